@@ -1,0 +1,1 @@
+// The foundation library: JSON model, helpers, registries, settings, log.

@@ -1,0 +1,28 @@
+#include "platform/PModal.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QThread>
+#include <QtWidgets/QDialog>
+
+#include "platform/PException.h"
+
+namespace {
+TModalResponder& responder() {
+  static TModalResponder instance;
+  return instance;
+}
+}  // namespace
+
+int TModal::Execute(QDialog* window, const QString& kind, const QString& caption, const QString& text) {
+  // A modal window from a worker thread would corrupt the widget tree: refuse it loudly.
+  if (QCoreApplication::instance() && QThread::currentThread() != QCoreApplication::instance()->thread())
+    throw PException(QStringLiteral("Okno modalne wywołane spoza wątku głównego: ") + caption);
+  TModalRequest request{kind, caption, text, window};
+  if (responder()) return responder()(request);
+  if (!window) return mrNone;
+  return window->exec();
+}
+
+void TModal::SetResponder(TModalResponder newResponder) { responder() = std::move(newResponder); }
+
+bool TModal::HasResponder() { return static_cast<bool>(responder()); }

@@ -1,0 +1,46 @@
+#pragma once
+// The one road by which anything modal reaches the user: message boxes, questions and every
+// modal window. In the program a request shows its window with exec(); a test installs a
+// responder that answers instead, so that no test ever blocks on a window.
+
+#include <QtCore/QString>
+#include <functional>
+
+class QDialog;
+
+// Modal results, as the window library numbers them.
+enum TModalResult : int {
+  mrNone = 0,
+  mrOk = 1,
+  mrCancel = 2,
+  mrAbort = 3,
+  mrRetry = 4,
+  mrIgnore = 5,
+  mrYes = 6,
+  mrNo = 7,
+  mrClose = 8,
+};
+
+struct TModalRequest {
+  // What kind of window asks: "message" for the message boxes, otherwise the window's class name.
+  QString kind;
+  QString caption;
+  // The message (HTML for the message boxes); empty for other windows.
+  QString text;
+  // The window itself; a responder may fill its controls before answering. Never shown then.
+  QDialog* window = nullptr;
+};
+
+using TModalResponder = std::function<int(const TModalRequest&)>;
+
+class TModal {
+public:
+  // Shows the window modally (or lets the responder answer) and returns the modal result.
+  // Main thread only.
+  static int Execute(QDialog* window, const QString& kind, const QString& caption,
+                     const QString& text = QString());
+
+  // Installs the responder (tests); an empty one restores real modal windows.
+  static void SetResponder(TModalResponder responder);
+  static bool HasResponder();
+};

@@ -1,0 +1,38 @@
+#pragma once
+// Answers the modal windows of a test from a script. A window that no answer was scripted for
+// fails the test (and is answered with Cancel), so no test can hang on a dialog.
+//
+//   ScriptedDialogs dialogs;
+//   dialogs.Expect("Pytanie", mrNo);            // match by caption, kind or text fragment
+//   ... code that asks ...
+//   EXPECT_TRUE(dialogs.AllAnswered());
+//   dialogs.Seen()                               // every request, in order
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <functional>
+
+#include "platform/PModal.h"
+
+class ScriptedDialogs {
+public:
+  ScriptedDialogs();
+  ~ScriptedDialogs();
+
+  // The next window whose caption, kind or text contains `match` gets `result`;
+  // `act` may fill the window's controls first.
+  void Expect(const QString& match, int result,
+              std::function<void(const TModalRequest&)> act = nullptr);
+  bool AllAnswered() const { return FScript.isEmpty(); }
+  const QList<TModalRequest>& Seen() const { return FSeen; }
+
+private:
+  struct Step {
+    QString match;
+    int result;
+    std::function<void(const TModalRequest&)> act;
+  };
+  int Answer(const TModalRequest& request);
+  QList<Step> FScript;
+  QList<TModalRequest> FSeen;
+};

@@ -1,0 +1,30 @@
+// Entry point of every test program: an offscreen application, a pinned locale and a guard
+// against modal windows that no test scripted.
+#include <gtest/gtest.h>
+
+#include <QtCore/QLocale>
+#include <QtWidgets/QApplication>
+#include <clocale>
+#include <cstdlib>
+
+#include "platform/PModal.h"
+#include "support/TestMain.h"
+
+void InstallUnexpectedDialogGuard() {
+  TModal::SetResponder([](const TModalRequest& request) {
+    ADD_FAILURE() << "unexpected modal window: " << request.kind.toStdString() << " \""
+                  << request.caption.toStdString() << "\": " << request.text.toStdString();
+    return static_cast<int>(mrCancel);
+  });
+}
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  setlocale(LC_ALL, "C.UTF-8");
+  ::testing::InitGoogleTest(&argc, argv);
+  QApplication application(argc, argv);
+  // Results that depend on the user's locale are tested against the Polish one.
+  QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+  InstallUnexpectedDialogGuard();
+  return RUN_ALL_TESTS();
+}
