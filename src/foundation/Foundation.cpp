@@ -1,1 +1,0 @@
-// The foundation library: JSON model, helpers, registries, settings, log.
