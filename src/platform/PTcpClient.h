@@ -7,6 +7,7 @@
 // its exchanges). Disconnect, Connected, EndWork and the event setters may be called from any
 // thread; a Disconnect from another thread ends a read or write blocked on this client at once
 // (cancelling a file transfer relies on it). Writes from two threads at once would interleave.
+// Free the client only when no read or write runs on it.
 //
 // Errors: a failed read or write disconnects the client, since the position in the byte stream
 // is lost; Connected() then answers false, and every further read or write fails.

@@ -335,20 +335,32 @@ private:
 
 TEST(TcpClient, WritingToAPeerThatWentAwayFailsWithoutSigpipe) {
   TSigpipeCounter sigpipe;
-  TFramePeer server;
-  server.Then(Peer::ResetWhileReading(1000));
-  TTcpClient client;
-  client.Connect(QStringLiteral("127.0.0.1"), server.Port());
-  TWorkLog work;
-  work.Attach(client);
-  // Far more than the socket buffers hold, so the write is still running when the peer resets.
-  const QByteArray request = ExtendedFrame(QStringLiteral("{}"), Pattern(32 * 1024 * 1024));
-  int code = 0;
-  EXPECT_EQ(FailureOf([&] { client.Write(request); }, &code), QStringLiteral("ESocketError"));
-  EXPECT_TRUE(code == EPIPE || code == ECONNRESET) << code;
-  EXPECT_FALSE(client.Connected());
-  // A progress bar shown for the write is hidden again.
-  EXPECT_EQ(work.events.last(), QStringLiteral("end write"));
+  for (bool duringTheWrite : {true, false}) {
+    SCOPED_TRACE(duringTheWrite ? "reset during a large write" : "reset after the last answer");
+    TFramePeer server;
+    TTcpClient client;
+    client.Connect(QStringLiteral("127.0.0.1"), server.Port());
+    QByteArray request;
+    if (duringTheWrite) {
+      server.Then(Peer::ResetWhileReading(1000));
+      // Far more than the socket buffers hold: the write still runs when the peer resets.
+      request = ExtendedFrame(QStringLiteral("{}"), Pattern(32 * 1024 * 1024));
+    } else {
+      server.Then(Peer::Answer(QStringLiteral("{}")).ThenReset());
+      client.Write(PlainFrame(QStringLiteral("{}")));
+      ReadAnswer(client, TFramePeer::TFraming::Plain);
+      ASSERT_TRUE(server.WaitForClosedConnections(1));
+      request = PlainFrame(QStringLiteral(R"({"next":1})"));
+    }
+    TWorkLog work;
+    work.Attach(client);
+    int code = 0;
+    EXPECT_EQ(FailureOf([&] { client.Write(request); }, &code), QStringLiteral("ESocketError"));
+    EXPECT_TRUE(code == EPIPE || code == ECONNRESET) << code;
+    EXPECT_FALSE(client.Connected());
+    // A progress bar shown for the write is hidden again.
+    EXPECT_EQ(work.events.last(), QStringLiteral("end write"));
+  }
   EXPECT_EQ(pipeSignals.load(), 0);
 }
 
