@@ -72,11 +72,12 @@ void ArchiveOldFiles(const QString& aFolder) {
   }
 }
 
-// In the capture itself, so that a stack starts at the code that made the exception.
+// Not inlined, so that the frames left out are always this one, the hook's call and the
+// exception's constructor: the trace starts at the code that made the exception.
 __attribute__((noinline)) QString CaptureExceptionStack() {
   // An exception made while the application is being torn down gets no trace.
   if (QCoreApplication::closingDown()) return QString();
-  return CaptureStackTrace(1);
+  return CaptureStackTrace(3);
 }
 
 struct TLoggerState {
