@@ -171,9 +171,9 @@ QString ActionUseTypeToId(int aType) {
   }
 }
 
-// The original classifies Windows releases up to 6.1 (1 to 10) and answers 0 for anything
-// newer or unknown. No Windows runs here, so the answer is the one every current system got:
-// 0, which gives the hint balloon its plain square look.
+// Windows releases up to 6.1 are classed 1 to 10, anything newer or unknown 0. No Windows runs
+// here, so the class is fixed at what every current system gets: 0, which gives the hint
+// balloon its plain square look.
 int GetWindowsVersionKind() { return 0; }
 
 QString GetComputerNameText() { return QSysInfo::machineHostName(); }

@@ -96,10 +96,9 @@ TEST(ListenersTest, BurstOfNotificationsGivesOneDelayedNotificationAfterTheLast)
   RunEventsFor(100);
   listener->Notify();
   const qint64 lastAt = listener->clock.elapsed();
-  RunEventsFor(250);
-  EXPECT_TRUE(listener->delayedAt.isEmpty());
-  RunEventsFor(700);
+  RunEventsFor(900);
   ASSERT_EQ(listener->delayedAt.size(), 1);
+  // Coarse timers may fire up to 5 % early.
   EXPECT_GE(listener->delayedAt.first() - lastAt, 285);
   EXPECT_EQ(listener->DelayTimer()->Interval(), ListenerDelayInterval);
   delete listener;

@@ -72,17 +72,17 @@ TEST(TimerTest, RestartBeginsTheIntervalAnew) {
     if (firedAt < 0) firedAt = clock.elapsed();
     timer.StopTimer();
   });
-  timer.SetInterval(200);
+  timer.SetInterval(400);
   clock.start();
-  RunEventsFor(120);
+  RunEventsFor(150);
   ASSERT_LT(firedAt, 0);
   timer.RestartTimer();
   const qint64 restartedAt = clock.elapsed();
   EXPECT_TRUE(timer.TimerStillWorking());
-  RunEventsFor(600);
+  RunEventsFor(900);
   ASSERT_GE(firedAt, 0);
   // Coarse timers may fire up to 5 % early.
-  EXPECT_GE(firedAt - restartedAt, 185);
+  EXPECT_GE(firedAt - restartedAt, 380);
 }
 
 TEST(TimerTest, EnablingAnEnabledTimerDoesNotRestartIt) {
