@@ -289,3 +289,19 @@ TEST(Controls, LabelEditKeepsItsLabelBesideIt) {
   delete edit;
   EXPECT_TRUE(label.isNull());
 }
+
+TEST(Controls, PlacedControlShowsWithItsParentUnlessHiddenOnPurpose) {
+  QWidget parent;
+  parent.show();
+  auto* placed = PNew<TPPanel>(nullptr);
+  auto* hidden = PNew<TPPanel>(nullptr);
+  hidden->hide();
+  SetParentControl(placed, &parent);
+  SetParentControl(hidden, &parent);
+  EXPECT_TRUE(placed->isVisible());
+  EXPECT_FALSE(hidden->isVisible());
+  SetParentControl(placed, nullptr);
+  EXPECT_EQ(placed->parentWidget(), nullptr);
+  EXPECT_FALSE(placed->isVisible());  // not a window of its own
+  delete placed;
+}
