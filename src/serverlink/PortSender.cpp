@@ -199,7 +199,7 @@ TPortSender::~TPortSender() {
   if (FBusy.load() && FBusyThread.load() != std::this_thread::get_id()) AbortConnection();
   std::lock_guard exchange(FExchangeLock);
   try {
-    if (FConnected.load() && FClient && FClient->Connected()) Logout();
+    if (FConnected.load() && FClient && FClient->Connected()) LogoutLocked();
   } catch (...) {
     // Logging out is a courtesy to the server; a broken link ends here anyway.
   }
@@ -491,6 +491,7 @@ bool TPortSender::ReconnectStep() {
     std::lock_guard guard(FStateLock);
     delete FClient;
     FClient = PNew<TTcpClient>();
+    ApplyWorkEvents();
   }
   delete FWriter;
   FWriter = PNew<TOrderSender>();
@@ -513,6 +514,22 @@ bool TPortSender::ReconnectStep() {
 void TPortSender::AbortConnection() {
   std::lock_guard guard(FStateLock);
   if (FClient) FClient->Disconnect();
+}
+
+void TPortSender::SetWorkEvents(std::function<void(TWorkMode, qint64)> begin,
+                                std::function<void(TWorkMode, qint64)> work, std::function<void(TWorkMode)> end) {
+  std::lock_guard guard(FStateLock);
+  FOnWorkBegin = std::move(begin);
+  FOnWork = std::move(work);
+  FOnWorkEnd = std::move(end);
+  ApplyWorkEvents();
+}
+
+void TPortSender::ApplyWorkEvents() {
+  if (!FClient) return;
+  FClient->SetOnWorkBegin(FOnWorkBegin);
+  FClient->SetOnWork(FOnWork);
+  FClient->SetOnWorkEnd(FOnWorkEnd);
 }
 
 // --- login and small exchanges -------------------------------------------------------------
@@ -546,12 +563,21 @@ bool TPortSender::Login(const QString& company, const QString& login, QString& m
 }
 
 void TPortSender::Logout() {
-  // A link busy on another thread (a worker waiting for its answer) is only cut off: a
-  // logout written now would land in the middle of that worker's frame.
-  if (FBusy.load() && FBusyThread.load() != std::this_thread::get_id()) {
+  // A link in the middle of an exchange (a worker waiting for its answer) is only cut off: a
+  // logout written now would land inside that exchange's frames.
+  if (FBusy.load()) {
     AbortConnection();
     return;
   }
+  std::unique_lock exchange(FExchangeLock, std::try_to_lock);
+  if (!exchange.owns_lock()) {
+    AbortConnection();
+    return;
+  }
+  LogoutLocked();
+}
+
+void TPortSender::LogoutLocked() {
   try {
     SendAndFree(PNew<TLogoutOrder>());
   } catch (...) {

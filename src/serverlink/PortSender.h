@@ -22,6 +22,7 @@
 #include <QtCore/QStringList>
 #include <atomic>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -31,6 +32,7 @@ class TOrder;
 class TJsonValue;
 class TPTimer;
 class TTcpClient;
+enum class TWorkMode;
 
 // Builds the frame of one request.
 class TOrderSender : public TPObject {
@@ -118,6 +120,10 @@ public:
   QString GetLogFolder() const { return FLogFolder; }
   // Ends the connection now, from any thread; a blocked exchange on another thread fails.
   void AbortConnection();
+  // Work events of the TCP client (transfer progress); kept for the clients of later
+  // reconnections too. Empty handlers clear them.
+  void SetWorkEvents(std::function<void(TWorkMode, qint64)> begin, std::function<void(TWorkMode, qint64)> work,
+                     std::function<void(TWorkMode)> end);
 
   // Idle time after which the background link pings before an exchange (10 s).
   void SetIdlePingAfter(int milliseconds) { FIdlePingAfterMs = milliseconds; }
@@ -141,6 +147,8 @@ private:
   void HandleFatalError(const std::exception_ptr& error);
   bool Reconnect();
   bool ReconnectStep();
+  void LogoutLocked();
+  void ApplyWorkEvents();
   void PingIfIdle();
   void CheckUploadExists(const TOrder* order) const;
   void Exchange(TOrder* order, TJsonValue* answer);
@@ -177,6 +185,10 @@ private:
   // Serialises the exchanges of threads; FBusyThread detects re-entry on one thread.
   std::mutex FExchangeLock;
   std::atomic<std::thread::id> FBusyThread{};
-  // Guards the texts that other threads may read (last request and answer, log lines).
+  // Guards the texts that other threads may read (last request and answer, log lines), the
+  // client pointer and the work events.
   mutable std::mutex FStateLock;
+  std::function<void(TWorkMode, qint64)> FOnWorkBegin;
+  std::function<void(TWorkMode, qint64)> FOnWork;
+  std::function<void(TWorkMode)> FOnWorkEnd;
 };

@@ -13,6 +13,7 @@
 #include "foundation/PTimer.h"
 #include "platform/PException.h"
 #include "platform/PModal.h"
+#include "platform/PTcpClient.h"
 #include "serverlink/Answers.h"
 #include "serverlink/Links.h"
 #include "serverlink/PortSender.h"
@@ -101,6 +102,10 @@ TEST_F(PortSenderTest, ExtendedFramingCarriesFilesBothWays) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(upload);
   }
+  int writesBegun = 0;
+  int readsBegun = 0;
+  link->SetWorkEvents([&](TWorkMode mode, qint64) { ++(mode == TWorkMode::Write ? writesBegun : readsBegun); },
+                      nullptr, nullptr);
   const QByteArray download = QByteArray(100000, 'x') + "koniec";
   const QString savePath = files.filePath(QStringLiteral("nowy/folder/pobrany.pdf"));
   peer->Script({Peer::Answer(kOk).AfterZeroWords(2), Peer::Answer(kOk, download), Peer::Answer(kRows)});
@@ -121,6 +126,9 @@ TEST_F(PortSenderTest, ExtendedFramingCarriesFilesBothWays) {
   std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
   link->SendOrderAndWait(select, rows.get(), false);
 
+  // Header, JSON and file of the insert; header and JSON of the others; the file is read too.
+  EXPECT_EQ(writesBegun, 7);
+  EXPECT_GE(readsBegun, 4);
   const QList<TPeerFrame> frames = peer->Frames();
   ASSERT_EQ(frames.size(), 3);
   const quint32 insertLength = quint32(insertText.toUtf8().size());
@@ -525,6 +533,24 @@ TEST_F(BackgroundLinkTest, IdlePingBeforeAnExchange) {
   EXPECT_TRUE(frames[2].json.contains(QLatin1String(R"("data":{"name":"sys_user","where":"id=0"})")));
   EXPECT_TRUE(frames[3].json.contains(QLatin1String(R"("action":"update")")));
   EXPECT_TRUE(link->IsConnected());
+}
+
+TEST_F(BackgroundLinkTest, SigningOutFromAnotherThreadEndsAWaitingExchange) {
+  OpenBackground();
+  peer->Script({Peer::Answer(kOk).Delayed(4000)});
+  std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
+  QElapsedTimer waited;
+  waited.start();
+  std::thread worker([&] { link->SendOrderAndWait(Update(), answer.get(), false); });
+  ASSERT_TRUE(peer->WaitForFrames(1));
+  while (!link->IsBusy()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  link->Logout();
+  worker.join();
+  EXPECT_LT(waited.elapsed(), 3000);
+  EXPECT_FALSE(answer->success);
+  EXPECT_EQ(answer->msg, QStringLiteral("Utracono połączenie z serwerem. Operacja niemożliwa do wykonania."));
+  // Nothing was written into the middle of the worker's exchange.
+  EXPECT_EQ(peer->Frames().size(), 1);
 }
 
 TEST_F(BackgroundLinkTest, MadeOnceAndSharedByWorkers) {
