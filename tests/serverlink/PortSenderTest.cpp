@@ -127,6 +127,7 @@ TEST_F(PortSenderTest, ExtendedFramingCarriesFilesBothWays) {
   link->SendOrderAndWait(select, rows.get(), false);
 
   // Header, JSON and file of the insert; header and JSON of the others; the file is read too.
+  link->SetWorkEvents(nullptr, nullptr, nullptr);
   EXPECT_EQ(writesBegun, 7);
   EXPECT_GE(readsBegun, 4);
   const QList<TPeerFrame> frames = peer->Frames();
