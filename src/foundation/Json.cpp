@@ -46,13 +46,6 @@ inline bool NeedsEscape(QStringView text) {
 // A node of exactly this class: its writing rules are the base ones and need no virtual call.
 inline bool IsPlainNode(const TJsonValue* node) { return typeid(*node) == typeid(TJsonValue); }
 
-// A container that does not own its children leaves them alive: their back reference to the
-// node must not outlive it.
-void DetachFrom(const QList<TJsonValue*>& children, const TJsonValue* node, void (*clear)(TJsonValue*)) {
-  for (TJsonValue* child : children)
-    if (child->GetParent() == node) clear(child);
-}
-
 }  // namespace
 
 // ===== TJsonObject ================================================================================
@@ -314,11 +307,17 @@ void TJsonArray::AppendJson(QString& out) const {
 // ===== TJsonValue =================================================================================
 
 TJsonValue::~TJsonValue() {
-  auto clearParent = [](TJsonValue* child) { child->FParent = nullptr; };
-  if (FItems && !FItems->OwnsObjects()) DetachFrom(FItems->FList, this, clearParent);
-  if (FMembers && !FMembers->OwnsObjects()) DetachFrom(FMembers->FList, this, clearParent);
+  if (FItems && !FItems->OwnsObjects()) DetachChildren(FItems->FList);
+  if (FMembers && !FMembers->OwnsObjects()) DetachChildren(FMembers->FList);
   delete FItems;
   delete FMembers;
+}
+
+// Children that a container does not own stay alive: their back reference to this node must
+// not outlive it.
+void TJsonValue::DetachChildren(const QList<TJsonValue*>& children) {
+  for (TJsonValue* child : children)
+    if (child->FParent == this) child->FParent = nullptr;
 }
 
 void TJsonValue::SetText(const QString& text) {
@@ -454,12 +453,10 @@ int TJsonValue::IndexOf(const TJsonValue* child) const {
 void TJsonValue::Remove(TJsonValue* child) {
   if (!child) return;
   if (FKind == jkObject && FMembers) {
-    if (!FMembers->OwnsObjects() && child->FParent == this && FMembers->IndexOf(child) >= 0)
-      child->FParent = nullptr;
+    if (!FMembers->OwnsObjects() && FMembers->IndexOf(child) >= 0) DetachChildren({child});
     FMembers->Remove(child);
   } else if (FKind == jkArray && FItems) {
-    if (!FItems->OwnsObjects() && child->FParent == this && FItems->IndexOf(child) >= 0)
-      child->FParent = nullptr;
+    if (!FItems->OwnsObjects() && FItems->IndexOf(child) >= 0) DetachChildren({child});
     FItems->Remove(child);
   }
 }
@@ -470,12 +467,11 @@ void TJsonValue::MoveItem(int from, int to) {
 }
 
 void TJsonValue::Clear() {
-  auto clearParent = [](TJsonValue* child) { child->FParent = nullptr; };
   if (FKind == jkObject && FMembers) {
-    if (!FMembers->OwnsObjects()) DetachFrom(FMembers->FList, this, clearParent);
+    if (!FMembers->OwnsObjects()) DetachChildren(FMembers->FList);
     FMembers->Clear();
   } else if (FKind == jkArray && FItems) {
-    if (!FItems->OwnsObjects()) DetachFrom(FItems->FList, this, clearParent);
+    if (!FItems->OwnsObjects()) DetachChildren(FItems->FList);
     FItems->Clear();
   }
 }

@@ -248,6 +248,7 @@ private:
   void AppendJson(QString& out) const;
   // GetPairJson into out; false when it wrote nothing.
   bool AppendPairJson(QString& out) const;
+  void DetachChildren(const QList<TJsonValue*>& children);
 
   quint32 FKeyHash = 0;  // hash of the key while the node is in an object
 

@@ -54,8 +54,12 @@ struct TText;
 template <>
 struct TText<char16_t> {
   static qsizetype Find(const char16_t* s, qsizetype from, qsizetype to, char16_t c) {
-    qsizetype at = QStringView(s + from, to - from).indexOf(QChar(c));
-    return at < 0 ? -1 : from + at;
+    const qsizetype near = qMin(to, from + 32);
+    for (qsizetype i = from; i < near; ++i)
+      if (s[i] == c) return i;
+    if (near == to) return -1;
+    qsizetype at = QStringView(s + near, to - near).indexOf(QChar(c));
+    return at < 0 ? -1 : near + at;
   }
   static QString Make(const char16_t* s, qsizetype length) {
     return QString(reinterpret_cast<const QChar*>(s), length);
@@ -239,10 +243,7 @@ private:
 
   // The colon after a key, assumed and not checked: one character of the text.
   void SkipOneCharacter() {
-    if (pos >= n) {
-      ++pos;
-      return;
-    }
+    if (pos >= n) return;
     if constexpr (std::is_same_v<Ch, char>) {
       unsigned lead = Code(pos);
       qsizetype length = lead < 0xC0 ? 1 : (lead < 0xE0 ? 2 : (lead < 0xF0 ? 3 : 4));

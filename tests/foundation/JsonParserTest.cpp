@@ -90,6 +90,8 @@ TEST(JsonParser, TokenRulesOnTextAndOnUtf8Bytes) {
       {"escaped closing quote ends the parse", R"({"a":"ok","b":"x\"})", "{a='ok',b=~}", false},
       {"missing closing brace", R"({"a":1,"b":{"c":2})", "{a=1,b={c=2}}", false},
       {"key without closing quote", R"({"a":1,"b)", "{a=1}", false},
+      {"text ends after a key", R"({"a")", "{a=}", false},
+      {"text ends after a colon", R"({"a":)", "{a=}", false},
       {"array closed by a brace ends the parse", R"({"a":[1},"b":2})", "{a=[1,]}", false},
       {"array without end", R"({"a":[1,2)", "{a=[1,2]}", false},
       {"bad u escape ends the parse", R"({"a":1,"b":"\u12G4","c":3})", "{a=1,b=~}", false},
