@@ -1,13 +1,111 @@
 #pragma once
-// Message boxes and the nesting wait cursor. Every message reaches the user through these.
-// (First cut: the boxes go straight through the modal seam; the message dialog itself follows.)
+// Message boxes, the server-error dialog and the nesting wait cursor. Every message the program
+// shows to the user goes through these.
+//
+// The dialogs belong to the application shell, which registers their factories at start-up.
+// Without them (the lower layers on their own, as in their tests) every box still goes through
+// the modal seam, with no window but the same request: the kind ("message" for the boxes,
+// "TDBAnwerHandleDialog" for the server-error dialog), the caption and the text.
+//
+// What the server-error dialog needs of higher layers (the main link's last exchange, the
+// program's build text, the text-variable expansion, hiding the floating browse windows) comes
+// through hooks those layers set; unset, they give no text, the text as it stands and nothing.
 
 #include <QtCore/QString>
+#include <functional>
+#include <memory>
 
-int ShowMessageDialog(const QString& caption, const QString& text, int kind, bool defaultNo);
-void ShowInfo(const QString& text);
-bool AskQuestion(const QString& text);
-bool AskQuestionDefaultNo(const QString& text);
-void ShowError(const QString& text);
-void ShowWarning(const QString& text);
-void ShowServerError(const QString& message, const QString& details, const QString& extra);
+// The kind of a message dialog: a byte of flags.
+enum TMessageDialogFlag : quint8 {
+  mdfTitle = 1,               // a title bar
+  mdfOk = 2,                  // one "Ok" button, result 1
+  mdfOkCancel = 4,            // "Ok" (1) and the cancel caption (11)
+  mdfYesNo = 8,               // the yes caption (6) and the no caption (7)
+  mdfInformationPicture = 16,
+  mdfWarningPicture = 32,
+  mdfErrorPicture = 64,
+  mdfQuestionPicture = 128,
+};
+constexpr quint8 mdkInformation = mdfTitle | mdfOk | mdfInformationPicture;  // 19
+constexpr quint8 mdkQuestion = mdfTitle | mdfYesNo | mdfQuestionPicture;     // 137
+constexpr quint8 mdkError = mdfTitle | mdfOk | mdfErrorPicture;              // 67
+constexpr quint8 mdkWarning = mdfTitle | mdfOk | mdfWarningPicture;          // 35
+// The result of the cancel button of an Ok-and-Cancel dialog.
+constexpr int mdrCancel = 11;
+
+// Captions of the standard dialog buttons; after login they hold the user's translations.
+struct TDialogButtonCaptions {
+  QString bt_cancel = QStringLiteral("Anuluj");
+  QString bt_yes = QStringLiteral("Tak");
+  QString bt_no = QStringLiteral("Nie");
+};
+TDialogButtonCaptions& DialogButtonCaptions();
+
+// The message dialog the shell provides: made with its kind, freed by the caller.
+class IMessageDialog {
+public:
+  virtual ~IMessageDialog() = default;
+  // For Yes and No: No comes first and is the default button.
+  virtual void SetDefaultNo(bool aDefaultNo) = 0;
+  // Builds the title bar and the buttons of the kind.
+  virtual void Prepare() = 0;
+  virtual void SetTitle(const QString& aTitle) = 0;
+  // HTML; every CR LF shows as a line break.
+  virtual void SetMessageHtml(const QString& aText) = 0;
+  // Shows the dialog modally (TModal::Execute) and answers the modal result.
+  virtual int Execute() = 0;
+};
+
+// The server-error dialog the shell provides: the message, and the details on a tab of their
+// own; made with the information (true) or error picture, freed by the caller.
+class IAnswerHandleDialog {
+public:
+  virtual ~IAnswerHandleDialog() = default;
+  // Builds the buttons; the close button's caption is the expansion of "<?$text.close?>".
+  virtual void Prepare() = 0;
+  virtual void SetTitle(const QString& aTitle) = 0;
+  virtual void SetMessageHtml(const QString& aText) = 0;
+  // A blank text changes nothing.
+  virtual void SetDetailsText(const QString& aText) = 0;
+  virtual int Execute() = 0;
+};
+
+using TMessageDialogFactory = std::function<std::unique_ptr<IMessageDialog>(quint8 aKind)>;
+using TAnswerHandleDialogFactory = std::function<std::unique_ptr<IAnswerHandleDialog>(bool aInformation)>;
+// The shell registers its dialogs; an empty factory goes back to the bare modal seam.
+void SetMessageDialogFactory(TMessageDialogFactory aFactory);
+void SetAnswerHandleDialogFactory(TAnswerHandleDialogFactory aFactory);
+
+// The text of a server-error dialog's request on the modal seam: the message, and after an
+// empty line the details when there are any.
+QString AnswerHandleModalText(const QString& aMessageHtml, const QString& aDetails);
+
+// Hooks of higher layers (an empty hook restores the default).
+void SetHideFloatingBrowsesHook(std::function<void()> aHook);
+// The main link's last request and answer (the link masks the password before handing it over).
+void SetLastExchangeTextHook(std::function<QString()> aHook);
+void SetBuildTextHook(std::function<QString()> aHook);
+void SetExpandTextVariablesHook(std::function<QString(const QString&)> aHook);
+// A dialog text with its text variables expanded (as it stands until a hook is set).
+QString ExpandDialogText(const QString& aText);
+
+// Shows the message dialog of the kind modally and answers its result (Ok 1, Yes 6, No 7).
+int ShowMessageDialog(const QString& aCaption, const QString& aText, quint8 aKind, bool aDefaultNo);
+void ShowInfo(const QString& aText);
+// True when the user answers Yes; Yes is the default button.
+bool AskQuestion(const QString& aText);
+// True when the user answers Yes; No is the default button.
+bool AskQuestionDefaultNo(const QString& aText);
+void ShowError(const QString& aText);
+void ShowWarning(const QString& aText);
+// The server-error dialog: the message under a request to report it, and the details with the
+// extra text, the main link's last exchange and the program's build text.
+void ShowServerError(const QString& aMessage, const QString& aDetails, const QString& aExtra);
+
+// The wait cursor nests: the hourglass shows from the first BeginWait until the matching last
+// EndWait. SuspendWait answers the depth and clears it (before a dialog the user works in);
+// ResumeWait restores it. Main thread only: elsewhere these do nothing.
+void BeginWait();
+void EndWait();
+int SuspendWait();
+void ResumeWait(int aDepth);

@@ -54,6 +54,13 @@ public:
   QString ClassName() const override { return QStringLiteral("EConvertError"); }
 };
 
+// A list asked for an index it does not have, or refused an operation (sorted list, duplicates).
+class EListError : public Exception {
+public:
+  using Exception::Exception;
+  QString ClassName() const override { return QStringLiteral("EListError"); }
+};
+
 // One entry of an exception chain, outermost first.
 struct TExceptionLink {
   QString className;

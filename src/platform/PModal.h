@@ -40,6 +40,9 @@ public:
   static int Execute(QDialog* window, const QString& kind, const QString& caption,
                      const QString& text = QString());
 
+  // Refuses (PException) a modal window asked for off the main thread, before any is made.
+  static void CheckMainThread(const QString& caption);
+
   // Installs the responder (tests); an empty one restores real modal windows.
   static void SetResponder(TModalResponder responder);
   static bool HasResponder();

@@ -1,0 +1,166 @@
+#pragma once
+// Shared types and constants of the whole program: action categories, order verbs, server ids
+// of a few fixed kinds, column width statistics, print numbering and small system helpers.
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <functional>
+#include <utility>
+
+#include "platform/PObject.h"
+
+// The three ways a value is turned into text.
+enum TDataTextType { dttString, dttDisplay, dttPrint };
+
+// Width kinds of the columns of printed grids and tables.
+enum TColumnType { ctAuto, ctWidthObject, ctPagePercent, ctMM, ctAvailableWidth };
+
+// Buttons of the action bar, one per action category.
+enum TButtonType { btAdd, btEdit, btRemove, btShow, btPrint, btExecute, btFilter, btProperties, btData, btSerwis };
+
+enum TFilterPeriodType { ptActual, ptPrior, ptLast, ptPoint, ptRange, ptNext, ptBetween };
+enum TTimeGrain { tgDay, tgWeek, tgMonth, tgQuarter, tgYear };
+
+// Outcome of the option scripts: 0 information, 1 warning, 5 error.
+struct TOptionScriptResult {
+  bool success = false;
+  quint8 validationResultType = 0;
+  QString validationResult;
+};
+
+// The captions of the standard dialog buttons and two further standard texts.
+struct TGlobal_Caption {
+  QString bt_cancel;
+  QString bt_save;
+  QString bt_yes;
+  QString bt_no;
+  QString tab_left;
+  QString inf_query;
+};
+
+// Caption (a text-variable expression), hint and shortcut text of one category's button.
+struct ActionCategoryRecord {
+  QString Caption;
+  QString Hint;
+  QString Shortcut;
+};
+
+// The ten action categories. The server's action rows name their category by these texts.
+class TActionCategory : public TPObject {
+public:
+  static QString CATEGORY_ADD();
+  static QString CATEGORY_EDIT();
+  static QString CATEGORY_REMOVE();
+  static QString CATEGORY_SHOW();
+  static QString CATEGORY_PRINT();
+  static QString CATEGORY_EXECUTE();
+  static QString CATEGORY_FILTER();
+  static QString CATEGORY_DATA();
+  static QString CATEGORY_PROPERTIES();
+  static QString CATEGORY_SERVICE();
+
+  // Exact comparison with the category texts; 100 and -1 for any other text.
+  static int GetOrderIndex(const QString& aCategory);
+  static int GetIconIndex(const QString& aCategory);
+  // Empty for a text that is no category.
+  static ActionCategoryRecord GetBtnRecord(const QString& aCategory);
+  static QString CategoryTextByButtonType(TButtonType aType);
+};
+
+// The "action" verbs of requests.
+class TCPORDERS {
+public:
+  static QString SELECT() { return QStringLiteral("select"); }
+  static QString SELECT_AND_LOCK() { return QStringLiteral("select_and_lock"); }
+  static QString UNLOCK() { return QStringLiteral("unlock"); }
+  static QString UPDATE() { return QStringLiteral("update"); }
+  static QString COMMIT() { return QStringLiteral("commit"); }
+  static QString DELETE() { return QStringLiteral("delete"); }
+  static QString INSERT() { return QStringLiteral("insert"); }
+  static QString PRINT() { return QStringLiteral("print"); }
+  static QString GET() { return QStringLiteral("get"); }
+};
+
+class TOptionType {
+public:
+  static qint64 LiveOption() { return 45; }
+  static qint64 TableOption() { return 31; }
+};
+
+class TTableDomainType {
+public:
+  static qint64 EditFormControl() { return 7; }
+};
+
+class TEditFieldActionType {
+public:
+  static qint64 Add() { return 48; }
+  static qint64 Delete() { return 49; }
+};
+
+// Width statistic of one column of a grid or a printed table, in device pixels.
+class TColStatistic : public TPObject {
+public:
+  qint32 AverageWidth = 0;
+  qint32 TotAvgWidth = 0;
+  qint32 MaxWidthWord = 0;
+  qint32 MaxWidth = 0;
+  qint32 MinWidthFromSetting = 0;
+  qint32 MaxWidthFromSetting = 0;
+  qint32 Width = 0;
+  TColumnType ColumnType = ctAuto;
+  qint64 percent = 0;  // currency: ten-thousandths
+  TDataTextType StringType = dttString;
+  qint32 RowCountToStatistic = 0;
+
+  qint32 MaxWidthAtAll() const;
+  qint32 MinWidthAtAll() const;
+  void SetWidth(qint32 aWidth);
+  // The width the column can give up beyond its longest word.
+  qint32 WidthToProportion() const;
+};
+
+// A running number per code; codes compare without regard to case.
+class TPrintNumeration : public TPObject {
+public:
+  qint64 NextNumber(const QString& aCode);
+  // Every code starts again at 1.
+  void Clear();
+  int Count() const { return static_cast<int>(FCodes.size()); }
+
+private:
+  QList<std::pair<QString, qint64>> FCodes;
+};
+
+// Four print coordinates in 1/10000 mm.
+struct TPrintRect {
+  qint64 Left = 0;
+  qint64 Top = 0;
+  qint64 Right = 0;
+  qint64 Bottom = 0;
+};
+TPrintRect InitPrintRect(qint64 a, qint64 b, qint64 c, qint64 d);
+
+QString FilterOperatorCaption(int aType);
+QString FilterOperatorSql(int aType);
+// Rights are three-state: 0 not set, 1 denied, 2 granted.
+bool RightToBoolean(bool aDefault, int aRight);
+int BooleanToRight(bool aFlag);
+// Server id text of an edit-script type ('' for an unknown type).
+QString ScriptTypeToId(int aType);
+// Server id text of the use type of an executed action ('' for an unknown type).
+QString ActionUseTypeToId(int aType);
+
+// The Windows version class that some looks depend on; a constant here (see the .cpp).
+int GetWindowsVersionKind();
+QString GetComputerNameText();
+// The identity of this machine sent at login; '' when the system gives none.
+QString GetBiosSerialNumber();
+
+// The company database number of the login ('' before login). The global state of the login
+// keeps it and installs its reader here, so that the helpers of this folder can ask for it.
+void SetCompanyNumberReader(std::function<QString()> aReader);
+QString LoginCompanyNumber();
+
+bool IsCompanyInMailLayoutList();
+bool IsWorkerTypeCompany();

@@ -1,0 +1,301 @@
+#include "shell/FormDialogs.h"
+
+#include <QtCore/QtMath>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QScreen>
+#include <QtGui/QTextDocument>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTextBrowser>
+#include <QtWidgets/QVBoxLayout>
+
+#include "platform/PModal.h"
+#include "platform/PStdControls.h"
+
+namespace {
+const QString CRLF = QStringLiteral("\r\n");
+constexpr int PictureSize = 48;
+
+// The borderless white HTML view of a message in "Arial" 9; links open in their own program.
+QTextBrowser* MakeHtmlView(QWidget* aParent) {
+  auto* view = new QTextBrowser(aParent);
+  view->setFrameShape(QFrame::NoFrame);
+  QPalette palette = view->palette();
+  palette.setColor(QPalette::Base, Qt::white);
+  view->setPalette(palette);
+  view->setFont(QFont(QStringLiteral("Arial"), 9));
+  view->document()->setDocumentMargin(0);
+  view->setOpenExternalLinks(true);
+  // Clicks may select text to copy, but the buttons keep the first focus.
+  view->setFocusPolicy(Qt::ClickFocus);
+  return view;
+}
+
+QStyle::StandardPixmap PictureOf(quint8 aFlag) {
+  switch (aFlag) {
+    case mdfInformationPicture:
+      return QStyle::SP_MessageBoxInformation;
+    case mdfWarningPicture:
+      return QStyle::SP_MessageBoxWarning;
+    case mdfErrorPicture:
+      return QStyle::SP_MessageBoxCritical;
+    default:
+      return QStyle::SP_MessageBoxQuestion;
+  }
+}
+}  // namespace
+
+void RegisterMessageDialogs() {
+  SetMessageDialogFactory([](quint8 aKind) {
+    return std::unique_ptr<IMessageDialog>(PNew<TMessageDialog>(nullptr, aKind));
+  });
+  SetAnswerHandleDialogFactory([](bool aInformation) {
+    return std::unique_ptr<IAnswerHandleDialog>(PNew<TDBAnwerHandleDialog>(nullptr, aInformation));
+  });
+}
+
+// --- TFormDialogAbs ---
+
+void TFormDialogAbs::AfterConstruction() {
+  TPForm::AfterConstruction();
+  FFrame = new QVBoxLayout(this);
+  FFrame->setContentsMargins(0, 0, 0, 0);
+  FFrame->setSpacing(0);
+  FContent = new QWidget(this);
+  FFrame->addWidget(FContent, 1);
+  FButtonBar = new QWidget(this);
+  FButtonBar->setFixedHeight(ButtonBarHeight);
+  auto* bar = new QHBoxLayout(FButtonBar);
+  bar->setContentsMargins(3, 2, 3, 2);
+  FLeftButtons = new QHBoxLayout();
+  FRightButtons = new QHBoxLayout();
+  bar->addLayout(FLeftButtons);
+  bar->addStretch(1);
+  bar->addLayout(FRightButtons);
+  FFrame->addWidget(FButtonBar);
+}
+
+void TFormDialogAbs::BuildDecoration() {
+  if (!(FKind & mdfTitle) || FTitleBar) return;
+  FTitleBar = new QWidget(this);
+  FTitleBar->setFixedHeight(TitleBarHeight);
+  FTitleLabel = new QLabel(FTitle, FTitleBar);
+  QFont font = FTitleLabel->font();
+  font.setPointSize(12);
+  font.setBold(true);
+  FTitleLabel->setFont(font);
+  FTitleLabel->move(4, 4);
+  FTitleLabel->adjustSize();
+  FFrame->insertWidget(0, FTitleBar);
+}
+
+void TFormDialogAbs::Prepare() {
+  BuildDecoration();
+  FillButtonBar();
+}
+
+int TFormDialogAbs::Execute() { return TModal::Execute(this, ModalKind(), FTitle, ModalText()); }
+
+void TFormDialogAbs::SetTitle(const QString& aTitle) {
+  FTitle = aTitle;
+  if (FTitleLabel) {
+    FTitleLabel->setText(aTitle);
+    FTitleLabel->adjustSize();
+  }
+  setWindowTitle(aTitle);
+}
+
+// --- TMessageDialogAbs ---
+
+void TMessageDialogAbs::AfterConstruction() {
+  TFormDialogAbs::AfterConstruction();
+  auto* content = new QHBoxLayout(ContentPanel());
+  content->setContentsMargins(0, 0, 0, 0);
+  content->setSpacing(0);
+  if (quint8 picture = PictureFlag()) {
+    FIconLabel = new QLabel(ContentPanel());
+    FIconLabel->setPixmap(style()->standardIcon(PictureOf(picture)).pixmap(PictureSize, PictureSize));
+    FIconLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    FIconLabel->setContentsMargins(5, 10, 5, 0);
+    FIconLabel->setFixedWidth(PictureSize + 10);
+    content->addWidget(FIconLabel);
+  }
+  FMessageArea = new QWidget(ContentPanel());
+  content->addWidget(FMessageArea, 1);
+}
+
+quint8 TMessageDialogAbs::PictureFlag() const {
+  for (quint8 flag : {mdfInformationPicture, mdfWarningPicture, mdfErrorPicture, mdfQuestionPicture})
+    if (Kind() & flag) return flag;
+  return 0;
+}
+
+void TMessageDialogAbs::FillButtonBar() {
+  const TDialogButtonCaptions& captions = DialogButtonCaptions();
+  const QString ok = QStringLiteral("Ok");
+  if (Kind() & mdfOk) {
+    AddConfirmButton(ok, mrOk);
+  } else if (Kind() & mdfOkCancel) {
+    AddConfirmButton(ok, mrOk);
+    AddCancelButton(captions.bt_cancel, mdrCancel);
+  } else if (Kind() & mdfYesNo) {
+    if (FNoFirst) {
+      AddCancelButton(captions.bt_no, mrNo);
+      AddConfirmButton(captions.bt_yes, mrYes);
+    } else {
+      AddConfirmButton(captions.bt_yes, mrYes);
+      AddCancelButton(captions.bt_no, mrNo);
+    }
+  }
+  if (FButtons.isEmpty()) return;
+  FButtons.first()->setDefault(true);
+  FButtons.first()->setFocus();
+}
+
+QPushButton* TMessageDialogAbs::AddButton(const QString& aCaption, int aResult, QHBoxLayout* aGroup) {
+  QPushButton* button = PNew<TPButton>(nullptr);
+  button->setParent(ButtonBar());
+  button->setText(aCaption);
+  aGroup->addWidget(button);
+  connect(button, &QPushButton::clicked, this, [this, aResult] { done(aResult); });
+  FButtons.append(button);
+  return button;
+}
+
+QPushButton* TMessageDialogAbs::AddConfirmButton(const QString& aCaption, int aResult) {
+  FConfirmResult = aResult;
+  FConfirmButton = AddButton(aCaption, aResult, RightButtons());
+  return FConfirmButton;
+}
+
+QPushButton* TMessageDialogAbs::AddCancelButton(const QString& aCaption, int aResult) {
+  FCancelResult = aResult;
+  FCancelButton = AddButton(aCaption, aResult, LeftButtons());
+  return FCancelButton;
+}
+
+void TMessageDialogAbs::keyPressEvent(QKeyEvent* aEvent) {
+  if (aEvent->key() == Qt::Key_Escape && aEvent->modifiers() == Qt::NoModifier) {
+    if (FCancelResult && FCancelButton)
+      FCancelButton->click();
+    else if (FConfirmButton)
+      FConfirmButton->click();
+    aEvent->accept();
+    return;
+  }
+  TFormDialogAbs::keyPressEvent(aEvent);
+}
+
+void TMessageDialogAbs::reject() { done(mrCancel); }
+
+// --- TMessageDialog ---
+
+void TMessageDialog::AfterConstruction() {
+  TMessageDialogAbs::AfterConstruction();
+  setMinimumSize(InitialWidth, InitialHeight);
+  resize(InitialWidth, InitialHeight);
+  auto* area = new QVBoxLayout(MessageArea());
+  area->setContentsMargins(5, 10, 5, 10);
+  FView = MakeHtmlView(MessageArea());
+  FView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  FView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  area->addWidget(FView);
+}
+
+void TMessageDialog::SetMessageHtml(const QString& aText) {
+  FMessageText = aText;
+  FMessageHtml = QString(aText).replace(CRLF, QStringLiteral("<br>"));
+  FView->setHtml(FMessageHtml);
+}
+
+void TMessageDialog::FitToContent() {
+  const int bars = ButtonBarHeight + (TitleBar() ? TitleBarHeight : 0);
+  auto contentHeight = [this] {
+    layout()->activate();
+    FView->document()->setTextWidth(FView->viewport()->width());
+    return qCeil(FView->document()->size().height());
+  };
+  const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1920, 1080);
+  int height = contentHeight();
+  const int width = FView->viewport()->width();
+  // A message tall for its width gets a wider dialog, up to 0.7 of the screen.
+  if (width > 0 && screen.width() > 0 &&
+      double(screen.height()) / screen.width() - double(height) / width < 0.3) {
+    const int wider = std::min(qFloor(0.7 * screen.width()), qFloor(double(screen.width()) * height / screen.height()));
+    const int needed = MessageArea()->x() + wider + 20;
+    if (this->width() < needed) {
+      resize(needed, this->height());
+      height = contentHeight();
+    }
+  }
+  resize(this->width(), std::clamp(height + bars + 40, minimumHeight(), std::max(minimumHeight(), screen.height())));
+}
+
+void TMessageDialog::showEvent(QShowEvent* aEvent) {
+  TMessageDialogAbs::showEvent(aEvent);
+  if (FFitted) return;
+  FFitted = true;
+  FitToContent();
+}
+
+// --- TDBAnwerHandleDialog ---
+
+void TDBAnwerHandleDialog::AfterConstruction() {
+  TMessageDialogAbs::AfterConstruction();
+  setMinimumSize(InitialWidth, InitialHeight);
+  resize(InitialWidth, InitialHeight);
+  auto* area = new QVBoxLayout(MessageArea());
+  area->setContentsMargins(0, 5, 5, 5);
+  FTabs = new QTabWidget(MessageArea());
+  area->addWidget(FTabs);
+
+  auto* basics = new QWidget();
+  auto* column = new QVBoxLayout(basics);
+  column->setContentsMargins(5, 5, 5, 5);
+  column->setSpacing(2);
+  FMessageCaption = new QLabel(QStringLiteral("Treść wiadomości: "), basics);
+  QFont bold(QStringLiteral("Arial"), 9);
+  bold.setBold(true);
+  FMessageCaption->setFont(bold);
+  FMessageCaption->hide();
+  column->addWidget(FMessageCaption);
+  FView = MakeHtmlView(basics);
+  FView->hide();
+  column->addWidget(FView, 1);
+  FTabs->addTab(basics, QStringLiteral("1. Podstawowe dane"));
+}
+
+void TDBAnwerHandleDialog::Prepare() {
+  TMessageDialogAbs::Prepare();
+  if (ConfirmButton()) ConfirmButton()->setText(ExpandDialogText(QStringLiteral("<?$text.close?>")));
+}
+
+void TDBAnwerHandleDialog::SetMessageHtml(const QString& aText) {
+  FMessageText = aText;
+  FMessageHtml = QString(aText).replace(CRLF, QStringLiteral("<br>"));
+  FView->setHtml(FMessageHtml);
+  const bool shown = !aText.isEmpty();
+  FMessageCaption->setVisible(shown);
+  FView->setVisible(shown);
+}
+
+void TDBAnwerHandleDialog::SetDetailsText(const QString& aText) {
+  if (aText.trimmed().isEmpty()) return;
+  FDetails = aText;
+  if (FTabs->count() < 2) AddDetailsTab();
+  FDetailsMemo->setPlainText(aText);
+}
+
+void TDBAnwerHandleDialog::AddDetailsTab() {
+  auto* page = new QWidget();
+  auto* column = new QVBoxLayout(page);
+  column->setContentsMargins(5, 5, 5, 5);
+  FDetailsMemo = PNew<TPMemo>(nullptr);
+  FDetailsMemo->setParent(page);
+  FDetailsMemo->setReadOnly(true);
+  FDetailsMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  column->addWidget(FDetailsMemo);
+  FTabs->addTab(page, QStringLiteral("2. Szczegóły"));
+}

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include "foundation/TreeNode.h"
+
+namespace {
+
+// A node with an id that counts how many of its kind are alive.
+class TIdNode : public TPNode {
+public:
+  explicit TIdNode(qint64 aId, bool aOwnsChildren = true) : TPNode(aOwnsChildren), FId(aId) { ++alive; }
+  ~TIdNode() override { --alive; }
+  qint64 GetId() const override { return FId; }
+  static inline int alive = 0;
+
+private:
+  qint64 FId;
+};
+
+QList<qint64> ChildIds(const TPNodeAbs* aNode) {
+  QList<qint64> ids;
+  for (int index = 0; index < aNode->ChildCount(); ++index) ids.append(aNode->GetChild(index)->GetId());
+  return ids;
+}
+
+TEST(TreeNodeTest, NewNodeIsALeafWithoutParentStandingForNoRow) {
+  TPNode* node = PNew<TPNode>();
+  EXPECT_EQ(node->ChildCount(), 0);
+  EXPECT_TRUE(node->IsLeaf());
+  EXPECT_FALSE(node->HasParent());
+  EXPECT_EQ(node->GetParent(), nullptr);
+  EXPECT_EQ(node->GetId(), -2);
+  EXPECT_TRUE(node->MatchesText(QStringLiteral("anything")));
+  node->ClearChildren();
+  EXPECT_EQ(node->RemoveChild(node), -1);
+  delete node;
+}
+
+TEST(TreeNodeTest, AddChildMakesTheNodeItsParent) {
+  TPNode* root = PNew<TPNode>();
+  TPNode* first = PNew<TPNode>();
+  TPNode* second = PNew<TPNode>();
+  EXPECT_EQ(root->AddChild(first), 0);
+  EXPECT_EQ(root->AddChild(second), 1);
+  EXPECT_EQ(first->GetParent(), root);
+  EXPECT_TRUE(second->HasParent());
+  EXPECT_FALSE(root->IsLeaf());
+  EXPECT_EQ(root->GetChild(1), second);
+  delete root;
+}
+
+TEST(TreeNodeTest, OwningNodeFreesChildrenAndNonOwningNodeLeavesThemWithoutParent) {
+  TIdNode::alive = 0;
+  TIdNode* owning = PNew<TIdNode>(1, true);
+  owning->AddChild(PNew<TIdNode>(2));
+  owning->AddChild(PNew<TIdNode>(3));
+  delete owning;
+  EXPECT_EQ(TIdNode::alive, 0);
+
+  TIdNode* referring = PNew<TIdNode>(1, false);
+  TIdNode* child = PNew<TIdNode>(2);
+  referring->AddChild(child);
+  delete referring;
+  EXPECT_EQ(TIdNode::alive, 1);
+  EXPECT_FALSE(child->HasParent());
+  delete child;
+}
+
+TEST(TreeNodeTest, RemovingAndDeletingChildrenFreesOnlyOwnedOnes) {
+  TIdNode::alive = 0;
+  TIdNode* owning = PNew<TIdNode>(1, true);
+  TIdNode* a = PNew<TIdNode>(2);
+  TIdNode* b = PNew<TIdNode>(3);
+  owning->AddChild(a);
+  owning->AddChild(b);
+  EXPECT_EQ(owning->RemoveChild(b), 1);
+  EXPECT_EQ(TIdNode::alive, 2);
+  owning->DeleteChild(0);
+  EXPECT_EQ(TIdNode::alive, 1);
+  EXPECT_TRUE(owning->IsLeaf());
+  delete owning;
+
+  TIdNode* referring = PNew<TIdNode>(1, false);
+  TIdNode* kept = PNew<TIdNode>(2);
+  referring->AddChild(kept);
+  EXPECT_EQ(referring->RemoveChild(kept), 0);
+  referring->AddChild(kept);
+  referring->ClearChildren();
+  EXPECT_EQ(referring->ChildCount(), 0);
+  EXPECT_EQ(TIdNode::alive, 2);
+  delete kept;
+  delete referring;
+}
+
+TEST(TreeNodeTest, SortChildrenOrdersTheWholeSubtree) {
+  TIdNode* root = PNew<TIdNode>(0);
+  TIdNode* late = PNew<TIdNode>(20);
+  TIdNode* early = PNew<TIdNode>(10);
+  root->AddChild(late);
+  root->AddChild(early);
+  for (qint64 id : {23, 21, 22}) late->AddChild(PNew<TIdNode>(id));
+  for (qint64 id : {12, 11}) early->AddChild(PNew<TIdNode>(id));
+
+  root->SortChildren([](TPNodeAbs* left, TPNodeAbs* right) {
+    return left->GetId() < right->GetId() ? -1 : (left->GetId() > right->GetId() ? 1 : 0);
+  });
+  EXPECT_EQ(ChildIds(root), (QList<qint64>{10, 20}));
+  EXPECT_EQ(ChildIds(early), (QList<qint64>{11, 12}));
+  EXPECT_EQ(ChildIds(late), (QList<qint64>{21, 22, 23}));
+  delete root;
+}
+
+TEST(TreeNodeTest, CreateNodeGivesAPlainOwningNode) {
+  TIdNode* node = PNew<TIdNode>(5, false);
+  TPNodeAbs* made = node->CreateNode();
+  auto* plain = dynamic_cast<TPNode*>(made);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(dynamic_cast<TIdNode*>(made), nullptr);
+  EXPECT_TRUE(plain->OwnsChildren());
+  EXPECT_EQ(made->GetId(), -2);
+  delete made;
+  delete node;
+}
+
+}  // namespace
