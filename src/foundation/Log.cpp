@@ -12,6 +12,7 @@
 #include <typeinfo>
 
 #include "foundation/Folders.h"
+#include "foundation/libString.h"
 #include "platform/PException.h"
 #include "platform/PObject.h"
 #include "platform/PStackTrace.h"
@@ -20,18 +21,6 @@ namespace {
 
 constexpr int ArchiveAfterDays = 30;
 const char16_t* const LogExtension = u".dlg";
-
-// Each UTF-16 unit combined by exclusive or with the unit at the same place of the key, the
-// key doubled until it is long enough. The key must not be empty.
-// (A private copy of the string helpers' XorText.)
-QString XorText(const QString& aText, const QString& aKey) {
-  QString key = aKey;
-  while (key.size() < aText.size()) key += key;
-  QString result(aText.size(), Qt::Uninitialized);
-  for (qsizetype index = 0; index < aText.size(); ++index)
-    result[index] = QChar(static_cast<char16_t>(aText.at(index).unicode() ^ key.at(index).unicode()));
-  return result;
-}
 
 QString LevelText(TLogLevel aLevel) {
   static const char* const texts[] = {"",      "info",  "debug", "trace", "warn", "ERROR", "enter",

@@ -207,3 +207,8 @@ bool IsCompanyInMailLayoutList() {
 }
 
 bool IsWorkerTypeCompany() { return LoginCompanyNumber() == QLatin1String("1010913"); }
+
+TGlobal_Caption& GlobalCaptions() {
+  static TGlobal_Caption captions;
+  return captions;
+}

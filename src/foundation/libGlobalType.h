@@ -29,14 +29,16 @@ struct TOptionScriptResult {
 };
 
 // The captions of the standard dialog buttons and two further standard texts.
+// One process-wide record (GlobalCaptions); after login it holds the user's translations.
 struct TGlobal_Caption {
-  QString bt_cancel;
-  QString bt_save;
-  QString bt_yes;
-  QString bt_no;
-  QString tab_left;
-  QString inf_query;
+  QString bt_cancel = QStringLiteral("Anuluj");
+  QString bt_save = QStringLiteral("Zapisz");
+  QString bt_yes = QStringLiteral("Tak");
+  QString bt_no = QStringLiteral("Nie");
+  QString tab_left = QStringLiteral("Pozostałe");
+  QString inf_query = QStringLiteral(" zapytanie");
 };
+TGlobal_Caption& GlobalCaptions();
 
 // Caption (a text-variable expression), hint and shortcut text of one category's button.
 struct ActionCategoryRecord {

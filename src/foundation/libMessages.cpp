@@ -55,11 +55,6 @@ void ShowHourglass(bool aShow) {
 }
 }  // namespace
 
-TDialogButtonCaptions& DialogButtonCaptions() {
-  static TDialogButtonCaptions captions;
-  return captions;
-}
-
 void SetMessageDialogFactory(TMessageDialogFactory aFactory) { messageDialogFactory() = std::move(aFactory); }
 
 void SetAnswerHandleDialogFactory(TAnswerHandleDialogFactory aFactory) {

@@ -33,14 +33,6 @@ constexpr quint8 mdkWarning = mdfTitle | mdfOk | mdfWarningPicture;          // 
 // The result of the cancel button of an Ok-and-Cancel dialog.
 constexpr int mdrCancel = 11;
 
-// Captions of the standard dialog buttons; after login they hold the user's translations.
-struct TDialogButtonCaptions {
-  QString bt_cancel = QStringLiteral("Anuluj");
-  QString bt_yes = QStringLiteral("Tak");
-  QString bt_no = QStringLiteral("Nie");
-};
-TDialogButtonCaptions& DialogButtonCaptions();
-
 // The message dialog the shell provides: made with its kind, freed by the caller.
 class IMessageDialog {
 public:

@@ -1,5 +1,7 @@
 #include "shell/FormDialogs.h"
 
+#include "foundation/libGlobalType.h"
+
 #include <QtCore/QtMath>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
@@ -133,7 +135,7 @@ quint8 TMessageDialogAbs::PictureFlag() const {
 }
 
 void TMessageDialogAbs::FillButtonBar() {
-  const TDialogButtonCaptions& captions = DialogButtonCaptions();
+  const TGlobal_Caption& captions = GlobalCaptions();
   const QString ok = QStringLiteral("Ok");
   if (Kind() & mdfOk) {
     AddConfirmButton(ok, mrOk);

@@ -7,6 +7,7 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTextBrowser>
 
+#include "foundation/libGlobalType.h"
 #include "foundation/libMessages.h"
 #include "platform/PStdControls.h"
 #include "shell/FormDialogs.h"
@@ -22,7 +23,7 @@ protected:
     SetExpandTextVariablesHook(nullptr);
     SetLastExchangeTextHook(nullptr);
     SetBuildTextHook(nullptr);
-    DialogButtonCaptions() = TDialogButtonCaptions();
+    GlobalCaptions() = TGlobal_Caption();
   }
 };
 
@@ -118,8 +119,8 @@ TEST_F(MessageDialogs, MessageShowsInABorderlessHtmlViewLineByLine) {
 }
 
 TEST_F(MessageDialogs, ButtonsTakeTheTranslatedCaptions) {
-  DialogButtonCaptions().bt_yes = "Yes";
-  DialogButtonCaptions().bt_no = "No";
+  GlobalCaptions().bt_yes = "Yes";
+  GlobalCaptions().bt_no = "No";
   ScriptedDialogs dialogs;
   dialogs.Expect("Pytanie", mrYes, [](const TModalRequest& request) {
     auto* dialog = dynamic_cast<TMessageDialog*>(request.window);
