@@ -9,8 +9,6 @@
 #include <QtCore/QStringList>
 #include <functional>
 
-#include "foundation/libGlobalType.h"
-
 class TJsonValue;
 class TVariableList;
 
@@ -71,13 +69,6 @@ QString GetBuildFlavour();
 TVariableList* GetVariableList();
 void SetVariableList(TVariableList* list);
 
-// --- captions ------------------------------------------------------------------------------
-
-// Captions of the standard buttons and two further standard texts: "Anuluj", "Zapisz", "Tak",
-// "Nie", "Pozostałe" and " zapytanie" until the user's translations replace them after login.
-// Main thread only.
-TGlobal_Caption& GlobalCaptions();
-
 // --- command line --------------------------------------------------------------------------
 
 // The program's parameters from the first on (without the executable); see ProgramArguments.
@@ -128,6 +119,10 @@ QString GetSyncTimeText();
 QString GetCompanyDisplayName();
 // Whether a key press in a select field opens the option's whole list.
 bool OpensWholeListOnKey(qint64 optionId);
+
+// The process-wide hint balloon and clipboard wrapper of the login's state are widgets: the ui
+// library keeps them (the balloon made at its start with style 2, since this system has no
+// older window look; the clipboard wrapper made on first use of its GetClipboardDst).
 
 // --- helpers -------------------------------------------------------------------------------
 
