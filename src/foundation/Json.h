@@ -1,0 +1,278 @@
+#pragma once
+// The program's own JSON node. A node is at once a JSON value and a typed object: a descendant
+// declares the children it expects by overriding CreateChild and reads its typed fields when a
+// child's text changes, in ChildChanged. The parser fills an existing typed tree from text;
+// GetJson writes a node back as compact JSON in which empty members are left out.
+//
+// Binding rule of every descendant:
+//  1. The C++ constructor may set the kind, the key and, where the parent keeps the child in a
+//     field of its own, the don't-add-to-parent flag (plain fields only; see PObject.h).
+//  2. CreateChild(key) compares the lower-case key with the keys it knows and returns the typed
+//     child (usually remembering it), the inherited plain node for keys it tolerates, or nullptr
+//     for a key it refuses (the parser then shows the server-error dialog and stops).
+//  3. ChildChanged(child) calls the inherited one, then tests child->KeyEquals(...) key by key and
+//     copies GetString, GetInteger, GetBoolean or GetDateTime into typed fields.
+//  4. SetText notifies the parent synchronously, so a typed field is current as soon as the
+//     child's text is set; an object or array child is announced when it is added only if its
+//     kind is already object or array, and then before its content is read.
+//
+// Keys that code looks up are lower case; FindChild lower-cases its argument, so a member stored
+// under a key with capitals is never found by it. A member's key must not change while it is in
+// an object. Nodes are made with PNew<T>() and belong to one thread at a time.
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include "platform/PObject.h"
+
+class TJsonValue;
+class TJsonParser;
+
+enum TJsonKind : quint8 {
+  jkNone = 0,
+  jkString = 1,
+  jkLiteral = 2,  // number, true/false or any unquoted text, kept raw
+  jkObject = 3,
+  jkArray = 4,
+};
+
+// The members of an object node: a hash for look-up and a list for order (writing, indexing).
+// A member whose key is already present is not added; the first one stays.
+class TJsonObject : public TPObject {
+public:
+  TJsonObject() = default;
+  ~TJsonObject() override;
+
+  // False (and nothing added) when the key is already present.
+  bool Add(TJsonValue* child);
+  void Clear();
+  int Count() const { return static_cast<int>(FList.size()); }
+  TJsonValue* GetItem(int index) const;  // nullptr out of range
+  int IndexOf(const TJsonValue* child) const;
+  void Move(int from, int to);
+  void Remove(TJsonValue* child);
+  // The key is lower-cased first.
+  TJsonValue* Find(const QString& key) const;
+  // The member stored under exactly this key.
+  TJsonValue* FindExact(QStringView key) const;
+  QString GetString(const QString& key) const;
+  QStringList GetKeys() const;
+  bool IsEmpty() const;
+  QString GetJson() const;
+
+  bool OwnsObjects() const { return FOwnsObjects; }
+  void SetOwnsObjects(bool owns) { FOwnsObjects = owns; }
+
+  // A child that was made for this object but not added because its key was taken (a repeated
+  // key in parsed text, a copy into a node that already has the key): kept, and freed with the
+  // members when the object is cleared or freed, since its maker may still refer to it.
+  void KeepUnlisted(TJsonValue* child);
+
+private:
+  friend class TJsonValue;
+
+  void AppendJson(QString& out) const;
+  void Insert(TJsonValue* child, quint32 hash);
+  void Grow();
+  qsizetype SlotOf(const TJsonValue* child) const;
+  void Erase(qsizetype slot);
+  void ReleaseTable();
+  void FreeChild(TJsonValue* child);
+
+  QList<TJsonValue*> FList;
+  // Open addressing: FSlots[capacity] members and FTags[capacity] bytes (0 free, else 0x80 and
+  // seven bits of the key's hash), one allocation.
+  TJsonValue** FSlots = nullptr;
+  quint8* FTags = nullptr;
+  quint32 FCapacity = 0;
+  bool FOwnsObjects = true;
+  QList<TJsonValue*>* FUnlisted = nullptr;
+};
+
+// The items of an array node, in order.
+class TJsonArray : public TPObject {
+public:
+  TJsonArray() = default;
+  ~TJsonArray() override;
+
+  int Add(TJsonValue* child);
+  void Clear();
+  int Count() const { return static_cast<int>(FList.size()); }
+  TJsonValue* GetItem(int index) const;  // nullptr out of range
+  int IndexOf(const TJsonValue* child) const;
+  void Move(int from, int to);
+  void Remove(TJsonValue* child);
+  bool IsEmpty() const;
+  // Some item's text equals the text exactly.
+  bool ContainsText(const QString& text) const;
+  QString GetJson() const;
+
+  bool OwnsObjects() const { return FOwnsObjects; }
+  void SetOwnsObjects(bool owns) { FOwnsObjects = owns; }
+
+private:
+  friend class TJsonValue;
+  void AppendJson(QString& out) const;
+  void FreeChild(TJsonValue* child);
+
+  QList<TJsonValue*> FList;
+  bool FOwnsObjects = true;
+};
+
+class TJsonValue : public TPObject {
+public:
+  TJsonValue() = default;
+  ~TJsonValue() override;
+
+  // --- Overridable operations -------------------------------------------------------------------
+
+  // Stores a different text, then Changed, then the parent's ChildChanged; an equal text costs
+  // one comparison and notifies nobody.
+  virtual void SetText(const QString& text);
+  // After the node's own text changed.
+  virtual void Changed();
+  // The child for a member key (lower-cased by the parser) or "newrow" for an array item;
+  // nullptr refuses the key. The base makes a plain node; the caller sets its key.
+  virtual TJsonValue* CreateChild(const QString& key);
+  // A child's text changed, or an object or array child was added.
+  virtual void ChildChanged(TJsonValue* child);
+  virtual QString GetString() const;
+  // The text as a signed decimal 64-bit integer; 0 when empty or not a whole number.
+  virtual qint64 GetInt64() const;
+  virtual QString GetJson() const;
+  // Further members written after the node's own pair in its parent object.
+  virtual QString GetExtraJson() const;
+  // The text without one leading and one trailing single quote, as a date; 0 when unreadable.
+  virtual double GetDateTime() const;
+  virtual void SetDateTime(double value);
+  virtual bool IsEmpty() const;
+  // The object writer leaves such members out.
+  virtual bool IsNullOrEmpty() const;
+  // The node into which the parser reads this node's content.
+  virtual TJsonValue* GetParseTarget();
+  virtual void AssignValueTo(TJsonValue* target) const;
+  // A new empty node of the same sort.
+  virtual TJsonValue* CreateLike() const;
+  // Field values of the data model answer true and hand out their field extension, which
+  // CopyTo copies beside the value into a copy that is not a field value itself.
+  virtual bool IsFieldValue() const;
+  virtual TJsonValue* GetFieldExtension() const;
+
+  // --- Members and items ------------------------------------------------------------------------
+
+  // Kind becomes object, the child's parent this node, and the child joins the members unless
+  // its key is present (then false); an object or array child is announced by ChildChanged.
+  bool AddChild(TJsonValue* child);
+  // Kind becomes array; appends; no ChildChanged.
+  int AddItem(TJsonValue* child);
+  // CreateChild(key) with the key set on the result; not added.
+  TJsonValue* NewChild(const QString& key);
+  TJsonValue* GetOrAddChild(const QString& key);
+  void SetChildString(const QString& key, const QString& text);
+  // The member under the lower-cased key; nullptr when absent or not an object.
+  TJsonValue* FindChild(const QString& key) const;
+  QString GetChildString(const QString& key) const;
+  qint64 GetChildInteger(const QString& key) const;
+  bool GetChildBoolean(const QString& key) const;
+  // Members (object) or items (array); 0 for other kinds.
+  int Count() const;
+  TJsonValue* GetItem(int index) const;
+  int IndexOf(const TJsonValue* child) const;
+  // Removes a member or item; frees it when the container owns it.
+  void Remove(TJsonValue* child);
+  void MoveItem(int from, int to);
+  // Removes (and, when owning, frees) all members or items; the kind stays.
+  void Clear();
+  // The containers, made on first request.
+  TJsonArray* GetArray();
+  TJsonObject* GetObject();
+  TJsonArray* FindArray() const { return FItems; }
+  TJsonObject* FindObject() const { return FMembers; }
+
+  // --- Scalars ----------------------------------------------------------------------------------
+
+  void SetNotOwner(bool flag);
+  bool IsNotOwner() const { return FNotOwner; }
+  void SetKind(quint8 kind) { FKind = kind; }
+  quint8 GetKind() const { return FKind; }
+  void SetString(const QString& text);
+  void SetInt64(qint64 value);
+  // '' for 0, else the number with "." as decimal separator.
+  void SetNumber(double value);
+  // "1" or ''.
+  void SetBoolean(bool value);
+  // "1" or "true".
+  bool GetBoolean() const;
+  // The text up to its first "." as a whole number; 0 when unreadable.
+  qint64 GetInteger() const;
+  double GetNumber() const;
+  // The stored text itself (GetString may be overridden).
+  const QString& GetText() const { return FText; }
+
+  const QString& GetKey() const { return FKey; }
+  void SetKey(const QString& key) { FKey = key; }
+  bool KeyEquals(const QString& text) const { return FKey == text; }
+  TJsonValue* GetParent() const { return FParent; }
+  bool HasParent() const { return FParent != nullptr; }
+  bool GetDontAddToParent() const { return FDontAddToParent; }
+  void SetDontAddToParent(bool flag) { FDontAddToParent = flag; }
+
+  // --- Writing and copying ----------------------------------------------------------------------
+
+  // The node as one object member: "key":json, then its extra members.
+  QString GetPairJson() const;
+  // Deep copy into an existing node; members the target refuses are skipped.
+  void CopyTo(TJsonValue* target) const;
+  // A plain copy of the whole tree with this node's key.
+  TJsonValue* Clone() const;
+  // Appends "," (when text and item are not empty) and the item.
+  static void AppendCommaItem(QString& text, const QString& item);
+
+protected:
+  quint8 FKind = jkNone;
+  bool FDontAddToParent = false;
+  bool FNotOwner = false;
+
+private:
+  friend class TJsonObject;
+  friend class TJsonArray;
+
+  bool IsPlain() const;
+  // The base writing rules, straight into out.
+  void AppendOwnJson(QString& out) const;
+  // GetJson into out: directly for plain nodes, through the override otherwise.
+  void AppendJson(QString& out) const;
+  // GetPairJson into out; false when it wrote nothing.
+  bool AppendPairJson(QString& out) const;
+
+  quint32 FKeyHash = 0;  // hash of the key while the node is in an object
+
+protected:
+  TJsonArray* FItems = nullptr;
+  TJsonObject* FMembers = nullptr;
+  QString FKey;
+  TJsonValue* FParent = nullptr;
+  QString FText;
+};
+
+// A literal that is written even when it is 0 or false: empty only without text.
+class TJsonNoEmptyNumberZero : public TJsonValue {
+public:
+  TJsonNoEmptyNumberZero() { FKind = jkLiteral; }
+  bool IsEmpty() const override;
+  TJsonValue* CreateLike() const override;
+};
+
+// The same accessors for a node that may be absent.
+bool IsNullOrEmpty(const TJsonValue* node);
+QString GetString(const TJsonValue* node);
+bool GetBoolean(const TJsonValue* node);
+qint64 GetInteger(const TJsonValue* node);
+double GetNumber(const TJsonValue* node);
+double GetDateTime(const TJsonValue* node);
+TJsonArray* GetArray(TJsonValue* node);
+TJsonObject* GetObject(TJsonValue* node);
+
+// The lower-case form of a key as FindChild and the parser use it.
+QString JsonLowerKey(const QString& key);

@@ -1,0 +1,35 @@
+#pragma once
+// Reads JSON text into an existing typed TJsonValue tree. It is not a general JSON parser: it
+// reads the compact text that the server and the program write, asks the target node for each
+// child (CreateChild) so that typed nodes receive their data while the text is read, and never
+// raises to its caller: a failure ends the parse and leaves what was read in the target.
+//
+// Token rules, kept exactly as the server's text relies on them:
+//  - the parse starts at the first "{" of the text (a top-level array is not read as one);
+//  - keys are taken raw up to the next double quote and lower-cased; exactly one character
+//    after a key is skipped (the colon, not checked);
+//  - a value is an object, an array, a string (escapes decoded by Unescape, "\n" becoming CR LF)
+//    or else a literal: the raw characters up to the next ",", "]" or "}", blanks included;
+//  - one "," directly after a value is stepped over.
+// A key that the target refuses shows the server-error dialog (on the main thread only) and
+// ends the parse. Nesting deeper than MaxDepth ends it like any other malformed text.
+
+#include <QtCore/QByteArrayView>
+#include <QtCore/QString>
+
+#include "platform/PObject.h"
+
+class TJsonValue;
+
+class TJsonParser : public TPObject {
+public:
+  static constexpr int MaxDepth = 512;
+
+  // Reads the first JSON object of the text into the target. True when that object was read
+  // to its closing brace; false when the text held none or the parse ended early.
+  static bool Parse(const QString& text, TJsonValue* target);
+  // The same for UTF-8 text as it comes from the server (no conversion of the whole text).
+  static bool ParseUtf8(QByteArrayView text, TJsonValue* target);
+  // Decodes the escapes of a string's raw content. EConvertError for a bad \u sequence.
+  static QString Unescape(const QString& raw);
+};

@@ -1,0 +1,43 @@
+#pragma once
+// Numbers as texts: the form written into JSON ("." as decimal separator), the forms shown to
+// users (the user's locale), reading typed and received number texts, rounding and colour shading.
+// Colours are $00BBGGRR integers; negative ones name system colours.
+
+#include <QtCore/QString>
+
+// --- Writing numbers ------------------------------------------------------------------------
+
+// Shortest general form by magnitude (10, 12 or 15 significant digits); tiny values in fixed
+// form with 10 decimals and thousand separators; the locale's decimal separator.
+QString FormatFloatAuto(double x);
+// '' for 0, else FormatFloatAuto with "." as decimal separator: the JSON form.
+QString FormatNumber(double x);
+QString GetFractionDigitsText(double x);
+QString GetIntegerPartText(double x);
+// Thousand separators and exactly `decimals` decimals.
+QString FormatFixed(int decimals, double x);
+// FormatFixed with the decimals of a number kind (precision of a field).
+QString FormatNumberByKind(int kind, double x);
+QString Int64ToTextOrEmpty(qint64 value);
+QString BoolToText(bool flag);
+
+// --- Reading numbers ------------------------------------------------------------------------
+
+// "." read as the locale's decimal separator, thousand separators removed; 0 when unreadable.
+double TextToNumber(const QString& text);
+// As TextToNumber, with "," and "." both decimal separators and blanks removed.
+double TextToNumberLoose(const QString& text);
+QString NormalizeNumberText(const QString& text);
+qint64 TextToInt64Safe(const QString& text);
+// The text before its first "." as a whole number; 0 for ''; EConvertError when unreadable.
+qint64 TextToInt64Trunc(const QString& text);
+
+// --- Arithmetic and colours -------------------------------------------------------------------
+
+// Halves away from zero.
+double RoundDecimals(int decimals, double x);
+// a * b / c on values rounded to 4 decimals, c = 0 taken as 1, result rounded to 2 decimals.
+double MulDivRound(double a, double b, double c);
+int ShiftColor(int color, int amount);
+int DarkenColor(int color, int amount);
+int LightenColor(int color, int amount);

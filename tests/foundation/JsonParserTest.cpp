@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <QtCore/QThread>
+#include <memory>
+
+#include "TestPrinters.h"
+#include "foundation/Json.h"
+#include "foundation/JsonParser.h"
+#include "platform/PException.h"
+#include "support/ScriptedDialogs.h"
+
+namespace {
+
+// The tree as text: objects {key=..,..}, arrays [..], strings 'text', literals bare, kind none ~text.
+QString Shape(const TJsonValue* node) {
+  QString text;
+  switch (node->GetKind()) {
+    case jkObject:
+      text = "{";
+      for (int i = 0; i < node->Count(); ++i)
+        text += (i ? "," : "") + node->GetItem(i)->GetKey() + "=" + Shape(node->GetItem(i));
+      return text + "}";
+    case jkArray:
+      text = "[";
+      for (int i = 0; i < node->Count(); ++i) text += (i ? "," : "") + Shape(node->GetItem(i));
+      return text + "]";
+    case jkString: return "'" + node->GetText() + "'";
+    case jkLiteral: return node->GetText();
+    default: return "~" + node->GetText();
+  }
+}
+
+struct TParsed {
+  bool complete = false;
+  QString shape;
+};
+
+TParsed ParseText(const QString& text) {
+  TJsonValue root;
+  TParsed parsed;
+  parsed.complete = TJsonParser::Parse(text, &root);
+  parsed.shape = Shape(&root);
+  return parsed;
+}
+
+TParsed ParseBytes(const QByteArray& bytes) {
+  TJsonValue root;
+  TParsed parsed;
+  parsed.complete = TJsonParser::ParseUtf8(bytes, &root);
+  parsed.shape = Shape(&root);
+  return parsed;
+}
+
+}  // namespace
+
+TEST(JsonParser, TokenRulesOnTextAndOnUtf8Bytes) {
+  const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+  const struct {
+    const char* name;
+    QString text;
+    QString shape;
+    bool complete;
+  } cases[] = {
+      {"empty text", "", "~", false},
+      {"no brace", "abc", "~", false},
+      {"brace as the last character", "  {", "~", false},
+      {"blanks before", " \t\r\n{\"a\":1}", "{a=1}", true},
+      {"byte-order mark before", QChar(0xFEFF) + QString("{\"a\":1}"), "{a=1}", true},
+      {"other characters before", "xyz[{\"a\":1}", "{a=1}", true},
+      {"literals are kept raw", R"({"zero":0,"t":true,"n":null,"f":-1.5e3})", "{zero=0,t=true,n=null,f=-1.5e3}", true},
+      {"escaped quote and backslash end at the right quote", R"({"q":"a\"b","b":"c\\","x":1})",
+       R"({q='a"b',b='c\',x=1})", true},
+      {"n escape is CR LF, unknown escapes vanish", R"({"nl":"a\nb","unk":"a\qb","all":"\b\f\r\t\/\'"})",
+       QString("{nl='a\r\nb',unk='ab',all='") + QChar(8) + QChar(12) + "\r\t/''}", true},
+      {"u escapes, a surrogate pair is one character", R"({"u":"\u0105\uD83D\uDE00"})",
+       QString("{u='") + QChar(0x105) + emoji + "'}", true},
+      {"keys are lower-cased", R"({"Name":"x","MiXeD":{"InNer":1}})", "{name='x',mixed={inner=1}}", true},
+      {"a blank before a value makes a literal", R"({"a": "x","b":1})", R"({a= "x",b=1})", true},
+      {"blanks inside arrays stay in literals", R"({"l":[1, 2 ,"s"]})", "{l=[1, 2 ,'s']}", true},
+      {"blanks between members are passed over", "{\"a\":\"x\"  ,\n \"b\":1}", "{a='x',b=1}", true},
+      {"a top-level array is not read as one", R"([{"a":1},{"b":2}])", "{a=1}", true},
+      {"text after the object is ignored", R"({"a":1}}garbage)", "{a=1}", true},
+      {"empty object and array leave the kind", R"({"o":{},"l":[],"x":1})", "{o=~,l=~,x=1}", true},
+      {"nested arrays and objects", R"({"l":[[1,2],{"k":"v"}]})", "{l=[[1,2],{k='v'}]}", true},
+      {"repeated key keeps the first member", R"({"a":1,"a":2,"b":3})", "{a=1,b=3}", true},
+      {"the character after a key is not checked", QString("{\"a\"") + QChar(0x105) + "1}", "{a=1}", true},
+      {"outside the basic plane only the first unit is skipped", "{\"a\"" + emoji + "1}",
+       "{a=" + emoji.right(1) + "1}", true},
+      {"missing closing quote ends the parse", R"({"a":"ok","b":"never)", "{a='ok',b=~}", false},
+      {"escaped closing quote ends the parse", R"({"a":"ok","b":"x\"})", "{a='ok',b=~}", false},
+      {"missing closing brace", R"({"a":1,"b":{"c":2})", "{a=1,b={c=2}}", false},
+      {"key without closing quote", R"({"a":1,"b)", "{a=1}", false},
+      {"array closed by a brace ends the parse", R"({"a":[1},"b":2})", "{a=[1,]}", false},
+      {"array without end", R"({"a":[1,2)", "{a=[1,2]}", false},
+      {"bad u escape ends the parse", R"({"a":1,"b":"\u12G4","c":3})", "{a=1,b=~}", false},
+      {"u escape cut short ends the parse", R"({"b":"\u12"})", "{b=~}", false},
+  };
+  for (const auto& c : cases) {
+    TParsed fromText = ParseText(c.text);
+    EXPECT_EQ(fromText.shape, c.shape) << c.name;
+    EXPECT_EQ(fromText.complete, c.complete) << c.name;
+    TParsed fromBytes = ParseBytes(c.text.toUtf8());
+    EXPECT_EQ(fromBytes.shape, c.shape) << c.name << " (UTF-8)";
+    EXPECT_EQ(fromBytes.complete, c.complete) << c.name << " (UTF-8)";
+  }
+}
+
+TEST(JsonParser, DeepNestingEndsLikeMalformedText) {
+  const struct {
+    int depth;
+    bool complete;
+  } cases[] = {{TJsonParser::MaxDepth - 1, true}, {TJsonParser::MaxDepth + 1, false}, {200000, false}};
+  for (const auto& c : cases) {
+    QByteArray arrays = "{\"a\":" + QByteArray(c.depth - 1, '[') + "1" + QByteArray(c.depth - 1, ']') + "}";
+    QByteArray objects = "{" + QByteArray("\"a\":{").repeated(c.depth - 1) + "\"b\":1" +
+                         QByteArray(c.depth - 1, '}') + "}";
+    for (const QByteArray& text : {arrays, objects}) {
+      TJsonValue root;
+      EXPECT_EQ(TJsonParser::ParseUtf8(text, &root), c.complete) << c.depth;
+      EXPECT_EQ(TJsonParser::Parse(QString::fromUtf8(text), &root), c.complete) << c.depth;
+    }
+  }
+}
+
+TEST(JsonParser, UnescapeTable) {
+  const struct {
+    QString raw, text;
+  } cases[] = {
+      {"plain", "plain"},
+      {R"(a\"b)", "a\"b"},
+      {R"(\\\/\')", "\\/'"},
+      {R"(x\n)", "x\r\n"},
+      {R"(\zq)", "q"},
+      {R"(end\)", "end"},
+      {R"(\u00e9\u00C9)", QString(QChar(0xE9)) + QChar(0xC9)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TJsonParser::Unescape(c.raw), c.text) << c.raw.toStdString();
+  EXPECT_THROW(TJsonParser::Unescape(R"(\uZZZZ)"), EConvertError);
+}
+
+// --- Typed targets -----------------------------------------------------------------------------
+
+namespace {
+
+// An answer-like node: typed children for known keys, a refused key, an inner parse target,
+// a child it keeps itself, and a log of what the binding rule told it.
+class TTypedTarget : public TJsonValue {
+public:
+  QStringList log;
+  TJsonValue* kept = nullptr;  // "kept": read, but kept in this field, not among the members
+  TJsonValue* last = nullptr;  // the last "row" made
+  ~TTypedTarget() override { delete kept; }
+
+  TJsonValue* CreateChild(const QString& key) override;
+  void ChildChanged(TJsonValue* child) override {
+    TJsonValue::ChildChanged(child);
+    log << child->GetKey() + ":" + child->GetText() + ":" + QString::number(child->Count());
+  }
+};
+
+// Reads its content into an inner node.
+class TWrapped : public TJsonValue {
+public:
+  TJsonValue inner;
+  TJsonValue* GetParseTarget() override { return &inner; }
+};
+
+class TObjectRow : public TTypedTarget {
+public:
+  TObjectRow() { FKind = jkObject; }
+};
+
+class TFailingValue : public TJsonValue {
+public:
+  void Changed() override {
+    if (FText == u"boom") throw PException("boom");
+  }
+};
+
+class TNoItems : public TJsonValue {
+public:
+  TJsonValue* CreateChild(const QString& key) override {
+    return key == u"newrow" ? nullptr : TJsonValue::CreateChild(key);
+  }
+};
+
+TJsonValue* TTypedTarget::CreateChild(const QString& key) {
+  if (key == u"unknown") return nullptr;
+  if (key == u"row") return last = PNew<TObjectRow>();
+  if (key == u"wrapped") return PNew<TWrapped>();
+  if (key == u"fails") return PNew<TFailingValue>();
+  if (key == u"noitems") return PNew<TNoItems>();
+  if (key == u"kept") {
+    delete kept;
+    kept = PNew<TJsonValue>();
+    kept->SetDontAddToParent(true);
+    return kept;
+  }
+  return TJsonValue::CreateChild(key);
+}
+
+}  // namespace
+
+TEST(JsonParser, TypedNodesReceiveTheirMembersWhileTheTextIsRead) {
+  TTypedTarget target;
+  const QString text =
+      R"({"Row":{"Name":"x","n":2},"wrapped":{"w":1},"kept":{"k":"v"},"plain":"p"})";
+  EXPECT_TRUE(TJsonParser::Parse(text, &target));
+  // The row announced itself (kind set at construction) before its content arrived.
+  EXPECT_EQ(target.log, QStringList({"row::0", "plain:p:0"}));
+  auto* row = static_cast<TObjectRow*>(target.last);
+  EXPECT_EQ(row->log, QStringList({"name:x:0", "n:2:0"}));
+  auto* wrapped = static_cast<TWrapped*>(target.FindChild("wrapped"));
+  ASSERT_NE(wrapped, nullptr);
+  EXPECT_EQ(wrapped->Count(), 0);
+  EXPECT_EQ(wrapped->inner.GetChildInteger("w"), 1);
+  EXPECT_EQ(target.FindChild("kept"), nullptr);
+  EXPECT_EQ(target.kept->GetChildString("k"), "v");
+  EXPECT_EQ(target.GetObject()->GetKeys(), QStringList({"row", "wrapped", "plain"}));
+}
+
+TEST(JsonParser, RepeatedKeyIsReadAndToldButNotListed) {
+  TTypedTarget target;
+  EXPECT_TRUE(TJsonParser::ParseUtf8(R"({"row":{"a":1},"row":{"a":2},"s":"x","s":"y"})", &target));
+  EXPECT_EQ(target.Count(), 2);
+  EXPECT_EQ(target.FindChild("row")->GetChildInteger("a"), 1);
+  EXPECT_EQ(target.FindChild("s")->GetText(), "x");
+  // The maker saw both and may still hold the second: it stays valid while the target lives.
+  EXPECT_EQ(target.log, QStringList({"row::0", "row::0", "s:x:0", "s:y:0"}));
+  EXPECT_EQ(target.last->GetChildInteger("a"), 2);
+}
+
+TEST(JsonParser, RefusedKeyShowsTheDialogOnceAndKeepsWhatWasRead) {
+  ScriptedDialogs dialogs;
+  dialogs.Expect("TDBAnwerHandleDialog", mrOk);
+  TTypedTarget target;
+  EXPECT_FALSE(TJsonParser::Parse(R"({"a":1,"unknown":{"x":1},"b":2,"unknown":3})", &target));
+  EXPECT_TRUE(dialogs.AllAnswered());
+  ASSERT_EQ(dialogs.Seen().size(), 1);
+  EXPECT_EQ(dialogs.Seen().first().caption, "Błąd");
+  EXPECT_TRUE(dialogs.Seen().first().text.contains("Wystąpił błąd podczas pobierania danych."));
+  EXPECT_EQ(target.GetObject()->GetKeys(), QStringList({"a"}));
+}
+
+TEST(JsonParser, RefusedKeyOnAWorkerThreadShowsNothing) {
+  TTypedTarget target;
+  bool complete = true;
+  std::unique_ptr<QThread> worker(QThread::create(
+      [&] { complete = TJsonParser::ParseUtf8(R"({"a":1,"unknown":2,"b":3})", &target); }));
+  worker->start();
+  worker->wait();
+  EXPECT_FALSE(complete);
+  EXPECT_EQ(target.GetObject()->GetKeys(), QStringList({"a"}));
+}
+
+TEST(JsonParser, ErrorsOfTypedNodesEndTheParseQuietly) {
+  const struct {
+    const char* name;
+    QString text;
+    QStringList keys;
+  } cases[] = {
+      {"a typed node raises while its text is set", R"({"a":1,"fails":"boom","b":2})", {"a", "fails"}},
+      {"a node refuses to make array items", R"({"a":1,"noitems":[1,2],"b":2})", {"a", "noitems"}},
+  };
+  for (const auto& c : cases) {
+    TTypedTarget target;
+    EXPECT_FALSE(TJsonParser::Parse(c.text, &target)) << c.name;
+    EXPECT_EQ(target.GetObject()->GetKeys(), c.keys) << c.name;
+  }
+}
+
+TEST(JsonParser, TargetIsNotClearedFirst) {
+  TJsonValue target;
+  target.SetChildString("old", "kept");
+  EXPECT_TRUE(TJsonParser::Parse(R"({"new":"1","old":"ignored"})", &target));
+  EXPECT_EQ(Shape(&target), "{old='kept',new='1'}");
+}
