@@ -1,0 +1,573 @@
+#include "datamodel/DataValue.h"
+
+#include "datamodel/DataDefinition.h"
+#include "datamodel/DataModelText.h"
+#include "datamodel/EditValues.h"
+#include "datamodel/FieldDst.h"
+#include "datamodel/SharedValues.h"
+#include "datamodel/ValueListeners.h"
+#include "foundation/Listeners.h"
+#include "foundation/libMessages.h"
+#include "platform/PException.h"
+
+struct TDataDstAbs::TRareState {
+  TListenerList* listeners = nullptr;
+  TDataEditValuesAbs* editMap = nullptr;
+  TFieldExtensionAbs* extension = nullptr;
+  TErrorReason* storedReason = nullptr;
+  TErrorReason* missingReason = nullptr;
+  TDataDstAbs* ownerValue = nullptr;
+  TDataDstAbs* beforeCopy = nullptr;
+  TDataDstAbs* correctionCopy = nullptr;
+  TCacheLayoutTableAbs* layoutCache = nullptr;
+  QString changingScript;
+};
+
+TDataDstAbs::TDataDstAbs() = default;
+
+TDataDstAbs::~TDataDstAbs() {
+  if (FRare) {
+    FreeAndNil(FRare->extension);
+    if (FRare->listeners) {
+      const QList<TListenerObjectAbstract*> listeners = FRare->listeners->Items();
+      for (qsizetype i = listeners.size() - 1; i >= 0; --i) {
+        // A listener may have left (and been freed) while an earlier one was told.
+        if (FRare->listeners->Contains(listeners[i]))
+          static_cast<TDataValueChangeListenerAbs*>(listeners[i])->ValueDestroyed();
+      }
+      FreeAndNil(FRare->listeners);
+    }
+  }
+  if (FOwnsDefinition) FreeAndNil(FDefinition);
+  if (FRare) {
+    FreeAndNil(FRare->storedReason);
+    FreeAndNil(FRare->missingReason);
+    FreeAndNil(FRare->beforeCopy);
+    FreeAndNil(FRare->correctionCopy);
+    delete FRare;
+    FRare = nullptr;
+  }
+}
+
+TDataDstAbs::TRareState* TDataDstAbs::Rare() {
+  if (!FRare) FRare = new TRareState;
+  return FRare;
+}
+
+// --- JSON node operations ----------------------------------------------------------------------
+
+void TDataDstAbs::SetText(const QString& text) {
+  if (text == GetText()) return;
+  TJsonValue::SetText(text);
+  if (FChangeGuard) return;
+  if (FIsBeforeCopy || FIsCorrectionCopy) {
+    TDataDstAbs* owner = GetOwnerValue();
+    if (owner && owner->FAdjustState == 2) owner->RecalcCorrection(FIsCorrectionCopy);
+    return;
+  }
+  if (FAdjustState == 2) RecalcCorrection(false);
+  if (FInvalid) {
+    TDataEditValuesAbs* map = GetEditMap();
+    if (map && FDefinition && map->RunFieldChangeScripts(this)) ClearErrors();
+    CheckValid();
+  }
+  if (!FInvalid) {
+    TDataEditValuesAbs* map = GetEditMap();
+    if (map && map->IsChangeHandlingOn()) map->HandleValueChange(this);
+  }
+  NotifyValueChanged();
+}
+
+QString TDataDstAbs::GetExtraJson() const {
+  const TFieldExtensionAbs* extension = GetExtension();
+  if (extension && !extension->IsEmpty()) return extension->GetPairJson();
+  return QString();
+}
+
+bool TDataDstAbs::IsNullOrEmpty() const {
+  if (!TJsonValue::IsNullOrEmpty()) return false;
+  const TFieldExtensionAbs* extension = GetExtension();
+  return !extension || extension->IsNullOrEmpty();
+}
+
+TJsonValue* TDataDstAbs::CreateLike() const {
+  if (FDefinition) return FDefinition->CreateValue();
+  TDataDstAbs* value = PNew<TDataDstAbs>();
+  value->SetKey(GetKey());
+  return value;
+}
+
+TJsonValue* TDataDstAbs::GetFieldExtension() const { return GetExtension(); }
+
+// --- value operations --------------------------------------------------------------------------
+
+void TDataDstAbs::PaintCell(const QRect& rect, IValueCanvas* canvas) {
+  if (!canvas) return;
+  canvas->TextRect(rect, rect.left() + GetCellTextMargin(), rect.top() + 2, GetDisplayTextPlain());
+}
+
+void TDataDstAbs::SetOwner(TTableRowDstAbs* row, TFieldDstAbs* field) {
+  FOwnerRow = row;
+  BindField(field);
+}
+
+double TDataDstAbs::GetAsFloat() { return GetNumber(); }
+
+void TDataDstAbs::SetAsFloat(double value) {
+  if (!IsForced()) SetNumber(value);
+}
+
+TFieldExtensionAbs* TDataDstAbs::CreateExtension() {
+  const auto& hook = DataModelHooks().createSimpleExtension;
+  if (!hook) throw PException(QStringLiteral("No field extension class is installed."));
+  return hook(this);
+}
+
+TFieldExtensionAbs* TDataDstAbs::ApplyToExtension(TDataEditValuesAbs* map) {
+  return GetExtension()->PrepareEditMap(map);
+}
+
+void TDataDstAbs::AssignFrom(TJsonValue* source, TDataDefinition* definition, const QString&) {
+  AssignValue(source, definition);
+}
+
+QString TDataDstAbs::GetDisplayTextPlain() { return GetDisplayText(TFormatArgs()); }
+
+QString TDataDstAbs::GetDisplayText(const TFormatArgs&) { return GetString(); }
+
+QString TDataDstAbs::GetPrintText(const TFormatArgs& args) { return GetDisplayText(args); }
+
+QString TDataDstAbs::GetRawText() { return GetText(); }
+
+bool TDataDstAbs::MatchesSearchText(const QString& search) {
+  const quint8 mode = FDefinition ? FDefinition->SearchMode : 0;
+  QString display = GetDisplayTextPlain();
+  QString wanted = search;
+  if (mode == 2 || mode == 3) {
+    display = StripBlanksAndDashes(display);
+    wanted = StripBlanksAndDashes(wanted);
+  }
+  if (mode == 1 || mode == 3) return display.startsWith(wanted, Qt::CaseInsensitive);
+  return display.contains(wanted, Qt::CaseInsensitive);
+}
+
+void TDataDstAbs::MeasureWidth(IValueCanvas* canvas, int& width, TDataTextType textType) {
+  width = canvas->GetTextWidth(GetTextByType(textType));
+}
+
+void TDataDstAbs::MeasureLineWidth(IValueCanvas* canvas, int& width, TDataTextType textType) {
+  width = canvas->GetMaxLineWidth(GetTextByType(textType));
+}
+
+void TDataDstAbs::AddValue(TDataDstAbs*, bool, bool) {}
+
+bool TDataDstAbs::IsReference() { return false; }
+
+void TDataDstAbs::RefreshReference() {}
+
+void TDataDstAbs::AssignValue(TJsonValue* source, TDataDefinition* definition) {
+  if (!source) return;
+  if (!FDefinition) FDefinition = definition;
+  SetText(source->GetString());
+  // A member's key cannot change while it stands in an object.
+  if (!HasParent()) SetKey(source->GetKey());
+  auto* sourceValue = dynamic_cast<TDataDstAbs*>(source);
+  if (!sourceValue) return;
+  if (TFieldExtensionAbs* sourceExtension = sourceValue->GetExtension()) {
+    TFieldExtensionAbs* extension = GetExtension();
+    if (extension)
+      extension->TJsonValue::Clear();
+    else
+      extension = GetOrCreateExtension(sourceExtension->GetKey());
+    sourceExtension->CopyTo(extension);
+  } else {
+    FreeExtension();
+  }
+  if (sourceValue->HasBeforeValue()) GetBeforeValue()->AssignValue(sourceValue->GetBeforeValue(), definition);
+}
+
+void TDataDstAbs::Clear() {
+  SetText(QString());
+  if (TFieldExtensionAbs* extension = GetExtension()) extension->TJsonValue::Clear();
+}
+
+IDataEditComponent* TDataDstAbs::CreateEditComponent(TPComponent* owner, int mode) {
+  TDataDefinition* definition = FDefinition;
+  if (!definition && FField) definition = FField->GetFieldDefinition();
+  if (!definition || !definition->Domain) return nullptr;
+  IDataEditComponent* component = definition->Domain->GetComponentEdit(definition, owner, mode);
+  if (component) component->SetShowPreviousValue(FAdjustState);
+  return component;
+}
+
+bool TDataDstAbs::Validate(IErrorReason*& reason) {
+  if (FRare && FRare->storedReason) {
+    reason = FRare->storedReason;
+    return false;
+  }
+  if (IsRequiredSatisfied()) {
+    reason = nullptr;
+    return true;
+  }
+  TRareState* rare = Rare();
+  FreeAndNil(rare->missingReason);
+  rare->missingReason = TErrorReason::CreateFor(this, QStringLiteral("brak wymaganej wartości"), 5);
+  reason = rare->missingReason;
+  return false;
+}
+
+TRowConditionAbs* TDataDstAbs::CreateEqualCondition(int comparison) {
+  const auto& hook = DataModelHooks().createEqualCondition;
+  if (!hook) throw PException(QStringLiteral("Filter conditions are not available."));
+  return hook(FField, FField ? nullptr : FDefinition, this, comparison);
+}
+
+int TDataDstAbs::CompareWith(TDataDstAbs* other, int mode) {
+  switch (mode) {
+    case 0: return CompareTextLocale(GetText(), other ? other->GetText() : QString());
+    case 1: return CompareTextLocale(GetDisplayTextPlain(), other ? other->GetDisplayTextPlain() : QString());
+    default: return 0;
+  }
+}
+
+void TDataDstAbs::ApplyDefault() {
+  if (!FDefinition || IsComputed() || FDefinition->DefaultText.isEmpty()) return;
+  const QString text = ExpandPlainTextVariables(FDefinition->DefaultText);
+  if (!text.isEmpty()) SetText(text);
+}
+
+TDataDstAbs* TDataDstAbs::GetContentValue() { return this; }
+
+bool TDataDstAbs::IsRequiredSatisfied() {
+  return !(FDefinition && FDefinition->Required && IsEmpty() && FAdjustState != 2);
+}
+
+TFieldExtensionAbs* TDataDstAbs::GetOrCreateExtension(const QString& key) {
+  TRareState* rare = Rare();
+  if (!rare->extension) {
+    rare->extension = CreateExtension();
+    rare->extension->SetKey(key);
+    rare->extension->SetDontAddToParent(true);
+  }
+  return rare->extension;
+}
+
+bool TDataDstAbs::CanEdit() {
+  return FDefinition && !IsComputed() && !FDefinition->Calculated && FOwnerRow;
+}
+
+void TDataDstAbs::FreeExtension() {
+  if (FRare) FreeAndNil(FRare->extension);
+}
+
+void TDataDstAbs::AssignExtension(TDataEditValuesAbs* map) {
+  if (TFieldExtensionAbs* extension = GetExtension()) extension->FillEditMap(map);
+}
+
+bool TDataDstAbs::IsForced() { return false; }
+
+TTableRowDstAbs* TDataDstAbs::GetRelatedRow() { return nullptr; }
+
+bool TDataDstAbs::IsComputed() { return false; }
+
+void TDataDstAbs::PaintOnCanvas(const TUnitRect& rect, IValueCanvas* canvas, int horizontalAlign,
+                                int verticalAlign, IValueCanvas* measuring) {
+  if (!canvas) return;
+  canvas->DrawRichTextUnits(rect, GetPrintText(), measuring, horizontalAlign, verticalAlign);
+}
+
+// --- binding -----------------------------------------------------------------------------------
+
+void TDataDstAbs::AttachToRow(TTableRowDstAbs* row, TFieldDstAbs* field) {
+  FOwnerRow = row;
+  if (field) BindField(field);
+  row->AddChild(this);
+}
+
+void TDataDstAbs::AttachToRowAs(TTableRowDstAbs* row, TFieldDstAbs* field, const QString& key) {
+  FOwnerRow = row;
+  SetKey(key.isEmpty() && field ? field->GetName() : key);
+  row->AddChild(this);
+  BindField(field);
+}
+
+void TDataDstAbs::BindField(TFieldDstAbs* field) {
+  FField = field;
+  if (!field) return;
+  // A member keeps the key it was added under.
+  if (!HasParent()) SetKey(field->GetName());
+  FDefinition = field->GetFieldDefinition();
+}
+
+void TDataDstAbs::BindToRow(TTableRowDstAbs* row, TDataDefinition* definition) {
+  FOwnerRow = row;
+  if (!HasParent() && definition) SetKey(definition->Name);
+  FDefinition = definition;
+}
+
+void TDataDstAbs::SetDefinition(TDataDefinition* definition) {
+  if (definition == FDefinition) return;
+  if (FOwnsDefinition) {
+    delete FDefinition;
+    FOwnsDefinition = false;
+  }
+  FDefinition = definition;
+}
+
+TDataEditValuesAbs* TDataDstAbs::GetEditMap() const { return FRare ? FRare->editMap : nullptr; }
+
+void TDataDstAbs::SetEditMap(TDataEditValuesAbs* map) {
+  if (map || FRare) Rare()->editMap = map;
+}
+
+TFieldExtensionAbs* TDataDstAbs::GetExtension() const { return FRare ? FRare->extension : nullptr; }
+
+TCacheLayoutTableAbs* TDataDstAbs::GetLayoutCache() const { return FRare ? FRare->layoutCache : nullptr; }
+
+void TDataDstAbs::SetLayoutCache(TCacheLayoutTableAbs* cache) {
+  if (!cache && !FRare) return;
+  TRareState* rare = Rare();
+  rare->layoutCache = cache;
+  if (rare->beforeCopy) rare->beforeCopy->SetLayoutCache(cache);
+  if (rare->correctionCopy) rare->correctionCopy->SetLayoutCache(cache);
+}
+
+// --- copies ------------------------------------------------------------------------------------
+
+bool TDataDstAbs::HasBeforeValue() const { return FRare && FRare->beforeCopy; }
+
+TDataDstAbs* TDataDstAbs::MakeCopy(bool correction) {
+  auto* copy = static_cast<TDataDstAbs*>(CreateLike());
+  copy->SetDefinition(FDefinition);
+  if (FDefinition) copy->SetKey(FDefinition->Name);
+  copy->SetDontAddToParent(true);
+  copy->FIsBeforeCopy = !correction;
+  copy->FIsCorrectionCopy = correction;
+  copy->Rare()->ownerValue = this;
+  copy->SetLayoutCache(GetLayoutCache());
+  return copy;
+}
+
+TDataDstAbs* TDataDstAbs::GetBeforeValue() {
+  TRareState* rare = Rare();
+  if (!rare->beforeCopy) rare->beforeCopy = MakeCopy(false);
+  return rare->beforeCopy;
+}
+
+TDataDstAbs* TDataDstAbs::GetAlternateValue() {
+  TRareState* rare = Rare();
+  if (!rare->correctionCopy) rare->correctionCopy = MakeCopy(true);
+  return rare->correctionCopy;
+}
+
+TDataDstAbs* TDataDstAbs::GetOwnerValue() const { return FRare ? FRare->ownerValue : nullptr; }
+
+TDataDstAbs* TDataDstAbs::CreateCopy() {
+  TDataDstAbs* copy = FDefinition ? FDefinition->CreateValue() : static_cast<TDataDstAbs*>(CreateLike());
+  copy->AssignValue(this, FDefinition);
+  return copy;
+}
+
+TDataDstAbs* TDataDstAbs::CloneWithDefinition() {
+  auto* copy = static_cast<TDataDstAbs*>(CreateLike());
+  if (FDefinition) {
+    copy->SetDefinition(FDefinition->CopyTo(nullptr));
+    copy->SetOwnsDefinition(true);
+  }
+  return copy;
+}
+
+QString TDataDstAbs::GetTextByType(TDataTextType type) {
+  switch (type) {
+    case dttString: return GetString();
+    case dttDisplay: return GetDisplayTextPlain();
+    case dttPrint: return GetPrintText();
+  }
+  return GetText();
+}
+
+// --- listeners and states ----------------------------------------------------------------------
+
+void TDataDstAbs::RegisterListener(TDataValueChangeListenerAbs* listener) {
+  if (!listener) return;
+  TRareState* rare = Rare();
+  if (!rare->listeners) rare->listeners = PNew<TListenerList>();
+  rare->listeners->RegisterListener(listener);
+}
+
+void TDataDstAbs::UnregisterListener(TDataValueChangeListenerAbs* listener) {
+  if (FRare && FRare->listeners && listener) FRare->listeners->UnRegisterListener(listener);
+}
+
+QList<TDataValueChangeListenerAbs*> TDataDstAbs::ListenerSnapshot() const {
+  QList<TDataValueChangeListenerAbs*> result;
+  if (!FRare || !FRare->listeners) return result;
+  const QList<TListenerObjectAbstract*> items = FRare->listeners->Items();
+  result.reserve(items.size());
+  for (TListenerObjectAbstract* item : items) result.append(static_cast<TDataValueChangeListenerAbs*>(item));
+  return result;
+}
+
+void TDataDstAbs::NotifyValueChanged() {
+  if (!FRare || !FRare->listeners) return;
+  for (TDataValueChangeListenerAbs* listener : ListenerSnapshot()) {
+    if (FRare->listeners->Contains(listener)) listener->ValueChanged();
+  }
+}
+
+void TDataDstAbs::SetReadOnly(bool readOnly) {
+  if (readOnly == FReadOnly) return;
+  FReadOnly = readOnly;
+  for (TDataValueChangeListenerAbs* listener : ListenerSnapshot()) {
+    if (FRare->listeners->Contains(listener)) listener->ReadOnlyChanged(readOnly);
+  }
+}
+
+void TDataDstAbs::SetInvalid(bool invalid) {
+  if (invalid == FInvalid) return;
+  FInvalid = invalid;
+  for (TDataValueChangeListenerAbs* listener : ListenerSnapshot()) {
+    if (FRare->listeners->Contains(listener)) listener->ValidityChanged(invalid);
+  }
+  if (!invalid) ClearErrors();
+}
+
+bool TDataDstAbs::CheckValid() {
+  IErrorReason* reason = nullptr;
+  SetInvalid(!Validate(reason));
+  return !FInvalid;
+}
+
+void TDataDstAbs::ClearErrors() {
+  if (!FRare) return;
+  FreeAndNil(FRare->storedReason);
+  FreeAndNil(FRare->missingReason);
+}
+
+void TDataDstAbs::SetError(const QString& message, quint8 level) {
+  TRareState* rare = Rare();
+  if (rare->storedReason)
+    rare->storedReason->SetReason(this, message, level);
+  else
+    rare->storedReason = TErrorReason::CreateExternal(this, message, level);
+}
+
+IErrorReason* TDataDstAbs::GetStoredError() const { return FRare ? FRare->storedReason : nullptr; }
+
+IErrorReason* TDataDstAbs::GetMissingValueReason() const { return FRare ? FRare->missingReason : nullptr; }
+
+bool TDataDstAbs::DiffersFrom(TDataDstAbs* other) { return other && CompareWith(other, 0) != 0; }
+
+QString TDataDstAbs::GetExtensionDisplayText() {
+  TFieldExtensionAbs* extension = GetExtension();
+  return extension ? extension->GetHintText() : QString();
+}
+
+// --- corrections -------------------------------------------------------------------------------
+
+void TDataDstAbs::SetAdjustMode(int mode) {
+  const quint8 kind = FDefinition ? FDefinition->GetAdjustKind() : 1;
+  switch (mode) {
+    case 0: FAdjustState = 0; break;
+    case 1:
+      if (kind == 1) {
+        FAdjustState = 1;
+      } else {
+        FAdjustState = 0;
+        SetReadOnly(true);
+      }
+      break;
+    case 2: FAdjustState = kind; break;
+    default: break;
+  }
+  for (TDataValueChangeListenerAbs* listener : ListenerSnapshot()) {
+    if (FRare->listeners->Contains(listener)) listener->AdjustStateChanged(FAdjustState);
+  }
+  if (FAdjustState == 2) RecalcCorrection(false);
+}
+
+void TDataDstAbs::RecalcCorrection(bool fromResult) {
+  if (dynamic_cast<TTableDstAbs*>(this)) return;
+  // From the result: value = result - before; otherwise: result = before + value.
+  TDataDstAbs* target = fromResult ? this : GetAlternateValue();
+  TDataDstAbs* before = GetBeforeValue();
+  TDataDstAbs* second = fromResult ? GetAlternateValue() : this;
+  const QString previousText = target->GetText();
+  target->FChangeGuard = true;
+  try {
+    target->SetText(QString());
+    target->AddValue(before, fromResult, false);
+    target->AddValue(second, false, false);
+  } catch (...) {
+    target->FChangeGuard = false;
+    throw;
+  }
+  if (target->GetText() != previousText) {
+    target->ReSetWithoutGuard(previousText);
+  } else {
+    target->FChangeGuard = false;
+  }
+}
+
+// Sets the computed text once more with change handling, so that listeners see one change.
+void TDataDstAbs::ReSetWithoutGuard(const QString& previousText) {
+  const QString finalText = GetText();
+  try {
+    TJsonValue::SetText(finalText.isEmpty() ? previousText : QString());
+  } catch (...) {
+    FChangeGuard = false;
+    throw;
+  }
+  FChangeGuard = false;
+  SetText(finalText);
+}
+
+quint8 TDataDstAbs::GetRowCountKind() { return FRowCountKind; }
+
+// --- measuring ---------------------------------------------------------------------------------
+
+bool TDataDstAbs::MeasureManyRowWidth(IValueCanvas*, TDataTextType, int&) { return false; }
+
+void TDataDstAbs::MeasureText(TColStatistic* statistic, IValueCanvas* canvas, TDataTextType textType) {
+  int width = 0;
+  if (!MeasureManyRowWidth(canvas, textType, width)) width = canvas->GetMaxWordWidth(GetTextByType(textType));
+  if (width > statistic->MaxWidthWord) {
+    statistic->MaxWidthWord = width;
+    if (statistic->MaxWidth < width) statistic->MaxWidth = width;
+  }
+}
+
+void TDataDstAbs::MeasureManyRowValue(TManyRowMeasure& measure, IValueCanvas* canvas, TDataTextType textType) {
+  int ignored = 0;
+  if (MeasureManyRowWidth(canvas, textType, ignored)) return;
+  int width = 0;
+  MeasureLineWidth(canvas, width, textType);
+  if (width > measure.MaxWidth) {
+    measure.TotalWidth += width - measure.MaxWidth;
+    measure.MaxWidth = width;
+  }
+}
+
+// --- helpers -----------------------------------------------------------------------------------
+
+qint64 TDataDstAbs::TextToInt64(const QString& text) {
+  bool ok = false;
+  const qint64 value = text.toLongLong(&ok);
+  return ok ? value : 0;
+}
+
+quint8 ToRowCount(const QString& text) {
+  const qsizetype dot = text.indexOf(QLatin1Char('.'));
+  bool ok = false;
+  const qint64 id = (dot < 0 ? text : text.left(dot)).toLongLong(&ok);
+  switch (ok ? id : 0) {
+    case 124: return 1;
+    case 125: return 3;
+    case 126: return 2;
+    case 127: return 4;
+    case 204: return 5;
+    default: break;
+  }
+  ShowInfo(QStringLiteral("Nie ustalono DataBaseAbstract -> ToRowCount ") + text);
+  return 1;
+}

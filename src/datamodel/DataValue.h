@@ -1,0 +1,269 @@
+#pragma once
+// One typed value of one field: a JSON node whose key is the field name and whose text is the
+// value, with its definition, owner row, listeners, states, error reasons, an optional field
+// extension (written after it as "_f_" + field name), and lazily made before and correction
+// copies. Every value class, row and table derives from TDataDstAbs.
+//
+// Values are the hot path of every browse: a plain value carries its owner row, definition,
+// field, one pointer to rarely used state (made on first need) and a few flag bytes.
+
+#include <QtCore/QList>
+#include <QtCore/QRect>
+#include <QtCore/QString>
+
+#include "datamodel/DataModelServices.h"
+#include "foundation/Json.h"
+#include "foundation/libGlobalType.h"
+#include "platform/PLists.h"
+
+class TDataDefinition;
+class TFieldDstAbs;
+class TTableRowDstAbs;
+class TDataEditValuesAbs;
+class TDataValueChangeListenerAbs;
+class TListenerList;
+class IErrorReason;
+class TErrorReason;
+class TCacheLayoutTableAbs;
+class TColStatistic;
+class TPComponent;
+
+// Arguments of display formatting (a language pair for translated texts); empty for none.
+using TFormatArgs = QList<qint64>;
+
+// Widths that a grid gathers while measuring many-row cells.
+struct TManyRowMeasure {
+  int MaxWidth = 0;
+  int TotalWidth = 0;
+};
+
+// A JSON object attached to a value (comment, forced value) and written after it as the member
+// "_f_" + field name.
+class TFieldExtensionAbs : public TJsonValue {
+public:
+  // Caption of the editor's menu item that opens the extension dialog.
+  virtual QString GetMenuCaption() = 0;
+  // Adds the extension's member values to an edit map, so that a dialog can edit them.
+  virtual void FillEditMap(TDataEditValuesAbs* map) = 0;
+  // Creates the standard members that are missing.
+  virtual void EnsureMembers() = 0;
+  // Adjusts a dialog's map before it is shown; returns the extension.
+  virtual TFieldExtensionAbs* PrepareEditMap(TDataEditValuesAbs* map) = 0;
+  // The hint an editor shows.
+  virtual QString GetHintText() = 0;
+};
+
+class TJSONDstValueAbs : public TJsonValue {
+public:
+  virtual void PaintCell(const QRect& rect, IValueCanvas* canvas) = 0;
+  virtual void SetOwner(TTableRowDstAbs* row, TFieldDstAbs* field) = 0;
+};
+
+class TDataDstAbs : public TJSONDstValueAbs {
+public:
+  TDataDstAbs();
+  ~TDataDstAbs() override;
+
+  // --- replaced operations of the JSON node --------------------------------------------------
+  // The hub of editing: stores the text, keeps before and correction copies in step,
+  // re-validates an invalid value, lets the edit map run its change handling and tells the
+  // listeners. Nothing happens when the text does not change.
+  void SetText(const QString& text) override;
+  // The extension's pair when it has something to write.
+  QString GetExtraJson() const override;
+  // A value with a comment is written even when its own text is empty.
+  bool IsNullOrEmpty() const override;
+  // A new value of the class the definition's domain chooses, keyed by the definition's name.
+  TJsonValue* CreateLike() const override;
+  bool IsFieldValue() const override { return true; }
+  TJsonValue* GetFieldExtension() const override;
+
+  // --- value operations -----------------------------------------------------------------------
+  // Draws the display text at the theme's text margin, 2 pixels down, clipped to the cell.
+  void PaintCell(const QRect& rect, IValueCanvas* canvas) override;
+  // Owner row and field (BindField); does not add the value to the row.
+  void SetOwner(TTableRowDstAbs* row, TFieldDstAbs* field) override;
+  virtual double GetAsFloat();
+  // Ignored while the value is forced.
+  virtual void SetAsFloat(double value);
+  // A new simple (comment) extension bound to the value.
+  virtual TFieldExtensionAbs* CreateExtension();
+  // The extension prepares the map; the caller guarantees that the extension exists.
+  virtual TFieldExtensionAbs* ApplyToExtension(TDataEditValuesAbs* map);
+  // AssignValue; the script name (who asked) is not used here.
+  virtual void AssignFrom(TJsonValue* source, TDataDefinition* definition, const QString& scriptName);
+  QString GetDisplayTextPlain();
+  virtual QString GetDisplayText(const TFormatArgs& args = TFormatArgs());
+  virtual QString GetPrintText(const TFormatArgs& args = TFormatArgs());
+  // The stored text as where texts use it.
+  virtual QString GetRawText();
+  // Quick search by the definition's search mode.
+  virtual bool MatchesSearchText(const QString& search);
+  virtual void MeasureWidth(IValueCanvas* canvas, int& width, TDataTextType textType);
+  virtual void MeasureLineWidth(IValueCanvas* canvas, int& width, TDataTextType textType);
+  // Numeric values add (or take away) the other's amount; nothing here.
+  virtual void AddValue(TDataDstAbs* other, bool subtract, bool asText);
+  // Values that refer to a row of another option.
+  virtual bool IsReference();
+  virtual void RefreshReference();
+  virtual void AssignValue(TJsonValue* source, TDataDefinition* definition);
+  // SetText(''), then the extension's Clear.
+  virtual void Clear();
+  // The editor the definition's domain makes for this value, showing its adjust state; may be
+  // nullptr (parameter values). Raises without definition and field.
+  virtual IDataEditComponent* CreateEditComponent(TPComponent* owner, int mode);
+  // False with the reason (stored, or "brak wymaganej wartości" when required and empty).
+  virtual bool Validate(IErrorReason*& reason);
+  // An equality condition on the value's field or definition holding this value.
+  virtual TRowConditionAbs* CreateEqualCondition(int comparison);
+  // Negative, 0 or positive as this value sorts before, equal to or after the other.
+  // Mode 0 the stored texts, mode 1 the display texts (locale-aware, ignoring case), else 0.
+  virtual int CompareWith(TDataDstAbs* other, int mode);
+  // The definition's default, expanded, unless computed.
+  virtual void ApplyDefault();
+  virtual TDataDstAbs* GetContentValue();
+  virtual void AfterAssign() {}
+  virtual bool IsRequiredSatisfied();
+  // The extension, made on first request under the given key.
+  TFieldExtensionAbs* GetOrCreateExtension(const QString& key);
+  // A definition, not computed, not calculated, and an owner row.
+  virtual bool CanEdit();
+  void FreeExtension();
+  virtual void AssignExtension(TDataEditValuesAbs* map);
+  virtual bool IsForced();
+  virtual TTableRowDstAbs* GetRelatedRow();
+  virtual bool IsComputed();
+  // The print text as rich text into a rectangle in 1/10000 mm.
+  virtual void PaintOnCanvas(const TUnitRect& rect, IValueCanvas* canvas, int horizontalAlign,
+                             int verticalAlign, IValueCanvas* measuring);
+
+  // --- binding --------------------------------------------------------------------------------
+  void AttachToRow(TTableRowDstAbs* row, TFieldDstAbs* field);
+  void AttachToRowAs(TTableRowDstAbs* row, TFieldDstAbs* field, const QString& key);
+  // Field, and from it key and definition.
+  void BindField(TFieldDstAbs* field);
+  // Owner row, key and definition; no AddChild.
+  void BindToRow(TTableRowDstAbs* row, TDataDefinition* definition);
+
+  TTableRowDstAbs* GetOwnerRow() const { return FOwnerRow; }
+  void SetOwnerRow(TTableRowDstAbs* row) { FOwnerRow = row; }
+  TDataDefinition* GetDefinition() const { return FDefinition; }
+  // Does not own it unless SetOwnsDefinition follows.
+  void SetDefinition(TDataDefinition* definition);
+  bool OwnsDefinition() const { return FOwnsDefinition; }
+  void SetOwnsDefinition(bool owns) { FOwnsDefinition = owns; }
+  TFieldDstAbs* GetField() const { return FField; }
+  TDataEditValuesAbs* GetEditMap() const;
+  void SetEditMap(TDataEditValuesAbs* map);
+  TFieldExtensionAbs* GetExtension() const;
+  TCacheLayoutTableAbs* GetLayoutCache() const;
+  // On the value and both copies.
+  void SetLayoutCache(TCacheLayoutTableAbs* cache);
+
+  // --- copies ---------------------------------------------------------------------------------
+  bool HasBeforeValue() const;
+  // The value as read ("_before"), made on first request.
+  TDataDstAbs* GetBeforeValue();
+  // The corrected result of a correction document, made on first request.
+  TDataDstAbs* GetAlternateValue();
+  bool IsBeforeCopy() const { return FIsBeforeCopy; }
+  bool IsCorrectionCopy() const { return FIsCorrectionCopy; }
+  // The value a copy belongs to.
+  TDataDstAbs* GetOwnerValue() const;
+  // A new value of the definition assigned from this one.
+  TDataDstAbs* CreateCopy();
+  // CreateLike with a private copy of the definition.
+  TDataDstAbs* CloneWithDefinition();
+
+  QString GetTextByType(TDataTextType type);
+
+  // --- listeners and states -------------------------------------------------------------------
+  void RegisterListener(TDataValueChangeListenerAbs* listener);
+  void UnregisterListener(TDataValueChangeListenerAbs* listener);
+  void NotifyValueChanged();
+  bool IsReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool readOnly);
+  bool IsInvalid() const { return FInvalid; }
+  void SetInvalid(bool invalid);
+  // Stores the outcome of Validate as the invalid flag; true when valid.
+  bool CheckValid();
+  void ClearErrors();
+  // A reason set from outside; Validate reports it while it is present.
+  void SetError(const QString& message, quint8 level);
+  IErrorReason* GetStoredError() const;
+  IErrorReason* GetMissingValueReason() const;
+  bool DiffersFrom(TDataDstAbs* other);
+  QString GetExtensionDisplayText();
+
+  // --- corrections ----------------------------------------------------------------------------
+  quint8 GetAdjustState() const { return FAdjustState; }
+  // Sets the state without telling anybody (the "_before" reader).
+  void SetAdjustStateSilently(quint8 state) { FAdjustState = state; }
+  // Passes a row's adjust mode to the value: 0 state 0; 1 by the adjust kind (kinds 0 and 2
+  // also make the value read-only); 2 state = adjust kind; other modes keep the state.
+  void SetAdjustMode(int mode);
+  // Keeps result = before + correction in step (adjust state 2).
+  void RecalcCorrection(bool fromResult);
+  // Set while a script's change of this value is being applied.
+  bool IsChangedByScript() const { return FChangedByScript; }
+
+  // --- row counts -----------------------------------------------------------------------------
+  // The value's own kind when set, else 0; option and table values answer more.
+  virtual quint8 GetRowCountKind();
+  void SetRowCountKind(quint8 kind) { FRowCountKind = kind; }
+
+  // --- measuring ------------------------------------------------------------------------------
+  void MeasureText(TColStatistic* statistic, IValueCanvas* canvas, TDataTextType textType);
+  void MeasureManyRowValue(TManyRowMeasure& measure, IValueCanvas* canvas, TDataTextType textType);
+
+  // --- painting flags of two-currency grids ---------------------------------------------------
+  bool IsTwoCurrency() const { return FTwoCurrency; }
+  void SetTwoCurrency(bool flag) { FTwoCurrency = flag; }
+  quint8 GetCurrencyDisplayMode() const { return FCurrencyDisplayMode; }
+  void SetCurrencyDisplayMode(quint8 mode) { FCurrencyDisplayMode = mode; }
+
+  // Decimal conversion; 0 for an empty or unreadable text.
+  static qint64 TextToInt64(const QString& text);
+  // The process-wide empty value that Get-style look-ups answer.
+  static TDataDstAbs* GetEmptyValue();
+
+protected:
+  // Multi-row values measure their single value or the widest of their values here; answers
+  // whether the value is one.
+  virtual bool MeasureManyRowWidth(IValueCanvas* canvas, TDataTextType textType, int& width);
+  // Every listener, in registration order (a copy: listeners may leave meanwhile).
+  QList<TDataValueChangeListenerAbs*> ListenerSnapshot() const;
+
+private:
+  // State that most values never need, made on first write.
+  struct TRareState;
+  TRareState* Rare();
+  TDataDstAbs* MakeCopy(bool correction);
+  void ReSetWithoutGuard(const QString& previousText);
+
+  TTableRowDstAbs* FOwnerRow = nullptr;
+  TDataDefinition* FDefinition = nullptr;
+  TFieldDstAbs* FField = nullptr;
+  TRareState* FRare = nullptr;
+  quint8 FAdjustState = 0;
+  quint8 FRowCountKind = 0;
+  quint8 FCurrencyDisplayMode = 0;
+  bool FOwnsDefinition : 1 = false;
+  bool FInvalid : 1 = false;
+  bool FReadOnly : 1 = false;
+  bool FIsBeforeCopy : 1 = false;
+  bool FIsCorrectionCopy : 1 = false;
+  bool FChangedByScript : 1 = false;
+  bool FChangeGuard : 1 = false;
+  bool FTwoCurrency : 1 = false;
+};
+
+// A list of values, owning them or not as its creator asks.
+class TDataList : public TPObjectListOf<TDataDstAbs> {
+public:
+  explicit TDataList(bool ownsValues) : TPObjectListOf<TDataDstAbs>(ownsValues) {}
+  TDataDstAbs* GetItem(int index) const { return Items(index); }
+};
+
+// Kind 1..5 of a "row_count" constant item; any other id is told and gives 1.
+quint8 ToRowCount(const QString& text);

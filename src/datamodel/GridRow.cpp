@@ -1,0 +1,321 @@
+#include "datamodel/GridRow.h"
+
+#include "datamodel/DataDefinition.h"
+#include "datamodel/DataModelText.h"
+#include "datamodel/SysTables.h"
+#include "foundation/libMessages.h"
+
+// --- IGridColumn -------------------------------------------------------------------------------
+
+IGridColumn::~IGridColumn() { delete FActions; }
+
+bool IGridColumn::IsSortable() { return !(Definition && Definition->DontSearch); }
+
+void IGridColumn::AddAction(TOptionAction* action) {
+  if (!FActions) FActions = PNew<TPObjectListOf<TOptionAction>>(true);
+  FActions->Add(action);
+}
+
+void IGridColumn::ClearActions() {
+  if (FActions) FActions->Clear();
+}
+
+bool IGridColumn::HasActions() const { return FActions && !FActions->IsEmpty(); }
+
+void IGridColumn::RemoveActionsById(qint64 actionId) {
+  if (!FActions) return;
+  for (int i = FActions->Count() - 1; i >= 0; --i) {
+    TSysActionDst* action = FActions->Items(i)->GetAction();
+    if (action && action->GetRowId() == actionId) FActions->Delete(i);
+  }
+}
+
+// --- TGridColumnList ---------------------------------------------------------------------------
+
+TGridColumnList::TGridColumnList(bool ownsColumns) : FColumns(ownsColumns) {}
+
+TGridColumnList::~TGridColumnList() { Clear(); }
+
+int TGridColumnList::Add(IGridColumn* column) {
+  if (!column) return 0;
+  if (FByName.contains(column->Name)) {
+    if (!column->Name.isEmpty() && FColumns.OwnsObjects()) delete column;
+    return 0;
+  }
+  FColumns.Add(column);
+  FByName.insert(column->Name, column);
+  return 1;
+}
+
+void TGridColumnList::Clear() {
+  FByName.clear();
+  FColumns.Clear();
+}
+
+IGridColumn* TGridColumnList::GetColumn(int index) const {
+  return index >= 0 && index < FColumns.Count() ? FColumns.Items(index) : nullptr;
+}
+
+IGridColumn* TGridColumnList::FindByName(const QString& name) const { return FByName.value(name); }
+
+IGridColumn* TGridColumnList::FindByFieldName(const QString& name) const {
+  for (IGridColumn* column : FColumns) {
+    const QString& columnName = column->Definition ? column->Definition->Name : column->Name;
+    if (SameTextIgnoreCase(columnName, name)) return column;
+  }
+  return nullptr;
+}
+
+int TGridColumnList::IndexOfName(const QString& name) const {
+  for (int i = 0; i < FColumns.Count(); ++i) {
+    if (SameTextIgnoreCase(FColumns.Items(i)->Name, name)) return i;
+  }
+  return -1;
+}
+
+IGridColumn* TGridColumnList::FindByFieldAndOwner(const QString& fieldName, const QString& ownerName) const {
+  for (IGridColumn* column : FColumns) {
+    if (column->FieldName == fieldName && column->OwnerName == ownerName) return column;
+  }
+  return nullptr;
+}
+
+void TGridColumnList::Move(int from, int to) { FColumns.Move(from, to); }
+
+void TGridColumnList::Delete(int index) {
+  IGridColumn* column = GetColumn(index);
+  if (!column) return;
+  if (FByName.value(column->Name) == column) FByName.remove(column->Name);
+  FColumns.Delete(index);
+}
+
+void TGridColumnList::ResetColumns() {
+  for (IGridColumn* column : FColumns) column->GetCaption();
+}
+
+// --- IGridRow ----------------------------------------------------------------------------------
+
+IGridRow::IGridRow() : FColumnValues(PNew<TDataRowMap>(true)), FNamedValues(PNew<TDataRowMap>(false)) {}
+
+IGridRow::~IGridRow() {
+  delete FNamedValues;
+  delete FColumnValues;
+  if (FOwnsRow) delete FRow;
+}
+
+TGridColumnList* IGridRow::GetColumns() { return FGridData ? FGridData->GetColumnList() : nullptr; }
+
+TDataDstAbs* IGridRow::FindValueByName(const QString& name) {
+  if (TGridColumnList* columns = GetColumns()) {
+    if (IGridColumn* column = columns->FindByName(name)) {
+      if (TDataDstAbs* value = GetValueForColumn(column)) return value;
+    }
+  }
+  if (TDataDstAbs* value = FColumnValues->GetValueByName(name)) return value;
+  return FRow ? FRow->FindValueByPath(name) : nullptr;
+}
+
+void IGridRow::CreateColumnValues(TGridColumnList* columns) {
+  if (!columns) return;
+  for (int i = 0; i < columns->GetCount(); ++i) {
+    IGridColumn* column = columns->GetColumn(i);
+    if (!column->Definition) continue;
+    TDataDefinition* definition = column->Definition->CopyTo(nullptr);
+    TDataDstAbs* value = definition->CreateValue();
+    value->SetDefinition(definition);
+    value->SetOwnsDefinition(true);
+    value->SetKey(column->Name);
+    FColumnValues->AddNamed(column->Name, value);
+  }
+}
+
+void IGridRow::SetRow(TTableRowDstAbs* row) {
+  FRow = row;
+  FRowId = row ? row->GetRowId() : 0;
+}
+
+void IGridRow::SetGridData(TGridColumnHolderAbs* gridData) { FGridData = gridData; }
+
+bool IGridRow::MatchesSearchText(const QString& text, TGridColumnHolderAbs* columnHolder) {
+  TGridColumnList* columns = columnHolder ? columnHolder->GetColumnList() : nullptr;
+  for (int i = 0; i < FColumnValues->GetCount(); ++i) {
+    TDataDstAbs* value = FColumnValues->GetValue(i);
+    IGridColumn* column = columns ? columns->FindByName(value->GetKey()) : nullptr;
+    if (column && !column->IsSortable()) continue;
+    if (value->MatchesSearchText(text)) return true;
+  }
+  for (int i = 0; i < FNamedValues->GetCount(); ++i) {
+    if (FNamedValues->GetValue(i)->MatchesSearchText(text)) return true;
+  }
+  return FRow && FRow->MatchesSearchText(text, columnHolder, this);
+}
+
+void IGridRow::AddRowValues(IGridRow* other) {
+  TGridColumnList* columns = GetColumns();
+  if (!other || !columns) return;
+  for (int i = 0; i < columns->GetCount(); ++i) {
+    IGridColumn* column = columns->GetColumn(i);
+    if (!column->Definition || !column->Definition->IsCountable()) continue;
+    TDataDstAbs* source = other->FindValueByName(column->Name);
+    TDataDstAbs* target = GetValueForColumn(column);
+    if (source && target) target->AddValue(source, false, false);
+  }
+}
+
+QString IGridRow::GetJson() {
+  QString members;
+  if (FRow) {
+    const QString rowJson = FRow->GetJsonWithBefore(true, false);
+    if (rowJson.size() > 2) members = rowJson.mid(1, rowJson.size() - 2);
+  }
+  for (int i = 0; i < FColumnValues->GetCount(); ++i)
+    TJsonValue::AppendCommaItem(members, FColumnValues->GetValue(i)->GetPairJson());
+  return members.isEmpty() ? QString() : QLatin1Char('{') + members + QLatin1Char('}');
+}
+
+void IGridRow::ClearValues() { FNamedValues->Clear(); }
+
+TDataDstAbs* IGridRow::FindNamedValue(const QString& name) const { return FNamedValues->GetValueByName(name); }
+
+void IGridRow::AddNamedValue(const QString& name, TDataDstAbs* value) { FNamedValues->AddNamed(name, value); }
+
+void IGridRow::SetHeightMark(bool mark, int extra) {
+  FMark = mark;
+  Height = BaseHeight + extra;
+  LineHeight = BaseHeight + extra;
+}
+
+TJsonValue* IGridRow::GetRowLook() {
+  if (!FGridData) return nullptr;
+  const QString field = FGridData->GetRowLookFieldName();
+  if (field.isEmpty()) return nullptr;
+  TDataDstAbs* value = FindValueByName(field);
+  if (!value || !value->IsReference()) return nullptr;
+  TTableRowDstAbs* related = value->GetRelatedRow();
+  TJsonValue* looks = related ? related->FindChild(QStringLiteral("row_look")) : nullptr;
+  return looks && looks->GetKind() == jkArray ? looks->GetItem(0) : nullptr;
+}
+
+bool IGridRow::IsGridRowAdjusted() { return FRow && FRow->HasRowInfo() && FRow->GetRowInfo()->GetAdjust() == 2; }
+
+bool IGridRow::IsRowWrapped() const { return FRow && FRow->IsWrapped(); }
+
+// --- TSortUtils --------------------------------------------------------------------------------
+
+namespace {
+
+int GSortSessions = 0;
+bool GCycleMet = false;
+bool GCycleReported = false;
+QString GCyclePaths;
+
+}  // namespace
+
+TSortUtils::TSortSession::TSortSession() {
+  if (GSortSessions++ == 0) {
+    GCycleMet = false;
+    GCycleReported = false;
+    GCyclePaths.clear();
+  }
+}
+
+TSortUtils::TSortSession::~TSortSession() {
+  if (--GSortSessions > 0 || !GCycleMet || GCycleReported) return;
+  GCycleReported = true;
+  if (IsAdminUser())
+    ShowInfo(QStringLiteral("Zapętlenie przy sortwaniu przekroczyło 30 krotność. Groźba out of memory. "
+                            "Lista pól do sortowania: ") +
+             GCyclePaths);
+}
+
+void TSortUtils::ReportCycle(const QString& paths) {
+  if (GCycleMet) return;
+  GCycleMet = true;
+  GCyclePaths = paths;
+  // Inside a sort the message waits for its end; a lone comparison tells at once, once.
+  if (GSortSessions == 0 && !GCycleReported) {
+    GCycleReported = true;
+    if (IsAdminUser())
+      ShowInfo(QStringLiteral("Zapętlenie przy sortwaniu przekroczyło 30 krotność. Groźba out of memory. "
+                              "Lista pól do sortowania: ") +
+               paths);
+  }
+}
+
+int TSortUtils::CompareValues(TDataDstAbs* a, TDataDstAbs* b) {
+  if (a && b) return a->CompareWith(b, 1);
+  if (!a && !b) return 0;
+  return a ? 1 : -1;
+}
+
+int TSortUtils::CompareValue(TDataDstAbs* a, TDataDstAbs* b, int depth) {
+  QString paths;
+  if (a && a->GetDefinition()) paths = a->GetDefinition()->SortFields;
+  if (paths.isEmpty() && b && b->GetDefinition()) paths = b->GetDefinition()->SortFields;
+  if (!paths.isEmpty()) return CompareByPaths(a, b, depth, paths);
+  return CompareValues(a, b);
+}
+
+int TSortUtils::CompareByPaths(TDataDstAbs* a, TDataDstAbs* b, int depth, const QString& paths) {
+  if (!a || !b) return CompareValues(a, b);
+  if (depth >= MaxSortDepth) {
+    // The sort paths lead round in a circle: stop descending and compare the values themselves.
+    ReportCycle(paths);
+    return CompareValues(a, b);
+  }
+  if (paths.isEmpty()) return 0;
+  int result = 0;
+  const QStringList parts = paths.split(QLatin1Char(';'));
+  for (const QString& path : parts) {
+    TDataDstAbs* pa = a->GetOwnerRow() ? a->GetOwnerRow()->FindValueByPath(path) : nullptr;
+    TDataDstAbs* pb = b->GetOwnerRow() ? b->GetOwnerRow()->FindValueByPath(path) : nullptr;
+    if ((pa == a && pb == b) || !pa || !pb)
+      result = CompareValues(a, b);
+    else
+      result = CompareValue(pa, pb, depth + 1);
+    if (result != 0) break;
+  }
+  return result;
+}
+
+int TSortUtils::CompareByKeys(IGridRow* rowA, IGridRow* rowB, const QStringList& keys) {
+  for (const QString& key : keys) {
+    const int result = CompareValue(rowA ? rowA->FindValueByName(key) : nullptr,
+                                    rowB ? rowB->FindValueByName(key) : nullptr, 0);
+    if (result != 0) return result;
+  }
+  return 0;
+}
+
+int TSortUtils::CompareRows(TDataDstAbs* valueA, TDataDstAbs* valueB, IGridRow* rowA, IGridRow* rowB,
+                            const QStringList& keys, bool ascending) {
+  int result = CompareValue(valueA, valueB, 0);
+  if (result == 0) result = CompareByKeys(rowA, rowB, keys);
+  if (result == 0) {
+    const QString id = QStringLiteral("id");
+    result = CompareValues(rowA ? rowA->FindValueByName(id) : nullptr, rowB ? rowB->FindValueByName(id) : nullptr);
+  }
+  return ascending ? result : -result;
+}
+
+// --- TStatisticColumnList ----------------------------------------------------------------------
+
+TStatisticColumnList::~TStatisticColumnList() { qDeleteAll(FStatistics); }
+
+TColStatistic* TStatisticColumnList::GetStatistic(const QString& columnName) const {
+  return FStatistics.value(columnName);
+}
+
+void TStatisticColumnList::SetStatistic(const QString& columnName, TColStatistic* statistic) {
+  TColStatistic* previous = FStatistics.take(columnName);
+  if (previous != statistic) delete previous;
+  FStatistics.insert(columnName, statistic);
+}
+
+void AddRowToList(TPObjectList* list, TPObject* row) {
+  if (list) list->Add(row);
+}
+
+TPObject* GetListItem(TPObjectList* list, int index) {
+  return list && index >= 0 && index < list->Count() ? list->GetIndex(index) : nullptr;
+}

@@ -1,0 +1,208 @@
+#pragma once
+// Grid lines over table rows, the columns they are read by, the multi-field row comparison that
+// sorts them, and per-column width statistics.
+
+#include <QtCore/QHash>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include "datamodel/TableRow.h"
+#include "foundation/libGlobalType.h"
+
+class TSysActionDst;
+class TGridColumnCompData;
+class IGridColumn;
+
+// One action of a grid column (or of an option's action map): the system action row, its
+// order and the layout entry it came from.
+class TOptionAction : public TPObject {
+public:
+  TOptionAction(TSysActionDst* action, qint64 orderNo, TJsonValue* layout)
+      : FAction(action), FOrderNo(orderNo), FLayout(layout) {}
+  TSysActionDst* GetAction() const { return FAction; }
+  qint64 GetOrderNo() const { return FOrderNo; }
+  TJsonValue* GetLayout() const { return FLayout; }
+
+private:
+  TSysActionDst* FAction;
+  qint64 FOrderNo;
+  TJsonValue* FLayout;
+};
+
+// A column of grid data. The grid-data bases and the data views give the concrete kinds.
+class IGridColumn : public TPObject {
+public:
+  ~IGridColumn() override;
+
+  virtual void BindDefinition(TDataDefinition* definition) = 0;
+  // The header text, taken from the definition's title on first request.
+  virtual QString GetCaption() = 0;
+  virtual IGridColumn* CloneColumn() = 0;
+  virtual bool IsDistinctive() = 0;
+  // Binds the column to a field under a name (the prefix path and the field name).
+  virtual void BindComponent(TFieldDstAbs* field, const QString& name) = 0;
+  virtual void SetWidthFactor(int width) = 0;
+  // Whether the quick search and sorting look at the column: not "dont_search".
+  virtual bool IsSortable();
+
+  // 0 plain field; 1, 7, 8 dotted paths; 2 list and 3 sum of a sub-field over a table field;
+  // 4 nested table; 9 one value per nested row.
+  quint8 ColumnType = 0;
+  QString Name;
+  QString FieldName;
+  QString OwnerName;
+  QString ParentFieldName;
+  TDataDefinition* Definition = nullptr;
+  QString Caption;
+  int CaptionWordCount = 0;
+
+  // Row actions shown in the column's cells (owned, made on the first AddAction).
+  void AddAction(TOptionAction* action);
+  void ClearActions();
+  bool HasActions() const;
+  // Removes, the last first, every entry whose action row has that id.
+  void RemoveActionsById(qint64 actionId);
+  TPObjectListOf<TOptionAction>* GetActions() const { return FActions; }
+
+private:
+  TPObjectListOf<TOptionAction>* FActions = nullptr;
+};
+
+// An ordered list of columns with an exact name index.
+class TGridColumnList : public TPObject {
+public:
+  explicit TGridColumnList(bool ownsColumns = true);
+  ~TGridColumnList() override;
+
+  // 1 when added; 0 when a column of that name exists (the new one is then freed when it has a
+  // name and the list owns its columns).
+  int Add(IGridColumn* column);
+  void Clear();
+  int GetCount() const { return FColumns.Count(); }
+  IGridColumn* GetColumn(int index) const;
+  IGridColumn* FindByName(const QString& name) const;
+  // The first column whose definition name (else column name) equals the name, case ignored.
+  IGridColumn* FindByFieldName(const QString& name) const;
+  int IndexOfName(const QString& name) const;
+  IGridColumn* FindByFieldAndOwner(const QString& fieldName, const QString& ownerName) const;
+  void Move(int from, int to);
+  void Delete(int index);
+  // Lets every column cache its caption.
+  void ResetColumns();
+
+private:
+  TPObjectListOf<IGridColumn> FColumns;
+  QHash<QString, IGridColumn*> FByName;
+};
+
+// The grid data as its lines and the quick search see it; the grid-data bases implement it.
+class TGridColumnHolderAbs : public TPObject {
+public:
+  virtual TGridColumnList* GetColumnList() = 0;
+  // The field whose value selects the look (colours) of a row; empty for none.
+  virtual QString GetRowLookFieldName() = 0;
+};
+
+// One grid line over one table row (or none, for group and sum lines).
+class IGridRow : public TPObject {
+public:
+  IGridRow();
+  // Frees the table row when it owns it.
+  ~IGridRow() override;
+
+  // The column list of the line's grid data.
+  virtual TGridColumnList* GetColumns();
+  // The value a column shows in this line, by the column's kind; nullptr when none.
+  virtual TDataDstAbs* GetValueForColumn(IGridColumn* column) = 0;
+  // The column's value, else the column value of that name, else the row's value at the path.
+  virtual TDataDstAbs* FindValueByName(const QString& name);
+  // A value per column from a private copy of its definition, named by the column.
+  virtual void CreateColumnValues(TGridColumnList* columns);
+  virtual void SetRow(TTableRowDstAbs* row);
+  virtual void SetGridData(TGridColumnHolderAbs* gridData);
+  virtual bool MatchesSearchText(const QString& text, TGridColumnHolderAbs* columnHolder);
+  // Sums another line into this one, column by countable column.
+  virtual void AddRowValues(IGridRow* other);
+  // The row's values with the id, then the column values, as one object; '' for nothing.
+  virtual QString GetJson();
+
+  void ClearValues();
+  TDataDstAbs* FindNamedValue(const QString& name) const;
+  void AddNamedValue(const QString& name, TDataDstAbs* value);
+  void SetHeightMark(bool mark, int extra);
+  // The first "row_look" item of the row that the look field's reference points to.
+  TJsonValue* GetRowLook();
+  bool IsGridRowAdjusted();
+  bool IsRowWrapped() const;
+
+  TTableRowDstAbs* GetRow() const { return FRow; }
+  TGridColumnHolderAbs* GetGridData() const { return FGridData; }
+  TDataRowMap* GetColumnValues() const { return FColumnValues; }
+  bool OwnsRow() const { return FOwnsRow; }
+  void SetOwnsRow(bool owns) { FOwnsRow = owns; }
+  bool IsSelected() const { return FSelected; }
+  void SetSelected(bool selected) { FSelected = selected; }
+  bool GetMark() const { return FMark; }
+  qint64 GetRowId() const { return FRowId; }
+
+  int Height = 0;
+  int LineCount = 0;
+  int BaseHeight = 0;
+  int LineHeight = 0;
+
+protected:
+  bool FOwnsRow = false;
+  bool FMark = false;
+  bool FSelected = false;
+  TTableRowDstAbs* FRow = nullptr;
+  TGridColumnHolderAbs* FGridData = nullptr;
+  TDataRowMap* FColumnValues;
+  TDataRowMap* FNamedValues;
+  qint64 FRowId = 0;
+};
+
+// Comparisons by which grid lines are sorted: the display (or typed) comparison of values,
+// the fields' "field_to_sort" chains, the key list and finally the row ids.
+class TSortUtils {
+public:
+  // Both present: a.CompareWith(b, 1); both absent 0; only a 1; only b -1.
+  static int CompareValues(TDataDstAbs* a, TDataDstAbs* b);
+  static int CompareValue(TDataDstAbs* a, TDataDstAbs* b, int depth);
+  static int CompareByPaths(TDataDstAbs* a, TDataDstAbs* b, int depth, const QString& paths);
+  static int CompareByKeys(IGridRow* rowA, IGridRow* rowB, const QStringList& keys);
+  static int CompareRows(TDataDstAbs* valueA, TDataDstAbs* valueB, IGridRow* rowA, IGridRow* rowB,
+                         const QStringList& keys, bool ascending);
+
+  // Sort paths that lead back to themselves stop descending at this depth.
+  static constexpr int MaxSortDepth = 30;
+
+  // One sort: a cycle among the sort paths is reported (to administrators) once, when the
+  // session ends. Comparisons outside a session report it at most once until the next session.
+  class TSortSession {
+  public:
+    TSortSession();
+    ~TSortSession();
+    TSortSession(const TSortSession&) = delete;
+    TSortSession& operator=(const TSortSession&) = delete;
+  };
+
+private:
+  static void ReportCycle(const QString& paths);
+};
+
+// Column width statistics by column name (owned).
+class TStatisticColumnList : public TPObject {
+public:
+  ~TStatisticColumnList() override;
+  TColStatistic* GetStatistic(const QString& columnName) const;
+  // Replaces (and frees) a statistic of the same name.
+  void SetStatistic(const QString& columnName, TColStatistic* statistic);
+  int Count() const { return static_cast<int>(FStatistics.size()); }
+
+private:
+  QHash<QString, TColStatistic*> FStatistics;
+};
+
+// Plain object lists.
+void AddRowToList(TPObjectList* list, TPObject* row);
+TPObject* GetListItem(TPObjectList* list, int index);

@@ -1,0 +1,411 @@
+#include "datamodel/SysTables.h"
+
+#include "datamodel/DataBaseDstAbs.h"
+#include "datamodel/SystemConstMappers.h"
+#include "platform/PException.h"
+
+namespace {
+
+bool Is(const QString& key, const char* name) { return key == QLatin1String(name); }
+
+quint32 LowWord(qint64 id) { return static_cast<quint32>(static_cast<quint64>(id) & 0xFFFFFFFFu); }
+
+TDataBaseDstAbs* Descriptor() { return TDataBaseDstAbs::Instance(); }
+
+}  // namespace
+
+qint64 SysRead::Int64(TJsonValue* member) { return member ? member->GetInteger() : 0; }
+
+bool SysRead::Flag(TJsonValue* member) { return member && member->GetBoolean(); }
+
+// --- TSysOptionDstAbs --------------------------------------------------------------------------
+
+bool TSysOptionDstAbs::IsLiveUncached() const {
+  return FOptionType == TOptionType::LiveOption() && (FCacheType == 0 || FCacheType == 3);
+}
+
+bool TSysOptionDstAbs::IsBuiltInOption() const { return FRowId < 3589934592LL && !IsComplexDomain(); }
+
+// --- TSysOptionDst -----------------------------------------------------------------------------
+
+TSysOptionDst::TSysOptionDst() : FFieldList(PNew<TTableFieldList>()) {}
+
+void TSysOptionDst::AfterConstruction() {
+  TSysOptionDstAbs::AfterConstruction();
+  CreateKeyFields();
+}
+
+TSysOptionDst::~TSysOptionDst() {
+  delete FDefinitions;
+  delete FDetailRows;
+  // The field list refers to the field table's rows; the fields the option made are its own.
+  for (TFieldDst* field : FOwnFields) {
+    if (FFieldList->OwnsObjects()) FFieldList->Extract(field);
+    delete field;
+  }
+  FreeAndNil(FFieldList);
+}
+
+TFieldDst* TSysOptionDst::MakeOwnField(const QString& name, const QString& caption, const QString& domainKey,
+                                       qint64 fieldId) {
+  auto* field = PNew<TFieldDst>();
+  TDataDefinition* definition = field->GetFieldDefinition();
+  definition->Name = name;
+  definition->SetTitle(caption);
+  definition->Domain = FindFieldDomain(domainKey);
+  field->SetRowId(fieldId);
+  FOwnFields.append(field);
+  FFieldList->Add(field);
+  return field;
+}
+
+void TSysOptionDst::CreateKeyFields() {
+  MakeOwnField(QStringLiteral("id"), QStringLiteral("id"), QStringLiteral("2"), -1);
+  // Low word -3, high word -1.
+  TFieldDst* status = MakeOwnField(QStringLiteral("_sys_row_status"), QStringLiteral("_sys_row_status"),
+                                   QStringLiteral("8"), -3);
+  status->GetFieldDefinition()->Hidden = true;
+  status->SetSystemField(true);
+}
+
+void TSysOptionDst::AddSystemColumns() {
+  TSysOptionDstAbs::AddSystemColumns();
+  if (FTree) MakeOwnField(QStringLiteral("_can_choose"), QStringLiteral("Wybieralne"), QStringLiteral("4"), -1);
+  if (FRegister) {
+    const TFieldDst* registerColumns[] = {
+        MakeOwnField(QStringLiteral("_sys_id_option"), QStringLiteral("Id SysOption"), QStringLiteral("8"), -1),
+        MakeOwnField(QStringLiteral("_sys_id_row"), QStringLiteral("Id SysRow"), QStringLiteral("8"), -1),
+        MakeOwnField(QStringLiteral("_hand_modify"), QStringLiteral("Ręczna modyfikacja"), QStringLiteral("4"), -1)};
+    for (const TFieldDst* field : registerColumns) {
+      field->GetFieldDefinition()->ClientNotEdit = true;
+      field->GetFieldDefinition()->EnforcementMode = 2;
+    }
+  }
+  FFieldList->InvalidateIndex();
+  delete FDefinitions;
+  FDefinitions = nullptr;
+}
+
+QList<TDataDefinition*>* TSysOptionDst::GetDefinitions() {
+  if (!FDefinitions) {
+    FDefinitions = new QList<TDataDefinition*>();
+    for (TFieldDstAbs* field : *FFieldList) FDefinitions->append(field->GetFieldDefinition());
+  }
+  return FDefinitions;
+}
+
+TJsonValue* TSysOptionDst::GetOptionDetailRows() {
+  if (FDetailRowsFetched) return FDetailRows;
+  TDataBaseDstAbs* descriptor = Descriptor();
+  if (!descriptor || !descriptor->GetSysOption(TSysOptionDstTable::GetOptionDetailTableId())) return nullptr;
+  auto* rows = PNew<TJsonValue>();
+  try {
+    descriptor->SelectInto(TSysOptionDstTable::GetOptionDetailTableId(),
+                           QStringLiteral("id_sys_option=") + QString::number(FRowId), rows);
+  } catch (...) {
+    delete rows;
+    throw;
+  }
+  FDetailRows = rows;
+  FDetailRowsFetched = true;
+  return FDetailRows;
+}
+
+TFieldDst* TSysOptionDst::FindOptionField(const QString& name) const {
+  return dynamic_cast<TFieldDst*>(FFieldList->FindFieldByName(name));
+}
+
+void TSysOptionDst::ChildChanged(TJsonValue* child) {
+  TSysOptionDstAbs::ChildChanged(child);
+  const QString& key = child->GetKey();
+  if (Is(key, "name")) SetName(child->GetString());
+  else if (Is(key, "title")) FTitle = child->GetString();
+  else if (Is(key, "id_sys_const_item-option_type")) FOptionType = SysRead::Int64(child);
+  else if (Is(key, "id_sys_edit_form")) FEditFormId = SysRead::Int64(child);
+  else if (Is(key, "id_sys_browse")) FBrowseId = SysRead::Int64(child);
+  else if (Is(key, "commit_needed")) FCommitNeeded = SysRead::Flag(child);
+  else if (Is(key, "is_tree")) FTree = SysRead::Flag(child);
+  else if (Is(key, "readonly")) FReadOnlyOption = SysRead::Flag(child);
+  else if (Is(key, "no_edit_actions")) FNoEditActions = SysRead::Flag(child);
+  else if (Is(key, "no_insert_actions")) FNoInsertActions = SysRead::Flag(child);
+  else if (Is(key, "no_delete_actions")) FNoDeleteActions = SysRead::Flag(child);
+  else if (Is(key, "is_register")) FRegister = SysRead::Flag(child);
+  else if (Is(key, "show_synch_time")) FShowSynchTime = SysRead::Flag(child);
+  else if (Is(key, "is_dynamic")) FDynamic = SysRead::Flag(child);
+  else if (Is(key, "id_sys_const_list-cache_type")) FCacheType = GetCacheType(SysRead::Int64(child));
+  else if (Is(key, "id_currency_field")) FCurrencyField = child->GetString();
+  else if (Is(key, "exch_rate_field")) FExchRateField = child->GetString();
+  else if (Is(key, "reg_lock_off")) FRegLockOff = SysRead::Flag(child);
+  else if (Is(key, "use_overlays")) FUseOverlays = SysRead::Flag(child);
+  else if (Is(key, "local_run")) FLocalRun = SysRead::Flag(child);
+}
+
+// --- TSysComplexDomainDstData ------------------------------------------------------------------
+
+void TSysComplexDomainDstData::SetName(const QString& name) {
+  TSysOptionDst::SetName(name);
+  FTitle = QStringLiteral("Złożona: ") + name;
+}
+
+bool TSysComplexDomainDstData::IsNotSummary() { return SysRead::Flag(FindChild(QStringLiteral("not_summary"))); }
+
+// --- option and complex-domain tables ----------------------------------------------------------
+
+void TSysOptionDstTable::CreateRowObject(TTableRowDstAbs*& row) {
+  if (!row) row = PNew<TSysOptionDst>();
+  TTableDst::CreateRowObject(row);
+}
+
+void TSysComplexDomainDstTable::CreateRowObject(TTableRowDstAbs*& row) {
+  if (!row) row = PNew<TSysComplexDomainDstData>();
+  TSysOptionDstTable::CreateRowObject(row);
+}
+
+// --- TSysFieldDstTable -------------------------------------------------------------------------
+
+void TSysFieldDstTable::CreateRowObject(TTableRowDstAbs*& row) {
+  if (!row) row = PNew<TFieldDst>();
+  TTableDst::CreateRowObject(row);
+}
+
+TTableFieldList* TSysFieldDstTable::OwnerList(TFieldDst* field) {
+  TDataBaseDstAbs* descriptor = Descriptor();
+  if (!field || !descriptor) return nullptr;
+  if (field->GetOptionId() != 0) {
+    TSysOptionDst* option = descriptor->GetSysOption(field->GetOptionId());
+    return option ? option->GetFieldList() : nullptr;
+  }
+  if (field->GetParentDomainId() != 0) {
+    TSysComplexDomainDstData* domain = descriptor->GetComplexDomain(field->GetParentDomainId());
+    return domain ? domain->GetFieldList() : nullptr;
+  }
+  return nullptr;
+}
+
+bool TSysFieldDstTable::AddRow(TTableRowDstAbs* row, int changeType) {
+  const bool added = TTableDst::AddRow(row, changeType);
+  if (added) {
+    // An owner the descriptor does not know gets nothing.
+    if (TTableFieldList* list = OwnerList(dynamic_cast<TFieldDst*>(row))) {
+      if (list->IndexOf(static_cast<TFieldDst*>(row)) < 0) list->Add(static_cast<TFieldDst*>(row));
+    }
+  }
+  return added;
+}
+
+bool TSysFieldDstTable::RemoveRow(TTableRowDstAbs* row, bool keepKept) {
+  if (TTableFieldList* list = OwnerList(dynamic_cast<TFieldDst*>(row))) list->Extract(static_cast<TFieldDst*>(row));
+  return TTableDst::RemoveRow(row, keepKept);
+}
+
+TFieldDst* TSysFieldDstTable::FindFieldById(qint64 id) { return dynamic_cast<TFieldDst*>(FindRowById(id)); }
+
+TFieldDst* TSysFieldDstTable::GetField(int index) { return dynamic_cast<TFieldDst*>(GetRow(index)); }
+
+void TSysFieldDstTable::CollectCommandFields(TSysCommandDst* command) {
+  if (!command) return;
+  const int count = GetRowCount();
+  for (int i = 0; i < count; ++i) {
+    TFieldDst* field = GetField(i);
+    if (field && field->GetCommandId() == command->GetRowId()) command->GetParamFields()->Add(field);
+  }
+}
+
+void TSysFieldDstTable::CollectOptionFields(TSysOptionDst* option) {
+  if (!option) return;
+  const int count = GetRowCount();
+  for (int i = 0; i < count; ++i) {
+    TFieldDst* field = GetField(i);
+    if (field && field->GetOptionId() == option->GetRowId()) option->GetFieldList()->Add(field);
+  }
+}
+
+void TSysFieldDstTable::CollectDomainFields(TSysOptionDst* domain) {
+  if (!domain) return;
+  const int count = GetRowCount();
+  for (int i = 0; i < count; ++i) {
+    TFieldDst* field = GetField(i);
+    if (field && field->GetParentDomainId() == domain->GetRowId()) domain->GetFieldList()->Add(field);
+  }
+}
+
+// --- actions -----------------------------------------------------------------------------------
+
+void TSysActionDst::ChildChanged(TJsonValue* child) {
+  TTableRowDst::ChildChanged(child);
+  const QString& key = child->GetKey();
+  if (Is(key, "name")) FName = child->GetString();
+  else if (Is(key, "id_sys_const_item-action_type")) FActionTypeKey = child->GetString();
+  else if (Is(key, "id_sys_option")) FOptionId = SysRead::Int64(child);
+  else if (Is(key, "id_edit_form")) FEditFormId = SysRead::Int64(child);
+  else if (Is(key, "id_sys_command")) FCommandId = SysRead::Int64(child);
+  else if (Is(key, "id_sys_browse")) FBrowseId = SysRead::Int64(child);
+  else if (Is(key, "id_sys_report")) FReportId = SysRead::Int64(child);
+  else if (Is(key, "id_sys_const_list-command_type")) FCommandType = GetCommandType(SysRead::Int64(child));
+  else if (Is(key, "id_sys_const_list-tree_selection_mode")) {
+    const quint32 low = LowWord(SysRead::Int64(child));
+    if (low >= 200 && low <= 202) FTreeSelectionMode = static_cast<quint8>(low - 200);
+  } else if (Is(key, "id_sys_file_export")) FFileExportId = SysRead::Int64(child);
+  else if (Is(key, "report_definition")) FReportDefinition = child->GetString();
+  else if (Is(key, "export_definition")) FExportDefinition = child->GetString();
+  else if (Is(key, "row_definition")) FRowDefinition = child->GetString();
+  else if (Is(key, "edit_form_definition")) FEditFormDefinition = child->GetString();
+  else if (Is(key, "option_definition")) FOptionDefinition = child->GetString();
+  else if (Is(key, "order_no")) FOrderNo = SysRead::Int64(child);
+  else if (Is(key, "id_sys_file_import")) FFileImportId = SysRead::Int64(child);
+  else if (Is(key, "id_sys_option-hist")) FHistoryOptionId = SysRead::Int64(child);
+  else if (Is(key, "id_sys_row-hist")) FHistoryRowId = SysRead::Int64(child);
+  else if (Is(key, "id_sys_external_query")) FExternalQueryId = SysRead::Int64(child);
+  else if (Is(key, "allow_data_source_change")) FAllowDataSourceChange = SysRead::Flag(child);
+  else if (Is(key, "result_fieldname")) FResultFieldName = child->GetString();
+  else if (Is(key, "owned_right")) FOwnedRight = SysRead::Flag(child);
+  else if (Is(key, "id_sys_script_can_execute")) FCanExecuteScriptId = SysRead::Int64(child);
+  else if (Is(key, "id_sys_const_list-browse_show_type")) FBrowseShowType = SysRead::Int64(child);
+}
+
+qint64 TSysActionDst::GetBrowseId() {
+  if (FBrowseId != 0 || FClientBuilt) return FBrowseId;
+  TDataBaseDstAbs* descriptor = Descriptor();
+  TSysOptionDst* option = descriptor ? descriptor->GetSysOption(FOptionId) : nullptr;
+  return option ? option->GetBrowseId() : 0;
+}
+
+TActionPerformAbs* TSysActionDst::CreateActionPerformer() {
+  const auto& hook = DataModelHooks().createActionPerformer;
+  if (!hook) throw PException(QStringLiteral("Actions are not available."));
+  return hook(this);
+}
+
+void TSysActionDst::Execute(TPObject* optionManager, bool refresh) {
+  const auto& hook = DataModelHooks().executeAction;
+  if (!hook) throw PException(QStringLiteral("Actions are not available."));
+  hook(this, optionManager, refresh);
+}
+
+void TSysActionDstTable::CreateRowObject(TTableRowDstAbs*& row) {
+  if (!row) row = PNew<TSysActionDst>();
+  TTableDst::CreateRowObject(row);
+}
+
+TSysActionDst* TSysActionDstTable::FindActionById(qint64 id) { return dynamic_cast<TSysActionDst*>(FindRowById(id)); }
+
+// --- menus -------------------------------------------------------------------------------------
+
+void TSysMenuDst::ChildChanged(TJsonValue* child) {
+  TTableRowDst::ChildChanged(child);
+  const QString& key = child->GetKey();
+  if (Is(key, "name")) FName = child->GetString();
+  else if (Is(key, "id_sys_action")) FActionId = SysRead::Int64(child);
+  else if (Is(key, "id_sys_menu")) FParentMenuId = SysRead::Int64(child);
+  else if (Is(key, "id_icon")) FIconId = child->GetString();
+}
+
+bool TSysMenuDst::HasAccess() {
+  return CanShowMenuItem(this) && EvaluateConditionValue(FindChild(QStringLiteral("visible")));
+}
+
+namespace {
+void RebuildMainMenu() {
+  if (const auto& hook = DataModelHooks().rebuildMainMenu) hook();
+}
+}  // namespace
+
+bool TSysMenuTableBase::AddRow(TTableRowDstAbs* row, int changeType) {
+  const bool result = TTableDst::AddRow(row, changeType);
+  RebuildMainMenu();
+  return result;
+}
+
+bool TSysMenuTableBase::RowUpdated(TTableRowDstAbs* row, int changeType) {
+  const bool result = TTableDst::RowUpdated(row, changeType);
+  RebuildMainMenu();
+  return result;
+}
+
+bool TSysMenuTableBase::RemoveRow(TTableRowDstAbs* row, bool keepKept) {
+  const bool result = TTableDst::RemoveRow(row, keepKept);
+  RebuildMainMenu();
+  return result;
+}
+
+void TSysMenuDstTable::CreateRowObject(TTableRowDstAbs*& row) {
+  if (!row) row = PNew<TSysMenuDst>();
+  TTableDst::CreateRowObject(row);
+}
+
+TSysMenuDst* TSysMenuDstTable::GetMenuRow(int index) { return dynamic_cast<TSysMenuDst*>(GetRow(index)); }
+
+TSysMenuPackDstData::~TSysMenuPackDstData() { delete FMenuItems; }
+
+void TSysMenuPackDstData::ChildChanged(TJsonValue* child) {
+  TTableRowDst::ChildChanged(child);
+  const QString& key = child->GetKey();
+  if (Is(key, "name")) FName = child->GetString();
+  else if (Is(key, "description")) FDescription = child->GetString();
+  else if (Is(key, "code")) FCode = child->GetString();
+}
+
+QList<TJsonValue*>* TSysMenuPackDstData::GetMenuItems() {
+  if (!FMenuItems) {
+    FMenuItems = new QList<TJsonValue*>();
+    for (TJsonValue* list : {GetMenus(), GetCustomMenus()}) {
+      if (!list) continue;
+      for (int i = 0; i < list->Count(); ++i) FMenuItems->append(list->GetItem(i));
+    }
+  }
+  return FMenuItems;
+}
+
+void TSysMenuPackDstTable::CreateRowObject(TTableRowDstAbs*& row) {
+  if (!row) row = PNew<TSysMenuPackDstData>();
+  TTableDst::CreateRowObject(row);
+}
+
+// --- commands and scripts ----------------------------------------------------------------------
+
+TSysCommandDst::TSysCommandDst() : FParamFields(PNew<TTableFieldList>()) {}
+
+TSysCommandDst::~TSysCommandDst() { FreeAndNil(FParamFields); }
+
+void TSysCommandDst::ChildChanged(TJsonValue* child) {
+  TTableRowDst::ChildChanged(child);
+  const QString& key = child->GetKey();
+  if (Is(key, "name")) FName = child->GetString();
+  else if (Is(key, "id_sys_const_item-command_type")) FCommandType = GetCommandType(SysRead::Int64(child));
+  else if (Is(key, "id_sys_const_list-refresh_type")) FRefreshType = GetRefreshType(SysRead::Int64(child));
+  else if (Is(key, "show_succes_result")) FShowSuccessResult = SysRead::Flag(child);
+  else if (Is(key, "send_all_row")) FSendAllRow = SysRead::Flag(child);
+  else if (Is(key, "refresh")) FRefresh = SysRead::Flag(child);
+  else if (Is(key, "id_sys_const_list-how_many_files")) FHowManyFiles = GetHowManyFiles(SysRead::Int64(child));
+  else if (Is(key, "leave_checked")) FLeaveChecked = SysRead::Flag(child);
+  else if (Is(key, "local_run")) FLocalRun = SysRead::Flag(child);
+  else if (Is(key, "dont_send_workcontext")) FDontSendWorkContext = SysRead::Flag(child);
+  else if (Is(key, "id_sys_const_list-set_workstation_type")) FWorkStationType = SysRead::Int64(child);
+}
+
+void TSysCommandDstTable::CreateRowObject(TTableRowDstAbs*& row) {
+  if (!row) row = PNew<TSysCommandDst>();
+  TTableDst::CreateRowObject(row);
+}
+
+TSysCommandDst* TSysCommandDstTable::FindCommandById(qint64 id) {
+  return dynamic_cast<TSysCommandDst*>(FindRowById(id));
+}
+
+void TSysScriptDstRow::ChildChanged(TJsonValue* child) {
+  TTableRowDst::ChildChanged(child);
+  const QString& key = child->GetKey();
+  if (Is(key, "script_name")) FScriptName = child->GetString();
+  else if (Is(key, "id_sys_const_list-script_type")) FScriptType = GetScriptType(SysRead::Int64(child));
+  else if (Is(key, "static")) FStatic = SysRead::Flag(child);
+  else if (Is(key, "static_key_value")) FStaticKeyValue = child->GetString();
+}
+
+void TSysScriptDstTable::CreateRowObject(TTableRowDstAbs*& row) {
+  if (!row) row = PNew<TSysScriptDstRow>();
+  TTableDst::CreateRowObject(row);
+}
+
+bool IsDesktopItemVisible(TTableRowDstAbs* row) {
+  return row && EvaluateConditionValue(row->FindChild(QStringLiteral("visible")));
+}

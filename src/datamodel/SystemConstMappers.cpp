@@ -1,0 +1,298 @@
+#include "datamodel/SystemConstMappers.h"
+
+#include <initializer_list>
+#include <utility>
+
+#include "datamodel/DataModelServices.h"
+#include "foundation/libMessages.h"
+#include "foundation/libNumber.h"
+
+namespace {
+
+using TIdMap = std::initializer_list<std::pair<quint32, int>>;
+
+quint32 LowWord(qint64 id) { return static_cast<quint32>(static_cast<quint64>(id) & 0xFFFFFFFFu); }
+
+bool Lookup(TIdMap map, qint64 id, int& result) {
+  const quint32 low = LowWord(id);
+  for (const auto& entry : map) {
+    if (entry.first == low) {
+      result = entry.second;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Group A: administrators are told about an id that no mapping lists.
+void TellAdmin(const QString& text) {
+  if (IsAdminUser()) ShowInfo(text);
+}
+
+QString DomainMessage(const char* mapper, const QString& id) {
+  return QStringLiteral("Nie określono SystemDomain -> ") + QLatin1String(mapper) + QLatin1Char(' ') + id;
+}
+
+int MapText(TIdMap map, const QString& text, const char* mapper, int fallback) {
+  int result = fallback;
+  if (!Lookup(map, TextToInt64Trunc(text), result)) {
+    TellAdmin(DomainMessage(mapper, text));
+    return fallback;
+  }
+  return result;
+}
+
+int MapIdForAdmin(TIdMap map, qint64 id, const char* mapper, int fallback) {
+  int result = fallback;
+  if (!Lookup(map, id, result)) {
+    TellAdmin(DomainMessage(mapper, QString::number(id)));
+    return fallback;
+  }
+  return result;
+}
+
+int MapIdSilently(TIdMap map, qint64 id, int fallback) {
+  int result = fallback;
+  return Lookup(map, id, result) ? result : fallback;
+}
+
+// Group C: every user is told.
+int MapIdForEveryone(TIdMap map, qint64 id, const QString& message, int fallback) {
+  int result = fallback;
+  if (!Lookup(map, id, result)) {
+    ShowInfo(message);
+    return fallback;
+  }
+  return result;
+}
+
+QString TableMessage(const char* mapper, qint64 id) {
+  return QStringLiteral("Nie określono typu polecenia SystemTable -> ") + QLatin1String(mapper) +
+         QLatin1Char(' ') + QString::number(id);
+}
+
+}  // namespace
+
+TColumnType GetColumnType(const QString& text) {
+  return static_cast<TColumnType>(MapText(
+      {{62, ctAuto}, {63, ctWidthObject}, {64, ctPagePercent}, {84, ctMM}, {216, ctAvailableWidth}},
+      text, "GetColumnType", ctAuto));
+}
+
+quint8 GetShowTableMode(qint64 id) { return MapIdSilently({{520, 1}, {521, 2}, {522, 3}}, id, 0); }
+
+quint8 GetWindowComponentType(const QString& text) {
+  return MapText({{93, 0},
+                  {94, 1},
+                  {95, 2},
+                  {96, 3},
+                  {97, 4},
+                  {104, 5},
+                  {138, 6},
+                  {142, 7},
+                  {222, 9},
+                  {242, 10},
+                  {311, 11},
+                  {312, 12},
+                  {413, 13}},
+                 text, "GetWindowComponentType", 0);
+}
+
+quint8 GetCurrencyDisplayType(const QString& text) {
+  return MapText({{0, 0}, {382, 0}, {383, 1}, {384, 2}}, text, "GetCurrencyDisplayType", 0);
+}
+
+quint8 GetPrintComponentType(const QString& text) {
+  return MapText({{54, 0},
+                  {55, 1},
+                  {56, 2},
+                  {57, 3},
+                  {58, 4},
+                  {70, 5},
+                  {71, 6},
+                  {91, 7},
+                  {143, 8},
+                  {166, 9},
+                  {167, 10},
+                  {168, 11},
+                  {173, 12},
+                  {174, 13},
+                  {271, 14},
+                  {274, 15},
+                  {315, 16}},
+                 text, "GetPrintComponentType", 0);
+}
+
+quint8 GetPeriodType(const QString& text) {
+  return MapText({{111, 0}, {112, 1}, {113, 2}, {114, 3}, {115, 4}}, text, "GetPeriodType", 0);
+}
+
+quint8 GetConditionType(const QString& text) {
+  return MapText({{120, 0}, {121, 1}, {122, 2}, {203, 3}}, text, "GetConditionType", 0);
+}
+
+quint8 GetFieldConditionType(const QString& text) {
+  return MapText({{116, 0}, {117, 1}, {118, 2}, {119, 3}, {182, 4}, {349, 5}, {525, 12}}, text,
+                 "GetFieldConditionType", 0);
+}
+
+TFilterPeriodType GetRangePeriodType(const QString& text) {
+  return static_cast<TFilterPeriodType>(MapText({{128, ptActual},
+                                                 {129, ptPrior},
+                                                 {130, ptLast},
+                                                 {131, ptPoint},
+                                                 {132, ptRange},
+                                                 {443, ptNext},
+                                                 {442, ptBetween}},
+                                                text, "GetRangePeriodType", ptActual));
+}
+
+TTimeGrain GetTimeGrain(const QString& text) {
+  int result = tgDay;
+  if (!Lookup({{133, tgDay}, {134, tgWeek}, {135, tgMonth}, {136, tgQuarter}, {137, tgYear}},
+              TextToInt64Trunc(text), result)) {
+    ShowInfo(QStringLiteral("Nie określono SystemDomain -> GetTimeGrain ") + text);
+    return tgDay;
+  }
+  return static_cast<TTimeGrain>(result);
+}
+
+quint8 GetTaskType(const QString& text) {
+  const qint64 id = TextToInt64Trunc(text);
+  int result = 0;
+  if ((id >> 32) == 101 && Lookup({{1, 0}, {2, 1}, {3, 2}, {4, 3}, {9, 4}}, id, result))
+    return static_cast<quint8>(result);
+  ShowInfo(QStringLiteral(" Nie określono SystemDomain -> GetTaskType ") + text);
+  return 0;
+}
+
+quint8 GetHorizontalAlign(qint64 id) {
+  return MapIdForAdmin({{59, 1}, {60, 2}, {61, 3}, {65, 4}}, id, "GetHorizontalAlign", 1);
+}
+
+quint8 GetDateFilterWorkMode(qint64 id) {
+  return MapIdForAdmin({{183, 1}, {184, 2}, {441, 3}}, id, "GetDateFilterWorkMode", 1);
+}
+
+quint8 GetTimeFormatChartSeriesType(qint64 id) {
+  return MapIdForAdmin({{237, 2}, {238, 3}}, id, "GetTimeFormatChartSeriesType", 2);
+}
+
+quint8 GetChartSeriesType(qint64 id) {
+  return MapIdForAdmin({{244, 0}, {245, 1}, {461, 2}}, id, "GetChartSeriesType", 1);
+}
+
+quint8 GetChartTimeGrain(qint64 id) {
+  int result = 1;
+  if (Lookup({{253, 1}, {252, 2}, {247, 3}, {248, 4}, {249, 5}, {250, 6}, {251, 7}}, id, result))
+    return static_cast<quint8>(result);
+  TellAdmin(QStringLiteral("Nie określono typu ziarna czasu: SystemDomain -> GetChartTimeGrain ") +
+            QString::number(id));
+  return 1;
+}
+
+quint8 GetComponentRelationType(qint64 id) {
+  int result = 0;
+  if (Lookup({{344, 0}, {345, 1}, {346, 2}}, id, result)) return static_cast<quint8>(result);
+  TellAdmin(
+      QStringLiteral("Nie określono typu relacji między komponentami: SystemDomain -> GetComponentRelationType ") +
+      QString::number(id));
+  return 0;
+}
+
+TButtonType GetButtonType(qint64 id) {
+  return static_cast<TButtonType>(MapIdSilently({{74, btAdd},
+                                                 {75, btEdit},
+                                                 {76, btRemove},
+                                                 {77, btShow},
+                                                 {78, btPrint},
+                                                 {79, btExecute},
+                                                 {80, btFilter},
+                                                 {81, btProperties},
+                                                 {215, btData}},
+                                                id, btSerwis));
+}
+
+bool IsDefaultElementAction(qint64 id) { return id == 49; }
+
+quint8 GetYesNoGroup(qint64 id) { return MapIdSilently({{518, 2}, {519, 1}}, id, 0); }
+
+quint8 GetCacheType(qint64 id) { return MapIdSilently({{376, 1}, {377, 2}, {378, 3}}, id, 0); }
+
+quint8 GetReportType(qint64 id) {
+  return MapIdForEveryone({{50, 0}, {43, 1}, {44, 2}}, id, TableMessage("GetReportType", id), 0);
+}
+
+quint8 GetExportFileType(qint64 id) {
+  return MapIdForEveryone({{212, 0}, {213, 1}, {332, 2}}, id, TableMessage("GetExportFileType", id), 0);
+}
+
+quint8 GetImportFileFormat(qint64 id) {
+  return MapIdForEveryone({{298, 0}, {351, 1}, {352, 2}, {527, 3}}, id,
+                          TableMessage("GetImportFileFormat", id), 0);
+}
+
+quint8 GetCommandType(qint64 id) {
+  return MapIdForEveryone({{46, 0}, {47, 1}, {52, 2}, {53, 3}, {408, 4}}, id,
+                          QStringLiteral("Nie określono typu polecenia SystemTable -> GetCommandType"), 0);
+}
+
+quint8 GetHowManyFiles(qint64 id) { return MapIdSilently({{428, 1}, {429, 2}}, id, 0); }
+
+quint8 GetRefreshType(qint64 id) { return MapIdSilently({{369, 1}, {370, 2}, {371, 3}}, id, 0); }
+
+quint8 GetScriptType(qint64 id) {
+  return MapIdForEveryone({{33, 0}, {32, 1}, {257, 2}, {316, 3}, {317, 4}, {318, 5}, {319, 6}, {475, 7}},
+                          id, QStringLiteral("Nie określono typu skryptu SystemTable -> GetScriptType"), 0);
+}
+
+void GetPrintComponentTypeId(int type, QString& idText) {
+  static const char* const ids[] = {"54",  "55",  "56",  "57",  "58",  "70",  "71",  "91", "143",
+                                    "166", "167", "168", "173", "174", "271", "274", "315"};
+  if (type >= 0 && type < static_cast<int>(sizeof(ids) / sizeof(ids[0])))
+    idText = QString::fromLatin1(ids[type]);
+}
+
+void GetRangePeriodTypeId(TFilterPeriodType type, QString& idText) {
+  switch (type) {
+    case ptActual: idText = QStringLiteral("128"); break;
+    case ptPrior: idText = QStringLiteral("129"); break;
+    case ptLast: idText = QStringLiteral("130"); break;
+    case ptPoint: idText = QStringLiteral("131"); break;
+    case ptRange: idText = QStringLiteral("132"); break;
+    case ptNext: idText = QStringLiteral("443"); break;
+    case ptBetween: idText = QStringLiteral("442"); break;
+  }
+}
+
+void GetTimeGrainId(TTimeGrain grain, QString& idText) {
+  switch (grain) {
+    case tgDay: idText = QStringLiteral("133"); break;
+    case tgWeek: idText = QStringLiteral("134"); break;
+    case tgMonth: idText = QStringLiteral("135"); break;
+    case tgQuarter: idText = QStringLiteral("136"); break;
+    case tgYear: idText = QStringLiteral("137"); break;
+  }
+}
+
+void GetDateFilterWorkModeId(int mode, QString& idText) {
+  switch (mode) {
+    case 1: idText = QStringLiteral("183"); break;
+    case 2: idText = QStringLiteral("184"); break;
+    case 3: idText = QStringLiteral("441"); break;
+    default: break;
+  }
+}
+
+QString GetScriptRunContextName(int scriptType) {
+  switch (scriptType) {
+    case 0: return QStringLiteral("FREE");
+    case 1: return QStringLiteral("ROW");
+    case 2: return QStringLiteral("EDIT_ROW");
+    case 3: return QStringLiteral("WINDOW_COMPONENT");
+    case 4: return QStringLiteral("PRINT_COMPONENT");
+    case 5: return QStringLiteral("BROWSE_COLUMN");
+    case 6: return QStringLiteral("PRINTTABLE_COLUMN");
+    default: return QStringLiteral("NONE");
+  }
+}

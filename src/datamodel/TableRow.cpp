@@ -1,0 +1,558 @@
+#include "datamodel/TableRow.h"
+
+#include "datamodel/DataBaseDstAbs.h"
+#include "datamodel/EditValues.h"
+#include "datamodel/FieldDst.h"
+#include "datamodel/GridRow.h"
+#include "datamodel/SharedValues.h"
+#include "datamodel/SysTables.h"
+#include "platform/PException.h"
+
+namespace {
+
+constexpr qint64 HighWord(qint64 id) { return id >> 32; }
+
+TTableDst* AsTableDst(TTableDstAbs* table) { return dynamic_cast<TTableDst*>(table); }
+
+TSysOptionDst* OptionOf(TTableDstAbs* table) {
+  TTableDst* tableDst = AsTableDst(table);
+  return tableDst ? tableDst->GetSysOption() : nullptr;
+}
+
+// A special node that was added to an owning container (copying JSON into a row does that)
+// belongs to that container.
+bool OwnedByContainer(const TJsonValue* node) {
+  return node && node->GetParent() && !node->GetParent()->IsNotOwner();
+}
+
+}  // namespace
+
+// --- TTableRowDstAbs ---------------------------------------------------------------------------
+
+TTableRowDstAbs::TTableRowDstAbs() = default;
+
+TTableRowDstAbs::~TTableRowDstAbs() {
+  ReleaseReferences();
+  if (FPendingValues) {
+    for (TDataDstAbs* value : *FPendingValues) {
+      if (!value->HasParent()) delete value;
+    }
+    delete FPendingValues;
+    FPendingValues = nullptr;
+  }
+  if (!OwnedByContainer(FRowInfo)) delete FRowInfo;
+  FRowInfo = nullptr;
+  if (!OwnedByContainer(FBefore)) delete FBefore;
+  FBefore = nullptr;
+}
+
+void TTableRowDstAbs::SetTable(TTableDstAbs* table) { FTable = table; }
+
+void TTableRowDstAbs::SetRowId(qint64 id) {
+  FRowId = id;
+  if (FIdValue) FIdValue->SetInt64(id);
+}
+
+bool TTableRowDstAbs::HasAccess() { return GetRowAccess(this, nullptr); }
+
+TRelatedRowList* TTableRowDstAbs::TableFields() const { return FTable ? FTable->GetFields() : nullptr; }
+
+TDataDstAbs* TTableRowDstAbs::FindPending(const QString& key) const {
+  if (!FPendingValues) return nullptr;
+  for (TDataDstAbs* value : *FPendingValues) {
+    if (value->GetKey() == key) return value;
+  }
+  return nullptr;
+}
+
+TDataDstAbs* TTableRowDstAbs::GetValueForKey(const QString& key, bool pending) {
+  if (TJsonObject* members = FindObject()) {
+    if (auto* existing = dynamic_cast<TDataDstAbs*>(members->FindExact(key))) {
+      // Already a member: whoever reads into it must not add it a second time.
+      existing->SetDontAddToParent(true);
+      return existing;
+    }
+  }
+  // Made earlier for "_before" or "_f_" members; the caller adds it now.
+  if (TDataDstAbs* waiting = FindPending(key)) return waiting;
+
+  TFieldDstAbs* field = FTable ? FTable->FindField(key) : nullptr;
+  if (!field) field = GetDefaultField();
+  TDataDstAbs* value = field->GetFieldDefinition()->CreateValue();
+  value->SetOwner(this, field);
+  value->SetKey(key);
+  if (pending) {
+    if (!FPendingValues) FPendingValues = new QList<TDataDstAbs*>();
+    FPendingValues->append(value);
+  }
+  return value;
+}
+
+void TTableRowDstAbs::CompletePendingValues() {
+  if (!FPendingValues) return;
+  QList<TDataDstAbs*>* pending = FPendingValues;
+  FPendingValues = nullptr;
+  for (TDataDstAbs* value : *pending) {
+    if (value->HasParent()) continue;
+    if (!AddChild(value)) delete value;
+  }
+  delete pending;
+}
+
+int TTableRowDstAbs::GetValueCount() {
+  CompletePendingValues();
+  return Count();
+}
+
+TDataDstAbs* TTableRowDstAbs::GetValue(int index) { return dynamic_cast<TDataDstAbs*>(GetItem(index)); }
+
+TRowInfo* TTableRowDstAbs::GetRowInfo() {
+  if (!FRowInfo) {
+    FRowInfo = PNew<TRowInfo>();
+    FRowInfo->SetRow(this);
+  }
+  return FRowInfo;
+}
+
+TRowBefore* TTableRowDstAbs::GetBefore() {
+  if (!FBefore) {
+    FBefore = PNew<TRowBefore>();
+    FBefore->SetRow(dynamic_cast<TTableRowDst*>(this));
+  }
+  return FBefore;
+}
+
+bool TTableRowDstAbs::IsLocked() { return FRowInfo && FRowInfo->IsLocked(); }
+
+void TTableRowDstAbs::SetLocked(bool locked) {
+  if (locked || FRowInfo) GetRowInfo()->SetLocked(locked);
+}
+
+bool TTableRowDstAbs::IsLockedBySource(qint64 id) {
+  if (!IsLocked()) return false;
+  for (int i = 0; i < FRowInfo->GetLockSourceCount(); ++i) {
+    if (FRowInfo->GetLockSource(i) == id) return true;
+  }
+  return false;
+}
+
+bool TTableRowDstAbs::IsWrapped() const { return FRowInfo && FRowInfo->IsSummary(); }
+
+void TTableRowDstAbs::AddForeignKeyValue(TDataDstAbs* value) {
+  if (!FReferringValues) FReferringValues = PNew<TDataList>(false);
+  if (!FReferringValues->Contains(value)) FReferringValues->Add(value);
+}
+
+void TTableRowDstAbs::RemoveForeignKeyValue(TDataDstAbs* value) {
+  if (!FReleasing && FReferringValues) FReferringValues->Remove(value);
+}
+
+void TTableRowDstAbs::ReleaseReferences() {
+  if (FDataModel && FDataModel->GetActRow() == this) FDataModel->SetActRow(nullptr);
+  if (!FReferringValues) return;
+  FReleasing = true;
+  try {
+    for (TDataDstAbs* value : *FReferringValues) {
+      if (value->IsReference()) value->RefreshReference();
+    }
+  } catch (...) {
+    FreeAndNil(FReferringValues);
+    FReleasing = false;
+    throw;
+  }
+  FreeAndNil(FReferringValues);
+  FReleasing = false;
+}
+
+bool TTableRowDstAbs::HasShortId() const { return FRowId > 0 && FRowId < (qint64(1) << 32); }
+
+bool TTableRowDstAbs::IsPackage2Row() const { return HighWord(FRowId) == 2; }
+
+bool TTableRowDstAbs::IsPredefinedRow() {
+  if (TSysOptionDst* option = OptionOf(FTable)) {
+    if (option->GetRowId() == TSysOptionDstTable::GetSysParamTableId() || option->IsLiveUncached()) return false;
+  }
+  bool ok = false;
+  qint64 company = LoginCompanyNumber().trimmed().toLongLong(&ok);
+  if (!ok) company = 0;
+  return FRowId <= (qint64(1999) << 32) && FRowId <= company * (qint64(1) << 32);
+}
+
+bool TTableRowDstAbs::IsOverlayRow() {
+  if (!IsPredefinedRow() || !FTable) return false;
+  TSysOptionDst* option = OptionOf(FTable);
+  return option && option->GetRowId() > 3589934592LL && option->UsesOverlays();
+}
+
+bool TTableRowDstAbs::IsOverlayOption() {
+  TSysOptionDst* option = OptionOf(FTable);
+  return option && option->UsesOverlays();
+}
+
+// --- TTableRowDst ------------------------------------------------------------------------------
+
+void TTableRowDst::SetTable(TTableDstAbs* table) {
+  TTableRowDstAbs::SetTable(table);
+  if (FIdValue || !table) return;
+  TRelatedRowList* fields = table->GetFields();
+  TFieldDstAbs* idField = fields ? fields->FindFieldByName(QStringLiteral("id")) : nullptr;
+  if (!idField) return;
+  TDataDstAbs* value = idField->GetFieldDefinition()->CreateValue();
+  value->AttachToRowAs(this, idField, QStringLiteral("id"));
+  // The id member of a select answer is read into this value, not added beside it.
+  value->SetDontAddToParent(true);
+  value->SetInt64(FRowId);
+  FIdValue = value;
+}
+
+QString TTableRowDst::GetJsonWithBefore(bool withId, bool skipCalculated) {
+  QString result;
+  if (FRowEditMap) {
+    result = FRowEditMap->GetMembersText(skipCalculated, false);
+    return result.isEmpty() ? QString() : QLatin1Char('{') + result + QLatin1Char('}');
+  }
+  CompletePendingValues();
+  if (withId) result = GetIdPair();
+  TFieldDstAbs* idField = FIdValue ? FIdValue->GetField() : nullptr;
+  const int count = Count();
+  for (int i = 0; i < count; ++i) {
+    auto* value = dynamic_cast<TDataDstAbs*>(GetItem(i));
+    if (!value) continue;
+    if (skipCalculated && value->GetDefinition() && value->GetDefinition()->Calculated) continue;
+    if (FIdValue && value->GetField() == idField) continue;
+    if (value->IsEmpty()) continue;
+    AppendCommaItem(result, value->GetPairJson());
+  }
+  if (FRowInfo) {
+    if (FRowInfo->GetAdjust() != 0) {
+      QString before;
+      for (int i = 0; i < count; ++i) {
+        auto* value = dynamic_cast<TDataDstAbs*>(GetItem(i));
+        if (!value || !value->HasBeforeValue() || (FIdValue && value->GetField() == idField)) continue;
+        TDataDstAbs* copy = value->GetBeforeValue();
+        if (!copy->IsEmpty()) AppendCommaItem(before, copy->GetPairJson());
+      }
+      if (!before.isEmpty()) AppendCommaItem(result, QStringLiteral("\"_before\":{") + before + QLatin1Char('}'));
+    }
+    AppendCommaItem(result, FRowInfo->GetPairJson());
+  }
+  return result.isEmpty() ? QString() : QLatin1Char('{') + result + QLatin1Char('}');
+}
+
+QString TTableRowDst::GetUniversalJson() {
+  const auto& hook = DataModelHooks().universalRowJson;
+  if (!hook) throw PException(QStringLiteral("Universal rows are not available."));
+  return hook(this);
+}
+
+QString TTableRowDst::GetInsertJson() {
+  const QString body = GetJsonWithBefore(false, true);
+  return QStringLiteral("{\"row\":") + (body.isEmpty() ? QStringLiteral("{}") : body) + QLatin1Char('}');
+}
+
+QString TTableRowDst::GetUpdateJson() {
+  const QString body = GetJsonWithBefore(false, true);
+  QString members = GetIdPair();
+  AppendCommaItem(members, QStringLiteral("\"row\":") + (body.isEmpty() ? QStringLiteral("{}") : body));
+  return QLatin1Char('{') + members + QLatin1Char('}');
+}
+
+QString TTableRowDst::GetKeyJson() { return QLatin1Char('{') + GetIdPair() + QLatin1Char('}'); }
+
+QString TTableRowDst::GetIdPair() {
+  if (!FIdValue || !FIdValue->GetField()) return QString();
+  return QLatin1Char('"') + FIdValue->GetField()->GetName() + QStringLiteral("\":") + QString::number(FRowId);
+}
+
+void TTableRowDst::RefreshReferences() {
+  const int count = Count();
+  for (int i = 0; i < count; ++i) {
+    auto* value = dynamic_cast<TDataDstAbs*>(GetItem(i));
+    if (value && value->IsReference() && value->GetRelatedRow() != this) value->RefreshReference();
+  }
+}
+
+bool TTableRowDst::IsUnpackagedRow() {
+  const QString company = LoginCompanyNumber();
+  if (company != QLatin1String("2") && company != QLatin1String("900009")) return false;
+  if (!IsPackage2Row()) return false;
+  TSysOptionDst* option = OptionOf(FTable);
+  TDataBaseDstAbs* descriptor = TDataBaseDstAbs::Instance();
+  const qint64 optionId = option ? option->GetRowId() : 0;
+  if (!descriptor || !descriptor->CanHavePackageInfo(optionId)) return false;
+  if (FPackageState == 1) return true;
+  if (FPackageState == 2) return false;
+  bool claimed = false;
+  if (TTableDst* packages = descriptor->GetTable(TSysOptionDstTable::GetRowPackageTableId())) {
+    const int count = packages->GetRowCount();
+    for (int i = 0; i < count && !claimed; ++i) {
+      TTableRowDstAbs* row = packages->GetRow(i);
+      claimed = row && row->GetValueByName(QStringLiteral("id_sys_option"))->GetInteger() == optionId &&
+                row->GetValueByName(QStringLiteral("id_row"))->GetInteger() == FRowId;
+    }
+  }
+  FPackageState = claimed ? 2 : 1;
+  return !claimed;
+}
+
+TJsonValue* TTableRowDst::GetSpecialValue(const QString& key) {
+  if (!key.startsWith(QLatin1Char('_'))) return nullptr;
+  if (key.startsWith(QLatin1String("_f_"))) {
+    TDataDstAbs* value = GetValueForKey(key.mid(3), true);
+    return value->GetOrCreateExtension(key);
+  }
+  if (key == QLatin1String("_row_info")) return GetRowInfo();
+  if (key == QLatin1String("_before")) return GetBefore();
+  return nullptr;
+}
+
+TJsonValue* TTableRowDst::CreateChild(const QString& key) {
+  if (TJsonValue* special = GetSpecialValue(key)) return special;
+  TDataDstAbs* value = GetValueForKey(key, false);
+  if (value && FRowInfo && FRowInfo->GetAdjust() != 0) value->SetAdjustMode(FRowInfo->GetAdjust());
+  return value;
+}
+
+// --- TRowInfo ----------------------------------------------------------------------------------
+
+TRowInfo::TRowInfo() {
+  FKind = jkObject;
+  FKey = QStringLiteral("_row_info");
+  FDontAddToParent = true;
+}
+
+TJsonValue* TRowInfo::CreateLike() const { return PNew<TRowInfo>(); }
+
+void TRowInfo::ChildChanged(TJsonValue* child) {
+  TJsonValue::ChildChanged(child);
+  if (child->KeyEquals(QStringLiteral("adjust")))
+    SetAdjust(static_cast<int>(child->GetInteger()));
+  else if (child->KeyEquals(QStringLiteral("locked")))
+    SetLocked(child->GetBoolean());
+  else if (child->KeyEquals(QStringLiteral("is_summary")))
+    SetSummary(child->GetBoolean());
+  else if (child->KeyEquals(QStringLiteral("is_virtual")))
+    SetVirtual(child->GetBoolean());
+}
+
+void TRowInfo::SetAdjust(int mode) {
+  FAdjust = static_cast<quint8>(mode);
+  if (mode == 0) return;
+  SetChildString(QStringLiteral("adjust"), QString::number(mode));
+  if (!FRow) return;
+  const int count = FRow->Count();
+  for (int i = 0; i < count; ++i) {
+    if (auto* value = dynamic_cast<TDataDstAbs*>(FRow->GetItem(i))) value->SetAdjustMode(mode);
+  }
+}
+
+void TRowInfo::SetFlagMember(const char* key, bool flag) {
+  const QString name = QString::fromLatin1(key);
+  const QString text = flag ? QStringLiteral("1") : QString();
+  if (!flag && !FindChild(name)) return;
+  SetChildString(name, text);
+}
+
+void TRowInfo::SetLocked(bool locked) { SetFlagMember("locked", locked); }
+
+void TRowInfo::SetVirtual(bool isVirtual) { SetFlagMember("is_virtual", isVirtual); }
+
+void TRowInfo::SetSummary(bool summary) {
+  FSummary = summary;
+  SetFlagMember("is_summary", summary);
+}
+
+bool TRowInfo::IsLocked() { return GetChildBoolean(QStringLiteral("locked")); }
+
+bool TRowInfo::IsVirtual() { return GetChildBoolean(QStringLiteral("is_virtual")); }
+
+bool TRowInfo::IsSummaryOrVirtual() { return IsVirtual() || IsSummary(); }
+
+void TRowInfo::AddLockSource(qint64 id) {
+  TJsonValue* sources = GetOrAddChild(QStringLiteral("_lock_source"));
+  if (!sources) return;
+  sources->SetKind(jkArray);
+  for (int i = 0; i < sources->Count(); ++i) {
+    if (sources->GetItem(i)->GetInteger() == id) return;
+  }
+  TJsonValue* item = PNew<TJsonValue>();
+  item->SetKey(QStringLiteral("newrow"));
+  sources->AddItem(item);
+  item->SetInt64(id);
+}
+
+void TRowInfo::ClearLockSources() {
+  if (TJsonValue* sources = FindChild(QStringLiteral("_lock_source"))) sources->Clear();
+}
+
+qint64 TRowInfo::GetLockSource(int index) {
+  TJsonValue* sources = FindChild(QStringLiteral("_lock_source"));
+  TJsonValue* item = sources ? sources->GetItem(index) : nullptr;
+  return item ? item->GetInteger() : 0;
+}
+
+int TRowInfo::GetLockSourceCount() {
+  TJsonValue* sources = FindChild(QStringLiteral("_lock_source"));
+  return sources ? sources->Count() : 0;
+}
+
+void TRowInfo::SetOriginOption(qint64 id) { SetChildString(QStringLiteral("id_source_option"), QString::number(id)); }
+
+void TRowInfo::SetOriginRow(qint64 id) { SetChildString(QStringLiteral("id_source_row"), QString::number(id)); }
+
+// --- TRowBefore --------------------------------------------------------------------------------
+
+TRowBefore::TRowBefore() {
+  FKind = jkObject;
+  FKey = QStringLiteral("_before");
+  FDontAddToParent = true;
+}
+
+void TRowBefore::AfterConstruction() {
+  TJsonValue::AfterConstruction();
+  // The before-copies belong to their values.
+  SetNotOwner(true);
+}
+
+TJsonValue* TRowBefore::CreateChild(const QString& key) {
+  if (!FRow) return nullptr;
+  TDataDstAbs* value = FRow->GetValueForKey(key, true);
+  TDataDefinition* definition = value->GetDefinition();
+  value->SetAdjustStateSilently(definition ? definition->GetAdjustKind() : 1);
+  TDataDstAbs* copy = value->GetBeforeValue();
+  copy->SetDontAddToParent(true);
+  return copy;
+}
+
+void TRowBefore::ChildChanged(TJsonValue* child) {
+  TJsonValue::ChildChanged(child);
+  if (!FRow) return;
+  TDataDstAbs* value = FRow->GetValueForKey(child->GetKey(), true);
+  TDataDstAbs* copy = value->GetBeforeValue();
+  if (copy != child) copy->AssignValue(child, value->GetDefinition());
+}
+
+// --- TTableDstAbs ------------------------------------------------------------------------------
+
+TRelatedRowList* TTableDstAbs::GetFields() { return nullptr; }
+
+TFieldDstAbs* TTableDstAbs::FindField(const QString& name) {
+  if (TRelatedRowList* fields = GetFields()) {
+    if (TFieldDstAbs* field = fields->FindFieldByName(name)) return field;
+  }
+  TDataBaseDstAbs* descriptor = TDataBaseDstAbs::Instance();
+  return descriptor ? descriptor->GetHelperField(name) : nullptr;
+}
+
+TTableRowDstAbs* TTableDstAbs::GetRow(int index) { return dynamic_cast<TTableRowDstAbs*>(GetItem(index)); }
+
+int TTableDstAbs::GetRowCount() { return Count(); }
+
+TTableRowDstAbs* TTableDstAbs::FindRowWhere(const QString& fieldName, const QString& text) {
+  TRelatedRowList* fields = GetFields();
+  TFieldDstAbs* field = fields ? fields->FindFieldByName(fieldName) : nullptr;
+  if (!field) return nullptr;
+  const int count = GetRowCount();
+  for (int i = 0; i < count; ++i) {
+    TTableRowDstAbs* row = GetRow(i);
+    TDataDstAbs* value = row ? row->FindValue(field->GetName()) : nullptr;
+    if (value && value->GetText() == text) return row;
+  }
+  return nullptr;
+}
+
+TTableRowDstAbs* TTableDstAbs::GetRowById(bool fetch, qint64 id) {
+  if (id == 0) return nullptr;
+  const QString key = QString::number(id);
+  TJsonObject* members = FindObject();
+  auto* row = members ? dynamic_cast<TTableRowDstAbs*>(members->FindExact(key)) : nullptr;
+  if (row || !fetch) return row;
+  TTableDst* table = AsTableDst(this);
+  TSysOptionDst* option = table ? table->GetSysOption() : nullptr;
+  TDataBaseDstAbs* descriptor = TDataBaseDstAbs::Instance();
+  if (!option || option->GetOptionType() != TOptionType::TableOption() || !descriptor) return nullptr;
+  descriptor->SelectInto(option->GetRowId(), QStringLiteral("id = ") + key, this);
+  members = FindObject();
+  return members ? dynamic_cast<TTableRowDstAbs*>(members->FindExact(key)) : nullptr;
+}
+
+bool TTableDstAbs::AnyRowMatches(TRowConditionAbs* condition) {
+  if (!condition) return false;
+  const auto& hook = DataModelHooks().createGridRow;
+  if (!hook) throw PException(QStringLiteral("Grid rows are not available."));
+  IGridRow* gridRow = hook();
+  bool matched = false;
+  try {
+    const int count = GetRowCount();
+    for (int i = 0; i < count && !matched; ++i) {
+      gridRow->SetRow(GetRow(i));
+      matched = condition->Evaluate(gridRow);
+    }
+  } catch (...) {
+    delete gridRow;
+    throw;
+  }
+  delete gridRow;
+  return matched;
+}
+
+void TTableDstAbs::SetOrderText(const QString& text) {
+  FOrderText = text;
+  if (!text.isEmpty()) FOrdered = true;
+}
+
+// --- TDataMap ----------------------------------------------------------------------------------
+
+TDataMap::TDataMap(bool owning) : FOwning(owning) {}
+
+TDataMap::~TDataMap() { Clear(); }
+
+QString TDataMap::NameOf(TDataDstAbs* value) {
+  if (value->GetDefinition()) return value->GetDefinition()->Name;
+  if (value->GetField()) return value->GetField()->GetName();
+  return QString();
+}
+
+void TDataMap::Add(TDataDstAbs* value) {
+  if (!value) return;
+  const QString name = NameOf(value);
+  if (!name.isEmpty()) AddNamed(name, value);
+}
+
+void TDataMap::AddNamed(const QString& name, TDataDstAbs* value) {
+  TDataDstAbs* previous = FValues.value(name);
+  if (previous == value) return;
+  FValues.insert(name, value);
+  if (previous) {
+    FOrder[FOrder.indexOf(previous)] = value;
+    if (FOwning && !FOrder.contains(previous)) delete previous;
+  } else if (!FOrder.contains(value)) {
+    FOrder.append(value);
+  }
+}
+
+void TDataMap::Clear() {
+  QList<TDataDstAbs*> values = FOrder;
+  FValues.clear();
+  FOrder.clear();
+  if (!FOwning) return;
+  // A value may stand under several names.
+  std::sort(values.begin(), values.end());
+  values.erase(std::unique(values.begin(), values.end()), values.end());
+  qDeleteAll(values);
+}
+
+bool TDataMap::ContainsValue(TDataDstAbs* value) { return value && FValues.contains(NameOf(value)); }
+
+TDataDstAbs* TDataMap::GetValueByName(const QString& name) const { return FValues.value(name); }
+
+TDataDstAbs* TDataMap::GetValue(int index) { return index >= 0 && index < FOrder.size() ? FOrder.at(index) : nullptr; }
+
+void TDataMap::Remove(TDataDstAbs* value) {
+  if (!value) return;
+  const QString name = NameOf(value);
+  TDataDstAbs* present = FValues.value(name);
+  if (!present) return;
+  FValues.remove(name);
+  FOrder.removeOne(present);
+}

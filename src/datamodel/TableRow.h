@@ -1,0 +1,275 @@
+#pragma once
+// Rows: JSON objects of values keyed by field name, with a 64-bit row id, the table they belong
+// to, the row information "_row_info" and the values as read ("_before"). Rows read themselves
+// from the server's JSON (each member becomes the typed value of its field) and write the forms
+// that insert and update requests carry. Also the abstract table and the value maps.
+
+#include <QtCore/QHash>
+#include <QtCore/QString>
+
+#include "datamodel/DataValue.h"
+
+class TTableDstAbs;
+class TTableDst;
+class TRowInfo;
+class TRowBefore;
+class IActRowHolder;
+class TGridColumnHolderAbs;
+class IGridRow;
+class TRelatedRowList;
+
+class TTableRowDstAbs : public TDataDstAbs {
+public:
+  TTableRowDstAbs();
+  // Forgets being an act row, releases the values that refer to it, frees row information,
+  // before object and values not yet added.
+  ~TTableRowDstAbs() override;
+
+  virtual void SetTable(TTableDstAbs* table);
+  // Also the integer of the id value, when there is one.
+  virtual void SetRowId(qint64 id);
+  virtual QString GetJsonWithBefore(bool withId, bool skipCalculated) = 0;
+  virtual QString GetUniversalJson() = 0;
+  // {"row":{...}} ({"row":{}} for a row with nothing to write).
+  virtual QString GetInsertJson() = 0;
+  // {"<id field>":<id>,"row":{...}}.
+  virtual QString GetUpdateJson() = 0;
+  // {"<id field>":<id>}; "{}" without an id field.
+  virtual QString GetKeyJson() = 0;
+  virtual QString GetIdPair() = 0;
+  virtual void RefreshReferences() = 0;
+  // Package-2 rows that no package claims (only for the companies that maintain packages).
+  virtual bool IsUnpackagedRow() = 0;
+  // Whether the logged-in user may see the row.
+  virtual bool HasAccess();
+
+  // --- values ---------------------------------------------------------------------------------
+  // The value that belongs to a key: the existing member (or a value waiting to be added), else
+  // a new value of the table's field of that name, else of the shared default field. With
+  // pending on, a new value waits in the pending list instead of being returned for adding.
+  TDataDstAbs* GetValueForKey(const QString& key, bool pending);
+  // Adds the values still waiting; drops those whose key became a member meanwhile.
+  void CompletePendingValues();
+  int GetValueCount();
+  TDataDstAbs* GetValue(int index);
+
+  TRowInfo* GetRowInfo();
+  bool HasRowInfo() const { return FRowInfo != nullptr; }
+  TRowBefore* GetBefore();
+  bool IsLocked();
+  void SetLocked(bool locked);
+  bool IsLockedBySource(qint64 id);
+  // The summary flag of the row information; false without one.
+  bool IsWrapped() const;
+
+  // Values of other rows that point to this one.
+  void AddForeignKeyValue(TDataDstAbs* value);
+  void RemoveForeignKeyValue(TDataDstAbs* value);
+  void ReleaseReferences();
+
+  // --- ids ------------------------------------------------------------------------------------
+  qint64 GetRowId() const { return FRowId; }
+  TTableDstAbs* GetTable() const { return FTable; }
+  TDataDstAbs* GetIdValue() const { return FIdValue; }
+  // 0 < id < 2^32.
+  bool HasShortId() const;
+  // The id's package word is exactly 2.
+  bool IsPackage2Row() const;
+  // Delivered with a server package and protected against editing and deleting.
+  bool IsPredefinedRow();
+  // A predefined row of an option above the built-in ones that allows overlays.
+  bool IsOverlayRow();
+  bool IsOverlayOption();
+
+  // --- links ----------------------------------------------------------------------------------
+  IActRowHolder* GetDataModel() const { return FDataModel; }
+  void SetDataModel(IActRowHolder* model) { FDataModel = model; }
+  TDataEditValuesAbs* GetRowEditMap() const { return FRowEditMap; }
+  // While set, the row's JSON is written by the map.
+  void SetRowEditMap(TDataEditValuesAbs* map) { FRowEditMap = map; }
+  // 0 nothing cached, 1 denied, 2 granted; only the access rights read and write it.
+  quint8 GetCachedAccess() const { return FCachedAccess; }
+  void SetCachedAccess(quint8 answer) { FCachedAccess = answer; }
+
+  // --- look-ups (Find: nullptr when absent; Get: the shared empty value) ----------------------
+  TDataDstAbs* FindValue(const QString& name);
+  TDataDstAbs* GetValueByName(const QString& name);
+  TDataDstAbs* FindValueByField(TFieldDstAbs* field);
+  TDataDstAbs* GetValueOfField(TFieldDstAbs* field);
+  TDataDstAbs* GetValueForDefinition(TDataDefinition* definition);
+  // Also in the first row of every table value, depth first.
+  TDataDstAbs* FindValueOfField(TFieldDstAbs* field);
+  TDataDstAbs* GetValueOfFieldPath(TFieldDstAbs* field);
+  // A dotted path through detail tables and related rows.
+  TDataDstAbs* FindValueByPath(const QString& path);
+  TDataDstAbs* GetValueByPath(const QString& path);
+
+  // --- captions and quick search --------------------------------------------------------------
+  // How the row is named to users; never raises.
+  QString GetCaption(const QString& fieldNames = QString());
+  // The display texts of the ";"-separated fields, separated by one blank.
+  QString JoinFieldTexts(const QString& fieldNames);
+  QString GetOptionCaption();
+  bool IsCaptionField(const QString& name);
+  // A foreign-key value whose option the descriptor does not keep whole.
+  bool IsUncachedReference(TDataDstAbs* value);
+  bool IsSearchKeyValue(TDataDstAbs* value);
+  // The quick search; the column holder's columns and the grid row widen it when given.
+  bool MatchesSearchText(const QString& text, TGridColumnHolderAbs* columnHolder, IGridRow* gridRow);
+  using TDataDstAbs::MatchesSearchText;
+
+protected:
+  TRelatedRowList* TableFields() const;
+  // The values that CreateChild made for keys before their member was reached.
+  TDataDstAbs* FindPending(const QString& key) const;
+
+  TTableDstAbs* FTable = nullptr;
+  qint64 FRowId = 0;
+  TDataDstAbs* FIdValue = nullptr;
+
+private:
+  friend class TRowInfo;
+  bool IsKeySearchValue(TDataDstAbs* value);
+  bool MatchesValue(TDataDstAbs* value, const QString& text, IGridRow* gridRow);
+  void AppendVisibleTexts(QString& caption);
+
+  quint8 FPackageState = 0;
+  quint8 FCachedAccess = 0;
+  bool FReleasing = false;
+  TDataList* FReferringValues = nullptr;
+  IActRowHolder* FDataModel = nullptr;
+  QList<TDataDstAbs*>* FPendingValues = nullptr;
+  TRowInfo* FRowInfo = nullptr;
+  TRowBefore* FBefore = nullptr;
+  TDataEditValuesAbs* FRowEditMap = nullptr;
+};
+
+class TTableRowDst : public TTableRowDstAbs {
+public:
+  // Binds the row and, when the table has an "id" field, makes the row's id value.
+  void SetTable(TTableDstAbs* table) override;
+  QString GetJsonWithBefore(bool withId, bool skipCalculated) override;
+  QString GetUniversalJson() override;
+  QString GetInsertJson() override;
+  QString GetUpdateJson() override;
+  QString GetKeyJson() override;
+  QString GetIdPair() override;
+  void RefreshReferences() override;
+  bool IsUnpackagedRow() override;
+
+  // "_f_" + field name, "_row_info", "_before"; nullptr for any other key.
+  virtual TJsonValue* GetSpecialValue(const QString& key);
+  // The typed value of the member's field (or a special member).
+  TJsonValue* CreateChild(const QString& key) override;
+};
+
+// "_row_info": kept by the row itself (not among its members); written as strings.
+class TRowInfo : public TJsonValue {
+public:
+  TRowInfo();
+  TJsonValue* CreateLike() override;
+  void ChildChanged(TJsonValue* child) override;
+
+  // Stores the mode; a mode other than 0 is written and passed to every value of the row.
+  void SetAdjust(int mode);
+  quint8 GetAdjust() const { return FAdjust; }
+  void SetLocked(bool locked);
+  void SetVirtual(bool isVirtual);
+  void SetSummary(bool summary);
+  bool IsLocked();
+  bool IsVirtual();
+  bool IsSummary() const { return FSummary; }
+  bool IsSummaryOrVirtual();
+  // Appends the id unless an item already has it.
+  void AddLockSource(qint64 id);
+  void ClearLockSources();
+  qint64 GetLockSource(int index);
+  int GetLockSourceCount();
+  void SetOriginOption(qint64 id);
+  void SetOriginRow(qint64 id);
+
+  TTableRowDstAbs* GetRow() const { return FRow; }
+  void SetRow(TTableRowDstAbs* row) { FRow = row; }
+
+private:
+  void SetFlagMember(const char* key, bool flag);
+  quint8 FAdjust = 0;
+  bool FSummary = false;
+  TTableRowDstAbs* FRow = nullptr;
+};
+
+// The target into which "_before" is read: the texts land in the before-copies of the row's
+// values. It refers to those copies only (never owns them).
+class TRowBefore : public TJsonValue {
+public:
+  TRowBefore();
+  void AfterConstruction() override;
+  TJsonValue* CreateChild(const QString& key) override;
+  void ChildChanged(TJsonValue* child) override;
+
+  void SetRow(TTableRowDst* row) { FRow = row; }
+
+private:
+  TTableRowDst* FRow = nullptr;
+};
+
+// A table: a value whose members are rows keyed by the decimal row id.
+class TTableDstAbs : public TDataDstAbs {
+public:
+  // The field list of the table's option definition; nullptr without one.
+  virtual TRelatedRowList* GetFields();
+  // The field of that name for reading rows (the table's fields, letter case ignored, then the
+  // descriptor's auxiliary fields); nullptr when unknown.
+  virtual TFieldDstAbs* FindField(const QString& name);
+
+  TTableRowDstAbs* GetRow(int index);
+  int GetRowCount();
+  // The first row whose value of the field has exactly that stored text.
+  TTableRowDstAbs* FindRowWhere(const QString& fieldName, const QString& text);
+  // The member keyed by the id; with fetch, a table of a table option reads a missing row from
+  // the server.
+  TTableRowDstAbs* GetRowById(bool fetch, qint64 id);
+  // Each row wrapped in a temporary grid line; true at the first the condition holds for.
+  bool AnyRowMatches(TRowConditionAbs* condition);
+  void SetOrderText(const QString& text);
+  const QString& GetOrderText() const { return FOrderText; }
+  bool IsOrdered() const { return FOrdered; }
+  void SetTableLayoutCache(TCacheLayoutTableAbs* cache) { FTableLayoutCache = cache; }
+  TCacheLayoutTableAbs* GetTableLayoutCache() const { return FTableLayoutCache; }
+
+private:
+  bool FOrdered = false;
+  TCacheLayoutTableAbs* FTableLayoutCache = nullptr;
+  QString FOrderText;
+};
+
+// A dictionary from field name to value (owning its values when made so); indexed access
+// follows the order in which names were first added.
+class TDataMap : public TPObject {
+public:
+  explicit TDataMap(bool owning);
+  ~TDataMap() override;
+
+  // Under the definition's name, else the field's; nothing without either. Replaces (and, when
+  // owning, frees) a value of the same name.
+  void Add(TDataDstAbs* value);
+  void AddNamed(const QString& name, TDataDstAbs* value);
+  void Clear();
+  bool ContainsValue(TDataDstAbs* value);
+  int GetCount() const { return static_cast<int>(FValues.size()); }
+  TDataDstAbs* GetValueByName(const QString& name) const;
+  TDataDstAbs* FindByName(const QString& name) const { return GetValueByName(name); }
+  TDataDstAbs* GetValue(int index);
+  void Remove(TDataDstAbs* value);
+
+private:
+  static QString NameOf(TDataDstAbs* value);
+  bool FOwning;
+  QHash<QString, TDataDstAbs*> FValues;
+  QList<TDataDstAbs*> FOrder;
+};
+
+class TDataRowMap : public TDataMap {
+public:
+  using TDataMap::TDataMap;
+};

@@ -1,0 +1,301 @@
+#include "foundation/GlobalState.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDateTime>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QSysInfo>
+#include <QtCore/QUrl>
+#include <QtGui/QDesktopServices>
+#include <atomic>
+#include <mutex>
+
+#include "foundation/ConfigJson.h"
+#include "foundation/Folders.h"
+#include "foundation/Json.h"
+#include "foundation/JsonBuilders.h"
+#include "foundation/libDate.h"
+#include "platform/PException.h"
+
+namespace {
+
+struct TLoginTexts {
+  std::mutex lock;
+  QString companyDatabaseNumber;
+  QString login;
+  QString password;
+  QString deviceIdentity;
+  bool deviceIdentityRead = false;
+};
+
+TLoginTexts& loginTexts() {
+  static TLoginTexts instance;
+  return instance;
+}
+
+std::atomic<qint64> sessionId{0};
+std::atomic<int> protocolLevel{1};
+std::atomic<quint8> platformState{psConnector};
+std::atomic<bool> needsSignUp{false};
+std::atomic<bool> existingBase{false};
+TVariableList* variableList = nullptr;
+
+QString readDeviceIdentity() {
+  QFile file(QStringLiteral("/etc/machine-id"));
+  if (!file.open(QIODevice::ReadOnly)) return QString();
+  return QString::fromUtf8(file.readAll()).trimmed();
+}
+
+QString decideBuildFlavour() {
+  QString path = QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
+  return IsRcBuild(path) ? QStringLiteral(".RC") : QString();
+}
+
+// The part of a parameter before its first "." and the part after it.
+QString firstPart(const QString& param) { return param.section(QLatin1Char('.'), 0, 0); }
+
+// For the first parameter whose first part is one of the names: what follows its first ".",
+// the whole rest or only up to the next ".".
+QString switchValue(const QString& name, bool wholeRest) {
+  const QStringList params = GetProgramParams();
+  for (const QString& param : params) {
+    QString head = firstPart(param);
+    if (head != QLatin1Char('-') + name && head != name) continue;
+    int dot = param.indexOf(QLatin1Char('.'));
+    if (dot < 0) return QString();
+    QString rest = param.mid(dot + 1);
+    return wholeRest ? rest : rest.section(QLatin1Char('.'), 0, 0);
+  }
+  return QString();
+}
+
+bool anyFirstPartIs(std::initializer_list<const char*> names) {
+  const QStringList params = GetProgramParams();
+  for (const QString& param : params) {
+    QString head = firstPart(param);
+    for (const char* name : names)
+      if (head == QLatin1String(name)) return true;
+  }
+  return false;
+}
+
+bool anyParamIs(std::initializer_list<const char*> names) {
+  const QStringList params = GetProgramParams();
+  for (const QString& param : params)
+    for (const char* name : names)
+      if (param == QLatin1String(name)) return true;
+  return false;
+}
+
+}  // namespace
+
+// --- login state ---------------------------------------------------------------------------
+
+QString GetCompanyDatabaseNumber() {
+  std::lock_guard guard(loginTexts().lock);
+  return loginTexts().companyDatabaseNumber;
+}
+
+void SetCompanyDatabaseNumber(const QString& number) {
+  // The shared helpers of the foundation ask for the number through this reader.
+  static std::once_flag readerInstalled;
+  std::call_once(readerInstalled, [] { SetCompanyNumberReader(&GetCompanyDatabaseNumber); });
+  std::lock_guard guard(loginTexts().lock);
+  loginTexts().companyDatabaseNumber = number;
+}
+
+QString GetLoginName() {
+  std::lock_guard guard(loginTexts().lock);
+  return loginTexts().login;
+}
+
+QString GetLoginPassword() {
+  std::lock_guard guard(loginTexts().lock);
+  return loginTexts().password;
+}
+
+void SetLoginCredentials(const QString& login, const QString& password) {
+  std::lock_guard guard(loginTexts().lock);
+  loginTexts().login = login;
+  loginTexts().password = password;
+}
+
+qint64 GetSessionId() { return sessionId.load(); }
+void SetSessionId(qint64 value) { sessionId.store(value); }
+int GetProtocolLevel() { return protocolLevel.load(); }
+void SetProtocolLevel(int level) { protocolLevel.store(level); }
+bool IsNewProtocol() { return GetProtocolLevel() > 1; }
+
+quint8 GetPlatformState() { return platformState.load(); }
+void SetPlatformStateValue(quint8 state) { platformState.store(state); }
+
+quint8 PlatformStateFromText(const QString& text) {
+  if (text == QLatin1String("CONNECTOR")) return psConnector;
+  if (text == QLatin1String("SERVER")) return psServer;
+  if (text == QLatin1String("SEMI_SERVER")) return psSemiServer;
+  if (text == QLatin1String("THIN_CONNECTOR")) return psThinConnector;
+  return psOther;
+}
+
+void SetPlatformState(const TJsonValue* answer) {
+  QString text = answer ? answer->GetChildString(QStringLiteral("platform_state")) : QString();
+  SetPlatformStateValue(PlatformStateFromText(text));
+}
+
+bool GetNeedsSignUp() { return needsSignUp.load(); }
+void SetNeedsSignUp(bool value) { needsSignUp.store(value); }
+bool GetExistingBase() { return existingBase.load(); }
+void SetExistingBase(bool value) { existingBase.store(value); }
+
+QString GetDeviceIdentity() {
+  std::lock_guard guard(loginTexts().lock);
+  TLoginTexts& texts = loginTexts();
+  if (!texts.deviceIdentityRead) {
+    texts.deviceIdentity = readDeviceIdentity();
+    texts.deviceIdentityRead = true;
+  }
+  return texts.deviceIdentity;
+}
+
+QString GetBuildFlavour() {
+  static const QString flavour = decideBuildFlavour();
+  return flavour;
+}
+
+TVariableList* GetVariableList() { return variableList; }
+void SetVariableList(TVariableList* list) { variableList = list; }
+
+TGlobal_Caption& GlobalCaptions() {
+  static TGlobal_Caption captions{QStringLiteral("Anuluj"),    QStringLiteral("Zapisz"), QStringLiteral("Tak"),
+                                  QStringLiteral("Nie"),       QStringLiteral("Pozostałe"),
+                                  QStringLiteral(" zapytanie")};
+  return captions;
+}
+
+// --- command line --------------------------------------------------------------------------
+
+QStringList GetProgramParams() { return ProgramArguments().mid(1); }
+
+bool HasLogSwitch() { return anyFirstPartIs({"-lg", "-log"}); }
+bool HasNewProtocolSwitch() { return anyFirstPartIs({"-new_protocol"}); }
+bool HasAutoLogSwitch() { return anyParamIs({"-autolog", "autolog"}); }
+bool HasRbSwitch() { return anyParamIs({"-rb"}); }
+QString GetMenuSwitch() { return switchValue(QStringLiteral("menu"), false); }
+QString GetCompanySwitch() { return switchValue(QStringLiteral("company"), false); }
+QString GetUserSwitch() { return switchValue(QStringLiteral("user"), true); }
+bool AskBeforeNewBase() { return true; }
+
+// --- customer switches ---------------------------------------------------------------------
+
+bool IsDatabase1011515() { return GetCompanyDatabaseNumber() == QLatin1String("1011515"); }
+
+bool IsDatabase2Or900009() {
+  QString number = GetCompanyDatabaseNumber();
+  return number == QLatin1String("2") || number == QLatin1String("900009");
+}
+
+// --- global variables and server data ------------------------------------------------------
+
+bool IsLocalConnection() {
+  TVariableList* list = GetVariableList();
+  TConfigJSON* config = GetConfigJSON();
+  return list && list->GetChildBoolean(QStringLiteral("is_local_connection")) && config && config->local;
+}
+
+QString GetConnectedId() {
+  TVariableList* list = GetVariableList();
+  return list ? list->GetChildString(QStringLiteral("connected_id")) : QString();
+}
+
+QString GetProgramVersion() {
+  TVariableList* list = GetVariableList();
+  return list ? list->GetChildString(QStringLiteral("program_version")) : QString();
+}
+
+TGlobalStateHooks& GlobalStateHooks() {
+  static TGlobalStateHooks hooks;
+  return hooks;
+}
+
+QString GetUserLogin() {
+  try {
+    return GlobalStateHooks().userLogin ? GlobalStateHooks().userLogin() : QString();
+  } catch (...) {
+    return QString();
+  }
+}
+
+double GetSyncTime() {
+  if (!GlobalStateHooks().syncTime)
+    throw PException(QStringLiteral("Brak tabeli parametrów systemowych."));
+  return GlobalStateHooks().syncTime();
+}
+
+QString GetSyncTimeText() {
+  const TGlobalStateHooks& hooks = GlobalStateHooks();
+  if (hooks.mainLinkBusy && hooks.mainLinkBusy()) {
+    QString text = QStringLiteral(
+        "Wysyłka błędu podczas pobierania danych. Nie jest możliwe podanie aktualnego czasu synchronizacji.");
+    QString loaded = hooks.loadedSyncTimeValue ? hooks.loadedSyncTimeValue() : QString();
+    if (!loaded.isEmpty()) {
+      double when = JsonTextToDate(loaded);
+      text += QStringLiteral(" Ostatnio pobrany czas: ") + FormatDateByKind(2, when);
+    }
+    return text;
+  }
+  try {
+    return FormatDateByKind(2, GetSyncTime());
+  } catch (...) {
+    return QStringLiteral("Wystąpił błąd podczas pobierania czasu synchronizacji.");
+  }
+}
+
+QString GetCompanyDisplayName() {
+  const TGlobalStateHooks& hooks = GlobalStateHooks();
+  QString name;
+  if (hooks.serverParameter) {
+    name = hooks.serverParameter(QStringLiteral("company_common_name"));
+    if (name.isEmpty()) name = hooks.serverParameter(QStringLiteral("license_owner"));
+  }
+  return name.isEmpty() ? QStringLiteral("Orvane") : name;
+}
+
+bool OpensWholeListOnKey(qint64 optionId) {
+  const qint64 selectFieldOption = (qint64(2) << 32) | 36;
+  qint64 cacheType = GlobalStateHooks().optionCacheType ? GlobalStateHooks().optionCacheType(optionId) : -1;
+  bool exists = cacheType >= 0;
+  return !(exists && optionId != 9 && optionId != 10 && cacheType != 376 && optionId == selectFieldOption);
+}
+
+// --- helpers -------------------------------------------------------------------------------
+
+QString GetBuildText() {
+  TConfigJSON* config = GetConfigJSON();
+  return QStringLiteral(" Kompilacja z dnia: ") + QLatin1String(VIEWER_VERSION_DATE) + GetBuildFlavour() +
+         QStringLiteral(" ") + (config ? config->ver : QString()) + QStringLiteral(" ");
+}
+
+bool IsKestrelEdition() {
+  return QCoreApplication::instance() &&
+         QCoreApplication::applicationFilePath() == JoinPath(GetExeFolder(), QStringLiteral("Kestrel"));
+}
+
+bool IsRcBuild(const QString& path) { return path.trimmed().right(3).toUpper() == QLatin1String("/RC"); }
+
+bool RunProgram(const QString& file, const QString& parameters) {
+  QFileInfo info(file);
+  if (info.isFile() && info.isExecutable())
+    return QProcess::startDetached(file, QProcess::splitCommand(parameters), info.absolutePath());
+  return QDesktopServices::openUrl(QUrl::fromUserInput(file, QString(), QUrl::AssumeLocalFile));
+}
+
+QString JoinPath(const QString& folder, const QString& name) {
+  return folder.isEmpty() ? name : EnsureTrailingBackslash(folder) + name;
+}
+
+QString EnsureTrailingBackslash(const QString& path) {
+  return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+}
+
+QString GetLocalComputerName() { return QSysInfo::machineHostName(); }
