@@ -1,0 +1,93 @@
+#include "CommandLine.h"
+
+#include <cstdlib>
+
+namespace demo {
+
+namespace {
+
+int ToInt(const std::string& option, const std::string& value, int min, int max) {
+  size_t used = 0;
+  long v = 0;
+  try {
+    v = std::stol(value, &used);
+  } catch (...) {
+    used = 0;
+  }
+  if (used == 0 || used != value.size() || v < min || v > max) {
+    throw UsageError(option + " expects a whole number from " + std::to_string(min) + " to " + std::to_string(max) + ", not '" +
+                     value + "'");
+  }
+  return static_cast<int>(v);
+}
+
+}  // namespace
+
+std::string DefaultDatabasePath() {
+  std::string base;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+    base = xdg;
+  } else if (const char* home = std::getenv("HOME"); home && *home) {
+    base = std::string(home) + "/.local/share";
+  } else {
+    base = ".";
+  }
+  return base + "/velmora/demo-server/demo.sqlite";
+}
+
+std::string UsageText() {
+  return "Usage: velmora-demo-server [switches]\n"
+         "\n"
+         "  --host ADDRESS       address to listen on (default 127.0.0.1)\n"
+         "  --port N             port (default 1617; 0 picks a free port)\n"
+         "  --framing KIND       plain or extended (default: extended on port 1617, plain elsewhere)\n"
+         "  --db FILE            database file (default " + DefaultDatabasePath() + ")\n"
+         "  --reset              fill the database afresh from the seed\n"
+         "  --seed-dir DIR       read the seed from DIR instead of the built-in one\n"
+         "  --log FILE           append every request and answer to FILE (passwords masked)\n"
+         "\n"
+         "Faults, for testing the viewer's link (N counts the requests of a connection from 1;\n"
+         "each fault fires once, on the first connection that reaches it):\n"
+         "  --drop-after N       close the connection instead of answering request N+1\n"
+         "  --cut-frame N        send half of the answer to request N, then close\n"
+         "  --garbage N          answer request N with a frame that is not JSON\n"
+         "  --zero-words N       send N zero words before every answer\n"
+         "  --delay-ms MS        wait MS milliseconds before every answer\n"
+         "  --faults-repeat      fire the faults on every connection\n"
+         "\n"
+         "  --help               this text\n";
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine out;
+  ServerConfig& c = out.config;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= args.size()) throw UsageError(a + " expects a value");
+      return args[++i];
+    };
+    if (a == "--help" || a == "-h") out.help = true;
+    else if (a == "--host") c.host = value();
+    else if (a == "--port") c.port = ToInt(a, value(), 0, 65535);
+    else if (a == "--framing") {
+      std::string v = value();
+      c.framing = FramingFromName(v);
+      if (!c.framing) throw UsageError("--framing expects plain or extended, not '" + v + "'");
+    } else if (a == "--db") c.databasePath = value();
+    else if (a == "--reset") c.resetDatabase = true;
+    else if (a == "--seed-dir") c.seedDir = value();
+    else if (a == "--log") c.logPath = value();
+    else if (a == "--drop-after") c.faults.dropAfter = ToInt(a, value(), 0, 1 << 30);
+    else if (a == "--cut-frame") c.faults.cutFrameAt = ToInt(a, value(), 1, 1 << 30);
+    else if (a == "--garbage") c.faults.garbageAt = ToInt(a, value(), 1, 1 << 30);
+    else if (a == "--zero-words") c.faults.zeroWords = ToInt(a, value(), 0, 1000);
+    else if (a == "--delay-ms") c.faults.delayMs = ToInt(a, value(), 0, 600000);
+    else if (a == "--faults-repeat") c.faults.repeat = true;
+    else throw UsageError("unknown switch '" + a + "'");
+  }
+  if (c.databasePath.empty()) c.databasePath = DefaultDatabasePath();
+  return out;
+}
+
+}  // namespace demo

@@ -1,0 +1,495 @@
+#include "Dispatcher.h"
+
+#include "Where.h"
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+namespace demo {
+
+namespace {
+
+std::string Trim(std::string s) {
+  size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
+  return s.substr(b, e - b);
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string StringOf(const Json& obj, const char* key) {
+  if (!obj.is_object() || !obj.contains(key)) return {};
+  const Json& v = obj[key];
+  if (v.is_string()) return v.get<std::string>();
+  if (v.is_null()) return {};
+  return WriteJson(v);
+}
+
+int64_t IntOfValue(const Json& v) {
+  if (v.is_number_integer()) return v.get<int64_t>();
+  if (v.is_number_unsigned()) return static_cast<int64_t>(v.get<uint64_t>());
+  if (v.is_number_float()) return static_cast<int64_t>(v.get<double>());
+  if (v.is_string()) {
+    std::string text = Trim(v.get<std::string>());
+    if (text.empty()) return 0;
+    try {
+      size_t used = 0;
+      long long n = std::stoll(text, &used);
+      if (used == text.size() || text[used] == '.') return n;
+    } catch (...) {
+    }
+  }
+  return 0;
+}
+
+int64_t IntOf(const Json& obj, const char* key) {
+  if (!obj.is_object() || !obj.contains(key)) return 0;
+  return IntOfValue(obj[key]);
+}
+
+Json ObjectOf(const Json& obj, const char* key) {
+  if (obj.is_object() && obj.contains(key) && obj[key].is_object()) return obj[key];
+  return Json::object();
+}
+
+std::string Now() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+  return buf;
+}
+
+Json Success() { return Json{{"success", 1}}; }
+
+bool Succeeded(const Json& data) {
+  if (!data.is_object() || !data.contains("success")) return false;
+  const Json& v = data["success"];
+  if (v.is_boolean()) return v.get<bool>();
+  if (v.is_number()) return v.get<double>() != 0;
+  return false;
+}
+
+// Row ids of an unlock or print request: [{"id":5},...] as the viewer writes key JSON, or [5,...].
+std::vector<int64_t> RowIdsOf(const Json& data) {
+  std::vector<int64_t> out;
+  const Json rows = data.is_object() && data.contains("rows") ? data["rows"] : Json();
+  auto add = [&out](const Json& v) {
+    int64_t id = v.is_object() ? IntOf(v, "id") : IntOfValue(v);
+    if (id != 0) out.push_back(id);
+  };
+  if (rows.is_array()) {
+    for (const auto& v : rows) add(v);
+  } else if (!rows.is_null()) {
+    add(rows);
+  } else if (data.is_object() && data.contains("id")) {
+    add(data["id"]);
+  }
+  return out;
+}
+
+// The row id of an update, delete or commit: {"id":5,...}, or the "id" inside "row".
+int64_t RowIdOf(const Json& data) {
+  int64_t id = IntOf(data, "id");
+  if (id == 0) id = IntOf(ObjectOf(data, "row"), "id");
+  return id;
+}
+
+ColumnResolver ResolverOf(const OptionDef& def) {
+  return [&def](std::string_view name) { return def.ResolveWhereName(name); };
+}
+
+}  // namespace
+
+Json Failure(const std::string& message, const std::string& code, bool userError) {
+  Json data = {{"success", false}, {"msg", message}};
+  if (!code.empty()) data["msg_code"] = code;
+  if (userError) data["user_error"] = 1;
+  return data;
+}
+
+Dispatcher::Dispatcher(Store& store) : store_(store) {
+  // Session ids differ between runs, so that a viewer that kept one from a previous run gets a new one.
+  nextSession_ = static_cast<int64_t>(std::time(nullptr) % 100000) * 10000 + 1;
+}
+
+size_t Dispatcher::LockCount() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return locks_.size();
+}
+
+Reply Dispatcher::Handle(Connection& c, const Frame& request) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  Reply reply;
+  Json req;
+  int64_t id = 0;
+  std::string systemMessage;
+  Json data;
+  try {
+    req = ParseLenient(request.json);
+    id = IntOf(req, "id");
+    systemMessage = StringOf(req, "systemmessagetype");
+    if (!systemMessage.empty()) {
+      data = HandleSystemMessage(c, systemMessage, req, reply.send);
+      if (!reply.send) return reply;
+    } else if (req.contains("order") && req["order"].is_object()) {
+      Json topData = req.contains("data") ? req["data"] : Json::object();
+      data = HandleOrder(c, req["order"], topData, request, reply.file);
+    } else {
+      data = Failure("Żądanie nie zawiera zlecenia ani komunikatu systemowego.", "BAD_REQUEST");
+    }
+  } catch (const JsonError& e) {
+    data = Failure(std::string("Nie można odczytać żądania: ") + e.what(), "BAD_REQUEST");
+  } catch (const WhereError& e) {
+    data = Failure(std::string("Nieprawidłowy warunek: ") + e.what(), "BAD_WHERE", true);
+  } catch (const ValueError& e) {
+    data = Failure(e.what(), "REFUSED", true);
+  } catch (const SqlError& e) {
+    data = Failure("Błąd bazy danych serwera.", "DB_ERROR");
+    data["msg_err_details"] = e.what();
+  } catch (const std::exception& e) {
+    data = Failure(std::string("Błąd serwera: ") + e.what(), "SERVER_ERROR");
+  }
+  if (!Succeeded(data)) reply.file.clear();
+  Json envelope = Json::object();
+  envelope["id"] = id;
+  envelope["checksum"] = "";
+  if (!systemMessage.empty()) envelope["systemmessagetype"] = systemMessage;
+  envelope["isresponse"] = 1;
+  envelope["data"] = std::move(data);
+  reply.json = WriteJson(envelope);
+  return reply;
+}
+
+void Dispatcher::ConnectionClosed(Connection& connection) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  EndLogin(connection);
+}
+
+Json Dispatcher::HandleSystemMessage(Connection& c, const std::string& type, const Json& request, bool& send) {
+  Json data = request.contains("data") && request["data"].is_object() ? request["data"] : Json::object();
+  if (type == "LOGIN") return Login(c, data);
+  if (type == "LOGOUT") {
+    EndLogin(c);
+    send = false;
+    return {};
+  }
+  if (type == "ECHO") return Json{{"success", 1}, {"msg", "Serwer demonstracyjny Velmora"}};
+  if (type == "GET_DB_LIST") return DbList();
+  return Failure("Nieznany komunikat systemowy: " + type + ".", "UNKNOWN_MESSAGE");
+}
+
+Json Dispatcher::DbList() {
+  Json list = Json::array();
+  for (const auto& company : store_.Companies()) {
+    Json entry = Json::object();
+    entry["name"] = company.name;
+    try {
+      size_t used = 0;
+      long long n = std::stoll(company.number, &used);
+      entry["no"] = used == company.number.size() ? Json(n) : Json(company.number);
+    } catch (...) {
+      entry["no"] = company.number;
+    }
+    if (company.demo) entry["demo"] = 1;
+    if (company.needRegister) entry["need_register"] = 1;
+    if (company.existingBase) entry["existing_base"] = 1;
+    list.push_back(std::move(entry));
+  }
+  return Json{{"success", 1}, {"platform_state", "SERVER"}, {"db_list", std::move(list)}};
+}
+
+Json Dispatcher::Login(Connection& c, const Json& data) {
+  if (c.loggedIn) EndLogin(c);
+  const std::string login = StringOf(data, "login");
+  const std::string password = StringOf(data, "pass");
+  const std::string companyNumber = Trim(StringOf(data, "company_id"));
+
+  const Company* company = nullptr;
+  auto companies = store_.Companies();
+  for (const auto& candidate : companies) {
+    if (candidate.number == companyNumber) company = &candidate;
+  }
+  if (!company) return Failure("Nieznany numer firmy: " + companyNumber + ".", "BAD_COMPANY", true);
+  auto user = store_.FindUser(login);
+  if (!user || user->password != password) return Failure("Błędna nazwa użytkownika lub hasło.", "BAD_LOGIN", true);
+  if (user->inactive) return Failure("Konto użytkownika " + login + " jest nieaktywne.", "USER_INACTIVE", true);
+
+  int64_t requested = IntOf(data, "session_id");
+  int64_t sessionId = 0;
+  auto known = sessions_.find(requested);
+  if (requested != 0 && known != sessions_.end() && known->second.userId == user->id && known->second.company == company->number) {
+    sessionId = requested;  // a second link of the same viewer, or a re-login after a lost link
+  } else {
+    sessionId = nextSession_++;
+    sessions_[sessionId] = Session{user->id, company->number};
+  }
+  c.loggedIn = true;
+  c.sessionId = sessionId;
+  c.userId = user->id;
+  c.login = user->login;
+  c.company = company->number;
+  c.protocolLevel = IntOf(data, "protocol") >= 2 ? 2 : 1;
+
+  Json answer = Success();
+  answer["company_name"] = company->name;
+  answer["session_id"] = sessionId;
+  answer["user_id"] = user->id;
+  answer["company_id"] = company->number;
+  return answer;
+}
+
+void Dispatcher::EndLogin(Connection& c) {
+  ReleaseLocksOf(c.id);
+  c.loggedIn = false;
+  c.sessionId = 0;
+  c.userId = 0;
+  c.login.clear();
+  c.company.clear();
+  c.protocolLevel = 1;
+}
+
+void Dispatcher::ReleaseLocksOf(uint64_t connectionId) {
+  for (auto it = locks_.begin(); it != locks_.end();) {
+    if (it->second.connectionId == connectionId) it = locks_.erase(it);
+    else ++it;
+  }
+}
+
+const Dispatcher::Lock* Dispatcher::ForeignLock(const Connection& c, int64_t option, int64_t row) const {
+  auto it = locks_.find({option, row});
+  if (it == locks_.end() || it->second.sessionId == c.sessionId) return nullptr;
+  return &it->second;
+}
+
+Json Dispatcher::LockedAnswer(const Lock& lock) const {
+  Json answer = Failure("Pozycja jest zablokowana przez użytkownika " + lock.login + " (od " + lock.since + ").", "ROW_LOCKED", true);
+  answer["lock_info"] = Json{{"login", lock.login}, {"since", lock.since}};
+  return answer;
+}
+
+namespace {
+
+const OptionDef& OptionOf(const Catalog& catalog, const Json& orderData) {
+  std::string name = StringOf(orderData, "name");
+  int64_t id = IntOf(orderData, "id");
+  if (id != 0) {
+    const OptionDef* def = catalog.ById(id);
+    if (!def) throw ValueError("Nieznana opcja o id " + std::to_string(id) + ".");
+    if (!name.empty() && Lower(name) != Lower(def->name)) {
+      throw ValueError("Tabela " + name + " nie należy do opcji o id " + std::to_string(id) + ".");
+    }
+    return *def;
+  }
+  if (name.empty()) throw ValueError("Zlecenie nie wskazuje tabeli.");
+  const OptionDef* def = catalog.ByName(name);
+  if (!def) throw ValueError("Nieznana tabela: " + name + ".");
+  return *def;
+}
+
+SqlCondition ConditionOf(Store& store, const OptionDef& def, const Json& orderData) {
+  SqlCondition condition = ParseWhere(StringOf(orderData, "where"), ResolverOf(def));
+  int64_t view = IntOf(orderData, "view");
+  if (view != 0) {
+    auto viewWhere = store.ViewWhere(view);
+    if (!viewWhere) throw ValueError("Nieznany widok o id " + std::to_string(view) + ".");
+    try {
+      condition = AndConditions(std::move(condition), ParseWhere(*viewWhere, ResolverOf(def)));
+    } catch (const WhereError& e) {
+      throw WhereError(std::string("warunek widoku ") + std::to_string(view) + ": " + e.what());
+    }
+  }
+  return condition;
+}
+
+}  // namespace
+
+Json Dispatcher::HandleOrder(Connection& c, const Json& order, const Json& data, const Frame& request, std::string& fileOut) {
+  if (!c.loggedIn) return Failure("Połączenie nie jest zalogowane: najpierw LOGIN.", "NOT_LOGGED_IN");
+  const std::string kind = StringOf(order, "id");
+  const std::string action = StringOf(order, "action");
+  const Json orderData = ObjectOf(order, "data");
+  if (kind == "option") {
+    if (action == "select") return Select(c, orderData);
+    if (action == "select_and_lock") return SelectAndLock(c, orderData);
+    if (action == "unlock") return Unlock(c, orderData, data);
+    if (action == "insert") return Insert(c, orderData, data, request);
+    if (action == "update") return Update(c, orderData, data);
+    if (action == "delete") return Delete(c, orderData, data);
+    if (action == "commit") return Commit(c, orderData, data);
+    if (action == "print") return Print(c, orderData, data);
+  } else if (kind == "file" && action == "get") {
+    return GetFile(c, orderData, data, fileOut);
+  } else if (kind == "command" && action == "execute") {
+    return Command(c, orderData, data, request);
+  } else if (kind == "script" && action == "execute") {
+    return Script(c, orderData, data);
+  }
+  return Failure("Nieznane zlecenie: " + kind + " / " + action + ".", "UNKNOWN_ORDER");
+}
+
+Json Dispatcher::Select(Connection& c, const Json& orderData) {
+  const OptionDef& def = OptionOf(store_.catalog(), orderData);
+  SqlCondition condition = ConditionOf(store_, def, orderData);
+  bool deletedOnly = IntOf(orderData, "show_only_deleted") != 0;  // rows are deleted for good here
+  const std::string count = StringOf(orderData, "select_count");
+  if (count == "1") {
+    Json answer = Success();
+    answer["rows_count"] = deletedOnly ? 0 : store_.CountRows(def, condition);
+    return answer;
+  }
+  int64_t limit = -1, offset = 0;
+  if (count == "0") {
+    limit = IntOf(orderData, "limit_rows");
+    offset = IntOf(orderData, "limit_offset");
+    if (limit <= 0) limit = -1;
+    if (offset < 0) offset = 0;
+  }
+  Json rows = deletedOnly ? Json::object() : store_.SelectRows(def, condition, limit, offset);
+  // Level 1 answers carry the rows alone: any other member would be read as a row.
+  if (c.protocolLevel < 2) return rows;
+  return Json{{"rows", std::move(rows)}, {"success", 1}};
+}
+
+Json Dispatcher::SelectAndLock(Connection& c, const Json& orderData) {
+  const OptionDef& def = OptionOf(store_.catalog(), orderData);
+  SqlCondition condition = ConditionOf(store_, def, orderData);
+  Json rows = store_.SelectRows(def, condition);
+  for (auto it = rows.begin(); it != rows.end(); ++it) {
+    if (const Lock* lock = ForeignLock(c, def.id, IntOf(it.value(), "id"))) return LockedAnswer(*lock);
+  }
+  const std::string since = Now();
+  for (auto it = rows.begin(); it != rows.end(); ++it) {
+    locks_[{def.id, IntOf(it.value(), "id")}] = Lock{c.sessionId, c.id, c.login, since};
+  }
+  Json answer = Success();
+  answer["rows"] = std::move(rows);
+  return answer;
+}
+
+Json Dispatcher::Unlock(Connection& c, const Json& orderData, const Json& data) {
+  const OptionDef& def = OptionOf(store_.catalog(), orderData);
+  auto ids = RowIdsOf(data);
+  for (int64_t id : ids) {
+    if (const Lock* lock = ForeignLock(c, def.id, id)) return LockedAnswer(*lock);
+  }
+  for (int64_t id : ids) locks_.erase({def.id, id});
+  return Success();
+}
+
+Json Dispatcher::Insert(Connection&, const Json& orderData, const Json& data, const Frame& request) {
+  const int64_t optionId = OptionOf(store_.catalog(), orderData).id;
+  if (!data.is_object() || !data.contains("row")) return Failure("Zlecenie dopisania nie zawiera wiersza.", "BAD_REQUEST");
+  const std::string* file = request.file.empty() ? nullptr : &request.file;
+  int64_t id = store_.InsertRow(optionId, data["row"], file, StringOf(orderData, "file_name"));
+  Json answer = Success();
+  answer["id"] = id;
+  return answer;
+}
+
+Json Dispatcher::Update(Connection& c, const Json& orderData, const Json& data) {
+  const OptionDef& def = OptionOf(store_.catalog(), orderData);
+  const int64_t optionId = def.id;
+  int64_t id = RowIdOf(data);
+  if (id == 0) return Failure("Zlecenie zapisu nie wskazuje pozycji.", "BAD_REQUEST");
+  if (!store_.RowExists(def, id)) {
+    return Failure("Pozycja o id " + std::to_string(id) + " nie istnieje; mogła zostać usunięta przez innego użytkownika.", "NO_ROW", true);
+  }
+  if (const Lock* lock = ForeignLock(c, optionId, id)) return LockedAnswer(*lock);
+  if (!data.contains("row")) return Failure("Zlecenie zapisu nie zawiera wiersza.", "BAD_REQUEST");
+  store_.UpdateRow(optionId, id, data["row"]);
+  Json answer = Success();
+  answer["id"] = id;
+  return answer;
+}
+
+Json Dispatcher::Delete(Connection& c, const Json& orderData, const Json& data) {
+  const OptionDef& def = OptionOf(store_.catalog(), orderData);
+  const int64_t optionId = def.id;
+  int64_t id = RowIdOf(data);
+  if (id == 0) return Failure("Zlecenie usunięcia nie wskazuje pozycji.", "BAD_REQUEST");
+  if (!store_.RowExists(def, id)) {
+    return Failure("Pozycja o id " + std::to_string(id) + " nie istnieje; mogła zostać usunięta przez innego użytkownika.", "NO_ROW", true);
+  }
+  if (const Lock* lock = ForeignLock(c, optionId, id)) return LockedAnswer(*lock);
+  store_.DeleteRow(optionId, id);
+  locks_.erase({optionId, id});
+  Json answer = Success();
+  answer["id"] = id;
+  return answer;
+}
+
+Json Dispatcher::Commit(Connection& c, const Json& orderData, const Json& data) {
+  const OptionDef& def = OptionOf(store_.catalog(), orderData);
+  int64_t id = RowIdOf(data);
+  if (id == 0) return Failure("Zlecenie zatwierdzenia nie wskazuje pozycji.", "BAD_REQUEST");
+  if (!store_.RowExists(def, id)) return Failure("Pozycja o id " + std::to_string(id) + " nie istnieje.", "NO_ROW", true);
+  if (const Lock* lock = ForeignLock(c, def.id, id)) return LockedAnswer(*lock);
+  store_.MarkCommitted(def.id, id);
+  Json answer = Success();
+  answer["id"] = id;
+  return answer;
+}
+
+Json Dispatcher::Print(Connection&, const Json& orderData, const Json& data) {
+  const OptionDef& def = OptionOf(store_.catalog(), orderData);
+  auto ids = RowIdsOf(data);
+  if (ids.empty()) return Failure("Zlecenie wydruku nie wskazuje pozycji.", "BAD_REQUEST");
+  for (int64_t id : ids) {
+    if (!store_.RowExists(def, id)) return Failure("Pozycja o id " + std::to_string(id) + " nie istnieje.", "NO_ROW", true);
+  }
+  const std::string way = StringOf(data, "print_way");
+  for (int64_t id : ids) store_.MarkPrinted(def.id, id, way);
+  return Success();
+}
+
+Json Dispatcher::GetFile(Connection& c, const Json& orderData, const Json& data, std::string& fileOut) {
+  const OptionDef& def = OptionOf(store_.catalog(), orderData);
+  if (c.framing != Framing::Extended) {
+    return Failure("Pliki są przesyłane tylko w ramkach rozszerzonych (port 1617).", "NEEDS_EXTENDED_FRAMING");
+  }
+  int64_t id = IntOf(data, "id");
+  auto content = store_.ReadFile(def.id, id);
+  if (!content) return Failure("Brak pliku o id " + std::to_string(id) + ".", "NO_FILE", true);
+  fileOut = std::move(content->bytes);
+  Json answer = Success();
+  answer["id"] = id;
+  if (!content->fileName.empty()) answer["filename"] = content->fileName;
+  return answer;
+}
+
+Json Dispatcher::Command(Connection& c, const Json& orderData, const Json& data, const Frame&) {
+  const std::string name = StringOf(orderData, "name");
+  const int64_t id = IntOf(orderData, "id");
+  auto command = store_.FindCommand(id, name);
+  if (!command) return Failure("Nieznane polecenie " + name + " (id " + std::to_string(id) + ").", "UNKNOWN_COMMAND");
+  Json answer = Json::parse(command->answer, nullptr, false);
+  if (!answer.is_object()) return Failure("Polecenie " + command->name + " ma nieprawidłową odpowiedź.", "SERVER_ERROR");
+  auto rows = store_.RunCommandSql(*command, data, c.userId);
+  if (!rows.empty() && command->option != 0) {
+    std::string sql = Lower(Trim(command->sql));
+    int changeType = sql.rfind("delete", 0) == 0 ? 277 : 276;
+    Json changes = Json::array();
+    for (int64_t row : rows) changes.push_back(Json{{"id_row", row}, {"change_type", changeType}});
+    answer["change_info"][std::to_string(command->option)] = std::move(changes);
+  }
+  return answer;
+}
+
+Json Dispatcher::Script(Connection&, const Json& orderData, const Json&) {
+  const int64_t id = IntOf(orderData, "id");
+  auto text = store_.ScriptAnswer(id);
+  if (!text) return Failure("Nieznany skrypt o id " + std::to_string(id) + ".", "UNKNOWN_SCRIPT");
+  Json answer = Json::parse(*text, nullptr, false);
+  if (!answer.is_object()) return Failure("Skrypt o id " + std::to_string(id) + " ma nieprawidłową odpowiedź.", "SERVER_ERROR");
+  return answer;
+}
+
+}  // namespace demo

@@ -1,0 +1,132 @@
+#include "Framing.h"
+
+#include <sys/socket.h>
+#include <sys/types.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace demo {
+
+namespace {
+
+enum class ReadResult { Ok, Closed };
+
+// Reads exactly n bytes; Closed when the peer closed before the first byte.
+ReadResult ReadExact(int fd, char* buffer, size_t n) {
+  size_t got = 0;
+  while (got < n) {
+    ssize_t r = ::recv(fd, buffer + got, n - got, 0);
+    if (r > 0) {
+      got += static_cast<size_t>(r);
+      continue;
+    }
+    if (r < 0 && errno == EINTR) continue;
+    if (r == 0 && got == 0) return ReadResult::Closed;
+    if (r == 0) throw FrameError("the connection was closed in the middle of a frame");
+    throw FrameError(std::string("reading failed: ") + std::strerror(errno));
+  }
+  return ReadResult::Ok;
+}
+
+ReadResult ReadWord(int fd, uint32_t& word) {
+  unsigned char b[4];
+  if (ReadExact(fd, reinterpret_cast<char*>(b), 4) == ReadResult::Closed) return ReadResult::Closed;
+  word = (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | uint32_t(b[3]);
+  return ReadResult::Ok;
+}
+
+uint32_t MustReadWord(int fd) {
+  uint32_t w = 0;
+  if (ReadWord(fd, w) == ReadResult::Closed) throw FrameError("the connection was closed in the middle of a frame");
+  return w;
+}
+
+std::string MustRead(int fd, size_t n) {
+  std::string s(n, '\0');
+  if (n > 0 && ReadExact(fd, s.data(), n) == ReadResult::Closed) {
+    throw FrameError("the connection was closed in the middle of a frame");
+  }
+  return s;
+}
+
+void PutWord(std::string& out, uint32_t w) {
+  out += static_cast<char>((w >> 24) & 0xFF);
+  out += static_cast<char>((w >> 16) & 0xFF);
+  out += static_cast<char>((w >> 8) & 0xFF);
+  out += static_cast<char>(w & 0xFF);
+}
+
+}  // namespace
+
+const char* FramingName(Framing framing) { return framing == Framing::Plain ? "plain" : "extended"; }
+
+std::optional<Framing> FramingFromName(std::string_view name) {
+  if (name == "plain") return Framing::Plain;
+  if (name == "extended") return Framing::Extended;
+  return std::nullopt;
+}
+
+bool ReadFrame(int fd, Framing framing, Frame& frame, const FrameLimits& limits) {
+  uint32_t first = 0;
+  do {
+    if (ReadWord(fd, first) == ReadResult::Closed) return false;
+  } while (first == 0);
+
+  frame.json.clear();
+  frame.file.clear();
+  if (framing == Framing::Plain) {
+    if (first > limits.maxJson) throw FrameError("the frame is too long: " + std::to_string(first) + " bytes");
+    frame.json = MustRead(fd, first);
+    return true;
+  }
+  uint32_t second = MustReadWord(fd);
+  uint32_t jsonLength = MustReadWord(fd);
+  uint32_t fileLength = MustReadWord(fd);
+  if (second != 0) throw FrameError("the second word of an extended frame is not 0");
+  if (uint64_t(first) != uint64_t(jsonLength) + uint64_t(fileLength) + 12) {
+    throw FrameError("the first word " + std::to_string(first) + " is not J + F + 12 (J " + std::to_string(jsonLength) +
+                     ", F " + std::to_string(fileLength) + ")");
+  }
+  if (jsonLength > limits.maxJson) throw FrameError("the JSON part is too long: " + std::to_string(jsonLength) + " bytes");
+  if (fileLength > limits.maxFile) throw FrameError("the file part is too long: " + std::to_string(fileLength) + " bytes");
+  frame.json = MustRead(fd, jsonLength);
+  frame.file = MustRead(fd, fileLength);
+  return true;
+}
+
+std::string EncodeFrame(Framing framing, const Frame& frame, int zeroWords) {
+  std::string out;
+  out.reserve(frame.json.size() + frame.file.size() + 16 + 4 * static_cast<size_t>(zeroWords > 0 ? zeroWords : 0));
+  for (int i = 0; i < zeroWords; ++i) PutWord(out, 0);
+  auto j = static_cast<uint32_t>(frame.json.size());
+  if (framing == Framing::Plain) {
+    PutWord(out, j);
+    out += frame.json;
+    return out;
+  }
+  auto f = static_cast<uint32_t>(frame.file.size());
+  PutWord(out, j + f + 12);
+  PutWord(out, 0);
+  PutWord(out, j);
+  PutWord(out, f);
+  out += frame.json;
+  out += frame.file;
+  return out;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  size_t sent = 0;
+  while (sent < bytes.size()) {
+    ssize_t w = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (w > 0) {
+      sent += static_cast<size_t>(w);
+      continue;
+    }
+    if (w < 0 && errno == EINTR) continue;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace demo

@@ -1,0 +1,255 @@
+#include "Server.h"
+
+#include "Json.h"
+#include "Seed.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <stdexcept>
+
+namespace demo {
+
+namespace {
+
+constexpr size_t kLoggedAnswer = 4000;
+
+void MaskIn(Json& value) {
+  if (value.is_object()) {
+    for (auto it = value.begin(); it != value.end(); ++it) {
+      if ((it.key() == "pass" || it.key() == "password") && !it.value().is_null()) it.value() = "***";
+      else MaskIn(it.value());
+    }
+  } else if (value.is_array()) {
+    for (auto& item : value) MaskIn(item);
+  }
+}
+
+std::string Timestamp() {
+  auto now = std::chrono::system_clock::now();
+  std::time_t t = std::chrono::system_clock::to_time_t(now);
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char buf[40];
+  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+  char out[48];
+  std::snprintf(out, sizeof out, "%s.%03d", buf, static_cast<int>(ms));
+  return out;
+}
+
+}  // namespace
+
+std::string MaskPasswords(const std::string& requestJson) {
+  try {
+    Json request = ParseLenient(requestJson);
+    MaskIn(request);
+    return WriteJson(request);
+  } catch (const std::exception&) {
+    // An unreadable request may still hold a password: it is not written out.
+    return "<nieczytelne żądanie, " + std::to_string(requestJson.size()) + " B>";
+  }
+}
+
+Server::Server(ServerConfig config) : config_(std::move(config)) {}
+
+Server::~Server() {
+  RequestStop();
+  if (listenFd_ >= 0) ::close(listenFd_);
+  {
+    std::lock_guard<std::mutex> guard(connectionsMutex_);
+    for (auto& [id, fd] : openConnections_) ::shutdown(fd, SHUT_RDWR);
+  }
+  for (auto& w : workers_) {
+    if (w->thread.joinable()) w->thread.join();
+  }
+  for (int fd : wakePipe_) {
+    if (fd >= 0) ::close(fd);
+  }
+}
+
+void Server::Start() {
+  framing_ = config_.framing ? *config_.framing : (config_.port == 1617 ? Framing::Extended : Framing::Plain);
+  if (config_.databasePath.empty()) throw std::runtime_error("no database file given");
+  auto seed = config_.seedDir.empty() ? EmbeddedSeed() : ReadSeedDirectory(config_.seedDir);
+  openReport_ = store_.Open(config_.databasePath, seed, config_.resetDatabase);
+  dispatcher_ = std::make_unique<Dispatcher>(store_);
+
+  if (!config_.logPath.empty()) {
+    log_.open(config_.logPath, std::ios::app);
+    if (!log_) throw std::runtime_error("cannot open the request log " + config_.logPath);
+  }
+  if (::pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+  addrinfo* found = nullptr;
+  std::string port = std::to_string(config_.port);
+  int rc = ::getaddrinfo(config_.host.c_str(), port.c_str(), &hints, &found);
+  if (rc != 0) throw std::runtime_error("cannot resolve " + config_.host + ": " + ::gai_strerror(rc));
+  std::string lastError = "no address";
+  for (addrinfo* a = found; a; a = a->ai_next) {
+    int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+    if (fd < 0) {
+      lastError = std::strerror(errno);
+      continue;
+    }
+    int one = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    if (::bind(fd, a->ai_addr, a->ai_addrlen) == 0 && ::listen(fd, 64) == 0) {
+      listenFd_ = fd;
+      break;
+    }
+    lastError = std::strerror(errno);
+    ::close(fd);
+  }
+  ::freeaddrinfo(found);
+  if (listenFd_ < 0) throw std::runtime_error("cannot listen on " + config_.host + ":" + port + ": " + lastError);
+
+  sockaddr_storage bound{};
+  socklen_t length = sizeof bound;
+  ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&bound), &length);
+  if (bound.ss_family == AF_INET6) port_ = ntohs(reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port);
+  else port_ = ntohs(reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
+}
+
+void Server::RequestStop() {
+  stopping_.store(true);
+  if (wakePipe_[1] >= 0) {
+    char c = 'x';
+    ssize_t ignored = ::write(wakePipe_[1], &c, 1);
+    (void)ignored;
+  }
+}
+
+void Server::Serve() {
+  while (!stopping_.load()) {
+    pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
+    int r = ::poll(fds, 2, -1);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (fds[1].revents != 0) break;
+    if ((fds[0].revents & POLLIN) == 0) continue;
+    int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) continue;
+    int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+
+    for (auto it = workers_.begin(); it != workers_.end();) {
+      if ((*it)->done.load()) {
+        (*it)->thread.join();
+        it = workers_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    uint64_t id = 0;
+    {
+      std::lock_guard<std::mutex> guard(connectionsMutex_);
+      id = nextConnection_++;
+      openConnections_[id] = fd;
+    }
+    auto worker = std::make_unique<Worker>();
+    Worker* w = worker.get();
+    w->thread = std::thread([this, fd, id, w] {
+      ServeConnection(fd, id);
+      w->done.store(true);
+    });
+    workers_.push_back(std::move(worker));
+  }
+
+  if (listenFd_ >= 0) {
+    ::close(listenFd_);
+    listenFd_ = -1;
+  }
+  {
+    std::lock_guard<std::mutex> guard(connectionsMutex_);
+    for (auto& [id, fd] : openConnections_) ::shutdown(fd, SHUT_RDWR);
+  }
+  for (auto& w : workers_) {
+    if (w->thread.joinable()) w->thread.join();
+  }
+  workers_.clear();
+}
+
+bool Server::FaultFires(int at, int requestNumber, std::atomic<bool>& fired) {
+  if (at <= 0 || requestNumber != at) return false;
+  if (config_.faults.repeat) return true;
+  bool expected = false;
+  return fired.compare_exchange_strong(expected, true);
+}
+
+void Server::Log(uint64_t connection, const char* direction, const std::string& text) {
+  if (!log_.is_open()) return;
+  std::lock_guard<std::mutex> guard(logMutex_);
+  log_ << Timestamp() << " #" << connection << ' ' << direction << ": " << text << '\n';
+  log_.flush();
+}
+
+void Server::ServeConnection(int fd, uint64_t id) {
+  Connection connection;
+  connection.id = id;
+  connection.framing = framing_;
+  const FaultPlan& faults = config_.faults;
+  int requestNumber = 0;
+  try {
+    for (;;) {
+      Frame request;
+      if (!ReadFrame(fd, framing_, request)) break;
+      ++requestNumber;
+      Log(id, "Q", MaskPasswords(request.json) + (request.file.empty() ? "" : " [plik " + std::to_string(request.file.size()) + " B]"));
+      if (faults.dropAfter >= 0 && FaultFires(faults.dropAfter + 1, requestNumber, dropFired_)) {
+        Log(id, "!", "połączenie zerwane (próba)");
+        break;
+      }
+      Reply reply = dispatcher_->Handle(connection, request);
+      if (!reply.send) continue;
+      for (int waited = 0; waited < faults.delayMs && !stopping_.load(); waited += 10) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(10, faults.delayMs - waited)));
+      }
+      Frame answer{std::move(reply.json), framing_ == Framing::Extended ? std::move(reply.file) : std::string()};
+      if (FaultFires(faults.garbageAt, requestNumber, garbageFired_)) answer = Frame{"<to nie jest JSON> {\"id\":", ""};
+      std::string bytes = EncodeFrame(framing_, answer, faults.zeroWords);
+      if (log_.is_open()) {
+        std::string shown = answer.json.size() > kLoggedAnswer ? answer.json.substr(0, kLoggedAnswer) + "… (" + std::to_string(answer.json.size()) + " B)" : answer.json;
+        if (!answer.file.empty()) shown += " [plik " + std::to_string(answer.file.size()) + " B]";
+        Log(id, "A", shown);
+      }
+      if (FaultFires(faults.cutFrameAt, requestNumber, cutFired_)) {
+        WriteAll(fd, std::string_view(bytes).substr(0, bytes.size() / 2));
+        Log(id, "!", "odpowiedź urwana w połowie ramki (próba)");
+        break;
+      }
+      if (!WriteAll(fd, bytes)) break;
+    }
+  } catch (const FrameError& e) {
+    Log(id, "!", e.what());
+    std::fprintf(stderr, "connection #%llu: %s\n", static_cast<unsigned long long>(id), e.what());
+  } catch (const std::exception& e) {
+    Log(id, "!", e.what());
+    std::fprintf(stderr, "connection #%llu: %s\n", static_cast<unsigned long long>(id), e.what());
+  }
+  dispatcher_->ConnectionClosed(connection);
+  {
+    std::lock_guard<std::mutex> guard(connectionsMutex_);
+    openConnections_.erase(id);
+  }
+  ::close(fd);
+}
+
+}  // namespace demo

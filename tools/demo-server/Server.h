@@ -1,0 +1,101 @@
+#pragma once
+// The TCP server: one thread per connection, frames in and out, faults on request.
+
+#include "Dispatcher.h"
+#include "Framing.h"
+#include "Store.h"
+
+#include <atomic>
+#include <cstdint>
+#include <fstream>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace demo {
+
+// Faults for testing the viewer's link. A count n means the n-th request of a connection
+// (counting from 1). Each fault fires once, on the first connection that reaches it, unless
+// repeat is set, when it fires on every connection.
+struct FaultPlan {
+  int dropAfter = -1;    // close the connection instead of answering request dropAfter + 1
+  int cutFrameAt = -1;   // send half of the answer to this request, then close
+  int garbageAt = -1;    // answer this request with a frame whose text is not JSON
+  int zeroWords = 0;     // zero words before every answer
+  int delayMs = 0;       // wait before every answer
+  bool repeat = false;
+};
+
+struct ServerConfig {
+  std::string host = "127.0.0.1";
+  int port = 1617;                  // 0 picks a free port
+  std::optional<Framing> framing;   // unset: extended on port 1617, plain elsewhere
+  std::string databasePath;
+  std::string seedDir;              // empty: the seed built into the program
+  bool resetDatabase = false;
+  std::string logPath;              // requests and answers, passwords masked
+  FaultPlan faults;
+};
+
+class Server {
+ public:
+  explicit Server(ServerConfig config);
+  ~Server();
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  // Opens (and if needed seeds) the database and listens. Throws on failure.
+  void Start();
+  uint16_t Port() const { return port_; }
+  Framing ActiveFraming() const { return framing_; }
+  const OpenReport& DatabaseReport() const { return openReport_; }
+
+  // Accepts connections until RequestStop; then closes every connection and returns.
+  void Serve();
+  // Safe to call from a signal handler and from any thread.
+  void RequestStop();
+
+  Dispatcher& dispatcher() { return *dispatcher_; }
+
+ private:
+  struct Worker {
+    std::thread thread;
+    std::atomic<bool> done{false};
+  };
+
+  void ServeConnection(int fd, uint64_t id);
+  bool FaultFires(int at, int requestNumber, std::atomic<bool>& fired);
+  void Log(uint64_t connection, const char* direction, const std::string& text);
+
+  ServerConfig config_;
+  Framing framing_ = Framing::Extended;
+  uint16_t port_ = 0;
+  int listenFd_ = -1;
+  int wakePipe_[2] = {-1, -1};
+  std::atomic<bool> stopping_{false};
+
+  Store store_;
+  OpenReport openReport_;
+  std::unique_ptr<Dispatcher> dispatcher_;
+
+  std::mutex connectionsMutex_;
+  std::map<uint64_t, int> openConnections_;  // id -> socket
+  std::list<std::unique_ptr<Worker>> workers_;
+  uint64_t nextConnection_ = 1;
+
+  std::atomic<bool> dropFired_{false};
+  std::atomic<bool> cutFired_{false};
+  std::atomic<bool> garbageFired_{false};
+
+  std::mutex logMutex_;
+  std::ofstream log_;
+};
+
+// The request as it may be logged: the values of "pass" and "password" members replaced.
+std::string MaskPasswords(const std::string& requestJson);
+
+}  // namespace demo
