@@ -7,6 +7,7 @@
 #include "foundation/Folders.h"
 #include "foundation/GlobalState.h"
 #include "foundation/JsonParser.h"
+#include "foundation/libMessages.h"
 
 namespace {
 std::atomic<TConfigJSON*> configInstance{nullptr};
@@ -64,4 +65,8 @@ QString TConfigJSON::GetProgramFolderName() const {
 }
 
 TConfigJSON* GetConfigJSON() { return configInstance.load(); }
-void SetConfigJSON(TConfigJSON* config) { configInstance.store(config); }
+void SetConfigJSON(TConfigJSON* config) {
+  configInstance.store(config);
+  // The server-error dialog ends its details with the build text, which names the settings' version.
+  SetBuildTextHook(&GetBuildText);
+}

@@ -16,6 +16,7 @@
 #include "foundation/Json.h"
 #include "foundation/JsonBuilders.h"
 #include "foundation/libDate.h"
+#include "foundation/libGlobalType.h"
 #include "platform/PException.h"
 
 namespace {
@@ -165,13 +166,6 @@ QString GetBuildFlavour() {
 
 TVariableList* GetVariableList() { return variableList; }
 void SetVariableList(TVariableList* list) { variableList = list; }
-
-TGlobal_Caption& GlobalCaptions() {
-  static TGlobal_Caption captions{QStringLiteral("Anuluj"),    QStringLiteral("Zapisz"), QStringLiteral("Tak"),
-                                  QStringLiteral("Nie"),       QStringLiteral("Pozostałe"),
-                                  QStringLiteral(" zapytanie")};
-  return captions;
-}
 
 // --- command line --------------------------------------------------------------------------
 

@@ -9,8 +9,6 @@
 #include <QtCore/QStringList>
 #include <functional>
 
-#include "foundation/libGlobalType.h"
-
 class TJsonValue;
 class TVariableList;
 
@@ -70,13 +68,6 @@ QString GetBuildFlavour();
 // The global variable list of the login (made and freed by the start-up; not owned here).
 TVariableList* GetVariableList();
 void SetVariableList(TVariableList* list);
-
-// --- captions ------------------------------------------------------------------------------
-
-// Captions of the standard buttons and two further standard texts: "Anuluj", "Zapisz", "Tak",
-// "Nie", "Pozostałe" and " zapytanie" until the user's translations replace them after login.
-// Main thread only.
-TGlobal_Caption& GlobalCaptions();
 
 // --- command line --------------------------------------------------------------------------
 

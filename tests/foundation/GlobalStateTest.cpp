@@ -116,16 +116,6 @@ TEST(GlobalStateLogin, ValuesAndCustomerSwitches) {
   SetProtocolLevel(1);
 }
 
-TEST(GlobalStateCaptions, DefaultsUntilTranslated) {
-  const TGlobal_Caption& captions = GlobalCaptions();
-  EXPECT_EQ(captions.bt_cancel, QStringLiteral("Anuluj"));
-  EXPECT_EQ(captions.bt_save, QStringLiteral("Zapisz"));
-  EXPECT_EQ(captions.bt_yes, QStringLiteral("Tak"));
-  EXPECT_EQ(captions.bt_no, QStringLiteral("Nie"));
-  EXPECT_EQ(captions.tab_left, QStringLiteral("Pozostałe"));
-  EXPECT_EQ(captions.inf_query, QStringLiteral(" zapytanie"));
-}
-
 class GlobalStateWithSettings : public ::testing::Test {
 protected:
   void UseSettings(const QByteArray& content) {

@@ -1,0 +1,6 @@
+#include "serverlink/LinkHooks.h"
+
+TServerLinkHooks& ServerLinkHooks() {
+  static TServerLinkHooks hooks;
+  return hooks;
+}

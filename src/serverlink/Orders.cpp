@@ -1,0 +1,430 @@
+#include "serverlink/Orders.h"
+
+#include <QtCore/QFileInfo>
+#include <atomic>
+#include <memory>
+
+#include "foundation/ConfigJson.h"
+#include "foundation/GlobalState.h"
+#include "foundation/JsonBuilders.h"
+#include "foundation/JsonParser.h"
+#include "foundation/libGlobalType.h"
+#include "foundation/libMessages.h"
+#include "foundation/libString.h"
+#include "platform/PException.h"
+#include "serverlink/LinkHooks.h"
+#include "serverlink/Links.h"
+#include "serverlink/PortSender.h"
+
+namespace {
+
+std::atomic<int> orderCounter{0};
+
+const QString kOption = QStringLiteral("option");
+
+QString braced(const QString& members) { return QLatin1Char('{') + members + QLatin1Char('}'); }
+
+// Table rows never read whole get the where text "id=0" when nothing narrows the select.
+QString WorkContextJson(TWorkContextAbs* workContext) {
+  TJsonValue* context = workContext ? workContext->GetContextJson() : nullptr;
+  return context ? context->GetJson() : QString();
+}
+
+bool NarrowsNothing(TWorkContextAbs* workContext) { return WorkContextJson(workContext).isEmpty(); }
+
+// "name", "where", "view", "user_data", "work_context" of the option selects.
+void AddSelectTail(QString& data, const QString& where, qint64 viewId, const QString& userData,
+                   TWorkContextAbs* workContext) {
+  TOrder::AddStringIfSet(data, QStringLiteral("where"), where);
+  TOrder::AddIntIfSet(data, QStringLiteral("view"), viewId);
+  TOrder::AddRawIfSet(data, QStringLiteral("user_data"), userData);
+  if (workContext) TOrder::AddRawIfSet(data, QStringLiteral("work_context"), WorkContextJson(workContext));
+}
+
+// "name" and "id" of the orders that name an option by id.
+QString NameAndId(qint64 optionId) {
+  QString data;
+  TOrder::AddString(data, QStringLiteral("name"), TOrder::LookUpOption(optionId).GetOrderTableName());
+  TOrder::AddInt64(data, QStringLiteral("id"), optionId);
+  return braced(data);
+}
+
+}  // namespace
+
+int LastOrderSequenceId() { return orderCounter.load(); }
+
+TTCPIPMessageAbstract::TTCPIPMessageAbstract() : FSequenceId(++orderCounter) {}
+
+// --- member helpers ------------------------------------------------------------------------
+
+void TOrder::AddInt64(QString& list, const QString& key, qint64 value) {
+  AddRaw(list, key, QString::number(value));
+}
+
+void TOrder::AddString(QString& list, const QString& key, const QString& text) {
+  AddRaw(list, key, QLatin1Char('"') + EscapeJsonString(text) + QLatin1Char('"'));
+}
+
+void TOrder::AddStringIfSet(QString& list, const QString& key, const QString& text) {
+  if (!text.isEmpty()) AddString(list, key, text);
+}
+
+void TOrder::AddIntIfSet(QString& list, const QString& key, qint64 value) {
+  if (value != 0) AddInt64(list, key, value);
+}
+
+void TOrder::AddRaw(QString& list, const QString& key, const QString& json) {
+  if (!list.isEmpty()) list += QLatin1Char(',');
+  list += QLatin1Char('"') + key + QStringLiteral("\":") + json;
+}
+
+void TOrder::AddRawIfSet(QString& list, const QString& key, const QString& json) {
+  if (!json.isEmpty()) AddRaw(list, key, json);
+}
+
+const IOrderOption& TOrder::LookUpOption(qint64 optionId) {
+  const IOrderOption* option = ServerLinkHooks().findOption ? ServerLinkHooks().findOption(optionId) : nullptr;
+  if (!option) throw PException(QStringLiteral("Nie znaleziono definicji opcji o ID: ") + QString::number(optionId));
+  return *option;
+}
+
+// --- envelope ------------------------------------------------------------------------------
+
+QString TOrder::GetMessageText() const {
+  QString text;
+  AddInt64(text, QStringLiteral("id"), FSequenceId);
+  AddRawIfSet(text, QStringLiteral("order"), GetOrderJson());
+  AddString(text, QStringLiteral("checksum"), FChecksum);
+  AddRawIfSet(text, QStringLiteral("systemmessagetype"), FSystemMessageType);
+  AddRawIfSet(text, QStringLiteral("data"), GetDataJson());
+  AddRawIfSet(text, QStringLiteral("auth_info"), GetAuthInfoJson());
+  return braced(text);
+}
+
+QString TOrder::GetDataJson() const { return FTopLevelData; }
+QString TOrder::GetAuthInfoJson() const { return FAuthInfo; }
+
+QString TOrder::GetOrderJson() const {
+  if (FObjectKind.isEmpty() && FVerb.isEmpty() && FOrderData.isEmpty()) return QString();
+  QString text;
+  AddString(text, QStringLiteral("id"), FObjectKind);
+  AddString(text, QStringLiteral("action"), FVerb);
+  AddRawIfSet(text, QStringLiteral("data"), FOrderData);
+  return braced(text);
+}
+
+// --- selects -------------------------------------------------------------------------------
+
+TSelectFromOrder::TSelectFromOrder() {
+  FObjectKind = kOption;
+  FVerb = TCPORDERS::SELECT();
+  FResendable = true;
+}
+
+QString TSelectFromOrder::GetDataJson() const { return QString(); }
+
+TSelectFromOrder* TSelectFromOrder::CreateForOption(const IOrderOption& option, bool showDeleted,
+                                                     TWorkContextAbs* workContext, const QString& where,
+                                                     const QString& userData, qint64 viewId) {
+  QString effectiveWhere = where;
+  if (option.IsNeverCached() && where.isEmpty() && userData.isEmpty() && NarrowsNothing(workContext) &&
+      option.GetOrderOptionType() == TOptionType::TableOption() && !showDeleted)
+    effectiveWhere = QStringLiteral("id=0");
+  QString data;
+  AddString(data, QStringLiteral("name"), option.GetOrderTableName());
+  AddSelectTail(data, effectiveWhere, viewId, userData, workContext);
+  if (showDeleted) AddInt64(data, QStringLiteral("show_only_deleted"), 1);
+  TSelectFromOrder* order = PNew<TSelectFromOrder>();
+  order->FOrderData = braced(data);
+  return order;
+}
+
+TSelectFromOrder* TSelectFromOrder::CreateForOptionId(qint64 optionId, bool showDeleted,
+                                                       TWorkContextAbs* workContext, const QString& where,
+                                                       const QString& userData, qint64 viewId) {
+  return CreateForOption(LookUpOption(optionId), showDeleted, workContext, where, userData, viewId);
+}
+
+TSelectFromOrder* TSelectFromOrder::CreateForTableName(const QString& name) {
+  QString data;
+  AddString(data, QStringLiteral("name"), name);
+  TSelectFromOrder* order = PNew<TSelectFromOrder>();
+  order->FOrderData = braced(data);
+  return order;
+}
+
+TSelectFromOrder* TSelectFromOrder::CreateForFieldTable() { return CreateForTableName(QStringLiteral("sys_field")); }
+TSelectFromOrder* TSelectFromOrder::CreateForOptionTable() { return CreateForTableName(QStringLiteral("sys_option")); }
+TSelectFromOrder* TSelectFromOrder::CreateForTableDomainTable() {
+  return CreateForTableName(QStringLiteral("sys_table_domain"));
+}
+
+TSelectFromOrderCount::TSelectFromOrderCount() {
+  FObjectKind = kOption;
+  FVerb = TCPORDERS::SELECT();
+  FResendable = true;
+}
+
+QString TSelectFromOrderCount::GetDataJson() const { return QString(); }
+
+TSelectFromOrderCount* TSelectFromOrderCount::CreateForOption(const IOrderOption& option, bool paged, bool countOnly,
+                                                               bool showDeleted, TWorkContextAbs* workContext,
+                                                               const QString& where, const QString& userData,
+                                                               qint64 viewId) {
+  if (option.IsNeverCached() && viewId == 0 && userData.isEmpty() && where.isEmpty() && !workContext &&
+      ServerLinkHooks().isAdmin && ServerLinkHooks().isAdmin())
+    ShowInfo(QStringLiteral("Odczyt tabeli bez cache ") + option.GetOrderOptionTitle() +
+             QStringLiteral(", bez żadnych warunków - przy przyroście danych będzie wolno"));
+  QString data;
+  AddString(data, QStringLiteral("name"), option.GetOrderTableName());
+  if (option.GetOrderOptionId() != 0) {
+    if (paged) {
+      AddString(data, QStringLiteral("select_count"), QStringLiteral("0"));
+      AddInt64(data, QStringLiteral("limit_rows"), 30);
+      AddInt64(data, QStringLiteral("limit_offset"), 30 * 1);
+    }
+    if (countOnly) AddString(data, QStringLiteral("select_count"), QStringLiteral("1"));
+  }
+  AddSelectTail(data, where, viewId, userData, workContext);
+  if (showDeleted) AddInt64(data, QStringLiteral("show_only_deleted"), 1);
+  TSelectFromOrderCount* order = PNew<TSelectFromOrderCount>();
+  order->FOrderData = braced(data);
+  return order;
+}
+
+TSelectFromOrderCount* TSelectFromOrderCount::CreateForOptionId(qint64 optionId, bool paged, bool countOnly,
+                                                                 bool showDeleted, TWorkContextAbs* workContext,
+                                                                 const QString& where, const QString& userData,
+                                                                 qint64 viewId) {
+  return CreateForOption(LookUpOption(optionId), paged, countOnly, showDeleted, workContext, where, userData, viewId);
+}
+
+TSelectAndLockOrder::TSelectAndLockOrder() {
+  FObjectKind = kOption;
+  FVerb = TCPORDERS::SELECT_AND_LOCK();
+  FResendable = true;
+}
+
+QString TSelectAndLockOrder::GetDataJson() const { return QString(); }
+
+TSelectAndLockOrder* TSelectAndLockOrder::CreateFor(const IOrderOption& option, TWorkContextAbs* workContext,
+                                                     const QString& where, const QString& userData, qint64 viewId) {
+  QString data;
+  AddString(data, QStringLiteral("name"), option.GetOrderTableName());
+  AddSelectTail(data, where, viewId, userData, workContext);
+  TSelectAndLockOrder* order = PNew<TSelectAndLockOrder>();
+  order->FOrderData = braced(data);
+  return order;
+}
+
+// --- row orders ----------------------------------------------------------------------------
+
+TUnlockOrder::TUnlockOrder() {
+  FObjectKind = kOption;
+  FVerb = TCPORDERS::UNLOCK();
+}
+
+TUnlockOrder* TUnlockOrder::CreateFor(const QString& rowIdList, qint64 optionId) {
+  QString data = NameAndId(optionId);
+  TUnlockOrder* order = PNew<TUnlockOrder>();
+  order->FOrderData = data;
+  order->FTopLevelData = QStringLiteral("{\"rows\":[") + rowIdList + QStringLiteral("]}");
+  return order;
+}
+
+TInsertRowOrder::TInsertRowOrder() {
+  FObjectKind = kOption;
+  FVerb = TCPORDERS::INSERT();
+}
+
+TInsertRowOrder* TInsertRowOrder::CreateFor(const QString& rowJson, qint64 optionId) {
+  QString data;
+  AddString(data, QStringLiteral("name"), LookUpOption(optionId).GetOrderTableName());
+  TInsertRowOrder* order = PNew<TInsertRowOrder>();
+  order->FOrderData = braced(data);
+  order->FTopLevelData = rowJson;
+  return order;
+}
+
+TInsertRowOrder* TInsertRowOrder::CreateWithFile(const QString& rowJson, const QString& filePath, qint64 optionId) {
+  TInsertRowOrder* order = CreateFor(rowJson, optionId);
+  order->FUploadPath = filePath;
+  return order;
+}
+
+TUpdateRowOrder::TUpdateRowOrder() {
+  FObjectKind = kOption;
+  FVerb = TCPORDERS::UPDATE();
+}
+
+TUpdateRowOrder* TUpdateRowOrder::CreateFor(const QString& dataJson, qint64 optionId) {
+  QString data = NameAndId(optionId);
+  TUpdateRowOrder* order = PNew<TUpdateRowOrder>();
+  order->FOrderData = data;
+  order->FTopLevelData = dataJson;
+  return order;
+}
+
+TDeleteRowOrder::TDeleteRowOrder() {
+  FObjectKind = kOption;
+  FVerb = TCPORDERS::DELETE();
+}
+
+TDeleteRowOrder* TDeleteRowOrder::CreateFor(const QString& dataJson, qint64 optionId) {
+  QString data = NameAndId(optionId);
+  TDeleteRowOrder* order = PNew<TDeleteRowOrder>();
+  order->FOrderData = data;
+  order->FTopLevelData = dataJson;
+  return order;
+}
+
+TCommitRowOrder::TCommitRowOrder() {
+  FObjectKind = kOption;
+  FVerb = TCPORDERS::COMMIT();
+}
+
+TCommitRowOrder* TCommitRowOrder::CreateFor(const QString& dataJson, qint64 optionId) {
+  QString data = NameAndId(optionId);
+  TCommitRowOrder* order = PNew<TCommitRowOrder>();
+  order->FOrderData = data;
+  order->FTopLevelData = dataJson;
+  return order;
+}
+
+TPrintRowkOrder::TPrintRowkOrder() {
+  FObjectKind = kOption;
+  FVerb = TCPORDERS::PRINT();
+}
+
+TPrintRowkOrder* TPrintRowkOrder::CreateFor(const QString& rowsList, const QString& printWay, qint64 optionId) {
+  QString data = NameAndId(optionId);
+  QString top;
+  AddRaw(top, QStringLiteral("rows"), QLatin1Char('[') + rowsList + QLatin1Char(']'));
+  AddString(top, QStringLiteral("print_way"), printWay);
+  TPrintRowkOrder* order = PNew<TPrintRowkOrder>();
+  order->FOrderData = data;
+  order->FTopLevelData = braced(top);
+  return order;
+}
+
+TGetFileOrder::TGetFileOrder() {
+  FObjectKind = QStringLiteral("file");
+  FVerb = TCPORDERS::GET();
+}
+
+TGetFileOrder* TGetFileOrder::CreateFor(qint64 optionId, const QString& dataJson, const QString& savePath) {
+  QString data = NameAndId(optionId);
+  TGetFileOrder* order = PNew<TGetFileOrder>();
+  order->FOrderData = data;
+  order->FTopLevelData = dataJson;
+  order->FAnswerFilePath = savePath;
+  return order;
+}
+
+// --- commands and scripts ------------------------------------------------------------------
+
+TCommandOrder::TCommandOrder() {
+  FObjectKind = QStringLiteral("command");
+  FVerb = QStringLiteral("execute");
+}
+
+TCommandOrder* TCommandOrder::CreateFor(const QString& commandName, const QString& filePath,
+                                         const QString& workContextJson, const QString& dataJson, qint64 commandId) {
+  QString data;
+  AddString(data, QStringLiteral("name"), commandName);
+  AddInt64(data, QStringLiteral("id"), commandId);
+  if (!filePath.isEmpty()) AddString(data, QStringLiteral("file_name"), QFileInfo(filePath).fileName());
+  AddRawIfSet(data, QStringLiteral("work_context"), workContextJson);
+  TCommandOrder* order = PNew<TCommandOrder>();
+  order->FOrderData = braced(data);
+  order->FTopLevelData = dataJson;
+  order->FUploadPath = filePath;
+  if (filePath.isEmpty() && commandId == 22 && dataJson.contains(QLatin1String("file_path"))) {
+    // The file of command 22 may be named inside its data; read it as JSON so that the path
+    // arrives unescaped and untouched.
+    std::unique_ptr<TJsonValue> parsed(PNew<TJsonValue>());
+    TJsonParser::Parse(dataJson, parsed.get());
+    order->FUploadPath = parsed->GetChildString(QStringLiteral("file_path")).trimmed();
+  }
+  return order;
+}
+
+TScriptOrder::TScriptOrder() {
+  FObjectKind = QStringLiteral("script");
+  FVerb = QStringLiteral("execute");
+}
+
+TScriptOrder* TScriptOrder::CreateFor(const QString& dataMembers, const QString& userData, qint64 scriptId) {
+  QString data;
+  AddString(data, QStringLiteral("id"), QString::number(scriptId));
+  AddRawIfSet(data, QStringLiteral("user_data"), userData);
+  TScriptOrder* order = PNew<TScriptOrder>();
+  order->FOrderData = braced(data);
+  if (!dataMembers.isEmpty()) order->FTopLevelData = braced(dataMembers);
+  if (TPortSender* mainLink = GetMainPortSender()) mainLink->CountScriptUse(scriptId);
+  return order;
+}
+
+// --- system messages -----------------------------------------------------------------------
+
+TLoginOrder::TLoginOrder() {
+  FSystemMessageType = QStringLiteral("\"LOGIN\"");
+  FResendable = true;
+}
+
+TLoginOrder* TLoginOrder::CreateFor(const QString& companyId, const QString& password, const QString& login) {
+  if (HasNewProtocolSwitch()) SetProtocolLevel(2);
+  TConfigJSON* config = GetConfigJSON();
+  QString version = QLatin1String(VIEWER_VERSION_DATE) + GetBuildFlavour() +
+                    (HasLogSwitch() ? QStringLiteral(" -log ") : QStringLiteral(" ")) +
+                    (config ? config->ver : QString());
+  QString computerName = GetComputerNameText();
+
+  QString data;
+  AddString(data, QStringLiteral("login"), login);
+  AddString(data, QStringLiteral("pass"), password);
+  AddString(data, QStringLiteral("company_id"), companyId);
+  AddString(data, QStringLiteral("hostname"), computerName);
+  AddString(data, QStringLiteral("version"), version);
+  if (IsNewProtocol()) AddString(data, QStringLiteral("protocol"), QString::number(GetProtocolLevel()));
+  if (GetSessionId() != 0) AddString(data, QStringLiteral("session_id"), QString::number(GetSessionId()));
+  QString required;
+  AddString(required, QStringLiteral("viewer"), QLatin1String(VIEWER_VERSION_DATE));
+  AddString(required, QStringLiteral("server_required"), QLatin1String(SERVER_REQUIRED_VERSION));
+  AddString(required, QStringLiteral("database_required"), QLatin1String(DATABASE_REQUIRED_VERSION));
+  AddString(required, QStringLiteral("server_recommend"), QLatin1String(SERVER_RECOMMENDED_VERSION));
+  AddString(required, QStringLiteral("database_recommend"), QLatin1String(DATABASE_RECOMMENDED_VERSION));
+  // The server has always been sent one blank before this member.
+  data += QStringLiteral(", \"required_version\":") + braced(required);
+
+  TLoginOrder* order = PNew<TLoginOrder>();
+  order->FTopLevelData = braced(data);
+  try {
+    QString ident = GetDeviceIdentity().trimmed();
+    QString name = computerName.trimmed();
+    if (!ident.isEmpty() && !name.isEmpty()) {
+      QString auth;
+      AddString(auth, QStringLiteral("device_ident"), ident);
+      AddString(auth, QStringLiteral("device_name"), name);
+      order->FAuthInfo = braced(auth);
+    }
+  } catch (...) {
+    // Without a device identity the login goes without "auth_info".
+  }
+  order->FResendable = true;
+  return order;
+}
+
+TLogoutOrder::TLogoutOrder() { FSystemMessageType = QStringLiteral("\"LOGOUT\""); }
+
+TEchoOrder::TEchoOrder() { FSystemMessageType = QStringLiteral("\"ECHO\""); }
+
+TEchoOrder* TEchoOrder::CreateFor() {
+  TEchoOrder* order = PNew<TEchoOrder>();
+  QString data;
+  AddString(data, QStringLiteral("hostname"), GetComputerNameText());
+  order->FTopLevelData = braced(data);
+  return order;
+}
+
+TDbListOrder::TDbListOrder() { FSystemMessageType = QStringLiteral("\"GET_DB_LIST\""); }

@@ -1,0 +1,735 @@
+#include "serverlink/PortSender.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QtEndian>
+#include <QtWidgets/QFileDialog>
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "foundation/ConfigJson.h"
+#include "foundation/Folders.h"
+#include "foundation/GlobalState.h"
+#include "foundation/JsonParser.h"
+#include "foundation/PTimer.h"
+#include "foundation/libMessages.h"
+#include "platform/PException.h"
+#include "platform/PModal.h"
+#include "platform/PTcpClient.h"
+#include "serverlink/Answers.h"
+#include "serverlink/LinkHooks.h"
+#include "serverlink/Links.h"
+#include "serverlink/Orders.h"
+
+namespace {
+
+// The log switch as the last link found it at its construction.
+std::atomic<bool> communicationLogOn{false};
+
+const QString kLostLink = QStringLiteral("Utracono połączenie z serwerem. Operacja niemożliwa do wykonania.");
+// The user table, pinged to keep a login alive.
+constexpr qint64 kUserTableOptionId = 8;
+
+qint64 NowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+
+void Pause(int milliseconds) {
+  if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+QString ErrorMessage(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const Exception& e) {
+    return e.Message();
+  } catch (const std::exception& e) {
+    return QString::fromUtf8(e.what());
+  } catch (...) {
+    return QStringLiteral("nieznany błąd");
+  }
+}
+
+bool IsTransportError(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const EConnClosedGracefully&) {
+    return true;
+  } catch (const ESocketError&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+QByteArray BigEndianWord(quint32 word) {
+  QByteArray bytes(4, Qt::Uninitialized);
+  qToBigEndian(word, bytes.data());
+  return bytes;
+}
+
+void SaveLines(const QString& path, const QStringList& lines) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+  for (const QString& line : lines) file.write(line.toUtf8() + '\n');
+}
+
+// Asks where to save a file the server sent; empty when the user cancels.
+QString AskSaveFileName(const QString& proposedName) {
+  QFileDialog dialog;
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.selectFile(proposedName);
+  int result = TModal::Execute(&dialog, QStringLiteral("QFileDialog"), QString(), proposedName);
+  if (result != QDialog::Accepted) return QString();
+  return dialog.selectedFiles().value(0);
+}
+
+void TerminateApplication() {
+  if (ServerLinkHooks().terminateApplication)
+    ServerLinkHooks().terminateApplication();
+  else if (QCoreApplication::instance())
+    QCoreApplication::quit();
+}
+
+}  // namespace
+
+// --- frames --------------------------------------------------------------------------------
+
+void TOrderSender::PrepareFrame(const TOrder* order, bool extended) {
+  const quint32 jsonLength = quint32(jsonStream.size());
+  fileStream.clear();
+  fileLength = 0;
+  if (!extended) {
+    words[0] = jsonLength;
+    headerStream = BigEndianWord(words[0]);
+    return;
+  }
+  QString uploadPath = order->GetUploadPath();
+  uploadPath.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
+  if (!uploadPath.isEmpty() && QFileInfo(uploadPath).isFile()) {
+    QFile file(uploadPath);
+    if (!file.open(QIODevice::ReadOnly))
+      throw PException(QStringLiteral("Nie można odczytać pliku do wysłania: ") + uploadPath);
+    fileStream = file.readAll();
+    fileLength = fileStream.size();
+  }
+  words[0] = jsonLength + quint32(fileLength) + 12;
+  words[1] = 0;
+  words[2] = jsonLength;
+  words[3] = quint32(fileLength);
+  headerStream.clear();
+  for (quint32 word : words) headerStream += BigEndianWord(word);
+}
+
+void TOrderSender::Clear() {
+  fileStream.clear();
+  fileLength = 0;
+  headerStream = BigEndianWord(words[0]);
+}
+
+// --- construction --------------------------------------------------------------------------
+
+TPortSender* TPortSender::Create() { return PNew<TPortSender>(TLinkKind::Main); }
+
+TPortSender* TPortSender::CreateSecondary(bool background) {
+  return PNew<TPortSender>(TLinkKind::Secondary, background);
+}
+
+TPortSender* TPortSender::CreateLocal() { return PNew<TPortSender>(TLinkKind::Local); }
+
+TPortSender::TPortSender(TLinkKind kind, bool background) : FKind(kind), FBackground(background) {}
+
+void TPortSender::AfterConstruction() {
+  TPObject::AfterConstruction();
+  TConfigJSON* config = GetConfigJSON();
+  if (FKind == TLinkKind::Local) {
+    FLocalService = true;
+    FHost = QStringLiteral("127.0.0.1");
+    FPort = LocalServiceSettings().port;
+    FExtendedFraming = true;
+  } else if (!config || config->local) {
+    FHost = config ? config->host : QStringLiteral("127.0.0.1");
+    FPort = config ? config->port : 1617;
+    FExtendedFraming = FPort == 1617;
+  } else {
+    FHost = config->host;
+    FPort = (config->port == 8183 || config->port == 0) ? 8185 : config->port;
+    FExtendedFraming = true;
+  }
+
+  FWriter = PNew<TOrderSender>();
+  FReader = PNew<TOrderReceiver>();
+  communicationLogOn.store(HasLogSwitch());
+  if (communicationLogOn.load()) {
+    QString logs = GetLogsFolder();
+    if (!logs.isEmpty()) {
+      FLogFolder = PathCombine(logs, QStringLiteral("ViewerComunication/"));
+      ForceFolder(FLogFolder);
+    }
+  }
+  Connect(FHost, FPort);
+}
+
+void TPortSender::Connect(const QString& host, int port) {
+  FClient = PNew<TTcpClient>();
+  try {
+    FClient->Connect(host, port);
+    FConnected.store(true);
+  } catch (...) {
+    QString text = QStringLiteral("Nie można podłączyć się do bazy danych. Wystąpił błąd o treści: ") +
+                   ErrorMessage(std::current_exception());
+    if (FBackground) std::throw_with_nested(PException(text));
+    if (!FLocalService) ShowError(text);
+    Abort();
+  }
+}
+
+TPortSender::~TPortSender() {
+  if (FKeepAliveTimer) {
+    FKeepAliveTimer->StopTimer();
+    delete FKeepAliveTimer;
+    FKeepAliveTimer = nullptr;
+  }
+  // A link still in use on another thread is cut off first; its exchange then ends at once.
+  if (FBusy.load() && FBusyThread.load() != std::this_thread::get_id()) AbortConnection();
+  std::lock_guard exchange(FExchangeLock);
+  try {
+    if (FConnected.load() && FClient && FClient->Connected()) LogoutLocked();
+  } catch (...) {
+    // Logging out is a courtesy to the server; a broken link ends here anyway.
+  }
+  delete FClient;
+  delete FWriter;
+  delete FReader;
+}
+
+// --- the exchange --------------------------------------------------------------------------
+
+void TPortSender::CheckUploadExists(const TOrder* order) const {
+  QString path = order->GetUploadPath();
+  path.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
+  if (!path.isEmpty() && !QFileInfo(path).isFile())
+    throw PException(QStringLiteral("Nie znaleziono pliku do wysłania: ") + path);
+}
+
+void TPortSender::SendOrderAndWait(TOrder* order, TJsonValue* answer, bool showWait) {
+  std::unique_ptr<TOrder> owned(order);
+  if (FBusy.load() && FBusyThread.load() == std::this_thread::get_id())
+    throw PException(QStringLiteral("Podwójne użycie tego samego portu do komunikacji z serwerem."));
+  std::unique_lock exchange(FExchangeLock);
+  FBusyThread.store(std::this_thread::get_id());
+  FBusy.store(true);
+  bool waitBegun = false;
+  auto always = qScopeGuard([&] {
+    FBusy.store(false);
+    FBusyThread.store(std::thread::id());
+    if (waitBegun) EndBusy();
+    // An answer file path serves only the order that named it.
+    FReader->targetPath.clear();
+    FCurrentOrder = nullptr;
+    owned.reset();
+    if (FKeepAliveTimer) FKeepAliveTimer->StartTimer();
+  });
+
+  if (showWait) {
+    BeginBusy();
+    waitBegun = true;
+  }
+  FReconnectionCount = 0;
+  if (FKeepAliveTimer) FKeepAliveTimer->StopTimer();
+  CheckUploadExists(order);
+  if (FBackground && FLastAnswerTime.load() != 0) {
+    PingIfIdle();
+    if (!FConnected.load()) throw PException(kLostLink);
+  }
+  Exchange(order, answer);
+}
+
+void TPortSender::Exchange(TOrder* order, TJsonValue* answer) {
+  try {
+    FCurrentOrder = order;
+    SendOrder(order);
+    if (FReconnectionCount == 0) {
+      ReadAnswer(answer);
+      if (FReconnectionCount > 0 && order->IsResendable()) {
+        FCurrentOrder = order;
+        SendOrder(order);
+        ReadAnswer(answer);
+      }
+    } else if (order->IsResendable()) {
+      FCurrentOrder = order;
+      SendOrder(order);
+      ReadAnswer(answer);
+    }
+  } catch (...) {
+    std::exception_ptr error = std::current_exception();
+    QString text = QStringLiteral("Wystąpił błąd w komunikacji. Na pytanie\r\n") +
+                   MaskPassword(order->GetMessageText()).left(1000) + QStringLiteral("\r\nodpowiedź:\r\n") +
+                   GetLastAnswer();
+    if (FBackground) {
+      HandleFatalError(error);
+      // Nothing on a worker's link may show a dialog: the caller learns of the failure from
+      // the answer.
+      if (auto* failed = dynamic_cast<TAnswer*>(answer)) {
+        failed->success = false;
+        if (failed->msg.isEmpty()) failed->msg = text;
+      }
+      return;
+    }
+    ShowError(text);
+    HandleFatalError(error);
+  }
+  if (FBackground && !FConnected.load()) {
+    if (auto* failed = dynamic_cast<TAnswer*>(answer)) {
+      failed->success = false;
+      if (failed->msg.isEmpty()) failed->msg = kLostLink;
+    }
+  }
+}
+
+void TPortSender::SendOrder(TOrder* order) {
+  BeginBusy();
+  auto end = qScopeGuard([this] { EndBusy(); });
+  SetRequestText(order);
+  WriteFrame(order);
+}
+
+void TPortSender::SendAndFree(TOrder* order) {
+  std::unique_ptr<TOrder> owned(order);
+  CheckUploadExists(order);
+  TOrder* previous = FCurrentOrder;
+  FCurrentOrder = order;
+  auto restore = qScopeGuard([&] { FCurrentOrder = previous; });
+  SendOrder(order);
+}
+
+void TPortSender::SetRequestText(const TOrder* order) { FWriter->jsonStream = order->GetMessageText().toUtf8(); }
+
+void TPortSender::WriteFrame(TOrder* order) {
+  FTransferPhase.store(0);
+  if (!order->GetAnswerFilePath().trimmed().isEmpty()) FReader->targetPath = order->GetAnswerFilePath();
+  const QByteArray json = FWriter->jsonStream;
+  auto clear = qScopeGuard([this] { FWriter->Clear(); });
+  try {
+    FWriter->PrepareFrame(order, FExtendedFraming);
+    FClient->Write(FWriter->headerStream);
+    FClient->Write(FWriter->jsonStream);
+    if (FExtendedFraming && !order->GetUploadPath().isEmpty()) {
+      FTransferPhase.store(3);
+      FClient->Write(FWriter->fileStream);
+      FTransferPhase.store(0);
+    }
+  } catch (...) {
+    FTransferPhase.store(0);
+    if (HandleTransferError(std::current_exception())) return;
+  }
+  QString text = MaskPassword(QString::fromUtf8(json));
+  {
+    std::lock_guard guard(FStateLock);
+    FLastRequest = text;
+  }
+  LogCommunication(QStringLiteral("Q: (length: ") + QString::number(text.length()) + QStringLiteral(") ") + text,
+                   true);
+}
+
+quint32 TPortSender::ReadFramePart(const char* what) {
+  quint32 length = FClient->ReadUInt32();
+  if (length > MaxFramePart) {
+    // The stream is out of step; nothing after this can be trusted.
+    FClient->Disconnect();
+    throw PException(QStringLiteral("Nieprawidłowa długość ") + QLatin1String(what) +
+                     QStringLiteral(" w odpowiedzi serwera: ") + QString::number(length));
+  }
+  return length;
+}
+
+void TPortSender::ReadAnswer(TJsonValue* answer) {
+  FTransferPhase.store(0);
+  try {
+    quint32 first = FClient->ReadUInt32();
+    while (first == 0) {
+      Pause(10);
+      first = FClient->ReadUInt32();
+    }
+    FReader->words[0] = first;
+    QString text;
+    QByteArray fileBytes;
+    if (!FExtendedFraming) {
+      if (first > MaxFramePart) {
+        FClient->Disconnect();
+        throw PException(QStringLiteral("Nieprawidłowa długość odpowiedzi serwera: ") + QString::number(first));
+      }
+      text = FClient->ReadString(first);
+    } else {
+      FReader->words[1] = FClient->ReadUInt32();
+      FReader->words[2] = ReadFramePart("danych");
+      FReader->words[3] = ReadFramePart("pliku");
+      text = FClient->ReadString(FReader->words[2]);
+      if (FReader->words[3] > 0) {
+        FTransferPhase.store(4);
+        fileBytes = FClient->ReadBytes(FReader->words[3]);
+        FTransferPhase.store(0);
+        SaveAnswerFile(fileBytes, text);
+      }
+    }
+    {
+      std::lock_guard guard(FStateLock);
+      FLastAnswer = text;
+    }
+    LogCommunication(QStringLiteral("A: (length: ") + QString::number(text.length()) + QStringLiteral(") ") + text,
+                     true);
+    ParseAnswer(text, answer);
+    FLastAnswerTime.store(NowMs());
+  } catch (...) {
+    FTransferPhase.store(0);
+    HandleTransferError(std::current_exception());
+  }
+}
+
+void TPortSender::SaveAnswerFile(const QByteArray& bytes, const QString& answerText) {
+  QString target = FReader->targetPath.trimmed();
+  QString path;
+  if (!target.isEmpty()) {
+    QString folder = QFileInfo(target).absolutePath();
+    QDir().mkpath(folder);
+    if (!QFileInfo(folder).isDir()) return;
+    path = target;
+  } else if (answerText.contains(QLatin1String("_save_filename")) && !FBackground) {
+    std::unique_ptr<TJsonValue> parsed(PNew<TJsonValue>());
+    TJsonParser::Parse(answerText, parsed.get());
+    TJsonValue* data = parsed->FindChild(QStringLiteral("data"));
+    QString name = data ? data->GetChildString(QStringLiteral("_save_filename")) : QString();
+    if (name.isEmpty()) return;
+    path = AskSaveFileName(name);
+    if (path.isEmpty()) return;
+  } else {
+    return;
+  }
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+    throw PException(QStringLiteral("Nie można zapisać pliku: ") + path);
+}
+
+void TPortSender::ParseAnswer(const QString& text, TJsonValue* answer) {
+  LogCommunication(QStringLiteral("Start parse"), true);
+  {
+    std::unique_ptr<TRawAnswer> raw(PNew<TRawAnswer>(answer));
+    TJsonParser::Parse(text, raw.get());
+  }
+  LogCommunication(QStringLiteral("Stop parse"), true);
+}
+
+// --- failures ------------------------------------------------------------------------------
+
+bool TPortSender::HandleTransferError(const std::exception_ptr& error) {
+  if (IsTransportError(error) && FCurrentOrder && FCurrentOrder->IsResendable() && Reconnect()) return true;
+  HandleFatalError(error);
+  return false;
+}
+
+void TPortSender::HandleFatalError(const std::exception_ptr& error) {
+  if (!FConnected.exchange(false)) return;
+  if (FBackground) return;
+  try {
+    QString text = GetConnectionErrorText(error);
+    ShowServerError(text, text + QStringLiteral("\r\n\r\n") + GetLastExchangeText(), QString());
+  } catch (...) {
+    // The program ends either way.
+  }
+  TerminateApplication();
+  Abort();
+}
+
+QString TPortSender::GetConnectionErrorText(const std::exception_ptr& error) {
+  QString text;
+  try {
+    std::rethrow_exception(error);
+  } catch (const EConnClosedGracefully& e) {
+    text = QStringLiteral("Połączenie z usługą zostało zamknięte. ") + e.Message() + QStringLiteral(".");
+  } catch (const ESocketError& e) {
+    text = QStringLiteral("Utracono połączenie z usługą(kod ") + QString::number(e.ErrorCode()) +
+           QStringLiteral("). ") + e.Message() + QStringLiteral(".");
+  } catch (...) {
+    text = QStringLiteral("Niespodziewanie utracono połączenie z usługą - ") + ErrorMessage(error) +
+           QStringLiteral(".");
+  }
+  return text + QStringLiteral(" Nastąpi zamknięcie programu.");
+}
+
+bool TPortSender::Reconnect() {
+  if (GetLoginName().trimmed().isEmpty() || GetLoginPassword().trimmed().isEmpty()) return false;
+  QString question = QStringLiteral("Utracono połączenie z serwerem. Czy chcesz odnowić to połączenie?");
+  bool connected = false;
+  while (!connected) {
+    if (FReconnectionCount == 0) {
+      connected = ReconnectStep();
+      if (FBackground && !connected) return false;
+    } else {
+      // A worker's link never asks: one silent try per exchange.
+      if (FBackground) return false;
+      if (!AskQuestion(question)) return false;
+      Pause(FReconnectPauseMs);
+      connected = ReconnectStep();
+      question = QStringLiteral("Próba (") + QString::number(FReconnectionCount) +
+                 QStringLiteral(") odzyskania połączenia się nie powiodła. Czy chcesz spróbować ponownie?");
+    }
+  }
+  QString message;
+  if (!Login(GetCompanyDatabaseNumber(), GetLoginName(), message, GetLoginPassword())) return false;
+  FConnected.store(true);
+  return true;
+}
+
+bool TPortSender::ReconnectStep() {
+  ++FReconnectionCount;
+  {
+    std::lock_guard guard(FStateLock);
+    delete FClient;
+    FClient = PNew<TTcpClient>();
+    ApplyWorkEvents();
+  }
+  delete FWriter;
+  FWriter = PNew<TOrderSender>();
+  delete FReader;
+  FReader = PNew<TOrderReceiver>();
+  TConfigJSON* config = GetConfigJSON();
+  QString host = config ? config->host : FHost;
+  int port = config ? config->port : FPort;
+  try {
+    FClient->Connect(host, port);
+    FHost = host;
+    FPort = port;
+    return true;
+  } catch (...) {
+    if (FReconnectionCount > 5) HandleFatalError(std::current_exception());
+    return false;
+  }
+}
+
+void TPortSender::AbortConnection() {
+  std::lock_guard guard(FStateLock);
+  if (FClient) FClient->Disconnect();
+}
+
+void TPortSender::SetWorkEvents(std::function<void(TWorkMode, qint64)> begin,
+                                std::function<void(TWorkMode, qint64)> work, std::function<void(TWorkMode)> end) {
+  std::lock_guard guard(FStateLock);
+  FOnWorkBegin = std::move(begin);
+  FOnWork = std::move(work);
+  FOnWorkEnd = std::move(end);
+  ApplyWorkEvents();
+}
+
+void TPortSender::ApplyWorkEvents() {
+  if (!FClient) return;
+  FClient->SetOnWorkBegin(FOnWorkBegin);
+  FClient->SetOnWork(FOnWork);
+  FClient->SetOnWorkEnd(FOnWorkEnd);
+}
+
+// --- login and small exchanges -------------------------------------------------------------
+
+bool TPortSender::Login(const QString& company, const QString& login, QString& message, const QString& password) {
+  std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
+  std::unique_ptr<TLoginOrder> order(TLoginOrder::CreateFor(company, password, login));
+  FLoginStartMs.store(NowMs());
+  FLoginRunning.store(true);
+  // A re-login interrupts an exchange whose order is sent again afterwards.
+  TOrder* interrupted = FCurrentOrder;
+  FCurrentOrder = order.get();
+  auto always = qScopeGuard([&] {
+    FLoginRunning.store(false);
+    FCurrentOrder = interrupted;
+  });
+  try {
+    SendOrder(order.get());
+    ReadAnswer(answer.get());
+    message = answer->msg;
+    QString session = answer->GetChildString(QStringLiteral("session_id")).trimmed();
+    if (!session.isEmpty()) SetSessionId(session.toLongLong());
+    return answer->success;
+  } catch (...) {
+    // Only a broken re-login of the main link ends the program here; the callers of the other
+    // links count the failure as theirs.
+    if (FKind != TLinkKind::Main || FBackground) throw;
+    TerminateApplication();
+    Abort();
+  }
+}
+
+void TPortSender::Logout() {
+  // A link in the middle of an exchange (a worker waiting for its answer) is only cut off: a
+  // logout written now would land inside that exchange's frames.
+  if (FBusy.load()) {
+    AbortConnection();
+    return;
+  }
+  std::unique_lock exchange(FExchangeLock, std::try_to_lock);
+  if (!exchange.owns_lock()) {
+    AbortConnection();
+    return;
+  }
+  LogoutLocked();
+}
+
+void TPortSender::LogoutLocked() {
+  try {
+    SendAndFree(PNew<TLogoutOrder>());
+  } catch (...) {
+    AbortConnection();
+    throw;
+  }
+  AbortConnection();
+}
+
+bool TPortSender::Echo(QString& message, bool resendable) {
+  std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
+  TEchoOrder* order = TEchoOrder::CreateFor();
+  order->SetResendable(resendable);
+  SendOrderAndWait(order, answer.get(), true);
+  message = answer->msg;
+  return !answer->GetJson().isEmpty();
+}
+
+bool TPortSender::IsLoginStale() const {
+  return FLoginRunning.load() && NowMs() - FLoginStartMs.load() > 10000;
+}
+
+TOrder* TPortSender::CreateKeepAliveSelect() const {
+  return TSelectFromOrder::CreateForOptionId(kUserTableOptionId, false, nullptr, QStringLiteral("id=0"), QString(), 0);
+}
+
+void TPortSender::PingIfIdle() {
+  if (NowMs() - FLastAnswerTime.load() <= FIdlePingAfterMs) return;
+  std::unique_ptr<TOrder> order(CreateKeepAliveSelect());
+  try {
+    std::unique_ptr<TJsonValue> value(PNew<TJsonValue>());
+    FCurrentOrder = order.get();
+    SendOrder(order.get());
+    ReadAnswer(value.get());
+    // Only a ping that found the link alive (or brought it back) counts.
+    if (FConnected.load()) {
+      FLastAnswerTime.store(NowMs());
+      FReconnectionCount = 0;
+    }
+  } catch (...) {
+    HandleFatalError(std::current_exception());
+  }
+  FCurrentOrder = nullptr;
+}
+
+void TPortSender::SetKeepAliveTimer(TPTimer* timer) {
+  if (FKeepAliveTimer && FKeepAliveTimer != timer) {
+    FKeepAliveTimer->StopTimer();
+    delete FKeepAliveTimer;
+  }
+  FKeepAliveTimer = timer;
+  if (timer) {
+    timer->SetOnTimer([this] { KeepAliveTick(); });
+    timer->SetInterval(KEEP_ALIVE_INTERVAL_MS);
+  }
+}
+
+void TPortSender::KeepAliveTick() {
+  if (!FKeepAliveTimer || !FKeepAliveTimer->Enabled() || FBusy.load()) return;
+  FKeepAliveTimer->StopTimer();
+  auto restart = qScopeGuard([this] {
+    if (FKeepAliveTimer) FKeepAliveTimer->StartTimer();
+  });
+  std::unique_ptr<TJsonValue> value(PNew<TJsonValue>());
+  std::unique_ptr<TJsonValue> wrapper;
+  TJsonValue* target = value.get();
+  if (IsNewProtocol()) {
+    wrapper.reset(TSelectAnswer::CreateFor(value.get()));
+    target = wrapper.get();
+  }
+  SendOrderAndWait(CreateKeepAliveSelect(), target, true);
+}
+
+// --- texts, wait cursor and the communication log -----------------------------------------
+
+QString TPortSender::MaskPassword(const QString& requestText) {
+  static const QString marker = QStringLiteral("\"pass\":\"");
+  QString text = requestText;
+  qsizetype from = 0;
+  while ((from = text.indexOf(marker, from)) >= 0) {
+    qsizetype start = from + marker.size();
+    qsizetype end = start;
+    while (end < text.size() && text.at(end) != QLatin1Char('"')) end += text.at(end) == QLatin1Char('\\') ? 2 : 1;
+    end = std::min(end, text.size());
+    text.replace(start, end - start, QStringLiteral("*****"));
+    from = start + 5;
+  }
+  return text;
+}
+
+bool TPortSender::IsCommunicationLogOn() { return communicationLogOn.load(); }
+
+QString TPortSender::GetLastRequest() const {
+  std::lock_guard guard(FStateLock);
+  return FLastRequest;
+}
+
+QString TPortSender::GetLastAnswer() const {
+  std::lock_guard guard(FStateLock);
+  return FLastAnswer;
+}
+
+QString TPortSender::GetLastExchangeText() const {
+  std::lock_guard guard(FStateLock);
+  return QStringLiteral("Q: ") + FLastRequest + QStringLiteral("\r\n\r\nA: ") + FLastAnswer;
+}
+
+void TPortSender::BeginBusy() {
+  if (!FBackground) BeginWait();
+}
+
+void TPortSender::EndBusy() {
+  if (!FBackground) EndWait();
+}
+
+QString TPortSender::GetLogFileName(const QString& kind) {
+  if (FLogStartTime.isEmpty())
+    FLogStartTime = QTime::currentTime().toString(QStringLiteral("hh:mm:ss")).replace(QLatin1Char(':'), QLatin1Char('_'));
+  QString company = GetCompanyDatabaseNumber();
+  QString name = QStringLiteral("log_") + kind + (company.isEmpty() ? QString() : QLatin1Char('_') + company) +
+                 QLatin1Char('_') + FLogStartTime + QStringLiteral(".txt");
+  return PathCombine(FLogFolder, name);
+}
+
+void TPortSender::LogCommunication(const QString& text, bool enabled) {
+  // No line that carries a password is ever written.
+  if (!communicationLogOn.load() || !enabled || text.contains(QLatin1String("\"pass\":\""))) return;
+  std::lock_guard guard(FStateLock);
+  if (text.startsWith(QLatin1Char('Q'))) FLogLines.append(QStringLiteral(" "));
+  FLogLines.append(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss:zzz")) +
+                   QStringLiteral(": ") + text.left(1000));
+  while (FLogLines.size() > 1000) FLogLines.removeFirst();
+  if (FLogFolder.isEmpty()) return;
+  SaveLines(GetLogFileName(FBackground ? QStringLiteral("port_comm_thread") : QStringLiteral("port_comm")),
+            FLogLines);
+}
+
+void TPortSender::CountScriptUse(qint64 scriptId) {
+  if (!communicationLogOn.load() || !ServerLinkHooks().scriptUseLabel) return;
+  QString label = ServerLinkHooks().scriptUseLabel(scriptId);
+  if (label.isEmpty()) return;
+  std::lock_guard guard(FStateLock);
+  FScriptUse[label] += 1;
+}
+
+void TPortSender::SaveScriptUseLog() {
+  if (!communicationLogOn.load()) return;
+  std::lock_guard guard(FStateLock);
+  if (FScriptUse.isEmpty() || FLogFolder.isEmpty()) return;
+  QStringList lines;
+  for (auto it = FScriptUse.cbegin(); it != FScriptUse.cend(); ++it)
+    lines.append(QStringLiteral("%1 - \t").arg(it.value(), 5, 10, QLatin1Char('0')) + it.key());
+  lines.sort();
+  SaveLines(GetLogFileName(QStringLiteral("script")), lines);
+}

@@ -1,0 +1,194 @@
+#pragma once
+// One TCP connection to the server (or to the local connector service). Orders are written as
+// frames and answers read back into answer objects, one request at a time.
+//
+// Frames (all words unsigned 32-bit big-endian):
+//   plain:    L, then L bytes of UTF-8 JSON
+//   extended: J + F + 12, 0, J, F, then J bytes of JSON and F bytes of file
+// Answers use the same framing; zero words before an answer are skipped.
+//
+// A link keeps the server's login alive with a periodic select, reconnects and signs in again
+// when the connection drops during a request that may be repeated, and ends the program when a
+// request on a foreground link cannot be completed. With the log switch it writes every request
+// and answer to a communication log.
+//
+// Threads: the main and local-service links live on the main thread. The background link is
+// used by worker threads: its exchanges are serialised by a lock, and it never shows a dialog
+// or a wait cursor; its failures reach the caller as exceptions.
+
+#include <QtCore/QByteArray>
+#include <QtCore/QMap>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "platform/PObject.h"
+
+class TOrder;
+class TJsonValue;
+class TPTimer;
+class TTcpClient;
+enum class TWorkMode;
+
+// Builds the frame of one request.
+class TOrderSender : public TPObject {
+public:
+  // Fills header, JSON and file parts for the order whose text is already in the JSON part.
+  void PrepareFrame(const TOrder* order, bool extended);
+  // Empties header and file parts and puts the current first word back into the header.
+  void Clear();
+
+  QByteArray headerStream;
+  QByteArray fileStream;
+  QByteArray jsonStream;
+  quint32 words[4] = {0, 0, 0, 0};
+  qint64 fileLength = 0;
+};
+
+// State of reading one answer.
+class TOrderReceiver : public TPObject {
+public:
+  quint32 words[4] = {0, 0, 0, 0};
+  // Where the file part of the answer goes; set by an order that names an answer file.
+  QString targetPath;
+};
+
+class TPortSender : public TPObject {
+public:
+  enum class TLinkKind { Main, Secondary, Local };
+
+  // Largest answer part (JSON or file) accepted; anything longer means the byte stream is out of
+  // step and ends the exchange as a connection error.
+  static constexpr quint32 MaxFramePart = 1u << 30;
+
+  // The main link: host and port from the settings; connects at once. A failed connect shows
+  // "Nie można podłączyć się do bazy danych. ..." and ends with a silent abort.
+  static TPortSender* Create();
+  // A further link made like the main one. A background link shows nothing: its failed connect
+  // raises an exception with that text.
+  static TPortSender* CreateSecondary(bool background = false);
+  // The link to the local connector service on this computer (127.0.0.1:1617, extended framing).
+  static TPortSender* CreateLocal();
+
+  explicit TPortSender(TLinkKind kind, bool background = false);
+  ~TPortSender() override;
+  void AfterConstruction() override;
+
+  // One exchange; takes the order and frees it in every case; fills the answer as far as the
+  // server answered. An upload whose file does not exist fails before anything is sent.
+  void SendOrderAndWait(TOrder* order, TJsonValue* answer, bool showWait);
+  // Writes the order; reads nothing.
+  void SendOrder(TOrder* order);
+  void SendAndFree(TOrder* order);
+  // Sends LOGOUT without reading an answer and disconnects.
+  void Logout();
+  // Signs in on this link; the server's "msg" comes back in the message.
+  bool Login(const QString& company, const QString& login, QString& message, const QString& password);
+  bool Echo(QString& message, bool resendable);
+  // A login has been running on this link for more than 10 seconds.
+  bool IsLoginStale() const;
+  // The link owns the timer; nullptr frees the one it has.
+  void SetKeepAliveTimer(TPTimer* timer);
+  TPTimer* GetKeepAliveTimer() const { return FKeepAliveTimer; }
+  // "Q: " + last request + two line breaks + "A: " + last answer (the password masked).
+  QString GetLastExchangeText() const;
+  static QString GetConnectionErrorText(const std::exception_ptr& error);
+  void LogCommunication(const QString& text, bool enabled);
+  void CountScriptUse(qint64 scriptId);
+  void SaveScriptUseLog();
+  void BeginBusy();
+  void EndBusy();
+  void KeepAliveTick();
+
+  bool IsConnected() const { return FConnected.load(); }
+  bool IsBusy() const { return FBusy.load(); }
+  bool IsBackground() const { return FBackground; }
+  void SetBackground(bool value) { FBackground = value; }
+  bool IsLocalService() const { return FLocalService; }
+  bool IsExtendedFraming() const { return FExtendedFraming; }
+  QString GetHost() const { return FHost; }
+  int GetPort() const { return FPort; }
+  // 0 idle, 3 while the request's file part is written, 4 while the answer's file is read.
+  quint8 GetTransferPhase() const { return FTransferPhase.load(); }
+  QString GetLastRequest() const;
+  QString GetLastAnswer() const;
+  QString GetLogFileName(const QString& kind);
+  QString GetLogFolder() const { return FLogFolder; }
+  // Ends the connection now, from any thread; a blocked exchange on another thread fails.
+  void AbortConnection();
+  // Work events of the TCP client (transfer progress); kept for the clients of later
+  // reconnections too. Empty handlers clear them.
+  void SetWorkEvents(std::function<void(TWorkMode, qint64)> begin, std::function<void(TWorkMode, qint64)> work,
+                     std::function<void(TWorkMode)> end);
+
+  // Idle time after which the background link pings before an exchange (10 s).
+  void SetIdlePingAfter(int milliseconds) { FIdlePingAfterMs = milliseconds; }
+  // Pause before each reconnection the user asked for (1 s).
+  void SetReconnectPause(int milliseconds) { FReconnectPauseMs = milliseconds; }
+
+  // The password of a request text replaced, so that it reaches no dialog, log or report.
+  static QString MaskPassword(const QString& requestText);
+  // Whether the log switch was on when the last link was made.
+  static bool IsCommunicationLogOn();
+
+private:
+  void Connect(const QString& host, int port);
+  void SetRequestText(const TOrder* order);
+  void WriteFrame(TOrder* order);
+  void ReadAnswer(TJsonValue* answer);
+  void ParseAnswer(const QString& text, TJsonValue* answer);
+  void SaveAnswerFile(const QByteArray& bytes, const QString& answerText);
+  quint32 ReadFramePart(const char* what);
+  bool HandleTransferError(const std::exception_ptr& error);
+  void HandleFatalError(const std::exception_ptr& error);
+  bool Reconnect();
+  bool ReconnectStep();
+  void LogoutLocked();
+  void ApplyWorkEvents();
+  void PingIfIdle();
+  void CheckUploadExists(const TOrder* order) const;
+  void Exchange(TOrder* order, TJsonValue* answer);
+  TOrder* CreateKeepAliveSelect() const;
+
+  TLinkKind FKind;
+  TOrderSender* FWriter = nullptr;
+  TOrderReceiver* FReader = nullptr;
+  std::atomic<bool> FConnected{false};
+  QString FLastRequest;
+  QString FLastAnswer;
+  TOrder* FCurrentOrder = nullptr;
+  int FReconnectionCount = 0;
+  bool FExtendedFraming = false;
+  bool FLocalService = false;
+  std::atomic<bool> FBusy{false};
+  std::atomic<bool> FLoginRunning{false};
+  std::atomic<qint64> FLoginStartMs{0};
+  QMap<QString, int> FScriptUse;
+  QStringList FLogLines;
+  QString FLogStartTime;
+  QString FLogFolder;
+  TPTimer* FKeepAliveTimer = nullptr;
+  bool FBackground = false;
+  // Milliseconds since the epoch when the last answer was read completely; 0 before the first.
+  std::atomic<qint64> FLastAnswerTime{0};
+  TTcpClient* FClient = nullptr;
+  std::atomic<quint8> FTransferPhase{0};
+
+  QString FHost;
+  int FPort = 0;
+  int FIdlePingAfterMs = 10000;
+  int FReconnectPauseMs = 1000;
+  // Serialises the exchanges of threads; FBusyThread detects re-entry on one thread.
+  std::mutex FExchangeLock;
+  std::atomic<std::thread::id> FBusyThread{};
+  // Guards the texts that other threads may read (last request and answer, log lines), the
+  // client pointer and the work events.
+  mutable std::mutex FStateLock;
+  std::function<void(TWorkMode, qint64)> FOnWorkBegin;
+  std::function<void(TWorkMode, qint64)> FOnWork;
+  std::function<void(TWorkMode)> FOnWorkEnd;
+};

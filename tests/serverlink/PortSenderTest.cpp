@@ -1,0 +1,714 @@
+#include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QtEndian>
+#include <QtWidgets/QFileDialog>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "LinkFixture.h"
+#include "foundation/PTimer.h"
+#include "platform/PException.h"
+#include "platform/PModal.h"
+#include "platform/PTcpClient.h"
+#include "serverlink/Answers.h"
+#include "serverlink/Links.h"
+#include "serverlink/PortSender.h"
+#include "support/FramePeer.h"
+#include "support/ScriptedDialogs.h"
+
+namespace {
+
+using TFraming = TFramePeer::TFraming;
+
+const QString kRows = QStringLiteral(R"({"id":1,"isresponse":1,"data":{"5":{"id":5,"nazwa":"a"}}})");
+const QString kOk = QStringLiteral(R"({"id":1,"isresponse":1,"data":{"success":1}})");
+const QString kLoginOk = QStringLiteral(R"({"id":2,"isresponse":1,"data":{"success":1,"session_id":"99","msg":"Witaj"}})");
+const QString kFatal = QStringLiteral("Nastąpi zamknięcie programu.");
+const QString kExchangeFailed = QStringLiteral("Wystąpił błąd w komunikacji. Na pytanie");
+const QString kFirstQuestion = QStringLiteral("Utracono połączenie z serwerem. Czy chcesz odnowić to połączenie?");
+
+QByteArray Words(std::initializer_list<quint32> words) {
+  QByteArray bytes;
+  for (quint32 word : words) {
+    char buffer[4];
+    qToBigEndian(word, buffer);
+    bytes.append(buffer, 4);
+  }
+  return bytes;
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class PortSenderTest : public LinkTest {
+protected:
+  void TearDown() override {
+    link.reset();
+    LinkTest::TearDown();
+  }
+
+  // A scripted peer and the main link connected to it: a local installation for the plain
+  // framing, a remote one for the extended framing.
+  void Open(TFraming framing) {
+    peer = std::make_unique<TFramePeer>(framing);
+    UseSettings(peer->Port(), framing == TFraming::Plain);
+    link.reset(TPortSender::Create());
+    link->SetReconnectPause(0);
+    SetMainPortSender(link.get());
+  }
+
+  TOrder* Select(const QString& where = QStringLiteral("id>0")) {
+    return TSelectFromOrder::CreateForOptionId(100, false, nullptr, where, QString(), 0);
+  }
+  TOrder* Update() { return TUpdateRowOrder::CreateFor(QStringLiteral(R"({"row":{"id":5}})"), 100); }
+
+  std::unique_ptr<TFramePeer> peer;
+  std::unique_ptr<TPortSender> link;
+  QTemporaryDir files;
+};
+
+TEST_F(PortSenderTest, PlainFraming) {
+  Open(TFraming::Plain);
+  EXPECT_FALSE(link->IsExtendedFraming());
+  peer->Script({Peer::Answer(kRows).AfterZeroWords(3)});
+  TOrder* order = Select();
+  const QString request = order->GetMessageText();
+  std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
+  link->SendOrderAndWait(order, rows.get(), true);
+
+  EXPECT_EQ(rows->FindChild(QStringLiteral("5"))->GetChildString(QStringLiteral("nazwa")), QStringLiteral("a"));
+  const QList<TPeerFrame> frames = peer->Frames();
+  ASSERT_EQ(frames.size(), 1);
+  EXPECT_EQ(frames[0].header, QList<quint32>{quint32(request.toUtf8().size())});
+  EXPECT_EQ(frames[0].json, request);
+  EXPECT_EQ(link->GetLastExchangeText(), QStringLiteral("Q: ") + request + QStringLiteral("\r\n\r\nA: ") + kRows);
+  EXPECT_TRUE(link->IsConnected());
+  EXPECT_FALSE(link->IsBusy());
+}
+
+TEST_F(PortSenderTest, ExtendedFramingCarriesFilesBothWays) {
+  Open(TFraming::Extended);
+  EXPECT_TRUE(link->IsExtendedFraming());
+  const QByteArray upload("skan\0\x01\xff", 7);
+  const QString uploadPath = files.filePath(QStringLiteral("skan.pdf"));
+  {
+    QFile file(uploadPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(upload);
+  }
+  int writesBegun = 0;
+  int readsBegun = 0;
+  link->SetWorkEvents([&](TWorkMode mode, qint64) { ++(mode == TWorkMode::Write ? writesBegun : readsBegun); },
+                      nullptr, nullptr);
+  const QByteArray download = QByteArray(100000, 'x') + "koniec";
+  const QString savePath = files.filePath(QStringLiteral("nowy/folder/pobrany.pdf"));
+  peer->Script({Peer::Answer(kOk).AfterZeroWords(2), Peer::Answer(kOk, download), Peer::Answer(kRows)});
+
+  TOrder* insert = TInsertRowOrder::CreateWithFile(QStringLiteral(R"({"row":{"a":"1"}})"), uploadPath, 100);
+  const QString insertText = insert->GetMessageText();
+  std::unique_ptr<TDBAnswer> inserted(PNew<TDBAnswer>());
+  link->SendOrderAndWait(insert, inserted.get(), false);
+  EXPECT_TRUE(inserted->success);
+
+  std::unique_ptr<TAnswer> got(PNew<TAnswer>());
+  link->SendOrderAndWait(TGetFileOrder::CreateFor(100, QStringLiteral(R"({"id":7})"), savePath), got.get(), false);
+  EXPECT_TRUE(got->success);
+  EXPECT_EQ(ReadAll(savePath), download);
+
+  TOrder* select = Select();
+  const QString selectText = select->GetMessageText();
+  std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
+  link->SendOrderAndWait(select, rows.get(), false);
+
+  // Header, JSON and file of the insert; header and JSON of the others; the file is read too.
+  link->SetWorkEvents(nullptr, nullptr, nullptr);
+  EXPECT_EQ(writesBegun, 7);
+  EXPECT_GE(readsBegun, 4);
+  const QList<TPeerFrame> frames = peer->Frames();
+  ASSERT_EQ(frames.size(), 3);
+  const quint32 insertLength = quint32(insertText.toUtf8().size());
+  EXPECT_EQ(frames[0].header, (QList<quint32>{insertLength + 7 + 12, 0, insertLength, 7}));
+  EXPECT_EQ(frames[0].file, upload);
+  EXPECT_EQ(frames[0].json, insertText);
+  const quint32 selectLength = quint32(selectText.toUtf8().size());
+  EXPECT_EQ(frames[2].header, (QList<quint32>{selectLength + 12, 0, selectLength, 0}));
+  EXPECT_TRUE(frames[2].file.isEmpty());
+  EXPECT_TRUE(peer->Errors().isEmpty()) << peer->Errors().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(PortSenderTest, AnAnswerFileGoesOnlyWhereItsOwnOrderSaid) {
+  Open(TFraming::Extended);
+  const QString first = files.filePath(QStringLiteral("pierwszy.pdf"));
+  const QString chosen = files.filePath(QStringLiteral("wybrany.pdf"));
+  const QString offered = QStringLiteral(R"({"id":1,"data":{"success":1,"_save_filename":"raport.pdf"}})");
+  peer->Script({Peer::Answer(kOk, "one"), Peer::Answer(kOk, "two"), Peer::Answer(offered, "three"),
+                Peer::Answer(offered, "four")});
+
+  std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
+  link->SendOrderAndWait(TGetFileOrder::CreateFor(100, QStringLiteral(R"({"id":7})"), first), answer.get(), false);
+  ASSERT_EQ(ReadAll(first), QByteArray("one"));
+
+  // A later order that names no file must not overwrite the earlier download.
+  link->SendOrderAndWait(TCommandOrder::CreateFor(QStringLiteral("raport"), {}, {}, {}, 3), answer.get(), false);
+  EXPECT_EQ(ReadAll(first), QByteArray("one"));
+
+  {
+    ScriptedDialogs dialogs;
+    dialogs.Expect(QStringLiteral("raport.pdf"), QDialog::Accepted, [&](const TModalRequest& request) {
+      auto* dialog = qobject_cast<QFileDialog*>(request.window);
+      ASSERT_NE(dialog, nullptr);
+      dialog->selectFile(chosen);
+    });
+    link->SendOrderAndWait(TCommandOrder::CreateFor(QStringLiteral("raport"), {}, {}, {}, 3), answer.get(), false);
+  }
+  EXPECT_EQ(ReadAll(chosen), QByteArray("three"));
+  EXPECT_EQ(ReadAll(first), QByteArray("one"));
+
+  {
+    ScriptedDialogs dialogs;
+    dialogs.Expect(QStringLiteral("raport.pdf"), QDialog::Rejected);
+    link->SendOrderAndWait(TCommandOrder::CreateFor(QStringLiteral("raport"), {}, {}, {}, 3), answer.get(), false);
+  }
+  EXPECT_EQ(ReadAll(chosen), QByteArray("three"));
+  EXPECT_EQ(peer->Frames().size(), 4);
+}
+
+TEST_F(PortSenderTest, ASelectLostWhileReadingIsSentAgainAfterSigningInAgain) {
+  Open(TFraming::Plain);
+  peer->Script({Peer::CloseBeforeAnswer(), Peer::Answer(kLoginOk), Peer::Answer(kRows)});
+  TOrder* order = Select();
+  const QString request = order->GetMessageText();
+  std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
+  link->SendOrderAndWait(order, rows.get(), true);
+
+  EXPECT_NE(rows->FindChild(QStringLiteral("5")), nullptr);
+  const QList<TPeerFrame> frames = peer->Frames();
+  ASSERT_EQ(frames.size(), 3);
+  EXPECT_EQ(frames[0].json, request);
+  EXPECT_TRUE(frames[1].json.contains(QLatin1String(R"("systemmessagetype":"LOGIN")")));
+  EXPECT_TRUE(frames[1].json.contains(QStringLiteral(R"("login":"jan","pass":"tajne\"hasło","company_id":"1234")")));
+  // The interrupted order itself goes again, on the new connection.
+  EXPECT_EQ(frames[2].json, request);
+  EXPECT_EQ(frames[2].connection, 2);
+  EXPECT_EQ(GetSessionId(), 99);
+  EXPECT_EQ(terminated, 0);
+  EXPECT_TRUE(link->IsConnected());
+}
+
+TEST_F(PortSenderTest, ASelectLostWhileWritingIsSentAgainAfterSigningInAgain) {
+  Open(TFraming::Plain);
+  peer->Script({Peer::ResetWhileReading(1000), Peer::Answer(kLoginOk), Peer::Answer(kRows)});
+  // Far more than the socket buffers hold, so that the write itself fails.
+  TOrder* order = TSelectFromOrder::CreateForOptionId(
+      100, false, nullptr, QString(), QStringLiteral(R"({"blob":")") + QString(8 * 1024 * 1024, QLatin1Char('x')) + QStringLiteral("\"}"), 0);
+  const QString request = order->GetMessageText();
+  std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
+  link->SendOrderAndWait(order, rows.get(), false);
+
+  EXPECT_NE(rows->FindChild(QStringLiteral("5")), nullptr);
+  const QList<TPeerFrame> frames = peer->Frames();
+  ASSERT_EQ(frames.size(), 2);
+  EXPECT_TRUE(frames[0].json.contains(QLatin1String("LOGIN")));
+  EXPECT_TRUE(frames[1].json == request);
+  EXPECT_EQ(terminated, 0);
+}
+
+TEST_F(PortSenderTest, AnUpdateLostOnTheWayEndsTheProgram) {
+  struct Case {
+    const char* name;
+    TPeerStep step;
+    int whereSize;
+    const char* errorText;
+  } cases[] = {
+      {"while reading", Peer::CloseBeforeAnswer(), 10, "Połączenie z usługą zostało zamknięte."},
+      {"while writing", Peer::ResetWhileReading(1000), 8 * 1024 * 1024, "Utracono połączenie z usługą(kod "},
+  };
+  for (const Case& c : cases) {
+    Open(TFraming::Plain);
+    terminated = 0;
+    peer->Script({c.step});
+    TOrder* order = TUpdateRowOrder::CreateFor(
+        QStringLiteral(R"({"row":{"opis":")") + QString(c.whereSize, QLatin1Char('y')) + QStringLiteral("\"}}"), 100);
+    std::unique_ptr<TDBAnswer> answer(PNew<TDBAnswer>());
+    {
+      ScriptedDialogs dialogs;
+      dialogs.Expect(kFatal, mrClose);
+      dialogs.Expect(kExchangeFailed, mrOk);
+      link->SendOrderAndWait(order, answer.get(), true);
+      ASSERT_EQ(dialogs.Seen().size(), 2) << c.name;
+      EXPECT_EQ(dialogs.Seen()[0].kind, QStringLiteral("TDBAnwerHandleDialog")) << c.name;
+      EXPECT_TRUE(dialogs.Seen()[0].text.contains(QString::fromUtf8(c.errorText))) << c.name;
+      EXPECT_TRUE(dialogs.Seen()[1].text.contains(QStringLiteral("\"action\":\"update\""))) << c.name;
+      EXPECT_TRUE(dialogs.Seen()[1].text.contains(QStringLiteral("\r\nodpowiedź:\r\n"))) << c.name;
+    }
+    EXPECT_FALSE(answer->success) << c.name;
+    EXPECT_EQ(terminated, 1) << c.name;
+    EXPECT_FALSE(link->IsConnected()) << c.name;
+    EXPECT_EQ(peer->Connections(), 1) << c.name;
+    link.reset();
+  }
+}
+
+TEST_F(PortSenderTest, NoToTheReconnectionQuestionEndsTheProgram) {
+  Open(TFraming::Plain);
+  config->port = quint16(DeadPort());
+  peer->Script({Peer::CloseBeforeAnswer()});
+  std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
+  {
+    ScriptedDialogs dialogs;
+    dialogs.Expect(kFirstQuestion, mrNo);
+    dialogs.Expect(kFatal, mrClose);
+    dialogs.Expect(kExchangeFailed, mrOk);
+    link->SendOrderAndWait(Select(), rows.get(), true);
+  }
+  EXPECT_EQ(terminated, 1);
+  EXPECT_EQ(rows->Count(), 0);
+}
+
+TEST_F(PortSenderTest, YesToTheReconnectionQuestionSignsInAgain) {
+  Open(TFraming::Plain);
+  const quint16 peerPort = peer->Port();
+  config->port = quint16(DeadPort());
+  peer->Script({Peer::CloseBeforeAnswer(), Peer::Answer(kLoginOk), Peer::Answer(kRows)});
+  std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
+  {
+    ScriptedDialogs dialogs;
+    dialogs.Expect(kFirstQuestion, mrYes, [&](const TModalRequest&) {
+      // While the link asks, it refuses a second exchange of the same thread.
+      std::unique_ptr<TJsonValue> other(PNew<TJsonValue>());
+      EXPECT_THROW(
+          {
+            try {
+              link->SendOrderAndWait(Select(), other.get(), false);
+            } catch (const PException& e) {
+              EXPECT_EQ(e.Message(), QStringLiteral("Podwójne użycie tego samego portu do komunikacji z serwerem."));
+              throw;
+            }
+          },
+          PException);
+      config->port = peerPort;
+    });
+    link->SendOrderAndWait(Select(), rows.get(), true);
+  }
+  EXPECT_NE(rows->FindChild(QStringLiteral("5")), nullptr);
+  EXPECT_EQ(terminated, 0);
+  ASSERT_EQ(peer->Frames().size(), 3);
+  EXPECT_EQ(peer->Frames()[2].connection, 2);
+}
+
+TEST_F(PortSenderTest, TheUserIsAskedAgainAfterEachFailedTryUntilTheSixthConnectFails) {
+  Open(TFraming::Plain);
+  config->port = quint16(DeadPort());
+  peer->Script({Peer::CloseBeforeAnswer()});
+  std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
+  {
+    ScriptedDialogs dialogs;
+    dialogs.Expect(kFirstQuestion, mrYes);
+    for (int attempt = 2; attempt <= 5; ++attempt)
+      dialogs.Expect(QStringLiteral("Próba (%1) odzyskania połączenia się nie powiodła. Czy chcesz spróbować ponownie?")
+                         .arg(attempt),
+                     mrYes);
+    dialogs.Expect(QStringLiteral("Utracono połączenie z usługą(kod "), mrClose);
+    dialogs.Expect(kExchangeFailed, mrOk);
+    link->SendOrderAndWait(Select(), rows.get(), true);
+  }
+  EXPECT_EQ(terminated, 1);
+}
+
+TEST_F(PortSenderTest, ARefusedSignInEndsTheProgram) {
+  Open(TFraming::Plain);
+  peer->Script({Peer::CloseBeforeAnswer(),
+                Peer::Answer(QStringLiteral(R"({"id":2,"data":{"success":0,"msg":"Błędne hasło"}})"))});
+  std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
+  {
+    ScriptedDialogs dialogs;
+    dialogs.Expect(kFatal, mrClose);
+    dialogs.Expect(kExchangeFailed, mrOk);
+    link->SendOrderAndWait(Select(), rows.get(), true);
+  }
+  EXPECT_EQ(terminated, 1);
+  EXPECT_EQ(peer->Frames().size(), 2);
+}
+
+TEST_F(PortSenderTest, AnAbsurdAnswerLengthEndsTheExchangeWithoutReadingIt) {
+  struct Case {
+    TFraming framing;
+    QByteArray bytes;
+  } cases[] = {
+      {TFraming::Plain, Words({0x7FFFFFF0u}) + "{\"data\":{}}"},
+      {TFraming::Extended, Words({12, 0, 0x50000000u, 0}) + "{\"data\":{}}"},
+      {TFraming::Extended, Words({12, 0, 2, 0xF0000000u}) + "{}"},
+  };
+  for (const Case& c : cases) {
+    Open(c.framing);
+    terminated = 0;
+    peer->Script({Peer::Garbage(c.bytes)});
+    std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
+    {
+      ScriptedDialogs dialogs;
+      dialogs.Expect(QStringLiteral("Niespodziewanie utracono połączenie z usługą - Nieprawidłowa długość"), mrClose);
+      dialogs.Expect(kExchangeFailed, mrOk);
+      link->SendOrderAndWait(Select(), rows.get(), false);
+    }
+    EXPECT_EQ(terminated, 1);
+    link.reset();
+  }
+}
+
+TEST_F(PortSenderTest, AnUploadWhoseFileIsMissingSendsNothing) {
+  Open(TFraming::Extended);
+  peer->Script({Peer::Answer(kRows)});
+  std::unique_ptr<TDBAnswer> answer(PNew<TDBAnswer>());
+  const QString missing = files.filePath(QStringLiteral("brak.pdf"));
+  try {
+    link->SendOrderAndWait(TInsertRowOrder::CreateWithFile(QStringLiteral("{}"), missing, 100), answer.get(), true);
+    ADD_FAILURE() << "the insert went out without its file";
+  } catch (const PException& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Nie znaleziono pliku do wysłania: ") + missing);
+  }
+  EXPECT_THROW(link->SendOrderAndWait(TCommandOrder::CreateFor(QStringLiteral("wczytaj"), {}, {},
+                                                               QStringLiteral(R"({"file_path":")") + missing +
+                                                                   QStringLiteral("\"}"),
+                                                               22),
+                                      answer.get(), true),
+               PException);
+  // The link stays usable.
+  std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
+  link->SendOrderAndWait(Select(), rows.get(), false);
+  EXPECT_EQ(peer->Frames().size(), 1);
+  EXPECT_TRUE(link->IsConnected());
+}
+
+TEST_F(PortSenderTest, NoTextShownOrKeptCarriesThePassword) {
+  Open(TFraming::Plain);
+  SetLoginCredentials(QString(), QString());  // nothing to sign in again with
+  peer->Script({Peer::CloseBeforeAnswer()});
+  std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
+  {
+    ScriptedDialogs dialogs;
+    dialogs.Expect(kFatal, mrClose);
+    dialogs.Expect(kExchangeFailed, mrOk);
+    link->SendOrderAndWait(TLoginOrder::CreateFor(QStringLiteral("1234"), QStringLiteral("sekret\\\"x"),
+                                                  QStringLiteral("jan")),
+                           answer.get(), true);
+    ASSERT_EQ(dialogs.Seen().size(), 2);
+    for (const TModalRequest& request : dialogs.Seen()) {
+      EXPECT_FALSE(request.text.contains(QLatin1String("sekret"))) << request.text.toStdString();
+      EXPECT_TRUE(request.text.contains(QLatin1String(R"("pass":"*****")"))) << request.text.toStdString();
+    }
+  }
+  EXPECT_FALSE(link->GetLastExchangeText().contains(QLatin1String("sekret")));
+  EXPECT_TRUE(peer->Frames().value(0).json.contains(QLatin1String(R"("pass":"sekret\\\"x")")));
+  EXPECT_EQ(TPortSender::MaskPassword(QStringLiteral(R"({"a":1,"pass":"x\"y","b":"pass"})")),
+            QStringLiteral(R"({"a":1,"pass":"*****","b":"pass"})"));
+}
+
+TEST_F(PortSenderTest, SignInEchoAndSignOut) {
+  Open(TFraming::Plain);
+  peer->Script({Peer::Answer(kLoginOk),
+                Peer::Answer(QStringLiteral(R"({"id":3,"data":{"success":0,"msg":"Błędne hasło"}})")),
+                Peer::Answer(QStringLiteral(R"({"id":4,"data":{"msg":"pong"}})")), Peer::Answer(QStringLiteral("{}"))});
+  QString message;
+  EXPECT_TRUE(link->Login(QStringLiteral("1234"), QStringLiteral("jan"), message, QStringLiteral("x")));
+  EXPECT_EQ(message, QStringLiteral("Witaj"));
+  EXPECT_EQ(GetSessionId(), 99);
+  EXPECT_FALSE(link->Login(QStringLiteral("1234"), QStringLiteral("jan"), message, QStringLiteral("y")));
+  EXPECT_EQ(message, QStringLiteral("Błędne hasło"));
+  EXPECT_FALSE(link->IsLoginStale());
+  EXPECT_TRUE(link->Echo(message, true));
+  EXPECT_EQ(message, QStringLiteral("pong"));
+  EXPECT_FALSE(link->Echo(message, false));
+  link->Logout();
+  ASSERT_TRUE(peer->WaitForFrames(5));
+  EXPECT_TRUE(peer->Frames()[4].json.endsWith(QLatin1String(R"("systemmessagetype":"LOGOUT"})")));
+  EXPECT_TRUE(peer->Frames()[2].json.contains(QLatin1String(R"("systemmessagetype":"ECHO")")));
+}
+
+TEST_F(PortSenderTest, AFailedConnect) {
+  UseSettings(DeadPort(), true);
+  {
+    ScriptedDialogs dialogs;
+    dialogs.Expect(QStringLiteral("Nie można podłączyć się do bazy danych. Wystąpił błąd o treści: "), mrOk);
+    EXPECT_THROW(TPortSender::Create(), EAbort);
+  }
+  // A worker's link shows nothing: the failure comes back to the caller.
+  try {
+    delete TPortSender::CreateSecondary(true);
+    ADD_FAILURE() << "connected to nothing";
+  } catch (const PException& e) {
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Nie można podłączyć się do bazy danych.")));
+  }
+  // The local-service link fails silently too; its caller tries again.
+  LocalServiceSettings().port = DeadPort();
+  EXPECT_THROW(TPortSender::CreateLocal(), EAbort);
+  LocalServiceSettings() = TLocalServiceSettings();
+}
+
+TEST_F(PortSenderTest, KeepAliveAfterAnIdleInterval) {
+  Open(TFraming::Plain);
+  auto* timer = new TPTimer();
+  timer->SetEnabled(false);
+  link->SetKeepAliveTimer(timer);
+  EXPECT_EQ(timer->Interval(), KEEP_ALIVE_INTERVAL_MS);
+  timer->SetInterval(30);
+  EXPECT_FALSE(timer->Enabled());
+  peer->Script({Peer::Answer(kOk), Peer::Answer(kRows)});
+
+  // The first exchange starts the timer; the select goes out once the link stays idle.
+  std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
+  link->SendOrderAndWait(TCommandOrder::CreateFor(QStringLiteral("c"), {}, {}, {}, 1), answer.get(), false);
+  EXPECT_TRUE(timer->Enabled());
+  QElapsedTimer waited;
+  waited.start();
+  while (peer->Frames().size() < 2 && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  link->SetKeepAliveTimer(nullptr);
+  const QList<TPeerFrame> frames = peer->Frames();
+  ASSERT_EQ(frames.size(), 2);
+  EXPECT_TRUE(frames[1].json.contains(
+      QLatin1String(R"("order":{"id":"option","action":"select","data":{"name":"sys_user","where":"id=0"}},"checksum":"")")));
+}
+
+class BackgroundLinkTest : public PortSenderTest {
+protected:
+  void OpenBackground() {
+    peer = std::make_unique<TFramePeer>(TFraming::Extended);
+    UseSettings(peer->Port(), false);
+    link.reset(TPortSender::CreateSecondary(true));
+  }
+};
+
+TEST_F(BackgroundLinkTest, FailuresReachTheCallerWithoutADialog) {
+  OpenBackground();
+  peer->Script({Peer::Answer(kOk), Peer::CloseBeforeAnswer()});
+  std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
+  link->SendOrderAndWait(Update(), answer.get(), false);
+  ASSERT_TRUE(answer->success);
+
+  std::unique_ptr<TAnswer> lost(PNew<TAnswer>());
+  link->SendOrderAndWait(Update(), lost.get(), false);  // any dialog would fail the test
+  EXPECT_FALSE(lost->success);
+  EXPECT_FALSE(lost->msg.isEmpty());
+  EXPECT_FALSE(link->IsConnected());
+  EXPECT_EQ(terminated, 0);
+
+  // The next exchange pings first, finds the link down and refuses.
+  link->SetIdlePingAfter(0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  std::unique_ptr<TAnswer> refused(PNew<TAnswer>());
+  try {
+    link->SendOrderAndWait(Select(), refused.get(), false);
+    ADD_FAILURE() << "a down link took an exchange";
+  } catch (const PException& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Utracono połączenie z serwerem. Operacja niemożliwa do wykonania."));
+  }
+  EXPECT_EQ(peer->Frames().size(), 2);
+}
+
+TEST_F(BackgroundLinkTest, ASelectIsSentAgainAfterOneSilentReconnection) {
+  OpenBackground();
+  peer->Script({Peer::CloseBeforeAnswer(), Peer::Answer(kLoginOk), Peer::Answer(kRows)});
+  std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
+  link->SendOrderAndWait(Select(), rows.get(), false);
+  EXPECT_NE(rows->FindChild(QStringLiteral("5")), nullptr);
+  EXPECT_EQ(peer->Frames().size(), 3);
+}
+
+TEST_F(BackgroundLinkTest, IdlePingBeforeAnExchange) {
+  OpenBackground();
+  link->SetIdlePingAfter(40);
+  peer->Script({Peer::Answer(kOk), Peer::Answer(kOk), Peer::Answer(kRows), Peer::Answer(kOk)});
+  std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
+  link->SendOrderAndWait(Update(), answer.get(), false);
+  link->SendOrderAndWait(Update(), answer.get(), false);  // not idle: no ping
+  std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  link->SendOrderAndWait(Update(), answer.get(), false);
+  const QList<TPeerFrame> frames = peer->Frames();
+  ASSERT_EQ(frames.size(), 4);
+  EXPECT_TRUE(frames[1].json.contains(QLatin1String(R"("action":"update")")));
+  EXPECT_TRUE(frames[2].json.contains(QLatin1String(R"("data":{"name":"sys_user","where":"id=0"})")));
+  EXPECT_TRUE(frames[3].json.contains(QLatin1String(R"("action":"update")")));
+  EXPECT_TRUE(link->IsConnected());
+}
+
+TEST_F(BackgroundLinkTest, SigningOutFromAnotherThreadEndsAWaitingExchange) {
+  OpenBackground();
+  peer->Script({Peer::Answer(kOk).Delayed(4000)});
+  std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
+  QElapsedTimer waited;
+  waited.start();
+  std::thread worker([&] { link->SendOrderAndWait(Update(), answer.get(), false); });
+  ASSERT_TRUE(peer->WaitForFrames(1));
+  while (!link->IsBusy()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  link->Logout();
+  worker.join();
+  EXPECT_LT(waited.elapsed(), 3000);
+  EXPECT_FALSE(answer->success);
+  EXPECT_EQ(answer->msg, QStringLiteral("Utracono połączenie z serwerem. Operacja niemożliwa do wykonania."));
+  // Nothing was written into the middle of the worker's exchange.
+  EXPECT_EQ(peer->Frames().size(), 1);
+}
+
+TEST_F(BackgroundLinkTest, MadeOnceAndSharedByWorkers) {
+  peer = std::make_unique<TFramePeer>(TFraming::Extended);
+  UseSettings(peer->Port(), false);
+  peer->Script({Peer::Answer(kLoginOk), Peer::Answer(kRows), Peer::Answer(kRows)});
+  TPortSender* seen[2] = {nullptr, nullptr};
+  bool filled[2] = {false, false};
+  int sequence[2] = {0, 0};
+  auto work = [&](int index) {
+    TPortSender* background = GetBackgroundPortSender();
+    seen[index] = background;
+    std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
+    TOrder* order = Select();
+    sequence[index] = order->GetSequenceId();
+    background->SendOrderAndWait(order, rows.get(), false);
+    filled[index] = rows->FindChild(QStringLiteral("5")) != nullptr;
+  };
+  std::thread first(work, 0);
+  std::thread second(work, 1);
+  first.join();
+  second.join();
+  EXPECT_EQ(seen[0], seen[1]);
+  EXPECT_TRUE(seen[0]->IsBackground());
+  EXPECT_TRUE(filled[0]);
+  EXPECT_TRUE(filled[1]);
+  EXPECT_NE(sequence[0], sequence[1]);
+  EXPECT_EQ(peer->Connections(), 1);
+  const QList<TPeerFrame> frames = peer->Frames();
+  ASSERT_EQ(frames.size(), 3);
+  EXPECT_TRUE(frames[0].json.contains(QLatin1String("LOGIN")));
+  FreeBackgroundPortSender();
+}
+
+class CommunicationLogTest : public PortSenderTest {
+protected:
+  void SetUp() override {
+    PortSenderTest::SetUp();
+    savedDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
+    SetProgramArguments({QStringLiteral("Velmora"), QStringLiteral("-log")});
+  }
+  void TearDown() override {
+    PortSenderTest::TearDown();
+    qputenv("XDG_DATA_HOME", savedDataHome);
+  }
+  QStringList LogLines(const QString& kind) {
+    QDir folder(link->GetLogFolder());
+    QStringList names = folder.entryList({QStringLiteral("log_") + kind + QStringLiteral("_1234_*.txt")});
+    if (names.size() != 1) return {};
+    return QString::fromUtf8(ReadAll(folder.filePath(names.first()))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  }
+  QTemporaryDir dataHome;
+  QByteArray savedDataHome;
+};
+
+TEST_F(CommunicationLogTest, EveryExchangeButTheSignIn) {
+  Open(TFraming::Plain);
+  EXPECT_TRUE(TPortSender::IsCommunicationLogOn());
+  EXPECT_TRUE(link->GetLogFolder().startsWith(dataHome.path()));
+  EXPECT_TRUE(link->GetLogFolder().endsWith(QLatin1String("/logs/ViewerComunication/")));
+  peer->Script({Peer::Answer(kRows), Peer::Answer(kLoginOk)});
+  std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
+  link->SendOrderAndWait(Select(), rows.get(), false);
+  QString message;
+  link->Login(QStringLiteral("1234"), QStringLiteral("jan"), message, QStringLiteral("sekret"));
+  link->LogCommunication(QStringLiteral("Showmodal"), true);
+  link->LogCommunication(QStringLiteral("pominięte"), false);
+
+  const QStringList lines = LogLines(QStringLiteral("port_comm"));
+  ASSERT_FALSE(lines.isEmpty());
+  QStringList texts;
+  for (const QString& line : lines) texts.append(line == QLatin1String(" ") ? line : line.mid(25));
+  ASSERT_EQ(texts.size(), 9) << lines.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(texts[0], QStringLiteral(" "));
+  EXPECT_TRUE(texts[1].startsWith(QLatin1String("Q: (length: "))) << texts[1].toStdString();
+  EXPECT_TRUE(texts[2].startsWith(QLatin1String("A: (length: ")));
+  EXPECT_EQ(texts[3], QStringLiteral("Start parse"));
+  EXPECT_EQ(texts[4], QStringLiteral("Stop parse"));
+  // The sign-in request is left out; its answer is logged.
+  EXPECT_TRUE(texts[5].startsWith(QLatin1String("A: (length: ")));
+  EXPECT_EQ(texts[8], QStringLiteral("Showmodal"));
+  for (const QString& line : lines) EXPECT_FALSE(line.contains(QLatin1String("sekret")));
+  EXPECT_TRUE(lines[1].startsWith(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd "))));
+}
+
+TEST_F(CommunicationLogTest, ScriptUse) {
+  Open(TFraming::Plain);
+  ServerLinkHooks().scriptUseLabel = [](qint64 id) {
+    return id == 404 ? QString() : QStringLiteral("Formularz - skrypt(id:%1)").arg(id);
+  };
+  for (qint64 id : {7, 7, 8, 404}) delete TScriptOrder::CreateFor({}, {}, id);
+  link->SaveScriptUseLog();
+  EXPECT_EQ(LogLines(QStringLiteral("script")),
+            (QStringList{QStringLiteral("00001 - \tFormularz - skrypt(id:8)"),
+                         QStringLiteral("00002 - \tFormularz - skrypt(id:7)")}));
+}
+
+class LocalServiceTest : public PortSenderTest {
+protected:
+  void TearDown() override {
+    FreeExtraPortSenders();
+    LocalServiceSettings() = TLocalServiceSettings();
+    if (!connector.isEmpty()) QFile::remove(connector);
+    QDir(GetExeFolder()).rmdir(QStringLiteral("LocalBin"));
+    PortSenderTest::TearDown();
+  }
+  void InstallConnector() {
+    QDir(GetExeFolder()).mkpath(QStringLiteral("LocalBin"));
+    connector = GetExeFolder() + QStringLiteral("LocalBin/VelmoraConnector");
+    QFile file(connector);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  QString connector;
+};
+
+TEST_F(LocalServiceTest, ALocalInstallationUsesTheMainLink) {
+  Open(TFraming::Plain);
+  EXPECT_EQ(GetLocalServicePortSender(), link.get());
+}
+
+TEST_F(LocalServiceTest, WithoutTheConnectorTheMainLinkServes) {
+  Open(TFraming::Extended);
+  ScriptedDialogs dialogs;
+  dialogs.Expect(QStringLiteral("Próba uruchomienia polecenia lokalnego na serwerze. Brak usługi LocalBin. "
+                                "Polecenie nie zostanie wykonane."),
+                 mrOk);
+  EXPECT_EQ(GetLocalServicePortSender(), link.get());
+}
+
+TEST_F(LocalServiceTest, SignsInOnceToTheRunningService) {
+  Open(TFraming::Extended);
+  InstallConnector();
+  TFramePeer service(TFraming::Extended);
+  LocalServiceSettings().port = service.Port();
+  service.Script({Peer::Answer(kLoginOk)});
+  TPortSender* local = GetLocalServicePortSender();
+  ASSERT_NE(local, link.get());
+  EXPECT_TRUE(local->IsLocalService());
+  EXPECT_EQ(GetLocalServicePortSender(), local);
+  EXPECT_EQ(service.Frames().size(), 1);
+  FreeExtraPortSenders();
+}
+
+TEST_F(LocalServiceTest, GivesUpWhenTheServiceNeverAnswers) {
+  Open(TFraming::Extended);
+  InstallConnector();
+  LocalServiceSettings() = TLocalServiceSettings{DeadPort(), 0, 0};
+  ScriptedDialogs dialogs;
+  dialogs.Expect(QStringLiteral("Trwa uruchamianie lokalnej usługi LocalBin. Uruchomienie trwa dłużej niż zazwyczaj. "
+                                "Czy próbować ponownie?"),
+                 mrYes);
+  dialogs.Expect(QStringLiteral("Trwa uruchamianie lokalnej usługi LocalBin."), mrNo);
+  dialogs.Expect(QStringLiteral("Nie można się zalogować do lokalnej usługi LocalBin. Polecenie nie zostanie wykonane."),
+                 mrOk);
+  EXPECT_EQ(GetLocalServicePortSender(), link.get());
+  EXPECT_TRUE(LocalServiceStarted());
+}
+
+}  // namespace
