@@ -197,6 +197,8 @@ TRelatedRowList::TRelatedRowList() : FItems(false) {}
 
 TRelatedRowList::~TRelatedRowList() { delete FIndex; }
 
+TFieldDstAbs* TRelatedRowList::GetField(int index) const { return FItems.Items(index); }
+
 int TRelatedRowList::IndexOf(const TFieldDstAbs* field) const { return FItems.IndexOf(field); }
 
 TFieldDstAbs* TRelatedRowList::FindFieldByName(const QString& name) const {

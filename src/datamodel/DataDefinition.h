@@ -10,6 +10,7 @@
 #include "platform/PLists.h"
 
 class TDataDstAbs;
+class TDataDefinition;
 class TFieldDstAbs;
 class TParamDataRow;
 class IDataEditComponent;
@@ -190,7 +191,7 @@ public:
 
   int Count() const { return FItems.Count(); }
   bool IsEmpty() const { return FItems.IsEmpty(); }
-  TFieldDstAbs* GetField(int index) const { return FItems.Items(index); }
+  TFieldDstAbs* GetField(int index) const;
   int IndexOf(const TFieldDstAbs* field) const;
   // The first field whose name equals the name, letter case ignored; nullptr when absent.
   TFieldDstAbs* FindFieldByName(const QString& name) const;

@@ -63,6 +63,8 @@ void TDataDstAbs::SetText(const QString& text) {
   if (FIsBeforeCopy || FIsCorrectionCopy) {
     TDataDstAbs* owner = GetOwnerValue();
     if (owner && owner->FAdjustState == 2) owner->RecalcCorrection(FIsCorrectionCopy);
+    // A copy shown in an editor (the corrected result) tells its own listeners of the change.
+    NotifyValueChanged();
     return;
   }
   if (FAdjustState == 2) RecalcCorrection(false);

@@ -132,7 +132,7 @@ void TSysOptionDst::ChildChanged(TJsonValue* child) {
   else if (Is(key, "is_register")) FRegister = SysRead::Flag(child);
   else if (Is(key, "show_synch_time")) FShowSynchTime = SysRead::Flag(child);
   else if (Is(key, "is_dynamic")) FDynamic = SysRead::Flag(child);
-  else if (Is(key, "id_sys_const_list-cache_type")) FCacheType = GetCacheType(SysRead::Int64(child));
+  else if (Is(key, "id_sys_const_list-cache_type")) FCacheType = ::GetCacheType(SysRead::Int64(child));
   else if (Is(key, "id_currency_field")) FCurrencyField = child->GetString();
   else if (Is(key, "exch_rate_field")) FExchRateField = child->GetString();
   else if (Is(key, "reg_lock_off")) FRegLockOff = SysRead::Flag(child);
@@ -241,7 +241,7 @@ void TSysActionDst::ChildChanged(TJsonValue* child) {
   else if (Is(key, "id_sys_command")) FCommandId = SysRead::Int64(child);
   else if (Is(key, "id_sys_browse")) FBrowseId = SysRead::Int64(child);
   else if (Is(key, "id_sys_report")) FReportId = SysRead::Int64(child);
-  else if (Is(key, "id_sys_const_list-command_type")) FCommandType = GetCommandType(SysRead::Int64(child));
+  else if (Is(key, "id_sys_const_list-command_type")) FCommandType = ::GetCommandType(SysRead::Int64(child));
   else if (Is(key, "id_sys_const_list-tree_selection_mode")) {
     const quint32 low = LowWord(SysRead::Int64(child));
     if (low >= 200 && low <= 202) FTreeSelectionMode = static_cast<quint8>(low - 200);
@@ -371,12 +371,12 @@ void TSysCommandDst::ChildChanged(TJsonValue* child) {
   TTableRowDst::ChildChanged(child);
   const QString& key = child->GetKey();
   if (Is(key, "name")) FName = child->GetString();
-  else if (Is(key, "id_sys_const_item-command_type")) FCommandType = GetCommandType(SysRead::Int64(child));
-  else if (Is(key, "id_sys_const_list-refresh_type")) FRefreshType = GetRefreshType(SysRead::Int64(child));
+  else if (Is(key, "id_sys_const_item-command_type")) FCommandType = ::GetCommandType(SysRead::Int64(child));
+  else if (Is(key, "id_sys_const_list-refresh_type")) FRefreshType = ::GetRefreshType(SysRead::Int64(child));
   else if (Is(key, "show_succes_result")) FShowSuccessResult = SysRead::Flag(child);
   else if (Is(key, "send_all_row")) FSendAllRow = SysRead::Flag(child);
   else if (Is(key, "refresh")) FRefresh = SysRead::Flag(child);
-  else if (Is(key, "id_sys_const_list-how_many_files")) FHowManyFiles = GetHowManyFiles(SysRead::Int64(child));
+  else if (Is(key, "id_sys_const_list-how_many_files")) FHowManyFiles = ::GetHowManyFiles(SysRead::Int64(child));
   else if (Is(key, "leave_checked")) FLeaveChecked = SysRead::Flag(child);
   else if (Is(key, "local_run")) FLocalRun = SysRead::Flag(child);
   else if (Is(key, "dont_send_workcontext")) FDontSendWorkContext = SysRead::Flag(child);
@@ -396,7 +396,7 @@ void TSysScriptDstRow::ChildChanged(TJsonValue* child) {
   TTableRowDst::ChildChanged(child);
   const QString& key = child->GetKey();
   if (Is(key, "script_name")) FScriptName = child->GetString();
-  else if (Is(key, "id_sys_const_list-script_type")) FScriptType = GetScriptType(SysRead::Int64(child));
+  else if (Is(key, "id_sys_const_list-script_type")) FScriptType = ::GetScriptType(SysRead::Int64(child));
   else if (Is(key, "static")) FStatic = SysRead::Flag(child);
   else if (Is(key, "static_key_value")) FStaticKeyValue = child->GetString();
 }

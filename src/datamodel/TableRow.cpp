@@ -6,6 +6,7 @@
 #include "datamodel/GridRow.h"
 #include "datamodel/SharedValues.h"
 #include "datamodel/SysTables.h"
+#include "foundation/GlobalState.h"
 #include "platform/PException.h"
 
 namespace {
@@ -173,7 +174,7 @@ bool TTableRowDstAbs::IsPredefinedRow() {
     if (option->GetRowId() == TSysOptionDstTable::GetSysParamTableId() || option->IsLiveUncached()) return false;
   }
   bool ok = false;
-  qint64 company = LoginCompanyNumber().trimmed().toLongLong(&ok);
+  qint64 company = GetCompanyDatabaseNumber().trimmed().toLongLong(&ok);
   if (!ok) company = 0;
   return FRowId <= (qint64(1999) << 32) && FRowId <= company * (qint64(1) << 32);
 }
@@ -273,9 +274,7 @@ void TTableRowDst::RefreshReferences() {
 }
 
 bool TTableRowDst::IsUnpackagedRow() {
-  const QString company = LoginCompanyNumber();
-  if (company != QLatin1String("2") && company != QLatin1String("900009")) return false;
-  if (!IsPackage2Row()) return false;
+  if (!IsDatabase2Or900009() || !IsPackage2Row()) return false;
   TSysOptionDst* option = OptionOf(FTable);
   TDataBaseDstAbs* descriptor = TDataBaseDstAbs::Instance();
   const qint64 optionId = option ? option->GetRowId() : 0;

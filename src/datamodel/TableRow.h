@@ -126,22 +126,22 @@ protected:
   TTableDstAbs* FTable = nullptr;
   qint64 FRowId = 0;
   TDataDstAbs* FIdValue = nullptr;
+  // 0 not yet known, 1 no package claims the row, 2 a package claims it.
+  quint8 FPackageState = 0;
+  TRowInfo* FRowInfo = nullptr;
+  TDataEditValuesAbs* FRowEditMap = nullptr;
 
 private:
-  friend class TRowInfo;
   bool IsKeySearchValue(TDataDstAbs* value);
   bool MatchesValue(TDataDstAbs* value, const QString& text, IGridRow* gridRow);
   void AppendVisibleTexts(QString& caption);
 
-  quint8 FPackageState = 0;
   quint8 FCachedAccess = 0;
   bool FReleasing = false;
   TDataList* FReferringValues = nullptr;
   IActRowHolder* FDataModel = nullptr;
   QList<TDataDstAbs*>* FPendingValues = nullptr;
-  TRowInfo* FRowInfo = nullptr;
   TRowBefore* FBefore = nullptr;
-  TDataEditValuesAbs* FRowEditMap = nullptr;
 };
 
 class TTableRowDst : public TTableRowDstAbs {
@@ -167,7 +167,7 @@ public:
 class TRowInfo : public TJsonValue {
 public:
   TRowInfo();
-  TJsonValue* CreateLike() override;
+  TJsonValue* CreateLike() const override;
   void ChildChanged(TJsonValue* child) override;
 
   // Stores the mode; a mode other than 0 is written and passed to every value of the row.

@@ -1,0 +1,140 @@
+// The server's constant ids turned into the client's enumerations, with the messages for ids
+// that no mapping lists.
+#include <functional>
+
+#include "DataModelTestSupport.h"
+#include "datamodel/SystemConstMappers.h"
+#include "platform/PException.h"
+#include "support/ScriptedDialogs.h"
+
+namespace {
+
+struct TMapCase {
+  const char* name;
+  std::function<int()> map;
+  int expected;
+  // Expected information text (a fragment), or nullptr for none; shown only to administrators
+  // unless everyone is set.
+  const char* message;
+  bool everyone;
+};
+
+class ConstMappersTest : public DataModelTest {
+protected:
+  void Check(const TMapCase& c, bool admin) {
+    SCOPED_TRACE(std::string(c.name) + (admin ? " (administrator)" : " (user)"));
+    SetAdmin(admin);
+    ScriptedDialogs dialogs;
+    const bool told = c.message && (admin || c.everyone);
+    if (told) dialogs.Expect(QString::fromUtf8(c.message), mrOk);
+    EXPECT_EQ(c.map(), c.expected);
+    EXPECT_TRUE(dialogs.AllAnswered());
+    EXPECT_EQ(dialogs.Seen().size(), told ? 1 : 0);
+  }
+};
+
+const qint64 Package1 = qint64(1) << 32;
+
+TEST_F(ConstMappersTest, MapsIdsAndTellsOfUnknownOnesByGroup) {
+  const TMapCase cases[] = {
+      {"currency display: empty text is 0 silently", [] { return GetCurrencyDisplayType(""); }, 0, nullptr, false},
+      {"currency display 382", [] { return GetCurrencyDisplayType("382"); }, 0, nullptr, false},
+      {"currency display 384", [] { return GetCurrencyDisplayType("384"); }, 2, nullptr, false},
+      {"currency display 385 unknown",
+       [] { return GetCurrencyDisplayType("385"); },
+       0,
+       "Nie określono SystemDomain -> GetCurrencyDisplayType 385",
+       false},
+      {"window component of package 1, low word 94",
+       [] { return GetWindowComponentType(QString::number(Package1 + 94)); },
+       1,
+       nullptr,
+       false},
+      {"window component 413", [] { return GetWindowComponentType("413"); }, 13, nullptr, false},
+      {"window component text cut at the dot", [] { return GetWindowComponentType("242.0"); }, 10, nullptr, false},
+      {"column type 216", [] { return int(GetColumnType("216")); }, ctAvailableWidth, nullptr, false},
+      {"print component 315", [] { return GetPrintComponentType("315"); }, 16, nullptr, false},
+      {"field condition 525", [] { return GetFieldConditionType("525"); }, 12, nullptr, false},
+      {"range period 442", [] { return int(GetRangePeriodType("442")); }, ptBetween, nullptr, false},
+      {"time grain 136", [] { return int(GetTimeGrain("136")); }, tgQuarter, nullptr, false},
+      {"time grain unknown: everyone is told",
+       [] { return int(GetTimeGrain("99")); },
+       tgDay,
+       "Nie określono SystemDomain -> GetTimeGrain 99",
+       true},
+      {"task type 9 of package 0",
+       [] { return GetTaskType("9"); },
+       0,
+       " Nie określono SystemDomain -> GetTaskType 9",
+       true},
+      {"task type 9 of package 101",
+       [] { return GetTaskType(QString::number((qint64(101) << 32) + 9)); },
+       4,
+       nullptr,
+       false},
+      {"horizontal align 65", [] { return GetHorizontalAlign(65); }, 4, nullptr, false},
+      {"horizontal align unknown", [] { return GetHorizontalAlign(66); }, 1,
+       "Nie określono SystemDomain -> GetHorizontalAlign 66", false},
+      {"chart time grain unknown", [] { return GetChartTimeGrain(1); }, 1,
+       "Nie określono typu ziarna czasu: SystemDomain -> GetChartTimeGrain 1", false},
+      {"component relation unknown", [] { return GetComponentRelationType(7); }, 0,
+       "Nie określono typu relacji między komponentami: SystemDomain -> GetComponentRelationType 7", false},
+      {"button type 215", [] { return int(GetButtonType(215)); }, btData, nullptr, false},
+      {"button type 82", [] { return int(GetButtonType(82)); }, btSerwis, nullptr, false},
+      {"default element action 49", [] { return int(IsDefaultElementAction(49)); }, 1, nullptr, false},
+      {"default element action 49 of package 1", [] { return int(IsDefaultElementAction(Package1 + 49)); }, 0,
+       nullptr, false},
+      {"yes-no group 519", [] { return GetYesNoGroup(519); }, 1, nullptr, false},
+      {"cache type 377", [] { return GetCacheType(377); }, 2, nullptr, false},
+      {"cache type unknown is the default rule", [] { return GetCacheType(5); }, 0, nullptr, false},
+      {"show-table mode 522", [] { return GetShowTableMode(522); }, 3, nullptr, false},
+      {"report type 44", [] { return GetReportType(44); }, 2, nullptr, false},
+      {"report type unknown: everyone is told with the id", [] { return GetReportType(45); }, 0,
+       "Nie określono typu polecenia SystemTable -> GetReportType 45", true},
+      {"export file type unknown", [] { return GetExportFileType(1); }, 0,
+       "Nie określono typu polecenia SystemTable -> GetExportFileType 1", true},
+      {"import file format 527", [] { return GetImportFileFormat(527); }, 3, nullptr, false},
+      {"command type 408", [] { return GetCommandType(408); }, 4, nullptr, false},
+      {"command type unknown: told without the id", [] { return GetCommandType(48); }, 0,
+       "Nie określono typu polecenia SystemTable -> GetCommandType", true},
+      {"script type 475", [] { return GetScriptType(475); }, 7, nullptr, false},
+      {"script type unknown", [] { return GetScriptType(34); }, 0,
+       "Nie określono typu skryptu SystemTable -> GetScriptType", true},
+      {"how many files 429", [] { return GetHowManyFiles(429); }, 2, nullptr, false},
+      {"refresh type 371", [] { return GetRefreshType(371); }, 3, nullptr, false},
+  };
+  for (const TMapCase& c : cases) {
+    Check(c, false);
+    Check(c, true);
+  }
+}
+
+TEST_F(ConstMappersTest, ATextThatIsNoNumberRaisesAConversionError) {
+  EXPECT_THROW(GetWindowComponentType("abc"), EConvertError);
+}
+
+TEST_F(ConstMappersTest, ReverseMappersLeaveTheOutputForValuesOutsideTheirLists) {
+  QString text = QStringLiteral("as it was");
+  GetDateFilterWorkModeId(0, text);
+  EXPECT_EQ(text, "as it was");
+  GetDateFilterWorkModeId(3, text);
+  EXPECT_EQ(text, "441");
+  GetPrintComponentTypeId(17, text);
+  EXPECT_EQ(text, "441");
+  GetPrintComponentTypeId(16, text);
+  EXPECT_EQ(text, "315");
+  GetRangePeriodTypeId(ptNext, text);
+  EXPECT_EQ(text, "443");
+  GetTimeGrainId(tgYear, text);
+  EXPECT_EQ(text, "137");
+}
+
+TEST_F(ConstMappersTest, ScriptRunContextNames) {
+  EXPECT_EQ(GetScriptRunContextName(0), "FREE");
+  EXPECT_EQ(GetScriptRunContextName(2), "EDIT_ROW");
+  EXPECT_EQ(GetScriptRunContextName(6), "PRINTTABLE_COLUMN");
+  EXPECT_EQ(GetScriptRunContextName(7), "NONE");
+  EXPECT_EQ(GetScriptRunContextName(-1), "NONE");
+}
+
+}  // namespace

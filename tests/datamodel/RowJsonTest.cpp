@@ -1,0 +1,310 @@
+// Rows read from select answers and written as insert, update and key JSON; row information,
+// "_before", pending values, predefined and unpackaged rows.
+#include "DataModelTestSupport.h"
+#include "datamodel/FieldDst.h"
+#include "datamodel/SharedValues.h"
+#include "foundation/GlobalState.h"
+#include "support/ScriptedDialogs.h"
+
+namespace {
+
+// Option 5000 (invoices) with a text, an amount, a reference, a calculated text and a note.
+const char* const OptionsJson =
+    R"({"5000":{"id":5000,"name":"faktura","title":"Faktury","id_sys_const_item-option_type":31},)"
+    R"("5001":{"id":5001,"name":"kontrahent","title":"Kontrahenci","use_overlays":"1"},)"
+    R"("3":{"id":3,"name":"sys_param","title":"Parametry"},)"
+    R"("39":{"id":39,"name":"sys_row_package","title":"Pakiety wierszy"}})";
+
+QString FieldsJson() {
+  return QStringLiteral(
+      R"({"100":{"id":100,"id_sys_option":5000,"fieldname":"nazwa","title":"Nazwa","id_sys_const_item-domain":1},)"
+      R"("101":{"id":101,"id_sys_option":5000,"fieldname":"kwota","title":"Kwota","id_sys_const_item-domain":11},)"
+      R"("102":{"id":102,"id_sys_option":5000,"fieldname":"id_kontrahent","title":"Kontrahent",)"
+      R"("id_sys_const_item-domain":10,"id_sys_option-rel":5001},)"
+      R"("103":{"id":103,"id_sys_option":5000,"fieldname":"suma","title":"Suma","calculated":"true",)"
+      R"("id_sys_const_item-domain":1},)"
+      R"("104":{"id":104,"id_sys_option":5000,"fieldname":"opis","title":"Opis","id_sys_const_item-domain":1},)"
+      R"("110":{"id":110,"id_sys_option":5001,"fieldname":"name","title":"Nazwa","id_sys_const_item-domain":1}})");
+}
+
+class RowJsonTest : public DataModelTest {
+protected:
+  void SetUp() override {
+    DataModelTest::SetUp();
+    FSavedCompany = GetCompanyDatabaseNumber();
+    FDataBase = MakeDataBase();
+    FDataBase->LoadDictionary(QString::fromUtf8(OptionsJson), FieldsJson());
+  }
+  void TearDown() override {
+    SetCompanyDatabaseNumber(FSavedCompany);
+    DataModelTest::TearDown();
+  }
+  TTableDst* Invoices(const QString& answer) { return FDataBase->AddTable(5000, answer); }
+
+  TTestDataBase* FDataBase = nullptr;
+  QString FSavedCompany;
+};
+
+TEST_F(RowJsonTest, SelectAnswerBecomesTypedRowsKeyedById) {
+  TTableDst* table = Invoices(QStringLiteral(
+      R"({"1":{"id":1,"nazwa":"Faktura 1","kwota":"120","id_kontrahent":7,"nieznane":"x"},"8589934595":{"id":8589934595,"nazwa":"F2"}})"));
+  ASSERT_EQ(table->GetRowCount(), 2);
+  TTableRowDstAbs* first = table->FindRowById(1);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetTable(), table);
+  EXPECT_EQ(first->GetRowId(), 1);
+  EXPECT_EQ(first->Count(), 5) << "the id member is read into the row's id value, not added beside it";
+  EXPECT_EQ(first->GetIdValue(), first->FindValue(QStringLiteral("id")));
+  EXPECT_NE(dynamic_cast<TTestNumber*>(first->FindValue(QStringLiteral("kwota"))), nullptr);
+  EXPECT_NE(dynamic_cast<TTestReference*>(first->FindValue(QStringLiteral("id_kontrahent"))), nullptr);
+  TDataDstAbs* unknown = first->FindValue(QStringLiteral("nieznane"));
+  ASSERT_NE(unknown, nullptr);
+  EXPECT_EQ(unknown->GetField(), GetDefaultField());
+  EXPECT_EQ(unknown->GetText(), "x");
+  EXPECT_EQ(table->FindRowById(8589934595LL)->GetValueByName(QStringLiteral("nazwa"))->GetText(), "F2");
+  EXPECT_EQ(first->GetValueByName(QStringLiteral("NAZWA"))->GetText(), "Faktura 1");
+}
+
+TEST_F(RowJsonTest, RowsWriteTheirInsertUpdateAndKeyForms) {
+  TTableDst* table = Invoices(QStringLiteral(
+      R"({"5":{"id":5,"nazwa":"A\"B","kwota":"120","id_kontrahent":7,"suma":"999","opis":""},"6":{"id":6}})"));
+  struct {
+    qint64 id;
+    const char* insert;
+    const char* update;
+    const char* key;
+  } cases[] = {
+      {5, R"({"row":{"nazwa":"A\"B","kwota":"120","id_kontrahent":7}})",
+       R"({"id":5,"row":{"nazwa":"A\"B","kwota":"120","id_kontrahent":7}})", R"({"id":5})"},
+      {6, R"({"row":{}})", R"({"id":6,"row":{}})", R"({"id":6})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    TTableRowDstAbs* row = table->FindRowById(c.id);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->GetInsertJson(), QString::fromUtf8(c.insert));
+    EXPECT_EQ(row->GetUpdateJson(), QString::fromUtf8(c.update));
+    EXPECT_EQ(row->GetKeyJson(), QString::fromUtf8(c.key));
+  }
+  EXPECT_EQ(table->FindRowById(6)->GetJsonWithBefore(true, true), R"({"id":6})");
+  EXPECT_EQ(table->FindRowById(6)->GetJsonWithBefore(false, true), "");
+  EXPECT_EQ(table->FindRowById(5)->GetJsonWithBefore(false, false),
+            R"({"nazwa":"A\"B","kwota":"120","id_kontrahent":7,"suma":"999"})");
+}
+
+TEST_F(RowJsonTest, RowWithoutIdFieldHasAnEmptyKey) {
+  std::unique_ptr<TTableDst> table(PNew<TTableDst>());
+  TJsonParser::Parse(QStringLiteral(R"({"4":{"id":4,"a":"b"}})"), table.get());
+  TTableRowDstAbs* row = table->FindRowById(4);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->GetKeyJson(), "{}");
+  EXPECT_EQ(row->GetUpdateJson(), R"({"row":{"id":4,"a":"b"}})");
+}
+
+TEST_F(RowJsonTest, RowInformationIsReadAndWrittenAsStrings) {
+  TTableDst* table = Invoices(QStringLiteral(
+      R"({"1":{"id":1,"nazwa":"x","_row_info":{"locked":true,"is_summary":"1","_lock_source":[5,6]}}})"));
+  TTableRowDstAbs* row = table->FindRowById(1);
+  EXPECT_TRUE(row->IsLocked());
+  EXPECT_TRUE(row->IsWrapped());
+  EXPECT_TRUE(row->IsLockedBySource(6));
+  EXPECT_FALSE(row->IsLockedBySource(7));
+  TRowInfo* info = row->GetRowInfo();
+  info->AddLockSource(5);
+  EXPECT_EQ(info->GetLockSourceCount(), 2) << "a lock source that is present is not added again";
+  info->AddLockSource(8);
+  EXPECT_EQ(info->GetLockSource(2), 8);
+  EXPECT_EQ(info->GetLockSource(9), 0);
+  EXPECT_EQ(row->GetInsertJson(),
+            R"({"row":{"nazwa":"x","_row_info":{"locked":"1","is_summary":"1","_lock_source":[5,6,8]}}})");
+  row->SetLocked(false);
+  EXPECT_FALSE(row->IsLocked());
+}
+
+TEST_F(RowJsonTest, AdjustModeZeroWritesNothingAndChangesNoValue) {
+  TTableDst* table = Invoices(QStringLiteral(R"({"1":{"id":1,"kwota":"5"}})"));
+  TTableRowDstAbs* row = table->FindRowById(1);
+  TDataDstAbs* amount = row->FindValue(QStringLiteral("kwota"));
+  amount->SetAdjustStateSilently(1);
+  row->GetRowInfo()->SetAdjust(0);
+  EXPECT_EQ(amount->GetAdjustState(), 1);
+  EXPECT_EQ(row->GetInsertJson(), R"({"row":{"kwota":"5"}})");
+}
+
+TEST_F(RowJsonTest, CorrectionRowsReadAndWriteTheirBeforeValues) {
+  TTableDst* table = Invoices(QStringLiteral(
+      R"({"1":{"id":1,"_row_info":{"adjust":"2"},"kwota":"30","_before":{"kwota":"100","nazwa":"Stara"},"nazwa":"Nowa"}})"));
+  TTableRowDstAbs* row = table->FindRowById(1);
+  TDataDstAbs* amount = row->FindValue(QStringLiteral("kwota"));
+  ASSERT_NE(amount, nullptr);
+  EXPECT_EQ(amount->GetAdjustState(), 2);
+  EXPECT_EQ(amount->GetBeforeValue()->GetText(), "100");
+  EXPECT_EQ(amount->GetAlternateValue()->GetText(), "130");
+  TDataDstAbs* name = row->FindValue(QStringLiteral("nazwa"));
+  ASSERT_NE(name, nullptr) << "a value made for \"_before\" joins the row when its own member comes";
+  EXPECT_EQ(name->GetText(), "Nowa");
+  EXPECT_EQ(name->GetBeforeValue()->GetText(), "Stara");
+  EXPECT_EQ(row->GetInsertJson(),
+            R"({"row":{"kwota":"30","nazwa":"Nowa","_before":{"kwota":"100","nazwa":"Stara"},"_row_info":{"adjust":"2"}}})");
+}
+
+TEST_F(RowJsonTest, ExtensionsOfValuesNotYetReadWaitAndJoinTheRow) {
+  TTableDst* table = Invoices(QStringLiteral(
+      R"({"1":{"id":1,"_f_opis":{"comment":"przed"},"opis":"tekst","_f_nazwa":{"comment":"bez wartości"}}})"));
+  TTableRowDstAbs* row = table->FindRowById(1);
+  ASSERT_NE(row->FindValue(QStringLiteral("opis")), nullptr);
+  EXPECT_EQ(row->FindValue(QStringLiteral("opis"))->GetExtensionDisplayText(), "przed");
+  EXPECT_EQ(row->FindValue(QStringLiteral("nazwa")), nullptr) << "waits until the row completes its values";
+  EXPECT_EQ(row->GetValueCount(), 3);
+  EXPECT_EQ(row->FindValue(QStringLiteral("nazwa"))->GetExtensionDisplayText(), "bez wartości");
+  EXPECT_EQ(row->GetInsertJson(), R"({"row":{"opis":"tekst","_f_opis":{"comment":"przed"}}})");
+}
+
+TEST_F(RowJsonTest, PredefinedRowsByIdAndCompany) {
+  TTableDst* invoices = Invoices(QStringLiteral("{}"));
+  TTableDst* params = FDataBase->AddTable(3, QStringLiteral("{}"));
+  struct {
+    const char* company;
+    qint64 id;
+    TTableDst* table;
+    bool predefined;
+  } cases[] = {
+      {"10", (qint64(5) << 32) + 7, invoices, true},
+      {"3", (qint64(5) << 32) + 7, invoices, false},
+      {"99999", qint64(2000) << 32, invoices, false},
+      {"99999", (qint64(1999) << 32), invoices, true},
+      {"10", 7, params, false},
+      {"1", 7, invoices, true},
+      {"", 7, invoices, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.company) + " / " + std::to_string(c.id));
+    SetCompanyDatabaseNumber(QString::fromUtf8(c.company));
+    std::unique_ptr<TTableRowDstAbs> row(PNew<TTableRowDst>());
+    row->SetRowId(c.id);
+    row->SetTable(c.table);
+    EXPECT_EQ(row->IsPredefinedRow(), c.predefined);
+  }
+}
+
+TEST_F(RowJsonTest, ShortAndPackageIds) {
+  struct {
+    qint64 id;
+    bool shortId;
+    bool package2;
+  } cases[] = {{0, false, false},
+               {-1, false, false},
+               {1, true, false},
+               {(qint64(1) << 32) - 1, true, false},
+               {qint64(1) << 32, false, false},
+               {(qint64(2) << 32) + 5, false, true},
+               {qint64(3) << 32, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    std::unique_ptr<TTableRowDstAbs> row(PNew<TTableRowDst>());
+    row->SetRowId(c.id);
+    EXPECT_EQ(row->HasShortId(), c.shortId);
+    EXPECT_EQ(row->IsPackage2Row(), c.package2);
+  }
+}
+
+TEST_F(RowJsonTest, UnpackagedRowsAreThosePackage2RowsNoPackageClaims) {
+  const qint64 claimed = (qint64(2) << 32) + 1;
+  const qint64 unclaimed = (qint64(2) << 32) + 2;
+  FDataBase->AddTable(39, QStringLiteral(R"({"1":{"id":1,"id_sys_option":5000,"id_row":%1}})").arg(claimed));
+  TTableDst* table = Invoices(
+      QStringLiteral(R"({"%1":{"id":%1},"%2":{"id":%2},"3":{"id":3}})").arg(claimed).arg(unclaimed));
+  SetCompanyDatabaseNumber(QStringLiteral("2"));
+  EXPECT_FALSE(table->FindRowById(claimed)->IsUnpackagedRow());
+  EXPECT_TRUE(table->FindRowById(unclaimed)->IsUnpackagedRow());
+  EXPECT_FALSE(table->FindRowById(3)->IsUnpackagedRow());
+  delete FDataBase->Tables.take(39);
+  EXPECT_TRUE(table->FindRowById(unclaimed)->IsUnpackagedRow()) << "the answer is kept on the row";
+  SetCompanyDatabaseNumber(QStringLiteral("3"));
+  EXPECT_FALSE(table->FindRowById(unclaimed)->IsUnpackagedRow());
+}
+
+TEST_F(RowJsonTest, KeysThatNameNoRowStopAnAdministratorsRead) {
+  const QString answer = QStringLiteral(R"({"1":{"id":1},"abc":{"id":2},"4":{"id":4}})");
+  TTableDst* table = Invoices(answer);
+  ASSERT_EQ(table->GetRowCount(), 3) << "other users get a row 0";
+  EXPECT_EQ(table->GetRow(1)->GetRowId(), 0);
+  SetAdmin(true);
+  ScriptedDialogs dialogs;
+  dialogs.Expect(QStringLiteral("Nie udało się stworzyć obiektu dla: abc"), mrOk);
+  table = Invoices(answer);
+  EXPECT_EQ(table->GetRowCount(), 1);
+}
+
+TEST_F(RowJsonTest, AMissingRowOfATableOptionIsFetchedById) {
+  TTableDst* table = Invoices(QStringLiteral(R"({"1":{"id":1}})"));
+  FDataBase->Answers.insert(QStringLiteral("id = 9"), QStringLiteral(R"({"9":{"id":9,"nazwa":"dziewiąta"}})"));
+  EXPECT_EQ(table->GetRowById(false, 9), nullptr);
+  EXPECT_TRUE(FDataBase->Selects.isEmpty());
+  TTableRowDstAbs* row = table->GetRowById(true, 9);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->GetValueByName(QStringLiteral("nazwa"))->GetText(), "dziewiąta");
+  EXPECT_EQ(FDataBase->Selects, QStringList({"5000:id = 9"}));
+  EXPECT_EQ(table->GetRowById(true, 0), nullptr);
+}
+
+class TRecordingRowListener : public IRowChanged {
+public:
+  void RowAdded(TTableRowDstAbs* row) override { Log.append("added " + QString::number(row->GetRowId())); }
+  void RowUpdated(TTableRowDstAbs* row) override { Log.append("updated " + QString::number(row->GetRowId())); }
+  void RowRemoving(TTableRowDstAbs* row) override { Log.append("removing " + QString::number(row->GetRowId())); }
+  void RowRemoved() override { Log.append("removed"); }
+  void TableReset() override { Log.append("reset"); }
+  void BeginRowChange() override { Log.append("begin"); }
+  void EndRowChange() override { Log.append("end"); }
+  QStringList Log;
+};
+
+TEST_F(RowJsonTest, TablesTellTheirListenersUnlessTheChangeTypeSilencesThem) {
+  TTableDst* table = Invoices(QStringLiteral("{}"));
+  TRecordingRowListener listener;
+  table->RegisterRowListener(&listener);
+  TTableRowDstAbs* row = table->CreateNewRow();
+  row->SetRowId(11);
+  EXPECT_TRUE(table->AddRow(row, 1));
+  TTableRowDstAbs* silent = table->CreateNewRow();
+  silent->SetRowId(12);
+  table->AddRow(silent, 2);
+  table->RowUpdated(row, 4);
+  table->RowUpdated(row, 9);
+  TTableRowDstAbs* twin = table->CreateNewRow();
+  twin->SetRowId(11);
+  EXPECT_FALSE(table->AddRow(twin, 1)) << "a second row under a taken key stays with its caller";
+  delete twin;
+  EXPECT_TRUE(table->AddRow(row, 1)) << "adding the same row again keeps it";
+  table->RemoveRow(silent, false);
+  EXPECT_EQ(listener.Log, QStringList({"added 11", "updated 11", "added 11", "removing 12", "begin", "end",
+                                       "removed"}));
+  EXPECT_EQ(table->GetRowCount(), 1);
+  EXPECT_EQ(table->FindRowById(11), row);
+}
+
+class TActRowModel : public IActRowHolder {
+public:
+  TTableRowDstAbs* GetActRow() override { return Act; }
+  void SetActRow(TTableRowDstAbs* row) override { Act = row; }
+  TTableRowDstAbs* Act = nullptr;
+};
+
+TEST_F(RowJsonTest, AFreedRowLeavesItsModelAndTellsTheValuesThatReferToIt) {
+  TTableDst* table = Invoices(QStringLiteral(R"({"1":{"id":1},"2":{"id":2,"id_kontrahent":1}})"));
+  TTableRowDstAbs* row = table->FindRowById(1);
+  auto* reference =
+      dynamic_cast<TTestReference*>(table->FindRowById(2)->FindValue(QStringLiteral("id_kontrahent")));
+  ASSERT_NE(reference, nullptr);
+  TActRowModel model;
+  model.Act = row;
+  row->SetDataModel(&model);
+  row->AddForeignKeyValue(reference);
+  row->AddForeignKeyValue(reference);
+  table->RemoveRow(row, false);
+  EXPECT_EQ(model.Act, nullptr);
+  EXPECT_EQ(reference->Refreshes, 1);
+}
+
+}  // namespace

@@ -1,0 +1,371 @@
+// Field values: validation, listeners, states, copies, corrections, comparison and search.
+#include "DataModelTestSupport.h"
+#include "datamodel/EditValues.h"
+#include "datamodel/FieldDst.h"
+#include "datamodel/SharedValues.h"
+#include "datamodel/ValueListeners.h"
+#include "platform/PException.h"
+#include "support/ScriptedDialogs.h"
+
+namespace {
+
+// Records what a value tells it, into a shared log.
+class TRecordingListener : public TDataValueChangeListenerAbs {
+public:
+  TRecordingListener(QStringList* log, const QString& name) : FLog(log), FName(name) {}
+  void ValueChanged() override { FLog->append(FName + QStringLiteral(":changed")); }
+  void ValidityChanged(bool invalid) override { FLog->append(FName + (invalid ? ":invalid" : ":valid")); }
+  void ReadOnlyChanged(bool readOnly) override { FLog->append(FName + (readOnly ? ":readonly" : ":editable")); }
+  void AdjustStateChanged(quint8 state) override { FLog->append(FName + ":adjust" + QString::number(state)); }
+  void ValueDestroyed() override {
+    FLog->append(FName + QStringLiteral(":destroyed"));
+    UnRegister();
+  }
+
+private:
+  QStringList* FLog;
+  QString FName;
+};
+
+// An edit map that only counts what its values tell it.
+class TCountingEditMap : public TDataEditValuesAbs {
+public:
+  void Add(TDataDstAbs*) override {}
+  TDataDstAbs* GetValue(int) override { return nullptr; }
+  TDataDstAbs* FindByName(const QString&) override { return nullptr; }
+  QString GetMembersText(bool, bool) override { return QString(); }
+  bool HasNonEmptyValue() override { return false; }
+  void ValueChanged(TDataDstAbs*) override { ++Changes; }
+  int Count() override { return 0; }
+  void Clear() override {}
+  void Remove(TDataDstAbs*) override {}
+  bool Contains(TDataDstAbs*) override { return false; }
+  bool RunFieldChangeScripts(TDataDstAbs*) override {
+    ++ScriptRuns;
+    return ScriptsClearErrors;
+  }
+  bool IsChangeHandlingOn() override { return HandlingOn; }
+
+  int Changes = 0;
+  int ScriptRuns = 0;
+  bool ScriptsClearErrors = false;
+  bool HandlingOn = true;
+};
+
+class ValueTest : public DataModelTest {
+protected:
+  void SetUp() override {
+    DataModelTest::SetUp();
+    FDefinition = PNew<TDataDefinition>();
+    FDefinition->Name = QStringLiteral("nazwa");
+    FDefinition->Title = QStringLiteral("Nazwa");
+    FDefinition->Domain = Domain(QStringLiteral("1"));
+  }
+  void TearDown() override {
+    delete FDefinition;
+    DataModelTest::TearDown();
+  }
+  TDataDstAbs* NewValue() { return FDefinition->CreateBoundValue(); }
+
+  TDataDefinition* FDefinition = nullptr;
+};
+
+TEST_F(ValueTest, RequiredValueIsInvalidUnlessFilledOrCorrected) {
+  struct {
+    const char* name;
+    bool required;
+    const char* text;
+    quint8 adjustState;
+    bool valid;
+  } cases[] = {
+      {"not required, empty", false, "", 0, true},
+      {"required, empty", true, "", 0, false},
+      {"required, filled", true, "x", 0, true},
+      {"required, empty, adjust state 1", true, "", 1, false},
+      {"required, empty, adjust state 2", true, "", 2, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FDefinition->Required = c.required;
+    std::unique_ptr<TDataDstAbs> value(NewValue());
+    value->SetString(QString::fromUtf8(c.text));
+    value->SetAdjustStateSilently(c.adjustState);
+    IErrorReason* reason = nullptr;
+    EXPECT_EQ(value->Validate(reason), c.valid);
+    if (!c.valid) {
+      ASSERT_NE(reason, nullptr);
+      EXPECT_EQ(reason->GetMessage(), "brak wymaganej wartości");
+      EXPECT_EQ(reason->GetLevel(), 5);
+      EXPECT_EQ(reason->GetMessageText(), "<b>Nazwa</b> - brak wymaganej wartości<br>");
+    }
+  }
+}
+
+TEST_F(ValueTest, StoredErrorKeepsTheValueInvalidUntilItIsCleared) {
+  std::unique_ptr<TDataDstAbs> value(NewValue());
+  value->SetError(QStringLiteral("zły numer"), 1);
+  EXPECT_FALSE(value->CheckValid());
+  EXPECT_EQ(value->GetStoredError()->GetOrigin(), 2);
+  value->SetString(QStringLiteral("inny"));
+  EXPECT_TRUE(value->IsInvalid()) << "a new text does not clear a reason set from outside";
+  value->SetInvalid(false);
+  EXPECT_EQ(value->GetStoredError(), nullptr);
+  EXPECT_TRUE(value->CheckValid());
+}
+
+TEST_F(ValueTest, InvalidEditedValueClearsItsErrorsWhenTheChangeScriptsSaySo) {
+  std::unique_ptr<TDataDstAbs> value(NewValue());
+  TCountingEditMap map;
+  map.HandlingOn = false;
+  value->SetEditMap(&map);
+  value->SetError(QStringLiteral("skrypt"), 5);
+  value->CheckValid();
+  value->SetString(QStringLiteral("a"));
+  EXPECT_EQ(map.ScriptRuns, 1);
+  EXPECT_TRUE(value->IsInvalid());
+  map.ScriptsClearErrors = true;
+  value->SetString(QStringLiteral("b"));
+  EXPECT_EQ(map.ScriptRuns, 2);
+  EXPECT_FALSE(value->IsInvalid());
+  value->SetEditMap(nullptr);
+}
+
+TEST_F(ValueTest, ListenersHearChangesOnceInOrderAndTheLastFirstOnDestruction) {
+  QStringList log;
+  TRecordingListener first(&log, "a");
+  TRecordingListener second(&log, "b");
+  TDataDstAbs* value = NewValue();
+  value->RegisterListener(&first);
+  value->RegisterListener(&second);
+  value->RegisterListener(&first);
+  value->SetString(QStringLiteral("x"));
+  value->SetString(QStringLiteral("x"));
+  value->SetReadOnly(true);
+  value->SetReadOnly(true);
+  FDefinition->Required = true;
+  value->SetString(QString());
+  value->CheckValid();
+  value->CheckValid();
+  delete value;
+  EXPECT_EQ(log, QStringList({"a:changed", "b:changed", "a:readonly", "b:readonly", "a:changed", "b:changed",
+                              "a:invalid", "b:invalid", "b:destroyed", "a:destroyed"}));
+  EXPECT_EQ(first.ListenerList(), nullptr);
+}
+
+TEST_F(ValueTest, ValueWithoutEditMapStoresRevalidatesAndNotifies) {
+  QStringList log;
+  TRecordingListener listener(&log, "l");
+  std::unique_ptr<TDataDstAbs> value(NewValue());
+  value->RegisterListener(&listener);
+  FDefinition->Required = true;
+  value->CheckValid();
+  value->SetString(QStringLiteral("jest"));
+  EXPECT_FALSE(value->IsInvalid()) << "an invalid value is checked again when its text changes";
+  EXPECT_EQ(log, QStringList({"l:invalid", "l:valid", "l:changed"}));
+}
+
+TEST_F(ValueTest, EditedValueLetsItsMapHandleTheChangeOnlyWhileValidAndSwitchedOn) {
+  std::unique_ptr<TDataDstAbs> value(NewValue());
+  TCountingEditMap map;
+  value->SetEditMap(&map);
+  value->SetString(QStringLiteral("a"));
+  EXPECT_EQ(map.Changes, 1);
+  map.HandlingOn = false;
+  value->SetString(QStringLiteral("b"));
+  EXPECT_EQ(map.Changes, 1);
+  map.HandlingOn = true;
+  value->SetError(QStringLiteral("z zewnątrz"), 5);
+  value->CheckValid();
+  value->SetString(QStringLiteral("c"));
+  EXPECT_EQ(map.Changes, 1) << "an invalid value runs no change handling";
+  value->SetEditMap(nullptr);
+}
+
+TEST_F(ValueTest, TheSharedEmptyValueTakesNoTextAndIsComputed) {
+  TDataDstAbs* empty = TDataDstAbs::GetEmptyValue();
+  empty->SetString(QStringLiteral("x"));
+  EXPECT_EQ(empty->GetText(), "");
+  EXPECT_TRUE(empty->IsComputed());
+  EXPECT_FALSE(empty->CanEdit());
+  EXPECT_EQ(TDataDstAbs::GetEmptyValue(), empty);
+}
+
+TEST_F(ValueTest, FreeingTheSharedEmptyValueOutsideTheEndIsReported) {
+  ScriptedDialogs dialogs;
+  dialogs.Expect(QStringLiteral("Próba zwoleniania globalnego obiektu DataEmpty."), mrOk);
+  TDataDstAbs* empty = TDataDstAbs::GetEmptyValue();
+  delete empty;
+  EXPECT_NE(TDataDstAbs::GetEmptyValue(), nullptr);
+}
+
+TEST_F(ValueTest, CompareWithFollowsTheContractInEveryMode) {
+  struct {
+    const char* a;
+    const char* b;
+    int mode;
+    int sign;
+  } cases[] = {
+      {"abc", "abd", 0, -1},  {"Abc", "abc", 0, 0},  {"b", "a", 0, 1},     {"", "a", 0, -1},
+      {"łódź", "lody", 0, 1}, {"abc", "ABD", 1, -1}, {"zz", "aa", 2, 0},   {"ą", "b", 1, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " ? " + c.b + " mode " + std::to_string(c.mode));
+    std::unique_ptr<TDataDstAbs> a(NewValue());
+    std::unique_ptr<TDataDstAbs> b(NewValue());
+    a->SetString(QString::fromUtf8(c.a));
+    b->SetString(QString::fromUtf8(c.b));
+    const int result = a->CompareWith(b.get(), c.mode);
+    EXPECT_EQ((result > 0) - (result < 0), c.sign);
+    EXPECT_EQ(a->DiffersFrom(b.get()), c.mode == 0 ? c.sign != 0 : a->CompareWith(b.get(), 0) != 0);
+  }
+}
+
+TEST_F(ValueTest, QuickSearchFollowsTheSearchMode) {
+  struct {
+    quint8 mode;
+    const char* text;
+    const char* search;
+    bool matches;
+  } cases[] = {
+      {0, "Jan Kowalski", "kowal", true},   {0, "Jan Kowalski", "nowak", false},
+      {1, "Jan Kowalski", "jan", true},     {1, "Jan Kowalski", "kowal", false},
+      {2, "PL 123-456", "l123", true},      {2, "PL 123-456", "l 1 2 3", true},
+      {3, "PL 123-456", "pl12345", true},   {3, "PL 123-456", "123", false},
+      {9, "Łódź", "ŁÓD", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " / " + c.search);
+    FDefinition->SearchMode = c.mode;
+    std::unique_ptr<TDataDstAbs> value(NewValue());
+    value->SetString(QString::fromUtf8(c.text));
+    EXPECT_EQ(value->MatchesSearchText(QString::fromUtf8(c.search)), c.matches);
+  }
+}
+
+TEST_F(ValueTest, DefaultIsExpandedAndSetUnlessComputed) {
+  QStringList expanded;
+  DataModelHooks().expandTextVariables = [&expanded](const QString& text) {
+    expanded.append(text);
+    return text == QStringLiteral("<?$today?>") ? QStringLiteral("2024-05-01") : QString();
+  };
+  FDefinition->DefaultText = QStringLiteral("<?$today?>");
+  std::unique_ptr<TDataDstAbs> value(NewValue());
+  value->ApplyDefault();
+  EXPECT_EQ(value->GetText(), "2024-05-01");
+  TDataDstAbs::GetEmptyValue()->ApplyDefault();
+  EXPECT_EQ(expanded.size(), 1);
+}
+
+TEST_F(ValueTest, DefaultWithAnExpressionFailsLoudlyWithoutTextVariables) {
+  FDefinition->DefaultText = QStringLiteral("<?$today?>");
+  std::unique_ptr<TDataDstAbs> value(NewValue());
+  EXPECT_THROW(value->ApplyDefault(), PException);
+  FDefinition->DefaultText = QStringLiteral("PLN");
+  value->ApplyDefault();
+  EXPECT_EQ(value->GetText(), "PLN");
+}
+
+TEST_F(ValueTest, ValueWithCommentIsWrittenWithItsExtension) {
+  std::unique_ptr<TDataDstAbs> value(NewValue());
+  value->SetString(QStringLiteral("a\"b"));
+  EXPECT_EQ(value->GetPairJson(), "\"nazwa\":\"a\\\"b\"");
+  value->SetString(QString());
+  EXPECT_TRUE(value->IsNullOrEmpty());
+  value->GetOrCreateExtension(QStringLiteral("_f_nazwa"))->SetChildString(QStringLiteral("comment"), "uwaga");
+  EXPECT_FALSE(value->IsNullOrEmpty()) << "a value with a comment is written although empty";
+  EXPECT_EQ(value->GetPairJson(), "\"nazwa\":\"\",\"_f_nazwa\":{\"comment\":\"uwaga\"}");
+  value->SetString(QStringLiteral("x"));
+  EXPECT_EQ(value->GetPairJson(), "\"nazwa\":\"x\",\"_f_nazwa\":{\"comment\":\"uwaga\"}");
+  EXPECT_EQ(value->GetExtensionDisplayText(), "uwaga");
+}
+
+TEST_F(ValueTest, AssignmentCopiesTextExtensionAndBeforeValue) {
+  std::unique_ptr<TDataDstAbs> source(NewValue());
+  source->SetString(QStringLiteral("nowa"));
+  source->GetOrCreateExtension(QStringLiteral("_f_nazwa"))->SetChildString(QStringLiteral("comment"), "c");
+  source->GetBeforeValue()->SetString(QStringLiteral("stara"));
+  std::unique_ptr<TDataDstAbs> target(NewValue());
+  target->AssignValue(source.get(), FDefinition);
+  EXPECT_EQ(target->GetText(), "nowa");
+  ASSERT_NE(target->GetExtension(), nullptr);
+  EXPECT_EQ(target->GetExtension()->GetChildString(QStringLiteral("comment")), "c");
+  EXPECT_EQ(target->GetBeforeValue()->GetText(), "stara");
+  EXPECT_TRUE(target->GetBeforeValue()->IsBeforeCopy());
+  std::unique_ptr<TDataDstAbs> plain(NewValue());
+  target->AssignValue(plain.get(), FDefinition);
+  EXPECT_EQ(target->GetExtension(), nullptr) << "a source without extension drops the own one";
+}
+
+TEST_F(ValueTest, CorrectionKeepsResultEqualToBeforePlusCorrection) {
+  FDefinition->Domain = Domain(QStringLiteral("11"));
+  std::unique_ptr<TDataDstAbs> value(NewValue());
+  value->GetBeforeValue()->SetString(QStringLiteral("100"));
+  QStringList log;
+  TRecordingListener onResult(&log, "result");
+  value->GetAlternateValue()->RegisterListener(&onResult);
+  value->SetAdjustMode(2);
+  EXPECT_EQ(value->GetAdjustState(), 2);
+  EXPECT_EQ(value->GetAlternateValue()->GetText(), "100");
+  value->GetAlternateValue()->SetString(QStringLiteral("120"));
+  EXPECT_EQ(value->GetText(), "20");
+  value->SetString(QStringLiteral("30"));
+  EXPECT_EQ(value->GetAlternateValue()->GetText(), "130");
+  EXPECT_EQ(log, QStringList({"result:changed", "result:changed", "result:changed"}))
+      << "each recalculation is one change for the result's listeners";
+  value->GetAlternateValue()->UnregisterListener(&onResult);
+}
+
+TEST_F(ValueTest, AdjustModesSetStatesAndReadOnly) {
+  struct {
+    quint8 kind;
+    int mode;
+    quint8 state;
+    bool readOnly;
+  } cases[] = {
+      {0, 1, 0, true}, {1, 1, 1, false}, {2, 1, 0, true}, {1, 2, 1, false},
+      {0, 2, 0, false}, {2, 0, 0, false}, {1, 7, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("kind " + std::to_string(c.kind) + " mode " + std::to_string(c.mode));
+    Domain(QStringLiteral("1"))->AdjustKind = c.kind;
+    std::unique_ptr<TDataDstAbs> value(NewValue());
+    value->SetAdjustMode(c.mode);
+    EXPECT_EQ(value->GetAdjustState(), c.state);
+    EXPECT_EQ(value->IsReadOnly(), c.readOnly);
+  }
+  Domain(QStringLiteral("1"))->AdjustKind = 0;
+  std::unique_ptr<TDataDstAbs> value(NewValue());
+  value->SetAdjustMode(1);
+  value->SetAdjustMode(0);
+  EXPECT_TRUE(value->IsReadOnly()) << "a later mode 0 leaves the value read-only";
+}
+
+TEST_F(ValueTest, RowCountKindsFromConstantIds) {
+  struct {
+    const char* text;
+    quint8 kind;
+    bool told;
+  } cases[] = {{"124", 1, false}, {"125", 3, false}, {"126", 2, false}, {"127", 4, false},
+               {"204.0", 5, false}, {"128", 1, true}, {"x", 1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ScriptedDialogs dialogs;
+    if (c.told) dialogs.Expect(QStringLiteral("Nie ustalono DataBaseAbstract -> ToRowCount ") + c.text, mrOk);
+    EXPECT_EQ(ToRowCount(QString::fromUtf8(c.text)), c.kind);
+  }
+}
+
+TEST_F(ValueTest, TextToInt64NeverRaises) {
+  EXPECT_EQ(TDataDstAbs::TextToInt64(QStringLiteral("")), 0);
+  EXPECT_EQ(TDataDstAbs::TextToInt64(QStringLiteral("12a")), 0);
+  EXPECT_EQ(TDataDstAbs::TextToInt64(QStringLiteral("-42")), -42);
+  EXPECT_EQ(TDataDstAbs::TextToInt64(QStringLiteral("8589934658")), 8589934658LL);
+}
+
+TEST_F(ValueTest, ExtensionWithoutItsClassFailsLoudly) {
+  DataModelHooks().createSimpleExtension = nullptr;
+  std::unique_ptr<TDataDstAbs> value(NewValue());
+  EXPECT_THROW(value->GetOrCreateExtension(QStringLiteral("_f_nazwa")), PException);
+}
+
+}  // namespace
