@@ -31,6 +31,7 @@ struct FieldRow {
   bool required = false;
   bool calculated = false;
   int64_t related = 0;
+  int64_t position = 0;
 };
 
 std::vector<FieldRow> ReadOptionFields(Database& db) {
@@ -41,7 +42,7 @@ std::vector<FieldRow> ReadOptionFields(Database& db) {
   }
   std::string sql = "SELECT \"id_sys_option\", \"fieldname\", " + ColumnOrNull(columns, "title") + ", \"id_sys_const_item-domain\", " +
                     ColumnOrNull(columns, "required") + ", " + ColumnOrNull(columns, "calculated") + ", " +
-                    ColumnOrNull(columns, "id_sys_option-rel") +
+                    ColumnOrNull(columns, "id_sys_option-rel") + ", " + ColumnOrNull(columns, "id_sys_option-pos") +
                     " FROM sys_field WHERE \"id_sys_option\" IS NOT NULL AND \"id_sys_option\" <> 0 ORDER BY id";
   Statement st(db, sql);
   std::vector<FieldRow> out;
@@ -54,6 +55,7 @@ std::vector<FieldRow> ReadOptionFields(Database& db) {
     f.required = st.Int(4) != 0;
     f.calculated = st.Int(5) != 0;
     f.related = st.Int(6);
+    f.position = st.Int(7);
     out.push_back(std::move(f));
   }
   return out;
@@ -112,7 +114,7 @@ std::vector<ColumnDef> BuiltInColumns(bool isTree, bool isRegister) {
 
 ValueKind KindOfDomain(int64_t domain) {
   switch (domain) {
-    case 2: case 3: case 8: case 9: case 13: case 36: case 100: case 109: case 161: case 165: case 236:
+    case 2: case 3: case 8: case 9: case 13: case 36: case 109: case 161: case 165: case 236:
       return ValueKind::Integer;
     case 4: case 14:
       return ValueKind::Boolean;
@@ -124,6 +126,8 @@ ValueKind KindOfDomain(int64_t domain) {
       return ValueKind::DateTime;
     case 16: case 18: case 190: case 310:
       return ValueKind::Json;
+    case 100:
+      return ValueKind::SubOption;
     default:
       return ValueKind::Text;
   }
@@ -148,6 +152,13 @@ const ColumnDef* OptionDef::Find(std::string_view name) const {
     if (c.name == name) return &c;
   }
   return nullptr;
+}
+
+bool OptionDef::HasSubTable(int64_t optionId) const {
+  for (const auto& c : columns) {
+    if (c.kind == ValueKind::SubOption && c.positionOption == optionId) return true;
+  }
+  return false;
 }
 
 std::optional<std::string> OptionDef::ResolveWhereName(std::string_view name) const {
@@ -184,6 +195,7 @@ Catalog Catalog::Load(Database& db) {
     c.required = f.required;
     c.calculated = f.calculated;
     c.relatedOption = f.related;
+    c.positionOption = f.position;
     it->second.columns.push_back(std::move(c));
   }
   for (auto& [id, def] : cat.options_) {

@@ -22,6 +22,7 @@ enum class ValueKind {
   DateTime,  // "yyyy-mm-dd hh:nn:ss", or the date alone for a whole day
   Text,
   Json,      // nested tables, parameters, JSON values: stored as JSON text, sent as JSON
+  SubOption, // rows of a sub-table ("id_sys_option-pos"), kept in that option's own table
 };
 
 ValueKind KindOfDomain(int64_t domain);
@@ -40,6 +41,7 @@ struct ColumnDef {
   bool calculated = false;     // computed by the server: never taken from a request
   bool builtIn = false;        // a column that the viewer adds to every tree or register option
   int64_t relatedOption = 0;   // "id_sys_option-rel" of a reference
+  int64_t positionOption = 0;  // "id_sys_option-pos": the sub-table of a sub-option field
 };
 
 struct OptionDef {
@@ -53,6 +55,9 @@ struct OptionDef {
   bool storesFiles = false;  // the table keeps file contents in its hidden "_content" column
 
   const ColumnDef* Find(std::string_view name) const;
+  // Whether the option declares the other option as its sub-table (a field of domain 100 whose
+  // "id_sys_option-pos" names it); the sub-table's rows name their parent in "id_" + this name.
+  bool HasSubTable(int64_t optionId) const;
   // A name of a where text: a column (any letter case), "id" or an alias.
   std::optional<std::string> ResolveWhereName(std::string_view name) const;
 };

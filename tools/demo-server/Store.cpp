@@ -128,6 +128,8 @@ Json ReadValue(const Statement& st, int column, const ColumnDef& def) {
       if (d == 0) return nullptr;
       return FormatAmount(d);
     }
+    case ValueKind::SubOption:
+      return nullptr;
     case ValueKind::Json: {
       std::string text = st.Text(column);
       Json parsed = Json::parse(text, nullptr, false);
@@ -197,12 +199,12 @@ WriteValues CollectValues(const OptionDef& def, const Json& row) {
       if (!key.empty() && key[0] == '_') continue;
       throw ValueError("Opcja " + Quoted(def.title) + " nie ma pola " + Quoted(key) + ".");
     }
-    if (column->calculated) continue;
+    if (column->calculated || column->kind == ValueKind::SubOption) continue;
     given[key] = ConvertValue(*column, it.value());
   }
   WriteValues out;
   for (const auto& column : def.columns) {
-    if (column.calculated) continue;
+    if (column.calculated || column.kind == ValueKind::SubOption) continue;
     auto it = given.find(column.name);
     if (it == given.end() && column.builtIn) continue;
     SqlValue value = it == given.end() ? SqlValue{} : it->second;
@@ -311,6 +313,8 @@ SqlValue ConvertValue(const ColumnDef& column, const Json& value) {
     }
     case ValueKind::Json:
       return WriteJson(value);
+    case ValueKind::SubOption:
+      return {};
     case ValueKind::Text:
       if (value.is_string()) {
         const auto& text = value.get_ref<const std::string&>();
@@ -425,6 +429,8 @@ void Store::Seed(const std::vector<SeedFile>& seed) {
     }
   }
   if (!problems.empty()) throw SqlError("the seed holds invalid JSON in:\n  " + Join(problems, "\n  "));
+  problems = cat.Check(db_);
+  if (!problems.empty()) throw SqlError("the seed's dictionary does not match its tables:\n  " + Join(problems, "\n  "));
 
   db_.Exec("CREATE TABLE IF NOT EXISTS srv_meta (key TEXT PRIMARY KEY, value TEXT)");
   Statement st(db_, "INSERT OR REPLACE INTO srv_meta (key, value) VALUES ('seed', ?)");
@@ -556,24 +562,26 @@ int64_t Store::InsertRow(int64_t optionId, const Json& row, const std::string* f
   Transaction tx(db_);
   int64_t id = NextId(*def);
   if (file) {
-    auto set = [&w, def](const char* column, SqlValue value) {
+    // What the server knows of the file fills the columns made for it (they are calculated).
+    auto set = [&w, def](const char* column, SqlValue value, bool keepGiven) {
       if (!def->Find(column)) return;
       for (auto& [name, v] : w.values) {
         if (name == column) {
-          if (EmptyValue(v)) v = std::move(value);
+          if (!keepGiven || EmptyValue(v)) v = std::move(value);
           return;
         }
       }
+      w.values.emplace_back(column, std::move(value));
     };
     std::string name = fileName;
     for (const auto& [column, v] : w.values) {
       if (column == "filename" && !EmptyValue(v)) name = std::get<std::string>(v);
     }
     if (name.empty()) name = "plik";
-    set("filename", name);
-    set("file_checksum", Md5Hex(*file));
-    set("file_size", static_cast<int64_t>(file->size()));
-    set("relative_path", "demo/" + std::to_string(id) + "/" + name);
+    set("filename", name, true);
+    set("file_checksum", Md5Hex(*file), false);
+    set("file_size", static_cast<int64_t>(file->size()), false);
+    set("relative_path", "demo/" + std::to_string(id) + "/" + name, false);
   }
   std::string columns = "id", marks = "?";
   for (const auto& [name, v] : w.values) {
@@ -631,8 +639,8 @@ void Store::DeleteRowInner(const OptionDef& option, int64_t id, int depth) {
   for (const auto& [otherId, other] : catalog_.Options()) {
     for (const auto& c : other.columns) {
       if (!IsReferenceDomain(c.domain) || c.relatedOption != option.id) continue;
-      // Rows of a sub-table name their parent in "id_" + the parent option's name.
-      bool subTable = other.id != option.id && c.name == "id_" + option.name;
+      // Rows of a declared sub-table name their parent in "id_" + the parent option's name.
+      bool subTable = other.id != option.id && option.HasSubTable(other.id) && c.name == "id_" + option.name;
       Statement st(db_, "SELECT id FROM " + QuoteIdentifier(other.name) + " WHERE " + QuoteIdentifier(c.name) + " = ?");
       st.Bind(1, id);
       std::vector<int64_t> refs;

@@ -1,6 +1,9 @@
 -- The demo company's options: contractors, a tree of goods groups, goods, sales invoices with
--- their positions (a sub-table: a position names its invoice in "id_invoice", "id_" followed by the
--- invoice option's name), employees, and tasks that a scheduler shows on employees.
+-- their positions, employees, and tasks that a scheduler shows on employees.
+--
+-- A sub-table is declared by a field of domain 100 whose "id_sys_option-pos" names it (the
+-- invoice's "positions"); its rows name their parent in "id_" followed by the parent option's name
+-- ("id_invoice") and are deleted with it. Any other reference keeps a row from being deleted.
 --
 -- To add an option: a sys_option row (id from 1001 on), its sys_field rows (id = option * 100 + n),
 -- then "-- @sync" creates its table; an edit form, a browse, a browse action and a menu entry make
@@ -17,93 +20,94 @@ INSERT INTO sys_option (id, name, title, "id_sys_const_item-option_type", id_sys
   (1008, 'task', 'Zadania', 31, 1008, 1008, NULL, NULL);
 
 -- 1001 contractor: Kontrahenci
-INSERT INTO sys_field (id, id_sys_option, "id_sys_table_domain-parent", fieldname, title, "id_sys_const_item-domain", "id_sys_option-rel", "id_sys_table_domain-fk", id_sys_const_list, ident, required, calculated, field_relation_to_show, param_domain) VALUES
-  (100101, 1001, NULL, 'code', 'Kod', 1, NULL, NULL, NULL, NULL, 1, NULL, NULL, NULL),
-  (100102, 1001, NULL, 'name', 'Nazwa', 17, NULL, NULL, NULL, 1, 1, NULL, NULL, NULL),
-  (100103, 1001, NULL, 'nip', 'NIP', 98, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
-  (100104, 1001, NULL, 'street', 'Ulica', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
-  (100105, 1001, NULL, 'postal_code', 'Kod pocztowy', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
-  (100106, 1001, NULL, 'city', 'Miejscowość', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
-  (100107, 1001, NULL, 'country', 'Kraj', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
-  (100108, 1001, NULL, 'email', 'E-mail', 217, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
-  (100109, 1001, NULL, 'phone', 'Telefon', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
-  (100110, 1001, NULL, 'is_supplier', 'Dostawca', 4, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
-  (100111, 1001, NULL, 'is_customer', 'Odbiorca', 4, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
-  (100112, 1001, NULL, 'notes', 'Uwagi', 72, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
-  (100113, 1001, NULL, 'inactive', 'Nieaktywny', 14, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
+INSERT INTO sys_field (id, id_sys_option, "id_sys_table_domain-parent", fieldname, title, "id_sys_const_item-domain", "id_sys_option-rel", "id_sys_table_domain-fk", id_sys_const_list, ident, required, calculated, field_relation_to_show, param_domain, "id_sys_option-pos") VALUES
+  (100101, 1001, NULL, 'code', 'Kod', 1, NULL, NULL, NULL, NULL, 1, NULL, NULL, NULL, NULL),
+  (100102, 1001, NULL, 'name', 'Nazwa', 17, NULL, NULL, NULL, 1, 1, NULL, NULL, NULL, NULL),
+  (100103, 1001, NULL, 'nip', 'NIP', 98, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (100104, 1001, NULL, 'street', 'Ulica', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (100105, 1001, NULL, 'postal_code', 'Kod pocztowy', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (100106, 1001, NULL, 'city', 'Miejscowość', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (100107, 1001, NULL, 'country', 'Kraj', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (100108, 1001, NULL, 'email', 'E-mail', 217, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (100109, 1001, NULL, 'phone', 'Telefon', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (100110, 1001, NULL, 'is_supplier', 'Dostawca', 4, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (100111, 1001, NULL, 'is_customer', 'Odbiorca', 4, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (100112, 1001, NULL, 'notes', 'Uwagi', 72, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (100113, 1001, NULL, 'inactive', 'Nieaktywny', 14, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
 
 -- 1002 goods_group: Grupy towarowe
-INSERT INTO sys_field (id, id_sys_option, "id_sys_table_domain-parent", fieldname, title, "id_sys_const_item-domain", "id_sys_option-rel", "id_sys_table_domain-fk", id_sys_const_list, ident, required, calculated, field_relation_to_show, param_domain) VALUES
-  (100201, 1002, NULL, 'name', 'Nazwa', 1, NULL, NULL, NULL, 1, 1, NULL, NULL, NULL),
-  (100202, 1002, NULL, 'id_goods_group', 'Grupa nadrzędna', 36, 1002, NULL, NULL, NULL, NULL, NULL, 'name', NULL),
-  (100203, 1002, NULL, 'description', 'Opis', 72, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
+INSERT INTO sys_field (id, id_sys_option, "id_sys_table_domain-parent", fieldname, title, "id_sys_const_item-domain", "id_sys_option-rel", "id_sys_table_domain-fk", id_sys_const_list, ident, required, calculated, field_relation_to_show, param_domain, "id_sys_option-pos") VALUES
+  (100201, 1002, NULL, 'name', 'Nazwa', 1, NULL, NULL, NULL, 1, 1, NULL, NULL, NULL, NULL),
+  (100202, 1002, NULL, 'id_goods_group', 'Grupa nadrzędna', 36, 1002, NULL, NULL, NULL, NULL, NULL, 'name', NULL, NULL),
+  (100203, 1002, NULL, 'description', 'Opis', 72, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
 
 -- 1003 goods: Towary
-INSERT INTO sys_field (id, id_sys_option, "id_sys_table_domain-parent", fieldname, title, "id_sys_const_item-domain", "id_sys_option-rel", "id_sys_table_domain-fk", id_sys_const_list, ident, required, calculated, field_relation_to_show, param_domain) VALUES
-  (100301, 1003, NULL, 'code', 'Kod', 1, NULL, NULL, NULL, NULL, 1, NULL, NULL, NULL),
-  (100302, 1003, NULL, 'name', 'Nazwa', 1, NULL, NULL, NULL, 1, 1, NULL, NULL, NULL),
-  (100303, 1003, NULL, 'id_goods_group', 'Grupa towarowa', 3, 1002, NULL, NULL, NULL, NULL, NULL, 'name', NULL),
-  (100304, 1003, NULL, 'unit', 'Jednostka', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
-  (100305, 1003, NULL, 'price_net', 'Cena netto', 12, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
-  (100306, 1003, NULL, 'vat_rate', 'Stawka VAT (%)', 8, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
-  (100307, 1003, NULL, 'ean', 'Kod EAN', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
-  (100308, 1003, NULL, 'description', 'Opis', 72, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
-  (100309, 1003, NULL, 'inactive', 'Nieaktywny', 14, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
+INSERT INTO sys_field (id, id_sys_option, "id_sys_table_domain-parent", fieldname, title, "id_sys_const_item-domain", "id_sys_option-rel", "id_sys_table_domain-fk", id_sys_const_list, ident, required, calculated, field_relation_to_show, param_domain, "id_sys_option-pos") VALUES
+  (100301, 1003, NULL, 'code', 'Kod', 1, NULL, NULL, NULL, NULL, 1, NULL, NULL, NULL, NULL),
+  (100302, 1003, NULL, 'name', 'Nazwa', 1, NULL, NULL, NULL, 1, 1, NULL, NULL, NULL, NULL),
+  (100303, 1003, NULL, 'id_goods_group', 'Grupa towarowa', 3, 1002, NULL, NULL, NULL, NULL, NULL, 'name', NULL, NULL),
+  (100304, 1003, NULL, 'unit', 'Jednostka', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (100305, 1003, NULL, 'price_net', 'Cena netto', 12, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (100306, 1003, NULL, 'vat_rate', 'Stawka VAT (%)', 8, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (100307, 1003, NULL, 'ean', 'Kod EAN', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (100308, 1003, NULL, 'description', 'Opis', 72, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (100309, 1003, NULL, 'inactive', 'Nieaktywny', 14, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
 
 -- 1004 invoice: Faktury sprzedaży
-INSERT INTO sys_field (id, id_sys_option, "id_sys_table_domain-parent", fieldname, title, "id_sys_const_item-domain", "id_sys_option-rel", "id_sys_table_domain-fk", id_sys_const_list, ident, required, calculated, field_relation_to_show, param_domain) VALUES
-  (100401, 1004, NULL, 'number', 'Numer', 1, NULL, NULL, NULL, 1, NULL, NULL, NULL, NULL),
-  (100402, 1004, NULL, 'doc_date', 'Data wystawienia', 10, NULL, NULL, NULL, NULL, 1, NULL, NULL, NULL),
-  (100403, 1004, NULL, 'sale_date', 'Data sprzedaży', 10, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
-  (100404, 1004, NULL, 'due_date', 'Termin płatności', 10, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
-  (100405, 1004, NULL, 'id_contractor', 'Kontrahent', 3, 1001, NULL, NULL, NULL, 1, NULL, 'name', NULL),
-  (100406, 1004, NULL, 'id_sys_const_list-payment_form', 'Forma płatności', 9, NULL, NULL, 15, NULL, NULL, NULL, NULL, NULL),
-  (100407, 1004, NULL, 'amount_net', 'Wartość netto', 12, NULL, NULL, NULL, NULL, NULL, 1, NULL, NULL),
-  (100408, 1004, NULL, 'amount_vat', 'Kwota VAT', 12, NULL, NULL, NULL, NULL, NULL, 1, NULL, NULL),
-  (100409, 1004, NULL, 'amount_gross', 'Wartość brutto', 12, NULL, NULL, NULL, NULL, NULL, 1, NULL, NULL),
-  (100410, 1004, NULL, 'paid', 'Zapłacona', 4, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
-  (100411, 1004, NULL, 'committed', 'Zatwierdzona', 4, NULL, NULL, NULL, NULL, NULL, 1, NULL, NULL),
-  (100412, 1004, NULL, 'print_count', 'Liczba wydruków', 8, NULL, NULL, NULL, NULL, NULL, 1, NULL, NULL),
-  (100413, 1004, NULL, 'last_print_way', 'Ostatni wydruk', 1, NULL, NULL, NULL, NULL, NULL, 1, NULL, NULL),
-  (100414, 1004, NULL, 'notes', 'Uwagi', 72, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
+INSERT INTO sys_field (id, id_sys_option, "id_sys_table_domain-parent", fieldname, title, "id_sys_const_item-domain", "id_sys_option-rel", "id_sys_table_domain-fk", id_sys_const_list, ident, required, calculated, field_relation_to_show, param_domain, "id_sys_option-pos") VALUES
+  (100401, 1004, NULL, 'number', 'Numer', 1, NULL, NULL, NULL, 1, NULL, NULL, NULL, NULL, NULL),
+  (100402, 1004, NULL, 'doc_date', 'Data wystawienia', 10, NULL, NULL, NULL, NULL, 1, NULL, NULL, NULL, NULL),
+  (100403, 1004, NULL, 'sale_date', 'Data sprzedaży', 10, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (100404, 1004, NULL, 'due_date', 'Termin płatności', 10, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (100405, 1004, NULL, 'id_contractor', 'Kontrahent', 3, 1001, NULL, NULL, NULL, 1, NULL, 'name', NULL, NULL),
+  (100406, 1004, NULL, 'id_sys_const_list-payment_form', 'Forma płatności', 9, NULL, NULL, 15, NULL, NULL, NULL, NULL, NULL, NULL),
+  (100407, 1004, NULL, 'amount_net', 'Wartość netto', 12, NULL, NULL, NULL, NULL, NULL, 1, NULL, NULL, NULL),
+  (100408, 1004, NULL, 'amount_vat', 'Kwota VAT', 12, NULL, NULL, NULL, NULL, NULL, 1, NULL, NULL, NULL),
+  (100409, 1004, NULL, 'amount_gross', 'Wartość brutto', 12, NULL, NULL, NULL, NULL, NULL, 1, NULL, NULL, NULL),
+  (100410, 1004, NULL, 'paid', 'Zapłacona', 4, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (100411, 1004, NULL, 'committed', 'Zatwierdzona', 4, NULL, NULL, NULL, NULL, NULL, 1, NULL, NULL, NULL),
+  (100412, 1004, NULL, 'print_count', 'Liczba wydruków', 8, NULL, NULL, NULL, NULL, NULL, 1, NULL, NULL, NULL),
+  (100413, 1004, NULL, 'last_print_way', 'Ostatni wydruk', 1, NULL, NULL, NULL, NULL, NULL, 1, NULL, NULL, NULL),
+  (100414, 1004, NULL, 'notes', 'Uwagi', 72, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (100415, 1004, NULL, 'positions', 'Pozycje', 100, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 1005);
 
 -- 1005 invoice_pos: Pozycje faktur
-INSERT INTO sys_field (id, id_sys_option, "id_sys_table_domain-parent", fieldname, title, "id_sys_const_item-domain", "id_sys_option-rel", "id_sys_table_domain-fk", id_sys_const_list, ident, required, calculated, field_relation_to_show, param_domain) VALUES
-  (100501, 1005, NULL, 'id_invoice', 'Faktura', 3, 1004, NULL, NULL, NULL, 1, NULL, 'number', NULL),
-  (100502, 1005, NULL, 'order_no', 'Lp.', 13, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
-  (100503, 1005, NULL, 'id_goods', 'Towar', 3, 1003, NULL, NULL, NULL, NULL, NULL, 'name', NULL),
-  (100504, 1005, NULL, 'name', 'Nazwa', 1, NULL, NULL, NULL, 1, 1, NULL, NULL, NULL),
-  (100505, 1005, NULL, 'quantity', 'Ilość', 12, NULL, NULL, NULL, NULL, 1, NULL, NULL, NULL),
-  (100506, 1005, NULL, 'unit', 'Jednostka', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
-  (100507, 1005, NULL, 'price_net', 'Cena netto', 12, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
-  (100508, 1005, NULL, 'vat_rate', 'Stawka VAT (%)', 8, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
-  (100509, 1005, NULL, 'amount_net', 'Wartość netto', 12, NULL, NULL, NULL, NULL, NULL, 1, NULL, NULL),
-  (100510, 1005, NULL, 'amount_gross', 'Wartość brutto', 12, NULL, NULL, NULL, NULL, NULL, 1, NULL, NULL);
+INSERT INTO sys_field (id, id_sys_option, "id_sys_table_domain-parent", fieldname, title, "id_sys_const_item-domain", "id_sys_option-rel", "id_sys_table_domain-fk", id_sys_const_list, ident, required, calculated, field_relation_to_show, param_domain, "id_sys_option-pos") VALUES
+  (100501, 1005, NULL, 'id_invoice', 'Faktura', 3, 1004, NULL, NULL, NULL, 1, NULL, 'number', NULL, NULL),
+  (100502, 1005, NULL, 'order_no', 'Lp.', 13, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (100503, 1005, NULL, 'id_goods', 'Towar', 3, 1003, NULL, NULL, NULL, NULL, NULL, 'name', NULL, NULL),
+  (100504, 1005, NULL, 'name', 'Nazwa', 1, NULL, NULL, NULL, 1, 1, NULL, NULL, NULL, NULL),
+  (100505, 1005, NULL, 'quantity', 'Ilość', 12, NULL, NULL, NULL, NULL, 1, NULL, NULL, NULL, NULL),
+  (100506, 1005, NULL, 'unit', 'Jednostka', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (100507, 1005, NULL, 'price_net', 'Cena netto', 12, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (100508, 1005, NULL, 'vat_rate', 'Stawka VAT (%)', 8, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (100509, 1005, NULL, 'amount_net', 'Wartość netto', 12, NULL, NULL, NULL, NULL, NULL, 1, NULL, NULL, NULL),
+  (100510, 1005, NULL, 'amount_gross', 'Wartość brutto', 12, NULL, NULL, NULL, NULL, NULL, 1, NULL, NULL, NULL);
 
 -- 1006 employee: Pracownicy
-INSERT INTO sys_field (id, id_sys_option, "id_sys_table_domain-parent", fieldname, title, "id_sys_const_item-domain", "id_sys_option-rel", "id_sys_table_domain-fk", id_sys_const_list, ident, required, calculated, field_relation_to_show, param_domain) VALUES
-  (100601, 1006, NULL, 'name', 'Imię i nazwisko', 17, NULL, NULL, NULL, 1, 1, NULL, NULL, NULL),
-  (100602, 1006, NULL, 'position', 'Stanowisko', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
-  (100603, 1006, NULL, 'email', 'E-mail', 217, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
-  (100604, 1006, NULL, 'phone', 'Telefon', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
-  (100605, 1006, NULL, 'inactive', 'Nieaktywny', 14, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
+INSERT INTO sys_field (id, id_sys_option, "id_sys_table_domain-parent", fieldname, title, "id_sys_const_item-domain", "id_sys_option-rel", "id_sys_table_domain-fk", id_sys_const_list, ident, required, calculated, field_relation_to_show, param_domain, "id_sys_option-pos") VALUES
+  (100601, 1006, NULL, 'name', 'Imię i nazwisko', 17, NULL, NULL, NULL, 1, 1, NULL, NULL, NULL, NULL),
+  (100602, 1006, NULL, 'position', 'Stanowisko', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (100603, 1006, NULL, 'email', 'E-mail', 217, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (100604, 1006, NULL, 'phone', 'Telefon', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (100605, 1006, NULL, 'inactive', 'Nieaktywny', 14, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
 
 -- 1007 task_group: Grupy zadań
-INSERT INTO sys_field (id, id_sys_option, "id_sys_table_domain-parent", fieldname, title, "id_sys_const_item-domain", "id_sys_option-rel", "id_sys_table_domain-fk", id_sys_const_list, ident, required, calculated, field_relation_to_show, param_domain) VALUES
-  (100701, 1007, NULL, 'name', 'Nazwa', 1, NULL, NULL, NULL, 1, 1, NULL, NULL, NULL),
-  (100702, 1007, NULL, 'description', 'Opis', 72, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
+INSERT INTO sys_field (id, id_sys_option, "id_sys_table_domain-parent", fieldname, title, "id_sys_const_item-domain", "id_sys_option-rel", "id_sys_table_domain-fk", id_sys_const_list, ident, required, calculated, field_relation_to_show, param_domain, "id_sys_option-pos") VALUES
+  (100701, 1007, NULL, 'name', 'Nazwa', 1, NULL, NULL, NULL, 1, 1, NULL, NULL, NULL, NULL),
+  (100702, 1007, NULL, 'description', 'Opis', 72, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
 
 -- 1008 task: Zadania
-INSERT INTO sys_field (id, id_sys_option, "id_sys_table_domain-parent", fieldname, title, "id_sys_const_item-domain", "id_sys_option-rel", "id_sys_table_domain-fk", id_sys_const_list, ident, required, calculated, field_relation_to_show, param_domain) VALUES
-  (100801, 1008, NULL, 'name', 'Nazwa', 1, NULL, NULL, NULL, 1, 1, NULL, NULL, NULL),
-  (100802, 1008, NULL, 'date_from', 'Początek', 11, NULL, NULL, NULL, NULL, 1, NULL, NULL, NULL),
-  (100803, 1008, NULL, 'date_to', 'Koniec', 11, NULL, NULL, NULL, NULL, 1, NULL, NULL, NULL),
-  (100804, 1008, NULL, 'duration', 'Czas trwania', 161, NULL, NULL, NULL, NULL, NULL, 1, NULL, NULL),
-  (100805, 1008, NULL, 'id_task_group', 'Grupa zadań', 3, 1007, NULL, NULL, NULL, NULL, NULL, 'name', NULL),
-  (100806, 1008, NULL, 'id_contractor', 'Kontrahent', 3, 1001, NULL, NULL, NULL, NULL, NULL, 'name', NULL),
-  (100807, 1008, NULL, 'done', 'Wykonane', 4, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
-  (100808, 1008, NULL, 'notes', 'Uwagi', 72, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
-  (100809, 1008, NULL, 'resources', 'Zasoby', 16, NULL, 101, NULL, NULL, NULL, NULL, NULL, NULL);
+INSERT INTO sys_field (id, id_sys_option, "id_sys_table_domain-parent", fieldname, title, "id_sys_const_item-domain", "id_sys_option-rel", "id_sys_table_domain-fk", id_sys_const_list, ident, required, calculated, field_relation_to_show, param_domain, "id_sys_option-pos") VALUES
+  (100801, 1008, NULL, 'name', 'Nazwa', 1, NULL, NULL, NULL, 1, 1, NULL, NULL, NULL, NULL),
+  (100802, 1008, NULL, 'date_from', 'Początek', 11, NULL, NULL, NULL, NULL, 1, NULL, NULL, NULL, NULL),
+  (100803, 1008, NULL, 'date_to', 'Koniec', 11, NULL, NULL, NULL, NULL, 1, NULL, NULL, NULL, NULL),
+  (100804, 1008, NULL, 'duration', 'Czas trwania', 161, NULL, NULL, NULL, NULL, NULL, 1, NULL, NULL, NULL),
+  (100805, 1008, NULL, 'id_task_group', 'Grupa zadań', 3, 1007, NULL, NULL, NULL, NULL, NULL, 'name', NULL, NULL),
+  (100806, 1008, NULL, 'id_contractor', 'Kontrahent', 3, 1001, NULL, NULL, NULL, NULL, NULL, 'name', NULL, NULL),
+  (100807, 1008, NULL, 'done', 'Wykonane', 4, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (100808, 1008, NULL, 'notes', 'Uwagi', 72, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (100809, 1008, NULL, 'resources', 'Zasoby', 16, NULL, 101, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
 
 -- The invoice option's own action button runs the command that marks invoices paid.
 UPDATE sys_option SET actions = '[{"id_sys_action": 1010, "id_sys_const_list-button_type": 79, "order_no": 1}]' WHERE id = 1004;

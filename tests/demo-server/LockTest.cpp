@@ -1,0 +1,112 @@
+// Row locks between sessions: select_and_lock takes them, another session is refused,
+// unlock, logout and a dropped connection give them back.
+
+#include "DemoServerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace demotest {
+namespace {
+
+class Locks : public ServerTest {
+ protected:
+  static Json LockRow(RawClient& c, int64_t id) {
+    return c.Order("option", "select_and_lock", {{"name", "contractor"}, {"where", "id=" + std::to_string(id)}});
+  }
+  static Json Unlock(RawClient& c, int64_t id) {
+    return c.Order("option", "unlock", {{"name", "contractor"}, {"id", 1001}}, {{"rows", Json::array({{{"id", id}}})}});
+  }
+  static Json Update(RawClient& c, int64_t id, const std::string& name) {
+    return c.Order("option", "update", {{"name", "contractor"}, {"id", 1001}}, {{"id", id}, {"row", {{"code", "C"}, {"name", name}}}});
+  }
+  // The server notices a closed connection on its own thread; wait for it.
+  void WaitForLocks(size_t count) {
+    for (int i = 0; i < 500 && server().dispatcher().LockCount() != count; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(server().dispatcher().LockCount(), count);
+  }
+};
+
+TEST_P(Locks, AnotherSessionIsRefusedUntilTheLockIsGone) {
+  auto anna = ConnectAs("demo", "plumvixa");
+  auto jan = ConnectAs("jkowalski", "jkowalski");
+  const int64_t row = CompanyRow(2);
+
+  Json locked = LockRow(*anna, row);
+  ASSERT_TRUE(Succeeded(locked)) << locked.dump();
+  EXPECT_EQ(locked["rows"][std::to_string(row)]["code"], "KOWAL");
+  // Locking again in the same session is fine.
+  EXPECT_TRUE(Succeeded(LockRow(*anna, row)));
+
+  for (Json refused : {LockRow(*jan, row), Update(*jan, row, "Jan"), Unlock(*jan, row),
+                       jan->Order("option", "delete", {{"name", "contractor"}, {"id", 1001}}, {{"id", row}}),
+                       jan->Order("option", "commit", {{"name", "contractor"}, {"id", 1001}}, {{"id", row}})}) {
+    EXPECT_FALSE(Succeeded(refused));
+    EXPECT_EQ(refused["msg_code"], "ROW_LOCKED");
+    EXPECT_EQ(refused["user_error"], 1);
+    EXPECT_NE(refused["msg"].get<std::string>().find("demo"), std::string::npos) << "the message names who holds the lock";
+    EXPECT_EQ(refused["lock_info"]["login"], "demo");
+  }
+  // Reading is not refused, and other rows are free.
+  EXPECT_EQ(jan->Select("contractor", "id=" + std::to_string(row)).size(), 1u);
+  EXPECT_TRUE(Succeeded(LockRow(*jan, CompanyRow(3))));
+
+  ASSERT_TRUE(Succeeded(Update(*anna, row, "Anna")));
+  ASSERT_TRUE(Succeeded(Unlock(*anna, row)));
+  EXPECT_TRUE(Succeeded(Update(*jan, row, "Jan")));
+  EXPECT_TRUE(Succeeded(LockRow(*jan, row)));
+  EXPECT_FALSE(Succeeded(LockRow(*anna, row)));
+}
+
+TEST_P(Locks, AGoneRowLocksNothing) {
+  auto anna = ConnectAs("demo", "plumvixa");
+  Json answer = LockRow(*anna, 424242);
+  ASSERT_TRUE(Succeeded(answer));
+  EXPECT_TRUE(answer["rows"].empty());
+  EXPECT_EQ(server().dispatcher().LockCount(), 0u);
+}
+
+TEST_P(Locks, LogoutAndADroppedConnectionReleaseTheirLocks) {
+  auto anna = ConnectAs("demo", "plumvixa");
+  auto jan = ConnectAs("jkowalski", "jkowalski");
+  ASSERT_TRUE(Succeeded(LockRow(*anna, CompanyRow(1))));
+  ASSERT_TRUE(Succeeded(LockRow(*anna, CompanyRow(2))));
+  anna->SendText(R"({"id":50,"checksum":"","systemmessagetype":"LOGOUT"})");
+  WaitForLocks(0);
+  EXPECT_TRUE(Succeeded(LockRow(*jan, CompanyRow(1))));
+
+  auto piotr = ConnectAs("admin", "admin");
+  ASSERT_TRUE(Succeeded(LockRow(*piotr, CompanyRow(4))));
+  WaitForLocks(2);
+  piotr->Close();
+  WaitForLocks(1);
+  EXPECT_TRUE(Succeeded(LockRow(*jan, CompanyRow(4))));
+}
+
+TEST_P(Locks, TheSecondLinkOfASessionSharesItsLocks) {
+  auto main = Connect();
+  Json login = main->Login("demo", "plumvixa");
+  ASSERT_TRUE(Succeeded(login));
+  ASSERT_TRUE(Succeeded(LockRow(*main, CompanyRow(5))));
+  auto background = Connect();
+  ASSERT_TRUE(Succeeded(background->Login("demo", "plumvixa", "1001", {{"session_id", login["session_id"]}})));
+  EXPECT_TRUE(Succeeded(Update(*background, CompanyRow(5), "Z drugiego łącza")));
+  // Closing the second link keeps the locks that the first one took.
+  background->Close();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(server().dispatcher().LockCount(), 1u);
+  auto jan = ConnectAs("jkowalski", "jkowalski");
+  EXPECT_EQ(Update(*jan, CompanyRow(5), "Jan")["msg_code"], "ROW_LOCKED");
+}
+
+TEST_P(Locks, AcceptsUnlockRowsAsPlainIds) {
+  auto anna = ConnectAs("demo", "plumvixa");
+  ASSERT_TRUE(Succeeded(LockRow(*anna, CompanyRow(6))));
+  Json answer = anna->Order("option", "unlock", {{"name", "contractor"}, {"id", 1001}}, {{"rows", Json::array({CompanyRow(6)})}});
+  EXPECT_TRUE(Succeeded(answer));
+  EXPECT_EQ(server().dispatcher().LockCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Framings, Locks, ::testing::Values(Framing::Plain, Framing::Extended), FramingParamName);
+
+}  // namespace
+}  // namespace demotest
