@@ -115,7 +115,8 @@ bool WorkContextAsksFreshData(TWorkContextAbs* workContext) { return workContext
 QString WorkContextKey(TWorkContextAbs* workContext) {
   if (!WorkContextAsksFreshData(workContext)) return QString();
   TJsonValue* json = workContext->GetContextJson();
-  return json ? json->GetJson() : QStringLiteral("^");
+  const QString key = json ? json->GetJson() : QString();
+  return key.isEmpty() ? QStringLiteral("^") : key;
 }
 
 bool WorkContextHasGainType(TWorkContextAbs* workContext) {
@@ -199,12 +200,14 @@ void TDataBaseDst::AfterConstruction() {
 }
 
 TDataBaseDst::~TDataBaseDst() {
-  GClosing = true;
+  // The translation tables are fetched tables of this login: they go first, with their copies
+  // of the definition.
   try {
     GetTranslation()->Clear();
   } catch (...) {
     // The rest is freed whatever the translations did.
   }
+  GClosing = true;
   if (FInstalledHooks) {
     ServerLinkHooks().findOption = nullptr;
     GlobalStateHooks().optionCacheType = nullptr;

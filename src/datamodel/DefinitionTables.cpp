@@ -186,7 +186,12 @@ void TSysConfigTable::CreateRowObject(TTableRowDstAbs*& row) {
 }
 
 TSysConfigData* FindSysParamByName(TTableDst* table, const QString& name) {
-  return table ? dynamic_cast<TSysConfigData*>(table->FindRowWhere(QStringLiteral("name"), name)) : nullptr;
+  const int count = table ? table->GetRowCount() : 0;
+  for (int i = 0; i < count; ++i) {
+    auto* row = dynamic_cast<TSysConfigData*>(table->GetRow(i));
+    if (row && row->GetName() == name) return row;
+  }
+  return nullptr;
 }
 
 // --- profiles and per-user settings --------------------------------------------------------

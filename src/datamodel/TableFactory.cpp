@@ -250,16 +250,23 @@ void TDynamicTableBuilder::AfterConstruction() {
 }
 
 TDynamicTableBuilder::~TDynamicTableBuilder() {
-  if (FFields) {
-    // Fields never handed to a definition.
-    const int count = FFields->Count();
-    for (int i = 0; i < count; ++i) delete FFields->GetItem(i);
-    FFields->Clear();
-  }
+  // Fields never handed to a definition.
+  qDeleteAll(TakeFields());
   if (FOwnsTable) {
     delete FTable;
     delete FDefinition;
   }
+}
+
+QList<TFieldDst*> TDynamicTableBuilder::TakeFields() {
+  QList<TFieldDst*> fields;
+  if (!FFields) return fields;
+  for (int i = 0; i < FFields->Count(); ++i) {
+    if (auto* field = dynamic_cast<TFieldDst*>(FFields->GetItem(i))) fields.append(field);
+  }
+  // The array lets go of them first: it does not own them.
+  FFields->Clear();
+  return fields;
 }
 
 TJsonValue* TDynamicTableBuilder::CreateChild(const QString& key) {
@@ -276,13 +283,13 @@ TJsonValue* TDynamicTableBuilder::CreateChild(const QString& key) {
 }
 
 void TDynamicTableBuilder::ApplyFields() {
-  if (!FFields) return;
   TTableSelectState* state = SelectStateOf(FTable);
-  const int count = FFields->Count();
-  for (int i = 0; i < count; ++i) {
-    auto* field = dynamic_cast<TFieldDst*>(FFields->GetItem(i));
-    if (!field) continue;
-    if (TJsonValue* id = field->FindChild(QStringLiteral("id"))) field->SetRowId(id->GetInteger());
+  for (TFieldDst* field : TakeFields()) {
+    if (TJsonValue* id = field->FindChild(QStringLiteral("id"))) {
+      // The row id holds it; binding the field makes its id value anew.
+      field->SetRowId(id->GetInteger());
+      field->Remove(id);
+    }
     const bool wanted = !IsIdField(field) && FDefinition && !FDefinition->GetFieldList()->FindFieldByName(field->GetName()) &&
                         !(state && state->GetAdditionalFields() &&
                           state->GetAdditionalFields()->FindFieldByName(field->GetName()));
@@ -299,7 +306,6 @@ void TDynamicTableBuilder::ApplyFields() {
     else
       delete field;
   }
-  FFields->Clear();
 }
 
 TJsonValue* TDynamicTableBuilderArray::CreateChild(const QString&) {

@@ -5,6 +5,7 @@
 // builders: the answer's "tables" array gives, per element, the fields ("sys_field", which must
 // come first) and the rows ("rows").
 
+#include <QtCore/QList>
 #include <QtCore/QString>
 
 #include "foundation/Json.h"
@@ -77,6 +78,9 @@ public:
   TSysOptionDst* GetDefinition() const { return FDefinition; }
 
 private:
+  // The fields read so far, let go by the array.
+  QList<TFieldDst*> TakeFields();
+
   TTableDst* FTable;
   TSysOptionDst* FDefinition = nullptr;
   TDynamicFieldJsonArray* FFields = nullptr;
