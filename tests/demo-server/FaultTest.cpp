@@ -102,6 +102,15 @@ TEST_P(Faults, AnswersGarbageOnceAndStaysInStep) {
   EXPECT_TRUE(Succeeded(client->ExchangeText(kEcho)["data"]));
 }
 
+TEST_P(Faults, SkipsZeroWordsBeforeARequest) {
+  auto server = Start({});
+  auto client = Connect(*server);
+  client->SendBytes(std::string(8, '\0') + demo::EncodeFrame(GetParam(), Frame{kEcho, ""}));
+  auto frame = client->Receive();
+  ASSERT_TRUE(frame);
+  EXPECT_TRUE(Succeeded(Json::parse(frame->json)["data"]));
+}
+
 TEST_P(Faults, ClosesALinkThatBreaksTheFraming) {
   auto server = Start({});
   auto client = Connect(*server);

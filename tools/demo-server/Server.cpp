@@ -102,7 +102,8 @@ void Server::Start() {
   if (rc != 0) throw std::runtime_error("cannot resolve " + config_.host + ": " + ::gai_strerror(rc));
   std::string lastError = "no address";
   for (addrinfo* a = found; a; a = a->ai_next) {
-    int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+    // Non-blocking, so that a client gone between poll and accept cannot stall the accept loop.
+    int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
     if (fd < 0) {
       lastError = std::strerror(errno);
       continue;
