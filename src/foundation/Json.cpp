@@ -20,12 +20,31 @@ quint32 HashOfKey(QStringView key) {
 
 inline quint8 TagOf(quint32 hash) { return quint8(0x80 | (hash >> 25)); }
 
-// A container that does not own its children leaves them alive: their back reference to the
-// node must not outlive it.
-void DetachFrom(const QList<TJsonValue*>& children, const TJsonValue* node, void (*clear)(TJsonValue*)) {
-  for (TJsonValue* child : children)
-    if (child->GetParent() == node) clear(child);
+// Probes compare tag bytes first, so the table may be seven eighths full.
+inline bool Fits(quint64 count, quint64 capacity) { return count * 8 <= capacity * 7; }
+
+// Room for `extra` more characters at the end of out, all of which the caller fills.
+inline QChar* Extend(QString& out, qsizetype extra) {
+  const qsizetype size = out.size();
+  out.resize(size + extra);
+  return out.data() + size;
 }
+
+inline QChar* Put(QChar* at, QStringView text) {
+  if (!text.isEmpty()) std::memcpy(static_cast<void*>(at), text.data(), size_t(text.size()) * sizeof(QChar));
+  return at + text.size();
+}
+
+inline bool NeedsEscape(QStringView text) {
+  for (QChar c : text) {
+    char16_t u = c.unicode();
+    if (u < 0x20 || u == u'"' || u == u'/' || u == u'\\') return true;
+  }
+  return false;
+}
+
+// A node of exactly this class: its writing rules are the base ones and need no virtual call.
+inline bool IsPlainNode(const TJsonValue* node) { return typeid(*node) == typeid(TJsonValue); }
 
 }  // namespace
 
@@ -45,7 +64,7 @@ bool TJsonObject::Add(TJsonValue* child) {
     for (quint32 i = hash & mask; FTags[i]; i = (i + 1) & mask)
       if (FTags[i] == tag && FSlots[i]->FKey == child->FKey) return false;
   }
-  if ((quint64(FList.size()) + 1) * 4 > quint64(FCapacity) * 3) Grow();
+  if (!Fits(quint64(FList.size()) + 1, FCapacity)) Grow(FCapacity ? FCapacity * 2 : 8);
   child->FKeyHash = hash;
   Insert(child, hash);
   FList.append(child);
@@ -60,11 +79,19 @@ void TJsonObject::Insert(TJsonValue* child, quint32 hash) {
   FSlots[i] = child;
 }
 
-void TJsonObject::Grow() {
+void TJsonObject::Reserve(int count) {
+  if (count <= 0) return;
+  if (FList.capacity() < count) FList.reserve(count);
+  quint32 capacity = FCapacity ? FCapacity : 8;
+  while (!Fits(quint64(count), capacity)) capacity *= 2;
+  if (capacity > FCapacity) Grow(capacity);
+}
+
+void TJsonObject::Grow(quint32 capacity) {
   quint32 oldCapacity = FCapacity;
   TJsonValue** oldSlots = FSlots;
   quint8* oldTags = FTags;
-  FCapacity = oldCapacity ? oldCapacity * 2 : 8;
+  FCapacity = capacity;
   // One block: the member pointers, then the tags.
   void* block = std::calloc(FCapacity, sizeof(TJsonValue*) + 1);
   if (!block) throw std::bad_alloc();
@@ -280,11 +307,17 @@ void TJsonArray::AppendJson(QString& out) const {
 // ===== TJsonValue =================================================================================
 
 TJsonValue::~TJsonValue() {
-  auto clearParent = [](TJsonValue* child) { child->FParent = nullptr; };
-  if (FItems && !FItems->OwnsObjects()) DetachFrom(FItems->FList, this, clearParent);
-  if (FMembers && !FMembers->OwnsObjects()) DetachFrom(FMembers->FList, this, clearParent);
+  if (FItems && !FItems->OwnsObjects()) DetachChildren(FItems->FList);
+  if (FMembers && !FMembers->OwnsObjects()) DetachChildren(FMembers->FList);
   delete FItems;
   delete FMembers;
+}
+
+// Children that a container does not own stay alive: their back reference to this node must
+// not outlive it.
+void TJsonValue::DetachChildren(const QList<TJsonValue*>& children) {
+  for (TJsonValue* child : children)
+    if (child->FParent == this) child->FParent = nullptr;
 }
 
 void TJsonValue::SetText(const QString& text) {
@@ -420,12 +453,10 @@ int TJsonValue::IndexOf(const TJsonValue* child) const {
 void TJsonValue::Remove(TJsonValue* child) {
   if (!child) return;
   if (FKind == jkObject && FMembers) {
-    if (!FMembers->OwnsObjects() && child->FParent == this && FMembers->IndexOf(child) >= 0)
-      child->FParent = nullptr;
+    if (!FMembers->OwnsObjects() && FMembers->IndexOf(child) >= 0) DetachChildren({child});
     FMembers->Remove(child);
   } else if (FKind == jkArray && FItems) {
-    if (!FItems->OwnsObjects() && child->FParent == this && FItems->IndexOf(child) >= 0)
-      child->FParent = nullptr;
+    if (!FItems->OwnsObjects() && FItems->IndexOf(child) >= 0) DetachChildren({child});
     FItems->Remove(child);
   }
 }
@@ -436,12 +467,11 @@ void TJsonValue::MoveItem(int from, int to) {
 }
 
 void TJsonValue::Clear() {
-  auto clearParent = [](TJsonValue* child) { child->FParent = nullptr; };
   if (FKind == jkObject && FMembers) {
-    if (!FMembers->OwnsObjects()) DetachFrom(FMembers->FList, this, clearParent);
+    if (!FMembers->OwnsObjects()) DetachChildren(FMembers->FList);
     FMembers->Clear();
   } else if (FKind == jkArray && FItems) {
-    if (!FItems->OwnsObjects()) DetachFrom(FItems->FList, this, clearParent);
+    if (!FItems->OwnsObjects()) DetachChildren(FItems->FList);
     FItems->Clear();
   }
 }
@@ -494,11 +524,18 @@ qint64 TJsonValue::GetInteger() const {
 
 double TJsonValue::GetNumber() const { return TextToNumber(FText); }
 
-bool TJsonValue::IsPlain() const { return typeid(*this) == typeid(TJsonValue); }
+bool TJsonValue::IsPlain() const { return IsPlainNode(this); }
 
 void TJsonValue::AppendOwnJson(QString& out) const {
   switch (FKind) {
     case jkString:
+      if (!NeedsEscape(FText)) {
+        QChar* at = Extend(out, FText.size() + 2);
+        *at++ = u'"';
+        at = Put(at, FText);
+        *at = u'"';
+        break;
+      }
       out += u'"';
       AppendEscapedJson(out, FText);
       out += u'"';
@@ -530,6 +567,19 @@ bool TJsonValue::AppendPairJson(QString& out) const {
   const qsizetype start = out.size();
   if (IsPlain()) {
     // Keys are written as they are: the parser reads keys without escapes.
+    const bool quoted = FKind == jkString;
+    if ((quoted && !NeedsEscape(FText)) || FKind == jkLiteral) {
+      // The common scalar pair in one step.
+      QChar* at = Extend(out, FKey.size() + FText.size() + (quoted ? 5 : 3));
+      *at++ = u'"';
+      at = Put(at, FKey);
+      *at++ = u'"';
+      *at++ = u':';
+      if (quoted) *at++ = u'"';
+      at = Put(at, FText);
+      if (quoted) *at = u'"';
+      return true;
+    }
     out += u'"';
     out += FKey;
     out += u"\":";

@@ -46,6 +46,8 @@ public:
 
   // False (and nothing added) when the key is already present.
   bool Add(TJsonValue* child);
+  // Room for count members without growing (a hint; nothing changes but the room).
+  void Reserve(int count);
   void Clear();
   int Count() const { return static_cast<int>(FList.size()); }
   TJsonValue* GetItem(int index) const;  // nullptr out of range
@@ -74,7 +76,7 @@ private:
 
   void AppendJson(QString& out) const;
   void Insert(TJsonValue* child, quint32 hash);
-  void Grow();
+  void Grow(quint32 capacity);
   qsizetype SlotOf(const TJsonValue* child) const;
   void Erase(qsizetype slot);
   void ReleaseTable();
@@ -237,6 +239,7 @@ protected:
 private:
   friend class TJsonObject;
   friend class TJsonArray;
+  friend class TJsonParser;
 
   bool IsPlain() const;
   // The base writing rules, straight into out.
@@ -245,6 +248,7 @@ private:
   void AppendJson(QString& out) const;
   // GetPairJson into out; false when it wrote nothing.
   bool AppendPairJson(QString& out) const;
+  void DetachChildren(const QList<TJsonValue*>& children);
 
   quint32 FKeyHash = 0;  // hash of the key while the node is in an object
 

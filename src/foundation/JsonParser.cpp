@@ -3,7 +3,9 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
 #include <cstring>
+#include <mutex>
 #include <type_traits>
+#include <typeinfo>
 
 #include "foundation/Json.h"
 #include "foundation/libMessages.h"
@@ -15,6 +17,28 @@ const QString& ItemKey() {
   static const QString key = QStringLiteral("newrow");
   return key;
 }
+
+// Member keys repeat across every answer of a session: the parser keeps one lasting copy of
+// each and hands out strings that refer to it without reference counting, so that the million
+// members of a large answer share their keys at no cost. Bounded; never freed.
+class TKeyPool {
+public:
+  static QString Intern(const QString& key) {
+    static TKeyPool* const pool = new TKeyPool();
+    std::lock_guard<std::mutex> guard(pool->FLock);
+    auto found = pool->FKeys.constFind(key);
+    if (found != pool->FKeys.constEnd()) return found.value();
+    if (pool->FKeys.size() >= kLimit) return key;
+    auto stored = pool->FKeys.insert(key, QString());
+    stored.value() = QString::fromRawData(stored.key().constData(), stored.key().size());
+    return stored.value();
+  }
+
+private:
+  static constexpr qsizetype kLimit = 8192;
+  std::mutex FLock;
+  QHash<QString, QString> FKeys;
+};
 
 bool OnMainThread() {
   QCoreApplication* application = QCoreApplication::instance();
@@ -30,8 +54,12 @@ struct TText;
 template <>
 struct TText<char16_t> {
   static qsizetype Find(const char16_t* s, qsizetype from, qsizetype to, char16_t c) {
-    qsizetype at = QStringView(s + from, to - from).indexOf(QChar(c));
-    return at < 0 ? -1 : from + at;
+    const qsizetype near = qMin(to, from + 32);
+    for (qsizetype i = from; i < near; ++i)
+      if (s[i] == c) return i;
+    if (near == to) return -1;
+    qsizetype at = QStringView(s + near, to - near).indexOf(QChar(c));
+    return at < 0 ? -1 : near + at;
   }
   static QString Make(const char16_t* s, qsizetype length) {
     return QString(reinterpret_cast<const QChar*>(s), length);
@@ -47,7 +75,12 @@ struct TText<char16_t> {
 template <>
 struct TText<char> {
   static qsizetype Find(const char* s, qsizetype from, qsizetype to, char c) {
-    const void* at = std::memchr(s + from, c, size_t(to - from));
+    // Keys and most values are short: a plain loop beats the call for the first bytes.
+    const qsizetype near = qMin(to, from + 32);
+    for (qsizetype i = from; i < near; ++i)
+      if (s[i] == c) return i;
+    if (near == to) return -1;
+    const void* at = std::memchr(s + near, c, size_t(to - near));
     return at ? static_cast<const char*>(at) - s : -1;
   }
   static QString Make(const char* s, qsizetype length) { return QString::fromUtf8(s, length); }
@@ -61,10 +94,20 @@ struct TText<char> {
   static QString Whole(const char* s, qsizetype length) { return QString::fromUtf8(s, length); }
 };
 
+int HexValue(QChar c) {
+  char16_t u = c.unicode();
+  if (u >= u'0' && u <= u'9') return u - u'0';
+  if (u >= u'a' && u <= u'f') return u - u'a' + 10;
+  if (u >= u'A' && u <= u'F') return u - u'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
 template <class Ch>
-class TParseRun {
+class TJsonParser::TRun {
 public:
-  TParseRun(const Ch* text, qsizetype length) : s(text), n(length) {}
+  TRun(const Ch* text, qsizetype length) : s(text), n(length) {}
 
   bool Run(TJsonValue* target) {
     if (n == 0 || !target) return false;
@@ -92,7 +135,7 @@ private:
       if (open < 0 || open + 1 >= n) return false;
       qsizetype close = TText<Ch>::Find(s, open + 1, n, Ch('"'));
       if (close < 0) return false;
-      QString key = MakeKey(open + 1, close);
+      const QString& key = MakeKey(open + 1, close);
       pos = close + 1;
       SkipOneCharacter();
 
@@ -116,7 +159,10 @@ private:
     } else if (At(pos, '{')) {
       if (++depth > TJsonParser::MaxDepth) return false;
       ++pos;
+      // Rows of a table have the members of the row before them: room for as many.
+      if (sizeHint[depth] > 0 && !target->FMembers) target->GetObject()->Reserve(sizeHint[depth]);
       if (!ReadMembers(target)) return false;
+      sizeHint[depth] = target->FMembers ? target->FMembers->Count() : 0;
       --depth;
     } else if (At(pos, '[')) {
       if (++depth > TJsonParser::MaxDepth) return false;
@@ -164,7 +210,8 @@ private:
       from = backslash + 2;
     }
     QString raw = TText<Ch>::Make(s + start, close - start);
-    target->SetString(escaped ? TJsonParser::Unescape(raw) : raw);
+    if (escaped) raw = TJsonParser::Unescape(raw);
+    Assign(target, jkString, std::move(raw));
     pos = close + 1;
     return true;
   }
@@ -177,17 +224,26 @@ private:
       text.prepend(QChar(pendingLowSurrogate));
       pendingLowSurrogate = 0;
     }
-    target->SetKind(jkLiteral);
-    target->SetText(text);
+    Assign(target, jkLiteral, std::move(text));
     pos = end;
+  }
+
+  // SetKind and SetText. A plain node takes the text without a copy: the same comparison and
+  // the same notification as its SetText, which nobody overrides there.
+  static void Assign(TJsonValue* target, quint8 kind, QString&& text) {
+    target->FKind = kind;
+    if (typeid(*target) != typeid(TJsonValue)) {
+      target->SetText(text);
+      return;
+    }
+    if (target->FText == text) return;
+    target->FText = std::move(text);
+    if (target->FParent) target->FParent->ChildChanged(target);
   }
 
   // The colon after a key, assumed and not checked: one character of the text.
   void SkipOneCharacter() {
-    if (pos >= n) {
-      ++pos;
-      return;
-    }
+    if (pos >= n) return;
     if constexpr (std::is_same_v<Ch, char>) {
       unsigned lead = Code(pos);
       qsizetype length = lead < 0xC0 ? 1 : (lead < 0xE0 ? 2 : (lead < 0xF0 ? 3 : 4));
@@ -206,8 +262,9 @@ private:
     }
   }
 
-  // Keys repeat in every row of an answer: equal keys share one string.
-  QString MakeKey(qsizetype from, qsizetype to) {
+  // Keys repeat in every row of an answer: equal keys share one string. The result lives until
+  // the next call.
+  const QString& MakeKey(qsizetype from, qsizetype to) {
     const qsizetype length = to - from;
     const Ch* key = s + from;
     // Row ids are keys too, but each comes once: not worth remembering.
@@ -221,12 +278,13 @@ private:
           std::memcmp(slot->text, key, size_t(length) * sizeof(Ch)) == 0)
         return slot->key;
     }
-    QString made = TText<Ch>::Make(key, length);
+    QString& made = slot ? slot->key : scratchKey;
+    made = TText<Ch>::Make(key, length);
     if (!TText<Ch>::IsPlainKey(key, length)) made = made.toLower();
     if (slot) {
+      made = TKeyPool::Intern(made);
       slot->text = key;
       slot->length = length;
-      slot->key = made;
     }
     return made;
   }
@@ -253,28 +311,21 @@ private:
   int depth = 0;
   char16_t pendingLowSurrogate = 0;
   TCachedKey cache[kCacheSize];
+  QString scratchKey;
+  // Per depth, the member count of the last object read there.
+  int sizeHint[TJsonParser::MaxDepth + 2] = {};
 };
 
 template <class Ch>
-bool RunGuarded(const Ch* text, qsizetype length, TJsonValue* target) {
+bool TJsonParser::RunGuarded(const Ch* text, qsizetype length, TJsonValue* target) {
   try {
-    TParseRun<Ch> run(text, length);
+    TRun<Ch> run(text, length);
     return run.Run(target);
   } catch (...) {
     // Whatever a typed node raised while being filled ends the parse; what was read stays.
     return false;
   }
 }
-
-int HexValue(QChar c) {
-  char16_t u = c.unicode();
-  if (u >= u'0' && u <= u'9') return u - u'0';
-  if (u >= u'a' && u <= u'f') return u - u'a' + 10;
-  if (u >= u'A' && u <= u'F') return u - u'A' + 10;
-  return -1;
-}
-
-}  // namespace
 
 bool TJsonParser::Parse(const QString& text, TJsonValue* target) {
   return RunGuarded(reinterpret_cast<const char16_t*>(text.constData()), text.size(), target);

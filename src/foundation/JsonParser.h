@@ -32,4 +32,11 @@ public:
   static bool ParseUtf8(QByteArrayView text, TJsonValue* target);
   // Decodes the escapes of a string's raw content. EConvertError for a bad \u sequence.
   static QString Unescape(const QString& raw);
+
+private:
+  // One parse over UTF-16 (char16_t) or UTF-8 (char) text.
+  template <class Ch>
+  class TRun;
+  template <class Ch>
+  static bool RunGuarded(const Ch* text, qsizetype length, TJsonValue* target);
 };

@@ -90,6 +90,8 @@ TEST(JsonParser, TokenRulesOnTextAndOnUtf8Bytes) {
       {"escaped closing quote ends the parse", R"({"a":"ok","b":"x\"})", "{a='ok',b=~}", false},
       {"missing closing brace", R"({"a":1,"b":{"c":2})", "{a=1,b={c=2}}", false},
       {"key without closing quote", R"({"a":1,"b)", "{a=1}", false},
+      {"text ends after a key", R"({"a")", "{a=}", false},
+      {"text ends after a colon", R"({"a":)", "{a=}", false},
       {"array closed by a brace ends the parse", R"({"a":[1},"b":2})", "{a=[1,]}", false},
       {"array without end", R"({"a":[1,2)", "{a=[1,2]}", false},
       {"bad u escape ends the parse", R"({"a":1,"b":"\u12G4","c":3})", "{a=1,b=~}", false},
@@ -274,4 +276,32 @@ TEST(JsonParser, TargetIsNotClearedFirst) {
   target.SetChildString("old", "kept");
   EXPECT_TRUE(TJsonParser::Parse(R"({"new":"1","old":"ignored"})", &target));
   EXPECT_EQ(Shape(&target), "{old='kept',new='1'}");
+}
+
+TEST(JsonParser, KeysOfManyRowsStayRightAndOutliveTheText) {
+  // More distinct keys than the parser remembers at once, in every row, some with capitals.
+  TJsonValue root;
+  {
+    QByteArray text = "{";
+    for (int row = 0; row < 3; ++row) {
+      text += (row ? ",\"" : "\"") + QByteArray::number(1000 + row) + "\":{";
+      for (int k = 0; k < 300; ++k)
+        text += (k ? ",\"" : "\"") + QByteArray(k % 2 ? "Key" : "key") + QByteArray::number(k) + "\":" +
+                QByteArray::number(k);
+      text += "}";
+    }
+    text += "}";
+    ASSERT_TRUE(TJsonParser::ParseUtf8(text, &root));
+  }
+  ASSERT_EQ(root.Count(), 3);
+  for (int row = 0; row < 3; ++row) {
+    const TJsonValue* values = root.GetItem(row);
+    EXPECT_EQ(values->GetKey(), QString::number(1000 + row));
+    ASSERT_EQ(values->Count(), 300);
+    for (int k = 0; k < 300; ++k) {
+      EXPECT_EQ(values->GetItem(k)->GetKey(), "key" + QString::number(k));
+      EXPECT_EQ(values->GetItem(k)->GetInteger(), k);
+    }
+  }
+  EXPECT_EQ(root.FindChild("1001")->FindChild("key299")->GetInteger(), 299);
 }
