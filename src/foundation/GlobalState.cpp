@@ -4,11 +4,13 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QLocale>
 #include <QtCore/QProcess>
 #include <QtCore/QSysInfo>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
 #include <atomic>
+#include <cmath>
 #include <mutex>
 
 #include "foundation/ConfigJson.h"
@@ -69,6 +71,13 @@ QString switchValue(const QString& name, bool wholeRest) {
     return wholeRest ? rest : rest.section(QLatin1Char('.'), 0, 0);
   }
   return QString();
+}
+
+// A date-time as the user's locale writes a date, with the time of day to the second.
+QString LocalDateTimeText(double days) {
+  QDateTime moment = QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addMSecs(qint64(std::llround(days * 86400000.0)));
+  return QLocale().toString(moment.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+         moment.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
 bool anyFirstPartIs(std::initializer_list<const char*> names) {
@@ -233,13 +242,16 @@ QString GetSyncTimeText() {
         "Wysyłka błędu podczas pobierania danych. Nie jest możliwe podanie aktualnego czasu synchronizacji.");
     QString loaded = hooks.loadedSyncTimeValue ? hooks.loadedSyncTimeValue() : QString();
     if (!loaded.isEmpty()) {
-      double when = JsonTextToDate(loaded);
-      text += QStringLiteral(" Ostatnio pobrany czas: ") + FormatDateByKind(2, when);
+      try {
+        text += QStringLiteral(" Ostatnio pobrany czas: ") + LocalDateTimeText(JsonTextToDate(loaded));
+      } catch (const EConvertError&) {
+        // A stored value that is no date adds nothing.
+      }
     }
     return text;
   }
   try {
-    return FormatDateByKind(2, GetSyncTime());
+    return LocalDateTimeText(GetSyncTime());
   } catch (...) {
     return QStringLiteral("Wystąpił błąd podczas pobierania czasu synchronizacji.");
   }

@@ -120,6 +120,10 @@ QString GetCompanyDisplayName();
 // Whether a key press in a select field opens the option's whole list.
 bool OpensWholeListOnKey(qint64 optionId);
 
+// The process-wide hint balloon and clipboard wrapper of the login's state are widgets: the ui
+// library keeps them (the balloon made at its start with style 2, since this system has no
+// older window look; the clipboard wrapper made on first use of its GetClipboardDst).
+
 // --- helpers -------------------------------------------------------------------------------
 
 // " Kompilacja z dnia: " + version date + build flavour + " " + settings' version + " ".

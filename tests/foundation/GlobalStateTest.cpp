@@ -200,13 +200,14 @@ TEST_F(GlobalStateWithSettings, SyncTimeText) {
       "Wysyłka błędu podczas pobierania danych. Nie jest możliwe podanie aktualnego czasu synchronizacji.");
 
   syncTime = 43221.5;  // 2018-05-01 12:00
-  EXPECT_EQ(GetSyncTimeText(), QStringLiteral("2018-05-01 12:00:00"));
+  // Dates as the user's locale writes them (the tests run under the Polish one).
+  EXPECT_EQ(GetSyncTimeText(), QStringLiteral("1.05.2018 12:00:00"));
   fails = true;
   EXPECT_EQ(GetSyncTimeText(), QStringLiteral("Wystąpił błąd podczas pobierania czasu synchronizacji."));
   busy = true;
   EXPECT_EQ(GetSyncTimeText(), busyText);
   loaded = QStringLiteral("2018-05-01 13:45:10");
-  EXPECT_EQ(GetSyncTimeText(), busyText + QStringLiteral(" Ostatnio pobrany czas: 2018-05-01 13:45:10"));
+  EXPECT_EQ(GetSyncTimeText(), busyText + QStringLiteral(" Ostatnio pobrany czas: 1.05.2018 13:45:10"));
 }
 
 TEST(GlobalStateOptions, WholeListOnKey) {
