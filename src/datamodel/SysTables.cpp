@@ -111,6 +111,10 @@ TJsonValue* TSysOptionDst::GetOptionDetailRows() {
   return FDetailRows;
 }
 
+TFieldDst* TSysOptionDst::TakeOwnField(TFieldDst* field) {
+  return FOwnFields.removeOne(field) ? field : nullptr;
+}
+
 TFieldDst* TSysOptionDst::FindOptionField(const QString& name) const {
   return dynamic_cast<TFieldDst*>(FFieldList->FindFieldByName(name));
 }

@@ -70,6 +70,9 @@ public:
 
   TTableFieldList* GetFieldList() const { return FFieldList; }
   TFieldDst* FindOptionField(const QString& name) const;
+  // Hands a built-in field or system column over to the caller, who frees it from then on (it
+  // stays in the field list until the caller removes it).
+  TFieldDst* TakeOwnField(TFieldDst* field);
 
   const QString& GetTitle() const { return FTitle; }
   qint64 GetEditFormId() const { return FEditFormId; }

@@ -65,6 +65,18 @@ TEST_F(RowJsonTest, SelectAnswerBecomesTypedRowsKeyedById) {
   EXPECT_EQ(first->GetValueByName(QStringLiteral("NAZWA"))->GetText(), "Faktura 1");
 }
 
+TEST_F(RowJsonTest, ARowReadAgainTakesTheNewTextsIntoItsOwnValues) {
+  TTableDst* table = Invoices(QStringLiteral(R"({"1":{"id":1,"nazwa":"Stara","kwota":"5"}})"));
+  TTableRowDstAbs* row = table->FindRowById(1);
+  TDataDstAbs* name = row->FindValue(QStringLiteral("nazwa"));
+  EXPECT_TRUE(TJsonParser::Parse(QStringLiteral(R"({"id":1,"nazwa":"Nowa","opis":"dopisany"})"), row));
+  EXPECT_EQ(row->FindValue(QStringLiteral("nazwa")), name);
+  EXPECT_EQ(name->GetText(), "Nowa");
+  EXPECT_EQ(row->GetValueByName(QStringLiteral("opis"))->GetText(), "dopisany");
+  EXPECT_EQ(row->Count(), 4);
+  EXPECT_EQ(row->GetUpdateJson(), R"({"id":1,"row":{"nazwa":"Nowa","kwota":"5","opis":"dopisany"}})");
+}
+
 TEST_F(RowJsonTest, RowsWriteTheirInsertUpdateAndKeyForms) {
   TTableDst* table = Invoices(QStringLiteral(
       R"({"5":{"id":5,"nazwa":"A\"B","kwota":"120","id_kontrahent":7,"suma":"999","opis":""},"6":{"id":6}})"));

@@ -77,6 +77,18 @@ TEST_F(SysTablesTest, OptionRowsReadTheirFlagsFromOneAndTrue) {
   EXPECT_EQ(option->GetDefinitions()->size(), 7);
 }
 
+TEST_F(SysTablesTest, AnOptionFreesTheFieldsItMadeUnlessHandedOver) {
+  auto* option = PNew<TSysOptionDst>();
+  TFieldDst* id = option->FindOptionField(QStringLiteral("id"));
+  ASSERT_NE(id, nullptr);
+  EXPECT_EQ(option->TakeOwnField(id), id);
+  EXPECT_EQ(option->TakeOwnField(id), nullptr);
+  option->GetFieldList()->Remove(id);
+  delete option;
+  EXPECT_EQ(id->GetName(), "id") << "the field handed over lives on";
+  delete id;
+}
+
 TEST_F(SysTablesTest, OptionKindsByTypeCacheAndId) {
   FDataBase->LoadDictionary(
       QStringLiteral(R"({"5000":{"id":5000,"id_sys_const_item-option_type":45},)"
