@@ -200,13 +200,14 @@ void TDataBaseDst::AfterConstruction() {
 }
 
 TDataBaseDst::~TDataBaseDst() {
-  // The translation tables are fetched tables of this login: they go first, with their copies
-  // of the definition.
+  // The translation tables and the system tables that were fetched rather than kept go first,
+  // with their copies of the definition, while the dictionary they point into still stands.
   try {
     GetTranslation()->Clear();
   } catch (...) {
     // The rest is freed whatever the translations did.
   }
+  FreeAndNil(FOwnedTables);
   GClosing = true;
   if (FInstalledHooks) {
     ServerLinkHooks().findOption = nullptr;
@@ -215,7 +216,6 @@ TDataBaseDst::~TDataBaseDst() {
   if (TDataBaseDstAbs::Instance() == this) TDataBaseDstAbs::SetInstance(nullptr);
   FreeAndNil(FDefinitionRowCache);
   FreeAndNil(FGlobalRowCache);
-  FreeAndNil(FOwnedTables);
   FreeAndNil(FLoadedTables);
   delete FDefaultComplexDomain;
   FDefaultComplexDomain = nullptr;

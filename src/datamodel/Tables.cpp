@@ -257,7 +257,7 @@ bool TTableDomainDst::AddRow(TTableRowDstAbs* row, int changeType) {
   if (!row) return false;
   if (IndexOf(row) < 0) AddItem(row);
   row->SetTable(this);
-  // The row listeners of TTableDst are out of reach here: an array table tells nobody yet.
+  // TTableDst keeps its row listeners to itself: an addition to an array table is not announced.
   (void)changeType;
   return true;
 }

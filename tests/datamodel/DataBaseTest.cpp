@@ -361,3 +361,18 @@ TEST_F(DescriptorTest, RequestColumnsUnderOtherNamesResolveToTheirFields) {
   EXPECT_EQ(state->FindFieldFor(QStringLiteral("symbol"), 100101), other);
   EXPECT_EQ(state->FindFieldFor(QStringLiteral("code"), 100101), descriptor->GetSysField(100101));
 }
+
+TEST_F(DescriptorTest, ASystemTableThatIsNeverKeptIsStillReadOnceAndFreedWithTheDescriptor) {
+  AddOption(33, QStringLiteral("sys_view"), 31, 378);
+  Load();
+  Answer(QStringLiteral(R"({"1":{"id":1,"name":"widok","volatile":1}})"));
+  TSysViewData* view = descriptor->GetSysView(1);
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->IsVolatile());
+  EXPECT_EQ(descriptor->GetSysView(1), view);
+  EXPECT_EQ(descriptor->GetSysView(2), nullptr);
+  EXPECT_EQ(Requests(), 7);
+  EXPECT_TRUE(SelectStateOf(view->GetTable() ? dynamic_cast<TTableDst*>(view->GetTable()) : nullptr)->IsFetchedFlag());
+  // Its private definition goes with it when the descriptor is freed.
+  descriptor.reset();
+}
