@@ -376,3 +376,69 @@ TEST_F(DescriptorTest, ASystemTableThatIsNeverKeptIsStillReadOnceAndFreedWithThe
   // Its private definition goes with it when the descriptor is freed.
   descriptor.reset();
 }
+
+TEST_F(DescriptorTest, ATableSelectsItselfAgainWithTheConditionOfANarrowingWindow) {
+  AddOption(1001, QStringLiteral("towary"));
+  AddOption(74, QStringLiteral("sys_filter_cond_settings"), 31, 378);
+  AddField(100101, 1001, QStringLiteral("code"));
+  Load();
+  std::unique_ptr<TTableDst> table(TTableFactory::CreateBoundTable(1001));
+  TTableSelectState* state = SelectStateOf(table.get());
+  ASSERT_NE(state, nullptr);
+
+  // A window that does not narrow the rows: the stored where text (none) is sent.
+  Answer(QStringLiteral(R"({"5":{"id":5,"code":"A"},"6":{"id":6,"code":"B"}})"));
+  state->SelectWhere(QString(), QStringLiteral("code='A'"), nullptr);
+  EXPECT_FALSE(Order().contains(QStringLiteral("where")));
+  EXPECT_EQ(table->GetRowCount(), 2);
+  EXPECT_TRUE(state->IsLoaded());
+  EXPECT_FALSE(state->IsFetched());
+
+  // A narrowing one: its condition becomes the where text and the rows carry its key.
+  Answer(QStringLiteral(R"({"5":{"id":5,"code":"A"}})"));
+  state->SelectWhere(QStringLiteral("{\"u\":1}"), QStringLiteral("code='A'"), new TTestContext(true));
+  EXPECT_TRUE(Order().contains(QStringLiteral("\"where\":\"code='A'\"")));
+  EXPECT_TRUE(Order().contains(QStringLiteral("\"user_data\":{\"u\":1}")));
+  EXPECT_EQ(table->GetRowCount(), 1);
+  EXPECT_EQ(state->GetWhereText(), QStringLiteral("code='A'"));
+  EXPECT_TRUE(state->IsFetched());
+
+  // The saved-settings table takes the saved-settings text instead.
+  std::unique_ptr<TTableDst> settings(TTableFactory::CreateBoundTable(74));
+  SetSavedSettingsConditionText(QStringLiteral("id=9"));
+  Answer(QStringLiteral("{}"));
+  SelectStateOf(settings.get())->SelectWhere(QString(), QStringLiteral("id>0"), new TTestContext(true));
+  SetSavedSettingsConditionText(QString());
+  EXPECT_TRUE(Order().contains(QStringLiteral("\"where\":\"id=9\""))) << Order().toStdString();
+  EXPECT_FALSE(SelectStateOf(settings.get())->IsLoaded());
+}
+
+TEST_F(DescriptorTest, ARowRemovedFromAFetchedTableLeavesTheKeptTableToo) {
+  AddOption(1001, QStringLiteral("towary"));
+  AddField(100101, 1001, QStringLiteral("code"));
+  Load();
+  Answer(QStringLiteral(R"({"5":{"id":5,"code":"A"},"6":{"id":6,"code":"B"}})"));
+  TTableDst* kept = descriptor->GetTable(1001);
+  Answer(QStringLiteral(R"({"5":{"id":5,"code":"A"}})"));
+  std::unique_ptr<TTableDst> fetched(descriptor->FetchTable(QString(), QStringLiteral("code='A'"), nullptr, 0, 1001));
+  ASSERT_EQ(fetched->GetRowCount(), 1);
+  fetched->RemoveRow(fetched->FindRowById(5), false);
+  EXPECT_EQ(fetched->GetRowCount(), 0);
+  EXPECT_EQ(kept->FindRowById(5), nullptr);
+  EXPECT_NE(kept->FindRowById(6), nullptr);
+  // The kept table's own removals touch nothing else.
+  EXPECT_TRUE(kept->RemoveRow(kept->FindRowById(6), false));
+  EXPECT_EQ(kept->GetRowCount(), 0);
+  EXPECT_FALSE(descriptor->RemoveRowFromKeptTable(kept, nullptr));
+}
+
+TEST_F(DescriptorTest, OnlyComplexDomainTwelveHasAStandInAndOnlyWhileTheDictionaryLoads) {
+  Load();
+  EXPECT_EQ(descriptor->GetDefaultComplexDomain(12), nullptr);
+  dialogs.Expect(QStringLiteral("Brak określenia domeny złożonej podczas inicjacji bazy danych."), mrOk);
+  EXPECT_EQ(descriptor->GetDefaultComplexDomain(5), nullptr);
+  EXPECT_NE(descriptor->GetHelperField(QStringLiteral("order_no")), nullptr);
+  EXPECT_EQ(descriptor->GetHelperField(QStringLiteral("order_no"))->GetFieldDefinition()->Title, QStringLiteral("Lp"));
+  EXPECT_TRUE(descriptor->GetHelperField(QStringLiteral("id_sys_const_list-report_row_state"))->GetFieldDefinition()->Hidden);
+  EXPECT_EQ(descriptor->GetHelperField(QStringLiteral("other")), nullptr);
+}

@@ -157,9 +157,8 @@ TEST_P(TablesEndToEnd, DefinitionRowsAndTheirLayoutsAreTyped) {
   EXPECT_FALSE(form->GetCaption().isEmpty());
   EXPECT_NE(form->GetTabSheets(), nullptr);
   EXPECT_EQ(descriptor->GetSysParamValue(1)->GetString(), QStringLiteral("Velmora Demo"));
-  EXPECT_EQ(descriptor->GetSysParamByName(QStringLiteral("program_name")),
-            dynamic_cast<TSysConfigData*>(descriptor->GetSysParamByName(QStringLiteral("program_name"))));
-  EXPECT_NE(descriptor->GetSysParamByName(QStringLiteral("program_name")), nullptr);
+  ASSERT_NE(descriptor->GetSysParamByName(QStringLiteral("program_name")), nullptr);
+  EXPECT_EQ(descriptor->GetSysParamByName(QStringLiteral("program_name"))->GetRowId(), 1);
   EXPECT_TRUE(descriptor->GetForwardDocBaseUrl().isEmpty());
   ASSERT_NE(descriptor->GetMenuTable(), nullptr);
   EXPECT_GT(descriptor->GetMenuTable()->GetRowCount(), 0);
