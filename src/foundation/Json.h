@@ -268,7 +268,8 @@ public:
   TJsonValue* CreateLike() const override;
 };
 
-// The same accessors for a node that may be absent.
+// The same accessors for a node that may be absent (FindChild's answer, for instance). Inside a
+// descendant of TJsonValue the member names hide them: call them as ::GetBoolean(node).
 bool IsNullOrEmpty(const TJsonValue* node);
 QString GetString(const TJsonValue* node);
 bool GetBoolean(const TJsonValue* node);

@@ -12,7 +12,9 @@
 //    or else a literal: the raw characters up to the next ",", "]" or "}", blanks included;
 //  - one "," directly after a value is stepped over.
 // A key that the target refuses shows the server-error dialog (on the main thread only) and
-// ends the parse. Nesting deeper than MaxDepth ends it like any other malformed text.
+// ends the parse. Nesting deeper than MaxDepth ends it like any other malformed text. A member
+// under a key the target already holds is read (its maker is told as usual) but not listed; it
+// is freed with the target's members. The target is not cleared first.
 
 #include <QtCore/QByteArrayView>
 #include <QtCore/QString>

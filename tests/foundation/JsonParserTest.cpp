@@ -305,3 +305,29 @@ TEST(JsonParser, KeysOfManyRowsStayRightAndOutliveTheText) {
   }
   EXPECT_EQ(root.FindChild("1001")->FindChild("key299")->GetInteger(), 299);
 }
+
+TEST(JsonParser, CompactAnswerReadsAndWritesBackUnchanged) {
+  // What the server sends, less the empty members the writer leaves out.
+  const QString sent = QString::fromUtf8(
+      R"({"id":17,"checksum":"","isresponse":1,"data":{"success":1,)"
+      R"("8589934593":{"id":8589934593,"nazwa":"Zażółć \"gęślą\" jaźń","kwota":"1234.50",)"
+      R"("data":"2018-05-01","zmiana":"2018-05-01 13:45:00","aktywny":1,"ilosc":12.5,)"
+      R"("uwagi":"linia 1\nlinia 2 \/ \\ koniec","pusty":"","zero":0,"lista":[1,"a",{"k":"v"}]},)"
+      R"("8589934594":{"id":8589934594,"nazwa":"\u0141\u00f3d\u017a","opis":"tab\tkoniec"}}})");
+  const QString written = QString::fromUtf8(
+      R"({"id":17,"isresponse":1,"data":{"success":1,)"
+      R"("8589934593":{"id":8589934593,"nazwa":"Zażółć \"gęślą\" jaźń","kwota":"1234.50",)"
+      R"("data":"2018-05-01","zmiana":"2018-05-01 13:45:00","aktywny":1,"ilosc":12.5,)"
+      R"("uwagi":"linia 1\nlinia 2 \/ \\ koniec","lista":[1,"a",{"k":"v"}]},)"
+      R"("8589934594":{"id":8589934594,"nazwa":"Łódź","opis":"tab\tkoniec"}}})");
+  TJsonValue fromText, fromBytes;
+  ASSERT_TRUE(TJsonParser::Parse(sent, &fromText));
+  ASSERT_TRUE(TJsonParser::ParseUtf8(sent.toUtf8(), &fromBytes));
+  EXPECT_EQ(fromText.GetJson(), written);
+  EXPECT_EQ(fromBytes.GetJson(), written);
+  EXPECT_EQ(fromText.FindChild("data")->FindChild("8589934593")->GetChildString("uwagi"),
+            "linia 1\r\nlinia 2 / \\ koniec");
+  TJsonValue again;
+  ASSERT_TRUE(TJsonParser::Parse(written, &again));
+  EXPECT_EQ(again.GetJson(), written);
+}
