@@ -547,8 +547,12 @@ bool TPortSender::Login(const QString& company, const QString& login, QString& m
     FCurrentOrder = interrupted;
   });
   try {
+    const int reconnections = FReconnectionCount;
     SendOrder(order.get());
-    ReadAnswer(answer.get());
+    if (FReconnectionCount == reconnections) ReadAnswer(answer.get());
+    // A connection lost during this sign-in was renewed by a nested reconnection, which signed
+    // in again itself: its outcome is this one's.
+    if (FReconnectionCount != reconnections) return FConnected.load();
     message = answer->msg;
     QString session = answer->GetChildString(QStringLiteral("session_id")).trimmed();
     if (!session.isEmpty()) SetSessionId(session.toLongLong());
@@ -610,8 +614,10 @@ void TPortSender::PingIfIdle() {
   try {
     std::unique_ptr<TJsonValue> value(PNew<TJsonValue>());
     FCurrentOrder = order.get();
+    const int reconnections = FReconnectionCount;
     SendOrder(order.get());
-    ReadAnswer(value.get());
+    // After a reconnection while writing, the ping has served its purpose: no answer will come.
+    if (FReconnectionCount == reconnections) ReadAnswer(value.get());
     // Only a ping that found the link alive (or brought it back) counts.
     if (FConnected.load()) {
       FLastAnswerTime.store(NowMs());

@@ -536,6 +536,23 @@ TEST_F(BackgroundLinkTest, IdlePingBeforeAnExchange) {
   EXPECT_TRUE(link->IsConnected());
 }
 
+TEST_F(BackgroundLinkTest, APingThatFindsTheConnectionResetSignsInAgainAndGoesOn) {
+  OpenBackground();
+  peer->Script({Peer::Answer(kOk).ThenReset(), Peer::Answer(kLoginOk), Peer::Answer(kRows)});
+  std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
+  link->SendOrderAndWait(Update(), answer.get(), false);
+  ASSERT_TRUE(peer->WaitForClosedConnections(1));
+  link->SetIdlePingAfter(0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
+  link->SendOrderAndWait(Select(), rows.get(), false);
+  EXPECT_NE(rows->FindChild(QStringLiteral("5")), nullptr);
+  EXPECT_TRUE(link->IsConnected());
+  const QList<TPeerFrame> frames = peer->Frames();
+  ASSERT_EQ(frames.size(), 3);
+  EXPECT_TRUE(frames[1].json.contains(QLatin1String("LOGIN")));
+}
+
 TEST_F(BackgroundLinkTest, SigningOutFromAnotherThreadEndsAWaitingExchange) {
   OpenBackground();
   peer->Script({Peer::Answer(kOk).Delayed(4000)});
