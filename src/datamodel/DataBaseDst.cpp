@@ -1,0 +1,737 @@
+#include "datamodel/DataBaseDst.h"
+
+#include <memory>
+
+#include "datamodel/DefinitionTables.h"
+#include "datamodel/FieldDst.h"
+#include "datamodel/RowCache.h"
+#include "datamodel/SharedValues.h"
+#include "datamodel/SysTables.h"
+#include "datamodel/TableFactory.h"
+#include "datamodel/Tables.h"
+#include "datamodel/Translation.h"
+#include "foundation/GlobalState.h"
+#include "foundation/JsonBuilders.h"
+#include "foundation/libGlobalType.h"
+#include "foundation/libMessages.h"
+#include "platform/PException.h"
+#include "serverlink/LinkHooks.h"
+#include "serverlink/Orders.h"
+#include "serverlink/PortSender.h"
+
+namespace {
+
+bool GClosing = false;
+
+QString& SavedSettingsText() {
+  static QString text;
+  return text;
+}
+
+// The fields of the field table as the first select of "sys_field" gives them: each member a
+// field row whose id is its key. They stand in for the field table's own fields while it is
+// read, so they live until the dictionary is rebound.
+class TTempFieldList : public TJsonValue {
+public:
+  TJsonValue* CreateChild(const QString& key) override {
+    auto* field = PNew<TFieldDst>();
+    field->SetRowId(key.toLongLong());
+    return field;
+  }
+  TFieldDst* GetField(int index) const { return dynamic_cast<TFieldDst*>(GetItem(index)); }
+};
+
+void SendSelect(TOrder* order, TJsonValue* target) {
+  TPortSender* link = SelectLink(false);
+  TJsonValue* answer = WrapSelectAnswer(target);
+  std::unique_ptr<TJsonValue> wrapper(answer == target ? nullptr : answer);
+  link->SendOrderAndWait(order, answer, true);
+}
+
+TFieldDstAbs* OwnField(TSysOptionDst* option, const char* name) {
+  return option ? option->FindOptionField(QLatin1String(name)) : nullptr;
+}
+
+// Values bound to the provisional definition's own fields move to the real definition's; for
+// the field table also the values bound to the stand-in fields, each to the field row of its id.
+void RebindValues(TTableDst* table, TSysOptionDst* provisional, TSysOptionDst* real, TSysFieldDstTable* fieldTable) {
+  TFieldDstAbs* oldId = OwnField(provisional, "id");
+  TFieldDstAbs* oldStatus = OwnField(provisional, "_sys_row_status");
+  TFieldDstAbs* newId = OwnField(real, "id");
+  TFieldDstAbs* newStatus = OwnField(real, "_sys_row_status");
+  TFieldDst* defaultField = GetDefaultField();
+  const int rows = table->GetRowCount();
+  for (int r = 0; r < rows; ++r) {
+    TTableRowDstAbs* row = table->GetRow(r);
+    if (!row) continue;
+    const int values = row->GetValueCount();
+    for (int v = 0; v < values; ++v) {
+      TDataDstAbs* value = row->GetValue(v);
+      TFieldDstAbs* field = value ? value->GetField() : nullptr;
+      if (!field || field == defaultField) continue;
+      TFieldDstAbs* target = nullptr;
+      if (field == oldId)
+        target = newId;
+      else if (field == oldStatus)
+        target = newStatus;
+      else if (fieldTable)
+        target = fieldTable->FindFieldById(field->GetRowId());
+      else
+        continue;
+      value->BindField(target ? target : defaultField);
+    }
+  }
+}
+
+bool IsEmptyText(TTableRowDstAbs* row, const char* name) {
+  TJsonValue* member = row->FindChild(QLatin1String(name));
+  return !member || member->GetString().isEmpty();
+}
+
+bool HasGainType(TJsonValue* node, int depth) {
+  if (!node || depth > 32) return false;
+  if (TJsonValue* pivot = node->FindChild(QStringLiteral("pivot"))) {
+    if (!pivot->GetChildString(QStringLiteral("gain_type")).isEmpty()) return true;
+  }
+  const int count = node->Count();
+  for (int i = 0; i < count; ++i) {
+    if (HasGainType(node->GetItem(i), depth + 1)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// --- process-wide ------------------------------------------------------------------------------
+
+bool IsDataBaseClosing() { return GClosing; }
+
+QString GetSavedSettingsConditionText() { return SavedSettingsText(); }
+
+void SetSavedSettingsConditionText(const QString& text) { SavedSettingsText() = text; }
+
+bool WorkContextAsksFreshData(TWorkContextAbs* workContext) { return workContext && workContext->HasConditions(); }
+
+QString WorkContextKey(TWorkContextAbs* workContext) {
+  if (!WorkContextAsksFreshData(workContext)) return QString();
+  TJsonValue* json = workContext->GetContextJson();
+  const QString key = json ? json->GetJson() : QString();
+  return key.isEmpty() ? QStringLiteral("^") : key;
+}
+
+bool WorkContextHasGainType(TWorkContextAbs* workContext) {
+  return workContext && HasGainType(workContext->GetContextJson(), 0);
+}
+
+TDataBaseHooks& DataBaseHooks() {
+  static TDataBaseHooks hooks;
+  return hooks;
+}
+
+// --- TOptionOrderInfo --------------------------------------------------------------------------
+
+qint64 TOptionOrderInfo::GetOrderOptionId() const { return FOption ? FOption->GetRowId() : 0; }
+
+QString TOptionOrderInfo::GetOrderTableName() const { return FOption ? FOption->GetOptionName() : QString(); }
+
+bool TOptionOrderInfo::IsNeverCached() const { return FOption && FOption->GetCacheType() == 3; }
+
+qint64 TOptionOrderInfo::GetOrderOptionType() const { return FOption ? FOption->GetOptionType() : 0; }
+
+QString TOptionOrderInfo::GetOrderOptionTitle() const { return FOption ? FOption->GetTitle() : QString(); }
+
+// --- TTableDataList ----------------------------------------------------------------------------
+
+TTableDst* TTableDataList::FindTable(qint64 optionId) const {
+  if (optionId == 0) return nullptr;
+  for (TTableDst* table : *this) {
+    if (table->GetOptionId() == optionId) return table;
+  }
+  return nullptr;
+}
+
+TTableDst* TTableDataList::FindTable(qint64 optionId, qint64 viewId) const {
+  TTableDst* found = nullptr;
+  for (TTableDst* table : *this) {
+    if (table->GetOptionId() == optionId && TableViewId(table) == viewId) found = table;
+  }
+  return found;
+}
+
+TTableDst* TTableDataList::GetTable(TWorkContextAbs* workContext, TJsonValue* params, qint64 viewId, qint64 optionId) {
+  std::unique_ptr<TWorkContextAbs> context(workContext);
+  if (optionId == 0) return nullptr;
+  if (TTableDst* table = FindTable(optionId, viewId)) {
+    if (table->GetRowCount() == 0 && table->GetSysOption())
+      SendOptionSelect(table->GetSysOption(), false, nullptr, QString(), QString(), viewId, table, false);
+    return table;
+  }
+  TTableDst* table = TTableFactory::CreateLoadedTable(context.get(), params, viewId, optionId);
+  TSysOptionDst* option = table ? table->GetSysOption() : nullptr;
+  if (option && option->GetCacheType() == 3 && IsAdminUser())
+    ShowInfo(QStringLiteral("INFORMACJA DLA PROGRAMISTY: Odczyt wszystkich danych z tabeli: ") + option->GetTitle() +
+             QLatin1Char('.'));
+  if (table) Add(table);
+  return table;
+}
+
+// --- TDataBaseDst: life ------------------------------------------------------------------------
+
+TDataBaseDst::TDataBaseDst() = default;
+
+void TDataBaseDst::AfterConstruction() {
+  TDataBaseDstAbs::AfterConstruction();
+  FLoadedTables = PNew<TTableDataList>();
+  FOwnedTables = PNew<TPObjectListOf<TTableDst>>(true);
+  FDefinitionRowCache = PNew<TCacheRowTable>();
+  FGlobalRowCache = PNew<TCacheRowTable>();
+  CreateHelperFields();
+  TDataBaseDstAbs::SetInstance(this);
+  ServerLinkHooks().findOption = [](qint64 optionId) -> const IOrderOption* {
+    TDataBaseDst* descriptor = TDataBaseDst::Instance();
+    return descriptor ? descriptor->OrderInfo(optionId) : nullptr;
+  };
+  GlobalStateHooks().optionCacheType = [](qint64 optionId) -> qint64 {
+    TDataBaseDst* descriptor = TDataBaseDst::Instance();
+    TSysOptionDst* option = descriptor ? descriptor->GetSysOption(optionId) : nullptr;
+    return option ? option->GetChildInteger(QStringLiteral("id_sys_const_list-cache_type")) : -1;
+  };
+  FInstalledHooks = true;
+}
+
+TDataBaseDst::~TDataBaseDst() {
+  // The translation tables and the system tables that were fetched rather than kept go first,
+  // with their copies of the definition, while the dictionary they point into still stands.
+  try {
+    GetTranslation()->Clear();
+  } catch (...) {
+    // The rest is freed whatever the translations did.
+  }
+  FreeAndNil(FOwnedTables);
+  GClosing = true;
+  if (FInstalledHooks) {
+    ServerLinkHooks().findOption = nullptr;
+    GlobalStateHooks().optionCacheType = nullptr;
+  }
+  if (TDataBaseDstAbs::Instance() == this) TDataBaseDstAbs::SetInstance(nullptr);
+  FreeAndNil(FDefinitionRowCache);
+  FreeAndNil(FGlobalRowCache);
+  FreeAndNil(FLoadedTables);
+  delete FDefaultComplexDomain;
+  FDefaultComplexDomain = nullptr;
+  qDeleteAll(FHelperFields);
+  qDeleteAll(FOrderInfos);
+  GClosing = false;
+}
+
+TDataBaseDst* TDataBaseDst::Instance() { return dynamic_cast<TDataBaseDst*>(TDataBaseDstAbs::Instance()); }
+
+void TDataBaseDst::CreateHelperFields() {
+  auto make = [this](const QString& name, const QString& domainKey, const QString& title) {
+    auto* field = PNew<TFieldDst>();
+    field->SetRowId(-1);
+    TDataDefinition* definition = field->GetFieldDefinition();
+    definition->Name = name;
+    definition->Domain = FindFieldDomain(domainKey);
+    definition->SetTitle(title);
+    definition->ClientNotEdit = true;
+    FHelperFields.insert(name, field);
+    return definition;
+  };
+  TDataDefinition* level =
+      make(QStringLiteral("id_sys_const_list-report_row_state"), QStringLiteral("9"), QStringLiteral("Poziom"));
+  level->ConstListId = 190;
+  level->RelatedOptionId = TSysOptionDstTable::GetSysConstItemTableId();
+  level->LookupOptionId = TSysOptionDstTable::GetSysConstItemTableId();
+  level->LookControl = true;
+  level->Hidden = true;
+  make(QStringLiteral("order_no"), QStringLiteral("8"), QStringLiteral("Lp"));
+}
+
+const IOrderOption* TDataBaseDst::OrderInfo(qint64 optionId) {
+  TSysOptionDst* option = GetSysOption(optionId);
+  if (!option) return nullptr;
+  TOptionOrderInfo*& info = FOrderInfos[optionId];
+  if (!info || info->GetOption() != option) {
+    delete info;
+    info = new TOptionOrderInfo(option);
+  }
+  return info;
+}
+
+// --- loading -----------------------------------------------------------------------------------
+
+void TDataBaseDst::LoadDictionaryTables() {
+  // 1. The field table, read first against stand-in fields.
+  std::unique_ptr<TTempFieldList> tempFields(PNew<TTempFieldList>());
+  SendSelect(TSelectFromOrder::CreateForFieldTable(), tempFields.get());
+  std::unique_ptr<TSysOptionDst> fieldDefinition(PNew<TSysOptionDst>());
+  fieldDefinition->SetRowId(TSysOptionDstTable::GetSysFieldTableId());
+  for (int i = 0; i < tempFields->Count(); ++i) {
+    TFieldDst* field = tempFields->GetField(i);
+    if (field && field->GetOptionId() == TSysOptionDstTable::GetSysFieldTableId())
+      fieldDefinition->GetFieldList()->Add(field);
+  }
+  FFieldTable = PNew<TSelectTableOf<TSysFieldDstTable>>();
+  FLoadedTables->Add(FFieldTable);
+  FFieldTable->SetSysOption(fieldDefinition.get());
+  SendSelect(TSelectFromOrder::CreateForFieldTable(), FFieldTable);
+
+  // 2. Complex domains, with domain 12 standing in while their own rows are read.
+  std::unique_ptr<TSysOptionDst> domainDefinition(PNew<TSysOptionDst>());
+  domainDefinition->SetRowId(TSysOptionDstTable::GetSysTableDomainTableId());
+  FFieldTable->CollectOptionFields(domainDefinition.get());
+  auto* domainTable = PNew<TSelectTableOf<TSysComplexDomainDstTable>>();
+  FLoadedTables->Add(domainTable);
+  domainTable->SetSysOption(domainDefinition.get());
+  FDefaultComplexDomain = PNew<TSysComplexDomainDstData>();
+  FDefaultComplexDomain->SetRowId(12);
+  FFieldTable->CollectDomainFields(FDefaultComplexDomain);
+  FDefaultComplexDomain->SetTable(domainTable);
+  SendSelect(TSelectFromOrder::CreateForTableDomainTable(), domainTable);
+  FComplexDomainTable = domainTable;
+  FDefaultComplexDomain->SetRowId(-12);
+  TSysComplexDomainDstData* domain12 = GetComplexDomain(12);
+  for (int r = 0; r < domainTable->GetRowCount(); ++r) {
+    TTableRowDstAbs* row = domainTable->GetRow(r);
+    for (int v = 0; row && v < row->GetValueCount(); ++v) {
+      auto* tableValue = dynamic_cast<TTableDst*>(row->GetValue(v));
+      if (tableValue && tableValue->GetSysOption() == FDefaultComplexDomain) tableValue->SetSysOption(domain12);
+    }
+  }
+  FreeAndNil(FDefaultComplexDomain);
+  for (int r = 0; r < domainTable->GetRowCount(); ++r)
+    FFieldTable->CollectDomainFields(dynamic_cast<TSysOptionDst*>(domainTable->GetRow(r)));
+
+  // 3. Options.
+  std::unique_ptr<TSysOptionDst> optionDefinition(PNew<TSysOptionDst>());
+  optionDefinition->SetRowId(TSysOptionDstTable::GetSysOptionTableId());
+  FFieldTable->CollectOptionFields(optionDefinition.get());
+  auto* optionTable = PNew<TSelectTableOf<TSysOptionDstTable>>();
+  FLoadedTables->Add(optionTable);
+  optionTable->SetSysOption(optionDefinition.get());
+  SendSelect(TSelectFromOrder::CreateForOptionTable(), optionTable);
+  FOptionTable = optionTable;
+
+  // 4. Each of the three tables bound to its own row.
+  TSysOptionDst* realFields = GetSysOption(TSysOptionDstTable::GetSysFieldTableId());
+  FFieldTable->SetSysOption(realFields);
+  FFieldTable->CollectOptionFields(realFields);
+  RebindValues(FFieldTable, fieldDefinition.get(), realFields, FFieldTable);
+  fieldDefinition.reset();
+
+  TSysOptionDst* realDomains = GetSysOption(TSysOptionDstTable::GetSysTableDomainTableId());
+  domainTable->SetSysOption(realDomains);
+  FFieldTable->CollectOptionFields(realDomains);
+  RebindValues(domainTable, domainDefinition.get(), realDomains, nullptr);
+  domainDefinition.reset();
+
+  TSysOptionDst* realOptions = GetSysOption(TSysOptionDstTable::GetSysOptionTableId());
+  optionTable->SetSysOption(realOptions);
+  FFieldTable->CollectOptionFields(realOptions);
+  RebindValues(optionTable, optionDefinition.get(), realOptions, nullptr);
+  optionDefinition.reset();
+
+  // 5. Every other option gets its fields.
+  for (int r = 0; r < optionTable->GetRowCount(); ++r) {
+    auto* option = dynamic_cast<TSysOptionDst*>(optionTable->GetRow(r));
+    if (!option) continue;
+    const qint64 id = option->GetRowId();
+    if (id == TSysOptionDstTable::GetSysOptionTableId() || id == TSysOptionDstTable::GetSysFieldTableId() ||
+        id == TSysOptionDstTable::GetSysTableDomainTableId())
+      continue;
+    FFieldTable->CollectOptionFields(option);
+  }
+}
+
+void TDataBaseDst::AddOptionSystemColumns() {
+  if (!FOptionTable) return;
+  for (int r = 0; r < FOptionTable->GetRowCount(); ++r) {
+    if (auto* option = dynamic_cast<TSysOptionDst*>(FOptionTable->GetRow(r))) option->AddSystemColumns();
+  }
+}
+
+void TDataBaseDst::PrepareFields() {
+  try {
+    for (int r = 0; r < FFieldTable->GetRowCount(); ++r) {
+      if (TFieldDst* field = FFieldTable->GetField(r)) field->ResolveLookupOption();
+    }
+  } catch (...) {
+    ShowInfo(QStringLiteral("Nie ustalono PrepareFields. Mozliwe niestabilne zachowanie."));
+  }
+}
+
+void TDataBaseDst::ApplyOptionColumnOverrides() {
+  if (!FOptionTable) return;
+  for (int r = 0; r < FOptionTable->GetRowCount(); ++r) {
+    auto* option = dynamic_cast<TSysOptionDst*>(FOptionTable->GetRow(r));
+    TJsonValue* overrides = option ? option->GetChangeColumns() : nullptr;
+    if (!overrides) continue;
+    for (int i = 0; i < overrides->Count(); ++i) {
+      TJsonValue* entry = overrides->GetItem(i);
+      if (!entry) continue;
+      QString name = entry->GetChildString(QStringLiteral("fieldname"));
+      if (name.isEmpty()) name = entry->GetChildString(QStringLiteral("name"));
+      TFieldDst* field = option->FindOptionField(name);
+      TJsonValue* visible = entry->FindChild(QStringLiteral("visible"));
+      if (!field || !visible || !EvaluateConditionValue(visible)) continue;
+      TDataDefinition* definition = field->GetFieldDefinition();
+      const QString title = entry->GetChildString(QStringLiteral("title"));
+      if (!title.isEmpty()) {
+        definition->SetTitle(title);
+        definition->TitleOverride = title;
+        definition->ResolvedTitle.clear();
+      }
+      const QString description = entry->GetChildString(QStringLiteral("description"));
+      if (!description.isEmpty()) definition->Description = description;
+    }
+  }
+}
+
+void TDataBaseDst::SelectWhole(TTableDst* table, qint64 optionId) {
+  table->SetSysOption(GetSysOption(optionId));
+  if (table->GetSysOption()) SendOptionSelect(table->GetSysOption(), false, nullptr, QString(), QString(), 0, table, false);
+}
+
+void TDataBaseDst::LoadSystemTables() {
+  LoadDictionaryTables();
+  AddOptionSystemColumns();
+  auto* actions = PNew<TSelectTableOf<TSysActionDstTable>>();
+  FOwnedTables->Add(actions);
+  FActionTable = actions;
+  SelectWhole(actions, TSysOptionDstTable::GetSysActionTableId());
+  auto* commands = PNew<TSelectTableOf<TSysCommandDstTable>>();
+  FOwnedTables->Add(commands);
+  FCommandTable = commands;
+  SelectWhole(commands, TSysOptionDstTable::GetSysCommandTableId());
+  for (int r = 0; r < commands->GetRowCount(); ++r)
+    FFieldTable->CollectCommandFields(dynamic_cast<TSysCommandDst*>(commands->GetRow(r)));
+  PrepareFields();
+  ApplyOptionColumnOverrides();
+  FOwnedTables->Extract(actions);
+  FLoadedTables->Add(actions);
+  FOwnedTables->Extract(commands);
+  FLoadedTables->Add(commands);
+}
+
+// --- dictionary look-ups -----------------------------------------------------------------------
+
+TSysOptionDst* TDataBaseDst::GetSysOption(qint64 optionId) {
+  return FOptionTable ? dynamic_cast<TSysOptionDst*>(FOptionTable->FindRowById(optionId)) : nullptr;
+}
+
+TSysOptionDst* TDataBaseDst::FindSysOptionByName(const QString& name) {
+  if (!FOptionTable) return nullptr;
+  for (int r = 0; r < FOptionTable->GetRowCount(); ++r) {
+    auto* option = dynamic_cast<TSysOptionDst*>(FOptionTable->GetRow(r));
+    if (option && option->GetOptionName() == name) return option;
+  }
+  return nullptr;
+}
+
+TSysComplexDomainDstData* TDataBaseDst::GetComplexDomain(qint64 domainId) {
+  return FComplexDomainTable ? dynamic_cast<TSysComplexDomainDstData*>(FComplexDomainTable->FindRowById(domainId))
+                             : nullptr;
+}
+
+TSysComplexDomainDstData* TDataBaseDst::GetDefaultComplexDomain(qint64 domainId) {
+  if (domainId == 12) return FDefaultComplexDomain;
+  ShowInfo(QStringLiteral("Brak określenia domeny złożonej podczas inicjacji bazy danych."));
+  return nullptr;
+}
+
+TFieldDst* TDataBaseDst::GetSysField(qint64 fieldId) { return FFieldTable ? FFieldTable->FindFieldById(fieldId) : nullptr; }
+
+TSysActionDst* TDataBaseDst::GetSysAction(qint64 actionId) {
+  return FActionTable ? FActionTable->FindActionById(actionId) : nullptr;
+}
+
+TSysCommandDst* TDataBaseDst::GetSysCommand(qint64 commandId) {
+  return FCommandTable ? FCommandTable->FindCommandById(commandId) : nullptr;
+}
+
+TFieldDst* TDataBaseDst::GetHelperField(const QString& name) { return FHelperFields.value(name, nullptr); }
+
+TTableDst* TDataBaseDst::RememberedTable(TTableDst*& slot, qint64 optionId) {
+  if (slot) return slot;
+  TTableDst* table = GetTable(QString(), QString(), nullptr, nullptr, 0, optionId);
+  if (table && !FLoadedTables->Contains(table)) FOwnedTables->Add(table);
+  slot = table;
+  return slot;
+}
+
+TTableRowDstAbs* TDataBaseDst::GetSysBrowse(qint64 browseId) {
+  TTableDst* table = RememberedTable(FBrowseTable, TSysOptionDstTable::GetSysBrowseTableId());
+  return table ? table->FindRowById(browseId) : nullptr;
+}
+
+TSysConfigData* TDataBaseDst::GetSysParamByName(const QString& name) {
+  return FindSysParamByName(RememberedTable(FParamTable, TSysOptionDstTable::GetSysParamTableId()), name);
+}
+
+TDataDstAbs* TDataBaseDst::GetSysParamValue(qint64 paramId) {
+  TTableDst* table = RememberedTable(FParamTable, TSysOptionDstTable::GetSysParamTableId());
+  auto* row = table ? dynamic_cast<TSysConfigData*>(table->FindRowById(paramId)) : nullptr;
+  TDataDstAbs* value = row ? row->GetValue() : nullptr;
+  return value ? value : TDataDstAbs::GetEmptyValue();
+}
+
+TTableRowDstAbs* TDataBaseDst::GetSysFormEdit(qint64 formId) {
+  return FDefinitionRowCache->GetRow(formId, TSysOptionDstTable::GetSysFormEditTableId());
+}
+
+TTableRowDstAbs* TDataBaseDst::GetSysReport(qint64 reportId) {
+  return FDefinitionRowCache->GetRow(reportId, TSysOptionDstTable::GetSysReportTableId());
+}
+
+TSysScriptDstRow* TDataBaseDst::GetSysScript(qint64 scriptId) {
+  TTableDst* table = RememberedTable(FScriptTable, TSysOptionDstTable::GetSysScriptTableId());
+  return table ? dynamic_cast<TSysScriptDstRow*>(table->FindRowById(scriptId)) : nullptr;
+}
+
+TTableRowDstAbs* TDataBaseDst::GetSysExternalQuery(qint64 id) {
+  TTableDst* table = RememberedTable(FExternalQueryTable, TSysOptionDstTable::GetSysExternalQueryTableId());
+  return table ? table->FindRowById(id) : nullptr;
+}
+
+TTableRowDstAbs* TDataBaseDst::GetSysFileExport(qint64 id) {
+  TTableDst* table = RememberedTable(FFileExportTable, TSysOptionDstTable::GetSysFileExportTableId());
+  return table ? table->FindRowById(id) : nullptr;
+}
+
+TTableRowDstAbs* TDataBaseDst::GetSysFileImport(qint64 id) {
+  TTableDst* table = RememberedTable(FFileImportTable, TSysOptionDstTable::GetSysFileImportTableId());
+  return table ? table->FindRowById(id) : nullptr;
+}
+
+TSysViewData* TDataBaseDst::GetSysView(qint64 viewId) {
+  TTableDst* table = RememberedTable(FViewTable, TSysOptionDstTable::GetSysViewTableId());
+  return table ? dynamic_cast<TSysViewData*>(table->FindRowById(viewId)) : nullptr;
+}
+
+TTableRowDstAbs* TDataBaseDst::GetSysUserRow(qint64 userId) {
+  const qint64 users = TSysOptionDstTable::GetSysUserTableId();
+  return IsRowCachedOption(users) ? GetCachedRow(userId, users) : nullptr;
+}
+
+TSysMenuDstTable* TDataBaseDst::GetMenuTable() {
+  if (!FMenuTable) {
+    auto* table = PNew<TSelectTableOf<TSysMenuDstTable>>();
+    FLoadedTables->Add(table);
+    FMenuTable = table;
+    SelectWhole(table, TSysOptionDstTable::GetSysMenuTableId());
+  }
+  return FMenuTable;
+}
+
+QString TDataBaseDst::GetTranslatedCaption(const QString& name, qint64 languageId) {
+  TTableDst* table = RememberedTable(FCaptionTable, TSysOptionDstTable::GetSysCaptionTableId());
+  TTableRowDstAbs* row = table ? table->FindRowWhere(QStringLiteral("name"), name) : nullptr;
+  if (!row) return QString();
+  return GetTranslation()->GetRowFieldText(row, QStringLiteral("caption"), TSysOptionDstTable::GetSysCaptionTableId(),
+                                           languageId);
+}
+
+QString TDataBaseDst::GetForwardDocBaseUrl() {
+  QString url = GetSysParamValue(17)->GetString();
+  const qsizetype at = url.indexOf(QLatin1String("/forwarddoc"));
+  if (at >= 0) url.truncate(at);
+  if (!url.isEmpty() && !url.endsWith(QLatin1Char('/'))) url += QLatin1Char('/');
+  return url;
+}
+
+// --- classifications ---------------------------------------------------------------------------
+
+bool TDataBaseDst::IsPositiveId(qint64 id) {
+  const qint64 high = id >> 32;
+  return high > 0 || (high == 0 && (id & 0xFFFFFFFFLL) != 0);
+}
+
+bool TDataBaseDst::IsCachedWholeOption(qint64 optionId) {
+  TSysOptionDst* option = IsPositiveId(optionId) ? GetSysOption(optionId) : nullptr;
+  if (!option) return false;
+  return option->GetCacheType() == 1 || (option->GetCacheType() == 0 && optionId < 10000000);
+}
+
+bool TDataBaseDst::IsRowCachedOption(qint64 optionId) {
+  TSysOptionDst* option = IsPositiveId(optionId) ? GetSysOption(optionId) : nullptr;
+  return option && option->GetCacheType() == 2;
+}
+
+bool TDataBaseDst::IsWholeTableOption(qint64 optionId) {
+  return IsCachedWholeOption(optionId) || IsRowCachedOption(optionId);
+}
+
+bool TDataBaseDst::IsNeverCachedOption(qint64 optionId) {
+  TSysOptionDst* option = IsPositiveId(optionId) ? GetSysOption(optionId) : nullptr;
+  return option && option->GetCacheType() == 3;
+}
+
+bool TDataBaseDst::CanHavePackageInfo(qint64 optionId) { return optionId < 36 || optionId > 39; }
+
+bool TDataBaseDst::IsDefinitionRowOption(qint64 optionId) {
+  return optionId == TSysOptionDstTable::GetSysFormEditTableId() || optionId == TSysOptionDstTable::GetSysReportTableId();
+}
+
+// --- tables ------------------------------------------------------------------------------------
+
+bool TDataBaseDst::MustFetchTable(const QString&, const QString& where, qint64 viewId, qint64 optionId) {
+  bool result = false;
+  if (IsPositiveId(viewId)) {
+    if (TSysViewData* view = GetSysView(viewId)) {
+      result = view->IsVolatile();
+      if (!IsEmptyText(view, "sql_where") || !IsEmptyText(view, "sql_from")) result = true;
+      if (!IsEmptyText(view, "dynamic_sql")) result = true;
+      if (SysRead::Flag(view->FindChild(QStringLiteral("static")))) result = false;
+    }
+  }
+  if (IsPositiveId(optionId)) {
+    TSysOptionDst* option = GetSysOption(optionId);
+    if (!option) {
+      ShowInfo(QStringLiteral("Brak opcji o id ") + QString::number(optionId) + QStringLiteral(" w systemie"));
+      return result;
+    }
+    if (option->GetCacheType() == 3 || !IsWholeTableOption(optionId)) return true;
+    if (!result && option->GetCacheType() != 1 && option->GetCacheType() != 2)
+      result = option->GetOptionType() == TOptionType::LiveOption();
+  }
+  if (!where.isEmpty()) result = true;
+  return result;
+}
+
+TTableDst* TDataBaseDst::GetTable(qint64 optionId) {
+  return GetTable(QString(), QString(), nullptr, nullptr, 0, optionId);
+}
+
+TTableDst* TDataBaseDst::GetTable(const QString& userData, const QString& where, TJsonValue* params,
+                                  TWorkContextAbs* workContext, qint64 viewId, qint64 optionId) {
+  std::unique_ptr<TWorkContextAbs> context(workContext);
+  if (MustFetchTable(userData, where, viewId, optionId) || WorkContextAsksFreshData(context.get()))
+    return FetchTable(userData, where, context.release(), viewId, optionId);
+  return GetKeptTable(context.release(), params, viewId, optionId);
+}
+
+TTableDst* TDataBaseDst::GetTableByCondition(const QString& userData, const QString& conditionText, TJsonValue* params,
+                                             TWorkContextAbs* workContext, qint64 viewId, qint64 optionId) {
+  QString where = conditionText;
+  const QString saved = GetSavedSettingsConditionText();
+  if (optionId == TSysOptionDstTable::GetReportSettingsTableId() && !saved.trimmed().isEmpty()) where = saved;
+  return GetTable(userData, where, params, workContext, viewId, optionId);
+}
+
+TTableDst* TDataBaseDst::FetchTable(const QString& userData, const QString& where, TWorkContextAbs* workContext,
+                                    qint64 viewId, qint64 optionId) {
+  return TTableFactory::FetchTable(userData, where, workContext, viewId, optionId);
+}
+
+TTableDst* TDataBaseDst::GetKeptTable(TWorkContextAbs* workContext, TJsonValue* params, qint64 viewId, qint64 optionId) {
+  return FLoadedTables->GetTable(workContext, params, viewId, optionId);
+}
+
+TTableDst* TDataBaseDst::FindKeptTable(qint64 optionId) { return FLoadedTables->FindTable(optionId); }
+
+bool TDataBaseDst::IsDynamicData(TPObject* dataModel, TWorkContextAbs* workContext, qint64 viewId, qint64 optionId) {
+  TSysOptionDst* option = GetSysOption(optionId);
+  if (option && option->IsDynamic()) return true;
+  if (IsPositiveId(viewId)) {
+    TSysViewData* view = GetSysView(viewId);
+    if (view && view->HasPivotColumns()) return true;
+  }
+  const auto& hasPivot = DataBaseHooks().hasPivotSettings;
+  if (dataModel && hasPivot && hasPivot(dataModel)) return true;
+  return WorkContextHasGainType(workContext);
+}
+
+TTableRowDstAbs* TDataBaseDst::GetRow(qint64 rowId, qint64 optionId) {
+  if (rowId == 0 || optionId == 0) return nullptr;
+  if (IsWholeTableOption(optionId) && !IsRowCachedOption(optionId)) {
+    TTableDst* table = GetKeptTable(nullptr, nullptr, 0, optionId);
+    return table ? table->FindRowById(rowId) : nullptr;
+  }
+  if (TTableRowDstAbs* row = FGlobalRowCache->FindRow(rowId, optionId)) return row;
+  FGlobalRowCache->RequestRow(rowId, optionId);
+  if (IsCollectingRowIds()) return nullptr;
+  FGlobalRowCache->FetchPendingRows();
+  return FGlobalRowCache->FindRow(rowId, optionId);
+}
+
+TTableRowDstAbs* TDataBaseDst::GetCachedRow(qint64 rowId, qint64 optionId) {
+  return IsRowCachedOption(optionId) ? FGlobalRowCache->GetRow(rowId, optionId) : nullptr;
+}
+
+void TDataBaseDst::SelectInto(qint64 optionId, const QString& whereText, TJsonValue* target) {
+  TSysOptionDst* option = GetSysOption(optionId);
+  if (!option) return;
+  SendOptionSelect(option, false, nullptr, whereText, QString(), 0, target, option->IsLocalRun());
+}
+
+TTableDst* TDataBaseDst::GetChildRows(TTableDst* parentTable, TFieldDst* optionField, const QString& parentFieldName,
+                                      qint64 parentId) {
+  if (!optionField) return nullptr;
+  TSysOptionDst* child = GetSysOption(optionField->GetLookupFieldId());
+  if (!child) return nullptr;
+  QString name = parentFieldName;
+  if (name.isEmpty()) {
+    TSysOptionDst* parent = parentTable ? parentTable->GetSysOption() : nullptr;
+    name = QStringLiteral("id_") + (parent ? parent->GetOptionName() : QString());
+  }
+  if (IsAdminUser()) {
+    TFieldDst* field = child->FindOptionField(name);
+    if (!field) {
+      ShowInfo(QStringLiteral("Nie znaleziono pola id_parent dla tabeli ") + child->GetTitle() +
+               QStringLiteral(" nazwa pola: ") + name);
+    } else if (!field->GetDomain() || !field->GetDomain()->HasKind(dkForeignKey)) {
+      ShowInfo(QStringLiteral("Pole id_parent dla tabeli ") + child->GetTitle() + QStringLiteral(" nazwa pola: ") + name +
+               QStringLiteral(" nie jest polem zewnętrznym!!!. Nie jest możliwe pobranie pozycji."));
+    }
+  }
+  TTableDst* table = TTableFactory::CreateBoundTable(child->GetRowId());
+  if (!table) return nullptr;
+  try {
+    SendOptionSelect(child, false, nullptr, name + QStringLiteral(" = ") + QString::number(parentId), QString(), 0,
+                     table, false);
+  } catch (...) {
+    delete table;
+    throw;
+  }
+  return table;
+}
+
+bool TDataBaseDst::RemoveRowFromKeptTable(TTableDst* table, TTableRowDstAbs* row) {
+  TSysOptionDst* option = table ? table->GetSysOption() : nullptr;
+  if (!option || !row || option->GetOptionType() == TOptionType::LiveOption() || option->IsComplexDomain()) return false;
+  TTableSelectState* state = SelectStateOf(table);
+  if (!state || !state->IsFetched()) return false;
+  TTableDst* kept = FindKeptTable(option->GetRowId());
+  if (!kept || kept == table) return false;
+  TTableRowDstAbs* keptRow = kept->FindRowById(row->GetRowId());
+  if (!keptRow || keptRow == row) return false;
+  kept->RemoveRow(keptRow, true);
+  return true;
+}
+
+// --- row-access paths --------------------------------------------------------------------------
+
+namespace {
+
+QString AccessKey(TSysOptionDst* option, qint64 target) {
+  return QString::number(option ? option->GetRowId() : 0) + QLatin1Char(':') + QString::number(target);
+}
+
+}  // namespace
+
+bool TDataBaseDst::CacheRowAccessText(TSysOptionDst* option, qint64 targetOptionId) {
+  const QString key = AccessKey(option, targetOptionId);
+  const QString paths = BuildRowAccessPaths(option, targetOptionId);
+  FRowAccess.insert(key, !paths.isEmpty());
+  if (!paths.isEmpty()) FRowAccessTexts.insert(key, paths);
+  return !paths.isEmpty();
+}
+
+QString TDataBaseDst::GetRowAccessText(TSysOptionDst* option, qint64 targetOptionId) const {
+  return FRowAccessTexts.value(AccessKey(option, targetOptionId));
+}
+
+bool TDataBaseDst::GetCachedRowAccess(TSysOptionDst* option, qint64 targetOptionId) const {
+  return FRowAccess.value(AccessKey(option, targetOptionId), false);
+}

@@ -1,0 +1,220 @@
+#pragma once
+// The descriptor of the server's data for one login: it loads the system dictionary (fields,
+// complex domains, options, actions, commands) in a fixed order, keeps the system tables and
+// every table held whole, owns the two process-wide row caches, and hands out the table of any
+// option, kept or freshly fetched. Made once after the login; while it exists it is the
+// installed descriptor (TDataBaseDstAbs::Instance) and answers the link's option look-ups.
+
+#include <QtCore/QHash>
+#include <QtCore/QString>
+#include <functional>
+
+#include "datamodel/DataBaseDstAbs.h"
+#include "platform/PLists.h"
+#include "serverlink/Orders.h"
+
+class TWorkContextAbs;
+class TTableDst;
+class TTableDstAbs;
+class TTableRowDstAbs;
+class TDataDstAbs;
+class TCacheRowTable;
+class TSysFieldDstTable;
+class TSysOptionDstTable;
+class TSysComplexDomainDstTable;
+class TSysActionDstTable;
+class TSysCommandDstTable;
+class TSysMenuDstTable;
+class TSysCommandDst;
+class TSysScriptDstRow;
+class TSysConfigData;
+class TSysViewData;
+
+// What an order needs of an option definition, answered by an option row.
+class TOptionOrderInfo : public IOrderOption {
+public:
+  explicit TOptionOrderInfo(TSysOptionDst* option) : FOption(option) {}
+  qint64 GetOrderOptionId() const override;
+  QString GetOrderTableName() const override;
+  bool IsNeverCached() const override;
+  qint64 GetOrderOptionType() const override;
+  QString GetOrderOptionTitle() const override;
+  TSysOptionDst* GetOption() const { return FOption; }
+
+private:
+  TSysOptionDst* FOption;
+};
+
+// The tables the descriptor keeps (owned), each known by its option and view.
+class TTableDataList : public TPObjectListOf<TTableDst> {
+public:
+  TTableDataList() : TPObjectListOf<TTableDst>(true) {}
+  // The first table of the option; nil for id 0.
+  TTableDst* FindTable(qint64 optionId) const;
+  // The last table of the option and view.
+  TTableDst* FindTable(qint64 optionId, qint64 viewId) const;
+  // The kept table of the option and view: an emptied one is read again whole; a missing one
+  // is made and read (with the work context, the view and the request columns) and kept.
+  // Takes the work context and frees it. Nil for id 0 or an unknown option.
+  TTableDst* GetTable(TWorkContextAbs* workContext, TJsonValue* params, qint64 viewId, qint64 optionId);
+};
+
+// What the descriptor asks of the data models: whether a model's filter has pivot settings.
+struct TDataBaseHooks {
+  std::function<bool(TPObject* dataModel)> hasPivotSettings;
+};
+TDataBaseHooks& DataBaseHooks();
+
+class TDataBaseDst : public TDataBaseDstAbs {
+public:
+  TDataBaseDst();
+  // Makes the caches and the auxiliary fields, and installs itself.
+  void AfterConstruction() override;
+  // Marks the closing, frees the kept tables (the system tables among them), the caches and
+  // the auxiliary fields, and uninstalls itself.
+  ~TDataBaseDst() override;
+
+  // The installed descriptor when it is one of these.
+  static TDataBaseDst* Instance();
+
+  // The dictionary, the system columns, actions and commands, the field look-ups and the
+  // column overrides, in this order.
+  void LoadSystemTables();
+
+  // --- the contract of values and rows --------------------------------------------------------
+  TSysOptionDst* GetSysOption(qint64 optionId) override;
+  TSysComplexDomainDstData* GetComplexDomain(qint64 domainId) override;
+  TFieldDst* GetSysField(qint64 fieldId) override;
+  TSysActionDst* GetSysAction(qint64 actionId) override;
+  TFieldDst* GetHelperField(const QString& name) override;
+  TTableDst* GetTable(qint64 optionId) override;
+  TTableRowDstAbs* GetRow(qint64 rowId, qint64 optionId) override;
+  bool IsCachedWholeOption(qint64 optionId) override;
+  bool CanHavePackageInfo(qint64 optionId) override;
+  void SelectInto(qint64 optionId, const QString& whereText, TJsonValue* target) override;
+
+  // --- dictionary -----------------------------------------------------------------------------
+  TSysOptionDst* FindSysOptionByName(const QString& name);
+  // While the dictionary loads, the stand-in of complex domain 12; any other id is told.
+  TSysComplexDomainDstData* GetDefaultComplexDomain(qint64 domainId);
+  TSysCommandDst* GetSysCommand(qint64 commandId);
+  TTableRowDstAbs* GetSysBrowse(qint64 browseId);
+  TSysConfigData* GetSysParamByName(const QString& name);
+  // The parameter's value; the shared empty value when there is none.
+  TDataDstAbs* GetSysParamValue(qint64 paramId);
+  TTableRowDstAbs* GetSysFormEdit(qint64 formId);
+  TTableRowDstAbs* GetSysReport(qint64 reportId);
+  TSysScriptDstRow* GetSysScript(qint64 scriptId);
+  TTableRowDstAbs* GetSysExternalQuery(qint64 id);
+  TTableRowDstAbs* GetSysFileExport(qint64 id);
+  TTableRowDstAbs* GetSysFileImport(qint64 id);
+  TSysViewData* GetSysView(qint64 viewId);
+  // Through the global row cache when users are cached by id; nil otherwise.
+  TTableRowDstAbs* GetSysUserRow(qint64 userId);
+  TSysMenuDstTable* GetMenuTable();
+  QString GetTranslatedCaption(const QString& name, qint64 languageId);
+  // Parameter 17 up to its first "/forwarddoc", ending with "/".
+  QString GetForwardDocBaseUrl();
+
+  TSysFieldDstTable* GetFieldTable() const { return FFieldTable; }
+  TSysOptionDstTable* GetOptionTable() const { return FOptionTable; }
+  TSysComplexDomainDstTable* GetComplexDomainTable() const { return FComplexDomainTable; }
+  TSysActionDstTable* GetActionTable() const { return FActionTable; }
+  TSysCommandDstTable* GetCommandTable() const { return FCommandTable; }
+  TTableDataList* GetLoadedTables() const { return FLoadedTables; }
+  TCacheRowTable* GetGlobalRowCache() const { return FGlobalRowCache; }
+  TCacheRowTable* GetDefinitionRowCache() const { return FDefinitionRowCache; }
+
+  // --- classifications (false for ids not positive and unknown options) -----------------------
+  bool IsRowCachedOption(qint64 optionId);
+  bool IsWholeTableOption(qint64 optionId);
+  bool IsNeverCachedOption(qint64 optionId);
+  static bool IsDefinitionRowOption(qint64 optionId);
+  static bool IsPositiveId(qint64 id);
+
+  // --- tables ---------------------------------------------------------------------------------
+  // A kept or a freshly fetched table of the option. The caller gives up the work context. A
+  // fetched table belongs to the caller (SelectStateOf(table)->IsFetchedFlag()), a kept one to
+  // the descriptor.
+  TTableDst* GetTable(const QString& userData, const QString& where, TJsonValue* params, TWorkContextAbs* workContext,
+                      qint64 viewId, qint64 optionId);
+  // GetTable with the condition text of a condition tree; for the saved-settings option a
+  // non-blank saved-settings text replaces it.
+  TTableDst* GetTableByCondition(const QString& userData, const QString& conditionText, TJsonValue* params,
+                                 TWorkContextAbs* workContext, qint64 viewId, qint64 optionId);
+  // Always a fresh table (the caller's).
+  TTableDst* FetchTable(const QString& userData, const QString& where, TWorkContextAbs* workContext, qint64 viewId,
+                        qint64 optionId);
+  TTableDst* GetKeptTable(TWorkContextAbs* workContext, TJsonValue* params, qint64 viewId, qint64 optionId);
+  TTableDst* FindKeptTable(qint64 optionId);
+  bool MustFetchTable(const QString& userData, const QString& where, qint64 viewId, qint64 optionId);
+  // The definition comes with the data: a dynamic option, a pivot view, a model with pivot
+  // settings or a work context asking for a pivot by grain.
+  bool IsDynamicData(TPObject* dataModel, TWorkContextAbs* workContext, qint64 viewId, qint64 optionId);
+  // The row cached by id for options of cache type 2 (read when missing); nil otherwise.
+  TTableRowDstAbs* GetCachedRow(qint64 rowId, qint64 optionId);
+  // A fresh table (the caller's) of the rows of the child option named by the option field's
+  // "id_sys_option-pos" whose parent field (the name given, else "id_" + the parent option's
+  // name) equals the parent id.
+  TTableDst* GetChildRows(TTableDst* parentTable, TFieldDst* optionField, const QString& parentFieldName,
+                          qint64 parentId);
+  // The removal of a fetched table's row mirrored into the kept table of its option.
+  bool RemoveRowFromKeptTable(TTableDst* table, TTableRowDstAbs* row);
+
+  // --- row-access paths of the access rights --------------------------------------------------
+  bool CacheRowAccessText(TSysOptionDst* option, qint64 targetOptionId);
+  QString GetRowAccessText(TSysOptionDst* option, qint64 targetOptionId) const;
+  bool GetCachedRowAccess(TSysOptionDst* option, qint64 targetOptionId) const;
+
+protected:
+  void LoadDictionaryTables();
+  void AddOptionSystemColumns();
+  void PrepareFields();
+  void ApplyOptionColumnOverrides();
+  void CreateHelperFields();
+
+private:
+  // The table of a system option obtained on first use and remembered.
+  TTableDst* RememberedTable(TTableDst*& slot, qint64 optionId);
+  void SelectWhole(TTableDst* table, qint64 optionId);
+  const IOrderOption* OrderInfo(qint64 optionId);
+
+  TTableDataList* FLoadedTables = nullptr;
+  TPObjectListOf<TTableDst>* FOwnedTables = nullptr;
+  TSysFieldDstTable* FFieldTable = nullptr;
+  TSysOptionDstTable* FOptionTable = nullptr;
+  TSysComplexDomainDstTable* FComplexDomainTable = nullptr;
+  TSysActionDstTable* FActionTable = nullptr;
+  TSysCommandDstTable* FCommandTable = nullptr;
+  TSysMenuDstTable* FMenuTable = nullptr;
+  TTableDst* FBrowseTable = nullptr;
+  TTableDst* FParamTable = nullptr;
+  TTableDst* FViewTable = nullptr;
+  TTableDst* FExternalQueryTable = nullptr;
+  TTableDst* FFileExportTable = nullptr;
+  TTableDst* FFileImportTable = nullptr;
+  TTableDst* FCaptionTable = nullptr;
+  TTableDst* FScriptTable = nullptr;
+  TSysComplexDomainDstData* FDefaultComplexDomain = nullptr;
+  TCacheRowTable* FDefinitionRowCache = nullptr;
+  TCacheRowTable* FGlobalRowCache = nullptr;
+  QHash<QString, TFieldDst*> FHelperFields;
+  QHash<qint64, TOptionOrderInfo*> FOrderInfos;
+  QHash<QString, QString> FRowAccessTexts;
+  QHash<QString, bool> FRowAccess;
+  bool FInstalledHooks = false;
+};
+
+// Set while the descriptor is being freed: tables freed then keep their definitions.
+bool IsDataBaseClosing();
+
+// The condition text of saved filter settings that the select edit control sets; it replaces
+// the condition of the saved-settings table while it is not blank.
+QString GetSavedSettingsConditionText();
+void SetSavedSettingsConditionText(const QString& text);
+
+// The work context narrows the rows (so its table is read afresh), its key (empty without
+// conditions), and whether it asks for a pivot by grain.
+bool WorkContextAsksFreshData(TWorkContextAbs* workContext);
+QString WorkContextKey(TWorkContextAbs* workContext);
+bool WorkContextHasGainType(TWorkContextAbs* workContext);

@@ -1,0 +1,444 @@
+// The descriptor over a scripted server: the dictionary load, the fetch-or-keep decision, kept
+// and fetched tables, rows for display, dynamic answers, translations and the column overrides.
+
+#include <memory>
+
+#include "TablesTestSupport.h"
+#include "datamodel/DefinitionTables.h"
+#include "datamodel/FieldDst.h"
+#include "datamodel/RowCache.h"
+#include "datamodel/SharedValues.h"
+#include "datamodel/SysTables.h"
+#include "datamodel/Tables.h"
+#include "datamodel/Translation.h"
+#include "foundation/JsonBuilders.h"
+#include "foundation/JsonParser.h"
+
+namespace {
+
+// A work context whose JSON is given and which narrows the rows when asked to.
+class TTestContext : public TWorkContextAbs {
+public:
+  explicit TTestContext(bool conditions, const QString& json = QStringLiteral("{\"option\":{\"id\":1}}"))
+      : FConditions(conditions), FJson(PNew<TJsonValue>()) {
+    TJsonParser::Parse(json, FJson);
+  }
+  ~TTestContext() override { delete FJson; }
+  TJsonValue* GetContextJson() override { return FJson; }
+  bool HasConditions() override { return FConditions; }
+
+private:
+  bool FConditions;
+  TJsonValue* FJson;
+};
+
+QString Text(TTableRowDstAbs* row, const char* name) {
+  return row ? row->GetValueByName(QLatin1String(name))->GetString() : QStringLiteral("<no row>");
+}
+
+}  // namespace
+
+TEST_F(DescriptorTest, TheDictionaryLoadsInItsFixedOrderAndDescribesItself) {
+  AddOption(1001, QStringLiteral("towary"));
+  AddField(100101, 1001, QStringLiteral("code"));
+  AddField(100102, 1001, QStringLiteral("id_group"), 3, QStringLiteral("\"id_sys_option-rel\":1002"));
+  AddField(50301, -3, QStringLiteral("x"));
+  AddField(210101, 21, QStringLiteral("how_many"), 8, QStringLiteral("\"id_sys_command\":77"));
+  commandRows = QStringLiteral("\"77\":{\"id\":77,\"name\":\"przelicz\"}");
+  actionRows = QStringLiteral("\"9\":{\"id\":9,\"name\":\"wybierz\",\"id_sys_option\":1001}");
+  Load();
+
+  ASSERT_EQ(Requests(), 6);
+  const char* tables[] = {"sys_field", "sys_field", "sys_table_domain", "sys_option", "sys_action", "sys_command"};
+  for (int i = 0; i < 6; ++i)
+    EXPECT_TRUE(Order(i).contains(QStringLiteral("\"name\":\"%1\"").arg(QLatin1String(tables[i])))) << Order(i).toStdString();
+
+  TSysOptionDst* fieldOption = descriptor->GetSysOption(2);
+  ASSERT_NE(fieldOption, nullptr);
+  EXPECT_EQ(descriptor->GetFieldTable()->GetSysOption(), fieldOption);
+  EXPECT_EQ(descriptor->GetOptionTable()->GetSysOption(), descriptor->GetSysOption(1));
+  EXPECT_EQ(descriptor->GetComplexDomainTable()->GetSysOption(), descriptor->GetSysOption(7));
+  // Option 2's fields: its own two, then its eight field rows.
+  EXPECT_EQ(fieldOption->GetFieldList()->Count(), 10);
+
+  TSysOptionDst* goods = descriptor->GetSysOption(1001);
+  ASSERT_NE(goods, nullptr);
+  EXPECT_EQ(goods->GetFieldList()->Count(), 4);
+  EXPECT_EQ(goods->FindOptionField(QStringLiteral("code")), descriptor->GetSysField(100101));
+  // The field look-ups were resolved: a reference without an action points at its option.
+  EXPECT_EQ(descriptor->GetSysField(100102)->GetLookupOptionId(), 1002);
+  EXPECT_EQ(descriptor->GetComplexDomain(3)->GetFieldList()->FindFieldByName(QStringLiteral("x")),
+            descriptor->GetSysField(50301));
+  ASSERT_NE(descriptor->GetSysCommand(77), nullptr);
+  EXPECT_EQ(descriptor->GetSysCommand(77)->GetParamFields()->Count(), 1);
+  ASSERT_NE(descriptor->GetSysAction(9), nullptr);
+  EXPECT_EQ(descriptor->GetSysAction(9)->GetOptionId(), 1001);
+  // The kept tables are known by option.
+  EXPECT_EQ(descriptor->FindKeptTable(5), descriptor->GetActionTable());
+  EXPECT_EQ(descriptor->FindKeptTable(2), descriptor->GetFieldTable());
+}
+
+TEST_F(DescriptorTest, BuiltInValuesOfTheDictionaryBindToTheRealDefinitionsFields) {
+  // A field row and an option row that carry the row status member.
+  AddField(100101, 1001, QStringLiteral("code"), 1, QStringLiteral("\"_sys_row_status\":2"));
+  AddOption(1001, QStringLiteral("towary"), 31, 0, QStringLiteral("\"_sys_row_status\":1"));
+  Load();
+
+  TFieldDst* code = descriptor->GetSysField(100101);
+  ASSERT_NE(code, nullptr);
+  TSysOptionDst* fieldOption = descriptor->GetSysOption(2);
+  TDataDstAbs* status = code->FindValue(QStringLiteral("_sys_row_status"));
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->GetField(), fieldOption->FindOptionField(QStringLiteral("_sys_row_status")));
+  EXPECT_EQ(status->GetKey(), QStringLiteral("_sys_row_status"));
+  EXPECT_EQ(status->GetText(), QStringLiteral("2"));
+  EXPECT_EQ(code->GetIdValue()->GetField(), fieldOption->FindOptionField(QStringLiteral("id")));
+  EXPECT_EQ(code->FindValue(QStringLiteral("fieldname"))->GetField(), descriptor->GetSysField(204));
+
+  TSysOptionDst* goods = descriptor->GetSysOption(1001);
+  TSysOptionDst* optionOption = descriptor->GetSysOption(1);
+  EXPECT_EQ(goods->FindValue(QStringLiteral("_sys_row_status"))->GetField(),
+            optionOption->FindOptionField(QStringLiteral("_sys_row_status")));
+  EXPECT_EQ(goods->GetIdValue()->GetField(), optionOption->FindOptionField(QStringLiteral("id")));
+  EXPECT_EQ(goods->FindValue(QStringLiteral("name"))->GetField(), descriptor->GetSysField(101));
+}
+
+TEST_F(DescriptorTest, FetchOrKeepFollowsTheCacheTypeTheViewAndTheWhereText) {
+  AddOption(9999999, QStringLiteral("zwykla"));
+  AddOption(10000000, QStringLiteral("duza"));
+  AddOption(3600, QStringLiteral("na_zywo"), 45);
+  AddOption(3601, QStringLiteral("nigdy"), 31, 378);
+  AddOption(3602, QStringLiteral("po_id"), 31, 377);
+  AddOption(3603, QStringLiteral("zywa_trzymana"), 45, 376);
+  Load();
+  Answer(QStringLiteral(R"({"1":{"id":1,"volatile":1,"static":1},"2":{"id":2,"static":1},)"
+                        R"("3":{"id":3,"volatile":1},"4":{"id":4,"sql_from":"x"},"5":{"id":5,"dynamic_sql":"y"}})"));
+  struct TCase {
+    qint64 view;
+    const char* where;
+    qint64 option;
+    bool fetch;
+  } cases[] = {
+      {0, "", 9999999, false},         {0, "", 10000000, true},   {0, "", 3600, true},
+      {0, "", 3601, true},             {0, "", 3602, false},      {0, "", 3603, false},
+      {0, "code='A'", 9999999, true},  {1, "", 9999999, false},   {2, "code='A'", 9999999, true},
+      {3, "", 9999999, true},          {4, "", 9999999, true},    {5, "", 9999999, true},
+      {999, "", 9999999, false},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(descriptor->MustFetchTable(QString(), QLatin1String(c.where), c.view, c.option), c.fetch)
+        << "view " << c.view << ", where " << c.where << ", option " << c.option;
+  // The view table was read once, on its first use.
+  EXPECT_EQ(Requests(), 7);
+}
+
+TEST_F(DescriptorTest, AnUnknownOptionIsToldAndSendsNothing) {
+  Load();
+  for (int i = 0; i < 3; ++i) dialogs.Expect(QStringLiteral("Brak opcji o id 4242 w systemie"), mrOk);
+  EXPECT_EQ(descriptor->GetTable(QString(), QString(), nullptr, nullptr, 0, 4242), nullptr);
+  EXPECT_EQ(descriptor->GetTable(QString(), QStringLiteral("id=1"), nullptr, nullptr, 0, 4242), nullptr);
+  EXPECT_EQ(descriptor->GetTable(QString(), QString(), nullptr, new TTestContext(true), 0, 4242), nullptr);
+  EXPECT_EQ(Requests(), 6);
+}
+
+TEST_F(DescriptorTest, AKeptTableIsReadOnceAndReadAgainWhenEmptied) {
+  AddOption(1001, QStringLiteral("towary"));
+  AddField(100101, 1001, QStringLiteral("code"));
+  Load();
+  Answer(QStringLiteral(R"({"5":{"id":5,"code":"A"},"6":{"id":6,"code":"B"}})"));
+  TTableDst* kept = descriptor->GetTable(QString(), QString(), nullptr, new TTestContext(false), 0, 1001);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->GetRowCount(), 2);
+  EXPECT_EQ(descriptor->GetTable(1001), kept);
+  EXPECT_EQ(Requests(), 7);
+  EXPECT_TRUE(Order().contains(QStringLiteral("\"name\":\"towary\"")));
+  EXPECT_FALSE(Order().contains(QStringLiteral("where")));
+
+  kept->ClearRows();
+  Answer(QStringLiteral(R"({"5":{"id":5,"code":"A"}})"));
+  EXPECT_EQ(descriptor->GetTable(1001), kept);
+  EXPECT_EQ(Requests(), 8);
+  EXPECT_EQ(kept->GetRowCount(), 1);
+  EXPECT_FALSE(SelectStateOf(kept)->IsFetched());
+}
+
+TEST_F(DescriptorTest, AFetchedTableHasAPrivateDefinitionAndOwnsItsWorkContext) {
+  AddOption(1001, QStringLiteral("towary"), 31, 0, QStringLiteral("\"is_tree\":1"));
+  AddField(100101, 1001, QStringLiteral("code"));
+  Load();
+  Answer(QStringLiteral(R"({"5":{"id":5,"code":"A","_can_choose":1}})"));
+  std::unique_ptr<TTableDst> fetched(
+      descriptor->GetTable(QStringLiteral("{\"a\":1}"), QString(), nullptr, new TTestContext(true), 0, 1001));
+  ASSERT_NE(fetched, nullptr);
+  TTableSelectState* state = SelectStateOf(fetched.get());
+  EXPECT_TRUE(state->IsFetchedFlag());
+  EXPECT_FALSE(state->GetContextKey().isEmpty());
+  EXPECT_NE(state->GetWorkContext(), nullptr);
+  EXPECT_TRUE(Order().contains(QStringLiteral("\"user_data\":{\"a\":1}")));
+  EXPECT_TRUE(Order().contains(QStringLiteral("work_context")));
+
+  TSysOptionDst* own = fetched->GetSysOption();
+  TSysOptionDst* shared = descriptor->GetSysOption(1001);
+  ASSERT_NE(own, shared);
+  EXPECT_EQ(own->GetRowId(), 1001);
+  EXPECT_TRUE(own->IsTree());
+  TFieldDst* code = own->FindOptionField(QStringLiteral("code"));
+  ASSERT_NE(code, nullptr);
+  EXPECT_NE(code, shared->FindOptionField(QStringLiteral("code")));
+  EXPECT_EQ(code->GetRowId(), 100101);
+  // The system column of a tree came along; the id is the copy's own.
+  EXPECT_NE(own->FindOptionField(QStringLiteral("_can_choose")), nullptr);
+  EXPECT_EQ(own->FindOptionField(QStringLiteral("id")), own->GetFieldList()->GetField(0));
+  EXPECT_EQ(fetched->FindRowById(5)->FindValue(QStringLiteral("code"))->GetField(), code);
+}
+
+TEST_F(DescriptorTest, RowsForDisplayAreCollectedAndReadInOneBatch) {
+  Load();
+  SetCollectingRowIds(true);
+  EXPECT_EQ(descriptor->GetRow(5, 8), nullptr);
+  EXPECT_EQ(descriptor->GetRow(6, 8), nullptr);
+  EXPECT_EQ(descriptor->GetRow(5, 8), nullptr);
+  SetCollectingRowIds(false);
+  EXPECT_EQ(Requests(), 6);
+  EXPECT_EQ(descriptor->GetGlobalRowCache()->GetPendingJson(), QStringLiteral("{\"8\":[5,6]}"));
+
+  Answer(QStringLiteral(R"({"5":{"id":5,"login":"jan"}})"));
+  descriptor->GetGlobalRowCache()->FetchPendingRows();
+  EXPECT_EQ(Requests(), 7);
+  EXPECT_TRUE(Order().contains(QStringLiteral("\"where\":\"id in (5,6)\""))) << Order().toStdString();
+  EXPECT_FALSE(descriptor->GetGlobalRowCache()->HasPendingRows());
+  EXPECT_EQ(Text(descriptor->GetRow(5, 8), "login"), QStringLiteral("jan"));
+  // The id the server did not return is absent: never asked again.
+  EXPECT_TRUE(descriptor->GetGlobalRowCache()->IsAbsent(6, 8));
+  EXPECT_EQ(descriptor->GetRow(6, 8), nullptr);
+  descriptor->GetGlobalRowCache()->RequestRow(6, 8);
+  descriptor->GetGlobalRowCache()->RequestRow(5, 8);
+  EXPECT_FALSE(descriptor->GetGlobalRowCache()->HasPendingRows());
+  EXPECT_EQ(Requests(), 7);
+  EXPECT_EQ(descriptor->GetRow(0, 8), nullptr);
+}
+
+TEST_F(DescriptorTest, ADynamicAnswerBuildsTheFetchedTablesDefinition) {
+  AddOption(1001, QStringLiteral("zestawienie"), 31, 378, QStringLiteral("\"is_dynamic\":1"));
+  AddField(100101, 1001, QStringLiteral("name"));
+  Load();
+  Answer(QStringLiteral(
+      R"({"tables":[{"sys_field":[{"id":9001,"fieldname":"amount","title":"Kwota"},)"
+      R"({"id":9002,"fieldname":"name","title":"Inna nazwa"}],"rows":{"1":{"id":1,"name":"a","amount":"12.5"}}},)"
+      R"({"sys_field":[{"fieldname":"other"}],"rows":{"2":{"id":2,"other":"b"}}}],"success":1})"));
+  std::unique_ptr<TTableDst> table(descriptor->GetTable(QString(), QString(), nullptr, nullptr, 0, 1001));
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->GetRowCount(), 1);
+  TSysOptionDst* own = table->GetSysOption();
+  TFieldDst* amount = own->FindOptionField(QStringLiteral("amount"));
+  ASSERT_NE(amount, nullptr);
+  EXPECT_TRUE(amount->IsDynamic());
+  EXPECT_EQ(amount->GetRowId(), 9001);
+  // The copied field stays; the second element's fields are not the table's.
+  EXPECT_EQ(own->FindOptionField(QStringLiteral("name"))->GetFieldDefinition()->Title, QStringLiteral("name"));
+  EXPECT_EQ(own->FindOptionField(QStringLiteral("other")), nullptr);
+  EXPECT_EQ(table->FindRowById(1)->FindValue(QStringLiteral("amount"))->GetField(), amount);
+  EXPECT_EQ(Text(table->FindRowById(1), "amount"), QStringLiteral("12.5"));
+
+  // Read again in place: the rows come back, the fields are not added twice.
+  table->ClearRows();
+  Answer(QStringLiteral(R"({"tables":[{"sys_field":[{"fieldname":"amount"}],"rows":{"3":{"id":3,"amount":"1"}}}]})"));
+  TTableFactory::RefetchDynamicTable(table.get(), QString(), nullptr, QStringLiteral("id=3"));
+  EXPECT_EQ(table->GetRowCount(), 1);
+  EXPECT_EQ(own->FindOptionField(QStringLiteral("amount")), amount);
+}
+
+TEST_F(DescriptorTest, TheForwardedDocumentsAddressEndsBeforeItsFirstForwardDocPart) {
+  AddOption(3, QStringLiteral("sys_param"));
+  Load();
+  Answer(QStringLiteral(R"({"17":{"id":17,"name":"forwarddoc_url","value":""}})"));
+  EXPECT_EQ(descriptor->GetForwardDocBaseUrl(), QString());
+  TDataDstAbs* value = descriptor->GetSysParamValue(17);
+  ASSERT_NE(value, TDataDstAbs::GetEmptyValue());
+  const char* cases[][2] = {
+      {"https://demo.invalid/forwarddoc/a/forwarddoc", "https://demo.invalid/"},
+      {"https://demo.invalid/app", "https://demo.invalid/app/"},
+      {"https://demo.invalid/", "https://demo.invalid/"},
+      {"/forwarddoc", ""},
+  };
+  for (const auto& c : cases) {
+    value->SetText(QLatin1String(c[0]));
+    EXPECT_EQ(descriptor->GetForwardDocBaseUrl(), QLatin1String(c[1])) << c[0];
+  }
+  EXPECT_EQ(descriptor->GetSysParamValue(99), TDataDstAbs::GetEmptyValue());
+  EXPECT_EQ(Requests(), 7);
+}
+
+TEST_F(DescriptorTest, TranslationsAreReadOncePerLanguageAndOption) {
+  Load();
+  Answer(QStringLiteral(R"({"1":{"id":1,"name":"close","caption":"Zamknij"},"2":{"id":2,"name":"save","caption":"Zapisz"}})"));
+  for (qint64 language : {qint64(0), qint64(-5), qint64(390)})
+    EXPECT_EQ(descriptor->GetTranslatedCaption(QStringLiteral("close"), language), QStringLiteral("Zamknij"));
+  EXPECT_EQ(Requests(), 7);
+
+  Answer(QStringLiteral(R"({"40":{"id":40,"id_languages":7,"id_sys_option":27,"id_row":1,)"
+                        R"("translate":{"caption":"Close","name":""}},)"
+                        R"("41":{"id":41,"id_languages":7,"id_sys_option":27,"id_row":2,"translate":{"caption":""}}})"));
+  EXPECT_EQ(descriptor->GetTranslatedCaption(QStringLiteral("close"), 7), QStringLiteral("Close"));
+  EXPECT_EQ(Requests(), 8);
+  EXPECT_TRUE(Order().contains(QStringLiteral("\"where\":\"id_languages = 7 and id_sys_option = 27\"")));
+  TTableRowDstAbs* close = descriptor->GetTable(27)->FindRowWhere(QStringLiteral("name"), QStringLiteral("close"));
+  EXPECT_EQ(GetTranslation()->GetRowFieldText(close, QStringLiteral("name"), 27, 7), QStringLiteral("close"));
+  EXPECT_EQ(descriptor->GetTranslatedCaption(QStringLiteral("save"), 7), QStringLiteral("Zapisz"));
+  EXPECT_EQ(GetTranslation()->GetValueText(close->FindValue(QStringLiteral("caption")), dttString, 7),
+            QStringLiteral("Close"));
+  EXPECT_EQ(descriptor->GetTranslatedCaption(QStringLiteral("missing"), 7), QString());
+  EXPECT_EQ(Requests(), 8);
+}
+
+TEST_F(DescriptorTest, ColumnOverridesApplyWhereTheirConditionHolds) {
+  AddOption(1001, QStringLiteral("towary"), 31, 0,
+            QStringLiteral(R"("change_columns":[{"fieldname":"code","title":"Symbol","description":"Kod towaru",)"
+                           R"("visible":{"x":1}},{"fieldname":"name","title":"Nigdy","visible":{"x":0}},)"
+                           R"({"fieldname":"unit","title":"Bez warunku"}])"));
+  AddField(100101, 1001, QStringLiteral("code"));
+  AddField(100102, 1001, QStringLiteral("name"));
+  AddField(100103, 1001, QStringLiteral("unit"));
+  DataModelHooks().evaluateCondition = [](TJsonValue* condition) {
+    return condition->GetChildString(QStringLiteral("x")) == QLatin1String("1");
+  };
+  Load();
+  TSysOptionDst* goods = descriptor->GetSysOption(1001);
+  EXPECT_EQ(goods->FindOptionField(QStringLiteral("code"))->GetFieldDefinition()->GetTitle(), QStringLiteral("Symbol"));
+  EXPECT_EQ(goods->FindOptionField(QStringLiteral("code"))->GetFieldDefinition()->Description, QStringLiteral("Kod towaru"));
+  EXPECT_EQ(goods->FindOptionField(QStringLiteral("name"))->GetFieldDefinition()->Title, QStringLiteral("name"));
+  EXPECT_EQ(goods->FindOptionField(QStringLiteral("unit"))->GetFieldDefinition()->Title, QStringLiteral("unit"));
+}
+
+TEST_F(DescriptorTest, ChildRowsAreReadByTheParentFieldAndAdministratorsHearOfBadFields) {
+  AddOption(1004, QStringLiteral("invoice"));
+  AddOption(1005, QStringLiteral("invoice_pos"));
+  AddField(100401, 1004, QStringLiteral("positions"), 100, QStringLiteral("\"id_sys_option-pos\":1005"));
+  AddField(100501, 1005, QStringLiteral("id_invoice"), 3);
+  AddField(100502, 1005, QStringLiteral("name"));
+  Load();
+  std::unique_ptr<TTableDst> owned(TTableFactory::CreateBoundTable(1004));
+  TTableDst* invoices = owned.get();
+  Answer(QStringLiteral(R"({"9":{"id":9,"id_invoice":3,"name":"a"}})"));
+  std::unique_ptr<TTableDst> children(descriptor->GetChildRows(invoices, descriptor->GetSysField(100401), QString(), 3));
+  ASSERT_NE(children, nullptr);
+  EXPECT_TRUE(Order().contains(QStringLiteral("\"where\":\"id_invoice = 3\"")));
+  EXPECT_EQ(children->GetRowCount(), 1);
+
+  admin = true;
+  dialogs.Expect(QStringLiteral("Nie znaleziono pola id_parent dla tabeli invoice_pos nazwa pola: id_doc"), mrOk);
+  dialogs.Expect(QStringLiteral("nazwa pola: name nie jest polem zewnętrznym!!!"), mrOk);
+  Answer(QStringLiteral("{}"));
+  Answer(QStringLiteral("{}"));
+  std::unique_ptr<TTableDst> none(descriptor->GetChildRows(invoices, descriptor->GetSysField(100401), QStringLiteral("id_doc"), 3));
+  std::unique_ptr<TTableDst> named(descriptor->GetChildRows(invoices, descriptor->GetSysField(100401), QStringLiteral("name"), 3));
+  EXPECT_NE(named, nullptr);
+}
+
+TEST_F(DescriptorTest, RequestColumnsUnderOtherNamesResolveToTheirFields) {
+  AddOption(1001, QStringLiteral("towary"));
+  AddField(100101, 1001, QStringLiteral("code"));
+  Load();
+  std::unique_ptr<TJsonValue> params(PNew<TJsonValue>());
+  TJsonParser::Parse(QStringLiteral(R"({"a":[{"name":"kod","id_sys_field":100101},{"name":"code","id_sys_field":100101}]})"),
+                     params.get());
+  Answer(QStringLiteral(R"({"5":{"id":5,"kod":"A"}})"));
+  std::unique_ptr<TTableDst> table(
+      TTableFactory::CreateLoadedTable(nullptr, params->FindChild(QStringLiteral("a")), 0, 1001));
+  ASSERT_NE(table, nullptr);
+  TTableSelectState* state = SelectStateOf(table.get());
+  ASSERT_NE(state->GetAdditionalFields(), nullptr);
+  EXPECT_EQ(state->GetAdditionalFields()->Count(), 1);
+  TFieldDstAbs* alias = table->FindField(QStringLiteral("kod"));
+  ASSERT_NE(alias, nullptr);
+  EXPECT_EQ(alias->GetRowId(), -1000000);
+  EXPECT_EQ(alias->GetFieldDefinition()->Name, QStringLiteral("kod"));
+  EXPECT_EQ(table->FindRowById(5)->FindValue(QStringLiteral("kod"))->GetField(), alias);
+  // A field asked for by id under another name gets an alias too, the same one every time.
+  TFieldDstAbs* other = state->FindFieldFor(QStringLiteral("symbol"), 100101);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(other->GetRowId(), -999999);
+  EXPECT_EQ(state->FindFieldFor(QStringLiteral("symbol"), 100101), other);
+  EXPECT_EQ(state->FindFieldFor(QStringLiteral("code"), 100101), descriptor->GetSysField(100101));
+}
+
+TEST_F(DescriptorTest, ASystemTableThatIsNeverKeptIsStillReadOnceAndFreedWithTheDescriptor) {
+  AddOption(33, QStringLiteral("sys_view"), 31, 378);
+  Load();
+  Answer(QStringLiteral(R"({"1":{"id":1,"name":"widok","volatile":1}})"));
+  TSysViewData* view = descriptor->GetSysView(1);
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->IsVolatile());
+  EXPECT_EQ(descriptor->GetSysView(1), view);
+  EXPECT_EQ(descriptor->GetSysView(2), nullptr);
+  EXPECT_EQ(Requests(), 7);
+  EXPECT_TRUE(SelectStateOf(view->GetTable() ? dynamic_cast<TTableDst*>(view->GetTable()) : nullptr)->IsFetchedFlag());
+  // Its private definition goes with it when the descriptor is freed.
+  descriptor.reset();
+}
+
+TEST_F(DescriptorTest, ATableSelectsItselfAgainWithTheConditionOfANarrowingWindow) {
+  AddOption(1001, QStringLiteral("towary"));
+  AddOption(74, QStringLiteral("sys_filter_cond_settings"), 31, 378);
+  AddField(100101, 1001, QStringLiteral("code"));
+  Load();
+  std::unique_ptr<TTableDst> table(TTableFactory::CreateBoundTable(1001));
+  TTableSelectState* state = SelectStateOf(table.get());
+  ASSERT_NE(state, nullptr);
+
+  // A window that does not narrow the rows: the stored where text (none) is sent.
+  Answer(QStringLiteral(R"({"5":{"id":5,"code":"A"},"6":{"id":6,"code":"B"}})"));
+  state->SelectWhere(QString(), QStringLiteral("code='A'"), nullptr);
+  EXPECT_FALSE(Order().contains(QStringLiteral("where")));
+  EXPECT_EQ(table->GetRowCount(), 2);
+  EXPECT_TRUE(state->IsLoaded());
+  EXPECT_FALSE(state->IsFetched());
+
+  // A narrowing one: its condition becomes the where text and the rows carry its key.
+  Answer(QStringLiteral(R"({"5":{"id":5,"code":"A"}})"));
+  state->SelectWhere(QStringLiteral("{\"u\":1}"), QStringLiteral("code='A'"), new TTestContext(true));
+  EXPECT_TRUE(Order().contains(QStringLiteral("\"where\":\"code='A'\"")));
+  EXPECT_TRUE(Order().contains(QStringLiteral("\"user_data\":{\"u\":1}")));
+  EXPECT_EQ(table->GetRowCount(), 1);
+  EXPECT_EQ(state->GetWhereText(), QStringLiteral("code='A'"));
+  EXPECT_TRUE(state->IsFetched());
+
+  // The saved-settings table takes the saved-settings text instead.
+  std::unique_ptr<TTableDst> settings(TTableFactory::CreateBoundTable(74));
+  SetSavedSettingsConditionText(QStringLiteral("id=9"));
+  Answer(QStringLiteral("{}"));
+  SelectStateOf(settings.get())->SelectWhere(QString(), QStringLiteral("id>0"), new TTestContext(true));
+  SetSavedSettingsConditionText(QString());
+  EXPECT_TRUE(Order().contains(QStringLiteral("\"where\":\"id=9\""))) << Order().toStdString();
+  EXPECT_FALSE(SelectStateOf(settings.get())->IsLoaded());
+}
+
+TEST_F(DescriptorTest, ARowRemovedFromAFetchedTableLeavesTheKeptTableToo) {
+  AddOption(1001, QStringLiteral("towary"));
+  AddField(100101, 1001, QStringLiteral("code"));
+  Load();
+  Answer(QStringLiteral(R"({"5":{"id":5,"code":"A"},"6":{"id":6,"code":"B"}})"));
+  TTableDst* kept = descriptor->GetTable(1001);
+  Answer(QStringLiteral(R"({"5":{"id":5,"code":"A"}})"));
+  std::unique_ptr<TTableDst> fetched(descriptor->FetchTable(QString(), QStringLiteral("code='A'"), nullptr, 0, 1001));
+  ASSERT_EQ(fetched->GetRowCount(), 1);
+  fetched->RemoveRow(fetched->FindRowById(5), false);
+  EXPECT_EQ(fetched->GetRowCount(), 0);
+  EXPECT_EQ(kept->FindRowById(5), nullptr);
+  EXPECT_NE(kept->FindRowById(6), nullptr);
+  // The kept table's own removals touch nothing else.
+  EXPECT_TRUE(kept->RemoveRow(kept->FindRowById(6), false));
+  EXPECT_EQ(kept->GetRowCount(), 0);
+  EXPECT_FALSE(descriptor->RemoveRowFromKeptTable(kept, nullptr));
+}
+
+TEST_F(DescriptorTest, OnlyComplexDomainTwelveHasAStandInAndOnlyWhileTheDictionaryLoads) {
+  Load();
+  EXPECT_EQ(descriptor->GetDefaultComplexDomain(12), nullptr);
+  dialogs.Expect(QStringLiteral("Brak określenia domeny złożonej podczas inicjacji bazy danych."), mrOk);
+  EXPECT_EQ(descriptor->GetDefaultComplexDomain(5), nullptr);
+  EXPECT_NE(descriptor->GetHelperField(QStringLiteral("order_no")), nullptr);
+  EXPECT_EQ(descriptor->GetHelperField(QStringLiteral("order_no"))->GetFieldDefinition()->Title, QStringLiteral("Lp"));
+  EXPECT_TRUE(descriptor->GetHelperField(QStringLiteral("id_sys_const_list-report_row_state"))->GetFieldDefinition()->Hidden);
+  EXPECT_EQ(descriptor->GetHelperField(QStringLiteral("other")), nullptr);
+}

@@ -1,0 +1,262 @@
+// The nested layout tables: the class chosen by complex domain, the rows' readings, the domain
+// rule of conditions and parameter domains, visibility, default date ranges and parameter JSON.
+
+#include <QtGui/QFont>
+#include <memory>
+#include <typeinfo>
+
+#include "TablesTestSupport.h"
+#include "datamodel/FieldDst.h"
+#include "datamodel/LayoutTables.h"
+#include "foundation/JsonParser.h"
+#include "datamodel/SystemConstMappers.h"
+#include "foundation/Registries.h"
+
+namespace {
+
+// Reads "rows" of a text into a layout table, as a row reads a table-typed member.
+class THolder : public TJsonValue {
+public:
+  explicit THolder(TTableDst* table) : FTable(table) {}
+  TJsonValue* CreateChild(const QString& key) override {
+    if (key != QLatin1String("rows")) return TJsonValue::CreateChild(key);
+    FTable->SetDontAddToParent(true);
+    return FTable;
+  }
+
+private:
+  TTableDst* FTable;
+};
+
+// A layout table of the complex domain read from an array text.
+std::unique_ptr<TTableData> Read(qint64 domain, const QString& items) {
+  std::unique_ptr<TTableData> table(CreateLayoutTable(domain));
+  std::unique_ptr<THolder> holder(PNew<THolder>(table.get()));
+  TJsonParser::Parse(QStringLiteral("{\"rows\":") + items + u'}', holder.get());
+  return table;
+}
+
+template <class TRow>
+TRow* First(const std::unique_ptr<TTableData>& table) {
+  return dynamic_cast<TRow*>(table->GetRow(0));
+}
+
+}  // namespace
+
+TEST_F(TablesTest, TheRegistryGivesEachComplexDomainItsTableAndRowClass) {
+  struct TCase {
+    qint64 id;
+    const std::type_info& table;
+    const std::type_info& row;
+  } cases[] = {
+      {2, typeid(TTabSheetLayoutTable), typeid(TTabsheetLayoutData)},
+      {3, typeid(TComponentLayoutTable), typeid(TComponentLayoutData)},
+      {4, typeid(TColumnsLayoutTable), typeid(TColumnsLayoutData)},
+      {5, typeid(TRelationTable), typeid(TRelationData)},
+      {7, typeid(TEditFormControlTable), typeid(TEditFormControlData)},
+      {8, typeid(TReportComponentTable), typeid(TReportComponentData)},
+      {9, typeid(TPrintGridColumnTable), typeid(TPrintGridColumnData)},
+      {10, typeid(TBrowseActionTable), typeid(TBrowseActionData)},
+      {12, typeid(TGridColumnCompTable), typeid(TGridColumnCompData)},
+      {13, typeid(TPrintTableColumnTable), typeid(TPrintTableColumnData)},
+      {16, typeid(TOptionRowTable), typeid(TOptionRowData)},
+      {17, typeid(TParamTable), typeid(TParamDataRow)},
+      {18, typeid(TConditionTable), typeid(TConditionData)},
+      {19, typeid(TDateTimeRangeTable), typeid(TDateTimeRangeData)},
+      {20, typeid(TParamDomainTable), typeid(TParamDomainData)},
+      {21, typeid(TLogicalConditionTable), typeid(TLogicalConditionData)},
+      {24, typeid(TPrintCheckBoxTable), typeid(TPrintCheckBoxData)},
+      {28, typeid(TSysDesktopItemTable), typeid(TSysDesktopItemData)},
+      {29, typeid(TSysDesktopTable), typeid(TSysDesktopData)},
+      {32, typeid(TChartSeriesTable), typeid(TChartSeriesData)},
+      {33, typeid(TChartAxisTable), typeid(TChartAxisData)},
+      {11, typeid(TTableData), typeid(TTableDomainRowDst)},
+      {101, typeid(TTableData), typeid(TTableDomainRowDst)},
+  };
+  for (const TCase& c : cases) {
+    std::unique_ptr<TTableData> table = Read(c.id, QStringLiteral("[{}]"));
+    EXPECT_EQ(typeid(*table), c.table) << c.id;
+    ASSERT_EQ(table->GetRowCount(), 1) << c.id;
+    EXPECT_EQ(typeid(*table->GetRow(0)), c.row) << c.id;
+  }
+}
+
+TEST_F(TablesTest, ConditionsAndParameterDomainsTakeTheirDomainWhicheverMemberComesFirst) {
+  TStandInDomain tableDomain(dkTable);
+  TStandInDomain integer;
+  DataModelHooks().tableDomain = [&](const QString& key) -> TDomainDstAbs* {
+    return key == QLatin1String("5") ? &tableDomain : nullptr;
+  };
+  DataModelHooks().fieldDomain = [&](const QString& key) -> TDomainDstAbs* {
+    return key == QLatin1String("8") ? &integer : nullptr;
+  };
+  struct TCase {
+    const char* members;
+    TDomainDstAbs* domain;
+    qint64 action;
+  } cases[] = {
+      {R"("id_sys_table_domain":5,"id_sys_const_list-domain":16)", &tableDomain, 16},
+      {R"("id_sys_const_list-domain":16,"id_sys_table_domain":5)", &tableDomain, 16},
+      {R"("id_sys_action":7,"id_sys_table_domain":5)", nullptr, 16},
+      {R"("id_sys_action":7,"id_sys_table_domain":0)", nullptr, 7},
+      {R"("id_sys_table_domain":5,"id_sys_action":7)", nullptr, 7},
+      {R"("id_sys_const_list-domain":8,"id_sys_table_domain":5)", &integer, 16},
+  };
+  for (const TCase& c : cases) {
+    const QString items = QStringLiteral("[{") + QLatin1String(c.members) + QStringLiteral("}]");
+    std::unique_ptr<TTableData> conditions = Read(18, items);
+    TConditionData* condition = First<TConditionData>(conditions);
+    ASSERT_NE(condition, nullptr);
+    EXPECT_EQ(condition->Domain, c.domain) << c.members;
+    EXPECT_EQ(condition->IdSysAction, c.action) << c.members;
+    std::unique_ptr<TTableData> params = Read(20, items);
+    TParamDomainData* param = First<TParamDomainData>(params);
+    EXPECT_EQ(param->Domain, c.domain) << c.members;
+    EXPECT_EQ(param->IdSysAction, c.action) << c.members;
+  }
+}
+
+TEST_F(TablesTest, ReportComponentsMeasureInTenThousandthsOfAMillimetreAndApplyTheirFont) {
+  for (const char* xmm : {"\"12,5\"", "\"12.5\"", "12.5"}) {
+    std::unique_ptr<TTableData> table = Read(8, QStringLiteral("[{\"xmm\":%1}]").arg(QLatin1String(xmm)));
+    EXPECT_EQ(First<TReportComponentData>(table)->Xmm, 125000) << xmm;
+  }
+  std::unique_ptr<TTableData> table = Read(
+      8, QStringLiteral(R"([{"font_name":"Arial","font_size":3,"bold":1,"id_sys_const_list-frame":179,)"
+                        R"("id_sys_const_list-vertical_align":67,"frame_data_width":"12","leading":"0.00005"},)"
+                        R"({"font_size":12,"italic":"true","id_sys_const_list-vertical_align":70}])"));
+  auto* first = First<TReportComponentData>(table);
+  EXPECT_EQ(first->Frame, 20);
+  EXPECT_EQ(first->VerticalAlign, 1);
+  EXPECT_EQ(first->FrameDataWidth, 12.0);
+  EXPECT_EQ(first->Leading, 0);  // half of one unit rounds to the even neighbour
+  QFont font(QStringLiteral("Courier"), 9);
+  first->ApplyFont(font);
+  EXPECT_EQ(font.family(), QStringLiteral("Arial"));
+  EXPECT_EQ(font.pointSize(), 9);
+  EXPECT_TRUE(font.bold());
+  EXPECT_FALSE(font.italic());
+  auto* second = dynamic_cast<TReportComponentData*>(table->GetRow(1));
+  EXPECT_EQ(second->VerticalAlign, 0);
+  second->ApplyFont(font);
+  EXPECT_EQ(font.family(), QStringLiteral("Arial"));
+  EXPECT_EQ(font.pointSize(), 12);
+  EXPECT_TRUE(font.italic());
+}
+
+TEST_F(TablesTest, ExactChoicesOfComponentsCompareTheWholeId) {
+  struct TCase {
+    const char* id;
+    int decorator;
+  } cases[] = {{"226", 1}, {"227", 2}, {"4294967522", 0}, {"5", 0}};
+  for (const TCase& c : cases) {
+    std::unique_ptr<TTableData> table =
+        Read(3, QStringLiteral("[{\"id_sys_const_list-area_decorator\":%1}]").arg(QLatin1String(c.id)));
+    EXPECT_EQ(First<TComponentLayoutData>(table)->AreaDecorator, c.decorator) << c.id;
+  }
+}
+
+TEST_F(TablesTest, TabSheetsAndComponentsAreShownByTheirOptionalStateAndTheirCondition) {
+  int evaluations = 0;
+  LayoutHooks().evaluateForSource = [&](TJsonValue*, TPObject*) {
+    ++evaluations;
+    return true;
+  };
+  std::unique_ptr<TTableData> sheets =
+      Read(2, QStringLiteral(R"([{"name":"rights","visible":{"a":1}},{"name":"extra","optional":1}])"));
+  auto* rights = First<TTabsheetLayoutData>(sheets);
+  auto* extra = dynamic_cast<TTabsheetLayoutData*>(sheets->GetRow(1));
+  TPObject source;
+  EXPECT_FALSE(rights->IsVisible(&source, nullptr));
+  EXPECT_EQ(evaluations, 0);
+  admin = true;
+  EXPECT_TRUE(rights->IsVisible(&source, nullptr));
+  EXPECT_EQ(evaluations, 1);
+  EXPECT_FALSE(extra->IsVisible(&source, nullptr));
+  extra->SwitchedOn = true;
+  EXPECT_TRUE(extra->IsVisible(nullptr, nullptr));
+
+  std::unique_ptr<TTableData> components = Read(3, QStringLiteral(R"([{"optional":1,"id_sys_field":100101}])"));
+  auto* component = First<TComponentLayoutData>(components);
+  struct TCase {
+    quint8 state;
+    bool visible;
+  } cases[] = {{0, false}, {2, true}, {1, false}, {3, false}};
+  for (const TCase& c : cases) {
+    component->OptionalState = c.state;
+    EXPECT_EQ(component->IsVisible(nullptr, nullptr), c.visible) << int(c.state);
+  }
+  // Without a descriptor the field is unknown: the condition decides.
+  EXPECT_TRUE(component->IsVisibleForRow(&source));
+}
+
+TEST_F(TablesTest, TheDefaultRangeFollowsRowZerosWorkMode) {
+  struct TCase {
+    const char* mode;
+    const char* period;
+    const char* grain;
+    const char* duration;
+    const char* modeId;
+  } cases[] = {
+      {nullptr, "130", "134", "2", ""},
+      {"183", "130", "134", "2", "183"},
+      {"184", "128", "135", "", "184"},
+      {"441", "442", "133", "4", "441"},
+  };
+  for (const TCase& c : cases) {
+    std::unique_ptr<TTableData> made =
+        Read(19, c.mode ? QStringLiteral("[{\"id_sys_const_list-date_work_mode\":%1,\"duration\":9}]").arg(QLatin1String(c.mode))
+                        : QStringLiteral("[]"));
+    auto* range = dynamic_cast<TDateTimeRangeTable*>(made.get());
+    ASSERT_NE(range, nullptr);
+    range->CreateDefaultRange();
+    ASSERT_EQ(range->GetRowCount(), 1);
+    TTableRowDstAbs* row = range->GetRow(0);
+    EXPECT_EQ(row->GetValueByName(QStringLiteral("id_sys_const_fk-date_period_type"))->GetText(), QLatin1String(c.period));
+    EXPECT_EQ(row->GetValueByName(QStringLiteral("id_sys_const_fk-date_time_grain_type"))->GetText(), QLatin1String(c.grain));
+    EXPECT_EQ(row->GetValueByName(QStringLiteral("duration"))->GetText(), QLatin1String(c.duration));
+    EXPECT_TRUE(range->GetText().contains(QStringLiteral("\"id_sys_const_list-date_work_mode\":\"%1\"").arg(QLatin1String(c.modeId))))
+        << range->GetText().toStdString();
+    EXPECT_EQ(range->GetRange(0)->PeriodType, GetRangePeriodType(QLatin1String(c.period)));
+  }
+}
+
+TEST_F(TablesTest, ParameterValuesAreWrittenAsEscapedJsonMembers) {
+  LayoutHooks().expandTextVariables = [](const QString& text, TPObject*, TPObject*) {
+    return text == QLatin1String("<?today?>") ? QStringLiteral("2024-05-01") : text;
+  };
+  std::unique_ptr<TTableData> table =
+      Read(17, QStringLiteral(R"([{"name":"od","value":"<?today?>","caption":"Od"},{"name":"a\"b","value":"c\\d"}])"));
+  auto* params = dynamic_cast<TParamTable*>(table.get());
+  ASSERT_NE(params, nullptr);
+  auto* first = dynamic_cast<TParamDataRow*>(params->GetRow(0));
+  EXPECT_EQ(first->GetName(), QStringLiteral("od"));
+  EXPECT_EQ(first->GetParamDefinition()->Title, QStringLiteral("Od"));
+  EXPECT_EQ(first->GetParamDefinition()->ParamRow, first);
+  QString text = QStringLiteral("\"x\":1");
+  BuildParamValuesJson(params, QStringLiteral("params"), nullptr, nullptr, text);
+  EXPECT_EQ(text, QStringLiteral(R"("x":1,"params":{"od":"2024-05-01","a\"b":"c\\d"})"));
+  std::unique_ptr<TTableData> empty = Read(17, QStringLiteral("[]"));
+  QString unchanged;
+  BuildParamValuesJson(dynamic_cast<TParamTable*>(empty.get()), QStringLiteral("params"), nullptr, nullptr, unchanged);
+  EXPECT_TRUE(unchanged.isEmpty());
+}
+
+TEST_F(TablesTest, AParameterDomainRowMakesAValueOfAFieldOfItsOwn) {
+  std::unique_ptr<TTableData> table = Read(
+      20, QStringLiteral(R"([{"caption":"Kontrahent","default":"5","required":1,"id_sys_const_list-domain":3,)"
+                         R"("id_sys_action":12}])"));
+  auto* row = First<TParamDomainData>(table);
+  EXPECT_EQ(row->Domain, Domain(QStringLiteral("3")));
+  std::unique_ptr<TDataDstAbs> value(row->CreateValue());
+  ASSERT_NE(value, nullptr);
+  std::unique_ptr<TFieldDstAbs> field(value->GetField());
+  ASSERT_NE(field, nullptr);
+  TDataDefinition* definition = field->GetFieldDefinition();
+  EXPECT_EQ(value->GetDefinition(), definition);
+  EXPECT_EQ(definition->Title, QStringLiteral("Kontrahent"));
+  EXPECT_EQ(definition->DefaultText, QStringLiteral("5"));
+  EXPECT_TRUE(definition->Required);
+  EXPECT_EQ(definition->LookupActionId, 12);
+  value.reset();
+}

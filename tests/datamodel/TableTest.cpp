@@ -1,0 +1,173 @@
+// Tables of an option read from select answers, the fields a table makes for itself, rows made
+// from other rows' JSON, and the tables held inside a value.
+
+#include <memory>
+
+#include "TablesTestSupport.h"
+#include "datamodel/FieldDst.h"
+#include "datamodel/LayoutTables.h"
+#include "datamodel/SysTables.h"
+#include "datamodel/Tables.h"
+#include "foundation/JsonBuilders.h"
+#include "foundation/JsonParser.h"
+
+namespace {
+
+// An option definition with its own fields and one field row per name (domain by key).
+TSysOptionDst* MakeOption(qint64 id, std::initializer_list<std::pair<const char*, const char*>> fields) {
+  auto* option = PNew<TSysOptionDst>();
+  option->SetRowId(id);
+  option->GetFieldList()->SetOwnsObjects(true);
+  qint64 fieldId = id * 100;
+  for (const auto& [name, domain] : fields) {
+    auto* field = PNew<TFieldDst>();
+    field->SetRowId(++fieldId);
+    field->SetOptionId(id);
+    field->GetFieldDefinition()->Name = QLatin1String(name);
+    field->GetFieldDefinition()->Domain = FindFieldDomain(QLatin1String(domain));
+    option->GetFieldList()->Add(field);
+  }
+  return option;
+}
+
+class TTestContext : public TWorkContextAbs {
+public:
+  TTestContext() : FJson(PNew<TJsonValue>()) {}
+  ~TTestContext() override { delete FJson; }
+  TJsonValue* GetContextJson() override { return FJson; }
+  bool HasConditions() override { return true; }
+
+private:
+  TJsonValue* FJson;
+};
+
+// Reads "rows" of a text into the given table, as a row reads a table-typed member.
+class THolder : public TJsonValue {
+public:
+  explicit THolder(TTableDst* table) : FTable(table) {}
+  TJsonValue* CreateChild(const QString& key) override {
+    if (key != QLatin1String("rows")) return TJsonValue::CreateChild(key);
+    FTable->SetDontAddToParent(true);
+    return FTable;
+  }
+
+private:
+  TTableDst* FTable;
+};
+
+}  // namespace
+
+TEST_F(TablesTest, ASelectAnswerFillsTheTableWithRowsKeyedByTheirIds) {
+  std::unique_ptr<TSysOptionDst> option(MakeOption(1001, {{"code", "1"}, {"name", "1"}}));
+  std::unique_ptr<TOptionTableDst> table(PNew<TOptionTableDst>());
+  table->SetSysOption(option.get());
+  ASSERT_TRUE(TJsonParser::Parse(QStringLiteral(R"({"5":{"id":5,"code":"A","name":"Ala"},"7":{"id":7,"CODE":"B"}})"),
+                                 table.get()));
+  ASSERT_EQ(table->GetRowCount(), 2);
+  TTableRowDstAbs* five = table->FindRowById(5);
+  ASSERT_NE(five, nullptr);
+  EXPECT_EQ(five->GetRowId(), 5);
+  EXPECT_EQ(five->FindValue(QStringLiteral("code"))->GetField(), option->FindOptionField(QStringLiteral("code")));
+  EXPECT_EQ(five->GetValueByName(QStringLiteral("name"))->GetText(), QStringLiteral("Ala"));
+  // Keys are read lower-cased and found whatever case the server wrote.
+  EXPECT_EQ(table->FindRowById(7)->GetValueByName(QStringLiteral("code"))->GetText(), QStringLiteral("B"));
+  EXPECT_EQ(table->GetOptionId(), 1001);
+  EXPECT_EQ(table->FindRowById(6), nullptr);
+}
+
+TEST_F(TablesTest, PivotColumnsAreMadeOnceFromTheirBaseFieldAndNumberedDownFromMinusAMillion) {
+  std::unique_ptr<TSysOptionDst> option(MakeOption(1001, {{"amount", "1"}, {"name", "1"}}));
+  std::unique_ptr<TOptionTableDst> table(PNew<TOptionTableDst>());
+  table->SetSysOption(option.get());
+  TFieldDstAbs* january = table->FindField(QStringLiteral("_pvt:amount:2024-01"));
+  ASSERT_NE(january, nullptr);
+  EXPECT_EQ(january->GetName(), QStringLiteral("_pvt:amount:2024-01"));
+  EXPECT_EQ(january->GetRowId(), -1000000);
+  EXPECT_EQ(january->GetOptionId(), 1001);
+  EXPECT_EQ(table->FindField(QStringLiteral("_pvt:amount:2024-01")), january);
+  TFieldDstAbs* names = table->FindField(QStringLiteral("_pvt:name:x"));
+  ASSERT_NE(names, nullptr);
+  EXPECT_EQ(names->GetRowId(), -999999);
+  EXPECT_EQ(table->FindField(QStringLiteral("_pvt:missing:x")), nullptr);
+  EXPECT_EQ(table->FindField(QStringLiteral("NAME")), option->FindOptionField(QStringLiteral("name")));
+  EXPECT_EQ(table->FindField(QStringLiteral("unknown")), nullptr);
+  // A pivot value read from an answer is bound to its column.
+  ASSERT_TRUE(TJsonParser::Parse(QStringLiteral(R"({"1":{"id":1,"_pvt:amount:2024-01":"12"}})"), table.get()));
+  EXPECT_EQ(table->FindRowById(1)->FindValue(QStringLiteral("_pvt:amount:2024-01"))->GetField(), january);
+}
+
+TEST_F(TablesTest, ARowMadeFromJsonTakesKnownFieldsExtensionsAndTheIdOfItsSource) {
+  std::unique_ptr<TSysOptionDst> option(MakeOption(1001, {{"code", "1"}, {"name", "1"}}));
+  std::unique_ptr<TOptionTableDst> source(PNew<TOptionTableDst>());
+  source->SetSysOption(option.get());
+  ASSERT_TRUE(TJsonParser::Parse(QStringLiteral(R"({"5":{"id":5,"code":"A","name":"Ala"}})"), source.get()));
+  TTableRowDstAbs* sourceRow = source->FindRowById(5);
+  sourceRow->GetRowInfo()->SetLocked(true);
+
+  std::unique_ptr<TOptionTableDst> target(PNew<TOptionTableDst>());
+  target->SetSysOption(option.get());
+  TTableRowDstAbs* copy = target->AddRowFromJson(sourceRow);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(target->FindRowById(5), copy);
+  EXPECT_EQ(copy->GetValueByName(QStringLiteral("name"))->GetText(), QStringLiteral("Ala"));
+  EXPECT_NE(copy->FindValue(QStringLiteral("name")), sourceRow->FindValue(QStringLiteral("name")));
+  EXPECT_EQ(copy->FindValue(QStringLiteral("code"))->GetField(), option->FindOptionField(QStringLiteral("code")));
+  EXPECT_TRUE(copy->IsLocked());
+
+  std::unique_ptr<TJsonValue> plain(PNew<TJsonValue>());
+  ASSERT_TRUE(TJsonParser::Parse(QStringLiteral(R"({"id":8,"code":"B","_f_code":{"comment":"uwaga"},"other":"x"})"),
+                                 plain.get()));
+  TTableRowDstAbs* made = target->AddRowFromJson(plain.get());
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetRowId(), 8);
+  EXPECT_EQ(made->GetValueByName(QStringLiteral("code"))->GetText(), QStringLiteral("B"));
+  ASSERT_NE(made->FindValue(QStringLiteral("code"))->GetExtension(), nullptr);
+  EXPECT_EQ(made->FindValue(QStringLiteral("code"))->GetExtension()->GetChildString(QStringLiteral("comment")),
+            QStringLiteral("uwaga"));
+  EXPECT_EQ(made->FindValue(QStringLiteral("other")), nullptr);
+  // A second row of the same id leaves the first in place.
+  EXPECT_EQ(target->AddRowFromJson(plain.get()), nullptr);
+  EXPECT_EQ(target->FindRowById(8), made);
+  EXPECT_EQ(target->GetRowCount(), 2);
+}
+
+TEST_F(TablesTest, AFetchedTableFreesItsRowsBeforeTheDefinitionAndTheWorkContextItOwns) {
+  auto* option = MakeOption(1001, {{"code", "1"}});
+  std::unique_ptr<TOptionTableDst> table(PNew<TOptionTableDst>());
+  table->SetParams(QStringLiteral("{}"), new TTestContext, QStringLiteral("code='A'"), 3);
+  table->TakeDefinition(option);
+  table->SetSysOption(option);
+  ASSERT_TRUE(TJsonParser::Parse(QStringLiteral(R"({"5":{"id":5,"code":"A"}})"), table.get()));
+  EXPECT_TRUE(table->MustFetch());
+  EXPECT_TRUE(table->IsFetched());
+  EXPECT_EQ(table->GetViewId(), 3);
+  EXPECT_EQ(TableViewId(table.get()), 3);
+  // Rows, then the definition their values point into, then the context: nothing leaks.
+  table.reset();
+
+  std::unique_ptr<TOptionTableDst> held(PNew<TOptionTableDst>());
+  EXPECT_FALSE(held->MustFetch());
+  EXPECT_FALSE(held->MustFetchFor(nullptr));
+  TTestContext narrowing;
+  EXPECT_TRUE(held->MustFetchFor(&narrowing));
+}
+
+TEST_F(TablesTest, ATableHeldInAValueNumbersItsRowsAndWritesThemAsItsOwnJson) {
+  std::unique_ptr<TTableData> table(PNew<TTableData>());
+  std::unique_ptr<THolder> holder(PNew<THolder>(table.get()));
+  ASSERT_TRUE(TJsonParser::Parse(QStringLiteral(R"({"rows":[{"name":"a"},{"name":"b"},{"name":"c"}]})"), holder.get()));
+  ASSERT_EQ(table->GetRowCount(), 3);
+  EXPECT_EQ(table->GetKind(), jkArray);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(table->GetRow(i)->GetRowId(), i + 1);
+  EXPECT_EQ(table->FindRowById(2), table->GetRow(1));
+  EXPECT_EQ(table->GetRow(1)->GetInsertJson(), QStringLiteral("{\"name\":\"b\"}"));
+  EXPECT_EQ(table->GetRow(1)->GetUpdateJson(), QStringLiteral("{\"name\":\"b\"}"));
+  EXPECT_EQ(table->GetJson(), QStringLiteral("[{\"name\":\"a\"},{\"name\":\"b\"},{\"name\":\"c\"}]"));
+
+  // Numbers never go down: a row made after a removal takes the next one.
+  table->DeleteRow(table->GetRow(2));
+  TTableRowDstAbs* row = table->CreateNewRow();
+  EXPECT_EQ(row->GetRowId(), 4);
+  EXPECT_TRUE(table->AddRow(row, 1));
+  EXPECT_EQ(table->GetRow(2), row);
+}

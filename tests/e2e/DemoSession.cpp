@@ -1,0 +1,78 @@
+#include "DemoSession.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
+
+#include "foundation/GlobalState.h"
+#include "serverlink/Links.h"
+#include "serverlink/PortSender.h"
+
+TDemoSession::TDemoSession() = default;
+
+TDemoSession::~TDemoSession() {
+  if (FLink) {
+    SetMainPortSender(nullptr);
+    delete FLink;
+  }
+  SetConfigJSON(nullptr);
+  SetCompanyDatabaseNumber(QString());
+  SetLoginCredentials(QString(), QString());
+  SetSessionId(0);
+  if (FServer.state() != QProcess::NotRunning) {
+    FServer.terminate();
+    if (!FServer.waitForFinished(5000)) {
+      FServer.kill();
+      FServer.waitForFinished(5000);
+    }
+  }
+}
+
+bool TDemoSession::Start(QString& reason) {
+  if (!FFolder.isValid()) {
+    reason = QStringLiteral("no temporary folder");
+    return false;
+  }
+  FServer.setProgram(QStringLiteral(DEMO_SERVER_PROGRAM));
+  FServer.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"),
+                        FFolder.filePath(QStringLiteral("demo.sqlite"))});
+  FServer.start();
+  if (!FServer.waitForStarted(10000)) {
+    reason = FServer.errorString();
+    return false;
+  }
+  // "listening on 127.0.0.1:<port> (plain framing)"
+  static const QRegularExpression listening(QStringLiteral(R"(listening on [^:]+:(\d+))"));
+  QByteArray output;
+  while (FServer.waitForReadyRead(30000)) {
+    output += FServer.readAllStandardOutput();
+    const QRegularExpressionMatch match = listening.match(QString::fromUtf8(output));
+    if (match.hasMatch()) {
+      FPort = static_cast<quint16>(match.captured(1).toUInt());
+      break;
+    }
+  }
+  if (FPort == 0) {
+    reason = QString::fromUtf8(output + FServer.readAllStandardError());
+    return false;
+  }
+  QFile settings(FFolder.filePath(QStringLiteral("config.dst")));
+  if (!settings.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    reason = settings.errorString();
+    return false;
+  }
+  settings.write(R"({"port":")" + QByteArray::number(FPort) + R"("})");
+  settings.close();
+  FConfig.reset(PNew<TConfigJSON>(FFolder.path() + QStringLiteral("/"), QStringList()));
+  SetConfigJSON(FConfig.get());
+  return true;
+}
+
+bool TDemoSession::SignIn(const QString& company, const QString& login, const QString& password, QString& message) {
+  if (!FLink) {
+    FLink = TPortSender::Create();
+    SetMainPortSender(FLink);
+  }
+  SetCompanyDatabaseNumber(company);
+  SetLoginCredentials(login, password);
+  return FLink->Login(company, login, message, password);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// A demo server started as its own program on a free loopback port with a fresh database, and
+// the viewer's main link signed in to it as the login dialog would sign in.
+
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <memory>
+
+#include "foundation/ConfigJson.h"
+
+class TPortSender;
+
+class TDemoSession {
+public:
+  TDemoSession();
+  ~TDemoSession();
+
+  // Starts the server; false (with the reason) when it does not come up.
+  bool Start(QString& reason);
+  // Opens the main link and signs in; false with the server's message.
+  bool SignIn(const QString& company, const QString& login, const QString& password, QString& message);
+  quint16 Port() const { return FPort; }
+  TPortSender* Link() const { return FLink; }
+
+private:
+  QTemporaryDir FFolder;
+  QProcess FServer;
+  quint16 FPort = 0;
+  std::unique_ptr<TConfigJSON> FConfig;
+  TPortSender* FLink = nullptr;
+};
