@@ -15,6 +15,7 @@
 #include "datamodel/SysTables.h"
 #include "datamodel/TableFactory.h"
 #include "datamodel/Tables.h"
+#include "datamodel/Translation.h"
 #include "foundation/GlobalState.h"
 #include "serverlink/PortSender.h"
 
@@ -162,6 +163,37 @@ TEST_P(TablesEndToEnd, DefinitionRowsAndTheirLayoutsAreTyped) {
   EXPECT_TRUE(descriptor->GetForwardDocBaseUrl().isEmpty());
   ASSERT_NE(descriptor->GetMenuTable(), nullptr);
   EXPECT_GT(descriptor->GetMenuTable()->GetRowCount(), 0);
+}
+
+TEST_P(TablesEndToEnd, StoredTextsAreTranslatedByLanguage) {
+  constexpr qint64 GoodsGroups = 1002;
+  constexpr qint64 English = 391;
+  TTableDst* groups = descriptor->GetTable(QString(), QString(), nullptr, nullptr, 0, GoodsGroups);
+  ASSERT_NE(groups, nullptr);
+  TTranslation& translation = *GetTranslation();
+  translation.Clear();
+  struct Case {
+    qint64 row;
+    const char* field;
+    qint64 language;
+    const char* expected;
+  } cases[] = {
+      {Company + 1, "name", English, "Trade goods"},
+      {Company + 2, "name", English, "Teas"},
+      // No translation row, or an empty translated text: the stored text.
+      {Company + 3, "name", English, "Zioła"},
+      {Company + 4, "description", English, "Usługi świadczone przez firmę."},
+      // The stored language never asks.
+      {Company + 1, "name", 390, "Towary handlowe"},
+  };
+  for (const Case& c : cases) {
+    TTableRowDstAbs* row = groups->FindRowById(c.row);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(translation.GetRowFieldText(row, QLatin1String(c.field), GoodsGroups, c.language),
+              QString::fromUtf8(c.expected))
+        << c.row << " " << c.field;
+  }
+  translation.Clear();
 }
 
 INSTANTIATE_TEST_SUITE_P(ProtocolLevels, TablesEndToEnd, ::testing::Values(1, 2));

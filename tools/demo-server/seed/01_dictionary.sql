@@ -588,9 +588,8 @@ INSERT INTO sys_field (id, id_sys_option, "id_sys_table_domain-parent", fieldnam
 INSERT INTO sys_field (id, id_sys_option, "id_sys_table_domain-parent", fieldname, title, "id_sys_const_item-domain", "id_sys_option-rel", "id_sys_table_domain-fk", id_sys_const_list, ident, required, calculated, field_relation_to_show, param_domain, "id_sys_option-pos") VALUES
   (5501, 55, NULL, 'id_sys_option', 'Opcja', 3, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
   (5502, 55, NULL, 'id_row', 'Pozycja', 8, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
-  (5503, 55, NULL, 'fieldname', 'Pole', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
-  (5504, 55, NULL, 'id_sys_const_list-languages', 'Język', 9, NULL, NULL, 9, NULL, NULL, NULL, NULL, NULL, NULL),
-  (5505, 55, NULL, 'value', 'Tłumaczenie', 1, NULL, NULL, NULL, 1, NULL, NULL, NULL, NULL, NULL);
+  (5503, 55, NULL, 'id_languages', 'Język', 8, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (5504, 55, NULL, 'translate', 'Tłumaczenia pól', 190, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
 
 -- 69 sys_option_detail: Szczegóły opcji
 INSERT INTO sys_field (id, id_sys_option, "id_sys_table_domain-parent", fieldname, title, "id_sys_const_item-domain", "id_sys_option-rel", "id_sys_table_domain-fk", id_sys_const_list, ident, required, calculated, field_relation_to_show, param_domain, "id_sys_option-pos") VALUES

@@ -138,7 +138,8 @@ INSERT INTO sys_const_item (id, id_sys_const_list, name, title, order_no) VALUES
 
 -- 9 Języki
 INSERT INTO sys_const_item (id, id_sys_const_list, name, title, order_no) VALUES
-  (390, 9, 'pl', 'Polski', 1);
+  (390, 9, 'pl', 'Polski', 1),
+  (391, 9, 'en', 'Angielski', 2);
 
 -- 10 Dostęp do parametrów
 INSERT INTO sys_const_item (id, id_sys_const_list, name, title, order_no) VALUES

@@ -129,3 +129,9 @@ INSERT INTO task (id, name, date_from, date_to, id_task_group, id_contractor, do
    date('now', 'localtime', '-6 days', 'weekday 1', '-7 days') || ' 13:00:00', (2000 << 32) + 2, NULL, 1,
    json_array(json_object('resource', (2000 << 32) + 1, 'id_resource_definition', 1),
               json_object('resource', (2000 << 32) + 2, 'id_resource_definition', 1)));
+
+-- English texts of a few rows (language 391), as the translation table keeps them: one row per
+-- language, option and row, "translate" mapping field names to the translated texts.
+INSERT INTO sys_translation (id, id_languages, id_sys_option, id_row, translate) VALUES
+  ((2000 << 32) + 5501, 391, 1002, (2000 << 32) + 1, '{"name": "Trade goods", "description": ""}'),
+  ((2000 << 32) + 5502, 391, 1002, (2000 << 32) + 2, '{"name": "Teas"}');
