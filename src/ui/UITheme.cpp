@@ -46,7 +46,8 @@ TUIThemeAbs* TUIThemeFactory::GetTheme() {
   TThemeMap& map = themeMap();
   std::lock_guard guard(map.lock);
   auto found = map.themes.find(kind);
-  if (found == map.themes.end()) found = map.themes.emplace(kind, std::unique_ptr<TUIThemeAbs>(CreateTheme(kind))).first;
+  if (found == map.themes.end())
+    found = map.themes.emplace(kind, std::unique_ptr<TUIThemeAbs>(CreateTheme(kind))).first;
   return found->second.get();
 }
 

@@ -40,7 +40,8 @@ TEST(ClipboardDst, OneWrapperCarriesTextToTheClipboardAndBack) {
   TClipboardDst* clipboard = GetClipboardDst();
   ASSERT_NE(clipboard, nullptr);
   EXPECT_EQ(GetClipboardDst(), clipboard);
-  for (const QString& text : {QStringLiteral("Zażółć gęślą jaźń"), QStringLiteral("1,2,3\r\n4\t5"), QString()}) {
+  const QString texts[] = {QStringLiteral("Zażółć gęślą jaźń"), QStringLiteral("1,2,3\r\n4\t5"), QString()};
+  for (const QString& text : texts) {
     clipboard->SetText(text);
     EXPECT_EQ(clipboard->GetText(), text);
   }
