@@ -274,6 +274,41 @@ bool OpensWholeListOnKey(qint64 optionId) {
   return !(exists && optionId != 9 && optionId != 10 && cacheType != 376 && optionId == selectFieldOption);
 }
 
+// --- hint balloon and clipboard wrapper -----------------------------------------------------
+
+namespace {
+// Kept for the rest of the run; freed with the program's other statics.
+std::shared_ptr<TPHint> applicationHint;
+std::shared_ptr<TClipboardDst> clipboardDst;
+// Qt always draws its windows with a style, which is what visual themes were.
+constexpr bool visualThemesEnabled = true;
+}  // namespace
+
+TStateWidgetHooks& StateWidgetHooks() {
+  static TStateWidgetHooks hooks;
+  return hooks;
+}
+
+quint8 ApplicationHintStyle(int versionKind, bool visualThemes) {
+  if (versionKind < 9) return 2;
+  return visualThemes ? 1 : 2;
+}
+
+void CreateApplicationHint() {
+  const TStateWidgetHooks& hooks = StateWidgetHooks();
+  if (applicationHint || !hooks.newApplicationHint) return;
+  applicationHint = hooks.newApplicationHint();
+  if (applicationHint && hooks.setHintStyle)
+    hooks.setHintStyle(*applicationHint, ApplicationHintStyle(GetWindowsVersionKind(), visualThemesEnabled));
+}
+
+TPHint* GetApplicationHint() { return applicationHint.get(); }
+
+TClipboardDst* GetClipboardDst() {
+  if (!clipboardDst && StateWidgetHooks().newClipboardDst) clipboardDst = StateWidgetHooks().newClipboardDst();
+  return clipboardDst.get();
+}
+
 // --- helpers -------------------------------------------------------------------------------
 
 QString GetBuildText() {

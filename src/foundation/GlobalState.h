@@ -8,9 +8,12 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <functional>
+#include <memory>
 
 class TJsonValue;
 class TVariableList;
+class TPHint;
+class TClipboardDst;
 
 // --- constants -----------------------------------------------------------------------------
 
@@ -120,9 +123,29 @@ QString GetCompanyDisplayName();
 // Whether a key press in a select field opens the option's whole list.
 bool OpensWholeListOnKey(qint64 optionId);
 
-// The process-wide hint balloon and clipboard wrapper of the login's state are widgets: the ui
-// library keeps them (the balloon made at its start with style 2, since this system has no
-// older window look; the clipboard wrapper made on first use of its GetClipboardDst).
+// --- hint balloon and clipboard wrapper -----------------------------------------------------
+
+// Both are widgets of the ui library (ui/PHint.h, ui/ClipboardDst.h). The state decides when
+// they are made and keeps them; the ui library installs how (RegisterUiServices).
+struct TStateWidgetHooks {
+  // A new hint balloon (style 1).
+  std::function<std::shared_ptr<TPHint>()> newApplicationHint;
+  std::function<void(TPHint& hint, quint8 style)> setHintStyle;
+  // A new clipboard wrapper.
+  std::function<std::shared_ptr<TClipboardDst>()> newClipboardDst;
+};
+TStateWidgetHooks& StateWidgetHooks();
+
+// Style of the process's hint balloon: 2 (square) on a system of version kind below 9, else
+// 1 (balloon) with visual themes, 2 without.
+quint8 ApplicationHintStyle(int versionKind, bool visualThemes);
+// Makes the process's hint balloon once and sets its style; nothing without the hooks.
+void CreateApplicationHint();
+// The hint balloon; nullptr before CreateApplicationHint.
+TPHint* GetApplicationHint();
+// The process's clipboard wrapper, made on first use and kept; nullptr without the hooks.
+// Main thread only.
+TClipboardDst* GetClipboardDst();
 
 // --- helpers -------------------------------------------------------------------------------
 

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "foundation/GlobalState.h"
+#include "ui/ClipboardDst.h"
+#include "ui/PHint.h"
+#include "ui/UiServices.h"
+
+namespace {
+
+TEST(ApplicationHint, StyleByTheSystemsVersionKind) {
+  struct Case {
+    int versionKind;
+    bool visualThemes;
+    quint8 style;
+  } cases[] = {{0, true, pbhsSquare}, {8, true, pbhsSquare}, {9, true, pbhsBalloon},
+               {9, false, pbhsSquare}, {10, true, pbhsBalloon}, {10, false, pbhsSquare}};
+  for (const Case& c : cases)
+    EXPECT_EQ(ApplicationHintStyle(c.versionKind, c.visualThemes), c.style)
+        << c.versionKind << (c.visualThemes ? " themed" : " plain");
+}
+
+TEST(ApplicationHint, MadeOnceAndStyledByTheGlobalState) {
+  std::unique_ptr<TPHint> fresh(PNew<TPHint>(nullptr));
+  EXPECT_EQ(fresh->Style(), pbhsBalloon);
+
+  RegisterUiServices();
+  TPHint* hint = GetApplicationHint();
+  ASSERT_NE(hint, nullptr);
+  // This system's version kind is below that of balloon hints.
+  EXPECT_EQ(hint->Style(), pbhsSquare);
+  RegisterUiServices();
+  CreateApplicationHint();
+  EXPECT_EQ(GetApplicationHint(), hint);
+}
+
+TEST(ClipboardDst, OneWrapperCarriesTextToTheClipboardAndBack) {
+  RegisterUiServices();
+  TClipboardDst* clipboard = GetClipboardDst();
+  ASSERT_NE(clipboard, nullptr);
+  EXPECT_EQ(GetClipboardDst(), clipboard);
+  const QString texts[] = {QStringLiteral("Zażółć gęślą jaźń"), QStringLiteral("1,2,3\r\n4\t5"), QString()};
+  for (const QString& text : texts) {
+    clipboard->SetText(text);
+    EXPECT_EQ(clipboard->GetText(), text);
+  }
+}
+
+}  // namespace
