@@ -1,5 +1,6 @@
 #include "datamodel/DataBaseDst.h"
 
+#include <QtCore/QStringList>
 #include <memory>
 
 #include "datamodel/DefinitionTables.h"
@@ -8,7 +9,6 @@
 #include "datamodel/SharedValues.h"
 #include "datamodel/SysTables.h"
 #include "datamodel/TableFactory.h"
-#include "datamodel/Tables.h"
 #include "datamodel/Translation.h"
 #include "foundation/GlobalState.h"
 #include "foundation/JsonBuilders.h"
@@ -153,7 +153,7 @@ TTableDst* TTableDataList::FindTable(qint64 optionId) const {
 TTableDst* TTableDataList::FindTable(qint64 optionId, qint64 viewId) const {
   TTableDst* found = nullptr;
   for (TTableDst* table : *this) {
-    if (table->GetOptionId() == optionId && TableViewId(table) == viewId) found = table;
+    if (table->GetOptionId() == optionId && table->GetViewId() == viewId) found = table;
   }
   return found;
 }
@@ -272,7 +272,7 @@ void TDataBaseDst::LoadDictionaryTables() {
     if (field && field->GetOptionId() == TSysOptionDstTable::GetSysFieldTableId())
       fieldDefinition->GetFieldList()->Add(field);
   }
-  FFieldTable = PNew<TSelectTableOf<TSysFieldDstTable>>();
+  FFieldTable = PNew<TSysFieldDstTable>();
   FLoadedTables->Add(FFieldTable);
   FFieldTable->SetSysOption(fieldDefinition.get());
   SendSelect(TSelectFromOrder::CreateForFieldTable(), FFieldTable);
@@ -281,7 +281,7 @@ void TDataBaseDst::LoadDictionaryTables() {
   std::unique_ptr<TSysOptionDst> domainDefinition(PNew<TSysOptionDst>());
   domainDefinition->SetRowId(TSysOptionDstTable::GetSysTableDomainTableId());
   FFieldTable->CollectOptionFields(domainDefinition.get());
-  auto* domainTable = PNew<TSelectTableOf<TSysComplexDomainDstTable>>();
+  auto* domainTable = PNew<TSysComplexDomainDstTable>();
   FLoadedTables->Add(domainTable);
   domainTable->SetSysOption(domainDefinition.get());
   FDefaultComplexDomain = PNew<TSysComplexDomainDstData>();
@@ -307,7 +307,7 @@ void TDataBaseDst::LoadDictionaryTables() {
   std::unique_ptr<TSysOptionDst> optionDefinition(PNew<TSysOptionDst>());
   optionDefinition->SetRowId(TSysOptionDstTable::GetSysOptionTableId());
   FFieldTable->CollectOptionFields(optionDefinition.get());
-  auto* optionTable = PNew<TSelectTableOf<TSysOptionDstTable>>();
+  auto* optionTable = PNew<TSysOptionDstTable>();
   FLoadedTables->Add(optionTable);
   optionTable->SetSysOption(optionDefinition.get());
   SendSelect(TSelectFromOrder::CreateForOptionTable(), optionTable);
@@ -396,11 +396,11 @@ void TDataBaseDst::SelectWhole(TTableDst* table, qint64 optionId) {
 void TDataBaseDst::LoadSystemTables() {
   LoadDictionaryTables();
   AddOptionSystemColumns();
-  auto* actions = PNew<TSelectTableOf<TSysActionDstTable>>();
+  auto* actions = PNew<TSysActionDstTable>();
   FOwnedTables->Add(actions);
   FActionTable = actions;
   SelectWhole(actions, TSysOptionDstTable::GetSysActionTableId());
-  auto* commands = PNew<TSelectTableOf<TSysCommandDstTable>>();
+  auto* commands = PNew<TSysCommandDstTable>();
   FOwnedTables->Add(commands);
   FCommandTable = commands;
   SelectWhole(commands, TSysOptionDstTable::GetSysCommandTableId());
@@ -516,7 +516,7 @@ TTableRowDstAbs* TDataBaseDst::GetSysUserRow(qint64 userId) {
 
 TSysMenuDstTable* TDataBaseDst::GetMenuTable() {
   if (!FMenuTable) {
-    auto* table = PNew<TSelectTableOf<TSysMenuDstTable>>();
+    auto* table = PNew<TSysMenuDstTable>();
     FLoadedTables->Add(table);
     FMenuTable = table;
     SelectWhole(table, TSysOptionDstTable::GetSysMenuTableId());
@@ -700,8 +700,7 @@ TTableDst* TDataBaseDst::GetChildRows(TTableDst* parentTable, TFieldDst* optionF
 bool TDataBaseDst::RemoveRowFromKeptTable(TTableDst* table, TTableRowDstAbs* row) {
   TSysOptionDst* option = table ? table->GetSysOption() : nullptr;
   if (!option || !row || option->GetOptionType() == TOptionType::LiveOption() || option->IsComplexDomain()) return false;
-  TTableSelectState* state = SelectStateOf(table);
-  if (!state || !state->IsFetched()) return false;
+  if (!table->IsFetched()) return false;
   TTableDst* kept = FindKeptTable(option->GetRowId());
   if (!kept || kept == table) return false;
   TTableRowDstAbs* keptRow = kept->FindRowById(row->GetRowId());
@@ -713,6 +712,36 @@ bool TDataBaseDst::RemoveRowFromKeptTable(TTableDst* table, TTableRowDstAbs* row
 // --- row-access paths --------------------------------------------------------------------------
 
 namespace {
+
+bool PathHasName(const QString& path, const QString& name) {
+  return path.split(QLatin1Char('.')).contains(name);
+}
+
+void WalkAccessPaths(TSysOptionDst* option, qint64 target, const QString& path, int depth, QStringList& found) {
+  TDataBaseDst* descriptor = TDataBaseDst::Instance();
+  if (!option || !descriptor || depth > 3) return;
+  for (TFieldDstAbs* field : *option->GetFieldList()) {
+    TDomainDstAbs* domain = field->GetDomain();
+    if (!domain || !domain->HasKind(dkForeignKey) || domain->HasKind(dkConstList)) continue;
+    const QString& name = field->GetName();
+    if (!path.isEmpty() && PathHasName(path, name)) continue;
+    const QString next = path.isEmpty() ? name : path + QLatin1Char('.') + name;
+    const qint64 lookup = field->GetLookupOptionId();
+    if (lookup == target) {
+      found.append(next);
+    } else if (depth < 3) {
+      WalkAccessPaths(descriptor->GetSysOption(lookup), target, next, depth + 1, found);
+    }
+  }
+}
+
+// The paths from an option to a target option along its reference fields (constant lists
+// excepted), at most three names long, never through the same name twice; joined with ";".
+QString BuildRowAccessPaths(TSysOptionDst* option, qint64 targetOptionId) {
+  QStringList found;
+  WalkAccessPaths(option, targetOptionId, QString(), 1, found);
+  return found.join(QLatin1Char(';'));
+}
 
 QString AccessKey(TSysOptionDst* option, qint64 target) {
   return QString::number(option ? option->GetRowId() : 0) + QLatin1Char(':') + QString::number(target);

@@ -134,7 +134,7 @@ public:
 
   // --- tables ---------------------------------------------------------------------------------
   // A kept or a freshly fetched table of the option. The caller gives up the work context. A
-  // fetched table belongs to the caller (SelectStateOf(table)->IsFetchedFlag()), a kept one to
+  // fetched table belongs to the caller (table->IsFetchedFlag()), a kept one to
   // the descriptor.
   TTableDst* GetTable(const QString& userData, const QString& where, TJsonValue* params, TWorkContextAbs* workContext,
                       qint64 viewId, qint64 optionId);

@@ -7,7 +7,7 @@
 #include "datamodel/FieldDst.h"
 #include "datamodel/LayoutTables.h"
 #include "datamodel/SysTables.h"
-#include "datamodel/Tables.h"
+#include "datamodel/TableDst.h"
 #include "foundation/JsonBuilders.h"
 #include "foundation/JsonParser.h"
 
@@ -59,7 +59,7 @@ private:
 
 TEST_F(TablesTest, ASelectAnswerFillsTheTableWithRowsKeyedByTheirIds) {
   std::unique_ptr<TSysOptionDst> option(MakeOption(1001, {{"code", "1"}, {"name", "1"}}));
-  std::unique_ptr<TOptionTableDst> table(PNew<TOptionTableDst>());
+  std::unique_ptr<TTableDst> table(PNew<TTableDst>());
   table->SetSysOption(option.get());
   ASSERT_TRUE(TJsonParser::Parse(QStringLiteral(R"({"5":{"id":5,"code":"A","name":"Ala"},"7":{"id":7,"CODE":"B"}})"),
                                  table.get()));
@@ -77,7 +77,7 @@ TEST_F(TablesTest, ASelectAnswerFillsTheTableWithRowsKeyedByTheirIds) {
 
 TEST_F(TablesTest, PivotColumnsAreMadeOnceFromTheirBaseFieldAndNumberedDownFromMinusAMillion) {
   std::unique_ptr<TSysOptionDst> option(MakeOption(1001, {{"amount", "1"}, {"name", "1"}}));
-  std::unique_ptr<TOptionTableDst> table(PNew<TOptionTableDst>());
+  std::unique_ptr<TTableDst> table(PNew<TTableDst>());
   table->SetSysOption(option.get());
   TFieldDstAbs* january = table->FindField(QStringLiteral("_pvt:amount:2024-01"));
   ASSERT_NE(january, nullptr);
@@ -98,13 +98,13 @@ TEST_F(TablesTest, PivotColumnsAreMadeOnceFromTheirBaseFieldAndNumberedDownFromM
 
 TEST_F(TablesTest, ARowMadeFromJsonTakesKnownFieldsExtensionsAndTheIdOfItsSource) {
   std::unique_ptr<TSysOptionDst> option(MakeOption(1001, {{"code", "1"}, {"name", "1"}}));
-  std::unique_ptr<TOptionTableDst> source(PNew<TOptionTableDst>());
+  std::unique_ptr<TTableDst> source(PNew<TTableDst>());
   source->SetSysOption(option.get());
   ASSERT_TRUE(TJsonParser::Parse(QStringLiteral(R"({"5":{"id":5,"code":"A","name":"Ala"}})"), source.get()));
   TTableRowDstAbs* sourceRow = source->FindRowById(5);
   sourceRow->GetRowInfo()->SetLocked(true);
 
-  std::unique_ptr<TOptionTableDst> target(PNew<TOptionTableDst>());
+  std::unique_ptr<TTableDst> target(PNew<TTableDst>());
   target->SetSysOption(option.get());
   TTableRowDstAbs* copy = target->AddRowFromJson(sourceRow);
   ASSERT_NE(copy, nullptr);
@@ -133,7 +133,7 @@ TEST_F(TablesTest, ARowMadeFromJsonTakesKnownFieldsExtensionsAndTheIdOfItsSource
 
 TEST_F(TablesTest, AFetchedTableFreesItsRowsBeforeTheDefinitionAndTheWorkContextItOwns) {
   auto* option = MakeOption(1001, {{"code", "1"}});
-  std::unique_ptr<TOptionTableDst> table(PNew<TOptionTableDst>());
+  std::unique_ptr<TTableDst> table(PNew<TTableDst>());
   table->SetParams(QStringLiteral("{}"), new TTestContext, QStringLiteral("code='A'"), 3);
   table->TakeDefinition(option);
   table->SetSysOption(option);
@@ -141,11 +141,10 @@ TEST_F(TablesTest, AFetchedTableFreesItsRowsBeforeTheDefinitionAndTheWorkContext
   EXPECT_TRUE(table->MustFetch());
   EXPECT_TRUE(table->IsFetched());
   EXPECT_EQ(table->GetViewId(), 3);
-  EXPECT_EQ(TableViewId(table.get()), 3);
-  // Rows, then the definition their values point into, then the context: nothing leaks.
+    // Rows, then the definition their values point into, then the context: nothing leaks.
   table.reset();
 
-  std::unique_ptr<TOptionTableDst> held(PNew<TOptionTableDst>());
+  std::unique_ptr<TTableDst> held(PNew<TTableDst>());
   EXPECT_FALSE(held->MustFetch());
   EXPECT_FALSE(held->MustFetchFor(nullptr));
   TTestContext narrowing;
