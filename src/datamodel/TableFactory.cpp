@@ -270,11 +270,6 @@ TJsonValue* TDynamicTableBuilder::CreateChild(const QString& key) {
 
 void TDynamicTableBuilder::ApplyFields() {
   for (TFieldDst* field : TakeFields()) {
-    if (TJsonValue* id = field->FindChild(QStringLiteral("id"))) {
-      // The row id holds it; binding the field makes its id value anew.
-      field->SetRowId(id->GetInteger());
-      field->Remove(id);
-    }
     const bool wanted = !IsIdField(field) && FDefinition && !FDefinition->GetFieldList()->FindFieldByName(field->GetName()) &&
                         !(FTable->GetAdditionalFields() &&
                           FTable->GetAdditionalFields()->FindFieldByName(field->GetName()));

@@ -170,3 +170,33 @@ TEST_F(TablesTest, ATableHeldInAValueNumbersItsRowsAndWritesThemAsItsOwnJson) {
   EXPECT_TRUE(table->AddRow(row, 1));
   EXPECT_EQ(table->GetRow(2), row);
 }
+
+TEST_F(TablesTest, ARowReadBeforeItIsBoundTurnsItsIdMemberIntoItsIdValue) {
+  std::unique_ptr<TSysOptionDst> option(MakeOption(1001, {{"id", "2"}, {"code", "1"}}));
+  std::unique_ptr<TTableDst> table(PNew<TTableDst>());
+  table->SetSysOption(option.get());
+  TFieldDst* idField = option->FindOptionField(QStringLiteral("id"));
+  ASSERT_NE(idField, nullptr);
+
+  // Without an id of its own the row takes the member's; with one, its own stands.
+  struct TCase {
+    qint64 rowId;
+    qint64 expected;
+  } cases[] = {{0, 7}, {9, 9}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.rowId);
+    std::unique_ptr<TTableRowDst> row(PNew<TTableRowDst>());
+    row->SetRowId(c.rowId);
+    ASSERT_TRUE(TJsonParser::Parse(QStringLiteral(R"({"id":7,"code":"A"})"), row.get()));
+    ASSERT_EQ(row->GetIdValue(), nullptr);
+    row->SetTable(table.get());
+    // One id member, in its place, typed by the id field; the value made for it is not lost.
+    ASSERT_EQ(row->Count(), 2);
+    EXPECT_EQ(row->GetItem(0), row->GetIdValue());
+    EXPECT_EQ(row->FindValue(QStringLiteral("id")), row->GetIdValue());
+    EXPECT_EQ(row->GetIdValue()->GetField(), idField);
+    EXPECT_EQ(row->GetRowId(), c.expected);
+    EXPECT_EQ(row->GetIdValue()->GetInteger(), c.expected);
+    EXPECT_EQ(row->GetValueByName(QStringLiteral("code"))->GetText(), QStringLiteral("A"));
+  }
+}
