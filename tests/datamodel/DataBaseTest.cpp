@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "TablesTestSupport.h"
+#include "DataModelTestSupport.h"
 #include "datamodel/DefinitionTables.h"
 #include "datamodel/FieldDst.h"
 #include "datamodel/RowCache.h"
@@ -15,22 +15,6 @@
 #include "foundation/JsonParser.h"
 
 namespace {
-
-// A work context whose JSON is given and which narrows the rows when asked to.
-class TTestContext : public TWorkContextAbs {
-public:
-  explicit TTestContext(bool conditions, const QString& json = QStringLiteral("{\"option\":{\"id\":1}}"))
-      : FConditions(conditions), FJson(PNew<TJsonValue>()) {
-    TJsonParser::Parse(json, FJson);
-  }
-  ~TTestContext() override { delete FJson; }
-  TJsonValue* GetContextJson() override { return FJson; }
-  bool HasConditions() override { return FConditions; }
-
-private:
-  bool FConditions;
-  TJsonValue* FJson;
-};
 
 QString Text(TTableRowDstAbs* row, const char* name) {
   return row ? row->GetValueByName(QLatin1String(name))->GetString() : QStringLiteral("<no row>");
@@ -324,7 +308,7 @@ TEST_F(DescriptorTest, ChildRowsAreReadByTheParentFieldAndAdministratorsHearOfBa
   EXPECT_TRUE(Order().contains(QStringLiteral("\"where\":\"id_invoice = 3\"")));
   EXPECT_EQ(children->GetRowCount(), 1);
 
-  admin = true;
+  SetAdmin(true);
   dialogs.Expect(QStringLiteral("Nie znaleziono pola id_parent dla tabeli invoice_pos nazwa pola: id_doc"), mrOk);
   dialogs.Expect(QStringLiteral("nazwa pola: name nie jest polem zewnętrznym!!!"), mrOk);
   Answer(QStringLiteral("{}"));
@@ -429,6 +413,43 @@ TEST_F(DescriptorTest, ARowRemovedFromAFetchedTableLeavesTheKeptTableToo) {
   EXPECT_TRUE(kept->RemoveRow(kept->FindRowById(6), false));
   EXPECT_EQ(kept->GetRowCount(), 0);
   EXPECT_FALSE(descriptor->RemoveRowFromKeptTable(kept, nullptr));
+}
+
+TEST_F(DescriptorTest, ATableHeldInAValueIsNeverFetchedAfreshAndKeepsItsRemovalsToItself) {
+  AddOption(1001, QStringLiteral("towary"));
+  AddOption(1002, QStringLiteral("ruchy"), 31, 378);
+  AddField(100101, 1001, QStringLiteral("code"));
+  Load();
+  Answer(QStringLiteral(R"({"5":{"id":5,"code":"A"},"6":{"id":6,"code":"B"}})"));
+  TTableDst* kept = descriptor->GetTable(1001);
+  ASSERT_EQ(kept->GetRowCount(), 2);
+
+  // An option never kept is fetched afresh; the table held in a value answers its own flag.
+  std::unique_ptr<TTableDst> plain(TTableFactory::CreateBoundTable(1002));
+  EXPECT_TRUE(plain->MustFetch());
+  std::unique_ptr<TTableDomainDst> held(PNew<TTableDomainDst>());
+  held->SetSysOption(descriptor->GetSysOption(1002));
+  EXPECT_FALSE(held->MustFetch());
+
+  // Both read for a narrowing window; only the option's own table mirrors a removal.
+  TTestContext narrowing;
+  struct TCase {
+    TTableDst* table;
+    qint64 id;
+    bool keptStays;
+  } cases[] = {{PNew<TTableDomainDst>(), 5, true}, {TTableFactory::CreateBoundTable(1001), 6, false}};
+  for (const TCase& c : cases) {
+    std::unique_ptr<TTableDst> table(c.table);
+    if (!table->GetSysOption()) table->SetSysOption(descriptor->GetSysOption(1001));
+    table->SetContextKeyFrom(&narrowing);
+    EXPECT_TRUE(table->IsFetched());
+    TTableRowDstAbs* row = table->CreateNewRow();
+    row->SetRowId(c.id);
+    ASSERT_TRUE(table->AddRow(row, 1));
+    EXPECT_TRUE(table->RemoveRow(row, false));
+    EXPECT_EQ(kept->FindRowById(c.id) != nullptr, c.keptStays) << c.id;
+  }
+  EXPECT_EQ(Requests(), 7);
 }
 
 TEST_F(DescriptorTest, OnlyComplexDomainTwelveHasAStandInAndOnlyWhileTheDictionaryLoads) {

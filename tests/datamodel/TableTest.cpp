@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "TablesTestSupport.h"
+#include "DataModelTestSupport.h"
 #include "datamodel/FieldDst.h"
 #include "datamodel/LayoutTables.h"
 #include "datamodel/SysTables.h"
@@ -30,37 +30,20 @@ TSysOptionDst* MakeOption(qint64 id, std::initializer_list<std::pair<const char*
   return option;
 }
 
-class TTestContext : public TWorkContextAbs {
-public:
-  TTestContext() : FJson(PNew<TJsonValue>()) {}
-  ~TTestContext() override { delete FJson; }
-  TJsonValue* GetContextJson() override { return FJson; }
-  bool HasConditions() override { return true; }
+// An empty table bound to the definition.
+std::unique_ptr<TTableDst> TableOf(TSysOptionDst* option) {
+  std::unique_ptr<TTableDst> table(PNew<TTableDst>());
+  table->SetSysOption(option);
+  return table;
+}
 
-private:
-  TJsonValue* FJson;
-};
-
-// Reads "rows" of a text into the given table, as a row reads a table-typed member.
-class THolder : public TJsonValue {
-public:
-  explicit THolder(TTableDst* table) : FTable(table) {}
-  TJsonValue* CreateChild(const QString& key) override {
-    if (key != QLatin1String("rows")) return TJsonValue::CreateChild(key);
-    FTable->SetDontAddToParent(true);
-    return FTable;
-  }
-
-private:
-  TTableDst* FTable;
-};
+class TablesTest : public DataModelTest {};
 
 }  // namespace
 
 TEST_F(TablesTest, ASelectAnswerFillsTheTableWithRowsKeyedByTheirIds) {
   std::unique_ptr<TSysOptionDst> option(MakeOption(1001, {{"code", "1"}, {"name", "1"}}));
-  std::unique_ptr<TTableDst> table(PNew<TTableDst>());
-  table->SetSysOption(option.get());
+  std::unique_ptr<TTableDst> table = TableOf(option.get());
   ASSERT_TRUE(TJsonParser::Parse(QStringLiteral(R"({"5":{"id":5,"code":"A","name":"Ala"},"7":{"id":7,"CODE":"B"}})"),
                                  table.get()));
   ASSERT_EQ(table->GetRowCount(), 2);
@@ -77,8 +60,7 @@ TEST_F(TablesTest, ASelectAnswerFillsTheTableWithRowsKeyedByTheirIds) {
 
 TEST_F(TablesTest, PivotColumnsAreMadeOnceFromTheirBaseFieldAndNumberedDownFromMinusAMillion) {
   std::unique_ptr<TSysOptionDst> option(MakeOption(1001, {{"amount", "1"}, {"name", "1"}}));
-  std::unique_ptr<TTableDst> table(PNew<TTableDst>());
-  table->SetSysOption(option.get());
+  std::unique_ptr<TTableDst> table = TableOf(option.get());
   TFieldDstAbs* january = table->FindField(QStringLiteral("_pvt:amount:2024-01"));
   ASSERT_NE(january, nullptr);
   EXPECT_EQ(january->GetName(), QStringLiteral("_pvt:amount:2024-01"));
@@ -98,14 +80,12 @@ TEST_F(TablesTest, PivotColumnsAreMadeOnceFromTheirBaseFieldAndNumberedDownFromM
 
 TEST_F(TablesTest, ARowMadeFromJsonTakesKnownFieldsExtensionsAndTheIdOfItsSource) {
   std::unique_ptr<TSysOptionDst> option(MakeOption(1001, {{"code", "1"}, {"name", "1"}}));
-  std::unique_ptr<TTableDst> source(PNew<TTableDst>());
-  source->SetSysOption(option.get());
+  std::unique_ptr<TTableDst> source = TableOf(option.get());
   ASSERT_TRUE(TJsonParser::Parse(QStringLiteral(R"({"5":{"id":5,"code":"A","name":"Ala"}})"), source.get()));
   TTableRowDstAbs* sourceRow = source->FindRowById(5);
   sourceRow->GetRowInfo()->SetLocked(true);
 
-  std::unique_ptr<TTableDst> target(PNew<TTableDst>());
-  target->SetSysOption(option.get());
+  std::unique_ptr<TTableDst> target = TableOf(option.get());
   TTableRowDstAbs* copy = target->AddRowFromJson(sourceRow);
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(target->FindRowById(5), copy);
@@ -141,7 +121,7 @@ TEST_F(TablesTest, AFetchedTableFreesItsRowsBeforeTheDefinitionAndTheWorkContext
   EXPECT_TRUE(table->MustFetch());
   EXPECT_TRUE(table->IsFetched());
   EXPECT_EQ(table->GetViewId(), 3);
-    // Rows, then the definition their values point into, then the context: nothing leaks.
+  // Rows, then the definition their values point into, then the context: nothing leaks.
   table.reset();
 
   std::unique_ptr<TTableDst> held(PNew<TTableDst>());
@@ -153,7 +133,7 @@ TEST_F(TablesTest, AFetchedTableFreesItsRowsBeforeTheDefinitionAndTheWorkContext
 
 TEST_F(TablesTest, ATableHeldInAValueNumbersItsRowsAndWritesThemAsItsOwnJson) {
   std::unique_ptr<TTableData> table(PNew<TTableData>());
-  std::unique_ptr<THolder> holder(PNew<THolder>(table.get()));
+  std::unique_ptr<TTableHolder> holder(PNew<TTableHolder>(table.get()));
   ASSERT_TRUE(TJsonParser::Parse(QStringLiteral(R"({"rows":[{"name":"a"},{"name":"b"},{"name":"c"}]})"), holder.get()));
   ASSERT_EQ(table->GetRowCount(), 3);
   EXPECT_EQ(table->GetKind(), jkArray);
@@ -171,10 +151,27 @@ TEST_F(TablesTest, ATableHeldInAValueNumbersItsRowsAndWritesThemAsItsOwnJson) {
   EXPECT_EQ(table->GetRow(2), row);
 }
 
+TEST_F(TablesTest, ATableHeldInAValueTellsItsListenersAsAnyTableDoes) {
+  std::unique_ptr<TTableData> table(PNew<TTableData>());
+  TRecordingRowListener listener;
+  table->RegisterRowListener(&listener);
+  TTableRowDstAbs* row = table->CreateNewRow();
+  EXPECT_TRUE(table->AddRow(row, 1));
+  TTableRowDstAbs* silent = table->CreateNewRow();
+  EXPECT_TRUE(table->AddRow(silent, 2));
+  table->RowUpdated(row, 4);
+  table->RowUpdated(row, 9);
+  EXPECT_TRUE(table->AddRow(row, 1)) << "adding the same row again keeps it";
+  table->RemoveRow(silent, false);
+  EXPECT_EQ(listener.Log, QStringList({"added 1", "updated 1", "added 1", "removing 2", "begin", "end", "removed"}));
+  ASSERT_EQ(table->GetRowCount(), 1);
+  EXPECT_EQ(table->GetRow(0), row);
+  table->UnregisterRowListener(&listener);
+}
+
 TEST_F(TablesTest, ARowReadBeforeItIsBoundTurnsItsIdMemberIntoItsIdValue) {
   std::unique_ptr<TSysOptionDst> option(MakeOption(1001, {{"id", "2"}, {"code", "1"}}));
-  std::unique_ptr<TTableDst> table(PNew<TTableDst>());
-  table->SetSysOption(option.get());
+  std::unique_ptr<TTableDst> table = TableOf(option.get());
   TFieldDst* idField = option->FindOptionField(QStringLiteral("id"));
   ASSERT_NE(idField, nullptr);
 
