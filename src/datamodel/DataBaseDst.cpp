@@ -142,14 +142,6 @@ QString TOptionOrderInfo::GetOrderOptionTitle() const { return FOption ? FOption
 
 // --- TTableDataList ----------------------------------------------------------------------------
 
-TTableDst* TTableDataList::FindTable(qint64 optionId) const {
-  if (optionId == 0) return nullptr;
-  for (TTableDst* table : *this) {
-    if (table->GetOptionId() == optionId) return table;
-  }
-  return nullptr;
-}
-
 TTableDst* TTableDataList::FindTable(qint64 optionId, qint64 viewId) const {
   TTableDst* found = nullptr;
   for (TTableDst* table : *this) {
@@ -276,11 +268,16 @@ void TDataBaseDst::LoadDictionaryTables() {
   FLoadedTables->Add(FFieldTable);
   FFieldTable->SetSysOption(fieldDefinition.get());
   SendSelect(TSelectFromOrder::CreateForFieldTable(), FFieldTable);
+  // The definition a dictionary table is read against until its own row is known.
+  auto provisional = [this](qint64 optionId) {
+    std::unique_ptr<TSysOptionDst> definition(PNew<TSysOptionDst>());
+    definition->SetRowId(optionId);
+    FFieldTable->CollectOptionFields(definition.get());
+    return definition;
+  };
 
   // 2. Complex domains, with domain 12 standing in while their own rows are read.
-  std::unique_ptr<TSysOptionDst> domainDefinition(PNew<TSysOptionDst>());
-  domainDefinition->SetRowId(TSysOptionDstTable::GetSysTableDomainTableId());
-  FFieldTable->CollectOptionFields(domainDefinition.get());
+  std::unique_ptr<TSysOptionDst> domainDefinition = provisional(TSysOptionDstTable::GetSysTableDomainTableId());
   auto* domainTable = PNew<TSysComplexDomainDstTable>();
   FLoadedTables->Add(domainTable);
   domainTable->SetSysOption(domainDefinition.get());
@@ -304,33 +301,26 @@ void TDataBaseDst::LoadDictionaryTables() {
     FFieldTable->CollectDomainFields(dynamic_cast<TSysOptionDst*>(domainTable->GetRow(r)));
 
   // 3. Options.
-  std::unique_ptr<TSysOptionDst> optionDefinition(PNew<TSysOptionDst>());
-  optionDefinition->SetRowId(TSysOptionDstTable::GetSysOptionTableId());
-  FFieldTable->CollectOptionFields(optionDefinition.get());
+  std::unique_ptr<TSysOptionDst> optionDefinition = provisional(TSysOptionDstTable::GetSysOptionTableId());
   auto* optionTable = PNew<TSysOptionDstTable>();
   FLoadedTables->Add(optionTable);
   optionTable->SetSysOption(optionDefinition.get());
   SendSelect(TSelectFromOrder::CreateForOptionTable(), optionTable);
   FOptionTable = optionTable;
 
-  // 4. Each of the three tables bound to its own row.
-  TSysOptionDst* realFields = GetSysOption(TSysOptionDstTable::GetSysFieldTableId());
-  FFieldTable->SetSysOption(realFields);
-  FFieldTable->CollectOptionFields(realFields);
-  RebindValues(FFieldTable, fieldDefinition.get(), realFields, FFieldTable);
-  fieldDefinition.reset();
-
-  TSysOptionDst* realDomains = GetSysOption(TSysOptionDstTable::GetSysTableDomainTableId());
-  domainTable->SetSysOption(realDomains);
-  FFieldTable->CollectOptionFields(realDomains);
-  RebindValues(domainTable, domainDefinition.get(), realDomains, nullptr);
-  domainDefinition.reset();
-
-  TSysOptionDst* realOptions = GetSysOption(TSysOptionDstTable::GetSysOptionTableId());
-  optionTable->SetSysOption(realOptions);
-  FFieldTable->CollectOptionFields(realOptions);
-  RebindValues(optionTable, optionDefinition.get(), realOptions, nullptr);
-  optionDefinition.reset();
+  // 4. Each of the three tables bound to its own row, its values moved over, the provisional
+  // definition freed.
+  auto bindToOwnRow = [this](TTableDst* table, std::unique_ptr<TSysOptionDst>& provisional,
+                             TSysFieldDstTable* standIns) {
+    TSysOptionDst* real = GetSysOption(provisional->GetRowId());
+    table->SetSysOption(real);
+    FFieldTable->CollectOptionFields(real);
+    RebindValues(table, provisional.get(), real, standIns);
+    provisional.reset();
+  };
+  bindToOwnRow(FFieldTable, fieldDefinition, FFieldTable);
+  bindToOwnRow(domainTable, domainDefinition, nullptr);
+  bindToOwnRow(optionTable, optionDefinition, nullptr);
 
   // 5. Every other option gets its fields.
   for (int r = 0; r < optionTable->GetRowCount(); ++r) {
@@ -685,16 +675,11 @@ TTableDst* TDataBaseDst::GetChildRows(TTableDst* parentTable, TFieldDst* optionF
                QStringLiteral(" nie jest polem zewnętrznym!!!. Nie jest możliwe pobranie pozycji."));
     }
   }
-  TTableDst* table = TTableFactory::CreateBoundTable(child->GetRowId());
+  std::unique_ptr<TTableDst> table(TTableFactory::CreateBoundTable(child->GetRowId()));
   if (!table) return nullptr;
-  try {
-    SendOptionSelect(child, false, nullptr, name + QStringLiteral(" = ") + QString::number(parentId), QString(), 0,
-                     table, false);
-  } catch (...) {
-    delete table;
-    throw;
-  }
-  return table;
+  SendOptionSelect(child, false, nullptr, name + QStringLiteral(" = ") + QString::number(parentId), QString(), 0,
+                   table.get(), false);
+  return table.release();
 }
 
 bool TDataBaseDst::RemoveRowFromKeptTable(TTableDst* table, TTableRowDstAbs* row) {

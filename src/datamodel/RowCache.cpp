@@ -38,14 +38,6 @@ void SendOptionSelect(TSysOptionDst* option, bool showDeleted, TWorkContextAbs* 
 
 // --- TCacheTableList ---------------------------------------------------------------------------
 
-TTableDst* TCacheTableList::FindTable(qint64 optionId) const {
-  if (optionId == 0) return nullptr;
-  for (TTableDst* table : *this) {
-    if (table->GetOptionId() == optionId) return table;
-  }
-  return nullptr;
-}
-
 TTableDst* TCacheTableList::GetTable(TCacheLayoutTableAbs* layoutCache, qint64 optionId) {
   if (optionId == 0) return nullptr;
   if (TTableDst* table = FindTable(optionId)) return table;

@@ -10,11 +10,9 @@
 #include <QtCore/QString>
 
 #include "datamodel/DataBaseDstAbs.h"
+#include "datamodel/TableDst.h"
 #include "platform/PLists.h"
 
-class TJsonValue;
-class TTableDst;
-class TTableRowDstAbs;
 class TSysOptionDst;
 class TWorkContextAbs;
 class TPortSender;
@@ -33,11 +31,8 @@ void SendOptionSelect(TSysOptionDst* option, bool showDeleted, TWorkContextAbs* 
                       const QString& userData, qint64 viewId, TJsonValue* target, bool localRun);
 
 // The per-option tables of one cache (owned).
-class TCacheTableList : public TPObjectListOf<TTableDst> {
+class TCacheTableList : public TTableList {
 public:
-  TCacheTableList() : TPObjectListOf<TTableDst>(true) {}
-  // Nil for id 0 or when the cache has no table of the option.
-  TTableDst* FindTable(qint64 optionId) const;
   // As FindTable, but a missing table is made bound to the option, given the layout cache and
   // kept; nil for id 0 or an unknown option.
   TTableDst* GetTable(TCacheLayoutTableAbs* layoutCache, qint64 optionId);

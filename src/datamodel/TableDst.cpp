@@ -123,9 +123,7 @@ TJsonValue* TTableDst::CreateChild(const QString& key) {
 
 TRelatedRowList* TTableDst::GetFields() { return FSysOption ? FSysOption->GetFieldList() : nullptr; }
 
-void TTableDst::CreateRowObject(TTableRowDstAbs*& row) {
-  if (!row) row = PNew<TTableRowDst>();
-}
+void TTableDst::CreateRowObject(TTableRowDstAbs*& row) { MakeRow<TTableRowDst>(row); }
 
 bool TTableDst::AddRow(TTableRowDstAbs* row, int changeType) {
   if (!row) return false;
@@ -413,15 +411,8 @@ void TTableDst::AdoptField(TFieldDst* field) {
 
 TFieldDst* TTableDst::MakeAdditionalField(TFieldDstAbs* base, const QString& name) {
   TRelatedRowList* fields = GetAdditionalFields();
-  auto* field = PNew<TFieldDst>();
-  field->SetRowId(AdditionalFieldBase + (fields ? fields->Count() : 0));
-  field->SetOptionId(base->GetOptionId());
-  field->SetTable(this);
-  TDataDefinition* definition = field->GetFieldDefinition();
-  base->GetFieldDefinition()->CopyTo(definition);
-  definition->FieldRow = field;
-  definition->OptionId = base->GetOptionId();
-  definition->Name = name;
+  TFieldDst* field = TFieldDst::CreateCopy(base, AdditionalFieldBase + (fields ? fields->Count() : 0), this);
+  field->GetFieldDefinition()->Name = name;
   AdoptField(field);
   return field;
 }
@@ -465,6 +456,16 @@ void TTableDst::ApplyParamFields(TJsonValue* params) {
   }
 }
 
+// --- TTableList --------------------------------------------------------------------------------
+
+TTableDst* TTableList::FindTable(qint64 optionId) const {
+  if (optionId == 0) return nullptr;
+  for (TTableDst* table : *this) {
+    if (table->GetOptionId() == optionId) return table;
+  }
+  return nullptr;
+}
+
 // --- TTableDomainDst ---------------------------------------------------------------------------
 
 TTableDomainDst::TTableDomainDst() { FKind = jkArray; }
@@ -476,7 +477,7 @@ TJsonValue* TTableDomainDst::CreateChild(const QString&) {
 }
 
 void TTableDomainDst::CreateRowObject(TTableRowDstAbs*& row) {
-  if (!row) row = PNew<TTableDomainRowDst>();
+  MakeRow<TTableDomainRowDst>(row);
   row->SetTable(this);
   row->SetRowId(++FRowNumber);
 }

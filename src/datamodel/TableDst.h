@@ -12,6 +12,7 @@
 #include "datamodel/TableRow.h"
 #include "datamodel/ValueListeners.h"
 #include "foundation/Listeners.h"
+#include "platform/PLists.h"
 
 class TSysOptionDst;
 class TWorkContextAbs;
@@ -128,6 +129,11 @@ public:
   void AdoptField(TFieldDst* field);
 
 protected:
+  // The row class of a table's CreateRowObject: a new one when no row is given yet.
+  template <class TRow>
+  static void MakeRow(TTableRowDstAbs*& row) {
+    if (!row) row = PNew<TRow>();
+  }
   // Tells the listeners of an added row, unless the change type is 2 or 4.
   void NotifyRowAdded(TTableRowDstAbs* row, int changeType);
   // A table held in a value is never fetched afresh and never mirrors its removals.
@@ -145,6 +151,14 @@ private:
 
   TSysOptionDst* FSysOption = nullptr;
   TTableState* FState = nullptr;
+};
+
+// Tables (owned) known by their option.
+class TTableList : public TPObjectListOf<TTableDst> {
+public:
+  TTableList() : TPObjectListOf<TTableDst>(true) {}
+  // The first table of the option; nil for id 0 or when there is none.
+  TTableDst* FindTable(qint64 optionId) const;
 };
 
 // The table held inside a table-typed value: rows are array items, numbered 1, 2, 3 ... in the

@@ -80,35 +80,25 @@ TTableDst* TTableFactory::CreateBoundTable(qint64 optionId) {
 }
 
 TTableDst* TTableFactory::CreateTableWhere(const QString& where, bool showDeleted, qint64 optionId) {
-  TTableDst* table = CreateBoundTable(optionId);
+  std::unique_ptr<TTableDst> table(CreateBoundTable(optionId));
   if (!table) return nullptr;
-  try {
-    table->SetShowsDeleted(showDeleted);
-    table->SetWhereText(where);
-    SendOptionSelect(table->GetSysOption(), showDeleted, nullptr, where, QString(), 0, table, false);
-    table->SetLoaded(table->GetRowCount() > 0);
-  } catch (...) {
-    delete table;
-    throw;
-  }
-  return table;
+  table->SetShowsDeleted(showDeleted);
+  table->SetWhereText(where);
+  SendOptionSelect(table->GetSysOption(), showDeleted, nullptr, where, QString(), 0, table.get(), false);
+  table->SetLoaded(table->GetRowCount() > 0);
+  return table.release();
 }
 
 TTableDst* TTableFactory::CreateLoadedTable(TWorkContextAbs* workContext, TJsonValue* params, qint64 viewId,
                                             qint64 optionId) {
-  TTableDst* table = CreateBoundTable(optionId);
+  std::unique_ptr<TTableDst> table(CreateBoundTable(optionId));
   if (!table) return nullptr;
-  try {
-    table->SetViewId(viewId);
-    table->ApplyParamFields(params);
-    TSysOptionDst* option = table->GetSysOption();
-    SendOptionSelect(option, false, workContext, QString(), QString(), viewId, table, option->IsLocalRun());
-    table->SetLoaded(table->GetRowCount() > 0);
-  } catch (...) {
-    delete table;
-    throw;
-  }
-  return table;
+  table->SetViewId(viewId);
+  table->ApplyParamFields(params);
+  TSysOptionDst* option = table->GetSysOption();
+  SendOptionSelect(option, false, workContext, QString(), QString(), viewId, table.get(), option->IsLocalRun());
+  table->SetLoaded(table->GetRowCount() > 0);
+  return table.release();
 }
 
 TTableDst* TTableFactory::FetchTable(const QString& userData, const QString& where, TWorkContextAbs* workContext,
@@ -118,39 +108,28 @@ TTableDst* TTableFactory::FetchTable(const QString& userData, const QString& whe
   TSysOptionDst* option = KnownOption(optionId);
   if (!option) return nullptr;
 
-  auto* definition = PNew<TSysOptionDst>();
+  std::unique_ptr<TSysOptionDst> definition(PNew<TSysOptionDst>());
   definition->GetFieldList()->SetOwnsObjects(true);
-  TTableDst* table = nullptr;
-  try {
-    definition->SetTable(descriptor->GetOptionTable());
-    CopyOptionDefinition(option, definition);
-    CopyFieldDefinitions(option, definition);
-    table = CreateTableOf(optionId);
-  } catch (...) {
-    delete definition;
-    throw;
-  }
+  definition->SetTable(descriptor->GetOptionTable());
+  CopyOptionDefinition(option, definition.get());
+  CopyFieldDefinitions(option, definition.get());
+  std::unique_ptr<TTableDst> table(CreateTableOf(optionId));
   TWorkContextAbs* kept = context.release();
   table->SetParams(userData, kept, where, viewId);
-  table->TakeDefinition(definition);
-  table->SetSysOption(definition);
-  try {
-    TPortSender* link = SelectLink(option->IsLocalRun());
-    if (descriptor->IsDynamicData(nullptr, kept, viewId, optionId)) {
-      std::unique_ptr<TDynamicDataBuilder> builder(PNew<TDynamicDataBuilder>(table));
-      TOptionOrderInfo info(option);
-      link->SendOrderAndWait(TSelectFromOrder::CreateForOption(info, false, kept, where, userData, viewId),
-                             builder.get(), true);
-    } else {
-      SendOptionSelect(option, false, kept, where, userData, viewId, table, option->IsLocalRun());
-    }
-    if (kept) table->SetContextKeyFrom(kept);
-    table->SetLoaded(table->GetRowCount() > 0);
-  } catch (...) {
-    delete table;
-    throw;
+  table->TakeDefinition(definition.release());
+  table->SetSysOption(table->GetOwnedDefinition());
+  TPortSender* link = SelectLink(option->IsLocalRun());
+  if (descriptor->IsDynamicData(nullptr, kept, viewId, optionId)) {
+    std::unique_ptr<TDynamicDataBuilder> builder(PNew<TDynamicDataBuilder>(table.get()));
+    TOptionOrderInfo info(option);
+    link->SendOrderAndWait(TSelectFromOrder::CreateForOption(info, false, kept, where, userData, viewId),
+                           builder.get(), true);
+  } else {
+    SendOptionSelect(option, false, kept, where, userData, viewId, table.get(), option->IsLocalRun());
   }
-  return table;
+  if (kept) table->SetContextKeyFrom(kept);
+  table->SetLoaded(table->GetRowCount() > 0);
+  return table.release();
 }
 
 void TTableFactory::RefetchDynamicTable(TTableDst* table, const QString& userData, TWorkContextAbs* workContext,
@@ -197,14 +176,7 @@ void TTableFactory::CopyFieldDefinitions(TSysOptionDst* source, TSysOptionDst* t
     if (IsIdField(field)) continue;
     // The target's built-in fields stand for the source's.
     if (target->GetFieldList()->FindFieldByName(field->GetName())) continue;
-    auto* copy = PNew<TFieldDst>();
-    copy->SetRowId(field->GetRowId());
-    copy->SetOptionId(field->GetOptionId());
-    if (field->GetTable()) copy->SetTable(field->GetTable());
-    TDataDefinition* definition = copy->GetFieldDefinition();
-    field->GetFieldDefinition()->CopyTo(definition);
-    definition->FieldRow = copy;
-    definition->OptionId = field->GetOptionId();
+    TFieldDst* copy = TFieldDst::CreateCopy(field, field->GetRowId(), field->GetTable());
     if (auto* fieldDst = dynamic_cast<TFieldDst*>(field)) copy->SetSystemField(fieldDst->IsSystemField());
     target->GetFieldList()->Add(copy);
   }
