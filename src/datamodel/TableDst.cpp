@@ -214,14 +214,10 @@ TTableRowDstAbs* TTableDst::AddRowFromJson(TJsonValue* source) {
   TTableRowDstAbs* row = nullptr;
   CreateRowObject(row);
   row->SetTable(this);
-  if (!source) {
-    AddRow(row, 1);
-    return row;
-  }
   // The row is keyed by its id: take it before the id member would be skipped as present.
-  if (TJsonValue* id = source->FindChild(QStringLiteral("id"))) row->SetRowId(id->GetInteger());
+  if (TJsonValue* id = source ? source->FindChild(QStringLiteral("id")) : nullptr) row->SetRowId(id->GetInteger());
   try {
-    const int count = source->Count();
+    const int count = source ? source->Count() : 0;
     for (int i = 0; i < count; ++i) {
       TJsonValue* member = source->GetItem(i);
       if (!member) continue;

@@ -109,6 +109,13 @@ TEST_F(TablesTest, ARowMadeFromJsonTakesKnownFieldsExtensionsAndTheIdOfItsSource
   EXPECT_EQ(target->AddRowFromJson(plain.get()), nullptr);
   EXPECT_EQ(target->FindRowById(8), made);
   EXPECT_EQ(target->GetRowCount(), 2);
+
+  // Without a source the row is empty and keyed 0; a second one stays out and is not lost.
+  TTableRowDstAbs* empty = target->AddRowFromJson(nullptr);
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(target->FindRowById(0), empty);
+  EXPECT_EQ(target->AddRowFromJson(nullptr), nullptr);
+  EXPECT_EQ(target->GetRowCount(), 3);
 }
 
 TEST_F(TablesTest, AFetchedTableFreesItsRowsBeforeTheDefinitionAndTheWorkContextItOwns) {
