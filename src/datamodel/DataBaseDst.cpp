@@ -41,13 +41,6 @@ public:
   TFieldDst* GetField(int index) const { return dynamic_cast<TFieldDst*>(GetItem(index)); }
 };
 
-void SendSelect(TOrder* order, TJsonValue* target) {
-  TPortSender* link = SelectLink(false);
-  TJsonValue* answer = WrapSelectAnswer(target);
-  std::unique_ptr<TJsonValue> wrapper(answer == target ? nullptr : answer);
-  link->SendOrderAndWait(order, answer, true);
-}
-
 TFieldDstAbs* OwnField(TSysOptionDst* option, const char* name) {
   return option ? option->FindOptionField(QLatin1String(name)) : nullptr;
 }
@@ -256,7 +249,7 @@ const IOrderOption* TDataBaseDst::OrderInfo(qint64 optionId) {
 void TDataBaseDst::LoadDictionaryTables() {
   // 1. The field table, read first against stand-in fields.
   std::unique_ptr<TTempFieldList> tempFields(PNew<TTempFieldList>());
-  SendSelect(TSelectFromOrder::CreateForFieldTable(), tempFields.get());
+  SendSelectOrder(TSelectFromOrder::CreateForFieldTable(), tempFields.get(), false);
   std::unique_ptr<TSysOptionDst> fieldDefinition(PNew<TSysOptionDst>());
   fieldDefinition->SetRowId(TSysOptionDstTable::GetSysFieldTableId());
   for (int i = 0; i < tempFields->Count(); ++i) {
@@ -267,7 +260,7 @@ void TDataBaseDst::LoadDictionaryTables() {
   FFieldTable = PNew<TSysFieldDstTable>();
   FLoadedTables->Add(FFieldTable);
   FFieldTable->SetSysOption(fieldDefinition.get());
-  SendSelect(TSelectFromOrder::CreateForFieldTable(), FFieldTable);
+  SendSelectOrder(TSelectFromOrder::CreateForFieldTable(), FFieldTable, false);
   // The definition a dictionary table is read against until its own row is known.
   auto provisional = [this](qint64 optionId) {
     std::unique_ptr<TSysOptionDst> definition(PNew<TSysOptionDst>());
@@ -285,7 +278,7 @@ void TDataBaseDst::LoadDictionaryTables() {
   FDefaultComplexDomain->SetRowId(12);
   FFieldTable->CollectDomainFields(FDefaultComplexDomain);
   FDefaultComplexDomain->SetTable(domainTable);
-  SendSelect(TSelectFromOrder::CreateForTableDomainTable(), domainTable);
+  SendSelectOrder(TSelectFromOrder::CreateForTableDomainTable(), domainTable, false);
   FComplexDomainTable = domainTable;
   FDefaultComplexDomain->SetRowId(-12);
   TSysComplexDomainDstData* domain12 = GetComplexDomain(12);
@@ -305,7 +298,7 @@ void TDataBaseDst::LoadDictionaryTables() {
   auto* optionTable = PNew<TSysOptionDstTable>();
   FLoadedTables->Add(optionTable);
   optionTable->SetSysOption(optionDefinition.get());
-  SendSelect(TSelectFromOrder::CreateForOptionTable(), optionTable);
+  SendSelectOrder(TSelectFromOrder::CreateForOptionTable(), optionTable, false);
   FOptionTable = optionTable;
 
   // 4. Each of the three tables bound to its own row, its values moved over, the provisional

@@ -25,15 +25,20 @@ TPortSender* SelectLink(bool localRun) {
   return link;
 }
 
+void SendSelectOrder(TOrder* order, TJsonValue* target, bool localRun) {
+  std::unique_ptr<TOrder> owned(order);
+  TPortSender* link = SelectLink(localRun);
+  TJsonValue* answer = WrapSelectAnswer(target);
+  std::unique_ptr<TJsonValue> wrapper(answer == target ? nullptr : answer);
+  link->SendOrderAndWait(owned.release(), answer, true);
+}
+
 void SendOptionSelect(TSysOptionDst* option, bool showDeleted, TWorkContextAbs* workContext, const QString& where,
                       const QString& userData, qint64 viewId, TJsonValue* target, bool localRun) {
   if (!option || !target) return;
-  TPortSender* link = SelectLink(localRun);
   TOptionOrderInfo info(option);
-  TJsonValue* answer = WrapSelectAnswer(target);
-  std::unique_ptr<TJsonValue> wrapper(answer == target ? nullptr : answer);
-  link->SendOrderAndWait(TSelectFromOrder::CreateForOption(info, showDeleted, workContext, where, userData, viewId),
-                         answer, true);
+  SendSelectOrder(TSelectFromOrder::CreateForOption(info, showDeleted, workContext, where, userData, viewId), target,
+                  localRun);
 }
 
 // --- TCacheTableList ---------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 class TSysOptionDst;
 class TWorkContextAbs;
 class TPortSender;
+class TOrder;
 
 // Level-2 answers carry their rows in "rows" beside other members: a new answer object reading
 // "rows" into the target (the caller frees it). Level 1: the target itself.
@@ -24,6 +25,10 @@ TJsonValue* WrapSelectAnswer(TJsonValue* target);
 // The link for an option's selects: the local service for options run locally, else the main
 // link. PException when there is none.
 TPortSender* SelectLink(bool localRun);
+
+// One select order (taken and freed in every case), its rows read into the target (wrapped as the
+// protocol level needs) on the local-service link when asked, else on the main link.
+void SendSelectOrder(TOrder* order, TJsonValue* target, bool localRun);
 
 // One select of the option with these texts, its rows read into the target (wrapped as the
 // protocol level needs) on the local-service link when asked, else on the main link.
