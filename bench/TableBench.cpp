@@ -19,7 +19,7 @@
 
 #include "datamodel/FieldDst.h"
 #include "datamodel/SysTables.h"
-#include "datamodel/Tables.h"
+#include "datamodel/TableDst.h"
 #include "foundation/Json.h"
 #include "foundation/JsonParser.h"
 
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     {
       const size_t before = HeapInUse();
       const auto start = std::chrono::steady_clock::now();
-      std::unique_ptr<TOptionTableDst> table(PNew<TOptionTableDst>());
+      std::unique_ptr<TTableDst> table(PNew<TTableDst>());
       table->SetSysOption(definition.get());
       complete = TJsonParser::ParseUtf8(text, table.get()) && complete;
       const double seconds = Seconds(std::chrono::steady_clock::now() - start);

@@ -1,5 +1,6 @@
 #include "datamodel/DataBaseDst.h"
 
+#include <QtCore/QStringList>
 #include <memory>
 
 #include "datamodel/DefinitionTables.h"
@@ -8,7 +9,6 @@
 #include "datamodel/SharedValues.h"
 #include "datamodel/SysTables.h"
 #include "datamodel/TableFactory.h"
-#include "datamodel/Tables.h"
 #include "datamodel/Translation.h"
 #include "foundation/GlobalState.h"
 #include "foundation/JsonBuilders.h"
@@ -40,13 +40,6 @@ public:
   }
   TFieldDst* GetField(int index) const { return dynamic_cast<TFieldDst*>(GetItem(index)); }
 };
-
-void SendSelect(TOrder* order, TJsonValue* target) {
-  TPortSender* link = SelectLink(false);
-  TJsonValue* answer = WrapSelectAnswer(target);
-  std::unique_ptr<TJsonValue> wrapper(answer == target ? nullptr : answer);
-  link->SendOrderAndWait(order, answer, true);
-}
 
 TFieldDstAbs* OwnField(TSysOptionDst* option, const char* name) {
   return option ? option->FindOptionField(QLatin1String(name)) : nullptr;
@@ -142,18 +135,10 @@ QString TOptionOrderInfo::GetOrderOptionTitle() const { return FOption ? FOption
 
 // --- TTableDataList ----------------------------------------------------------------------------
 
-TTableDst* TTableDataList::FindTable(qint64 optionId) const {
-  if (optionId == 0) return nullptr;
-  for (TTableDst* table : *this) {
-    if (table->GetOptionId() == optionId) return table;
-  }
-  return nullptr;
-}
-
 TTableDst* TTableDataList::FindTable(qint64 optionId, qint64 viewId) const {
   TTableDst* found = nullptr;
   for (TTableDst* table : *this) {
-    if (table->GetOptionId() == optionId && TableViewId(table) == viewId) found = table;
+    if (table->GetOptionId() == optionId && table->GetViewId() == viewId) found = table;
   }
   return found;
 }
@@ -264,7 +249,7 @@ const IOrderOption* TDataBaseDst::OrderInfo(qint64 optionId) {
 void TDataBaseDst::LoadDictionaryTables() {
   // 1. The field table, read first against stand-in fields.
   std::unique_ptr<TTempFieldList> tempFields(PNew<TTempFieldList>());
-  SendSelect(TSelectFromOrder::CreateForFieldTable(), tempFields.get());
+  SendSelectOrder(TSelectFromOrder::CreateForFieldTable(), tempFields.get(), false);
   std::unique_ptr<TSysOptionDst> fieldDefinition(PNew<TSysOptionDst>());
   fieldDefinition->SetRowId(TSysOptionDstTable::GetSysFieldTableId());
   for (int i = 0; i < tempFields->Count(); ++i) {
@@ -272,23 +257,28 @@ void TDataBaseDst::LoadDictionaryTables() {
     if (field && field->GetOptionId() == TSysOptionDstTable::GetSysFieldTableId())
       fieldDefinition->GetFieldList()->Add(field);
   }
-  FFieldTable = PNew<TSelectTableOf<TSysFieldDstTable>>();
+  FFieldTable = PNew<TSysFieldDstTable>();
   FLoadedTables->Add(FFieldTable);
   FFieldTable->SetSysOption(fieldDefinition.get());
-  SendSelect(TSelectFromOrder::CreateForFieldTable(), FFieldTable);
+  SendSelectOrder(TSelectFromOrder::CreateForFieldTable(), FFieldTable, false);
+  // The definition a dictionary table is read against until its own row is known.
+  auto provisional = [this](qint64 optionId) {
+    std::unique_ptr<TSysOptionDst> definition(PNew<TSysOptionDst>());
+    definition->SetRowId(optionId);
+    FFieldTable->CollectOptionFields(definition.get());
+    return definition;
+  };
 
   // 2. Complex domains, with domain 12 standing in while their own rows are read.
-  std::unique_ptr<TSysOptionDst> domainDefinition(PNew<TSysOptionDst>());
-  domainDefinition->SetRowId(TSysOptionDstTable::GetSysTableDomainTableId());
-  FFieldTable->CollectOptionFields(domainDefinition.get());
-  auto* domainTable = PNew<TSelectTableOf<TSysComplexDomainDstTable>>();
+  std::unique_ptr<TSysOptionDst> domainDefinition = provisional(TSysOptionDstTable::GetSysTableDomainTableId());
+  auto* domainTable = PNew<TSysComplexDomainDstTable>();
   FLoadedTables->Add(domainTable);
   domainTable->SetSysOption(domainDefinition.get());
   FDefaultComplexDomain = PNew<TSysComplexDomainDstData>();
   FDefaultComplexDomain->SetRowId(12);
   FFieldTable->CollectDomainFields(FDefaultComplexDomain);
   FDefaultComplexDomain->SetTable(domainTable);
-  SendSelect(TSelectFromOrder::CreateForTableDomainTable(), domainTable);
+  SendSelectOrder(TSelectFromOrder::CreateForTableDomainTable(), domainTable, false);
   FComplexDomainTable = domainTable;
   FDefaultComplexDomain->SetRowId(-12);
   TSysComplexDomainDstData* domain12 = GetComplexDomain(12);
@@ -304,33 +294,26 @@ void TDataBaseDst::LoadDictionaryTables() {
     FFieldTable->CollectDomainFields(dynamic_cast<TSysOptionDst*>(domainTable->GetRow(r)));
 
   // 3. Options.
-  std::unique_ptr<TSysOptionDst> optionDefinition(PNew<TSysOptionDst>());
-  optionDefinition->SetRowId(TSysOptionDstTable::GetSysOptionTableId());
-  FFieldTable->CollectOptionFields(optionDefinition.get());
-  auto* optionTable = PNew<TSelectTableOf<TSysOptionDstTable>>();
+  std::unique_ptr<TSysOptionDst> optionDefinition = provisional(TSysOptionDstTable::GetSysOptionTableId());
+  auto* optionTable = PNew<TSysOptionDstTable>();
   FLoadedTables->Add(optionTable);
   optionTable->SetSysOption(optionDefinition.get());
-  SendSelect(TSelectFromOrder::CreateForOptionTable(), optionTable);
+  SendSelectOrder(TSelectFromOrder::CreateForOptionTable(), optionTable, false);
   FOptionTable = optionTable;
 
-  // 4. Each of the three tables bound to its own row.
-  TSysOptionDst* realFields = GetSysOption(TSysOptionDstTable::GetSysFieldTableId());
-  FFieldTable->SetSysOption(realFields);
-  FFieldTable->CollectOptionFields(realFields);
-  RebindValues(FFieldTable, fieldDefinition.get(), realFields, FFieldTable);
-  fieldDefinition.reset();
-
-  TSysOptionDst* realDomains = GetSysOption(TSysOptionDstTable::GetSysTableDomainTableId());
-  domainTable->SetSysOption(realDomains);
-  FFieldTable->CollectOptionFields(realDomains);
-  RebindValues(domainTable, domainDefinition.get(), realDomains, nullptr);
-  domainDefinition.reset();
-
-  TSysOptionDst* realOptions = GetSysOption(TSysOptionDstTable::GetSysOptionTableId());
-  optionTable->SetSysOption(realOptions);
-  FFieldTable->CollectOptionFields(realOptions);
-  RebindValues(optionTable, optionDefinition.get(), realOptions, nullptr);
-  optionDefinition.reset();
+  // 4. Each of the three tables bound to its own row, its values moved over, the provisional
+  // definition freed.
+  auto bindToOwnRow = [this](TTableDst* table, std::unique_ptr<TSysOptionDst>& provisional,
+                             TSysFieldDstTable* standIns) {
+    TSysOptionDst* real = GetSysOption(provisional->GetRowId());
+    table->SetSysOption(real);
+    FFieldTable->CollectOptionFields(real);
+    RebindValues(table, provisional.get(), real, standIns);
+    provisional.reset();
+  };
+  bindToOwnRow(FFieldTable, fieldDefinition, FFieldTable);
+  bindToOwnRow(domainTable, domainDefinition, nullptr);
+  bindToOwnRow(optionTable, optionDefinition, nullptr);
 
   // 5. Every other option gets its fields.
   for (int r = 0; r < optionTable->GetRowCount(); ++r) {
@@ -396,11 +379,11 @@ void TDataBaseDst::SelectWhole(TTableDst* table, qint64 optionId) {
 void TDataBaseDst::LoadSystemTables() {
   LoadDictionaryTables();
   AddOptionSystemColumns();
-  auto* actions = PNew<TSelectTableOf<TSysActionDstTable>>();
+  auto* actions = PNew<TSysActionDstTable>();
   FOwnedTables->Add(actions);
   FActionTable = actions;
   SelectWhole(actions, TSysOptionDstTable::GetSysActionTableId());
-  auto* commands = PNew<TSelectTableOf<TSysCommandDstTable>>();
+  auto* commands = PNew<TSysCommandDstTable>();
   FOwnedTables->Add(commands);
   FCommandTable = commands;
   SelectWhole(commands, TSysOptionDstTable::GetSysCommandTableId());
@@ -516,7 +499,7 @@ TTableRowDstAbs* TDataBaseDst::GetSysUserRow(qint64 userId) {
 
 TSysMenuDstTable* TDataBaseDst::GetMenuTable() {
   if (!FMenuTable) {
-    auto* table = PNew<TSelectTableOf<TSysMenuDstTable>>();
+    auto* table = PNew<TSysMenuDstTable>();
     FLoadedTables->Add(table);
     FMenuTable = table;
     SelectWhole(table, TSysOptionDstTable::GetSysMenuTableId());
@@ -685,23 +668,17 @@ TTableDst* TDataBaseDst::GetChildRows(TTableDst* parentTable, TFieldDst* optionF
                QStringLiteral(" nie jest polem zewnętrznym!!!. Nie jest możliwe pobranie pozycji."));
     }
   }
-  TTableDst* table = TTableFactory::CreateBoundTable(child->GetRowId());
+  std::unique_ptr<TTableDst> table(TTableFactory::CreateBoundTable(child->GetRowId()));
   if (!table) return nullptr;
-  try {
-    SendOptionSelect(child, false, nullptr, name + QStringLiteral(" = ") + QString::number(parentId), QString(), 0,
-                     table, false);
-  } catch (...) {
-    delete table;
-    throw;
-  }
-  return table;
+  SendOptionSelect(child, false, nullptr, name + QStringLiteral(" = ") + QString::number(parentId), QString(), 0,
+                   table.get(), false);
+  return table.release();
 }
 
 bool TDataBaseDst::RemoveRowFromKeptTable(TTableDst* table, TTableRowDstAbs* row) {
   TSysOptionDst* option = table ? table->GetSysOption() : nullptr;
   if (!option || !row || option->GetOptionType() == TOptionType::LiveOption() || option->IsComplexDomain()) return false;
-  TTableSelectState* state = SelectStateOf(table);
-  if (!state || !state->IsFetched()) return false;
+  if (!table->IsFetched()) return false;
   TTableDst* kept = FindKeptTable(option->GetRowId());
   if (!kept || kept == table) return false;
   TTableRowDstAbs* keptRow = kept->FindRowById(row->GetRowId());
@@ -713,6 +690,36 @@ bool TDataBaseDst::RemoveRowFromKeptTable(TTableDst* table, TTableRowDstAbs* row
 // --- row-access paths --------------------------------------------------------------------------
 
 namespace {
+
+bool PathHasName(const QString& path, const QString& name) {
+  return path.split(QLatin1Char('.')).contains(name);
+}
+
+void WalkAccessPaths(TSysOptionDst* option, qint64 target, const QString& path, int depth, QStringList& found) {
+  TDataBaseDst* descriptor = TDataBaseDst::Instance();
+  if (!option || !descriptor || depth > 3) return;
+  for (TFieldDstAbs* field : *option->GetFieldList()) {
+    TDomainDstAbs* domain = field->GetDomain();
+    if (!domain || !domain->HasKind(dkForeignKey) || domain->HasKind(dkConstList)) continue;
+    const QString& name = field->GetName();
+    if (!path.isEmpty() && PathHasName(path, name)) continue;
+    const QString next = path.isEmpty() ? name : path + QLatin1Char('.') + name;
+    const qint64 lookup = field->GetLookupOptionId();
+    if (lookup == target) {
+      found.append(next);
+    } else if (depth < 3) {
+      WalkAccessPaths(descriptor->GetSysOption(lookup), target, next, depth + 1, found);
+    }
+  }
+}
+
+// The paths from an option to a target option along its reference fields (constant lists
+// excepted), at most three names long, never through the same name twice; joined with ";".
+QString BuildRowAccessPaths(TSysOptionDst* option, qint64 targetOptionId) {
+  QStringList found;
+  WalkAccessPaths(option, targetOptionId, QString(), 1, found);
+  return found.join(QLatin1Char(';'));
+}
 
 QString AccessKey(TSysOptionDst* option, qint64 target) {
   return QString::number(option ? option->GetRowId() : 0) + QLatin1Char(':') + QString::number(target);

@@ -10,14 +10,11 @@
 #include <functional>
 
 #include "datamodel/DataBaseDstAbs.h"
+#include "datamodel/TableDst.h"
 #include "platform/PLists.h"
 #include "serverlink/Orders.h"
 
 class TWorkContextAbs;
-class TTableDst;
-class TTableDstAbs;
-class TTableRowDstAbs;
-class TDataDstAbs;
 class TCacheRowTable;
 class TSysFieldDstTable;
 class TSysOptionDstTable;
@@ -46,11 +43,9 @@ private:
 };
 
 // The tables the descriptor keeps (owned), each known by its option and view.
-class TTableDataList : public TPObjectListOf<TTableDst> {
+class TTableDataList : public TTableList {
 public:
-  TTableDataList() : TPObjectListOf<TTableDst>(true) {}
-  // The first table of the option; nil for id 0.
-  TTableDst* FindTable(qint64 optionId) const;
+  using TTableList::FindTable;
   // The last table of the option and view.
   TTableDst* FindTable(qint64 optionId, qint64 viewId) const;
   // The kept table of the option and view: an emptied one is read again whole; a missing one
@@ -134,7 +129,7 @@ public:
 
   // --- tables ---------------------------------------------------------------------------------
   // A kept or a freshly fetched table of the option. The caller gives up the work context. A
-  // fetched table belongs to the caller (SelectStateOf(table)->IsFetchedFlag()), a kept one to
+  // fetched table belongs to the caller (table->IsFetchedFlag()), a kept one to
   // the descriptor.
   TTableDst* GetTable(const QString& userData, const QString& where, TJsonValue* params, TWorkContextAbs* workContext,
                       qint64 viewId, qint64 optionId);

@@ -8,11 +8,9 @@
 
 namespace {
 
-bool Is(const QString& key, const char* name) { return key == QLatin1String(name); }
-
-quint32 LowWord(qint64 id) { return static_cast<quint32>(static_cast<quint64>(id) & 0xFFFFFFFFu); }
-
-QString Text(TJsonValue* member) { return member->GetString(); }
+using SysRead::Is;
+using SysRead::LowWord;
+using SysRead::Text;
 
 // An id of an inline choice list: its position in the list (from the given first value), or
 // the current value when the id is not listed.
@@ -24,11 +22,6 @@ T Choice(qint64 id, std::initializer_list<quint32> ids, T current) {
     ++position;
   }
   return current;
-}
-
-template <class TRow>
-void MakeRow(TTableRowDstAbs*& row) {
-  if (!row) row = PNew<TRow>();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "datamodel/FieldDst.h"
 
 #include <QtCore/QHash>
+#include <memory>
 
 #include "datamodel/DataBaseDstAbs.h"
 #include "datamodel/GridRow.h"
@@ -184,6 +185,18 @@ qint64 PackageId(qint64 high, qint64 low) { return (high << 32) | low; }
 TFieldDst::TFieldDst() {
   FDefinition->Kind = 1;
   FDefinition->RowCountKind = 1;
+}
+
+TFieldDst* TFieldDst::CreateCopy(TFieldDstAbs* source, qint64 id, TTableDstAbs* table) {
+  std::unique_ptr<TFieldDst> copy(PNew<TFieldDst>());
+  copy->SetRowId(id);
+  copy->SetOptionId(source->GetOptionId());
+  if (table) copy->SetTable(table);
+  TDataDefinition* definition = copy->GetFieldDefinition();
+  source->GetFieldDefinition()->CopyTo(definition);
+  definition->FieldRow = copy.get();
+  definition->OptionId = source->GetOptionId();
+  return copy.release();
 }
 
 void TFieldDst::ApplyTableDomain() {

@@ -209,6 +209,15 @@ bool GCycleMet = false;
 bool GCycleReported = false;
 QString GCyclePaths;
 
+// Once per sort: administrators hear of the cycle and its sort fields.
+void TellCycle(const QString& paths) {
+  GCycleReported = true;
+  if (IsAdminUser())
+    ShowInfo(QStringLiteral("Zapętlenie przy sortwaniu przekroczyło 30 krotność. Groźba out of memory. "
+                            "Lista pól do sortowania: ") +
+             paths);
+}
+
 }  // namespace
 
 TSortUtils::TSortSession::TSortSession() {
@@ -221,11 +230,7 @@ TSortUtils::TSortSession::TSortSession() {
 
 TSortUtils::TSortSession::~TSortSession() {
   if (--GSortSessions > 0 || !GCycleMet || GCycleReported) return;
-  GCycleReported = true;
-  if (IsAdminUser())
-    ShowInfo(QStringLiteral("Zapętlenie przy sortwaniu przekroczyło 30 krotność. Groźba out of memory. "
-                            "Lista pól do sortowania: ") +
-             GCyclePaths);
+  TellCycle(GCyclePaths);
 }
 
 void TSortUtils::ReportCycle(const QString& paths) {
@@ -233,13 +238,7 @@ void TSortUtils::ReportCycle(const QString& paths) {
   GCycleMet = true;
   GCyclePaths = paths;
   // Inside a sort the message waits for its end; a lone comparison tells at once, once.
-  if (GSortSessions == 0 && !GCycleReported) {
-    GCycleReported = true;
-    if (IsAdminUser())
-      ShowInfo(QStringLiteral("Zapętlenie przy sortwaniu przekroczyło 30 krotność. Groźba out of memory. "
-                              "Lista pól do sortowania: ") +
-               paths);
-  }
+  if (GSortSessions == 0 && !GCycleReported) TellCycle(paths);
 }
 
 int TSortUtils::CompareValues(TDataDstAbs* a, TDataDstAbs* b) {

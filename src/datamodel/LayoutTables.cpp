@@ -17,11 +17,9 @@
 
 namespace {
 
-bool Is(const QString& key, const char* name) { return key == QLatin1String(name); }
-
-quint32 LowWord(qint64 id) { return static_cast<quint32>(static_cast<quint64>(id) & 0xFFFFFFFFu); }
-
-QString Text(TJsonValue* member) { return member->GetString(); }
+using SysRead::Is;
+using SysRead::LowWord;
+using SysRead::Text;
 
 // An inline choice by the id's low word: the value paired with the listed id, else the current.
 quint8 Choice(qint64 id, std::initializer_list<std::pair<quint32, quint8>> pairs, quint8 current) {
@@ -29,11 +27,6 @@ quint8 Choice(qint64 id, std::initializer_list<std::pair<quint32, quint8>> pairs
     if (LowWord(id) == listed) return value;
   }
   return current;
-}
-
-template <class TRow>
-void MakeRow(TTableRowDstAbs*& row) {
-  if (!row) row = PNew<TRow>();
 }
 
 template <class TRow>

@@ -9,7 +9,7 @@
 #include <QtCore/QString>
 #include <functional>
 
-#include "datamodel/Tables.h"
+#include "datamodel/TableDst.h"
 #include "foundation/libGlobalType.h"
 
 class QFont;

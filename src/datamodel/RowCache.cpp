@@ -25,26 +25,23 @@ TPortSender* SelectLink(bool localRun) {
   return link;
 }
 
+void SendSelectOrder(TOrder* order, TJsonValue* target, bool localRun) {
+  std::unique_ptr<TOrder> owned(order);
+  TPortSender* link = SelectLink(localRun);
+  TJsonValue* answer = WrapSelectAnswer(target);
+  std::unique_ptr<TJsonValue> wrapper(answer == target ? nullptr : answer);
+  link->SendOrderAndWait(owned.release(), answer, true);
+}
+
 void SendOptionSelect(TSysOptionDst* option, bool showDeleted, TWorkContextAbs* workContext, const QString& where,
                       const QString& userData, qint64 viewId, TJsonValue* target, bool localRun) {
   if (!option || !target) return;
-  TPortSender* link = SelectLink(localRun);
   TOptionOrderInfo info(option);
-  TJsonValue* answer = WrapSelectAnswer(target);
-  std::unique_ptr<TJsonValue> wrapper(answer == target ? nullptr : answer);
-  link->SendOrderAndWait(TSelectFromOrder::CreateForOption(info, showDeleted, workContext, where, userData, viewId),
-                         answer, true);
+  SendSelectOrder(TSelectFromOrder::CreateForOption(info, showDeleted, workContext, where, userData, viewId), target,
+                  localRun);
 }
 
 // --- TCacheTableList ---------------------------------------------------------------------------
-
-TTableDst* TCacheTableList::FindTable(qint64 optionId) const {
-  if (optionId == 0) return nullptr;
-  for (TTableDst* table : *this) {
-    if (table->GetOptionId() == optionId) return table;
-  }
-  return nullptr;
-}
 
 TTableDst* TCacheTableList::GetTable(TCacheLayoutTableAbs* layoutCache, qint64 optionId) {
   if (optionId == 0) return nullptr;

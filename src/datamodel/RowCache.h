@@ -10,14 +10,13 @@
 #include <QtCore/QString>
 
 #include "datamodel/DataBaseDstAbs.h"
+#include "datamodel/TableDst.h"
 #include "platform/PLists.h"
 
-class TJsonValue;
-class TTableDst;
-class TTableRowDstAbs;
 class TSysOptionDst;
 class TWorkContextAbs;
 class TPortSender;
+class TOrder;
 
 // Level-2 answers carry their rows in "rows" beside other members: a new answer object reading
 // "rows" into the target (the caller frees it). Level 1: the target itself.
@@ -27,17 +26,18 @@ TJsonValue* WrapSelectAnswer(TJsonValue* target);
 // link. PException when there is none.
 TPortSender* SelectLink(bool localRun);
 
+// One select order (taken and freed in every case), its rows read into the target (wrapped as the
+// protocol level needs) on the local-service link when asked, else on the main link.
+void SendSelectOrder(TOrder* order, TJsonValue* target, bool localRun);
+
 // One select of the option with these texts, its rows read into the target (wrapped as the
 // protocol level needs) on the local-service link when asked, else on the main link.
 void SendOptionSelect(TSysOptionDst* option, bool showDeleted, TWorkContextAbs* workContext, const QString& where,
                       const QString& userData, qint64 viewId, TJsonValue* target, bool localRun);
 
 // The per-option tables of one cache (owned).
-class TCacheTableList : public TPObjectListOf<TTableDst> {
+class TCacheTableList : public TTableList {
 public:
-  TCacheTableList() : TPObjectListOf<TTableDst>(true) {}
-  // Nil for id 0 or when the cache has no table of the option.
-  TTableDst* FindTable(qint64 optionId) const;
   // As FindTable, but a missing table is made bound to the option, given the layout cache and
   // kept; nil for id 0 or an unknown option.
   TTableDst* GetTable(TCacheLayoutTableAbs* layoutCache, qint64 optionId);

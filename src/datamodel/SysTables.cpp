@@ -6,9 +6,8 @@
 
 namespace {
 
-bool Is(const QString& key, const char* name) { return key == QLatin1String(name); }
-
-quint32 LowWord(qint64 id) { return static_cast<quint32>(static_cast<quint64>(id) & 0xFFFFFFFFu); }
+using SysRead::Is;
+using SysRead::LowWord;
 
 TDataBaseDstAbs* Descriptor() { return TDataBaseDstAbs::Instance(); }
 
@@ -17,6 +16,8 @@ TDataBaseDstAbs* Descriptor() { return TDataBaseDstAbs::Instance(); }
 qint64 SysRead::Int64(TJsonValue* member) { return member ? member->GetInteger() : 0; }
 
 bool SysRead::Flag(TJsonValue* member) { return member && member->GetBoolean(); }
+
+QString SysRead::Text(TJsonValue* member) { return member ? member->GetString() : QString(); }
 
 // --- TSysOptionDstAbs --------------------------------------------------------------------------
 
@@ -156,19 +157,19 @@ bool TSysComplexDomainDstData::IsNotSummary() { return SysRead::Flag(FindChild(Q
 // --- option and complex-domain tables ----------------------------------------------------------
 
 void TSysOptionDstTable::CreateRowObject(TTableRowDstAbs*& row) {
-  if (!row) row = PNew<TSysOptionDst>();
+  MakeRow<TSysOptionDst>(row);
   TTableDst::CreateRowObject(row);
 }
 
 void TSysComplexDomainDstTable::CreateRowObject(TTableRowDstAbs*& row) {
-  if (!row) row = PNew<TSysComplexDomainDstData>();
+  MakeRow<TSysComplexDomainDstData>(row);
   TSysOptionDstTable::CreateRowObject(row);
 }
 
 // --- TSysFieldDstTable -------------------------------------------------------------------------
 
 void TSysFieldDstTable::CreateRowObject(TTableRowDstAbs*& row) {
-  if (!row) row = PNew<TFieldDst>();
+  MakeRow<TFieldDst>(row);
   TTableDst::CreateRowObject(row);
 }
 
@@ -206,31 +207,24 @@ TFieldDst* TSysFieldDstTable::FindFieldById(qint64 id) { return dynamic_cast<TFi
 
 TFieldDst* TSysFieldDstTable::GetField(int index) { return dynamic_cast<TFieldDst*>(GetRow(index)); }
 
-void TSysFieldDstTable::CollectCommandFields(TSysCommandDst* command) {
-  if (!command) return;
+void TSysFieldDstTable::AddFieldsOf(TTableFieldList* list, qint64 (TFieldDstAbs::*ownerId)() const, qint64 id) {
   const int count = GetRowCount();
   for (int i = 0; i < count; ++i) {
     TFieldDst* field = GetField(i);
-    if (field && field->GetCommandId() == command->GetRowId()) command->GetParamFields()->Add(field);
+    if (field && (field->*ownerId)() == id) list->Add(field);
   }
+}
+
+void TSysFieldDstTable::CollectCommandFields(TSysCommandDst* command) {
+  if (command) AddFieldsOf(command->GetParamFields(), &TFieldDstAbs::GetCommandId, command->GetRowId());
 }
 
 void TSysFieldDstTable::CollectOptionFields(TSysOptionDst* option) {
-  if (!option) return;
-  const int count = GetRowCount();
-  for (int i = 0; i < count; ++i) {
-    TFieldDst* field = GetField(i);
-    if (field && field->GetOptionId() == option->GetRowId()) option->GetFieldList()->Add(field);
-  }
+  if (option) AddFieldsOf(option->GetFieldList(), &TFieldDstAbs::GetOptionId, option->GetRowId());
 }
 
 void TSysFieldDstTable::CollectDomainFields(TSysOptionDst* domain) {
-  if (!domain) return;
-  const int count = GetRowCount();
-  for (int i = 0; i < count; ++i) {
-    TFieldDst* field = GetField(i);
-    if (field && field->GetParentDomainId() == domain->GetRowId()) domain->GetFieldList()->Add(field);
-  }
+  if (domain) AddFieldsOf(domain->GetFieldList(), &TFieldDstAbs::GetParentDomainId, domain->GetRowId());
 }
 
 // --- actions -----------------------------------------------------------------------------------
@@ -287,7 +281,7 @@ void TSysActionDst::Execute(TPObject* optionManager, bool refresh) {
 }
 
 void TSysActionDstTable::CreateRowObject(TTableRowDstAbs*& row) {
-  if (!row) row = PNew<TSysActionDst>();
+  MakeRow<TSysActionDst>(row);
   TTableDst::CreateRowObject(row);
 }
 
@@ -333,7 +327,7 @@ bool TSysMenuTableBase::RemoveRow(TTableRowDstAbs* row, bool keepKept) {
 }
 
 void TSysMenuDstTable::CreateRowObject(TTableRowDstAbs*& row) {
-  if (!row) row = PNew<TSysMenuDst>();
+  MakeRow<TSysMenuDst>(row);
   TTableDst::CreateRowObject(row);
 }
 
@@ -361,7 +355,7 @@ QList<TJsonValue*>* TSysMenuPackDstData::GetMenuItems() {
 }
 
 void TSysMenuPackDstTable::CreateRowObject(TTableRowDstAbs*& row) {
-  if (!row) row = PNew<TSysMenuPackDstData>();
+  MakeRow<TSysMenuPackDstData>(row);
   TTableDst::CreateRowObject(row);
 }
 
@@ -388,7 +382,7 @@ void TSysCommandDst::ChildChanged(TJsonValue* child) {
 }
 
 void TSysCommandDstTable::CreateRowObject(TTableRowDstAbs*& row) {
-  if (!row) row = PNew<TSysCommandDst>();
+  MakeRow<TSysCommandDst>(row);
   TTableDst::CreateRowObject(row);
 }
 
@@ -406,7 +400,7 @@ void TSysScriptDstRow::ChildChanged(TJsonValue* child) {
 }
 
 void TSysScriptDstTable::CreateRowObject(TTableRowDstAbs*& row) {
-  if (!row) row = PNew<TSysScriptDstRow>();
+  MakeRow<TSysScriptDstRow>(row);
   TTableDst::CreateRowObject(row);
 }
 

@@ -19,6 +19,11 @@ namespace SysRead {
 qint64 Int64(TJsonValue* member);
 // "1" or "true".
 bool Flag(TJsonValue* member);
+QString Text(TJsonValue* member);
+// The member's key is exactly that name.
+inline bool Is(const QString& key, const char* name) { return key == QLatin1String(name); }
+// The number of an id within its package: the low 32 bits.
+inline quint32 LowWord(qint64 id) { return static_cast<quint32>(static_cast<quint64>(id) & 0xFFFFFFFFu); }
 }  // namespace SysRead
 
 // --- option definitions --------------------------------------------------------------------
@@ -213,6 +218,8 @@ public:
 
 private:
   TTableFieldList* OwnerList(TFieldDst* field);
+  // Appends every field whose owner id (as the getter reads it) is the id, in table order.
+  void AddFieldsOf(TTableFieldList* list, qint64 (TFieldDstAbs::*ownerId)() const, qint64 id);
 };
 
 // --- actions --------------------------------------------------------------------------------

@@ -1,7 +1,12 @@
 #include "datamodel/TableDst.h"
 
+#include <memory>
+
+#include "datamodel/DataBaseDst.h"
 #include "datamodel/FieldDst.h"
+#include "datamodel/RowCache.h"
 #include "datamodel/SysTables.h"
+#include "foundation/JsonBuilders.h"
 #include "foundation/libMessages.h"
 
 // --- TRowChangeListenerList --------------------------------------------------------------------
@@ -41,11 +46,60 @@ void TRowChangeListenerList::NotifyEndUpdate() {
   ForEachRowListener(this, [](IRowChanged* listener) { listener->EndRowChange(); });
 }
 
+
 // --- TTableDst ---------------------------------------------------------------------------------
+
+namespace {
+
+// Fields a table makes for itself are numbered from -1,000,000 up.
+constexpr qint64 AdditionalFieldBase = -1000000;
+
+const QString& NoText() {
+  static const QString empty;
+  return empty;
+}
+
+}  // namespace
+
+struct TTableDst::TTableState {
+  TTableState() = default;
+  TTableState(const TTableState&) = delete;
+  TTableState& operator=(const TTableState&) = delete;
+  ~TTableState() {
+    if (OwnedDefinition && !IsDataBaseClosing()) delete OwnedDefinition;
+    delete AdditionalFields;
+    delete WorkContext;
+    delete RowListeners;
+  }
+
+  bool Fetched = false;
+  bool Loaded = false;
+  bool ShowDeleted = false;
+  qint64 ViewId = 0;
+  QString UserData;
+  QString Where;
+  QString ContextKey;
+  TWorkContextAbs* WorkContext = nullptr;
+  TSysOptionDst* OwnedDefinition = nullptr;
+  TRelatedRowList* AdditionalFields = nullptr;
+  TRowChangeListenerList* RowListeners = nullptr;
+};
 
 TTableDst::TTableDst() = default;
 
-TTableDst::~TTableDst() { FreeAndNil(FRowListeners); }
+TTableDst::~TTableDst() {
+  // Rows refer to the fields and the definition the state frees: they go first, telling nobody.
+  TJsonValue::Clear();
+  delete FState;
+  FState = nullptr;
+}
+
+TTableDst::TTableState& TTableDst::State() {
+  if (!FState) FState = new TTableState();
+  return *FState;
+}
+
+TRowChangeListenerList* TTableDst::RowListeners() const { return FState ? FState->RowListeners : nullptr; }
 
 TJsonValue* TTableDst::CreateChild(const QString& key) {
   qint64 id = 0;
@@ -69,9 +123,7 @@ TJsonValue* TTableDst::CreateChild(const QString& key) {
 
 TRelatedRowList* TTableDst::GetFields() { return FSysOption ? FSysOption->GetFieldList() : nullptr; }
 
-void TTableDst::CreateRowObject(TTableRowDstAbs*& row) {
-  if (!row) row = PNew<TTableRowDst>();
-}
+void TTableDst::CreateRowObject(TTableRowDstAbs*& row) { MakeRow<TTableRowDst>(row); }
 
 bool TTableDst::AddRow(TTableRowDstAbs* row, int changeType) {
   if (!row) return false;
@@ -84,21 +136,34 @@ bool TTableDst::AddRow(TTableRowDstAbs* row, int changeType) {
     return false;
   }
   row->SetTable(this);
-  if (changeType != 2 && changeType != 4 && FRowListeners) FRowListeners->NotifyRowAdded(row);
+  NotifyRowAdded(row, changeType);
   return true;
+}
+
+void TTableDst::NotifyRowAdded(TTableRowDstAbs* row, int changeType) {
+  if (changeType == 2 || changeType == 4) return;
+  if (TRowChangeListenerList* listeners = RowListeners()) listeners->NotifyRowAdded(row);
 }
 
 bool TTableDst::RowUpdated(TTableRowDstAbs* row, int changeType) {
-  if (changeType != 2 && changeType != 4 && FRowListeners) FRowListeners->NotifyRowUpdated(row);
+  if (changeType == 2 || changeType == 4) return true;
+  if (TRowChangeListenerList* listeners = RowListeners()) listeners->NotifyRowUpdated(row);
   return true;
 }
 
-bool TTableDst::RemoveRow(TTableRowDstAbs* row, bool) {
+bool TTableDst::RemoveRow(TTableRowDstAbs* row, bool keepKept) {
   if (!row) return false;
-  if (FRowListeners) FRowListeners->NotifyRowRemoving(row);
+  // Before the row is freed: the kept table finds its own row by this one's id.
+  if (!keepKept) MirrorRemoval(row);
+  if (TRowChangeListenerList* listeners = RowListeners()) listeners->NotifyRowRemoving(row);
   DeleteRow(row);
-  if (FRowListeners) FRowListeners->NotifyRowRemoved();
+  if (TRowChangeListenerList* listeners = RowListeners()) listeners->NotifyRowRemoved();
   return true;
+}
+
+void TTableDst::MirrorRemoval(TTableRowDstAbs* row) {
+  if (IsHeldInValue() || !IsFetched()) return;
+  if (TDataBaseDst* descriptor = TDataBaseDst::Instance()) descriptor->RemoveRowFromKeptTable(this, row);
 }
 
 bool TTableDst::DeleteRow(TTableRowDstAbs* row) {
@@ -145,23 +210,296 @@ TTableRowDstAbs* TTableDst::CreateNewRow() {
   return row;
 }
 
+TTableRowDstAbs* TTableDst::AddRowFromJson(TJsonValue* source) {
+  TTableRowDstAbs* row = nullptr;
+  CreateRowObject(row);
+  row->SetTable(this);
+  // The row is keyed by its id: take it before the id member would be skipped as present.
+  if (TJsonValue* id = source ? source->FindChild(QStringLiteral("id")) : nullptr) row->SetRowId(id->GetInteger());
+  try {
+    const int count = source ? source->Count() : 0;
+    for (int i = 0; i < count; ++i) {
+      TJsonValue* member = source->GetItem(i);
+      if (!member) continue;
+      const QString& key = member->GetKey();
+      TJsonObject* members = row->FindObject();
+      if (members && members->FindExact(key)) continue;
+      auto* fieldValue = dynamic_cast<TDataDstAbs*>(member);
+      if (fieldValue && fieldValue->GetDefinition()) {
+        TDataDstAbs* value = fieldValue->GetDefinition()->CreateValue();
+        value->SetKey(key);
+        value->AttachToRow(row, fieldValue->GetField());
+        value->AssignValue(member, fieldValue->GetDefinition());
+        continue;
+      }
+      if (TFieldDstAbs* field = FindField(key)) {
+        TDataDstAbs* value = field->GetFieldDefinition()->CreateValue();
+        value->SetKey(key);
+        value->AssignValue(member, nullptr);
+        value->AttachToRow(row, field);
+        continue;
+      }
+      if (!key.startsWith(QLatin1String("_f_"))) continue;
+      const QString name = key.mid(3);
+      TDataDstAbs* value = members ? dynamic_cast<TDataDstAbs*>(members->FindExact(name)) : nullptr;
+      if (!value) {
+        TFieldDstAbs* field = FindField(name);
+        if (!field) continue;
+        value = field->GetFieldDefinition()->CreateValue();
+        value->SetKey(name);
+        value->AttachToRow(row, field);
+      }
+      member->CopyTo(value->GetOrCreateExtension(key));
+    }
+  } catch (...) {
+    delete row;
+    throw;
+  }
+  if (!AddRow(row, 1)) {
+    // Another row already holds the key; the first one stays.
+    delete row;
+    return nullptr;
+  }
+  if (auto* sourceRow = dynamic_cast<TTableRowDstAbs*>(source); sourceRow && sourceRow->HasRowInfo())
+    sourceRow->GetRowInfo()->CopyTo(row->GetRowInfo());
+  return row;
+}
+
 void TTableDst::ClearRows() {
   while (GetRowCount() > 0) DeleteRow(GetRow(0));
 }
 
 void TTableDst::RegisterRowListener(IRowChanged* listener) {
-  if (!FRowListeners) FRowListeners = PNew<TRowChangeListenerList>();
-  FRowListeners->RegisterListener(listener);
+  TTableState& state = State();
+  if (!state.RowListeners) state.RowListeners = PNew<TRowChangeListenerList>();
+  state.RowListeners->RegisterListener(listener);
 }
 
 void TTableDst::UnregisterRowListener(IRowChanged* listener) {
-  if (FRowListeners) FRowListeners->UnRegisterListener(listener);
+  if (TRowChangeListenerList* listeners = RowListeners()) listeners->UnRegisterListener(listener);
 }
 
 void TTableDst::BeginUpdate() {
-  if (FRowListeners) FRowListeners->NotifyBeginUpdate();
+  if (TRowChangeListenerList* listeners = RowListeners()) listeners->NotifyBeginUpdate();
 }
 
 void TTableDst::EndUpdate() {
-  if (FRowListeners) FRowListeners->NotifyEndUpdate();
+  if (TRowChangeListenerList* listeners = RowListeners()) listeners->NotifyEndUpdate();
 }
+
+// --- how the table is selected -----------------------------------------------------------------
+
+void TTableDst::SetParams(const QString& userData, TWorkContextAbs* workContext, const QString& where,
+                          qint64 viewId) {
+  TTableState& state = State();
+  state.Fetched = true;
+  state.UserData = userData;
+  state.Where = where;
+  state.ViewId = viewId;
+  SetWorkContext(workContext);
+}
+
+bool TTableDst::IsFetchedFlag() const { return FState && FState->Fetched; }
+
+qint64 TTableDst::GetViewId() const { return FState ? FState->ViewId : 0; }
+
+void TTableDst::SetViewId(qint64 viewId) { State().ViewId = viewId; }
+
+const QString& TTableDst::GetUserData() const { return FState ? FState->UserData : NoText(); }
+
+const QString& TTableDst::GetWhereText() const { return FState ? FState->Where : NoText(); }
+
+void TTableDst::SetWhereText(const QString& where) { State().Where = where; }
+
+TWorkContextAbs* TTableDst::GetWorkContext() const { return FState ? FState->WorkContext : nullptr; }
+
+void TTableDst::SetWorkContext(TWorkContextAbs* workContext) {
+  if (workContext == GetWorkContext()) return;
+  TTableState& state = State();
+  delete state.WorkContext;
+  state.WorkContext = workContext;
+}
+
+const QString& TTableDst::GetContextKey() const { return FState ? FState->ContextKey : NoText(); }
+
+void TTableDst::SetContextKeyFrom(TWorkContextAbs* workContext) {
+  const QString key = WorkContextKey(workContext);
+  if (key.isEmpty() && !FState) return;
+  State().ContextKey = key;
+}
+
+bool TTableDst::IsLoaded() const { return FState && FState->Loaded; }
+
+void TTableDst::SetLoaded(bool loaded) {
+  if (loaded || FState) State().Loaded = loaded;
+}
+
+bool TTableDst::ShowsDeleted() const { return FState && FState->ShowDeleted; }
+
+void TTableDst::SetShowsDeleted(bool showDeleted) {
+  if (showDeleted || FState) State().ShowDeleted = showDeleted;
+}
+
+void TTableDst::TakeDefinition(TSysOptionDst* definition) { State().OwnedDefinition = definition; }
+
+TSysOptionDst* TTableDst::GetOwnedDefinition() const { return FState ? FState->OwnedDefinition : nullptr; }
+
+bool TTableDst::MustFetch() {
+  if (IsFetchedFlag()) return true;
+  if (IsHeldInValue()) return false;
+  TDataBaseDst* descriptor = TDataBaseDst::Instance();
+  if (!descriptor) return false;
+  return descriptor->MustFetchTable(GetUserData(), GetWhereText(), GetViewId(), GetOptionId());
+}
+
+bool TTableDst::IsFetched() { return MustFetch() || !GetContextKey().isEmpty(); }
+
+bool TTableDst::MustFetchFor(TWorkContextAbs* workContext) {
+  return MustFetch() || WorkContextAsksFreshData(workContext);
+}
+
+void TTableDst::SelectWhere(const QString& userData, const QString& conditionText, TWorkContextAbs* workContext) {
+  std::unique_ptr<TWorkContextAbs> context(workContext);
+  TTableState& state = State();
+  state.UserData = userData;
+  TSysOptionDst* option = FSysOption;
+  BeginUpdate();
+  try {
+    ClearRows();
+    if (MustFetchFor(context.get())) {
+      state.Where = conditionText;
+      const QString saved = GetSavedSettingsConditionText();
+      if (option && option->GetOptionName() == QLatin1String("sys_filter_cond_settings") && !saved.trimmed().isEmpty())
+        state.Where = saved;
+      SetContextKeyFrom(context.get());
+    } else {
+      state.ContextKey.clear();
+    }
+    if (option)
+      SendOptionSelect(option, state.ShowDeleted, context.get(), state.Where, state.UserData, state.ViewId, this,
+                       option->IsLocalRun());
+    state.Loaded = GetRowCount() > 0;
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+// --- fields of the table's own -----------------------------------------------------------------
+
+TRelatedRowList* TTableDst::GetAdditionalFields() const { return FState ? FState->AdditionalFields : nullptr; }
+
+TFieldDstAbs* TTableDst::FindAdditionalField(const QString& name) const {
+  TRelatedRowList* fields = GetAdditionalFields();
+  return fields ? fields->FindFieldByName(name) : nullptr;
+}
+
+void TTableDst::AdoptField(TFieldDst* field) {
+  if (!field) return;
+  TTableState& state = State();
+  if (!state.AdditionalFields) {
+    state.AdditionalFields = PNew<TRelatedRowList>();
+    state.AdditionalFields->SetOwnsObjects(true);
+  }
+  state.AdditionalFields->Add(field);
+}
+
+TFieldDst* TTableDst::MakeAdditionalField(TFieldDstAbs* base, const QString& name) {
+  TRelatedRowList* fields = GetAdditionalFields();
+  TFieldDst* field = TFieldDst::CreateCopy(base, AdditionalFieldBase + (fields ? fields->Count() : 0), this);
+  field->GetFieldDefinition()->Name = name;
+  AdoptField(field);
+  return field;
+}
+
+TFieldDstAbs* TTableDst::FindField(const QString& name, qint64 fieldId) {
+  TDataBaseDstAbs* descriptor = TDataBaseDstAbs::Instance();
+  if (fieldId != 0 && descriptor) {
+    if (TFieldDst* field = descriptor->GetSysField(fieldId)) {
+      if (field->GetName() == name) return field;
+      if (TFieldDstAbs* alias = FindAdditionalField(name)) return alias;
+      return MakeAdditionalField(field, name);
+    }
+  }
+  TRelatedRowList* fields = GetFields();
+  if (name.startsWith(QLatin1String("_pvt"))) {
+    if (TFieldDstAbs* pivot = FindAdditionalField(name)) return pivot;
+    const QString baseName = name.section(QLatin1Char(':'), 1, 1);
+    if (TFieldDstAbs* base = fields ? fields->FindFieldByName(baseName) : nullptr) return MakeAdditionalField(base, name);
+  }
+  if (fields) {
+    if (TFieldDstAbs* field = fields->FindFieldByName(name)) return field;
+  }
+  if (TFieldDstAbs* own = FindAdditionalField(name)) return own;
+  return descriptor ? descriptor->GetHelperField(name) : nullptr;
+}
+
+void TTableDst::ApplyParamFields(TJsonValue* params) {
+  TDataBaseDstAbs* descriptor = TDataBaseDstAbs::Instance();
+  if (!params || !descriptor) return;
+  const int count = params->Count();
+  for (int i = 0; i < count; ++i) {
+    TJsonValue* entry = params->GetItem(i);
+    if (!entry) continue;
+    const qint64 fieldId = entry->GetChildInteger(QStringLiteral("id_sys_field"));
+    QString name = entry->GetChildString(QStringLiteral("name"));
+    if (name.isEmpty()) name = entry->GetChildString(QStringLiteral("fieldname"));
+    if (fieldId == 0 || name.isEmpty()) continue;
+    TFieldDst* field = descriptor->GetSysField(fieldId);
+    if (!field || field->GetName() == name || FindAdditionalField(name)) continue;
+    MakeAdditionalField(field, name);
+  }
+}
+
+// --- TTableList --------------------------------------------------------------------------------
+
+TTableDst* TTableList::FindTable(qint64 optionId) const {
+  if (optionId == 0) return nullptr;
+  for (TTableDst* table : *this) {
+    if (table->GetOptionId() == optionId) return table;
+  }
+  return nullptr;
+}
+
+// --- TTableDomainDst ---------------------------------------------------------------------------
+
+TTableDomainDst::TTableDomainDst() { FKind = jkArray; }
+
+TJsonValue* TTableDomainDst::CreateChild(const QString&) {
+  TTableRowDstAbs* row = nullptr;
+  CreateRowObject(row);
+  return row;
+}
+
+void TTableDomainDst::CreateRowObject(TTableRowDstAbs*& row) {
+  MakeRow<TTableDomainRowDst>(row);
+  row->SetTable(this);
+  row->SetRowId(++FRowNumber);
+}
+
+bool TTableDomainDst::AddRow(TTableRowDstAbs* row, int changeType) {
+  if (!row) return false;
+  if (IndexOf(row) < 0) AddItem(row);
+  row->SetTable(this);
+  NotifyRowAdded(row, changeType);
+  return true;
+}
+
+TTableRowDstAbs* TTableDomainDst::FindRowById(qint64 id) {
+  const int count = GetRowCount();
+  for (int i = 0; i < count; ++i) {
+    TTableRowDstAbs* row = GetRow(i);
+    if (row && row->GetRowId() == id) return row;
+  }
+  return nullptr;
+}
+
+// --- TTableDomainRowDst ------------------------------------------------------------------------
+
+QString TTableDomainRowDst::GetInsertJson() {
+  const QString json = GetJsonWithBefore(false, false);
+  return json.isEmpty() ? QStringLiteral("{}") : json;
+}
+
+QString TTableDomainRowDst::GetUpdateJson() { return GetInsertJson(); }

@@ -7,7 +7,7 @@
 #include "datamodel/FieldDst.h"
 #include "datamodel/RowCache.h"
 #include "datamodel/SysTables.h"
-#include "datamodel/Tables.h"
+#include "datamodel/TableDst.h"
 #include "foundation/JsonBuilders.h"
 #include "serverlink/Orders.h"
 #include "serverlink/PortSender.h"
@@ -18,7 +18,7 @@ TTableRegistry* GRegistry = nullptr;
 
 template <class TTable>
 void RegisterTable(TTableRegistry* registry, qint64 optionId, const char* name) {
-  registry->RegisterClassById(TPClass::Of<TSelectTableOf<TTable>>(QString::fromLatin1(name)), optionId);
+  registry->RegisterClassById(TPClass::Of<TTable>(QString::fromLatin1(name)), optionId);
 }
 
 TSysOptionDst* KnownOption(qint64 optionId) {
@@ -39,7 +39,7 @@ void SetSystemTableRegistry(TTableRegistry* registry) { GRegistry = registry; }
 
 void RegisterSystemTableClasses(TTableRegistry* registry) {
   if (!registry) return;
-  registry->DefaultClass = TPClass::Of<TOptionTableDst>(QStringLiteral("TTableDst"));
+  registry->DefaultClass = TPClass::Of<TTableDst>(QStringLiteral("TTableDst"));
   RegisterTable<TSysOptionDstTable>(registry, TSysOptionDstTable::GetSysOptionTableId(), "TSysOptionDstTable");
   RegisterTable<TSysFieldDstTable>(registry, TSysOptionDstTable::GetSysFieldTableId(), "TSysFieldDstTable");
   RegisterTable<TSysActionDstTable>(registry, TSysOptionDstTable::GetSysActionTableId(), "TSysActionDstTable");
@@ -68,7 +68,7 @@ TTableDst* TTableFactory::CreateTableOf(qint64 optionId) {
   if (GRegistry) {
     if (TTableDst* table = GRegistry->CreateTypedById(optionId)) return table;
   }
-  return PNew<TOptionTableDst>();
+  return PNew<TTableDst>();
 }
 
 TTableDst* TTableFactory::CreateBoundTable(qint64 optionId) {
@@ -80,40 +80,25 @@ TTableDst* TTableFactory::CreateBoundTable(qint64 optionId) {
 }
 
 TTableDst* TTableFactory::CreateTableWhere(const QString& where, bool showDeleted, qint64 optionId) {
-  TTableDst* table = CreateBoundTable(optionId);
+  std::unique_ptr<TTableDst> table(CreateBoundTable(optionId));
   if (!table) return nullptr;
-  try {
-    if (TTableSelectState* state = SelectStateOf(table)) {
-      state->SetShowsDeleted(showDeleted);
-      state->SetWhereText(where);
-    }
-    SendOptionSelect(table->GetSysOption(), showDeleted, nullptr, where, QString(), 0, table, false);
-    if (TTableSelectState* state = SelectStateOf(table)) state->SetLoaded(table->GetRowCount() > 0);
-  } catch (...) {
-    delete table;
-    throw;
-  }
-  return table;
+  table->SetShowsDeleted(showDeleted);
+  table->SetWhereText(where);
+  SendOptionSelect(table->GetSysOption(), showDeleted, nullptr, where, QString(), 0, table.get(), false);
+  table->SetLoaded(table->GetRowCount() > 0);
+  return table.release();
 }
 
 TTableDst* TTableFactory::CreateLoadedTable(TWorkContextAbs* workContext, TJsonValue* params, qint64 viewId,
                                             qint64 optionId) {
-  TTableDst* table = CreateBoundTable(optionId);
+  std::unique_ptr<TTableDst> table(CreateBoundTable(optionId));
   if (!table) return nullptr;
-  try {
-    TTableSelectState* state = SelectStateOf(table);
-    if (state) {
-      state->SetViewId(viewId);
-      state->ApplyParamFields(params);
-    }
-    TSysOptionDst* option = table->GetSysOption();
-    SendOptionSelect(option, false, workContext, QString(), QString(), viewId, table, option->IsLocalRun());
-    if (state) state->SetLoaded(table->GetRowCount() > 0);
-  } catch (...) {
-    delete table;
-    throw;
-  }
-  return table;
+  table->SetViewId(viewId);
+  table->ApplyParamFields(params);
+  TSysOptionDst* option = table->GetSysOption();
+  SendOptionSelect(option, false, workContext, QString(), QString(), viewId, table.get(), option->IsLocalRun());
+  table->SetLoaded(table->GetRowCount() > 0);
+  return table.release();
 }
 
 TTableDst* TTableFactory::FetchTable(const QString& userData, const QString& where, TWorkContextAbs* workContext,
@@ -123,66 +108,46 @@ TTableDst* TTableFactory::FetchTable(const QString& userData, const QString& whe
   TSysOptionDst* option = KnownOption(optionId);
   if (!option) return nullptr;
 
-  auto* definition = PNew<TSysOptionDst>();
+  std::unique_ptr<TSysOptionDst> definition(PNew<TSysOptionDst>());
   definition->GetFieldList()->SetOwnsObjects(true);
-  TTableDst* table = nullptr;
-  try {
-    definition->SetTable(descriptor->GetOptionTable());
-    CopyOptionDefinition(option, definition);
-    CopyFieldDefinitions(option, definition);
-    table = CreateTableOf(optionId);
-  } catch (...) {
-    delete definition;
-    throw;
-  }
-  TTableSelectState* state = SelectStateOf(table);
-  if (!state) {
-    // A table class without a select state cannot own a definition or a work context.
-    delete definition;
-    table->SetSysOption(option);
-    SendOptionSelect(option, false, context.get(), where, userData, viewId, table, option->IsLocalRun());
-    return table;
-  }
+  definition->SetTable(descriptor->GetOptionTable());
+  CopyOptionDefinition(option, definition.get());
+  CopyFieldDefinitions(option, definition.get());
+  std::unique_ptr<TTableDst> table(CreateTableOf(optionId));
   TWorkContextAbs* kept = context.release();
-  state->SetParams(userData, kept, where, viewId);
-  state->TakeDefinition(definition);
-  table->SetSysOption(definition);
-  try {
-    TPortSender* link = SelectLink(option->IsLocalRun());
-    if (descriptor->IsDynamicData(nullptr, kept, viewId, optionId)) {
-      std::unique_ptr<TDynamicDataBuilder> builder(PNew<TDynamicDataBuilder>(table));
-      TOptionOrderInfo info(option);
-      link->SendOrderAndWait(TSelectFromOrder::CreateForOption(info, false, kept, where, userData, viewId),
-                             builder.get(), true);
-    } else {
-      SendOptionSelect(option, false, kept, where, userData, viewId, table, option->IsLocalRun());
-    }
-    if (kept) state->SetContextKeyFrom(kept);
-    state->SetLoaded(table->GetRowCount() > 0);
-  } catch (...) {
-    delete table;
-    throw;
+  table->SetParams(userData, kept, where, viewId);
+  table->TakeDefinition(definition.release());
+  table->SetSysOption(table->GetOwnedDefinition());
+  TPortSender* link = SelectLink(option->IsLocalRun());
+  if (descriptor->IsDynamicData(nullptr, kept, viewId, optionId)) {
+    std::unique_ptr<TDynamicDataBuilder> builder(PNew<TDynamicDataBuilder>(table.get()));
+    TOptionOrderInfo info(option);
+    link->SendOrderAndWait(TSelectFromOrder::CreateForOption(info, false, kept, where, userData, viewId),
+                           builder.get(), true);
+  } else {
+    SendOptionSelect(option, false, kept, where, userData, viewId, table.get(), option->IsLocalRun());
   }
-  return table;
+  if (kept) table->SetContextKeyFrom(kept);
+  table->SetLoaded(table->GetRowCount() > 0);
+  return table.release();
 }
 
 void TTableFactory::RefetchDynamicTable(TTableDst* table, const QString& userData, TWorkContextAbs* workContext,
                                         const QString& where) {
   if (!table || !table->GetSysOption()) return;
-  TTableSelectState* state = SelectStateOf(table);
   std::unique_ptr<TDynamicDataBuilder> builder(PNew<TDynamicDataBuilder>(table));
   table->BeginUpdate();
   try {
     TOptionOrderInfo info(table->GetSysOption());
     SelectLink(false)->SendOrderAndWait(
-        TSelectFromOrder::CreateForOption(info, false, workContext, where, userData, state ? state->GetViewId() : 0),
+        TSelectFromOrder::CreateForOption(info, false, workContext, where, userData, table->GetViewId()),
         builder.get(), true);
   } catch (...) {
     table->EndUpdate();
     throw;
   }
   table->EndUpdate();
-  if (workContext && state) state->SetContextKeyFrom(workContext);
+  if (workContext) table->SetContextKeyFrom(workContext);
 }
 
 void TTableFactory::CopyOptionDefinition(TSysOptionDst* source, TSysOptionDst* target) {
@@ -211,14 +176,7 @@ void TTableFactory::CopyFieldDefinitions(TSysOptionDst* source, TSysOptionDst* t
     if (IsIdField(field)) continue;
     // The target's built-in fields stand for the source's.
     if (target->GetFieldList()->FindFieldByName(field->GetName())) continue;
-    auto* copy = PNew<TFieldDst>();
-    copy->SetRowId(field->GetRowId());
-    copy->SetOptionId(field->GetOptionId());
-    if (field->GetTable()) copy->SetTable(field->GetTable());
-    TDataDefinition* definition = copy->GetFieldDefinition();
-    field->GetFieldDefinition()->CopyTo(definition);
-    definition->FieldRow = copy;
-    definition->OptionId = field->GetOptionId();
+    TFieldDst* copy = TFieldDst::CreateCopy(field, field->GetRowId(), field->GetTable());
     if (auto* fieldDst = dynamic_cast<TFieldDst*>(field)) copy->SetSystemField(fieldDst->IsSystemField());
     target->GetFieldList()->Add(copy);
   }
@@ -283,16 +241,10 @@ TJsonValue* TDynamicTableBuilder::CreateChild(const QString& key) {
 }
 
 void TDynamicTableBuilder::ApplyFields() {
-  TTableSelectState* state = SelectStateOf(FTable);
   for (TFieldDst* field : TakeFields()) {
-    if (TJsonValue* id = field->FindChild(QStringLiteral("id"))) {
-      // The row id holds it; binding the field makes its id value anew.
-      field->SetRowId(id->GetInteger());
-      field->Remove(id);
-    }
     const bool wanted = !IsIdField(field) && FDefinition && !FDefinition->GetFieldList()->FindFieldByName(field->GetName()) &&
-                        !(state && state->GetAdditionalFields() &&
-                          state->GetAdditionalFields()->FindFieldByName(field->GetName()));
+                        !(FTable->GetAdditionalFields() &&
+                          FTable->GetAdditionalFields()->FindFieldByName(field->GetName()));
     if (!wanted) {
       delete field;
       continue;
@@ -301,10 +253,8 @@ void TDynamicTableBuilder::ApplyFields() {
     field->SetTable(FTable);
     if (FDefinition->GetFieldList()->OwnsObjects())
       FDefinition->GetFieldList()->Add(field);
-    else if (state)
-      state->AdoptField(field);
     else
-      delete field;
+      FTable->AdoptField(field);
   }
 }
 

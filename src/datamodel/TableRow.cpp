@@ -199,7 +199,18 @@ void TTableRowDst::SetTable(TTableDstAbs* table) {
   TFieldDstAbs* idField = fields ? fields->FindFieldByName(QStringLiteral("id")) : nullptr;
   if (!idField) return;
   TDataDstAbs* value = idField->GetFieldDefinition()->CreateValue();
+  // A row read before it was bound (a field row of a dynamic answer) holds its id as a plain
+  // member already: the typed value takes its place, and a row without an id takes that one.
+  int position = -1;
+  if (TJsonObject* members = FindObject()) {
+    if (TJsonValue* present = members->FindExact(QStringLiteral("id"))) {
+      if (FRowId == 0) FRowId = present->GetInteger();
+      position = IndexOf(present);
+      Remove(present);
+    }
+  }
   value->AttachToRowAs(this, idField, QStringLiteral("id"));
+  if (position >= 0) MoveItem(Count() - 1, position);
   // The id member of a select answer is read into this value, not added beside it.
   value->SetDontAddToParent(true);
   value->SetInt64(FRowId);

@@ -146,7 +146,8 @@ private:
 
 class TTableRowDst : public TTableRowDstAbs {
 public:
-  // Binds the row and, when the table has an "id" field, makes the row's id value.
+  // Binds the row and, when the table has an "id" field, makes the row's id value (in place of
+  // an "id" member read before, whose id a row without one takes).
   void SetTable(TTableDstAbs* table) override;
   QString GetJsonWithBefore(bool withId, bool skipCalculated) override;
   QString GetUniversalJson() override;

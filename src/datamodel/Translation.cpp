@@ -2,7 +2,7 @@
 
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/SysTables.h"
-#include "datamodel/Tables.h"
+#include "datamodel/TableDst.h"
 
 // --- TLangSysOption, TLanguage ---------------------------------------------------------------
 
@@ -45,8 +45,7 @@ TLangSysOption* TTranslation::GetLangSysOption(TLanguage* language, qint64 optio
                           QStringLiteral(" and id_sys_option = ") + QString::number(optionId);
     table = descriptor->GetTable(QString(), where, nullptr, nullptr, 0,
                                  TSysOptionDstTable::GetTranslationTableId());
-    TTableSelectState* state = SelectStateOf(table);
-    owns = state && state->IsFetchedFlag();
+    owns = table && table->IsFetchedFlag();
   }
   auto* langOption = PNew<TLangSysOption>(optionId, table);
   langOption->FOwnsTable = owns;

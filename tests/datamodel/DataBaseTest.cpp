@@ -3,34 +3,18 @@
 
 #include <memory>
 
-#include "TablesTestSupport.h"
+#include "DataModelTestSupport.h"
 #include "datamodel/DefinitionTables.h"
 #include "datamodel/FieldDst.h"
 #include "datamodel/RowCache.h"
 #include "datamodel/SharedValues.h"
 #include "datamodel/SysTables.h"
-#include "datamodel/Tables.h"
+#include "datamodel/TableDst.h"
 #include "datamodel/Translation.h"
 #include "foundation/JsonBuilders.h"
 #include "foundation/JsonParser.h"
 
 namespace {
-
-// A work context whose JSON is given and which narrows the rows when asked to.
-class TTestContext : public TWorkContextAbs {
-public:
-  explicit TTestContext(bool conditions, const QString& json = QStringLiteral("{\"option\":{\"id\":1}}"))
-      : FConditions(conditions), FJson(PNew<TJsonValue>()) {
-    TJsonParser::Parse(json, FJson);
-  }
-  ~TTestContext() override { delete FJson; }
-  TJsonValue* GetContextJson() override { return FJson; }
-  bool HasConditions() override { return FConditions; }
-
-private:
-  bool FConditions;
-  TJsonValue* FJson;
-};
 
 QString Text(TTableRowDstAbs* row, const char* name) {
   return row ? row->GetValueByName(QLatin1String(name))->GetString() : QStringLiteral("<no row>");
@@ -159,7 +143,7 @@ TEST_F(DescriptorTest, AKeptTableIsReadOnceAndReadAgainWhenEmptied) {
   EXPECT_EQ(descriptor->GetTable(1001), kept);
   EXPECT_EQ(Requests(), 8);
   EXPECT_EQ(kept->GetRowCount(), 1);
-  EXPECT_FALSE(SelectStateOf(kept)->IsFetched());
+  EXPECT_FALSE(kept->IsFetched());
 }
 
 TEST_F(DescriptorTest, AFetchedTableHasAPrivateDefinitionAndOwnsItsWorkContext) {
@@ -170,10 +154,9 @@ TEST_F(DescriptorTest, AFetchedTableHasAPrivateDefinitionAndOwnsItsWorkContext) 
   std::unique_ptr<TTableDst> fetched(
       descriptor->GetTable(QStringLiteral("{\"a\":1}"), QString(), nullptr, new TTestContext(true), 0, 1001));
   ASSERT_NE(fetched, nullptr);
-  TTableSelectState* state = SelectStateOf(fetched.get());
-  EXPECT_TRUE(state->IsFetchedFlag());
-  EXPECT_FALSE(state->GetContextKey().isEmpty());
-  EXPECT_NE(state->GetWorkContext(), nullptr);
+  EXPECT_TRUE(fetched->IsFetchedFlag());
+  EXPECT_FALSE(fetched->GetContextKey().isEmpty());
+  EXPECT_NE(fetched->GetWorkContext(), nullptr);
   EXPECT_TRUE(Order().contains(QStringLiteral("\"user_data\":{\"a\":1}")));
   EXPECT_TRUE(Order().contains(QStringLiteral("work_context")));
 
@@ -325,7 +308,7 @@ TEST_F(DescriptorTest, ChildRowsAreReadByTheParentFieldAndAdministratorsHearOfBa
   EXPECT_TRUE(Order().contains(QStringLiteral("\"where\":\"id_invoice = 3\"")));
   EXPECT_EQ(children->GetRowCount(), 1);
 
-  admin = true;
+  SetAdmin(true);
   dialogs.Expect(QStringLiteral("Nie znaleziono pola id_parent dla tabeli invoice_pos nazwa pola: id_doc"), mrOk);
   dialogs.Expect(QStringLiteral("nazwa pola: name nie jest polem zewnętrznym!!!"), mrOk);
   Answer(QStringLiteral("{}"));
@@ -346,20 +329,19 @@ TEST_F(DescriptorTest, RequestColumnsUnderOtherNamesResolveToTheirFields) {
   std::unique_ptr<TTableDst> table(
       TTableFactory::CreateLoadedTable(nullptr, params->FindChild(QStringLiteral("a")), 0, 1001));
   ASSERT_NE(table, nullptr);
-  TTableSelectState* state = SelectStateOf(table.get());
-  ASSERT_NE(state->GetAdditionalFields(), nullptr);
-  EXPECT_EQ(state->GetAdditionalFields()->Count(), 1);
+  ASSERT_NE(table->GetAdditionalFields(), nullptr);
+  EXPECT_EQ(table->GetAdditionalFields()->Count(), 1);
   TFieldDstAbs* alias = table->FindField(QStringLiteral("kod"));
   ASSERT_NE(alias, nullptr);
   EXPECT_EQ(alias->GetRowId(), -1000000);
   EXPECT_EQ(alias->GetFieldDefinition()->Name, QStringLiteral("kod"));
   EXPECT_EQ(table->FindRowById(5)->FindValue(QStringLiteral("kod"))->GetField(), alias);
   // A field asked for by id under another name gets an alias too, the same one every time.
-  TFieldDstAbs* other = state->FindFieldFor(QStringLiteral("symbol"), 100101);
+  TFieldDstAbs* other = table->FindField(QStringLiteral("symbol"), 100101);
   ASSERT_NE(other, nullptr);
   EXPECT_EQ(other->GetRowId(), -999999);
-  EXPECT_EQ(state->FindFieldFor(QStringLiteral("symbol"), 100101), other);
-  EXPECT_EQ(state->FindFieldFor(QStringLiteral("code"), 100101), descriptor->GetSysField(100101));
+  EXPECT_EQ(table->FindField(QStringLiteral("symbol"), 100101), other);
+  EXPECT_EQ(table->FindField(QStringLiteral("code"), 100101), descriptor->GetSysField(100101));
 }
 
 TEST_F(DescriptorTest, ASystemTableThatIsNeverKeptIsStillReadOnceAndFreedWithTheDescriptor) {
@@ -372,7 +354,9 @@ TEST_F(DescriptorTest, ASystemTableThatIsNeverKeptIsStillReadOnceAndFreedWithThe
   EXPECT_EQ(descriptor->GetSysView(1), view);
   EXPECT_EQ(descriptor->GetSysView(2), nullptr);
   EXPECT_EQ(Requests(), 7);
-  EXPECT_TRUE(SelectStateOf(view->GetTable() ? dynamic_cast<TTableDst*>(view->GetTable()) : nullptr)->IsFetchedFlag());
+  auto* viewTable = dynamic_cast<TTableDst*>(view->GetTable());
+  ASSERT_NE(viewTable, nullptr);
+  EXPECT_TRUE(viewTable->IsFetchedFlag());
   // Its private definition goes with it when the descriptor is freed.
   descriptor.reset();
 }
@@ -383,34 +367,33 @@ TEST_F(DescriptorTest, ATableSelectsItselfAgainWithTheConditionOfANarrowingWindo
   AddField(100101, 1001, QStringLiteral("code"));
   Load();
   std::unique_ptr<TTableDst> table(TTableFactory::CreateBoundTable(1001));
-  TTableSelectState* state = SelectStateOf(table.get());
-  ASSERT_NE(state, nullptr);
+  ASSERT_NE(table, nullptr);
 
   // A window that does not narrow the rows: the stored where text (none) is sent.
   Answer(QStringLiteral(R"({"5":{"id":5,"code":"A"},"6":{"id":6,"code":"B"}})"));
-  state->SelectWhere(QString(), QStringLiteral("code='A'"), nullptr);
+  table->SelectWhere(QString(), QStringLiteral("code='A'"), nullptr);
   EXPECT_FALSE(Order().contains(QStringLiteral("where")));
   EXPECT_EQ(table->GetRowCount(), 2);
-  EXPECT_TRUE(state->IsLoaded());
-  EXPECT_FALSE(state->IsFetched());
+  EXPECT_TRUE(table->IsLoaded());
+  EXPECT_FALSE(table->IsFetched());
 
   // A narrowing one: its condition becomes the where text and the rows carry its key.
   Answer(QStringLiteral(R"({"5":{"id":5,"code":"A"}})"));
-  state->SelectWhere(QStringLiteral("{\"u\":1}"), QStringLiteral("code='A'"), new TTestContext(true));
+  table->SelectWhere(QStringLiteral("{\"u\":1}"), QStringLiteral("code='A'"), new TTestContext(true));
   EXPECT_TRUE(Order().contains(QStringLiteral("\"where\":\"code='A'\"")));
   EXPECT_TRUE(Order().contains(QStringLiteral("\"user_data\":{\"u\":1}")));
   EXPECT_EQ(table->GetRowCount(), 1);
-  EXPECT_EQ(state->GetWhereText(), QStringLiteral("code='A'"));
-  EXPECT_TRUE(state->IsFetched());
+  EXPECT_EQ(table->GetWhereText(), QStringLiteral("code='A'"));
+  EXPECT_TRUE(table->IsFetched());
 
   // The saved-settings table takes the saved-settings text instead.
   std::unique_ptr<TTableDst> settings(TTableFactory::CreateBoundTable(74));
   SetSavedSettingsConditionText(QStringLiteral("id=9"));
   Answer(QStringLiteral("{}"));
-  SelectStateOf(settings.get())->SelectWhere(QString(), QStringLiteral("id>0"), new TTestContext(true));
+  settings->SelectWhere(QString(), QStringLiteral("id>0"), new TTestContext(true));
   SetSavedSettingsConditionText(QString());
   EXPECT_TRUE(Order().contains(QStringLiteral("\"where\":\"id=9\""))) << Order().toStdString();
-  EXPECT_FALSE(SelectStateOf(settings.get())->IsLoaded());
+  EXPECT_FALSE(settings->IsLoaded());
 }
 
 TEST_F(DescriptorTest, ARowRemovedFromAFetchedTableLeavesTheKeptTableToo) {
@@ -430,6 +413,43 @@ TEST_F(DescriptorTest, ARowRemovedFromAFetchedTableLeavesTheKeptTableToo) {
   EXPECT_TRUE(kept->RemoveRow(kept->FindRowById(6), false));
   EXPECT_EQ(kept->GetRowCount(), 0);
   EXPECT_FALSE(descriptor->RemoveRowFromKeptTable(kept, nullptr));
+}
+
+TEST_F(DescriptorTest, ATableHeldInAValueIsNeverFetchedAfreshAndKeepsItsRemovalsToItself) {
+  AddOption(1001, QStringLiteral("towary"));
+  AddOption(1002, QStringLiteral("ruchy"), 31, 378);
+  AddField(100101, 1001, QStringLiteral("code"));
+  Load();
+  Answer(QStringLiteral(R"({"5":{"id":5,"code":"A"},"6":{"id":6,"code":"B"}})"));
+  TTableDst* kept = descriptor->GetTable(1001);
+  ASSERT_EQ(kept->GetRowCount(), 2);
+
+  // An option never kept is fetched afresh; the table held in a value answers its own flag.
+  std::unique_ptr<TTableDst> plain(TTableFactory::CreateBoundTable(1002));
+  EXPECT_TRUE(plain->MustFetch());
+  std::unique_ptr<TTableDomainDst> held(PNew<TTableDomainDst>());
+  held->SetSysOption(descriptor->GetSysOption(1002));
+  EXPECT_FALSE(held->MustFetch());
+
+  // Both read for a narrowing window; only the option's own table mirrors a removal.
+  TTestContext narrowing;
+  struct TCase {
+    TTableDst* table;
+    qint64 id;
+    bool keptStays;
+  } cases[] = {{PNew<TTableDomainDst>(), 5, true}, {TTableFactory::CreateBoundTable(1001), 6, false}};
+  for (const TCase& c : cases) {
+    std::unique_ptr<TTableDst> table(c.table);
+    if (!table->GetSysOption()) table->SetSysOption(descriptor->GetSysOption(1001));
+    table->SetContextKeyFrom(&narrowing);
+    EXPECT_TRUE(table->IsFetched());
+    TTableRowDstAbs* row = table->CreateNewRow();
+    row->SetRowId(c.id);
+    ASSERT_TRUE(table->AddRow(row, 1));
+    EXPECT_TRUE(table->RemoveRow(row, false));
+    EXPECT_EQ(kept->FindRowById(c.id) != nullptr, c.keptStays) << c.id;
+  }
+  EXPECT_EQ(Requests(), 7);
 }
 
 TEST_F(DescriptorTest, OnlyComplexDomainTwelveHasAStandInAndOnlyWhileTheDictionaryLoads) {

@@ -1,7 +1,14 @@
 #include "DataModelTestSupport.h"
 
+#include <QtCore/QFile>
+
 #include "datamodel/FieldDst.h"
+#include "datamodel/LayoutTables.h"
 #include "datamodel/SharedValues.h"
+#include "foundation/GlobalState.h"
+#include "serverlink/LinkHooks.h"
+#include "serverlink/Links.h"
+#include "serverlink/PortSender.h"
 
 // --- values ------------------------------------------------------------------------------------
 
@@ -24,14 +31,6 @@ TTableRowDstAbs* TTestReference::GetRelatedRow() {
   return descriptor->GetRow(GetInteger(), definition->LookupOptionId);
 }
 
-TJsonValue* TTestDetailTable::CreateChild(const QString&) {
-  TTableRowDstAbs* row = nullptr;
-  CreateRowObject(row);
-  row->SetRowId(++FNextId);
-  row->SetTable(this);
-  return row;
-}
-
 TDataDstAbs* TTestGridRow::GetValueForColumn(IGridColumn* column) {
   if (!column) return nullptr;
   if (TDataDstAbs* value = FColumnValues->GetValueByName(column->Name)) return value;
@@ -45,7 +44,7 @@ TDataDstAbs* TTestDomain::CreateData(TDataDefinition* definition) {
     case vkNumber: value = PNew<TTestNumber>(); break;
     case vkReference: value = PNew<TTestReference>(); break;
     case vkTable: {
-      auto* table = PNew<TTestDetailTable>();
+      auto* table = PNew<TTableDomainDst>();
       TDataBaseDstAbs* descriptor = TDataBaseDstAbs::Instance();
       TSysOptionDst* option = descriptor && definition ? descriptor->GetSysOption(definition->TableDomainId) : nullptr;
       if (option) table->SetSysOption(option);
@@ -124,10 +123,14 @@ void DataModelTest::SetUp() {
   FSavedHooks = DataModelHooks();
   FDomains.insert(QStringLiteral("1"), PNew<TTestDomain>());
   FDomains.insert(QStringLiteral("2"), PNew<TTestDomain>(TTestDomain::vkNumber, dkId));
+  FDomains.insert(QStringLiteral("3"), PNew<TTestDomain>(TTestDomain::vkPlain, dkForeignKey));
+  FDomains.insert(QStringLiteral("36"), PNew<TTestDomain>(TTestDomain::vkPlain, dkForeignKey));
   FDomains.insert(QStringLiteral("4"), PNew<TTestDomain>());
   FDomains.insert(QStringLiteral("7"), PNew<TTestDomain>());
   FDomains.insert(QStringLiteral("8"), PNew<TTestDomain>(TTestDomain::vkNumber));
+  FDomains.insert(QStringLiteral("9"), PNew<TTestDomain>(TTestDomain::vkPlain, dkForeignKey | dkConstList));
   FDomains.insert(QStringLiteral("10"), PNew<TTestDomain>(TTestDomain::vkReference, dkForeignKey));
+  FDomains.insert(QStringLiteral("16"), PNew<TTestDomain>(TTestDomain::vkPlain, dkTable));
   FDomains.insert(QStringLiteral("20"), PNew<TTestDomain>(TTestDomain::vkTable, dkTable));
   FDomains.insert(QStringLiteral("11"), PNew<TTestDomain>(TTestDomain::vkNumber));
   FDomains.value(QStringLiteral("11"))->Summable = true;
@@ -147,6 +150,7 @@ void DataModelTest::TearDown() {
   FDataBase = nullptr;
   FinalizeSharedValues();
   DataModelHooks() = FSavedHooks;
+  LayoutHooks() = TLayoutHooks();
   qDeleteAll(FDomains);
   FDomains.clear();
 }
@@ -159,18 +163,135 @@ TTestDataBase* DataModelTest::MakeDataBase() {
   return FDataBase;
 }
 
-QString FieldRowsJson(qint64 optionId, qint64 firstId, const QStringList& fields) {
-  QString json;
-  qint64 id = firstId;
-  for (const QString& entry : fields) {
-    const QString name = entry.section(QLatin1Char(':'), 0, 0);
-    const QString domain = entry.section(QLatin1Char(':'), 1, 1);
-    if (!json.isEmpty()) json += QLatin1Char(',');
-    json += QStringLiteral("\"%1\":{\"id\":%1,\"id_sys_option\":%2,\"fieldname\":\"%3\",\"title\":\"%4\","
-                           "\"id_sys_const_item-domain\":%5}")
-                .arg(id++)
-                .arg(optionId)
-                .arg(name, name.toUpper(), domain.isEmpty() ? QStringLiteral("1") : domain);
+// --- helpers -----------------------------------------------------------------------------------
+
+TTestContext::TTestContext(bool conditions, const QString& json) : FConditions(conditions), FJson(PNew<TJsonValue>()) {
+  TJsonParser::Parse(json, FJson);
+}
+
+TTestContext::~TTestContext() { delete FJson; }
+
+TJsonValue* TTableHolder::CreateChild(const QString& key) {
+  if (key != QLatin1String("rows")) return TJsonValue::CreateChild(key);
+  FTable->SetDontAddToParent(true);
+  return FTable;
+}
+
+QString JsonObjectOf(const QStringList& members) { return u'{' + members.join(u',') + u'}'; }
+
+QString FieldRowJson(qint64 id, qint64 optionId, const QString& name, const QString& domain, const QString& extra) {
+  QString members = optionId >= 0 ? QStringLiteral("\"id_sys_option\":%1").arg(optionId)
+                                  : QStringLiteral("\"id_sys_table_domain-parent\":%1").arg(-optionId);
+  members += QStringLiteral(",\"fieldname\":\"%1\",\"title\":\"%1\",\"id_sys_const_item-domain\":%2").arg(name, domain);
+  if (!extra.isEmpty()) members += QLatin1Char(',') + extra;
+  return QStringLiteral("\"%1\":{\"id\":%1,%2}").arg(id).arg(members);
+}
+
+// --- DescriptorTest ----------------------------------------------------------------------------
+
+void DescriptorTest::SetUp() {
+  DataModelTest::SetUp();
+  SetProtocolLevel(1);
+  // The system options, held whole.
+  AddOption(1, QStringLiteral("sys_option"), 31, 376);
+  AddOption(2, QStringLiteral("sys_field"), 31, 376);
+  AddOption(3, QStringLiteral("sys_param"));
+  AddOption(5, QStringLiteral("sys_action"), 31, 376);
+  AddOption(7, QStringLiteral("sys_table_domain"), 31, 376);
+  AddOption(8, QStringLiteral("sys_user"), 31, 377);
+  AddOption(21, QStringLiteral("sys_command"), 31, 376);
+  AddOption(27, QStringLiteral("sys_caption"));
+  AddOption(33, QStringLiteral("sys_view"));
+  AddOption(55, QStringLiteral("sys_translation"));
+  qint64 id = 100;
+  for (const char* name : {"name", "title", "id_sys_const_item-option_type", "id_sys_const_list-cache_type",
+                           "is_dynamic", "local_run", "change_columns", "is_tree", "is_register"})
+    AddField(++id, 1, QLatin1String(name));
+  id = 200;
+  for (const char* name : {"id_sys_option", "id_sys_table_domain-parent", "id_sys_command", "fieldname", "title",
+                           "id_sys_const_item-domain", "id_sys_option-rel", "id_sys_option-pos"})
+    AddField(++id, 2, QLatin1String(name));
+  AddField(301, 3, QStringLiteral("name"));
+  AddField(302, 3, QStringLiteral("value"), 18);
+  AddField(501, 5, QStringLiteral("name"));
+  AddField(502, 5, QStringLiteral("id_sys_option"), 3);
+  AddField(701, 7, QStringLiteral("name"));
+  AddField(702, 7, QStringLiteral("title"));
+  AddField(801, 8, QStringLiteral("login"));
+  AddField(2101, 21, QStringLiteral("name"));
+  AddField(2701, 27, QStringLiteral("name"));
+  AddField(2702, 27, QStringLiteral("caption"));
+  id = 3300;
+  for (const char* name : {"name", "volatile", "static", "sql_where", "sql_from", "dynamic_sql", "row_columns",
+                           "sum_row_columns"})
+    AddField(++id, 33, QLatin1String(name));
+  id = 5500;
+  for (const char* name : {"id_languages", "id_sys_option", "id_row", "translate"}) AddField(++id, 55, QLatin1String(name));
+
+  QFile settings(FFolder.filePath(QStringLiteral("config.dst")));
+  ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  settings.write(R"({"port":")" + QByteArray::number(peer.Port()) + R"("})");
+  settings.close();
+  FConfig.reset(PNew<TConfigJSON>(FFolder.path() + QStringLiteral("/"), QStringList()));
+  SetConfigJSON(FConfig.get());
+  ServerLinkHooks().terminateApplication = [] { ADD_FAILURE() << "the link ended the program"; };
+  registry.reset(PNew<TTableRegistry>());
+  RegisterSystemTableClasses(registry.get());
+  SetSystemTableRegistry(registry.get());
+}
+
+void DescriptorTest::TearDown() {
+  descriptor.reset();
+  SetSystemTableRegistry(nullptr);
+  if (FLink) {
+    SetMainPortSender(nullptr);
+    // The link says goodbye; the peer closes on it.
+    peer.Then(Peer::CloseBeforeAnswer());
+    delete FLink;
+    FLink = nullptr;
   }
-  return QLatin1Char('{') + json + QLatin1Char('}');
+  ServerLinkHooks() = TServerLinkHooks();
+  SetConfigJSON(nullptr);
+  SetProtocolLevel(1);
+  EXPECT_TRUE(dialogs.AllAnswered());
+  DataModelTest::TearDown();
+}
+
+void DescriptorTest::AddOption(qint64 id, const QString& name, qint64 type, qint64 cacheType, const QString& extra) {
+  QString members = QStringLiteral("\"name\":\"%1\",\"title\":\"%1\",\"id_sys_const_item-option_type\":%2")
+                        .arg(name)
+                        .arg(type);
+  if (cacheType != 0) members += QStringLiteral(",\"id_sys_const_list-cache_type\":%1").arg(cacheType);
+  if (!extra.isEmpty()) members += QLatin1Char(',') + extra;
+  FOptions.insert(id, QStringLiteral("\"%1\":{\"id\":%1,%2}").arg(id).arg(members));
+}
+
+void DescriptorTest::AddField(qint64 id, qint64 optionId, const QString& name, qint64 domain, const QString& extra) {
+  FFields.insert(id, FieldRowJson(id, optionId, name, QString::number(domain), extra));
+}
+
+void DescriptorTest::Answer(const QString& data) { peer.Then(Peer::Answer(QStringLiteral("{\"data\":") + data + u'}')); }
+
+QString DescriptorTest::Order(int index) const {
+  const QList<TPeerFrame> frames = peer.Frames();
+  if (frames.isEmpty()) return QString();
+  const TPeerFrame& frame = frames.at(index < 0 ? frames.size() - 1 : index);
+  std::unique_ptr<TJsonValue> request(PNew<TJsonValue>());
+  TJsonParser::Parse(frame.json, request.get());
+  TJsonValue* order = request->FindChild(QStringLiteral("order"));
+  return order ? order->GetJson() : frame.json;
+}
+
+void DescriptorTest::Load() {
+  const QString fields = JsonObjectOf(FFields.values());
+  Answer(fields);
+  Answer(fields);
+  Answer(QStringLiteral("{\"3\":{\"id\":3,\"name\":\"component\",\"title\":\"Komponenty\"}}"));
+  Answer(JsonObjectOf(FOptions.values()));
+  Answer(u'{' + actionRows + u'}');
+  Answer(u'{' + commandRows + u'}');
+  FLink = TPortSender::Create();
+  SetMainPortSender(FLink);
+  descriptor.reset(PNew<TDataBaseDst>());
+  descriptor->LoadSystemTables();
 }

@@ -1,13 +1,19 @@
 #pragma once
 // What the data model tests share: stand-in domains and value classes (the real ones belong to
-// the editing layer), a descriptor over tables read from fixtures, and a fixture that restores
+// the editing layer), a descriptor over tables read from fixtures, a scripted server that serves
+// a small dictionary to the real descriptor over the real main link, and a fixture that restores
 // the process-wide hooks after every test.
 
 #include <gtest/gtest.h>
 
 #include <QtCore/QHash>
+#include <QtCore/QMap>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QTemporaryDir>
+#include <memory>
 
+#include "datamodel/DataBaseDst.h"
 #include "datamodel/DataBaseDstAbs.h"
 #include "datamodel/DataDefinition.h"
 #include "datamodel/DataModelServices.h"
@@ -15,8 +21,15 @@
 #include "datamodel/GridRow.h"
 #include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
+#include "datamodel/TableFactory.h"
+#include "foundation/ConfigJson.h"
 #include "foundation/Json.h"
+#include "foundation/JsonBuilders.h"
 #include "foundation/JsonParser.h"
+#include "support/FramePeer.h"
+#include "support/ScriptedDialogs.h"
+
+class TPortSender;
 
 // A number as the amount and integer classes keep one: adds, compares by value.
 class TTestNumber : public TDataDstAbs {
@@ -33,15 +46,6 @@ public:
   TTableRowDstAbs* GetRelatedRow() override;
   void RefreshReference() override { ++Refreshes; }
   int Refreshes = 0;
-};
-
-// A table held in a value: every member or item is a new row, numbered as it comes.
-class TTestDetailTable : public TTableDst {
-public:
-  TJsonValue* CreateChild(const QString& key) override;
-
-private:
-  qint64 FNextId = 0;
 };
 
 // A column that shows the value at its name as a path.
@@ -74,7 +78,8 @@ public:
   TDataDstAbs* GetValueForColumn(IGridColumn* column) override;
 };
 
-// A stand-in domain: the value class and the answers are chosen per instance.
+// A stand-in domain: the value class and the answers are chosen per instance; a table domain
+// makes the table held in a value, bound to the option of the definition's table-domain id.
 class TTestDomain : public TDomainDstAbs {
 public:
   enum TValueKind { vkPlain, vkNumber, vkReference, vkTable };
@@ -143,10 +148,11 @@ public:
   int GetRowCalls = 0;
 };
 
-// Installs the stand-in domains under the registry keys the data model uses ("2" id, "4" yes/no,
-// "8" integer, "1" text, "7" comment, "10" reference, "11" amount, "20" detail table) and
-// restores every hook,
-// the descriptor and the shared values afterwards.
+// Installs the stand-in domains under the registry keys the data model uses: "1", "4", "7" plain
+// values; "2" the id; "3" and "36" references kept as plain values; "9" constant items; "10" a
+// reference resolved by the test descriptor; "8" integer and "11" amount (summable, adjusted);
+// "16" a table kind of plain values and "20" a detail table. Any other key gives the plain domain.
+// Restores every hook, the descriptor and the shared values afterwards.
 class DataModelTest : public ::testing::Test {
 protected:
   void SetUp() override;
@@ -164,6 +170,84 @@ private:
   TTestDataBase* FDataBase = nullptr;
 };
 
-// Compact JSON of the field table: one field row per entry of "name:domain" (domain key text),
-// numbered from firstId, for the option.
-QString FieldRowsJson(qint64 optionId, qint64 firstId, const QStringList& fields);
+// A dictionary of the system options the descriptor reads, their fields, and the options and
+// fields a test adds, served by a scripted peer in the order the descriptor asks.
+class DescriptorTest : public DataModelTest {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Before Load: an option row (the extra members are JSON members without braces) and a
+  // field row of an option (or, with a negative option id, of that complex domain).
+  void AddOption(qint64 id, const QString& name, qint64 type = 31, qint64 cacheType = 0,
+                 const QString& extra = QString());
+  void AddField(qint64 id, qint64 optionId, const QString& name, qint64 domain = 1, const QString& extra = QString());
+  // Rows of the action and command tables (JSON members without braces).
+  QString actionRows;
+  QString commandRows;
+
+  // Scripts the six answers of the dictionary load and loads it.
+  void Load();
+  // Scripts one more answer with this data.
+  void Answer(const QString& data);
+  int Requests() const { return peer.Frames().size(); }
+  // The "order" member of the request at that index (the last one by default).
+  QString Order(int index = -1) const;
+
+  TFramePeer peer;
+  ScriptedDialogs dialogs;
+  std::unique_ptr<TTableRegistry> registry;
+  std::unique_ptr<TDataBaseDst> descriptor;
+
+private:
+  QMap<qint64, QString> FOptions;
+  QMap<qint64, QString> FFields;
+  std::unique_ptr<TConfigJSON> FConfig;
+  TPortSender* FLink = nullptr;
+  QTemporaryDir FFolder;
+};
+
+// A work context whose JSON is given and which narrows the rows when asked to.
+class TTestContext : public TWorkContextAbs {
+public:
+  explicit TTestContext(bool conditions = true, const QString& json = QStringLiteral("{\"option\":{\"id\":1}}"));
+  ~TTestContext() override;
+  TJsonValue* GetContextJson() override { return FJson; }
+  bool HasConditions() override { return FConditions; }
+
+private:
+  bool FConditions;
+  TJsonValue* FJson;
+};
+
+// Reads the member "rows" of a text into the given table, as a row reads a table-typed member.
+class TTableHolder : public TJsonValue {
+public:
+  explicit TTableHolder(TTableDst* table) : FTable(table) {}
+  TJsonValue* CreateChild(const QString& key) override;
+
+private:
+  TTableDst* FTable;
+};
+
+// Writes down what a table tells its row listeners.
+class TRecordingRowListener : public IRowChanged {
+public:
+  void RowAdded(TTableRowDstAbs* row) override { Log.append("added " + QString::number(row->GetRowId())); }
+  void RowUpdated(TTableRowDstAbs* row) override { Log.append("updated " + QString::number(row->GetRowId())); }
+  void RowRemoving(TTableRowDstAbs* row) override { Log.append("removing " + QString::number(row->GetRowId())); }
+  void RowRemoved() override { Log.append("removed"); }
+  void TableReset() override { Log.append("reset"); }
+  void BeginRowChange() override { Log.append("begin"); }
+  void EndRowChange() override { Log.append("end"); }
+  QStringList Log;
+};
+
+// An object of the given members (texts of the form "key":value).
+QString JsonObjectOf(const QStringList& members);
+
+// The compact JSON member of one field row: its id, its option (a negative id: the complex
+// domain it belongs to), its name (also its title) and domain key; the extra members are JSON
+// members without braces.
+QString FieldRowJson(qint64 id, qint64 optionId, const QString& name, const QString& domain,
+                     const QString& extra = QString());

@@ -2,11 +2,13 @@
 
 #include <memory>
 
-#include "TablesTestSupport.h"
+#include "DataModelTestSupport.h"
 #include "datamodel/DefinitionTables.h"
 #include "foundation/JsonParser.h"
 
 namespace {
+
+class DefinitionTablesTest : public DataModelTest {};
 
 // The first row of a table of the class after reading the row's members.
 template <class TTable, class TRow>
@@ -23,7 +25,7 @@ using TReport = TReadRow<TSysReportDstTable, TSysReportDst>;
 
 }  // namespace
 
-TEST_F(TablesTest, AnEditFormsCaptionIsItsNameOrItsExpandedTitleWhicheverCameLast) {
+TEST_F(DefinitionTablesTest, AnEditFormsCaptionIsItsNameOrItsExpandedTitleWhicheverCameLast) {
   DataModelHooks().expandTextVariables = [](const QString& text) { return QStringLiteral("[") + text + u']'; };
   TReadRow<TSysFormEditDstTable, TSysFormEditDst> titleLast(QStringLiteral(R"("name":"kontrahent","title":"Kontrahent")"));
   ASSERT_NE(titleLast.row, nullptr);
@@ -38,7 +40,7 @@ TEST_F(TablesTest, AnEditFormsCaptionIsItsNameOrItsExpandedTitleWhicheverCameLas
   EXPECT_EQ(sizes.row->GetTabSheets()->Count(), 1);
 }
 
-TEST_F(TablesTest, AReportsInlineChoicesKeepTheirValueForIdsTheyDoNotList) {
+TEST_F(DefinitionTablesTest, AReportsInlineChoicesKeepTheirValueForIdsTheyDoNotList) {
   struct TCase {
     const char* members;
     int copy;
@@ -72,7 +74,7 @@ TEST_F(TablesTest, AReportsInlineChoicesKeepTheirValueForIdsTheyDoNotList) {
   EXPECT_NE(margins.row->GetParams(), nullptr);
 }
 
-TEST_F(TablesTest, AViewHasPivotColumnsOnlyWhenBothListsHoldAnEntry) {
+TEST_F(DefinitionTablesTest, AViewHasPivotColumnsOnlyWhenBothListsHoldAnEntry) {
   struct TCase {
     const char* members;
     bool pivot;
@@ -89,7 +91,7 @@ TEST_F(TablesTest, AViewHasPivotColumnsOnlyWhenBothListsHoldAnEntry) {
   }
 }
 
-TEST_F(TablesTest, AParameterWithoutAValueAnswersNilOnEveryRequest) {
+TEST_F(DefinitionTablesTest, AParameterWithoutAValueAnswersNilOnEveryRequest) {
   TReadRow<TSysConfigTable, TSysConfigData> none(QStringLiteral(R"("name":"a","id_sys_const_list-param_access":140)"));
   EXPECT_EQ(none.row->GetValue(), nullptr);
   EXPECT_EQ(none.row->GetValue(), nullptr);
@@ -101,7 +103,7 @@ TEST_F(TablesTest, AParameterWithoutAValueAnswersNilOnEveryRequest) {
   EXPECT_EQ(FindSysParamByName(some.table.get(), QStringLiteral("c")), nullptr);
 }
 
-TEST_F(TablesTest, OtherDefinitionRowsReadTheirMembers) {
+TEST_F(DefinitionTablesTest, OtherDefinitionRowsReadTheirMembers) {
   TReadRow<TSysBrowseDstTable, TSysBrowseDst> browse(QStringLiteral(R"("caption":"Towary","ceneterd":1,"min_height":300)"));
   EXPECT_TRUE(browse.row->IsCentered());
   EXPECT_EQ(browse.row->GetMinHeight(), 300);

@@ -5,7 +5,7 @@
 #include <memory>
 #include <typeinfo>
 
-#include "TablesTestSupport.h"
+#include "DataModelTestSupport.h"
 #include "datamodel/FieldDst.h"
 #include "datamodel/LayoutTables.h"
 #include "foundation/JsonParser.h"
@@ -14,24 +14,12 @@
 
 namespace {
 
-// Reads "rows" of a text into a layout table, as a row reads a table-typed member.
-class THolder : public TJsonValue {
-public:
-  explicit THolder(TTableDst* table) : FTable(table) {}
-  TJsonValue* CreateChild(const QString& key) override {
-    if (key != QLatin1String("rows")) return TJsonValue::CreateChild(key);
-    FTable->SetDontAddToParent(true);
-    return FTable;
-  }
-
-private:
-  TTableDst* FTable;
-};
+class LayoutTablesTest : public DataModelTest {};
 
 // A layout table of the complex domain read from an array text.
 std::unique_ptr<TTableData> Read(qint64 domain, const QString& items) {
   std::unique_ptr<TTableData> table(CreateLayoutTable(domain));
-  std::unique_ptr<THolder> holder(PNew<THolder>(table.get()));
+  std::unique_ptr<TTableHolder> holder(PNew<TTableHolder>(table.get()));
   TJsonParser::Parse(QStringLiteral("{\"rows\":") + items + u'}', holder.get());
   return table;
 }
@@ -43,7 +31,7 @@ TRow* First(const std::unique_ptr<TTableData>& table) {
 
 }  // namespace
 
-TEST_F(TablesTest, TheRegistryGivesEachComplexDomainItsTableAndRowClass) {
+TEST_F(LayoutTablesTest, TheRegistryGivesEachComplexDomainItsTableAndRowClass) {
   struct TCase {
     qint64 id;
     const std::type_info& table;
@@ -81,9 +69,9 @@ TEST_F(TablesTest, TheRegistryGivesEachComplexDomainItsTableAndRowClass) {
   }
 }
 
-TEST_F(TablesTest, ConditionsAndParameterDomainsTakeTheirDomainWhicheverMemberComesFirst) {
-  TStandInDomain tableDomain(dkTable);
-  TStandInDomain integer;
+TEST_F(LayoutTablesTest, ConditionsAndParameterDomainsTakeTheirDomainWhicheverMemberComesFirst) {
+  TTestDomain tableDomain(TTestDomain::vkPlain, dkTable);
+  TTestDomain integer;
   DataModelHooks().tableDomain = [&](const QString& key) -> TDomainDstAbs* {
     return key == QLatin1String("5") ? &tableDomain : nullptr;
   };
@@ -116,7 +104,7 @@ TEST_F(TablesTest, ConditionsAndParameterDomainsTakeTheirDomainWhicheverMemberCo
   }
 }
 
-TEST_F(TablesTest, ReportComponentsMeasureInTenThousandthsOfAMillimetreAndApplyTheirFont) {
+TEST_F(LayoutTablesTest, ReportComponentsMeasureInTenThousandthsOfAMillimetreAndApplyTheirFont) {
   for (const char* xmm : {"\"12,5\"", "\"12.5\"", "12.5"}) {
     std::unique_ptr<TTableData> table = Read(8, QStringLiteral("[{\"xmm\":%1}]").arg(QLatin1String(xmm)));
     EXPECT_EQ(First<TReportComponentData>(table)->Xmm, 125000) << xmm;
@@ -144,7 +132,7 @@ TEST_F(TablesTest, ReportComponentsMeasureInTenThousandthsOfAMillimetreAndApplyT
   EXPECT_TRUE(font.italic());
 }
 
-TEST_F(TablesTest, ExactChoicesOfComponentsCompareTheWholeId) {
+TEST_F(LayoutTablesTest, ExactChoicesOfComponentsCompareTheWholeId) {
   struct TCase {
     const char* id;
     int decorator;
@@ -156,7 +144,7 @@ TEST_F(TablesTest, ExactChoicesOfComponentsCompareTheWholeId) {
   }
 }
 
-TEST_F(TablesTest, TabSheetsAndComponentsAreShownByTheirOptionalStateAndTheirCondition) {
+TEST_F(LayoutTablesTest, TabSheetsAndComponentsAreShownByTheirOptionalStateAndTheirCondition) {
   int evaluations = 0;
   LayoutHooks().evaluateForSource = [&](TJsonValue*, TPObject*) {
     ++evaluations;
@@ -169,7 +157,7 @@ TEST_F(TablesTest, TabSheetsAndComponentsAreShownByTheirOptionalStateAndTheirCon
   TPObject source;
   EXPECT_FALSE(rights->IsVisible(&source, nullptr));
   EXPECT_EQ(evaluations, 0);
-  admin = true;
+  SetAdmin(true);
   EXPECT_TRUE(rights->IsVisible(&source, nullptr));
   EXPECT_EQ(evaluations, 1);
   EXPECT_FALSE(extra->IsVisible(&source, nullptr));
@@ -190,7 +178,7 @@ TEST_F(TablesTest, TabSheetsAndComponentsAreShownByTheirOptionalStateAndTheirCon
   EXPECT_TRUE(component->IsVisibleForRow(&source));
 }
 
-TEST_F(TablesTest, TheDefaultRangeFollowsRowZerosWorkMode) {
+TEST_F(LayoutTablesTest, TheDefaultRangeFollowsRowZerosWorkMode) {
   struct TCase {
     const char* mode;
     const char* period;
@@ -221,7 +209,7 @@ TEST_F(TablesTest, TheDefaultRangeFollowsRowZerosWorkMode) {
   }
 }
 
-TEST_F(TablesTest, ParameterValuesAreWrittenAsEscapedJsonMembers) {
+TEST_F(LayoutTablesTest, ParameterValuesAreWrittenAsEscapedJsonMembers) {
   LayoutHooks().expandTextVariables = [](const QString& text, TPObject*, TPObject*) {
     return text == QLatin1String("<?today?>") ? QStringLiteral("2024-05-01") : text;
   };
@@ -242,7 +230,7 @@ TEST_F(TablesTest, ParameterValuesAreWrittenAsEscapedJsonMembers) {
   EXPECT_TRUE(unchanged.isEmpty());
 }
 
-TEST_F(TablesTest, AParameterDomainRowMakesAValueOfAFieldOfItsOwn) {
+TEST_F(LayoutTablesTest, AParameterDomainRowMakesAValueOfAFieldOfItsOwn) {
   std::unique_ptr<TTableData> table = Read(
       20, QStringLiteral(R"([{"caption":"Kontrahent","default":"5","required":1,"id_sys_const_list-domain":3,)"
                          R"("id_sys_action":12}])"));

@@ -5,10 +5,7 @@
 namespace {
 
 QString Field(qint64 id, qint64 option, const char* name, const char* domain, const char* extra = "") {
-  return QStringLiteral(R"("%1":{"id":%1,"id_sys_option":%2,"fieldname":"%3","title":"%3","id_sys_const_item-domain":%4%5})")
-      .arg(id)
-      .arg(option)
-      .arg(QString::fromUtf8(name), QString::fromUtf8(domain), QString::fromUtf8(extra));
+  return FieldRowJson(id, option, QString::fromUtf8(name), QString::fromUtf8(domain), QString::fromUtf8(extra));
 }
 
 class TTestLayoutCache : public TCacheLayoutTableAbs {
@@ -26,20 +23,16 @@ protected:
   void SetUp() override {
     DataModelTest::SetUp();
     FDataBase = MakeDataBase();
-    const QString fields =
-        QLatin1Char('{') +
-        QStringList({Field(100, 5000, "nazwa", "1"), Field(101, 5000, "kod", "1"),
-                     Field(102, 5000, "id_kontrahent", "10", R"(,"id_sys_option-rel":5001)"),
-                     Field(103, 5000, "pozycje", "20", R"(,"id_sys_table_domain-fk":5002,"id_sys_const_list-row_count":127)"),
-                     Field(110, 5001, "name", "1"), Field(111, 5001, "id_miasto", "10", R"(,"id_sys_option-rel":5003)"),
-                     Field(120, 5002, "towar", "1"), Field(130, 5003, "name", "1"),
-                     Field(140, 6100, "kod", "1"), Field(141, 6100, "nazwa", "1"),
-                     Field(150, 6200, "symbol", "1", R"(,"ident":"1")"), Field(151, 6200, "wariant", "1", R"(,"ident":"1")"),
-                     Field(152, 6200, "opis", "1"), Field(160, 6300, "title", "1"), Field(161, 6300, "name", "1"),
-                     Field(162, 6300, "opis", "1"), Field(163, 6300, "uwagi", "1", R"(,"hide":"1")"),
-                     Field(164, 6300, "tajne", "1", R"(,"dont_search":"1")")})
-            .join(QLatin1Char(',')) +
-        QLatin1Char('}');
+    const QString fields = JsonObjectOf(
+        {Field(100, 5000, "nazwa", "1"), Field(101, 5000, "kod", "1"),
+         Field(102, 5000, "id_kontrahent", "10", R"("id_sys_option-rel":5001)"),
+         Field(103, 5000, "pozycje", "20", R"("id_sys_table_domain-fk":5002,"id_sys_const_list-row_count":127)"),
+         Field(110, 5001, "name", "1"), Field(111, 5001, "id_miasto", "10", R"("id_sys_option-rel":5003)"),
+         Field(120, 5002, "towar", "1"), Field(130, 5003, "name", "1"), Field(140, 6100, "kod", "1"),
+         Field(141, 6100, "nazwa", "1"), Field(150, 6200, "symbol", "1", R"("ident":"1")"),
+         Field(151, 6200, "wariant", "1", R"("ident":"1")"), Field(152, 6200, "opis", "1"),
+         Field(160, 6300, "title", "1"), Field(161, 6300, "name", "1"), Field(162, 6300, "opis", "1"),
+         Field(163, 6300, "uwagi", "1", R"("hide":"1")"), Field(164, 6300, "tajne", "1", R"("dont_search":"1")")});
     FDataBase->LoadDictionary(
         QStringLiteral(R"({"5000":{"id":5000},"5001":{"id":5001},"5002":{"id":5002},"5003":{"id":5003},)"
                        R"("6100":{"id":6100,"field_relation_to_show":[{"field":"kod","prefix":"nr"},{"field":"nazwa"},{"field":"brak"}]},)"

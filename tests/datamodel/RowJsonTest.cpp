@@ -260,18 +260,6 @@ TEST_F(RowJsonTest, AMissingRowOfATableOptionIsFetchedById) {
   EXPECT_EQ(table->GetRowById(true, 0), nullptr);
 }
 
-class TRecordingRowListener : public IRowChanged {
-public:
-  void RowAdded(TTableRowDstAbs* row) override { Log.append("added " + QString::number(row->GetRowId())); }
-  void RowUpdated(TTableRowDstAbs* row) override { Log.append("updated " + QString::number(row->GetRowId())); }
-  void RowRemoving(TTableRowDstAbs* row) override { Log.append("removing " + QString::number(row->GetRowId())); }
-  void RowRemoved() override { Log.append("removed"); }
-  void TableReset() override { Log.append("reset"); }
-  void BeginRowChange() override { Log.append("begin"); }
-  void EndRowChange() override { Log.append("end"); }
-  QStringList Log;
-};
-
 TEST_F(RowJsonTest, TablesTellTheirListenersUnlessTheChangeTypeSilencesThem) {
   TTableDst* table = Invoices(QStringLiteral("{}"));
   TRecordingRowListener listener;

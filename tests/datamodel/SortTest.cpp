@@ -7,9 +7,7 @@
 namespace {
 
 QString Field(qint64 id, const char* name, const char* domain, const char* extra = "") {
-  return QStringLiteral(R"("%1":{"id":%1,"id_sys_option":7000,"fieldname":"%2","title":"%2","id_sys_const_item-domain":%3%4})")
-      .arg(id)
-      .arg(QString::fromUtf8(name), QString::fromUtf8(domain), QString::fromUtf8(extra));
+  return FieldRowJson(id, 7000, QString::fromUtf8(name), QString::fromUtf8(domain), QString::fromUtf8(extra));
 }
 
 class SortTest : public DataModelTest {
@@ -18,15 +16,11 @@ protected:
     DataModelTest::SetUp();
     FDataBase = MakeDataBase();
     // "nazwa" sorts by "kolejnosc"; "kolejka" by itself; "a" and "b" sort by each other.
-    const QString fields =
-        QLatin1Char('{') +
-        QStringList({Field(1, "nazwa", "1", R"(,"field_to_sort":"kolejnosc")"), Field(2, "kolejnosc", "8"),
-                     Field(3, "kolejka", "8", R"(,"field_to_sort":"kolejka")"),
-                     Field(4, "a", "1", R"(,"field_to_sort":"b")"), Field(5, "b", "1", R"(,"field_to_sort":"a")"),
-                     Field(6, "grupa", "1"), Field(7, "kwota", "11"),
-                     Field(8, "id_wyglad", "10", R"(,"id_sys_option-rel":7100)")})
-            .join(QLatin1Char(',')) +
-        QLatin1Char('}');
+    const QString fields = JsonObjectOf(
+        {Field(1, "nazwa", "1", R"("field_to_sort":"kolejnosc")"), Field(2, "kolejnosc", "8"),
+         Field(3, "kolejka", "8", R"("field_to_sort":"kolejka")"), Field(4, "a", "1", R"("field_to_sort":"b")"),
+         Field(5, "b", "1", R"("field_to_sort":"a")"), Field(6, "grupa", "1"), Field(7, "kwota", "11"),
+         Field(8, "id_wyglad", "10", R"("id_sys_option-rel":7100)")});
     FDataBase->LoadDictionary(QStringLiteral(R"({"7000":{"id":7000},"7100":{"id":7100}})"), fields);
     FTable = FDataBase->AddTable(
         7000, QStringLiteral(R"({"1":{"id":1,"nazwa":"Zeta","kolejnosc":2,"kolejka":9,"a":"x","b":"y","grupa":"g","kwota":10,"id_wyglad":4},)"

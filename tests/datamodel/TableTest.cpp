@@ -3,11 +3,11 @@
 
 #include <memory>
 
-#include "TablesTestSupport.h"
+#include "DataModelTestSupport.h"
 #include "datamodel/FieldDst.h"
 #include "datamodel/LayoutTables.h"
 #include "datamodel/SysTables.h"
-#include "datamodel/Tables.h"
+#include "datamodel/TableDst.h"
 #include "foundation/JsonBuilders.h"
 #include "foundation/JsonParser.h"
 
@@ -30,37 +30,20 @@ TSysOptionDst* MakeOption(qint64 id, std::initializer_list<std::pair<const char*
   return option;
 }
 
-class TTestContext : public TWorkContextAbs {
-public:
-  TTestContext() : FJson(PNew<TJsonValue>()) {}
-  ~TTestContext() override { delete FJson; }
-  TJsonValue* GetContextJson() override { return FJson; }
-  bool HasConditions() override { return true; }
+// An empty table bound to the definition.
+std::unique_ptr<TTableDst> TableOf(TSysOptionDst* option) {
+  std::unique_ptr<TTableDst> table(PNew<TTableDst>());
+  table->SetSysOption(option);
+  return table;
+}
 
-private:
-  TJsonValue* FJson;
-};
-
-// Reads "rows" of a text into the given table, as a row reads a table-typed member.
-class THolder : public TJsonValue {
-public:
-  explicit THolder(TTableDst* table) : FTable(table) {}
-  TJsonValue* CreateChild(const QString& key) override {
-    if (key != QLatin1String("rows")) return TJsonValue::CreateChild(key);
-    FTable->SetDontAddToParent(true);
-    return FTable;
-  }
-
-private:
-  TTableDst* FTable;
-};
+class TablesTest : public DataModelTest {};
 
 }  // namespace
 
 TEST_F(TablesTest, ASelectAnswerFillsTheTableWithRowsKeyedByTheirIds) {
   std::unique_ptr<TSysOptionDst> option(MakeOption(1001, {{"code", "1"}, {"name", "1"}}));
-  std::unique_ptr<TOptionTableDst> table(PNew<TOptionTableDst>());
-  table->SetSysOption(option.get());
+  std::unique_ptr<TTableDst> table = TableOf(option.get());
   ASSERT_TRUE(TJsonParser::Parse(QStringLiteral(R"({"5":{"id":5,"code":"A","name":"Ala"},"7":{"id":7,"CODE":"B"}})"),
                                  table.get()));
   ASSERT_EQ(table->GetRowCount(), 2);
@@ -77,8 +60,7 @@ TEST_F(TablesTest, ASelectAnswerFillsTheTableWithRowsKeyedByTheirIds) {
 
 TEST_F(TablesTest, PivotColumnsAreMadeOnceFromTheirBaseFieldAndNumberedDownFromMinusAMillion) {
   std::unique_ptr<TSysOptionDst> option(MakeOption(1001, {{"amount", "1"}, {"name", "1"}}));
-  std::unique_ptr<TOptionTableDst> table(PNew<TOptionTableDst>());
-  table->SetSysOption(option.get());
+  std::unique_ptr<TTableDst> table = TableOf(option.get());
   TFieldDstAbs* january = table->FindField(QStringLiteral("_pvt:amount:2024-01"));
   ASSERT_NE(january, nullptr);
   EXPECT_EQ(january->GetName(), QStringLiteral("_pvt:amount:2024-01"));
@@ -98,14 +80,12 @@ TEST_F(TablesTest, PivotColumnsAreMadeOnceFromTheirBaseFieldAndNumberedDownFromM
 
 TEST_F(TablesTest, ARowMadeFromJsonTakesKnownFieldsExtensionsAndTheIdOfItsSource) {
   std::unique_ptr<TSysOptionDst> option(MakeOption(1001, {{"code", "1"}, {"name", "1"}}));
-  std::unique_ptr<TOptionTableDst> source(PNew<TOptionTableDst>());
-  source->SetSysOption(option.get());
+  std::unique_ptr<TTableDst> source = TableOf(option.get());
   ASSERT_TRUE(TJsonParser::Parse(QStringLiteral(R"({"5":{"id":5,"code":"A","name":"Ala"}})"), source.get()));
   TTableRowDstAbs* sourceRow = source->FindRowById(5);
   sourceRow->GetRowInfo()->SetLocked(true);
 
-  std::unique_ptr<TOptionTableDst> target(PNew<TOptionTableDst>());
-  target->SetSysOption(option.get());
+  std::unique_ptr<TTableDst> target = TableOf(option.get());
   TTableRowDstAbs* copy = target->AddRowFromJson(sourceRow);
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(target->FindRowById(5), copy);
@@ -129,11 +109,18 @@ TEST_F(TablesTest, ARowMadeFromJsonTakesKnownFieldsExtensionsAndTheIdOfItsSource
   EXPECT_EQ(target->AddRowFromJson(plain.get()), nullptr);
   EXPECT_EQ(target->FindRowById(8), made);
   EXPECT_EQ(target->GetRowCount(), 2);
+
+  // Without a source the row is empty and keyed 0; a second one stays out and is not lost.
+  TTableRowDstAbs* empty = target->AddRowFromJson(nullptr);
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(target->FindRowById(0), empty);
+  EXPECT_EQ(target->AddRowFromJson(nullptr), nullptr);
+  EXPECT_EQ(target->GetRowCount(), 3);
 }
 
 TEST_F(TablesTest, AFetchedTableFreesItsRowsBeforeTheDefinitionAndTheWorkContextItOwns) {
   auto* option = MakeOption(1001, {{"code", "1"}});
-  std::unique_ptr<TOptionTableDst> table(PNew<TOptionTableDst>());
+  std::unique_ptr<TTableDst> table(PNew<TTableDst>());
   table->SetParams(QStringLiteral("{}"), new TTestContext, QStringLiteral("code='A'"), 3);
   table->TakeDefinition(option);
   table->SetSysOption(option);
@@ -141,11 +128,10 @@ TEST_F(TablesTest, AFetchedTableFreesItsRowsBeforeTheDefinitionAndTheWorkContext
   EXPECT_TRUE(table->MustFetch());
   EXPECT_TRUE(table->IsFetched());
   EXPECT_EQ(table->GetViewId(), 3);
-  EXPECT_EQ(TableViewId(table.get()), 3);
   // Rows, then the definition their values point into, then the context: nothing leaks.
   table.reset();
 
-  std::unique_ptr<TOptionTableDst> held(PNew<TOptionTableDst>());
+  std::unique_ptr<TTableDst> held(PNew<TTableDst>());
   EXPECT_FALSE(held->MustFetch());
   EXPECT_FALSE(held->MustFetchFor(nullptr));
   TTestContext narrowing;
@@ -154,7 +140,7 @@ TEST_F(TablesTest, AFetchedTableFreesItsRowsBeforeTheDefinitionAndTheWorkContext
 
 TEST_F(TablesTest, ATableHeldInAValueNumbersItsRowsAndWritesThemAsItsOwnJson) {
   std::unique_ptr<TTableData> table(PNew<TTableData>());
-  std::unique_ptr<THolder> holder(PNew<THolder>(table.get()));
+  std::unique_ptr<TTableHolder> holder(PNew<TTableHolder>(table.get()));
   ASSERT_TRUE(TJsonParser::Parse(QStringLiteral(R"({"rows":[{"name":"a"},{"name":"b"},{"name":"c"}]})"), holder.get()));
   ASSERT_EQ(table->GetRowCount(), 3);
   EXPECT_EQ(table->GetKind(), jkArray);
@@ -170,4 +156,51 @@ TEST_F(TablesTest, ATableHeldInAValueNumbersItsRowsAndWritesThemAsItsOwnJson) {
   EXPECT_EQ(row->GetRowId(), 4);
   EXPECT_TRUE(table->AddRow(row, 1));
   EXPECT_EQ(table->GetRow(2), row);
+}
+
+TEST_F(TablesTest, ATableHeldInAValueTellsItsListenersAsAnyTableDoes) {
+  std::unique_ptr<TTableData> table(PNew<TTableData>());
+  TRecordingRowListener listener;
+  table->RegisterRowListener(&listener);
+  TTableRowDstAbs* row = table->CreateNewRow();
+  EXPECT_TRUE(table->AddRow(row, 1));
+  TTableRowDstAbs* silent = table->CreateNewRow();
+  EXPECT_TRUE(table->AddRow(silent, 2));
+  table->RowUpdated(row, 4);
+  table->RowUpdated(row, 9);
+  EXPECT_TRUE(table->AddRow(row, 1)) << "adding the same row again keeps it";
+  table->RemoveRow(silent, false);
+  EXPECT_EQ(listener.Log, QStringList({"added 1", "updated 1", "added 1", "removing 2", "begin", "end", "removed"}));
+  ASSERT_EQ(table->GetRowCount(), 1);
+  EXPECT_EQ(table->GetRow(0), row);
+  table->UnregisterRowListener(&listener);
+}
+
+TEST_F(TablesTest, ARowReadBeforeItIsBoundTurnsItsIdMemberIntoItsIdValue) {
+  std::unique_ptr<TSysOptionDst> option(MakeOption(1001, {{"id", "2"}, {"code", "1"}}));
+  std::unique_ptr<TTableDst> table = TableOf(option.get());
+  TFieldDst* idField = option->FindOptionField(QStringLiteral("id"));
+  ASSERT_NE(idField, nullptr);
+
+  // Without an id of its own the row takes the member's; with one, its own stands.
+  struct TCase {
+    qint64 rowId;
+    qint64 expected;
+  } cases[] = {{0, 7}, {9, 9}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.rowId);
+    std::unique_ptr<TTableRowDst> row(PNew<TTableRowDst>());
+    row->SetRowId(c.rowId);
+    ASSERT_TRUE(TJsonParser::Parse(QStringLiteral(R"({"id":7,"code":"A"})"), row.get()));
+    ASSERT_EQ(row->GetIdValue(), nullptr);
+    row->SetTable(table.get());
+    // One id member, in its place, typed by the id field; the value made for it is not lost.
+    ASSERT_EQ(row->Count(), 2);
+    EXPECT_EQ(row->GetItem(0), row->GetIdValue());
+    EXPECT_EQ(row->FindValue(QStringLiteral("id")), row->GetIdValue());
+    EXPECT_EQ(row->GetIdValue()->GetField(), idField);
+    EXPECT_EQ(row->GetRowId(), c.expected);
+    EXPECT_EQ(row->GetIdValue()->GetInteger(), c.expected);
+    EXPECT_EQ(row->GetValueByName(QStringLiteral("code"))->GetText(), QStringLiteral("A"));
+  }
 }

@@ -14,7 +14,7 @@
 #include "datamodel/RowCache.h"
 #include "datamodel/SysTables.h"
 #include "datamodel/TableFactory.h"
-#include "datamodel/Tables.h"
+#include "datamodel/TableDst.h"
 #include "datamodel/Translation.h"
 #include "foundation/GlobalState.h"
 #include "serverlink/PortSender.h"
@@ -100,7 +100,7 @@ TEST_P(TablesEndToEnd, ABusinessOptionIsKeptWholeAndAWhereTextFetchesAPrivateTab
   EXPECT_EQ(kept->GetRowCount(), 6);
   EXPECT_EQ(Text(kept->FindRowById(Company + 4), "name"), QStringLiteral("Pub O'Brien Sp. z o.o."));
   EXPECT_EQ(Text(kept->FindRowById(Company + 5), "city"), QStringLiteral("Poznań"));
-  EXPECT_FALSE(SelectStateOf(kept)->IsFetchedFlag());
+  EXPECT_FALSE(kept->IsFetchedFlag());
   // The second request is served from the kept table.
   EXPECT_EQ(descriptor->GetTable(QString(), QString(), nullptr, nullptr, 0, Contractors), kept);
 
@@ -108,7 +108,7 @@ TEST_P(TablesEndToEnd, ABusinessOptionIsKeptWholeAndAWhereTextFetchesAPrivateTab
                                                           nullptr, 0, Contractors));
   ASSERT_NE(fetched, nullptr);
   ASSERT_NE(fetched.get(), kept);
-  EXPECT_TRUE(SelectStateOf(fetched.get())->IsFetchedFlag());
+  EXPECT_TRUE(fetched->IsFetchedFlag());
   ASSERT_EQ(fetched->GetRowCount(), 1);
   EXPECT_EQ(Text(fetched->GetRow(0), "code"), QStringLiteral("KOWAL"));
   // A private copy of the definition, with the same fields.
@@ -120,7 +120,7 @@ TEST_P(TablesEndToEnd, ABusinessOptionIsKeptWholeAndAWhereTextFetchesAPrivateTab
   // A view with a where text of its own is fetched as well.
   std::unique_ptr<TTableDst> suppliers(descriptor->GetTable(QString(), QString(), nullptr, nullptr, 1002, Contractors));
   ASSERT_NE(suppliers, nullptr);
-  EXPECT_TRUE(SelectStateOf(suppliers.get())->IsFetchedFlag());
+  EXPECT_TRUE(suppliers->IsFetchedFlag());
   EXPECT_EQ(suppliers->GetRowCount(), 4);
 }
 
