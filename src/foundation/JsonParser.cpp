@@ -3,6 +3,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QStringDecoder>
 #include <QtCore/QThread>
+#include <bit>
 #include <cstring>
 #include <new>
 #include <type_traits>
@@ -11,6 +12,10 @@
 #include "foundation/Json.h"
 #include "foundation/libMessages.h"
 #include "platform/PException.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -113,8 +118,25 @@ struct TText<char16_t> {
     return true;
   }
   static QString Whole(const char16_t* s, qsizetype length) { return Make(s, length); }
+  // The first of the characters a, b, c from `from` on, or `to` when none comes.
+  static qsizetype FindAny(const char16_t* s, qsizetype from, qsizetype to, char a, char b, char c, bool&) {
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i ca = _mm_set1_epi16(a), cb = _mm_set1_epi16(b), cc = _mm_set1_epi16(c);
+    for (; i + 8 <= to; i += 8) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, ca), _mm_cmpeq_epi16(v, cb)), _mm_cmpeq_epi16(v, cc));
+      const unsigned mask = unsigned(_mm_movemask_epi8(hit));
+      if (mask) return i + std::countr_zero(mask) / 2;
+    }
+#endif
+    for (; i < to; ++i)
+      if (s[i] == a || s[i] == b || s[i] == c) return i;
+    return to;
+  }
+  static bool IsHigh(char16_t) { return false; }
   // The units of the text into out (room for length); the number written.
-  static qsizetype Widen(const char16_t* s, qsizetype length, char16_t* out, QStringDecoder&) {
+  static qsizetype Widen(const char16_t* s, qsizetype length, char16_t* out, bool, QStringDecoder&) {
     std::memcpy(out, s, size_t(length) * sizeof(char16_t));
     return length;
   }
@@ -140,17 +162,42 @@ struct TText<char> {
     return true;
   }
   static QString Whole(const char* s, qsizetype length) { return QString::fromUtf8(s, length); }
+  // The first of the characters a, b, c from `from` on, or `to` when none comes; `high` is set
+  // when a byte passed over belongs to a longer sequence.
+  static qsizetype FindAny(const char* s, qsizetype from, qsizetype to, char a, char b, char c, bool& high) {
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i ca = _mm_set1_epi8(a), cb = _mm_set1_epi8(b), cc = _mm_set1_epi8(c);
+    unsigned highBits = 0;
+    for (; i + 16 <= to; i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, ca), _mm_cmpeq_epi8(v, cb)), _mm_cmpeq_epi8(v, cc));
+      const unsigned mask = unsigned(_mm_movemask_epi8(hit));
+      const unsigned highs = unsigned(_mm_movemask_epi8(v));
+      if (mask) {
+        const int at = std::countr_zero(mask);
+        high = high || highBits != 0 || (highs & ((1u << at) - 1)) != 0;
+        return i + at;
+      }
+      highBits |= highs;
+    }
+    high = high || highBits != 0;
+#endif
+    for (; i < to; ++i) {
+      if (s[i] == a || s[i] == b || s[i] == c) return i;
+      high = high || IsHigh(s[i]);
+    }
+    return to;
+  }
+  static bool IsHigh(char c) { return static_cast<unsigned char>(c) >= 0x80; }
   // The text decoded into out (room for length: UTF-8 never takes fewer bytes than UTF-16 units,
   // invalid bytes included); the number of units written. The same characters as fromUtf8.
-  static qsizetype Widen(const char* s, qsizetype length, char16_t* out, QStringDecoder& decoder) {
-    for (qsizetype i = 0; i < length; ++i) {
-      const auto c = static_cast<unsigned char>(s[i]);
-      if (c >= 0x80) {
-        QChar* end = decoder.appendToBuffer(reinterpret_cast<QChar*>(out), QByteArrayView(s, length));
-        return end - reinterpret_cast<QChar*>(out);
-      }
-      out[i] = c;
+  static qsizetype Widen(const char* s, qsizetype length, char16_t* out, bool high, QStringDecoder& decoder) {
+    if (high) {
+      QChar* end = decoder.appendToBuffer(reinterpret_cast<QChar*>(out), QByteArrayView(s, length));
+      return end - reinterpret_cast<QChar*>(out);
     }
+    for (qsizetype i = 0; i < length; ++i) out[i] = static_cast<unsigned char>(s[i]);
     return length;
   }
 };
@@ -270,27 +317,30 @@ private:
   bool ReadString(TJsonValue* target) {
     const qsizetype start = pos + 1;
     qsizetype from = start;
-    bool escaped = false;
+    bool escaped = false, high = false;
     qsizetype close = -1;
     for (;;) {
       if (from >= n) return false;
-      close = TText<Ch>::Find(s, from, n, Ch('"'));
-      if (close < 0) return false;
-      qsizetype backslash = TText<Ch>::Find(s, from, close, Ch('\\'));
-      if (backslash < 0) break;
+      const qsizetype at = TText<Ch>::FindAny(s, from, n, '"', '\\', '"', high);
+      if (at >= n) return false;
+      if (s[at] == Ch('"')) {
+        close = at;
+        break;
+      }
       // The escaped character is passed over, an escaped quote or backslash included.
       escaped = true;
-      from = backslash + 2;
+      if (at + 1 < n) high = high || TText<Ch>::IsHigh(s[at + 1]);
+      from = at + 2;
     }
-    Assign(target, jkString, MakeText(start, close, escaped));
+    Assign(target, jkString, MakeText(start, close, escaped, high));
     pos = close + 1;
     return true;
   }
 
   void ReadLiteral(TJsonValue* target) {
-    qsizetype end = pos;
-    while (end < n && s[end] != Ch(',') && s[end] != Ch(']') && s[end] != Ch('}')) ++end;
-    QString text = MakeText(pos, end, false);
+    bool high = false;
+    const qsizetype end = TText<Ch>::FindAny(s, pos, n, ',', ']', '}', high);
+    QString text = MakeText(pos, end, false, high);
     if (pendingLowSurrogate) {
       text.prepend(QChar(pendingLowSurrogate));
       pendingLowSurrogate = 0;
@@ -299,8 +349,9 @@ private:
     pos = end;
   }
 
-  // The characters from..to of the text, decoded, with their escapes decoded when asked.
-  QString MakeText(qsizetype from, qsizetype to, bool unescape) {
+  // The characters from..to of the text, decoded, with their escapes decoded when asked; `high`
+  // tells that some byte there is not ASCII.
+  QString MakeText(qsizetype from, qsizetype to, bool unescape, bool high) {
     const qsizetype length = to - from;
     if (length == 0) return QString();
     char16_t* at = slab.Room(length);
@@ -308,7 +359,7 @@ private:
       QString text = TText<Ch>::Make(s + from, length);
       return unescape ? TJsonParser::Unescape(text) : text;
     }
-    qsizetype written = TText<Ch>::Widen(s + from, length, at, decoder);
+    qsizetype written = TText<Ch>::Widen(s + from, length, at, high, decoder);
     if (unescape) written = UnescapeInPlace(at, written);
     return written ? slab.Take(at, written) : QString();
   }
@@ -356,15 +407,19 @@ private:
     const bool remember = length > 0 && length <= 64 && !(key[0] >= Ch('0') && key[0] <= Ch('9'));
     TCachedKey* slot = nullptr;
     if (remember) {
-      quint32 hash = 2166136261u;
-      for (qsizetype i = 0; i < length; ++i) hash = (hash ^ Code(from + i)) * 16777619u;
-      slot = &cache[hash % kCacheSize];
+      // The first and the last eight bytes and the length tell the keys of a row apart.
+      const size_t bytes = size_t(length) * sizeof(Ch);
+      quint64 head = 0, tail = 0;
+      std::memcpy(&head, key, qMin<size_t>(bytes, 8));
+      if (bytes > 8) std::memcpy(&tail, reinterpret_cast<const char*>(key) + bytes - 8, 8);
+      const quint64 hash = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ bytes;
+      slot = &cache[(hash ^ (hash >> 29)) % kCacheSize];
       if (slot->length == length && slot->text &&
           std::memcmp(slot->text, key, size_t(length) * sizeof(Ch)) == 0)
         return {&slot->entry->text, slot->entry};
     }
     // A key to keep gets a string of its own rather than a part of a shared block.
-    scratchKey = slot ? TText<Ch>::Make(key, length) : MakeText(from, to, false);
+    scratchKey = slot ? TText<Ch>::Make(key, length) : MakeText(from, to, false, !TText<Ch>::IsPlainKey(key, length));
     if (!TText<Ch>::IsPlainKey(key, length)) scratchKey = scratchKey.toLower();
     if (slot) {
       if (const TJsonKeyEntry* entry = TJsonKey::Share(scratchKey)) {
