@@ -2,6 +2,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QHashFunctions>
+#include <bit>
 #include <cstdlib>
 #include <memory>
 #include <cstring>
@@ -78,7 +79,9 @@ bool LooksLikeName(QStringView text) {
   return !text.isEmpty() && text.size() <= kKeptKeyLength && !(text[0] >= u'0' && text[0] <= u'9');
 }
 
-// The keys kept for the process: never freed, shared by every thread.
+// The keys kept for the process: never freed, shared by every thread. Their texts lie side by
+// side in one region, each after the number of its entry, so that a string that starts at the
+// text of a kept key is known for one without looking it up.
 class TKeyPool {
 public:
   static TKeyPool& Instance() {
@@ -88,17 +91,50 @@ public:
 
   const TJsonKeyEntry* Find(QStringView text) {
     std::lock_guard<std::mutex> guard(FLock);
-    auto found = FEntries.constFind(text);
-    if (found != FEntries.constEnd()) return found.value();
-    if (FEntries.size() >= kKeptKeyLimit) return nullptr;
-    auto* entry = new TJsonKeyEntry{text.toString(), HashOfKey(text)};
-    FEntries.insert(QStringView(entry->text), entry);
+    auto found = FIndex.constFind(text);
+    if (found != FIndex.constEnd()) return found.value();
+    const int count = FCount.loadRelaxed();
+    if (count >= kKeptKeyLimit) return nullptr;
+    char16_t* at = FChars + FUsed;
+    at[0] = char16_t(count & 0xFFFF);
+    at[1] = char16_t(count >> 16);
+    std::memcpy(at + 2, text.data(), size_t(text.size()) * sizeof(char16_t));
+    at[2 + text.size()] = 0;
+    FUsed += text.size() + 3;
+    TJsonKeyEntry* entry = new (FEntries + count)
+        TJsonKeyEntry{QString::fromRawData(reinterpret_cast<const QChar*>(at + 2), text.size()), HashOfKey(text)};
+    FIndex.insert(QStringView(entry->text), entry);
+    FCount.storeRelease(count + 1);
     return entry;
   }
 
+  // The kept key whose text is exactly this one (same place, same size), else nullptr.
+  const TJsonKeyEntry* Owner(const void* data, qsizetype size) const {
+    const quintptr offset = quintptr(data) - quintptr(FChars + 2);
+    if (offset >= quintptr(kRegionUnits * sizeof(char16_t)) || offset % sizeof(char16_t)) return nullptr;
+    const char16_t* text = static_cast<const char16_t*>(data);
+    const quint32 number = quint32(text[-2]) | (quint32(text[-1]) << 16);
+    if (number >= quint32(FCount.loadAcquire())) return nullptr;
+    const TJsonKeyEntry* entry = FEntries + number;
+    return entry->text.constData() == data && entry->text.size() == size ? entry : nullptr;
+  }
+
 private:
+  // Each key takes its number (two units), its characters and a null.
+  static constexpr qsizetype kRegionUnits = kKeptKeyLimit * (kKeptKeyLength + 3);
+
+  TKeyPool()
+      : FChars(static_cast<char16_t*>(std::calloc(kRegionUnits + 2, sizeof(char16_t)))),
+        FEntries(static_cast<TJsonKeyEntry*>(std::calloc(kKeptKeyLimit, sizeof(TJsonKeyEntry)))) {
+    if (!FChars || !FEntries) throw std::bad_alloc();
+  }
+
   std::mutex FLock;
-  QHash<QStringView, const TJsonKeyEntry*> FEntries;
+  QHash<QStringView, const TJsonKeyEntry*> FIndex;
+  char16_t* const FChars;
+  TJsonKeyEntry* const FEntries;
+  qsizetype FUsed = 0;
+  QAtomicInt FCount;
 };
 
 // The keys this thread set lately, by the address of their text: the same few strings (field
@@ -110,7 +146,8 @@ struct TRecentKey {
   const TJsonKeyEntry* entry = nullptr;
 };
 constexpr int kRecentKeyBits = 8;
-thread_local TRecentKey RecentKeys[1 << kRecentKeyBits];
+// The library is linked into programs, never loaded later: the fast model of thread storage.
+__attribute__((tls_model("initial-exec"))) thread_local TRecentKey RecentKeys[1 << kRecentKeyBits];
 
 }  // namespace
 
@@ -118,17 +155,27 @@ constinit const QString TJsonKey::FEmpty;
 
 const TJsonKeyEntry* TJsonKey::Share(const QString& text) {
   if (!LooksLikeName(text)) return nullptr;
+  if (const TJsonKeyEntry* kept = TKeyPool::Instance().Owner(text.constData(), text.size())) return kept;
+  // Two places for each string, so that two strings in use together do not push each other out.
   const quint64 mixed = (quint64(quintptr(text.constData())) ^ quint64(text.size())) * 0x9E3779B97F4A7C15ull;
-  TRecentKey& recent = RecentKeys[mixed >> (64 - kRecentKeyBits)];
-  if (recent.entry && recent.text.constData() == text.constData() && recent.text.size() == text.size() &&
-      (recent.text.data_ptr().d_ptr() || QStringView(recent.entry->text) == text))
-    return recent.entry;
+  TRecentKey* const pair = &RecentKeys[(mixed >> (64 - kRecentKeyBits)) & ~quint64(1)];
+  for (int way = 0; way < 2; ++way) {
+    TRecentKey& recent = pair[way];
+    if (recent.entry && recent.text.constData() == text.constData() && recent.text.size() == text.size() &&
+        (recent.text.data_ptr().d_ptr() || QStringView(recent.entry->text) == text))
+      return recent.entry;
+  }
   const TJsonKeyEntry* entry = TKeyPool::Instance().Find(text);
   if (entry) {
-    recent.text = text;
-    recent.entry = entry;
+    std::swap(pair[0], pair[1]);
+    pair[0].text = text;
+    pair[0].entry = entry;
   }
   return entry;
+}
+
+const TJsonKeyEntry* TJsonKey::Keep(QStringView text) {
+  return LooksLikeName(text) ? TKeyPool::Instance().Find(text) : nullptr;
 }
 
 void TJsonKey::Assign(const QString& text) {
@@ -175,21 +222,17 @@ inline quint32 KeyHash(const TJsonKey& key, const TJsonKeyEntry* shared) {
 }
 
 // The index of an object's block: at most half full, so that probes stay short. A slot is 0
-// (free) or a member's position + 1. Larger objects keep the hash of every member beside the
-// list (growing and removing need not read the keys again) and use four-byte slots whose bits
-// above the position hold the top bits of the key's hash, so that a probe rarely has to look
-// at a member that is not the one sought.
+// (free) or a member's position + 1 in its low bits, and top bits of the key's hash in the bits
+// the position leaves free, so that a probe rarely has to look at a member that is not the one
+// sought. Larger objects have four-byte slots and keep the hash of every member beside the list
+// (growing and removing need not read the keys again).
 struct TIndex {
   quint32* hashes = nullptr;  // larger objects only
   uchar* slots = nullptr;
   quint32 mask = 0;
-  quint32 positionMask = 0;  // four-byte slots only
+  quint32 positionMask = 0;
 
-  static quint32 SlotsFor(int capacity) {
-    quint32 slots = 16;
-    while (slots < quint32(capacity) * 2) slots <<= 1;
-    return slots;
-  }
+  static quint32 SlotsFor(int capacity) { return qMax(16u, std::bit_ceil(quint32(capacity) * 2)); }
   static bool WideFor(int capacity) { return capacity >= 0xFF; }
   static size_t BytesFor(int capacity) {
     if (capacity < kIndexFrom) return 0;
@@ -200,11 +243,10 @@ struct TIndex {
   TIndex(TJsonValue** list, int capacity) {
     if (capacity < kIndexFrom) return;
     mask = SlotsFor(capacity) - 1;
+    positionMask = (2u << (std::bit_width(quint32(capacity)) - 1)) - 1;
     if (WideFor(capacity)) {
       hashes = reinterpret_cast<quint32*>(list + capacity);
       slots = reinterpret_cast<uchar*>(hashes + capacity);
-      positionMask = 1;
-      while (positionMask < quint32(capacity)) positionMask = (positionMask << 1) | 1;
     } else {
       slots = reinterpret_cast<uchar*>(list + capacity);
     }
@@ -212,29 +254,23 @@ struct TIndex {
   explicit operator bool() const { return slots != nullptr; }
 
   quint32* Wide() const { return reinterpret_cast<quint32*>(slots); }
+  quint32 Slot(quint32 i) const { return hashes ? Wide()[i] : slots[i]; }
+  // The bits of a hash kept beside the position (the top ones: the low ones choose the slot).
+  quint32 Tag(quint32 hash) const { return (hashes ? hash : hash >> 24) & ~positionMask; }
   // The position + 1 held by slot i, 0 when free.
-  quint32 Position(quint32 i) const { return hashes ? Wide()[i] & positionMask : slots[i]; }
+  quint32 Position(quint32 i) const { return Slot(i) & positionMask; }
   // Slot i may hold a key of this hash.
-  bool Fits(quint32 i, quint32 hash) const { return !hashes || ((Wide()[i] ^ hash) & ~positionMask) == 0; }
-  void Put(quint32 i, quint32 position, quint32 hash) {
+  bool Fits(quint32 i, quint32 hash) const { return (Slot(i) & ~positionMask) == Tag(hash); }
+  void Set(quint32 i, quint32 value) {
     if (hashes)
-      Wide()[i] = (hash & ~positionMask) | position;
+      Wide()[i] = value;
     else
-      slots[i] = uchar(position);
+      slots[i] = uchar(value);
   }
+  void Put(quint32 i, quint32 position, quint32 hash) { Set(i, position ? Tag(hash) | position : 0); }
   // A new position for the member of slot i.
-  void Renumber(quint32 i, quint32 position) {
-    if (hashes)
-      Wide()[i] = (Wide()[i] & ~positionMask) | position;
-    else
-      slots[i] = uchar(position);
-  }
-  void Copy(quint32 to, quint32 from) {
-    if (hashes)
-      Wide()[to] = Wide()[from];
-    else
-      slots[to] = slots[from];
-  }
+  void Renumber(quint32 i, quint32 position) { Set(i, (Slot(i) & ~positionMask) | position); }
+  void Copy(quint32 to, quint32 from) { Set(to, Slot(from)); }
   void Insert(quint32 hash, quint32 position) {
     quint32 i = hash & mask;
     while (Position(i)) i = (i + 1) & mask;
@@ -412,7 +448,8 @@ TJsonValue* TJsonObject::Find(const QString& key) const { return FindExact(JsonL
 
 TJsonValue* TJsonObject::FindExact(QStringView key) const {
   if (!FCount) return nullptr;
-  return FindHashed(key, HashOfKey(key));
+  const TJsonKeyEntry* kept = TKeyPool::Instance().Owner(key.data(), key.size());
+  return FindHashed(key, kept ? kept->hash : HashOfKey(key));
 }
 
 QString TJsonObject::GetString(const QString& key) const { return ::GetString(Find(key)); }

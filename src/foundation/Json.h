@@ -80,6 +80,8 @@ private:
   // The kept key for this text: nullptr when the text does not look like a name or no more
   // keys are kept.
   static const TJsonKeyEntry* Share(const QString& text);
+  // The same without remembering the string (for a caller that remembers it itself).
+  static const TJsonKeyEntry* Keep(QStringView text);
   const TJsonKeyEntry* Shared() const {
     return FBits & kOwned ? nullptr : reinterpret_cast<const TJsonKeyEntry*>(FBits);
   }

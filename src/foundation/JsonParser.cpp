@@ -50,6 +50,17 @@ public:
     return QString(QStringPrivate(FBlock, at, length));
   }
 
+  // A text Take made that is no longer needed here: its reference goes back unused, without
+  // touching the block's counter.
+  void Forget(QString& text) {
+    QStringPrivate& data = text.data_ptr();
+    if (!FBlock || data.d != FBlock) return;
+    data.d = nullptr;
+    data.ptr = nullptr;
+    data.size = 0;
+    --FTaken;
+  }
+
 private:
   static constexpr qsizetype kLongText = 128;
   // Blocks stay below the size from which the allocator treats a request as large.
@@ -366,10 +377,11 @@ private:
 
   // SetKind and SetText. A plain node takes the text without a copy: the same comparison and
   // the same notification as its SetText, which nobody overrides there.
-  static void Assign(TJsonValue* target, quint8 kind, QString&& text) {
+  void Assign(TJsonValue* target, quint8 kind, QString&& text) {
     target->FKind = kind;
     if (!target->IsPlain()) {
       target->SetText(text);
+      slab.Forget(text);
       return;
     }
     if (target->FText == text) return;
@@ -412,8 +424,8 @@ private:
       quint64 head = 0, tail = 0;
       std::memcpy(&head, key, qMin<size_t>(bytes, 8));
       if (bytes > 8) std::memcpy(&tail, reinterpret_cast<const char*>(key) + bytes - 8, 8);
-      const quint64 hash = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ bytes;
-      slot = &cache[(hash ^ (hash >> 29)) % kCacheSize];
+      const quint64 hash = ((head * 0x9E3779B97F4A7C15ull) ^ tail ^ bytes) * 0xC2B2AE3D27D4EB4Full;
+      slot = &cache[hash >> (64 - kCacheBits)];
       if (slot->length == length && slot->text &&
           std::memcmp(slot->text, key, size_t(length) * sizeof(Ch)) == 0)
         return {&slot->entry->text, slot->entry};
@@ -422,7 +434,7 @@ private:
     scratchKey = slot ? TText<Ch>::Make(key, length) : MakeText(from, to, false, !TText<Ch>::IsPlainKey(key, length));
     if (!TText<Ch>::IsPlainKey(key, length)) scratchKey = scratchKey.toLower();
     if (slot) {
-      if (const TJsonKeyEntry* entry = TJsonKey::Share(scratchKey)) {
+      if (const TJsonKeyEntry* entry = TJsonKey::Keep(scratchKey)) {
         slot->text = key;
         slot->length = length;
         slot->entry = entry;
@@ -446,7 +458,7 @@ private:
     qsizetype length = 0;
     const TJsonKeyEntry* entry = nullptr;
   };
-  static constexpr quint32 kCacheSize = 128;
+  static constexpr int kCacheBits = 7;
 
   const Ch* s;
   const qsizetype n;
@@ -455,7 +467,7 @@ private:
   char16_t pendingLowSurrogate = 0;
   TTextSlab slab;
   QStringDecoder decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
-  TCachedKey cache[kCacheSize];
+  TCachedKey cache[1 << kCacheBits];
   QString scratchKey;
   // Per depth, the member count of the last object read there.
   int sizeHint[TJsonParser::MaxDepth + 2] = {};
