@@ -319,6 +319,12 @@ TJsonValue* TJsonObject::FindHashed(QStringView key, quint32 hash) const {
   }
 }
 
+void TJsonObject::Prefetch(QStringView key, const TJsonKeyEntry* kept) const {
+  if (!TIndex::WideFor(FCapacity)) return;
+  const TIndex index(FList, FCapacity);
+  __builtin_prefetch(index.Wide() + ((kept ? kept->hash : HashOfKey(key)) & index.mask));
+}
+
 bool TJsonObject::Add(TJsonValue* child) {
   const TJsonKey& key = child->FKey;
   const quint32 hash = KeyHash(key, key.Shared());
@@ -782,22 +788,6 @@ void TJsonValue::Clear() {
       if (!items->OwnsObjects()) DetachChildren(items->FList.constData(), items->FList.size());
       items->Clear();
     }
-  }
-}
-
-TJsonObject* TJsonValue::FindObject() const {
-  switch (FContainers & (kHasObject | kHasArray)) {
-    case kHasObject: return reinterpret_cast<TJsonObject*>(FContainers & ~kHasObject);
-    case kHasObject | kHasArray: return reinterpret_cast<TBoth*>(FContainers & ~(kHasObject | kHasArray))->members;
-    default: return nullptr;
-  }
-}
-
-TJsonArray* TJsonValue::FindArray() const {
-  switch (FContainers & (kHasObject | kHasArray)) {
-    case kHasArray: return reinterpret_cast<TJsonArray*>(FContainers & ~kHasArray);
-    case kHasObject | kHasArray: return reinterpret_cast<TBoth*>(FContainers & ~(kHasObject | kHasArray))->items;
-    default: return nullptr;
   }
 }
 

@@ -129,8 +129,12 @@ public:
 
 private:
   friend class TJsonValue;
+  friend class TJsonParser;
 
   void AppendJson(QString& out) const;
+  // Brings near the index slot where a member of this key would go, while the member is made
+  // (large objects only).
+  void Prefetch(QStringView key, const TJsonKeyEntry* kept) const;
   TJsonValue* FindHashed(QStringView key, quint32 hash) const;
   void Resize(int capacity);
   void FreeChild(TJsonValue* child);
@@ -326,6 +330,22 @@ protected:
   bool FDontAddToParent = false;
   bool FNotOwner = false;
 };
+
+inline TJsonObject* TJsonValue::FindObject() const {
+  switch (FContainers & (kHasObject | kHasArray)) {
+    case kHasObject: return reinterpret_cast<TJsonObject*>(FContainers & ~kHasObject);
+    case kHasObject | kHasArray: return reinterpret_cast<TBoth*>(FContainers & ~(kHasObject | kHasArray))->members;
+    default: return nullptr;
+  }
+}
+
+inline TJsonArray* TJsonValue::FindArray() const {
+  switch (FContainers & (kHasObject | kHasArray)) {
+    case kHasArray: return reinterpret_cast<TJsonArray*>(FContainers & ~kHasArray);
+    case kHasObject | kHasArray: return reinterpret_cast<TBoth*>(FContainers & ~(kHasObject | kHasArray))->items;
+    default: return nullptr;
+  }
+}
 
 // A literal that is written even when it is 0 or false: empty only without text.
 class TJsonNoEmptyNumberZero : public TJsonValue {

@@ -263,6 +263,7 @@ private:
       const TKey key = MakeKey(open + 1, close);
       pos = close + 1;
       SkipOneCharacter();
+      if (const TJsonObject* members = node->FindObject()) members->Prefetch(*key.text, key.entry);
 
       // NewChild, with the key found once.
       TJsonValue* child = node->CreateChild(*key.text);
@@ -421,9 +422,16 @@ private:
     if (remember) {
       // The first and the last eight bytes and the length tell the keys of a row apart.
       const size_t bytes = size_t(length) * sizeof(Ch);
+      const char* const first = reinterpret_cast<const char*>(key);
       quint64 head = 0, tail = 0;
-      std::memcpy(&head, key, qMin<size_t>(bytes, 8));
-      if (bytes > 8) std::memcpy(&tail, reinterpret_cast<const char*>(key) + bytes - 8, 8);
+      if (first + 8 <= reinterpret_cast<const char*>(s + n)) {
+        // Whole words read faster than a copy of a few bytes; those after the key are masked.
+        std::memcpy(&head, first, 8);
+        if (bytes < 8) head &= (quint64(1) << (bytes * 8)) - 1;
+      } else {
+        std::memcpy(&head, first, qMin<size_t>(bytes, 8));
+      }
+      if (bytes > 8) std::memcpy(&tail, first + bytes - 8, 8);
       const quint64 hash = ((head * 0x9E3779B97F4A7C15ull) ^ tail ^ bytes) * 0xC2B2AE3D27D4EB4Full;
       slot = &cache[hash >> (64 - kCacheBits)];
       if (slot->length == length && slot->text &&
