@@ -484,6 +484,8 @@ void TJsonObject::AppendJson(QString& out) const {
   out += u'{';
   bool any = false;
   for (int i = 0; i < FCount; ++i) {
+    // The members lie apart from the list: the next ones are fetched while this one is written.
+    if (i + 4 < FCount) __builtin_prefetch(FList[i + 4]);
     const qsizetype mark = out.size();
     if (any) out += u',';
     // A member that is not empty but writes nothing must not leave a lone comma behind.
