@@ -4,8 +4,8 @@
 #include <QtCore/QHashFunctions>
 #include <bit>
 #include <cstdlib>
-#include <memory>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <type_traits>
 #include <typeinfo>
@@ -61,12 +61,12 @@ inline bool NeedsEscape(QStringView text) {
   return false;
 }
 
-
 }  // namespace
 
 // ===== TJsonKey ===================================================================================
 
 static_assert(std::is_standard_layout_v<TJsonKeyEntry>, "TJsonKey reads the text at the entry's address");
+static_assert(sizeof(void*) != 8 || sizeof(TJsonValue) == 64, "a plain node is 64 bytes");
 
 namespace {
 

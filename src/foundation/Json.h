@@ -39,9 +39,9 @@ enum TJsonKind : quint8 {
 };
 
 // The key of a member, eight bytes in every node. Keys that look like names (the same few hundred
-// come back in every answer) are kept once per process and shared by every node that bears them;
-// any other key (a row id, a long text) is held by its node alone. Either way Text() is a real
-// QString that lives as long as the key is unchanged.
+// come back in every answer) are kept once per process, never freed, and shared by every node
+// that bears them; any other key (a row id, a long text) is held by its node alone. Either way
+// Text() is a real QString that lives as long as the key is unchanged.
 struct TJsonKeyEntry {
   QString text;
   quint32 hash;  // as the member index hashes the text
@@ -64,7 +64,6 @@ public:
     return FBits ? *reinterpret_cast<const QString*>(FBits & ~kOwned) : FEmpty;
   }
   operator const QString&() const { return Text(); }
-  bool IsEmpty() const { return FBits == 0; }
 
 private:
   friend class TJsonObject;
@@ -141,8 +140,9 @@ private:
   // The hash of the member at this position: kept beside the list, or that of its key.
   static quint32 HashAt(const quint32* hashes, TJsonValue* const* list, int position);
 
-  // One block: FCapacity member pointers, then (from kIndexFrom members on) the index: a power
-  // of two of slots, each 0 (free) or a member's position + 1, one to four bytes a slot.
+  // One block: FCapacity member pointers, then (from eight members of room on) the index: for
+  // larger objects the members' hashes, then a power of two of slots, each 0 (free) or a
+  // member's position + 1 with top bits of its hash beside it (see TIndex in Json.cpp).
   TJsonValue** FList = nullptr;
   qint32 FCount = 0;
   qint32 FCapacity = 0;

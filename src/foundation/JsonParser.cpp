@@ -39,7 +39,7 @@ public:
   // Room for a text of at most `length` units; nullptr for a text too long to share a block.
   char16_t* Room(qsizetype length) {
     if (length > kLongText) return nullptr;
-    if (FEnd - FFree < length + 1) NewBlock();
+    if (FEnd - FFree < length + 1) NewBlock(length + 1);
     return FFree;
   }
   // The `length` units written at `at`, the place Room gave.
@@ -65,10 +65,12 @@ private:
   static constexpr qsizetype kLongText = 128;
   // Blocks stay below the size from which the allocator treats a request as large.
   static constexpr qsizetype kFirstBlock = 60, kLargestBlock = 480;
+  static_assert(kLongText < kLargestBlock);
 
-  void NewBlock() {
+  // A new block of room for at least `least` units.
+  void NewBlock(qsizetype least) {
     Drop();
-    FSize = FSize ? qMin(FSize * 2, kLargestBlock) : kFirstBlock;
+    FSize = qMax(FSize ? qMin(FSize * 2, kLargestBlock) : kFirstBlock, least);
     auto made = QTypedArrayData<char16_t>::allocate(FSize);
     if (!made.first) throw std::bad_alloc();
     FBlock = made.first;

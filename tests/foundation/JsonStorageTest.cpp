@@ -62,6 +62,23 @@ TEST(JsonStorage, Utf8ValuesReadAsTheWholeTextWouldBe) {
   }
 }
 
+TEST(JsonStorage, TextsOfEveryLengthReadWhole) {
+  // Each parse starts with little room: texts longer than it must still fit.
+  for (int length = 0; length <= 300; ++length) {
+    const QByteArray value(length, 'x');
+    for (const QByteArray& text : {"{\"s\":\"" + value + "\",\"l\":" + value + "}",
+                                   "{\"a\":1,\"s\":\"" + value + "\",\"l\":" + value + "}"}) {
+      TJsonValue root;
+      ASSERT_TRUE(TJsonParser::ParseUtf8(text, &root)) << length;
+      EXPECT_EQ(root.GetChildString("s"), QString(length, QChar('x'))) << length;
+      EXPECT_EQ(root.GetChildString("l"), QString(length, QChar('x'))) << length;
+      TJsonValue fromText;
+      ASSERT_TRUE(TJsonParser::Parse(QString::fromUtf8(text), &fromText)) << length;
+      EXPECT_EQ(fromText.GetChildString("s"), QString(length, QChar('x'))) << length;
+    }
+  }
+}
+
 TEST(JsonStorage, TextsOutliveTheirTreeAndStayApart) {
   QByteArray text = "{";
   for (int i = 0; i < 500; ++i) text += (i ? ",\"" : "\"") + QByteArray::number(i) + "\":\"v" + QByteArray::number(i) + "\"";
