@@ -2,6 +2,10 @@
 // row id) parsed into a plain TJsonValue tree and written back; RapidJSON's DOM on the same text
 // is the reference. Memory is the heap in use (glibc mallinfo2: bytes handed out plus mmapped
 // blocks) before and after building the tree, divided by the number of values in it.
+//
+// Every tree takes the memory that the previous one freed: the heap is not given back to the
+// system between runs (else each run would pay for the first touch of every page, a cost that
+// depends on where the last freed block happened to lie rather than on the code measured).
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -94,7 +98,9 @@ void BM_ParseUtf8(benchmark::State& state) {
   size_t heap = 0;
   qint64 values = 0;
   for (auto _ : state) {
+    state.PauseTiming();
     size_t before = HeapInUse();
+    state.ResumeTiming();
     std::unique_ptr<TJsonValue> root(PNew<TJsonValue>());
     bool complete = TJsonParser::ParseUtf8(text, root.get());
     state.PauseTiming();
@@ -163,7 +169,9 @@ void BM_RapidJsonParse(benchmark::State& state) {
   size_t heap = 0;
   qint64 values = 0;
   for (auto _ : state) {
+    state.PauseTiming();
     size_t before = HeapInUse();
+    state.ResumeTiming();
     auto document = std::make_unique<rapidjson::Document>();
     document->Parse(text.constData(), text.size());
     state.PauseTiming();
@@ -200,6 +208,8 @@ BENCHMARK(BM_RapidJsonParse)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RapidJsonWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
   std::printf("select answer: %d rows, %lld bytes of UTF-8\n", kRows, static_cast<long long>(Answer().size()));
   {
     // Warm up: the first tree takes its memory from the system, later ones reuse it.

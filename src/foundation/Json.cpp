@@ -1,8 +1,13 @@
 #include "foundation/Json.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QHashFunctions>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <type_traits>
 #include <typeinfo>
 
 #include "foundation/libDate.h"
@@ -12,16 +17,29 @@
 
 namespace {
 
+// Keys are short: eight bytes at a time, mixed well enough for the open addressing of the
+// member index. The seed differs from process to process.
 quint32 HashOfKey(QStringView key) {
-  static const size_t seed = qGlobalQHashSeed();
-  size_t hash = qHash(key, seed);
-  return quint32(hash ^ (quint64(hash) >> 32));
+  static const quint64 seed = quint64(qGlobalQHashSeed()) | 1;
+  const auto* bytes = reinterpret_cast<const uchar*>(key.data());
+  size_t left = size_t(key.size()) * sizeof(char16_t);
+  quint64 hash = seed ^ (quint64(left) * 0x9E3779B97F4A7C15ull);
+  for (; left >= 8; left -= 8, bytes += 8) {
+    quint64 word;
+    std::memcpy(&word, bytes, 8);
+    hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+    hash ^= hash >> 29;
+  }
+  if (left) {
+    quint64 word = 0;
+    std::memcpy(&word, bytes, left);
+    hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+  }
+  hash ^= hash >> 33;
+  hash *= 0xC4CEB9FE1A85EC53ull;
+  hash ^= hash >> 33;
+  return quint32(hash);
 }
-
-inline quint8 TagOf(quint32 hash) { return quint8(0x80 | (hash >> 25)); }
-
-// Probes compare tag bytes first, so the table may be seven eighths full.
-inline bool Fits(quint64 count, quint64 capacity) { return count * 8 <= capacity * 7; }
 
 // Room for `extra` more characters at the end of out, all of which the caller fills.
 inline QChar* Extend(QString& out, qsizetype extra) {
@@ -43,12 +61,239 @@ inline bool NeedsEscape(QStringView text) {
   return false;
 }
 
-// A node of exactly this class: its writing rules are the base ones and need no virtual call.
-inline bool IsPlainNode(const TJsonValue* node) { return typeid(*node) == typeid(TJsonValue); }
+}  // namespace
+
+// ===== TJsonKey ===================================================================================
+
+static_assert(std::is_standard_layout_v<TJsonKeyEntry>, "TJsonKey reads the text at the entry's address");
+static_assert(sizeof(void*) != 8 || sizeof(TJsonValue) == 64, "a plain node is 64 bytes");
+
+namespace {
+
+// Keys longer than this, or starting with a digit (row ids come once each), are not kept.
+constexpr qsizetype kKeptKeyLength = 64;
+// Bounds the keys kept for the life of the process.
+constexpr qsizetype kKeptKeyLimit = 8192;
+
+bool LooksLikeName(QStringView text) {
+  return !text.isEmpty() && text.size() <= kKeptKeyLength && !(text[0] >= u'0' && text[0] <= u'9');
+}
+
+// The keys kept for the process: never freed, shared by every thread. Their texts lie side by
+// side in one region, each after the number of its entry, so that a string that starts at the
+// text of a kept key is known for one without looking it up.
+class TKeyPool {
+public:
+  static TKeyPool& Instance() {
+    static TKeyPool* const pool = new TKeyPool();
+    return *pool;
+  }
+
+  const TJsonKeyEntry* Find(QStringView text) {
+    std::lock_guard<std::mutex> guard(FLock);
+    auto found = FIndex.constFind(text);
+    if (found != FIndex.constEnd()) return found.value();
+    const int count = FCount.loadRelaxed();
+    if (count >= kKeptKeyLimit) return nullptr;
+    char16_t* at = FChars + FUsed;
+    at[0] = char16_t(count & 0xFFFF);
+    at[1] = char16_t(count >> 16);
+    std::memcpy(at + 2, text.data(), size_t(text.size()) * sizeof(char16_t));
+    at[2 + text.size()] = 0;
+    FUsed += text.size() + 3;
+    TJsonKeyEntry* entry = new (FEntries + count)
+        TJsonKeyEntry{QString::fromRawData(reinterpret_cast<const QChar*>(at + 2), text.size()), HashOfKey(text)};
+    FIndex.insert(QStringView(entry->text), entry);
+    FCount.storeRelease(count + 1);
+    return entry;
+  }
+
+  // The kept key whose text is exactly this one (same place, same size), else nullptr.
+  const TJsonKeyEntry* Owner(const void* data, qsizetype size) const {
+    const quintptr offset = quintptr(data) - quintptr(FChars + 2);
+    if (offset >= quintptr(kRegionUnits * sizeof(char16_t)) || offset % sizeof(char16_t)) return nullptr;
+    const char16_t* text = static_cast<const char16_t*>(data);
+    const quint32 number = quint32(text[-2]) | (quint32(text[-1]) << 16);
+    if (number >= quint32(FCount.loadAcquire())) return nullptr;
+    const TJsonKeyEntry* entry = FEntries + number;
+    return entry->text.constData() == data && entry->text.size() == size ? entry : nullptr;
+  }
+
+private:
+  // Each key takes its number (two units), its characters and a null.
+  static constexpr qsizetype kRegionUnits = kKeptKeyLimit * (kKeptKeyLength + 3);
+
+  TKeyPool()
+      : FChars(static_cast<char16_t*>(std::calloc(kRegionUnits + 2, sizeof(char16_t)))),
+        FEntries(static_cast<TJsonKeyEntry*>(std::calloc(kKeptKeyLimit, sizeof(TJsonKeyEntry)))) {
+    if (!FChars || !FEntries) throw std::bad_alloc();
+  }
+
+  std::mutex FLock;
+  QHash<QStringView, const TJsonKeyEntry*> FIndex;
+  char16_t* const FChars;
+  TJsonKeyEntry* const FEntries;
+  qsizetype FUsed = 0;
+  QAtomicInt FCount;
+};
+
+// The keys this thread set lately, by the address of their text: the same few strings (field
+// names, literals of the code) are set as keys over and over. Each is held, so that a string
+// at the same address with the same size still has the same characters; raw data (which its
+// owner may change) is compared all the same.
+struct TRecentKey {
+  QString text;
+  const TJsonKeyEntry* entry = nullptr;
+};
+constexpr int kRecentKeyBits = 8;
+// The library is linked into programs, never loaded later: the fast model of thread storage.
+__attribute__((tls_model("initial-exec"))) thread_local TRecentKey RecentKeys[1 << kRecentKeyBits];
 
 }  // namespace
 
+constinit const QString TJsonKey::FEmpty;
+
+const TJsonKeyEntry* TJsonKey::Share(const QString& text) {
+  if (!LooksLikeName(text)) return nullptr;
+  if (const TJsonKeyEntry* kept = TKeyPool::Instance().Owner(text.constData(), text.size())) return kept;
+  // Two places for each string, so that two strings in use together do not push each other out.
+  const quint64 mixed = (quint64(quintptr(text.constData())) ^ quint64(text.size())) * 0x9E3779B97F4A7C15ull;
+  TRecentKey* const pair = &RecentKeys[(mixed >> (64 - kRecentKeyBits)) & ~quint64(1)];
+  for (int way = 0; way < 2; ++way) {
+    TRecentKey& recent = pair[way];
+    if (recent.entry && recent.text.constData() == text.constData() && recent.text.size() == text.size() &&
+        (recent.text.data_ptr().d_ptr() || QStringView(recent.entry->text) == text))
+      return recent.entry;
+  }
+  const TJsonKeyEntry* entry = TKeyPool::Instance().Find(text);
+  if (entry) {
+    std::swap(pair[0], pair[1]);
+    pair[0].text = text;
+    pair[0].entry = entry;
+  }
+  return entry;
+}
+
+const TJsonKeyEntry* TJsonKey::Keep(QStringView text) {
+  return LooksLikeName(text) ? TKeyPool::Instance().Find(text) : nullptr;
+}
+
+void TJsonKey::Assign(const QString& text) {
+  if (text.isEmpty()) {
+    if (FBits & kOwned) Release();
+    FBits = 0;
+  } else if (const TJsonKeyEntry* entry = Share(text)) {
+    SetShared(entry);
+  } else if (FBits & kOwned) {
+    *reinterpret_cast<QString*>(FBits & ~kOwned) = text;
+  } else {
+    FBits = quintptr(new QString(text)) | kOwned;
+  }
+}
+
+void TJsonKey::SetShared(const TJsonKeyEntry* entry) {
+  if (FBits & kOwned) Release();
+  FBits = quintptr(entry);
+}
+
+void TJsonKey::Release() {
+  delete reinterpret_cast<QString*>(FBits & ~kOwned);
+  FBits = 0;
+}
+
+TJsonKey& TJsonKey::operator=(const TJsonKey& other) {
+  if (this == &other) return *this;
+  if (other.FBits & kOwned)
+    Assign(other.Text());
+  else
+    SetShared(other.Shared());
+  return *this;
+}
+
 // ===== TJsonObject ================================================================================
+
+namespace {
+
+// Objects of fewer members are searched member by member.
+constexpr int kIndexFrom = 8;
+
+inline quint32 KeyHash(const TJsonKey& key, const TJsonKeyEntry* shared) {
+  return shared ? shared->hash : HashOfKey(key.Text());
+}
+
+// The index of an object's block: at most half full, so that probes stay short. A slot is 0
+// (free) or a member's position + 1 in its low bits, and top bits of the key's hash in the bits
+// the position leaves free, so that a probe rarely has to look at a member that is not the one
+// sought. Larger objects have four-byte slots and keep the hash of every member beside the list
+// (growing and removing need not read the keys again).
+struct TIndex {
+  quint32* hashes = nullptr;  // larger objects only
+  uchar* slots = nullptr;
+  quint32 mask = 0;
+  quint32 positionMask = 0;
+
+  static quint32 SlotsFor(int capacity) { return qMax(16u, std::bit_ceil(quint32(capacity) * 2)); }
+  static bool WideFor(int capacity) { return capacity >= 0xFF; }
+  static size_t BytesFor(int capacity) {
+    if (capacity < kIndexFrom) return 0;
+    if (!WideFor(capacity)) return SlotsFor(capacity);
+    return (size_t(capacity) + SlotsFor(capacity)) * sizeof(quint32);
+  }
+
+  TIndex(TJsonValue** list, int capacity) {
+    if (capacity < kIndexFrom) return;
+    mask = SlotsFor(capacity) - 1;
+    positionMask = (2u << (std::bit_width(quint32(capacity)) - 1)) - 1;
+    if (WideFor(capacity)) {
+      hashes = reinterpret_cast<quint32*>(list + capacity);
+      slots = reinterpret_cast<uchar*>(hashes + capacity);
+    } else {
+      slots = reinterpret_cast<uchar*>(list + capacity);
+    }
+  }
+  explicit operator bool() const { return slots != nullptr; }
+
+  quint32* Wide() const { return reinterpret_cast<quint32*>(slots); }
+  quint32 Slot(quint32 i) const { return hashes ? Wide()[i] : slots[i]; }
+  // The bits of a hash kept beside the position (the top ones: the low ones choose the slot).
+  quint32 Tag(quint32 hash) const { return (hashes ? hash : hash >> 24) & ~positionMask; }
+  // The position + 1 held by slot i, 0 when free.
+  quint32 Position(quint32 i) const { return Slot(i) & positionMask; }
+  // Slot i may hold a key of this hash.
+  bool Fits(quint32 i, quint32 hash) const { return (Slot(i) & ~positionMask) == Tag(hash); }
+  void Set(quint32 i, quint32 value) {
+    if (hashes)
+      Wide()[i] = value;
+    else
+      slots[i] = uchar(value);
+  }
+  void Put(quint32 i, quint32 position, quint32 hash) { Set(i, position ? Tag(hash) | position : 0); }
+  // A new position for the member of slot i.
+  void Renumber(quint32 i, quint32 position) { Set(i, (Slot(i) & ~positionMask) | position); }
+  void Copy(quint32 to, quint32 from) { Set(to, Slot(from)); }
+  void Insert(quint32 hash, quint32 position) {
+    quint32 i = hash & mask;
+    while (Position(i)) i = (i + 1) & mask;
+    Put(i, position, hash);
+  }
+  void Clear() { std::memset(slots, 0, size_t(mask + 1) * (hashes ? sizeof(quint32) : 1)); }
+};
+
+}  // namespace
+
+// The member's key is this text (whose hash is given).
+static inline bool KeyMatches(const TJsonKey& key, const TJsonKeyEntry* shared, QStringView text, quint32 hash) {
+  if (shared)
+    return shared->hash == hash && shared->text.size() == text.size() &&
+           (shared->text.constData() == text.data() || QStringView(shared->text) == text);
+  return QStringView(key.Text()) == text;
+}
+
+quint32 TJsonObject::HashAt(const quint32* hashes, TJsonValue* const* list, int position) {
+  if (hashes) return hashes[position];
+  const TJsonKey& key = list[position]->FKey;
+  return KeyHash(key, key.Shared());
+}
 
 TJsonObject::~TJsonObject() { Clear(); }
 
@@ -56,91 +301,75 @@ void TJsonObject::FreeChild(TJsonValue* child) {
   if (FOwnsObjects) delete child;
 }
 
-bool TJsonObject::Add(TJsonValue* child) {
-  quint32 hash = HashOfKey(child->FKey);
-  if (FCapacity) {
-    quint32 mask = FCapacity - 1;
-    quint8 tag = TagOf(hash);
-    for (quint32 i = hash & mask; FTags[i]; i = (i + 1) & mask)
-      if (FTags[i] == tag && FSlots[i]->FKey == child->FKey) return false;
+TJsonValue* TJsonObject::FindHashed(QStringView key, quint32 hash) const {
+  TIndex index(FList, FCapacity);
+  if (!index) {
+    for (int i = 0; i < FCount; ++i) {
+      const TJsonKey& memberKey = FList[i]->FKey;
+      if (KeyMatches(memberKey, memberKey.Shared(), key, hash)) return FList[i];
+    }
+    return nullptr;
   }
-  if (!Fits(quint64(FList.size()) + 1, FCapacity)) Grow(FCapacity ? FCapacity * 2 : 8);
-  child->FKeyHash = hash;
-  Insert(child, hash);
-  FList.append(child);
+  for (quint32 i = hash & index.mask;; i = (i + 1) & index.mask) {
+    const quint32 position = index.Position(i);
+    if (!position) return nullptr;
+    if (!index.Fits(i, hash)) continue;
+    const TJsonKey& memberKey = FList[position - 1]->FKey;
+    if (KeyMatches(memberKey, memberKey.Shared(), key, hash)) return FList[position - 1];
+  }
+}
+
+void TJsonObject::Prefetch(QStringView key, const TJsonKeyEntry* kept) const {
+  if (!TIndex::WideFor(FCapacity)) return;
+  const TIndex index(FList, FCapacity);
+  __builtin_prefetch(index.Wide() + ((kept ? kept->hash : HashOfKey(key)) & index.mask));
+}
+
+bool TJsonObject::Add(TJsonValue* child) {
+  const TJsonKey& key = child->FKey;
+  const quint32 hash = KeyHash(key, key.Shared());
+  if (FindHashed(key.Text(), hash)) return false;
+  if (FCount == FCapacity) Resize(FCapacity < 4 ? 4 : FCapacity * 2);
+  TIndex index(FList, FCapacity);
+  FList[FCount] = child;
+  if (index.hashes) index.hashes[FCount] = hash;
+  ++FCount;
+  if (index) index.Insert(hash, quint32(FCount));
   return true;
 }
 
-void TJsonObject::Insert(TJsonValue* child, quint32 hash) {
-  quint32 mask = FCapacity - 1;
-  quint32 i = hash & mask;
-  while (FTags[i]) i = (i + 1) & mask;
-  FTags[i] = TagOf(hash);
-  FSlots[i] = child;
-}
-
 void TJsonObject::Reserve(int count) {
-  if (count <= 0) return;
-  if (FList.capacity() < count) FList.reserve(count);
-  quint32 capacity = FCapacity ? FCapacity : 8;
-  while (!Fits(quint64(count), capacity)) capacity *= 2;
-  if (capacity > FCapacity) Grow(capacity);
+  if (count > FCapacity) Resize(count);
 }
 
-void TJsonObject::Grow(quint32 capacity) {
-  quint32 oldCapacity = FCapacity;
-  TJsonValue** oldSlots = FSlots;
-  quint8* oldTags = FTags;
-  FCapacity = capacity;
-  // One block: the member pointers, then the tags.
-  void* block = std::calloc(FCapacity, sizeof(TJsonValue*) + 1);
-  if (!block) throw std::bad_alloc();
-  FSlots = static_cast<TJsonValue**>(block);
-  FTags = reinterpret_cast<quint8*>(FSlots + FCapacity);
-  for (quint32 i = 0; i < oldCapacity; ++i)
-    if (oldTags[i]) Insert(oldSlots[i], oldSlots[i]->FKeyHash);
-  std::free(oldSlots);
-}
-
-void TJsonObject::ReleaseTable() {
-  std::free(FSlots);
-  FSlots = nullptr;
-  FTags = nullptr;
-  FCapacity = 0;
-}
-
-qsizetype TJsonObject::SlotOf(const TJsonValue* child) const {
-  if (!FCapacity) return -1;
-  quint32 mask = FCapacity - 1;
-  for (quint32 i = child->FKeyHash & mask; FTags[i]; i = (i + 1) & mask)
-    if (FSlots[i] == child) return i;
-  return -1;
-}
-
-// Backward-shift deletion keeps every probe chain unbroken without tombstones.
-void TJsonObject::Erase(qsizetype slot) {
-  quint32 mask = FCapacity - 1;
-  quint32 hole = quint32(slot);
-  for (quint32 next = (hole + 1) & mask; FTags[next]; next = (next + 1) & mask) {
-    quint32 home = FSlots[next]->FKeyHash & mask;
-    // The entry at `next` may fill the hole unless its home lies cyclically in (hole, next].
-    bool staysPut = hole <= next ? (home > hole && home <= next) : (home > hole || home <= next);
-    if (staysPut) continue;
-    FSlots[hole] = FSlots[next];
-    FTags[hole] = FTags[next];
-    hole = next;
+void TJsonObject::Resize(int capacity) {
+  const size_t bytes = size_t(capacity) * sizeof(TJsonValue*) + TIndex::BytesFor(capacity);
+  auto* list = static_cast<TJsonValue**>(std::malloc(bytes));
+  if (!list) throw std::bad_alloc();
+  if (FCount) std::memcpy(static_cast<void*>(list), FList, size_t(FCount) * sizeof(TJsonValue*));
+  TIndex index(list, capacity);
+  if (index) {
+    const TIndex old(FList, FCapacity);
+    if (index.hashes)
+      for (int i = 0; i < FCount; ++i) index.hashes[i] = HashAt(old.hashes, FList, i);
+    index.Clear();
+    for (int i = 0; i < FCount; ++i) index.Insert(HashAt(index.hashes, list, i), quint32(i + 1));
   }
-  FTags[hole] = 0;
-  FSlots[hole] = nullptr;
+  std::free(FList);
+  FList = list;
+  FCapacity = capacity;
 }
 
 void TJsonObject::Clear() {
-  QList<TJsonValue*> members;
-  members.swap(FList);
-  ReleaseTable();
+  TJsonValue** members = FList;
+  const int count = FCount;
+  FList = nullptr;
+  FCount = 0;
+  FCapacity = 0;
   QList<TJsonValue*>* unlisted = FUnlisted;
   FUnlisted = nullptr;
-  for (TJsonValue* member : members) FreeChild(member);
+  for (int i = 0; i < count; ++i) FreeChild(members[i]);
+  std::free(members);
   if (unlisted) {
     for (TJsonValue* member : *unlisted) FreeChild(member);
     delete unlisted;
@@ -152,52 +381,95 @@ void TJsonObject::KeepUnlisted(TJsonValue* child) {
   FUnlisted->append(child);
 }
 
-TJsonValue* TJsonObject::GetItem(int index) const {
-  return index >= 0 && index < FList.size() ? FList.at(index) : nullptr;
+int TJsonObject::IndexOf(const TJsonValue* child) const {
+  for (int i = 0; i < FCount; ++i)
+    if (FList[i] == child) return i;
+  return -1;
 }
 
-int TJsonObject::IndexOf(const TJsonValue* child) const {
-  return static_cast<int>(FList.indexOf(const_cast<TJsonValue*>(child)));
+namespace {
+
+// Moves the element at `from` to `to`, those between shifting by one.
+template <class T>
+void MoveElement(T* items, int from, int to) {
+  T moved = items[from];
+  if (from < to)
+    std::memmove(static_cast<void*>(items + from), items + from + 1, size_t(to - from) * sizeof(T));
+  else
+    std::memmove(static_cast<void*>(items + to + 1), items + to, size_t(from - to) * sizeof(T));
+  items[to] = moved;
 }
+
+}  // namespace
 
 void TJsonObject::Move(int from, int to) {
-  if (from < 0 || to < 0 || from >= FList.size() || to >= FList.size()) return;
-  FList.move(from, to);
+  if (from < 0 || to < 0 || from >= FCount || to >= FCount || from == to) return;
+  TIndex index(FList, FCapacity);
+  MoveElement(FList, from, to);
+  if (!index) return;
+  if (index.hashes) MoveElement(index.hashes, from, to);
+  // The members between the two places shift by one.
+  const quint32 low = quint32(qMin(from, to)) + 1, high = quint32(qMax(from, to)) + 1;
+  const quint32 fromPosition = quint32(from) + 1, toPosition = quint32(to) + 1;
+  for (quint32 i = 0; i <= index.mask; ++i) {
+    const quint32 position = index.Position(i);
+    if (position < low || position > high) continue;
+    index.Renumber(i, position == fromPosition ? toPosition : (from < to ? position - 1 : position + 1));
+  }
 }
 
 void TJsonObject::Remove(TJsonValue* child) {
-  qsizetype index = FList.indexOf(child);
-  if (index < 0) return;
-  FList.remove(index);
-  qsizetype slot = SlotOf(child);
-  if (slot >= 0) Erase(slot);
+  const int position = IndexOf(child);
+  if (position < 0) return;
+  TIndex index(FList, FCapacity);
+  if (index) {
+    const quint32 value = quint32(position) + 1;
+    quint32 hole = HashAt(index.hashes, FList, position) & index.mask;
+    while (index.Position(hole) != value) hole = (hole + 1) & index.mask;
+    // Backward-shift deletion keeps every probe chain unbroken without tombstones.
+    for (quint32 next = (hole + 1) & index.mask; index.Position(next); next = (next + 1) & index.mask) {
+      const quint32 home = HashAt(index.hashes, FList, int(index.Position(next)) - 1) & index.mask;
+      // The entry at `next` may fill the hole unless its home lies cyclically in (hole, next].
+      const bool staysPut = hole <= next ? (home > hole && home <= next) : (home > hole || home <= next);
+      if (staysPut) continue;
+      index.Copy(hole, next);
+      hole = next;
+    }
+    index.Put(hole, 0, 0);
+    for (quint32 i = 0; i <= index.mask; ++i) {
+      const quint32 slot = index.Position(i);
+      if (slot > value) index.Renumber(i, slot - 1);
+    }
+    if (index.hashes)
+      std::memmove(index.hashes + position, index.hashes + position + 1,
+                   size_t(FCount - position - 1) * sizeof(quint32));
+  }
+  std::memmove(static_cast<void*>(FList + position), FList + position + 1,
+               size_t(FCount - position - 1) * sizeof(TJsonValue*));
+  --FCount;
   FreeChild(child);
 }
 
 TJsonValue* TJsonObject::Find(const QString& key) const { return FindExact(JsonLowerKey(key)); }
 
 TJsonValue* TJsonObject::FindExact(QStringView key) const {
-  if (!FCapacity) return nullptr;
-  quint32 hash = HashOfKey(key);
-  quint32 mask = FCapacity - 1;
-  quint8 tag = TagOf(hash);
-  for (quint32 i = hash & mask; FTags[i]; i = (i + 1) & mask)
-    if (FTags[i] == tag && FSlots[i]->FKey == key) return FSlots[i];
-  return nullptr;
+  if (!FCount) return nullptr;
+  const TJsonKeyEntry* kept = TKeyPool::Instance().Owner(key.data(), key.size());
+  return FindHashed(key, kept ? kept->hash : HashOfKey(key));
 }
 
 QString TJsonObject::GetString(const QString& key) const { return ::GetString(Find(key)); }
 
 QStringList TJsonObject::GetKeys() const {
   QStringList keys;
-  keys.reserve(FList.size());
-  for (const TJsonValue* member : FList) keys.append(member->FKey);
+  keys.reserve(FCount);
+  for (int i = 0; i < FCount; ++i) keys.append(FList[i]->GetKey());
   return keys;
 }
 
 bool TJsonObject::IsEmpty() const {
-  for (const TJsonValue* member : FList)
-    if (!member->IsEmpty()) return false;
+  for (int i = 0; i < FCount; ++i)
+    if (!FList[i]->IsEmpty()) return false;
   return true;
 }
 
@@ -211,11 +483,13 @@ void TJsonObject::AppendJson(QString& out) const {
   const qsizetype start = out.size();
   out += u'{';
   bool any = false;
-  for (const TJsonValue* member : FList) {
+  for (int i = 0; i < FCount; ++i) {
+    // The members lie apart from the list: the next ones are fetched while this one is written.
+    if (i + 4 < FCount) __builtin_prefetch(FList[i + 4]);
     const qsizetype mark = out.size();
     if (any) out += u',';
     // A member that is not empty but writes nothing must not leave a lone comma behind.
-    if (member->AppendPairJson(out))
+    if (FList[i]->AppendPairJson(out))
       any = true;
     else
       out.truncate(mark);
@@ -307,17 +581,24 @@ void TJsonArray::AppendJson(QString& out) const {
 // ===== TJsonValue =================================================================================
 
 TJsonValue::~TJsonValue() {
-  if (FItems && !FItems->OwnsObjects()) DetachChildren(FItems->FList);
-  if (FMembers && !FMembers->OwnsObjects()) DetachChildren(FMembers->FList);
-  delete FItems;
-  delete FMembers;
+  TJsonArray* items = FindArray();
+  TJsonObject* members = FindObject();
+  if (items && !items->OwnsObjects()) DetachChildren(items->FList.constData(), items->FList.size());
+  if (members && !members->OwnsObjects()) DetachChildren(members->FList, members->FCount);
+  delete items;
+  delete members;
+  if ((FContainers & (kHasObject | kHasArray)) == (kHasObject | kHasArray))
+    delete reinterpret_cast<TBoth*>(FContainers & ~(kHasObject | kHasArray));
 }
 
 // Children that a container does not own stay alive: their back reference to this node must
 // not outlive it.
-void TJsonValue::DetachChildren(const QList<TJsonValue*>& children) {
-  for (TJsonValue* child : children)
-    if (child->FParent == this) child->FParent = nullptr;
+void TJsonValue::DetachChildren(TJsonValue* const* children, qsizetype count) {
+  for (qsizetype i = 0; i < count; ++i) DetachChild(children[i]);
+}
+
+void TJsonValue::DetachChild(TJsonValue* child) {
+  if (child->FParent == this) child->FParent = nullptr;
 }
 
 void TJsonValue::SetText(const QString& text) {
@@ -367,8 +648,14 @@ bool TJsonValue::IsEmpty() const {
     case jkNone: return true;
     case jkString: return FText.isEmpty();
     case jkLiteral: return FText.isEmpty() || FText == u"0" || FText == u"false";
-    case jkObject: return !FMembers || FMembers->IsEmpty();
-    case jkArray: return !FItems || FItems->IsEmpty();
+    case jkObject: {
+      const TJsonObject* members = FindObject();
+      return !members || members->IsEmpty();
+    }
+    case jkArray: {
+      const TJsonArray* items = FindArray();
+      return !items || items->IsEmpty();
+    }
     default: return true;
   }
 }
@@ -413,7 +700,7 @@ TJsonValue* TJsonValue::GetOrAddChild(const QString& key) {
   TJsonValue* child = FindChild(key);
   if (child) return child;
   child = NewChild(key);
-  if (child && !AddChild(child)) FMembers->KeepUnlisted(child);
+  if (child && !AddChild(child)) FindObject()->KeepUnlisted(child);
   return child;
 }
 
@@ -422,8 +709,9 @@ void TJsonValue::SetChildString(const QString& key, const QString& text) {
 }
 
 TJsonValue* TJsonValue::FindChild(const QString& key) const {
-  if (FKind != jkObject || !FMembers) return nullptr;
-  return FMembers->FindExact(JsonLowerKey(key));
+  if (FKind != jkObject) return nullptr;
+  const TJsonObject* members = FindObject();
+  return members ? members->FindExact(JsonLowerKey(key)) : nullptr;
 }
 
 QString TJsonValue::GetChildString(const QString& key) const { return ::GetString(FindChild(key)); }
@@ -433,65 +721,110 @@ qint64 TJsonValue::GetChildInteger(const QString& key) const { return ::GetInteg
 bool TJsonValue::GetChildBoolean(const QString& key) const { return ::GetBoolean(FindChild(key)); }
 
 int TJsonValue::Count() const {
-  if (FKind == jkObject) return FMembers ? FMembers->Count() : 0;
-  if (FKind == jkArray) return FItems ? FItems->Count() : 0;
+  if (FKind == jkObject) {
+    const TJsonObject* members = FindObject();
+    return members ? members->Count() : 0;
+  }
+  if (FKind == jkArray) {
+    const TJsonArray* items = FindArray();
+    return items ? items->Count() : 0;
+  }
   return 0;
 }
 
 TJsonValue* TJsonValue::GetItem(int index) const {
-  if (FKind == jkObject) return FMembers ? FMembers->GetItem(index) : nullptr;
-  if (FKind == jkArray) return FItems ? FItems->GetItem(index) : nullptr;
+  if (FKind == jkObject) {
+    const TJsonObject* members = FindObject();
+    return members ? members->GetItem(index) : nullptr;
+  }
+  if (FKind == jkArray) {
+    const TJsonArray* items = FindArray();
+    return items ? items->GetItem(index) : nullptr;
+  }
   return nullptr;
 }
 
 int TJsonValue::IndexOf(const TJsonValue* child) const {
-  if (FKind == jkObject) return FMembers ? FMembers->IndexOf(child) : -1;
-  if (FKind == jkArray) return FItems ? FItems->IndexOf(child) : -1;
+  if (FKind == jkObject) {
+    const TJsonObject* members = FindObject();
+    return members ? members->IndexOf(child) : -1;
+  }
+  if (FKind == jkArray) {
+    const TJsonArray* items = FindArray();
+    return items ? items->IndexOf(child) : -1;
+  }
   return -1;
 }
 
 void TJsonValue::Remove(TJsonValue* child) {
   if (!child) return;
-  if (FKind == jkObject && FMembers) {
-    if (!FMembers->OwnsObjects() && FMembers->IndexOf(child) >= 0) DetachChildren({child});
-    FMembers->Remove(child);
-  } else if (FKind == jkArray && FItems) {
-    if (!FItems->OwnsObjects() && FItems->IndexOf(child) >= 0) DetachChildren({child});
-    FItems->Remove(child);
+  if (FKind == jkObject) {
+    if (TJsonObject* members = FindObject()) {
+      if (!members->OwnsObjects() && members->IndexOf(child) >= 0) DetachChild(child);
+      members->Remove(child);
+    }
+  } else if (FKind == jkArray) {
+    if (TJsonArray* items = FindArray()) {
+      if (!items->OwnsObjects() && items->IndexOf(child) >= 0) DetachChild(child);
+      items->Remove(child);
+    }
   }
 }
 
 void TJsonValue::MoveItem(int from, int to) {
-  if (FKind == jkObject && FMembers) FMembers->Move(from, to);
-  if (FKind == jkArray && FItems) FItems->Move(from, to);
+  if (FKind == jkObject) {
+    if (TJsonObject* members = FindObject()) members->Move(from, to);
+  } else if (FKind == jkArray) {
+    if (TJsonArray* items = FindArray()) items->Move(from, to);
+  }
 }
 
 void TJsonValue::Clear() {
-  if (FKind == jkObject && FMembers) {
-    if (!FMembers->OwnsObjects()) DetachChildren(FMembers->FList);
-    FMembers->Clear();
-  } else if (FKind == jkArray && FItems) {
-    if (!FItems->OwnsObjects()) DetachChildren(FItems->FList);
-    FItems->Clear();
+  if (FKind == jkObject) {
+    if (TJsonObject* members = FindObject()) {
+      if (!members->OwnsObjects()) DetachChildren(members->FList, members->FCount);
+      members->Clear();
+    }
+  } else if (FKind == jkArray) {
+    if (TJsonArray* items = FindArray()) {
+      if (!items->OwnsObjects()) DetachChildren(items->FList.constData(), items->FList.size());
+      items->Clear();
+    }
   }
 }
 
 TJsonArray* TJsonValue::GetArray() {
-  if (!FItems) FItems = PNew<TJsonArray>();
-  FItems->SetOwnsObjects(!FNotOwner);
-  return FItems;
+  TJsonArray* items = FindArray();
+  if (!items) {
+    std::unique_ptr<TJsonArray> made(PNew<TJsonArray>());
+    if (TJsonObject* members = FindObject())
+      FContainers = quintptr(new TBoth{members, made.get()}) | kHasObject | kHasArray;
+    else
+      FContainers = quintptr(made.get()) | kHasArray;
+    items = made.release();
+  }
+  items->SetOwnsObjects(!FNotOwner);
+  return items;
 }
 
 TJsonObject* TJsonValue::GetObject() {
-  if (!FMembers) FMembers = PNew<TJsonObject>();
-  FMembers->SetOwnsObjects(!FNotOwner);
-  return FMembers;
+  TJsonObject* members = FindObject();
+  if (!members) {
+    std::unique_ptr<TJsonObject> made(PNew<TJsonObject>());
+    if (TJsonArray* items = FindArray())
+      FContainers = quintptr(new TBoth{made.get(), items}) | kHasObject | kHasArray;
+    else
+      FContainers = quintptr(made.get()) | kHasObject;
+    members = made.release();
+  }
+  members->SetOwnsObjects(!FNotOwner);
+  return members;
 }
 
 void TJsonValue::SetNotOwner(bool flag) {
   FNotOwner = flag;
-  if (FItems) FItems->SetOwnsObjects(!flag);
-  if (FMembers) FMembers->SetOwnsObjects(!flag);
+  if (TJsonArray* items = FindArray()) items->SetOwnsObjects(!flag);
+  if (TJsonObject* members = FindObject()) members->SetOwnsObjects(!flag);
 }
 
 void TJsonValue::SetString(const QString& text) {
@@ -524,8 +857,6 @@ qint64 TJsonValue::GetInteger() const {
 
 double TJsonValue::GetNumber() const { return TextToNumber(FText); }
 
-bool TJsonValue::IsPlain() const { return IsPlainNode(this); }
-
 void TJsonValue::AppendOwnJson(QString& out) const {
   switch (FKind) {
     case jkString:
@@ -545,10 +876,10 @@ void TJsonValue::AppendOwnJson(QString& out) const {
       out += FText;
       break;
     case jkObject:
-      if (FMembers) FMembers->AppendJson(out);
+      if (const TJsonObject* members = FindObject()) members->AppendJson(out);
       break;
     case jkArray:
-      if (FItems) FItems->AppendJson(out);
+      if (const TJsonArray* items = FindArray()) items->AppendJson(out);
       break;
     default:
       break;
@@ -570,9 +901,10 @@ bool TJsonValue::AppendPairJson(QString& out) const {
     const bool quoted = FKind == jkString;
     if ((quoted && !NeedsEscape(FText)) || FKind == jkLiteral) {
       // The common scalar pair in one step.
-      QChar* at = Extend(out, FKey.size() + FText.size() + (quoted ? 5 : 3));
+      const QString& key = FKey.Text();
+      QChar* at = Extend(out, key.size() + FText.size() + (quoted ? 5 : 3));
       *at++ = u'"';
-      at = Put(at, FKey);
+      at = Put(at, key);
       *at++ = u'"';
       *at++ = u':';
       if (quoted) *at++ = u'"';
@@ -581,7 +913,7 @@ bool TJsonValue::AppendPairJson(QString& out) const {
       return true;
     }
     out += u'"';
-    out += FKey;
+    out += FKey.Text();
     out += u"\":";
     const qsizetype valueStart = out.size();
     AppendOwnJson(out);
@@ -593,7 +925,7 @@ bool TJsonValue::AppendPairJson(QString& out) const {
   QString json = GetJson();
   if (!json.isEmpty()) {
     out += u'"';
-    out += FKey;
+    out += FKey.Text();
     out += u"\":";
     out += json;
     wrote = true;
@@ -622,27 +954,29 @@ void TJsonValue::CopyTo(TJsonValue* target) const {
       AssignValueTo(target);
       break;
     case jkObject: {
-      if (!FMembers) break;
-      // A shared copy of the list: copying into this very node must not disturb the walk.
-      const QList<TJsonValue*> members = FMembers->FList;
+      const TJsonObject* source = FindObject();
+      if (!source) break;
+      // A copy of the list: copying into this very node must not disturb the walk.
+      const QList<TJsonValue*> members(source->FList, source->FList + source->FCount);
       for (const TJsonValue* member : members) {
-        TJsonValue* copy = target->NewChild(member->FKey);
+        TJsonValue* copy = target->NewChild(member->GetKey());
         if (!copy) continue;
-        if (!target->AddChild(copy)) target->FMembers->KeepUnlisted(copy);
+        if (!target->AddChild(copy)) target->FindObject()->KeepUnlisted(copy);
         member->CopyTo(copy);
         if (!member->IsFieldValue() || copy->IsFieldValue()) continue;
         const TJsonValue* extension = member->GetFieldExtension();
         if (!extension || extension->IsEmpty()) continue;
-        TJsonValue* extensionCopy = target->NewChild(extension->FKey);
+        TJsonValue* extensionCopy = target->NewChild(extension->GetKey());
         if (!extensionCopy) continue;
-        if (!target->AddChild(extensionCopy)) target->FMembers->KeepUnlisted(extensionCopy);
+        if (!target->AddChild(extensionCopy)) target->FindObject()->KeepUnlisted(extensionCopy);
         extension->CopyTo(extensionCopy);
       }
       break;
     }
     case jkArray: {
-      if (!FItems) break;
-      const QList<TJsonValue*> items = FItems->FList;
+      const TJsonArray* source = FindArray();
+      if (!source) break;
+      const QList<TJsonValue*> items = source->FList;
       for (const TJsonValue* item : items) {
         TJsonValue* copy = target->NewChild(itemKey);
         if (!copy) continue;

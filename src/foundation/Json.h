@@ -23,6 +23,7 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <typeinfo>
 
 #include "platform/PObject.h"
 
@@ -37,8 +38,60 @@ enum TJsonKind : quint8 {
   jkArray = 4,
 };
 
-// The members of an object node: a hash for look-up and a list for order (writing, indexing).
-// A member whose key is already present is not added; the first one stays.
+// The key of a member, eight bytes in every node. Keys that look like names (the same few hundred
+// come back in every answer) are kept once per process, never freed, and shared by every node
+// that bears them; any other key (a row id, a long text) is held by its node alone. Either way
+// Text() is a real QString that lives as long as the key is unchanged.
+struct TJsonKeyEntry {
+  QString text;
+  quint32 hash;  // as the member index hashes the text
+};
+
+class TJsonKey {
+public:
+  TJsonKey() = default;
+  ~TJsonKey() {
+    if (FBits & kOwned) Release();
+  }
+  TJsonKey(const TJsonKey&) = delete;
+  TJsonKey& operator=(const TJsonKey& other);
+  TJsonKey& operator=(const QString& text) {
+    Assign(text);
+    return *this;
+  }
+
+  const QString& Text() const {
+    return FBits ? *reinterpret_cast<const QString*>(FBits & ~kOwned) : FEmpty;
+  }
+  operator const QString&() const { return Text(); }
+
+private:
+  friend class TJsonObject;
+  friend class TJsonParser;
+
+  static constexpr quintptr kOwned = 1;
+  static const QString FEmpty;
+
+  void Assign(const QString& text);
+  void Release();
+  // A kept key, handed over by the parser that looked it up already.
+  void SetShared(const TJsonKeyEntry* entry);
+  // The kept key for this text: nullptr when the text does not look like a name or no more
+  // keys are kept.
+  static const TJsonKeyEntry* Share(const QString& text);
+  // The same without remembering the string (for a caller that remembers it itself).
+  static const TJsonKeyEntry* Keep(QStringView text);
+  const TJsonKeyEntry* Shared() const {
+    return FBits & kOwned ? nullptr : reinterpret_cast<const TJsonKeyEntry*>(FBits);
+  }
+
+  // 0 (no key), a kept entry, or an owned QString with kOwned set.
+  quintptr FBits = 0;
+};
+
+// The members of an object node, in order (writing, indexing), with an index for look-up by key
+// once there are more than a few. A member whose key is already present is not added; the first
+// one stays.
 class TJsonObject : public TPObject {
 public:
   TJsonObject() = default;
@@ -49,8 +102,10 @@ public:
   // Room for count members without growing (a hint; nothing changes but the room).
   void Reserve(int count);
   void Clear();
-  int Count() const { return static_cast<int>(FList.size()); }
-  TJsonValue* GetItem(int index) const;  // nullptr out of range
+  int Count() const { return FCount; }
+  TJsonValue* GetItem(int index) const {
+    return index >= 0 && index < FCount ? FList[index] : nullptr;
+  }
   int IndexOf(const TJsonValue* child) const;
   void Move(int from, int to);
   void Remove(TJsonValue* child);
@@ -73,23 +128,26 @@ public:
 
 private:
   friend class TJsonValue;
+  friend class TJsonParser;
 
   void AppendJson(QString& out) const;
-  void Insert(TJsonValue* child, quint32 hash);
-  void Grow(quint32 capacity);
-  qsizetype SlotOf(const TJsonValue* child) const;
-  void Erase(qsizetype slot);
-  void ReleaseTable();
+  // Brings near the index slot where a member of this key would go, while the member is made
+  // (large objects only).
+  void Prefetch(QStringView key, const TJsonKeyEntry* kept) const;
+  TJsonValue* FindHashed(QStringView key, quint32 hash) const;
+  void Resize(int capacity);
   void FreeChild(TJsonValue* child);
+  // The hash of the member at this position: kept beside the list, or that of its key.
+  static quint32 HashAt(const quint32* hashes, TJsonValue* const* list, int position);
 
-  QList<TJsonValue*> FList;
-  // Open addressing: FSlots[capacity] members and FTags[capacity] bytes (0 free, else 0x80 and
-  // seven bits of the key's hash), one allocation.
-  TJsonValue** FSlots = nullptr;
-  quint8* FTags = nullptr;
-  quint32 FCapacity = 0;
-  bool FOwnsObjects = true;
+  // One block: FCapacity member pointers, then (from eight members of room on) the index: for
+  // larger objects the members' hashes, then a power of two of slots, each 0 (free) or a
+  // member's position + 1 with top bits of its hash beside it (see TIndex in Json.cpp).
+  TJsonValue** FList = nullptr;
+  qint32 FCount = 0;
+  qint32 FCapacity = 0;
   QList<TJsonValue*>* FUnlisted = nullptr;
+  bool FOwnsObjects = true;
 };
 
 // The items of an array node, in order.
@@ -189,8 +247,9 @@ public:
   // The containers, made on first request.
   TJsonArray* GetArray();
   TJsonObject* GetObject();
-  TJsonArray* FindArray() const { return FItems; }
-  TJsonObject* FindObject() const { return FMembers; }
+  // The containers if made, else nullptr.
+  TJsonArray* FindArray() const;
+  TJsonObject* FindObject() const;
 
   // --- Scalars ----------------------------------------------------------------------------------
 
@@ -212,9 +271,9 @@ public:
   // The stored text itself (GetString may be overridden).
   const QString& GetText() const { return FText; }
 
-  const QString& GetKey() const { return FKey; }
+  const QString& GetKey() const { return FKey.Text(); }
   void SetKey(const QString& key) { FKey = key; }
-  bool KeyEquals(const QString& text) const { return FKey == text; }
+  bool KeyEquals(const QString& text) const { return FKey.Text() == text; }
   TJsonValue* GetParent() const { return FParent; }
   bool HasParent() const { return FParent != nullptr; }
   bool GetDontAddToParent() const { return FDontAddToParent; }
@@ -231,34 +290,62 @@ public:
   // Appends "," (when text and item are not empty) and the item.
   static void AppendCommaItem(QString& text, const QString& item);
 
-protected:
-  quint8 FKind = jkNone;
-  bool FDontAddToParent = false;
-  bool FNotOwner = false;
-
 private:
   friend class TJsonObject;
   friend class TJsonArray;
   friend class TJsonParser;
 
-  bool IsPlain() const;
+  // A node that has been both an object and an array keeps both containers.
+  struct TBoth {
+    TJsonObject* members;
+    TJsonArray* items;
+  };
+  static constexpr quintptr kHasObject = 1, kHasArray = 2;
+
+  // A node of exactly this class: its rules are the base ones and need no virtual call. (A
+  // false answer only costs the virtual call.)
+  bool IsPlain() const { return &typeid(*this) == &typeid(TJsonValue); }
   // The base writing rules, straight into out.
   void AppendOwnJson(QString& out) const;
   // GetJson into out: directly for plain nodes, through the override otherwise.
   void AppendJson(QString& out) const;
   // GetPairJson into out; false when it wrote nothing.
   bool AppendPairJson(QString& out) const;
-  void DetachChildren(const QList<TJsonValue*>& children);
+  void DetachChild(TJsonValue* child);
+  void DetachChildren(TJsonValue* const* children, qsizetype count);
 
-  quint32 FKeyHash = 0;  // hash of the key while the node is in an object
+  // Fields are ordered for size: a plain node is 64 bytes.
+protected:
+  TJsonKey FKey;
+  QString FText;
+  TJsonValue* FParent = nullptr;
+
+private:
+  // The containers, made on first request: nullptr, or the container with kHasObject or
+  // kHasArray set, or TBoth with both set.
+  quintptr FContainers = 0;
 
 protected:
-  TJsonArray* FItems = nullptr;
-  TJsonObject* FMembers = nullptr;
-  QString FKey;
-  TJsonValue* FParent = nullptr;
-  QString FText;
+  quint8 FKind = jkNone;
+  bool FDontAddToParent = false;
+  bool FNotOwner = false;
 };
+
+inline TJsonObject* TJsonValue::FindObject() const {
+  switch (FContainers & (kHasObject | kHasArray)) {
+    case kHasObject: return reinterpret_cast<TJsonObject*>(FContainers & ~kHasObject);
+    case kHasObject | kHasArray: return reinterpret_cast<TBoth*>(FContainers & ~(kHasObject | kHasArray))->members;
+    default: return nullptr;
+  }
+}
+
+inline TJsonArray* TJsonValue::FindArray() const {
+  switch (FContainers & (kHasObject | kHasArray)) {
+    case kHasArray: return reinterpret_cast<TJsonArray*>(FContainers & ~kHasArray);
+    case kHasObject | kHasArray: return reinterpret_cast<TBoth*>(FContainers & ~(kHasObject | kHasArray))->items;
+    default: return nullptr;
+  }
+}
 
 // A literal that is written even when it is 0 or false: empty only without text.
 class TJsonNoEmptyNumberZero : public TJsonValue {

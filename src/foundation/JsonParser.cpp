@@ -1,15 +1,21 @@
 #include "foundation/JsonParser.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QStringDecoder>
 #include <QtCore/QThread>
+#include <bit>
 #include <cstring>
-#include <mutex>
+#include <new>
 #include <type_traits>
 #include <typeinfo>
 
 #include "foundation/Json.h"
 #include "foundation/libMessages.h"
 #include "platform/PException.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -18,27 +24,82 @@ const QString& ItemKey() {
   return key;
 }
 
-// Member keys repeat across every answer of a session: the parser keeps one lasting copy of
-// each and hands out strings that refer to it without reference counting, so that the million
-// members of a large answer share their keys at no cost. Bounded; never freed.
-class TKeyPool {
+// The texts of one parse are written side by side into shared blocks: each text is a QString
+// that refers to its own part of a block (its size, and a terminating null after it), and a
+// block is freed with the last text that refers to it. One allocation serves dozens of values,
+// each of which costs its characters and no more; blocks stay small, so that a text kept long
+// after its tree holds on to little.
+class TTextSlab {
 public:
-  static QString Intern(const QString& key) {
-    static TKeyPool* const pool = new TKeyPool();
-    std::lock_guard<std::mutex> guard(pool->FLock);
-    auto found = pool->FKeys.constFind(key);
-    if (found != pool->FKeys.constEnd()) return found.value();
-    if (pool->FKeys.size() >= kLimit) return key;
-    auto stored = pool->FKeys.insert(key, QString());
-    stored.value() = QString::fromRawData(stored.key().constData(), stored.key().size());
-    return stored.value();
+  TTextSlab() = default;
+  TTextSlab(const TTextSlab&) = delete;
+  TTextSlab& operator=(const TTextSlab&) = delete;
+  ~TTextSlab() { Drop(); }
+
+  // Room for a text of at most `length` units; nullptr for a text too long to share a block.
+  char16_t* Room(qsizetype length) {
+    if (length > kLongText) return nullptr;
+    if (FEnd - FFree < length + 1) NewBlock(length + 1);
+    return FFree;
+  }
+  // The `length` units written at `at`, the place Room gave.
+  QString Take(char16_t* at, qsizetype length) {
+    at[length] = 0;
+    FFree = at + length + 1;
+    ++FTaken;
+    return QString(QStringPrivate(FBlock, at, length));
+  }
+
+  // A text Take made that is no longer needed here: its reference goes back unused, without
+  // touching the block's counter.
+  void Forget(QString& text) {
+    QStringPrivate& data = text.data_ptr();
+    if (!FBlock || data.d != FBlock) return;
+    data.d = nullptr;
+    data.ptr = nullptr;
+    data.size = 0;
+    --FTaken;
   }
 
 private:
-  static constexpr qsizetype kLimit = 8192;
-  std::mutex FLock;
-  QHash<QString, QString> FKeys;
+  static constexpr qsizetype kLongText = 128;
+  // Blocks stay below the size from which the allocator treats a request as large.
+  static constexpr qsizetype kFirstBlock = 60, kLargestBlock = 480;
+  static_assert(kLongText < kLargestBlock);
+
+  // A new block of room for at least `least` units.
+  void NewBlock(qsizetype least) {
+    Drop();
+    FSize = qMax(FSize ? qMin(FSize * 2, kLargestBlock) : kFirstBlock, least);
+    auto made = QTypedArrayData<char16_t>::allocate(FSize);
+    if (!made.first) throw std::bad_alloc();
+    FBlock = made.first;
+    FFree = made.second;
+    FEnd = made.second + FSize;
+    // Every text takes at least two units, so a block holds at most FSize / 2 texts: the block
+    // is given a reference for each of them before any exists (nobody else sees the block yet),
+    // and Take hands them out without touching the counter.
+    FTaken = 0;
+    FBlock->ref_.storeRelaxed(int(1 + FSize / 2));
+  }
+  void Drop() {
+    // The slab's own reference and those of the texts never made.
+    if (FBlock && FBlock->ref_.fetchAndSubOrdered(int(1 + FSize / 2 - FTaken)) == int(1 + FSize / 2 - FTaken))
+      QTypedArrayData<char16_t>::deallocate(FBlock);
+    FBlock = nullptr;
+    FFree = FEnd = nullptr;
+  }
+
+  QTypedArrayData<char16_t>* FBlock = nullptr;
+  char16_t* FFree = nullptr;
+  char16_t* FEnd = nullptr;
+  qsizetype FSize = 0;
+  qsizetype FTaken = 0;
 };
+
+// Decodes the escapes of a string's content in place (no escape makes a text longer) and
+// answers the new length. EConvertError for a bad \u sequence.
+qsizetype UnescapeInPlace(char16_t* text, qsizetype n);
 
 bool OnMainThread() {
   QCoreApplication* application = QCoreApplication::instance();
@@ -70,6 +131,28 @@ struct TText<char16_t> {
     return true;
   }
   static QString Whole(const char16_t* s, qsizetype length) { return Make(s, length); }
+  // The first of the characters a, b, c from `from` on, or `to` when none comes.
+  static qsizetype FindAny(const char16_t* s, qsizetype from, qsizetype to, char a, char b, char c, bool&) {
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i ca = _mm_set1_epi16(a), cb = _mm_set1_epi16(b), cc = _mm_set1_epi16(c);
+    for (; i + 8 <= to; i += 8) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, ca), _mm_cmpeq_epi16(v, cb)), _mm_cmpeq_epi16(v, cc));
+      const unsigned mask = unsigned(_mm_movemask_epi8(hit));
+      if (mask) return i + std::countr_zero(mask) / 2;
+    }
+#endif
+    for (; i < to; ++i)
+      if (s[i] == a || s[i] == b || s[i] == c) return i;
+    return to;
+  }
+  static bool IsHigh(char16_t) { return false; }
+  // The units of the text into out (room for length); the number written.
+  static qsizetype Widen(const char16_t* s, qsizetype length, char16_t* out, bool, QStringDecoder&) {
+    std::memcpy(out, s, size_t(length) * sizeof(char16_t));
+    return length;
+  }
 };
 
 template <>
@@ -92,6 +175,44 @@ struct TText<char> {
     return true;
   }
   static QString Whole(const char* s, qsizetype length) { return QString::fromUtf8(s, length); }
+  // The first of the characters a, b, c from `from` on, or `to` when none comes; `high` is set
+  // when a byte passed over belongs to a longer sequence.
+  static qsizetype FindAny(const char* s, qsizetype from, qsizetype to, char a, char b, char c, bool& high) {
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i ca = _mm_set1_epi8(a), cb = _mm_set1_epi8(b), cc = _mm_set1_epi8(c);
+    unsigned highBits = 0;
+    for (; i + 16 <= to; i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, ca), _mm_cmpeq_epi8(v, cb)), _mm_cmpeq_epi8(v, cc));
+      const unsigned mask = unsigned(_mm_movemask_epi8(hit));
+      const unsigned highs = unsigned(_mm_movemask_epi8(v));
+      if (mask) {
+        const int at = std::countr_zero(mask);
+        high = high || highBits != 0 || (highs & ((1u << at) - 1)) != 0;
+        return i + at;
+      }
+      highBits |= highs;
+    }
+    high = high || highBits != 0;
+#endif
+    for (; i < to; ++i) {
+      if (s[i] == a || s[i] == b || s[i] == c) return i;
+      high = high || IsHigh(s[i]);
+    }
+    return to;
+  }
+  static bool IsHigh(char c) { return static_cast<unsigned char>(c) >= 0x80; }
+  // The text decoded into out (room for length: UTF-8 never takes fewer bytes than UTF-16 units,
+  // invalid bytes included); the number of units written. The same characters as fromUtf8.
+  static qsizetype Widen(const char* s, qsizetype length, char16_t* out, bool high, QStringDecoder& decoder) {
+    if (high) {
+      QChar* end = decoder.appendToBuffer(reinterpret_cast<QChar*>(out), QByteArrayView(s, length));
+      return end - reinterpret_cast<QChar*>(out);
+    }
+    for (qsizetype i = 0; i < length; ++i) out[i] = static_cast<unsigned char>(s[i]);
+    return length;
+  }
 };
 
 int HexValue(QChar c) {
@@ -121,6 +242,12 @@ public:
   }
 
 private:
+  // A member key: kept for the process (entry set, text is the entry's) or this parse's own.
+  struct TKey {
+    const QString* text;
+    const TJsonKeyEntry* entry;
+  };
+
   unsigned Code(qsizetype at) const { return static_cast<std::make_unsigned_t<Ch>>(s[at]); }
   bool At(qsizetype at, char c) const { return at < n && s[at] == Ch(c); }
 
@@ -135,15 +262,21 @@ private:
       if (open < 0 || open + 1 >= n) return false;
       qsizetype close = TText<Ch>::Find(s, open + 1, n, Ch('"'));
       if (close < 0) return false;
-      const QString& key = MakeKey(open + 1, close);
+      const TKey key = MakeKey(open + 1, close);
       pos = close + 1;
       SkipOneCharacter();
+      if (const TJsonObject* members = node->FindObject()) members->Prefetch(*key.text, key.entry);
 
-      TJsonValue* child = node->NewChild(key);
+      // NewChild, with the key found once.
+      TJsonValue* child = node->CreateChild(*key.text);
       if (!child) {
-        RefuseKey(key);
+        RefuseKey(*key.text);
         return false;
       }
+      if (key.entry)
+        child->FKey.SetShared(key.entry);
+      else
+        child->FKey = *key.text;
       if (!child->GetDontAddToParent() && !node->AddChild(child)) {
         // A repeated key: the child is read (its maker is told as usual) but not listed.
         node->FindObject()->KeepUnlisted(child);
@@ -160,9 +293,10 @@ private:
       if (++depth > TJsonParser::MaxDepth) return false;
       ++pos;
       // Rows of a table have the members of the row before them: room for as many.
-      if (sizeHint[depth] > 0 && !target->FMembers) target->GetObject()->Reserve(sizeHint[depth]);
+      if (sizeHint[depth] > 0) target->GetObject()->Reserve(sizeHint[depth]);
       if (!ReadMembers(target)) return false;
-      sizeHint[depth] = target->FMembers ? target->FMembers->Count() : 0;
+      const TJsonObject* members = target->FindObject();
+      sizeHint[depth] = members ? members->Count() : 0;
       --depth;
     } else if (At(pos, '[')) {
       if (++depth > TJsonParser::MaxDepth) return false;
@@ -197,29 +331,30 @@ private:
   bool ReadString(TJsonValue* target) {
     const qsizetype start = pos + 1;
     qsizetype from = start;
-    bool escaped = false;
+    bool escaped = false, high = false;
     qsizetype close = -1;
     for (;;) {
       if (from >= n) return false;
-      close = TText<Ch>::Find(s, from, n, Ch('"'));
-      if (close < 0) return false;
-      qsizetype backslash = TText<Ch>::Find(s, from, close, Ch('\\'));
-      if (backslash < 0) break;
+      const qsizetype at = TText<Ch>::FindAny(s, from, n, '"', '\\', '"', high);
+      if (at >= n) return false;
+      if (s[at] == Ch('"')) {
+        close = at;
+        break;
+      }
       // The escaped character is passed over, an escaped quote or backslash included.
       escaped = true;
-      from = backslash + 2;
+      if (at + 1 < n) high = high || TText<Ch>::IsHigh(s[at + 1]);
+      from = at + 2;
     }
-    QString raw = TText<Ch>::Make(s + start, close - start);
-    if (escaped) raw = TJsonParser::Unescape(raw);
-    Assign(target, jkString, std::move(raw));
+    Assign(target, jkString, MakeText(start, close, escaped, high));
     pos = close + 1;
     return true;
   }
 
   void ReadLiteral(TJsonValue* target) {
-    qsizetype end = pos;
-    while (end < n && s[end] != Ch(',') && s[end] != Ch(']') && s[end] != Ch('}')) ++end;
-    QString text = TText<Ch>::Make(s + pos, end - pos);
+    bool high = false;
+    const qsizetype end = TText<Ch>::FindAny(s, pos, n, ',', ']', '}', high);
+    QString text = MakeText(pos, end, false, high);
     if (pendingLowSurrogate) {
       text.prepend(QChar(pendingLowSurrogate));
       pendingLowSurrogate = 0;
@@ -228,12 +363,28 @@ private:
     pos = end;
   }
 
+  // The characters from..to of the text, decoded, with their escapes decoded when asked; `high`
+  // tells that some byte there is not ASCII.
+  QString MakeText(qsizetype from, qsizetype to, bool unescape, bool high) {
+    const qsizetype length = to - from;
+    if (length == 0) return QString();
+    char16_t* at = slab.Room(length);
+    if (!at) {
+      QString text = TText<Ch>::Make(s + from, length);
+      return unescape ? TJsonParser::Unescape(text) : text;
+    }
+    qsizetype written = TText<Ch>::Widen(s + from, length, at, high, decoder);
+    if (unescape) written = UnescapeInPlace(at, written);
+    return written ? slab.Take(at, written) : QString();
+  }
+
   // SetKind and SetText. A plain node takes the text without a copy: the same comparison and
   // the same notification as its SetText, which nobody overrides there.
-  static void Assign(TJsonValue* target, quint8 kind, QString&& text) {
+  void Assign(TJsonValue* target, quint8 kind, QString&& text) {
     target->FKind = kind;
-    if (typeid(*target) != typeid(TJsonValue)) {
+    if (!target->IsPlain()) {
       target->SetText(text);
+      slab.Forget(text);
       return;
     }
     if (target->FText == text) return;
@@ -262,31 +413,45 @@ private:
     }
   }
 
-  // Keys repeat in every row of an answer: equal keys share one string. The result lives until
-  // the next call.
-  const QString& MakeKey(qsizetype from, qsizetype to) {
+  // Keys repeat in every row of an answer: those that look like names are found in the
+  // process's kept keys once per parse. The result lives until the next call.
+  TKey MakeKey(qsizetype from, qsizetype to) {
     const qsizetype length = to - from;
     const Ch* key = s + from;
     // Row ids are keys too, but each comes once: not worth remembering.
     const bool remember = length > 0 && length <= 64 && !(key[0] >= Ch('0') && key[0] <= Ch('9'));
-    quint32 hash = 2166136261u;
     TCachedKey* slot = nullptr;
     if (remember) {
-      for (qsizetype i = 0; i < length; ++i) hash = (hash ^ Code(from + i)) * 16777619u;
-      slot = &cache[hash % kCacheSize];
+      // The first and the last eight bytes and the length tell the keys of a row apart.
+      const size_t bytes = size_t(length) * sizeof(Ch);
+      const char* const first = reinterpret_cast<const char*>(key);
+      quint64 head = 0, tail = 0;
+      if (first + 8 <= reinterpret_cast<const char*>(s + n)) {
+        // Whole words read faster than a copy of a few bytes; those after the key are masked.
+        std::memcpy(&head, first, 8);
+        if (bytes < 8) head &= (quint64(1) << (bytes * 8)) - 1;
+      } else {
+        std::memcpy(&head, first, qMin<size_t>(bytes, 8));
+      }
+      if (bytes > 8) std::memcpy(&tail, first + bytes - 8, 8);
+      const quint64 hash = ((head * 0x9E3779B97F4A7C15ull) ^ tail ^ bytes) * 0xC2B2AE3D27D4EB4Full;
+      slot = &cache[hash >> (64 - kCacheBits)];
       if (slot->length == length && slot->text &&
           std::memcmp(slot->text, key, size_t(length) * sizeof(Ch)) == 0)
-        return slot->key;
+        return {&slot->entry->text, slot->entry};
     }
-    QString& made = slot ? slot->key : scratchKey;
-    made = TText<Ch>::Make(key, length);
-    if (!TText<Ch>::IsPlainKey(key, length)) made = made.toLower();
+    // A key to keep gets a string of its own rather than a part of a shared block.
+    scratchKey = slot ? TText<Ch>::Make(key, length) : MakeText(from, to, false, !TText<Ch>::IsPlainKey(key, length));
+    if (!TText<Ch>::IsPlainKey(key, length)) scratchKey = scratchKey.toLower();
     if (slot) {
-      made = TKeyPool::Intern(made);
-      slot->text = key;
-      slot->length = length;
+      if (const TJsonKeyEntry* entry = TJsonKey::Keep(scratchKey)) {
+        slot->text = key;
+        slot->length = length;
+        slot->entry = entry;
+        return {&entry->text, entry};
+      }
     }
-    return made;
+    return {&scratchKey, nullptr};
   }
 
   void RefuseKey(const QString& key) {
@@ -301,16 +466,18 @@ private:
   struct TCachedKey {
     const Ch* text = nullptr;
     qsizetype length = 0;
-    QString key;
+    const TJsonKeyEntry* entry = nullptr;
   };
-  static constexpr quint32 kCacheSize = 128;
+  static constexpr int kCacheBits = 7;
 
   const Ch* s;
   const qsizetype n;
   qsizetype pos = 0;
   int depth = 0;
   char16_t pendingLowSurrogate = 0;
-  TCachedKey cache[kCacheSize];
+  TTextSlab slab;
+  QStringDecoder decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+  TCachedKey cache[1 << kCacheBits];
   QString scratchKey;
   // Per depth, the member count of the last object read there.
   int sizeHint[TJsonParser::MaxDepth + 2] = {};
@@ -336,39 +503,50 @@ bool TJsonParser::ParseUtf8(QByteArrayView text, TJsonValue* target) {
 }
 
 QString TJsonParser::Unescape(const QString& raw) {
-  qsizetype first = raw.indexOf(u'\\');
-  if (first < 0) return raw;
-  QString result;
-  result.reserve(raw.size());
-  result.append(QStringView(raw).left(first));
-  const qsizetype n = raw.size();
-  for (qsizetype i = first; i < n; ++i) {
-    QChar c = raw.at(i);
+  if (!raw.contains(u'\\')) return raw;
+  QString result = raw;
+  result.truncate(UnescapeInPlace(reinterpret_cast<char16_t*>(result.data()), result.size()));
+  return result;
+}
+
+namespace {
+
+qsizetype UnescapeInPlace(char16_t* text, qsizetype n) {
+  qsizetype out = 0;
+  qsizetype i = 0;
+  while (i < n && text[i] != u'\\') ++i;
+  out = i;
+  for (; i < n; ++i) {
+    const char16_t c = text[i];
     if (c != u'\\') {
-      result += c;
+      text[out++] = c;
       continue;
     }
     if (++i >= n) break;  // a lone backslash at the end goes like an unknown escape
-    switch (raw.at(i).unicode()) {
-      case u'"': result += u'"'; break;
-      case u'\'': result += u'\''; break;
-      case u'/': result += u'/'; break;
-      case u'\\': result += u'\\'; break;
-      case u'b': result += QChar(8); break;
-      case u'f': result += QChar(12); break;
-      case u'n': result += u"\r\n"; break;
-      case u'r': result += u'\r'; break;
-      case u't': result += u'\t'; break;
+    switch (text[i]) {
+      case u'"': text[out++] = u'"'; break;
+      case u'\'': text[out++] = u'\''; break;
+      case u'/': text[out++] = u'/'; break;
+      case u'\\': text[out++] = u'\\'; break;
+      case u'b': text[out++] = 8; break;
+      case u'f': text[out++] = 12; break;
+      case u'n':
+        // Two characters for the two of the escape: the text never grows.
+        text[out++] = u'\r';
+        text[out++] = u'\n';
+        break;
+      case u'r': text[out++] = u'\r'; break;
+      case u't': text[out++] = u'\t'; break;
       case u'u': {
         int code = 0;
         for (int k = 1; k <= 4; ++k) {
-          int digit = i + k < n ? HexValue(raw.at(i + k)) : -1;
+          int digit = i + k < n ? HexValue(QChar(text[i + k])) : -1;
           if (digit < 0)
             throw EConvertError(QStringLiteral("'%1' nie jest poprawną wartością szesnastkową")
-                                    .arg(raw.mid(i + 1, 4)));
+                                    .arg(QStringView(text + i + 1, qMin<qsizetype>(4, n - i - 1))));
           code = code * 16 + digit;
         }
-        result += QChar(char16_t(code));
+        text[out++] = char16_t(code);
         i += 4;
         break;
       }
@@ -376,5 +554,7 @@ QString TJsonParser::Unescape(const QString& raw) {
         break;  // an unknown escape disappears with its backslash
     }
   }
-  return result;
+  return out;
 }
+
+}  // namespace
