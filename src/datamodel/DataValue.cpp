@@ -20,6 +20,7 @@ struct TDataDstAbs::TRareState {
   TDataDstAbs* beforeCopy = nullptr;
   TDataDstAbs* correctionCopy = nullptr;
   TCacheLayoutTableAbs* layoutCache = nullptr;
+  TFieldDstAbs* field = nullptr;
   QString changingScript;
 };
 
@@ -38,7 +39,10 @@ TDataDstAbs::~TDataDstAbs() {
       FreeAndNil(FRare->listeners);
     }
   }
-  if (FOwnsDefinition) FreeAndNil(FDefinition);
+  if (FOwnsDefinition) {
+    FFieldFromDefinition = false;
+    FreeAndNil(FDefinition);
+  }
   if (FRare) {
     FreeAndNil(FRare->storedReason);
     FreeAndNil(FRare->missingReason);
@@ -169,7 +173,10 @@ void TDataDstAbs::RefreshReference() {}
 
 void TDataDstAbs::AssignValue(TJsonValue* source, TDataDefinition* definition) {
   if (!source) return;
-  if (!FDefinition) FDefinition = definition;
+  if (!FDefinition) {
+    DetachFieldFromDefinition();
+    FDefinition = definition;
+  }
   SetText(source->GetString());
   // A member's key cannot change while it stands in an object.
   if (!HasParent()) SetKey(source->GetKey());
@@ -195,7 +202,8 @@ void TDataDstAbs::Clear() {
 
 IDataEditComponent* TDataDstAbs::CreateEditComponent(TPComponent* owner, int mode) {
   TDataDefinition* definition = FDefinition;
-  if (!definition && FField) definition = FField->GetFieldDefinition();
+  TFieldDstAbs* field = GetField();
+  if (!definition && field) definition = field->GetFieldDefinition();
   if (!definition || !definition->Domain) return nullptr;
   IDataEditComponent* component = definition->Domain->GetComponentEdit(definition, owner, mode);
   if (component) component->SetShowPreviousValue(FAdjustState);
@@ -221,7 +229,8 @@ bool TDataDstAbs::Validate(IErrorReason*& reason) {
 TRowConditionAbs* TDataDstAbs::CreateEqualCondition(int comparison) {
   const auto& hook = DataModelHooks().createEqualCondition;
   if (!hook) throw PException(QStringLiteral("Filter conditions are not available."));
-  return hook(FField, FField ? nullptr : FDefinition, this, comparison);
+  TFieldDstAbs* field = GetField();
+  return hook(field, field ? nullptr : FDefinition, this, comparison);
 }
 
 int TDataDstAbs::CompareWith(TDataDstAbs* other, int mode) {
@@ -293,22 +302,44 @@ void TDataDstAbs::AttachToRowAs(TTableRowDstAbs* row, TFieldDstAbs* field, const
   BindField(field);
 }
 
+TFieldDstAbs* TDataDstAbs::GetField() const {
+  if (FFieldFromDefinition) return FDefinition->FieldRow;
+  return FRare ? FRare->field : nullptr;
+}
+
+void TDataDstAbs::DetachFieldFromDefinition() {
+  if (!FFieldFromDefinition) return;
+  TFieldDstAbs* field = FDefinition->FieldRow;
+  FFieldFromDefinition = false;
+  if (field) Rare()->field = field;
+}
+
 void TDataDstAbs::BindField(TFieldDstAbs* field) {
-  FField = field;
-  if (!field) return;
+  if (!field) {
+    FFieldFromDefinition = false;
+    if (FRare) FRare->field = nullptr;
+    return;
+  }
   // A member keeps the key it was added under.
   if (!HasParent()) SetKey(field->GetName());
   FDefinition = field->GetFieldDefinition();
+  FFieldFromDefinition = FDefinition && FDefinition->FieldRow == field;
+  if (!FFieldFromDefinition)
+    Rare()->field = field;
+  else if (FRare)
+    FRare->field = nullptr;
 }
 
 void TDataDstAbs::BindToRow(TTableRowDstAbs* row, TDataDefinition* definition) {
   FOwnerRow = row;
   if (!HasParent() && definition) SetKey(definition->Name);
+  if (definition != FDefinition) DetachFieldFromDefinition();
   FDefinition = definition;
 }
 
 void TDataDstAbs::SetDefinition(TDataDefinition* definition) {
   if (definition == FDefinition) return;
+  DetachFieldFromDefinition();
   if (FOwnsDefinition) {
     delete FDefinition;
     FOwnsDefinition = false;

@@ -152,7 +152,7 @@ public:
   void SetDefinition(TDataDefinition* definition);
   bool OwnsDefinition() const { return FOwnsDefinition; }
   void SetOwnsDefinition(bool owns) { FOwnsDefinition = owns; }
-  TFieldDstAbs* GetField() const { return FField; }
+  TFieldDstAbs* GetField() const;
   TDataEditValuesAbs* GetEditMap() const;
   void SetEditMap(TDataEditValuesAbs* map);
   TFieldExtensionAbs* GetExtension() const;
@@ -241,10 +241,10 @@ private:
   TDataDstAbs* MakeCopy(bool correction);
   void ReSetWithoutGuard(const QString& previousText);
 
-  TTableRowDstAbs* FOwnerRow = nullptr;
-  TDataDefinition* FDefinition = nullptr;
-  TFieldDstAbs* FField = nullptr;
-  TRareState* FRare = nullptr;
+  // Keeps the bound field when the definition is about to change.
+  void DetachFieldFromDefinition();
+
+  // The bytes come first so that they fill the node's tail padding.
   quint8 FAdjustState = 0;
   quint8 FRowCountKind = 0;
   quint8 FCurrencyDisplayMode = 0;
@@ -256,6 +256,12 @@ private:
   bool FChangedByScript : 1 = false;
   bool FChangeGuard : 1 = false;
   bool FTwoCurrency : 1 = false;
+  // The bound field is the definition's own field row (the usual case), so it is not stored;
+  // any other field stands in the rarely used state.
+  bool FFieldFromDefinition : 1 = false;
+  TTableRowDstAbs* FOwnerRow = nullptr;
+  TDataDefinition* FDefinition = nullptr;
+  TRareState* FRare = nullptr;
 };
 
 // A list of values, owning them or not as its creator asks.
