@@ -30,21 +30,49 @@ bool OwnedByContainer(const TJsonValue* node) {
 
 // --- TTableRowDstAbs ---------------------------------------------------------------------------
 
+struct TTableRowDstAbs::TRowRareState {
+  TDataEditValuesAbs* rowEditMap = nullptr;
+  TDataList* referringValues = nullptr;
+  IActRowHolder* dataModel = nullptr;
+  QList<TDataDstAbs*>* pendingValues = nullptr;
+  TRowBefore* before = nullptr;
+};
+
 TTableRowDstAbs::TTableRowDstAbs() = default;
 
 TTableRowDstAbs::~TTableRowDstAbs() {
   ReleaseReferences();
-  if (FPendingValues) {
-    for (TDataDstAbs* value : *FPendingValues) {
+  if (FRowRare && FRowRare->pendingValues) {
+    for (TDataDstAbs* value : *FRowRare->pendingValues) {
       if (!value->HasParent()) delete value;
     }
-    delete FPendingValues;
-    FPendingValues = nullptr;
+    delete FRowRare->pendingValues;
+    FRowRare->pendingValues = nullptr;
   }
   if (!OwnedByContainer(FRowInfo)) delete FRowInfo;
   FRowInfo = nullptr;
-  if (!OwnedByContainer(FBefore)) delete FBefore;
-  FBefore = nullptr;
+  if (FRowRare) {
+    if (!OwnedByContainer(FRowRare->before)) delete FRowRare->before;
+    delete FRowRare;
+    FRowRare = nullptr;
+  }
+}
+
+TTableRowDstAbs::TRowRareState* TTableRowDstAbs::RowRare() {
+  if (!FRowRare) FRowRare = new TRowRareState;
+  return FRowRare;
+}
+
+IActRowHolder* TTableRowDstAbs::GetDataModel() const { return FRowRare ? FRowRare->dataModel : nullptr; }
+
+void TTableRowDstAbs::SetDataModel(IActRowHolder* model) {
+  if (model || FRowRare) RowRare()->dataModel = model;
+}
+
+TDataEditValuesAbs* TTableRowDstAbs::GetRowEditMap() const { return FRowRare ? FRowRare->rowEditMap : nullptr; }
+
+void TTableRowDstAbs::SetRowEditMap(TDataEditValuesAbs* map) {
+  if (map || FRowRare) RowRare()->rowEditMap = map;
 }
 
 void TTableRowDstAbs::SetTable(TTableDstAbs* table) { FTable = table; }
@@ -59,8 +87,8 @@ bool TTableRowDstAbs::HasAccess() { return GetRowAccess(this, nullptr); }
 TRelatedRowList* TTableRowDstAbs::TableFields() const { return FTable ? FTable->GetFields() : nullptr; }
 
 TDataDstAbs* TTableRowDstAbs::FindPending(const QString& key) const {
-  if (!FPendingValues) return nullptr;
-  for (TDataDstAbs* value : *FPendingValues) {
+  if (!FRowRare || !FRowRare->pendingValues) return nullptr;
+  for (TDataDstAbs* value : *FRowRare->pendingValues) {
     if (value->GetKey() == key) return value;
   }
   return nullptr;
@@ -83,16 +111,17 @@ TDataDstAbs* TTableRowDstAbs::GetValueForKey(const QString& key, bool pending) {
   value->SetOwner(this, field);
   value->SetKey(key);
   if (pending) {
-    if (!FPendingValues) FPendingValues = new QList<TDataDstAbs*>();
-    FPendingValues->append(value);
+    TRowRareState* rare = RowRare();
+    if (!rare->pendingValues) rare->pendingValues = new QList<TDataDstAbs*>();
+    rare->pendingValues->append(value);
   }
   return value;
 }
 
 void TTableRowDstAbs::CompletePendingValues() {
-  if (!FPendingValues) return;
-  QList<TDataDstAbs*>* pending = FPendingValues;
-  FPendingValues = nullptr;
+  if (!FRowRare || !FRowRare->pendingValues) return;
+  QList<TDataDstAbs*>* pending = FRowRare->pendingValues;
+  FRowRare->pendingValues = nullptr;
   for (TDataDstAbs* value : *pending) {
     if (value->HasParent()) continue;
     if (!AddChild(value)) delete value;
@@ -116,11 +145,12 @@ TRowInfo* TTableRowDstAbs::GetRowInfo() {
 }
 
 TRowBefore* TTableRowDstAbs::GetBefore() {
-  if (!FBefore) {
-    FBefore = PNew<TRowBefore>();
-    FBefore->SetRow(dynamic_cast<TTableRowDst*>(this));
+  TRowRareState* rare = RowRare();
+  if (!rare->before) {
+    rare->before = PNew<TRowBefore>();
+    rare->before->SetRow(dynamic_cast<TTableRowDst*>(this));
   }
-  return FBefore;
+  return rare->before;
 }
 
 bool TTableRowDstAbs::IsLocked() { return FRowInfo && FRowInfo->IsLocked(); }
@@ -140,28 +170,31 @@ bool TTableRowDstAbs::IsLockedBySource(qint64 id) {
 bool TTableRowDstAbs::IsWrapped() const { return FRowInfo && FRowInfo->IsSummary(); }
 
 void TTableRowDstAbs::AddForeignKeyValue(TDataDstAbs* value) {
-  if (!FReferringValues) FReferringValues = PNew<TDataList>(false);
-  if (!FReferringValues->Contains(value)) FReferringValues->Add(value);
+  TRowRareState* rare = RowRare();
+  if (!rare->referringValues) rare->referringValues = PNew<TDataList>(false);
+  if (!rare->referringValues->Contains(value)) rare->referringValues->Add(value);
 }
 
 void TTableRowDstAbs::RemoveForeignKeyValue(TDataDstAbs* value) {
-  if (!FReleasing && FReferringValues) FReferringValues->Remove(value);
+  if (!FReleasing && FRowRare && FRowRare->referringValues) FRowRare->referringValues->Remove(value);
 }
 
 void TTableRowDstAbs::ReleaseReferences() {
-  if (FDataModel && FDataModel->GetActRow() == this) FDataModel->SetActRow(nullptr);
-  if (!FReferringValues) return;
+  if (!FRowRare) return;
+  IActRowHolder* model = FRowRare->dataModel;
+  if (model && model->GetActRow() == this) model->SetActRow(nullptr);
+  if (!FRowRare->referringValues) return;
   FReleasing = true;
   try {
-    for (TDataDstAbs* value : *FReferringValues) {
+    for (TDataDstAbs* value : *FRowRare->referringValues) {
       if (value->IsReference()) value->RefreshReference();
     }
   } catch (...) {
-    FreeAndNil(FReferringValues);
+    FreeAndNil(FRowRare->referringValues);
     FReleasing = false;
     throw;
   }
-  FreeAndNil(FReferringValues);
+  FreeAndNil(FRowRare->referringValues);
   FReleasing = false;
 }
 
@@ -219,8 +252,8 @@ void TTableRowDst::SetTable(TTableDstAbs* table) {
 
 QString TTableRowDst::GetJsonWithBefore(bool withId, bool skipCalculated) {
   QString result;
-  if (FRowEditMap) {
-    result = FRowEditMap->GetMembersText(skipCalculated, false);
+  if (TDataEditValuesAbs* map = GetRowEditMap()) {
+    result = map->GetMembersText(skipCalculated, false);
     return result.isEmpty() ? QString() : QLatin1Char('{') + result + QLatin1Char('}');
   }
   CompletePendingValues();

@@ -82,11 +82,11 @@ public:
   bool IsOverlayOption();
 
   // --- links ----------------------------------------------------------------------------------
-  IActRowHolder* GetDataModel() const { return FDataModel; }
-  void SetDataModel(IActRowHolder* model) { FDataModel = model; }
-  TDataEditValuesAbs* GetRowEditMap() const { return FRowEditMap; }
+  IActRowHolder* GetDataModel() const;
+  void SetDataModel(IActRowHolder* model);
+  TDataEditValuesAbs* GetRowEditMap() const;
   // While set, the row's JSON is written by the map.
-  void SetRowEditMap(TDataEditValuesAbs* map) { FRowEditMap = map; }
+  void SetRowEditMap(TDataEditValuesAbs* map);
   // 0 nothing cached, 1 denied, 2 granted; only the access rights read and write it.
   quint8 GetCachedAccess() const { return FCachedAccess; }
   void SetCachedAccess(quint8 answer) { FCachedAccess = answer; }
@@ -126,22 +126,23 @@ protected:
   TTableDstAbs* FTable = nullptr;
   qint64 FRowId = 0;
   TDataDstAbs* FIdValue = nullptr;
+  TRowInfo* FRowInfo = nullptr;
   // 0 not yet known, 1 no package claims the row, 2 a package claims it.
   quint8 FPackageState = 0;
-  TRowInfo* FRowInfo = nullptr;
-  TDataEditValuesAbs* FRowEditMap = nullptr;
 
 private:
+  // Links that few rows ever have, made on first need.
+  struct TRowRareState;
+  TRowRareState* RowRare();
+
   bool IsKeySearchValue(TDataDstAbs* value);
   bool MatchesValue(TDataDstAbs* value, const QString& text, IGridRow* gridRow);
   void AppendVisibleTexts(QString& caption);
 
+  // The bytes stand together after the package state, ahead of the last pointer.
   quint8 FCachedAccess = 0;
   bool FReleasing = false;
-  TDataList* FReferringValues = nullptr;
-  IActRowHolder* FDataModel = nullptr;
-  QList<TDataDstAbs*>* FPendingValues = nullptr;
-  TRowBefore* FBefore = nullptr;
+  TRowRareState* FRowRare = nullptr;
 };
 
 class TTableRowDst : public TTableRowDstAbs {
