@@ -146,6 +146,8 @@ int main(int argc, char** argv) {
               double(plainHeap) / kRows);
   std::printf("RapidJSON DOM:   %8.1f ms  %7.1f MB/s  %7.0f bytes per row\n", bestReference * 1e3, referenceSpeed,
               double(referenceHeap) / kRows);
+  std::printf("object sizes: plain node %zu, typed value %zu, row %zu bytes (before the allocator's rounding)\n",
+              sizeof(TJsonValue), sizeof(TDataDstAbs), sizeof(TTableRowDst));
   std::printf("speed against the reference: %.2f (goal at least 0.25); memory per row: %s (goal at most 1536)\n",
               tableSpeed / referenceSpeed, double(tableHeap) / kRows <= 1536 ? "within" : "over");
   if (!complete || rowsRead != kRows) {
