@@ -259,6 +259,14 @@ private:
   // The bound field is the definition's own field row (the usual case), so it is not stored;
   // any other field stands in the rarely used state.
   bool FFieldFromDefinition : 1 = false;
+
+protected:
+  // The rest of that byte, for the row classes.
+  quint8 FRowPackageState : 2 = 0;
+  quint8 FRowCachedAccess : 2 = 0;
+  bool FRowReleasing : 1 = false;
+
+private:
   TTableRowDstAbs* FOwnerRow = nullptr;
   TDataDefinition* FDefinition = nullptr;
   TRareState* FRare = nullptr;

@@ -36,6 +36,7 @@ struct TTableRowDstAbs::TRowRareState {
   IActRowHolder* dataModel = nullptr;
   QList<TDataDstAbs*>* pendingValues = nullptr;
   TRowBefore* before = nullptr;
+  TRowInfo* rowInfo = nullptr;
 };
 
 TTableRowDstAbs::TTableRowDstAbs() = default;
@@ -49,9 +50,9 @@ TTableRowDstAbs::~TTableRowDstAbs() {
     delete FRowRare->pendingValues;
     FRowRare->pendingValues = nullptr;
   }
-  if (!OwnedByContainer(FRowInfo)) delete FRowInfo;
-  FRowInfo = nullptr;
   if (FRowRare) {
+    if (!OwnedByContainer(FRowRare->rowInfo)) delete FRowRare->rowInfo;
+    FRowRare->rowInfo = nullptr;
     if (!OwnedByContainer(FRowRare->before)) delete FRowRare->before;
     delete FRowRare;
     FRowRare = nullptr;
@@ -137,11 +138,17 @@ int TTableRowDstAbs::GetValueCount() {
 TDataDstAbs* TTableRowDstAbs::GetValue(int index) { return dynamic_cast<TDataDstAbs*>(GetItem(index)); }
 
 TRowInfo* TTableRowDstAbs::GetRowInfo() {
-  if (!FRowInfo) {
-    FRowInfo = PNew<TRowInfo>();
-    FRowInfo->SetRow(this);
+  TRowRareState* rare = RowRare();
+  if (!rare->rowInfo) {
+    rare->rowInfo = PNew<TRowInfo>();
+    rare->rowInfo->SetRow(this);
   }
-  return FRowInfo;
+  return rare->rowInfo;
+}
+
+TRowInfo* TTableRowDstAbs::FindRowInfo() const { return FRowRare ? FRowRare->rowInfo : nullptr; }
+
+bool TTableRowDstAbs::HasRowInfo() const { return FindRowInfo() != nullptr;
 }
 
 TRowBefore* TTableRowDstAbs::GetBefore() {
@@ -153,21 +160,28 @@ TRowBefore* TTableRowDstAbs::GetBefore() {
   return rare->before;
 }
 
-bool TTableRowDstAbs::IsLocked() { return FRowInfo && FRowInfo->IsLocked(); }
+bool TTableRowDstAbs::IsLocked() {
+  TRowInfo* info = FindRowInfo();
+  return info && info->IsLocked();
+}
 
 void TTableRowDstAbs::SetLocked(bool locked) {
-  if (locked || FRowInfo) GetRowInfo()->SetLocked(locked);
+  if (locked || FindRowInfo()) GetRowInfo()->SetLocked(locked);
 }
 
 bool TTableRowDstAbs::IsLockedBySource(qint64 id) {
   if (!IsLocked()) return false;
-  for (int i = 0; i < FRowInfo->GetLockSourceCount(); ++i) {
-    if (FRowInfo->GetLockSource(i) == id) return true;
+  TRowInfo* info = FindRowInfo();
+  for (int i = 0; i < info->GetLockSourceCount(); ++i) {
+    if (info->GetLockSource(i) == id) return true;
   }
   return false;
 }
 
-bool TTableRowDstAbs::IsWrapped() const { return FRowInfo && FRowInfo->IsSummary(); }
+bool TTableRowDstAbs::IsWrapped() const {
+  TRowInfo* info = FindRowInfo();
+  return info && info->IsSummary();
+}
 
 void TTableRowDstAbs::AddForeignKeyValue(TDataDstAbs* value) {
   TRowRareState* rare = RowRare();
@@ -176,7 +190,7 @@ void TTableRowDstAbs::AddForeignKeyValue(TDataDstAbs* value) {
 }
 
 void TTableRowDstAbs::RemoveForeignKeyValue(TDataDstAbs* value) {
-  if (!FReleasing && FRowRare && FRowRare->referringValues) FRowRare->referringValues->Remove(value);
+  if (!FRowReleasing && FRowRare && FRowRare->referringValues) FRowRare->referringValues->Remove(value);
 }
 
 void TTableRowDstAbs::ReleaseReferences() {
@@ -184,18 +198,18 @@ void TTableRowDstAbs::ReleaseReferences() {
   IActRowHolder* model = FRowRare->dataModel;
   if (model && model->GetActRow() == this) model->SetActRow(nullptr);
   if (!FRowRare->referringValues) return;
-  FReleasing = true;
+  FRowReleasing = true;
   try {
     for (TDataDstAbs* value : *FRowRare->referringValues) {
       if (value->IsReference()) value->RefreshReference();
     }
   } catch (...) {
     FreeAndNil(FRowRare->referringValues);
-    FReleasing = false;
+    FRowReleasing = false;
     throw;
   }
   FreeAndNil(FRowRare->referringValues);
-  FReleasing = false;
+  FRowReleasing = false;
 }
 
 bool TTableRowDstAbs::HasShortId() const { return FRowId > 0 && FRowId < (qint64(1) << 32); }
@@ -268,8 +282,8 @@ QString TTableRowDst::GetJsonWithBefore(bool withId, bool skipCalculated) {
     if (value->IsEmpty()) continue;
     AppendCommaItem(result, value->GetPairJson());
   }
-  if (FRowInfo) {
-    if (FRowInfo->GetAdjust() != 0) {
+  if (TRowInfo* info = FindRowInfo()) {
+    if (info->GetAdjust() != 0) {
       QString before;
       for (int i = 0; i < count; ++i) {
         auto* value = dynamic_cast<TDataDstAbs*>(GetItem(i));
@@ -279,7 +293,7 @@ QString TTableRowDst::GetJsonWithBefore(bool withId, bool skipCalculated) {
       }
       if (!before.isEmpty()) AppendCommaItem(result, QStringLiteral("\"_before\":{") + before + QLatin1Char('}'));
     }
-    AppendCommaItem(result, FRowInfo->GetPairJson());
+    AppendCommaItem(result, info->GetPairJson());
   }
   return result.isEmpty() ? QString() : QLatin1Char('{') + result + QLatin1Char('}');
 }
@@ -323,8 +337,8 @@ bool TTableRowDst::IsUnpackagedRow() {
   TDataBaseDstAbs* descriptor = TDataBaseDstAbs::Instance();
   const qint64 optionId = option ? option->GetRowId() : 0;
   if (!descriptor || !descriptor->CanHavePackageInfo(optionId)) return false;
-  if (FPackageState == 1) return true;
-  if (FPackageState == 2) return false;
+  if (FRowPackageState == 1) return true;
+  if (FRowPackageState == 2) return false;
   bool claimed = false;
   if (TTableDst* packages = descriptor->GetTable(TSysOptionDstTable::GetRowPackageTableId())) {
     const int count = packages->GetRowCount();
@@ -334,7 +348,7 @@ bool TTableRowDst::IsUnpackagedRow() {
                 row->GetValueByName(QStringLiteral("id_row"))->GetInteger() == FRowId;
     }
   }
-  FPackageState = claimed ? 2 : 1;
+  FRowPackageState = claimed ? 2 : 1;
   return !claimed;
 }
 
@@ -352,7 +366,8 @@ TJsonValue* TTableRowDst::GetSpecialValue(const QString& key) {
 TJsonValue* TTableRowDst::CreateChild(const QString& key) {
   if (TJsonValue* special = GetSpecialValue(key)) return special;
   TDataDstAbs* value = GetValueForKey(key, false);
-  if (value && FRowInfo && FRowInfo->GetAdjust() != 0) value->SetAdjustMode(FRowInfo->GetAdjust());
+  TRowInfo* info = FindRowInfo();
+  if (value && info && info->GetAdjust() != 0) value->SetAdjustMode(info->GetAdjust());
   return value;
 }
 

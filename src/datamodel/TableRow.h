@@ -54,7 +54,7 @@ public:
   TDataDstAbs* GetValue(int index);
 
   TRowInfo* GetRowInfo();
-  bool HasRowInfo() const { return FRowInfo != nullptr; }
+  bool HasRowInfo() const;
   TRowBefore* GetBefore();
   bool IsLocked();
   void SetLocked(bool locked);
@@ -88,8 +88,8 @@ public:
   // While set, the row's JSON is written by the map.
   void SetRowEditMap(TDataEditValuesAbs* map);
   // 0 nothing cached, 1 denied, 2 granted; only the access rights read and write it.
-  quint8 GetCachedAccess() const { return FCachedAccess; }
-  void SetCachedAccess(quint8 answer) { FCachedAccess = answer; }
+  quint8 GetCachedAccess() const { return FRowCachedAccess; }
+  void SetCachedAccess(quint8 answer) { FRowCachedAccess = answer; }
 
   // --- look-ups (Find: nullptr when absent; Get: the shared empty value) ----------------------
   TDataDstAbs* FindValue(const QString& name);
@@ -126,9 +126,9 @@ protected:
   TTableDstAbs* FTable = nullptr;
   qint64 FRowId = 0;
   TDataDstAbs* FIdValue = nullptr;
-  TRowInfo* FRowInfo = nullptr;
-  // 0 not yet known, 1 no package claims the row, 2 a package claims it.
-  quint8 FPackageState = 0;
+  // The row information when there is one.
+  TRowInfo* FindRowInfo() const;
+  // FRowPackageState: 0 not yet known, 1 no package claims the row, 2 a package claims it.
 
 private:
   // Links that few rows ever have, made on first need.
@@ -139,9 +139,6 @@ private:
   bool MatchesValue(TDataDstAbs* value, const QString& text, IGridRow* gridRow);
   void AppendVisibleTexts(QString& caption);
 
-  // The bytes stand together after the package state, ahead of the last pointer.
-  quint8 FCachedAccess = 0;
-  bool FReleasing = false;
   TRowRareState* FRowRare = nullptr;
 };
 
