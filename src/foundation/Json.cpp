@@ -696,11 +696,17 @@ TJsonValue* TJsonValue::NewChild(const QString& key) {
   return child;
 }
 
+void TJsonValue::AdoptChild(TJsonValue* child) {
+  if (child->GetDontAddToParent() || AddChild(child)) return;
+  TJsonObject* members = FindObject();
+  if (members->FindExact(child->GetKey()) != child) members->KeepUnlisted(child);
+}
+
 TJsonValue* TJsonValue::GetOrAddChild(const QString& key) {
   TJsonValue* child = FindChild(key);
   if (child) return child;
   child = NewChild(key);
-  if (child && !AddChild(child)) FindObject()->KeepUnlisted(child);
+  if (child) AdoptChild(child);
   return child;
 }
 
@@ -961,14 +967,14 @@ void TJsonValue::CopyTo(TJsonValue* target) const {
       for (const TJsonValue* member : members) {
         TJsonValue* copy = target->NewChild(member->GetKey());
         if (!copy) continue;
-        if (!target->AddChild(copy)) target->FindObject()->KeepUnlisted(copy);
+        target->AdoptChild(copy);
         member->CopyTo(copy);
         if (!member->IsFieldValue() || copy->IsFieldValue()) continue;
         const TJsonValue* extension = member->GetFieldExtension();
         if (!extension || extension->IsEmpty()) continue;
         TJsonValue* extensionCopy = target->NewChild(extension->GetKey());
         if (!extensionCopy) continue;
-        if (!target->AddChild(extensionCopy)) target->FindObject()->KeepUnlisted(extensionCopy);
+        target->AdoptChild(extensionCopy);
         extension->CopyTo(extensionCopy);
       }
       break;

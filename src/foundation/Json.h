@@ -224,6 +224,10 @@ public:
   // Kind becomes object, the child's parent this node, and the child joins the members unless
   // its key is present (then false); an object or array child is announced by ChildChanged.
   bool AddChild(TJsonValue* child);
+  // Places a child that this node's CreateChild made: one its maker keeps itself
+  // (don't-add-to-parent) or that is already the member under its key stays as it is; a child
+  // under a repeated key is kept unlisted and freed with the members. Nothing is owned twice.
+  void AdoptChild(TJsonValue* child);
   // Kind becomes array; appends; no ChildChanged.
   int AddItem(TJsonValue* child);
   // CreateChild(key) with the key set on the result; not added.

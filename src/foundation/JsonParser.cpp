@@ -277,10 +277,8 @@ private:
         child->FKey.SetShared(key.entry);
       else
         child->FKey = *key.text;
-      if (!child->GetDontAddToParent() && !node->AddChild(child)) {
-        // A repeated key: the child is read (its maker is told as usual) but not listed.
-        node->FindObject()->KeepUnlisted(child);
-      }
+      // A repeated key's child is read (its maker is told as usual) but not listed.
+      node->AdoptChild(child);
       if (!ReadValue(child->GetParseTarget())) return false;
     }
     return false;

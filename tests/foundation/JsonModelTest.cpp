@@ -465,3 +465,47 @@ TEST(JsonModel, AppendCommaItem) {
   TJsonValue::AppendCommaItem(text, "b");
   EXPECT_EQ(text, "a,b");
 }
+
+namespace {
+// A typed node in the manner of rows: it answers a key it already lists with that member, and
+// keeps its "info" child in a field of its own (don't-add-to-parent), freeing it itself.
+class TKeepingNode : public TJsonValue {
+public:
+  ~TKeepingNode() override { delete FInfo; }
+  TJsonValue* CreateChild(const QString& key) override {
+    if (key == QLatin1String("info")) {
+      if (!FInfo) {
+        FInfo = PNew<TJsonValue>();
+        FInfo->SetDontAddToParent(true);
+      }
+      return FInfo;
+    }
+    if (TJsonValue* existing = FindChild(key)) return existing;
+    return TJsonValue::CreateChild(key);
+  }
+  TJsonValue* FInfo = nullptr;
+};
+}  // namespace
+
+// Whatever road a child takes into a node that answers with children it already owns, each is
+// freed exactly once (the sanitizers watch the frees).
+TEST(JsonModel, ChildrenTheNodeAlreadyOwnsAreNotOwnedTwice) {
+  std::unique_ptr<TJsonValue> source(PNew<TJsonValue>());
+  source->SetChildString("name", "nowa");
+  source->GetOrAddChild("info")->SetChildString("k", "v");
+
+  std::unique_ptr<TKeepingNode> target(PNew<TKeepingNode>());
+  target->SetChildString("name", "stara");
+  TJsonValue* name = target->FindChild("name");
+  source->CopyTo(target.get());
+  EXPECT_EQ(target->FindChild("name"), name);
+  EXPECT_EQ(target->GetChildString("name"), QStringLiteral("nowa"));
+  ASSERT_NE(target->FInfo, nullptr);
+  EXPECT_EQ(target->FInfo->GetChildString("k"), QStringLiteral("v"));
+  EXPECT_EQ(target->FindChild("info"), nullptr);
+  EXPECT_EQ(target->Count(), 1);
+
+  // The same member asked for again, with capitals in its key.
+  EXPECT_EQ(target->GetOrAddChild("NAME"), name);
+  EXPECT_EQ(target->Count(), 1);
+}
