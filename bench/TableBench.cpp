@@ -22,53 +22,21 @@
 #include "datamodel/TableDst.h"
 #include "foundation/Json.h"
 #include "foundation/JsonParser.h"
+#include "SelectAnswer.h"
 
 #define RAPIDJSON_HAS_STDSTRING 1
 #include <rapidjson/document.h>
 
 namespace {
 
-constexpr int kRows = 100000;
+using bench::kRows;
+using bench::HeapInUse;
 constexpr qint64 kOption = 3600000123LL;
 
 const char* const kFields[] = {"nazwa", "symbol", "netto",         "brutto",      "data", "zmiana",
                                "aktywny", "id_sys_option", "id_sys_user", "nip",  "ilosc", "uwagi"};
 
-// The data of a level-1 select answer: the rows alone, keyed by row id.
-QByteArray MakeSelectAnswer() {
-  static const char* const names[] = {"Zażółć gęślą jaźń", "Łódzka Spółdzielnia", "PHU „Żuraw”", "Kraków Główny",
-                                      "Źródło sp. z o.o."};
-  static const char* const notes[] = {"", "", "Dostawa do magazynu nr 2", "",
-                                      "Uwaga: \\\"pilne\\\" \\/ sprawdzić\\n"};
-  QByteArray text;
-  text.reserve(30 * 1024 * 1024);
-  text += "{";
-  char row[1024];
-  const qint64 base = qint64(2000) << 32;
-  for (int i = 0; i < kRows; ++i) {
-    const qint64 id = base + 1000000 + i;
-    const int day = 1 + i % 28, month = 1 + i % 12;
-    int length = std::snprintf(
-        row, sizeof row,
-        R"(%s"%lld":{"id":%lld,"nazwa":"%s %d","symbol":"FV/%d/%02d","netto":"%d.%02d",)"
-        R"("brutto":"%d.%02d","data":"2018-%02d-%02d","zmiana":"2018-%02d-%02d %02d:%02d:%02d",)"
-        R"("aktywny":%d,"id_sys_option":%lld,"id_sys_user":%lld,"nip":"%03d-%03d-%02d-%02d",)"
-        R"("ilosc":%d.%d,"uwagi":"%s"})",
-        i ? "," : "", static_cast<long long>(id), static_cast<long long>(id), names[i % 5], i, i % 10000, month,
-        (i * 37) % 100000, i % 100, (i * 45) % 123000, (i * 7) % 100, month, day, month, day, i % 24, i % 60,
-        (i * 7) % 60, i % 3 ? 1 : 0, static_cast<long long>(base + 77 + i % 40),
-        static_cast<long long>(base + 5 + i % 9), 100 + i % 900, i % 1000, i % 100, (i * 3) % 100, i % 500, i % 10,
-        notes[i % 5]);
-    text.append(row, length);
-  }
-  text += "}";
-  return text;
-}
 
-size_t HeapInUse() {
-  struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
-}
 
 // The option's definition as the dictionary gives it: its own id and status fields and one
 // field row per member.
@@ -95,7 +63,7 @@ double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::dura
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  const QByteArray text = MakeSelectAnswer();
+  const QByteArray text = bench::MakeSelectAnswer(false);
   const double megabytes = double(text.size()) / 1e6;
   std::unique_ptr<TSysOptionDst> definition(MakeDefinition());
 
