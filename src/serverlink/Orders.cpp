@@ -101,6 +101,15 @@ QString TOrder::GetMessageText() const {
   return braced(text);
 }
 
+template <class T>
+T* TOrder::NewForOption(qint64 optionId, const QString& topLevelData) {
+  QString data = NameAndId(optionId);
+  T* order = PNew<T>();
+  order->FOrderData = data;
+  order->FTopLevelData = topLevelData;
+  return order;
+}
+
 QString TOrder::GetDataJson() const { return FTopLevelData; }
 QString TOrder::GetAuthInfoJson() const { return FAuthInfo; }
 
@@ -225,11 +234,7 @@ TUnlockOrder::TUnlockOrder() {
 }
 
 TUnlockOrder* TUnlockOrder::CreateFor(const QString& rowIdList, qint64 optionId) {
-  QString data = NameAndId(optionId);
-  TUnlockOrder* order = PNew<TUnlockOrder>();
-  order->FOrderData = data;
-  order->FTopLevelData = QStringLiteral("{\"rows\":[") + rowIdList + QStringLiteral("]}");
-  return order;
+  return NewForOption<TUnlockOrder>(optionId, QStringLiteral("{\"rows\":[") + rowIdList + QStringLiteral("]}"));
 }
 
 TInsertRowOrder::TInsertRowOrder() {
@@ -258,11 +263,7 @@ TUpdateRowOrder::TUpdateRowOrder() {
 }
 
 TUpdateRowOrder* TUpdateRowOrder::CreateFor(const QString& dataJson, qint64 optionId) {
-  QString data = NameAndId(optionId);
-  TUpdateRowOrder* order = PNew<TUpdateRowOrder>();
-  order->FOrderData = data;
-  order->FTopLevelData = dataJson;
-  return order;
+  return NewForOption<TUpdateRowOrder>(optionId, dataJson);
 }
 
 TDeleteRowOrder::TDeleteRowOrder() {
@@ -271,11 +272,7 @@ TDeleteRowOrder::TDeleteRowOrder() {
 }
 
 TDeleteRowOrder* TDeleteRowOrder::CreateFor(const QString& dataJson, qint64 optionId) {
-  QString data = NameAndId(optionId);
-  TDeleteRowOrder* order = PNew<TDeleteRowOrder>();
-  order->FOrderData = data;
-  order->FTopLevelData = dataJson;
-  return order;
+  return NewForOption<TDeleteRowOrder>(optionId, dataJson);
 }
 
 TCommitRowOrder::TCommitRowOrder() {
@@ -284,11 +281,7 @@ TCommitRowOrder::TCommitRowOrder() {
 }
 
 TCommitRowOrder* TCommitRowOrder::CreateFor(const QString& dataJson, qint64 optionId) {
-  QString data = NameAndId(optionId);
-  TCommitRowOrder* order = PNew<TCommitRowOrder>();
-  order->FOrderData = data;
-  order->FTopLevelData = dataJson;
-  return order;
+  return NewForOption<TCommitRowOrder>(optionId, dataJson);
 }
 
 TPrintRowkOrder::TPrintRowkOrder() {
@@ -297,14 +290,10 @@ TPrintRowkOrder::TPrintRowkOrder() {
 }
 
 TPrintRowkOrder* TPrintRowkOrder::CreateFor(const QString& rowsList, const QString& printWay, qint64 optionId) {
-  QString data = NameAndId(optionId);
   QString top;
   AddRaw(top, QStringLiteral("rows"), QLatin1Char('[') + rowsList + QLatin1Char(']'));
   AddString(top, QStringLiteral("print_way"), printWay);
-  TPrintRowkOrder* order = PNew<TPrintRowkOrder>();
-  order->FOrderData = data;
-  order->FTopLevelData = braced(top);
-  return order;
+  return NewForOption<TPrintRowkOrder>(optionId, braced(top));
 }
 
 TGetFileOrder::TGetFileOrder() {
@@ -313,10 +302,7 @@ TGetFileOrder::TGetFileOrder() {
 }
 
 TGetFileOrder* TGetFileOrder::CreateFor(qint64 optionId, const QString& dataJson, const QString& savePath) {
-  QString data = NameAndId(optionId);
-  TGetFileOrder* order = PNew<TGetFileOrder>();
-  order->FOrderData = data;
-  order->FTopLevelData = dataJson;
+  TGetFileOrder* order = NewForOption<TGetFileOrder>(optionId, dataJson);
   order->FAnswerFilePath = savePath;
   return order;
 }

@@ -72,6 +72,11 @@ public:
   static const IOrderOption& LookUpOption(qint64 optionId);
 
 protected:
+  // A new order naming the option by "name" and "id", with its top-level data. The option is
+  // looked up first, so an unknown id raises before anything is made.
+  template <class T>
+  static T* NewForOption(qint64 optionId, const QString& topLevelData);
+
   QString FTopLevelData;
   QString FAuthInfo;
   bool FResendable = false;
