@@ -15,9 +15,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "SelectAnswer.h"
 #include "foundation/Json.h"
 #include "foundation/JsonParser.h"
-#include "SelectAnswer.h"
 
 #define RAPIDJSON_HAS_STDSTRING 1
 #include <rapidjson/document.h>
@@ -26,8 +26,8 @@
 
 namespace {
 
-using bench::kRows;
 using bench::HeapInUse;
+using bench::kRows;
 
 const QByteArray& Answer() {
   static const QByteArray text = bench::MakeSelectAnswer(true);
@@ -38,7 +38,6 @@ const QString& AnswerText() {
   static const QString text = QString::fromUtf8(Answer());
   return text;
 }
-
 
 qint64 CountNodes(const TJsonValue* node) {
   qint64 count = 1;
@@ -178,7 +177,8 @@ BENCHMARK(BM_RapidJsonWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv) {
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   mallopt(M_MMAP_THRESHOLD, 1 << 30);
-  std::printf("select answer: %d rows, %lld bytes of UTF-8\n", kRows, static_cast<long long>(Answer().size()));
+  std::printf("select answer: %d rows, %lld bytes of UTF-8\n", kRows,
+              static_cast<long long>(Answer().size()));
   {
     // Warm up: the first tree takes its memory from the system, later ones reuse it.
     std::unique_ptr<TJsonValue> root(PNew<TJsonValue>());

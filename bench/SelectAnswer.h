@@ -2,9 +2,9 @@
 // The select answer the benchmarks read: rows of 13 fields keyed by row id (Polish texts, 64-bit
 // ids, amounts as strings, dates, flags, a few escapes), as compact as the server writes it.
 
+#include <malloc.h>
 #include <QtCore/QByteArray>
 #include <cstdio>
-#include <malloc.h>
 
 namespace bench {
 
@@ -13,13 +13,16 @@ constexpr int kRows = 100000;
 // With an envelope: the whole answer frame's text ({"id":..,"data":{"success":1,<rows>}});
 // without: the data of a level-1 select answer, the rows alone.
 inline QByteArray MakeSelectAnswer(bool envelope) {
-  static const char* const names[] = {"Zażółć gęślą jaźń", "Łódzka Spółdzielnia", "PHU „Żuraw”", "Kraków Główny",
-                                      "Źródło sp. z o.o."};
+  static const char* const names[] = {"Zażółć gęślą jaźń", "Łódzka Spółdzielnia", "PHU „Żuraw”",
+                                      "Kraków Główny", "Źródło sp. z o.o."};
   static const char* const notes[] = {"", "", "Dostawa do magazynu nr 2", "",
                                       "Uwaga: \\\"pilne\\\" \\/ sprawdzić\\n"};
   QByteArray text;
   text.reserve(32 * 1024 * 1024);
-  text += envelope ? R"({"id":17,"checksum":"","systemmessagetype":"","isresponse":1,"data":{"success":1)" : "{";
+  text +=
+      envelope
+          ? R"({"id":17,"checksum":"","systemmessagetype":"","isresponse":1,"data":{"success":1)"
+          : "{";
   char row[1024];
   const qint64 base = qint64(2000) << 32;
   for (int i = 0; i < kRows; ++i) {
@@ -31,11 +34,11 @@ inline QByteArray MakeSelectAnswer(bool envelope) {
         R"("brutto":"%d.%02d","data":"2018-%02d-%02d","zmiana":"2018-%02d-%02d %02d:%02d:%02d",)"
         R"("aktywny":%d,"id_sys_option":%lld,"id_sys_user":%lld,"nip":"%03d-%03d-%02d-%02d",)"
         R"("ilosc":%d.%d,"uwagi":"%s"})",
-        (envelope || i) ? "," : "", static_cast<long long>(id), static_cast<long long>(id), names[i % 5], i,
-        i % 10000, month, (i * 37) % 100000, i % 100, (i * 45) % 123000, (i * 7) % 100, month, day, month, day,
-        i % 24, i % 60, (i * 7) % 60, i % 3 ? 1 : 0, static_cast<long long>(base + 77 + i % 40),
-        static_cast<long long>(base + 5 + i % 9), 100 + i % 900, i % 1000, i % 100, (i * 3) % 100, i % 500,
-        i % 10, notes[i % 5]);
+        (envelope || i) ? "," : "", static_cast<long long>(id), static_cast<long long>(id),
+        names[i % 5], i, i % 10000, month, (i * 37) % 100000, i % 100, (i * 45) % 123000,
+        (i * 7) % 100, month, day, month, day, i % 24, i % 60, (i * 7) % 60, i % 3 ? 1 : 0,
+        static_cast<long long>(base + 77 + i % 40), static_cast<long long>(base + 5 + i % 9),
+        100 + i % 900, i % 1000, i % 100, (i * 3) % 100, i % 500, i % 10, notes[i % 5]);
     text.append(row, length);
   }
   text += envelope ? "}}" : "}";

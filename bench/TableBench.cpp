@@ -17,26 +17,25 @@
 #include <cstdlib>
 #include <memory>
 
+#include "SelectAnswer.h"
 #include "datamodel/FieldDst.h"
 #include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
 #include "foundation/Json.h"
 #include "foundation/JsonParser.h"
-#include "SelectAnswer.h"
 
 #define RAPIDJSON_HAS_STDSTRING 1
 #include <rapidjson/document.h>
 
 namespace {
 
-using bench::kRows;
 using bench::HeapInUse;
+using bench::kRows;
 constexpr qint64 kOption = 3600000123LL;
 
-const char* const kFields[] = {"nazwa", "symbol", "netto",         "brutto",      "data", "zmiana",
-                               "aktywny", "id_sys_option", "id_sys_user", "nip",  "ilosc", "uwagi"};
-
-
+const char* const kFields[] = {"nazwa",       "symbol", "netto",   "brutto",
+                               "data",        "zmiana", "aktywny", "id_sys_option",
+                               "id_sys_user", "nip",    "ilosc",   "uwagi"};
 
 // The option's definition as the dictionary gives it: its own id and status fields and one
 // field row per member.
@@ -56,7 +55,9 @@ TSysOptionDst* MakeDefinition() {
   return option;
 }
 
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
 
 }  // namespace
 
@@ -108,16 +109,20 @@ int main(int argc, char** argv) {
   const double referenceSpeed = megabytes / bestReference;
   std::printf("select answer: %d rows of %d fields, %.1f MB of UTF-8; best of %d runs\n", kRows,
               int(std::size(kFields)) + 1, megabytes, runs);
-  std::printf("typed table:     %8.1f ms  %7.1f MB/s  %7.0f bytes per row  (%d rows read)\n", bestTable * 1e3,
-              tableSpeed, double(tableHeap) / kRows, rowsRead);
-  std::printf("plain nodes:     %8.1f ms  %7.1f MB/s  %7.0f bytes per row\n", bestPlain * 1e3, megabytes / bestPlain,
-              double(plainHeap) / kRows);
-  std::printf("RapidJSON DOM:   %8.1f ms  %7.1f MB/s  %7.0f bytes per row\n", bestReference * 1e3, referenceSpeed,
-              double(referenceHeap) / kRows);
-  std::printf("object sizes: plain node %zu, typed value %zu, row %zu bytes (before the allocator's rounding)\n",
-              sizeof(TJsonValue), sizeof(TDataDstAbs), sizeof(TTableRowDst));
-  std::printf("speed against the reference: %.2f (goal at least 0.25); memory per row: %s (goal at most 1536)\n",
-              tableSpeed / referenceSpeed, double(tableHeap) / kRows <= 1536 ? "within" : "over");
+  std::printf("typed table:     %8.1f ms  %7.1f MB/s  %7.0f bytes per row  (%d rows read)\n",
+              bestTable * 1e3, tableSpeed, double(tableHeap) / kRows, rowsRead);
+  std::printf("plain nodes:     %8.1f ms  %7.1f MB/s  %7.0f bytes per row\n", bestPlain * 1e3,
+              megabytes / bestPlain, double(plainHeap) / kRows);
+  std::printf("RapidJSON DOM:   %8.1f ms  %7.1f MB/s  %7.0f bytes per row\n", bestReference * 1e3,
+              referenceSpeed, double(referenceHeap) / kRows);
+  std::printf(
+      "object sizes: plain node %zu, typed value %zu, row %zu bytes (before the allocator's "
+      "rounding)\n",
+      sizeof(TJsonValue), sizeof(TDataDstAbs), sizeof(TTableRowDst));
+  std::printf(
+      "speed against the reference: %.2f (goal at least 0.25); memory per row: %s (goal at most "
+      "1536)\n",
+      tableSpeed / referenceSpeed, double(tableHeap) / kRows <= 1536 ? "within" : "over");
   if (!complete || rowsRead != kRows) {
     std::printf("the answer was not read completely\n");
     return 1;

@@ -11,6 +11,7 @@ int main(int argc, char* argv[]) {
   RegisterMessageDialogs();
   RegisterUiServices();
   DataModelHooks().cellTextMargin = [] { return TUIThemeFactory::GetTheme()->GetCellTextMargin(); };
-  std::fprintf(stderr, "Velmora: the viewer cannot start yet: sign-in and the main window are not built.\n");
+  std::fprintf(
+      stderr, "Velmora: the viewer cannot start yet: sign-in and the main window are not built.\n");
   return 2;
 }

@@ -47,7 +47,8 @@ TFieldDstAbs* OwnField(TSysOptionDst* option, const char* name) {
 
 // Values bound to the provisional definition's own fields move to the real definition's; for
 // the field table also the values bound to the stand-in fields, each to the field row of its id.
-void RebindValues(TTableDst* table, TSysOptionDst* provisional, TSysOptionDst* real, TSysFieldDstTable* fieldTable) {
+void RebindValues(TTableDst* table, TSysOptionDst* provisional, TSysOptionDst* real,
+                  TSysFieldDstTable* fieldTable) {
   TFieldDstAbs* oldId = OwnField(provisional, "id");
   TFieldDstAbs* oldStatus = OwnField(provisional, "_sys_row_status");
   TFieldDstAbs* newId = OwnField(real, "id");
@@ -103,7 +104,9 @@ QString GetSavedSettingsConditionText() { return SavedSettingsText(); }
 
 void SetSavedSettingsConditionText(const QString& text) { SavedSettingsText() = text; }
 
-bool WorkContextAsksFreshData(TWorkContextAbs* workContext) { return workContext && workContext->HasConditions(); }
+bool WorkContextAsksFreshData(TWorkContextAbs* workContext) {
+  return workContext && workContext->HasConditions();
+}
 
 QString WorkContextKey(TWorkContextAbs* workContext) {
   if (!WorkContextAsksFreshData(workContext)) return QString();
@@ -125,13 +128,19 @@ TDataBaseHooks& DataBaseHooks() {
 
 qint64 TOptionOrderInfo::GetOrderOptionId() const { return FOption ? FOption->GetRowId() : 0; }
 
-QString TOptionOrderInfo::GetOrderTableName() const { return FOption ? FOption->GetOptionName() : QString(); }
+QString TOptionOrderInfo::GetOrderTableName() const {
+  return FOption ? FOption->GetOptionName() : QString();
+}
 
 bool TOptionOrderInfo::IsNeverCached() const { return FOption && FOption->GetCacheType() == 3; }
 
-qint64 TOptionOrderInfo::GetOrderOptionType() const { return FOption ? FOption->GetOptionType() : 0; }
+qint64 TOptionOrderInfo::GetOrderOptionType() const {
+  return FOption ? FOption->GetOptionType() : 0;
+}
 
-QString TOptionOrderInfo::GetOrderOptionTitle() const { return FOption ? FOption->GetTitle() : QString(); }
+QString TOptionOrderInfo::GetOrderOptionTitle() const {
+  return FOption ? FOption->GetTitle() : QString();
+}
 
 // --- TTableDataList ----------------------------------------------------------------------------
 
@@ -143,19 +152,21 @@ TTableDst* TTableDataList::FindTable(qint64 optionId, qint64 viewId) const {
   return found;
 }
 
-TTableDst* TTableDataList::GetTable(TWorkContextAbs* workContext, TJsonValue* params, qint64 viewId, qint64 optionId) {
+TTableDst* TTableDataList::GetTable(TWorkContextAbs* workContext, TJsonValue* params, qint64 viewId,
+                                    qint64 optionId) {
   std::unique_ptr<TWorkContextAbs> context(workContext);
   if (optionId == 0) return nullptr;
   if (TTableDst* table = FindTable(optionId, viewId)) {
     if (table->GetRowCount() == 0 && table->GetSysOption())
-      SendOptionSelect(table->GetSysOption(), false, nullptr, QString(), QString(), viewId, table, false);
+      SendOptionSelect(table->GetSysOption(), false, nullptr, QString(), QString(), viewId, table,
+                       false);
     return table;
   }
   TTableDst* table = TTableFactory::CreateLoadedTable(context.get(), params, viewId, optionId);
   TSysOptionDst* option = table ? table->GetSysOption() : nullptr;
   if (option && option->GetCacheType() == 3 && IsAdminUser())
-    ShowInfo(QStringLiteral("INFORMACJA DLA PROGRAMISTY: Odczyt wszystkich danych z tabeli: ") + option->GetTitle() +
-             QLatin1Char('.'));
+    ShowInfo(QStringLiteral("INFORMACJA DLA PROGRAMISTY: Odczyt wszystkich danych z tabeli: ") +
+             option->GetTitle() + QLatin1Char('.'));
   if (table) Add(table);
   return table;
 }
@@ -209,7 +220,9 @@ TDataBaseDst::~TDataBaseDst() {
   GClosing = false;
 }
 
-TDataBaseDst* TDataBaseDst::Instance() { return dynamic_cast<TDataBaseDst*>(TDataBaseDstAbs::Instance()); }
+TDataBaseDst* TDataBaseDst::Instance() {
+  return dynamic_cast<TDataBaseDst*>(TDataBaseDstAbs::Instance());
+}
 
 void TDataBaseDst::CreateHelperFields() {
   auto make = [this](const QString& name, const QString& domainKey, const QString& title) {
@@ -223,8 +236,8 @@ void TDataBaseDst::CreateHelperFields() {
     FHelperFields.insert(name, field);
     return definition;
   };
-  TDataDefinition* level =
-      make(QStringLiteral("id_sys_const_list-report_row_state"), QStringLiteral("9"), QStringLiteral("Poziom"));
+  TDataDefinition* level = make(QStringLiteral("id_sys_const_list-report_row_state"),
+                                QStringLiteral("9"), QStringLiteral("Poziom"));
   level->ConstListId = 190;
   level->RelatedOptionId = TSysOptionDstTable::GetSysConstItemTableId();
   level->LookupOptionId = TSysOptionDstTable::GetSysConstItemTableId();
@@ -270,7 +283,8 @@ void TDataBaseDst::LoadDictionaryTables() {
   };
 
   // 2. Complex domains, with domain 12 standing in while their own rows are read.
-  std::unique_ptr<TSysOptionDst> domainDefinition = provisional(TSysOptionDstTable::GetSysTableDomainTableId());
+  std::unique_ptr<TSysOptionDst> domainDefinition =
+      provisional(TSysOptionDstTable::GetSysTableDomainTableId());
   auto* domainTable = PNew<TSysComplexDomainDstTable>();
   FLoadedTables->Add(domainTable);
   domainTable->SetSysOption(domainDefinition.get());
@@ -286,7 +300,8 @@ void TDataBaseDst::LoadDictionaryTables() {
     TTableRowDstAbs* row = domainTable->GetRow(r);
     for (int v = 0; row && v < row->GetValueCount(); ++v) {
       auto* tableValue = dynamic_cast<TTableDst*>(row->GetValue(v));
-      if (tableValue && tableValue->GetSysOption() == FDefaultComplexDomain) tableValue->SetSysOption(domain12);
+      if (tableValue && tableValue->GetSysOption() == FDefaultComplexDomain)
+        tableValue->SetSysOption(domain12);
     }
   }
   FreeAndNil(FDefaultComplexDomain);
@@ -294,7 +309,8 @@ void TDataBaseDst::LoadDictionaryTables() {
     FFieldTable->CollectDomainFields(dynamic_cast<TSysOptionDst*>(domainTable->GetRow(r)));
 
   // 3. Options.
-  std::unique_ptr<TSysOptionDst> optionDefinition = provisional(TSysOptionDstTable::GetSysOptionTableId());
+  std::unique_ptr<TSysOptionDst> optionDefinition =
+      provisional(TSysOptionDstTable::GetSysOptionTableId());
   auto* optionTable = PNew<TSysOptionDstTable>();
   FLoadedTables->Add(optionTable);
   optionTable->SetSysOption(optionDefinition.get());
@@ -320,7 +336,8 @@ void TDataBaseDst::LoadDictionaryTables() {
     auto* option = dynamic_cast<TSysOptionDst*>(optionTable->GetRow(r));
     if (!option) continue;
     const qint64 id = option->GetRowId();
-    if (id == TSysOptionDstTable::GetSysOptionTableId() || id == TSysOptionDstTable::GetSysFieldTableId() ||
+    if (id == TSysOptionDstTable::GetSysOptionTableId() ||
+        id == TSysOptionDstTable::GetSysFieldTableId() ||
         id == TSysOptionDstTable::GetSysTableDomainTableId())
       continue;
     FFieldTable->CollectOptionFields(option);
@@ -330,7 +347,8 @@ void TDataBaseDst::LoadDictionaryTables() {
 void TDataBaseDst::AddOptionSystemColumns() {
   if (!FOptionTable) return;
   for (int r = 0; r < FOptionTable->GetRowCount(); ++r) {
-    if (auto* option = dynamic_cast<TSysOptionDst*>(FOptionTable->GetRow(r))) option->AddSystemColumns();
+    if (auto* option = dynamic_cast<TSysOptionDst*>(FOptionTable->GetRow(r)))
+      option->AddSystemColumns();
   }
 }
 
@@ -373,7 +391,8 @@ void TDataBaseDst::ApplyOptionColumnOverrides() {
 
 void TDataBaseDst::SelectWhole(TTableDst* table, qint64 optionId) {
   table->SetSysOption(GetSysOption(optionId));
-  if (table->GetSysOption()) SendOptionSelect(table->GetSysOption(), false, nullptr, QString(), QString(), 0, table, false);
+  if (table->GetSysOption())
+    SendOptionSelect(table->GetSysOption(), false, nullptr, QString(), QString(), 0, table, false);
 }
 
 void TDataBaseDst::LoadSystemTables() {
@@ -413,8 +432,9 @@ TSysOptionDst* TDataBaseDst::FindSysOptionByName(const QString& name) {
 }
 
 TSysComplexDomainDstData* TDataBaseDst::GetComplexDomain(qint64 domainId) {
-  return FComplexDomainTable ? dynamic_cast<TSysComplexDomainDstData*>(FComplexDomainTable->FindRowById(domainId))
-                             : nullptr;
+  return FComplexDomainTable
+             ? dynamic_cast<TSysComplexDomainDstData*>(FComplexDomainTable->FindRowById(domainId))
+             : nullptr;
 }
 
 TSysComplexDomainDstData* TDataBaseDst::GetDefaultComplexDomain(qint64 domainId) {
@@ -423,7 +443,9 @@ TSysComplexDomainDstData* TDataBaseDst::GetDefaultComplexDomain(qint64 domainId)
   return nullptr;
 }
 
-TFieldDst* TDataBaseDst::GetSysField(qint64 fieldId) { return FFieldTable ? FFieldTable->FindFieldById(fieldId) : nullptr; }
+TFieldDst* TDataBaseDst::GetSysField(qint64 fieldId) {
+  return FFieldTable ? FFieldTable->FindFieldById(fieldId) : nullptr;
+}
 
 TSysActionDst* TDataBaseDst::GetSysAction(qint64 actionId) {
   return FActionTable ? FActionTable->FindActionById(actionId) : nullptr;
@@ -433,7 +455,9 @@ TSysCommandDst* TDataBaseDst::GetSysCommand(qint64 commandId) {
   return FCommandTable ? FCommandTable->FindCommandById(commandId) : nullptr;
 }
 
-TFieldDst* TDataBaseDst::GetHelperField(const QString& name) { return FHelperFields.value(name, nullptr); }
+TFieldDst* TDataBaseDst::GetHelperField(const QString& name) {
+  return FHelperFields.value(name, nullptr);
+}
 
 TTableDst* TDataBaseDst::RememberedTable(TTableDst*& slot, qint64 optionId) {
   if (slot) return slot;
@@ -449,7 +473,8 @@ TTableRowDstAbs* TDataBaseDst::GetSysBrowse(qint64 browseId) {
 }
 
 TSysConfigData* TDataBaseDst::GetSysParamByName(const QString& name) {
-  return FindSysParamByName(RememberedTable(FParamTable, TSysOptionDstTable::GetSysParamTableId()), name);
+  return FindSysParamByName(RememberedTable(FParamTable, TSysOptionDstTable::GetSysParamTableId()),
+                            name);
 }
 
 TDataDstAbs* TDataBaseDst::GetSysParamValue(qint64 paramId) {
@@ -473,17 +498,20 @@ TSysScriptDstRow* TDataBaseDst::GetSysScript(qint64 scriptId) {
 }
 
 TTableRowDstAbs* TDataBaseDst::GetSysExternalQuery(qint64 id) {
-  TTableDst* table = RememberedTable(FExternalQueryTable, TSysOptionDstTable::GetSysExternalQueryTableId());
+  TTableDst* table =
+      RememberedTable(FExternalQueryTable, TSysOptionDstTable::GetSysExternalQueryTableId());
   return table ? table->FindRowById(id) : nullptr;
 }
 
 TTableRowDstAbs* TDataBaseDst::GetSysFileExport(qint64 id) {
-  TTableDst* table = RememberedTable(FFileExportTable, TSysOptionDstTable::GetSysFileExportTableId());
+  TTableDst* table =
+      RememberedTable(FFileExportTable, TSysOptionDstTable::GetSysFileExportTableId());
   return table ? table->FindRowById(id) : nullptr;
 }
 
 TTableRowDstAbs* TDataBaseDst::GetSysFileImport(qint64 id) {
-  TTableDst* table = RememberedTable(FFileImportTable, TSysOptionDstTable::GetSysFileImportTableId());
+  TTableDst* table =
+      RememberedTable(FFileImportTable, TSysOptionDstTable::GetSysFileImportTableId());
   return table ? table->FindRowById(id) : nullptr;
 }
 
@@ -511,8 +539,8 @@ QString TDataBaseDst::GetTranslatedCaption(const QString& name, qint64 languageI
   TTableDst* table = RememberedTable(FCaptionTable, TSysOptionDstTable::GetSysCaptionTableId());
   TTableRowDstAbs* row = table ? table->FindRowWhere(QStringLiteral("name"), name) : nullptr;
   if (!row) return QString();
-  return GetTranslation()->GetRowFieldText(row, QStringLiteral("caption"), TSysOptionDstTable::GetSysCaptionTableId(),
-                                           languageId);
+  return GetTranslation()->GetRowFieldText(row, QStringLiteral("caption"),
+                                           TSysOptionDstTable::GetSysCaptionTableId(), languageId);
 }
 
 QString TDataBaseDst::GetForwardDocBaseUrl() {
@@ -553,12 +581,14 @@ bool TDataBaseDst::IsNeverCachedOption(qint64 optionId) {
 bool TDataBaseDst::CanHavePackageInfo(qint64 optionId) { return optionId < 36 || optionId > 39; }
 
 bool TDataBaseDst::IsDefinitionRowOption(qint64 optionId) {
-  return optionId == TSysOptionDstTable::GetSysFormEditTableId() || optionId == TSysOptionDstTable::GetSysReportTableId();
+  return optionId == TSysOptionDstTable::GetSysFormEditTableId() ||
+         optionId == TSysOptionDstTable::GetSysReportTableId();
 }
 
 // --- tables ------------------------------------------------------------------------------------
 
-bool TDataBaseDst::MustFetchTable(const QString&, const QString& where, qint64 viewId, qint64 optionId) {
+bool TDataBaseDst::MustFetchTable(const QString&, const QString& where, qint64 viewId,
+                                  qint64 optionId) {
   bool result = false;
   if (IsPositiveId(viewId)) {
     if (TSysViewData* view = GetSysView(viewId)) {
@@ -571,7 +601,8 @@ bool TDataBaseDst::MustFetchTable(const QString&, const QString& where, qint64 v
   if (IsPositiveId(optionId)) {
     TSysOptionDst* option = GetSysOption(optionId);
     if (!option) {
-      ShowInfo(QStringLiteral("Brak opcji o id ") + QString::number(optionId) + QStringLiteral(" w systemie"));
+      ShowInfo(QStringLiteral("Brak opcji o id ") + QString::number(optionId) +
+               QStringLiteral(" w systemie"));
       return result;
     }
     if (option->GetCacheType() == 3 || !IsWholeTableOption(optionId)) return true;
@@ -594,26 +625,32 @@ TTableDst* TDataBaseDst::GetTable(const QString& userData, const QString& where,
   return GetKeptTable(context.release(), params, viewId, optionId);
 }
 
-TTableDst* TDataBaseDst::GetTableByCondition(const QString& userData, const QString& conditionText, TJsonValue* params,
-                                             TWorkContextAbs* workContext, qint64 viewId, qint64 optionId) {
+TTableDst* TDataBaseDst::GetTableByCondition(const QString& userData, const QString& conditionText,
+                                             TJsonValue* params, TWorkContextAbs* workContext,
+                                             qint64 viewId, qint64 optionId) {
   QString where = conditionText;
   const QString saved = GetSavedSettingsConditionText();
-  if (optionId == TSysOptionDstTable::GetReportSettingsTableId() && !saved.trimmed().isEmpty()) where = saved;
+  if (optionId == TSysOptionDstTable::GetReportSettingsTableId() && !saved.trimmed().isEmpty())
+    where = saved;
   return GetTable(userData, where, params, workContext, viewId, optionId);
 }
 
-TTableDst* TDataBaseDst::FetchTable(const QString& userData, const QString& where, TWorkContextAbs* workContext,
-                                    qint64 viewId, qint64 optionId) {
+TTableDst* TDataBaseDst::FetchTable(const QString& userData, const QString& where,
+                                    TWorkContextAbs* workContext, qint64 viewId, qint64 optionId) {
   return TTableFactory::FetchTable(userData, where, workContext, viewId, optionId);
 }
 
-TTableDst* TDataBaseDst::GetKeptTable(TWorkContextAbs* workContext, TJsonValue* params, qint64 viewId, qint64 optionId) {
+TTableDst* TDataBaseDst::GetKeptTable(TWorkContextAbs* workContext, TJsonValue* params,
+                                      qint64 viewId, qint64 optionId) {
   return FLoadedTables->GetTable(workContext, params, viewId, optionId);
 }
 
-TTableDst* TDataBaseDst::FindKeptTable(qint64 optionId) { return FLoadedTables->FindTable(optionId); }
+TTableDst* TDataBaseDst::FindKeptTable(qint64 optionId) {
+  return FLoadedTables->FindTable(optionId);
+}
 
-bool TDataBaseDst::IsDynamicData(TPObject* dataModel, TWorkContextAbs* workContext, qint64 viewId, qint64 optionId) {
+bool TDataBaseDst::IsDynamicData(TPObject* dataModel, TWorkContextAbs* workContext, qint64 viewId,
+                                 qint64 optionId) {
   TSysOptionDst* option = GetSysOption(optionId);
   if (option && option->IsDynamic()) return true;
   if (IsPositiveId(viewId)) {
@@ -648,8 +685,8 @@ void TDataBaseDst::SelectInto(qint64 optionId, const QString& whereText, TJsonVa
   SendOptionSelect(option, false, nullptr, whereText, QString(), 0, target, option->IsLocalRun());
 }
 
-TTableDst* TDataBaseDst::GetChildRows(TTableDst* parentTable, TFieldDst* optionField, const QString& parentFieldName,
-                                      qint64 parentId) {
+TTableDst* TDataBaseDst::GetChildRows(TTableDst* parentTable, TFieldDst* optionField,
+                                      const QString& parentFieldName, qint64 parentId) {
   if (!optionField) return nullptr;
   TSysOptionDst* child = GetSysOption(optionField->GetLookupFieldId());
   if (!child) return nullptr;
@@ -664,20 +701,24 @@ TTableDst* TDataBaseDst::GetChildRows(TTableDst* parentTable, TFieldDst* optionF
       ShowInfo(QStringLiteral("Nie znaleziono pola id_parent dla tabeli ") + child->GetTitle() +
                QStringLiteral(" nazwa pola: ") + name);
     } else if (!field->GetDomain() || !field->GetDomain()->HasKind(dkForeignKey)) {
-      ShowInfo(QStringLiteral("Pole id_parent dla tabeli ") + child->GetTitle() + QStringLiteral(" nazwa pola: ") + name +
-               QStringLiteral(" nie jest polem zewnętrznym!!!. Nie jest możliwe pobranie pozycji."));
+      ShowInfo(
+          QStringLiteral("Pole id_parent dla tabeli ") + child->GetTitle() +
+          QStringLiteral(" nazwa pola: ") + name +
+          QStringLiteral(" nie jest polem zewnętrznym!!!. Nie jest możliwe pobranie pozycji."));
     }
   }
   std::unique_ptr<TTableDst> table(TTableFactory::CreateBoundTable(child->GetRowId()));
   if (!table) return nullptr;
-  SendOptionSelect(child, false, nullptr, name + QStringLiteral(" = ") + QString::number(parentId), QString(), 0,
-                   table.get(), false);
+  SendOptionSelect(child, false, nullptr, name + QStringLiteral(" = ") + QString::number(parentId),
+                   QString(), 0, table.get(), false);
   return table.release();
 }
 
 bool TDataBaseDst::RemoveRowFromKeptTable(TTableDst* table, TTableRowDstAbs* row) {
   TSysOptionDst* option = table ? table->GetSysOption() : nullptr;
-  if (!option || !row || option->GetOptionType() == TOptionType::LiveOption() || option->IsComplexDomain()) return false;
+  if (!option || !row || option->GetOptionType() == TOptionType::LiveOption() ||
+      option->IsComplexDomain())
+    return false;
   if (!table->IsFetched()) return false;
   TTableDst* kept = FindKeptTable(option->GetRowId());
   if (!kept || kept == table) return false;
@@ -695,7 +736,8 @@ bool PathHasName(const QString& path, const QString& name) {
   return path.split(QLatin1Char('.')).contains(name);
 }
 
-void WalkAccessPaths(TSysOptionDst* option, qint64 target, const QString& path, int depth, QStringList& found) {
+void WalkAccessPaths(TSysOptionDst* option, qint64 target, const QString& path, int depth,
+                     QStringList& found) {
   TDataBaseDst* descriptor = TDataBaseDst::Instance();
   if (!option || !descriptor || depth > 3) return;
   for (TFieldDstAbs* field : *option->GetFieldList()) {
@@ -722,7 +764,8 @@ QString BuildRowAccessPaths(TSysOptionDst* option, qint64 targetOptionId) {
 }
 
 QString AccessKey(TSysOptionDst* option, qint64 target) {
-  return QString::number(option ? option->GetRowId() : 0) + QLatin1Char(':') + QString::number(target);
+  return QString::number(option ? option->GetRowId() : 0) + QLatin1Char(':') +
+         QString::number(target);
 }
 
 }  // namespace

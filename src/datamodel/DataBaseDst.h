@@ -51,7 +51,8 @@ public:
   // The kept table of the option and view: an emptied one is read again whole; a missing one
   // is made and read (with the work context, the view and the request columns) and kept.
   // Takes the work context and frees it. Nil for id 0 or an unknown option.
-  TTableDst* GetTable(TWorkContextAbs* workContext, TJsonValue* params, qint64 viewId, qint64 optionId);
+  TTableDst* GetTable(TWorkContextAbs* workContext, TJsonValue* params, qint64 viewId,
+                      qint64 optionId);
 };
 
 // What the descriptor asks of the data models: whether a model's filter has pivot settings.
@@ -131,28 +132,32 @@ public:
   // A kept or a freshly fetched table of the option. The caller gives up the work context. A
   // fetched table belongs to the caller (table->IsFetchedFlag()), a kept one to
   // the descriptor.
-  TTableDst* GetTable(const QString& userData, const QString& where, TJsonValue* params, TWorkContextAbs* workContext,
-                      qint64 viewId, qint64 optionId);
+  TTableDst* GetTable(const QString& userData, const QString& where, TJsonValue* params,
+                      TWorkContextAbs* workContext, qint64 viewId, qint64 optionId);
   // GetTable with the condition text of a condition tree; for the saved-settings option a
   // non-blank saved-settings text replaces it.
-  TTableDst* GetTableByCondition(const QString& userData, const QString& conditionText, TJsonValue* params,
-                                 TWorkContextAbs* workContext, qint64 viewId, qint64 optionId);
+  TTableDst* GetTableByCondition(const QString& userData, const QString& conditionText,
+                                 TJsonValue* params, TWorkContextAbs* workContext, qint64 viewId,
+                                 qint64 optionId);
   // Always a fresh table (the caller's).
-  TTableDst* FetchTable(const QString& userData, const QString& where, TWorkContextAbs* workContext, qint64 viewId,
-                        qint64 optionId);
-  TTableDst* GetKeptTable(TWorkContextAbs* workContext, TJsonValue* params, qint64 viewId, qint64 optionId);
+  TTableDst* FetchTable(const QString& userData, const QString& where, TWorkContextAbs* workContext,
+                        qint64 viewId, qint64 optionId);
+  TTableDst* GetKeptTable(TWorkContextAbs* workContext, TJsonValue* params, qint64 viewId,
+                          qint64 optionId);
   TTableDst* FindKeptTable(qint64 optionId);
-  bool MustFetchTable(const QString& userData, const QString& where, qint64 viewId, qint64 optionId);
+  bool MustFetchTable(const QString& userData, const QString& where, qint64 viewId,
+                      qint64 optionId);
   // The definition comes with the data: a dynamic option, a pivot view, a model with pivot
   // settings or a work context asking for a pivot by grain.
-  bool IsDynamicData(TPObject* dataModel, TWorkContextAbs* workContext, qint64 viewId, qint64 optionId);
+  bool IsDynamicData(TPObject* dataModel, TWorkContextAbs* workContext, qint64 viewId,
+                     qint64 optionId);
   // The row cached by id for options of cache type 2 (read when missing); nil otherwise.
   TTableRowDstAbs* GetCachedRow(qint64 rowId, qint64 optionId);
   // A fresh table (the caller's) of the rows of the child option named by the option field's
   // "id_sys_option-pos" whose parent field (the name given, else "id_" + the parent option's
   // name) equals the parent id.
-  TTableDst* GetChildRows(TTableDst* parentTable, TFieldDst* optionField, const QString& parentFieldName,
-                          qint64 parentId);
+  TTableDst* GetChildRows(TTableDst* parentTable, TFieldDst* optionField,
+                          const QString& parentFieldName, qint64 parentId);
   // The removal of a fetched table's row mirrored into the kept table of its option.
   bool RemoveRowFromKeptTable(TTableDst* table, TTableRowDstAbs* row);
 

@@ -103,7 +103,9 @@ QString TDataDefinition::GetTitle() {
     ResolvedTitle = TitleOverride;
     if (ResolvedTitle.isEmpty() && FieldRow) {
       const auto& hook = DataModelHooks().translatedFieldTitle;
-      ResolvedTitle = hook ? hook(FieldRow) : FieldRow->GetValueByName(QStringLiteral("title"))->GetDisplayTextPlain();
+      ResolvedTitle =
+          hook ? hook(FieldRow)
+               : FieldRow->GetValueByName(QStringLiteral("title"))->GetDisplayTextPlain();
     }
   }
   return ResolvedTitle.isEmpty() ? Title : ResolvedTitle;
@@ -112,10 +114,14 @@ QString TDataDefinition::GetTitle() {
 quint8 TDataDefinition::GetAdjustKind() {
   switch (AdjustBehaviour) {
     case 1:
-    case 2: return 0;
-    case 3: return 1;
-    case 4: return 2;
-    default: return Domain ? Domain->GetAdjustKind() : 1;
+    case 2:
+      return 0;
+    case 3:
+      return 1;
+    case 4:
+      return 2;
+    default:
+      return Domain ? Domain->GetAdjustKind() : 1;
   }
 }
 
@@ -153,7 +159,8 @@ qint64 TDataDefinition::GetLookupActionOptionId() {
 
 bool TDataDefinition::IsPlainField() {
   if (ClientNotEdit || Ident || DefinitionField || Unique) return false;
-  if (Domain && (Domain->GetDomainKinds() & (dkOption | dkTable | dkId)) != 0) return IsDetailKind();
+  if (Domain && (Domain->GetDomainKinds() & (dkOption | dkTable | dkId)) != 0)
+    return IsDetailKind();
   return true;
 }
 

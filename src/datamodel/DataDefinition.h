@@ -37,15 +37,18 @@ public:
 
   virtual TDataDstAbs* CreateData(TDataDefinition* definition) = 0;
   // The editor of a form for the definition (added to the owner).
-  virtual IDataEditComponent* PutComponentEdit(TPObject* owner, TDataDefinition* definition, int mode) = 0;
+  virtual IDataEditComponent* PutComponentEdit(TPObject* owner, TDataDefinition* definition,
+                                               int mode) = 0;
   // The editor of one value.
-  virtual IDataEditComponent* GetComponentEdit(TDataDefinition* definition, TPComponent* owner, int mode) = 0;
+  virtual IDataEditComponent* GetComponentEdit(TDataDefinition* definition, TPComponent* owner,
+                                               int mode) = 0;
   // A new unbound column of the domain's column class.
   virtual IGridColumn* GetGridColumn() = 0;
   // Makes the field's column, binds it, sets width factor and column type and adds it to the
   // list unless a column of that name exists; a column component supplies the caption.
   virtual void PutGridColumn(TGridColumnList* list, TFieldDstAbs* field, const QString& path,
-                             TGridColumnCompData* columnComponent, int columnType, const QString& text) = 0;
+                             TGridColumnCompData* columnComponent, int columnType,
+                             const QString& text) = 0;
   virtual bool IsSummable() { return false; }
   // Horizontal alignment of printed columns (as GetHorizontalAlign numbers them).
   virtual int GetDefaultAlignment() { return 1; }

@@ -45,8 +45,9 @@ public:
   virtual int GetMaxWordWidth(const QString& text) = 0;
   // Rich text (inline style tags, word wrap) into a rectangle in 1/10000 mm; alignments as
   // numbered by GetHorizontalAlign; the measuring canvas may be nullptr.
-  virtual void DrawRichTextUnits(const TUnitRect& rect, const QString& text, IValueCanvas* measuring,
-                                 int horizontalAlign, int verticalAlign) = 0;
+  virtual void DrawRichTextUnits(const TUnitRect& rect, const QString& text,
+                                 IValueCanvas* measuring, int horizontalAlign,
+                                 int verticalAlign) = 0;
 };
 
 // The part of a field editor that a value sets when it makes its own editor.
@@ -99,8 +100,8 @@ struct TDataModelHooks {
 
   // An equality condition on the field (or, without one, the definition) holding the value.
   // Empty: raises.
-  std::function<TRowConditionAbs*(TFieldDstAbs* field, TDataDefinition* definition, TDataDstAbs* value,
-                                  int comparison)>
+  std::function<TRowConditionAbs*(TFieldDstAbs* field, TDataDefinition* definition,
+                                  TDataDstAbs* value, int comparison)>
       createEqualCondition;
 
   // A new concrete grid line (not bound to anything yet). Empty: raises.

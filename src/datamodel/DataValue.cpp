@@ -192,7 +192,8 @@ void TDataDstAbs::AssignValue(TJsonValue* source, TDataDefinition* definition) {
   } else {
     FreeExtension();
   }
-  if (sourceValue->HasBeforeValue()) GetBeforeValue()->AssignValue(sourceValue->GetBeforeValue(), definition);
+  if (sourceValue->HasBeforeValue())
+    GetBeforeValue()->AssignValue(sourceValue->GetBeforeValue(), definition);
 }
 
 void TDataDstAbs::Clear() {
@@ -235,9 +236,13 @@ TRowConditionAbs* TDataDstAbs::CreateEqualCondition(int comparison) {
 
 int TDataDstAbs::CompareWith(TDataDstAbs* other, int mode) {
   switch (mode) {
-    case 0: return CompareTextLocale(GetText(), other ? other->GetText() : QString());
-    case 1: return CompareTextLocale(GetDisplayTextPlain(), other ? other->GetDisplayTextPlain() : QString());
-    default: return 0;
+    case 0:
+      return CompareTextLocale(GetText(), other ? other->GetText() : QString());
+    case 1:
+      return CompareTextLocale(GetDisplayTextPlain(),
+                               other ? other->GetDisplayTextPlain() : QString());
+    default:
+      return 0;
   }
 }
 
@@ -355,7 +360,9 @@ void TDataDstAbs::SetEditMap(TDataEditValuesAbs* map) {
 
 TFieldExtensionAbs* TDataDstAbs::GetExtension() const { return FRare ? FRare->extension : nullptr; }
 
-TCacheLayoutTableAbs* TDataDstAbs::GetLayoutCache() const { return FRare ? FRare->layoutCache : nullptr; }
+TCacheLayoutTableAbs* TDataDstAbs::GetLayoutCache() const {
+  return FRare ? FRare->layoutCache : nullptr;
+}
 
 void TDataDstAbs::SetLayoutCache(TCacheLayoutTableAbs* cache) {
   if (!cache && !FRare) return;
@@ -396,7 +403,8 @@ TDataDstAbs* TDataDstAbs::GetAlternateValue() {
 TDataDstAbs* TDataDstAbs::GetOwnerValue() const { return FRare ? FRare->ownerValue : nullptr; }
 
 TDataDstAbs* TDataDstAbs::CreateCopy() {
-  TDataDstAbs* copy = FDefinition ? FDefinition->CreateValue() : static_cast<TDataDstAbs*>(CreateLike());
+  TDataDstAbs* copy =
+      FDefinition ? FDefinition->CreateValue() : static_cast<TDataDstAbs*>(CreateLike());
   copy->AssignValue(this, FDefinition);
   return copy;
 }
@@ -412,9 +420,12 @@ TDataDstAbs* TDataDstAbs::CloneWithDefinition() {
 
 QString TDataDstAbs::GetTextByType(TDataTextType type) {
   switch (type) {
-    case dttString: return GetString();
-    case dttDisplay: return GetDisplayTextPlain();
-    case dttPrint: return GetPrintText();
+    case dttString:
+      return GetString();
+    case dttDisplay:
+      return GetDisplayTextPlain();
+    case dttPrint:
+      return GetPrintText();
   }
   return GetText();
 }
@@ -437,7 +448,8 @@ QList<TDataValueChangeListenerAbs*> TDataDstAbs::ListenerSnapshot() const {
   if (!FRare || !FRare->listeners) return result;
   const QList<TListenerObjectAbstract*> items = FRare->listeners->Items();
   result.reserve(items.size());
-  for (TListenerObjectAbstract* item : items) result.append(static_cast<TDataValueChangeListenerAbs*>(item));
+  for (TListenerObjectAbstract* item : items)
+    result.append(static_cast<TDataValueChangeListenerAbs*>(item));
   return result;
 }
 
@@ -487,7 +499,9 @@ void TDataDstAbs::SetError(const QString& message, quint8 level) {
 
 IErrorReason* TDataDstAbs::GetStoredError() const { return FRare ? FRare->storedReason : nullptr; }
 
-IErrorReason* TDataDstAbs::GetMissingValueReason() const { return FRare ? FRare->missingReason : nullptr; }
+IErrorReason* TDataDstAbs::GetMissingValueReason() const {
+  return FRare ? FRare->missingReason : nullptr;
+}
 
 bool TDataDstAbs::DiffersFrom(TDataDstAbs* other) { return other && CompareWith(other, 0) != 0; }
 
@@ -501,7 +515,9 @@ QString TDataDstAbs::GetExtensionDisplayText() {
 void TDataDstAbs::SetAdjustMode(int mode) {
   const quint8 kind = FDefinition ? FDefinition->GetAdjustKind() : 1;
   switch (mode) {
-    case 0: FAdjustState = 0; break;
+    case 0:
+      FAdjustState = 0;
+      break;
     case 1:
       if (kind == 1) {
         FAdjustState = 1;
@@ -510,8 +526,11 @@ void TDataDstAbs::SetAdjustMode(int mode) {
         SetReadOnly(true);
       }
       break;
-    case 2: FAdjustState = kind; break;
-    default: break;
+    case 2:
+      FAdjustState = kind;
+      break;
+    default:
+      break;
   }
   for (TDataValueChangeListenerAbs* listener : ListenerSnapshot()) {
     if (FRare->listeners->Contains(listener)) listener->AdjustStateChanged(FAdjustState);
@@ -561,16 +580,19 @@ quint8 TDataDstAbs::GetRowCountKind() { return FRowCountKind; }
 
 bool TDataDstAbs::MeasureManyRowWidth(IValueCanvas*, TDataTextType, int&) { return false; }
 
-void TDataDstAbs::MeasureText(TColStatistic* statistic, IValueCanvas* canvas, TDataTextType textType) {
+void TDataDstAbs::MeasureText(TColStatistic* statistic, IValueCanvas* canvas,
+                              TDataTextType textType) {
   int width = 0;
-  if (!MeasureManyRowWidth(canvas, textType, width)) width = canvas->GetMaxWordWidth(GetTextByType(textType));
+  if (!MeasureManyRowWidth(canvas, textType, width))
+    width = canvas->GetMaxWordWidth(GetTextByType(textType));
   if (width > statistic->MaxWidthWord) {
     statistic->MaxWidthWord = width;
     if (statistic->MaxWidth < width) statistic->MaxWidth = width;
   }
 }
 
-void TDataDstAbs::MeasureManyRowValue(TManyRowMeasure& measure, IValueCanvas* canvas, TDataTextType textType) {
+void TDataDstAbs::MeasureManyRowValue(TManyRowMeasure& measure, IValueCanvas* canvas,
+                                      TDataTextType textType) {
   int ignored = 0;
   if (MeasureManyRowWidth(canvas, textType, ignored)) return;
   int width = 0;
@@ -594,12 +616,18 @@ quint8 ToRowCount(const QString& text) {
   bool ok = false;
   const qint64 id = (dot < 0 ? text : text.left(dot)).toLongLong(&ok);
   switch (ok ? id : 0) {
-    case 124: return 1;
-    case 125: return 3;
-    case 126: return 2;
-    case 127: return 4;
-    case 204: return 5;
-    default: break;
+    case 124:
+      return 1;
+    case 125:
+      return 3;
+    case 126:
+      return 2;
+    case 127:
+      return 4;
+    case 204:
+      return 5;
+    default:
+      break;
   }
   ShowInfo(QStringLiteral("Nie ustalono DataBaseAbstract -> ToRowCount ") + text);
   return 1;

@@ -91,7 +91,8 @@ public:
   // The extension prepares the map; the caller guarantees that the extension exists.
   virtual TFieldExtensionAbs* ApplyToExtension(TDataEditValuesAbs* map);
   // AssignValue; the script name (who asked) is not used here.
-  virtual void AssignFrom(TJsonValue* source, TDataDefinition* definition, const QString& scriptName);
+  virtual void AssignFrom(TJsonValue* source, TDataDefinition* definition,
+                          const QString& scriptName);
   QString GetDisplayTextPlain();
   virtual QString GetDisplayText(const TFormatArgs& args = TFormatArgs());
   virtual QString GetPrintText(const TFormatArgs& args = TFormatArgs());

@@ -51,14 +51,22 @@ void TSysFormEditDst::ChildChanged(TJsonValue* child) {
       // A title whose expressions cannot be expanded yet is shown as it stands.
       FCaption = Text(child);
     }
-  } else if (Is(key, "min_width")) FMinWidth = SysRead::Int32(child);
-  else if (Is(key, "min_height")) FMinHeight = SysRead::Int32(child);
-  else if (Is(key, "only_used_components")) FOnlyUsedComponents = SysRead::Flag(child);
-  else if (Is(key, "act_as_wizard")) FActAsWizard = SysRead::Flag(child);
-  else if (Is(key, "cancel_button_caption")) FCancelCaption = Text(child);
-  else if (Is(key, "confirm_button_caption")) FConfirmCaption = Text(child);
-  else if (Is(key, "next_button_caption")) FNextCaption = Text(child);
-  else if (Is(key, "edit_row_title")) FEditRowTitle = Text(child);
+  } else if (Is(key, "min_width"))
+    FMinWidth = SysRead::Int32(child);
+  else if (Is(key, "min_height"))
+    FMinHeight = SysRead::Int32(child);
+  else if (Is(key, "only_used_components"))
+    FOnlyUsedComponents = SysRead::Flag(child);
+  else if (Is(key, "act_as_wizard"))
+    FActAsWizard = SysRead::Flag(child);
+  else if (Is(key, "cancel_button_caption"))
+    FCancelCaption = Text(child);
+  else if (Is(key, "confirm_button_caption"))
+    FConfirmCaption = Text(child);
+  else if (Is(key, "next_button_caption"))
+    FNextCaption = Text(child);
+  else if (Is(key, "edit_row_title"))
+    FEditRowTitle = Text(child);
 }
 
 void TSysFormEditDstTable::CreateRowObject(TTableRowDstAbs*& row) {
@@ -71,10 +79,14 @@ void TSysFormEditDstTable::CreateRowObject(TTableRowDstAbs*& row) {
 void TSysBrowseDst::ChildChanged(TJsonValue* child) {
   TTableRowDst::ChildChanged(child);
   const QString& key = child->GetKey();
-  if (Is(key, "caption")) FCaption = Text(child);
-  else if (Is(key, "min_width")) FMinWidth = SysRead::Int64(child);
-  else if (Is(key, "min_height")) FMinHeight = SysRead::Int64(child);
-  else if (Is(key, "ceneterd")) FCentered = SysRead::Flag(child);
+  if (Is(key, "caption"))
+    FCaption = Text(child);
+  else if (Is(key, "min_width"))
+    FMinWidth = SysRead::Int64(child);
+  else if (Is(key, "min_height"))
+    FMinHeight = SysRead::Int64(child);
+  else if (Is(key, "ceneterd"))
+    FCentered = SysRead::Flag(child);
 }
 
 void TSysBrowseDstTable::CreateRowObject(TTableRowDstAbs*& row) {
@@ -87,26 +99,40 @@ void TSysBrowseDstTable::CreateRowObject(TTableRowDstAbs*& row) {
 void TSysReportDst::ChildChanged(TJsonValue* child) {
   TTableRowDst::ChildChanged(child);
   const QString& key = child->GetKey();
-  if (Is(key, "id_sys_const_list-report_type")) FReportType = ::GetReportType(SysRead::Int64(child));
-  else if (Is(key, "name")) FName = Text(child);
+  if (Is(key, "id_sys_const_list-report_type"))
+    FReportType = ::GetReportType(SysRead::Int64(child));
+  else if (Is(key, "name"))
+    FName = Text(child);
   else if (Is(key, "id_sys_const_list-print_oryg_copy"))
     FOriginalCopy = Choice<quint8>(SysRead::Int64(child), {197, 198, 199}, FOriginalCopy);
   else if (Is(key, "id_sys_const_list-print_oryg_kind"))
     FMarkingKind = Choice<quint8>(SysRead::Int64(child), {385, 386, 387, 388, 389}, FMarkingKind);
-  else if (Is(key, "default_font_name")) FDefaultFontName = Text(child);
-  else if (Is(key, "default_font_size")) FDefaultFontSize = SysRead::Int32(child);
-  else if (Is(key, "id_sys_const_list-print_orientation")) FLandscape = LowWord(SysRead::Int64(child)) == 220;
-  else if (Is(key, "left_margin")) FLeftMargin = SysRead::Int32(child);
-  else if (Is(key, "right_margin")) FRightMargin = SysRead::Int32(child);
-  else if (Is(key, "top_margin")) FTopMargin = SysRead::Int32(child);
-  else if (Is(key, "bottom_margin")) FBottomMargin = SysRead::Int32(child);
-  else if (Is(key, "filename")) FFileName = Text(child);
+  else if (Is(key, "default_font_name"))
+    FDefaultFontName = Text(child);
+  else if (Is(key, "default_font_size"))
+    FDefaultFontSize = SysRead::Int32(child);
+  else if (Is(key, "id_sys_const_list-print_orientation"))
+    FLandscape = LowWord(SysRead::Int64(child)) == 220;
+  else if (Is(key, "left_margin"))
+    FLeftMargin = SysRead::Int32(child);
+  else if (Is(key, "right_margin"))
+    FRightMargin = SysRead::Int32(child);
+  else if (Is(key, "top_margin"))
+    FTopMargin = SysRead::Int32(child);
+  else if (Is(key, "bottom_margin"))
+    FBottomMargin = SysRead::Int32(child);
+  else if (Is(key, "filename"))
+    FFileName = Text(child);
   else if (Is(key, "id_sys_const_list-print_footer"))
     FFooterMode = Choice<quint8>(SysRead::Int64(child), {327, 328, 329}, 0);
-  else if (Is(key, "id_sys_edit_form-params")) FParamsEditFormId = SysRead::Int64(child);
-  else if (Is(key, "copy_count")) FCopyCount = SysRead::Int32(child);
-  else if (Is(key, "write_to_row")) FWriteToRow = SysRead::Flag(child);
-  else if (Is(key, "save_sets")) FSaveSets = SysRead::Flag(child);
+  else if (Is(key, "id_sys_edit_form-params"))
+    FParamsEditFormId = SysRead::Int64(child);
+  else if (Is(key, "copy_count"))
+    FCopyCount = SysRead::Int32(child);
+  else if (Is(key, "write_to_row"))
+    FWriteToRow = SysRead::Flag(child);
+  else if (Is(key, "save_sets"))
+    FSaveSets = SysRead::Flag(child);
 }
 
 void TSysReportDstTable::CreateRowObject(TTableRowDstAbs*& row) {
@@ -119,10 +145,14 @@ void TSysReportDstTable::CreateRowObject(TTableRowDstAbs*& row) {
 void TSysViewData::ChildChanged(TJsonValue* child) {
   TTableRowDst::ChildChanged(child);
   const QString& key = child->GetKey();
-  if (Is(key, "report")) FReport = SysRead::Flag(child);
-  else if (Is(key, "volatile")) FVolatile = SysRead::Flag(child);
-  else if (Is(key, "id_sys_filter_cond")) FFilterCondId = SysRead::Int64(child);
-  else if (Is(key, "hide_browse_desc")) FHideBrowseDesc = SysRead::Flag(child);
+  if (Is(key, "report"))
+    FReport = SysRead::Flag(child);
+  else if (Is(key, "volatile"))
+    FVolatile = SysRead::Flag(child);
+  else if (Is(key, "id_sys_filter_cond"))
+    FFilterCondId = SysRead::Int64(child);
+  else if (Is(key, "hide_browse_desc"))
+    FHideBrowseDesc = SysRead::Flag(child);
 }
 
 bool TSysViewData::HasPivotColumns() {
@@ -141,12 +171,18 @@ void TSysViewTable::CreateRowObject(TTableRowDstAbs*& row) {
 void TSysFilterCondData::ChildChanged(TJsonValue* child) {
   TTableRowDst::ChildChanged(child);
   const QString& key = child->GetKey();
-  if (Is(key, "include_child_nodes")) FIncludeChildNodes = SysRead::Flag(child);
-  else if (Is(key, "report_settings")) FReportSettings = SysRead::Flag(child);
-  else if (Is(key, "save_set_possible")) FSaveSetPossible = SysRead::Flag(child);
-  else if (Is(key, "pivot_settings")) FPivotSettings = SysRead::Flag(child);
-  else if (Is(key, "pivot_date_column_name")) FPivotDateColumn = Text(child);
-  else if (Is(key, "pivot_value_column_name")) FPivotValueColumn = Text(child);
+  if (Is(key, "include_child_nodes"))
+    FIncludeChildNodes = SysRead::Flag(child);
+  else if (Is(key, "report_settings"))
+    FReportSettings = SysRead::Flag(child);
+  else if (Is(key, "save_set_possible"))
+    FSaveSetPossible = SysRead::Flag(child);
+  else if (Is(key, "pivot_settings"))
+    FPivotSettings = SysRead::Flag(child);
+  else if (Is(key, "pivot_date_column_name"))
+    FPivotDateColumn = Text(child);
+  else if (Is(key, "pivot_value_column_name"))
+    FPivotValueColumn = Text(child);
 }
 
 void TSysFilterCondTable::CreateRowObject(TTableRowDstAbs*& row) {
@@ -159,8 +195,10 @@ void TSysFilterCondTable::CreateRowObject(TTableRowDstAbs*& row) {
 void TSysConfigData::ChildChanged(TJsonValue* child) {
   TTableRowDst::ChildChanged(child);
   const QString& key = child->GetKey();
-  if (Is(key, "name")) FName = Text(child);
-  else if (Is(key, "description")) FDescription = Text(child);
+  if (Is(key, "name"))
+    FName = Text(child);
+  else if (Is(key, "description"))
+    FDescription = Text(child);
   else if (Is(key, "id_sys_const_list-param_access"))
     FAccess = Choice<quint8>(SysRead::Int64(child), {139, 140, 141}, FAccess);
 }
@@ -209,14 +247,22 @@ void TSysWorkStationTable::CreateRowObject(TTableRowDstAbs*& row) {
 void TSysFileExportData::ChildChanged(TJsonValue* child) {
   TTableRowDst::ChildChanged(child);
   const QString& key = child->GetKey();
-  if (Is(key, "name")) FName = Text(child);
-  else if (Is(key, "id_sys_const_list-print_type")) FPrintType = ::GetReportType(SysRead::Int64(child));
-  else if (Is(key, "file_name")) FFileName = Text(child);
-  else if (Is(key, "file_path")) FFilePath = Text(child);
-  else if (Is(key, "dont_ask_for_path")) FDontAskForPath = SysRead::Flag(child);
-  else if (Is(key, "id_sys_const_list-export_file_type")) FExportFileType = ::GetExportFileType(SysRead::Int64(child));
-  else if (Is(key, "ask_only_for_dir")) FAskOnlyForDir = SysRead::Flag(child);
-  else if (Is(key, "dont_prefix_company_tech_name")) FDontPrefixCompany = SysRead::Flag(child);
+  if (Is(key, "name"))
+    FName = Text(child);
+  else if (Is(key, "id_sys_const_list-print_type"))
+    FPrintType = ::GetReportType(SysRead::Int64(child));
+  else if (Is(key, "file_name"))
+    FFileName = Text(child);
+  else if (Is(key, "file_path"))
+    FFilePath = Text(child);
+  else if (Is(key, "dont_ask_for_path"))
+    FDontAskForPath = SysRead::Flag(child);
+  else if (Is(key, "id_sys_const_list-export_file_type"))
+    FExportFileType = ::GetExportFileType(SysRead::Int64(child));
+  else if (Is(key, "ask_only_for_dir"))
+    FAskOnlyForDir = SysRead::Flag(child);
+  else if (Is(key, "dont_prefix_company_tech_name"))
+    FDontPrefixCompany = SysRead::Flag(child);
 }
 
 void TSysFileExportTable::CreateRowObject(TTableRowDstAbs*& row) {
@@ -227,11 +273,16 @@ void TSysFileExportTable::CreateRowObject(TTableRowDstAbs*& row) {
 void TSysFileImportData::ChildChanged(TJsonValue* child) {
   TTableRowDst::ChildChanged(child);
   const QString& key = child->GetKey();
-  if (Is(key, "name")) FName = Text(child);
-  else if (Is(key, "id_sys_const_list-import_file_format")) FFormat = ::GetImportFileFormat(SysRead::Int64(child));
-  else if (Is(key, "file_name")) FFileName = Text(child);
-  else if (Is(key, "file_path")) FFilePath = Text(child);
-  else if (Is(key, "dont_ask_for_path")) FDontAskForPath = SysRead::Flag(child);
+  if (Is(key, "name"))
+    FName = Text(child);
+  else if (Is(key, "id_sys_const_list-import_file_format"))
+    FFormat = ::GetImportFileFormat(SysRead::Int64(child));
+  else if (Is(key, "file_name"))
+    FFileName = Text(child);
+  else if (Is(key, "file_path"))
+    FFilePath = Text(child);
+  else if (Is(key, "dont_ask_for_path"))
+    FDontAskForPath = SysRead::Flag(child);
 }
 
 void TSysFileImportTable::CreateRowObject(TTableRowDstAbs*& row) {
@@ -244,18 +295,30 @@ void TSysFileImportTable::CreateRowObject(TTableRowDstAbs*& row) {
 void TSysExternalQueryDst::ChildChanged(TJsonValue* child) {
   TTableRowDst::ChildChanged(child);
   const QString& key = child->GetKey();
-  if (Is(key, "name")) FName = Text(child);
-  else if (Is(key, "sql")) FSql = Text(child);
-  else if (Is(key, "id_sys_external_data_source")) FDataSourceId = SysRead::Int64(child);
-  else if (Is(key, "sql_key_field")) FSqlKeyField = Text(child);
-  else if (Is(key, "sql_where")) FSqlWhere = Text(child);
-  else if (Is(key, "sql_where_parent")) FSqlWhereParent = Text(child);
-  else if (Is(key, "namespace_uri")) FNamespaceUri = Text(child);
-  else if (Is(key, "id_sys_const_list-soap_parameters_binding")) FSoapBinding = SysRead::Int64(child);
-  else if (Is(key, "response_name")) FResponseName = Text(child);
-  else if (Is(key, "update")) FUpdate = SysRead::Flag(child);
-  else if (Is(key, "id_sys_edit_form")) FEditFormId = SysRead::Int64(child);
-  else if (Is(key, "allow_data_source_change")) FAllowDataSourceChange = SysRead::Flag(child);
+  if (Is(key, "name"))
+    FName = Text(child);
+  else if (Is(key, "sql"))
+    FSql = Text(child);
+  else if (Is(key, "id_sys_external_data_source"))
+    FDataSourceId = SysRead::Int64(child);
+  else if (Is(key, "sql_key_field"))
+    FSqlKeyField = Text(child);
+  else if (Is(key, "sql_where"))
+    FSqlWhere = Text(child);
+  else if (Is(key, "sql_where_parent"))
+    FSqlWhereParent = Text(child);
+  else if (Is(key, "namespace_uri"))
+    FNamespaceUri = Text(child);
+  else if (Is(key, "id_sys_const_list-soap_parameters_binding"))
+    FSoapBinding = SysRead::Int64(child);
+  else if (Is(key, "response_name"))
+    FResponseName = Text(child);
+  else if (Is(key, "update"))
+    FUpdate = SysRead::Flag(child);
+  else if (Is(key, "id_sys_edit_form"))
+    FEditFormId = SysRead::Int64(child);
+  else if (Is(key, "allow_data_source_change"))
+    FAllowDataSourceChange = SysRead::Flag(child);
 }
 
 void TSysExternalQueryDstTable::CreateRowObject(TTableRowDstAbs*& row) {
@@ -268,8 +331,10 @@ void TSysExternalQueryDstTable::CreateRowObject(TTableRowDstAbs*& row) {
 void TLiveSysSystemStatusData::ChildChanged(TJsonValue* child) {
   TTableRowDst::ChildChanged(child);
   const QString& key = child->GetKey();
-  if (Is(key, "parameter")) FParameter = Text(child);
-  else if (Is(key, "value")) FValue = Text(child);
+  if (Is(key, "parameter"))
+    FParameter = Text(child);
+  else if (Is(key, "value"))
+    FValue = Text(child);
 }
 
 void TLiveSysSystemStatusTable::CreateRowObject(TTableRowDstAbs*& row) {

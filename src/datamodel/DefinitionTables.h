@@ -82,7 +82,9 @@ public:
   quint8 GetReportType() const { return FReportType; }
   const QString& GetName() const { return FName; }
   TJsonValue* GetComponentList() { return FindChild(QStringLiteral("component_list")); }
-  TJsonValue* GetFooterComponentList() { return FindChild(QStringLiteral("footer_component_list")); }
+  TJsonValue* GetFooterComponentList() {
+    return FindChild(QStringLiteral("footer_component_list"));
+  }
   TJsonValue* GetComponentXYList() { return FindChild(QStringLiteral("component_xy_list")); }
   // 0 original, 1 copy, 2 original and copy.
   quint8 GetOriginalCopyMarking() const { return FOriginalCopy; }

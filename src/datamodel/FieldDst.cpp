@@ -10,7 +10,9 @@
 
 // --- TFieldDstAbs ------------------------------------------------------------------------------
 
-TFieldDstAbs::TFieldDstAbs() : FDefinition(PNew<TDataDefinition>()) { FDefinition->FieldRow = this; }
+TFieldDstAbs::TFieldDstAbs() : FDefinition(PNew<TDataDefinition>()) {
+  FDefinition->FieldRow = this;
+}
 
 TFieldDstAbs::~TFieldDstAbs() { FreeAndNil(FDefinition); }
 
@@ -46,7 +48,8 @@ void TFieldDstAbs::AddGridColumn(TGridColumnList* list, const QString& text, con
 }
 
 IDataEditComponent* TFieldDstAbs::CreateEditComponent(TPObject* owner) {
-  return FDefinition->Domain ? FDefinition->Domain->PutComponentEdit(owner, FDefinition, 0) : nullptr;
+  return FDefinition->Domain ? FDefinition->Domain->PutComponentEdit(owner, FDefinition, 0)
+                             : nullptr;
 }
 
 bool TFieldDstAbs::IsVisible() { return true; }
@@ -213,16 +216,36 @@ void TFieldDst::ChildChanged(TJsonValue* child) {
   const quint32 low = LowWord(id);
   const bool flag = child->GetBoolean();
   switch (key) {
-    case fkOption: SetOptionId(id); break;
-    case fkParentDomain: FParentDomainId = id; break;
-    case fkFieldName: d->Name = child->GetString(); break;
-    case fkTitle: d->SetTitle(child->GetString()); break;
-    case fkRequired: d->Required = flag; break;
-    case fkDefault: d->DefaultText = child->GetString(); break;
-    case fkSize: d->Size = static_cast<qint32>(id); break;
-    case fkDescription: d->Description = child->GetString(); break;
-    case fkRelationToShow: d->FieldRelationToShow = child->GetString(); break;
-    case fkAction: d->LookupActionId = id; break;
+    case fkOption:
+      SetOptionId(id);
+      break;
+    case fkParentDomain:
+      FParentDomainId = id;
+      break;
+    case fkFieldName:
+      d->Name = child->GetString();
+      break;
+    case fkTitle:
+      d->SetTitle(child->GetString());
+      break;
+    case fkRequired:
+      d->Required = flag;
+      break;
+    case fkDefault:
+      d->DefaultText = child->GetString();
+      break;
+    case fkSize:
+      d->Size = static_cast<qint32>(id);
+      break;
+    case fkDescription:
+      d->Description = child->GetString();
+      break;
+    case fkRelationToShow:
+      d->FieldRelationToShow = child->GetString();
+      break;
+    case fkAction:
+      d->LookupActionId = id;
+      break;
     case fkConstList:
       d->ConstListId = id;
       if (id != 0) d->LookupActionId = TSysActionDstTable::GetConstListActionId();
@@ -232,8 +255,12 @@ void TFieldDst::ChildChanged(TJsonValue* child) {
       if (id != 0) d->LookupActionId = TSysActionDstTable::GetTableDomainActionId();
       ApplyTableDomain();
       break;
-    case fkOptional: d->OptionalField = flag; break;
-    case fkDefinitionField: d->DefinitionField = flag; break;
+    case fkOptional:
+      d->OptionalField = flag;
+      break;
+    case fkDefinitionField:
+      d->DefinitionField = flag;
+      break;
     case fkDomain:
       FDomainConstant = id;
       if (id == 16)
@@ -241,33 +268,87 @@ void TFieldDst::ChildChanged(TJsonValue* child) {
       else
         d->Domain = FindFieldDomain(child->GetString());
       break;
-    case fkCommand: FCommandId = id; break;
-    case fkNotSummable: d->NotSummable = flag; break;
-    case fkChangeScript: d->ChangeScript = child->GetString(); break;
-    case fkHide: d->Hidden = flag; break;
-    case fkIdent: d->Ident = flag; break;
-    case fkUnique: d->Unique = flag; break;
-    case fkPositionOption: d->LookupFieldId = id; break;
-    case fkRelatedOption: d->RelatedOptionId = id; break;
-    case fkRowCount: d->RowCountKind = id == 0 ? 1 : ToRowCount(child->GetString()); break;
-    case fkParamDomain: d->ParamDomain = child->GetString(); break;
-    case fkFieldToSort: d->SortFields = child->GetString(); break;
-    case fkDontSearch: d->DontSearch = flag; break;
-    case fkClientNotEdit: d->ClientNotEdit = flag; break;
-    case fkDontCopy: d->DontCopy = flag; break;
-    case fkScript: d->VisibilityScriptId = id; break;
-    case fkLogicalCondition: d->VisibilityCondition = low == 164 ? 1 : 0; break;
-    case fkGroupToTable: d->GroupToTable = child->GetString(); break;
-    case fkGroupToColumn: d->GroupToColumn = child->GetString(); break;
-    case fkShowTable: d->ShowTable = flag; break;
-    case fkDontFocus: d->DontFocus = flag; break;
-    case fkCalculated: d->Calculated = flag; break;
-    case fkCalcScript: d->CalculationScriptId = id; break;
-    case fkDistinctive: d->Distinctive = flag; break;
-    case fkDontAsk: d->DontAskAutomatically = flag; break;
-    case fkTriState: d->TriStateValues = child->GetString(); break;
-    case fkEnforcement: d->EnforcementMode = low == 255 ? 1 : (low == 256 ? 2 : 0); break;
-    case fkFreeRowOption: d->FreeRowOption = child->GetString(); break;
+    case fkCommand:
+      FCommandId = id;
+      break;
+    case fkNotSummable:
+      d->NotSummable = flag;
+      break;
+    case fkChangeScript:
+      d->ChangeScript = child->GetString();
+      break;
+    case fkHide:
+      d->Hidden = flag;
+      break;
+    case fkIdent:
+      d->Ident = flag;
+      break;
+    case fkUnique:
+      d->Unique = flag;
+      break;
+    case fkPositionOption:
+      d->LookupFieldId = id;
+      break;
+    case fkRelatedOption:
+      d->RelatedOptionId = id;
+      break;
+    case fkRowCount:
+      d->RowCountKind = id == 0 ? 1 : ToRowCount(child->GetString());
+      break;
+    case fkParamDomain:
+      d->ParamDomain = child->GetString();
+      break;
+    case fkFieldToSort:
+      d->SortFields = child->GetString();
+      break;
+    case fkDontSearch:
+      d->DontSearch = flag;
+      break;
+    case fkClientNotEdit:
+      d->ClientNotEdit = flag;
+      break;
+    case fkDontCopy:
+      d->DontCopy = flag;
+      break;
+    case fkScript:
+      d->VisibilityScriptId = id;
+      break;
+    case fkLogicalCondition:
+      d->VisibilityCondition = low == 164 ? 1 : 0;
+      break;
+    case fkGroupToTable:
+      d->GroupToTable = child->GetString();
+      break;
+    case fkGroupToColumn:
+      d->GroupToColumn = child->GetString();
+      break;
+    case fkShowTable:
+      d->ShowTable = flag;
+      break;
+    case fkDontFocus:
+      d->DontFocus = flag;
+      break;
+    case fkCalculated:
+      d->Calculated = flag;
+      break;
+    case fkCalcScript:
+      d->CalculationScriptId = id;
+      break;
+    case fkDistinctive:
+      d->Distinctive = flag;
+      break;
+    case fkDontAsk:
+      d->DontAskAutomatically = flag;
+      break;
+    case fkTriState:
+      d->TriStateValues = child->GetString();
+      break;
+    case fkEnforcement:
+      d->EnforcementMode = low == 255 ? 1 : (low == 256 ? 2 : 0);
+      break;
+    case fkFreeRowOption:
+      d->FreeRowOption = child->GetString();
+      break;
     case fkAdjustBehaviour:
       if (id == PackageId(1000077, 1) || id == PackageId(1000022, 1))
         d->AdjustBehaviour = 3;
@@ -282,33 +363,56 @@ void TFieldDst::ChildChanged(TJsonValue* child) {
       else if (low == 270)
         d->AdjustBehaviour = 4;
       break;
-    case fkExternal: d->External = flag; break;
-    case fkExternalName: d->ExternalName = child->GetString(); break;
-    case fkExternalValue: d->ExternalValue = child->GetString(); break;
+    case fkExternal:
+      d->External = flag;
+      break;
+    case fkExternalName:
+      d->ExternalName = child->GetString();
+      break;
+    case fkExternalValue:
+      d->ExternalValue = child->GetString();
+      break;
     case fkSearch:
-      if (low == 359) d->SearchMode = 0;
-      else if (low == 360) d->SearchMode = 1;
-      else if (low == 450) d->SearchMode = 2;
-      else if (low == 451) d->SearchMode = 3;
+      if (low == 359)
+        d->SearchMode = 0;
+      else if (low == 360)
+        d->SearchMode = 1;
+      else if (low == 450)
+        d->SearchMode = 2;
+      else if (low == 451)
+        d->SearchMode = 3;
       break;
     case fkDateTimeFormat:
       if (low >= 361 && low <= 364) d->DateTimeFormat = static_cast<quint8>(low - 360);
       break;
-    case fkExternalType: d->ExternalType = child->GetString(); break;
-    case fkCurrencyField: d->CurrencyField = child->GetString(); break;
-    case fkExchRateField: d->ExchRateField = child->GetString(); break;
-    case fkIsCurrency: d->IsCurrency = flag; break;
+    case fkExternalType:
+      d->ExternalType = child->GetString();
+      break;
+    case fkCurrencyField:
+      d->CurrencyField = child->GetString();
+      break;
+    case fkExchRateField:
+      d->ExchRateField = child->GetString();
+      break;
+    case fkIsCurrency:
+      d->IsCurrency = flag;
+      break;
     case fkPrecision:
       d->Precision = 0;
-      if (low >= 402 && low <= 407) d->Precision = static_cast<quint8>(low - 402);
-      else if (low >= 457 && low <= 460) d->Precision = static_cast<quint8>(low - 457 + 6);
+      if (low >= 402 && low <= 407)
+        d->Precision = static_cast<quint8>(low - 402);
+      else if (low >= 457 && low <= 460)
+        d->Precision = static_cast<quint8>(low - 457 + 6);
       break;
-    case fkLookControl: d->LookControl = flag; break;
+    case fkLookControl:
+      d->LookControl = flag;
+      break;
     case fkShowTableMode:
       d->ShowTableMode = GetShowTableMode(id);
       if (d->ShowTableMode == 1) d->ShowTable = true;
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -323,8 +427,9 @@ void TFieldDst::ResolveLookupOption() {
     FDefinition->LookupOptionId = TSysOptionDstTable::GetSysTableDomainTableId();
   } else if (domain->HasKind(dkForeignKey)) {
     TDataBaseDstAbs* descriptor = TDataBaseDstAbs::Instance();
-    TSysActionDst* action =
-        descriptor && FDefinition->LookupActionId ? descriptor->GetSysAction(FDefinition->LookupActionId) : nullptr;
+    TSysActionDst* action = descriptor && FDefinition->LookupActionId
+                                ? descriptor->GetSysAction(FDefinition->LookupActionId)
+                                : nullptr;
     FDefinition->LookupOptionId = action ? action->GetOptionId() : FDefinition->RelatedOptionId;
   }
 }

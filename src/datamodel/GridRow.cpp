@@ -73,7 +73,8 @@ int TGridColumnList::IndexOfName(const QString& name) const {
   return -1;
 }
 
-IGridColumn* TGridColumnList::FindByFieldAndOwner(const QString& fieldName, const QString& ownerName) const {
+IGridColumn* TGridColumnList::FindByFieldAndOwner(const QString& fieldName,
+                                                  const QString& ownerName) const {
   for (IGridColumn* column : FColumns) {
     if (column->FieldName == fieldName && column->OwnerName == ownerName) return column;
   }
@@ -95,7 +96,8 @@ void TGridColumnList::ResetColumns() {
 
 // --- IGridRow ----------------------------------------------------------------------------------
 
-IGridRow::IGridRow() : FColumnValues(PNew<TDataRowMap>(true)), FNamedValues(PNew<TDataRowMap>(false)) {}
+IGridRow::IGridRow()
+    : FColumnValues(PNew<TDataRowMap>(true)), FNamedValues(PNew<TDataRowMap>(false)) {}
 
 IGridRow::~IGridRow() {
   delete FNamedValues;
@@ -175,9 +177,13 @@ QString IGridRow::GetJson() {
 
 void IGridRow::ClearValues() { FNamedValues->Clear(); }
 
-TDataDstAbs* IGridRow::FindNamedValue(const QString& name) const { return FNamedValues->GetValueByName(name); }
+TDataDstAbs* IGridRow::FindNamedValue(const QString& name) const {
+  return FNamedValues->GetValueByName(name);
+}
 
-void IGridRow::AddNamedValue(const QString& name, TDataDstAbs* value) { FNamedValues->AddNamed(name, value); }
+void IGridRow::AddNamedValue(const QString& name, TDataDstAbs* value) {
+  FNamedValues->AddNamed(name, value);
+}
 
 void IGridRow::SetHeightMark(bool mark, int extra) {
   FMark = mark;
@@ -196,7 +202,9 @@ TJsonValue* IGridRow::GetRowLook() {
   return looks && looks->GetKind() == jkArray ? looks->GetItem(0) : nullptr;
 }
 
-bool IGridRow::IsGridRowAdjusted() { return FRow && FRow->HasRowInfo() && FRow->GetRowInfo()->GetAdjust() == 2; }
+bool IGridRow::IsGridRowAdjusted() {
+  return FRow && FRow->HasRowInfo() && FRow->GetRowInfo()->GetAdjust() == 2;
+}
 
 bool IGridRow::IsRowWrapped() const { return FRow && FRow->IsWrapped(); }
 
@@ -213,9 +221,10 @@ QString GCyclePaths;
 void TellCycle(const QString& paths) {
   GCycleReported = true;
   if (IsAdminUser())
-    ShowInfo(QStringLiteral("Zapętlenie przy sortwaniu przekroczyło 30 krotność. Groźba out of memory. "
-                            "Lista pól do sortowania: ") +
-             paths);
+    ShowInfo(
+        QStringLiteral("Zapętlenie przy sortwaniu przekroczyło 30 krotność. Groźba out of memory. "
+                       "Lista pól do sortowania: ") +
+        paths);
 }
 
 }  // namespace
@@ -286,13 +295,14 @@ int TSortUtils::CompareByKeys(IGridRow* rowA, IGridRow* rowB, const QStringList&
   return 0;
 }
 
-int TSortUtils::CompareRows(TDataDstAbs* valueA, TDataDstAbs* valueB, IGridRow* rowA, IGridRow* rowB,
-                            const QStringList& keys, bool ascending) {
+int TSortUtils::CompareRows(TDataDstAbs* valueA, TDataDstAbs* valueB, IGridRow* rowA,
+                            IGridRow* rowB, const QStringList& keys, bool ascending) {
   int result = CompareValue(valueA, valueB, 0);
   if (result == 0) result = CompareByKeys(rowA, rowB, keys);
   if (result == 0) {
     const QString id = QStringLiteral("id");
-    result = CompareValues(rowA ? rowA->FindValueByName(id) : nullptr, rowB ? rowB->FindValueByName(id) : nullptr);
+    result = CompareValues(rowA ? rowA->FindValueByName(id) : nullptr,
+                           rowB ? rowB->FindValueByName(id) : nullptr);
   }
   return ascending ? result : -result;
 }

@@ -28,7 +28,8 @@ struct TLayoutHooks {
   std::function<bool(TJsonValue* condition, TPObject* editManager)> evaluateForEdit;
   std::function<bool(TJsonValue* condition, TTableRowDstAbs* row)> evaluateForRow;
   // Unresolved expressions are kept.
-  std::function<QString(const QString& text, TPObject* source, TPObject* optionManager)> expandTextVariables;
+  std::function<QString(const QString& text, TPObject* source, TPObject* optionManager)>
+      expandTextVariables;
 };
 TLayoutHooks& LayoutHooks();
 
@@ -415,8 +416,8 @@ public:
 
 // Appends to a members text ("," first when it is not empty) the member key: an object of
 // every row's name and expanded default text, in table order; nothing for an empty table.
-void BuildParamValuesJson(TParamTable* table, const QString& key, TPObject* optionManager, TPObject* source,
-                          QString& text);
+void BuildParamValuesJson(TParamTable* table, const QString& key, TPObject* optionManager,
+                          TPObject* source, QString& text);
 
 // --- 18 conditions and 20 parameter domains: the shared domain rule ----------------------------
 

@@ -33,12 +33,14 @@ void SendSelectOrder(TOrder* order, TJsonValue* target, bool localRun) {
   link->SendOrderAndWait(owned.release(), answer, true);
 }
 
-void SendOptionSelect(TSysOptionDst* option, bool showDeleted, TWorkContextAbs* workContext, const QString& where,
-                      const QString& userData, qint64 viewId, TJsonValue* target, bool localRun) {
+void SendOptionSelect(TSysOptionDst* option, bool showDeleted, TWorkContextAbs* workContext,
+                      const QString& where, const QString& userData, qint64 viewId,
+                      TJsonValue* target, bool localRun) {
   if (!option || !target) return;
   TOptionOrderInfo info(option);
-  SendSelectOrder(TSelectFromOrder::CreateForOption(info, showDeleted, workContext, where, userData, viewId), target,
-                  localRun);
+  SendSelectOrder(
+      TSelectFromOrder::CreateForOption(info, showDeleted, workContext, where, userData, viewId),
+      target, localRun);
 }
 
 // --- TCacheTableList ---------------------------------------------------------------------------
@@ -64,7 +66,9 @@ TCacheRowTable::~TCacheRowTable() {
   FreeAndNil(FAbsent);
 }
 
-TTableDst* TCacheRowTable::GetOptionTable(qint64 optionId) { return FTables->GetTable(FLayoutCache, optionId); }
+TTableDst* TCacheRowTable::GetOptionTable(qint64 optionId) {
+  return FTables->GetTable(FLayoutCache, optionId);
+}
 
 TTableRowDstAbs* TCacheRowTable::FindRow(qint64 rowId, qint64 optionId) const {
   TTableDst* table = FTables->FindTable(optionId);
@@ -95,7 +99,9 @@ bool TCacheRowTable::IsAbsent(qint64 rowId, qint64 optionId) const {
   return ListHas(FAbsent->FindChild(QString::number(optionId)), QString::number(rowId));
 }
 
-void TCacheRowTable::MarkAbsent(qint64 rowId, qint64 optionId) { AddToMap(FAbsent, rowId, optionId); }
+void TCacheRowTable::MarkAbsent(qint64 rowId, qint64 optionId) {
+  AddToMap(FAbsent, rowId, optionId);
+}
 
 void TCacheRowTable::RequestRow(qint64 rowId, qint64 optionId) {
   if (rowId == 0 || optionId == 0) return;
@@ -106,7 +112,9 @@ void TCacheRowTable::RequestRow(qint64 rowId, qint64 optionId) {
 
 bool TCacheRowTable::HasPendingRows() const { return FPending && FPending->Count() > 0; }
 
-QString TCacheRowTable::GetPendingJson() const { return FPending ? FPending->GetJson() : QString(); }
+QString TCacheRowTable::GetPendingJson() const {
+  return FPending ? FPending->GetJson() : QString();
+}
 
 TTableRowDstAbs* TCacheRowTable::GetRow(qint64 rowId, qint64 optionId) {
   if (rowId == 0 || optionId == 0) return nullptr;
@@ -115,8 +123,8 @@ TTableRowDstAbs* TCacheRowTable::GetRow(qint64 rowId, qint64 optionId) {
   if (TTableRowDstAbs* row = table->FindRowById(rowId)) return row;
   if (IsAbsent(rowId, optionId)) return nullptr;
   TSysOptionDst* option = table->GetSysOption();
-  SendOptionSelect(option, false, nullptr, QStringLiteral("id=") + QString::number(rowId), QString(), 0, table,
-                   option->IsLocalRun());
+  SendOptionSelect(option, false, nullptr, QStringLiteral("id=") + QString::number(rowId),
+                   QString(), 0, table, option->IsLocalRun());
   TTableRowDstAbs* row = table->FindRowById(rowId);
   if (!row) MarkAbsent(rowId, optionId);
   return row;
@@ -125,8 +133,9 @@ TTableRowDstAbs* TCacheRowTable::GetRow(qint64 rowId, qint64 optionId) {
 void TCacheRowTable::SelectIds(const QString& idsText, qint64 optionId) {
   TTableDst* table = GetOptionTable(optionId);
   if (!table) return;
-  SendOptionSelect(table->GetSysOption(), false, nullptr, QStringLiteral("id in (") + idsText + QLatin1Char(')'),
-                   QString(), 0, table, false);
+  SendOptionSelect(table->GetSysOption(), false, nullptr,
+                   QStringLiteral("id in (") + idsText + QLatin1Char(')'), QString(), 0, table,
+                   false);
 }
 
 void TCacheRowTable::FetchPendingRows() {

@@ -32,8 +32,9 @@ void SendSelectOrder(TOrder* order, TJsonValue* target, bool localRun);
 
 // One select of the option with these texts, its rows read into the target (wrapped as the
 // protocol level needs) on the local-service link when asked, else on the main link.
-void SendOptionSelect(TSysOptionDst* option, bool showDeleted, TWorkContextAbs* workContext, const QString& where,
-                      const QString& userData, qint64 viewId, TJsonValue* target, bool localRun);
+void SendOptionSelect(TSysOptionDst* option, bool showDeleted, TWorkContextAbs* workContext,
+                      const QString& where, const QString& userData, qint64 viewId,
+                      TJsonValue* target, bool localRun);
 
 // The per-option tables of one cache (owned).
 class TCacheTableList : public TTableList {

@@ -46,7 +46,9 @@ void AppendWithBlank(QString& text, const QString& part) {
 
 // --- look-ups ----------------------------------------------------------------------------------
 
-TDataDstAbs* TTableRowDstAbs::FindValue(const QString& name) { return dynamic_cast<TDataDstAbs*>(FindChild(name)); }
+TDataDstAbs* TTableRowDstAbs::FindValue(const QString& name) {
+  return dynamic_cast<TDataDstAbs*>(FindChild(name));
+}
 
 TDataDstAbs* TTableRowDstAbs::GetValueByName(const QString& name) {
   TDataDstAbs* value = FindValue(name);
@@ -135,7 +137,8 @@ QString TTableRowDstAbs::JoinFieldTexts(const QString& fieldNames) {
   for (const QString& raw : names) {
     const QString name = raw.trimmed();
     if (name.isEmpty()) continue;
-    if (TDataDstAbs* value = FindValueByPath(name)) AppendWithBlank(result, value->GetDisplayTextPlain());
+    if (TDataDstAbs* value = FindValueByPath(name))
+      AppendWithBlank(result, value->GetDisplayTextPlain());
   }
   return result;
 }
@@ -162,7 +165,8 @@ void TTableRowDstAbs::AppendVisibleTexts(QString& caption) {
   const int count = Count();
   for (int i = 0; i < count && caption.size() <= 150; ++i) {
     auto* value = dynamic_cast<TDataDstAbs*>(GetItem(i));
-    if (!value || value->GetKey() == KId || !value->GetField() || !value->GetField()->IsVisible()) continue;
+    if (!value || value->GetKey() == KId || !value->GetField() || !value->GetField()->IsVisible())
+      continue;
     if (IsUncachedReference(value)) continue;
     const QString text = value->GetDisplayTextPlain();
     if (text.isEmpty()) continue;
@@ -201,8 +205,7 @@ QString TTableRowDstAbs::GetCaption(const QString& fieldNames) {
     if (!caption.isEmpty()) return caption;
 
     AppendVisibleTexts(caption);
-  } catch (...) {
-  }
+  } catch (...) {}
   return caption;
 }
 
@@ -214,8 +217,8 @@ bool TTableRowDstAbs::IsCaptionField(const QString& name) {
       if (relation && relation->GetChildString(QStringLiteral("field")) == name) return true;
     }
   }
-  return name == QLatin1String("title") || name == QLatin1String("caption") || name == QLatin1String("code") ||
-         name == QLatin1String("name");
+  return name == QLatin1String("title") || name == QLatin1String("caption") ||
+         name == QLatin1String("code") || name == QLatin1String("name");
 }
 
 bool TTableRowDstAbs::IsUncachedReference(TDataDstAbs* value) {
@@ -232,7 +235,9 @@ bool TTableRowDstAbs::IsSearchKeyValue(TDataDstAbs* value) {
   const QString& name = value->GetKey();
   if (name == QLatin1String("_sys_row_status")) return false;
   if (DomainHas(value, dkNip)) return true;
-  if (name == QLatin1String("name") || name == QLatin1String("title") || name == QLatin1String("code")) return true;
+  if (name == QLatin1String("name") || name == QLatin1String("title") ||
+      name == QLatin1String("code"))
+    return true;
   if (value->GetDefinition() && value->GetDefinition()->Ident) return true;
   if (name == KId) return IsAdminUser();
   return false;

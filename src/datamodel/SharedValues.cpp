@@ -23,7 +23,9 @@ TDataDstEmpty::TDataDstEmpty() {
 
 TDataDstEmpty::~TDataDstEmpty() {
   if (this == GEmptyValue) {
-    if (!GFinalizing) ShowServerError(QStringLiteral("Próba zwoleniania globalnego obiektu DataEmpty."), QString(), QString());
+    if (!GFinalizing)
+      ShowServerError(QStringLiteral("Próba zwoleniania globalnego obiektu DataEmpty."), QString(),
+                      QString());
     GEmptyValue = nullptr;
   }
 }
@@ -74,7 +76,8 @@ void FinalizeSharedValues() {
     FreeAndNil(GDefaultField);
     FreeAndNil(GDefaultFieldDomain);
   } catch (...) {
-    if (QCoreApplication::instance()) ShowInfo(QStringLiteral("Bląd DataBaseAbstract - FInalization."));
+    if (QCoreApplication::instance())
+      ShowInfo(QStringLiteral("Bląd DataBaseAbstract - FInalization."));
   }
   GFinalizing = false;
 }

@@ -25,7 +25,9 @@ bool TSysOptionDstAbs::IsLiveUncached() const {
   return FOptionType == TOptionType::LiveOption() && (FCacheType == 0 || FCacheType == 3);
 }
 
-bool TSysOptionDstAbs::IsBuiltInOption() const { return FRowId < 3589934592LL && !IsComplexDomain(); }
+bool TSysOptionDstAbs::IsBuiltInOption() const {
+  return FRowId < 3589934592LL && !IsComplexDomain();
+}
 
 // --- TSysOptionDst -----------------------------------------------------------------------------
 
@@ -47,8 +49,8 @@ TSysOptionDst::~TSysOptionDst() {
   FreeAndNil(FFieldList);
 }
 
-TFieldDst* TSysOptionDst::MakeOwnField(const QString& name, const QString& caption, const QString& domainKey,
-                                       qint64 fieldId) {
+TFieldDst* TSysOptionDst::MakeOwnField(const QString& name, const QString& caption,
+                                       const QString& domainKey, qint64 fieldId) {
   auto* field = PNew<TFieldDst>();
   TDataDefinition* definition = field->GetFieldDefinition();
   definition->Name = name;
@@ -63,20 +65,25 @@ TFieldDst* TSysOptionDst::MakeOwnField(const QString& name, const QString& capti
 void TSysOptionDst::CreateKeyFields() {
   MakeOwnField(QStringLiteral("id"), QStringLiteral("id"), QStringLiteral("2"), -1);
   // Low word -3, high word -1.
-  TFieldDst* status = MakeOwnField(QStringLiteral("_sys_row_status"), QStringLiteral("_sys_row_status"),
-                                   QStringLiteral("8"), -3);
+  TFieldDst* status = MakeOwnField(QStringLiteral("_sys_row_status"),
+                                   QStringLiteral("_sys_row_status"), QStringLiteral("8"), -3);
   status->GetFieldDefinition()->Hidden = true;
   status->SetSystemField(true);
 }
 
 void TSysOptionDst::AddSystemColumns() {
   TSysOptionDstAbs::AddSystemColumns();
-  if (FTree) MakeOwnField(QStringLiteral("_can_choose"), QStringLiteral("Wybieralne"), QStringLiteral("4"), -1);
+  if (FTree)
+    MakeOwnField(QStringLiteral("_can_choose"), QStringLiteral("Wybieralne"), QStringLiteral("4"),
+                 -1);
   if (FRegister) {
     const TFieldDst* registerColumns[] = {
-        MakeOwnField(QStringLiteral("_sys_id_option"), QStringLiteral("Id SysOption"), QStringLiteral("8"), -1),
-        MakeOwnField(QStringLiteral("_sys_id_row"), QStringLiteral("Id SysRow"), QStringLiteral("8"), -1),
-        MakeOwnField(QStringLiteral("_hand_modify"), QStringLiteral("Ręczna modyfikacja"), QStringLiteral("4"), -1)};
+        MakeOwnField(QStringLiteral("_sys_id_option"), QStringLiteral("Id SysOption"),
+                     QStringLiteral("8"), -1),
+        MakeOwnField(QStringLiteral("_sys_id_row"), QStringLiteral("Id SysRow"),
+                     QStringLiteral("8"), -1),
+        MakeOwnField(QStringLiteral("_hand_modify"), QStringLiteral("Ręczna modyfikacja"),
+                     QStringLiteral("4"), -1)};
     for (const TFieldDst* field : registerColumns) {
       field->GetFieldDefinition()->ClientNotEdit = true;
       field->GetFieldDefinition()->EnforcementMode = 2;
@@ -98,7 +105,8 @@ QList<TDataDefinition*>* TSysOptionDst::GetDefinitions() {
 TJsonValue* TSysOptionDst::GetOptionDetailRows() {
   if (FDetailRowsFetched) return FDetailRows;
   TDataBaseDstAbs* descriptor = Descriptor();
-  if (!descriptor || !descriptor->GetSysOption(TSysOptionDstTable::GetOptionDetailTableId())) return nullptr;
+  if (!descriptor || !descriptor->GetSysOption(TSysOptionDstTable::GetOptionDetailTableId()))
+    return nullptr;
   auto* rows = PNew<TJsonValue>();
   try {
     descriptor->SelectInto(TSysOptionDstTable::GetOptionDetailTableId(),
@@ -123,26 +131,46 @@ TFieldDst* TSysOptionDst::FindOptionField(const QString& name) const {
 void TSysOptionDst::ChildChanged(TJsonValue* child) {
   TSysOptionDstAbs::ChildChanged(child);
   const QString& key = child->GetKey();
-  if (Is(key, "name")) SetName(child->GetString());
-  else if (Is(key, "title")) FTitle = child->GetString();
-  else if (Is(key, "id_sys_const_item-option_type")) FOptionType = SysRead::Int64(child);
-  else if (Is(key, "id_sys_edit_form")) FEditFormId = SysRead::Int64(child);
-  else if (Is(key, "id_sys_browse")) FBrowseId = SysRead::Int64(child);
-  else if (Is(key, "commit_needed")) FCommitNeeded = SysRead::Flag(child);
-  else if (Is(key, "is_tree")) FTree = SysRead::Flag(child);
-  else if (Is(key, "readonly")) FReadOnlyOption = SysRead::Flag(child);
-  else if (Is(key, "no_edit_actions")) FNoEditActions = SysRead::Flag(child);
-  else if (Is(key, "no_insert_actions")) FNoInsertActions = SysRead::Flag(child);
-  else if (Is(key, "no_delete_actions")) FNoDeleteActions = SysRead::Flag(child);
-  else if (Is(key, "is_register")) FRegister = SysRead::Flag(child);
-  else if (Is(key, "show_synch_time")) FShowSynchTime = SysRead::Flag(child);
-  else if (Is(key, "is_dynamic")) FDynamic = SysRead::Flag(child);
-  else if (Is(key, "id_sys_const_list-cache_type")) FCacheType = ::GetCacheType(SysRead::Int64(child));
-  else if (Is(key, "id_currency_field")) FCurrencyField = child->GetString();
-  else if (Is(key, "exch_rate_field")) FExchRateField = child->GetString();
-  else if (Is(key, "reg_lock_off")) FRegLockOff = SysRead::Flag(child);
-  else if (Is(key, "use_overlays")) FUseOverlays = SysRead::Flag(child);
-  else if (Is(key, "local_run")) FLocalRun = SysRead::Flag(child);
+  if (Is(key, "name"))
+    SetName(child->GetString());
+  else if (Is(key, "title"))
+    FTitle = child->GetString();
+  else if (Is(key, "id_sys_const_item-option_type"))
+    FOptionType = SysRead::Int64(child);
+  else if (Is(key, "id_sys_edit_form"))
+    FEditFormId = SysRead::Int64(child);
+  else if (Is(key, "id_sys_browse"))
+    FBrowseId = SysRead::Int64(child);
+  else if (Is(key, "commit_needed"))
+    FCommitNeeded = SysRead::Flag(child);
+  else if (Is(key, "is_tree"))
+    FTree = SysRead::Flag(child);
+  else if (Is(key, "readonly"))
+    FReadOnlyOption = SysRead::Flag(child);
+  else if (Is(key, "no_edit_actions"))
+    FNoEditActions = SysRead::Flag(child);
+  else if (Is(key, "no_insert_actions"))
+    FNoInsertActions = SysRead::Flag(child);
+  else if (Is(key, "no_delete_actions"))
+    FNoDeleteActions = SysRead::Flag(child);
+  else if (Is(key, "is_register"))
+    FRegister = SysRead::Flag(child);
+  else if (Is(key, "show_synch_time"))
+    FShowSynchTime = SysRead::Flag(child);
+  else if (Is(key, "is_dynamic"))
+    FDynamic = SysRead::Flag(child);
+  else if (Is(key, "id_sys_const_list-cache_type"))
+    FCacheType = ::GetCacheType(SysRead::Int64(child));
+  else if (Is(key, "id_currency_field"))
+    FCurrencyField = child->GetString();
+  else if (Is(key, "exch_rate_field"))
+    FExchRateField = child->GetString();
+  else if (Is(key, "reg_lock_off"))
+    FRegLockOff = SysRead::Flag(child);
+  else if (Is(key, "use_overlays"))
+    FUseOverlays = SysRead::Flag(child);
+  else if (Is(key, "local_run"))
+    FLocalRun = SysRead::Flag(child);
 }
 
 // --- TSysComplexDomainDstData ------------------------------------------------------------------
@@ -152,7 +180,9 @@ void TSysComplexDomainDstData::SetName(const QString& name) {
   FTitle = QStringLiteral("Złożona: ") + name;
 }
 
-bool TSysComplexDomainDstData::IsNotSummary() { return SysRead::Flag(FindChild(QStringLiteral("not_summary"))); }
+bool TSysComplexDomainDstData::IsNotSummary() {
+  return SysRead::Flag(FindChild(QStringLiteral("not_summary")));
+}
 
 // --- option and complex-domain tables ----------------------------------------------------------
 
@@ -199,15 +229,21 @@ bool TSysFieldDstTable::AddRow(TTableRowDstAbs* row, int changeType) {
 }
 
 bool TSysFieldDstTable::RemoveRow(TTableRowDstAbs* row, bool keepKept) {
-  if (TTableFieldList* list = OwnerList(dynamic_cast<TFieldDst*>(row))) list->Extract(static_cast<TFieldDst*>(row));
+  if (TTableFieldList* list = OwnerList(dynamic_cast<TFieldDst*>(row)))
+    list->Extract(static_cast<TFieldDst*>(row));
   return TTableDst::RemoveRow(row, keepKept);
 }
 
-TFieldDst* TSysFieldDstTable::FindFieldById(qint64 id) { return dynamic_cast<TFieldDst*>(FindRowById(id)); }
+TFieldDst* TSysFieldDstTable::FindFieldById(qint64 id) {
+  return dynamic_cast<TFieldDst*>(FindRowById(id));
+}
 
-TFieldDst* TSysFieldDstTable::GetField(int index) { return dynamic_cast<TFieldDst*>(GetRow(index)); }
+TFieldDst* TSysFieldDstTable::GetField(int index) {
+  return dynamic_cast<TFieldDst*>(GetRow(index));
+}
 
-void TSysFieldDstTable::AddFieldsOf(TTableFieldList* list, qint64 (TFieldDstAbs::*ownerId)() const, qint64 id) {
+void TSysFieldDstTable::AddFieldsOf(TTableFieldList* list, qint64 (TFieldDstAbs::*ownerId)() const,
+                                    qint64 id) {
   const int count = GetRowCount();
   for (int i = 0; i < count; ++i) {
     TFieldDst* field = GetField(i);
@@ -216,7 +252,8 @@ void TSysFieldDstTable::AddFieldsOf(TTableFieldList* list, qint64 (TFieldDstAbs:
 }
 
 void TSysFieldDstTable::CollectCommandFields(TSysCommandDst* command) {
-  if (command) AddFieldsOf(command->GetParamFields(), &TFieldDstAbs::GetCommandId, command->GetRowId());
+  if (command)
+    AddFieldsOf(command->GetParamFields(), &TFieldDstAbs::GetCommandId, command->GetRowId());
 }
 
 void TSysFieldDstTable::CollectOptionFields(TSysOptionDst* option) {
@@ -224,7 +261,8 @@ void TSysFieldDstTable::CollectOptionFields(TSysOptionDst* option) {
 }
 
 void TSysFieldDstTable::CollectDomainFields(TSysOptionDst* domain) {
-  if (domain) AddFieldsOf(domain->GetFieldList(), &TFieldDstAbs::GetParentDomainId, domain->GetRowId());
+  if (domain)
+    AddFieldsOf(domain->GetFieldList(), &TFieldDstAbs::GetParentDomainId, domain->GetRowId());
 }
 
 // --- actions -----------------------------------------------------------------------------------
@@ -232,33 +270,57 @@ void TSysFieldDstTable::CollectDomainFields(TSysOptionDst* domain) {
 void TSysActionDst::ChildChanged(TJsonValue* child) {
   TTableRowDst::ChildChanged(child);
   const QString& key = child->GetKey();
-  if (Is(key, "name")) FName = child->GetString();
-  else if (Is(key, "id_sys_const_item-action_type")) FActionTypeKey = child->GetString();
-  else if (Is(key, "id_sys_option")) FOptionId = SysRead::Int64(child);
-  else if (Is(key, "id_edit_form")) FEditFormId = SysRead::Int64(child);
-  else if (Is(key, "id_sys_command")) FCommandId = SysRead::Int64(child);
-  else if (Is(key, "id_sys_browse")) FBrowseId = SysRead::Int64(child);
-  else if (Is(key, "id_sys_report")) FReportId = SysRead::Int64(child);
-  else if (Is(key, "id_sys_const_list-command_type")) FCommandType = ::GetCommandType(SysRead::Int64(child));
+  if (Is(key, "name"))
+    FName = child->GetString();
+  else if (Is(key, "id_sys_const_item-action_type"))
+    FActionTypeKey = child->GetString();
+  else if (Is(key, "id_sys_option"))
+    FOptionId = SysRead::Int64(child);
+  else if (Is(key, "id_edit_form"))
+    FEditFormId = SysRead::Int64(child);
+  else if (Is(key, "id_sys_command"))
+    FCommandId = SysRead::Int64(child);
+  else if (Is(key, "id_sys_browse"))
+    FBrowseId = SysRead::Int64(child);
+  else if (Is(key, "id_sys_report"))
+    FReportId = SysRead::Int64(child);
+  else if (Is(key, "id_sys_const_list-command_type"))
+    FCommandType = ::GetCommandType(SysRead::Int64(child));
   else if (Is(key, "id_sys_const_list-tree_selection_mode")) {
     const quint32 low = LowWord(SysRead::Int64(child));
     if (low >= 200 && low <= 202) FTreeSelectionMode = static_cast<quint8>(low - 200);
-  } else if (Is(key, "id_sys_file_export")) FFileExportId = SysRead::Int64(child);
-  else if (Is(key, "report_definition")) FReportDefinition = child->GetString();
-  else if (Is(key, "export_definition")) FExportDefinition = child->GetString();
-  else if (Is(key, "row_definition")) FRowDefinition = child->GetString();
-  else if (Is(key, "edit_form_definition")) FEditFormDefinition = child->GetString();
-  else if (Is(key, "option_definition")) FOptionDefinition = child->GetString();
-  else if (Is(key, "order_no")) FOrderNo = SysRead::Int64(child);
-  else if (Is(key, "id_sys_file_import")) FFileImportId = SysRead::Int64(child);
-  else if (Is(key, "id_sys_option-hist")) FHistoryOptionId = SysRead::Int64(child);
-  else if (Is(key, "id_sys_row-hist")) FHistoryRowId = SysRead::Int64(child);
-  else if (Is(key, "id_sys_external_query")) FExternalQueryId = SysRead::Int64(child);
-  else if (Is(key, "allow_data_source_change")) FAllowDataSourceChange = SysRead::Flag(child);
-  else if (Is(key, "result_fieldname")) FResultFieldName = child->GetString();
-  else if (Is(key, "owned_right")) FOwnedRight = SysRead::Flag(child);
-  else if (Is(key, "id_sys_script_can_execute")) FCanExecuteScriptId = SysRead::Int64(child);
-  else if (Is(key, "id_sys_const_list-browse_show_type")) FBrowseShowType = SysRead::Int64(child);
+  } else if (Is(key, "id_sys_file_export"))
+    FFileExportId = SysRead::Int64(child);
+  else if (Is(key, "report_definition"))
+    FReportDefinition = child->GetString();
+  else if (Is(key, "export_definition"))
+    FExportDefinition = child->GetString();
+  else if (Is(key, "row_definition"))
+    FRowDefinition = child->GetString();
+  else if (Is(key, "edit_form_definition"))
+    FEditFormDefinition = child->GetString();
+  else if (Is(key, "option_definition"))
+    FOptionDefinition = child->GetString();
+  else if (Is(key, "order_no"))
+    FOrderNo = SysRead::Int64(child);
+  else if (Is(key, "id_sys_file_import"))
+    FFileImportId = SysRead::Int64(child);
+  else if (Is(key, "id_sys_option-hist"))
+    FHistoryOptionId = SysRead::Int64(child);
+  else if (Is(key, "id_sys_row-hist"))
+    FHistoryRowId = SysRead::Int64(child);
+  else if (Is(key, "id_sys_external_query"))
+    FExternalQueryId = SysRead::Int64(child);
+  else if (Is(key, "allow_data_source_change"))
+    FAllowDataSourceChange = SysRead::Flag(child);
+  else if (Is(key, "result_fieldname"))
+    FResultFieldName = child->GetString();
+  else if (Is(key, "owned_right"))
+    FOwnedRight = SysRead::Flag(child);
+  else if (Is(key, "id_sys_script_can_execute"))
+    FCanExecuteScriptId = SysRead::Int64(child);
+  else if (Is(key, "id_sys_const_list-browse_show_type"))
+    FBrowseShowType = SysRead::Int64(child);
 }
 
 qint64 TSysActionDst::GetBrowseId() {
@@ -285,17 +347,23 @@ void TSysActionDstTable::CreateRowObject(TTableRowDstAbs*& row) {
   TTableDst::CreateRowObject(row);
 }
 
-TSysActionDst* TSysActionDstTable::FindActionById(qint64 id) { return dynamic_cast<TSysActionDst*>(FindRowById(id)); }
+TSysActionDst* TSysActionDstTable::FindActionById(qint64 id) {
+  return dynamic_cast<TSysActionDst*>(FindRowById(id));
+}
 
 // --- menus -------------------------------------------------------------------------------------
 
 void TSysMenuDst::ChildChanged(TJsonValue* child) {
   TTableRowDst::ChildChanged(child);
   const QString& key = child->GetKey();
-  if (Is(key, "name")) FName = child->GetString();
-  else if (Is(key, "id_sys_action")) FActionId = SysRead::Int64(child);
-  else if (Is(key, "id_sys_menu")) FParentMenuId = SysRead::Int64(child);
-  else if (Is(key, "id_icon")) FIconId = child->GetString();
+  if (Is(key, "name"))
+    FName = child->GetString();
+  else if (Is(key, "id_sys_action"))
+    FActionId = SysRead::Int64(child);
+  else if (Is(key, "id_sys_menu"))
+    FParentMenuId = SysRead::Int64(child);
+  else if (Is(key, "id_icon"))
+    FIconId = child->GetString();
 }
 
 bool TSysMenuDst::HasAccess() {
@@ -331,16 +399,21 @@ void TSysMenuDstTable::CreateRowObject(TTableRowDstAbs*& row) {
   TTableDst::CreateRowObject(row);
 }
 
-TSysMenuDst* TSysMenuDstTable::GetMenuRow(int index) { return dynamic_cast<TSysMenuDst*>(GetRow(index)); }
+TSysMenuDst* TSysMenuDstTable::GetMenuRow(int index) {
+  return dynamic_cast<TSysMenuDst*>(GetRow(index));
+}
 
 TSysMenuPackDstData::~TSysMenuPackDstData() { delete FMenuItems; }
 
 void TSysMenuPackDstData::ChildChanged(TJsonValue* child) {
   TTableRowDst::ChildChanged(child);
   const QString& key = child->GetKey();
-  if (Is(key, "name")) FName = child->GetString();
-  else if (Is(key, "description")) FDescription = child->GetString();
-  else if (Is(key, "code")) FCode = child->GetString();
+  if (Is(key, "name"))
+    FName = child->GetString();
+  else if (Is(key, "description"))
+    FDescription = child->GetString();
+  else if (Is(key, "code"))
+    FCode = child->GetString();
 }
 
 QList<TJsonValue*>* TSysMenuPackDstData::GetMenuItems() {
@@ -368,17 +441,28 @@ TSysCommandDst::~TSysCommandDst() { FreeAndNil(FParamFields); }
 void TSysCommandDst::ChildChanged(TJsonValue* child) {
   TTableRowDst::ChildChanged(child);
   const QString& key = child->GetKey();
-  if (Is(key, "name")) FName = child->GetString();
-  else if (Is(key, "id_sys_const_item-command_type")) FCommandType = ::GetCommandType(SysRead::Int64(child));
-  else if (Is(key, "id_sys_const_list-refresh_type")) FRefreshType = ::GetRefreshType(SysRead::Int64(child));
-  else if (Is(key, "show_succes_result")) FShowSuccessResult = SysRead::Flag(child);
-  else if (Is(key, "send_all_row")) FSendAllRow = SysRead::Flag(child);
-  else if (Is(key, "refresh")) FRefresh = SysRead::Flag(child);
-  else if (Is(key, "id_sys_const_list-how_many_files")) FHowManyFiles = ::GetHowManyFiles(SysRead::Int64(child));
-  else if (Is(key, "leave_checked")) FLeaveChecked = SysRead::Flag(child);
-  else if (Is(key, "local_run")) FLocalRun = SysRead::Flag(child);
-  else if (Is(key, "dont_send_workcontext")) FDontSendWorkContext = SysRead::Flag(child);
-  else if (Is(key, "id_sys_const_list-set_workstation_type")) FWorkStationType = SysRead::Int64(child);
+  if (Is(key, "name"))
+    FName = child->GetString();
+  else if (Is(key, "id_sys_const_item-command_type"))
+    FCommandType = ::GetCommandType(SysRead::Int64(child));
+  else if (Is(key, "id_sys_const_list-refresh_type"))
+    FRefreshType = ::GetRefreshType(SysRead::Int64(child));
+  else if (Is(key, "show_succes_result"))
+    FShowSuccessResult = SysRead::Flag(child);
+  else if (Is(key, "send_all_row"))
+    FSendAllRow = SysRead::Flag(child);
+  else if (Is(key, "refresh"))
+    FRefresh = SysRead::Flag(child);
+  else if (Is(key, "id_sys_const_list-how_many_files"))
+    FHowManyFiles = ::GetHowManyFiles(SysRead::Int64(child));
+  else if (Is(key, "leave_checked"))
+    FLeaveChecked = SysRead::Flag(child);
+  else if (Is(key, "local_run"))
+    FLocalRun = SysRead::Flag(child);
+  else if (Is(key, "dont_send_workcontext"))
+    FDontSendWorkContext = SysRead::Flag(child);
+  else if (Is(key, "id_sys_const_list-set_workstation_type"))
+    FWorkStationType = SysRead::Int64(child);
 }
 
 void TSysCommandDstTable::CreateRowObject(TTableRowDstAbs*& row) {
@@ -393,10 +477,14 @@ TSysCommandDst* TSysCommandDstTable::FindCommandById(qint64 id) {
 void TSysScriptDstRow::ChildChanged(TJsonValue* child) {
   TTableRowDst::ChildChanged(child);
   const QString& key = child->GetKey();
-  if (Is(key, "script_name")) FScriptName = child->GetString();
-  else if (Is(key, "id_sys_const_list-script_type")) FScriptType = ::GetScriptType(SysRead::Int64(child));
-  else if (Is(key, "static")) FStatic = SysRead::Flag(child);
-  else if (Is(key, "static_key_value")) FStaticKeyValue = child->GetString();
+  if (Is(key, "script_name"))
+    FScriptName = child->GetString();
+  else if (Is(key, "id_sys_const_list-script_type"))
+    FScriptType = ::GetScriptType(SysRead::Int64(child));
+  else if (Is(key, "static"))
+    FStatic = SysRead::Flag(child);
+  else if (Is(key, "static_key_value"))
+    FStaticKeyValue = child->GetString();
 }
 
 void TSysScriptDstTable::CreateRowObject(TTableRowDstAbs*& row) {

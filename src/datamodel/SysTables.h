@@ -23,7 +23,9 @@ QString Text(TJsonValue* member);
 // The member's key is exactly that name.
 inline bool Is(const QString& key, const char* name) { return key == QLatin1String(name); }
 // The number of an id within its package: the low 32 bits.
-inline quint32 LowWord(qint64 id) { return static_cast<quint32>(static_cast<quint64>(id) & 0xFFFFFFFFu); }
+inline quint32 LowWord(qint64 id) {
+  return static_cast<quint32>(static_cast<quint64>(id) & 0xFFFFFFFFu);
+}
 }  // namespace SysRead
 
 // --- option definitions --------------------------------------------------------------------
@@ -98,13 +100,16 @@ public:
   bool IsLocalRun() const { return FLocalRun; }
   // JSON members, by reference (owned by the row); nil when absent.
   TJsonValue* GetActions() { return FindChild(QStringLiteral("actions")); }
-  TJsonValue* GetFieldRelationToShow() { return FindChild(QStringLiteral("field_relation_to_show")); }
+  TJsonValue* GetFieldRelationToShow() {
+    return FindChild(QStringLiteral("field_relation_to_show"));
+  }
   TJsonValue* GetFieldsToSort() { return FindChild(QStringLiteral("fields_to_sort")); }
   TJsonValue* GetChangeColumns() { return FindChild(QStringLiteral("change_columns")); }
 
 protected:
   // A built-in field of the option: name and caption, domain by registry key, field id.
-  TFieldDst* MakeOwnField(const QString& name, const QString& caption, const QString& domainKey, qint64 fieldId);
+  TFieldDst* MakeOwnField(const QString& name, const QString& caption, const QString& domainKey,
+                          qint64 fieldId);
 
   TTableFieldList* FFieldList;
   // Built-in fields and system columns that the option made itself.

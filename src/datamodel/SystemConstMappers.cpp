@@ -30,7 +30,8 @@ void TellAdmin(const QString& text) {
 }
 
 QString DomainMessage(const char* mapper, const QString& id) {
-  return QStringLiteral("Nie określono SystemDomain -> ") + QLatin1String(mapper) + QLatin1Char(' ') + id;
+  return QStringLiteral("Nie określono SystemDomain -> ") + QLatin1String(mapper) +
+         QLatin1Char(' ') + id;
 }
 
 int MapText(TIdMap map, const QString& text, const char* mapper, int fallback) {
@@ -194,9 +195,9 @@ quint8 GetChartTimeGrain(qint64 id) {
 quint8 GetComponentRelationType(qint64 id) {
   int result = 0;
   if (Lookup({{344, 0}, {345, 1}, {346, 2}}, id, result)) return static_cast<quint8>(result);
-  TellAdmin(
-      QStringLiteral("Nie określono typu relacji między komponentami: SystemDomain -> GetComponentRelationType ") +
-      QString::number(id));
+  TellAdmin(QStringLiteral("Nie określono typu relacji między komponentami: SystemDomain -> "
+                           "GetComponentRelationType ") +
+            QString::number(id));
   return 0;
 }
 
@@ -224,7 +225,8 @@ quint8 GetReportType(qint64 id) {
 }
 
 quint8 GetExportFileType(qint64 id) {
-  return MapIdForEveryone({{212, 0}, {213, 1}, {332, 2}}, id, TableMessage("GetExportFileType", id), 0);
+  return MapIdForEveryone({{212, 0}, {213, 1}, {332, 2}}, id, TableMessage("GetExportFileType", id),
+                          0);
 }
 
 quint8 GetImportFileFormat(qint64 id) {
@@ -233,8 +235,9 @@ quint8 GetImportFileFormat(qint64 id) {
 }
 
 quint8 GetCommandType(qint64 id) {
-  return MapIdForEveryone({{46, 0}, {47, 1}, {52, 2}, {53, 3}, {408, 4}}, id,
-                          QStringLiteral("Nie określono typu polecenia SystemTable -> GetCommandType"), 0);
+  return MapIdForEveryone(
+      {{46, 0}, {47, 1}, {52, 2}, {53, 3}, {408, 4}}, id,
+      QStringLiteral("Nie określono typu polecenia SystemTable -> GetCommandType"), 0);
 }
 
 quint8 GetHowManyFiles(qint64 id) { return MapIdSilently({{428, 1}, {429, 2}}, id, 0); }
@@ -242,8 +245,9 @@ quint8 GetHowManyFiles(qint64 id) { return MapIdSilently({{428, 1}, {429, 2}}, i
 quint8 GetRefreshType(qint64 id) { return MapIdSilently({{369, 1}, {370, 2}, {371, 3}}, id, 0); }
 
 quint8 GetScriptType(qint64 id) {
-  return MapIdForEveryone({{33, 0}, {32, 1}, {257, 2}, {316, 3}, {317, 4}, {318, 5}, {319, 6}, {475, 7}},
-                          id, QStringLiteral("Nie określono typu skryptu SystemTable -> GetScriptType"), 0);
+  return MapIdForEveryone(
+      {{33, 0}, {32, 1}, {257, 2}, {316, 3}, {317, 4}, {318, 5}, {319, 6}, {475, 7}}, id,
+      QStringLiteral("Nie określono typu skryptu SystemTable -> GetScriptType"), 0);
 }
 
 void GetPrintComponentTypeId(int type, QString& idText) {
@@ -255,44 +259,83 @@ void GetPrintComponentTypeId(int type, QString& idText) {
 
 void GetRangePeriodTypeId(TFilterPeriodType type, QString& idText) {
   switch (type) {
-    case ptActual: idText = QStringLiteral("128"); break;
-    case ptPrior: idText = QStringLiteral("129"); break;
-    case ptLast: idText = QStringLiteral("130"); break;
-    case ptPoint: idText = QStringLiteral("131"); break;
-    case ptRange: idText = QStringLiteral("132"); break;
-    case ptNext: idText = QStringLiteral("443"); break;
-    case ptBetween: idText = QStringLiteral("442"); break;
+    case ptActual:
+      idText = QStringLiteral("128");
+      break;
+    case ptPrior:
+      idText = QStringLiteral("129");
+      break;
+    case ptLast:
+      idText = QStringLiteral("130");
+      break;
+    case ptPoint:
+      idText = QStringLiteral("131");
+      break;
+    case ptRange:
+      idText = QStringLiteral("132");
+      break;
+    case ptNext:
+      idText = QStringLiteral("443");
+      break;
+    case ptBetween:
+      idText = QStringLiteral("442");
+      break;
   }
 }
 
 void GetTimeGrainId(TTimeGrain grain, QString& idText) {
   switch (grain) {
-    case tgDay: idText = QStringLiteral("133"); break;
-    case tgWeek: idText = QStringLiteral("134"); break;
-    case tgMonth: idText = QStringLiteral("135"); break;
-    case tgQuarter: idText = QStringLiteral("136"); break;
-    case tgYear: idText = QStringLiteral("137"); break;
+    case tgDay:
+      idText = QStringLiteral("133");
+      break;
+    case tgWeek:
+      idText = QStringLiteral("134");
+      break;
+    case tgMonth:
+      idText = QStringLiteral("135");
+      break;
+    case tgQuarter:
+      idText = QStringLiteral("136");
+      break;
+    case tgYear:
+      idText = QStringLiteral("137");
+      break;
   }
 }
 
 void GetDateFilterWorkModeId(int mode, QString& idText) {
   switch (mode) {
-    case 1: idText = QStringLiteral("183"); break;
-    case 2: idText = QStringLiteral("184"); break;
-    case 3: idText = QStringLiteral("441"); break;
-    default: break;
+    case 1:
+      idText = QStringLiteral("183");
+      break;
+    case 2:
+      idText = QStringLiteral("184");
+      break;
+    case 3:
+      idText = QStringLiteral("441");
+      break;
+    default:
+      break;
   }
 }
 
 QString GetScriptRunContextName(int scriptType) {
   switch (scriptType) {
-    case 0: return QStringLiteral("FREE");
-    case 1: return QStringLiteral("ROW");
-    case 2: return QStringLiteral("EDIT_ROW");
-    case 3: return QStringLiteral("WINDOW_COMPONENT");
-    case 4: return QStringLiteral("PRINT_COMPONENT");
-    case 5: return QStringLiteral("BROWSE_COLUMN");
-    case 6: return QStringLiteral("PRINTTABLE_COLUMN");
-    default: return QStringLiteral("NONE");
+    case 0:
+      return QStringLiteral("FREE");
+    case 1:
+      return QStringLiteral("ROW");
+    case 2:
+      return QStringLiteral("EDIT_ROW");
+    case 3:
+      return QStringLiteral("WINDOW_COMPONENT");
+    case 4:
+      return QStringLiteral("PRINT_COMPONENT");
+    case 5:
+      return QStringLiteral("BROWSE_COLUMN");
+    case 6:
+      return QStringLiteral("PRINTTABLE_COLUMN");
+    default:
+      return QStringLiteral("NONE");
   }
 }

@@ -46,7 +46,6 @@ void TRowChangeListenerList::NotifyEndUpdate() {
   ForEachRowListener(this, [](IRowChanged* listener) { listener->EndRowChange(); });
 }
 
-
 // --- TTableDst ---------------------------------------------------------------------------------
 
 namespace {
@@ -99,7 +98,9 @@ TTableDst::TTableState& TTableDst::State() {
   return *FState;
 }
 
-TRowChangeListenerList* TTableDst::RowListeners() const { return FState ? FState->RowListeners : nullptr; }
+TRowChangeListenerList* TTableDst::RowListeners() const {
+  return FState ? FState->RowListeners : nullptr;
+}
 
 TJsonValue* TTableDst::CreateChild(const QString& key) {
   qint64 id = 0;
@@ -121,7 +122,9 @@ TJsonValue* TTableDst::CreateChild(const QString& key) {
   return row;
 }
 
-TRelatedRowList* TTableDst::GetFields() { return FSysOption ? FSysOption->GetFieldList() : nullptr; }
+TRelatedRowList* TTableDst::GetFields() {
+  return FSysOption ? FSysOption->GetFieldList() : nullptr;
+}
 
 void TTableDst::CreateRowObject(TTableRowDstAbs*& row) { MakeRow<TTableRowDst>(row); }
 
@@ -163,7 +166,8 @@ bool TTableDst::RemoveRow(TTableRowDstAbs* row, bool keepKept) {
 
 void TTableDst::MirrorRemoval(TTableRowDstAbs* row) {
   if (IsHeldInValue() || !IsFetched()) return;
-  if (TDataBaseDst* descriptor = TDataBaseDst::Instance()) descriptor->RemoveRowFromKeptTable(this, row);
+  if (TDataBaseDst* descriptor = TDataBaseDst::Instance())
+    descriptor->RemoveRowFromKeptTable(this, row);
 }
 
 bool TTableDst::DeleteRow(TTableRowDstAbs* row) {
@@ -180,14 +184,16 @@ bool TTableDst::DeleteRow(TTableRowDstAbs* row) {
 
 TTableRowDstAbs* TTableDst::FindRowById(qint64 id) {
   TJsonObject* members = FindObject();
-  return members ? dynamic_cast<TTableRowDstAbs*>(members->FindExact(QString::number(id))) : nullptr;
+  return members ? dynamic_cast<TTableRowDstAbs*>(members->FindExact(QString::number(id)))
+                 : nullptr;
 }
 
 TTableRowDstAbs* TTableDst::GetRowByIndex(int index) { return GetRow(index); }
 
 void TTableDst::SetSysOption(TSysOptionDst* definition) {
   FSysOption = definition;
-  if (!definition) ShowInfo(QStringLiteral("Nie znaleziono definicji opcji. (TTableDst.SetSysOption)"));
+  if (!definition)
+    ShowInfo(QStringLiteral("Nie znaleziono definicji opcji. (TTableDst.SetSysOption)"));
   AfterSetSysOption();
 }
 
@@ -215,7 +221,8 @@ TTableRowDstAbs* TTableDst::AddRowFromJson(TJsonValue* source) {
   CreateRowObject(row);
   row->SetTable(this);
   // The row is keyed by its id: take it before the id member would be skipped as present.
-  if (TJsonValue* id = source ? source->FindChild(QStringLiteral("id")) : nullptr) row->SetRowId(id->GetInteger());
+  if (TJsonValue* id = source ? source->FindChild(QStringLiteral("id")) : nullptr)
+    row->SetRowId(id->GetInteger());
   try {
     const int count = source ? source->Count() : 0;
     for (int i = 0; i < count; ++i) {
@@ -260,7 +267,8 @@ TTableRowDstAbs* TTableDst::AddRowFromJson(TJsonValue* source) {
     delete row;
     return nullptr;
   }
-  if (auto* sourceRow = dynamic_cast<TTableRowDstAbs*>(source); sourceRow && sourceRow->HasRowInfo())
+  if (auto* sourceRow = dynamic_cast<TTableRowDstAbs*>(source);
+      sourceRow && sourceRow->HasRowInfo())
     sourceRow->GetRowInfo()->CopyTo(row->GetRowInfo());
   return row;
 }
@@ -289,8 +297,8 @@ void TTableDst::EndUpdate() {
 
 // --- how the table is selected -----------------------------------------------------------------
 
-void TTableDst::SetParams(const QString& userData, TWorkContextAbs* workContext, const QString& where,
-                          qint64 viewId) {
+void TTableDst::SetParams(const QString& userData, TWorkContextAbs* workContext,
+                          const QString& where, qint64 viewId) {
   TTableState& state = State();
   state.Fetched = true;
   state.UserData = userData;
@@ -311,7 +319,9 @@ const QString& TTableDst::GetWhereText() const { return FState ? FState->Where :
 
 void TTableDst::SetWhereText(const QString& where) { State().Where = where; }
 
-TWorkContextAbs* TTableDst::GetWorkContext() const { return FState ? FState->WorkContext : nullptr; }
+TWorkContextAbs* TTableDst::GetWorkContext() const {
+  return FState ? FState->WorkContext : nullptr;
+}
 
 void TTableDst::SetWorkContext(TWorkContextAbs* workContext) {
   if (workContext == GetWorkContext()) return;
@@ -342,7 +352,9 @@ void TTableDst::SetShowsDeleted(bool showDeleted) {
 
 void TTableDst::TakeDefinition(TSysOptionDst* definition) { State().OwnedDefinition = definition; }
 
-TSysOptionDst* TTableDst::GetOwnedDefinition() const { return FState ? FState->OwnedDefinition : nullptr; }
+TSysOptionDst* TTableDst::GetOwnedDefinition() const {
+  return FState ? FState->OwnedDefinition : nullptr;
+}
 
 bool TTableDst::MustFetch() {
   if (IsFetchedFlag()) return true;
@@ -358,7 +370,8 @@ bool TTableDst::MustFetchFor(TWorkContextAbs* workContext) {
   return MustFetch() || WorkContextAsksFreshData(workContext);
 }
 
-void TTableDst::SelectWhere(const QString& userData, const QString& conditionText, TWorkContextAbs* workContext) {
+void TTableDst::SelectWhere(const QString& userData, const QString& conditionText,
+                            TWorkContextAbs* workContext) {
   std::unique_ptr<TWorkContextAbs> context(workContext);
   TTableState& state = State();
   state.UserData = userData;
@@ -369,15 +382,16 @@ void TTableDst::SelectWhere(const QString& userData, const QString& conditionTex
     if (MustFetchFor(context.get())) {
       state.Where = conditionText;
       const QString saved = GetSavedSettingsConditionText();
-      if (option && option->GetOptionName() == QLatin1String("sys_filter_cond_settings") && !saved.trimmed().isEmpty())
+      if (option && option->GetOptionName() == QLatin1String("sys_filter_cond_settings") &&
+          !saved.trimmed().isEmpty())
         state.Where = saved;
       SetContextKeyFrom(context.get());
     } else {
       state.ContextKey.clear();
     }
     if (option)
-      SendOptionSelect(option, state.ShowDeleted, context.get(), state.Where, state.UserData, state.ViewId, this,
-                       option->IsLocalRun());
+      SendOptionSelect(option, state.ShowDeleted, context.get(), state.Where, state.UserData,
+                       state.ViewId, this, option->IsLocalRun());
     state.Loaded = GetRowCount() > 0;
   } catch (...) {
     EndUpdate();
@@ -388,7 +402,9 @@ void TTableDst::SelectWhere(const QString& userData, const QString& conditionTex
 
 // --- fields of the table's own -----------------------------------------------------------------
 
-TRelatedRowList* TTableDst::GetAdditionalFields() const { return FState ? FState->AdditionalFields : nullptr; }
+TRelatedRowList* TTableDst::GetAdditionalFields() const {
+  return FState ? FState->AdditionalFields : nullptr;
+}
 
 TFieldDstAbs* TTableDst::FindAdditionalField(const QString& name) const {
   TRelatedRowList* fields = GetAdditionalFields();
@@ -407,7 +423,8 @@ void TTableDst::AdoptField(TFieldDst* field) {
 
 TFieldDst* TTableDst::MakeAdditionalField(TFieldDstAbs* base, const QString& name) {
   TRelatedRowList* fields = GetAdditionalFields();
-  TFieldDst* field = TFieldDst::CreateCopy(base, AdditionalFieldBase + (fields ? fields->Count() : 0), this);
+  TFieldDst* field =
+      TFieldDst::CreateCopy(base, AdditionalFieldBase + (fields ? fields->Count() : 0), this);
   field->GetFieldDefinition()->Name = name;
   AdoptField(field);
   return field;
@@ -426,7 +443,8 @@ TFieldDstAbs* TTableDst::FindField(const QString& name, qint64 fieldId) {
   if (name.startsWith(QLatin1String("_pvt"))) {
     if (TFieldDstAbs* pivot = FindAdditionalField(name)) return pivot;
     const QString baseName = name.section(QLatin1Char(':'), 1, 1);
-    if (TFieldDstAbs* base = fields ? fields->FindFieldByName(baseName) : nullptr) return MakeAdditionalField(base, name);
+    if (TFieldDstAbs* base = fields ? fields->FindFieldByName(baseName) : nullptr)
+      return MakeAdditionalField(base, name);
   }
   if (fields) {
     if (TFieldDstAbs* field = fields->FindFieldByName(name)) return field;

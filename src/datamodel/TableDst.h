@@ -84,7 +84,8 @@ public:
 
   // --- how the table is selected ----------------------------------------------------------------
   // Makes it a private fetch with these texts, the work context (now owned) and the view.
-  void SetParams(const QString& userData, TWorkContextAbs* workContext, const QString& where, qint64 viewId);
+  void SetParams(const QString& userData, TWorkContextAbs* workContext, const QString& where,
+                 qint64 viewId);
   bool IsFetchedFlag() const;
   qint64 GetViewId() const;
   void SetViewId(qint64 viewId);
@@ -119,7 +120,8 @@ public:
   // condition text becomes its where text (for the saved-settings table the saved-settings
   // text, when one is set), else the stored where text is sent. The work context is freed at
   // the end (also on failure).
-  void SelectWhere(const QString& userData, const QString& conditionText, TWorkContextAbs* workContext);
+  void SelectWhere(const QString& userData, const QString& conditionText,
+                   TWorkContextAbs* workContext);
 
   // Aliases for the request columns whose name differs from their field's name.
   void ApplyParamFields(TJsonValue* params);

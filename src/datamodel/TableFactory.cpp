@@ -40,26 +40,41 @@ void SetSystemTableRegistry(TTableRegistry* registry) { GRegistry = registry; }
 void RegisterSystemTableClasses(TTableRegistry* registry) {
   if (!registry) return;
   registry->DefaultClass = TPClass::Of<TTableDst>(QStringLiteral("TTableDst"));
-  RegisterTable<TSysOptionDstTable>(registry, TSysOptionDstTable::GetSysOptionTableId(), "TSysOptionDstTable");
-  RegisterTable<TSysFieldDstTable>(registry, TSysOptionDstTable::GetSysFieldTableId(), "TSysFieldDstTable");
-  RegisterTable<TSysActionDstTable>(registry, TSysOptionDstTable::GetSysActionTableId(), "TSysActionDstTable");
-  RegisterTable<TSysMenuDstTable>(registry, TSysOptionDstTable::GetSysMenuTableId(), "TSysMenuDstTable");
-  RegisterTable<TSysFormEditDstTable>(registry, TSysOptionDstTable::GetSysFormEditTableId(), "TSysFormEditDstTable");
-  RegisterTable<TSysBrowseDstTable>(registry, TSysOptionDstTable::GetSysBrowseTableId(), "TSysBrowseDstTable");
-  RegisterTable<TSysReportDstTable>(registry, TSysOptionDstTable::GetSysReportTableId(), "TSysReportDstTable");
-  RegisterTable<TSysConfigTable>(registry, TSysOptionDstTable::GetSysParamTableId(), "TSysConfigTable");
-  RegisterTable<TSysScriptDstTable>(registry, TSysOptionDstTable::GetSysScriptTableId(), "TSysScriptDstTable");
+  RegisterTable<TSysOptionDstTable>(registry, TSysOptionDstTable::GetSysOptionTableId(),
+                                    "TSysOptionDstTable");
+  RegisterTable<TSysFieldDstTable>(registry, TSysOptionDstTable::GetSysFieldTableId(),
+                                   "TSysFieldDstTable");
+  RegisterTable<TSysActionDstTable>(registry, TSysOptionDstTable::GetSysActionTableId(),
+                                    "TSysActionDstTable");
+  RegisterTable<TSysMenuDstTable>(registry, TSysOptionDstTable::GetSysMenuTableId(),
+                                  "TSysMenuDstTable");
+  RegisterTable<TSysFormEditDstTable>(registry, TSysOptionDstTable::GetSysFormEditTableId(),
+                                      "TSysFormEditDstTable");
+  RegisterTable<TSysBrowseDstTable>(registry, TSysOptionDstTable::GetSysBrowseTableId(),
+                                    "TSysBrowseDstTable");
+  RegisterTable<TSysReportDstTable>(registry, TSysOptionDstTable::GetSysReportTableId(),
+                                    "TSysReportDstTable");
+  RegisterTable<TSysConfigTable>(registry, TSysOptionDstTable::GetSysParamTableId(),
+                                 "TSysConfigTable");
+  RegisterTable<TSysScriptDstTable>(registry, TSysOptionDstTable::GetSysScriptTableId(),
+                                    "TSysScriptDstTable");
   RegisterTable<TSysViewTable>(registry, TSysOptionDstTable::GetSysViewTableId(), "TSysViewTable");
-  RegisterTable<TSysFilterCondTable>(registry, TSysOptionDstTable::GetSysFilterCondTableId(), "TSysFilterCondTable");
-  RegisterTable<TSysMenuPackDstTable>(registry, TSysOptionDstTable::GetSysMenuPackTableId(), "TSysMenuPackDstTable");
-  RegisterTable<TSysProfileTable>(registry, TSysOptionDstTable::GetSysProfileTableId(), "TSysProfileTable");
-  RegisterTable<TSysWorkStationTable>(registry, TSysOptionDstTable::GetSysWorkStationTableId(), "TSysWorkStationTable");
-  RegisterTable<TSysFileExportTable>(registry, TSysOptionDstTable::GetSysFileExportTableId(), "TSysFileExportTable");
-  RegisterTable<TLiveSysSystemStatusTable>(registry, TSysOptionDstTable::GetLiveSystemStatusTableId(),
-                                           "TLiveSysSystemStatusTable");
-  RegisterTable<TSysFileImportTable>(registry, TSysOptionDstTable::GetSysFileImportTableId(), "TSysFileImportTable");
-  RegisterTable<TSysExternalQueryDstTable>(registry, TSysOptionDstTable::GetSysExternalQueryTableId(),
-                                           "TSysExternalQueryDstTable");
+  RegisterTable<TSysFilterCondTable>(registry, TSysOptionDstTable::GetSysFilterCondTableId(),
+                                     "TSysFilterCondTable");
+  RegisterTable<TSysMenuPackDstTable>(registry, TSysOptionDstTable::GetSysMenuPackTableId(),
+                                      "TSysMenuPackDstTable");
+  RegisterTable<TSysProfileTable>(registry, TSysOptionDstTable::GetSysProfileTableId(),
+                                  "TSysProfileTable");
+  RegisterTable<TSysWorkStationTable>(registry, TSysOptionDstTable::GetSysWorkStationTableId(),
+                                      "TSysWorkStationTable");
+  RegisterTable<TSysFileExportTable>(registry, TSysOptionDstTable::GetSysFileExportTableId(),
+                                     "TSysFileExportTable");
+  RegisterTable<TLiveSysSystemStatusTable>(
+      registry, TSysOptionDstTable::GetLiveSystemStatusTableId(), "TLiveSysSystemStatusTable");
+  RegisterTable<TSysFileImportTable>(registry, TSysOptionDstTable::GetSysFileImportTableId(),
+                                     "TSysFileImportTable");
+  RegisterTable<TSysExternalQueryDstTable>(
+      registry, TSysOptionDstTable::GetSysExternalQueryTableId(), "TSysExternalQueryDstTable");
 }
 
 // --- TTableFactory -----------------------------------------------------------------------------
@@ -79,30 +94,33 @@ TTableDst* TTableFactory::CreateBoundTable(qint64 optionId) {
   return table;
 }
 
-TTableDst* TTableFactory::CreateTableWhere(const QString& where, bool showDeleted, qint64 optionId) {
+TTableDst* TTableFactory::CreateTableWhere(const QString& where, bool showDeleted,
+                                           qint64 optionId) {
   std::unique_ptr<TTableDst> table(CreateBoundTable(optionId));
   if (!table) return nullptr;
   table->SetShowsDeleted(showDeleted);
   table->SetWhereText(where);
-  SendOptionSelect(table->GetSysOption(), showDeleted, nullptr, where, QString(), 0, table.get(), false);
+  SendOptionSelect(table->GetSysOption(), showDeleted, nullptr, where, QString(), 0, table.get(),
+                   false);
   table->SetLoaded(table->GetRowCount() > 0);
   return table.release();
 }
 
-TTableDst* TTableFactory::CreateLoadedTable(TWorkContextAbs* workContext, TJsonValue* params, qint64 viewId,
-                                            qint64 optionId) {
+TTableDst* TTableFactory::CreateLoadedTable(TWorkContextAbs* workContext, TJsonValue* params,
+                                            qint64 viewId, qint64 optionId) {
   std::unique_ptr<TTableDst> table(CreateBoundTable(optionId));
   if (!table) return nullptr;
   table->SetViewId(viewId);
   table->ApplyParamFields(params);
   TSysOptionDst* option = table->GetSysOption();
-  SendOptionSelect(option, false, workContext, QString(), QString(), viewId, table.get(), option->IsLocalRun());
+  SendOptionSelect(option, false, workContext, QString(), QString(), viewId, table.get(),
+                   option->IsLocalRun());
   table->SetLoaded(table->GetRowCount() > 0);
   return table.release();
 }
 
-TTableDst* TTableFactory::FetchTable(const QString& userData, const QString& where, TWorkContextAbs* workContext,
-                                     qint64 viewId, qint64 optionId) {
+TTableDst* TTableFactory::FetchTable(const QString& userData, const QString& where,
+                                     TWorkContextAbs* workContext, qint64 viewId, qint64 optionId) {
   std::unique_ptr<TWorkContextAbs> context(workContext);
   TDataBaseDst* descriptor = TDataBaseDst::Instance();
   TSysOptionDst* option = KnownOption(optionId);
@@ -122,25 +140,28 @@ TTableDst* TTableFactory::FetchTable(const QString& userData, const QString& whe
   if (descriptor->IsDynamicData(nullptr, kept, viewId, optionId)) {
     std::unique_ptr<TDynamicDataBuilder> builder(PNew<TDynamicDataBuilder>(table.get()));
     TOptionOrderInfo info(option);
-    link->SendOrderAndWait(TSelectFromOrder::CreateForOption(info, false, kept, where, userData, viewId),
-                           builder.get(), true);
+    link->SendOrderAndWait(
+        TSelectFromOrder::CreateForOption(info, false, kept, where, userData, viewId),
+        builder.get(), true);
   } else {
-    SendOptionSelect(option, false, kept, where, userData, viewId, table.get(), option->IsLocalRun());
+    SendOptionSelect(option, false, kept, where, userData, viewId, table.get(),
+                     option->IsLocalRun());
   }
   if (kept) table->SetContextKeyFrom(kept);
   table->SetLoaded(table->GetRowCount() > 0);
   return table.release();
 }
 
-void TTableFactory::RefetchDynamicTable(TTableDst* table, const QString& userData, TWorkContextAbs* workContext,
-                                        const QString& where) {
+void TTableFactory::RefetchDynamicTable(TTableDst* table, const QString& userData,
+                                        TWorkContextAbs* workContext, const QString& where) {
   if (!table || !table->GetSysOption()) return;
   std::unique_ptr<TDynamicDataBuilder> builder(PNew<TDynamicDataBuilder>(table));
   table->BeginUpdate();
   try {
     TOptionOrderInfo info(table->GetSysOption());
     SelectLink(false)->SendOrderAndWait(
-        TSelectFromOrder::CreateForOption(info, false, workContext, where, userData, table->GetViewId()),
+        TSelectFromOrder::CreateForOption(info, false, workContext, where, userData,
+                                          table->GetViewId()),
         builder.get(), true);
   } catch (...) {
     table->EndUpdate();
@@ -177,7 +198,8 @@ void TTableFactory::CopyFieldDefinitions(TSysOptionDst* source, TSysOptionDst* t
     // The target's built-in fields stand for the source's.
     if (target->GetFieldList()->FindFieldByName(field->GetName())) continue;
     TFieldDst* copy = TFieldDst::CreateCopy(field, field->GetRowId(), field->GetTable());
-    if (auto* fieldDst = dynamic_cast<TFieldDst*>(field)) copy->SetSystemField(fieldDst->IsSystemField());
+    if (auto* fieldDst = dynamic_cast<TFieldDst*>(field))
+      copy->SetSystemField(fieldDst->IsSystemField());
     target->GetFieldList()->Add(copy);
   }
 }
@@ -242,7 +264,8 @@ TJsonValue* TDynamicTableBuilder::CreateChild(const QString& key) {
 
 void TDynamicTableBuilder::ApplyFields() {
   for (TFieldDst* field : TakeFields()) {
-    const bool wanted = !IsIdField(field) && FDefinition && !FDefinition->GetFieldList()->FindFieldByName(field->GetName()) &&
+    const bool wanted = !IsIdField(field) && FDefinition &&
+                        !FDefinition->GetFieldList()->FindFieldByName(field->GetName()) &&
                         !(FTable->GetAdditionalFields() &&
                           FTable->GetAdditionalFields()->FindFieldByName(field->GetName()));
     if (!wanted) {

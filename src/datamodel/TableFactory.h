@@ -38,13 +38,14 @@ public:
   static TTableDst* CreateTableWhere(const QString& where, bool showDeleted, qint64 optionId);
   // A bound table with the view and the aliases of the request columns, read once with the
   // work context (which stays the caller's).
-  static TTableDst* CreateLoadedTable(TWorkContextAbs* workContext, TJsonValue* params, qint64 viewId, qint64 optionId);
+  static TTableDst* CreateLoadedTable(TWorkContextAbs* workContext, TJsonValue* params,
+                                      qint64 viewId, qint64 optionId);
   // A fetched table with a private copy of the definition; it owns the work context.
-  static TTableDst* FetchTable(const QString& userData, const QString& where, TWorkContextAbs* workContext,
-                               qint64 viewId, qint64 optionId);
+  static TTableDst* FetchTable(const QString& userData, const QString& where,
+                               TWorkContextAbs* workContext, qint64 viewId, qint64 optionId);
   // Reads a dynamic table again in place, on the main link; the work context stays the caller's.
-  static void RefetchDynamicTable(TTableDst* table, const QString& userData, TWorkContextAbs* workContext,
-                                  const QString& where);
+  static void RefetchDynamicTable(TTableDst* table, const QString& userData,
+                                  TWorkContextAbs* workContext, const QString& where);
   // The source's JSON re-read by the target, which also takes the source's id.
   static void CopyOptionDefinition(TSysOptionDst* source, TSysOptionDst* target);
   // A field of the target for every source field but the id: same id, option and table, a copy
@@ -66,7 +67,8 @@ class TDynamicTableBuilder : public TJsonValue {
 public:
   // With a target table the builder fills it and extends its definition; without one it makes
   // a definition and a table of its own (freed with it).
-  explicit TDynamicTableBuilder(TTableDst* target) : FTable(target), FOwnsTable(target == nullptr) {}
+  explicit TDynamicTableBuilder(TTableDst* target)
+      : FTable(target), FOwnsTable(target == nullptr) {}
   void AfterConstruction() override;
   ~TDynamicTableBuilder() override;
   TJsonValue* CreateChild(const QString& key) override;

@@ -64,13 +64,17 @@ TTableRowDstAbs::TRowRareState* TTableRowDstAbs::RowRare() {
   return FRowRare;
 }
 
-IActRowHolder* TTableRowDstAbs::GetDataModel() const { return FRowRare ? FRowRare->dataModel : nullptr; }
+IActRowHolder* TTableRowDstAbs::GetDataModel() const {
+  return FRowRare ? FRowRare->dataModel : nullptr;
+}
 
 void TTableRowDstAbs::SetDataModel(IActRowHolder* model) {
   if (model || FRowRare) RowRare()->dataModel = model;
 }
 
-TDataEditValuesAbs* TTableRowDstAbs::GetRowEditMap() const { return FRowRare ? FRowRare->rowEditMap : nullptr; }
+TDataEditValuesAbs* TTableRowDstAbs::GetRowEditMap() const {
+  return FRowRare ? FRowRare->rowEditMap : nullptr;
+}
 
 void TTableRowDstAbs::SetRowEditMap(TDataEditValuesAbs* map) {
   if (map || FRowRare) RowRare()->rowEditMap = map;
@@ -85,7 +89,9 @@ void TTableRowDstAbs::SetRowId(qint64 id) {
 
 bool TTableRowDstAbs::HasAccess() { return GetRowAccess(this, nullptr); }
 
-TRelatedRowList* TTableRowDstAbs::TableFields() const { return FTable ? FTable->GetFields() : nullptr; }
+TRelatedRowList* TTableRowDstAbs::TableFields() const {
+  return FTable ? FTable->GetFields() : nullptr;
+}
 
 TDataDstAbs* TTableRowDstAbs::FindPending(const QString& key) const {
   if (!FRowRare || !FRowRare->pendingValues) return nullptr;
@@ -135,7 +141,9 @@ int TTableRowDstAbs::GetValueCount() {
   return Count();
 }
 
-TDataDstAbs* TTableRowDstAbs::GetValue(int index) { return dynamic_cast<TDataDstAbs*>(GetItem(index)); }
+TDataDstAbs* TTableRowDstAbs::GetValue(int index) {
+  return dynamic_cast<TDataDstAbs*>(GetItem(index));
+}
 
 TRowInfo* TTableRowDstAbs::GetRowInfo() {
   TRowRareState* rare = RowRare();
@@ -148,8 +156,7 @@ TRowInfo* TTableRowDstAbs::GetRowInfo() {
 
 TRowInfo* TTableRowDstAbs::FindRowInfo() const { return FRowRare ? FRowRare->rowInfo : nullptr; }
 
-bool TTableRowDstAbs::HasRowInfo() const { return FindRowInfo() != nullptr;
-}
+bool TTableRowDstAbs::HasRowInfo() const { return FindRowInfo() != nullptr; }
 
 TRowBefore* TTableRowDstAbs::GetBefore() {
   TRowRareState* rare = RowRare();
@@ -190,7 +197,8 @@ void TTableRowDstAbs::AddForeignKeyValue(TDataDstAbs* value) {
 }
 
 void TTableRowDstAbs::RemoveForeignKeyValue(TDataDstAbs* value) {
-  if (!FRowReleasing && FRowRare && FRowRare->referringValues) FRowRare->referringValues->Remove(value);
+  if (!FRowReleasing && FRowRare && FRowRare->referringValues)
+    FRowRare->referringValues->Remove(value);
 }
 
 void TTableRowDstAbs::ReleaseReferences() {
@@ -218,7 +226,8 @@ bool TTableRowDstAbs::IsPackage2Row() const { return HighWord(FRowId) == 2; }
 
 bool TTableRowDstAbs::IsPredefinedRow() {
   if (TSysOptionDst* option = OptionOf(FTable)) {
-    if (option->GetRowId() == TSysOptionDstTable::GetSysParamTableId() || option->IsLiveUncached()) return false;
+    if (option->GetRowId() == TSysOptionDstTable::GetSysParamTableId() || option->IsLiveUncached())
+      return false;
   }
   bool ok = false;
   qint64 company = GetCompanyDatabaseNumber().trimmed().toLongLong(&ok);
@@ -287,11 +296,13 @@ QString TTableRowDst::GetJsonWithBefore(bool withId, bool skipCalculated) {
       QString before;
       for (int i = 0; i < count; ++i) {
         auto* value = dynamic_cast<TDataDstAbs*>(GetItem(i));
-        if (!value || !value->HasBeforeValue() || (FIdValue && value->GetField() == idField)) continue;
+        if (!value || !value->HasBeforeValue() || (FIdValue && value->GetField() == idField))
+          continue;
         TDataDstAbs* copy = value->GetBeforeValue();
         if (!copy->IsEmpty()) AppendCommaItem(before, copy->GetPairJson());
       }
-      if (!before.isEmpty()) AppendCommaItem(result, QStringLiteral("\"_before\":{") + before + QLatin1Char('}'));
+      if (!before.isEmpty())
+        AppendCommaItem(result, QStringLiteral("\"_before\":{") + before + QLatin1Char('}'));
     }
     AppendCommaItem(result, info->GetPairJson());
   }
@@ -306,13 +317,15 @@ QString TTableRowDst::GetUniversalJson() {
 
 QString TTableRowDst::GetInsertJson() {
   const QString body = GetJsonWithBefore(false, true);
-  return QStringLiteral("{\"row\":") + (body.isEmpty() ? QStringLiteral("{}") : body) + QLatin1Char('}');
+  return QStringLiteral("{\"row\":") + (body.isEmpty() ? QStringLiteral("{}") : body) +
+         QLatin1Char('}');
 }
 
 QString TTableRowDst::GetUpdateJson() {
   const QString body = GetJsonWithBefore(false, true);
   QString members = GetIdPair();
-  AppendCommaItem(members, QStringLiteral("\"row\":") + (body.isEmpty() ? QStringLiteral("{}") : body));
+  AppendCommaItem(members,
+                  QStringLiteral("\"row\":") + (body.isEmpty() ? QStringLiteral("{}") : body));
   return QLatin1Char('{') + members + QLatin1Char('}');
 }
 
@@ -320,7 +333,8 @@ QString TTableRowDst::GetKeyJson() { return QLatin1Char('{') + GetIdPair() + QLa
 
 QString TTableRowDst::GetIdPair() {
   if (!FIdValue || !FIdValue->GetField()) return QString();
-  return QLatin1Char('"') + FIdValue->GetField()->GetName() + QStringLiteral("\":") + QString::number(FRowId);
+  return QLatin1Char('"') + FIdValue->GetField()->GetName() + QStringLiteral("\":") +
+         QString::number(FRowId);
 }
 
 void TTableRowDst::RefreshReferences() {
@@ -344,7 +358,8 @@ bool TTableRowDst::IsUnpackagedRow() {
     const int count = packages->GetRowCount();
     for (int i = 0; i < count && !claimed; ++i) {
       TTableRowDstAbs* row = packages->GetRow(i);
-      claimed = row && row->GetValueByName(QStringLiteral("id_sys_option"))->GetInteger() == optionId &&
+      claimed = row &&
+                row->GetValueByName(QStringLiteral("id_sys_option"))->GetInteger() == optionId &&
                 row->GetValueByName(QStringLiteral("id_row"))->GetInteger() == FRowId;
     }
   }
@@ -454,9 +469,13 @@ int TRowInfo::GetLockSourceCount() {
   return sources ? sources->Count() : 0;
 }
 
-void TRowInfo::SetOriginOption(qint64 id) { SetChildString(QStringLiteral("id_source_option"), QString::number(id)); }
+void TRowInfo::SetOriginOption(qint64 id) {
+  SetChildString(QStringLiteral("id_source_option"), QString::number(id));
+}
 
-void TRowInfo::SetOriginRow(qint64 id) { SetChildString(QStringLiteral("id_source_row"), QString::number(id)); }
+void TRowInfo::SetOriginRow(qint64 id) {
+  SetChildString(QStringLiteral("id_source_row"), QString::number(id));
+}
 
 // --- TRowBefore --------------------------------------------------------------------------------
 
@@ -502,7 +521,9 @@ TFieldDstAbs* TTableDstAbs::FindField(const QString& name) {
   return descriptor ? descriptor->GetHelperField(name) : nullptr;
 }
 
-TTableRowDstAbs* TTableDstAbs::GetRow(int index) { return dynamic_cast<TTableRowDstAbs*>(GetItem(index)); }
+TTableRowDstAbs* TTableDstAbs::GetRow(int index) {
+  return dynamic_cast<TTableRowDstAbs*>(GetItem(index));
+}
 
 int TTableDstAbs::GetRowCount() { return Count(); }
 
@@ -528,7 +549,8 @@ TTableRowDstAbs* TTableDstAbs::GetRowById(bool fetch, qint64 id) {
   TTableDst* table = AsTableDst(this);
   TSysOptionDst* option = table ? table->GetSysOption() : nullptr;
   TDataBaseDstAbs* descriptor = TDataBaseDstAbs::Instance();
-  if (!option || option->GetOptionType() != TOptionType::TableOption() || !descriptor) return nullptr;
+  if (!option || option->GetOptionType() != TOptionType::TableOption() || !descriptor)
+    return nullptr;
   descriptor->SelectInto(option->GetRowId(), QStringLiteral("id = ") + key, this);
   members = FindObject();
   return members ? dynamic_cast<TTableRowDstAbs*>(members->FindExact(key)) : nullptr;
@@ -600,11 +622,15 @@ void TDataMap::Clear() {
   qDeleteAll(values);
 }
 
-bool TDataMap::ContainsValue(TDataDstAbs* value) { return value && FValues.contains(NameOf(value)); }
+bool TDataMap::ContainsValue(TDataDstAbs* value) {
+  return value && FValues.contains(NameOf(value));
+}
 
 TDataDstAbs* TDataMap::GetValueByName(const QString& name) const { return FValues.value(name); }
 
-TDataDstAbs* TDataMap::GetValue(int index) { return index >= 0 && index < FOrder.size() ? FOrder.at(index) : nullptr; }
+TDataDstAbs* TDataMap::GetValue(int index) {
+  return index >= 0 && index < FOrder.size() ? FOrder.at(index) : nullptr;
+}
 
 void TDataMap::Remove(TDataDstAbs* value) {
   if (!value) return;

@@ -115,7 +115,8 @@ public:
   bool IsUncachedReference(TDataDstAbs* value);
   bool IsSearchKeyValue(TDataDstAbs* value);
   // The quick search; the column holder's columns and the grid row widen it when given.
-  bool MatchesSearchText(const QString& text, TGridColumnHolderAbs* columnHolder, IGridRow* gridRow);
+  bool MatchesSearchText(const QString& text, TGridColumnHolderAbs* columnHolder,
+                         IGridRow* gridRow);
   using TDataDstAbs::MatchesSearchText;
 
 protected:

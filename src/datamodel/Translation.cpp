@@ -41,7 +41,8 @@ TLangSysOption* TTranslation::GetLangSysOption(TLanguage* language, qint64 optio
   TTableDst* table = nullptr;
   bool owns = false;
   if (TDataBaseDst* descriptor = TDataBaseDst::Instance()) {
-    const QString where = QStringLiteral("id_languages = ") + QString::number(language->GetLanguageId()) +
+    const QString where = QStringLiteral("id_languages = ") +
+                          QString::number(language->GetLanguageId()) +
                           QStringLiteral(" and id_sys_option = ") + QString::number(optionId);
     table = descriptor->GetTable(QString(), where, nullptr, nullptr, 0,
                                  TSysOptionDstTable::GetTranslationTableId());
@@ -67,21 +68,23 @@ TTableRowDstAbs* TTranslation::FindTranslationRow(TLangSysOption* langOption, qi
   return nullptr;
 }
 
-QString TTranslation::GetTranslationText(const QString& fieldName, TTableRowDstAbs* translationRow) {
+QString TTranslation::GetTranslationText(const QString& fieldName,
+                                         TTableRowDstAbs* translationRow) {
   if (!translationRow) return QString();
   TJsonValue* translate = translationRow->FindChild(QStringLiteral("translate"));
   TJsonValue* text = translate ? translate->FindChild(fieldName) : nullptr;
   return text ? text->GetString() : QString();
 }
 
-QString TTranslation::TranslatedText(qint64 languageId, qint64 optionId, qint64 rowId, const QString& fieldName) {
+QString TTranslation::TranslatedText(qint64 languageId, qint64 optionId, qint64 rowId,
+                                     const QString& fieldName) {
   if (!IsTranslationOn(languageId)) return QString();
   TLangSysOption* langOption = GetLangSysOption(GetLanguage(languageId), optionId);
   return GetTranslationText(fieldName, FindTranslationRow(langOption, rowId));
 }
 
-QString TTranslation::GetRowFieldText(TTableRowDstAbs* row, const QString& fieldName, qint64 optionId,
-                                      qint64 languageId) {
+QString TTranslation::GetRowFieldText(TTableRowDstAbs* row, const QString& fieldName,
+                                      qint64 optionId, qint64 languageId) {
   if (!row) return QString();
   QString text = TranslatedText(languageId, optionId, row->GetRowId(), fieldName);
   if (text.isEmpty()) text = row->GetValueByName(fieldName)->GetString();
@@ -93,12 +96,16 @@ QString TTranslation::GetValueText(TDataDstAbs* value, TDataTextType textKind, q
   QString text;
   TTableRowDstAbs* row = value->GetOwnerRow();
   auto* table = row ? dynamic_cast<TTableDst*>(row->GetTable()) : nullptr;
-  if (table && IsTranslationOn(languageId)) text = TranslatedText(languageId, table->GetOptionId(), row->GetRowId(), value->GetKey());
+  if (table && IsTranslationOn(languageId))
+    text = TranslatedText(languageId, table->GetOptionId(), row->GetRowId(), value->GetKey());
   if (!text.isEmpty()) return text;
   switch (textKind) {
-    case dttDisplay: return value->GetDisplayTextPlain();
-    case dttPrint: return value->GetPrintText();
-    default: return value->GetString();
+    case dttDisplay:
+      return value->GetDisplayTextPlain();
+    case dttPrint:
+      return value->GetPrintText();
+    default:
+      return value->GetString();
   }
 }
 

@@ -32,7 +32,8 @@ private:
 
 class TLanguage : public TPObject {
 public:
-  explicit TLanguage(qint64 languageId) : FLanguageId(languageId), FOptions(PNew<TPObjectListOf<TLangSysOption>>(true)) {}
+  explicit TLanguage(qint64 languageId)
+      : FLanguageId(languageId), FOptions(PNew<TPObjectListOf<TLangSysOption>>(true)) {}
   ~TLanguage() override;
   qint64 GetLanguageId() const { return FLanguageId; }
   TPObjectListOf<TLangSysOption>* GetOptions() const { return FOptions; }
@@ -57,14 +58,16 @@ public:
   // The row's "translate" member for the field name; empty when absent.
   static QString GetTranslationText(const QString& fieldName, TTableRowDstAbs* translationRow);
   // The translation of the row's field, else its stored text.
-  QString GetRowFieldText(TTableRowDstAbs* row, const QString& fieldName, qint64 optionId, qint64 languageId);
+  QString GetRowFieldText(TTableRowDstAbs* row, const QString& fieldName, qint64 optionId,
+                          qint64 languageId);
   // The translation of the value (of a row in a table), else its own text of the kind.
   QString GetValueText(TDataDstAbs* value, TDataTextType textKind, qint64 languageId);
   // Forgets everything read (a new login).
   void Clear();
 
 private:
-  QString TranslatedText(qint64 languageId, qint64 optionId, qint64 rowId, const QString& fieldName);
+  QString TranslatedText(qint64 languageId, qint64 optionId, qint64 rowId,
+                         const QString& fieldName);
   TPObjectListOf<TLanguage>* FLanguages;
 };
 

@@ -12,7 +12,8 @@ void TErrorReason::SetReason(TDataDstAbs* value, const QString& message, quint8 
 QString TErrorReason::GetMessageText() {
   TDataDefinition* definition = FValue ? FValue->GetDefinition() : nullptr;
   const QString title = definition ? definition->GetTitle() : QString();
-  return QStringLiteral("<b>") + title + QStringLiteral("</b> - ") + FMessage + QStringLiteral("<br>");
+  return QStringLiteral("<b>") + title + QStringLiteral("</b> - ") + FMessage +
+         QStringLiteral("<br>");
 }
 
 TErrorReason* TErrorReason::CreateFor(TDataDstAbs* value, const QString& message, quint8 level) {
@@ -22,7 +23,8 @@ TErrorReason* TErrorReason::CreateFor(TDataDstAbs* value, const QString& message
   return reason;
 }
 
-TErrorReason* TErrorReason::CreateExternal(TDataDstAbs* value, const QString& message, quint8 level) {
+TErrorReason* TErrorReason::CreateExternal(TDataDstAbs* value, const QString& message,
+                                           quint8 level) {
   TErrorReason* reason = CreateFor(value, message, level);
   reason->FOrigin = 2;
   return reason;
@@ -30,7 +32,8 @@ TErrorReason* TErrorReason::CreateExternal(TDataDstAbs* value, const QString& me
 
 QString TPosErrorReason::GetMessageText() { return FMessage; }
 
-TPosErrorReason* TPosErrorReason::CreateFor(TDataDstAbs* value, const QString& message, quint8 level) {
+TPosErrorReason* TPosErrorReason::CreateFor(TDataDstAbs* value, const QString& message,
+                                            quint8 level) {
   auto* reason = PNew<TPosErrorReason>();
   reason->SetReason(value, message, level);
   return reason;

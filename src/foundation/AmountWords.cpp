@@ -40,12 +40,9 @@ const TDigitWords PolishDigits[] = {
 
 // Up to the trillions, which covers every signed 64-bit value.
 const TGroupWords PolishGroups[] = {
-    {u"tysiąc ", u"tysiące ", u"tysięcy "},
-    {u"milion ", u"miliony ", u"milionów "},
-    {u"miliard ", u"miliardy ", u"miliardów "},
-    {u"bilion ", u"biliony ", u"bilionów "},
-    {u"biliard ", u"biliardy ", u"biliardów "},
-    {u"trylion ", u"tryliony ", u"trylionów "},
+    {u"tysiąc ", u"tysiące ", u"tysięcy "},     {u"milion ", u"miliony ", u"milionów "},
+    {u"miliard ", u"miliardy ", u"miliardów "}, {u"bilion ", u"biliony ", u"bilionów "},
+    {u"biliard ", u"biliardy ", u"biliardów "}, {u"trylion ", u"tryliony ", u"trylionów "},
 };
 
 const TDigitWords EnglishDigits[] = {
@@ -126,9 +123,11 @@ QString NumberToWordsPl(qint64 aValue) { return NumberToWords(Polish, aValue); }
 QString NumberToWordsEn(qint64 aValue) { return NumberToWords(English, aValue); }
 
 QString AmountInWordsPl(qint64 aWhole, int aHundredths) {
-  return NumberToWordsPl(aWhole) + QStringLiteral("i ") + QString::number(aHundredths) + QStringLiteral("/100");
+  return NumberToWordsPl(aWhole) + QStringLiteral("i ") + QString::number(aHundredths) +
+         QStringLiteral("/100");
 }
 
 QString AmountInWordsEn(qint64 aWhole, int aHundredths) {
-  return NumberToWordsEn(aWhole) + QStringLiteral("and ") + QString::number(aHundredths) + QStringLiteral("/100");
+  return NumberToWordsEn(aWhole) + QStringLiteral("and ") + QString::number(aHundredths) +
+         QStringLiteral("/100");
 }

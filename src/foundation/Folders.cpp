@@ -1,5 +1,7 @@
 #include "foundation/Folders.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -7,8 +9,6 @@
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <mutex>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "foundation/libGlobalType.h"
 
@@ -42,7 +42,8 @@ bool EntryExists(const QByteArray& aPath) {
 
 QString GetExeFolder() {
   if (QCoreApplication::instance()) return WithSlash(QCoreApplication::applicationDirPath());
-  return WithSlash(QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath());
+  return WithSlash(
+      QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath());
 }
 
 QString PathCombine(const QString& aFolder, const QString& aName) {
@@ -65,7 +66,9 @@ QString GetResourcesFolder(const QString& aName) {
   return GetExeFolder() + QStringLiteral("resources/") + LoginCompanyNumber() + u'/' + aName;
 }
 
-QString GetAppDataFolder(const QString& aName) { return GetExeFolder() + QStringLiteral("appdata/") + aName; }
+QString GetAppDataFolder(const QString& aName) {
+  return GetExeFolder() + QStringLiteral("appdata/") + aName;
+}
 
 QString GetCommonAppDataFolder() {
   const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -95,9 +98,12 @@ QString FileExtWithoutDot(const QString& aFileName) {
 
 QString ExportExtension(int aExportType) {
   switch (aExportType) {
-    case 1: return QStringLiteral("csv");
-    case 2: return QStringLiteral("txt");
-    default: return QStringLiteral("xml");
+    case 1:
+      return QStringLiteral("csv");
+    case 2:
+      return QStringLiteral("txt");
+    default:
+      return QStringLiteral("xml");
   }
 }
 

@@ -75,7 +75,8 @@ QString switchValue(const QString& name, bool wholeRest) {
 
 // A date-time as the user's locale writes a date, with the time of day to the second.
 QString LocalDateTimeText(double days) {
-  QDateTime moment = QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addMSecs(qint64(std::llround(days * 86400000.0)));
+  QDateTime moment =
+      QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addMSecs(qint64(std::llround(days * 86400000.0)));
   return QLocale().toString(moment.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
          moment.time().toString(QStringLiteral("HH:mm:ss"));
 }
@@ -203,7 +204,8 @@ bool IsDatabase2Or900009() {
 bool IsLocalConnection() {
   TVariableList* list = GetVariableList();
   TConfigJSON* config = GetConfigJSON();
-  return list && list->GetChildBoolean(QStringLiteral("is_local_connection")) && config && config->local;
+  return list && list->GetChildBoolean(QStringLiteral("is_local_connection")) && config &&
+         config->local;
 }
 
 QString GetConnectedId() {
@@ -239,11 +241,13 @@ QString GetSyncTimeText() {
   const TGlobalStateHooks& hooks = GlobalStateHooks();
   if (hooks.mainLinkBusy && hooks.mainLinkBusy()) {
     QString text = QStringLiteral(
-        "Wysyłka błędu podczas pobierania danych. Nie jest możliwe podanie aktualnego czasu synchronizacji.");
+        "Wysyłka błędu podczas pobierania danych. Nie jest możliwe podanie aktualnego czasu "
+        "synchronizacji.");
     QString loaded = hooks.loadedSyncTimeValue ? hooks.loadedSyncTimeValue() : QString();
     if (!loaded.isEmpty()) {
       try {
-        text += QStringLiteral(" Ostatnio pobrany czas: ") + LocalDateTimeText(JsonTextToDate(loaded));
+        text +=
+            QStringLiteral(" Ostatnio pobrany czas: ") + LocalDateTimeText(JsonTextToDate(loaded));
       } catch (const EConvertError&) {
         // A stored value that is no date adds nothing.
       }
@@ -269,9 +273,11 @@ QString GetCompanyDisplayName() {
 
 bool OpensWholeListOnKey(qint64 optionId) {
   const qint64 selectFieldOption = (qint64(2) << 32) | 36;
-  qint64 cacheType = GlobalStateHooks().optionCacheType ? GlobalStateHooks().optionCacheType(optionId) : -1;
+  qint64 cacheType =
+      GlobalStateHooks().optionCacheType ? GlobalStateHooks().optionCacheType(optionId) : -1;
   bool exists = cacheType >= 0;
-  return !(exists && optionId != 9 && optionId != 10 && cacheType != 376 && optionId == selectFieldOption);
+  return !(exists && optionId != 9 && optionId != 10 && cacheType != 376 &&
+           optionId == selectFieldOption);
 }
 
 // --- hint balloon and clipboard wrapper -----------------------------------------------------
@@ -299,13 +305,15 @@ void CreateApplicationHint() {
   if (applicationHint || !hooks.newApplicationHint) return;
   applicationHint = hooks.newApplicationHint();
   if (applicationHint && hooks.setHintStyle)
-    hooks.setHintStyle(*applicationHint, ApplicationHintStyle(GetWindowsVersionKind(), visualThemesEnabled));
+    hooks.setHintStyle(*applicationHint,
+                       ApplicationHintStyle(GetWindowsVersionKind(), visualThemesEnabled));
 }
 
 TPHint* GetApplicationHint() { return applicationHint.get(); }
 
 TClipboardDst* GetClipboardDst() {
-  if (!clipboardDst && StateWidgetHooks().newClipboardDst) clipboardDst = StateWidgetHooks().newClipboardDst();
+  if (!clipboardDst && StateWidgetHooks().newClipboardDst)
+    clipboardDst = StateWidgetHooks().newClipboardDst();
   return clipboardDst.get();
 }
 
@@ -313,16 +321,19 @@ TClipboardDst* GetClipboardDst() {
 
 QString GetBuildText() {
   TConfigJSON* config = GetConfigJSON();
-  return QStringLiteral(" Kompilacja z dnia: ") + QLatin1String(VIEWER_VERSION_DATE) + GetBuildFlavour() +
-         QStringLiteral(" ") + (config ? config->ver : QString()) + QStringLiteral(" ");
+  return QStringLiteral(" Kompilacja z dnia: ") + QLatin1String(VIEWER_VERSION_DATE) +
+         GetBuildFlavour() + QStringLiteral(" ") + (config ? config->ver : QString()) +
+         QStringLiteral(" ");
 }
 
 bool IsKestrelEdition() {
-  return QCoreApplication::instance() &&
-         QCoreApplication::applicationFilePath() == JoinPath(GetExeFolder(), QStringLiteral("Kestrel"));
+  return QCoreApplication::instance() && QCoreApplication::applicationFilePath() ==
+                                             JoinPath(GetExeFolder(), QStringLiteral("Kestrel"));
 }
 
-bool IsRcBuild(const QString& path) { return path.trimmed().right(3).toUpper() == QLatin1String("/RC"); }
+bool IsRcBuild(const QString& path) {
+  return path.trimmed().right(3).toUpper() == QLatin1String("/RC");
+}
 
 bool RunProgram(const QString& file, const QString& parameters) {
   QFileInfo info(file);

@@ -17,7 +17,8 @@ class TClipboardDst;
 
 // --- constants -----------------------------------------------------------------------------
 
-// Version date of this viewer: sent at login ("viewer" and the version text) and shown as build date.
+// Version date of this viewer: sent at login ("viewer" and the version text) and shown as build
+// date.
 inline constexpr const char* VIEWER_VERSION_DATE = "2018-10-15";
 inline constexpr const char* SERVER_REQUIRED_VERSION = "2018-05-01";
 inline constexpr const char* DATABASE_REQUIRED_VERSION = "2018-05-01";

@@ -49,7 +49,8 @@ inline QChar* Extend(QString& out, qsizetype extra) {
 }
 
 inline QChar* Put(QChar* at, QStringView text) {
-  if (!text.isEmpty()) std::memcpy(static_cast<void*>(at), text.data(), size_t(text.size()) * sizeof(QChar));
+  if (!text.isEmpty())
+    std::memcpy(static_cast<void*>(at), text.data(), size_t(text.size()) * sizeof(QChar));
   return at + text.size();
 }
 
@@ -63,9 +64,11 @@ inline bool NeedsEscape(QStringView text) {
 
 }  // namespace
 
-// ===== TJsonKey ===================================================================================
+// ===== TJsonKey
+// ===================================================================================
 
-static_assert(std::is_standard_layout_v<TJsonKeyEntry>, "TJsonKey reads the text at the entry's address");
+static_assert(std::is_standard_layout_v<TJsonKeyEntry>,
+              "TJsonKey reads the text at the entry's address");
 static_assert(sizeof(void*) != 8 || sizeof(TJsonValue) == 64, "a plain node is 64 bytes");
 
 namespace {
@@ -101,8 +104,8 @@ public:
     std::memcpy(at + 2, text.data(), size_t(text.size()) * sizeof(char16_t));
     at[2 + text.size()] = 0;
     FUsed += text.size() + 3;
-    TJsonKeyEntry* entry = new (FEntries + count)
-        TJsonKeyEntry{QString::fromRawData(reinterpret_cast<const QChar*>(at + 2), text.size()), HashOfKey(text)};
+    TJsonKeyEntry* entry = new (FEntries + count) TJsonKeyEntry{
+        QString::fromRawData(reinterpret_cast<const QChar*>(at + 2), text.size()), HashOfKey(text)};
     FIndex.insert(QStringView(entry->text), entry);
     FCount.storeRelease(count + 1);
     return entry;
@@ -111,7 +114,8 @@ public:
   // The kept key whose text is exactly this one (same place, same size), else nullptr.
   const TJsonKeyEntry* Owner(const void* data, qsizetype size) const {
     const quintptr offset = quintptr(data) - quintptr(FChars + 2);
-    if (offset >= quintptr(kRegionUnits * sizeof(char16_t)) || offset % sizeof(char16_t)) return nullptr;
+    if (offset >= quintptr(kRegionUnits * sizeof(char16_t)) || offset % sizeof(char16_t))
+      return nullptr;
     const char16_t* text = static_cast<const char16_t*>(data);
     const quint32 number = quint32(text[-2]) | (quint32(text[-1]) << 16);
     if (number >= quint32(FCount.loadAcquire())) return nullptr;
@@ -155,13 +159,16 @@ constinit const QString TJsonKey::FEmpty;
 
 const TJsonKeyEntry* TJsonKey::Share(const QString& text) {
   if (!LooksLikeName(text)) return nullptr;
-  if (const TJsonKeyEntry* kept = TKeyPool::Instance().Owner(text.constData(), text.size())) return kept;
+  if (const TJsonKeyEntry* kept = TKeyPool::Instance().Owner(text.constData(), text.size()))
+    return kept;
   // Two places for each string, so that two strings in use together do not push each other out.
-  const quint64 mixed = (quint64(quintptr(text.constData())) ^ quint64(text.size())) * 0x9E3779B97F4A7C15ull;
+  const quint64 mixed =
+      (quint64(quintptr(text.constData())) ^ quint64(text.size())) * 0x9E3779B97F4A7C15ull;
   TRecentKey* const pair = &RecentKeys[(mixed >> (64 - kRecentKeyBits)) & ~quint64(1)];
   for (int way = 0; way < 2; ++way) {
     TRecentKey& recent = pair[way];
-    if (recent.entry && recent.text.constData() == text.constData() && recent.text.size() == text.size() &&
+    if (recent.entry && recent.text.constData() == text.constData() &&
+        recent.text.size() == text.size() &&
         (recent.text.data_ptr().d_ptr() || QStringView(recent.entry->text) == text))
       return recent.entry;
   }
@@ -210,7 +217,8 @@ TJsonKey& TJsonKey::operator=(const TJsonKey& other) {
   return *this;
 }
 
-// ===== TJsonObject ================================================================================
+// ===== TJsonObject
+// ================================================================================
 
 namespace {
 
@@ -267,7 +275,9 @@ struct TIndex {
     else
       slots[i] = uchar(value);
   }
-  void Put(quint32 i, quint32 position, quint32 hash) { Set(i, position ? Tag(hash) | position : 0); }
+  void Put(quint32 i, quint32 position, quint32 hash) {
+    Set(i, position ? Tag(hash) | position : 0);
+  }
   // A new position for the member of slot i.
   void Renumber(quint32 i, quint32 position) { Set(i, (Slot(i) & ~positionMask) | position); }
   void Copy(quint32 to, quint32 from) { Set(to, Slot(from)); }
@@ -282,7 +292,8 @@ struct TIndex {
 }  // namespace
 
 // The member's key is this text (whose hash is given).
-static inline bool KeyMatches(const TJsonKey& key, const TJsonKeyEntry* shared, QStringView text, quint32 hash) {
+static inline bool KeyMatches(const TJsonKey& key, const TJsonKeyEntry* shared, QStringView text,
+                              quint32 hash) {
   if (shared)
     return shared->hash == hash && shared->text.size() == text.size() &&
            (shared->text.constData() == text.data() || QStringView(shared->text) == text);
@@ -414,7 +425,8 @@ void TJsonObject::Move(int from, int to) {
   for (quint32 i = 0; i <= index.mask; ++i) {
     const quint32 position = index.Position(i);
     if (position < low || position > high) continue;
-    index.Renumber(i, position == fromPosition ? toPosition : (from < to ? position - 1 : position + 1));
+    index.Renumber(
+        i, position == fromPosition ? toPosition : (from < to ? position - 1 : position + 1));
   }
 }
 
@@ -427,10 +439,12 @@ void TJsonObject::Remove(TJsonValue* child) {
     quint32 hole = HashAt(index.hashes, FList, position) & index.mask;
     while (index.Position(hole) != value) hole = (hole + 1) & index.mask;
     // Backward-shift deletion keeps every probe chain unbroken without tombstones.
-    for (quint32 next = (hole + 1) & index.mask; index.Position(next); next = (next + 1) & index.mask) {
+    for (quint32 next = (hole + 1) & index.mask; index.Position(next);
+         next = (next + 1) & index.mask) {
       const quint32 home = HashAt(index.hashes, FList, int(index.Position(next)) - 1) & index.mask;
       // The entry at `next` may fill the hole unless its home lies cyclically in (hole, next].
-      const bool staysPut = hole <= next ? (home > hole && home <= next) : (home > hole || home <= next);
+      const bool staysPut =
+          hole <= next ? (home > hole && home <= next) : (home > hole || home <= next);
       if (staysPut) continue;
       index.Copy(hole, next);
       hole = next;
@@ -500,7 +514,8 @@ void TJsonObject::AppendJson(QString& out) const {
     out.truncate(start);
 }
 
-// ===== TJsonArray =================================================================================
+// ===== TJsonArray
+// =================================================================================
 
 TJsonArray::~TJsonArray() { Clear(); }
 
@@ -578,7 +593,8 @@ void TJsonArray::AppendJson(QString& out) const {
     out.truncate(start);
 }
 
-// ===== TJsonValue =================================================================================
+// ===== TJsonValue
+// =================================================================================
 
 TJsonValue::~TJsonValue() {
   TJsonArray* items = FindArray();
@@ -645,9 +661,12 @@ void TJsonValue::SetDateTime(double value) {
 
 bool TJsonValue::IsEmpty() const {
   switch (FKind) {
-    case jkNone: return true;
-    case jkString: return FText.isEmpty();
-    case jkLiteral: return FText.isEmpty() || FText == u"0" || FText == u"false";
+    case jkNone:
+      return true;
+    case jkString:
+      return FText.isEmpty();
+    case jkLiteral:
+      return FText.isEmpty() || FText == u"0" || FText == u"false";
     case jkObject: {
       const TJsonObject* members = FindObject();
       return !members || members->IsEmpty();
@@ -656,7 +675,8 @@ bool TJsonValue::IsEmpty() const {
       const TJsonArray* items = FindArray();
       return !items || items->IsEmpty();
     }
-    default: return true;
+    default:
+      return true;
   }
 }
 
@@ -722,7 +742,9 @@ TJsonValue* TJsonValue::FindChild(const QString& key) const {
 
 QString TJsonValue::GetChildString(const QString& key) const { return ::GetString(FindChild(key)); }
 
-qint64 TJsonValue::GetChildInteger(const QString& key) const { return ::GetInteger(FindChild(key)); }
+qint64 TJsonValue::GetChildInteger(const QString& key) const {
+  return ::GetInteger(FindChild(key));
+}
 
 bool TJsonValue::GetChildBoolean(const QString& key) const { return ::GetBoolean(FindChild(key)); }
 
@@ -858,7 +880,9 @@ bool TJsonValue::GetBoolean() const { return FText == u"1" || FText == u"true"; 
 qint64 TJsonValue::GetInteger() const {
   qsizetype point = FText.indexOf(u'.');
   qint64 value = 0;
-  return TryTextToInt64(point < 0 ? QStringView(FText) : QStringView(FText).left(point), value) ? value : 0;
+  return TryTextToInt64(point < 0 ? QStringView(FText) : QStringView(FText).left(point), value)
+             ? value
+             : 0;
 }
 
 double TJsonValue::GetNumber() const { return TextToNumber(FText); }
@@ -1009,13 +1033,15 @@ void TJsonValue::AppendCommaItem(QString& text, const QString& item) {
   text += item;
 }
 
-// ===== TJsonNoEmptyNumberZero =====================================================================
+// ===== TJsonNoEmptyNumberZero
+// =====================================================================
 
 bool TJsonNoEmptyNumberZero::IsEmpty() const { return FText.isEmpty(); }
 
 TJsonValue* TJsonNoEmptyNumberZero::CreateLike() const { return PNew<TJsonNoEmptyNumberZero>(); }
 
-// ===== Accessors of a node that may be absent =====================================================
+// ===== Accessors of a node that may be absent
+// =====================================================
 
 bool IsNullOrEmpty(const TJsonValue* node) { return !node || node->IsNullOrEmpty(); }
 QString GetString(const TJsonValue* node) { return node ? node->GetString() : QString(); }

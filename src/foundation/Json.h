@@ -337,17 +337,23 @@ protected:
 
 inline TJsonObject* TJsonValue::FindObject() const {
   switch (FContainers & (kHasObject | kHasArray)) {
-    case kHasObject: return reinterpret_cast<TJsonObject*>(FContainers & ~kHasObject);
-    case kHasObject | kHasArray: return reinterpret_cast<TBoth*>(FContainers & ~(kHasObject | kHasArray))->members;
-    default: return nullptr;
+    case kHasObject:
+      return reinterpret_cast<TJsonObject*>(FContainers & ~kHasObject);
+    case kHasObject | kHasArray:
+      return reinterpret_cast<TBoth*>(FContainers & ~(kHasObject | kHasArray))->members;
+    default:
+      return nullptr;
   }
 }
 
 inline TJsonArray* TJsonValue::FindArray() const {
   switch (FContainers & (kHasObject | kHasArray)) {
-    case kHasArray: return reinterpret_cast<TJsonArray*>(FContainers & ~kHasArray);
-    case kHasObject | kHasArray: return reinterpret_cast<TBoth*>(FContainers & ~(kHasObject | kHasArray))->items;
-    default: return nullptr;
+    case kHasArray:
+      return reinterpret_cast<TJsonArray*>(FContainers & ~kHasArray);
+    case kHasObject | kHasArray:
+      return reinterpret_cast<TBoth*>(FContainers & ~(kHasObject | kHasArray))->items;
+    default:
+      return nullptr;
   }
 }
 

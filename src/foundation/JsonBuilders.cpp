@@ -27,13 +27,20 @@ void AppendPair(QString& text, const QString& key, const QString& value) {
 
 }  // namespace
 
-// ===== TJsonDataBuilder ===========================================================================
+// ===== TJsonDataBuilder
+// ===========================================================================
 
-void TJsonDataBuilder::AddPair(const QString& key, const QString& value) { AppendPair(FText, key, value); }
+void TJsonDataBuilder::AddPair(const QString& key, const QString& value) {
+  AppendPair(FText, key, value);
+}
 
-void TJsonDataBuilder::AddString(const QString& key, const QString& value) { AddPair(key, Quoted(value)); }
+void TJsonDataBuilder::AddString(const QString& key, const QString& value) {
+  AddPair(key, Quoted(value));
+}
 
-void TJsonDataBuilder::AddInt64(const QString& key, qint64 value) { AddPair(key, QString::number(value)); }
+void TJsonDataBuilder::AddInt64(const QString& key, qint64 value) {
+  AddPair(key, QString::number(value));
+}
 
 void TJsonDataBuilder::AddTrue(const QString& key, bool flag) {
   if (flag) AddPair(key, QStringLiteral("1"));
@@ -69,7 +76,8 @@ QString TJsonDataBuilder::GetJsonWithKey(const QString& key, bool wrap) const {
   return wrap ? u'{' + pair + u'}' : pair;
 }
 
-// ===== TJsonArrayBuilder ==========================================================================
+// ===== TJsonArrayBuilder
+// ==========================================================================
 
 void TJsonArrayBuilder::AddItemText(const QString& item) {
   if (item.isEmpty()) return;
@@ -84,7 +92,8 @@ QString TJsonArrayBuilder::GetJson() const {
   return u'[' + FText + u']';
 }
 
-// ===== TJsonClass =================================================================================
+// ===== TJsonClass
+// =================================================================================
 
 void TJsonClass::AddPair(QString& text, const QString& key, const QString& value) {
   if (key.isEmpty()) return;
@@ -111,7 +120,8 @@ void TJsonClass::AddText(QString& text, const QString& fragment) {
   text += fragment;
 }
 
-// ===== TJsonValueV2 ===============================================================================
+// ===== TJsonValueV2
+// ===============================================================================
 
 TJsonValueV2::~TJsonValueV2() {
   delete FFirst;
@@ -120,7 +130,8 @@ TJsonValueV2::~TJsonValueV2() {
 
 void TJsonValueV2::SetJsonType(quint8 type) {
   if (FJsonType == jtConst)
-    throw Exception(QStringLiteral("Próba zmiany wartości pola TJsonValueV2.SetJsonType w stałym jtConst JsonType"));
+    throw Exception(QStringLiteral(
+        "Próba zmiany wartości pola TJsonValueV2.SetJsonType w stałym jtConst JsonType"));
   FJsonType = type;
 }
 

@@ -84,7 +84,8 @@ private:
   }
   void Drop() {
     // The slab's own reference and those of the texts never made.
-    if (FBlock && FBlock->ref_.fetchAndSubOrdered(int(1 + FSize / 2 - FTaken)) == int(1 + FSize / 2 - FTaken))
+    if (FBlock &&
+        FBlock->ref_.fetchAndSubOrdered(int(1 + FSize / 2 - FTaken)) == int(1 + FSize / 2 - FTaken))
       QTypedArrayData<char16_t>::deallocate(FBlock);
     FBlock = nullptr;
     FFree = FEnd = nullptr;
@@ -132,13 +133,15 @@ struct TText<char16_t> {
   }
   static QString Whole(const char16_t* s, qsizetype length) { return Make(s, length); }
   // The first of the characters a, b, c from `from` on, or `to` when none comes.
-  static qsizetype FindAny(const char16_t* s, qsizetype from, qsizetype to, char a, char b, char c, bool&) {
+  static qsizetype FindAny(const char16_t* s, qsizetype from, qsizetype to, char a, char b, char c,
+                           bool&) {
     qsizetype i = from;
 #if defined(__SSE2__)
     const __m128i ca = _mm_set1_epi16(a), cb = _mm_set1_epi16(b), cc = _mm_set1_epi16(c);
     for (; i + 8 <= to; i += 8) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-      const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, ca), _mm_cmpeq_epi16(v, cb)), _mm_cmpeq_epi16(v, cc));
+      const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, ca), _mm_cmpeq_epi16(v, cb)),
+                                       _mm_cmpeq_epi16(v, cc));
       const unsigned mask = unsigned(_mm_movemask_epi8(hit));
       if (mask) return i + std::countr_zero(mask) / 2;
     }
@@ -149,7 +152,8 @@ struct TText<char16_t> {
   }
   static bool IsHigh(char16_t) { return false; }
   // The units of the text into out (room for length); the number written.
-  static qsizetype Widen(const char16_t* s, qsizetype length, char16_t* out, bool, QStringDecoder&) {
+  static qsizetype Widen(const char16_t* s, qsizetype length, char16_t* out, bool,
+                         QStringDecoder&) {
     std::memcpy(out, s, size_t(length) * sizeof(char16_t));
     return length;
   }
@@ -177,14 +181,16 @@ struct TText<char> {
   static QString Whole(const char* s, qsizetype length) { return QString::fromUtf8(s, length); }
   // The first of the characters a, b, c from `from` on, or `to` when none comes; `high` is set
   // when a byte passed over belongs to a longer sequence.
-  static qsizetype FindAny(const char* s, qsizetype from, qsizetype to, char a, char b, char c, bool& high) {
+  static qsizetype FindAny(const char* s, qsizetype from, qsizetype to, char a, char b, char c,
+                           bool& high) {
     qsizetype i = from;
 #if defined(__SSE2__)
     const __m128i ca = _mm_set1_epi8(a), cb = _mm_set1_epi8(b), cc = _mm_set1_epi8(c);
     unsigned highBits = 0;
     for (; i + 16 <= to; i += 16) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-      const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, ca), _mm_cmpeq_epi8(v, cb)), _mm_cmpeq_epi8(v, cc));
+      const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, ca), _mm_cmpeq_epi8(v, cb)),
+                                       _mm_cmpeq_epi8(v, cc));
       const unsigned mask = unsigned(_mm_movemask_epi8(hit));
       const unsigned highs = unsigned(_mm_movemask_epi8(v));
       if (mask) {
@@ -205,7 +211,8 @@ struct TText<char> {
   static bool IsHigh(char c) { return static_cast<unsigned char>(c) >= 0x80; }
   // The text decoded into out (room for length: UTF-8 never takes fewer bytes than UTF-16 units,
   // invalid bytes included); the number of units written. The same characters as fromUtf8.
-  static qsizetype Widen(const char* s, qsizetype length, char16_t* out, bool high, QStringDecoder& decoder) {
+  static qsizetype Widen(const char* s, qsizetype length, char16_t* out, bool high,
+                         QStringDecoder& decoder) {
     if (high) {
       QChar* end = decoder.appendToBuffer(reinterpret_cast<QChar*>(out), QByteArrayView(s, length));
       return end - reinterpret_cast<QChar*>(out);
@@ -439,7 +446,8 @@ private:
         return {&slot->entry->text, slot->entry};
     }
     // A key to keep gets a string of its own rather than a part of a shared block.
-    scratchKey = slot ? TText<Ch>::Make(key, length) : MakeText(from, to, false, !TText<Ch>::IsPlainKey(key, length));
+    scratchKey = slot ? TText<Ch>::Make(key, length)
+                      : MakeText(from, to, false, !TText<Ch>::IsPlainKey(key, length));
     if (!TText<Ch>::IsPlainKey(key, length)) scratchKey = scratchKey.toLower();
     if (slot) {
       if (const TJsonKeyEntry* entry = TJsonKey::Keep(scratchKey)) {
@@ -522,19 +530,35 @@ qsizetype UnescapeInPlace(char16_t* text, qsizetype n) {
     }
     if (++i >= n) break;  // a lone backslash at the end goes like an unknown escape
     switch (text[i]) {
-      case u'"': text[out++] = u'"'; break;
-      case u'\'': text[out++] = u'\''; break;
-      case u'/': text[out++] = u'/'; break;
-      case u'\\': text[out++] = u'\\'; break;
-      case u'b': text[out++] = 8; break;
-      case u'f': text[out++] = 12; break;
+      case u'"':
+        text[out++] = u'"';
+        break;
+      case u'\'':
+        text[out++] = u'\'';
+        break;
+      case u'/':
+        text[out++] = u'/';
+        break;
+      case u'\\':
+        text[out++] = u'\\';
+        break;
+      case u'b':
+        text[out++] = 8;
+        break;
+      case u'f':
+        text[out++] = 12;
+        break;
       case u'n':
         // Two characters for the two of the escape: the text never grows.
         text[out++] = u'\r';
         text[out++] = u'\n';
         break;
-      case u'r': text[out++] = u'\r'; break;
-      case u't': text[out++] = u'\t'; break;
+      case u'r':
+        text[out++] = u'\r';
+        break;
+      case u't':
+        text[out++] = u'\t';
+        break;
       case u'u': {
         int code = 0;
         for (int k = 1; k <= 4; ++k) {

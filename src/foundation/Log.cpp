@@ -1,14 +1,14 @@
 #include "foundation/Log.h"
 
+#include <cxxabi.h>
+#include <sys/file.h>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <atomic>
-#include <cxxabi.h>
 #include <mutex>
-#include <sys/file.h>
 #include <typeinfo>
 
 #include "foundation/Folders.h"
@@ -39,8 +39,9 @@ QString ClassNameOf(const TPObject* aInstance) {
 }
 
 QString ProgramName() {
-  const QString path = QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
-                                                    : QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+  const QString path = QCoreApplication::instance()
+                           ? QCoreApplication::applicationFilePath()
+                           : QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
   return QFileInfo(path).completeBaseName();
 }
 
@@ -113,19 +114,22 @@ TLogGlobal::~TLogGlobal() {
 bool TLogGlobal::IsOpen() const { return FFile != nullptr; }
 
 QString TLogGlobal::CreateLogFileName(const QString& aFolder) {
-  return aFolder + ProgramName() + u'_' + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss")) +
+  return aFolder + ProgramName() + u'_' +
+         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss")) +
          QString::fromUtf16(LogExtension);
 }
 
 void TLogGlobal::WriteLine(TLogLevel aLevel, const QString& aText, const QString& aClassName) {
   if (!FFile) return;
-  QString line = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd hhmmsszzz")) + u' ' +
-                 LevelText(aLevel).leftJustified(6) + u' ';
+  QString line = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd hhmmsszzz")) +
+                 u' ' + LevelText(aLevel).leftJustified(6) + u' ';
   if (!aClassName.isEmpty()) line += aClassName + u' ';
   // One entry, one line: a scrambled text may hold line breaks, which are written escaped
   // (as is the backslash) so that the text can be unscrambled exactly.
   QString text = aText;
-  text.replace(u'\\', QStringLiteral("\\\\")).replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"));
+  text.replace(u'\\', QStringLiteral("\\\\"))
+      .replace(u'\r', QStringLiteral("\\r"))
+      .replace(u'\n', QStringLiteral("\\n"));
   line += text + u'\n';
   FFile->write(line.toUtf8());
 }
@@ -177,7 +181,9 @@ void TGlobalLogger::LogLine(TLogLevel aLevel, const QString& aText, const TPObje
   state.writer->Flush();
 }
 
-void TGlobalLogger::LogInfo(const QString& aText, const TPObject* aInstance) { LogLine(llInfo, aText, aInstance); }
+void TGlobalLogger::LogInfo(const QString& aText, const TPObject* aInstance) {
+  LogLine(llInfo, aText, aInstance);
+}
 
 void TGlobalLogger::SetScrambleKey(const QString& aCompanyNumber, const QString& aConnectedId) {
   TLoggerState& state = State();

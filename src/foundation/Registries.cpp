@@ -19,7 +19,9 @@ void TRTTIComponentList::RegisterClass(const QString& aKey, const TComponentClas
   FEntries.append({aKey, PNew<TRTTIComponent>(aClass)});
 }
 
-TRTTIComponent* TRTTIComponentList::FindEntry(const QString& aKey) const { return FindFirst(FEntries, aKey); }
+TRTTIComponent* TRTTIComponentList::FindEntry(const QString& aKey) const {
+  return FindFirst(FEntries, aKey);
+}
 
 TPObject* TRTTIComponentList::CreateByName(const QString& aKey, TComponentOwner* aOwner) {
   if (TRTTIComponent* entry = FindEntry(aKey)) return entry->CreateInstance(aOwner);

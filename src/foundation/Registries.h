@@ -29,7 +29,9 @@ public:
     static_assert(std::is_base_of_v<TPObject, T>, "registered components are TPObject descendants");
     TComponentClass reference;
     reference.FClassName = aClassName;
-    reference.FMake = [](TComponentOwner* aOwner) { return static_cast<TPObject*>(PNew<T>(aOwner)); };
+    reference.FMake = [](TComponentOwner* aOwner) {
+      return static_cast<TPObject*>(PNew<T>(aOwner));
+    };
     return reference;
   }
 

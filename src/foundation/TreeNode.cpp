@@ -37,8 +37,9 @@ void TPNode::ClearChildren() {
 
 void TPNode::SortChildren(const TNodeComparer& aComparer) {
   if (!FChildren) return;
-  std::stable_sort(FChildren->begin(), FChildren->end(),
-                   [&aComparer](TPNodeAbs* left, TPNodeAbs* right) { return aComparer(left, right) < 0; });
+  std::stable_sort(
+      FChildren->begin(), FChildren->end(),
+      [&aComparer](TPNodeAbs* left, TPNodeAbs* right) { return aComparer(left, right) < 0; });
   for (TPNodeAbs* child : *FChildren) child->SortChildren(aComparer);
 }
 

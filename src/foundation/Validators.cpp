@@ -20,16 +20,19 @@ struct TMatchDataDeleter {
 TCode Compile(const QString& aExpression) {
   int error = 0;
   PCRE2_SIZE offset = 0;
-  return TCode(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(aExpression.utf16()), aExpression.size(),
-                             PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_ANCHORED | PCRE2_ENDANCHORED, &error,
-                             &offset, nullptr));
+  return TCode(
+      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(aExpression.utf16()), aExpression.size(),
+                    PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_ANCHORED | PCRE2_ENDANCHORED,
+                    &error, &offset, nullptr));
 }
 
 bool Matches(const pcre2_code* aCode, const QString& aText) {
   if (!aCode) return false;
-  std::unique_ptr<pcre2_match_data, TMatchDataDeleter> data(pcre2_match_data_create_from_pattern(aCode, nullptr));
+  std::unique_ptr<pcre2_match_data, TMatchDataDeleter> data(
+      pcre2_match_data_create_from_pattern(aCode, nullptr));
   if (!data) return false;
-  return pcre2_match(aCode, reinterpret_cast<PCRE2_SPTR>(aText.utf16()), aText.size(), 0, 0, data.get(), nullptr) >= 0;
+  return pcre2_match(aCode, reinterpret_cast<PCRE2_SPTR>(aText.utf16()), aText.size(), 0, 0,
+                     data.get(), nullptr) >= 0;
 }
 
 // The address forms that mail programs accept: a dot-separated or quoted local part, a domain
@@ -148,10 +151,13 @@ bool IsValidBankAccount(const QString& aText) {
   const QString number = account.mid(2) + QStringLiteral("252100");
   qint64 first = 0;
   qint64 second = 0;
-  if (!ReadWholeNumber(number.left(15), first) || !ReadWholeNumber(number.mid(15), second)) return false;
+  if (!ReadWholeNumber(number.left(15), first) || !ReadWholeNumber(number.mid(15), second))
+    return false;
   // Unsigned: the sum of both parts stays below 2^64 for any second part that was read.
-  quint64 remainder = (static_cast<quint64>(first % 97) * 1000000000000000ULL + static_cast<quint64>(second)) % 97;
-  return QStringLiteral("%1").arg(98 - static_cast<int>(remainder), 2, 10, QLatin1Char('0')) == checkDigits;
+  quint64 remainder =
+      (static_cast<quint64>(first % 97) * 1000000000000000ULL + static_cast<quint64>(second)) % 97;
+  return QStringLiteral("%1").arg(98 - static_cast<int>(remainder), 2, 10, QLatin1Char('0')) ==
+         checkDigits;
 }
 
 bool IsValidEmail(const QString& aText) {

@@ -112,12 +112,18 @@ QString FormatDateByKind(int kind, double date) {
   if (date == 0) return QString();
   TDateParts p = Decode(date);
   switch (kind) {
-    case 0: return DateToJsonText(date);
-    case 1: return DatePart(p) + u' ' + TimePart(p, false);
-    case 2: return DatePart(p) + u' ' + TimePart(p, true);
-    case 3: return TimePart(p, false);
-    case 4: return TimePart(p, true);
-    default: return QString();
+    case 0:
+      return DateToJsonText(date);
+    case 1:
+      return DatePart(p) + u' ' + TimePart(p, false);
+    case 2:
+      return DatePart(p) + u' ' + TimePart(p, true);
+    case 3:
+      return TimePart(p, false);
+    case 4:
+      return TimePart(p, true);
+    default:
+      return QString();
   }
 }
 
@@ -126,7 +132,8 @@ double JsonTextToDate(const QString& text) {
   int year = ReadDatePart(text, text.mid(0, 4));
   int month = ReadDatePart(text, text.mid(5, 2));
   int day = ReadDatePart(text, text.mid(8, 2));
-  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonthOf(year, month))
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
+      day > DaysInMonthOf(year, month))
     BadDate(text);
   double result = DaysOf(QDate(year, month, day));
   if (text.size() > 10) {
@@ -134,7 +141,8 @@ double JsonTextToDate(const QString& text) {
     int hour = ReadDatePart(text, parts.value(0));
     int minute = parts.size() > 1 ? ReadDatePart(text, parts.at(1)) : 0;
     int second = parts.size() > 2 ? ReadDatePart(text, parts.at(2)) : 0;
-    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) BadDate(text);
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
+      BadDate(text);
     result += double(hour * 3600 + minute * 60 + second) / 86400.0;
   }
   return result;
@@ -156,7 +164,9 @@ double SafeEncodeDate(int year, int month, int day) {
 
 double AddMonths(int count, double date) { return count <= 0 ? date : MoveMonths(count, date); }
 
-double SubtractMonths(int count, double date) { return count <= 0 ? date : MoveMonths(-count, date); }
+double SubtractMonths(int count, double date) {
+  return count <= 0 ? date : MoveMonths(-count, date);
+}
 
 double StartOfQuarter(double date) {
   TDateParts p = Decode(date);

@@ -7,11 +7,11 @@
 
 // Weekday names, Monday first: the short ones at 0..6, the long ones at 7..13.
 inline constexpr QStringView DayNames[14] = {
-    u"Pn", u"Wt", u"Śr", u"Cz", u"Pt", u"So", u"Nd",
+    u"Pn",           u"Wt",     u"Śr",    u"Cz",       u"Pt",     u"So",     u"Nd",
     u"Poniedziałek", u"Wtorek", u"Środa", u"Czwartek", u"Piątek", u"Sobota", u"Niedziela"};
 inline constexpr QStringView MonthNames[12] = {
-    u"Styczeń", u"Luty", u"Marzec", u"Kwiecień", u"Maj", u"Czerwiec",
-    u"Lipiec", u"Sierpień", u"Wrzesień", u"Październik", u"Listopad", u"Grudzień"};
+    u"Styczeń", u"Luty",     u"Marzec",   u"Kwiecień",    u"Maj",      u"Czerwiec",
+    u"Lipiec",  u"Sierpień", u"Wrzesień", u"Październik", u"Listopad", u"Grudzień"};
 inline constexpr QStringView MonthShortNames[12] = {u"Sty", u"Lut", u"Mar", u"Kwi", u"Maj", u"Cze",
                                                     u"Lip", u"Sie", u"Wrz", u"Paź", u"Lis", u"Gru"};
 // Public holidays on fixed days: {month, day}.

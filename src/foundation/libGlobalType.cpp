@@ -15,16 +15,35 @@ struct TCategoryEntry {
 // In order of the order index.
 const TCategoryEntry& Category(int aOrderIndex) {
   static const TCategoryEntry categories[] = {
-      {u"Dodaj", 1, {QStringLiteral("<?$text.add?>"), QStringLiteral("F2, ctrl+F2"), QStringLiteral("F2")}},
-      {u"Popraw", 2, {QStringLiteral("<?$text.edit?>"), QStringLiteral("F3, ctrl+F3"), QStringLiteral("F3")}},
-      {u"Usuń", 3, {QStringLiteral("<?$text.remove?>"), QStringLiteral("F4, ctrl+F4"), QStringLiteral("F4")}},
-      {u"Pokaż", 0, {QStringLiteral("<?$text.show?>"), QStringLiteral("F5, ctrl+F5"), QStringLiteral("F5")}},
-      {u"Drukuj", 5, {QStringLiteral("<?$text.print?>"), QStringLiteral("F6, ctrl+F6"), QStringLiteral("F6")}},
-      {u"Wykonaj", 6, {QStringLiteral("<?$text.execute?>"), QStringLiteral("F7, ctrl+F7"), QStringLiteral("F7")}},
-      {u"Filtr", 7, {QStringLiteral("<?$text.filter?>"), QStringLiteral("F8, ctrl+F8"), QStringLiteral("F8")}},
-      {u"Dane", 10, {QStringLiteral("<?$text.data?>"), QStringLiteral("F9, ctrl+F9"), QStringLiteral("F9")}},
+      {u"Dodaj",
+       1,
+       {QStringLiteral("<?$text.add?>"), QStringLiteral("F2, ctrl+F2"), QStringLiteral("F2")}},
+      {u"Popraw",
+       2,
+       {QStringLiteral("<?$text.edit?>"), QStringLiteral("F3, ctrl+F3"), QStringLiteral("F3")}},
+      {u"Usuń",
+       3,
+       {QStringLiteral("<?$text.remove?>"), QStringLiteral("F4, ctrl+F4"), QStringLiteral("F4")}},
+      {u"Pokaż",
+       0,
+       {QStringLiteral("<?$text.show?>"), QStringLiteral("F5, ctrl+F5"), QStringLiteral("F5")}},
+      {u"Drukuj",
+       5,
+       {QStringLiteral("<?$text.print?>"), QStringLiteral("F6, ctrl+F6"), QStringLiteral("F6")}},
+      {u"Wykonaj",
+       6,
+       {QStringLiteral("<?$text.execute?>"), QStringLiteral("F7, ctrl+F7"), QStringLiteral("F7")}},
+      {u"Filtr",
+       7,
+       {QStringLiteral("<?$text.filter?>"), QStringLiteral("F8, ctrl+F8"), QStringLiteral("F8")}},
+      {u"Dane",
+       10,
+       {QStringLiteral("<?$text.data?>"), QStringLiteral("F9, ctrl+F9"), QStringLiteral("F9")}},
       {u"Ustawienia", 8, {QStringLiteral("<?$text.properties?>"), QString(), QString()}},
-      {u"Serwis", 8, {QStringLiteral("<?$text.service?>"), QStringLiteral("F10, ctrl+F10"), QStringLiteral("F10")}},
+      {u"Serwis",
+       8,
+       {QStringLiteral("<?$text.service?>"), QStringLiteral("F10, ctrl+F10"),
+        QStringLiteral("F10")}},
   };
   return categories[aOrderIndex];
 }
@@ -74,16 +93,26 @@ ActionCategoryRecord TActionCategory::GetBtnRecord(const QString& aCategory) {
 
 QString TActionCategory::CategoryTextByButtonType(TButtonType aType) {
   switch (aType) {
-    case btAdd: return CATEGORY_ADD();
-    case btEdit: return CATEGORY_EDIT();
-    case btRemove: return CATEGORY_REMOVE();
-    case btShow: return CATEGORY_SHOW();
-    case btPrint: return CATEGORY_PRINT();
-    case btExecute: return CATEGORY_EXECUTE();
-    case btFilter: return CATEGORY_FILTER();
-    case btProperties: return CATEGORY_PROPERTIES();
-    case btData: return CATEGORY_DATA();
-    case btSerwis: return CATEGORY_SERVICE();
+    case btAdd:
+      return CATEGORY_ADD();
+    case btEdit:
+      return CATEGORY_EDIT();
+    case btRemove:
+      return CATEGORY_REMOVE();
+    case btShow:
+      return CATEGORY_SHOW();
+    case btPrint:
+      return CATEGORY_PRINT();
+    case btExecute:
+      return CATEGORY_EXECUTE();
+    case btFilter:
+      return CATEGORY_FILTER();
+    case btProperties:
+      return CATEGORY_PROPERTIES();
+    case btData:
+      return CATEGORY_DATA();
+    case btSerwis:
+      return CATEGORY_SERVICE();
   }
   return QString();
 }
@@ -126,26 +155,40 @@ TPrintRect InitPrintRect(qint64 a, qint64 b, qint64 c, qint64 d) { return TPrint
 
 QString FilterOperatorCaption(int aType) {
   switch (aType) {
-    case 0: return QStringLiteral("=");
+    case 0:
+      return QStringLiteral("=");
     case 1:
-    case 12: return QStringLiteral("w zakresie");
-    case 2: return QStringLiteral("<");
-    case 3: return QStringLiteral(">");
-    case 4: return QStringLiteral("<>");
-    case 5: return QStringLiteral("ważne między");
-    default: return QString();
+    case 12:
+      return QStringLiteral("w zakresie");
+    case 2:
+      return QStringLiteral("<");
+    case 3:
+      return QStringLiteral(">");
+    case 4:
+      return QStringLiteral("<>");
+    case 5:
+      return QStringLiteral("ważne między");
+    default:
+      return QString();
   }
 }
 
 QString FilterOperatorSql(int aType) {
   switch (aType) {
-    case 0: return QStringLiteral("=");
-    case 1: return QStringLiteral("in");
-    case 2: return QStringLiteral("<");
-    case 3: return QStringLiteral(">");
-    case 4: return QStringLiteral("<>");
-    case 12: return QStringLiteral("between");
-    default: return QString();
+    case 0:
+      return QStringLiteral("=");
+    case 1:
+      return QStringLiteral("in");
+    case 2:
+      return QStringLiteral("<");
+    case 3:
+      return QStringLiteral(">");
+    case 4:
+      return QStringLiteral("<>");
+    case 12:
+      return QStringLiteral("between");
+    default:
+      return QString();
   }
 }
 
@@ -164,10 +207,14 @@ QString ScriptTypeToId(int aType) {
 
 QString ActionUseTypeToId(int aType) {
   switch (aType) {
-    case 2: return QStringLiteral("496");
-    case 3: return QStringLiteral("497");
-    case 4: return QStringLiteral("498");
-    default: return QString();
+    case 2:
+      return QStringLiteral("496");
+    case 3:
+      return QStringLiteral("497");
+    case 4:
+      return QStringLiteral("498");
+    default:
+      return QString();
   }
 }
 

@@ -16,7 +16,18 @@ enum TDataTextType { dttString, dttDisplay, dttPrint };
 enum TColumnType { ctAuto, ctWidthObject, ctPagePercent, ctMM, ctAvailableWidth };
 
 // Buttons of the action bar, one per action category.
-enum TButtonType { btAdd, btEdit, btRemove, btShow, btPrint, btExecute, btFilter, btProperties, btData, btSerwis };
+enum TButtonType {
+  btAdd,
+  btEdit,
+  btRemove,
+  btShow,
+  btPrint,
+  btExecute,
+  btFilter,
+  btProperties,
+  btData,
+  btSerwis
+};
 
 enum TFilterPeriodType { ptActual, ptPrior, ptLast, ptPoint, ptRange, ptNext, ptBetween };
 enum TTimeGrain { tgDay, tgWeek, tgMonth, tgQuarter, tgYear };

@@ -55,7 +55,9 @@ void ShowHourglass(bool aShow) {
 }
 }  // namespace
 
-void SetMessageDialogFactory(TMessageDialogFactory aFactory) { messageDialogFactory() = std::move(aFactory); }
+void SetMessageDialogFactory(TMessageDialogFactory aFactory) {
+  messageDialogFactory() = std::move(aFactory);
+}
 
 void SetAnswerHandleDialogFactory(TAnswerHandleDialogFactory aFactory) {
   answerHandleDialogFactory() = std::move(aFactory);
@@ -66,8 +68,12 @@ QString AnswerHandleModalText(const QString& aMessageHtml, const QString& aDetai
   return aMessageHtml + CRLF + CRLF + aDetails;
 }
 
-void SetHideFloatingBrowsesHook(std::function<void()> aHook) { hooks().hideFloatingBrowses = std::move(aHook); }
-void SetLastExchangeTextHook(std::function<QString()> aHook) { hooks().lastExchangeText = std::move(aHook); }
+void SetHideFloatingBrowsesHook(std::function<void()> aHook) {
+  hooks().hideFloatingBrowses = std::move(aHook);
+}
+void SetLastExchangeTextHook(std::function<QString()> aHook) {
+  hooks().lastExchangeText = std::move(aHook);
+}
 void SetBuildTextHook(std::function<QString()> aHook) { hooks().buildText = std::move(aHook); }
 void SetExpandTextVariablesHook(std::function<QString(const QString&)> aHook) {
   hooks().expandTextVariables = std::move(aHook);
@@ -77,10 +83,12 @@ QString ExpandDialogText(const QString& aText) {
   return hooks().expandTextVariables ? hooks().expandTextVariables(aText) : aText;
 }
 
-int ShowMessageDialog(const QString& aCaption, const QString& aText, quint8 aKind, bool aDefaultNo) {
+int ShowMessageDialog(const QString& aCaption, const QString& aText, quint8 aKind,
+                      bool aDefaultNo) {
   TModal::CheckMainThread(aCaption);
   HideFloatingBrowses();
-  if (!messageDialogFactory()) return TModal::Execute(nullptr, QStringLiteral("message"), aCaption, aText);
+  if (!messageDialogFactory())
+    return TModal::Execute(nullptr, QStringLiteral("message"), aCaption, aText);
   std::unique_ptr<IMessageDialog> dialog = messageDialogFactory()(aKind);
   dialog->SetDefaultNo(aDefaultNo);
   dialog->Prepare();
@@ -89,7 +97,9 @@ int ShowMessageDialog(const QString& aCaption, const QString& aText, quint8 aKin
   return dialog->Execute();
 }
 
-void ShowInfo(const QString& aText) { ShowMessageDialog(QStringLiteral("Informacja"), aText, mdkInformation, false); }
+void ShowInfo(const QString& aText) {
+  ShowMessageDialog(QStringLiteral("Informacja"), aText, mdkInformation, false);
+}
 
 bool AskQuestion(const QString& aText) {
   return ShowMessageDialog(QStringLiteral("Pytanie"), aText, mdkQuestion, false) == mrYes;
@@ -99,23 +109,29 @@ bool AskQuestionDefaultNo(const QString& aText) {
   return ShowMessageDialog(QStringLiteral("Pytanie"), aText, mdkQuestion, true) == mrYes;
 }
 
-void ShowError(const QString& aText) { ShowMessageDialog(QStringLiteral("Błąd"), aText, mdkError, false); }
+void ShowError(const QString& aText) {
+  ShowMessageDialog(QStringLiteral("Błąd"), aText, mdkError, false);
+}
 
-void ShowWarning(const QString& aText) { ShowMessageDialog(QStringLiteral("Uwaga"), aText, mdkWarning, false); }
+void ShowWarning(const QString& aText) {
+  ShowMessageDialog(QStringLiteral("Uwaga"), aText, mdkWarning, false);
+}
 
 void ShowServerError(const QString& aMessage, const QString& aDetails, const QString& aExtra) {
   const QString title = QStringLiteral("Błąd");
   TModal::CheckMainThread(title);
   const QString message =
-      QStringLiteral("Wystąpił błąd, który może mieć wpływ na poprawne działanie programu. Prosimy o wysłanie "
-                     "go do działu wsparcia.") +
+      QStringLiteral(
+          "Wystąpił błąd, który może mieć wpływ na poprawne działanie programu. Prosimy o wysłanie "
+          "go do działu wsparcia.") +
       CRLF + CRLF + QStringLiteral("Treść błędu:<br><b>") + aMessage + QStringLiteral("</b>");
   const QString gap = CRLF + CRLF;
   const QString details = aMessage + gap + aDetails + gap + aExtra + gap +
                           QStringLiteral("Ostatnia komunikacja z bazą danych:") + gap +
                           HookText(hooks().lastExchangeText) + gap + HookText(hooks().buildText);
   if (!answerHandleDialogFactory()) {
-    TModal::Execute(nullptr, QStringLiteral("TDBAnwerHandleDialog"), title, AnswerHandleModalText(message, details));
+    TModal::Execute(nullptr, QStringLiteral("TDBAnwerHandleDialog"), title,
+                    AnswerHandleModalText(message, details));
     return;
   }
   std::unique_ptr<IAnswerHandleDialog> dialog = answerHandleDialogFactory()(false);

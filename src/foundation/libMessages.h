@@ -17,10 +17,10 @@
 
 // The kind of a message dialog: a byte of flags.
 enum TMessageDialogFlag : quint8 {
-  mdfTitle = 1,               // a title bar
-  mdfOk = 2,                  // one "Ok" button, result 1
-  mdfOkCancel = 4,            // "Ok" (1) and the cancel caption (11)
-  mdfYesNo = 8,               // the yes caption (6) and the no caption (7)
+  mdfTitle = 1,     // a title bar
+  mdfOk = 2,        // one "Ok" button, result 1
+  mdfOkCancel = 4,  // "Ok" (1) and the cancel caption (11)
+  mdfYesNo = 8,     // the yes caption (6) and the no caption (7)
   mdfInformationPicture = 16,
   mdfWarningPicture = 32,
   mdfErrorPicture = 64,
@@ -63,7 +63,8 @@ public:
 };
 
 using TMessageDialogFactory = std::function<std::unique_ptr<IMessageDialog>(quint8 aKind)>;
-using TAnswerHandleDialogFactory = std::function<std::unique_ptr<IAnswerHandleDialog>(bool aInformation)>;
+using TAnswerHandleDialogFactory =
+    std::function<std::unique_ptr<IAnswerHandleDialog>(bool aInformation)>;
 // The shell registers its dialogs; an empty factory goes back to the bare modal seam.
 void SetMessageDialogFactory(TMessageDialogFactory aFactory);
 void SetAnswerHandleDialogFactory(TAnswerHandleDialogFactory aFactory);

@@ -82,12 +82,14 @@ QString General(double x, int precision, QChar decimal) {
     if (exponent - 1 < 0) result += u'-';
     result += QString::number(std::abs(exponent - 1));
   } else if (exponent <= 0) {
-    result = u'0' + QString(decimal) + QString(-exponent, u'0') + QString::fromLatin1(digits.c_str());
+    result =
+        u'0' + QString(decimal) + QString(-exponent, u'0') + QString::fromLatin1(digits.c_str());
   } else {
     std::string integer = digits.substr(0, std::min<size_t>(digits.size(), exponent));
     integer.append(exponent - integer.size(), '0');
     result = QString::fromLatin1(integer.c_str());
-    if (digits.size() > size_t(exponent)) result += decimal + QString::fromLatin1(digits.c_str() + exponent);
+    if (digits.size() > size_t(exponent))
+      result += decimal + QString::fromLatin1(digits.c_str() + exponent);
   }
   return negative ? u'-' + result : result;
 }
@@ -108,7 +110,8 @@ bool TryReadNumber(const QString& text, QChar decimal, double& value) {
   std::string plain;
   if (i < n && (text.at(i) == u'-' || text.at(i) == u'+')) plain += char(text.at(i++).unicode());
   int digits = 0;
-  while (i < n && text.at(i).isDigit() && text.at(i).unicode() < 128) plain += char(text.at(i++).unicode()), ++digits;
+  while (i < n && text.at(i).isDigit() && text.at(i).unicode() < 128)
+    plain += char(text.at(i++).unicode()), ++digits;
   if (i < n && text.at(i) == decimal) {
     plain += '.';
     ++i;
@@ -195,7 +198,8 @@ QString FormatFixed(int decimals, double x) {
     qint64 unit = 1;
     for (int i = 0; i < decimals; ++i) unit *= 10;
     QString result = GroupDigits(QString::number(magnitude / unit));
-    if (decimals > 0) result += decimal + QString::number(magnitude % unit).rightJustified(decimals, u'0');
+    if (decimals > 0)
+      result += decimal + QString::number(magnitude % unit).rightJustified(decimals, u'0');
     return (amount < 0 && magnitude != 0) ? u'-' + result : result;
   }
   QString integer = GetIntegerPartText(x);
@@ -217,19 +221,35 @@ QString FormatNumberByKind(int kind, double x) {
       decimals = own < 2 ? 2 : (own <= 4 ? own : 4);
       break;
     }
-    case 1: decimals = 0; break;
-    case 2: decimals = 1; break;
-    case 4: decimals = 3; break;
-    case 5: decimals = 4; break;
-    case 6: decimals = 5; break;
-    case 7: decimals = 6; break;
-    case 8: decimals = 8; break;
+    case 1:
+      decimals = 0;
+      break;
+    case 2:
+      decimals = 1;
+      break;
+    case 4:
+      decimals = 3;
+      break;
+    case 5:
+      decimals = 4;
+      break;
+    case 6:
+      decimals = 5;
+      break;
+    case 7:
+      decimals = 6;
+      break;
+    case 8:
+      decimals = 8;
+      break;
     case 9: {
       int own = static_cast<int>(GetFractionDigitsText(x).size());
       decimals = own <= 1 ? 2 : (own <= 10 ? own : 10);
       break;
     }
-    default: decimals = 2; break;
+    default:
+      decimals = 2;
+      break;
   }
   return FormatFixed(decimals, x);
 }
@@ -309,7 +329,8 @@ double MulDivRound(double a, double b, double c) {
 int ShiftColor(int color, int amount) {
   int rgb = ResolveSystemColor(color);
   auto shifted = [amount](int component) { return qBound(0, component + amount, 255); };
-  int red = shifted(rgb & 0xFF), green = shifted((rgb >> 8) & 0xFF), blue = shifted((rgb >> 16) & 0xFF);
+  int red = shifted(rgb & 0xFF), green = shifted((rgb >> 8) & 0xFF),
+      blue = shifted((rgb >> 16) & 0xFF);
   return red | (green << 8) | (blue << 16);
 }
 

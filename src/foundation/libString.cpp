@@ -99,7 +99,7 @@ QString DeleteToken(const QString& text, int index, QChar separator) {
   for (int part = 1; part < index; ++part) start = text.indexOf(separator, start) + 1;
   qsizetype end = text.indexOf(separator, start);
   if (end < 0) end = text.size();
-  if (index == 1) return text.mid(end + 1);  // the part and the separator after it
+  if (index == 1) return text.mid(end + 1);     // the part and the separator after it
   return text.left(start - 1) + text.mid(end);  // the separator before it and the part
 }
 
@@ -296,7 +296,16 @@ QString SanitizeFileName(const QString& text) {
   QString result = LineBreaksToBlanks(text);
   for (QChar& c : result) {
     switch (c.unicode()) {
-      case '/': case '\\': case '?': case '%': case '*': case ':': case '|': case '"': case '<': case '>':
+      case '/':
+      case '\\':
+      case '?':
+      case '%':
+      case '*':
+      case ':':
+      case '|':
+      case '"':
+      case '<':
+      case '>':
       case '.':
         c = u'_';
         break;
@@ -323,12 +332,23 @@ void AppendEscapedJson(QString& out, QStringView text) {
     out.append(text.mid(plainFrom, i - plainFrom));
     plainFrom = i + 1;
     switch (c) {
-      case u'\t': out += u"\\t"; break;
-      case u'\n': out += u"\\n"; break;
-      case u'\r': break;
-      case u'"': out += u"\\\""; break;
-      case u'/': out += u"\\/"; break;
-      case u'\\': out += u"\\\\"; break;
+      case u'\t':
+        out += u"\\t";
+        break;
+      case u'\n':
+        out += u"\\n";
+        break;
+      case u'\r':
+        break;
+      case u'"':
+        out += u"\\\"";
+        break;
+      case u'/':
+        out += u"\\/";
+        break;
+      case u'\\':
+        out += u"\\\\";
+        break;
       default: {
         // Raw control characters are not JSON.
         const char16_t escape[] = {u'\\', u'u', u'0', u'0', hex[c >> 4], hex[c & 15]};

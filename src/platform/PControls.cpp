@@ -13,7 +13,8 @@ void LeaveParent(QWidget* aControl) {
 
 void SetParentControl(QWidget* aControl, QWidget* aParent) {
   if (!aControl || aControl->parentWidget() == aParent) return;
-  const bool hiddenOnPurpose = aControl->isHidden() && aControl->testAttribute(Qt::WA_WState_ExplicitShowHide);
+  const bool hiddenOnPurpose =
+      aControl->isHidden() && aControl->testAttribute(Qt::WA_WState_ExplicitShowHide);
   aControl->setParent(aParent);
   if (aParent && !hiddenOnPurpose && aParent->isVisible()) aControl->show();
 }
@@ -98,8 +99,10 @@ TPScrollBox::TPScrollBox(TPComponent* aOwner) : TPControl(aOwner) {
   auto report = [this](int) {
     if (FHScrollEvent) FHScrollEvent(this);
   };
-  connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this, report, Qt::QueuedConnection);
-  connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, report, Qt::QueuedConnection);
+  connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this, report,
+          Qt::QueuedConnection);
+  connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, report,
+          Qt::QueuedConnection);
 }
 
 // --- TPMemo ---

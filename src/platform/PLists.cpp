@@ -6,7 +6,9 @@ namespace {
 [[noreturn]] void IndexError(int aIndex) {
   throw EListError(QStringLiteral("List index out of bounds (%1)").arg(aIndex));
 }
-[[noreturn]] void SortedError() { throw EListError(QStringLiteral("Operation not allowed on sorted list")); }
+[[noreturn]] void SortedError() {
+  throw EListError(QStringLiteral("Operation not allowed on sorted list"));
+}
 }  // namespace
 
 // --- TPObjectList ---
@@ -115,7 +117,8 @@ int TPStringList::AddObject(const QString& aText, TPObject* aObject) {
   int index = Count();
   if (FSorted && Find(aText, index)) {
     if (FDuplicates == dupIgnore) return index;
-    if (FDuplicates == dupError) throw EListError(QStringLiteral("String list does not allow duplicates"));
+    if (FDuplicates == dupError)
+      throw EListError(QStringLiteral("String list does not allow duplicates"));
   }
   FItems.insert(index, TItem{aText, aObject});
   return index;
@@ -196,8 +199,9 @@ void TPStringList::SetCaseSensitive(bool aCaseSensitive) {
 }
 
 void TPStringList::Sort() {
-  std::stable_sort(FItems.begin(), FItems.end(),
-                   [this](const TItem& a, const TItem& b) { return CompareStrings(a.text, b.text) < 0; });
+  std::stable_sort(FItems.begin(), FItems.end(), [this](const TItem& a, const TItem& b) {
+    return CompareStrings(a.text, b.text) < 0;
+  });
 }
 
 int TPStringList::CompareStrings(const QString& a, const QString& b) const {

@@ -15,11 +15,13 @@ TModalResponder& responder() {
 
 void TModal::CheckMainThread(const QString& caption) {
   // A modal window from a worker thread would corrupt the widget tree: refuse it loudly.
-  if (QCoreApplication::instance() && QThread::currentThread() != QCoreApplication::instance()->thread())
+  if (QCoreApplication::instance() &&
+      QThread::currentThread() != QCoreApplication::instance()->thread())
     throw PException(QStringLiteral("Okno modalne wywołane spoza wątku głównego: ") + caption);
 }
 
-int TModal::Execute(QDialog* window, const QString& kind, const QString& caption, const QString& text) {
+int TModal::Execute(QDialog* window, const QString& kind, const QString& caption,
+                    const QString& text) {
   CheckMainThread(caption);
   TModalRequest request{kind, caption, text, window};
   if (responder()) return responder()(request);

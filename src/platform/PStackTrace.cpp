@@ -32,8 +32,9 @@ struct TModuleSymbols {
   std::vector<TSymbol> symbols;  // by start
 
   const TSymbol* Find(quint64 aAddress) const {
-    auto after = std::upper_bound(symbols.begin(), symbols.end(), aAddress,
-                                  [](quint64 address, const TSymbol& symbol) { return address < symbol.start; });
+    auto after = std::upper_bound(
+        symbols.begin(), symbols.end(), aAddress,
+        [](quint64 address, const TSymbol& symbol) { return address < symbol.start; });
     if (after == symbols.begin()) return nullptr;
     const TSymbol& candidate = *(after - 1);
     return aAddress < candidate.start + std::max<quint64>(candidate.size, 1) ? &candidate : nullptr;
@@ -42,7 +43,9 @@ struct TModuleSymbols {
 
 template <class T>
 const T* At(const uchar* aData, qint64 aSize, quint64 aOffset, quint64 aCount = 1) {
-  if (aOffset > static_cast<quint64>(aSize) || aCount > (static_cast<quint64>(aSize) - aOffset) / sizeof(T)) return nullptr;
+  if (aOffset > static_cast<quint64>(aSize) ||
+      aCount > (static_cast<quint64>(aSize) - aOffset) / sizeof(T))
+    return nullptr;
   return reinterpret_cast<const T*>(aData + aOffset);
 }
 
@@ -54,12 +57,15 @@ std::unique_ptr<TModuleSymbols> ReadModuleSymbols(const QString& aPath) {
   const uchar* data = file.map(0, size);
   if (!data) return module;
   const auto* header = At<Elf64_Ehdr>(data, size, 0);
-  if (!header || std::memcmp(header->e_ident, ELFMAG, SELFMAG) != 0 || header->e_ident[EI_CLASS] != ELFCLASS64) return module;
+  if (!header || std::memcmp(header->e_ident, ELFMAG, SELFMAG) != 0 ||
+      header->e_ident[EI_CLASS] != ELFCLASS64)
+    return module;
 
   if (const auto* programs = At<Elf64_Phdr>(data, size, header->e_phoff, header->e_phnum)) {
     quint64 lowest = ~0ULL;
     for (int index = 0; index < header->e_phnum; ++index)
-      if (programs[index].p_type == PT_LOAD) lowest = std::min<quint64>(lowest, programs[index].p_vaddr);
+      if (programs[index].p_type == PT_LOAD)
+        lowest = std::min<quint64>(lowest, programs[index].p_vaddr);
     if (lowest != ~0ULL) module->firstLoadAddress = lowest & ~0xfffULL;
   }
 
@@ -67,20 +73,28 @@ std::unique_ptr<TModuleSymbols> ReadModuleSymbols(const QString& aPath) {
   if (!sections) return module;
   for (int index = 0; index < header->e_shnum; ++index) {
     const Elf64_Shdr& table = sections[index];
-    if (table.sh_type != SHT_SYMTAB || table.sh_link >= header->e_shnum || table.sh_entsize != sizeof(Elf64_Sym)) continue;
+    if (table.sh_type != SHT_SYMTAB || table.sh_link >= header->e_shnum ||
+        table.sh_entsize != sizeof(Elf64_Sym))
+      continue;
     const Elf64_Shdr& names = sections[table.sh_link];
-    const auto* symbols = At<Elf64_Sym>(data, size, table.sh_offset, table.sh_size / sizeof(Elf64_Sym));
+    const auto* symbols =
+        At<Elf64_Sym>(data, size, table.sh_offset, table.sh_size / sizeof(Elf64_Sym));
     const auto* text = At<char>(data, size, names.sh_offset, names.sh_size);
     if (!symbols || !text) continue;
     for (quint64 symbol = 0; symbol < table.sh_size / sizeof(Elf64_Sym); ++symbol) {
       const Elf64_Sym& entry = symbols[symbol];
-      if (ELF64_ST_TYPE(entry.st_info) != STT_FUNC || entry.st_value == 0 || entry.st_name >= names.sh_size) continue;
+      if (ELF64_ST_TYPE(entry.st_info) != STT_FUNC || entry.st_value == 0 ||
+          entry.st_name >= names.sh_size)
+        continue;
       const char* name = text + entry.st_name;
-      module->symbols.push_back({entry.st_value, entry.st_size, QByteArray(name, qstrnlen(name, names.sh_size - entry.st_name))});
+      module->symbols.push_back({entry.st_value, entry.st_size,
+                                 QByteArray(name, qstrnlen(name, names.sh_size - entry.st_name))});
     }
   }
   std::sort(module->symbols.begin(), module->symbols.end(),
-            [](const TModuleSymbols::TSymbol& left, const TModuleSymbols::TSymbol& right) { return left.start < right.start; });
+            [](const TModuleSymbols::TSymbol& left, const TModuleSymbols::TSymbol& right) {
+              return left.start < right.start;
+            });
   return module;
 }
 
@@ -108,7 +122,8 @@ QString Hex(quint64 aValue) { return QStringLiteral("0x") + QString::number(aVal
 
 // The main program is reported under the name it was started by, which need not lead to it.
 QString ModulePath(const char* aName) {
-  if (!aName || !*aName || std::strcmp(aName, program_invocation_name) == 0) return QStringLiteral("/proc/self/exe");
+  if (!aName || !*aName || std::strcmp(aName, program_invocation_name) == 0)
+    return QStringLiteral("/proc/self/exe");
   return QString::fromLocal8Bit(aName);
 }
 
@@ -118,20 +133,24 @@ QString FrameText(void* aAddress) {
   if (!dladdr(aAddress, &info)) return QStringLiteral("? ? ? [") + Hex(address) + u']';
   const quint64 base = reinterpret_cast<quintptr>(info.dli_fbase);
   const QString path = ModulePath(info.dli_fname);
-  const QString module = info.dli_fname && *info.dli_fname ? QFileInfo(QString::fromLocal8Bit(info.dli_fname)).fileName()
-                                                           : QFileInfo(QFile::symLinkTarget(path)).fileName();
+  const QString module = info.dli_fname && *info.dli_fname
+                             ? QFileInfo(QString::fromLocal8Bit(info.dli_fname)).fileName()
+                             : QFileInfo(QFile::symLinkTarget(path)).fileName();
   QString procedure;
   if (info.dli_sname && info.dli_saddr) {
-    procedure = Demangled(info.dli_sname) + QStringLiteral(" + ") + Hex(address - reinterpret_cast<quintptr>(info.dli_saddr));
+    procedure = Demangled(info.dli_sname) + QStringLiteral(" + ") +
+                Hex(address - reinterpret_cast<quintptr>(info.dli_saddr));
   } else {
     const TModuleSymbols& symbols = ModuleSymbols(path);
     const quint64 fileAddress = address - base + symbols.firstLoadAddress;
     if (const TModuleSymbols::TSymbol* symbol = symbols.Find(fileAddress))
-      procedure = Demangled(symbol->name.constData()) + QStringLiteral(" + ") + Hex(fileAddress - symbol->start);
+      procedure = Demangled(symbol->name.constData()) + QStringLiteral(" + ") +
+                  Hex(fileAddress - symbol->start);
     else
       procedure = QStringLiteral("?");
   }
-  return module + u' ' + Hex(address - base) + u' ' + procedure + QStringLiteral(" [") + Hex(address) + u']';
+  return module + u' ' + Hex(address - base) + u' ' + procedure + QStringLiteral(" [") +
+         Hex(address) + u']';
 }
 
 }  // namespace

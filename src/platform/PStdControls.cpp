@@ -8,7 +8,9 @@ void TPPaintBox::paintEvent(QPaintEvent* aEvent) {
   if (OnPaint) OnPaint(this);
 }
 
-TPScrollBar::TPScrollBar(TPComponent* aOwner) : TPControl(aOwner) { setOrientation(Qt::Horizontal); }
+TPScrollBar::TPScrollBar(TPComponent* aOwner) : TPControl(aOwner) {
+  setOrientation(Qt::Horizontal);
+}
 
 void TPShape::SetBrush(const QBrush& aBrush) {
   FBrush = aBrush;
@@ -91,10 +93,12 @@ void TPLabelEdit::PlaceLabel() {
       at = QPoint(edit.left(), edit.bottom() + 1 + FLabelSpacing);
       break;
     case lpLeft:
-      at = QPoint(edit.left() - label.width() - FLabelSpacing, edit.top() + (edit.height() - label.height()) / 2);
+      at = QPoint(edit.left() - label.width() - FLabelSpacing,
+                  edit.top() + (edit.height() - label.height()) / 2);
       break;
     case lpRight:
-      at = QPoint(edit.right() + 1 + FLabelSpacing, edit.top() + (edit.height() - label.height()) / 2);
+      at = QPoint(edit.right() + 1 + FLabelSpacing,
+                  edit.top() + (edit.height() - label.height()) / 2);
       break;
   }
   FEditLabel->move(at);

@@ -3,9 +3,9 @@
 // leaves its parent before it is destroyed (PControls.h). The menus keep the toolkit's order.
 
 #include <QtCore/QPointer>
+#include <QtGui/QAction>
 #include <QtGui/QBrush>
 #include <QtGui/QPen>
-#include <QtGui/QAction>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>

@@ -78,10 +78,14 @@ QString TAnswer::GetErrorText() const {
   return msg.isEmpty() ? QStringLiteral("Operacja zakończona niepowodzeniem.") : msg;
 }
 
-QString TAnswer::GetTitle() const { return msg_title.isEmpty() ? QStringLiteral("Informacja") : msg_title; }
+QString TAnswer::GetTitle() const {
+  return msg_title.isEmpty() ? QStringLiteral("Informacja") : msg_title;
+}
 
 QString TAnswer::GetSuccessText() const {
-  return (msg.isEmpty() || msg == QLatin1String("0")) ? QStringLiteral("Operacja zakończona sukcesem.") : msg;
+  return (msg.isEmpty() || msg == QLatin1String("0"))
+             ? QStringLiteral("Operacja zakończona sukcesem.")
+             : msg;
 }
 
 void TAnswer::ShowMessage() { ShowInfo(GetSuccessText()); }
@@ -96,12 +100,14 @@ void TAnswer::ShowError() {
     if (admin)
       data.details = msg_err_details;
     else if (!msg_err_details.isEmpty())
-      data.message += QStringLiteral("<br><br><b>Szczegóły</b>: ") + msg_err_details.left(20) + QStringLiteral("...");
+      data.message += QStringLiteral("<br><br><b>Szczegóły</b>: ") + msg_err_details.left(20) +
+                      QStringLiteral("...");
     if (ServerLinkHooks().showAnswerDialog) {
       ServerLinkHooks().showAnswerDialog(data);
     } else {
       // Without the shell's dialog the request still goes through the modal seam.
-      QString message = data.code.isEmpty() ? data.message : data.code + QStringLiteral("<br>") + data.message;
+      QString message =
+          data.code.isEmpty() ? data.message : data.code + QStringLiteral("<br>") + data.message;
       TModal::Execute(nullptr, QStringLiteral("TDBAnwerHandleDialog"), data.title,
                       AnswerHandleModalText(message, data.details));
     }
@@ -128,7 +134,8 @@ void TAnswer::ReportFailure() {
 void TAnswer::ApplyViewerActions() {
   if (!FViewerActions || FViewerActions->IsEmpty()) return;
   auto* actions = dynamic_cast<TViewerActionsAbs*>(FViewerActions);
-  if (!actions) throw PException(QStringLiteral("Brak obsługi akcji przeglądarki (viewer_actions)."));
+  if (!actions)
+    throw PException(QStringLiteral("Brak obsługi akcji przeglądarki (viewer_actions)."));
   actions->Execute();
 }
 
@@ -225,7 +232,9 @@ void TRowChange::ChildChanged(TJsonValue* child) {
 
 TJsonValue* TRowChangeArray::CreateChild(const QString& key) { return PNew<TRowChange>(); }
 
-TRowChange* TRowChangeArray::GetChange(int index) const { return dynamic_cast<TRowChange*>(GetItem(index)); }
+TRowChange* TRowChangeArray::GetChange(int index) const {
+  return dynamic_cast<TRowChange*>(GetItem(index));
+}
 
 TJsonValue* TChangeInfo::CreateChild(const QString& key) { return PNew<TRowChangeArray>(); }
 

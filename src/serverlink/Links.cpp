@@ -39,7 +39,8 @@ TPortSender* TryLocalService() {
   try {
     link = TPortSender::CreateLocal();
     QString message;
-    if (link->Login(GetCompanyDatabaseNumber(), GetLoginName(), message, GetLoginPassword())) return link;
+    if (link->Login(GetCompanyDatabaseNumber(), GetLoginName(), message, GetLoginPassword()))
+      return link;
   } catch (...) {
     // A service still starting refuses the connection: one more failed try.
   }
@@ -86,7 +87,8 @@ void FreeBackgroundPortSender() {
 }
 
 bool LocalServiceExists() {
-  return QFileInfo(PathCombine(GetExeFolder(), QStringLiteral("LocalBin/VelmoraConnector"))).isFile();
+  return QFileInfo(PathCombine(GetExeFolder(), QStringLiteral("LocalBin/VelmoraConnector")))
+      .isFile();
 }
 
 bool LocalServiceStarted() { return localServiceStarted; }
@@ -102,8 +104,9 @@ void StartLocalService() {
 TPortSender* GetLocalServicePortSender() {
   if (IsLocalInstallation()) return GetMainPortSender();
   if (!LocalServiceExists()) {
-    ShowInfo(QStringLiteral(
-        "Próba uruchomienia polecenia lokalnego na serwerze. Brak usługi LocalBin. Polecenie nie zostanie wykonane."));
+    ShowInfo(
+        QStringLiteral("Próba uruchomienia polecenia lokalnego na serwerze. Brak usługi LocalBin. "
+                       "Polecenie nie zostanie wykonane."));
     return GetMainPortSender();
   }
   if (localServiceLink) return localServiceLink;
@@ -121,8 +124,9 @@ TPortSender* GetLocalServicePortSender() {
         if (!link) Pause(settings.retryPauseMs);
       }
       if (link) break;
-      if (!AskQuestion(QStringLiteral("Trwa uruchamianie lokalnej usługi LocalBin. Uruchomienie trwa dłużej niż "
-                                      "zazwyczaj. Czy próbować ponownie?")))
+      if (!AskQuestion(QStringLiteral(
+              "Trwa uruchamianie lokalnej usługi LocalBin. Uruchomienie trwa dłużej niż "
+              "zazwyczaj. Czy próbować ponownie?")))
         break;
     }
   }
@@ -130,7 +134,8 @@ TPortSender* GetLocalServicePortSender() {
     localServiceLink = link;
     return link;
   }
-  ShowInfo(QStringLiteral("Nie można się zalogować do lokalnej usługi LocalBin. Polecenie nie zostanie wykonane."));
+  ShowInfo(QStringLiteral(
+      "Nie można się zalogować do lokalnej usługi LocalBin. Polecenie nie zostanie wykonane."));
   return GetMainPortSender();
 }
 

@@ -38,13 +38,15 @@ void AddSelectTail(QString& data, const QString& where, qint64 viewId, const QSt
   TOrder::AddStringIfSet(data, QStringLiteral("where"), where);
   TOrder::AddIntIfSet(data, QStringLiteral("view"), viewId);
   TOrder::AddRawIfSet(data, QStringLiteral("user_data"), userData);
-  if (workContext) TOrder::AddRawIfSet(data, QStringLiteral("work_context"), WorkContextJson(workContext));
+  if (workContext)
+    TOrder::AddRawIfSet(data, QStringLiteral("work_context"), WorkContextJson(workContext));
 }
 
 // "name" and "id" of the orders that name an option by id.
 QString NameAndId(qint64 optionId) {
   QString data;
-  TOrder::AddString(data, QStringLiteral("name"), TOrder::LookUpOption(optionId).GetOrderTableName());
+  TOrder::AddString(data, QStringLiteral("name"),
+                    TOrder::LookUpOption(optionId).GetOrderTableName());
   TOrder::AddInt64(data, QStringLiteral("id"), optionId);
   return braced(data);
 }
@@ -83,8 +85,11 @@ void TOrder::AddRawIfSet(QString& list, const QString& key, const QString& json)
 }
 
 const IOrderOption& TOrder::LookUpOption(qint64 optionId) {
-  const IOrderOption* option = ServerLinkHooks().findOption ? ServerLinkHooks().findOption(optionId) : nullptr;
-  if (!option) throw PException(QStringLiteral("Nie znaleziono definicji opcji o ID: ") + QString::number(optionId));
+  const IOrderOption* option =
+      ServerLinkHooks().findOption ? ServerLinkHooks().findOption(optionId) : nullptr;
+  if (!option)
+    throw PException(QStringLiteral("Nie znaleziono definicji opcji o ID: ") +
+                     QString::number(optionId));
   return *option;
 }
 
@@ -133,11 +138,13 @@ TSelectFromOrder::TSelectFromOrder() {
 QString TSelectFromOrder::GetDataJson() const { return QString(); }
 
 TSelectFromOrder* TSelectFromOrder::CreateForOption(const IOrderOption& option, bool showDeleted,
-                                                     TWorkContextAbs* workContext, const QString& where,
-                                                     const QString& userData, qint64 viewId) {
+                                                    TWorkContextAbs* workContext,
+                                                    const QString& where, const QString& userData,
+                                                    qint64 viewId) {
   QString effectiveWhere = where;
-  if (option.IsNeverCached() && where.isEmpty() && userData.isEmpty() && NarrowsNothing(workContext) &&
-      option.GetOrderOptionType() == TOptionType::TableOption() && !showDeleted)
+  if (option.IsNeverCached() && where.isEmpty() && userData.isEmpty() &&
+      NarrowsNothing(workContext) && option.GetOrderOptionType() == TOptionType::TableOption() &&
+      !showDeleted)
     effectiveWhere = QStringLiteral("id=0");
   QString data;
   AddString(data, QStringLiteral("name"), option.GetOrderTableName());
@@ -149,8 +156,9 @@ TSelectFromOrder* TSelectFromOrder::CreateForOption(const IOrderOption& option, 
 }
 
 TSelectFromOrder* TSelectFromOrder::CreateForOptionId(qint64 optionId, bool showDeleted,
-                                                       TWorkContextAbs* workContext, const QString& where,
-                                                       const QString& userData, qint64 viewId) {
+                                                      TWorkContextAbs* workContext,
+                                                      const QString& where, const QString& userData,
+                                                      qint64 viewId) {
   return CreateForOption(LookUpOption(optionId), showDeleted, workContext, where, userData, viewId);
 }
 
@@ -162,8 +170,12 @@ TSelectFromOrder* TSelectFromOrder::CreateForTableName(const QString& name) {
   return order;
 }
 
-TSelectFromOrder* TSelectFromOrder::CreateForFieldTable() { return CreateForTableName(QStringLiteral("sys_field")); }
-TSelectFromOrder* TSelectFromOrder::CreateForOptionTable() { return CreateForTableName(QStringLiteral("sys_option")); }
+TSelectFromOrder* TSelectFromOrder::CreateForFieldTable() {
+  return CreateForTableName(QStringLiteral("sys_field"));
+}
+TSelectFromOrder* TSelectFromOrder::CreateForOptionTable() {
+  return CreateForTableName(QStringLiteral("sys_option"));
+}
 TSelectFromOrder* TSelectFromOrder::CreateForTableDomainTable() {
   return CreateForTableName(QStringLiteral("sys_table_domain"));
 }
@@ -176,12 +188,11 @@ TSelectFromOrderCount::TSelectFromOrderCount() {
 
 QString TSelectFromOrderCount::GetDataJson() const { return QString(); }
 
-TSelectFromOrderCount* TSelectFromOrderCount::CreateForOption(const IOrderOption& option, bool paged, bool countOnly,
-                                                               bool showDeleted, TWorkContextAbs* workContext,
-                                                               const QString& where, const QString& userData,
-                                                               qint64 viewId) {
-  if (option.IsNeverCached() && viewId == 0 && userData.isEmpty() && where.isEmpty() && !workContext &&
-      ServerLinkHooks().isAdmin && ServerLinkHooks().isAdmin())
+TSelectFromOrderCount* TSelectFromOrderCount::CreateForOption(
+    const IOrderOption& option, bool paged, bool countOnly, bool showDeleted,
+    TWorkContextAbs* workContext, const QString& where, const QString& userData, qint64 viewId) {
+  if (option.IsNeverCached() && viewId == 0 && userData.isEmpty() && where.isEmpty() &&
+      !workContext && ServerLinkHooks().isAdmin && ServerLinkHooks().isAdmin())
     ShowInfo(QStringLiteral("Odczyt tabeli bez cache ") + option.GetOrderOptionTitle() +
              QStringLiteral(", bez żadnych warunków - przy przyroście danych będzie wolno"));
   QString data;
@@ -201,11 +212,11 @@ TSelectFromOrderCount* TSelectFromOrderCount::CreateForOption(const IOrderOption
   return order;
 }
 
-TSelectFromOrderCount* TSelectFromOrderCount::CreateForOptionId(qint64 optionId, bool paged, bool countOnly,
-                                                                 bool showDeleted, TWorkContextAbs* workContext,
-                                                                 const QString& where, const QString& userData,
-                                                                 qint64 viewId) {
-  return CreateForOption(LookUpOption(optionId), paged, countOnly, showDeleted, workContext, where, userData, viewId);
+TSelectFromOrderCount* TSelectFromOrderCount::CreateForOptionId(
+    qint64 optionId, bool paged, bool countOnly, bool showDeleted, TWorkContextAbs* workContext,
+    const QString& where, const QString& userData, qint64 viewId) {
+  return CreateForOption(LookUpOption(optionId), paged, countOnly, showDeleted, workContext, where,
+                         userData, viewId);
 }
 
 TSelectAndLockOrder::TSelectAndLockOrder() {
@@ -216,8 +227,10 @@ TSelectAndLockOrder::TSelectAndLockOrder() {
 
 QString TSelectAndLockOrder::GetDataJson() const { return QString(); }
 
-TSelectAndLockOrder* TSelectAndLockOrder::CreateFor(const IOrderOption& option, TWorkContextAbs* workContext,
-                                                     const QString& where, const QString& userData, qint64 viewId) {
+TSelectAndLockOrder* TSelectAndLockOrder::CreateFor(const IOrderOption& option,
+                                                    TWorkContextAbs* workContext,
+                                                    const QString& where, const QString& userData,
+                                                    qint64 viewId) {
   QString data;
   AddString(data, QStringLiteral("name"), option.GetOrderTableName());
   AddSelectTail(data, where, viewId, userData, workContext);
@@ -234,7 +247,8 @@ TUnlockOrder::TUnlockOrder() {
 }
 
 TUnlockOrder* TUnlockOrder::CreateFor(const QString& rowIdList, qint64 optionId) {
-  return NewForOption<TUnlockOrder>(optionId, QStringLiteral("{\"rows\":[") + rowIdList + QStringLiteral("]}"));
+  return NewForOption<TUnlockOrder>(
+      optionId, QStringLiteral("{\"rows\":[") + rowIdList + QStringLiteral("]}"));
 }
 
 TInsertRowOrder::TInsertRowOrder() {
@@ -251,7 +265,8 @@ TInsertRowOrder* TInsertRowOrder::CreateFor(const QString& rowJson, qint64 optio
   return order;
 }
 
-TInsertRowOrder* TInsertRowOrder::CreateWithFile(const QString& rowJson, const QString& filePath, qint64 optionId) {
+TInsertRowOrder* TInsertRowOrder::CreateWithFile(const QString& rowJson, const QString& filePath,
+                                                 qint64 optionId) {
   TInsertRowOrder* order = CreateFor(rowJson, optionId);
   order->FUploadPath = filePath;
   return order;
@@ -289,7 +304,8 @@ TPrintRowkOrder::TPrintRowkOrder() {
   FVerb = TCPORDERS::PRINT();
 }
 
-TPrintRowkOrder* TPrintRowkOrder::CreateFor(const QString& rowsList, const QString& printWay, qint64 optionId) {
+TPrintRowkOrder* TPrintRowkOrder::CreateFor(const QString& rowsList, const QString& printWay,
+                                            qint64 optionId) {
   QString top;
   AddRaw(top, QStringLiteral("rows"), QLatin1Char('[') + rowsList + QLatin1Char(']'));
   AddString(top, QStringLiteral("print_way"), printWay);
@@ -301,7 +317,8 @@ TGetFileOrder::TGetFileOrder() {
   FVerb = TCPORDERS::GET();
 }
 
-TGetFileOrder* TGetFileOrder::CreateFor(qint64 optionId, const QString& dataJson, const QString& savePath) {
+TGetFileOrder* TGetFileOrder::CreateFor(qint64 optionId, const QString& dataJson,
+                                        const QString& savePath) {
   TGetFileOrder* order = NewForOption<TGetFileOrder>(optionId, dataJson);
   order->FAnswerFilePath = savePath;
   return order;
@@ -315,11 +332,13 @@ TCommandOrder::TCommandOrder() {
 }
 
 TCommandOrder* TCommandOrder::CreateFor(const QString& commandName, const QString& filePath,
-                                         const QString& workContextJson, const QString& dataJson, qint64 commandId) {
+                                        const QString& workContextJson, const QString& dataJson,
+                                        qint64 commandId) {
   QString data;
   AddString(data, QStringLiteral("name"), commandName);
   AddInt64(data, QStringLiteral("id"), commandId);
-  if (!filePath.isEmpty()) AddString(data, QStringLiteral("file_name"), QFileInfo(filePath).fileName());
+  if (!filePath.isEmpty())
+    AddString(data, QStringLiteral("file_name"), QFileInfo(filePath).fileName());
   AddRawIfSet(data, QStringLiteral("work_context"), workContextJson);
   TCommandOrder* order = PNew<TCommandOrder>();
   order->FOrderData = braced(data);
@@ -340,7 +359,8 @@ TScriptOrder::TScriptOrder() {
   FVerb = QStringLiteral("execute");
 }
 
-TScriptOrder* TScriptOrder::CreateFor(const QString& dataMembers, const QString& userData, qint64 scriptId) {
+TScriptOrder* TScriptOrder::CreateFor(const QString& dataMembers, const QString& userData,
+                                      qint64 scriptId) {
   QString data;
   AddString(data, QStringLiteral("id"), QString::number(scriptId));
   AddRawIfSet(data, QStringLiteral("user_data"), userData);
@@ -358,7 +378,8 @@ TLoginOrder::TLoginOrder() {
   FResendable = true;
 }
 
-TLoginOrder* TLoginOrder::CreateFor(const QString& companyId, const QString& password, const QString& login) {
+TLoginOrder* TLoginOrder::CreateFor(const QString& companyId, const QString& password,
+                                    const QString& login) {
   if (HasNewProtocolSwitch()) SetProtocolLevel(2);
   TConfigJSON* config = GetConfigJSON();
   QString version = QLatin1String(VIEWER_VERSION_DATE) + GetBuildFlavour() +
@@ -372,14 +393,19 @@ TLoginOrder* TLoginOrder::CreateFor(const QString& companyId, const QString& pas
   AddString(data, QStringLiteral("company_id"), companyId);
   AddString(data, QStringLiteral("hostname"), computerName);
   AddString(data, QStringLiteral("version"), version);
-  if (IsNewProtocol()) AddString(data, QStringLiteral("protocol"), QString::number(GetProtocolLevel()));
-  if (GetSessionId() != 0) AddString(data, QStringLiteral("session_id"), QString::number(GetSessionId()));
+  if (IsNewProtocol())
+    AddString(data, QStringLiteral("protocol"), QString::number(GetProtocolLevel()));
+  if (GetSessionId() != 0)
+    AddString(data, QStringLiteral("session_id"), QString::number(GetSessionId()));
   QString required;
   AddString(required, QStringLiteral("viewer"), QLatin1String(VIEWER_VERSION_DATE));
   AddString(required, QStringLiteral("server_required"), QLatin1String(SERVER_REQUIRED_VERSION));
-  AddString(required, QStringLiteral("database_required"), QLatin1String(DATABASE_REQUIRED_VERSION));
-  AddString(required, QStringLiteral("server_recommend"), QLatin1String(SERVER_RECOMMENDED_VERSION));
-  AddString(required, QStringLiteral("database_recommend"), QLatin1String(DATABASE_RECOMMENDED_VERSION));
+  AddString(required, QStringLiteral("database_required"),
+            QLatin1String(DATABASE_REQUIRED_VERSION));
+  AddString(required, QStringLiteral("server_recommend"),
+            QLatin1String(SERVER_RECOMMENDED_VERSION));
+  AddString(required, QStringLiteral("database_recommend"),
+            QLatin1String(DATABASE_RECOMMENDED_VERSION));
   // The server has always been sent one blank before this member.
   data += QStringLiteral(", \"required_version\":") + braced(required);
 

@@ -96,8 +96,9 @@ public:
   static TSelectFromOrder* CreateForOption(const IOrderOption& option, bool showDeleted,
                                            TWorkContextAbs* workContext, const QString& where,
                                            const QString& userData, qint64 viewId);
-  static TSelectFromOrder* CreateForOptionId(qint64 optionId, bool showDeleted, TWorkContextAbs* workContext,
-                                             const QString& where, const QString& userData, qint64 viewId);
+  static TSelectFromOrder* CreateForOptionId(qint64 optionId, bool showDeleted,
+                                             TWorkContextAbs* workContext, const QString& where,
+                                             const QString& userData, qint64 viewId);
   static TSelectFromOrder* CreateForFieldTable();
   static TSelectFromOrder* CreateForOptionTable();
   static TSelectFromOrder* CreateForTableDomainTable();
@@ -112,12 +113,14 @@ public:
   TSelectFromOrderCount();
   QString GetDataJson() const override;
 
-  static TSelectFromOrderCount* CreateForOption(const IOrderOption& option, bool paged, bool countOnly,
-                                                bool showDeleted, TWorkContextAbs* workContext,
-                                                const QString& where, const QString& userData, qint64 viewId);
-  static TSelectFromOrderCount* CreateForOptionId(qint64 optionId, bool paged, bool countOnly, bool showDeleted,
-                                                  TWorkContextAbs* workContext, const QString& where,
-                                                  const QString& userData, qint64 viewId);
+  static TSelectFromOrderCount* CreateForOption(const IOrderOption& option, bool paged,
+                                                bool countOnly, bool showDeleted,
+                                                TWorkContextAbs* workContext, const QString& where,
+                                                const QString& userData, qint64 viewId);
+  static TSelectFromOrderCount* CreateForOptionId(qint64 optionId, bool paged, bool countOnly,
+                                                  bool showDeleted, TWorkContextAbs* workContext,
+                                                  const QString& where, const QString& userData,
+                                                  qint64 viewId);
 };
 
 class TSelectAndLockOrder : public TOrder {
@@ -126,7 +129,8 @@ public:
   QString GetDataJson() const override;
 
   static TSelectAndLockOrder* CreateFor(const IOrderOption& option, TWorkContextAbs* workContext,
-                                        const QString& where, const QString& userData, qint64 viewId);
+                                        const QString& where, const QString& userData,
+                                        qint64 viewId);
 };
 
 class TUnlockOrder : public TOrder {
@@ -141,7 +145,8 @@ public:
   TInsertRowOrder();
   static TInsertRowOrder* CreateFor(const QString& rowJson, qint64 optionId);
   // The file's bytes travel with the request.
-  static TInsertRowOrder* CreateWithFile(const QString& rowJson, const QString& filePath, qint64 optionId);
+  static TInsertRowOrder* CreateWithFile(const QString& rowJson, const QString& filePath,
+                                         qint64 optionId);
 };
 
 class TUpdateRowOrder : public TOrder {
@@ -166,14 +171,16 @@ class TPrintRowkOrder : public TOrder {
 public:
   TPrintRowkOrder();
   // The rows list is the content of the "rows" array; the print way is e.g. "printer" or "pdf".
-  static TPrintRowkOrder* CreateFor(const QString& rowsList, const QString& printWay, qint64 optionId);
+  static TPrintRowkOrder* CreateFor(const QString& rowsList, const QString& printWay,
+                                    qint64 optionId);
 };
 
 class TGetFileOrder : public TOrder {
 public:
   TGetFileOrder();
   // The file part of the answer is saved at the save path.
-  static TGetFileOrder* CreateFor(qint64 optionId, const QString& dataJson, const QString& savePath);
+  static TGetFileOrder* CreateFor(qint64 optionId, const QString& dataJson,
+                                  const QString& savePath);
 };
 
 class TCommandOrder : public TOrder {
@@ -181,20 +188,23 @@ public:
   TCommandOrder();
   // A file path uploads that file with the request.
   static TCommandOrder* CreateFor(const QString& commandName, const QString& filePath,
-                                  const QString& workContextJson, const QString& dataJson, qint64 commandId);
+                                  const QString& workContextJson, const QString& dataJson,
+                                  qint64 commandId);
 };
 
 class TScriptOrder : public TOrder {
 public:
   TScriptOrder();
   // The data members (without braces) become the top-level data object.
-  static TScriptOrder* CreateFor(const QString& dataMembers, const QString& userData, qint64 scriptId);
+  static TScriptOrder* CreateFor(const QString& dataMembers, const QString& userData,
+                                 qint64 scriptId);
 };
 
 class TLoginOrder : public TOrder {
 public:
   TLoginOrder();
-  static TLoginOrder* CreateFor(const QString& companyId, const QString& password, const QString& login);
+  static TLoginOrder* CreateFor(const QString& companyId, const QString& password,
+                                const QString& login);
 };
 
 class TLogoutOrder : public TOrder {

@@ -32,7 +32,8 @@ namespace {
 // The log switch as the last link found it at its construction.
 std::atomic<bool> communicationLogOn{false};
 
-const QString kLostLink = QStringLiteral("Utracono połączenie z serwerem. Operacja niemożliwa do wykonania.");
+const QString kLostLink =
+    QStringLiteral("Utracono połączenie z serwerem. Operacja niemożliwa do wykonania.");
 // The user table, pinged to keep a login alive.
 constexpr qint64 kUserTableOptionId = 8;
 
@@ -181,8 +182,9 @@ void TPortSender::Connect(const QString& host, int port) {
     FClient->Connect(host, port);
     FConnected.store(true);
   } catch (...) {
-    QString text = QStringLiteral("Nie można podłączyć się do bazy danych. Wystąpił błąd o treści: ") +
-                   ErrorMessage(std::current_exception());
+    QString text =
+        QStringLiteral("Nie można podłączyć się do bazy danych. Wystąpił błąd o treści: ") +
+        ErrorMessage(std::current_exception());
     if (FBackground) std::throw_with_nested(PException(text));
     if (!FLocalService) ShowError(text);
     Abort();
@@ -220,7 +222,8 @@ void TPortSender::CheckUploadExists(const TOrder* order) const {
 void TPortSender::SendOrderAndWait(TOrder* order, TJsonValue* answer, bool showWait) {
   std::unique_ptr<TOrder> owned(order);
   if (FBusy.load() && FBusyThread.load() == std::this_thread::get_id())
-    throw PException(QStringLiteral("Podwójne użycie tego samego portu do komunikacji z serwerem."));
+    throw PException(
+        QStringLiteral("Podwójne użycie tego samego portu do komunikacji z serwerem."));
   std::unique_lock exchange(FExchangeLock);
   FBusyThread.store(std::this_thread::get_id());
   FBusy.store(true);
@@ -269,8 +272,8 @@ void TPortSender::Exchange(TOrder* order, TJsonValue* answer) {
   } catch (...) {
     std::exception_ptr error = std::current_exception();
     QString text = QStringLiteral("Wystąpił błąd w komunikacji. Na pytanie\r\n") +
-                   MaskPassword(order->GetMessageText()).left(1000) + QStringLiteral("\r\nodpowiedź:\r\n") +
-                   GetLastAnswer();
+                   MaskPassword(order->GetMessageText()).left(1000) +
+                   QStringLiteral("\r\nodpowiedź:\r\n") + GetLastAnswer();
     if (FBackground) {
       HandleFatalError(error);
       // Nothing on a worker's link may show a dialog: the caller learns of the failure from
@@ -308,11 +311,14 @@ void TPortSender::SendAndFree(TOrder* order) {
   SendOrder(order);
 }
 
-void TPortSender::SetRequestText(const TOrder* order) { FWriter->jsonStream = order->GetMessageText().toUtf8(); }
+void TPortSender::SetRequestText(const TOrder* order) {
+  FWriter->jsonStream = order->GetMessageText().toUtf8();
+}
 
 void TPortSender::WriteFrame(TOrder* order) {
   FTransferPhase.store(0);
-  if (!order->GetAnswerFilePath().trimmed().isEmpty()) FReader->targetPath = order->GetAnswerFilePath();
+  if (!order->GetAnswerFilePath().trimmed().isEmpty())
+    FReader->targetPath = order->GetAnswerFilePath();
   const QByteArray json = FWriter->jsonStream;
   auto clear = qScopeGuard([this] { FWriter->Clear(); });
   try {
@@ -333,8 +339,9 @@ void TPortSender::WriteFrame(TOrder* order) {
     std::lock_guard guard(FStateLock);
     FLastRequest = text;
   }
-  LogCommunication(QStringLiteral("Q: (length: ") + QString::number(text.length()) + QStringLiteral(") ") + text,
-                   true);
+  LogCommunication(
+      QStringLiteral("Q: (length: ") + QString::number(text.length()) + QStringLiteral(") ") + text,
+      true);
 }
 
 quint32 TPortSender::ReadFramePart(const char* what) {
@@ -362,7 +369,8 @@ void TPortSender::ReadAnswer(TJsonValue* answer) {
     if (!FExtendedFraming) {
       if (first > MaxFramePart) {
         FClient->Disconnect();
-        throw PException(QStringLiteral("Nieprawidłowa długość odpowiedzi serwera: ") + QString::number(first));
+        throw PException(QStringLiteral("Nieprawidłowa długość odpowiedzi serwera: ") +
+                         QString::number(first));
       }
       text = FClient->ReadString(first);
     } else {
@@ -381,7 +389,8 @@ void TPortSender::ReadAnswer(TJsonValue* answer) {
       std::lock_guard guard(FStateLock);
       FLastAnswer = text;
     }
-    LogCommunication(QStringLiteral("A: (length: ") + QString::number(text.length()) + QStringLiteral(") ") + text,
+    LogCommunication(QStringLiteral("A: (length: ") + QString::number(text.length()) +
+                         QStringLiteral(") ") + text,
                      true);
     ParseAnswer(text, answer);
     FLastAnswerTime.store(NowMs());
@@ -427,7 +436,8 @@ void TPortSender::ParseAnswer(const QString& text, TJsonValue* answer) {
 // --- failures ------------------------------------------------------------------------------
 
 bool TPortSender::HandleTransferError(const std::exception_ptr& error) {
-  if (IsTransportError(error) && FCurrentOrder && FCurrentOrder->IsResendable() && Reconnect()) return true;
+  if (IsTransportError(error) && FCurrentOrder && FCurrentOrder->IsResendable() && Reconnect())
+    return true;
   HandleFatalError(error);
   return false;
 }
@@ -450,7 +460,8 @@ QString TPortSender::GetConnectionErrorText(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
   } catch (const EConnClosedGracefully& e) {
-    text = QStringLiteral("Połączenie z usługą zostało zamknięte. ") + e.Message() + QStringLiteral(".");
+    text = QStringLiteral("Połączenie z usługą zostało zamknięte. ") + e.Message() +
+           QStringLiteral(".");
   } catch (const ESocketError& e) {
     text = QStringLiteral("Utracono połączenie z usługą(kod ") + QString::number(e.ErrorCode()) +
            QStringLiteral("). ") + e.Message() + QStringLiteral(".");
@@ -463,7 +474,8 @@ QString TPortSender::GetConnectionErrorText(const std::exception_ptr& error) {
 
 bool TPortSender::Reconnect() {
   if (GetLoginName().trimmed().isEmpty() || GetLoginPassword().trimmed().isEmpty()) return false;
-  QString question = QStringLiteral("Utracono połączenie z serwerem. Czy chcesz odnowić to połączenie?");
+  QString question =
+      QStringLiteral("Utracono połączenie z serwerem. Czy chcesz odnowić to połączenie?");
   bool connected = false;
   while (!connected) {
     if (FReconnectionCount == 0) {
@@ -476,7 +488,8 @@ bool TPortSender::Reconnect() {
       Pause(FReconnectPauseMs);
       connected = ReconnectStep();
       question = QStringLiteral("Próba (") + QString::number(FReconnectionCount) +
-                 QStringLiteral(") odzyskania połączenia się nie powiodła. Czy chcesz spróbować ponownie?");
+                 QStringLiteral(
+                     ") odzyskania połączenia się nie powiodła. Czy chcesz spróbować ponownie?");
     }
   }
   QString message;
@@ -517,7 +530,8 @@ void TPortSender::AbortConnection() {
 }
 
 void TPortSender::SetWorkEvents(std::function<void(TWorkMode, qint64)> begin,
-                                std::function<void(TWorkMode, qint64)> work, std::function<void(TWorkMode)> end) {
+                                std::function<void(TWorkMode, qint64)> work,
+                                std::function<void(TWorkMode)> end) {
   std::lock_guard guard(FStateLock);
   FOnWorkBegin = std::move(begin);
   FOnWork = std::move(work);
@@ -534,7 +548,8 @@ void TPortSender::ApplyWorkEvents() {
 
 // --- login and small exchanges -------------------------------------------------------------
 
-bool TPortSender::Login(const QString& company, const QString& login, QString& message, const QString& password) {
+bool TPortSender::Login(const QString& company, const QString& login, QString& message,
+                        const QString& password) {
   std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
   std::unique_ptr<TLoginOrder> order(TLoginOrder::CreateFor(company, password, login));
   FLoginStartMs.store(NowMs());
@@ -605,7 +620,8 @@ bool TPortSender::IsLoginStale() const {
 }
 
 TOrder* TPortSender::CreateKeepAliveSelect() const {
-  return TSelectFromOrder::CreateForOptionId(kUserTableOptionId, false, nullptr, QStringLiteral("id=0"), QString(), 0);
+  return TSelectFromOrder::CreateForOptionId(kUserTableOptionId, false, nullptr,
+                                             QStringLiteral("id=0"), QString(), 0);
 }
 
 void TPortSender::PingIfIdle() {
@@ -666,7 +682,8 @@ QString TPortSender::MaskPassword(const QString& requestText) {
   while ((from = text.indexOf(marker, from)) >= 0) {
     qsizetype start = from + marker.size();
     qsizetype end = start;
-    while (end < text.size() && text.at(end) != QLatin1Char('"')) end += text.at(end) == QLatin1Char('\\') ? 2 : 1;
+    while (end < text.size() && text.at(end) != QLatin1Char('"'))
+      end += text.at(end) == QLatin1Char('\\') ? 2 : 1;
     end = std::min(end, text.size());
     text.replace(start, end - start, QStringLiteral("*****"));
     from = start + 5;
@@ -701,10 +718,13 @@ void TPortSender::EndBusy() {
 
 QString TPortSender::GetLogFileName(const QString& kind) {
   if (FLogStartTime.isEmpty())
-    FLogStartTime = QTime::currentTime().toString(QStringLiteral("hh:mm:ss")).replace(QLatin1Char(':'), QLatin1Char('_'));
+    FLogStartTime = QTime::currentTime()
+                        .toString(QStringLiteral("hh:mm:ss"))
+                        .replace(QLatin1Char(':'), QLatin1Char('_'));
   QString company = GetCompanyDatabaseNumber();
-  QString name = QStringLiteral("log_") + kind + (company.isEmpty() ? QString() : QLatin1Char('_') + company) +
-                 QLatin1Char('_') + FLogStartTime + QStringLiteral(".txt");
+  QString name = QStringLiteral("log_") + kind +
+                 (company.isEmpty() ? QString() : QLatin1Char('_') + company) + QLatin1Char('_') +
+                 FLogStartTime + QStringLiteral(".txt");
   return PathCombine(FLogFolder, name);
 }
 
@@ -713,11 +733,13 @@ void TPortSender::LogCommunication(const QString& text, bool enabled) {
   if (!communicationLogOn.load() || !enabled || text.contains(QLatin1String("\"pass\":\""))) return;
   std::lock_guard guard(FStateLock);
   if (text.startsWith(QLatin1Char('Q'))) FLogLines.append(QStringLiteral(" "));
-  FLogLines.append(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss:zzz")) +
-                   QStringLiteral(": ") + text.left(1000));
+  FLogLines.append(
+      QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss:zzz")) +
+      QStringLiteral(": ") + text.left(1000));
   while (FLogLines.size() > 1000) FLogLines.removeFirst();
   if (FLogFolder.isEmpty()) return;
-  SaveLines(GetLogFileName(FBackground ? QStringLiteral("port_comm_thread") : QStringLiteral("port_comm")),
+  SaveLines(GetLogFileName(FBackground ? QStringLiteral("port_comm_thread")
+                                       : QStringLiteral("port_comm")),
             FLogLines);
 }
 

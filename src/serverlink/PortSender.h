@@ -87,7 +87,8 @@ public:
   // Sends LOGOUT without reading an answer and disconnects.
   void Logout();
   // Signs in on this link; the server's "msg" comes back in the message.
-  bool Login(const QString& company, const QString& login, QString& message, const QString& password);
+  bool Login(const QString& company, const QString& login, QString& message,
+             const QString& password);
   bool Echo(QString& message, bool resendable);
   // A login has been running on this link for more than 10 seconds.
   bool IsLoginStale() const;
@@ -122,7 +123,8 @@ public:
   void AbortConnection();
   // Work events of the TCP client (transfer progress); kept for the clients of later
   // reconnections too. Empty handlers clear them.
-  void SetWorkEvents(std::function<void(TWorkMode, qint64)> begin, std::function<void(TWorkMode, qint64)> work,
+  void SetWorkEvents(std::function<void(TWorkMode, qint64)> begin,
+                     std::function<void(TWorkMode, qint64)> work,
                      std::function<void(TWorkMode)> end);
 
   // Idle time after which the background link pings before an exchange (10 s).

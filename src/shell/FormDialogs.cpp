@@ -118,7 +118,8 @@ void TMessageDialogAbs::AfterConstruction() {
   content->setSpacing(0);
   if (quint8 picture = PictureFlag()) {
     FIconLabel = new QLabel(ContentPanel());
-    FIconLabel->setPixmap(style()->standardIcon(PictureOf(picture)).pixmap(PictureSize, PictureSize));
+    FIconLabel->setPixmap(
+        style()->standardIcon(PictureOf(picture)).pixmap(PictureSize, PictureSize));
     FIconLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     FIconLabel->setContentsMargins(5, 10, 5, 0);
     FIconLabel->setFixedWidth(PictureSize + 10);
@@ -129,7 +130,8 @@ void TMessageDialogAbs::AfterConstruction() {
 }
 
 quint8 TMessageDialogAbs::PictureFlag() const {
-  for (quint8 flag : {mdfInformationPicture, mdfWarningPicture, mdfErrorPicture, mdfQuestionPicture})
+  for (quint8 flag :
+       {mdfInformationPicture, mdfWarningPicture, mdfErrorPicture, mdfQuestionPicture})
     if (Kind() & flag) return flag;
   return 0;
 }
@@ -156,7 +158,8 @@ void TMessageDialogAbs::FillButtonBar() {
   FButtons.first()->setFocus();
 }
 
-QPushButton* TMessageDialogAbs::AddButton(const QString& aCaption, int aResult, QHBoxLayout* aGroup) {
+QPushButton* TMessageDialogAbs::AddButton(const QString& aCaption, int aResult,
+                                          QHBoxLayout* aGroup) {
   QPushButton* button = PNew<TPButton>(nullptr);
   button->setParent(ButtonBar());
   button->setText(aCaption);
@@ -219,20 +222,23 @@ void TMessageDialog::FitToContent() {
     FView->document()->setTextWidth(FView->viewport()->width());
     return qCeil(FView->document()->size().height());
   };
-  const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1920, 1080);
+  const QRect screen =
+      this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1920, 1080);
   int height = contentHeight();
   const int width = FView->viewport()->width();
   // A message tall for its width gets a wider dialog, up to 0.7 of the screen.
   if (width > 0 && screen.width() > 0 &&
       double(screen.height()) / screen.width() - double(height) / width < 0.3) {
-    const int wider = std::min(qFloor(0.7 * screen.width()), qFloor(double(screen.width()) * height / screen.height()));
+    const int wider = std::min(qFloor(0.7 * screen.width()),
+                               qFloor(double(screen.width()) * height / screen.height()));
     const int needed = MessageArea()->x() + wider + 20;
     if (this->width() < needed) {
       resize(needed, this->height());
       height = contentHeight();
     }
   }
-  resize(this->width(), std::clamp(height + bars + 40, minimumHeight(), std::max(minimumHeight(), screen.height())));
+  resize(this->width(), std::clamp(height + bars + 40, minimumHeight(),
+                                   std::max(minimumHeight(), screen.height())));
 }
 
 void TMessageDialog::showEvent(QShowEvent* aEvent) {
@@ -271,7 +277,8 @@ void TDBAnwerHandleDialog::AfterConstruction() {
 
 void TDBAnwerHandleDialog::Prepare() {
   TMessageDialogAbs::Prepare();
-  if (ConfirmButton()) ConfirmButton()->setText(ExpandDialogText(QStringLiteral("<?$text.close?>")));
+  if (ConfirmButton())
+    ConfirmButton()->setText(ExpandDialogText(QStringLiteral("<?$text.close?>")));
 }
 
 void TDBAnwerHandleDialog::SetMessageHtml(const QString& aText) {

@@ -162,7 +162,9 @@ public:
   void SetDetailsText(const QString& aText) override;
   int Execute() override { return TMessageDialogAbs::Execute(); }
 
-  quint8 PictureFlag() const override { return FInformation ? mdfInformationPicture : mdfErrorPicture; }
+  quint8 PictureFlag() const override {
+    return FInformation ? mdfInformationPicture : mdfErrorPicture;
+  }
 
   QTabWidget* Tabs() const { return FTabs; }
   QTextBrowser* View() const { return FView; }

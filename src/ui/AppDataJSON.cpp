@@ -13,7 +13,9 @@ std::unique_ptr<TAppDataJSON> appDataInstance;
 
 TAppDataJSON::TAppDataJSON() : TAppDataJSON(GetAppDataFolder(QString())) {}
 
-TAppDataJSON::TAppDataJSON(const QString& appDataFolder) : FFolder(appDataFolder) { SetKind(jkObject); }
+TAppDataJSON::TAppDataJSON(const QString& appDataFolder) : FFolder(appDataFolder) {
+  SetKind(jkObject);
+}
 
 void TAppDataJSON::AfterConstruction() {
   TJsonValue::AfterConstruction();

@@ -8,8 +8,9 @@
 namespace {
 // The clipboard exists only with the application object.
 QClipboard* SystemClipboard() {
-  QClipboard* clipboard =
-      qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
+  QClipboard* clipboard = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+                              ? QGuiApplication::clipboard()
+                              : nullptr;
   if (!clipboard) throw PException(QStringLiteral("Schowek systemowy jest niedostępny."));
   return clipboard;
 }

@@ -25,7 +25,8 @@ QString Text(TTableRowDstAbs* row, const char* name) {
 TEST_F(DescriptorTest, TheDictionaryLoadsInItsFixedOrderAndDescribesItself) {
   AddOption(1001, QStringLiteral("towary"));
   AddField(100101, 1001, QStringLiteral("code"));
-  AddField(100102, 1001, QStringLiteral("id_group"), 3, QStringLiteral("\"id_sys_option-rel\":1002"));
+  AddField(100102, 1001, QStringLiteral("id_group"), 3,
+           QStringLiteral("\"id_sys_option-rel\":1002"));
   AddField(50301, -3, QStringLiteral("x"));
   AddField(210101, 21, QStringLiteral("how_many"), 8, QStringLiteral("\"id_sys_command\":77"));
   commandRows = QStringLiteral("\"77\":{\"id\":77,\"name\":\"przelicz\"}");
@@ -33,9 +34,11 @@ TEST_F(DescriptorTest, TheDictionaryLoadsInItsFixedOrderAndDescribesItself) {
   Load();
 
   ASSERT_EQ(Requests(), 6);
-  const char* tables[] = {"sys_field", "sys_field", "sys_table_domain", "sys_option", "sys_action", "sys_command"};
+  const char* tables[] = {"sys_field",  "sys_field",  "sys_table_domain",
+                          "sys_option", "sys_action", "sys_command"};
   for (int i = 0; i < 6; ++i)
-    EXPECT_TRUE(Order(i).contains(QStringLiteral("\"name\":\"%1\"").arg(QLatin1String(tables[i])))) << Order(i).toStdString();
+    EXPECT_TRUE(Order(i).contains(QStringLiteral("\"name\":\"%1\"").arg(QLatin1String(tables[i]))))
+        << Order(i).toStdString();
 
   TSysOptionDst* fieldOption = descriptor->GetSysOption(2);
   ASSERT_NE(fieldOption, nullptr);
@@ -95,22 +98,32 @@ TEST_F(DescriptorTest, FetchOrKeepFollowsTheCacheTypeTheViewAndTheWhereText) {
   AddOption(3602, QStringLiteral("po_id"), 31, 377);
   AddOption(3603, QStringLiteral("zywa_trzymana"), 45, 376);
   Load();
-  Answer(QStringLiteral(R"({"1":{"id":1,"volatile":1,"static":1},"2":{"id":2,"static":1},)"
-                        R"("3":{"id":3,"volatile":1},"4":{"id":4,"sql_from":"x"},"5":{"id":5,"dynamic_sql":"y"}})"));
+  Answer(QStringLiteral(
+      R"({"1":{"id":1,"volatile":1,"static":1},"2":{"id":2,"static":1},)"
+      R"("3":{"id":3,"volatile":1},"4":{"id":4,"sql_from":"x"},"5":{"id":5,"dynamic_sql":"y"}})"));
   struct TCase {
     qint64 view;
     const char* where;
     qint64 option;
     bool fetch;
   } cases[] = {
-      {0, "", 9999999, false},         {0, "", 10000000, true},   {0, "", 3600, true},
-      {0, "", 3601, true},             {0, "", 3602, false},      {0, "", 3603, false},
-      {0, "code='A'", 9999999, true},  {1, "", 9999999, false},   {2, "code='A'", 9999999, true},
-      {3, "", 9999999, true},          {4, "", 9999999, true},    {5, "", 9999999, true},
+      {0, "", 9999999, false},
+      {0, "", 10000000, true},
+      {0, "", 3600, true},
+      {0, "", 3601, true},
+      {0, "", 3602, false},
+      {0, "", 3603, false},
+      {0, "code='A'", 9999999, true},
+      {1, "", 9999999, false},
+      {2, "code='A'", 9999999, true},
+      {3, "", 9999999, true},
+      {4, "", 9999999, true},
+      {5, "", 9999999, true},
       {999, "", 9999999, false},
   };
   for (const TCase& c : cases)
-    EXPECT_EQ(descriptor->MustFetchTable(QString(), QLatin1String(c.where), c.view, c.option), c.fetch)
+    EXPECT_EQ(descriptor->MustFetchTable(QString(), QLatin1String(c.where), c.view, c.option),
+              c.fetch)
         << "view " << c.view << ", where " << c.where << ", option " << c.option;
   // The view table was read once, on its first use.
   EXPECT_EQ(Requests(), 7);
@@ -118,10 +131,13 @@ TEST_F(DescriptorTest, FetchOrKeepFollowsTheCacheTypeTheViewAndTheWhereText) {
 
 TEST_F(DescriptorTest, AnUnknownOptionIsToldAndSendsNothing) {
   Load();
-  for (int i = 0; i < 3; ++i) dialogs.Expect(QStringLiteral("Brak opcji o id 4242 w systemie"), mrOk);
+  for (int i = 0; i < 3; ++i)
+    dialogs.Expect(QStringLiteral("Brak opcji o id 4242 w systemie"), mrOk);
   EXPECT_EQ(descriptor->GetTable(QString(), QString(), nullptr, nullptr, 0, 4242), nullptr);
-  EXPECT_EQ(descriptor->GetTable(QString(), QStringLiteral("id=1"), nullptr, nullptr, 0, 4242), nullptr);
-  EXPECT_EQ(descriptor->GetTable(QString(), QString(), nullptr, new TTestContext(true), 0, 4242), nullptr);
+  EXPECT_EQ(descriptor->GetTable(QString(), QStringLiteral("id=1"), nullptr, nullptr, 0, 4242),
+            nullptr);
+  EXPECT_EQ(descriptor->GetTable(QString(), QString(), nullptr, new TTestContext(true), 0, 4242),
+            nullptr);
   EXPECT_EQ(Requests(), 6);
 }
 
@@ -130,7 +146,8 @@ TEST_F(DescriptorTest, AKeptTableIsReadOnceAndReadAgainWhenEmptied) {
   AddField(100101, 1001, QStringLiteral("code"));
   Load();
   Answer(QStringLiteral(R"({"5":{"id":5,"code":"A"},"6":{"id":6,"code":"B"}})"));
-  TTableDst* kept = descriptor->GetTable(QString(), QString(), nullptr, new TTestContext(false), 0, 1001);
+  TTableDst* kept =
+      descriptor->GetTable(QString(), QString(), nullptr, new TTestContext(false), 0, 1001);
   ASSERT_NE(kept, nullptr);
   EXPECT_EQ(kept->GetRowCount(), 2);
   EXPECT_EQ(descriptor->GetTable(1001), kept);
@@ -151,8 +168,8 @@ TEST_F(DescriptorTest, AFetchedTableHasAPrivateDefinitionAndOwnsItsWorkContext) 
   AddField(100101, 1001, QStringLiteral("code"));
   Load();
   Answer(QStringLiteral(R"({"5":{"id":5,"code":"A","_can_choose":1}})"));
-  std::unique_ptr<TTableDst> fetched(
-      descriptor->GetTable(QStringLiteral("{\"a\":1}"), QString(), nullptr, new TTestContext(true), 0, 1001));
+  std::unique_ptr<TTableDst> fetched(descriptor->GetTable(
+      QStringLiteral("{\"a\":1}"), QString(), nullptr, new TTestContext(true), 0, 1001));
   ASSERT_NE(fetched, nullptr);
   EXPECT_TRUE(fetched->IsFetchedFlag());
   EXPECT_FALSE(fetched->GetContextKey().isEmpty());
@@ -188,7 +205,8 @@ TEST_F(DescriptorTest, RowsForDisplayAreCollectedAndReadInOneBatch) {
   Answer(QStringLiteral(R"({"5":{"id":5,"login":"jan"}})"));
   descriptor->GetGlobalRowCache()->FetchPendingRows();
   EXPECT_EQ(Requests(), 7);
-  EXPECT_TRUE(Order().contains(QStringLiteral("\"where\":\"id in (5,6)\""))) << Order().toStdString();
+  EXPECT_TRUE(Order().contains(QStringLiteral("\"where\":\"id in (5,6)\"")))
+      << Order().toStdString();
   EXPECT_FALSE(descriptor->GetGlobalRowCache()->HasPendingRows());
   EXPECT_EQ(Text(descriptor->GetRow(5, 8), "login"), QStringLiteral("jan"));
   // The id the server did not return is absent: never asked again.
@@ -209,7 +227,8 @@ TEST_F(DescriptorTest, ADynamicAnswerBuildsTheFetchedTablesDefinition) {
       R"({"tables":[{"sys_field":[{"id":9001,"fieldname":"amount","title":"Kwota"},)"
       R"({"id":9002,"fieldname":"name","title":"Inna nazwa"}],"rows":{"1":{"id":1,"name":"a","amount":"12.5"}}},)"
       R"({"sys_field":[{"fieldname":"other"}],"rows":{"2":{"id":2,"other":"b"}}}],"success":1})"));
-  std::unique_ptr<TTableDst> table(descriptor->GetTable(QString(), QString(), nullptr, nullptr, 0, 1001));
+  std::unique_ptr<TTableDst> table(
+      descriptor->GetTable(QString(), QString(), nullptr, nullptr, 0, 1001));
   ASSERT_NE(table, nullptr);
   ASSERT_EQ(table->GetRowCount(), 1);
   TSysOptionDst* own = table->GetSysOption();
@@ -218,14 +237,16 @@ TEST_F(DescriptorTest, ADynamicAnswerBuildsTheFetchedTablesDefinition) {
   EXPECT_TRUE(amount->IsDynamic());
   EXPECT_EQ(amount->GetRowId(), 9001);
   // The copied field stays; the second element's fields are not the table's.
-  EXPECT_EQ(own->FindOptionField(QStringLiteral("name"))->GetFieldDefinition()->Title, QStringLiteral("name"));
+  EXPECT_EQ(own->FindOptionField(QStringLiteral("name"))->GetFieldDefinition()->Title,
+            QStringLiteral("name"));
   EXPECT_EQ(own->FindOptionField(QStringLiteral("other")), nullptr);
   EXPECT_EQ(table->FindRowById(1)->FindValue(QStringLiteral("amount"))->GetField(), amount);
   EXPECT_EQ(Text(table->FindRowById(1), "amount"), QStringLiteral("12.5"));
 
   // Read again in place: the rows come back, the fields are not added twice.
   table->ClearRows();
-  Answer(QStringLiteral(R"({"tables":[{"sys_field":[{"fieldname":"amount"}],"rows":{"3":{"id":3,"amount":"1"}}}]})"));
+  Answer(QStringLiteral(
+      R"({"tables":[{"sys_field":[{"fieldname":"amount"}],"rows":{"3":{"id":3,"amount":"1"}}}]})"));
   TTableFactory::RefetchDynamicTable(table.get(), QString(), nullptr, QStringLiteral("id=3"));
   EXPECT_EQ(table->GetRowCount(), 1);
   EXPECT_EQ(own->FindOptionField(QStringLiteral("amount")), amount);
@@ -254,31 +275,40 @@ TEST_F(DescriptorTest, TheForwardedDocumentsAddressEndsBeforeItsFirstForwardDocP
 
 TEST_F(DescriptorTest, TranslationsAreReadOncePerLanguageAndOption) {
   Load();
-  Answer(QStringLiteral(R"({"1":{"id":1,"name":"close","caption":"Zamknij"},"2":{"id":2,"name":"save","caption":"Zapisz"}})"));
+  Answer(QStringLiteral(
+      R"({"1":{"id":1,"name":"close","caption":"Zamknij"},"2":{"id":2,"name":"save","caption":"Zapisz"}})"));
   for (qint64 language : {qint64(0), qint64(-5), qint64(390)})
-    EXPECT_EQ(descriptor->GetTranslatedCaption(QStringLiteral("close"), language), QStringLiteral("Zamknij"));
+    EXPECT_EQ(descriptor->GetTranslatedCaption(QStringLiteral("close"), language),
+              QStringLiteral("Zamknij"));
   EXPECT_EQ(Requests(), 7);
 
-  Answer(QStringLiteral(R"({"40":{"id":40,"id_languages":7,"id_sys_option":27,"id_row":1,)"
-                        R"("translate":{"caption":"Close","name":""}},)"
-                        R"("41":{"id":41,"id_languages":7,"id_sys_option":27,"id_row":2,"translate":{"caption":""}}})"));
+  Answer(QStringLiteral(
+      R"({"40":{"id":40,"id_languages":7,"id_sys_option":27,"id_row":1,)"
+      R"("translate":{"caption":"Close","name":""}},)"
+      R"("41":{"id":41,"id_languages":7,"id_sys_option":27,"id_row":2,"translate":{"caption":""}}})"));
   EXPECT_EQ(descriptor->GetTranslatedCaption(QStringLiteral("close"), 7), QStringLiteral("Close"));
   EXPECT_EQ(Requests(), 8);
-  EXPECT_TRUE(Order().contains(QStringLiteral("\"where\":\"id_languages = 7 and id_sys_option = 27\"")));
-  TTableRowDstAbs* close = descriptor->GetTable(27)->FindRowWhere(QStringLiteral("name"), QStringLiteral("close"));
-  EXPECT_EQ(GetTranslation()->GetRowFieldText(close, QStringLiteral("name"), 27, 7), QStringLiteral("close"));
+  EXPECT_TRUE(
+      Order().contains(QStringLiteral("\"where\":\"id_languages = 7 and id_sys_option = 27\"")));
+  TTableRowDstAbs* close =
+      descriptor->GetTable(27)->FindRowWhere(QStringLiteral("name"), QStringLiteral("close"));
+  EXPECT_EQ(GetTranslation()->GetRowFieldText(close, QStringLiteral("name"), 27, 7),
+            QStringLiteral("close"));
   EXPECT_EQ(descriptor->GetTranslatedCaption(QStringLiteral("save"), 7), QStringLiteral("Zapisz"));
-  EXPECT_EQ(GetTranslation()->GetValueText(close->FindValue(QStringLiteral("caption")), dttString, 7),
-            QStringLiteral("Close"));
+  EXPECT_EQ(
+      GetTranslation()->GetValueText(close->FindValue(QStringLiteral("caption")), dttString, 7),
+      QStringLiteral("Close"));
   EXPECT_EQ(descriptor->GetTranslatedCaption(QStringLiteral("missing"), 7), QString());
   EXPECT_EQ(Requests(), 8);
 }
 
 TEST_F(DescriptorTest, ColumnOverridesApplyWhereTheirConditionHolds) {
-  AddOption(1001, QStringLiteral("towary"), 31, 0,
-            QStringLiteral(R"("change_columns":[{"fieldname":"code","title":"Symbol","description":"Kod towaru",)"
-                           R"("visible":{"x":1}},{"fieldname":"name","title":"Nigdy","visible":{"x":0}},)"
-                           R"({"fieldname":"unit","title":"Bez warunku"}])"));
+  AddOption(
+      1001, QStringLiteral("towary"), 31, 0,
+      QStringLiteral(
+          R"("change_columns":[{"fieldname":"code","title":"Symbol","description":"Kod towaru",)"
+          R"("visible":{"x":1}},{"fieldname":"name","title":"Nigdy","visible":{"x":0}},)"
+          R"({"fieldname":"unit","title":"Bez warunku"}])"));
   AddField(100101, 1001, QStringLiteral("code"));
   AddField(100102, 1001, QStringLiteral("name"));
   AddField(100103, 1001, QStringLiteral("unit"));
@@ -287,34 +317,44 @@ TEST_F(DescriptorTest, ColumnOverridesApplyWhereTheirConditionHolds) {
   };
   Load();
   TSysOptionDst* goods = descriptor->GetSysOption(1001);
-  EXPECT_EQ(goods->FindOptionField(QStringLiteral("code"))->GetFieldDefinition()->GetTitle(), QStringLiteral("Symbol"));
-  EXPECT_EQ(goods->FindOptionField(QStringLiteral("code"))->GetFieldDefinition()->Description, QStringLiteral("Kod towaru"));
-  EXPECT_EQ(goods->FindOptionField(QStringLiteral("name"))->GetFieldDefinition()->Title, QStringLiteral("name"));
-  EXPECT_EQ(goods->FindOptionField(QStringLiteral("unit"))->GetFieldDefinition()->Title, QStringLiteral("unit"));
+  EXPECT_EQ(goods->FindOptionField(QStringLiteral("code"))->GetFieldDefinition()->GetTitle(),
+            QStringLiteral("Symbol"));
+  EXPECT_EQ(goods->FindOptionField(QStringLiteral("code"))->GetFieldDefinition()->Description,
+            QStringLiteral("Kod towaru"));
+  EXPECT_EQ(goods->FindOptionField(QStringLiteral("name"))->GetFieldDefinition()->Title,
+            QStringLiteral("name"));
+  EXPECT_EQ(goods->FindOptionField(QStringLiteral("unit"))->GetFieldDefinition()->Title,
+            QStringLiteral("unit"));
 }
 
 TEST_F(DescriptorTest, ChildRowsAreReadByTheParentFieldAndAdministratorsHearOfBadFields) {
   AddOption(1004, QStringLiteral("invoice"));
   AddOption(1005, QStringLiteral("invoice_pos"));
-  AddField(100401, 1004, QStringLiteral("positions"), 100, QStringLiteral("\"id_sys_option-pos\":1005"));
+  AddField(100401, 1004, QStringLiteral("positions"), 100,
+           QStringLiteral("\"id_sys_option-pos\":1005"));
   AddField(100501, 1005, QStringLiteral("id_invoice"), 3);
   AddField(100502, 1005, QStringLiteral("name"));
   Load();
   std::unique_ptr<TTableDst> owned(TTableFactory::CreateBoundTable(1004));
   TTableDst* invoices = owned.get();
   Answer(QStringLiteral(R"({"9":{"id":9,"id_invoice":3,"name":"a"}})"));
-  std::unique_ptr<TTableDst> children(descriptor->GetChildRows(invoices, descriptor->GetSysField(100401), QString(), 3));
+  std::unique_ptr<TTableDst> children(
+      descriptor->GetChildRows(invoices, descriptor->GetSysField(100401), QString(), 3));
   ASSERT_NE(children, nullptr);
   EXPECT_TRUE(Order().contains(QStringLiteral("\"where\":\"id_invoice = 3\"")));
   EXPECT_EQ(children->GetRowCount(), 1);
 
   SetAdmin(true);
-  dialogs.Expect(QStringLiteral("Nie znaleziono pola id_parent dla tabeli invoice_pos nazwa pola: id_doc"), mrOk);
+  dialogs.Expect(
+      QStringLiteral("Nie znaleziono pola id_parent dla tabeli invoice_pos nazwa pola: id_doc"),
+      mrOk);
   dialogs.Expect(QStringLiteral("nazwa pola: name nie jest polem zewnętrznym!!!"), mrOk);
   Answer(QStringLiteral("{}"));
   Answer(QStringLiteral("{}"));
-  std::unique_ptr<TTableDst> none(descriptor->GetChildRows(invoices, descriptor->GetSysField(100401), QStringLiteral("id_doc"), 3));
-  std::unique_ptr<TTableDst> named(descriptor->GetChildRows(invoices, descriptor->GetSysField(100401), QStringLiteral("name"), 3));
+  std::unique_ptr<TTableDst> none(descriptor->GetChildRows(
+      invoices, descriptor->GetSysField(100401), QStringLiteral("id_doc"), 3));
+  std::unique_ptr<TTableDst> named(descriptor->GetChildRows(
+      invoices, descriptor->GetSysField(100401), QStringLiteral("name"), 3));
   EXPECT_NE(named, nullptr);
 }
 
@@ -323,8 +363,10 @@ TEST_F(DescriptorTest, RequestColumnsUnderOtherNamesResolveToTheirFields) {
   AddField(100101, 1001, QStringLiteral("code"));
   Load();
   std::unique_ptr<TJsonValue> params(PNew<TJsonValue>());
-  TJsonParser::Parse(QStringLiteral(R"({"a":[{"name":"kod","id_sys_field":100101},{"name":"code","id_sys_field":100101}]})"),
-                     params.get());
+  TJsonParser::Parse(
+      QStringLiteral(
+          R"({"a":[{"name":"kod","id_sys_field":100101},{"name":"code","id_sys_field":100101}]})"),
+      params.get());
   Answer(QStringLiteral(R"({"5":{"id":5,"kod":"A"}})"));
   std::unique_ptr<TTableDst> table(
       TTableFactory::CreateLoadedTable(nullptr, params->FindChild(QStringLiteral("a")), 0, 1001));
@@ -379,7 +421,8 @@ TEST_F(DescriptorTest, ATableSelectsItselfAgainWithTheConditionOfANarrowingWindo
 
   // A narrowing one: its condition becomes the where text and the rows carry its key.
   Answer(QStringLiteral(R"({"5":{"id":5,"code":"A"}})"));
-  table->SelectWhere(QStringLiteral("{\"u\":1}"), QStringLiteral("code='A'"), new TTestContext(true));
+  table->SelectWhere(QStringLiteral("{\"u\":1}"), QStringLiteral("code='A'"),
+                     new TTestContext(true));
   EXPECT_TRUE(Order().contains(QStringLiteral("\"where\":\"code='A'\"")));
   EXPECT_TRUE(Order().contains(QStringLiteral("\"user_data\":{\"u\":1}")));
   EXPECT_EQ(table->GetRowCount(), 1);
@@ -403,7 +446,8 @@ TEST_F(DescriptorTest, ARowRemovedFromAFetchedTableLeavesTheKeptTableToo) {
   Answer(QStringLiteral(R"({"5":{"id":5,"code":"A"},"6":{"id":6,"code":"B"}})"));
   TTableDst* kept = descriptor->GetTable(1001);
   Answer(QStringLiteral(R"({"5":{"id":5,"code":"A"}})"));
-  std::unique_ptr<TTableDst> fetched(descriptor->FetchTable(QString(), QStringLiteral("code='A'"), nullptr, 0, 1001));
+  std::unique_ptr<TTableDst> fetched(
+      descriptor->FetchTable(QString(), QStringLiteral("code='A'"), nullptr, 0, 1001));
   ASSERT_EQ(fetched->GetRowCount(), 1);
   fetched->RemoveRow(fetched->FindRowById(5), false);
   EXPECT_EQ(fetched->GetRowCount(), 0);
@@ -437,7 +481,8 @@ TEST_F(DescriptorTest, ATableHeldInAValueIsNeverFetchedAfreshAndKeepsItsRemovals
     TTableDst* table;
     qint64 id;
     bool keptStays;
-  } cases[] = {{PNew<TTableDomainDst>(), 5, true}, {TTableFactory::CreateBoundTable(1001), 6, false}};
+  } cases[] = {{PNew<TTableDomainDst>(), 5, true},
+               {TTableFactory::CreateBoundTable(1001), 6, false}};
   for (const TCase& c : cases) {
     std::unique_ptr<TTableDst> table(c.table);
     if (!table->GetSysOption()) table->SetSysOption(descriptor->GetSysOption(1001));
@@ -455,10 +500,14 @@ TEST_F(DescriptorTest, ATableHeldInAValueIsNeverFetchedAfreshAndKeepsItsRemovals
 TEST_F(DescriptorTest, OnlyComplexDomainTwelveHasAStandInAndOnlyWhileTheDictionaryLoads) {
   Load();
   EXPECT_EQ(descriptor->GetDefaultComplexDomain(12), nullptr);
-  dialogs.Expect(QStringLiteral("Brak określenia domeny złożonej podczas inicjacji bazy danych."), mrOk);
+  dialogs.Expect(QStringLiteral("Brak określenia domeny złożonej podczas inicjacji bazy danych."),
+                 mrOk);
   EXPECT_EQ(descriptor->GetDefaultComplexDomain(5), nullptr);
   EXPECT_NE(descriptor->GetHelperField(QStringLiteral("order_no")), nullptr);
-  EXPECT_EQ(descriptor->GetHelperField(QStringLiteral("order_no"))->GetFieldDefinition()->Title, QStringLiteral("Lp"));
-  EXPECT_TRUE(descriptor->GetHelperField(QStringLiteral("id_sys_const_list-report_row_state"))->GetFieldDefinition()->Hidden);
+  EXPECT_EQ(descriptor->GetHelperField(QStringLiteral("order_no"))->GetFieldDefinition()->Title,
+            QStringLiteral("Lp"));
+  EXPECT_TRUE(descriptor->GetHelperField(QStringLiteral("id_sys_const_list-report_row_state"))
+                  ->GetFieldDefinition()
+                  ->Hidden);
   EXPECT_EQ(descriptor->GetHelperField(QStringLiteral("other")), nullptr);
 }

@@ -40,13 +40,20 @@ TDataDstAbs* TTestGridRow::GetValueForColumn(IGridColumn* column) {
 TDataDstAbs* TTestDomain::CreateData(TDataDefinition* definition) {
   TDataDstAbs* value = nullptr;
   switch (FKind) {
-    case vkPlain: value = PNew<TDataDstAbs>(); break;
-    case vkNumber: value = PNew<TTestNumber>(); break;
-    case vkReference: value = PNew<TTestReference>(); break;
+    case vkPlain:
+      value = PNew<TDataDstAbs>();
+      break;
+    case vkNumber:
+      value = PNew<TTestNumber>();
+      break;
+    case vkReference:
+      value = PNew<TTestReference>();
+      break;
     case vkTable: {
       auto* table = PNew<TTableDomainDst>();
       TDataBaseDstAbs* descriptor = TDataBaseDstAbs::Instance();
-      TSysOptionDst* option = descriptor && definition ? descriptor->GetSysOption(definition->TableDomainId) : nullptr;
+      TSysOptionDst* option =
+          descriptor && definition ? descriptor->GetSysOption(definition->TableDomainId) : nullptr;
       if (option) table->SetSysOption(option);
       value = table;
       break;
@@ -71,10 +78,13 @@ TSysOptionDst* TTestDataBase::GetSysOption(qint64 optionId) {
 }
 
 TSysComplexDomainDstData* TTestDataBase::GetComplexDomain(qint64 domainId) {
-  return Domains ? dynamic_cast<TSysComplexDomainDstData*>(Domains->FindRowById(domainId)) : nullptr;
+  return Domains ? dynamic_cast<TSysComplexDomainDstData*>(Domains->FindRowById(domainId))
+                 : nullptr;
 }
 
-TFieldDst* TTestDataBase::GetSysField(qint64 fieldId) { return Fields ? Fields->FindFieldById(fieldId) : nullptr; }
+TFieldDst* TTestDataBase::GetSysField(qint64 fieldId) {
+  return Fields ? Fields->FindFieldById(fieldId) : nullptr;
+}
 
 TSysActionDst* TTestDataBase::GetSysAction(qint64 actionId) {
   return Actions ? Actions->FindActionById(actionId) : nullptr;
@@ -128,7 +138,8 @@ void DataModelTest::SetUp() {
   FDomains.insert(QStringLiteral("4"), PNew<TTestDomain>());
   FDomains.insert(QStringLiteral("7"), PNew<TTestDomain>());
   FDomains.insert(QStringLiteral("8"), PNew<TTestDomain>(TTestDomain::vkNumber));
-  FDomains.insert(QStringLiteral("9"), PNew<TTestDomain>(TTestDomain::vkPlain, dkForeignKey | dkConstList));
+  FDomains.insert(QStringLiteral("9"),
+                  PNew<TTestDomain>(TTestDomain::vkPlain, dkForeignKey | dkConstList));
   FDomains.insert(QStringLiteral("10"), PNew<TTestDomain>(TTestDomain::vkReference, dkForeignKey));
   FDomains.insert(QStringLiteral("16"), PNew<TTestDomain>(TTestDomain::vkPlain, dkTable));
   FDomains.insert(QStringLiteral("20"), PNew<TTestDomain>(TTestDomain::vkTable, dkTable));
@@ -141,7 +152,9 @@ void DataModelTest::SetUp() {
     return domain ? domain : FDomains.value(QStringLiteral("1"));
   };
   hooks.isAdmin = [this] { return FAdmin; };
-  hooks.createSimpleExtension = [](TDataDstAbs*) -> TFieldExtensionAbs* { return PNew<TTestExtension>(); };
+  hooks.createSimpleExtension = [](TDataDstAbs*) -> TFieldExtensionAbs* {
+    return PNew<TTestExtension>();
+  };
 }
 
 void DataModelTest::TearDown() {
@@ -165,7 +178,8 @@ TTestDataBase* DataModelTest::MakeDataBase() {
 
 // --- helpers -----------------------------------------------------------------------------------
 
-TTestContext::TTestContext(bool conditions, const QString& json) : FConditions(conditions), FJson(PNew<TJsonValue>()) {
+TTestContext::TTestContext(bool conditions, const QString& json)
+    : FConditions(conditions), FJson(PNew<TJsonValue>()) {
   TJsonParser::Parse(json, FJson);
 }
 
@@ -179,10 +193,14 @@ TJsonValue* TTableHolder::CreateChild(const QString& key) {
 
 QString JsonObjectOf(const QStringList& members) { return u'{' + members.join(u',') + u'}'; }
 
-QString FieldRowJson(qint64 id, qint64 optionId, const QString& name, const QString& domain, const QString& extra) {
-  QString members = optionId >= 0 ? QStringLiteral("\"id_sys_option\":%1").arg(optionId)
-                                  : QStringLiteral("\"id_sys_table_domain-parent\":%1").arg(-optionId);
-  members += QStringLiteral(",\"fieldname\":\"%1\",\"title\":\"%1\",\"id_sys_const_item-domain\":%2").arg(name, domain);
+QString FieldRowJson(qint64 id, qint64 optionId, const QString& name, const QString& domain,
+                     const QString& extra) {
+  QString members = optionId >= 0
+                        ? QStringLiteral("\"id_sys_option\":%1").arg(optionId)
+                        : QStringLiteral("\"id_sys_table_domain-parent\":%1").arg(-optionId);
+  members +=
+      QStringLiteral(",\"fieldname\":\"%1\",\"title\":\"%1\",\"id_sys_const_item-domain\":%2")
+          .arg(name, domain);
   if (!extra.isEmpty()) members += QLatin1Char(',') + extra;
   return QStringLiteral("\"%1\":{\"id\":%1,%2}").arg(id).arg(members);
 }
@@ -204,12 +222,14 @@ void DescriptorTest::SetUp() {
   AddOption(33, QStringLiteral("sys_view"));
   AddOption(55, QStringLiteral("sys_translation"));
   qint64 id = 100;
-  for (const char* name : {"name", "title", "id_sys_const_item-option_type", "id_sys_const_list-cache_type",
-                           "is_dynamic", "local_run", "change_columns", "is_tree", "is_register"})
+  for (const char* name :
+       {"name", "title", "id_sys_const_item-option_type", "id_sys_const_list-cache_type",
+        "is_dynamic", "local_run", "change_columns", "is_tree", "is_register"})
     AddField(++id, 1, QLatin1String(name));
   id = 200;
-  for (const char* name : {"id_sys_option", "id_sys_table_domain-parent", "id_sys_command", "fieldname", "title",
-                           "id_sys_const_item-domain", "id_sys_option-rel", "id_sys_option-pos"})
+  for (const char* name :
+       {"id_sys_option", "id_sys_table_domain-parent", "id_sys_command", "fieldname", "title",
+        "id_sys_const_item-domain", "id_sys_option-rel", "id_sys_option-pos"})
     AddField(++id, 2, QLatin1String(name));
   AddField(301, 3, QStringLiteral("name"));
   AddField(302, 3, QStringLiteral("value"), 18);
@@ -222,11 +242,12 @@ void DescriptorTest::SetUp() {
   AddField(2701, 27, QStringLiteral("name"));
   AddField(2702, 27, QStringLiteral("caption"));
   id = 3300;
-  for (const char* name : {"name", "volatile", "static", "sql_where", "sql_from", "dynamic_sql", "row_columns",
-                           "sum_row_columns"})
+  for (const char* name : {"name", "volatile", "static", "sql_where", "sql_from", "dynamic_sql",
+                           "row_columns", "sum_row_columns"})
     AddField(++id, 33, QLatin1String(name));
   id = 5500;
-  for (const char* name : {"id_languages", "id_sys_option", "id_row", "translate"}) AddField(++id, 55, QLatin1String(name));
+  for (const char* name : {"id_languages", "id_sys_option", "id_row", "translate"})
+    AddField(++id, 55, QLatin1String(name));
 
   QFile settings(FFolder.filePath(QStringLiteral("config.dst")));
   ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -257,20 +278,26 @@ void DescriptorTest::TearDown() {
   DataModelTest::TearDown();
 }
 
-void DescriptorTest::AddOption(qint64 id, const QString& name, qint64 type, qint64 cacheType, const QString& extra) {
-  QString members = QStringLiteral("\"name\":\"%1\",\"title\":\"%1\",\"id_sys_const_item-option_type\":%2")
-                        .arg(name)
-                        .arg(type);
-  if (cacheType != 0) members += QStringLiteral(",\"id_sys_const_list-cache_type\":%1").arg(cacheType);
+void DescriptorTest::AddOption(qint64 id, const QString& name, qint64 type, qint64 cacheType,
+                               const QString& extra) {
+  QString members =
+      QStringLiteral("\"name\":\"%1\",\"title\":\"%1\",\"id_sys_const_item-option_type\":%2")
+          .arg(name)
+          .arg(type);
+  if (cacheType != 0)
+    members += QStringLiteral(",\"id_sys_const_list-cache_type\":%1").arg(cacheType);
   if (!extra.isEmpty()) members += QLatin1Char(',') + extra;
   FOptions.insert(id, QStringLiteral("\"%1\":{\"id\":%1,%2}").arg(id).arg(members));
 }
 
-void DescriptorTest::AddField(qint64 id, qint64 optionId, const QString& name, qint64 domain, const QString& extra) {
+void DescriptorTest::AddField(qint64 id, qint64 optionId, const QString& name, qint64 domain,
+                              const QString& extra) {
   FFields.insert(id, FieldRowJson(id, optionId, name, QString::number(domain), extra));
 }
 
-void DescriptorTest::Answer(const QString& data) { peer.Then(Peer::Answer(QStringLiteral("{\"data\":") + data + u'}')); }
+void DescriptorTest::Answer(const QString& data) {
+  peer.Then(Peer::Answer(QStringLiteral("{\"data\":") + data + u'}'));
+}
 
 QString DescriptorTest::Order(int index) const {
   const QList<TPeerFrame> frames = peer.Frames();

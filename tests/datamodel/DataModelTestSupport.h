@@ -86,8 +86,12 @@ public:
   explicit TTestDomain(TValueKind kind = vkPlain, quint32 kinds = 0) : FKind(kind), FKinds(kinds) {}
 
   TDataDstAbs* CreateData(TDataDefinition* definition) override;
-  IDataEditComponent* PutComponentEdit(TPObject*, TDataDefinition*, int) override { return nullptr; }
-  IDataEditComponent* GetComponentEdit(TDataDefinition*, TPComponent*, int) override { return nullptr; }
+  IDataEditComponent* PutComponentEdit(TPObject*, TDataDefinition*, int) override {
+    return nullptr;
+  }
+  IDataEditComponent* GetComponentEdit(TDataDefinition*, TPComponent*, int) override {
+    return nullptr;
+  }
   IGridColumn* GetGridColumn() override { return nullptr; }
   void PutGridColumn(TGridColumnList*, TFieldDstAbs*, const QString&, TGridColumnCompData*, int,
                      const QString&) override {}
@@ -181,7 +185,8 @@ protected:
   // field row of an option (or, with a negative option id, of that complex domain).
   void AddOption(qint64 id, const QString& name, qint64 type = 31, qint64 cacheType = 0,
                  const QString& extra = QString());
-  void AddField(qint64 id, qint64 optionId, const QString& name, qint64 domain = 1, const QString& extra = QString());
+  void AddField(qint64 id, qint64 optionId, const QString& name, qint64 domain = 1,
+                const QString& extra = QString());
   // Rows of the action and command tables (JSON members without braces).
   QString actionRows;
   QString commandRows;
@@ -210,7 +215,8 @@ private:
 // A work context whose JSON is given and which narrows the rows when asked to.
 class TTestContext : public TWorkContextAbs {
 public:
-  explicit TTestContext(bool conditions = true, const QString& json = QStringLiteral("{\"option\":{\"id\":1}}"));
+  explicit TTestContext(bool conditions = true,
+                        const QString& json = QStringLiteral("{\"option\":{\"id\":1}}"));
   ~TTestContext() override;
   TJsonValue* GetContextJson() override { return FJson; }
   bool HasConditions() override { return FConditions; }
@@ -233,9 +239,15 @@ private:
 // Writes down what a table tells its row listeners.
 class TRecordingRowListener : public IRowChanged {
 public:
-  void RowAdded(TTableRowDstAbs* row) override { Log.append("added " + QString::number(row->GetRowId())); }
-  void RowUpdated(TTableRowDstAbs* row) override { Log.append("updated " + QString::number(row->GetRowId())); }
-  void RowRemoving(TTableRowDstAbs* row) override { Log.append("removing " + QString::number(row->GetRowId())); }
+  void RowAdded(TTableRowDstAbs* row) override {
+    Log.append("added " + QString::number(row->GetRowId()));
+  }
+  void RowUpdated(TTableRowDstAbs* row) override {
+    Log.append("updated " + QString::number(row->GetRowId()));
+  }
+  void RowRemoving(TTableRowDstAbs* row) override {
+    Log.append("removing " + QString::number(row->GetRowId()));
+  }
   void RowRemoved() override { Log.append("removed"); }
   void TableReset() override { Log.append("reset"); }
   void BeginRowChange() override { Log.append("begin"); }

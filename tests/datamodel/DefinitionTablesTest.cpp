@@ -14,7 +14,8 @@ class DefinitionTablesTest : public DataModelTest {};
 template <class TTable, class TRow>
 struct TReadRow {
   explicit TReadRow(const QString& members) : table(PNew<TTable>()) {
-    TJsonParser::Parse(QStringLiteral("{\"1\":{\"id\":1,") + members + QStringLiteral("}}"), table.get());
+    TJsonParser::Parse(QStringLiteral("{\"1\":{\"id\":1,") + members + QStringLiteral("}}"),
+                       table.get());
     row = dynamic_cast<TRow*>(table->GetRow(0));
   }
   std::unique_ptr<TTable> table;
@@ -26,11 +27,15 @@ using TReport = TReadRow<TSysReportDstTable, TSysReportDst>;
 }  // namespace
 
 TEST_F(DefinitionTablesTest, AnEditFormsCaptionIsItsNameOrItsExpandedTitleWhicheverCameLast) {
-  DataModelHooks().expandTextVariables = [](const QString& text) { return QStringLiteral("[") + text + u']'; };
-  TReadRow<TSysFormEditDstTable, TSysFormEditDst> titleLast(QStringLiteral(R"("name":"kontrahent","title":"Kontrahent")"));
+  DataModelHooks().expandTextVariables = [](const QString& text) {
+    return QStringLiteral("[") + text + u']';
+  };
+  TReadRow<TSysFormEditDstTable, TSysFormEditDst> titleLast(
+      QStringLiteral(R"("name":"kontrahent","title":"Kontrahent")"));
   ASSERT_NE(titleLast.row, nullptr);
   EXPECT_EQ(titleLast.row->GetCaption(), QStringLiteral("[Kontrahent]"));
-  TReadRow<TSysFormEditDstTable, TSysFormEditDst> nameLast(QStringLiteral(R"("title":"Kontrahent","name":"kontrahent")"));
+  TReadRow<TSysFormEditDstTable, TSysFormEditDst> nameLast(
+      QStringLiteral(R"("title":"Kontrahent","name":"kontrahent")"));
   EXPECT_EQ(nameLast.row->GetCaption(), QStringLiteral("kontrahent"));
   TReadRow<TSysFormEditDstTable, TSysFormEditDst> sizes(
       QStringLiteral(R"("min_width":"640.7","act_as_wizard":"true","tabsheets":[{"name":"a"}])"));
@@ -49,15 +54,20 @@ TEST_F(DefinitionTablesTest, AReportsInlineChoicesKeepTheirValueForIdsTheyDoNotL
     bool landscape;
   } cases[] = {
       {R"("id_sys_const_list-print_oryg_copy":200)", 0, 0, 0, false},
-      {R"("id_sys_const_list-print_oryg_copy":198,"id_sys_const_list-print_oryg_copy":199)", 2, 0, 0, false},
-      {R"("id_sys_const_list-print_oryg_copy":198,"id_sys_const_list-print_oryg_copy":5)", 1, 0, 0, false},
-      {R"("id_sys_const_list-print_oryg_kind":387,"id_sys_const_list-print_oryg_kind":1)", 0, 2, 0, false},
+      {R"("id_sys_const_list-print_oryg_copy":198,"id_sys_const_list-print_oryg_copy":199)", 2, 0,
+       0, false},
+      {R"("id_sys_const_list-print_oryg_copy":198,"id_sys_const_list-print_oryg_copy":5)", 1, 0, 0,
+       false},
+      {R"("id_sys_const_list-print_oryg_kind":387,"id_sys_const_list-print_oryg_kind":1)", 0, 2, 0,
+       false},
       {R"("id_sys_const_list-print_footer":330)", 0, 0, 0, false},
       {R"("id_sys_const_list-print_footer":329)", 0, 0, 2, false},
-      {R"("id_sys_const_list-print_footer":329,"id_sys_const_list-print_footer":330)", 0, 0, 0, false},
+      {R"("id_sys_const_list-print_footer":329,"id_sys_const_list-print_footer":330)", 0, 0, 0,
+       false},
       {R"("id_sys_const_list-print_orientation":220)", 0, 0, 0, true},
       {R"("id_sys_const_list-print_orientation":4294967516)", 0, 0, 0, true},
-      {R"("id_sys_const_list-print_orientation":220,"id_sys_const_list-print_orientation":221)", 0, 0, 0, false},
+      {R"("id_sys_const_list-print_orientation":220,"id_sys_const_list-print_orientation":221)", 0,
+       0, 0, false},
   };
   for (const TCase& c : cases) {
     TReport read(QLatin1String(c.members));
@@ -67,7 +77,8 @@ TEST_F(DefinitionTablesTest, AReportsInlineChoicesKeepTheirValueForIdsTheyDoNotL
     EXPECT_EQ(read.row->GetFooterMode(), c.footer) << c.members;
     EXPECT_EQ(read.row->IsLandscape(), c.landscape) << c.members;
   }
-  TReport margins(QStringLiteral(R"("left_margin":150000,"copy_count":"2","write_to_row":1,"params":[])"));
+  TReport margins(
+      QStringLiteral(R"("left_margin":150000,"copy_count":"2","write_to_row":1,"params":[])"));
   EXPECT_EQ(margins.row->GetLeftMargin(), 150000);
   EXPECT_EQ(margins.row->GetCopyCount(), 2);
   EXPECT_TRUE(margins.row->WritesToRow());
@@ -92,7 +103,8 @@ TEST_F(DefinitionTablesTest, AViewHasPivotColumnsOnlyWhenBothListsHoldAnEntry) {
 }
 
 TEST_F(DefinitionTablesTest, AParameterWithoutAValueAnswersNilOnEveryRequest) {
-  TReadRow<TSysConfigTable, TSysConfigData> none(QStringLiteral(R"("name":"a","id_sys_const_list-param_access":140)"));
+  TReadRow<TSysConfigTable, TSysConfigData> none(
+      QStringLiteral(R"("name":"a","id_sys_const_list-param_access":140)"));
   EXPECT_EQ(none.row->GetValue(), nullptr);
   EXPECT_EQ(none.row->GetValue(), nullptr);
   EXPECT_EQ(none.row->GetAccess(), 1);
@@ -104,7 +116,8 @@ TEST_F(DefinitionTablesTest, AParameterWithoutAValueAnswersNilOnEveryRequest) {
 }
 
 TEST_F(DefinitionTablesTest, OtherDefinitionRowsReadTheirMembers) {
-  TReadRow<TSysBrowseDstTable, TSysBrowseDst> browse(QStringLiteral(R"("caption":"Towary","ceneterd":1,"min_height":300)"));
+  TReadRow<TSysBrowseDstTable, TSysBrowseDst> browse(
+      QStringLiteral(R"("caption":"Towary","ceneterd":1,"min_height":300)"));
   EXPECT_TRUE(browse.row->IsCentered());
   EXPECT_EQ(browse.row->GetMinHeight(), 300);
   TReadRow<TSysFilterCondTable, TSysFilterCondData> filter(

@@ -154,19 +154,27 @@ TEST_F(FieldDefinitionTest, ConstantMappingsOfTheFieldRow) {
   } packageCases[] = {{p1000077 + 1, 3}, {p1000022 + 1, 3}, {p1000077 + 2, 4}, {p1000022 + 2, 0}};
   for (const auto& c : packageCases) {
     SCOPED_TRACE(c.id);
-    TFieldDst* field = ReadField(QStringLiteral(R"("id_sys_const_list-adjust_behavior":%1)").arg(c.id));
+    TFieldDst* field =
+        ReadField(QStringLiteral(R"("id_sys_const_list-adjust_behavior":%1)").arg(c.id));
     EXPECT_EQ(field->GetFieldDefinition()->AdjustBehaviour, c.expected);
   }
 }
 
 TEST_F(FieldDefinitionTest, LookUpActionsOfConstantListsAndTableDomains) {
-  EXPECT_EQ(ReadField(QStringLiteral(R"("id_sys_const_list":9)"))->GetFieldDefinition()->LookupActionId, 10);
+  EXPECT_EQ(
+      ReadField(QStringLiteral(R"("id_sys_const_list":9)"))->GetFieldDefinition()->LookupActionId,
+      10);
   EXPECT_EQ(ReadField(QStringLiteral(R"("id_sys_const_list":9,"id_sys_action":31)"))
                 ->GetFieldDefinition()
                 ->LookupActionId,
             31);
-  EXPECT_EQ(ReadField(QStringLiteral(R"("id_sys_table_domain-fk":5)"))->GetFieldDefinition()->LookupActionId, 16);
-  EXPECT_EQ(ReadField(QStringLiteral(R"("id_sys_const_list":0)"))->GetFieldDefinition()->LookupActionId, 0);
+  EXPECT_EQ(ReadField(QStringLiteral(R"("id_sys_table_domain-fk":5)"))
+                ->GetFieldDefinition()
+                ->LookupActionId,
+            16);
+  EXPECT_EQ(
+      ReadField(QStringLiteral(R"("id_sys_const_list":0)"))->GetFieldDefinition()->LookupActionId,
+      0);
 }
 
 TEST_F(FieldDefinitionTest, TableDomainComesWithItsIdInEitherOrder) {
@@ -185,14 +193,16 @@ TEST_F(FieldDefinitionTest, TableDomainComesWithItsIdInEitherOrder) {
     EXPECT_EQ(asked, QStringList({"5"}));
     EXPECT_EQ(d->LookupActionId, 16);
   }
-  TDataDefinition* d = ReadField(QStringLiteral(R"("id_sys_const_item-domain":16)"))->GetFieldDefinition();
+  TDataDefinition* d =
+      ReadField(QStringLiteral(R"("id_sys_const_item-domain":16)"))->GetFieldDefinition();
   EXPECT_EQ(d->Domain, nullptr) << "without a table-domain id no domain is set";
 }
 
 TEST_F(FieldDefinitionTest, LookUpOptionIsResolvedByDomain) {
   TTestDataBase* db = MakeDataBase();
   db->Actions = PNew<TSysActionDstTable>();
-  TJsonParser::Parse(QStringLiteral(R"({"31":{"id":31,"name":"wybierz","id_sys_option":6000}})"), db->Actions);
+  TJsonParser::Parse(QStringLiteral(R"({"31":{"id":31,"name":"wybierz","id_sys_option":6000}})"),
+                     db->Actions);
   TTestDomain constList(TTestDomain::vkReference, dkForeignKey | dkConstList);
   TTestDomain table(TTestDomain::vkPlain, dkTable);
   struct {
@@ -268,8 +278,10 @@ TEST_F(FieldDefinitionTest, TitleIsResolvedOnceFromOverrideFieldRowOrPlainTitle)
 
 TEST_F(FieldDefinitionTest, CurrencyAndExchangeRateFieldNames) {
   TTestDataBase* db = MakeDataBase();
-  db->LoadDictionary(QStringLiteral(R"({"5000":{"id":5000,"id_currency_field":"waluta_dok","exch_rate_field":"kurs_dok"}})"),
-                     QStringLiteral("{}"));
+  db->LoadDictionary(
+      QStringLiteral(
+          R"({"5000":{"id":5000,"id_currency_field":"waluta_dok","exch_rate_field":"kurs_dok"}})"),
+      QStringLiteral("{}"));
   TDataDefinition d;
   EXPECT_EQ(d.GetCurrencyFieldName(0), "id_currency");
   EXPECT_EQ(d.GetExchRateFieldName(0), "exch_rate");
@@ -348,7 +360,8 @@ TEST_F(FieldDefinitionTest, FieldListFindsNamesWhateverTheirCase) {
   EXPECT_EQ(list.FindFieldByName(QStringLiteral("kod")), code.get());
   EXPECT_EQ(list.FindFieldByName(QStringLiteral("brak")), nullptr);
   code->GetFieldDefinition()->Name = QStringLiteral("symbol");
-  EXPECT_EQ(list.FindFieldByName(QStringLiteral("kod")), nullptr) << "a renamed field is not found by its old name";
+  EXPECT_EQ(list.FindFieldByName(QStringLiteral("kod")), nullptr)
+      << "a renamed field is not found by its old name";
   list.InvalidateIndex();
   EXPECT_EQ(list.FindFieldByName(QStringLiteral("SYMBOL")), code.get());
   list.Remove(name.get());

@@ -8,8 +8,8 @@
 #include "DataModelTestSupport.h"
 #include "datamodel/FieldDst.h"
 #include "datamodel/LayoutTables.h"
-#include "foundation/JsonParser.h"
 #include "datamodel/SystemConstMappers.h"
+#include "foundation/JsonParser.h"
 #include "foundation/Registries.h"
 
 namespace {
@@ -106,13 +106,16 @@ TEST_F(LayoutTablesTest, ConditionsAndParameterDomainsTakeTheirDomainWhicheverMe
 
 TEST_F(LayoutTablesTest, ReportComponentsMeasureInTenThousandthsOfAMillimetreAndApplyTheirFont) {
   for (const char* xmm : {"\"12,5\"", "\"12.5\"", "12.5"}) {
-    std::unique_ptr<TTableData> table = Read(8, QStringLiteral("[{\"xmm\":%1}]").arg(QLatin1String(xmm)));
+    std::unique_ptr<TTableData> table =
+        Read(8, QStringLiteral("[{\"xmm\":%1}]").arg(QLatin1String(xmm)));
     EXPECT_EQ(First<TReportComponentData>(table)->Xmm, 125000) << xmm;
   }
   std::unique_ptr<TTableData> table = Read(
-      8, QStringLiteral(R"([{"font_name":"Arial","font_size":3,"bold":1,"id_sys_const_list-frame":179,)"
-                        R"("id_sys_const_list-vertical_align":67,"frame_data_width":"12","leading":"0.00005"},)"
-                        R"({"font_size":12,"italic":"true","id_sys_const_list-vertical_align":70}])"));
+      8,
+      QStringLiteral(
+          R"([{"font_name":"Arial","font_size":3,"bold":1,"id_sys_const_list-frame":179,)"
+          R"("id_sys_const_list-vertical_align":67,"frame_data_width":"12","leading":"0.00005"},)"
+          R"({"font_size":12,"italic":"true","id_sys_const_list-vertical_align":70}])"));
   auto* first = First<TReportComponentData>(table);
   EXPECT_EQ(first->Frame, 20);
   EXPECT_EQ(first->VerticalAlign, 1);
@@ -138,8 +141,8 @@ TEST_F(LayoutTablesTest, ExactChoicesOfComponentsCompareTheWholeId) {
     int decorator;
   } cases[] = {{"226", 1}, {"227", 2}, {"4294967522", 0}, {"5", 0}};
   for (const TCase& c : cases) {
-    std::unique_ptr<TTableData> table =
-        Read(3, QStringLiteral("[{\"id_sys_const_list-area_decorator\":%1}]").arg(QLatin1String(c.id)));
+    std::unique_ptr<TTableData> table = Read(
+        3, QStringLiteral("[{\"id_sys_const_list-area_decorator\":%1}]").arg(QLatin1String(c.id)));
     EXPECT_EQ(First<TComponentLayoutData>(table)->AreaDecorator, c.decorator) << c.id;
   }
 }
@@ -150,8 +153,8 @@ TEST_F(LayoutTablesTest, TabSheetsAndComponentsAreShownByTheirOptionalStateAndTh
     ++evaluations;
     return true;
   };
-  std::unique_ptr<TTableData> sheets =
-      Read(2, QStringLiteral(R"([{"name":"rights","visible":{"a":1}},{"name":"extra","optional":1}])"));
+  std::unique_ptr<TTableData> sheets = Read(
+      2, QStringLiteral(R"([{"name":"rights","visible":{"a":1}},{"name":"extra","optional":1}])"));
   auto* rights = First<TTabsheetLayoutData>(sheets);
   auto* extra = dynamic_cast<TTabsheetLayoutData*>(sheets->GetRow(1));
   TPObject source;
@@ -164,7 +167,8 @@ TEST_F(LayoutTablesTest, TabSheetsAndComponentsAreShownByTheirOptionalStateAndTh
   extra->SwitchedOn = true;
   EXPECT_TRUE(extra->IsVisible(nullptr, nullptr));
 
-  std::unique_ptr<TTableData> components = Read(3, QStringLiteral(R"([{"optional":1,"id_sys_field":100101}])"));
+  std::unique_ptr<TTableData> components =
+      Read(3, QStringLiteral(R"([{"optional":1,"id_sys_field":100101}])"));
   auto* component = First<TComponentLayoutData>(components);
   struct TCase {
     quint8 state;
@@ -192,18 +196,24 @@ TEST_F(LayoutTablesTest, TheDefaultRangeFollowsRowZerosWorkMode) {
       {"441", "442", "133", "4", "441"},
   };
   for (const TCase& c : cases) {
-    std::unique_ptr<TTableData> made =
-        Read(19, c.mode ? QStringLiteral("[{\"id_sys_const_list-date_work_mode\":%1,\"duration\":9}]").arg(QLatin1String(c.mode))
-                        : QStringLiteral("[]"));
+    std::unique_ptr<TTableData> made = Read(
+        19, c.mode ? QStringLiteral("[{\"id_sys_const_list-date_work_mode\":%1,\"duration\":9}]")
+                         .arg(QLatin1String(c.mode))
+                   : QStringLiteral("[]"));
     auto* range = dynamic_cast<TDateTimeRangeTable*>(made.get());
     ASSERT_NE(range, nullptr);
     range->CreateDefaultRange();
     ASSERT_EQ(range->GetRowCount(), 1);
     TTableRowDstAbs* row = range->GetRow(0);
-    EXPECT_EQ(row->GetValueByName(QStringLiteral("id_sys_const_fk-date_period_type"))->GetText(), QLatin1String(c.period));
-    EXPECT_EQ(row->GetValueByName(QStringLiteral("id_sys_const_fk-date_time_grain_type"))->GetText(), QLatin1String(c.grain));
-    EXPECT_EQ(row->GetValueByName(QStringLiteral("duration"))->GetText(), QLatin1String(c.duration));
-    EXPECT_TRUE(range->GetText().contains(QStringLiteral("\"id_sys_const_list-date_work_mode\":\"%1\"").arg(QLatin1String(c.modeId))))
+    EXPECT_EQ(row->GetValueByName(QStringLiteral("id_sys_const_fk-date_period_type"))->GetText(),
+              QLatin1String(c.period));
+    EXPECT_EQ(
+        row->GetValueByName(QStringLiteral("id_sys_const_fk-date_time_grain_type"))->GetText(),
+        QLatin1String(c.grain));
+    EXPECT_EQ(row->GetValueByName(QStringLiteral("duration"))->GetText(),
+              QLatin1String(c.duration));
+    EXPECT_TRUE(range->GetText().contains(
+        QStringLiteral("\"id_sys_const_list-date_work_mode\":\"%1\"").arg(QLatin1String(c.modeId))))
         << range->GetText().toStdString();
     EXPECT_EQ(range->GetRange(0)->PeriodType, GetRangePeriodType(QLatin1String(c.period)));
   }
@@ -213,8 +223,10 @@ TEST_F(LayoutTablesTest, ParameterValuesAreWrittenAsEscapedJsonMembers) {
   LayoutHooks().expandTextVariables = [](const QString& text, TPObject*, TPObject*) {
     return text == QLatin1String("<?today?>") ? QStringLiteral("2024-05-01") : text;
   };
-  std::unique_ptr<TTableData> table =
-      Read(17, QStringLiteral(R"([{"name":"od","value":"<?today?>","caption":"Od"},{"name":"a\"b","value":"c\\d"}])"));
+  std::unique_ptr<TTableData> table = Read(
+      17,
+      QStringLiteral(
+          R"([{"name":"od","value":"<?today?>","caption":"Od"},{"name":"a\"b","value":"c\\d"}])"));
   auto* params = dynamic_cast<TParamTable*>(table.get());
   ASSERT_NE(params, nullptr);
   auto* first = dynamic_cast<TParamDataRow*>(params->GetRow(0));
@@ -226,14 +238,16 @@ TEST_F(LayoutTablesTest, ParameterValuesAreWrittenAsEscapedJsonMembers) {
   EXPECT_EQ(text, QStringLiteral(R"("x":1,"params":{"od":"2024-05-01","a\"b":"c\\d"})"));
   std::unique_ptr<TTableData> empty = Read(17, QStringLiteral("[]"));
   QString unchanged;
-  BuildParamValuesJson(dynamic_cast<TParamTable*>(empty.get()), QStringLiteral("params"), nullptr, nullptr, unchanged);
+  BuildParamValuesJson(dynamic_cast<TParamTable*>(empty.get()), QStringLiteral("params"), nullptr,
+                       nullptr, unchanged);
   EXPECT_TRUE(unchanged.isEmpty());
 }
 
 TEST_F(LayoutTablesTest, AParameterDomainRowMakesAValueOfAFieldOfItsOwn) {
   std::unique_ptr<TTableData> table = Read(
-      20, QStringLiteral(R"([{"caption":"Kontrahent","default":"5","required":1,"id_sys_const_list-domain":3,)"
-                         R"("id_sys_action":12}])"));
+      20, QStringLiteral(
+              R"([{"caption":"Kontrahent","default":"5","required":1,"id_sys_const_list-domain":3,)"
+              R"("id_sys_action":12}])"));
   auto* row = First<TParamDomainData>(table);
   EXPECT_EQ(row->Domain, Domain(QStringLiteral("3")));
   std::unique_ptr<TDataDstAbs> value(row->CreateValue());

@@ -4,8 +4,10 @@
 
 namespace {
 
-QString Field(qint64 id, qint64 option, const char* name, const char* domain, const char* extra = "") {
-  return FieldRowJson(id, option, QString::fromUtf8(name), QString::fromUtf8(domain), QString::fromUtf8(extra));
+QString Field(qint64 id, qint64 option, const char* name, const char* domain,
+              const char* extra = "") {
+  return FieldRowJson(id, option, QString::fromUtf8(name), QString::fromUtf8(domain),
+                      QString::fromUtf8(extra));
 }
 
 class TTestLayoutCache : public TCacheLayoutTableAbs {
@@ -26,23 +28,30 @@ protected:
     const QString fields = JsonObjectOf(
         {Field(100, 5000, "nazwa", "1"), Field(101, 5000, "kod", "1"),
          Field(102, 5000, "id_kontrahent", "10", R"("id_sys_option-rel":5001)"),
-         Field(103, 5000, "pozycje", "20", R"("id_sys_table_domain-fk":5002,"id_sys_const_list-row_count":127)"),
-         Field(110, 5001, "name", "1"), Field(111, 5001, "id_miasto", "10", R"("id_sys_option-rel":5003)"),
-         Field(120, 5002, "towar", "1"), Field(130, 5003, "name", "1"), Field(140, 6100, "kod", "1"),
-         Field(141, 6100, "nazwa", "1"), Field(150, 6200, "symbol", "1", R"("ident":"1")"),
+         Field(103, 5000, "pozycje", "20",
+               R"("id_sys_table_domain-fk":5002,"id_sys_const_list-row_count":127)"),
+         Field(110, 5001, "name", "1"),
+         Field(111, 5001, "id_miasto", "10", R"("id_sys_option-rel":5003)"),
+         Field(120, 5002, "towar", "1"), Field(130, 5003, "name", "1"),
+         Field(140, 6100, "kod", "1"), Field(141, 6100, "nazwa", "1"),
+         Field(150, 6200, "symbol", "1", R"("ident":"1")"),
          Field(151, 6200, "wariant", "1", R"("ident":"1")"), Field(152, 6200, "opis", "1"),
-         Field(160, 6300, "title", "1"), Field(161, 6300, "name", "1"), Field(162, 6300, "opis", "1"),
-         Field(163, 6300, "uwagi", "1", R"("hide":"1")"), Field(164, 6300, "tajne", "1", R"("dont_search":"1")")});
+         Field(160, 6300, "title", "1"), Field(161, 6300, "name", "1"),
+         Field(162, 6300, "opis", "1"), Field(163, 6300, "uwagi", "1", R"("hide":"1")"),
+         Field(164, 6300, "tajne", "1", R"("dont_search":"1")")});
     FDataBase->LoadDictionary(
-        QStringLiteral(R"({"5000":{"id":5000},"5001":{"id":5001},"5002":{"id":5002},"5003":{"id":5003},)"
-                       R"("6100":{"id":6100,"field_relation_to_show":[{"field":"kod","prefix":"nr"},{"field":"nazwa"},{"field":"brak"}]},)"
-                       R"("6200":{"id":6200},"6300":{"id":6300}})"),
+        QStringLiteral(
+            R"({"5000":{"id":5000},"5001":{"id":5001},"5002":{"id":5002},"5003":{"id":5003},)"
+            R"("6100":{"id":6100,"field_relation_to_show":[{"field":"kod","prefix":"nr"},{"field":"nazwa"},{"field":"brak"}]},)"
+            R"("6200":{"id":6200},"6300":{"id":6300}})"),
         fields);
     FDataBase->AddTable(5003, QStringLiteral(R"({"3":{"id":3,"name":"Kraków"}})"));
     FDataBase->AddTable(5001, QStringLiteral(R"({"7":{"id":7,"name":"Kowalski","id_miasto":3}})"));
     FInvoices = FDataBase->AddTable(
-        5000, QStringLiteral(R"({"1":{"id":1,"nazwa":"F1","kod":"K1","id_kontrahent":7,"pozycje":[{"towar":"Śruba"},{"towar":"Nakrętka"}]},)"
-                             R"("2":{"id":2,"nazwa":"F2","id_kontrahent":0,"pozycje":[]}})"));
+        5000,
+        QStringLiteral(
+            R"({"1":{"id":1,"nazwa":"F1","kod":"K1","id_kontrahent":7,"pozycje":[{"towar":"Śruba"},{"towar":"Nakrętka"}]},)"
+            R"("2":{"id":2,"nazwa":"F2","id_kontrahent":0,"pozycje":[]}})"));
   }
 
   TTestDataBase* FDataBase = nullptr;
@@ -113,14 +122,21 @@ TEST_F(LookupsTest, ValuesByFieldAlsoLookIntoTheFirstRowOfTableValues) {
   EXPECT_EQ(FInvoices->FindRowById(2)->GetValueOfFieldPath(towar), TDataDstAbs::GetEmptyValue());
   EXPECT_EQ(row->GetValueOfField(nullptr), TDataDstAbs::GetEmptyValue());
   EXPECT_EQ(row->FindValueByField(nullptr), nullptr);
-  EXPECT_EQ(row->GetValueForDefinition(FDataBase->GetSysField(100)->GetFieldDefinition())->GetText(), "F1");
+  EXPECT_EQ(
+      row->GetValueForDefinition(FDataBase->GetSysField(100)->GetFieldDefinition())->GetText(),
+      "F1");
 }
 
 TEST_F(LookupsTest, CaptionsTakeTheFirstStepThatGivesAText) {
-  FDataBase->AddTable(6100, QStringLiteral(R"({"1":{"id":1,"kod":"K7","nazwa":"Nazwa"},"2":{"id":2,"nazwa":""}})"));
-  FDataBase->AddTable(6200, QStringLiteral(R"({"1":{"id":1,"symbol":"S","wariant":"","opis":"o"},"2":{"id":2,"opis":"o"}})"));
-  FDataBase->AddTable(6300, QStringLiteral(
-      R"({"1":{"id":1,"title":"","name":"X","opis":"Opis","uwagi":"ukryte"},"2":{"id":2,"name":"X","opis":"Opis"}})"));
+  FDataBase->AddTable(
+      6100, QStringLiteral(R"({"1":{"id":1,"kod":"K7","nazwa":"Nazwa"},"2":{"id":2,"nazwa":""}})"));
+  FDataBase->AddTable(
+      6200, QStringLiteral(
+                R"({"1":{"id":1,"symbol":"S","wariant":"","opis":"o"},"2":{"id":2,"opis":"o"}})"));
+  FDataBase->AddTable(
+      6300,
+      QStringLiteral(
+          R"({"1":{"id":1,"title":"","name":"X","opis":"Opis","uwagi":"ukryte"},"2":{"id":2,"name":"X","opis":"Opis"}})"));
   struct {
     qint64 option;
     qint64 row;
@@ -142,13 +158,16 @@ TEST_F(LookupsTest, CaptionsTakeTheFirstStepThatGivesAText) {
     EXPECT_EQ(row->GetCaption(QString::fromUtf8(c.fieldNames)), QString::fromUtf8(c.caption));
   }
   EXPECT_TRUE(FDataBase->Tables.value(6100)->FindRowById(1)->IsCaptionField(QStringLiteral("kod")));
-  EXPECT_TRUE(FDataBase->Tables.value(6300)->FindRowById(1)->IsCaptionField(QStringLiteral("code")));
-  EXPECT_FALSE(FDataBase->Tables.value(6300)->FindRowById(1)->IsCaptionField(QStringLiteral("opis")));
+  EXPECT_TRUE(
+      FDataBase->Tables.value(6300)->FindRowById(1)->IsCaptionField(QStringLiteral("code")));
+  EXPECT_FALSE(
+      FDataBase->Tables.value(6300)->FindRowById(1)->IsCaptionField(QStringLiteral("opis")));
 }
 
 TEST_F(LookupsTest, LongCaptionsStopAfterTheValueThatPassesOneHundredFifty) {
   const QString fifty(50, QLatin1Char('a'));
-  FDataBase->AddTable(6300, QStringLiteral(R"({"1":{"id":1,"opis":"%1","name":"%1","title":"%1"}})").arg(fifty));
+  FDataBase->AddTable(
+      6300, QStringLiteral(R"({"1":{"id":1,"opis":"%1","name":"%1","title":"%1"}})").arg(fifty));
   TTableRowDstAbs* row = FDataBase->Tables.value(6300)->FindRowById(1);
   row->FindValue(QStringLiteral("title"))->SetString(QString());
   row->FindValue(QStringLiteral("name"))->SetString(fifty + fifty);
@@ -160,7 +179,8 @@ TEST_F(LookupsTest, LongCaptionsStopAfterTheValueThatPassesOneHundredFifty) {
 
 TEST_F(LookupsTest, QuickSearchLooksAtKeyValuesThenColumnsOrSearchableValues) {
   TTableDst* table = FDataBase->AddTable(
-      6300, QStringLiteral(R"({"123":{"id":123,"name":"Młotek","opis":"ciężki","tajne":"sekret"}})"));
+      6300,
+      QStringLiteral(R"({"123":{"id":123,"name":"Młotek","opis":"ciężki","tajne":"sekret"}})"));
   TTableRowDstAbs* row = table->FindRowById(123);
   TTestColumnHolder withoutOpis;
   withoutOpis.Columns.Add(PNew<TTestColumn>(QStringLiteral("name")));

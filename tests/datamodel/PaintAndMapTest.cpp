@@ -7,22 +7,34 @@ namespace {
 class TFixedCanvas : public IValueCanvas {
 public:
   void TextRect(const QRect& rect, int x, int y, const QString& text) override {
-    Calls.append(QStringLiteral("text %1,%2 in %3x%4: %5").arg(x).arg(y).arg(rect.width()).arg(rect.height()).arg(text));
+    Calls.append(QStringLiteral("text %1,%2 in %3x%4: %5")
+                     .arg(x)
+                     .arg(y)
+                     .arg(rect.width())
+                     .arg(rect.height())
+                     .arg(text));
   }
   int GetTextWidth(const QString& text) override { return 7 * int(text.size()); }
   int GetMaxLineWidth(const QString& text) override {
     int widest = 0;
-    for (const QString& line : text.split(QStringLiteral("\r\n"))) widest = std::max(widest, GetTextWidth(line));
+    for (const QString& line : text.split(QStringLiteral("\r\n")))
+      widest = std::max(widest, GetTextWidth(line));
     return widest;
   }
   int GetMaxWordWidth(const QString& text) override {
     int widest = 0;
-    for (const QString& word : text.split(QLatin1Char(' '))) widest = std::max(widest, GetTextWidth(word));
+    for (const QString& word : text.split(QLatin1Char(' ')))
+      widest = std::max(widest, GetTextWidth(word));
     return widest;
   }
   void DrawRichTextUnits(const TUnitRect& rect, const QString& text, IValueCanvas*, int horizontal,
                          int vertical) override {
-    Calls.append(QStringLiteral("rich %1..%2 align %3/%4: %5").arg(rect.Left).arg(rect.Right).arg(horizontal).arg(vertical).arg(text));
+    Calls.append(QStringLiteral("rich %1..%2 align %3/%4: %5")
+                     .arg(rect.Left)
+                     .arg(rect.Right)
+                     .arg(horizontal)
+                     .arg(vertical)
+                     .arg(text));
   }
   QStringList Calls;
 };
@@ -55,8 +67,9 @@ TEST_F(PaintAndMapTest, CellsAreDrawnAtTheThemesMarginAndPrintedAsRichText) {
   DataModelHooks().cellTextMargin = [] { return 5; };
   value->PaintCell(QRect(10, 20, 100, 24), &canvas);
   value->PaintOnCanvas({100, 0, 900, 50}, &canvas, 3, 1, nullptr);
-  EXPECT_EQ(canvas.Calls, QStringList({"text 12,22 in 100x24: Dwa słowa", "text 15,22 in 100x24: Dwa słowa",
-                                       "rich 100..900 align 3/1: Dwa słowa"}));
+  EXPECT_EQ(canvas.Calls,
+            QStringList({"text 12,22 in 100x24: Dwa słowa", "text 15,22 in 100x24: Dwa słowa",
+                         "rich 100..900 align 3/1: Dwa słowa"}));
 }
 
 TEST_F(PaintAndMapTest, MeasuringWidensTheColumnStatistic) {
@@ -72,7 +85,8 @@ TEST_F(PaintAndMapTest, MeasuringWidensTheColumnStatistic) {
   TColStatistic statistic;
   statistic.MaxWidth = 200;
   value->MeasureText(&statistic, &canvas, dttString);
-  EXPECT_EQ(statistic.MaxWidthWord, 7 * 13) << "the widest word; this canvas splits words at blanks only";
+  EXPECT_EQ(statistic.MaxWidthWord, 7 * 13)
+      << "the widest word; this canvas splits words at blanks only";
   EXPECT_EQ(statistic.MaxWidth, 200);
   TManyRowMeasure measure{50, 50};
   value->MeasureManyRowValue(measure, &canvas, dttString);

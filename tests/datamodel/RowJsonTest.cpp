@@ -53,15 +53,18 @@ TEST_F(RowJsonTest, SelectAnswerBecomesTypedRowsKeyedById) {
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->GetTable(), table);
   EXPECT_EQ(first->GetRowId(), 1);
-  EXPECT_EQ(first->Count(), 5) << "the id member is read into the row's id value, not added beside it";
+  EXPECT_EQ(first->Count(), 5)
+      << "the id member is read into the row's id value, not added beside it";
   EXPECT_EQ(first->GetIdValue(), first->FindValue(QStringLiteral("id")));
   EXPECT_NE(dynamic_cast<TTestNumber*>(first->FindValue(QStringLiteral("kwota"))), nullptr);
-  EXPECT_NE(dynamic_cast<TTestReference*>(first->FindValue(QStringLiteral("id_kontrahent"))), nullptr);
+  EXPECT_NE(dynamic_cast<TTestReference*>(first->FindValue(QStringLiteral("id_kontrahent"))),
+            nullptr);
   TDataDstAbs* unknown = first->FindValue(QStringLiteral("nieznane"));
   ASSERT_NE(unknown, nullptr);
   EXPECT_EQ(unknown->GetField(), GetDefaultField());
   EXPECT_EQ(unknown->GetText(), "x");
-  EXPECT_EQ(table->FindRowById(8589934595LL)->GetValueByName(QStringLiteral("nazwa"))->GetText(), "F2");
+  EXPECT_EQ(table->FindRowById(8589934595LL)->GetValueByName(QStringLiteral("nazwa"))->GetText(),
+            "F2");
   EXPECT_EQ(first->GetValueByName(QStringLiteral("NAZWA"))->GetText(), "Faktura 1");
 }
 
@@ -69,12 +72,14 @@ TEST_F(RowJsonTest, ARowReadAgainTakesTheNewTextsIntoItsOwnValues) {
   TTableDst* table = Invoices(QStringLiteral(R"({"1":{"id":1,"nazwa":"Stara","kwota":"5"}})"));
   TTableRowDstAbs* row = table->FindRowById(1);
   TDataDstAbs* name = row->FindValue(QStringLiteral("nazwa"));
-  EXPECT_TRUE(TJsonParser::Parse(QStringLiteral(R"({"id":1,"nazwa":"Nowa","opis":"dopisany"})"), row));
+  EXPECT_TRUE(
+      TJsonParser::Parse(QStringLiteral(R"({"id":1,"nazwa":"Nowa","opis":"dopisany"})"), row));
   EXPECT_EQ(row->FindValue(QStringLiteral("nazwa")), name);
   EXPECT_EQ(name->GetText(), "Nowa");
   EXPECT_EQ(row->GetValueByName(QStringLiteral("opis"))->GetText(), "dopisany");
   EXPECT_EQ(row->Count(), 4);
-  EXPECT_EQ(row->GetUpdateJson(), R"({"id":1,"row":{"nazwa":"Nowa","kwota":"5","opis":"dopisany"}})");
+  EXPECT_EQ(row->GetUpdateJson(),
+            R"({"id":1,"row":{"nazwa":"Nowa","kwota":"5","opis":"dopisany"}})");
 }
 
 TEST_F(RowJsonTest, RowsWriteTheirInsertUpdateAndKeyForms) {
@@ -127,8 +132,9 @@ TEST_F(RowJsonTest, RowInformationIsReadAndWrittenAsStrings) {
   info->AddLockSource(8);
   EXPECT_EQ(info->GetLockSource(2), 8);
   EXPECT_EQ(info->GetLockSource(9), 0);
-  EXPECT_EQ(row->GetInsertJson(),
-            R"({"row":{"nazwa":"x","_row_info":{"locked":"1","is_summary":"1","_lock_source":[5,6,8]}}})");
+  EXPECT_EQ(
+      row->GetInsertJson(),
+      R"({"row":{"nazwa":"x","_row_info":{"locked":"1","is_summary":"1","_lock_source":[5,6,8]}}})");
   row->SetLocked(false);
   EXPECT_FALSE(row->IsLocked());
 }
@@ -153,11 +159,13 @@ TEST_F(RowJsonTest, CorrectionRowsReadAndWriteTheirBeforeValues) {
   EXPECT_EQ(amount->GetBeforeValue()->GetText(), "100");
   EXPECT_EQ(amount->GetAlternateValue()->GetText(), "130");
   TDataDstAbs* name = row->FindValue(QStringLiteral("nazwa"));
-  ASSERT_NE(name, nullptr) << "a value made for \"_before\" joins the row when its own member comes";
+  ASSERT_NE(name, nullptr)
+      << "a value made for \"_before\" joins the row when its own member comes";
   EXPECT_EQ(name->GetText(), "Nowa");
   EXPECT_EQ(name->GetBeforeValue()->GetText(), "Stara");
-  EXPECT_EQ(row->GetInsertJson(),
-            R"({"row":{"kwota":"30","nazwa":"Nowa","_before":{"kwota":"100","nazwa":"Stara"},"_row_info":{"adjust":"2"}}})");
+  EXPECT_EQ(
+      row->GetInsertJson(),
+      R"({"row":{"kwota":"30","nazwa":"Nowa","_before":{"kwota":"100","nazwa":"Stara"},"_row_info":{"adjust":"2"}}})");
 }
 
 TEST_F(RowJsonTest, ExtensionsOfValuesNotYetReadWaitAndJoinTheRow) {
@@ -166,7 +174,8 @@ TEST_F(RowJsonTest, ExtensionsOfValuesNotYetReadWaitAndJoinTheRow) {
   TTableRowDstAbs* row = table->FindRowById(1);
   ASSERT_NE(row->FindValue(QStringLiteral("opis")), nullptr);
   EXPECT_EQ(row->FindValue(QStringLiteral("opis"))->GetExtensionDisplayText(), "przed");
-  EXPECT_EQ(row->FindValue(QStringLiteral("nazwa")), nullptr) << "waits until the row completes its values";
+  EXPECT_EQ(row->FindValue(QStringLiteral("nazwa")), nullptr)
+      << "waits until the row completes its values";
   EXPECT_EQ(row->GetValueCount(), 3);
   EXPECT_EQ(row->FindValue(QStringLiteral("nazwa"))->GetExtensionDisplayText(), "bez wartości");
   EXPECT_EQ(row->GetInsertJson(), R"({"row":{"opis":"tekst","_f_opis":{"comment":"przed"}}})");
@@ -223,9 +232,11 @@ TEST_F(RowJsonTest, ShortAndPackageIds) {
 TEST_F(RowJsonTest, UnpackagedRowsAreThosePackage2RowsNoPackageClaims) {
   const qint64 claimed = (qint64(2) << 32) + 1;
   const qint64 unclaimed = (qint64(2) << 32) + 2;
-  FDataBase->AddTable(39, QStringLiteral(R"({"1":{"id":1,"id_sys_option":5000,"id_row":%1}})").arg(claimed));
-  TTableDst* table = Invoices(
-      QStringLiteral(R"({"%1":{"id":%1},"%2":{"id":%2},"3":{"id":3}})").arg(claimed).arg(unclaimed));
+  FDataBase->AddTable(
+      39, QStringLiteral(R"({"1":{"id":1,"id_sys_option":5000,"id_row":%1}})").arg(claimed));
+  TTableDst* table = Invoices(QStringLiteral(R"({"%1":{"id":%1},"%2":{"id":%2},"3":{"id":3}})")
+                                  .arg(claimed)
+                                  .arg(unclaimed));
   SetCompanyDatabaseNumber(QStringLiteral("2"));
   EXPECT_FALSE(table->FindRowById(claimed)->IsUnpackagedRow());
   EXPECT_TRUE(table->FindRowById(unclaimed)->IsUnpackagedRow());
@@ -250,7 +261,8 @@ TEST_F(RowJsonTest, KeysThatNameNoRowStopAnAdministratorsRead) {
 
 TEST_F(RowJsonTest, AMissingRowOfATableOptionIsFetchedById) {
   TTableDst* table = Invoices(QStringLiteral(R"({"1":{"id":1}})"));
-  FDataBase->Answers.insert(QStringLiteral("id = 9"), QStringLiteral(R"({"9":{"id":9,"nazwa":"dziewiąta"}})"));
+  FDataBase->Answers.insert(QStringLiteral("id = 9"),
+                            QStringLiteral(R"({"9":{"id":9,"nazwa":"dziewiąta"}})"));
   EXPECT_EQ(table->GetRowById(false, 9), nullptr);
   EXPECT_TRUE(FDataBase->Selects.isEmpty());
   TTableRowDstAbs* row = table->GetRowById(true, 9);
@@ -278,8 +290,8 @@ TEST_F(RowJsonTest, TablesTellTheirListenersUnlessTheChangeTypeSilencesThem) {
   delete twin;
   EXPECT_TRUE(table->AddRow(row, 1)) << "adding the same row again keeps it";
   table->RemoveRow(silent, false);
-  EXPECT_EQ(listener.Log, QStringList({"added 11", "updated 11", "added 11", "removing 12", "begin", "end",
-                                       "removed"}));
+  EXPECT_EQ(listener.Log, QStringList({"added 11", "updated 11", "added 11", "removing 12", "begin",
+                                       "end", "removed"}));
   EXPECT_EQ(table->GetRowCount(), 1);
   EXPECT_EQ(table->FindRowById(11), row);
 }
@@ -294,8 +306,8 @@ public:
 TEST_F(RowJsonTest, AFreedRowLeavesItsModelAndTellsTheValuesThatReferToIt) {
   TTableDst* table = Invoices(QStringLiteral(R"({"1":{"id":1},"2":{"id":2,"id_kontrahent":1}})"));
   TTableRowDstAbs* row = table->FindRowById(1);
-  auto* reference =
-      dynamic_cast<TTestReference*>(table->FindRowById(2)->FindValue(QStringLiteral("id_kontrahent")));
+  auto* reference = dynamic_cast<TTestReference*>(
+      table->FindRowById(2)->FindValue(QStringLiteral("id_kontrahent")));
   ASSERT_NE(reference, nullptr);
   TActRowModel model;
   model.Act = row;

@@ -7,7 +7,8 @@
 namespace {
 
 QString Field(qint64 id, const char* name, const char* domain, const char* extra = "") {
-  return FieldRowJson(id, 7000, QString::fromUtf8(name), QString::fromUtf8(domain), QString::fromUtf8(extra));
+  return FieldRowJson(id, 7000, QString::fromUtf8(name), QString::fromUtf8(domain),
+                      QString::fromUtf8(extra));
 }
 
 class SortTest : public DataModelTest {
@@ -18,14 +19,17 @@ protected:
     // "nazwa" sorts by "kolejnosc"; "kolejka" by itself; "a" and "b" sort by each other.
     const QString fields = JsonObjectOf(
         {Field(1, "nazwa", "1", R"("field_to_sort":"kolejnosc")"), Field(2, "kolejnosc", "8"),
-         Field(3, "kolejka", "8", R"("field_to_sort":"kolejka")"), Field(4, "a", "1", R"("field_to_sort":"b")"),
-         Field(5, "b", "1", R"("field_to_sort":"a")"), Field(6, "grupa", "1"), Field(7, "kwota", "11"),
+         Field(3, "kolejka", "8", R"("field_to_sort":"kolejka")"),
+         Field(4, "a", "1", R"("field_to_sort":"b")"), Field(5, "b", "1", R"("field_to_sort":"a")"),
+         Field(6, "grupa", "1"), Field(7, "kwota", "11"),
          Field(8, "id_wyglad", "10", R"("id_sys_option-rel":7100)")});
     FDataBase->LoadDictionary(QStringLiteral(R"({"7000":{"id":7000},"7100":{"id":7100}})"), fields);
     FTable = FDataBase->AddTable(
-        7000, QStringLiteral(R"({"1":{"id":1,"nazwa":"Zeta","kolejnosc":2,"kolejka":9,"a":"x","b":"y","grupa":"g","kwota":10,"id_wyglad":4},)"
-                             R"("2":{"id":2,"nazwa":"Alfa","kolejnosc":1,"kolejka":10,"a":"y","b":"x","grupa":"g","kwota":5},)"
-                             R"("3":{"id":3,"nazwa":"Alfa","kolejnosc":1,"kolejka":10,"a":"y","b":"x","grupa":"h"}})"));
+        7000,
+        QStringLiteral(
+            R"({"1":{"id":1,"nazwa":"Zeta","kolejnosc":2,"kolejka":9,"a":"x","b":"y","grupa":"g","kwota":10,"id_wyglad":4},)"
+            R"("2":{"id":2,"nazwa":"Alfa","kolejnosc":1,"kolejka":10,"a":"y","b":"x","grupa":"g","kwota":5},)"
+            R"("3":{"id":3,"nazwa":"Alfa","kolejnosc":1,"kolejka":10,"a":"y","b":"x","grupa":"h"}})"));
     for (qint64 id : {1, 2, 3}) {
       auto* line = PNew<TTestGridRow>();
       line->SetRow(FTable->FindRowById(id));
@@ -36,11 +40,13 @@ protected:
     qDeleteAll(FLines);
     DataModelTest::TearDown();
   }
-  int Compare(qint64 a, qint64 b, const char* field, const QStringList& keys = {}, bool ascending = true) {
+  int Compare(qint64 a, qint64 b, const char* field, const QStringList& keys = {},
+              bool ascending = true) {
     IGridRow* la = FLines.value(a);
     IGridRow* lb = FLines.value(b);
     return TSortUtils::CompareRows(la->FindValueByName(QString::fromUtf8(field)),
-                                   lb->FindValueByName(QString::fromUtf8(field)), la, lb, keys, ascending);
+                                   lb->FindValueByName(QString::fromUtf8(field)), la, lb, keys,
+                                   ascending);
   }
 
   TTestDataBase* FDataBase = nullptr;
@@ -59,15 +65,15 @@ TEST_F(SortTest, RowsCompareBySortPathsThenKeysThenIds) {
     bool ascending;
     int sign;
   } cases[] = {
-      {1, 2, "nazwa", {}, true, 1},            // by "kolejnosc", although "Zeta" > "Alfa" too
+      {1, 2, "nazwa", {}, true, 1},  // by "kolejnosc", although "Zeta" > "Alfa" too
       {2, 1, "kolejnosc", {}, true, -1},
-      {1, 2, "kolejka", {}, true, -1},         // a field sorted by itself compares its values
-      {2, 3, "nazwa", {}, true, -1},           // equal sort values: the ids decide
-      {2, 3, "nazwa", {"grupa"}, true, -1},    // the keys decide before the ids: "g" < "h"
+      {1, 2, "kolejka", {}, true, -1},       // a field sorted by itself compares its values
+      {2, 3, "nazwa", {}, true, -1},         // equal sort values: the ids decide
+      {2, 3, "nazwa", {"grupa"}, true, -1},  // the keys decide before the ids: "g" < "h"
       {3, 2, "nazwa", {"grupa"}, true, 1},
-      {2, 3, "nazwa", {}, false, 1},           // descending turns the result round
+      {2, 3, "nazwa", {}, false, 1},  // descending turns the result round
       {2, 2, "nazwa", {}, true, 0},
-      {2, 3, "kwota", {}, true, 1},            // a missing value sorts first
+      {2, 3, "kwota", {}, true, 1},  // a missing value sorts first
       {3, 2, "kwota", {}, true, -1},
       {3, 3, "brak", {}, true, 0},
   };
@@ -88,9 +94,10 @@ TEST_F(SortTest, MissingValuesCompareBeforePresentOnes) {
 TEST_F(SortTest, ACycleOfSortPathsEndsSoundlyAndIsToldOncePerSort) {
   SetAdmin(true);
   ScriptedDialogs dialogs;
-  dialogs.Expect(QStringLiteral("Zapętlenie przy sortwaniu przekroczyło 30 krotność. Groźba out of memory. "
-                                "Lista pól do sortowania: "),
-                 mrOk);
+  dialogs.Expect(
+      QStringLiteral("Zapętlenie przy sortwaniu przekroczyło 30 krotność. Groźba out of memory. "
+                     "Lista pól do sortowania: "),
+      mrOk);
   {
     TSortUtils::TSortSession session;
     // "a" sorts by "b", which sorts by "a": from depth 30 on the values themselves decide.
@@ -127,12 +134,14 @@ TEST_F(SortTest, LinesWriteTheirRowAndColumnValuesAsOneObject) {
   sum.AddRowValues(&line);
   EXPECT_EQ(sum.GetJson(), R"({"_sum_kwota":"14"})");
   sum.SetRow(FTable->FindRowById(3));
-  EXPECT_EQ(sum.GetJson(),
-            R"({"id":3,"nazwa":"Alfa","kolejnosc":1,"kolejka":10,"a":"y","b":"x","grupa":"h","_sum_kwota":"14"})");
+  EXPECT_EQ(
+      sum.GetJson(),
+      R"({"id":3,"nazwa":"Alfa","kolejnosc":1,"kolejka":10,"a":"y","b":"x","grupa":"h","_sum_kwota":"14"})");
 }
 
 TEST_F(SortTest, RowLookComesFromTheRelatedRowOfTheLookField) {
-  FDataBase->AddTable(7100, QStringLiteral(R"({"4":{"id":4,"row_look":[{"color":255},{"color":0}]}})"));
+  FDataBase->AddTable(7100,
+                      QStringLiteral(R"({"4":{"id":4,"row_look":[{"color":255},{"color":0}]}})"));
   TTestColumnHolder holder;
   TTestGridRow line;
   line.SetGridData(&holder);
@@ -149,7 +158,8 @@ TEST_F(SortTest, RowLookComesFromTheRelatedRowOfTheLookField) {
 
 TEST_F(SortTest, ColumnActionsAndStatistics) {
   FDataBase->Actions = PNew<TSysActionDstTable>();
-  TJsonParser::Parse(QStringLiteral(R"({"31":{"id":31,"name":"a"},"32":{"id":32,"name":"b"}})"), FDataBase->Actions);
+  TJsonParser::Parse(QStringLiteral(R"({"31":{"id":31,"name":"a"},"32":{"id":32,"name":"b"}})"),
+                     FDataBase->Actions);
   TTestColumn column(QStringLiteral("nazwa"));
   EXPECT_FALSE(column.HasActions());
   column.AddAction(PNew<TOptionAction>(FDataBase->GetSysAction(31), 1, nullptr));

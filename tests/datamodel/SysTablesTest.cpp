@@ -29,7 +29,8 @@ TEST_F(SysTablesTest, OptionRowsReadTheirFlagsFromOneAndTrue) {
           R"("show_synch_time":"1","is_dynamic":"false","id_sys_const_list-cache_type":377,)"
           R"("id_currency_field":"waluta","exch_rate_field":"kurs","reg_lock_off":true,"use_overlays":1,)"
           R"("local_run":"1","actions":[{"id_sys_action":31}],"fields_to_sort":{"a":1}}})"),
-      QStringLiteral(R"({"100":{"id":100,"id_sys_option":5000,"fieldname":"nazwa","id_sys_const_item-domain":1}})"));
+      QStringLiteral(
+          R"({"100":{"id":100,"id_sys_option":5000,"fieldname":"nazwa","id_sys_const_item-domain":1}})"));
   TSysOptionDst* option = FDataBase->GetSysOption(5000);
   ASSERT_NE(option, nullptr);
   EXPECT_EQ(option->GetOptionName(), "faktura");
@@ -60,15 +61,17 @@ TEST_F(SysTablesTest, OptionRowsReadTheirFlagsFromOneAndTrue) {
   EXPECT_FALSE(option->IsLiveUncached());
 
   option->AddSystemColumns();
-  EXPECT_EQ(FieldNames(option), QStringList({"id", "_sys_row_status", "nazwa", "_can_choose", "_sys_id_option",
-                                             "_sys_id_row", "_hand_modify"}));
+  EXPECT_EQ(FieldNames(option), QStringList({"id", "_sys_row_status", "nazwa", "_can_choose",
+                                             "_sys_id_option", "_sys_id_row", "_hand_modify"}));
   TFieldDst* handModify = option->FindOptionField(QStringLiteral("_hand_modify"));
   ASSERT_NE(handModify, nullptr);
   EXPECT_TRUE(handModify->GetFieldDefinition()->ClientNotEdit);
   EXPECT_EQ(handModify->GetFieldDefinition()->EnforcementMode, 2);
   EXPECT_EQ(handModify->GetFieldDefinition()->Title, "Ręczna modyfikacja");
   EXPECT_EQ(handModify->GetDomain(), Domain(QStringLiteral("4")));
-  EXPECT_EQ(option->FindOptionField(QStringLiteral("_can_choose"))->GetFieldDefinition()->EnforcementMode, 0);
+  EXPECT_EQ(
+      option->FindOptionField(QStringLiteral("_can_choose"))->GetFieldDefinition()->EnforcementMode,
+      0);
   TFieldDst* status = option->FindOptionField(QStringLiteral("_sys_row_status"));
   EXPECT_EQ(status->GetRowId(), -3);
   EXPECT_TRUE(status->GetFieldDefinition()->Hidden);
@@ -91,10 +94,11 @@ TEST_F(SysTablesTest, AnOptionFreesTheFieldsItMadeUnlessHandedOver) {
 
 TEST_F(SysTablesTest, OptionKindsByTypeCacheAndId) {
   FDataBase->LoadDictionary(
-      QStringLiteral(R"({"5000":{"id":5000,"id_sys_const_item-option_type":45},)"
-                     R"("5001":{"id":5001,"id_sys_const_item-option_type":45,"id_sys_const_list-cache_type":376},)"
-                     R"("5002":{"id":5002,"id_sys_const_item-option_type":45,"id_sys_const_list-cache_type":378},)"
-                     R"("3589934592":{"id":3589934592}})"),
+      QStringLiteral(
+          R"({"5000":{"id":5000,"id_sys_const_item-option_type":45},)"
+          R"("5001":{"id":5001,"id_sys_const_item-option_type":45,"id_sys_const_list-cache_type":376},)"
+          R"("5002":{"id":5002,"id_sys_const_item-option_type":45,"id_sys_const_list-cache_type":378},)"
+          R"("3589934592":{"id":3589934592}})"),
       QStringLiteral("{}"));
   EXPECT_TRUE(FDataBase->GetSysOption(5000)->IsLiveUncached());
   EXPECT_FALSE(FDataBase->GetSysOption(5001)->IsLiveUncached());
@@ -104,9 +108,10 @@ TEST_F(SysTablesTest, OptionKindsByTypeCacheAndId) {
 
 TEST_F(SysTablesTest, ComplexDomainTitleFollowsTheOrderOfNameAndTitle) {
   std::unique_ptr<TSysComplexDomainDstTable> domains(PNew<TSysComplexDomainDstTable>());
-  TJsonParser::Parse(QStringLiteral(R"({"12":{"id":12,"title":"Tytuł","name":"adres","not_summary":"1"},)"
-                                    R"("13":{"id":13,"name":"adres","title":"Tytuł"}})"),
-                     domains.get());
+  TJsonParser::Parse(
+      QStringLiteral(R"({"12":{"id":12,"title":"Tytuł","name":"adres","not_summary":"1"},)"
+                     R"("13":{"id":13,"name":"adres","title":"Tytuł"}})"),
+      domains.get());
   auto* first = dynamic_cast<TSysComplexDomainDstData*>(domains->FindRowById(12));
   auto* second = dynamic_cast<TSysComplexDomainDstData*>(domains->FindRowById(13));
   ASSERT_NE(first, nullptr);
@@ -156,15 +161,17 @@ TEST_F(SysTablesTest, FieldsJoinTheirOptionOrComplexDomainWhenAddedAndLeaveWhenR
 }
 
 TEST_F(SysTablesTest, ActionRowsMapTheirConstantsAndFallBackToTheOptionsBrowse) {
-  FDataBase->LoadDictionary(QStringLiteral(R"({"5000":{"id":5000,"id_sys_browse":24}})"), QStringLiteral("{}"));
+  FDataBase->LoadDictionary(QStringLiteral(R"({"5000":{"id":5000,"id_sys_browse":24}})"),
+                            QStringLiteral("{}"));
   FDataBase->Actions = PNew<TSysActionDstTable>();
   TJsonParser::Parse(
-      QStringLiteral(R"({"31":{"id":31,"name":"Edytuj","id_sys_const_item-action_type":"22","id_sys_option":5000,)"
-                     R"("id_sys_const_list-command_type":47,"id_sys_const_list-tree_selection_mode":201,)"
-                     R"("order_no":"3","allow_data_source_change":"true","report_definition":"{}",)"
-                     R"("id_sys_option-hist":5,"id_sys_row-hist":6,"result_fieldname":"wynik"},)"
-                     R"("32":{"id":32,"id_sys_browse":7,"id_sys_const_list-tree_selection_mode":202,)"
-                     R"("id_sys_const_list-tree_selection_mode":203}})"),
+      QStringLiteral(
+          R"({"31":{"id":31,"name":"Edytuj","id_sys_const_item-action_type":"22","id_sys_option":5000,)"
+          R"("id_sys_const_list-command_type":47,"id_sys_const_list-tree_selection_mode":201,)"
+          R"("order_no":"3","allow_data_source_change":"true","report_definition":"{}",)"
+          R"("id_sys_option-hist":5,"id_sys_row-hist":6,"result_fieldname":"wynik"},)"
+          R"("32":{"id":32,"id_sys_browse":7,"id_sys_const_list-tree_selection_mode":202,)"
+          R"("id_sys_const_list-tree_selection_mode":203}})"),
       FDataBase->Actions);
   TSysActionDst* edit = FDataBase->Actions->FindActionById(31);
   ASSERT_NE(edit, nullptr);
@@ -193,7 +200,10 @@ TEST_F(SysTablesTest, ActionsRunThroughTheActionLayer) {
   EXPECT_THROW(action->Execute(nullptr, true), PException);
   QStringList runs;
   DataModelHooks().executeAction = [&runs](TSysActionDst* a, TPObject* manager, bool refresh) {
-    runs.append(QStringLiteral("%1 %2 %3").arg(a->GetRowId()).arg(manager ? "manager" : "menu").arg(refresh));
+    runs.append(QStringLiteral("%1 %2 %3")
+                    .arg(a->GetRowId())
+                    .arg(manager ? "manager" : "menu")
+                    .arg(refresh));
   };
   action->Execute(nullptr, true);
   EXPECT_EQ(runs, QStringList({"31 menu 1"}));
@@ -203,8 +213,10 @@ TEST_F(SysTablesTest, MenuTablesAskForOneMenuRebuildPerChange) {
   int rebuilds = 0;
   DataModelHooks().rebuildMainMenu = [&rebuilds] { ++rebuilds; };
   std::unique_ptr<TSysMenuDstTable> menus(PNew<TSysMenuDstTable>());
-  TJsonParser::Parse(QStringLiteral(R"({"41":{"id":41,"name":"Plik","id_sys_action":5,"id_sys_menu":40,"id_icon":"ic"}})"),
-                     menus.get());
+  TJsonParser::Parse(
+      QStringLiteral(
+          R"({"41":{"id":41,"name":"Plik","id_sys_action":5,"id_sys_menu":40,"id_icon":"ic"}})"),
+      menus.get());
   EXPECT_EQ(rebuilds, 0) << "reading a select answer is no change";
   TSysMenuDst* menu = menus->GetMenuRow(0);
   ASSERT_NE(menu, nullptr);
@@ -224,7 +236,9 @@ TEST_F(SysTablesTest, MenuTablesAskForOneMenuRebuildPerChange) {
 
 TEST_F(SysTablesTest, MenuItemsNeedTheRightAndTheirVisibleCondition) {
   std::unique_ptr<TSysMenuDstTable> menus(PNew<TSysMenuDstTable>());
-  TJsonParser::Parse(QStringLiteral(R"({"1":{"id":1},"2":{"id":2,"visible":[{"id_sys_script":9}]}})"), menus.get());
+  TJsonParser::Parse(
+      QStringLiteral(R"({"1":{"id":1},"2":{"id":2,"visible":[{"id_sys_script":9}]}})"),
+      menus.get());
   EXPECT_TRUE(menus->FindRowById(1)->HasAccess());
   EXPECT_TRUE(menus->FindRowById(2)->HasAccess());
   QList<TJsonValue*> asked;
@@ -243,13 +257,15 @@ TEST_F(SysTablesTest, MenuItemsNeedTheRightAndTheirVisibleCondition) {
 TEST_F(SysTablesTest, MenuPacksListTheirMenusThenTheirCustomMenus) {
   std::unique_ptr<TSysMenuPackDstTable> packs(PNew<TSysMenuPackDstTable>());
   TJsonParser::Parse(
-      QStringLiteral(R"({"1":{"id":1,"name":"Pełny","code":"P","description":"opis","menus":[{"id":1},{"id":2}],)"
-                     R"("custom_menus":[{"id":3}]},"2":{"id":2,"menus":[{"id":4}]},"3":{"id":3,"desktop":{"x":1}}})"),
+      QStringLiteral(
+          R"({"1":{"id":1,"name":"Pełny","code":"P","description":"opis","menus":[{"id":1},{"id":2}],)"
+          R"("custom_menus":[{"id":3}]},"2":{"id":2,"menus":[{"id":4}]},"3":{"id":3,"desktop":{"x":1}}})"),
       packs.get());
   auto items = [&packs](qint64 id) {
     QStringList ids;
     auto* pack = dynamic_cast<TSysMenuPackDstData*>(packs->FindRowById(id));
-    for (TJsonValue* item : *pack->GetMenuItems()) ids.append(item->GetChildString(QStringLiteral("id")));
+    for (TJsonValue* item : *pack->GetMenuItems())
+      ids.append(item->GetChildString(QStringLiteral("id")));
     return ids;
   };
   EXPECT_EQ(items(1), QStringList({"1", "2", "3"}));
@@ -263,17 +279,19 @@ TEST_F(SysTablesTest, MenuPacksListTheirMenusThenTheirCustomMenus) {
 }
 
 TEST_F(SysTablesTest, CommandsReadTheirSettingsAndCollectTheirParameters) {
-  FDataBase->LoadDictionary(QStringLiteral("{}"),
-                            QStringLiteral(R"({"300":{"id":300,"id_sys_command":21,"fieldname":"od"},)"
-                                           R"("301":{"id":301,"id_sys_command":22,"fieldname":"inne"},)"
-                                           R"("302":{"id":302,"id_sys_command":21,"fieldname":"do"}})"));
+  FDataBase->LoadDictionary(
+      QStringLiteral("{}"),
+      QStringLiteral(R"({"300":{"id":300,"id_sys_command":21,"fieldname":"od"},)"
+                     R"("301":{"id":301,"id_sys_command":22,"fieldname":"inne"},)"
+                     R"("302":{"id":302,"id_sys_command":21,"fieldname":"do"}})"));
   std::unique_ptr<TSysCommandDstTable> commands(PNew<TSysCommandDstTable>());
   TJsonParser::Parse(
-      QStringLiteral(R"({"21":{"id":21,"name":"Przelicz","id_sys_const_item-command_type":53,)"
-                     R"("id_sys_const_list-refresh_type":370,"show_succes_result":"1","send_all_row":"true",)"
-                     R"("refresh":"1","id_sys_const_list-how_many_files":428,"leave_checked":"1","local_run":"1",)"
-                     R"("dont_send_workcontext":"1","id_sys_const_list-set_workstation_type":472},)"
-                     R"("22":{"id":22,"show_success_result":"1"}})"),
+      QStringLiteral(
+          R"({"21":{"id":21,"name":"Przelicz","id_sys_const_item-command_type":53,)"
+          R"("id_sys_const_list-refresh_type":370,"show_succes_result":"1","send_all_row":"true",)"
+          R"("refresh":"1","id_sys_const_list-how_many_files":428,"leave_checked":"1","local_run":"1",)"
+          R"("dont_send_workcontext":"1","id_sys_const_list-set_workstation_type":472},)"
+          R"("22":{"id":22,"show_success_result":"1"}})"),
       commands.get());
   TSysCommandDst* command = commands->FindCommandById(21);
   ASSERT_NE(command, nullptr);
@@ -288,7 +306,8 @@ TEST_F(SysTablesTest, CommandsReadTheirSettingsAndCollectTheirParameters) {
   EXPECT_TRUE(command->IsLocalRun());
   EXPECT_TRUE(command->DontSendWorkContext());
   EXPECT_TRUE(command->UsesParamSettings());
-  EXPECT_FALSE(commands->FindCommandById(22)->ShowsSuccessResult()) << "the server spells it \"show_succes_result\"";
+  EXPECT_FALSE(commands->FindCommandById(22)->ShowsSuccessResult())
+      << "the server spells it \"show_succes_result\"";
   FDataBase->Fields->CollectCommandFields(command);
   QStringList names;
   for (TFieldDstAbs* field : *command->GetParamFields()) names.append(field->GetName());
@@ -297,9 +316,11 @@ TEST_F(SysTablesTest, CommandsReadTheirSettingsAndCollectTheirParameters) {
 
 TEST_F(SysTablesTest, ScriptRows) {
   std::unique_ptr<TSysScriptDstTable> scripts(PNew<TSysScriptDstTable>());
-  TJsonParser::Parse(QStringLiteral(R"({"9":{"id":9,"script_name":"czy_widoczne","id_sys_const_list-script_type":32,)"
-                                    R"("static":"true","static_key_value":"<?$user_id?>"}})"),
-                     scripts.get());
+  TJsonParser::Parse(
+      QStringLiteral(
+          R"({"9":{"id":9,"script_name":"czy_widoczne","id_sys_const_list-script_type":32,)"
+          R"("static":"true","static_key_value":"<?$user_id?>"}})"),
+      scripts.get());
   auto* script = dynamic_cast<TSysScriptDstRow*>(scripts->FindRowById(9));
   ASSERT_NE(script, nullptr);
   EXPECT_EQ(script->GetScriptName(), "czy_widoczne");
@@ -314,9 +335,11 @@ TEST_F(SysTablesTest, OptionDetailRowsAreFetchedOnceAndOnlyWhenTheirTableExists)
   EXPECT_EQ(option->GetOptionDetailRows(), nullptr);
   EXPECT_TRUE(FDataBase->Selects.isEmpty());
 
-  FDataBase->LoadDictionary(QStringLiteral(R"({"5000":{"id":5000},"69":{"id":69}})"), QStringLiteral("{}"));
+  FDataBase->LoadDictionary(QStringLiteral(R"({"5000":{"id":5000},"69":{"id":69}})"),
+                            QStringLiteral("{}"));
   option = FDataBase->GetSysOption(5000);
-  FDataBase->Answers.insert(QStringLiteral("id_sys_option=5000"), QStringLiteral(R"({"1":{"id":1,"opis":"x"}})"));
+  FDataBase->Answers.insert(QStringLiteral("id_sys_option=5000"),
+                            QStringLiteral(R"({"1":{"id":1,"opis":"x"}})"));
   TJsonValue* rows = option->GetOptionDetailRows();
   ASSERT_NE(rows, nullptr);
   EXPECT_EQ(rows->Count(), 1);

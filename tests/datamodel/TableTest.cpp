@@ -14,7 +14,8 @@
 namespace {
 
 // An option definition with its own fields and one field row per name (domain by key).
-TSysOptionDst* MakeOption(qint64 id, std::initializer_list<std::pair<const char*, const char*>> fields) {
+TSysOptionDst* MakeOption(qint64 id,
+                          std::initializer_list<std::pair<const char*, const char*>> fields) {
   auto* option = PNew<TSysOptionDst>();
   option->SetRowId(id);
   option->GetFieldList()->SetOwnsObjects(true);
@@ -44,16 +45,19 @@ class TablesTest : public DataModelTest {};
 TEST_F(TablesTest, ASelectAnswerFillsTheTableWithRowsKeyedByTheirIds) {
   std::unique_ptr<TSysOptionDst> option(MakeOption(1001, {{"code", "1"}, {"name", "1"}}));
   std::unique_ptr<TTableDst> table = TableOf(option.get());
-  ASSERT_TRUE(TJsonParser::Parse(QStringLiteral(R"({"5":{"id":5,"code":"A","name":"Ala"},"7":{"id":7,"CODE":"B"}})"),
-                                 table.get()));
+  ASSERT_TRUE(TJsonParser::Parse(
+      QStringLiteral(R"({"5":{"id":5,"code":"A","name":"Ala"},"7":{"id":7,"CODE":"B"}})"),
+      table.get()));
   ASSERT_EQ(table->GetRowCount(), 2);
   TTableRowDstAbs* five = table->FindRowById(5);
   ASSERT_NE(five, nullptr);
   EXPECT_EQ(five->GetRowId(), 5);
-  EXPECT_EQ(five->FindValue(QStringLiteral("code"))->GetField(), option->FindOptionField(QStringLiteral("code")));
+  EXPECT_EQ(five->FindValue(QStringLiteral("code"))->GetField(),
+            option->FindOptionField(QStringLiteral("code")));
   EXPECT_EQ(five->GetValueByName(QStringLiteral("name"))->GetText(), QStringLiteral("Ala"));
   // Keys are read lower-cased and found whatever case the server wrote.
-  EXPECT_EQ(table->FindRowById(7)->GetValueByName(QStringLiteral("code"))->GetText(), QStringLiteral("B"));
+  EXPECT_EQ(table->FindRowById(7)->GetValueByName(QStringLiteral("code"))->GetText(),
+            QStringLiteral("B"));
   EXPECT_EQ(table->GetOptionId(), 1001);
   EXPECT_EQ(table->FindRowById(6), nullptr);
 }
@@ -71,17 +75,21 @@ TEST_F(TablesTest, PivotColumnsAreMadeOnceFromTheirBaseFieldAndNumberedDownFromM
   ASSERT_NE(names, nullptr);
   EXPECT_EQ(names->GetRowId(), -999999);
   EXPECT_EQ(table->FindField(QStringLiteral("_pvt:missing:x")), nullptr);
-  EXPECT_EQ(table->FindField(QStringLiteral("NAME")), option->FindOptionField(QStringLiteral("name")));
+  EXPECT_EQ(table->FindField(QStringLiteral("NAME")),
+            option->FindOptionField(QStringLiteral("name")));
   EXPECT_EQ(table->FindField(QStringLiteral("unknown")), nullptr);
   // A pivot value read from an answer is bound to its column.
-  ASSERT_TRUE(TJsonParser::Parse(QStringLiteral(R"({"1":{"id":1,"_pvt:amount:2024-01":"12"}})"), table.get()));
-  EXPECT_EQ(table->FindRowById(1)->FindValue(QStringLiteral("_pvt:amount:2024-01"))->GetField(), january);
+  ASSERT_TRUE(TJsonParser::Parse(QStringLiteral(R"({"1":{"id":1,"_pvt:amount:2024-01":"12"}})"),
+                                 table.get()));
+  EXPECT_EQ(table->FindRowById(1)->FindValue(QStringLiteral("_pvt:amount:2024-01"))->GetField(),
+            january);
 }
 
 TEST_F(TablesTest, ARowMadeFromJsonTakesKnownFieldsExtensionsAndTheIdOfItsSource) {
   std::unique_ptr<TSysOptionDst> option(MakeOption(1001, {{"code", "1"}, {"name", "1"}}));
   std::unique_ptr<TTableDst> source = TableOf(option.get());
-  ASSERT_TRUE(TJsonParser::Parse(QStringLiteral(R"({"5":{"id":5,"code":"A","name":"Ala"}})"), source.get()));
+  ASSERT_TRUE(TJsonParser::Parse(QStringLiteral(R"({"5":{"id":5,"code":"A","name":"Ala"}})"),
+                                 source.get()));
   TTableRowDstAbs* sourceRow = source->FindRowById(5);
   sourceRow->GetRowInfo()->SetLocked(true);
 
@@ -91,18 +99,22 @@ TEST_F(TablesTest, ARowMadeFromJsonTakesKnownFieldsExtensionsAndTheIdOfItsSource
   EXPECT_EQ(target->FindRowById(5), copy);
   EXPECT_EQ(copy->GetValueByName(QStringLiteral("name"))->GetText(), QStringLiteral("Ala"));
   EXPECT_NE(copy->FindValue(QStringLiteral("name")), sourceRow->FindValue(QStringLiteral("name")));
-  EXPECT_EQ(copy->FindValue(QStringLiteral("code"))->GetField(), option->FindOptionField(QStringLiteral("code")));
+  EXPECT_EQ(copy->FindValue(QStringLiteral("code"))->GetField(),
+            option->FindOptionField(QStringLiteral("code")));
   EXPECT_TRUE(copy->IsLocked());
 
   std::unique_ptr<TJsonValue> plain(PNew<TJsonValue>());
-  ASSERT_TRUE(TJsonParser::Parse(QStringLiteral(R"({"id":8,"code":"B","_f_code":{"comment":"uwaga"},"other":"x"})"),
-                                 plain.get()));
+  ASSERT_TRUE(TJsonParser::Parse(
+      QStringLiteral(R"({"id":8,"code":"B","_f_code":{"comment":"uwaga"},"other":"x"})"),
+      plain.get()));
   TTableRowDstAbs* made = target->AddRowFromJson(plain.get());
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->GetRowId(), 8);
   EXPECT_EQ(made->GetValueByName(QStringLiteral("code"))->GetText(), QStringLiteral("B"));
   ASSERT_NE(made->FindValue(QStringLiteral("code"))->GetExtension(), nullptr);
-  EXPECT_EQ(made->FindValue(QStringLiteral("code"))->GetExtension()->GetChildString(QStringLiteral("comment")),
+  EXPECT_EQ(made->FindValue(QStringLiteral("code"))
+                ->GetExtension()
+                ->GetChildString(QStringLiteral("comment")),
             QStringLiteral("uwaga"));
   EXPECT_EQ(made->FindValue(QStringLiteral("other")), nullptr);
   // A second row of the same id leaves the first in place.
@@ -141,14 +153,16 @@ TEST_F(TablesTest, AFetchedTableFreesItsRowsBeforeTheDefinitionAndTheWorkContext
 TEST_F(TablesTest, ATableHeldInAValueNumbersItsRowsAndWritesThemAsItsOwnJson) {
   std::unique_ptr<TTableData> table(PNew<TTableData>());
   std::unique_ptr<TTableHolder> holder(PNew<TTableHolder>(table.get()));
-  ASSERT_TRUE(TJsonParser::Parse(QStringLiteral(R"({"rows":[{"name":"a"},{"name":"b"},{"name":"c"}]})"), holder.get()));
+  ASSERT_TRUE(TJsonParser::Parse(
+      QStringLiteral(R"({"rows":[{"name":"a"},{"name":"b"},{"name":"c"}]})"), holder.get()));
   ASSERT_EQ(table->GetRowCount(), 3);
   EXPECT_EQ(table->GetKind(), jkArray);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(table->GetRow(i)->GetRowId(), i + 1);
   EXPECT_EQ(table->FindRowById(2), table->GetRow(1));
   EXPECT_EQ(table->GetRow(1)->GetInsertJson(), QStringLiteral("{\"name\":\"b\"}"));
   EXPECT_EQ(table->GetRow(1)->GetUpdateJson(), QStringLiteral("{\"name\":\"b\"}"));
-  EXPECT_EQ(table->GetJson(), QStringLiteral("[{\"name\":\"a\"},{\"name\":\"b\"},{\"name\":\"c\"}]"));
+  EXPECT_EQ(table->GetJson(),
+            QStringLiteral("[{\"name\":\"a\"},{\"name\":\"b\"},{\"name\":\"c\"}]"));
 
   // Numbers never go down: a row made after a removal takes the next one.
   table->DeleteRow(table->GetRow(2));
@@ -170,7 +184,8 @@ TEST_F(TablesTest, ATableHeldInAValueTellsItsListenersAsAnyTableDoes) {
   table->RowUpdated(row, 9);
   EXPECT_TRUE(table->AddRow(row, 1)) << "adding the same row again keeps it";
   table->RemoveRow(silent, false);
-  EXPECT_EQ(listener.Log, QStringList({"added 1", "updated 1", "added 1", "removing 2", "begin", "end", "removed"}));
+  EXPECT_EQ(listener.Log, QStringList({"added 1", "updated 1", "added 1", "removing 2", "begin",
+                                       "end", "removed"}));
   ASSERT_EQ(table->GetRowCount(), 1);
   EXPECT_EQ(table->GetRow(0), row);
   table->UnregisterRowListener(&listener);

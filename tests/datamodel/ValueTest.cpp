@@ -14,9 +14,15 @@ class TRecordingListener : public TDataValueChangeListenerAbs {
 public:
   TRecordingListener(QStringList* log, const QString& name) : FLog(log), FName(name) {}
   void ValueChanged() override { FLog->append(FName + QStringLiteral(":changed")); }
-  void ValidityChanged(bool invalid) override { FLog->append(FName + (invalid ? ":invalid" : ":valid")); }
-  void ReadOnlyChanged(bool readOnly) override { FLog->append(FName + (readOnly ? ":readonly" : ":editable")); }
-  void AdjustStateChanged(quint8 state) override { FLog->append(FName + ":adjust" + QString::number(state)); }
+  void ValidityChanged(bool invalid) override {
+    FLog->append(FName + (invalid ? ":invalid" : ":valid"));
+  }
+  void ReadOnlyChanged(bool readOnly) override {
+    FLog->append(FName + (readOnly ? ":readonly" : ":editable"));
+  }
+  void AdjustStateChanged(quint8 state) override {
+    FLog->append(FName + ":adjust" + QString::number(state));
+  }
   void ValueDestroyed() override {
     FLog->append(FName + QStringLiteral(":destroyed"));
     UnRegister();
@@ -147,8 +153,9 @@ TEST_F(ValueTest, ListenersHearChangesOnceInOrderAndTheLastFirstOnDestruction) {
   value->CheckValid();
   value->CheckValid();
   delete value;
-  EXPECT_EQ(log, QStringList({"a:changed", "b:changed", "a:readonly", "b:readonly", "a:changed", "b:changed",
-                              "a:invalid", "b:invalid", "b:destroyed", "a:destroyed"}));
+  EXPECT_EQ(log,
+            QStringList({"a:changed", "b:changed", "a:readonly", "b:readonly", "a:changed",
+                         "b:changed", "a:invalid", "b:invalid", "b:destroyed", "a:destroyed"}));
   EXPECT_EQ(first.ListenerList(), nullptr);
 }
 
@@ -205,8 +212,8 @@ TEST_F(ValueTest, CompareWithFollowsTheContractInEveryMode) {
     int mode;
     int sign;
   } cases[] = {
-      {"abc", "abd", 0, -1},  {"Abc", "abc", 0, 0},  {"b", "a", 0, 1},     {"", "a", 0, -1},
-      {"łódź", "lody", 0, 1}, {"abc", "ABD", 1, -1}, {"zz", "aa", 2, 0},   {"ą", "b", 1, -1},
+      {"abc", "abd", 0, -1},  {"Abc", "abc", 0, 0},  {"b", "a", 0, 1},   {"", "a", 0, -1},
+      {"łódź", "lody", 0, 1}, {"abc", "ABD", 1, -1}, {"zz", "aa", 2, 0}, {"ą", "b", 1, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.a) + " ? " + c.b + " mode " + std::to_string(c.mode));
@@ -227,10 +234,10 @@ TEST_F(ValueTest, QuickSearchFollowsTheSearchMode) {
     const char* search;
     bool matches;
   } cases[] = {
-      {0, "Jan Kowalski", "kowal", true},   {0, "Jan Kowalski", "nowak", false},
-      {1, "Jan Kowalski", "jan", true},     {1, "Jan Kowalski", "kowal", false},
-      {2, "PL 123-456", "l123", true},      {2, "PL 123-456", "l 1 2 3", true},
-      {3, "PL 123-456", "pl12345", true},   {3, "PL 123-456", "123", false},
+      {0, "Jan Kowalski", "kowal", true}, {0, "Jan Kowalski", "nowak", false},
+      {1, "Jan Kowalski", "jan", true},   {1, "Jan Kowalski", "kowal", false},
+      {2, "PL 123-456", "l123", true},    {2, "PL 123-456", "l 1 2 3", true},
+      {3, "PL 123-456", "pl12345", true}, {3, "PL 123-456", "123", false},
       {9, "Łódź", "ŁÓD", true},
   };
   for (const auto& c : cases) {
@@ -271,7 +278,8 @@ TEST_F(ValueTest, ValueWithCommentIsWrittenWithItsExtension) {
   EXPECT_EQ(value->GetPairJson(), "\"nazwa\":\"a\\\"b\"");
   value->SetString(QString());
   EXPECT_TRUE(value->IsNullOrEmpty());
-  value->GetOrCreateExtension(QStringLiteral("_f_nazwa"))->SetChildString(QStringLiteral("comment"), "uwaga");
+  value->GetOrCreateExtension(QStringLiteral("_f_nazwa"))
+      ->SetChildString(QStringLiteral("comment"), "uwaga");
   EXPECT_FALSE(value->IsNullOrEmpty()) << "a value with a comment is written although empty";
   EXPECT_EQ(value->GetPairJson(), "\"nazwa\":\"\",\"_f_nazwa\":{\"comment\":\"uwaga\"}");
   value->SetString(QStringLiteral("x"));
@@ -282,7 +290,8 @@ TEST_F(ValueTest, ValueWithCommentIsWrittenWithItsExtension) {
 TEST_F(ValueTest, AssignmentCopiesTextExtensionAndBeforeValue) {
   std::unique_ptr<TDataDstAbs> source(NewValue());
   source->SetString(QStringLiteral("nowa"));
-  source->GetOrCreateExtension(QStringLiteral("_f_nazwa"))->SetChildString(QStringLiteral("comment"), "c");
+  source->GetOrCreateExtension(QStringLiteral("_f_nazwa"))
+      ->SetChildString(QStringLiteral("comment"), "c");
   source->GetBeforeValue()->SetString(QStringLiteral("stara"));
   std::unique_ptr<TDataDstAbs> target(NewValue());
   target->AssignValue(source.get(), FDefinition);
@@ -322,7 +331,7 @@ TEST_F(ValueTest, AdjustModesSetStatesAndReadOnly) {
     quint8 state;
     bool readOnly;
   } cases[] = {
-      {0, 1, 0, true}, {1, 1, 1, false}, {2, 1, 0, true}, {1, 2, 1, false},
+      {0, 1, 0, true},  {1, 1, 1, false}, {2, 1, 0, true},  {1, 2, 1, false},
       {0, 2, 0, false}, {2, 0, 0, false}, {1, 7, 0, false},
   };
   for (const auto& c : cases) {
@@ -345,12 +354,13 @@ TEST_F(ValueTest, RowCountKindsFromConstantIds) {
     const char* text;
     quint8 kind;
     bool told;
-  } cases[] = {{"124", 1, false}, {"125", 3, false}, {"126", 2, false}, {"127", 4, false},
-               {"204.0", 5, false}, {"128", 1, true}, {"x", 1, true}};
+  } cases[] = {{"124", 1, false},   {"125", 3, false}, {"126", 2, false}, {"127", 4, false},
+               {"204.0", 5, false}, {"128", 1, true},  {"x", 1, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     ScriptedDialogs dialogs;
-    if (c.told) dialogs.Expect(QStringLiteral("Nie ustalono DataBaseAbstract -> ToRowCount ") + c.text, mrOk);
+    if (c.told)
+      dialogs.Expect(QStringLiteral("Nie ustalono DataBaseAbstract -> ToRowCount ") + c.text, mrOk);
     EXPECT_EQ(ToRowCount(QString::fromUtf8(c.text)), c.kind);
   }
 }

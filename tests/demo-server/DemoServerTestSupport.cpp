@@ -43,7 +43,8 @@ std::string SeededTemplate() {
   return path;
 }
 
-RunningServer::RunningServer(demo::ServerConfig config) : server_(std::make_unique<demo::Server>(std::move(config))) {
+RunningServer::RunningServer(demo::ServerConfig config)
+    : server_(std::make_unique<demo::Server>(std::move(config))) {
   server_->Start();
   thread_ = std::thread([this] { server_->Serve(); });
 }
@@ -75,7 +76,9 @@ void RawClient::Close() {
 }
 
 void RawClient::SendBytes(const std::string& bytes) {
-  if (!demo::WriteAll(fd_, bytes)) { ADD_FAILURE() << "sending failed"; }
+  if (!demo::WriteAll(fd_, bytes)) {
+    ADD_FAILURE() << "sending failed";
+  }
 }
 
 void RawClient::SendText(const std::string& json, const std::string& file) {
@@ -86,7 +89,9 @@ std::string RawClient::ReceiveBytes(size_t n, std::chrono::milliseconds timeout)
   std::string out;
   auto deadline = std::chrono::steady_clock::now() + timeout;
   while (out.size() < n) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    deadline - std::chrono::steady_clock::now())
+                    .count();
     if (left <= 0) {
       ADD_FAILURE() << "timed out waiting for the server";
       return out;
@@ -107,7 +112,9 @@ std::string RawClient::ReceiveBytes(size_t n, std::chrono::milliseconds timeout)
 namespace {
 
 uint32_t WordOf(const std::string& bytes, size_t at) {
-  auto b = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + i])); };
+  auto b = [&](size_t i) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + i]));
+  };
   return (b(0) << 24) | (b(1) << 16) | (b(2) << 8) | b(3);
 }
 
@@ -128,7 +135,8 @@ std::optional<Frame> RawClient::Receive(std::chrono::milliseconds timeout) {
   }
   std::string rest = ReceiveBytes(12, timeout);
   if (rest.size() < 12) return std::nullopt;
-  uint32_t first = WordOf(word, 0), second = WordOf(rest, 0), json = WordOf(rest, 4), file = WordOf(rest, 8);
+  uint32_t first = WordOf(word, 0), second = WordOf(rest, 0), json = WordOf(rest, 4),
+           file = WordOf(rest, 8);
   EXPECT_EQ(second, 0u);
   EXPECT_EQ(uint64_t(first), uint64_t(json) + file + 12);
   frame.json = ReceiveBytes(json, timeout);
@@ -140,7 +148,9 @@ std::optional<Frame> RawClient::Receive(std::chrono::milliseconds timeout) {
 bool RawClient::ClosedByServer(std::chrono::milliseconds timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    deadline - std::chrono::steady_clock::now())
+                    .count();
     if (left <= 0) return false;
     pollfd p{fd_, POLLIN, 0};
     int r = ::poll(&p, 1, static_cast<int>(left));
@@ -171,26 +181,39 @@ Json RawClient::Exchange(const Json& request, const std::string& file, std::stri
     return Json();
   }
   ExpectViewerReadable(frame->json);
-  if (fileOut) *fileOut = frame->file;
-  else { EXPECT_TRUE(frame->file.empty()); }
+  if (fileOut)
+    *fileOut = frame->file;
+  else {
+    EXPECT_TRUE(frame->file.empty());
+  }
   Json envelope = Json::parse(frame->json, nullptr, false);
-  if (request.contains("id")) { EXPECT_EQ(envelope.value("id", int64_t{-1}), request["id"].get<int64_t>()); }
+  if (request.contains("id")) {
+    EXPECT_EQ(envelope.value("id", int64_t{-1}), request["id"].get<int64_t>());
+  }
   EXPECT_EQ(envelope.value("isresponse", 0), 1);
   return envelope;
 }
 
-Json RawClient::Login(const std::string& login, const std::string& password, const std::string& company, const Json& extra) {
-  Json data = {{"login", login}, {"pass", password}, {"company_id", company}, {"hostname", "testhost"}, {"version", "2018-10-15 "}};
+Json RawClient::Login(const std::string& login, const std::string& password,
+                      const std::string& company, const Json& extra) {
+  Json data = {{"login", login},
+               {"pass", password},
+               {"company_id", company},
+               {"hostname", "testhost"},
+               {"version", "2018-10-15 "}};
   for (auto it = extra.begin(); it != extra.end(); ++it) data[it.key()] = it.value();
-  Json request = {{"id", nextId_++}, {"checksum", ""}, {"systemmessagetype", "LOGIN"}, {"data", data}};
+  Json request = {
+      {"id", nextId_++}, {"checksum", ""}, {"systemmessagetype", "LOGIN"}, {"data", data}};
   Json envelope = Exchange(request);
   EXPECT_EQ(envelope.value("systemmessagetype", std::string()), "LOGIN");
   return envelope["data"];
 }
 
-Json RawClient::Order(const std::string& kind, const std::string& action, const Json& orderData, const Json& data,
-                      const std::string& file, std::string* fileOut) {
-  Json request = {{"id", nextId_++}, {"order", {{"id", kind}, {"action", action}, {"data", orderData}}}, {"checksum", ""}};
+Json RawClient::Order(const std::string& kind, const std::string& action, const Json& orderData,
+                      const Json& data, const std::string& file, std::string* fileOut) {
+  Json request = {{"id", nextId_++},
+                  {"order", {{"id", kind}, {"action", action}, {"data", orderData}}},
+                  {"checksum", ""}};
   if (!data.is_null()) request["data"] = data;
   Json envelope = Exchange(request, file, fileOut);
   EXPECT_FALSE(envelope.contains("systemmessagetype"));
@@ -207,8 +230,12 @@ Json RawClient::Select(const std::string& table, const std::string& where, const
 namespace {
 
 void CheckValue(const Json& value, const std::string& path) {
-  if (value.is_boolean()) { ADD_FAILURE() << path << " is a JSON Boolean; the viewer reads 1 and 0"; }
-  if (value.is_null()) { ADD_FAILURE() << path << " is null"; }
+  if (value.is_boolean()) {
+    ADD_FAILURE() << path << " is a JSON Boolean; the viewer reads 1 and 0";
+  }
+  if (value.is_null()) {
+    ADD_FAILURE() << path << " is null";
+  }
   if (value.is_object()) {
     for (auto it = value.begin(); it != value.end(); ++it) {
       for (char c : it.key()) {
@@ -220,7 +247,8 @@ void CheckValue(const Json& value, const std::string& path) {
       CheckValue(it.value(), path + "." + it.key());
     }
   } else if (value.is_array()) {
-    for (size_t i = 0; i < value.size(); ++i) CheckValue(value[i], path + "[" + std::to_string(i) + "]");
+    for (size_t i = 0; i < value.size(); ++i)
+      CheckValue(value[i], path + "[" + std::to_string(i) + "]");
   }
 }
 
@@ -237,7 +265,8 @@ void ExpectViewerReadable(const std::string& text) {
 }
 
 bool Succeeded(const Json& data) {
-  return data.is_object() && data.contains("success") && data["success"].is_number() && data["success"].get<int>() == 1;
+  return data.is_object() && data.contains("success") && data["success"].is_number() &&
+         data["success"].get<int>() == 1;
 }
 
 demo::ServerConfig ServerTest::Config() {
@@ -254,15 +283,20 @@ void ServerTest::SetUp() { server_ = std::make_unique<RunningServer>(Config()); 
 
 void ServerTest::TearDown() { server_.reset(); }
 
-std::unique_ptr<RawClient> ServerTest::Connect() { return std::make_unique<RawClient>(port(), GetParam()); }
+std::unique_ptr<RawClient> ServerTest::Connect() {
+  return std::make_unique<RawClient>(port(), GetParam());
+}
 
-std::unique_ptr<RawClient> ServerTest::ConnectAs(const std::string& login, const std::string& password) {
+std::unique_ptr<RawClient> ServerTest::ConnectAs(const std::string& login,
+                                                 const std::string& password) {
   auto client = Connect();
   Json answer = client->Login(login, password);
   EXPECT_TRUE(Succeeded(answer)) << answer.dump();
   return client;
 }
 
-std::string FramingParamName(const ::testing::TestParamInfo<Framing>& info) { return demo::FramingName(info.param); }
+std::string FramingParamName(const ::testing::TestParamInfo<Framing>& info) {
+  return demo::FramingName(info.param);
+}
 
 }  // namespace demotest

@@ -22,13 +22,13 @@ using demo::Json;
 
 // A temporary folder removed with its contents.
 class TempDir {
- public:
+public:
   TempDir();
   ~TempDir();
   const std::string& path() const { return path_; }
   std::string File(const std::string& name) const { return path_ + "/" + name; }
 
- private:
+private:
   std::string path_;
 };
 
@@ -36,19 +36,19 @@ class TempDir {
 std::string SeededTemplate();
 
 class RunningServer {
- public:
+public:
   explicit RunningServer(demo::ServerConfig config);
   ~RunningServer();
   uint16_t port() const { return server_->Port(); }
   demo::Server& server() { return *server_; }
 
- private:
+private:
   std::unique_ptr<demo::Server> server_;
   std::thread thread_;
 };
 
 class RawClient {
- public:
+public:
   RawClient(uint16_t port, Framing framing);
   ~RawClient();
   RawClient(const RawClient&) = delete;
@@ -68,15 +68,17 @@ class RawClient {
   Json Exchange(const Json& request, const std::string& file = {}, std::string* fileOut = nullptr);
   Json ExchangeText(const std::string& request);
   // The answer's "data".
-  Json Login(const std::string& login, const std::string& password, const std::string& company = "1001",
-             const Json& extra = Json::object());
-  Json Order(const std::string& kind, const std::string& action, const Json& orderData, const Json& data = Json(),
-             const std::string& file = {}, std::string* fileOut = nullptr);
-  Json Select(const std::string& table, const std::string& where = {}, const Json& extra = Json::object());
+  Json Login(const std::string& login, const std::string& password,
+             const std::string& company = "1001", const Json& extra = Json::object());
+  Json Order(const std::string& kind, const std::string& action, const Json& orderData,
+             const Json& data = Json(), const std::string& file = {},
+             std::string* fileOut = nullptr);
+  Json Select(const std::string& table, const std::string& where = {},
+              const Json& extra = Json::object());
 
   Framing framing() const { return framing_; }
 
- private:
+private:
   int fd_ = -1;
   Framing framing_;
   int64_t nextId_ = 1;
@@ -90,7 +92,7 @@ bool Succeeded(const Json& data);
 
 // A fixture with a fresh server of one framing.
 class ServerTest : public ::testing::TestWithParam<Framing> {
- protected:
+protected:
   void SetUp() override;
   void TearDown() override;
   virtual demo::ServerConfig Config();

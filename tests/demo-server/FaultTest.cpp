@@ -11,17 +11,20 @@ namespace {
 const char* kEcho = R"({"id":1,"checksum":"","systemmessagetype":"ECHO","data":{"hostname":"h"}})";
 
 class Faults : public ::testing::TestWithParam<Framing> {
- protected:
+protected:
   std::unique_ptr<RunningServer> Start(const demo::FaultPlan& faults) {
     demo::ServerConfig config;
     config.port = 0;
     config.framing = GetParam();
     config.databasePath = dir_.File("demo.sqlite");
-    std::filesystem::copy_file(SeededTemplate(), config.databasePath, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(SeededTemplate(), config.databasePath,
+                               std::filesystem::copy_options::overwrite_existing);
     config.faults = faults;
     return std::make_unique<RunningServer>(config);
   }
-  std::unique_ptr<RawClient> Connect(RunningServer& s) { return std::make_unique<RawClient>(s.port(), GetParam()); }
+  std::unique_ptr<RawClient> Connect(RunningServer& s) {
+    return std::make_unique<RawClient>(s.port(), GetParam());
+  }
   TempDir dir_;
 };
 
@@ -58,7 +61,11 @@ TEST_P(Faults, CutsAnAnswerInTheMiddleOfItsFrame) {
   auto client = Connect(*server);
   EXPECT_TRUE(Succeeded(client->ExchangeText(kEcho)["data"]));
   client->SendText(kEcho);
-  std::string whole = demo::EncodeFrame(GetParam(), Frame{R"({"id":1,"checksum":"","systemmessagetype":"ECHO","isresponse":1,"data":{"success":1,"msg":"Serwer demonstracyjny Velmora"}})", ""});
+  std::string whole = demo::EncodeFrame(
+      GetParam(),
+      Frame{
+          R"({"id":1,"checksum":"","systemmessagetype":"ECHO","isresponse":1,"data":{"success":1,"msg":"Serwer demonstracyjny Velmora"}})",
+          ""});
   std::string got = client->ReceiveBytes(whole.size(), std::chrono::seconds(5));
   EXPECT_EQ(got.size(), whole.size() / 2);
   EXPECT_EQ(got, whole.substr(0, whole.size() / 2));
@@ -139,7 +146,8 @@ TEST_P(Faults, SurvivesAClientThatLeavesInTheMiddleOfAFrame) {
   EXPECT_TRUE(Succeeded(next->ExchangeText(kEcho)["data"]));
 }
 
-INSTANTIATE_TEST_SUITE_P(Framings, Faults, ::testing::Values(Framing::Plain, Framing::Extended), FramingParamName);
+INSTANTIATE_TEST_SUITE_P(Framings, Faults, ::testing::Values(Framing::Plain, Framing::Extended),
+                         FramingParamName);
 
 }  // namespace
 }  // namespace demotest

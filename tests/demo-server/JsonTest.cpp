@@ -17,7 +17,8 @@ struct LenientCase {
 TEST(LenientJson, ReadsWhatTheViewerWrites) {
   const LenientCase cases[] = {
       {"plain object", R"({"id":1,"checksum":""})", R"({"id":1,"checksum":""})"},
-      {"single-quoted date", R"({"act_date":'2024-05-01 13:45:00'})", R"({"act_date":"2024-05-01 13:45:00"})"},
+      {"single-quoted date", R"({"act_date":'2024-05-01 13:45:00'})",
+       R"({"act_date":"2024-05-01 13:45:00"})"},
       {"doubled single quote", R"({"a":'O''Brien'})", R"({"a":"O'Brien"})"},
       {"key without value", R"({"a":,"b":2})", R"({"a":null,"b":2})"},
       {"key without value at the end", R"({"a":})", R"({"a":null})"},
@@ -25,10 +26,13 @@ TEST(LenientJson, ReadsWhatTheViewerWrites) {
        R"({"version":"x","required_version":{"viewer":"2018-10-15"}})"},
       {"raw word", R"({"a":abc def,"b":1})", R"({"a":"abc def","b":1})"},
       {"literal 1 as Boolean", R"({"is_phantom":1})", R"({"is_phantom":1})"},
-      {"numbers", R"({"i":-12,"big":8589934592001,"f":12.5,"e":1e3})", R"({"i":-12,"big":8589934592001,"f":12.5,"e":1000.0})"},
-      {"escapes", R"({"a":"x\"y\\z\/\n\t\u0105\ud83d\ude00\'"})", "{\"a\":\"x\\\"y\\\\z/\\n\\t\xC4\x85\xF0\x9F\x98\x80'\"}"},
+      {"numbers", R"({"i":-12,"big":8589934592001,"f":12.5,"e":1e3})",
+       R"({"i":-12,"big":8589934592001,"f":12.5,"e":1000.0})"},
+      {"escapes", R"({"a":"x\"y\\z\/\n\t\u0105\ud83d\ude00\'"})",
+       "{\"a\":\"x\\\"y\\\\z/\\n\\t\xC4\x85\xF0\x9F\x98\x80'\"}"},
       {"raw control character", "{\"a\":\"x\x01y\"}", R"({"a":"x\u0001y"})"},
-      {"nested", R"({"rows":[{"id":5},[1,2],[]],"o":{}})", R"({"rows":[{"id":5},[1,2],[]],"o":{}})"},
+      {"nested", R"({"rows":[{"id":5},[1,2],[]],"o":{}})",
+       R"({"rows":[{"id":5},[1,2],[]],"o":{}})"},
       {"first of two equal keys", R"({"a":1,"a":2})", R"({"a":1})"},
       {"byte-order mark and blanks", "\xEF\xBB\xBF  {\"a\" : 1 }  ", R"({"a":1})"},
       {"trailing comma", R"({"a":[1,2,],"b":3,})", R"({"a":[1,2],"b":3})"},
@@ -41,8 +45,9 @@ TEST(LenientJson, ReadsWhatTheViewerWrites) {
 }
 
 TEST(LenientJson, RefusesWhatIsNotAnObject) {
-  const char* cases[] = {"", "   ", "[1,2]", "{\"a\":\"open", "{\"a\":1} trailing", "{\"a\" 1}", "{a:1}", "{\"a\":[1,2}",
-                         "{\"a\":'unterminated}", "{\"a\":\"\\u12G4\"}"};
+  const char* cases[] = {
+      "",          "   ",   "[1,2]",        "{\"a\":\"open",         "{\"a\":1} trailing",
+      "{\"a\" 1}", "{a:1}", "{\"a\":[1,2}", "{\"a\":'unterminated}", "{\"a\":\"\\u12G4\"}"};
   for (const char* text : cases) {
     SCOPED_TRACE(text);
     EXPECT_THROW(demo::ParseLenient(text), demo::JsonError);
@@ -64,11 +69,15 @@ TEST(JsonWriter, WritesWhatTheViewerReads) {
   value["list"] = Json::array({true, nullptr, 0, "", Json::object()});
   value["amount"] = 12.5;
   std::string text = demo::WriteJson(value);
-  EXPECT_EQ(text, "{\"yes\":1,\"no\":0,\"text\":\"a\\\"b\\\\c\\nd\\te\\u0002/\xC5\xBC\",\"list\":[1,null,0,\"\",{}],\"amount\":12.5}");
+  EXPECT_EQ(text,
+            "{\"yes\":1,\"no\":0,\"text\":\"a\\\"b\\\\c\\nd\\te\\u0002/"
+            "\xC5\xBC\",\"list\":[1,null,0,\"\",{}],\"amount\":12.5}");
 }
 
 TEST(JsonWriter, AnswersAreCompactAndWithoutLiteralsTheViewerMisreads) {
-  Json value = {{"id", 7}, {"data", {{"success", true}, {"rows", {{"5", {{"id", 5}, {"name", "Zażółć \"gęślą\""}}}}}}}};
+  Json value = {
+      {"id", 7},
+      {"data", {{"success", true}, {"rows", {{"5", {{"id", 5}, {"name", "Zażółć \"gęślą\""}}}}}}}};
   ExpectViewerReadable(demo::WriteJson(value));
 }
 

@@ -9,19 +9,23 @@ namespace demotest {
 namespace {
 
 class Locks : public ServerTest {
- protected:
+protected:
   static Json LockRow(RawClient& c, int64_t id) {
-    return c.Order("option", "select_and_lock", {{"name", "contractor"}, {"where", "id=" + std::to_string(id)}});
+    return c.Order("option", "select_and_lock",
+                   {{"name", "contractor"}, {"where", "id=" + std::to_string(id)}});
   }
   static Json Unlock(RawClient& c, int64_t id) {
-    return c.Order("option", "unlock", {{"name", "contractor"}, {"id", 1001}}, {{"rows", Json::array({{{"id", id}}})}});
+    return c.Order("option", "unlock", {{"name", "contractor"}, {"id", 1001}},
+                   {{"rows", Json::array({{{"id", id}}})}});
   }
   static Json Update(RawClient& c, int64_t id, const std::string& name) {
-    return c.Order("option", "update", {{"name", "contractor"}, {"id", 1001}}, {{"id", id}, {"row", {{"code", "C"}, {"name", name}}}});
+    return c.Order("option", "update", {{"name", "contractor"}, {"id", 1001}},
+                   {{"id", id}, {"row", {{"code", "C"}, {"name", name}}}});
   }
   // The server notices a closed connection on its own thread; wait for it.
   void WaitForLocks(size_t count) {
-    for (int i = 0; i < 500 && server().dispatcher().LockCount() != count; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && server().dispatcher().LockCount() != count; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(server().dispatcher().LockCount(), count);
   }
 };
@@ -37,13 +41,15 @@ TEST_P(Locks, AnotherSessionIsRefusedUntilTheLockIsGone) {
   // Locking again in the same session is fine.
   EXPECT_TRUE(Succeeded(LockRow(*anna, row)));
 
-  for (Json refused : {LockRow(*jan, row), Update(*jan, row, "Jan"), Unlock(*jan, row),
-                       jan->Order("option", "delete", {{"name", "contractor"}, {"id", 1001}}, {{"id", row}}),
-                       jan->Order("option", "commit", {{"name", "contractor"}, {"id", 1001}}, {{"id", row}})}) {
+  for (Json refused :
+       {LockRow(*jan, row), Update(*jan, row, "Jan"), Unlock(*jan, row),
+        jan->Order("option", "delete", {{"name", "contractor"}, {"id", 1001}}, {{"id", row}}),
+        jan->Order("option", "commit", {{"name", "contractor"}, {"id", 1001}}, {{"id", row}})}) {
     EXPECT_FALSE(Succeeded(refused));
     EXPECT_EQ(refused["msg_code"], "ROW_LOCKED");
     EXPECT_EQ(refused["user_error"], 1);
-    EXPECT_NE(refused["msg"].get<std::string>().find("demo"), std::string::npos) << "the message names who holds the lock";
+    EXPECT_NE(refused["msg"].get<std::string>().find("demo"), std::string::npos)
+        << "the message names who holds the lock";
     EXPECT_EQ(refused["lock_info"]["login"], "demo");
   }
   // Reading is not refused, and other rows are free.
@@ -88,7 +94,8 @@ TEST_P(Locks, TheSecondLinkOfASessionSharesItsLocks) {
   ASSERT_TRUE(Succeeded(login));
   ASSERT_TRUE(Succeeded(LockRow(*main, CompanyRow(5))));
   auto background = Connect();
-  ASSERT_TRUE(Succeeded(background->Login("demo", "plumvixa", "1001", {{"session_id", login["session_id"]}})));
+  ASSERT_TRUE(Succeeded(
+      background->Login("demo", "plumvixa", "1001", {{"session_id", login["session_id"]}})));
   EXPECT_TRUE(Succeeded(Update(*background, CompanyRow(5), "Z drugiego łącza")));
   // Closing the second link keeps the locks that the first one took.
   background->Close();
@@ -101,12 +108,14 @@ TEST_P(Locks, TheSecondLinkOfASessionSharesItsLocks) {
 TEST_P(Locks, AcceptsUnlockRowsAsPlainIds) {
   auto anna = ConnectAs("demo", "plumvixa");
   ASSERT_TRUE(Succeeded(LockRow(*anna, CompanyRow(6))));
-  Json answer = anna->Order("option", "unlock", {{"name", "contractor"}, {"id", 1001}}, {{"rows", Json::array({CompanyRow(6)})}});
+  Json answer = anna->Order("option", "unlock", {{"name", "contractor"}, {"id", 1001}},
+                            {{"rows", Json::array({CompanyRow(6)})}});
   EXPECT_TRUE(Succeeded(answer));
   EXPECT_EQ(server().dispatcher().LockCount(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Framings, Locks, ::testing::Values(Framing::Plain, Framing::Extended), FramingParamName);
+INSTANTIATE_TEST_SUITE_P(Framings, Locks, ::testing::Values(Framing::Plain, Framing::Extended),
+                         FramingParamName);
 
 }  // namespace
 }  // namespace demotest

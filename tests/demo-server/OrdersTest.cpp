@@ -10,7 +10,7 @@ namespace demotest {
 namespace {
 
 class Orders : public ServerTest {
- protected:
+protected:
   void SetUp() override {
     ServerTest::SetUp();
     client_ = ConnectAs("demo", "plumvixa");
@@ -19,9 +19,12 @@ class Orders : public ServerTest {
     Json rows = client_->Select(table, "id=" + std::to_string(id));
     return rows.empty() ? Json() : rows.begin().value();
   }
-  Json Insert(const std::string& table, const Json& row) { return client_->Order("option", "insert", {{"name", table}}, {{"row", row}}); }
+  Json Insert(const std::string& table, const Json& row) {
+    return client_->Order("option", "insert", {{"name", table}}, {{"row", row}});
+  }
   Json Update(const std::string& table, int64_t option, int64_t id, const Json& row) {
-    return client_->Order("option", "update", {{"name", table}, {"id", option}}, {{"id", id}, {"row", row}});
+    return client_->Order("option", "update", {{"name", table}, {"id", option}},
+                          {{"id", id}, {"row", row}});
   }
   Json Delete(const std::string& table, int64_t option, int64_t id) {
     return client_->Order("option", "delete", {{"name", table}, {"id", option}}, {{"id", id}});
@@ -35,16 +38,23 @@ TEST_P(Orders, SelectsWithWhereTextsViewsPagesAndCounts) {
   Json obrien = client_->Select("contractor", "name = 'Pub O''Brien Sp. z o.o.'");
   ASSERT_EQ(obrien.size(), 1u);
   EXPECT_EQ(obrien.begin().value()["code"], "OBRIEN");
-  EXPECT_EQ(client_->Select("contractor", "id in (" + std::to_string(CompanyRow(1)) + "," + std::to_string(CompanyRow(3)) + ")").size(), 2u);
+  EXPECT_EQ(client_
+                ->Select("contractor", "id in (" + std::to_string(CompanyRow(1)) + "," +
+                                           std::to_string(CompanyRow(3)) + ")")
+                .size(),
+            2u);
   EXPECT_EQ(client_->Select("contractor", "id=0").size(), 0u);
   EXPECT_EQ(client_->Select("contractor", "(is_supplier = 0 or is_supplier is null)").size(), 2u);
   EXPECT_EQ(client_->Select("contractor", "name like 'Z%' and city <> 'Poznań'").size(), 1u);
   // A view adds its own condition; the view of unpaid invoices leaves the paid one out.
   EXPECT_EQ(client_->Select("invoice", "", {{"view", 1001}}).size(), 3u);
-  EXPECT_EQ(client_->Select("invoice", "id = " + std::to_string(CompanyRow(1)), {{"view", 1001}}).size(), 0u);
+  EXPECT_EQ(
+      client_->Select("invoice", "id = " + std::to_string(CompanyRow(1)), {{"view", 1001}}).size(),
+      0u);
   EXPECT_EQ(client_->Select("invoice", "", {{"view", 4242}})["msg_code"], "REFUSED");
   // Pages and counts, as the filter form asks for them.
-  Json page = client_->Select("goods", "", {{"select_count", "0"}, {"limit_rows", 3}, {"limit_offset", 3}});
+  Json page =
+      client_->Select("goods", "", {{"select_count", "0"}, {"limit_rows", 3}, {"limit_offset", 3}});
   ASSERT_EQ(page.size(), 3u);
   EXPECT_EQ(page.begin().value()["id"], CompanyRow(4));
   Json count = client_->Select("goods", "price_net > 10", {{"select_count", "1"}});
@@ -58,9 +68,9 @@ TEST_P(Orders, SelectsWithWhereTextsViewsPagesAndCounts) {
 TEST_P(Orders, SendsValuesInTheFormsTheViewerReads) {
   Json invoice = Row("invoice", CompanyRow(1));
   EXPECT_EQ(invoice["number"].get<std::string>().rfind("FV/1/", 0), 0u);
-  EXPECT_EQ(invoice["amount_net"], "442");        // amounts travel as strings
+  EXPECT_EQ(invoice["amount_net"], "442");  // amounts travel as strings
   EXPECT_EQ(invoice["amount_gross"], "509.1");
-  EXPECT_EQ(invoice["paid"], 1);                  // Booleans as 1, false left out
+  EXPECT_EQ(invoice["paid"], 1);  // Booleans as 1, false left out
   EXPECT_FALSE(Row("invoice", CompanyRow(2)).contains("paid"));
   EXPECT_EQ(invoice["doc_date"].get<std::string>().size(), 10u);
   Json task = Row("task", CompanyRow(1));
@@ -86,7 +96,8 @@ TEST_P(Orders, RefusesWhereTextsThatAreNotConditions) {
     EXPECT_FALSE(Succeeded(answer));
     EXPECT_EQ(answer["msg_code"], "BAD_WHERE");
   }
-  Json lock = client_->Order("option", "select_and_lock", {{"name", "contractor"}, {"where", "id=1; DROP TABLE contractor"}});
+  Json lock = client_->Order("option", "select_and_lock",
+                             {{"name", "contractor"}, {"where", "id=1; DROP TABLE contractor"}});
   EXPECT_EQ(lock["msg_code"], "BAD_WHERE");
   EXPECT_EQ(client_->Select("contractor").size(), 6u);
 }
@@ -94,8 +105,11 @@ TEST_P(Orders, RefusesWhereTextsThatAreNotConditions) {
 TEST_P(Orders, InsertsUpdatesAndDeletesRows) {
   // Written as the viewer's edit map writes them: no "id" for a new row, dates possibly
   // between single quotes, extensions and row information beside the values.
-  Json inserted = Insert("contractor", {{"code", "NOWY"}, {"name", "Nowy Kontrahent \"Ź\""}, {"is_customer", 1},
-                                        {"_f_name", {{"comment", "notatka"}}}, {"_row_info", {{"adjust", "1"}}}});
+  Json inserted = Insert("contractor", {{"code", "NOWY"},
+                                        {"name", "Nowy Kontrahent \"Ź\""},
+                                        {"is_customer", 1},
+                                        {"_f_name", {{"comment", "notatka"}}},
+                                        {"_row_info", {{"adjust", "1"}}}});
   ASSERT_TRUE(Succeeded(inserted)) << inserted.dump();
   int64_t id = inserted["id"];
   EXPECT_GE(id, CompanyRow(7));
@@ -104,7 +118,8 @@ TEST_P(Orders, InsertsUpdatesAndDeletesRows) {
   EXPECT_EQ(row["is_customer"], 1);
 
   // An update carries every non-empty value: what it leaves out becomes empty.
-  Json updated = Update("contractor", 1001, id, {{"id", id}, {"code", "NOWY"}, {"name", "Zmieniony"}, {"city", "Łódź"}});
+  Json updated = Update("contractor", 1001, id,
+                        {{"id", id}, {"code", "NOWY"}, {"name", "Zmieniony"}, {"city", "Łódź"}});
   ASSERT_TRUE(Succeeded(updated)) << updated.dump();
   EXPECT_EQ(updated["id"], id);
   row = Row("contractor", id);
@@ -139,9 +154,14 @@ TEST_P(Orders, RefusesRowsTheDataCannotTake) {
     Json value;
     bool accepted;
   } values[] = {
-      {"doc_date", "2024-02-29", true},    {"doc_date", "'2024-05-01'", true}, {"doc_date", "2023-02-29", false},
-      {"doc_date", "01.05.2024", false},   {"doc_date", 20240501, false},      {"paid", "1", true},
-      {"paid", "yes", false},              {"due_date", "2024-05-01 00:00:00", true},
+      {"doc_date", "2024-02-29", true},
+      {"doc_date", "'2024-05-01'", true},
+      {"doc_date", "2023-02-29", false},
+      {"doc_date", "01.05.2024", false},
+      {"doc_date", 20240501, false},
+      {"paid", "1", true},
+      {"paid", "yes", false},
+      {"due_date", "2024-05-01 00:00:00", true},
   };
   for (const auto& v : values) {
     SCOPED_TRACE(std::string(v.field) + " " + v.value.dump());
@@ -151,8 +171,11 @@ TEST_P(Orders, RefusesRowsTheDataCannotTake) {
     EXPECT_EQ(Succeeded(answer), v.accepted) << answer.dump();
   }
   // Amounts arrive as strings with "." (or a locale's ","), integers as numbers or text.
-  Json position = Insert("invoice_pos", {{"id_invoice", CompanyRow(4)}, {"name", "Próbka"}, {"quantity", "1,5"},
-                                         {"price_net", "10.00"}, {"vat_rate", "23"}});
+  Json position = Insert("invoice_pos", {{"id_invoice", CompanyRow(4)},
+                                         {"name", "Próbka"},
+                                         {"quantity", "1,5"},
+                                         {"price_net", "10.00"},
+                                         {"vat_rate", "23"}});
   ASSERT_TRUE(Succeeded(position)) << position.dump();
   Json read = Row("invoice_pos", position["id"]);
   EXPECT_EQ(read["quantity"], "1.5");
@@ -163,14 +186,21 @@ TEST_P(Orders, RefusesRowsTheDataCannotTake) {
 TEST_P(Orders, KeepsCalculatedValuesAndSubTablesInStep) {
   int64_t invoice = CompanyRow(4);
   EXPECT_EQ(Row("invoice", invoice)["amount_net"], "600");
-  Json added = Insert("invoice_pos", {{"id_invoice", invoice}, {"name", "Rumianek"}, {"quantity", "10"}, {"price_net", "5"}, {"vat_rate", 5}});
+  Json added = Insert("invoice_pos", {{"id_invoice", invoice},
+                                      {"name", "Rumianek"},
+                                      {"quantity", "10"},
+                                      {"price_net", "5"},
+                                      {"vat_rate", 5}});
   ASSERT_TRUE(Succeeded(added));
   Json row = Row("invoice", invoice);
   EXPECT_EQ(row["amount_net"], "650");
   EXPECT_EQ(row["amount_gross"], "790.5");
   // A calculated value from the viewer is ignored: the server computes it.
-  Json update = Update("invoice", 1004, invoice, {{"doc_date", row["doc_date"]}, {"id_contractor", row["id_contractor"]},
-                                                  {"number", row["number"]}, {"amount_net", "1"}});
+  Json update = Update("invoice", 1004, invoice,
+                       {{"doc_date", row["doc_date"]},
+                        {"id_contractor", row["id_contractor"]},
+                        {"number", row["number"]},
+                        {"amount_net", "1"}});
   ASSERT_TRUE(Succeeded(update)) << update.dump();
   EXPECT_EQ(Row("invoice", invoice)["amount_net"], "650");
   // A contractor that invoices name cannot be deleted; an invoice goes with its positions.
@@ -185,7 +215,8 @@ TEST_P(Orders, KeepsCalculatedValuesAndSubTablesInStep) {
 
 TEST_P(Orders, CommitsAndPrints) {
   int64_t invoice = CompanyRow(2);
-  Json commit = client_->Order("option", "commit", {{"name", "invoice"}, {"id", 1004}}, {{"id", invoice}});
+  Json commit =
+      client_->Order("option", "commit", {{"name", "invoice"}, {"id", 1004}}, {{"id", invoice}});
   ASSERT_TRUE(Succeeded(commit));
   EXPECT_EQ(commit["id"], invoice);
   EXPECT_EQ(Row("invoice", invoice)["committed"], 1);
@@ -195,20 +226,28 @@ TEST_P(Orders, CommitsAndPrints) {
   Json row = Row("invoice", invoice);
   EXPECT_EQ(row["print_count"], 1);
   EXPECT_EQ(row["last_print_way"], "pdf");
-  Json missing = client_->Order("option", "commit", {{"name", "invoice"}, {"id", 1004}}, {{"id", 42}});
+  Json missing =
+      client_->Order("option", "commit", {{"name", "invoice"}, {"id", 1004}}, {{"id", 42}});
   EXPECT_EQ(missing["msg_code"], "NO_ROW");
-  Json mismatch = client_->Order("option", "commit", {{"name", "contractor"}, {"id", 1004}}, {{"id", invoice}});
+  Json mismatch =
+      client_->Order("option", "commit", {{"name", "contractor"}, {"id", 1004}}, {{"id", invoice}});
   EXPECT_EQ(mismatch["msg_code"], "REFUSED");
 }
 
 TEST_P(Orders, StoresAndSendsAttachedFiles) {
-  std::string bytes = std::string("%PDF-1.4\n") + std::string(100000, 'x') + std::string("\0\1\2", 3);
-  Json row = {{"name", "plik"}, {"filename", "umowa.pdf"}, {"id_sys_file_resource_type", "3"}, {"description", "Umowa"}};
+  std::string bytes =
+      std::string("%PDF-1.4\n") + std::string(100000, 'x') + std::string("\0\1\2", 3);
+  Json row = {{"name", "plik"},
+              {"filename", "umowa.pdf"},
+              {"id_sys_file_resource_type", "3"},
+              {"description", "Umowa"}};
   Json inserted = client_->Order("option", "insert", {{"name", "sys_file"}}, {{"row", row}}, bytes);
   if (GetParam() == Framing::Plain) {
-    // The plain framing has no file part: the row is stored without one, and nothing can be fetched.
+    // The plain framing has no file part: the row is stored without one, and nothing can be
+    // fetched.
     ASSERT_TRUE(Succeeded(inserted));
-    Json get = client_->Order("file", "get", {{"name", "sys_file"}, {"id", 54}}, {{"id", inserted["id"]}});
+    Json get =
+        client_->Order("file", "get", {{"name", "sys_file"}, {"id", 54}}, {{"id", inserted["id"]}});
     EXPECT_EQ(get["msg_code"], "NEEDS_EXTENDED_FRAMING");
     return;
   }
@@ -220,20 +259,25 @@ TEST_P(Orders, StoresAndSendsAttachedFiles) {
   EXPECT_EQ(stored["relative_path"], "demo/" + std::to_string(id) + "/umowa.pdf");
   EXPECT_FALSE(stored.contains("_content"));
   std::string received;
-  Json get = client_->Order("file", "get", {{"name", "sys_file"}, {"id", 54}}, {{"id", id}}, {}, &received);
+  Json get = client_->Order("file", "get", {{"name", "sys_file"}, {"id", 54}}, {{"id", id}}, {},
+                            &received);
   ASSERT_TRUE(Succeeded(get)) << get.dump();
   EXPECT_EQ(received, bytes);
   Json none = client_->Order("file", "get", {{"name", "sys_file"}, {"id", 54}}, {{"id", 12345}});
   EXPECT_EQ(none["msg_code"], "NO_FILE");
-  Json elsewhere = client_->Order("option", "insert", {{"name", "contractor"}}, {{"row", {{"code", "F"}, {"name", "F"}}}}, "bytes");
+  Json elsewhere = client_->Order("option", "insert", {{"name", "contractor"}},
+                                  {{"row", {{"code", "F"}, {"name", "F"}}}}, "bytes");
   EXPECT_EQ(elsewhere["msg_code"], "REFUSED");
 }
 
 TEST_P(Orders, RunsCommandsFromTheirTable) {
   int64_t a = CompanyRow(2), b = CompanyRow(3);
   // As the viewer sends a command on selected rows: ids after a comma and a blank, rows raw.
-  Json answer = client_->Order("command", "execute", {{"name", "Oznacz jako zapłacone"}, {"id", 1001}},
-                               {{"_sys_id_option", 1004}, {"_sys_id_row", Json::array({a, b})}, {"_sys_row", Json::array()}});
+  Json answer =
+      client_->Order("command", "execute", {{"name", "Oznacz jako zapłacone"}, {"id", 1001}},
+                     {{"_sys_id_option", 1004},
+                      {"_sys_id_row", Json::array({a, b})},
+                      {"_sys_row", Json::array()}});
   ASSERT_TRUE(Succeeded(answer)) << answer.dump();
   EXPECT_EQ(answer["msg"], "Faktury oznaczono jako zapłacone.");
   const Json& changes = answer["change_info"]["1004"];
@@ -248,10 +292,13 @@ TEST_P(Orders, RunsCommandsFromTheirTable) {
                                 {{"target_task_id", CompanyRow(5)}, {"main_resource_def_id", 1}});
   ASSERT_TRUE(Succeeded(removed));
   EXPECT_TRUE(Row("task", CompanyRow(5)).is_null());
-  // A drop moves the task to the drop date and keeps its length; the date arrives between single quotes.
-  client_->SendText(R"({"id":77,"order":{"id":"command","action":"execute","data":{"name":"drop_on_calendar","id":8589934595}},)"
-                    R"("checksum":"","data":{"row_id":)" + std::to_string(CompanyRow(1)) +
-                    R"(,"option_id":1008,"act_date":'2030-01-02 08:00:00',"main_resource_id":1,"main_resource_def_id":1}})");
+  // A drop moves the task to the drop date and keeps its length; the date arrives between single
+  // quotes.
+  client_->SendText(
+      R"({"id":77,"order":{"id":"command","action":"execute","data":{"name":"drop_on_calendar","id":8589934595}},)"
+      R"("checksum":"","data":{"row_id":)" +
+      std::to_string(CompanyRow(1)) +
+      R"(,"option_id":1008,"act_date":'2030-01-02 08:00:00',"main_resource_id":1,"main_resource_def_id":1}})");
   auto frame = client_->Receive();
   ASSERT_TRUE(frame);
   EXPECT_TRUE(Succeeded(Json::parse(frame->json)["data"])) << frame->json;
@@ -260,13 +307,15 @@ TEST_P(Orders, RunsCommandsFromTheirTable) {
   EXPECT_EQ(task["date_to"], "2030-01-02 10:00:00");
   EXPECT_EQ(task["duration"], 2 * 3600 * 1000);
 
-  Json unknown = client_->Order("command", "execute", {{"name", "format_disk"}, {"id", 999}}, Json::object());
+  Json unknown =
+      client_->Order("command", "execute", {{"name", "format_disk"}, {"id", 999}}, Json::object());
   EXPECT_EQ(unknown["msg_code"], "UNKNOWN_COMMAND");
 }
 
 TEST_P(Orders, RunsScriptsFromTheirTable) {
   // The script id travels as a string.
-  Json condition = client_->Order("script", "execute", {{"id", "1001"}}, {{"_sys_id_option", "1004"}});
+  Json condition =
+      client_->Order("script", "execute", {{"id", "1001"}}, {{"_sys_id_option", "1004"}});
   ASSERT_TRUE(Succeeded(condition));
   EXPECT_EQ(condition["result"], 1);
   Json text = client_->Order("script", "execute", {{"id", "1002"}, {"user_data", {{"a", 1}}}});
@@ -278,14 +327,20 @@ TEST_P(Orders, RunsScriptsFromTheirTable) {
 
 TEST_P(Orders, EditsTheDictionaryLive) {
   // A field added to the dictionary becomes a column at once.
-  Json field = Insert("sys_field", {{"id_sys_option", 1001}, {"fieldname", "www"}, {"title", "Strona WWW"}, {"id_sys_const_item-domain", 243}});
+  Json field = Insert("sys_field", {{"id_sys_option", 1001},
+                                    {"fieldname", "www"},
+                                    {"title", "Strona WWW"},
+                                    {"id_sys_const_item-domain", 243}});
   ASSERT_TRUE(Succeeded(field)) << field.dump();
-  Json updated = Update("contractor", 1001, CompanyRow(1), {{"code", "ZIELAR"}, {"name", "Zielarnia"}, {"www", "https://zielarnia.invalid"}});
+  Json updated =
+      Update("contractor", 1001, CompanyRow(1),
+             {{"code", "ZIELAR"}, {"name", "Zielarnia"}, {"www", "https://zielarnia.invalid"}});
   ASSERT_TRUE(Succeeded(updated)) << updated.dump();
   EXPECT_EQ(Row("contractor", CompanyRow(1))["www"], "https://zielarnia.invalid");
 }
 
-INSTANTIATE_TEST_SUITE_P(Framings, Orders, ::testing::Values(Framing::Plain, Framing::Extended), FramingParamName);
+INSTANTIATE_TEST_SUITE_P(Framings, Orders, ::testing::Values(Framing::Plain, Framing::Extended),
+                         FramingParamName);
 
 }  // namespace
 }  // namespace demotest

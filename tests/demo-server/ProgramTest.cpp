@@ -17,9 +17,11 @@ namespace demotest {
 namespace {
 
 TEST(CommandLine, ReadsEverySwitch) {
-  auto line = demo::ParseCommandLine({"--host", "0.0.0.0", "--port", "0", "--framing", "extended", "--db", "/tmp/x.sqlite", "--reset",
-                                      "--seed-dir", "/s", "--log", "/tmp/log", "--drop-after", "3", "--cut-frame", "4", "--garbage",
-                                      "5", "--zero-words", "2", "--delay-ms", "100", "--faults-repeat"});
+  auto line = demo::ParseCommandLine(
+      {"--host",   "0.0.0.0",       "--port",  "0",           "--framing", "extended",
+       "--db",     "/tmp/x.sqlite", "--reset", "--seed-dir",  "/s",        "--log",
+       "/tmp/log", "--drop-after",  "3",       "--cut-frame", "4",         "--garbage",
+       "5",        "--zero-words",  "2",       "--delay-ms",  "100",       "--faults-repeat"});
   const auto& c = line.config;
   EXPECT_EQ(c.host, "0.0.0.0");
   EXPECT_EQ(c.port, 0);
@@ -43,8 +45,13 @@ TEST(CommandLine, DefaultsAndRefusals) {
   EXPECT_FALSE(line.config.framing.has_value());
   EXPECT_EQ(line.config.databasePath, demo::DefaultDatabasePath());
   EXPECT_NE(demo::DefaultDatabasePath().find("velmora/demo-server/demo.sqlite"), std::string::npos);
-  for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
-           {"--port"}, {"--port", "x"}, {"--port", "70000"}, {"--framing", "fancy"}, {"--cut-frame", "0"}, {"--what"}}) {
+  for (const std::vector<std::string>& bad :
+       std::vector<std::vector<std::string>>{{"--port"},
+                                             {"--port", "x"},
+                                             {"--port", "70000"},
+                                             {"--framing", "fancy"},
+                                             {"--cut-frame", "0"},
+                                             {"--what"}}) {
     EXPECT_THROW(demo::ParseCommandLine(bad), demo::UsageError) << bad[0];
   }
 }
@@ -66,7 +73,7 @@ TEST(Program, SpeaksPlainFramingOnAPortOtherThan1617UnlessTold) {
 
 // Starts the built program, reads the port it prints, and stops it with a signal.
 class ProgramProcess {
- public:
+public:
   explicit ProgramProcess(const std::vector<std::string>& args) {
     int out[2];
     if (::pipe(out) != 0) throw std::runtime_error("pipe");
@@ -113,7 +120,7 @@ class ProgramProcess {
     return -1;
   }
 
- private:
+private:
   pid_t pid_ = -1;
   FILE* stdout_ = nullptr;
 };
@@ -146,7 +153,9 @@ TEST(Program, LogsRequestsWithoutPasswords) {
     RawClient client(server.port(), Framing::Plain);
     EXPECT_TRUE(Succeeded(client.Login("demo", "plumvixa")));
     client.Select("contractor", "id=0");
-    client.SendText(R"({"id":9,"systemmessagetype":"LOGIN","data":{"login":"demo","pass":"plumvixa")");  // cut short
+    client.SendText(
+        R"({"id":9,"systemmessagetype":"LOGIN","data":{"login":"demo","pass":"plumvixa")");  // cut
+                                                                                             // short
     client.Receive();
   }
   std::ifstream in(config.logPath);
@@ -198,9 +207,14 @@ TEST(Database, RefusesASeedThatDoesNotHoldTogether) {
     std::string sql;
     const char* message;
   } cases[] = {
-      {"invalid JSON in a nested table", "UPDATE sys_browse SET components = '[{' WHERE id = 1001;", "sys_browse.components"},
-      {"invalid command answer", "INSERT INTO srv_command (id, name, answer) VALUES (5, 'x', 'not json');", "srv_command.answer"},
-      {"a field of an unknown option", "INSERT INTO sys_field (id, id_sys_option, fieldname, \"id_sys_const_item-domain\") VALUES (9, 4242, 'x', 1);",
+      {"invalid JSON in a nested table", "UPDATE sys_browse SET components = '[{' WHERE id = 1001;",
+       "sys_browse.components"},
+      {"invalid command answer",
+       "INSERT INTO srv_command (id, name, answer) VALUES (5, 'x', 'not json');",
+       "srv_command.answer"},
+      {"a field of an unknown option",
+       "INSERT INTO sys_field (id, id_sys_option, fieldname, \"id_sys_const_item-domain\") VALUES "
+       "(9, 4242, 'x', 1);",
        "unknown option 4242"},
       {"a failing statement", "INSERT INTO no_such_table VALUES (1);", "99_bad.sql"},
   };

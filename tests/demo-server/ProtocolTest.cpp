@@ -55,12 +55,9 @@ TEST_P(Protocol, RefusesBadLogins) {
     const char* company;
     const char* code;
   } cases[] = {
-      {"demo", "wrong", "1001", "BAD_LOGIN"},
-      {"nobody", "plumvixa", "1001", "BAD_LOGIN"},
-      {"demo", "", "1001", "BAD_LOGIN"},
-      {"demo", "plumvixa", "9999", "BAD_COMPANY"},
-      {"demo", "plumvixa", "", "BAD_COMPANY"},
-      {"anowak", "anowak", "1001", "USER_INACTIVE"},
+      {"demo", "wrong", "1001", "BAD_LOGIN"},  {"nobody", "plumvixa", "1001", "BAD_LOGIN"},
+      {"demo", "", "1001", "BAD_LOGIN"},       {"demo", "plumvixa", "9999", "BAD_COMPANY"},
+      {"demo", "plumvixa", "", "BAD_COMPANY"}, {"anowak", "anowak", "1001", "USER_INACTIVE"},
   };
   auto client = Connect();
   for (const auto& c : cases) {
@@ -77,7 +74,8 @@ TEST_P(Protocol, RefusesBadLogins) {
 TEST_P(Protocol, RefusesOrdersBeforeLoginAndAfterLogout) {
   auto client = Connect();
   for (const char* kind : {"option", "file", "command", "script"}) {
-    Json answer = client->Order(kind, kind == std::string("option") ? "select" : "execute", {{"name", "contractor"}});
+    Json answer = client->Order(kind, kind == std::string("option") ? "select" : "execute",
+                                {{"name", "contractor"}});
     EXPECT_EQ(answer["msg_code"], "NOT_LOGGED_IN") << kind;
   }
   ASSERT_TRUE(Succeeded(client->Login("demo", "plumvixa")));
@@ -99,8 +97,10 @@ TEST_P(Protocol, AnswersUnreadableRequestsAndStaysConnected) {
   Json empty = client->Exchange({{"id", 6}, {"checksum", ""}});
   EXPECT_EQ(empty["data"]["msg_code"], "BAD_REQUEST");
   ASSERT_TRUE(Succeeded(client->Login("demo", "plumvixa")));
-  EXPECT_EQ(client->Order("option", "explode", {{"name", "contractor"}})["msg_code"], "UNKNOWN_ORDER");
-  EXPECT_EQ(client->Order("report", "select", {{"name", "contractor"}})["msg_code"], "UNKNOWN_ORDER");
+  EXPECT_EQ(client->Order("option", "explode", {{"name", "contractor"}})["msg_code"],
+            "UNKNOWN_ORDER");
+  EXPECT_EQ(client->Order("report", "select", {{"name", "contractor"}})["msg_code"],
+            "UNKNOWN_ORDER");
 }
 
 TEST_P(Protocol, ReadsTheLoginAsTheViewerBuildsIt) {
@@ -138,7 +138,8 @@ TEST_P(Protocol, RejoinsItsSessionOnASecondLink) {
   EXPECT_EQ(again["session_id"], session);
   // Another user cannot take the session over.
   auto third = Connect();
-  Json other = third->Login("jkowalski", "jkowalski", "1001", {{"session_id", std::to_string(session)}});
+  Json other =
+      third->Login("jkowalski", "jkowalski", "1001", {{"session_id", std::to_string(session)}});
   EXPECT_NE(other["session_id"], session);
 }
 
@@ -156,7 +157,8 @@ TEST_P(Protocol, ServesSeveralConnectionsAtOnce) {
   EXPECT_EQ(rowsSeen.load(), 5 * 10 * 7);
 }
 
-INSTANTIATE_TEST_SUITE_P(Framings, Protocol, ::testing::Values(Framing::Plain, Framing::Extended), FramingParamName);
+INSTANTIATE_TEST_SUITE_P(Framings, Protocol, ::testing::Values(Framing::Plain, Framing::Extended),
+                         FramingParamName);
 
 }  // namespace
 }  // namespace demotest

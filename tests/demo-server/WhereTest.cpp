@@ -11,7 +11,8 @@ namespace {
 using demo::SqlValue;
 
 std::optional<std::string> Columns(std::string_view name) {
-  static const char* const known[] = {"id", "name", "paid", "doc_date", "date_from", "id_sys_const_list-set_workstation_type"};
+  static const char* const known[] = {
+      "id", "name", "paid", "doc_date", "date_from", "id_sys_const_list-set_workstation_type"};
   for (const char* k : known) {
     if (name == k) return std::string(k);
   }
@@ -39,16 +40,21 @@ TEST(WhereText, BecomesParameterisedSql) {
       {"name != 'x'", R"("name" <> ?)", {std::string("x")}},
       {"(paid = 0 or paid is null)", R"(("paid" = ? OR "paid" IS NULL))", {int64_t{0}}},
       {"paid is not null", R"("paid" IS NOT NULL)", {}},
-      {"(doc_date >= '2024-01-01' and doc_date < '2024-02-01')", R"(("doc_date" >= ? AND "doc_date" < ?))",
+      {"(doc_date >= '2024-01-01' and doc_date < '2024-02-01')",
+       R"(("doc_date" >= ? AND "doc_date" < ?))",
        {std::string("2024-01-01"), std::string("2024-02-01")}},
-      {"date_from < '2024-05-08'and date_from >= '2024-05-01'", R"("date_from" < ? AND "date_from" >= ?)",
+      {"date_from < '2024-05-08'and date_from >= '2024-05-01'",
+       R"("date_from" < ? AND "date_from" >= ?)",
        {std::string("2024-05-08"), std::string("2024-05-01")}},
-      {"doc_date between '2024-01-01' and '2024-01-31'", R"("doc_date" BETWEEN ? AND ?)",
+      {"doc_date between '2024-01-01' and '2024-01-31'",
+       R"("doc_date" BETWEEN ? AND ?)",
        {std::string("2024-01-01"), std::string("2024-01-31")}},
       {"name like 'Ko%'", R"("name" LIKE ?)", {std::string("Ko%")}},
       {"not (paid = 1)", R"(NOT ("paid" = ?))", {int64_t{1}}},
       {"id > -5 and id <= 12.5", R"("id" > ? AND "id" <= ?)", {int64_t{-5}, 12.5}},
-      {"( id_sys_const_list-set_workstation_type = 185 )", R"(("id_sys_const_list-set_workstation_type" = ?))", {int64_t{185}}},
+      {"( id_sys_const_list-set_workstation_type = 185 )",
+       R"(("id_sys_const_list-set_workstation_type" = ?))",
+       {int64_t{185}}},
       {"a_or = 1", nullptr, {}},  // an unknown column, not "or"
   };
   for (const auto& c : cases) {

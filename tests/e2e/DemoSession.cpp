@@ -67,7 +67,8 @@ bool TDemoSession::Start(QString& reason) {
   return true;
 }
 
-bool TDemoSession::SignIn(const QString& company, const QString& login, const QString& password, QString& message) {
+bool TDemoSession::SignIn(const QString& company, const QString& login, const QString& password,
+                          QString& message) {
   if (!FLink) {
     FLink = TPortSender::Create();
     SetMainPortSender(FLink);

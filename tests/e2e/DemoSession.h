@@ -18,7 +18,8 @@ public:
   // Starts the server; false (with the reason) when it does not come up.
   bool Start(QString& reason);
   // Opens the main link and signs in; false with the server's message.
-  bool SignIn(const QString& company, const QString& login, const QString& password, QString& message);
+  bool SignIn(const QString& company, const QString& login, const QString& password,
+              QString& message);
   quint16 Port() const { return FPort; }
   TPortSender* Link() const { return FLink; }
 

@@ -13,8 +13,8 @@
 #include "datamodel/LayoutTables.h"
 #include "datamodel/RowCache.h"
 #include "datamodel/SysTables.h"
-#include "datamodel/TableFactory.h"
 #include "datamodel/TableDst.h"
+#include "datamodel/TableFactory.h"
 #include "datamodel/Translation.h"
 #include "foundation/GlobalState.h"
 #include "serverlink/PortSender.h"
@@ -37,7 +37,8 @@ protected:
     QString reason;
     ASSERT_TRUE(session.Start(reason)) << reason.toStdString();
     QString message;
-    ASSERT_TRUE(session.SignIn(QStringLiteral("1001"), QStringLiteral("demo"), QStringLiteral("plumvixa"), message))
+    ASSERT_TRUE(session.SignIn(QStringLiteral("1001"), QStringLiteral("demo"),
+                               QStringLiteral("plumvixa"), message))
         << message.toStdString();
     registry.reset(PNew<TTableRegistry>());
     RegisterSystemTableClasses(registry.get());
@@ -104,8 +105,8 @@ TEST_P(TablesEndToEnd, ABusinessOptionIsKeptWholeAndAWhereTextFetchesAPrivateTab
   // The second request is served from the kept table.
   EXPECT_EQ(descriptor->GetTable(QString(), QString(), nullptr, nullptr, 0, Contractors), kept);
 
-  std::unique_ptr<TTableDst> fetched(descriptor->GetTable(QString(), QStringLiteral("city = 'Kraków'"), nullptr,
-                                                          nullptr, 0, Contractors));
+  std::unique_ptr<TTableDst> fetched(descriptor->GetTable(
+      QString(), QStringLiteral("city = 'Kraków'"), nullptr, nullptr, 0, Contractors));
   ASSERT_NE(fetched, nullptr);
   ASSERT_NE(fetched.get(), kept);
   EXPECT_TRUE(fetched->IsFetchedFlag());
@@ -118,7 +119,8 @@ TEST_P(TablesEndToEnd, ABusinessOptionIsKeptWholeAndAWhereTextFetchesAPrivateTab
   EXPECT_NE(fetched->GetSysOption()->FindOptionField(QStringLiteral("nip")), nullptr);
 
   // A view with a where text of its own is fetched as well.
-  std::unique_ptr<TTableDst> suppliers(descriptor->GetTable(QString(), QString(), nullptr, nullptr, 1002, Contractors));
+  std::unique_ptr<TTableDst> suppliers(
+      descriptor->GetTable(QString(), QString(), nullptr, nullptr, 1002, Contractors));
   ASSERT_NE(suppliers, nullptr);
   EXPECT_TRUE(suppliers->IsFetchedFlag());
   EXPECT_EQ(suppliers->GetRowCount(), 4);
@@ -138,7 +140,8 @@ TEST_P(TablesEndToEnd, UsersComeRowByRowAndRelatedRowsInOneBatch) {
   ASSERT_GE(invoices->GetRowCount(), 2);
   TCacheRowTable cache;
   QList<qint64> wanted;
-  for (int i = 0; i < 2; ++i) wanted << invoices->GetRow(i)->GetValueByName(QStringLiteral("id_contractor"))->GetInt64();
+  for (int i = 0; i < 2; ++i)
+    wanted << invoices->GetRow(i)->GetValueByName(QStringLiteral("id_contractor"))->GetInt64();
   wanted << Company + 77;
   for (qint64 id : wanted) cache.RequestRow(id, Contractors);
   cache.RequestRow(wanted.first(), Contractors);

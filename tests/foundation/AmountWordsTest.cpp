@@ -35,7 +35,8 @@ TEST(AmountWordsTest, PolishNumbers) {
       {1000000000000000000LL, "jeden trylion "},
       {5000000000000000000LL, "pięć trylionów "},
   };
-  for (const auto& [value, words] : cases) EXPECT_EQ(NumberToWordsPl(value), QString::fromUtf8(words)) << value;
+  for (const auto& [value, words] : cases)
+    EXPECT_EQ(NumberToWordsPl(value), QString::fromUtf8(words)) << value;
 }
 
 TEST(AmountWordsTest, EnglishNumbers) {
@@ -53,22 +54,28 @@ TEST(AmountWordsTest, EnglishNumbers) {
       {5000000000LL, "five billion "},
       {1000000000000LL, "one trillion "},
   };
-  for (const auto& [value, words] : cases) EXPECT_EQ(NumberToWordsEn(value), QString::fromUtf8(words)) << value;
+  for (const auto& [value, words] : cases)
+    EXPECT_EQ(NumberToWordsEn(value), QString::fromUtf8(words)) << value;
 }
 
 TEST(AmountWordsTest, ExtremeValuesHaveWords) {
   const qint64 lowest = std::numeric_limits<qint64>::min();
-  EXPECT_EQ(NumberToWordsPl(lowest),
-            QString::fromUtf8("minus dziewięć trylionów dwieście dwadzieścia trzy biliardy trzysta siedemdziesiąt "
-                              "dwa biliony trzydzieści sześć miliardów osiemset pięćdziesiąt cztery miliony "
-                              "siedemset siedemdziesiąt pięć tysięcy osiemset osiem "));
-  EXPECT_TRUE(NumberToWordsEn(std::numeric_limits<qint64>::max()).startsWith(QStringLiteral("nine quintillion ")));
+  EXPECT_EQ(
+      NumberToWordsPl(lowest),
+      QString::fromUtf8(
+          "minus dziewięć trylionów dwieście dwadzieścia trzy biliardy trzysta siedemdziesiąt "
+          "dwa biliony trzydzieści sześć miliardów osiemset pięćdziesiąt cztery miliony "
+          "siedemset siedemdziesiąt pięć tysięcy osiemset osiem "));
+  EXPECT_TRUE(NumberToWordsEn(std::numeric_limits<qint64>::max())
+                  .startsWith(QStringLiteral("nine quintillion ")));
 }
 
 TEST(AmountWordsTest, AmountsCarryTheHundredthsAsAFraction) {
-  EXPECT_EQ(AmountInWordsPl(1234, 5), QString::fromUtf8("jeden tysiąc dwieście trzydzieści cztery i 5/100"));
+  EXPECT_EQ(AmountInWordsPl(1234, 5),
+            QString::fromUtf8("jeden tysiąc dwieście trzydzieści cztery i 5/100"));
   EXPECT_EQ(AmountInWordsPl(0, 0), QString::fromUtf8("zero i 0/100"));
-  EXPECT_EQ(AmountInWordsEn(1234, 50), QString::fromUtf8("one thousand two hundred thirty four and 50/100"));
+  EXPECT_EQ(AmountInWordsEn(1234, 50),
+            QString::fromUtf8("one thousand two hundred thirty four and 50/100"));
 }
 
 }  // namespace

@@ -16,7 +16,8 @@ protected:
     file.write(content);
   }
   std::unique_ptr<TConfigJSON> Read(const QStringList& params = {}) {
-    return std::unique_ptr<TConfigJSON>(PNew<TConfigJSON>(folder.path() + QStringLiteral("/"), params));
+    return std::unique_ptr<TConfigJSON>(
+        PNew<TConfigJSON>(folder.path() + QStringLiteral("/"), params));
   }
   QTemporaryDir folder;
 };
@@ -32,7 +33,9 @@ TEST_F(ConfigJsonTest, MissingFileGivesALocalInstallation) {
 }
 
 TEST_F(ConfigJsonTest, ReadsEverySetting) {
-  Write("config.dst", R"({"host":"erp.example.com","port":"8183","comp":"1234","softname":"biuro2","ver":"beta"})");
+  Write(
+      "config.dst",
+      R"({"host":"erp.example.com","port":"8183","comp":"1234","softname":"biuro2","ver":"beta"})");
   auto config = Read();
   EXPECT_EQ(config->host, QStringLiteral("erp.example.com"));
   EXPECT_FALSE(config->local);
@@ -66,14 +69,10 @@ TEST_F(ConfigJsonTest, PortAndCompanyValues) {
     int port;
     qint64 comp;
   } cases[] = {
-      {R"({"port":"abc"})", 1617, 0},
-      {R"({"port":"8183"})", 8183, 0},
-      {R"({"port":8185})", 8185, 0},
-      {R"({"port":"0"})", 1617, 0},
-      {R"({"port":"70000"})", 1617, 0},
-      {R"({"comp":"0"})", 1617, 0},
-      {R"({"comp":"-5"})", 1617, -5},
-      {R"({"comp":"900009"})", 1617, 900009},
+      {R"({"port":"abc"})", 1617, 0},   {R"({"port":"8183"})", 8183, 0},
+      {R"({"port":8185})", 8185, 0},    {R"({"port":"0"})", 1617, 0},
+      {R"({"port":"70000"})", 1617, 0}, {R"({"comp":"0"})", 1617, 0},
+      {R"({"comp":"-5"})", 1617, -5},   {R"({"comp":"900009"})", 1617, 900009},
   };
   for (const Case& c : cases) {
     Write("config.dst", c.file);
@@ -94,7 +93,8 @@ TEST_F(ConfigJsonTest, EmptyHostOrUnreadableFileKeepsTheDefaults) {
 }
 
 TEST_F(ConfigJsonTest, KeysAreMatchedInLowerCaseAndOtherKeysIgnored) {
-  Write("config.dst", R"({"HOST":"Upper","connector":"x.exe","param":"-no-gui","nofirm":"1","test":"1"})");
+  Write("config.dst",
+        R"({"HOST":"Upper","connector":"x.exe","param":"-no-gui","nofirm":"1","test":"1"})");
   auto config = Read();
   EXPECT_EQ(config->host, QStringLiteral("Upper"));
   EXPECT_FALSE(config->local);

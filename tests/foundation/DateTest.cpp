@@ -6,7 +6,9 @@
 
 namespace {
 double Day(int year, int month, int day) { return SafeEncodeDate(year, month, day); }
-double At(int hour, int minute, int second = 0) { return (hour * 3600 + minute * 60 + second) / 86400.0; }
+double At(int hour, int minute, int second = 0) {
+  return (hour * 3600 + minute * 60 + second) / 86400.0;
+}
 }  // namespace
 
 TEST(Date, DayCountStartsAt18991230) {
@@ -23,7 +25,8 @@ TEST(Date, ProtocolTexts) {
   } cases[] = {
       {may, "2018-05-01", "'2018-05-01'", "2018-05-01 00:00:00:000"},
       {may + At(12, 30), "2018-05-01 12:30:00", "'2018-05-01 12:30:00'", "2018-05-01 12:30:00:000"},
-      {may + At(23, 59, 59) + 0.999 / 86400, "2018-05-01 23:59:59", "'2018-05-01 23:59:59'", "2018-05-01 23:59:59:999"},
+      {may + At(23, 59, 59) + 0.999 / 86400, "2018-05-01 23:59:59", "'2018-05-01 23:59:59'",
+       "2018-05-01 23:59:59:999"},
       {0, "", "'1899-12-30'", "1899-12-30 00:00:00:000"},
   };
   for (const auto& c : cases) {
@@ -32,8 +35,10 @@ TEST(Date, ProtocolTexts) {
     EXPECT_EQ(DateTimeToTextMs(c.date), c.ms) << c.date;
   }
   const double moment = may + At(7, 5, 9);
-  const QString byKind[] = {"2018-05-01 07:05:09", "2018-05-01 07:05", "2018-05-01 07:05:09", "07:05", "07:05:09", ""};
-  for (int kind = 0; kind < 6; ++kind) EXPECT_EQ(FormatDateByKind(kind, moment), byKind[kind]) << kind;
+  const QString byKind[] = {
+      "2018-05-01 07:05:09", "2018-05-01 07:05", "2018-05-01 07:05:09", "07:05", "07:05:09", ""};
+  for (int kind = 0; kind < 6; ++kind)
+    EXPECT_EQ(FormatDateByKind(kind, moment), byKind[kind]) << kind;
   EXPECT_EQ(FormatDateByKind(3, 0), "");
 }
 
@@ -73,7 +78,8 @@ TEST(Date, MonthSteps) {
   } cases[] = {
       {"end of January to February", AddMonths(1, Day(2019, 1, 31)), Day(2019, 2, 28)},
       {"leap year", AddMonths(1, Day(2020, 1, 31)), Day(2020, 2, 29)},
-      {"time of day survives", AddMonths(1, Day(2019, 1, 31) + At(10, 15)), Day(2019, 2, 28) + At(10, 15)},
+      {"time of day survives", AddMonths(1, Day(2019, 1, 31) + At(10, 15)),
+       Day(2019, 2, 28) + At(10, 15)},
       {"across the year", AddMonths(14, Day(2019, 11, 30)), Day(2021, 1, 30)},
       {"two back from March", SubtractMonths(2, Day(2019, 3, 31)), Day(2019, 1, 31)},
       {"back across the year", SubtractMonths(3, Day(2019, 2, 28)), Day(2018, 11, 28)},
@@ -109,7 +115,8 @@ TEST(Date, Holidays) {
       {2024, 5, 29, false, false},
   };
   for (const auto& c : cases) {
-    const std::string at = std::to_string(c.year) + "-" + std::to_string(c.month) + "-" + std::to_string(c.day);
+    const std::string at =
+        std::to_string(c.year) + "-" + std::to_string(c.month) + "-" + std::to_string(c.day);
     EXPECT_EQ(IsPublicHoliday(c.year, c.month, c.day), c.holiday) << at;
     EXPECT_EQ(IsHolidayDate(Day(c.year, c.month, c.day) + At(8, 0)), c.holiday) << at;
     EXPECT_EQ(IsWeekend(Day(c.year, c.month, c.day)), c.weekend) << at;
@@ -123,12 +130,9 @@ TEST(Date, Durations) {
     qint64 ms;
     QString hhmm, hours, decimal;
   } cases[] = {
-      {5400000, "01:30", "1:30", "1,5"},
-      {7200000, "02:00", "2", "2,0"},
-      {900000, "00:15", "0:15", "0,25"},
-      {36600000, "10:10", "10:10", "10,166666666666667"},
-      {0, "00:00", "0", "0,0"},
-      {-5400000, "-01:30", "-1", "-1,5"},
+      {5400000, "01:30", "1:30", "1,5"}, {7200000, "02:00", "2", "2,0"},
+      {900000, "00:15", "0:15", "0,25"}, {36600000, "10:10", "10:10", "10,166666666666667"},
+      {0, "00:00", "0", "0,0"},          {-5400000, "-01:30", "-1", "-1,5"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(MsToHHMM(c.ms), c.hhmm) << c.ms;

@@ -27,7 +27,8 @@ QByteArray ReadFile(const QString& aPath) {
 // The user's data folder points at a folder of the test while it lives.
 class TDataHome {
 public:
-  explicit TDataHome(const QString& aPath) : FOld(qgetenv("XDG_DATA_HOME")), FHadOld(qEnvironmentVariableIsSet("XDG_DATA_HOME")) {
+  explicit TDataHome(const QString& aPath)
+      : FOld(qgetenv("XDG_DATA_HOME")), FHadOld(qEnvironmentVariableIsSet("XDG_DATA_HOME")) {
     qputenv("XDG_DATA_HOME", QFile::encodeName(aPath));
   }
   ~TDataHome() {
@@ -50,7 +51,9 @@ TEST(FoldersTest, PathsAreJoinedWithOneSlash) {
       {"/x/y", "", "/x/y/"},
   };
   for (const auto& [folder, name, joined] : cases)
-    EXPECT_EQ(PathCombine(QString::fromUtf8(folder), QString::fromUtf8(name)), QString::fromUtf8(joined)) << folder;
+    EXPECT_EQ(PathCombine(QString::fromUtf8(folder), QString::fromUtf8(name)),
+              QString::fromUtf8(joined))
+        << folder;
 
   const std::pair<const char*, const char*> slashes[] = {{"", "/"}, {"/x", "/x/"}, {"/x/", "/x/"}};
   for (const auto& [path, withSlash] : slashes) {
@@ -73,14 +76,16 @@ TEST(FoldersTest, FileNamePartsAndExportExtensions) {
     EXPECT_EQ(FileExtWithoutDot(QString::fromUtf8(path)), QString::fromUtf8(extension)) << path;
   }
   const std::pair<int, const char*> exports[] = {{1, "csv"}, {2, "txt"}, {0, "xml"}, {3, "xml"}};
-  for (const auto& [type, extension] : exports) EXPECT_EQ(ExportExtension(type), QString::fromUtf8(extension)) << type;
+  for (const auto& [type, extension] : exports)
+    EXPECT_EQ(ExportExtension(type), QString::fromUtf8(extension)) << type;
   EXPECT_EQ(AllFilesFilter(), QStringLiteral("Wszystkie pliki|*.*"));
 }
 
 TEST(FoldersTest, FileSizesInBytesAndStartedKilobytes) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const std::tuple<qint64, quint64, quint64> cases[] = {{0, 0, 1}, {1, 1, 1}, {1023, 1023, 1}, {1024, 1024, 2}, {2048, 2048, 3}};
+  const std::tuple<qint64, quint64, quint64> cases[] = {
+      {0, 0, 1}, {1, 1, 1}, {1023, 1023, 1}, {1024, 1024, 2}, {2048, 2048, 3}};
   for (const auto& [size, bytes, kilobytes] : cases) {
     const QString path = dir.filePath(QStringLiteral("f%1").arg(size));
     WriteFile(path, QByteArray(size, 'x'));
@@ -103,10 +108,12 @@ TEST(FoldersTest, FileSizesInBytesAndStartedKilobytes) {
 TEST(FoldersTest, ProgramFoldersLieBesideTheExecutable) {
   const QString exeFolder = GetExeFolder();
   EXPECT_EQ(exeFolder, QCoreApplication::applicationDirPath() + u'/');
-  EXPECT_EQ(GetAppDataFolder(QStringLiteral("theme.dcf")), exeFolder + QStringLiteral("appdata/theme.dcf"));
+  EXPECT_EQ(GetAppDataFolder(QStringLiteral("theme.dcf")),
+            exeFolder + QStringLiteral("appdata/theme.dcf"));
 
   SetCompanyNumberReader([] { return QStringLiteral("1010913"); });
-  EXPECT_EQ(GetResourcesFolder(QStringLiteral("plik.pdf")), exeFolder + QStringLiteral("resources/1010913/plik.pdf"));
+  EXPECT_EQ(GetResourcesFolder(QStringLiteral("plik.pdf")),
+            exeFolder + QStringLiteral("resources/1010913/plik.pdf"));
   SetCompanyNumberReader(nullptr);
 
   const QString temp = GetTempFolder();
@@ -134,7 +141,8 @@ TEST(FoldersTest, LogsFolderIsEmptyWhenItCannotBeMade) {
 }
 
 TEST(FoldersTest, CommandLineParameters) {
-  SetProgramArguments({QStringLiteral("/opt/Velmora"), QStringLiteral("biuro"), QStringLiteral("-log.x")});
+  SetProgramArguments(
+      {QStringLiteral("/opt/Velmora"), QStringLiteral("biuro"), QStringLiteral("-log.x")});
   EXPECT_TRUE(HasParamContaining(QStringLiteral("-log")));
   EXPECT_TRUE(HasParamContaining(QStringLiteral("iur")));
   EXPECT_FALSE(HasParamContaining(QStringLiteral("Velmora")));  // the executable does not count
@@ -180,14 +188,18 @@ TEST(FoldersTest, StartedProgramGetsItsParametersAndWorkingFolder) {
   ASSERT_TRUE(dir.isValid());
   const QString script = dir.filePath(QStringLiteral("connector"));
   const QString output = dir.filePath(QStringLiteral("out.txt"));
-  WriteFile(script, "#!/bin/sh\n{ pwd -P; for a in \"$@\"; do echo \"[$a]\"; done; } > \"$0.tmp\" && mv \"$0.tmp\" " +
-                        QFile::encodeName(output) + "\n");
+  WriteFile(script,
+            "#!/bin/sh\n{ pwd -P; for a in \"$@\"; do echo \"[$a]\"; done; } > \"$0.tmp\" && mv "
+            "\"$0.tmp\" " +
+                QFile::encodeName(output) + "\n");
   QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   const QString workFolder = dir.filePath(QStringLiteral("work"));
   ASSERT_TRUE(QDir().mkdir(workFolder));
 
-  EXPECT_FALSE(StartProcessAndWait(dir.filePath(QStringLiteral("missing")), 0, QString(), QString()));
-  ASSERT_TRUE(StartProcessAndWait(script, 0, QStringLiteral("-ng -ln  -p-state SEMI_CONNECTOR"), workFolder));
+  EXPECT_FALSE(
+      StartProcessAndWait(dir.filePath(QStringLiteral("missing")), 0, QString(), QString()));
+  ASSERT_TRUE(StartProcessAndWait(script, 0, QStringLiteral("-ng -ln  -p-state SEMI_CONNECTOR"),
+                                  workFolder));
 
   QElapsedTimer clock;
   clock.start();

@@ -75,13 +75,16 @@ TEST(GlobalStatePlatform, StatesByName) {
   struct Case {
     const char* text;
     quint8 state;
-  } cases[] = {{"CONNECTOR", psConnector},          {"SERVER", psServer},  {"SEMI_SERVER", psSemiServer},
-               {"THIN_CONNECTOR", psThinConnector}, {"connector", psOther}, {"", psOther},
+  } cases[] = {{"CONNECTOR", psConnector},    {"SERVER", psServer},
+               {"SEMI_SERVER", psSemiServer}, {"THIN_CONNECTOR", psThinConnector},
+               {"connector", psOther},        {"", psOther},
                {"SEMI_CONNECTOR", psOther}};
-  for (const Case& c : cases) EXPECT_EQ(PlatformStateFromText(QString::fromUtf8(c.text)), c.state) << c.text;
+  for (const Case& c : cases)
+    EXPECT_EQ(PlatformStateFromText(QString::fromUtf8(c.text)), c.state) << c.text;
 
   std::unique_ptr<TJsonValue> answer(PNew<TJsonValue>());
-  TJsonParser::Parse(QStringLiteral(R"({"platform_state":"SEMI_SERVER","db_list":[]})"), answer.get());
+  TJsonParser::Parse(QStringLiteral(R"({"platform_state":"SEMI_SERVER","db_list":[]})"),
+                     answer.get());
   SetPlatformState(answer.get());
   EXPECT_EQ(GetPlatformState(), psSemiServer);
   SetPlatformStateValue(psConnector);
@@ -92,8 +95,9 @@ TEST(GlobalStateLogin, ValuesAndCustomerSwitches) {
     const char* number;
     bool is1011515, is2Or900009, mailLayout;
   } cases[] = {
-      {"1011515", true, false, false}, {"2", false, true, false},   {"900009", false, true, false},
-      {"20", false, false, false},     {"2000000", false, false, true}, {"", false, false, false},
+      {"1011515", true, false, false}, {"2", false, true, false},
+      {"900009", false, true, false},  {"20", false, false, false},
+      {"2000000", false, false, true}, {"", false, false, false},
   };
   for (const Case& c : cases) {
     SetCompanyDatabaseNumber(QString::fromUtf8(c.number));
@@ -197,29 +201,33 @@ TEST_F(GlobalStateWithSettings, SyncTimeText) {
     return syncTime;
   };
   const QString busyText = QStringLiteral(
-      "Wysyłka błędu podczas pobierania danych. Nie jest możliwe podanie aktualnego czasu synchronizacji.");
+      "Wysyłka błędu podczas pobierania danych. Nie jest możliwe podanie aktualnego czasu "
+      "synchronizacji.");
 
   syncTime = 43221.5;  // 2018-05-01 12:00
   // Dates as the user's locale writes them (the tests run under the Polish one).
   EXPECT_EQ(GetSyncTimeText(), QStringLiteral("1.05.2018 12:00:00"));
   fails = true;
-  EXPECT_EQ(GetSyncTimeText(), QStringLiteral("Wystąpił błąd podczas pobierania czasu synchronizacji."));
+  EXPECT_EQ(GetSyncTimeText(),
+            QStringLiteral("Wystąpił błąd podczas pobierania czasu synchronizacji."));
   busy = true;
   EXPECT_EQ(GetSyncTimeText(), busyText);
   loaded = QStringLiteral("2018-05-01 13:45:10");
-  EXPECT_EQ(GetSyncTimeText(), busyText + QStringLiteral(" Ostatnio pobrany czas: 1.05.2018 13:45:10"));
+  EXPECT_EQ(GetSyncTimeText(),
+            busyText + QStringLiteral(" Ostatnio pobrany czas: 1.05.2018 13:45:10"));
 }
 
 TEST(GlobalStateOptions, WholeListOnKey) {
   const qint64 selectField = (qint64(2) << 32) | 36;
-  QMap<qint64, qint64> cacheTypes{{9, 377}, {10, 377}, {selectField, 377}, {(qint64(2) << 32) | 37, 377}};
+  QMap<qint64, qint64> cacheTypes{
+      {9, 377}, {10, 377}, {selectField, 377}, {(qint64(2) << 32) | 37, 377}};
   GlobalStateHooks().optionCacheType = [&](qint64 id) { return cacheTypes.value(id, -1); };
   EXPECT_FALSE(OpensWholeListOnKey(selectField));
   EXPECT_TRUE(OpensWholeListOnKey(9));
   EXPECT_TRUE(OpensWholeListOnKey(10));
   EXPECT_TRUE(OpensWholeListOnKey((qint64(2) << 32) | 37));
   EXPECT_TRUE(OpensWholeListOnKey(12345));  // unknown option
-  cacheTypes[selectField] = 376;           // held whole
+  cacheTypes[selectField] = 376;            // held whole
   EXPECT_TRUE(OpensWholeListOnKey(selectField));
   GlobalStateHooks() = TGlobalStateHooks();
 }
@@ -234,8 +242,11 @@ TEST(GlobalStateHelpers, PathsAndBuilds) {
   struct Case {
     const char* path;
     bool rc;
-  } cases[] = {{"/opt/velmora/RC", true}, {"/opt/velmora/rc  ", true}, {"/opt/velmora/Velmora", false},
-               {"RC", false},             {"/opt/RC/x", false}};
+  } cases[] = {{"/opt/velmora/RC", true},
+               {"/opt/velmora/rc  ", true},
+               {"/opt/velmora/Velmora", false},
+               {"RC", false},
+               {"/opt/RC/x", false}};
   for (const Case& c : cases) EXPECT_EQ(IsRcBuild(QString::fromUtf8(c.path)), c.rc) << c.path;
   EXPECT_FALSE(IsKestrelEdition());
   EXPECT_FALSE(GetLocalComputerName().isEmpty());

@@ -35,9 +35,10 @@ TEST(GlobalTypeTest, CategoriesGiveOrderIconAndButtonByExactText) {
 
 TEST(GlobalTypeTest, EveryButtonTypeNamesItsCategory) {
   const std::pair<TButtonType, const char*> cases[] = {
-      {btAdd, "Dodaj"},      {btEdit, "Popraw"}, {btRemove, "Usuń"},        {btShow, "Pokaż"},
-      {btPrint, "Drukuj"},   {btExecute, "Wykonaj"}, {btFilter, "Filtr"},   {btProperties, "Ustawienia"},
-      {btData, "Dane"},      {btSerwis, "Serwis"},
+      {btAdd, "Dodaj"},     {btEdit, "Popraw"},           {btRemove, "Usuń"},
+      {btShow, "Pokaż"},    {btPrint, "Drukuj"},          {btExecute, "Wykonaj"},
+      {btFilter, "Filtr"},  {btProperties, "Ustawienia"}, {btData, "Dane"},
+      {btSerwis, "Serwis"},
   };
   for (const auto& [type, text] : cases) {
     EXPECT_EQ(TActionCategory::CategoryTextByButtonType(type), QString::fromUtf8(text));
@@ -92,8 +93,11 @@ TEST(GlobalTypeTest, PrintNumerationCountsPerCodeWithoutRegardToCase) {
 }
 
 TEST(GlobalTypeTest, SmallHelpersMapTheirCodes) {
-  const std::tuple<int, const char*, const char*> operators[] = {
-      {0, "=", "="}, {1, "w zakresie", "in"}, {5, "ważne między", ""}, {12, "w zakresie", "between"}, {6, "", ""}};
+  const std::tuple<int, const char*, const char*> operators[] = {{0, "=", "="},
+                                                                 {1, "w zakresie", "in"},
+                                                                 {5, "ważne między", ""},
+                                                                 {12, "w zakresie", "between"},
+                                                                 {6, "", ""}};
   for (const auto& [code, caption, sql] : operators) {
     EXPECT_EQ(FilterOperatorCaption(code), QString::fromUtf8(caption)) << code;
     EXPECT_EQ(FilterOperatorSql(code), QString::fromUtf8(sql)) << code;
@@ -125,8 +129,8 @@ TEST(GlobalTypeTest, CompanySwitchesFollowTheLoginCompany) {
   QString company;
   SetCompanyNumberReader([&company] { return company; });
   const std::tuple<const char*, bool, bool> cases[] = {
-      {"", false, false},        {"2000000", true, false}, {"9000037", true, false},
-      {"900037", false, false}, {"1010913", false, true},  {"10109130", false, false},
+      {"", false, false},       {"2000000", true, false}, {"9000037", true, false},
+      {"900037", false, false}, {"1010913", false, true}, {"10109130", false, false},
   };
   for (const auto& [number, mailLayout, worker] : cases) {
     company = QString::fromLatin1(number);

@@ -70,17 +70,20 @@ TEST(JsonBuilders, DataBuilderOperations) {
     c.build(builder);
     EXPECT_EQ(builder.GetJson(false), c.members) << c.name;
     EXPECT_EQ(builder.IsEmpty(), c.members.isEmpty()) << c.name;
-    EXPECT_EQ(builder.GetJson(true), c.members.isEmpty() ? QString() : "{" + c.members + "}") << c.name;
-    EXPECT_EQ(builder.GetJsonWithKey("k", false), c.members.isEmpty() ? QString() : "\"k\":{" + c.members + "}")
+    EXPECT_EQ(builder.GetJson(true), c.members.isEmpty() ? QString() : "{" + c.members + "}")
         << c.name;
-    EXPECT_EQ(builder.GetJsonWithKey("k", true), c.members.isEmpty() ? QString() : "{\"k\":{" + c.members + "}}")
+    EXPECT_EQ(builder.GetJsonWithKey("k", false),
+              c.members.isEmpty() ? QString() : "\"k\":{" + c.members + "}")
+        << c.name;
+    EXPECT_EQ(builder.GetJsonWithKey("k", true),
+              c.members.isEmpty() ? QString() : "{\"k\":{" + c.members + "}}")
         << c.name;
   }
 }
 
 TEST(JsonBuilders, EscapedTextsReadBackUnchanged) {
-  const QString texts[] = {"plain", "quote \" and \\ backslash", "slash / tab\t", QString("mark") + QChar(14) + QChar(1),
-                           "zażółć gęślą jaźń"};
+  const QString texts[] = {"plain", "quote \" and \\ backslash", "slash / tab\t",
+                           QString("mark") + QChar(14) + QChar(1), "zażółć gęślą jaźń"};
   for (const QString& text : texts) {
     TJsonDataBuilder builder;
     builder.AddString("s", text);
@@ -158,7 +161,8 @@ TEST(JsonBuilders, ConstantValueRefusesAnotherType) {
     constant->SetJsonType(1);
     FAIL() << "the constant changed its type";
   } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "Próba zmiany wartości pola TJsonValueV2.SetJsonType w stałym jtConst JsonType");
+    EXPECT_EQ(e.Message(),
+              "Próba zmiany wartości pola TJsonValueV2.SetJsonType w stałym jtConst JsonType");
   }
   EXPECT_EQ(constant->JsonType(), jtConst);
 

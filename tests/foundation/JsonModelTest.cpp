@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QRandomGenerator>
-#include <typeinfo>
 #include <functional>
 #include <map>
 #include <memory>
+#include <typeinfo>
 
+#include "TestPrinters.h"
 #include "foundation/Json.h"
 #include "foundation/libDate.h"
-#include "TestPrinters.h"
 
 namespace {
 
@@ -107,11 +107,12 @@ TEST(JsonModel, WritesMembersLeavingEmptyOnesOut) {
          Add(r, "s")->SetString("y");
        },
        R"({"s":"y"})"},
-      {"keys are written as they are",
-       [](TJsonValue* r) { Add(r, "a/b\"c")->SetString("v"); },
+      {"keys are written as they are", [](TJsonValue* r) { Add(r, "a/b\"c")->SetString("v"); },
        R"({"a/b"c":"v"})"},
       {"strings are escaped",
-       [](TJsonValue* r) { Add(r, "s")->SetString(QString("a\tb\r\nc\"d/e\\f") + QChar(14) + QChar(0)); },
+       [](TJsonValue* r) {
+         Add(r, "s")->SetString(QString("a\tb\r\nc\"d/e\\f") + QChar(14) + QChar(0));
+       },
        R"({"s":"a\tb\nc\"d\/e\\f\u000e\u0000"})"},
       {"false Boolean is left out, true is 1",
        [](TJsonValue* r) {
@@ -253,10 +254,14 @@ TEST(JsonModel, AccessorsReadTextsWithoutRaising) {
     double number;
   };
   const TCase cases[] = {
-      {"12.7", 12, 0, false, 12.7},     {"-3", -3, -3, false, -3},
-      {"", 0, 0, false, 0},             {"abc", 0, 0, false, 0},
-      {"1", 1, 1, true, 1},             {"true", 0, 0, true, 0},
-      {"True", 0, 0, false, 0},         {"9223372036854775807", INT64_MAX, INT64_MAX, false, 9223372036854775807.0},
+      {"12.7", 12, 0, false, 12.7},
+      {"-3", -3, -3, false, -3},
+      {"", 0, 0, false, 0},
+      {"abc", 0, 0, false, 0},
+      {"1", 1, 1, true, 1},
+      {"true", 0, 0, true, 0},
+      {"True", 0, 0, false, 0},
+      {"9223372036854775807", INT64_MAX, INT64_MAX, false, 9223372036854775807.0},
       {"99999999999999999999", 0, 0, false, 1e20},
   };
   for (const TCase& c : cases) {

@@ -11,7 +11,8 @@
 
 namespace {
 
-// The tree as text: objects {key=..,..}, arrays [..], strings 'text', literals bare, kind none ~text.
+// The tree as text: objects {key=..,..}, arrays [..], strings 'text', literals bare, kind none
+// ~text.
 QString Shape(const TJsonValue* node) {
   QString text;
   switch (node->GetKind()) {
@@ -24,9 +25,12 @@ QString Shape(const TJsonValue* node) {
       text = "[";
       for (int i = 0; i < node->Count(); ++i) text += (i ? "," : "") + Shape(node->GetItem(i));
       return text + "]";
-    case jkString: return "'" + node->GetText() + "'";
-    case jkLiteral: return node->GetText();
-    default: return "~" + node->GetText();
+    case jkString:
+      return "'" + node->GetText() + "'";
+    case jkLiteral:
+      return node->GetText();
+    default:
+      return "~" + node->GetText();
   }
 }
 
@@ -67,14 +71,17 @@ TEST(JsonParser, TokenRulesOnTextAndOnUtf8Bytes) {
       {"blanks before", " \t\r\n{\"a\":1}", "{a=1}", true},
       {"byte-order mark before", QChar(0xFEFF) + QString("{\"a\":1}"), "{a=1}", true},
       {"other characters before", "xyz[{\"a\":1}", "{a=1}", true},
-      {"literals are kept raw", R"({"zero":0,"t":true,"n":null,"f":-1.5e3})", "{zero=0,t=true,n=null,f=-1.5e3}", true},
+      {"literals are kept raw", R"({"zero":0,"t":true,"n":null,"f":-1.5e3})",
+       "{zero=0,t=true,n=null,f=-1.5e3}", true},
       {"escaped quote and backslash end at the right quote", R"({"q":"a\"b","b":"c\\","x":1})",
        R"({q='a"b',b='c\',x=1})", true},
-      {"n escape is CR LF, unknown escapes vanish", R"({"nl":"a\nb","unk":"a\qb","all":"\b\f\r\t\/\'"})",
+      {"n escape is CR LF, unknown escapes vanish",
+       R"({"nl":"a\nb","unk":"a\qb","all":"\b\f\r\t\/\'"})",
        QString("{nl='a\r\nb',unk='ab',all='") + QChar(8) + QChar(12) + "\r\t/''}", true},
       {"u escapes, a surrogate pair is one character", R"({"u":"\u0105\uD83D\uDE00"})",
        QString("{u='") + QChar(0x105) + emoji + "'}", true},
-      {"keys are lower-cased", R"({"Name":"x","MiXeD":{"InNer":1}})", "{name='x',mixed={inner=1}}", true},
+      {"keys are lower-cased", R"({"Name":"x","MiXeD":{"InNer":1}})", "{name='x',mixed={inner=1}}",
+       true},
       {"a blank before a value makes a literal", R"({"a": "x","b":1})", R"({a= "x",b=1})", true},
       {"blanks inside arrays stay in literals", R"({"l":[1, 2 ,"s"]})", "{l=[1, 2 ,'s']}", true},
       {"blanks between members are passed over", "{\"a\":\"x\"  ,\n \"b\":1}", "{a='x',b=1}", true},
@@ -83,7 +90,8 @@ TEST(JsonParser, TokenRulesOnTextAndOnUtf8Bytes) {
       {"empty object and array leave the kind", R"({"o":{},"l":[],"x":1})", "{o=~,l=~,x=1}", true},
       {"nested arrays and objects", R"({"l":[[1,2],{"k":"v"}]})", "{l=[[1,2],{k='v'}]}", true},
       {"repeated key keeps the first member", R"({"a":1,"a":2,"b":3})", "{a=1,b=3}", true},
-      {"the character after a key is not checked", QString("{\"a\"") + QChar(0x105) + "1}", "{a=1}", true},
+      {"the character after a key is not checked", QString("{\"a\"") + QChar(0x105) + "1}", "{a=1}",
+       true},
       {"outside the basic plane only the first unit is skipped", "{\"a\"" + emoji + "1}",
        "{a=" + emoji.right(1) + "1}", true},
       {"missing closing quote ends the parse", R"({"a":"ok","b":"never)", "{a='ok',b=~}", false},
@@ -111,9 +119,11 @@ TEST(JsonParser, DeepNestingEndsLikeMalformedText) {
   const struct {
     int depth;
     bool complete;
-  } cases[] = {{TJsonParser::MaxDepth - 1, true}, {TJsonParser::MaxDepth + 1, false}, {200000, false}};
+  } cases[] = {
+      {TJsonParser::MaxDepth - 1, true}, {TJsonParser::MaxDepth + 1, false}, {200000, false}};
   for (const auto& c : cases) {
-    QByteArray arrays = "{\"a\":" + QByteArray(c.depth - 1, '[') + "1" + QByteArray(c.depth - 1, ']') + "}";
+    QByteArray arrays =
+        "{\"a\":" + QByteArray(c.depth - 1, '[') + "1" + QByteArray(c.depth - 1, ']') + "}";
     QByteArray objects = "{" + QByteArray("\"a\":{").repeated(c.depth - 1) + "\"b\":1" +
                          QByteArray(c.depth - 1, '}') + "}";
     for (const QByteArray& text : {arrays, objects}) {
@@ -136,7 +146,8 @@ TEST(JsonParser, UnescapeTable) {
       {R"(end\)", "end"},
       {R"(\u00e9\u00C9)", QString(QChar(0xE9)) + QChar(0xC9)},
   };
-  for (const auto& c : cases) EXPECT_EQ(TJsonParser::Unescape(c.raw), c.text) << c.raw.toStdString();
+  for (const auto& c : cases)
+    EXPECT_EQ(TJsonParser::Unescape(c.raw), c.text) << c.raw.toStdString();
   EXPECT_THROW(TJsonParser::Unescape(R"(\uZZZZ)"), EConvertError);
 }
 
@@ -261,7 +272,9 @@ TEST(JsonParser, ErrorsOfTypedNodesEndTheParseQuietly) {
     QString text;
     QStringList keys;
   } cases[] = {
-      {"a typed node raises while its text is set", R"({"a":1,"fails":"boom","b":2})", {"a", "fails"}},
+      {"a typed node raises while its text is set",
+       R"({"a":1,"fails":"boom","b":2})",
+       {"a", "fails"}},
       {"a node refuses to make array items", R"({"a":1,"noitems":[1,2],"b":2})", {"a", "noitems"}},
   };
   for (const auto& c : cases) {
@@ -286,8 +299,8 @@ TEST(JsonParser, KeysOfManyRowsStayRightAndOutliveTheText) {
     for (int row = 0; row < 3; ++row) {
       text += (row ? ",\"" : "\"") + QByteArray::number(1000 + row) + "\":{";
       for (int k = 0; k < 300; ++k)
-        text += (k ? ",\"" : "\"") + QByteArray(k % 2 ? "Key" : "key") + QByteArray::number(k) + "\":" +
-                QByteArray::number(k);
+        text += (k ? ",\"" : "\"") + QByteArray(k % 2 ? "Key" : "key") + QByteArray::number(k) +
+                "\":" + QByteArray::number(k);
       text += "}";
     }
     text += "}";

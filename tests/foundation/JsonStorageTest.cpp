@@ -23,9 +23,27 @@ TNode Node() { return TNode(PNew<TJsonValue>()); }
 // sequences, and escapes.
 QByteArray RandomValueBytes(QRandomGenerator& random, int pieces) {
   static const char* const kPieces[] = {
-      "a", "Zz09 .-:", "\xEF\xBB\xBF", "\xC3\xA9", "\xC5\x82", "\xE2\x80\x9E", "\xF0\x9F\x98\x80",
-      "\x80",  "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82", "\xF0\x9F", "\xFF",
-      "\xC3", "\\n", "\\\"", "\\\\", "\\u0105", "\\/", "\\q",
+      "a",
+      "Zz09 .-:",
+      "\xEF\xBB\xBF",
+      "\xC3\xA9",
+      "\xC5\x82",
+      "\xE2\x80\x9E",
+      "\xF0\x9F\x98\x80",
+      "\x80",
+      "\xC0\xAF",
+      "\xED\xA0\x80",
+      "\xF4\x90\x80\x80",
+      "\xE2\x82",
+      "\xF0\x9F",
+      "\xFF",
+      "\xC3",
+      "\\n",
+      "\\\"",
+      "\\\\",
+      "\\u0105",
+      "\\/",
+      "\\q",
   };
   QByteArray bytes;
   for (int i = 0; i < pieces; ++i) bytes += kPieces[random.bounded(int(std::size(kPieces)))];
@@ -48,15 +66,16 @@ TEST(JsonStorage, Utf8ValuesReadAsTheWholeTextWouldBe) {
     // Literals end at the next comma or brace and take no escapes.
     QByteArray literal = RandomValueBytes(random, pieces).replace('\\', 'x');
     literals.append(literal);
-    text += (i ? ",\"s" : "\"s") + QByteArray::number(i) + "\":\"" + value + "\",\"l" + QByteArray::number(i) +
-            "\":" + literal;
+    text += (i ? ",\"s" : "\"s") + QByteArray::number(i) + "\":\"" + value + "\",\"l" +
+            QByteArray::number(i) + "\":" + literal;
   }
   text += "}";
   TJsonValue root;
   ASSERT_TRUE(TJsonParser::ParseUtf8(text, &root));
   for (int i = 0; i < strings.size(); ++i) {
     const QString expected = TJsonParser::Unescape(QString::fromUtf8(strings.at(i)));
-    EXPECT_EQ(root.GetChildString("s" + QString::number(i)), expected) << strings.at(i).toHex().constData();
+    EXPECT_EQ(root.GetChildString("s" + QString::number(i)), expected)
+        << strings.at(i).toHex().constData();
     EXPECT_EQ(root.GetChildString("l" + QString::number(i)), QString::fromUtf8(literals.at(i)))
         << literals.at(i).toHex().constData();
   }
@@ -81,7 +100,8 @@ TEST(JsonStorage, TextsOfEveryLengthReadWhole) {
 
 TEST(JsonStorage, TextsOutliveTheirTreeAndStayApart) {
   QByteArray text = "{";
-  for (int i = 0; i < 500; ++i) text += (i ? ",\"" : "\"") + QByteArray::number(i) + "\":\"v" + QByteArray::number(i) + "\"";
+  for (int i = 0; i < 500; ++i)
+    text += (i ? ",\"" : "\"") + QByteArray::number(i) + "\":\"v" + QByteArray::number(i) + "\"";
   text += "}";
   QStringList texts;
   std::unique_ptr<QThread> reader;
@@ -176,7 +196,8 @@ TEST(JsonStorage, MemberIndexStaysRightForEverySortOfKey) {
       {"row ids", [](int k) { return QString::number(8589934592LL + k); }, 40},
       {"row ids, many", [](int k) { return QString::number(8589934592LL + k); }, 3000},
       {"long keys, many", [](int k) { return QString(70, QChar('x')) + QString::number(k); }, 1500},
-      {"mixed, many", [](int k) { return k % 2 ? "n" + QString::number(k) : QString::number(k); }, 3000},
+      {"mixed, many", [](int k) { return k % 2 ? "n" + QString::number(k) : QString::number(k); },
+       3000},
   };
   for (const auto& c : cases) {
     TNode root = Node();
@@ -212,7 +233,8 @@ TEST(JsonStorage, MemberIndexStaysRightForEverySortOfKey) {
     for (int k = 0; k < c.keys; ++k) {
       const QString key = c.key(k);
       auto found = expected.find(key);
-      ASSERT_EQ(root->GetObject()->FindExact(key), found == expected.end() ? nullptr : found->second)
+      ASSERT_EQ(root->GetObject()->FindExact(key),
+                found == expected.end() ? nullptr : found->second)
           << c.name << " " << key.toStdString();
     }
   }

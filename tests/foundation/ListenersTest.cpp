@@ -59,7 +59,8 @@ TEST(ListenersTest, FreedListenerLeavesItsList) {
 
 TEST(ListenersTest, FreedListDetachesItsListenersWhichThenFreeSafely) {
   TListenerList* list = PNew<TListenerList>();
-  TListenerObjectAbstract* listeners[3] = {PNew<TListenerObjectAbstract>(), PNew<TListenerObjectAbstract>(),
+  TListenerObjectAbstract* listeners[3] = {PNew<TListenerObjectAbstract>(),
+                                           PNew<TListenerObjectAbstract>(),
                                            PNew<TListenerObjectAbstract>()};
   for (auto* listener : listeners) list->RegisterListener(listener);
   delete list;

@@ -59,7 +59,8 @@ QList<TLogLine> ReadLines(const QString& aFileName) {
 QString Unscramble(const QString& aText, const QString& aKey) {
   QString result;
   for (qsizetype index = 0; index < aText.size(); ++index)
-    result += QChar(static_cast<char16_t>(aText.at(index).unicode() ^ aKey.at(index % aKey.size()).unicode()));
+    result += QChar(
+        static_cast<char16_t>(aText.at(index).unicode() ^ aKey.at(index % aKey.size()).unicode()));
   return result;
 }
 
@@ -125,7 +126,8 @@ TEST_F(LogTest, LinesAreScrambledWithTheLoginKeyAndCanBeReadBack) {
   TGlobalLogger::SetScrambleKey(QStringLiteral("1010913"), QStringLiteral("42"));
   TGlobalLogger::Enable();
   // ":" and "=" against the key's digits give line breaks, which must not split the entry.
-  const QString texts[] = {QStringLiteral("Zażółć gęślą jaźń: 1:2:3 = \\ koniec"), QStringLiteral(":::::::::::"),
+  const QString texts[] = {QStringLiteral("Zażółć gęślą jaźń: 1:2:3 = \\ koniec"),
+                           QStringLiteral(":::::::::::"),
                            QStringLiteral("Zażółć gęślą jaźń: 1:2:3 = \\ koniec")};
   for (const QString& text : texts) TGlobalLogger::LogInfo(text);
   TGlobalLogger::LogLine(llError, QStringLiteral("błąd"), nullptr);
@@ -190,13 +192,15 @@ TEST_F(LogTest, DisablingKeepsTheFileAndEnablingAgainContinuesInIt) {
 
 TEST_F(LogTest, FilesOlderThanThirtyDaysAreArchived) {
   ASSERT_TRUE(QDir().mkpath(LogsFolder()));
-  const std::pair<const char*, int> files[] = {{"old_run.dlg", 40}, {"recent_run.dlg", 5}, {"other.txt", 40}};
+  const std::pair<const char*, int> files[] = {
+      {"old_run.dlg", 40}, {"recent_run.dlg", 5}, {"other.txt", 40}};
   for (const auto& [name, age] : files) {
     QFile file(LogsFolder() + QString::fromLatin1(name));
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     file.write("x");
     file.flush();
-    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-age), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-age),
+                                 QFileDevice::FileModificationTime));
   }
   TGlobalLogger::SetScrambleKey(QStringLiteral("1"), QStringLiteral("1"));
   TGlobalLogger::Enable();
@@ -221,7 +225,8 @@ TEST_F(LogTest, LinesFromManyThreadsStayWhole) {
   ASSERT_EQ(lines.size(), 200);
   for (const TLogLine& line : lines) {
     const QString plain = Unscramble(line.rest, QStringLiteral("77"));
-    EXPECT_TRUE(plain.startsWith(QStringLiteral("wątek ")) && plain.endsWith(QString(200, u'x'))) << plain.toStdString();
+    EXPECT_TRUE(plain.startsWith(QStringLiteral("wątek ")) && plain.endsWith(QString(200, u'x')))
+        << plain.toStdString();
   }
 }
 
@@ -233,10 +238,12 @@ TEST_F(LogTest, ExceptionsCarryAStackTraceOnceTheLogIsOn) {
   ASSERT_GE(frames.size(), 2);
   // Module, offset, procedure and address on every frame.
   static const QRegularExpression frame(QStringLiteral("^\\S+ 0x[0-9a-f]+ .+ \\[0x[0-9a-f]+\\]$"));
-  for (const QString& line : frames) EXPECT_TRUE(frame.match(line).hasMatch()) << line.toStdString();
+  for (const QString& line : frames)
+    EXPECT_TRUE(frame.match(line).hasMatch()) << line.toStdString();
   // It starts where the exception was made, named although the program exports no symbols.
   EXPECT_TRUE(frames.first().startsWith(QStringLiteral("test_foundation ")));
-  EXPECT_TRUE(frames.first().contains(QStringLiteral("ExceptionsCarryAStackTraceOnceTheLogIsOn"))) << frames.first().toStdString();
+  EXPECT_TRUE(frames.first().contains(QStringLiteral("ExceptionsCarryAStackTraceOnceTheLogIsOn")))
+      << frames.first().toStdString();
 }
 
 }  // namespace

@@ -11,7 +11,8 @@ namespace {
 const QString CRLF = "\r\n";
 
 const QString kServerErrorMessage =
-    "Wystąpił błąd, który może mieć wpływ na poprawne działanie programu. Prosimy o wysłanie go do działu "
+    "Wystąpił błąd, który może mieć wpływ na poprawne działanie programu. Prosimy o wysłanie go do "
+    "działu "
     "wsparcia.\r\n\r\nTreść błędu:<br><b>Brak tabeli</b>";
 
 // Stands in for the shell's dialogs: writes down what it is told, and asks the modal seam
@@ -20,7 +21,9 @@ class RecordingDialog : public IMessageDialog, public IAnswerHandleDialog {
 public:
   explicit RecordingDialog(QStringList& log) : FLog(log) {}
   ~RecordingDialog() override { FLog.append("freed"); }
-  void SetDefaultNo(bool aDefaultNo) override { FLog.append(QString("defaultNo %1").arg(aDefaultNo)); }
+  void SetDefaultNo(bool aDefaultNo) override {
+    FLog.append(QString("defaultNo %1").arg(aDefaultNo));
+  }
   void Prepare() override { FLog.append("prepare"); }
   void SetTitle(const QString& aTitle) override {
     FTitle = aTitle;
@@ -130,18 +133,20 @@ TEST_F(Messages, BoxesMakePrepareShowAndFreeTheShellDialog) {
     ScriptedDialogs dialogs;
     dialogs.Expect(box.caption, box.answer);
     EXPECT_EQ(box.show(), box.returns);
-    EXPECT_EQ(log, QStringList({"hide browses", QString("create %1").arg(box.kind),
-                                QString("defaultNo %1").arg(box.defaultNo), "prepare", "title " + box.caption,
-                                "message " + kBoxText, "execute", "freed"}));
+    EXPECT_EQ(log,
+              QStringList({"hide browses", QString("create %1").arg(box.kind),
+                           QString("defaultNo %1").arg(box.defaultNo), "prepare",
+                           "title " + box.caption, "message " + kBoxText, "execute", "freed"}));
   }
 }
 
 TEST_F(Messages, ServerErrorCarriesMessageDetailsLastExchangeAndBuild) {
   SetLastExchangeTextHook([] { return QString("{\"action\":\"select\"}\r\n{\"success\":0}"); });
   SetBuildTextHook([] { return QString("Wersja 3.2 (build 118)"); });
-  const QString details = "Brak tabeli" + CRLF + CRLF + "Tabela: kontrahenci" + CRLF + CRLF + "select" + CRLF +
-                          CRLF + "Ostatnia komunikacja z bazą danych:" + CRLF + CRLF +
-                          "{\"action\":\"select\"}\r\n{\"success\":0}" + CRLF + CRLF + "Wersja 3.2 (build 118)";
+  const QString details = "Brak tabeli" + CRLF + CRLF + "Tabela: kontrahenci" + CRLF + CRLF +
+                          "select" + CRLF + CRLF + "Ostatnia komunikacja z bazą danych:" + CRLF +
+                          CRLF + "{\"action\":\"select\"}\r\n{\"success\":0}" + CRLF + CRLF +
+                          "Wersja 3.2 (build 118)";
 
   {  // without the shell: one request carries message and details
     ScriptedDialogs dialogs;
@@ -157,8 +162,9 @@ TEST_F(Messages, ServerErrorCarriesMessageDetailsLastExchangeAndBuild) {
     ScriptedDialogs dialogs;
     dialogs.Expect("Brak tabeli", mrOk);
     ShowServerError("Brak tabeli", "Tabela: kontrahenci", "select");
-    EXPECT_EQ(log, QStringList({"create information 0", "prepare", "title Błąd", "message " + kServerErrorMessage,
-                                "details " + details, "execute", "freed"}));
+    EXPECT_EQ(log, QStringList({"create information 0", "prepare", "title Błąd",
+                                "message " + kServerErrorMessage, "details " + details, "execute",
+                                "freed"}));
   }
 }
 
@@ -167,7 +173,8 @@ TEST_F(Messages, ServerErrorWithoutHooksLeavesTheirPartsEmpty) {
   dialogs.Expect("Błąd", mrOk);
   ShowServerError("x", "", "");
   ASSERT_EQ(dialogs.Seen().size(), 1);
-  EXPECT_TRUE(dialogs.Seen()[0].text.endsWith("x\r\n\r\n\r\n\r\n\r\n\r\nOstatnia komunikacja z bazą danych:\r\n\r\n\r\n\r\n"));
+  EXPECT_TRUE(dialogs.Seen()[0].text.endsWith(
+      "x\r\n\r\n\r\n\r\n\r\n\r\nOstatnia komunikacja z bazą danych:\r\n\r\n\r\n\r\n"));
   EXPECT_EQ(ExpandDialogText("<?$text.close?>"), "<?$text.close?>");
 }
 
@@ -176,7 +183,8 @@ TEST_F(Messages, BoxesAreRefusedOffTheMainThreadBeforeAnyDialogIsMade) {
   int refused = 0;
   QThread* worker = QThread::create([&] {
     for (const std::function<void()>& show : std::initializer_list<std::function<void()>>{
-             [] { ShowInfo("x"); }, [] { AskQuestion("x"); }, [] { ShowServerError("x", "y", "z"); }}) {
+             [] { ShowInfo("x"); }, [] { AskQuestion("x"); },
+             [] { ShowServerError("x", "y", "z"); }}) {
       try {
         show();
       } catch (const PException&) {

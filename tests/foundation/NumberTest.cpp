@@ -65,7 +65,8 @@ TEST(Number, FixedTexts) {
       {7, 1.1234567, "1,1234567"},
       {5, 1.123456789, "1,12345"},
   };
-  for (const auto& c : cases) EXPECT_EQ(FormatFixed(c.decimals, c.x), Grouped(c.text)) << c.decimals << " " << c.x;
+  for (const auto& c : cases)
+    EXPECT_EQ(FormatFixed(c.decimals, c.x), Grouped(c.text)) << c.decimals << " " << c.x;
 }
 
 TEST(Number, TextsByNumberKind) {
@@ -74,13 +75,25 @@ TEST(Number, TextsByNumberKind) {
     double x;
     QString text;
   } cases[] = {
-      {0, 1.23456, "1,2346"}, {0, 3, "3,00"},       {0, 1.5, "1,50"},         {0, 1.125, "1,125"},
-      {9, 1.1234567, "1,1234567"}, {9, 2, "2,00"},  {9, 0.123456789012, "0,123456789"},
-      {1, 2.5, "3"},          {2, 2.25, "2,3"},     {3, 1, "1,00"},           {4, 1, "1,000"},
-      {5, 1, "1,0000"},       {6, 1, "1,00000"},    {7, 1, "1,000000"},       {8, 0.5, "0,50000000"},
+      {0, 1.23456, "1,2346"},
+      {0, 3, "3,00"},
+      {0, 1.5, "1,50"},
+      {0, 1.125, "1,125"},
+      {9, 1.1234567, "1,1234567"},
+      {9, 2, "2,00"},
+      {9, 0.123456789012, "0,123456789"},
+      {1, 2.5, "3"},
+      {2, 2.25, "2,3"},
+      {3, 1, "1,00"},
+      {4, 1, "1,000"},
+      {5, 1, "1,0000"},
+      {6, 1, "1,00000"},
+      {7, 1, "1,000000"},
+      {8, 0.5, "0,50000000"},
       {42, 1234, "1_234,00"},
   };
-  for (const auto& c : cases) EXPECT_EQ(FormatNumberByKind(c.kind, c.x), Grouped(c.text)) << c.kind << " " << c.x;
+  for (const auto& c : cases)
+    EXPECT_EQ(FormatNumberByKind(c.kind, c.x), Grouped(c.text)) << c.kind << " " << c.x;
   EXPECT_EQ(Int64ToTextOrEmpty(0), "");
   EXPECT_EQ(Int64ToTextOrEmpty(-8589934592LL), "-8589934592");
   EXPECT_EQ(BoolToText(true), "1");
@@ -117,8 +130,8 @@ TEST(Number, ReadingTexts) {
     bool truncReadable;
     qint64 trunc;
   } integers[] = {
-      {"12", 12, true, 12},   {"12.7", 0, true, 12}, {"-3.9", 0, true, -3},
-      {"", 0, true, 0},       {"x", 0, false, 0},    {".5", 0, false, 0},
+      {"12", 12, true, 12}, {"12.7", 0, true, 12}, {"-3.9", 0, true, -3},
+      {"", 0, true, 0},     {"x", 0, false, 0},    {".5", 0, false, 0},
   };
   for (const auto& c : integers) {
     EXPECT_EQ(TextToInt64Safe(c.text), c.safe) << c.text.toStdString();
@@ -134,16 +147,19 @@ TEST(Number, Rounding) {
     int decimals;
     double x, rounded;
   } cases[] = {
-      {2, 1.005, 1.01},   {2, -1.005, -1.01}, {0, 2.5, 3},     {0, -2.5, -3},
-      {2, 1.234, 1.23},   {3, 0.0005, 0.001}, {2, 0.004, 0},   {4, 123.45678, 123.4568},
-      {2, 1e20, 1e20},    {2, 0, 0},          {1, 0.05, 0.1},  {2, 2.675, 2.68},
+      {2, 1.005, 1.01}, {2, -1.005, -1.01}, {0, 2.5, 3},    {0, -2.5, -3},
+      {2, 1.234, 1.23}, {3, 0.0005, 0.001}, {2, 0.004, 0},  {4, 123.45678, 123.4568},
+      {2, 1e20, 1e20},  {2, 0, 0},          {1, 0.05, 0.1}, {2, 2.675, 2.68},
   };
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(RoundDecimals(c.decimals, c.x), c.rounded) << c.decimals << " " << c.x;
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(RoundDecimals(c.decimals, c.x), c.rounded) << c.decimals << " " << c.x;
 
   const struct {
     double a, b, c, result;
-  } products[] = {{10, 3, 0, 30}, {10, 1, 3, 3.33}, {2, 3, 4, 1.5}, {1.00005, 1, 1, 1}, {-10, 1, 3, -3.33}};
-  for (const auto& c : products) EXPECT_DOUBLE_EQ(MulDivRound(c.a, c.b, c.c), c.result) << c.a << c.b << c.c;
+  } products[] = {
+      {10, 3, 0, 30}, {10, 1, 3, 3.33}, {2, 3, 4, 1.5}, {1.00005, 1, 1, 1}, {-10, 1, 3, -3.33}};
+  for (const auto& c : products)
+    EXPECT_DOUBLE_EQ(MulDivRound(c.a, c.b, c.c), c.result) << c.a << c.b << c.c;
 }
 
 TEST(Number, ColourShading) {
@@ -151,10 +167,11 @@ TEST(Number, ColourShading) {
   const struct {
     int color, amount, shifted;
   } cases[] = {
-      {0xFFFFFF, 10, 0xFFFFFF}, {0x000000, -10, 0x000000}, {0x102030, 16, 0x203040},
+      {0xFFFFFF, 10, 0xFFFFFF},  {0x000000, -10, 0x000000}, {0x102030, 16, 0x203040},
       {0x10FF05, -10, 0x06F500}, {btnFace, -16, 0xE0E0E0},
   };
-  for (const auto& c : cases) EXPECT_EQ(ShiftColor(c.color, c.amount), c.shifted) << std::hex << c.color;
+  for (const auto& c : cases)
+    EXPECT_EQ(ShiftColor(c.color, c.amount), c.shifted) << std::hex << c.color;
   EXPECT_EQ(DarkenColor(0x808080, 50), 0x4E4E4E);
   EXPECT_EQ(LightenColor(0x808080, 50), 0xB2B2B2);
 }

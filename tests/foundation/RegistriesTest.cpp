@@ -31,8 +31,10 @@ class TUnrelated : public TPObject {};
 
 TEST(RegistriesTest, ComponentRegistryFindsKeysAndIdsOrFallsBackToTheDefault) {
   TRTTIComponentList* registry = PNew<TRTTIComponentList>();
-  registry->RegisterClass(QStringLiteral("16"), TComponentClass::Of<TComponentA>(QStringLiteral("TComponentA")));
-  registry->RegisterClass(QStringLiteral("name"), TComponentClass::Of<TComponentB>(QStringLiteral("TComponentB")));
+  registry->RegisterClass(QStringLiteral("16"),
+                          TComponentClass::Of<TComponentA>(QStringLiteral("TComponentA")));
+  registry->RegisterClass(QStringLiteral("name"),
+                          TComponentClass::Of<TComponentB>(QStringLiteral("TComponentB")));
   QObject owner;
 
   struct TCase {
@@ -42,8 +44,10 @@ TEST(RegistriesTest, ComponentRegistryFindsKeysAndIdsOrFallsBackToTheDefault) {
   };
   const TCase cases[] = {
       {"by id", [&] { return registry->CreateById(&owner, 16); }, "A"},
-      {"by key in other case", [&] { return registry->CreateByName(QStringLiteral("NAME"), &owner); }, "B"},
-      {"unknown key without default", [&] { return registry->CreateByName(QStringLiteral("x"), &owner); }, nullptr},
+      {"by key in other case",
+       [&] { return registry->CreateByName(QStringLiteral("NAME"), &owner); }, "B"},
+      {"unknown key without default",
+       [&] { return registry->CreateByName(QStringLiteral("x"), &owner); }, nullptr},
   };
   for (const TCase& testCase : cases) {
     SCOPED_TRACE(testCase.name);
@@ -54,10 +58,12 @@ TEST(RegistriesTest, ComponentRegistryFindsKeysAndIdsOrFallsBackToTheDefault) {
     }
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(static_cast<TComponentA*>(made.get())->owner, &owner);
-    EXPECT_EQ(dynamic_cast<TComponentB*>(made.get()) != nullptr, QByteArray(testCase.expectedClass) == "B");
+    EXPECT_EQ(dynamic_cast<TComponentB*>(made.get()) != nullptr,
+              QByteArray(testCase.expectedClass) == "B");
   }
 
-  registry->DefaultClass = TComponentClass::Of<TComponentDefault>(QStringLiteral("TComponentDefault"));
+  registry->DefaultClass =
+      TComponentClass::Of<TComponentDefault>(QStringLiteral("TComponentDefault"));
   std::unique_ptr<TPObject> fallback(registry->CreateByName(QStringLiteral("x"), nullptr));
   EXPECT_NE(dynamic_cast<TComponentDefault*>(fallback.get()), nullptr);
   delete registry;
@@ -65,8 +71,10 @@ TEST(RegistriesTest, ComponentRegistryFindsKeysAndIdsOrFallsBackToTheDefault) {
 
 TEST(RegistriesTest, KeyRegisteredTwiceKeepsItsFirstClass) {
   TRTTIComponentList* components = PNew<TRTTIComponentList>();
-  components->RegisterClass(QStringLiteral("k"), TComponentClass::Of<TComponentA>(QStringLiteral("A")));
-  components->RegisterClass(QStringLiteral("K"), TComponentClass::Of<TComponentB>(QStringLiteral("B")));
+  components->RegisterClass(QStringLiteral("k"),
+                            TComponentClass::Of<TComponentA>(QStringLiteral("A")));
+  components->RegisterClass(QStringLiteral("K"),
+                            TComponentClass::Of<TComponentB>(QStringLiteral("B")));
   std::unique_ptr<TPObject> component(components->CreateByName(QStringLiteral("k"), nullptr));
   EXPECT_EQ(dynamic_cast<TComponentB*>(component.get()), nullptr);
   EXPECT_EQ(components->Count(), 2);
@@ -81,8 +89,10 @@ TEST(RegistriesTest, KeyRegisteredTwiceKeepsItsFirstClass) {
 
 TEST(RegistriesTest, SingletonRegistryKeepsOneInstancePerKeyText) {
   TRTTISingletonComponentList* registry = PNew<TRTTISingletonComponentList>();
-  registry->RegisterClass(QStringLiteral("1"), TComponentClass::Of<TComponentA>(QStringLiteral("A")));
-  registry->RegisterClass(QStringLiteral("2"), TComponentClass::Of<TComponentA>(QStringLiteral("A")));
+  registry->RegisterClass(QStringLiteral("1"),
+                          TComponentClass::Of<TComponentA>(QStringLiteral("A")));
+  registry->RegisterClass(QStringLiteral("2"),
+                          TComponentClass::Of<TComponentA>(QStringLiteral("A")));
   QObject otherOwner;
 
   TPObject* first = registry->CreateById(nullptr, 1);
@@ -90,12 +100,16 @@ TEST(RegistriesTest, SingletonRegistryKeepsOneInstancePerKeyText) {
   TPObject* second = registry->CreateById(nullptr, 2);
   EXPECT_NE(second, first);
   // The entry look-up ignores case, the instances do not.
-  registry->RegisterClass(QStringLiteral("abc"), TComponentClass::Of<TComponentB>(QStringLiteral("B")));
-  EXPECT_NE(registry->CreateByName(QStringLiteral("ABC"), nullptr), registry->CreateByName(QStringLiteral("abc"), nullptr));
+  registry->RegisterClass(QStringLiteral("abc"),
+                          TComponentClass::Of<TComponentB>(QStringLiteral("B")));
+  EXPECT_NE(registry->CreateByName(QStringLiteral("ABC"), nullptr),
+            registry->CreateByName(QStringLiteral("abc"), nullptr));
   // No entry and no default: nothing, and nothing remembered.
   EXPECT_EQ(registry->CreateByName(QStringLiteral("none"), nullptr), nullptr);
   registry->DefaultClass = TComponentClass::Of<TComponentDefault>(QStringLiteral("D"));
-  EXPECT_NE(dynamic_cast<TComponentDefault*>(registry->CreateByName(QStringLiteral("none"), nullptr)), nullptr);
+  EXPECT_NE(
+      dynamic_cast<TComponentDefault*>(registry->CreateByName(QStringLiteral("none"), nullptr)),
+      nullptr);
   delete registry;  // frees every instance
 }
 

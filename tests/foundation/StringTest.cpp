@@ -51,7 +51,8 @@ TEST(String, Cutting) {
       {"line at CR alone", TakeLine, "ab\rcd", "ab", "cd"},
       {"LF is no line end", TakeLine, "ab\ncd", "ab\ncd", ""},
       {"segment", TakeSegmentPlain, QString("ab") + QChar(14) + "cd", "ab", "cd"},
-      {"segment ending a paragraph", TakeSegmentPlain, QString("ab\r") + QChar(14) + "cd", "ab", "cd"},
+      {"segment ending a paragraph", TakeSegmentPlain, QString("ab\r") + QChar(14) + "cd", "ab",
+       "cd"},
       {"first word", TakeFirstWord, "  one two", "one", " two"},
       {"first word after a line break", TakeFirstWord, "\r\none\ttwo", "one", "\ttwo"},
       {"single word", TakeFirstWord, " only ", "only", ""},
@@ -168,14 +169,16 @@ TEST(String, EscapeJsonString) {
       {QString(QChar(14)) + QChar(12) + QChar(8) + QChar(0x1F), "\\u000e\\u000c\\u0008\\u001f"},
       {QString(QChar(0x20)) + QChar(0x7F), QString(" ") + QChar(0x7F)},
   };
-  for (const auto& c : cases) EXPECT_EQ(EscapeJsonString(c.text), c.escaped) << c.text.toStdString();
+  for (const auto& c : cases)
+    EXPECT_EQ(EscapeJsonString(c.text), c.escaped) << c.text.toStdString();
 }
 
 TEST(String, CodePointsAndJsonFields) {
   const struct {
     quint32 code;
     QByteArray bytes;
-  } codes[] = {{0x41, "A"}, {0x105, "\xC4\x85"}, {0x20AC, "\xE2\x82\xAC"}, {0x1F600, "\xF0\x9F\x98\x80"}};
+  } codes[] = {
+      {0x41, "A"}, {0x105, "\xC4\x85"}, {0x20AC, "\xE2\x82\xAC"}, {0x1F600, "\xF0\x9F\x98\x80"}};
   for (const auto& c : codes) EXPECT_EQ(CodePointToUtf8(c.code), c.bytes) << c.code;
 
   EXPECT_EQ(FindJsonValueEnd("abc"), 0);
@@ -186,7 +189,8 @@ TEST(String, CodePointsAndJsonFields) {
     QString key, text;
     QString value, consumed, rest;
   } fields[] = {
-      {"string member", "name", R"({"id":5,"name":"Jan","x":1})", "Jan", R"({"id":5,"name":)", R"(,"x":1})"},
+      {"string member", "name", R"({"id":5,"name":"Jan","x":1})", "Jan", R"({"id":5,"name":)",
+       R"(,"x":1})"},
       {"number member", "id", R"({"id":5,"name":"Jan"})", "5", R"({"id":)", R"(,"name":"Jan"})"},
       {"absent member", "nope", R"({"id":5})", "", R"({"id":5})", ""},
       {"a comma cuts the value", "t", R"({"t":"a,b"})", "a", R"({"t":)", R"(,b"})"},
@@ -204,12 +208,8 @@ TEST(String, ScramblingRoundTrips) {
   const struct {
     QString text, key;
   } cases[] = {
-      {"haslo", "1010913"},
-      {"Zażółć", "1010913"},
-      {"gęślą jaźń i długie hasło ŻÓŁW", "7"},
-      {"", "1010913"},
-      {"€ and 😀", "42"},
-      {"no key", ""},
+      {"haslo", "1010913"}, {"Zażółć", "1010913"}, {"gęślą jaźń i długie hasło ŻÓŁW", "7"},
+      {"", "1010913"},      {"€ and 😀", "42"},     {"no key", ""},
   };
   for (const auto& c : cases) {
     QString hex = XorEncodeHex(c.text, c.key);

@@ -50,7 +50,12 @@ TEST(TimerTest, BusyFlagOutlivesStopUntilTheTaskFinishes) {
   };
   const TCase cases[] = {
       {"stop only", [](TPTimer& t) { t.StopTimer(); }, true},
-      {"stop then finish", [](TPTimer& t) { t.StopTimer(); t.TimerFinishWorking(); }, false},
+      {"stop then finish",
+       [](TPTimer& t) {
+         t.StopTimer();
+         t.TimerFinishWorking();
+       },
+       false},
       {"cancel", [](TPTimer& t) { t.CancelTaskTimer(); }, false},
       {"finish while enabled", [](TPTimer& t) { t.TimerFinishWorking(); }, true},
   };

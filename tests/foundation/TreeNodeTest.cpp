@@ -7,7 +7,9 @@ namespace {
 // A node with an id that counts how many of its kind are alive.
 class TIdNode : public TPNode {
 public:
-  explicit TIdNode(qint64 aId, bool aOwnsChildren = true) : TPNode(aOwnsChildren), FId(aId) { ++alive; }
+  explicit TIdNode(qint64 aId, bool aOwnsChildren = true) : TPNode(aOwnsChildren), FId(aId) {
+    ++alive;
+  }
   ~TIdNode() override { --alive; }
   qint64 GetId() const override { return FId; }
   static inline int alive = 0;
@@ -18,7 +20,8 @@ private:
 
 QList<qint64> ChildIds(const TPNodeAbs* aNode) {
   QList<qint64> ids;
-  for (int index = 0; index < aNode->ChildCount(); ++index) ids.append(aNode->GetChild(index)->GetId());
+  for (int index = 0; index < aNode->ChildCount(); ++index)
+    ids.append(aNode->GetChild(index)->GetId());
   return ids;
 }
 

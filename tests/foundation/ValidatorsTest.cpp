@@ -23,7 +23,8 @@ TEST(ValidatorsTest, TaxNumberWithoutMask) {
       {"1234567890", false},
       {"1234567899", false},
   };
-  for (const TCase& testCase : cases) EXPECT_EQ(IsValidNip(QString::fromUtf8(testCase.text)), testCase.valid) << testCase.text;
+  for (const TCase& testCase : cases)
+    EXPECT_EQ(IsValidNip(QString::fromUtf8(testCase.text)), testCase.valid) << testCase.text;
 }
 
 TEST(ValidatorsTest, TaxNumberWithMaskMatchesTheWholeCleanedText) {
@@ -37,7 +38,8 @@ TEST(ValidatorsTest, TaxNumberWithMaskMatchesTheWholeCleanedText) {
       {"12345", "([unclosed", false},
   };
   for (const auto& [text, mask, valid] : cases)
-    EXPECT_EQ(IsValidNip(QString::fromUtf8(text), QString::fromUtf8(mask)), valid) << text << " " << mask;
+    EXPECT_EQ(IsValidNip(QString::fromUtf8(text), QString::fromUtf8(mask)), valid)
+        << text << " " << mask;
 }
 
 TEST(ValidatorsTest, PersonalNumber) {
@@ -60,7 +62,8 @@ TEST(ValidatorsTest, PersonalNumber) {
       {"00043000001", true},
       {"00043100008", false},
   };
-  for (const TCase& testCase : cases) EXPECT_EQ(IsValidPesel(QString::fromUtf8(testCase.text)), testCase.valid) << testCase.text;
+  for (const TCase& testCase : cases)
+    EXPECT_EQ(IsValidPesel(QString::fromUtf8(testCase.text)), testCase.valid) << testCase.text;
 }
 
 TEST(ValidatorsTest, BusinessRegisterNumber) {
@@ -75,7 +78,8 @@ TEST(ValidatorsTest, BusinessRegisterNumber) {
       // The long check matches but the first nine digits do not.
       {"12345678612342", false},
   };
-  for (const TCase& testCase : cases) EXPECT_EQ(IsValidRegon(QString::fromUtf8(testCase.text)), testCase.valid) << testCase.text;
+  for (const TCase& testCase : cases)
+    EXPECT_EQ(IsValidRegon(QString::fromUtf8(testCase.text)), testCase.valid) << testCase.text;
 }
 
 TEST(ValidatorsTest, BankAccount) {
@@ -90,7 +94,8 @@ TEST(ValidatorsTest, BankAccount) {
       {"61", false},
   };
   for (const TCase& testCase : cases)
-    EXPECT_EQ(IsValidBankAccount(QString::fromUtf8(testCase.text)), testCase.valid) << testCase.text;
+    EXPECT_EQ(IsValidBankAccount(QString::fromUtf8(testCase.text)), testCase.valid)
+        << testCase.text;
 }
 
 TEST(ValidatorsTest, EmailAddress) {
@@ -121,7 +126,8 @@ TEST(ValidatorsTest, EmailAddress) {
       {"jan@firma.pl extra", false},
       {"zażółć@firma.pl", false},
   };
-  for (const TCase& testCase : cases) EXPECT_EQ(IsValidEmail(QString::fromUtf8(testCase.text)), testCase.valid) << testCase.text;
+  for (const TCase& testCase : cases)
+    EXPECT_EQ(IsValidEmail(QString::fromUtf8(testCase.text)), testCase.valid) << testCase.text;
 }
 
 }  // namespace

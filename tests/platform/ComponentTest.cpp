@@ -5,7 +5,9 @@
 namespace {
 class Logged : public TPComponent {
 public:
-  Logged(TPComponent* owner, QStringList& log, QString name) : TPComponent(owner), FLog(log) { SetName(name); }
+  Logged(TPComponent* owner, QStringList& log, QString name) : TPComponent(owner), FLog(log) {
+    SetName(name);
+  }
   ~Logged() override { FLog.append(Name()); }
   // A component that frees another one of the same owner on its way out.
   Logged* alsoFree = nullptr;

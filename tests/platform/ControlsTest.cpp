@@ -21,24 +21,39 @@ struct Wrapper {
 
 QList<Wrapper> AllWrappers() {
   return {
-      {"TPForm", Make<TPForm>()},         {"TPLoaderForm", Make<TPLoaderForm>()},
-      {"TPPanel", Make<TPPanel>()},       {"TPScrollBox", Make<TPScrollBox>()},
-      {"TPMemo", Make<TPMemo>()},         {"TPEdit", Make<TPEdit>()},
-      {"TPSplitter", Make<TPSplitter>()}, {"TPButtonedEdit", Make<TPButtonedEdit>()},
-      {"TPPaintBox", Make<TPPaintBox>()}, {"TPScrollBar", Make<TPScrollBar>()},
-      {"TPButton", Make<TPButton>()},     {"TPSpeedButton", Make<TPSpeedButton>()},
-      {"TPBitBtn", Make<TPBitBtn>()},     {"TPShape", Make<TPShape>()},
-      {"TPLabelEdit", Make<TPLabelEdit>()}, {"TPCheckBox", Make<TPCheckBox>()},
-      {"TPComboBox", Make<TPComboBox>()}, {"TPRadioButton", Make<TPRadioButton>()},
-      {"TPLabel", Make<TPLabel>()},       {"TPImage", Make<TPImage>()},
-      {"TPProgressBar", Make<TPProgressBar>()}, {"TPTreeView", Make<TPTreeView>()},
-      {"TPListBox", Make<TPListBox>()},   {"TPSpinEdit", Make<TPSpinEdit>()},
-      {"TPLinkLabel", Make<TPLinkLabel>()}, {"TPPopupMenu", Make<TPPopupMenu>()},
+      {"TPForm", Make<TPForm>()},
+      {"TPLoaderForm", Make<TPLoaderForm>()},
+      {"TPPanel", Make<TPPanel>()},
+      {"TPScrollBox", Make<TPScrollBox>()},
+      {"TPMemo", Make<TPMemo>()},
+      {"TPEdit", Make<TPEdit>()},
+      {"TPSplitter", Make<TPSplitter>()},
+      {"TPButtonedEdit", Make<TPButtonedEdit>()},
+      {"TPPaintBox", Make<TPPaintBox>()},
+      {"TPScrollBar", Make<TPScrollBar>()},
+      {"TPButton", Make<TPButton>()},
+      {"TPSpeedButton", Make<TPSpeedButton>()},
+      {"TPBitBtn", Make<TPBitBtn>()},
+      {"TPShape", Make<TPShape>()},
+      {"TPLabelEdit", Make<TPLabelEdit>()},
+      {"TPCheckBox", Make<TPCheckBox>()},
+      {"TPComboBox", Make<TPComboBox>()},
+      {"TPRadioButton", Make<TPRadioButton>()},
+      {"TPLabel", Make<TPLabel>()},
+      {"TPImage", Make<TPImage>()},
+      {"TPProgressBar", Make<TPProgressBar>()},
+      {"TPTreeView", Make<TPTreeView>()},
+      {"TPListBox", Make<TPListBox>()},
+      {"TPSpinEdit", Make<TPSpinEdit>()},
+      {"TPLinkLabel", Make<TPLinkLabel>()},
+      {"TPPopupMenu", Make<TPPopupMenu>()},
   };
 }
 
 // Containers that hand children owned elsewhere over to their owners when destroyed.
-QList<Wrapper> DetachingContainers() { return {{"TPPanel", Make<TPPanel>()}, {"TPForm", Make<TPForm>()}}; }
+QList<Wrapper> DetachingContainers() {
+  return {{"TPPanel", Make<TPPanel>()}, {"TPForm", Make<TPForm>()}};
+}
 
 QFont FontOfTextHeight(int height) {
   for (int pixels = 6; pixels < 64; ++pixels) {
@@ -170,7 +185,8 @@ TEST(Controls, MemoSelectsAllOnCtrlAOnly) {
     memo->moveCursor(QTextCursor::Start);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_A, test.modifiers);
     QApplication::sendEvent(memo, &press);
-    EXPECT_EQ(memo->textCursor().selectedText().size() == memo->toPlainText().size(), test.selectsAll);
+    EXPECT_EQ(memo->textCursor().selectedText().size() == memo->toPlainText().size(),
+              test.selectsAll);
     if (test.selectsAll) {
       EXPECT_TRUE(press.isAccepted());
     }

@@ -9,7 +9,9 @@ class Tracked : public TPObject {
 public:
   Tracked(QStringList& log, QString name, const TPObjectList* list = nullptr)
       : FLog(log), FName(std::move(name)), FList(list) {}
-  ~Tracked() override { FLog.append(FName + (FList && FList->Contains(this) ? "!still-listed" : "")); }
+  ~Tracked() override {
+    FLog.append(FName + (FList && FList->Contains(this) ? "!still-listed" : ""));
+  }
   const QString& Name() const { return FName; }
 
 private:
@@ -27,8 +29,8 @@ TEST(ObjectList, OwningListFreesWhatLeavesItAfterItLeft) {
   auto* c = new Tracked(freed, "c", list);
   auto* d = new Tracked(freed, "d", list);
   auto* e = new Tracked(freed, "e", list);
-  for (TPObject* item : {static_cast<TPObject*>(a), static_cast<TPObject*>(b), static_cast<TPObject*>(c),
-                         static_cast<TPObject*>(d)})
+  for (TPObject* item : {static_cast<TPObject*>(a), static_cast<TPObject*>(b),
+                         static_cast<TPObject*>(c), static_cast<TPObject*>(d)})
     list->Add(item);
 
   EXPECT_EQ(list->Extract(b), b);  // taken out, not freed
@@ -86,7 +88,8 @@ TEST(ObjectList, TypedListSortsAndIterates) {
   TPObjectListOf<Tracked> list;
   for (const char* name : {"c", "a", "b", "a2"}) list.Add(new Tracked(freed, name));
   list.Sort([](TPObject* x, TPObject* y) {
-    return static_cast<Tracked*>(x)->Name().left(1).compare(static_cast<Tracked*>(y)->Name().left(1));
+    return static_cast<Tracked*>(x)->Name().left(1).compare(
+        static_cast<Tracked*>(y)->Name().left(1));
   });
   QStringList order;
   for (Tracked* item : list) order.append(item->Name());

@@ -25,10 +25,11 @@ protected:
 TEST_F(AnswersTest, EnvelopeAndBody) {
   std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
   std::unique_ptr<TRawAnswer> raw(PNew<TRawAnswer>(answer.get()));
-  TJsonParser::Parse(QStringLiteral(R"({"id":12,"checksum":"ab","systemmessagetype":"LOGIN","isresponse":1,)"
-                                    R"("data":{"success":1,"msg":"Witaj","msg_code":"C1","msg_err_details":"d",)"
-                                    R"("msg_title":"T","user_error":true,"company_name":"Firma"}})"),
-                     raw.get());
+  TJsonParser::Parse(
+      QStringLiteral(R"({"id":12,"checksum":"ab","systemmessagetype":"LOGIN","isresponse":1,)"
+                     R"("data":{"success":1,"msg":"Witaj","msg_code":"C1","msg_err_details":"d",)"
+                     R"("msg_title":"T","user_error":true,"company_name":"Firma"}})"),
+      raw.get());
   EXPECT_EQ(raw->id, 12);
   EXPECT_EQ(raw->checksum, QStringLiteral("ab"));
   EXPECT_EQ(raw->systemMessageType, QStringLiteral("LOGIN"));
@@ -62,7 +63,8 @@ TEST_F(AnswersTest, Texts) {
     const char* successText;
     const char* shownTitle;
   } cases[] = {
-      {"", "", "Operacja zakończona niepowodzeniem.", "Operacja zakończona sukcesem.", "Informacja"},
+      {"", "", "Operacja zakończona niepowodzeniem.", "Operacja zakończona sukcesem.",
+       "Informacja"},
       {"0", "", "0", "Operacja zakończona sukcesem.", "Informacja"},
       {"Zapisano", "Zapis", "Zapisano", "Zapisano", "Zapis"},
   };
@@ -89,7 +91,8 @@ TEST_F(AnswersTest, ResultDialogs) {
   {
     // A user error is an information, not an error dialog.
     std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
-    ReadEnvelope(QStringLiteral(R"({"data":{"success":0,"user_error":1,"msg":"Brak uprawnień"}})"), answer.get());
+    ReadEnvelope(QStringLiteral(R"({"data":{"success":0,"user_error":1,"msg":"Brak uprawnień"}})"),
+                 answer.get());
     ScriptedDialogs dialogs;
     dialogs.Expect(QStringLiteral("Brak uprawnień"), mrOk);
     answer->ReportFailure();
@@ -122,9 +125,11 @@ TEST_F(AnswersTest, ErrorDetailsByRole) {
   bool admin = false;
   ServerLinkHooks().isAdmin = [&] { return admin; };
   std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
-  ReadEnvelope(QStringLiteral(R"({"data":{"success":0,"msg":"Błąd\nzapisu","msg_code":"E7","msg_title":"Zapis",)"
-                              R"("msg_err_details":"SQL error 42: duplicate key value"}})"),
-               answer.get());
+  ReadEnvelope(
+      QStringLiteral(
+          R"({"data":{"success":0,"msg":"Błąd\nzapisu","msg_code":"E7","msg_title":"Zapis",)"
+          R"("msg_err_details":"SQL error 42: duplicate key value"}})"),
+      answer.get());
   // The parser turns the escape n into CR LF; the dialog shows HTML.
   answer->ReportFailure();
   admin = true;
@@ -158,23 +163,27 @@ TEST_F(AnswersTest, DescendantsPickOutTheirMembers) {
   EXPECT_EQ(db->rowId, 8589934597LL);
 
   std::unique_ptr<TExtDataAnswer> ext(PNew<TExtDataAnswer>());
-  ReadEnvelope(QStringLiteral(R"({"data":{"rows":[{"id":1},{"id":2}],"rows_count":"2","lock_info":{"user":"ola"}}})"),
-               ext.get());
+  ReadEnvelope(
+      QStringLiteral(
+          R"({"data":{"rows":[{"id":1},{"id":2}],"rows_count":"2","lock_info":{"user":"ola"}}})"),
+      ext.get());
   ASSERT_NE(ext->GetRows(), nullptr);
   EXPECT_EQ(ext->GetRows()->Count(), 2);
   EXPECT_EQ(ext->rowsCount, 2);
   EXPECT_EQ(ext->GetLockInfo()->GetChildString(QStringLiteral("user")), QStringLiteral("ola"));
 
   std::unique_ptr<TExtDataAnswer> tables(PNew<TExtDataAnswer>());
-  ReadEnvelope(QStringLiteral(R"({"data":{"tables":[{"rows":{"rows":[{"id":5}]}}]}})"), tables.get());
+  ReadEnvelope(QStringLiteral(R"({"data":{"tables":[{"rows":{"rows":[{"id":5}]}}]}})"),
+               tables.get());
   TJsonValue* rows = tables->GetRows();
   ASSERT_NE(rows, nullptr);
   EXPECT_EQ(rows->GetItem(0)->GetChildInteger(QStringLiteral("id")), 5);
   EXPECT_EQ(tables->GetRows(), rows);
 
   std::unique_ptr<TEditScriptAnswer> edit(PNew<TEditScriptAnswer>());
-  ReadEnvelope(QStringLiteral(R"({"data":{"success":1,"result":"ok","edit_row":{"a":"1","_result":"7"}}})"),
-               edit.get());
+  ReadEnvelope(
+      QStringLiteral(R"({"data":{"success":1,"result":"ok","edit_row":{"a":"1","_result":"7"}}})"),
+      edit.get());
   EXPECT_EQ(edit->result, QStringLiteral("ok"));
   EXPECT_EQ(edit->GetEditedRow()->GetChildString(QStringLiteral("a")), QStringLiteral("1"));
   ASSERT_NE(edit->GetResultValue(), nullptr);
@@ -206,9 +215,10 @@ TEST_F(AnswersTest, SelectAnswerOfTheNewProtocolKeepsItsRows) {
 
 TEST_F(AnswersTest, RowChanges) {
   std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
-  ReadEnvelope(QStringLiteral(R"({"data":{"success":1,"change_info":{"100":[{"id_row":5,"change_type":275},)"
-                              R"({"id_row":6,"change_type":277}],"8":[{"id_row":1}]}}})"),
-               answer.get());
+  ReadEnvelope(
+      QStringLiteral(R"({"data":{"success":1,"change_info":{"100":[{"id_row":5,"change_type":275},)"
+                     R"({"id_row":6,"change_type":277}],"8":[{"id_row":1}]}}})"),
+      answer.get());
   TChangeInfo* info = answer->GetChangeInfo();
   ASSERT_NE(info, nullptr);
   TRowChangeArray* changes = info->GetChanges(QStringLiteral("100"));
@@ -235,21 +245,27 @@ TEST_F(AnswersTest, ViewerActions) {
   {
     // Empty viewer actions do nothing, even without their runner.
     std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
-    ReadEnvelope(QStringLiteral(R"({"data":{"success":1,"viewer_actions":{"message":""}}})"), answer.get());
+    ReadEnvelope(QStringLiteral(R"({"data":{"success":1,"viewer_actions":{"message":""}}})"),
+                 answer.get());
     answer->ApplyViewerActions();
   }
   {
     std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
-    ReadEnvelope(QStringLiteral(R"({"data":{"success":1,"viewer_actions":{"message":"Uwaga"}}})"), answer.get());
+    ReadEnvelope(QStringLiteral(R"({"data":{"success":1,"viewer_actions":{"message":"Uwaga"}}})"),
+                 answer.get());
     EXPECT_THROW(answer->ApplyViewerActions(), PException);
   }
   int runs = 0;
-  ServerLinkHooks().createViewerActions = [&runs]() -> TJsonValue* { return PNew<TCountingViewerActions>(&runs); };
+  ServerLinkHooks().createViewerActions = [&runs]() -> TJsonValue* {
+    return PNew<TCountingViewerActions>(&runs);
+  };
   std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
-  ReadEnvelope(QStringLiteral(R"({"data":{"viewer_actions":{"message":"Uwaga"},"success":1}})"), answer.get());
+  ReadEnvelope(QStringLiteral(R"({"data":{"viewer_actions":{"message":"Uwaga"},"success":1}})"),
+               answer.get());
   answer->ApplyViewerActions();
   EXPECT_EQ(runs, 1);
-  EXPECT_EQ(answer->GetViewerActions()->GetChildString(QStringLiteral("message")), QStringLiteral("Uwaga"));
+  EXPECT_EQ(answer->GetViewerActions()->GetChildString(QStringLiteral("message")),
+            QStringLiteral("Uwaga"));
 }
 
 }  // namespace

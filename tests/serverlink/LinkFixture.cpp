@@ -19,8 +19,10 @@ TTestWorkContext::~TTestWorkContext() { delete FJson; }
 void LinkTest::SetUp() {
   options[8] = std::make_shared<TTestOption>(8, QStringLiteral("sys_user"));
   options[100] = std::make_shared<TTestOption>(100, QStringLiteral("towary"));
-  options[200] = std::make_shared<TTestOption>(200, QStringLiteral("dziennik"), true, 31, QStringLiteral("Dziennik"));
-  options[300] = std::make_shared<TTestOption>(300, QStringLiteral("widok"), true, 45, QStringLiteral("Widok"));
+  options[200] = std::make_shared<TTestOption>(200, QStringLiteral("dziennik"), true, 31,
+                                               QStringLiteral("Dziennik"));
+  options[300] = std::make_shared<TTestOption>(300, QStringLiteral("widok"), true, 45,
+                                               QStringLiteral("Widok"));
   ServerLinkHooks().findOption = [this](qint64 id) -> const IOrderOption* {
     auto it = options.find(id);
     return it == options.end() ? nullptr : it->get();

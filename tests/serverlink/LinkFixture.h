@@ -18,8 +18,13 @@
 
 class TTestOption : public IOrderOption {
 public:
-  TTestOption(qint64 id, QString table, bool neverCached = false, qint64 type = 0, QString title = QString())
-      : FId(id), FTable(std::move(table)), FNeverCached(neverCached), FType(type), FTitle(std::move(title)) {}
+  TTestOption(qint64 id, QString table, bool neverCached = false, qint64 type = 0,
+              QString title = QString())
+      : FId(id),
+        FTable(std::move(table)),
+        FNeverCached(neverCached),
+        FType(type),
+        FTitle(std::move(title)) {}
   qint64 GetOrderOptionId() const override { return FId; }
   QString GetOrderTableName() const override { return FTable; }
   bool IsNeverCached() const override { return FNeverCached; }

@@ -24,12 +24,15 @@ namespace {
 
 using TFraming = TFramePeer::TFraming;
 
-const QString kRows = QStringLiteral(R"({"id":1,"isresponse":1,"data":{"5":{"id":5,"nazwa":"a"}}})");
+const QString kRows =
+    QStringLiteral(R"({"id":1,"isresponse":1,"data":{"5":{"id":5,"nazwa":"a"}}})");
 const QString kOk = QStringLiteral(R"({"id":1,"isresponse":1,"data":{"success":1}})");
-const QString kLoginOk = QStringLiteral(R"({"id":2,"isresponse":1,"data":{"success":1,"session_id":"99","msg":"Witaj"}})");
+const QString kLoginOk = QStringLiteral(
+    R"({"id":2,"isresponse":1,"data":{"success":1,"session_id":"99","msg":"Witaj"}})");
 const QString kFatal = QStringLiteral("Nastąpi zamknięcie programu.");
 const QString kExchangeFailed = QStringLiteral("Wystąpił błąd w komunikacji. Na pytanie");
-const QString kFirstQuestion = QStringLiteral("Utracono połączenie z serwerem. Czy chcesz odnowić to połączenie?");
+const QString kFirstQuestion =
+    QStringLiteral("Utracono połączenie z serwerem. Czy chcesz odnowić to połączenie?");
 
 QByteArray Words(std::initializer_list<quint32> words) {
   QByteArray bytes;
@@ -66,7 +69,9 @@ protected:
   TOrder* Select(const QString& where = QStringLiteral("id>0")) {
     return TSelectFromOrder::CreateForOptionId(100, false, nullptr, where, QString(), 0);
   }
-  TOrder* Update() { return TUpdateRowOrder::CreateFor(QStringLiteral(R"({"row":{"id":5}})"), 100); }
+  TOrder* Update() {
+    return TUpdateRowOrder::CreateFor(QStringLiteral(R"({"row":{"id":5}})"), 100);
+  }
 
   std::unique_ptr<TFramePeer> peer;
   std::unique_ptr<TPortSender> link;
@@ -82,12 +87,14 @@ TEST_F(PortSenderTest, PlainFraming) {
   std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
   link->SendOrderAndWait(order, rows.get(), true);
 
-  EXPECT_EQ(rows->FindChild(QStringLiteral("5"))->GetChildString(QStringLiteral("nazwa")), QStringLiteral("a"));
+  EXPECT_EQ(rows->FindChild(QStringLiteral("5"))->GetChildString(QStringLiteral("nazwa")),
+            QStringLiteral("a"));
   const QList<TPeerFrame> frames = peer->Frames();
   ASSERT_EQ(frames.size(), 1);
   EXPECT_EQ(frames[0].header, QList<quint32>{quint32(request.toUtf8().size())});
   EXPECT_EQ(frames[0].json, request);
-  EXPECT_EQ(link->GetLastExchangeText(), QStringLiteral("Q: ") + request + QStringLiteral("\r\n\r\nA: ") + kRows);
+  EXPECT_EQ(link->GetLastExchangeText(),
+            QStringLiteral("Q: ") + request + QStringLiteral("\r\n\r\nA: ") + kRows);
   EXPECT_TRUE(link->IsConnected());
   EXPECT_FALSE(link->IsBusy());
 }
@@ -104,20 +111,24 @@ TEST_F(PortSenderTest, ExtendedFramingCarriesFilesBothWays) {
   }
   int writesBegun = 0;
   int readsBegun = 0;
-  link->SetWorkEvents([&](TWorkMode mode, qint64) { ++(mode == TWorkMode::Write ? writesBegun : readsBegun); },
-                      nullptr, nullptr);
+  link->SetWorkEvents(
+      [&](TWorkMode mode, qint64) { ++(mode == TWorkMode::Write ? writesBegun : readsBegun); },
+      nullptr, nullptr);
   const QByteArray download = QByteArray(100000, 'x') + "koniec";
   const QString savePath = files.filePath(QStringLiteral("nowy/folder/pobrany.pdf"));
-  peer->Script({Peer::Answer(kOk).AfterZeroWords(2), Peer::Answer(kOk, download), Peer::Answer(kRows)});
+  peer->Script(
+      {Peer::Answer(kOk).AfterZeroWords(2), Peer::Answer(kOk, download), Peer::Answer(kRows)});
 
-  TOrder* insert = TInsertRowOrder::CreateWithFile(QStringLiteral(R"({"row":{"a":"1"}})"), uploadPath, 100);
+  TOrder* insert =
+      TInsertRowOrder::CreateWithFile(QStringLiteral(R"({"row":{"a":"1"}})"), uploadPath, 100);
   const QString insertText = insert->GetMessageText();
   std::unique_ptr<TDBAnswer> inserted(PNew<TDBAnswer>());
   link->SendOrderAndWait(insert, inserted.get(), false);
   EXPECT_TRUE(inserted->success);
 
   std::unique_ptr<TAnswer> got(PNew<TAnswer>());
-  link->SendOrderAndWait(TGetFileOrder::CreateFor(100, QStringLiteral(R"({"id":7})"), savePath), got.get(), false);
+  link->SendOrderAndWait(TGetFileOrder::CreateFor(100, QStringLiteral(R"({"id":7})"), savePath),
+                         got.get(), false);
   EXPECT_TRUE(got->success);
   EXPECT_EQ(ReadAll(savePath), download);
 
@@ -146,26 +157,31 @@ TEST_F(PortSenderTest, AnAnswerFileGoesOnlyWhereItsOwnOrderSaid) {
   Open(TFraming::Extended);
   const QString first = files.filePath(QStringLiteral("pierwszy.pdf"));
   const QString chosen = files.filePath(QStringLiteral("wybrany.pdf"));
-  const QString offered = QStringLiteral(R"({"id":1,"data":{"success":1,"_save_filename":"raport.pdf"}})");
+  const QString offered =
+      QStringLiteral(R"({"id":1,"data":{"success":1,"_save_filename":"raport.pdf"}})");
   peer->Script({Peer::Answer(kOk, "one"), Peer::Answer(kOk, "two"), Peer::Answer(offered, "three"),
                 Peer::Answer(offered, "four")});
 
   std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
-  link->SendOrderAndWait(TGetFileOrder::CreateFor(100, QStringLiteral(R"({"id":7})"), first), answer.get(), false);
+  link->SendOrderAndWait(TGetFileOrder::CreateFor(100, QStringLiteral(R"({"id":7})"), first),
+                         answer.get(), false);
   ASSERT_EQ(ReadAll(first), QByteArray("one"));
 
   // A later order that names no file must not overwrite the earlier download.
-  link->SendOrderAndWait(TCommandOrder::CreateFor(QStringLiteral("raport"), {}, {}, {}, 3), answer.get(), false);
+  link->SendOrderAndWait(TCommandOrder::CreateFor(QStringLiteral("raport"), {}, {}, {}, 3),
+                         answer.get(), false);
   EXPECT_EQ(ReadAll(first), QByteArray("one"));
 
   {
     ScriptedDialogs dialogs;
-    dialogs.Expect(QStringLiteral("raport.pdf"), QDialog::Accepted, [&](const TModalRequest& request) {
-      auto* dialog = qobject_cast<QFileDialog*>(request.window);
-      ASSERT_NE(dialog, nullptr);
-      dialog->selectFile(chosen);
-    });
-    link->SendOrderAndWait(TCommandOrder::CreateFor(QStringLiteral("raport"), {}, {}, {}, 3), answer.get(), false);
+    dialogs.Expect(QStringLiteral("raport.pdf"), QDialog::Accepted,
+                   [&](const TModalRequest& request) {
+                     auto* dialog = qobject_cast<QFileDialog*>(request.window);
+                     ASSERT_NE(dialog, nullptr);
+                     dialog->selectFile(chosen);
+                   });
+    link->SendOrderAndWait(TCommandOrder::CreateFor(QStringLiteral("raport"), {}, {}, {}, 3),
+                           answer.get(), false);
   }
   EXPECT_EQ(ReadAll(chosen), QByteArray("three"));
   EXPECT_EQ(ReadAll(first), QByteArray("one"));
@@ -173,7 +189,8 @@ TEST_F(PortSenderTest, AnAnswerFileGoesOnlyWhereItsOwnOrderSaid) {
   {
     ScriptedDialogs dialogs;
     dialogs.Expect(QStringLiteral("raport.pdf"), QDialog::Rejected);
-    link->SendOrderAndWait(TCommandOrder::CreateFor(QStringLiteral("raport"), {}, {}, {}, 3), answer.get(), false);
+    link->SendOrderAndWait(TCommandOrder::CreateFor(QStringLiteral("raport"), {}, {}, {}, 3),
+                           answer.get(), false);
   }
   EXPECT_EQ(ReadAll(chosen), QByteArray("three"));
   EXPECT_EQ(peer->Frames().size(), 4);
@@ -192,7 +209,8 @@ TEST_F(PortSenderTest, ASelectLostWhileReadingIsSentAgainAfterSigningInAgain) {
   ASSERT_EQ(frames.size(), 3);
   EXPECT_EQ(frames[0].json, request);
   EXPECT_TRUE(frames[1].json.contains(QLatin1String(R"("systemmessagetype":"LOGIN")")));
-  EXPECT_TRUE(frames[1].json.contains(QStringLiteral(R"("login":"jan","pass":"tajne\"hasło","company_id":"1234")")));
+  EXPECT_TRUE(frames[1].json.contains(
+      QStringLiteral(R"("login":"jan","pass":"tajne\"hasło","company_id":"1234")")));
   // The interrupted order itself goes again, on the new connection.
   EXPECT_EQ(frames[2].json, request);
   EXPECT_EQ(frames[2].connection, 2);
@@ -206,7 +224,10 @@ TEST_F(PortSenderTest, ASelectLostWhileWritingIsSentAgainAfterSigningInAgain) {
   peer->Script({Peer::ResetWhileReading(1000), Peer::Answer(kLoginOk), Peer::Answer(kRows)});
   // Far more than the socket buffers hold, so that the write itself fails.
   TOrder* order = TSelectFromOrder::CreateForOptionId(
-      100, false, nullptr, QString(), QStringLiteral(R"({"blob":")") + QString(8 * 1024 * 1024, QLatin1Char('x')) + QStringLiteral("\"}"), 0);
+      100, false, nullptr, QString(),
+      QStringLiteral(R"({"blob":")") + QString(8 * 1024 * 1024, QLatin1Char('x')) +
+          QStringLiteral("\"}"),
+      0);
   const QString request = order->GetMessageText();
   std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
   link->SendOrderAndWait(order, rows.get(), false);
@@ -227,14 +248,17 @@ TEST_F(PortSenderTest, AnUpdateLostOnTheWayEndsTheProgram) {
     const char* errorText;
   } cases[] = {
       {"while reading", Peer::CloseBeforeAnswer(), 10, "Połączenie z usługą zostało zamknięte."},
-      {"while writing", Peer::ResetWhileReading(1000), 8 * 1024 * 1024, "Utracono połączenie z usługą(kod "},
+      {"while writing", Peer::ResetWhileReading(1000), 8 * 1024 * 1024,
+       "Utracono połączenie z usługą(kod "},
   };
   for (const Case& c : cases) {
     Open(TFraming::Plain);
     terminated = 0;
     peer->Script({c.step});
-    TOrder* order = TUpdateRowOrder::CreateFor(
-        QStringLiteral(R"({"row":{"opis":")") + QString(c.whereSize, QLatin1Char('y')) + QStringLiteral("\"}}"), 100);
+    TOrder* order = TUpdateRowOrder::CreateFor(QStringLiteral(R"({"row":{"opis":")") +
+                                                   QString(c.whereSize, QLatin1Char('y')) +
+                                                   QStringLiteral("\"}}"),
+                                               100);
     std::unique_ptr<TDBAnswer> answer(PNew<TDBAnswer>());
     {
       ScriptedDialogs dialogs;
@@ -244,7 +268,8 @@ TEST_F(PortSenderTest, AnUpdateLostOnTheWayEndsTheProgram) {
       ASSERT_EQ(dialogs.Seen().size(), 2) << c.name;
       EXPECT_EQ(dialogs.Seen()[0].kind, QStringLiteral("TDBAnwerHandleDialog")) << c.name;
       EXPECT_TRUE(dialogs.Seen()[0].text.contains(QString::fromUtf8(c.errorText))) << c.name;
-      EXPECT_TRUE(dialogs.Seen()[1].text.contains(QStringLiteral("\"action\":\"update\""))) << c.name;
+      EXPECT_TRUE(dialogs.Seen()[1].text.contains(QStringLiteral("\"action\":\"update\"")))
+          << c.name;
       EXPECT_TRUE(dialogs.Seen()[1].text.contains(QStringLiteral("\r\nodpowiedź:\r\n"))) << c.name;
     }
     EXPECT_FALSE(answer->success) << c.name;
@@ -287,7 +312,9 @@ TEST_F(PortSenderTest, YesToTheReconnectionQuestionSignsInAgain) {
             try {
               link->SendOrderAndWait(Select(), other.get(), false);
             } catch (const PException& e) {
-              EXPECT_EQ(e.Message(), QStringLiteral("Podwójne użycie tego samego portu do komunikacji z serwerem."));
+              EXPECT_EQ(
+                  e.Message(),
+                  QStringLiteral("Podwójne użycie tego samego portu do komunikacji z serwerem."));
               throw;
             }
           },
@@ -311,9 +338,11 @@ TEST_F(PortSenderTest, TheUserIsAskedAgainAfterEachFailedTryUntilTheSixthConnect
     ScriptedDialogs dialogs;
     dialogs.Expect(kFirstQuestion, mrYes);
     for (int attempt = 2; attempt <= 5; ++attempt)
-      dialogs.Expect(QStringLiteral("Próba (%1) odzyskania połączenia się nie powiodła. Czy chcesz spróbować ponownie?")
-                         .arg(attempt),
-                     mrYes);
+      dialogs.Expect(
+          QStringLiteral(
+              "Próba (%1) odzyskania połączenia się nie powiodła. Czy chcesz spróbować ponownie?")
+              .arg(attempt),
+          mrYes);
     dialogs.Expect(QStringLiteral("Utracono połączenie z usługą(kod "), mrClose);
     dialogs.Expect(kExchangeFailed, mrOk);
     link->SendOrderAndWait(Select(), rows.get(), true);
@@ -323,8 +352,9 @@ TEST_F(PortSenderTest, TheUserIsAskedAgainAfterEachFailedTryUntilTheSixthConnect
 
 TEST_F(PortSenderTest, ARefusedSignInEndsTheProgram) {
   Open(TFraming::Plain);
-  peer->Script({Peer::CloseBeforeAnswer(),
-                Peer::Answer(QStringLiteral(R"({"id":2,"data":{"success":0,"msg":"Błędne hasło"}})"))});
+  peer->Script(
+      {Peer::CloseBeforeAnswer(),
+       Peer::Answer(QStringLiteral(R"({"id":2,"data":{"success":0,"msg":"Błędne hasło"}})"))});
   std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
   {
     ScriptedDialogs dialogs;
@@ -352,7 +382,9 @@ TEST_F(PortSenderTest, AnAbsurdAnswerLengthEndsTheExchangeWithoutReadingIt) {
     std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
     {
       ScriptedDialogs dialogs;
-      dialogs.Expect(QStringLiteral("Niespodziewanie utracono połączenie z usługą - Nieprawidłowa długość"), mrClose);
+      dialogs.Expect(
+          QStringLiteral("Niespodziewanie utracono połączenie z usługą - Nieprawidłowa długość"),
+          mrClose);
       dialogs.Expect(kExchangeFailed, mrOk);
       link->SendOrderAndWait(Select(), rows.get(), false);
     }
@@ -367,16 +399,17 @@ TEST_F(PortSenderTest, AnUploadWhoseFileIsMissingSendsNothing) {
   std::unique_ptr<TDBAnswer> answer(PNew<TDBAnswer>());
   const QString missing = files.filePath(QStringLiteral("brak.pdf"));
   try {
-    link->SendOrderAndWait(TInsertRowOrder::CreateWithFile(QStringLiteral("{}"), missing, 100), answer.get(), true);
+    link->SendOrderAndWait(TInsertRowOrder::CreateWithFile(QStringLiteral("{}"), missing, 100),
+                           answer.get(), true);
     ADD_FAILURE() << "the insert went out without its file";
   } catch (const PException& e) {
     EXPECT_EQ(e.Message(), QStringLiteral("Nie znaleziono pliku do wysłania: ") + missing);
   }
-  EXPECT_THROW(link->SendOrderAndWait(TCommandOrder::CreateFor(QStringLiteral("wczytaj"), {}, {},
-                                                               QStringLiteral(R"({"file_path":")") + missing +
-                                                                   QStringLiteral("\"}"),
-                                                               22),
-                                      answer.get(), true),
+  EXPECT_THROW(link->SendOrderAndWait(
+                   TCommandOrder::CreateFor(
+                       QStringLiteral("wczytaj"), {}, {},
+                       QStringLiteral(R"({"file_path":")") + missing + QStringLiteral("\"}"), 22),
+                   answer.get(), true),
                PException);
   // The link stays usable.
   std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
@@ -394,13 +427,15 @@ TEST_F(PortSenderTest, NoTextShownOrKeptCarriesThePassword) {
     ScriptedDialogs dialogs;
     dialogs.Expect(kFatal, mrClose);
     dialogs.Expect(kExchangeFailed, mrOk);
-    link->SendOrderAndWait(TLoginOrder::CreateFor(QStringLiteral("1234"), QStringLiteral("sekret\\\"x"),
-                                                  QStringLiteral("jan")),
-                           answer.get(), true);
+    link->SendOrderAndWait(
+        TLoginOrder::CreateFor(QStringLiteral("1234"), QStringLiteral("sekret\\\"x"),
+                               QStringLiteral("jan")),
+        answer.get(), true);
     ASSERT_EQ(dialogs.Seen().size(), 2);
     for (const TModalRequest& request : dialogs.Seen()) {
       EXPECT_FALSE(request.text.contains(QLatin1String("sekret"))) << request.text.toStdString();
-      EXPECT_TRUE(request.text.contains(QLatin1String(R"("pass":"*****")"))) << request.text.toStdString();
+      EXPECT_TRUE(request.text.contains(QLatin1String(R"("pass":"*****")")))
+          << request.text.toStdString();
     }
   }
   EXPECT_FALSE(link->GetLastExchangeText().contains(QLatin1String("sekret")));
@@ -411,14 +446,18 @@ TEST_F(PortSenderTest, NoTextShownOrKeptCarriesThePassword) {
 
 TEST_F(PortSenderTest, SignInEchoAndSignOut) {
   Open(TFraming::Plain);
-  peer->Script({Peer::Answer(kLoginOk),
-                Peer::Answer(QStringLiteral(R"({"id":3,"data":{"success":0,"msg":"Błędne hasło"}})")),
-                Peer::Answer(QStringLiteral(R"({"id":4,"data":{"msg":"pong"}})")), Peer::Answer(QStringLiteral("{}"))});
+  peer->Script(
+      {Peer::Answer(kLoginOk),
+       Peer::Answer(QStringLiteral(R"({"id":3,"data":{"success":0,"msg":"Błędne hasło"}})")),
+       Peer::Answer(QStringLiteral(R"({"id":4,"data":{"msg":"pong"}})")),
+       Peer::Answer(QStringLiteral("{}"))});
   QString message;
-  EXPECT_TRUE(link->Login(QStringLiteral("1234"), QStringLiteral("jan"), message, QStringLiteral("x")));
+  EXPECT_TRUE(
+      link->Login(QStringLiteral("1234"), QStringLiteral("jan"), message, QStringLiteral("x")));
   EXPECT_EQ(message, QStringLiteral("Witaj"));
   EXPECT_EQ(GetSessionId(), 99);
-  EXPECT_FALSE(link->Login(QStringLiteral("1234"), QStringLiteral("jan"), message, QStringLiteral("y")));
+  EXPECT_FALSE(
+      link->Login(QStringLiteral("1234"), QStringLiteral("jan"), message, QStringLiteral("y")));
   EXPECT_EQ(message, QStringLiteral("Błędne hasło"));
   EXPECT_FALSE(link->IsLoginStale());
   EXPECT_TRUE(link->Echo(message, true));
@@ -434,7 +473,8 @@ TEST_F(PortSenderTest, AFailedConnect) {
   UseSettings(DeadPort(), true);
   {
     ScriptedDialogs dialogs;
-    dialogs.Expect(QStringLiteral("Nie można podłączyć się do bazy danych. Wystąpił błąd o treści: "), mrOk);
+    dialogs.Expect(
+        QStringLiteral("Nie można podłączyć się do bazy danych. Wystąpił błąd o treści: "), mrOk);
     EXPECT_THROW(TPortSender::Create(), EAbort);
   }
   // A worker's link shows nothing: the failure comes back to the caller.
@@ -462,16 +502,18 @@ TEST_F(PortSenderTest, KeepAliveAfterAnIdleInterval) {
 
   // The first exchange starts the timer; the select goes out once the link stays idle.
   std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
-  link->SendOrderAndWait(TCommandOrder::CreateFor(QStringLiteral("c"), {}, {}, {}, 1), answer.get(), false);
+  link->SendOrderAndWait(TCommandOrder::CreateFor(QStringLiteral("c"), {}, {}, {}, 1), answer.get(),
+                         false);
   EXPECT_TRUE(timer->Enabled());
   QElapsedTimer waited;
   waited.start();
-  while (peer->Frames().size() < 2 && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  while (peer->Frames().size() < 2 && waited.elapsed() < 5000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   link->SetKeepAliveTimer(nullptr);
   const QList<TPeerFrame> frames = peer->Frames();
   ASSERT_EQ(frames.size(), 2);
-  EXPECT_TRUE(frames[1].json.contains(
-      QLatin1String(R"("order":{"id":"option","action":"select","data":{"name":"sys_user","where":"id=0"}},"checksum":"")")));
+  EXPECT_TRUE(frames[1].json.contains(QLatin1String(
+      R"("order":{"id":"option","action":"select","data":{"name":"sys_user","where":"id=0"}},"checksum":"")")));
 }
 
 class BackgroundLinkTest : public PortSenderTest {
@@ -505,7 +547,8 @@ TEST_F(BackgroundLinkTest, FailuresReachTheCallerWithoutADialog) {
     link->SendOrderAndWait(Select(), refused.get(), false);
     ADD_FAILURE() << "a down link took an exchange";
   } catch (const PException& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Utracono połączenie z serwerem. Operacja niemożliwa do wykonania."));
+    EXPECT_EQ(e.Message(),
+              QStringLiteral("Utracono połączenie z serwerem. Operacja niemożliwa do wykonania."));
   }
   EXPECT_EQ(peer->Frames().size(), 2);
 }
@@ -531,7 +574,8 @@ TEST_F(BackgroundLinkTest, IdlePingBeforeAnExchange) {
   const QList<TPeerFrame> frames = peer->Frames();
   ASSERT_EQ(frames.size(), 4);
   EXPECT_TRUE(frames[1].json.contains(QLatin1String(R"("action":"update")")));
-  EXPECT_TRUE(frames[2].json.contains(QLatin1String(R"("data":{"name":"sys_user","where":"id=0"})")));
+  EXPECT_TRUE(
+      frames[2].json.contains(QLatin1String(R"("data":{"name":"sys_user","where":"id=0"})")));
   EXPECT_TRUE(frames[3].json.contains(QLatin1String(R"("action":"update")")));
   EXPECT_TRUE(link->IsConnected());
 }
@@ -566,7 +610,8 @@ TEST_F(BackgroundLinkTest, SigningOutFromAnotherThreadEndsAWaitingExchange) {
   worker.join();
   EXPECT_LT(waited.elapsed(), 3000);
   EXPECT_FALSE(answer->success);
-  EXPECT_EQ(answer->msg, QStringLiteral("Utracono połączenie z serwerem. Operacja niemożliwa do wykonania."));
+  EXPECT_EQ(answer->msg,
+            QStringLiteral("Utracono połączenie z serwerem. Operacja niemożliwa do wykonania."));
   // Nothing was written into the middle of the worker's exchange.
   EXPECT_EQ(peer->Frames().size(), 1);
 }
@@ -617,9 +662,11 @@ protected:
   }
   QStringList LogLines(const QString& kind) {
     QDir folder(link->GetLogFolder());
-    QStringList names = folder.entryList({QStringLiteral("log_") + kind + QStringLiteral("_1234_*.txt")});
+    QStringList names =
+        folder.entryList({QStringLiteral("log_") + kind + QStringLiteral("_1234_*.txt")});
     if (names.size() != 1) return {};
-    return QString::fromUtf8(ReadAll(folder.filePath(names.first()))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return QString::fromUtf8(ReadAll(folder.filePath(names.first())))
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   }
   QTemporaryDir dataHome;
   QByteArray savedDataHome;
@@ -693,9 +740,10 @@ TEST_F(LocalServiceTest, ALocalInstallationUsesTheMainLink) {
 TEST_F(LocalServiceTest, WithoutTheConnectorTheMainLinkServes) {
   Open(TFraming::Extended);
   ScriptedDialogs dialogs;
-  dialogs.Expect(QStringLiteral("Próba uruchomienia polecenia lokalnego na serwerze. Brak usługi LocalBin. "
-                                "Polecenie nie zostanie wykonane."),
-                 mrOk);
+  dialogs.Expect(
+      QStringLiteral("Próba uruchomienia polecenia lokalnego na serwerze. Brak usługi LocalBin. "
+                     "Polecenie nie zostanie wykonane."),
+      mrOk);
   EXPECT_EQ(GetLocalServicePortSender(), link.get());
 }
 
@@ -718,12 +766,16 @@ TEST_F(LocalServiceTest, GivesUpWhenTheServiceNeverAnswers) {
   InstallConnector();
   LocalServiceSettings() = TLocalServiceSettings{DeadPort(), 0, 0};
   ScriptedDialogs dialogs;
-  dialogs.Expect(QStringLiteral("Trwa uruchamianie lokalnej usługi LocalBin. Uruchomienie trwa dłużej niż zazwyczaj. "
-                                "Czy próbować ponownie?"),
-                 mrYes);
+  dialogs.Expect(
+      QStringLiteral(
+          "Trwa uruchamianie lokalnej usługi LocalBin. Uruchomienie trwa dłużej niż zazwyczaj. "
+          "Czy próbować ponownie?"),
+      mrYes);
   dialogs.Expect(QStringLiteral("Trwa uruchamianie lokalnej usługi LocalBin."), mrNo);
-  dialogs.Expect(QStringLiteral("Nie można się zalogować do lokalnej usługi LocalBin. Polecenie nie zostanie wykonane."),
-                 mrOk);
+  dialogs.Expect(
+      QStringLiteral(
+          "Nie można się zalogować do lokalnej usługi LocalBin. Polecenie nie zostanie wykonane."),
+      mrOk);
   EXPECT_EQ(GetLocalServicePortSender(), link.get());
   EXPECT_TRUE(LocalServiceStarted());
 }

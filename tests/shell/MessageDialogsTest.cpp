@@ -150,13 +150,13 @@ TEST_F(MessageDialogs, TallMessageMakesTheDialogHigherAndWider) {
 }
 
 TEST_F(MessageDialogs, ServerErrorDialogShowsMessageAndDetailsTabs) {
-  SetExpandTextVariablesHook([](const QString& text) {
-    return text == "<?$text.close?>" ? QString("Zamknij") : text;
-  });
+  SetExpandTextVariablesHook(
+      [](const QString& text) { return text == "<?$text.close?>" ? QString("Zamknij") : text; });
   SetLastExchangeTextHook([] { return QString("{\"action\":\"select\"}"); });
   SetBuildTextHook([] { return QString("Wersja 3.2"); });
   const QString details =
-      "Brak tabeli\r\n\r\nszczegóły\r\n\r\ndodatek\r\n\r\nOstatnia komunikacja z bazą danych:\r\n\r\n"
+      "Brak tabeli\r\n\r\nszczegóły\r\n\r\ndodatek\r\n\r\nOstatnia komunikacja z bazą "
+      "danych:\r\n\r\n"
       "{\"action\":\"select\"}\r\n\r\nWersja 3.2";
   QPointer<QDialog> shown;
   ScriptedDialogs dialogs;

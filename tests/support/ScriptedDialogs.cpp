@@ -10,11 +10,14 @@ ScriptedDialogs::ScriptedDialogs() {
 
 ScriptedDialogs::~ScriptedDialogs() {
   EXPECT_TRUE(FScript.isEmpty()) << "scripted dialogs never shown: " << FScript.size()
-                                 << (FScript.isEmpty() ? "" : (", first: " + FScript.first().match.toStdString()));
+                                 << (FScript.isEmpty()
+                                         ? ""
+                                         : (", first: " + FScript.first().match.toStdString()));
   InstallUnexpectedDialogGuard();
 }
 
-void ScriptedDialogs::Expect(const QString& match, int result, std::function<void(const TModalRequest&)> act) {
+void ScriptedDialogs::Expect(const QString& match, int result,
+                             std::function<void(const TModalRequest&)> act) {
   FScript.append({match, result, std::move(act)});
 }
 
@@ -29,7 +32,8 @@ int ScriptedDialogs::Answer(const TModalRequest& request) {
   bool matches = request.caption.contains(step.match) || request.kind.contains(step.match) ||
                  request.text.contains(step.match);
   EXPECT_TRUE(matches) << "modal window \"" << request.caption.toStdString() << "\" ("
-                       << request.text.toStdString() << ") does not match \"" << step.match.toStdString() << "\"";
+                       << request.text.toStdString() << ") does not match \""
+                       << step.match.toStdString() << "\"";
   if (step.act) step.act(request);
   return step.result;
 }

@@ -14,7 +14,7 @@ TEST(ApplicationHint, StyleByTheSystemsVersionKind) {
     int versionKind;
     bool visualThemes;
     quint8 style;
-  } cases[] = {{0, true, pbhsSquare}, {8, true, pbhsSquare}, {9, true, pbhsBalloon},
+  } cases[] = {{0, true, pbhsSquare},  {8, true, pbhsSquare},   {9, true, pbhsBalloon},
                {9, false, pbhsSquare}, {10, true, pbhsBalloon}, {10, false, pbhsSquare}};
   for (const Case& c : cases)
     EXPECT_EQ(ApplicationHintStyle(c.versionKind, c.visualThemes), c.style)
@@ -40,7 +40,8 @@ TEST(ClipboardDst, OneWrapperCarriesTextToTheClipboardAndBack) {
   TClipboardDst* clipboard = GetClipboardDst();
   ASSERT_NE(clipboard, nullptr);
   EXPECT_EQ(GetClipboardDst(), clipboard);
-  const QString texts[] = {QStringLiteral("Zażółć gęślą jaźń"), QStringLiteral("1,2,3\r\n4\t5"), QString()};
+  const QString texts[] = {QStringLiteral("Zażółć gęślą jaźń"), QStringLiteral("1,2,3\r\n4\t5"),
+                           QString()};
   for (const QString& text : texts) {
     clipboard->SetText(text);
     EXPECT_EQ(clipboard->GetText(), text);

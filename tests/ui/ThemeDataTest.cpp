@@ -23,10 +23,13 @@ TEST(AppDataJSON, ReadsTheThemeFileOfTheFolder) {
     QStringList members;  // key=text, in order
   } cases[] = {
       {"no file", nullptr, none},
-      {"colours", "{\"bannertopgradientcolor\":5708634,\"BannerBottomGradientColor\":\"10175387\"}", both},
+      {"colours", "{\"bannertopgradientcolor\":5708634,\"BannerBottomGradientColor\":\"10175387\"}",
+       both},
       {"empty file", "", none},
       {"no object", "5708634", none},
-      {"cut short", "{\"bannertopgradientcolor\":5708634,\"bannerbottomgra", {"bannertopgradientcolor=5708634"}},
+      {"cut short",
+       "{\"bannertopgradientcolor\":5708634,\"bannerbottomgra",
+       {"bannertopgradientcolor=5708634"}},
   };
   for (const Case& c : cases) {
     QTemporaryDir folder;

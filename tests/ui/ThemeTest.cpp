@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <memory>
-#include <unistd.h>
 
 #include "platform/PException.h"
 #include "ui/UITheme.h"
@@ -71,7 +71,10 @@ TEST(UITheme, TheProgramNameChoosesTheTheme) {
   struct Case {
     const char* name;
     int kind;
-  } cases[] = {{"Kestrel", tkKestrel}, {"Velmora", tkDefault}, {"kestrel", tkDefault}, {"Kestrel.exe", tkDefault}};
+  } cases[] = {{"Kestrel", tkKestrel},
+               {"Velmora", tkDefault},
+               {"kestrel", tkDefault},
+               {"Kestrel.exe", tkDefault}};
   // Beside this program, so that a hard link can give it another name.
   QTemporaryDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/names-XXXXXX"));
   ASSERT_TRUE(folder.isValid());

@@ -38,12 +38,15 @@ std::vector<FieldRow> ReadOptionFields(Database& db) {
   if (!db.TableExists("sys_field")) throw SqlError("the dictionary has no table sys_field");
   auto columns = db.ColumnsOf("sys_field");
   for (const char* needed : {"id_sys_option", "fieldname", "id_sys_const_item-domain"}) {
-    if (!Has(columns, needed)) throw SqlError(std::string("the table sys_field has no column ") + needed);
+    if (!Has(columns, needed))
+      throw SqlError(std::string("the table sys_field has no column ") + needed);
   }
-  std::string sql = "SELECT \"id_sys_option\", \"fieldname\", " + ColumnOrNull(columns, "title") + ", \"id_sys_const_item-domain\", " +
-                    ColumnOrNull(columns, "required") + ", " + ColumnOrNull(columns, "calculated") + ", " +
-                    ColumnOrNull(columns, "id_sys_option-rel") + ", " + ColumnOrNull(columns, "id_sys_option-pos") +
-                    " FROM sys_field WHERE \"id_sys_option\" IS NOT NULL AND \"id_sys_option\" <> 0 ORDER BY id";
+  std::string sql =
+      "SELECT \"id_sys_option\", \"fieldname\", " + ColumnOrNull(columns, "title") +
+      ", \"id_sys_const_item-domain\", " + ColumnOrNull(columns, "required") + ", " +
+      ColumnOrNull(columns, "calculated") + ", " + ColumnOrNull(columns, "id_sys_option-rel") +
+      ", " + ColumnOrNull(columns, "id_sys_option-pos") +
+      " FROM sys_field WHERE \"id_sys_option\" IS NOT NULL AND \"id_sys_option\" <> 0 ORDER BY id";
   Statement st(db, sql);
   std::vector<FieldRow> out;
   while (st.Step()) {
@@ -73,8 +76,9 @@ std::vector<OptionRow> ReadOptions(Database& db) {
   if (!db.TableExists("sys_option")) throw SqlError("the dictionary has no table sys_option");
   auto columns = db.ColumnsOf("sys_option");
   if (!Has(columns, "name")) throw SqlError("the table sys_option has no column name");
-  std::string sql = "SELECT id, name, " + ColumnOrNull(columns, "title") + ", " + ColumnOrNull(columns, "is_tree") + ", " +
-                    ColumnOrNull(columns, "is_register") + " FROM sys_option ORDER BY id";
+  std::string sql = "SELECT id, name, " + ColumnOrNull(columns, "title") + ", " +
+                    ColumnOrNull(columns, "is_tree") + ", " + ColumnOrNull(columns, "is_register") +
+                    " FROM sys_option ORDER BY id";
   Statement st(db, sql);
   std::vector<OptionRow> out;
   while (st.Step()) {
@@ -114,17 +118,33 @@ std::vector<ColumnDef> BuiltInColumns(bool isTree, bool isRegister) {
 
 ValueKind KindOfDomain(int64_t domain) {
   switch (domain) {
-    case 2: case 3: case 8: case 9: case 13: case 36: case 109: case 161: case 165: case 236:
+    case 2:
+    case 3:
+    case 8:
+    case 9:
+    case 13:
+    case 36:
+    case 109:
+    case 161:
+    case 165:
+    case 236:
       return ValueKind::Integer;
-    case 4: case 14:
+    case 4:
+    case 14:
       return ValueKind::Boolean;
-    case 12: case 82: case 83:
+    case 12:
+    case 82:
+    case 83:
       return ValueKind::Amount;
-    case 10: case 123:
+    case 10:
+    case 123:
       return ValueKind::Date;
     case 11:
       return ValueKind::DateTime;
-    case 16: case 18: case 190: case 310:
+    case 16:
+    case 18:
+    case 190:
+    case 310:
       return ValueKind::Json;
     case 100:
       return ValueKind::SubOption;
@@ -232,7 +252,8 @@ std::vector<std::string> Catalog::Check(Database& db) const {
       problems.push_back("option " + std::to_string(id) + " has no name");
       continue;
     }
-    if (!names.insert(Lower(def.name)).second) problems.push_back("two options are named " + def.name);
+    if (!names.insert(Lower(def.name)).second)
+      problems.push_back("two options are named " + def.name);
     if (!db.TableExists(def.name)) {
       problems.push_back("option " + std::to_string(id) + " has no table " + def.name);
       continue;
@@ -240,17 +261,23 @@ std::vector<std::string> Catalog::Check(Database& db) const {
     auto columns = db.ColumnsOf(def.name);
     if (!Has(columns, "id")) problems.push_back("table " + def.name + " has no column id");
     for (const auto& c : def.columns) {
-      if (c.name.empty()) problems.push_back("option " + std::to_string(id) + " has a field without a name");
-      else if (!Has(columns, c.name)) problems.push_back("table " + def.name + " has no column " + c.name);
+      if (c.name.empty())
+        problems.push_back("option " + std::to_string(id) + " has a field without a name");
+      else if (!Has(columns, c.name))
+        problems.push_back("table " + def.name + " has no column " + c.name);
     }
     for (const auto& [alias, column] : def.whereAliases) {
-      if (!def.Find(column)) problems.push_back("alias " + alias + " of " + def.name + " names no field");
+      if (!def.Find(column))
+        problems.push_back("alias " + alias + " of " + def.name + " names no field");
     }
   }
-  Statement st(db, "SELECT id, \"id_sys_option\" FROM sys_field WHERE \"id_sys_option\" IS NOT NULL AND \"id_sys_option\" <> 0");
+  Statement st(db,
+               "SELECT id, \"id_sys_option\" FROM sys_field WHERE \"id_sys_option\" IS NOT NULL "
+               "AND \"id_sys_option\" <> 0");
   while (st.Step()) {
     if (!ById(st.Int(1))) {
-      problems.push_back("field " + std::to_string(st.Int(0)) + " belongs to the unknown option " + std::to_string(st.Int(1)));
+      problems.push_back("field " + std::to_string(st.Int(0)) + " belongs to the unknown option " +
+                         std::to_string(st.Int(1)));
     }
   }
   return problems;
@@ -264,7 +291,8 @@ void SyncTables(Database& db) {
     for (const auto& f : fields) {
       if (f.option == o.id) wanted.emplace_back(f.name, KindOfDomain(f.domain));
     }
-    for (const auto& c : BuiltInColumns(o.isTree, o.isRegister)) wanted.emplace_back(c.name, c.kind);
+    for (const auto& c : BuiltInColumns(o.isTree, o.isRegister))
+      wanted.emplace_back(c.name, c.kind);
     if (!db.TableExists(o.name)) {
       std::string sql = "CREATE TABLE " + QuoteIdentifier(o.name) + " (id INTEGER PRIMARY KEY";
       std::set<std::string> seen{"id"};
@@ -279,7 +307,8 @@ void SyncTables(Database& db) {
     auto existing = db.ColumnsOf(o.name);
     for (const auto& [name, kind] : wanted) {
       if (Has(existing, name)) continue;
-      db.Exec("ALTER TABLE " + QuoteIdentifier(o.name) + " ADD COLUMN " + QuoteIdentifier(name) + " " + SqlTypeOf(kind));
+      db.Exec("ALTER TABLE " + QuoteIdentifier(o.name) + " ADD COLUMN " + QuoteIdentifier(name) +
+              " " + SqlTypeOf(kind));
       existing.push_back(name);
     }
   }

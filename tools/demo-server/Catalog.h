@@ -21,8 +21,8 @@ enum class ValueKind {
   Date,      // "yyyy-mm-dd"
   DateTime,  // "yyyy-mm-dd hh:nn:ss", or the date alone for a whole day
   Text,
-  Json,      // nested tables, parameters, JSON values: stored as JSON text, sent as JSON
-  SubOption, // rows of a sub-table ("id_sys_option-pos"), kept in that option's own table
+  Json,       // nested tables, parameters, JSON values: stored as JSON text, sent as JSON
+  SubOption,  // rows of a sub-table ("id_sys_option-pos"), kept in that option's own table
 };
 
 ValueKind KindOfDomain(int64_t domain);
@@ -63,7 +63,7 @@ struct OptionDef {
 };
 
 class Catalog {
- public:
+public:
   static Catalog Load(Database& db);
 
   const OptionDef* ById(int64_t id) const;
@@ -73,7 +73,7 @@ class Catalog {
   // Problems between the dictionary and the tables (a missing table or column); empty when sound.
   std::vector<std::string> Check(Database& db) const;
 
- private:
+private:
   std::map<int64_t, OptionDef> options_;
   std::map<std::string, int64_t> byName_;
 };

@@ -15,8 +15,8 @@ int ToInt(const std::string& option, const std::string& value, int min, int max)
     used = 0;
   }
   if (used == 0 || used != value.size() || v < min || v > max) {
-    throw UsageError(option + " expects a whole number from " + std::to_string(min) + " to " + std::to_string(max) + ", not '" +
-                     value + "'");
+    throw UsageError(option + " expects a whole number from " + std::to_string(min) + " to " +
+                     std::to_string(max) + ", not '" + value + "'");
   }
   return static_cast<int>(v);
 }
@@ -40,8 +40,11 @@ std::string UsageText() {
          "\n"
          "  --host ADDRESS       address to listen on (default 127.0.0.1)\n"
          "  --port N             port (default 1617; 0 picks a free port)\n"
-         "  --framing KIND       plain or extended (default: extended on port 1617, plain elsewhere)\n"
-         "  --db FILE            database file (default " + DefaultDatabasePath() + ")\n"
+         "  --framing KIND       plain or extended (default: extended on port 1617, plain "
+         "elsewhere)\n"
+         "  --db FILE            database file (default " +
+         DefaultDatabasePath() +
+         ")\n"
          "  --reset              fill the database afresh from the seed\n"
          "  --seed-dir DIR       read the seed from DIR instead of the built-in one\n"
          "  --log FILE           append every request and answer to FILE (passwords masked)\n"
@@ -67,24 +70,38 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (i + 1 >= args.size()) throw UsageError(a + " expects a value");
       return args[++i];
     };
-    if (a == "--help" || a == "-h") out.help = true;
-    else if (a == "--host") c.host = value();
-    else if (a == "--port") c.port = ToInt(a, value(), 0, 65535);
+    if (a == "--help" || a == "-h")
+      out.help = true;
+    else if (a == "--host")
+      c.host = value();
+    else if (a == "--port")
+      c.port = ToInt(a, value(), 0, 65535);
     else if (a == "--framing") {
       std::string v = value();
       c.framing = FramingFromName(v);
       if (!c.framing) throw UsageError("--framing expects plain or extended, not '" + v + "'");
-    } else if (a == "--db") c.databasePath = value();
-    else if (a == "--reset") c.resetDatabase = true;
-    else if (a == "--seed-dir") c.seedDir = value();
-    else if (a == "--log") c.logPath = value();
-    else if (a == "--drop-after") c.faults.dropAfter = ToInt(a, value(), 0, 1 << 30);
-    else if (a == "--cut-frame") c.faults.cutFrameAt = ToInt(a, value(), 1, 1 << 30);
-    else if (a == "--garbage") c.faults.garbageAt = ToInt(a, value(), 1, 1 << 30);
-    else if (a == "--zero-words") c.faults.zeroWords = ToInt(a, value(), 0, 1000);
-    else if (a == "--delay-ms") c.faults.delayMs = ToInt(a, value(), 0, 600000);
-    else if (a == "--faults-repeat") c.faults.repeat = true;
-    else throw UsageError("unknown switch '" + a + "'");
+    } else if (a == "--db")
+      c.databasePath = value();
+    else if (a == "--reset")
+      c.resetDatabase = true;
+    else if (a == "--seed-dir")
+      c.seedDir = value();
+    else if (a == "--log")
+      c.logPath = value();
+    else if (a == "--drop-after")
+      c.faults.dropAfter = ToInt(a, value(), 0, 1 << 30);
+    else if (a == "--cut-frame")
+      c.faults.cutFrameAt = ToInt(a, value(), 1, 1 << 30);
+    else if (a == "--garbage")
+      c.faults.garbageAt = ToInt(a, value(), 1, 1 << 30);
+    else if (a == "--zero-words")
+      c.faults.zeroWords = ToInt(a, value(), 0, 1000);
+    else if (a == "--delay-ms")
+      c.faults.delayMs = ToInt(a, value(), 0, 600000);
+    else if (a == "--faults-repeat")
+      c.faults.repeat = true;
+    else
+      throw UsageError("unknown switch '" + a + "'");
   }
   if (c.databasePath.empty()) c.databasePath = DefaultDatabasePath();
   return out;

@@ -42,8 +42,7 @@ int64_t IntOfValue(const Json& v) {
       size_t used = 0;
       long long n = std::stoll(text, &used);
       if (used == text.size() || text[used] == '.') return n;
-    } catch (...) {
-    }
+    } catch (...) {}
   }
   return 0;
 }
@@ -116,7 +115,8 @@ Json Failure(const std::string& message, const std::string& code, bool userError
 }
 
 Dispatcher::Dispatcher(Store& store) : store_(store) {
-  // Session ids differ between runs, so that a viewer that kept one from a previous run gets a new one.
+  // Session ids differ between runs, so that a viewer that kept one from a previous run gets a new
+  // one.
   nextSession_ = static_cast<int64_t>(std::time(nullptr) % 100000) * 10000 + 1;
 }
 
@@ -173,8 +173,10 @@ void Dispatcher::ConnectionClosed(Connection& connection) {
   EndLogin(connection);
 }
 
-Json Dispatcher::HandleSystemMessage(Connection& c, const std::string& type, const Json& request, bool& send) {
-  Json data = request.contains("data") && request["data"].is_object() ? request["data"] : Json::object();
+Json Dispatcher::HandleSystemMessage(Connection& c, const std::string& type, const Json& request,
+                                     bool& send) {
+  Json data =
+      request.contains("data") && request["data"].is_object() ? request["data"] : Json::object();
   if (type == "LOGIN") return Login(c, data);
   if (type == "LOGOUT") {
     EndLogin(c);
@@ -219,13 +221,16 @@ Json Dispatcher::Login(Connection& c, const Json& data) {
   }
   if (!company) return Failure("Nieznany numer firmy: " + companyNumber + ".", "BAD_COMPANY", true);
   auto user = store_.FindUser(login);
-  if (!user || user->password != password) return Failure("Błędna nazwa użytkownika lub hasło.", "BAD_LOGIN", true);
-  if (user->inactive) return Failure("Konto użytkownika " + login + " jest nieaktywne.", "USER_INACTIVE", true);
+  if (!user || user->password != password)
+    return Failure("Błędna nazwa użytkownika lub hasło.", "BAD_LOGIN", true);
+  if (user->inactive)
+    return Failure("Konto użytkownika " + login + " jest nieaktywne.", "USER_INACTIVE", true);
 
   int64_t requested = IntOf(data, "session_id");
   int64_t sessionId = 0;
   auto known = sessions_.find(requested);
-  if (requested != 0 && known != sessions_.end() && known->second.userId == user->id && known->second.company == company->number) {
+  if (requested != 0 && known != sessions_.end() && known->second.userId == user->id &&
+      known->second.company == company->number) {
     sessionId = requested;  // a second link of the same viewer, or a re-login after a lost link
   } else {
     sessionId = nextSession_++;
@@ -258,19 +263,24 @@ void Dispatcher::EndLogin(Connection& c) {
 
 void Dispatcher::ReleaseLocksOf(uint64_t connectionId) {
   for (auto it = locks_.begin(); it != locks_.end();) {
-    if (it->second.connectionId == connectionId) it = locks_.erase(it);
-    else ++it;
+    if (it->second.connectionId == connectionId)
+      it = locks_.erase(it);
+    else
+      ++it;
   }
 }
 
-const Dispatcher::Lock* Dispatcher::ForeignLock(const Connection& c, int64_t option, int64_t row) const {
+const Dispatcher::Lock* Dispatcher::ForeignLock(const Connection& c, int64_t option,
+                                                int64_t row) const {
   auto it = locks_.find({option, row});
   if (it == locks_.end() || it->second.sessionId == c.sessionId) return nullptr;
   return &it->second;
 }
 
 Json Dispatcher::LockedAnswer(const Lock& lock) const {
-  Json answer = Failure("Pozycja jest zablokowana przez użytkownika " + lock.login + " (od " + lock.since + ").", "ROW_LOCKED", true);
+  Json answer = Failure(
+      "Pozycja jest zablokowana przez użytkownika " + lock.login + " (od " + lock.since + ").",
+      "ROW_LOCKED", true);
   answer["lock_info"] = Json{{"login", lock.login}, {"since", lock.since}};
   return answer;
 }
@@ -311,8 +321,10 @@ SqlCondition ConditionOf(Store& store, const OptionDef& def, const Json& orderDa
 
 }  // namespace
 
-Json Dispatcher::HandleOrder(Connection& c, const Json& order, const Json& data, const Frame& request, std::string& fileOut) {
-  if (!c.loggedIn) return Failure("Połączenie nie jest zalogowane: najpierw LOGIN.", "NOT_LOGGED_IN");
+Json Dispatcher::HandleOrder(Connection& c, const Json& order, const Json& data,
+                             const Frame& request, std::string& fileOut) {
+  if (!c.loggedIn)
+    return Failure("Połączenie nie jest zalogowane: najpierw LOGIN.", "NOT_LOGGED_IN");
   const std::string kind = StringOf(order, "id");
   const std::string action = StringOf(order, "action");
   const Json orderData = ObjectOf(order, "data");
@@ -363,7 +375,8 @@ Json Dispatcher::SelectAndLock(Connection& c, const Json& orderData) {
   SqlCondition condition = ConditionOf(store_, def, orderData);
   Json rows = store_.SelectRows(def, condition);
   for (auto it = rows.begin(); it != rows.end(); ++it) {
-    if (const Lock* lock = ForeignLock(c, def.id, IntOf(it.value(), "id"))) return LockedAnswer(*lock);
+    if (const Lock* lock = ForeignLock(c, def.id, IntOf(it.value(), "id")))
+      return LockedAnswer(*lock);
   }
   const std::string since = Now();
   for (auto it = rows.begin(); it != rows.end(); ++it) {
@@ -384,9 +397,11 @@ Json Dispatcher::Unlock(Connection& c, const Json& orderData, const Json& data) 
   return Success();
 }
 
-Json Dispatcher::Insert(Connection&, const Json& orderData, const Json& data, const Frame& request) {
+Json Dispatcher::Insert(Connection&, const Json& orderData, const Json& data,
+                        const Frame& request) {
   const int64_t optionId = OptionOf(store_.catalog(), orderData).id;
-  if (!data.is_object() || !data.contains("row")) return Failure("Zlecenie dopisania nie zawiera wiersza.", "BAD_REQUEST");
+  if (!data.is_object() || !data.contains("row"))
+    return Failure("Zlecenie dopisania nie zawiera wiersza.", "BAD_REQUEST");
   const std::string* file = request.file.empty() ? nullptr : &request.file;
   int64_t id = store_.InsertRow(optionId, data["row"], file, StringOf(orderData, "file_name"));
   Json answer = Success();
@@ -400,7 +415,9 @@ Json Dispatcher::Update(Connection& c, const Json& orderData, const Json& data) 
   int64_t id = RowIdOf(data);
   if (id == 0) return Failure("Zlecenie zapisu nie wskazuje pozycji.", "BAD_REQUEST");
   if (!store_.RowExists(def, id)) {
-    return Failure("Pozycja o id " + std::to_string(id) + " nie istnieje; mogła zostać usunięta przez innego użytkownika.", "NO_ROW", true);
+    return Failure("Pozycja o id " + std::to_string(id) +
+                       " nie istnieje; mogła zostać usunięta przez innego użytkownika.",
+                   "NO_ROW", true);
   }
   if (const Lock* lock = ForeignLock(c, optionId, id)) return LockedAnswer(*lock);
   if (!data.contains("row")) return Failure("Zlecenie zapisu nie zawiera wiersza.", "BAD_REQUEST");
@@ -416,7 +433,9 @@ Json Dispatcher::Delete(Connection& c, const Json& orderData, const Json& data) 
   int64_t id = RowIdOf(data);
   if (id == 0) return Failure("Zlecenie usunięcia nie wskazuje pozycji.", "BAD_REQUEST");
   if (!store_.RowExists(def, id)) {
-    return Failure("Pozycja o id " + std::to_string(id) + " nie istnieje; mogła zostać usunięta przez innego użytkownika.", "NO_ROW", true);
+    return Failure("Pozycja o id " + std::to_string(id) +
+                       " nie istnieje; mogła zostać usunięta przez innego użytkownika.",
+                   "NO_ROW", true);
   }
   if (const Lock* lock = ForeignLock(c, optionId, id)) return LockedAnswer(*lock);
   store_.DeleteRow(optionId, id);
@@ -430,7 +449,8 @@ Json Dispatcher::Commit(Connection& c, const Json& orderData, const Json& data) 
   const OptionDef& def = OptionOf(store_.catalog(), orderData);
   int64_t id = RowIdOf(data);
   if (id == 0) return Failure("Zlecenie zatwierdzenia nie wskazuje pozycji.", "BAD_REQUEST");
-  if (!store_.RowExists(def, id)) return Failure("Pozycja o id " + std::to_string(id) + " nie istnieje.", "NO_ROW", true);
+  if (!store_.RowExists(def, id))
+    return Failure("Pozycja o id " + std::to_string(id) + " nie istnieje.", "NO_ROW", true);
   if (const Lock* lock = ForeignLock(c, def.id, id)) return LockedAnswer(*lock);
   store_.MarkCommitted(def.id, id);
   Json answer = Success();
@@ -443,17 +463,20 @@ Json Dispatcher::Print(Connection&, const Json& orderData, const Json& data) {
   auto ids = RowIdsOf(data);
   if (ids.empty()) return Failure("Zlecenie wydruku nie wskazuje pozycji.", "BAD_REQUEST");
   for (int64_t id : ids) {
-    if (!store_.RowExists(def, id)) return Failure("Pozycja o id " + std::to_string(id) + " nie istnieje.", "NO_ROW", true);
+    if (!store_.RowExists(def, id))
+      return Failure("Pozycja o id " + std::to_string(id) + " nie istnieje.", "NO_ROW", true);
   }
   const std::string way = StringOf(data, "print_way");
   for (int64_t id : ids) store_.MarkPrinted(def.id, id, way);
   return Success();
 }
 
-Json Dispatcher::GetFile(Connection& c, const Json& orderData, const Json& data, std::string& fileOut) {
+Json Dispatcher::GetFile(Connection& c, const Json& orderData, const Json& data,
+                         std::string& fileOut) {
   const OptionDef& def = OptionOf(store_.catalog(), orderData);
   if (c.framing != Framing::Extended) {
-    return Failure("Pliki są przesyłane tylko w ramkach rozszerzonych (port 1617).", "NEEDS_EXTENDED_FRAMING");
+    return Failure("Pliki są przesyłane tylko w ramkach rozszerzonych (port 1617).",
+                   "NEEDS_EXTENDED_FRAMING");
   }
   int64_t id = IntOf(data, "id");
   auto content = store_.ReadFile(def.id, id);
@@ -469,9 +492,12 @@ Json Dispatcher::Command(Connection& c, const Json& orderData, const Json& data,
   const std::string name = StringOf(orderData, "name");
   const int64_t id = IntOf(orderData, "id");
   auto command = store_.FindCommand(id, name);
-  if (!command) return Failure("Nieznane polecenie " + name + " (id " + std::to_string(id) + ").", "UNKNOWN_COMMAND");
+  if (!command)
+    return Failure("Nieznane polecenie " + name + " (id " + std::to_string(id) + ").",
+                   "UNKNOWN_COMMAND");
   Json answer = Json::parse(command->answer, nullptr, false);
-  if (!answer.is_object()) return Failure("Polecenie " + command->name + " ma nieprawidłową odpowiedź.", "SERVER_ERROR");
+  if (!answer.is_object())
+    return Failure("Polecenie " + command->name + " ma nieprawidłową odpowiedź.", "SERVER_ERROR");
   auto rows = store_.RunCommandSql(*command, data, c.userId);
   if (!rows.empty() && command->option != 0) {
     std::string sql = Lower(Trim(command->sql));
@@ -488,7 +514,9 @@ Json Dispatcher::Script(Connection&, const Json& orderData, const Json&) {
   auto text = store_.ScriptAnswer(id);
   if (!text) return Failure("Nieznany skrypt o id " + std::to_string(id) + ".", "UNKNOWN_SCRIPT");
   Json answer = Json::parse(*text, nullptr, false);
-  if (!answer.is_object()) return Failure("Skrypt o id " + std::to_string(id) + " ma nieprawidłową odpowiedź.", "SERVER_ERROR");
+  if (!answer.is_object())
+    return Failure("Skrypt o id " + std::to_string(id) + " ma nieprawidłową odpowiedź.",
+                   "SERVER_ERROR");
   return answer;
 }
 

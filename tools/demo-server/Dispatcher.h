@@ -34,7 +34,7 @@ struct Reply {
 };
 
 class Dispatcher {
- public:
+public:
   explicit Dispatcher(Store& store);
 
   Reply Handle(Connection& connection, const Frame& request);
@@ -44,7 +44,7 @@ class Dispatcher {
   // For tests: the number of rows locked now.
   size_t LockCount();
 
- private:
+private:
   struct Lock {
     int64_t sessionId = 0;
     uint64_t connectionId = 0;
@@ -58,7 +58,8 @@ class Dispatcher {
   using RowKey = std::pair<int64_t, int64_t>;  // option id, row id
 
   Json HandleSystemMessage(Connection& c, const std::string& type, const Json& request, bool& send);
-  Json HandleOrder(Connection& c, const Json& order, const Json& data, const Frame& request, std::string& fileOut);
+  Json HandleOrder(Connection& c, const Json& order, const Json& data, const Frame& request,
+                   std::string& fileOut);
 
   Json Login(Connection& c, const Json& data);
   void EndLogin(Connection& c);

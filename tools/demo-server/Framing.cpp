@@ -38,7 +38,8 @@ ReadResult ReadWord(int fd, uint32_t& word) {
 
 uint32_t MustReadWord(int fd) {
   uint32_t w = 0;
-  if (ReadWord(fd, w) == ReadResult::Closed) throw FrameError("the connection was closed in the middle of a frame");
+  if (ReadWord(fd, w) == ReadResult::Closed)
+    throw FrameError("the connection was closed in the middle of a frame");
   return w;
 }
 
@@ -59,7 +60,9 @@ void PutWord(std::string& out, uint32_t w) {
 
 }  // namespace
 
-const char* FramingName(Framing framing) { return framing == Framing::Plain ? "plain" : "extended"; }
+const char* FramingName(Framing framing) {
+  return framing == Framing::Plain ? "plain" : "extended";
+}
 
 std::optional<Framing> FramingFromName(std::string_view name) {
   if (name == "plain") return Framing::Plain;
@@ -76,7 +79,8 @@ bool ReadFrame(int fd, Framing framing, Frame& frame, const FrameLimits& limits)
   frame.json.clear();
   frame.file.clear();
   if (framing == Framing::Plain) {
-    if (first > limits.maxJson) throw FrameError("the frame is too long: " + std::to_string(first) + " bytes");
+    if (first > limits.maxJson)
+      throw FrameError("the frame is too long: " + std::to_string(first) + " bytes");
     frame.json = MustRead(fd, first);
     return true;
   }
@@ -85,11 +89,13 @@ bool ReadFrame(int fd, Framing framing, Frame& frame, const FrameLimits& limits)
   uint32_t fileLength = MustReadWord(fd);
   if (second != 0) throw FrameError("the second word of an extended frame is not 0");
   if (uint64_t(first) != uint64_t(jsonLength) + uint64_t(fileLength) + 12) {
-    throw FrameError("the first word " + std::to_string(first) + " is not J + F + 12 (J " + std::to_string(jsonLength) +
-                     ", F " + std::to_string(fileLength) + ")");
+    throw FrameError("the first word " + std::to_string(first) + " is not J + F + 12 (J " +
+                     std::to_string(jsonLength) + ", F " + std::to_string(fileLength) + ")");
   }
-  if (jsonLength > limits.maxJson) throw FrameError("the JSON part is too long: " + std::to_string(jsonLength) + " bytes");
-  if (fileLength > limits.maxFile) throw FrameError("the file part is too long: " + std::to_string(fileLength) + " bytes");
+  if (jsonLength > limits.maxJson)
+    throw FrameError("the JSON part is too long: " + std::to_string(jsonLength) + " bytes");
+  if (fileLength > limits.maxFile)
+    throw FrameError("the file part is too long: " + std::to_string(fileLength) + " bytes");
   frame.json = MustRead(fd, jsonLength);
   frame.file = MustRead(fd, fileLength);
   return true;
@@ -97,7 +103,8 @@ bool ReadFrame(int fd, Framing framing, Frame& frame, const FrameLimits& limits)
 
 std::string EncodeFrame(Framing framing, const Frame& frame, int zeroWords) {
   std::string out;
-  out.reserve(frame.json.size() + frame.file.size() + 16 + 4 * static_cast<size_t>(zeroWords > 0 ? zeroWords : 0));
+  out.reserve(frame.json.size() + frame.file.size() + 16 +
+              4 * static_cast<size_t>(zeroWords > 0 ? zeroWords : 0));
   for (int i = 0; i < zeroWords; ++i) PutWord(out, 0);
   auto j = static_cast<uint32_t>(frame.json.size());
   if (framing == Framing::Plain) {

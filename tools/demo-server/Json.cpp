@@ -71,7 +71,7 @@ Json ClassifyWord(const std::string& word) {
 }
 
 class LenientParser {
- public:
+public:
   explicit LenientParser(std::string_view text) : s_(text) {}
 
   Json ParseDocument() {
@@ -84,7 +84,7 @@ class LenientParser {
     return result;
   }
 
- private:
+private:
   [[noreturn]] void Fail(const std::string& what) const {
     throw JsonError(what + " (position " + std::to_string(p_) + ")");
   }
@@ -93,7 +93,9 @@ class LenientParser {
     while (p_ < s_.size() && IsBlank(s_[p_])) ++p_;
   }
 
-  bool AtValueEnd() const { return p_ >= s_.size() || s_[p_] == ',' || s_[p_] == '}' || s_[p_] == ']'; }
+  bool AtValueEnd() const {
+    return p_ >= s_.size() || s_[p_] == ',' || s_[p_] == '}' || s_[p_] == ']';
+  }
 
   Json ParseValue(int depth) {
     if (depth > kMaxDepth) Fail("nesting too deep");
@@ -179,10 +181,14 @@ class LenientParser {
     for (int i = 0; i < 4; ++i) {
       char h = s_[p_++];
       v <<= 4;
-      if (h >= '0' && h <= '9') v |= static_cast<uint32_t>(h - '0');
-      else if (h >= 'a' && h <= 'f') v |= static_cast<uint32_t>(h - 'a' + 10);
-      else if (h >= 'A' && h <= 'F') v |= static_cast<uint32_t>(h - 'A' + 10);
-      else Fail("a bad \\u escape");
+      if (h >= '0' && h <= '9')
+        v |= static_cast<uint32_t>(h - '0');
+      else if (h >= 'a' && h <= 'f')
+        v |= static_cast<uint32_t>(h - 'a' + 10);
+      else if (h >= 'A' && h <= 'F')
+        v |= static_cast<uint32_t>(h - 'A' + 10);
+      else
+        Fail("a bad \\u escape");
     }
     return v;
   }
@@ -201,18 +207,37 @@ class LenientParser {
       if (p_ >= s_.size()) Fail("an unterminated escape");
       char e = s_[p_++];
       switch (e) {
-        case '"': out += '"'; break;
-        case '\\': out += '\\'; break;
-        case '/': out += '/'; break;
-        case '\'': out += '\''; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
+        case '"':
+          out += '"';
+          break;
+        case '\\':
+          out += '\\';
+          break;
+        case '/':
+          out += '/';
+          break;
+        case '\'':
+          out += '\'';
+          break;
+        case 'b':
+          out += '\b';
+          break;
+        case 'f':
+          out += '\f';
+          break;
+        case 'n':
+          out += '\n';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        case 't':
+          out += '\t';
+          break;
         case 'u': {
           uint32_t cp = ReadHex4();
-          if (cp >= 0xD800 && cp <= 0xDBFF && p_ + 6 <= s_.size() && s_[p_] == '\\' && s_[p_ + 1] == 'u') {
+          if (cp >= 0xD800 && cp <= 0xDBFF && p_ + 6 <= s_.size() && s_[p_] == '\\' &&
+              s_[p_ + 1] == 'u') {
             size_t save = p_;
             p_ += 2;
             uint32_t low = ReadHex4();
@@ -225,7 +250,9 @@ class LenientParser {
           AppendUtf8(out, cp);
           break;
         }
-        default: out += e; break;
+        default:
+          out += e;
+          break;
       }
     }
   }
@@ -326,13 +353,26 @@ void AppendJsonString(std::string& out, std::string_view text) {
   for (char ch : text) {
     auto c = static_cast<unsigned char>(ch);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        break;
       default:
         if (c < 0x20) {
           out += "\\u00";

@@ -24,7 +24,8 @@ struct JsonError : std::runtime_error {
 Json ParseLenient(std::string_view text);
 
 // Compact JSON that the viewer's parser reads: no blanks between tokens, Booleans as 1 and 0,
-// object members with a null value left out, CR dropped from strings (the viewer turns \n into CR LF).
+// object members with a null value left out, CR dropped from strings (the viewer turns \n into CR
+// LF).
 std::string WriteJson(const Json& value);
 
 // Appends text as a JSON string literal with the escapes of WriteJson.

@@ -28,7 +28,8 @@ uint32_t Rotate(uint32_t x, int c) { return (x << c) | (x >> (32 - c)); }
 void Block(const unsigned char* p, uint32_t h[4]) {
   uint32_t m[16];
   for (int i = 0; i < 16; ++i) {
-    m[i] = uint32_t(p[i * 4]) | (uint32_t(p[i * 4 + 1]) << 8) | (uint32_t(p[i * 4 + 2]) << 16) | (uint32_t(p[i * 4 + 3]) << 24);
+    m[i] = uint32_t(p[i * 4]) | (uint32_t(p[i * 4 + 1]) << 8) | (uint32_t(p[i * 4 + 2]) << 16) |
+           (uint32_t(p[i * 4 + 3]) << 24);
   }
   uint32_t a = h[0], b = h[1], c = h[2], d = h[3];
   for (int i = 0; i < 64; ++i) {
@@ -73,7 +74,8 @@ std::string Md5Hex(std::string_view bytes) {
   tail[rest] = 0x80;
   size_t tailLength = rest < 56 ? 64 : 128;
   uint64_t bits = static_cast<uint64_t>(n) * 8;
-  for (int i = 0; i < 8; ++i) tail[tailLength - 8 + static_cast<size_t>(i)] = static_cast<unsigned char>(bits >> (8 * i));
+  for (int i = 0; i < 8; ++i)
+    tail[tailLength - 8 + static_cast<size_t>(i)] = static_cast<unsigned char>(bits >> (8 * i));
   Block(tail, h);
   if (tailLength == 128) Block(tail + 64, h);
   static const char* const kHex = "0123456789ABCDEF";

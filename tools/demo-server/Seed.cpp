@@ -22,7 +22,8 @@ std::vector<SeedFile> ReadSeedDirectory(const std::string& dir) {
   }
   if (ec) throw std::runtime_error("cannot read the seed folder " + dir + ": " + ec.message());
   if (out.empty()) throw std::runtime_error("the seed folder " + dir + " holds no .sql files");
-  std::sort(out.begin(), out.end(), [](const SeedFile& a, const SeedFile& b) { return a.name < b.name; });
+  std::sort(out.begin(), out.end(),
+            [](const SeedFile& a, const SeedFile& b) { return a.name < b.name; });
   return out;
 }
 

@@ -28,8 +28,10 @@ constexpr size_t kLoggedAnswer = 4000;
 void MaskIn(Json& value) {
   if (value.is_object()) {
     for (auto it = value.begin(); it != value.end(); ++it) {
-      if ((it.key() == "pass" || it.key() == "password") && !it.value().is_null()) it.value() = "***";
-      else MaskIn(it.value());
+      if ((it.key() == "pass" || it.key() == "password") && !it.value().is_null())
+        it.value() = "***";
+      else
+        MaskIn(it.value());
     }
   } else if (value.is_array()) {
     for (auto& item : value) MaskIn(item);
@@ -39,7 +41,8 @@ void MaskIn(Json& value) {
 std::string Timestamp() {
   auto now = std::chrono::system_clock::now();
   std::time_t t = std::chrono::system_clock::to_time_t(now);
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
   std::tm tm{};
   localtime_r(&t, &tm);
   char buf[40];
@@ -80,7 +83,8 @@ Server::~Server() {
 }
 
 void Server::Start() {
-  framing_ = config_.framing ? *config_.framing : (config_.port == 1617 ? Framing::Extended : Framing::Plain);
+  framing_ = config_.framing ? *config_.framing
+                             : (config_.port == 1617 ? Framing::Extended : Framing::Plain);
   if (config_.databasePath.empty()) throw std::runtime_error("no database file given");
   auto seed = config_.seedDir.empty() ? EmbeddedSeed() : ReadSeedDirectory(config_.seedDir);
   openReport_ = store_.Open(config_.databasePath, seed, config_.resetDatabase);
@@ -90,7 +94,8 @@ void Server::Start() {
     log_.open(config_.logPath, std::ios::app);
     if (!log_) throw std::runtime_error("cannot open the request log " + config_.logPath);
   }
-  if (::pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+  if (::pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0)
+    throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
 
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
@@ -99,7 +104,8 @@ void Server::Start() {
   addrinfo* found = nullptr;
   std::string port = std::to_string(config_.port);
   int rc = ::getaddrinfo(config_.host.c_str(), port.c_str(), &hints, &found);
-  if (rc != 0) throw std::runtime_error("cannot resolve " + config_.host + ": " + ::gai_strerror(rc));
+  if (rc != 0)
+    throw std::runtime_error("cannot resolve " + config_.host + ": " + ::gai_strerror(rc));
   std::string lastError = "no address";
   for (addrinfo* a = found; a; a = a->ai_next) {
     // Non-blocking, so that a client gone between poll and accept cannot stall the accept loop.
@@ -118,13 +124,16 @@ void Server::Start() {
     ::close(fd);
   }
   ::freeaddrinfo(found);
-  if (listenFd_ < 0) throw std::runtime_error("cannot listen on " + config_.host + ":" + port + ": " + lastError);
+  if (listenFd_ < 0)
+    throw std::runtime_error("cannot listen on " + config_.host + ":" + port + ": " + lastError);
 
   sockaddr_storage bound{};
   socklen_t length = sizeof bound;
   ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&bound), &length);
-  if (bound.ss_family == AF_INET6) port_ = ntohs(reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port);
-  else port_ = ntohs(reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
+  if (bound.ss_family == AF_INET6)
+    port_ = ntohs(reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port);
+  else
+    port_ = ntohs(reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
 }
 
 void Server::RequestStop() {
@@ -213,7 +222,10 @@ void Server::ServeConnection(int fd, uint64_t id) {
       Frame request;
       if (!ReadFrame(fd, framing_, request)) break;
       ++requestNumber;
-      Log(id, "Q", MaskPasswords(request.json) + (request.file.empty() ? "" : " [plik " + std::to_string(request.file.size()) + " B]"));
+      Log(id, "Q",
+          MaskPasswords(request.json) +
+              (request.file.empty() ? ""
+                                    : " [plik " + std::to_string(request.file.size()) + " B]"));
       if (faults.dropAfter >= 0 && FaultFires(faults.dropAfter + 1, requestNumber, dropFired_)) {
         Log(id, "!", "połączenie zerwane (próba)");
         break;
@@ -221,13 +233,19 @@ void Server::ServeConnection(int fd, uint64_t id) {
       Reply reply = dispatcher_->Handle(connection, request);
       if (!reply.send) continue;
       for (int waited = 0; waited < faults.delayMs && !stopping_.load(); waited += 10) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(10, faults.delayMs - waited)));
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(std::min(10, faults.delayMs - waited)));
       }
-      Frame answer{std::move(reply.json), framing_ == Framing::Extended ? std::move(reply.file) : std::string()};
-      if (FaultFires(faults.garbageAt, requestNumber, garbageFired_)) answer = Frame{"<to nie jest JSON> {\"id\":", ""};
+      Frame answer{std::move(reply.json),
+                   framing_ == Framing::Extended ? std::move(reply.file) : std::string()};
+      if (FaultFires(faults.garbageAt, requestNumber, garbageFired_))
+        answer = Frame{"<to nie jest JSON> {\"id\":", ""};
       std::string bytes = EncodeFrame(framing_, answer, faults.zeroWords);
       if (log_.is_open()) {
-        std::string shown = answer.json.size() > kLoggedAnswer ? answer.json.substr(0, kLoggedAnswer) + "… (" + std::to_string(answer.json.size()) + " B)" : answer.json;
+        std::string shown = answer.json.size() > kLoggedAnswer
+                                ? answer.json.substr(0, kLoggedAnswer) + "… (" +
+                                      std::to_string(answer.json.size()) + " B)"
+                                : answer.json;
         if (!answer.file.empty()) shown += " [plik " + std::to_string(answer.file.size()) + " B]";
         Log(id, "A", shown);
       }

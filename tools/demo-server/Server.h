@@ -22,27 +22,27 @@ namespace demo {
 // (counting from 1). Each fault fires once, on the first connection that reaches it, unless
 // repeat is set, when it fires on every connection.
 struct FaultPlan {
-  int dropAfter = -1;    // close the connection instead of answering request dropAfter + 1
-  int cutFrameAt = -1;   // send half of the answer to this request, then close
-  int garbageAt = -1;    // answer this request with a frame whose text is not JSON
-  int zeroWords = 0;     // zero words before every answer
-  int delayMs = 0;       // wait before every answer
+  int dropAfter = -1;   // close the connection instead of answering request dropAfter + 1
+  int cutFrameAt = -1;  // send half of the answer to this request, then close
+  int garbageAt = -1;   // answer this request with a frame whose text is not JSON
+  int zeroWords = 0;    // zero words before every answer
+  int delayMs = 0;      // wait before every answer
   bool repeat = false;
 };
 
 struct ServerConfig {
   std::string host = "127.0.0.1";
-  int port = 1617;                  // 0 picks a free port
-  std::optional<Framing> framing;   // unset: extended on port 1617, plain elsewhere
+  int port = 1617;                 // 0 picks a free port
+  std::optional<Framing> framing;  // unset: extended on port 1617, plain elsewhere
   std::string databasePath;
-  std::string seedDir;              // empty: the seed built into the program
+  std::string seedDir;  // empty: the seed built into the program
   bool resetDatabase = false;
-  std::string logPath;              // requests and answers, passwords masked
+  std::string logPath;  // requests and answers, passwords masked
   FaultPlan faults;
 };
 
 class Server {
- public:
+public:
   explicit Server(ServerConfig config);
   ~Server();
   Server(const Server&) = delete;
@@ -61,7 +61,7 @@ class Server {
 
   Dispatcher& dispatcher() { return *dispatcher_; }
 
- private:
+private:
   struct Worker {
     std::thread thread;
     std::atomic<bool> done{false};

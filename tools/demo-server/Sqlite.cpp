@@ -10,7 +10,9 @@ Database::~Database() { Close(); }
 
 void Database::Open(const std::string& path) {
   Close();
-  int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc =
+      sqlite3_open_v2(path.c_str(), &db_,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
     Close();
@@ -59,7 +61,8 @@ std::vector<std::string> Database::SplitStatements(const std::string& sql) {
   while (*rest) {
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
-    if (sqlite3_prepare_v2(db_, rest, -1, &stmt, &tail) != SQLITE_OK) throw SqlError(LastError() + " in: " + rest);
+    if (sqlite3_prepare_v2(db_, rest, -1, &stmt, &tail) != SQLITE_OK)
+      throw SqlError(LastError() + " in: " + rest);
     if (stmt) out.emplace_back(rest, static_cast<size_t>(tail - rest));
     sqlite3_finalize(stmt);
     if (tail == rest) break;
@@ -71,7 +74,8 @@ std::vector<std::string> Database::SplitStatements(const std::string& sql) {
 std::string Database::LastError() const { return db_ ? sqlite3_errmsg(db_) : "no database"; }
 
 Statement::Statement(Database& db, const std::string& sql) : db_(db), sql_(sql) {
-  int rc = sqlite3_prepare_v2(db.Handle(), sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr);
+  int rc =
+      sqlite3_prepare_v2(db.Handle(), sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr);
   if (rc != SQLITE_OK) throw SqlError(db.LastError() + " in: " + sql);
 }
 
@@ -122,7 +126,9 @@ void Statement::Reset() {
 }
 
 int Statement::ColumnCount() const { return sqlite3_column_count(stmt_); }
-bool Statement::IsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+bool Statement::IsNull(int column) const {
+  return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
 int Statement::ColumnType(int column) const { return sqlite3_column_type(stmt_, column); }
 int64_t Statement::Int(int column) const { return sqlite3_column_int64(stmt_, column); }
 double Statement::Real(int column) const { return sqlite3_column_double(stmt_, column); }
@@ -144,8 +150,7 @@ Transaction::~Transaction() {
   if (!done_) {
     try {
       db_.Exec("ROLLBACK");
-    } catch (...) {
-    }
+    } catch (...) {}
   }
 }
 

@@ -20,7 +20,7 @@ struct SqlError : std::runtime_error {
 };
 
 class Database {
- public:
+public:
   Database() = default;
   explicit Database(const std::string& path);
   ~Database();
@@ -41,12 +41,12 @@ class Database {
   // The single statements of a text of several, in order.
   std::vector<std::string> SplitStatements(const std::string& sql);
 
- private:
+private:
   sqlite3* db_ = nullptr;
 };
 
 class Statement {
- public:
+public:
   Statement(Database& db, const std::string& sql);
   ~Statement();
   Statement(const Statement&) = delete;
@@ -65,13 +65,14 @@ class Statement {
 
   int ColumnCount() const;
   bool IsNull(int column) const;
-  int ColumnType(int column) const;  // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB, SQLITE_NULL
+  int ColumnType(
+      int column) const;  // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB, SQLITE_NULL
   int64_t Int(int column) const;
   double Real(int column) const;
   std::string Text(int column) const;
   std::optional<std::string> OptText(int column) const;
 
- private:
+private:
   Database& db_;
   sqlite3_stmt* stmt_ = nullptr;
   std::string sql_;
@@ -79,12 +80,12 @@ class Statement {
 
 // BEGIN on construction, ROLLBACK unless Commit was called.
 class Transaction {
- public:
+public:
   explicit Transaction(Database& db);
   ~Transaction();
   void Commit();
 
- private:
+private:
   Database& db_;
   bool done_ = false;
 };

@@ -95,7 +95,8 @@ std::optional<double> ParseAmount(std::string text) {
   char* end = nullptr;
   errno = 0;
   double d = std::strtod(cleaned.c_str(), &end);
-  if (errno != 0 || end != cleaned.c_str() + cleaned.size() || !std::isfinite(d)) return std::nullopt;
+  if (errno != 0 || end != cleaned.c_str() + cleaned.size() || !std::isfinite(d))
+    return std::nullopt;
   return d;
 }
 
@@ -134,7 +135,8 @@ Json ReadValue(const Statement& st, int column, const ColumnDef& def) {
       std::string text = st.Text(column);
       Json parsed = Json::parse(text, nullptr, false);
       if (parsed.is_discarded()) return text.empty() ? Json(nullptr) : Json(text);
-      if (parsed.is_null() || ((parsed.is_array() || parsed.is_object()) && parsed.empty())) return nullptr;
+      if (parsed.is_null() || ((parsed.is_array() || parsed.is_object()) && parsed.empty()))
+        return nullptr;
       return parsed;
     }
     default: {
@@ -170,7 +172,8 @@ std::vector<int64_t> RowIdsOf(const Json& payload) {
   if (!payload.is_object() || !payload.contains("_sys_id_row")) return out;
   const Json& rows = payload["_sys_id_row"];
   auto add = [&out](const Json& v) {
-    if (v.is_number_integer()) out.push_back(v.get<int64_t>());
+    if (v.is_number_integer())
+      out.push_back(v.get<int64_t>());
     else if (v.is_string()) {
       if (auto id = ParseInteger(v.get<std::string>())) out.push_back(*id);
     }
@@ -233,15 +236,15 @@ std::string FormatAmount(double value) {
 std::optional<std::string> NormalizeDate(std::string_view input, bool withTime) {
   std::string text = StripQuotes(std::string(input));
   int y = 0, m = 0, d = 0;
-  if (text.size() < 10 || text[4] != '-' || text[7] != '-' || !ParseDigits(text, 0, 4, y) || !ParseDigits(text, 5, 2, m) ||
-      !ParseDigits(text, 8, 2, d)) {
+  if (text.size() < 10 || text[4] != '-' || text[7] != '-' || !ParseDigits(text, 0, 4, y) ||
+      !ParseDigits(text, 5, 2, m) || !ParseDigits(text, 8, 2, d)) {
     return std::nullopt;
   }
   if (y < 1 || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) return std::nullopt;
   int hh = 0, nn = 0, ss = 0;
   if (text.size() > 10) {
-    if ((text[10] != ' ' && text[10] != 'T') || text.size() < 16 || text[13] != ':' || !ParseDigits(text, 11, 2, hh) ||
-        !ParseDigits(text, 14, 2, nn)) {
+    if ((text[10] != ' ' && text[10] != 'T') || text.size() < 16 || text[13] != ':' ||
+        !ParseDigits(text, 11, 2, hh) || !ParseDigits(text, 14, 2, nn)) {
       return std::nullopt;
     }
     size_t pos = 16;
@@ -356,7 +359,9 @@ OpenReport Store::Open(const std::string& path, const std::vector<SeedFile>& see
       report.backup = path + ".bak";
       fs::remove(report.backup, ec);
       fs::rename(path, report.backup, ec);
-      if (ec) throw SqlError("cannot move the old database aside to " + report.backup + ": " + ec.message());
+      if (ec)
+        throw SqlError("cannot move the old database aside to " + report.backup + ": " +
+                       ec.message());
       removeFiles();
       exists = false;
     }
@@ -369,7 +374,8 @@ OpenReport Store::Open(const std::string& path, const std::vector<SeedFile>& see
   RequireServerTables();
   ReloadCatalog();
   auto problems = catalog_.Check(db_);
-  if (!problems.empty()) throw SqlError("the dictionary does not match the tables:\n  " + Join(problems, "\n  "));
+  if (!problems.empty())
+    throw SqlError("the dictionary does not match the tables:\n  " + Join(problems, "\n  "));
   return report;
 }
 
@@ -413,10 +419,12 @@ void Store::Seed(const std::vector<SeedFile>& seed) {
   for (const auto& [id, def] : cat.Options()) {
     for (const auto& c : def.columns) {
       if (c.kind != ValueKind::Json || !db_.TableExists(def.name)) continue;
-      Statement st(db_, "SELECT id, " + QuoteIdentifier(c.name) + " FROM " + QuoteIdentifier(def.name) + " WHERE " +
-                            QuoteIdentifier(c.name) + " IS NOT NULL");
+      Statement st(db_, "SELECT id, " + QuoteIdentifier(c.name) + " FROM " +
+                            QuoteIdentifier(def.name) + " WHERE " + QuoteIdentifier(c.name) +
+                            " IS NOT NULL");
       while (st.Step()) {
-        if (!Json::accept(st.Text(1))) problems.push_back(def.name + "." + c.name + " of row " + std::to_string(st.Int(0)));
+        if (!Json::accept(st.Text(1)))
+          problems.push_back(def.name + "." + c.name + " of row " + std::to_string(st.Int(0)));
       }
     }
   }
@@ -425,12 +433,15 @@ void Store::Seed(const std::vector<SeedFile>& seed) {
     Statement st(db_, std::string("SELECT id, answer FROM ") + table);
     while (st.Step()) {
       Json answer = Json::parse(st.Text(1), nullptr, false);
-      if (!answer.is_object()) problems.push_back(std::string(table) + ".answer of row " + std::to_string(st.Int(0)));
+      if (!answer.is_object())
+        problems.push_back(std::string(table) + ".answer of row " + std::to_string(st.Int(0)));
     }
   }
-  if (!problems.empty()) throw SqlError("the seed holds invalid JSON in:\n  " + Join(problems, "\n  "));
+  if (!problems.empty())
+    throw SqlError("the seed holds invalid JSON in:\n  " + Join(problems, "\n  "));
   problems = cat.Check(db_);
-  if (!problems.empty()) throw SqlError("the seed's dictionary does not match its tables:\n  " + Join(problems, "\n  "));
+  if (!problems.empty())
+    throw SqlError("the seed's dictionary does not match its tables:\n  " + Join(problems, "\n  "));
 
   db_.Exec("CREATE TABLE IF NOT EXISTS srv_meta (key TEXT PRIMARY KEY, value TEXT)");
   Statement st(db_, "INSERT OR REPLACE INTO srv_meta (key, value) VALUES ('seed', ?)");
@@ -451,7 +462,8 @@ void Store::RequireServerTables() {
     if (!db_.TableExists(table)) throw SqlError("the database has no table " + table);
     auto have = db_.ColumnsOf(table);
     for (const auto& c : columns) {
-      if (std::find(have.begin(), have.end(), c) == have.end()) throw SqlError("the table " + table + " has no column " + c);
+      if (std::find(have.begin(), have.end(), c) == have.end())
+        throw SqlError("the table " + table + " has no column " + c);
     }
   }
 }
@@ -467,7 +479,9 @@ void Store::AfterWrite(int64_t optionId) {
 
 std::vector<Company> Store::Companies() {
   std::vector<Company> out;
-  Statement st(db_, "SELECT no, name, demo, need_register, existing_base FROM srv_company ORDER BY order_no, no");
+  Statement st(
+      db_,
+      "SELECT no, name, demo, need_register, existing_base FROM srv_company ORDER BY order_no, no");
   while (st.Step()) {
     Company c;
     c.number = st.Text(0);
@@ -481,7 +495,9 @@ std::vector<Company> Store::Companies() {
 }
 
 std::optional<UserRecord> Store::FindUser(std::string_view login) {
-  Statement st(db_, "SELECT id, login, \"_password\", id_sys_user_group, inactive FROM sys_user WHERE login = ?");
+  Statement st(
+      db_,
+      "SELECT id, login, \"_password\", id_sys_user_group, inactive FROM sys_user WHERE login = ?");
   st.Bind(1, std::string(login));
   if (!st.Step()) return std::nullopt;
   UserRecord u;
@@ -493,7 +509,8 @@ std::optional<UserRecord> Store::FindUser(std::string_view login) {
   return u;
 }
 
-Json Store::SelectRows(const OptionDef& option, const SqlCondition& where, int64_t limit, int64_t offset) {
+Json Store::SelectRows(const OptionDef& option, const SqlCondition& where, int64_t limit,
+                       int64_t offset) {
   std::string sql = "SELECT id";
   for (const auto& c : option.columns) sql += ", " + QuoteIdentifier(c.name);
   sql += " FROM " + QuoteIdentifier(option.name);
@@ -554,10 +571,12 @@ int64_t Store::NextId(const OptionDef& option) {
   return last + 1 > kFirstCompanyRowId ? last + 1 : kFirstCompanyRowId;
 }
 
-int64_t Store::InsertRow(int64_t optionId, const Json& row, const std::string* file, const std::string& fileName) {
+int64_t Store::InsertRow(int64_t optionId, const Json& row, const std::string* file,
+                         const std::string& fileName) {
   const OptionDef* def = catalog_.ById(optionId);
   if (!def) throw ValueError("Nieznana opcja o id " + std::to_string(optionId) + ".");
-  if (file && !def->storesFiles) throw ValueError("Opcja " + Quoted(def->title) + " nie przyjmuje plików.");
+  if (file && !def->storesFiles)
+    throw ValueError("Opcja " + Quoted(def->title) + " nie przyjmuje plików.");
   WriteValues w = CollectValues(*def, row);
   Transaction tx(db_);
   int64_t id = NextId(*def);
@@ -592,7 +611,8 @@ int64_t Store::InsertRow(int64_t optionId, const Json& row, const std::string* f
     columns += ", \"_content\"";
     marks += ", ?";
   }
-  Statement st(db_, "INSERT INTO " + QuoteIdentifier(def->name) + " (" + columns + ") VALUES (" + marks + ")");
+  Statement st(db_, "INSERT INTO " + QuoteIdentifier(def->name) + " (" + columns + ") VALUES (" +
+                        marks + ")");
   st.Bind(1, id);
   int index = 2;
   for (const auto& [name, v] : w.values) st.Bind(index++, v);
@@ -614,7 +634,8 @@ void Store::UpdateRow(int64_t optionId, int64_t id, const Json& row) {
     assignments += QuoteIdentifier(name) + " = ?";
   }
   Transaction tx(db_);
-  Statement st(db_, "UPDATE " + QuoteIdentifier(def->name) + " SET " + assignments + " WHERE id = ?");
+  Statement st(db_,
+               "UPDATE " + QuoteIdentifier(def->name) + " SET " + assignments + " WHERE id = ?");
   int index = 1;
   for (const auto& [name, v] : w.values) st.Bind(index++, v);
   st.Bind(index, id);
@@ -640,8 +661,10 @@ void Store::DeleteRowInner(const OptionDef& option, int64_t id, int depth) {
     for (const auto& c : other.columns) {
       if (!IsReferenceDomain(c.domain) || c.relatedOption != option.id) continue;
       // Rows of a declared sub-table name their parent in "id_" + the parent option's name.
-      bool subTable = other.id != option.id && option.HasSubTable(other.id) && c.name == "id_" + option.name;
-      Statement st(db_, "SELECT id FROM " + QuoteIdentifier(other.name) + " WHERE " + QuoteIdentifier(c.name) + " = ?");
+      bool subTable =
+          other.id != option.id && option.HasSubTable(other.id) && c.name == "id_" + option.name;
+      Statement st(db_, "SELECT id FROM " + QuoteIdentifier(other.name) + " WHERE " +
+                            QuoteIdentifier(c.name) + " = ?");
       st.Bind(1, id);
       std::vector<int64_t> refs;
       while (st.Step()) refs.push_back(st.Int(0));
@@ -654,7 +677,8 @@ void Store::DeleteRowInner(const OptionDef& option, int64_t id, int depth) {
     }
   }
   if (!blockers.empty()) {
-    throw ValueError("Nie można usunąć pozycji, ponieważ jest używana: " + Join(blockers, ", ") + ".");
+    throw ValueError("Nie można usunąć pozycji, ponieważ jest używana: " + Join(blockers, ", ") +
+                     ".");
   }
   Statement st(db_, "DELETE FROM " + QuoteIdentifier(option.name) + " WHERE id = ?");
   st.Bind(1, id);
@@ -673,12 +697,14 @@ void Store::MarkPrinted(int64_t optionId, int64_t id, const std::string& printWa
   const OptionDef* def = catalog_.ById(optionId);
   if (!def) return;
   if (def->Find("print_count")) {
-    Statement st(db_, "UPDATE " + QuoteIdentifier(def->name) + " SET print_count = coalesce(print_count, 0) + 1 WHERE id = ?");
+    Statement st(db_, "UPDATE " + QuoteIdentifier(def->name) +
+                          " SET print_count = coalesce(print_count, 0) + 1 WHERE id = ?");
     st.Bind(1, id);
     st.Step();
   }
   if (def->Find("last_print_way") && !printWay.empty()) {
-    Statement st(db_, "UPDATE " + QuoteIdentifier(def->name) + " SET last_print_way = ? WHERE id = ?");
+    Statement st(db_,
+                 "UPDATE " + QuoteIdentifier(def->name) + " SET last_print_way = ? WHERE id = ?");
     st.Bind(1, printWay);
     st.Bind(2, id);
     st.Step();
@@ -689,7 +715,8 @@ std::optional<FileContent> Store::ReadFile(int64_t optionId, int64_t id) {
   const OptionDef* def = catalog_.ById(optionId);
   if (!def || !def->storesFiles) return std::nullopt;
   std::string nameColumn = def->Find("filename") ? "filename" : (def->Find("name") ? "name" : "");
-  std::string sql = "SELECT \"_content\", " + (nameColumn.empty() ? std::string("NULL") : QuoteIdentifier(nameColumn)) +
+  std::string sql = "SELECT \"_content\", " +
+                    (nameColumn.empty() ? std::string("NULL") : QuoteIdentifier(nameColumn)) +
                     " FROM " + QuoteIdentifier(def->name) + " WHERE id = ?";
   Statement st(db_, sql);
   st.Bind(1, id);
@@ -727,14 +754,17 @@ std::optional<CommandDef> Store::FindCommand(int64_t id, std::string_view name) 
     if (st.Step()) return read(st);
   }
   if (!name.empty()) {
-    Statement st(db_, "SELECT id, name, id_sys_option, answer, sql FROM srv_command WHERE name = ? ORDER BY id");
+    Statement st(
+        db_,
+        "SELECT id, name, id_sys_option, answer, sql FROM srv_command WHERE name = ? ORDER BY id");
     st.Bind(1, std::string(name));
     if (st.Step()) return read(st);
   }
   return std::nullopt;
 }
 
-std::vector<int64_t> Store::RunCommandSql(const CommandDef& command, const Json& payload, int64_t userId) {
+std::vector<int64_t> Store::RunCommandSql(const CommandDef& command, const Json& payload,
+                                          int64_t userId) {
   std::vector<int64_t> done;
   if (Trim(command.sql).empty()) return done;
   auto statements = db_.SplitStatements(command.sql);
@@ -751,12 +781,14 @@ std::vector<int64_t> Store::RunCommandSql(const CommandDef& command, const Json&
       Statement st(db_, text);
       for (int i = 1; i <= st.ParameterCount(); ++i) {
         std::string name = st.ParameterName(i);
-        if (name == "id_row") st.Bind(i, rowId ? SqlValue(*rowId) : SqlValue{});
-        else if (name == "id_user") st.Bind(i, userId);
-        else st.Bind(i, PayloadValue(payload, name));
+        if (name == "id_row")
+          st.Bind(i, rowId ? SqlValue(*rowId) : SqlValue{});
+        else if (name == "id_user")
+          st.Bind(i, userId);
+        else
+          st.Bind(i, PayloadValue(payload, name));
       }
-      while (st.Step()) {
-      }
+      while (st.Step()) {}
     }
   };
   if (perRow) {

@@ -63,7 +63,7 @@ struct OpenReport {
 };
 
 class Store {
- public:
+public:
   // Opens the database, seeding it when it is new, when reset is asked, or when it was filled
   // from another seed (the old file is then kept beside it with ".bak" appended).
   OpenReport Open(const std::string& path, const std::vector<SeedFile>& seed, bool reset);
@@ -75,13 +75,15 @@ class Store {
   std::optional<UserRecord> FindUser(std::string_view login);
 
   // Rows keyed by their decimal id, each with "id" and its non-empty values.
-  Json SelectRows(const OptionDef& option, const SqlCondition& where, int64_t limit = -1, int64_t offset = 0);
+  Json SelectRows(const OptionDef& option, const SqlCondition& where, int64_t limit = -1,
+                  int64_t offset = 0);
   int64_t CountRows(const OptionDef& option, const SqlCondition& where);
   std::vector<int64_t> SelectIds(const OptionDef& option, const SqlCondition& where);
   bool RowExists(const OptionDef& option, int64_t id);
 
   // Writes. A row is an object of values keyed by field name, as the viewer sends it.
-  int64_t InsertRow(int64_t optionId, const Json& row, const std::string* file, const std::string& fileName);
+  int64_t InsertRow(int64_t optionId, const Json& row, const std::string* file,
+                    const std::string& fileName);
   // Replaces the row's values: a field the row does not carry is empty, since the viewer leaves
   // empty values out; calculated fields are kept.
   void UpdateRow(int64_t optionId, int64_t id, const Json& row);
@@ -97,9 +99,10 @@ class Store {
   std::optional<CommandDef> FindCommand(int64_t id, std::string_view name);
   // Runs the command's statements with its parameters bound by name (":id_row" once for every
   // row of "_sys_id_row", ":id_user" for the user); returns the rows it ran for.
-  std::vector<int64_t> RunCommandSql(const CommandDef& command, const Json& payload, int64_t userId);
+  std::vector<int64_t> RunCommandSql(const CommandDef& command, const Json& payload,
+                                     int64_t userId);
 
- private:
+private:
   void Seed(const std::vector<SeedFile>& seed);
   void RequireServerTables();
   void ReloadCatalog();

@@ -29,7 +29,7 @@ std::string Lower(std::string_view s) {
 }
 
 class Lexer {
- public:
+public:
   explicit Lexer(std::string_view text) : s_(text) {}
 
   std::vector<Token> Run() {
@@ -46,13 +46,16 @@ class Lexer {
       if (NameStart(c)) {
         size_t start = p_++;
         // A dash belongs to a name when a letter follows it ("id_sys_const_list-domain").
-        while (p_ < s_.size() && (NameChar(s_[p_]) || (s_[p_] == '-' && p_ + 1 < s_.size() && NameStart(s_[p_ + 1])))) ++p_;
+        while (p_ < s_.size() &&
+               (NameChar(s_[p_]) || (s_[p_] == '-' && p_ + 1 < s_.size() && NameStart(s_[p_ + 1]))))
+          ++p_;
         t.kind = Tok::Name;
         t.text = std::string(s_.substr(start, p_ - start));
       } else if (std::isdigit(static_cast<unsigned char>(c))) {
         size_t start = p_;
         while (p_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[p_]))) ++p_;
-        if (p_ + 1 < s_.size() && s_[p_] == '.' && std::isdigit(static_cast<unsigned char>(s_[p_ + 1]))) {
+        if (p_ + 1 < s_.size() && s_[p_] == '.' &&
+            std::isdigit(static_cast<unsigned char>(s_[p_ + 1]))) {
           ++p_;
           while (p_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[p_]))) ++p_;
         }
@@ -87,10 +90,11 @@ class Lexer {
         t.kind = Tok::Comma;
         ++p_;
       } else if (c == '-') {
-        if (p_ + 1 < s_.size() && s_[p_ + 1] == '-') Fail("Komentarze w warunku są niedozwolone", p_);
+        if (p_ + 1 < s_.size() && s_[p_ + 1] == '-')
+          Fail("Komentarze w warunku są niedozwolone", p_);
         t.kind = Tok::Minus;
         ++p_;
-      } else if (c == '=' ) {
+      } else if (c == '=') {
         t.kind = Tok::Op;
         t.text = "=";
         ++p_;
@@ -113,7 +117,7 @@ class Lexer {
     }
   }
 
- private:
+private:
   [[noreturn]] static void Fail(const std::string& what, size_t pos) {
     throw WhereError(what + " (pozycja " + std::to_string(pos + 1) + ")");
   }
@@ -122,8 +126,9 @@ class Lexer {
 };
 
 class Parser {
- public:
-  Parser(std::vector<Token> tokens, const ColumnResolver& resolve) : t_(std::move(tokens)), resolve_(resolve) {}
+public:
+  Parser(std::vector<Token> tokens, const ColumnResolver& resolve)
+      : t_(std::move(tokens)), resolve_(resolve) {}
 
   SqlCondition Run() {
     SqlCondition out;
@@ -132,10 +137,12 @@ class Parser {
     return out;
   }
 
- private:
+private:
   const Token& Peek() const { return t_[i_]; }
   const Token& Next() { return t_[i_ < t_.size() - 1 ? i_++ : i_]; }
-  bool PeekWord(const char* word) const { return Peek().kind == Tok::Name && Lower(Peek().text) == word; }
+  bool PeekWord(const char* word) const {
+    return Peek().kind == Tok::Name && Lower(Peek().text) == word;
+  }
   bool TakeWord(const char* word) {
     if (!PeekWord(word)) return false;
     ++i_;
@@ -147,8 +154,8 @@ class Parser {
   }
 
   static bool IsKeyword(const std::string& lower) {
-    return lower == "and" || lower == "or" || lower == "not" || lower == "in" || lower == "is" || lower == "null" ||
-           lower == "between" || lower == "like";
+    return lower == "and" || lower == "or" || lower == "not" || lower == "in" || lower == "is" ||
+           lower == "null" || lower == "between" || lower == "like";
   }
 
   std::string Condition(int depth, std::vector<SqlValue>& params) {

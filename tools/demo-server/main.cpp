@@ -36,18 +36,22 @@ int main(int argc, char** argv) {
     server.Start();
     const auto& report = server.DatabaseReport();
     if (!report.backup.empty()) {
-      std::fprintf(stderr, "velmora-demo-server: the database was filled from another seed; it was moved to %s\n",
-                   report.backup.c_str());
+      std::fprintf(
+          stderr,
+          "velmora-demo-server: the database was filled from another seed; it was moved to %s\n",
+          report.backup.c_str());
     }
-    if (report.seeded) std::fprintf(stderr, "velmora-demo-server: seeded %s\n", commandLine.config.databasePath.c_str());
+    if (report.seeded)
+      std::fprintf(stderr, "velmora-demo-server: seeded %s\n",
+                   commandLine.config.databasePath.c_str());
     g_server = &server;
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
-    std::printf("listening on %s:%u (%s framing)\n", commandLine.config.host.c_str(), static_cast<unsigned>(server.Port()),
-                demo::FramingName(server.ActiveFraming()));
+    std::printf("listening on %s:%u (%s framing)\n", commandLine.config.host.c_str(),
+                static_cast<unsigned>(server.Port()), demo::FramingName(server.ActiveFraming()));
     std::fflush(stdout);
     server.Serve();
     g_server = nullptr;
