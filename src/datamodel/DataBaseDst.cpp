@@ -154,7 +154,6 @@ TTableDst* TTableDataList::FindTable(qint64 optionId, qint64 viewId) const {
 
 TTableDst* TTableDataList::GetTable(TWorkContextAbs* workContext, TJsonValue* params, qint64 viewId,
                                     qint64 optionId) {
-  std::unique_ptr<TWorkContextAbs> context(workContext);
   if (optionId == 0) return nullptr;
   if (TTableDst* table = FindTable(optionId, viewId)) {
     if (table->GetRowCount() == 0 && table->GetSysOption())
@@ -162,12 +161,15 @@ TTableDst* TTableDataList::GetTable(TWorkContextAbs* workContext, TJsonValue* pa
                        false);
     return table;
   }
-  TTableDst* table = TTableFactory::CreateLoadedTable(context.get(), params, viewId, optionId);
-  TSysOptionDst* option = table ? table->GetSysOption() : nullptr;
+  std::unique_ptr<TTableDst> made =
+      TTableFactory::CreateLoadedTable(workContext, params, viewId, optionId);
+  if (!made) return nullptr;
+  TTableDst* table = made.get();
+  Add(std::move(made));
+  TSysOptionDst* option = table->GetSysOption();
   if (option && option->GetCacheType() == 3 && IsAdminUser())
     ShowInfo(QStringLiteral("INFORMACJA DLA PROGRAMISTY: Odczyt wszystkich danych z tabeli: ") +
              option->GetTitle() + QLatin1Char('.'));
-  if (table) Add(table);
   return table;
 }
 
@@ -177,10 +179,10 @@ TDataBaseDst::TDataBaseDst() = default;
 
 void TDataBaseDst::AfterConstruction() {
   TDataBaseDstAbs::AfterConstruction();
-  FLoadedTables = PNew<TTableDataList>();
-  FOwnedTables = PNew<TPObjectListOf<TTableDst>>(true);
-  FDefinitionRowCache = PNew<TCacheRowTable>();
-  FGlobalRowCache = PNew<TCacheRowTable>();
+  FLoadedTables = PMake<TTableDataList>();
+  FOwnedTables = PMake<TPObjectListOf<TTableDst>>(true);
+  FDefinitionRowCache = PMake<TCacheRowTable>();
+  FGlobalRowCache = PMake<TCacheRowTable>();
   CreateHelperFields();
   TDataBaseDstAbs::SetInstance(this);
   ServerLinkHooks().findOption = [](qint64 optionId) -> const IOrderOption* {
@@ -203,20 +205,19 @@ TDataBaseDst::~TDataBaseDst() {
   } catch (...) {
     // The rest is freed whatever the translations did.
   }
-  FreeAndNil(FOwnedTables);
+  FOwnedTables.reset();
   GClosing = true;
   if (FInstalledHooks) {
     ServerLinkHooks().findOption = nullptr;
     GlobalStateHooks().optionCacheType = nullptr;
   }
   if (TDataBaseDstAbs::Instance() == this) TDataBaseDstAbs::SetInstance(nullptr);
-  FreeAndNil(FDefinitionRowCache);
-  FreeAndNil(FGlobalRowCache);
-  FreeAndNil(FLoadedTables);
-  delete FDefaultComplexDomain;
-  FDefaultComplexDomain = nullptr;
-  qDeleteAll(FHelperFields);
-  qDeleteAll(FOrderInfos);
+  FDefinitionRowCache.reset();
+  FGlobalRowCache.reset();
+  FLoadedTables.reset();
+  FDefaultComplexDomain.reset();
+  FHelperFields.clear();
+  FOrderInfos.clear();
   GClosing = false;
 }
 
@@ -226,14 +227,14 @@ TDataBaseDst* TDataBaseDst::Instance() {
 
 void TDataBaseDst::CreateHelperFields() {
   auto make = [this](const QString& name, const QString& domainKey, const QString& title) {
-    auto* field = PNew<TFieldDst>();
+    std::unique_ptr<TFieldDst> field = PMake<TFieldDst>();
     field->SetRowId(-1);
     TDataDefinition* definition = field->GetFieldDefinition();
     definition->Name = name;
     definition->Domain = FindFieldDomain(domainKey);
     definition->SetTitle(title);
     definition->ClientNotEdit = true;
-    FHelperFields.insert(name, field);
+    FHelperFields[name] = std::move(field);
     return definition;
   };
   TDataDefinition* level = make(QStringLiteral("id_sys_const_list-report_row_state"),
@@ -249,21 +250,18 @@ void TDataBaseDst::CreateHelperFields() {
 const IOrderOption* TDataBaseDst::OrderInfo(qint64 optionId) {
   TSysOptionDst* option = GetSysOption(optionId);
   if (!option) return nullptr;
-  TOptionOrderInfo*& info = FOrderInfos[optionId];
-  if (!info || info->GetOption() != option) {
-    delete info;
-    info = new TOptionOrderInfo(option);
-  }
-  return info;
+  std::unique_ptr<TOptionOrderInfo>& info = FOrderInfos[optionId];
+  if (!info || info->GetOption() != option) info = std::make_unique<TOptionOrderInfo>(option);
+  return info.get();
 }
 
 // --- loading -----------------------------------------------------------------------------------
 
 void TDataBaseDst::LoadDictionaryTables() {
   // 1. The field table, read first against stand-in fields.
-  std::unique_ptr<TTempFieldList> tempFields(PNew<TTempFieldList>());
+  std::unique_ptr<TTempFieldList> tempFields = PMake<TTempFieldList>();
   SendSelectOrder(TSelectFromOrder::CreateForFieldTable(), tempFields.get(), false);
-  std::unique_ptr<TSysOptionDst> fieldDefinition(PNew<TSysOptionDst>());
+  std::unique_ptr<TSysOptionDst> fieldDefinition = PMake<TSysOptionDst>();
   fieldDefinition->SetRowId(TSysOptionDstTable::GetSysFieldTableId());
   for (int i = 0; i < tempFields->Count(); ++i) {
     TFieldDst* field = tempFields->GetField(i);
@@ -276,7 +274,7 @@ void TDataBaseDst::LoadDictionaryTables() {
   SendSelectOrder(TSelectFromOrder::CreateForFieldTable(), FFieldTable, false);
   // The definition a dictionary table is read against until its own row is known.
   auto provisional = [this](qint64 optionId) {
-    std::unique_ptr<TSysOptionDst> definition(PNew<TSysOptionDst>());
+    std::unique_ptr<TSysOptionDst> definition = PMake<TSysOptionDst>();
     definition->SetRowId(optionId);
     FFieldTable->CollectOptionFields(definition.get());
     return definition;
@@ -288,9 +286,9 @@ void TDataBaseDst::LoadDictionaryTables() {
   auto* domainTable = PNew<TSysComplexDomainDstTable>();
   FLoadedTables->Add(domainTable);
   domainTable->SetSysOption(domainDefinition.get());
-  FDefaultComplexDomain = PNew<TSysComplexDomainDstData>();
+  FDefaultComplexDomain = PMake<TSysComplexDomainDstData>();
   FDefaultComplexDomain->SetRowId(12);
-  FFieldTable->CollectDomainFields(FDefaultComplexDomain);
+  FFieldTable->CollectDomainFields(FDefaultComplexDomain.get());
   FDefaultComplexDomain->SetTable(domainTable);
   SendSelectOrder(TSelectFromOrder::CreateForTableDomainTable(), domainTable, false);
   FComplexDomainTable = domainTable;
@@ -300,11 +298,11 @@ void TDataBaseDst::LoadDictionaryTables() {
     TTableRowDstAbs* row = domainTable->GetRow(r);
     for (int v = 0; row && v < row->GetValueCount(); ++v) {
       auto* tableValue = dynamic_cast<TTableDst*>(row->GetValue(v));
-      if (tableValue && tableValue->GetSysOption() == FDefaultComplexDomain)
+      if (tableValue && tableValue->GetSysOption() == FDefaultComplexDomain.get())
         tableValue->SetSysOption(domain12);
     }
   }
-  FreeAndNil(FDefaultComplexDomain);
+  FDefaultComplexDomain.reset();
   for (int r = 0; r < domainTable->GetRowCount(); ++r)
     FFieldTable->CollectDomainFields(dynamic_cast<TSysOptionDst*>(domainTable->GetRow(r)));
 
@@ -438,7 +436,7 @@ TSysComplexDomainDstData* TDataBaseDst::GetComplexDomain(qint64 domainId) {
 }
 
 TSysComplexDomainDstData* TDataBaseDst::GetDefaultComplexDomain(qint64 domainId) {
-  if (domainId == 12) return FDefaultComplexDomain;
+  if (domainId == 12) return FDefaultComplexDomain.get();
   ShowInfo(QStringLiteral("Brak określenia domeny złożonej podczas inicjacji bazy danych."));
   return nullptr;
 }
@@ -456,14 +454,15 @@ TSysCommandDst* TDataBaseDst::GetSysCommand(qint64 commandId) {
 }
 
 TFieldDst* TDataBaseDst::GetHelperField(const QString& name) {
-  return FHelperFields.value(name, nullptr);
+  const auto found = FHelperFields.find(name);
+  return found != FHelperFields.end() ? found->second.get() : nullptr;
 }
 
 TTableDst* TDataBaseDst::RememberedTable(TTableDst*& slot, qint64 optionId) {
   if (slot) return slot;
-  TTableDst* table = GetTable(QString(), QString(), nullptr, nullptr, 0, optionId);
-  if (table && !FLoadedTables->Contains(table)) FOwnedTables->Add(table);
-  slot = table;
+  TTableRef table = GetTable(optionId);
+  slot = table.get();
+  if (table.IsFetched()) FOwnedTables->Add(table.TakeFetched());
   return slot;
 }
 
@@ -613,31 +612,27 @@ bool TDataBaseDst::MustFetchTable(const QString&, const QString& where, qint64 v
   return result;
 }
 
-TTableDst* TDataBaseDst::GetTable(qint64 optionId) {
-  return GetTable(QString(), QString(), nullptr, nullptr, 0, optionId);
+TTableRef TDataBaseDst::GetTable(qint64 optionId) { return GetTable(TTableRequest(optionId)); }
+
+TTableRef TDataBaseDst::GetTable(TTableRequest request) {
+  if (MustFetchTable(request.UserData, request.Where, request.ViewId, request.OptionId) ||
+      WorkContextAsksFreshData(request.WorkContext.get()))
+    return TTableRef::Fetched(FetchTable(std::move(request)));
+  return TTableRef::Kept(
+      GetKeptTable(request.WorkContext.get(), request.Params, request.ViewId, request.OptionId));
 }
 
-TTableDst* TDataBaseDst::GetTable(const QString& userData, const QString& where, TJsonValue* params,
-                                  TWorkContextAbs* workContext, qint64 viewId, qint64 optionId) {
-  std::unique_ptr<TWorkContextAbs> context(workContext);
-  if (MustFetchTable(userData, where, viewId, optionId) || WorkContextAsksFreshData(context.get()))
-    return FetchTable(userData, where, context.release(), viewId, optionId);
-  return GetKeptTable(context.release(), params, viewId, optionId);
-}
-
-TTableDst* TDataBaseDst::GetTableByCondition(const QString& userData, const QString& conditionText,
-                                             TJsonValue* params, TWorkContextAbs* workContext,
-                                             qint64 viewId, qint64 optionId) {
-  QString where = conditionText;
+TTableRef TDataBaseDst::GetTableByCondition(TTableRequest request) {
   const QString saved = GetSavedSettingsConditionText();
-  if (optionId == TSysOptionDstTable::GetReportSettingsTableId() && !saved.trimmed().isEmpty())
-    where = saved;
-  return GetTable(userData, where, params, workContext, viewId, optionId);
+  if (request.OptionId == TSysOptionDstTable::GetReportSettingsTableId() &&
+      !saved.trimmed().isEmpty())
+    request.Where = saved;
+  return GetTable(std::move(request));
 }
 
-TTableDst* TDataBaseDst::FetchTable(const QString& userData, const QString& where,
-                                    TWorkContextAbs* workContext, qint64 viewId, qint64 optionId) {
-  return TTableFactory::FetchTable(userData, where, workContext, viewId, optionId);
+std::unique_ptr<TTableDst> TDataBaseDst::FetchTable(TTableRequest request) {
+  return TTableFactory::FetchTable(request.UserData, request.Where, std::move(request.WorkContext),
+                                   request.ViewId, request.OptionId);
 }
 
 TTableDst* TDataBaseDst::GetKeptTable(TWorkContextAbs* workContext, TJsonValue* params,
@@ -685,8 +680,10 @@ void TDataBaseDst::SelectInto(qint64 optionId, const QString& whereText, TJsonVa
   SendOptionSelect(option, false, nullptr, whereText, QString(), 0, target, option->IsLocalRun());
 }
 
-TTableDst* TDataBaseDst::GetChildRows(TTableDst* parentTable, TFieldDst* optionField,
-                                      const QString& parentFieldName, qint64 parentId) {
+std::unique_ptr<TTableDst> TDataBaseDst::GetChildRows(TTableDst* parentTable,
+                                                      TFieldDst* optionField,
+                                                      const QString& parentFieldName,
+                                                      qint64 parentId) {
   if (!optionField) return nullptr;
   TSysOptionDst* child = GetSysOption(optionField->GetLookupFieldId());
   if (!child) return nullptr;
@@ -707,11 +704,11 @@ TTableDst* TDataBaseDst::GetChildRows(TTableDst* parentTable, TFieldDst* optionF
           QStringLiteral(" nie jest polem zewnętrznym!!!. Nie jest możliwe pobranie pozycji."));
     }
   }
-  std::unique_ptr<TTableDst> table(TTableFactory::CreateBoundTable(child->GetRowId()));
+  std::unique_ptr<TTableDst> table = TTableFactory::CreateBoundTable(child->GetRowId());
   if (!table) return nullptr;
   SendOptionSelect(child, false, nullptr, name + QStringLiteral(" = ") + QString::number(parentId),
                    QString(), 0, table.get(), false);
-  return table.release();
+  return table;
 }
 
 bool TDataBaseDst::RemoveRowFromKeptTable(TTableDst* table, TTableRowDstAbs* row) {

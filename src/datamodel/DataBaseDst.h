@@ -8,6 +8,8 @@
 #include <QtCore/QHash>
 #include <QtCore/QString>
 #include <functional>
+#include <map>
+#include <memory>
 
 #include "datamodel/DataBaseDstAbs.h"
 #include "datamodel/TableDst.h"
@@ -50,7 +52,7 @@ public:
   TTableDst* FindTable(qint64 optionId, qint64 viewId) const;
   // The kept table of the option and view: an emptied one is read again whole; a missing one
   // is made and read (with the work context, the view and the request columns) and kept.
-  // Takes the work context and frees it. Nil for id 0 or an unknown option.
+  // Nil for id 0 or an unknown option.
   TTableDst* GetTable(TWorkContextAbs* workContext, TJsonValue* params, qint64 viewId,
                       qint64 optionId);
 };
@@ -83,7 +85,7 @@ public:
   TFieldDst* GetSysField(qint64 fieldId) override;
   TSysActionDst* GetSysAction(qint64 actionId) override;
   TFieldDst* GetHelperField(const QString& name) override;
-  TTableDst* GetTable(qint64 optionId) override;
+  TTableRef GetTable(qint64 optionId) override;
   TTableRowDstAbs* GetRow(qint64 rowId, qint64 optionId) override;
   bool IsCachedWholeOption(qint64 optionId) override;
   bool CanHavePackageInfo(qint64 optionId) override;
@@ -117,9 +119,9 @@ public:
   TSysComplexDomainDstTable* GetComplexDomainTable() const { return FComplexDomainTable; }
   TSysActionDstTable* GetActionTable() const { return FActionTable; }
   TSysCommandDstTable* GetCommandTable() const { return FCommandTable; }
-  TTableDataList* GetLoadedTables() const { return FLoadedTables; }
-  TCacheRowTable* GetGlobalRowCache() const { return FGlobalRowCache; }
-  TCacheRowTable* GetDefinitionRowCache() const { return FDefinitionRowCache; }
+  TTableDataList* GetLoadedTables() const { return FLoadedTables.get(); }
+  TCacheRowTable* GetGlobalRowCache() const { return FGlobalRowCache.get(); }
+  TCacheRowTable* GetDefinitionRowCache() const { return FDefinitionRowCache.get(); }
 
   // --- classifications (false for ids not positive and unknown options) -----------------------
   bool IsRowCachedOption(qint64 optionId);
@@ -129,19 +131,15 @@ public:
   static bool IsPositiveId(qint64 id);
 
   // --- tables ---------------------------------------------------------------------------------
-  // A kept or a freshly fetched table of the option. The caller gives up the work context. A
-  // fetched table belongs to the caller (table->IsFetchedFlag()), a kept one to
-  // the descriptor.
-  TTableDst* GetTable(const QString& userData, const QString& where, TJsonValue* params,
-                      TWorkContextAbs* workContext, qint64 viewId, qint64 optionId);
-  // GetTable with the condition text of a condition tree; for the saved-settings option a
-  // non-blank saved-settings text replaces it.
-  TTableDst* GetTableByCondition(const QString& userData, const QString& conditionText,
-                                 TJsonValue* params, TWorkContextAbs* workContext, qint64 viewId,
-                                 qint64 optionId);
-  // Always a fresh table (the caller's).
-  TTableDst* FetchTable(const QString& userData, const QString& where, TWorkContextAbs* workContext,
-                        qint64 viewId, qint64 optionId);
+  // A kept or a freshly fetched table of the option (fetched when the option, view or where
+  // text asks it, or the work context narrows the rows).
+  TTableRef GetTable(TTableRequest request);
+  // GetTable with the condition text of a condition tree as the where text; for the
+  // saved-settings option a non-blank saved-settings text replaces it.
+  TTableRef GetTableByCondition(TTableRequest request);
+  // Always a fresh table; the request columns are not used.
+  std::unique_ptr<TTableDst> FetchTable(TTableRequest request);
+  // The kept table; the work context stays the caller's.
   TTableDst* GetKeptTable(TWorkContextAbs* workContext, TJsonValue* params, qint64 viewId,
                           qint64 optionId);
   TTableDst* FindKeptTable(qint64 optionId);
@@ -153,11 +151,11 @@ public:
                      qint64 optionId);
   // The row cached by id for options of cache type 2 (read when missing); nil otherwise.
   TTableRowDstAbs* GetCachedRow(qint64 rowId, qint64 optionId);
-  // A fresh table (the caller's) of the rows of the child option named by the option field's
+  // A fresh table of the rows of the child option named by the option field's
   // "id_sys_option-pos" whose parent field (the name given, else "id_" + the parent option's
   // name) equals the parent id.
-  TTableDst* GetChildRows(TTableDst* parentTable, TFieldDst* optionField,
-                          const QString& parentFieldName, qint64 parentId);
+  std::unique_ptr<TTableDst> GetChildRows(TTableDst* parentTable, TFieldDst* optionField,
+                                          const QString& parentFieldName, qint64 parentId);
   // The removal of a fetched table's row mirrored into the kept table of its option.
   bool RemoveRowFromKeptTable(TTableDst* table, TTableRowDstAbs* row);
 
@@ -179,8 +177,8 @@ private:
   void SelectWhole(TTableDst* table, qint64 optionId);
   const IOrderOption* OrderInfo(qint64 optionId);
 
-  TTableDataList* FLoadedTables = nullptr;
-  TPObjectListOf<TTableDst>* FOwnedTables = nullptr;
+  std::unique_ptr<TTableDataList> FLoadedTables;
+  std::unique_ptr<TPObjectListOf<TTableDst>> FOwnedTables;
   TSysFieldDstTable* FFieldTable = nullptr;
   TSysOptionDstTable* FOptionTable = nullptr;
   TSysComplexDomainDstTable* FComplexDomainTable = nullptr;
@@ -195,11 +193,11 @@ private:
   TTableDst* FFileImportTable = nullptr;
   TTableDst* FCaptionTable = nullptr;
   TTableDst* FScriptTable = nullptr;
-  TSysComplexDomainDstData* FDefaultComplexDomain = nullptr;
-  TCacheRowTable* FDefinitionRowCache = nullptr;
-  TCacheRowTable* FGlobalRowCache = nullptr;
-  QHash<QString, TFieldDst*> FHelperFields;
-  QHash<qint64, TOptionOrderInfo*> FOrderInfos;
+  std::unique_ptr<TSysComplexDomainDstData> FDefaultComplexDomain;
+  std::unique_ptr<TCacheRowTable> FDefinitionRowCache;
+  std::unique_ptr<TCacheRowTable> FGlobalRowCache;
+  std::map<QString, std::unique_ptr<TFieldDst>> FHelperFields;
+  std::map<qint64, std::unique_ptr<TOptionOrderInfo>> FOrderInfos;
   QHash<QString, QString> FRowAccessTexts;
   QHash<QString, bool> FRowAccess;
   bool FInstalledHooks = false;

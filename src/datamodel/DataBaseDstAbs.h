@@ -5,7 +5,10 @@
 // every caller treats the descriptor's answers as "unknown".
 
 #include <QtCore/QString>
+#include <memory>
+#include <utility>
 
+#include "foundation/JsonBuilders.h"
 #include "platform/PObject.h"
 
 class TJsonValue;
@@ -15,6 +18,66 @@ class TSysOptionDst;
 class TSysActionDst;
 class TSysComplexDomainDstData;
 class TFieldDst;
+
+// What a table of an option is asked for, named where it is made:
+//   descriptor->GetTable(TTableRequest(optionId).WithWhere(where).WithView(viewId))
+struct TTableRequest {
+  explicit TTableRequest(qint64 optionId) : OptionId(optionId) {}
+  TTableRequest&& WithView(qint64 viewId) && {
+    ViewId = viewId;
+    return std::move(*this);
+  }
+  TTableRequest&& WithWhere(const QString& where) && {
+    Where = where;
+    return std::move(*this);
+  }
+  TTableRequest&& WithUserData(const QString& userData) && {
+    UserData = userData;
+    return std::move(*this);
+  }
+  TTableRequest&& WithParams(TJsonValue* params) && {
+    Params = params;
+    return std::move(*this);
+  }
+  TTableRequest&& WithWorkContext(std::unique_ptr<TWorkContextAbs> workContext) && {
+    WorkContext = std::move(workContext);
+    return std::move(*this);
+  }
+
+  qint64 OptionId;
+  qint64 ViewId = 0;
+  QString Where;
+  QString UserData;
+  // The request columns; stay the caller's.
+  TJsonValue* Params = nullptr;
+  // Narrows the rows; a fetched table keeps it, otherwise it is freed after the read.
+  std::unique_ptr<TWorkContextAbs> WorkContext;
+};
+
+// A table of an option as the descriptor hands it out: one it keeps (the descriptor frees it) or
+// one fetched for this caller, freed with the reference unless taken over.
+class TTableRef {
+public:
+  TTableRef() = default;
+  TTableRef(TTableRef&& other) noexcept;
+  TTableRef& operator=(TTableRef&& other) noexcept;
+  ~TTableRef();
+
+  static TTableRef Kept(TTableDst* table);
+  static TTableRef Fetched(std::unique_ptr<TTableDst> table);
+
+  TTableDst* get() const { return FFetched ? FFetched.get() : FKept; }
+  TTableDst* operator->() const { return get(); }
+  TTableDst& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  bool IsFetched() const { return FFetched != nullptr; }
+  // The fetched table, now the caller's; nullptr for a kept one (which stays referred to).
+  std::unique_ptr<TTableDst> TakeFetched();
+
+private:
+  TTableDst* FKept = nullptr;
+  std::unique_ptr<TTableDst> FFetched;
+};
 
 class TDataBaseDstAbs : public TPObject {
 public:
@@ -26,8 +89,8 @@ public:
   // One of the auxiliary fields by name, or nil.
   virtual TFieldDst* GetHelperField(const QString& name) = 0;
 
-  // The option's table as a whole (kept or fetched); nil for an unknown option.
-  virtual TTableDst* GetTable(qint64 optionId) = 0;
+  // The option's table as a whole (kept or fetched); empty for an unknown option.
+  virtual TTableRef GetTable(qint64 optionId) = 0;
   // A row for display; nil when either id is 0, or when it is missing; sends no request while
   // related rows are being collected (IsCollectingRowIds).
   virtual TTableRowDstAbs* GetRow(qint64 rowId, qint64 optionId) = 0;

@@ -202,8 +202,6 @@ TDataDefinitionList* TDataDefinitionList::CloneList() const {
 
 TRelatedRowList::TRelatedRowList() : FItems(false) {}
 
-TRelatedRowList::~TRelatedRowList() { delete FIndex; }
-
 TFieldDstAbs* TRelatedRowList::GetField(int index) const { return FItems.Items(index); }
 
 int TRelatedRowList::IndexOf(const TFieldDstAbs* field) const { return FItems.IndexOf(field); }
@@ -221,7 +219,7 @@ TFieldDstAbs* TRelatedRowList::FindFieldByName(const QString& name) const {
 TFieldDstAbs* TRelatedRowList::FindIndexed(const QString& name) const {
   if (!FIndex) {
     // The first field of a name wins, as a scan from the start would find it.
-    FIndex = new QHash<QString, TFieldDstAbs*>();
+    FIndex = std::make_unique<QHash<QString, TFieldDstAbs*>>();
     FIndex->reserve(FItems.Count());
     for (TFieldDstAbs* field : FItems) {
       const QString key = field->GetName().toLower();
@@ -234,6 +232,11 @@ TFieldDstAbs* TRelatedRowList::FindIndexed(const QString& name) const {
 
 void TRelatedRowList::Add(TFieldDstAbs* field) {
   FItems.Add(field);
+  InvalidateIndex();
+}
+
+void TRelatedRowList::Add(std::unique_ptr<TFieldDstAbs> field) {
+  FItems.Add(std::unique_ptr<TPObject>(std::move(field)));
   InvalidateIndex();
 }
 
@@ -252,7 +255,4 @@ void TRelatedRowList::Clear() {
   InvalidateIndex();
 }
 
-void TRelatedRowList::InvalidateIndex() const {
-  delete FIndex;
-  FIndex = nullptr;
-}
+void TRelatedRowList::InvalidateIndex() const { FIndex.reset(); }

@@ -190,7 +190,6 @@ private:
 class TRelatedRowList : public TPObject {
 public:
   TRelatedRowList();
-  ~TRelatedRowList() override;
 
   int Count() const { return FItems.Count(); }
   bool IsEmpty() const { return FItems.IsEmpty(); }
@@ -201,6 +200,9 @@ public:
   bool Contains(const QString& name) const { return FindFieldByName(name) != nullptr; }
 
   void Add(TFieldDstAbs* field);
+  // A list that owns its fields takes the field over; one that only refers to them refuses it
+  // (EListError) and the field is freed.
+  void Add(std::unique_ptr<TFieldDstAbs> field);
   // Removes the first occurrence (freed when the list owns its fields).
   void Remove(TFieldDstAbs* field);
   // Removes the first occurrence without freeing it.
@@ -217,7 +219,7 @@ public:
 private:
   TFieldDstAbs* FindIndexed(const QString& name) const;
   TPObjectListOf<TFieldDstAbs> FItems;
-  mutable QHash<QString, TFieldDstAbs*>* FIndex = nullptr;
+  mutable std::unique_ptr<QHash<QString, TFieldDstAbs*>> FIndex;
 };
 
 // The field list of an option definition.

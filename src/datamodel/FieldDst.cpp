@@ -190,8 +190,9 @@ TFieldDst::TFieldDst() {
   FDefinition->RowCountKind = 1;
 }
 
-TFieldDst* TFieldDst::CreateCopy(TFieldDstAbs* source, qint64 id, TTableDstAbs* table) {
-  std::unique_ptr<TFieldDst> copy(PNew<TFieldDst>());
+std::unique_ptr<TFieldDst> TFieldDst::CreateCopy(TFieldDstAbs* source, qint64 id,
+                                                 TTableDstAbs* table) {
+  std::unique_ptr<TFieldDst> copy = PMake<TFieldDst>();
   copy->SetRowId(id);
   copy->SetOptionId(source->GetOptionId());
   if (table) copy->SetTable(table);
@@ -199,7 +200,7 @@ TFieldDst* TFieldDst::CreateCopy(TFieldDstAbs* source, qint64 id, TTableDstAbs* 
   source->GetFieldDefinition()->CopyTo(definition);
   definition->FieldRow = copy.get();
   definition->OptionId = source->GetOptionId();
-  return copy.release();
+  return copy;
 }
 
 void TFieldDst::ApplyTableDomain() {

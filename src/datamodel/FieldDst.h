@@ -54,7 +54,8 @@ public:
   TFieldDst();
   // A field row of the source's option with that id, bound to the table when one is given, and
   // with a copy of the source's definition (whose field row it is).
-  static TFieldDst* CreateCopy(TFieldDstAbs* source, qint64 id, TTableDstAbs* table);
+  static std::unique_ptr<TFieldDst> CreateCopy(TFieldDstAbs* source, qint64 id,
+                                               TTableDstAbs* table);
   void ChildChanged(TJsonValue* child) override;
   bool HasAccess() override;
   bool IsVisible() override;

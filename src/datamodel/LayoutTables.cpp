@@ -70,40 +70,43 @@ qint64 SysRead::Mm(TJsonValue* member) {
 // --- registry ----------------------------------------------------------------------------------
 
 TRTTIObjectList* GetLayoutTableRegistry() {
-  static TRTTIObjectList* registry = [] {
-    auto* made = PNew<TRTTIObjectList>();
+  static const std::unique_ptr<TRTTIObjectList> registry = [] {
+    std::unique_ptr<TRTTIObjectList> made = PMake<TRTTIObjectList>();
     made->DefaultClass = TPClass::Of<TTableData>(QStringLiteral("TTableData"));
-    Register<TTabSheetLayoutTable>(made, 2, "TTabSheetLayoutTable");
-    Register<TComponentLayoutTable>(made, 3, "TComponentLayoutTable");
-    Register<TColumnsLayoutTable>(made, 4, "TColumnsLayoutTable");
-    Register<TRelationTable>(made, 5, "TRelationTable");
-    Register<TEditFormControlTable>(made, 7, "TEditFormControlTable");
-    Register<TReportComponentTable>(made, 8, "TReportComponentTable");
-    Register<TPrintGridColumnTable>(made, 9, "TPrintGridColumnTable");
-    Register<TBrowseActionTable>(made, 10, "TBrowseActionTable");
-    Register<TGridColumnCompTable>(made, 12, "TGridColumnCompTable");
-    Register<TPrintTableColumnTable>(made, 13, "TPrintTableColumnTable");
-    Register<TOptionRowTable>(made, 16, "TOptionRowTable");
-    Register<TParamTable>(made, 17, "TParamTable");
-    Register<TConditionTable>(made, 18, "TConditionTable");
-    Register<TDateTimeRangeTable>(made, 19, "TDateTimeRangeTable");
-    Register<TParamDomainTable>(made, 20, "TParamDomainTable");
-    Register<TLogicalConditionTable>(made, 21, "TLogicalConditionTable");
-    Register<TPrintCheckBoxTable>(made, 24, "TPrintCheckBoxTable");
-    Register<TSysDesktopItemTable>(made, 28, "TSysDesktopItemTable");
-    Register<TSysDesktopTable>(made, 29, "TSysDesktopTable");
-    Register<TChartSeriesTable>(made, 32, "TChartSeriesTable");
-    Register<TChartAxisTable>(made, 33, "TChartAxisTable");
+    Register<TTabSheetLayoutTable>(made.get(), 2, "TTabSheetLayoutTable");
+    Register<TComponentLayoutTable>(made.get(), 3, "TComponentLayoutTable");
+    Register<TColumnsLayoutTable>(made.get(), 4, "TColumnsLayoutTable");
+    Register<TRelationTable>(made.get(), 5, "TRelationTable");
+    Register<TEditFormControlTable>(made.get(), 7, "TEditFormControlTable");
+    Register<TReportComponentTable>(made.get(), 8, "TReportComponentTable");
+    Register<TPrintGridColumnTable>(made.get(), 9, "TPrintGridColumnTable");
+    Register<TBrowseActionTable>(made.get(), 10, "TBrowseActionTable");
+    Register<TGridColumnCompTable>(made.get(), 12, "TGridColumnCompTable");
+    Register<TPrintTableColumnTable>(made.get(), 13, "TPrintTableColumnTable");
+    Register<TOptionRowTable>(made.get(), 16, "TOptionRowTable");
+    Register<TParamTable>(made.get(), 17, "TParamTable");
+    Register<TConditionTable>(made.get(), 18, "TConditionTable");
+    Register<TDateTimeRangeTable>(made.get(), 19, "TDateTimeRangeTable");
+    Register<TParamDomainTable>(made.get(), 20, "TParamDomainTable");
+    Register<TLogicalConditionTable>(made.get(), 21, "TLogicalConditionTable");
+    Register<TPrintCheckBoxTable>(made.get(), 24, "TPrintCheckBoxTable");
+    Register<TSysDesktopItemTable>(made.get(), 28, "TSysDesktopItemTable");
+    Register<TSysDesktopTable>(made.get(), 29, "TSysDesktopTable");
+    Register<TChartSeriesTable>(made.get(), 32, "TChartSeriesTable");
+    Register<TChartAxisTable>(made.get(), 33, "TChartAxisTable");
     return made;
   }();
-  return registry;
+  return registry.get();
 }
 
-TTableData* CreateLayoutTable(qint64 complexDomainId) {
-  TPObject* made = GetLayoutTableRegistry()->CreateByName(QString::number(complexDomainId));
-  if (auto* table = dynamic_cast<TTableData*>(made)) return table;
-  delete made;
-  return PNew<TTableData>();
+std::unique_ptr<TTableData> CreateLayoutTable(qint64 complexDomainId) {
+  std::unique_ptr<TPObject> made =
+      GetLayoutTableRegistry()->CreateByName(QString::number(complexDomainId));
+  if (auto* table = dynamic_cast<TTableData*>(made.get())) {
+    static_cast<void>(made.release());
+    return std::unique_ptr<TTableData>(table);
+  }
+  return PMake<TTableData>();
 }
 
 // --- 2 tab sheets ------------------------------------------------------------------------------

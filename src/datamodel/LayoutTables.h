@@ -37,7 +37,7 @@ TLayoutHooks& LayoutHooks();
 // filled on first use.
 TRTTIObjectList* GetLayoutTableRegistry();
 // A new table of the class registered for the complex domain.
-TTableData* CreateLayoutTable(qint64 complexDomainId);
+std::unique_ptr<TTableData> CreateLayoutTable(qint64 complexDomainId);
 
 // Readings of the layout rows beside SysRead's: a float times 10000, rounded half to even.
 namespace SysRead {

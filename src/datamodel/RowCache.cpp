@@ -14,9 +14,9 @@
 
 // --- selects -----------------------------------------------------------------------------------
 
-TJsonValue* WrapSelectAnswer(TJsonValue* target) {
+std::unique_ptr<TJsonValue> WrapSelectAnswer(TJsonValue* target) {
   if (IsNewProtocol()) return TSelectAnswer::CreateFor(target);
-  return target;
+  return nullptr;
 }
 
 TPortSender* SelectLink(bool localRun) {
@@ -25,12 +25,10 @@ TPortSender* SelectLink(bool localRun) {
   return link;
 }
 
-void SendSelectOrder(TOrder* order, TJsonValue* target, bool localRun) {
-  std::unique_ptr<TOrder> owned(order);
+void SendSelectOrder(std::unique_ptr<TOrder> order, TJsonValue* target, bool localRun) {
   TPortSender* link = SelectLink(localRun);
-  TJsonValue* answer = WrapSelectAnswer(target);
-  std::unique_ptr<TJsonValue> wrapper(answer == target ? nullptr : answer);
-  link->SendOrderAndWait(owned.release(), answer, true);
+  std::unique_ptr<TJsonValue> wrapper = WrapSelectAnswer(target);
+  link->SendOrderAndWait(std::move(order), wrapper ? wrapper.get() : target, true);
 }
 
 void SendOptionSelect(TSysOptionDst* option, bool showDeleted, TWorkContextAbs* workContext,
@@ -48,22 +46,24 @@ void SendOptionSelect(TSysOptionDst* option, bool showDeleted, TWorkContextAbs* 
 TTableDst* TCacheTableList::GetTable(TCacheLayoutTableAbs* layoutCache, qint64 optionId) {
   if (optionId == 0) return nullptr;
   if (TTableDst* table = FindTable(optionId)) return table;
-  TTableDst* table = TTableFactory::CreateBoundTable(optionId);
-  if (!table) return nullptr;
+  std::unique_ptr<TTableDst> made = TTableFactory::CreateBoundTable(optionId);
+  if (!made) return nullptr;
+  TTableDst* table = made.get();
   table->SetTableLayoutCache(layoutCache);
-  Add(table);
+  Add(std::move(made));
   return table;
 }
 
 // --- TCacheRowTable ----------------------------------------------------------------------------
 
 TCacheRowTable::TCacheRowTable(TCacheLayoutTableAbs* layoutCache)
-    : FTables(PNew<TCacheTableList>()), FAbsent(PNew<TJsonValue>()), FLayoutCache(layoutCache) {}
+    : FTables(PMake<TCacheTableList>()), FAbsent(PMake<TJsonValue>()), FLayoutCache(layoutCache) {}
 
 TCacheRowTable::~TCacheRowTable() {
-  FreeAndNil(FTables);
-  FreeAndNil(FPending);
-  FreeAndNil(FAbsent);
+  // The tables go before the id lists.
+  FTables.reset();
+  FPending.reset();
+  FAbsent.reset();
 }
 
 TTableDst* TCacheRowTable::GetOptionTable(qint64 optionId) {
@@ -100,14 +100,14 @@ bool TCacheRowTable::IsAbsent(qint64 rowId, qint64 optionId) const {
 }
 
 void TCacheRowTable::MarkAbsent(qint64 rowId, qint64 optionId) {
-  AddToMap(FAbsent, rowId, optionId);
+  AddToMap(FAbsent.get(), rowId, optionId);
 }
 
 void TCacheRowTable::RequestRow(qint64 rowId, qint64 optionId) {
   if (rowId == 0 || optionId == 0) return;
   if (FindRow(rowId, optionId) || IsAbsent(rowId, optionId)) return;
-  if (!FPending) FPending = PNew<TJsonValue>();
-  AddToMap(FPending, rowId, optionId);
+  if (!FPending) FPending = PMake<TJsonValue>();
+  AddToMap(FPending.get(), rowId, optionId);
 }
 
 bool TCacheRowTable::HasPendingRows() const { return FPending && FPending->Count() > 0; }
@@ -141,8 +141,7 @@ void TCacheRowTable::SelectIds(const QString& idsText, qint64 optionId) {
 void TCacheRowTable::FetchPendingRows() {
   if (!FPending) return;
   // The map is taken first: what the selects bring may ask for further rows.
-  std::unique_ptr<TJsonValue> pending(FPending);
-  FPending = nullptr;
+  std::unique_ptr<TJsonValue> pending = std::move(FPending);
   const int count = pending->Count();
   for (int i = 0; i < count; ++i) {
     TJsonValue* list = pending->GetItem(i);

@@ -8,6 +8,7 @@
 // table, and the select of an option into a target.
 
 #include <QtCore/QString>
+#include <memory>
 
 #include "datamodel/DataBaseDstAbs.h"
 #include "datamodel/TableDst.h"
@@ -19,16 +20,16 @@ class TPortSender;
 class TOrder;
 
 // Level-2 answers carry their rows in "rows" beside other members: a new answer object reading
-// "rows" into the target (the caller frees it). Level 1: the target itself.
-TJsonValue* WrapSelectAnswer(TJsonValue* target);
+// "rows" into the target. Level 1: nullptr, the target reads the answer itself.
+std::unique_ptr<TJsonValue> WrapSelectAnswer(TJsonValue* target);
 
 // The link for an option's selects: the local service for options run locally, else the main
 // link. PException when there is none.
 TPortSender* SelectLink(bool localRun);
 
-// One select order (taken and freed in every case), its rows read into the target (wrapped as the
-// protocol level needs) on the local-service link when asked, else on the main link.
-void SendSelectOrder(TOrder* order, TJsonValue* target, bool localRun);
+// One select order (freed in every case), its rows read into the target (wrapped as the protocol
+// level needs) on the local-service link when asked, else on the main link.
+void SendSelectOrder(std::unique_ptr<TOrder> order, TJsonValue* target, bool localRun);
 
 // One select of the option with these texts, its rows read into the target (wrapped as the
 // protocol level needs) on the local-service link when asked, else on the main link.
@@ -49,7 +50,7 @@ public:
   explicit TCacheRowTable(TCacheLayoutTableAbs* layoutCache = nullptr);
   ~TCacheRowTable() override;
 
-  TCacheTableList* GetTables() const { return FTables; }
+  TCacheTableList* GetTables() const { return FTables.get(); }
   TCacheLayoutTableAbs* GetLayoutCache() const { return FLayoutCache; }
   TTableDst* GetOptionTable(qint64 optionId);
   // The cached row, without any request; nil when not cached.
@@ -74,8 +75,8 @@ private:
   static bool ListHas(TJsonValue* list, const QString& id);
   static void AddToMap(TJsonValue* map, qint64 rowId, qint64 optionId);
 
-  TCacheTableList* FTables;
-  TJsonValue* FPending = nullptr;
-  TJsonValue* FAbsent;
+  std::unique_ptr<TCacheTableList> FTables;
+  std::unique_ptr<TJsonValue> FPending;
+  std::unique_ptr<TJsonValue> FAbsent;
   TCacheLayoutTableAbs* FLayoutCache;
 };

@@ -31,7 +31,7 @@ bool TSysOptionDstAbs::IsBuiltInOption() const {
 
 // --- TSysOptionDst -----------------------------------------------------------------------------
 
-TSysOptionDst::TSysOptionDst() : FFieldList(PNew<TTableFieldList>()) {}
+TSysOptionDst::TSysOptionDst() : FFieldList(PMake<TTableFieldList>()) {}
 
 void TSysOptionDst::AfterConstruction() {
   TSysOptionDstAbs::AfterConstruction();
@@ -39,25 +39,26 @@ void TSysOptionDst::AfterConstruction() {
 }
 
 TSysOptionDst::~TSysOptionDst() {
-  delete FDefinitions;
-  delete FDetailRows;
+  FDefinitions.reset();
+  FDetailRows.reset();
   // The field list refers to the field table's rows; the fields the option made are its own.
-  for (TFieldDst* field : FOwnFields) {
-    if (FFieldList->OwnsObjects()) FFieldList->Extract(field);
-    delete field;
+  if (FFieldList->OwnsObjects()) {
+    for (const std::unique_ptr<TFieldDst>& field : FOwnFields) FFieldList->Extract(field.get());
   }
-  FreeAndNil(FFieldList);
+  FOwnFields.clear();
+  FFieldList.reset();
 }
 
 TFieldDst* TSysOptionDst::MakeOwnField(const QString& name, const QString& caption,
                                        const QString& domainKey, qint64 fieldId) {
-  auto* field = PNew<TFieldDst>();
+  std::unique_ptr<TFieldDst> made = PMake<TFieldDst>();
+  TFieldDst* field = made.get();
   TDataDefinition* definition = field->GetFieldDefinition();
   definition->Name = name;
   definition->SetTitle(caption);
   definition->Domain = FindFieldDomain(domainKey);
   field->SetRowId(fieldId);
-  FOwnFields.append(field);
+  FOwnFields.push_back(std::move(made));
   FFieldList->Add(field);
   return field;
 }
@@ -90,38 +91,38 @@ void TSysOptionDst::AddSystemColumns() {
     }
   }
   FFieldList->InvalidateIndex();
-  delete FDefinitions;
-  FDefinitions = nullptr;
+  FDefinitions.reset();
 }
 
 QList<TDataDefinition*>* TSysOptionDst::GetDefinitions() {
   if (!FDefinitions) {
-    FDefinitions = new QList<TDataDefinition*>();
+    FDefinitions = std::make_unique<QList<TDataDefinition*>>();
     for (TFieldDstAbs* field : *FFieldList) FDefinitions->append(field->GetFieldDefinition());
   }
-  return FDefinitions;
+  return FDefinitions.get();
 }
 
 TJsonValue* TSysOptionDst::GetOptionDetailRows() {
-  if (FDetailRowsFetched) return FDetailRows;
+  if (FDetailRowsFetched) return FDetailRows.get();
   TDataBaseDstAbs* descriptor = Descriptor();
   if (!descriptor || !descriptor->GetSysOption(TSysOptionDstTable::GetOptionDetailTableId()))
     return nullptr;
-  auto* rows = PNew<TJsonValue>();
-  try {
-    descriptor->SelectInto(TSysOptionDstTable::GetOptionDetailTableId(),
-                           QStringLiteral("id_sys_option=") + QString::number(FRowId), rows);
-  } catch (...) {
-    delete rows;
-    throw;
-  }
-  FDetailRows = rows;
+  std::unique_ptr<TJsonValue> rows = PMake<TJsonValue>();
+  descriptor->SelectInto(TSysOptionDstTable::GetOptionDetailTableId(),
+                         QStringLiteral("id_sys_option=") + QString::number(FRowId), rows.get());
+  FDetailRows = std::move(rows);
   FDetailRowsFetched = true;
-  return FDetailRows;
+  return FDetailRows.get();
 }
 
-TFieldDst* TSysOptionDst::TakeOwnField(TFieldDst* field) {
-  return FOwnFields.removeOne(field) ? field : nullptr;
+std::unique_ptr<TFieldDst> TSysOptionDst::TakeOwnField(TFieldDst* field) {
+  for (auto it = FOwnFields.begin(); it != FOwnFields.end(); ++it) {
+    if (it->get() != field) continue;
+    std::unique_ptr<TFieldDst> taken = std::move(*it);
+    FOwnFields.erase(it);
+    return taken;
+  }
+  return nullptr;
 }
 
 TFieldDst* TSysOptionDst::FindOptionField(const QString& name) const {
@@ -403,8 +404,6 @@ TSysMenuDst* TSysMenuDstTable::GetMenuRow(int index) {
   return dynamic_cast<TSysMenuDst*>(GetRow(index));
 }
 
-TSysMenuPackDstData::~TSysMenuPackDstData() { delete FMenuItems; }
-
 void TSysMenuPackDstData::ChildChanged(TJsonValue* child) {
   TTableRowDst::ChildChanged(child);
   const QString& key = child->GetKey();
@@ -418,13 +417,13 @@ void TSysMenuPackDstData::ChildChanged(TJsonValue* child) {
 
 QList<TJsonValue*>* TSysMenuPackDstData::GetMenuItems() {
   if (!FMenuItems) {
-    FMenuItems = new QList<TJsonValue*>();
+    FMenuItems = std::make_unique<QList<TJsonValue*>>();
     for (TJsonValue* list : {GetMenus(), GetCustomMenus()}) {
       if (!list) continue;
       for (int i = 0; i < list->Count(); ++i) FMenuItems->append(list->GetItem(i));
     }
   }
-  return FMenuItems;
+  return FMenuItems.get();
 }
 
 void TSysMenuPackDstTable::CreateRowObject(TTableRowDstAbs*& row) {
@@ -434,9 +433,7 @@ void TSysMenuPackDstTable::CreateRowObject(TTableRowDstAbs*& row) {
 
 // --- commands and scripts ----------------------------------------------------------------------
 
-TSysCommandDst::TSysCommandDst() : FParamFields(PNew<TTableFieldList>()) {}
-
-TSysCommandDst::~TSysCommandDst() { FreeAndNil(FParamFields); }
+TSysCommandDst::TSysCommandDst() : FParamFields(PMake<TTableFieldList>()) {}
 
 void TSysCommandDst::ChildChanged(TJsonValue* child) {
   TTableRowDst::ChildChanged(child);

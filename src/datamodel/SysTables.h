@@ -6,6 +6,8 @@
 
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <memory>
+#include <vector>
 
 #include "datamodel/FieldDst.h"
 #include "datamodel/TableDst.h"
@@ -75,11 +77,11 @@ public:
   // unknown to the descriptor.
   virtual TJsonValue* GetOptionDetailRows();
 
-  TTableFieldList* GetFieldList() const { return FFieldList; }
+  TTableFieldList* GetFieldList() const { return FFieldList.get(); }
   TFieldDst* FindOptionField(const QString& name) const;
-  // Hands a built-in field or system column over to the caller, who frees it from then on (it
-  // stays in the field list until the caller removes it).
-  TFieldDst* TakeOwnField(TFieldDst* field);
+  // Hands a built-in field or system column over to the caller (it stays in the field list until
+  // the caller removes it); nullptr for a field the option did not make or already gave up.
+  std::unique_ptr<TFieldDst> TakeOwnField(TFieldDst* field);
 
   const QString& GetTitle() const { return FTitle; }
   qint64 GetEditFormId() const { return FEditFormId; }
@@ -111,11 +113,11 @@ protected:
   TFieldDst* MakeOwnField(const QString& name, const QString& caption, const QString& domainKey,
                           qint64 fieldId);
 
-  TTableFieldList* FFieldList;
+  std::unique_ptr<TTableFieldList> FFieldList;
   // Built-in fields and system columns that the option made itself.
-  QList<TFieldDst*> FOwnFields;
-  QList<TDataDefinition*>* FDefinitions = nullptr;
-  TJsonValue* FDetailRows = nullptr;
+  std::vector<std::unique_ptr<TFieldDst>> FOwnFields;
+  std::unique_ptr<QList<TDataDefinition*>> FDefinitions;
+  std::unique_ptr<TJsonValue> FDetailRows;
   bool FDetailRowsFetched = false;
 
   QString FTitle;
@@ -346,7 +348,6 @@ public:
 
 class TSysMenuPackDstData : public TTableRowDst {
 public:
-  ~TSysMenuPackDstData() override;
   void ChildChanged(TJsonValue* child) override;
 
   // The items of "menus", then those of "custom_menus" (not owned), built on first use.
@@ -363,7 +364,7 @@ private:
   QString FName;
   QString FDescription;
   QString FCode;
-  QList<TJsonValue*>* FMenuItems = nullptr;
+  std::unique_ptr<QList<TJsonValue*>> FMenuItems;
 };
 
 class TSysMenuPackDstTable : public TSysMenuTableBase {
@@ -376,11 +377,10 @@ public:
 class TSysCommandDst : public TTableRowDst {
 public:
   TSysCommandDst();
-  ~TSysCommandDst() override;
   void ChildChanged(TJsonValue* child) override;
 
   // The command's parameter fields (not owned).
-  TTableFieldList* GetParamFields() const { return FParamFields; }
+  TTableFieldList* GetParamFields() const { return FParamFields.get(); }
   // The command pre-fills its parameters from the user's saved setting of its type.
   bool UsesParamSettings() const { return FWorkStationType == 472 || FWorkStationType == 471; }
 
@@ -397,7 +397,7 @@ public:
   qint64 GetWorkStationType() const { return FWorkStationType; }
 
 private:
-  TTableFieldList* FParamFields;
+  std::unique_ptr<TTableFieldList> FParamFields;
   QString FName;
   quint8 FCommandType = 0;
   quint8 FRefreshType = 0;

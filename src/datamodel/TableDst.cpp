@@ -65,10 +65,13 @@ struct TTableDst::TTableState {
   TTableState(const TTableState&) = delete;
   TTableState& operator=(const TTableState&) = delete;
   ~TTableState() {
-    if (OwnedDefinition && !IsDataBaseClosing()) delete OwnedDefinition;
-    delete AdditionalFields;
-    delete WorkContext;
-    delete RowListeners;
+    // A private definition freed while the descriptor closes would reach into the dictionary
+    // being torn down; it is let go instead.
+    if (IsDataBaseClosing()) static_cast<void>(OwnedDefinition.release());
+    OwnedDefinition.reset();
+    AdditionalFields.reset();
+    WorkContext.reset();
+    RowListeners.reset();
   }
 
   bool Fetched = false;
@@ -78,10 +81,10 @@ struct TTableDst::TTableState {
   QString UserData;
   QString Where;
   QString ContextKey;
-  TWorkContextAbs* WorkContext = nullptr;
-  TSysOptionDst* OwnedDefinition = nullptr;
-  TRelatedRowList* AdditionalFields = nullptr;
-  TRowChangeListenerList* RowListeners = nullptr;
+  std::unique_ptr<TWorkContextAbs> WorkContext;
+  std::unique_ptr<TSysOptionDst> OwnedDefinition;
+  std::unique_ptr<TRelatedRowList> AdditionalFields;
+  std::unique_ptr<TRowChangeListenerList> RowListeners;
 };
 
 TTableDst::TTableDst() = default;
@@ -89,17 +92,16 @@ TTableDst::TTableDst() = default;
 TTableDst::~TTableDst() {
   // Rows refer to the fields and the definition the state frees: they go first, telling nobody.
   TJsonValue::Clear();
-  delete FState;
-  FState = nullptr;
+  FState.reset();
 }
 
 TTableDst::TTableState& TTableDst::State() {
-  if (!FState) FState = new TTableState();
+  if (!FState) FState = std::make_unique<TTableState>();
   return *FState;
 }
 
 TRowChangeListenerList* TTableDst::RowListeners() const {
-  return FState ? FState->RowListeners : nullptr;
+  return FState ? FState->RowListeners.get() : nullptr;
 }
 
 TJsonValue* TTableDst::CreateChild(const QString& key) {
@@ -279,7 +281,7 @@ void TTableDst::ClearRows() {
 
 void TTableDst::RegisterRowListener(IRowChanged* listener) {
   TTableState& state = State();
-  if (!state.RowListeners) state.RowListeners = PNew<TRowChangeListenerList>();
+  if (!state.RowListeners) state.RowListeners = PMake<TRowChangeListenerList>();
   state.RowListeners->RegisterListener(listener);
 }
 
@@ -297,14 +299,14 @@ void TTableDst::EndUpdate() {
 
 // --- how the table is selected -----------------------------------------------------------------
 
-void TTableDst::SetParams(const QString& userData, TWorkContextAbs* workContext,
+void TTableDst::SetParams(const QString& userData, std::unique_ptr<TWorkContextAbs> workContext,
                           const QString& where, qint64 viewId) {
   TTableState& state = State();
   state.Fetched = true;
   state.UserData = userData;
   state.Where = where;
   state.ViewId = viewId;
-  SetWorkContext(workContext);
+  SetWorkContext(std::move(workContext));
 }
 
 bool TTableDst::IsFetchedFlag() const { return FState && FState->Fetched; }
@@ -320,14 +322,12 @@ const QString& TTableDst::GetWhereText() const { return FState ? FState->Where :
 void TTableDst::SetWhereText(const QString& where) { State().Where = where; }
 
 TWorkContextAbs* TTableDst::GetWorkContext() const {
-  return FState ? FState->WorkContext : nullptr;
+  return FState ? FState->WorkContext.get() : nullptr;
 }
 
-void TTableDst::SetWorkContext(TWorkContextAbs* workContext) {
-  if (workContext == GetWorkContext()) return;
-  TTableState& state = State();
-  delete state.WorkContext;
-  state.WorkContext = workContext;
+void TTableDst::SetWorkContext(std::unique_ptr<TWorkContextAbs> workContext) {
+  if (!workContext && !FState) return;
+  State().WorkContext = std::move(workContext);
 }
 
 const QString& TTableDst::GetContextKey() const { return FState ? FState->ContextKey : NoText(); }
@@ -350,10 +350,12 @@ void TTableDst::SetShowsDeleted(bool showDeleted) {
   if (showDeleted || FState) State().ShowDeleted = showDeleted;
 }
 
-void TTableDst::TakeDefinition(TSysOptionDst* definition) { State().OwnedDefinition = definition; }
+void TTableDst::TakeDefinition(std::unique_ptr<TSysOptionDst> definition) {
+  State().OwnedDefinition = std::move(definition);
+}
 
 TSysOptionDst* TTableDst::GetOwnedDefinition() const {
-  return FState ? FState->OwnedDefinition : nullptr;
+  return FState ? FState->OwnedDefinition.get() : nullptr;
 }
 
 bool TTableDst::MustFetch() {
@@ -371,8 +373,7 @@ bool TTableDst::MustFetchFor(TWorkContextAbs* workContext) {
 }
 
 void TTableDst::SelectWhere(const QString& userData, const QString& conditionText,
-                            TWorkContextAbs* workContext) {
-  std::unique_ptr<TWorkContextAbs> context(workContext);
+                            std::unique_ptr<TWorkContextAbs> context) {
   TTableState& state = State();
   state.UserData = userData;
   TSysOptionDst* option = FSysOption;
@@ -403,7 +404,7 @@ void TTableDst::SelectWhere(const QString& userData, const QString& conditionTex
 // --- fields of the table's own -----------------------------------------------------------------
 
 TRelatedRowList* TTableDst::GetAdditionalFields() const {
-  return FState ? FState->AdditionalFields : nullptr;
+  return FState ? FState->AdditionalFields.get() : nullptr;
 }
 
 TFieldDstAbs* TTableDst::FindAdditionalField(const QString& name) const {
@@ -411,22 +412,23 @@ TFieldDstAbs* TTableDst::FindAdditionalField(const QString& name) const {
   return fields ? fields->FindFieldByName(name) : nullptr;
 }
 
-void TTableDst::AdoptField(TFieldDst* field) {
+void TTableDst::AdoptField(std::unique_ptr<TFieldDst> field) {
   if (!field) return;
   TTableState& state = State();
   if (!state.AdditionalFields) {
-    state.AdditionalFields = PNew<TRelatedRowList>();
+    state.AdditionalFields = PMake<TRelatedRowList>();
     state.AdditionalFields->SetOwnsObjects(true);
   }
-  state.AdditionalFields->Add(field);
+  state.AdditionalFields->Add(std::move(field));
 }
 
 TFieldDst* TTableDst::MakeAdditionalField(TFieldDstAbs* base, const QString& name) {
   TRelatedRowList* fields = GetAdditionalFields();
-  TFieldDst* field =
+  std::unique_ptr<TFieldDst> made =
       TFieldDst::CreateCopy(base, AdditionalFieldBase + (fields ? fields->Count() : 0), this);
+  TFieldDst* field = made.get();
   field->GetFieldDefinition()->Name = name;
-  AdoptField(field);
+  AdoptField(std::move(made));
   return field;
 }
 

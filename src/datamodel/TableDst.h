@@ -8,6 +8,7 @@
 // Also the table held inside a table-typed value: rows as array items, numbered as they are made.
 
 #include <QtCore/QString>
+#include <memory>
 
 #include "datamodel/TableRow.h"
 #include "datamodel/ValueListeners.h"
@@ -84,8 +85,8 @@ public:
 
   // --- how the table is selected ----------------------------------------------------------------
   // Makes it a private fetch with these texts, the work context (now owned) and the view.
-  void SetParams(const QString& userData, TWorkContextAbs* workContext, const QString& where,
-                 qint64 viewId);
+  void SetParams(const QString& userData, std::unique_ptr<TWorkContextAbs> workContext,
+                 const QString& where, qint64 viewId);
   bool IsFetchedFlag() const;
   qint64 GetViewId() const;
   void SetViewId(qint64 viewId);
@@ -94,7 +95,7 @@ public:
   void SetWhereText(const QString& where);
   TWorkContextAbs* GetWorkContext() const;
   // Takes the work context; the previous one is freed.
-  void SetWorkContext(TWorkContextAbs* workContext);
+  void SetWorkContext(std::unique_ptr<TWorkContextAbs> workContext);
   // Non-empty while the rows were read for a window that narrowed them.
   const QString& GetContextKey() const;
   // The key of the work context; cleared without one.
@@ -106,7 +107,7 @@ public:
   bool ShowsDeleted() const;
   void SetShowsDeleted(bool showDeleted);
   // The definition the table owns (a private copy made for a fetch).
-  void TakeDefinition(TSysOptionDst* definition);
+  void TakeDefinition(std::unique_ptr<TSysOptionDst> definition);
   TSysOptionDst* GetOwnedDefinition() const;
 
   // A private fetch answers true; a table held in a value its fetched flag only; any other
@@ -121,14 +122,14 @@ public:
   // text, when one is set), else the stored where text is sent. The work context is freed at
   // the end (also on failure).
   void SelectWhere(const QString& userData, const QString& conditionText,
-                   TWorkContextAbs* workContext);
+                   std::unique_ptr<TWorkContextAbs> workContext);
 
   // Aliases for the request columns whose name differs from their field's name.
   void ApplyParamFields(TJsonValue* params);
   // The fields the table made for itself; nullptr before the first.
   TRelatedRowList* GetAdditionalFields() const;
   // Takes a field the table's definition cannot own (a field that came with the data).
-  void AdoptField(TFieldDst* field);
+  void AdoptField(std::unique_ptr<TFieldDst> field);
 
 protected:
   // The row class of a table's CreateRowObject: a new one when no row is given yet.
@@ -152,7 +153,7 @@ private:
   void MirrorRemoval(TTableRowDstAbs* row);
 
   TSysOptionDst* FSysOption = nullptr;
-  TTableState* FState = nullptr;
+  std::unique_ptr<TTableState> FState;
 };
 
 // Tables (owned) known by their option.

@@ -79,36 +79,37 @@ void RegisterSystemTableClasses(TTableRegistry* registry) {
 
 // --- TTableFactory -----------------------------------------------------------------------------
 
-TTableDst* TTableFactory::CreateTableOf(qint64 optionId) {
+std::unique_ptr<TTableDst> TTableFactory::CreateTableOf(qint64 optionId) {
   if (GRegistry) {
-    if (TTableDst* table = GRegistry->CreateTypedById(optionId)) return table;
+    if (std::unique_ptr<TTableDst> table = GRegistry->CreateTypedById(optionId)) return table;
   }
-  return PNew<TTableDst>();
+  return PMake<TTableDst>();
 }
 
-TTableDst* TTableFactory::CreateBoundTable(qint64 optionId) {
+std::unique_ptr<TTableDst> TTableFactory::CreateBoundTable(qint64 optionId) {
   TSysOptionDst* option = KnownOption(optionId);
   if (!option) return nullptr;
-  TTableDst* table = CreateTableOf(optionId);
+  std::unique_ptr<TTableDst> table = CreateTableOf(optionId);
   table->SetSysOption(option);
   return table;
 }
 
-TTableDst* TTableFactory::CreateTableWhere(const QString& where, bool showDeleted,
-                                           qint64 optionId) {
-  std::unique_ptr<TTableDst> table(CreateBoundTable(optionId));
+std::unique_ptr<TTableDst> TTableFactory::CreateTableWhere(const QString& where, bool showDeleted,
+                                                           qint64 optionId) {
+  std::unique_ptr<TTableDst> table = CreateBoundTable(optionId);
   if (!table) return nullptr;
   table->SetShowsDeleted(showDeleted);
   table->SetWhereText(where);
   SendOptionSelect(table->GetSysOption(), showDeleted, nullptr, where, QString(), 0, table.get(),
                    false);
   table->SetLoaded(table->GetRowCount() > 0);
-  return table.release();
+  return table;
 }
 
-TTableDst* TTableFactory::CreateLoadedTable(TWorkContextAbs* workContext, TJsonValue* params,
-                                            qint64 viewId, qint64 optionId) {
-  std::unique_ptr<TTableDst> table(CreateBoundTable(optionId));
+std::unique_ptr<TTableDst> TTableFactory::CreateLoadedTable(TWorkContextAbs* workContext,
+                                                            TJsonValue* params, qint64 viewId,
+                                                            qint64 optionId) {
+  std::unique_ptr<TTableDst> table = CreateBoundTable(optionId);
   if (!table) return nullptr;
   table->SetViewId(viewId);
   table->ApplyParamFields(params);
@@ -116,46 +117,46 @@ TTableDst* TTableFactory::CreateLoadedTable(TWorkContextAbs* workContext, TJsonV
   SendOptionSelect(option, false, workContext, QString(), QString(), viewId, table.get(),
                    option->IsLocalRun());
   table->SetLoaded(table->GetRowCount() > 0);
-  return table.release();
+  return table;
 }
 
-TTableDst* TTableFactory::FetchTable(const QString& userData, const QString& where,
-                                     TWorkContextAbs* workContext, qint64 viewId, qint64 optionId) {
-  std::unique_ptr<TWorkContextAbs> context(workContext);
+std::unique_ptr<TTableDst> TTableFactory::FetchTable(const QString& userData, const QString& where,
+                                                     std::unique_ptr<TWorkContextAbs> workContext,
+                                                     qint64 viewId, qint64 optionId) {
   TDataBaseDst* descriptor = TDataBaseDst::Instance();
   TSysOptionDst* option = KnownOption(optionId);
   if (!option) return nullptr;
 
-  std::unique_ptr<TSysOptionDst> definition(PNew<TSysOptionDst>());
+  std::unique_ptr<TSysOptionDst> definition = PMake<TSysOptionDst>();
   definition->GetFieldList()->SetOwnsObjects(true);
   definition->SetTable(descriptor->GetOptionTable());
   CopyOptionDefinition(option, definition.get());
   CopyFieldDefinitions(option, definition.get());
-  std::unique_ptr<TTableDst> table(CreateTableOf(optionId));
-  TWorkContextAbs* kept = context.release();
-  table->SetParams(userData, kept, where, viewId);
-  table->TakeDefinition(definition.release());
+  std::unique_ptr<TTableDst> table = CreateTableOf(optionId);
+  TWorkContextAbs* context = workContext.get();
+  table->SetParams(userData, std::move(workContext), where, viewId);
+  table->TakeDefinition(std::move(definition));
   table->SetSysOption(table->GetOwnedDefinition());
   TPortSender* link = SelectLink(option->IsLocalRun());
-  if (descriptor->IsDynamicData(nullptr, kept, viewId, optionId)) {
-    std::unique_ptr<TDynamicDataBuilder> builder(PNew<TDynamicDataBuilder>(table.get()));
+  if (descriptor->IsDynamicData(nullptr, context, viewId, optionId)) {
+    std::unique_ptr<TDynamicDataBuilder> builder = PMake<TDynamicDataBuilder>(table.get());
     TOptionOrderInfo info(option);
     link->SendOrderAndWait(
-        TSelectFromOrder::CreateForOption(info, false, kept, where, userData, viewId),
+        TSelectFromOrder::CreateForOption(info, false, context, where, userData, viewId),
         builder.get(), true);
   } else {
-    SendOptionSelect(option, false, kept, where, userData, viewId, table.get(),
+    SendOptionSelect(option, false, context, where, userData, viewId, table.get(),
                      option->IsLocalRun());
   }
-  if (kept) table->SetContextKeyFrom(kept);
+  if (context) table->SetContextKeyFrom(context);
   table->SetLoaded(table->GetRowCount() > 0);
-  return table.release();
+  return table;
 }
 
 void TTableFactory::RefetchDynamicTable(TTableDst* table, const QString& userData,
                                         TWorkContextAbs* workContext, const QString& where) {
   if (!table || !table->GetSysOption()) return;
-  std::unique_ptr<TDynamicDataBuilder> builder(PNew<TDynamicDataBuilder>(table));
+  std::unique_ptr<TDynamicDataBuilder> builder = PMake<TDynamicDataBuilder>(table);
   table->BeginUpdate();
   try {
     TOptionOrderInfo info(table->GetSysOption());
@@ -197,10 +198,12 @@ void TTableFactory::CopyFieldDefinitions(TSysOptionDst* source, TSysOptionDst* t
     if (IsIdField(field)) continue;
     // The target's built-in fields stand for the source's.
     if (target->GetFieldList()->FindFieldByName(field->GetName())) continue;
-    TFieldDst* copy = TFieldDst::CreateCopy(field, field->GetRowId(), field->GetTable());
+    std::unique_ptr<TFieldDst> copy =
+        TFieldDst::CreateCopy(field, field->GetRowId(), field->GetTable());
     if (auto* fieldDst = dynamic_cast<TFieldDst*>(field))
       copy->SetSystemField(fieldDst->IsSystemField());
-    target->GetFieldList()->Add(copy);
+    // A target whose list only refers to its fields (the dictionary's own) keeps them for good.
+    target->GetFieldList()->Add(copy.release());
   }
 }
 
@@ -219,33 +222,35 @@ TJsonValue* TDynamicFieldJsonArray::CreateChild(const QString&) {
 
 void TDynamicTableBuilder::AfterConstruction() {
   TJsonValue::AfterConstruction();
-  if (FOwnsTable) {
-    FDefinition = PNew<TSysOptionDst>();
-    FDefinition->GetFieldList()->SetOwnsObjects(true);
-    FTable = PNew<TTableDst>();
-    FTable->SetSysOption(FDefinition);
+  if (!FTable) {
+    FOwnDefinition = PMake<TSysOptionDst>();
+    FOwnDefinition->GetFieldList()->SetOwnsObjects(true);
+    FOwnTable = PMake<TTableDst>();
+    FOwnTable->SetSysOption(FOwnDefinition.get());
+    FTable = FOwnTable.get();
+    FDefinition = FOwnDefinition.get();
   } else {
     FDefinition = FTable->GetSysOption();
   }
 }
 
 TDynamicTableBuilder::~TDynamicTableBuilder() {
-  // Fields never handed to a definition.
-  qDeleteAll(TakeFields());
-  if (FOwnsTable) {
-    delete FTable;
-    delete FDefinition;
-  }
+  // Fields never handed to a definition go with the list; the table before its definition.
+  TakeFields();
+  FOwnTable.reset();
+  FOwnDefinition.reset();
 }
 
-QList<TFieldDst*> TDynamicTableBuilder::TakeFields() {
-  QList<TFieldDst*> fields;
+std::vector<std::unique_ptr<TFieldDst>> TDynamicTableBuilder::TakeFields() {
+  std::vector<std::unique_ptr<TFieldDst>> fields;
   if (!FFields) return fields;
+  QList<TFieldDst*> found;
   for (int i = 0; i < FFields->Count(); ++i) {
-    if (auto* field = dynamic_cast<TFieldDst*>(FFields->GetItem(i))) fields.append(field);
+    if (auto* field = dynamic_cast<TFieldDst*>(FFields->GetItem(i))) found.append(field);
   }
   // The array lets go of them first: it does not own them.
   FFields->Clear();
+  for (TFieldDst* field : found) fields.emplace_back(field);
   return fields;
 }
 
@@ -263,21 +268,18 @@ TJsonValue* TDynamicTableBuilder::CreateChild(const QString& key) {
 }
 
 void TDynamicTableBuilder::ApplyFields() {
-  for (TFieldDst* field : TakeFields()) {
-    const bool wanted = !IsIdField(field) && FDefinition &&
+  for (std::unique_ptr<TFieldDst>& field : TakeFields()) {
+    const bool wanted = !IsIdField(field.get()) && FDefinition &&
                         !FDefinition->GetFieldList()->FindFieldByName(field->GetName()) &&
                         !(FTable->GetAdditionalFields() &&
                           FTable->GetAdditionalFields()->FindFieldByName(field->GetName()));
-    if (!wanted) {
-      delete field;
-      continue;
-    }
+    if (!wanted) continue;
     field->ResolveLookupOption();
     field->SetTable(FTable);
     if (FDefinition->GetFieldList()->OwnsObjects())
-      FDefinition->GetFieldList()->Add(field);
+      FDefinition->GetFieldList()->Add(std::move(field));
     else
-      FTable->AdoptField(field);
+      FTable->AdoptField(std::move(field));
   }
 }
 

@@ -7,6 +7,8 @@
 
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <memory>
+#include <vector>
 
 #include "foundation/Json.h"
 #include "foundation/Registries.h"
@@ -30,19 +32,22 @@ void RegisterSystemTableClasses(TTableRegistry* registry);
 class TTableFactory {
 public:
   // A new empty table of the class registered for the option (not bound).
-  static TTableDst* CreateTableOf(qint64 optionId);
+  static std::unique_ptr<TTableDst> CreateTableOf(qint64 optionId);
   // Every function below answers nil when the descriptor does not know the option.
   // An empty table bound to the option's definition.
-  static TTableDst* CreateBoundTable(qint64 optionId);
+  static std::unique_ptr<TTableDst> CreateBoundTable(qint64 optionId);
   // A bound table read once with the where text, with deleted rows when asked (and marked so).
-  static TTableDst* CreateTableWhere(const QString& where, bool showDeleted, qint64 optionId);
+  static std::unique_ptr<TTableDst> CreateTableWhere(const QString& where, bool showDeleted,
+                                                     qint64 optionId);
   // A bound table with the view and the aliases of the request columns, read once with the
   // work context (which stays the caller's).
-  static TTableDst* CreateLoadedTable(TWorkContextAbs* workContext, TJsonValue* params,
-                                      qint64 viewId, qint64 optionId);
-  // A fetched table with a private copy of the definition; it owns the work context.
-  static TTableDst* FetchTable(const QString& userData, const QString& where,
-                               TWorkContextAbs* workContext, qint64 viewId, qint64 optionId);
+  static std::unique_ptr<TTableDst> CreateLoadedTable(TWorkContextAbs* workContext,
+                                                      TJsonValue* params, qint64 viewId,
+                                                      qint64 optionId);
+  // A fetched table with a private copy of the definition; it keeps the work context.
+  static std::unique_ptr<TTableDst> FetchTable(const QString& userData, const QString& where,
+                                               std::unique_ptr<TWorkContextAbs> workContext,
+                                               qint64 viewId, qint64 optionId);
   // Reads a dynamic table again in place, on the main link; the work context stays the caller's.
   static void RefetchDynamicTable(TTableDst* table, const QString& userData,
                                   TWorkContextAbs* workContext, const QString& where);
@@ -67,8 +72,7 @@ class TDynamicTableBuilder : public TJsonValue {
 public:
   // With a target table the builder fills it and extends its definition; without one it makes
   // a definition and a table of its own (freed with it).
-  explicit TDynamicTableBuilder(TTableDst* target)
-      : FTable(target), FOwnsTable(target == nullptr) {}
+  explicit TDynamicTableBuilder(TTableDst* target) : FTable(target) {}
   void AfterConstruction() override;
   ~TDynamicTableBuilder() override;
   TJsonValue* CreateChild(const QString& key) override;
@@ -81,12 +85,13 @@ public:
 
 private:
   // The fields read so far, let go by the array.
-  QList<TFieldDst*> TakeFields();
+  std::vector<std::unique_ptr<TFieldDst>> TakeFields();
 
   TTableDst* FTable;
   TSysOptionDst* FDefinition = nullptr;
   TDynamicFieldJsonArray* FFields = nullptr;
-  bool FOwnsTable;
+  std::unique_ptr<TSysOptionDst> FOwnDefinition;
+  std::unique_ptr<TTableDst> FOwnTable;
 };
 
 class TDynamicTableBuilderArray : public TJsonValue {

@@ -354,7 +354,7 @@ bool TTableRowDst::IsUnpackagedRow() {
   if (FRowPackageState == 1) return true;
   if (FRowPackageState == 2) return false;
   bool claimed = false;
-  if (TTableDst* packages = descriptor->GetTable(TSysOptionDstTable::GetRowPackageTableId())) {
+  if (TTableRef packages = descriptor->GetTable(TSysOptionDstTable::GetRowPackageTableId())) {
     const int count = packages->GetRowCount();
     for (int i = 0; i < count && !claimed; ++i) {
       TTableRowDstAbs* row = packages->GetRow(i);

@@ -4,19 +4,9 @@
 #include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
 
-// --- TLangSysOption, TLanguage ---------------------------------------------------------------
-
-TLangSysOption::~TLangSysOption() {
-  if (FOwnsTable) delete FTable;
-}
-
-TLanguage::~TLanguage() { FreeAndNil(FOptions); }
-
 // --- TTranslation ------------------------------------------------------------------------------
 
-TTranslation::TTranslation() : FLanguages(PNew<TPObjectListOf<TLanguage>>(true)) {}
-
-TTranslation::~TTranslation() { FreeAndNil(FLanguages); }
+TTranslation::TTranslation() : FLanguages(PMake<TPObjectListOf<TLanguage>>(true)) {}
 
 void TTranslation::Clear() { FLanguages->Clear(); }
 
@@ -38,18 +28,15 @@ TLangSysOption* TTranslation::GetLangSysOption(TLanguage* language, qint64 optio
   for (TLangSysOption* langOption : *language->GetOptions()) {
     if (langOption->GetOptionId() == optionId) return langOption;
   }
-  TTableDst* table = nullptr;
-  bool owns = false;
+  TTableRef table;
   if (TDataBaseDst* descriptor = TDataBaseDst::Instance()) {
     const QString where = QStringLiteral("id_languages = ") +
                           QString::number(language->GetLanguageId()) +
                           QStringLiteral(" and id_sys_option = ") + QString::number(optionId);
-    table = descriptor->GetTable(QString(), where, nullptr, nullptr, 0,
-                                 TSysOptionDstTable::GetTranslationTableId());
-    owns = table && table->IsFetchedFlag();
+    table = descriptor->GetTable(
+        TTableRequest(TSysOptionDstTable::GetTranslationTableId()).WithWhere(where));
   }
-  auto* langOption = PNew<TLangSysOption>(optionId, table);
-  langOption->FOwnsTable = owns;
+  auto* langOption = PNew<TLangSysOption>(optionId, std::move(table));
   language->GetOptions()->Add(langOption);
   return langOption;
 }
@@ -110,6 +97,6 @@ QString TTranslation::GetValueText(TDataDstAbs* value, TDataTextType textKind, q
 }
 
 TTranslation* GetTranslation() {
-  static TTranslation* translation = PNew<TTranslation>();
-  return translation;
+  static const std::unique_ptr<TTranslation> translation = PMake<TTranslation>();
+  return translation.get();
 }

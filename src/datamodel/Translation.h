@@ -5,7 +5,9 @@
 // anything missing falls back to the stored text.
 
 #include <QtCore/QString>
+#include <memory>
 
+#include "datamodel/DataBaseDstAbs.h"
 #include "datamodel/DataModelServices.h"
 #include "foundation/libGlobalType.h"
 #include "platform/PLists.h"
@@ -17,36 +19,33 @@ class TDataDstAbs;
 // The translation rows of one option in one language.
 class TLangSysOption : public TPObject {
 public:
-  TLangSysOption(qint64 optionId, TTableDst* table) : FOptionId(optionId), FTable(table) {}
-  ~TLangSysOption() override;
+  // A fetched table is freed with the option; a kept one stays the descriptor's.
+  TLangSysOption(qint64 optionId, TTableRef table)
+      : FOptionId(optionId), FTable(std::move(table)) {}
   qint64 GetOptionId() const { return FOptionId; }
   // Nil when the descriptor could not give the translation table.
-  TTableDst* GetTable() const { return FTable; }
+  TTableDst* GetTable() const { return FTable.get(); }
 
 private:
   qint64 FOptionId;
-  TTableDst* FTable;
-  bool FOwnsTable = false;
-  friend class TTranslation;
+  TTableRef FTable;
 };
 
 class TLanguage : public TPObject {
 public:
   explicit TLanguage(qint64 languageId)
-      : FLanguageId(languageId), FOptions(PNew<TPObjectListOf<TLangSysOption>>(true)) {}
-  ~TLanguage() override;
+      : FLanguageId(languageId), FOptions(PMake<TPObjectListOf<TLangSysOption>>(true)) {}
   qint64 GetLanguageId() const { return FLanguageId; }
-  TPObjectListOf<TLangSysOption>* GetOptions() const { return FOptions; }
+  TPObjectListOf<TLangSysOption>* GetOptions() const { return FOptions.get(); }
 
 private:
   qint64 FLanguageId;
-  TPObjectListOf<TLangSysOption>* FOptions;
+  std::unique_ptr<TPObjectListOf<TLangSysOption>> FOptions;
 };
 
 class TTranslation : public TPObject {
 public:
   TTranslation();
-  ~TTranslation() override;
 
   // False for ids that are not positive and for 390 (the stored language).
   static bool IsTranslationOn(qint64 languageId);
@@ -68,7 +67,7 @@ public:
 private:
   QString TranslatedText(qint64 languageId, qint64 optionId, qint64 rowId,
                          const QString& fieldName);
-  TPObjectListOf<TLanguage>* FLanguages;
+  std::unique_ptr<TPObjectListOf<TLanguage>> FLanguages;
 };
 
 // The process-wide translations.

@@ -3,20 +3,17 @@
 namespace {
 
 template <class TEntry>
-TEntry* FindFirst(const QList<std::pair<QString, TEntry*>>& aEntries, const QString& aKey) {
+TEntry* FindFirst(const std::vector<std::pair<QString, std::unique_ptr<TEntry>>>& aEntries,
+                  const QString& aKey) {
   for (const auto& entry : aEntries)
-    if (entry.first.compare(aKey, Qt::CaseInsensitive) == 0) return entry.second;
+    if (entry.first.compare(aKey, Qt::CaseInsensitive) == 0) return entry.second.get();
   return nullptr;
 }
 
 }  // namespace
 
-TRTTIComponentList::~TRTTIComponentList() {
-  for (auto& entry : FEntries) delete entry.second;
-}
-
 void TRTTIComponentList::RegisterClass(const QString& aKey, const TComponentClass& aClass) {
-  FEntries.append({aKey, PNew<TRTTIComponent>(aClass)});
+  FEntries.emplace_back(aKey, PMake<TRTTIComponent>(aClass));
 }
 
 TRTTIComponent* TRTTIComponentList::FindEntry(const QString& aKey) const {
@@ -44,12 +41,8 @@ TPObject* TRTTISingletonComponentList::CreateByName(const QString& aKey, TCompon
   return instance;
 }
 
-TRTTIObjectList::~TRTTIObjectList() {
-  for (auto& entry : FEntries) delete entry.second;
-}
-
 void TRTTIObjectList::RegisterClass(const QString& aKey, const TPClass& aClass) {
-  FEntries.append({aKey, PNew<TRTTIObject>(aClass)});
+  FEntries.emplace_back(aKey, PMake<TRTTIObject>(aClass));
 }
 
 void TRTTIObjectList::RegisterClassById(const TPClass& aClass, qint64 aId) {
@@ -63,9 +56,11 @@ TPClass TRTTIObjectList::FindClass(const QString& aKey) const {
 
 TPClass TRTTIObjectList::FindClassById(qint64 aId) const { return FindClass(QString::number(aId)); }
 
-TPObject* TRTTIObjectList::CreateByName(const QString& aKey) {
+std::unique_ptr<TPObject> TRTTIObjectList::CreateByName(const QString& aKey) {
   TPClass found = FindClass(aKey);
   return found.IsAssigned() ? CreateInstance(found) : nullptr;
 }
 
-TPObject* TRTTIObjectList::CreateById(qint64 aId) { return CreateByName(QString::number(aId)); }
+std::unique_ptr<TPObject> TRTTIObjectList::CreateById(qint64 aId) {
+  return CreateByName(QString::number(aId));
+}

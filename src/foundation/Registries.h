@@ -7,8 +7,10 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "platform/PException.h"
 #include "platform/PObject.h"
@@ -59,7 +61,6 @@ private:
 class TRTTIComponentList : public TPObject {
 public:
   TRTTIComponentList() = default;
-  ~TRTTIComponentList() override;
 
   // Made for keys that have no entry; unassigned means none.
   TComponentClass DefaultClass;
@@ -77,7 +78,7 @@ public:
   TRTTIComponent* FindEntry(const QString& aKey) const;
 
 private:
-  QList<std::pair<QString, TRTTIComponent*>> FEntries;
+  std::vector<std::pair<QString, std::unique_ptr<TRTTIComponent>>> FEntries;
 };
 
 // Keeps one instance per key text (compared exactly) and frees them with itself. Every request
@@ -108,7 +109,6 @@ private:
 class TRTTIObjectList : public TPObject {
 public:
   TRTTIObjectList() = default;
-  ~TRTTIObjectList() override;
 
   // Made for keys that have no entry; unassigned means none.
   TPClass DefaultClass;
@@ -118,16 +118,16 @@ public:
   // The class of the first entry of the key, else the default class (possibly unassigned).
   TPClass FindClass(const QString& aKey) const;
   TPClass FindClassById(qint64 aId) const;
-  static TPObject* CreateInstance(const TPClass& aClass) { return aClass.Create(); }
+  static std::unique_ptr<TPObject> CreateInstance(const TPClass& aClass) { return aClass.Create(); }
   // Nullptr when neither an entry nor a default class gives a class.
-  virtual TPObject* CreateByName(const QString& aKey);
-  TPObject* CreateById(qint64 aId);
+  virtual std::unique_ptr<TPObject> CreateByName(const QString& aKey);
+  std::unique_ptr<TPObject> CreateById(qint64 aId);
 
   int Count() const { return static_cast<int>(FEntries.size()); }
   const QString& Key(int aIndex) const { return FEntries.at(aIndex).first; }
 
 private:
-  QList<std::pair<QString, TRTTIObject*>> FEntries;
+  std::vector<std::pair<QString, std::unique_ptr<TRTTIObject>>> FEntries;
 };
 
 // An object registry whose classes all derive from T (the table registries use it with their
@@ -135,14 +135,18 @@ private:
 template <class T>
 class TRTTITypedObjectList : public TRTTIObjectList {
 public:
-  T* CreateTypedByName(const QString& aKey) { return AsTyped(CreateByName(aKey), aKey); }
-  T* CreateTypedById(qint64 aId) { return CreateTypedByName(QString::number(aId)); }
+  std::unique_ptr<T> CreateTypedByName(const QString& aKey) {
+    return AsTyped(CreateByName(aKey), aKey);
+  }
+  std::unique_ptr<T> CreateTypedById(qint64 aId) { return CreateTypedByName(QString::number(aId)); }
 
 private:
-  static T* AsTyped(TPObject* aObject, const QString& aKey) {
+  static std::unique_ptr<T> AsTyped(std::unique_ptr<TPObject> aObject, const QString& aKey) {
     if (!aObject) return nullptr;
-    if (T* typed = dynamic_cast<T*>(aObject)) return typed;
-    delete aObject;
+    if (T* typed = dynamic_cast<T*>(aObject.get())) {
+      static_cast<void>(aObject.release());
+      return std::unique_ptr<T>(typed);
+    }
     throw PException(QStringLiteral("Niewłaściwa klasa zarejestrowana pod kluczem: ") + aKey);
   }
 };

@@ -37,6 +37,13 @@ int TPObjectList::Add(TPObject* aItem) {
   return Count() - 1;
 }
 
+int TPObjectList::Add(std::unique_ptr<TPObject> aItem) {
+  if (!FOwnsObjects) throw EListError(QStringLiteral("The list does not own its items"));
+  FItems.append(aItem.get());
+  static_cast<void>(aItem.release());
+  return Count() - 1;
+}
+
 void TPObjectList::Insert(int aIndex, TPObject* aItem) {
   CheckIndex(aIndex, Count() + 1);
   FItems.insert(aIndex, aItem);

@@ -9,6 +9,7 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <algorithm>
+#include <memory>
 
 #include "platform/PObject.h"
 
@@ -31,6 +32,9 @@ public:
   TPObject* Last() const { return GetIndex(Count() - 1); }
 
   int Add(TPObject* aItem);
+  // An owning list takes the item over; a list that only refers to its items refuses it with
+  // EListError (the item is then freed).
+  int Add(std::unique_ptr<TPObject> aItem);
   void Insert(int aIndex, TPObject* aItem);
   // Removes the item at the index; an owning list frees it.
   void Delete(int aIndex);

@@ -7,10 +7,13 @@
 //   2. AfterConstruction() runs with full virtual dispatch: set-up that calls overridable
 //      operations (CreateChild, SetText, ...) belongs there, and an override calls the
 //      inherited one first.
-// Objects of these classes are therefore made with PNew<T>(...), never with a bare new.
+// Objects of these classes are therefore made with PMake<T>(...) or PNew<T>(...), never with a
+// bare new. PMake hands the new object to a std::unique_ptr; PNew gives a plain pointer and is
+// only for an object handed at once to its owner (a component's owner, an owning list, a parent).
 
 #include <QtCore/QString>
 #include <functional>
+#include <memory>
 #include <utility>
 
 class TPObject {
@@ -25,15 +28,15 @@ public:
 };
 
 template <class T, class... Args>
-T* PNew(Args&&... args) {
-  T* object = new T(std::forward<Args>(args)...);
-  try {
-    object->AfterConstruction();
-  } catch (...) {
-    delete object;
-    throw;
-  }
+std::unique_ptr<T> PMake(Args&&... args) {
+  auto object = std::make_unique<T>(std::forward<Args>(args)...);
+  object->AfterConstruction();
   return object;
+}
+
+template <class T, class... Args>
+T* PNew(Args&&... args) {
+  return PMake<T>(std::forward<Args>(args)...).release();
 }
 
 // Frees an object and clears the reference to it (FreeAndNil).
@@ -54,16 +57,16 @@ public:
   static TPClass Of(const QString& className) {
     TPClass reference;
     reference.FClassName = className;
-    reference.FMake = [] { return static_cast<TPObject*>(PNew<T>()); };
+    reference.FMake = []() -> std::unique_ptr<TPObject> { return PMake<T>(); };
     return reference;
   }
 
   bool IsAssigned() const { return static_cast<bool>(FMake); }
   const QString& ClassName() const { return FClassName; }
   // Nullptr for an unassigned reference.
-  TPObject* Create() const { return FMake ? FMake() : nullptr; }
+  std::unique_ptr<TPObject> Create() const { return FMake ? FMake() : nullptr; }
 
 private:
   QString FClassName;
-  std::function<TPObject*()> FMake;
+  std::function<std::unique_ptr<TPObject>()> FMake;
 };

@@ -9,14 +9,10 @@
 
 TRawAnswer::TRawAnswer(TJsonValue* answer) : FAnswer(answer) {}
 
-TRawAnswer::~TRawAnswer() {
-  if (FOwnsAnswer) delete FAnswer;
-}
-
 TJsonValue* TRawAnswer::GetAnswer() {
   if (!FAnswer) {
-    FAnswer = PNew<TAnswer>();
-    FOwnsAnswer = true;
+    FOwnAnswer = PMake<TAnswer>();
+    FAnswer = FOwnAnswer.get();
   }
   return FAnswer;
 }
@@ -175,15 +171,11 @@ TJsonValue* TExtDataAnswer::GetRows() {
   return FRows;
 }
 
-TEditScriptAnswer::TEditScriptAnswer() : FEditedRow(nullptr) {}
-
-TEditScriptAnswer::~TEditScriptAnswer() { delete FEditedRow; }
-
 TJsonValue* TEditScriptAnswer::CreateChild(const QString& key) {
   if (key == QLatin1String("edit_row")) {
-    if (!FEditedRow) FEditedRow = PNew<TEditedRow>();
+    if (!FEditedRow) FEditedRow = PMake<TEditedRow>();
     FEditedRow->SetDontAddToParent(true);
-    return FEditedRow;
+    return FEditedRow.get();
   }
   return TAnswer::CreateChild(key);
 }
@@ -205,8 +197,8 @@ TJsonValue* TDefinitionScriptAnswer::CreateChild(const QString& key) {
   return TAnswer::CreateChild(key);
 }
 
-TSelectAnswer* TSelectAnswer::CreateFor(TJsonValue* target) {
-  TSelectAnswer* answer = PNew<TSelectAnswer>();
+std::unique_ptr<TSelectAnswer> TSelectAnswer::CreateFor(TJsonValue* target) {
+  std::unique_ptr<TSelectAnswer> answer = PMake<TSelectAnswer>();
   answer->FTarget = target;
   return answer;
 }

@@ -6,6 +6,7 @@
 // dialogs, so that a request usually ends with one call showing the server's message on failure.
 
 #include <QtCore/QString>
+#include <memory>
 
 #include "foundation/Json.h"
 
@@ -16,7 +17,6 @@ class TRawAnswer : public TJsonValue {
 public:
   // The answer object that receives "data"; nullptr makes a plain TAnswer owned by the envelope.
   explicit TRawAnswer(TJsonValue* answer = nullptr);
-  ~TRawAnswer() override;
 
   TJsonValue* CreateChild(const QString& key) override;
   void ChildChanged(TJsonValue* child) override;
@@ -30,7 +30,7 @@ public:
 
 private:
   TJsonValue* FAnswer;
-  bool FOwnsAnswer = false;
+  std::unique_ptr<TJsonValue> FOwnAnswer;
 };
 
 // The server's instructions to the viewer carried by an answer; the viewer-action unit supplies
@@ -109,19 +109,16 @@ class TEditedRow : public TJsonValue {};
 
 class TEditScriptAnswer : public TAnswer {
 public:
-  TEditScriptAnswer();
-  ~TEditScriptAnswer() override;
-
   TJsonValue* CreateChild(const QString& key) override;
   void ChildChanged(TJsonValue* child) override;
 
-  TEditedRow* GetEditedRow() const { return FEditedRow; }
+  TEditedRow* GetEditedRow() const { return FEditedRow.get(); }
   // The edited row's member "_result", or nullptr.
   TJsonValue* GetResultValue() const;
   QString result;
 
 private:
-  TEditedRow* FEditedRow;
+  std::unique_ptr<TEditedRow> FEditedRow;
 };
 
 // The answer of a definition script, whose "result" is read into table data of the caller.
@@ -139,7 +136,7 @@ private:
 // (the column list included) into throw-away values.
 class TSelectAnswer : public TJsonValue {
 public:
-  static TSelectAnswer* CreateFor(TJsonValue* target);
+  static std::unique_ptr<TSelectAnswer> CreateFor(TJsonValue* target);
   TJsonValue* CreateChild(const QString& key) override;
   TJsonValue* GetTarget() const { return FTarget; }
 

@@ -18,10 +18,10 @@ namespace {
 std::atomic<TPortSender*> mainLink{nullptr};
 
 std::mutex backgroundLock;
-TPortSender* backgroundLink = nullptr;
+std::unique_ptr<TPortSender> backgroundLink;
 
 // Main thread only.
-TPortSender* localServiceLink = nullptr;
+std::unique_ptr<TPortSender> localServiceLink;
 bool localServiceStarted = false;
 
 void Pause(int milliseconds) {
@@ -34,17 +34,15 @@ bool IsLocalInstallation() {
 }
 
 // One try to reach and sign in to the connector service; nullptr when it failed.
-TPortSender* TryLocalService() {
-  TPortSender* link = nullptr;
+std::unique_ptr<TPortSender> TryLocalService() {
   try {
-    link = TPortSender::CreateLocal();
+    std::unique_ptr<TPortSender> link = TPortSender::CreateLocal();
     QString message;
     if (link->Login(GetCompanyDatabaseNumber(), GetLoginName(), message, GetLoginPassword()))
       return link;
   } catch (...) {
     // A service still starting refuses the connection: one more failed try.
   }
-  delete link;
   return nullptr;
 }
 
@@ -68,22 +66,22 @@ void SetMainPortSender(TPortSender* link) {
 TPortSender* GetBackgroundPortSender() {
   std::lock_guard guard(backgroundLock);
   if (!backgroundLink) {
-    std::unique_ptr<TPortSender> link(TPortSender::CreateSecondary(true));
+    std::unique_ptr<TPortSender> link = TPortSender::CreateSecondary(true);
     QString message;
     link->Login(GetCompanyDatabaseNumber(), GetLoginName(), message, GetLoginPassword());
-    backgroundLink = link.release();
+    backgroundLink = std::move(link);
   }
-  return backgroundLink;
+  return backgroundLink.get();
 }
 
 void FreeBackgroundPortSender() {
-  TPortSender* doomed = nullptr;
+  std::unique_ptr<TPortSender> doomed;
   {
     std::lock_guard guard(backgroundLock);
-    doomed = backgroundLink;
-    backgroundLink = nullptr;
+    doomed = std::move(backgroundLink);
   }
-  delete doomed;
+  // Freed outside the lock: it logs out first.
+  doomed.reset();
 }
 
 bool LocalServiceExists() {
@@ -109,10 +107,10 @@ TPortSender* GetLocalServicePortSender() {
                        "Polecenie nie zostanie wykonane."));
     return GetMainPortSender();
   }
-  if (localServiceLink) return localServiceLink;
+  if (localServiceLink) return localServiceLink.get();
 
   const TLocalServiceSettings& settings = LocalServiceSettings();
-  TPortSender* link = TryLocalService();
+  std::unique_ptr<TPortSender> link = TryLocalService();
   if (!link) {
     if (!localServiceStarted) {
       StartLocalService();
@@ -131,8 +129,8 @@ TPortSender* GetLocalServicePortSender() {
     }
   }
   if (link) {
-    localServiceLink = link;
-    return link;
+    localServiceLink = std::move(link);
+    return localServiceLink.get();
   }
   ShowInfo(QStringLiteral(
       "Nie można się zalogować do lokalnej usługi LocalBin. Polecenie nie zostanie wykonane."));
@@ -141,9 +139,8 @@ TPortSender* GetLocalServicePortSender() {
 
 void FreeExtraPortSenders() {
   FreeBackgroundPortSender();
-  TPortSender* local = localServiceLink;
-  localServiceLink = nullptr;
-  delete local;
+  std::unique_ptr<TPortSender> local = std::move(localServiceLink);
+  local.reset();
 }
 
 TLocalServiceSettings& LocalServiceSettings() {

@@ -107,9 +107,9 @@ QString TOrder::GetMessageText() const {
 }
 
 template <class T>
-T* TOrder::NewForOption(qint64 optionId, const QString& topLevelData) {
+std::unique_ptr<T> TOrder::NewForOption(qint64 optionId, const QString& topLevelData) {
   QString data = NameAndId(optionId);
-  T* order = PNew<T>();
+  std::unique_ptr<T> order = PMake<T>();
   order->FOrderData = data;
   order->FTopLevelData = topLevelData;
   return order;
@@ -137,10 +137,9 @@ TSelectFromOrder::TSelectFromOrder() {
 
 QString TSelectFromOrder::GetDataJson() const { return QString(); }
 
-TSelectFromOrder* TSelectFromOrder::CreateForOption(const IOrderOption& option, bool showDeleted,
-                                                    TWorkContextAbs* workContext,
-                                                    const QString& where, const QString& userData,
-                                                    qint64 viewId) {
+std::unique_ptr<TSelectFromOrder> TSelectFromOrder::CreateForOption(
+    const IOrderOption& option, bool showDeleted, TWorkContextAbs* workContext,
+    const QString& where, const QString& userData, qint64 viewId) {
   QString effectiveWhere = where;
   if (option.IsNeverCached() && where.isEmpty() && userData.isEmpty() &&
       NarrowsNothing(workContext) && option.GetOrderOptionType() == TOptionType::TableOption() &&
@@ -150,33 +149,32 @@ TSelectFromOrder* TSelectFromOrder::CreateForOption(const IOrderOption& option, 
   AddString(data, QStringLiteral("name"), option.GetOrderTableName());
   AddSelectTail(data, effectiveWhere, viewId, userData, workContext);
   if (showDeleted) AddInt64(data, QStringLiteral("show_only_deleted"), 1);
-  TSelectFromOrder* order = PNew<TSelectFromOrder>();
+  std::unique_ptr<TSelectFromOrder> order = PMake<TSelectFromOrder>();
   order->FOrderData = braced(data);
   return order;
 }
 
-TSelectFromOrder* TSelectFromOrder::CreateForOptionId(qint64 optionId, bool showDeleted,
-                                                      TWorkContextAbs* workContext,
-                                                      const QString& where, const QString& userData,
-                                                      qint64 viewId) {
+std::unique_ptr<TSelectFromOrder> TSelectFromOrder::CreateForOptionId(
+    qint64 optionId, bool showDeleted, TWorkContextAbs* workContext, const QString& where,
+    const QString& userData, qint64 viewId) {
   return CreateForOption(LookUpOption(optionId), showDeleted, workContext, where, userData, viewId);
 }
 
-TSelectFromOrder* TSelectFromOrder::CreateForTableName(const QString& name) {
+std::unique_ptr<TSelectFromOrder> TSelectFromOrder::CreateForTableName(const QString& name) {
   QString data;
   AddString(data, QStringLiteral("name"), name);
-  TSelectFromOrder* order = PNew<TSelectFromOrder>();
+  std::unique_ptr<TSelectFromOrder> order = PMake<TSelectFromOrder>();
   order->FOrderData = braced(data);
   return order;
 }
 
-TSelectFromOrder* TSelectFromOrder::CreateForFieldTable() {
+std::unique_ptr<TSelectFromOrder> TSelectFromOrder::CreateForFieldTable() {
   return CreateForTableName(QStringLiteral("sys_field"));
 }
-TSelectFromOrder* TSelectFromOrder::CreateForOptionTable() {
+std::unique_ptr<TSelectFromOrder> TSelectFromOrder::CreateForOptionTable() {
   return CreateForTableName(QStringLiteral("sys_option"));
 }
-TSelectFromOrder* TSelectFromOrder::CreateForTableDomainTable() {
+std::unique_ptr<TSelectFromOrder> TSelectFromOrder::CreateForTableDomainTable() {
   return CreateForTableName(QStringLiteral("sys_table_domain"));
 }
 
@@ -188,7 +186,7 @@ TSelectFromOrderCount::TSelectFromOrderCount() {
 
 QString TSelectFromOrderCount::GetDataJson() const { return QString(); }
 
-TSelectFromOrderCount* TSelectFromOrderCount::CreateForOption(
+std::unique_ptr<TSelectFromOrderCount> TSelectFromOrderCount::CreateForOption(
     const IOrderOption& option, bool paged, bool countOnly, bool showDeleted,
     TWorkContextAbs* workContext, const QString& where, const QString& userData, qint64 viewId) {
   if (option.IsNeverCached() && viewId == 0 && userData.isEmpty() && where.isEmpty() &&
@@ -207,12 +205,12 @@ TSelectFromOrderCount* TSelectFromOrderCount::CreateForOption(
   }
   AddSelectTail(data, where, viewId, userData, workContext);
   if (showDeleted) AddInt64(data, QStringLiteral("show_only_deleted"), 1);
-  TSelectFromOrderCount* order = PNew<TSelectFromOrderCount>();
+  std::unique_ptr<TSelectFromOrderCount> order = PMake<TSelectFromOrderCount>();
   order->FOrderData = braced(data);
   return order;
 }
 
-TSelectFromOrderCount* TSelectFromOrderCount::CreateForOptionId(
+std::unique_ptr<TSelectFromOrderCount> TSelectFromOrderCount::CreateForOptionId(
     qint64 optionId, bool paged, bool countOnly, bool showDeleted, TWorkContextAbs* workContext,
     const QString& where, const QString& userData, qint64 viewId) {
   return CreateForOption(LookUpOption(optionId), paged, countOnly, showDeleted, workContext, where,
@@ -227,14 +225,15 @@ TSelectAndLockOrder::TSelectAndLockOrder() {
 
 QString TSelectAndLockOrder::GetDataJson() const { return QString(); }
 
-TSelectAndLockOrder* TSelectAndLockOrder::CreateFor(const IOrderOption& option,
-                                                    TWorkContextAbs* workContext,
-                                                    const QString& where, const QString& userData,
-                                                    qint64 viewId) {
+std::unique_ptr<TSelectAndLockOrder> TSelectAndLockOrder::CreateFor(const IOrderOption& option,
+                                                                    TWorkContextAbs* workContext,
+                                                                    const QString& where,
+                                                                    const QString& userData,
+                                                                    qint64 viewId) {
   QString data;
   AddString(data, QStringLiteral("name"), option.GetOrderTableName());
   AddSelectTail(data, where, viewId, userData, workContext);
-  TSelectAndLockOrder* order = PNew<TSelectAndLockOrder>();
+  std::unique_ptr<TSelectAndLockOrder> order = PMake<TSelectAndLockOrder>();
   order->FOrderData = braced(data);
   return order;
 }
@@ -246,7 +245,7 @@ TUnlockOrder::TUnlockOrder() {
   FVerb = TCPORDERS::UNLOCK();
 }
 
-TUnlockOrder* TUnlockOrder::CreateFor(const QString& rowIdList, qint64 optionId) {
+std::unique_ptr<TUnlockOrder> TUnlockOrder::CreateFor(const QString& rowIdList, qint64 optionId) {
   return NewForOption<TUnlockOrder>(
       optionId, QStringLiteral("{\"rows\":[") + rowIdList + QStringLiteral("]}"));
 }
@@ -256,18 +255,20 @@ TInsertRowOrder::TInsertRowOrder() {
   FVerb = TCPORDERS::INSERT();
 }
 
-TInsertRowOrder* TInsertRowOrder::CreateFor(const QString& rowJson, qint64 optionId) {
+std::unique_ptr<TInsertRowOrder> TInsertRowOrder::CreateFor(const QString& rowJson,
+                                                            qint64 optionId) {
   QString data;
   AddString(data, QStringLiteral("name"), LookUpOption(optionId).GetOrderTableName());
-  TInsertRowOrder* order = PNew<TInsertRowOrder>();
+  std::unique_ptr<TInsertRowOrder> order = PMake<TInsertRowOrder>();
   order->FOrderData = braced(data);
   order->FTopLevelData = rowJson;
   return order;
 }
 
-TInsertRowOrder* TInsertRowOrder::CreateWithFile(const QString& rowJson, const QString& filePath,
-                                                 qint64 optionId) {
-  TInsertRowOrder* order = CreateFor(rowJson, optionId);
+std::unique_ptr<TInsertRowOrder> TInsertRowOrder::CreateWithFile(const QString& rowJson,
+                                                                 const QString& filePath,
+                                                                 qint64 optionId) {
+  std::unique_ptr<TInsertRowOrder> order = CreateFor(rowJson, optionId);
   order->FUploadPath = filePath;
   return order;
 }
@@ -277,7 +278,8 @@ TUpdateRowOrder::TUpdateRowOrder() {
   FVerb = TCPORDERS::UPDATE();
 }
 
-TUpdateRowOrder* TUpdateRowOrder::CreateFor(const QString& dataJson, qint64 optionId) {
+std::unique_ptr<TUpdateRowOrder> TUpdateRowOrder::CreateFor(const QString& dataJson,
+                                                            qint64 optionId) {
   return NewForOption<TUpdateRowOrder>(optionId, dataJson);
 }
 
@@ -286,7 +288,8 @@ TDeleteRowOrder::TDeleteRowOrder() {
   FVerb = TCPORDERS::DELETE();
 }
 
-TDeleteRowOrder* TDeleteRowOrder::CreateFor(const QString& dataJson, qint64 optionId) {
+std::unique_ptr<TDeleteRowOrder> TDeleteRowOrder::CreateFor(const QString& dataJson,
+                                                            qint64 optionId) {
   return NewForOption<TDeleteRowOrder>(optionId, dataJson);
 }
 
@@ -295,7 +298,8 @@ TCommitRowOrder::TCommitRowOrder() {
   FVerb = TCPORDERS::COMMIT();
 }
 
-TCommitRowOrder* TCommitRowOrder::CreateFor(const QString& dataJson, qint64 optionId) {
+std::unique_ptr<TCommitRowOrder> TCommitRowOrder::CreateFor(const QString& dataJson,
+                                                            qint64 optionId) {
   return NewForOption<TCommitRowOrder>(optionId, dataJson);
 }
 
@@ -304,8 +308,9 @@ TPrintRowkOrder::TPrintRowkOrder() {
   FVerb = TCPORDERS::PRINT();
 }
 
-TPrintRowkOrder* TPrintRowkOrder::CreateFor(const QString& rowsList, const QString& printWay,
-                                            qint64 optionId) {
+std::unique_ptr<TPrintRowkOrder> TPrintRowkOrder::CreateFor(const QString& rowsList,
+                                                            const QString& printWay,
+                                                            qint64 optionId) {
   QString top;
   AddRaw(top, QStringLiteral("rows"), QLatin1Char('[') + rowsList + QLatin1Char(']'));
   AddString(top, QStringLiteral("print_way"), printWay);
@@ -317,9 +322,9 @@ TGetFileOrder::TGetFileOrder() {
   FVerb = TCPORDERS::GET();
 }
 
-TGetFileOrder* TGetFileOrder::CreateFor(qint64 optionId, const QString& dataJson,
-                                        const QString& savePath) {
-  TGetFileOrder* order = NewForOption<TGetFileOrder>(optionId, dataJson);
+std::unique_ptr<TGetFileOrder> TGetFileOrder::CreateFor(qint64 optionId, const QString& dataJson,
+                                                        const QString& savePath) {
+  std::unique_ptr<TGetFileOrder> order = NewForOption<TGetFileOrder>(optionId, dataJson);
   order->FAnswerFilePath = savePath;
   return order;
 }
@@ -331,23 +336,24 @@ TCommandOrder::TCommandOrder() {
   FVerb = QStringLiteral("execute");
 }
 
-TCommandOrder* TCommandOrder::CreateFor(const QString& commandName, const QString& filePath,
-                                        const QString& workContextJson, const QString& dataJson,
-                                        qint64 commandId) {
+std::unique_ptr<TCommandOrder> TCommandOrder::CreateFor(const QString& commandName,
+                                                        const QString& filePath,
+                                                        const QString& workContextJson,
+                                                        const QString& dataJson, qint64 commandId) {
   QString data;
   AddString(data, QStringLiteral("name"), commandName);
   AddInt64(data, QStringLiteral("id"), commandId);
   if (!filePath.isEmpty())
     AddString(data, QStringLiteral("file_name"), QFileInfo(filePath).fileName());
   AddRawIfSet(data, QStringLiteral("work_context"), workContextJson);
-  TCommandOrder* order = PNew<TCommandOrder>();
+  std::unique_ptr<TCommandOrder> order = PMake<TCommandOrder>();
   order->FOrderData = braced(data);
   order->FTopLevelData = dataJson;
   order->FUploadPath = filePath;
   if (filePath.isEmpty() && commandId == 22 && dataJson.contains(QLatin1String("file_path"))) {
     // The file of command 22 may be named inside its data; read it as JSON so that the path
     // arrives unescaped and untouched.
-    std::unique_ptr<TJsonValue> parsed(PNew<TJsonValue>());
+    std::unique_ptr<TJsonValue> parsed = PMake<TJsonValue>();
     TJsonParser::Parse(dataJson, parsed.get());
     order->FUploadPath = parsed->GetChildString(QStringLiteral("file_path")).trimmed();
   }
@@ -359,12 +365,12 @@ TScriptOrder::TScriptOrder() {
   FVerb = QStringLiteral("execute");
 }
 
-TScriptOrder* TScriptOrder::CreateFor(const QString& dataMembers, const QString& userData,
-                                      qint64 scriptId) {
+std::unique_ptr<TScriptOrder> TScriptOrder::CreateFor(const QString& dataMembers,
+                                                      const QString& userData, qint64 scriptId) {
   QString data;
   AddString(data, QStringLiteral("id"), QString::number(scriptId));
   AddRawIfSet(data, QStringLiteral("user_data"), userData);
-  TScriptOrder* order = PNew<TScriptOrder>();
+  std::unique_ptr<TScriptOrder> order = PMake<TScriptOrder>();
   order->FOrderData = braced(data);
   if (!dataMembers.isEmpty()) order->FTopLevelData = braced(dataMembers);
   if (TPortSender* mainLink = GetMainPortSender()) mainLink->CountScriptUse(scriptId);
@@ -378,8 +384,8 @@ TLoginOrder::TLoginOrder() {
   FResendable = true;
 }
 
-TLoginOrder* TLoginOrder::CreateFor(const QString& companyId, const QString& password,
-                                    const QString& login) {
+std::unique_ptr<TLoginOrder> TLoginOrder::CreateFor(const QString& companyId,
+                                                    const QString& password, const QString& login) {
   if (HasNewProtocolSwitch()) SetProtocolLevel(2);
   TConfigJSON* config = GetConfigJSON();
   QString version = QLatin1String(VIEWER_VERSION_DATE) + GetBuildFlavour() +
@@ -409,7 +415,7 @@ TLoginOrder* TLoginOrder::CreateFor(const QString& companyId, const QString& pas
   // The server has always been sent one blank before this member.
   data += QStringLiteral(", \"required_version\":") + braced(required);
 
-  TLoginOrder* order = PNew<TLoginOrder>();
+  std::unique_ptr<TLoginOrder> order = PMake<TLoginOrder>();
   order->FTopLevelData = braced(data);
   try {
     QString ident = GetDeviceIdentity().trimmed();
@@ -431,8 +437,8 @@ TLogoutOrder::TLogoutOrder() { FSystemMessageType = QStringLiteral("\"LOGOUT\"")
 
 TEchoOrder::TEchoOrder() { FSystemMessageType = QStringLiteral("\"ECHO\""); }
 
-TEchoOrder* TEchoOrder::CreateFor() {
-  TEchoOrder* order = PNew<TEchoOrder>();
+std::unique_ptr<TEchoOrder> TEchoOrder::CreateFor() {
+  std::unique_ptr<TEchoOrder> order = PMake<TEchoOrder>();
   QString data;
   AddString(data, QStringLiteral("hostname"), GetComputerNameText());
   order->FTopLevelData = braced(data);

@@ -75,7 +75,7 @@ protected:
   // A new order naming the option by "name" and "id", with its top-level data. The option is
   // looked up first, so an unknown id raises before anything is made.
   template <class T>
-  static T* NewForOption(qint64 optionId, const QString& topLevelData);
+  static std::unique_ptr<T> NewForOption(qint64 optionId, const QString& topLevelData);
 
   QString FTopLevelData;
   QString FAuthInfo;
@@ -93,18 +93,22 @@ public:
   TSelectFromOrder();
   QString GetDataJson() const override;
 
-  static TSelectFromOrder* CreateForOption(const IOrderOption& option, bool showDeleted,
-                                           TWorkContextAbs* workContext, const QString& where,
-                                           const QString& userData, qint64 viewId);
-  static TSelectFromOrder* CreateForOptionId(qint64 optionId, bool showDeleted,
-                                             TWorkContextAbs* workContext, const QString& where,
-                                             const QString& userData, qint64 viewId);
-  static TSelectFromOrder* CreateForFieldTable();
-  static TSelectFromOrder* CreateForOptionTable();
-  static TSelectFromOrder* CreateForTableDomainTable();
+  static std::unique_ptr<TSelectFromOrder> CreateForOption(const IOrderOption& option,
+                                                           bool showDeleted,
+                                                           TWorkContextAbs* workContext,
+                                                           const QString& where,
+                                                           const QString& userData, qint64 viewId);
+  static std::unique_ptr<TSelectFromOrder> CreateForOptionId(qint64 optionId, bool showDeleted,
+                                                             TWorkContextAbs* workContext,
+                                                             const QString& where,
+                                                             const QString& userData,
+                                                             qint64 viewId);
+  static std::unique_ptr<TSelectFromOrder> CreateForFieldTable();
+  static std::unique_ptr<TSelectFromOrder> CreateForOptionTable();
+  static std::unique_ptr<TSelectFromOrder> CreateForTableDomainTable();
 
 private:
-  static TSelectFromOrder* CreateForTableName(const QString& name);
+  static std::unique_ptr<TSelectFromOrder> CreateForTableName(const QString& name);
 };
 
 // A select that can ask for a page or only for the count of rows.
@@ -113,14 +117,12 @@ public:
   TSelectFromOrderCount();
   QString GetDataJson() const override;
 
-  static TSelectFromOrderCount* CreateForOption(const IOrderOption& option, bool paged,
-                                                bool countOnly, bool showDeleted,
-                                                TWorkContextAbs* workContext, const QString& where,
-                                                const QString& userData, qint64 viewId);
-  static TSelectFromOrderCount* CreateForOptionId(qint64 optionId, bool paged, bool countOnly,
-                                                  bool showDeleted, TWorkContextAbs* workContext,
-                                                  const QString& where, const QString& userData,
-                                                  qint64 viewId);
+  static std::unique_ptr<TSelectFromOrderCount> CreateForOption(
+      const IOrderOption& option, bool paged, bool countOnly, bool showDeleted,
+      TWorkContextAbs* workContext, const QString& where, const QString& userData, qint64 viewId);
+  static std::unique_ptr<TSelectFromOrderCount> CreateForOptionId(
+      qint64 optionId, bool paged, bool countOnly, bool showDeleted, TWorkContextAbs* workContext,
+      const QString& where, const QString& userData, qint64 viewId);
 };
 
 class TSelectAndLockOrder : public TOrder {
@@ -128,83 +130,85 @@ public:
   TSelectAndLockOrder();
   QString GetDataJson() const override;
 
-  static TSelectAndLockOrder* CreateFor(const IOrderOption& option, TWorkContextAbs* workContext,
-                                        const QString& where, const QString& userData,
-                                        qint64 viewId);
+  static std::unique_ptr<TSelectAndLockOrder> CreateFor(const IOrderOption& option,
+                                                        TWorkContextAbs* workContext,
+                                                        const QString& where,
+                                                        const QString& userData, qint64 viewId);
 };
 
 class TUnlockOrder : public TOrder {
 public:
   TUnlockOrder();
   // The row-id list is the content of the "rows" array.
-  static TUnlockOrder* CreateFor(const QString& rowIdList, qint64 optionId);
+  static std::unique_ptr<TUnlockOrder> CreateFor(const QString& rowIdList, qint64 optionId);
 };
 
 class TInsertRowOrder : public TOrder {
 public:
   TInsertRowOrder();
-  static TInsertRowOrder* CreateFor(const QString& rowJson, qint64 optionId);
+  static std::unique_ptr<TInsertRowOrder> CreateFor(const QString& rowJson, qint64 optionId);
   // The file's bytes travel with the request.
-  static TInsertRowOrder* CreateWithFile(const QString& rowJson, const QString& filePath,
-                                         qint64 optionId);
+  static std::unique_ptr<TInsertRowOrder> CreateWithFile(const QString& rowJson,
+                                                         const QString& filePath, qint64 optionId);
 };
 
 class TUpdateRowOrder : public TOrder {
 public:
   TUpdateRowOrder();
-  static TUpdateRowOrder* CreateFor(const QString& dataJson, qint64 optionId);
+  static std::unique_ptr<TUpdateRowOrder> CreateFor(const QString& dataJson, qint64 optionId);
 };
 
 class TDeleteRowOrder : public TOrder {
 public:
   TDeleteRowOrder();
-  static TDeleteRowOrder* CreateFor(const QString& dataJson, qint64 optionId);
+  static std::unique_ptr<TDeleteRowOrder> CreateFor(const QString& dataJson, qint64 optionId);
 };
 
 class TCommitRowOrder : public TOrder {
 public:
   TCommitRowOrder();
-  static TCommitRowOrder* CreateFor(const QString& dataJson, qint64 optionId);
+  static std::unique_ptr<TCommitRowOrder> CreateFor(const QString& dataJson, qint64 optionId);
 };
 
 class TPrintRowkOrder : public TOrder {
 public:
   TPrintRowkOrder();
   // The rows list is the content of the "rows" array; the print way is e.g. "printer" or "pdf".
-  static TPrintRowkOrder* CreateFor(const QString& rowsList, const QString& printWay,
-                                    qint64 optionId);
+  static std::unique_ptr<TPrintRowkOrder> CreateFor(const QString& rowsList,
+                                                    const QString& printWay, qint64 optionId);
 };
 
 class TGetFileOrder : public TOrder {
 public:
   TGetFileOrder();
   // The file part of the answer is saved at the save path.
-  static TGetFileOrder* CreateFor(qint64 optionId, const QString& dataJson,
-                                  const QString& savePath);
+  static std::unique_ptr<TGetFileOrder> CreateFor(qint64 optionId, const QString& dataJson,
+                                                  const QString& savePath);
 };
 
 class TCommandOrder : public TOrder {
 public:
   TCommandOrder();
   // A file path uploads that file with the request.
-  static TCommandOrder* CreateFor(const QString& commandName, const QString& filePath,
-                                  const QString& workContextJson, const QString& dataJson,
-                                  qint64 commandId);
+  static std::unique_ptr<TCommandOrder> CreateFor(const QString& commandName,
+                                                  const QString& filePath,
+                                                  const QString& workContextJson,
+                                                  const QString& dataJson, qint64 commandId);
 };
 
 class TScriptOrder : public TOrder {
 public:
   TScriptOrder();
   // The data members (without braces) become the top-level data object.
-  static TScriptOrder* CreateFor(const QString& dataMembers, const QString& userData,
-                                 qint64 scriptId);
+  static std::unique_ptr<TScriptOrder> CreateFor(const QString& dataMembers,
+                                                 const QString& userData, qint64 scriptId);
 };
 
 class TLoginOrder : public TOrder {
 public:
   TLoginOrder();
-  static TLoginOrder* CreateFor(const QString& companyId, const QString& password,
-                                const QString& login);
+  static std::unique_ptr<TLoginOrder> CreateFor(const QString& companyId, const QString& password,
+                                                const QString& login);
 };
 
 class TLogoutOrder : public TOrder {
@@ -215,7 +219,7 @@ public:
 class TEchoOrder : public TOrder {
 public:
   TEchoOrder();
-  static TEchoOrder* CreateFor();
+  static std::unique_ptr<TEchoOrder> CreateFor();
 };
 
 class TDbListOrder : public TOrder {

@@ -135,13 +135,15 @@ void TOrderSender::Clear() {
 
 // --- construction --------------------------------------------------------------------------
 
-TPortSender* TPortSender::Create() { return PNew<TPortSender>(TLinkKind::Main); }
+std::unique_ptr<TPortSender> TPortSender::Create() { return PMake<TPortSender>(TLinkKind::Main); }
 
-TPortSender* TPortSender::CreateSecondary(bool background) {
-  return PNew<TPortSender>(TLinkKind::Secondary, background);
+std::unique_ptr<TPortSender> TPortSender::CreateSecondary(bool background) {
+  return PMake<TPortSender>(TLinkKind::Secondary, background);
 }
 
-TPortSender* TPortSender::CreateLocal() { return PNew<TPortSender>(TLinkKind::Local); }
+std::unique_ptr<TPortSender> TPortSender::CreateLocal() {
+  return PMake<TPortSender>(TLinkKind::Local);
+}
 
 TPortSender::TPortSender(TLinkKind kind, bool background) : FKind(kind), FBackground(background) {}
 
@@ -219,8 +221,9 @@ void TPortSender::CheckUploadExists(const TOrder* order) const {
     throw PException(QStringLiteral("Nie znaleziono pliku do wysłania: ") + path);
 }
 
-void TPortSender::SendOrderAndWait(TOrder* order, TJsonValue* answer, bool showWait) {
-  std::unique_ptr<TOrder> owned(order);
+void TPortSender::SendOrderAndWait(std::unique_ptr<TOrder> owned, TJsonValue* answer,
+                                   bool showWait) {
+  TOrder* order = owned.get();
   if (FBusy.load() && FBusyThread.load() == std::this_thread::get_id())
     throw PException(
         QStringLiteral("Podwójne użycie tego samego portu do komunikacji z serwerem."));
@@ -302,8 +305,8 @@ void TPortSender::SendOrder(TOrder* order) {
   WriteFrame(order);
 }
 
-void TPortSender::SendAndFree(TOrder* order) {
-  std::unique_ptr<TOrder> owned(order);
+void TPortSender::SendAndFree(std::unique_ptr<TOrder> owned) {
+  TOrder* order = owned.get();
   CheckUploadExists(order);
   TOrder* previous = FCurrentOrder;
   FCurrentOrder = order;
@@ -550,8 +553,8 @@ void TPortSender::ApplyWorkEvents() {
 
 bool TPortSender::Login(const QString& company, const QString& login, QString& message,
                         const QString& password) {
-  std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
-  std::unique_ptr<TLoginOrder> order(TLoginOrder::CreateFor(company, password, login));
+  std::unique_ptr<TAnswer> answer = PMake<TAnswer>();
+  std::unique_ptr<TLoginOrder> order = TLoginOrder::CreateFor(company, password, login);
   FLoginStartMs.store(NowMs());
   FLoginRunning.store(true);
   // A re-login interrupts an exchange whose order is sent again afterwards.
@@ -598,7 +601,7 @@ void TPortSender::Logout() {
 
 void TPortSender::LogoutLocked() {
   try {
-    SendAndFree(PNew<TLogoutOrder>());
+    SendAndFree(PMake<TLogoutOrder>());
   } catch (...) {
     AbortConnection();
     throw;
@@ -607,10 +610,10 @@ void TPortSender::LogoutLocked() {
 }
 
 bool TPortSender::Echo(QString& message, bool resendable) {
-  std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
-  TEchoOrder* order = TEchoOrder::CreateFor();
+  std::unique_ptr<TAnswer> answer = PMake<TAnswer>();
+  std::unique_ptr<TEchoOrder> order = TEchoOrder::CreateFor();
   order->SetResendable(resendable);
-  SendOrderAndWait(order, answer.get(), true);
+  SendOrderAndWait(std::move(order), answer.get(), true);
   message = answer->msg;
   return !answer->GetJson().isEmpty();
 }
@@ -619,16 +622,16 @@ bool TPortSender::IsLoginStale() const {
   return FLoginRunning.load() && NowMs() - FLoginStartMs.load() > 10000;
 }
 
-TOrder* TPortSender::CreateKeepAliveSelect() const {
+std::unique_ptr<TOrder> TPortSender::CreateKeepAliveSelect() const {
   return TSelectFromOrder::CreateForOptionId(kUserTableOptionId, false, nullptr,
                                              QStringLiteral("id=0"), QString(), 0);
 }
 
 void TPortSender::PingIfIdle() {
   if (NowMs() - FLastAnswerTime.load() <= FIdlePingAfterMs) return;
-  std::unique_ptr<TOrder> order(CreateKeepAliveSelect());
+  std::unique_ptr<TOrder> order = CreateKeepAliveSelect();
   try {
-    std::unique_ptr<TJsonValue> value(PNew<TJsonValue>());
+    std::unique_ptr<TJsonValue> value = PMake<TJsonValue>();
     FCurrentOrder = order.get();
     const int reconnections = FReconnectionCount;
     SendOrder(order.get());
@@ -663,11 +666,11 @@ void TPortSender::KeepAliveTick() {
   auto restart = qScopeGuard([this] {
     if (FKeepAliveTimer) FKeepAliveTimer->StartTimer();
   });
-  std::unique_ptr<TJsonValue> value(PNew<TJsonValue>());
+  std::unique_ptr<TJsonValue> value = PMake<TJsonValue>();
   std::unique_ptr<TJsonValue> wrapper;
   TJsonValue* target = value.get();
   if (IsNewProtocol()) {
-    wrapper.reset(TSelectAnswer::CreateFor(value.get()));
+    wrapper = TSelectAnswer::CreateFor(value.get());
     target = wrapper.get();
   }
   SendOrderAndWait(CreateKeepAliveSelect(), target, true);

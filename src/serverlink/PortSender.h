@@ -67,23 +67,23 @@ public:
 
   // The main link: host and port from the settings; connects at once. A failed connect shows
   // "Nie można podłączyć się do bazy danych. ..." and ends with a silent abort.
-  static TPortSender* Create();
+  static std::unique_ptr<TPortSender> Create();
   // A further link made like the main one. A background link shows nothing: its failed connect
   // raises an exception with that text.
-  static TPortSender* CreateSecondary(bool background = false);
+  static std::unique_ptr<TPortSender> CreateSecondary(bool background = false);
   // The link to the local connector service on this computer (127.0.0.1:1617, extended framing).
-  static TPortSender* CreateLocal();
+  static std::unique_ptr<TPortSender> CreateLocal();
 
   explicit TPortSender(TLinkKind kind, bool background = false);
   ~TPortSender() override;
   void AfterConstruction() override;
 
-  // One exchange; takes the order and frees it in every case; fills the answer as far as the
-  // server answered. An upload whose file does not exist fails before anything is sent.
-  void SendOrderAndWait(TOrder* order, TJsonValue* answer, bool showWait);
+  // One exchange; frees the order in every case; fills the answer as far as the server
+  // answered. An upload whose file does not exist fails before anything is sent.
+  void SendOrderAndWait(std::unique_ptr<TOrder> order, TJsonValue* answer, bool showWait);
   // Writes the order; reads nothing.
   void SendOrder(TOrder* order);
-  void SendAndFree(TOrder* order);
+  void SendAndFree(std::unique_ptr<TOrder> order);
   // Sends LOGOUT without reading an answer and disconnects.
   void Logout();
   // Signs in on this link; the server's "msg" comes back in the message.
@@ -154,7 +154,7 @@ private:
   void PingIfIdle();
   void CheckUploadExists(const TOrder* order) const;
   void Exchange(TOrder* order, TJsonValue* answer);
-  TOrder* CreateKeepAliveSelect() const;
+  std::unique_ptr<TOrder> CreateKeepAliveSelect() const;
 
   TLinkKind FKind;
   TOrderSender* FWriter = nullptr;

@@ -11,6 +11,7 @@
 #include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
 #include "datamodel/Translation.h"
+#include "foundation/GlobalState.h"
 #include "foundation/JsonBuilders.h"
 #include "foundation/JsonParser.h"
 
@@ -133,11 +134,10 @@ TEST_F(DescriptorTest, AnUnknownOptionIsToldAndSendsNothing) {
   Load();
   for (int i = 0; i < 3; ++i)
     dialogs.Expect(QStringLiteral("Brak opcji o id 4242 w systemie"), mrOk);
-  EXPECT_EQ(descriptor->GetTable(QString(), QString(), nullptr, nullptr, 0, 4242), nullptr);
-  EXPECT_EQ(descriptor->GetTable(QString(), QStringLiteral("id=1"), nullptr, nullptr, 0, 4242),
-            nullptr);
-  EXPECT_EQ(descriptor->GetTable(QString(), QString(), nullptr, new TTestContext(true), 0, 4242),
-            nullptr);
+  EXPECT_FALSE(descriptor->GetTable(4242));
+  EXPECT_FALSE(descriptor->GetTable(TTableRequest(4242).WithWhere(QStringLiteral("id=1"))));
+  EXPECT_FALSE(descriptor->GetTable(
+      TTableRequest(4242).WithWorkContext(std::make_unique<TTestContext>(true))));
   EXPECT_EQ(Requests(), 6);
 }
 
@@ -147,17 +147,19 @@ TEST_F(DescriptorTest, AKeptTableIsReadOnceAndReadAgainWhenEmptied) {
   Load();
   Answer(QStringLiteral(R"({"5":{"id":5,"code":"A"},"6":{"id":6,"code":"B"}})"));
   TTableDst* kept =
-      descriptor->GetTable(QString(), QString(), nullptr, new TTestContext(false), 0, 1001);
+      descriptor
+          ->GetTable(TTableRequest(1001).WithWorkContext(std::make_unique<TTestContext>(false)))
+          .get();
   ASSERT_NE(kept, nullptr);
   EXPECT_EQ(kept->GetRowCount(), 2);
-  EXPECT_EQ(descriptor->GetTable(1001), kept);
+  EXPECT_EQ(descriptor->GetTable(1001).get(), kept);
   EXPECT_EQ(Requests(), 7);
   EXPECT_TRUE(Order().contains(QStringLiteral("\"name\":\"towary\"")));
   EXPECT_FALSE(Order().contains(QStringLiteral("where")));
 
   kept->ClearRows();
   Answer(QStringLiteral(R"({"5":{"id":5,"code":"A"}})"));
-  EXPECT_EQ(descriptor->GetTable(1001), kept);
+  EXPECT_EQ(descriptor->GetTable(1001).get(), kept);
   EXPECT_EQ(Requests(), 8);
   EXPECT_EQ(kept->GetRowCount(), 1);
   EXPECT_FALSE(kept->IsFetched());
@@ -168,9 +170,12 @@ TEST_F(DescriptorTest, AFetchedTableHasAPrivateDefinitionAndOwnsItsWorkContext) 
   AddField(100101, 1001, QStringLiteral("code"));
   Load();
   Answer(QStringLiteral(R"({"5":{"id":5,"code":"A","_can_choose":1}})"));
-  std::unique_ptr<TTableDst> fetched(descriptor->GetTable(
-      QStringLiteral("{\"a\":1}"), QString(), nullptr, new TTestContext(true), 0, 1001));
-  ASSERT_NE(fetched, nullptr);
+  TTableRef fetched =
+      descriptor->GetTable(TTableRequest(1001)
+                               .WithUserData(QStringLiteral("{\"a\":1}"))
+                               .WithWorkContext(std::make_unique<TTestContext>(true)));
+  ASSERT_TRUE(fetched);
+  EXPECT_TRUE(fetched.IsFetched());
   EXPECT_TRUE(fetched->IsFetchedFlag());
   EXPECT_FALSE(fetched->GetContextKey().isEmpty());
   EXPECT_NE(fetched->GetWorkContext(), nullptr);
@@ -190,6 +195,65 @@ TEST_F(DescriptorTest, AFetchedTableHasAPrivateDefinitionAndOwnsItsWorkContext) 
   EXPECT_NE(own->FindOptionField(QStringLiteral("_can_choose")), nullptr);
   EXPECT_EQ(own->FindOptionField(QStringLiteral("id")), own->GetFieldList()->GetField(0));
   EXPECT_EQ(fetched->FindRowById(5)->FindValue(QStringLiteral("code"))->GetField(), code);
+}
+
+TEST(TableRefTest, FreesExactlyTheFetchedTable) {
+  // A table that tells when it is freed.
+  struct TWatchedTable : TTableDst {
+    explicit TWatchedTable(bool* freed) : Freed(freed) {}
+    ~TWatchedTable() override { *Freed = true; }
+    bool* Freed;
+  };
+  struct TCase {
+    const char* name;
+    bool fetched;
+    bool taken;
+  } cases[] = {{"kept", false, false}, {"fetched", true, false}, {"fetched, taken", true, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool freed = false;
+    std::unique_ptr<TTableDst> own = PMake<TWatchedTable>(&freed);
+    TTableDst* table = own.get();
+    std::unique_ptr<TTableDst> taken;
+    {
+      TTableRef ref = c.fetched ? TTableRef::Fetched(std::move(own)) : TTableRef::Kept(table);
+      EXPECT_EQ(ref.get(), table);
+      EXPECT_EQ(ref.IsFetched(), c.fetched);
+      // Moving hands the table on and leaves nothing behind to free it twice.
+      TTableRef moved = std::move(ref);
+      EXPECT_FALSE(ref);
+      EXPECT_EQ(moved.get(), table);
+      if (c.taken) {
+        taken = moved.TakeFetched();
+        EXPECT_EQ(taken.get(), table);
+        EXPECT_FALSE(moved);
+      }
+    }
+    EXPECT_EQ(freed, c.fetched && !c.taken);
+  }
+}
+
+TEST_F(DescriptorTest, APackageTableFetchedToAnswerARowIsFreedAfterIt) {
+  AddOption(39, QStringLiteral("sys_row_package"), 31, 378);
+  AddOption(1001, QStringLiteral("towary"));
+  Load();
+  const qint64 claimed = (qint64(2) << 32) + 1;
+  const qint64 unclaimed = (qint64(2) << 32) + 2;
+  Answer(QStringLiteral(R"({"%1":{"id":%1},"%2":{"id":%2}})").arg(claimed).arg(unclaimed));
+  TTableDst* goods = descriptor->GetTable(1001).get();
+  ASSERT_NE(goods, nullptr);
+  const QString savedCompany = GetCompanyDatabaseNumber();
+  SetCompanyDatabaseNumber(QStringLiteral("2"));
+  // Each question reads the package table afresh; the sanitizer's leak check sees each one freed.
+  for (int question = 0; question < 2; ++question)
+    Answer(QStringLiteral(R"({"1":{"id":1,"id_sys_option":1001,"id_row":%1}})").arg(claimed));
+  const bool claimedIsUnpackaged = goods->FindRowById(claimed)->IsUnpackagedRow();
+  const bool unclaimedIsUnpackaged = goods->FindRowById(unclaimed)->IsUnpackagedRow();
+  SetCompanyDatabaseNumber(savedCompany);
+  EXPECT_FALSE(claimedIsUnpackaged);
+  EXPECT_TRUE(unclaimedIsUnpackaged);
+  EXPECT_EQ(Requests(), 9);
+  EXPECT_EQ(descriptor->FindKeptTable(39), nullptr);
 }
 
 TEST_F(DescriptorTest, RowsForDisplayAreCollectedAndReadInOneBatch) {
@@ -227,9 +291,8 @@ TEST_F(DescriptorTest, ADynamicAnswerBuildsTheFetchedTablesDefinition) {
       R"({"tables":[{"sys_field":[{"id":9001,"fieldname":"amount","title":"Kwota"},)"
       R"({"id":9002,"fieldname":"name","title":"Inna nazwa"}],"rows":{"1":{"id":1,"name":"a","amount":"12.5"}}},)"
       R"({"sys_field":[{"fieldname":"other"}],"rows":{"2":{"id":2,"other":"b"}}}],"success":1})"));
-  std::unique_ptr<TTableDst> table(
-      descriptor->GetTable(QString(), QString(), nullptr, nullptr, 0, 1001));
-  ASSERT_NE(table, nullptr);
+  TTableRef table = descriptor->GetTable(1001);
+  ASSERT_TRUE(table.IsFetched());
   ASSERT_EQ(table->GetRowCount(), 1);
   TSysOptionDst* own = table->GetSysOption();
   TFieldDst* amount = own->FindOptionField(QStringLiteral("amount"));
@@ -335,11 +398,11 @@ TEST_F(DescriptorTest, ChildRowsAreReadByTheParentFieldAndAdministratorsHearOfBa
   AddField(100501, 1005, QStringLiteral("id_invoice"), 3);
   AddField(100502, 1005, QStringLiteral("name"));
   Load();
-  std::unique_ptr<TTableDst> owned(TTableFactory::CreateBoundTable(1004));
+  std::unique_ptr<TTableDst> owned = TTableFactory::CreateBoundTable(1004);
   TTableDst* invoices = owned.get();
   Answer(QStringLiteral(R"({"9":{"id":9,"id_invoice":3,"name":"a"}})"));
-  std::unique_ptr<TTableDst> children(
-      descriptor->GetChildRows(invoices, descriptor->GetSysField(100401), QString(), 3));
+  std::unique_ptr<TTableDst> children =
+      descriptor->GetChildRows(invoices, descriptor->GetSysField(100401), QString(), 3);
   ASSERT_NE(children, nullptr);
   EXPECT_TRUE(Order().contains(QStringLiteral("\"where\":\"id_invoice = 3\"")));
   EXPECT_EQ(children->GetRowCount(), 1);
@@ -351,10 +414,10 @@ TEST_F(DescriptorTest, ChildRowsAreReadByTheParentFieldAndAdministratorsHearOfBa
   dialogs.Expect(QStringLiteral("nazwa pola: name nie jest polem zewnętrznym!!!"), mrOk);
   Answer(QStringLiteral("{}"));
   Answer(QStringLiteral("{}"));
-  std::unique_ptr<TTableDst> none(descriptor->GetChildRows(
-      invoices, descriptor->GetSysField(100401), QStringLiteral("id_doc"), 3));
-  std::unique_ptr<TTableDst> named(descriptor->GetChildRows(
-      invoices, descriptor->GetSysField(100401), QStringLiteral("name"), 3));
+  std::unique_ptr<TTableDst> none = descriptor->GetChildRows(
+      invoices, descriptor->GetSysField(100401), QStringLiteral("id_doc"), 3);
+  std::unique_ptr<TTableDst> named = descriptor->GetChildRows(
+      invoices, descriptor->GetSysField(100401), QStringLiteral("name"), 3);
   EXPECT_NE(named, nullptr);
 }
 
@@ -362,14 +425,14 @@ TEST_F(DescriptorTest, RequestColumnsUnderOtherNamesResolveToTheirFields) {
   AddOption(1001, QStringLiteral("towary"));
   AddField(100101, 1001, QStringLiteral("code"));
   Load();
-  std::unique_ptr<TJsonValue> params(PNew<TJsonValue>());
+  std::unique_ptr<TJsonValue> params = PMake<TJsonValue>();
   TJsonParser::Parse(
       QStringLiteral(
           R"({"a":[{"name":"kod","id_sys_field":100101},{"name":"code","id_sys_field":100101}]})"),
       params.get());
   Answer(QStringLiteral(R"({"5":{"id":5,"kod":"A"}})"));
-  std::unique_ptr<TTableDst> table(
-      TTableFactory::CreateLoadedTable(nullptr, params->FindChild(QStringLiteral("a")), 0, 1001));
+  std::unique_ptr<TTableDst> table =
+      TTableFactory::CreateLoadedTable(nullptr, params->FindChild(QStringLiteral("a")), 0, 1001);
   ASSERT_NE(table, nullptr);
   ASSERT_NE(table->GetAdditionalFields(), nullptr);
   EXPECT_EQ(table->GetAdditionalFields()->Count(), 1);
@@ -408,7 +471,7 @@ TEST_F(DescriptorTest, ATableSelectsItselfAgainWithTheConditionOfANarrowingWindo
   AddOption(74, QStringLiteral("sys_filter_cond_settings"), 31, 378);
   AddField(100101, 1001, QStringLiteral("code"));
   Load();
-  std::unique_ptr<TTableDst> table(TTableFactory::CreateBoundTable(1001));
+  std::unique_ptr<TTableDst> table = TTableFactory::CreateBoundTable(1001);
   ASSERT_NE(table, nullptr);
 
   // A window that does not narrow the rows: the stored where text (none) is sent.
@@ -422,7 +485,7 @@ TEST_F(DescriptorTest, ATableSelectsItselfAgainWithTheConditionOfANarrowingWindo
   // A narrowing one: its condition becomes the where text and the rows carry its key.
   Answer(QStringLiteral(R"({"5":{"id":5,"code":"A"}})"));
   table->SelectWhere(QStringLiteral("{\"u\":1}"), QStringLiteral("code='A'"),
-                     new TTestContext(true));
+                     std::make_unique<TTestContext>(true));
   EXPECT_TRUE(Order().contains(QStringLiteral("\"where\":\"code='A'\"")));
   EXPECT_TRUE(Order().contains(QStringLiteral("\"user_data\":{\"u\":1}")));
   EXPECT_EQ(table->GetRowCount(), 1);
@@ -430,10 +493,10 @@ TEST_F(DescriptorTest, ATableSelectsItselfAgainWithTheConditionOfANarrowingWindo
   EXPECT_TRUE(table->IsFetched());
 
   // The saved-settings table takes the saved-settings text instead.
-  std::unique_ptr<TTableDst> settings(TTableFactory::CreateBoundTable(74));
+  std::unique_ptr<TTableDst> settings = TTableFactory::CreateBoundTable(74);
   SetSavedSettingsConditionText(QStringLiteral("id=9"));
   Answer(QStringLiteral("{}"));
-  settings->SelectWhere(QString(), QStringLiteral("id>0"), new TTestContext(true));
+  settings->SelectWhere(QString(), QStringLiteral("id>0"), std::make_unique<TTestContext>(true));
   SetSavedSettingsConditionText(QString());
   EXPECT_TRUE(Order().contains(QStringLiteral("\"where\":\"id=9\""))) << Order().toStdString();
   EXPECT_FALSE(settings->IsLoaded());
@@ -444,10 +507,10 @@ TEST_F(DescriptorTest, ARowRemovedFromAFetchedTableLeavesTheKeptTableToo) {
   AddField(100101, 1001, QStringLiteral("code"));
   Load();
   Answer(QStringLiteral(R"({"5":{"id":5,"code":"A"},"6":{"id":6,"code":"B"}})"));
-  TTableDst* kept = descriptor->GetTable(1001);
+  TTableDst* kept = descriptor->GetTable(1001).get();
   Answer(QStringLiteral(R"({"5":{"id":5,"code":"A"}})"));
-  std::unique_ptr<TTableDst> fetched(
-      descriptor->FetchTable(QString(), QStringLiteral("code='A'"), nullptr, 0, 1001));
+  std::unique_ptr<TTableDst> fetched =
+      descriptor->FetchTable(TTableRequest(1001).WithWhere(QStringLiteral("code='A'")));
   ASSERT_EQ(fetched->GetRowCount(), 1);
   fetched->RemoveRow(fetched->FindRowById(5), false);
   EXPECT_EQ(fetched->GetRowCount(), 0);
@@ -465,26 +528,26 @@ TEST_F(DescriptorTest, ATableHeldInAValueIsNeverFetchedAfreshAndKeepsItsRemovals
   AddField(100101, 1001, QStringLiteral("code"));
   Load();
   Answer(QStringLiteral(R"({"5":{"id":5,"code":"A"},"6":{"id":6,"code":"B"}})"));
-  TTableDst* kept = descriptor->GetTable(1001);
+  TTableDst* kept = descriptor->GetTable(1001).get();
   ASSERT_EQ(kept->GetRowCount(), 2);
 
   // An option never kept is fetched afresh; the table held in a value answers its own flag.
-  std::unique_ptr<TTableDst> plain(TTableFactory::CreateBoundTable(1002));
+  std::unique_ptr<TTableDst> plain = TTableFactory::CreateBoundTable(1002);
   EXPECT_TRUE(plain->MustFetch());
-  std::unique_ptr<TTableDomainDst> held(PNew<TTableDomainDst>());
+  std::unique_ptr<TTableDomainDst> held = PMake<TTableDomainDst>();
   held->SetSysOption(descriptor->GetSysOption(1002));
   EXPECT_FALSE(held->MustFetch());
 
   // Both read for a narrowing window; only the option's own table mirrors a removal.
   TTestContext narrowing;
   struct TCase {
-    TTableDst* table;
+    std::unique_ptr<TTableDst> table;
     qint64 id;
     bool keptStays;
-  } cases[] = {{PNew<TTableDomainDst>(), 5, true},
+  } cases[] = {{PMake<TTableDomainDst>(), 5, true},
                {TTableFactory::CreateBoundTable(1001), 6, false}};
   for (const TCase& c : cases) {
-    std::unique_ptr<TTableDst> table(c.table);
+    TTableDst* table = c.table.get();
     if (!table->GetSysOption()) table->SetSysOption(descriptor->GetSysOption(1001));
     table->SetContextKeyFrom(&narrowing);
     EXPECT_TRUE(table->IsFetched());

@@ -268,8 +268,7 @@ void DescriptorTest::TearDown() {
     SetMainPortSender(nullptr);
     // The link says goodbye; the peer closes on it.
     peer.Then(Peer::CloseBeforeAnswer());
-    delete FLink;
-    FLink = nullptr;
+    FLink.reset();
   }
   ServerLinkHooks() = TServerLinkHooks();
   SetConfigJSON(nullptr);
@@ -318,7 +317,7 @@ void DescriptorTest::Load() {
   Answer(u'{' + actionRows + u'}');
   Answer(u'{' + commandRows + u'}');
   FLink = TPortSender::Create();
-  SetMainPortSender(FLink);
-  descriptor.reset(PNew<TDataBaseDst>());
+  SetMainPortSender(FLink.get());
+  descriptor = PMake<TDataBaseDst>();
   descriptor->LoadSystemTables();
 }

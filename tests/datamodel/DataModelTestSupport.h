@@ -26,10 +26,9 @@
 #include "foundation/Json.h"
 #include "foundation/JsonBuilders.h"
 #include "foundation/JsonParser.h"
+#include "serverlink/PortSender.h"
 #include "support/FramePeer.h"
 #include "support/ScriptedDialogs.h"
-
-class TPortSender;
 
 // A number as the amount and integer classes keep one: adds, compares by value.
 class TTestNumber : public TDataDstAbs {
@@ -129,7 +128,7 @@ public:
   TFieldDst* GetSysField(qint64 fieldId) override;
   TSysActionDst* GetSysAction(qint64 actionId) override;
   TFieldDst* GetHelperField(const QString&) override { return nullptr; }
-  TTableDst* GetTable(qint64 optionId) override { return Tables.value(optionId); }
+  TTableRef GetTable(qint64 optionId) override { return TTableRef::Kept(Tables.value(optionId)); }
   TTableRowDstAbs* GetRow(qint64 rowId, qint64 optionId) override;
   bool IsCachedWholeOption(qint64 optionId) override { return CachedWhole.contains(optionId); }
   bool CanHavePackageInfo(qint64 optionId) override { return optionId < 36 || optionId > 39; }
@@ -208,7 +207,7 @@ private:
   QMap<qint64, QString> FOptions;
   QMap<qint64, QString> FFields;
   std::unique_ptr<TConfigJSON> FConfig;
-  TPortSender* FLink = nullptr;
+  std::unique_ptr<TPortSender> FLink;
   QTemporaryDir FFolder;
 };
 

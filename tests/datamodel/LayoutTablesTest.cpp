@@ -18,8 +18,8 @@ class LayoutTablesTest : public DataModelTest {};
 
 // A layout table of the complex domain read from an array text.
 std::unique_ptr<TTableData> Read(qint64 domain, const QString& items) {
-  std::unique_ptr<TTableData> table(CreateLayoutTable(domain));
-  std::unique_ptr<TTableHolder> holder(PNew<TTableHolder>(table.get()));
+  std::unique_ptr<TTableData> table = CreateLayoutTable(domain);
+  std::unique_ptr<TTableHolder> holder = PMake<TTableHolder>(table.get());
   TJsonParser::Parse(QStringLiteral("{\"rows\":") + items + u'}', holder.get());
   return table;
 }

@@ -81,15 +81,15 @@ TEST_F(SysTablesTest, OptionRowsReadTheirFlagsFromOneAndTrue) {
 }
 
 TEST_F(SysTablesTest, AnOptionFreesTheFieldsItMadeUnlessHandedOver) {
-  auto* option = PNew<TSysOptionDst>();
+  std::unique_ptr<TSysOptionDst> option = PMake<TSysOptionDst>();
   TFieldDst* id = option->FindOptionField(QStringLiteral("id"));
   ASSERT_NE(id, nullptr);
-  EXPECT_EQ(option->TakeOwnField(id), id);
+  std::unique_ptr<TFieldDst> taken = option->TakeOwnField(id);
+  EXPECT_EQ(taken.get(), id);
   EXPECT_EQ(option->TakeOwnField(id), nullptr);
   option->GetFieldList()->Remove(id);
-  delete option;
+  option.reset();
   EXPECT_EQ(id->GetName(), "id") << "the field handed over lives on";
-  delete id;
 }
 
 TEST_F(SysTablesTest, OptionKindsByTypeCacheAndId) {

@@ -14,9 +14,9 @@
 namespace {
 
 // An option definition with its own fields and one field row per name (domain by key).
-TSysOptionDst* MakeOption(qint64 id,
-                          std::initializer_list<std::pair<const char*, const char*>> fields) {
-  auto* option = PNew<TSysOptionDst>();
+std::unique_ptr<TSysOptionDst> MakeOption(
+    qint64 id, std::initializer_list<std::pair<const char*, const char*>> fields) {
+  std::unique_ptr<TSysOptionDst> option = PMake<TSysOptionDst>();
   option->SetRowId(id);
   option->GetFieldList()->SetOwnsObjects(true);
   qint64 fieldId = id * 100;
@@ -43,7 +43,7 @@ class TablesTest : public DataModelTest {};
 }  // namespace
 
 TEST_F(TablesTest, ASelectAnswerFillsTheTableWithRowsKeyedByTheirIds) {
-  std::unique_ptr<TSysOptionDst> option(MakeOption(1001, {{"code", "1"}, {"name", "1"}}));
+  std::unique_ptr<TSysOptionDst> option = MakeOption(1001, {{"code", "1"}, {"name", "1"}});
   std::unique_ptr<TTableDst> table = TableOf(option.get());
   ASSERT_TRUE(TJsonParser::Parse(
       QStringLiteral(R"({"5":{"id":5,"code":"A","name":"Ala"},"7":{"id":7,"CODE":"B"}})"),
@@ -63,7 +63,7 @@ TEST_F(TablesTest, ASelectAnswerFillsTheTableWithRowsKeyedByTheirIds) {
 }
 
 TEST_F(TablesTest, PivotColumnsAreMadeOnceFromTheirBaseFieldAndNumberedDownFromMinusAMillion) {
-  std::unique_ptr<TSysOptionDst> option(MakeOption(1001, {{"amount", "1"}, {"name", "1"}}));
+  std::unique_ptr<TSysOptionDst> option = MakeOption(1001, {{"amount", "1"}, {"name", "1"}});
   std::unique_ptr<TTableDst> table = TableOf(option.get());
   TFieldDstAbs* january = table->FindField(QStringLiteral("_pvt:amount:2024-01"));
   ASSERT_NE(january, nullptr);
@@ -86,7 +86,7 @@ TEST_F(TablesTest, PivotColumnsAreMadeOnceFromTheirBaseFieldAndNumberedDownFromM
 }
 
 TEST_F(TablesTest, ARowMadeFromJsonTakesKnownFieldsExtensionsAndTheIdOfItsSource) {
-  std::unique_ptr<TSysOptionDst> option(MakeOption(1001, {{"code", "1"}, {"name", "1"}}));
+  std::unique_ptr<TSysOptionDst> option = MakeOption(1001, {{"code", "1"}, {"name", "1"}});
   std::unique_ptr<TTableDst> source = TableOf(option.get());
   ASSERT_TRUE(TJsonParser::Parse(QStringLiteral(R"({"5":{"id":5,"code":"A","name":"Ala"}})"),
                                  source.get()));
@@ -131,11 +131,11 @@ TEST_F(TablesTest, ARowMadeFromJsonTakesKnownFieldsExtensionsAndTheIdOfItsSource
 }
 
 TEST_F(TablesTest, AFetchedTableFreesItsRowsBeforeTheDefinitionAndTheWorkContextItOwns) {
-  auto* option = MakeOption(1001, {{"code", "1"}});
-  std::unique_ptr<TTableDst> table(PNew<TTableDst>());
-  table->SetParams(QStringLiteral("{}"), new TTestContext, QStringLiteral("code='A'"), 3);
-  table->TakeDefinition(option);
-  table->SetSysOption(option);
+  std::unique_ptr<TTableDst> table = PMake<TTableDst>();
+  table->SetParams(QStringLiteral("{}"), std::make_unique<TTestContext>(),
+                   QStringLiteral("code='A'"), 3);
+  table->TakeDefinition(MakeOption(1001, {{"code", "1"}}));
+  table->SetSysOption(table->GetOwnedDefinition());
   ASSERT_TRUE(TJsonParser::Parse(QStringLiteral(R"({"5":{"id":5,"code":"A"}})"), table.get()));
   EXPECT_TRUE(table->MustFetch());
   EXPECT_TRUE(table->IsFetched());
@@ -192,7 +192,7 @@ TEST_F(TablesTest, ATableHeldInAValueTellsItsListenersAsAnyTableDoes) {
 }
 
 TEST_F(TablesTest, ARowReadBeforeItIsBoundTurnsItsIdMemberIntoItsIdValue) {
-  std::unique_ptr<TSysOptionDst> option(MakeOption(1001, {{"id", "2"}, {"code", "1"}}));
+  std::unique_ptr<TSysOptionDst> option = MakeOption(1001, {{"id", "2"}, {"code", "1"}});
   std::unique_ptr<TTableDst> table = TableOf(option.get());
   TFieldDst* idField = option->FindOptionField(QStringLiteral("id"));
   ASSERT_NE(idField, nullptr);

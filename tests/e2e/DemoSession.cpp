@@ -12,7 +12,7 @@ TDemoSession::TDemoSession() = default;
 TDemoSession::~TDemoSession() {
   if (FLink) {
     SetMainPortSender(nullptr);
-    delete FLink;
+    FLink.reset();
   }
   SetConfigJSON(nullptr);
   SetCompanyDatabaseNumber(QString());
@@ -71,7 +71,7 @@ bool TDemoSession::SignIn(const QString& company, const QString& login, const QS
                           QString& message) {
   if (!FLink) {
     FLink = TPortSender::Create();
-    SetMainPortSender(FLink);
+    SetMainPortSender(FLink.get());
   }
   SetCompanyDatabaseNumber(company);
   SetLoginCredentials(login, password);

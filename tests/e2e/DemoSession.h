@@ -21,12 +21,12 @@ public:
   bool SignIn(const QString& company, const QString& login, const QString& password,
               QString& message);
   quint16 Port() const { return FPort; }
-  TPortSender* Link() const { return FLink; }
+  TPortSender* Link() const { return FLink.get(); }
 
 private:
   QTemporaryDir FFolder;
   QProcess FServer;
   quint16 FPort = 0;
   std::unique_ptr<TConfigJSON> FConfig;
-  TPortSender* FLink = nullptr;
+  std::unique_ptr<TPortSender> FLink;
 };

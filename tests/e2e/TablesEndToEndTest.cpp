@@ -96,18 +96,20 @@ TEST_P(TablesEndToEnd, TheDictionaryDescribesItselfAndTheCompany) {
 }
 
 TEST_P(TablesEndToEnd, ABusinessOptionIsKeptWholeAndAWhereTextFetchesAPrivateTable) {
-  TTableDst* kept = descriptor->GetTable(QString(), QString(), nullptr, nullptr, 0, Contractors);
+  TTableRef keptRef = descriptor->GetTable(Contractors);
+  ASSERT_FALSE(keptRef.IsFetched());
+  TTableDst* kept = keptRef.get();
   ASSERT_NE(kept, nullptr);
   EXPECT_EQ(kept->GetRowCount(), 6);
   EXPECT_EQ(Text(kept->FindRowById(Company + 4), "name"), QStringLiteral("Pub O'Brien Sp. z o.o."));
   EXPECT_EQ(Text(kept->FindRowById(Company + 5), "city"), QStringLiteral("Poznań"));
   EXPECT_FALSE(kept->IsFetchedFlag());
   // The second request is served from the kept table.
-  EXPECT_EQ(descriptor->GetTable(QString(), QString(), nullptr, nullptr, 0, Contractors), kept);
+  EXPECT_EQ(descriptor->GetTable(Contractors).get(), kept);
 
-  std::unique_ptr<TTableDst> fetched(descriptor->GetTable(
-      QString(), QStringLiteral("city = 'Kraków'"), nullptr, nullptr, 0, Contractors));
-  ASSERT_NE(fetched, nullptr);
+  TTableRef fetched =
+      descriptor->GetTable(TTableRequest(Contractors).WithWhere(QStringLiteral("city = 'Kraków'")));
+  ASSERT_TRUE(fetched.IsFetched());
   ASSERT_NE(fetched.get(), kept);
   EXPECT_TRUE(fetched->IsFetchedFlag());
   ASSERT_EQ(fetched->GetRowCount(), 1);
@@ -119,9 +121,8 @@ TEST_P(TablesEndToEnd, ABusinessOptionIsKeptWholeAndAWhereTextFetchesAPrivateTab
   EXPECT_NE(fetched->GetSysOption()->FindOptionField(QStringLiteral("nip")), nullptr);
 
   // A view with a where text of its own is fetched as well.
-  std::unique_ptr<TTableDst> suppliers(
-      descriptor->GetTable(QString(), QString(), nullptr, nullptr, 1002, Contractors));
-  ASSERT_NE(suppliers, nullptr);
+  TTableRef suppliers = descriptor->GetTable(TTableRequest(Contractors).WithView(1002));
+  ASSERT_TRUE(suppliers.IsFetched());
   EXPECT_TRUE(suppliers->IsFetchedFlag());
   EXPECT_EQ(suppliers->GetRowCount(), 4);
 }
@@ -135,8 +136,8 @@ TEST_P(TablesEndToEnd, UsersComeRowByRowAndRelatedRowsInOneBatch) {
   EXPECT_TRUE(descriptor->GetGlobalRowCache()->IsAbsent(Company + 99, Users));
 
   // The contractors of two invoices and an id the server does not have, read together.
-  TTableDst* invoices = descriptor->GetTable(QString(), QString(), nullptr, nullptr, 0, Invoices);
-  ASSERT_NE(invoices, nullptr);
+  TTableRef invoices = descriptor->GetTable(Invoices);
+  ASSERT_TRUE(invoices);
   ASSERT_GE(invoices->GetRowCount(), 2);
   TCacheRowTable cache;
   QList<qint64> wanted;
@@ -171,8 +172,8 @@ TEST_P(TablesEndToEnd, DefinitionRowsAndTheirLayoutsAreTyped) {
 TEST_P(TablesEndToEnd, StoredTextsAreTranslatedByLanguage) {
   constexpr qint64 GoodsGroups = 1002;
   constexpr qint64 English = 391;
-  TTableDst* groups = descriptor->GetTable(QString(), QString(), nullptr, nullptr, 0, GoodsGroups);
-  ASSERT_NE(groups, nullptr);
+  TTableRef groups = descriptor->GetTable(GoodsGroups);
+  ASSERT_TRUE(groups);
   TTranslation& translation = *GetTranslation();
   translation.Clear();
   struct Case {

@@ -30,7 +30,7 @@ class TObjectB : public TObjectA {};
 class TUnrelated : public TPObject {};
 
 TEST(RegistriesTest, ComponentRegistryFindsKeysAndIdsOrFallsBackToTheDefault) {
-  TRTTIComponentList* registry = PNew<TRTTIComponentList>();
+  std::unique_ptr<TRTTIComponentList> registry = PMake<TRTTIComponentList>();
   registry->RegisterClass(QStringLiteral("16"),
                           TComponentClass::Of<TComponentA>(QStringLiteral("TComponentA")));
   registry->RegisterClass(QStringLiteral("name"),
@@ -66,11 +66,10 @@ TEST(RegistriesTest, ComponentRegistryFindsKeysAndIdsOrFallsBackToTheDefault) {
       TComponentClass::Of<TComponentDefault>(QStringLiteral("TComponentDefault"));
   std::unique_ptr<TPObject> fallback(registry->CreateByName(QStringLiteral("x"), nullptr));
   EXPECT_NE(dynamic_cast<TComponentDefault*>(fallback.get()), nullptr);
-  delete registry;
 }
 
 TEST(RegistriesTest, KeyRegisteredTwiceKeepsItsFirstClass) {
-  TRTTIComponentList* components = PNew<TRTTIComponentList>();
+  std::unique_ptr<TRTTIComponentList> components = PMake<TRTTIComponentList>();
   components->RegisterClass(QStringLiteral("k"),
                             TComponentClass::Of<TComponentA>(QStringLiteral("A")));
   components->RegisterClass(QStringLiteral("K"),
@@ -78,17 +77,15 @@ TEST(RegistriesTest, KeyRegisteredTwiceKeepsItsFirstClass) {
   std::unique_ptr<TPObject> component(components->CreateByName(QStringLiteral("k"), nullptr));
   EXPECT_EQ(dynamic_cast<TComponentB*>(component.get()), nullptr);
   EXPECT_EQ(components->Count(), 2);
-  delete components;
 
-  TRTTIObjectList* objects = PNew<TRTTIObjectList>();
+  std::unique_ptr<TRTTIObjectList> objects = PMake<TRTTIObjectList>();
   objects->RegisterClassById(TPClass::Of<TObjectA>(QStringLiteral("A")), 7);
   objects->RegisterClass(QStringLiteral("7"), TPClass::Of<TObjectB>(QStringLiteral("B")));
   EXPECT_EQ(objects->FindClassById(7).ClassName(), QStringLiteral("A"));
-  delete objects;
 }
 
 TEST(RegistriesTest, SingletonRegistryKeepsOneInstancePerKeyText) {
-  TRTTISingletonComponentList* registry = PNew<TRTTISingletonComponentList>();
+  std::unique_ptr<TRTTISingletonComponentList> registry = PMake<TRTTISingletonComponentList>();
   registry->RegisterClass(QStringLiteral("1"),
                           TComponentClass::Of<TComponentA>(QStringLiteral("A")));
   registry->RegisterClass(QStringLiteral("2"),
@@ -110,14 +107,14 @@ TEST(RegistriesTest, SingletonRegistryKeepsOneInstancePerKeyText) {
   EXPECT_NE(
       dynamic_cast<TComponentDefault*>(registry->CreateByName(QStringLiteral("none"), nullptr)),
       nullptr);
-  delete registry;  // frees every instance
+  registry.reset();  // frees every instance
 }
 
 TEST(RegistriesTest, ObjectRegistryMakesFullyConstructedInstancesOrNone) {
-  TRTTIObjectList* registry = PNew<TRTTIObjectList>();
+  std::unique_ptr<TRTTIObjectList> registry = PMake<TRTTIObjectList>();
   registry->RegisterClassById(TPClass::Of<TObjectB>(QStringLiteral("TObjectB")), 3);
 
-  std::unique_ptr<TPObject> byId(registry->CreateById(3));
+  std::unique_ptr<TPObject> byId = registry->CreateById(3);
   auto* made = dynamic_cast<TObjectB*>(byId.get());
   ASSERT_NE(made, nullptr);
   EXPECT_TRUE(made->ready);
@@ -126,21 +123,19 @@ TEST(RegistriesTest, ObjectRegistryMakesFullyConstructedInstancesOrNone) {
 
   registry->DefaultClass = TPClass::Of<TObjectA>(QStringLiteral("TObjectA"));
   EXPECT_EQ(registry->FindClassById(4).ClassName(), QStringLiteral("TObjectA"));
-  std::unique_ptr<TPObject> fallback(registry->CreateByName(QStringLiteral("4")));
+  std::unique_ptr<TPObject> fallback = registry->CreateByName(QStringLiteral("4"));
   EXPECT_NE(dynamic_cast<TObjectA*>(fallback.get()), nullptr);
-  delete registry;
 }
 
 TEST(RegistriesTest, TypedRegistryAnswersItsTypeAndRefusesOtherClasses) {
-  auto* registry = PNew<TRTTITypedObjectList<TObjectA>>();
+  auto registry = PMake<TRTTITypedObjectList<TObjectA>>();
   registry->RegisterClassById(TPClass::Of<TObjectB>(QStringLiteral("TObjectB")), 10);
   registry->RegisterClassById(TPClass::Of<TUnrelated>(QStringLiteral("TUnrelated")), 11);
 
-  std::unique_ptr<TObjectA> typed(registry->CreateTypedById(10));
+  std::unique_ptr<TObjectA> typed = registry->CreateTypedById(10);
   EXPECT_NE(dynamic_cast<TObjectB*>(typed.get()), nullptr);
   EXPECT_EQ(registry->CreateTypedById(12), nullptr);
   EXPECT_THROW(registry->CreateTypedById(11), PException);
-  delete registry;
 }
 
 }  // namespace

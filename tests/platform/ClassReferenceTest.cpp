@@ -22,7 +22,7 @@ public:
 TEST(ClassReference, MakesFullySetUpInstanceReachingOverrides) {
   TPClass reference = TPClass::Of<Derived>(QStringLiteral("Derived"));
   ASSERT_TRUE(reference.IsAssigned());
-  std::unique_ptr<TPObject> made(reference.Create());
+  std::unique_ptr<TPObject> made = reference.Create();
   auto* derived = dynamic_cast<Derived*>(made.get());
   ASSERT_NE(derived, nullptr);
   EXPECT_EQ(derived->setUpCalls, 1);

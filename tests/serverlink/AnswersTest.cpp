@@ -23,7 +23,7 @@ protected:
 };
 
 TEST_F(AnswersTest, EnvelopeAndBody) {
-  std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
+  std::unique_ptr<TAnswer> answer = PMake<TAnswer>();
   std::unique_ptr<TRawAnswer> raw(PNew<TRawAnswer>(answer.get()));
   TJsonParser::Parse(
       QStringLiteral(R"({"id":12,"checksum":"ab","systemmessagetype":"LOGIN","isresponse":1,)"
@@ -48,7 +48,7 @@ TEST_F(AnswersTest, EnvelopeAndBody) {
 }
 
 TEST_F(AnswersTest, EnvelopeWithoutAnAnswerMakesItsOwn) {
-  std::unique_ptr<TRawAnswer> raw(PNew<TRawAnswer>());
+  std::unique_ptr<TRawAnswer> raw = PMake<TRawAnswer>();
   TJsonParser::Parse(QStringLiteral(R"({"id":1,"data":{"success":1}})"), raw.get());
   auto* answer = dynamic_cast<TAnswer*>(raw->GetAnswer());
   ASSERT_NE(answer, nullptr);
@@ -69,7 +69,7 @@ TEST_F(AnswersTest, Texts) {
       {"Zapisano", "Zapis", "Zapisano", "Zapisano", "Zapis"},
   };
   for (const Case& c : cases) {
-    std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
+    std::unique_ptr<TAnswer> answer = PMake<TAnswer>();
     answer->msg = QString::fromUtf8(c.msg);
     answer->msg_title = QString::fromUtf8(c.title);
     EXPECT_EQ(answer->GetErrorText(), QString::fromUtf8(c.error)) << c.msg;
@@ -81,7 +81,7 @@ TEST_F(AnswersTest, Texts) {
 TEST_F(AnswersTest, ResultDialogs) {
   {
     // A successful "0" shows the standard success text.
-    std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
+    std::unique_ptr<TAnswer> answer = PMake<TAnswer>();
     ReadEnvelope(QStringLiteral(R"({"data":{"success":1,"msg":"0"}})"), answer.get());
     ScriptedDialogs dialogs;
     dialogs.Expect(QStringLiteral("Operacja zakończona sukcesem."), mrOk);
@@ -90,7 +90,7 @@ TEST_F(AnswersTest, ResultDialogs) {
   }
   {
     // A user error is an information, not an error dialog.
-    std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
+    std::unique_ptr<TAnswer> answer = PMake<TAnswer>();
     ReadEnvelope(QStringLiteral(R"({"data":{"success":0,"user_error":1,"msg":"Brak uprawnień"}})"),
                  answer.get());
     ScriptedDialogs dialogs;
@@ -100,7 +100,7 @@ TEST_F(AnswersTest, ResultDialogs) {
   }
   {
     // An answer that an exchange never filled reads as a failure without a message.
-    std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
+    std::unique_ptr<TAnswer> answer = PMake<TAnswer>();
     ScriptedDialogs dialogs;
     dialogs.Expect(QStringLiteral("Operacja zakończona niepowodzeniem."), mrOk);
     answer->ReportFailure();
@@ -108,7 +108,7 @@ TEST_F(AnswersTest, ResultDialogs) {
   }
   {
     // Success reports nothing; ShowAnswerResult shows only a message that exists.
-    std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
+    std::unique_ptr<TAnswer> answer = PMake<TAnswer>();
     answer->success = true;
     answer->ReportFailure();
     ShowAnswerResult(answer.get());
@@ -124,7 +124,7 @@ TEST_F(AnswersTest, ErrorDetailsByRole) {
   ServerLinkHooks().showAnswerDialog = [&](const TAnswerDialogData& data) { shown.append(data); };
   bool admin = false;
   ServerLinkHooks().isAdmin = [&] { return admin; };
-  std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
+  std::unique_ptr<TAnswer> answer = PMake<TAnswer>();
   ReadEnvelope(
       QStringLiteral(
           R"({"data":{"success":0,"msg":"Błąd\nzapisu","msg_code":"E7","msg_title":"Zapis",)"
@@ -145,7 +145,7 @@ TEST_F(AnswersTest, ErrorDetailsByRole) {
 }
 
 TEST_F(AnswersTest, ErrorWithoutTheShellDialogGoesThroughTheModalSeam) {
-  std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
+  std::unique_ptr<TAnswer> answer = PMake<TAnswer>();
   answer->msg = QStringLiteral("Nie zapisano");
   answer->msg_title = QStringLiteral("Zapis");
   answer->msg_code = QStringLiteral("E7");
@@ -158,11 +158,11 @@ TEST_F(AnswersTest, ErrorWithoutTheShellDialogGoesThroughTheModalSeam) {
 }
 
 TEST_F(AnswersTest, DescendantsPickOutTheirMembers) {
-  std::unique_ptr<TDBAnswer> db(PNew<TDBAnswer>());
+  std::unique_ptr<TDBAnswer> db = PMake<TDBAnswer>();
   ReadEnvelope(QStringLiteral(R"({"data":{"success":1,"id":8589934597}})"), db.get());
   EXPECT_EQ(db->rowId, 8589934597LL);
 
-  std::unique_ptr<TExtDataAnswer> ext(PNew<TExtDataAnswer>());
+  std::unique_ptr<TExtDataAnswer> ext = PMake<TExtDataAnswer>();
   ReadEnvelope(
       QStringLiteral(
           R"({"data":{"rows":[{"id":1},{"id":2}],"rows_count":"2","lock_info":{"user":"ola"}}})"),
@@ -172,7 +172,7 @@ TEST_F(AnswersTest, DescendantsPickOutTheirMembers) {
   EXPECT_EQ(ext->rowsCount, 2);
   EXPECT_EQ(ext->GetLockInfo()->GetChildString(QStringLiteral("user")), QStringLiteral("ola"));
 
-  std::unique_ptr<TExtDataAnswer> tables(PNew<TExtDataAnswer>());
+  std::unique_ptr<TExtDataAnswer> tables = PMake<TExtDataAnswer>();
   ReadEnvelope(QStringLiteral(R"({"data":{"tables":[{"rows":{"rows":[{"id":5}]}}]}})"),
                tables.get());
   TJsonValue* rows = tables->GetRows();
@@ -180,7 +180,7 @@ TEST_F(AnswersTest, DescendantsPickOutTheirMembers) {
   EXPECT_EQ(rows->GetItem(0)->GetChildInteger(QStringLiteral("id")), 5);
   EXPECT_EQ(tables->GetRows(), rows);
 
-  std::unique_ptr<TEditScriptAnswer> edit(PNew<TEditScriptAnswer>());
+  std::unique_ptr<TEditScriptAnswer> edit = PMake<TEditScriptAnswer>();
   ReadEnvelope(
       QStringLiteral(R"({"data":{"success":1,"result":"ok","edit_row":{"a":"1","_result":"7"}}})"),
       edit.get());
@@ -190,8 +190,8 @@ TEST_F(AnswersTest, DescendantsPickOutTheirMembers) {
   EXPECT_EQ(edit->GetResultValue()->GetString(), QStringLiteral("7"));
   EXPECT_EQ(edit->FindChild(QStringLiteral("edit_row")), nullptr);
 
-  std::unique_ptr<TJsonValue> table(PNew<TJsonValue>());
-  std::unique_ptr<TDefinitionScriptAnswer> definition(PNew<TDefinitionScriptAnswer>());
+  std::unique_ptr<TJsonValue> table = PMake<TJsonValue>();
+  std::unique_ptr<TDefinitionScriptAnswer> definition = PMake<TDefinitionScriptAnswer>();
   definition->SetTarget(table.get());
   ReadEnvelope(QStringLiteral(R"({"data":{"success":1,"result":[{"id":3}]}})"), definition.get());
   definition.reset();
@@ -199,9 +199,9 @@ TEST_F(AnswersTest, DescendantsPickOutTheirMembers) {
 }
 
 TEST_F(AnswersTest, SelectAnswerOfTheNewProtocolKeepsItsRows) {
-  std::unique_ptr<TJsonValue> table(PNew<TJsonValue>());
+  std::unique_ptr<TJsonValue> table = PMake<TJsonValue>();
   {
-    std::unique_ptr<TSelectAnswer> wrapper(TSelectAnswer::CreateFor(table.get()));
+    std::unique_ptr<TSelectAnswer> wrapper = TSelectAnswer::CreateFor(table.get());
     // No dialog: the column list is read and dropped, and the rows after it still arrive.
     ReadEnvelope(QStringLiteral(R"({"data":{"columns":[{"name":"id"},{"name":"nazwa"}],"count":2,)"
                                 R"("rows":[{"id":1,"nazwa":"a"},{"id":2,"nazwa":"b"}]}})"),
@@ -214,7 +214,7 @@ TEST_F(AnswersTest, SelectAnswerOfTheNewProtocolKeepsItsRows) {
 }
 
 TEST_F(AnswersTest, RowChanges) {
-  std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
+  std::unique_ptr<TAnswer> answer = PMake<TAnswer>();
   ReadEnvelope(
       QStringLiteral(R"({"data":{"success":1,"change_info":{"100":[{"id_row":5,"change_type":275},)"
                      R"({"id_row":6,"change_type":277}],"8":[{"id_row":1}]}}})"),
@@ -244,13 +244,13 @@ private:
 TEST_F(AnswersTest, ViewerActions) {
   {
     // Empty viewer actions do nothing, even without their runner.
-    std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
+    std::unique_ptr<TAnswer> answer = PMake<TAnswer>();
     ReadEnvelope(QStringLiteral(R"({"data":{"success":1,"viewer_actions":{"message":""}}})"),
                  answer.get());
     answer->ApplyViewerActions();
   }
   {
-    std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
+    std::unique_ptr<TAnswer> answer = PMake<TAnswer>();
     ReadEnvelope(QStringLiteral(R"({"data":{"success":1,"viewer_actions":{"message":"Uwaga"}}})"),
                  answer.get());
     EXPECT_THROW(answer->ApplyViewerActions(), PException);
@@ -259,7 +259,7 @@ TEST_F(AnswersTest, ViewerActions) {
   ServerLinkHooks().createViewerActions = [&runs]() -> TJsonValue* {
     return PNew<TCountingViewerActions>(&runs);
   };
-  std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
+  std::unique_ptr<TAnswer> answer = PMake<TAnswer>();
   ReadEnvelope(QStringLiteral(R"({"data":{"viewer_actions":{"message":"Uwaga"},"success":1}})"),
                answer.get());
   answer->ApplyViewerActions();

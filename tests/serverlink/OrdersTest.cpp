@@ -24,7 +24,7 @@ protected:
 
 struct EnvelopeCase {
   const char* name;
-  std::function<TOrder*()> make;
+  std::function<std::unique_ptr<TOrder>()> make;
   const char* envelope;
 };
 
@@ -140,13 +140,13 @@ TEST_F(OrdersTest, EveryOrderKindWritesItsEnvelope) {
        R"({"id":#,"order":{"id":"script","action":"execute","data":{"id":"77","user_data":{"u":1}}},"checksum":"","data":{"a":1}})"},
       {"script without data", [] { return TScriptOrder::CreateFor(QString(), QString(), 78); },
        R"({"id":#,"order":{"id":"script","action":"execute","data":{"id":"78"}},"checksum":""})"},
-      {"logout", [] { return PNew<TLogoutOrder>(); },
+      {"logout", [] { return PMake<TLogoutOrder>(); },
        R"({"id":#,"checksum":"","systemmessagetype":"LOGOUT"})"},
-      {"database list", [] { return PNew<TDbListOrder>(); },
+      {"database list", [] { return PMake<TDbListOrder>(); },
        R"({"id":#,"checksum":"","systemmessagetype":"GET_DB_LIST"})"},
   };
   for (const EnvelopeCase& c : cases) {
-    std::unique_ptr<TOrder> order(c.make());
+    std::unique_ptr<TOrder> order = c.make();
     EXPECT_EQ(order->GetMessageText().toStdString(),
               Expected(order.get(), QString::fromUtf8(c.envelope)).toStdString())
         << c.name;
@@ -208,7 +208,7 @@ TEST_F(OrdersTest, LoginData) {
 }
 
 TEST_F(OrdersTest, SequenceIdsGrowByOneWhateverTheKind) {
-  std::unique_ptr<TOrder> first(PNew<TLogoutOrder>());
+  std::unique_ptr<TOrder> first = PMake<TLogoutOrder>();
   std::unique_ptr<TOrder> second(TSelectFromOrder::CreateForFieldTable());
   std::unique_ptr<TOrder> third(TEchoOrder::CreateFor());
   EXPECT_GE(first->GetSequenceId(), 1);

@@ -61,15 +61,15 @@ protected:
   void Open(TFraming framing) {
     peer = std::make_unique<TFramePeer>(framing);
     UseSettings(peer->Port(), framing == TFraming::Plain);
-    link.reset(TPortSender::Create());
+    link = TPortSender::Create();
     link->SetReconnectPause(0);
     SetMainPortSender(link.get());
   }
 
-  TOrder* Select(const QString& where = QStringLiteral("id>0")) {
+  std::unique_ptr<TOrder> Select(const QString& where = QStringLiteral("id>0")) {
     return TSelectFromOrder::CreateForOptionId(100, false, nullptr, where, QString(), 0);
   }
-  TOrder* Update() {
+  std::unique_ptr<TOrder> Update() {
     return TUpdateRowOrder::CreateFor(QStringLiteral(R"({"row":{"id":5}})"), 100);
   }
 
@@ -82,10 +82,10 @@ TEST_F(PortSenderTest, PlainFraming) {
   Open(TFraming::Plain);
   EXPECT_FALSE(link->IsExtendedFraming());
   peer->Script({Peer::Answer(kRows).AfterZeroWords(3)});
-  TOrder* order = Select();
+  std::unique_ptr<TOrder> order = Select();
   const QString request = order->GetMessageText();
-  std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
-  link->SendOrderAndWait(order, rows.get(), true);
+  std::unique_ptr<TJsonValue> rows = PMake<TJsonValue>();
+  link->SendOrderAndWait(std::move(order), rows.get(), true);
 
   EXPECT_EQ(rows->FindChild(QStringLiteral("5"))->GetChildString(QStringLiteral("nazwa")),
             QStringLiteral("a"));
@@ -119,23 +119,23 @@ TEST_F(PortSenderTest, ExtendedFramingCarriesFilesBothWays) {
   peer->Script(
       {Peer::Answer(kOk).AfterZeroWords(2), Peer::Answer(kOk, download), Peer::Answer(kRows)});
 
-  TOrder* insert =
+  std::unique_ptr<TOrder> insert =
       TInsertRowOrder::CreateWithFile(QStringLiteral(R"({"row":{"a":"1"}})"), uploadPath, 100);
   const QString insertText = insert->GetMessageText();
-  std::unique_ptr<TDBAnswer> inserted(PNew<TDBAnswer>());
-  link->SendOrderAndWait(insert, inserted.get(), false);
+  std::unique_ptr<TDBAnswer> inserted = PMake<TDBAnswer>();
+  link->SendOrderAndWait(std::move(insert), inserted.get(), false);
   EXPECT_TRUE(inserted->success);
 
-  std::unique_ptr<TAnswer> got(PNew<TAnswer>());
+  std::unique_ptr<TAnswer> got = PMake<TAnswer>();
   link->SendOrderAndWait(TGetFileOrder::CreateFor(100, QStringLiteral(R"({"id":7})"), savePath),
                          got.get(), false);
   EXPECT_TRUE(got->success);
   EXPECT_EQ(ReadAll(savePath), download);
 
-  TOrder* select = Select();
+  std::unique_ptr<TOrder> select = Select();
   const QString selectText = select->GetMessageText();
-  std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
-  link->SendOrderAndWait(select, rows.get(), false);
+  std::unique_ptr<TJsonValue> rows = PMake<TJsonValue>();
+  link->SendOrderAndWait(std::move(select), rows.get(), false);
 
   // Header, JSON and file of the insert; header and JSON of the others; the file is read too.
   link->SetWorkEvents(nullptr, nullptr, nullptr);
@@ -162,7 +162,7 @@ TEST_F(PortSenderTest, AnAnswerFileGoesOnlyWhereItsOwnOrderSaid) {
   peer->Script({Peer::Answer(kOk, "one"), Peer::Answer(kOk, "two"), Peer::Answer(offered, "three"),
                 Peer::Answer(offered, "four")});
 
-  std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
+  std::unique_ptr<TAnswer> answer = PMake<TAnswer>();
   link->SendOrderAndWait(TGetFileOrder::CreateFor(100, QStringLiteral(R"({"id":7})"), first),
                          answer.get(), false);
   ASSERT_EQ(ReadAll(first), QByteArray("one"));
@@ -199,10 +199,10 @@ TEST_F(PortSenderTest, AnAnswerFileGoesOnlyWhereItsOwnOrderSaid) {
 TEST_F(PortSenderTest, ASelectLostWhileReadingIsSentAgainAfterSigningInAgain) {
   Open(TFraming::Plain);
   peer->Script({Peer::CloseBeforeAnswer(), Peer::Answer(kLoginOk), Peer::Answer(kRows)});
-  TOrder* order = Select();
+  std::unique_ptr<TOrder> order = Select();
   const QString request = order->GetMessageText();
-  std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
-  link->SendOrderAndWait(order, rows.get(), true);
+  std::unique_ptr<TJsonValue> rows = PMake<TJsonValue>();
+  link->SendOrderAndWait(std::move(order), rows.get(), true);
 
   EXPECT_NE(rows->FindChild(QStringLiteral("5")), nullptr);
   const QList<TPeerFrame> frames = peer->Frames();
@@ -223,14 +223,14 @@ TEST_F(PortSenderTest, ASelectLostWhileWritingIsSentAgainAfterSigningInAgain) {
   Open(TFraming::Plain);
   peer->Script({Peer::ResetWhileReading(1000), Peer::Answer(kLoginOk), Peer::Answer(kRows)});
   // Far more than the socket buffers hold, so that the write itself fails.
-  TOrder* order = TSelectFromOrder::CreateForOptionId(
+  std::unique_ptr<TOrder> order = TSelectFromOrder::CreateForOptionId(
       100, false, nullptr, QString(),
       QStringLiteral(R"({"blob":")") + QString(8 * 1024 * 1024, QLatin1Char('x')) +
           QStringLiteral("\"}"),
       0);
   const QString request = order->GetMessageText();
-  std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
-  link->SendOrderAndWait(order, rows.get(), false);
+  std::unique_ptr<TJsonValue> rows = PMake<TJsonValue>();
+  link->SendOrderAndWait(std::move(order), rows.get(), false);
 
   EXPECT_NE(rows->FindChild(QStringLiteral("5")), nullptr);
   const QList<TPeerFrame> frames = peer->Frames();
@@ -255,16 +255,16 @@ TEST_F(PortSenderTest, AnUpdateLostOnTheWayEndsTheProgram) {
     Open(TFraming::Plain);
     terminated = 0;
     peer->Script({c.step});
-    TOrder* order = TUpdateRowOrder::CreateFor(QStringLiteral(R"({"row":{"opis":")") +
-                                                   QString(c.whereSize, QLatin1Char('y')) +
-                                                   QStringLiteral("\"}}"),
-                                               100);
-    std::unique_ptr<TDBAnswer> answer(PNew<TDBAnswer>());
+    std::unique_ptr<TOrder> order = TUpdateRowOrder::CreateFor(
+        QStringLiteral(R"({"row":{"opis":")") + QString(c.whereSize, QLatin1Char('y')) +
+            QStringLiteral("\"}}"),
+        100);
+    std::unique_ptr<TDBAnswer> answer = PMake<TDBAnswer>();
     {
       ScriptedDialogs dialogs;
       dialogs.Expect(kFatal, mrClose);
       dialogs.Expect(kExchangeFailed, mrOk);
-      link->SendOrderAndWait(order, answer.get(), true);
+      link->SendOrderAndWait(std::move(order), answer.get(), true);
       ASSERT_EQ(dialogs.Seen().size(), 2) << c.name;
       EXPECT_EQ(dialogs.Seen()[0].kind, QStringLiteral("TDBAnwerHandleDialog")) << c.name;
       EXPECT_TRUE(dialogs.Seen()[0].text.contains(QString::fromUtf8(c.errorText))) << c.name;
@@ -284,7 +284,7 @@ TEST_F(PortSenderTest, NoToTheReconnectionQuestionEndsTheProgram) {
   Open(TFraming::Plain);
   config->port = quint16(DeadPort());
   peer->Script({Peer::CloseBeforeAnswer()});
-  std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
+  std::unique_ptr<TJsonValue> rows = PMake<TJsonValue>();
   {
     ScriptedDialogs dialogs;
     dialogs.Expect(kFirstQuestion, mrNo);
@@ -301,12 +301,12 @@ TEST_F(PortSenderTest, YesToTheReconnectionQuestionSignsInAgain) {
   const quint16 peerPort = peer->Port();
   config->port = quint16(DeadPort());
   peer->Script({Peer::CloseBeforeAnswer(), Peer::Answer(kLoginOk), Peer::Answer(kRows)});
-  std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
+  std::unique_ptr<TJsonValue> rows = PMake<TJsonValue>();
   {
     ScriptedDialogs dialogs;
     dialogs.Expect(kFirstQuestion, mrYes, [&](const TModalRequest&) {
       // While the link asks, it refuses a second exchange of the same thread.
-      std::unique_ptr<TJsonValue> other(PNew<TJsonValue>());
+      std::unique_ptr<TJsonValue> other = PMake<TJsonValue>();
       EXPECT_THROW(
           {
             try {
@@ -333,7 +333,7 @@ TEST_F(PortSenderTest, TheUserIsAskedAgainAfterEachFailedTryUntilTheSixthConnect
   Open(TFraming::Plain);
   config->port = quint16(DeadPort());
   peer->Script({Peer::CloseBeforeAnswer()});
-  std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
+  std::unique_ptr<TJsonValue> rows = PMake<TJsonValue>();
   {
     ScriptedDialogs dialogs;
     dialogs.Expect(kFirstQuestion, mrYes);
@@ -355,7 +355,7 @@ TEST_F(PortSenderTest, ARefusedSignInEndsTheProgram) {
   peer->Script(
       {Peer::CloseBeforeAnswer(),
        Peer::Answer(QStringLiteral(R"({"id":2,"data":{"success":0,"msg":"Błędne hasło"}})"))});
-  std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
+  std::unique_ptr<TJsonValue> rows = PMake<TJsonValue>();
   {
     ScriptedDialogs dialogs;
     dialogs.Expect(kFatal, mrClose);
@@ -379,7 +379,7 @@ TEST_F(PortSenderTest, AnAbsurdAnswerLengthEndsTheExchangeWithoutReadingIt) {
     Open(c.framing);
     terminated = 0;
     peer->Script({Peer::Garbage(c.bytes)});
-    std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
+    std::unique_ptr<TJsonValue> rows = PMake<TJsonValue>();
     {
       ScriptedDialogs dialogs;
       dialogs.Expect(
@@ -396,7 +396,7 @@ TEST_F(PortSenderTest, AnAbsurdAnswerLengthEndsTheExchangeWithoutReadingIt) {
 TEST_F(PortSenderTest, AnUploadWhoseFileIsMissingSendsNothing) {
   Open(TFraming::Extended);
   peer->Script({Peer::Answer(kRows)});
-  std::unique_ptr<TDBAnswer> answer(PNew<TDBAnswer>());
+  std::unique_ptr<TDBAnswer> answer = PMake<TDBAnswer>();
   const QString missing = files.filePath(QStringLiteral("brak.pdf"));
   try {
     link->SendOrderAndWait(TInsertRowOrder::CreateWithFile(QStringLiteral("{}"), missing, 100),
@@ -412,7 +412,7 @@ TEST_F(PortSenderTest, AnUploadWhoseFileIsMissingSendsNothing) {
                    answer.get(), true),
                PException);
   // The link stays usable.
-  std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
+  std::unique_ptr<TJsonValue> rows = PMake<TJsonValue>();
   link->SendOrderAndWait(Select(), rows.get(), false);
   EXPECT_EQ(peer->Frames().size(), 1);
   EXPECT_TRUE(link->IsConnected());
@@ -422,7 +422,7 @@ TEST_F(PortSenderTest, NoTextShownOrKeptCarriesThePassword) {
   Open(TFraming::Plain);
   SetLoginCredentials(QString(), QString());  // nothing to sign in again with
   peer->Script({Peer::CloseBeforeAnswer()});
-  std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
+  std::unique_ptr<TAnswer> answer = PMake<TAnswer>();
   {
     ScriptedDialogs dialogs;
     dialogs.Expect(kFatal, mrClose);
@@ -479,7 +479,7 @@ TEST_F(PortSenderTest, AFailedConnect) {
   }
   // A worker's link shows nothing: the failure comes back to the caller.
   try {
-    delete TPortSender::CreateSecondary(true);
+    TPortSender::CreateSecondary(true);
     ADD_FAILURE() << "connected to nothing";
   } catch (const PException& e) {
     EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Nie można podłączyć się do bazy danych.")));
@@ -501,7 +501,7 @@ TEST_F(PortSenderTest, KeepAliveAfterAnIdleInterval) {
   peer->Script({Peer::Answer(kOk), Peer::Answer(kRows)});
 
   // The first exchange starts the timer; the select goes out once the link stays idle.
-  std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
+  std::unique_ptr<TAnswer> answer = PMake<TAnswer>();
   link->SendOrderAndWait(TCommandOrder::CreateFor(QStringLiteral("c"), {}, {}, {}, 1), answer.get(),
                          false);
   EXPECT_TRUE(timer->Enabled());
@@ -521,18 +521,18 @@ protected:
   void OpenBackground() {
     peer = std::make_unique<TFramePeer>(TFraming::Extended);
     UseSettings(peer->Port(), false);
-    link.reset(TPortSender::CreateSecondary(true));
+    link = TPortSender::CreateSecondary(true);
   }
 };
 
 TEST_F(BackgroundLinkTest, FailuresReachTheCallerWithoutADialog) {
   OpenBackground();
   peer->Script({Peer::Answer(kOk), Peer::CloseBeforeAnswer()});
-  std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
+  std::unique_ptr<TAnswer> answer = PMake<TAnswer>();
   link->SendOrderAndWait(Update(), answer.get(), false);
   ASSERT_TRUE(answer->success);
 
-  std::unique_ptr<TAnswer> lost(PNew<TAnswer>());
+  std::unique_ptr<TAnswer> lost = PMake<TAnswer>();
   link->SendOrderAndWait(Update(), lost.get(), false);  // any dialog would fail the test
   EXPECT_FALSE(lost->success);
   EXPECT_FALSE(lost->msg.isEmpty());
@@ -542,7 +542,7 @@ TEST_F(BackgroundLinkTest, FailuresReachTheCallerWithoutADialog) {
   // The next exchange pings first, finds the link down and refuses.
   link->SetIdlePingAfter(0);
   std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  std::unique_ptr<TAnswer> refused(PNew<TAnswer>());
+  std::unique_ptr<TAnswer> refused = PMake<TAnswer>();
   try {
     link->SendOrderAndWait(Select(), refused.get(), false);
     ADD_FAILURE() << "a down link took an exchange";
@@ -556,7 +556,7 @@ TEST_F(BackgroundLinkTest, FailuresReachTheCallerWithoutADialog) {
 TEST_F(BackgroundLinkTest, ASelectIsSentAgainAfterOneSilentReconnection) {
   OpenBackground();
   peer->Script({Peer::CloseBeforeAnswer(), Peer::Answer(kLoginOk), Peer::Answer(kRows)});
-  std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
+  std::unique_ptr<TJsonValue> rows = PMake<TJsonValue>();
   link->SendOrderAndWait(Select(), rows.get(), false);
   EXPECT_NE(rows->FindChild(QStringLiteral("5")), nullptr);
   EXPECT_EQ(peer->Frames().size(), 3);
@@ -566,7 +566,7 @@ TEST_F(BackgroundLinkTest, IdlePingBeforeAnExchange) {
   OpenBackground();
   link->SetIdlePingAfter(40);
   peer->Script({Peer::Answer(kOk), Peer::Answer(kOk), Peer::Answer(kRows), Peer::Answer(kOk)});
-  std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
+  std::unique_ptr<TAnswer> answer = PMake<TAnswer>();
   link->SendOrderAndWait(Update(), answer.get(), false);
   link->SendOrderAndWait(Update(), answer.get(), false);  // not idle: no ping
   std::this_thread::sleep_for(std::chrono::milliseconds(80));
@@ -583,12 +583,12 @@ TEST_F(BackgroundLinkTest, IdlePingBeforeAnExchange) {
 TEST_F(BackgroundLinkTest, APingThatFindsTheConnectionResetSignsInAgainAndGoesOn) {
   OpenBackground();
   peer->Script({Peer::Answer(kOk).ThenReset(), Peer::Answer(kLoginOk), Peer::Answer(kRows)});
-  std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
+  std::unique_ptr<TAnswer> answer = PMake<TAnswer>();
   link->SendOrderAndWait(Update(), answer.get(), false);
   ASSERT_TRUE(peer->WaitForClosedConnections(1));
   link->SetIdlePingAfter(0);
   std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
+  std::unique_ptr<TJsonValue> rows = PMake<TJsonValue>();
   link->SendOrderAndWait(Select(), rows.get(), false);
   EXPECT_NE(rows->FindChild(QStringLiteral("5")), nullptr);
   EXPECT_TRUE(link->IsConnected());
@@ -600,7 +600,7 @@ TEST_F(BackgroundLinkTest, APingThatFindsTheConnectionResetSignsInAgainAndGoesOn
 TEST_F(BackgroundLinkTest, SigningOutFromAnotherThreadEndsAWaitingExchange) {
   OpenBackground();
   peer->Script({Peer::Answer(kOk).Delayed(4000)});
-  std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
+  std::unique_ptr<TAnswer> answer = PMake<TAnswer>();
   QElapsedTimer waited;
   waited.start();
   std::thread worker([&] { link->SendOrderAndWait(Update(), answer.get(), false); });
@@ -626,10 +626,10 @@ TEST_F(BackgroundLinkTest, MadeOnceAndSharedByWorkers) {
   auto work = [&](int index) {
     TPortSender* background = GetBackgroundPortSender();
     seen[index] = background;
-    std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
-    TOrder* order = Select();
+    std::unique_ptr<TJsonValue> rows = PMake<TJsonValue>();
+    std::unique_ptr<TOrder> order = Select();
     sequence[index] = order->GetSequenceId();
-    background->SendOrderAndWait(order, rows.get(), false);
+    background->SendOrderAndWait(std::move(order), rows.get(), false);
     filled[index] = rows->FindChild(QStringLiteral("5")) != nullptr;
   };
   std::thread first(work, 0);
@@ -678,7 +678,7 @@ TEST_F(CommunicationLogTest, EveryExchangeButTheSignIn) {
   EXPECT_TRUE(link->GetLogFolder().startsWith(dataHome.path()));
   EXPECT_TRUE(link->GetLogFolder().endsWith(QLatin1String("/logs/ViewerComunication/")));
   peer->Script({Peer::Answer(kRows), Peer::Answer(kLoginOk)});
-  std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
+  std::unique_ptr<TJsonValue> rows = PMake<TJsonValue>();
   link->SendOrderAndWait(Select(), rows.get(), false);
   QString message;
   link->Login(QStringLiteral("1234"), QStringLiteral("jan"), message, QStringLiteral("sekret"));
@@ -707,7 +707,7 @@ TEST_F(CommunicationLogTest, ScriptUse) {
   ServerLinkHooks().scriptUseLabel = [](qint64 id) {
     return id == 404 ? QString() : QStringLiteral("Formularz - skrypt(id:%1)").arg(id);
   };
-  for (qint64 id : {7, 7, 8, 404}) delete TScriptOrder::CreateFor({}, {}, id);
+  for (qint64 id : {7, 7, 8, 404}) TScriptOrder::CreateFor({}, {}, id);
   link->SaveScriptUseLog();
   EXPECT_EQ(LogLines(QStringLiteral("script")),
             (QStringList{QStringLiteral("00001 - \tFormularz - skrypt(id:8)"),
