@@ -2,9 +2,7 @@
 
 #include <QtGui/QFont>
 #include <cmath>
-#include <initializer_list>
 #include <memory>
-#include <utility>
 
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/DefinitionTables.h"
@@ -20,14 +18,6 @@ namespace {
 using SysRead::Is;
 using SysRead::LowWord;
 using SysRead::Text;
-
-// An inline choice by the id's low word: the value paired with the listed id, else the current.
-quint8 Choice(qint64 id, std::initializer_list<std::pair<quint32, quint8>> pairs, quint8 current) {
-  for (const auto& [listed, value] : pairs) {
-    if (LowWord(id) == listed) return value;
-  }
-  return current;
-}
 
 template <class TRow>
 TRow* RowAt(TTableDst* table, int index) {
@@ -195,10 +185,9 @@ void TComponentLayoutData::ChildChanged(TJsonValue* child) {
     Required = SysRead::Flag(child);
   else if (Is(key, "hide_title"))
     HideTitle = SysRead::Flag(child);
-  else if (Is(key, "id_sys_const_list-area_decorator")) {
-    const qint64 id = SysRead::Int64(child);
-    AreaDecorator = id == 226 ? 1 : (id == 227 ? 2 : 0);
-  } else if (Is(key, "dont_show_chart_legend"))
+  else if (Is(key, "id_sys_const_list-area_decorator"))
+    AreaDecorator = GetAreaDecorator(SysRead::Int64(child));
+  else if (Is(key, "dont_show_chart_legend"))
     DontShowChartLegend = SysRead::Flag(child);
   else if (Is(key, "no_margins"))
     NoMargins = SysRead::Flag(child);
@@ -207,7 +196,7 @@ void TComponentLayoutData::ChildChanged(TJsonValue* child) {
   else if (Is(key, "help"))
     Help = Text(child);
   else if (Is(key, "id_sys_const_list-area_background_style"))
-    AreaBackgroundStyle = SysRead::Int64(child) == 314 ? 1 : 0;
+    AreaBackgroundStyle = GetAreaBackgroundStyle(SysRead::Int64(child));
   else if (Is(key, "id_sys_script"))
     IdSysScript = SysRead::Int64(child);
   else if (Is(key, "hide_info_panel"))
@@ -365,7 +354,7 @@ void TReportComponentData::ChildChanged(TJsonValue* child) {
   else if (Is(key, "id_sys_const_list-horizontal_align"))
     HorizontalAlign = GetHorizontalAlign(SysRead::Int64(child));
   else if (Is(key, "id_sys_const_list-vertical_align"))
-    VerticalAlign = Choice(SysRead::Int64(child), {{66, 0}, {67, 1}, {68, 2}}, VerticalAlign);
+    VerticalAlign = GetVerticalAlign(SysRead::Int64(child), VerticalAlign);
   else if (Is(key, "id_sys_option"))
     IdSysOption = SysRead::Int64(child);
   else if (Is(key, "id_sys_view"))
@@ -379,8 +368,7 @@ void TReportComponentData::ChildChanged(TJsonValue* child) {
   else if (Is(key, "italic"))
     Italic = SysRead::Flag(child);
   else if (Is(key, "id_sys_const_list-print_background_type"))
-    BackgroundType = Choice(SysRead::Int64(child),
-                            {{144, 0}, {145, 1}, {146, 2}, {147, 3}, {148, 4}}, BackgroundType);
+    BackgroundType = GetPrintBackgroundType(SysRead::Int64(child), BackgroundType);
   else if (Is(key, "dont_show_title"))
     DontShowTitle = SysRead::Flag(child);
   else if (Is(key, "pen_width"))
@@ -390,10 +378,7 @@ void TReportComponentData::ChildChanged(TJsonValue* child) {
   else if (Is(key, "grid_outer_line_width"))
     GridOuterLineWidth = SysRead::Float(child);
   else if (Is(key, "id_sys_const_list-print_grid_style"))
-    GridStyle =
-        Choice(SysRead::Int64(child),
-               {{153, 0}, {154, 1}, {155, 2}, {156, 3}, {157, 4}, {158, 5}, {159, 6}, {160, 7}},
-               GridStyle);
+    GridStyle = GetPrintGridStyle(SysRead::Int64(child), GridStyle);
   else if (Is(key, "title"))
     Title = Text(child);
   else if (Is(key, "auto_number_off"))
@@ -413,10 +398,9 @@ void TReportComponentData::ChildChanged(TJsonValue* child) {
   else if (Is(key, "frame_data_count"))
     FrameDataCount = SysRead::Int64(child);
   else if (Is(key, "id_sys_const_list-frame"))
-    Frame = Choice(SysRead::Int64(child),
-                   {{171, 1}, {172, 2}, {178, 17}, {179, 20}, {180, 19}, {181, 18}}, Frame);
+    Frame = GetPrintFrame(SysRead::Int64(child), Frame);
   else if (Is(key, "id_sys_const_list-frame_data"))
-    FrameData = Choice(SysRead::Int64(child), {{175, 0}, {176, 2}, {177, 1}}, FrameData);
+    FrameData = GetPrintFrameData(SysRead::Int64(child), FrameData);
   else if (Is(key, "width_x"))
     WidthX = SysRead::Int64(child);
   else if (Is(key, "height_y"))
@@ -424,8 +408,7 @@ void TReportComponentData::ChildChanged(TJsonValue* child) {
   else if (Is(key, "frame_data_width"))
     FrameDataWidth = static_cast<double>(SysRead::Int64(child));
   else if (Is(key, "id_sys_const_list-summary_type"))
-    SummaryType =
-        Choice(SysRead::Int64(child), {{208, 0}, {209, 1}, {210, 2}, {211, 3}}, SummaryType);
+    SummaryType = GetSummaryType(SysRead::Int64(child), SummaryType);
   else if (Is(key, "print_empty_column"))
     PrintEmptyColumn = SysRead::Flag(child);
   else if (Is(key, "dont_print_filter_description"))
@@ -663,7 +646,7 @@ bool TDomainRuleRow::ReadDomainMember(TJsonValue* child) {
   const QString& key = child->GetKey();
   if (Is(key, "id_sys_const_list-domain")) {
     DomainId = SysRead::Int64(child);
-    if (LowWord(DomainId) == 16) {
+    if (IsTableDomainConstant(LowWord(DomainId))) {
       if (TDataBaseDst::IsPositiveId(TableDomainId) && !Domain)
         Domain = FindTableDomain(QString::number(TableDomainId));
     } else {
@@ -674,7 +657,8 @@ bool TDomainRuleRow::ReadDomainMember(TJsonValue* child) {
   if (Is(key, "id_sys_table_domain")) {
     TableDomainId = SysRead::Int64(child);
     if (TableDomainId != 0) IdSysAction = TSysActionDstTable::GetTableDomainActionId();
-    if (DomainId == 16 && !Domain) Domain = FindTableDomain(QString::number(TableDomainId));
+    if (IsTableDomainConstant(DomainId) && !Domain)
+      Domain = FindTableDomain(QString::number(TableDomainId));
     return true;
   }
   if (Is(key, "id_sys_action")) {
@@ -890,20 +874,24 @@ void TDateTimeRangeTable::CreateDefaultRange() {
   const QString duration = QStringLiteral("duration");
   const QString period = QStringLiteral("id_sys_const_fk-date_period_type");
   const QString grain = QStringLiteral("id_sys_const_fk-date_time_grain_type");
+  const auto addRange = [&](TFilterPeriodType periodType, TTimeGrain timeGrain) {
+    QString id;
+    GetRangePeriodTypeId(periodType, id);
+    builder.AddString(period, id);
+    GetTimeGrainId(timeGrain, id);
+    builder.AddString(grain, id);
+  };
   switch (mode) {
     case 2:
-      builder.AddString(period, QStringLiteral("128"));
-      builder.AddString(grain, QStringLiteral("135"));
+      addRange(ptActual, tgMonth);
       break;
     case 3:
-      builder.AddString(period, QStringLiteral("442"));
-      builder.AddString(grain, QStringLiteral("133"));
+      addRange(ptBetween, tgDay);
       builder.AddInt64(duration, 4);
       break;
     default:
       builder.AddInt64(duration, 2);
-      builder.AddString(period, QStringLiteral("130"));
-      builder.AddString(grain, QStringLiteral("134"));
+      addRange(ptLast, tgWeek);
       break;
   }
   QString modeId;
@@ -918,7 +906,7 @@ void TLogicalConditionData::ChildChanged(TJsonValue* child) {
   TTableDomainRowDst::ChildChanged(child);
   const QString& key = child->GetKey();
   if (Is(key, "id_sys_const_list-logical_condition"))
-    Negated = LowWord(SysRead::Int64(child)) == 164;
+    Negated = IsNegatedLogicalCondition(SysRead::Int64(child));
   else if (Is(key, "id_sys_script"))
     IdSysScript = SysRead::Int64(child);
 }
