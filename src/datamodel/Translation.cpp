@@ -2,6 +2,7 @@
 
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/SysTables.h"
+#include "datamodel/SystemConstMappers.h"
 #include "datamodel/TableDst.h"
 
 // --- TTranslation ------------------------------------------------------------------------------
@@ -11,7 +12,7 @@ TTranslation::TTranslation() : FLanguages(PMake<TPObjectListOf<TLanguage>>(true)
 void TTranslation::Clear() { FLanguages->Clear(); }
 
 bool TTranslation::IsTranslationOn(qint64 languageId) {
-  return TDataBaseDst::IsPositiveId(languageId) && languageId != 390;
+  return TDataBaseDst::IsPositiveId(languageId) && !IsStoredLanguage(languageId);
 }
 
 TLanguage* TTranslation::GetLanguage(qint64 languageId) {

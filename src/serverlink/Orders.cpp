@@ -355,7 +355,11 @@ std::unique_ptr<TCommandOrder> TCommandOrder::CreateFor(const QString& commandNa
     // arrives unescaped and untouched.
     std::unique_ptr<TJsonValue> parsed = PMake<TJsonValue>();
     TJsonParser::Parse(dataJson, parsed.get());
-    order->FUploadPath = parsed->GetChildString(QStringLiteral("file_path")).trimmed();
+    // The path comes as a string or as an array of one string.
+    TJsonValue* path = parsed->FindChild(QStringLiteral("file_path"));
+    if (path && path->FindArray()) path = path->Count() == 1 ? path->GetItem(0) : nullptr;
+    if (path && !path->FindArray() && !path->FindObject())
+      order->FUploadPath = path->GetString().remove(QLatin1Char('"')).trimmed();
   }
   return order;
 }
