@@ -7,7 +7,6 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QtEndian>
-#include <QtWidgets/QFileDialog>
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -81,13 +80,8 @@ void SaveLines(const QString& path, const QStringList& lines) {
 
 // Asks where to save a file the server sent; empty when the user cancels.
 QString AskSaveFileName(const QString& proposedName) {
-  QFileDialog dialog;
-  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.selectFile(proposedName);
-  int result = TModal::Execute(&dialog, QStringLiteral("QFileDialog"), QString(), proposedName);
-  if (result != QDialog::Accepted) return QString();
-  return dialog.selectedFiles().value(0);
+  const auto& ask = ServerLinkHooks().askSaveFileName;
+  return ask ? ask(proposedName) : QString();
 }
 
 void TerminateApplication() {

@@ -4,7 +4,6 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QtEndian>
-#include <QtWidgets/QFileDialog>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -15,6 +14,7 @@
 #include "platform/PModal.h"
 #include "platform/PTcpClient.h"
 #include "serverlink/Answers.h"
+#include "serverlink/LinkHooks.h"
 #include "serverlink/Links.h"
 #include "serverlink/PortSender.h"
 #include "support/FramePeer.h"
@@ -172,26 +172,23 @@ TEST_F(PortSenderTest, AnAnswerFileGoesOnlyWhereItsOwnOrderSaid) {
                          answer.get(), false);
   EXPECT_EQ(ReadAll(first), QByteArray("one"));
 
-  {
-    ScriptedDialogs dialogs;
-    dialogs.Expect(QStringLiteral("raport.pdf"), QDialog::Accepted,
-                   [&](const TModalRequest& request) {
-                     auto* dialog = qobject_cast<QFileDialog*>(request.window);
-                     ASSERT_NE(dialog, nullptr);
-                     dialog->selectFile(chosen);
-                   });
-    link->SendOrderAndWait(TCommandOrder::CreateFor(QStringLiteral("raport"), {}, {}, {}, 3),
-                           answer.get(), false);
-  }
+  // The user is asked only for a file the answer offers, with the offered name.
+  QStringList offeredNames;
+  QString choice = chosen;
+  ServerLinkHooks().askSaveFileName = [&](const QString& proposedName) {
+    offeredNames.append(proposedName);
+    return choice;
+  };
+  link->SendOrderAndWait(TCommandOrder::CreateFor(QStringLiteral("raport"), {}, {}, {}, 3),
+                         answer.get(), false);
   EXPECT_EQ(ReadAll(chosen), QByteArray("three"));
   EXPECT_EQ(ReadAll(first), QByteArray("one"));
 
-  {
-    ScriptedDialogs dialogs;
-    dialogs.Expect(QStringLiteral("raport.pdf"), QDialog::Rejected);
-    link->SendOrderAndWait(TCommandOrder::CreateFor(QStringLiteral("raport"), {}, {}, {}, 3),
-                           answer.get(), false);
-  }
+  choice.clear();
+  link->SendOrderAndWait(TCommandOrder::CreateFor(QStringLiteral("raport"), {}, {}, {}, 3),
+                         answer.get(), false);
+  EXPECT_EQ(offeredNames,
+            QStringList({QStringLiteral("raport.pdf"), QStringLiteral("raport.pdf")}));
   EXPECT_EQ(ReadAll(chosen), QByteArray("three"));
   EXPECT_EQ(peer->Frames().size(), 4);
 }
