@@ -451,6 +451,15 @@ TEST_F(PortSenderTest, FrameScenarios) {
        {},
        false,
        true},
+      {"an answer that names no order",
+       TFraming::Plain,
+       [](const TFramePeer&, int) {
+         return QList<TPeerStep>{
+             Peer::Answer(QStringLiteral(R"({"id":0,"data":{"5":{"id":5}}})")).KeepId()};
+       },
+       {},
+       false,
+       true},
       {"a body that is not JSON",
        TFraming::Plain,
        [](const TFramePeer&, int) {
