@@ -4,7 +4,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QMainWindow>
 
-#include "platform/PStdControls.h"
+#include "platformwidgets/PStdControls.h"
 
 namespace {
 using TMake = std::function<QWidget*(TPComponent*)>;

@@ -1,4 +1,4 @@
-#include "platform/PStdControls.h"
+#include "platformwidgets/PStdControls.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QPainter>

@@ -20,7 +20,7 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
 
-#include "platform/PControls.h"
+#include "platformwidgets/PControls.h"
 
 class QPainter;
 
