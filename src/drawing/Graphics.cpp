@@ -31,8 +31,9 @@ void FillGradient(QPainter& painter, const QRect& rect, const QPointF& from, con
 
 void DrawVerticalGradient(QPainter& painter, int left, int top, int right, int bottom,
                           TColor topColor, TColor bottomColor) {
-  FillGradient(painter, QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), QPointF(0, top),
-               QPointF(0, bottom), topColor, bottomColor);
+  // The first row takes the first colour and the last row the second, as the system fill does.
+  FillGradient(painter, QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)),
+               QPointF(0, top + 0.5), QPointF(0, bottom - 0.5), topColor, bottomColor);
 }
 
 void DrawVerticalGradientRect(QPainter& painter, const QRect& rect, TColor topColor,
@@ -43,8 +44,8 @@ void DrawVerticalGradientRect(QPainter& painter, const QRect& rect, TColor topCo
 
 void DrawHorizontalGradient(QPainter& painter, int left, int top, int right, int bottom,
                             TColor leftColor, TColor rightColor) {
-  FillGradient(painter, QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), QPointF(left, 0),
-               QPointF(right, 0), leftColor, rightColor);
+  FillGradient(painter, QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)),
+               QPointF(left + 0.5, 0), QPointF(right - 0.5, 0), leftColor, rightColor);
 }
 
 void DrawLine(QPainter& painter, int x1, int y1, int x2, int y2) {
