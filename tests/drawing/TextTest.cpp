@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QtCore/QLine>
 #include <algorithm>
 #include <ostream>
 #include <vector>
@@ -214,6 +215,30 @@ TEST(CharBoxes, OneCharacterPerBox) {
   using O = GridCanvas::Out;
   EXPECT_EQ(canvas.outs,
             (std::vector<O>{{5, 0, QStringLiteral("A"), 0}, {30, 0, QStringLiteral("B"), 0}}));
+}
+
+TEST(CharComb, TicksBaseLineAndCharacters) {
+  // Records the comb's lines beside the characters.
+  struct CombCanvas : GridCanvas {
+    std::vector<QLine> lines;
+    void Line(int x1, int y1, int x2, int y2) override { lines.emplace_back(x1, y1, x2, y2); }
+  } canvas;
+  canvas.SetResolution(254);  // one pixel is 1000 units
+  canvas.DrawCharComb(2, QStringLiteral("7"), 10000, 50000, 20000, 99999, 4000, false);
+  // Per cell: a 2 mm tick up at each end and the base line between them.
+  EXPECT_EQ(canvas.lines, (std::vector<QLine>{{10, 50, 10, 30},
+                                              {10, 50, 30, 50},
+                                              {30, 50, 30, 30},
+                                              {34, 50, 34, 30},
+                                              {34, 50, 54, 50},
+                                              {54, 50, 54, 30}}));
+  // The character sits centred in the square cell above the base line; the second cell's space
+  // shows nothing.
+  using O = GridCanvas::Out;
+  EXPECT_EQ(canvas.outs, (std::vector<O>{{15, 30, QStringLiteral("7"), 0}}));
+  canvas.lines.clear();
+  canvas.DrawCharComb(1, QStringLiteral("8"), 0, 50000, 20000, 0, 0, true);
+  EXPECT_TRUE(canvas.lines.empty());
 }
 
 }  // namespace
