@@ -339,9 +339,10 @@ void TPortSender::WriteFrame(TOrder* order) {
     std::lock_guard guard(FStateLock);
     FLastRequest = text;
   }
-  LogCommunication(
-      QStringLiteral("Q: (length: ") + QString::number(text.length()) + QStringLiteral(") ") + text,
-      true);
+  if (communicationLogOn.load())
+    LogCommunication(QStringLiteral("Q: (length: ") + QString::number(text.length()) +
+                         QStringLiteral(") ") + text,
+                     true);
 }
 
 quint32 TPortSender::ReadFramePart(const char* what) {
@@ -364,7 +365,9 @@ void TPortSender::ReadAnswer(TJsonValue* answer) {
       first = FClient->ReadUInt32();
     }
     FReader->words[0] = first;
-    QString text;
+    // The answer stays UTF-8: the parser reads it as it came, and it is decoded as a whole only
+    // for the log or a dialog that shows it.
+    QByteArray text;
     QByteArray fileBytes;
     if (!FExtendedFraming) {
       if (first > MaxFramePart) {
@@ -372,12 +375,12 @@ void TPortSender::ReadAnswer(TJsonValue* answer) {
         throw PException(QStringLiteral("Nieprawidłowa długość odpowiedzi serwera: ") +
                          QString::number(first));
       }
-      text = FClient->ReadString(first);
+      text = FClient->ReadBytes(first);
     } else {
       FReader->words[1] = FClient->ReadUInt32();
       FReader->words[2] = ReadFramePart("danych");
       FReader->words[3] = ReadFramePart("pliku");
-      text = FClient->ReadString(FReader->words[2]);
+      text = FClient->ReadBytes(FReader->words[2]);
       if (FReader->words[3] > 0) {
         FTransferPhase.store(4);
         fileBytes = FClient->ReadBytes(FReader->words[3]);
@@ -389,9 +392,12 @@ void TPortSender::ReadAnswer(TJsonValue* answer) {
       std::lock_guard guard(FStateLock);
       FLastAnswer = text;
     }
-    LogCommunication(QStringLiteral("A: (length: ") + QString::number(text.length()) +
-                         QStringLiteral(") ") + text,
-                     true);
+    if (communicationLogOn.load()) {
+      const QString decoded = QString::fromUtf8(text);
+      LogCommunication(QStringLiteral("A: (length: ") + QString::number(decoded.length()) +
+                           QStringLiteral(") ") + decoded,
+                       true);
+    }
     ParseAnswer(text, answer);
     FLastAnswerTime.store(NowMs());
   } catch (...) {
@@ -400,7 +406,7 @@ void TPortSender::ReadAnswer(TJsonValue* answer) {
   }
 }
 
-void TPortSender::SaveAnswerFile(const QByteArray& bytes, const QString& answerText) {
+void TPortSender::SaveAnswerFile(const QByteArray& bytes, const QByteArray& answerText) {
   QString target = FReader->targetPath.trimmed();
   QString path;
   if (!target.isEmpty()) {
@@ -408,9 +414,9 @@ void TPortSender::SaveAnswerFile(const QByteArray& bytes, const QString& answerT
     QDir().mkpath(folder);
     if (!QFileInfo(folder).isDir()) return;
     path = target;
-  } else if (answerText.contains(QLatin1String("_save_filename")) && !FBackground) {
+  } else if (answerText.contains("_save_filename") && !FBackground) {
     std::unique_ptr<TJsonValue> parsed(PNew<TJsonValue>());
-    TJsonParser::Parse(answerText, parsed.get());
+    TJsonParser::ParseUtf8(answerText, parsed.get());
     TJsonValue* data = parsed->FindChild(QStringLiteral("data"));
     QString name = data ? data->GetChildString(QStringLiteral("_save_filename")) : QString();
     if (name.isEmpty()) return;
@@ -424,11 +430,11 @@ void TPortSender::SaveAnswerFile(const QByteArray& bytes, const QString& answerT
     throw PException(QStringLiteral("Nie można zapisać pliku: ") + path);
 }
 
-void TPortSender::ParseAnswer(const QString& text, TJsonValue* answer) {
+void TPortSender::ParseAnswer(const QByteArray& text, TJsonValue* answer) {
   LogCommunication(QStringLiteral("Start parse"), true);
   {
     std::unique_ptr<TRawAnswer> raw(PNew<TRawAnswer>(answer));
-    TJsonParser::Parse(text, raw.get());
+    TJsonParser::ParseUtf8(text, raw.get());
   }
   LogCommunication(QStringLiteral("Stop parse"), true);
 }
@@ -699,13 +705,24 @@ QString TPortSender::GetLastRequest() const {
 }
 
 QString TPortSender::GetLastAnswer() const {
-  std::lock_guard guard(FStateLock);
-  return FLastAnswer;
+  QByteArray answer;
+  {
+    std::lock_guard guard(FStateLock);
+    answer = FLastAnswer;
+  }
+  return QString::fromUtf8(answer);
 }
 
 QString TPortSender::GetLastExchangeText() const {
-  std::lock_guard guard(FStateLock);
-  return QStringLiteral("Q: ") + FLastRequest + QStringLiteral("\r\n\r\nA: ") + FLastAnswer;
+  QString request;
+  QByteArray answer;
+  {
+    std::lock_guard guard(FStateLock);
+    request = FLastRequest;
+    answer = FLastAnswer;
+  }
+  return QStringLiteral("Q: ") + request + QStringLiteral("\r\n\r\nA: ") +
+         QString::fromUtf8(answer);
 }
 
 void TPortSender::BeginBusy() {

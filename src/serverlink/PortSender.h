@@ -142,8 +142,8 @@ private:
   void SetRequestText(const TOrder* order);
   void WriteFrame(TOrder* order);
   void ReadAnswer(TJsonValue* answer);
-  void ParseAnswer(const QString& text, TJsonValue* answer);
-  void SaveAnswerFile(const QByteArray& bytes, const QString& answerText);
+  void ParseAnswer(const QByteArray& text, TJsonValue* answer);
+  void SaveAnswerFile(const QByteArray& bytes, const QByteArray& answerText);
   quint32 ReadFramePart(const char* what);
   bool HandleTransferError(const std::exception_ptr& error);
   void HandleFatalError(const std::exception_ptr& error);
@@ -161,7 +161,8 @@ private:
   TOrderReceiver* FReader = nullptr;
   std::atomic<bool> FConnected{false};
   QString FLastRequest;
-  QString FLastAnswer;
+  // As it came (UTF-8), decoded only when shown.
+  QByteArray FLastAnswer;
   TOrder* FCurrentOrder = nullptr;
   int FReconnectionCount = 0;
   bool FExtendedFraming = false;
