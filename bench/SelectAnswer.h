@@ -6,6 +6,8 @@
 #include <QtCore/QByteArray>
 #include <cstdio>
 
+#include "foundation/NodePool.h"
+
 namespace bench {
 
 constexpr int kRows = 100000;
@@ -45,10 +47,10 @@ inline QByteArray MakeSelectAnswer(bool envelope, int rows = kRows) {
   return text;
 }
 
-// Bytes the heap has handed out (glibc), mapped blocks included.
+// Bytes the heap has handed out (glibc), mapped blocks included, and the node pool's.
 inline size_t HeapInUse() {
   struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
+  return info.uordblks + info.hblkhd + size_t(TNodePool::BytesInUse());
 }
 
 }  // namespace bench

@@ -10,7 +10,8 @@
 // read less before, per row; a first read also gives its peak: the highest resident size during
 // the read less the resident size before it.
 //
-//   bench_table [runs] [largest rows]     (default 5 runs, up to 1,000,000 rows)
+//   bench_table [runs] [largest rows] [warm]   (default 5 runs, up to 1,000,000 rows; "warm"
+//                                              leaves out the first reads, for a profiler)
 //   bench_table --first <what> <rows>     (one first read; what the parent starts)
 
 #include <QtCore/QByteArray>
@@ -351,6 +352,7 @@ int main(int argc, char** argv) {
   }
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   const int largest = argc > 2 ? std::max(10000, std::atoi(argv[2])) : 1000000;
+  const bool warmOnly = argc > 3 && std::strcmp(argv[3], "warm") == 0;
   bool complete = true;
   std::printf("object sizes: plain node %zu, typed value %zu, row %zu bytes\n", sizeof(TJsonValue),
               sizeof(TDataDstAbs), sizeof(TTableRowDst));
@@ -375,6 +377,7 @@ int main(int argc, char** argv) {
     std::printf("warm, best of %d runs:\n", tries);
     for (int what = 0; what < wCount; ++what)
       PrintLine(TWhat(what), best[what], megabytes, reference, rows);
+    if (warmOnly) continue;
     std::printf(
         "first read in a fresh process (peak: resident size above that before the read):\n");
     TFirst first[wCount];
