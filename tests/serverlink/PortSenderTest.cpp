@@ -112,6 +112,7 @@ TEST_F(PortSenderTest, AnswerReadAsUtf8) {
   peer->Script({Peer::Answer(answer)});
   TOrder* order = Select();
   const QString request = order->GetMessageText();
+  const int id = order->GetSequenceId();
   std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
   link->SendOrderAndWait(order, rows.get(), true);
 
@@ -119,9 +120,12 @@ TEST_F(PortSenderTest, AnswerReadAsUtf8) {
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->GetChildString(QStringLiteral("nazwa")), QStringLiteral("Zażółć \"gęślą\" jaźń"));
   EXPECT_EQ(row->GetChildString(QStringLiteral("uwagi")), QStringLiteral("„Ź”\r\n"));
-  EXPECT_EQ(link->GetLastAnswer(), answer);
+  // The peer answers with the request's own id.
+  const QString sent =
+      QString(answer).replace(QStringLiteral("{\"id\":1,"), QStringLiteral("{\"id\":%1,").arg(id));
+  EXPECT_EQ(link->GetLastAnswer(), sent);
   EXPECT_EQ(link->GetLastExchangeText(),
-            QStringLiteral("Q: ") + request + QStringLiteral("\r\n\r\nA: ") + answer);
+            QStringLiteral("Q: ") + request + QStringLiteral("\r\n\r\nA: ") + sent);
 }
 
 TEST_F(PortSenderTest, ExtendedFramingCarriesFilesBothWays) {
