@@ -8,7 +8,6 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QThread>
 #include <QtCore/QtEndian>
-#include <QtWidgets/QFileDialog>
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -102,13 +101,8 @@ void SaveLines(const QString& path, const QStringList& lines) {
 
 // Asks where to save a file the server sent; empty when the user cancels.
 QString AskSaveFileName(const QString& proposedName) {
-  QFileDialog dialog;
-  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.selectFile(proposedName);
-  int result = TModal::Execute(&dialog, QStringLiteral("QFileDialog"), QString(), proposedName);
-  if (result != QDialog::Accepted) return QString();
-  return dialog.selectedFiles().value(0);
+  const auto& ask = ServerLinkHooks().askSaveFileName;
+  return ask ? ask(proposedName) : QString();
 }
 
 void TerminateApplication() {
@@ -430,7 +424,10 @@ bool TPortSender::ReadAnswer(TJsonValue* answer) {
     for (;;) {
       ReadFrame(frame);
       qint64 answerId = 0;
-      if (orderId == 0 || !FindAnswerId(frame.json, answerId) || answerId == orderId) break;
+      // An answer without an id (or with 0) names no order: it is taken as this one's.
+      if (orderId == 0 || !FindAnswerId(frame.json, answerId) || answerId == 0 ||
+          answerId == orderId)
+        break;
       if (answerId > 0 && answerId < orderId) {
         // A late or repeated answer to an earlier order: the answer to this one follows.
         LogCommunication(QStringLiteral("Pominięta odpowiedź na wcześniejsze zlecenie: ") +

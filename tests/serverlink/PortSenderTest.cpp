@@ -4,7 +4,6 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QtEndian>
-#include <QtWidgets/QFileDialog>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -15,6 +14,7 @@
 #include "platform/PModal.h"
 #include "platform/PTcpClient.h"
 #include "serverlink/Answers.h"
+#include "serverlink/LinkHooks.h"
 #include "serverlink/Links.h"
 #include "serverlink/PortSender.h"
 #include "support/FramePeer.h"
@@ -201,26 +201,23 @@ TEST_F(PortSenderTest, AnAnswerFileGoesOnlyWhereItsOwnOrderSaid) {
                          answer.get(), false);
   EXPECT_EQ(ReadAll(first), QByteArray("one"));
 
-  {
-    ScriptedDialogs dialogs;
-    dialogs.Expect(QStringLiteral("raport.pdf"), QDialog::Accepted,
-                   [&](const TModalRequest& request) {
-                     auto* dialog = qobject_cast<QFileDialog*>(request.window);
-                     ASSERT_NE(dialog, nullptr);
-                     dialog->selectFile(chosen);
-                   });
-    link->SendOrderAndWait(TCommandOrder::CreateFor(QStringLiteral("raport"), {}, {}, {}, 3),
-                           answer.get(), false);
-  }
+  // The user is asked only for a file the answer offers, with the offered name.
+  QStringList offeredNames;
+  QString choice = chosen;
+  ServerLinkHooks().askSaveFileName = [&](const QString& proposedName) {
+    offeredNames.append(proposedName);
+    return choice;
+  };
+  link->SendOrderAndWait(TCommandOrder::CreateFor(QStringLiteral("raport"), {}, {}, {}, 3),
+                         answer.get(), false);
   EXPECT_EQ(ReadAll(chosen), QByteArray("three"));
   EXPECT_EQ(ReadAll(first), QByteArray("one"));
 
-  {
-    ScriptedDialogs dialogs;
-    dialogs.Expect(QStringLiteral("raport.pdf"), QDialog::Rejected);
-    link->SendOrderAndWait(TCommandOrder::CreateFor(QStringLiteral("raport"), {}, {}, {}, 3),
-                           answer.get(), false);
-  }
+  choice.clear();
+  link->SendOrderAndWait(TCommandOrder::CreateFor(QStringLiteral("raport"), {}, {}, {}, 3),
+                         answer.get(), false);
+  EXPECT_EQ(offeredNames,
+            QStringList({QStringLiteral("raport.pdf"), QStringLiteral("raport.pdf")}));
   EXPECT_EQ(ReadAll(chosen), QByteArray("three"));
   EXPECT_EQ(peer->Frames().size(), 4);
 }
@@ -472,6 +469,15 @@ TEST_F(PortSenderTest, FrameScenarios) {
        [](const TFramePeer& peer, int id) {
          return QList<TPeerStep>{Peer::Answer(kRows).Before(
              peer.Encode(QStringLiteral(R"({"id":%1,"data":{"9":{"id":9}}})").arg(id - 1)))};
+       },
+       {},
+       false,
+       true},
+      {"an answer that names no order",
+       TFraming::Plain,
+       [](const TFramePeer&, int) {
+         return QList<TPeerStep>{
+             Peer::Answer(QStringLiteral(R"({"id":0,"data":{"5":{"id":5}}})")).KeepId()};
        },
        {},
        false,
@@ -756,6 +762,28 @@ TEST_F(BackgroundLinkTest, FailuresReachTheCallerWithoutADialog) {
               QStringLiteral("Utracono połączenie z serwerem. Operacja niemożliwa do wykonania."));
   }
   EXPECT_EQ(peer->Frames().size(), 2);
+}
+
+TEST_F(BackgroundLinkTest, AnUnreadableAnswerIsAFailureOfItsOwnAndTheLinkServesOn) {
+  OpenBackground();
+  peer->Script({Peer::Answer(QStringLiteral(R"({"id":1,"data":{"success":1,"msg":"ok)")),
+                Peer::Answer(QStringLiteral("<html>nie JSON</html>")), Peer::Answer(kOk)});
+  for (int i = 0; i < 2; ++i) {
+    std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
+    link->SendOrderAndWait(Update(), answer.get(), false);  // any dialog would fail the test
+    EXPECT_FALSE(answer->success) << i;
+    EXPECT_TRUE(answer->msg.startsWith(QStringLiteral("Odpowiedź serwera jest nieczytelna")))
+        << answer->msg.toStdString();
+  }
+  // Another answer object learns of it too: the exchange raises.
+  peer->Then(Peer::Answer(QStringLiteral("{\"id\":1,\"data\":{")));
+  std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
+  std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
+  link->SendOrderAndWait(Update(), answer.get(), false);
+  EXPECT_TRUE(answer->success);
+  EXPECT_THROW(link->SendOrderAndWait(Select(), rows.get(), false), PException);
+  EXPECT_TRUE(link->IsConnected());
+  EXPECT_EQ(terminated, 0);
 }
 
 TEST_F(BackgroundLinkTest, ASelectIsSentAgainAfterOneSilentReconnection) {
