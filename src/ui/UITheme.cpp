@@ -111,7 +111,7 @@ namespace {
 
 struct TThemeMap {
   std::mutex lock;
-  std::map<quint8, std::unique_ptr<TUIThemeAbs>> themes;
+  std::map<TUIThemeKind, std::unique_ptr<TUIThemeAbs>> themes;
 };
 
 TThemeMap& themeMap() {
@@ -122,13 +122,14 @@ TThemeMap& themeMap() {
 }  // namespace
 
 TUIThemeKind TUIThemeFactory::GetThemeKind() {
-  static const TUIThemeKind kind = IsKestrelEdition() ? tkKestrel : tkDefault;
+  static const TUIThemeKind kind =
+      IsKestrelEdition() ? TUIThemeKind::tkKestrel : TUIThemeKind::tkDefault;
   return kind;
 }
 
 TUIThemeAbs* TUIThemeFactory::GetTheme() { return GetThemeOfKind(GetThemeKind()); }
 
-TUIThemeAbs* TUIThemeFactory::GetThemeOfKind(quint8 aKind) {
+TUIThemeAbs* TUIThemeFactory::GetThemeOfKind(TUIThemeKind aKind) {
   TThemeMap& map = themeMap();
   std::lock_guard guard(map.lock);
   auto found = map.themes.find(aKind);
@@ -137,11 +138,11 @@ TUIThemeAbs* TUIThemeFactory::GetThemeOfKind(quint8 aKind) {
   return found->second.get();
 }
 
-TUIThemeAbs* TUIThemeFactory::CreateTheme(quint8 aKind) {
+TUIThemeAbs* TUIThemeFactory::CreateTheme(TUIThemeKind aKind) {
   switch (aKind) {
-    case tkDefault:
+    case TUIThemeKind::tkDefault:
       return PNew<TUIThemeDefault>();
-    case tkKestrel:
+    case TUIThemeKind::tkKestrel:
       return PNew<TUIThemeKestrel>();
     default:
       return nullptr;

@@ -240,17 +240,17 @@ public:
   const QImage* GetMiddleLogo() override { return nullptr; }
 };
 
-enum TUIThemeKind : quint8 { tkDefault = 0, tkKestrel = 1 };
+enum class TUIThemeKind : quint8 { tkDefault = 0, tkKestrel = 1 };
 
 class TUIThemeFactory : public TPObject {
 public:
   // The theme of the run's kind; the same object on every call, kept for the run.
   static TUIThemeAbs* GetTheme();
   // The theme of a kind, made on first request and kept (nullptr, kept too, for an unknown kind).
-  static TUIThemeAbs* GetThemeOfKind(quint8 aKind);
+  static TUIThemeAbs* GetThemeOfKind(TUIThemeKind aKind);
   // The run's kind: Kestrel when the program runs as the Kestrel edition; decided on the
   // first call (the application object must exist by then) and never changed.
   static TUIThemeKind GetThemeKind();
   // A new theme of the kind (the caller owns it); nullptr for an unknown kind.
-  static TUIThemeAbs* CreateTheme(quint8 aKind);
+  static TUIThemeAbs* CreateTheme(TUIThemeKind aKind);
 };

@@ -24,7 +24,7 @@ QRgb PixelOf(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xF
 TEST(Themes, ColoursSizesAndSwitchesOfBothThemes) {
   QTemporaryDir folder;
   std::unique_ptr<TUIThemeAbs> byDefault(PNew<TUIThemeDefault>(folder.path()));
-  std::unique_ptr<TUIThemeAbs> kestrel(TUIThemeFactory::CreateTheme(tkKestrel));
+  std::unique_ptr<TUIThemeAbs> kestrel(TUIThemeFactory::CreateTheme(TUIThemeKind::tkKestrel));
   const struct {
     const char* name;
     TColor (TUIThemeAbs::*getter)();
@@ -67,7 +67,7 @@ TEST(Themes, ColoursSizesAndSwitchesOfBothThemes) {
 }
 
 TEST(Themes, EveryFontCallMakesANewFont) {
-  std::unique_ptr<TUIThemeAbs> theme(TUIThemeFactory::CreateTheme(tkDefault));
+  std::unique_ptr<TUIThemeAbs> theme(TUIThemeFactory::CreateTheme(TUIThemeKind::tkDefault));
   std::unique_ptr<TPFont> first = theme->NewFont(), second = theme->NewFont();
   std::unique_ptr<TPFont> text = theme->NewTextFont(), bold = theme->NewBoldFont();
   EXPECT_NE(first.get(), second.get());
@@ -115,10 +115,10 @@ TEST(Themes, LogosFromTheAppDataFolderOrBuiltIn) {
 }
 
 TEST(Themes, OneThemeObjectPerKind) {
-  TUIThemeAbs* theme = TUIThemeFactory::GetThemeOfKind(tkKestrel);
+  TUIThemeAbs* theme = TUIThemeFactory::GetThemeOfKind(TUIThemeKind::tkKestrel);
   ASSERT_NE(theme, nullptr);
-  EXPECT_EQ(TUIThemeFactory::GetThemeOfKind(tkKestrel), theme);
-  EXPECT_EQ(TUIThemeFactory::GetThemeOfKind(7), nullptr);
+  EXPECT_EQ(TUIThemeFactory::GetThemeOfKind(TUIThemeKind::tkKestrel), theme);
+  EXPECT_EQ(TUIThemeFactory::GetThemeOfKind(static_cast<TUIThemeKind>(7)), nullptr);
   EXPECT_EQ(TUIThemeFactory::GetTheme(), TUIThemeFactory::GetTheme());
 }
 
