@@ -1,7 +1,8 @@
 #include "foundation/libMessages.h"
 
 #include <QtCore/QThread>
-#include <QtWidgets/QApplication>
+#include <QtGui/QCursor>
+#include <QtGui/QGuiApplication>
 
 #include "platform/PModal.h"
 
@@ -36,9 +37,9 @@ void HideFloatingBrowses() {
 
 QString HookText(const std::function<QString()>& hook) { return hook ? hook() : QString(); }
 
-// The screen cursor exists only in a widget application, and only its main thread may touch it.
+// The screen cursor exists only in a GUI application, and only its main thread may touch it.
 bool CanTouchCursor() {
-  auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+  auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
   return application && QThread::currentThread() == application->thread();
 }
 
@@ -49,9 +50,9 @@ void ShowHourglass(bool aShow) {
   if (aShow == hourglassShown) return;
   hourglassShown = aShow;
   if (aShow)
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   else
-    QApplication::restoreOverrideCursor();
+    QGuiApplication::restoreOverrideCursor();
 }
 }  // namespace
 

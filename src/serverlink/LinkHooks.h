@@ -36,6 +36,9 @@ struct TServerLinkHooks {
   // Makes the object that reads an answer's "viewer_actions"; without it the member is kept as
   // plain JSON, and applying non-empty viewer actions fails.
   std::function<TJsonValue*()> createViewerActions;
+  // Asks the user where to save a file the server sent, offering the server's name; empty when
+  // the user cancels. Without it the file is not saved.
+  std::function<QString(const QString& proposedName)> askSaveFileName;
   // Tells the application to terminate (the fatal path of a link). Without it the Qt
   // application is asked to quit.
   std::function<void()> terminateApplication;

@@ -4,7 +4,6 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QtEndian>
-#include <QtWidgets/QFileDialog>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -15,6 +14,7 @@
 #include "platform/PModal.h"
 #include "platform/PTcpClient.h"
 #include "serverlink/Answers.h"
+#include "serverlink/LinkHooks.h"
 #include "serverlink/Links.h"
 #include "serverlink/PortSender.h"
 #include "support/FramePeer.h"
@@ -103,6 +103,31 @@ TEST_F(PortSenderTest, PlainFraming) {
   EXPECT_FALSE(link->IsBusy());
 }
 
+// The answer is kept and parsed as the UTF-8 it came in: letters beyond ASCII and escapes reach
+// the rows and the last exchange's text alike.
+TEST_F(PortSenderTest, AnswerReadAsUtf8) {
+  Open(TFraming::Plain);
+  const QString answer = QStringLiteral(
+      R"({"id":1,"isresponse":1,"data":{"7":{"id":7,"nazwa":"Zażółć \"gęślą\" jaźń","uwagi":"„Ź”\n"}}})");
+  peer->Script({Peer::Answer(answer)});
+  TOrder* order = Select();
+  const QString request = order->GetMessageText();
+  const int id = order->GetSequenceId();
+  std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
+  link->SendOrderAndWait(order, rows.get(), true);
+
+  TJsonValue* row = rows->FindChild(QStringLiteral("7"));
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->GetChildString(QStringLiteral("nazwa")), QStringLiteral("Zażółć \"gęślą\" jaźń"));
+  EXPECT_EQ(row->GetChildString(QStringLiteral("uwagi")), QStringLiteral("„Ź”\r\n"));
+  // The peer answers with the request's own id.
+  const QString sent =
+      QString(answer).replace(QStringLiteral("{\"id\":1,"), QStringLiteral("{\"id\":%1,").arg(id));
+  EXPECT_EQ(link->GetLastAnswer(), sent);
+  EXPECT_EQ(link->GetLastExchangeText(),
+            QStringLiteral("Q: ") + request + QStringLiteral("\r\n\r\nA: ") + sent);
+}
+
 TEST_F(PortSenderTest, ExtendedFramingCarriesFilesBothWays) {
   Open(TFraming::Extended);
   EXPECT_TRUE(link->IsExtendedFraming());
@@ -176,26 +201,23 @@ TEST_F(PortSenderTest, AnAnswerFileGoesOnlyWhereItsOwnOrderSaid) {
                          answer.get(), false);
   EXPECT_EQ(ReadAll(first), QByteArray("one"));
 
-  {
-    ScriptedDialogs dialogs;
-    dialogs.Expect(QStringLiteral("raport.pdf"), QDialog::Accepted,
-                   [&](const TModalRequest& request) {
-                     auto* dialog = qobject_cast<QFileDialog*>(request.window);
-                     ASSERT_NE(dialog, nullptr);
-                     dialog->selectFile(chosen);
-                   });
-    link->SendOrderAndWait(TCommandOrder::CreateFor(QStringLiteral("raport"), {}, {}, {}, 3),
-                           answer.get(), false);
-  }
+  // The user is asked only for a file the answer offers, with the offered name.
+  QStringList offeredNames;
+  QString choice = chosen;
+  ServerLinkHooks().askSaveFileName = [&](const QString& proposedName) {
+    offeredNames.append(proposedName);
+    return choice;
+  };
+  link->SendOrderAndWait(TCommandOrder::CreateFor(QStringLiteral("raport"), {}, {}, {}, 3),
+                         answer.get(), false);
   EXPECT_EQ(ReadAll(chosen), QByteArray("three"));
   EXPECT_EQ(ReadAll(first), QByteArray("one"));
 
-  {
-    ScriptedDialogs dialogs;
-    dialogs.Expect(QStringLiteral("raport.pdf"), QDialog::Rejected);
-    link->SendOrderAndWait(TCommandOrder::CreateFor(QStringLiteral("raport"), {}, {}, {}, 3),
-                           answer.get(), false);
-  }
+  choice.clear();
+  link->SendOrderAndWait(TCommandOrder::CreateFor(QStringLiteral("raport"), {}, {}, {}, 3),
+                         answer.get(), false);
+  EXPECT_EQ(offeredNames,
+            QStringList({QStringLiteral("raport.pdf"), QStringLiteral("raport.pdf")}));
   EXPECT_EQ(ReadAll(chosen), QByteArray("three"));
   EXPECT_EQ(peer->Frames().size(), 4);
 }

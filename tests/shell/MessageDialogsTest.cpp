@@ -9,7 +9,7 @@
 
 #include "foundation/libGlobalType.h"
 #include "foundation/libMessages.h"
-#include "platform/PStdControls.h"
+#include "platformwidgets/PStdControls.h"
 #include "shell/FormDialogs.h"
 #include "support/ScriptedDialogs.h"
 
