@@ -505,11 +505,13 @@ TEST_F(DescriptorTest, ATableHeldAsAMemberKeepsItsKeyWhenSelectedAgain) {
   AddOption(1001, QStringLiteral("towary"));
   AddField(100101, 1001, QStringLiteral("code"));
   Load();
-  std::unique_ptr<TJsonValue> holder(PNew<TJsonValue>());
-  TTableDst* table = TTableFactory::CreateBoundTable(1001);
-  ASSERT_NE(table, nullptr);
+  std::unique_ptr<TJsonValue> holder = PMake<TJsonValue>();
+  std::unique_ptr<TTableDst> made = TTableFactory::CreateBoundTable(1001);
+  ASSERT_NE(made, nullptr);
+  TTableDst* table = made.get();
   table->SetKey(QStringLiteral("pozycje"));
-  ASSERT_TRUE(holder->AddChild(table));
+  // The holder owns its members.
+  ASSERT_TRUE(holder->AddChild(made.release()));
 
   Answer(QStringLiteral(R"({"5":{"id":5,"code":"A"}})"));
   table->SelectWhere(QString(), QString(), nullptr);

@@ -110,11 +110,11 @@ TEST_F(PortSenderTest, AnswerReadAsUtf8) {
   const QString answer = QStringLiteral(
       R"({"id":1,"isresponse":1,"data":{"7":{"id":7,"nazwa":"Zażółć \"gęślą\" jaźń","uwagi":"„Ź”\n"}}})");
   peer->Script({Peer::Answer(answer)});
-  TOrder* order = Select();
+  std::unique_ptr<TOrder> order = Select();
   const QString request = order->GetMessageText();
   const int id = order->GetSequenceId();
-  std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
-  link->SendOrderAndWait(order, rows.get(), true);
+  std::unique_ptr<TJsonValue> rows = PMake<TJsonValue>();
+  link->SendOrderAndWait(std::move(order), rows.get(), true);
 
   TJsonValue* row = rows->FindChild(QStringLiteral("7"));
   ASSERT_NE(row, nullptr);
@@ -769,7 +769,7 @@ TEST_F(BackgroundLinkTest, AnUnreadableAnswerIsAFailureOfItsOwnAndTheLinkServesO
   peer->Script({Peer::Answer(QStringLiteral(R"({"id":1,"data":{"success":1,"msg":"ok)")),
                 Peer::Answer(QStringLiteral("<html>nie JSON</html>")), Peer::Answer(kOk)});
   for (int i = 0; i < 2; ++i) {
-    std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
+    std::unique_ptr<TAnswer> answer = PMake<TAnswer>();
     link->SendOrderAndWait(Update(), answer.get(), false);  // any dialog would fail the test
     EXPECT_FALSE(answer->success) << i;
     EXPECT_TRUE(answer->msg.startsWith(QStringLiteral("Odpowiedź serwera jest nieczytelna")))
@@ -777,8 +777,8 @@ TEST_F(BackgroundLinkTest, AnUnreadableAnswerIsAFailureOfItsOwnAndTheLinkServesO
   }
   // Another answer object learns of it too: the exchange raises.
   peer->Then(Peer::Answer(QStringLiteral("{\"id\":1,\"data\":{")));
-  std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
-  std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
+  std::unique_ptr<TJsonValue> rows = PMake<TJsonValue>();
+  std::unique_ptr<TAnswer> answer = PMake<TAnswer>();
   link->SendOrderAndWait(Update(), answer.get(), false);
   EXPECT_TRUE(answer->success);
   EXPECT_THROW(link->SendOrderAndWait(Select(), rows.get(), false), PException);
