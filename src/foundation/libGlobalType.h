@@ -29,6 +29,13 @@ enum class TButtonType {
   btSerwis
 };
 
+// How the client keeps an option's rows; the default rule keeps options below id 10,000,000
+// whole.
+enum class TCacheType : quint8 { ctDefault, ctWhole, ctById, ctNever };
+
+// How many files a command sends.
+enum class THowManyFiles : quint8 { hmfNone, hmfOne, hmfSeveral };
+
 enum class TFilterPeriodType { ptActual, ptPrior, ptLast, ptPoint, ptRange, ptNext, ptBetween };
 enum class TTimeGrain { tgDay, tgWeek, tgMonth, tgQuarter, tgYear };
 
