@@ -319,8 +319,12 @@ quint8 GetAdjustBehaviour(qint64 id, quint8 unlisted) {
   return MapIdSilently({{265, 1}, {266, 2}, {269, 3}, {270, 4}}, id, unlisted);
 }
 
-quint8 GetSearchMode(qint64 id, quint8 unlisted) {
-  return MapIdSilently({{359, 0}, {360, 1}, {450, 2}, {451, 3}}, id, unlisted);
+TSearchMode GetSearchMode(qint64 id, TSearchMode unlisted) {
+  return static_cast<TSearchMode>(MapIdSilently({{359, int(TSearchMode::smContains)},
+                                                 {360, int(TSearchMode::smBeginsWith)},
+                                                 {450, int(TSearchMode::smContainsPacked)},
+                                                 {451, int(TSearchMode::smBeginsWithPacked)}},
+                                                id, int(unlisted)));
 }
 
 quint8 GetDateTimeFormat(qint64 id, quint8 unlisted) {

@@ -62,7 +62,7 @@ quint8 GetOriginalMarkingKind(qint64 id, quint8 unlisted);
 quint8 GetParamAccess(qint64 id, quint8 unlisted);
 quint8 GetTreeSelectionMode(qint64 id, quint8 unlisted);
 quint8 GetAdjustBehaviour(qint64 id, quint8 unlisted);
-quint8 GetSearchMode(qint64 id, quint8 unlisted);
+TSearchMode GetSearchMode(qint64 id, TSearchMode unlisted);
 quint8 GetDateTimeFormat(qint64 id, quint8 unlisted);
 // Unlisted ids give 0.
 quint8 GetFooterMode(qint64 id);

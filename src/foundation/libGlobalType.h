@@ -33,6 +33,10 @@ enum class TButtonType {
 // whole.
 enum class TCacheType : quint8 { ctDefault, ctWhole, ctById, ctNever };
 
+// Quick search of a field's values: the display text contains or begins with the search text,
+// either as they stand or both without blanks and "-".
+enum class TSearchMode : quint8 { smContains, smBeginsWith, smContainsPacked, smBeginsWithPacked };
+
 // How many files a command sends.
 enum class THowManyFiles : quint8 { hmfNone, hmfOne, hmfSeveral };
 
