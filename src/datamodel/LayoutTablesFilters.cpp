@@ -280,15 +280,15 @@ void TDateTimeRangeTable::CreateDefaultRange() {
   };
   switch (mode) {
     case 2:
-      addRange(ptActual, tgMonth);
+      addRange(TFilterPeriodType::ptActual, TTimeGrain::tgMonth);
       break;
     case 3:
-      addRange(ptBetween, tgDay);
+      addRange(TFilterPeriodType::ptBetween, TTimeGrain::tgDay);
       builder.AddInt64(duration, 4);
       break;
     default:
       builder.AddInt64(duration, 2);
-      addRange(ptLast, tgWeek);
+      addRange(TFilterPeriodType::ptLast, TTimeGrain::tgWeek);
       break;
   }
   QString modeId;

@@ -75,9 +75,12 @@ QString TableMessage(const char* mapper, qint64 id) {
 }  // namespace
 
 TColumnType GetColumnType(const QString& text) {
-  return static_cast<TColumnType>(MapText(
-      {{62, ctAuto}, {63, ctWidthObject}, {64, ctPagePercent}, {84, ctMM}, {216, ctAvailableWidth}},
-      text, "GetColumnType", ctAuto));
+  return static_cast<TColumnType>(MapText({{62, int(TColumnType::ctAuto)},
+                                           {63, int(TColumnType::ctWidthObject)},
+                                           {64, int(TColumnType::ctPagePercent)},
+                                           {84, int(TColumnType::ctMM)},
+                                           {216, int(TColumnType::ctAvailableWidth)}},
+                                          text, "GetColumnType", int(TColumnType::ctAuto)));
 }
 
 quint8 GetShowTableMode(qint64 id) { return MapIdSilently({{520, 1}, {521, 2}, {522, 3}}, id, 0); }
@@ -138,22 +141,27 @@ quint8 GetFieldConditionType(const QString& text) {
 }
 
 TFilterPeriodType GetRangePeriodType(const QString& text) {
-  return static_cast<TFilterPeriodType>(MapText({{128, ptActual},
-                                                 {129, ptPrior},
-                                                 {130, ptLast},
-                                                 {131, ptPoint},
-                                                 {132, ptRange},
-                                                 {443, ptNext},
-                                                 {442, ptBetween}},
-                                                text, "GetRangePeriodType", ptActual));
+  return static_cast<TFilterPeriodType>(MapText({{128, int(TFilterPeriodType::ptActual)},
+                                                 {129, int(TFilterPeriodType::ptPrior)},
+                                                 {130, int(TFilterPeriodType::ptLast)},
+                                                 {131, int(TFilterPeriodType::ptPoint)},
+                                                 {132, int(TFilterPeriodType::ptRange)},
+                                                 {443, int(TFilterPeriodType::ptNext)},
+                                                 {442, int(TFilterPeriodType::ptBetween)}},
+                                                text, "GetRangePeriodType",
+                                                int(TFilterPeriodType::ptActual)));
 }
 
 TTimeGrain GetTimeGrain(const QString& text) {
-  int result = tgDay;
-  if (!Lookup({{133, tgDay}, {134, tgWeek}, {135, tgMonth}, {136, tgQuarter}, {137, tgYear}},
+  int result = int(TTimeGrain::tgDay);
+  if (!Lookup({{133, int(TTimeGrain::tgDay)},
+               {134, int(TTimeGrain::tgWeek)},
+               {135, int(TTimeGrain::tgMonth)},
+               {136, int(TTimeGrain::tgQuarter)},
+               {137, int(TTimeGrain::tgYear)}},
               TextToInt64Trunc(text), result)) {
     ShowInfo(QStringLiteral("Nie określono SystemDomain -> GetTimeGrain ") + text);
-    return tgDay;
+    return TTimeGrain::tgDay;
   }
   return static_cast<TTimeGrain>(result);
 }
@@ -202,23 +210,28 @@ quint8 GetComponentRelationType(qint64 id) {
 }
 
 TButtonType GetButtonType(qint64 id) {
-  return static_cast<TButtonType>(MapIdSilently({{74, btAdd},
-                                                 {75, btEdit},
-                                                 {76, btRemove},
-                                                 {77, btShow},
-                                                 {78, btPrint},
-                                                 {79, btExecute},
-                                                 {80, btFilter},
-                                                 {81, btProperties},
-                                                 {215, btData}},
-                                                id, btSerwis));
+  return static_cast<TButtonType>(MapIdSilently({{74, int(TButtonType::btAdd)},
+                                                 {75, int(TButtonType::btEdit)},
+                                                 {76, int(TButtonType::btRemove)},
+                                                 {77, int(TButtonType::btShow)},
+                                                 {78, int(TButtonType::btPrint)},
+                                                 {79, int(TButtonType::btExecute)},
+                                                 {80, int(TButtonType::btFilter)},
+                                                 {81, int(TButtonType::btProperties)},
+                                                 {215, int(TButtonType::btData)}},
+                                                id, int(TButtonType::btSerwis)));
 }
 
 bool IsDefaultElementAction(qint64 id) { return id == 49; }
 
 quint8 GetYesNoGroup(qint64 id) { return MapIdSilently({{518, 2}, {519, 1}}, id, 0); }
 
-quint8 GetCacheType(qint64 id) { return MapIdSilently({{376, 1}, {377, 2}, {378, 3}}, id, 0); }
+TCacheType GetCacheType(qint64 id) {
+  return static_cast<TCacheType>(MapIdSilently({{376, int(TCacheType::ctWhole)},
+                                                {377, int(TCacheType::ctById)},
+                                                {378, int(TCacheType::ctNever)}},
+                                               id, int(TCacheType::ctDefault)));
+}
 
 quint8 GetReportType(qint64 id) {
   return MapIdForEveryone({{50, 0}, {43, 1}, {44, 2}}, id, TableMessage("GetReportType", id), 0);
@@ -240,7 +253,11 @@ quint8 GetCommandType(qint64 id) {
       QStringLiteral("Nie określono typu polecenia SystemTable -> GetCommandType"), 0);
 }
 
-quint8 GetHowManyFiles(qint64 id) { return MapIdSilently({{428, 1}, {429, 2}}, id, 0); }
+THowManyFiles GetHowManyFiles(qint64 id) {
+  return static_cast<THowManyFiles>(
+      MapIdSilently({{428, int(THowManyFiles::hmfOne)}, {429, int(THowManyFiles::hmfSeveral)}}, id,
+                    int(THowManyFiles::hmfNone)));
+}
 
 quint8 GetRefreshType(qint64 id) { return MapIdSilently({{369, 1}, {370, 2}, {371, 3}}, id, 0); }
 
@@ -302,8 +319,12 @@ quint8 GetAdjustBehaviour(qint64 id, quint8 unlisted) {
   return MapIdSilently({{265, 1}, {266, 2}, {269, 3}, {270, 4}}, id, unlisted);
 }
 
-quint8 GetSearchMode(qint64 id, quint8 unlisted) {
-  return MapIdSilently({{359, 0}, {360, 1}, {450, 2}, {451, 3}}, id, unlisted);
+TSearchMode GetSearchMode(qint64 id, TSearchMode unlisted) {
+  return static_cast<TSearchMode>(MapIdSilently({{359, int(TSearchMode::smContains)},
+                                                 {360, int(TSearchMode::smBeginsWith)},
+                                                 {450, int(TSearchMode::smContainsPacked)},
+                                                 {451, int(TSearchMode::smBeginsWithPacked)}},
+                                                id, int(unlisted)));
 }
 
 quint8 GetDateTimeFormat(qint64 id, quint8 unlisted) {
@@ -338,6 +359,8 @@ quint8 GetAreaBackgroundStyle(qint64 id) { return id == 314 ? 1 : 0; }
 
 bool IsTableDomainConstant(qint64 id) { return id == 16; }
 
+bool IsParamSettingsWorkStationType(qint64 id) { return id == 471 || id == 472; }
+
 bool IsStoredLanguage(qint64 id) { return id == 390; }
 
 quint8 ToRowCount(const QString& text) {
@@ -371,25 +394,25 @@ void GetPrintComponentTypeId(int type, QString& idText) {
 
 void GetRangePeriodTypeId(TFilterPeriodType type, QString& idText) {
   switch (type) {
-    case ptActual:
+    case TFilterPeriodType::ptActual:
       idText = QStringLiteral("128");
       break;
-    case ptPrior:
+    case TFilterPeriodType::ptPrior:
       idText = QStringLiteral("129");
       break;
-    case ptLast:
+    case TFilterPeriodType::ptLast:
       idText = QStringLiteral("130");
       break;
-    case ptPoint:
+    case TFilterPeriodType::ptPoint:
       idText = QStringLiteral("131");
       break;
-    case ptRange:
+    case TFilterPeriodType::ptRange:
       idText = QStringLiteral("132");
       break;
-    case ptNext:
+    case TFilterPeriodType::ptNext:
       idText = QStringLiteral("443");
       break;
-    case ptBetween:
+    case TFilterPeriodType::ptBetween:
       idText = QStringLiteral("442");
       break;
   }
@@ -397,19 +420,19 @@ void GetRangePeriodTypeId(TFilterPeriodType type, QString& idText) {
 
 void GetTimeGrainId(TTimeGrain grain, QString& idText) {
   switch (grain) {
-    case tgDay:
+    case TTimeGrain::tgDay:
       idText = QStringLiteral("133");
       break;
-    case tgWeek:
+    case TTimeGrain::tgWeek:
       idText = QStringLiteral("134");
       break;
-    case tgMonth:
+    case TTimeGrain::tgMonth:
       idText = QStringLiteral("135");
       break;
-    case tgQuarter:
+    case TTimeGrain::tgQuarter:
       idText = QStringLiteral("136");
       break;
-    case tgYear:
+    case TTimeGrain::tgYear:
       idText = QStringLiteral("137");
       break;
   }

@@ -101,9 +101,9 @@ QString TTranslation::GetValueText(TDataDstAbs* value, TDataTextType textKind, q
     text = TranslatedText(languageId, table->GetOptionId(), row->GetRowId(), value->GetKey());
   if (!text.isEmpty()) return text;
   switch (textKind) {
-    case dttDisplay:
+    case TDataTextType::dttDisplay:
       return value->GetDisplayTextPlain();
-    case dttPrint:
+    case TDataTextType::dttPrint:
       return value->GetPrintText();
     default:
       return value->GetString();

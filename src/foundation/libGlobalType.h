@@ -10,13 +10,13 @@
 #include "platform/PObject.h"
 
 // The three ways a value is turned into text.
-enum TDataTextType { dttString, dttDisplay, dttPrint };
+enum class TDataTextType { dttString, dttDisplay, dttPrint };
 
 // Width kinds of the columns of printed grids and tables.
-enum TColumnType { ctAuto, ctWidthObject, ctPagePercent, ctMM, ctAvailableWidth };
+enum class TColumnType { ctAuto, ctWidthObject, ctPagePercent, ctMM, ctAvailableWidth };
 
 // Buttons of the action bar, one per action category.
-enum TButtonType {
+enum class TButtonType {
   btAdd,
   btEdit,
   btRemove,
@@ -29,8 +29,19 @@ enum TButtonType {
   btSerwis
 };
 
-enum TFilterPeriodType { ptActual, ptPrior, ptLast, ptPoint, ptRange, ptNext, ptBetween };
-enum TTimeGrain { tgDay, tgWeek, tgMonth, tgQuarter, tgYear };
+// How the client keeps an option's rows; the default rule keeps options below id 10,000,000
+// whole.
+enum class TCacheType : quint8 { ctDefault, ctWhole, ctById, ctNever };
+
+// Quick search of a field's values: the display text contains or begins with the search text,
+// either as they stand or both without blanks and "-".
+enum class TSearchMode : quint8 { smContains, smBeginsWith, smContainsPacked, smBeginsWithPacked };
+
+// How many files a command sends.
+enum class THowManyFiles : quint8 { hmfNone, hmfOne, hmfSeveral };
+
+enum class TFilterPeriodType { ptActual, ptPrior, ptLast, ptPoint, ptRange, ptNext, ptBetween };
+enum class TTimeGrain { tgDay, tgWeek, tgMonth, tgQuarter, tgYear };
 
 // Outcome of the option scripts: 0 information, 1 warning, 5 error.
 struct TOptionScriptResult {
@@ -121,9 +132,9 @@ public:
   qint32 MinWidthFromSetting = 0;
   qint32 MaxWidthFromSetting = 0;
   qint32 Width = 0;
-  TColumnType ColumnType = ctAuto;
+  TColumnType ColumnType = TColumnType::ctAuto;
   qint64 percent = 0;  // currency: ten-thousandths
-  TDataTextType StringType = dttString;
+  TDataTextType StringType = TDataTextType::dttString;
   qint32 RowCountToStatistic = 0;
 
   qint32 MaxWidthAtAll() const;

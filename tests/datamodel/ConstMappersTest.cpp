@@ -48,15 +48,16 @@ TEST_F(ConstMappersTest, MapsIdsAndTellsOfUnknownOnesByGroup) {
       {"window component 413", [] { return GetWindowComponentType("413"); }, 13, nullptr, false},
       {"window component text cut at the dot", [] { return GetWindowComponentType("242.0"); }, 10,
        nullptr, false},
-      {"column type 216", [] { return int(GetColumnType("216")); }, ctAvailableWidth, nullptr,
-       false},
+      {"column type 216", [] { return int(GetColumnType("216")); },
+       int(TColumnType::ctAvailableWidth), nullptr, false},
       {"print component 315", [] { return GetPrintComponentType("315"); }, 16, nullptr, false},
       {"field condition 525", [] { return GetFieldConditionType("525"); }, 12, nullptr, false},
-      {"range period 442", [] { return int(GetRangePeriodType("442")); }, ptBetween, nullptr,
-       false},
-      {"time grain 136", [] { return int(GetTimeGrain("136")); }, tgQuarter, nullptr, false},
-      {"time grain unknown: everyone is told", [] { return int(GetTimeGrain("99")); }, tgDay,
-       "Nie określono SystemDomain -> GetTimeGrain 99", true},
+      {"range period 442", [] { return int(GetRangePeriodType("442")); },
+       int(TFilterPeriodType::ptBetween), nullptr, false},
+      {"time grain 136", [] { return int(GetTimeGrain("136")); }, int(TTimeGrain::tgQuarter),
+       nullptr, false},
+      {"time grain unknown: everyone is told", [] { return int(GetTimeGrain("99")); },
+       int(TTimeGrain::tgDay), "Nie określono SystemDomain -> GetTimeGrain 99", true},
       {"task type 9 of package 0", [] { return GetTaskType("9"); }, 0,
        " Nie określono SystemDomain -> GetTaskType 9", true},
       {"task type 9 of package 101",
@@ -69,15 +70,18 @@ TEST_F(ConstMappersTest, MapsIdsAndTellsOfUnknownOnesByGroup) {
       {"component relation unknown", [] { return GetComponentRelationType(7); }, 0,
        "Nie określono typu relacji między komponentami: SystemDomain -> GetComponentRelationType 7",
        false},
-      {"button type 215", [] { return int(GetButtonType(215)); }, btData, nullptr, false},
-      {"button type 82", [] { return int(GetButtonType(82)); }, btSerwis, nullptr, false},
+      {"button type 215", [] { return int(GetButtonType(215)); }, int(TButtonType::btData), nullptr,
+       false},
+      {"button type 82", [] { return int(GetButtonType(82)); }, int(TButtonType::btSerwis), nullptr,
+       false},
       {"default element action 49", [] { return int(IsDefaultElementAction(49)); }, 1, nullptr,
        false},
       {"default element action 49 of package 1",
        [] { return int(IsDefaultElementAction(Package1 + 49)); }, 0, nullptr, false},
       {"yes-no group 519", [] { return GetYesNoGroup(519); }, 1, nullptr, false},
-      {"cache type 377", [] { return GetCacheType(377); }, 2, nullptr, false},
-      {"cache type unknown is the default rule", [] { return GetCacheType(5); }, 0, nullptr, false},
+      {"cache type 377", [] { return int(GetCacheType(377)); }, 2, nullptr, false},
+      {"cache type unknown is the default rule", [] { return int(GetCacheType(5)); }, 0, nullptr,
+       false},
       {"show-table mode 522", [] { return GetShowTableMode(522); }, 3, nullptr, false},
       {"report type 44", [] { return GetReportType(44); }, 2, nullptr, false},
       {"report type unknown: everyone is told with the id", [] { return GetReportType(45); }, 0,
@@ -91,7 +95,7 @@ TEST_F(ConstMappersTest, MapsIdsAndTellsOfUnknownOnesByGroup) {
       {"script type 475", [] { return GetScriptType(475); }, 7, nullptr, false},
       {"script type unknown", [] { return GetScriptType(34); }, 0,
        "Nie określono typu skryptu SystemTable -> GetScriptType", true},
-      {"how many files 429", [] { return GetHowManyFiles(429); }, 2, nullptr, false},
+      {"how many files 429", [] { return int(GetHowManyFiles(429)); }, 2, nullptr, false},
       {"refresh type 371", [] { return GetRefreshType(371); }, 3, nullptr, false},
       {"row count 125", [] { return ToRowCount("125"); }, 3, nullptr, false},
       {"row count 204 cut at the dot", [] { return ToRowCount("204.7"); }, 5, nullptr, false},
@@ -114,7 +118,8 @@ TEST_F(ConstMappersTest, MapsIdsAndTellsOfUnknownOnesByGroup) {
       {"tree selection 202", [] { return GetTreeSelectionMode(202, 9); }, 2, nullptr, false},
       {"tree selection 203 unlisted", [] { return GetTreeSelectionMode(203, 9); }, 9, nullptr,
        false},
-      {"search 450", [] { return GetSearchMode(450, 9); }, 2, nullptr, false},
+      {"search 450", [] { return int(GetSearchMode(450, TSearchMode::smContains)); }, 2, nullptr,
+       false},
       {"date-time format 364", [] { return GetDateTimeFormat(364, 0); }, 4, nullptr, false},
       {"date-time format 365 unlisted", [] { return GetDateTimeFormat(365, 0); }, 0, nullptr,
        false},
@@ -163,9 +168,9 @@ TEST_F(ConstMappersTest, ReverseMappersLeaveTheOutputForValuesOutsideTheirLists)
   EXPECT_EQ(text, "441");
   GetPrintComponentTypeId(16, text);
   EXPECT_EQ(text, "315");
-  GetRangePeriodTypeId(ptNext, text);
+  GetRangePeriodTypeId(TFilterPeriodType::ptNext, text);
   EXPECT_EQ(text, "443");
-  GetTimeGrainId(tgYear, text);
+  GetTimeGrainId(TTimeGrain::tgYear, text);
   EXPECT_EQ(text, "137");
 }
 

@@ -315,9 +315,9 @@ TEST_F(DescriptorTest, TranslationsAreReadOncePerLanguageAndOption) {
   EXPECT_EQ(GetTranslation()->GetRowFieldText(close, QStringLiteral("name"), 27, 7),
             QStringLiteral("close"));
   EXPECT_EQ(descriptor->GetTranslatedCaption(QStringLiteral("save"), 7), QStringLiteral("Zapisz"));
-  EXPECT_EQ(
-      GetTranslation()->GetValueText(close->FindValue(QStringLiteral("caption")), dttString, 7),
-      QStringLiteral("Close"));
+  EXPECT_EQ(GetTranslation()->GetValueText(close->FindValue(QStringLiteral("caption")),
+                                           TDataTextType::dttString, 7),
+            QStringLiteral("Close"));
   EXPECT_EQ(descriptor->GetTranslatedCaption(QStringLiteral("missing"), 7), QString());
   EXPECT_EQ(Requests(), 8);
 }

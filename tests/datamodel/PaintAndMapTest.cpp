@@ -78,18 +78,18 @@ TEST_F(PaintAndMapTest, MeasuringWidensTheColumnStatistic) {
   value->SetString(QStringLiteral("krótki najdłuższy\r\nx"));
   TFixedCanvas canvas;
   int width = 0;
-  value->MeasureWidth(&canvas, width, dttString);
+  value->MeasureWidth(&canvas, width, TDataTextType::dttString);
   EXPECT_EQ(width, 7 * 20);
-  value->MeasureLineWidth(&canvas, width, dttDisplay);
+  value->MeasureLineWidth(&canvas, width, TDataTextType::dttDisplay);
   EXPECT_EQ(width, 7 * 17);
   TColStatistic statistic;
   statistic.MaxWidth = 200;
-  value->MeasureText(&statistic, &canvas, dttString);
+  value->MeasureText(&statistic, &canvas, TDataTextType::dttString);
   EXPECT_EQ(statistic.MaxWidthWord, 7 * 13)
       << "the widest word; this canvas splits words at blanks only";
   EXPECT_EQ(statistic.MaxWidth, 200);
   TManyRowMeasure measure{50, 50};
-  value->MeasureManyRowValue(measure, &canvas, dttString);
+  value->MeasureManyRowValue(measure, &canvas, TDataTextType::dttString);
   EXPECT_EQ(measure.MaxWidth, 7 * 17);
   EXPECT_EQ(measure.TotalWidth, 50 + 7 * 17 - 50);
 }
