@@ -4,6 +4,7 @@
 #include "datamodel/FieldDst.h"
 #include "datamodel/GridRow.h"
 #include "datamodel/SysTables.h"
+#include "foundation/Services.h"
 
 // --- TDataDefinition ---------------------------------------------------------------------------
 
@@ -102,10 +103,7 @@ QString TDataDefinition::GetTitle() {
   if (ResolvedTitle.isEmpty()) {
     ResolvedTitle = TitleOverride;
     if (ResolvedTitle.isEmpty() && FieldRow) {
-      const auto& hook = DataModelHooks().translatedFieldTitle;
-      ResolvedTitle =
-          hook ? hook(FieldRow)
-               : FieldRow->GetValueByName(QStringLiteral("title"))->GetDisplayTextPlain();
+      ResolvedTitle = Service<IFieldTitles>().TranslatedFieldTitle(FieldRow);
     }
   }
   return ResolvedTitle.isEmpty() ? Title : ResolvedTitle;

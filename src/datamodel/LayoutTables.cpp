@@ -7,12 +7,15 @@
 #include <utility>
 
 #include "datamodel/DataBaseDst.h"
+#include "datamodel/DataModelServices.h"
 #include "datamodel/DefinitionTables.h"
 #include "datamodel/FieldDst.h"
 #include "datamodel/SystemConstMappers.h"
 #include "foundation/JsonBuilders.h"
 #include "foundation/JsonParser.h"
 #include "foundation/Registries.h"
+#include "foundation/Services.h"
+#include "foundation/TextVariables.h"
 #include "foundation/libString.h"
 
 namespace {
@@ -35,13 +38,11 @@ TRow* RowAt(TTableDst* table, int index) {
 }
 
 bool ConditionForSource(TJsonValue* condition, TPObject* source) {
-  const auto& hook = LayoutHooks().evaluateForSource;
-  return hook ? hook(condition, source) : true;
+  return Service<IConditionScripts>().EvaluateForSource(condition, source);
 }
 
 bool ConditionForEdit(TJsonValue* condition, TPObject* editManager) {
-  const auto& hook = LayoutHooks().evaluateForEdit;
-  return hook ? hook(condition, editManager) : true;
+  return Service<IConditionScripts>().EvaluateForEdit(condition, editManager);
 }
 
 // The script step of tab sheets and components.
@@ -57,11 +58,6 @@ void Register(TRTTIObjectList* registry, qint64 id, const char* name) {
 }
 
 }  // namespace
-
-TLayoutHooks& LayoutHooks() {
-  static TLayoutHooks hooks;
-  return hooks;
-}
 
 qint64 SysRead::Mm(TJsonValue* member) {
   return static_cast<qint64>(std::nearbyint(Float(member) * 10000.0));
@@ -478,8 +474,7 @@ void TPrintGridColumnData::ChildChanged(TJsonValue* child) {
 }
 
 bool TPrintGridColumnData::IsVisibleForRow(TTableRowDstAbs* row) {
-  const auto& hook = LayoutHooks().evaluateForRow;
-  return hook ? hook(FindChild(QStringLiteral("visible")), row) : true;
+  return Service<IConditionScripts>().EvaluateForRow(FindChild(QStringLiteral("visible")), row);
 }
 
 void TPrintGridColumnTable::CreateRowObject(TTableRowDstAbs*& row) {
@@ -642,13 +637,16 @@ void TParamTable::CreateRowObject(TTableRowDstAbs*& row) {
 void BuildParamValuesJson(TParamTable* table, const QString& key, TPObject* optionManager,
                           TPObject* source, QString& text) {
   if (!table || table->GetRowCount() == 0) return;
-  const auto& expand = LayoutHooks().expandTextVariables;
+  // Without the script part the values go as they stand.
+  ITextVariables* variables = InstalledService<ITextVariables>();
   QString members;
   const int count = table->GetRowCount();
   for (int i = 0; i < count; ++i) {
     auto* row = dynamic_cast<TParamDataRow*>(table->GetRow(i));
     if (!row) continue;
-    const QString value = expand ? expand(row->GetValue(), source, optionManager) : row->GetValue();
+    const QString value = variables
+                              ? variables->ExpandForSource(row->GetValue(), source, optionManager)
+                              : row->GetValue();
     TJsonValue::AppendCommaItem(members, QLatin1Char('"') + EscapeJsonString(row->GetName()) +
                                              QStringLiteral("\":\"") + EscapeJsonString(value) +
                                              QLatin1Char('"'));

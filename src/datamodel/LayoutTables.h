@@ -7,7 +7,6 @@
 // number them). Members kept as JSON are reached by name when asked for.
 
 #include <QtCore/QString>
-#include <functional>
 
 #include "datamodel/TableDst.h"
 #include "foundation/libGlobalType.h"
@@ -21,17 +20,8 @@ class TFieldDst;
 // A table held in a table-typed value: an array of rows; the default class of the registry.
 class TTableData : public TTableDomainDst {};
 
-// What the visibility of layout rows asks of the script cache and what parameter defaults ask
-// of the text variables. Empty: the condition holds; the text stays as it is.
-struct TLayoutHooks {
-  std::function<bool(TJsonValue* condition, TPObject* source)> evaluateForSource;
-  std::function<bool(TJsonValue* condition, TPObject* editManager)> evaluateForEdit;
-  std::function<bool(TJsonValue* condition, TTableRowDstAbs* row)> evaluateForRow;
-  // Unresolved expressions are kept.
-  std::function<QString(const QString& text, TPObject* source, TPObject* optionManager)>
-      expandTextVariables;
-};
-TLayoutHooks& LayoutHooks();
+// The visibility of layout rows asks the script cache (IConditionScripts) and the parameter
+// values ask the text variables (ITextVariables; without them a value stands as it is).
 
 // The registry by the decimal text of the complex-domain id (TTableData for any other id),
 // filled on first use.

@@ -7,6 +7,7 @@
 #include "datamodel/SharedValues.h"
 #include "datamodel/SysTables.h"
 #include "foundation/GlobalState.h"
+#include "foundation/Services.h"
 #include "platform/PException.h"
 
 namespace {
@@ -309,11 +310,7 @@ QString TTableRowDst::GetJsonWithBefore(bool withId, bool skipCalculated) {
   return result.isEmpty() ? QString() : QLatin1Char('{') + result + QLatin1Char('}');
 }
 
-QString TTableRowDst::GetUniversalJson() {
-  const auto& hook = DataModelHooks().universalRowJson;
-  if (!hook) throw PException(QStringLiteral("Universal rows are not available."));
-  return hook(this);
-}
+QString TTableRowDst::GetUniversalJson() { return Service<IValueParts>().UniversalRowJson(this); }
 
 QString TTableRowDst::GetInsertJson() {
   const QString body = GetJsonWithBefore(false, true);
@@ -558,9 +555,7 @@ TTableRowDstAbs* TTableDstAbs::GetRowById(bool fetch, qint64 id) {
 
 bool TTableDstAbs::AnyRowMatches(TRowConditionAbs* condition) {
   if (!condition) return false;
-  const auto& hook = DataModelHooks().createGridRow;
-  if (!hook) throw PException(QStringLiteral("Grid rows are not available."));
-  IGridRow* gridRow = hook();
+  IGridRow* gridRow = Service<IValueParts>().CreateGridRow();
   bool matched = false;
   try {
     const int count = GetRowCount();

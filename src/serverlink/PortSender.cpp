@@ -7,7 +7,6 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QtEndian>
-#include <QtWidgets/QFileDialog>
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -18,12 +17,12 @@
 #include "foundation/GlobalState.h"
 #include "foundation/JsonParser.h"
 #include "foundation/PTimer.h"
+#include "foundation/Services.h"
 #include "foundation/libMessages.h"
 #include "platform/PException.h"
-#include "platform/PModal.h"
 #include "platform/PTcpClient.h"
 #include "serverlink/Answers.h"
-#include "serverlink/LinkHooks.h"
+#include "serverlink/LinkServices.h"
 #include "serverlink/Links.h"
 #include "serverlink/Orders.h"
 
@@ -79,23 +78,7 @@ void SaveLines(const QString& path, const QStringList& lines) {
   for (const QString& line : lines) file.write(line.toUtf8() + '\n');
 }
 
-// Asks where to save a file the server sent; empty when the user cancels.
-QString AskSaveFileName(const QString& proposedName) {
-  QFileDialog dialog;
-  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.selectFile(proposedName);
-  int result = TModal::Execute(&dialog, QStringLiteral("QFileDialog"), QString(), proposedName);
-  if (result != QDialog::Accepted) return QString();
-  return dialog.selectedFiles().value(0);
-}
-
-void TerminateApplication() {
-  if (ServerLinkHooks().terminateApplication)
-    ServerLinkHooks().terminateApplication();
-  else if (QCoreApplication::instance())
-    QCoreApplication::quit();
-}
+void TerminateApplication() { Service<ILinkUserInterface>().TerminateApplication(); }
 
 }  // namespace
 
@@ -414,7 +397,7 @@ void TPortSender::SaveAnswerFile(const QByteArray& bytes, const QString& answerT
     TJsonValue* data = parsed->FindChild(QStringLiteral("data"));
     QString name = data ? data->GetChildString(QStringLiteral("_save_filename")) : QString();
     if (name.isEmpty()) return;
-    path = AskSaveFileName(name);
+    path = Service<ILinkUserInterface>().ChooseSaveFileName(name);
     if (path.isEmpty()) return;
   } else {
     return;
@@ -484,7 +467,7 @@ bool TPortSender::Reconnect() {
     } else {
       // A worker's link never asks: one silent try per exchange.
       if (FBackground) return false;
-      if (!AskQuestion(question)) return false;
+      if (!Service<ILinkUserInterface>().AskToRetry(question)) return false;
       Pause(FReconnectPauseMs);
       connected = ReconnectStep();
       question = QStringLiteral("Próba (") + QString::number(FReconnectionCount) +
@@ -744,8 +727,8 @@ void TPortSender::LogCommunication(const QString& text, bool enabled) {
 }
 
 void TPortSender::CountScriptUse(qint64 scriptId) {
-  if (!communicationLogOn.load() || !ServerLinkHooks().scriptUseLabel) return;
-  QString label = ServerLinkHooks().scriptUseLabel(scriptId);
+  if (!communicationLogOn.load()) return;
+  QString label = Service<IScriptLabels>().ScriptUseLabel(scriptId);
   if (label.isEmpty()) return;
   std::lock_guard guard(FStateLock);
   FScriptUse[label] += 1;

@@ -4,7 +4,6 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QtEndian>
-#include <QtWidgets/QFileDialog>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -172,26 +171,17 @@ TEST_F(PortSenderTest, AnAnswerFileGoesOnlyWhereItsOwnOrderSaid) {
                          answer.get(), false);
   EXPECT_EQ(ReadAll(first), QByteArray("one"));
 
-  {
-    ScriptedDialogs dialogs;
-    dialogs.Expect(QStringLiteral("raport.pdf"), QDialog::Accepted,
-                   [&](const TModalRequest& request) {
-                     auto* dialog = qobject_cast<QFileDialog*>(request.window);
-                     ASSERT_NE(dialog, nullptr);
-                     dialog->selectFile(chosen);
-                   });
-    link->SendOrderAndWait(TCommandOrder::CreateFor(QStringLiteral("raport"), {}, {}, {}, 3),
-                           answer.get(), false);
-  }
+  linkUi.saveAs = chosen;
+  link->SendOrderAndWait(TCommandOrder::CreateFor(QStringLiteral("raport"), {}, {}, {}, 3),
+                         answer.get(), false);
   EXPECT_EQ(ReadAll(chosen), QByteArray("three"));
   EXPECT_EQ(ReadAll(first), QByteArray("one"));
 
-  {
-    ScriptedDialogs dialogs;
-    dialogs.Expect(QStringLiteral("raport.pdf"), QDialog::Rejected);
-    link->SendOrderAndWait(TCommandOrder::CreateFor(QStringLiteral("raport"), {}, {}, {}, 3),
-                           answer.get(), false);
-  }
+  // The user cancels the choice.
+  linkUi.saveAs.clear();
+  link->SendOrderAndWait(TCommandOrder::CreateFor(QStringLiteral("raport"), {}, {}, {}, 3),
+                         answer.get(), false);
+  EXPECT_EQ(linkUi.proposed, QStringList({"raport.pdf", "raport.pdf"}));
   EXPECT_EQ(ReadAll(chosen), QByteArray("three"));
   EXPECT_EQ(peer->Frames().size(), 4);
 }
@@ -704,9 +694,14 @@ TEST_F(CommunicationLogTest, EveryExchangeButTheSignIn) {
 
 TEST_F(CommunicationLogTest, ScriptUse) {
   Open(TFraming::Plain);
-  ServerLinkHooks().scriptUseLabel = [](qint64 id) {
-    return id == 404 ? QString() : QStringLiteral("Formularz - skrypt(id:%1)").arg(id);
-  };
+  class TLabels : public IScriptLabels {
+  public:
+    QString ScriptUseLabel(qint64 id) override {
+      return id == 404 ? QString() : QStringLiteral("Formularz - skrypt(id:%1)").arg(id);
+    }
+  } labels;
+  StandIns installed;
+  installed.Install<IScriptLabels>(&labels);
   for (qint64 id : {7, 7, 8, 404}) delete TScriptOrder::CreateFor({}, {}, id);
   link->SaveScriptUseLog();
   EXPECT_EQ(LogLines(QStringLiteral("script")),

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "foundation/GlobalState.h"
+#include "support/StandIns.h"
 #include "ui/ClipboardDst.h"
 #include "ui/PHint.h"
 #include "ui/UiServices.h"
@@ -25,18 +26,23 @@ TEST(ApplicationHint, MadeOnceAndStyledByTheGlobalState) {
   std::unique_ptr<TPHint> fresh(PNew<TPHint>(nullptr));
   EXPECT_EQ(fresh->Style(), pbhsBalloon);
 
-  RegisterUiServices();
+  TUiStateWidgets widgets;
+  StandIns standIns;
+  standIns.Install<IStateWidgets>(&widgets);
+  StartUiServices();
   TPHint* hint = GetApplicationHint();
   ASSERT_NE(hint, nullptr);
   // This system's version kind is below that of balloon hints.
   EXPECT_EQ(hint->Style(), pbhsSquare);
-  RegisterUiServices();
+  StartUiServices();
   CreateApplicationHint();
   EXPECT_EQ(GetApplicationHint(), hint);
 }
 
 TEST(ClipboardDst, OneWrapperCarriesTextToTheClipboardAndBack) {
-  RegisterUiServices();
+  TUiStateWidgets widgets;
+  StandIns standIns;
+  standIns.Install<IStateWidgets>(&widgets);
   TClipboardDst* clipboard = GetClipboardDst();
   ASSERT_NE(clipboard, nullptr);
   EXPECT_EQ(GetClipboardDst(), clipboard);

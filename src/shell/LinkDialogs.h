@@ -1,0 +1,18 @@
+#pragma once
+// What the links ask of and tell the user, with the shell's dialogs through the modal seam; the
+// start-up installs one for the run (foundation/Services.h).
+
+#include "serverlink/LinkServices.h"
+
+class TShellLinkUserInterface : public ILinkUserInterface {
+public:
+  // A question box, Yes the default button.
+  bool AskToRetry(const QString& question) override;
+  // The save-file window ("QFileDialog" on the modal seam, the proposed name as its text).
+  QString ChooseSaveFileName(const QString& proposedName) override;
+  // The server-error dialog with the error picture; the code, when there is one, heads the
+  // message.
+  void ShowAnswerDialog(const TAnswerDialogData& data) override;
+  // Asks the application to quit once control is back in its event loop.
+  void TerminateApplication() override;
+};
