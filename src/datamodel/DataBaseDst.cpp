@@ -676,7 +676,9 @@ TTableRowDstAbs* TDataBaseDst::GetCachedRow(qint64 rowId, qint64 optionId) {
 void TDataBaseDst::SelectInto(qint64 optionId, const QString& whereText, TJsonValue* target) {
   TSysOptionDst* option = GetSysOption(optionId);
   if (!option) return;
-  SendOptionSelect(option, false, nullptr, whereText, QString(), 0, target, option->IsLocalRun());
+  // Rows by id and an option's detail rows come from the server itself, whatever the option's
+  // "local_run" says.
+  SendOptionSelect(option, false, nullptr, whereText, QString(), 0, target, false);
 }
 
 TTableDst* TDataBaseDst::GetChildRows(TTableDst* parentTable, TFieldDst* optionField,

@@ -608,25 +608,3 @@ qint64 TDataDstAbs::TextToInt64(const QString& text) {
   const qint64 value = text.toLongLong(&ok);
   return ok ? value : 0;
 }
-
-quint8 ToRowCount(const QString& text) {
-  const qsizetype dot = text.indexOf(QLatin1Char('.'));
-  bool ok = false;
-  const qint64 id = (dot < 0 ? text : text.left(dot)).toLongLong(&ok);
-  switch (ok ? id : 0) {
-    case 124:
-      return 1;
-    case 125:
-      return 3;
-    case 126:
-      return 2;
-    case 127:
-      return 4;
-    case 204:
-      return 5;
-    default:
-      break;
-  }
-  ShowInfo(QStringLiteral("Nie ustalono DataBaseAbstract -> ToRowCount ") + text);
-  return 1;
-}

@@ -279,6 +279,3 @@ public:
   explicit TDataList(bool ownsValues) : TPObjectListOf<TDataDstAbs>(ownsValues) {}
   TDataDstAbs* GetItem(int index) const { return Items(index); }
 };
-
-// Kind 1..5 of a "row_count" constant item; any other id is told and gives 1.
-quint8 ToRowCount(const QString& text);

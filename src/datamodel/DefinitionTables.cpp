@@ -1,7 +1,5 @@
 #include "datamodel/DefinitionTables.h"
 
-#include <initializer_list>
-
 #include "datamodel/DataModelServices.h"
 #include "datamodel/SystemConstMappers.h"
 #include "platform/PException.h"
@@ -9,20 +7,7 @@
 namespace {
 
 using SysRead::Is;
-using SysRead::LowWord;
 using SysRead::Text;
-
-// An id of an inline choice list: its position in the list (from the given first value), or
-// the current value when the id is not listed.
-template <class T>
-T Choice(qint64 id, std::initializer_list<quint32> ids, T current) {
-  T position = 0;
-  for (quint32 listed : ids) {
-    if (LowWord(id) == listed) return position;
-    ++position;
-  }
-  return current;
-}
 
 }  // namespace
 
@@ -104,15 +89,15 @@ void TSysReportDst::ChildChanged(TJsonValue* child) {
   else if (Is(key, "name"))
     FName = Text(child);
   else if (Is(key, "id_sys_const_list-print_oryg_copy"))
-    FOriginalCopy = Choice<quint8>(SysRead::Int64(child), {197, 198, 199}, FOriginalCopy);
+    FOriginalCopy = ::GetOriginalCopyMode(SysRead::Int64(child), FOriginalCopy);
   else if (Is(key, "id_sys_const_list-print_oryg_kind"))
-    FMarkingKind = Choice<quint8>(SysRead::Int64(child), {385, 386, 387, 388, 389}, FMarkingKind);
+    FMarkingKind = ::GetOriginalMarkingKind(SysRead::Int64(child), FMarkingKind);
   else if (Is(key, "default_font_name"))
     FDefaultFontName = Text(child);
   else if (Is(key, "default_font_size"))
     FDefaultFontSize = SysRead::Int32(child);
   else if (Is(key, "id_sys_const_list-print_orientation"))
-    FLandscape = LowWord(SysRead::Int64(child)) == 220;
+    FLandscape = ::IsLandscapeOrientation(SysRead::Int64(child));
   else if (Is(key, "left_margin"))
     FLeftMargin = SysRead::Int32(child);
   else if (Is(key, "right_margin"))
@@ -124,7 +109,7 @@ void TSysReportDst::ChildChanged(TJsonValue* child) {
   else if (Is(key, "filename"))
     FFileName = Text(child);
   else if (Is(key, "id_sys_const_list-print_footer"))
-    FFooterMode = Choice<quint8>(SysRead::Int64(child), {327, 328, 329}, 0);
+    FFooterMode = ::GetFooterMode(SysRead::Int64(child));
   else if (Is(key, "id_sys_edit_form-params"))
     FParamsEditFormId = SysRead::Int64(child);
   else if (Is(key, "copy_count"))
@@ -200,7 +185,7 @@ void TSysConfigData::ChildChanged(TJsonValue* child) {
   else if (Is(key, "description"))
     FDescription = Text(child);
   else if (Is(key, "id_sys_const_list-param_access"))
-    FAccess = Choice<quint8>(SysRead::Int64(child), {139, 140, 141}, FAccess);
+    FAccess = ::GetParamAccess(SysRead::Int64(child), FAccess);
 }
 
 TDataDstAbs* TSysConfigData::GetValue() {

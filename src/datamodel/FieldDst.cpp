@@ -179,10 +179,6 @@ const QHash<QString, int>& FieldKeys() {
   return keys;
 }
 
-quint32 LowWord(qint64 id) { return static_cast<quint32>(static_cast<quint64>(id) & 0xFFFFFFFFu); }
-
-qint64 PackageId(qint64 high, qint64 low) { return (high << 32) | low; }
-
 }  // namespace
 
 TFieldDst::TFieldDst() {
@@ -203,7 +199,8 @@ TFieldDst* TFieldDst::CreateCopy(TFieldDstAbs* source, qint64 id, TTableDstAbs* 
 }
 
 void TFieldDst::ApplyTableDomain() {
-  if (FDomainConstant == 16 && !FDefinition->Domain && FDefinition->TableDomainId > 0)
+  if (IsTableDomainConstant(FDomainConstant) && !FDefinition->Domain &&
+      FDefinition->TableDomainId > 0)
     FDefinition->Domain = FindTableDomain(QString::number(FDefinition->TableDomainId));
 }
 
@@ -213,7 +210,6 @@ void TFieldDst::ChildChanged(TJsonValue* child) {
   if (!key) return;
   TDataDefinition* d = FDefinition;
   const qint64 id = child->GetInteger();
-  const quint32 low = LowWord(id);
   const bool flag = child->GetBoolean();
   switch (key) {
     case fkOption:
@@ -263,7 +259,7 @@ void TFieldDst::ChildChanged(TJsonValue* child) {
       break;
     case fkDomain:
       FDomainConstant = id;
-      if (id == 16)
+      if (IsTableDomainConstant(id))
         ApplyTableDomain();
       else
         d->Domain = FindFieldDomain(child->GetString());
@@ -314,7 +310,7 @@ void TFieldDst::ChildChanged(TJsonValue* child) {
       d->VisibilityScriptId = id;
       break;
     case fkLogicalCondition:
-      d->VisibilityCondition = low == 164 ? 1 : 0;
+      d->VisibilityCondition = IsNegatedLogicalCondition(id) ? 1 : 0;
       break;
     case fkGroupToTable:
       d->GroupToTable = child->GetString();
@@ -344,24 +340,13 @@ void TFieldDst::ChildChanged(TJsonValue* child) {
       d->TriStateValues = child->GetString();
       break;
     case fkEnforcement:
-      d->EnforcementMode = low == 255 ? 1 : (low == 256 ? 2 : 0);
+      d->EnforcementMode = GetEnforcementMode(id);
       break;
     case fkFreeRowOption:
       d->FreeRowOption = child->GetString();
       break;
     case fkAdjustBehaviour:
-      if (id == PackageId(1000077, 1) || id == PackageId(1000022, 1))
-        d->AdjustBehaviour = 3;
-      else if (id == PackageId(1000077, 2))
-        d->AdjustBehaviour = 4;
-      else if (low == 265)
-        d->AdjustBehaviour = 1;
-      else if (low == 266)
-        d->AdjustBehaviour = 2;
-      else if (low == 269)
-        d->AdjustBehaviour = 3;
-      else if (low == 270)
-        d->AdjustBehaviour = 4;
+      d->AdjustBehaviour = GetAdjustBehaviour(id, d->AdjustBehaviour);
       break;
     case fkExternal:
       d->External = flag;
@@ -373,17 +358,10 @@ void TFieldDst::ChildChanged(TJsonValue* child) {
       d->ExternalValue = child->GetString();
       break;
     case fkSearch:
-      if (low == 359)
-        d->SearchMode = 0;
-      else if (low == 360)
-        d->SearchMode = 1;
-      else if (low == 450)
-        d->SearchMode = 2;
-      else if (low == 451)
-        d->SearchMode = 3;
+      d->SearchMode = GetSearchMode(id, d->SearchMode);
       break;
     case fkDateTimeFormat:
-      if (low >= 361 && low <= 364) d->DateTimeFormat = static_cast<quint8>(low - 360);
+      d->DateTimeFormat = GetDateTimeFormat(id, d->DateTimeFormat);
       break;
     case fkExternalType:
       d->ExternalType = child->GetString();
@@ -398,11 +376,7 @@ void TFieldDst::ChildChanged(TJsonValue* child) {
       d->IsCurrency = flag;
       break;
     case fkPrecision:
-      d->Precision = 0;
-      if (low >= 402 && low <= 407)
-        d->Precision = static_cast<quint8>(low - 402);
-      else if (low >= 457 && low <= 460)
-        d->Precision = static_cast<quint8>(low - 457 + 6);
+      d->Precision = GetPrecision(id);
       break;
     case fkLookControl:
       d->LookControl = flag;

@@ -8,7 +8,6 @@
 namespace {
 
 using SysRead::Is;
-using SysRead::LowWord;
 
 TDataBaseDstAbs* Descriptor() { return TDataBaseDstAbs::Instance(); }
 
@@ -287,10 +286,9 @@ void TSysActionDst::ChildChanged(TJsonValue* child) {
     FReportId = SysRead::Int64(child);
   else if (Is(key, "id_sys_const_list-command_type"))
     FCommandType = ::GetCommandType(SysRead::Int64(child));
-  else if (Is(key, "id_sys_const_list-tree_selection_mode")) {
-    const quint32 low = LowWord(SysRead::Int64(child));
-    if (low >= 200 && low <= 202) FTreeSelectionMode = static_cast<quint8>(low - 200);
-  } else if (Is(key, "id_sys_file_export"))
+  else if (Is(key, "id_sys_const_list-tree_selection_mode"))
+    FTreeSelectionMode = ::GetTreeSelectionMode(SysRead::Int64(child), FTreeSelectionMode);
+  else if (Is(key, "id_sys_file_export"))
     FFileExportId = SysRead::Int64(child);
   else if (Is(key, "report_definition"))
     FReportDefinition = child->GetString();

@@ -250,6 +250,118 @@ quint8 GetScriptType(qint64 id) {
       QStringLiteral("Nie określono typu skryptu SystemTable -> GetScriptType"), 0);
 }
 
+quint8 GetVerticalAlign(qint64 id, quint8 unlisted) {
+  return MapIdSilently({{66, 0}, {67, 1}, {68, 2}}, id, unlisted);
+}
+
+quint8 GetPrintBackgroundType(qint64 id, quint8 unlisted) {
+  return MapIdSilently({{144, 0}, {145, 1}, {146, 2}, {147, 3}, {148, 4}}, id, unlisted);
+}
+
+quint8 GetPrintGridStyle(qint64 id, quint8 unlisted) {
+  return MapIdSilently(
+      {{153, 0}, {154, 1}, {155, 2}, {156, 3}, {157, 4}, {158, 5}, {159, 6}, {160, 7}}, id,
+      unlisted);
+}
+
+quint8 GetPrintFrame(qint64 id, quint8 unlisted) {
+  return MapIdSilently({{171, 1}, {172, 2}, {178, 17}, {179, 20}, {180, 19}, {181, 18}}, id,
+                       unlisted);
+}
+
+quint8 GetPrintFrameData(qint64 id, quint8 unlisted) {
+  return MapIdSilently({{175, 0}, {176, 2}, {177, 1}}, id, unlisted);
+}
+
+quint8 GetSummaryType(qint64 id, quint8 unlisted) {
+  return MapIdSilently({{208, 0}, {209, 1}, {210, 2}, {211, 3}}, id, unlisted);
+}
+
+quint8 GetOriginalCopyMode(qint64 id, quint8 unlisted) {
+  return MapIdSilently({{197, 0}, {198, 1}, {199, 2}}, id, unlisted);
+}
+
+quint8 GetOriginalMarkingKind(qint64 id, quint8 unlisted) {
+  return MapIdSilently({{385, 0}, {386, 1}, {387, 2}, {388, 3}, {389, 4}}, id, unlisted);
+}
+
+quint8 GetParamAccess(qint64 id, quint8 unlisted) {
+  return MapIdSilently({{139, 0}, {140, 1}, {141, 2}}, id, unlisted);
+}
+
+quint8 GetTreeSelectionMode(qint64 id, quint8 unlisted) {
+  return MapIdSilently({{200, 0}, {201, 1}, {202, 2}}, id, unlisted);
+}
+
+quint8 GetAdjustBehaviour(qint64 id, quint8 unlisted) {
+  // Two packages add their own ids for the same behaviours; those compare the whole id.
+  const qint64 package77 = qint64(1000077) << 32;
+  const qint64 package22 = qint64(1000022) << 32;
+  if (id == package77 + 1 || id == package22 + 1) return 3;
+  if (id == package77 + 2) return 4;
+  return MapIdSilently({{265, 1}, {266, 2}, {269, 3}, {270, 4}}, id, unlisted);
+}
+
+quint8 GetSearchMode(qint64 id, quint8 unlisted) {
+  return MapIdSilently({{359, 0}, {360, 1}, {450, 2}, {451, 3}}, id, unlisted);
+}
+
+quint8 GetDateTimeFormat(qint64 id, quint8 unlisted) {
+  return MapIdSilently({{361, 1}, {362, 2}, {363, 3}, {364, 4}}, id, unlisted);
+}
+
+quint8 GetFooterMode(qint64 id) { return MapIdSilently({{327, 0}, {328, 1}, {329, 2}}, id, 0); }
+
+quint8 GetEnforcementMode(qint64 id) { return MapIdSilently({{255, 1}, {256, 2}}, id, 0); }
+
+quint8 GetPrecision(qint64 id) {
+  return MapIdSilently({{402, 0},
+                        {403, 1},
+                        {404, 2},
+                        {405, 3},
+                        {406, 4},
+                        {407, 5},
+                        {457, 6},
+                        {458, 7},
+                        {459, 8},
+                        {460, 9}},
+                       id, 0);
+}
+
+bool IsLandscapeOrientation(qint64 id) { return LowWord(id) == 220; }
+
+bool IsNegatedLogicalCondition(qint64 id) { return LowWord(id) == 164; }
+
+quint8 GetAreaDecorator(qint64 id) { return id == 226 ? 1 : (id == 227 ? 2 : 0); }
+
+quint8 GetAreaBackgroundStyle(qint64 id) { return id == 314 ? 1 : 0; }
+
+bool IsTableDomainConstant(qint64 id) { return id == 16; }
+
+bool IsStoredLanguage(qint64 id) { return id == 390; }
+
+quint8 ToRowCount(const QString& text) {
+  const qsizetype dot = text.indexOf(QLatin1Char('.'));
+  bool ok = false;
+  const qint64 id = (dot < 0 ? text : text.left(dot)).toLongLong(&ok);
+  switch (ok ? id : 0) {
+    case 124:
+      return 1;
+    case 125:
+      return 3;
+    case 126:
+      return 2;
+    case 127:
+      return 4;
+    case 204:
+      return 5;
+    default:
+      break;
+  }
+  ShowInfo(QStringLiteral("Nie ustalono DataBaseAbstract -> ToRowCount ") + text);
+  return 1;
+}
+
 void GetPrintComponentTypeId(int type, QString& idText) {
   static const char* const ids[] = {"54",  "55",  "56",  "57",  "58",  "70",  "71",  "91", "143",
                                     "166", "167", "168", "173", "174", "271", "274", "315"};

@@ -51,6 +51,37 @@ quint8 GetImportFileFormat(qint64 id);
 quint8 GetCommandType(qint64 id);
 quint8 GetScriptType(qint64 id);
 
+// --- inline choices of definition rows (no message; an unlisted id gives `unlisted`) --------
+quint8 GetVerticalAlign(qint64 id, quint8 unlisted);
+quint8 GetPrintBackgroundType(qint64 id, quint8 unlisted);
+quint8 GetPrintGridStyle(qint64 id, quint8 unlisted);
+quint8 GetPrintFrame(qint64 id, quint8 unlisted);
+quint8 GetPrintFrameData(qint64 id, quint8 unlisted);
+quint8 GetSummaryType(qint64 id, quint8 unlisted);
+quint8 GetOriginalCopyMode(qint64 id, quint8 unlisted);
+quint8 GetOriginalMarkingKind(qint64 id, quint8 unlisted);
+quint8 GetParamAccess(qint64 id, quint8 unlisted);
+quint8 GetTreeSelectionMode(qint64 id, quint8 unlisted);
+quint8 GetAdjustBehaviour(qint64 id, quint8 unlisted);
+quint8 GetSearchMode(qint64 id, quint8 unlisted);
+quint8 GetDateTimeFormat(qint64 id, quint8 unlisted);
+// Unlisted ids give 0.
+quint8 GetFooterMode(qint64 id);
+quint8 GetEnforcementMode(qint64 id);
+quint8 GetPrecision(qint64 id);
+bool IsLandscapeOrientation(qint64 id);
+bool IsNegatedLogicalCondition(qint64 id);
+// These compare the whole id, package word included.
+quint8 GetAreaDecorator(qint64 id);
+quint8 GetAreaBackgroundStyle(qint64 id);
+// The field domain whose type comes from a table domain.
+bool IsTableDomainConstant(qint64 id);
+// The language whose texts are stored in the rows themselves.
+bool IsStoredLanguage(qint64 id);
+// Kind 1..5 of a "row_count" constant item (the whole id of the text); any other id is told
+// to every user and gives 1.
+quint8 ToRowCount(const QString& text);
+
 // --- back to id texts (a value outside the list leaves the output as it was) ---------------
 void GetPrintComponentTypeId(int type, QString& idText);
 void GetRangePeriodTypeId(TFilterPeriodType type, QString& idText);

@@ -2,6 +2,7 @@
 
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/SysTables.h"
+#include "datamodel/SystemConstMappers.h"
 #include "datamodel/TableDst.h"
 
 // --- TLangSysOption, TLanguage ---------------------------------------------------------------
@@ -21,7 +22,7 @@ TTranslation::~TTranslation() { FreeAndNil(FLanguages); }
 void TTranslation::Clear() { FLanguages->Clear(); }
 
 bool TTranslation::IsTranslationOn(qint64 languageId) {
-  return TDataBaseDst::IsPositiveId(languageId) && languageId != 390;
+  return TDataBaseDst::IsPositiveId(languageId) && !IsStoredLanguage(languageId);
 }
 
 TLanguage* TTranslation::GetLanguage(qint64 languageId) {

@@ -277,6 +277,38 @@ void TTcpClient::ReadStream(QIODevice& stream, qint64 byteCount) {
   });
 }
 
+void TTcpClient::ReadChunks(qint64 byteCount,
+                            const std::function<void(const char* data, qint64 size)>& sink) {
+  ReadInto(byteCount, true, sink);
+}
+
+void TTcpClient::SetKeepAlive(int idleSeconds, int intervalSeconds, int probes) {
+  std::lock_guard<std::mutex> guard(FLock);
+  if (FSocket < 0) return;
+  int on = 1;
+  const unsigned int userTimeoutMs = unsigned(idleSeconds + intervalSeconds * probes) * 1000u;
+  ::setsockopt(FSocket, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+  ::setsockopt(FSocket, IPPROTO_TCP, TCP_KEEPIDLE, &idleSeconds, sizeof idleSeconds);
+  ::setsockopt(FSocket, IPPROTO_TCP, TCP_KEEPINTVL, &intervalSeconds, sizeof intervalSeconds);
+  ::setsockopt(FSocket, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+  ::setsockopt(FSocket, IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeoutMs, sizeof userTimeoutMs);
+}
+
+int TTcpClient::GetDeadPeerSeconds() const {
+  std::lock_guard<std::mutex> guard(FLock);
+  if (FSocket < 0) return 0;
+  int on = 0, idle = 0, interval = 0, probes = 0;
+  socklen_t size = sizeof on;
+  if (::getsockopt(FSocket, SOL_SOCKET, SO_KEEPALIVE, &on, &size) < 0 || !on) return 0;
+  size = sizeof idle;
+  ::getsockopt(FSocket, IPPROTO_TCP, TCP_KEEPIDLE, &idle, &size);
+  size = sizeof interval;
+  ::getsockopt(FSocket, IPPROTO_TCP, TCP_KEEPINTVL, &interval, &size);
+  size = sizeof probes;
+  ::getsockopt(FSocket, IPPROTO_TCP, TCP_KEEPCNT, &probes, &size);
+  return idle + interval * probes;
+}
+
 void TTcpClient::SetOnWorkBegin(TWorkBeginEvent handler) {
   std::lock_guard<std::mutex> guard(FLock);
   FOnWorkBegin = std::move(handler);

@@ -71,6 +71,16 @@ public:
   QByteArray ReadBytes(qint64 byteCount);
   QString ReadString(qint64 byteCount);  // the bytes as UTF-8
   void ReadStream(QIODevice& stream, qint64 byteCount);
+  // Reads exactly byteCount bytes and hands them to the sink as they arrive, in chunks.
+  void ReadChunks(qint64 byteCount, const std::function<void(const char* data, qint64 size)>& sink);
+
+  // TCP keep-alive probes: after idleSeconds of silence a probe every intervalSeconds, and
+  // after `probes` unanswered ones the connection fails; unacknowledged writes fail after as
+  // long. A dead peer or a cut cable then ends a blocked read instead of leaving it for ever.
+  void SetKeepAlive(int idleSeconds, int intervalSeconds, int probes);
+  // Seconds after which the socket gives up on a silent peer, as the system reports it; 0 when
+  // keep-alive probes are off or the client is not connected.
+  int GetDeadPeerSeconds() const;
 
   void SetOnWorkBegin(TWorkBeginEvent handler);
   void SetOnWork(TWorkEvent handler);

@@ -349,7 +349,11 @@ TCommandOrder* TCommandOrder::CreateFor(const QString& commandName, const QStrin
     // arrives unescaped and untouched.
     std::unique_ptr<TJsonValue> parsed(PNew<TJsonValue>());
     TJsonParser::Parse(dataJson, parsed.get());
-    order->FUploadPath = parsed->GetChildString(QStringLiteral("file_path")).trimmed();
+    // The path comes as a string or as an array of one string.
+    TJsonValue* path = parsed->FindChild(QStringLiteral("file_path"));
+    if (path && path->FindArray()) path = path->Count() == 1 ? path->GetItem(0) : nullptr;
+    if (path && !path->FindArray() && !path->FindObject())
+      order->FUploadPath = path->GetString().remove(QLatin1Char('"')).trimmed();
   }
   return order;
 }

@@ -6,6 +6,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QThread>
 #include <QtCore/QtEndian>
 #include <algorithm>
 #include <chrono>
@@ -22,6 +23,7 @@
 #include "platform/PException.h"
 #include "platform/PTcpClient.h"
 #include "serverlink/Answers.h"
+#include "serverlink/FrameReader.h"
 #include "serverlink/LinkServices.h"
 #include "serverlink/Links.h"
 #include "serverlink/Orders.h"
@@ -33,8 +35,27 @@ std::atomic<bool> communicationLogOn{false};
 
 const QString kLostLink =
     QStringLiteral("Utracono połączenie z serwerem. Operacja niemożliwa do wykonania.");
+const QString kNoAnswer = QStringLiteral(
+    "Nie otrzymano odpowiedzi serwera: połączenie zostało zerwane także po ponownym wysłaniu "
+    "zlecenia.");
 // The user table, pinged to keep a login alive.
 constexpr qint64 kUserTableOptionId = 8;
+
+// Keep-alive probes: a silent peer fails the link after 60 + 5 * 10 seconds.
+constexpr int kKeepAliveIdleSeconds = 60;
+constexpr int kKeepAliveIntervalSeconds = 10;
+constexpr int kKeepAliveProbes = 5;
+
+bool OnMainThread() {
+  QCoreApplication* application = QCoreApplication::instance();
+  return application && QThread::currentThread() == application->thread();
+}
+
+// An exchange whose order went out but whose answer never came: the link itself may be fine.
+class ENoAnswer : public PException {
+public:
+  using PException::PException;
+};
 
 qint64 NowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 
@@ -163,6 +184,7 @@ void TPortSender::Connect(const QString& host, int port) {
   FClient = PNew<TTcpClient>();
   try {
     FClient->Connect(host, port);
+    StartKeepAliveProbes();
     FConnected.store(true);
   } catch (...) {
     QString text =
@@ -238,44 +260,67 @@ void TPortSender::SendOrderAndWait(TOrder* order, TJsonValue* answer, bool showW
 
 void TPortSender::Exchange(TOrder* order, TJsonValue* answer) {
   try {
-    FCurrentOrder = order;
-    SendOrder(order);
-    if (FReconnectionCount == 0) {
-      ReadAnswer(answer);
-      if (FReconnectionCount > 0 && order->IsResendable()) {
-        FCurrentOrder = order;
-        SendOrder(order);
-        ReadAnswer(answer);
-      }
-    } else if (order->IsResendable()) {
+    // The order goes out at most twice: once more only after a reconnection, and only when it
+    // may be repeated. Every way out either read its answer or raises.
+    bool answered = false;
+    for (int sent = 0; sent < 2 && !answered; ++sent) {
+      if (sent > 0 && (!order->IsResendable() || !FConnected.load())) break;
+      const int reconnections = FReconnectionCount;
       FCurrentOrder = order;
       SendOrder(order);
-      ReadAnswer(answer);
+      if (!FConnected.load()) break;
+      if (FReconnectionCount != reconnections) continue;  // lost while writing, connected again
+      answered = ReadAnswer(answer);
+      if (!answered && FReconnectionCount == reconnections) break;
     }
+    if (!answered) throw ENoAnswer(FConnected.load() || !FBackground ? kNoAnswer : kLostLink);
   } catch (...) {
-    std::exception_ptr error = std::current_exception();
-    QString text = QStringLiteral("Wystąpił błąd w komunikacji. Na pytanie\r\n") +
-                   MaskPassword(order->GetMessageText()).left(1000) +
-                   QStringLiteral("\r\nodpowiedź:\r\n") + GetLastAnswer();
-    if (FBackground) {
-      HandleFatalError(error);
-      // Nothing on a worker's link may show a dialog: the caller learns of the failure from
-      // the answer.
-      if (auto* failed = dynamic_cast<TAnswer*>(answer)) {
-        failed->success = false;
-        if (failed->msg.isEmpty()) failed->msg = text;
-      }
+    ReportFailure(order, answer, std::current_exception());
+  }
+}
+
+// The caller of a failed exchange always learns of it: a worker's link marks a TAnswer
+// unsuccessful (and raises for any other answer object) without a dialog; the main link shows
+// the failure and raises the silent abort, so that no caller goes on with an empty answer.
+void TPortSender::ReportFailure(TOrder* order, TJsonValue* answer,
+                                const std::exception_ptr& error) {
+  QString message;
+  bool linkKept = false;
+  bool shown = false;
+  try {
+    std::rethrow_exception(error);
+  } catch (const EUnreadableAnswer& e) {
+    message = e.Message();
+    linkKept = true;
+    shown = e.AlreadyShown();
+  } catch (const ENoAnswer& e) {
+    message = e.Message();
+    linkKept = FConnected.load();
+  } catch (...) {
+    message = ErrorMessage(error);
+  }
+  const QString text = QStringLiteral("Wystąpił błąd w komunikacji. Na pytanie\r\n") +
+                       MaskPassword(order->GetMessageText()).left(1000) +
+                       QStringLiteral("\r\nodpowiedź:\r\n") + GetLastAnswer();
+  if (FBackground) {
+    if (!linkKept) HandleFatalError(error);
+    const QString reason = linkKept ? message : FConnected.load() ? text : kLostLink;
+    if (auto* failed = dynamic_cast<TAnswer*>(answer)) {
+      failed->success = false;
+      if (failed->msg.isEmpty()) failed->msg = reason;
       return;
     }
+    throw PException(reason);
+  }
+  if (linkKept) {
+    if (!shown)
+      ShowServerError(message, message + QStringLiteral("\r\n\r\n") + GetLastExchangeText(),
+                      QString());
+  } else {
     ShowError(text);
     HandleFatalError(error);
   }
-  if (FBackground && !FConnected.load()) {
-    if (auto* failed = dynamic_cast<TAnswer*>(answer)) {
-      failed->success = false;
-      if (failed->msg.isEmpty()) failed->msg = kLostLink;
-    }
-  }
+  Abort();
 }
 
 void TPortSender::SendOrder(TOrder* order) {
@@ -327,47 +372,60 @@ void TPortSender::WriteFrame(TOrder* order) {
       true);
 }
 
-quint32 TPortSender::ReadFramePart(const char* what) {
-  quint32 length = FClient->ReadUInt32();
-  if (length > MaxFramePart) {
-    // The stream is out of step; nothing after this can be trusted.
-    FClient->Disconnect();
-    throw PException(QStringLiteral("Nieprawidłowa długość ") + QLatin1String(what) +
-                     QStringLiteral(" w odpowiedzi serwera: ") + QString::number(length));
+// Reads one frame in blocks, so that memory follows the bytes that really arrive whatever length
+// the header promised.
+void TPortSender::ReadFrame(TFrameReader::TFrame& frame) {
+  TFrameReader reader(FExtendedFraming, MaxFramePart);
+  auto feed = [&reader](const char* data, qint64 size) {
+    reader.Feed(QByteArrayView(data, qsizetype(size)));
+  };
+  qint64 zeroWords = 0;
+  while (!reader.NextFrame(frame)) {
+    if (reader.Part() == TFrameReader::TPart::Header) {
+      char word[4];
+      qToBigEndian(FClient->ReadUInt32(), word);
+      try {
+        reader.Feed(QByteArrayView(word, 4));
+      } catch (const EFrameError&) {
+        // The stream is out of step; nothing after this can be trusted.
+        FClient->Disconnect();
+        throw;
+      }
+      if (reader.ZeroWords() != zeroWords) {
+        zeroWords = reader.ZeroWords();
+        Pause(10);
+      }
+      continue;
+    }
+    // A failure inside the read (the reader's included) disconnects the client.
+    FTransferPhase.store(reader.Part() == TFrameReader::TPart::File ? 4 : 0);
+    FClient->ReadChunks(reader.Needed(), feed);
   }
-  return length;
+  FTransferPhase.store(0);
 }
 
-void TPortSender::ReadAnswer(TJsonValue* answer) {
+bool TPortSender::ReadAnswer(TJsonValue* answer) {
   FTransferPhase.store(0);
   try {
-    quint32 first = FClient->ReadUInt32();
-    while (first == 0) {
-      Pause(10);
-      first = FClient->ReadUInt32();
-    }
-    FReader->words[0] = first;
-    QString text;
-    QByteArray fileBytes;
-    if (!FExtendedFraming) {
-      if (first > MaxFramePart) {
-        FClient->Disconnect();
-        throw PException(QStringLiteral("Nieprawidłowa długość odpowiedzi serwera: ") +
-                         QString::number(first));
+    const qint64 orderId = FCurrentOrder ? FCurrentOrder->GetSequenceId() : 0;
+    TFrameReader::TFrame frame;
+    for (;;) {
+      ReadFrame(frame);
+      qint64 answerId = 0;
+      if (orderId == 0 || !FindAnswerId(frame.json, answerId) || answerId == orderId) break;
+      if (answerId > 0 && answerId < orderId) {
+        // A late or repeated answer to an earlier order: the answer to this one follows.
+        LogCommunication(QStringLiteral("Pominięta odpowiedź na wcześniejsze zlecenie: ") +
+                             QString::fromUtf8(frame.json),
+                         true);
+        continue;
       }
-      text = FClient->ReadString(first);
-    } else {
-      FReader->words[1] = FClient->ReadUInt32();
-      FReader->words[2] = ReadFramePart("danych");
-      FReader->words[3] = ReadFramePart("pliku");
-      text = FClient->ReadString(FReader->words[2]);
-      if (FReader->words[3] > 0) {
-        FTransferPhase.store(4);
-        fileBytes = FClient->ReadBytes(FReader->words[3]);
-        FTransferPhase.store(0);
-        SaveAnswerFile(fileBytes, text);
-      }
+      FClient->Disconnect();
+      throw EFrameError(QStringLiteral("Odpowiedź serwera (id %1) nie należy do zlecenia (id %2).")
+                            .arg(answerId)
+                            .arg(orderId));
     }
+    const QString text = QString::fromUtf8(frame.json);
     {
       std::lock_guard guard(FStateLock);
       FLastAnswer = text;
@@ -375,11 +433,18 @@ void TPortSender::ReadAnswer(TJsonValue* answer) {
     LogCommunication(QStringLiteral("A: (length: ") + QString::number(text.length()) +
                          QStringLiteral(") ") + text,
                      true);
-    ParseAnswer(text, answer);
+    if (!frame.file.isEmpty()) SaveAnswerFile(frame.file, text);
+    frame.file.clear();
+    ParseAnswer(frame.json, answer);
     FLastAnswerTime.store(NowMs());
+    return true;
+  } catch (const EUnreadableAnswer&) {
+    // The frame was whole: the link is in step, only this answer is lost.
+    throw;
   } catch (...) {
     FTransferPhase.store(0);
     HandleTransferError(std::current_exception());
+    return false;
   }
 }
 
@@ -407,13 +472,23 @@ void TPortSender::SaveAnswerFile(const QByteArray& bytes, const QString& answerT
     throw PException(QStringLiteral("Nie można zapisać pliku: ") + path);
 }
 
-void TPortSender::ParseAnswer(const QString& text, TJsonValue* answer) {
+void TPortSender::ParseAnswer(const QByteArray& json, TJsonValue* answer) {
   LogCommunication(QStringLiteral("Start parse"), true);
+  bool whole;
   {
     std::unique_ptr<TRawAnswer> raw(PNew<TRawAnswer>(answer));
-    TJsonParser::Parse(text, raw.get());
+    whole = TJsonParser::ParseUtf8(json, raw.get());
   }
   LogCommunication(QStringLiteral("Stop parse"), true);
+  if (whole) return;
+  // A member the answer refused ends the parse too; the parser has shown that one itself.
+  const bool refused = IsWholeJsonObject(json, TJsonParser::MaxDepth + 1);
+  throw EUnreadableAnswer(
+      json.isEmpty() ? QStringLiteral("Serwer przysłał pustą odpowiedź.")
+      : refused
+          ? QStringLiteral("Nie udało się odczytać odpowiedzi serwera.")
+          : QStringLiteral("Odpowiedź serwera jest nieczytelna: to nie jest pełny obiekt JSON."),
+      refused && OnMainThread());
 }
 
 // --- failures ------------------------------------------------------------------------------
@@ -498,6 +573,7 @@ bool TPortSender::ReconnectStep() {
   int port = config ? config->port : FPort;
   try {
     FClient->Connect(host, port);
+    StartKeepAliveProbes();
     FHost = host;
     FPort = port;
     return true;
@@ -505,6 +581,15 @@ bool TPortSender::ReconnectStep() {
     if (FReconnectionCount > 5) HandleFatalError(std::current_exception());
     return false;
   }
+}
+
+void TPortSender::StartKeepAliveProbes() {
+  FClient->SetKeepAlive(kKeepAliveIdleSeconds, kKeepAliveIntervalSeconds, kKeepAliveProbes);
+}
+
+int TPortSender::GetDeadPeerSeconds() const {
+  std::lock_guard guard(FStateLock);
+  return FClient ? FClient->GetDeadPeerSeconds() : 0;
 }
 
 void TPortSender::AbortConnection() {
@@ -646,14 +731,26 @@ void TPortSender::KeepAliveTick() {
   auto restart = qScopeGuard([this] {
     if (FKeepAliveTimer) FKeepAliveTimer->StartTimer();
   });
-  std::unique_ptr<TJsonValue> value(PNew<TJsonValue>());
-  std::unique_ptr<TJsonValue> wrapper;
-  TJsonValue* target = value.get();
-  if (IsNewProtocol()) {
-    wrapper.reset(TSelectAnswer::CreateFor(value.get()));
-    target = wrapper.get();
+  // A timer handler lets nothing escape into the event loop: a failure goes the link's own
+  // failure path instead.
+  try {
+    std::unique_ptr<TJsonValue> value(PNew<TJsonValue>());
+    std::unique_ptr<TJsonValue> wrapper;
+    TJsonValue* target = value.get();
+    if (IsNewProtocol()) {
+      wrapper.reset(TSelectAnswer::CreateFor(value.get()));
+      target = wrapper.get();
+    }
+    SendOrderAndWait(CreateKeepAliveSelect(), target, true);
+  } catch (const EAbort&) {
+    // Shown and dealt with by the exchange.
+  } catch (...) {
+    try {
+      HandleFatalError(std::current_exception());
+    } catch (...) {
+      // The fatal path ends with the silent abort; it stops here.
+    }
   }
-  SendOrderAndWait(CreateKeepAliveSelect(), target, true);
 }
 
 // --- texts, wait cursor and the communication log -----------------------------------------

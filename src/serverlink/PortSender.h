@@ -26,7 +26,9 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/PException.h"
 #include "platform/PObject.h"
+#include "serverlink/FrameReader.h"
 
 class TOrder;
 class TJsonValue;
@@ -49,12 +51,25 @@ public:
   qint64 fileLength = 0;
 };
 
-// State of reading one answer.
+// State of reading answers; the bytes themselves go through a TFrameReader.
 class TOrderReceiver : public TPObject {
 public:
-  quint32 words[4] = {0, 0, 0, 0};
   // Where the file part of the answer goes; set by an order that names an answer file.
   QString targetPath;
+};
+
+// A whole answer frame whose JSON cannot be read (cut inside a value, not JSON, nested too
+// deep, empty, or refused by the answer object). The link stays in step.
+class EUnreadableAnswer : public PException {
+public:
+  EUnreadableAnswer(const QString& message, bool alreadyShown)
+      : PException(message), FAlreadyShown(alreadyShown) {}
+  // The parser showed the server-error dialog itself.
+  bool AlreadyShown() const { return FAlreadyShown; }
+  QString ClassName() const override { return QStringLiteral("EUnreadableAnswer"); }
+
+private:
+  bool FAlreadyShown;
 };
 
 class TPortSender : public TPObject {
@@ -63,7 +78,7 @@ public:
 
   // Largest answer part (JSON or file) accepted; anything longer means the byte stream is out of
   // step and ends the exchange as a connection error.
-  static constexpr quint32 MaxFramePart = 1u << 30;
+  static constexpr quint32 MaxFramePart = TFrameReader::MaxPart;
 
   // The main link: host and port from the settings; connects at once. A failed connect shows
   // "Nie można podłączyć się do bazy danych. ..." and ends with a silent abort.
@@ -119,6 +134,9 @@ public:
   QString GetLastAnswer() const;
   QString GetLogFileName(const QString& kind);
   QString GetLogFolder() const { return FLogFolder; }
+  // Seconds after which the connection gives up on a silent server (TCP keep-alive probes);
+  // 0 when probes are off.
+  int GetDeadPeerSeconds() const;
   // Ends the connection now, from any thread; a blocked exchange on another thread fails.
   void AbortConnection();
   // Work events of the TCP client (transfer progress); kept for the clients of later
@@ -141,10 +159,15 @@ private:
   void Connect(const QString& host, int port);
   void SetRequestText(const TOrder* order);
   void WriteFrame(TOrder* order);
-  void ReadAnswer(TJsonValue* answer);
-  void ParseAnswer(const QString& text, TJsonValue* answer);
+  // True when the order's own answer was read into the answer; false when the read failed and
+  // the failure was dealt with (a reconnection, or the fatal path). EUnreadableAnswer for a
+  // whole answer that cannot be parsed.
+  bool ReadAnswer(TJsonValue* answer);
+  void ReadFrame(TFrameReader::TFrame& frame);
+  void ParseAnswer(const QByteArray& json, TJsonValue* answer);
   void SaveAnswerFile(const QByteArray& bytes, const QString& answerText);
-  quint32 ReadFramePart(const char* what);
+  void ReportFailure(TOrder* order, TJsonValue* answer, const std::exception_ptr& error);
+  void StartKeepAliveProbes();
   bool HandleTransferError(const std::exception_ptr& error);
   void HandleFatalError(const std::exception_ptr& error);
   bool Reconnect();

@@ -129,6 +129,26 @@ TEST_F(DescriptorTest, FetchOrKeepFollowsTheCacheTypeTheViewAndTheWhereText) {
   EXPECT_EQ(Requests(), 7);
 }
 
+TEST_F(DescriptorTest, ARowFetchedByIdComesOverTheMainLinkEvenForALocalRunOption) {
+  AddOption(1001, QStringLiteral("towary"), 31, 0, QStringLiteral(R"("local_run":"1")"));
+  AddField(100101, 1001, QStringLiteral("code"));
+  Load();
+  Answer(QStringLiteral(R"({"5":{"id":5,"code":"A"}})"));
+  TTableDst* kept =
+      descriptor->GetTable(QString(), QString(), nullptr, new TTestContext(false), 0, 1001);
+  ASSERT_NE(kept, nullptr);
+  // On a remote installation a local-run select would turn to the local service (and, without
+  // it, tell the user so); a row by id never does.
+  ASSERT_TRUE(GetConfigJSON()->local);
+  GetConfigJSON()->local = false;
+  Answer(QStringLiteral(R"({"7":{"id":7,"code":"C"}})"));
+  TTableRowDstAbs* row = kept->GetRowById(true, 7);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(Requests(), 8);
+  EXPECT_TRUE(Order().contains(QStringLiteral("id = 7")));
+  GetConfigJSON()->local = true;
+}
+
 TEST_F(DescriptorTest, AnUnknownOptionIsToldAndSendsNothing) {
   Load();
   for (int i = 0; i < 3; ++i)

@@ -2,6 +2,7 @@
 // rule of conditions and parameter domains, visibility, default date ranges and parameter JSON.
 
 #include <QtGui/QFont>
+#include <functional>
 #include <memory>
 #include <typeinfo>
 
@@ -27,6 +28,24 @@ std::unique_ptr<TTableData> Read(qint64 domain, const QString& items) {
 template <class TRow>
 TRow* First(const std::unique_ptr<TTableData>& table) {
   return dynamic_cast<TRow*>(table->GetRow(0));
+}
+
+QString Shown(const QString& value) { return value; }
+QString Shown(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+QString Shown(double value) { return QString::number(value, 'g', 17); }
+template <class T>
+QString Shown(T value) {
+  return QString::number(static_cast<qint64>(value));
+}
+
+// A member of the row class, shown as text ("no row" when row 0 is of another class).
+using TShow = std::function<QString(TTableRowDstAbs*)>;
+template <class TRow, class T>
+TShow Member(T TRow::*member) {
+  return [member](TTableRowDstAbs* row) {
+    auto* typed = dynamic_cast<TRow*>(row);
+    return typed ? Shown(typed->*member) : QStringLiteral("no row");
+  };
 }
 
 }  // namespace
@@ -67,6 +86,86 @@ TEST_F(LayoutTablesTest, TheRegistryGivesEachComplexDomainItsTableAndRowClass) {
     ASSERT_EQ(table->GetRowCount(), 1) << c.id;
     EXPECT_EQ(typeid(*table->GetRow(0)), c.row) << c.id;
   }
+}
+
+TEST_F(LayoutTablesTest, EachKeySetsItsMemberByTheMembersKind) {
+  struct TCase {
+    qint64 domain;
+    const char* members;
+    TShow member;
+    const char* expected;
+  } cases[] = {
+      // Texts, flags, integers and floats by the member's type.
+      {2, R"("title":"Główna")", Member(&TTabsheetLayoutData::Title), "Główna"},
+      {2, R"("optional":"true")", Member(&TTabsheetLayoutData::Optional), "true"},
+      {2, R"("optional":"0")", Member(&TTabsheetLayoutData::Optional), "false"},
+      {2, R"("min_width":"12.9")", Member(&TTabsheetLayoutData::MinWidth), "12"},
+      {3, R"("id_sys_option":"8589934597")", Member(&TComponentLayoutData::IdSysOption),
+       "8589934597"},
+      {8, R"("pen_width":"0,25")", Member(&TReportComponentData::PenWidth), "0.25"},
+      {8, R"("font_size":"abc")", Member(&TReportComponentData::FontSize), "0"},
+      {29, R"("row_count":4)", Member(&TSysDesktopData::RowCount), "4"},
+      {28, R"("col":"3")", Member(&TSysDesktopItemData::Col), "3"},
+      // Millimetres, whole numbers as floats and date-times.
+      {24, R"("pos_x":"1,5")", Member(&TPrintCheckBoxData::PosX), "15000"},
+      {8, R"("frame_data_width":"7.8")", Member(&TReportComponentData::FrameDataWidth), "7"},
+      {19, R"("first_date":"2024-01-02 12:00:00")", Member(&TDateTimeRangeData::FirstDate),
+       "45293.5"},
+      // Constant ids mapped from the text or the integer.
+      {3, R"("id_sys_const_list-window_component":"97")",
+       Member(&TComponentLayoutData::WindowComponent), "4"},
+      {9, R"("id_sys_const_list-column_type":"84")", Member(&TPrintGridColumnData::ColumnType),
+       "3"},
+      {19, R"("id_sys_const_fk-date_time_grain_type":"137")",
+       Member(&TDateTimeRangeData::TimeGrain), "4"},
+      {5, R"("id_sys_const_list-component_relation_type":346)",
+       Member(&TRelationData::ComponentRelationType), "2"},
+      {10, R"("id_sys_const_list-button_type":"79")", Member(&TBrowseActionData::ButtonType), "5"},
+      {10, R"("id_sys_const_list-element_action":"49")",
+       Member(&TBrowseActionData::DefaultElementAction), "true"},
+      {21, R"("id_sys_const_list-logical_condition":"4294967460")",
+       Member(&TLogicalConditionData::Negated), "true"},
+      {33, R"("id_sys_const_list-chart_time_grain":"249")", Member(&TChartAxisData::ChartTimeGrain),
+       "5"},
+      // Inline choices keep the member for an id they do not list.
+      {8, R"("id_sys_const_list-print_grid_style":"157")", Member(&TReportComponentData::GridStyle),
+       "4"},
+      {8, R"("id_sys_const_list-frame":"171","id_sys_const_list-frame":"170")",
+       Member(&TReportComponentData::Frame), "1"},
+      // Members that set more than their own.
+      {3, R"("id_sys_const_list-row_count":"126")", Member(&TComponentLayoutData::RowCount), "2"},
+      {3, R"("id_sys_const_list-row_count":"126")", Member(&TComponentLayoutData::RowCountGiven),
+       "true"},
+      {13, R"("id_sys_const_list-horizontal_align":"61")",
+       Member(&TPrintTableColumnData::TableHorizontalAlign), "3"},
+      {13, R"("id_sys_const_list-horizontal_align":"61")",
+       Member(&TPrintTableColumnData::HorizontalAlign), "3"},
+      {20, R"("id_sys_const_list-row_count":"204")", Member(&TParamDomainData::RowCount), "5"},
+      // The parser lower-cases keys; then they compare exactly, and an unknown key sets nothing.
+      {2, R"("Title":"x")", Member(&TTabsheetLayoutData::Title), "x"},
+      {2, R"("tytul":"y","title ":"z")", Member(&TTabsheetLayoutData::Title), ""},
+      {13, R"("min_width":"5")", Member(&TPrintTableColumnData::MinWidth), "5"},
+      {18, R"("id_sys_const_list-domain_x":"16")", Member(&TConditionData::DomainId), "0"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.domain) + " " + c.members);
+    std::unique_ptr<TTableData> table =
+        Read(c.domain, QStringLiteral("[{") + QString::fromUtf8(c.members) + QStringLiteral("}]"));
+    ASSERT_EQ(table->GetRowCount(), 1);
+    EXPECT_EQ(c.member(table->GetRow(0)), QString::fromUtf8(c.expected));
+  }
+}
+
+TEST_F(LayoutTablesTest, AnUnknownKeyIsKeptAsJsonOnly) {
+  std::unique_ptr<TTableData> table =
+      Read(4, QStringLiteral(R"([{"stretch":"2","szerokosc":"7","stable_width":"3"}])"));
+  auto* row = First<TColumnsLayoutData>(table);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->Stretch, 2);
+  EXPECT_EQ(row->StableWidth, 3);
+  TJsonValue* kept = row->FindChild(QStringLiteral("szerokosc"));
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->GetString(), QStringLiteral("7"));
 }
 
 TEST_F(LayoutTablesTest, ConditionsAndParameterDomainsTakeTheirDomainWhicheverMemberComesFirst) {

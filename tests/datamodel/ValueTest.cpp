@@ -3,6 +3,7 @@
 #include "datamodel/EditValues.h"
 #include "datamodel/FieldDst.h"
 #include "datamodel/SharedValues.h"
+#include "datamodel/SystemConstMappers.h"
 #include "datamodel/ValueListeners.h"
 #include "platform/PException.h"
 #include "support/ScriptedDialogs.h"

@@ -5,14 +5,27 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <fstream>
+
 namespace demotest {
 namespace {
 
 const char* kEcho = R"({"id":1,"checksum":"","systemmessagetype":"ECHO","data":{"hostname":"h"}})";
 
+// Resident memory of this process, in bytes.
+int64_t ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  int64_t pages = 0;
+  int64_t resident = 0;
+  statm >> pages >> resident;
+  return resident * ::sysconf(_SC_PAGESIZE);
+}
+
 class Faults : public ::testing::TestWithParam<Framing> {
 protected:
-  std::unique_ptr<RunningServer> Start(const demo::FaultPlan& faults) {
+  std::unique_ptr<RunningServer> Start(const demo::FaultPlan& faults, int maxConnections = 64) {
     demo::ServerConfig config;
     config.port = 0;
     config.framing = GetParam();
@@ -20,6 +33,7 @@ protected:
     std::filesystem::copy_file(SeededTemplate(), config.databasePath,
                                std::filesystem::copy_options::overwrite_existing);
     config.faults = faults;
+    config.maxConnections = maxConnections;
     return std::make_unique<RunningServer>(config);
   }
   std::unique_ptr<RawClient> Connect(RunningServer& s) {
@@ -144,6 +158,83 @@ TEST_P(Faults, SurvivesAClientThatLeavesInTheMiddleOfAFrame) {
   }
   auto next = Connect(*server);
   EXPECT_TRUE(Succeeded(next->ExchangeText(kEcho)["data"]));
+}
+
+TEST_P(Faults, MemoryFollowsTheBytesReceivedNotTheLengthPromised) {
+  auto server = Start({});
+  // Frames that promise the most the server takes, and then stop after a few bytes.
+  std::string header =
+      GetParam() == Framing::Plain
+          ? std::string("\x04\x00\x00\x00", 4)
+          : std::string("\x04\x00\x00\x0c\x00\x00\x00\x00\x04\x00\x00\x00\x00\x00\x00\x00", 16);
+  const int64_t before = ResidentBytes();
+  std::vector<std::unique_ptr<RawClient>> clients;
+  for (int i = 0; i < 16; ++i) {
+    clients.push_back(Connect(*server));
+    clients.back()->SendBytes(header + "{\"id\":1");
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // 16 connections times 64 MiB, were the promise taken at its word.
+  EXPECT_LT(ResidentBytes() - before, int64_t{128} << 20);
+  clients.clear();
+  auto next = Connect(*server);
+  EXPECT_TRUE(Succeeded(next->ExchangeText(kEcho)["data"]));
+}
+
+TEST_P(Faults, CapsTheConnectionsOpenAtOnce) {
+  auto server = Start({}, 2);
+  auto first = Connect(*server);
+  auto second = Connect(*server);
+  EXPECT_TRUE(Succeeded(first->ExchangeText(kEcho)["data"]));
+  EXPECT_TRUE(Succeeded(second->ExchangeText(kEcho)["data"]));
+  auto third = Connect(*server);
+  EXPECT_TRUE(third->ClosedByServer());
+  // A place that frees takes a new connection again.
+  first->Close();
+  bool served = false;
+  for (int attempt = 0; attempt < 50 && !served; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    auto again = Connect(*server);
+    again->SendText(kEcho);
+    auto frame = again->Receive(std::chrono::milliseconds(500));
+    served = frame.has_value();
+  }
+  EXPECT_TRUE(served);
+  EXPECT_TRUE(Succeeded(second->ExchangeText(kEcho)["data"]));
+}
+
+TEST_P(Faults, AnswersAreValidUtf8WhenTheyQuoteARefusedWhereText) {
+  auto server = Start({});
+  auto client = Connect(*server);
+  client->Login("admin", "admin");
+  client->SendText(
+      R"({"id":7,"order":{"id":"option","action":"select","data":{"name":"contractor","where":"name ą 1"}},"checksum":""})");
+  auto frame = client->Receive();
+  ASSERT_TRUE(frame);
+  Json answer = Json::parse(frame->json, nullptr, false);
+  ASSERT_FALSE(answer.is_discarded()) << "not UTF-8: " << frame->json;
+  EXPECT_EQ(answer["data"]["msg_code"], "BAD_WHERE");
+  EXPECT_NE(answer["data"]["msg"].get<std::string>().find("'ą'"), std::string::npos);
+  // Text that is not UTF-8 at all is answered in UTF-8 too.
+  client->SendText(
+      "{\"id\":8,\"order\":{\"id\":\"option\",\"action\":\"select\",\"data\":{\"name\":"
+      "\"contractor\",\"where\":\"name \xC4 1\"}},\"checksum\":\"\"}");
+  frame = client->Receive();
+  ASSERT_TRUE(frame);
+  EXPECT_FALSE(Json::parse(frame->json, nullptr, false).is_discarded()) << frame->json;
+}
+
+TEST(Utf8, PrefixesEndBetweenCharacters) {
+  EXPECT_EQ(demo::Utf8Prefix("abcą", 4), "abc");
+  EXPECT_EQ(demo::Utf8Prefix("abcą", 5), "abcą");
+  EXPECT_EQ(demo::Utf8Prefix("żółw", 3), "ż");
+  std::string out;
+  demo::AppendJsonString(out, std::string("a\xC4"
+                                          "b\xED\xA0\x80",
+                                          6));
+  EXPECT_EQ(out,
+            "\"a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"");
 }
 
 INSTANTIATE_TEST_SUITE_P(Framings, Faults, ::testing::Values(Framing::Plain, Framing::Extended),

@@ -27,14 +27,18 @@ TDemoSession::~TDemoSession() {
   }
 }
 
-bool TDemoSession::Start(QString& reason) {
+QString TDemoSession::LogPath() const { return FFolder.filePath(QStringLiteral("requests.log")); }
+
+bool TDemoSession::Start(QString& reason, const QStringList& switches) {
   if (!FFolder.isValid()) {
     reason = QStringLiteral("no temporary folder");
     return false;
   }
   FServer.setProgram(QStringLiteral(DEMO_SERVER_PROGRAM));
-  FServer.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"),
-                        FFolder.filePath(QStringLiteral("demo.sqlite"))});
+  FServer.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"),
+                                   QStringLiteral("--db"),
+                                   FFolder.filePath(QStringLiteral("demo.sqlite"))} +
+                       switches);
   FServer.start();
   if (!FServer.waitForStarted(10000)) {
     reason = FServer.errorString();

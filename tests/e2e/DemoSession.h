@@ -3,6 +3,7 @@
 // the viewer's main link signed in to it as the login dialog would sign in.
 
 #include <QtCore/QProcess>
+#include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
 #include <memory>
 
@@ -15,8 +16,11 @@ public:
   TDemoSession();
   ~TDemoSession();
 
-  // Starts the server; false (with the reason) when it does not come up.
-  bool Start(QString& reason);
+  // Starts the server with further switches (its faults, ...); false (with the reason) when it
+  // does not come up.
+  bool Start(QString& reason, const QStringList& switches = {});
+  // The server's request log (--log), when one was asked for.
+  QString LogPath() const;
   // Opens the main link and signs in; false with the server's message.
   bool SignIn(const QString& company, const QString& login, const QString& password,
               QString& message);

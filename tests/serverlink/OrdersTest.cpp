@@ -248,6 +248,22 @@ TEST_F(OrdersTest, FilesThatTravelWithOrders) {
       QStringLiteral("wczytaj"), QString(), QString(),
       QStringLiteral(R"({"rows":[1,2],"file_path":"\/tmp\/wyciąg [2024].csv "})"), 22));
   EXPECT_EQ(named->GetUploadPath(), QStringLiteral("/tmp/wyciąg [2024].csv"));
+  // The path may also come as an array of one string; anything else names no file.
+  const struct {
+    const char* data;
+    const char* path;
+  } shapes[] = {
+      {R"({"file_path":["\/tmp\/x.csv"]})", "/tmp/x.csv"},
+      {R"({"file_path":[" /tmp/y [1].csv "],"rows":[3]})", "/tmp/y [1].csv"},
+      {R"({"file_path":["/tmp/a.csv","/tmp/b.csv"]})", ""},
+      {R"({"file_path":[]})", ""},
+      {R"({"file_path":{"a":"/tmp/c.csv"}})", ""},
+  };
+  for (const auto& shape : shapes) {
+    std::unique_ptr<TOrder> order(TCommandOrder::CreateFor(
+        QStringLiteral("wczytaj"), QString(), QString(), QString::fromUtf8(shape.data), 22));
+    EXPECT_EQ(order->GetUploadPath(), QString::fromUtf8(shape.path)) << shape.data;
+  }
   std::unique_ptr<TOrder> other(
       TCommandOrder::CreateFor(QStringLiteral("wczytaj"), QString(), QString(),
                                QStringLiteral(R"({"file_path":"\/tmp\/a.csv"})"), 21));

@@ -83,6 +83,7 @@ TEST_F(PortSenderTest, PlainFraming) {
   peer->Script({Peer::Answer(kRows).AfterZeroWords(3)});
   TOrder* order = Select();
   const QString request = order->GetMessageText();
+  const int id = order->GetSequenceId();
   std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
   link->SendOrderAndWait(order, rows.get(), true);
 
@@ -92,8 +93,11 @@ TEST_F(PortSenderTest, PlainFraming) {
   ASSERT_EQ(frames.size(), 1);
   EXPECT_EQ(frames[0].header, QList<quint32>{quint32(request.toUtf8().size())});
   EXPECT_EQ(frames[0].json, request);
+  // The peer answers with the request's own id.
+  const QString answer =
+      QString(kRows).replace(QStringLiteral("{\"id\":1,"), QStringLiteral("{\"id\":%1,").arg(id));
   EXPECT_EQ(link->GetLastExchangeText(),
-            QStringLiteral("Q: ") + request + QStringLiteral("\r\n\r\nA: ") + kRows);
+            QStringLiteral("Q: ") + request + QStringLiteral("\r\n\r\nA: ") + answer);
   EXPECT_TRUE(link->IsConnected());
   EXPECT_FALSE(link->IsBusy());
 }
@@ -254,7 +258,7 @@ TEST_F(PortSenderTest, AnUpdateLostOnTheWayEndsTheProgram) {
       ScriptedDialogs dialogs;
       dialogs.Expect(kFatal, mrClose);
       dialogs.Expect(kExchangeFailed, mrOk);
-      link->SendOrderAndWait(order, answer.get(), true);
+      EXPECT_THROW(link->SendOrderAndWait(order, answer.get(), true), EAbort);
       ASSERT_EQ(dialogs.Seen().size(), 2) << c.name;
       EXPECT_EQ(dialogs.Seen()[0].kind, QStringLiteral("TDBAnwerHandleDialog")) << c.name;
       EXPECT_TRUE(dialogs.Seen()[0].text.contains(QString::fromUtf8(c.errorText))) << c.name;
@@ -280,7 +284,7 @@ TEST_F(PortSenderTest, NoToTheReconnectionQuestionEndsTheProgram) {
     dialogs.Expect(kFirstQuestion, mrNo);
     dialogs.Expect(kFatal, mrClose);
     dialogs.Expect(kExchangeFailed, mrOk);
-    link->SendOrderAndWait(Select(), rows.get(), true);
+    EXPECT_THROW(link->SendOrderAndWait(Select(), rows.get(), true), EAbort);
   }
   EXPECT_EQ(terminated, 1);
   EXPECT_EQ(rows->Count(), 0);
@@ -335,7 +339,7 @@ TEST_F(PortSenderTest, TheUserIsAskedAgainAfterEachFailedTryUntilTheSixthConnect
           mrYes);
     dialogs.Expect(QStringLiteral("Utracono połączenie z usługą(kod "), mrClose);
     dialogs.Expect(kExchangeFailed, mrOk);
-    link->SendOrderAndWait(Select(), rows.get(), true);
+    EXPECT_THROW(link->SendOrderAndWait(Select(), rows.get(), true), EAbort);
   }
   EXPECT_EQ(terminated, 1);
 }
@@ -350,7 +354,7 @@ TEST_F(PortSenderTest, ARefusedSignInEndsTheProgram) {
     ScriptedDialogs dialogs;
     dialogs.Expect(kFatal, mrClose);
     dialogs.Expect(kExchangeFailed, mrOk);
-    link->SendOrderAndWait(Select(), rows.get(), true);
+    EXPECT_THROW(link->SendOrderAndWait(Select(), rows.get(), true), EAbort);
   }
   EXPECT_EQ(terminated, 1);
   EXPECT_EQ(peer->Frames().size(), 2);
@@ -376,11 +380,186 @@ TEST_F(PortSenderTest, AnAbsurdAnswerLengthEndsTheExchangeWithoutReadingIt) {
           QStringLiteral("Niespodziewanie utracono połączenie z usługą - Nieprawidłowa długość"),
           mrClose);
       dialogs.Expect(kExchangeFailed, mrOk);
-      link->SendOrderAndWait(Select(), rows.get(), false);
+      EXPECT_THROW(link->SendOrderAndWait(Select(), rows.get(), false), EAbort);
     }
     EXPECT_EQ(terminated, 1);
     link.reset();
   }
+}
+
+// A select against servers whose bytes go wrong: it gets its own answer or a failure it sees,
+// never an empty or someone else's answer as success; and a link still in step serves on.
+TEST_F(PortSenderTest, FrameScenarios) {
+  struct Case {
+    const char* name;
+    TFraming framing;
+    // The peer's steps for the select, given the peer and the select's id.
+    std::function<QList<TPeerStep>(const TFramePeer&, int)> steps;
+    QList<QPair<QString, int>> dialogs;  // a fragment of each window shown, and its answer
+    bool fatal;                          // the program ends
+    bool answered;                       // the select returns its rows
+  };
+  const QString deep = QString(600, QLatin1Char('[')) + QString(600, QLatin1Char(']'));
+  const Case cases[] = {
+      {"an HTTP text for a header",
+       TFraming::Extended,
+       [](const TFramePeer&, int) {
+         return QList<TPeerStep>{
+             Peer::Garbage("HTTP/1.1 400 Bad Request\r\nContent-Type: "
+                           "text/html\r\n\r\n<html></html>")};
+       },
+       {{QStringLiteral("Nieprawidłowa długość ramki odpowiedzi serwera"), mrClose},
+        {kExchangeFailed, mrOk}},
+       true,
+       false},
+      {"a second header word that is not 0",
+       TFraming::Extended,
+       [](const TFramePeer&, int) {
+         const QByteArray json = kRows.toUtf8();
+         const quint32 j = quint32(json.size());
+         return QList<TPeerStep>{Peer::Garbage(Words({j + 12, 5, j, 0}) + json)};
+       },
+       {{QStringLiteral("Nieprawidłowy nagłówek odpowiedzi serwera"), mrClose},
+        {kExchangeFailed, mrOk}},
+       true,
+       false},
+      {"an answer to an order never sent",
+       TFraming::Plain,
+       [](const TFramePeer&, int) {
+         return QList<TPeerStep>{
+             Peer::Answer(QStringLiteral(R"({"id":999999,"data":{"7":{"id":7}}})")).KeepId()};
+       },
+       {{QStringLiteral("nie należy do zlecenia"), mrClose}, {kExchangeFailed, mrOk}},
+       true,
+       false},
+      {"a second answer to the order before",
+       TFraming::Extended,
+       [](const TFramePeer& peer, int id) {
+         return QList<TPeerStep>{Peer::Answer(kRows).Before(
+             peer.Encode(QStringLiteral(R"({"id":%1,"data":{"9":{"id":9}}})").arg(id - 1)))};
+       },
+       {},
+       false,
+       true},
+      {"a body that is not JSON",
+       TFraming::Plain,
+       [](const TFramePeer&, int) {
+         return QList<TPeerStep>{Peer::Answer(QStringLiteral("<html>Błąd 502</html>"))};
+       },
+       {{QStringLiteral("Odpowiedź serwera jest nieczytelna"), mrClose}},
+       false,
+       false},
+      {"an answer cut inside a value",
+       TFraming::Extended,
+       [](const TFramePeer&, int) {
+         return QList<TPeerStep>{
+             Peer::Answer(QStringLiteral(R"({"id":1,"data":{"5":{"id":5,"nazwa":"a)"))};
+       },
+       {{QStringLiteral("Odpowiedź serwera jest nieczytelna"), mrClose}},
+       false,
+       false},
+      {"nesting deeper than the parser goes",
+       TFraming::Plain,
+       [deep](const TFramePeer&, int) {
+         return QList<TPeerStep>{
+             Peer::Answer(QStringLiteral(R"({"id":1,"data":{"5":)") + deep + QStringLiteral("}}"))};
+       },
+       {{QStringLiteral("Odpowiedź serwera jest nieczytelna"), mrClose}},
+       false,
+       false},
+      {"an empty answer",
+       TFraming::Extended,
+       [](const TFramePeer&, int) { return QList<TPeerStep>{Peer::Answer(QString())}; },
+       {{QStringLiteral("Serwer przysłał pustą odpowiedź."), mrClose}},
+       false,
+       false},
+      {"1 GiB promised, a little sent, then closed",
+       TFraming::Plain,
+       [](const TFramePeer&, int) {
+         return QList<TPeerStep>{
+             Peer::Garbage(Words({TPortSender::MaxFramePart}) + QByteArray(3 << 20, 'x'))
+                 .InPieces(256 * 1024, 0),
+             Peer::Answer(kLoginOk), Peer::Answer(kRows)};
+       },
+       {},
+       false,
+       true},
+      {"the connection lost twice",
+       TFraming::Plain,
+       [](const TFramePeer&, int) {
+         return QList<TPeerStep>{Peer::CloseBeforeAnswer(), Peer::Answer(kLoginOk),
+                                 Peer::CloseBeforeAnswer(), Peer::Answer(kLoginOk)};
+       },
+       {{kFirstQuestion, mrYes}, {QStringLiteral("Nie otrzymano odpowiedzi serwera"), mrClose}},
+       false,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(c.framing);
+    terminated = 0;
+    TOrder* order = Select();
+    for (const TPeerStep& step : c.steps(*peer, order->GetSequenceId())) peer->Then(step);
+    std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
+    bool aborted = false;
+    {
+      ScriptedDialogs dialogs;
+      for (const auto& [fragment, result] : c.dialogs) dialogs.Expect(fragment, result);
+      try {
+        link->SendOrderAndWait(order, rows.get(), false);
+      } catch (const EAbort&) {
+        aborted = true;
+      }
+      EXPECT_TRUE(dialogs.AllAnswered());
+    }
+    EXPECT_EQ(aborted, !c.answered);
+    EXPECT_EQ(terminated, c.fatal ? 1 : 0);
+    EXPECT_EQ(link->IsConnected(), !c.fatal);
+    if (c.answered) {
+      EXPECT_NE(rows->FindChild(QStringLiteral("5")), nullptr);
+      EXPECT_EQ(rows->FindChild(QStringLiteral("9")), nullptr);
+    }
+    if (!c.fatal) {
+      // In step: the next select gets its own answer.
+      peer->Then(Peer::Answer(QStringLiteral(R"({"id":1,"data":{"6":{"id":6}}})")));
+      std::unique_ptr<TJsonValue> next(PNew<TJsonValue>());
+      link->SendOrderAndWait(Select(), next.get(), false);
+      EXPECT_NE(next->FindChild(QStringLiteral("6")), nullptr);
+      EXPECT_EQ(next->Count(), 1);
+    }
+    EXPECT_TRUE(peer->Errors().isEmpty()) << peer->Errors().join(QLatin1Char('\n')).toStdString();
+    link.reset();
+  }
+}
+
+TEST_F(PortSenderTest, KeepAliveProbesEndTheWaitForADeadServer) {
+  Open(TFraming::Plain);
+  const int seconds = link->GetDeadPeerSeconds();
+  EXPECT_GT(seconds, 0);
+  EXPECT_LE(seconds, 120);
+  // A reconnected link probes as well.
+  peer->Script({Peer::CloseBeforeAnswer(), Peer::Answer(kLoginOk), Peer::Answer(kRows)});
+  std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
+  link->SendOrderAndWait(Select(), rows.get(), false);
+  ASSERT_EQ(peer->Connections(), 2);
+  EXPECT_EQ(link->GetDeadPeerSeconds(), seconds);
+}
+
+TEST_F(PortSenderTest, AKeepAliveTickWithoutTheUserTableGoesTheFailurePath) {
+  Open(TFraming::Plain);
+  options.remove(8);
+  auto* timer = new TPTimer();
+  link->SetKeepAliveTimer(timer);
+  timer->SetEnabled(true);
+  {
+    ScriptedDialogs dialogs;
+    dialogs.Expect(kFatal, mrClose);
+    EXPECT_NO_THROW(link->KeepAliveTick());
+  }
+  EXPECT_EQ(terminated, 1);
+  EXPECT_FALSE(link->IsConnected());
+  EXPECT_TRUE(peer->Frames().isEmpty());
+  link->SetKeepAliveTimer(nullptr);
 }
 
 TEST_F(PortSenderTest, AnUploadWhoseFileIsMissingSendsNothing) {
@@ -417,10 +596,11 @@ TEST_F(PortSenderTest, NoTextShownOrKeptCarriesThePassword) {
     ScriptedDialogs dialogs;
     dialogs.Expect(kFatal, mrClose);
     dialogs.Expect(kExchangeFailed, mrOk);
-    link->SendOrderAndWait(
-        TLoginOrder::CreateFor(QStringLiteral("1234"), QStringLiteral("sekret\\\"x"),
-                               QStringLiteral("jan")),
-        answer.get(), true);
+    EXPECT_THROW(link->SendOrderAndWait(
+                     TLoginOrder::CreateFor(QStringLiteral("1234"), QStringLiteral("sekret\\\"x"),
+                                            QStringLiteral("jan")),
+                     answer.get(), true),
+                 EAbort);
     ASSERT_EQ(dialogs.Seen().size(), 2);
     for (const TModalRequest& request : dialogs.Seen()) {
       EXPECT_FALSE(request.text.contains(QLatin1String("sekret"))) << request.text.toStdString();

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QtCore/QRegularExpression>
 #include <QtCore/QtEndian>
 #include <cerrno>
 #include <chrono>
@@ -64,6 +65,16 @@ TPeerStep& TPeerStep::ThenReset() {
 
 TPeerStep& TPeerStep::WithReset() {
   reset = true;
+  return *this;
+}
+
+TPeerStep& TPeerStep::KeepId() {
+  keepId = true;
+  return *this;
+}
+
+TPeerStep& TPeerStep::Before(const QByteArray& bytes) {
+  before = bytes;
   return *this;
 }
 
@@ -307,7 +318,7 @@ void TFramePeer::Serve(int socket, int connection, bool& reset) {
       AddError(QStringLiteral("no step left for the request: ") + json.left(200));
       return;
     }
-    bool open = Perform(socket, step);
+    bool open = Perform(socket, step, json);
     reset = step.reset;
     StepDone();
     if (!open) return;
@@ -413,10 +424,25 @@ bool TFramePeer::SendAll(int socket, const QByteArray& bytes, int chunkSize, int
   return true;
 }
 
-QByteArray TFramePeer::AnswerBytes(const TPeerStep& step) const {
-  QByteArray bytes;
+QByteArray TFramePeer::Encode(const QString& json, const QByteArray& file) const {
+  TPeerStep step = Peer::Answer(json, file);
+  step.keepId = true;
+  return AnswerBytes(step, QString());
+}
+
+QByteArray TFramePeer::AnswerBytes(const TPeerStep& step, const QString& request) const {
+  QByteArray bytes = step.before;
   for (int i = 0; i < step.zeroWords; ++i) bytes += Word(0);
-  const QByteArray json = step.json.toUtf8();
+  QString text = step.json;
+  if (!step.keepId) {
+    // The answer to a request carries that request's id, as a server's does.
+    static const QRegularExpression leadingId(QStringLiteral(R"(^\{"id":(\d+))"));
+    const QRegularExpressionMatch asked = leadingId.match(request);
+    const QRegularExpressionMatch given = leadingId.match(text);
+    if (asked.hasMatch() && given.hasMatch())
+      text.replace(given.capturedStart(1), given.capturedLength(1), asked.captured(1));
+  }
+  const QByteArray json = text.toUtf8();
   const quint32 jsonLength = static_cast<quint32>(json.size());
   if (FFraming == TFraming::Plain) {
     bytes += Word(jsonLength);
@@ -434,11 +460,11 @@ QByteArray TFramePeer::AnswerBytes(const TPeerStep& step) const {
 }
 
 // Carries out one step for the request just read; answers whether the connection stays open.
-bool TFramePeer::Perform(int socket, const TPeerStep& step) {
+bool TFramePeer::Perform(int socket, const TPeerStep& step, const QString& request) {
   if (!Pause(step.delayMs)) return false;
   switch (step.kind) {
     case TPeerStep::TKind::Answer: {
-      QByteArray bytes = AnswerBytes(step);
+      QByteArray bytes = AnswerBytes(step, request);
       const bool cut = step.cutAfter >= 0;
       if (cut)
         bytes.truncate(static_cast<qsizetype>(std::min<qint64>(step.cutAfter, bytes.size())));

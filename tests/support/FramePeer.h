@@ -58,6 +58,8 @@ struct TPeerStep {
   int chunkPauseMs = 0;     // ... with this pause between them
   bool closeAfter = false;  // Answer: close the connection once the answer is sent
   bool reset = false;       // close with a reset (RST) instead of an orderly close
+  bool keepId = false;      // Answer: send the "id" as written, not the request's
+  QByteArray before;        // Answer: raw bytes sent before the answer (a stale frame, ...)
 
   TPeerStep& AfterZeroWords(int count);
   TPeerStep& Delayed(int ms);
@@ -65,10 +67,13 @@ struct TPeerStep {
   TPeerStep& ThenClose();
   TPeerStep& ThenReset();
   TPeerStep& WithReset();  // whenever the step closes, close with a reset
+  TPeerStep& KeepId();
+  TPeerStep& Before(const QByteArray& bytes);
 };
 
 namespace Peer {
-// Answers the request with the JSON text, and with file bytes in the extended framing.
+// Answers the request with the JSON text, and with file bytes in the extended framing. An
+// answer that begins with {"id":N carries the request's id instead of N unless KeepId().
 TPeerStep Answer(const QString& json, const QByteArray& file = {});
 // Reads the request and closes the connection without a byte of answer.
 TPeerStep CloseBeforeAnswer();
@@ -104,6 +109,8 @@ public:
   int ClosedConnections() const;  // connections ended so far, by either side
   // Faults seen by the peer: requests with no step left, malformed request headers, ...
   QStringList Errors() const;
+  // The bytes of one answer frame in this peer's framing, as an Answer step sends them.
+  QByteArray Encode(const QString& json, const QByteArray& file = {}) const;
 
   // Each waits at most timeoutMs and answers whether the condition holds.
   bool WaitForFrames(int count, int timeoutMs = 5000) const;
@@ -115,8 +122,8 @@ private:
   void Run();
   void Serve(int socket, int connection, bool& reset);
   bool ReadRequest(int socket, int connection, QString& json);
-  bool Perform(int socket, const TPeerStep& step);
-  QByteArray AnswerBytes(const TPeerStep& step) const;
+  bool Perform(int socket, const TPeerStep& step, const QString& request);
+  QByteArray AnswerBytes(const TPeerStep& step, const QString& request) const;
   qint64 ReadUpTo(int socket, char* data, qint64 size, int stallMs, bool& stalled);
   bool ReadExact(int socket, char* data, qint64 size);
   bool SendAll(int socket, const QByteArray& bytes, int chunkSize, int pauseMs);

@@ -48,6 +48,7 @@ std::string UsageText() {
          "  --reset              fill the database afresh from the seed\n"
          "  --seed-dir DIR       read the seed from DIR instead of the built-in one\n"
          "  --log FILE           append every request and answer to FILE (passwords masked)\n"
+         "  --max-connections N  connections open at once (default 64); more are closed at once\n"
          "\n"
          "Faults, for testing the viewer's link (N counts the requests of a connection from 1;\n"
          "each fault fires once, on the first connection that reaches it):\n"
@@ -88,6 +89,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       c.seedDir = value();
     else if (a == "--log")
       c.logPath = value();
+    else if (a == "--max-connections")
+      c.maxConnections = ToInt(a, value(), 1, 10000);
     else if (a == "--drop-after")
       c.faults.dropAfter = ToInt(a, value(), 0, 1 << 30);
     else if (a == "--cut-frame")

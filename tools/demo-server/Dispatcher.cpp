@@ -153,7 +153,8 @@ Reply Dispatcher::Handle(Connection& c, const Frame& request) {
     data = Failure(e.what(), "REFUSED", true);
   } catch (const SqlError& e) {
     data = Failure("Błąd bazy danych serwera.", "DB_ERROR");
-    data["msg_err_details"] = e.what();
+    // The generated SQL stays in the server's log.
+    data["msg_err_details"] = e.DatabaseMessage();
   } catch (const std::exception& e) {
     data = Failure(std::string("Błąd serwera: ") + e.what(), "SERVER_ERROR");
   }

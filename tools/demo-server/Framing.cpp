@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <sys/types.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -43,10 +44,16 @@ uint32_t MustReadWord(int fd) {
   return w;
 }
 
+// Reads in blocks: memory follows the bytes received, not the length a header promised.
 std::string MustRead(int fd, size_t n) {
-  std::string s(n, '\0');
-  if (n > 0 && ReadExact(fd, s.data(), n) == ReadResult::Closed) {
-    throw FrameError("the connection was closed in the middle of a frame");
+  constexpr size_t kBlock = 64 * 1024;
+  std::string s;
+  while (s.size() < n) {
+    const size_t have = s.size();
+    const size_t want = std::min(kBlock, n - have);
+    s.resize(have + want);
+    if (ReadExact(fd, s.data() + have, want) == ReadResult::Closed)
+      throw FrameError("the connection was closed in the middle of a frame");
   }
   return s;
 }

@@ -1,5 +1,6 @@
 #include "Json.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -347,11 +348,61 @@ void Write(std::string& out, const Json& v) {
 
 Json ParseLenient(std::string_view text) { return LenientParser(text).ParseDocument(); }
 
+size_t Utf8SequenceLength(std::string_view text, size_t at) {
+  auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char c = byte(at);
+  if (c < 0x80) return 1;
+  size_t n = 0;
+  uint32_t code = 0;
+  if ((c & 0xE0) == 0xC0) {
+    n = 2;
+    code = c & 0x1F;
+  } else if ((c & 0xF0) == 0xE0) {
+    n = 3;
+    code = c & 0x0F;
+  } else if ((c & 0xF8) == 0xF0) {
+    n = 4;
+    code = c & 0x07;
+  } else {
+    return 0;
+  }
+  if (at + n > text.size()) return 0;
+  for (size_t i = 1; i < n; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (byte(at + i) & 0x3F);
+  }
+  // No overlong forms, no surrogates, nothing beyond U+10FFFF.
+  static const uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < kLeast[n] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return 0;
+  return n;
+}
+
+std::string_view Utf8Prefix(std::string_view text, size_t maxBytes) {
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t n = std::max<size_t>(Utf8SequenceLength(text, at), 1);
+    if (at + n > maxBytes) break;
+    at += n;
+  }
+  return text.substr(0, at);
+}
+
 void AppendJsonString(std::string& out, std::string_view text) {
   static const char* const kHex = "0123456789abcdef";
   out += '"';
-  for (char ch : text) {
+  for (size_t at = 0; at < text.size(); ++at) {
+    const char ch = text[at];
     auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x80) {
+      const size_t n = Utf8SequenceLength(text, at);
+      if (n == 0) {
+        out += "\xEF\xBF\xBD";
+      } else {
+        out.append(text.substr(at, n));
+        at += n - 1;
+      }
+      continue;
+    }
     switch (c) {
       case '"':
         out += "\\\"";

@@ -28,7 +28,13 @@ Json ParseLenient(std::string_view text);
 // LF).
 std::string WriteJson(const Json& value);
 
-// Appends text as a JSON string literal with the escapes of WriteJson.
+// Appends text as a JSON string literal with the escapes of WriteJson. Bytes that are not UTF-8
+// become U+FFFD, so that every answer is valid UTF-8.
 void AppendJsonString(std::string& out, std::string_view text);
+
+// The length of the UTF-8 sequence that starts at text[at]; 0 when none starts there.
+size_t Utf8SequenceLength(std::string_view text, size_t at);
+// At most maxBytes of the text, never ending inside a character.
+std::string_view Utf8Prefix(std::string_view text, size_t maxBytes);
 
 }  // namespace demo

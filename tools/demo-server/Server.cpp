@@ -171,6 +171,12 @@ void Server::Serve() {
     uint64_t id = 0;
     {
       std::lock_guard<std::mutex> guard(connectionsMutex_);
+      if (openConnections_.size() >= static_cast<size_t>(config_.maxConnections)) {
+        // Each connection holds a thread and up to a frame of memory: the count is capped.
+        ::close(fd);
+        std::fprintf(stderr, "a connection refused: %d are open\n", config_.maxConnections);
+        continue;
+      }
       id = nextConnection_++;
       openConnections_[id] = fd;
     }

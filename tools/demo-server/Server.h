@@ -37,7 +37,8 @@ struct ServerConfig {
   std::string databasePath;
   std::string seedDir;  // empty: the seed built into the program
   bool resetDatabase = false;
-  std::string logPath;  // requests and answers, passwords masked
+  std::string logPath;      // requests and answers, passwords masked
+  int maxConnections = 64;  // further connections are closed at once
   FaultPlan faults;
 };
 

@@ -62,7 +62,7 @@ std::vector<std::string> Database::SplitStatements(const std::string& sql) {
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(db_, rest, -1, &stmt, &tail) != SQLITE_OK)
-      throw SqlError(LastError() + " in: " + rest);
+      throw SqlError(LastError(), rest);
     if (stmt) out.emplace_back(rest, static_cast<size_t>(tail - rest));
     sqlite3_finalize(stmt);
     if (tail == rest) break;
@@ -76,7 +76,7 @@ std::string Database::LastError() const { return db_ ? sqlite3_errmsg(db_) : "no
 Statement::Statement(Database& db, const std::string& sql) : db_(db), sql_(sql) {
   int rc =
       sqlite3_prepare_v2(db.Handle(), sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr);
-  if (rc != SQLITE_OK) throw SqlError(db.LastError() + " in: " + sql);
+  if (rc != SQLITE_OK) throw SqlError(db.LastError(), sql);
 }
 
 Statement::~Statement() { sqlite3_finalize(stmt_); }
@@ -93,7 +93,7 @@ void Statement::Bind(int index, const SqlValue& value) {
     const auto& s = std::get<std::string>(value);
     rc = sqlite3_bind_text(stmt_, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
   }
-  if (rc != SQLITE_OK) throw SqlError(db_.LastError() + " while binding in: " + sql_);
+  if (rc != SQLITE_OK) throw SqlError(db_.LastError() + " while binding", sql_);
 }
 
 void Statement::BindAll(const std::vector<SqlValue>& values, int first) {
@@ -102,7 +102,7 @@ void Statement::BindAll(const std::vector<SqlValue>& values, int first) {
 
 void Statement::BindBlob(int index, std::string_view bytes) {
   int rc = sqlite3_bind_blob64(stmt_, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
-  if (rc != SQLITE_OK) throw SqlError(db_.LastError() + " while binding in: " + sql_);
+  if (rc != SQLITE_OK) throw SqlError(db_.LastError() + " while binding", sql_);
 }
 
 int Statement::ParameterCount() const { return sqlite3_bind_parameter_count(stmt_); }
@@ -117,7 +117,7 @@ bool Statement::Step() {
   int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
-  throw SqlError(db_.LastError() + " in: " + sql_);
+  throw SqlError(db_.LastError(), sql_);
 }
 
 void Statement::Reset() {

@@ -15,8 +15,16 @@ struct sqlite3_stmt;
 
 namespace demo {
 
+// what() names the statement too, for the server's own log; DatabaseMessage() alone may travel
+// to a client.
 struct SqlError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  explicit SqlError(const std::string& message, const std::string& statement = {})
+      : std::runtime_error(statement.empty() ? message : message + " in: " + statement),
+        databaseMessage(message) {}
+  const std::string& DatabaseMessage() const { return databaseMessage; }
+
+private:
+  std::string databaseMessage;
 };
 
 class Database {

@@ -43,7 +43,7 @@ std::string Quoted(const std::string& s) { return "„" + s + "”"; }
 
 [[noreturn]] void BadValue(const ColumnDef& column, const Json& value) {
   std::string shown = value.is_string() ? value.get<std::string>() : WriteJson(value);
-  if (shown.size() > 60) shown = shown.substr(0, 60) + "…";
+  if (shown.size() > 60) shown = std::string(Utf8Prefix(shown, 60)) + "…";
   throw ValueError("Nieprawidłowa wartość pola " + Quoted(column.title) + ": " + shown);
 }
 

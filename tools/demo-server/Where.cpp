@@ -1,5 +1,8 @@
 #include "Where.h"
 
+#include "Json.h"
+
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -111,7 +114,11 @@ public:
         }
         if (t.text == "!=") t.text = "<>";
       } else {
-        Fail(std::string("Niedozwolony znak w warunku: '") + c + "'", p_);
+        // The whole character, never a piece of one.
+        const size_t length = std::max<size_t>(Utf8SequenceLength(s_, p_), 1);
+        std::string shown(s_.substr(p_, length));
+        if (Utf8SequenceLength(shown, 0) == 0) shown = "\xEF\xBF\xBD";
+        Fail("Niedozwolony znak w warunku: '" + shown + "'", p_);
       }
       out.push_back(std::move(t));
     }

@@ -1,0 +1,211 @@
+#include "serverlink/FrameReader.h"
+
+#include <QtCore/QtEndian>
+#include <algorithm>
+
+namespace {
+
+quint32 WordAt(const char* bytes) { return qFromBigEndian<quint32>(bytes); }
+
+// Index just past the string whose opening quote is at `from`; n when it never closes.
+qsizetype SkipString(QByteArrayView s, qsizetype from) {
+  const qsizetype n = s.size();
+  for (qsizetype i = from + 1; i < n; ++i) {
+    if (s[i] == '\\')
+      ++i;
+    else if (s[i] == '"')
+      return i + 1;
+  }
+  return n;
+}
+
+// Index just past the object or array opening at `from`; n when it never closes.
+qsizetype SkipNested(QByteArrayView s, qsizetype from) {
+  const qsizetype n = s.size();
+  int depth = 0;
+  for (qsizetype i = from; i < n; ++i) {
+    const char c = s[i];
+    if (c == '"') {
+      i = SkipString(s, i) - 1;
+    } else if (c == '{' || c == '[') {
+      ++depth;
+    } else if (c == '}' || c == ']') {
+      if (--depth == 0) return i + 1;
+    }
+  }
+  return n;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+}  // namespace
+
+TFrameReader::TFrameReader(bool extended, quint32 maxPart)
+    : FExtended(extended), FMaxPart(maxPart) {}
+
+qint64 TFrameReader::Needed() const {
+  switch (FPart) {
+    case TPart::Header:
+      // The first word alone, then the three others of the extended header.
+      return (FHeaderFill < 4 ? 4 : 16) - FHeaderFill;
+    case TPart::Json:
+      return qint64(FJsonLength) - FCurrent.json.size();
+    case TPart::File:
+      return qint64(FFileLength) - FCurrent.file.size();
+  }
+  return 0;
+}
+
+void TFrameReader::Feed(QByteArrayView bytes) {
+  if (FBroken)
+    throw EFrameError(QStringLiteral("Strumień odpowiedzi serwera jest rozsynchronizowany."));
+  const char* data = bytes.data();
+  qsizetype left = bytes.size();
+  while (left > 0) {
+    const qsizetype take = qsizetype(std::min<qint64>(Needed(), left));
+    switch (FPart) {
+      case TPart::Header:
+        std::copy(data, data + take, FHeader + FHeaderFill);
+        FHeaderFill += int(take);
+        if (FHeaderFill == 4 && WordAt(FHeader) == 0) {
+          ++FZeroWords;
+          FHeaderFill = 0;
+        } else if (FHeaderFill == (FExtended ? 16 : 4)) {
+          HeaderComplete();
+        }
+        break;
+      case TPart::Json:
+        // Grows with what arrives, never to what the header promised.
+        FCurrent.json.append(data, take);
+        if (Needed() == 0) {
+          if (FFileLength > 0)
+            FPart = TPart::File;
+          else
+            FrameComplete();
+        }
+        break;
+      case TPart::File:
+        FCurrent.file.append(data, take);
+        if (Needed() == 0) FrameComplete();
+        break;
+    }
+    data += take;
+    left -= take;
+  }
+}
+
+void TFrameReader::HeaderComplete() {
+  FHeaderFill = 0;
+  const quint32 first = WordAt(FHeader);
+  if (!FExtended) {
+    if (first > FMaxPart) {
+      FBroken = true;
+      throw EFrameError(QStringLiteral("Nieprawidłowa długość odpowiedzi serwera: ") +
+                        QString::number(first));
+    }
+    FJsonLength = first;
+    FFileLength = 0;
+  } else {
+    const quint32 second = WordAt(FHeader + 4);
+    FJsonLength = WordAt(FHeader + 8);
+    FFileLength = WordAt(FHeader + 12);
+    QString fault;
+    if (qint64(first) != qint64(FJsonLength) + qint64(FFileLength) + 12)
+      fault =
+          QStringLiteral("Nieprawidłowa długość ramki odpowiedzi serwera: %1 zamiast %2 + %3 + 12")
+              .arg(first)
+              .arg(FJsonLength)
+              .arg(FFileLength);
+    else if (second != 0)
+      fault = QStringLiteral("Nieprawidłowy nagłówek odpowiedzi serwera: drugie słowo %1 zamiast 0")
+                  .arg(second);
+    else if (FJsonLength > FMaxPart)
+      fault = QStringLiteral("Nieprawidłowa długość danych w odpowiedzi serwera: ") +
+              QString::number(FJsonLength);
+    else if (FFileLength > FMaxPart)
+      fault = QStringLiteral("Nieprawidłowa długość pliku w odpowiedzi serwera: ") +
+              QString::number(FFileLength);
+    if (!fault.isEmpty()) {
+      FBroken = true;
+      throw EFrameError(fault);
+    }
+  }
+  FCurrent = TFrame();
+  FPart = TPart::Json;
+  if (FJsonLength == 0) {
+    if (FFileLength > 0)
+      FPart = TPart::File;
+    else
+      FrameComplete();
+  }
+}
+
+void TFrameReader::FrameComplete() {
+  FDone.push_back(std::move(FCurrent));
+  FCurrent = TFrame();
+  FPart = TPart::Header;
+  FJsonLength = 0;
+  FFileLength = 0;
+}
+
+bool TFrameReader::NextFrame(TFrame& frame) {
+  if (FDone.empty()) return false;
+  frame = std::move(FDone.front());
+  FDone.pop_front();
+  return true;
+}
+
+bool FindAnswerId(QByteArrayView json, qint64& id) {
+  const qsizetype n = json.size();
+  qsizetype i = json.indexOf('{');
+  if (i < 0) return false;
+  ++i;
+  while (i < n) {
+    while (i < n && (IsBlank(json[i]) || json[i] == ',')) ++i;
+    if (i >= n || json[i] != '"') return false;
+    const qsizetype keyEnd = SkipString(json, i);
+    const QByteArrayView key = json.sliced(i + 1, std::max<qsizetype>(keyEnd - i - 2, 0));
+    i = keyEnd;
+    while (i < n && (IsBlank(json[i]) || json[i] == ':')) ++i;
+    if (i >= n) return false;
+    if (key == "id") {
+      qsizetype from = i;
+      const bool quoted = json[i] == '"';
+      if (quoted) ++from;
+      qsizetype to = from;
+      while (to < n && json[to] >= '0' && json[to] <= '9') ++to;
+      if (to == from || (quoted && (to >= n || json[to] != '"'))) return false;
+      bool ok = false;
+      id = json.sliced(from, to - from).toLongLong(&ok);
+      return ok;
+    }
+    if (json[i] == '"') {
+      i = SkipString(json, i);
+    } else if (json[i] == '{' || json[i] == '[') {
+      i = SkipNested(json, i);
+    } else {
+      while (i < n && json[i] != ',' && json[i] != '}') ++i;
+    }
+    if (i < n && json[i] == '}') return false;
+  }
+  return false;
+}
+
+bool IsWholeJsonObject(QByteArrayView json, int maxDepth) {
+  const qsizetype n = json.size();
+  qsizetype i = json.indexOf('{');
+  if (i < 0) return false;
+  int depth = 0;
+  for (; i < n; ++i) {
+    const char c = json[i];
+    if (c == '"') {
+      i = SkipString(json, i) - 1;
+      if (i >= n - 1) return false;
+    } else if (c == '{' || c == '[') {
+      if (++depth > maxDepth) return false;
+    } else if (c == '}' || c == ']') {
+      if (--depth == 0) return c == '}';
+    }
+  }
+  return false;
+}

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <QtCore/QtEndian>
+#include <optional>
+
+#include "serverlink/FrameReader.h"
+
+namespace {
+
+QByteArray Words(std::initializer_list<quint32> words) {
+  QByteArray bytes;
+  for (quint32 word : words) {
+    char buffer[4];
+    qToBigEndian(word, buffer);
+    bytes.append(buffer, 4);
+  }
+  return bytes;
+}
+
+QByteArray Plain(const QByteArray& json) { return Words({quint32(json.size())}) + json; }
+
+QByteArray Extended(const QByteArray& json, const QByteArray& file = {}) {
+  const quint32 j = quint32(json.size());
+  const quint32 f = quint32(file.size());
+  return Words({j + f + 12, 0, j, f}) + json + file;
+}
+
+struct TFed {
+  QList<TFrameReader::TFrame> frames;
+  std::optional<QString> error;
+};
+
+// Feeds the bytes in pieces of `piece` bytes and collects what comes out.
+TFed FeedInPieces(bool extended, const QByteArray& bytes, qsizetype piece) {
+  TFrameReader reader(extended);
+  TFed fed;
+  try {
+    for (qsizetype at = 0; at < bytes.size(); at += piece) {
+      reader.Feed(QByteArrayView(bytes).sliced(at, std::min(piece, bytes.size() - at)));
+      TFrameReader::TFrame frame;
+      while (reader.NextFrame(frame)) fed.frames.append(frame);
+    }
+  } catch (const EFrameError& e) {
+    fed.error = e.Message();
+    // Frames completed before the fault are still handed out.
+    TFrameReader::TFrame frame;
+    while (reader.NextFrame(frame)) fed.frames.append(frame);
+  }
+  return fed;
+}
+
+TEST(FrameReader, FramesAndBrokenHeadersWhateverTheChunks) {
+  const QByteArray json = R"({"id":1,"data":{"success":1}})";
+  const QByteArray file("pdf\0\xff", 5);
+  struct Case {
+    const char* name;
+    bool extended;
+    QByteArray bytes;
+    QList<QPair<QByteArray, QByteArray>> frames;  // json, file
+    const char* error;                            // start of the error message, or nullptr
+  } cases[] = {
+      {"plain after zero words", false, Words({0, 0}) + Plain(json), {{json, {}}}, nullptr},
+      {"plain back to back",
+       false,
+       Plain(json) + Words({0}) + Plain("{}"),
+       {{json, {}}, {"{}", {}}},
+       nullptr},
+      {"extended with a file",
+       true,
+       Words({0}) + Extended(json, file) + Extended("{}"),
+       {{json, file}, {"{}", {}}},
+       nullptr},
+      {"extended, empty", true, Extended(""), {{{}, {}}}, nullptr},
+      {"plain, longer than taken",
+       false,
+       Words({0x40000001u}) + json,
+       {},
+       "Nieprawidłowa długość odpowiedzi serwera: 1073741825"},
+      {"extended, an HTTP text",
+       true,
+       "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n",
+       {},
+       "Nieprawidłowa długość ramki odpowiedzi serwera"},
+      {"extended, first word off by one",
+       true,
+       Words({quint32(json.size()) + 13, 0, quint32(json.size()), 0}) + json,
+       {},
+       "Nieprawidłowa długość ramki odpowiedzi serwera"},
+      {"extended, second word not 0",
+       true,
+       Words({quint32(json.size()) + 12, 7, quint32(json.size()), 0}) + json,
+       {},
+       "Nieprawidłowy nagłówek odpowiedzi serwera: drugie słowo 7"},
+      {"extended, sum wraps round",
+       true,
+       Words({11, 0, 0xFFFFFFFFu, 0}),
+       {},
+       "Nieprawidłowa długość ramki"},
+      {"extended, JSON longer than taken",
+       true,
+       Words({0x50000000u + 12, 0, 0x50000000u, 0}),
+       {},
+       "Nieprawidłowa długość danych w odpowiedzi serwera"},
+      {"extended, file longer than taken",
+       true,
+       Words({0x50000000u + 14, 0, 2, 0x50000000u}),
+       {},
+       "Nieprawidłowa długość pliku w odpowiedzi serwera"},
+      {"a good frame, then garbage",
+       true,
+       Extended(json) + "<html><body>nie</body></html>",
+       {{json, {}}},
+       "Nieprawidłowa długość ramki"},
+  };
+  for (const Case& c : cases) {
+    for (qsizetype piece : {qsizetype(1), qsizetype(3), qsizetype(7), qsizetype(1) << 20}) {
+      SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
+      const TFed fed = FeedInPieces(c.extended, c.bytes, piece);
+      ASSERT_EQ(fed.frames.size(), c.frames.size());
+      for (int i = 0; i < fed.frames.size(); ++i) {
+        EXPECT_EQ(fed.frames[i].json, c.frames[i].first);
+        EXPECT_EQ(fed.frames[i].file, c.frames[i].second);
+      }
+      if (c.error) {
+        ASSERT_TRUE(fed.error.has_value());
+        EXPECT_TRUE(fed.error->startsWith(QString::fromUtf8(c.error))) << fed.error->toStdString();
+      } else {
+        EXPECT_FALSE(fed.error.has_value()) << fed.error->toStdString();
+      }
+    }
+  }
+}
+
+TEST(FrameReader, OutOfStepStaysOutOfStep) {
+  TFrameReader reader(true);
+  EXPECT_THROW(reader.Feed(QByteArrayView("GET / HTTP/1.1\r\n")), EFrameError);
+  EXPECT_THROW(reader.Feed(Extended("{}")), EFrameError);
+  TFrameReader::TFrame frame;
+  EXPECT_FALSE(reader.NextFrame(frame));
+}
+
+TEST(FrameReader, MemoryFollowsTheBytesReceivedNotThePromise) {
+  TFrameReader reader(false);
+  reader.Feed(Words({TFrameReader::MaxPart}));
+  EXPECT_EQ(reader.Part(), TFrameReader::TPart::Json);
+  EXPECT_EQ(reader.Needed(), qint64(TFrameReader::MaxPart));
+  const QByteArray block(64 * 1024, 'x');
+  for (int i = 0; i < 16; ++i) reader.Feed(block);
+  EXPECT_EQ(reader.Needed(), qint64(TFrameReader::MaxPart) - 16 * block.size());
+  EXPECT_LE(reader.Held(), 4 * 16 * block.size());
+}
+
+TEST(FrameReader, TheAnswerIdAtTheTopLevelOnly) {
+  struct Case {
+    const char* json;
+    std::optional<qint64> id;
+  } cases[] = {
+      {R"({"id":5,"data":{}})", 5},
+      {R"({ "id" : 17 })", 17},
+      {R"({"id":"12","data":{}})", 12},
+      {R"({"data":{"id":7,"x":[{"id":8}]},"id":9})", 9},
+      {R"({"checksum":"\"id\":4","id":2})", 2},
+      {R"({"isresponse":1,"data":{"id":3}})", std::nullopt},
+      {R"({"id":"abc"})", std::nullopt},
+      {R"({"id":)", std::nullopt},
+      {"<to nie jest JSON> {\"id\":", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    qint64 id = -1;
+    const bool found = FindAnswerId(QByteArrayView(c.json), id);
+    EXPECT_EQ(found, c.id.has_value()) << c.json;
+    if (found && c.id) {
+      EXPECT_EQ(id, *c.id) << c.json;
+    }
+  }
+}
+
+TEST(FrameReader, WholeObjects) {
+  const QByteArray deep = QByteArray(20, '[') + QByteArray(20, ']');
+  struct Case {
+    QByteArray json;
+    bool whole;
+  } cases[] = {
+      {R"({"id":1,"data":{"a":"}"}})", true},
+      {R"(  {"a":[1,{"b":"\"}"}]}  )", true},
+      {R"({"id":1,"data":{"5":{"nazwa":"a)", false},
+      {R"({"id":1,"data":{)", false},
+      {"<html>", false},
+      {"", false},
+      {"{\"a\":" + deep + "}", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsWholeJsonObject(c.json, 30), c.whole) << c.json.data();
+  EXPECT_FALSE(IsWholeJsonObject("{\"a\":" + deep + "}", 10));
+}
+
+}  // namespace
