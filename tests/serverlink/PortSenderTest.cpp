@@ -290,6 +290,24 @@ TEST_F(PortSenderTest, NoToTheReconnectionQuestionEndsTheProgram) {
   EXPECT_EQ(rows->Count(), 0);
 }
 
+TEST_F(PortSenderTest, WithoutTheShellTheLinkAsksNobodyAndEndsNothing) {
+  standIns.Install<ILinkUserInterface>(nullptr);
+  Open(TFraming::Plain);
+  config->port = quint16(DeadPort());
+  peer->Script({Peer::CloseBeforeAnswer()});
+  std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
+  {
+    ScriptedDialogs dialogs;
+    dialogs.Expect(kFatal, mrClose);
+    dialogs.Expect(kExchangeFailed, mrOk);
+    EXPECT_THROW(link->SendOrderAndWait(Select(), rows.get(), true), EAbort);
+    for (const TModalRequest& request : dialogs.Seen())
+      EXPECT_FALSE(request.text.contains(kFirstQuestion));
+  }
+  EXPECT_EQ(terminated, 0);
+  EXPECT_FALSE(link->IsConnected());
+}
+
 TEST_F(PortSenderTest, YesToTheReconnectionQuestionSignsInAgain) {
   Open(TFraming::Plain);
   const quint16 peerPort = peer->Port();
