@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those missing: an up-to-date machine
-# installs nothing and needs no network.
+# installs nothing and needs no network. `scripts/setup.sh --list` prints the packages instead.
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-pdf-dev libqt6opengl6-dev libqscintilla2-qt6-dev libgl-dev
+  g++ cmake ninja-build ccache pkg-config git clang-format-14
+  qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-pdf-dev libqt6opengl6-dev libqscintilla2-qt6-dev
+  libgl-dev libegl-dev libglu1-mesa-dev
   libpcre2-dev libcurl4-openssl-dev libssl-dev zlib1g-dev libjpeg-dev
   libsqlite3-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev rapidjson-dev
 )
+if [ "${1:-}" = --list ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 if [ "${VIEWER_SETUP_GUI_TOOLS:-0}" = 1 ]; then
   packages+=(xvfb xauth)
 fi

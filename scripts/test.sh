@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything with AddressSanitizer and UndefinedBehaviorSanitizer,
-# and runs every test.
+# Sets up the machine, checks the packages the configure step used, the includes of both halves
+# and the format of changed files, builds everything with AddressSanitizer and
+# UndefinedBehaviorSanitizer (warnings are errors), and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,7 +16,10 @@ export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
-  -DVIEWER_TESTS=ON -DVIEWER_SANITIZE=ON
+  -DVIEWER_TESTS=ON -DVIEWER_SANITIZE=ON -DVIEWER_WERROR=ON
+scripts/check-packages.sh "$build"
+scripts/check-includes.sh "$build"
+scripts/check-format.sh
 cmake --build "$build" -j "$jobs"
 cd "$build"
 ctest --output-on-failure -j "$jobs" "$@"

@@ -4,9 +4,10 @@
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/DataModelServices.h"
 #include "foundation/Services.h"
+#include "platformwidgets/PModalWindows.h"
 #include "serverlink/Links.h"
 #include "shell/FormDialogs.h"
-#include "shell/LinkDialogs.h"
+#include "shell/LinkQuestions.h"
 #include "ui/UITheme.h"
 #include "ui/UiServices.h"
 
@@ -57,6 +58,7 @@ private:
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
+  TDialogExecutor::Install();
   TProgramServices services;
   StartUiServices();
   std::fprintf(

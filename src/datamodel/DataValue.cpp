@@ -418,11 +418,11 @@ TDataDstAbs* TDataDstAbs::CloneWithDefinition() {
 
 QString TDataDstAbs::GetTextByType(TDataTextType type) {
   switch (type) {
-    case dttString:
+    case TDataTextType::dttString:
       return GetString();
-    case dttDisplay:
+    case TDataTextType::dttDisplay:
       return GetDisplayTextPlain();
-    case dttPrint:
+    case TDataTextType::dttPrint:
       return GetPrintText();
   }
   return GetText();

@@ -270,7 +270,8 @@ void TDateTimeRangeTable::CreateDefaultRange() {
   TTableRowDstAbs* first = GetRow(0);
   TDataDstAbs* modeValue =
       first ? first->FindValue(QStringLiteral("id_sys_const_list-date_work_mode")) : nullptr;
-  const quint8 mode = modeValue ? GetDateFilterWorkMode(modeValue->GetInteger()) : 0;
+  // Only a table without rows has no mode; a row without the member maps like any unknown id.
+  const quint8 mode = first ? GetDateFilterWorkMode(modeValue ? modeValue->GetInteger() : 0) : 0;
   TJsonDataBuilder builder;
   const QString duration = QStringLiteral("duration");
   const QString period = QStringLiteral("id_sys_const_fk-date_period_type");
@@ -284,15 +285,15 @@ void TDateTimeRangeTable::CreateDefaultRange() {
   };
   switch (mode) {
     case 2:
-      addRange(ptActual, tgMonth);
+      addRange(TFilterPeriodType::ptActual, TTimeGrain::tgMonth);
       break;
     case 3:
-      addRange(ptBetween, tgDay);
+      addRange(TFilterPeriodType::ptBetween, TTimeGrain::tgDay);
       builder.AddInt64(duration, 4);
       break;
     default:
       builder.AddInt64(duration, 2);
-      addRange(ptLast, tgWeek);
+      addRange(TFilterPeriodType::ptLast, TTimeGrain::tgWeek);
       break;
   }
   QString modeId;

@@ -116,8 +116,8 @@ class TDateTimeRangeData : public TTableDomainRowDst {
 public:
   void ChildChanged(TJsonValue* child) override;
 
-  TFilterPeriodType PeriodType = ptActual;
-  TTimeGrain TimeGrain = tgDay;
+  TFilterPeriodType PeriodType = TFilterPeriodType::ptActual;
+  TTimeGrain TimeGrain = TTimeGrain::tgDay;
   double FirstDate = 0;
   double SecondDate = 0;
   qint32 Duration = 0;

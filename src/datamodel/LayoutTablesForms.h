@@ -181,7 +181,7 @@ public:
   void ChildChanged(TJsonValue* child) override;
 
   qint64 IdSysAction = 0;
-  TButtonType ButtonType = btAdd;
+  TButtonType ButtonType = TButtonType::btAdd;
   bool DefaultElementAction = false;
   qint64 OrderNo = 0;
 };

@@ -90,7 +90,7 @@ public:
   // The "visible" condition for the printed row.
   bool IsVisibleForRow(TTableRowDstAbs* row);
 
-  TColumnType ColumnType = ctAuto;
+  TColumnType ColumnType = TColumnType::ctAuto;
   double Percent = 0;
   double Width = 0;
   quint8 HorizontalAlign = 0;

@@ -75,9 +75,12 @@ QString TableMessage(const char* mapper, qint64 id) {
 }  // namespace
 
 TColumnType GetColumnType(const QString& text) {
-  return static_cast<TColumnType>(MapText(
-      {{62, ctAuto}, {63, ctWidthObject}, {64, ctPagePercent}, {84, ctMM}, {216, ctAvailableWidth}},
-      text, "GetColumnType", ctAuto));
+  return static_cast<TColumnType>(MapText({{62, int(TColumnType::ctAuto)},
+                                           {63, int(TColumnType::ctWidthObject)},
+                                           {64, int(TColumnType::ctPagePercent)},
+                                           {84, int(TColumnType::ctMM)},
+                                           {216, int(TColumnType::ctAvailableWidth)}},
+                                          text, "GetColumnType", int(TColumnType::ctAuto)));
 }
 
 quint8 GetShowTableMode(qint64 id) { return MapIdSilently({{520, 1}, {521, 2}, {522, 3}}, id, 0); }
@@ -138,22 +141,27 @@ quint8 GetFieldConditionType(const QString& text) {
 }
 
 TFilterPeriodType GetRangePeriodType(const QString& text) {
-  return static_cast<TFilterPeriodType>(MapText({{128, ptActual},
-                                                 {129, ptPrior},
-                                                 {130, ptLast},
-                                                 {131, ptPoint},
-                                                 {132, ptRange},
-                                                 {443, ptNext},
-                                                 {442, ptBetween}},
-                                                text, "GetRangePeriodType", ptActual));
+  return static_cast<TFilterPeriodType>(MapText({{128, int(TFilterPeriodType::ptActual)},
+                                                 {129, int(TFilterPeriodType::ptPrior)},
+                                                 {130, int(TFilterPeriodType::ptLast)},
+                                                 {131, int(TFilterPeriodType::ptPoint)},
+                                                 {132, int(TFilterPeriodType::ptRange)},
+                                                 {443, int(TFilterPeriodType::ptNext)},
+                                                 {442, int(TFilterPeriodType::ptBetween)}},
+                                                text, "GetRangePeriodType",
+                                                int(TFilterPeriodType::ptActual)));
 }
 
 TTimeGrain GetTimeGrain(const QString& text) {
-  int result = tgDay;
-  if (!Lookup({{133, tgDay}, {134, tgWeek}, {135, tgMonth}, {136, tgQuarter}, {137, tgYear}},
+  int result = int(TTimeGrain::tgDay);
+  if (!Lookup({{133, int(TTimeGrain::tgDay)},
+               {134, int(TTimeGrain::tgWeek)},
+               {135, int(TTimeGrain::tgMonth)},
+               {136, int(TTimeGrain::tgQuarter)},
+               {137, int(TTimeGrain::tgYear)}},
               TextToInt64Trunc(text), result)) {
     ShowInfo(QStringLiteral("Nie określono SystemDomain -> GetTimeGrain ") + text);
-    return tgDay;
+    return TTimeGrain::tgDay;
   }
   return static_cast<TTimeGrain>(result);
 }
@@ -202,16 +210,16 @@ quint8 GetComponentRelationType(qint64 id) {
 }
 
 TButtonType GetButtonType(qint64 id) {
-  return static_cast<TButtonType>(MapIdSilently({{74, btAdd},
-                                                 {75, btEdit},
-                                                 {76, btRemove},
-                                                 {77, btShow},
-                                                 {78, btPrint},
-                                                 {79, btExecute},
-                                                 {80, btFilter},
-                                                 {81, btProperties},
-                                                 {215, btData}},
-                                                id, btSerwis));
+  return static_cast<TButtonType>(MapIdSilently({{74, int(TButtonType::btAdd)},
+                                                 {75, int(TButtonType::btEdit)},
+                                                 {76, int(TButtonType::btRemove)},
+                                                 {77, int(TButtonType::btShow)},
+                                                 {78, int(TButtonType::btPrint)},
+                                                 {79, int(TButtonType::btExecute)},
+                                                 {80, int(TButtonType::btFilter)},
+                                                 {81, int(TButtonType::btProperties)},
+                                                 {215, int(TButtonType::btData)}},
+                                                id, int(TButtonType::btSerwis)));
 }
 
 bool IsDefaultElementAction(qint64 id) { return id == 49; }
@@ -371,25 +379,25 @@ void GetPrintComponentTypeId(int type, QString& idText) {
 
 void GetRangePeriodTypeId(TFilterPeriodType type, QString& idText) {
   switch (type) {
-    case ptActual:
+    case TFilterPeriodType::ptActual:
       idText = QStringLiteral("128");
       break;
-    case ptPrior:
+    case TFilterPeriodType::ptPrior:
       idText = QStringLiteral("129");
       break;
-    case ptLast:
+    case TFilterPeriodType::ptLast:
       idText = QStringLiteral("130");
       break;
-    case ptPoint:
+    case TFilterPeriodType::ptPoint:
       idText = QStringLiteral("131");
       break;
-    case ptRange:
+    case TFilterPeriodType::ptRange:
       idText = QStringLiteral("132");
       break;
-    case ptNext:
+    case TFilterPeriodType::ptNext:
       idText = QStringLiteral("443");
       break;
-    case ptBetween:
+    case TFilterPeriodType::ptBetween:
       idText = QStringLiteral("442");
       break;
   }
@@ -397,19 +405,19 @@ void GetRangePeriodTypeId(TFilterPeriodType type, QString& idText) {
 
 void GetTimeGrainId(TTimeGrain grain, QString& idText) {
   switch (grain) {
-    case tgDay:
+    case TTimeGrain::tgDay:
       idText = QStringLiteral("133");
       break;
-    case tgWeek:
+    case TTimeGrain::tgWeek:
       idText = QStringLiteral("134");
       break;
-    case tgMonth:
+    case TTimeGrain::tgMonth:
       idText = QStringLiteral("135");
       break;
-    case tgQuarter:
+    case TTimeGrain::tgQuarter:
       idText = QStringLiteral("136");
       break;
-    case tgYear:
+    case TTimeGrain::tgYear:
       idText = QStringLiteral("137");
       break;
   }

@@ -1,5 +1,7 @@
 #include "datamodel/TableRow.h"
 
+#include <memory>
+
 #include "datamodel/DataBaseDstAbs.h"
 #include "datamodel/EditValues.h"
 #include "datamodel/FieldDst.h"
@@ -104,11 +106,10 @@ TDataDstAbs* TTableRowDstAbs::FindPending(const QString& key) const {
 
 TDataDstAbs* TTableRowDstAbs::GetValueForKey(const QString& key, bool pending) {
   if (TJsonObject* members = FindObject()) {
-    if (auto* existing = dynamic_cast<TDataDstAbs*>(members->FindExact(key))) {
-      // Already a member: whoever reads into it must not add it a second time.
-      existing->SetDontAddToParent(true);
-      return existing;
-    }
+    // Already a member: the parser leaves a member it finds under its key where it is. The id
+    // value is the row's own: its text is the row id, never what an answer says.
+    auto* existing = dynamic_cast<TDataDstAbs*>(members->FindExact(key));
+    if (existing && existing != FIdValue) return existing;
   }
   // Made earlier for "_before" or "_f_" members; the caller adds it now.
   if (TDataDstAbs* waiting = FindPending(key)) return waiting;
@@ -249,6 +250,22 @@ bool TTableRowDstAbs::IsOverlayOption() {
 
 // --- TTableRowDst ------------------------------------------------------------------------------
 
+namespace {
+
+// The "id" member of an answer for a row that has its id value: read and dropped, at no cost
+// per row. One for each thread that parses.
+TJsonValue* DroppedIdMember() {
+  thread_local std::unique_ptr<TJsonValue> sink;
+  if (!sink) {
+    sink.reset(PNew<TJsonValue>());
+    sink->SetDontAddToParent(true);
+  }
+  sink->Clear();
+  return sink.get();
+}
+
+}  // namespace
+
 void TTableRowDst::SetTable(TTableDstAbs* table) {
   TTableRowDstAbs::SetTable(table);
   if (FIdValue || !table) return;
@@ -377,6 +394,7 @@ TJsonValue* TTableRowDst::GetSpecialValue(const QString& key) {
 
 TJsonValue* TTableRowDst::CreateChild(const QString& key) {
   if (TJsonValue* special = GetSpecialValue(key)) return special;
+  if (FIdValue && key == QLatin1String("id")) return DroppedIdMember();
   TDataDstAbs* value = GetValueForKey(key, false);
   TRowInfo* info = FindRowInfo();
   if (value && info && info->GetAdjust() != 0) value->SetAdjustMode(info->GetAdjust());
@@ -595,23 +613,30 @@ void TDataMap::Add(TDataDstAbs* value) {
 }
 
 void TDataMap::AddNamed(const QString& name, TDataDstAbs* value) {
-  TDataDstAbs* previous = FValues.value(name);
-  if (previous == value) return;
-  FValues.insert(name, value);
-  if (previous) {
-    FOrder[FOrder.indexOf(previous)] = value;
-    if (FOwning && !FOrder.contains(previous)) delete previous;
-  } else if (!FOrder.contains(value)) {
-    FOrder.append(value);
+  auto entry = FValues.find(name);
+  if (entry == FValues.end()) {
+    FValues.insert(name, value);
+    FOrder.append(name);
+    return;
   }
+  TDataDstAbs* previous = entry.value();
+  if (previous == value) return;
+  entry.value() = value;
+  // A value may stand under several names: it goes only with the last of them.
+  if (FOwning && !HoldsValue(previous)) delete previous;
+}
+
+bool TDataMap::HoldsValue(TDataDstAbs* value) const {
+  for (TDataDstAbs* held : FValues)
+    if (held == value) return true;
+  return false;
 }
 
 void TDataMap::Clear() {
-  QList<TDataDstAbs*> values = FOrder;
+  QList<TDataDstAbs*> values = FValues.values();
   FValues.clear();
   FOrder.clear();
   if (!FOwning) return;
-  // A value may stand under several names.
   std::sort(values.begin(), values.end());
   values.erase(std::unique(values.begin(), values.end()), values.end());
   qDeleteAll(values);
@@ -624,14 +649,12 @@ bool TDataMap::ContainsValue(TDataDstAbs* value) {
 TDataDstAbs* TDataMap::GetValueByName(const QString& name) const { return FValues.value(name); }
 
 TDataDstAbs* TDataMap::GetValue(int index) {
-  return index >= 0 && index < FOrder.size() ? FOrder.at(index) : nullptr;
+  return index >= 0 && index < FOrder.size() ? FValues.value(FOrder.at(index)) : nullptr;
 }
 
 void TDataMap::Remove(TDataDstAbs* value) {
   if (!value) return;
   const QString name = NameOf(value);
-  TDataDstAbs* present = FValues.value(name);
-  if (!present) return;
-  FValues.remove(name);
-  FOrder.removeOne(present);
+  if (!FValues.remove(name)) return;
+  FOrder.removeOne(name);
 }

@@ -244,7 +244,7 @@ private:
 };
 
 // A dictionary from field name to value (owning its values when made so); indexed access
-// follows the order in which names were first added.
+// follows the order in which names were first added, one entry for each name.
 class TDataMap : public TPObject {
 public:
   explicit TDataMap(bool owning);
@@ -264,9 +264,11 @@ public:
 
 private:
   static QString NameOf(TDataDstAbs* value);
+  bool HoldsValue(TDataDstAbs* value) const;
   bool FOwning;
   QHash<QString, TDataDstAbs*> FValues;
-  QList<TDataDstAbs*> FOrder;
+  // The names, in the order of their first addition.
+  QList<QString> FOrder;
 };
 
 class TDataRowMap : public TDataMap {

@@ -39,18 +39,18 @@ TLangSysOption* TTranslation::GetLangSysOption(TLanguage* language, qint64 optio
   for (TLangSysOption* langOption : *language->GetOptions()) {
     if (langOption->GetOptionId() == optionId) return langOption;
   }
-  TTableDst* table = nullptr;
-  bool owns = false;
-  if (TDataBaseDst* descriptor = TDataBaseDst::Instance()) {
-    const QString where = QStringLiteral("id_languages = ") +
-                          QString::number(language->GetLanguageId()) +
-                          QStringLiteral(" and id_sys_option = ") + QString::number(optionId);
-    table = descriptor->GetTable(QString(), where, nullptr, nullptr, 0,
-                                 TSysOptionDstTable::GetTranslationTableId());
-    owns = table && table->IsFetchedFlag();
-  }
+  // Kept for the process only once really read: before the dictionary is loaded, or when the
+  // read fails, a later call reads again.
+  TDataBaseDst* descriptor = TDataBaseDst::Instance();
+  if (!descriptor) return nullptr;
+  const QString where = QStringLiteral("id_languages = ") +
+                        QString::number(language->GetLanguageId()) +
+                        QStringLiteral(" and id_sys_option = ") + QString::number(optionId);
+  TTableDst* table = descriptor->GetTable(QString(), where, nullptr, nullptr, 0,
+                                          TSysOptionDstTable::GetTranslationTableId());
+  if (!table) return nullptr;
   auto* langOption = PNew<TLangSysOption>(optionId, table);
-  langOption->FOwnsTable = owns;
+  langOption->FOwnsTable = table->IsFetchedFlag();
   language->GetOptions()->Add(langOption);
   return langOption;
 }
@@ -101,9 +101,9 @@ QString TTranslation::GetValueText(TDataDstAbs* value, TDataTextType textKind, q
     text = TranslatedText(languageId, table->GetOptionId(), row->GetRowId(), value->GetKey());
   if (!text.isEmpty()) return text;
   switch (textKind) {
-    case dttDisplay:
+    case TDataTextType::dttDisplay:
       return value->GetDisplayTextPlain();
-    case dttPrint:
+    case TDataTextType::dttPrint:
       return value->GetPrintText();
     default:
       return value->GetString();

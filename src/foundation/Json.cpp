@@ -717,8 +717,12 @@ TJsonValue* TJsonValue::NewChild(const QString& key) {
 }
 
 void TJsonValue::AdoptChild(TJsonValue* child) {
-  if (child->GetDontAddToParent() || AddChild(child)) return;
+  if (child->GetDontAddToParent()) return;
   TJsonObject* members = FindObject();
+  // Already the member under its key: nothing changes and nobody is told.
+  if (child->FParent == this && members && members->FindExact(child->GetKey()) == child) return;
+  if (AddChild(child)) return;
+  members = FindObject();
   if (members->FindExact(child->GetKey()) != child) members->KeepUnlisted(child);
 }
 

@@ -102,9 +102,22 @@ private:
 // answers the new length. EConvertError for a bad \u sequence.
 qsizetype UnescapeInPlace(char16_t* text, qsizetype n);
 
+bool IsListedMember(const TJsonValue* node) {
+  const TJsonValue* parent = node->GetParent();
+  const TJsonObject* members = parent ? parent->FindObject() : nullptr;
+  return members && members->FindExact(node->GetKey()) == node;
+}
+
 bool OnMainThread() {
   QCoreApplication* application = QCoreApplication::instance();
   return application && QThread::currentThread() == application->thread();
+}
+
+// Every part of the text is decoded as it reads within the whole text: a byte-order mark inside
+// it is a character like any other, and each byte that cannot be decoded is one U+FFFD.
+QStringDecoder Utf8Decoder() {
+  return QStringDecoder(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
 }
 
 // Text access of one parse, for UTF-16 text (char16_t) or UTF-8 bytes (char). Every character
@@ -170,7 +183,9 @@ struct TText<char> {
     const void* at = std::memchr(s + near, c, size_t(to - near));
     return at ? static_cast<const char*>(at) - s : -1;
   }
-  static QString Make(const char* s, qsizetype length) { return QString::fromUtf8(s, length); }
+  static QString Make(const char* s, qsizetype length) {
+    return Utf8Decoder().decode(QByteArrayView(s, length));
+  }
   static bool IsPlainKey(const char* s, qsizetype length) {
     for (qsizetype i = 0; i < length; ++i) {
       unsigned char c = static_cast<unsigned char>(s[i]);
@@ -280,10 +295,14 @@ private:
         RefuseKey(*key.text);
         return false;
       }
-      if (key.entry)
-        child->FKey.SetShared(key.entry);
-      else
-        child->FKey = *key.text;
+      // A node listed in an object already (a member found again, or a caller's own table
+      // handed back for an answer's rows) keeps the key it is listed under.
+      if (!IsListedMember(child)) {
+        if (key.entry)
+          child->FKey.SetShared(key.entry);
+        else
+          child->FKey = *key.text;
+      }
       // A repeated key's child is read (its maker is told as usual) but not listed.
       node->AdoptChild(child);
       if (!ReadValue(child->GetParseTarget())) return false;
@@ -401,18 +420,32 @@ private:
   void SkipOneCharacter() {
     if (pos >= n) return;
     if constexpr (std::is_same_v<Ch, char>) {
-      unsigned lead = Code(pos);
-      qsizetype length = lead < 0xC0 ? 1 : (lead < 0xE0 ? 2 : (lead < 0xF0 ? 3 : 4));
-      qsizetype next = pos + 1;
-      while (next < n && next < pos + length && (Code(next) & 0xC0) == 0x80) ++next;
-      if (next - pos == 4) {
-        // Outside the basic plane a character is two UTF-16 units, and only the first is
-        // skipped: the value starts with the second.
-        char32_t code = ((lead & 0x07) << 18) | ((Code(pos + 1) & 0x3F) << 12) |
-                        ((Code(pos + 2) & 0x3F) << 6) | (Code(pos + 3) & 0x3F);
-        pendingLowSurrogate = QChar::lowSurrogate(code);
+      const unsigned lead = Code(pos);
+      if (lead < 0x80) {
+        ++pos;
+        return;
       }
-      pos = next;
+      // One character as the decoder reads it: a whole valid sequence, else the single byte
+      // that becomes one U+FFFD.
+      const qsizetype length = lead < 0xE0 ? 2 : (lead < 0xF0 ? 3 : 4);
+      char16_t units[4];
+      qsizetype count = 0;
+      if (pos + length <= n) {
+        const QChar* end = decoder.appendToBuffer(reinterpret_cast<QChar*>(units),
+                                                  QByteArrayView(s + pos, length));
+        count = end - reinterpret_cast<const QChar*>(units);
+      }
+      const bool whole =
+          count == (length == 4 ? 2 : 1) &&
+          (units[0] != 0xFFFD || (length == 3 && std::memcmp(s + pos, "\xEF\xBF\xBD", 3) == 0));
+      if (!whole) {
+        ++pos;
+        return;
+      }
+      // Outside the basic plane a character is two UTF-16 units, and only the first is
+      // skipped: the value starts with the second.
+      if (count == 2) pendingLowSurrogate = units[1];
+      pos += length;
     } else {
       ++pos;
     }
@@ -482,7 +515,7 @@ private:
   int depth = 0;
   char16_t pendingLowSurrogate = 0;
   TTextSlab slab;
-  QStringDecoder decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+  QStringDecoder decoder = Utf8Decoder();
   TCachedKey cache[1 << kCacheBits];
   QString scratchKey;
   // Per depth, the member count of the last object read there.

@@ -25,7 +25,7 @@ const char16_t* const LogExtension = u".dlg";
 QString LevelText(TLogLevel aLevel) {
   static const char* const texts[] = {"",      "info",  "debug", "trace", "warn", "ERROR", "enter",
                                       "leave", "OSERR", "EXC",   "EXCOS", "mem",  "stack"};
-  return QString::fromLatin1(texts[aLevel]);
+  return QString::fromLatin1(texts[static_cast<int>(aLevel)]);
 }
 
 QString ClassNameOf(const TPObject* aInstance) {
@@ -171,7 +171,7 @@ void TGlobalLogger::Flush() {
 }
 
 void TGlobalLogger::LogLine(TLogLevel aLevel, const QString& aText, const TPObject* aInstance) {
-  if (!enabled || aLevel <= llNone || aLevel > llStackTrace) return;
+  if (!enabled || aLevel <= TLogLevel::llNone || aLevel > TLogLevel::llStackTrace) return;
   TLoggerState& state = State();
   std::lock_guard<std::mutex> guard(state.lock);
   // Without a key a line cannot be scrambled, and an unscrambled line is not written.
@@ -182,7 +182,7 @@ void TGlobalLogger::LogLine(TLogLevel aLevel, const QString& aText, const TPObje
 }
 
 void TGlobalLogger::LogInfo(const QString& aText, const TPObject* aInstance) {
-  LogLine(llInfo, aText, aInstance);
+  LogLine(TLogLevel::llInfo, aText, aInstance);
 }
 
 void TGlobalLogger::SetScrambleKey(const QString& aCompanyNumber, const QString& aConnectedId) {

@@ -13,7 +13,7 @@
 class QFile;
 class TPObject;
 
-enum TLogLevel {
+enum class TLogLevel {
   llNone,
   llInfo,
   llDebug,

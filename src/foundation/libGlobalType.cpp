@@ -93,25 +93,25 @@ ActionCategoryRecord TActionCategory::GetBtnRecord(const QString& aCategory) {
 
 QString TActionCategory::CategoryTextByButtonType(TButtonType aType) {
   switch (aType) {
-    case btAdd:
+    case TButtonType::btAdd:
       return CATEGORY_ADD();
-    case btEdit:
+    case TButtonType::btEdit:
       return CATEGORY_EDIT();
-    case btRemove:
+    case TButtonType::btRemove:
       return CATEGORY_REMOVE();
-    case btShow:
+    case TButtonType::btShow:
       return CATEGORY_SHOW();
-    case btPrint:
+    case TButtonType::btPrint:
       return CATEGORY_PRINT();
-    case btExecute:
+    case TButtonType::btExecute:
       return CATEGORY_EXECUTE();
-    case btFilter:
+    case TButtonType::btFilter:
       return CATEGORY_FILTER();
-    case btProperties:
+    case TButtonType::btProperties:
       return CATEGORY_PROPERTIES();
-    case btData:
+    case TButtonType::btData:
       return CATEGORY_DATA();
-    case btSerwis:
+    case TButtonType::btSerwis:
       return CATEGORY_SERVICE();
   }
   return QString();

@@ -10,13 +10,13 @@
 #include "platform/PObject.h"
 
 // The three ways a value is turned into text.
-enum TDataTextType { dttString, dttDisplay, dttPrint };
+enum class TDataTextType { dttString, dttDisplay, dttPrint };
 
 // Width kinds of the columns of printed grids and tables.
-enum TColumnType { ctAuto, ctWidthObject, ctPagePercent, ctMM, ctAvailableWidth };
+enum class TColumnType { ctAuto, ctWidthObject, ctPagePercent, ctMM, ctAvailableWidth };
 
 // Buttons of the action bar, one per action category.
-enum TButtonType {
+enum class TButtonType {
   btAdd,
   btEdit,
   btRemove,
@@ -29,8 +29,8 @@ enum TButtonType {
   btSerwis
 };
 
-enum TFilterPeriodType { ptActual, ptPrior, ptLast, ptPoint, ptRange, ptNext, ptBetween };
-enum TTimeGrain { tgDay, tgWeek, tgMonth, tgQuarter, tgYear };
+enum class TFilterPeriodType { ptActual, ptPrior, ptLast, ptPoint, ptRange, ptNext, ptBetween };
+enum class TTimeGrain { tgDay, tgWeek, tgMonth, tgQuarter, tgYear };
 
 // Outcome of the option scripts: 0 information, 1 warning, 5 error.
 struct TOptionScriptResult {
@@ -121,9 +121,9 @@ public:
   qint32 MinWidthFromSetting = 0;
   qint32 MaxWidthFromSetting = 0;
   qint32 Width = 0;
-  TColumnType ColumnType = ctAuto;
+  TColumnType ColumnType = TColumnType::ctAuto;
   qint64 percent = 0;  // currency: ten-thousandths
-  TDataTextType StringType = dttString;
+  TDataTextType StringType = TDataTextType::dttString;
   qint32 RowCountToStatistic = 0;
 
   qint32 MaxWidthAtAll() const;

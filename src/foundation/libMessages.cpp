@@ -1,7 +1,8 @@
 #include "foundation/libMessages.h"
 
 #include <QtCore/QThread>
-#include <QtWidgets/QApplication>
+#include <QtGui/QCursor>
+#include <QtGui/QGuiApplication>
 
 #include "foundation/ConfigJson.h"
 #include "foundation/GlobalState.h"
@@ -12,9 +13,9 @@
 namespace {
 const QString CRLF = QStringLiteral("\r\n");
 
-// The screen cursor exists only in a widget application, and only its main thread may touch it.
+// The screen cursor exists only in a GUI application, and only its main thread may touch it.
 bool CanTouchCursor() {
-  auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+  auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
   return application && QThread::currentThread() == application->thread();
 }
 
@@ -25,9 +26,9 @@ void ShowHourglass(bool aShow) {
   if (aShow == hourglassShown) return;
   hourglassShown = aShow;
   if (aShow)
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   else
-    QApplication::restoreOverrideCursor();
+    QGuiApplication::restoreOverrideCursor();
 }
 }  // namespace
 

@@ -339,6 +339,8 @@ void AppendEscapedJson(QString& out, QStringView text) {
         out += u"\\n";
         break;
       case u'\r':
+        // CR LF is written as "\n", which reads back as CR LF; a lone CR must survive too.
+        if (i + 1 >= text.size() || text[i + 1] != u'\n') out += u"\\r";
         break;
       case u'"':
         out += u"\\\"";

@@ -64,8 +64,8 @@ void ShowMessageIf(bool flag, const QString& text);
 
 // --- JSON text helpers ------------------------------------------------------------------------
 
-// TAB -> \t, LF -> \n, CR dropped, '"' '/' '\' preceded by a backslash, other characters
-// below U+0020 as \u00xx; everything else unchanged.
+// TAB -> \t, LF -> \n, CR before LF dropped (a lone CR -> \r), '"' '/' '\' preceded by a
+// backslash, other characters below U+0020 as \u00xx; everything else unchanged.
 QString EscapeJsonString(const QString& text);
 // Appends the escaped text to out (no quotes).
 void AppendEscapedJson(QString& out, QStringView text);

@@ -116,8 +116,8 @@ void TPStringList::SetObject(int aIndex, TPObject* aObject) {
 int TPStringList::AddObject(const QString& aText, TPObject* aObject) {
   int index = Count();
   if (FSorted && Find(aText, index)) {
-    if (FDuplicates == dupIgnore) return index;
-    if (FDuplicates == dupError)
+    if (FDuplicates == TDuplicates::dupIgnore) return index;
+    if (FDuplicates == TDuplicates::dupError)
       throw EListError(QStringLiteral("String list does not allow duplicates"));
   }
   FItems.insert(index, TItem{aText, aObject});
@@ -179,7 +179,7 @@ bool TPStringList::Find(const QString& aText, int& aIndex) const {
       if (compared == 0) {
         found = true;
         // With duplicates accepted keep halving to the first of the equal lines.
-        if (FDuplicates != dupAccept) low = middle;
+        if (FDuplicates != TDuplicates::dupAccept) low = middle;
       }
     }
   }

@@ -95,7 +95,7 @@ public:
   const_iterator end() const { return const_iterator(TBase::end()); }
 };
 
-enum TDuplicates { dupIgnore, dupAccept, dupError };
+enum class TDuplicates { dupIgnore, dupAccept, dupError };
 
 class TPStringList : public TPObject {
 public:
@@ -161,5 +161,5 @@ private:
   bool FOwnsObjects = false;
   bool FSorted = false;
   bool FCaseSensitive = false;
-  TDuplicates FDuplicates = dupIgnore;
+  TDuplicates FDuplicates = TDuplicates::dupIgnore;
 };

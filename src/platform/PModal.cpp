@@ -2,13 +2,17 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
-#include <QtWidgets/QDialog>
 
 #include "platform/PException.h"
 
 namespace {
 TModalResponder& responder() {
   static TModalResponder instance;
+  return instance;
+}
+
+IModalExecutor*& executor() {
+  static IModalExecutor* instance = nullptr;
   return instance;
 }
 }  // namespace
@@ -20,15 +24,17 @@ void TModal::CheckMainThread(const QString& caption) {
     throw PException(QStringLiteral("Okno modalne wywołane spoza wątku głównego: ") + caption);
 }
 
-int TModal::Execute(QDialog* window, const QString& kind, const QString& caption,
+int TModal::Execute(QObject* window, const QString& kind, const QString& caption,
                     const QString& text) {
   CheckMainThread(caption);
   TModalRequest request{kind, caption, text, window};
   if (responder()) return responder()(request);
-  if (!window) return mrNone;
-  return window->exec();
+  if (!window || !executor()) return mrNone;
+  return executor()->Execute(window);
 }
 
 void TModal::SetResponder(TModalResponder newResponder) { responder() = std::move(newResponder); }
 
 bool TModal::HasResponder() { return static_cast<bool>(responder()); }
+
+void TModal::SetExecutor(IModalExecutor* newExecutor) { executor() = newExecutor; }

@@ -1,12 +1,13 @@
 #pragma once
 // The one road by which anything modal reaches the user: message boxes, questions and every
-// modal window. In the program a request shows its window with exec(); a test installs a
-// responder that answers instead, so that no test ever blocks on a window.
+// modal window. The program installs an executor that shows a window with exec(); a test
+// installs a responder that answers instead, so that no test ever blocks on a window. This half
+// knows no widgets: a window travels as a QObject and only the executor shows it.
 
 #include <QtCore/QString>
 #include <functional>
 
-class QDialog;
+class QObject;
 
 // Modal results, as the window library numbers them.
 enum TModalResult : int {
@@ -28,16 +29,25 @@ struct TModalRequest {
   // The message (HTML for the message boxes); empty for other windows.
   QString text;
   // The window itself; a responder may fill its controls before answering. Never shown then.
-  QDialog* window = nullptr;
+  QObject* window = nullptr;
 };
 
 using TModalResponder = std::function<int(const TModalRequest&)>;
 
+// Shows a window modally; the widget half implements it.
+class IModalExecutor {
+public:
+  virtual ~IModalExecutor() = default;
+  // Runs the window's own modal loop and returns its modal result.
+  virtual int Execute(QObject* window) = 0;
+};
+
 class TModal {
 public:
   // Shows the window modally (or lets the responder answer) and returns the modal result.
+  // Without a responder, a request with no window or with no executor installed answers mrNone.
   // Main thread only.
-  static int Execute(QDialog* window, const QString& kind, const QString& caption,
+  static int Execute(QObject* window, const QString& kind, const QString& caption,
                      const QString& text = QString());
 
   // Refuses (PException) a modal window asked for off the main thread, before any is made.
@@ -46,4 +56,7 @@ public:
   // Installs the responder (tests); an empty one restores real modal windows.
   static void SetResponder(TModalResponder responder);
   static bool HasResponder();
+
+  // Installs the executor that shows real windows (not owned; nullptr removes it).
+  static void SetExecutor(IModalExecutor* executor);
 };

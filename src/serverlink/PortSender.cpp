@@ -412,7 +412,10 @@ bool TPortSender::ReadAnswer(TJsonValue* answer) {
     for (;;) {
       ReadFrame(frame);
       qint64 answerId = 0;
-      if (orderId == 0 || !FindAnswerId(frame.json, answerId) || answerId == orderId) break;
+      // An answer without an id (or with 0) names no order: it is taken as this one's.
+      if (orderId == 0 || !FindAnswerId(frame.json, answerId) || answerId == 0 ||
+          answerId == orderId)
+        break;
       if (answerId > 0 && answerId < orderId) {
         // A late or repeated answer to an earlier order: the answer to this one follows.
         LogCommunication(QStringLiteral("Pominięta odpowiedź na wcześniejsze zlecenie: ") +

@@ -5,7 +5,10 @@
 // Frames (all words unsigned 32-bit big-endian):
 //   plain:    L, then L bytes of UTF-8 JSON
 //   extended: J + F + 12, 0, J, F, then J bytes of JSON and F bytes of file
-// Answers use the same framing; zero words before an answer are skipped.
+// Answers use the same framing; zero words before an answer are skipped. A header that breaks
+// the framing is a connection error; an answer carries its order's "id" (an answer to an earlier
+// order is skipped, any other is a connection error); a whole answer that cannot be parsed is a
+// failure of that exchange only.
 //
 // A link keeps the server's login alive with a periodic select, reconnects and signs in again
 // when the connection drops during a request that may be repeated, and ends the program when a
@@ -93,8 +96,11 @@ public:
   ~TPortSender() override;
   void AfterConstruction() override;
 
-  // One exchange; takes the order and frees it in every case; fills the answer as far as the
-  // server answered. An upload whose file does not exist fails before anything is sent.
+  // One exchange; takes the order and frees it in every case. Either the order's own answer is
+  // read into the answer, or the caller learns of the failure: on a worker's link a TAnswer is
+  // marked unsuccessful (any other answer object raises PException), on the other links the
+  // failure is shown and the silent abort (EAbort) raised. An upload whose file does not exist
+  // fails before anything is sent.
   void SendOrderAndWait(TOrder* order, TJsonValue* answer, bool showWait);
   // Writes the order; reads nothing.
   void SendOrder(TOrder* order);

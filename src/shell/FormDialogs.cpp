@@ -14,7 +14,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "platform/PModal.h"
-#include "platform/PStdControls.h"
+#include "platformwidgets/PStdControls.h"
 
 namespace {
 const QString CRLF = QStringLiteral("\r\n");

@@ -4,7 +4,7 @@
 // modal seam and freed by its caller.
 
 #include "foundation/libMessages.h"
-#include "platform/PControls.h"
+#include "platformwidgets/PControls.h"
 
 class QHBoxLayout;
 class QLabel;

@@ -6,7 +6,7 @@
 
 #include "platform/PComponent.h"
 
-enum TPBalloonHintStyle : quint8 { pbhsStandard = 0, pbhsBalloon = 1, pbhsSquare = 2 };
+enum class TPBalloonHintStyle : quint8 { pbhsStandard = 0, pbhsBalloon = 1, pbhsSquare = 2 };
 
 class TPCustomHint : public TPComponent {
 public:
@@ -16,7 +16,7 @@ public:
   void SetStyle(TPBalloonHintStyle aStyle) { FStyle = aStyle; }
 
 private:
-  TPBalloonHintStyle FStyle = pbhsBalloon;
+  TPBalloonHintStyle FStyle = TPBalloonHintStyle::pbhsBalloon;
 };
 
 class TPHint : public TPCustomHint {

@@ -26,7 +26,7 @@ namespace {
 
 struct TThemeMap {
   std::mutex lock;
-  std::map<quint8, std::unique_ptr<TUIThemeAbs>> themes;
+  std::map<TUIThemeKind, std::unique_ptr<TUIThemeAbs>> themes;
 };
 
 TThemeMap& themeMap() {
@@ -37,12 +37,13 @@ TThemeMap& themeMap() {
 }  // namespace
 
 TUIThemeKind TUIThemeFactory::GetThemeKind() {
-  static const TUIThemeKind kind = IsKestrelEdition() ? tkKestrel : tkDefault;
+  static const TUIThemeKind kind =
+      IsKestrelEdition() ? TUIThemeKind::tkKestrel : TUIThemeKind::tkDefault;
   return kind;
 }
 
 TUIThemeAbs* TUIThemeFactory::GetTheme() {
-  const quint8 kind = GetThemeKind();
+  const TUIThemeKind kind = GetThemeKind();
   TThemeMap& map = themeMap();
   std::lock_guard guard(map.lock);
   auto found = map.themes.find(kind);
@@ -51,11 +52,11 @@ TUIThemeAbs* TUIThemeFactory::GetTheme() {
   return found->second.get();
 }
 
-TUIThemeAbs* TUIThemeFactory::CreateTheme(quint8 aKind) {
+TUIThemeAbs* TUIThemeFactory::CreateTheme(TUIThemeKind aKind) {
   switch (aKind) {
-    case tkDefault:
+    case TUIThemeKind::tkDefault:
       return PNew<TUIThemeDefault>();
-    case tkKestrel:
+    case TUIThemeKind::tkKestrel:
       return PNew<TUIThemeKestrel>();
     default:
       return nullptr;

@@ -53,7 +53,7 @@ public:
   int GetCellTextMargin() override { return 2; }
 };
 
-enum TUIThemeKind : quint8 { tkDefault = 0, tkKestrel = 1 };
+enum class TUIThemeKind : quint8 { tkDefault = 0, tkKestrel = 1 };
 
 class TUIThemeFactory : public TPObject {
 public:
@@ -63,5 +63,5 @@ public:
   // first call (the application object must exist by then) and never changed.
   static TUIThemeKind GetThemeKind();
   // A new theme of the kind (the caller owns it); nullptr for an unknown kind.
-  static TUIThemeAbs* CreateTheme(quint8 aKind);
+  static TUIThemeAbs* CreateTheme(TUIThemeKind aKind);
 };

@@ -48,15 +48,16 @@ TEST_F(ConstMappersTest, MapsIdsAndTellsOfUnknownOnesByGroup) {
       {"window component 413", [] { return GetWindowComponentType("413"); }, 13, nullptr, false},
       {"window component text cut at the dot", [] { return GetWindowComponentType("242.0"); }, 10,
        nullptr, false},
-      {"column type 216", [] { return int(GetColumnType("216")); }, ctAvailableWidth, nullptr,
-       false},
+      {"column type 216", [] { return int(GetColumnType("216")); },
+       int(TColumnType::ctAvailableWidth), nullptr, false},
       {"print component 315", [] { return GetPrintComponentType("315"); }, 16, nullptr, false},
       {"field condition 525", [] { return GetFieldConditionType("525"); }, 12, nullptr, false},
-      {"range period 442", [] { return int(GetRangePeriodType("442")); }, ptBetween, nullptr,
-       false},
-      {"time grain 136", [] { return int(GetTimeGrain("136")); }, tgQuarter, nullptr, false},
-      {"time grain unknown: everyone is told", [] { return int(GetTimeGrain("99")); }, tgDay,
-       "Nie określono SystemDomain -> GetTimeGrain 99", true},
+      {"range period 442", [] { return int(GetRangePeriodType("442")); },
+       int(TFilterPeriodType::ptBetween), nullptr, false},
+      {"time grain 136", [] { return int(GetTimeGrain("136")); }, int(TTimeGrain::tgQuarter),
+       nullptr, false},
+      {"time grain unknown: everyone is told", [] { return int(GetTimeGrain("99")); },
+       int(TTimeGrain::tgDay), "Nie określono SystemDomain -> GetTimeGrain 99", true},
       {"task type 9 of package 0", [] { return GetTaskType("9"); }, 0,
        " Nie określono SystemDomain -> GetTaskType 9", true},
       {"task type 9 of package 101",
@@ -69,8 +70,10 @@ TEST_F(ConstMappersTest, MapsIdsAndTellsOfUnknownOnesByGroup) {
       {"component relation unknown", [] { return GetComponentRelationType(7); }, 0,
        "Nie określono typu relacji między komponentami: SystemDomain -> GetComponentRelationType 7",
        false},
-      {"button type 215", [] { return int(GetButtonType(215)); }, btData, nullptr, false},
-      {"button type 82", [] { return int(GetButtonType(82)); }, btSerwis, nullptr, false},
+      {"button type 215", [] { return int(GetButtonType(215)); }, int(TButtonType::btData), nullptr,
+       false},
+      {"button type 82", [] { return int(GetButtonType(82)); }, int(TButtonType::btSerwis), nullptr,
+       false},
       {"default element action 49", [] { return int(IsDefaultElementAction(49)); }, 1, nullptr,
        false},
       {"default element action 49 of package 1",
@@ -163,9 +166,9 @@ TEST_F(ConstMappersTest, ReverseMappersLeaveTheOutputForValuesOutsideTheirLists)
   EXPECT_EQ(text, "441");
   GetPrintComponentTypeId(16, text);
   EXPECT_EQ(text, "315");
-  GetRangePeriodTypeId(ptNext, text);
+  GetRangePeriodTypeId(TFilterPeriodType::ptNext, text);
   EXPECT_EQ(text, "443");
-  GetTimeGrainId(tgYear, text);
+  GetTimeGrainId(TTimeGrain::tgYear, text);
   EXPECT_EQ(text, "137");
 }
 

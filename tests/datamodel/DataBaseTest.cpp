@@ -315,10 +315,23 @@ TEST_F(DescriptorTest, TranslationsAreReadOncePerLanguageAndOption) {
   EXPECT_EQ(GetTranslation()->GetRowFieldText(close, QStringLiteral("name"), 27, 7),
             QStringLiteral("close"));
   EXPECT_EQ(descriptor->GetTranslatedCaption(QStringLiteral("save"), 7), QStringLiteral("Zapisz"));
-  EXPECT_EQ(
-      GetTranslation()->GetValueText(close->FindValue(QStringLiteral("caption")), dttString, 7),
-      QStringLiteral("Close"));
+  EXPECT_EQ(GetTranslation()->GetValueText(close->FindValue(QStringLiteral("caption")),
+                                           TDataTextType::dttString, 7),
+            QStringLiteral("Close"));
   EXPECT_EQ(descriptor->GetTranslatedCaption(QStringLiteral("missing"), 7), QString());
+  EXPECT_EQ(Requests(), 8);
+}
+
+TEST_F(DescriptorTest, TranslationsAskedForBeforeTheDictionaryAreReadOnceItIsThere) {
+  TTranslation* translation = GetTranslation();
+  EXPECT_EQ(translation->GetLangSysOption(translation->GetLanguage(7), 27), nullptr);
+  EXPECT_EQ(Requests(), 0);
+
+  Load();
+  Answer(QStringLiteral(R"({"1":{"id":1,"name":"close","caption":"Zamknij"}})"));
+  Answer(QStringLiteral(
+      R"({"40":{"id":40,"id_languages":7,"id_sys_option":27,"id_row":1,"translate":{"caption":"Close"}}})"));
+  EXPECT_EQ(descriptor->GetTranslatedCaption(QStringLiteral("close"), 7), QStringLiteral("Close"));
   EXPECT_EQ(Requests(), 8);
 }
 
@@ -477,6 +490,25 @@ TEST_F(DescriptorTest, ASystemTableThatIsNeverKeptIsStillReadOnceAndFreedWithThe
   EXPECT_TRUE(viewTable->IsFetchedFlag());
   // Its private definition goes with it when the descriptor is freed.
   descriptor.reset();
+}
+
+TEST_F(DescriptorTest, ATableHeldAsAMemberKeepsItsKeyWhenSelectedAgain) {
+  AddOption(1001, QStringLiteral("towary"));
+  AddField(100101, 1001, QStringLiteral("code"));
+  Load();
+  std::unique_ptr<TJsonValue> holder(PNew<TJsonValue>());
+  TTableDst* table = TTableFactory::CreateBoundTable(1001);
+  ASSERT_NE(table, nullptr);
+  table->SetKey(QStringLiteral("pozycje"));
+  ASSERT_TRUE(holder->AddChild(table));
+
+  Answer(QStringLiteral(R"({"5":{"id":5,"code":"A"}})"));
+  table->SelectWhere(QString(), QString(), nullptr);
+  EXPECT_EQ(table->GetRowCount(), 1);
+  EXPECT_EQ(table->GetKey(), QStringLiteral("pozycje"));
+  EXPECT_EQ(holder->FindChild(QStringLiteral("pozycje")), table);
+  EXPECT_TRUE(holder->GetJson().startsWith(QStringLiteral(R"({"pozycje":{"5":)")))
+      << holder->GetJson().toStdString();
 }
 
 TEST_F(DescriptorTest, ATableSelectsItselfAgainWithTheConditionOfANarrowingWindow) {

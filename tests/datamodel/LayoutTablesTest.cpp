@@ -283,22 +283,22 @@ TEST_F(LayoutTablesTest, TabSheetsAndComponentsAreShownByTheirOptionalStateAndTh
 
 TEST_F(LayoutTablesTest, TheDefaultRangeFollowsRowZerosWorkMode) {
   struct TCase {
-    const char* mode;
+    const char* rows;
     const char* period;
     const char* grain;
     const char* duration;
     const char* modeId;
   } cases[] = {
-      {nullptr, "130", "134", "2", ""},
-      {"183", "130", "134", "2", "183"},
-      {"184", "128", "135", "", "184"},
-      {"441", "442", "133", "4", "441"},
+      {"[]", "130", "134", "2", ""},
+      // A row without a work mode is in the first mode, as any unlisted id is.
+      {R"([{"duration":9}])", "130", "134", "2", "183"},
+      {R"([{"id_sys_const_list-date_work_mode":183,"duration":9}])", "130", "134", "2", "183"},
+      {R"([{"id_sys_const_list-date_work_mode":184,"duration":9}])", "128", "135", "", "184"},
+      {R"([{"id_sys_const_list-date_work_mode":441,"duration":9}])", "442", "133", "4", "441"},
   };
   for (const TCase& c : cases) {
-    std::unique_ptr<TTableData> made = Read(
-        19, c.mode ? QStringLiteral("[{\"id_sys_const_list-date_work_mode\":%1,\"duration\":9}]")
-                         .arg(QLatin1String(c.mode))
-                   : QStringLiteral("[]"));
+    SCOPED_TRACE(c.rows);
+    std::unique_ptr<TTableData> made = Read(19, QString::fromUtf8(c.rows));
     auto* range = dynamic_cast<TDateTimeRangeTable*>(made.get());
     ASSERT_NE(range, nullptr);
     range->CreateDefaultRange();

@@ -78,18 +78,18 @@ TEST_F(PaintAndMapTest, MeasuringWidensTheColumnStatistic) {
   value->SetString(QStringLiteral("krótki najdłuższy\r\nx"));
   TFixedCanvas canvas;
   int width = 0;
-  value->MeasureWidth(&canvas, width, dttString);
+  value->MeasureWidth(&canvas, width, TDataTextType::dttString);
   EXPECT_EQ(width, 7 * 20);
-  value->MeasureLineWidth(&canvas, width, dttDisplay);
+  value->MeasureLineWidth(&canvas, width, TDataTextType::dttDisplay);
   EXPECT_EQ(width, 7 * 17);
   TColStatistic statistic;
   statistic.MaxWidth = 200;
-  value->MeasureText(&statistic, &canvas, dttString);
+  value->MeasureText(&statistic, &canvas, TDataTextType::dttString);
   EXPECT_EQ(statistic.MaxWidthWord, 7 * 13)
       << "the widest word; this canvas splits words at blanks only";
   EXPECT_EQ(statistic.MaxWidth, 200);
   TManyRowMeasure measure{50, 50};
-  value->MeasureManyRowValue(measure, &canvas, dttString);
+  value->MeasureManyRowValue(measure, &canvas, TDataTextType::dttString);
   EXPECT_EQ(measure.MaxWidth, 7 * 17);
   EXPECT_EQ(measure.TotalWidth, 50 + 7 * 17 - 50);
 }
@@ -130,6 +130,90 @@ TEST_F(PaintAndMapTest, ValueMapsReplaceByNameAndKeepTheOrderOfFirstAddition) {
   EXPECT_EQ(map.FindByName(QStringLiteral("a")), nullptr);
   delete replacement;
   EXPECT_EQ(map.GetValue(0)->GetDefinition(), &b);
+}
+
+// Every sequence of add, add-named, remove and replace leaves the map as a plain list of
+// (name, value) pairs would be: one entry per name in the order of first addition, and an
+// owning map frees a value only once no name holds it any more.
+TEST_F(PaintAndMapTest, ValueMapsStayInStepWithAPlainListOfNamedValues) {
+  const char* const sequences[] = {
+      // A value under an alias and its own name, removed, then a new value under the alias.
+      "named x a1; add a1; remove a1; named x a2; add b1; add b2",
+      "named x a1; add a1; add a2; named y a1",
+      "add a1; add b1; remove a1; add a2; named x b1",
+      "add a1; named x b1; add b1; named x a1; add b2; named x b2",
+      "add a1; add a1; remove b1; named x a1; named y a1; remove a1; add b1",
+      "named x a1; named x a2; named x b1; remove b1; add b1; add b2",
+  };
+  TDataDefinition a;
+  a.Name = QStringLiteral("a");
+  TDataDefinition b;
+  b.Name = QStringLiteral("b");
+  const QStringList names = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("x"),
+                             QStringLiteral("y")};
+  for (const char* sequence : sequences) {
+    for (bool owning : {true, false}) {
+      SCOPED_TRACE(QStringLiteral("%1 (%2)")
+                       .arg(QString::fromUtf8(sequence), owning ? "owning" : "not owning")
+                       .toStdString());
+      QHash<QString, TDataDstAbs*> pool;
+      for (const char* tag : {"a1", "a2"})
+        pool.insert(QString::fromUtf8(tag), a.CreateBoundValue());
+      for (const char* tag : {"b1", "b2"})
+        pool.insert(QString::fromUtf8(tag), b.CreateBoundValue());
+      QList<QPair<QString, TDataDstAbs*>> model;
+      QSet<TDataDstAbs*> freed;
+      auto held = [&](TDataDstAbs* value) {
+        return std::any_of(model.begin(), model.end(),
+                           [&](const auto& e) { return e.second == value; });
+      };
+      auto put = [&](const QString& name, TDataDstAbs* value) {
+        auto entry = std::find_if(model.begin(), model.end(),
+                                  [&](const auto& e) { return e.first == name; });
+        if (entry == model.end()) {
+          model.append({name, value});
+          return;
+        }
+        TDataDstAbs* previous = entry->second;
+        entry->second = value;
+        if (owning && previous != value && !held(previous)) freed.insert(previous);
+      };
+      {
+        TDataMap map(owning);
+        for (const QString& step : QString::fromUtf8(sequence).split(QStringLiteral("; "))) {
+          const QStringList words = step.split(QLatin1Char(' '));
+          TDataDstAbs* value = pool.value(words.last());
+          ASSERT_FALSE(freed.contains(value)) << "the sequence reuses a freed value";
+          const QString own = value->GetDefinition()->Name;
+          if (words[0] == "add") {
+            map.Add(value);
+            put(own, value);
+          } else if (words[0] == "named") {
+            map.AddNamed(words[1], value);
+            put(words[1], value);
+          } else {
+            map.Remove(value);
+            model.removeIf([&](const auto& e) { return e.first == own; });
+          }
+          SCOPED_TRACE(step.toStdString());
+          ASSERT_EQ(map.GetCount(), model.size());
+          for (int i = 0; i < model.size(); ++i) EXPECT_EQ(map.GetValue(i), model[i].second) << i;
+          EXPECT_EQ(map.GetValue(int(model.size())), nullptr);
+          for (const QString& name : names) {
+            auto entry = std::find_if(model.begin(), model.end(),
+                                      [&](const auto& e) { return e.first == name; });
+            EXPECT_EQ(map.GetValueByName(name), entry == model.end() ? nullptr : entry->second)
+                << name.toStdString();
+          }
+        }
+        // What the map still holds goes with it when it owns it.
+        for (TDataDstAbs* value : pool)
+          if (owning && held(value)) freed.insert(value);
+      }
+      for (TDataDstAbs* value : pool)
+        if (!freed.contains(value)) delete value;
+    }
+  }
 }
 
 }  // namespace

@@ -82,6 +82,25 @@ TEST_F(RowJsonTest, ARowReadAgainTakesTheNewTextsIntoItsOwnValues) {
             R"({"id":1,"row":{"nazwa":"Nowa","kwota":"5","opis":"dopisany"}})");
 }
 
+TEST_F(RowJsonTest, AnAnswersIdNeverOverwritesTheRowIdAndReadMembersStayPlainMembers) {
+  TTableDst* table = Invoices(QStringLiteral(R"({"7":{"id":9,"nazwa":"Stara"}})"));
+  TTableRowDstAbs* row = table->FindRowById(7);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->GetIdValue()->GetInt64(), 7);
+  EXPECT_EQ(row->FindValue(QStringLiteral("id")), row->GetIdValue());
+  EXPECT_EQ(row->GetUpdateJson(), R"({"id":7,"row":{"nazwa":"Stara"}})");
+
+  // Read again: the members found are read in place and stay ordinary members.
+  TDataDstAbs* name = row->FindValue(QStringLiteral("nazwa"));
+  EXPECT_TRUE(TJsonParser::Parse(QStringLiteral(R"({"id":11,"nazwa":"Nowa"})"), row));
+  EXPECT_EQ(row->FindValue(QStringLiteral("nazwa")), name);
+  EXPECT_EQ(name->GetText(), "Nowa");
+  EXPECT_FALSE(name->GetDontAddToParent());
+  EXPECT_EQ(row->GetIdValue()->GetInt64(), 7);
+  EXPECT_EQ(row->Count(), 2);
+  EXPECT_EQ(row->GetKeyJson(), R"({"id":7})");
+}
+
 TEST_F(RowJsonTest, RowsWriteTheirInsertUpdateAndKeyForms) {
   TTableDst* table = Invoices(QStringLiteral(
       R"({"5":{"id":5,"nazwa":"A\"B","kwota":"120","id_kontrahent":7,"suma":"999","opis":""},"6":{"id":6}})"));

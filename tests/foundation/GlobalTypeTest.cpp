@@ -35,10 +35,11 @@ TEST(GlobalTypeTest, CategoriesGiveOrderIconAndButtonByExactText) {
 
 TEST(GlobalTypeTest, EveryButtonTypeNamesItsCategory) {
   const std::pair<TButtonType, const char*> cases[] = {
-      {btAdd, "Dodaj"},     {btEdit, "Popraw"},           {btRemove, "Usuń"},
-      {btShow, "Pokaż"},    {btPrint, "Drukuj"},          {btExecute, "Wykonaj"},
-      {btFilter, "Filtr"},  {btProperties, "Ustawienia"}, {btData, "Dane"},
-      {btSerwis, "Serwis"},
+      {TButtonType::btAdd, "Dodaj"},    {TButtonType::btEdit, "Popraw"},
+      {TButtonType::btRemove, "Usuń"},  {TButtonType::btShow, "Pokaż"},
+      {TButtonType::btPrint, "Drukuj"}, {TButtonType::btExecute, "Wykonaj"},
+      {TButtonType::btFilter, "Filtr"}, {TButtonType::btProperties, "Ustawienia"},
+      {TButtonType::btData, "Dane"},    {TButtonType::btSerwis, "Serwis"},
   };
   for (const auto& [type, text] : cases) {
     EXPECT_EQ(TActionCategory::CategoryTextByButtonType(type), QString::fromUtf8(text));

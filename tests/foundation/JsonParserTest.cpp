@@ -344,3 +344,70 @@ TEST(JsonParser, CompactAnswerReadsAndWritesBackUnchanged) {
   ASSERT_TRUE(TJsonParser::Parse(written, &again));
   EXPECT_EQ(again.GetJson(), written);
 }
+
+// Bytes that are not all good UTF-8 read as the text Qt decodes from them: one U+FFFD for each
+// byte that cannot be decoded, a byte-order mark inside the text a character like any other.
+TEST(JsonParser, MalformedUtf8ReadsAsItsDecodedText) {
+  const QByteArray longText(200, 'x');
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {
+      {"bad sequence after a key",
+       "{\"a\"\xE0\x80\x80"
+       "1}"},
+      {"code point above the last plane after a key",
+       "{\"a\"\xF4\x90\x80\x80"
+       "1}"},
+      {"truncated sequence after a key", "{\"a\"\xF0\x9F\x98}"},
+      {"lead byte followed by a good character after a key",
+       "{\"a\"\xF0\xE2\x82\xAC"
+       "1}"},
+      {"surrogate encoded in UTF-8 after a key",
+       "{\"a\"\xED\xA0\x80"
+       "1,\"b\":2}"},
+      {"encoded replacement character after a key",
+       "{\"a\"\xEF\xBF\xBD"
+       "1}"},
+      {"byte-order mark after a key",
+       "{\"a\"\xEF\xBB\xBF"
+       "1}"},
+      {"byte-order mark opening a string", "{\"a\":\"\xEF\xBB\xBFx\"}"},
+      {"byte-order mark opening a key", "{\"\xEF\xBB\xBFk\":1}"},
+      {"byte-order mark opening a long string", "{\"a\":\"\xEF\xBB\xBF" + longText + "\"}"},
+      {"byte-order mark opening a literal",
+       "{\"a\":\xEF\xBB\xBF"
+       "1}"},
+      {"truncated sequence before a closing quote", "{\"a\":\"\xE2\x82\",\"b\":1}"},
+      {"lone continuation bytes in a literal", "{\"a\":\x80\x80,\"b\":[\xC0\xAF]}"},
+      {"escape of a bad byte", "{\"a\":\"\\\xE0\x80\",\"b\":1}"},
+      {"text ends inside a sequence after a key", "{\"a\"\xE2\x82"},
+  };
+  for (const auto& c : cases) {
+    const TParsed fromBytes = ParseBytes(c.bytes);
+    const TParsed fromText = ParseText(QString::fromUtf8(c.bytes));
+    EXPECT_EQ(fromBytes.shape, fromText.shape) << c.name;
+    EXPECT_EQ(fromBytes.complete, fromText.complete) << c.name;
+  }
+}
+
+// A lone CR, which a text pasted from elsewhere may hold, is written as an escape and read back;
+// CR LF goes out as "\n" and comes back as CR LF.
+TEST(JsonParser, LineBreaksSurviveAWriteAndARead) {
+  const struct {
+    QString text, json, read;
+  } cases[] = {
+      {"\r", R"({"m":"\r"})", "\r"},
+      {"a\rb\r\nc\nd\r", R"({"m":"a\rb\nc\nd\r"})", "a\rb\r\nc\r\nd\r"},
+      {"\r\r\n", R"({"m":"\r\n"})", "\r\r\n"},
+  };
+  for (const auto& c : cases) {
+    TJsonValue written;
+    written.SetChildString("m", c.text);
+    EXPECT_EQ(written.GetJson(), c.json);
+    TJsonValue read;
+    ASSERT_TRUE(TJsonParser::Parse(c.json, &read));
+    EXPECT_EQ(read.GetChildString("m"), c.read) << c.json.toStdString();
+    EXPECT_EQ(read.GetJson(), c.json);
+  }
+}

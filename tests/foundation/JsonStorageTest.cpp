@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QStringDecoder>
 #include <QtCore/QThread>
 #include <map>
 #include <memory>
@@ -54,7 +55,7 @@ QByteArray RandomValueBytes(QRandomGenerator& random, int pieces) {
 
 TEST(JsonStorage, Utf8ValuesReadAsTheWholeTextWouldBe) {
   // Short values share blocks, long ones have their own; every value of either sort must read
-  // as the same bytes decoded on their own.
+  // as its bytes decoded within the whole text, where a byte-order mark is a character.
   QRandomGenerator random(20240611);
   QByteArray text = "{";
   QList<QByteArray> strings, literals;
@@ -72,12 +73,21 @@ TEST(JsonStorage, Utf8ValuesReadAsTheWholeTextWouldBe) {
   text += "}";
   TJsonValue root;
   ASSERT_TRUE(TJsonParser::ParseUtf8(text, &root));
+  TJsonValue fromText;
+  ASSERT_TRUE(TJsonParser::Parse(QString::fromUtf8(text), &fromText));
+  auto decoded = [](const QByteArray& bytes) -> QString {
+    return QStringDecoder(QStringDecoder::Utf8,
+                          QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom)
+        .decode(bytes);
+  };
   for (int i = 0; i < strings.size(); ++i) {
-    const QString expected = TJsonParser::Unescape(QString::fromUtf8(strings.at(i)));
-    EXPECT_EQ(root.GetChildString("s" + QString::number(i)), expected)
-        << strings.at(i).toHex().constData();
-    EXPECT_EQ(root.GetChildString("l" + QString::number(i)), QString::fromUtf8(literals.at(i)))
+    const QString s = "s" + QString::number(i), l = "l" + QString::number(i);
+    const QString expected = TJsonParser::Unescape(decoded(strings.at(i)));
+    EXPECT_EQ(root.GetChildString(s), expected) << strings.at(i).toHex().constData();
+    EXPECT_EQ(root.GetChildString(l), decoded(literals.at(i)))
         << literals.at(i).toHex().constData();
+    EXPECT_EQ(root.GetChildString(s), fromText.GetChildString(s));
+    EXPECT_EQ(root.GetChildString(l), fromText.GetChildString(l));
   }
 }
 

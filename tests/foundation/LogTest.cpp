@@ -130,7 +130,7 @@ TEST_F(LogTest, LinesAreScrambledWithTheLoginKeyAndCanBeReadBack) {
                            QStringLiteral(":::::::::::"),
                            QStringLiteral("Zażółć gęślą jaźń: 1:2:3 = \\ koniec")};
   for (const QString& text : texts) TGlobalLogger::LogInfo(text);
-  TGlobalLogger::LogLine(llError, QStringLiteral("błąd"), nullptr);
+  TGlobalLogger::LogLine(TLogLevel::llError, QStringLiteral("błąd"), nullptr);
 
   const QString fileName = TGlobalLogger::CurrentFileName();
   ASSERT_FALSE(fileName.isEmpty());

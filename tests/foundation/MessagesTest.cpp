@@ -3,7 +3,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
-#include <QtWidgets/QApplication>
+#include <QtGui/QCursor>
+#include <QtGui/QGuiApplication>
 
 #include "foundation/ConfigJson.h"
 #include "foundation/GlobalState.h"
@@ -225,45 +226,45 @@ TEST_F(Messages, BoxesAreRefusedOffTheMainThreadBeforeAnyDialogIsMade) {
 
 namespace {
 bool HourglassShown() {
-  const QCursor* cursor = QApplication::overrideCursor();
+  const QCursor* cursor = QGuiApplication::overrideCursor();
   return cursor && cursor->shape() == Qt::WaitCursor;
 }
 }  // namespace
 
 TEST(WaitCursor, NestsAndSuspends) {
-  ASSERT_EQ(QApplication::overrideCursor(), nullptr);
+  ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
   BeginWait();
   BeginWait();
   EndWait();
   EXPECT_TRUE(HourglassShown());
   EndWait();
-  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   EndWait();  // one too many changes nothing
-  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   BeginWait();
   EXPECT_TRUE(HourglassShown());
   EndWait();
-  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
   BeginWait();
   BeginWait();
   EXPECT_EQ(SuspendWait(), 2);
   // One hourglass for all levels: suspending removes it entirely.
-  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   EXPECT_EQ(SuspendWait(), 0);
   ResumeWait(2);
   EXPECT_TRUE(HourglassShown());
   EndWait();
   EXPECT_TRUE(HourglassShown());
   EndWait();
-  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
   ResumeWait(0);
-  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   ResumeWait(-3);  // a broken depth counts as none
   BeginWait();
   EndWait();
-  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST(WaitCursor, WorkerThreadsLeaveItAlone) {
@@ -274,6 +275,6 @@ TEST(WaitCursor, WorkerThreadsLeaveItAlone) {
   worker->start();
   worker->wait();
   delete worker;
-  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   EXPECT_EQ(SuspendWait(), 0);
 }

@@ -162,6 +162,8 @@ TEST(String, EscapeJsonString) {
   } cases[] = {
       {"plain ąę", "plain ąę"},
       {"a\r\nb", "a\\nb"},
+      {"a\rb\r", "a\\rb\\r"},
+      {"\r\r\n", "\\r\\n"},
       {"tab\there", "tab\\there"},
       {"\\", "\\\\"},
       {"/", "\\/"},

@@ -117,9 +117,9 @@ TEST(StringList, SortedListHandlesDuplicatesByMode) {
     bool throws;
   };
   const QList<Case> cases = {
-      {dupIgnore, {"a", "B", "c"}, false},
-      {dupAccept, {"a", "b", "B", "c"}, false},
-      {dupError, {"a", "B", "c"}, true},
+      {TDuplicates::dupIgnore, {"a", "B", "c"}, false},
+      {TDuplicates::dupAccept, {"a", "b", "B", "c"}, false},
+      {TDuplicates::dupError, {"a", "B", "c"}, true},
   };
   for (const Case& test : cases) {
     TPStringList list;
@@ -133,12 +133,13 @@ TEST(StringList, SortedListHandlesDuplicatesByMode) {
       EXPECT_THROW(list.AddObject("b", &object), EListError);
     } else {
       int index = list.AddObject("b", &object);
-      EXPECT_EQ(index, 1) << test.mode;
-      EXPECT_EQ(list.Objects(1) == &object, test.mode == dupAccept) << test.mode;
+      EXPECT_EQ(index, 1) << static_cast<int>(test.mode);
+      EXPECT_EQ(list.Objects(1) == &object, test.mode == TDuplicates::dupAccept)
+          << static_cast<int>(test.mode);
     }
     QStringList texts;
     for (int i = 0; i < list.Count(); ++i) texts.append(list.Strings(i));
-    EXPECT_EQ(texts, test.expected) << test.mode;
+    EXPECT_EQ(texts, test.expected) << static_cast<int>(test.mode);
     EXPECT_EQ(list.IndexOf("C"), test.expected.size() - 1);
     EXPECT_THROW(list.Insert(0, "x"), EListError);
     EXPECT_THROW(list.SetString(0, "x"), EListError);
@@ -180,7 +181,7 @@ TEST(StringList, OwningListFreesObjectsItDropsButNotOnesReplaced) {
 TEST(StringList, CaseSensitivityChangeResortsSortedList) {
   TPStringList list;
   list.SetSorted(true);
-  list.SetDuplicates(dupAccept);
+  list.SetDuplicates(TDuplicates::dupAccept);
   for (const char* text : {"b", "A", "a", "B"}) list.Add(text);
   list.SetCaseSensitive(true);
   QStringList texts;

@@ -1,15 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QtCore/QObject>
 #include <QtCore/QThread>
-#include <QtWidgets/QDialog>
 
 #include "platform/PException.h"
 #include "platform/PModal.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestMain.h"
 
 TEST(Modal, ScriptedAnswersInOrderAndSeesTheWindow) {
   ScriptedDialogs dialogs;
-  QDialog window;
+  QObject window;
   dialogs.Expect("Pytanie", mrNo);
   dialogs.Expect("TLoginDialog", mrOk, [&](const TModalRequest& request) {
     EXPECT_EQ(request.window, &window);
@@ -18,7 +19,6 @@ TEST(Modal, ScriptedAnswersInOrderAndSeesTheWindow) {
   EXPECT_EQ(TModal::Execute(nullptr, "message", "Pytanie", "Czy?"), mrNo);
   EXPECT_EQ(TModal::Execute(&window, "TLoginDialog", "Logowanie"), mrOk);
   EXPECT_EQ(window.objectName(), "filled");
-  EXPECT_FALSE(window.isVisible());
   EXPECT_EQ(dialogs.Seen().size(), 2);
 }
 
@@ -35,4 +35,24 @@ TEST(Modal, WorkerThreadIsRefused) {
   worker->wait();
   delete worker;
   EXPECT_TRUE(refused);
+}
+
+TEST(Modal, WithoutResponderTheExecutorShowsOnlyARealWindow) {
+  struct RecordingExecutor : IModalExecutor {
+    QList<QObject*> shown;
+    int Execute(QObject* window) override {
+      shown.append(window);
+      return mrOk;
+    }
+  } executor;
+  TModal::SetResponder(nullptr);
+  EXPECT_EQ(TModal::Execute(nullptr, "message", "Pytanie", "Czy?"), mrNone);
+  QObject window;
+  EXPECT_EQ(TModal::Execute(&window, "TLoginDialog", "Logowanie"), mrNone);
+  TModal::SetExecutor(&executor);
+  EXPECT_EQ(TModal::Execute(nullptr, "message", "Pytanie", "Czy?"), mrNone);
+  EXPECT_EQ(TModal::Execute(&window, "TLoginDialog", "Logowanie"), mrOk);
+  TModal::SetExecutor(nullptr);
+  InstallUnexpectedDialogGuard();
+  EXPECT_EQ(executor.shown, QList<QObject*>{&window});
 }

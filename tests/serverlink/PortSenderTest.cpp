@@ -14,6 +14,7 @@
 #include "platform/PModal.h"
 #include "platform/PTcpClient.h"
 #include "serverlink/Answers.h"
+#include "serverlink/LinkServices.h"
 #include "serverlink/Links.h"
 #include "serverlink/PortSender.h"
 #include "support/FramePeer.h"
@@ -459,6 +460,15 @@ TEST_F(PortSenderTest, FrameScenarios) {
        {},
        false,
        true},
+      {"an answer that names no order",
+       TFraming::Plain,
+       [](const TFramePeer&, int) {
+         return QList<TPeerStep>{
+             Peer::Answer(QStringLiteral(R"({"id":0,"data":{"5":{"id":5}}})")).KeepId()};
+       },
+       {},
+       false,
+       true},
       {"a body that is not JSON",
        TFraming::Plain,
        [](const TFramePeer&, int) {
@@ -739,6 +749,28 @@ TEST_F(BackgroundLinkTest, FailuresReachTheCallerWithoutADialog) {
               QStringLiteral("Utracono połączenie z serwerem. Operacja niemożliwa do wykonania."));
   }
   EXPECT_EQ(peer->Frames().size(), 2);
+}
+
+TEST_F(BackgroundLinkTest, AnUnreadableAnswerIsAFailureOfItsOwnAndTheLinkServesOn) {
+  OpenBackground();
+  peer->Script({Peer::Answer(QStringLiteral(R"({"id":1,"data":{"success":1,"msg":"ok)")),
+                Peer::Answer(QStringLiteral("<html>nie JSON</html>")), Peer::Answer(kOk)});
+  for (int i = 0; i < 2; ++i) {
+    std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
+    link->SendOrderAndWait(Update(), answer.get(), false);  // any dialog would fail the test
+    EXPECT_FALSE(answer->success) << i;
+    EXPECT_TRUE(answer->msg.startsWith(QStringLiteral("Odpowiedź serwera jest nieczytelna")))
+        << answer->msg.toStdString();
+  }
+  // Another answer object learns of it too: the exchange raises.
+  peer->Then(Peer::Answer(QStringLiteral("{\"id\":1,\"data\":{")));
+  std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
+  std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
+  link->SendOrderAndWait(Update(), answer.get(), false);
+  EXPECT_TRUE(answer->success);
+  EXPECT_THROW(link->SendOrderAndWait(Select(), rows.get(), false), PException);
+  EXPECT_TRUE(link->IsConnected());
+  EXPECT_EQ(terminated, 0);
 }
 
 TEST_F(BackgroundLinkTest, ASelectIsSentAgainAfterOneSilentReconnection) {

@@ -14,7 +14,7 @@
 #include "foundation/TextVariables.h"
 #include "foundation/libGlobalType.h"
 #include "foundation/libMessages.h"
-#include "platform/PStdControls.h"
+#include "platformwidgets/PStdControls.h"
 #include "shell/FormDialogs.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StandIns.h"

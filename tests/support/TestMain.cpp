@@ -1,14 +1,12 @@
-// Entry point of every test program: an offscreen application, a pinned locale and a guard
-// against modal windows that no test scripted.
+#include "support/TestMain.h"
+
 #include <gtest/gtest.h>
 
 #include <QtCore/QLocale>
-#include <QtWidgets/QApplication>
 #include <clocale>
 #include <cstdlib>
 
 #include "platform/PModal.h"
-#include "support/TestMain.h"
 
 void InstallUnexpectedDialogGuard() {
   TModal::SetResponder([](const TModalRequest& request) {
@@ -18,11 +16,13 @@ void InstallUnexpectedDialogGuard() {
   });
 }
 
-int main(int argc, char** argv) {
+void PrepareTests(int& argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setlocale(LC_ALL, "C.UTF-8");
   ::testing::InitGoogleTest(&argc, argv);
-  QApplication application(argc, argv);
+}
+
+int RunTests() {
   // Results that depend on the user's locale are tested against the Polish one.
   QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
   InstallUnexpectedDialogGuard();

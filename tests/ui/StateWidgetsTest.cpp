@@ -14,17 +14,20 @@ TEST(ApplicationHint, StyleByTheSystemsVersionKind) {
   struct Case {
     int versionKind;
     bool visualThemes;
-    quint8 style;
-  } cases[] = {{0, true, pbhsSquare},  {8, true, pbhsSquare},   {9, true, pbhsBalloon},
-               {9, false, pbhsSquare}, {10, true, pbhsBalloon}, {10, false, pbhsSquare}};
+    TPBalloonHintStyle style;
+  } cases[] = {
+      {0, true, TPBalloonHintStyle::pbhsSquare},   {8, true, TPBalloonHintStyle::pbhsSquare},
+      {9, true, TPBalloonHintStyle::pbhsBalloon},  {9, false, TPBalloonHintStyle::pbhsSquare},
+      {10, true, TPBalloonHintStyle::pbhsBalloon}, {10, false, TPBalloonHintStyle::pbhsSquare}};
   for (const Case& c : cases)
-    EXPECT_EQ(ApplicationHintStyle(c.versionKind, c.visualThemes), c.style)
+    EXPECT_EQ(static_cast<TPBalloonHintStyle>(ApplicationHintStyle(c.versionKind, c.visualThemes)),
+              c.style)
         << c.versionKind << (c.visualThemes ? " themed" : " plain");
 }
 
 TEST(ApplicationHint, MadeOnceAndStyledByTheGlobalState) {
   std::unique_ptr<TPHint> fresh(PNew<TPHint>(nullptr));
-  EXPECT_EQ(fresh->Style(), pbhsBalloon);
+  EXPECT_EQ(fresh->Style(), TPBalloonHintStyle::pbhsBalloon);
 
   TUiStateWidgets widgets;
   StandIns standIns;
@@ -33,7 +36,7 @@ TEST(ApplicationHint, MadeOnceAndStyledByTheGlobalState) {
   TPHint* hint = GetApplicationHint();
   ASSERT_NE(hint, nullptr);
   // This system's version kind is below that of balloon hints.
-  EXPECT_EQ(hint->Style(), pbhsSquare);
+  EXPECT_EQ(hint->Style(), TPBalloonHintStyle::pbhsSquare);
   StartUiServices();
   CreateApplicationHint();
   EXPECT_EQ(GetApplicationHint(), hint);

@@ -15,7 +15,7 @@ namespace {
 TEST(UITheme, WhatTheTwoThemesAnswer) {
   QTemporaryDir folder;
   std::unique_ptr<TUIThemeAbs> byDefault(PNew<TUIThemeDefault>(folder.path()));
-  std::unique_ptr<TUIThemeAbs> kestrel(TUIThemeFactory::CreateTheme(tkKestrel));
+  std::unique_ptr<TUIThemeAbs> kestrel(TUIThemeFactory::CreateTheme(TUIThemeKind::tkKestrel));
   ASSERT_NE(kestrel, nullptr);
   EXPECT_TRUE(byDefault->ShowSplash());
   EXPECT_TRUE(byDefault->ShowFilterRow());
@@ -23,7 +23,7 @@ TEST(UITheme, WhatTheTwoThemesAnswer) {
   EXPECT_FALSE(kestrel->ShowSplash());
   EXPECT_FALSE(kestrel->ShowFilterRow());
   EXPECT_EQ(kestrel->GetCellTextMargin(), 2);
-  EXPECT_EQ(TUIThemeFactory::CreateTheme(2), nullptr);
+  EXPECT_EQ(TUIThemeFactory::CreateTheme(static_cast<TUIThemeKind>(2)), nullptr);
 }
 
 TEST(UITheme, SplashPictureFromTheAppDataFolder) {
@@ -42,7 +42,7 @@ TEST(UITheme, SplashPictureFromTheAppDataFolder) {
   EXPECT_EQ(theme->GetSplashPicture(), picture);
 
   // The second theme ignores the folder's picture.
-  std::unique_ptr<TUIThemeAbs> kestrel(TUIThemeFactory::CreateTheme(tkKestrel));
+  std::unique_ptr<TUIThemeAbs> kestrel(TUIThemeFactory::CreateTheme(TUIThemeKind::tkKestrel));
   EXPECT_EQ(kestrel->GetSplashPicture(), nullptr);
 }
 
@@ -64,17 +64,17 @@ TEST(ThemeOfThisRun, FollowsTheProgramName) {
   TUIThemeAbs* theme = TUIThemeFactory::GetTheme();
   ASSERT_NE(theme, nullptr);
   EXPECT_EQ(TUIThemeFactory::GetTheme(), theme);
-  EXPECT_EQ(theme->ShowSplash(), expected.toInt() == tkDefault);
+  EXPECT_EQ(theme->ShowSplash(), expected.toInt() == int(TUIThemeKind::tkDefault));
 }
 
 TEST(UITheme, TheProgramNameChoosesTheTheme) {
   struct Case {
     const char* name;
-    int kind;
-  } cases[] = {{"Kestrel", tkKestrel},
-               {"Velmora", tkDefault},
-               {"kestrel", tkDefault},
-               {"Kestrel.exe", tkDefault}};
+    TUIThemeKind kind;
+  } cases[] = {{"Kestrel", TUIThemeKind::tkKestrel},
+               {"Velmora", TUIThemeKind::tkDefault},
+               {"kestrel", TUIThemeKind::tkDefault},
+               {"Kestrel.exe", TUIThemeKind::tkDefault}};
   // Beside this program, so that a hard link can give it another name.
   QTemporaryDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/names-XXXXXX"));
   ASSERT_TRUE(folder.isValid());
@@ -86,7 +86,7 @@ TEST(UITheme, TheProgramNameChoosesTheTheme) {
     }
     QProcess run;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("VIEWER_EXPECTED_THEME_KIND"), QString::number(c.kind));
+    environment.insert(QStringLiteral("VIEWER_EXPECTED_THEME_KIND"), QString::number(int(c.kind)));
     run.setProcessEnvironment(environment);
     run.setProcessChannelMode(QProcess::MergedChannels);
     run.start(program, {QStringLiteral("--gtest_filter=ThemeOfThisRun.*")});

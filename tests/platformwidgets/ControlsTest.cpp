@@ -4,7 +4,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QMainWindow>
 
-#include "platform/PStdControls.h"
+#include "platformwidgets/PStdControls.h"
 
 namespace {
 using TMake = std::function<QWidget*(TPComponent*)>;
@@ -298,9 +298,9 @@ TEST(Controls, LabelEditKeepsItsLabelBesideIt) {
   EXPECT_EQ(label->parentWidget(), &parent);
   label->setText("/ 12");
   edit->setGeometry(10, 40, 100, 20);
-  edit->SetLabelPosition(TPLabelEdit::lpRight);
+  edit->SetLabelPosition(TPLabelEdit::TLabelPosition::lpRight);
   EXPECT_EQ(label->x(), 10 + 100 + 3);
-  edit->SetLabelPosition(TPLabelEdit::lpAbove);
+  edit->SetLabelPosition(TPLabelEdit::TLabelPosition::lpAbove);
   EXPECT_EQ(label->geometry().bottom() + 1 + 3, 40);
   delete edit;
   EXPECT_TRUE(label.isNull());

@@ -1,4 +1,4 @@
-#include "platform/PControls.h"
+#include "platformwidgets/PControls.h"
 
 #include <QtGui/QFontMetrics>
 #include <QtGui/QKeyEvent>

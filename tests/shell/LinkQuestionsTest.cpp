@@ -5,13 +5,13 @@
 
 #include "foundation/libMessages.h"
 #include "shell/FormDialogs.h"
-#include "shell/LinkDialogs.h"
+#include "shell/LinkQuestions.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StandIns.h"
 
 namespace {
 
-class LinkDialogs : public ::testing::Test {
+class LinkQuestions : public ::testing::Test {
 protected:
   void SetUp() override { standIns.Install<IMessageDialogs>(&shellDialogs); }
 
@@ -20,7 +20,7 @@ protected:
   StandIns standIns;
 };
 
-TEST_F(LinkDialogs, RetryQuestionsAreQuestionBoxesAnsweredYesOrNo) {
+TEST_F(LinkQuestions, RetryQuestionsAreQuestionBoxesAnsweredYesOrNo) {
   const QString question =
       QStringLiteral("Utracono połączenie z serwerem. Czy chcesz odnowić to połączenie?");
   struct TCase {
@@ -42,7 +42,7 @@ TEST_F(LinkDialogs, RetryQuestionsAreQuestionBoxesAnsweredYesOrNo) {
   }
 }
 
-TEST_F(LinkDialogs, TheSaveFileChoiceProposesTheServersNameAndAnswersThePickedPath) {
+TEST_F(LinkQuestions, TheSaveFileChoiceProposesTheServersNameAndAnswersThePickedPath) {
   {
     ScriptedDialogs dialogs;
     dialogs.Expect(QStringLiteral("raport.pdf"), QDialog::Accepted,
@@ -61,7 +61,7 @@ TEST_F(LinkDialogs, TheSaveFileChoiceProposesTheServersNameAndAnswersThePickedPa
   EXPECT_TRUE(user.ChooseSaveFileName(QStringLiteral("raport.pdf")).isEmpty());
 }
 
-TEST_F(LinkDialogs, AnAnswersErrorShowsInTheServerErrorDialogWithItsCodeFirst) {
+TEST_F(LinkQuestions, AnAnswersErrorShowsInTheServerErrorDialogWithItsCodeFirst) {
   TAnswerDialogData data;
   data.title = QStringLiteral("Zapis");
   data.code = QStringLiteral("E7");

@@ -1,5 +1,5 @@
 #pragma once
-// Headers used nearly everywhere; shared by every target of the build.
+// Headers used nearly everywhere in the core half: the standard library and Qt Core only.
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -23,9 +23,3 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QTimer>
-#include <QtGui/QColor>
-#include <QtGui/QFont>
-#include <QtGui/QPainter>
-#include <QtWidgets/QApplication>
-#include <QtWidgets/QDialog>
-#include <QtWidgets/QWidget>

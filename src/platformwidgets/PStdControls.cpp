@@ -1,4 +1,4 @@
-#include "platform/PStdControls.h"
+#include "platformwidgets/PStdControls.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QPainter>
@@ -86,17 +86,17 @@ void TPLabelEdit::PlaceLabel() {
   const QSize label = FEditLabel->size();
   QPoint at;
   switch (FLabelPosition) {
-    case lpAbove:
+    case TLabelPosition::lpAbove:
       at = QPoint(edit.left(), edit.top() - label.height() - FLabelSpacing);
       break;
-    case lpBelow:
+    case TLabelPosition::lpBelow:
       at = QPoint(edit.left(), edit.bottom() + 1 + FLabelSpacing);
       break;
-    case lpLeft:
+    case TLabelPosition::lpLeft:
       at = QPoint(edit.left() - label.width() - FLabelSpacing,
                   edit.top() + (edit.height() - label.height()) / 2);
       break;
-    case lpRight:
+    case TLabelPosition::lpRight:
       at = QPoint(edit.right() + 1 + FLabelSpacing,
                   edit.top() + (edit.height() - label.height()) / 2);
       break;

@@ -1,4 +1,4 @@
-#include "shell/LinkDialogs.h"
+#include "shell/LinkQuestions.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QFileDialog>

@@ -20,7 +20,7 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
 
-#include "platform/PControls.h"
+#include "platformwidgets/PControls.h"
 
 class QPainter;
 
@@ -87,7 +87,7 @@ private:
 // An edit with a label of its own beside it, on the edit's parent.
 class TPLabelEdit : public TPControl<QLineEdit> {
 public:
-  enum TLabelPosition { lpAbove, lpBelow, lpLeft, lpRight };
+  enum class TLabelPosition { lpAbove, lpBelow, lpLeft, lpRight };
   explicit TPLabelEdit(TPComponent* aOwner = nullptr);
   ~TPLabelEdit() override;
 
@@ -103,7 +103,7 @@ protected:
 private:
   void PlaceLabel();
   QPointer<QLabel> FEditLabel;
-  TLabelPosition FLabelPosition = lpAbove;
+  TLabelPosition FLabelPosition = TLabelPosition::lpAbove;
   int FLabelSpacing = 3;
 };
 

@@ -1,0 +1,13 @@
+#pragma once
+// The executor of the modal seam that shows real windows: a dialog runs its own modal loop.
+
+#include "platform/PModal.h"
+
+class TDialogExecutor : public IModalExecutor {
+public:
+  // A window that is not a dialog cannot be shown modally: mrNone.
+  int Execute(QObject* window) override;
+
+  // Installs the one executor of the program (at start-up).
+  static void Install();
+};

@@ -1,0 +1,10 @@
+// The main of core test programs that paint or touch the cursor: a GUI application, no widgets.
+#include <QtGui/QGuiApplication>
+
+#include "support/TestMain.h"
+
+int main(int argc, char** argv) {
+  PrepareTests(argc, argv);
+  QGuiApplication application(argc, argv);
+  return RunTests();
+}

@@ -1,0 +1,10 @@
+// The main of gui test programs: a widget application.
+#include <QtWidgets/QApplication>
+
+#include "support/TestMain.h"
+
+int main(int argc, char** argv) {
+  PrepareTests(argc, argv);
+  QApplication application(argc, argv);
+  return RunTests();
+}
