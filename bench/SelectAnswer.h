@@ -6,26 +6,28 @@
 #include <QtCore/QByteArray>
 #include <cstdio>
 
+#include "foundation/NodePool.h"
+
 namespace bench {
 
 constexpr int kRows = 100000;
 
 // With an envelope: the whole answer frame's text ({"id":..,"data":{"success":1,<rows>}});
 // without: the data of a level-1 select answer, the rows alone.
-inline QByteArray MakeSelectAnswer(bool envelope) {
+inline QByteArray MakeSelectAnswer(bool envelope, int rows = kRows) {
   static const char* const names[] = {"Zażółć gęślą jaźń", "Łódzka Spółdzielnia", "PHU „Żuraw”",
                                       "Kraków Główny", "Źródło sp. z o.o."};
   static const char* const notes[] = {"", "", "Dostawa do magazynu nr 2", "",
                                       "Uwaga: \\\"pilne\\\" \\/ sprawdzić\\n"};
   QByteArray text;
-  text.reserve(32 * 1024 * 1024);
+  text.reserve(qsizetype(rows) * 330 + 128);
   text +=
       envelope
           ? R"({"id":17,"checksum":"","systemmessagetype":"","isresponse":1,"data":{"success":1)"
           : "{";
   char row[1024];
   const qint64 base = qint64(2000) << 32;
-  for (int i = 0; i < kRows; ++i) {
+  for (int i = 0; i < rows; ++i) {
     const qint64 id = base + 1000000 + i;
     const int day = 1 + i % 28, month = 1 + i % 12;
     int length = std::snprintf(
@@ -45,10 +47,10 @@ inline QByteArray MakeSelectAnswer(bool envelope) {
   return text;
 }
 
-// Bytes the heap has handed out (glibc), mapped blocks included.
+// Bytes the heap has handed out (glibc), mapped blocks included, and the node pool's.
 inline size_t HeapInUse() {
   struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
+  return info.uordblks + info.hblkhd + size_t(TNodePool::BytesInUse());
 }
 
 }  // namespace bench

@@ -1,28 +1,51 @@
-// The road every browse takes: a select answer as the server sends it (compact UTF-8 JSON,
-// 100,000 rows of 13 fields keyed by row id, about 28 MB) read straight into the table of a
-// business option whose definition has those fields, rows of the table's row class, each value
-// bound to its field. RapidJSON's DOM parse of the same text in the same run is the reference.
-// Memory is the heap in use (glibc mallinfo2) after the read less before, per row.
+// The road every browse takes: a select answer as the server sends it (compact UTF-8 JSON, rows
+// of 13 fields keyed by row id) served by a loopback frame peer and read by
+// TPortSender::SendOrderAndWait into the table of a business option whose definition has those
+// fields. Beside it, on the same bytes in the same run: the parser alone into such a table, the
+// plain JSON tree, RapidJSON's DOM (the reference) and QJsonDocument.
 //
-//   bench_table [runs]      (default 5; the best run of each counts)
-
-#include <malloc.h>
+// For 10,000, 100,000 and 1,000,000 rows each is measured warm (the best of several runs in one
+// process, the memory of the last run reused) and as the first read of a fresh process (a child
+// of this one, started for that one read). Memory is the heap in use (glibc mallinfo2) after the
+// read less before, per row; a first read also gives its peak: the highest resident size during
+// the read less the resident size before it.
+//
+//   bench_table [runs] [largest rows] [warm]   (default 5 runs, up to 1,000,000 rows; "warm"
+//                                              leaves out the first reads, for a profiler)
+//   bench_table --first <what> <rows>     (one first read; what the parent starts)
 
 #include <QtCore/QByteArray>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
 #include <QtCore/QString>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QtEndian>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "SelectAnswer.h"
 #include "datamodel/FieldDst.h"
 #include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
+#include "foundation/ConfigJson.h"
 #include "foundation/Json.h"
 #include "foundation/JsonParser.h"
+#include "serverlink/Orders.h"
+#include "serverlink/PortSender.h"
 
 #define RAPIDJSON_HAS_STDSTRING 1
 #include <rapidjson/document.h>
@@ -30,7 +53,6 @@
 namespace {
 
 using bench::HeapInUse;
-using bench::kRows;
 constexpr qint64 kOption = 3600000123LL;
 
 const char* const kFields[] = {"nazwa",       "symbol", "netto",   "brutto",
@@ -55,76 +77,327 @@ TSysOptionDst* MakeDefinition() {
   return option;
 }
 
+class TBenchOption : public IOrderOption {
+public:
+  qint64 GetOrderOptionId() const override { return kOption; }
+  QString GetOrderTableName() const override { return QStringLiteral("faktura"); }
+  bool IsNeverCached() const override { return false; }
+  qint64 GetOrderOptionType() const override { return 31; }
+  QString GetOrderOptionTitle() const override { return QStringLiteral("Faktury"); }
+};
+
+// A server on loopback that answers every request frame (plain framing) with the same answer.
+class TAnswerPeer {
+public:
+  explicit TAnswerPeer(const QByteArray& answer) {
+    FFrame.resize(4);
+    qToBigEndian(quint32(answer.size()), FFrame.data());
+    FFrame += answer;
+    FListener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (FListener < 0 || ::bind(FListener, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+        ::listen(FListener, 4) != 0 ||
+        ::getsockname(FListener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+      std::perror("loopback peer");
+      std::exit(2);
+    }
+    FPort = ntohs(address.sin_port);
+    FThread = std::thread([this] { Run(); });
+  }
+  ~TAnswerPeer() {
+    FStopping = true;
+    ::shutdown(FListener, SHUT_RDWR);
+    FThread.join();
+    ::close(FListener);
+  }
+  quint16 Port() const { return FPort; }
+
+private:
+  void Run() {
+    while (!FStopping) {
+      const int socket = ::accept(FListener, nullptr, nullptr);
+      if (socket < 0) return;
+      while (Serve(socket)) {}
+      ::close(socket);
+    }
+  }
+  bool Serve(int socket) {
+    char word[4];
+    if (!Receive(socket, word, 4)) return false;
+    QByteArray request(qFromBigEndian<quint32>(word), Qt::Uninitialized);
+    if (!Receive(socket, request.data(), request.size())) return false;
+    qsizetype sent = 0;
+    while (sent < FFrame.size()) {
+      const ssize_t n =
+          ::send(socket, FFrame.constData() + sent, size_t(FFrame.size() - sent), MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      sent += n;
+    }
+    return true;
+  }
+  static bool Receive(int socket, char* data, qsizetype size) {
+    while (size > 0) {
+      const ssize_t n = ::recv(socket, data, size_t(size), 0);
+      if (n <= 0) return false;
+      data += n;
+      size -= n;
+    }
+    return true;
+  }
+
+  QByteArray FFrame;
+  int FListener = -1;
+  quint16 FPort = 0;
+  std::atomic<bool> FStopping{false};
+  std::thread FThread;
+};
+
+// The main link to the peer, as a local installation with the plain framing.
+class TLinkToPeer {
+public:
+  explicit TLinkToPeer(quint16 port) {
+    QFile file(FSettings.filePath(QStringLiteral("config.dst")));
+    if (!file.open(QIODevice::WriteOnly)) std::exit(2);
+    file.write(R"({"port":")" + QByteArray::number(port) + R"("})");
+    file.close();
+    FConfig.reset(PNew<TConfigJSON>(FSettings.path() + QStringLiteral("/"), QStringList()));
+    SetConfigJSON(FConfig.get());
+    FLink.reset(TPortSender::Create());
+  }
+  ~TLinkToPeer() {
+    FLink.reset();
+    SetConfigJSON(nullptr);
+  }
+  TPortSender& Link() { return *FLink; }
+
+private:
+  QTemporaryDir FSettings;
+  std::unique_ptr<TConfigJSON> FConfig;
+  std::unique_ptr<TPortSender> FLink;
+};
+
 double Seconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double>(d).count();
+}
+
+// One read: its time, the heap it left in use, the rows it gave.
+struct TRead {
+  double seconds = 0;
+  size_t heap = 0;
+  int rows = 0;
+  bool complete = false;
+};
+
+// Everything one kind of read needs, made before any read is timed.
+struct TSubject {
+  QByteArray answer;  // the answer frame's text
+  std::unique_ptr<TSysOptionDst> definition;
+  std::unique_ptr<TAnswerPeer> peer;
+  std::unique_ptr<TLinkToPeer> link;
+  // What the last read made, kept until the next one begins, so that the heap in use after a
+  // read counts it.
+  std::unique_ptr<TTableDst> table;
+  std::unique_ptr<TJsonValue> tree;
+  std::unique_ptr<rapidjson::Document> document;
+  QJsonDocument qtDocument;
+
+  explicit TSubject(int rows) : answer(bench::MakeSelectAnswer(true, rows)) {
+    definition.reset(MakeDefinition());
+  }
+  void OpenLink() {
+    if (link) return;
+    peer = std::make_unique<TAnswerPeer>(answer);
+    link = std::make_unique<TLinkToPeer>(peer->Port());
+  }
+  void Drop() {
+    table.reset();
+    tree.reset();
+    document.reset();
+    qtDocument = QJsonDocument();
+  }
+};
+
+enum TWhat { wRoad, wTableParse, wPlain, wRapid, wQt, wCount };
+const char* const kWhatNames[] = {"road", "table", "plain", "rapid", "qt"};
+const char* const kWhatLabels[] = {
+    "typed table:", "table, parser alone:", "plain JSON tree:", "RapidJSON DOM:", "QJsonDocument:"};
+
+TRead ReadOnce(TSubject& subject, TWhat what) {
+  TRead read;
+  subject.Drop();
+  if (what == wRoad) subject.OpenLink();
+  const size_t before = HeapInUse();
+  const auto start = std::chrono::steady_clock::now();
+  switch (what) {
+    case wRoad: {
+      subject.table.reset(PNew<TTableDst>());
+      subject.table->SetSysOption(subject.definition.get());
+      TBenchOption option;
+      subject.link->Link().SendOrderAndWait(
+          TSelectFromOrder::CreateForOption(option, false, nullptr, QString(), QString(), 0),
+          subject.table.get(), false);
+      read.rows = subject.table->GetRowCount();
+      read.complete = subject.link->Link().IsConnected();
+      break;
+    }
+    case wTableParse: {
+      // The rows alone, as a level-1 select answer's data: what the typed rows cost without the
+      // link and the envelope.
+      subject.table.reset(PNew<TTableDst>());
+      subject.table->SetSysOption(subject.definition.get());
+      const qsizetype data = subject.answer.indexOf("\"data\":") + 7;
+      read.complete = TJsonParser::ParseUtf8(
+          QByteArrayView(subject.answer).sliced(data, subject.answer.size() - data - 1),
+          subject.table.get());
+      read.rows = subject.table->GetRowCount();
+      break;
+    }
+    case wPlain:
+      subject.tree.reset(PNew<TJsonValue>());
+      read.complete = TJsonParser::ParseUtf8(subject.answer, subject.tree.get());
+      read.rows = subject.tree->FindChild(QStringLiteral("data"))->Count();
+      break;
+    case wRapid:
+      subject.document = std::make_unique<rapidjson::Document>();
+      subject.document->Parse(subject.answer.constData(), subject.answer.size());
+      read.complete = !subject.document->HasParseError();
+      read.rows = int(subject.document->FindMember("data")->value.MemberCount());
+      break;
+    case wQt: {
+      QJsonParseError error;
+      subject.qtDocument = QJsonDocument::fromJson(subject.answer, &error);
+      read.complete = error.error == QJsonParseError::NoError;
+      read.rows = int(subject.qtDocument.object().value(QStringLiteral("data")).toObject().size());
+      break;
+    }
+    default:
+      break;
+  }
+  read.seconds = Seconds(std::chrono::steady_clock::now() - start);
+  read.heap = HeapInUse() - before;
+  return read;
+}
+
+// Resident sizes from /proc (kB): the current one and the highest since the last reset.
+long StatusKb(const char* field) {
+  QFile file(QStringLiteral("/proc/self/status"));
+  if (!file.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : file.readAll().split('\n'))
+    if (line.startsWith(field))
+      return line.mid(int(std::strlen(field))).trimmed().split(' ')[0].toLong();
+  return 0;
+}
+
+void ResetPeak() {
+  QFile file(QStringLiteral("/proc/self/clear_refs"));
+  if (file.open(QIODevice::WriteOnly)) file.write("5");
+}
+
+// The child's part: one first read, printed as "<seconds> <heap> <peak bytes> <rows> <ok>".
+int FirstRead(TWhat what, int rows) {
+  TSubject subject(rows);
+  if (what == wRoad) subject.OpenLink();
+  ResetPeak();
+  const long residentBefore = StatusKb("VmRSS:");
+  const TRead read = ReadOnce(subject, what);
+  const long peak = StatusKb("VmHWM:") - residentBefore;
+  std::printf("%.6f %zu %ld %d %d\n", read.seconds, read.heap, peak * 1024, read.rows,
+              read.complete ? 1 : 0);
+  return 0;
+}
+
+struct TFirst {
+  TRead read;
+  double peak = 0;
+};
+
+TFirst StartFirstRead(TWhat what, int rows) {
+  QProcess child;
+  child.start(
+      QCoreApplication::applicationFilePath(),
+      {QStringLiteral("--first"), QString::fromLatin1(kWhatNames[what]), QString::number(rows)});
+  TFirst first;
+  if (!child.waitForFinished(600000)) return first;
+  const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
+  if (parts.size() != 5) return first;
+  first.read.seconds = parts[0].toDouble();
+  first.read.heap = parts[1].toULongLong();
+  first.peak = parts[2].toDouble();
+  first.read.rows = parts[3].toInt();
+  first.read.complete = parts[4] == "1";
+  return first;
+}
+
+void PrintLine(TWhat what, const TRead& read, double megabytes, double reference, int rows,
+               double peak = -1) {
+  std::printf("%-22s %8.1f ms  %7.1f MB/s  ratio %4.2f  %6.0f bytes per row", kWhatLabels[what],
+              read.seconds * 1e3, megabytes / read.seconds, reference / read.seconds,
+              double(read.heap) / rows);
+  if (peak >= 0) std::printf("  peak %7.1f MB", peak / 1e6);
+  std::printf("\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  const QByteArray text = bench::MakeSelectAnswer(false);
-  const double megabytes = double(text.size()) / 1e6;
-  std::unique_ptr<TSysOptionDst> definition(MakeDefinition());
-
-  double bestTable = 1e9, bestReference = 1e9, bestPlain = 1e9;
-  size_t tableHeap = 0, referenceHeap = 0, plainHeap = 0;
-  int rowsRead = 0;
-  bool complete = true;
-  for (int run = 0; run < runs; ++run) {
-    {
-      const size_t before = HeapInUse();
-      const auto start = std::chrono::steady_clock::now();
-      std::unique_ptr<TTableDst> table(PNew<TTableDst>());
-      table->SetSysOption(definition.get());
-      complete = TJsonParser::ParseUtf8(text, table.get()) && complete;
-      const double seconds = Seconds(std::chrono::steady_clock::now() - start);
-      bestTable = std::min(bestTable, seconds);
-      tableHeap = HeapInUse() - before;
-      rowsRead = table->GetRowCount();
-    }
-    {
-      // The same text as plain nodes: what the typed rows add over the JSON layer.
-      const size_t before = HeapInUse();
-      const auto start = std::chrono::steady_clock::now();
-      std::unique_ptr<TJsonValue> root(PNew<TJsonValue>());
-      complete = TJsonParser::ParseUtf8(text, root.get()) && complete;
-      bestPlain = std::min(bestPlain, Seconds(std::chrono::steady_clock::now() - start));
-      plainHeap = HeapInUse() - before;
-    }
-    {
-      const size_t before = HeapInUse();
-      const auto start = std::chrono::steady_clock::now();
-      auto document = std::make_unique<rapidjson::Document>();
-      document->Parse(text.constData(), text.size());
-      const double seconds = Seconds(std::chrono::steady_clock::now() - start);
-      bestReference = std::min(bestReference, seconds);
-      referenceHeap = HeapInUse() - before;
-      complete = !document->HasParseError() && complete;
-    }
+  if (argc == 4 && std::strcmp(argv[1], "--first") == 0) {
+    for (int what = 0; what < wCount; ++what)
+      if (std::strcmp(argv[2], kWhatNames[what]) == 0)
+        return FirstRead(TWhat(what), std::atoi(argv[3]));
+    return 2;
   }
-
-  const double tableSpeed = megabytes / bestTable;
-  const double referenceSpeed = megabytes / bestReference;
-  std::printf("select answer: %d rows of %d fields, %.1f MB of UTF-8; best of %d runs\n", kRows,
-              int(std::size(kFields)) + 1, megabytes, runs);
-  std::printf("typed table:     %8.1f ms  %7.1f MB/s  %7.0f bytes per row  (%d rows read)\n",
-              bestTable * 1e3, tableSpeed, double(tableHeap) / kRows, rowsRead);
-  std::printf("plain nodes:     %8.1f ms  %7.1f MB/s  %7.0f bytes per row\n", bestPlain * 1e3,
-              megabytes / bestPlain, double(plainHeap) / kRows);
-  std::printf("RapidJSON DOM:   %8.1f ms  %7.1f MB/s  %7.0f bytes per row\n", bestReference * 1e3,
-              referenceSpeed, double(referenceHeap) / kRows);
-  std::printf(
-      "object sizes: plain node %zu, typed value %zu, row %zu bytes (before the allocator's "
-      "rounding)\n",
-      sizeof(TJsonValue), sizeof(TDataDstAbs), sizeof(TTableRowDst));
-  std::printf(
-      "speed against the reference: %.2f (goal at least 0.25); memory per row: %s (goal at most "
-      "1536)\n",
-      tableSpeed / referenceSpeed, double(tableHeap) / kRows <= 1536 ? "within" : "over");
-  if (!complete || rowsRead != kRows) {
-    std::printf("the answer was not read completely\n");
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const int largest = argc > 2 ? std::max(10000, std::atoi(argv[2])) : 1000000;
+  const bool warmOnly = argc > 3 && std::strcmp(argv[3], "warm") == 0;
+  bool complete = true;
+  std::printf("object sizes: plain node %zu, typed value %zu, row %zu bytes\n", sizeof(TJsonValue),
+              sizeof(TDataDstAbs), sizeof(TTableRowDst));
+  for (int rows = 10000; rows <= largest; rows *= 10) {
+    TSubject subject(rows);
+    const double megabytes = double(subject.answer.size()) / 1e6;
+    const int tries = rows >= 1000000 ? std::min(runs, 3) : runs;
+    TRead best[wCount];
+    for (int run = 0; run < tries; ++run) {
+      for (int what = 0; what < wCount; ++what) {
+        const TRead read = ReadOnce(subject, TWhat(what));
+        complete = complete && read.complete && read.rows >= rows;
+        if (run == 0 || read.seconds < best[what].seconds) best[what].seconds = read.seconds;
+        best[what].heap = read.heap;
+        best[what].rows = read.rows;
+      }
+    }
+    subject.Drop();
+    const double reference = best[wRapid].seconds;
+    std::printf("\nselect answer: %d rows of %d fields, %.1f MB of UTF-8\n", rows,
+                int(std::size(kFields)) + 1, megabytes);
+    std::printf("warm, best of %d runs:\n", tries);
+    for (int what = 0; what < wCount; ++what)
+      PrintLine(TWhat(what), best[what], megabytes, reference, rows);
+    if (warmOnly) continue;
+    std::printf(
+        "first read in a fresh process (peak: resident size above that before the read):\n");
+    TFirst first[wCount];
+    for (int what = 0; what < wCount; ++what) {
+      first[what] = StartFirstRead(TWhat(what), rows);
+      complete = complete && first[what].read.complete && first[what].read.rows >= rows;
+    }
+    for (int what = 0; what < wCount; ++what)
+      PrintLine(TWhat(what), first[what].read, megabytes, first[wRapid].read.seconds, rows,
+                first[what].peak);
+    std::printf(
+        "road against RapidJSON: warm %.2f, first read %.2f (goal 0.35); plain tree %.2f (goal "
+        "0.6); %.0f bytes per row (goal 1024); first-read peak %.0f MB against answer + table "
+        "%.0f MB\n",
+        reference / best[wRoad].seconds, first[wRapid].read.seconds / first[wRoad].read.seconds,
+        reference / best[wPlain].seconds, double(best[wRoad].heap) / rows, first[wRoad].peak / 1e6,
+        (double(subject.answer.size()) + double(best[wRoad].heap)) / 1e6);
+  }
+  if (!complete) {
+    std::printf("an answer was not read completely\n");
     return 1;
   }
   return 0;

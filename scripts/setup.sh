@@ -10,6 +10,7 @@ packages=(
   libpcre2-dev libcurl4-openssl-dev libssl-dev zlib1g-dev libjpeg-dev
   libsqlite3-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev rapidjson-dev
+  fonts-liberation2 fonts-dejavu-core
 )
 if [ "${1:-}" = --list ]; then
   printf '%s\n' "${packages[@]}"

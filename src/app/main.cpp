@@ -1,9 +1,10 @@
-#include <QtWidgets/QApplication>
 #include <cstdio>
 
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/DataModelServices.h"
+#include "drawing/Fonts.h"
 #include "foundation/Services.h"
+#include "platformwidgets/PEventLoop.h"
 #include "platformwidgets/PModalWindows.h"
 #include "serverlink/Links.h"
 #include "shell/FormDialogs.h"
@@ -57,7 +58,8 @@ private:
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  QApplication application(argc, argv);
+  TPApplication application(argc, argv);
+  MapFontFamilies();
   TDialogExecutor::Install();
   TProgramServices services;
   StartUiServices();

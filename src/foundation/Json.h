@@ -25,6 +25,7 @@
 #include <QtCore/QStringList>
 #include <typeinfo>
 
+#include "foundation/NodePool.h"
 #include "platform/PObject.h"
 
 class TJsonValue;
@@ -94,6 +95,9 @@ private:
 // one stays.
 class TJsonObject : public TPObject {
 public:
+  // From the node pool: answers make them by the hundred thousand.
+  static void* operator new(std::size_t size) { return TNodePool::Allocate(size); }
+  static void operator delete(void* memory, std::size_t size) { TNodePool::Free(memory, size); }
   TJsonObject() = default;
   ~TJsonObject() override;
 
@@ -153,6 +157,9 @@ private:
 // The items of an array node, in order.
 class TJsonArray : public TPObject {
 public:
+  // From the node pool: answers make them by the hundred thousand.
+  static void* operator new(std::size_t size) { return TNodePool::Allocate(size); }
+  static void operator delete(void* memory, std::size_t size) { TNodePool::Free(memory, size); }
   TJsonArray() = default;
   ~TJsonArray() override;
 
@@ -182,6 +189,9 @@ private:
 
 class TJsonValue : public TPObject {
 public:
+  // From the node pool: answers make them by the hundred thousand.
+  static void* operator new(std::size_t size) { return TNodePool::Allocate(size); }
+  static void operator delete(void* memory, std::size_t size) { TNodePool::Free(memory, size); }
   TJsonValue() = default;
   ~TJsonValue() override;
 

@@ -367,9 +367,10 @@ void TPortSender::WriteFrame(TOrder* order) {
     std::lock_guard guard(FStateLock);
     FLastRequest = text;
   }
-  LogCommunication(
-      QStringLiteral("Q: (length: ") + QString::number(text.length()) + QStringLiteral(") ") + text,
-      true);
+  if (communicationLogOn.load())
+    LogCommunication(QStringLiteral("Q: (length: ") + QString::number(text.length()) +
+                         QStringLiteral(") ") + text,
+                     true);
 }
 
 // Reads one frame in blocks, so that memory follows the bytes that really arrive whatever length
@@ -428,15 +429,19 @@ bool TPortSender::ReadAnswer(TJsonValue* answer) {
                             .arg(answerId)
                             .arg(orderId));
     }
-    const QString text = QString::fromUtf8(frame.json);
+    // The answer stays UTF-8: the parser reads it as it came, and it is decoded as a whole only
+    // for the log or a dialog that shows it.
     {
       std::lock_guard guard(FStateLock);
-      FLastAnswer = text;
+      FLastAnswer = frame.json;
     }
-    LogCommunication(QStringLiteral("A: (length: ") + QString::number(text.length()) +
-                         QStringLiteral(") ") + text,
-                     true);
-    if (!frame.file.isEmpty()) SaveAnswerFile(frame.file, text);
+    if (communicationLogOn.load()) {
+      const QString text = QString::fromUtf8(frame.json);
+      LogCommunication(QStringLiteral("A: (length: ") + QString::number(text.length()) +
+                           QStringLiteral(") ") + text,
+                       true);
+    }
+    if (!frame.file.isEmpty()) SaveAnswerFile(frame.file, frame.json);
     frame.file.clear();
     ParseAnswer(frame.json, answer);
     FLastAnswerTime.store(NowMs());
@@ -451,7 +456,7 @@ bool TPortSender::ReadAnswer(TJsonValue* answer) {
   }
 }
 
-void TPortSender::SaveAnswerFile(const QByteArray& bytes, const QString& answerText) {
+void TPortSender::SaveAnswerFile(const QByteArray& bytes, const QByteArray& answerText) {
   QString target = FReader->targetPath.trimmed();
   QString path;
   if (!target.isEmpty()) {
@@ -459,9 +464,9 @@ void TPortSender::SaveAnswerFile(const QByteArray& bytes, const QString& answerT
     QDir().mkpath(folder);
     if (!QFileInfo(folder).isDir()) return;
     path = target;
-  } else if (answerText.contains(QLatin1String("_save_filename")) && !FBackground) {
+  } else if (answerText.contains("_save_filename") && !FBackground) {
     std::unique_ptr<TJsonValue> parsed(PNew<TJsonValue>());
-    TJsonParser::Parse(answerText, parsed.get());
+    TJsonParser::ParseUtf8(answerText, parsed.get());
     TJsonValue* data = parsed->FindChild(QStringLiteral("data"));
     QString name = data ? data->GetChildString(QStringLiteral("_save_filename")) : QString();
     if (name.isEmpty()) return;
@@ -782,13 +787,24 @@ QString TPortSender::GetLastRequest() const {
 }
 
 QString TPortSender::GetLastAnswer() const {
-  std::lock_guard guard(FStateLock);
-  return FLastAnswer;
+  QByteArray answer;
+  {
+    std::lock_guard guard(FStateLock);
+    answer = FLastAnswer;
+  }
+  return QString::fromUtf8(answer);
 }
 
 QString TPortSender::GetLastExchangeText() const {
-  std::lock_guard guard(FStateLock);
-  return QStringLiteral("Q: ") + FLastRequest + QStringLiteral("\r\n\r\nA: ") + FLastAnswer;
+  QString request;
+  QByteArray answer;
+  {
+    std::lock_guard guard(FStateLock);
+    request = FLastRequest;
+    answer = FLastAnswer;
+  }
+  return QStringLiteral("Q: ") + request + QStringLiteral("\r\n\r\nA: ") +
+         QString::fromUtf8(answer);
 }
 
 void TPortSender::BeginBusy() {

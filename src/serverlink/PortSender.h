@@ -171,7 +171,7 @@ private:
   bool ReadAnswer(TJsonValue* answer);
   void ReadFrame(TFrameReader::TFrame& frame);
   void ParseAnswer(const QByteArray& json, TJsonValue* answer);
-  void SaveAnswerFile(const QByteArray& bytes, const QString& answerText);
+  void SaveAnswerFile(const QByteArray& bytes, const QByteArray& answerText);
   void ReportFailure(TOrder* order, TJsonValue* answer, const std::exception_ptr& error);
   void StartKeepAliveProbes();
   bool HandleTransferError(const std::exception_ptr& error);
@@ -190,7 +190,8 @@ private:
   TOrderReceiver* FReader = nullptr;
   std::atomic<bool> FConnected{false};
   QString FLastRequest;
-  QString FLastAnswer;
+  // As it came (UTF-8), decoded only when shown.
+  QByteArray FLastAnswer;
   TOrder* FCurrentOrder = nullptr;
   int FReconnectionCount = 0;
   bool FExtendedFraming = false;

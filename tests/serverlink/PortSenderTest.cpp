@@ -103,6 +103,31 @@ TEST_F(PortSenderTest, PlainFraming) {
   EXPECT_FALSE(link->IsBusy());
 }
 
+// The answer is kept and parsed as the UTF-8 it came in: letters beyond ASCII and escapes reach
+// the rows and the last exchange's text alike.
+TEST_F(PortSenderTest, AnswerReadAsUtf8) {
+  Open(TFraming::Plain);
+  const QString answer = QStringLiteral(
+      R"({"id":1,"isresponse":1,"data":{"7":{"id":7,"nazwa":"Zażółć \"gęślą\" jaźń","uwagi":"„Ź”\n"}}})");
+  peer->Script({Peer::Answer(answer)});
+  TOrder* order = Select();
+  const QString request = order->GetMessageText();
+  const int id = order->GetSequenceId();
+  std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
+  link->SendOrderAndWait(order, rows.get(), true);
+
+  TJsonValue* row = rows->FindChild(QStringLiteral("7"));
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->GetChildString(QStringLiteral("nazwa")), QStringLiteral("Zażółć \"gęślą\" jaźń"));
+  EXPECT_EQ(row->GetChildString(QStringLiteral("uwagi")), QStringLiteral("„Ź”\r\n"));
+  // The peer answers with the request's own id.
+  const QString sent =
+      QString(answer).replace(QStringLiteral("{\"id\":1,"), QStringLiteral("{\"id\":%1,").arg(id));
+  EXPECT_EQ(link->GetLastAnswer(), sent);
+  EXPECT_EQ(link->GetLastExchangeText(),
+            QStringLiteral("Q: ") + request + QStringLiteral("\r\n\r\nA: ") + sent);
+}
+
 TEST_F(PortSenderTest, ExtendedFramingCarriesFilesBothWays) {
   Open(TFraming::Extended);
   EXPECT_TRUE(link->IsExtendedFraming());
