@@ -117,6 +117,9 @@ function(viewer_test name)
   target_link_libraries(test_${name} PRIVATE test_main_${ARG_APP} test_support)
   viewer_target(test_${name} HALF ${ARG_HALF} ${ARG_UNPARSED_ARGUMENTS})
   add_test(NAME ${name} COMMAND test_${name})
+  if(ARG_HALF STREQUAL "core")
+    set_property(GLOBAL APPEND PROPERTY VIEWER_CORE_PROGRAMS $<TARGET_FILE:test_${name}>)
+  endif()
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "${VIEWER_TEST_ENVIRONMENT}"
     TIMEOUT 600)
