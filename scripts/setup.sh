@@ -16,6 +16,9 @@ if [ "${1:-}" = --list ]; then
   printf '%s\n' "${packages[@]}"
   exit 0
 fi
+if [ "${VIEWER_SETUP_FUZZ:-0}" = 1 ]; then
+  packages+=(clang-14 libclang-rt-14-dev)
+fi
 if [ "${VIEWER_SETUP_GUI_TOOLS:-0}" = 1 ]; then
   packages+=(xvfb xauth)
 fi
