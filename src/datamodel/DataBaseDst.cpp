@@ -3,6 +3,7 @@
 #include <QtCore/QStringList>
 #include <memory>
 
+#include "datamodel/AccessRight.h"
 #include "datamodel/DefinitionTables.h"
 #include "datamodel/FieldDst.h"
 #include "datamodel/RowCache.h"
@@ -125,6 +126,11 @@ bool IDataModelFilters::HasPivotSettings(TPObject*) { return false; }
 const IOrderOption* TDataBaseLinkAnswers::FindOption(qint64 optionId) {
   TDataBaseDst* descriptor = TDataBaseDst::Instance();
   return descriptor ? descriptor->OrderInfo(optionId) : nullptr;
+}
+
+QString TDataBaseLinkAnswers::UserLogin() {
+  TAccessRight* rights = TAccessRight::Installed();
+  return rights ? rights->GetUserLogin() : QString();
 }
 
 qint64 TDataBaseLinkAnswers::OptionCacheType(qint64 optionId) {

@@ -72,6 +72,8 @@ class TDataBaseLinkAnswers : public IOptionCatalog, public IServerData {
 public:
   const IOrderOption* FindOption(qint64 optionId) override;
   qint64 OptionCacheType(qint64 optionId) override;
+  // The installed rights' user login.
+  QString UserLogin() override;
 };
 
 class TDataBaseDst : public TDataBaseDstAbs {

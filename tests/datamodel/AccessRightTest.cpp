@@ -6,6 +6,7 @@
 #include "datamodel/AccessRight.h"
 #include "foundation/GlobalState.h"
 #include "foundation/JsonBuilders.h"
+#include "foundation/Services.h"
 
 namespace {
 
@@ -156,7 +157,9 @@ TEST_F(AccessRightTest, InstalledRightsAnswerTheHooks) {
   EXPECT_FALSE(IsAdminUser());
   EXPECT_EQ(GetUserLogin(), QStringLiteral("ala"));
   rights.reset();
-  EXPECT_FALSE(static_cast<bool>(DataModelHooks().getAccess));
+  EXPECT_EQ(InstalledService<IAccessRights>(), nullptr);
+  EXPECT_EQ(InstalledService<IAdminRole>(), nullptr);
+  EXPECT_TRUE(GetUserLogin().isEmpty());
 }
 
 }  // namespace
