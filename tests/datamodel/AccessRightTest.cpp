@@ -4,9 +4,11 @@
 
 #include "DataModelTestSupport.h"
 #include "datamodel/AccessRight.h"
+#include "datamodel/DataBaseDst.h"
 #include "foundation/GlobalState.h"
 #include "foundation/JsonBuilders.h"
 #include "foundation/Services.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -153,6 +155,9 @@ TEST_F(AccessRightTest, GroupsDecideUsersAndGroupRows) {
 
 TEST_F(AccessRightTest, InstalledRightsAnswerTheHooks) {
   auto rights = Rights(4, QStringLiteral("{}"));
+  TDataBaseLinkAnswers answers;  // as the program installs them
+  StandIns standIns;
+  standIns.Install<IServerData>(&answers);
   rights->Install();
   EXPECT_FALSE(IsAdminUser());
   EXPECT_EQ(GetUserLogin(), QStringLiteral("ala"));
