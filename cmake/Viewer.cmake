@@ -30,7 +30,13 @@ set(VIEWER_WIDGET_MODULES Widgets Charts Pdf PdfWidgets PrintSupport OpenGLWidge
 add_library(viewer_flags INTERFACE)
 target_compile_options(viewer_flags INTERFACE ${VIEWER_WARNINGS})
 target_compile_definitions(viewer_flags INTERFACE QT_NO_KEYWORDS)
-if(VIEWER_SANITIZE)
+if(VIEWER_FUZZ)
+  # Every library is instrumented for the fuzzer; only the fuzz programs get its main.
+  target_compile_options(viewer_flags INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
+  target_link_options(viewer_flags INTERFACE -fsanitize=address,undefined)
+elseif(VIEWER_SANITIZE)
   target_compile_options(viewer_flags INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(viewer_flags INTERFACE -fsanitize=address,undefined)
@@ -117,6 +123,9 @@ function(viewer_test name)
   target_link_libraries(test_${name} PRIVATE test_main_${ARG_APP} test_support)
   viewer_target(test_${name} HALF ${ARG_HALF} ${ARG_UNPARSED_ARGUMENTS})
   add_test(NAME ${name} COMMAND test_${name})
+  if(ARG_HALF STREQUAL "core")
+    set_property(GLOBAL APPEND PROPERTY VIEWER_CORE_PROGRAMS $<TARGET_FILE:test_${name}>)
+  endif()
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "${VIEWER_TEST_ENVIRONMENT}"
     TIMEOUT 600)

@@ -8,6 +8,8 @@ VIEWER_SETUP_GUI_TOOLS=${VIEWER_SETUP_GUI_TOOLS:-0} scripts/setup.sh
 
 build=${VIEWER_RUN_BUILD:-build/release}
 export CCACHE_BASEDIR=$PWD
+# Without these sloppinesses ccache refuses every compile that uses a precompiled header.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" -j "$(nproc)"
 

@@ -10,10 +10,14 @@ packages=(
   libpcre2-dev libcurl4-openssl-dev libssl-dev zlib1g-dev libjpeg-dev
   libsqlite3-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev rapidjson-dev
+  fonts-liberation2 fonts-dejavu-core
 )
 if [ "${1:-}" = --list ]; then
   printf '%s\n' "${packages[@]}"
   exit 0
+fi
+if [ "${VIEWER_SETUP_FUZZ:-0}" = 1 ]; then
+  packages+=(clang-14 libclang-rt-14-dev)
 fi
 if [ "${VIEWER_SETUP_GUI_TOOLS:-0}" = 1 ]; then
   packages+=(xvfb xauth)

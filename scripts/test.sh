@@ -10,6 +10,8 @@ scripts/setup.sh
 build=${VIEWER_TEST_BUILD:-build/test}
 jobs=${VIEWER_JOBS:-$(nproc)}
 export CCACHE_BASEDIR=$PWD
+# Without these sloppinesses ccache refuses every compile that uses a precompiled header.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 

@@ -1,7 +1,8 @@
-#include <QtWidgets/QApplication>
 #include <cstdio>
 
 #include "datamodel/DataModelServices.h"
+#include "drawing/Fonts.h"
+#include "platformwidgets/PEventLoop.h"
 #include "platformwidgets/PModalWindows.h"
 #include "shell/FormDialogs.h"
 #include "shell/LinkQuestions.h"
@@ -9,7 +10,8 @@
 #include "ui/UiServices.h"
 
 int main(int argc, char* argv[]) {
-  QApplication application(argc, argv);
+  TPApplication application(argc, argv);
+  MapFontFamilies();
   TDialogExecutor::Install();
   RegisterMessageDialogs();
   RegisterLinkQuestions();

@@ -132,7 +132,9 @@ QString TOptionOrderInfo::GetOrderTableName() const {
   return FOption ? FOption->GetOptionName() : QString();
 }
 
-bool TOptionOrderInfo::IsNeverCached() const { return FOption && FOption->GetCacheType() == 3; }
+bool TOptionOrderInfo::IsNeverCached() const {
+  return FOption && FOption->GetCacheType() == TCacheType::ctNever;
+}
 
 qint64 TOptionOrderInfo::GetOrderOptionType() const {
   return FOption ? FOption->GetOptionType() : 0;
@@ -164,7 +166,7 @@ TTableDst* TTableDataList::GetTable(TWorkContextAbs* workContext, TJsonValue* pa
   }
   TTableDst* table = TTableFactory::CreateLoadedTable(context.get(), params, viewId, optionId);
   TSysOptionDst* option = table ? table->GetSysOption() : nullptr;
-  if (option && option->GetCacheType() == 3 && IsAdminUser())
+  if (option && option->GetCacheType() == TCacheType::ctNever && IsAdminUser())
     ShowInfo(QStringLiteral("INFORMACJA DLA PROGRAMISTY: Odczyt wszystkich danych z tabeli: ") +
              option->GetTitle() + QLatin1Char('.'));
   if (table) Add(table);
@@ -561,12 +563,13 @@ bool TDataBaseDst::IsPositiveId(qint64 id) {
 bool TDataBaseDst::IsCachedWholeOption(qint64 optionId) {
   TSysOptionDst* option = IsPositiveId(optionId) ? GetSysOption(optionId) : nullptr;
   if (!option) return false;
-  return option->GetCacheType() == 1 || (option->GetCacheType() == 0 && optionId < 10000000);
+  return option->GetCacheType() == TCacheType::ctWhole ||
+         (option->GetCacheType() == TCacheType::ctDefault && optionId < 10000000);
 }
 
 bool TDataBaseDst::IsRowCachedOption(qint64 optionId) {
   TSysOptionDst* option = IsPositiveId(optionId) ? GetSysOption(optionId) : nullptr;
-  return option && option->GetCacheType() == 2;
+  return option && option->GetCacheType() == TCacheType::ctById;
 }
 
 bool TDataBaseDst::IsWholeTableOption(qint64 optionId) {
@@ -575,7 +578,7 @@ bool TDataBaseDst::IsWholeTableOption(qint64 optionId) {
 
 bool TDataBaseDst::IsNeverCachedOption(qint64 optionId) {
   TSysOptionDst* option = IsPositiveId(optionId) ? GetSysOption(optionId) : nullptr;
-  return option && option->GetCacheType() == 3;
+  return option && option->GetCacheType() == TCacheType::ctNever;
 }
 
 bool TDataBaseDst::CanHavePackageInfo(qint64 optionId) { return optionId < 36 || optionId > 39; }
@@ -605,8 +608,9 @@ bool TDataBaseDst::MustFetchTable(const QString&, const QString& where, qint64 v
                QStringLiteral(" w systemie"));
       return result;
     }
-    if (option->GetCacheType() == 3 || !IsWholeTableOption(optionId)) return true;
-    if (!result && option->GetCacheType() != 1 && option->GetCacheType() != 2)
+    if (option->GetCacheType() == TCacheType::ctNever || !IsWholeTableOption(optionId)) return true;
+    if (!result && option->GetCacheType() != TCacheType::ctWhole &&
+        option->GetCacheType() != TCacheType::ctById)
       result = option->GetOptionType() == TOptionType::LiveOption();
   }
   if (!where.isEmpty()) result = true;

@@ -6,6 +6,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QString>
 
+#include "foundation/libGlobalType.h"
 #include "platform/PComponent.h"
 #include "platform/PLists.h"
 
@@ -147,7 +148,7 @@ public:
   quint8 EnforcementMode = 0;
   QString FreeRowOption;
   quint8 AdjustBehaviour = 0;
-  quint8 SearchMode = 0;
+  TSearchMode SearchMode = TSearchMode::smContains;
   quint8 DateTimeFormat = 0;
   bool External = false;
   QString ExternalName;

@@ -146,14 +146,15 @@ QString TDataDstAbs::GetPrintText(const TFormatArgs& args) { return GetDisplayTe
 QString TDataDstAbs::GetRawText() { return GetText(); }
 
 bool TDataDstAbs::MatchesSearchText(const QString& search) {
-  const quint8 mode = FDefinition ? FDefinition->SearchMode : 0;
+  const TSearchMode mode = FDefinition ? FDefinition->SearchMode : TSearchMode::smContains;
   QString display = GetDisplayTextPlain();
   QString wanted = search;
-  if (mode == 2 || mode == 3) {
+  if (mode == TSearchMode::smContainsPacked || mode == TSearchMode::smBeginsWithPacked) {
     display = StripBlanksAndDashes(display);
     wanted = StripBlanksAndDashes(wanted);
   }
-  if (mode == 1 || mode == 3) return display.startsWith(wanted, Qt::CaseInsensitive);
+  if (mode == TSearchMode::smBeginsWith || mode == TSearchMode::smBeginsWithPacked)
+    return display.startsWith(wanted, Qt::CaseInsensitive);
   return display.contains(wanted, Qt::CaseInsensitive);
 }
 

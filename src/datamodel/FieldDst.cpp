@@ -58,8 +58,10 @@ bool TFieldDstAbs::IsVisible() { return true; }
 
 namespace {
 
-enum TFieldKey {
-  fkOption = 1,
+// None for a key that sets nothing of the definition.
+enum class TFieldKey {
+  fkNone,
+  fkOption,
   fkParentDomain,
   fkFieldName,
   fkTitle,
@@ -116,65 +118,65 @@ enum TFieldKey {
   fkShowTableMode,
 };
 
-const QHash<QString, int>& FieldKeys() {
+const QHash<QString, TFieldKey>& FieldKeys() {
   // The server's keys exactly as it sends them ("edit_scipt", "not_sumable",
   // "id_sys_const_list-enforcment_mode" included).
-  static const QHash<QString, int> keys = {
-      {QStringLiteral("id_sys_option"), fkOption},
-      {QStringLiteral("id_sys_table_domain-parent"), fkParentDomain},
-      {QStringLiteral("fieldname"), fkFieldName},
-      {QStringLiteral("title"), fkTitle},
-      {QStringLiteral("required"), fkRequired},
-      {QStringLiteral("default"), fkDefault},
-      {QStringLiteral("size"), fkSize},
-      {QStringLiteral("description"), fkDescription},
-      {QStringLiteral("field_relation_to_show"), fkRelationToShow},
-      {QStringLiteral("id_sys_action"), fkAction},
-      {QStringLiteral("id_sys_const_list"), fkConstList},
-      {QStringLiteral("id_sys_table_domain-fk"), fkTableDomain},
-      {QStringLiteral("optional_field"), fkOptional},
-      {QStringLiteral("definition_field"), fkDefinitionField},
-      {QStringLiteral("id_sys_const_item-domain"), fkDomain},
-      {QStringLiteral("id_sys_command"), fkCommand},
-      {QStringLiteral("not_sumable"), fkNotSummable},
-      {QStringLiteral("edit_scipt"), fkChangeScript},
-      {QStringLiteral("hide"), fkHide},
-      {QStringLiteral("ident"), fkIdent},
-      {QStringLiteral("unique"), fkUnique},
-      {QStringLiteral("id_sys_option-pos"), fkPositionOption},
-      {QStringLiteral("id_sys_option-rel"), fkRelatedOption},
-      {QStringLiteral("id_sys_const_list-row_count"), fkRowCount},
-      {QStringLiteral("param_domain"), fkParamDomain},
-      {QStringLiteral("field_to_sort"), fkFieldToSort},
-      {QStringLiteral("dont_search"), fkDontSearch},
-      {QStringLiteral("client_not_edit"), fkClientNotEdit},
-      {QStringLiteral("dont_copy"), fkDontCopy},
-      {QStringLiteral("id_sys_script"), fkScript},
-      {QStringLiteral("id_sys_const_list-logical_condition"), fkLogicalCondition},
-      {QStringLiteral("group_to_table"), fkGroupToTable},
-      {QStringLiteral("group_to_column"), fkGroupToColumn},
-      {QStringLiteral("show_table"), fkShowTable},
-      {QStringLiteral("dont_focus"), fkDontFocus},
-      {QStringLiteral("calculated"), fkCalculated},
-      {QStringLiteral("id_sys_script-calc"), fkCalcScript},
-      {QStringLiteral("distinctive"), fkDistinctive},
-      {QStringLiteral("dont_ask_automatically"), fkDontAsk},
-      {QStringLiteral("tri_state_values"), fkTriState},
-      {QStringLiteral("id_sys_const_list-enforcment_mode"), fkEnforcement},
-      {QStringLiteral("free_row_option"), fkFreeRowOption},
-      {QStringLiteral("id_sys_const_list-adjust_behavior"), fkAdjustBehaviour},
-      {QStringLiteral("is_external"), fkExternal},
-      {QStringLiteral("external_name"), fkExternalName},
-      {QStringLiteral("external_value"), fkExternalValue},
-      {QStringLiteral("id_sys_const_list-search"), fkSearch},
-      {QStringLiteral("id_sys_const_list-datetime_format"), fkDateTimeFormat},
-      {QStringLiteral("external_type"), fkExternalType},
-      {QStringLiteral("id_currency_field"), fkCurrencyField},
-      {QStringLiteral("exch_rate_field"), fkExchRateField},
-      {QStringLiteral("is_currency"), fkIsCurrency},
-      {QStringLiteral("id_sys_const_list-precision"), fkPrecision},
-      {QStringLiteral("look_control"), fkLookControl},
-      {QStringLiteral("id_sys_const_list-show_table"), fkShowTableMode},
+  static const QHash<QString, TFieldKey> keys = {
+      {QStringLiteral("id_sys_option"), TFieldKey::fkOption},
+      {QStringLiteral("id_sys_table_domain-parent"), TFieldKey::fkParentDomain},
+      {QStringLiteral("fieldname"), TFieldKey::fkFieldName},
+      {QStringLiteral("title"), TFieldKey::fkTitle},
+      {QStringLiteral("required"), TFieldKey::fkRequired},
+      {QStringLiteral("default"), TFieldKey::fkDefault},
+      {QStringLiteral("size"), TFieldKey::fkSize},
+      {QStringLiteral("description"), TFieldKey::fkDescription},
+      {QStringLiteral("field_relation_to_show"), TFieldKey::fkRelationToShow},
+      {QStringLiteral("id_sys_action"), TFieldKey::fkAction},
+      {QStringLiteral("id_sys_const_list"), TFieldKey::fkConstList},
+      {QStringLiteral("id_sys_table_domain-fk"), TFieldKey::fkTableDomain},
+      {QStringLiteral("optional_field"), TFieldKey::fkOptional},
+      {QStringLiteral("definition_field"), TFieldKey::fkDefinitionField},
+      {QStringLiteral("id_sys_const_item-domain"), TFieldKey::fkDomain},
+      {QStringLiteral("id_sys_command"), TFieldKey::fkCommand},
+      {QStringLiteral("not_sumable"), TFieldKey::fkNotSummable},
+      {QStringLiteral("edit_scipt"), TFieldKey::fkChangeScript},
+      {QStringLiteral("hide"), TFieldKey::fkHide},
+      {QStringLiteral("ident"), TFieldKey::fkIdent},
+      {QStringLiteral("unique"), TFieldKey::fkUnique},
+      {QStringLiteral("id_sys_option-pos"), TFieldKey::fkPositionOption},
+      {QStringLiteral("id_sys_option-rel"), TFieldKey::fkRelatedOption},
+      {QStringLiteral("id_sys_const_list-row_count"), TFieldKey::fkRowCount},
+      {QStringLiteral("param_domain"), TFieldKey::fkParamDomain},
+      {QStringLiteral("field_to_sort"), TFieldKey::fkFieldToSort},
+      {QStringLiteral("dont_search"), TFieldKey::fkDontSearch},
+      {QStringLiteral("client_not_edit"), TFieldKey::fkClientNotEdit},
+      {QStringLiteral("dont_copy"), TFieldKey::fkDontCopy},
+      {QStringLiteral("id_sys_script"), TFieldKey::fkScript},
+      {QStringLiteral("id_sys_const_list-logical_condition"), TFieldKey::fkLogicalCondition},
+      {QStringLiteral("group_to_table"), TFieldKey::fkGroupToTable},
+      {QStringLiteral("group_to_column"), TFieldKey::fkGroupToColumn},
+      {QStringLiteral("show_table"), TFieldKey::fkShowTable},
+      {QStringLiteral("dont_focus"), TFieldKey::fkDontFocus},
+      {QStringLiteral("calculated"), TFieldKey::fkCalculated},
+      {QStringLiteral("id_sys_script-calc"), TFieldKey::fkCalcScript},
+      {QStringLiteral("distinctive"), TFieldKey::fkDistinctive},
+      {QStringLiteral("dont_ask_automatically"), TFieldKey::fkDontAsk},
+      {QStringLiteral("tri_state_values"), TFieldKey::fkTriState},
+      {QStringLiteral("id_sys_const_list-enforcment_mode"), TFieldKey::fkEnforcement},
+      {QStringLiteral("free_row_option"), TFieldKey::fkFreeRowOption},
+      {QStringLiteral("id_sys_const_list-adjust_behavior"), TFieldKey::fkAdjustBehaviour},
+      {QStringLiteral("is_external"), TFieldKey::fkExternal},
+      {QStringLiteral("external_name"), TFieldKey::fkExternalName},
+      {QStringLiteral("external_value"), TFieldKey::fkExternalValue},
+      {QStringLiteral("id_sys_const_list-search"), TFieldKey::fkSearch},
+      {QStringLiteral("id_sys_const_list-datetime_format"), TFieldKey::fkDateTimeFormat},
+      {QStringLiteral("external_type"), TFieldKey::fkExternalType},
+      {QStringLiteral("id_currency_field"), TFieldKey::fkCurrencyField},
+      {QStringLiteral("exch_rate_field"), TFieldKey::fkExchRateField},
+      {QStringLiteral("is_currency"), TFieldKey::fkIsCurrency},
+      {QStringLiteral("id_sys_const_list-precision"), TFieldKey::fkPrecision},
+      {QStringLiteral("look_control"), TFieldKey::fkLookControl},
+      {QStringLiteral("id_sys_const_list-show_table"), TFieldKey::fkShowTableMode},
   };
   return keys;
 }
@@ -206,182 +208,182 @@ void TFieldDst::ApplyTableDomain() {
 
 void TFieldDst::ChildChanged(TJsonValue* child) {
   TTableRowDst::ChildChanged(child);
-  const int key = FieldKeys().value(child->GetKey());
-  if (!key) return;
+  const TFieldKey key = FieldKeys().value(child->GetKey(), TFieldKey::fkNone);
+  if (key == TFieldKey::fkNone) return;
   TDataDefinition* d = FDefinition;
   const qint64 id = child->GetInteger();
   const bool flag = child->GetBoolean();
   switch (key) {
-    case fkOption:
+    case TFieldKey::fkOption:
       SetOptionId(id);
       break;
-    case fkParentDomain:
+    case TFieldKey::fkParentDomain:
       FParentDomainId = id;
       break;
-    case fkFieldName:
+    case TFieldKey::fkFieldName:
       d->Name = child->GetString();
       break;
-    case fkTitle:
+    case TFieldKey::fkTitle:
       d->SetTitle(child->GetString());
       break;
-    case fkRequired:
+    case TFieldKey::fkRequired:
       d->Required = flag;
       break;
-    case fkDefault:
+    case TFieldKey::fkDefault:
       d->DefaultText = child->GetString();
       break;
-    case fkSize:
+    case TFieldKey::fkSize:
       d->Size = static_cast<qint32>(id);
       break;
-    case fkDescription:
+    case TFieldKey::fkDescription:
       d->Description = child->GetString();
       break;
-    case fkRelationToShow:
+    case TFieldKey::fkRelationToShow:
       d->FieldRelationToShow = child->GetString();
       break;
-    case fkAction:
+    case TFieldKey::fkAction:
       d->LookupActionId = id;
       break;
-    case fkConstList:
+    case TFieldKey::fkConstList:
       d->ConstListId = id;
       if (id != 0) d->LookupActionId = TSysActionDstTable::GetConstListActionId();
       break;
-    case fkTableDomain:
+    case TFieldKey::fkTableDomain:
       d->TableDomainId = id;
       if (id != 0) d->LookupActionId = TSysActionDstTable::GetTableDomainActionId();
       ApplyTableDomain();
       break;
-    case fkOptional:
+    case TFieldKey::fkOptional:
       d->OptionalField = flag;
       break;
-    case fkDefinitionField:
+    case TFieldKey::fkDefinitionField:
       d->DefinitionField = flag;
       break;
-    case fkDomain:
+    case TFieldKey::fkDomain:
       FDomainConstant = id;
       if (IsTableDomainConstant(id))
         ApplyTableDomain();
       else
         d->Domain = FindFieldDomain(child->GetString());
       break;
-    case fkCommand:
+    case TFieldKey::fkCommand:
       FCommandId = id;
       break;
-    case fkNotSummable:
+    case TFieldKey::fkNotSummable:
       d->NotSummable = flag;
       break;
-    case fkChangeScript:
+    case TFieldKey::fkChangeScript:
       d->ChangeScript = child->GetString();
       break;
-    case fkHide:
+    case TFieldKey::fkHide:
       d->Hidden = flag;
       break;
-    case fkIdent:
+    case TFieldKey::fkIdent:
       d->Ident = flag;
       break;
-    case fkUnique:
+    case TFieldKey::fkUnique:
       d->Unique = flag;
       break;
-    case fkPositionOption:
+    case TFieldKey::fkPositionOption:
       d->LookupFieldId = id;
       break;
-    case fkRelatedOption:
+    case TFieldKey::fkRelatedOption:
       d->RelatedOptionId = id;
       break;
-    case fkRowCount:
+    case TFieldKey::fkRowCount:
       d->RowCountKind = id == 0 ? 1 : ToRowCount(child->GetString());
       break;
-    case fkParamDomain:
+    case TFieldKey::fkParamDomain:
       d->ParamDomain = child->GetString();
       break;
-    case fkFieldToSort:
+    case TFieldKey::fkFieldToSort:
       d->SortFields = child->GetString();
       break;
-    case fkDontSearch:
+    case TFieldKey::fkDontSearch:
       d->DontSearch = flag;
       break;
-    case fkClientNotEdit:
+    case TFieldKey::fkClientNotEdit:
       d->ClientNotEdit = flag;
       break;
-    case fkDontCopy:
+    case TFieldKey::fkDontCopy:
       d->DontCopy = flag;
       break;
-    case fkScript:
+    case TFieldKey::fkScript:
       d->VisibilityScriptId = id;
       break;
-    case fkLogicalCondition:
+    case TFieldKey::fkLogicalCondition:
       d->VisibilityCondition = IsNegatedLogicalCondition(id) ? 1 : 0;
       break;
-    case fkGroupToTable:
+    case TFieldKey::fkGroupToTable:
       d->GroupToTable = child->GetString();
       break;
-    case fkGroupToColumn:
+    case TFieldKey::fkGroupToColumn:
       d->GroupToColumn = child->GetString();
       break;
-    case fkShowTable:
+    case TFieldKey::fkShowTable:
       d->ShowTable = flag;
       break;
-    case fkDontFocus:
+    case TFieldKey::fkDontFocus:
       d->DontFocus = flag;
       break;
-    case fkCalculated:
+    case TFieldKey::fkCalculated:
       d->Calculated = flag;
       break;
-    case fkCalcScript:
+    case TFieldKey::fkCalcScript:
       d->CalculationScriptId = id;
       break;
-    case fkDistinctive:
+    case TFieldKey::fkDistinctive:
       d->Distinctive = flag;
       break;
-    case fkDontAsk:
+    case TFieldKey::fkDontAsk:
       d->DontAskAutomatically = flag;
       break;
-    case fkTriState:
+    case TFieldKey::fkTriState:
       d->TriStateValues = child->GetString();
       break;
-    case fkEnforcement:
+    case TFieldKey::fkEnforcement:
       d->EnforcementMode = GetEnforcementMode(id);
       break;
-    case fkFreeRowOption:
+    case TFieldKey::fkFreeRowOption:
       d->FreeRowOption = child->GetString();
       break;
-    case fkAdjustBehaviour:
+    case TFieldKey::fkAdjustBehaviour:
       d->AdjustBehaviour = GetAdjustBehaviour(id, d->AdjustBehaviour);
       break;
-    case fkExternal:
+    case TFieldKey::fkExternal:
       d->External = flag;
       break;
-    case fkExternalName:
+    case TFieldKey::fkExternalName:
       d->ExternalName = child->GetString();
       break;
-    case fkExternalValue:
+    case TFieldKey::fkExternalValue:
       d->ExternalValue = child->GetString();
       break;
-    case fkSearch:
+    case TFieldKey::fkSearch:
       d->SearchMode = GetSearchMode(id, d->SearchMode);
       break;
-    case fkDateTimeFormat:
+    case TFieldKey::fkDateTimeFormat:
       d->DateTimeFormat = GetDateTimeFormat(id, d->DateTimeFormat);
       break;
-    case fkExternalType:
+    case TFieldKey::fkExternalType:
       d->ExternalType = child->GetString();
       break;
-    case fkCurrencyField:
+    case TFieldKey::fkCurrencyField:
       d->CurrencyField = child->GetString();
       break;
-    case fkExchRateField:
+    case TFieldKey::fkExchRateField:
       d->ExchRateField = child->GetString();
       break;
-    case fkIsCurrency:
+    case TFieldKey::fkIsCurrency:
       d->IsCurrency = flag;
       break;
-    case fkPrecision:
+    case TFieldKey::fkPrecision:
       d->Precision = GetPrecision(id);
       break;
-    case fkLookControl:
+    case TFieldKey::fkLookControl:
       d->LookControl = flag;
       break;
-    case fkShowTableMode:
+    case TFieldKey::fkShowTableMode:
       d->ShowTableMode = GetShowTableMode(id);
       if (d->ShowTableMode == 1) d->ShowTable = true;
       break;

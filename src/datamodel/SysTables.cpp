@@ -21,7 +21,8 @@ QString SysRead::Text(TJsonValue* member) { return member ? member->GetString() 
 // --- TSysOptionDstAbs --------------------------------------------------------------------------
 
 bool TSysOptionDstAbs::IsLiveUncached() const {
-  return FOptionType == TOptionType::LiveOption() && (FCacheType == 0 || FCacheType == 3);
+  return FOptionType == TOptionType::LiveOption() &&
+         (FCacheType == TCacheType::ctDefault || FCacheType == TCacheType::ctNever);
 }
 
 bool TSysOptionDstAbs::IsBuiltInOption() const {
@@ -461,6 +462,10 @@ void TSysCommandDst::ChildChanged(TJsonValue* child) {
     FDontSendWorkContext = SysRead::Flag(child);
   else if (Is(key, "id_sys_const_list-set_workstation_type"))
     FWorkStationType = SysRead::Int64(child);
+}
+
+bool TSysCommandDst::UsesParamSettings() const {
+  return IsParamSettingsWorkStationType(FWorkStationType);
 }
 
 void TSysCommandDstTable::CreateRowObject(TTableRowDstAbs*& row) {

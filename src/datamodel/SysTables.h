@@ -49,13 +49,12 @@ public:
   void SetRowsLimited(bool limited) { FRowsLimited = limited; }
 
   qint64 GetOptionType() const { return FOptionType; }
-  // 0 default rule, 1 kept whole, 2 rows cached by id, 3 never kept.
-  quint8 GetCacheType() const { return FCacheType; }
+  TCacheType GetCacheType() const { return FCacheType; }
 
 protected:
   QString FOptionName;
   qint64 FOptionType = 0;
-  quint8 FCacheType = 0;
+  TCacheType FCacheType = TCacheType::ctDefault;
   bool FRowsLimited = false;
 };
 
@@ -382,7 +381,7 @@ public:
   // The command's parameter fields (not owned).
   TTableFieldList* GetParamFields() const { return FParamFields; }
   // The command pre-fills its parameters from the user's saved setting of its type.
-  bool UsesParamSettings() const { return FWorkStationType == 472 || FWorkStationType == 471; }
+  bool UsesParamSettings() const;
 
   const QString& GetName() const { return FName; }
   quint8 GetCommandType() const { return FCommandType; }
@@ -390,7 +389,7 @@ public:
   bool ShowsSuccessResult() const { return FShowSuccessResult; }
   bool SendsAllRow() const { return FSendAllRow; }
   bool Refreshes() const { return FRefresh; }
-  quint8 GetHowManyFiles() const { return FHowManyFiles; }
+  THowManyFiles GetHowManyFiles() const { return FHowManyFiles; }
   bool LeavesChecked() const { return FLeaveChecked; }
   bool IsLocalRun() const { return FLocalRun; }
   bool DontSendWorkContext() const { return FDontSendWorkContext; }
@@ -404,7 +403,7 @@ private:
   bool FShowSuccessResult = false;
   bool FSendAllRow = false;
   bool FRefresh = false;
-  quint8 FHowManyFiles = 0;
+  THowManyFiles FHowManyFiles = THowManyFiles::hmfNone;
   bool FLeaveChecked = false;
   bool FLocalRun = false;
   bool FDontSendWorkContext = false;

@@ -226,7 +226,12 @@ bool IsDefaultElementAction(qint64 id) { return id == 49; }
 
 quint8 GetYesNoGroup(qint64 id) { return MapIdSilently({{518, 2}, {519, 1}}, id, 0); }
 
-quint8 GetCacheType(qint64 id) { return MapIdSilently({{376, 1}, {377, 2}, {378, 3}}, id, 0); }
+TCacheType GetCacheType(qint64 id) {
+  return static_cast<TCacheType>(MapIdSilently({{376, int(TCacheType::ctWhole)},
+                                                {377, int(TCacheType::ctById)},
+                                                {378, int(TCacheType::ctNever)}},
+                                               id, int(TCacheType::ctDefault)));
+}
 
 quint8 GetReportType(qint64 id) {
   return MapIdForEveryone({{50, 0}, {43, 1}, {44, 2}}, id, TableMessage("GetReportType", id), 0);
@@ -248,7 +253,11 @@ quint8 GetCommandType(qint64 id) {
       QStringLiteral("Nie określono typu polecenia SystemTable -> GetCommandType"), 0);
 }
 
-quint8 GetHowManyFiles(qint64 id) { return MapIdSilently({{428, 1}, {429, 2}}, id, 0); }
+THowManyFiles GetHowManyFiles(qint64 id) {
+  return static_cast<THowManyFiles>(
+      MapIdSilently({{428, int(THowManyFiles::hmfOne)}, {429, int(THowManyFiles::hmfSeveral)}}, id,
+                    int(THowManyFiles::hmfNone)));
+}
 
 quint8 GetRefreshType(qint64 id) { return MapIdSilently({{369, 1}, {370, 2}, {371, 3}}, id, 0); }
 
@@ -310,8 +319,12 @@ quint8 GetAdjustBehaviour(qint64 id, quint8 unlisted) {
   return MapIdSilently({{265, 1}, {266, 2}, {269, 3}, {270, 4}}, id, unlisted);
 }
 
-quint8 GetSearchMode(qint64 id, quint8 unlisted) {
-  return MapIdSilently({{359, 0}, {360, 1}, {450, 2}, {451, 3}}, id, unlisted);
+TSearchMode GetSearchMode(qint64 id, TSearchMode unlisted) {
+  return static_cast<TSearchMode>(MapIdSilently({{359, int(TSearchMode::smContains)},
+                                                 {360, int(TSearchMode::smBeginsWith)},
+                                                 {450, int(TSearchMode::smContainsPacked)},
+                                                 {451, int(TSearchMode::smBeginsWithPacked)}},
+                                                id, int(unlisted)));
 }
 
 quint8 GetDateTimeFormat(qint64 id, quint8 unlisted) {
@@ -345,6 +358,8 @@ quint8 GetAreaDecorator(qint64 id) { return id == 226 ? 1 : (id == 227 ? 2 : 0);
 quint8 GetAreaBackgroundStyle(qint64 id) { return id == 314 ? 1 : 0; }
 
 bool IsTableDomainConstant(qint64 id) { return id == 16; }
+
+bool IsParamSettingsWorkStationType(qint64 id) { return id == 471 || id == 472; }
 
 bool IsStoredLanguage(qint64 id) { return id == 390; }
 

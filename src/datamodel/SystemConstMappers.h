@@ -33,9 +33,8 @@ TButtonType GetButtonType(qint64 id);
 // True only for the id 49 itself (package word 0).
 bool IsDefaultElementAction(qint64 id);
 quint8 GetYesNoGroup(qint64 id);
-// 1 kept whole, 2 rows cached by id, 3 never kept, 0 the default rule of the descriptor.
-quint8 GetCacheType(qint64 id);
-quint8 GetHowManyFiles(qint64 id);
+TCacheType GetCacheType(qint64 id);
+THowManyFiles GetHowManyFiles(qint64 id);
 quint8 GetRefreshType(qint64 id);
 // Information box for administrators.
 quint8 GetHorizontalAlign(qint64 id);
@@ -63,7 +62,7 @@ quint8 GetOriginalMarkingKind(qint64 id, quint8 unlisted);
 quint8 GetParamAccess(qint64 id, quint8 unlisted);
 quint8 GetTreeSelectionMode(qint64 id, quint8 unlisted);
 quint8 GetAdjustBehaviour(qint64 id, quint8 unlisted);
-quint8 GetSearchMode(qint64 id, quint8 unlisted);
+TSearchMode GetSearchMode(qint64 id, TSearchMode unlisted);
 quint8 GetDateTimeFormat(qint64 id, quint8 unlisted);
 // Unlisted ids give 0.
 quint8 GetFooterMode(qint64 id);
@@ -76,6 +75,8 @@ quint8 GetAreaDecorator(qint64 id);
 quint8 GetAreaBackgroundStyle(qint64 id);
 // The field domain whose type comes from a table domain.
 bool IsTableDomainConstant(qint64 id);
+// The work-station types of commands whose parameters are remembered per user.
+bool IsParamSettingsWorkStationType(qint64 id);
 // The language whose texts are stored in the rows themselves.
 bool IsStoredLanguage(qint64 id);
 // Kind 1..5 of a "row_count" constant item (the whole id of the text); any other id is told

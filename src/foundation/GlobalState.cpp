@@ -39,7 +39,7 @@ TLoginTexts& loginTexts() {
 
 std::atomic<qint64> sessionId{0};
 std::atomic<int> protocolLevel{1};
-std::atomic<quint8> platformState{psConnector};
+std::atomic<TPlatformState> platformState{TPlatformState::psConnector};
 std::atomic<bool> needsSignUp{false};
 std::atomic<bool> existingBase{false};
 TVariableList* variableList = nullptr;
@@ -138,15 +138,15 @@ int GetProtocolLevel() { return protocolLevel.load(); }
 void SetProtocolLevel(int level) { protocolLevel.store(level); }
 bool IsNewProtocol() { return GetProtocolLevel() > 1; }
 
-quint8 GetPlatformState() { return platformState.load(); }
-void SetPlatformStateValue(quint8 state) { platformState.store(state); }
+TPlatformState GetPlatformState() { return platformState.load(); }
+void SetPlatformStateValue(TPlatformState state) { platformState.store(state); }
 
-quint8 PlatformStateFromText(const QString& text) {
-  if (text == QLatin1String("CONNECTOR")) return psConnector;
-  if (text == QLatin1String("SERVER")) return psServer;
-  if (text == QLatin1String("SEMI_SERVER")) return psSemiServer;
-  if (text == QLatin1String("THIN_CONNECTOR")) return psThinConnector;
-  return psOther;
+TPlatformState PlatformStateFromText(const QString& text) {
+  if (text == QLatin1String("CONNECTOR")) return TPlatformState::psConnector;
+  if (text == QLatin1String("SERVER")) return TPlatformState::psServer;
+  if (text == QLatin1String("SEMI_SERVER")) return TPlatformState::psSemiServer;
+  if (text == QLatin1String("THIN_CONNECTOR")) return TPlatformState::psThinConnector;
+  return TPlatformState::psOther;
 }
 
 void SetPlatformState(const TJsonValue* answer) {

@@ -28,7 +28,7 @@ inline constexpr const char* DATABASE_RECOMMENDED_VERSION = "2018-05-01";
 inline constexpr int KEEP_ALIVE_INTERVAL_MS = 540000;
 
 // Platform states the server reports ("platform_state").
-enum TPlatformState : quint8 {
+enum class TPlatformState : quint8 {
   psConnector = 0,
   psServer = 1,
   psSemiServer = 2,
@@ -51,10 +51,10 @@ void SetProtocolLevel(int level);
 // Protocol level above 1.
 bool IsNewProtocol();
 
-quint8 GetPlatformState();
-void SetPlatformStateValue(quint8 state);
+TPlatformState GetPlatformState();
+void SetPlatformStateValue(TPlatformState state);
 // "CONNECTOR" 0, "SERVER" 1, "SEMI_SERVER" 2, "THIN_CONNECTOR" 3, anything else 4.
-quint8 PlatformStateFromText(const QString& text);
+TPlatformState PlatformStateFromText(const QString& text);
 // Takes the answer's member "platform_state".
 void SetPlatformState(const TJsonValue* answer);
 

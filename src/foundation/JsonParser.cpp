@@ -341,7 +341,8 @@ private:
     while (pos < n && s[pos] != Ch(']')) {
       TJsonValue* item = target->CreateChild(ItemKey());
       if (!item) return false;
-      target->AddItem(item);
+      // An item its maker keeps itself is read, not listed: nothing is owned or listed twice.
+      if (!item->GetDontAddToParent()) target->AddItem(item);
       const qsizetype before = pos;
       if (!ReadValue(item->GetParseTarget())) return false;
       // A value that took nothing (an array closed by "}") would be read forever.

@@ -14,7 +14,8 @@
 // A key that the target refuses shows the server-error dialog (on the main thread only) and
 // ends the parse. Nesting deeper than MaxDepth ends it like any other malformed text. A member
 // under a key the target already holds is read (its maker is told as usual) but not listed; it
-// is freed with the target's members. The target is not cleared first.
+// is freed with the target's members. A member or array item that its maker keeps itself
+// (don't-add-to-parent) is read but never listed. The target is not cleared first.
 
 #include <QtCore/QByteArrayView>
 #include <QtCore/QString>

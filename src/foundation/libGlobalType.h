@@ -29,6 +29,17 @@ enum class TButtonType {
   btSerwis
 };
 
+// How the client keeps an option's rows; the default rule keeps options below id 10,000,000
+// whole.
+enum class TCacheType : quint8 { ctDefault, ctWhole, ctById, ctNever };
+
+// Quick search of a field's values: the display text contains or begins with the search text,
+// either as they stand or both without blanks and "-".
+enum class TSearchMode : quint8 { smContains, smBeginsWith, smContainsPacked, smBeginsWithPacked };
+
+// How many files a command sends.
+enum class THowManyFiles : quint8 { hmfNone, hmfOne, hmfSeveral };
+
 enum class TFilterPeriodType { ptActual, ptPrior, ptLast, ptPoint, ptRange, ptNext, ptBetween };
 enum class TTimeGrain { tgDay, tgWeek, tgMonth, tgQuarter, tgYear };
 

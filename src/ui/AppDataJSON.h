@@ -15,6 +15,11 @@ public:
 
   void AfterConstruction() override;
 
+  // Whether the theme data has the member, and the member itself (nullptr when absent); keys
+  // are looked up lower-cased.
+  bool HasValue(const QString& key) const { return FindChild(key) != nullptr; }
+  TJsonValue* FindValue(const QString& key) const { return FindChild(key); }
+
 private:
   QString FFolder;
 };

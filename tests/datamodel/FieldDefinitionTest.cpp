@@ -86,7 +86,7 @@ TEST_F(FieldDefinitionTest, FieldRowCarriesEveryAttributeUnderTheServersOwnKeys)
       {"external", QString::number(d->External), "1"},
       {"external name", d->ExternalName, "en"},
       {"external value", d->ExternalValue, "ev"},
-      {"search mode", QString::number(d->SearchMode), "3"},
+      {"search mode", QString::number(int(d->SearchMode)), "3"},
       {"date-time format", QString::number(d->DateTimeFormat), "3"},
       {"external type", d->ExternalType, "et"},
       {"currency field", d->CurrencyField, "waluta"},
@@ -113,7 +113,7 @@ TEST_F(FieldDefinitionTest, ConstantMappingsOfTheFieldRow) {
   using TGetter = std::function<int(TDataDefinition*)>;
   const TGetter enforcement = [](TDataDefinition* d) { return d->EnforcementMode; };
   const TGetter adjust = [](TDataDefinition* d) { return d->AdjustBehaviour; };
-  const TGetter search = [](TDataDefinition* d) { return d->SearchMode; };
+  const TGetter search = [](TDataDefinition* d) { return int(d->SearchMode); };
   const TGetter precision = [](TDataDefinition* d) { return d->Precision; };
   const TGetter dateFormat = [](TDataDefinition* d) { return d->DateTimeFormat; };
   const TGetter rowCount = [](TDataDefinition* d) { return d->RowCountKind; };

@@ -181,6 +181,35 @@ TEST_F(RowJsonTest, ARowReadFromBytesIsWrittenBackAsRead) {
   EXPECT_EQ(row->GetInsertJson(),
             QStringLiteral(
                 R"({"row":{"nazwa":"Łódź","kwota":"12.50","opis":"„cytat” \/ ścieżka\\dysk"}})"));
+
+// "_before" given as an array: its items are the values' before-copies, which the values own;
+// the row's before object never lists them, so a row whose values go first frees cleanly.
+TEST_F(RowJsonTest, BeforeValuesGivenAsAnArrayAreReadButNeverListed) {
+  const char* const answers[] = {
+      R"({"5":{"id":5,"_before":["x"]}})",
+      R"({"5":{"id":5,"kwota":"2","_before":[{"kwota":"1"}]}})",
+      // Inputs the select answer fuzzer found.
+      "{\"1\":{\"id\":1,\"nazwa\":\"Faktu:\"120\",\"n\xA0\x9Aznane\":\"x\",\"pozycje\":[{\"towar\":"
+      "\"\xC5\x9Aruba\",\"ilosc\":\"2\"\"_before\":[just\"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[9934596,"
+      "\"nazwa\":\"F2\"}}",
+      "{\"5\":{$id\":998\",\"_row_info\":{\"kwota\":\"adjust\"[[[[[[[[[[[[[[[[[[[[[[[[[:\"_"
+      "before\":[[[][[[[[[[[[[[[[[[[[[[[[[[[[[:\"viewer_actions\":ta\":\"adjust\"[[[[[[[[[[[[[[[[[["
+      "[[[[[[[:[[just\"[[[[[[[[[[[[b:6}}",
+      "{{\"7\":{\"id\":9_actions\":[{\"\xFF\x03"
+      "a,\"nazw\"},\"_before\":[\"kwota\":\"100\",\"id\":wer},\"_before\":z\"kwota\":\"100\","
+      "\"id\":wer_actions\":[{\"a\":1}],\"0\":{\"id\"_actions\":[{\"a\":1}],\"0\":{\"id\":0}}",
+  };
+  for (const char* answer : answers) {
+    SCOPED_TRACE(answer);
+    TTableDst* table = Invoices(QString::fromUtf8(answer));
+    for (int i = 0; i < table->GetRowCount(); ++i) {
+      TTableRowDstAbs* row = table->GetRow(i);
+      EXPECT_EQ(row->GetBefore()->Count(), 0);
+      row->GetUpdateJson();
+    }
+  }
+  // Freeing the last table as well.
+  Invoices(QStringLiteral("{}"));
 }
 
 TEST_F(RowJsonTest, RowsWriteTheirInsertUpdateAndKeyForms) {

@@ -47,7 +47,7 @@ TEST_F(SysTablesTest, OptionRowsReadTheirFlagsFromOneAndTrue) {
   EXPECT_TRUE(option->IsRegister());
   EXPECT_TRUE(option->ShowsSynchTime());
   EXPECT_FALSE(option->IsDynamic());
-  EXPECT_EQ(option->GetCacheType(), 2);
+  EXPECT_EQ(option->GetCacheType(), TCacheType::ctById);
   EXPECT_EQ(option->GetCurrencyField(), "waluta");
   EXPECT_EQ(option->GetExchRateField(), "kurs");
   EXPECT_TRUE(option->IsRegLockOff());
@@ -301,7 +301,7 @@ TEST_F(SysTablesTest, CommandsReadTheirSettingsAndCollectTheirParameters) {
   EXPECT_TRUE(command->ShowsSuccessResult());
   EXPECT_TRUE(command->SendsAllRow());
   EXPECT_TRUE(command->Refreshes());
-  EXPECT_EQ(command->GetHowManyFiles(), 1);
+  EXPECT_EQ(command->GetHowManyFiles(), THowManyFiles::hmfOne);
   EXPECT_TRUE(command->LeavesChecked());
   EXPECT_TRUE(command->IsLocalRun());
   EXPECT_TRUE(command->DontSendWorkContext());

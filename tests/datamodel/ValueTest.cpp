@@ -243,7 +243,7 @@ TEST_F(ValueTest, QuickSearchFollowsTheSearchMode) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " / " + c.search);
-    FDefinition->SearchMode = c.mode;
+    FDefinition->SearchMode = static_cast<TSearchMode>(c.mode);
     std::unique_ptr<TDataDstAbs> value(NewValue());
     value->SetString(QString::fromUtf8(c.text));
     EXPECT_EQ(value->MatchesSearchText(QString::fromUtf8(c.search)), c.matches);

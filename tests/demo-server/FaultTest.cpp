@@ -2,6 +2,7 @@
 // and garbles its answers on request.
 
 #include "DemoServerTestSupport.h"
+#include "Sqlite.h"
 
 #include <gtest/gtest.h>
 
@@ -222,6 +223,23 @@ TEST_P(Faults, AnswersAreValidUtf8WhenTheyQuoteARefusedWhereText) {
   frame = client->Receive();
   ASSERT_TRUE(frame);
   EXPECT_FALSE(Json::parse(frame->json, nullptr, false).is_discarded()) << frame->json;
+}
+
+TEST_P(Faults, ADatabaseErrorTellsNoSqlToTheClient) {
+  auto server = Start({});
+  auto client = Connect(*server);
+  client->Login("admin", "admin");
+  {
+    // The table goes away under the running server.
+    demo::Database db(dir_.File("demo.sqlite"));
+    db.Exec("ALTER TABLE contractor RENAME TO contractor_gone");
+  }
+  Json answer = client->Order("option", "select", {{"name", "contractor"}});
+  EXPECT_EQ(answer["msg_code"], "DB_ERROR");
+  const std::string details = answer.value("msg_err_details", std::string());
+  EXPECT_NE(details.find("contractor"), std::string::npos) << details;
+  EXPECT_EQ(details.find("SELECT"), std::string::npos) << details;
+  EXPECT_EQ(details.find(" in: "), std::string::npos) << details;
 }
 
 TEST(Utf8, PrefixesEndBetweenCharacters) {

@@ -74,11 +74,14 @@ TEST(GlobalStateSwitches, TheExecutableIsNoParameter) {
 TEST(GlobalStatePlatform, StatesByName) {
   struct Case {
     const char* text;
-    quint8 state;
-  } cases[] = {{"CONNECTOR", psConnector},    {"SERVER", psServer},
-               {"SEMI_SERVER", psSemiServer}, {"THIN_CONNECTOR", psThinConnector},
-               {"connector", psOther},        {"", psOther},
-               {"SEMI_CONNECTOR", psOther}};
+    TPlatformState state;
+  } cases[] = {{"CONNECTOR", TPlatformState::psConnector},
+               {"SERVER", TPlatformState::psServer},
+               {"SEMI_SERVER", TPlatformState::psSemiServer},
+               {"THIN_CONNECTOR", TPlatformState::psThinConnector},
+               {"connector", TPlatformState::psOther},
+               {"", TPlatformState::psOther},
+               {"SEMI_CONNECTOR", TPlatformState::psOther}};
   for (const Case& c : cases)
     EXPECT_EQ(PlatformStateFromText(QString::fromUtf8(c.text)), c.state) << c.text;
 
@@ -86,8 +89,8 @@ TEST(GlobalStatePlatform, StatesByName) {
   TJsonParser::Parse(QStringLiteral(R"({"platform_state":"SEMI_SERVER","db_list":[]})"),
                      answer.get());
   SetPlatformState(answer.get());
-  EXPECT_EQ(GetPlatformState(), psSemiServer);
-  SetPlatformStateValue(psConnector);
+  EXPECT_EQ(GetPlatformState(), TPlatformState::psSemiServer);
+  SetPlatformStateValue(TPlatformState::psConnector);
 }
 
 TEST(GlobalStateLogin, ValuesAndCustomerSwitches) {

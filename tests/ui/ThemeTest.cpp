@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/PException.h"
+#include "ui/IconSet.h"
 #include "ui/UITheme.h"
 
 namespace {
@@ -30,7 +31,7 @@ TEST(UITheme, SplashPictureFromTheAppDataFolder) {
   QTemporaryDir folder;
   const QString path = folder.filePath(QStringLiteral("loader.png"));
   std::unique_ptr<TUIThemeAbs> theme(PNew<TUIThemeDefault>(folder.path()));
-  EXPECT_EQ(theme->GetSplashPicture(), nullptr);
+  EXPECT_EQ(theme->GetSplashPicture(), IconPicture(QStringLiteral("ILoader")));
 
   QImage written(60, 30, QImage::Format_RGB32);
   written.fill(Qt::red);
@@ -43,7 +44,7 @@ TEST(UITheme, SplashPictureFromTheAppDataFolder) {
 
   // The second theme ignores the folder's picture.
   std::unique_ptr<TUIThemeAbs> kestrel(TUIThemeFactory::CreateTheme(TUIThemeKind::tkKestrel));
-  EXPECT_EQ(kestrel->GetSplashPicture(), nullptr);
+  EXPECT_EQ(kestrel->GetSplashPicture(), IconPicture(QStringLiteral("ILoader")));
 }
 
 TEST(UITheme, ASplashFileThatIsNoPictureIsReported) {

@@ -1,0 +1,497 @@
+#include "datamodel/AccessRight.h"
+
+#include "datamodel/DataBaseDst.h"
+#include "datamodel/DataDefinition.h"
+#include "datamodel/DataModelServices.h"
+#include "datamodel/FieldDst.h"
+#include "datamodel/SysTables.h"
+#include "datamodel/TableDst.h"
+#include "foundation/GlobalState.h"
+#include "foundation/JsonBuilders.h"
+#include "serverlink/LinkHooks.h"
+
+namespace {
+
+constexpr qint64 kActionOption = 5;
+constexpr qint64 kParamOption = 3;
+constexpr qint64 kMenuOption = 6;
+constexpr qint64 kUserOption = 8;
+constexpr qint64 kUserGroupOption = 20;
+constexpr qint64 kUserRightsOption = 30;
+constexpr qint64 kGroupRightsOption = 31;
+constexpr qint64 kMenuPackOption = 40;
+constexpr qint64 kWorkerOption = 0x200000021LL;
+
+bool IsFixedMenuRow(qint64 optionId, qint64 rowId) {
+  return optionId == kMenuOption && (rowId == 41 || rowId == 44 || rowId == 54);
+}
+
+bool IsGuardedAction(qint64 id) { return id == 4 || id == 21 || id == 54; }
+
+// A rights row's "options" is missing or empty, or names the option.
+bool OptionsMatch(TJsonValue* right, qint64 optionId) {
+  TJsonValue* options = right->FindChild(QStringLiteral("options"));
+  if (!options || options->Count() == 0) return true;
+  for (int i = 0; i < options->Count(); ++i)
+    if (options->GetItem(i)->GetChildInteger(QStringLiteral("id_sys_option")) == optionId)
+      return true;
+  return false;
+}
+
+bool HasOptions(TJsonValue* right) {
+  TJsonValue* options = right->FindChild(QStringLiteral("options"));
+  return options && options->Count() > 0;
+}
+
+int Reversed(int state) { return state == 2 ? 1 : state == 1 ? 2 : 0; }
+
+// 2 wins at once; 1 is kept unless a later match grants.
+void Combine(int& state, int match) {
+  if (match == 2)
+    state = 2;
+  else if (match == 1 && state == 0)
+    state = 1;
+}
+
+TSysOptionDst* OptionOfRow(TTableRowDstAbs* row) {
+  auto* table = dynamic_cast<TTableDst*>(row->GetTable());
+  return table ? table->GetSysOption() : nullptr;
+}
+
+TAccessRight* gInstalled = nullptr;
+
+}  // namespace
+
+qint64 RowOptionId(TTableRowDstAbs* row) {
+  auto* table = row ? dynamic_cast<TTableDst*>(row->GetTable()) : nullptr;
+  return table ? table->GetOptionId() : 0;
+}
+
+TAccessRight::TAccessRight() {
+  if (TVariableList* variables = GetVariableList())
+    FLoginUserId = variables->GetChildInteger(QStringLiteral("user_id"));
+  FUserId = FLoginUserId;
+}
+
+TAccessRight::~TAccessRight() {
+  if (gInstalled == this) Uninstall();
+}
+
+int TAccessRight::KindOf(qint64 constantId) {
+  switch (constantId) {
+    case 105:
+      return 1;
+    case 106:
+      return 2;
+    case 107:
+      return 3;
+    case 108:
+      return 4;
+    case 239:
+      return 5;
+    case 240:
+      return 6;
+    case 241:
+      return 7;
+    case 267:
+      return 8;
+    case 268:
+      return 9;
+    default:
+      return 0;
+  }
+}
+
+void TAccessRight::AddMenuPack(qint64 id) {
+  if (id > 0 && !FMenuPacks.contains(id)) FMenuPacks.append(id);
+}
+
+void TAccessRight::SetUser(qint64 userId) {
+  FUserId = userId;
+  FRights.clear();
+  FMenuPacks.clear();
+  FGroupId = 0;
+  FWorkerId = 0;
+  FHistory = false;
+  FStaff = false;
+  FLogin.clear();
+  TDataBaseDstAbs* descriptor = TDataBaseDstAbs::Instance();
+  FUserRow = descriptor && userId != 0 ? descriptor->GetRow(userId, kUserOption) : nullptr;
+  if (FUserRow) {
+    FGroupId = FUserRow->GetValueByName(QStringLiteral("id_sys_user_group"))->GetInteger();
+    AddMenuPack(FUserRow->GetValueByName(QStringLiteral("id_sys_pack_menu"))->GetInteger());
+    FWorkerId = FUserRow->GetValueByName(QStringLiteral("id_worker"))->GetInteger();
+    FHistory = FUserRow->GetValueByName(QStringLiteral("history_row"))->GetBoolean();
+    FLogin = FUserRow->GetValueByName(QStringLiteral("login"))->GetText();
+    FStaff = FLogin.startsWith(QStringLiteral("k_lindo"), Qt::CaseInsensitive) &&
+             FLogin.endsWith(QStringLiteral("@kanvoltrue.ws"), Qt::CaseInsensitive);
+  }
+  if (FGroupId == 0) FGroupId = 1;
+  FGroup1 = FGroupId == 1;
+  FGroup2 = FGroupId == 2;
+  FGroup3 = FGroupId == 3;
+  FGroup5 = FGroupId == 5;
+  if (!descriptor) return;
+  LoadRights(kUserRightsOption, QStringLiteral("id_sys_user"), userId);
+  AddGroupRights(FGroupId);
+  if (FUserRow) {
+    if (TDataDstAbs* groups = FUserRow->FindValue(QStringLiteral("groups")))
+      for (int i = 0; i < groups->Count(); ++i)
+        AddGroupRights(groups->GetItem(i)->GetChildInteger(QStringLiteral("id_sys_user_group")));
+  }
+}
+
+void TAccessRight::LoadRights(qint64 optionId, const QString& fieldName, qint64 id) {
+  std::unique_ptr<TJsonValue> rights(PNew<TJsonValue>());
+  TDataBaseDstAbs::Instance()->SelectInto(optionId, fieldName + " = " + QString::number(id),
+                                          rights.get());
+  FRights.push_back(std::move(rights));
+}
+
+void TAccessRight::AddGroupRights(qint64 groupId) {
+  if (groupId == 0) return;
+  if (TTableRowDstAbs* group = TDataBaseDstAbs::Instance()->GetRow(groupId, kUserGroupOption))
+    AddMenuPack(group->GetValueByName(QStringLiteral("id_sys_pack_menu"))->GetInteger());
+  LoadRights(kGroupRightsOption, QStringLiteral("id_sys_user_group"), groupId);
+}
+
+int TAccessRight::GetParamAccess(TTableRowDstAbs* row) const {
+  switch (row->GetValueByName(QStringLiteral("id_sys_const_list-param_access"))->GetInteger()) {
+    case 141:
+      return 2;
+    case 140:
+      return FGroup2 ? 2 : 1;
+    default:
+      return 1;
+  }
+}
+
+bool TAccessRight::GetUserRowAccess(TTableRowDstAbs* row) const {
+  switch (row->GetValueByName(QStringLiteral("id_sys_user_group"))->GetInteger()) {
+    case 1:
+      return false;
+    case 2:
+      return FGroup2;
+    case 5:
+      return FGroup2 || FGroup5;
+    default:
+      return true;
+  }
+}
+
+// 1 denied, 2 granted, for rows with a short id judged by their table alone.
+int TAccessRight::ShortIdRule(TTableRowDstAbs* row, qint64 optionId) {
+  const qint64 id = row->GetRowId();
+  switch (optionId) {
+    case kUserOption:
+      return 1;
+    case kParamOption:
+      return GetParamAccess(row);
+    case kUserGroupOption:
+      if (id == 1) return 1;
+      if (FGroup2) return 2;
+      if (id == 2) return 1;
+      if (FGroup5) return 2;
+      return id == 5 ? 1 : 2;
+    case kMenuPackOption:
+      return FGroup2 ? 2 : 1;
+    default:
+      return 2;
+  }
+}
+
+bool TAccessRight::GetAccess(TTableRowDstAbs* row, TPObject* context) {
+  if (!row || FGroup1) return true;
+  if (dynamic_cast<TTableDomainDst*>(row->GetTable()) || row->GetRowId() == -1) return true;
+  const bool cache = LoadedForLogin();
+  if (cache && row->GetCachedAccess() != 0) return row->GetCachedAccess() == 2;
+  auto answer = [&](bool granted) {
+    if (cache) row->SetCachedAccess(granted ? 2 : 1);
+    return granted;
+  };
+  const qint64 optionId = RowOptionId(row);
+  if (row->HasShortId()) {
+    if (ShortIdRule(row, optionId) == 1) return answer(false);
+    if (IsFixedMenuRow(optionId, row->GetRowId())) return answer(true);
+  }
+  if (row->IsPredefinedRow()) {
+    if (optionId == kUserOption) return answer(false);
+    if (IsFixedMenuRow(optionId, row->GetRowId())) return answer(true);
+  }
+  if (!CheckWorkerRows(row, optionId)) return answer(false);
+  return answer(GetTableRight(row, context));
+}
+
+bool TAccessRight::CheckWorkerRows(TTableRowDstAbs* row, qint64 optionId) {
+  if (FWorkerId == 0 || (optionId >> 32) < 1) return true;
+  if (optionId != 0x200000064LL && optionId != 0x20000004CLL && optionId != 0x20000004DLL)
+    return true;
+  return MatchRowOrPath(row, kWorkerOption, FWorkerId) != 1;
+}
+
+bool TAccessRight::GetTableRight(TTableRowDstAbs* row, TPObject*) {
+  TSysOptionDst* option = OptionOfRow(row);
+  if (!option) return true;
+  const qint64 optionId = RowOptionId(row);
+  if (optionId == kParamOption && GetParamAccess(row) != 2) return false;
+  if (optionId == kUserOption && !GetUserRowAccess(row)) return false;
+  for (const auto& rights : FRights) {
+    const int right = GetRowRight(row, rights.get());
+    if (right != 0) return right == 2;
+  }
+  return !option->IsRowsLimited();
+}
+
+int TAccessRight::MatchReference(TTableRowDstAbs* row, qint64 optionId, qint64 rowId) {
+  int answer = 0;
+  for (int i = 0; i < row->Count(); ++i) {
+    auto* value = dynamic_cast<TDataDstAbs*>(row->GetItem(i));
+    // Values that are not references say nothing about the row's references.
+    if (!value || !value->IsReference() || !value->GetDefinition()) continue;
+    if (value->GetDefinition()->LookupOptionId != optionId) continue;
+    if (value->GetInteger() == rowId) return 2;
+    answer = 1;
+  }
+  return answer;
+}
+
+int TAccessRight::MatchRowOrPath(TTableRowDstAbs* row, qint64 optionId, qint64 rowId) {
+  if (RowOptionId(row) == optionId) return row->GetRowId() == rowId ? 2 : 1;
+  TDataBaseDst* descriptor = TDataBaseDst::Instance();
+  TSysOptionDst* option = OptionOfRow(row);
+  if (!descriptor || !option) return 0;
+  descriptor->CacheRowAccessText(option, optionId);
+  const QString paths = descriptor->GetRowAccessText(option, optionId);
+  if (paths.isEmpty()) return 0;
+  for (const QString& path : paths.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    TDataDstAbs* value = row->FindValueByPath(path);
+    if ((value ? value->GetInteger() : 0) == rowId) return 2;
+  }
+  return 1;
+}
+
+int TAccessRight::MatchRows(TTableRowDstAbs* row, TJsonValue* rows, bool byPath) {
+  int state = 0;
+  for (int i = 0; i < rows->Count(); ++i) {
+    TJsonValue* entry = rows->GetItem(i);
+    const qint64 option = entry->GetChildInteger(QStringLiteral("id_sys_option"));
+    const qint64 id = entry->GetChildInteger(QStringLiteral("id_row"));
+    Combine(state, byPath ? MatchRowOrPath(row, option, id) : MatchReference(row, option, id));
+  }
+  return state;
+}
+
+int TAccessRight::MatchUsers(TTableRowDstAbs* row, TJsonValue* users, bool withActUser) {
+  int state = 0;
+  TDataBaseDstAbs* descriptor = TDataBaseDstAbs::Instance();
+  for (int i = 0; i < users->Count(); ++i) {
+    TJsonValue* entry = users->GetItem(i);
+    const qint64 fieldId = entry->GetChildInteger(QStringLiteral("id_sys_field"));
+    if (fieldId <= 0) continue;
+    TFieldDst* field = descriptor ? descriptor->GetSysField(fieldId) : nullptr;
+    if (field && FUserRow) {
+      const qint64 value = FUserRow->GetValueByName(field->GetName())->GetInteger();
+      Combine(state, MatchReference(row, field->GetLookupOptionId(), value));
+    }
+    if (withActUser && entry->GetChildBoolean(QStringLiteral("act_user")))
+      Combine(state, MatchReference(row, kUserOption, FLoginUserId));
+  }
+  return state;
+}
+
+int TAccessRight::GetRowRight(TTableRowDstAbs* row, TJsonValue* rights) {
+  const qint64 optionId = RowOptionId(row);
+  const qint64 rowId = row->GetRowId();
+  int result = 0;
+  for (int pass = 0; pass < 2 && result == 0; ++pass) {
+    for (int i = 0; i < rights->Count(); ++i) {
+      TJsonValue* right = rights->GetItem(i);
+      if (HasOptions(right) != (pass == 0)) continue;
+      const int kind = KindOf(right->GetChildInteger(QStringLiteral("id_sys_const_list-right")));
+      const bool matches = OptionsMatch(right, optionId);
+      TJsonValue* actions = right->FindChild(QStringLiteral("actions"));
+      TJsonValue* rows = right->FindChild(QStringLiteral("rows"));
+      TJsonValue* users = right->FindChild(QStringLiteral("users"));
+      TDataBaseDstAbs* descriptor = TDataBaseDstAbs::Instance();
+      auto markLimited = [&](qint64 option) {
+        if (TSysOptionDst* definition = descriptor ? descriptor->GetSysOption(option) : nullptr)
+          definition->SetRowsLimited(true);
+        else if (option == optionId)
+          if (TSysOptionDst* own = OptionOfRow(row)) own->SetRowsLimited(true);
+      };
+      switch (kind) {
+        case 1:
+          if (HasOptions(right) && matches) result = 2;
+          break;
+        case 2:
+          if (HasOptions(right) && matches) return 1;
+          break;
+        case 3:
+          if (optionId == kActionOption && actions)
+            for (int a = 0; a < actions->Count(); ++a) {
+              markLimited(kActionOption);
+              if (actions->GetItem(a)->GetChildInteger(QStringLiteral("id_sys_action")) == rowId)
+                result = 2;
+            }
+          if (rows)
+            for (int r = 0; r < rows->Count(); ++r) {
+              TJsonValue* entry = rows->GetItem(r);
+              if (entry->GetChildInteger(QStringLiteral("id_sys_option")) != optionId) continue;
+              markLimited(optionId);
+              if (entry->GetChildInteger(QStringLiteral("id_row")) == rowId) result = 2;
+            }
+          break;
+        case 4:
+          if (optionId == kActionOption && actions)
+            for (int a = 0; a < actions->Count(); ++a)
+              if (actions->GetItem(a)->GetChildInteger(QStringLiteral("id_sys_action")) == rowId)
+                return 1;
+          if (rows)
+            for (int r = 0; r < rows->Count(); ++r) {
+              TJsonValue* entry = rows->GetItem(r);
+              if (entry->GetChildInteger(QStringLiteral("id_sys_option")) == optionId &&
+                  entry->GetChildInteger(QStringLiteral("id_row")) == rowId)
+                return 1;
+            }
+          break;
+        case 5:
+        case 6:
+        case 7:
+        case 8: {
+          if (!matches) break;
+          const bool reverse = kind == 6 || kind == 8;
+          const bool byPath = kind >= 7;
+          if (rows && rows->Count() > 0) {
+            int state = MatchRows(row, rows, byPath);
+            if (reverse) state = Reversed(state);
+            result = state;
+            if (result == 1) break;
+          }
+          if (users && users->Count() > 0) {
+            int state = MatchUsers(row, users, !byPath);
+            if (reverse) state = Reversed(state);
+            result = state;
+          }
+          break;
+        }
+        default:
+          break;
+      }
+    }
+  }
+  return result;
+}
+
+int TAccessRight::ExplicitActionRight(TTableRowDstAbs* actionRow) const {
+  if (!actionRow->HasShortId()) return 0;
+  const qint64 id = actionRow->GetRowId();
+  static const QList<qint64> always = {9, 10, 56, 76, 80, 81, 82, 89, 90, 91, 99, 100, 101, 108};
+  int right = 0;
+  if (always.contains(id) || FGroup2)
+    right = 2;
+  else if (FGroup3 && IsGuardedAction(id))
+    right = 2;
+  else if (id == 68)
+    right = 2;
+  if (!FGroup1 && !FGroup2 && !FGroup3 && !FGroup5 && IsGuardedAction(id)) right = 1;
+  return right;
+}
+
+bool TAccessRight::CanRunAction(TTableRowDstAbs* actionRow) {
+  if (!actionRow) return false;
+  const int explicitRight = ExplicitActionRight(actionRow);
+  if (explicitRight != 0) return explicitRight == 2;
+  if (!GetAccess(actionRow, nullptr)) return false;
+  TDataBaseDst* descriptor = TDataBaseDst::Instance();
+  if (!descriptor) return true;
+  auto named = [&](const char* key) {
+    return actionRow->GetValueByName(QLatin1String(key))->GetInteger();
+  };
+  TTableRowDstAbs* definition = nullptr;
+  switch (named("id_sys_const_item-action_type")) {
+    case 22:
+      if (qint64 browse = named("id_sys_browse")) {
+        TTableRowDstAbs* browseRow = descriptor->GetSysBrowse(browse);
+        if (browseRow && !GetAccess(browseRow, nullptr)) return false;
+      }
+      definition = descriptor->GetSysOption(named("id_sys_option"));
+      break;
+    case 23:
+      definition = descriptor->GetSysCommand(named("id_sys_command"));
+      break;
+    case 92:
+      definition = descriptor->GetSysReport(named("id_sys_report"));
+      break;
+    case 207:
+      definition = descriptor->GetSysFileExport(named("id_sys_file_export"));
+      break;
+    case 304:
+      definition = descriptor->GetSysFileImport(named("id_sys_file_import"));
+      break;
+    default:
+      break;
+  }
+  return !definition || GetAccess(definition, nullptr);
+}
+
+void TAccessRight::GetActionState(TTableRowDstAbs* actionRow, quint8& available, quint8& granted) {
+  available = 0;
+  granted = 0;
+  const qint64 id = actionRow ? actionRow->GetRowId() : 0;
+  TDataBaseDstAbs* descriptor = TDataBaseDstAbs::Instance();
+  if (id == 0 || !descriptor || !descriptor->GetSysAction(id)) return;
+  available = CanRunAction(actionRow) ? 2 : 1;
+  const bool builtIn = id < 4000000000LL;
+  if (!FGroup1 && !FGroup2 && builtIn && !IsGuardedAction(id) &&
+      actionRow->GetValueByName(QStringLiteral("id_sys_option"))->GetInteger() != 10) {
+    available = 2;
+    granted = 2;
+    return;
+  }
+  for (const auto& rights : FRights)
+    for (int i = 0; i < rights->Count(); ++i) {
+      TJsonValue* right = rights->GetItem(i);
+      if (KindOf(right->GetChildInteger(QStringLiteral("id_sys_const_list-right"))) != 9) continue;
+      TJsonValue* actions = right->FindChild(QStringLiteral("actions"));
+      if (!actions || actions->Count() == 0) {
+        if (granted == 0) granted = 2;
+        continue;
+      }
+      for (int a = 0; a < actions->Count(); ++a)
+        if (actions->GetItem(a)->GetChildInteger(QStringLiteral("id_sys_action")) == id) {
+          if (granted == 0) granted = 2;
+          return;
+        }
+    }
+}
+
+bool TAccessRight::CanShowMenuItem(TTableRowDstAbs* menuRow) { return GetAccess(menuRow, nullptr); }
+
+bool TAccessRight::CanUseMenuPack(TTableRowDstAbs* packRow) {
+  if (!FMenuPacks.isEmpty()) return packRow && FMenuPacks.contains(packRow->GetRowId());
+  return GetAccess(packRow, nullptr);
+}
+
+qint64 TAccessRight::GetSingleMenuPack() const {
+  return FMenuPacks.size() == 1 ? FMenuPacks.first() : 0;
+}
+
+void TAccessRight::Install() {
+  gInstalled = this;
+  DataModelHooks().isAdmin = [this] { return IsAdmin(); };
+  DataModelHooks().getAccess = [this](TTableRowDstAbs* row, TPObject* context) {
+    return GetAccess(row, context);
+  };
+  DataModelHooks().canShowMenuItem = [this](TTableRowDstAbs* row) { return CanShowMenuItem(row); };
+  ServerLinkHooks().isAdmin = [this] { return IsAdmin(); };
+  GlobalStateHooks().userLogin = [this] { return GetUserLogin(); };
+}
+
+void TAccessRight::Uninstall() {
+  gInstalled = nullptr;
+  DataModelHooks().isAdmin = nullptr;
+  DataModelHooks().getAccess = nullptr;
+  DataModelHooks().canShowMenuItem = nullptr;
+  ServerLinkHooks().isAdmin = nullptr;
+  GlobalStateHooks().userLogin = nullptr;
+}

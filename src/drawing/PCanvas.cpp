@@ -1,0 +1,286 @@
+#include "drawing/PCanvas.h"
+
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QPaintDevice>
+#include <cmath>
+
+#include "drawing/Graphics.h"
+#include "drawing/TextUtils.h"
+#include "foundation/libString.h"
+#include "platform/PException.h"
+
+namespace {
+
+constexpr qint64 kUnitsPerInch = 254000;
+constexpr int kScreenResolution = 96;
+
+[[noreturn]] void NoResolution() {
+  throw PException(
+      QStringLiteral("Powierzchnia rysowania nie ma rozdzielczości: nie można przeliczyć "
+                     "jednostek wydruku"));
+}
+
+}  // namespace
+
+TPCanvas::TPCanvas(QPainter* painter) : FPainter(painter) {}
+
+int TPCanvas::FontResolution() const {
+  if (FPixelsPerInch > 0) return FPixelsPerInch;
+  if (FPainter && FPainter->device()) return FPainter->device()->logicalDpiY();
+  return kScreenResolution;
+}
+
+QFont TPCanvas::DeviceFont() const { return QFontOf(FFont, FontResolution()); }
+
+int TPCanvas::ZoomCoordinate(int value) const {
+  if (FZoom == 100) return value;
+  return static_cast<int>(RoundHalfEven(static_cast<double>(qint64(value) * FZoom) / 100.0));
+}
+
+void TPCanvas::TextOut(int x, int y, const QString& text) {
+  FBrush.Style = bsClear;
+  if (!FPainter) return;
+  const QFont font = DeviceFont();
+  FPainter->setFont(font);
+  FPainter->setPen(ColorToQColor(FFont.Color));
+  FPainter->drawText(QPointF(ZoomCoordinate(x), ZoomCoordinate(y) + QFontMetricsF(font).ascent()),
+                     text);
+}
+
+void TPCanvas::TextOut(int x, int y, const QString& text, int) { TextOut(x, y, text); }
+
+void TPCanvas::TextRect(const TRect& rect, int x, int y, const QString& text) {
+  FBrush.Style = bsClear;
+  if (!FPainter) return;
+  const QFont font = DeviceFont();
+  FPainter->save();
+  FPainter->setClipRect(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()));
+  FPainter->setFont(font);
+  FPainter->setPen(ColorToQColor(FFont.Color));
+  FPainter->drawText(QPointF(x, y + QFontMetricsF(font).ascent()), text);
+  FPainter->restore();
+}
+
+int TPCanvas::TextWidth(const QString& text) {
+  return static_cast<int>(std::lround(QFontMetricsF(DeviceFont()).horizontalAdvance(text)));
+}
+
+int TPCanvas::TextHeight(const QString&) {
+  const int height = static_cast<int>(std::lround(QFontMetricsF(DeviceFont()).height()));
+  // A screen surface has no resolution and no line spacing.
+  return FLineSpacing == 0 ? height : height + UnitsToPixelsX(FLineSpacing);
+}
+
+int TPCanvas::GetMaxSegmentWidth(const QString& lines) {
+  QString rest = lines;
+  int widest = 0;
+  while (!rest.isEmpty()) widest = std::max(widest, TextWidth(TakeSegmentPlain(rest)));
+  return widest;
+}
+
+void TPCanvas::DrawText(const TRect& rect, const QString& text, quint8 hAlign, quint8 vAlign) {
+  QString lines;
+  int height = 0;
+  WrapText(rect, text, lines, height);
+  int y = rect.Top;
+  const int room = rect.Bottom - rect.Top;
+  if (vAlign == 1 && room > height) y = rect.Top + (room - height) / 2;
+  if (vAlign == 2 && room > height) y = rect.Bottom - height;
+  const int lineHeight = TextHeight(QStringLiteral(" "));
+  const int width = rect.Right - rect.Left;
+  while (!lines.isEmpty()) {
+    const QString line = TakeSegmentPlain(lines);
+    const int lineWidth = TextWidth(line);
+    int x = rect.Left;
+    if (hAlign == 2 && width > lineWidth) x = rect.Left + (width - lineWidth) / 2;
+    if (hAlign == 3 && width > lineWidth) x = rect.Right - lineWidth;
+    TextRect(rect, x, y, line);
+    y += lineHeight;
+  }
+}
+
+void TPCanvas::DrawCaptionAndText(const TRect& rect, const QString& caption, const QString& value,
+                                  quint8 hAlign, quint8 vAlign) {
+  const QString captionText = caption + u' ';
+  const int captionWidth = TextWidth(captionText);
+  if (captionWidth >= rect.Right - rect.Left) {
+    DrawText(rect, captionText + value, hAlign, vAlign);
+    return;
+  }
+  DrawText(TRect{rect.Left, rect.Top, rect.Left + captionWidth, rect.Bottom}, caption, hAlign,
+           vAlign);
+  DrawText(TRect{rect.Left + captionWidth, rect.Top, rect.Right, rect.Bottom}, value, hAlign,
+           vAlign);
+}
+
+void TPCanvas::StretchDrawUnits(const TUnitsRect& rect, const QImage& graphic) {
+  const TRect device = RectToDevice(rect);
+  if (FPainter && !graphic.isNull())
+    FPainter->drawImage(QRect(device.Left, device.Top, device.Width(), device.Height()), graphic);
+}
+
+void TPCanvas::Line(int x1, int y1, int x2, int y2) {
+  if (!FPainter) return;
+  QPen pen(ColorToQColor(FPen.Color));
+  pen.setWidth(FPen.Width);
+  pen.setCapStyle(Qt::FlatCap);
+  FPainter->setPen(pen);
+  DrawLine(*FPainter, x1, y1, x2, y2);
+}
+
+void TPCanvas::DrawVertLine(int x, int y, int length) { Line(x, y, x, y + length); }
+
+void TPCanvas::DrawHorzLine(int x, int y, int length) { Line(x, y, x + length, y); }
+
+void TPCanvas::DrawVertLineUnits(qint64 x, qint64 y, qint64 length, qint64 penWidth) {
+  const qint64 half = RoundHalfEven(penWidth / 2.0);
+  Line(UnitsToPixelsX(x + half), UnitsToPixelsY(y + half), UnitsToPixelsX(x + half),
+       UnitsToPixelsY(y + length + half));
+}
+
+void TPCanvas::DrawHorzLineUnits(qint64 x, qint64 y, qint64 length, qint64 penWidth) {
+  const qint64 half = RoundHalfEven(penWidth / 2.0);
+  Line(UnitsToPixelsX(x + half), UnitsToPixelsY(y + half), UnitsToPixelsX(x + length + half),
+       UnitsToPixelsY(y + half));
+}
+
+void TPCanvas::SetPenWidthUnits(qint64 width) {
+  FPen.Width = UnitsToPixelsX(width);
+  if (FPen.Width == 0) FPen.Width = 1;
+}
+
+void TPCanvas::FillShadedRect(int x, int y, int width, int height, quint8 style) {
+  constexpr TColor kDark = 0xC6C6C6, kLight = 0xF6F6F6;
+  switch (style) {
+    case 1:
+      FBrush.Style = bsSolid;
+      FBrush.Color = 0xD6D6D6;
+      FillRect(TRect{x, y, x + width, y + height});
+      return;
+    case 2:
+    case 4:
+      if (FPainter)
+        DrawVerticalGradient(*FPainter, x, y, x + width, y + height, style == 2 ? kDark : kLight,
+                             style == 2 ? kLight : kDark);
+      return;
+    case 3:
+    case 5:
+      if (FPainter)
+        DrawHorizontalGradient(*FPainter, x, y, x + width, y + height, style == 3 ? kDark : kLight,
+                               style == 3 ? kLight : kDark);
+      return;
+    default:
+      return;
+  }
+}
+
+void TPCanvas::DrawCharBoxes(int count, const QString& text, qint64 x, qint64 y, qint64 boxWidth,
+                             qint64 boxHeight, qint64 gap, bool textOnly) {
+  for (int k = 1; k <= count; ++k) {
+    const QString character = k <= text.size() ? QString(text.at(k - 1)) : QStringLiteral(" ");
+    const TRect box = RectToDevice(TUnitsRect{x, y, x + boxWidth, y + boxHeight});
+    if (!textOnly && FPainter) {
+      QPen pen(ColorToQColor(FPen.Color));
+      pen.setWidth(FPen.Width);
+      FPainter->setPen(pen);
+      if (FBrush.Style == bsClear)
+        FPainter->setBrush(Qt::NoBrush);
+      else
+        FPainter->setBrush(ColorToQColor(FBrush.Color));
+      FPainter->drawRect(box.Left, box.Top, box.Width() - 1, box.Height() - 1);
+    }
+    DrawText(box, character, 2, 0);
+    x += boxWidth + gap;
+  }
+}
+
+void TPCanvas::DrawCharComb(int count, const QString& text, qint64 x, qint64 baseY,
+                            qint64 cellWidth, qint64, qint64 gap, bool textOnly) {
+  constexpr qint64 kTick = 20000;
+  for (int k = 1; k <= count; ++k) {
+    if (!textOnly) {
+      Line(UnitsToPixelsX(x), UnitsToPixelsY(baseY), UnitsToPixelsX(x),
+           UnitsToPixelsY(baseY - kTick));
+      Line(UnitsToPixelsX(x), UnitsToPixelsY(baseY), UnitsToPixelsX(x + cellWidth),
+           UnitsToPixelsY(baseY));
+      Line(UnitsToPixelsX(x + cellWidth), UnitsToPixelsY(baseY), UnitsToPixelsX(x + cellWidth),
+           UnitsToPixelsY(baseY - kTick));
+    }
+    const QString character = k <= text.size() ? QString(text.at(k - 1)) : QStringLiteral(" ");
+    DrawText(RectToDevice(TUnitsRect{x, baseY - cellWidth, x + cellWidth, baseY}), character, 2, 0);
+    x += cellWidth + gap;
+  }
+}
+
+void TPCanvas::DrawFrame(int x, int y, int width, int height, quint8 sides, qint64 penWidth,
+                         qint64 secondPenWidth) {
+  SetPenWidthUnits(penWidth);
+  FPen.Color = clBlack;
+  auto drawSides = [&](const char* letters) {
+    for (const char* side = letters; *side; ++side) {
+      switch (*side) {
+        case 'L':
+          DrawVertLine(x, y, height);
+          break;
+        case 'R':
+          DrawVertLine(x + width, y, height);
+          break;
+        case 'T':
+          DrawHorzLine(x, y, width);
+          break;
+        case 'B':
+          DrawHorzLine(x, y + height, width);
+          break;
+      }
+    }
+  };
+  const TFrameSides chosen = DrawFrameSides(sides);
+  drawSides(chosen.first);
+  if (*chosen.second) {
+    SetPenWidthUnits(secondPenWidth);
+    drawSides(chosen.second);
+    SetPenWidthUnits(penWidth);
+  }
+}
+
+void TPCanvas::DrawCross(int x, int y, int width, int height) {
+  Line(x, y, x + width, y + height);
+  Line(x, y + height, x + width, y);
+}
+
+void TPCanvas::FillRect(const TRect& rect) {
+  if (!FPainter || FBrush.Style == bsClear) return;
+  FPainter->fillRect(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()),
+                     ColorToQColor(FBrush.Color));
+}
+
+int TPCanvas::UnitsToPixelsX(qint64 value) {
+  if (FPixelsPerInch <= 0) NoResolution();
+  return static_cast<int>(
+      RoundHalfEven(static_cast<double>(FPixelsPerInch * value) / kUnitsPerInch));
+}
+
+int TPCanvas::UnitsToPixelsY(qint64 value) { return UnitsToPixelsX(value); }
+
+double TPCanvas::PixelsToUnitsX(int value, int ppi) {
+  const int resolution = ppi != 0 ? ppi : FPixelsPerInch;
+  if (resolution <= 0) NoResolution();
+  return static_cast<double>(RoundHalfEven(value * 25.4 / resolution * 10000));
+}
+
+double TPCanvas::PixelsToUnitsY(int value, int ppi) { return PixelsToUnitsX(value, ppi); }
+
+TVirtualCanvas::TVirtualCanvas() : FImage(std::make_unique<QImage>(16, 16, QImage::Format_RGB32)) {
+  constexpr int kDotsPerMeter = static_cast<int>(kResolution / 0.0254 + 0.5);
+  FImage->setDotsPerMeterX(kDotsPerMeter);
+  FImage->setDotsPerMeterY(kDotsPerMeter);
+  FImage->fill(Qt::white);
+  FOwnPainter = std::make_unique<QPainter>(FImage.get());
+  SetPainter(FOwnPainter.get());
+  SetResolution(kResolution);
+}
+
+TVirtualCanvas::~TVirtualCanvas() {
+  SetPainter(nullptr);
+  FOwnPainter->end();
+}

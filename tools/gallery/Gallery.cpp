@@ -1,0 +1,238 @@
+#include "Gallery.h"
+
+#include <QtGui/QPainter>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <map>
+
+#include "drawing/PCanvas.h"
+#include "platformwidgets/PStdControls.h"
+#include "ui/IconSet.h"
+#include "ui/ImageLists.h"
+#include "ui/Panels.h"
+#include "ui/Separator.h"
+#include "ui/UITheme.h"
+
+namespace {
+
+std::unique_ptr<QWidget> Window(int width, int height) {
+  auto window = std::make_unique<QWidget>();
+  window->resize(width, height);
+  QPalette colours = window->palette();
+  colours.setColor(QPalette::Window, Qt::white);
+  window->setPalette(colours);
+  window->setAutoFillBackground(true);
+  return window;
+}
+
+std::unique_ptr<QWidget> Decorator(bool readOnly, bool focused, bool memo) {
+  auto window = Window(260, memo ? 90 : 50);
+  QWidget* editor = memo ? static_cast<QWidget*>(new QPlainTextEdit(
+                               QStringLiteral("Uwagi do zamówienia\nDruga linia")))
+                         : new QLineEdit(QStringLiteral("Kowalski Jan"));
+  editor->resize(230, memo ? 60 : editor->sizeHint().height());
+  auto* decorator = new TGradientDecorator(nullptr, editor);
+  decorator->setParent(window.get());
+  decorator->setGeometry(10, 10, 240, memo ? 70 : 26);
+  decorator->SetMargins(5, 3, 5, 3);
+  decorator->SetReadOnly(readOnly);
+  decorator->SetFocused(focused);
+  return window;
+}
+
+// Draws on a paint box through the drawing surface.
+std::unique_ptr<QWidget> Surface(std::function<void(TPCanvas&)> draw, int width, int height) {
+  auto window = Window(width, height);
+  auto* box = new TPPaintBox;
+  box->setParent(window.get());
+  box->setGeometry(0, 0, width, height);
+  box->OnPaint = [box, draw](TPObject*) {
+    QPainter painter(box);
+    TPCanvas canvas(&painter);
+    canvas.SetResolution(96);
+    draw(canvas);
+  };
+  return window;
+}
+
+std::unique_ptr<QWidget> Pictures() {
+  const QStringList names = TFIconsForm::Instance().PictureNames();
+  auto window = Window(900, 700);
+  int x = 4, y = 4, row = 0;
+  for (const QString& name : names) {
+    const QImage* picture = IconPicture(name);
+    if (!picture || picture->width() > 700) continue;
+    if (x + picture->width() > 890) {
+      x = 4;
+      y += row + 18;
+      row = 0;
+    }
+    auto* label = new QLabel(window.get());
+    label->setPixmap(QPixmap::fromImage(*picture));
+    label->setGeometry(x, y, picture->width(), picture->height());
+    label->setToolTip(name);
+    auto* caption = new QLabel(name, window.get());
+    caption->setGeometry(x, y + picture->height(), std::max(picture->width(), 90), 16);
+    x += std::max(picture->width(), 90) + 8;
+    row = std::max(row, picture->height());
+  }
+  return window;
+}
+
+std::unique_ptr<QWidget> Lists() {
+  auto window = Window(700, 600);
+  int y = 4;
+  for (const QString& name : TFIconsForm::Instance().ImageListNames()) {
+    const TImageList* list = IconImageList(name);
+    auto* caption = new QLabel(name, window.get());
+    caption->setGeometry(4, y, 160, 16);
+    int x = 170;
+    for (const QImage& image : list->Images) {
+      auto* label = new QLabel(window.get());
+      label->setPixmap(QPixmap::fromImage(image.height() > 64 ? image.scaledToHeight(64) : image));
+      label->setGeometry(x, y, std::min(image.width(), 64), std::min(image.height(), 64));
+      x += std::min(image.width(), 64) + 4;
+    }
+    y += std::min(list->Height, 64) + 8;
+  }
+  int x = 4;
+  for (const TImageList* derived : {TImageLists::Instance().GetSmallButtonImages(26),
+                                    TImageLists::Instance().GetListButtonImages(26),
+                                    TImageLists::Instance().GetSearchButtonImages(26),
+                                    TImageLists::Instance().GetSelectButtonImages(26)}) {
+    for (const QImage& image : derived->Images) {
+      auto* label = new QLabel(window.get());
+      label->setPixmap(QPixmap::fromImage(image));
+      label->setGeometry(x, y, image.width(), image.height());
+      x += image.width() + 4;
+    }
+  }
+  return window;
+}
+
+const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& Makers() {
+  static const std::map<QString, std::function<std::unique_ptr<QWidget>()>> makers = {
+      {QStringLiteral("TPanelDst"),
+       [] {
+         auto window = Window(200, 100);
+         (new TPanelDst)->setParent(window.get());
+         window->findChild<TPanelDst*>()->setGeometry(10, 10, 180, 80);
+         return window;
+       }},
+      {QStringLiteral("TGradientPanel"),
+       [] {
+         auto window = Window(300, 60);
+         auto* panel = new TGradientPanel;
+         panel->setParent(window.get());
+         panel->setGeometry(0, 0, 300, 60);
+         return window;
+       }},
+      {QStringLiteral("TAreaPanel"),
+       [] {
+         auto window = Window(300, 160);
+         auto* panel = new TAreaPanel;
+         panel->ShadowLook = true;
+         QPalette colours = panel->palette();
+         colours.setColor(QPalette::Window,
+                          ColorToQColor(TUIThemeFactory::GetTheme()->GetShadedAreaColor()));
+         panel->setPalette(colours);
+         panel->setParent(window.get());
+         panel->setGeometry(10, 10, 280, 140);
+         return window;
+       }},
+      {QStringLiteral("TBannerPanel"),
+       [] {
+         auto window = Window(900, 70);
+         auto* banner = new TBannerPanel;
+         TUIThemeAbs* theme = TUIThemeFactory::GetTheme();
+         if (const QImage* left = theme->GetLeftLogo()) banner->LeftPicture = *left;
+         if (const QImage* middle = theme->GetMiddleLogo()) banner->MiddlePicture = *middle;
+         banner->setParent(window.get());
+         banner->setGeometry(0, 0, 900, TBannerPanel::kHeight);
+         return window;
+       }},
+      {QStringLiteral("TGradientDecorator"), [] { return Decorator(false, false, false); }},
+      {QStringLiteral("TGradientDecorator focused"), [] { return Decorator(false, true, false); }},
+      {QStringLiteral("TGradientDecorator read-only"),
+       [] { return Decorator(true, false, false); }},
+      {QStringLiteral("TGradientDecorator memo"), [] { return Decorator(false, false, true); }},
+      {QStringLiteral("TSeparatorDst"),
+       [] {
+         auto window = Window(320, 100);
+         int y = 5;
+         for (quint8 alignment : {0, 1, 2}) {
+           auto* separator = new TSeparatorDst;
+           separator->Horizontal = true;
+           separator->FirstColor = 0xC5C5C5;
+           separator->SecondColor = 0xFFFFFF;
+           separator->Caption = QStringLiteral("Dane kontrahenta");
+           separator->CaptionAlignment = alignment;
+           separator->setParent(window.get());
+           separator->setGeometry(10, y, 300, 20);
+           y += 30;
+         }
+         return window;
+       }},
+      {QStringLiteral("TPCanvas text"),
+       [] {
+         return Surface(
+             [](TPCanvas& canvas) {
+               canvas.GetFont().Name = QStringLiteral("Arial");
+               canvas.GetFont().Size = 10;
+               const QString text = QStringLiteral(
+                   "Faktura <b>VAT</b> nr 12/2024 z dnia 3 marca, <i>zapłacono</i> przelewem "
+                   "<u>w terminie</u>; <s>anulowano</s> korektę. Bardzo_długie_słowo_bez_spacji.");
+               int y = 5;
+               for (quint8 align : {0, 2, 3, 4}) {
+                 canvas.FillShadedRect(5, y, 390, 60, 2);
+                 canvas.DrawRichText(TRect{5, y, 395, y + 60}, text, align, 0, nullptr);
+                 y += 70;
+               }
+               canvas.DrawCaptionAndText(TRect{5, y, 395, y + 20}, QStringLiteral("Nabywca:"),
+                                         QStringLiteral("Firma Przykładowa sp. z o.o."), 0, 0);
+             },
+             400, 320);
+       }},
+      {QStringLiteral("TPCanvas frames and shading"),
+       [] {
+         return Surface(
+             [](TPCanvas& canvas) {
+               for (int style = 1; style <= 5; ++style)
+                 canvas.FillShadedRect(5 + (style - 1) * 70, 5, 60, 40, static_cast<quint8>(style));
+               for (int sides = 2; sides <= 21; ++sides) {
+                 const int x = 5 + ((sides - 2) % 10) * 40, y = 60 + ((sides - 2) / 10) * 40;
+                 canvas.DrawFrame(x, y, 30, 30, static_cast<quint8>(sides), 2646, 7938);
+               }
+               canvas.DrawCross(5, 150, 30, 30);
+               canvas.GetFont().Name = QStringLiteral("Courier New");
+               canvas.GetFont().Size = 10;
+               canvas.DrawCharBoxes(6, QStringLiteral("123456"), 254000 * 50 / 96,
+                                    254000 * 150 / 96, 254000 * 18 / 96, 254000 * 22 / 96,
+                                    254000 * 2 / 96, false);
+               canvas.DrawCharComb(6, QStringLiteral("ABCDEF"), 254000 * 200 / 96,
+                                   254000 * 180 / 96, 254000 * 18 / 96, 0, 254000 * 2 / 96, false);
+             },
+             410, 200);
+       }},
+      {QStringLiteral("Icons"), [] { return Pictures(); }},
+      {QStringLiteral("Image lists"), [] { return Lists(); }},
+  };
+  return makers;
+}
+
+}  // namespace
+
+QStringList GalleryNames() {
+  QStringList names;
+  for (const auto& [name, maker] : Makers()) names.append(name);
+  return names;
+}
+
+std::unique_ptr<QWidget> MakeGalleryItem(const QString& name) {
+  const auto found = Makers().find(name);
+  if (found == Makers().end()) return nullptr;
+  auto window = found->second();
+  window->setWindowTitle(name);
+  return window;
+}
