@@ -181,6 +181,7 @@ TEST_F(RowJsonTest, ARowReadFromBytesIsWrittenBackAsRead) {
   EXPECT_EQ(row->GetInsertJson(),
             QStringLiteral(
                 R"({"row":{"nazwa":"Łódź","kwota":"12.50","opis":"„cytat” \/ ścieżka\\dysk"}})"));
+}
 
 // "_before" given as an array: its items are the values' before-copies, which the values own;
 // the row's before object never lists them, so a row whose values go first frees cleanly.
