@@ -1,5 +1,7 @@
 #include "datamodel/DataDefinition.h"
 
+#include <atomic>
+
 #include "datamodel/DataBaseDstAbs.h"
 #include "datamodel/FieldDst.h"
 #include "datamodel/GridRow.h"
@@ -198,7 +200,13 @@ TDataDefinitionList* TDataDefinitionList::CloneList() const {
 
 // --- TRelatedRowList ---------------------------------------------------------------------------
 
-TRelatedRowList::TRelatedRowList() : FItems(false) {}
+namespace {
+
+std::atomic<quint64> listVersions{0};
+
+}  // namespace
+
+TRelatedRowList::TRelatedRowList() : FItems(false), FVersion(++listVersions) {}
 
 TRelatedRowList::~TRelatedRowList() { delete FIndex; }
 
@@ -253,4 +261,5 @@ void TRelatedRowList::Clear() {
 void TRelatedRowList::InvalidateIndex() const {
   delete FIndex;
   FIndex = nullptr;
+  FVersion = ++listVersions;
 }
