@@ -86,13 +86,15 @@ public:
   QString GetOrderOptionTitle() const override { return QStringLiteral("Faktury"); }
 };
 
-// A server on loopback that answers every request frame (plain framing) with the same answer.
+// A server on loopback that answers every request frame (plain framing) with the same answer,
+// under the request's own id.
 class TAnswerPeer {
 public:
   explicit TAnswerPeer(const QByteArray& answer) {
-    FFrame.resize(4);
-    qToBigEndian(quint32(answer.size()), FFrame.data());
-    FFrame += answer;
+    // The answer starts {"id":<n>: what follows the number is sent as it stands.
+    qsizetype rest = answer.indexOf("\"id\":") + 5;
+    while (rest < answer.size() && answer[rest] >= '0' && answer[rest] <= '9') ++rest;
+    FRest = answer.sliced(rest);
     FListener = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -129,10 +131,19 @@ private:
     if (!Receive(socket, word, 4)) return false;
     QByteArray request(qFromBigEndian<quint32>(word), Qt::Uninitialized);
     if (!Receive(socket, request.data(), request.size())) return false;
+    const qsizetype at = request.indexOf("\"id\":") + 5;
+    qsizetype end = at;
+    while (end < request.size() && request[end] >= '0' && request[end] <= '9') ++end;
+    QByteArray head(4, Qt::Uninitialized);
+    head += "{\"id\":" + request.mid(at, end - at);
+    qToBigEndian(quint32(head.size() - 4 + FRest.size()), head.data());
+    return Send(socket, head) && Send(socket, FRest);
+  }
+  static bool Send(int socket, const QByteArray& bytes) {
     qsizetype sent = 0;
-    while (sent < FFrame.size()) {
+    while (sent < bytes.size()) {
       const ssize_t n =
-          ::send(socket, FFrame.constData() + sent, size_t(FFrame.size() - sent), MSG_NOSIGNAL);
+          ::send(socket, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
       if (n <= 0) return false;
       sent += n;
     }
@@ -148,7 +159,7 @@ private:
     return true;
   }
 
-  QByteArray FFrame;
+  QByteArray FRest;
   int FListener = -1;
   quint16 FPort = 0;
   std::atomic<bool> FStopping{false};

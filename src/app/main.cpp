@@ -1,22 +1,68 @@
 #include <cstdio>
 
+#include "datamodel/DataBaseDst.h"
 #include "datamodel/DataModelServices.h"
 #include "drawing/Fonts.h"
+#include "foundation/Services.h"
 #include "platformwidgets/PEventLoop.h"
 #include "platformwidgets/PModalWindows.h"
+#include "serverlink/Links.h"
 #include "shell/FormDialogs.h"
 #include "shell/LinkQuestions.h"
 #include "ui/UITheme.h"
 #include "ui/UiServices.h"
 
+namespace {
+
+// The grid cell's text margin of the current theme, which the ui library knows and the data
+// model asks for.
+class TThemeCellMetrics : public ICellMetrics {
+public:
+  int CellTextMargin() override { return TUIThemeFactory::GetTheme()->GetCellTextMargin(); }
+};
+
+// Every answer a lower library asks of a higher one, made and installed here once for the run
+// and taken back before they go.
+class TProgramServices {
+public:
+  TProgramServices() {
+    InstallService<IMessageDialogs>(&FMessageDialogs);
+    InstallService<IStateWidgets>(&FStateWidgets);
+    InstallService<IMainLinkState>(&FMainLinkState);
+    InstallService<IServerData>(&FDataBaseAnswers);
+    InstallService<IOptionCatalog>(&FDataBaseAnswers);
+    InstallService<ILinkUserInterface>(&FLinkUserInterface);
+    InstallService<ICellMetrics>(&FCellMetrics);
+  }
+  ~TProgramServices() {
+    InstallService<ICellMetrics>(nullptr);
+    InstallService<ILinkUserInterface>(nullptr);
+    InstallService<IOptionCatalog>(nullptr);
+    InstallService<IServerData>(nullptr);
+    InstallService<IMainLinkState>(nullptr);
+    InstallService<IStateWidgets>(nullptr);
+    InstallService<IMessageDialogs>(nullptr);
+  }
+  TProgramServices(const TProgramServices&) = delete;
+  TProgramServices& operator=(const TProgramServices&) = delete;
+
+private:
+  TShellMessageDialogs FMessageDialogs;
+  TUiStateWidgets FStateWidgets;
+  TMainLinkState FMainLinkState;
+  TDataBaseLinkAnswers FDataBaseAnswers;
+  TShellLinkUserInterface FLinkUserInterface;
+  TThemeCellMetrics FCellMetrics;
+};
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
   TPApplication application(argc, argv);
   MapFontFamilies();
   TDialogExecutor::Install();
-  RegisterMessageDialogs();
-  RegisterLinkQuestions();
-  RegisterUiServices();
-  DataModelHooks().cellTextMargin = [] { return TUIThemeFactory::GetTheme()->GetCellTextMargin(); };
+  TProgramServices services;
+  StartUiServices();
   std::fprintf(
       stderr, "Velmora: the viewer cannot start yet: sign-in and the main window are not built.\n");
   return 2;

@@ -8,7 +8,7 @@
 #include "datamodel/TableDst.h"
 #include "foundation/GlobalState.h"
 #include "foundation/JsonBuilders.h"
-#include "serverlink/LinkHooks.h"
+#include "foundation/Services.h"
 
 namespace {
 
@@ -478,20 +478,15 @@ qint64 TAccessRight::GetSingleMenuPack() const {
 
 void TAccessRight::Install() {
   gInstalled = this;
-  DataModelHooks().isAdmin = [this] { return IsAdmin(); };
-  DataModelHooks().getAccess = [this](TTableRowDstAbs* row, TPObject* context) {
-    return GetAccess(row, context);
-  };
-  DataModelHooks().canShowMenuItem = [this](TTableRowDstAbs* row) { return CanShowMenuItem(row); };
-  ServerLinkHooks().isAdmin = [this] { return IsAdmin(); };
-  GlobalStateHooks().userLogin = [this] { return GetUserLogin(); };
+  InstallService<IAccessRights>(this);
+  InstallService<IAdminRole>(this);
 }
 
 void TAccessRight::Uninstall() {
+  if (!gInstalled) return;
+  if (InstalledService<IAccessRights>() == gInstalled) InstallService<IAccessRights>(nullptr);
+  if (InstalledService<IAdminRole>() == gInstalled) InstallService<IAdminRole>(nullptr);
   gInstalled = nullptr;
-  DataModelHooks().isAdmin = nullptr;
-  DataModelHooks().getAccess = nullptr;
-  DataModelHooks().canShowMenuItem = nullptr;
-  ServerLinkHooks().isAdmin = nullptr;
-  GlobalStateHooks().userLogin = nullptr;
 }
+
+TAccessRight* TAccessRight::Installed() { return gInstalled; }

@@ -8,12 +8,14 @@
 #include <memory>
 #include <vector>
 
+#include "datamodel/DataModelServices.h"
 #include "platform/PObject.h"
+#include "serverlink/LinkServices.h"
 
 class TJsonValue;
 class TTableRowDstAbs;
 
-class TAccessRight : public TPObject {
+class TAccessRight : public TPObject, public IAccessRights, public IAdminRole {
 public:
   // Reads "user_id" from the global variable list.
   TAccessRight();
@@ -24,6 +26,7 @@ public:
   void SetUser(qint64 userId);
 
   bool IsAdmin() const { return FGroup1 || FGroup2; }
+  bool IsAdmin() override { return FGroup1 || FGroup2; }
   bool IsAdminOrGroup5() const { return IsAdmin() || FGroup5; }
   bool CanSeeHistory() const { return IsAdmin() || FHistory; }
   bool IsStaff() const { return FStaff; }
@@ -31,11 +34,11 @@ public:
   QString GetUserLogin() const { return FLogin; }
 
   // Whether the row may be used; the context may be nullptr.
-  bool GetAccess(TTableRowDstAbs* row, TPObject* context);
+  bool GetAccess(TTableRowDstAbs* row, TPObject* context) override;
   bool CanRunAction(TTableRowDstAbs* actionRow);
   // Availability and grant, each 0 not set, 1 denied, 2 granted.
   void GetActionState(TTableRowDstAbs* actionRow, quint8& available, quint8& granted);
-  bool CanShowMenuItem(TTableRowDstAbs* menuRow);
+  bool CanShowMenuItem(TTableRowDstAbs* menuRow) override;
   bool CanUseMenuPack(TTableRowDstAbs* packRow);
   qint64 GetSingleMenuPack() const;
   const QList<qint64>& GetMenuPacks() const { return FMenuPacks; }
@@ -44,6 +47,8 @@ public:
   // questions about the user; Uninstall clears them.
   void Install();
   static void Uninstall();
+  // The installed rights, or nullptr.
+  static TAccessRight* Installed();
 
   // The kind number (0..9) of a rights constant id.
   static int KindOf(qint64 constantId);

@@ -3,6 +3,7 @@
 #include <QtCore/QStringList>
 #include <memory>
 
+#include "datamodel/AccessRight.h"
 #include "datamodel/DefinitionTables.h"
 #include "datamodel/FieldDst.h"
 #include "datamodel/RowCache.h"
@@ -12,10 +13,11 @@
 #include "datamodel/Translation.h"
 #include "foundation/GlobalState.h"
 #include "foundation/JsonBuilders.h"
+#include "foundation/Services.h"
 #include "foundation/libGlobalType.h"
 #include "foundation/libMessages.h"
 #include "platform/PException.h"
-#include "serverlink/LinkHooks.h"
+#include "serverlink/LinkServices.h"
 #include "serverlink/Orders.h"
 #include "serverlink/PortSender.h"
 
@@ -119,9 +121,22 @@ bool WorkContextHasGainType(TWorkContextAbs* workContext) {
   return workContext && HasGainType(workContext->GetContextJson(), 0);
 }
 
-TDataBaseHooks& DataBaseHooks() {
-  static TDataBaseHooks hooks;
-  return hooks;
+bool IDataModelFilters::HasPivotSettings(TPObject*) { return false; }
+
+const IOrderOption* TDataBaseLinkAnswers::FindOption(qint64 optionId) {
+  TDataBaseDst* descriptor = TDataBaseDst::Instance();
+  return descriptor ? descriptor->OrderInfo(optionId) : nullptr;
+}
+
+QString TDataBaseLinkAnswers::UserLogin() {
+  TAccessRight* rights = TAccessRight::Installed();
+  return rights ? rights->GetUserLogin() : QString();
+}
+
+qint64 TDataBaseLinkAnswers::OptionCacheType(qint64 optionId) {
+  TDataBaseDst* descriptor = TDataBaseDst::Instance();
+  TSysOptionDst* option = descriptor ? descriptor->GetSysOption(optionId) : nullptr;
+  return option ? option->GetChildInteger(QStringLiteral("id_sys_const_list-cache_type")) : -1;
 }
 
 // --- TOptionOrderInfo --------------------------------------------------------------------------
@@ -187,16 +202,6 @@ void TDataBaseDst::AfterConstruction() {
   FGlobalRowCache = PMake<TCacheRowTable>();
   CreateHelperFields();
   TDataBaseDstAbs::SetInstance(this);
-  ServerLinkHooks().findOption = [](qint64 optionId) -> const IOrderOption* {
-    TDataBaseDst* descriptor = TDataBaseDst::Instance();
-    return descriptor ? descriptor->OrderInfo(optionId) : nullptr;
-  };
-  GlobalStateHooks().optionCacheType = [](qint64 optionId) -> qint64 {
-    TDataBaseDst* descriptor = TDataBaseDst::Instance();
-    TSysOptionDst* option = descriptor ? descriptor->GetSysOption(optionId) : nullptr;
-    return option ? option->GetChildInteger(QStringLiteral("id_sys_const_list-cache_type")) : -1;
-  };
-  FInstalledHooks = true;
 }
 
 TDataBaseDst::~TDataBaseDst() {
@@ -209,10 +214,6 @@ TDataBaseDst::~TDataBaseDst() {
   }
   FOwnedTables.reset();
   GClosing = true;
-  if (FInstalledHooks) {
-    ServerLinkHooks().findOption = nullptr;
-    GlobalStateHooks().optionCacheType = nullptr;
-  }
   if (TDataBaseDstAbs::Instance() == this) TDataBaseDstAbs::SetInstance(nullptr);
   FDefinitionRowCache.reset();
   FGlobalRowCache.reset();
@@ -656,8 +657,7 @@ bool TDataBaseDst::IsDynamicData(TPObject* dataModel, TWorkContextAbs* workConte
     TSysViewData* view = GetSysView(viewId);
     if (view && view->HasPivotColumns()) return true;
   }
-  const auto& hasPivot = DataBaseHooks().hasPivotSettings;
-  if (dataModel && hasPivot && hasPivot(dataModel)) return true;
+  if (dataModel && Service<IDataModelFilters>().HasPivotSettings(dataModel)) return true;
   return WorkContextHasGainType(workContext);
 }
 

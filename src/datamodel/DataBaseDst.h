@@ -13,7 +13,9 @@
 
 #include "datamodel/DataBaseDstAbs.h"
 #include "datamodel/TableDst.h"
+#include "foundation/GlobalState.h"
 #include "platform/PLists.h"
+#include "serverlink/LinkServices.h"
 #include "serverlink/Orders.h"
 
 class TWorkContextAbs;
@@ -57,11 +59,24 @@ public:
                       qint64 optionId);
 };
 
-// What the descriptor asks of the data models: whether a model's filter has pivot settings.
-struct TDataBaseHooks {
-  std::function<bool(TPObject* dataModel)> hasPivotSettings;
+// What the descriptor asks of the data models. Nothing known: no model has pivot settings.
+class IDataModelFilters {
+public:
+  virtual ~IDataModelFilters() = default;
+  // Whether a data model's filter has pivot settings.
+  virtual bool HasPivotSettings(TPObject* dataModel);
 };
-TDataBaseHooks& DataBaseHooks();
+
+// The descriptor's answers to the link (option definitions) and to the global state (an
+// option's cache type), read from the descriptor in place while one stands; the start-up
+// installs them once.
+class TDataBaseLinkAnswers : public IOptionCatalog, public IServerData {
+public:
+  const IOrderOption* FindOption(qint64 optionId) override;
+  qint64 OptionCacheType(qint64 optionId) override;
+  // The installed rights' user login.
+  QString UserLogin() override;
+};
 
 class TDataBaseDst : public TDataBaseDstAbs {
 public:
@@ -172,6 +187,7 @@ protected:
   void CreateHelperFields();
 
 private:
+  friend class TDataBaseLinkAnswers;
   // The table of a system option obtained on first use and remembered.
   TTableDst* RememberedTable(TTableDst*& slot, qint64 optionId);
   void SelectWhole(TTableDst* table, qint64 optionId);
@@ -200,7 +216,6 @@ private:
   std::map<qint64, std::unique_ptr<TOptionOrderInfo>> FOrderInfos;
   QHash<QString, QString> FRowAccessTexts;
   QHash<QString, bool> FRowAccess;
-  bool FInstalledHooks = false;
 };
 
 // Set while the descriptor is being freed: tables freed then keep their definitions.

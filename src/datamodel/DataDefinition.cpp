@@ -1,9 +1,12 @@
 #include "datamodel/DataDefinition.h"
 
+#include <atomic>
+
 #include "datamodel/DataBaseDstAbs.h"
 #include "datamodel/FieldDst.h"
 #include "datamodel/GridRow.h"
 #include "datamodel/SysTables.h"
+#include "foundation/Services.h"
 
 // --- TDataDefinition ---------------------------------------------------------------------------
 
@@ -102,10 +105,7 @@ QString TDataDefinition::GetTitle() {
   if (ResolvedTitle.isEmpty()) {
     ResolvedTitle = TitleOverride;
     if (ResolvedTitle.isEmpty() && FieldRow) {
-      const auto& hook = DataModelHooks().translatedFieldTitle;
-      ResolvedTitle =
-          hook ? hook(FieldRow)
-               : FieldRow->GetValueByName(QStringLiteral("title"))->GetDisplayTextPlain();
+      ResolvedTitle = Service<IFieldTitles>().TranslatedFieldTitle(FieldRow);
     }
   }
   return ResolvedTitle.isEmpty() ? Title : ResolvedTitle;
@@ -200,7 +200,13 @@ TDataDefinitionList* TDataDefinitionList::CloneList() const {
 
 // --- TRelatedRowList ---------------------------------------------------------------------------
 
-TRelatedRowList::TRelatedRowList() : FItems(false) {}
+namespace {
+
+std::atomic<quint64> listVersions{0};
+
+}  // namespace
+
+TRelatedRowList::TRelatedRowList() : FItems(false), FVersion(++listVersions) {}
 
 TFieldDstAbs* TRelatedRowList::GetField(int index) const { return FItems.Items(index); }
 
@@ -255,4 +261,7 @@ void TRelatedRowList::Clear() {
   InvalidateIndex();
 }
 
-void TRelatedRowList::InvalidateIndex() const { FIndex.reset(); }
+void TRelatedRowList::InvalidateIndex() const {
+  FIndex.reset();
+  FVersion = ++listVersions;
+}

@@ -213,6 +213,9 @@ public:
   void SetOwnsObjects(bool owns) { FItems.SetOwnsObjects(owns); }
   // A field was renamed after it was added: the index is rebuilt on the next look-up.
   void InvalidateIndex() const;
+  // Changes with every change of the list, and no two lists ever share one: what was looked up
+  // in the list under one version stays true while it lasts (renames aside).
+  quint64 Version() const { return FVersion; }
 
   TPObjectListOf<TFieldDstAbs>::const_iterator begin() const { return FItems.begin(); }
   TPObjectListOf<TFieldDstAbs>::const_iterator end() const { return FItems.end(); }
@@ -221,6 +224,7 @@ private:
   TFieldDstAbs* FindIndexed(const QString& name) const;
   TPObjectListOf<TFieldDstAbs> FItems;
   mutable std::unique_ptr<QHash<QString, TFieldDstAbs*>> FIndex;
+  mutable quint64 FVersion;
 };
 
 // The field list of an option definition.

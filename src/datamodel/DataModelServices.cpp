@@ -1,56 +1,113 @@
 #include "datamodel/DataModelServices.h"
 
+#include "datamodel/DataValue.h"
+#include "datamodel/FieldDst.h"
+#include "foundation/Json.h"
+#include "foundation/Services.h"
+#include "foundation/TextVariables.h"
 #include "platform/PException.h"
 
-TDataModelHooks& DataModelHooks() {
-  static TDataModelHooks hooks;
-  return hooks;
+// --- nothing known -----------------------------------------------------------------------------
+
+bool IAccessRights::GetAccess(TTableRowDstAbs*, TPObject*) { return true; }
+
+bool IAccessRights::CanShowMenuItem(TTableRowDstAbs*) { return true; }
+
+bool ConditionNamesScript(TJsonValue* condition) {
+  if (!condition || condition->Count() == 0) return false;
+  TJsonValue* first = condition->GetItem(0);
+  return first && first->GetChildInteger(QStringLiteral("id_sys_script")) != 0;
 }
 
-bool IsAdminUser() {
-  const auto& hook = DataModelHooks().isAdmin;
-  return hook ? hook() : false;
+bool IConditionScripts::EvaluateCondition(TJsonValue* condition) {
+  return !ConditionNamesScript(condition);
 }
+
+bool IConditionScripts::EvaluateScriptById(bool negate, qint64 scriptId) {
+  return scriptId == 0 && !negate;
+}
+
+bool IConditionScripts::EvaluateForSource(TJsonValue* condition, TPObject*) {
+  return !ConditionNamesScript(condition);
+}
+
+bool IConditionScripts::EvaluateForEdit(TJsonValue* condition, TPObject*) {
+  return !ConditionNamesScript(condition);
+}
+
+bool IConditionScripts::EvaluateForRow(TJsonValue* condition, TTableRowDstAbs*) {
+  return !ConditionNamesScript(condition);
+}
+
+QString IFieldTitles::TranslatedFieldTitle(TFieldDstAbs* field) {
+  return field->GetValueByName(QStringLiteral("title"))->GetDisplayTextPlain();
+}
+
+int ICellMetrics::CellTextMargin() { return 2; }
+
+TFieldExtensionAbs* IValueParts::CreateSimpleExtension(TDataDstAbs*) {
+  throw PException(QStringLiteral("No field extension class is installed."));
+}
+
+TRowConditionAbs* IValueParts::CreateEqualCondition(TFieldDstAbs*, TDataDefinition*, TDataDstAbs*,
+                                                    int) {
+  throw PException(QStringLiteral("Filter conditions are not available."));
+}
+
+IGridRow* IValueParts::CreateGridRow() {
+  throw PException(QStringLiteral("Grid rows are not available."));
+}
+
+QString IValueParts::UniversalRowJson(TTableRowDstAbs*) {
+  throw PException(QStringLiteral("Universal rows are not available."));
+}
+
+TDomainDstAbs* IDomainRegistries::FieldDomain(const QString&) { return nullptr; }
+
+TDomainDstAbs* IDomainRegistries::TableDomain(const QString&) { return nullptr; }
+
+TActionPerformAbs* IActionRunner::CreateActionPerformer(TSysActionDst*) {
+  throw PException(QStringLiteral("Actions are not available."));
+}
+
+void IActionRunner::ExecuteAction(TSysActionDst*, TPObject*, bool) {
+  throw PException(QStringLiteral("Actions are not available."));
+}
+
+void IActionRunner::RebuildMainMenu() {}
+
+// --- convenience forms -------------------------------------------------------------------------
 
 bool GetRowAccess(TTableRowDstAbs* row, TPObject* context) {
-  const auto& hook = DataModelHooks().getAccess;
-  return hook ? hook(row, context) : true;
+  return Service<IAccessRights>().GetAccess(row, context);
 }
 
 bool CanShowMenuItem(TTableRowDstAbs* menuRow) {
-  const auto& hook = DataModelHooks().canShowMenuItem;
-  return hook ? hook(menuRow) : true;
+  return Service<IAccessRights>().CanShowMenuItem(menuRow);
 }
 
 bool EvaluateConditionValue(TJsonValue* condition) {
-  const auto& hook = DataModelHooks().evaluateCondition;
-  return hook ? hook(condition) : true;
+  return Service<IConditionScripts>().EvaluateCondition(condition);
 }
 
 bool EvaluateScriptById(bool negate, qint64 scriptId) {
-  const auto& hook = DataModelHooks().evaluateScriptById;
-  return hook ? hook(negate, scriptId) : !negate;
+  return Service<IConditionScripts>().EvaluateScriptById(negate, scriptId);
 }
 
 QString ExpandPlainTextVariables(const QString& text) {
-  const auto& hook = DataModelHooks().expandTextVariables;
-  if (hook) return hook(text);
+  if (ITextVariables* variables = InstalledService<ITextVariables>())
+    return variables->Expand(text);
   if (text.contains(QLatin1String("<?")))
     throw PException(QStringLiteral("Text variables cannot be expanded yet: ") + text);
   return text;
 }
 
-int GetCellTextMargin() {
-  const auto& hook = DataModelHooks().cellTextMargin;
-  return hook ? hook() : 2;
-}
+int GetCellTextMargin() { return Service<ICellMetrics>().CellTextMargin(); }
 
 TDomainDstAbs* FindFieldDomain(const QString& key) {
-  const auto& hook = DataModelHooks().fieldDomain;
-  return hook ? hook(key) : nullptr;
+  return Service<IDomainRegistries>().FieldDomain(key);
 }
 
 TDomainDstAbs* FindTableDomain(const QString& key) {
-  const auto& hook = DataModelHooks().tableDomain;
-  return hook ? hook(key) : nullptr;
+  return Service<IDomainRegistries>().TableDomain(key);
 }

@@ -1,14 +1,15 @@
 #pragma once
 // What the data model asks of the layers above it (rights, scripts, text variables, widgets,
-// filters, grids, actions). The data model owns only these contracts; each layer fills its
-// part at start-up. An entry left empty answers as noted beside it, and where no sound answer
-// exists without the layer, the operation raises PException instead of pretending.
+// filters, grids, actions). The data model owns only these interfaces; the start-up installs
+// each layer's implementation (foundation/Services.h). Until then each answers as noted beside
+// it, and where no sound answer exists without the layer, it raises PException instead of
+// pretending.
 
 #include <QtCore/QRect>
 #include <QtCore/QString>
-#include <functional>
 
 #include "platform/PObject.h"
+#include "serverlink/LinkServices.h"
 
 class TJsonValue;
 class TDataDstAbs;
@@ -72,68 +73,97 @@ public:
   virtual bool Evaluate(IGridRow* gridRow) = 0;
 };
 
-struct TDataModelHooks {
-  // Access rights of the logged-in user. Empty before the login: nobody is an administrator,
-  // every row and menu item may be seen.
-  std::function<bool()> isAdmin;
-  std::function<bool(TTableRowDstAbs* row, TPObject* context)> getAccess;
-  std::function<bool(TTableRowDstAbs* menuRow)> canShowMenuItem;
-
-  // Condition scripts: a "visible"-style condition value, and a script by id with negation.
-  // Empty: no script is known, so the value's condition holds (and a script id gives "not negate").
-  std::function<bool(TJsonValue* condition)> evaluateCondition;
-  std::function<bool(bool negate, qint64 scriptId)> evaluateScriptById;
-
-  // Text variables of a text with no row, window or grid row. Empty: a text without an
-  // expression is kept as it is; a text with one raises.
-  std::function<QString(const QString& text)> expandTextVariables;
-
-  // The translated display text of a field row's "title" in the login's language. Empty: the
-  // field row's own title text.
-  std::function<QString(TFieldDstAbs* field)> translatedFieldTitle;
-
-  // Pixels between a grid cell's left edge and its text in the current theme. Empty: 2.
-  std::function<int()> cellTextMargin;
-
-  // The simple (comment) extension of a value. Empty: raises.
-  std::function<TFieldExtensionAbs*(TDataDstAbs* value)> createSimpleExtension;
-
-  // An equality condition on the field (or, without one, the definition) holding the value.
-  // Empty: raises.
-  std::function<TRowConditionAbs*(TFieldDstAbs* field, TDataDefinition* definition,
-                                  TDataDstAbs* value, int comparison)>
-      createEqualCondition;
-
-  // A new concrete grid line (not bound to anything yet). Empty: raises.
-  std::function<IGridRow*()> createGridRow;
-
-  // The row in the universal-rows form. Empty: raises.
-  std::function<QString(TTableRowDstAbs* row)> universalRowJson;
-
-  // Domains by registry key: the field-domain registry's instance for a key text, and the
-  // table-domain registry's instance for a table-domain id text. Empty: nullptr.
-  std::function<TDomainDstAbs*(const QString& key)> fieldDomain;
-  std::function<TDomainDstAbs*(const QString& key)> tableDomain;
-
-  // Actions: a new action object bound to the definition (owned by the main window), and the
-  // whole run of an action definition (made, bound, run with its right check and freed).
-  // Empty: raises.
-  std::function<TActionPerformAbs*(TSysActionDst* action)> createActionPerformer;
-  std::function<void(TSysActionDst* action, TPObject* optionManager, bool refresh)> executeAction;
-
-  // The main window rebuilds its main menu. Empty: nothing to rebuild yet.
-  std::function<void()> rebuildMainMenu;
+// The access rights of the logged-in user; the rights part implements them. Nothing known
+// (before the login): every row and menu item may be seen, the server keeping its own checks.
+// Whether the user is an administrator is asked of the link's IAdminRole (IsAdminUser).
+class IAccessRights {
+public:
+  virtual ~IAccessRights() = default;
+  virtual bool GetAccess(TTableRowDstAbs* row, TPObject* context);
+  virtual bool CanShowMenuItem(TTableRowDstAbs* menuRow);
 };
 
-// The process-wide hooks; main thread only.
-TDataModelHooks& DataModelHooks();
+// The condition scripts; the script cache implements them. A condition value is a table of
+// logical-condition rows whose first row names the script ("id_sys_script") and the negate flag.
+// Nothing known: a value without rows or without a script holds, and script id 0 gives "not
+// negate", as they do for the cache; a condition that names a script does not hold, since
+// nothing can run it and a guess would apply overrides, menu items and columns meant only for
+// some.
+class IConditionScripts {
+public:
+  virtual ~IConditionScripts() = default;
+  virtual bool EvaluateCondition(TJsonValue* condition);
+  virtual bool EvaluateScriptById(bool negate, qint64 scriptId);
+  // The same for a layout's parameter source, an edit manager and a table row as context.
+  virtual bool EvaluateForSource(TJsonValue* condition, TPObject* source);
+  virtual bool EvaluateForEdit(TJsonValue* condition, TPObject* editManager);
+  virtual bool EvaluateForRow(TJsonValue* condition, TTableRowDstAbs* row);
+};
 
-// Convenience forms of the hooks with their answers when empty.
-bool IsAdminUser();
+// Whether a condition value names a script (its first row has a non-zero "id_sys_script").
+bool ConditionNamesScript(TJsonValue* condition);
+
+// The translated display text of a field row's "title" in the login's language. Nothing known:
+// the field row's own title text.
+class IFieldTitles {
+public:
+  virtual ~IFieldTitles() = default;
+  virtual QString TranslatedFieldTitle(TFieldDstAbs* field);
+};
+
+// Pixels between a grid cell's left edge and its text in the current theme. Nothing known: 2.
+class ICellMetrics {
+public:
+  virtual ~ICellMetrics() = default;
+  virtual int CellTextMargin();
+};
+
+// The parts of values and rows that higher libraries make. Nothing known: each raises
+// PException, as no sound object can stand in.
+class IValueParts {
+public:
+  virtual ~IValueParts() = default;
+  // The simple (comment) extension of a value.
+  virtual TFieldExtensionAbs* CreateSimpleExtension(TDataDstAbs* value);
+  // An equality condition on the field (or, without one, the definition) holding the value.
+  virtual TRowConditionAbs* CreateEqualCondition(TFieldDstAbs* field, TDataDefinition* definition,
+                                                 TDataDstAbs* value, int comparison);
+  // A new concrete grid line (not bound to anything yet).
+  virtual IGridRow* CreateGridRow();
+  // The row in the universal-rows form.
+  virtual QString UniversalRowJson(TTableRowDstAbs* row);
+};
+
+// Domains by registry key: the field-domain registry's instance for a key text, and the
+// table-domain registry's instance for a table-domain id text. Nothing known: nullptr.
+class IDomainRegistries {
+public:
+  virtual ~IDomainRegistries() = default;
+  virtual TDomainDstAbs* FieldDomain(const QString& key);
+  virtual TDomainDstAbs* TableDomain(const QString& key);
+};
+
+// Actions and the main menu, which the main window holds.
+class IActionRunner {
+public:
+  virtual ~IActionRunner() = default;
+  // A new action object bound to the definition (owned by the main window). Nothing known:
+  // raises.
+  virtual TActionPerformAbs* CreateActionPerformer(TSysActionDst* action);
+  // The whole run of an action definition (made, bound, run with its right check and freed).
+  // Nothing known: raises.
+  virtual void ExecuteAction(TSysActionDst* action, TPObject* optionManager, bool refresh);
+  // The main window rebuilds its main menu. Nothing known: nothing to rebuild yet.
+  virtual void RebuildMainMenu();
+};
+
+// Convenience forms of the services (IsAdminUser is the link's).
 bool GetRowAccess(TTableRowDstAbs* row, TPObject* context);
 bool CanShowMenuItem(TTableRowDstAbs* menuRow);
 bool EvaluateConditionValue(TJsonValue* condition);
 bool EvaluateScriptById(bool negate, qint64 scriptId);
+// Text variables of a text with no row, window or grid row (ITextVariables). Nothing known: a
+// text without an expression is kept as it is; a text with one raises.
 QString ExpandPlainTextVariables(const QString& text);
 int GetCellTextMargin();
 TDomainDstAbs* FindFieldDomain(const QString& key);

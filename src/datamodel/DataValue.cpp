@@ -7,6 +7,7 @@
 #include "datamodel/SharedValues.h"
 #include "datamodel/ValueListeners.h"
 #include "foundation/Listeners.h"
+#include "foundation/Services.h"
 #include "foundation/libMessages.h"
 #include "platform/PException.h"
 
@@ -124,9 +125,7 @@ void TDataDstAbs::SetAsFloat(double value) {
 }
 
 TFieldExtensionAbs* TDataDstAbs::CreateExtension() {
-  const auto& hook = DataModelHooks().createSimpleExtension;
-  if (!hook) throw PException(QStringLiteral("No field extension class is installed."));
-  return hook(this);
+  return Service<IValueParts>().CreateSimpleExtension(this);
 }
 
 TFieldExtensionAbs* TDataDstAbs::ApplyToExtension(TDataEditValuesAbs* map) {
@@ -229,10 +228,9 @@ bool TDataDstAbs::Validate(IErrorReason*& reason) {
 }
 
 TRowConditionAbs* TDataDstAbs::CreateEqualCondition(int comparison) {
-  const auto& hook = DataModelHooks().createEqualCondition;
-  if (!hook) throw PException(QStringLiteral("Filter conditions are not available."));
   TFieldDstAbs* field = GetField();
-  return hook(field, field ? nullptr : FDefinition, this, comparison);
+  return Service<IValueParts>().CreateEqualCondition(field, field ? nullptr : FDefinition, this,
+                                                     comparison);
 }
 
 int TDataDstAbs::CompareWith(TDataDstAbs* other, int mode) {

@@ -2,11 +2,6 @@
 
 #include <cmath>
 
-TLayoutHooks& LayoutHooks() {
-  static TLayoutHooks hooks;
-  return hooks;
-}
-
 qint64 SysRead::Mm(TJsonValue* member) {
   return static_cast<qint64>(std::nearbyint(Float(member) * 10000.0));
 }

@@ -1,6 +1,8 @@
 #pragma once
-// What every family of layout tables shares: the table class of the registry's default, the
-// hooks their rows ask, and the one reader that sets a row's members by the server's keys.
+// What every family of layout tables shares: the table class of the registry's default and the
+// one reader that sets a row's members by the server's keys. The visibility of layout rows asks
+// the script cache (IConditionScripts) and the parameter values ask the text variables
+// (ITextVariables; without them a value stands as it is).
 
 #include <QtCore/QHash>
 #include <QtCore/QString>
@@ -15,18 +17,6 @@
 
 // A table held in a table-typed value: an array of rows; the default class of the registry.
 class TTableData : public TTableDomainDst {};
-
-// What the visibility of layout rows asks of the script cache and what parameter defaults ask
-// of the text variables. Empty: the condition holds; the text stays as it is.
-struct TLayoutHooks {
-  std::function<bool(TJsonValue* condition, TPObject* source)> evaluateForSource;
-  std::function<bool(TJsonValue* condition, TPObject* editManager)> evaluateForEdit;
-  std::function<bool(TJsonValue* condition, TTableRowDstAbs* row)> evaluateForRow;
-  // Unresolved expressions are kept.
-  std::function<QString(const QString& text, TPObject* source, TPObject* optionManager)>
-      expandTextVariables;
-};
-TLayoutHooks& LayoutHooks();
 
 // Readings of the layout rows beside SysRead's: a float times 10000, rounded half to even.
 namespace SysRead {

@@ -7,6 +7,8 @@
 #include "datamodel/SystemConstMappers.h"
 #include "foundation/JsonBuilders.h"
 #include "foundation/JsonParser.h"
+#include "foundation/Services.h"
+#include "foundation/TextVariables.h"
 #include "foundation/libString.h"
 
 using namespace LayoutRead;
@@ -52,13 +54,16 @@ void TParamTable::CreateRowObject(TTableRowDstAbs*& row) {
 void BuildParamValuesJson(TParamTable* table, const QString& key, TPObject* optionManager,
                           TPObject* source, QString& text) {
   if (!table || table->GetRowCount() == 0) return;
-  const auto& expand = LayoutHooks().expandTextVariables;
+  // Without the script part the values go as they stand.
+  ITextVariables* variables = InstalledService<ITextVariables>();
   QString members;
   const int count = table->GetRowCount();
   for (int i = 0; i < count; ++i) {
     auto* row = dynamic_cast<TParamDataRow*>(table->GetRow(i));
     if (!row) continue;
-    const QString value = expand ? expand(row->GetValue(), source, optionManager) : row->GetValue();
+    const QString value = variables
+                              ? variables->ExpandForSource(row->GetValue(), source, optionManager)
+                              : row->GetValue();
     TJsonValue::AppendCommaItem(members, QLatin1Char('"') + EscapeJsonString(row->GetName()) +
                                              QStringLiteral("\":\"") + EscapeJsonString(value) +
                                              QLatin1Char('"'));

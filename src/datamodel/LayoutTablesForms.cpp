@@ -1,21 +1,21 @@
 #include "datamodel/LayoutTablesForms.h"
 
 #include "datamodel/DataBaseDst.h"
+#include "datamodel/DataModelServices.h"
 #include "datamodel/FieldDst.h"
 #include "datamodel/SystemConstMappers.h"
+#include "foundation/Services.h"
 
 using namespace LayoutRead;
 
 namespace {
 
 bool ConditionForSource(TJsonValue* condition, TPObject* source) {
-  const auto& hook = LayoutHooks().evaluateForSource;
-  return hook ? hook(condition, source) : true;
+  return Service<IConditionScripts>().EvaluateForSource(condition, source);
 }
 
 bool ConditionForEdit(TJsonValue* condition, TPObject* editManager) {
-  const auto& hook = LayoutHooks().evaluateForEdit;
-  return hook ? hook(condition, editManager) : true;
+  return Service<IConditionScripts>().EvaluateForEdit(condition, editManager);
 }
 
 // The script step of tab sheets and components.

@@ -2,7 +2,9 @@
 
 #include <QtGui/QFont>
 
+#include "datamodel/DataModelServices.h"
 #include "datamodel/SystemConstMappers.h"
+#include "foundation/Services.h"
 
 using namespace LayoutRead;
 
@@ -98,8 +100,7 @@ void TPrintGridColumnData::ChildChanged(TJsonValue* child) {
 }
 
 bool TPrintGridColumnData::IsVisibleForRow(TTableRowDstAbs* row) {
-  const auto& hook = LayoutHooks().evaluateForRow;
-  return hook ? hook(FindChild(QStringLiteral("visible")), row) : true;
+  return Service<IConditionScripts>().EvaluateForRow(FindChild(QStringLiteral("visible")), row);
 }
 
 void TPrintGridColumnTable::CreateRowObject(TTableRowDstAbs*& row) {

@@ -2,6 +2,7 @@
 
 #include "datamodel/DataBaseDstAbs.h"
 #include "datamodel/SystemConstMappers.h"
+#include "foundation/Services.h"
 #include "platform/PException.h"
 
 namespace {
@@ -331,15 +332,11 @@ qint64 TSysActionDst::GetBrowseId() {
 }
 
 TActionPerformAbs* TSysActionDst::CreateActionPerformer() {
-  const auto& hook = DataModelHooks().createActionPerformer;
-  if (!hook) throw PException(QStringLiteral("Actions are not available."));
-  return hook(this);
+  return Service<IActionRunner>().CreateActionPerformer(this);
 }
 
 void TSysActionDst::Execute(TPObject* optionManager, bool refresh) {
-  const auto& hook = DataModelHooks().executeAction;
-  if (!hook) throw PException(QStringLiteral("Actions are not available."));
-  hook(this, optionManager, refresh);
+  Service<IActionRunner>().ExecuteAction(this, optionManager, refresh);
 }
 
 void TSysActionDstTable::CreateRowObject(TTableRowDstAbs*& row) {
@@ -371,9 +368,7 @@ bool TSysMenuDst::HasAccess() {
 }
 
 namespace {
-void RebuildMainMenu() {
-  if (const auto& hook = DataModelHooks().rebuildMainMenu) hook();
-}
+void RebuildMainMenu() { Service<IActionRunner>().RebuildMainMenu(); }
 }  // namespace
 
 bool TSysMenuTableBase::AddRow(TTableRowDstAbs* row, int changeType) {

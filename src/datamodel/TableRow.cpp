@@ -9,7 +9,10 @@
 #include "datamodel/SharedValues.h"
 #include "datamodel/SysTables.h"
 #include "foundation/GlobalState.h"
+#include "foundation/Services.h"
 #include "platform/PException.h"
+
+#include <vector>
 
 namespace {
 
@@ -113,7 +116,7 @@ TDataDstAbs* TTableRowDstAbs::GetValueForKey(const QString& key, bool pending) {
   // Made earlier for "_before" or "_f_" members; the caller adds it now.
   if (TDataDstAbs* waiting = FindPending(key)) return waiting;
 
-  TFieldDstAbs* field = FTable ? FTable->FindField(key) : nullptr;
+  TFieldDstAbs* field = FTable ? FTable->FindBoundField(key) : nullptr;
   if (!field) field = GetDefaultField();
   TDataDstAbs* value = field->GetFieldDefinition()->CreateValue();
   value->SetOwner(this, field);
@@ -326,11 +329,7 @@ QString TTableRowDst::GetJsonWithBefore(bool withId, bool skipCalculated) {
   return result.isEmpty() ? QString() : QLatin1Char('{') + result + QLatin1Char('}');
 }
 
-QString TTableRowDst::GetUniversalJson() {
-  const auto& hook = DataModelHooks().universalRowJson;
-  if (!hook) throw PException(QStringLiteral("Universal rows are not available."));
-  return hook(this);
-}
+QString TTableRowDst::GetUniversalJson() { return Service<IValueParts>().UniversalRowJson(this); }
 
 QString TTableRowDst::GetInsertJson() {
   const QString body = GetJsonWithBefore(false, true);
@@ -529,7 +528,50 @@ void TRowBefore::ChildChanged(TJsonValue* child) {
 
 // --- TTableDstAbs ------------------------------------------------------------------------------
 
+struct TTableDstAbs::TFieldBindings {
+  const TRelatedRowList* list = nullptr;
+  quint64 version = 0;
+  // Fields in the order their keys came; where the next key is looked for first.
+  std::vector<TFieldDstAbs*> fields;
+  size_t next = 0;
+};
+
+TTableDstAbs::TTableDstAbs() = default;
+
+TTableDstAbs::~TTableDstAbs() = default;
+
 TRelatedRowList* TTableDstAbs::GetFields() { return nullptr; }
+
+TFieldDstAbs* TTableDstAbs::FindBoundField(const QString& key) {
+  TRelatedRowList* fields = GetFields();
+  // Special and pivot members make or find fields by rules of their own.
+  if (!fields || key.startsWith(QLatin1Char('_'))) return FindField(key);
+  if (!FBindings) FBindings = std::make_unique<TFieldBindings>();
+  TFieldBindings& bindings = *FBindings;
+  if (bindings.list != fields || bindings.version != fields->Version()) {
+    bindings.list = fields;
+    bindings.version = fields->Version();
+    bindings.fields.clear();
+    bindings.next = 0;
+  }
+  const size_t count = bindings.fields.size();
+  for (size_t probe = 0; probe < count; ++probe) {
+    size_t at = bindings.next + probe;
+    if (at >= count) at -= count;
+    TFieldDstAbs* field = bindings.fields[at];
+    // A field renamed since is looked up anew.
+    if (field->GetName() == key) {
+      bindings.next = at + 1 == count ? 0 : at + 1;
+      return field;
+    }
+  }
+  TFieldDstAbs* field = FindField(key);
+  if (field && count < 1024 && field->GetName() == key && fields->FindFieldByName(key) == field) {
+    bindings.fields.push_back(field);
+    bindings.next = 0;
+  }
+  return field;
+}
 
 TFieldDstAbs* TTableDstAbs::FindField(const QString& name) {
   if (TRelatedRowList* fields = GetFields()) {
@@ -576,9 +618,7 @@ TTableRowDstAbs* TTableDstAbs::GetRowById(bool fetch, qint64 id) {
 
 bool TTableDstAbs::AnyRowMatches(TRowConditionAbs* condition) {
   if (!condition) return false;
-  const auto& hook = DataModelHooks().createGridRow;
-  if (!hook) throw PException(QStringLiteral("Grid rows are not available."));
-  IGridRow* gridRow = hook();
+  IGridRow* gridRow = Service<IValueParts>().CreateGridRow();
   bool matched = false;
   try {
     const int count = GetRowCount();

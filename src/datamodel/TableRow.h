@@ -6,6 +6,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QString>
+#include <memory>
 
 #include "datamodel/DataValue.h"
 
@@ -216,11 +217,18 @@ private:
 // A table: a value whose members are rows keyed by the decimal row id.
 class TTableDstAbs : public TDataDstAbs {
 public:
+  TTableDstAbs();
+  ~TTableDstAbs() override;
+
   // The field list of the table's option definition; nullptr without one.
   virtual TRelatedRowList* GetFields();
   // The field of that name for reading rows (the table's fields, letter case ignored, then the
   // descriptor's auxiliary fields); nullptr when unknown.
   virtual TFieldDstAbs* FindField(const QString& name);
+  // FindField for the member keys of rows being read: a key found in the table's field list is
+  // remembered while that list stays as it is, and the next row's members, which come in the
+  // same order, find their fields without a search.
+  TFieldDstAbs* FindBoundField(const QString& key);
 
   TTableRowDstAbs* GetRow(int index);
   int GetRowCount();
@@ -238,6 +246,8 @@ public:
   TCacheLayoutTableAbs* GetTableLayoutCache() const { return FTableLayoutCache; }
 
 private:
+  struct TFieldBindings;
+  std::unique_ptr<TFieldBindings> FBindings;
   bool FOrdered = false;
   TCacheLayoutTableAbs* FTableLayoutCache = nullptr;
   QString FOrderText;

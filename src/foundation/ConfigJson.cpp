@@ -65,9 +65,4 @@ QString TConfigJSON::GetProgramFolderName() const {
 }
 
 TConfigJSON* GetConfigJSON() { return configInstance.load(); }
-void SetConfigJSON(TConfigJSON* config) {
-  configInstance.store(config);
-  // The server-error dialog ends its details with the build text, which names the settings'
-  // version.
-  SetBuildTextHook(&GetBuildText);
-}
+void SetConfigJSON(TConfigJSON* config) { configInstance.store(config); }

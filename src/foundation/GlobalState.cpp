@@ -17,6 +17,7 @@
 #include "foundation/Folders.h"
 #include "foundation/Json.h"
 #include "foundation/JsonBuilders.h"
+#include "foundation/Services.h"
 #include "foundation/libDate.h"
 #include "foundation/libGlobalType.h"
 #include "platform/PException.h"
@@ -218,32 +219,38 @@ QString GetProgramVersion() {
   return list ? list->GetChildString(QStringLiteral("program_version")) : QString();
 }
 
-TGlobalStateHooks& GlobalStateHooks() {
-  static TGlobalStateHooks hooks;
-  return hooks;
+QString IServerData::UserLogin() { return QString(); }
+
+double IServerData::SyncTime() {
+  throw PException(QStringLiteral("Brak tabeli parametrów systemowych."));
 }
+
+QString IServerData::LoadedSyncTimeValue() { return QString(); }
+
+QString IServerData::ServerParameter(const QString&) { return QString(); }
+
+qint64 IServerData::OptionCacheType(qint64) { return -1; }
+
+bool IMainLinkState::IsBusy() { return false; }
+
+QString IMainLinkState::LastExchangeText() { return QString(); }
 
 QString GetUserLogin() {
   try {
-    return GlobalStateHooks().userLogin ? GlobalStateHooks().userLogin() : QString();
+    return Service<IServerData>().UserLogin();
   } catch (...) {
     return QString();
   }
 }
 
-double GetSyncTime() {
-  if (!GlobalStateHooks().syncTime)
-    throw PException(QStringLiteral("Brak tabeli parametrów systemowych."));
-  return GlobalStateHooks().syncTime();
-}
+double GetSyncTime() { return Service<IServerData>().SyncTime(); }
 
 QString GetSyncTimeText() {
-  const TGlobalStateHooks& hooks = GlobalStateHooks();
-  if (hooks.mainLinkBusy && hooks.mainLinkBusy()) {
+  if (Service<IMainLinkState>().IsBusy()) {
     QString text = QStringLiteral(
         "Wysyłka błędu podczas pobierania danych. Nie jest możliwe podanie aktualnego czasu "
         "synchronizacji.");
-    QString loaded = hooks.loadedSyncTimeValue ? hooks.loadedSyncTimeValue() : QString();
+    QString loaded = Service<IServerData>().LoadedSyncTimeValue();
     if (!loaded.isEmpty()) {
       try {
         text +=
@@ -262,19 +269,15 @@ QString GetSyncTimeText() {
 }
 
 QString GetCompanyDisplayName() {
-  const TGlobalStateHooks& hooks = GlobalStateHooks();
-  QString name;
-  if (hooks.serverParameter) {
-    name = hooks.serverParameter(QStringLiteral("company_common_name"));
-    if (name.isEmpty()) name = hooks.serverParameter(QStringLiteral("license_owner"));
-  }
+  IServerData& data = Service<IServerData>();
+  QString name = data.ServerParameter(QStringLiteral("company_common_name"));
+  if (name.isEmpty()) name = data.ServerParameter(QStringLiteral("license_owner"));
   return name.isEmpty() ? QStringLiteral("Orvane") : name;
 }
 
 bool OpensWholeListOnKey(qint64 optionId) {
   const qint64 selectFieldOption = (qint64(2) << 32) | 36;
-  qint64 cacheType =
-      GlobalStateHooks().optionCacheType ? GlobalStateHooks().optionCacheType(optionId) : -1;
+  qint64 cacheType = Service<IServerData>().OptionCacheType(optionId);
   bool exists = cacheType >= 0;
   return !(exists && optionId != 9 && optionId != 10 && cacheType != 376 &&
            optionId == selectFieldOption);
@@ -290,10 +293,11 @@ std::shared_ptr<TClipboardDst> clipboardDst;
 constexpr bool visualThemesEnabled = true;
 }  // namespace
 
-TStateWidgetHooks& StateWidgetHooks() {
-  static TStateWidgetHooks hooks;
-  return hooks;
-}
+std::shared_ptr<TPHint> IStateWidgets::NewApplicationHint() { return nullptr; }
+
+void IStateWidgets::SetHintStyle(TPHint&, quint8) {}
+
+std::shared_ptr<TClipboardDst> IStateWidgets::NewClipboardDst() { return nullptr; }
 
 quint8 ApplicationHintStyle(int versionKind, bool visualThemes) {
   if (versionKind < 9) return 2;
@@ -301,19 +305,18 @@ quint8 ApplicationHintStyle(int versionKind, bool visualThemes) {
 }
 
 void CreateApplicationHint() {
-  const TStateWidgetHooks& hooks = StateWidgetHooks();
-  if (applicationHint || !hooks.newApplicationHint) return;
-  applicationHint = hooks.newApplicationHint();
-  if (applicationHint && hooks.setHintStyle)
-    hooks.setHintStyle(*applicationHint,
-                       ApplicationHintStyle(GetWindowsVersionKind(), visualThemesEnabled));
+  if (applicationHint) return;
+  IStateWidgets& widgets = Service<IStateWidgets>();
+  applicationHint = widgets.NewApplicationHint();
+  if (applicationHint)
+    widgets.SetHintStyle(*applicationHint,
+                         ApplicationHintStyle(GetWindowsVersionKind(), visualThemesEnabled));
 }
 
 TPHint* GetApplicationHint() { return applicationHint.get(); }
 
 TClipboardDst* GetClipboardDst() {
-  if (!clipboardDst && StateWidgetHooks().newClipboardDst)
-    clipboardDst = StateWidgetHooks().newClipboardDst();
+  if (!clipboardDst) clipboardDst = Service<IStateWidgets>().NewClipboardDst();
   return clipboardDst.get();
 }
 

@@ -7,7 +7,6 @@
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
-#include <functional>
 #include <memory>
 
 class TJsonValue;
@@ -99,23 +98,33 @@ bool IsLocalConnection();
 QString GetConnectedId();
 QString GetProgramVersion();
 
-// What the global state asks of the server's data. The data model and the access rights fill
-// these once they exist; until then the answers are the "nothing known" ones given below.
-struct TGlobalStateHooks {
-  // "login" of the logged-in user's row; empty without rights or on error.
-  std::function<QString()> userLogin;
+// What the global state asks of the server's data; the data model implements it and the start-up
+// installs it (foundation/Services.h). Until then each answers the "nothing known" given below.
+class IServerData {
+public:
+  virtual ~IServerData() = default;
+  // "login" of the logged-in user's row; empty without rights or on error. Nothing known: empty.
+  virtual QString UserLogin();
   // Row 12 of the parameter table read afresh from the server, its value as a date-time.
-  std::function<double()> syncTime;
+  // Nothing known: raises "Brak tabeli parametrów systemowych.".
+  virtual double SyncTime();
   // The "value" of row 12 when the parameter table is already loaded (no request), else empty.
-  std::function<QString()> loadedSyncTimeValue;
-  // Value of a server parameter by name; empty when undefined.
-  std::function<QString(const QString& name)> serverParameter;
-  // Cache-type id of an option definition, or -1 when the option is unknown.
-  std::function<qint64(qint64 optionId)> optionCacheType;
-  // Whether the main link is running an exchange.
-  std::function<bool()> mainLinkBusy;
+  virtual QString LoadedSyncTimeValue();
+  // Value of a server parameter by name; empty when undefined or nothing is known.
+  virtual QString ServerParameter(const QString& name);
+  // Cache-type id of an option definition, or -1 when the option is unknown (or nothing is).
+  virtual qint64 OptionCacheType(qint64 optionId);
 };
-TGlobalStateHooks& GlobalStateHooks();
+
+// The main link as the global state and the server-error dialog see it; the link implements it.
+class IMainLinkState {
+public:
+  virtual ~IMainLinkState() = default;
+  // Whether the main link is running an exchange. Nothing known: no.
+  virtual bool IsBusy();
+  // The main link's last request and answer, the password masked. Nothing known: empty.
+  virtual QString LastExchangeText();
+};
 
 QString GetUserLogin();
 double GetSyncTime();
@@ -127,24 +136,26 @@ bool OpensWholeListOnKey(qint64 optionId);
 // --- hint balloon and clipboard wrapper -----------------------------------------------------
 
 // Both are widgets of the ui library (ui/PHint.h, ui/ClipboardDst.h). The state decides when
-// they are made and keeps them; the ui library installs how (RegisterUiServices).
-struct TStateWidgetHooks {
-  // A new hint balloon (style 1).
-  std::function<std::shared_ptr<TPHint>()> newApplicationHint;
-  std::function<void(TPHint& hint, quint8 style)> setHintStyle;
+// they are made and keeps them; the ui library implements how, and the start-up installs it.
+// Nothing known: neither is made.
+class IStateWidgets {
+public:
+  virtual ~IStateWidgets() = default;
+  // A new hint balloon (style 1), shared so that its deleter comes from the ui library.
+  virtual std::shared_ptr<TPHint> NewApplicationHint();
+  virtual void SetHintStyle(TPHint& hint, quint8 style);
   // A new clipboard wrapper.
-  std::function<std::shared_ptr<TClipboardDst>()> newClipboardDst;
+  virtual std::shared_ptr<TClipboardDst> NewClipboardDst();
 };
-TStateWidgetHooks& StateWidgetHooks();
 
 // Style of the process's hint balloon: 2 (square) on a system of version kind below 9, else
 // 1 (balloon) with visual themes, 2 without.
 quint8 ApplicationHintStyle(int versionKind, bool visualThemes);
-// Makes the process's hint balloon once and sets its style; nothing without the hooks.
+// Makes the process's hint balloon once and sets its style; nothing without IStateWidgets.
 void CreateApplicationHint();
 // The hint balloon; nullptr before CreateApplicationHint.
 TPHint* GetApplicationHint();
-// The process's clipboard wrapper, made on first use and kept; nullptr without the hooks.
+// The process's clipboard wrapper, made on first use and kept; nullptr without IStateWidgets.
 // Main thread only.
 TClipboardDst* GetClipboardDst();
 

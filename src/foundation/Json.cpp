@@ -353,10 +353,13 @@ void TJsonObject::Reserve(int count) {
   if (count > FCapacity) Resize(count);
 }
 
+size_t TJsonObject::BlockBytes(int capacity) {
+  return size_t(capacity) * sizeof(TJsonValue*) + TIndex::BytesFor(capacity);
+}
+
 void TJsonObject::Resize(int capacity) {
-  const size_t bytes = size_t(capacity) * sizeof(TJsonValue*) + TIndex::BytesFor(capacity);
-  auto* list = static_cast<TJsonValue**>(std::malloc(bytes));
-  if (!list) throw std::bad_alloc();
+  // A row's block is as small and as numerous as its members: it comes from the same pool.
+  auto* list = static_cast<TJsonValue**>(TNodePool::Allocate(BlockBytes(capacity)));
   if (FCount) std::memcpy(static_cast<void*>(list), FList, size_t(FCount) * sizeof(TJsonValue*));
   TIndex index(list, capacity);
   if (index) {
@@ -366,7 +369,7 @@ void TJsonObject::Resize(int capacity) {
     index.Clear();
     for (int i = 0; i < FCount; ++i) index.Insert(HashAt(index.hashes, list, i), quint32(i + 1));
   }
-  std::free(FList);
+  if (FList) TNodePool::Free(FList, BlockBytes(FCapacity));
   FList = list;
   FCapacity = capacity;
 }
@@ -374,13 +377,14 @@ void TJsonObject::Resize(int capacity) {
 void TJsonObject::Clear() {
   TJsonValue** members = FList;
   const int count = FCount;
+  const size_t bytes = members ? BlockBytes(FCapacity) : 0;
   FList = nullptr;
   FCount = 0;
   FCapacity = 0;
   QList<TJsonValue*>* unlisted = FUnlisted;
   FUnlisted = nullptr;
   for (int i = 0; i < count; ++i) FreeChild(members[i]);
-  std::free(members);
+  if (members) TNodePool::Free(members, bytes);
   if (unlisted) {
     for (TJsonValue* member : *unlisted) FreeChild(member);
     delete unlisted;

@@ -140,6 +140,8 @@ private:
   void Prefetch(QStringView key, const TJsonKeyEntry* kept) const;
   TJsonValue* FindHashed(QStringView key, quint32 hash) const;
   void Resize(int capacity);
+  // The bytes of a block of room for this many members.
+  static size_t BlockBytes(int capacity);
   void FreeChild(TJsonValue* child);
   // The hash of the member at this position: kept beside the list, or that of its key.
   static quint32 HashAt(const quint32* hashes, TJsonValue* const* list, int position);

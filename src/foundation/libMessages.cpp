@@ -4,38 +4,14 @@
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
 
+#include "foundation/ConfigJson.h"
+#include "foundation/GlobalState.h"
+#include "foundation/Services.h"
+#include "foundation/TextVariables.h"
 #include "platform/PModal.h"
 
 namespace {
 const QString CRLF = QStringLiteral("\r\n");
-
-TMessageDialogFactory& messageDialogFactory() {
-  static TMessageDialogFactory factory;
-  return factory;
-}
-
-TAnswerHandleDialogFactory& answerHandleDialogFactory() {
-  static TAnswerHandleDialogFactory factory;
-  return factory;
-}
-
-struct THooks {
-  std::function<void()> hideFloatingBrowses;
-  std::function<QString()> lastExchangeText;
-  std::function<QString()> buildText;
-  std::function<QString(const QString&)> expandTextVariables;
-};
-
-THooks& hooks() {
-  static THooks instance;
-  return instance;
-}
-
-void HideFloatingBrowses() {
-  if (hooks().hideFloatingBrowses) hooks().hideFloatingBrowses();
-}
-
-QString HookText(const std::function<QString()>& hook) { return hook ? hook() : QString(); }
 
 // The screen cursor exists only in a GUI application, and only its main thread may touch it.
 bool CanTouchCursor() {
@@ -56,41 +32,31 @@ void ShowHourglass(bool aShow) {
 }
 }  // namespace
 
-void SetMessageDialogFactory(TMessageDialogFactory aFactory) {
-  messageDialogFactory() = std::move(aFactory);
+std::unique_ptr<IMessageDialog> IMessageDialogs::CreateMessageDialog(quint8) { return nullptr; }
+
+std::unique_ptr<IAnswerHandleDialog> IMessageDialogs::CreateAnswerHandleDialog(bool) {
+  return nullptr;
 }
 
-void SetAnswerHandleDialogFactory(TAnswerHandleDialogFactory aFactory) {
-  answerHandleDialogFactory() = std::move(aFactory);
-}
+void IMessageDialogs::HideFloatingBrowses() {}
 
 QString AnswerHandleModalText(const QString& aMessageHtml, const QString& aDetails) {
   if (aDetails.trimmed().isEmpty()) return aMessageHtml;
   return aMessageHtml + CRLF + CRLF + aDetails;
 }
 
-void SetHideFloatingBrowsesHook(std::function<void()> aHook) {
-  hooks().hideFloatingBrowses = std::move(aHook);
-}
-void SetLastExchangeTextHook(std::function<QString()> aHook) {
-  hooks().lastExchangeText = std::move(aHook);
-}
-void SetBuildTextHook(std::function<QString()> aHook) { hooks().buildText = std::move(aHook); }
-void SetExpandTextVariablesHook(std::function<QString(const QString&)> aHook) {
-  hooks().expandTextVariables = std::move(aHook);
-}
-
 QString ExpandDialogText(const QString& aText) {
-  return hooks().expandTextVariables ? hooks().expandTextVariables(aText) : aText;
+  ITextVariables* variables = InstalledService<ITextVariables>();
+  return variables ? variables->Expand(aText) : aText;
 }
 
 int ShowMessageDialog(const QString& aCaption, const QString& aText, quint8 aKind,
                       bool aDefaultNo) {
   TModal::CheckMainThread(aCaption);
-  HideFloatingBrowses();
-  if (!messageDialogFactory())
-    return TModal::Execute(nullptr, QStringLiteral("message"), aCaption, aText);
-  std::unique_ptr<IMessageDialog> dialog = messageDialogFactory()(aKind);
+  IMessageDialogs& dialogs = Service<IMessageDialogs>();
+  dialogs.HideFloatingBrowses();
+  std::unique_ptr<IMessageDialog> dialog = dialogs.CreateMessageDialog(aKind);
+  if (!dialog) return TModal::Execute(nullptr, QStringLiteral("message"), aCaption, aText);
   dialog->SetDefaultNo(aDefaultNo);
   dialog->Prepare();
   dialog->SetTitle(aCaption);
@@ -129,13 +95,15 @@ void ShowServerError(const QString& aMessage, const QString& aDetails, const QSt
   const QString gap = CRLF + CRLF;
   const QString details = aMessage + gap + aDetails + gap + aExtra + gap +
                           QStringLiteral("Ostatnia komunikacja z bazą danych:") + gap +
-                          HookText(hooks().lastExchangeText) + gap + HookText(hooks().buildText);
-  if (!answerHandleDialogFactory()) {
+                          Service<IMainLinkState>().LastExchangeText() + gap +
+                          (GetConfigJSON() ? GetBuildText() : QString());
+  std::unique_ptr<IAnswerHandleDialog> dialog =
+      Service<IMessageDialogs>().CreateAnswerHandleDialog(false);
+  if (!dialog) {
     TModal::Execute(nullptr, QStringLiteral("TDBAnwerHandleDialog"), title,
                     AnswerHandleModalText(message, details));
     return;
   }
-  std::unique_ptr<IAnswerHandleDialog> dialog = answerHandleDialogFactory()(false);
   dialog->Prepare();
   dialog->SetTitle(title);
   dialog->SetMessageHtml(message);

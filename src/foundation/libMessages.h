@@ -2,17 +2,16 @@
 // Message boxes, the server-error dialog and the nesting wait cursor. Every message the program
 // shows to the user goes through these.
 //
-// The dialogs belong to the application shell, which registers their factories at start-up.
+// The dialogs belong to the application shell (IMessageDialogs), installed at start-up.
 // Without them (the lower layers on their own, as in their tests) every box still goes through
 // the modal seam, with no window but the same request: the kind ("message" for the boxes,
 // "TDBAnwerHandleDialog" for the server-error dialog), the caption and the text.
 //
-// What the server-error dialog needs of higher layers (the main link's last exchange, the
-// program's build text, the text-variable expansion, hiding the floating browse windows) comes
-// through hooks those layers set; unset, they give no text, the text as it stands and nothing.
+// What the server-error dialog needs of higher layers comes through their interfaces: the main
+// link's last exchange (IMainLinkState, foundation/GlobalState.h) and the text-variable
+// expansion (ITextVariables); without them, no text and the text as it stands.
 
 #include <QtCore/QString>
-#include <functional>
 #include <memory>
 
 // The kind of a message dialog: a byte of flags.
@@ -62,24 +61,25 @@ public:
   virtual int Execute() = 0;
 };
 
-using TMessageDialogFactory = std::function<std::unique_ptr<IMessageDialog>(quint8 aKind)>;
-using TAnswerHandleDialogFactory =
-    std::function<std::unique_ptr<IAnswerHandleDialog>(bool aInformation)>;
-// The shell registers its dialogs; an empty factory goes back to the bare modal seam.
-void SetMessageDialogFactory(TMessageDialogFactory aFactory);
-void SetAnswerHandleDialogFactory(TAnswerHandleDialogFactory aFactory);
+// The shell's dialogs and windows as the boxes need them (foundation/Services.h). Nothing
+// known: no dialog is made, so each request goes bare through the modal seam, and there is no
+// floating browse window to hide.
+class IMessageDialogs {
+public:
+  virtual ~IMessageDialogs() = default;
+  // A message dialog of the kind, freed by the caller.
+  virtual std::unique_ptr<IMessageDialog> CreateMessageDialog(quint8 aKind);
+  // A server-error dialog with the information (true) or error picture, freed by the caller.
+  virtual std::unique_ptr<IAnswerHandleDialog> CreateAnswerHandleDialog(bool aInformation);
+  // Hides the floating browse windows before a box shows.
+  virtual void HideFloatingBrowses();
+};
 
 // The text of a server-error dialog's request on the modal seam: the message, and after an
 // empty line the details when there are any.
 QString AnswerHandleModalText(const QString& aMessageHtml, const QString& aDetails);
 
-// Hooks of higher layers (an empty hook restores the default).
-void SetHideFloatingBrowsesHook(std::function<void()> aHook);
-// The main link's last request and answer (the link masks the password before handing it over).
-void SetLastExchangeTextHook(std::function<QString()> aHook);
-void SetBuildTextHook(std::function<QString()> aHook);
-void SetExpandTextVariablesHook(std::function<QString(const QString&)> aHook);
-// A dialog text with its text variables expanded (as it stands until a hook is set).
+// A dialog text with its text variables expanded (as it stands without ITextVariables).
 QString ExpandDialogText(const QString& aText);
 
 // Shows the message dialog of the kind modally and answers its result (Ok 1, Yes 6, No 7).
@@ -92,7 +92,8 @@ bool AskQuestionDefaultNo(const QString& aText);
 void ShowError(const QString& aText);
 void ShowWarning(const QString& aText);
 // The server-error dialog: the message under a request to report it, and the details with the
-// extra text, the main link's last exchange and the program's build text.
+// extra text, the main link's last exchange and, once there are settings, the program's build
+// text (GetBuildText).
 void ShowServerError(const QString& aMessage, const QString& aDetails, const QString& aExtra);
 
 // The wait cursor nests: the hourglass shows from the first BeginWait until the matching last

@@ -1,9 +1,10 @@
 #include "serverlink/Answers.h"
 
+#include "foundation/Services.h"
 #include "foundation/libMessages.h"
 #include "platform/PException.h"
 #include "platform/PModal.h"
-#include "serverlink/LinkHooks.h"
+#include "serverlink/LinkServices.h"
 
 // --- envelope ------------------------------------------------------------------------------
 
@@ -43,8 +44,8 @@ void TRawAnswer::ChildChanged(TJsonValue* child) {
 TJsonValue* TAnswer::CreateChild(const QString& key) {
   // A repeated member is read into a plain value, so that the typed one stays the first.
   if (key == QLatin1String("viewer_actions") && !FViewerActions) {
-    const auto& make = ServerLinkHooks().createViewerActions;
-    FViewerActions = make ? make() : PNew<TJsonValue>();
+    FViewerActions = Service<IViewerActionsFactory>().CreateViewerActions();
+    if (!FViewerActions) FViewerActions = PNew<TJsonValue>();
     return FViewerActions;
   }
   if (key == QLatin1String("change_info") && !FChangeInfo) {
@@ -92,21 +93,12 @@ void TAnswer::ShowError() {
     data.title = GetTitle();
     data.code = msg_code;
     data.message = GetErrorText().replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
-    bool admin = ServerLinkHooks().isAdmin && ServerLinkHooks().isAdmin();
-    if (admin)
+    if (IsAdminUser())
       data.details = msg_err_details;
     else if (!msg_err_details.isEmpty())
       data.message += QStringLiteral("<br><br><b>Szczegóły</b>: ") + msg_err_details.left(20) +
                       QStringLiteral("...");
-    if (ServerLinkHooks().showAnswerDialog) {
-      ServerLinkHooks().showAnswerDialog(data);
-    } else {
-      // Without the shell's dialog the request still goes through the modal seam.
-      QString message =
-          data.code.isEmpty() ? data.message : data.code + QStringLiteral("<br>") + data.message;
-      TModal::Execute(nullptr, QStringLiteral("TDBAnwerHandleDialog"), data.title,
-                      AnswerHandleModalText(message, data.details));
-    }
+    Service<ILinkUserInterface>().ShowAnswerDialog(data);
   } catch (...) {
     // The dialog is the last word on a failed request; its own failure must not hide the caller.
   }

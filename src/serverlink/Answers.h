@@ -34,7 +34,7 @@ private:
 };
 
 // The server's instructions to the viewer carried by an answer; the viewer-action unit supplies
-// the class (ServerLinkHooks().createViewerActions).
+// the class (IViewerActionsFactory).
 class TViewerActionsAbs : public TJsonValue {
 public:
   virtual void Execute() = 0;

@@ -10,7 +10,9 @@
 #include "foundation/ConfigJson.h"
 #include "foundation/Folders.h"
 #include "foundation/GlobalState.h"
+#include "foundation/Services.h"
 #include "foundation/libMessages.h"
+#include "serverlink/LinkServices.h"
 #include "serverlink/PortSender.h"
 
 namespace {
@@ -50,17 +52,16 @@ std::unique_ptr<TPortSender> TryLocalService() {
 
 TPortSender* GetMainPortSender() { return mainLink.load(); }
 
-void SetMainPortSender(TPortSender* link) {
-  mainLink.store(link);
-  GlobalStateHooks().mainLinkBusy = [] {
-    TPortSender* main = mainLink.load();
-    return main && main->IsBusy();
-  };
-  // The server-error dialog shows the main link's last exchange, its password masked.
-  SetLastExchangeTextHook([] {
-    TPortSender* main = mainLink.load();
-    return main ? main->GetLastExchangeText() : QString();
-  });
+void SetMainPortSender(TPortSender* link) { mainLink.store(link); }
+
+bool TMainLinkState::IsBusy() {
+  TPortSender* main = mainLink.load();
+  return main && main->IsBusy();
+}
+
+QString TMainLinkState::LastExchangeText() {
+  TPortSender* main = mainLink.load();
+  return main ? main->GetLastExchangeText() : QString();
 }
 
 TPortSender* GetBackgroundPortSender() {
@@ -122,7 +123,7 @@ TPortSender* GetLocalServicePortSender() {
         if (!link) Pause(settings.retryPauseMs);
       }
       if (link) break;
-      if (!AskQuestion(QStringLiteral(
+      if (!Service<ILinkUserInterface>().AskToRetry(QStringLiteral(
               "Trwa uruchamianie lokalnej usługi LocalBin. Uruchomienie trwa dłużej niż "
               "zazwyczaj. Czy próbować ponownie?")))
         break;

@@ -2,11 +2,22 @@
 // The process's links to the server: the main link (made by the start-up), the background link
 // of the file-transfer workers and the link to the local connector service.
 
+#include "foundation/GlobalState.h"
+
 class TPortSender;
 
 TPortSender* GetMainPortSender();
 // The start-up hands the main link over here, and takes it back (nullptr) before freeing it.
 void SetMainPortSender(TPortSender* link);
+
+// The main link as the global state and the server-error dialog see it (whichever link is the
+// main one at the time of asking); the start-up installs it.
+class TMainLinkState : public IMainLinkState {
+public:
+  bool IsBusy() override;
+  // The last request and answer, the password masked.
+  QString LastExchangeText() override;
+};
 
 // The background link: made, signed in with the login's company, user and password, and marked
 // as background on first use by whichever thread asks first. Creation runs under a lock, so a

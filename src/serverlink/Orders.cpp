@@ -8,11 +8,12 @@
 #include "foundation/GlobalState.h"
 #include "foundation/JsonBuilders.h"
 #include "foundation/JsonParser.h"
+#include "foundation/Services.h"
 #include "foundation/libGlobalType.h"
 #include "foundation/libMessages.h"
 #include "foundation/libString.h"
 #include "platform/PException.h"
-#include "serverlink/LinkHooks.h"
+#include "serverlink/LinkServices.h"
 #include "serverlink/Links.h"
 #include "serverlink/PortSender.h"
 
@@ -85,8 +86,7 @@ void TOrder::AddRawIfSet(QString& list, const QString& key, const QString& json)
 }
 
 const IOrderOption& TOrder::LookUpOption(qint64 optionId) {
-  const IOrderOption* option =
-      ServerLinkHooks().findOption ? ServerLinkHooks().findOption(optionId) : nullptr;
+  const IOrderOption* option = Service<IOptionCatalog>().FindOption(optionId);
   if (!option)
     throw PException(QStringLiteral("Nie znaleziono definicji opcji o ID: ") +
                      QString::number(optionId));
@@ -190,7 +190,7 @@ std::unique_ptr<TSelectFromOrderCount> TSelectFromOrderCount::CreateForOption(
     const IOrderOption& option, bool paged, bool countOnly, bool showDeleted,
     TWorkContextAbs* workContext, const QString& where, const QString& userData, qint64 viewId) {
   if (option.IsNeverCached() && viewId == 0 && userData.isEmpty() && where.isEmpty() &&
-      !workContext && ServerLinkHooks().isAdmin && ServerLinkHooks().isAdmin())
+      !workContext && IsAdminUser())
     ShowInfo(QStringLiteral("Odczyt tabeli bez cache ") + option.GetOrderOptionTitle() +
              QStringLiteral(", bez żadnych warunków - przy przyroście danych będzie wolno"));
   QString data;

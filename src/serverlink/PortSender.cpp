@@ -18,13 +18,13 @@
 #include "foundation/GlobalState.h"
 #include "foundation/JsonParser.h"
 #include "foundation/PTimer.h"
+#include "foundation/Services.h"
 #include "foundation/libMessages.h"
 #include "platform/PException.h"
-#include "platform/PModal.h"
 #include "platform/PTcpClient.h"
 #include "serverlink/Answers.h"
 #include "serverlink/FrameReader.h"
-#include "serverlink/LinkHooks.h"
+#include "serverlink/LinkServices.h"
 #include "serverlink/Links.h"
 #include "serverlink/Orders.h"
 
@@ -99,18 +99,7 @@ void SaveLines(const QString& path, const QStringList& lines) {
   for (const QString& line : lines) file.write(line.toUtf8() + '\n');
 }
 
-// Asks where to save a file the server sent; empty when the user cancels.
-QString AskSaveFileName(const QString& proposedName) {
-  const auto& ask = ServerLinkHooks().askSaveFileName;
-  return ask ? ask(proposedName) : QString();
-}
-
-void TerminateApplication() {
-  if (ServerLinkHooks().terminateApplication)
-    ServerLinkHooks().terminateApplication();
-  else if (QCoreApplication::instance())
-    QCoreApplication::quit();
-}
+void TerminateApplication() { Service<ILinkUserInterface>().TerminateApplication(); }
 
 }  // namespace
 
@@ -484,7 +473,7 @@ void TPortSender::SaveAnswerFile(const QByteArray& bytes, const QByteArray& answ
     TJsonValue* data = parsed->FindChild(QStringLiteral("data"));
     QString name = data ? data->GetChildString(QStringLiteral("_save_filename")) : QString();
     if (name.isEmpty()) return;
-    path = AskSaveFileName(name);
+    path = Service<ILinkUserInterface>().ChooseSaveFileName(name);
     if (path.isEmpty()) return;
   } else {
     return;
@@ -564,7 +553,7 @@ bool TPortSender::Reconnect() {
     } else {
       // A worker's link never asks: one silent try per exchange.
       if (FBackground) return false;
-      if (!AskQuestion(question)) return false;
+      if (!Service<ILinkUserInterface>().AskToRetry(question)) return false;
       Pause(FReconnectPauseMs);
       connected = ReconnectStep();
       question = QStringLiteral("Próba (") + QString::number(FReconnectionCount) +
@@ -857,8 +846,8 @@ void TPortSender::LogCommunication(const QString& text, bool enabled) {
 }
 
 void TPortSender::CountScriptUse(qint64 scriptId) {
-  if (!communicationLogOn.load() || !ServerLinkHooks().scriptUseLabel) return;
-  QString label = ServerLinkHooks().scriptUseLabel(scriptId);
+  if (!communicationLogOn.load()) return;
+  QString label = Service<IScriptLabels>().ScriptUseLabel(scriptId);
   if (label.isEmpty()) return;
   std::lock_guard guard(FStateLock);
   FScriptUse[label] += 1;

@@ -49,13 +49,13 @@ QStyle::StandardPixmap PictureOf(quint8 aFlag) {
 }
 }  // namespace
 
-void RegisterMessageDialogs() {
-  SetMessageDialogFactory([](quint8 aKind) {
-    return std::unique_ptr<IMessageDialog>(PNew<TMessageDialog>(nullptr, aKind));
-  });
-  SetAnswerHandleDialogFactory([](bool aInformation) {
-    return std::unique_ptr<IAnswerHandleDialog>(PNew<TDBAnwerHandleDialog>(nullptr, aInformation));
-  });
+std::unique_ptr<IMessageDialog> TShellMessageDialogs::CreateMessageDialog(quint8 aKind) {
+  return std::unique_ptr<IMessageDialog>(PNew<TMessageDialog>(nullptr, aKind));
+}
+
+std::unique_ptr<IAnswerHandleDialog> TShellMessageDialogs::CreateAnswerHandleDialog(
+    bool aInformation) {
+  return std::unique_ptr<IAnswerHandleDialog>(PNew<TDBAnwerHandleDialog>(nullptr, aInformation));
 }
 
 // --- TFormDialogAbs ---

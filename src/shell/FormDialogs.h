@@ -14,8 +14,13 @@ class QTextBrowser;
 class QVBoxLayout;
 class TPMemo;
 
-// Makes these dialogs the ones the message boxes and ShowServerError show.
-void RegisterMessageDialogs();
+// The dialogs below as the message boxes and ShowServerError make them; the start-up installs
+// one for the run (foundation/Services.h).
+class TShellMessageDialogs : public IMessageDialogs {
+public:
+  std::unique_ptr<IMessageDialog> CreateMessageDialog(quint8 aKind) override;
+  std::unique_ptr<IAnswerHandleDialog> CreateAnswerHandleDialog(bool aInformation) override;
+};
 
 class TFormDialogAbs : public TPForm {
 public:

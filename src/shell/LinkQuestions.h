@@ -1,12 +1,18 @@
 #pragma once
-// What the server link asks the user, answered with the shell's windows.
+// What the links ask of and tell the user, with the shell's dialogs through the modal seam; the
+// start-up installs one for the run (foundation/Services.h).
 
-#include <QtCore/QString>
+#include "serverlink/LinkServices.h"
 
-// Asks where to save a file the server sent, in a save-file window that offers the server's
-// name; empty when the user cancels. Its request on the modal seam has the kind "QFileDialog"
-// and the proposed name as its text.
-QString AskSaveFileNameWindow(const QString& aProposedName);
-
-// Installs the questions above into the server link.
-void RegisterLinkQuestions();
+class TShellLinkUserInterface : public ILinkUserInterface {
+public:
+  // A question box, Yes the default button.
+  bool AskToRetry(const QString& question) override;
+  // The save-file window ("QFileDialog" on the modal seam, the proposed name as its text).
+  QString ChooseSaveFileName(const QString& proposedName) override;
+  // The server-error dialog with the error picture; the code, when there is one, heads the
+  // message.
+  void ShowAnswerDialog(const TAnswerDialogData& data) override;
+  // Asks the application to quit once control is back in its event loop.
+  void TerminateApplication() override;
+};

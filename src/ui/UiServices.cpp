@@ -1,18 +1,22 @@
 #include "ui/UiServices.h"
 
-#include "foundation/GlobalState.h"
 #include "ui/ClipboardDst.h"
 #include "ui/PHint.h"
 #include "ui/UITheme.h"
 
-void RegisterUiServices() {
-  TStateWidgetHooks& hooks = StateWidgetHooks();
-  hooks.newApplicationHint = [] { return std::shared_ptr<TPHint>(PNew<TPHint>(nullptr)); };
-  hooks.setHintStyle = [](TPHint& hint, quint8 style) {
-    hint.SetStyle(static_cast<TPBalloonHintStyle>(style));
-  };
-  hooks.newClipboardDst = [] { return std::shared_ptr<TClipboardDst>(PNew<TClipboardDst>()); };
+std::shared_ptr<TPHint> TUiStateWidgets::NewApplicationHint() {
+  return std::shared_ptr<TPHint>(PNew<TPHint>(nullptr));
+}
+
+void TUiStateWidgets::SetHintStyle(TPHint& hint, quint8 style) {
+  hint.SetStyle(static_cast<TPBalloonHintStyle>(style));
+}
+
+std::shared_ptr<TClipboardDst> TUiStateWidgets::NewClipboardDst() {
+  return std::shared_ptr<TClipboardDst>(PNew<TClipboardDst>());
+}
+
+void StartUiServices() {
   CreateApplicationHint();
-  // The theme's kind follows the program's name, known now that the application exists.
   TUIThemeFactory::GetThemeKind();
 }

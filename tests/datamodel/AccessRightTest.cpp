@@ -4,8 +4,11 @@
 
 #include "DataModelTestSupport.h"
 #include "datamodel/AccessRight.h"
+#include "datamodel/DataBaseDst.h"
 #include "foundation/GlobalState.h"
 #include "foundation/JsonBuilders.h"
+#include "foundation/Services.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -152,11 +155,16 @@ TEST_F(AccessRightTest, GroupsDecideUsersAndGroupRows) {
 
 TEST_F(AccessRightTest, InstalledRightsAnswerTheHooks) {
   auto rights = Rights(4, QStringLiteral("{}"));
+  TDataBaseLinkAnswers answers;  // as the program installs them
+  StandIns standIns;
+  standIns.Install<IServerData>(&answers);
   rights->Install();
   EXPECT_FALSE(IsAdminUser());
   EXPECT_EQ(GetUserLogin(), QStringLiteral("ala"));
   rights.reset();
-  EXPECT_FALSE(static_cast<bool>(DataModelHooks().getAccess));
+  EXPECT_EQ(InstalledService<IAccessRights>(), nullptr);
+  EXPECT_EQ(InstalledService<IAdminRole>(), nullptr);
+  EXPECT_TRUE(GetUserLogin().isEmpty());
 }
 
 }  // namespace

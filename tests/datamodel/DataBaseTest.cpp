@@ -410,7 +410,7 @@ TEST_F(DescriptorTest, ColumnOverridesApplyWhereTheirConditionHolds) {
   AddField(100101, 1001, QStringLiteral("code"));
   AddField(100102, 1001, QStringLiteral("name"));
   AddField(100103, 1001, QStringLiteral("unit"));
-  DataModelHooks().evaluateCondition = [](TJsonValue* condition) {
+  conditions.condition = [](TJsonValue* condition) {
     return condition->GetChildString(QStringLiteral("x")) == QLatin1String("1");
   };
   Load();
@@ -423,6 +423,62 @@ TEST_F(DescriptorTest, ColumnOverridesApplyWhereTheirConditionHolds) {
             QStringLiteral("name"));
   EXPECT_EQ(goods->FindOptionField(QStringLiteral("unit"))->GetFieldDefinition()->Title,
             QStringLiteral("unit"));
+}
+
+TEST_F(DescriptorTest, WithoutTheScriptPartOnlyOverridesThatNameNoScriptApply) {
+  AddOption(
+      1001, QStringLiteral("towary"), 31, 0,
+      QStringLiteral(
+          R"("change_columns":[{"fieldname":"code","title":"Symbol","visible":[{"id_sys_script":12}]},)"
+          R"({"fieldname":"name","title":"Nazwa towaru","visible":[]},)"
+          R"({"fieldname":"unit","title":"Jednostka","visible":[{"id_sys_script":0}]}])"));
+  AddField(100101, 1001, QStringLiteral("code"));
+  AddField(100102, 1001, QStringLiteral("name"));
+  AddField(100103, 1001, QStringLiteral("unit"));
+  Load();
+  TSysOptionDst* goods = descriptor->GetSysOption(1001);
+  auto title = [goods](const char* name) {
+    return goods->FindOptionField(QLatin1String(name))->GetFieldDefinition()->GetTitle();
+  };
+  EXPECT_EQ(title("code"), QStringLiteral("code")) << "a script nothing can run was taken as true";
+  EXPECT_EQ(title("name"), QStringLiteral("Nazwa towaru"));
+  EXPECT_EQ(title("unit"), QStringLiteral("Jednostka"));
+}
+
+TEST(ConditionsWithoutTheScriptPart, HoldOnlyWhenTheyNameNoScript) {
+  struct TCase {
+    const char* json;
+    bool holds;
+  } cases[] = {
+      {nullptr, true},
+      {"[]", true},
+      {R"([{"id_sys_script":0}])", true},
+      {R"({"x":1})", true},
+      {R"([{"id_sys_script":9}])", false},
+      {R"([{"id_sys_script":9,"id_sys_const_list-logical_condition":164}])", false},
+      {R"({"1":{"id":1,"id_sys_script":9}})", false},
+  };
+  ASSERT_EQ(InstalledService<IConditionScripts>(), nullptr);
+  IConditionScripts& scripts = Service<IConditionScripts>();
+  TPObject context;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.json ? c.json : "no condition");
+    // As a row holds it: its "visible" member.
+    std::unique_ptr<TJsonValue> row(PNew<TJsonValue>());
+    if (c.json)
+      TJsonParser::Parse(QStringLiteral("{\"visible\":%1}").arg(QString::fromUtf8(c.json)),
+                         row.get());
+    TJsonValue* condition = row->FindChild(QStringLiteral("visible"));
+    ASSERT_EQ(condition != nullptr, c.json != nullptr);
+    EXPECT_EQ(EvaluateConditionValue(condition), c.holds);
+    EXPECT_EQ(scripts.EvaluateForSource(condition, &context), c.holds);
+    EXPECT_EQ(scripts.EvaluateForEdit(condition, &context), c.holds);
+    EXPECT_EQ(scripts.EvaluateForRow(condition, nullptr), c.holds);
+  }
+  EXPECT_TRUE(EvaluateScriptById(false, 0));
+  EXPECT_FALSE(EvaluateScriptById(true, 0));
+  EXPECT_FALSE(EvaluateScriptById(false, 9));
+  EXPECT_FALSE(EvaluateScriptById(true, 9));
 }
 
 TEST_F(DescriptorTest, ChildRowsAreReadByTheParentFieldAndAdministratorsHearOfBadFields) {

@@ -6,7 +6,7 @@
 #include "datamodel/LayoutTables.h"
 #include "datamodel/SharedValues.h"
 #include "foundation/GlobalState.h"
-#include "serverlink/LinkHooks.h"
+#include "serverlink/LinkServices.h"
 #include "serverlink/Links.h"
 #include "serverlink/PortSender.h"
 
@@ -130,7 +130,6 @@ TTableDst* TTestDataBase::AddTable(qint64 optionId, const QString& answerJson, T
 // --- fixture -----------------------------------------------------------------------------------
 
 void DataModelTest::SetUp() {
-  FSavedHooks = DataModelHooks();
   FDomains.insert(QStringLiteral("1"), PNew<TTestDomain>());
   FDomains.insert(QStringLiteral("2"), PNew<TTestDomain>(TTestDomain::vkNumber, dkId));
   FDomains.insert(QStringLiteral("3"), PNew<TTestDomain>(TTestDomain::vkPlain, dkForeignKey));
@@ -146,15 +145,23 @@ void DataModelTest::SetUp() {
   FDomains.insert(QStringLiteral("11"), PNew<TTestDomain>(TTestDomain::vkNumber));
   FDomains.value(QStringLiteral("11"))->Summable = true;
   FDomains.value(QStringLiteral("11"))->AdjustKind = 2;
-  TDataModelHooks& hooks = DataModelHooks();
-  hooks.fieldDomain = [this](const QString& key) -> TDomainDstAbs* {
+  domains.field = [this](const QString& key) -> TDomainDstAbs* {
     TTestDomain* domain = FDomains.value(key);
     return domain ? domain : FDomains.value(QStringLiteral("1"));
   };
-  hooks.isAdmin = [this] { return FAdmin; };
-  hooks.createSimpleExtension = [](TDataDstAbs*) -> TFieldExtensionAbs* {
-    return PNew<TTestExtension>();
-  };
+  standIns.Install<IDomainRegistries>(&domains);
+  standIns.Install<IAdminRole>(&role);
+  standIns.Install<IAccessRights>(&rights);
+  standIns.Install<IConditionScripts>(&conditions);
+  standIns.Install<IValueParts>(&valueParts);
+  standIns.Install<IFieldTitles>(&fieldTitles);
+  standIns.Install<ICellMetrics>(&cellMetrics);
+  standIns.Install<IActionRunner>(&actions);
+}
+
+TFieldExtensionAbs* TTestValueParts::CreateSimpleExtension(TDataDstAbs* value) {
+  if (!extensions) return IValueParts::CreateSimpleExtension(value);
+  return PNew<TTestExtension>();
 }
 
 void DataModelTest::TearDown() {
@@ -162,8 +169,7 @@ void DataModelTest::TearDown() {
   delete FDataBase;
   FDataBase = nullptr;
   FinalizeSharedValues();
-  DataModelHooks() = FSavedHooks;
-  LayoutHooks() = TLayoutHooks();
+  standIns.Restore();
   qDeleteAll(FDomains);
   FDomains.clear();
 }
@@ -255,7 +261,9 @@ void DescriptorTest::SetUp() {
   settings.close();
   FConfig.reset(PNew<TConfigJSON>(FFolder.path() + QStringLiteral("/"), QStringList()));
   SetConfigJSON(FConfig.get());
-  ServerLinkHooks().terminateApplication = [] { ADD_FAILURE() << "the link ended the program"; };
+  standIns.Install<IOptionCatalog>(&descriptorAnswers);
+  standIns.Install<IServerData>(&descriptorAnswers);
+  standIns.Install<ILinkUserInterface>(&linkUi);
   registry.reset(PNew<TTableRegistry>());
   RegisterSystemTableClasses(registry.get());
   SetSystemTableRegistry(registry.get());
@@ -270,7 +278,6 @@ void DescriptorTest::TearDown() {
     peer.Then(Peer::CloseBeforeAnswer());
     FLink.reset();
   }
-  ServerLinkHooks() = TServerLinkHooks();
   SetConfigJSON(nullptr);
   SetProtocolLevel(1);
   EXPECT_TRUE(dialogs.AllAnswered());

@@ -1,8 +1,8 @@
 #pragma once
 // What the data model tests share: stand-in domains and value classes (the real ones belong to
 // the editing layer), a descriptor over tables read from fixtures, a scripted server that serves
-// a small dictionary to the real descriptor over the real main link, and a fixture that restores
-// the process-wide hooks after every test.
+// a small dictionary to the real descriptor over the real main link, and a fixture that installs
+// stand-ins of the higher layers and puts back what was there after every test.
 
 #include <gtest/gtest.h>
 
@@ -26,9 +26,12 @@
 #include "foundation/Json.h"
 #include "foundation/JsonBuilders.h"
 #include "foundation/JsonParser.h"
+#include "foundation/TextVariables.h"
+#include "foundation/libMessages.h"
 #include "serverlink/PortSender.h"
 #include "support/FramePeer.h"
 #include "support/ScriptedDialogs.h"
+#include "support/StandIns.h"
 
 // A number as the amount and integer classes keep one: adds, compares by value.
 class TTestNumber : public TDataDstAbs {
@@ -151,24 +154,125 @@ public:
   int GetRowCalls = 0;
 };
 
+// Stand-ins of the higher layers: a test sets the answers it needs; what it leaves empty answers
+// "nothing known", as the interface itself does.
+class TTestDomains : public IDomainRegistries {
+public:
+  std::function<TDomainDstAbs*(const QString& key)> field;
+  std::function<TDomainDstAbs*(const QString& key)> table;
+  TDomainDstAbs* FieldDomain(const QString& key) override {
+    return field ? field(key) : IDomainRegistries::FieldDomain(key);
+  }
+  TDomainDstAbs* TableDomain(const QString& key) override {
+    return table ? table(key) : IDomainRegistries::TableDomain(key);
+  }
+};
+
+class TTestRole : public IAdminRole {
+public:
+  bool admin = false;
+  bool IsAdmin() override { return admin; }
+};
+
+class TTestRights : public IAccessRights {
+public:
+  std::function<bool(TTableRowDstAbs* menuRow)> menuItem;
+  bool CanShowMenuItem(TTableRowDstAbs* menuRow) override {
+    return menuItem ? menuItem(menuRow) : IAccessRights::CanShowMenuItem(menuRow);
+  }
+};
+
+class TTestConditions : public IConditionScripts {
+public:
+  std::function<bool(TJsonValue* condition)> condition;
+  std::function<bool(TJsonValue* condition, TPObject* source)> forSource;
+  bool EvaluateCondition(TJsonValue* value) override {
+    return condition ? condition(value) : IConditionScripts::EvaluateCondition(value);
+  }
+  bool EvaluateForSource(TJsonValue* value, TPObject* source) override {
+    return forSource ? forSource(value, source)
+                     : IConditionScripts::EvaluateForSource(value, source);
+  }
+};
+
+// Text variables; installed only by the tests that expand.
+class TTestTextVariables : public ITextVariables {
+public:
+  std::function<QString(const QString& text)> plain;
+  std::function<QString(const QString& text, TPObject* source, TPObject* optionManager)> forSource;
+  QString Expand(const QString& text) override { return plain ? plain(text) : text; }
+  QString ExpandForSource(const QString& text, TPObject* source, TPObject* optionManager) override {
+    return forSource ? forSource(text, source, optionManager) : text;
+  }
+};
+
+class TTestValueParts : public IValueParts {
+public:
+  // Makes a TTestExtension unless switched off.
+  bool extensions = true;
+  TFieldExtensionAbs* CreateSimpleExtension(TDataDstAbs* value) override;
+};
+
+class TTestFieldTitles : public IFieldTitles {
+public:
+  std::function<QString(TFieldDstAbs* field)> title;
+  QString TranslatedFieldTitle(TFieldDstAbs* field) override {
+    return title ? title(field) : IFieldTitles::TranslatedFieldTitle(field);
+  }
+};
+
+class TTestCellMetrics : public ICellMetrics {
+public:
+  int margin = 2;
+  int CellTextMargin() override { return margin; }
+};
+
+class TTestActions : public IActionRunner {
+public:
+  std::function<void(TSysActionDst* action, TPObject* optionManager, bool refresh)> execute;
+  int rebuilds = 0;
+  void ExecuteAction(TSysActionDst* action, TPObject* optionManager, bool refresh) override {
+    if (!execute) return IActionRunner::ExecuteAction(action, optionManager, refresh);
+    execute(action, optionManager, refresh);
+  }
+  void RebuildMainMenu() override { ++rebuilds; }
+};
+
+// The link's questions go bare through the modal seam as the message boxes do; the program must
+// not be ended.
+class TNoEndingLinkUi : public ILinkUserInterface {
+public:
+  bool AskToRetry(const QString& question) override { return AskQuestion(question); }
+  void TerminateApplication() override { ADD_FAILURE() << "the link ended the program"; }
+};
+
 // Installs the stand-in domains under the registry keys the data model uses: "1", "4", "7" plain
 // values; "2" the id; "3" and "36" references kept as plain values; "9" constant items; "10" a
 // reference resolved by the test descriptor; "8" integer and "11" amount (summable, adjusted);
 // "16" a table kind of plain values and "20" a detail table. Any other key gives the plain domain.
-// Restores every hook, the descriptor and the shared values afterwards.
+// Installs the other stand-ins above too (text variables excepted). Puts back every service,
+// the descriptor and the shared values afterwards.
 class DataModelTest : public ::testing::Test {
 protected:
   void SetUp() override;
   void TearDown() override;
 
   TTestDomain* Domain(const QString& key) const { return FDomains.value(key); }
-  void SetAdmin(bool admin) { FAdmin = admin; }
+  void SetAdmin(bool admin) { role.admin = admin; }
   TTestDataBase* MakeDataBase();
 
-  bool FAdmin = false;
+  TTestDomains domains;
+  TTestRole role;
+  TTestRights rights;
+  TTestConditions conditions;
+  TTestValueParts valueParts;
+  TTestFieldTitles fieldTitles;
+  TTestCellMetrics cellMetrics;
+  TTestActions actions;
+  // Declared after the stand-ins, so that it puts back the services before they go.
+  StandIns standIns;
 
 private:
-  TDataModelHooks FSavedHooks;
   QHash<QString, TTestDomain*> FDomains;
   TTestDataBase* FDataBase = nullptr;
 };
@@ -200,6 +304,9 @@ protected:
 
   TFramePeer peer;
   ScriptedDialogs dialogs;
+  // The descriptor's own answers to the link and the global state.
+  TDataBaseLinkAnswers descriptorAnswers;
+  TNoEndingLinkUi linkUi;
   std::unique_ptr<TTableRegistry> registry;
   std::unique_ptr<TDataBaseDst> descriptor;
 

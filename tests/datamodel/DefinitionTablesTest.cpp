@@ -27,9 +27,10 @@ using TReport = TReadRow<TSysReportDstTable, TSysReportDst>;
 }  // namespace
 
 TEST_F(DefinitionTablesTest, AnEditFormsCaptionIsItsNameOrItsExpandedTitleWhicheverCameLast) {
-  DataModelHooks().expandTextVariables = [](const QString& text) {
-    return QStringLiteral("[") + text + u']';
-  };
+  TTestTextVariables variables;
+  variables.plain = [](const QString& text) { return QStringLiteral("[") + text + u']'; };
+  StandIns installed;
+  installed.Install<ITextVariables>(&variables);
   TReadRow<TSysFormEditDstTable, TSysFormEditDst> titleLast(
       QStringLiteral(R"("name":"kontrahent","title":"Kontrahent")"));
   ASSERT_NE(titleLast.row, nullptr);

@@ -180,7 +180,7 @@ TEST_F(FieldDefinitionTest, LookUpActionsOfConstantListsAndTableDomains) {
 TEST_F(FieldDefinitionTest, TableDomainComesWithItsIdInEitherOrder) {
   TTestDomain tableDomain(TTestDomain::vkPlain, dkTable);
   QStringList asked;
-  DataModelHooks().tableDomain = [&](const QString& key) -> TDomainDstAbs* {
+  domains.table = [&](const QString& key) -> TDomainDstAbs* {
     asked.append(key);
     return &tableDomain;
   };
@@ -272,7 +272,7 @@ TEST_F(FieldDefinitionTest, TitleIsResolvedOnceFromOverrideFieldRowOrPlainTitle)
   TFieldDst* field = ReadField(QStringLiteral(R"("id":77,"fieldname":"kod","title":"Kod")"));
   EXPECT_EQ(field->GetFieldDefinition()->GetTitle(), "Kod");
   TFieldDst* translated = ReadField(QStringLiteral(R"("id":77,"fieldname":"kod","title":"Kod")"));
-  DataModelHooks().translatedFieldTitle = [](TFieldDstAbs*) { return QStringLiteral("Code"); };
+  fieldTitles.title = [](TFieldDstAbs*) { return QStringLiteral("Code"); };
   EXPECT_EQ(translated->GetFieldDefinition()->GetTitle(), "Code");
 }
 

@@ -171,10 +171,10 @@ TEST_F(LayoutTablesTest, AnUnknownKeyIsKeptAsJsonOnly) {
 TEST_F(LayoutTablesTest, ConditionsAndParameterDomainsTakeTheirDomainWhicheverMemberComesFirst) {
   TTestDomain tableDomain(TTestDomain::vkPlain, dkTable);
   TTestDomain integer;
-  DataModelHooks().tableDomain = [&](const QString& key) -> TDomainDstAbs* {
+  domains.table = [&](const QString& key) -> TDomainDstAbs* {
     return key == QLatin1String("5") ? &tableDomain : nullptr;
   };
-  DataModelHooks().fieldDomain = [&](const QString& key) -> TDomainDstAbs* {
+  domains.field = [&](const QString& key) -> TDomainDstAbs* {
     return key == QLatin1String("8") ? &integer : nullptr;
   };
   struct TCase {
@@ -248,7 +248,7 @@ TEST_F(LayoutTablesTest, ExactChoicesOfComponentsCompareTheWholeId) {
 
 TEST_F(LayoutTablesTest, TabSheetsAndComponentsAreShownByTheirOptionalStateAndTheirCondition) {
   int evaluations = 0;
-  LayoutHooks().evaluateForSource = [&](TJsonValue*, TPObject*) {
+  conditions.forSource = [&](TJsonValue*, TPObject*) {
     ++evaluations;
     return true;
   };
@@ -319,9 +319,12 @@ TEST_F(LayoutTablesTest, TheDefaultRangeFollowsRowZerosWorkMode) {
 }
 
 TEST_F(LayoutTablesTest, ParameterValuesAreWrittenAsEscapedJsonMembers) {
-  LayoutHooks().expandTextVariables = [](const QString& text, TPObject*, TPObject*) {
+  TTestTextVariables variables;
+  variables.forSource = [](const QString& text, TPObject*, TPObject*) {
     return text == QLatin1String("<?today?>") ? QStringLiteral("2024-05-01") : text;
   };
+  StandIns installed;
+  installed.Install<ITextVariables>(&variables);
   std::unique_ptr<TTableData> table = Read(
       17,
       QStringLiteral(

@@ -64,7 +64,7 @@ TEST_F(PaintAndMapTest, CellsAreDrawnAtTheThemesMarginAndPrintedAsRichText) {
   value->SetString(QStringLiteral("Dwa słowa"));
   TFixedCanvas canvas;
   value->PaintCell(QRect(10, 20, 100, 24), &canvas);
-  DataModelHooks().cellTextMargin = [] { return 5; };
+  cellMetrics.margin = 5;
   value->PaintCell(QRect(10, 20, 100, 24), &canvas);
   value->PaintOnCanvas({100, 0, 900, 50}, &canvas, 3, 1, nullptr);
   EXPECT_EQ(canvas.Calls,

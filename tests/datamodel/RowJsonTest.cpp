@@ -3,6 +3,7 @@
 #include "DataModelTestSupport.h"
 #include "datamodel/FieldDst.h"
 #include "datamodel/SharedValues.h"
+#include "datamodel/ValueListeners.h"
 #include "foundation/GlobalState.h"
 #include "support/ScriptedDialogs.h"
 
@@ -99,6 +100,87 @@ TEST_F(RowJsonTest, AnAnswersIdNeverOverwritesTheRowIdAndReadMembersStayPlainMem
   EXPECT_EQ(row->GetIdValue()->GetInt64(), 7);
   EXPECT_EQ(row->Count(), 2);
   EXPECT_EQ(row->GetKeyJson(), R"({"id":7})");
+}
+
+// A table finds the field of each member key once and keeps it while its field list stays as
+// it is: members in another order, a field taken out of the list and put back, and a field
+// renamed between two reads all still reach the field the list names.
+TEST_F(RowJsonTest, FieldsFoundOnceFollowTheFieldList) {
+  TTableDst* table = Invoices(QStringLiteral(
+      R"({"1":{"id":1,"nazwa":"a","kwota":"1","opis":"x"},"2":{"id":2,"opis":"y","nazwa":"b"}})"));
+  TRelatedRowList* fields = table->GetFields();
+  ASSERT_NE(fields, nullptr);
+  TFieldDstAbs* description = fields->FindFieldByName(QStringLiteral("opis"));
+  ASSERT_NE(description, nullptr);
+  auto fieldOf = [&](qint64 id, const char* key) -> TFieldDstAbs* {
+    TTableRowDstAbs* row = table->FindRowById(id);
+    TDataDstAbs* value = row ? row->FindValue(QString::fromLatin1(key)) : nullptr;
+    return value ? value->GetField() : nullptr;
+  };
+  for (qint64 id : {1, 2})
+    for (const char* key : {"nazwa", "opis"}) {
+      SCOPED_TRACE(key);
+      TFieldDstAbs* field = fieldOf(id, key);
+      ASSERT_NE(field, nullptr);
+      EXPECT_EQ(field, fields->FindFieldByName(QString::fromLatin1(key)));
+    }
+
+  fields->Extract(description);
+  ASSERT_TRUE(TJsonParser::ParseUtf8(R"({"3":{"id":3,"nazwa":"c","opis":"z"}})", table));
+  EXPECT_NE(fieldOf(3, "opis"), description) << "a field no longer in the list";
+  EXPECT_EQ(fieldOf(3, "nazwa"), fields->FindFieldByName(QStringLiteral("nazwa")));
+  fields->Add(description);
+  ASSERT_TRUE(TJsonParser::ParseUtf8(R"({"4":{"id":4,"opis":"w"}})", table));
+  EXPECT_EQ(fieldOf(4, "opis"), description);
+
+  description->GetFieldDefinition()->Name = QStringLiteral("uwagi");
+  ASSERT_TRUE(TJsonParser::ParseUtf8(R"({"5":{"id":5,"opis":"v","uwagi":"u"}})", table));
+  EXPECT_EQ(fieldOf(5, "uwagi"), description);
+  EXPECT_NE(fieldOf(5, "opis"), description);
+  description->GetFieldDefinition()->Name = QStringLiteral("opis");
+}
+
+namespace {
+
+class TCountingListener : public TDataValueChangeListenerAbs {
+public:
+  void ValueChanged() override { ++Changes; }
+  int Changes = 0;
+};
+
+}  // namespace
+
+// A row read from UTF-8 bytes (a 64-bit id, letters beyond ASCII, escapes) keeps its id as read
+// and writes its texts back as they came; a value edited after the read tells a listener
+// registered after the read and is written with its new text.
+TEST_F(RowJsonTest, ARowReadFromBytesIsWrittenBackAsRead) {
+  TTableDst* table = Invoices(QString());
+  const QByteArray answer =
+      R"({"8589934597":{"id":8589934597,"nazwa":"Zażółć \"gęślą\" jaźń","kwota":"12.50",)"
+      R"("opis":"„cytat” \/ ścieżka\\dysk"}})";
+  ASSERT_TRUE(TJsonParser::ParseUtf8(answer, table));
+  TTableRowDstAbs* row = table->FindRowById(8589934597LL);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->GetRowId(), 8589934597LL);
+  EXPECT_EQ(row->GetKey(), QStringLiteral("8589934597"));
+  EXPECT_EQ(row->GetIdValue()->GetInteger(), 8589934597LL);
+  EXPECT_EQ(row->FindValue(QStringLiteral("nazwa"))->GetText(),
+            QStringLiteral("Zażółć \"gęślą\" jaźń"));
+  EXPECT_EQ(row->FindValue(QStringLiteral("opis"))->GetText(),
+            QStringLiteral("„cytat” / ścieżka\\dysk"));
+  EXPECT_EQ(row->GetUpdateJson(),
+            QStringLiteral(R"({"id":8589934597,"row":{"nazwa":"Zażółć \"gęślą\" jaźń",)"
+                           R"("kwota":"12.50","opis":"„cytat” \/ ścieżka\\dysk"}})"));
+
+  TDataDstAbs* name = row->FindValue(QStringLiteral("nazwa"));
+  TCountingListener listener;
+  name->RegisterListener(&listener);
+  name->SetText(QStringLiteral("Łódź"));
+  name->UnregisterListener(&listener);
+  EXPECT_EQ(listener.Changes, 1);
+  EXPECT_EQ(row->GetInsertJson(),
+            QStringLiteral(
+                R"({"row":{"nazwa":"Łódź","kwota":"12.50","opis":"„cytat” \/ ścieżka\\dysk"}})"));
 }
 
 // "_before" given as an array: its items are the values' before-copies, which the values own;

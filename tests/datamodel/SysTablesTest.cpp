@@ -199,7 +199,7 @@ TEST_F(SysTablesTest, ActionsRunThroughTheActionLayer) {
   TSysActionDst* action = actions->FindActionById(31);
   EXPECT_THROW(action->Execute(nullptr, true), PException);
   QStringList runs;
-  DataModelHooks().executeAction = [&runs](TSysActionDst* a, TPObject* manager, bool refresh) {
+  this->actions.execute = [&runs](TSysActionDst* a, TPObject* manager, bool refresh) {
     runs.append(QStringLiteral("%1 %2 %3")
                     .arg(a->GetRowId())
                     .arg(manager ? "manager" : "menu")
@@ -210,8 +210,7 @@ TEST_F(SysTablesTest, ActionsRunThroughTheActionLayer) {
 }
 
 TEST_F(SysTablesTest, MenuTablesAskForOneMenuRebuildPerChange) {
-  int rebuilds = 0;
-  DataModelHooks().rebuildMainMenu = [&rebuilds] { ++rebuilds; };
+  int& rebuilds = actions.rebuilds;
   std::unique_ptr<TSysMenuDstTable> menus(PNew<TSysMenuDstTable>());
   TJsonParser::Parse(
       QStringLiteral(
@@ -240,15 +239,15 @@ TEST_F(SysTablesTest, MenuItemsNeedTheRightAndTheirVisibleCondition) {
       QStringLiteral(R"({"1":{"id":1},"2":{"id":2,"visible":[{"id_sys_script":9}]}})"),
       menus.get());
   EXPECT_TRUE(menus->FindRowById(1)->HasAccess());
-  EXPECT_TRUE(menus->FindRowById(2)->HasAccess());
+  EXPECT_FALSE(menus->FindRowById(2)->HasAccess()) << "a script nothing can run is no yes";
   QList<TJsonValue*> asked;
-  DataModelHooks().evaluateCondition = [&asked](TJsonValue* condition) {
+  conditions.condition = [&asked](TJsonValue* condition) {
     asked.append(condition);
     return condition == nullptr;
   };
   EXPECT_TRUE(menus->FindRowById(1)->HasAccess());
   EXPECT_FALSE(menus->FindRowById(2)->HasAccess());
-  DataModelHooks().canShowMenuItem = [](TTableRowDstAbs* row) { return row->GetRowId() != 1; };
+  rights.menuItem = [](TTableRowDstAbs* row) { return row->GetRowId() != 1; };
   EXPECT_FALSE(menus->FindRowById(1)->HasAccess());
   EXPECT_EQ(asked.size(), 2) << "a refused menu item asks no script";
   EXPECT_TRUE(IsDesktopItemVisible(menus->FindRowById(1)));

@@ -252,10 +252,13 @@ TEST_F(ValueTest, QuickSearchFollowsTheSearchMode) {
 
 TEST_F(ValueTest, DefaultIsExpandedAndSetUnlessComputed) {
   QStringList expanded;
-  DataModelHooks().expandTextVariables = [&expanded](const QString& text) {
+  TTestTextVariables variables;
+  variables.plain = [&expanded](const QString& text) {
     expanded.append(text);
     return text == QStringLiteral("<?$today?>") ? QStringLiteral("2024-05-01") : QString();
   };
+  StandIns installed;
+  installed.Install<ITextVariables>(&variables);
   FDefinition->DefaultText = QStringLiteral("<?$today?>");
   std::unique_ptr<TDataDstAbs> value(NewValue());
   value->ApplyDefault();
@@ -374,7 +377,7 @@ TEST_F(ValueTest, TextToInt64NeverRaises) {
 }
 
 TEST_F(ValueTest, ExtensionWithoutItsClassFailsLoudly) {
-  DataModelHooks().createSimpleExtension = nullptr;
+  valueParts.extensions = false;
   std::unique_ptr<TDataDstAbs> value(NewValue());
   EXPECT_THROW(value->GetOrCreateExtension(QStringLiteral("_f_nazwa")), PException);
 }

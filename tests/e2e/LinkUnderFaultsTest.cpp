@@ -14,11 +14,13 @@
 
 #include "DemoSession.h"
 #include "foundation/GlobalState.h"
+#include "foundation/libMessages.h"
 #include "platform/PException.h"
 #include "platform/PModal.h"
-#include "serverlink/LinkHooks.h"
+#include "serverlink/LinkServices.h"
 #include "serverlink/Orders.h"
 #include "serverlink/PortSender.h"
+#include "support/StandIns.h"
 #include "support/TestMain.h"
 
 namespace {
@@ -84,14 +86,27 @@ int CountExecutedTwice(const QString& logPath) {
 
 class LinkUnderFaults : public ::testing::Test {
 protected:
+  // The contractors' option; the user answers through the modal seam as the message boxes do,
+  // and the fatal path is counted.
+  class TCatalogAndUser : public IOptionCatalog, public ILinkUserInterface {
+  public:
+    explicit TCatalogAndUser(LinkUnderFaults& test) : FTest(test) {}
+    const IOrderOption* FindOption(qint64 id) override {
+      return id == 1001 ? &FTest.contractors : nullptr;
+    }
+    bool AskToRetry(const QString& question) override { return AskQuestion(question); }
+    void TerminateApplication() override { ++FTest.terminated; }
+
+  private:
+    LinkUnderFaults& FTest;
+  };
+
   void SetUp() override {
-    ServerLinkHooks().findOption = [this](qint64 id) -> const IOrderOption* {
-      return id == 1001 ? &contractors : nullptr;
-    };
-    ServerLinkHooks().terminateApplication = [this] { ++terminated; };
+    standIns.Install<IOptionCatalog>(&standIn);
+    standIns.Install<ILinkUserInterface>(&standIn);
   }
   void TearDown() override {
-    ServerLinkHooks() = TServerLinkHooks();
+    standIns.Restore();
     InstallUnexpectedDialogGuard();
   }
 
@@ -159,6 +174,8 @@ protected:
 
   TContractors contractors;
   int terminated = 0;
+  TCatalogAndUser standIn{*this};
+  StandIns standIns;
 };
 
 TEST_F(LinkUnderFaults, EverySelectGetsItsOwnRowsOrAFailureItSees) {

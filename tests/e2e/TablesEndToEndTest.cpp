@@ -18,6 +18,7 @@
 #include "datamodel/Translation.h"
 #include "foundation/GlobalState.h"
 #include "serverlink/PortSender.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -40,6 +41,8 @@ protected:
     ASSERT_TRUE(session.SignIn(QStringLiteral("1001"), QStringLiteral("demo"),
                                QStringLiteral("plumvixa"), message))
         << message.toStdString();
+    standIns.Install<IOptionCatalog>(&descriptorAnswers);
+    standIns.Install<IServerData>(&descriptorAnswers);
     registry.reset(PNew<TTableRegistry>());
     RegisterSystemTableClasses(registry.get());
     SetSystemTableRegistry(registry.get());
@@ -49,6 +52,7 @@ protected:
 
   void TearDown() override {
     descriptor.reset();
+    standIns.Restore();
     SetSystemTableRegistry(nullptr);
     SetProtocolLevel(1);
   }
@@ -56,6 +60,9 @@ protected:
   TDemoSession session;
   std::unique_ptr<TTableRegistry> registry;
   std::unique_ptr<TDataBaseDst> descriptor;
+  // The descriptor's own answers to the link and the global state.
+  TDataBaseLinkAnswers descriptorAnswers;
+  StandIns standIns;
 };
 
 TEST_P(TablesEndToEnd, TheDictionaryDescribesItselfAndTheCompany) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QtCore/QMap>
 #include <QtCore/QTemporaryDir>
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include "foundation/JsonParser.h"
 #include "foundation/libGlobalType.h"
 #include "platform/PException.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -123,6 +125,31 @@ TEST(GlobalStateLogin, ValuesAndCustomerSwitches) {
   SetProtocolLevel(1);
 }
 
+// The server's data as a test sets it.
+class TTestServerData : public IServerData {
+public:
+  std::function<QString()> login;
+  QString loaded;
+  double syncTime = 0;
+  bool syncFails = false;
+  QMap<QString, QString> parameters;
+  QMap<qint64, qint64> cacheTypes;
+  QString UserLogin() override { return login ? login() : QString(); }
+  double SyncTime() override {
+    if (syncFails) throw PException(QStringLiteral("brak połączenia"));
+    return syncTime;
+  }
+  QString LoadedSyncTimeValue() override { return loaded; }
+  QString ServerParameter(const QString& name) override { return parameters.value(name); }
+  qint64 OptionCacheType(qint64 id) override { return cacheTypes.value(id, -1); }
+};
+
+class TTestMainLink : public IMainLinkState {
+public:
+  bool busy = false;
+  bool IsBusy() override { return busy; }
+};
+
 class GlobalStateWithSettings : public ::testing::Test {
 protected:
   void UseSettings(const QByteArray& content) {
@@ -136,10 +163,13 @@ protected:
   void TearDown() override {
     SetConfigJSON(nullptr);
     SetVariableList(nullptr);
-    GlobalStateHooks() = TGlobalStateHooks();
+    standIns.Restore();
   }
   QTemporaryDir folder;
   std::unique_ptr<TConfigJSON> config;
+  TTestServerData serverData;
+  TTestMainLink mainLink;
+  StandIns standIns;
 };
 
 TEST_F(GlobalStateWithSettings, BuildTextCarriesTheSettingsVersion) {
@@ -175,8 +205,9 @@ TEST_F(GlobalStateWithSettings, LocalConnectionNeedsBothTheVariableAndALocalInst
 }
 
 TEST_F(GlobalStateWithSettings, CompanyDisplayNameFallsBackInOrder) {
-  QMap<QString, QString> parameters;
-  GlobalStateHooks().serverParameter = [&](const QString& name) { return parameters.value(name); };
+  QMap<QString, QString>& parameters = serverData.parameters;
+  EXPECT_EQ(GetCompanyDisplayName(), QStringLiteral("Orvane"));
+  standIns.Install<IServerData>(&serverData);
   EXPECT_EQ(GetCompanyDisplayName(), QStringLiteral("Orvane"));
   parameters[QStringLiteral("license_owner")] = QStringLiteral("Licencjobiorca");
   EXPECT_EQ(GetCompanyDisplayName(), QStringLiteral("Licencjobiorca"));
@@ -186,23 +217,24 @@ TEST_F(GlobalStateWithSettings, CompanyDisplayNameFallsBackInOrder) {
 
 TEST_F(GlobalStateWithSettings, UserLoginIsEmptyWithoutRightsOrOnError) {
   EXPECT_TRUE(GetUserLogin().isEmpty());
-  GlobalStateHooks().userLogin = [] { return QStringLiteral("jan"); };
+  standIns.Install<IServerData>(&serverData);
+  EXPECT_TRUE(GetUserLogin().isEmpty());
+  serverData.login = [] { return QStringLiteral("jan"); };
   EXPECT_EQ(GetUserLogin(), QStringLiteral("jan"));
-  GlobalStateHooks().userLogin = []() -> QString { throw PException(QStringLiteral("brak")); };
+  serverData.login = []() -> QString { throw PException(QStringLiteral("brak")); };
   EXPECT_TRUE(GetUserLogin().isEmpty());
 }
 
 TEST_F(GlobalStateWithSettings, SyncTimeText) {
-  bool busy = false;
-  QString loaded;
-  double syncTime = 0;
-  bool fails = false;
-  GlobalStateHooks().mainLinkBusy = [&] { return busy; };
-  GlobalStateHooks().loadedSyncTimeValue = [&] { return loaded; };
-  GlobalStateHooks().syncTime = [&] {
-    if (fails) throw PException(QStringLiteral("brak połączenia"));
-    return syncTime;
-  };
+  EXPECT_EQ(GetSyncTimeText(),
+            QStringLiteral("Wystąpił błąd podczas pobierania czasu synchronizacji."))
+      << "without the parameter table";
+  standIns.Install<IServerData>(&serverData);
+  standIns.Install<IMainLinkState>(&mainLink);
+  bool& busy = mainLink.busy;
+  QString& loaded = serverData.loaded;
+  double& syncTime = serverData.syncTime;
+  bool& fails = serverData.syncFails;
   const QString busyText = QStringLiteral(
       "Wysyłka błędu podczas pobierania danych. Nie jest możliwe podanie aktualnego czasu "
       "synchronizacji.");
@@ -222,9 +254,11 @@ TEST_F(GlobalStateWithSettings, SyncTimeText) {
 
 TEST(GlobalStateOptions, WholeListOnKey) {
   const qint64 selectField = (qint64(2) << 32) | 36;
-  QMap<qint64, qint64> cacheTypes{
-      {9, 377}, {10, 377}, {selectField, 377}, {(qint64(2) << 32) | 37, 377}};
-  GlobalStateHooks().optionCacheType = [&](qint64 id) { return cacheTypes.value(id, -1); };
+  TTestServerData serverData;
+  QMap<qint64, qint64>& cacheTypes = serverData.cacheTypes;
+  cacheTypes = {{9, 377}, {10, 377}, {selectField, 377}, {(qint64(2) << 32) | 37, 377}};
+  StandIns standIns;
+  standIns.Install<IServerData>(&serverData);
   EXPECT_FALSE(OpensWholeListOnKey(selectField));
   EXPECT_TRUE(OpensWholeListOnKey(9));
   EXPECT_TRUE(OpensWholeListOnKey(10));
@@ -232,7 +266,6 @@ TEST(GlobalStateOptions, WholeListOnKey) {
   EXPECT_TRUE(OpensWholeListOnKey(12345));  // unknown option
   cacheTypes[selectField] = 376;            // held whole
   EXPECT_TRUE(OpensWholeListOnKey(selectField));
-  GlobalStateHooks() = TGlobalStateHooks();
 }
 
 TEST(GlobalStateHelpers, PathsAndBuilds) {

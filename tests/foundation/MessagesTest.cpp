@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
 
+#include "foundation/ConfigJson.h"
+#include "foundation/GlobalState.h"
 #include "foundation/libMessages.h"
 #include "platform/PException.h"
 #include "support/ScriptedDialogs.h"
+#include "support/StandIns.h"
 
 namespace {
 const QString CRLF = "\r\n";
@@ -48,30 +53,41 @@ private:
   QString FTitle, FText, FDetails;
 };
 
+// Stands in for the shell's dialogs and windows.
+class RecordingDialogs : public IMessageDialogs {
+public:
+  explicit RecordingDialogs(QStringList& log) : FLog(log) {}
+  std::unique_ptr<IMessageDialog> CreateMessageDialog(quint8 kind) override {
+    FLog.append(QString("create %1").arg(kind));
+    return std::make_unique<RecordingDialog>(FLog);
+  }
+  std::unique_ptr<IAnswerHandleDialog> CreateAnswerHandleDialog(bool information) override {
+    FLog.append(QString("create information %1").arg(information));
+    return std::make_unique<RecordingDialog>(FLog);
+  }
+  void HideFloatingBrowses() override { FLog.append("hide browses"); }
+
+private:
+  QStringList& FLog;
+};
+
+class FixedLastExchange : public IMainLinkState {
+public:
+  QString LastExchangeText() override { return "{\"action\":\"select\"}\r\n{\"success\":0}"; }
+};
+
 class Messages : public ::testing::Test {
 protected:
   void TearDown() override {
-    SetMessageDialogFactory(nullptr);
-    SetAnswerHandleDialogFactory(nullptr);
-    SetHideFloatingBrowsesHook(nullptr);
-    SetLastExchangeTextHook(nullptr);
-    SetBuildTextHook(nullptr);
-    SetExpandTextVariablesHook(nullptr);
+    standIns.Restore();
+    SetConfigJSON(nullptr);
   }
 
-  void RecordDialogs() {
-    SetHideFloatingBrowsesHook([this] { log.append("hide browses"); });
-    SetMessageDialogFactory([this](quint8 kind) {
-      log.append(QString("create %1").arg(kind));
-      return std::make_unique<RecordingDialog>(log);
-    });
-    SetAnswerHandleDialogFactory([this](bool information) {
-      log.append(QString("create information %1").arg(information));
-      return std::make_unique<RecordingDialog>(log);
-    });
-  }
+  void RecordDialogs() { standIns.Install<IMessageDialogs>(&recording); }
 
   QStringList log;
+  RecordingDialogs recording{log};
+  StandIns standIns;
 };
 
 struct BoxCase {
@@ -142,12 +158,20 @@ TEST_F(Messages, BoxesMakePrepareShowAndFreeTheShellDialog) {
 }
 
 TEST_F(Messages, ServerErrorCarriesMessageDetailsLastExchangeAndBuild) {
-  SetLastExchangeTextHook([] { return QString("{\"action\":\"select\"}\r\n{\"success\":0}"); });
-  SetBuildTextHook([] { return QString("Wersja 3.2 (build 118)"); });
+  FixedLastExchange lastExchange;
+  standIns.Install<IMainLinkState>(&lastExchange);
+  QTemporaryDir folder;
+  QFile settings(folder.filePath("config.dst"));
+  ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+  settings.write(R"json({"ver":"3.2 (build 118)"})json");
+  settings.close();
+  std::unique_ptr<TConfigJSON> config(PNew<TConfigJSON>(folder.path() + "/", QStringList()));
+  SetConfigJSON(config.get());
+  ASSERT_TRUE(GetBuildText().contains("3.2 (build 118)"));
   const QString details = "Brak tabeli" + CRLF + CRLF + "Tabela: kontrahenci" + CRLF + CRLF +
                           "select" + CRLF + CRLF + "Ostatnia komunikacja z bazą danych:" + CRLF +
                           CRLF + "{\"action\":\"select\"}\r\n{\"success\":0}" + CRLF + CRLF +
-                          "Wersja 3.2 (build 118)";
+                          GetBuildText();
 
   {  // without the shell: one request carries message and details
     ScriptedDialogs dialogs;
@@ -169,7 +193,7 @@ TEST_F(Messages, ServerErrorCarriesMessageDetailsLastExchangeAndBuild) {
   }
 }
 
-TEST_F(Messages, ServerErrorWithoutHooksLeavesTheirPartsEmpty) {
+TEST_F(Messages, ServerErrorWithoutTheLinkOrSettingsLeavesTheirPartsEmpty) {
   ScriptedDialogs dialogs;
   dialogs.Expect("Błąd", mrOk);
   ShowServerError("x", "", "");

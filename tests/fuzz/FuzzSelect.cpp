@@ -15,6 +15,7 @@
 #include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
 #include "foundation/JsonParser.h"
+#include "foundation/Services.h"
 
 namespace {
 
@@ -61,17 +62,26 @@ private:
   quint8 FAdjustKind;
 };
 
+// The domains and the comment extension of the fuzzed values.
+struct TFuzzServices : IDomainRegistries, IValueParts {
+  TDomainDstAbs* FieldDomain(const QString& key) override {
+    if (key == QLatin1String("20")) return &table;
+    if (key == QLatin1String("11")) return &amount;
+    return &plain;
+  }
+  TFieldExtensionAbs* CreateSimpleExtension(TDataDstAbs*) override {
+    return PNew<TFuzzExtension>();
+  }
+  TFuzzDomain plain{false, 1};
+  TFuzzDomain amount{false, 2};
+  TFuzzDomain table{true, 1};
+};
+
 // The dictionary, read once for the process.
 struct TDictionary {
   TDictionary() {
-    DataModelHooks().fieldDomain = [this](const QString& key) -> TDomainDstAbs* {
-      if (key == QLatin1String("20")) return &table;
-      if (key == QLatin1String("11")) return &amount;
-      return &plain;
-    };
-    DataModelHooks().createSimpleExtension = [](TDataDstAbs*) -> TFieldExtensionAbs* {
-      return PNew<TFuzzExtension>();
-    };
+    InstallService<IDomainRegistries>(&services);
+    InstallService<IValueParts>(&services);
     fields.reset(PNew<TSysFieldDstTable>());
     TJsonParser::Parse(QString::fromUtf8(FieldsJson), fields.get());
     options.reset(PNew<TSysOptionDstTable>());
@@ -83,9 +93,7 @@ struct TDictionary {
     return dynamic_cast<TSysOptionDst*>(options->FindRowById(id));
   }
 
-  TFuzzDomain plain{false, 1};
-  TFuzzDomain amount{false, 2};
-  TFuzzDomain table{true, 1};
+  TFuzzServices services;
   std::unique_ptr<TSysFieldDstTable> fields;
   std::unique_ptr<TSysOptionDstTable> options;
 };

@@ -6,8 +6,9 @@
 #include "platform/PException.h"
 #include "platform/PModal.h"
 #include "serverlink/Answers.h"
-#include "serverlink/LinkHooks.h"
+#include "serverlink/LinkServices.h"
 #include "support/ScriptedDialogs.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -17,9 +18,21 @@ void ReadEnvelope(const QString& text, TJsonValue* answer) {
   TJsonParser::Parse(text, raw.get());
 }
 
+class TShownAnswers : public ILinkUserInterface {
+public:
+  void ShowAnswerDialog(const TAnswerDialogData& data) override { shown.append(data); }
+  QList<TAnswerDialogData> shown;
+};
+
+class TSwitchedRole : public IAdminRole {
+public:
+  bool IsAdmin() override { return admin; }
+  bool admin = false;
+};
+
 class AnswersTest : public ::testing::Test {
 protected:
-  void TearDown() override { ServerLinkHooks() = TServerLinkHooks(); }
+  StandIns standIns;
 };
 
 TEST_F(AnswersTest, EnvelopeAndBody) {
@@ -120,11 +133,13 @@ TEST_F(AnswersTest, ResultDialogs) {
 }
 
 TEST_F(AnswersTest, ErrorDetailsByRole) {
-  QList<TAnswerDialogData> shown;
-  ServerLinkHooks().showAnswerDialog = [&](const TAnswerDialogData& data) { shown.append(data); };
-  bool admin = false;
-  ServerLinkHooks().isAdmin = [&] { return admin; };
-  std::unique_ptr<TAnswer> answer = PMake<TAnswer>();
+  TShownAnswers answers;
+  TSwitchedRole role;
+  standIns.Install<ILinkUserInterface>(&answers);
+  standIns.Install<IAdminRole>(&role);
+  const QList<TAnswerDialogData>& shown = answers.shown;
+  bool& admin = role.admin;
+  std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
   ReadEnvelope(
       QStringLiteral(
           R"({"data":{"success":0,"msg":"Błąd\nzapisu","msg_code":"E7","msg_title":"Zapis",)"
@@ -256,10 +271,16 @@ TEST_F(AnswersTest, ViewerActions) {
     EXPECT_THROW(answer->ApplyViewerActions(), PException);
   }
   int runs = 0;
-  ServerLinkHooks().createViewerActions = [&runs]() -> TJsonValue* {
-    return PNew<TCountingViewerActions>(&runs);
-  };
-  std::unique_ptr<TAnswer> answer = PMake<TAnswer>();
+  class TCountingFactory : public IViewerActionsFactory {
+  public:
+    explicit TCountingFactory(int& runs) : FRuns(runs) {}
+    TJsonValue* CreateViewerActions() override { return PNew<TCountingViewerActions>(&FRuns); }
+
+  private:
+    int& FRuns;
+  } factory(runs);
+  standIns.Install<IViewerActionsFactory>(&factory);
+  std::unique_ptr<TAnswer> answer(PNew<TAnswer>());
   ReadEnvelope(QStringLiteral(R"({"data":{"viewer_actions":{"message":"Uwaga"},"success":1}})"),
                answer.get());
   answer->ApplyViewerActions();

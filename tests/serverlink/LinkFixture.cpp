@@ -23,12 +23,9 @@ void LinkTest::SetUp() {
                                                QStringLiteral("Dziennik"));
   options[300] = std::make_shared<TTestOption>(300, QStringLiteral("widok"), true, 45,
                                                QStringLiteral("Widok"));
-  ServerLinkHooks().findOption = [this](qint64 id) -> const IOrderOption* {
-    auto it = options.find(id);
-    return it == options.end() ? nullptr : it->get();
-  };
-  ServerLinkHooks().isAdmin = [this] { return admin; };
-  ServerLinkHooks().terminateApplication = [this] { ++terminated; };
+  standIns.Install<IOptionCatalog>(&catalog);
+  standIns.Install<IAdminRole>(&role);
+  standIns.Install<ILinkUserInterface>(&linkUi);
   SetCompanyDatabaseNumber(QStringLiteral("1234"));
   SetLoginCredentials(QStringLiteral("jan"), QStringLiteral("tajne\"hasło"));
   SetSessionId(0);
@@ -37,8 +34,7 @@ void LinkTest::SetUp() {
 
 void LinkTest::TearDown() {
   SetMainPortSender(nullptr);
-  ServerLinkHooks() = TServerLinkHooks();
-  GlobalStateHooks() = TGlobalStateHooks();
+  standIns.Restore();
   SetConfigJSON(nullptr);
   SetProgramArguments({});
   SetCompanyDatabaseNumber(QString());

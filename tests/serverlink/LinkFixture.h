@@ -13,8 +13,10 @@
 #include "foundation/Folders.h"
 #include "foundation/GlobalState.h"
 #include "foundation/JsonBuilders.h"
-#include "serverlink/LinkHooks.h"
+#include "foundation/libMessages.h"
+#include "serverlink/LinkServices.h"
 #include "serverlink/Orders.h"
+#include "support/StandIns.h"
 
 class TTestOption : public IOrderOption {
 public:
@@ -51,6 +53,49 @@ private:
   TJsonValue* FJson;
 };
 
+// The option definitions of a test.
+class TTestCatalog : public IOptionCatalog {
+public:
+  explicit TTestCatalog(const QMap<qint64, std::shared_ptr<TTestOption>>& options)
+      : FOptions(options) {}
+  const IOrderOption* FindOption(qint64 id) override {
+    auto it = FOptions.find(id);
+    return it == FOptions.end() ? nullptr : it->get();
+  }
+
+private:
+  const QMap<qint64, std::shared_ptr<TTestOption>>& FOptions;
+};
+
+class TTestRole : public IAdminRole {
+public:
+  explicit TTestRole(const bool& admin) : FAdmin(admin) {}
+  bool IsAdmin() override { return FAdmin; }
+
+private:
+  const bool& FAdmin;
+};
+
+// The user as the link tests play him: questions go bare through the modal seam, as the message
+// boxes do, for ScriptedDialogs to answer; the save-file choice answers saveAs and keeps the
+// names proposed; the fatal path is counted.
+class TTestLinkUi : public ILinkUserInterface {
+public:
+  explicit TTestLinkUi(int& terminated) : FTerminated(terminated) {}
+  bool AskToRetry(const QString& question) override { return AskQuestion(question); }
+  QString ChooseSaveFileName(const QString& proposedName) override {
+    proposed.append(proposedName);
+    return saveAs;
+  }
+  void TerminateApplication() override { ++FTerminated; }
+
+  QString saveAs;
+  QStringList proposed;
+
+private:
+  int& FTerminated;
+};
+
 class LinkTest : public ::testing::Test {
 protected:
   void SetUp() override;
@@ -65,6 +110,11 @@ protected:
   QMap<qint64, std::shared_ptr<TTestOption>> options;
   bool admin = false;
   int terminated = 0;
+  TTestCatalog catalog{options};
+  TTestRole role{admin};
+  TTestLinkUi linkUi{terminated};
+  // Declared after the stand-ins, so that it puts back the services before they go.
+  StandIns standIns;
   std::unique_ptr<TConfigJSON> config;
   QTemporaryDir settingsFolder;
 };

@@ -14,7 +14,7 @@
 #include "platform/PModal.h"
 #include "platform/PTcpClient.h"
 #include "serverlink/Answers.h"
-#include "serverlink/LinkHooks.h"
+#include "serverlink/LinkServices.h"
 #include "serverlink/Links.h"
 #include "serverlink/PortSender.h"
 #include "support/FramePeer.h"
@@ -201,23 +201,17 @@ TEST_F(PortSenderTest, AnAnswerFileGoesOnlyWhereItsOwnOrderSaid) {
                          answer.get(), false);
   EXPECT_EQ(ReadAll(first), QByteArray("one"));
 
-  // The user is asked only for a file the answer offers, with the offered name.
-  QStringList offeredNames;
-  QString choice = chosen;
-  ServerLinkHooks().askSaveFileName = [&](const QString& proposedName) {
-    offeredNames.append(proposedName);
-    return choice;
-  };
+  linkUi.saveAs = chosen;
   link->SendOrderAndWait(TCommandOrder::CreateFor(QStringLiteral("raport"), {}, {}, {}, 3),
                          answer.get(), false);
   EXPECT_EQ(ReadAll(chosen), QByteArray("three"));
   EXPECT_EQ(ReadAll(first), QByteArray("one"));
 
-  choice.clear();
+  // The user cancels the choice.
+  linkUi.saveAs.clear();
   link->SendOrderAndWait(TCommandOrder::CreateFor(QStringLiteral("raport"), {}, {}, {}, 3),
                          answer.get(), false);
-  EXPECT_EQ(offeredNames,
-            QStringList({QStringLiteral("raport.pdf"), QStringLiteral("raport.pdf")}));
+  EXPECT_EQ(linkUi.proposed, QStringList({"raport.pdf", "raport.pdf"}));
   EXPECT_EQ(ReadAll(chosen), QByteArray("three"));
   EXPECT_EQ(peer->Frames().size(), 4);
 }
@@ -320,6 +314,24 @@ TEST_F(PortSenderTest, NoToTheReconnectionQuestionEndsTheProgram) {
   }
   EXPECT_EQ(terminated, 1);
   EXPECT_EQ(rows->Count(), 0);
+}
+
+TEST_F(PortSenderTest, WithoutTheShellTheLinkAsksNobodyAndEndsNothing) {
+  standIns.Install<ILinkUserInterface>(nullptr);
+  Open(TFraming::Plain);
+  config->port = quint16(DeadPort());
+  peer->Script({Peer::CloseBeforeAnswer()});
+  std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
+  {
+    ScriptedDialogs dialogs;
+    dialogs.Expect(kFatal, mrClose);
+    dialogs.Expect(kExchangeFailed, mrOk);
+    EXPECT_THROW(link->SendOrderAndWait(Select(), rows.get(), true), EAbort);
+    for (const TModalRequest& request : dialogs.Seen())
+      EXPECT_FALSE(request.text.contains(kFirstQuestion));
+  }
+  EXPECT_EQ(terminated, 0);
+  EXPECT_FALSE(link->IsConnected());
 }
 
 TEST_F(PortSenderTest, YesToTheReconnectionQuestionSignsInAgain) {
@@ -937,9 +949,14 @@ TEST_F(CommunicationLogTest, EveryExchangeButTheSignIn) {
 
 TEST_F(CommunicationLogTest, ScriptUse) {
   Open(TFraming::Plain);
-  ServerLinkHooks().scriptUseLabel = [](qint64 id) {
-    return id == 404 ? QString() : QStringLiteral("Formularz - skrypt(id:%1)").arg(id);
-  };
+  class TLabels : public IScriptLabels {
+  public:
+    QString ScriptUseLabel(qint64 id) override {
+      return id == 404 ? QString() : QStringLiteral("Formularz - skrypt(id:%1)").arg(id);
+    }
+  } labels;
+  StandIns installed;
+  installed.Install<IScriptLabels>(&labels);
   for (qint64 id : {7, 7, 8, 404}) TScriptOrder::CreateFor({}, {}, id);
   link->SaveScriptUseLog();
   EXPECT_EQ(LogLines(QStringLiteral("script")),

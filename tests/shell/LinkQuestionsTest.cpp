@@ -1,31 +1,84 @@
+// What the links ask of the user, as the shell asks it: through its dialogs and the modal seam.
 #include <gtest/gtest.h>
 
 #include <QtWidgets/QFileDialog>
 
-#include "serverlink/LinkHooks.h"
+#include "foundation/libMessages.h"
+#include "shell/FormDialogs.h"
 #include "shell/LinkQuestions.h"
 #include "support/ScriptedDialogs.h"
+#include "support/StandIns.h"
 
-TEST(LinkQuestions, SaveFileWindowOffersTheNameAndAnswersTheChoice) {
-  RegisterLinkQuestions();
-  ASSERT_TRUE(ServerLinkHooks().askSaveFileName);
-  const QString chosen = QStringLiteral("/tmp/wybrany.pdf");
+namespace {
+
+class LinkQuestions : public ::testing::Test {
+protected:
+  void SetUp() override { standIns.Install<IMessageDialogs>(&shellDialogs); }
+
+  TShellMessageDialogs shellDialogs;
+  TShellLinkUserInterface user;
+  StandIns standIns;
+};
+
+TEST_F(LinkQuestions, RetryQuestionsAreQuestionBoxesAnsweredYesOrNo) {
+  const QString question =
+      QStringLiteral("Utracono połączenie z serwerem. Czy chcesz odnowić to połączenie?");
+  struct TCase {
+    int answer;
+    bool retries;
+  } cases[] = {{mrYes, true}, {mrNo, false}, {mrCancel, false}};
+  for (const TCase& c : cases) {
+    ScriptedDialogs dialogs;
+    dialogs.Expect(question, c.answer, [](const TModalRequest& request) {
+      auto* box = dynamic_cast<TMessageDialog*>(request.window);
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->Kind(), mdkQuestion);
+      EXPECT_FALSE(box->DefaultNo());
+    });
+    EXPECT_EQ(user.AskToRetry(question), c.retries) << c.answer;
+    ASSERT_EQ(dialogs.Seen().size(), 1);
+    EXPECT_EQ(dialogs.Seen()[0].kind, QStringLiteral("message"));
+    EXPECT_EQ(dialogs.Seen()[0].caption, QStringLiteral("Pytanie"));
+  }
+}
+
+TEST_F(LinkQuestions, TheSaveFileChoiceProposesTheServersNameAndAnswersThePickedPath) {
   {
     ScriptedDialogs dialogs;
     dialogs.Expect(QStringLiteral("raport.pdf"), QDialog::Accepted,
-                   [&](const TModalRequest& request) {
-                     EXPECT_EQ(request.kind, QStringLiteral("QFileDialog"));
+                   [](const TModalRequest& request) {
                      auto* dialog = qobject_cast<QFileDialog*>(request.window);
                      ASSERT_NE(dialog, nullptr);
+                     EXPECT_EQ(request.kind, QStringLiteral("QFileDialog"));
                      EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
-                     dialog->selectFile(chosen);
+                     dialog->selectFile(QStringLiteral("/tmp/wybrany.pdf"));
                    });
-    EXPECT_EQ(ServerLinkHooks().askSaveFileName(QStringLiteral("raport.pdf")), chosen);
+    EXPECT_EQ(user.ChooseSaveFileName(QStringLiteral("raport.pdf")),
+              QStringLiteral("/tmp/wybrany.pdf"));
   }
-  {
-    ScriptedDialogs dialogs;
-    dialogs.Expect(QStringLiteral("raport.pdf"), QDialog::Rejected);
-    EXPECT_EQ(AskSaveFileNameWindow(QStringLiteral("raport.pdf")), QString());
-  }
-  ServerLinkHooks() = TServerLinkHooks();
+  ScriptedDialogs dialogs;
+  dialogs.Expect(QStringLiteral("raport.pdf"), QDialog::Rejected);
+  EXPECT_TRUE(user.ChooseSaveFileName(QStringLiteral("raport.pdf")).isEmpty());
 }
+
+TEST_F(LinkQuestions, AnAnswersErrorShowsInTheServerErrorDialogWithItsCodeFirst) {
+  TAnswerDialogData data;
+  data.title = QStringLiteral("Zapis");
+  data.code = QStringLiteral("E7");
+  data.message = QStringLiteral("Nie zapisano");
+  data.details = QStringLiteral("SQL error 42");
+  ScriptedDialogs dialogs;
+  dialogs.Expect(QStringLiteral("TDBAnwerHandleDialog"), mrClose, [](const TModalRequest& request) {
+    auto* dialog = dynamic_cast<TDBAnwerHandleDialog*>(request.window);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->PictureFlag(), mdfErrorPicture);
+    EXPECT_EQ(dialog->Details(), QStringLiteral("SQL error 42"));
+  });
+  user.ShowAnswerDialog(data);
+  ASSERT_EQ(dialogs.Seen().size(), 1);
+  EXPECT_EQ(dialogs.Seen()[0].caption, QStringLiteral("Zapis"));
+  EXPECT_EQ(dialogs.Seen()[0].text, AnswerHandleModalText(QStringLiteral("E7<br>Nie zapisano"),
+                                                          QStringLiteral("SQL error 42")));
+}
+
+}  // namespace

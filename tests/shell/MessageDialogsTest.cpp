@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
 #include <QtWidgets/QLabel>
@@ -7,24 +9,44 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTextBrowser>
 
+#include "foundation/ConfigJson.h"
+#include "foundation/GlobalState.h"
+#include "foundation/TextVariables.h"
 #include "foundation/libGlobalType.h"
 #include "foundation/libMessages.h"
 #include "platformwidgets/PStdControls.h"
 #include "shell/FormDialogs.h"
 #include "support/ScriptedDialogs.h"
+#include "support/StandIns.h"
 
 namespace {
+// The close caption's text variable, and the last exchange of a main link.
+class TCloseCaption : public ITextVariables {
+public:
+  QString Expand(const QString& text) override {
+    return text == "<?$text.close?>" ? QString("Zamknij") : text;
+  }
+  QString ExpandForSource(const QString& text, TPObject*, TPObject*) override { return text; }
+};
+
+class TLastSelect : public IMainLinkState {
+public:
+  QString LastExchangeText() override { return "{\"action\":\"select\"}"; }
+};
+
 class MessageDialogs : public ::testing::Test {
 protected:
-  void SetUp() override { RegisterMessageDialogs(); }
+  void SetUp() override { standIns.Install<IMessageDialogs>(&shellDialogs); }
   void TearDown() override {
-    SetMessageDialogFactory(nullptr);
-    SetAnswerHandleDialogFactory(nullptr);
-    SetExpandTextVariablesHook(nullptr);
-    SetLastExchangeTextHook(nullptr);
-    SetBuildTextHook(nullptr);
+    standIns.Restore();
+    SetConfigJSON(nullptr);
     GlobalCaptions() = TGlobal_Caption();
   }
+
+  TShellMessageDialogs shellDialogs;
+  TCloseCaption closeCaption;
+  TLastSelect lastSelect;
+  StandIns standIns;
 };
 
 QStringList Captions(const QList<QPushButton*>& buttons) {
@@ -150,14 +172,20 @@ TEST_F(MessageDialogs, TallMessageMakesTheDialogHigherAndWider) {
 }
 
 TEST_F(MessageDialogs, ServerErrorDialogShowsMessageAndDetailsTabs) {
-  SetExpandTextVariablesHook(
-      [](const QString& text) { return text == "<?$text.close?>" ? QString("Zamknij") : text; });
-  SetLastExchangeTextHook([] { return QString("{\"action\":\"select\"}"); });
-  SetBuildTextHook([] { return QString("Wersja 3.2"); });
+  standIns.Install<ITextVariables>(&closeCaption);
+  standIns.Install<IMainLinkState>(&lastSelect);
+  QTemporaryDir folder;
+  QFile settings(folder.filePath("config.dst"));
+  ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+  settings.write(R"({"ver":"3.2"})");
+  settings.close();
+  std::unique_ptr<TConfigJSON> config(PNew<TConfigJSON>(folder.path() + "/", QStringList()));
+  SetConfigJSON(config.get());
   const QString details =
       "Brak tabeli\r\n\r\nszczegóły\r\n\r\ndodatek\r\n\r\nOstatnia komunikacja z bazą "
       "danych:\r\n\r\n"
-      "{\"action\":\"select\"}\r\n\r\nWersja 3.2";
+      "{\"action\":\"select\"}\r\n\r\n" +
+      GetBuildText();
   QPointer<QDialog> shown;
   ScriptedDialogs dialogs;
   dialogs.Expect("TDBAnwerHandleDialog", mrOk, [&](const TModalRequest& request) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "foundation/GlobalState.h"
+#include "support/StandIns.h"
 #include "ui/ClipboardDst.h"
 #include "ui/PHint.h"
 #include "ui/UiServices.h"
@@ -28,18 +29,23 @@ TEST(ApplicationHint, MadeOnceAndStyledByTheGlobalState) {
   std::unique_ptr<TPHint> fresh(PNew<TPHint>(nullptr));
   EXPECT_EQ(fresh->Style(), TPBalloonHintStyle::pbhsBalloon);
 
-  RegisterUiServices();
+  TUiStateWidgets widgets;
+  StandIns standIns;
+  standIns.Install<IStateWidgets>(&widgets);
+  StartUiServices();
   TPHint* hint = GetApplicationHint();
   ASSERT_NE(hint, nullptr);
   // This system's version kind is below that of balloon hints.
   EXPECT_EQ(hint->Style(), TPBalloonHintStyle::pbhsSquare);
-  RegisterUiServices();
+  StartUiServices();
   CreateApplicationHint();
   EXPECT_EQ(GetApplicationHint(), hint);
 }
 
 TEST(ClipboardDst, OneWrapperCarriesTextToTheClipboardAndBack) {
-  RegisterUiServices();
+  TUiStateWidgets widgets;
+  StandIns standIns;
+  standIns.Install<IStateWidgets>(&widgets);
   TClipboardDst* clipboard = GetClipboardDst();
   ASSERT_NE(clipboard, nullptr);
   EXPECT_EQ(GetClipboardDst(), clipboard);

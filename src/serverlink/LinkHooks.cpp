@@ -1,6 +1,0 @@
-#include "serverlink/LinkHooks.h"
-
-TServerLinkHooks& ServerLinkHooks() {
-  static TServerLinkHooks hooks;
-  return hooks;
-}
