@@ -20,11 +20,7 @@
 
 namespace {
 
-QByteArray Word(quint32 value) {
-  char bytes[4];
-  qToBigEndian(value, bytes);
-  return QByteArray(bytes, 4);
-}
+QByteArray Word(quint32 value) { return Peer::Words({value}); }
 
 QByteArray PlainFrame(const QString& json) {
   const QByteArray text = json.toUtf8();

@@ -4,18 +4,11 @@
 #include <optional>
 
 #include "serverlink/FrameReader.h"
+#include "support/FramePeer.h"
 
 namespace {
 
-QByteArray Words(std::initializer_list<quint32> words) {
-  QByteArray bytes;
-  for (quint32 word : words) {
-    char buffer[4];
-    qToBigEndian(word, buffer);
-    bytes.append(buffer, 4);
-  }
-  return bytes;
-}
+using Peer::Words;
 
 QByteArray Plain(const QByteArray& json) { return Words({quint32(json.size())}) + json; }
 

@@ -34,15 +34,7 @@ const QString kExchangeFailed = QStringLiteral("Wystąpił błąd w komunikacji.
 const QString kFirstQuestion =
     QStringLiteral("Utracono połączenie z serwerem. Czy chcesz odnowić to połączenie?");
 
-QByteArray Words(std::initializer_list<quint32> words) {
-  QByteArray bytes;
-  for (quint32 word : words) {
-    char buffer[4];
-    qToBigEndian(word, buffer);
-    bytes.append(buffer, 4);
-  }
-  return bytes;
-}
+using Peer::Words;
 
 QByteArray ReadAll(const QString& path) {
   QFile file(path);

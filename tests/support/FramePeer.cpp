@@ -20,11 +20,7 @@ constexpr qint64 kMaxRequestPart = 256LL * 1024 * 1024;
 // Silence in the middle of a request frame after which the peer gives up on it.
 constexpr int kStallMs = 3000;
 
-QByteArray Word(quint32 value) {
-  char bytes[4];
-  qToBigEndian(value, bytes);
-  return QByteArray(bytes, 4);
-}
+QByteArray Word(quint32 value) { return Peer::Words({value}); }
 
 void CloseSocket(int socket, bool reset) {
   if (reset) {
@@ -35,6 +31,16 @@ void CloseSocket(int socket, bool reset) {
 }
 
 }  // namespace
+
+QByteArray Peer::Words(std::initializer_list<quint32> words) {
+  QByteArray bytes;
+  for (quint32 word : words) {
+    char buffer[4];
+    qToBigEndian(word, buffer);
+    bytes.append(buffer, 4);
+  }
+  return bytes;
+}
 
 TPeerStep& TPeerStep::AfterZeroWords(int count) {
   zeroWords = count;

@@ -86,6 +86,8 @@ TPeerStep ResetWhileReading(qint64 bytesRead);
 TPeerStep Garbage(const QByteArray& bytes);
 // Accepts the next connection and closes it before reading anything.
 TPeerStep DropOnAccept();
+// The words as they go over the wire (big-endian), for hand-made headers.
+QByteArray Words(std::initializer_list<quint32> words);
 }  // namespace Peer
 
 class TFramePeer {
