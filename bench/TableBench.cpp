@@ -176,7 +176,7 @@ public:
     file.close();
     FConfig.reset(PNew<TConfigJSON>(FSettings.path() + QStringLiteral("/"), QStringList()));
     SetConfigJSON(FConfig.get());
-    FLink.reset(TPortSender::Create());
+    FLink = TPortSender::Create();
   }
   ~TLinkToPeer() {
     FLink.reset();
