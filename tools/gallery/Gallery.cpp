@@ -8,6 +8,7 @@
 
 #include "drawing/PCanvas.h"
 #include "platformwidgets/PStdControls.h"
+#include "ui/Buttons.h"
 #include "ui/IconSet.h"
 #include "ui/ImageLists.h"
 #include "ui/Panels.h"
@@ -53,6 +54,62 @@ std::unique_ptr<QWidget> Surface(std::function<void(TPCanvas&)> draw, int width,
     canvas.SetResolution(96);
     draw(canvas);
   };
+  return window;
+}
+
+// Confirm and cancel buttons dressed by a theme, in their states; the plain theme has no pictures.
+std::unique_ptr<QWidget> DialogButtons(TUIThemeKind kind) {
+  TUIThemeAbs* theme = TUIThemeFactory::GetThemeOfKind(kind);
+  auto window = Window(4 * 110 + 10, 80);
+  for (int row = 0; row < 2; ++row) {
+    for (int state = 0; state < 4; ++state) {
+      auto* button = PNew<TPBitmapButton>(nullptr);
+      button->setParent(window.get());
+      button->setGeometry(10 + state * 110, 10 + row * 35, 100, 30);
+      TPBitmapButton::TPictures& pictures = button->Pictures;
+      if (row == 0) {
+        pictures = {
+            theme->GetConfirmButtonPicture(),         theme->GetConfirmButtonHotPicture(),
+            theme->GetConfirmButtonDownPicture(),     theme->GetConfirmButtonFocusPicture(),
+            theme->GetConfirmButtonHotFocusPicture(), theme->GetConfirmButtonDownFocusPicture(),
+            theme->GetConfirmButtonDisabledPicture()};
+        button->ShadowColor = theme->GetConfirmButtonShadowColor();
+        button->SetCaption(QStringLiteral("Zapisz"));
+      } else {
+        pictures = {
+            theme->GetCancelButtonPicture(),         theme->GetCancelButtonHotPicture(),
+            theme->GetCancelButtonDownPicture(),     theme->GetCancelButtonFocusPicture(),
+            theme->GetCancelButtonHotFocusPicture(), theme->GetCancelButtonDownFocusPicture(),
+            theme->GetCancelButtonDisabledPicture()};
+        button->ShadowColor = theme->GetCancelButtonShadowColor();
+        button->SetCaption(QStringLiteral("Anuluj"));
+      }
+      if (state == 1) button->SetSelected(true);
+      if (state == 2) button->setEnabled(false);
+      if (state == 3) button->SetCaption(QString());
+    }
+  }
+  return window;
+}
+
+std::unique_ptr<QWidget> ActionButtons() {
+  auto window = Window(420, 44);
+  int x = 10;
+  const struct {
+    const char* caption;
+    bool dropDown, main;
+  } buttons[] = {{"Dodaj", true, true}, {"Drukuj", false, true}, {"Wykonaj", true, false}};
+  for (const auto& b : buttons) {
+    auto* button = PNew<TPMultiActionButton>(nullptr);
+    button->setParent(window.get());
+    button->setText(QString::fromUtf8(b.caption));
+    const bool dropDown = b.dropDown;
+    button->OnHasDropDown = [dropDown](TPObject*, bool& has) { has = dropDown; };
+    if (b.main) button->OnMainClick = [](TPObject*) {};
+    button->setGeometry(x, 10, 10, 24);
+    button->AdjustWidth();
+    x += button->width() + 10;
+  }
   return window;
 }
 
@@ -215,6 +272,10 @@ const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& Makers() {
              },
              410, 200);
        }},
+      {QStringLiteral("TPBitmapButton"), [] { return DialogButtons(TUIThemeKind::tkDefault); }},
+      {QStringLiteral("TPBitmapButton plain theme"),
+       [] { return DialogButtons(TUIThemeKind::tkKestrel); }},
+      {QStringLiteral("TPMultiActionButton"), [] { return ActionButtons(); }},
       {QStringLiteral("Icons"), [] { return Pictures(); }},
       {QStringLiteral("Image lists"), [] { return Lists(); }},
   };
