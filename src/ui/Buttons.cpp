@@ -393,8 +393,8 @@ void TPMultiActionButton::paintEvent(QPaintEvent*) {
                        icon().pixmap(size, isEnabled() ? QIcon::Normal : QIcon::Disabled));
     x += size.width();
   }
-  painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                 QPalette::ButtonText));
+  painter.setPen(
+      palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
   painter.drawText(QRect(x + Spacing, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter,
                    text().section(QChar(13), 0, 0).section(QChar(10), 0, 0));
   if (!HasDropDown()) return;
