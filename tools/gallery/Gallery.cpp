@@ -11,6 +11,7 @@
 #include "ui/Buttons.h"
 #include "ui/IconSet.h"
 #include "ui/ImageLists.h"
+#include "ui/NumberEdits.h"
 #include "ui/Panels.h"
 #include "ui/Separator.h"
 #include "ui/UITheme.h"
@@ -109,6 +110,30 @@ std::unique_ptr<QWidget> ActionButtons() {
     button->setGeometry(x, 10, 10, 24);
     button->AdjustWidth();
     x += button->width() + 10;
+  }
+  return window;
+}
+
+// Number edits over the editor frame: amounts grouped and right-aligned, an empty zero, a zero
+// shown, an integer.
+std::unique_ptr<QWidget> NumberEdits() {
+  auto window = Window(260, 4 * 34 + 10);
+  const struct {
+    double value;
+    int kind;
+    bool showZero;
+  } rows[] = {{1234567.5, 3, false}, {-12.25, 0, false}, {0, 3, false}, {0, 3, true}};
+  int y = 10;
+  for (const auto& row : rows) {
+    auto* edit = PNew<TPNumberEdit>(nullptr);
+    edit->PrecisionKind = row.kind;
+    edit->ShowZero = row.showZero;
+    edit->SetValue(row.value);
+    auto* decorator = new TGradientDecorator(nullptr, edit);
+    decorator->setParent(window.get());
+    decorator->setGeometry(10, y, 240, 26);
+    decorator->SetMargins(5, 3, 5, 3);
+    y += 34;
   }
   return window;
 }
@@ -276,6 +301,7 @@ const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& Makers() {
       {QStringLiteral("TPBitmapButton plain theme"),
        [] { return DialogButtons(TUIThemeKind::tkKestrel); }},
       {QStringLiteral("TPMultiActionButton"), [] { return ActionButtons(); }},
+      {QStringLiteral("TPNumberEdit"), [] { return NumberEdits(); }},
       {QStringLiteral("Icons"), [] { return Pictures(); }},
       {QStringLiteral("Image lists"), [] { return Lists(); }},
   };
