@@ -14,6 +14,7 @@
 #include "ui/NumberEdits.h"
 #include "ui/Panels.h"
 #include "ui/Separator.h"
+#include "ui/TabStrip.h"
 #include "ui/UITheme.h"
 
 namespace {
@@ -135,6 +136,36 @@ std::unique_ptr<QWidget> NumberEdits() {
     decorator->SetMargins(5, 3, 5, 3);
     y += 34;
   }
+  return window;
+}
+
+// A tabbed container whose strip wraps into two rows, and a strip of window tabs with close
+// crosses, an accent tab and a disabled one.
+std::unique_ptr<QWidget> TabStrips() {
+  auto window = Window(420, 200);
+  auto* tabs = PNew<TTabbedComponentDst>(nullptr);
+  tabs->setParent(window.get());
+  tabs->setGeometry(10, 10, 300, 110);
+  for (const char* caption : {"1. Dane ogólne", "2. Adresy", "3. Kontakty", "4. Uwagi"}) {
+    auto* page = PNew<TTabPanelDst>(nullptr);
+    page->SetCaption(QString::fromUtf8(caption));
+    tabs->AddTab(page);
+  }
+  tabs->ShowPageAt(1);
+  auto* strip = new TTabBeltPanel;
+  strip->setParent(window.get());
+  strip->setGeometry(10, 140, 400, 24);
+  int key = 1;
+  for (const char* caption : {"Kontrahenci", "Faktury", "Magazyn"}) {
+    TTabButton* button =
+        strip->AddTabButton(key++, QString::fromUtf8(caption), 1, nullptr, nullptr, QString());
+    button->ShowClose = true;
+    strip->SetTabCaption(button, button->Caption() + QStringLiteral("    "));
+  }
+  strip->FindTabButton(1)->Accent = true;
+  strip->FindTabButton(2)->SetSelected(true);
+  strip->FindTabButton(3)->setEnabled(false);
+  strip->LayoutTabs();
   return window;
 }
 
@@ -302,6 +333,7 @@ const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& Makers() {
        [] { return DialogButtons(TUIThemeKind::tkKestrel); }},
       {QStringLiteral("TPMultiActionButton"), [] { return ActionButtons(); }},
       {QStringLiteral("TPNumberEdit"), [] { return NumberEdits(); }},
+      {QStringLiteral("TTabbedComponentDst"), [] { return TabStrips(); }},
       {QStringLiteral("Icons"), [] { return Pictures(); }},
       {QStringLiteral("Image lists"), [] { return Lists(); }},
   };
