@@ -7,6 +7,7 @@
 
 #include "foundation/Services.h"
 #include "foundation/libMessages.h"
+#include "platformwidgets/PPopups.h"
 #include "ui/IconSet.h"
 #include "ui/UITheme.h"
 
@@ -243,7 +244,7 @@ QMenu* TTabBeltPanel::GetTabMenu() {
 void TTabBeltPanel::TabContextPopup(TTabButton* button, const QPoint& screenPoint) {
   FMenuKey = button->Key;
   QMenu* menu = GetTabMenu();
-  if (!menu->isEmpty()) menu->popup(screenPoint);
+  if (!menu->isEmpty()) PopupMenuAt(menu, screenPoint);
 }
 
 void TTabBeltPanel::resizeEvent(QResizeEvent* event) {
