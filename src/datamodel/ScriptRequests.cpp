@@ -43,13 +43,13 @@ const TScrVal* FindCached(qint64 scriptId) {
   return nullptr;
 }
 
-// Results of a script the dictionary does not know, or of a row script, are not kept; nor those
-// of a static script, which depend on its key and reach this cache only when the key could not
-// be formed.
-bool MayCache(qint64 scriptId) {
+// Results of a script the dictionary does not know, or of a row script, are not kept; nor the
+// conditions of a static script, which depend on its key and come here only when the key could
+// not be formed.
+bool MayCache(qint64 scriptId, bool condition) {
   TDataBaseDst* descriptor = TDataBaseDst::Instance();
   TSysScriptDstRow* script = descriptor ? descriptor->GetSysScript(scriptId) : nullptr;
-  return script && script->GetScriptType() != RowRunContext && !script->IsStatic();
+  return script && script->GetScriptType() != RowRunContext && !(condition && script->IsStatic());
 }
 
 void SendScript(std::unique_ptr<TOrder> order, TJsonValue* answer) {
@@ -74,7 +74,7 @@ bool TScriptRequests::EvaluateCondition(bool negate, const QString& paramMembers
       ReportedScripts().insert(scriptId);
       answer.ReportFailure();
     }
-    if (MayCache(scriptId)) ResultCache().push_back({scriptId, result, QString()});
+    if (MayCache(scriptId, true)) ResultCache().push_back({scriptId, result, QString()});
   }
   return negate ? !result : result;
 }
@@ -97,7 +97,7 @@ void TScriptRequests::GetScriptResult(const QString& dataMembers, const QString&
     return;
   }
   result = answer.GetChildString(QStringLiteral("result"));
-  if (cacheable && MayCache(scriptId)) ResultCache().push_back({scriptId, false, result});
+  if (cacheable && MayCache(scriptId, false)) ResultCache().push_back({scriptId, false, result});
 }
 
 bool TScriptRequests::CheckValueCondition(TJsonValue* condition, const QString& paramMembers) {
