@@ -385,7 +385,7 @@ TEST_F(RowJsonTest, KeysThatNameNoRowStopAnAdministratorsRead) {
   EXPECT_EQ(table->GetRow(1)->GetRowId(), 0);
   SetAdmin(true);
   ScriptedDialogs dialogs;
-  dialogs.Expect(QStringLiteral("Nie udało się stworzyć obiektu dla: abc"), mrOk);
+  dialogs.Expect(QStringLiteral("Nie udało się stworzyć obiektu dla: abc"), TModalResult::Ok);
   table = Invoices(answer);
   EXPECT_EQ(table->GetRowCount(), 1);
 }

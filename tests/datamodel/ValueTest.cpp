@@ -200,7 +200,8 @@ TEST_F(ValueTest, TheSharedEmptyValueTakesNoTextAndIsComputed) {
 
 TEST_F(ValueTest, FreeingTheSharedEmptyValueOutsideTheEndIsReported) {
   ScriptedDialogs dialogs;
-  dialogs.Expect(QStringLiteral("Próba zwoleniania globalnego obiektu DataEmpty."), mrOk);
+  dialogs.Expect(QStringLiteral("Próba zwoleniania globalnego obiektu DataEmpty."),
+                 TModalResult::Ok);
   TDataDstAbs* empty = TDataDstAbs::GetEmptyValue();
   delete empty;
   EXPECT_NE(TDataDstAbs::GetEmptyValue(), nullptr);
@@ -364,7 +365,8 @@ TEST_F(ValueTest, RowCountKindsFromConstantIds) {
     SCOPED_TRACE(c.text);
     ScriptedDialogs dialogs;
     if (c.told)
-      dialogs.Expect(QStringLiteral("Nie ustalono DataBaseAbstract -> ToRowCount ") + c.text, mrOk);
+      dialogs.Expect(QStringLiteral("Nie ustalono DataBaseAbstract -> ToRowCount ") + c.text,
+                     TModalResult::Ok);
     EXPECT_EQ(ToRowCount(QString::fromUtf8(c.text)), c.kind);
   }
 }
