@@ -104,7 +104,7 @@ TEST_F(ScriptCacheTest, ConditionsAreAskedOncePerProcessButRowScriptsEveryTime) 
 
 TEST_F(ScriptCacheTest, AFailedConditionIsShownOnceAndCountsAsFalse) {
   Failure();
-  dialogs.Expect(QStringLiteral("Skrypt nie działa"), mrOk);
+  dialogs.Expect(QStringLiteral("Skrypt nie działa"), TModalResult::Ok);
   EXPECT_FALSE(cache.EvaluateScriptById(false, 1));
   EXPECT_TRUE(cache.EvaluateScriptById(true, 1));
   EXPECT_EQ(Sent(), 1);
@@ -112,7 +112,7 @@ TEST_F(ScriptCacheTest, AFailedConditionIsShownOnceAndCountsAsFalse) {
   // A row script asks again, but its failure is not shown again.
   Failure();
   Failure();
-  dialogs.Expect(QStringLiteral("Skrypt nie działa"), mrOk);
+  dialogs.Expect(QStringLiteral("Skrypt nie działa"), TModalResult::Ok);
   EXPECT_FALSE(cache.EvaluateScriptById(false, 2));
   EXPECT_FALSE(cache.EvaluateScriptById(false, 2));
   EXPECT_EQ(Sent(), 3);
@@ -181,8 +181,8 @@ TEST_F(ScriptCacheTest, AStaticKeyThatCannotServeGoesToTheServerEveryTime) {
     SetAdmin(true);
     Result("1");
     Result("0");
-    dialogs.Expect(QStringLiteral("Niepoprawny klucz"), mrOk);
-    dialogs.Expect(QStringLiteral("Niepoprawny klucz"), mrOk);
+    dialogs.Expect(QStringLiteral("Niepoprawny klucz"), TModalResult::Ok);
+    dialogs.Expect(QStringLiteral("Niepoprawny klucz"), TModalResult::Ok);
     EXPECT_TRUE(cache.EvaluateScriptById(false, script));
     EXPECT_FALSE(cache.EvaluateScriptById(false, script));
     SetAdmin(false);
@@ -197,7 +197,7 @@ TEST_F(ScriptCacheTest, AStaticKeyThatCannotServeGoesToTheServerEveryTime) {
 TEST_F(ScriptCacheTest, AFailedStaticAnswerIsNotKept) {
   Failure();
   Result("1");
-  dialogs.Expect(QStringLiteral("Skrypt nie działa"), mrOk);
+  dialogs.Expect(QStringLiteral("Skrypt nie działa"), TModalResult::Ok);
   EXPECT_FALSE(Evaluate(Condition(3)));
   EXPECT_TRUE(Evaluate(Condition(3)));
   EXPECT_TRUE(Evaluate(Condition(3)));
@@ -244,8 +244,8 @@ TEST_F(ScriptCacheTest, TextResultsShareTheCacheUnlessUserDataTravels) {
   // A failure is shown every time and gives the empty text.
   Failure();
   Failure();
-  dialogs.Expect(QStringLiteral("Skrypt nie działa"), mrOk);
-  dialogs.Expect(QStringLiteral("Skrypt nie działa"), mrOk);
+  dialogs.Expect(QStringLiteral("Skrypt nie działa"), TModalResult::Ok);
+  dialogs.Expect(QStringLiteral("Skrypt nie działa"), TModalResult::Ok);
   TScriptRequests::GetScriptResult(QString(), QString(), text, 2);
   EXPECT_EQ(text, QString());
   TScriptRequests::GetScriptResult(QString(), QString(), text, 2);

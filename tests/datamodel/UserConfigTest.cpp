@@ -114,7 +114,7 @@ TEST_F(UserConfigTest, ARefusedSaveIsReportedAndSentAgainNextTime) {
   TUserConfig config;
   Answer(QStringLiteral(R"({"9":{"id":9,"id_sys_report":3,"value":"{\"a\":1}"}})"));
   Answer(QStringLiteral(R"({"success":0,"user_error":1,"msg":"Brak miejsca"})"));
-  dialogs.Expect(QStringLiteral("Brak miejsca"), mrOk);
+  dialogs.Expect(QStringLiteral("Brak miejsca"), TModalResult::Ok);
   config.SetReportSettings(QStringLiteral(R"("a":2)"), 3);
   EXPECT_EQ(config.GetReportSettings(3)->GetValueByName(QStringLiteral("value"))->GetText(),
             QStringLiteral(R"({"a":1})"));
@@ -171,7 +171,7 @@ TEST_F(UserConfigTest, APrintConditionSavedAsDefaultClearsTheOthers) {
   id = 3;
   Answer(QStringLiteral(R"({"3":{"id":3,"name":"Nowy","id_sys_report":8}})"));
   Answer(QStringLiteral(R"({"success":0,"user_error":1,"msg":"Pozycja zablokowana"})"));
-  dialogs.Expect(QStringLiteral("Pozycja zablokowana"), mrOk);
+  dialogs.Expect(QStringLiteral("Pozycja zablokowana"), TModalResult::Ok);
   conditions.FillPrintRow(QStringLiteral("Nowy"), false, id, created, QString(), QString(),
                           QStringLiteral("5"), 8);
   EXPECT_EQ(id, 3);

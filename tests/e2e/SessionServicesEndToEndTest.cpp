@@ -180,7 +180,7 @@ TEST_F(SessionServicesEndToEnd, ConditionScriptsAreAskedOnceOrEveryTimeAsTheirKi
   EXPECT_FALSE(scripts.EvaluateScriptById(false, 1004));
   EXPECT_EQ(Logged(ScriptRequest(1004)), 2);
   // One the server cannot run: the user is told once, and it does not hold.
-  dialogs.Expect(QStringLiteral("nie może się wykonać"), mrOk);
+  dialogs.Expect(QStringLiteral("nie może się wykonać"), TModalResult::Ok);
   EXPECT_FALSE(scripts.EvaluateScriptById(false, 1005));
   EXPECT_FALSE(scripts.EvaluateScriptById(false, 1005));
   // A text result comes from the same cache.
