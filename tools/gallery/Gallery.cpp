@@ -6,6 +6,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <map>
 
+#include "GalleryGrid.h"
 #include "drawing/PCanvas.h"
 #include "platformwidgets/PStdControls.h"
 #include "ui/IconSet.h"
@@ -215,6 +216,7 @@ const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& Makers() {
              },
              410, 200);
        }},
+      {QStringLiteral("TPCustomDrawGrid"), [] { return GalleryGrid(); }},
       {QStringLiteral("Icons"), [] { return Pictures(); }},
       {QStringLiteral("Image lists"), [] { return Lists(); }},
   };
