@@ -2,6 +2,7 @@
 // and fetched tables, rows for display, dynamic answers, translations and the column overrides.
 
 #include <memory>
+#include <optional>
 
 #include "DataModelTestSupport.h"
 #include "datamodel/DefinitionTables.h"
@@ -130,6 +131,23 @@ TEST_F(DescriptorTest, FetchOrKeepFollowsTheCacheTypeTheViewAndTheWhereText) {
   EXPECT_EQ(Requests(), 7);
 }
 
+TEST_F(DescriptorTest, TheGlobalStateReadsAnOptionsCacheTypeFromItsDefinition) {
+  const qint64 selectField = (qint64(2) << 32) | 36;
+  AddOption(selectField, QStringLiteral("wybor"), 31, 377);
+  AddOption(3604, QStringLiteral("pakietowa"), 31, (qint64(7) << 32) | 376);
+  Load();
+  struct TCase {
+    qint64 option;
+    std::optional<TCacheType> cacheType;
+  } cases[] = {
+      {1, TCacheType::ctWhole},    {8, TCacheType::ctById}, {3, TCacheType::ctDefault},
+      {3604, TCacheType::ctWhole}, {4242, std::nullopt},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(descriptorAnswers.OptionCacheType(c.option), c.cacheType) << c.option;
+  EXPECT_FALSE(OpensWholeListOnKey(selectField));
+}
+
 TEST_F(DescriptorTest, ARowFetchedByIdComesOverTheMainLinkEvenForALocalRunOption) {
   AddOption(1001, QStringLiteral("towary"), 31, 0, QStringLiteral(R"("local_run":"1")"));
   AddField(100101, 1001, QStringLiteral("code"));
@@ -155,7 +173,7 @@ TEST_F(DescriptorTest, ARowFetchedByIdComesOverTheMainLinkEvenForALocalRunOption
 TEST_F(DescriptorTest, AnUnknownOptionIsToldAndSendsNothing) {
   Load();
   for (int i = 0; i < 3; ++i)
-    dialogs.Expect(QStringLiteral("Brak opcji o id 4242 w systemie"), mrOk);
+    dialogs.Expect(QStringLiteral("Brak opcji o id 4242 w systemie"), TModalResult::Ok);
   EXPECT_FALSE(descriptor->GetTable(4242));
   EXPECT_FALSE(descriptor->GetTable(TTableRequest(4242).WithWhere(QStringLiteral("id=1"))));
   EXPECT_FALSE(descriptor->GetTable(
@@ -501,8 +519,9 @@ TEST_F(DescriptorTest, ChildRowsAreReadByTheParentFieldAndAdministratorsHearOfBa
   SetAdmin(true);
   dialogs.Expect(
       QStringLiteral("Nie znaleziono pola id_parent dla tabeli invoice_pos nazwa pola: id_doc"),
-      mrOk);
-  dialogs.Expect(QStringLiteral("nazwa pola: name nie jest polem zewnętrznym!!!"), mrOk);
+      TModalResult::Ok);
+  dialogs.Expect(QStringLiteral("nazwa pola: name nie jest polem zewnętrznym!!!"),
+                 TModalResult::Ok);
   Answer(QStringLiteral("{}"));
   Answer(QStringLiteral("{}"));
   std::unique_ptr<TTableDst> none = descriptor->GetChildRows(
@@ -676,7 +695,7 @@ TEST_F(DescriptorTest, OnlyComplexDomainTwelveHasAStandInAndOnlyWhileTheDictiona
   Load();
   EXPECT_EQ(descriptor->GetDefaultComplexDomain(12), nullptr);
   dialogs.Expect(QStringLiteral("Brak określenia domeny złożonej podczas inicjacji bazy danych."),
-                 mrOk);
+                 TModalResult::Ok);
   EXPECT_EQ(descriptor->GetDefaultComplexDomain(5), nullptr);
   EXPECT_NE(descriptor->GetHelperField(QStringLiteral("order_no")), nullptr);
   EXPECT_EQ(descriptor->GetHelperField(QStringLiteral("order_no"))->GetFieldDefinition()->Title,
