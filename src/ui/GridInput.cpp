@@ -382,8 +382,10 @@ void TCustomGridDst::MouseDown(TMouseButton aButton, TShiftState aShift, int aX,
   try {
     if (OnMouseDown) OnMouseDown(this, aButton, aShift, aX, aY);
   } catch (...) {
-    // A failing handler must not leave a drag behind on the screen.
+    // A failing handler must not leave a drag behind on the screen; its error is reported, not
+    // passed on to the pointer's caller.
     if (dragStarted) HideOverlay();
+    HandleApplicationException(std::current_exception());
   }
 }
 

@@ -4,6 +4,7 @@
 #include <QtGui/QMouseEvent>
 
 #include "GridFixture.h"
+#include "platformwidgets/PEventLoop.h"
 
 namespace {
 
@@ -304,6 +305,24 @@ TEST(GridMouse, TheWheelMovesTheCurrentRowWithinTheScrollableRows) {
   EXPECT_EQ(grid.Row(), 29);
 }
 
+TEST(GridMouse, AFailingMouseDownHandlerIsReportedAndLeavesNoIndicator) {
+  struct TRecorder : IApplicationExceptionHandler {
+    void HandleException(const std::exception_ptr& error) override { errors.push_back(error); }
+    std::vector<std::exception_ptr> errors;
+  } recorder;
+  SetApplicationExceptionHandler(&recorder);
+  TGridHost host;
+  TRecordingGrid& grid = *host.grid;
+  grid.SetOptions(grid.Options() | goRowMoving);
+  grid.OnMouseDown = [](TPObject*, TMouseButton, TShiftState, int, int) {
+    throw PException(QStringLiteral("handler failed"));
+  };
+  EXPECT_NO_THROW(grid.MouseDown(TMouseButton::mbLeft, ssLeft, 30, 60));
+  SetApplicationExceptionHandler(nullptr);
+  EXPECT_EQ(grid.OverlayWidth(), 0);
+  ASSERT_EQ(recorder.errors.size(), 1u);
+}
+
 TEST(GridMouse, APanScrollsWholeLines) {
   TKeyGrid host;
   TRecordingGrid& grid = *host.grid;
@@ -407,6 +426,82 @@ TEST(GridEditor, WithTheEditorAlwaysShownArrowsLeaveOnlyAtTheTextEnds) {
   // Row select takes the editor away.
   grid.SetOptions(grid.Options() | goRowSelect);
   EXPECT_FALSE(grid.HasOption(goAlwaysShowEditor));
+}
+
+TEST(GridEditor, KeysTheEditorSendsToTheGridOrDrops) {
+  struct Case {
+    const char* what;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+    TGridOptions extra;
+    bool writable;
+    QString expectedText;
+    TCellCoord expectedCell;
+  } cases[] = {
+      {"escape is the grid's",
+       Qt::Key_Escape,
+       Qt::NoModifier,
+       QStringLiteral("\x1b"),
+       0,
+       true,
+       QStringLiteral("old"),
+       {1, 1}},
+      {"tab moves the grid",
+       Qt::Key_Tab,
+       Qt::NoModifier,
+       QStringLiteral("\t"),
+       goTabs,
+       true,
+       QStringLiteral("old"),
+       {2, 1}},
+      {"ctrl delete is the grid's",
+       Qt::Key_Delete,
+       Qt::ControlModifier,
+       QString(),
+       0,
+       true,
+       QStringLiteral("old"),
+       {1, 1}},
+      {"delete edits",
+       Qt::Key_Delete,
+       Qt::NoModifier,
+       QString(),
+       0,
+       true,
+       QStringLiteral("ld"),
+       {1, 1}},
+      {"delete is dropped when nothing may change",
+       Qt::Key_Delete,
+       Qt::NoModifier,
+       QString(),
+       0,
+       false,
+       QStringLiteral("old"),
+       {1, 1}},
+      {"home stays in the editor",
+       Qt::Key_Home,
+       Qt::NoModifier,
+       QString(),
+       0,
+       true,
+       QStringLiteral("old"),
+       {1, 1}},
+  };
+  for (const Case& c : cases) {
+    TEditGrid host;
+    TRecordingGrid& grid = *host.grid;
+    grid.SetOptions(grid.Options() | c.extra);
+    Word f2 = VK_F2;
+    grid.KeyDown(f2, 0);
+    TInplaceEditDst* editor = grid.InplaceEditor();
+    ASSERT_NE(editor, nullptr) << c.what;
+    grid.EditorWritable = c.writable;
+    editor->setCursorPosition(0);
+    host.Type(editor, c.key, c.text, c.modifiers);
+    EXPECT_EQ(editor->text(), c.expectedText) << c.what;
+    EXPECT_EQ(grid.Current(), c.expectedCell) << c.what;
+  }
 }
 
 }  // namespace
