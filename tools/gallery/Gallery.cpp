@@ -6,6 +6,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <map>
 
+#include "GalleryGrid.h"
 #include "drawing/PCanvas.h"
 #include "platformwidgets/PStdControls.h"
 #include "ui/Buttons.h"
@@ -394,6 +395,7 @@ const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& Makers() {
              },
              410, 200);
        }},
+      {QStringLiteral("TPCustomDrawGrid"), [] { return GalleryGrid(); }},
       {QStringLiteral("TPBitmapButton"), [] { return DialogButtons(TUIThemeKind::tkDefault); }},
       {QStringLiteral("TPBitmapButton plain theme"),
        [] { return DialogButtons(TUIThemeKind::tkKestrel); }},
