@@ -2,7 +2,9 @@
 
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/DataModelServices.h"
+#include "datamodel/GridData.h"
 #include "drawing/Fonts.h"
+#include "filters/SystemFilter.h"
 #include "foundation/Services.h"
 #include "platformwidgets/PEventLoop.h"
 #include "platformwidgets/PModalWindows.h"
@@ -33,8 +35,10 @@ public:
     InstallService<IOptionCatalog>(&FDataBaseAnswers);
     InstallService<ILinkUserInterface>(&FLinkUserInterface);
     InstallService<ICellMetrics>(&FCellMetrics);
+    InstallService<ITableGridData>(&FTableGridData);
   }
   ~TProgramServices() {
+    InstallService<ITableGridData>(nullptr);
     InstallService<ICellMetrics>(nullptr);
     InstallService<ILinkUserInterface>(nullptr);
     InstallService<IOptionCatalog>(nullptr);
@@ -53,6 +57,7 @@ private:
   TDataBaseLinkAnswers FDataBaseAnswers;
   TShellLinkUserInterface FLinkUserInterface;
   TThemeCellMetrics FCellMetrics;
+  TSystemFilterGridData FTableGridData;
 };
 
 }  // namespace
