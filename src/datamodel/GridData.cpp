@@ -286,10 +286,10 @@ void TGridDataAbs::BindRowValues(TTableRowDstAbs* row, IGridRow* gridRow) {
           TDataDstAbs* value = table->GetRow(r)->FindValue(column->FieldName);
           if (!value) continue;
           if (!sum) {
+            // An empty value of the first one's kind, named after the column.
             sum.reset(value->CloneWithDefinition());
-            sum->GetDefinition()->Name = column->Name;
+            if (TDataDefinition* definition = sum->GetDefinition()) definition->Name = column->Name;
             sum->SetKey(column->Name);
-            continue;
           }
           sum->AddValue(value, false, false);
         }
