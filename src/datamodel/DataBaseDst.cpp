@@ -133,10 +133,11 @@ QString TDataBaseLinkAnswers::UserLogin() {
   return rights ? rights->GetUserLogin() : QString();
 }
 
-qint64 TDataBaseLinkAnswers::OptionCacheType(qint64 optionId) {
+std::optional<TCacheType> TDataBaseLinkAnswers::OptionCacheType(qint64 optionId) {
   TDataBaseDst* descriptor = TDataBaseDst::Instance();
   TSysOptionDst* option = descriptor ? descriptor->GetSysOption(optionId) : nullptr;
-  return option ? option->GetChildInteger(QStringLiteral("id_sys_const_list-cache_type")) : -1;
+  if (!option) return std::nullopt;
+  return option->GetCacheType();
 }
 
 // --- TOptionOrderInfo --------------------------------------------------------------------------

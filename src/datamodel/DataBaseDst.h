@@ -74,7 +74,7 @@ public:
 class TDataBaseLinkAnswers : public IOptionCatalog, public IServerData {
 public:
   const IOrderOption* FindOption(qint64 optionId) override;
-  qint64 OptionCacheType(qint64 optionId) override;
+  std::optional<TCacheType> OptionCacheType(qint64 optionId) override;
   // The installed rights' user login.
   QString UserLogin() override;
 };

@@ -229,7 +229,7 @@ QString IServerData::LoadedSyncTimeValue() { return QString(); }
 
 QString IServerData::ServerParameter(const QString&) { return QString(); }
 
-qint64 IServerData::OptionCacheType(qint64) { return -1; }
+std::optional<TCacheType> IServerData::OptionCacheType(qint64) { return std::nullopt; }
 
 bool IMainLinkState::IsBusy() { return false; }
 
@@ -277,9 +277,8 @@ QString GetCompanyDisplayName() {
 
 bool OpensWholeListOnKey(qint64 optionId) {
   const qint64 selectFieldOption = (qint64(2) << 32) | 36;
-  qint64 cacheType = Service<IServerData>().OptionCacheType(optionId);
-  bool exists = cacheType >= 0;
-  return !(exists && optionId != 9 && optionId != 10 && cacheType != 376 &&
+  const std::optional<TCacheType> cacheType = Service<IServerData>().OptionCacheType(optionId);
+  return !(cacheType && optionId != 9 && optionId != 10 && *cacheType != TCacheType::ctWhole &&
            optionId == selectFieldOption);
 }
 

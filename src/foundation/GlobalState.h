@@ -8,6 +8,9 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <memory>
+#include <optional>
+
+#include "foundation/libGlobalType.h"
 
 class TJsonValue;
 class TVariableList;
@@ -112,8 +115,8 @@ public:
   virtual QString LoadedSyncTimeValue();
   // Value of a server parameter by name; empty when undefined or nothing is known.
   virtual QString ServerParameter(const QString& name);
-  // Cache-type id of an option definition, or -1 when the option is unknown (or nothing is).
-  virtual qint64 OptionCacheType(qint64 optionId);
+  // How an option definition's rows are cached; none when the option is unknown (or nothing is).
+  virtual std::optional<TCacheType> OptionCacheType(qint64 optionId);
 };
 
 // The main link as the global state and the server-error dialog see it; the link implements it.

@@ -2,6 +2,7 @@
 // and fetched tables, rows for display, dynamic answers, translations and the column overrides.
 
 #include <memory>
+#include <optional>
 
 #include "DataModelTestSupport.h"
 #include "datamodel/DefinitionTables.h"
@@ -128,6 +129,23 @@ TEST_F(DescriptorTest, FetchOrKeepFollowsTheCacheTypeTheViewAndTheWhereText) {
         << "view " << c.view << ", where " << c.where << ", option " << c.option;
   // The view table was read once, on its first use.
   EXPECT_EQ(Requests(), 7);
+}
+
+TEST_F(DescriptorTest, TheGlobalStateReadsAnOptionsCacheTypeFromItsDefinition) {
+  const qint64 selectField = (qint64(2) << 32) | 36;
+  AddOption(selectField, QStringLiteral("wybor"), 31, 377);
+  AddOption(3604, QStringLiteral("pakietowa"), 31, (qint64(7) << 32) | 376);
+  Load();
+  struct TCase {
+    qint64 option;
+    std::optional<TCacheType> cacheType;
+  } cases[] = {
+      {1, TCacheType::ctWhole},    {8, TCacheType::ctById}, {3, TCacheType::ctDefault},
+      {3604, TCacheType::ctWhole}, {4242, std::nullopt},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(descriptorAnswers.OptionCacheType(c.option), c.cacheType) << c.option;
+  EXPECT_FALSE(OpensWholeListOnKey(selectField));
 }
 
 TEST_F(DescriptorTest, ARowFetchedByIdComesOverTheMainLinkEvenForALocalRunOption) {

@@ -133,7 +133,7 @@ public:
   double syncTime = 0;
   bool syncFails = false;
   QMap<QString, QString> parameters;
-  QMap<qint64, qint64> cacheTypes;
+  QMap<qint64, TCacheType> cacheTypes;
   QString UserLogin() override { return login ? login() : QString(); }
   double SyncTime() override {
     if (syncFails) throw PException(QStringLiteral("brak połączenia"));
@@ -141,7 +141,10 @@ public:
   }
   QString LoadedSyncTimeValue() override { return loaded; }
   QString ServerParameter(const QString& name) override { return parameters.value(name); }
-  qint64 OptionCacheType(qint64 id) override { return cacheTypes.value(id, -1); }
+  std::optional<TCacheType> OptionCacheType(qint64 id) override {
+    if (!cacheTypes.contains(id)) return std::nullopt;
+    return cacheTypes.value(id);
+  }
 };
 
 class TTestMainLink : public IMainLinkState {
@@ -255,8 +258,11 @@ TEST_F(GlobalStateWithSettings, SyncTimeText) {
 TEST(GlobalStateOptions, WholeListOnKey) {
   const qint64 selectField = (qint64(2) << 32) | 36;
   TTestServerData serverData;
-  QMap<qint64, qint64>& cacheTypes = serverData.cacheTypes;
-  cacheTypes = {{9, 377}, {10, 377}, {selectField, 377}, {(qint64(2) << 32) | 37, 377}};
+  QMap<qint64, TCacheType>& cacheTypes = serverData.cacheTypes;
+  cacheTypes = {{9, TCacheType::ctById},
+                {10, TCacheType::ctById},
+                {selectField, TCacheType::ctById},
+                {(qint64(2) << 32) | 37, TCacheType::ctById}};
   StandIns standIns;
   standIns.Install<IServerData>(&serverData);
   EXPECT_FALSE(OpensWholeListOnKey(selectField));
@@ -264,7 +270,7 @@ TEST(GlobalStateOptions, WholeListOnKey) {
   EXPECT_TRUE(OpensWholeListOnKey(10));
   EXPECT_TRUE(OpensWholeListOnKey((qint64(2) << 32) | 37));
   EXPECT_TRUE(OpensWholeListOnKey(12345));  // unknown option
-  cacheTypes[selectField] = 376;            // held whole
+  cacheTypes[selectField] = TCacheType::ctWhole;
   EXPECT_TRUE(OpensWholeListOnKey(selectField));
 }
 
