@@ -133,12 +133,12 @@ protected:
       if (request.text.contains(QStringLiteral("Czy chcesz odnowić to połączenie?")) ||
           request.text.contains(QStringLiteral("Czy chcesz spróbować ponownie?"))) {
         ++tally.questions;
-        return int(mrYes);
+        return TModalResult::Yes;
       }
       if (request.text.isEmpty())
         ADD_FAILURE() << "a window without a text: " << request.kind.toStdString();
       ++shown;
-      return int(mrOk);
+      return TModalResult::Ok;
     });
     terminated = 0;
     QElapsedTimer clock;
