@@ -148,7 +148,8 @@ TEST_F(GridDataTest, LinesCarryDerivedValuesAndNarrowedCopiesShareThem) {
   EXPECT_EQ(grid.FilterByFieldValue(QStringLiteral("suma"), QString())->GetRowCount(), 1);
 
   // A derived grid data refuses new lines: they would belong to nobody.
-  dialogs.Expect(QStringLiteral("Nie można dodawać wierszy do niepierwotnego grida"), mrOk);
+  dialogs.Expect(QStringLiteral("Nie można dodawać wierszy do niepierwotnego grida"),
+                 TModalResult::Ok);
   EXPECT_THROW(typeA->AddRow(table->FindRowById(2)), PException);
   EXPECT_EQ(typeA->GetRowCount(), 2);
   EXPECT_TRUE(dialogs.AllAnswered());

@@ -137,7 +137,7 @@ TEST_F(LayoutRowCacheTest, PathColumnsFillInOneSelectPerLevelAndRunawayChainsSto
     if (c.told)
       dialogs.Expect(QStringLiteral("Budowanie cache - zapętlenie powyżej 5 poziomu. "
                                     "(FillRelatedGridDataFromColumns) "),
-                     mrOk);
+                     TModalResult::Ok);
     const int before = Requests();
     TCacheLayoutTable::FillRelatedGridDataFromColumns(&grid, top.get(), cache);
     EXPECT_EQ(Requests(), before + c.selects);

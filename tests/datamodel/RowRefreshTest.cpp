@@ -150,7 +150,7 @@ TEST_F(RowRefreshTest, IdsTableMembershipAndTheKeepTableFlag) {
 TEST_F(RowRefreshTest, AnArrayForAFieldThatHoldsNoRowsIsReportedAndSkipped) {
   TTableRowDstAbs* row = table->FindRowById(2);
   ASSERT_EQ(row->FindValue(QStringLiteral("uwagi")), nullptr);
-  dialogs.Expect(QStringLiteral("Nieprzewidziana kopia wiersza - tablicy"), mrOk);
+  dialogs.Expect(QStringLiteral("Nieprzewidziana kopia wiersza - tablicy"), TModalResult::Ok);
   std::unique_ptr<TJsonValue> json =
       Json(QStringLiteral(R"({"id":2,"nazwa":"F2","uwagi":[{"a":"1"}]})"));
   TDataBaseDst::RowRefreshFromSelect(row, json.get(), false, false, 0, 1);
@@ -180,7 +180,7 @@ TEST_F(RowRefreshTest, ARowIsReReadAndLockedBeforeItIsShown) {
     SCOPED_TRACE(c.name);
     const int before = Requests();
     Answer(QLatin1String(c.answer));
-    if (c.dialog) dialogs.Expect(QString::fromUtf8(c.dialog), mrOk);
+    if (c.dialog) dialogs.Expect(QString::fromUtf8(c.dialog), TModalResult::Ok);
     EXPECT_EQ(TDataBaseDst::RefreshRowBeforeShow(row, c.showMessage, nullptr, 1001), c.result);
     EXPECT_EQ(Requests(), before + 1);
     EXPECT_TRUE(Order().contains(QStringLiteral("\"where\":\"id=2\""))) << Order().toStdString();
