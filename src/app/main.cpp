@@ -3,6 +3,7 @@
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/DataModelServices.h"
 #include "datamodel/GridData.h"
+#include "datamodel/ScriptCache.h"
 #include "drawing/Fonts.h"
 #include "filters/SystemFilter.h"
 #include "foundation/Services.h"
@@ -35,10 +36,14 @@ public:
     InstallService<IOptionCatalog>(&FDataBaseAnswers);
     InstallService<ILinkUserInterface>(&FLinkUserInterface);
     InstallService<ICellMetrics>(&FCellMetrics);
+    InstallService<IConditionScripts>(&FScriptCache);
+    InstallService<IScriptLabels>(&FScriptLabels);
     InstallService<ITableGridData>(&FTableGridData);
   }
   ~TProgramServices() {
     InstallService<ITableGridData>(nullptr);
+    InstallService<IScriptLabels>(nullptr);
+    InstallService<IConditionScripts>(nullptr);
     InstallService<ICellMetrics>(nullptr);
     InstallService<ILinkUserInterface>(nullptr);
     InstallService<IOptionCatalog>(nullptr);
@@ -57,6 +62,8 @@ private:
   TDataBaseLinkAnswers FDataBaseAnswers;
   TShellLinkUserInterface FLinkUserInterface;
   TThemeCellMetrics FCellMetrics;
+  TScriptCache FScriptCache;
+  TScriptLabels FScriptLabels;
   TSystemFilterGridData FTableGridData;
 };
 
