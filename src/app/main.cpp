@@ -2,8 +2,10 @@
 
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/DataModelServices.h"
+#include "datamodel/GridData.h"
 #include "datamodel/ScriptCache.h"
 #include "drawing/Fonts.h"
+#include "filters/SystemFilter.h"
 #include "foundation/Services.h"
 #include "platformwidgets/PEventLoop.h"
 #include "platformwidgets/PModalWindows.h"
@@ -36,8 +38,10 @@ public:
     InstallService<ICellMetrics>(&FCellMetrics);
     InstallService<IConditionScripts>(&FScriptCache);
     InstallService<IScriptLabels>(&FScriptLabels);
+    InstallService<ITableGridData>(&FTableGridData);
   }
   ~TProgramServices() {
+    InstallService<ITableGridData>(nullptr);
     InstallService<IScriptLabels>(nullptr);
     InstallService<IConditionScripts>(nullptr);
     InstallService<ICellMetrics>(nullptr);
@@ -60,6 +64,7 @@ private:
   TThemeCellMetrics FCellMetrics;
   TScriptCache FScriptCache;
   TScriptLabels FScriptLabels;
+  TSystemFilterGridData FTableGridData;
 };
 
 }  // namespace
