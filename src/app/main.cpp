@@ -4,6 +4,7 @@
 #include "datamodel/DataModelServices.h"
 #include "datamodel/GridData.h"
 #include "datamodel/ScriptCache.h"
+#include "datamodel/ViewerActions.h"
 #include "drawing/Fonts.h"
 #include "filters/SystemFilter.h"
 #include "foundation/Services.h"
@@ -38,10 +39,12 @@ public:
     InstallService<ICellMetrics>(&FCellMetrics);
     InstallService<IConditionScripts>(&FScriptCache);
     InstallService<IScriptLabels>(&FScriptLabels);
+    InstallService<IViewerActionsFactory>(&FViewerActions);
     InstallService<ITableGridData>(&FTableGridData);
   }
   ~TProgramServices() {
     InstallService<ITableGridData>(nullptr);
+    InstallService<IViewerActionsFactory>(nullptr);
     InstallService<IScriptLabels>(nullptr);
     InstallService<IConditionScripts>(nullptr);
     InstallService<ICellMetrics>(nullptr);
@@ -64,6 +67,7 @@ private:
   TThemeCellMetrics FCellMetrics;
   TScriptCache FScriptCache;
   TScriptLabels FScriptLabels;
+  TViewerActionsFactory FViewerActions;
   TSystemFilterGridData FTableGridData;
 };
 
