@@ -4,6 +4,7 @@
 #include "datamodel/DataModelServices.h"
 #include "datamodel/ScriptCache.h"
 #include "drawing/Fonts.h"
+#include "editing/ParserTextVariable.h"
 #include "foundation/Services.h"
 #include "platformwidgets/PEventLoop.h"
 #include "platformwidgets/PModalWindows.h"
@@ -36,8 +37,10 @@ public:
     InstallService<ICellMetrics>(&FCellMetrics);
     InstallService<IConditionScripts>(&FScriptCache);
     InstallService<IScriptLabels>(&FScriptLabels);
+    InstallService<ITextVariables>(&FTextVariables);
   }
   ~TProgramServices() {
+    InstallService<ITextVariables>(nullptr);
     InstallService<IScriptLabels>(nullptr);
     InstallService<IConditionScripts>(nullptr);
     InstallService<ICellMetrics>(nullptr);
@@ -60,6 +63,7 @@ private:
   TThemeCellMetrics FCellMetrics;
   TScriptCache FScriptCache;
   TScriptLabels FScriptLabels;
+  TTextVariables FTextVariables;
 };
 
 }  // namespace
