@@ -62,13 +62,10 @@ QString ITextVariableData::TranslatedCaption(const QString& name, qint64 languag
 qint64 ITextVariableData::FindScriptId(const QString& scriptName) {
   TDataBaseDst* descriptor = TDataBaseDst::Instance();
   if (!descriptor) return 0;
-  TTableRef scripts = descriptor->GetTable(14);
-  if (!scripts) return 0;
-  for (int i = 0; i < scripts->Count(); ++i) {
-    auto* script = dynamic_cast<TSysScriptDstRow*>(scripts->GetItem(i));
-    if (script && script->GetScriptName() == scriptName) return script->GetRowId();
-  }
-  return 0;
+  TTableRef scripts = descriptor->GetTable(TSysOptionDstTable::GetSysScriptTableId());
+  TTableRowDstAbs* script =
+      scripts ? scripts->FindRowWhere(QStringLiteral("script_name"), scriptName) : nullptr;
+  return script ? script->GetRowId() : 0;
 }
 
 QString ITextVariableData::ScriptResult(const QString& dataMembers, const QString& userData,

@@ -52,6 +52,14 @@ public:
     return QStringLiteral("wynik");
   }
   qint64 FindOptionId(const QString& name) override { return Options.value(name); }
+  TTableRowDstAbs* FindSysParam(const QString& name) override { return Params.value(name); }
+  TDataDstAbs* SysParamValue(TTableRowDstAbs* param) override {
+    return param->FindValue(QStringLiteral("value"));
+  }
+  TTableRef SelectTable(qint64 optionId, const QString& where) override {
+    Selects.append(QString::number(optionId) + QLatin1Char(':') + where);
+    return TTableRef::Kept(Registers);
+  }
   TTableRowDstAbs* GetRow(qint64 rowId, qint64 optionId) override {
     return Rows.value(QString::number(optionId) + QLatin1Char('/') + QString::number(rowId));
   }
@@ -59,7 +67,10 @@ public:
   QHash<QString, qint64> Scripts;
   QHash<QString, qint64> Options;
   QHash<QString, TTableRowDstAbs*> Rows;
+  QHash<QString, TTableRowDstAbs*> Params;
+  TTableDst* Registers = nullptr;
   QStringList Requests;
+  QStringList Selects;
 };
 
 class TextVariablesTest : public DataModelTest {
@@ -285,6 +296,57 @@ TEST_F(TextVariablesTest, CaptionsRowsOfOtherOptionsAndScriptsAreAskedByName) {
             (QStringList{"9|\"_sys_id_option\":3|{\"script_params\":{\"param0\":\"FV\\/1\\/2026\","
                          "\"param1\":\"a\\\"b\",\"param2\":\"12\"}}",
                          "9|\"_sys_id_option\":3|"}));
+}
+
+// A table value whose rows each hold a "rate" and a "name".
+TTableDstAbs* AddRates(TTableRowDst* owner, const QString& key, const QStringList& rates) {
+  TTableDstAbs* table = AddValue<TTableDstAbs>(owner, key);
+  for (const QString& rate : rates) {
+    TTableRowDst* rateRow = MakeRow().release();
+    AddValue<TStringData>(rateRow, "rate", rate);
+    AddValue<TStringData>(rateRow, "name", "stawka " + rate);
+    table->AddItem(rateRow);
+  }
+  return table;
+}
+
+TEST_F(TextVariablesTest, TableValuedParametersAndRegistersPickTheirRow) {
+  auto vat = MakeRow();
+  AddRates(vat.get(), "value", {"23", "8", "5"});
+  auto company = MakeRow();
+  AddValue<TStringData>(company.get(), "value", "Firma sp. z o.o.");
+  data.Params.insert(QStringLiteral("vat"), vat.get());
+  data.Params.insert(QStringLiteral("company"), company.get());
+  AddRates(row.get(), "rates", {"23", "0"});
+  data.Options.insert(QStringLiteral("payments"), 31);
+  auto registers = PMake<TTableDst>();
+  TTableRowDst* payment = MakeRow().release();
+  AddValue<TStringData>(payment, "paid", "tak");
+  registers->AddItem(payment);
+  data.Registers = registers.get();
+
+  const ExpandCase cases[] = {
+      {"<?$config.company?>|<?$config.none?>", wNothing, "Firma sp. z o.o.|$config.none"},
+      {"<?$config.vat.last.rate?>/<?$config.vat._LAST.rate?>", wNothing, "5/5"},
+      {"<?$config.vat.1.rate?>/<?$config.vat.7.rate?>/<?$config.vat.rate?>", wNothing, "8/5/23"},
+      {"<?$config.company.x?>", wNothing, ""},
+      {"<?$actrow.rates.last.rate?>/<?$actrow.rates.1.name?>/<?$actrow.rates.rate?>", wRow,
+       "0/stawka 0/23"},
+      {"<?$actrow.rates.5.rate?>", wRow, ""},
+      {"<?$register.payments.paid?>", wRow | wManager, "tak"},
+      {"<?$register.payments.paid?>", wRow, "$register.payments.paid"},
+      {"<?$register.none.paid?>", wRow | wManager, "$register.none.paid"},
+  };
+  for (const ExpandCase& c : cases) {
+    const QString text = QString::fromUtf8(c.text);
+    SCOPED_TRACE(text.toStdString());
+    TTextVariableContext context;
+    if (c.with & wRow) context.ActRow = row.get();
+    if (c.with & wManager) context.OptionManager = &manager;
+    EXPECT_EQ(TParserTextVariable::ExpandTextVariables(text, context), QString::fromUtf8(c.result));
+  }
+  EXPECT_EQ(data.Selects, QStringList{"31:_sys_id_row = " + QString::number(row->GetRowId()) +
+                                      " and _sys_id_option = 77"});
 }
 
 }  // namespace
