@@ -298,6 +298,23 @@ TEST_F(TextVariablesTest, CaptionsRowsOfOtherOptionsAndScriptsAreAskedByName) {
                          "9|\"_sys_id_option\":3|"}));
 }
 
+TEST_F(TextVariablesTest, AGridRowShowsItsValueOrTheValueAsRead) {
+  TDataDstAbs* number = row->FindValue(QStringLiteral("number"));
+  number->GetBeforeValue()->SetText(QStringLiteral("FV/1/2026"));
+  number->SetText(QStringLiteral("FV/2/2026"));
+  TTestGridRow line;
+  line.SetRow(row.get());
+  auto other = MakeRow();
+  AddValue<TStringData>(other.get(), "extra", "z wiersza");
+  TTextVariableContext context;
+  context.GridRow = &line;
+  context.ActRow = other.get();
+  EXPECT_EQ(TParserTextVariable::ExpandTextVariables(
+                QStringLiteral("<?$actrow.number?>|<?$actrow._before.number?>|<?$actrow.extra?>"),
+                context),
+            "FV/2/2026|FV/1/2026|z wiersza");
+}
+
 // A table value whose rows each hold a "rate" and a "name".
 TTableDstAbs* AddRates(TTableRowDst* owner, const QString& key, const QStringList& rates) {
   TTableDstAbs* table = AddValue<TTableDstAbs>(owner, key);
