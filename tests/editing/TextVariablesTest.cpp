@@ -315,6 +315,19 @@ TEST_F(TextVariablesTest, AGridRowShowsItsValueOrTheValueAsRead) {
             "FV/2/2026|FV/1/2026|z wiersza");
 }
 
+TEST_F(TextVariablesTest, InstalledDefaultsAndDialogTextsExpand) {
+  TTextVariables textVariables;
+  standIns.Install<ITextVariables>(&textVariables);
+  TDataDefinition definition;
+  definition.DefaultText = QStringLiteral("<?$var.user_id?>-<?$text.none?>");
+  TDataDstAbs* owner = AddValue<TStringData>(row.get(), "owner");
+  owner->SetDefinition(&definition);
+  owner->ApplyDefault();
+  EXPECT_EQ(owner->GetText(), "12-");
+  owner->SetDefinition(nullptr);
+  EXPECT_EQ(ExpandDialogText(QStringLiteral("Użytkownik <?$var.user_id?>")), "Użytkownik 12");
+}
+
 // A table value whose rows each hold a "rate" and a "name".
 TTableDstAbs* AddRates(TTableRowDst* owner, const QString& key, const QStringList& rates) {
   TTableDstAbs* table = AddValue<TTableDstAbs>(owner, key);
