@@ -2,9 +2,12 @@
 
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/DataModelServices.h"
+#include "datamodel/GridData.h"
 #include "datamodel/ScriptCache.h"
+#include "datamodel/ViewerActions.h"
 #include "drawing/Fonts.h"
 #include "editing/ParserTextVariable.h"
+#include "filters/SystemFilter.h"
 #include "foundation/Services.h"
 #include "platformwidgets/PEventLoop.h"
 #include "platformwidgets/PModalWindows.h"
@@ -37,10 +40,14 @@ public:
     InstallService<ICellMetrics>(&FCellMetrics);
     InstallService<IConditionScripts>(&FScriptCache);
     InstallService<IScriptLabels>(&FScriptLabels);
+    InstallService<IViewerActionsFactory>(&FViewerActions);
+    InstallService<ITableGridData>(&FTableGridData);
     InstallService<ITextVariables>(&FTextVariables);
   }
   ~TProgramServices() {
     InstallService<ITextVariables>(nullptr);
+    InstallService<ITableGridData>(nullptr);
+    InstallService<IViewerActionsFactory>(nullptr);
     InstallService<IScriptLabels>(nullptr);
     InstallService<IConditionScripts>(nullptr);
     InstallService<ICellMetrics>(nullptr);
@@ -63,6 +70,8 @@ private:
   TThemeCellMetrics FCellMetrics;
   TScriptCache FScriptCache;
   TScriptLabels FScriptLabels;
+  TViewerActionsFactory FViewerActions;
+  TSystemFilterGridData FTableGridData;
   TTextVariables FTextVariables;
 };
 
