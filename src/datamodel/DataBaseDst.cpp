@@ -475,7 +475,9 @@ TDataDstAbs* TDataBaseDst::GetSysParamValue(qint64 paramId) {
   TTableDst* table = RememberedTable(FParamTable, TSysOptionDstTable::GetSysParamTableId());
   auto* row = table ? dynamic_cast<TSysConfigData*>(table->FindRowById(paramId)) : nullptr;
   TDataDstAbs* value = row ? row->GetValue() : nullptr;
-  return value ? value : TDataDstAbs::GetEmptyValue();
+  // A parameter value answers its typed inner value.
+  TDataDstAbs* content = value ? value->GetContentValue() : nullptr;
+  return content ? content : TDataDstAbs::GetEmptyValue();
 }
 
 TTableRowDstAbs* TDataBaseDst::GetSysFormEdit(qint64 formId) {

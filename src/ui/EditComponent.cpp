@@ -469,3 +469,23 @@ void TPEditComponent::PopupMenuPopup() {
     ++next;
   }
 }
+
+// --- helpers ----------------------------------------------------------------------------------
+
+void AddKeyListenerToComponent(TPEditComponent* component, TKeyListener* listener) {
+  if (!component) return;
+  if (IKeyEventSource* source = component->GetKeyEventSource()) source->AddKeyListener(listener);
+}
+
+bool SelectAllInComponent(TPEditComponent* component) {
+  IPopupEventSource* source = component ? component->GetPopupEventSource() : nullptr;
+  if (!source || !source->CanSelectAll()) return false;
+  source->SelectAll();
+  return true;
+}
+
+void UnregisterLayoutListener(ILayoutListener* listener) {
+  if (!listener) return;
+  if (TFocusChangeListener* focus = listener->GetFocusChangeListener()) focus->UnRegister();
+  if (TShortcutListener* shortcut = listener->GetShortcutListener()) shortcut->UnRegister();
+}

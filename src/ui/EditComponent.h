@@ -86,6 +86,11 @@ public:
   virtual void StoreControlSize();
   virtual bool ControlsFollowHeight() { return true; }
   virtual IPopupEventSource* GetPopupEventSource() { return nullptr; }
+  virtual IKeyEventSource* GetKeyEventSource() { return nullptr; }
+  // 0 normal, 1 upper case, 2 lower case; nothing here.
+  virtual void SetCharCase(int) {}
+  // The lookup component builds its side component here; the base only drops it.
+  virtual void AttachConditionValue(TPObject*) { FSideComponent = nullptr; }
   virtual bool CanFocus();
   virtual bool Focused();
   virtual int GetMinHeight() { return 0; }
@@ -150,3 +155,10 @@ private:
   TPlaceableComponent* FPlaceable = nullptr;
   TPEditComponent* FSideComponent = nullptr;
 };
+
+// Adds the listener to the component's key events, when it has any.
+void AddKeyListenerToComponent(TPEditComponent* component, TKeyListener* listener);
+// Selects the whole text through the component's edit commands; false without them.
+bool SelectAllInComponent(TPEditComponent* component);
+// Takes both listeners of a component out of their lists, the focus listener first.
+void UnregisterLayoutListener(ILayoutListener* listener);

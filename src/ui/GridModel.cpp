@@ -862,7 +862,6 @@ void TCustomGridDst::ScrollByCode(Qt::Orientation aBar, TScrollCode aCode, int a
     SetTopLeft(result, FTopLeft.Row);
   else
     SetTopLeft(FTopLeft.Col, result);
-  if (result == old) UpdateScrollPositions();
 }
 
 void TCustomGridDst::ScrollPixels(Qt::Orientation, TScrollCode aCode, int aPos) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QtCore/QCoreApplication>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 #include <memory>
@@ -27,6 +29,7 @@ public:
   }
   bool IsRequired() override { return Required; }
   IPopupEventSource* GetPopupEventSource() override { return Edit()->GetPopupEventSource(); }
+  IKeyEventSource* GetKeyEventSource() override { return Edit()->GetEventSource(); }
   TSimpleEditDst* Edit() const { return static_cast<TSimpleEditDst*>(MainControl()); }
 };
 
@@ -212,6 +215,26 @@ TEST(EditComponent, FreeingThePlacementAdapterFreesTheComponentAndItsControls) {
   delete component->GetPlaceable();
   EXPECT_TRUE(control.isNull());
   EXPECT_TRUE(label.isNull());
+}
+
+class Keys : public TKeyListenerAdapter {
+public:
+  QString Pressed;
+  void KeyPress(QChar character) override { Pressed += character; }
+};
+
+TEST(EditComponent, HelpersReachTheControlThroughItsSources) {
+  Placed p;
+  p.component->Edit()->setText(QStringLiteral("Kowalski"));
+  EXPECT_TRUE(SelectAllInComponent(p.component));
+  EXPECT_EQ(p.component->Edit()->selectedText(), QStringLiteral("Kowalski"));
+  EXPECT_FALSE(SelectAllInComponent(nullptr));
+  Keys keys;
+  AddKeyListenerToComponent(p.component, &keys);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+  QCoreApplication::sendEvent(p.component->Edit(), &press);
+  EXPECT_EQ(keys.Pressed, QStringLiteral("a"));
+  p.component->Edit()->RemoveKeyListener(&keys);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QtWidgets/QScrollBar>
+
 #include "GridFixture.h"
 
 namespace {
@@ -192,6 +194,17 @@ TEST(GridGeometry, LargestFirstCellFillsTheClientBackwards) {
   EXPECT_EQ(grid.VisibleRows(), 3);
 }
 
+TEST(GridGeometry, AFixedCurrentCellNeverPullsTheViewIntoTheFixedPart) {
+  TMixedGrid host;
+  TRecordingGrid& grid = *host.grid;
+  grid.SetTopLeft(3, 2);
+  grid.SetCurrentCell(0, 0, true, true);
+  EXPECT_EQ(grid.Current(), (TCellCoord{0, 0}));
+  EXPECT_EQ(grid.TopLeft(), (TCellCoord{3, 2}));
+  grid.SetCurrentCell(1, 1, true, true);
+  EXPECT_EQ(grid.TopLeft(), (TCellCoord{1, 1}));
+}
+
 TEST(GridScrolling, ScrollBarCodesMoveTheFirstCell) {
   struct Case {
     Qt::Orientation bar;
@@ -306,6 +319,64 @@ TEST(GridLines, MovingALineCarriesItsSizeAndShiftsTheCellsBetween) {
   grid.RemoveColumnAt(5);
   EXPECT_EQ(grid.ColCount(), 6);
   EXPECT_TRUE(grid.IsTabStop(5));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GridScrolling, TheBarsWorkOn0To127AndFollowTheView) {
+  TGridHost host(325, 150);
+  TRecordingGrid& grid = *host.grid;
+  grid.SetColCount(3);
+  grid.SetRowCount(200);
+  grid.SetScrollBars(TScrollStyle::ssBoth);
+  QCoreApplication::processEvents();
+  QScrollBar* vertical = grid.verticalScrollBar();
+  EXPECT_EQ(vertical->maximum(), 127);
+  // Every column fits: no horizontal range.
+  EXPECT_EQ(grid.horizontalScrollBar()->maximum(), 0);
+  const int largest = grid.LargestTopLeft().Row;
+  grid.SetTopRow((largest + 1) / 2);
+  EXPECT_NEAR(vertical->value(), 64, 1);
+  vertical->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(grid.TopRow(), (largest + 1) / 2 + 1);
+  vertical->triggerAction(QAbstractSlider::SliderToMaximum);
+  EXPECT_EQ(grid.TopRow(), largest);
+  EXPECT_EQ(vertical->value(), 127);
+  // Without thumb tracking the view waits for the thumb to be let go.
+  vertical->setSliderDown(true);
+  vertical->setSliderPosition(0);
+  EXPECT_EQ(grid.TopRow(), largest);
+  vertical->setSliderDown(false);
+  EXPECT_EQ(grid.TopRow(), 1);
+  grid.SetOptions(grid.Options() | goThumbTracking);
+  vertical->setSliderDown(true);
+  vertical->setSliderPosition(127);
+  EXPECT_EQ(grid.TopRow(), largest);
+  vertical->setSliderDown(false);
+}
+
+TEST(GridScrolling, AOneLineScrollRepaintsOnlyTheUncoveredRow) {
+  TGridHost host(325, 150);
+  TRecordingGrid& grid = *host.grid;
+  grid.SetColCount(10);
+  grid.SetRowCount(100);
+  std::vector<int> rows;
+  grid.OnDrawCell = [&](TPObject*, int, int row, const TRect&, TGridDrawState) {
+    rows.push_back(row);
+  };
+  QCoreApplication::processEvents();
+  rows.clear();
+  grid.ScrollByCode(Qt::Vertical, TScrollCode::LineDown, 0);
+  QCoreApplication::processEvents();
+  // Rows 2..5 moved up; only row 6 (five cells, the fixed one included) was drawn.
+  EXPECT_EQ(rows, std::vector<int>(5, 6));
+  rows.clear();
+  grid.ScrollByCode(Qt::Vertical, TScrollCode::ThumbPosition, 127);
+  QCoreApplication::processEvents();
+  // A jump beyond a page paints the whole grid.
+  EXPECT_EQ(rows.size(), 30u);
 }
 
 }  // namespace
