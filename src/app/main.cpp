@@ -4,7 +4,10 @@
 #include "datamodel/DataModelServices.h"
 #include "datamodel/GridData.h"
 #include "datamodel/ScriptCache.h"
+#include "datamodel/SharedValues.h"
 #include "drawing/Fonts.h"
+#include "editing/DomainValues.h"
+#include "editing/Domains.h"
 #include "filters/SystemFilter.h"
 #include "foundation/Services.h"
 #include "platformwidgets/PEventLoop.h"
@@ -36,6 +39,11 @@ public:
     InstallService<IOptionCatalog>(&FDataBaseAnswers);
     InstallService<ILinkUserInterface>(&FLinkUserInterface);
     InstallService<ICellMetrics>(&FCellMetrics);
+    InstallService<IDomainRegistries>(&FDomains);
+    InstallService<IValueParts>(&FValueParts);
+    // Made before the first table is read: printed sums and the fields no row describes.
+    SetSharedZeroAmount(PNew<TCurrencyData>());
+    SetDefaultFieldDomain(PNew<TDefaultDomain>());
     InstallService<IConditionScripts>(&FScriptCache);
     InstallService<IScriptLabels>(&FScriptLabels);
     InstallService<ITableGridData>(&FTableGridData);
@@ -44,6 +52,8 @@ public:
     InstallService<ITableGridData>(nullptr);
     InstallService<IScriptLabels>(nullptr);
     InstallService<IConditionScripts>(nullptr);
+    InstallService<IValueParts>(nullptr);
+    InstallService<IDomainRegistries>(nullptr);
     InstallService<ICellMetrics>(nullptr);
     InstallService<ILinkUserInterface>(nullptr);
     InstallService<IOptionCatalog>(nullptr);
@@ -62,6 +72,8 @@ private:
   TDataBaseLinkAnswers FDataBaseAnswers;
   TShellLinkUserInterface FLinkUserInterface;
   TThemeCellMetrics FCellMetrics;
+  TDomainRegistries FDomains;
+  TEditingValueParts FValueParts;
   TScriptCache FScriptCache;
   TScriptLabels FScriptLabels;
   TSystemFilterGridData FTableGridData;
