@@ -5,9 +5,11 @@
 #include "datamodel/GridData.h"
 #include "datamodel/ScriptCache.h"
 #include "datamodel/SharedValues.h"
+#include "datamodel/ViewerActions.h"
 #include "drawing/Fonts.h"
 #include "editing/DomainValues.h"
 #include "editing/Domains.h"
+#include "editing/ParserTextVariable.h"
 #include "filters/SystemFilter.h"
 #include "foundation/Services.h"
 #include "platformwidgets/PEventLoop.h"
@@ -46,10 +48,14 @@ public:
     SetDefaultFieldDomain(PNew<TDefaultDomain>());
     InstallService<IConditionScripts>(&FScriptCache);
     InstallService<IScriptLabels>(&FScriptLabels);
+    InstallService<IViewerActionsFactory>(&FViewerActions);
     InstallService<ITableGridData>(&FTableGridData);
+    InstallService<ITextVariables>(&FTextVariables);
   }
   ~TProgramServices() {
+    InstallService<ITextVariables>(nullptr);
     InstallService<ITableGridData>(nullptr);
+    InstallService<IViewerActionsFactory>(nullptr);
     InstallService<IScriptLabels>(nullptr);
     InstallService<IConditionScripts>(nullptr);
     InstallService<IValueParts>(nullptr);
@@ -76,7 +82,9 @@ private:
   TEditingValueParts FValueParts;
   TScriptCache FScriptCache;
   TScriptLabels FScriptLabels;
+  TViewerActionsFactory FViewerActions;
   TSystemFilterGridData FTableGridData;
+  TTextVariables FTextVariables;
 };
 
 }  // namespace
