@@ -4,8 +4,11 @@
 #include "datamodel/DataModelServices.h"
 #include "datamodel/GridData.h"
 #include "datamodel/ScriptCache.h"
+#include "datamodel/SharedValues.h"
 #include "datamodel/ViewerActions.h"
 #include "drawing/Fonts.h"
+#include "editing/DomainValues.h"
+#include "editing/Domains.h"
 #include "editing/ParserTextVariable.h"
 #include "filters/SystemFilter.h"
 #include "foundation/Services.h"
@@ -38,6 +41,11 @@ public:
     InstallService<IOptionCatalog>(&FDataBaseAnswers);
     InstallService<ILinkUserInterface>(&FLinkUserInterface);
     InstallService<ICellMetrics>(&FCellMetrics);
+    InstallService<IDomainRegistries>(&FDomains);
+    InstallService<IValueParts>(&FValueParts);
+    // Made before the first table is read: printed sums and the fields no row describes.
+    SetSharedZeroAmount(PNew<TCurrencyData>());
+    SetDefaultFieldDomain(PNew<TDefaultDomain>());
     InstallService<IConditionScripts>(&FScriptCache);
     InstallService<IScriptLabels>(&FScriptLabels);
     InstallService<IViewerActionsFactory>(&FViewerActions);
@@ -50,6 +58,8 @@ public:
     InstallService<IViewerActionsFactory>(nullptr);
     InstallService<IScriptLabels>(nullptr);
     InstallService<IConditionScripts>(nullptr);
+    InstallService<IValueParts>(nullptr);
+    InstallService<IDomainRegistries>(nullptr);
     InstallService<ICellMetrics>(nullptr);
     InstallService<ILinkUserInterface>(nullptr);
     InstallService<IOptionCatalog>(nullptr);
@@ -68,6 +78,8 @@ private:
   TDataBaseLinkAnswers FDataBaseAnswers;
   TShellLinkUserInterface FLinkUserInterface;
   TThemeCellMetrics FCellMetrics;
+  TDomainRegistries FDomains;
+  TEditingValueParts FValueParts;
   TScriptCache FScriptCache;
   TScriptLabels FScriptLabels;
   TViewerActionsFactory FViewerActions;
