@@ -202,22 +202,18 @@ bool TScriptCache::EvaluateForRow(TJsonValue* condition, TTableRowDstAbs* row) {
 }
 
 bool TScriptCache::EvaluateForEdit(TJsonValue* condition, TPObject* editManager) {
-  TScriptInfo info = ReadCondition(condition);
-  if (!info.script) return true;
-  TContextScope scope(FEditContext, editManager);
-  const QString params = ScriptParamsOf(editManager);
-  if (info.IsStatic()) {
-    const bool result = EvaluateStaticForParams(info, params);
-    if (!info.notCacheable) return result;
-  }
-  return TScriptRequests::CheckValueCondition(condition, params);
+  return EvaluateWithContext(condition, FEditContext, editManager);
 }
 
 bool TScriptCache::EvaluateForSource(TJsonValue* condition, TPObject* source) {
+  return EvaluateWithContext(condition, FParamSource, source);
+}
+
+bool TScriptCache::EvaluateWithContext(TJsonValue* condition, TPObject*& slot, TPObject* context) {
   TScriptInfo info = ReadCondition(condition);
   if (!info.script) return true;
-  TContextScope scope(FParamSource, source);
-  const QString params = ScriptParamsOf(source);
+  TContextScope scope(slot, context);
+  const QString params = ScriptParamsOf(context);
   if (info.IsStatic()) {
     const bool result = EvaluateStaticForParams(info, params);
     if (!info.notCacheable) return result;

@@ -54,6 +54,8 @@ private:
   bool EvaluateStatic(TScriptInfo& info);
   bool EvaluateStaticForRow(TScriptInfo& info, TTableRowDstAbs* row);
   bool EvaluateStaticForParams(TScriptInfo& info, const QString& params);
+  // Evaluates with the edit manager or parameter source in its slot while the keys expand.
+  bool EvaluateWithContext(TJsonValue* condition, TPObject*& slot, TPObject* context);
   bool Lookup(TScriptInfo& info, const QString& dataMembers);
 
   QHash<QString, bool> FResults;

@@ -2,25 +2,12 @@
 
 #include "foundation/Json.h"
 #include "foundation/JsonParser.h"
+#include "foundation/libGlobalType.h"
 #include "serverlink/Orders.h"
 
 namespace {
 
 QString Braced(const QString& members) { return u'{' + members + u'}'; }
-
-// The "use_type" of an action run from a row (2), a selection (3) or a column (4).
-QString ActionUseTypeId(quint8 useType) {
-  switch (useType) {
-    case 2:
-      return QStringLiteral("496");
-    case 3:
-      return QStringLiteral("497");
-    case 4:
-      return QStringLiteral("498");
-    default:
-      return QString();
-  }
-}
 
 }  // namespace
 
@@ -89,7 +76,7 @@ QString TWorkContext::BuildOptionJson(IContextWindow* window, bool top) {
     const quint8 useType = window->ActionUseType();
     if (useType != 0) {
       QString action;
-      TOrder::AddString(action, QStringLiteral("use_type"), ActionUseTypeId(useType));
+      TOrder::AddString(action, QStringLiteral("use_type"), ActionUseTypeToId(useType));
       if (window->HasActionColumn()) {
         TOrder::AddString(action, QStringLiteral("column_name"), window->ActionColumnName());
         TOrder::AddString(action, QStringLiteral("column_title"), window->ActionColumnTitle());
