@@ -199,7 +199,7 @@ TJsonValue* IGridRow::GetRowLook() {
   if (!value || !value->IsReference()) return nullptr;
   TTableRowDstAbs* related = value->GetRelatedRow();
   TJsonValue* looks = related ? related->FindChild(QStringLiteral("row_look")) : nullptr;
-  return looks && looks->GetKind() == jkArray ? looks->GetItem(0) : nullptr;
+  return looks && looks->GetKind() == TJsonKind::jkArray ? looks->GetItem(0) : nullptr;
 }
 
 bool IGridRow::IsGridRowAdjusted() {

@@ -406,7 +406,7 @@ TJsonValue* TTableRowDst::CreateChild(const QString& key) {
 // --- TRowInfo ----------------------------------------------------------------------------------
 
 TRowInfo::TRowInfo() {
-  FKind = jkObject;
+  FKind = TJsonKind::jkObject;
   FKey = QStringLiteral("_row_info");
   FDontAddToParent = true;
 }
@@ -461,7 +461,7 @@ bool TRowInfo::IsSummaryOrVirtual() { return IsVirtual() || IsSummary(); }
 void TRowInfo::AddLockSource(qint64 id) {
   TJsonValue* sources = GetOrAddChild(QStringLiteral("_lock_source"));
   if (!sources) return;
-  sources->SetKind(jkArray);
+  sources->SetKind(TJsonKind::jkArray);
   for (int i = 0; i < sources->Count(); ++i) {
     if (sources->GetItem(i)->GetInteger() == id) return;
   }
@@ -497,7 +497,7 @@ void TRowInfo::SetOriginRow(qint64 id) {
 // --- TRowBefore --------------------------------------------------------------------------------
 
 TRowBefore::TRowBefore() {
-  FKind = jkObject;
+  FKind = TJsonKind::jkObject;
   FKey = QStringLiteral("_before");
   FDontAddToParent = true;
 }

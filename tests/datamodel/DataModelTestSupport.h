@@ -36,7 +36,7 @@
 // A number as the amount and integer classes keep one: adds, compares by value.
 class TTestNumber : public TDataDstAbs {
 public:
-  TTestNumber() { FKind = jkString; }
+  TTestNumber() { FKind = TJsonKind::jkString; }
   void AddValue(TDataDstAbs* other, bool subtract, bool asText) override;
   int CompareWith(TDataDstAbs* other, int mode) override;
 };
