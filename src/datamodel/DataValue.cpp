@@ -220,11 +220,15 @@ bool TDataDstAbs::Validate(IErrorReason*& reason) {
     reason = nullptr;
     return true;
   }
+  reason = KeepCheckReason(QStringLiteral("brak wymaganej wartości"), 5);
+  return false;
+}
+
+IErrorReason* TDataDstAbs::KeepCheckReason(const QString& message, quint8 level) {
   TRareState* rare = Rare();
   FreeAndNil(rare->missingReason);
-  rare->missingReason = TErrorReason::CreateFor(this, QStringLiteral("brak wymaganej wartości"), 5);
-  reason = rare->missingReason;
-  return false;
+  rare->missingReason = TErrorReason::CreateFor(this, message, level);
+  return rare->missingReason;
 }
 
 TRowConditionAbs* TDataDstAbs::CreateEqualCondition(int comparison) {

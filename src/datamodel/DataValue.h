@@ -234,6 +234,9 @@ protected:
   virtual bool MeasureManyRowWidth(IValueCanvas* canvas, TDataTextType textType, int& width);
   // Every listener, in registration order (a copy: listeners may leave meanwhile).
   QList<TDataValueChangeListenerAbs*> ListenerSnapshot() const;
+  // A class's own check failed: the reason replaces the missing-value reason, which the value
+  // keeps (and frees), and is answered.
+  IErrorReason* KeepCheckReason(const QString& message, quint8 level);
 
 private:
   // State that most values never need, made on first write.
