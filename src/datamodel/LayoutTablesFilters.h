@@ -79,7 +79,7 @@ public:
   qint64 IdSysFieldSecond = 0;
   QString ParamNameSecond;
   bool OnlyOneValue = false;
-  quint8 YesNoGroup = 0;
+  TYesNoGroup YesNoGroup = TYesNoGroup::ygUnset;
   bool EmptyValue = false;
   QString ShortCaption;
 };

@@ -78,29 +78,31 @@ int TPCanvas::GetMaxSegmentWidth(const QString& lines) {
   return widest;
 }
 
-void TPCanvas::DrawText(const TRect& rect, const QString& text, quint8 hAlign, quint8 vAlign) {
+void TPCanvas::DrawText(const TRect& rect, const QString& text, THorizontalAlign hAlign,
+                        TVerticalAlign vAlign) {
   QString lines;
   int height = 0;
   WrapText(rect, text, lines, height);
   int y = rect.Top;
   const int room = rect.Bottom - rect.Top;
-  if (vAlign == 1 && room > height) y = rect.Top + (room - height) / 2;
-  if (vAlign == 2 && room > height) y = rect.Bottom - height;
+  if (vAlign == TVerticalAlign::vaCenter && room > height) y = rect.Top + (room - height) / 2;
+  if (vAlign == TVerticalAlign::vaBottom && room > height) y = rect.Bottom - height;
   const int lineHeight = TextHeight(QStringLiteral(" "));
   const int width = rect.Right - rect.Left;
   while (!lines.isEmpty()) {
     const QString line = TakeSegmentPlain(lines);
     const int lineWidth = TextWidth(line);
     int x = rect.Left;
-    if (hAlign == 2 && width > lineWidth) x = rect.Left + (width - lineWidth) / 2;
-    if (hAlign == 3 && width > lineWidth) x = rect.Right - lineWidth;
+    if (hAlign == THorizontalAlign::haCenter && width > lineWidth)
+      x = rect.Left + (width - lineWidth) / 2;
+    if (hAlign == THorizontalAlign::haRight && width > lineWidth) x = rect.Right - lineWidth;
     TextRect(rect, x, y, line);
     y += lineHeight;
   }
 }
 
 void TPCanvas::DrawCaptionAndText(const TRect& rect, const QString& caption, const QString& value,
-                                  quint8 hAlign, quint8 vAlign) {
+                                  THorizontalAlign hAlign, TVerticalAlign vAlign) {
   const QString captionText = caption + u' ';
   const int captionWidth = TextWidth(captionText);
   if (captionWidth >= rect.Right - rect.Left) {
@@ -189,7 +191,7 @@ void TPCanvas::DrawCharBoxes(int count, const QString& text, qint64 x, qint64 y,
         FPainter->setBrush(ColorToQColor(FBrush.Color));
       FPainter->drawRect(box.Left, box.Top, box.Width() - 1, box.Height() - 1);
     }
-    DrawText(box, character, 2, 0);
+    DrawText(box, character, THorizontalAlign::haCenter, TVerticalAlign::vaTop);
     x += boxWidth + gap;
   }
 }
@@ -207,7 +209,8 @@ void TPCanvas::DrawCharComb(int count, const QString& text, qint64 x, qint64 bas
            UnitsToPixelsY(baseY - kTick));
     }
     const QString character = k <= text.size() ? QString(text.at(k - 1)) : QStringLiteral(" ");
-    DrawText(RectToDevice(TUnitsRect{x, baseY - cellWidth, x + cellWidth, baseY}), character, 2, 0);
+    DrawText(RectToDevice(TUnitsRect{x, baseY - cellWidth, x + cellWidth, baseY}), character,
+             THorizontalAlign::haCenter, TVerticalAlign::vaTop);
     x += cellWidth + gap;
   }
 }

@@ -296,7 +296,7 @@ TEST_F(SysTablesTest, CommandsReadTheirSettingsAndCollectTheirParameters) {
   ASSERT_NE(command, nullptr);
   EXPECT_EQ(command->GetName(), "Przelicz");
   EXPECT_EQ(command->GetCommandType(), 3);
-  EXPECT_EQ(command->GetRefreshType(), 2);
+  EXPECT_EQ(command->GetRefreshType(), TRefreshType::rtWindow);
   EXPECT_TRUE(command->ShowsSuccessResult());
   EXPECT_TRUE(command->SendsAllRow());
   EXPECT_TRUE(command->Refreshes());
