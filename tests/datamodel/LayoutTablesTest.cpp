@@ -352,15 +352,14 @@ TEST_F(LayoutTablesTest, AParameterDomainRowMakesAValueOfAFieldOfItsOwn) {
               R"("id_sys_action":12}])"));
   auto* row = First<TParamDomainData>(table);
   EXPECT_EQ(row->Domain, Domain(QStringLiteral("3")));
-  std::unique_ptr<TDataDstAbs> value(row->CreateValue());
-  ASSERT_NE(value, nullptr);
-  std::unique_ptr<TFieldDstAbs> field(value->GetField());
-  ASSERT_NE(field, nullptr);
-  TDataDefinition* definition = field->GetFieldDefinition();
-  EXPECT_EQ(value->GetDefinition(), definition);
+  TParamFieldValue made = row->CreateValue();
+  ASSERT_NE(made.value, nullptr);
+  ASSERT_NE(made.field, nullptr);
+  EXPECT_EQ(made.value->GetField(), made.field.get());
+  TDataDefinition* definition = made.field->GetFieldDefinition();
+  EXPECT_EQ(made.value->GetDefinition(), definition);
   EXPECT_EQ(definition->Title, QStringLiteral("Kontrahent"));
   EXPECT_EQ(definition->DefaultText, QStringLiteral("5"));
   EXPECT_TRUE(definition->Required);
   EXPECT_EQ(definition->LookupActionId, 12);
-  value.reset();
 }
