@@ -148,8 +148,8 @@ TEST_F(AccessRightTest, GroupsDecideUsersAndGroupRows) {
     db->AddTable(20, QStringLiteral(R"({"1":{"id":1},"4":{"id":4}})"));
     auto rights = Rights(c.group, QStringLiteral("{}"));
     EXPECT_EQ(rights->IsAdmin(), c.admin);
-    EXPECT_EQ(rights->GetAccess(db->Tables.value(8)->FindRowById(5), nullptr), c.sees_user_row);
-    EXPECT_EQ(rights->GetAccess(db->Tables.value(20)->FindRowById(1), nullptr), c.sees_group_1);
+    EXPECT_EQ(rights->GetAccess(db->Table(8)->FindRowById(5), nullptr), c.sees_user_row);
+    EXPECT_EQ(rights->GetAccess(db->Table(20)->FindRowById(1), nullptr), c.sees_group_1);
   }
 }
 

@@ -176,9 +176,9 @@ TEST_F(SortTest, RowLookComesFromTheRelatedRowOfTheLookField) {
 }
 
 TEST_F(SortTest, ColumnActionsAndStatistics) {
-  FDataBase->Actions = PNew<TSysActionDstTable>();
+  FDataBase->Actions = PMake<TSysActionDstTable>();
   TJsonParser::Parse(QStringLiteral(R"({"31":{"id":31,"name":"a"},"32":{"id":32,"name":"b"}})"),
-                     FDataBase->Actions);
+                     FDataBase->Actions.get());
   TTestColumn column(QStringLiteral("nazwa"));
   EXPECT_FALSE(column.HasActions());
   column.AddAction(PMake<TOptionAction>(FDataBase->GetSysAction(31), 1, nullptr));

@@ -128,8 +128,9 @@ TEST_F(SysTablesTest, ComplexDomainTitleFollowsTheOrderOfNameAndTitle) {
 
 TEST_F(SysTablesTest, FieldsJoinTheirOptionOrComplexDomainWhenAddedAndLeaveWhenRemoved) {
   FDataBase->LoadDictionary(QStringLiteral(R"({"5000":{"id":5000}})"), QStringLiteral("{}"));
-  FDataBase->Domains = PNew<TSysComplexDomainDstTable>();
-  TJsonParser::Parse(QStringLiteral(R"({"12":{"id":12,"name":"adres"}})"), FDataBase->Domains);
+  FDataBase->Domains = PMake<TSysComplexDomainDstTable>();
+  TJsonParser::Parse(QStringLiteral(R"({"12":{"id":12,"name":"adres"}})"),
+                     FDataBase->Domains.get());
   struct {
     const char* json;
     qint64 id;
@@ -163,7 +164,7 @@ TEST_F(SysTablesTest, FieldsJoinTheirOptionOrComplexDomainWhenAddedAndLeaveWhenR
 TEST_F(SysTablesTest, ActionRowsMapTheirConstantsAndFallBackToTheOptionsBrowse) {
   FDataBase->LoadDictionary(QStringLiteral(R"({"5000":{"id":5000,"id_sys_browse":24}})"),
                             QStringLiteral("{}"));
-  FDataBase->Actions = PNew<TSysActionDstTable>();
+  FDataBase->Actions = PMake<TSysActionDstTable>();
   TJsonParser::Parse(
       QStringLiteral(
           R"({"31":{"id":31,"name":"Edytuj","id_sys_const_item-action_type":"22","id_sys_option":5000,)"
@@ -172,7 +173,7 @@ TEST_F(SysTablesTest, ActionRowsMapTheirConstantsAndFallBackToTheOptionsBrowse) 
           R"("id_sys_option-hist":5,"id_sys_row-hist":6,"result_fieldname":"wynik"},)"
           R"("32":{"id":32,"id_sys_browse":7,"id_sys_const_list-tree_selection_mode":202,)"
           R"("id_sys_const_list-tree_selection_mode":203}})"),
-      FDataBase->Actions);
+      FDataBase->Actions.get());
   TSysActionDst* edit = FDataBase->Actions->FindActionById(31);
   ASSERT_NE(edit, nullptr);
   EXPECT_EQ(edit->GetName(), "Edytuj");
