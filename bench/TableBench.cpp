@@ -10,8 +10,9 @@
 // read less before, per row; a first read also gives its peak: the highest resident size during
 // the read less the resident size before it.
 //
-//   bench_table [runs] [largest rows] [warm]   (default 5 runs, up to 1,000,000 rows; "warm"
-//                                              leaves out the first reads, for a profiler)
+//   bench_table [runs] [largest rows] [warm [what]]   (default 5 runs, up to 1,000,000 rows;
+//                                   "warm" leaves out the first reads and "what" (road, table,
+//                                   plain, rapid, qt) reads only that kind, for a profiler)
 //   bench_table --first <what> <rows>     (one first read; what the parent starts)
 
 #include <QtCore/QByteArray>
@@ -364,6 +365,9 @@ int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   const int largest = argc > 2 ? std::max(10000, std::atoi(argv[2])) : 1000000;
   const bool warmOnly = argc > 3 && std::strcmp(argv[3], "warm") == 0;
+  int only = -1;
+  for (int what = 0; warmOnly && argc > 4 && what < wCount; ++what)
+    if (std::strcmp(argv[4], kWhatNames[what]) == 0) only = what;
   bool complete = true;
   std::printf("object sizes: plain node %zu, typed value %zu, row %zu bytes\n", sizeof(TJsonValue),
               sizeof(TDataDstAbs), sizeof(TTableRowDst));
@@ -374,6 +378,7 @@ int main(int argc, char** argv) {
     TRead best[wCount];
     for (int run = 0; run < tries; ++run) {
       for (int what = 0; what < wCount; ++what) {
+        if (only >= 0 && what != only) continue;
         const TRead read = ReadOnce(subject, TWhat(what));
         complete = complete && read.complete && read.rows >= rows;
         if (run == 0 || read.seconds < best[what].seconds) best[what].seconds = read.seconds;
@@ -387,7 +392,7 @@ int main(int argc, char** argv) {
                 int(std::size(kFields)) + 1, megabytes);
     std::printf("warm, best of %d runs:\n", tries);
     for (int what = 0; what < wCount; ++what)
-      PrintLine(TWhat(what), best[what], megabytes, reference, rows);
+      if (only < 0 || what == only) PrintLine(TWhat(what), best[what], megabytes, reference, rows);
     if (warmOnly) continue;
     std::printf(
         "first read in a fresh process (peak: resident size above that before the read):\n");

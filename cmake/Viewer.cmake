@@ -104,12 +104,12 @@ function(viewer_library name)
   viewer_target(${name} ${ARGN})
 endfunction()
 
-# viewer_test(name HALF core|gui [APP core|gui|widgets] QT module... DEPENDS lib...): one
+# viewer_test(name HALF core|gui [APP core|gui|widgets] [SHARDS n] QT module... DEPENDS lib...): one
 # GoogleTest program of every *.cpp in the folder. The program's application is a
 # QCoreApplication in the core half unless APP gui asks for a QGuiApplication (painting, the
 # cursor); gui tests start a QApplication.
 function(viewer_test name)
-  cmake_parse_arguments(ARG "" "HALF;APP" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "HALF;APP;SHARDS" "" ${ARGN})
   if(NOT ARG_APP)
     if(ARG_HALF STREQUAL "gui")
       set(ARG_APP widgets)
@@ -122,13 +122,33 @@ function(viewer_test name)
   add_executable(test_${name} ${sources})
   target_link_libraries(test_${name} PRIVATE test_main_${ARG_APP} test_support)
   viewer_target(test_${name} HALF ${ARG_HALF} ${ARG_UNPARSED_ARGUMENTS})
-  add_test(NAME ${name} COMMAND test_${name})
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
+  endif()
+  viewer_add_test(${name} test_${name} ${ARG_SHARDS} 600)
   if(ARG_HALF STREQUAL "core")
     set_property(GLOBAL APPEND PROPERTY VIEWER_CORE_PROGRAMS $<TARGET_FILE:test_${name}>)
   endif()
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "${VIEWER_TEST_ENVIRONMENT}"
-    TIMEOUT 600)
+endfunction()
+
+# viewer_add_test(name program shards timeout): a GoogleTest program as ctest tests. Programs
+# that mostly wait on servers and timers are cut into shards (name.1, name.2, ...) that ctest
+# runs side by side; each shard runs its share of the program's tests.
+function(viewer_add_test name program shards timeout)
+  if(shards LESS_EQUAL 1)
+    add_test(NAME ${name} COMMAND ${program})
+    set_tests_properties(${name} PROPERTIES
+      ENVIRONMENT "${VIEWER_TEST_ENVIRONMENT}" TIMEOUT ${timeout})
+    return()
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR number "${index} + 1")
+    add_test(NAME ${name}.${number} COMMAND ${program})
+    set_tests_properties(${name}.${number} PROPERTIES
+      ENVIRONMENT "${VIEWER_TEST_ENVIRONMENT};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}"
+      TIMEOUT ${timeout})
+  endforeach()
 endfunction()
 
 # Writes the table of targets for scripts/check-includes.sh: one line a target,

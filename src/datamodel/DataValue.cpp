@@ -11,7 +11,7 @@
 #include "foundation/libMessages.h"
 #include "platform/PException.h"
 
-struct TDataDstAbs::TRareState {
+struct TDataDstAbs::TRareState : TRareHead {
   TListenerList* listeners = nullptr;
   TDataEditValuesAbs* editMap = nullptr;
   TFieldExtensionAbs* extension = nullptr;
@@ -28,35 +28,50 @@ struct TDataDstAbs::TRareState {
 TDataDstAbs::TDataDstAbs() = default;
 
 TDataDstAbs::~TDataDstAbs() {
-  if (FRare) {
-    FreeAndNil(FRare->extension);
-    if (FRare->listeners) {
-      const QList<TListenerObjectAbstract*> listeners = FRare->listeners->Items();
+  if (TRareState* const rare = FindRare()) {
+    FreeAndNil(rare->extension);
+    if (rare->listeners) {
+      const QList<TListenerObjectAbstract*> listeners = rare->listeners->Items();
       for (qsizetype i = listeners.size() - 1; i >= 0; --i) {
         // A listener may have left (and been freed) while an earlier one was told.
-        if (FRare->listeners->Contains(listeners[i]))
+        if (rare->listeners->Contains(listeners[i]))
           static_cast<TDataValueChangeListenerAbs*>(listeners[i])->ValueDestroyed();
       }
-      FreeAndNil(FRare->listeners);
+      FreeAndNil(rare->listeners);
     }
   }
   if (FOwnsDefinition) {
     FFieldFromDefinition = false;
     FreeAndNil(FDefinition);
   }
-  if (FRare) {
-    FreeAndNil(FRare->storedReason);
-    FreeAndNil(FRare->missingReason);
-    FreeAndNil(FRare->beforeCopy);
-    FreeAndNil(FRare->correctionCopy);
-    delete FRare;
-    FRare = nullptr;
+  if (TRareState* const rare = FindRare()) {
+    FreeAndNil(rare->storedReason);
+    FreeAndNil(rare->missingReason);
+    FreeAndNil(rare->beforeCopy);
+    FreeAndNil(rare->correctionCopy);
+    FOwner = quintptr(rare->ownerRow);
+    delete rare;
   }
 }
 
+TDataDstAbs::TRareState* TDataDstAbs::FindRare() const {
+  if (!(FOwner & kRareTag)) return nullptr;
+  return static_cast<TRareState*>(reinterpret_cast<TRareHead*>(FOwner & ~kRareTag));
+}
+
 TDataDstAbs::TRareState* TDataDstAbs::Rare() {
-  if (!FRare) FRare = new TRareState;
-  return FRare;
+  if (TRareState* rare = FindRare()) return rare;
+  auto* rare = new TRareState;
+  rare->ownerRow = reinterpret_cast<TTableRowDstAbs*>(FOwner);
+  FOwner = quintptr(static_cast<TRareHead*>(rare)) | kRareTag;
+  return rare;
+}
+
+void TDataDstAbs::SetOwnerRow(TTableRowDstAbs* row) {
+  if (TRareState* rare = FindRare())
+    rare->ownerRow = row;
+  else
+    FOwner = quintptr(row);
 }
 
 // --- JSON node operations ----------------------------------------------------------------------
@@ -114,7 +129,7 @@ void TDataDstAbs::PaintCell(const QRect& rect, IValueCanvas* canvas) {
 }
 
 void TDataDstAbs::SetOwner(TTableRowDstAbs* row, TFieldDstAbs* field) {
-  FOwnerRow = row;
+  SetOwnerRow(row);
   BindField(field);
 }
 
@@ -212,8 +227,8 @@ IDataEditComponent* TDataDstAbs::CreateEditComponent(TPComponent* owner, int mod
 }
 
 bool TDataDstAbs::Validate(IErrorReason*& reason) {
-  if (FRare && FRare->storedReason) {
-    reason = FRare->storedReason;
+  if (FindRare() && FindRare()->storedReason) {
+    reason = FindRare()->storedReason;
     return false;
   }
   if (IsRequiredSatisfied()) {
@@ -272,11 +287,11 @@ TFieldExtensionAbs* TDataDstAbs::GetOrCreateExtension(const QString& key) {
 }
 
 bool TDataDstAbs::CanEdit() {
-  return FDefinition && !IsComputed() && !FDefinition->Calculated && FOwnerRow;
+  return FDefinition && !IsComputed() && !FDefinition->Calculated && GetOwnerRow();
 }
 
 void TDataDstAbs::FreeExtension() {
-  if (FRare) FreeAndNil(FRare->extension);
+  if (FindRare()) FreeAndNil(FindRare()->extension);
 }
 
 void TDataDstAbs::AssignExtension(TDataEditValuesAbs* map) {
@@ -299,13 +314,13 @@ void TDataDstAbs::PaintOnCanvas(const TUnitRect& rect, IValueCanvas* canvas,
 // --- binding -----------------------------------------------------------------------------------
 
 void TDataDstAbs::AttachToRow(TTableRowDstAbs* row, TFieldDstAbs* field) {
-  FOwnerRow = row;
+  SetOwnerRow(row);
   if (field) BindField(field);
   row->AddChild(this);
 }
 
 void TDataDstAbs::AttachToRowAs(TTableRowDstAbs* row, TFieldDstAbs* field, const QString& key) {
-  FOwnerRow = row;
+  SetOwnerRow(row);
   SetKey(key.isEmpty() && field ? field->GetName() : key);
   row->AddChild(this);
   BindField(field);
@@ -313,7 +328,7 @@ void TDataDstAbs::AttachToRowAs(TTableRowDstAbs* row, TFieldDstAbs* field, const
 
 TFieldDstAbs* TDataDstAbs::GetField() const {
   if (FFieldFromDefinition) return FDefinition->FieldRow;
-  return FRare ? FRare->field : nullptr;
+  return FindRare() ? FindRare()->field : nullptr;
 }
 
 void TDataDstAbs::DetachFieldFromDefinition() {
@@ -326,7 +341,7 @@ void TDataDstAbs::DetachFieldFromDefinition() {
 void TDataDstAbs::BindField(TFieldDstAbs* field) {
   if (!field) {
     FFieldFromDefinition = false;
-    if (FRare) FRare->field = nullptr;
+    if (FindRare()) FindRare()->field = nullptr;
     return;
   }
   // A member keeps the key it was added under.
@@ -335,12 +350,12 @@ void TDataDstAbs::BindField(TFieldDstAbs* field) {
   FFieldFromDefinition = FDefinition && FDefinition->FieldRow == field;
   if (!FFieldFromDefinition)
     Rare()->field = field;
-  else if (FRare)
-    FRare->field = nullptr;
+  else if (FindRare())
+    FindRare()->field = nullptr;
 }
 
 void TDataDstAbs::BindToRow(TTableRowDstAbs* row, TDataDefinition* definition) {
-  FOwnerRow = row;
+  SetOwnerRow(row);
   if (!HasParent() && definition) SetKey(definition->Name);
   if (definition != FDefinition) DetachFieldFromDefinition();
   FDefinition = definition;
@@ -356,20 +371,24 @@ void TDataDstAbs::SetDefinition(TDataDefinition* definition) {
   FDefinition = definition;
 }
 
-TDataEditValuesAbs* TDataDstAbs::GetEditMap() const { return FRare ? FRare->editMap : nullptr; }
-
-void TDataDstAbs::SetEditMap(TDataEditValuesAbs* map) {
-  if (map || FRare) Rare()->editMap = map;
+TDataEditValuesAbs* TDataDstAbs::GetEditMap() const {
+  return FindRare() ? FindRare()->editMap : nullptr;
 }
 
-TFieldExtensionAbs* TDataDstAbs::GetExtension() const { return FRare ? FRare->extension : nullptr; }
+void TDataDstAbs::SetEditMap(TDataEditValuesAbs* map) {
+  if (map || FindRare()) Rare()->editMap = map;
+}
+
+TFieldExtensionAbs* TDataDstAbs::GetExtension() const {
+  return FindRare() ? FindRare()->extension : nullptr;
+}
 
 TCacheLayoutTableAbs* TDataDstAbs::GetLayoutCache() const {
-  return FRare ? FRare->layoutCache : nullptr;
+  return FindRare() ? FindRare()->layoutCache : nullptr;
 }
 
 void TDataDstAbs::SetLayoutCache(TCacheLayoutTableAbs* cache) {
-  if (!cache && !FRare) return;
+  if (!cache && !FindRare()) return;
   TRareState* rare = Rare();
   rare->layoutCache = cache;
   if (rare->beforeCopy) rare->beforeCopy->SetLayoutCache(cache);
@@ -378,7 +397,7 @@ void TDataDstAbs::SetLayoutCache(TCacheLayoutTableAbs* cache) {
 
 // --- copies ------------------------------------------------------------------------------------
 
-bool TDataDstAbs::HasBeforeValue() const { return FRare && FRare->beforeCopy; }
+bool TDataDstAbs::HasBeforeValue() const { return FindRare() && FindRare()->beforeCopy; }
 
 TDataDstAbs* TDataDstAbs::MakeCopy(bool correction) {
   auto* copy = static_cast<TDataDstAbs*>(CreateLike());
@@ -404,7 +423,9 @@ TDataDstAbs* TDataDstAbs::GetAlternateValue() {
   return rare->correctionCopy;
 }
 
-TDataDstAbs* TDataDstAbs::GetOwnerValue() const { return FRare ? FRare->ownerValue : nullptr; }
+TDataDstAbs* TDataDstAbs::GetOwnerValue() const {
+  return FindRare() ? FindRare()->ownerValue : nullptr;
+}
 
 TDataDstAbs* TDataDstAbs::CreateCopy() {
   TDataDstAbs* copy =
@@ -444,13 +465,14 @@ void TDataDstAbs::RegisterListener(TDataValueChangeListenerAbs* listener) {
 }
 
 void TDataDstAbs::UnregisterListener(TDataValueChangeListenerAbs* listener) {
-  if (FRare && FRare->listeners && listener) FRare->listeners->UnRegisterListener(listener);
+  if (FindRare() && FindRare()->listeners && listener)
+    FindRare()->listeners->UnRegisterListener(listener);
 }
 
 QList<TDataValueChangeListenerAbs*> TDataDstAbs::ListenerSnapshot() const {
   QList<TDataValueChangeListenerAbs*> result;
-  if (!FRare || !FRare->listeners) return result;
-  const QList<TListenerObjectAbstract*> items = FRare->listeners->Items();
+  if (!FindRare() || !FindRare()->listeners) return result;
+  const QList<TListenerObjectAbstract*> items = FindRare()->listeners->Items();
   result.reserve(items.size());
   for (TListenerObjectAbstract* item : items)
     result.append(static_cast<TDataValueChangeListenerAbs*>(item));
@@ -458,9 +480,9 @@ QList<TDataValueChangeListenerAbs*> TDataDstAbs::ListenerSnapshot() const {
 }
 
 void TDataDstAbs::NotifyValueChanged() {
-  if (!FRare || !FRare->listeners) return;
+  if (!FindRare() || !FindRare()->listeners) return;
   for (TDataValueChangeListenerAbs* listener : ListenerSnapshot()) {
-    if (FRare->listeners->Contains(listener)) listener->ValueChanged();
+    if (FindRare()->listeners->Contains(listener)) listener->ValueChanged();
   }
 }
 
@@ -468,7 +490,7 @@ void TDataDstAbs::SetReadOnly(bool readOnly) {
   if (readOnly == FReadOnly) return;
   FReadOnly = readOnly;
   for (TDataValueChangeListenerAbs* listener : ListenerSnapshot()) {
-    if (FRare->listeners->Contains(listener)) listener->ReadOnlyChanged(readOnly);
+    if (FindRare()->listeners->Contains(listener)) listener->ReadOnlyChanged(readOnly);
   }
 }
 
@@ -476,7 +498,7 @@ void TDataDstAbs::SetInvalid(bool invalid) {
   if (invalid == FInvalid) return;
   FInvalid = invalid;
   for (TDataValueChangeListenerAbs* listener : ListenerSnapshot()) {
-    if (FRare->listeners->Contains(listener)) listener->ValidityChanged(invalid);
+    if (FindRare()->listeners->Contains(listener)) listener->ValidityChanged(invalid);
   }
   if (!invalid) ClearErrors();
 }
@@ -488,9 +510,9 @@ bool TDataDstAbs::CheckValid() {
 }
 
 void TDataDstAbs::ClearErrors() {
-  if (!FRare) return;
-  FreeAndNil(FRare->storedReason);
-  FreeAndNil(FRare->missingReason);
+  if (!FindRare()) return;
+  FreeAndNil(FindRare()->storedReason);
+  FreeAndNil(FindRare()->missingReason);
 }
 
 void TDataDstAbs::SetError(const QString& message, quint8 level) {
@@ -501,10 +523,12 @@ void TDataDstAbs::SetError(const QString& message, quint8 level) {
     rare->storedReason = TErrorReason::CreateExternal(this, message, level);
 }
 
-IErrorReason* TDataDstAbs::GetStoredError() const { return FRare ? FRare->storedReason : nullptr; }
+IErrorReason* TDataDstAbs::GetStoredError() const {
+  return FindRare() ? FindRare()->storedReason : nullptr;
+}
 
 IErrorReason* TDataDstAbs::GetMissingValueReason() const {
-  return FRare ? FRare->missingReason : nullptr;
+  return FindRare() ? FindRare()->missingReason : nullptr;
 }
 
 bool TDataDstAbs::DiffersFrom(TDataDstAbs* other) { return other && CompareWith(other, 0) != 0; }
@@ -537,7 +561,7 @@ void TDataDstAbs::SetAdjustMode(int mode) {
       break;
   }
   for (TDataValueChangeListenerAbs* listener : ListenerSnapshot()) {
-    if (FRare->listeners->Contains(listener)) listener->AdjustStateChanged(FAdjustState);
+    if (FindRare()->listeners->Contains(listener)) listener->AdjustStateChanged(FAdjustState);
   }
   if (FAdjustState == 2) RecalcCorrection(false);
 }

@@ -4,8 +4,9 @@
 // extension (written after it as "_f_" + field name), and lazily made before and correction
 // copies. Every value class, row and table derives from TDataDstAbs.
 //
-// Values are the hot path of every browse: a plain value carries its owner row, definition,
-// field, one pointer to rarely used state (made on first need) and a few flag bytes.
+// Values are the hot path of every browse: a plain value carries its owner row (or the rarely
+// used state, made on first need, which then holds the owner row), its definition and a few flag
+// bytes.
 
 #include <QtCore/QList>
 #include <QtCore/QRect>
@@ -147,8 +148,11 @@ public:
   // Owner row, key and definition; no AddChild.
   void BindToRow(TTableRowDstAbs* row, TDataDefinition* definition);
 
-  TTableRowDstAbs* GetOwnerRow() const { return FOwnerRow; }
-  void SetOwnerRow(TTableRowDstAbs* row) { FOwnerRow = row; }
+  TTableRowDstAbs* GetOwnerRow() const {
+    return FOwner & kRareTag ? reinterpret_cast<const TRareHead*>(FOwner & ~kRareTag)->ownerRow
+                             : reinterpret_cast<TTableRowDstAbs*>(FOwner);
+  }
+  void SetOwnerRow(TTableRowDstAbs* row);
   TDataDefinition* GetDefinition() const { return FDefinition; }
   // Does not own it unless SetOwnsDefinition follows.
   void SetDefinition(TDataDefinition* definition);
@@ -240,9 +244,14 @@ protected:
   IErrorReason* KeepCheckReason(const QString& message, quint8 level);
 
 private:
-  // State that most values never need, made on first write.
+  // State that most values never need, made on first write; it takes over the owner row.
+  struct TRareHead {
+    TTableRowDstAbs* ownerRow = nullptr;
+  };
   struct TRareState;
+  static constexpr quintptr kRareTag = 1;
   TRareState* Rare();
+  TRareState* FindRare() const;
   TDataDstAbs* MakeCopy(bool correction);
   void ReSetWithoutGuard(const QString& previousText);
 
@@ -272,9 +281,9 @@ protected:
   bool FRowReleasing : 1 = false;
 
 private:
-  TTableRowDstAbs* FOwnerRow = nullptr;
+  // The owner row, or the rare state's head with kRareTag set.
+  quintptr FOwner = 0;
   TDataDefinition* FDefinition = nullptr;
-  TRareState* FRare = nullptr;
 };
 
 // A list of values, owning them or not as its creator asks.

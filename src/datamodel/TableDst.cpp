@@ -120,6 +120,8 @@ TJsonValue* TTableDst::CreateChild(const QString& key) {
   TTableRowDstAbs* row = nullptr;
   CreateRowObject(row);
   row->SetRowId(id);
+  // The key the parser gives the row anyway, set before the row's id value is made from it.
+  row->SetKey(key);
   row->SetTable(this);
   return row;
 }

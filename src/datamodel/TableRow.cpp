@@ -256,6 +256,19 @@ namespace {
 
 // The "id" member of an answer for a row that has its id value: read and dropped, at no cost
 // per row. One for each thread that parses.
+// The text is the id as QString::number writes it.
+bool IsDecimalTextOf(QStringView text, qint64 id) {
+  char16_t digits[24];
+  int at = 24;
+  quint64 rest = id < 0 ? 0 - quint64(id) : quint64(id);
+  do {
+    digits[--at] = char16_t(u'0' + rest % 10);
+    rest /= 10;
+  } while (rest);
+  if (id < 0) digits[--at] = u'-';
+  return text == QStringView(digits + at, 24 - at);
+}
+
 TJsonValue* DroppedIdMember() {
   thread_local std::unique_ptr<TJsonValue> sink;
   if (!sink) {
@@ -289,7 +302,13 @@ void TTableRowDst::SetTable(TTableDstAbs* table) {
   if (position >= 0) MoveItem(Count() - 1, position);
   // The id member of a select answer is read into this value, not added beside it.
   value->SetDontAddToParent(true);
-  value->SetInt64(FRowId);
+  // A row read from an answer bears its id as its key already: the value shares that text.
+  if (IsDecimalTextOf(GetKey(), FRowId)) {
+    value->SetKind(jkLiteral);
+    value->SetText(GetKey());
+  } else {
+    value->SetInt64(FRowId);
+  }
   FIdValue = value;
 }
 

@@ -50,8 +50,8 @@ QString ExpandDialogText(const QString& aText) {
   return variables ? variables->Expand(aText) : aText;
 }
 
-int ShowMessageDialog(const QString& aCaption, const QString& aText, quint8 aKind,
-                      bool aDefaultNo) {
+TModalResult ShowMessageDialog(const QString& aCaption, const QString& aText, quint8 aKind,
+                               bool aDefaultNo) {
   TModal::CheckMainThread(aCaption);
   IMessageDialogs& dialogs = Service<IMessageDialogs>();
   dialogs.HideFloatingBrowses();
@@ -69,11 +69,13 @@ void ShowInfo(const QString& aText) {
 }
 
 bool AskQuestion(const QString& aText) {
-  return ShowMessageDialog(QStringLiteral("Pytanie"), aText, mdkQuestion, false) == mrYes;
+  return ShowMessageDialog(QStringLiteral("Pytanie"), aText, mdkQuestion, false) ==
+         TModalResult::Yes;
 }
 
 bool AskQuestionDefaultNo(const QString& aText) {
-  return ShowMessageDialog(QStringLiteral("Pytanie"), aText, mdkQuestion, true) == mrYes;
+  return ShowMessageDialog(QStringLiteral("Pytanie"), aText, mdkQuestion, true) ==
+         TModalResult::Yes;
 }
 
 void ShowError(const QString& aText) {

@@ -14,6 +14,8 @@
 #include <QtCore/QString>
 #include <memory>
 
+#include "platform/PModal.h"
+
 // The kind of a message dialog: a byte of flags.
 enum TMessageDialogFlag : quint8 {
   mdfTitle = 1,     // a title bar
@@ -29,8 +31,6 @@ constexpr quint8 mdkInformation = mdfTitle | mdfOk | mdfInformationPicture;  // 
 constexpr quint8 mdkQuestion = mdfTitle | mdfYesNo | mdfQuestionPicture;     // 137
 constexpr quint8 mdkError = mdfTitle | mdfOk | mdfErrorPicture;              // 67
 constexpr quint8 mdkWarning = mdfTitle | mdfOk | mdfWarningPicture;          // 35
-// The result of the cancel button of an Ok-and-Cancel dialog.
-constexpr int mdrCancel = 11;
 
 // The message dialog the shell provides: made with its kind, freed by the caller.
 class IMessageDialog {
@@ -44,7 +44,7 @@ public:
   // HTML; every CR LF shows as a line break.
   virtual void SetMessageHtml(const QString& aText) = 0;
   // Shows the dialog modally (TModal::Execute) and answers the modal result.
-  virtual int Execute() = 0;
+  virtual TModalResult Execute() = 0;
 };
 
 // The server-error dialog the shell provides: the message, and the details on a tab of their
@@ -58,7 +58,7 @@ public:
   virtual void SetMessageHtml(const QString& aText) = 0;
   // A blank text changes nothing.
   virtual void SetDetailsText(const QString& aText) = 0;
-  virtual int Execute() = 0;
+  virtual TModalResult Execute() = 0;
 };
 
 // The shell's dialogs and windows as the boxes need them (foundation/Services.h). Nothing
@@ -83,7 +83,8 @@ QString AnswerHandleModalText(const QString& aMessageHtml, const QString& aDetai
 QString ExpandDialogText(const QString& aText);
 
 // Shows the message dialog of the kind modally and answers its result (Ok 1, Yes 6, No 7).
-int ShowMessageDialog(const QString& aCaption, const QString& aText, quint8 aKind, bool aDefaultNo);
+TModalResult ShowMessageDialog(const QString& aCaption, const QString& aText, quint8 aKind,
+                               bool aDefaultNo);
 void ShowInfo(const QString& aText);
 // True when the user answers Yes; Yes is the default button.
 bool AskQuestion(const QString& aText);

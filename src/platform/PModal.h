@@ -6,21 +6,32 @@
 
 #include <QtCore/QString>
 #include <functional>
+#include <iosfwd>
 
 class QObject;
 
-// Modal results, as the window library numbers them.
-enum TModalResult : int {
-  mrNone = 0,
-  mrOk = 1,
-  mrCancel = 2,
-  mrAbort = 3,
-  mrRetry = 4,
-  mrIgnore = 5,
-  mrYes = 6,
-  mrNo = 7,
-  mrClose = 8,
+// Modal results, as the window library numbers them; a window's own code travels as the same
+// number (a QDialog's int result).
+enum class TModalResult : int {
+  None = 0,
+  Ok = 1,
+  // Escape or the window's close box; an edit window asks before it lets go of changes.
+  Cancel = 2,
+  Abort = 3,
+  Retry = 4,
+  Ignore = 5,
+  Yes = 6,
+  No = 7,
+  Close = 8,
+  // A dialog's own cancel button: the window closes without saving and without asking.
+  Discard = 11,
 };
+
+constexpr int ModalCode(TModalResult aResult) { return static_cast<int>(aResult); }
+constexpr TModalResult ModalResultOf(int aCode) { return static_cast<TModalResult>(aCode); }
+
+// Names the result in test failures and logs ("Ok", "Discard", or the number).
+std::ostream& operator<<(std::ostream& aStream, TModalResult aResult);
 
 struct TModalRequest {
   // What kind of window asks: "message" for the message boxes, otherwise the window's class name.
@@ -32,23 +43,23 @@ struct TModalRequest {
   QObject* window = nullptr;
 };
 
-using TModalResponder = std::function<int(const TModalRequest&)>;
+using TModalResponder = std::function<TModalResult(const TModalRequest&)>;
 
 // Shows a window modally; the widget half implements it.
 class IModalExecutor {
 public:
   virtual ~IModalExecutor() = default;
   // Runs the window's own modal loop and returns its modal result.
-  virtual int Execute(QObject* window) = 0;
+  virtual TModalResult Execute(QObject* window) = 0;
 };
 
 class TModal {
 public:
   // Shows the window modally (or lets the responder answer) and returns the modal result.
-  // Without a responder, a request with no window or with no executor installed answers mrNone.
+  // Without a responder, a request with no window or with no executor installed answers None.
   // Main thread only.
-  static int Execute(QObject* window, const QString& kind, const QString& caption,
-                     const QString& text = QString());
+  static TModalResult Execute(QObject* window, const QString& kind, const QString& caption,
+                              const QString& text = QString());
 
   // Refuses (PException) a modal window asked for off the main thread, before any is made.
   static void CheckMainThread(const QString& caption);

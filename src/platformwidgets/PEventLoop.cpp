@@ -1,5 +1,9 @@
 #include "platformwidgets/PEventLoop.h"
 
+#include <QtGui/QKeyEvent>
+
+#include "platformwidgets/PKeys.h"
+
 #include "foundation/libMessages.h"
 #include "platform/PException.h"
 
@@ -45,6 +49,7 @@ void GuardEventHandler(const std::function<void()>& body) noexcept {
 TPApplication::TPApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool TPApplication::notify(QObject* receiver, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) TKeyboardState::Observe(*static_cast<QKeyEvent*>(event));
   try {
     return QApplication::notify(receiver, event);
   } catch (...) {

@@ -119,6 +119,35 @@ QString VirtualKeyToText(const QKeyEvent& event) {
   return text;
 }
 
+namespace {
+bool& CapsLockState() {
+  static bool on = false;
+  return on;
+}
+}  // namespace
+
+bool TKeyboardState::CapsLock() { return CapsLockState(); }
+
+void TKeyboardState::SetCapsLock(bool value) { CapsLockState() = value; }
+
+void TKeyboardState::Observe(const QKeyEvent& event) {
+  const QString text = event.text();
+  if (text.size() != 1 || !text[0].isLetter() || text[0].isUpper() == text[0].isLower()) return;
+  const bool shift = event.modifiers() & Qt::ShiftModifier;
+  CapsLockState() = text[0].isUpper() != shift;
+}
+
+QString VirtualKeyToText(Word key, TShiftState shift) {
+  if (key >= 'A' && key <= 'Z') {
+    const QChar letter(key);
+    const bool capital = ((shift & ssShift) != 0) != TKeyboardState::CapsLock();
+    return QString(capital ? letter : letter.toLower());
+  }
+  if (key >= '0' && key <= '9' && !(shift & ssShift)) return QString(QChar(key));
+  if (key == VK_SPACE) return QStringLiteral(" ");
+  return QString();
+}
+
 TKeyAdapter::TKeyAdapter(QWidget* control, TKeyHandlers handlers)
     : QObject(control), FControl(control), FHandlers(std::move(handlers)) {
   control->installEventFilter(this);

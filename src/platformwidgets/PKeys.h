@@ -50,6 +50,20 @@ TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers);
 // The character(s) the key event typed (so Caps Lock and the layout count); empty when the key
 // types nothing (a dead key, a control key).
 QString VirtualKeyToText(const QKeyEvent& event);
+// The character a letter, digit or space key types with the shift state, as the keyboard's Caps
+// Lock now stands (Alt and Ctrl change nothing); empty for other keys. A shortcut listener hears
+// only the virtual key, so this is how it learns what the user typed.
+QString VirtualKeyToText(Word key, TShiftState shift);
+
+// Caps Lock as the last letter typed showed it: a letter whose case disagrees with Shift means
+// it is on. The toolkit tells no key state, so the application learns it from typing.
+class TKeyboardState {
+public:
+  static bool CapsLock();
+  static void SetCapsLock(bool value);
+  // Learns from a typed letter; other events change nothing.
+  static void Observe(const QKeyEvent& event);
+};
 
 struct TKeyHandlers {
   std::function<void(Word& key, TShiftState shift)> OnKeyDown;

@@ -2,9 +2,9 @@
 
 #include <QtWidgets/QDialog>
 
-int TDialogExecutor::Execute(QObject* window) {
+TModalResult TDialogExecutor::Execute(QObject* window) {
   auto* dialog = qobject_cast<QDialog*>(window);
-  return dialog ? dialog->exec() : mrNone;
+  return dialog ? ModalResultOf(dialog->exec()) : TModalResult::None;
 }
 
 void TDialogExecutor::Install() {

@@ -5,8 +5,8 @@
 
 class TDialogExecutor : public IModalExecutor {
 public:
-  // A window that is not a dialog cannot be shown modally: mrNone.
-  int Execute(QObject* window) override;
+  // A window that is not a dialog cannot be shown modally: None.
+  TModalResult Execute(QObject* window) override;
 
   // Installs the one executor of the program (at start-up).
   static void Install();

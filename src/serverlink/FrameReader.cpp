@@ -3,6 +3,10 @@
 #include <QtCore/QtEndian>
 #include <algorithm>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace {
 
 quint32 WordAt(const char* bytes) { return qFromBigEndian<quint32>(bytes); }
@@ -37,6 +41,23 @@ qsizetype SkipNested(QByteArrayView s, qsizetype from) {
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Room for `more` bytes after those of the part, which is to be `length` bytes long. The room
+// doubles with what arrived, never beyond the length: a promise alone costs nothing, and a long
+// part is moved a few times only. The room of a long part is backed by huge pages where the
+// system grants them: a page fault per 4 KB of a large answer costs more than reading it.
+void MakeRoom(QByteArray& part, qsizetype more, quint32 length) {
+  const qsizetype needed = part.size() + more;
+  if (needed <= part.capacity()) return;
+  part.reserve(std::min<qsizetype>(qsizetype(length), 2 * needed));
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr quintptr kHugePage = quintptr(2) << 20;
+  const auto start = reinterpret_cast<quintptr>(part.data());
+  const quintptr from = (start + kHugePage - 1) & ~(kHugePage - 1);
+  const quintptr to = (start + quintptr(part.capacity())) & ~(kHugePage - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#endif
+}
 
 }  // namespace
 
@@ -75,7 +96,7 @@ void TFrameReader::Feed(QByteArrayView bytes) {
         }
         break;
       case TPart::Json:
-        // Grows with what arrives, never to what the header promised.
+        MakeRoom(FCurrent.json, take, FJsonLength);
         FCurrent.json.append(data, take);
         if (Needed() == 0) {
           if (FFileLength > 0)
@@ -85,6 +106,7 @@ void TFrameReader::Feed(QByteArrayView bytes) {
         }
         break;
       case TPart::File:
+        MakeRoom(FCurrent.file, take, FFileLength);
         FCurrent.file.append(data, take);
         if (Needed() == 0) FrameComplete();
         break;

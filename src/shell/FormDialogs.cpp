@@ -98,7 +98,9 @@ void TFormDialogAbs::Prepare() {
   FillButtonBar();
 }
 
-int TFormDialogAbs::Execute() { return TModal::Execute(this, ModalKind(), FTitle, ModalText()); }
+TModalResult TFormDialogAbs::Execute() {
+  return TModal::Execute(this, ModalKind(), FTitle, ModalText());
+}
 
 void TFormDialogAbs::SetTitle(const QString& aTitle) {
   FTitle = aTitle;
@@ -140,17 +142,17 @@ void TMessageDialogAbs::FillButtonBar() {
   const TGlobal_Caption& captions = GlobalCaptions();
   const QString ok = QStringLiteral("Ok");
   if (Kind() & mdfOk) {
-    AddConfirmButton(ok, mrOk);
+    AddConfirmButton(ok, TModalResult::Ok);
   } else if (Kind() & mdfOkCancel) {
-    AddConfirmButton(ok, mrOk);
-    AddCancelButton(captions.bt_cancel, mdrCancel);
+    AddConfirmButton(ok, TModalResult::Ok);
+    AddCancelButton(captions.bt_cancel, TModalResult::Discard);
   } else if (Kind() & mdfYesNo) {
     if (FNoFirst) {
-      AddCancelButton(captions.bt_no, mrNo);
-      AddConfirmButton(captions.bt_yes, mrYes);
+      AddCancelButton(captions.bt_no, TModalResult::No);
+      AddConfirmButton(captions.bt_yes, TModalResult::Yes);
     } else {
-      AddConfirmButton(captions.bt_yes, mrYes);
-      AddCancelButton(captions.bt_no, mrNo);
+      AddConfirmButton(captions.bt_yes, TModalResult::Yes);
+      AddCancelButton(captions.bt_no, TModalResult::No);
     }
   }
   if (FButtons.isEmpty()) return;
@@ -158,24 +160,24 @@ void TMessageDialogAbs::FillButtonBar() {
   FButtons.first()->setFocus();
 }
 
-QPushButton* TMessageDialogAbs::AddButton(const QString& aCaption, int aResult,
+QPushButton* TMessageDialogAbs::AddButton(const QString& aCaption, TModalResult aResult,
                                           QHBoxLayout* aGroup) {
   QPushButton* button = PNew<TPButton>(nullptr);
   button->setParent(ButtonBar());
   button->setText(aCaption);
   aGroup->addWidget(button);
-  connect(button, &QPushButton::clicked, this, [this, aResult] { done(aResult); });
+  connect(button, &QPushButton::clicked, this, [this, aResult] { done(ModalCode(aResult)); });
   FButtons.append(button);
   return button;
 }
 
-QPushButton* TMessageDialogAbs::AddConfirmButton(const QString& aCaption, int aResult) {
+QPushButton* TMessageDialogAbs::AddConfirmButton(const QString& aCaption, TModalResult aResult) {
   FConfirmResult = aResult;
   FConfirmButton = AddButton(aCaption, aResult, RightButtons());
   return FConfirmButton;
 }
 
-QPushButton* TMessageDialogAbs::AddCancelButton(const QString& aCaption, int aResult) {
+QPushButton* TMessageDialogAbs::AddCancelButton(const QString& aCaption, TModalResult aResult) {
   FCancelResult = aResult;
   FCancelButton = AddButton(aCaption, aResult, LeftButtons());
   return FCancelButton;
@@ -183,7 +185,7 @@ QPushButton* TMessageDialogAbs::AddCancelButton(const QString& aCaption, int aRe
 
 void TMessageDialogAbs::keyPressEvent(QKeyEvent* aEvent) {
   if (aEvent->key() == Qt::Key_Escape && aEvent->modifiers() == Qt::NoModifier) {
-    if (FCancelResult && FCancelButton)
+    if (FCancelResult != TModalResult::None && FCancelButton)
       FCancelButton->click();
     else if (FConfirmButton)
       FConfirmButton->click();
@@ -193,7 +195,7 @@ void TMessageDialogAbs::keyPressEvent(QKeyEvent* aEvent) {
   TFormDialogAbs::keyPressEvent(aEvent);
 }
 
-void TMessageDialogAbs::reject() { done(mrCancel); }
+void TMessageDialogAbs::reject() { done(ModalCode(TModalResult::Cancel)); }
 
 // --- TMessageDialog ---
 

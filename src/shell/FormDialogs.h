@@ -33,7 +33,7 @@ public:
   virtual void BuildDecoration();
   virtual void Prepare();
   // Shows the dialog modally and answers the modal result.
-  virtual int Execute();
+  virtual TModalResult Execute();
 
   // Shown in the title bar (when there is one) and as the window caption.
   void SetTitle(const QString& aTitle);
@@ -80,9 +80,9 @@ public:
   // For Yes and No: No is made first, so it comes first and is the default.
   void SetDefaultNo(bool aDefaultNo) { FNoFirst = aDefaultNo; }
   bool DefaultNo() const { return FNoFirst; }
-  int ConfirmResult() const { return FConfirmResult; }
-  // 0 when the dialog has no cancel button.
-  int CancelResult() const { return FCancelResult; }
+  TModalResult ConfirmResult() const { return FConfirmResult; }
+  // None when the dialog has no cancel button.
+  TModalResult CancelResult() const { return FCancelResult; }
   QPushButton* ConfirmButton() const { return FConfirmButton; }
   QPushButton* CancelButton() const { return FCancelButton; }
   // In the order they were made, which is the tab order.
@@ -94,16 +94,16 @@ public:
 
 protected:
   QWidget* MessageArea() const { return FMessageArea; }
-  QPushButton* AddConfirmButton(const QString& aCaption, int aResult);
-  QPushButton* AddCancelButton(const QString& aCaption, int aResult);
+  QPushButton* AddConfirmButton(const QString& aCaption, TModalResult aResult);
+  QPushButton* AddCancelButton(const QString& aCaption, TModalResult aResult);
   void keyPressEvent(QKeyEvent* aEvent) override;
   // Closing the window answers Cancel.
   void reject() override;
 
 private:
-  QPushButton* AddButton(const QString& aCaption, int aResult, QHBoxLayout* aGroup);
-  int FConfirmResult = 0;
-  int FCancelResult = 0;
+  QPushButton* AddButton(const QString& aCaption, TModalResult aResult, QHBoxLayout* aGroup);
+  TModalResult FConfirmResult = TModalResult::None;
+  TModalResult FCancelResult = TModalResult::None;
   bool FNoFirst = false;
   QLabel* FIconLabel = nullptr;
   QWidget* FMessageArea = nullptr;
@@ -124,7 +124,7 @@ public:
   void SetTitle(const QString& aTitle) override { TMessageDialogAbs::SetTitle(aTitle); }
   // Every CR LF becomes "<br>".
   void SetMessageHtml(const QString& aText) override;
-  int Execute() override { return TMessageDialogAbs::Execute(); }
+  TModalResult Execute() override { return TMessageDialogAbs::Execute(); }
 
   // Makes the dialog as high as its message needs, and wider for a message tall for its width.
   virtual void FitToContent();
@@ -165,7 +165,7 @@ public:
   void SetMessageHtml(const QString& aText) override;
   // A text that is not blank becomes the details, on their own tab.
   void SetDetailsText(const QString& aText) override;
-  int Execute() override { return TMessageDialogAbs::Execute(); }
+  TModalResult Execute() override { return TMessageDialogAbs::Execute(); }
 
   quint8 PictureFlag() const override {
     return FInformation ? mdfInformationPicture : mdfErrorPicture;

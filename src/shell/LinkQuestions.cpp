@@ -14,8 +14,10 @@ QString TShellLinkUserInterface::ChooseSaveFileName(const QString& proposedName)
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.selectFile(proposedName);
-  int result = TModal::Execute(&dialog, QStringLiteral("QFileDialog"), QString(), proposedName);
-  if (result != QDialog::Accepted) return QString();
+  // An accepted file dialog answers 1, which is Ok.
+  if (TModal::Execute(&dialog, QStringLiteral("QFileDialog"), QString(), proposedName) !=
+      TModalResult::Ok)
+    return QString();
   return dialog.selectedFiles().value(0);
 }
 

@@ -26,7 +26,7 @@ protected:
     SetAdmin(admin);
     ScriptedDialogs dialogs;
     const bool told = c.message && (admin || c.everyone);
-    if (told) dialogs.Expect(QString::fromUtf8(c.message), mrOk);
+    if (told) dialogs.Expect(QString::fromUtf8(c.message), TModalResult::Ok);
     EXPECT_EQ(c.map(), c.expected);
     EXPECT_TRUE(dialogs.AllAnswered());
     EXPECT_EQ(dialogs.Seen().size(), told ? 1 : 0);

@@ -173,7 +173,7 @@ TEST_F(DescriptorTest, ARowFetchedByIdComesOverTheMainLinkEvenForALocalRunOption
 TEST_F(DescriptorTest, AnUnknownOptionIsToldAndSendsNothing) {
   Load();
   for (int i = 0; i < 3; ++i)
-    dialogs.Expect(QStringLiteral("Brak opcji o id 4242 w systemie"), mrOk);
+    dialogs.Expect(QStringLiteral("Brak opcji o id 4242 w systemie"), TModalResult::Ok);
   EXPECT_FALSE(descriptor->GetTable(4242));
   EXPECT_FALSE(descriptor->GetTable(TTableRequest(4242).WithWhere(QStringLiteral("id=1"))));
   EXPECT_FALSE(descriptor->GetTable(
@@ -519,8 +519,9 @@ TEST_F(DescriptorTest, ChildRowsAreReadByTheParentFieldAndAdministratorsHearOfBa
   SetAdmin(true);
   dialogs.Expect(
       QStringLiteral("Nie znaleziono pola id_parent dla tabeli invoice_pos nazwa pola: id_doc"),
-      mrOk);
-  dialogs.Expect(QStringLiteral("nazwa pola: name nie jest polem zewnętrznym!!!"), mrOk);
+      TModalResult::Ok);
+  dialogs.Expect(QStringLiteral("nazwa pola: name nie jest polem zewnętrznym!!!"),
+                 TModalResult::Ok);
   Answer(QStringLiteral("{}"));
   Answer(QStringLiteral("{}"));
   std::unique_ptr<TTableDst> none = descriptor->GetChildRows(
@@ -694,7 +695,7 @@ TEST_F(DescriptorTest, OnlyComplexDomainTwelveHasAStandInAndOnlyWhileTheDictiona
   Load();
   EXPECT_EQ(descriptor->GetDefaultComplexDomain(12), nullptr);
   dialogs.Expect(QStringLiteral("Brak określenia domeny złożonej podczas inicjacji bazy danych."),
-                 mrOk);
+                 TModalResult::Ok);
   EXPECT_EQ(descriptor->GetDefaultComplexDomain(5), nullptr);
   EXPECT_NE(descriptor->GetHelperField(QStringLiteral("order_no")), nullptr);
   EXPECT_EQ(descriptor->GetHelperField(QStringLiteral("order_no"))->GetFieldDefinition()->Title,

@@ -213,6 +213,28 @@ TEST_F(RowJsonTest, BeforeValuesGivenAsAnArrayAreReadButNeverListed) {
   Invoices(QStringLiteral("{}"));
 }
 
+// A row's id value writes the id as a number whatever the form of the key the row came under.
+TEST_F(RowJsonTest, TheIdValueWritesTheIdWhateverTheKeyLookedLike) {
+  struct {
+    const char* key;
+    qint64 id;
+  } cases[] = {
+      {"5", 5}, {"8589934597", 8589934597LL}, {"007", 7}, {"-3", -3}, {"+4", 4}, {"success", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    TTableDst* table =
+        Invoices(QStringLiteral(R"({"%1":{"nazwa":"a"}})").arg(QString::fromUtf8(c.key)));
+    ASSERT_EQ(table->GetRowCount(), 1);
+    TTableRowDstAbs* row = table->GetRow(0);
+    EXPECT_EQ(row->GetKey(), QString::fromUtf8(c.key));
+    EXPECT_EQ(row->GetRowId(), c.id);
+    ASSERT_NE(row->GetIdValue(), nullptr);
+    EXPECT_EQ(row->GetIdValue()->GetText(), QString::number(c.id));
+    EXPECT_EQ(row->GetKeyJson(), QStringLiteral(R"({"id":%1})").arg(c.id));
+  }
+}
+
 TEST_F(RowJsonTest, RowsWriteTheirInsertUpdateAndKeyForms) {
   TTableDst* table = Invoices(QStringLiteral(
       R"({"5":{"id":5,"nazwa":"A\"B","kwota":"120","id_kontrahent":7,"suma":"999","opis":""},"6":{"id":6}})"));
@@ -385,7 +407,7 @@ TEST_F(RowJsonTest, KeysThatNameNoRowStopAnAdministratorsRead) {
   EXPECT_EQ(table->GetRow(1)->GetRowId(), 0);
   SetAdmin(true);
   ScriptedDialogs dialogs;
-  dialogs.Expect(QStringLiteral("Nie udało się stworzyć obiektu dla: abc"), mrOk);
+  dialogs.Expect(QStringLiteral("Nie udało się stworzyć obiektu dla: abc"), TModalResult::Ok);
   table = Invoices(answer);
   EXPECT_EQ(table->GetRowCount(), 1);
 }

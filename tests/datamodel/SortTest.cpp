@@ -97,7 +97,7 @@ TEST_F(SortTest, ACycleOfSortPathsEndsSoundlyAndIsToldOncePerSort) {
   dialogs.Expect(
       QStringLiteral("Zapętlenie przy sortwaniu przekroczyło 30 krotność. Groźba out of memory. "
                      "Lista pól do sortowania: "),
-      mrOk);
+      TModalResult::Ok);
   {
     TSortUtils::TSortSession session;
     // "a" sorts by "b", which sorts by "a": from depth 30 on the values themselves decide.

@@ -442,7 +442,8 @@ TEST_F(SysTablesTest, OptionDetailRowsAreFetchedOnceAndOnlyWhenTheirTableExists)
 
 TEST_F(SysTablesTest, TableWithoutDefinitionIsTold) {
   ScriptedDialogs dialogs;
-  dialogs.Expect(QStringLiteral("Nie znaleziono definicji opcji. (TTableDst.SetSysOption)"), mrOk);
+  dialogs.Expect(QStringLiteral("Nie znaleziono definicji opcji. (TTableDst.SetSysOption)"),
+                 TModalResult::Ok);
   std::unique_ptr<TTableDst> table(PNew<TTableDst>());
   table->SetSysOption(nullptr);
 }

@@ -1,4 +1,6 @@
 // Field values: validation, listeners, states, copies, corrections, comparison and search.
+#include <functional>
+
 #include "DataModelTestSupport.h"
 #include "datamodel/EditValues.h"
 #include "datamodel/FieldDst.h"
@@ -200,7 +202,8 @@ TEST_F(ValueTest, TheSharedEmptyValueTakesNoTextAndIsComputed) {
 
 TEST_F(ValueTest, FreeingTheSharedEmptyValueOutsideTheEndIsReported) {
   ScriptedDialogs dialogs;
-  dialogs.Expect(QStringLiteral("Próba zwoleniania globalnego obiektu DataEmpty."), mrOk);
+  dialogs.Expect(QStringLiteral("Próba zwoleniania globalnego obiektu DataEmpty."),
+                 TModalResult::Ok);
   TDataDstAbs* empty = TDataDstAbs::GetEmptyValue();
   delete empty;
   EXPECT_NE(TDataDstAbs::GetEmptyValue(), nullptr);
@@ -291,6 +294,40 @@ TEST_F(ValueTest, ValueWithCommentIsWrittenWithItsExtension) {
   EXPECT_EQ(value->GetExtensionDisplayText(), "uwaga");
 }
 
+// The owner row stays the value's through whatever rarely used state the value takes on later,
+// and a row set after that state is the one answered.
+TEST_F(ValueTest, TheOwnerRowOutlastsTheStateMadeLater) {
+  std::unique_ptr<TTableRowDst> owner(PNew<TTableRowDst>()), another(PNew<TTableRowDst>());
+  TTableRowDst& row = *owner;
+  TTableRowDst& other = *another;
+  TRecordingListener listener(nullptr, QString());
+  TCountingEditMap map;
+  const std::function<void(TDataDstAbs*)> makers[] = {
+      [&](TDataDstAbs* value) { value->RegisterListener(&listener); },
+      [&](TDataDstAbs* value) { value->SetEditMap(&map); },
+      [](TDataDstAbs* value) { value->GetOrCreateExtension(QStringLiteral("_f_nazwa")); },
+      [](TDataDstAbs* value) { value->SetError(QStringLiteral("zła"), 3); },
+      [](TDataDstAbs* value) { value->GetBeforeValue()->SetString(QStringLiteral("stara")); },
+  };
+  for (size_t i = 0; i < std::size(makers); ++i) {
+    SCOPED_TRACE(i);
+    std::unique_ptr<TDataDstAbs> value(NewValue());
+    EXPECT_EQ(value->GetOwnerRow(), nullptr);
+    value->SetOwnerRow(&row);
+    makers[i](value.get());
+    EXPECT_EQ(value->GetOwnerRow(), &row);
+    EXPECT_TRUE(value->CanEdit());
+    value->SetOwnerRow(&other);
+    EXPECT_EQ(value->GetOwnerRow(), &other);
+    value->SetOwnerRow(nullptr);
+    EXPECT_EQ(value->GetOwnerRow(), nullptr);
+    EXPECT_FALSE(value->CanEdit());
+    value->SetOwnerRow(&row);
+    value->UnregisterListener(&listener);
+    value->SetEditMap(nullptr);
+  }
+}
+
 TEST_F(ValueTest, AssignmentCopiesTextExtensionAndBeforeValue) {
   std::unique_ptr<TDataDstAbs> source(NewValue());
   source->SetString(QStringLiteral("nowa"));
@@ -364,7 +401,8 @@ TEST_F(ValueTest, RowCountKindsFromConstantIds) {
     SCOPED_TRACE(c.text);
     ScriptedDialogs dialogs;
     if (c.told)
-      dialogs.Expect(QStringLiteral("Nie ustalono DataBaseAbstract -> ToRowCount ") + c.text, mrOk);
+      dialogs.Expect(QStringLiteral("Nie ustalono DataBaseAbstract -> ToRowCount ") + c.text,
+                     TModalResult::Ok);
     EXPECT_EQ(ToRowCount(QString::fromUtf8(c.text)), c.kind);
   }
 }

@@ -10,6 +10,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 
 #include "DemoSession.h"
@@ -133,12 +134,12 @@ protected:
       if (request.text.contains(QStringLiteral("Czy chcesz odnowić to połączenie?")) ||
           request.text.contains(QStringLiteral("Czy chcesz spróbować ponownie?"))) {
         ++tally.questions;
-        return int(mrYes);
+        return TModalResult::Yes;
       }
       if (request.text.isEmpty())
         ADD_FAILURE() << "a window without a text: " << request.kind.toStdString();
       ++shown;
-      return int(mrOk);
+      return TModalResult::Ok;
     });
     terminated = 0;
     QElapsedTimer clock;
@@ -178,33 +179,42 @@ protected:
   StandIns standIns;
 };
 
-TEST_F(LinkUnderFaults, EverySelectGetsItsOwnRowsOrAFailureItSees) {
-  const QString repeat = QStringLiteral("--faults-repeat");
-  const TPlan plans[] = {
-      {"none", {}},
-      {"drop after 50 requests", {QStringLiteral("--drop-after"), QStringLiteral("50"), repeat}},
-      {"drop after 1 request", {QStringLiteral("--drop-after"), QStringLiteral("1"), repeat}},
-      {"cut frame (every 3rd)", {QStringLiteral("--cut-frame"), QStringLiteral("3"), repeat}},
-      {"garbage (3rd), drop (4th)",
-       {QStringLiteral("--garbage"), QStringLiteral("3"), QStringLiteral("--drop-after"),
-        QStringLiteral("3"), repeat}},
-      {"zero words (1)", {QStringLiteral("--zero-words"), QStringLiteral("1")}},
-      {"delay 2 ms", {QStringLiteral("--delay-ms"), QStringLiteral("2")}},
-  };
+const QString Repeat = QStringLiteral("--faults-repeat");
+const TPlan Plans[] = {
+    {"none", {}},
+    {"drop after 50 requests", {QStringLiteral("--drop-after"), QStringLiteral("50"), Repeat}},
+    {"drop after 1 request", {QStringLiteral("--drop-after"), QStringLiteral("1"), Repeat}},
+    {"cut frame (every 3rd)", {QStringLiteral("--cut-frame"), QStringLiteral("3"), Repeat}},
+    {"garbage (3rd), drop (4th)",
+     {QStringLiteral("--garbage"), QStringLiteral("3"), QStringLiteral("--drop-after"),
+      QStringLiteral("3"), Repeat}},
+    {"zero words (1)", {QStringLiteral("--zero-words"), QStringLiteral("1")}},
+    {"delay 2 ms", {QStringLiteral("--delay-ms"), QStringLiteral("2")}},
+};
+
+// One plan a test, so that the plans run side by side in shards.
+class LinkUnderFaultPlans : public LinkUnderFaults, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LinkUnderFaultPlans, EverySelectGetsItsOwnRowsOrAFailureItSees) {
+  const TPlan& plan = Plans[GetParam()];
+  const TTally t = Run(plan);
   std::printf("\n%-28s %9s %9s %9s %9s %9s %9s %8s\n", "plan", "completed", "failed", "lost",
               "stale", "twice", "questions", "ms");
-  for (const TPlan& plan : plans) {
-    SCOPED_TRACE(plan.name);
-    const TTally t = Run(plan);
-    std::printf("%-28s %9d %9d %9d %9d %9d %9d %8lld\n", plan.name, t.completed, t.failedClearly,
-                t.silentlyLost, t.stale, t.executedTwice, t.questions,
-                static_cast<long long>(t.ms));
-    std::fflush(stdout);
-    EXPECT_EQ(t.completed + t.failedClearly, Selects);
-    EXPECT_EQ(t.silentlyLost, 0);
-    EXPECT_EQ(t.stale, 0);
-    EXPECT_EQ(t.terminated, 0);
-  }
+  std::printf("%-28s %9d %9d %9d %9d %9d %9d %8lld\n", plan.name, t.completed, t.failedClearly,
+              t.silentlyLost, t.stale, t.executedTwice, t.questions, static_cast<long long>(t.ms));
+  std::fflush(stdout);
+  EXPECT_EQ(t.completed + t.failedClearly, Selects);
+  EXPECT_EQ(t.silentlyLost, 0);
+  EXPECT_EQ(t.stale, 0);
+  EXPECT_EQ(t.terminated, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Plans, LinkUnderFaultPlans, ::testing::Range(0, int(std::size(Plans))),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           QString name = QString::fromLatin1(Plans[info.param].name);
+                           name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")),
+                                        QStringLiteral("_"));
+                           return name.toStdString();
+                         });
 
 }  // namespace

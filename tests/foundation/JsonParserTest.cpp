@@ -245,7 +245,7 @@ TEST(JsonParser, RepeatedKeyIsReadAndToldButNotListed) {
 
 TEST(JsonParser, RefusedKeyShowsTheDialogOnceAndKeepsWhatWasRead) {
   ScriptedDialogs dialogs;
-  dialogs.Expect("TDBAnwerHandleDialog", mrOk);
+  dialogs.Expect("TDBAnwerHandleDialog", TModalResult::Ok);
   TTypedTarget target;
   EXPECT_FALSE(TJsonParser::Parse(R"({"a":1,"unknown":{"x":1},"b":2,"unknown":3})", &target));
   EXPECT_TRUE(dialogs.AllAnswered());

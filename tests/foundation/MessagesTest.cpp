@@ -43,7 +43,7 @@ public:
     FDetails = aText;
     FLog.append("details " + aText);
   }
-  int Execute() override {
+  TModalResult Execute() override {
     FLog.append("execute");
     return TModal::Execute(nullptr, "recorded", FTitle, AnswerHandleModalText(FText, FDetails));
   }
@@ -96,7 +96,7 @@ struct BoxCase {
   QString caption;
   int kind;
   bool defaultNo;
-  int answer;
+  TModalResult answer;
   bool returns;
 };
 
@@ -115,14 +115,17 @@ std::function<bool()> Asking(bool (*ask)(const QString&)) {
 
 QList<BoxCase> BoxCases() {
   return {
-      {"ShowInfo", Plain(ShowInfo), "Informacja", 19, false, mrOk, true},
-      {"ShowError", Plain(ShowError), "Błąd", 67, false, mrOk, true},
-      {"ShowWarning", Plain(ShowWarning), "Uwaga", 35, false, mrOk, true},
-      {"AskQuestion Yes", Asking(AskQuestion), "Pytanie", 137, false, mrYes, true},
-      {"AskQuestion No", Asking(AskQuestion), "Pytanie", 137, false, mrNo, false},
-      {"AskQuestion closed", Asking(AskQuestion), "Pytanie", 137, false, mrCancel, false},
-      {"AskQuestionDefaultNo Yes", Asking(AskQuestionDefaultNo), "Pytanie", 137, true, mrYes, true},
-      {"AskQuestionDefaultNo No", Asking(AskQuestionDefaultNo), "Pytanie", 137, true, mrNo, false},
+      {"ShowInfo", Plain(ShowInfo), "Informacja", 19, false, TModalResult::Ok, true},
+      {"ShowError", Plain(ShowError), "Błąd", 67, false, TModalResult::Ok, true},
+      {"ShowWarning", Plain(ShowWarning), "Uwaga", 35, false, TModalResult::Ok, true},
+      {"AskQuestion Yes", Asking(AskQuestion), "Pytanie", 137, false, TModalResult::Yes, true},
+      {"AskQuestion No", Asking(AskQuestion), "Pytanie", 137, false, TModalResult::No, false},
+      {"AskQuestion closed", Asking(AskQuestion), "Pytanie", 137, false, TModalResult::Cancel,
+       false},
+      {"AskQuestionDefaultNo Yes", Asking(AskQuestionDefaultNo), "Pytanie", 137, true,
+       TModalResult::Yes, true},
+      {"AskQuestionDefaultNo No", Asking(AskQuestionDefaultNo), "Pytanie", 137, true,
+       TModalResult::No, false},
   };
 }
 }  // namespace
@@ -175,7 +178,7 @@ TEST_F(Messages, ServerErrorCarriesMessageDetailsLastExchangeAndBuild) {
 
   {  // without the shell: one request carries message and details
     ScriptedDialogs dialogs;
-    dialogs.Expect("Ostatnia komunikacja z bazą danych:", mrOk);
+    dialogs.Expect("Ostatnia komunikacja z bazą danych:", TModalResult::Ok);
     ShowServerError("Brak tabeli", "Tabela: kontrahenci", "select");
     ASSERT_EQ(dialogs.Seen().size(), 1);
     EXPECT_EQ(dialogs.Seen()[0].kind, "TDBAnwerHandleDialog");
@@ -185,7 +188,7 @@ TEST_F(Messages, ServerErrorCarriesMessageDetailsLastExchangeAndBuild) {
   {  // with the shell: its dialog is told the same in the right order
     RecordDialogs();
     ScriptedDialogs dialogs;
-    dialogs.Expect("Brak tabeli", mrOk);
+    dialogs.Expect("Brak tabeli", TModalResult::Ok);
     ShowServerError("Brak tabeli", "Tabela: kontrahenci", "select");
     EXPECT_EQ(log, QStringList({"create information 0", "prepare", "title Błąd",
                                 "message " + kServerErrorMessage, "details " + details, "execute",
@@ -195,7 +198,7 @@ TEST_F(Messages, ServerErrorCarriesMessageDetailsLastExchangeAndBuild) {
 
 TEST_F(Messages, ServerErrorWithoutTheLinkOrSettingsLeavesTheirPartsEmpty) {
   ScriptedDialogs dialogs;
-  dialogs.Expect("Błąd", mrOk);
+  dialogs.Expect("Błąd", TModalResult::Ok);
   ShowServerError("x", "", "");
   ASSERT_EQ(dialogs.Seen().size(), 1);
   EXPECT_TRUE(dialogs.Seen()[0].text.endsWith(

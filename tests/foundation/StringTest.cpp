@@ -151,7 +151,7 @@ TEST(String, ReplacingAndRemoving) {
 TEST(String, ShowMessageIfOnlyWhenAsked) {
   ShowMessageIf(false, "nothing");
   ScriptedDialogs dialogs;
-  dialogs.Expect("pokaż", mrOk);
+  dialogs.Expect("pokaż", TModalResult::Ok);
   ShowMessageIf(true, "pokaż");
   EXPECT_TRUE(dialogs.AllAnswered());
 }

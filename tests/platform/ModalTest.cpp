@@ -11,13 +11,13 @@
 TEST(Modal, ScriptedAnswersInOrderAndSeesTheWindow) {
   ScriptedDialogs dialogs;
   QObject window;
-  dialogs.Expect("Pytanie", mrNo);
-  dialogs.Expect("TLoginDialog", mrOk, [&](const TModalRequest& request) {
+  dialogs.Expect("Pytanie", TModalResult::No);
+  dialogs.Expect("TLoginDialog", TModalResult::Ok, [&](const TModalRequest& request) {
     EXPECT_EQ(request.window, &window);
     window.setObjectName("filled");
   });
-  EXPECT_EQ(TModal::Execute(nullptr, "message", "Pytanie", "Czy?"), mrNo);
-  EXPECT_EQ(TModal::Execute(&window, "TLoginDialog", "Logowanie"), mrOk);
+  EXPECT_EQ(TModal::Execute(nullptr, "message", "Pytanie", "Czy?"), TModalResult::No);
+  EXPECT_EQ(TModal::Execute(&window, "TLoginDialog", "Logowanie"), TModalResult::Ok);
   EXPECT_EQ(window.objectName(), "filled");
   EXPECT_EQ(dialogs.Seen().size(), 2);
 }
@@ -40,18 +40,18 @@ TEST(Modal, WorkerThreadIsRefused) {
 TEST(Modal, WithoutResponderTheExecutorShowsOnlyARealWindow) {
   struct RecordingExecutor : IModalExecutor {
     QList<QObject*> shown;
-    int Execute(QObject* window) override {
+    TModalResult Execute(QObject* window) override {
       shown.append(window);
-      return mrOk;
+      return TModalResult::Ok;
     }
   } executor;
   TModal::SetResponder(nullptr);
-  EXPECT_EQ(TModal::Execute(nullptr, "message", "Pytanie", "Czy?"), mrNone);
+  EXPECT_EQ(TModal::Execute(nullptr, "message", "Pytanie", "Czy?"), TModalResult::None);
   QObject window;
-  EXPECT_EQ(TModal::Execute(&window, "TLoginDialog", "Logowanie"), mrNone);
+  EXPECT_EQ(TModal::Execute(&window, "TLoginDialog", "Logowanie"), TModalResult::None);
   TModal::SetExecutor(&executor);
-  EXPECT_EQ(TModal::Execute(nullptr, "message", "Pytanie", "Czy?"), mrNone);
-  EXPECT_EQ(TModal::Execute(&window, "TLoginDialog", "Logowanie"), mrOk);
+  EXPECT_EQ(TModal::Execute(nullptr, "message", "Pytanie", "Czy?"), TModalResult::None);
+  EXPECT_EQ(TModal::Execute(&window, "TLoginDialog", "Logowanie"), TModalResult::Ok);
   TModal::SetExecutor(nullptr);
   InstallUnexpectedDialogGuard();
   EXPECT_EQ(executor.shown, QList<QObject*>{&window});

@@ -184,7 +184,7 @@ TEST(EventLoop, ExceptionsGoToTheHandlerAndTheSilentAbortIsIgnored) {
 
   // Without a handler the error is shown through the modal seam.
   ScriptedDialogs dialogs;
-  dialogs.Expect(QStringLiteral("brak pliku"), mrOk);
+  dialogs.Expect(QStringLiteral("brak pliku"), TModalResult::Ok);
   HandleApplicationException(std::make_exception_ptr(PException(QStringLiteral("brak pliku"))));
   HandleApplicationException(std::make_exception_ptr(EAbort()));
   EXPECT_TRUE(dialogs.AllAnswered());

@@ -97,7 +97,7 @@ TEST_F(AnswersTest, ResultDialogs) {
     std::unique_ptr<TAnswer> answer = PMake<TAnswer>();
     ReadEnvelope(QStringLiteral(R"({"data":{"success":1,"msg":"0"}})"), answer.get());
     ScriptedDialogs dialogs;
-    dialogs.Expect(QStringLiteral("Operacja zakończona sukcesem."), mrOk);
+    dialogs.Expect(QStringLiteral("Operacja zakończona sukcesem."), TModalResult::Ok);
     answer->ShowResult();
     EXPECT_EQ(dialogs.Seen().value(0).caption, QStringLiteral("Informacja"));
   }
@@ -107,7 +107,7 @@ TEST_F(AnswersTest, ResultDialogs) {
     ReadEnvelope(QStringLiteral(R"({"data":{"success":0,"user_error":1,"msg":"Brak uprawnień"}})"),
                  answer.get());
     ScriptedDialogs dialogs;
-    dialogs.Expect(QStringLiteral("Brak uprawnień"), mrOk);
+    dialogs.Expect(QStringLiteral("Brak uprawnień"), TModalResult::Ok);
     answer->ReportFailure();
     EXPECT_EQ(dialogs.Seen().value(0).caption, QStringLiteral("Informacja"));
   }
@@ -115,7 +115,7 @@ TEST_F(AnswersTest, ResultDialogs) {
     // An answer that an exchange never filled reads as a failure without a message.
     std::unique_ptr<TAnswer> answer = PMake<TAnswer>();
     ScriptedDialogs dialogs;
-    dialogs.Expect(QStringLiteral("Operacja zakończona niepowodzeniem."), mrOk);
+    dialogs.Expect(QStringLiteral("Operacja zakończona niepowodzeniem."), TModalResult::Ok);
     answer->ReportFailure();
     EXPECT_EQ(dialogs.Seen().value(0).caption, QStringLiteral("Informacja"));
   }
@@ -127,7 +127,7 @@ TEST_F(AnswersTest, ResultDialogs) {
     ShowAnswerResult(answer.get());
     answer->msg = QStringLiteral("Gotowe");
     ScriptedDialogs dialogs;
-    dialogs.Expect(QStringLiteral("Gotowe"), mrOk);
+    dialogs.Expect(QStringLiteral("Gotowe"), TModalResult::Ok);
     ShowAnswerResult(answer.get());
   }
 }
@@ -165,7 +165,7 @@ TEST_F(AnswersTest, ErrorWithoutTheShellDialogGoesThroughTheModalSeam) {
   answer->msg_title = QStringLiteral("Zapis");
   answer->msg_code = QStringLiteral("E7");
   ScriptedDialogs dialogs;
-  dialogs.Expect(QStringLiteral("TDBAnwerHandleDialog"), mrClose);
+  dialogs.Expect(QStringLiteral("TDBAnwerHandleDialog"), TModalResult::Close);
   answer->ShowResult();
   ASSERT_EQ(dialogs.Seen().size(), 1);
   EXPECT_EQ(dialogs.Seen()[0].caption, QStringLiteral("Zapis"));

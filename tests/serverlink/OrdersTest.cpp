@@ -278,7 +278,7 @@ TEST_F(OrdersTest, CountOfANeverCachedTableWarnsAdministrators) {
         QStringLiteral(
             "Odczyt tabeli bez cache Dziennik, bez żadnych warunków - przy przyroście danych "
             "będzie wolno"),
-        mrOk);
+        TModalResult::Ok);
     std::unique_ptr<TOrder> order(
         TSelectFromOrderCount::CreateForOptionId(200, false, true, false, nullptr, {}, {}, 0));
   }

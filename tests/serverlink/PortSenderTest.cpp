@@ -274,8 +274,8 @@ TEST_F(PortSenderTest, AnUpdateLostOnTheWayEndsTheProgram) {
     std::unique_ptr<TDBAnswer> answer = PMake<TDBAnswer>();
     {
       ScriptedDialogs dialogs;
-      dialogs.Expect(kFatal, mrClose);
-      dialogs.Expect(kExchangeFailed, mrOk);
+      dialogs.Expect(kFatal, TModalResult::Close);
+      dialogs.Expect(kExchangeFailed, TModalResult::Ok);
       EXPECT_THROW(link->SendOrderAndWait(std::move(order), answer.get(), true), EAbort);
       ASSERT_EQ(dialogs.Seen().size(), 2) << c.name;
       EXPECT_EQ(dialogs.Seen()[0].kind, QStringLiteral("TDBAnwerHandleDialog")) << c.name;
@@ -299,9 +299,9 @@ TEST_F(PortSenderTest, NoToTheReconnectionQuestionEndsTheProgram) {
   std::unique_ptr<TJsonValue> rows = PMake<TJsonValue>();
   {
     ScriptedDialogs dialogs;
-    dialogs.Expect(kFirstQuestion, mrNo);
-    dialogs.Expect(kFatal, mrClose);
-    dialogs.Expect(kExchangeFailed, mrOk);
+    dialogs.Expect(kFirstQuestion, TModalResult::No);
+    dialogs.Expect(kFatal, TModalResult::Close);
+    dialogs.Expect(kExchangeFailed, TModalResult::Ok);
     EXPECT_THROW(link->SendOrderAndWait(Select(), rows.get(), true), EAbort);
   }
   EXPECT_EQ(terminated, 1);
@@ -316,8 +316,8 @@ TEST_F(PortSenderTest, WithoutTheShellTheLinkAsksNobodyAndEndsNothing) {
   std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
   {
     ScriptedDialogs dialogs;
-    dialogs.Expect(kFatal, mrClose);
-    dialogs.Expect(kExchangeFailed, mrOk);
+    dialogs.Expect(kFatal, TModalResult::Close);
+    dialogs.Expect(kExchangeFailed, TModalResult::Ok);
     EXPECT_THROW(link->SendOrderAndWait(Select(), rows.get(), true), EAbort);
     for (const TModalRequest& request : dialogs.Seen())
       EXPECT_FALSE(request.text.contains(kFirstQuestion));
@@ -334,7 +334,7 @@ TEST_F(PortSenderTest, YesToTheReconnectionQuestionSignsInAgain) {
   std::unique_ptr<TJsonValue> rows = PMake<TJsonValue>();
   {
     ScriptedDialogs dialogs;
-    dialogs.Expect(kFirstQuestion, mrYes, [&](const TModalRequest&) {
+    dialogs.Expect(kFirstQuestion, TModalResult::Yes, [&](const TModalRequest&) {
       // While the link asks, it refuses a second exchange of the same thread.
       std::unique_ptr<TJsonValue> other = PMake<TJsonValue>();
       EXPECT_THROW(
@@ -366,15 +366,15 @@ TEST_F(PortSenderTest, TheUserIsAskedAgainAfterEachFailedTryUntilTheSixthConnect
   std::unique_ptr<TJsonValue> rows = PMake<TJsonValue>();
   {
     ScriptedDialogs dialogs;
-    dialogs.Expect(kFirstQuestion, mrYes);
+    dialogs.Expect(kFirstQuestion, TModalResult::Yes);
     for (int attempt = 2; attempt <= 5; ++attempt)
       dialogs.Expect(
           QStringLiteral(
               "Próba (%1) odzyskania połączenia się nie powiodła. Czy chcesz spróbować ponownie?")
               .arg(attempt),
-          mrYes);
-    dialogs.Expect(QStringLiteral("Utracono połączenie z usługą(kod "), mrClose);
-    dialogs.Expect(kExchangeFailed, mrOk);
+          TModalResult::Yes);
+    dialogs.Expect(QStringLiteral("Utracono połączenie z usługą(kod "), TModalResult::Close);
+    dialogs.Expect(kExchangeFailed, TModalResult::Ok);
     EXPECT_THROW(link->SendOrderAndWait(Select(), rows.get(), true), EAbort);
   }
   EXPECT_EQ(terminated, 1);
@@ -388,8 +388,8 @@ TEST_F(PortSenderTest, ARefusedSignInEndsTheProgram) {
   std::unique_ptr<TJsonValue> rows = PMake<TJsonValue>();
   {
     ScriptedDialogs dialogs;
-    dialogs.Expect(kFatal, mrClose);
-    dialogs.Expect(kExchangeFailed, mrOk);
+    dialogs.Expect(kFatal, TModalResult::Close);
+    dialogs.Expect(kExchangeFailed, TModalResult::Ok);
     EXPECT_THROW(link->SendOrderAndWait(Select(), rows.get(), true), EAbort);
   }
   EXPECT_EQ(terminated, 1);
@@ -414,8 +414,8 @@ TEST_F(PortSenderTest, AnAbsurdAnswerLengthEndsTheExchangeWithoutReadingIt) {
       ScriptedDialogs dialogs;
       dialogs.Expect(
           QStringLiteral("Niespodziewanie utracono połączenie z usługą - Nieprawidłowa długość"),
-          mrClose);
-      dialogs.Expect(kExchangeFailed, mrOk);
+          TModalResult::Close);
+      dialogs.Expect(kExchangeFailed, TModalResult::Ok);
       EXPECT_THROW(link->SendOrderAndWait(Select(), rows.get(), false), EAbort);
     }
     EXPECT_EQ(terminated, 1);
@@ -431,9 +431,9 @@ TEST_F(PortSenderTest, FrameScenarios) {
     TFraming framing;
     // The peer's steps for the select, given the peer and the select's id.
     std::function<QList<TPeerStep>(const TFramePeer&, int)> steps;
-    QList<QPair<QString, int>> dialogs;  // a fragment of each window shown, and its answer
-    bool fatal;                          // the program ends
-    bool answered;                       // the select returns its rows
+    QList<QPair<QString, TModalResult>> dialogs;  // a fragment of each window shown, and its answer
+    bool fatal;                                   // the program ends
+    bool answered;                                // the select returns its rows
   };
   const QString deep = QString(600, QLatin1Char('[')) + QString(600, QLatin1Char(']'));
   const Case cases[] = {
@@ -444,8 +444,8 @@ TEST_F(PortSenderTest, FrameScenarios) {
              Peer::Garbage("HTTP/1.1 400 Bad Request\r\nContent-Type: "
                            "text/html\r\n\r\n<html></html>")};
        },
-       {{QStringLiteral("Nieprawidłowa długość ramki odpowiedzi serwera"), mrClose},
-        {kExchangeFailed, mrOk}},
+       {{QStringLiteral("Nieprawidłowa długość ramki odpowiedzi serwera"), TModalResult::Close},
+        {kExchangeFailed, TModalResult::Ok}},
        true,
        false},
       {"a second header word that is not 0",
@@ -455,8 +455,8 @@ TEST_F(PortSenderTest, FrameScenarios) {
          const quint32 j = quint32(json.size());
          return QList<TPeerStep>{Peer::Garbage(Words({j + 12, 5, j, 0}) + json)};
        },
-       {{QStringLiteral("Nieprawidłowy nagłówek odpowiedzi serwera"), mrClose},
-        {kExchangeFailed, mrOk}},
+       {{QStringLiteral("Nieprawidłowy nagłówek odpowiedzi serwera"), TModalResult::Close},
+        {kExchangeFailed, TModalResult::Ok}},
        true,
        false},
       {"an answer to an order never sent",
@@ -465,7 +465,8 @@ TEST_F(PortSenderTest, FrameScenarios) {
          return QList<TPeerStep>{
              Peer::Answer(QStringLiteral(R"({"id":999999,"data":{"7":{"id":7}}})")).KeepId()};
        },
-       {{QStringLiteral("nie należy do zlecenia"), mrClose}, {kExchangeFailed, mrOk}},
+       {{QStringLiteral("nie należy do zlecenia"), TModalResult::Close},
+        {kExchangeFailed, TModalResult::Ok}},
        true,
        false},
       {"a second answer to the order before",
@@ -491,7 +492,7 @@ TEST_F(PortSenderTest, FrameScenarios) {
        [](const TFramePeer&, int) {
          return QList<TPeerStep>{Peer::Answer(QStringLiteral("<html>Błąd 502</html>"))};
        },
-       {{QStringLiteral("Odpowiedź serwera jest nieczytelna"), mrClose}},
+       {{QStringLiteral("Odpowiedź serwera jest nieczytelna"), TModalResult::Close}},
        false,
        false},
       {"an answer cut inside a value",
@@ -500,7 +501,7 @@ TEST_F(PortSenderTest, FrameScenarios) {
          return QList<TPeerStep>{
              Peer::Answer(QStringLiteral(R"({"id":1,"data":{"5":{"id":5,"nazwa":"a)"))};
        },
-       {{QStringLiteral("Odpowiedź serwera jest nieczytelna"), mrClose}},
+       {{QStringLiteral("Odpowiedź serwera jest nieczytelna"), TModalResult::Close}},
        false,
        false},
       {"nesting deeper than the parser goes",
@@ -509,13 +510,13 @@ TEST_F(PortSenderTest, FrameScenarios) {
          return QList<TPeerStep>{
              Peer::Answer(QStringLiteral(R"({"id":1,"data":{"5":)") + deep + QStringLiteral("}}"))};
        },
-       {{QStringLiteral("Odpowiedź serwera jest nieczytelna"), mrClose}},
+       {{QStringLiteral("Odpowiedź serwera jest nieczytelna"), TModalResult::Close}},
        false,
        false},
       {"an empty answer",
        TFraming::Extended,
        [](const TFramePeer&, int) { return QList<TPeerStep>{Peer::Answer(QString())}; },
-       {{QStringLiteral("Serwer przysłał pustą odpowiedź."), mrClose}},
+       {{QStringLiteral("Serwer przysłał pustą odpowiedź."), TModalResult::Close}},
        false,
        false},
       {"1 GiB promised, a little sent, then closed",
@@ -535,7 +536,8 @@ TEST_F(PortSenderTest, FrameScenarios) {
          return QList<TPeerStep>{Peer::CloseBeforeAnswer(), Peer::Answer(kLoginOk),
                                  Peer::CloseBeforeAnswer(), Peer::Answer(kLoginOk)};
        },
-       {{kFirstQuestion, mrYes}, {QStringLiteral("Nie otrzymano odpowiedzi serwera"), mrClose}},
+       {{kFirstQuestion, TModalResult::Yes},
+        {QStringLiteral("Nie otrzymano odpowiedzi serwera"), TModalResult::Close}},
        false,
        false},
   };
@@ -599,7 +601,7 @@ TEST_F(PortSenderTest, AKeepAliveTickWithoutTheUserTableGoesTheFailurePath) {
   timer->SetEnabled(true);
   {
     ScriptedDialogs dialogs;
-    dialogs.Expect(kFatal, mrClose);
+    dialogs.Expect(kFatal, TModalResult::Close);
     EXPECT_NO_THROW(link->KeepAliveTick());
   }
   EXPECT_EQ(terminated, 1);
@@ -640,8 +642,8 @@ TEST_F(PortSenderTest, NoTextShownOrKeptCarriesThePassword) {
   std::unique_ptr<TAnswer> answer = PMake<TAnswer>();
   {
     ScriptedDialogs dialogs;
-    dialogs.Expect(kFatal, mrClose);
-    dialogs.Expect(kExchangeFailed, mrOk);
+    dialogs.Expect(kFatal, TModalResult::Close);
+    dialogs.Expect(kExchangeFailed, TModalResult::Ok);
     EXPECT_THROW(link->SendOrderAndWait(
                      TLoginOrder::CreateFor(QStringLiteral("1234"), QStringLiteral("sekret\\\"x"),
                                             QStringLiteral("jan")),
@@ -690,7 +692,8 @@ TEST_F(PortSenderTest, AFailedConnect) {
   {
     ScriptedDialogs dialogs;
     dialogs.Expect(
-        QStringLiteral("Nie można podłączyć się do bazy danych. Wystąpił błąd o treści: "), mrOk);
+        QStringLiteral("Nie można podłączyć się do bazy danych. Wystąpił błąd o treści: "),
+        TModalResult::Ok);
     EXPECT_THROW(TPortSender::Create(), EAbort);
   }
   // A worker's link shows nothing: the failure comes back to the caller.
@@ -987,7 +990,7 @@ TEST_F(LocalServiceTest, WithoutTheConnectorTheMainLinkServes) {
   dialogs.Expect(
       QStringLiteral("Próba uruchomienia polecenia lokalnego na serwerze. Brak usługi LocalBin. "
                      "Polecenie nie zostanie wykonane."),
-      mrOk);
+      TModalResult::Ok);
   EXPECT_EQ(GetLocalServicePortSender(), link.get());
 }
 
@@ -1014,12 +1017,12 @@ TEST_F(LocalServiceTest, GivesUpWhenTheServiceNeverAnswers) {
       QStringLiteral(
           "Trwa uruchamianie lokalnej usługi LocalBin. Uruchomienie trwa dłużej niż zazwyczaj. "
           "Czy próbować ponownie?"),
-      mrYes);
-  dialogs.Expect(QStringLiteral("Trwa uruchamianie lokalnej usługi LocalBin."), mrNo);
+      TModalResult::Yes);
+  dialogs.Expect(QStringLiteral("Trwa uruchamianie lokalnej usługi LocalBin."), TModalResult::No);
   dialogs.Expect(
       QStringLiteral(
           "Nie można się zalogować do lokalnej usługi LocalBin. Polecenie nie zostanie wykonane."),
-      mrOk);
+      TModalResult::Ok);
   EXPECT_EQ(GetLocalServicePortSender(), link.get());
   EXPECT_TRUE(LocalServiceStarted());
 }

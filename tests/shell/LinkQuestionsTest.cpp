@@ -24,9 +24,9 @@ TEST_F(LinkQuestions, RetryQuestionsAreQuestionBoxesAnsweredYesOrNo) {
   const QString question =
       QStringLiteral("Utracono połączenie z serwerem. Czy chcesz odnowić to połączenie?");
   struct TCase {
-    int answer;
+    TModalResult answer;
     bool retries;
-  } cases[] = {{mrYes, true}, {mrNo, false}, {mrCancel, false}};
+  } cases[] = {{TModalResult::Yes, true}, {TModalResult::No, false}, {TModalResult::Cancel, false}};
   for (const TCase& c : cases) {
     ScriptedDialogs dialogs;
     dialogs.Expect(question, c.answer, [](const TModalRequest& request) {
@@ -45,7 +45,7 @@ TEST_F(LinkQuestions, RetryQuestionsAreQuestionBoxesAnsweredYesOrNo) {
 TEST_F(LinkQuestions, TheSaveFileChoiceProposesTheServersNameAndAnswersThePickedPath) {
   {
     ScriptedDialogs dialogs;
-    dialogs.Expect(QStringLiteral("raport.pdf"), QDialog::Accepted,
+    dialogs.Expect(QStringLiteral("raport.pdf"), TModalResult::Ok,
                    [](const TModalRequest& request) {
                      auto* dialog = qobject_cast<QFileDialog*>(request.window);
                      ASSERT_NE(dialog, nullptr);
@@ -57,7 +57,7 @@ TEST_F(LinkQuestions, TheSaveFileChoiceProposesTheServersNameAndAnswersThePicked
               QStringLiteral("/tmp/wybrany.pdf"));
   }
   ScriptedDialogs dialogs;
-  dialogs.Expect(QStringLiteral("raport.pdf"), QDialog::Rejected);
+  dialogs.Expect(QStringLiteral("raport.pdf"), TModalResult::None);
   EXPECT_TRUE(user.ChooseSaveFileName(QStringLiteral("raport.pdf")).isEmpty());
 }
 
@@ -68,12 +68,13 @@ TEST_F(LinkQuestions, AnAnswersErrorShowsInTheServerErrorDialogWithItsCodeFirst)
   data.message = QStringLiteral("Nie zapisano");
   data.details = QStringLiteral("SQL error 42");
   ScriptedDialogs dialogs;
-  dialogs.Expect(QStringLiteral("TDBAnwerHandleDialog"), mrClose, [](const TModalRequest& request) {
-    auto* dialog = dynamic_cast<TDBAnwerHandleDialog*>(request.window);
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->PictureFlag(), mdfErrorPicture);
-    EXPECT_EQ(dialog->Details(), QStringLiteral("SQL error 42"));
-  });
+  dialogs.Expect(QStringLiteral("TDBAnwerHandleDialog"), TModalResult::Close,
+                 [](const TModalRequest& request) {
+                   auto* dialog = dynamic_cast<TDBAnwerHandleDialog*>(request.window);
+                   ASSERT_NE(dialog, nullptr);
+                   EXPECT_EQ(dialog->PictureFlag(), mdfErrorPicture);
+                   EXPECT_EQ(dialog->Details(), QStringLiteral("SQL error 42"));
+                 });
   user.ShowAnswerDialog(data);
   ASSERT_EQ(dialogs.Seen().size(), 1);
   EXPECT_EQ(dialogs.Seen()[0].caption, QStringLiteral("Zapis"));

@@ -76,17 +76,31 @@ TEST_F(MessageDialogs, ButtonsAndPictureFollowTheKind) {
     QStringList buttons;  // in tab order
     quint8 picture;
     QString pressed;
-    int result;
-    int escapeResult;
+    TModalResult result;
+    TModalResult escapeResult;
   };
   const Case cases[] = {
-      {"information", 19, false, {"Ok"}, 16, "Ok", mrOk, mrOk},
-      {"warning", 35, false, {"Ok"}, 32, "Ok", mrOk, mrOk},
-      {"error", 67, false, {"Ok"}, 64, "Ok", mrOk, mrOk},
-      {"question", 137, false, {"Tak", "Nie"}, 128, "Nie", mrNo, mrNo},
-      {"question, No first", 137, true, {"Nie", "Tak"}, 128, "Tak", mrYes, mrNo},
-      {"Ok and Cancel", 1 | 4 | 32, false, {"Ok", "Anuluj"}, 32, "Anuluj", 11, 11},
-      {"bare Ok", 2, false, {"Ok"}, 0, "Ok", mrOk, mrOk},
+      {"information", 19, false, {"Ok"}, 16, "Ok", TModalResult::Ok, TModalResult::Ok},
+      {"warning", 35, false, {"Ok"}, 32, "Ok", TModalResult::Ok, TModalResult::Ok},
+      {"error", 67, false, {"Ok"}, 64, "Ok", TModalResult::Ok, TModalResult::Ok},
+      {"question", 137, false, {"Tak", "Nie"}, 128, "Nie", TModalResult::No, TModalResult::No},
+      {"question, No first",
+       137,
+       true,
+       {"Nie", "Tak"},
+       128,
+       "Tak",
+       TModalResult::Yes,
+       TModalResult::No},
+      {"Ok and Cancel",
+       1 | 4 | 32,
+       false,
+       {"Ok", "Anuluj"},
+       32,
+       "Anuluj",
+       TModalResult::Discard,
+       TModalResult::Discard},
+      {"bare Ok", 2, false, {"Ok"}, 0, "Ok", TModalResult::Ok, TModalResult::Ok},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
@@ -108,9 +122,9 @@ TEST_F(MessageDialogs, ButtonsAndPictureFollowTheKind) {
       }
       EXPECT_EQ(dialog->TitleLabel() != nullptr, (test.kind & 1) != 0);
       PressEscape(dialog);
-      EXPECT_EQ(dialog->result(), test.escapeResult);
+      EXPECT_EQ(ModalResultOf(dialog->result()), test.escapeResult);
       ButtonCaptioned(dialog, test.pressed)->click();
-      EXPECT_EQ(dialog->result(), test.result);
+      EXPECT_EQ(ModalResultOf(dialog->result()), test.result);
     });
     EXPECT_EQ(ShowMessageDialog("Nagłówek", "Treść", test.kind, test.defaultNo), test.result);
     EXPECT_TRUE(shown.isNull()) << "the dialog is freed after it was shown";
@@ -119,7 +133,7 @@ TEST_F(MessageDialogs, ButtonsAndPictureFollowTheKind) {
 
 TEST_F(MessageDialogs, MessageShowsInABorderlessHtmlViewLineByLine) {
   ScriptedDialogs dialogs;
-  dialogs.Expect("Informacja", mrOk, [](const TModalRequest& request) {
+  dialogs.Expect("Informacja", TModalResult::Ok, [](const TModalRequest& request) {
     auto* dialog = dynamic_cast<TMessageDialog*>(request.window);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(request.text, "pierwsza\r\ndruga <b>gruba</b>");
@@ -144,7 +158,7 @@ TEST_F(MessageDialogs, ButtonsTakeTheTranslatedCaptions) {
   GlobalCaptions().bt_yes = "Yes";
   GlobalCaptions().bt_no = "No";
   ScriptedDialogs dialogs;
-  dialogs.Expect("Pytanie", mrYes, [](const TModalRequest& request) {
+  dialogs.Expect("Pytanie", TModalResult::Yes, [](const TModalRequest& request) {
     auto* dialog = dynamic_cast<TMessageDialog*>(request.window);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(Captions(dialog->Buttons()), QStringList({"No", "Yes"}));
@@ -188,7 +202,7 @@ TEST_F(MessageDialogs, ServerErrorDialogShowsMessageAndDetailsTabs) {
       GetBuildText();
   QPointer<QDialog> shown;
   ScriptedDialogs dialogs;
-  dialogs.Expect("TDBAnwerHandleDialog", mrOk, [&](const TModalRequest& request) {
+  dialogs.Expect("TDBAnwerHandleDialog", TModalResult::Ok, [&](const TModalRequest& request) {
     auto* dialog = dynamic_cast<TDBAnwerHandleDialog*>(request.window);
     ASSERT_NE(dialog, nullptr);
     shown = dialog;
@@ -209,7 +223,7 @@ TEST_F(MessageDialogs, ServerErrorDialogShowsMessageAndDetailsTabs) {
     EXPECT_EQ(dialog->DetailsMemo()->toPlainText(), QString(details).replace("\r\n", "\n"));
     EXPECT_TRUE(dialog->DetailsMemo()->isReadOnly());
     PressEscape(dialog);
-    EXPECT_EQ(dialog->result(), mrOk);
+    EXPECT_EQ(ModalResultOf(dialog->result()), TModalResult::Ok);
   });
   ShowServerError("Brak tabeli", "szczegóły", "dodatek");
   EXPECT_TRUE(shown.isNull());

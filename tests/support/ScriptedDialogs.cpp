@@ -16,17 +16,17 @@ ScriptedDialogs::~ScriptedDialogs() {
   InstallUnexpectedDialogGuard();
 }
 
-void ScriptedDialogs::Expect(const QString& match, int result,
+void ScriptedDialogs::Expect(const QString& match, TModalResult result,
                              std::function<void(const TModalRequest&)> act) {
   FScript.append({match, result, std::move(act)});
 }
 
-int ScriptedDialogs::Answer(const TModalRequest& request) {
+TModalResult ScriptedDialogs::Answer(const TModalRequest& request) {
   FSeen.append(request);
   if (FScript.isEmpty()) {
     ADD_FAILURE() << "unexpected modal window: " << request.kind.toStdString() << " \""
                   << request.caption.toStdString() << "\": " << request.text.toStdString();
-    return mrCancel;
+    return TModalResult::Cancel;
   }
   Step step = FScript.takeFirst();
   bool matches = request.caption.contains(step.match) || request.kind.contains(step.match) ||

@@ -3,7 +3,8 @@
 // fails the test (and is answered with Cancel), so no test can hang on a dialog.
 //
 //   ScriptedDialogs dialogs;
-//   dialogs.Expect("Pytanie", mrNo);            // match by caption, kind or text fragment
+//   dialogs.Expect("Pytanie", TModalResult::No);            // match by caption, kind or text
+//   fragment
 //   ... code that asks ...
 //   EXPECT_TRUE(dialogs.AllAnswered());
 //   dialogs.Seen()                               // every request, in order
@@ -21,7 +22,7 @@ public:
 
   // The next window whose caption, kind or text contains `match` gets `result`;
   // `act` may fill the window's controls first.
-  void Expect(const QString& match, int result,
+  void Expect(const QString& match, TModalResult result,
               std::function<void(const TModalRequest&)> act = nullptr);
   bool AllAnswered() const { return FScript.isEmpty(); }
   const QList<TModalRequest>& Seen() const { return FSeen; }
@@ -29,10 +30,10 @@ public:
 private:
   struct Step {
     QString match;
-    int result;
+    TModalResult result;
     std::function<void(const TModalRequest&)> act;
   };
-  int Answer(const TModalRequest& request);
+  TModalResult Answer(const TModalRequest& request);
   QList<Step> FScript;
   QList<TModalRequest> FSeen;
 };

@@ -12,7 +12,7 @@ void InstallUnexpectedDialogGuard() {
   TModal::SetResponder([](const TModalRequest& request) {
     ADD_FAILURE() << "unexpected modal window: " << request.kind.toStdString() << " \""
                   << request.caption.toStdString() << "\": " << request.text.toStdString();
-    return static_cast<int>(mrCancel);
+    return TModalResult::Cancel;
   });
 }
 

@@ -8,10 +8,13 @@
 
 #include "drawing/PCanvas.h"
 #include "platformwidgets/PStdControls.h"
+#include "ui/Buttons.h"
 #include "ui/IconSet.h"
 #include "ui/ImageLists.h"
+#include "ui/NumberEdits.h"
 #include "ui/Panels.h"
 #include "ui/Separator.h"
+#include "ui/TabStrip.h"
 #include "ui/UITheme.h"
 
 namespace {
@@ -53,6 +56,116 @@ std::unique_ptr<QWidget> Surface(std::function<void(TPCanvas&)> draw, int width,
     canvas.SetResolution(96);
     draw(canvas);
   };
+  return window;
+}
+
+// Confirm and cancel buttons dressed by a theme, in their states; the plain theme has no pictures.
+std::unique_ptr<QWidget> DialogButtons(TUIThemeKind kind) {
+  TUIThemeAbs* theme = TUIThemeFactory::GetThemeOfKind(kind);
+  auto window = Window(4 * 110 + 10, 80);
+  for (int row = 0; row < 2; ++row) {
+    for (int state = 0; state < 4; ++state) {
+      auto* button = PNew<TPBitmapButton>(nullptr);
+      button->setParent(window.get());
+      button->setGeometry(10 + state * 110, 10 + row * 35, 100, 30);
+      TPBitmapButton::TPictures& pictures = button->Pictures;
+      if (row == 0) {
+        pictures = {
+            theme->GetConfirmButtonPicture(),         theme->GetConfirmButtonHotPicture(),
+            theme->GetConfirmButtonDownPicture(),     theme->GetConfirmButtonFocusPicture(),
+            theme->GetConfirmButtonHotFocusPicture(), theme->GetConfirmButtonDownFocusPicture(),
+            theme->GetConfirmButtonDisabledPicture()};
+        button->ShadowColor = theme->GetConfirmButtonShadowColor();
+        button->SetCaption(QStringLiteral("Zapisz"));
+      } else {
+        pictures = {
+            theme->GetCancelButtonPicture(),         theme->GetCancelButtonHotPicture(),
+            theme->GetCancelButtonDownPicture(),     theme->GetCancelButtonFocusPicture(),
+            theme->GetCancelButtonHotFocusPicture(), theme->GetCancelButtonDownFocusPicture(),
+            theme->GetCancelButtonDisabledPicture()};
+        button->ShadowColor = theme->GetCancelButtonShadowColor();
+        button->SetCaption(QStringLiteral("Anuluj"));
+      }
+      if (state == 1) button->SetSelected(true);
+      if (state == 2) button->setEnabled(false);
+      if (state == 3) button->SetCaption(QString());
+    }
+  }
+  return window;
+}
+
+std::unique_ptr<QWidget> ActionButtons() {
+  auto window = Window(420, 44);
+  int x = 10;
+  const struct {
+    const char* caption;
+    bool dropDown, main;
+  } buttons[] = {{"Dodaj", true, true}, {"Drukuj", false, true}, {"Wykonaj", true, false}};
+  for (const auto& b : buttons) {
+    auto* button = PNew<TPMultiActionButton>(nullptr);
+    button->setParent(window.get());
+    button->setText(QString::fromUtf8(b.caption));
+    const bool dropDown = b.dropDown;
+    button->OnHasDropDown = [dropDown](TPObject*, bool& has) { has = dropDown; };
+    if (b.main) button->OnMainClick = [](TPObject*) {};
+    button->setGeometry(x, 10, 10, 24);
+    button->AdjustWidth();
+    x += button->width() + 10;
+  }
+  return window;
+}
+
+// Number edits over the editor frame: amounts grouped and right-aligned, an empty zero, a zero
+// shown, an integer.
+std::unique_ptr<QWidget> NumberEdits() {
+  auto window = Window(260, 4 * 34 + 10);
+  const struct {
+    double value;
+    int kind;
+    bool showZero;
+  } rows[] = {{1234567.5, 3, false}, {-12.25, 0, false}, {0, 3, false}, {0, 3, true}};
+  int y = 10;
+  for (const auto& row : rows) {
+    auto* edit = PNew<TPNumberEdit>(nullptr);
+    edit->PrecisionKind = row.kind;
+    edit->ShowZero = row.showZero;
+    edit->SetValue(row.value);
+    auto* decorator = new TGradientDecorator(nullptr, edit);
+    decorator->setParent(window.get());
+    decorator->setGeometry(10, y, 240, 26);
+    decorator->SetMargins(5, 3, 5, 3);
+    y += 34;
+  }
+  return window;
+}
+
+// A tabbed container whose strip wraps into two rows, and a strip of window tabs with close
+// crosses, an accent tab and a disabled one.
+std::unique_ptr<QWidget> TabStrips() {
+  auto window = Window(420, 200);
+  auto* tabs = PNew<TTabbedComponentDst>(nullptr);
+  tabs->setParent(window.get());
+  tabs->setGeometry(10, 10, 300, 110);
+  for (const char* caption : {"1. Dane ogólne", "2. Adresy", "3. Kontakty", "4. Uwagi"}) {
+    auto* page = PNew<TTabPanelDst>(nullptr);
+    page->SetCaption(QString::fromUtf8(caption));
+    tabs->AddTab(page);
+  }
+  tabs->ShowPageAt(1);
+  auto* strip = new TTabBeltPanel;
+  strip->setParent(window.get());
+  strip->setGeometry(10, 140, 400, 24);
+  int key = 1;
+  for (const char* caption : {"Kontrahenci", "Faktury", "Magazyn"}) {
+    TTabButton* button =
+        strip->AddTabButton(key++, QString::fromUtf8(caption), 1, nullptr, nullptr, QString());
+    button->ShowClose = true;
+    strip->SetTabCaption(button, button->Caption() + QStringLiteral("    "));
+  }
+  strip->FindTabButton(1)->Accent = true;
+  strip->FindTabButton(2)->SetSelected(true);
+  strip->FindTabButton(3)->setEnabled(false);
+  strip->LayoutTabs();
   return window;
 }
 
@@ -219,6 +332,12 @@ const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& Makers() {
              },
              410, 200);
        }},
+      {QStringLiteral("TPBitmapButton"), [] { return DialogButtons(TUIThemeKind::tkDefault); }},
+      {QStringLiteral("TPBitmapButton plain theme"),
+       [] { return DialogButtons(TUIThemeKind::tkKestrel); }},
+      {QStringLiteral("TPMultiActionButton"), [] { return ActionButtons(); }},
+      {QStringLiteral("TPNumberEdit"), [] { return NumberEdits(); }},
+      {QStringLiteral("TTabbedComponentDst"), [] { return TabStrips(); }},
       {QStringLiteral("Icons"), [] { return Pictures(); }},
       {QStringLiteral("Image lists"), [] { return Lists(); }},
   };

@@ -1,0 +1,62 @@
+#include "platformwidgets/PPopups.h"
+
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+#include <QtWidgets/QMenu>
+
+#include "platformwidgets/PEventLoop.h"
+
+QRect AnchoredPopupRect(const QRect& anchor, const QSize& size, const QRect& workArea) {
+  QRect placed(QPoint(anchor.left(), anchor.bottom() + 1), size);
+  if (placed.bottom() > workArea.bottom() && anchor.top() - size.height() >= workArea.top())
+    placed.moveTop(anchor.top() - size.height());
+  if (placed.right() > workArea.right()) placed.moveRight(workArea.right());
+  if (placed.left() < workArea.left()) placed.moveLeft(workArea.left());
+  if (placed.bottom() > workArea.bottom()) placed.moveBottom(workArea.bottom());
+  if (placed.top() < workArea.top()) placed.moveTop(workArea.top());
+  return placed;
+}
+
+QPoint PopupPointInWorkArea(const QPoint& point, const QSize& size, const QRect& workArea) {
+  QRect placed(point, size);
+  if (placed.right() > workArea.right()) placed.moveRight(workArea.right());
+  if (placed.bottom() > workArea.bottom()) placed.moveBottom(workArea.bottom());
+  if (placed.left() < workArea.left()) placed.moveLeft(workArea.left());
+  if (placed.top() < workArea.top()) placed.moveTop(workArea.top());
+  return placed.topLeft();
+}
+
+QRect WorkAreaAt(const QPoint& point) {
+  QScreen* screen = QGuiApplication::screenAt(point);
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect(point, QSize(1, 1));
+}
+
+void PopupMenuAt(QMenu* menu, const QPoint& screenPoint) {
+  if (!menu) return;
+  menu->popup(PopupPointInWorkArea(screenPoint, menu->sizeHint(), WorkAreaAt(screenPoint)));
+}
+
+TPPopupWindow::TPPopupWindow(TPComponent* owner) : TPControl<QWidget>(owner) {
+  // A tool window rather than a grabbing popup: the edit under it keeps its keys.
+  setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+}
+
+void TPPopupWindow::ShowAnchored(QWidget* anchor) {
+  if (!anchor) return;
+  FAnchor = anchor;
+  const QRect global(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
+  setGeometry(AnchoredPopupRect(global, size(), WorkAreaAt(global.center())));
+  show();
+  activateWindow();
+}
+
+void TPPopupWindow::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow()) hide();
+  TPControl<QWidget>::changeEvent(event);
+}
+
+void TPPopupWindow::hideEvent(QHideEvent* event) {
+  TPControl<QWidget>::hideEvent(event);
+  if (OnClose) GuardEventHandler([this] { OnClose(this); });
+}

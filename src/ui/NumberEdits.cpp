@@ -1,0 +1,186 @@
+#include "ui/NumberEdits.h"
+
+#include <QtCore/QLocale>
+
+#include "foundation/libNumber.h"
+#include "platform/PException.h"
+
+// --- TFormatSettings --------------------------------------------------------------------------
+
+TFormatSettings TFormatSettings::Current() {
+  const QLocale locale;
+  TFormatSettings settings;
+  const QString decimal = locale.decimalPoint();
+  settings.DecimalSeparator = decimal.isEmpty() ? QChar(u',') : decimal.at(0);
+  settings.ThousandSeparator = locale.groupSeparator();
+  return settings;
+}
+
+bool TFormatSettings::ReadNumber(const QString& text, double& value) const {
+  QString plain;
+  for (QChar c : text) {
+    if (c.isSpace() || ThousandSeparator.contains(c)) continue;
+    plain += c == DecimalSeparator ? QChar(u'.') : c;
+  }
+  if (plain.isEmpty() || plain == QStringLiteral("-")) {
+    value = 0;
+    return true;
+  }
+  for (QChar c : plain)
+    if (!c.isDigit() && c != u'.' && c != u'-') return false;
+  bool ok = false;
+  const double read = plain.toDouble(&ok);
+  if (ok) value = read;
+  return ok;
+}
+
+// --- TPNumberEdit -----------------------------------------------------------------------------
+
+TPNumberEdit::TPNumberEdit(TPComponent* owner) : TSimpleEditDst(owner) { ApplyAlignment(); }
+
+void TPNumberEdit::SetValue(double value) {
+  FValue = value;
+  setText(GetDisplayText(value));
+  if (hasFocus()) setCursorPosition(text().size());
+}
+
+QString TPNumberEdit::GetDisplayText(double value) const {
+  if (value == 0 && !ShowZero) return QString();
+  return FormatNumberByKind(PrecisionKind, value);
+}
+
+void TPNumberEdit::SetPaintAlignment(quint8 alignment) {
+  if (FPaintAlignment == alignment) return;
+  FPaintAlignment = alignment;
+  ApplyAlignment();
+}
+
+void TPNumberEdit::ApplyAlignment() {
+  const Qt::Alignment horizontal = FPaintAlignment == 1   ? Qt::AlignRight
+                                   : FPaintAlignment == 2 ? Qt::AlignHCenter
+                                                          : Qt::AlignLeft;
+  setAlignment(horizontal | Qt::AlignVCenter);
+}
+
+void TPNumberEdit::FilterKeyPress(QChar& character) {
+  TSimpleEditDst::FilterKeyPress(character);
+  if (character.isNull() || isReadOnly()) return;
+  const char16_t code = character.unicode();
+  if (code < 32 || (code >= u'0' && code <= u'9')) return;
+  const TFormatSettings settings = TFormatSettings::Current();
+  if (code == u',' || code == u'.') {
+    character = text().contains(settings.DecimalSeparator) ? QChar() : settings.DecimalSeparator;
+    return;
+  }
+  if (code == u'-') {
+    // The minus never goes in where the caret is: it turns the sign.
+    const int cursor = cursorPosition();
+    if (text().startsWith(u'-')) {
+      setText(text().mid(1));
+      setCursorPosition(qMax(0, cursor - 1));
+    } else {
+      setText(u'-' + text());
+      setCursorPosition(cursor + 1);
+    }
+    ReadText();
+  }
+  character = QChar();
+}
+
+void TPNumberEdit::AfterKeyDown(Word, TShiftState) { FValueAtKeyDown = FValue; }
+
+void TPNumberEdit::AfterKeyUp(Word, TShiftState) { ReadText(); }
+
+void TPNumberEdit::AfterUserEdit() {
+  // A paste has no key before it: what stood before the change comes back.
+  const double kept = FValueAtKeyDown;
+  FValueAtKeyDown = FValue;
+  ReadText();
+  FValueAtKeyDown = kept;
+}
+
+void TPNumberEdit::ReadText() {
+  double value = 0;
+  if (TFormatSettings::Current().ReadNumber(text(), value)) {
+    FValue = value;
+    return;
+  }
+  setText(GetDisplayText(FValueAtKeyDown));
+  FValue = FValueAtKeyDown;
+}
+
+void TPNumberEdit::focusInEvent(QFocusEvent* event) {
+  FValueAtKeyDown = FValue;
+  const quint8 kept = FPaintAlignment;
+  FPaintAlignment = 0;
+  ApplyAlignment();
+  FPaintAlignment = kept;
+  TSimpleEditDst::focusInEvent(event);
+}
+
+void TPNumberEdit::focusOutEvent(QFocusEvent* event) {
+  setText(GetDisplayText(FValue));
+  ApplyAlignment();
+  TSimpleEditDst::focusOutEvent(event);
+}
+
+// --- TPIntNumberEdit --------------------------------------------------------------------------
+
+TPIntNumberEdit::TPIntNumberEdit(TPComponent* owner) : TSimpleEditDst(owner) {
+  setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void TPIntNumberEdit::SetValue(qint64 value) {
+  FValue = value;
+  setText(value == 0 && !ShowZero ? QString() : QString::number(value));
+}
+
+void TPIntNumberEdit::FilterKeyPress(QChar& character) {
+  TSimpleEditDst::FilterKeyPress(character);
+  if (character.isNull() || isReadOnly()) return;
+  const char16_t code = character.unicode();
+  if (code == 8 || (code >= u'0' && code <= u'9')) return;
+  if (code == u'-' && AllowNegative) SetValue(-FValue);
+  character = QChar();
+}
+
+void TPIntNumberEdit::AfterKeyDown(Word, TShiftState) { FValueAtKeyDown = FValue; }
+
+bool TPIntNumberEdit::ReadText() {
+  if (text().isEmpty()) {
+    FValue = 0;
+    return true;
+  }
+  try {
+    FValue = TextToInt64Trunc(text());
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void TPIntNumberEdit::AfterKeyUp(Word, TShiftState) {
+  if (text().isEmpty()) {
+    SetValue(0);
+    return;
+  }
+  if (!ReadText()) SetValue(FValueAtKeyDown);
+}
+
+void TPIntNumberEdit::AfterUserEdit() {
+  // Only what typing could give: digits, after a minus where negatives are allowed.
+  const QString current = text();
+  bool plain = true;
+  for (qsizetype i = 0; i < current.size(); ++i)
+    if (!current[i].isDigit() && !(i == 0 && current[i] == u'-' && AllowNegative)) plain = false;
+  const qint64 before = FValue;
+  if (!plain || !ReadText()) SetValue(before);
+}
+
+void TPIntNumberEdit::focusOutEvent(QFocusEvent* event) {
+  if (!ReadText()) SetValue(FValue);
+  TSimpleEditDst::focusOutEvent(event);
+  // Out of range: the value from before the last key comes back, not the limit.
+  if ((HasMinimum && FValue < Minimum) || (HasMaximum && FValue > Maximum))
+    SetValue(FValueAtKeyDown);
+}

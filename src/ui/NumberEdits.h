@@ -1,0 +1,77 @@
+#pragma once
+// Edits for numbers. TPNumberEdit edits a decimal number: it filters typed characters, keeps
+// the number as a value, shows it with thousand separators and the field's number of decimals
+// while it does not have the focus, right-aligned. TPIntNumberEdit edits a signed 64-bit
+// integer, right-aligned, with optional limits. Both use the separators of the format settings.
+//
+// The value and the text never disagree: a text that does not read as a number (typed or
+// pasted) is replaced at once by the text of the value from before the change.
+
+#include "ui/SimpleEdits.h"
+
+// The separators numbers are typed and shown with: the default locale's, as the number
+// formatting of the whole program uses them.
+struct TFormatSettings {
+  QChar DecimalSeparator = u',';
+  QString ThousandSeparator = QStringLiteral(" ");
+  static TFormatSettings Current();
+  // The text with blanks and thousand separators removed and the decimal separator made "."; a
+  // text that is not a number gives false.
+  bool ReadNumber(const QString& text, double& value) const;
+};
+
+class TPNumberEdit : public TSimpleEditDst {
+public:
+  explicit TPNumberEdit(TPComponent* owner = nullptr);
+
+  double Value() const { return FValue; }
+  void SetValue(double value);
+  // Empty for 0 unless ShowZero; else the kind's decimals with thousand separators.
+  QString GetDisplayText(double value) const;
+  // The precision kind of the field (0 without a field).
+  int PrecisionKind = 0;
+  // 0 plain, 1 right-aligned, 2 centred; applies while the edit does not have the focus.
+  quint8 PaintAlignment() const { return FPaintAlignment; }
+  void SetPaintAlignment(quint8 alignment);
+
+protected:
+  void FilterKeyPress(QChar& character) override;
+  void AfterKeyDown(Word key, TShiftState shift) override;
+  void AfterKeyUp(Word key, TShiftState shift) override;
+  void AfterUserEdit() override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+private:
+  void ReadText();
+  void ApplyAlignment();
+  double FValueAtKeyDown = 0;
+  double FValue = 0;
+  quint8 FPaintAlignment = 1;
+};
+
+class TPIntNumberEdit : public TSimpleEditDst {
+public:
+  explicit TPIntNumberEdit(TPComponent* owner = nullptr);
+
+  qint64 Value() const { return FValue; }
+  void SetValue(qint64 value);
+  bool AllowNegative = true;
+  bool HasMinimum = false;
+  qint64 Minimum = 0;
+  bool HasMaximum = false;
+  qint64 Maximum = 0;
+
+protected:
+  void FilterKeyPress(QChar& character) override;
+  void AfterKeyDown(Word key, TShiftState shift) override;
+  void AfterKeyUp(Word key, TShiftState shift) override;
+  void AfterUserEdit() override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+private:
+  // False when the text does not read; the value is then unchanged.
+  bool ReadText();
+  qint64 FValueAtKeyDown = 0;
+  qint64 FValue = 0;
+};

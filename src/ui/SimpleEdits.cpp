@@ -1,0 +1,251 @@
+#include "ui/SimpleEdits.h"
+
+#include <QtGui/QIcon>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QPixmap>
+#include <QtGui/QTextBlock>
+
+#include "ui/ImageLists.h"
+
+// --- TKeyRelay --------------------------------------------------------------------------------
+
+void TKeyRelay::AddKeyListener(TKeyListener* listener) {
+  if (!FListeners) FListeners = std::make_unique<TListenerList>();
+  FListeners->RegisterListener(listener);
+}
+
+void TKeyRelay::RemoveKeyListener(TKeyListener* listener) {
+  if (FListeners) FListeners->UnRegisterListener(listener);
+}
+
+void TKeyRelay::KeyDown(Word key, TShiftState shift) {
+  if (!FListeners) return;
+  for (TListenerObjectAbstract* listener : FListeners->Items())
+    static_cast<TKeyListener*>(listener)->KeyDown(key, shift);
+}
+
+void TKeyRelay::KeyPress(QChar character) {
+  if (!FListeners) return;
+  for (TListenerObjectAbstract* listener : FListeners->Items())
+    static_cast<TKeyListener*>(listener)->KeyPress(character);
+}
+
+void TKeyRelay::KeyUp(Word key, TShiftState shift) {
+  if (!FListeners) return;
+  for (TListenerObjectAbstract* listener : FListeners->Items())
+    static_cast<TKeyListener*>(listener)->KeyUp(key, shift);
+}
+
+namespace {
+
+// The one character a key event types, or none.
+QChar TypedCharacter(const QKeyEvent& event) {
+  const QString text = event.text();
+  return text.size() == 1 ? text.at(0) : QChar();
+}
+
+// Tells the listeners of a key press and runs the filter; answers the event the control is to
+// see (the same one, a changed copy, or none when the character was refused).
+template <class TFilter>
+bool RelayKeyPress(TKeyRelay& relay, QKeyEvent* event, TFilter filter,
+                   std::unique_ptr<QKeyEvent>& changed) {
+  const Word key = QtKeyToVirtualKey(event->key(), event->modifiers());
+  const TShiftState shift = ShiftStateOf(event->modifiers());
+  relay.KeyDown(key, shift);
+  QChar character = TypedCharacter(*event);
+  if (character.isNull()) return true;
+  relay.KeyPress(character);
+  const QChar typed = character;
+  filter(character);
+  if (character.isNull()) return false;
+  if (character != typed)
+    changed = std::make_unique<QKeyEvent>(event->type(), event->key(), event->modifiers(),
+                                          QString(character), event->isAutoRepeat());
+  return true;
+}
+
+void RelayKeyUp(TKeyRelay& relay, QKeyEvent* event) {
+  relay.KeyUp(QtKeyToVirtualKey(event->key(), event->modifiers()),
+              ShiftStateOf(event->modifiers()));
+}
+
+}  // namespace
+
+bool IsIdentifierCharacter(QChar c) {
+  const char16_t code = c.unicode();
+  return code < 32 || (code >= u'0' && code <= u'9') || (code >= u'a' && code <= u'z') ||
+         code == u'_';
+}
+
+// --- TSimpleEditDst ---------------------------------------------------------------------------
+
+TSimpleEditDst::TSimpleEditDst(TPComponent* owner) : TPEdit(owner) {
+  connect(this, &QLineEdit::textEdited, this, [this] {
+    if (!FTyping) AfterUserEdit();
+  });
+}
+
+TSimpleEditDst::~TSimpleEditDst() = default;
+
+IKeyEventSource* TSimpleEditDst::GetEventSource() {
+  if (!FEventSource) FEventSource = std::make_unique<TKeyEventSourceOf<TSimpleEditDst>>(this);
+  return FEventSource.get();
+}
+
+IPopupEventSource* TSimpleEditDst::GetPopupEventSource() {
+  if (!FPopupEventSource) FPopupEventSource = std::make_unique<TEditPopupEventSource>(this);
+  return FPopupEventSource.get();
+}
+
+void TSimpleEditDst::SetIdentifierMode(bool value) {
+  FIdentifierMode = value;
+  if (value) AfterUserEdit();
+}
+
+void TSimpleEditDst::FilterKeyPress(QChar& character) {
+  if (FIdentifierMode && !IsIdentifierCharacter(character)) character = QChar();
+}
+
+void TSimpleEditDst::AfterUserEdit() {
+  if (!FIdentifierMode) return;
+  const QString current = text();
+  QString kept;
+  int cursor = cursorPosition();
+  for (int i = 0; i < current.size(); ++i) {
+    if (IsIdentifierCharacter(current[i]) && current[i].unicode() >= 32)
+      kept += current[i];
+    else if (i < cursorPosition())
+      --cursor;
+  }
+  if (kept == current) return;
+  setText(kept);
+  setCursorPosition(cursor);
+}
+
+void TSimpleEditDst::keyPressEvent(QKeyEvent* event) {
+  std::unique_ptr<QKeyEvent> changed;
+  const Word key = QtKeyToVirtualKey(event->key(), event->modifiers());
+  const TShiftState shift = ShiftStateOf(event->modifiers());
+  const bool pass = RelayKeyPress(
+      FRelay, event, [this](QChar& c) { FilterKeyPress(c); }, changed);
+  AfterKeyDown(key, shift);
+  if (!pass) return;
+  FTyping = true;
+  struct TDone {
+    bool& flag;
+    ~TDone() { flag = false; }
+  } done{FTyping};
+  TPEdit::keyPressEvent(changed ? changed.get() : event);
+  // Edit keys that type nothing (Delete, Backspace, Ctrl+V) still change the text.
+  if (TypedCharacter(*event).isNull() || event->matches(QKeySequence::Paste)) AfterUserEdit();
+}
+
+void TSimpleEditDst::keyReleaseEvent(QKeyEvent* event) {
+  TPEdit::keyReleaseEvent(event);
+  RelayKeyUp(FRelay, event);
+  AfterKeyUp(QtKeyToVirtualKey(event->key(), event->modifiers()), ShiftStateOf(event->modifiers()));
+}
+
+// --- TSimpleMemoDst ---------------------------------------------------------------------------
+
+TSimpleMemoDst::TSimpleMemoDst(TPComponent* owner) : TPMemo(owner) {}
+
+TSimpleMemoDst::~TSimpleMemoDst() = default;
+
+IKeyEventSource* TSimpleMemoDst::GetEventSource() {
+  if (!FEventSource) FEventSource = std::make_unique<TKeyEventSourceOf<TSimpleMemoDst>>(this);
+  return FEventSource.get();
+}
+
+IPopupEventSource* TSimpleMemoDst::GetPopupEventSource() {
+  if (!FPopupEventSource) FPopupEventSource = std::make_unique<TEditPopupEventSource>(this);
+  return FPopupEventSource.get();
+}
+
+void TSimpleMemoDst::keyPressEvent(QKeyEvent* event) {
+  std::unique_ptr<QKeyEvent> changed;
+  if (!RelayKeyPress(
+          FRelay, event, [](QChar&) {}, changed))
+    return;
+  TPMemo::keyPressEvent(changed ? changed.get() : event);
+}
+
+void TSimpleMemoDst::keyReleaseEvent(QKeyEvent* event) {
+  TPMemo::keyReleaseEvent(event);
+  RelayKeyUp(FRelay, event);
+}
+
+// --- TPSelectEdit -----------------------------------------------------------------------------
+
+TPSelectEdit::TPSelectEdit(TPComponent* owner) : TPButtonedEdit(owner) {
+  FButton = addAction(QIcon(), QLineEdit::TrailingPosition);
+  connect(FButton, &QAction::triggered, this, [this] {
+    if (OnButtonClick) OnButtonClick(this);
+  });
+}
+
+void TPSelectEdit::SetButtonStyle(quint8 style) {
+  FButtonStyle = style;
+  RebuildButton();
+}
+
+void TPSelectEdit::RebuildButton() {
+  FButton->setVisible(true);
+  const TImageList* images = nullptr;
+  if (FButtonStyle == 2) {
+    images = TImageLists::Instance().GetSmallButtonImages(height());
+  } else {
+    if (!parentWidget()) return;
+    const int parentHeight = parentWidget()->height();
+    images = FButtonStyle == 0 ? TImageLists::Instance().GetSelectButtonImages(parentHeight)
+                               : TImageLists::Instance().GetListButtonImages(parentHeight);
+  }
+  QIcon icon;
+  if (images) {
+    const int enabled = TImageLists::GetEnabledImageIndex();
+    const int disabled = TImageLists::GetDisabledImageIndex();
+    if (enabled < images->Count())
+      icon.addPixmap(QPixmap::fromImage(images->Images[enabled]), QIcon::Normal);
+    if (disabled < images->Count())
+      icon.addPixmap(QPixmap::fromImage(images->Images[disabled]), QIcon::Disabled);
+  }
+  FButton->setIcon(icon);
+}
+
+// --- TSimpleSelectEdit ------------------------------------------------------------------------
+
+TSimpleSelectEdit::TSimpleSelectEdit(TPComponent* owner) : TPSelectEdit(owner) {}
+
+TSimpleSelectEdit::~TSimpleSelectEdit() = default;
+
+IKeyEventSource* TSimpleSelectEdit::GetEventSource() {
+  if (!FEventSource) FEventSource = std::make_unique<TKeyEventSourceOf<TSimpleSelectEdit>>(this);
+  return FEventSource.get();
+}
+
+IPopupEventSource* TSimpleSelectEdit::GetPopupEventSource() {
+  if (!FPopupEventSource) FPopupEventSource = std::make_unique<TEditPopupEventSource>(this);
+  return FPopupEventSource.get();
+}
+
+void TSimpleSelectEdit::keyPressEvent(QKeyEvent* event) {
+  std::unique_ptr<QKeyEvent> changed;
+  if (!RelayKeyPress(
+          FRelay, event, [](QChar&) {}, changed))
+    return;
+  TPSelectEdit::keyPressEvent(changed ? changed.get() : event);
+}
+
+void TSimpleSelectEdit::keyReleaseEvent(QKeyEvent* event) {
+  TPSelectEdit::keyReleaseEvent(event);
+  RelayKeyUp(FRelay, event);
+}
+
+// --- caret ------------------------------------------------------------------------------------
+
+QPoint GetEditCaretPos(const QLineEdit* edit) { return QPoint(edit->cursorPosition(), 0); }
+
+QPoint GetEditCaretPos(const QPlainTextEdit* memo) {
+  const QTextCursor cursor = memo->textCursor();
+  return QPoint(cursor.positionInBlock(), cursor.blockNumber());
+}

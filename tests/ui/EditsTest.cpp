@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QMimeData>
+#include <QtGui/QClipboard>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+#include <memory>
+
+#include "serverlink/LinkServices.h"
+#include "support/StandIns.h"
+#include "ui/ClipboardDst.h"
+#include "ui/NumberEdits.h"
+#include "ui/SimpleEdits.h"
+
+namespace {
+
+// Types one character (or a key without one) into the control, down and up.
+void Type(QWidget* control, Qt::Key key, const QString& text = QString(),
+          Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
+  QCoreApplication::sendEvent(control, &down);
+  QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
+  QCoreApplication::sendEvent(control, &up);
+}
+
+void TypeText(QWidget* control, const QString& text) {
+  for (QChar c : text) {
+    const Qt::Key key = c.isDigit()    ? Qt::Key(Qt::Key_0 + c.digitValue())
+                        : c == u'-'    ? Qt::Key_Minus
+                        : c == u','    ? Qt::Key_Comma
+                        : c == u'.'    ? Qt::Key_Period
+                        : c == u'\b'   ? Qt::Key_Backspace
+                        : c.isLetter() ? Qt::Key(Qt::Key_A + (c.toUpper().unicode() - u'A'))
+                                       : Qt::Key_Space;
+    Type(control, key, c == u'\b' ? QStringLiteral("\b") : QString(c));
+  }
+}
+
+// Pastes as the edit menu does: the clipboard's text goes in at the caret.
+void Paste(QLineEdit* edit, const QString& text) {
+  QGuiApplication::clipboard()->setText(text);
+  edit->paste();
+}
+
+class RecordingKeys : public TKeyListenerAdapter {
+public:
+  QString Pressed;
+  int Downs = 0;
+  void KeyDown(Word, TShiftState) override { ++Downs; }
+  void KeyPress(QChar character) override { Pressed += character; }
+};
+
+// A window that is active, with the edit focused: focus exits are real.
+struct Focused {
+  QWidget window;
+  QLineEdit* other;
+  explicit Focused(QLineEdit* edit) {
+    window.resize(300, 80);
+    edit->setParent(&window);
+    other = new QLineEdit(&window);
+    other->move(0, 40);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    edit->setFocus();
+  }
+  void Leave() { other->setFocus(); }
+};
+
+TEST(Edits, IdentifierModeKeepsOnlyIdentifierCharactersTypedOrPasted) {
+  const struct {
+    const char* name;
+    QString typed, pasted, text;
+  } cases[] = {
+      {"lower-case, digits and underscore", "ab_9", "", "ab_9"},
+      {"capital, Polish letter, minus and blank refused", "aAą- b", "", "ab"},
+      {"backspace works", "abc\b", "", "ab"},
+      {"a paste is filtered alike", "x", "Nowa-Wartość_1", "xowaarto_1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<TSimpleEditDst> edit(PNew<TSimpleEditDst>(nullptr));
+    edit->SetIdentifierMode(true);
+    RecordingKeys keys;
+    edit->AddKeyListener(&keys);
+    TypeText(edit.get(), c.typed);
+    if (!c.pasted.isEmpty()) Paste(edit.get(), c.pasted);
+    EXPECT_EQ(edit->text(), c.text);
+    // Listeners hear refused characters before they are dropped.
+    EXPECT_EQ(keys.Pressed, c.typed);
+    edit->RemoveKeyListener(&keys);
+  }
+}
+
+TEST(Edits, EveryEditRelaysItsKeysUntilTheListenerLeaves) {
+  std::unique_ptr<TSimpleMemoDst> memo(PNew<TSimpleMemoDst>(nullptr));
+  std::unique_ptr<TSimpleSelectEdit> select(PNew<TSimpleSelectEdit>(nullptr));
+  for (QWidget* control :
+       {static_cast<QWidget*>(memo.get()), static_cast<QWidget*>(select.get())}) {
+    RecordingKeys keys;
+    IKeyEventSource* source =
+        control == memo.get() ? memo->GetEventSource() : select->GetEventSource();
+    source->AddKeyListener(&keys);
+    TypeText(control, QStringLiteral("ab"));
+    EXPECT_EQ(keys.Pressed, QStringLiteral("ab"));
+    EXPECT_EQ(keys.Downs, 2);
+    source->RemoveKeyListener(&keys);
+    TypeText(control, QStringLiteral("c"));
+    EXPECT_EQ(keys.Pressed, QStringLiteral("ab"));
+  }
+  EXPECT_EQ(memo->toPlainText(), QStringLiteral("abc"));
+  EXPECT_EQ(select->text(), QStringLiteral("abc"));
+}
+
+TEST(Edits, TheFormatSettingsAreTheLocales) {
+  // The tests run in the Polish locale: comma and a no-break space.
+  const TFormatSettings settings = TFormatSettings::Current();
+  EXPECT_EQ(settings.DecimalSeparator, QChar(u','));
+  EXPECT_EQ(settings.ThousandSeparator, QString(QChar(0xA0)));
+  const struct {
+    QString text;
+    bool reads;
+    double value;
+  } cases[] = {{"1\u00A0234,5", true, 1234.5},
+               {"", true, 0},
+               {"-", true, 0},
+               {"-0,25", true, -0.25},
+               {"12 3", true, 123},
+               {"1,2,3", false, 0},
+               {"abc", false, 0},
+               {"1e5", false, 0}};
+  for (const auto& c : cases) {
+    double value = -1;
+    EXPECT_EQ(settings.ReadNumber(c.text, value), c.reads) << c.text.toStdString();
+    if (c.reads) {
+      EXPECT_EQ(value, c.value) << c.text.toStdString();
+    }
+  }
+}
+
+TEST(Edits, ADecimalEditFiltersTypingAndPastingAndFormatsOnExit) {
+  const QString nbsp(QChar(0xA0));
+  const struct {
+    const char* name;
+    QString typed, pasted;
+    QString whileFocused;
+    double value;
+    QString afterExit;
+  } cases[] = {
+      {"typed as is, grouped on exit", "1234,5", "", "1234,5", 1234.5, "1" + nbsp + "234,50"},
+      {"a point is the decimal separator", "12.5", "", "12,5", 12.5, "12,50"},
+      {"a second separator is dropped", "1,2.3", "", "1,23", 1.23, "1,23"},
+      {"minus turns the sign", "12,5-", "", "-12,5", -12.5, "-12,50"},
+      {"minus twice turns it back", "12,5--", "", "12,5", 12.5, "12,50"},
+      {"letters are dropped", "1a2", "", "12", 12, "12,00"},
+      {"an unreadable paste is undone", "12", "abc", "12,00", 12, "12,00"},
+      {"a readable paste is taken", "", "3,5", "3,5", 3.5, "3,50"},
+      {"empty is zero, shown empty", "5\b", "", "", 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* edit = PNew<TPNumberEdit>(nullptr);
+    edit->PrecisionKind = 3;
+    Focused focus(edit);
+    ASSERT_TRUE(edit->hasFocus());
+    TypeText(edit, c.typed);
+    if (!c.pasted.isEmpty()) Paste(edit, c.pasted);
+    EXPECT_EQ(edit->text(), c.whileFocused);
+    EXPECT_DOUBLE_EQ(edit->Value(), c.value);
+    focus.Leave();
+    EXPECT_EQ(edit->text(), c.afterExit);
+    EXPECT_TRUE(edit->alignment() & Qt::AlignRight);
+  }
+}
+
+TEST(Edits, ADecimalEditShowsZeroOnlyWhenAsked) {
+  std::unique_ptr<TPNumberEdit> edit(PNew<TPNumberEdit>(nullptr));
+  edit->PrecisionKind = 3;
+  edit->SetValue(0);
+  EXPECT_EQ(edit->text(), QString());
+  edit->ShowZero = true;
+  edit->SetValue(0);
+  EXPECT_EQ(edit->text(), QStringLiteral("0,00"));
+}
+
+TEST(Edits, AnIntegerEditFiltersKeysAndKeepsItsLimits) {
+  const struct {
+    const char* name;
+    bool negatives;
+    qint64 maximum;
+    QString typed, pasted;
+    qint64 value;
+    QString afterExit;
+  } cases[] = {
+      {"digits", true, 0, "42", "", 42, "42"},
+      {"minus negates the value", true, 0, "42-", "", -42, "-42"},
+      {"minus refused without negatives", false, 0, "42-", "", 42, "42"},
+      {"other characters refused", true, 0, "4a,2", "", 42, "42"},
+      {"out of range: the value before the last key", true, 100, "150", "", 15, "15"},
+      {"within range", true, 100, "99", "", 99, "99"},
+      {"an unreadable paste is undone", true, 0, "7", "12abc", 7, "7"},
+      {"a pasted fraction is undone", true, 0, "7", "2.9", 7, "7"},
+      {"a pasted number is taken", true, 0, "7", "-12", 7, "7"},
+      {"digits pasted", true, 0, "7", "12", 712, "712"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* edit = PNew<TPIntNumberEdit>(nullptr);
+    edit->AllowNegative = c.negatives;
+    edit->HasMaximum = c.maximum != 0;
+    edit->Maximum = c.maximum;
+    Focused focus(edit);
+    TypeText(edit, c.typed);
+    if (!c.pasted.isEmpty()) Paste(edit, c.pasted);
+    focus.Leave();
+    EXPECT_EQ(edit->Value(), c.value);
+    EXPECT_EQ(edit->text(), c.afterExit);
+  }
+}
+
+TEST(Edits, ControlCharactersOtherThanBackspaceAreRefusedByTheIntegerEditOnly) {
+  std::unique_ptr<TPIntNumberEdit> whole(PNew<TPIntNumberEdit>(nullptr));
+  std::unique_ptr<TPNumberEdit> decimal(PNew<TPNumberEdit>(nullptr));
+  RecordingKeys wholeKeys, decimalKeys;
+  whole->AddKeyListener(&wholeKeys);
+  decimal->AddKeyListener(&decimalKeys);
+  TypeText(whole.get(), QStringLiteral("12"));
+  TypeText(decimal.get(), QStringLiteral("12"));
+  whole->selectAll();
+  decimal->selectAll();
+  // Ctrl+X types character 24: the decimal edit lets it through, so the text is cut.
+  Type(whole.get(), Qt::Key_X, QString(QChar(24)), Qt::ControlModifier);
+  Type(decimal.get(), Qt::Key_X, QString(QChar(24)), Qt::ControlModifier);
+  EXPECT_EQ(whole->text(), QStringLiteral("12"));
+  EXPECT_EQ(decimal->text(), QString());
+  whole->RemoveKeyListener(&wholeKeys);
+  decimal->RemoveKeyListener(&decimalKeys);
+}
+
+class Role : public IAdminRole {
+public:
+  bool Admin = false;
+  bool IsAdmin() override { return Admin; }
+};
+
+TEST(Clipboard, RowsOfOrdinaryUsersStayInsideTheProgram) {
+  Role role;
+  StandIns standIns;
+  standIns.Install<IAdminRole>(&role);
+  TClipboardDst clipboard;
+  const QString row = QStringLiteral("{\"id\":12,\"name\":\"Łódź\"}\r\n");
+  const struct {
+    bool admin;
+    QString plainText;
+  } cases[] = {{false, QString()}, {true, row}};
+  for (const auto& c : cases) {
+    role.Admin = c.admin;
+    QGuiApplication::clipboard()->setText(QStringLiteral("stare"));
+    clipboard.CopyText(row);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), c.plainText) << c.admin;
+    EXPECT_EQ(clipboard.PasteText(), row) << c.admin;
+  }
+}
+
+TEST(Clipboard, APrivateBlockIsReadOnlyWhenItChecksOut) {
+  const QString text = QString::fromUtf16(u"wiersz\0z zerem", 14);
+  const QByteArray block = TClipboardDst::EncodePrivate(text);
+  EXPECT_EQ(TClipboardDst::DecodePrivate(block), text);
+  EXPECT_EQ(TClipboardDst::DecodePrivate(TClipboardDst::EncodePrivate(QString())), QString());
+  const struct {
+    const char* name;
+    QByteArray block;
+  } bad[] = {
+      {"cut short", block.left(block.size() - 1)},
+      {"trailing bytes", block + "xx"},
+      {"foreign mark", QByteArray("RIFF") + block.mid(4)},
+      {"header only, half", block.left(6)},
+  };
+  for (const auto& c : bad) EXPECT_EQ(TClipboardDst::DecodePrivate(c.block), QString()) << c.name;
+  // A foreign program's data under the format is not taken for rows.
+  auto* data = new QMimeData;
+  data->setData(TClipboardDst::PrivateFormat(), QByteArray("\x01\x02\x03", 3));
+  QGuiApplication::clipboard()->setMimeData(data);
+  EXPECT_EQ(TClipboardDst().GetTextFromHandle(), QString());
+}
+
+TEST(Edits, ASelectButtonGetsItsPicturesOnlyWithAParentForTheLargeStyles) {
+  const struct {
+    quint8 style;
+    bool withoutParent, withParent;
+  } cases[] = {{0, false, true}, {1, false, true}, {2, true, true}};
+  for (const auto& c : cases) {
+    QWidget parent;
+    parent.resize(200, 26);
+    std::unique_ptr<TSimpleSelectEdit> edit(PNew<TSimpleSelectEdit>(nullptr));
+    edit->resize(150, 22);
+    edit->SetButtonStyle(c.style);
+    EXPECT_EQ(!edit->Button()->icon().isNull(), c.withoutParent) << int(c.style);
+    edit->setParent(&parent);
+    edit->RebuildButton();
+    EXPECT_EQ(!edit->Button()->icon().isNull(), c.withParent) << int(c.style);
+    edit->setParent(nullptr);
+  }
+}
+
+}  // namespace
