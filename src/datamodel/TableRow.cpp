@@ -304,7 +304,7 @@ void TTableRowDst::SetTable(TTableDstAbs* table) {
   value->SetDontAddToParent(true);
   // A row read from an answer bears its id as its key already: the value shares that text.
   if (IsDecimalTextOf(GetKey(), FRowId)) {
-    value->SetKind(jkLiteral);
+    value->SetKind(TJsonKind::jkLiteral);
     value->SetText(GetKey());
   } else {
     value->SetInt64(FRowId);
