@@ -19,11 +19,11 @@
 #include "foundation/libGlobalType.h"
 #include "platform/PObject.h"
 
-enum TBrushStyle : quint8 { bsSolid = 0, bsClear = 1 };
+enum class TBrushStyle : quint8 { bsSolid = 0, bsClear = 1 };
 
 struct TPBrush {
   TColor Color = clWhite;
-  TBrushStyle Style = bsSolid;
+  TBrushStyle Style = TBrushStyle::bsSolid;
 };
 
 struct TPPen {
@@ -134,7 +134,7 @@ public:
 
 private:
   TColor FSavedBrushColor = clWhite;
-  TBrushStyle FSavedBrushStyle = bsSolid;
+  TBrushStyle FSavedBrushStyle = TBrushStyle::bsSolid;
 };
 
 // The sides DrawFrame draws for a code: first with the pen width, then (after "then") with the

@@ -38,7 +38,7 @@ int TPCanvas::ZoomCoordinate(int value) const {
 }
 
 void TPCanvas::TextOut(int x, int y, const QString& text) {
-  FBrush.Style = bsClear;
+  FBrush.Style = TBrushStyle::bsClear;
   if (!FPainter) return;
   const QFont font = DeviceFont();
   FPainter->setFont(font);
@@ -50,7 +50,7 @@ void TPCanvas::TextOut(int x, int y, const QString& text) {
 void TPCanvas::TextOut(int x, int y, const QString& text, int) { TextOut(x, y, text); }
 
 void TPCanvas::TextRect(const TRect& rect, int x, int y, const QString& text) {
-  FBrush.Style = bsClear;
+  FBrush.Style = TBrushStyle::bsClear;
   if (!FPainter) return;
   const QFont font = DeviceFont();
   FPainter->save();
@@ -155,7 +155,7 @@ void TPCanvas::FillShadedRect(int x, int y, int width, int height, quint8 style)
   constexpr TColor kDark = 0xC6C6C6, kLight = 0xF6F6F6;
   switch (style) {
     case 1:
-      FBrush.Style = bsSolid;
+      FBrush.Style = TBrushStyle::bsSolid;
       FBrush.Color = 0xD6D6D6;
       FillRect(TRect{x, y, x + width, y + height});
       return;
@@ -185,7 +185,7 @@ void TPCanvas::DrawCharBoxes(int count, const QString& text, qint64 x, qint64 y,
       QPen pen(ColorToQColor(FPen.Color));
       pen.setWidth(FPen.Width);
       FPainter->setPen(pen);
-      if (FBrush.Style == bsClear)
+      if (FBrush.Style == TBrushStyle::bsClear)
         FPainter->setBrush(Qt::NoBrush);
       else
         FPainter->setBrush(ColorToQColor(FBrush.Color));
@@ -252,7 +252,7 @@ void TPCanvas::DrawCross(int x, int y, int width, int height) {
 }
 
 void TPCanvas::FillRect(const TRect& rect) {
-  if (!FPainter || FBrush.Style == bsClear) return;
+  if (!FPainter || FBrush.Style == TBrushStyle::bsClear) return;
   FPainter->fillRect(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()),
                      ColorToQColor(FBrush.Color));
 }

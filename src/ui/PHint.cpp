@@ -147,7 +147,7 @@ void TPCustomHintWindow::paintEvent(QPaintEvent*) {
     painter.setClipPath(shape);
     TPCanvas canvas(&painter);
     canvas.SetResolution(96);
-    canvas.GetBrush().Style = bsClear;
+    canvas.GetBrush().Style = TBrushStyle::bsClear;
     QRect titleRect = text, descriptionRect = text;
     if (!Title.isEmpty() && !Description.isEmpty()) {
       titleRect.setHeight(text.height() / 2);
