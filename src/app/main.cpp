@@ -2,6 +2,7 @@
 
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/DataModelServices.h"
+#include "datamodel/ScriptCache.h"
 #include "drawing/Fonts.h"
 #include "foundation/Services.h"
 #include "platformwidgets/PEventLoop.h"
@@ -33,8 +34,12 @@ public:
     InstallService<IOptionCatalog>(&FDataBaseAnswers);
     InstallService<ILinkUserInterface>(&FLinkUserInterface);
     InstallService<ICellMetrics>(&FCellMetrics);
+    InstallService<IConditionScripts>(&FScriptCache);
+    InstallService<IScriptLabels>(&FScriptLabels);
   }
   ~TProgramServices() {
+    InstallService<IScriptLabels>(nullptr);
+    InstallService<IConditionScripts>(nullptr);
     InstallService<ICellMetrics>(nullptr);
     InstallService<ILinkUserInterface>(nullptr);
     InstallService<IOptionCatalog>(nullptr);
@@ -53,6 +58,8 @@ private:
   TDataBaseLinkAnswers FDataBaseAnswers;
   TShellLinkUserInterface FLinkUserInterface;
   TThemeCellMetrics FCellMetrics;
+  TScriptCache FScriptCache;
+  TScriptLabels FScriptLabels;
 };
 
 }  // namespace

@@ -31,6 +31,7 @@ public:
   bool CanSeeHistory() const { return IsAdmin() || FHistory; }
   bool IsStaff() const { return FStaff; }
   qint64 GetWorkerId() const { return FWorkerId; }
+  qint64 GetUserId() const { return FUserId; }
   QString GetUserLogin() const { return FLogin; }
 
   // Whether the row may be used; the context may be nullptr.

@@ -84,18 +84,6 @@ bool IsEmptyText(TTableRowDstAbs* row, const char* name) {
   return !member || member->GetString().isEmpty();
 }
 
-bool HasGainType(TJsonValue* node, int depth) {
-  if (!node || depth > 32) return false;
-  if (TJsonValue* pivot = node->FindChild(QStringLiteral("pivot"))) {
-    if (!pivot->GetChildString(QStringLiteral("gain_type")).isEmpty()) return true;
-  }
-  const int count = node->Count();
-  for (int i = 0; i < count; ++i) {
-    if (HasGainType(node->GetItem(i), depth + 1)) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 // --- process-wide ------------------------------------------------------------------------------
@@ -112,13 +100,16 @@ bool WorkContextAsksFreshData(TWorkContextAbs* workContext) {
 
 QString WorkContextKey(TWorkContextAbs* workContext) {
   if (!WorkContextAsksFreshData(workContext)) return QString();
-  TJsonValue* json = workContext->GetContextJson();
-  const QString key = json ? json->GetJson() : QString();
+  const QString key = workContext->GetConditionKey();
   return key.isEmpty() ? QStringLiteral("^") : key;
 }
 
+// The act option's pivot by a date grain, under the key the context writes it.
 bool WorkContextHasGainType(TWorkContextAbs* workContext) {
-  return workContext && HasGainType(workContext->GetContextJson(), 0);
+  TJsonValue* context = workContext ? workContext->GetContextJson() : nullptr;
+  TJsonValue* option = context ? context->FindChild(QStringLiteral("act_option")) : nullptr;
+  TJsonValue* pivot = option ? option->FindChild(QStringLiteral("pivot")) : nullptr;
+  return pivot && !pivot->GetChildString(QStringLiteral("grain_type")).isEmpty();
 }
 
 bool IDataModelFilters::HasPivotSettings(TPObject*) { return false; }
@@ -484,7 +475,9 @@ TDataDstAbs* TDataBaseDst::GetSysParamValue(qint64 paramId) {
   TTableDst* table = RememberedTable(FParamTable, TSysOptionDstTable::GetSysParamTableId());
   auto* row = table ? dynamic_cast<TSysConfigData*>(table->FindRowById(paramId)) : nullptr;
   TDataDstAbs* value = row ? row->GetValue() : nullptr;
-  return value ? value : TDataDstAbs::GetEmptyValue();
+  // A parameter value answers its typed inner value.
+  TDataDstAbs* content = value ? value->GetContentValue() : nullptr;
+  return content ? content : TDataDstAbs::GetEmptyValue();
 }
 
 TTableRowDstAbs* TDataBaseDst::GetSysFormEdit(qint64 formId) {

@@ -113,7 +113,8 @@ public:
   TSysCommandDst* GetSysCommand(qint64 commandId);
   TTableRowDstAbs* GetSysBrowse(qint64 browseId);
   TSysConfigData* GetSysParamByName(const QString& name);
-  // The parameter's value; the shared empty value when there is none.
+  // The parameter's typed value (the inner value of a parameter value); the shared empty value
+  // when there is none.
   TDataDstAbs* GetSysParamValue(qint64 paramId);
   TTableRowDstAbs* GetSysFormEdit(qint64 formId);
   TTableRowDstAbs* GetSysReport(qint64 reportId);

@@ -85,6 +85,8 @@ public:
   virtual TJsonValue* GetContextJson() = 0;
   // Whether the owner window contributed conditions.
   virtual bool HasConditions() = 0;
+  // The owner window's condition texts joined by "^", by which rows read for it are told apart.
+  virtual QString GetConditionKey() { return QString(); }
 };
 
 enum TJsonValueV2Type : quint8 { jtConst = 5 };

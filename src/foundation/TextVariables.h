@@ -16,4 +16,8 @@ public:
   // unresolved expressions are kept.
   virtual QString ExpandForSource(const QString& text, TPObject* source,
                                   TPObject* optionManager) = 0;
+  // A text for a table row, with a layout's parameter source and an edit buffer's context
+  // (each may be nullptr).
+  virtual QString ExpandForRow(const QString& text, TPObject* source, TPObject* row,
+                               TPObject* editContext) = 0;
 };

@@ -1,9 +1,11 @@
 #include "ui/NumberEdits.h"
 
 #include <QtCore/QLocale>
+#include <QtGui/QPainter>
 
 #include "foundation/libNumber.h"
 #include "platform/PException.h"
+#include "ui/Panels.h"
 
 // --- TFormatSettings --------------------------------------------------------------------------
 
@@ -53,6 +55,34 @@ void TPNumberEdit::SetPaintAlignment(quint8 alignment) {
   if (FPaintAlignment == alignment) return;
   FPaintAlignment = alignment;
   ApplyAlignment();
+}
+
+int TPNumberEdit::TextLeft(int textWidth) const {
+  const int margin = textMargins().left() + (hasFrame() ? 1 : 2);
+  if (FPaintAlignment == 2) return (width() - textWidth) / 2;
+  return width() - textWidth - margin - 1;
+}
+
+// Away from the focus the edit paints its formatted text itself, over the gradient of the frame
+// that hosts it; while typing it is a plain edit.
+void TPNumberEdit::paintEvent(QPaintEvent* event) {
+  if (hasFocus() || FPaintAlignment == 0) {
+    TSimpleEditDst::paintEvent(event);
+    return;
+  }
+  QPainter painter(this);
+  const int gradientHeight = parentWidget() ? parentWidget()->height() : height();
+  if (std::shared_ptr<const QImage> brush = TBrushProvider::Instance().GetBrush(
+          gradientHeight, height(), isReadOnly() || ReadOnlyLook, y()))
+    painter.fillRect(rect(), QBrush(*brush));
+  QString shown = text();
+  if (echoMode() == QLineEdit::Password) shown.fill(QChar(0x25CF));
+  painter.setFont(font());
+  painter.setPen(
+      palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+  const int textWidth = fontMetrics().horizontalAdvance(shown);
+  painter.drawText(QRect(TextLeft(textWidth), 0, textWidth + 1, height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, shown);
 }
 
 void TPNumberEdit::ApplyAlignment() {

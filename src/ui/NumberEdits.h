@@ -33,6 +33,10 @@ public:
   // 0 plain, 1 right-aligned, 2 centred; applies while the edit does not have the focus.
   quint8 PaintAlignment() const { return FPaintAlignment; }
   void SetPaintAlignment(quint8 alignment);
+  // Paints with the read-only gradient even while editable.
+  bool ReadOnlyLook = false;
+  // Where the own painting puts the text's left edge in a client area of that width.
+  int TextLeft(int textWidth) const;
 
 protected:
   void FilterKeyPress(QChar& character) override;
@@ -41,6 +45,7 @@ protected:
   void AfterUserEdit() override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
 private:
   void ReadText();

@@ -282,3 +282,21 @@ void TPCustomHint::Tick() {
       return;
   }
 }
+
+// --- balloon tips -----------------------------------------------------------------------------
+
+TBalloonTip::TBalloonTip(const QPoint& point, const QString& text, int hideAfter) : FText(text) {
+  QToolTip::showText(point, text, nullptr, QRect(), hideAfter > 0 ? hideAfter : -1);
+}
+
+// Only the tip still showing this text is taken down; a newer one stays.
+TBalloonTip::~TBalloonTip() {
+  if (QToolTip::isVisible() && QToolTip::text() == FText) QToolTip::hideText();
+}
+
+std::unique_ptr<TBalloonTip> ShowBalloonHint(const QPoint& point, const QString& text,
+                                             int hideAfter) {
+  return std::make_unique<TBalloonTip>(point, text, hideAfter);
+}
+
+void HideBalloonHint(std::unique_ptr<TBalloonTip>& hint) { hint.reset(); }

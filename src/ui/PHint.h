@@ -99,3 +99,22 @@ class TPHint : public TPCustomHint {
 public:
   using TPCustomHint::TPCustomHint;
 };
+
+// A plain balloon tip at a screen point (the data grid's explanations), hidden after hideAfter
+// milliseconds when that is above 0. One shows at a time; a new one replaces it.
+class TBalloonTip {
+public:
+  TBalloonTip(const QPoint& point, const QString& text, int hideAfter);
+  ~TBalloonTip();
+  TBalloonTip(const TBalloonTip&) = delete;
+  TBalloonTip& operator=(const TBalloonTip&) = delete;
+  const QString& Text() const { return FText; }
+
+private:
+  QString FText;
+};
+
+std::unique_ptr<TBalloonTip> ShowBalloonHint(const QPoint& point, const QString& text,
+                                             int hideAfter);
+// Hides the tip and frees it.
+void HideBalloonHint(std::unique_ptr<TBalloonTip>& hint);

@@ -206,6 +206,13 @@ public:
   QString ExpandForSource(const QString& text, TPObject* source, TPObject* optionManager) override {
     return forSource ? forSource(text, source, optionManager) : text;
   }
+  QString ExpandForRow(const QString& text, TPObject* source, TPObject* row,
+                       TPObject* editContext) override {
+    return forRow ? forRow(text, source, row, editContext) : text;
+  }
+  std::function<QString(const QString& text, TPObject* source, TPObject* row,
+                        TPObject* editContext)>
+      forRow;
 };
 
 class TTestValueParts : public IValueParts {

@@ -8,6 +8,7 @@
 #include "datamodel/DataModelTestSupport.h"
 #include "datamodel/EditValues.h"
 #include "datamodel/TableRow.h"
+#include "foundation/TestPrinters.h"
 
 class TTestEditMap : public TDataEditValuesAbs {
 public:
@@ -37,3 +38,14 @@ T* AddValue(TTableRowDst* row, const QString& key, const QString& text = QString
   if (!text.isEmpty()) value->SetText(text);
   return value;
 }
+
+// A domain that makes one value class.
+template <class T>
+class TClassDomain : public TTestDomain {
+public:
+  TDataDstAbs* CreateData(TDataDefinition* definition) override {
+    T* value = PNew<T>();
+    value->SetDefinition(definition);
+    return value;
+  }
+};

@@ -27,6 +27,9 @@ public:
     return text == "<?$text.close?>" ? QString("Zamknij") : text;
   }
   QString ExpandForSource(const QString& text, TPObject*, TPObject*) override { return text; }
+  QString ExpandForRow(const QString& text, TPObject*, TPObject*, TPObject*) override {
+    return text;
+  }
 };
 
 class TLastSelect : public IMainLinkState {

@@ -184,6 +184,41 @@ TEST(Edits, ADecimalEditShowsZeroOnlyWhenAsked) {
   EXPECT_EQ(edit->text(), QStringLiteral("0,00"));
 }
 
+// The leftmost column holding text-dark pixels, -1 for none.
+int FirstInkColumn(const QImage& image) {
+  for (int x = 0; x < image.width(); ++x)
+    for (int y = 0; y < image.height(); ++y)
+      if (qGray(image.pixel(x, y)) < 100) return x;
+  return -1;
+}
+
+TEST(Edits, AwayFromTheFocusADecimalEditPaintsItsTextRightAlignedOverItsGradient) {
+  const struct {
+    quint8 alignment;
+    bool readOnlyLook;
+    bool rightHalf;
+  } cases[] = {{1, false, true}, {1, true, true}, {2, false, false}};
+  QImage plainBackground;
+  for (const auto& c : cases) {
+    std::unique_ptr<TPNumberEdit> edit(PNew<TPNumberEdit>(nullptr));
+    edit->resize(200, 22);
+    edit->PrecisionKind = 3;
+    edit->SetValue(12.5);
+    edit->SetPaintAlignment(c.alignment);
+    edit->ReadOnlyLook = c.readOnlyLook;
+    QImage image(edit->size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    edit->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const int ink = FirstInkColumn(image);
+    ASSERT_GE(ink, 0);
+    EXPECT_EQ(ink > 100, c.rightHalf) << int(c.alignment);
+    if (c.alignment == 1 && !c.readOnlyLook) plainBackground = image;
+    if (c.readOnlyLook) {
+      EXPECT_NE(image.pixel(2, 2), plainBackground.pixel(2, 2));
+    }
+  }
+}
+
 TEST(Edits, AnIntegerEditFiltersKeysAndKeepsItsLimits) {
   const struct {
     const char* name;

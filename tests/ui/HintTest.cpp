@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QtCore/QEventLoop>
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QToolTip>
 #include <memory>
 
 #include "ui/PHint.h"
@@ -139,6 +142,20 @@ TEST(HintBalloon, ASquareHintShowsWithoutFading) {
   h.Step();
   ASSERT_NE(h.hint->CurrentWindow(), nullptr);
   EXPECT_EQ(h.hint->CurrentWindow()->windowOpacity(), 1.0);
+}
+
+TEST(HintBalloon, APlainBalloonTipShowsAtAPointUntilHidden) {
+  std::unique_ptr<TBalloonTip> tip =
+      ShowBalloonHint(QPoint(200, 200), QStringLiteral("Kolumna sumowana"), 0);
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text(), QStringLiteral("Kolumna sumowana"));
+  HideBalloonHint(tip);
+  EXPECT_EQ(tip, nullptr);
+  // The toolkit takes a tip down after a short fade.
+  QEventLoop loop;
+  QTimer::singleShot(500, &loop, &QEventLoop::quit);
+  loop.exec();
+  EXPECT_FALSE(QToolTip::isVisible());
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <map>
 
+#include "GalleryGrid.h"
 #include "drawing/PCanvas.h"
 #include "platformwidgets/PStdControls.h"
 #include "ui/Buttons.h"
+#include "ui/EditComponent.h"
 #include "ui/IconSet.h"
 #include "ui/ImageLists.h"
 #include "ui/NumberEdits.h"
@@ -166,6 +168,71 @@ std::unique_ptr<QWidget> TabStrips() {
   strip->FindTabButton(2)->SetSelected(true);
   strip->FindTabButton(3)->setEnabled(false);
   strip->LayoutTabs();
+  return window;
+}
+
+// An edit component over a single-line edit, for the gallery.
+class GalleryEditComponent : public TPEditComponent {
+public:
+  bool Required = false;
+  QString GetControlText() override { return Edit()->text(); }
+  void SetControlText(const QString& text) override { Edit()->setText(text); }
+  void SetControlColor(TColor) override {}
+  void HookControlEvents() override {}
+  QWidget* CreateControl(int kind) override {
+    auto* edit = PNew<TSimpleEditDst>(nullptr);
+    edit->resize(120, 22);
+    if (kind == 1) edit->setText(QStringLiteral("100,00"));
+    if (kind == 2) edit->setText(QStringLiteral("150,00"));
+    return edit;
+  }
+  bool IsRequired() override { return Required; }
+  TSimpleEditDst* Edit() const { return static_cast<TSimpleEditDst*>(MainControl()); }
+};
+
+// Captions beside and above, an info image, the required, invalid and read-only looks, and the
+// two previous-value modes.
+std::unique_ptr<QWidget> EditComponents() {
+  auto window = Window(420, 300);
+  struct Row {
+    const char* caption;
+    bool above, required, invalid, readOnly;
+    const char* info;
+    quint8 mode;
+  };
+  const Row rows[] = {{"Nazwa", false, false, false, false, "", 0},
+                      {"NIP", false, true, false, false, "Numer <b>NIP</b> kontrahenta", 0},
+                      {"E-mail", false, false, true, false, "", 0},
+                      {"Symbol", false, false, false, true, "", 0},
+                      {"Kwota", false, false, false, false, "", 1},
+                      {"Cena", false, false, false, false, "", 2},
+                      {"Uwagi", true, false, false, false, "", 0}};
+  // Frees the components (through their placement adapters) before the window frees the rest.
+  struct Holder : QObject {
+    using QObject::QObject;
+    std::vector<std::unique_ptr<IPlaceable>> Placeables;
+  };
+  auto* holder = new Holder(window.get());
+  int y = 10;
+  for (const Row& row : rows) {
+    auto* component = PNew<GalleryEditComponent>();
+    holder->Placeables.emplace_back(component->GetPlaceable());
+    component->Required = row.required;
+    component->SetParent(window.get());
+    component->SetCaptionText(QString::fromUtf8(row.caption));
+    component->SetCaptionAbove(row.above);
+    component->SetInfoText(QString::fromUtf8(row.info));
+    component->SetShowPreviousValue(row.mode);
+    component->SetValueText(QStringLiteral("125,00"));
+    component->SetLeft(10);
+    if (!row.above) component->SetCaptionWidth(80);
+    component->SetTop(y);
+    component->SetWidth(400);
+    component->SetHeight(row.above ? 44 : 22);
+    component->SetInvalid(row.invalid);
+    component->SetReadOnly(row.readOnly);
+    y += row.above ? 52 : 32;
+  }
   return window;
 }
 
@@ -332,11 +399,13 @@ const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& Makers() {
              },
              410, 200);
        }},
+      {QStringLiteral("TPCustomDrawGrid"), [] { return GalleryGrid(); }},
       {QStringLiteral("TPBitmapButton"), [] { return DialogButtons(TUIThemeKind::tkDefault); }},
       {QStringLiteral("TPBitmapButton plain theme"),
        [] { return DialogButtons(TUIThemeKind::tkKestrel); }},
       {QStringLiteral("TPMultiActionButton"), [] { return ActionButtons(); }},
       {QStringLiteral("TPNumberEdit"), [] { return NumberEdits(); }},
+      {QStringLiteral("TPEditComponent"), [] { return EditComponents(); }},
       {QStringLiteral("TTabbedComponentDst"), [] { return TabStrips(); }},
       {QStringLiteral("Icons"), [] { return Pictures(); }},
       {QStringLiteral("Image lists"), [] { return Lists(); }},

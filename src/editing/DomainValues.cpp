@@ -1,0 +1,900 @@
+#include "editing/DomainValues.h"
+
+#include <QtCore/QLocale>
+
+#include "datamodel/DataBaseDstAbs.h"
+#include "datamodel/DataDefinition.h"
+#include "datamodel/DataModelText.h"
+#include "datamodel/EditValues.h"
+#include "datamodel/FieldDst.h"
+#include "datamodel/LayoutTables.h"
+#include "datamodel/LayoutTablesFilters.h"
+#include "datamodel/TableDst.h"
+#include "datamodel/TableRow.h"
+#include "editing/FieldExtensions.h"
+#include "editing/ValueSupport.h"
+#include "foundation/JsonParser.h"
+#include "foundation/libDate.h"
+#include "foundation/libGlobalType.h"
+#include "foundation/libNumber.h"
+#include "platform/PException.h"
+#include "serverlink/LinkServices.h"
+
+namespace {
+
+int Sign(qint64 a, qint64 b) { return a < b ? -1 : (a > b ? 1 : 0); }
+int SignOf(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
+
+// Draws a text right-aligned in the cell, 2 pixels from its right edge.
+void PaintRight(const QRect& rect, IValueCanvas* canvas, int top, const QString& text) {
+  canvas->TextRect(rect, rect.right() - 2 - canvas->GetTextWidth(text), top, text);
+}
+
+bool gFreeRowUnresolved = false;
+
+}  // namespace
+
+bool IsFreeRowUnresolved() { return gFreeRowUnresolved; }
+void SetFreeRowUnresolved(bool unresolved) { gFreeRowUnresolved = unresolved; }
+
+// --- forcable values ---------------------------------------------------------------------------
+
+TFieldExtensionAbs* TForcableData::CreateExtension() { return PNew<TNumericFieldExtension>(this); }
+
+bool TForcableData::IsForcedNow() const {
+  const auto* extension = dynamic_cast<const TNumericFieldExtension*>(GetExtension());
+  return extension && extension->IsForced();
+}
+
+bool TForcableData::IsForced() { return IsForcedNow(); }
+
+bool TForcableData::IsEmpty() const { return GetText().isEmpty() && !IsForcedNow(); }
+
+void TForcableData::AssignExtension(TDataEditValuesAbs* map) {
+  TDataDstAbs::AssignExtension(map);
+  TDataDefinition* own = GetDefinition();
+  if (own && own->EnforcementMode == 2) return;
+  auto definition = PMake<TDataDefinition>();
+  definition->Name = QStringLiteral("source");
+  definition->SetTitle(QStringLiteral("Nowa wartość"));
+  definition->Domain = own ? own->Domain : nullptr;
+  TDataDstAbs* copy = definition->CreateValue();
+  copy->SetDefinition(definition.release());
+  copy->SetOwnsDefinition(true);
+  copy->SetKey(QStringLiteral("source"));
+  copy->SetText(IsForced() ? GetText() : QString());
+  map->Add(copy);
+}
+
+TFieldExtensionAbs* TForcableData::ApplyToExtension(TDataEditValuesAbs* map) {
+  TFieldExtensionAbs* extension = TDataDstAbs::ApplyToExtension(map);
+  if (TDataDstAbs* source = map->FindByName(QStringLiteral("source")))
+    source->SetText(IsForced() ? GetText() : QString());
+  return extension;
+}
+
+// --- yes / no ----------------------------------------------------------------------------------
+
+void TBooleanData::Changed() { FFlag = TJsonValue::GetBoolean(); }
+
+QString TBooleanData::GetJson() const { return FFlag ? QStringLiteral("1") : QStringLiteral("0"); }
+
+bool TBooleanData::IsEmpty() const { return !FFlag; }
+
+QString TBooleanData::GetDisplayText(const TFormatArgs&) {
+  return FFlag ? GlobalCaptions().bt_yes : GlobalCaptions().bt_no;
+}
+
+QString TBooleanData::GetRawText() { return FFlag ? QStringLiteral("1") : QStringLiteral("0"); }
+
+int TBooleanData::CompareWith(TDataDstAbs* other, int) {
+  const bool theirs = other && other->TJsonValue::GetBoolean();
+  if (FFlag == theirs) return 0;
+  return FFlag ? 1 : -1;
+}
+
+void TBooleanData::PaintCell(const QRect& rect, IValueCanvas* canvas) {
+  if (canvas && FFlag)
+    canvas->TextRect(rect, rect.left() + 2, rect.top() + 2, GlobalCaptions().bt_yes);
+}
+
+TJsonValue* TBooleanData::CreateLike() const { return MakeLikeValue<TBooleanData>(*this); }
+
+// --- whole numbers -----------------------------------------------------------------------------
+
+void TIntegerData::Changed() {
+  FValue = TJsonValue::GetInteger();
+  // An empty text stays empty: it is "no number", not 0.
+  if (FText.isEmpty()) return;
+  const QString canonical = QString::number(FValue);
+  if (FText != canonical) FText = canonical;
+}
+
+int TIntegerData::CompareWith(TDataDstAbs* other, int) {
+  return Sign(FValue, other ? other->TJsonValue::GetInteger() : 0);
+}
+
+void TIntegerData::AddValue(TDataDstAbs* other, bool subtract, bool) {
+  if (!other) return;
+  const qint64 theirs = other->TJsonValue::GetInteger();
+  SetValue(subtract ? FValue - theirs : FValue + theirs);
+}
+
+bool TIntegerData::Validate(IErrorReason*& reason) {
+  if (!TDataDstAbs::Validate(reason)) return false;
+  reason = nullptr;
+  TDataDefinition* definition = GetDefinition();
+  if (!definition) return true;
+  if (definition->HasMinimum && FValue < definition->Minimum) {
+    reason = KeepCheckReason(QStringLiteral("Wprowadzona wartość jest niższa od minimalnej: ") +
+                                 QString::number(definition->Minimum),
+                             5);
+    return false;
+  }
+  if (definition->HasMaximum && FValue > definition->Maximum) {
+    reason = KeepCheckReason(QStringLiteral("Wprowadzona wartość jest wyższa od maksymalnej: ") +
+                                 QString::number(definition->Maximum),
+                             5);
+    return false;
+  }
+  return true;
+}
+
+void TIntegerData::SetValue(qint64 value) {
+  FValue = value;
+  SetInt64(value);
+}
+
+TJsonValue* TIntegerData::CreateLike() const { return MakeLikeValue<TIntegerData>(*this); }
+TJsonValue* TIDData::CreateLike() const { return MakeLikeValue<TIDData>(*this); }
+TJsonValue* TOrderNumberData::CreateLike() const { return MakeLikeValue<TOrderNumberData>(*this); }
+
+// --- references --------------------------------------------------------------------------------
+
+TIDFKData::~TIDFKData() {
+  if (FRelatedRow) FRelatedRow->RemoveForeignKeyValue(this);
+}
+
+void TIDFKData::ForgetRelatedRow() {
+  if (FRelatedRow) FRelatedRow->RemoveForeignKeyValue(this);
+  FRelatedRow = nullptr;
+  FUnavailable = false;
+}
+
+void TIDFKData::Changed() {
+  TIntegerData::Changed();
+  ForgetRelatedRow();
+}
+
+void TIDFKData::RefreshReference() {
+  TDataDstAbs::RefreshReference();
+  FValue = TJsonValue::GetInteger();
+  ForgetRelatedRow();
+}
+
+TTableRowDstAbs* TIDFKData::GetRelatedRow() {
+  TDataDefinition* definition = GetDefinition();
+  if (!definition || definition->LookupOptionId == 0) {
+    FUnavailable = true;
+    return nullptr;
+  }
+  try {
+    return FindRelatedRow(FValue, definition->LookupOptionId);
+  } catch (const std::exception&) {
+    FUnavailable = true;
+    return nullptr;
+  }
+}
+
+TTableRowDstAbs* TIDFKData::FindRelatedRow(qint64 id, qint64 optionId) {
+  if (id == 0 || optionId == UnresolvedOptionId) return nullptr;
+  TCacheLayoutTableAbs* cache = nullptr;
+  if (TTableRowDstAbs* owner = GetOwnerRow()) {
+    if (auto* table = dynamic_cast<TTableDst*>(owner->GetTable()))
+      cache = table->GetTableLayoutCache();
+  }
+  if (!cache) cache = GetLayoutCache();
+  TTableRowDstAbs* row = cache ? cache->GetRow(id, optionId) : nullptr;
+  // While related rows are collected for one batch fetch the cache's answer is final.
+  if (cache && IsCollectingRowIds()) return row;
+  if (!row) {
+    if (TDataBaseDstAbs* descriptor = TDataBaseDstAbs::Instance())
+      row = descriptor->GetRow(id, optionId);
+  }
+  if (!row && !IsCollectingRowIds()) FUnavailable = true;
+  return row;
+}
+
+TTableRowDstAbs* TIDFKData::GetRelatedRowCached() {
+  if (FRelatedRow) return FRelatedRow;
+  if (FValue == 0 || FValue == -1 || FUnavailable) return nullptr;
+  TTableRowDstAbs* row = GetRelatedRow();
+  SetRelatedRow(row);
+  if (row) {
+    row->RefreshReferences();
+    row->AddForeignKeyValue(this);
+  }
+  return FRelatedRow;
+}
+
+void TIDFKData::SetRelatedRow(TTableRowDstAbs* row) {
+  if (row == FRelatedRow) {
+    FUnavailable = row == nullptr && FUnavailable;
+    return;
+  }
+  if (FRelatedRow) FRelatedRow->RemoveForeignKeyValue(this);
+  FRelatedRow = row;
+  FUnavailable = row == nullptr;
+}
+
+QString TIDFKData::GetDisplayText(const TFormatArgs&) {
+  TTableRowDstAbs* row = GetRelatedRowCached();
+  QString text;
+  if (FUnavailable) {
+    text = QStringLiteral("(oczekiwanie na dane)");
+    if (IsAdminUser()) text += QLatin1Char('(') + GetText() + QLatin1Char(')');
+  } else if (row) {
+    TDataDefinition* definition = GetDefinition();
+    text = row->GetCaption(definition ? definition->FieldRelationToShow : QString());
+  }
+  TTableRowDstAbs* owner = GetOwnerRow();
+  if (GetKey() == QLatin1String("id_document_type") && owner && owner->HasRowInfo() &&
+      owner->GetRowInfo()->GetAdjust() == 2)
+    text = QStringLiteral("Kor") + text;
+  return text;
+}
+
+int TIDFKData::CompareWith(TDataDstAbs* other, int mode) {
+  switch (mode) {
+    case 0:
+      return Sign(FValue, other ? other->TJsonValue::GetInteger() : 0);
+    case 1:
+      return CompareTextLocale(GetDisplayTextPlain(),
+                               other ? other->GetDisplayTextPlain() : QString());
+    default:
+      return 0;
+  }
+}
+
+void TIDFKData::PaintCell(const QRect& rect, IValueCanvas* canvas) {
+  if (!canvas) return;
+  TTableRowDstAbs* row = GetRelatedRowCached();
+  if (FUnavailable || !row || !IsTwoCurrency()) return TDataDstAbs::PaintCell(rect, canvas);
+  const int left = rect.left() + GetCellTextMargin();
+  const QString currency = QStringLiteral("PLN");
+  switch (GetCurrencyDisplayMode()) {
+    case 0:
+      canvas->TextRect(rect, left, rect.top() + 2, currency);
+      canvas->TextRect(rect, left, rect.top() + 2 + rect.height() / 2, GetDisplayTextPlain());
+      break;
+    case 1:
+      canvas->TextRect(rect, left, rect.top() + 2, currency);
+      break;
+    default:
+      canvas->TextRect(rect, left, rect.top() + 2, GetDisplayTextPlain());
+      break;
+  }
+}
+
+TJsonValue* TIDFKData::CreateLike() const { return MakeLikeValue<TIDFKData>(*this); }
+TJsonValue* TIDFKActionData::CreateLike() const { return MakeLikeValue<TIDFKActionData>(*this); }
+
+QString TIDFKSysConstData::GetPrintText(const TFormatArgs& args) {
+  if (TTableRowDstAbs* row = GetRelatedRowCached()) {
+    const QString shortName = ::GetString(row->FindChild(QStringLiteral("short_name")));
+    if (!shortName.isEmpty()) return shortName;
+  }
+  return GetDisplayText(args);
+}
+
+TJsonValue* TIDFKSysConstData::CreateLike() const {
+  return MakeLikeValue<TIDFKSysConstData>(*this);
+}
+
+qint64 TFreeRowData::GetTargetOptionId() {
+  TDataDefinition* definition = GetDefinition();
+  QString name = definition ? definition->FreeRowOption : QString();
+  if (name.isEmpty()) name = QStringLiteral("id_sys_option");
+  if (TTableRowDstAbs* owner = GetOwnerRow()) return ::GetInteger(owner->FindChild(name));
+  if (TDataEditValuesAbs* map = GetEditMap()) return map->GetInt64ByName(name);
+  return 0;
+}
+
+TTableRowDstAbs* TFreeRowData::GetRelatedRow() {
+  const qint64 target = GetTargetOptionId();
+  if (target == 0) {
+    FUnavailable = true;
+    SetFreeRowUnresolved(true);
+    return nullptr;
+  }
+  try {
+    return FindRelatedRow(FValue, target);
+  } catch (const std::exception&) {
+    FUnavailable = true;
+    return nullptr;
+  }
+}
+
+TJsonValue* TFreeRowData::CreateLike() const { return MakeLikeValue<TFreeRowData>(*this); }
+
+// --- amounts -----------------------------------------------------------------------------------
+
+void TCurrencyData::Changed() {
+  if (FText.isEmpty()) {
+    FAmount = 0;
+    return;
+  }
+  FAmount = TextToNumber(FText);
+  FText = FormatNumber(FAmount);
+}
+
+QString TCurrencyData::GetJson() const {
+  return QLatin1Char('"') + FormatNumber(FAmount) + QLatin1Char('"');
+}
+
+bool TCurrencyData::IsEmpty() const {
+  if (GetAdjustState() == 2 && HasBeforeValue())
+    return const_cast<TCurrencyData*>(this)->GetBeforeValue()->IsEmpty();
+  return FAmount == 0 && !IsForcedNow();
+}
+
+void TCurrencyData::SetAsFloat(double value) {
+  if (!IsForced()) {
+    TForcableData::SetAsFloat(value);
+    return;
+  }
+  // The user's forced value stays; the computed one is remembered beside it.
+  auto* extension = dynamic_cast<TNumericFieldExtension*>(GetExtension());
+  if (extension) extension->EnsurePriorValue()->SetText(FormatNumber(value));
+}
+
+void TCurrencyData::AddValue(TDataDstAbs* other, bool subtract, bool plainAmounts) {
+  if (!other || other->IsEmpty()) return;
+  double theirs = other->TJsonValue::GetNumber();
+  if (auto* amount = dynamic_cast<TCurrencyData*>(other)) {
+    theirs = amount->IsTwoCurrency() && !plainAmounts ? amount->FPairedAmount : amount->FAmount;
+  }
+  SetAmount(subtract ? FAmount - theirs : FAmount + theirs);
+}
+
+bool TCurrencyData::IsCorrectedQuantity() {
+  return GetAdjustState() == 2 && GetKey() == QLatin1String("quantity") && HasBeforeValue();
+}
+
+QString TCurrencyData::GetDisplayText(const TFormatArgs&) {
+  const int kind = GetDefinition() ? GetDefinition()->Precision : 0;
+  const QString text = FormatNumberByKind(kind, FAmount);
+  if (!IsCorrectedQuantity()) return text;
+  const double before = GetBeforeValue()->TJsonValue::GetNumber();
+  return QStringLiteral("Przed: ") + FormatNumberByKind(kind, before) + QStringLiteral(", kor.: ") +
+         text;
+}
+
+QString TCurrencyData::GetPrintText(const TFormatArgs& args) {
+  if (IsCorrectedQuantity())
+    return FormatNumberByKind(GetDefinition() ? GetDefinition()->Precision : 0, FAmount);
+  return TForcableData::GetPrintText(args);
+}
+
+QString TCurrencyData::GetRawText() {
+  const QString text = FormatNumber(RoundDecimals(4, FAmount));
+  return text.isEmpty() ? QStringLiteral("0") : text;
+}
+
+bool TCurrencyData::MatchesSearchText(const QString& search) {
+  const QString display = GetDisplayTextPlain();
+  if (display.contains(search, Qt::CaseInsensitive)) return true;
+  const QString decimal = QLocale().decimalPoint();
+  QString dotted = search;
+  dotted.replace(decimal, QStringLiteral("."));
+  if (GetText().contains(dotted, Qt::CaseInsensitive)) return true;
+  QString displayDotted = display;
+  displayDotted.replace(decimal, QStringLiteral("."));
+  return displayDotted.contains(dotted, Qt::CaseInsensitive);
+}
+
+int TCurrencyData::CompareWith(TDataDstAbs* other, int) {
+  return SignOf(TJsonValue::GetNumber(), other ? other->TJsonValue::GetNumber() : 0);
+}
+
+void TCurrencyData::PaintCell(const QRect& rect, IValueCanvas* canvas) {
+  if (!canvas) return;
+  const int top = rect.top() + 2;
+  if (!IsTwoCurrency()) return PaintRight(rect, canvas, top, GetDisplayTextPlain());
+  switch (GetCurrencyDisplayMode()) {
+    case 0:
+      PaintRight(rect, canvas, top, FormatPairedAmount());
+      PaintRight(rect, canvas, top + rect.height() / 2, GetDisplayTextPlain());
+      break;
+    case 1:
+      PaintRight(rect, canvas, top, FormatPairedAmount());
+      break;
+    default:
+      PaintRight(rect, canvas, top, GetDisplayTextPlain());
+      break;
+  }
+}
+
+TJsonValue* TCurrencyData::CreateLike() const { return MakeLikeValue<TCurrencyData>(*this); }
+
+void TCurrencyData::SetAmount(double amount) {
+  FAmount = amount;
+  SetText(FormatNumber(amount));
+}
+
+qint64 TCurrencyData::GetWholePart() const {
+  const qsizetype point = FText.indexOf(QLatin1Char('.'));
+  return (point < 0 ? FText : FText.left(point)).toLongLong();
+}
+
+qint64 TCurrencyData::GetFractionPart(int digits) const {
+  QString text = GetFractionDigitsText(FAmount).left(digits);
+  while (text.size() < digits) text += QLatin1Char('0');
+  return text.toLongLong();
+}
+
+QString TCurrencyData::FormatPairedAmount() const { return FormatFixed(2, FPairedAmount); }
+
+// --- dates -------------------------------------------------------------------------------------
+
+void TDateTimeData::Changed() {
+  FDate = 0;
+  if (FText.isEmpty() || FText == QLatin1String("0")) {
+    FText.clear();
+    return;
+  }
+  try {
+    FDate = JsonTextToDate(FText);
+    FText = DateToJsonText(FDate);
+  } catch (const EConvertError&) {
+    FDate = 0;
+    FText.clear();
+  }
+}
+
+QString TDateTimeData::GetString() const { return DateToJsonText(FDate); }
+
+QString TDateTimeData::GetJson() const {
+  if (FDate == 0) return QString();
+  return QLatin1Char('"') + DateToJsonText(FDate) + QLatin1Char('"');
+}
+
+QString TDateTimeData::GetDisplayText(const TFormatArgs& args) {
+  if (FFormatKind != 0) return FormatDateByKind(FFormatKind, FDate);
+  return TDataDstAbs::GetDisplayText(args);
+}
+
+QString TDateTimeData::GetRawText() { return DateToSqlText(FDate); }
+
+int TDateTimeData::CompareWith(TDataDstAbs* other, int) {
+  return SignOf(FDate, other ? other->GetDateTime() : 0);
+}
+
+void TDateTimeData::PaintCell(const QRect& rect, IValueCanvas* canvas) {
+  if (canvas) PaintRight(rect, canvas, rect.top() + 2, GetDisplayTextPlain());
+}
+
+TJsonValue* TDateTimeData::CreateLike() const {
+  auto* value = static_cast<TDateTimeData*>(MakeLikeValue<TDateTimeData>(*this));
+  if (auto* date = dynamic_cast<TDateTimeData*>(static_cast<TJsonValue*>(value)))
+    date->SetFormatKind(FFormatKind);
+  return value;
+}
+
+// --- durations ---------------------------------------------------------------------------------
+
+void TTimeDurationData::Changed() {
+  bool ok = false;
+  FMilliseconds = FText.toLongLong(&ok);
+  if (!ok) {
+    FMilliseconds = 0;
+    FText.clear();
+  }
+}
+
+QString TTimeDurationData::GetJson() const { return IntToTextOrEmpty(FMilliseconds); }
+
+QString TTimeDurationData::GetDisplayText(const TFormatArgs&) {
+  if (FMilliseconds == 0) return QString();
+  switch (FDisplayKind) {
+    case 0:
+    case 2:
+      return MsToHHMM(FMilliseconds);
+    case 1:
+      return MsToDecimalHoursText(FMilliseconds);
+    case 3:
+      return MsToHoursText(FMilliseconds);
+    default:
+      return QString();
+  }
+}
+
+void TTimeDurationData::AddValue(TDataDstAbs* other, bool subtract, bool) {
+  if (!other) return;
+  const qint64 theirs = other->GetInt64();
+  SetMilliseconds(subtract ? FMilliseconds - theirs : FMilliseconds + theirs);
+}
+
+int TTimeDurationData::CompareWith(TDataDstAbs* other, int) {
+  return Sign(FMilliseconds, other ? other->GetInt64() : 0);
+}
+
+void TTimeDurationData::SetMilliseconds(qint64 milliseconds) {
+  FMilliseconds = milliseconds;
+  SetText(IntToTextOrEmpty(milliseconds));
+}
+
+TJsonValue* TTimeDurationData::CreateLike() const {
+  return MakeLikeValue<TTimeDurationData>(*this);
+}
+
+// --- month and year ----------------------------------------------------------------------------
+
+void TMonthYearData::Changed() {
+  FCombined = TJsonValue::GetInteger();
+  FMonth = static_cast<int>(FCombined % 100);
+  FYear = static_cast<int>(FCombined / 100);
+}
+
+QString TMonthYearData::GetDisplayText(const TFormatArgs&) {
+  if (IsEmpty() || FMonth < 1 || FMonth > 12) return QString();
+  return MonthNames[FMonth - 1].toString() + QLatin1Char(' ') + QString::number(FYear);
+}
+
+double TMonthYearData::GetDateTime() const {
+  if (FMonth < 1 || FMonth > 12 || FYear < 1) return 0;
+  return SafeEncodeDate(FYear, FMonth, 1);
+}
+
+int TMonthYearData::CompareWith(TDataDstAbs* other, int) {
+  if (auto* date = dynamic_cast<TDateTimeData*>(other)) {
+    const double first = GetDateTime();
+    if (first == 0) return date->GetDateTime() == 0 ? 0 : -1;
+    const double theirs = date->GetDateTime();
+    if (theirs < first) return 1;
+    if (theirs < AddMonths(1, first)) return 0;
+    return -1;
+  }
+  return Sign(FCombined, other ? other->TJsonValue::GetInteger() : 0);
+}
+
+TJsonValue* TMonthYearData::CreateLike() const { return MakeLikeValue<TMonthYearData>(*this); }
+
+// --- choices -----------------------------------------------------------------------------------
+
+TChoiceData::~TChoiceData() { delete FItems; }
+
+void TChoiceData::SetItemsJson(TJsonValue* items) {
+  if (items == FItems) return;
+  delete FItems;
+  FItems = items;
+}
+
+namespace {
+
+// The text of a member: its first member's text when it has members, else its own.
+QString FirstText(const TJsonValue* node) {
+  if (!node) return QString();
+  if (node->Count() > 0) return node->GetItem(0)->GetString();
+  return node->GetString();
+}
+
+}  // namespace
+
+QList<TChoiceItem> TChoiceData::GetItems() {
+  QList<TChoiceItem> result;
+  if (!FItems) return result;
+  for (int i = 0; i < FItems->Count(); ++i) {
+    const TJsonValue* item = FItems->GetItem(i);
+    TChoiceItem entry;
+    entry.Index = i;
+    const int members = item->Count();
+    if (members > 0) {
+      entry.Text = FirstText(item->GetItem(0));
+      for (int m = 1; m < members; ++m)
+        entry.Text += QLatin1Char('(') + FirstText(item->GetItem(m)) + QLatin1Char(')');
+      if (members > 1) entry.LastMemberText = FirstText(item->GetItem(members - 1));
+    } else {
+      entry.Text = item->GetString();
+    }
+    result.append(entry);
+  }
+  return result;
+}
+
+int TChoiceData::GetChosenIndex() const {
+  return FItemIndex == -2 ? const_cast<TChoiceData*>(this)->GetDefaultIndex() : FItemIndex;
+}
+
+QString TChoiceData::GetItemText(int index) {
+  const QList<TChoiceItem> items = GetItems();
+  return index >= 0 && index < items.size() ? items[index].Text : QString();
+}
+
+TJsonValue* TChoiceData::CreateLike() const {
+  TJsonValue* value = MakeLikeValue<TChoiceData>(*this);
+  auto* choice = dynamic_cast<TChoiceData*>(value);
+  if (choice && FItems && !choice->FItems) choice->SetItemsJson(FItems->Clone());
+  return value;
+}
+
+void TMultiValueData::Changed() {
+  const QString text = FText;
+  bool number = false;
+  const int index = text.toInt(&number);
+  if (text.isEmpty()) {
+    FItemIndex = GetDefaultIndex();
+  } else if (number) {
+    FItemIndex = index;
+  } else {
+    FItemIndex = GetDefaultIndex();
+    const QList<TChoiceItem> items = GetItems();
+    for (const TChoiceItem& item : items) {
+      if (item.Text.compare(text, Qt::CaseInsensitive) == 0) {
+        FItemIndex = item.Index;
+        break;
+      }
+    }
+  }
+  FText = QString::number(FItemIndex);
+}
+
+QString TMultiValueData::GetJson() const { return QString::number(GetChosenIndex()); }
+
+QString TMultiValueData::GetDisplayText(const TFormatArgs&) {
+  return GetItemText(GetChosenIndex());
+}
+
+TJsonValue* TMultiValueData::CreateLike() const {
+  TJsonValue* value = MakeLikeValue<TMultiValueData>(*this);
+  auto* choice = dynamic_cast<TChoiceData*>(value);
+  if (choice && GetItemsJson() && !choice->GetItemsJson())
+    choice->SetItemsJson(GetItemsJson()->Clone());
+  return value;
+}
+
+void TTriValueData::FillItems(const QString& triStateValues) {
+  QStringList texts = triStateValues.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  if (texts.isEmpty())
+    texts = {QStringLiteral("Wszyscy"), GlobalCaptions().bt_yes, GlobalCaptions().bt_no};
+  auto* items = PNew<TJsonValue>();
+  items->SetKind(jkArray);
+  for (int i = 0; i < texts.size(); ++i) {
+    auto* item = PNew<TJsonValue>();
+    TJsonValue* text = item->NewChild(QString::number(i + 1));
+    text->SetKind(jkString);
+    text->SetText(texts[i]);
+    item->AddChild(text);
+    items->AddItem(item);
+  }
+  SetItemsJson(items);
+  SetReadOnly(true);
+}
+
+TJsonValue* TTriValueData::CreateLike() const {
+  TJsonValue* value = MakeLikeValue<TTriValueData>(*this);
+  auto* choice = dynamic_cast<TChoiceData*>(value);
+  if (choice && GetItemsJson() && !choice->GetItemsJson())
+    choice->SetItemsJson(GetItemsJson()->Clone());
+  return value;
+}
+
+// --- JSON --------------------------------------------------------------------------------------
+
+QString TJsonData::GetJson() const {
+  if (!GetText().isEmpty()) return GetText();
+  return TDataDstAbs::GetJson();
+}
+
+bool TJsonData::IsEmpty() const { return GetText().isEmpty() && Count() == 0; }
+
+QString TJsonData::GetDisplayText(const TFormatArgs&) { return GetJson(); }
+
+void TJsonData::AssignValue(TJsonValue* source, TDataDefinition* definition) {
+  TDataDstAbs::AssignValue(source, definition);
+  if (source) SetText(source->GetJson());
+}
+
+TJsonValue* TJsonData::CreateLike() const { return MakeLikeValue<TJsonData>(*this); }
+
+// --- parameters --------------------------------------------------------------------------------
+
+TParamData::TParamData() : FHolder(PNew<TJsonValue>()) {}
+
+TParamData::~TParamData() {
+  FreeInner();
+  delete FHolder;
+}
+
+void TParamData::FreeInner() {
+  if (!FInner) return;
+  // The inner value of a parameter row owns the field that was made for it.
+  TFieldDstAbs* field = FInner->GetField();
+  const bool ownField = field && field != (GetDefinition() ? GetDefinition()->FieldRow : nullptr);
+  FreeAndNil(FInner);
+  if (ownField) delete field;
+  FInnerMade = false;
+}
+
+namespace {
+
+// Reads a "rows" member into the table it is given.
+class TRowsReader : public TJsonValue {
+public:
+  explicit TRowsReader(TTableDstAbs* table) : FTable(table) {}
+  TJsonValue* CreateChild(const QString& key) override {
+    if (key != QLatin1String("rows")) return TJsonValue::CreateChild(key);
+    FTable->SetDontAddToParent(true);
+    return FTable;
+  }
+
+private:
+  TTableDstAbs* FTable;
+};
+
+}  // namespace
+
+TParamDomainData* TParamData::ParamRowOfOwner() {
+  TDataDefinition* definition = GetDefinition();
+  TTableRowDstAbs* owner = GetOwnerRow();
+  if (!definition || !owner || definition->ParamDomain.isEmpty()) return nullptr;
+  TJsonValue* member = owner->FindChild(definition->ParamDomain);
+  auto* table = dynamic_cast<TTableDstAbs*>(member);
+  if (!table && member && member->Count() > 0) {
+    // Parameter rows that arrived as plain JSON are read into parameter rows of our own.
+    if (!FParamTable) {
+      FParamTable = CreateLayoutTable(ParamDomainTableId);
+      auto reader = PMake<TRowsReader>(FParamTable.get());
+      TJsonParser::Parse(QStringLiteral("{\"rows\":") + member->GetJson() + QLatin1Char('}'),
+                         reader.get());
+    }
+    table = FParamTable.get();
+  }
+  if (!table || table->GetRowCount() == 0) return nullptr;
+  return dynamic_cast<TParamDomainData*>(table->GetRow(0));
+}
+
+void TParamData::MakeInner() {
+  FInner = FParamRow->CreateValue();
+  FInnerMade = true;
+}
+
+bool TParamData::EnsureInner() {
+  if (FInnerMade) return true;
+  if (!GetDefinition() || IsComputed() || !GetField()) return false;
+  TParamDomainData* row = ParamRowOfOwner();
+  if (!row) return false;
+  FParamRow = row;
+  MakeInner();
+  FHolder->CopyTo(FInner);
+  if (!FHolder->GetText().isEmpty()) FInner->SetText(FHolder->GetText());
+  return true;
+}
+
+TDataDstAbs* TParamData::GetInnerValue() { return EnsureInner() ? FInner : nullptr; }
+
+QString TParamData::GetDisplayText(const TFormatArgs& args) {
+  return EnsureInner() ? FInner->GetDisplayText(args) : QString();
+}
+
+IDataEditComponent* TParamData::CreateEditComponent(TPComponent* owner, int mode) {
+  return EnsureInner() ? FInner->CreateEditComponent(owner, mode) : nullptr;
+}
+
+TDataDstAbs* TParamData::GetContentValue() { return EnsureInner() ? FInner : nullptr; }
+
+QString TParamData::GetJson() const { return FInnerMade ? FInner->GetJson() : QString(); }
+
+bool TParamData::IsEmpty() const { return FInnerMade ? FInner->IsEmpty() : true; }
+
+QString TParamData::GetRawText() { return FInnerMade ? FInner->GetDisplayTextPlain() : QString(); }
+
+void TParamData::AssignValue(TJsonValue* source, TDataDefinition* definition) {
+  TDataDstAbs::AssignValue(source, definition);
+  auto* sourceParam = dynamic_cast<TParamData*>(source);
+  if (TParamDomainData* row = ParamRowOfOwner())
+    FParamRow = row;
+  else if (sourceParam && sourceParam->FParamRow)
+    FParamRow = sourceParam->FParamRow;
+  if (!FInner && FParamRow) MakeInner();
+  if (!FInner) return;
+  FInner->Clear();
+  TDataDstAbs* from = sourceParam ? sourceParam->FInner : nullptr;
+  if (from)
+    FInner->AssignValue(from, FInner->GetDefinition());
+  else if (!sourceParam && source)
+    FInner->AssignValue(source, FInner->GetDefinition());
+  FInnerMade = true;
+}
+
+TJsonValue* TParamData::CreateLike() const {
+  TJsonValue* value = MakeLikeValue<TParamData>(*this);
+  if (auto* param = dynamic_cast<TParamData*>(value)) param->FParamRow = FParamRow;
+  return value;
+}
+
+void TParamData::BindToDomainValue(TDataDstAbs* domainValue) {
+  auto* table = dynamic_cast<TTableDstAbs*>(domainValue);
+  if (!table || table->GetRowCount() == 0) return;
+  auto* row = dynamic_cast<TParamDomainData*>(table->GetRow(0));
+  if (!row) return;
+  FreeInner();
+  FParamRow = row;
+  MakeInner();
+  FInner->AfterAssign();
+}
+
+// --- reference lists ---------------------------------------------------------------------------
+
+void TIdFkListData::AppendReference(qint64 id) {
+  auto* reference = PNew<TIDFKData>();
+  reference->SetDefinition(GetDefinition());
+  reference->SetValue(id);
+  AddItem(reference);
+}
+
+void TIdFkListData::SyncText() {
+  // The text is the array's JSON; set without running Changed again.
+  FText = TDataDstAbs::GetJson();
+}
+
+void TIdFkListData::Changed() {
+  TJsonValue::Clear();
+  FKind = jkArray;
+  if (!FText.isEmpty()) {
+    auto holder = PMake<TJsonValue>();
+    TJsonParser::Parse(QStringLiteral("{\"name\":") + FText + QLatin1Char('}'), holder.get());
+    const TJsonValue* list = holder->FindChild(QStringLiteral("name"));
+    for (int i = 0; list && i < list->Count(); ++i) AppendReference(list->GetItem(i)->GetInteger());
+  }
+  SyncText();
+}
+
+void TIdFkListData::AddId(qint64 id) {
+  AppendReference(id);
+  SetText(TDataDstAbs::GetJson());
+}
+
+TIDFKData* TIdFkListData::GetItemValue(int index) const {
+  return dynamic_cast<TIDFKData*>(GetItem(index));
+}
+
+void TIdFkListData::ClearIds() { SetText(QString()); }
+
+QString TIdFkListData::GetDisplayText(const TFormatArgs&) {
+  QStringList texts;
+  for (int i = 0; i < Count(); ++i)
+    if (TIDFKData* item = GetItemValue(i)) texts.append(item->GetDisplayTextPlain());
+  return texts.join(QStringLiteral(", "));
+}
+
+void TIdFkListData::AssignValue(TJsonValue* source, TDataDefinition* definition) {
+  TDataDstAbs::AssignValue(source, definition);
+  TJsonValue::Clear();
+  FKind = jkArray;
+  if (source && source->GetKind() == jkArray) {
+    for (int i = 0; i < source->Count(); ++i) {
+      TJsonValue* item = source->GetItem(i);
+      auto* reference = PNew<TIDFKData>();
+      auto* itemValue = dynamic_cast<TDataDstAbs*>(item);
+      TDataDefinition* itemDefinition = itemValue ? itemValue->GetDefinition() : GetDefinition();
+      reference->SetDefinition(itemDefinition);
+      reference->AssignValue(item, itemDefinition);
+      AddItem(reference);
+    }
+  }
+  SyncText();
+}
+
+TJsonValue* TIdFkListData::CreateLike() const { return MakeLikeValue<TIdFkListData>(*this); }
+
+// --- value lists -------------------------------------------------------------------------------
+
+QString TListData::GetDisplayText(const TFormatArgs&) {
+  QStringList texts;
+  for (int i = 0; i < FValues.Count(); ++i) {
+    const QString text = FValues.GetItem(i)->GetDisplayTextPlain();
+    if (!text.isEmpty()) texts.append(text);
+  }
+  return texts.join(QStringLiteral(", "));
+}

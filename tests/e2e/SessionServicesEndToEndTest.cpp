@@ -1,0 +1,227 @@
+// After a real sign-in to the demo server: the user's rights as the demo company grants them,
+// condition scripts asked of the server once or every time, and settings kept per user on the
+// server.
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QFile>
+#include <memory>
+
+#include "DemoSession.h"
+#include "datamodel/AccessRight.h"
+#include "datamodel/DataBaseDst.h"
+#include "datamodel/RowCache.h"
+#include "datamodel/ScriptCache.h"
+#include "datamodel/ScriptRequests.h"
+#include "datamodel/SysTables.h"
+#include "datamodel/TableDst.h"
+#include "datamodel/TableFactory.h"
+#include "datamodel/UserConfig.h"
+#include "foundation/GlobalState.h"
+#include "foundation/JsonBuilders.h"
+#include "foundation/libMessages.h"
+#include "serverlink/Answers.h"
+#include "serverlink/Orders.h"
+#include "serverlink/PortSender.h"
+#include "support/ScriptedDialogs.h"
+#include "support/StandIns.h"
+
+namespace {
+
+constexpr qint64 Company = qint64(2000) << 32;
+constexpr qint64 AdminUser = Company + 1;
+constexpr qint64 DemoUser = Company + 2;
+constexpr qint64 Goods = 1003;
+constexpr qint64 Invoices = 1004;
+constexpr qint64 TaskGroups = 1007;
+
+// The link's questions go bare through the modal seam; the program is never ended.
+class TTestLinkUi : public ILinkUserInterface {
+public:
+  void TerminateApplication() override { ADD_FAILURE() << "the link ended the program"; }
+};
+
+class SessionServicesEndToEnd : public ::testing::Test {
+protected:
+  void SetUp() override {
+    QString reason;
+    ASSERT_TRUE(session.Start(reason, {QStringLiteral("--log"), session.LogPath()}))
+        << reason.toStdString();
+    standIns.Install<IOptionCatalog>(&descriptorAnswers);
+    standIns.Install<IServerData>(&descriptorAnswers);
+    standIns.Install<ILinkUserInterface>(&linkUi);
+    standIns.Install<IConditionScripts>(&scripts);
+    registry.reset(PNew<TTableRegistry>());
+    RegisterSystemTableClasses(registry.get());
+    SetSystemTableRegistry(registry.get());
+    FSavedVariables = GetVariableList();
+    FVariables.reset(PNew<TVariableList>());
+    SetVariableList(FVariables.get());
+    TScriptRequests::ClearResultCache();
+  }
+
+  void TearDown() override {
+    TAccessRight::Uninstall();
+    rights.reset();
+    descriptor.reset();
+    standIns.Restore();
+    SetSystemTableRegistry(nullptr);
+    SetVariableList(FSavedVariables);
+    TScriptRequests::ClearResultCache();
+    EXPECT_TRUE(dialogs.AllAnswered());
+  }
+
+  // Signs in, loads the dictionary and the user's rights as the start-up does after a login.
+  void SignIn(const QString& login, const QString& password, qint64 userId) {
+    QString message;
+    ASSERT_TRUE(session.SignIn(QStringLiteral("1001"), login, password, message))
+        << message.toStdString();
+    FVariables->SetChildString(QStringLiteral("user_id"), QString::number(userId));
+    descriptor.reset(PNew<TDataBaseDst>());
+    descriptor->LoadSystemTables();
+    rights.reset(PNew<TAccessRight>());
+    rights->LoadCurrentUser();
+    rights->Install();
+  }
+
+  // Requests in the server's log whose text holds the fragment.
+  int Logged(const QString& fragment) const {
+    QFile log(session.LogPath());
+    if (!log.open(QIODevice::ReadOnly)) return -1;
+    int count = 0;
+    for (const QByteArray& line : log.readAll().split('\n')) {
+      const QString text = QString::fromUtf8(line);
+      if (text.contains(QStringLiteral(" Q: ")) && text.contains(fragment)) ++count;
+    }
+    return count;
+  }
+  static QString ScriptRequest(qint64 id) {
+    return QStringLiteral(R"("data":{"id":"%1"})").arg(id);
+  }
+
+  TDemoSession session;
+  ScriptedDialogs dialogs;
+  TDataBaseLinkAnswers descriptorAnswers;
+  TTestLinkUi linkUi;
+  TScriptCache scripts;
+  StandIns standIns;
+  std::unique_ptr<TTableRegistry> registry;
+  std::unique_ptr<TDataBaseDst> descriptor;
+  std::unique_ptr<TAccessRight> rights;
+
+private:
+  TVariableList* FSavedVariables = nullptr;
+  std::unique_ptr<TVariableList> FVariables;
+};
+
+TEST_F(SessionServicesEndToEnd, TheDemoUsersRightsComeFromItsRowsAndItsGroups) {
+  SignIn(QStringLiteral("demo"), QStringLiteral("plumvixa"), DemoUser);
+  EXPECT_FALSE(rights->IsAdmin());
+  EXPECT_EQ(rights->GetWorkerId(), Company + 2);
+  EXPECT_EQ(rights->GetMenuPacks(), QList<qint64>{Company + 1});
+
+  struct {
+    const char* name;
+    qint64 option;
+    qint64 row;
+    bool expected;
+  } cases[] = {
+      {"an option denied to the group", TaskGroups, Company + 1, false},
+      {"the listed row of a limited option", Goods, Company + 1, true},
+      {"another row of the limited option", Goods, Company + 2, false},
+      {"the user's own grant", Invoices, Company + 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTableRef table = descriptor->GetTable(TTableRequest(c.option));
+    ASSERT_TRUE(table);
+    TTableRowDstAbs* row = table->FindRowById(c.row);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(rights->GetAccess(row, nullptr), c.expected);
+  }
+
+  TSysActionDst* paid = descriptor->GetSysAction(1010);
+  TSysActionDst* contractors = descriptor->GetSysAction(1001);
+  ASSERT_NE(paid, nullptr);
+  ASSERT_NE(contractors, nullptr);
+  EXPECT_FALSE(rights->CanRunAction(paid));
+  EXPECT_TRUE(rights->CanRunAction(contractors));
+  TSysMenuDstTable* menu = descriptor->GetMenuTable();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_FALSE(rights->CanShowMenuItem(menu->FindRowById(1031)));
+  EXPECT_TRUE(rights->CanShowMenuItem(menu->FindRowById(1002)));
+  EXPECT_TRUE(IsAdminUser() == false);
+}
+
+TEST_F(SessionServicesEndToEnd, AnAdministratorSeesEverything) {
+  SignIn(QStringLiteral("admin"), QStringLiteral("admin"), AdminUser);
+  EXPECT_TRUE(rights->IsAdmin());
+  EXPECT_TRUE(IsAdminUser());
+  TTableRef groups = descriptor->GetTable(TTableRequest(TaskGroups));
+  ASSERT_TRUE(groups);
+  EXPECT_TRUE(rights->GetAccess(groups->FindRowById(Company + 1), nullptr));
+  EXPECT_TRUE(rights->CanRunAction(descriptor->GetSysAction(1010)));
+}
+
+TEST_F(SessionServicesEndToEnd, ConditionScriptsAreAskedOnceOrEveryTimeAsTheirKindSays) {
+  SignIn(QStringLiteral("demo"), QStringLiteral("plumvixa"), DemoUser);
+  // A free condition: asked once.
+  EXPECT_TRUE(scripts.EvaluateScriptById(false, 1003));
+  EXPECT_TRUE(scripts.EvaluateScriptById(false, 1003));
+  EXPECT_FALSE(scripts.EvaluateScriptById(true, 1003));
+  EXPECT_EQ(Logged(ScriptRequest(1003)), 1);
+  // A static one on a plain key: asked once for that key.
+  EXPECT_TRUE(scripts.EvaluateScriptById(false, 1001));
+  EXPECT_TRUE(scripts.EvaluateScriptById(false, 1001));
+  EXPECT_TRUE(scripts.Contains(QStringLiteral("czy_firma_demonstracyjna_1001_firma")));
+  EXPECT_EQ(Logged(ScriptRequest(1001)), 1);
+  // A row condition: asked every time.
+  EXPECT_FALSE(scripts.EvaluateScriptById(false, 1004));
+  EXPECT_FALSE(scripts.EvaluateScriptById(false, 1004));
+  EXPECT_EQ(Logged(ScriptRequest(1004)), 2);
+  // One the server cannot run: the user is told once, and it does not hold.
+  dialogs.Expect(QStringLiteral("nie może się wykonać"), TModalResult::Ok);
+  EXPECT_FALSE(scripts.EvaluateScriptById(false, 1005));
+  EXPECT_FALSE(scripts.EvaluateScriptById(false, 1005));
+  // A text result comes from the same cache.
+  QString text;
+  TScriptRequests::GetScriptResult(QString(), QString(), text, 1002);
+  TScriptRequests::GetScriptResult(QString(), QString(), text, 1002);
+  EXPECT_EQ(text, QStringLiteral("Velmora Demo Sp. z o.o."));
+  EXPECT_EQ(Logged(ScriptRequest(1002)), 1);
+}
+
+TEST_F(SessionServicesEndToEnd, SettingsAreKeptPerUserOnTheServer) {
+  SignIn(QStringLiteral("demo"), QStringLiteral("plumvixa"), DemoUser);
+  TUserConfig config;
+  config.SetBrowseSettings(QStringLiteral(R"("cols":[1])"), 1004);
+  config.SetBrowseSettings(QStringLiteral(R"("cols":[2])"), 1004);
+  config.SetBrowseSettings(QStringLiteral(R"("cols":[2])"), 1004);
+  EXPECT_EQ(Logged(QStringLiteral(R"("action":"insert","data":{"name":"sys_workstation")")), 1);
+  EXPECT_EQ(Logged(QStringLiteral(R"("action":"update","data":{"name":"sys_workstation")")), 1);
+  TUserConfig later;
+  TTableRowDstAbs* stored = later.GetBrowseSettings(1004);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->GetValueByName(QStringLiteral("value"))->GetJson(),
+            QStringLiteral(R"("{\"cols\":[2]}")"));
+
+  TPrintReportConditionConfig prints;
+  qint64 first = 0;
+  qint64 second = 0;
+  bool created = false;
+  prints.FillPrintRow(QStringLiteral("Pierwszy"), true, first, created, QString(),
+                      QStringLiteral(R"("a":1)"), QString::number(DemoUser), 7);
+  prints.FillPrintRow(QStringLiteral("Drugi"), true, second, created, QString(),
+                      QStringLiteral(R"("a":2)"), QString::number(DemoUser), 7);
+  ASSERT_NE(first, 0);
+  ASSERT_NE(second, 0);
+  TTableRowDstAbs* byDefault = prints.FindPrintCondition(QString(), true, 0, 7);
+  ASSERT_NE(byDefault, nullptr);
+  EXPECT_EQ(byDefault->GetRowId(), second);
+  EXPECT_EQ(prints.FindPrintCondition(QStringLiteral("Pierwszy"), false, 0, 7)
+                ->GetValueByName(QStringLiteral("default_settings"))
+                ->GetString(),
+            QString());
+}
+
+}  // namespace

@@ -1,0 +1,386 @@
+// The typed value classes: how each reads, stores, writes, shows and compares its text.
+#include <functional>
+
+#include "EditingTestSupport.h"
+#include "datamodel/ValueListeners.h"
+#include "editing/DomainValues.h"
+#include "editing/FieldExtensions.h"
+
+namespace {
+
+using TMaker = std::function<TDataDstAbs*()>;
+
+template <class T>
+TMaker Make(std::function<void(T*)> setUp = nullptr) {
+  return [setUp]() -> TDataDstAbs* {
+    T* value = PNew<T>();
+    value->SetKey(QStringLiteral("value"));
+    if (setUp) setUp(value);
+    return value;
+  };
+}
+
+TMaker TriState(const char* values = "") {
+  return Make<TTriValueData>([values](TTriValueData* value) { value->FillItems(values); });
+}
+
+// The comment is a text and "is_forced" a yes/no, as their domains make them.
+class DomainValuesTest : public DataModelTest {
+protected:
+  void SetUp() override {
+    DataModelTest::SetUp();
+    domains.field = [this](const QString& key) -> TDomainDstAbs* {
+      if (key == QLatin1String("4")) return &booleans;
+      if (key == QLatin1String("7")) return &memos;
+      return Domain(key) ? Domain(key) : Domain(QStringLiteral("1"));
+    };
+  }
+  TClassDomain<TBooleanData> booleans;
+  TClassDomain<TMemoData> memos;
+};
+
+struct ValueCase {
+  const char* name;
+  TMaker make;
+  const char* text;
+  const char* stored;
+  const char* json;
+  const char* display;
+  bool empty;
+  // The same class with this text compares as `order` (-1, 0, 1) with mode 0.
+  const char* other;
+  int order;
+};
+
+TEST_F(DomainValuesTest, EachClassReadsWritesShowsAndComparesItsText) {
+  const ValueCase cases[] = {
+      {"yes", Make<TBooleanData>(), "1", "1", "1", "Tak", false, "0", 1},
+      {"yes as true", Make<TBooleanData>(), "true", "true", "1", "Tak", false, "1", 0},
+      {"no", Make<TBooleanData>(), "0", "0", "0", "Nie", true, "", 0},
+      {"no as any text", Make<TBooleanData>(), "tak", "tak", "0", "Nie", true, "1", -1},
+      {"whole number cut at the point", Make<TIntegerData>(), "7.9", "7", "7", "7", false, "12",
+       -1},
+      {"whole number canonical", Make<TIntegerData>(), "12.0", "12", "12", "12", false, "12", 0},
+      {"negative number", Make<TIntegerData>(), "-3", "-3", "-3", "-3", false, "-4", 1},
+      {"not a number", Make<TIntegerData>(), "abc", "0", "0", "0", false, "0", 0},
+      {"no number", Make<TIntegerData>(), "", "", "", "", true, "1", -1},
+      {"id", Make<TIDData>(), "42", "42", "42", "42", false, "41", 1},
+      {"amount zero", Make<TCurrencyData>(), "0", "", "\"\"", "0,00", true, "1", -1},
+      {"amount typed with comma", Make<TCurrencyData>(), "1 234,50", "1234.5", "\"1234.5\"",
+       "1\u00a0234,50", false, "1234.5", 0},
+      {"amount with dot", Make<TCurrencyData>(), "12.345", "12.345", "\"12.345\"", "12,345", false,
+       "-12", 1},
+      {"amount unreadable", Make<TCurrencyData>(), "x", "", "\"\"", "0,00", true, "", 0},
+      {"date", Make<TDateTimeData>(), "2024-05-15", "2024-05-15", "\"2024-05-15\"", "2024-05-15",
+       false, "2024-06-01", -1},
+      {"date zero", Make<TDateTimeData>(), "0", "", "", "", true, "", 0},
+      {"date unreadable", Make<TDateTimeData>(), "jutro", "", "", "", true, "2024-01-01", -1},
+      {"date and time by format",
+       Make<TDateTimeData>([](TDateTimeData* v) { v->SetFormatKind(1); }), "2024-05-15 10:30:15",
+       "2024-05-15 10:30:15", "\"2024-05-15 10:30:15\"", "2024-05-15 10:30", false, "2024-05-15",
+       1},
+      {"duration", Make<TTimeDurationData>(), "5400000", "5400000", "5400000", "01:30", false,
+       "60000", 1},
+      {"duration in decimal hours",
+       Make<TTimeDurationData>([](TTimeDurationData* v) { v->SetDisplayKind(1); }), "5400000",
+       "5400000", "5400000", "1,5", false, "", 1},
+      {"duration unreadable", Make<TTimeDurationData>(), "1:30", "", "", "", true, "", 0},
+      {"month and year", Make<TMonthYearData>(), "202405", "202405", "202405", "Maj 2024", false,
+       "202406", -1},
+      {"tri-state by index", TriState(), "2", "2", "2", "Nie", false, "1", 1},
+      {"tri-state by text", TriState(), "tak", "1", "1", "Tak", false, "1", 0},
+      {"tri-state default", TriState(), "", "", "0", "Wszyscy", false, "", 0},
+      {"tri-state own texts", TriState("Każdy;Otwarte;Zamknięte"), "Zamknięte", "2", "2",
+       "Zamknięte", false, "2", 0},
+      {"tri-state out of range", TriState(), "7", "7", "7", "", false, "7", 0},
+      {"string", Make<TStringData>(), "dwa\r\nwiersze", "dwa\r\nwiersze", "\"dwa\\nwiersze\"",
+       "dwa wiersze", false, "dwa", 1},
+      {"memo keeps line breaks", Make<TMemoData>(), "a\r\nb", "a\r\nb", "\"a\\nb\"", "a\r\nb",
+       false, "a\r\nb", 0},
+      {"quoted string", Make<TStringData>(), "say \"hi\"", "say \"hi\"", "\"say \\\"hi\\\"\"",
+       "say \"hi\"", false, "say", 1},
+      {"json text", Make<TJsonData>(), "{\"a\":1}", "{\"a\":1}", "{\"a\":1}", "{\"a\":1}", false,
+       "{\"a\":1}", 0},
+  };
+  for (const ValueCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<TDataDstAbs> value(c.make());
+    value->SetText(QString::fromUtf8(c.text));
+    EXPECT_EQ(value->GetText(), QString::fromUtf8(c.stored));
+    EXPECT_EQ(value->GetJson(), QString::fromUtf8(c.json));
+    EXPECT_EQ(value->GetDisplayTextPlain(), QString::fromUtf8(c.display));
+    EXPECT_EQ(value->IsEmpty(), c.empty);
+    std::unique_ptr<TDataDstAbs> other(c.make());
+    other->SetText(QString::fromUtf8(c.other));
+    const int order = value->CompareWith(other.get(), 0);
+    EXPECT_EQ((order > 0) - (order < 0), c.order) << "against " << c.other;
+  }
+}
+
+// Where texts take literals as they are: quotes doubled, amounts with "." whatever the locale.
+TEST_F(DomainValuesTest, RawTextsAreSafeInWhereTexts) {
+  const struct {
+    const char* name;
+    TMaker make;
+    const char* text;
+    const char* raw;
+  } cases[] = {
+      {"plain string", Make<TStringData>(), "Kowalski", "'Kowalski'"},
+      {"quote inside", Make<TStringData>(), "O'Brien", "'O''Brien'"},
+      {"only a quote", Make<TStringData>(), "'", "''''"},
+      {"amount", Make<TCurrencyData>(), "1234.56789", "1234.5679"},
+      {"amount typed in the locale", Make<TCurrencyData>(), "12,5", "12.5"},
+      {"no amount", Make<TCurrencyData>(), "", "0"},
+      {"yes", Make<TBooleanData>(), "true", "1"},
+      {"no", Make<TBooleanData>(), "", "0"},
+      {"date", Make<TDateTimeData>(), "2024-05-15", "'2024-05-15'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<TDataDstAbs> value(c.make());
+    value->SetText(QString::fromUtf8(c.text));
+    EXPECT_EQ(value->GetRawText(), QString::fromUtf8(c.raw));
+  }
+}
+
+TEST_F(DomainValuesTest, WholeNumbersKeepToTheirBounds) {
+  TDataDefinition definition;
+  definition.HasMinimum = true;
+  definition.Minimum = 1;
+  definition.HasMaximum = true;
+  definition.Maximum = 10;
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"0", "Wprowadzona wartość jest niższa od minimalnej: 1"},
+      {"11", "Wprowadzona wartość jest wyższa od maksymalnej: 10"},
+      {"5", ""},
+      {"1", ""},
+      {"10", ""},
+  };
+  auto value = PMake<TIntegerData>();
+  value->SetDefinition(&definition);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    value->SetText(QLatin1String(c.text));
+    IErrorReason* reason = nullptr;
+    const bool valid = value->Validate(reason);
+    EXPECT_EQ(valid, *c.message == '\0');
+    if (valid) continue;
+    ASSERT_NE(reason, nullptr);
+    EXPECT_EQ(reason->GetMessage(), QString::fromUtf8(c.message));
+    EXPECT_EQ(reason->GetLevel(), 5);
+  }
+  value->SetDefinition(nullptr);
+}
+
+// A month places itself against dates as any value sorts: after the dates before it, equal to
+// the days within it, before the later ones.
+TEST_F(DomainValuesTest, AMonthComparesWithDatesByItsDays) {
+  auto month = PMake<TMonthYearData>();
+  month->SetText(QStringLiteral("202405"));
+  const struct {
+    const char* date;
+    int order;
+  } cases[] = {{"2024-04-30", 1},          {"2024-05-01", 0},  {"2024-05-15", 0},
+               {"2024-05-31 23:59:59", 0}, {"2024-06-01", -1}, {"2023-12-31", 1}};
+  for (const auto& c : cases) {
+    auto date = PMake<TDateTimeData>();
+    date->SetText(QLatin1String(c.date));
+    EXPECT_EQ(month->CompareWith(date.get(), 0), c.order) << c.date;
+  }
+}
+
+TEST_F(DomainValuesTest, AmountsAddUpAndPairedAmountsWhenAsked) {
+  auto sum = PMake<TCurrencyData>();
+  auto first = PMake<TCurrencyData>();
+  first->SetText(QStringLiteral("10.25"));
+  auto second = PMake<TCurrencyData>();
+  second->SetText(QStringLiteral("2.5"));
+  second->SetPairedAmount(100);
+  sum->AddValue(first.get(), false, false);
+  sum->AddValue(second.get(), true, false);
+  EXPECT_EQ(sum->GetText(), QStringLiteral("7.75"));
+  second->SetTwoCurrency(true);
+  sum->AddValue(second.get(), false, false);
+  EXPECT_EQ(sum->GetText(), QStringLiteral("107.75"));
+  sum->AddValue(second.get(), false, true);
+  EXPECT_EQ(sum->GetText(), QStringLiteral("110.25"));
+  EXPECT_EQ(sum->GetWholePart(), 110);
+  EXPECT_EQ(sum->GetFractionPart(2), 25);
+  EXPECT_EQ(sum->GetFractionPart(3), 250);
+}
+
+// A forced amount keeps the user's value and remembers the computed one; both travel in "_f_".
+TEST_F(DomainValuesTest, AForcedAmountKeepsTheUsersValue) {
+  auto row = MakeRow();
+  auto* amount = AddValue<TCurrencyData>(row.get(), QStringLiteral("price"), QStringLiteral("5"));
+  auto* extension = dynamic_cast<TNumericFieldExtension*>(
+      amount->GetOrCreateExtension(QStringLiteral("_f_price")));
+  ASSERT_NE(extension, nullptr);
+  extension->EnsureMembers();
+  extension->FindMemberValue(QStringLiteral("is_forced"))->SetText(QStringLiteral("1"));
+  EXPECT_TRUE(amount->IsForced());
+  amount->SetAsFloat(8.5);
+  EXPECT_EQ(amount->GetText(), QStringLiteral("5"));
+  EXPECT_EQ(amount->GetExtraJson(),
+            QStringLiteral(R"("_f_price":{"is_forced":1,"prior_value":"8.5"})"));
+  EXPECT_EQ(extension->GetHintText(), QStringLiteral("Wartość wyliczona: 8,50"));
+  extension->FindMemberValue(QStringLiteral("comment"))->SetText(QStringLiteral("rabat"));
+  EXPECT_EQ(extension->GetHintText(), QStringLiteral("Notatka: rabat\rWartość wyliczona: 8,50"));
+  // Forced to nothing, the value is still written.
+  amount->SetText(QString());
+  EXPECT_FALSE(amount->IsEmpty());
+  extension->FindMemberValue(QStringLiteral("is_forced"))->SetText(QStringLiteral("0"));
+  EXPECT_TRUE(amount->IsEmpty());
+  amount->SetAsFloat(3);
+  EXPECT_EQ(amount->GetText(), QStringLiteral("3"));
+}
+
+TEST_F(DomainValuesTest, ACommentTravelsAfterItsValue) {
+  auto row = MakeRow();
+  auto* text = AddValue<TStringData>(row.get(), QStringLiteral("name"), QStringLiteral("Jan"));
+  auto extension = PMake<TSimpleFieldExtension>(text);
+  EXPECT_EQ(extension->GetHintText(), QString());
+  extension->EnsureMembers();
+  EXPECT_TRUE(extension->IsEmpty());
+  extension->FindMemberValue(QStringLiteral("comment"))->SetText(QStringLiteral("ważne \"!\""));
+  EXPECT_EQ(extension->GetJson(), QStringLiteral(R"({"comment":"ważne \"!\""})"));
+  EXPECT_EQ(extension->GetHintText(), QStringLiteral("Notatka: ważne \"!\""));
+  EXPECT_EQ(extension->GetMenuCaption(), QStringLiteral("Komentarz"));
+}
+
+class TRecordingCanvas : public IValueCanvas {
+public:
+  void TextRect(const QRect&, int x, int y, const QString& text) override {
+    Drawn.append(QStringLiteral("%1,%2:%3").arg(x).arg(y).arg(text));
+  }
+  int GetTextWidth(const QString& text) override { return static_cast<int>(text.size()) * 10; }
+  int GetMaxLineWidth(const QString& text) override { return GetTextWidth(text); }
+  int GetMaxWordWidth(const QString& text) override { return GetTextWidth(text); }
+  void DrawRichTextUnits(const TUnitRect&, const QString&, IValueCanvas*, int, int) override {}
+  QStringList Drawn;
+};
+
+TEST_F(DomainValuesTest, CellsPaintYesOnlyAndNumbersAndDatesOnTheRight) {
+  const QRect cell(0, 0, 100, 20);
+  const struct {
+    const char* name;
+    TMaker make;
+    const char* text;
+    QStringList drawn;
+  } cases[] = {
+      {"yes", Make<TBooleanData>(), "1", {"2,2:Tak"}},
+      {"no draws nothing", Make<TBooleanData>(), "0", {}},
+      {"amount", Make<TCurrencyData>(), "2.5", {"57,2:2,50"}},
+      {"date", Make<TDateTimeData>(), "2024-05-15", {"-3,2:2024-05-15"}},
+      {"text on the left", Make<TStringData>(), "abc", {"2,2:abc"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<TDataDstAbs> value(c.make());
+    value->SetText(QString::fromUtf8(c.text));
+    TRecordingCanvas canvas;
+    value->PaintCell(cell, &canvas);
+    EXPECT_EQ(canvas.Drawn, c.drawn);
+  }
+}
+
+// References show the caption of the row they point to, wait visibly for a row that cannot be
+// found, and let go of a row when their id changes.
+TEST_F(DomainValuesTest, AReferenceShowsItsRowOrThatItWaits) {
+  TTestDataBase* descriptor = MakeDataBase();
+  descriptor->LoadDictionary(
+      QStringLiteral(R"({"5000":{"id":5000},"5001":{"id":5001}})"),
+      JsonObjectOf({FieldRowJson(100, 5001, QStringLiteral("name"), QStringLiteral("1"),
+                                 QStringLiteral(R"("ident":"1")"))}));
+  descriptor->AddTable(5001, QStringLiteral(R"({"7":{"id":7,"name":"Kowalski"}})"));
+  TDataDefinition definition;
+  definition.LookupOptionId = 5001;
+  auto reference = PMake<TIDFKData>();
+  reference->SetDefinition(&definition);
+
+  EXPECT_EQ(reference->GetDisplayTextPlain(), QString());
+  EXPECT_TRUE(reference->IsEmpty());
+  reference->SetText(QStringLiteral("7"));
+  EXPECT_EQ(reference->GetDisplayTextPlain(), QStringLiteral("Kowalski"));
+  TTableRowDstAbs* row = descriptor->Tables.value(5001)->FindRowById(7);
+  EXPECT_TRUE(reference->PointsTo(row));
+  EXPECT_EQ(reference->GetRelatedRowCached(), row);
+
+  reference->SetText(QStringLiteral("8"));
+  EXPECT_FALSE(reference->PointsTo(row));
+  EXPECT_EQ(reference->GetDisplayTextPlain(), QStringLiteral("(oczekiwanie na dane)"));
+  EXPECT_TRUE(reference->IsUnavailable());
+  SetAdmin(true);
+  EXPECT_EQ(reference->GetDisplayTextPlain(), QStringLiteral("(oczekiwanie na dane)(8)"));
+  // Unavailable until the text changes or the reference is refreshed.
+  const int asked = descriptor->GetRowCalls;
+  reference->GetDisplayTextPlain();
+  EXPECT_EQ(descriptor->GetRowCalls, asked);
+  reference->RefreshReference();
+  EXPECT_FALSE(reference->IsUnavailable());
+
+  auto other = PMake<TIDFKData>();
+  other->SetDefinition(&definition);
+  other->SetText(QStringLiteral("7"));
+  EXPECT_LT(other->CompareWith(reference.get(), 0), 0);
+  EXPECT_GT(other->CompareWith(reference.get(), 1), 0) << "Kowalski after (oczekiwanie...)";
+  reference->SetDefinition(nullptr);
+  other->SetDefinition(nullptr);
+}
+
+// A row that goes away tells the references that point to it.
+TEST_F(DomainValuesTest, AFreedRowIsForgottenByItsReferences) {
+  TTestDataBase* descriptor = MakeDataBase();
+  descriptor->LoadDictionary(QStringLiteral(R"({"5001":{"id":5001}})"), QStringLiteral("{}"));
+  descriptor->AddTable(5001, QStringLiteral(R"({"7":{"id":7}})"));
+  TDataDefinition definition;
+  definition.LookupOptionId = 5001;
+  auto reference = PMake<TIDFKData>();
+  reference->SetDefinition(&definition);
+  reference->SetText(QStringLiteral("7"));
+  ASSERT_NE(reference->GetRelatedRowCached(), nullptr);
+  descriptor->Tables.value(5001)->ClearRows();
+  EXPECT_EQ(reference->GetRelatedRowCached(), nullptr);
+  reference->SetDefinition(nullptr);
+}
+
+TEST_F(DomainValuesTest, AFreeRowReferenceLooksInTheOptionItsRowNames) {
+  TTestDataBase* descriptor = MakeDataBase();
+  descriptor->LoadDictionary(QStringLiteral(R"({"5001":{"id":5001}})"), QStringLiteral("{}"));
+  descriptor->AddTable(5001, QStringLiteral(R"({"7":{"id":7}})"));
+  SetFreeRowUnresolved(false);
+  auto row = MakeRow(QStringLiteral(R"({"id_sys_option":5001})"));
+  auto* reference =
+      AddValue<TFreeRowData>(row.get(), QStringLiteral("id_row"), QStringLiteral("7"));
+  EXPECT_EQ(reference->GetTargetOptionId(), 5001);
+  EXPECT_NE(reference->GetRelatedRowCached(), nullptr);
+  EXPECT_FALSE(IsFreeRowUnresolved());
+
+  auto other = MakeRow();
+  auto* lost = AddValue<TFreeRowData>(other.get(), QStringLiteral("id_row"), QStringLiteral("7"));
+  EXPECT_EQ(lost->GetRelatedRowCached(), nullptr);
+  EXPECT_TRUE(lost->IsUnavailable());
+  EXPECT_TRUE(IsFreeRowUnresolved());
+  SetFreeRowUnresolved(false);
+}
+
+TEST_F(DomainValuesTest, AReferenceListReadsAnArrayOfIds) {
+  auto list = PMake<TIdFkListData>();
+  list->SetText(QStringLiteral("[3,5]"));
+  ASSERT_EQ(list->GetCount(), 2);
+  EXPECT_EQ(list->GetItemValue(1)->GetValue(), 5);
+  list->AddId(9);
+  EXPECT_EQ(list->GetText(), QStringLiteral("[3,5,9]"));
+  EXPECT_EQ(list->GetJson(), QStringLiteral("[3,5,9]"));
+  auto copy = PMake<TIdFkListData>();
+  copy->AssignValue(list.get(), nullptr);
+  EXPECT_EQ(copy->GetJson(), QStringLiteral("[3,5,9]"));
+  list->ClearIds();
+  EXPECT_EQ(list->GetCount(), 0);
+  EXPECT_TRUE(list->IsEmpty());
+}
+
+}  // namespace

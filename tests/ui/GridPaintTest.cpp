@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <QtGui/QImage>
+#include <QtGui/QPixmap>
+
+#include "GridFixture.h"
+
+namespace {
+
+// A region over cells with fractional ends, and child regions it hands to its decorator.
+class TTestRegion : public TCellRegionAbs {
+public:
+  TTestRegion(TCellRange cells, float start, float end, bool drawsItself = false)
+      : FCells(cells), FStart(start), FEnd(end), FDrawsItself(drawsItself) {}
+  TTestRegion* AddChild(TCellRange cells, float start, float end) {
+    FChildren.push_back(new TTestRegion(cells, start, end));
+    return FChildren.back();
+  }
+  void GetCaption(QString& text) override { text = QString(); }
+  void SetCaption(const QString&) override {}
+  bool IsSelected() override { return false; }
+  TColor GetColor() override { return clRed; }
+  float GetEndPercent() override { return FEnd; }
+  void GetCells(TCellRange& cells) override { cells = FCells; }
+  float GetStartPercent() override { return FStart; }
+  void SetSelected(bool) override {}
+  void SetColor(TColor) override {}
+  void SetEndPercent(float) override {}
+  void SetCells(const TCellRange&) override {}
+  void SetStartPercent(float) override {}
+  bool IsVisible() override { return true; }
+  int GetChildCount() override { return static_cast<int>(FChildren.size()); }
+  TCellRegionAbs* GetChild(int index) override { return FChildren[index]; }
+  void ClearChildren() override { FChildren.clear(); }
+  bool IsChild() override { return false; }
+  bool DrawsItself() override { return FDrawsItself; }
+  bool IsChained() override { return false; }
+
+private:
+  TCellRange FCells;
+  float FStart, FEnd;
+  bool FDrawsItself;
+  // Freed by their decorators.
+  std::vector<TTestRegion*> FChildren;
+};
+
+TEST(GridHeaderCells, CellsFillTheFixedRowsLeftToRightThenDown) {
+  TGridHost host;
+  TRecordingGrid& grid = *host.grid;
+  grid.SetColCount(4);
+  grid.SetRowCount(6);
+  grid.SetFixedRows(2);
+  TCellList cells;
+  struct Case {
+    int rowSpan, colSpan;
+    TCellRange placed;  // Col, Row, EndCol, EndRow
+  } cases[] = {
+      {2, 1, {1, 0, 2, 2}},
+      {1, 2, {2, 0, 4, 1}},
+      {1, 1, {2, 1, 3, 2}},
+      {1, 1, {3, 1, 4, 2}},
+  };
+  for (const Case& c : cases) {
+    auto* cell = new TGridCell;
+    cell->CreateCell(c.rowSpan, c.colSpan, QStringLiteral("x"));
+    cells.AddCell(cell);
+  }
+  // One cell more than fits stays unplaced.
+  auto* extra = new TGridCell;
+  extra->CreateCell(1, 1, QStringLiteral("extra"));
+  cells.AddCell(extra);
+  grid.SetHeaderCells(&cells);
+  for (int i = 0; i < 4; ++i) {
+    const TGridCellDecorator* d = cells.Items(i);
+    EXPECT_EQ((TCellRange{d->Col, d->Row, d->EndCol, d->EndRow}), cases[i].placed) << "cell " << i;
+  }
+  EXPECT_FALSE(cells.Items(4)->Visible);
+  grid.SetHeaderCells(nullptr);
+}
+
+TEST(GridHeaderCells, ACellReachingBelowTheFixedRowsIsCutAtTheLastOne) {
+  TGridHost host;
+  TRecordingGrid& grid = *host.grid;
+  grid.SetRowCount(6);
+  grid.SetFixedRows(2);
+  TCellList cells;
+  auto* tall = new TGridCell;
+  tall->CreateCell(5, 1, QStringLiteral("tall"));
+  cells.AddCell(tall);
+  auto* next = new TGridCell;
+  next->CreateCell(1, 1, QStringLiteral("next"));
+  cells.AddCell(next);
+  grid.HeaderCellsEnabled = true;
+  std::vector<TRect> painted;
+  grid.OnDrawHeaderCell = [&](TPObject*, const TRect& r, TGridCell*, const TCellRange&) {
+    painted.push_back(r);
+  };
+  grid.SetHeaderCells(&cells);
+  EXPECT_EQ(cells.Items(0)->EndRow, 2);
+  host.Paint();
+  ASSERT_EQ(painted.size(), 2u);
+  // Two rows of 24 and their lines, less the last line.
+  EXPECT_EQ(painted[0], (TRect{65, 0, 129, 49}));
+  EXPECT_EQ(painted[1], (TRect{130, 0, 194, 24}));
+  grid.SetHeaderCells(nullptr);
+}
+
+TEST(GridHeaderCells, ACellStartingBeforeTheViewReachesBackPastTheFixedColumns) {
+  TGridHost host;
+  TRecordingGrid& grid = *host.grid;
+  grid.SetColCount(10);
+  TCellList cells;
+  for (int span : {3, 1, 1, 1, 1, 1, 1}) {
+    auto* cell = new TGridCell;
+    cell->CreateCell(1, span, QString::number(span));
+    cells.AddCell(cell);
+  }
+  grid.HeaderCellsEnabled = true;
+  std::vector<std::pair<TRect, TCellRange>> painted;
+  grid.OnDrawHeaderCell = [&](TPObject*, const TRect& r, TGridCell*, const TCellRange& range) {
+    painted.push_back({r, range});
+  };
+  grid.SetHeaderCells(&cells);
+  grid.SetLeftCol(3);
+  host.Paint();
+  ASSERT_FALSE(painted.empty());
+  EXPECT_EQ(painted[0].second, (TCellRange{1, 0, 4, 1}));
+  // Two columns left of the scrollable area's start, one column right of it.
+  EXPECT_EQ(painted[0].first, (TRect{65 - 2 * 65, 0, 65 + 64, 24}));
+  // The next one follows at the pen position.
+  ASSERT_GE(painted.size(), 2u);
+  EXPECT_EQ(painted[1].first, (TRect{130, 0, 194, 24}));
+  grid.SetHeaderCells(nullptr);
+}
+
+TEST(GridRegions, RectanglesFollowCellsAndPercentsAndChildrenSitInTheLowerHalf) {
+  TGridHost host;
+  TRecordingGrid& grid = *host.grid;
+  grid.SetColCount(8);
+  grid.SetRowCount(8);
+  auto* half = new TTestRegion({3, 2, 4, 2}, 50, 50, true);
+  half->AddChild({3, 2, 3, 2}, 0, 100);
+  half->AddChild({4, 2, 4, 2}, 0, 100);
+  grid.AddRegion(half);
+  grid.LayoutRegions();
+  const TCellRegionDecorator* d = grid.GetRegionDecorator(0);
+  ASSERT_TRUE(d->Visible);
+  // Column 3 starts at 65 + 2 × 65; row 2 at 25 + 25.
+  EXPECT_EQ(d->Rect, (TRect{195 + 32, 50, 260 + 64 - 32, 75}));
+  ASSERT_EQ(d->Children.Count(), 2);
+  EXPECT_EQ(d->Children.Items(0)->Rect, (TRect{196, 62, 259, 74}));
+  EXPECT_EQ(d->Children.Items(1)->Rect, (TRect{260, 62, 323, 74}));
+
+  std::vector<TRect> drawn;
+  grid.OnDrawRegion = [&](TPObject*, const TRect& r, TCellRegionAbs*) { drawn.push_back(r); };
+  host.Paint();
+  ASSERT_EQ(drawn.size(), 3u);
+  EXPECT_EQ(drawn[0], d->Rect);
+
+  // Scrolled away, the region is not placed.
+  grid.SetTopRow(4);
+  grid.LayoutRegions();
+  EXPECT_FALSE(grid.GetRegionDecorator(0)->Visible);
+}
+
+TEST(GridRegions, HitTestFindsChildrenAndGoesOnPastARegionWithNoneUnderThePoint) {
+  TGridHost host;
+  TRecordingGrid& grid = *host.grid;
+  grid.SetColCount(8);
+  grid.SetRowCount(8);
+  // The first region covers columns 1..3 but its only child column 1.
+  auto* first = new TTestRegion({1, 1, 3, 1}, 0, 100);
+  TTestRegion* firstChild = first->AddChild({1, 1, 1, 1}, 0, 100);
+  // The second lies over column 2 too.
+  auto* second = new TTestRegion({2, 1, 2, 1}, 0, 100);
+  TTestRegion* secondChild = second->AddChild({2, 1, 2, 1}, 0, 100);
+  grid.AddRegion(first);
+  grid.AddRegion(second);
+  grid.LayoutRegions();
+  struct Case {
+    int x, y;
+    TCellRegionAbs* expected;
+  } cases[] = {
+      {70, 30, firstChild},
+      {140, 30, secondChild},  // inside the first, outside its children
+      {200, 30, nullptr},      // inside the first only
+      {140, 60, nullptr},      // another row
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(grid.FindRegionAt(c.x, c.y), c.expected) << c.x << "," << c.y;
+
+  // Removing the active region forgets it without telling the descendant.
+  grid.SetActiveRegion(grid.FindRegionDecoratorAt(140, 30));
+  ASSERT_EQ(grid.ActiveChanges.size(), 1u);
+  grid.RemoveRegion(grid.ActiveRegion());
+  EXPECT_EQ(grid.ActiveRegion(), nullptr);
+  EXPECT_EQ(grid.ActiveChanges.size(), 1u);
+  // Its parent went with its last child.
+  EXPECT_EQ(grid.GetRegionCount(), 1);
+  grid.SetHotRegion(grid.FindRegionDecoratorAt(70, 30));
+  EXPECT_NE(grid.HotRegion(), nullptr);
+  grid.ClearRegions(true);
+  EXPECT_EQ(grid.HotRegion(), nullptr);
+  EXPECT_EQ(grid.GetRegionCount(), 0);
+}
+
+TEST(GridPainting, OnlyVisibleCellsAreDrawnAndSpanningRowsAreOverlays) {
+  TGridHost host;
+  TRecordingGrid& grid = *host.grid;
+  grid.SetColCount(13);
+  grid.SetRowCount(100000);
+  int cells = 0;
+  std::vector<std::pair<int, int>> overlays;
+  grid.OnDrawCell = [&](TPObject*, int col, int row, const TRect&, TGridDrawState) {
+    ++cells;
+    EXPECT_NE(row, 3) << "a spanning row drew cell " << col;
+  };
+  grid.OnDrawCellOverlay = [&](TPObject*, int row, TGridDrawState, const TRect& r) {
+    overlays.push_back({row, r.Left});
+  };
+  grid.SpanningRows = {3};
+  host.Paint();
+  // Five columns by six rows, less the spanning row's five cells.
+  EXPECT_EQ(cells, 5 * 6 - 5);
+  // Once beside the rows, once over the scrollable cells.
+  EXPECT_EQ(overlays, (std::vector<std::pair<int, int>>{{3, 0}, {3, 65}}));
+}
+
+TEST(GridPainting, LinesThatAreOffAreDrawnInTheBackgroundUnderTheOnes) {
+  TGridHost host;
+  TRecordingGrid& grid = *host.grid;
+  grid.SetOptions(grid.Options() & ~goVertLines);
+  const QImage image = grid.viewport()->grab().toImage();
+  const QColor window = ColorToQColor(clWindow), line = ColorToQColor(0xC0C0C0);
+  // The vertical line after column 1 lies at 65 + 64; the horizontal one after row 1 at 25 + 24.
+  EXPECT_EQ(image.pixelColor(129, 60), window);
+  EXPECT_EQ(image.pixelColor(100, 49), line);
+  EXPECT_EQ(image.pixelColor(129, 49), line);
+  // Columns keep their places.
+  EXPECT_EQ(grid.CellAtPoint(130, 60).Col, 2);
+}
+
+TEST(GridPainting, TheGradientAndClassicLooksPaintFixedCellsTheirWay) {
+  TGridHost host;
+  TRecordingGrid& grid = *host.grid;
+  grid.SetDrawingStyle(TGridDrawingStyle::gdsGradient);
+  QImage image = grid.viewport()->grab().toImage();
+  // Top of a fixed cell: the start colour; its bottom: near the end colour.
+  EXPECT_GE(image.pixelColor(100, 0).red(), 0xFA);
+  EXPECT_LT(image.pixelColor(100, 23).red(), 0xDC);
+  grid.SetDrawingStyle(TGridDrawingStyle::gdsClassic);
+  image = grid.viewport()->grab().toImage();
+  EXPECT_EQ(image.pixelColor(100, 10), ColorToQColor(clBtnFace));
+  // The raised edge: light at the top.
+  EXPECT_EQ(image.pixelColor(100, 0), ColorToQColor(clSystemColor | 20));
+}
+
+TEST(GridLook, AnInactiveGridDimsItsColours) {
+  TGridHost host;
+  TRecordingGrid& grid = *host.grid;
+  struct Case {
+    TColor color, dim, dimMore;
+  } cases[] = {
+      {clWhite, 0xEBEBEB, 0xE1E1E1}, {clBlack, clBlack, clBlack}, {0x0A1E32, 0x000A1E, 0x000014}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(grid.DimColor(c.color), c.color);
+    EXPECT_EQ(grid.DimColorMore(c.color), c.color);
+  }
+  grid.SetActive(false);
+  for (const Case& c : cases) {
+    EXPECT_EQ(grid.DimColor(c.color), c.dim) << std::hex << c.color;
+    EXPECT_EQ(grid.DimColorMore(c.color), c.dimMore) << std::hex << c.color;
+  }
+}
+
+TEST(GridLook, UpdatesNestAndALockHoldsRedrawingOff) {
+  TGridHost host;
+  TRecordingGrid& grid = *host.grid;
+  enum Step { Begin, End, Lock, Unlock };
+  struct Case {
+    Step step;
+    bool redrawing;
+    int count;
+  } steps[] = {{Begin, false, 1}, {Begin, false, 2}, {End, false, 1}, {End, true, 0},
+               {Lock, false, 0},  {Begin, false, 1}, {End, false, 0}, {Begin, false, 1},
+               {Unlock, true, 1}, {End, true, 0},    {End, true, 0}};
+  int i = 0;
+  for (const Case& c : steps) {
+    switch (c.step) {
+      case Begin:
+        grid.BeginUpdate();
+        break;
+      case End:
+        grid.EndUpdate();
+        break;
+      case Lock:
+        grid.LockRedraw();
+        break;
+      case Unlock:
+        grid.UnlockRedraw();
+        break;
+    }
+    EXPECT_EQ(grid.updatesEnabled(), c.redrawing) << "step " << i;
+    EXPECT_EQ(grid.UpdateCount(), c.count) << "step " << i;
+    EXPECT_EQ(grid.Updating(), c.count > 0) << "step " << i;
+    ++i;
+  }
+}
+
+}  // namespace
