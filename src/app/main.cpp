@@ -2,8 +2,11 @@
 
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/DataModelServices.h"
+#include "datamodel/GridData.h"
 #include "datamodel/ScriptCache.h"
+#include "datamodel/ViewerActions.h"
 #include "drawing/Fonts.h"
+#include "filters/SystemFilter.h"
 #include "foundation/Services.h"
 #include "platformwidgets/PEventLoop.h"
 #include "platformwidgets/PModalWindows.h"
@@ -36,8 +39,12 @@ public:
     InstallService<ICellMetrics>(&FCellMetrics);
     InstallService<IConditionScripts>(&FScriptCache);
     InstallService<IScriptLabels>(&FScriptLabels);
+    InstallService<IViewerActionsFactory>(&FViewerActions);
+    InstallService<ITableGridData>(&FTableGridData);
   }
   ~TProgramServices() {
+    InstallService<ITableGridData>(nullptr);
+    InstallService<IViewerActionsFactory>(nullptr);
     InstallService<IScriptLabels>(nullptr);
     InstallService<IConditionScripts>(nullptr);
     InstallService<ICellMetrics>(nullptr);
@@ -60,6 +67,8 @@ private:
   TThemeCellMetrics FCellMetrics;
   TScriptCache FScriptCache;
   TScriptLabels FScriptLabels;
+  TViewerActionsFactory FViewerActions;
+  TSystemFilterGridData FTableGridData;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 // installed descriptor (TDataBaseDstAbs::Instance) and answers the link's option look-ups.
 
 #include <QtCore/QHash>
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <functional>
 #include <map>
@@ -174,6 +175,26 @@ public:
                                           const QString& parentFieldName, qint64 parentId);
   // The removal of a fetched table's row mirrored into the kept table of its option.
   bool RemoveRowFromKeptTable(TTableDst* table, TTableRowDstAbs* row);
+
+  // --- rows refreshed in place ------------------------------------------------------------------
+  // Applies a returned row to the row object the client holds, so that whoever points at it
+  // stays valid. Consumes the JSON: members used are removed from it. Unless the table is kept
+  // as it is, the row is then reported updated (or added, when its table lacks it).
+  static void RowRefreshFromSelect(TTableRowDstAbs* row, TJsonValue* rowJson, bool keepTable,
+                                   bool removeIfAbsent, int removalChangeType,
+                                   int updateChangeType);
+  // The same on a private copy of the JSON; without notify nobody is told.
+  static void RowRefreshFromJsonCopy(TTableRowDstAbs* row, TJsonValue* rowJson, bool notify,
+                                     int changeType);
+  // Re-reads and locks the row before it is shown or edited. False when the row is gone on the
+  // server or could not be read again (after telling the user): no window may open on a row
+  // that is unlocked and possibly stale.
+  static bool RefreshRowBeforeShow(TTableRowDstAbs* row, bool showMessage,
+                                   TWorkContextAbs* workContext, qint64 optionId);
+  // A change of the option's rows applied to every kept table of it (and, for edit forms and
+  // reports, to the definition row cache).
+  void RefreshKeptTables(const QList<qint64>& ids, TJsonValue* rowJson, int changeType,
+                         qint64 optionId);
 
   // --- row-access paths of the access rights --------------------------------------------------
   bool CacheRowAccessText(TSysOptionDst* option, qint64 targetOptionId);

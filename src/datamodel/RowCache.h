@@ -7,6 +7,7 @@
 // Also the answer target through which every select answer of the data model is read into a
 // table, and the select of an option into a target.
 
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <memory>
 
@@ -70,6 +71,8 @@ public:
   void FetchPendingRows();
   // One "id in (" + ids + ")" select into the option's table on the main link.
   void SelectIds(const QString& idsText, qint64 optionId);
+  // A reported change of the option's rows, when this cache holds a table of the option.
+  void ApplyChange(const QList<qint64>& ids, TJsonValue* rowJson, int changeType, qint64 optionId);
 
 private:
   static bool ListHas(TJsonValue* list, const QString& id);

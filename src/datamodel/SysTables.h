@@ -14,6 +14,7 @@
 
 class TDataDefinition;
 class TActionPerformAbs;
+class TGridDataAbs;
 
 // Readings of server members (a member read last wins).
 namespace SysRead {
@@ -34,6 +35,8 @@ inline quint32 LowWord(qint64 id) {
 
 class TSysOptionDstAbs : public TTableRowDst {
 public:
+  TSysOptionDstAbs();
+  ~TSysOptionDstAbs() override;
   virtual void SetName(const QString& name) { FOptionName = name; }
   const QString& GetOptionName() const { return FOptionName; }
   // The field definitions of the option's fields.
@@ -53,11 +56,26 @@ public:
   qint64 GetOptionType() const { return FOptionType; }
   TCacheType GetCacheType() const { return FCacheType; }
 
+  // A new grid data (the caller's) of the option's active scripts of that type (0 to 8),
+  // read from the option-script table on first use. The lines belong to the option: the grid
+  // data must go before the option or SetScriptsLoaded(false) does.
+  std::unique_ptr<TGridDataAbs> GetOptionScripts(int scriptType);
+  // False forgets the scripts read, so that the next request reads them again.
+  void SetScriptsLoaded(bool loaded);
+
 protected:
   QString FOptionName;
   qint64 FOptionType = 0;
   TCacheType FCacheType = TCacheType::ctDefault;
   bool FRowsLimited = false;
+
+private:
+  bool FScriptsLoaded = false;
+  // The option-script table when it was fetched for this option (kept tables are the
+  // descriptor's), then the grid of its rows that the active scripts refer to.
+  std::unique_ptr<TTableDst> FScriptTable;
+  std::unique_ptr<TGridDataAbs> FAllScripts;
+  std::unique_ptr<TGridDataAbs> FActiveScripts;
 };
 
 class TSysOptionDst : public TSysOptionDstAbs {

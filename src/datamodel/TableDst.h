@@ -7,6 +7,7 @@
 //
 // Also the table held inside a table-typed value: rows as array items, numbered as they are made.
 
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <memory>
 
@@ -18,6 +19,7 @@
 class TSysOptionDst;
 class TWorkContextAbs;
 class TFieldDst;
+class TGridDataAbs;
 
 // The row-change listeners of a table, told in registration order.
 class TRowChangeListenerList : public TListenerList {
@@ -64,6 +66,9 @@ public:
   virtual bool DeleteRow(TTableRowDstAbs* row);
   // The member keyed by the id text; no request.
   virtual TTableRowDstAbs* FindRowById(qint64 id);
+  // Reads the row of that id again ("id=" select on the main link) into the row the table
+  // holds, or into a new one that is added.
+  virtual bool RefreshRow(qint64 id);
   virtual TTableRowDstAbs* GetRowByIndex(int index);
 
   // A nil definition is told ("Nie znaleziono definicji opcji. (TTableDst.SetSysOption)").
@@ -82,6 +87,12 @@ public:
   void UnregisterRowListener(IRowChanged* listener);
   void BeginUpdate();
   void EndUpdate();
+  // A new grid data (the caller's) of the rows the user may see whose value of the field has
+  // exactly that text; nil without a field name.
+  std::unique_ptr<TGridDataAbs> FilterToGridData(const QString& fieldName, const QString& text);
+  // A change reported by the server: with a row JSON that row (by its "id") is applied to the
+  // table's row, or to a new one; else the rows of the non-zero ids are read again in one select.
+  void ApplyRowChange(const QList<qint64>& ids, int changeType, TJsonValue* rowJson, bool notify);
 
   // --- how the table is selected ----------------------------------------------------------------
   // Makes it a private fetch with these texts, the work context (now owned) and the view.

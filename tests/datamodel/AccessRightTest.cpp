@@ -30,8 +30,8 @@ protected:
     SetVariableList(FVariables.get());
     db = MakeDataBase();
     db->LoadDictionary(
-        QStringLiteral(R"({"8":{"id":8},"20":{"id":20},"500":{"id":500},"600":{"id":600},)"
-                       R"("700":{"id":700}})"),
+        QStringLiteral(R"({"5":{"id":5},"8":{"id":8},"20":{"id":20},"500":{"id":500},)"
+                       R"("600":{"id":600},"700":{"id":700}})"),
         JsonObjectOf({Field(800, 8, "id_sys_user_group", "1"),
                       Field(801, 8, "id_worker", "10", R"("id_sys_option-rel":600)"),
                       Field(802, 8, "login", "1"), Field(803, 8, "id_sys_pack_menu", "1"),
@@ -43,6 +43,8 @@ protected:
         500, QStringLiteral(R"({"1":{"id":1,"name":"a","id_pracownik":9,"id_kontrahent":3},)"
                             R"("2":{"id":2,"name":"b","id_pracownik":8,"id_kontrahent":4},)"
                             R"("3":{"id":3,"name":"c"}})"));
+    db->AddTable(5, QStringLiteral(R"({"10":{"id":10},"11":{"id":11}})"));
+    db->AddTable(600, QStringLiteral(R"({"8":{"id":8},"9":{"id":9}})"));
   }
   void TearDown() override {
     SetVariableList(FSavedVariables);
@@ -76,6 +78,7 @@ TEST_F(AccessRightTest, RightsRowsDecideTheRowsOfAnOption) {
     const char* rights;  // members of the user's rights answer
     qint64 row;
     bool expected;
+    qint64 option = 500;
   } cases[] = {
       {"no rights", "", 1, true},
       {"grant then deny: the denial wins",
@@ -110,13 +113,35 @@ TEST_F(AccessRightTest, RightsRowsDecideTheRowsOfAnOption) {
        R"("1":{"id_sys_const_list-right":239,"users":[{"id_sys_field":801}]})", 3, true},
       {"unknown kind", R"("1":{"id_sys_const_list-right":999,"options":[{"id_sys_option":500}]})",
        1, true},
+      {"granted action", R"("1":{"id_sys_const_list-right":107,"actions":[{"id_sys_action":10}]})",
+       10, true, 5},
+      {"actions limited to the granted ones",
+       R"("1":{"id_sys_const_list-right":107,"actions":[{"id_sys_action":10}]})", 11, false, 5},
+      {"denied action", R"("1":{"id_sys_const_list-right":108,"actions":[{"id_sys_action":10}]})",
+       10, false, 5},
+      {"another action denied",
+       R"("1":{"id_sys_const_list-right":108,"actions":[{"id_sys_action":10}]})", 11, true, 5},
+      {"the worker row itself by relation",
+       R"("1":{"id_sys_const_list-right":241,"rows":[{"id_sys_option":600,"id_row":9}]})", 9, true,
+       600},
+      {"another worker row by relation",
+       R"("1":{"id_sys_const_list-right":241,"rows":[{"id_sys_option":600,"id_row":9}]})", 8, false,
+       600},
+      {"reverse relation: the worker row itself",
+       R"("1":{"id_sys_const_list-right":267,"rows":[{"id_sys_option":600,"id_row":9}]})", 9, false,
+       600},
+      {"a grant of the option stands before the row rules",
+       R"("1":{"id_sys_const_list-right":105,"options":[{"id_sys_option":600}]},)"
+       R"("2":{"id_sys_const_list-right":241,"rows":[{"id_sys_option":700,"id_row":3}]})",
+       8, true, 600},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    db->GetSysOption(500)->SetRowsLimited(false);
-    for (int i = 0; i < docs->GetRowCount(); ++i) docs->GetRow(i)->SetCachedAccess(0);
+    TTableDst* table = db->Tables.value(c.option);
+    db->GetSysOption(c.option)->SetRowsLimited(false);
+    for (int i = 0; i < table->GetRowCount(); ++i) table->GetRow(i)->SetCachedAccess(0);
     auto rights = Rights(4, "{" + QString::fromUtf8(c.rights) + "}");
-    EXPECT_EQ(rights->GetAccess(docs->FindRowById(c.row), nullptr), c.expected);
+    EXPECT_EQ(rights->GetAccess(table->FindRowById(c.row), nullptr), c.expected);
   }
 }
 
@@ -153,6 +178,41 @@ TEST_F(AccessRightTest, GroupsDecideUsersAndGroupRows) {
   }
 }
 
+TEST_F(AccessRightTest, ActionsFollowTheirOwnRulesBeforeTheRightsRows) {
+  const QString denyAll = QStringLiteral(
+      R"({"1":{"id_sys_const_list-right":108,"actions":[{"id_sys_action":4},{"id_sys_action":9},)"
+      R"({"id_sys_action":11},{"id_sys_action":68}]}})");
+  db->AddTable(5, QStringLiteral(R"({"4":{"id":4},"9":{"id":9},"11":{"id":11},"68":{"id":68}})"));
+  struct {
+    qint64 group;
+    qint64 action;
+    bool denied;  // the rights rows deny the action
+    bool expected;
+  } cases[] = {
+      // always allowed, whatever the rights rows say
+      {4, 9, true, true},
+      {4, 68, true, true},
+      // guarded actions: refused to ordinary groups, allowed to groups 3 and 2
+      {4, 4, false, false},
+      {3, 4, true, true},
+      {2, 4, true, true},
+      // group 5 is neither: the rights rows decide
+      {5, 4, true, false},
+      {5, 4, false, true},
+      // an ordinary action: the rights rows decide
+      {4, 11, true, false},
+      {4, 11, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QStringLiteral("group %1, action %2").arg(c.group).arg(c.action).toStdString());
+    TTableDst* actionsTable = db->Tables.value(5);
+    for (int i = 0; i < actionsTable->GetRowCount(); ++i)
+      actionsTable->GetRow(i)->SetCachedAccess(0);
+    auto rights = Rights(c.group, c.denied ? denyAll : QStringLiteral("{}"));
+    EXPECT_EQ(rights->CanRunAction(actionsTable->FindRowById(c.action)), c.expected);
+  }
+}
+
 TEST_F(AccessRightTest, InstalledRightsAnswerTheHooks) {
   auto rights = Rights(4, QStringLiteral("{}"));
   TDataBaseLinkAnswers answers;  // as the program installs them
@@ -165,6 +225,103 @@ TEST_F(AccessRightTest, InstalledRightsAnswerTheHooks) {
   EXPECT_EQ(InstalledService<IAccessRights>(), nullptr);
   EXPECT_EQ(InstalledService<IAdminRole>(), nullptr);
   EXPECT_TRUE(GetUserLogin().isEmpty());
+}
+
+// The same rights over the real descriptor, which finds the reference paths from an option to
+// the option a rights row names: documents of a worker-limited option (0x200000064) refer to a
+// worker, others (500) to an order (510) that refers to a customer (700).
+class AccessPathTest : public DescriptorTest {
+protected:
+  static constexpr qint64 Workers = 0x200000021LL;
+  static constexpr qint64 Requests_ = 0x200000064LL;
+
+  void SetUp() override {
+    DescriptorTest::SetUp();
+    FSavedVariables = GetVariableList();
+    FVariables.reset(PNew<TVariableList>());
+    FVariables->SetChildString(QStringLiteral("user_id"), QStringLiteral("77"));
+    SetVariableList(FVariables.get());
+    AddOption(20, QStringLiteral("sys_user_group"));
+    AddOption(30, QStringLiteral("sys_user_right"));
+    AddOption(31, QStringLiteral("sys_user_group_right"));
+    AddField(80001, 8, QStringLiteral("id_sys_user_group"), 8);
+    AddField(80002, 8, QStringLiteral("id_worker"), 3,
+             QStringLiteral("\"id_sys_option-rel\":%1").arg(Workers));
+    AddField(80003, 8, QStringLiteral("login"));
+    AddOption(Workers, QStringLiteral("pracownicy"));
+    AddField(80011, Workers, QStringLiteral("name"));
+    AddOption(Requests_, QStringLiteral("wnioski"));
+    AddField(80021, Requests_, QStringLiteral("id_pracownik"), 3,
+             QStringLiteral("\"id_sys_option-rel\":%1").arg(Workers));
+    AddOption(500, QStringLiteral("dokumenty"));
+    AddField(80031, 500, QStringLiteral("id_zlecenie"), 3,
+             QStringLiteral("\"id_sys_option-rel\":510"));
+    AddOption(510, QStringLiteral("zlecenia"));
+    AddField(80041, 510, QStringLiteral("id_kontrahent"), 3,
+             QStringLiteral("\"id_sys_option-rel\":700"));
+    AddOption(700, QStringLiteral("kontrahenci"));
+    Load();
+    Answer(QStringLiteral(R"({"77":{"id":77,"id_sys_user_group":4,"id_worker":9,"login":"ala"}})"));
+    ASSERT_NE(descriptor->GetRow(77, 8), nullptr);
+    Answer(QStringLiteral(R"({"4":{"id":4}})"));
+    descriptor->GetTable(20);
+    Answer(QStringLiteral(R"({"1":{"id":1,"id_kontrahent":3},"2":{"id":2,"id_kontrahent":4}})"));
+    descriptor->GetTable(510);
+    Answer(QStringLiteral(R"({"1":{"id":1,"id_pracownik":9},"2":{"id":2,"id_pracownik":8}})"));
+    requests = descriptor->GetTable(Requests_).TakeFetched();
+    Answer(QStringLiteral(
+        R"({"1":{"id":1,"id_zlecenie":1},"2":{"id":2,"id_zlecenie":2},"3":{"id":3}})"));
+    documents = descriptor->GetTable(500).get();
+    ASSERT_TRUE(requests && documents);
+  }
+  void TearDown() override {
+    requests.reset();
+    SetVariableList(FSavedVariables);
+    DescriptorTest::TearDown();
+  }
+
+  std::unique_ptr<TTableDst> requests;
+  TTableDst* documents = nullptr;
+
+private:
+  TVariableList* FSavedVariables = nullptr;
+  std::unique_ptr<TVariableList> FVariables;
+};
+
+TEST_F(AccessPathTest, WorkerLimitsAndRelationPathsReachRowsThroughTheirReferences) {
+  const char* customer3 =
+      R"("id_sys_const_list-right":241,"rows":[{"id_sys_option":700,"id_row":3}])";
+  const char* notCustomer3 =
+      R"("id_sys_const_list-right":267,"rows":[{"id_sys_option":700,"id_row":3}])";
+  struct {
+    const char* name;
+    const char* right;  // one rights row of the user, or none
+    bool worker;        // a row of the worker-limited option, else a document
+    qint64 row;
+    bool expected;
+  } cases[] = {
+      {"the user's worker's request", "", true, 1, true},
+      {"another worker's request", "", true, 2, false},
+      {"another worker's request, even when granted",
+       R"("id_sys_const_list-right":105,"options":[{"id_sys_option":8589934692}])", true, 2, false},
+      {"the order of the listed customer", customer3, false, 1, true},
+      {"an order of another customer", customer3, false, 2, false},
+      {"no order at all", customer3, false, 3, false},
+      {"reverse: the order of the listed customer", notCustomer3, false, 1, false},
+      {"reverse: an order of another customer", notCustomer3, false, 2, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTableDst* table = c.worker ? requests.get() : documents;
+    for (int i = 0; i < table->GetRowCount(); ++i) table->GetRow(i)->SetCachedAccess(0);
+    const QString right = QString::fromUtf8(c.right);
+    Answer(right.isEmpty() ? QStringLiteral("{}") : QStringLiteral("{\"1\":{") + right + "}}");
+    Answer(QStringLiteral("{}"));
+    std::unique_ptr<TAccessRight> rights(PNew<TAccessRight>());
+    rights->LoadCurrentUser();
+    ASSERT_EQ(rights->GetWorkerId(), 9);
+    EXPECT_EQ(rights->GetAccess(table->FindRowById(c.row), nullptr), c.expected);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // After a real sign-in to the demo server: the user's rights as the demo company grants them,
-// condition scripts asked of the server once or every time, and settings kept per user on the
-// server.
+// condition scripts asked of the server once or every time, a command whose answer re-reads a row
+// in a window's cache and tells the user, and settings kept per user on the server.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include "DemoSession.h"
 #include "datamodel/AccessRight.h"
 #include "datamodel/DataBaseDst.h"
+#include "datamodel/LayoutRowCache.h"
 #include "datamodel/RowCache.h"
 #include "datamodel/ScriptCache.h"
 #include "datamodel/ScriptRequests.h"
@@ -17,6 +18,7 @@
 #include "datamodel/TableDst.h"
 #include "datamodel/TableFactory.h"
 #include "datamodel/UserConfig.h"
+#include "datamodel/ViewerActions.h"
 #include "foundation/GlobalState.h"
 #include "foundation/JsonBuilders.h"
 #include "foundation/libMessages.h"
@@ -51,6 +53,7 @@ protected:
     standIns.Install<IServerData>(&descriptorAnswers);
     standIns.Install<ILinkUserInterface>(&linkUi);
     standIns.Install<IConditionScripts>(&scripts);
+    standIns.Install<IViewerActionsFactory>(&viewerActions);
     registry.reset(PNew<TTableRegistry>());
     RegisterSystemTableClasses(registry.get());
     SetSystemTableRegistry(registry.get());
@@ -104,6 +107,7 @@ protected:
   TDataBaseLinkAnswers descriptorAnswers;
   TTestLinkUi linkUi;
   TScriptCache scripts;
+  TViewerActionsFactory viewerActions;
   StandIns standIns;
   std::unique_ptr<TTableRegistry> registry;
   std::unique_ptr<TDataBaseDst> descriptor;
@@ -189,6 +193,29 @@ TEST_F(SessionServicesEndToEnd, ConditionScriptsAreAskedOnceOrEveryTimeAsTheirKi
   TScriptRequests::GetScriptResult(QString(), QString(), text, 1002);
   EXPECT_EQ(text, QStringLiteral("Velmora Demo Sp. z o.o."));
   EXPECT_EQ(Logged(ScriptRequest(1002)), 1);
+}
+
+TEST_F(SessionServicesEndToEnd, ACommandsViewerActionsReReadTheRowAndTellTheUser) {
+  SignIn(QStringLiteral("demo"), QStringLiteral("plumvixa"), DemoUser);
+  TCacheLayoutTable* window = CreateCacheLayoutTable();
+  TTableRowDstAbs* invoice = window->GetRowCache()->GetRow(Company + 1, Invoices);
+  ASSERT_NE(invoice, nullptr);
+  EXPECT_NE(invoice->GetValueByName(QStringLiteral("notes"))->GetString(), "Sprawdzona");
+
+  dialogs.Expect(QStringLiteral("Faktura została sprawdzona."), TModalResult::Ok);
+  TAnswer answer;
+  QString data;
+  TOrder::AddRaw(data, QStringLiteral("_sys_id_row"), QStringLiteral("[%1]").arg(Company + 1));
+  session.Link()->SendOrderAndWait(
+      TCommandOrder::CreateFor(QStringLiteral("Sprawdź fakturę"), QString(), QString(),
+                               u'{' + data + u'}', 1002),
+      &answer, true);
+  ASSERT_TRUE(answer.success) << answer.msg.toStdString();
+  answer.ApplyViewerActions();
+  TTableRowDstAbs* reread = window->GetRowCache()->FindRow(Company + 1, Invoices);
+  ASSERT_NE(reread, nullptr);
+  EXPECT_EQ(reread->GetValueByName(QStringLiteral("notes"))->GetString(), "Sprawdzona");
+  RemoveCacheLayoutTable(window);
 }
 
 TEST_F(SessionServicesEndToEnd, SettingsAreKeptPerUserOnTheServer) {

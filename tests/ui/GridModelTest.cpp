@@ -194,6 +194,17 @@ TEST(GridGeometry, LargestFirstCellFillsTheClientBackwards) {
   EXPECT_EQ(grid.VisibleRows(), 3);
 }
 
+TEST(GridGeometry, AFixedCurrentCellNeverPullsTheViewIntoTheFixedPart) {
+  TMixedGrid host;
+  TRecordingGrid& grid = *host.grid;
+  grid.SetTopLeft(3, 2);
+  grid.SetCurrentCell(0, 0, true, true);
+  EXPECT_EQ(grid.Current(), (TCellCoord{0, 0}));
+  EXPECT_EQ(grid.TopLeft(), (TCellCoord{3, 2}));
+  grid.SetCurrentCell(1, 1, true, true);
+  EXPECT_EQ(grid.TopLeft(), (TCellCoord{1, 1}));
+}
+
 TEST(GridScrolling, ScrollBarCodesMoveTheFirstCell) {
   struct Case {
     Qt::Orientation bar;

@@ -157,6 +157,16 @@ TEST(GridRegions, RectanglesFollowCellsAndPercentsAndChildrenSitInTheLowerHalf) 
   ASSERT_EQ(drawn.size(), 3u);
   EXPECT_EQ(drawn[0], d->Rect);
 
+  // A region that starts above the view takes the room of its visible rows only.
+  auto* tall = new TTestRegion({1, 1, 1, 4}, 0, 100);
+  tall->AddChild({1, 1, 1, 4}, 0, 100);
+  grid.AddRegion(tall);
+  grid.SetTopRow(3);
+  grid.LayoutRegions();
+  EXPECT_EQ(grid.GetRegionDecorator(1)->Rect, (TRect{65, 25, 129, 75}));
+  grid.RemoveRegion(grid.GetRegionDecorator(1)->Children.Items(0));
+  ASSERT_EQ(grid.GetRegionCount(), 1);
+
   // Scrolled away, the region is not placed.
   grid.SetTopRow(4);
   grid.LayoutRegions();

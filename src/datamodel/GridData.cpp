@@ -1,0 +1,703 @@
+#include "datamodel/GridData.h"
+
+#include <QtCore/QtMath>
+#include <algorithm>
+#include <cmath>
+
+#include "datamodel/DataBaseDst.h"
+#include "datamodel/DataDefinition.h"
+#include "datamodel/DataModelServices.h"
+#include "datamodel/DefinitionTables.h"
+#include "datamodel/FieldDst.h"
+#include "datamodel/LayoutTablesForms.h"
+#include "datamodel/SysTables.h"
+#include "datamodel/TableDst.h"
+#include "foundation/Services.h"
+#include "foundation/libMessages.h"
+#include "foundation/libString.h"
+#include "platform/PException.h"
+
+namespace {
+
+// Rounded to the nearest integer, halves to the even neighbour.
+qint64 Rnd(double value) { return static_cast<qint64>(std::nearbyint(value)); }
+
+// The part of a column name before its first ".".
+QString FirstSegment(const QString& name) {
+  const int dot = name.indexOf(QLatin1Char('.'));
+  return dot < 0 ? name : name.left(dot);
+}
+
+}  // namespace
+
+// --- TGridColumnAbs ----------------------------------------------------------------------------
+
+TGridColumnAbs::TGridColumnAbs(const QString& prefixPath) : FPrefixPath(prefixPath) {}
+
+TGridColumnAbs::~TGridColumnAbs() {
+  if (!FStatisticShared) delete FStatistic;
+}
+
+void TGridColumnAbs::BindDefinition(TDataDefinition* definition) {
+  Definition = definition;
+  if (!definition || !FQualifiedName.isEmpty()) return;
+  FQualifiedName =
+      FPrefixPath.isEmpty() ? definition->Name : FPrefixPath + QLatin1Char('.') + definition->Name;
+  Name = FQualifiedName;
+}
+
+void TGridColumnAbs::BindComponent(TFieldDstAbs* field, const QString& name) {
+  FBoundField = field;
+  Name = name;
+  FQualifiedName = name;
+  BindDefinition(field ? field->GetFieldDefinition() : nullptr);
+}
+
+void TGridColumnAbs::SetCompData(TGridColumnCompData* compData) {
+  FCompData = compData;
+  if (compData && !compData->Caption.isEmpty()) Caption = compData->Caption;
+}
+
+QString TGridColumnAbs::GetCaption() {
+  if (Caption.isEmpty() && Definition) Caption = Definition->GetTitle();
+  return Caption;
+}
+
+void TGridColumnAbs::SetWidthFactor(int width) {
+  if (!FFixedWidth) FWidth = width;
+}
+
+bool TGridColumnAbs::IsDistinctive() { return Definition && Definition->Distinctive; }
+
+bool TGridColumnAbs::IsCountable() { return Definition && Definition->IsCountable(); }
+
+bool TGridColumnAbs::IsSortable() {
+  bool sortable = true;
+  if (FBoundField)
+    sortable = !FBoundField->GetFieldDefinition()->DontSearch;
+  else if (Definition)
+    sortable = !Definition->DontSearch;
+  if (sortable && FCompData) sortable = !FCompData->DontSearch;
+  return sortable;
+}
+
+IGridColumn* TGridColumnAbs::CloneColumn() {
+  IGridColumn* made = Definition ? Definition->CreateGridColumn() : nullptr;
+  auto* clone = dynamic_cast<TGridColumnAbs*>(made);
+  if (!clone) {
+    delete made;
+    clone = CreateSameKind();
+  }
+  clone->ColumnType = ColumnType;
+  if (FBoundField)
+    clone->BindComponent(FBoundField, Name);
+  else
+    clone->BindDefinition(Definition);
+  clone->FCompData = FCompData;
+  clone->Name = Name;
+  clone->FQualifiedName = FQualifiedName;
+  clone->FieldName = FieldName;
+  clone->ParentFieldName = ParentFieldName;
+  clone->OwnerName = OwnerName;
+  clone->Caption = Caption;
+  clone->SetStatistic(FStatistic, true);
+  clone->FWidth = FWidth;
+  clone->FFixedWidth = FFixedWidth;
+  return clone;
+}
+
+void TGridColumnAbs::SetStatistic(TColStatistic* statistic, bool shared) {
+  if (statistic == FStatistic) {
+    FStatisticShared = shared;
+    return;
+  }
+  if (!FStatisticShared) delete FStatistic;
+  FStatistic = statistic;
+  FStatisticShared = shared;
+}
+
+TColStatistic* TGridColumnAbs::ComputeStatistic(IValueCanvas* canvas, TDataTextType textType,
+                                                const QList<IGridRow*>& rows,
+                                                const QString& caption) {
+  auto statistic = std::make_unique<TColStatistic>();
+  statistic->StringType = textType;
+  const QString title = caption.isEmpty() ? GetCaption() : caption;
+  const int titleWidth = canvas->GetMaxWordWidth(title);
+  CaptionWordCount = CountWords(title);
+  statistic->MaxWidthWord = std::max(statistic->MaxWidthWord, titleWidth);
+  statistic->MaxWidth = std::max(statistic->MaxWidth, titleWidth);
+
+  auto measure = [&](TDataDstAbs* value) {
+    if (!value) return;
+    value->MeasureText(statistic.get(), canvas, textType);
+    statistic->TotAvgWidth += canvas->GetTextWidth(value->GetTextByType(textType));
+  };
+  if (IsCountable()) {
+    statistic->RowCountToStatistic = static_cast<qint32>(rows.size());
+    std::unique_ptr<TDataDstAbs> sum(Definition->CreateValue());
+    for (IGridRow* row : rows) {
+      TDataDstAbs* value = row->GetValueForColumn(this);
+      if (!value) continue;
+      sum->AddValue(value, false, false);
+      measure(value);
+    }
+    // Room for the summary line.
+    const int sumWidth = canvas->GetTextWidth(sum->GetTextByType(textType));
+    statistic->MaxWidthWord = std::max(statistic->MaxWidthWord, sumWidth);
+    statistic->MaxWidth = std::max(statistic->MaxWidth, sumWidth);
+  } else {
+    qsizetype count = rows.size();
+    if (FStatistic && FStatistic->StringType != TDataTextType::dttPrint)
+      count = std::min<qsizetype>(count, MaxMeasuredRows);
+    statistic->RowCountToStatistic = static_cast<qint32>(count);
+    for (qsizetype i = 0; i < count; ++i) measure(rows.at(i)->GetValueForColumn(this));
+  }
+  return statistic.release();
+}
+
+void TGridColumnAbs::RefreshStatistic(IValueCanvas* canvas, const QList<IGridRow*>& rows) {
+  TColStatistic* statistic = ComputeStatistic(canvas, TDataTextType::dttDisplay, rows, QString());
+  SetStatistic(statistic, false);
+}
+
+// --- TGridRowList ------------------------------------------------------------------------------
+
+IGridRow* TGridRowList::GetRow(int index) const {
+  return index >= 0 && index < Count() ? Items(index) : nullptr;
+}
+
+IGridRow* TGridRowList::FindByRow(TTableRowDstAbs* row) const {
+  if (!row) return nullptr;
+  for (IGridRow* gridRow : *this)
+    if (gridRow->GetRow() == row) return gridRow;
+  return nullptr;
+}
+
+IGridRow* TGridRowList::FindById(qint64 rowId) const {
+  for (IGridRow* gridRow : *this)
+    if (gridRow->GetRowId() == rowId) return gridRow;
+  return nullptr;
+}
+
+QString TGridRowList::GetIdsText() const {
+  QString ids;
+  for (IGridRow* gridRow : *this)
+    TJsonValue::AppendCommaItem(ids, QString::number(gridRow->GetRowId()));
+  return ids;
+}
+
+QList<IGridRow*> TGridRowList::Rows() const {
+  QList<IGridRow*> rows;
+  rows.reserve(Count());
+  for (IGridRow* gridRow : *this) rows.append(gridRow);
+  return rows;
+}
+
+int TGridRowList::CompareRows(int indexA, int indexB, IGridColumn* column) const {
+  IGridRow* a = GetRow(indexA);
+  IGridRow* b = GetRow(indexB);
+  return TSortUtils::CompareRows(a && column ? a->GetValueForColumn(column) : nullptr,
+                                 b && column ? b->GetValueForColumn(column) : nullptr, a, b,
+                                 SortKeys, Ascending);
+}
+
+void TGridRowList::Sort(IGridColumn* column) {
+  QList<IGridRow*> rows = Rows();
+  TSortUtils::TSortSession session;
+  std::stable_sort(rows.begin(), rows.end(), [&](IGridRow* a, IGridRow* b) {
+    return TSortUtils::CompareRows(column ? a->GetValueForColumn(column) : nullptr,
+                                   column ? b->GetValueForColumn(column) : nullptr, a, b, SortKeys,
+                                   Ascending) < 0;
+  });
+  for (int i = 0; i < rows.size(); ++i) {
+    // Only the order changes: the list keeps owning the same lines.
+    const bool owns = OwnsObjects();
+    SetOwnsObjects(false);
+    SetIndex(i, rows.at(i));
+    SetOwnsObjects(owns);
+  }
+}
+
+void TGridRowList::SortIfKeyed(IGridColumn* column) {
+  if (!SortKeys.isEmpty()) Sort(column);
+}
+
+// --- TGridDataAbs ------------------------------------------------------------------------------
+
+TGridDataAbs::TGridDataAbs()
+    : FRows(true), FAllColumns(false), FVisibleColumns(false), FSecondColumns(false) {}
+
+TGridDataAbs::~TGridDataAbs() = default;
+
+void TGridDataAbs::RegisterListener(TGridDataListener* listener) {
+  FListeners.RegisterListener(listener);
+}
+
+void TGridDataAbs::UnregisterListener(TGridDataListener* listener) {
+  FListeners.UnRegisterListener(listener);
+}
+
+void TGridDataAbs::NotifyListeners() {
+  for (TListenerObjectAbstract* listener : FListeners.Items())
+    if (auto* gridListener = dynamic_cast<TGridDataListener*>(listener))
+      gridListener->GridDataChanged(this);
+}
+
+void TGridDataAbs::AddGridRow(IGridRow* gridRow) {
+  if (gridRow) FRows.Add(gridRow);
+}
+
+IGridRow* TGridDataAbs::AddRow(TTableRowDstAbs* row, bool ownsRow) {
+  if (FDerived) {
+    ShowInfo(
+        QStringLiteral("Nie można dodawać wierszy do niepierwotnego grida - nie zostaną "
+                       "zwolnione oraz nie zostaną porównane między gridami"));
+    throw PException(QStringLiteral("Nie można dodawać wierszy do niepierwotnego grida"));
+  }
+  std::unique_ptr<IGridRow> gridRow(NewGridRow());
+  gridRow->SetOwnsRow(ownsRow);
+  gridRow->SetGridData(this);
+  gridRow->SetRow(row);
+  IGridRow* added = gridRow.get();
+  FRows.Add(gridRow.release());
+  BindRowValues(row, added);
+  return added;
+}
+
+IGridRow* TGridDataAbs::AddEmptyRow() {
+  std::unique_ptr<IGridRow> gridRow(NewGridRow());
+  gridRow->SetGridData(this);
+  IGridRow* added = gridRow.get();
+  FRows.Add(gridRow.release());
+  return added;
+}
+
+void TGridDataAbs::BindRowValues(TTableRowDstAbs* row, IGridRow* gridRow) {
+  if (!row || !gridRow) return;
+  TGridColumnList* columns = GetWorkColumns();
+  for (int i = 0; i < columns->GetCount(); ++i) {
+    IGridColumn* column = columns->GetColumn(i);
+    switch (column->ColumnType) {
+      case 3: {
+        auto* table = dynamic_cast<TTableDstAbs*>(row->FindValue(column->ParentFieldName));
+        if (!table) break;
+        std::unique_ptr<TDataDstAbs> sum;
+        for (int r = 0; r < table->GetRowCount(); ++r) {
+          TDataDstAbs* value = table->GetRow(r)->FindValue(column->FieldName);
+          if (!value) continue;
+          if (!sum) {
+            // An empty value of the first one's kind, named after the column.
+            sum.reset(value->CloneWithDefinition());
+            if (TDataDefinition* definition = sum->GetDefinition()) definition->Name = column->Name;
+            sum->SetKey(column->Name);
+          }
+          sum->AddValue(value, false, false);
+        }
+        if (sum) gridRow->GetColumnValues()->AddNamed(column->Name, sum.release());
+        break;
+      }
+      case 7:
+      case 8:
+        if (TDataDstAbs* value = row->FindValueByPath(column->Name))
+          gridRow->AddNamedValue(column->Name, value);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void TGridDataAbs::RefreshRow(TTableRowDstAbs* row) {
+  if (IGridRow* gridRow = FindGridRow(row)) gridRow->ClearValues();
+}
+
+void TGridDataAbs::ReloadRow(TTableRowDstAbs* row) {
+  IGridRow* gridRow = FindGridRow(row);
+  if (!gridRow) return;
+  gridRow->ClearValues();
+  BindRowValues(row, gridRow);
+}
+
+void TGridDataAbs::RemoveRow(TTableRowDstAbs* row) {
+  const int index = IndexOfRow(row);
+  if (index >= 0) FRows.Delete(index);
+}
+
+void TGridDataAbs::ClearRows() { FRows.Clear(); }
+
+IGridRow* TGridDataAbs::FindGridRowById(qint64 rowId) const { return FRows.FindById(rowId); }
+
+IGridRow* TGridDataAbs::FindGridRow(TTableRowDstAbs* row) const { return FRows.FindByRow(row); }
+
+int TGridDataAbs::IndexOfGridRow(IGridRow* gridRow) const { return FRows.IndexOf(gridRow); }
+
+int TGridDataAbs::IndexOfRow(TTableRowDstAbs* row) const {
+  return row ? FRows.IndexOf(FRows.FindByRow(row)) : -1;
+}
+
+TTableRowDstAbs* TGridDataAbs::FindRowById(qint64 rowId) const {
+  IGridRow* gridRow = FRows.FindById(rowId);
+  return gridRow ? gridRow->GetRow() : nullptr;
+}
+
+int TGridDataAbs::CountMarkedRows() const {
+  int count = 0;
+  for (IGridRow* gridRow : FRows)
+    if (gridRow->IsSelected()) ++count;
+  return count;
+}
+
+void TGridDataAbs::ExpandRows(int first, int last) {
+  if (first < 0) {
+    first = 0;
+    last = FRows.Count() - 1;
+  }
+  const QList<IGridRow*> rows = FRows.Rows();
+  IGridRow* sum = AddEmptyRow();
+  sum->CreateColumnValues(GetColumnList());
+  for (int i = first; i <= last && i < rows.size(); ++i)
+    if (!rows.at(i)->IsRowWrapped()) sum->AddRowValues(rows.at(i));
+}
+
+TGridColumnList* TGridDataAbs::GetWorkColumns() {
+  return FSecondColumns.GetCount() > 0 ? &FSecondColumns : &FAllColumns;
+}
+
+bool TGridDataAbs::HasCountableColumn() {
+  for (int i = 0; i < FAllColumns.GetCount(); ++i) {
+    IGridColumn* column = FAllColumns.GetColumn(i);
+    if (column->Definition && column->Definition->IsCountable()) return true;
+  }
+  return false;
+}
+
+bool TGridDataAbs::IsColumnEmpty(IGridColumn* column) {
+  for (IGridRow* gridRow : FRows) {
+    TDataDstAbs* value = gridRow->GetValueForColumn(column);
+    if (value && !value->IsNullOrEmpty()) return false;
+  }
+  return true;
+}
+
+void TGridDataAbs::RemoveEmptyColumns() {
+  for (int i = FAllColumns.GetCount() - 1; i >= 0; --i) {
+    IGridColumn* column = FAllColumns.GetColumn(i);
+    if (column->Name == QLatin1String("id_sys_const_list-report_row_state") ||
+        IsColumnEmpty(column))
+      FAllColumns.Delete(i);
+  }
+}
+
+bool TGridDataAbs::HasColumnOfField(TDataDstAbs* value) {
+  if (FAllColumns.GetCount() == 0) return true;
+  TDataDefinition* definition = value ? value->GetDefinition() : nullptr;
+  if (!definition) return false;
+  for (int i = 0; i < FAllColumns.GetCount(); ++i)
+    if (FirstSegment(FAllColumns.GetColumn(i)->Name) == definition->Name) return true;
+  return false;
+}
+
+void TGridDataAbs::SetTable(TTableDst* table) {
+  FTable = table;
+  FRowLookFieldName.clear();
+  TRelatedRowList* fields = table ? table->GetFields() : nullptr;
+  if (!fields) return;
+  for (TFieldDstAbs* field : *fields)
+    if (field->GetFieldDefinition()->LookControl) FRowLookFieldName = field->GetName();
+}
+
+bool TGridDataAbs::IsReportView() {
+  if (FReport) return true;
+  TDataBaseDst* descriptor = TDataBaseDst::Instance();
+  if (!FTable || !descriptor || FTable->GetViewId() == 0) return false;
+  TSysViewData* view = descriptor->GetSysView(FTable->GetViewId());
+  return view && view->IsReport();
+}
+
+void TGridDataAbs::SetAutoWidth(bool autoWidth) {
+  if (FAutoWidth == autoWidth) return;
+  FAutoWidth = autoWidth;
+  // Widths are fitted afresh on the next fit.
+  if (autoWidth) FLastFittedWidth = 0;
+}
+
+void TGridDataAbs::SetFitToWidth(bool fitToWidth) {
+  if (FFitToWidth == fitToWidth) return;
+  FFitToWidth = fitToWidth;
+  if (fitToWidth) FLastFittedWidth = 0;
+}
+
+TColStatistic* TGridDataAbs::StatisticOf(IGridColumn* column) const {
+  if (auto* own = dynamic_cast<TGridColumnAbs*>(column))
+    if (own->GetStatistic()) return own->GetStatistic();
+  return FStatistics ? FStatistics->GetStatistic(column->Name) : nullptr;
+}
+
+void TGridDataAbs::FitColumnWidths(int totalWidth) {
+  if (totalWidth < 1 || totalWidth == FLastFittedWidth || !(FAutoWidth || FFitToWidth)) return;
+  struct TFit {
+    IGridColumn* column;
+    TColStatistic* statistic;
+    qint64 width;
+  };
+  QList<TFit> fits;
+  for (int i = 0; i < FVisibleColumns.GetCount(); ++i) {
+    IGridColumn* column = FVisibleColumns.GetColumn(i);
+    if (TColStatistic* statistic = StatisticOf(column)) fits.append({column, statistic, 0});
+  }
+  if (fits.isEmpty()) return;
+  FLastFittedWidth = totalWidth;
+  const qint64 margin = GetCellTextMargin() + 15;
+  qint64 sumAverage = 0;
+  qint64 sumMax = 0;
+  qint64 sumWord = 0;
+  for (TFit& fit : fits) {
+    TColStatistic* s = fit.statistic;
+    s->RowCountToStatistic = std::max(s->RowCountToStatistic, 1);
+    s->AverageWidth = s->TotAvgWidth / s->RowCountToStatistic;
+    sumAverage += s->AverageWidth;
+    sumMax += s->MaxWidth;
+    sumWord += s->MaxWidthWord;
+  }
+  const qint64 available = totalWidth - (margin * (fits.size() + 1) + 55);
+  if (available < sumMax) {
+    if (available < sumWord) {
+      for (TFit& fit : fits) fit.width = fit.statistic->MaxWidthWord;
+    } else {
+      double factor = sumAverage == 0 ? 0 : double(available - sumWord) / double(sumAverage);
+      factor = std::max(factor, 0.4);
+      for (TFit& fit : fits)
+        fit.width = std::min<qint64>(
+            fit.statistic->MaxWidth,
+            fit.statistic->MaxWidthWord + Rnd(fit.statistic->AverageWidth * factor));
+    }
+    const qint64 half = available / 2;
+    for (TFit& fit : fits) {
+      TColStatistic* s = fit.statistic;
+      if ((fit.width - s->MaxWidthWord) * 2 < s->AverageWidth && fit.width < half)
+        fit.width = std::min<qint64>(half, s->AverageWidth / 2 + s->MaxWidthWord);
+      if (fits.size() > 1 && fit.width * 1.5 > s->MaxWidth)
+        fit.width = std::max<qint64>(s->MaxWidthWord, std::min<qint64>(half, s->MaxWidth));
+    }
+  } else {
+    const double e = std::min(2.0, double(available) / double(sumMax));
+    for (TFit& fit : fits) fit.width = Rnd(fit.statistic->MaxWidth * e);
+  }
+  const qint64 cap = fits.size() == 1 ? totalWidth - 2 * margin : totalWidth / 2 - 3 * margin;
+  for (TFit& fit : fits) {
+    qint64 width = std::min(fit.width, cap);
+    const qint64 minimum = fit.statistic->MinWidthFromSetting;
+    if (width < minimum && minimum <= cap) width = minimum;
+    fit.column->SetWidthFactor(static_cast<int>(width + margin));
+  }
+}
+
+void TGridDataAbs::DistributeColumnWidths(const QList<TColStatistic*>& statistics, qint64 spacing,
+                                          qint64 margin, qint64 totalWidth) {
+  if (statistics.isEmpty()) return;
+  // Four decimals, as the layout's units are carried.
+  auto fixed = [](double value) { return std::nearbyint(value * 10000.0) / 10000.0; };
+  double used = 2.0 * margin + double(statistics.size() - 1) * spacing;
+  double sumMax = 0;
+  double sumMin = 0;
+  double sumProportion = 0;
+  double sumAverage = 0;
+  bool automatic = false;
+  for (TColStatistic* s : statistics) {
+    switch (s->ColumnType) {
+      case TColumnType::ctWidthObject:
+        s->Width = s->MaxWidthAtAll();
+        used += s->Width;
+        break;
+      case TColumnType::ctPagePercent:
+        s->Width = static_cast<qint32>(
+            Rnd(fixed((totalWidth - used) * (double(s->percent) / 10000.0) / 100.0)));
+        used += s->Width;
+        break;
+      case TColumnType::ctMM:
+        used += s->Width;
+        break;
+      case TColumnType::ctAuto:
+      case TColumnType::ctAvailableWidth:
+        sumMax += s->MaxWidth;
+        sumMin += s->MinWidthAtAll();
+        sumProportion += s->WidthToProportion();
+        automatic = true;
+        if (s->ColumnType == TColumnType::ctAvailableWidth) {
+          s->AverageWidth = std::max(s->AverageWidth, 1);
+          sumAverage += s->AverageWidth;
+          s->Width = 0;
+        }
+        break;
+    }
+  }
+  const double freeWidth = totalWidth - used;
+  if (automatic) {
+    if (sumMin >= freeWidth) {
+      for (TColStatistic* s : statistics) {
+        if (s->ColumnType != TColumnType::ctAuto && s->ColumnType != TColumnType::ctAvailableWidth)
+          continue;
+        s->SetWidth(std::max(s->MaxWidthWord, s->MinWidthFromSetting));
+        used += s->Width;
+        if (s->ColumnType == TColumnType::ctAvailableWidth) sumAverage -= s->AverageWidth;
+      }
+    } else if (freeWidth < sumMax) {
+      const double factor = sumProportion == 0 ? 1.0 : fixed((freeWidth - sumMin) / sumProportion);
+      for (TColStatistic* s : statistics) {
+        if (s->ColumnType != TColumnType::ctAuto) continue;
+        s->Width = static_cast<qint32>(s->MinWidthAtAll() + Rnd(s->WidthToProportion() * factor));
+        used += s->Width;
+      }
+    } else {
+      for (TColStatistic* s : statistics) {
+        if (s->ColumnType != TColumnType::ctAuto) continue;
+        s->Width = std::max(s->MaxWidth, s->MinWidthFromSetting);
+        used += s->Width;
+      }
+    }
+  }
+  if (totalWidth > used && sumAverage > 0) {
+    for (TColStatistic* s : statistics)
+      if (s->ColumnType == TColumnType::ctAvailableWidth)
+        s->Width +=
+            static_cast<qint32>(Rnd(fixed(s->AverageWidth * (totalWidth - used) / sumAverage)));
+  }
+}
+
+bool TGridDataAbs::TrimColumnsToWidth(QList<TColStatistic*>& statistics, qint64 spacing,
+                                      qint64 margin, qint64 totalWidth) {
+  DistributeColumnWidths(statistics, spacing, margin, totalWidth);
+  qint64 used = 2 * margin;
+  int keep = 0;
+  for (int i = 0; i < statistics.size(); ++i) {
+    used += statistics.at(i)->Width + (i > 0 ? spacing : 0);
+    if (used > totalWidth) break;
+    keep = i + 1;
+  }
+  keep = std::max(keep, 1);
+  while (statistics.size() > keep) statistics.removeLast();
+  DistributeColumnWidths(statistics, spacing, margin, totalWidth);
+  return false;
+}
+
+// --- TGridRow ----------------------------------------------------------------------------------
+
+TDataDstAbs* TGridRow::GetValueForColumn(IGridColumn* column) {
+  if (!column) return nullptr;
+  TDataDstAbs* own = FColumnValues->GetValueByName(column->Name);
+  switch (column->ColumnType) {
+    case 0:
+    case 1:
+      return FRow ? FRow->FindValueByPath(column->Name) : own;
+    case 2:
+      return own ? own : (FRow ? FRow->FindValueByPath(column->Name) : nullptr);
+    case 3:
+    case 6:
+    case 9:
+      return own;
+    case 7:
+    case 8:
+      if (TDataDstAbs* named = FindNamedValue(column->Name)) return named;
+      return FRow ? FRow->GetValueByPath(column->Name) : nullptr;
+    default:
+      return nullptr;
+  }
+}
+
+// --- TGridData ---------------------------------------------------------------------------------
+
+TGridData::TGridData() : FDefinedColumns(true) {}
+
+IGridRow* TGridData::NewGridRow() { return PNew<TGridRow>(); }
+
+bool TGridData::AddColumn(IGridColumn* column) {
+  if (!column) return false;
+  if (FDefinedColumns.Add(column) == 0) return false;
+  FAllColumns.Add(column);
+  FVisibleColumns.Add(column);
+  return true;
+}
+
+std::unique_ptr<TGridDataAbs> TGridData::FilterByFieldValue(const QString& fieldName,
+                                                            const QString& text) {
+  auto copy = std::make_unique<TGridData>();
+  copy->FDerived = true;
+  copy->FRows.SetOwnsObjects(false);
+  copy->SetTable(GetTable());
+  copy->FReport = FReport;
+  copy->FAutoWidth = FAutoWidth;
+  copy->SetStatistics(GetStatistics());
+  for (int i = 0; i < FAllColumns.GetCount(); ++i)
+    copy->AddColumn(FAllColumns.GetColumn(i)->CloneColumn());
+  for (IGridRow* gridRow : FRows) {
+    // A line without the field has an empty text; so has a value empty in the JSON sense
+    // ("0", false).
+    TDataDstAbs* value = gridRow->FindValueByName(fieldName);
+    const bool matches =
+        text.isEmpty() ? !value || value->IsNullOrEmpty() : value && value->GetString() == text;
+    if (matches) copy->FRows.Add(gridRow);
+  }
+  return copy;
+}
+
+// --- ITableGridData ----------------------------------------------------------------------------
+
+std::unique_ptr<TGridDataAbs> ITableGridData::CreateGridData(TTableDst*) {
+  throw PException(QStringLiteral("Brak filtra systemowego: nie można zbudować danych siatki."));
+}
+
+// --- grids of tables ---------------------------------------------------------------------------
+
+std::unique_ptr<TGridDataAbs> TTableDst::FilterToGridData(const QString& fieldName,
+                                                          const QString& text) {
+  if (fieldName.isEmpty()) return nullptr;
+  std::unique_ptr<TGridDataAbs> all = Service<ITableGridData>().CreateGridData(this);
+  if (!all) return nullptr;
+  std::unique_ptr<TGridDataAbs> result = all->FilterByFieldValue(fieldName, text);
+  if (result) result->KeepSource(std::move(all));
+  return result;
+}
+
+TSysOptionDstAbs::TSysOptionDstAbs() = default;
+
+TSysOptionDstAbs::~TSysOptionDstAbs() {
+  // The grids refer to the script table's rows.
+  FActiveScripts.reset();
+  FAllScripts.reset();
+  FScriptTable.reset();
+}
+
+std::unique_ptr<TGridDataAbs> TSysOptionDstAbs::GetOptionScripts(int scriptType) {
+  if (!FScriptsLoaded) {
+    TDataBaseDstAbs* descriptor = TDataBaseDstAbs::Instance();
+    if (!descriptor) return nullptr;
+    TTableRef table = descriptor->GetTable(TSysOptionDstTable::GetSysOptionScriptTableId());
+    if (!table) return nullptr;
+    std::unique_ptr<TGridDataAbs> all = Service<ITableGridData>().CreateGridData(table.get());
+    if (!all) return nullptr;
+    const QString ownerField =
+        IsComplexDomain() ? QStringLiteral("id_sys_table_domain") : QStringLiteral("id_sys_option");
+    std::unique_ptr<TGridDataAbs> ofOption =
+        all->FilterByFieldValue(ownerField, QString::number(GetRowId()));
+    FActiveScripts = ofOption->FilterByFieldValue(QStringLiteral("inactive"), QString());
+    FAllScripts = std::move(all);
+    FScriptTable = table.TakeFetched();
+    FScriptsLoaded = true;
+  }
+  if (!FActiveScripts) return nullptr;
+  static const char* const serverTypes[] = {"259", "260", "261", "262", "272",
+                                            "273", "331", "347", "491"};
+  const QString type =
+      scriptType >= 0 && scriptType < 9 ? QLatin1String(serverTypes[scriptType]) : QString();
+  // An unknown type asks for an empty type text.
+  return FActiveScripts->FilterByFieldValue(QStringLiteral("id_sys_const_item-option_script_type"),
+                                            type);
+}
+
+void TSysOptionDstAbs::SetScriptsLoaded(bool loaded) {
+  FScriptsLoaded = loaded;
+  if (loaded) return;
+  FActiveScripts.reset();
+  FAllScripts.reset();
+  FScriptTable.reset();
+}

@@ -1,0 +1,299 @@
+#pragma once
+// Grid data: the ordered columns and grid lines every grid, tree and printed table shows, each
+// line standing for one table row (or an aggregate) with the values derived for it; and the
+// fitting of column widths to the screen and to a printed page.
+//
+// TGridData and TGridRow are the plain concrete kinds: a table's rows with the columns of its
+// fields, and copies of such a grid narrowed to the rows whose field has a given text.
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <memory>
+
+#include "datamodel/GridRow.h"
+#include "foundation/Listeners.h"
+#include "foundation/libGlobalType.h"
+#include "platform/PLists.h"
+
+class IValueCanvas;
+class TGridColumnCompData;
+class TGridDataAbs;
+class TGridData;
+class TTableDst;
+
+// A column of grid data with its width, its width statistic and what it is bound to.
+class TGridColumnAbs : public IGridColumn {
+public:
+  explicit TGridColumnAbs(const QString& prefixPath = QString());
+  // Frees the statistic unless it is shared.
+  ~TGridColumnAbs() override;
+
+  // Names the column prefix path + "." + the definition's name (the name alone without a
+  // prefix) unless it has a qualified name already.
+  void BindDefinition(TDataDefinition* definition) override;
+  // The column's title: the layout column's caption, else the definition's title.
+  QString GetCaption() override;
+  // A column of the kind the definition's domain makes, carrying this one's binding, names,
+  // caption, width and (shared) statistic.
+  IGridColumn* CloneColumn() override;
+  bool IsDistinctive() override;
+  void BindComponent(TFieldDstAbs* field, const QString& name) override;
+  // Ignored for a fixed-width column.
+  void SetWidthFactor(int width) override;
+  // The bound field's (else the definition's) "dont_search", then the layout column's no-sort.
+  bool IsSortable() override;
+  // The definition allows sums or counting.
+  bool IsCountable();
+  // Takes the layout column's caption when it has one.
+  void SetCompData(TGridColumnCompData* compData);
+
+  // A new statistic of the column's values over the rows, measured on the canvas: the widest
+  // word of the caption (given, else the column's own), then the values (all of them for a
+  // countable column, whose sum is measured too; else at most 300 once a screen statistic
+  // exists).
+  TColStatistic* ComputeStatistic(IValueCanvas* canvas, TDataTextType textType,
+                                  const QList<IGridRow*>& rows, const QString& caption);
+  // Replaces the column's statistic by a new display one.
+  void RefreshStatistic(IValueCanvas* canvas, const QList<IGridRow*>& rows);
+  // Takes the statistic (owned unless shared).
+  void SetStatistic(TColStatistic* statistic, bool shared);
+
+  int GetWidth() const { return FWidth; }
+  bool IsFixedWidth() const { return FFixedWidth; }
+  void SetFixedWidth(bool fixed) { FFixedWidth = fixed; }
+  TGridColumnCompData* GetCompData() const { return FCompData; }
+  TColStatistic* GetStatistic() const { return FStatistic; }
+  const QString& GetPrefixPath() const { return FPrefixPath; }
+  const QString& GetQualifiedName() const { return FQualifiedName; }
+  TFieldDstAbs* GetBoundField() const { return FBoundField; }
+
+  // Rows measured at most for a statistic of a column that has one already.
+  static constexpr int MaxMeasuredRows = 300;
+
+protected:
+  // An empty column of the same kind, for clones whose definition's domain makes none.
+  virtual TGridColumnAbs* CreateSameKind() const = 0;
+
+private:
+  int FWidth = 10;
+  bool FFixedWidth = false;
+  bool FStatisticShared = false;
+  TGridColumnCompData* FCompData = nullptr;
+  TColStatistic* FStatistic = nullptr;
+  QString FPrefixPath;
+  QString FQualifiedName;
+  TFieldDstAbs* FBoundField = nullptr;
+};
+
+// The column kinds the field domains make.
+template <class TKind>
+class TGridColumnOf : public TGridColumnAbs {
+public:
+  using TGridColumnAbs::TGridColumnAbs;
+
+protected:
+  TGridColumnAbs* CreateSameKind() const override { return PNew<TKind>(GetPrefixPath()); }
+};
+class TGridColumnString : public TGridColumnOf<TGridColumnString> {
+  using TGridColumnOf::TGridColumnOf;
+};
+class TGridColumnInteger : public TGridColumnOf<TGridColumnInteger> {
+  using TGridColumnOf::TGridColumnOf;
+};
+class TGridColumnCurrency : public TGridColumnOf<TGridColumnCurrency> {
+  using TGridColumnOf::TGridColumnOf;
+};
+class TGridColumnDate : public TGridColumnOf<TGridColumnDate> {
+  using TGridColumnOf::TGridColumnOf;
+};
+class TGridColumnBoolean : public TGridColumnOf<TGridColumnBoolean> {
+  using TGridColumnOf::TGridColumnOf;
+};
+class TGridColumnTable : public TGridColumnOf<TGridColumnTable> {
+  using TGridColumnOf::TGridColumnOf;
+};
+class TGridColumnTimeDuration : public TGridColumnOf<TGridColumnTimeDuration> {
+  using TGridColumnOf::TGridColumnOf;
+};
+
+// The grid lines of a grid data, owned by the grid data that made them (a derived grid data
+// only refers to the lines of its source), with the sort settings used to compare them.
+class TGridRowList : public TPObjectListOf<IGridRow> {
+public:
+  explicit TGridRowList(bool ownsRows) : TPObjectListOf<IGridRow>(ownsRows) {}
+
+  // Nil outside the list.
+  IGridRow* GetRow(int index) const;
+  IGridRow* FindByRow(TTableRowDstAbs* row) const;
+  IGridRow* FindById(qint64 rowId) const;
+  // The lines' row ids joined by "," (no blanks).
+  QString GetIdsText() const;
+  QList<IGridRow*> Rows() const;
+  // Stable: equal lines keep their order.
+  void Sort(IGridColumn* column);
+  // Sorts only when there are sort keys.
+  void SortIfKeyed(IGridColumn* column);
+  int CompareRows(int indexA, int indexB, IGridColumn* column) const;
+
+  QStringList SortKeys;
+  bool Ascending = true;
+};
+
+// Told when the grid data changed (a sort, rows added or removed).
+class TGridDataListener : public TListenerObjectAbstract {
+public:
+  virtual void GridDataChanged(TGridDataAbs* gridData) = 0;
+};
+
+class TGridDataAbs : public TGridColumnHolderAbs {
+public:
+  TGridDataAbs();
+  ~TGridDataAbs() override;
+
+  // --- what the concrete kinds give -------------------------------------------------------------
+  // A new line of the concrete kind, not bound yet.
+  virtual IGridRow* NewGridRow() = 0;
+  // A new grid data (the caller's) with the lines whose value of the field has exactly that
+  // text; the grid data itself is not changed.
+  virtual std::unique_ptr<TGridDataAbs> FilterByFieldValue(const QString& fieldName,
+                                                           const QString& text) = 0;
+
+  TGridColumnList* GetColumnList() override { return &FAllColumns; }
+  QString GetRowLookFieldName() override { return FRowLookFieldName; }
+
+  // --- listeners --------------------------------------------------------------------------------
+  void RegisterListener(TGridDataListener* listener);
+  void UnregisterListener(TGridDataListener* listener);
+  void NotifyListeners();
+
+  // --- lines ------------------------------------------------------------------------------------
+  void AddGridRow(IGridRow* gridRow);
+  // A new line bound to this grid data and the row, with its derived values. A derived grid
+  // data refuses (after telling the user): its lines would belong to nobody.
+  IGridRow* AddRow(TTableRowDstAbs* row, bool ownsRow = false);
+  IGridRow* AddEmptyRow();
+  // The values the columns derive from the row: lists and sums over table-typed fields and
+  // values reached by paths, put into the line under the column's name.
+  void BindRowValues(TTableRowDstAbs* row, IGridRow* gridRow);
+  // Drops the values derived for the row's line.
+  void RefreshRow(TTableRowDstAbs* row);
+  // Derives the row's values again.
+  void ReloadRow(TTableRowDstAbs* row);
+  void RemoveRow(TTableRowDstAbs* row);
+  void ClearRows();
+  IGridRow* FindGridRowById(qint64 rowId) const;
+  IGridRow* FindGridRow(TTableRowDstAbs* row) const;
+  int IndexOfGridRow(IGridRow* gridRow) const;
+  int IndexOfRow(TTableRowDstAbs* row) const;
+  TTableRowDstAbs* FindRowById(qint64 rowId) const;
+  int CountMarkedRows() const;
+  int GetRowCount() const { return FRows.Count(); }
+  IGridRow* GetRow(int index) const { return FRows.GetRow(index); }
+  TGridRowList& GetRows() { return FRows; }
+  // Appends a sum line gathering the lines of the range (a negative first index: all of them)
+  // that are not summaries themselves.
+  void ExpandRows(int first, int last);
+
+  // --- columns ----------------------------------------------------------------------------------
+  TGridColumnList* GetAllColumns() { return &FAllColumns; }
+  TGridColumnList* GetVisibleColumns() { return &FVisibleColumns; }
+  TGridColumnList* GetSecondColumns() { return &FSecondColumns; }
+  // The second column list when it has columns, else all columns.
+  TGridColumnList* GetWorkColumns();
+  bool HasCountableColumn();
+  // Deletes, from the last, the columns empty in every line, and the report-state column.
+  void RemoveEmptyColumns();
+  bool IsColumnEmpty(IGridColumn* column);
+  // True without columns, or when a column's name starts with the value's definition name.
+  bool HasColumnOfField(TDataDstAbs* value);
+
+  // --- settings ---------------------------------------------------------------------------------
+  // Binds the table; the row look comes from the last field marked "look_control".
+  void SetTable(TTableDst* table);
+  TTableDst* GetTable() const { return FTable; }
+  void SetKeyFieldName(const QString& name) { FRowLookFieldName = name; }
+  // The grid data's own report flag, else the "report" flag of its table's view.
+  bool IsReportView();
+  void SetReportView(bool report) { FReport = report; }
+  // The statistics of the showing component's layout (not owned); nil for none.
+  TStatisticColumnList* GetStatistics() const { return FStatistics; }
+  void SetStatistics(TStatisticColumnList* statistics) { FStatistics = statistics; }
+  void SetAutoWidth(bool autoWidth);
+  void SetFitToWidth(bool fitToWidth);
+  bool IsAutoWidth() const { return FAutoWidth; }
+  bool IsFitToWidth() const { return FFitToWidth; }
+  bool IsDerived() const { return FDerived; }
+  void SetCanvas(IValueCanvas* canvas) { FCanvas = canvas; }
+  IValueCanvas* GetCanvas() const { return FCanvas; }
+  // Keeps the grid data whose lines this derived one shows, so that they live as long as it.
+  void KeepSource(std::unique_ptr<TGridDataAbs> source) { FSource = std::move(source); }
+
+  // --- widths -----------------------------------------------------------------------------------
+  // Sizes the columns for the screen from their statistics; margin is the theme's cell text
+  // margin + 15. Nothing for a total below 1, the total fitted last, neither auto width nor fit
+  // to width, or no statistic at all.
+  void FitColumnWidths(int totalWidth);
+  // Widths of a printed table's columns in print units (ctWidthObject, ctPagePercent and ctMM
+  // first, then the automatic ones share what is left).
+  static void DistributeColumnWidths(const QList<TColStatistic*>& statistics, qint64 spacing,
+                                     qint64 margin, qint64 totalWidth);
+  // Distributes, drops the trailing columns that do not fit (the first always stays) and
+  // distributes again.
+  static bool TrimColumnsToWidth(QList<TColStatistic*>& statistics, qint64 spacing, qint64 margin,
+                                 qint64 totalWidth);
+
+protected:
+  // Owns the lines that a derived grid data's list only refers to.
+  std::unique_ptr<TGridDataAbs> FSource;
+  // The lines; a derived grid data only refers to its source's.
+  TGridRowList FRows;
+  TGridColumnList FAllColumns;
+  TGridColumnList FVisibleColumns;
+  TGridColumnList FSecondColumns;
+  bool FDerived = false;
+  bool FAutoWidth = false;
+  bool FFitToWidth = false;
+  bool FReport = false;
+
+private:
+  TColStatistic* StatisticOf(IGridColumn* column) const;
+
+  TListenerList FListeners;
+  TTableDst* FTable = nullptr;
+  TStatisticColumnList* FStatistics = nullptr;
+  IValueCanvas* FCanvas = nullptr;
+  QString FRowLookFieldName;
+  int FLastFittedWidth = 0;
+};
+
+// One grid line over one table row: column values derived for the grid first, then the values
+// reached from the row.
+class TGridRow : public IGridRow {
+public:
+  TDataDstAbs* GetValueForColumn(IGridColumn* column) override;
+};
+
+// The plain grid data: owns its lines and the columns it defines; a copy narrowed by a field's
+// text is derived and only refers to the lines of its source, which must outlive it.
+class TGridData : public TGridDataAbs {
+public:
+  TGridData();
+  IGridRow* NewGridRow() override;
+  std::unique_ptr<TGridDataAbs> FilterByFieldValue(const QString& fieldName,
+                                                   const QString& text) override;
+  // Adds a column the grid data owns (to all and the visible columns); false for a duplicate
+  // name, which is freed.
+  bool AddColumn(IGridColumn* column);
+
+private:
+  TGridColumnList FDefinedColumns;
+};
+
+// What the data model asks of the filters for grids of its tables: a new grid data with a
+// table's rows (those the user may see) and the columns of its fields. Nothing known: raises.
+class ITableGridData {
+public:
+  virtual ~ITableGridData() = default;
+  virtual std::unique_ptr<TGridDataAbs> CreateGridData(TTableDst* table);
+};

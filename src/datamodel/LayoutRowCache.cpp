@@ -1,0 +1,244 @@
+#include "datamodel/LayoutRowCache.h"
+
+#include "datamodel/DataBaseDst.h"
+#include "datamodel/DataDefinition.h"
+#include "datamodel/EditValues.h"
+#include "datamodel/GridData.h"
+#include "datamodel/RowCache.h"
+#include "datamodel/TableDst.h"
+#include "foundation/libMessages.h"
+#include "serverlink/LinkServices.h"
+#include "serverlink/Orders.h"
+#include "serverlink/PortSender.h"
+
+namespace {
+
+// Collect-only mode for the length of one fill, switched off also when the fill raises.
+class TCollectScope {
+public:
+  TCollectScope() { SetCollectingRowIds(true); }
+  ~TCollectScope() { SetCollectingRowIds(false); }
+  TCollectScope(const TCollectScope&) = delete;
+  TCollectScope& operator=(const TCollectScope&) = delete;
+};
+
+bool IsForeignKey(TDataDstAbs* value) {
+  TDataDefinition* definition = value ? value->GetDefinition() : nullptr;
+  return definition && definition->Domain && definition->Domain->HasKind(dkForeignKey);
+}
+
+void TellRunaway(const QString& message) {
+  if (IsAdminUser()) ShowInfo(message);
+}
+
+}  // namespace
+
+// --- TCacheLayoutTable -------------------------------------------------------------------------
+
+TCacheLayoutTable::TCacheLayoutTable() : FRowCache(std::make_unique<TCacheRowTable>(this)) {}
+
+TCacheLayoutTable::~TCacheLayoutTable() {
+  const QList<ILayoutCacheManager*> managers = FManagers;
+  FManagers.clear();
+  for (ILayoutCacheManager* manager : managers) manager->DetachLayoutCache();
+  FRowCache.reset();
+  FOlderRowCaches.clear();
+}
+
+void TCacheLayoutTable::RegisterManager(ILayoutCacheManager* manager) {
+  if (manager && !FManagers.contains(manager)) FManagers.append(manager);
+}
+
+void TCacheLayoutTable::UnregisterManager(ILayoutCacheManager* manager) {
+  FManagers.removeAll(manager);
+}
+
+void TCacheLayoutTable::RenewRowCache() {
+  FOlderRowCaches.push_back(std::move(FRowCache));
+  if (FOlderRowCaches.size() > 2) FOlderRowCaches.erase(FOlderRowCaches.begin());
+  FRowCache = std::make_unique<TCacheRowTable>(this);
+}
+
+TTableRowDstAbs* TCacheLayoutTable::GetRow(qint64 rowId, qint64 optionId) {
+  if (rowId == 0 || optionId == 0) return nullptr;
+  TDataBaseDst* descriptor = TDataBaseDst::Instance();
+  if (descriptor && descriptor->IsCachedWholeOption(optionId))
+    return descriptor->GetRow(rowId, optionId);
+  for (ILayoutCacheManager* manager : FManagers) {
+    if (manager->GetCacheOptionId() != optionId) continue;
+    TTableDst* table = manager->GetCacheTable();
+    if (TTableRowDstAbs* row = table ? table->FindRowById(rowId) : nullptr) return row;
+  }
+  TCacheRowTable* cache = descriptor && descriptor->IsRowCachedOption(optionId)
+                              ? descriptor->GetGlobalRowCache()
+                              : FRowCache.get();
+  TTableRowDstAbs* row = cache->FindRow(rowId, optionId);
+  if (!row && IsCollectingRowIds()) cache->RequestRow(rowId, optionId);
+  return row;
+}
+
+bool TCacheLayoutTable::HasPendingRows() const {
+  TDataBaseDst* descriptor = TDataBaseDst::Instance();
+  return FRowCache->HasPendingRows() ||
+         (descriptor && descriptor->GetGlobalRowCache()->HasPendingRows());
+}
+
+void TCacheLayoutTable::FetchPendingRows() {
+  if (TDataBaseDst* descriptor = TDataBaseDst::Instance())
+    descriptor->GetGlobalRowCache()->FetchPendingRows();
+  FRowCache->FetchPendingRows();
+}
+
+void TCacheLayoutTable::CollectValues(TDataDstAbs* value, TCacheLayoutTable* cache) {
+  if (!value) return;
+  if (auto* table = dynamic_cast<TTableDomainDst*>(value)) {
+    table->SetTableLayoutCache(cache);
+    for (int r = 0; r < table->GetRowCount(); ++r) {
+      TTableRowDstAbs* row = table->GetRow(r);
+      for (int v = 0; v < row->GetValueCount(); ++v) CollectValues(row->GetValue(v), cache);
+    }
+    return;
+  }
+  value->GetDisplayText();
+}
+
+bool TCacheLayoutTable::AnyPending(TCacheLayoutTable* cache) {
+  if (cache) return cache->HasPendingRows();
+  TDataBaseDst* descriptor = TDataBaseDst::Instance();
+  return descriptor && descriptor->GetGlobalRowCache()->HasPendingRows();
+}
+
+void TCacheLayoutTable::FetchPending(TCacheLayoutTable* cache) {
+  if (cache) {
+    cache->FetchPendingRows();
+  } else if (TDataBaseDst* descriptor = TDataBaseDst::Instance()) {
+    descriptor->GetGlobalRowCache()->FetchPendingRows();
+  }
+}
+
+void TCacheLayoutTable::FillEditMapDisplayStrings(TDataEditValuesAbs* editMap,
+                                                  TCacheLayoutTable* cache) {
+  if (!editMap) return;
+  TCollectScope collecting;
+  for (int i = 0; i < editMap->Count(); ++i) CollectValues(editMap->GetValue(i), cache);
+  if (AnyPending(cache)) FetchPending(cache);
+}
+
+void TCacheLayoutTable::FillRowDisplayStrings(TTableRowDstAbs* row, TCacheLayoutTable* cache) {
+  if (!row) return;
+  TCollectScope collecting;
+  for (int i = 0; i < row->GetValueCount(); ++i) CollectValues(row->GetValue(i), cache);
+  if (AnyPending(cache)) FetchPending(cache);
+}
+
+void TCacheLayoutTable::FillValueDisplayString(TDataDstAbs* value, TCacheLayoutTable* cache) {
+  if (!value) return;
+  TCollectScope collecting;
+  CollectValues(value, cache);
+  if (AnyPending(cache)) FetchPending(cache);
+}
+
+void TCacheLayoutTable::FillOutsideDataAsDisplayString(TGridDataAbs* gridData,
+                                                       TCacheLayoutTable* cache) {
+  if (!gridData) return;
+  TCollectScope collecting;
+  TGridColumnList* columns = gridData->GetColumnList();
+  int pass = 1;
+  bool pending = true;
+  for (; pending && pass <= MaxFillPasses; ++pass) {
+    for (int r = 0; r < gridData->GetRowCount(); ++r) {
+      IGridRow* gridRow = gridData->GetRow(r);
+      for (int c = 0; c < columns->GetCount(); ++c) {
+        TDataDstAbs* value = gridRow->GetValueForColumn(columns->GetColumn(c));
+        if (IsForeignKey(value)) value->GetDisplayText();
+      }
+    }
+    pending = AnyPending(cache);
+    if (pending) FetchPending(cache);
+  }
+  if (pending)
+    TellRunaway(
+        QStringLiteral("Budowanie cache - zapętlenie powyżej 5 poziomu. "
+                       "(FillOutsideDataAsDisplayString)"));
+}
+
+void TCacheLayoutTable::FillRelatedGridDataFromColumns(TGridDataAbs* gridData, TTableDst* table,
+                                                       TCacheLayoutTable* cache) {
+  if (!gridData || !table) return;
+  TCollectScope collecting;
+  TGridColumnList* columns = gridData->GetWorkColumns();
+  int pass = 1;
+  bool pending = true;
+  for (; pending && pass <= MaxFillPasses; ++pass) {
+    for (int c = 0; c < columns->GetCount(); ++c) {
+      IGridColumn* column = columns->GetColumn(c);
+      if (column->ColumnType != 1 && column->ColumnType != 7 && column->ColumnType != 8) continue;
+      for (int r = 0; r < table->GetRowCount(); ++r) table->GetRow(r)->GetValueByPath(column->Name);
+    }
+    pending = AnyPending(cache);
+    if (pending) FetchPending(cache);
+  }
+  // The trailing blank is the message's own.
+  if (pending)
+    TellRunaway(
+        QStringLiteral("Budowanie cache - zapętlenie powyżej 5 poziomu. "
+                       "(FillRelatedGridDataFromColumns) "));
+}
+
+void TCacheLayoutTable::RefreshRows(const QList<qint64>& ids, int changeType,
+                                    TWorkContextAbs* workContext, qint64 optionId) {
+  QString idsText;
+  for (qint64 id : ids)
+    if (id != 0) TJsonValue::AppendCommaItem(idsText, QString::number(id));
+  if (idsText.isEmpty()) return;
+  auto rows = PMake<TJsonValue>();
+  std::unique_ptr<TJsonValue> wrapper = WrapSelectAnswer(rows.get());
+  SelectLink(false)->SendOrderAndWait(
+      TSelectFromOrder::CreateForOptionId(optionId, false, workContext,
+                                          QStringLiteral("id in (") + idsText + QLatin1Char(')'),
+                                          QString(), 0),
+      wrapper ? wrapper.get() : rows.get(), true);
+  for (qint64 id : ids) {
+    if (id == 0) continue;
+    if (TJsonValue* member = rows->FindChild(QString::number(id)))
+      RefreshCachedRow(member, changeType, optionId);
+  }
+}
+
+void TCacheLayoutTable::RefreshCachedRow(TJsonValue* rowJson, int changeType, qint64 optionId) {
+  if (!rowJson) return;
+  for (TCacheLayoutTable* cache : GetCacheLayoutTables()) {
+    for (ILayoutCacheManager* manager : cache->FManagers) {
+      if (manager->GetCacheOptionId() != optionId) continue;
+      TTableDst* table = manager->GetCacheTable();
+      if (!table || (changeType == 2 && !manager->HasSharedRows())) continue;
+      table->ApplyRowChange({}, changeType, rowJson, true);
+    }
+    cache->FRowCache->ApplyChange({}, rowJson, changeType, optionId);
+  }
+  TDataBaseDst* descriptor = TDataBaseDst::Instance();
+  if (!descriptor) return;
+  if (descriptor->IsRowCachedOption(optionId))
+    descriptor->GetGlobalRowCache()->ApplyChange({}, rowJson, changeType, optionId);
+  if (descriptor->IsWholeTableOption(optionId))
+    descriptor->RefreshKeptTables({}, rowJson, changeType, optionId);
+}
+
+void TCacheLayoutTable::ForgetDeletedRows(const QList<qint64>&) {}
+
+// --- the process-wide list ---------------------------------------------------------------------
+
+TCacheLayoutTableList& GetCacheLayoutTables() {
+  static TCacheLayoutTableList caches;
+  return caches;
+}
+
+TCacheLayoutTable* CreateCacheLayoutTable() {
+  auto* cache = PNew<TCacheLayoutTable>();
+  GetCacheLayoutTables().Add(cache);
+  return cache;
+}
+
+void RemoveCacheLayoutTable(TCacheLayoutTable* cache) {
+  if (cache) GetCacheLayoutTables().Remove(cache);
+}

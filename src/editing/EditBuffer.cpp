@@ -1,0 +1,382 @@
+#include "editing/EditBuffer.h"
+
+#include <QtCore/QStringList>
+
+#include "datamodel/DataDefinition.h"
+#include "datamodel/DataModelServices.h"
+#include "datamodel/DataValue.h"
+#include "datamodel/FieldDst.h"
+#include "datamodel/SysTables.h"
+#include "datamodel/ValueListeners.h"
+#include "foundation/Json.h"
+
+QString IEditBufferOwner::ExpandText(const QString& text, TTableRowDstAbs*) {
+  return ExpandPlainTextVariables(text);
+}
+
+void IEditBufferOwner::RunValidationScripts(TDataEditManager*, TOptionScriptResult&) {}
+
+// --- TDataEditMap
+// ---------------------------------------------------------------------------------
+
+TDataEditMap::TDataEditMap(bool ownsValues) : FMap(PMake<TDataMap>(ownsValues)) {}
+
+TDataEditMap::~TDataEditMap() = default;
+
+void TDataEditMap::Add(TDataDstAbs* value) { FMap->Add(value); }
+TDataDstAbs* TDataEditMap::GetValue(int index) { return FMap->GetValue(index); }
+TDataDstAbs* TDataEditMap::FindByName(const QString& name) { return FMap->FindByName(name); }
+int TDataEditMap::Count() { return FMap->GetCount(); }
+void TDataEditMap::Clear() { FMap->Clear(); }
+void TDataEditMap::Remove(TDataDstAbs* value) { FMap->Remove(value); }
+bool TDataEditMap::Contains(TDataDstAbs* value) { return FMap->ContainsValue(value); }
+
+bool TDataEditMap::HasNonEmptyValue() {
+  for (int i = 0; i < Count(); ++i)
+    if (!GetValue(i)->IsEmpty()) return true;
+  return false;
+}
+
+void TDataEditMap::ValueChanged(TDataDstAbs* value) {
+  if (FBuffer && FBuffer->OnValueChanged) FBuffer->OnValueChanged(value);
+}
+
+TRowInfo* TDataEditMap::EffectiveRowInfo() {
+  if (GetRowInfo()) return GetRowInfo();
+  return FBuffer ? FBuffer->GetRowInfo() : nullptr;
+}
+
+QString TDataEditMap::GetMembersText(bool skipCalculated, bool withParentRow) {
+  QString text;
+  if (FBuffer && FBuffer->GetRowId() > 0)
+    text = QStringLiteral("\"id\":") + QString::number(FBuffer->GetRowId());
+  for (int i = 0; i < Count(); ++i) {
+    TDataDstAbs* value = GetValue(i);
+    TDataDefinition* definition = value->GetDefinition();
+    if (skipCalculated && definition && definition->Calculated) continue;
+    if (value->IsNullOrEmpty()) continue;
+    TJsonValue::AppendCommaItem(text, value->GetPairJson());
+  }
+  TRowInfo* rowInfo = EffectiveRowInfo();
+  if (rowInfo && rowInfo->GetAdjust() != 0) {
+    QString before;
+    for (int i = 0; i < Count(); ++i) {
+      TDataDstAbs* value = GetValue(i);
+      if (value->IsNullOrEmpty()) continue;
+      TJsonValue::AppendCommaItem(before, value->GetBeforeValue()->GetPairJson());
+    }
+    if (!before.isEmpty())
+      TJsonValue::AppendCommaItem(text, QStringLiteral("\"_before\":{") + before + u'}');
+  }
+  if (rowInfo) TJsonValue::AppendCommaItem(text, rowInfo->GetPairJson());
+  if (withParentRow && FBuffer && FBuffer->GetOptionManager()) {
+    if (TDataEditManager* parent = FBuffer->GetOptionManager()->GetParentEditBuffer()) {
+      QString parentText;
+      parent->BuildScriptParams(false, nullptr, parentText);
+      TJsonValue::AppendCommaItem(text,
+                                  QStringLiteral("\"_parent_edit_row\":{") + parentText + u'}');
+    }
+  }
+  return text;
+}
+
+TJsonValue* TDataEditMap::GetBeforeJson() {
+  auto* before = PNew<TJsonValue>();
+  before->SetKey(QStringLiteral("_before"));
+  before->SetKind(jkObject);
+  for (int i = 0; i < Count(); ++i) {
+    TDataDstAbs* value = GetValue(i);
+    if (!value->HasBeforeValue()) continue;
+    TDataDstAbs* copy = value->GetBeforeValue();
+    if (copy->IsNullOrEmpty()) continue;
+    before->AddChild(copy->Clone());
+  }
+  return before;
+}
+
+TJsonValue* TDataEditMap::GetEditedDataJson() {
+  auto* data = PNew<TJsonValue>();
+  data->SetKey(QStringLiteral("edited_data"));
+  data->SetChildString(QStringLiteral("id"), QString::number(GetRowId()));
+  for (int i = 0; i < Count(); ++i) {
+    TDataDstAbs* value = GetValue(i);
+    if (value->IsNullOrEmpty() || value->IsEmpty()) continue;
+    data->AddChild(value->Clone());
+  }
+  if (TRowInfo* rowInfo = EffectiveRowInfo()) {
+    if (rowInfo->GetAdjust() != 0) data->AddChild(GetBeforeJson());
+    if (!rowInfo->IsEmpty()) data->AddChild(rowInfo->Clone());
+  }
+  return data;
+}
+
+// --- TDataEditManager
+// -----------------------------------------------------------------------------
+
+TDataEditManager::TDataEditManager()
+    : FValues(PMake<TDataEditMap>(true)),
+      FPublished(PMake<TDataEditMap>(false)),
+      FChangeQueue(PMake<TDataEditMap>(false)),
+      FAskQueue(PMake<TDataEditMap>(false)) {
+  for (TDataEditMap* map : {FValues.get(), FPublished.get(), FChangeQueue.get(), FAskQueue.get()})
+    map->SetBuffer(this);
+}
+
+TDataEditManager::~TDataEditManager() {
+  // The owner row only refers to the values: it lets them go before the main map frees them.
+  FOwnerRow.reset();
+  FAskQueue.reset();
+  FChangeQueue.reset();
+  FPublished.reset();
+  FValues.reset();
+}
+
+void TDataEditManager::SetOptionManager(IEditBufferOwner* owner) {
+  FOwner = owner;
+  FOwnerRow = PMake<TTableRowDst>();
+  FOwnerRow->SetKind(jkObject);
+  FOwnerRow->SetNotOwner(true);
+}
+
+void TDataEditManager::SetSysOption(TSysOptionDstAbs* option) {
+  FOption = option;
+  FValues->SetOption(option);
+}
+
+quint8 TDataEditManager::SetRowInfo(TRowInfo* rowInfo) {
+  if (FRowInfo) {
+    FRowInfo->SetAdjust(rowInfo->GetAdjust());
+  } else {
+    FRowInfo = PMake<TRowInfo>();
+    rowInfo->CopyTo(FRowInfo.get());
+  }
+  Adjust = rowInfo->GetAdjust();
+  return Adjust;
+}
+
+void TDataEditManager::MarkEditing(bool editing) {
+  FEditing = editing;
+  FValues->SetScriptsOn(editing);
+}
+
+void TDataEditManager::AddValueToMain(TDataDstAbs* value) {
+  const QString name = value->GetDefinition() ? value->GetDefinition()->Name
+                       : value->GetField()    ? value->GetField()->GetName()
+                                              : QString();
+  TDataDstAbs* replaced = FValues->FindByName(name);
+  if (replaced && replaced != value) {
+    // The main map frees the value it replaces: nothing else may keep pointing to it.
+    for (TDataEditMap* map : {FPublished.get(), FChangeQueue.get(), FAskQueue.get()})
+      if (map->FindByName(name) == replaced) map->Remove(replaced);
+    if (FOwnerRow && replaced->GetParent() == FOwnerRow.get()) FOwnerRow->Remove(replaced);
+  }
+  FValues->Add(value);
+  if (FOwnerRow) value->AttachToRow(FOwnerRow.get(), value->GetField());
+}
+
+void TDataEditManager::PublishValue(TDataDstAbs* value) {
+  if (!FPublished->Contains(value)) FPublished->Add(value);
+  TDataDefinition* definition = value->GetDefinition();
+  if (definition && definition->DefinitionField && !FChangeQueue->Contains(value))
+    FChangeQueue->Add(value);
+}
+
+void TDataEditManager::OwnDefinitionCopy(TDataDstAbs* value) {
+  TDataDefinition* definition = value->GetDefinition();
+  if (!definition) return;
+  TDataDefinition* copy = definition->CopyTo();
+  const bool ownedBefore = value->OwnsDefinition();
+  value->SetDefinition(copy);
+  value->SetOwnsDefinition(true);
+  if (ownedBefore) delete definition;
+  value->SetKey(copy->Name);
+}
+
+void TDataEditManager::ApplyPaymentRule(TDataDstAbs* value) {
+  if (!PaymentsOnly || !value->GetDefinition()) return;
+  static const QStringList payments = {
+      QStringLiteral("id_sys_const_list-money_pos_pay_type"), QStringLiteral("settlements_to_pay"),
+      QStringLiteral("payments"), QStringLiteral("settlements_to_pay_foreign")};
+  if (!payments.contains(value->GetDefinition()->Name))
+    value->GetDefinition()->ClientNotEdit = true;
+}
+
+void TDataEditManager::AttachValue(TDataDstAbs* value) {
+  AddValueToMain(value);
+  OwnDefinitionCopy(value);
+  value->SetEditMap(FValues.get());
+  if (FRowInfo) value->SetAdjustMode(FRowInfo->GetAdjust());
+  ApplyPaymentRule(value);
+}
+
+TDataDstAbs* TDataEditManager::CreateValue(TDataDefinition* definition) {
+  if (!definition->Domain) return nullptr;
+  TDataDstAbs* value = definition->Domain->CreateData(definition);
+  if (!value) return nullptr;
+  value->SetDefinition(definition);
+  OwnDefinitionCopy(value);
+  ApplyPaymentRule(value);
+  value->SetEditMap(FValues.get());
+  value->SetAdjustMode(Adjust);
+  value->AfterAssign();
+  return value;
+}
+
+TDataDstAbs* TDataEditManager::GetValueByName(const QString& name) {
+  if (TDataDstAbs* value = FPublished->FindByName(name)) return value;
+  TDataDefinition* definition = Definitions ? Definitions->FindByName(name) : nullptr;
+  if (TDataDstAbs* value = FValues->FindByName(name)) {
+    // Form-specific changes of the list reach the value.
+    if (definition && value->GetDefinition()) definition->CopyTo(value->GetDefinition());
+    PublishValue(value);
+    return value;
+  }
+  if (!definition || !definition->Domain) return nullptr;
+  TDataDstAbs* value = CreateValue(definition);
+  if (!value) return nullptr;
+  PublishValue(value);
+  AddValueToMain(value);
+  return value;
+}
+
+void TDataEditManager::InitValues(bool newRow, bool publishAll) {
+  NewRow = newRow;
+  if (!Definitions) return;
+  for (int i = 0; i < Definitions->Count(); ++i) {
+    TDataDefinition* definition = Definitions->GetDefinition(i);
+    TDataDstAbs* value = FValues->FindByName(definition->Name);
+    if (!value) {
+      value = CreateValue(definition);
+      if (!value) continue;
+      AddValueToMain(value);
+    }
+    if (!definition->OptionalField || publishAll) PublishValue(value);
+  }
+}
+
+void TDataEditManager::LoadEditMap(TDataEditMap* map, bool copyOnly) {
+  std::unique_ptr<TDataEditMap> owned(map);
+  if (map->GetRowInfo()) {
+    FRowInfo = PMake<TRowInfo>();
+    map->GetRowInfo()->CopyTo(FRowInfo.get());
+  }
+  FRowId = map->GetRowId();
+  // The map does not own its values; they become the main map's.
+  QList<TDataDstAbs*> values;
+  for (int i = 0; i < map->Count(); ++i) values.append(map->GetValue(i));
+  map->Clear();
+  for (TDataDstAbs* value : values) {
+    TDataDefinition* definition = value->GetDefinition();
+    if (copyOnly && definition && (definition->DontCopy || definition->Unique)) {
+      delete value;
+      continue;
+    }
+    AttachValue(value);
+  }
+}
+
+void TDataEditManager::PublishValues() {
+  for (int i = 0; i < FValues->Count(); ++i) FPublished->Add(FValues->GetValue(i));
+}
+
+QString TDataEditManager::ExpandDefault(const QString& text) {
+  if (text.isEmpty()) return QString();
+  return FOwner ? FOwner->ExpandText(text, ActRow) : ExpandPlainTextVariables(text);
+}
+
+void TDataEditManager::ApplyDefaults() {
+  MarkEditing(true);
+  for (int i = 0; i < FValues->Count(); ++i) {
+    TDataDstAbs* value = FValues->GetValue(i);
+    TDataDefinition* definition = value->GetDefinition();
+    if (!definition || value->GetAdjustState() == 2 || !value->IsEmpty()) continue;
+    if (NewRow || (definition->Required && !definition->DefaultText.isEmpty()))
+      value->SetText(ExpandDefault(definition->DefaultText));
+  }
+  const qint64 constListId = FOwner ? FOwner->GetConstListId() : 0;
+  if (NewRow && constListId != 0) {
+    if (TDataDstAbs* value = GetValueByName(QStringLiteral("id_sys_const_list")))
+      value->SetInt64(constListId);
+  }
+}
+
+bool TDataEditManager::Validate(QString& message, TDataDstAbs*& firstBad, quint8& level) {
+  message.clear();
+  firstBad = nullptr;
+  level = 0;
+  if (GroupEdit) return true;
+  TOptionScriptResult result;
+  if (FOption) {
+    for (int i = 0; i < FValues->Count(); ++i) FValues->GetValue(i)->ClearErrors();
+    try {
+      if (FOwner) FOwner->RunValidationScripts(this, result);
+    } catch (const std::exception& error) {
+      // A record the scripts could not check is not saved; what they marked before still shows.
+      result.success = true;
+      result.validationResultType = 5;
+      result.validationResult =
+          QStringLiteral("Nie udało się sprawdzić rekordu: ") + QString::fromUtf8(error.what());
+    }
+  }
+  for (int i = 0; i < FPublished->Count(); ++i) {
+    TDataDstAbs* value = FPublished->GetValue(i);
+    TDataDefinition* definition = value->GetDefinition();
+    if (definition && definition->Domain && definition->Domain->HasKind(dkId)) continue;
+    IErrorReason* reason = nullptr;
+    const bool valid = value->Validate(reason);
+    value->SetInvalid(!valid);
+    if (valid) continue;
+    if (reason) {
+      message += reason->GetMessageText();
+      level = qMax(level, reason->GetLevel());
+    } else {
+      message += QStringLiteral("<b>") + (definition ? definition->GetTitle() : value->GetKey()) +
+                 QStringLiteral("</b> - nieprawidłowa wartość<br>");
+    }
+    if (!firstBad) firstBad = value;
+  }
+  if (result.success) {
+    level = qMax(level, result.validationResultType);
+    if (!result.validationResult.isEmpty())
+      message += QStringLiteral("<br>") + result.validationResult;
+  }
+  return message.isEmpty();
+}
+
+bool TDataEditManager::IsValid(QString& message) {
+  TDataDstAbs* firstBad = nullptr;
+  quint8 level = 0;
+  return Validate(message, firstBad, level);
+}
+
+void TDataEditManager::BuildScriptParams(bool withChildData, TTableRowDstAbs* selectedRow,
+                                         QString& text) {
+  Q_UNUSED(withChildData);
+  text = QStringLiteral("\"_sys_id_option\":\"") + QString::number(OptionId) + u'"';
+  if (FOwner && FOwner->IsTableDomain()) text += QStringLiteral(",\"_is_table_domain\":\"1\"");
+  qint64 rowId = FRowId;
+  if (rowId == 0) rowId = FValues->GetInt64ByName(QStringLiteral("id"));
+  if (rowId != 0) text += QStringLiteral(",\"_sys_id_row\":\"") + QString::number(rowId) + u'"';
+  if (selectedRow) {
+    QString row = FValues->GetMembersText(false, true);
+    TJsonValue::AppendCommaItem(
+        row, QStringLiteral("\"_selected_row\":") + selectedRow->GetJsonWithBefore(false, false));
+    text += QStringLiteral(",\"_sys_row\":{") + row + u'}';
+  } else {
+    text += QStringLiteral(",\"_sys_row\":{") + FValues->GetMembersText(true, true) + u'}';
+  }
+}
+
+TJsonValue* TDataEditManager::CreateIdJson() {
+  auto* value = PNew<TJsonValue>();
+  value->SetKey(QStringLiteral("id"));
+  value->SetString(QString::number(FRowId));
+  return value;
+}
+
+TJsonValue* TDataEditManager::CreateEditedOptionJson() {
+  auto* value = PNew<TJsonValue>();
+  value->SetKey(QStringLiteral("edited_option"));
+  value->SetString(FOption ? FOption->GetOptionName() : QString());
+  return value;
+}

@@ -1,0 +1,158 @@
+#pragma once
+// The edit buffer of one record: the typed values an edit window or parameter form shows and
+// changes, which of them are shown, their defaults, the validation of the record and the JSON
+// forms that leave the client (the row of a write, "edited_data" and script parameters).
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <functional>
+#include <memory>
+
+#include "datamodel/EditValues.h"
+#include "datamodel/TableRow.h"
+#include "foundation/libGlobalType.h"
+
+class TDataDefinitionList;
+class TDataDefinition;
+class TDataDstAbs;
+class TSysOptionDstAbs;
+class TJsonValue;
+class TDataEditManager;
+
+// What a buffer asks of the component that edits its record; the option managers implement it.
+class IEditBufferOwner {
+public:
+  virtual ~IEditBufferOwner() = default;
+  // Text variables of a default text, against the buffer's act row.
+  virtual QString ExpandText(const QString& text, TTableRowDstAbs* actRow);
+  // The option's validation scripts fill the result; a failed run raises.
+  virtual void RunValidationScripts(TDataEditManager* buffer, TOptionScriptResult& result);
+  // A new record of such an owner gets this constant-list id; 0 for none.
+  virtual qint64 GetConstListId() { return 0; }
+  virtual bool IsTableDomain() { return false; }
+  // The edit buffer of the parent component's record, when it has one.
+  virtual TDataEditManager* GetParentEditBuffer() { return nullptr; }
+};
+
+// The value map of a buffer, or a map travelling alone (a row turned into values).
+class TDataEditMap : public TDataEditValuesAbs {
+public:
+  explicit TDataEditMap(bool ownsValues);
+  ~TDataEditMap() override;
+
+  void Add(TDataDstAbs* value) override;
+  TDataDstAbs* GetValue(int index) override;
+  TDataDstAbs* FindByName(const QString& name) override;
+  QString GetMembersText(bool skipCalculated, bool withParentRow) override;
+  bool HasNonEmptyValue() override;
+  void ValueChanged(TDataDstAbs* value) override;
+  int Count() override;
+  void Clear() override;
+  void Remove(TDataDstAbs* value) override;
+  bool Contains(TDataDstAbs* value) override;
+  bool IsChangeHandlingOn() override { return FScriptsOn; }
+
+  // {"edited_data":{"id":"<row id>", values, "_before", "_row_info"}} as one member; the caller
+  // owns it.
+  TJsonValue* GetEditedDataJson();
+  // "_before" with the before-copies that hold something; the caller owns it.
+  TJsonValue* GetBeforeJson();
+
+  TSysOptionDstAbs* GetOption() const { return FOption; }
+  void SetOption(TSysOptionDstAbs* option) { FOption = option; }
+  void SetScriptsOn(bool on) { FScriptsOn = on; }
+  TDataEditManager* GetBuffer() const { return FBuffer; }
+  void SetBuffer(TDataEditManager* buffer) { FBuffer = buffer; }
+
+private:
+  // The map's own row information, else its buffer's.
+  TRowInfo* EffectiveRowInfo();
+
+  std::unique_ptr<TDataMap> FMap;
+  TSysOptionDstAbs* FOption = nullptr;
+  bool FScriptsOn = false;
+  TDataEditManager* FBuffer = nullptr;
+};
+
+class TDataEditManager : public TPObject {
+public:
+  TDataEditManager();
+  ~TDataEditManager() override;
+
+  // Stores the owner and makes a new empty owner row for the values the buffer creates.
+  void SetOptionManager(IEditBufferOwner* owner);
+  IEditBufferOwner* GetOptionManager() const { return FOwner; }
+  void SetSysOption(TSysOptionDstAbs* option);
+  TSysOptionDstAbs* GetSysOption() const { return FOption; }
+  // With row information already present only its adjust mode follows; answers the adjust.
+  quint8 SetRowInfo(TRowInfo* rowInfo);
+  TRowInfo* GetRowInfo() const { return FRowInfo.get(); }
+  void MarkEditing(bool editing);
+
+  // --- values -----------------------------------------------------------------------------------
+  void InitValues(bool newRow, bool publishAll);
+  // Takes over the map's values (copy only: without "dont_copy" and unique ones) and frees it.
+  void LoadEditMap(TDataEditMap* map, bool copyOnly);
+  // A value from elsewhere joins the buffer.
+  void AttachValue(TDataDstAbs* value);
+  TDataDstAbs* GetValueByName(const QString& name);
+  void PublishValues();
+  void ApplyDefaults();
+  // Scripts first, then every shown value; never raises. True when the message stays empty.
+  bool Validate(QString& message, TDataDstAbs*& firstBad, quint8& level);
+  bool IsValid(QString& message);
+  // The script-parameter members, without the outer braces.
+  void BuildScriptParams(bool withChildData, TTableRowDstAbs* selectedRow, QString& text);
+  // New values for the caller: "id" with the row id as text, "edited_option" with the name.
+  TJsonValue* CreateIdJson();
+  TJsonValue* CreateEditedOptionJson();
+  // Components made for this buffer; not owned.
+  void AddComponent(TPObject* component) { FComponents.append(component); }
+  const QList<TPObject*>& GetComponents() const { return FComponents; }
+
+  TDataEditMap* GetValues() const { return FValues.get(); }
+  TDataEditMap* GetPublished() const { return FPublished.get(); }
+  TDataEditMap* GetChangeQueue() const { return FChangeQueue.get(); }
+  TDataEditMap* GetAskQueue() const { return FAskQueue.get(); }
+
+  TDataDefinitionList* Definitions = nullptr;
+  // 0 every field belongs to the record; 1 by the field's option; 2 by its table domain.
+  quint8 OwnershipMode = 0;
+  qint64 OptionId = 0;
+  bool NewRow = false;
+  bool ReadOnly = false;
+  bool GroupEdit = false;
+  bool PaymentsOnly = false;
+  bool NotifyParent = false;
+  quint8 Adjust = 0;
+  qint64 ChangeScriptId = 0;
+  TTableRowDstAbs* ActRow = nullptr;
+  // Called for every change of a value of the main map.
+  std::function<void(TDataDstAbs*)> OnValueChanged;
+
+  qint64 GetRowId() const { return FRowId; }
+  void SetRowId(qint64 id) { FRowId = id; }
+  bool IsEditing() const { return FEditing; }
+
+private:
+  void AddValueToMain(TDataDstAbs* value);
+  void PublishValue(TDataDstAbs* value);
+  TDataDstAbs* CreateValue(TDataDefinition* definition);
+  // The value keeps a private copy of its definition, keyed by the definition's name.
+  void OwnDefinitionCopy(TDataDstAbs* value);
+  void ApplyPaymentRule(TDataDstAbs* value);
+  QString ExpandDefault(const QString& text);
+
+  std::unique_ptr<TDataEditMap> FValues;
+  std::unique_ptr<TDataEditMap> FPublished;
+  std::unique_ptr<TDataEditMap> FChangeQueue;
+  std::unique_ptr<TDataEditMap> FAskQueue;
+  QList<TPObject*> FComponents;
+  IEditBufferOwner* FOwner = nullptr;
+  TSysOptionDstAbs* FOption = nullptr;
+  // Declared after the maps so that it goes first: it only refers to the values.
+  std::unique_ptr<TTableRowDst> FOwnerRow;
+  std::unique_ptr<TRowInfo> FRowInfo;
+  qint64 FRowId = 0;
+  bool FEditing = false;
+};

@@ -1,0 +1,314 @@
+// Grid data: columns and their names, lines and the values derived for them, narrowed copies,
+// and the fitting of column widths for the screen and for print.
+
+#include <memory>
+
+#include "DataModelTestSupport.h"
+#include "datamodel/FieldDst.h"
+#include "datamodel/GridData.h"
+
+namespace {
+
+QString Field(qint64 id, qint64 option, const char* name, const char* domain,
+              const char* extra = "") {
+  return FieldRowJson(id, option, QString::fromUtf8(name), QString::fromUtf8(domain),
+                      QString::fromUtf8(extra));
+}
+
+TColStatistic* Statistic(qint32 maxWidth, qint32 maxWord, qint32 totalAverage = 0,
+                         qint32 rows = 1) {
+  auto* statistic = PNew<TColStatistic>();
+  statistic->MaxWidth = maxWidth;
+  statistic->MaxWidthWord = maxWord;
+  statistic->TotAvgWidth = totalAverage;
+  statistic->RowCountToStatistic = rows;
+  return statistic;
+}
+
+// Every character is ten pixels wide; words are split at blanks.
+class TTenPixelCanvas : public IValueCanvas {
+public:
+  void TextRect(const QRect&, int, int, const QString&) override {}
+  int GetTextWidth(const QString& text) override { return 10 * int(text.size()); }
+  int GetMaxLineWidth(const QString& text) override { return GetTextWidth(text); }
+  int GetMaxWordWidth(const QString& text) override {
+    int widest = 0;
+    for (const QString& word : text.split(QLatin1Char(' ')))
+      widest = std::max(widest, GetTextWidth(word));
+    return widest;
+  }
+  void DrawRichTextUnits(const TUnitRect&, const QString&, IValueCanvas*, int, int) override {}
+};
+
+class GridDataTest : public DataModelTest {
+protected:
+  void SetUp() override {
+    DataModelTest::SetUp();
+    FDataBase = MakeDataBase();
+    const QString fields = JsonObjectOf(
+        {Field(100, 5000, "nazwa", "1"), Field(101, 5000, "typ", "1"),
+         Field(102, 5000, "id_kontrahent", "3", R"("id_sys_option-rel":5001)"),
+         Field(103, 5000, "pozycje", "20", R"("id_sys_table_domain-fk":5002)"),
+         Field(104, 5000, "kolor", "1", R"("look_control":"1")"), Field(105, 5000, "suma", "11"),
+         Field(110, 5001, "name", "1"), Field(120, 5002, "ilosc", "11")});
+    FDataBase->LoadDictionary(
+        QStringLiteral(R"({"5000":{"id":5000},"5001":{"id":5001},"5002":{"id":5002}})"), fields);
+    FDataBase->AddTable(5001, QStringLiteral(R"({"7":{"id":7,"name":"Kowalski"}})"));
+    table = FDataBase->AddTable(
+        5000, QStringLiteral(R"({"1":{"id":1,"nazwa":"F1","typ":"A","id_kontrahent":7,"suma":"10",)"
+                             R"("pozycje":[{"ilosc":"2"},{"ilosc":"3"}]},)"
+                             R"("2":{"id":2,"nazwa":"F2","typ":"B","suma":"95","pozycje":[]},)"
+                             R"("3":{"id":3,"nazwa":"F3","typ":"A"}})"));
+  }
+
+  // A column of the given kind and name, bound to the field of that name when there is one.
+  IGridColumn* Column(const QString& name, quint8 type = 0) {
+    auto* column = PNew<TGridColumnString>();
+    if (TFieldDstAbs* field = table->FindField(name))
+      column->BindComponent(field, name);
+    else
+      column->Name = name;
+    column->ColumnType = type;
+    return column;
+  }
+
+  TTestDataBase* FDataBase = nullptr;
+  TTableDst* table = nullptr;
+  ScriptedDialogs dialogs;
+};
+
+TEST_F(GridDataTest, ColumnsAreNamedByTheirPathAndListedOncePerName) {
+  TFieldDstAbs* name = table->FindField(QStringLiteral("nazwa"));
+  struct TCase {
+    const char* prefix;
+    const char* expected;
+  } cases[] = {{"", "nazwa"}, {"id_kontrahent", "id_kontrahent.nazwa"}};
+  for (const TCase& c : cases) {
+    TGridColumnString column{QLatin1String(c.prefix)};
+    column.BindDefinition(name->GetFieldDefinition());
+    EXPECT_EQ(column.Name, QLatin1String(c.expected));
+    EXPECT_EQ(column.GetCaption(), QStringLiteral("nazwa"));
+  }
+  TGridData grid;
+  EXPECT_TRUE(grid.AddColumn(Column(QStringLiteral("nazwa"))));
+  EXPECT_FALSE(grid.AddColumn(Column(QStringLiteral("nazwa"))));
+  EXPECT_EQ(grid.GetAllColumns()->GetCount(), 1);
+  EXPECT_EQ(grid.GetAllColumns()->GetColumn(1), nullptr);
+  EXPECT_EQ(grid.GetRow(0), nullptr);
+
+  // A clone carries the binding, the width and the statistic (shared, freed once).
+  auto* original = static_cast<TGridColumnAbs*>(grid.GetAllColumns()->GetColumn(0));
+  original->SetStatistic(Statistic(80, 40), false);
+  original->SetWidthFactor(33);
+  std::unique_ptr<IGridColumn> clone(original->CloneColumn());
+  auto* copy = dynamic_cast<TGridColumnAbs*>(clone.get());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->Name, QStringLiteral("nazwa"));
+  EXPECT_EQ(copy->GetBoundField(), table->FindField(QStringLiteral("nazwa")));
+  EXPECT_EQ(copy->GetWidth(), 33);
+  EXPECT_EQ(copy->GetStatistic(), original->GetStatistic());
+  copy->SetFixedWidth(true);
+  copy->SetWidthFactor(50);
+  EXPECT_EQ(copy->GetWidth(), 33);
+}
+
+TEST_F(GridDataTest, LinesCarryDerivedValuesAndNarrowedCopiesShareThem) {
+  TGridData grid;
+  grid.SetTable(table);
+  EXPECT_EQ(grid.GetRowLookFieldName(), QStringLiteral("kolor"));
+  grid.AddColumn(Column(QStringLiteral("nazwa")));
+  grid.AddColumn(Column(QStringLiteral("typ")));
+  IGridColumn* sum = Column(QStringLiteral("_sum_ilosc"), 3);
+  sum->ParentFieldName = QStringLiteral("pozycje");
+  sum->FieldName = QStringLiteral("ilosc");
+  grid.AddColumn(sum);
+  IGridColumn* path = Column(QStringLiteral("id_kontrahent.name"), 7);
+  grid.AddColumn(path);
+  for (qint64 id : {1, 2, 3}) grid.AddRow(table->FindRowById(id));
+  ASSERT_EQ(grid.GetRowCount(), 3);
+
+  IGridRow* first = grid.FindGridRowById(1);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(first->GetValueForColumn(sum), nullptr);
+  EXPECT_EQ(first->GetValueForColumn(sum)->GetString(), QStringLiteral("5"));
+  EXPECT_EQ(first->GetValueForColumn(path)->GetString(), QStringLiteral("Kowalski"));
+  // Nothing to sum: no value; no related row: the shared empty value.
+  EXPECT_EQ(grid.FindGridRowById(2)->GetValueForColumn(sum), nullptr);
+  EXPECT_EQ(grid.FindGridRowById(3)->GetValueForColumn(path)->GetString(), QString());
+  EXPECT_EQ(grid.GetRows().GetIdsText(), QStringLiteral("1,2,3"));
+  EXPECT_EQ(grid.IndexOfRow(table->FindRowById(3)), 2);
+
+  std::unique_ptr<TGridDataAbs> typeA = grid.FilterByFieldValue(QStringLiteral("typ"), "A");
+  ASSERT_EQ(typeA->GetRowCount(), 2);
+  EXPECT_TRUE(typeA->IsDerived());
+  EXPECT_EQ(typeA->GetRow(0), grid.GetRow(0));
+  EXPECT_EQ(typeA->GetRow(1), grid.GetRow(2));
+  EXPECT_EQ(typeA->GetAllColumns()->GetCount(), 4);
+  // A line without the field has the empty text.
+  EXPECT_EQ(grid.FilterByFieldValue(QStringLiteral("suma"), QString())->GetRowCount(), 1);
+
+  // A derived grid data refuses new lines: they would belong to nobody.
+  dialogs.Expect(QStringLiteral("Nie można dodawać wierszy do niepierwotnego grida"),
+                 TModalResult::Ok);
+  EXPECT_THROW(typeA->AddRow(table->FindRowById(2)), PException);
+  EXPECT_EQ(typeA->GetRowCount(), 2);
+  EXPECT_TRUE(dialogs.AllAnswered());
+
+  grid.RemoveRow(table->FindRowById(2));
+  EXPECT_EQ(grid.GetRowCount(), 2);
+  EXPECT_EQ(grid.FindGridRowById(2), nullptr);
+}
+
+TEST_F(GridDataTest, EmptyColumnsAndTheReportStateColumnAreRemoved) {
+  TGridData grid;
+  grid.AddColumn(Column(QStringLiteral("nazwa")));
+  grid.AddColumn(Column(QStringLiteral("kolor")));
+  grid.AddColumn(Column(QStringLiteral("id_sys_const_list-report_row_state")));
+  grid.AddColumn(Column(QStringLiteral("suma")));
+  for (qint64 id : {1, 2, 3}) grid.AddRow(table->FindRowById(id));
+  grid.RemoveEmptyColumns();
+  ASSERT_EQ(grid.GetAllColumns()->GetCount(), 2);
+  EXPECT_EQ(grid.GetAllColumns()->GetColumn(0)->Name, QStringLiteral("nazwa"));
+  EXPECT_EQ(grid.GetAllColumns()->GetColumn(1)->Name, QStringLiteral("suma"));
+  EXPECT_TRUE(grid.HasColumnOfField(table->FindRowById(1)->FindValue(QStringLiteral("suma"))));
+  EXPECT_FALSE(grid.HasColumnOfField(table->FindRowById(1)->FindValue(QStringLiteral("typ"))));
+}
+
+TEST_F(GridDataTest, StatisticsMeasureCaptionsValuesAndTheSumLine) {
+  TTenPixelCanvas canvas;
+  TGridData grid;
+  auto* name = static_cast<TGridColumnAbs*>(Column(QStringLiteral("nazwa")));
+  auto* amount = static_cast<TGridColumnAbs*>(Column(QStringLiteral("suma")));
+  grid.AddColumn(name);
+  grid.AddColumn(amount);
+  for (qint64 id : {1, 2, 3}) grid.AddRow(table->FindRowById(id));
+  const QList<IGridRow*> rows = grid.GetRows().Rows();
+
+  std::unique_ptr<TColStatistic> byName(name->ComputeStatistic(
+      &canvas, TDataTextType::dttDisplay, rows, QStringLiteral("Pełna nazwa")));
+  EXPECT_EQ(name->CaptionWordCount, 2);
+  // The widest caption word, "nazwa", beats the values.
+  EXPECT_EQ(byName->MaxWidthWord, 50);
+  EXPECT_EQ(byName->RowCountToStatistic, 3);
+  EXPECT_EQ(byName->TotAvgWidth, 60);
+  // The amounts add up to 105: the sum line is wider than any amount.
+  std::unique_ptr<TColStatistic> byAmount(
+      amount->ComputeStatistic(&canvas, TDataTextType::dttDisplay, rows, QStringLiteral("S")));
+  EXPECT_EQ(byAmount->MaxWidth, 30);
+  EXPECT_EQ(byAmount->RowCountToStatistic, 3);
+}
+
+TEST_F(GridDataTest, ScreenWidthsFollowTheStatistics) {
+  struct TCase {
+    const char* name;
+    int total;
+    QList<int> expected;
+  } cases[] = {
+      // room for all: widths scaled up (at most twice), capped at half the total
+      {"room", 500, {216, 117}},
+      // less than the widest texts: the average width shares what is left
+      {"tight", 250, {89, 67}},
+      // less than the widest words: every column gets its widest word, capped
+      {"narrow", 150, {41, 41}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TGridData grid;
+    auto* first = static_cast<TGridColumnAbs*>(Column(QStringLiteral("nazwa")));
+    auto* second = static_cast<TGridColumnAbs*>(Column(QStringLiteral("typ")));
+    first->SetStatistic(Statistic(100, 40, 600, 10), false);
+    second->SetStatistic(Statistic(50, 30, 300, 10), false);
+    grid.AddColumn(first);
+    grid.AddColumn(second);
+    grid.SetFitToWidth(true);
+    grid.FitColumnWidths(c.total);
+    EXPECT_EQ(QList<int>({first->GetWidth(), second->GetWidth()}), c.expected);
+    // The same total again changes nothing.
+    first->SetWidthFactor(5);
+    grid.FitColumnWidths(c.total);
+    EXPECT_EQ(first->GetWidth(), 5);
+  }
+  // One column: capped at the total less two margins only.
+  TGridData single;
+  auto* only = static_cast<TGridColumnAbs*>(Column(QStringLiteral("nazwa")));
+  only->SetStatistic(Statistic(100, 40, 600, 10), false);
+  single.AddColumn(only);
+  single.FitColumnWidths(300);
+  EXPECT_EQ(only->GetWidth(), 10);
+  single.SetAutoWidth(true);
+  single.FitColumnWidths(300);
+  EXPECT_EQ(only->GetWidth(), 217);
+}
+
+TEST(PrintedColumnWidths, FixedKindsFirstThenTheAutomaticOnesShareTheRest) {
+  auto make = [](TColumnType type, qint32 maxWidth, qint32 maxWord, qint32 width = 0) {
+    auto statistic = std::make_unique<TColStatistic>();
+    statistic->ColumnType = type;
+    statistic->MaxWidth = maxWidth;
+    statistic->MaxWidthWord = maxWord;
+    statistic->Width = width;
+    return statistic;
+  };
+  struct TCase {
+    const char* name;
+    qint64 total, margin, spacing;
+    std::vector<std::unique_ptr<TColStatistic>> columns;
+    QList<qint32> expected;
+  };
+  std::vector<TCase> cases;
+  {
+    TCase c{"a quarter of the page", 100, 0, 0, {}, {25}};
+    c.columns.push_back(make(TColumnType::ctPagePercent, 0, 0));
+    c.columns.back()->percent = 25 * 10000;
+    cases.push_back(std::move(c));
+  }
+  {
+    TCase c{"room: widest texts", 200, 5, 2, {}, {50, 30, 40}};
+    c.columns.push_back(make(TColumnType::ctAuto, 50, 20));
+    c.columns.push_back(make(TColumnType::ctMM, 0, 0, 30));
+    c.columns.push_back(make(TColumnType::ctWidthObject, 40, 10));
+    cases.push_back(std::move(c));
+  }
+  {
+    TCase c{"tight: shared by what each can give up", 100, 0, 0, {}, {60, 40}};
+    c.columns.push_back(make(TColumnType::ctAuto, 100, 20));
+    c.columns.push_back(make(TColumnType::ctAuto, 60, 20));
+    cases.push_back(std::move(c));
+  }
+  {
+    TCase c{"the available-width column takes the rest", 100, 0, 0, {}, {30, 70}};
+    c.columns.push_back(make(TColumnType::ctAuto, 30, 10));
+    c.columns.push_back(make(TColumnType::ctAvailableWidth, 10, 5));
+    cases.push_back(std::move(c));
+  }
+  for (TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QList<TColStatistic*> statistics;
+    for (auto& column : c.columns) statistics.append(column.get());
+    TGridDataAbs::DistributeColumnWidths(statistics, c.spacing, c.margin, c.total);
+    QList<qint32> widths;
+    for (TColStatistic* statistic : statistics) widths.append(statistic->Width);
+    EXPECT_EQ(widths, c.expected);
+  }
+}
+
+TEST(PrintedColumnWidths, TrimmingDropsTrailingColumnsButKeepsTheFirst) {
+  struct TCase {
+    QList<qint32> widths;
+    qsizetype kept;
+  } cases[] = {{{40, 40, 40}, 2}, {{500, 10}, 1}, {{20, 20}, 2}};
+  for (const TCase& c : cases) {
+    std::vector<std::unique_ptr<TColStatistic>> owned;
+    QList<TColStatistic*> statistics;
+    for (qint32 width : c.widths) {
+      owned.push_back(std::make_unique<TColStatistic>());
+      owned.back()->ColumnType = TColumnType::ctMM;
+      owned.back()->Width = width;
+      statistics.append(owned.back().get());
+    }
+    EXPECT_FALSE(TGridDataAbs::TrimColumnsToWidth(statistics, 2, 5, 100));
+    EXPECT_EQ(statistics.size(), c.kept);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,298 @@
+#include <functional>
+#include <stdexcept>
+
+#include "EditingTestSupport.h"
+#include "datamodel/DataDefinition.h"
+#include "datamodel/SysTables.h"
+#include "editing/DomainValues.h"
+#include "editing/EditBuffer.h"
+#include "editing/TextValues.h"
+#include "foundation/Json.h"
+
+namespace {
+
+class TIdDomain : public TClassDomain<TIDData> {
+public:
+  quint32 GetDomainKinds() const override { return dkId; }
+};
+
+class TScriptedOwner : public IEditBufferOwner {
+public:
+  std::function<void(TDataEditManager*, TOptionScriptResult&)> scripts;
+  TDataEditManager* parent = nullptr;
+  qint64 constListId = 0;
+  QString ExpandText(const QString& text, TTableRowDstAbs*) override {
+    return text == QStringLiteral("<?today?>") ? QStringLiteral("2026-12-12") : text;
+  }
+  void RunValidationScripts(TDataEditManager* buffer, TOptionScriptResult& result) override {
+    if (scripts) scripts(buffer, result);
+  }
+  qint64 GetConstListId() override { return constListId; }
+  TDataEditManager* GetParentEditBuffer() override { return parent; }
+};
+
+class EditBufferTest : public DataModelTest {
+protected:
+  TDataDefinition* Define(const QString& name, TDomainDstAbs* domain) {
+    auto* definition = PNew<TDataDefinition>();
+    definition->Name = name;
+    definition->Title = name;
+    definition->Domain = domain;
+    definitions.AddDefinition(definition);
+    return definition;
+  }
+  // A value that belongs to no row yet, as a row turned into a map hands it over.
+  TDataDstAbs* Loose(const QString& name, const QString& value) {
+    auto* data = PNew<TStringData>();
+    data->SetKey(name);
+    data->SetDefinition(definitions.FindByName(name));
+    data->SetText(value);
+    return data;
+  }
+  // A buffer over the contractor's fields, as an option manager opens one.
+  std::unique_ptr<TDataEditManager> MakeBuffer(bool newRow) {
+    auto buffer = PMake<TDataEditManager>();
+    buffer->SetOptionManager(&owner);
+    buffer->OptionId = 12;
+    buffer->SetSysOption(option.get());
+    buffer->Definitions = &definitions;
+    buffer->InitValues(newRow, false);
+    return buffer;
+  }
+
+  TClassDomain<TStringData> text;
+  TIdDomain id;
+  TDataDefinitionList definitions;
+  TScriptedOwner owner;
+  std::unique_ptr<TSysOptionDst> option = PMake<TSysOptionDst>();
+};
+
+TEST_F(EditBufferTest, ValidationGathersEveryBadValueWithTheHighestLevel) {
+  const QString missingName = QStringLiteral("<b>Nazwa</b> - brak wymaganej wartości<br>");
+  struct Case {
+    const char* name;
+    std::function<void(TDataEditManager&)> arrange;
+    QString message;
+    quint8 level;
+    const char* firstBad;
+  };
+  const Case cases[] = {
+      {"required name missing", [](TDataEditManager&) {}, missingName, 5, "name"},
+      {"all filled", [](TDataEditManager& b) { b.GetValueByName("name")->SetText("Kowalski"); },
+       QString(), 0, ""},
+      {"group edit checks nothing", [](TDataEditManager& b) { b.GroupEdit = true; }, QString(), 0,
+       ""},
+      {"script warning follows the fields",
+       [this](TDataEditManager&) {
+         owner.scripts = [](TDataEditManager*, TOptionScriptResult& r) {
+           r.success = true;
+           r.validationResultType = 1;
+           r.validationResult = QStringLiteral("Sprawdź adres");
+         };
+       },
+       missingName + QStringLiteral("<br>Sprawdź adres"), 5, "name"},
+      {"script error on a field",
+       [this](TDataEditManager&) {
+         owner.scripts = [](TDataEditManager* b, TOptionScriptResult& r) {
+           r.success = true;
+           b->GetValueByName("name")->SetText("Kowalski");
+           b->GetValueByName("city")->SetError(QStringLiteral("nieznane miasto"), 5);
+         };
+       },
+       QStringLiteral("<b>Miasto</b> - nieznane miasto<br>"), 5, "city"},
+      {"failed script run blocks the save and keeps what it marked",
+       [this](TDataEditManager& b) {
+         b.GetValueByName("name")->SetText("Kowalski");
+         owner.scripts = [](TDataEditManager* b, TOptionScriptResult&) {
+           b->GetValueByName("city")->SetError(QStringLiteral("nieznane miasto"), 1);
+           throw std::runtime_error("serwer nie odpowiada");
+         };
+       },
+       QStringLiteral("<b>Miasto</b> - nieznane miasto<br><br>Nie udało się sprawdzić rekordu: "
+                      "serwer nie odpowiada"),
+       5, "city"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    owner.scripts = nullptr;
+    definitions.Clear();
+    Define("id", &id)->Required = true;
+    Define("name", &text)->Required = true;
+    Define("city", &text)->Title = QStringLiteral("Miasto");
+    definitions.GetDefinition(1)->Title = QStringLiteral("Nazwa");
+    auto buffer = MakeBuffer(false);
+    c.arrange(*buffer);
+    QString message;
+    TDataDstAbs* firstBad = reinterpret_cast<TDataDstAbs*>(1);
+    quint8 level = 9;
+    EXPECT_EQ(buffer->Validate(message, firstBad, level), c.message.isEmpty());
+    EXPECT_EQ(message, c.message);
+    EXPECT_EQ(level, c.level);
+    EXPECT_EQ(firstBad ? firstBad->GetKey() : QString(), QString::fromUtf8(c.firstBad));
+  }
+}
+
+TEST_F(EditBufferTest, DefaultsFillEmptyValuesOfNewRecordsAndRequiredOnesOfOthers) {
+  Define("date", &text)->DefaultText = QStringLiteral("<?today?>");
+  auto* required = Define("kind", &text);
+  required->Required = true;
+  required->DefaultText = QStringLiteral("A");
+  Define("filled", &text)->DefaultText = QStringLiteral("X");
+  Define("plain", &text);
+  struct Case {
+    const char* name;
+    bool newRow;
+    quint8 adjustState;
+    const char* date;
+    const char* kind;
+  };
+  const Case cases[] = {
+      {"new record", true, 0, "2026-12-12", "A"},
+      {"existing record", false, 0, "", "A"},
+      {"correction result", true, 2, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto buffer = MakeBuffer(c.newRow);
+    buffer->GetValueByName("filled")->SetText("mine");
+    buffer->GetValueByName("date")->SetAdjustStateSilently(c.adjustState);
+    buffer->GetValueByName("kind")->SetAdjustStateSilently(c.adjustState);
+    buffer->ApplyDefaults();
+    EXPECT_EQ(buffer->GetValueByName("date")->GetText(), QString::fromUtf8(c.date));
+    EXPECT_EQ(buffer->GetValueByName("kind")->GetText(), QString::fromUtf8(c.kind));
+    EXPECT_EQ(buffer->GetValueByName("filled")->GetText(), QStringLiteral("mine"));
+    EXPECT_EQ(buffer->GetValueByName("plain")->GetText(), QString());
+    EXPECT_TRUE(buffer->IsEditing());
+  }
+}
+
+TEST_F(EditBufferTest, ANewRecordOfAConstantListGetsItsId) {
+  Define("id_sys_const_list", &text);
+  owner.constListId = 44;
+  auto buffer = MakeBuffer(true);
+  buffer->ApplyDefaults();
+  EXPECT_EQ(buffer->GetValueByName("id_sys_const_list")->GetInt64(), 44);
+}
+
+TEST_F(EditBufferTest, OptionalFieldsArePublishedOnlyWhenAsked) {
+  Define("name", &text);
+  Define("note", &text)->OptionalField = true;
+  Define("code", nullptr);
+  auto buffer = MakeBuffer(true);
+  EXPECT_EQ(buffer->GetValues()->Count(), 2);
+  EXPECT_EQ(buffer->GetPublished()->Count(), 1);
+  EXPECT_EQ(buffer->GetValueByName("code"), nullptr);
+  TDataDstAbs* note = buffer->GetValueByName("note");
+  ASSERT_NE(note, nullptr);
+  EXPECT_TRUE(buffer->GetPublished()->Contains(note));
+  EXPECT_EQ(note->GetEditMap(), buffer->GetValues());
+  // Each value carries its own copy of its definition.
+  EXPECT_NE(note->GetDefinition(), definitions.FindByName("note"));
+  EXPECT_TRUE(note->OwnsDefinition());
+}
+
+TEST_F(EditBufferTest, TheRowIsWrittenAsMembersOfTheRequest) {
+  Define("name", &text);
+  Define("total", &text)->Calculated = true;
+  Define("empty", &text);
+  struct Case {
+    const char* name;
+    qint64 rowId;
+    bool skipCalculated;
+    const char* members;
+  };
+  const Case cases[] = {
+      {"new row", 0, false, R"("name":"Kowal's","total":"12")"},
+      {"existing row", 345, false, R"("id":345,"name":"Kowal's","total":"12")"},
+      {"calculated left out", 345, true, R"("id":345,"name":"Kowal's")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto buffer = MakeBuffer(c.rowId == 0);
+    buffer->SetRowId(c.rowId);
+    buffer->GetValueByName("name")->SetText("Kowal's");
+    buffer->GetValueByName("total")->SetText("12");
+    EXPECT_EQ(buffer->GetValues()->GetMembersText(c.skipCalculated, true),
+              QString::fromUtf8(c.members));
+  }
+}
+
+TEST_F(EditBufferTest, EditedDataHoldsTheIdAsTextAndBeforeOnlyForCorrections) {
+  Define("name", &text);
+  Define("empty", &text);
+  for (quint8 adjust : {0, 1}) {
+    SCOPED_TRACE(adjust);
+    auto* map = PNew<TDataEditMap>(false);
+    TDataDstAbs* name = Loose("name", "Nowak");
+    name->GetBeforeValue()->SetText("Nowacki");
+    map->Add(name);
+    auto rowInfo = PMake<TRowInfo>();
+    rowInfo->SetAdjust(adjust);
+    auto buffer = MakeBuffer(false);
+    buffer->SetRowInfo(rowInfo.get());
+    buffer->LoadEditMap(map, false);
+    std::unique_ptr<TJsonValue> data(buffer->GetValues()->GetEditedDataJson());
+    const QString expected =
+        adjust == 0
+            ? QStringLiteral(R"({"edited_data":{"id":"0","name":"Nowak"}})")
+            : QStringLiteral(R"({"edited_data":{"id":"0","name":"Nowak",)"
+                             R"("_before":{"name":"Nowacki"},"_row_info":{"adjust":"1"}}})");
+    EXPECT_EQ(u'{' + data->GetPairJson() + u'}', expected);
+  }
+}
+
+TEST_F(EditBufferTest, ScriptParametersNameTheRecordAndChainToTheParent) {
+  Define("name", &text);
+  Define("total", &text)->Calculated = true;
+  auto parent = MakeBuffer(false);
+  parent->OptionId = 7;
+  parent->SetRowId(3);
+  auto buffer = MakeBuffer(false);
+  buffer->SetRowId(345);
+  buffer->GetValueByName("name")->SetText("Nowak");
+  buffer->GetValueByName("total")->SetText("5");
+  TScriptedOwner childOwner;
+  childOwner.parent = parent.get();
+  buffer->SetOptionManager(&childOwner);
+  buffer->GetValueByName("name")->SetText("Nowak");
+  QString params;
+  buffer->BuildScriptParams(false, nullptr, params);
+  EXPECT_EQ(params, QStringLiteral(R"("_sys_id_option":"12","_sys_id_row":"345",)"
+                                   R"("_sys_row":{"id":345,"name":"Nowak",)"
+                                   R"("_parent_edit_row":{"_sys_id_option":"7",)"
+                                   R"("_sys_id_row":"3","_sys_row":{"id":3}}})"));
+  auto selected = MakeRow(R"({"code":"A1"})");
+  buffer->SetOptionManager(&owner);
+  buffer->GetValueByName("name")->SetText("Nowak");
+  buffer->BuildScriptParams(false, selected.get(), params);
+  EXPECT_TRUE(params.contains(QStringLiteral(R"("total":"5")"))) << params.toStdString();
+  EXPECT_TRUE(params.endsWith(QStringLiteral(R"("_selected_row":{"code":"A1"}})")))
+      << params.toStdString();
+}
+
+TEST_F(EditBufferTest, CopyingARecordLeavesOutUniqueAndNotCopiedFields) {
+  Define("name", &text);
+  Define("number", &text)->Unique = true;
+  Define("stamp", &text)->DontCopy = true;
+  auto* map = PNew<TDataEditMap>(false);
+  for (const char* name : {"name", "number", "stamp"}) map->Add(Loose(name, "x"));
+  map->SetRowId(9);
+  auto buffer = PMake<TDataEditManager>();
+  buffer->LoadEditMap(map, true);
+  EXPECT_EQ(buffer->GetValues()->Count(), 1);
+  EXPECT_NE(buffer->GetValues()->FindByName("name"), nullptr);
+  EXPECT_EQ(buffer->GetRowId(), 9);
+}
+
+TEST_F(EditBufferTest, OnlyPaymentFieldsStayEditableWhenPaymentsOnly) {
+  Define("payments", &text);
+  Define("name", &text);
+  auto buffer = PMake<TDataEditManager>();
+  buffer->PaymentsOnly = true;
+  buffer->Definitions = &definitions;
+  buffer->InitValues(false, false);
+  EXPECT_FALSE(buffer->GetValueByName("payments")->GetDefinition()->IsClientNotEdit());
+  EXPECT_TRUE(buffer->GetValueByName("name")->GetDefinition()->IsClientNotEdit());
+}
+
+}  // namespace
