@@ -6,6 +6,7 @@
 #include "datamodel/ScriptCache.h"
 #include "datamodel/ViewerActions.h"
 #include "drawing/Fonts.h"
+#include "editing/ParserTextVariable.h"
 #include "filters/SystemFilter.h"
 #include "foundation/Services.h"
 #include "platformwidgets/PEventLoop.h"
@@ -41,8 +42,10 @@ public:
     InstallService<IScriptLabels>(&FScriptLabels);
     InstallService<IViewerActionsFactory>(&FViewerActions);
     InstallService<ITableGridData>(&FTableGridData);
+    InstallService<ITextVariables>(&FTextVariables);
   }
   ~TProgramServices() {
+    InstallService<ITextVariables>(nullptr);
     InstallService<ITableGridData>(nullptr);
     InstallService<IViewerActionsFactory>(nullptr);
     InstallService<IScriptLabels>(nullptr);
@@ -69,6 +72,7 @@ private:
   TScriptLabels FScriptLabels;
   TViewerActionsFactory FViewerActions;
   TSystemFilterGridData FTableGridData;
+  TTextVariables FTextVariables;
 };
 
 }  // namespace

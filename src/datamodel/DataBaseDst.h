@@ -196,6 +196,15 @@ public:
   void RefreshKeptTables(const QList<qint64>& ids, TJsonValue* rowJson, int changeType,
                          qint64 optionId);
 
+  // --- definitions copied between databases -----------------------------------------------------
+  // Option, field and script ids of a JSON text become names ("option", "option.field",
+  // "script"), so that the text can be pasted into another database; unknown ids stay.
+  QString TranslateCopiedIds(const QString& json);
+  // Names made by TranslateCopiedIds become this database's ids. Names this database lacks stay
+  // quoted texts and are told to the user together; the text is returned all the same.
+  QString TranslatePastedIds(const QString& json);
+  TSysScriptDstRow* FindSysScriptByName(const QString& name);
+
   // --- row-access paths of the access rights --------------------------------------------------
   bool CacheRowAccessText(TSysOptionDst* option, qint64 targetOptionId);
   QString GetRowAccessText(TSysOptionDst* option, qint64 targetOptionId) const;

@@ -8,6 +8,7 @@
 #include "datamodel/RowCache.h"
 #include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
+#include "datamodel/WorkContext.h"
 #include "foundation/JsonBuilders.h"
 #include "foundation/libMessages.h"
 #include "serverlink/Answers.h"
@@ -244,6 +245,9 @@ bool TDataBaseDst::RefreshRowBeforeShow(TTableRowDstAbs* row, bool showMessage,
   TDataBaseDst* descriptor = Instance();
   TSysOptionDst* option = descriptor ? descriptor->GetSysOption(optionId) : nullptr;
   if (!option || option->GetOptionType() == LiveOptionType) return true;
+  // The server's scripts and views see the window narrowed to this row.
+  if (auto* context = dynamic_cast<TWorkContext*>(workContext))
+    context->AddIdCondition({}, row->GetRowId());
   TOptionOrderInfo info(option);
   auto answer = PMake<TExtDataAnswer>();
   SelectLink(false)->SendOrderAndWait(

@@ -6,6 +6,7 @@
 #include "DataModelTestSupport.h"
 #include "datamodel/RowCache.h"
 #include "datamodel/TableDst.h"
+#include "datamodel/WorkContext.h"
 #include "foundation/JsonParser.h"
 
 namespace {
@@ -189,6 +190,16 @@ TEST_F(RowRefreshTest, ARowIsReReadAndLockedBeforeItIsShown) {
     EXPECT_EQ(table->FindRowById(2), row);
     EXPECT_EQ(Text(row, "nazwa"), QLatin1String(c.nameAfter));
   }
+  // The window's work context is narrowed to the row.
+  TWorkContext context(nullptr);
+  TJsonParser::Parse(QStringLiteral(R"({"act_option":{"name":"faktury"}})"),
+                     context.GetContextJson());
+  Answer(QStringLiteral(R"({"success":1,"rows":{"2":{"id":2,"nazwa":"Nowa"}}})"));
+  EXPECT_TRUE(TDataBaseDst::RefreshRowBeforeShow(row, true, &context, 1001));
+  EXPECT_TRUE(Order().contains(QStringLiteral(
+      R"("type":"no_view_where_sql","fieldname":"id","comparison":"=","value":"2")")))
+      << Order().toStdString();
+
   const int before = Requests();
   std::unique_ptr<TTableRowDstAbs> unsaved(table->CreateNewRow());
   EXPECT_TRUE(TDataBaseDst::RefreshRowBeforeShow(unsaved.get(), true, nullptr, 1001));
