@@ -28,6 +28,14 @@ public:
   TPObject* FindOptionManager(TPObject* layout, const QString& name) override {
     return layout == Layout ? Managers.value(name) : nullptr;
   }
+  qint64 PrintLanguageId(TPObject*) override { return 2; }
+  qint64 NextDocumentNumber(TPObject*, const QString& counter) override {
+    if (counter != QLatin1String("faktury")) throw PException(QStringLiteral("no counter"));
+    return ++Counted;
+  }
+  TDataDstAbs* PrintParameter(TPObject*, const QString& name) override {
+    return PrintParameters ? PrintParameters->FindValue(name) : nullptr;
+  }
   bool FindFilterCondition(TPObject*, const QString& field, TFilterCondition& found) override {
     if (!Conditions.contains(field)) return false;
     found = Conditions.value(field);
@@ -38,6 +46,8 @@ public:
   QHash<QString, TPObject*> Managers;
   QHash<QString, TFilterCondition> Conditions;
   TPObject* Layout = nullptr;
+  qint64 Counted = 0;
+  TTableRowDstAbs* PrintParameters = nullptr;
 };
 
 class TTestData : public ITextVariableData {
@@ -326,6 +336,38 @@ TEST_F(TextVariablesTest, InstalledDefaultsAndDialogTextsExpand) {
   EXPECT_EQ(owner->GetText(), "12-");
   owner->SetDefinition(nullptr);
   EXPECT_EQ(ExpandDialogText(QStringLiteral("Użytkownik <?$var.user_id?>")), "Użytkownik 12");
+}
+
+TEST_F(TextVariablesTest, PrintTextsCountTakeReportParametersAndTheReportsLanguage) {
+  auto parameters = MakeRow();
+  AddValue<TStringData>(parameters.get(), "month", "marzec");
+  windows.PrintParameters = parameters.get();
+  data.Captions.insert(QStringLiteral("title/2"), QStringLiteral("Invoice"));
+  data.Captions.insert(QStringLiteral("title/3"), QStringLiteral("Rechnung"));
+  TPObject printManager;
+  struct PrintCase {
+    const char* text;
+    qint64 languageId;
+    bool withPrintManager;
+    const char* result;
+  };
+  const PrintCase cases[] = {
+      {"<?$counter(faktury)?>,<?$counter(faktury)?>|<?$counter(inne)?>", 0, true, "1,2|"},
+      {"<?$counter(faktury)?>", 0, false, ""},
+      {"<?$param.month?>|<?$param.year?>", 0, true, "marzec|$param.year"},
+      {"<?$param.month?>", 0, false, "$param.month"},
+      {"<?$text.title?> <?$actlanguage?>", 0, true, "Invoice 2"},
+      {"<?$text.title?> <?$actlanguage?>", 3, true, "Rechnung 3"},
+  };
+  for (const PrintCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    TTextVariableContext context;
+    context.LanguageId = c.languageId;
+    if (c.withPrintManager) context.PrintManager = &printManager;
+    EXPECT_EQ(TParserTextVariable::ExpandTextVariables(QString::fromUtf8(c.text), context),
+              QString::fromUtf8(c.result));
+  }
+  EXPECT_EQ(windows.Counted, 2);
 }
 
 // A table value whose rows each hold a "rate" and a "name".

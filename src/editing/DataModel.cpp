@@ -1,0 +1,261 @@
+#include "editing/DataModel.h"
+
+#include "datamodel/DataDefinition.h"
+#include "datamodel/GridData.h"
+#include "datamodel/GridRow.h"
+#include "datamodel/TableDst.h"
+#include "datamodel/TableRow.h"
+#include "editing/EditBuffer.h"
+#include "editing/TextValues.h"
+#include "foundation/JsonBuilders.h"
+#include "foundation/Services.h"
+
+namespace {
+
+// The rows of the table as the view filter shows them, rebuilt only when marked dirty.
+class TTableSystemFilter : public TSystemFilterAbs {
+public:
+  std::unique_ptr<TGridDataAbs> MakeGridData(TTableDst* table, bool& changed) override {
+    changed = true;
+    SetDirty(false);
+    return Service<ITableGridData>().CreateGridData(table);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<TSystemFilterAbs> IModelFilterFactory::CreateSystemFilter(TPObject*) {
+  return PMake<TTableSystemFilter>();
+}
+
+std::unique_ptr<TModelFilterAbs> IModelFilterFactory::CreateFilter(TModelFilterKind, TPObject*) {
+  return PMake<TModelFilterAbs>();
+}
+
+void IDataModelOwner::ReloadTable(TTableDst* table) {
+  table->SelectWhere(table->GetUserData(), table->GetWhereText(), nullptr);
+}
+
+class TDataBaseModelDst::TRowListener : public IRowChanged {
+public:
+  explicit TRowListener(TDataBaseModelDst* model) : FModel(model) {}
+  void RowAdded(TTableRowDstAbs* row) override { FModel->RowAdded(row); }
+  void RowUpdated(TTableRowDstAbs* row) override { FModel->RowUpdated(row); }
+  void RowRemoving(TTableRowDstAbs* row) override { FModel->RowRemoving(row); }
+  void RowRemoved() override {}
+  void TableReset() override { FModel->TableReset(); }
+  void BeginRowChange() override {}
+  void EndRowChange() override {}
+
+private:
+  TDataBaseModelDst* FModel;
+};
+
+TDataBaseModelDst::TDataBaseModelDst(IDataModelOwner* owner) : FOwner(owner) {
+  IModelFilterFactory& factory = Service<IModelFilterFactory>();
+  TPObject* optionManager = FOwner ? FOwner->AsOptionManager() : nullptr;
+  FSystemFilter = factory.CreateSystemFilter(optionManager);
+  for (int i = 0; i < kModelFilterCount; ++i)
+    FFilters[i] = factory.CreateFilter(static_cast<TModelFilterKind>(i), optionManager);
+}
+
+TDataBaseModelDst::~TDataBaseModelDst() {
+  FActRowListeners.clear();
+  if (FActRow && FActRow->GetDataModel() == this) FActRow->SetDataModel(nullptr);
+  FActRow = nullptr;
+  if (FTable && FRowListener) FTable->UnregisterRowListener(FRowListener.get());
+  // The filters' results may show the system grid data's lines: they go first.
+  for (auto& filter : FFilters) filter.reset();
+  FSystemFilter.reset();
+  FSystemGridData.reset();
+  FOwnedTable.reset();
+}
+
+void TDataBaseModelDst::SetTable(TTableDst* table, bool owns, bool load) {
+  if (FTable && FRowListener) FTable->UnregisterRowListener(FRowListener.get());
+  SetActRow(nullptr);
+  ClearFilterResults();
+  FGridData = nullptr;
+  FSystemGridData.reset();
+  if (FOwnedTable.get() != table) FOwnedTable.reset(owns ? table : nullptr);
+  FTable = table;
+  FLoadTable = load;
+  FFirstRowMadeAct = false;
+  FSystemFilter->SetDirty(true);
+  if (!FTable) return;
+  if (!FRowListener) FRowListener = PMake<TRowListener>(this);
+  FTable->RegisterRowListener(FRowListener.get());
+}
+
+QList<TModelFilterAbs*> TDataBaseModelDst::RowFilters() const {
+  QList<TModelFilterAbs*> filters{FSystemFilter.get()};
+  for (int i = 0; i <= static_cast<int>(TModelFilterKind::fkColumnSearch); ++i)
+    filters.append(FFilters[i].get());
+  return filters;
+}
+
+void TDataBaseModelDst::ClearFilterResults() {
+  for (int i = 0; i <= static_cast<int>(TModelFilterKind::fkColumnSearch); ++i)
+    FFilters[i]->ClearResult();
+}
+
+TGridDataAbs* TDataBaseModelDst::GetGrid() {
+  if (FBuilding || !FTable) return nullptr;
+  FBuilding = true;
+  struct TBuildGuard {
+    bool& flag;
+    ~TBuildGuard() { flag = false; }
+  } guard{FBuilding};
+
+  const bool waits = FOwner && FOwner->WaitsForMasters();
+  if ((FLoadTable || FRefreshDeferred) && !waits) {
+    Refresh(true);
+    if (!FRefreshDeferred) FLoadTable = false;
+  }
+  if (FLoadTable || FRefreshDeferred) return nullptr;
+
+  bool changed = false;
+  if (!FSystemGridData || FSystemFilter->IsDirty()) {
+    FSystemGridData = FSystemFilter->MakeGridData(FTable, changed);
+    FActGridRow = nullptr;
+  }
+  TGridDataAbs* data = FSystemGridData.get();
+  for (int i = 0; i < kModelFilterCount; ++i) {
+    if (changed) FFilters[i]->SetDirty(true);
+    data = FFilters[i]->Apply(data);
+  }
+  FGridData = data;
+  if (changed && !FFirstRowMadeAct && FGridData && FGridData->GetRowCount() > 0) {
+    FFirstRowMadeAct = true;
+    if (!FActRow) SetActGridRow(FGridData->GetRow(0));
+  }
+  if (changed && FActRow && FSystemGridData) FActGridRow = FSystemGridData->FindGridRow(FActRow);
+  if (FOwner) FOwner->GridDataBuilt(FGridData);
+  return FGridData;
+}
+
+void TDataBaseModelDst::Refresh(bool fromBuild) {
+  if (!FTable) return;
+  if (FOwner && !FOwner->IsGridShown()) {
+    FRefreshDeferred = true;
+    return;
+  }
+  FRefreshDeferred = false;
+  const qint64 actId = FActRow ? FActRow->GetRowId() : 0;
+  FRefreshing = true;
+  SetActRow(nullptr);
+  ClearFilterResults();
+  FGridData = nullptr;
+  FActGridRow = nullptr;
+  FSystemGridData.reset();
+  try {
+    if (FOwner)
+      FOwner->ReloadTable(FTable);
+    else
+      IDataModelOwner().ReloadTable(FTable);
+  } catch (...) {
+    FRefreshing = false;
+    FSystemFilter->SetDirty(true);
+    throw;
+  }
+  FRefreshing = false;
+  FLoadTable = false;
+  FSystemFilter->SetDirty(true);
+  if (fromBuild) return;
+  TGridDataAbs* data = GetGrid();
+  if (!data) return;
+  if (actId > 0) {
+    if (IGridRow* gridRow = data->FindGridRowById(actId)) SetActGridRow(gridRow);
+  }
+  if (!FActRow && data->GetRowCount() > 0) SetActGridRow(data->GetRow(0));
+}
+
+void TDataBaseModelDst::SetActRow(TTableRowDstAbs* row) {
+  if (FNoNotices) return;
+  if (row != FActRow && FOwner && FOwner->IsActRowEdited())
+    throw std::runtime_error("Próba nadpisania innego wiersza - DUBEL zmiana ActRow.");
+  if (FActRow && FActRow->GetDataModel() == this) FActRow->SetDataModel(nullptr);
+  FActRow = row;
+  if (FActRow) FActRow->SetDataModel(this);
+  if (!FRefreshing)
+    FActGridRow = row && FSystemGridData ? FSystemGridData->FindGridRow(row) : nullptr;
+  NotifyActRowChanged();
+}
+
+void TDataBaseModelDst::SetActGridRow(IGridRow* gridRow) {
+  TTableRowDstAbs* row = gridRow ? gridRow->GetRow() : nullptr;
+  if (row != FActRow) SetActRow(row);
+  FActGridRow = gridRow;
+}
+
+void TDataBaseModelDst::NotifyActRowChanged() {
+  const QList<TChangeActRowAbs*> listeners = FActRowListeners;
+  for (TChangeActRowAbs* listener : listeners)
+    if (FActRowListeners.contains(listener)) listener->ActRowChanged(this);
+}
+
+void TDataBaseModelDst::RegisterActRowListener(TChangeActRowAbs* listener) {
+  if (!FActRowListeners.contains(listener)) FActRowListeners.append(listener);
+  listener->ActRowChanged(this);
+}
+
+void TDataBaseModelDst::UnregisterActRowListener(TChangeActRowAbs* listener) {
+  FActRowListeners.removeAll(listener);
+}
+
+void TDataBaseModelDst::RowAdded(TTableRowDstAbs* row) {
+  if (!FSystemFilter->AddRow(row)) return;
+  for (auto& filter : FFilters)
+    if (!filter->AddRow(row)) return;
+}
+
+void TDataBaseModelDst::RowUpdated(TTableRowDstAbs* row) {
+  const QList<TModelFilterAbs*> filters = RowFilters();
+  for (TModelFilterAbs* filter : filters) filter->ReloadRow(row);
+  for (TModelFilterAbs* filter : filters) {
+    if (!filter->RowPasses(row)) {
+      GetFilter(TModelFilterKind::fkCondition)->SetDirty(true);
+      return;
+    }
+  }
+}
+
+void TDataBaseModelDst::RowRemoving(TTableRowDstAbs* row) {
+  using K = TModelFilterKind;
+  for (K kind :
+       {K::fkGrouping, K::fkSearch, K::fkColumnSearch, K::fkLink, K::fkMaster, K::fkCondition})
+    GetFilter(kind)->RemoveRow(row);
+  FSystemFilter->RemoveRow(row);
+  // A removed row must not stay the act row: it is about to be freed.
+  if (row == FActRow) SetActRow(nullptr);
+}
+
+void TDataBaseModelDst::TableReset() {
+  FSystemFilter->SetDirty(true);
+  SetActRow(nullptr);
+}
+
+TDataEditMap* TDataBaseModelDst::CreateEditMap(TTableRowDstAbs* row) {
+  auto map = PMake<TDataEditMap>(false);
+  for (int i = 0; i < row->GetValueCount(); ++i) {
+    TDataDstAbs* value = row->GetValue(i);
+    if (!value || !value->IsFieldValue()) continue;
+    TDataDefinition* definition = value->GetDefinition();
+    if (definition && definition->Domain && definition->Domain->HasKind(dkId)) {
+      map->SetRowId(value->GetInt64());
+      continue;
+    }
+    TDataDstAbs* copy = value->CreateCopy();
+    if (!copy) continue;
+    copy->SetLayoutCache(value->GetLayoutCache());
+    copy->SetDefinition(definition);
+    if (dynamic_cast<TPasswordData*>(copy)) copy->Clear();
+    map->Add(copy);
+  }
+  if (row->HasRowInfo()) {
+    auto* rowInfo = PNew<TRowInfo>();
+    row->GetRowInfo()->CopyTo(rowInfo);
+    map->SetRowInfo(rowInfo);
+  }
+  return map.release();
+}

@@ -1,0 +1,260 @@
+#include <functional>
+#include <stdexcept>
+
+#include "EditingTestSupport.h"
+#include "datamodel/GridData.h"
+#include "datamodel/GridRow.h"
+#include "datamodel/TableDst.h"
+#include "editing/DataModel.h"
+#include "foundation/Json.h"
+#include "foundation/JsonParser.h"
+
+namespace {
+
+using TLog = QStringList;
+
+QString Field(qint64 id, const char* name, const char* domain) {
+  return FieldRowJson(id, 5000, QString::fromUtf8(name), QString::fromUtf8(domain));
+}
+
+// A system filter over every row of the table, counting its builds.
+class TCountingSystemFilter : public TSystemFilterAbs {
+public:
+  explicit TCountingSystemFilter(TLog* log) : FLog(log) {}
+  std::unique_ptr<TGridDataAbs> MakeGridData(TTableDst* table, bool& changed) override {
+    ++Builds;
+    changed = true;
+    SetDirty(false);
+    auto grid = PMake<TGridData>();
+    grid->SetTable(table);
+    for (int i = 0; i < table->Count(); ++i) grid->AddRow(table->GetRowByIndex(i));
+    return grid;
+  }
+  bool AddRow(TTableRowDstAbs*) override { return Log("add system"); }
+  void RemoveRow(TTableRowDstAbs*) override { Log("remove system"); }
+  int Builds = 0;
+
+private:
+  bool Log(const QString& entry) {
+    FLog->append(entry);
+    return true;
+  }
+  TLog* FLog;
+};
+
+// A chain filter that logs what reaches it and may refuse rows or ask for the grid meanwhile.
+class TLoggingFilter : public TModelFilterAbs {
+public:
+  TLoggingFilter(TLog* log, QString name) : FLog(log), FName(std::move(name)) {}
+  TGridDataAbs* Apply(TGridDataAbs* input) override {
+    if (DuringApply) DuringApply();
+    return input;
+  }
+  bool AddRow(TTableRowDstAbs*) override {
+    FLog->append(QStringLiteral("add ") + FName);
+    return !Refuses;
+  }
+  void RemoveRow(TTableRowDstAbs*) override { FLog->append(QStringLiteral("remove ") + FName); }
+  bool Refuses = false;
+  std::function<void()> DuringApply;
+
+private:
+  TLog* FLog;
+  QString FName;
+};
+
+class TStandInFilters : public IModelFilterFactory {
+public:
+  std::unique_ptr<TSystemFilterAbs> CreateSystemFilter(TPObject*) override {
+    return PMake<TCountingSystemFilter>(&log);
+  }
+  std::unique_ptr<TModelFilterAbs> CreateFilter(TModelFilterKind kind, TPObject*) override {
+    static const char* names[] = {"condition", "master", "link", "search", "column", "grouping"};
+    return PMake<TLoggingFilter>(&log, QString::fromLatin1(names[static_cast<int>(kind)]));
+  }
+  TLog log;
+};
+
+class TStandInOwner : public IDataModelOwner {
+public:
+  bool WaitsForMasters() override { return waits; }
+  bool IsGridShown() override { return shown; }
+  bool IsActRowEdited() override { return edited; }
+  void ReloadTable(TTableDst* table) override {
+    ++reloads;
+    table->ClearRows();
+    TJsonParser::Parse(answer, table);
+  }
+  bool waits = false;
+  bool shown = true;
+  bool edited = false;
+  int reloads = 0;
+  QString answer;
+};
+
+class TCountingListener : public TChangeActRowAbs {
+public:
+  void ActRowChanged(TDataBaseModelDst*) override { ++calls; }
+  int calls = 0;
+};
+
+const char* kThreeRows = R"({"1":{"id":1,"nazwa":"F1"},"2":{"id":2,"nazwa":"F2"},)"
+                         R"("3":{"id":3,"nazwa":"F3"}})";
+
+class OptionModelTest : public DataModelTest {
+protected:
+  void SetUp() override {
+    DataModelTest::SetUp();
+    standIns.Install<IModelFilterFactory>(&filters);
+    db = MakeDataBase();
+    db->LoadDictionary(QStringLiteral(R"({"5000":{"id":5000}})"),
+                       JsonObjectOf({Field(99, "id", "2"), Field(100, "nazwa", "1")}));
+    table = db->AddTable(5000, QString::fromUtf8(kThreeRows));
+    owner.answer = QString::fromUtf8(kThreeRows);
+    model = PMake<TDataBaseModelDst>(&owner);
+  }
+  void TearDown() override {
+    model.reset();
+    DataModelTest::TearDown();
+  }
+  TCountingSystemFilter* System() const {
+    return static_cast<TCountingSystemFilter*>(model->GetSystemFilter());
+  }
+  TLoggingFilter* Filter(TModelFilterKind kind) const {
+    return static_cast<TLoggingFilter*>(model->GetFilter(kind));
+  }
+  qint64 ActId() const { return model->GetActRow() ? model->GetActRow()->GetRowId() : 0; }
+
+  TStandInFilters filters;
+  TStandInOwner owner;
+  TTestDataBase* db = nullptr;
+  TTableDst* table = nullptr;
+  std::unique_ptr<TDataBaseModelDst> model;
+};
+
+TEST_F(OptionModelTest, TheGridIsBuiltOncePerChangeAndTheFirstRowBecomesTheActRow) {
+  model->SetTable(table, false, false);
+  TGridDataAbs* grid = model->GetGrid();
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->GetRowCount(), 3);
+  EXPECT_EQ(model->GetGrid(), grid);
+  EXPECT_EQ(System()->Builds, 1);
+  EXPECT_EQ(ActId(), 1);
+  EXPECT_EQ(model->GetActGridRow(), grid->GetRow(0));
+  System()->SetDirty(true);
+  model->GetGrid();
+  EXPECT_EQ(System()->Builds, 2);
+}
+
+TEST_F(OptionModelTest, ABuildAskedForDuringABuildIsRefused) {
+  model->SetTable(table, false, false);
+  TGridDataAbs* inner = reinterpret_cast<TGridDataAbs*>(1);
+  Filter(TModelFilterKind::fkSearch)->DuringApply = [&] { inner = model->GetGrid(); };
+  TGridDataAbs* outer = model->GetGrid();
+  EXPECT_EQ(inner, nullptr);
+  ASSERT_NE(outer, nullptr);
+  EXPECT_EQ(outer->GetRowCount(), 3);
+  EXPECT_EQ(System()->Builds, 1);
+}
+
+TEST_F(OptionModelTest, RowsPassTheChainInOrderUntilAFilterRefuses) {
+  model->SetTable(table, false, false);
+  model->GetGrid();
+  Filter(TModelFilterKind::fkSearch)->Refuses = true;
+  auto added = PMake<TJsonValue>();
+  TJsonParser::Parse(QStringLiteral(R"({"id":4,"nazwa":"F4"})"), added.get());
+  filters.log.clear();
+  TTableRowDstAbs* row = table->AddRowFromJson(added.get());
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(filters.log,
+            TLog({"add system", "add condition", "add master", "add link", "add search"}));
+  filters.log.clear();
+  table->RemoveRow(row, false);
+  EXPECT_EQ(filters.log, TLog({"remove grouping", "remove search", "remove column", "remove link",
+                               "remove master", "remove condition", "remove system"}));
+}
+
+TEST_F(OptionModelTest, LoadingWaitsForTheMastersAndForTheGridToBeShown) {
+  struct Case {
+    const char* name;
+    bool waits;
+    bool shown;
+    bool loads;
+    bool deferred;
+  };
+  const Case cases[] = {
+      {"shown", false, true, true, false},
+      {"detail without master value", true, true, false, false},
+      {"hidden grid", false, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    owner.reloads = 0;
+    owner.waits = c.waits;
+    owner.shown = c.shown;
+    model->SetTable(table, false, true);
+    TGridDataAbs* grid = model->GetGrid();
+    EXPECT_EQ(owner.reloads, c.loads ? 1 : 0);
+    EXPECT_EQ(grid != nullptr, c.loads);
+    EXPECT_EQ(model->IsRefreshDeferred(), c.deferred);
+    // Once nothing holds it back, the next build loads.
+    owner.waits = false;
+    owner.shown = true;
+    ASSERT_NE(model->GetGrid(), nullptr);
+    EXPECT_EQ(owner.reloads, 1);
+    EXPECT_FALSE(model->IsRefreshDeferred());
+  }
+}
+
+TEST_F(OptionModelTest, TheActRowSurvivesARefreshByItsId) {
+  struct Case {
+    const char* name;
+    qint64 act;
+    const char* answer;
+    qint64 after;
+  };
+  const Case cases[] = {
+      {"still there", 2, kThreeRows, 2},
+      {"gone", 2, R"({"1":{"id":1},"3":{"id":3}})", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    table->ClearRows();
+    TJsonParser::Parse(QString::fromUtf8(kThreeRows), table);
+    model->SetTable(table, false, false);
+    TGridDataAbs* grid = model->GetGrid();
+    model->SetActGridRow(grid->FindGridRowById(c.act));
+    owner.answer = QString::fromUtf8(c.answer);
+    model->Refresh();
+    EXPECT_EQ(ActId(), c.after);
+    EXPECT_EQ(model->GetActGridRow(), model->GetGrid()->FindGridRowById(c.after));
+  }
+}
+
+TEST_F(OptionModelTest, TheActRowStaysWhileNoticesAreOffOrItIsEdited) {
+  model->SetTable(table, false, false);
+  TGridDataAbs* grid = model->GetGrid();
+  TCountingListener listener;
+  model->RegisterActRowListener(&listener);
+  EXPECT_EQ(listener.calls, 1);
+  TTableRowDstAbs* third = grid->GetRow(2)->GetRow();
+  model->SetNoNotices(true);
+  model->SetActRow(third);
+  EXPECT_EQ(ActId(), 1);
+  model->SetNoNotices(false);
+  owner.edited = true;
+  EXPECT_THROW(model->SetActRow(third), std::runtime_error);
+  EXPECT_EQ(ActId(), 1);
+  EXPECT_EQ(listener.calls, 1);
+  owner.edited = false;
+  model->SetActRow(third);
+  EXPECT_EQ(ActId(), 3);
+  EXPECT_EQ(model->GetActGridRow(), grid->GetRow(2));
+  EXPECT_EQ(listener.calls, 2);
+  // A row leaving the table stops being the act row.
+  table->RemoveRow(third, false);
+  EXPECT_EQ(model->GetActRow(), nullptr);
+  model->UnregisterActRowListener(&listener);
+}
+
+}  // namespace
