@@ -8,6 +8,7 @@
 #include <QtCore/QRect>
 #include <QtCore/QString>
 
+#include "foundation/libGlobalType.h"
 #include "platform/PObject.h"
 #include "serverlink/LinkServices.h"
 
@@ -44,11 +45,11 @@ public:
   virtual int GetMaxLineWidth(const QString& text) = 0;
   // Width of the widest word (CR, LF and TAB count as blanks).
   virtual int GetMaxWordWidth(const QString& text) = 0;
-  // Rich text (inline style tags, word wrap) into a rectangle in 1/10000 mm; alignments as
-  // numbered by GetHorizontalAlign; the measuring canvas may be nullptr.
+  // Rich text (inline style tags, word wrap) into a rectangle in 1/10000 mm; the measuring
+  // canvas may be nullptr.
   virtual void DrawRichTextUnits(const TUnitRect& rect, const QString& text,
-                                 IValueCanvas* measuring, int horizontalAlign,
-                                 int verticalAlign) = 0;
+                                 IValueCanvas* measuring, THorizontalAlign horizontalAlign,
+                                 TVerticalAlign verticalAlign) = 0;
 };
 
 // The part of a field editor that a value sets when it makes its own editor.

@@ -304,8 +304,9 @@ TTableRowDstAbs* TDataDstAbs::GetRelatedRow() { return nullptr; }
 
 bool TDataDstAbs::IsComputed() { return false; }
 
-void TDataDstAbs::PaintOnCanvas(const TUnitRect& rect, IValueCanvas* canvas, int horizontalAlign,
-                                int verticalAlign, IValueCanvas* measuring) {
+void TDataDstAbs::PaintOnCanvas(const TUnitRect& rect, IValueCanvas* canvas,
+                                THorizontalAlign horizontalAlign, TVerticalAlign verticalAlign,
+                                IValueCanvas* measuring) {
   if (!canvas) return;
   canvas->DrawRichTextUnits(rect, GetPrintText(), measuring, horizontalAlign, verticalAlign);
 }

@@ -136,8 +136,9 @@ public:
   virtual TTableRowDstAbs* GetRelatedRow();
   virtual bool IsComputed();
   // The print text as rich text into a rectangle in 1/10000 mm.
-  virtual void PaintOnCanvas(const TUnitRect& rect, IValueCanvas* canvas, int horizontalAlign,
-                             int verticalAlign, IValueCanvas* measuring);
+  virtual void PaintOnCanvas(const TUnitRect& rect, IValueCanvas* canvas,
+                             THorizontalAlign horizontalAlign, TVerticalAlign verticalAlign,
+                             IValueCanvas* measuring);
 
   // --- binding --------------------------------------------------------------------------------
   void AttachToRow(TTableRowDstAbs* row, TFieldDstAbs* field);

@@ -1,15 +1,12 @@
 #include "datamodel/DefinitionTables.h"
 
 #include "datamodel/DataModelServices.h"
+#include "datamodel/LayoutTablesBase.h"
 #include "datamodel/SystemConstMappers.h"
 #include "platform/PException.h"
 
-namespace {
-
-using SysRead::Is;
+using namespace LayoutRead;
 using SysRead::Text;
-
-}  // namespace
 
 double SysRead::Float(TJsonValue* member) {
   if (!member) return 0;
@@ -26,32 +23,28 @@ qint32 SysRead::Int32(TJsonValue* member) { return static_cast<qint32>(Int64(mem
 
 void TSysFormEditDst::ChildChanged(TJsonValue* child) {
   TTableRowDst::ChildChanged(child);
-  const QString& key = child->GetKey();
-  if (Is(key, "name")) {
-    FCaption = Text(child);
-  } else if (Is(key, "title")) {
-    try {
-      FCaption = ExpandPlainTextVariables(Text(child));
-    } catch (const PException&) {
-      // A title whose expressions cannot be expanded yet is shown as it stands.
-      FCaption = Text(child);
-    }
-  } else if (Is(key, "min_width"))
-    FMinWidth = SysRead::Int32(child);
-  else if (Is(key, "min_height"))
-    FMinHeight = SysRead::Int32(child);
-  else if (Is(key, "only_used_components"))
-    FOnlyUsedComponents = SysRead::Flag(child);
-  else if (Is(key, "act_as_wizard"))
-    FActAsWizard = SysRead::Flag(child);
-  else if (Is(key, "cancel_button_caption"))
-    FCancelCaption = Text(child);
-  else if (Is(key, "confirm_button_caption"))
-    FConfirmCaption = Text(child);
-  else if (Is(key, "next_button_caption"))
-    FNextCaption = Text(child);
-  else if (Is(key, "edit_row_title"))
-    FEditRowTitle = Text(child);
+  using R = TSysFormEditDst;
+  static const TLayoutKeys<R> keys = {
+      {"name", Plain<&R::FCaption>},
+      {"title",
+       [](R& row, TJsonValue* member) {
+         try {
+           row.FCaption = ExpandPlainTextVariables(Text(member));
+         } catch (const PException&) {
+           // A title whose expressions cannot be expanded yet is shown as it stands.
+           row.FCaption = Text(member);
+         }
+       }},
+      {"min_width", Plain<&R::FMinWidth>},
+      {"min_height", Plain<&R::FMinHeight>},
+      {"only_used_components", Plain<&R::FOnlyUsedComponents>},
+      {"act_as_wizard", Plain<&R::FActAsWizard>},
+      {"cancel_button_caption", Plain<&R::FCancelCaption>},
+      {"confirm_button_caption", Plain<&R::FConfirmCaption>},
+      {"next_button_caption", Plain<&R::FNextCaption>},
+      {"edit_row_title", Plain<&R::FEditRowTitle>},
+  };
+  keys.Read(*this, child);
 }
 
 void TSysFormEditDstTable::CreateRowObject(TTableRowDstAbs*& row) {
@@ -63,15 +56,14 @@ void TSysFormEditDstTable::CreateRowObject(TTableRowDstAbs*& row) {
 
 void TSysBrowseDst::ChildChanged(TJsonValue* child) {
   TTableRowDst::ChildChanged(child);
-  const QString& key = child->GetKey();
-  if (Is(key, "caption"))
-    FCaption = Text(child);
-  else if (Is(key, "min_width"))
-    FMinWidth = SysRead::Int64(child);
-  else if (Is(key, "min_height"))
-    FMinHeight = SysRead::Int64(child);
-  else if (Is(key, "ceneterd"))
-    FCentered = SysRead::Flag(child);
+  using R = TSysBrowseDst;
+  static const TLayoutKeys<R> keys = {
+      {"caption", Plain<&R::FCaption>},
+      {"min_width", Plain<&R::FMinWidth>},
+      {"min_height", Plain<&R::FMinHeight>},
+      {"ceneterd", Plain<&R::FCentered>},
+  };
+  keys.Read(*this, child);
 }
 
 void TSysBrowseDstTable::CreateRowObject(TTableRowDstAbs*& row) {
@@ -83,41 +75,27 @@ void TSysBrowseDstTable::CreateRowObject(TTableRowDstAbs*& row) {
 
 void TSysReportDst::ChildChanged(TJsonValue* child) {
   TTableRowDst::ChildChanged(child);
-  const QString& key = child->GetKey();
-  if (Is(key, "id_sys_const_list-report_type"))
-    FReportType = ::GetReportType(SysRead::Int64(child));
-  else if (Is(key, "name"))
-    FName = Text(child);
-  else if (Is(key, "id_sys_const_list-print_oryg_copy"))
-    FOriginalCopy = ::GetOriginalCopyMode(SysRead::Int64(child), FOriginalCopy);
-  else if (Is(key, "id_sys_const_list-print_oryg_kind"))
-    FMarkingKind = ::GetOriginalMarkingKind(SysRead::Int64(child), FMarkingKind);
-  else if (Is(key, "default_font_name"))
-    FDefaultFontName = Text(child);
-  else if (Is(key, "default_font_size"))
-    FDefaultFontSize = SysRead::Int32(child);
-  else if (Is(key, "id_sys_const_list-print_orientation"))
-    FLandscape = ::IsLandscapeOrientation(SysRead::Int64(child));
-  else if (Is(key, "left_margin"))
-    FLeftMargin = SysRead::Int32(child);
-  else if (Is(key, "right_margin"))
-    FRightMargin = SysRead::Int32(child);
-  else if (Is(key, "top_margin"))
-    FTopMargin = SysRead::Int32(child);
-  else if (Is(key, "bottom_margin"))
-    FBottomMargin = SysRead::Int32(child);
-  else if (Is(key, "filename"))
-    FFileName = Text(child);
-  else if (Is(key, "id_sys_const_list-print_footer"))
-    FFooterMode = ::GetFooterMode(SysRead::Int64(child));
-  else if (Is(key, "id_sys_edit_form-params"))
-    FParamsEditFormId = SysRead::Int64(child);
-  else if (Is(key, "copy_count"))
-    FCopyCount = SysRead::Int32(child);
-  else if (Is(key, "write_to_row"))
-    FWriteToRow = SysRead::Flag(child);
-  else if (Is(key, "save_sets"))
-    FSaveSets = SysRead::Flag(child);
+  using R = TSysReportDst;
+  static const TLayoutKeys<R> keys = {
+      {"id_sys_const_list-report_type", FromId<&R::FReportType, ::GetReportType>},
+      {"name", Plain<&R::FName>},
+      {"id_sys_const_list-print_oryg_copy", FromIdOr<&R::FOriginalCopy, ::GetOriginalCopyMode>},
+      {"id_sys_const_list-print_oryg_kind", FromIdOr<&R::FMarkingKind, ::GetOriginalMarkingKind>},
+      {"default_font_name", Plain<&R::FDefaultFontName>},
+      {"default_font_size", Plain<&R::FDefaultFontSize>},
+      {"id_sys_const_list-print_orientation", FromId<&R::FLandscape, ::IsLandscapeOrientation>},
+      {"left_margin", Plain<&R::FLeftMargin>},
+      {"right_margin", Plain<&R::FRightMargin>},
+      {"top_margin", Plain<&R::FTopMargin>},
+      {"bottom_margin", Plain<&R::FBottomMargin>},
+      {"filename", Plain<&R::FFileName>},
+      {"id_sys_const_list-print_footer", FromId<&R::FFooterMode, ::GetFooterMode>},
+      {"id_sys_edit_form-params", Plain<&R::FParamsEditFormId>},
+      {"copy_count", Plain<&R::FCopyCount>},
+      {"write_to_row", Plain<&R::FWriteToRow>},
+      {"save_sets", Plain<&R::FSaveSets>},
+  };
+  keys.Read(*this, child);
 }
 
 void TSysReportDstTable::CreateRowObject(TTableRowDstAbs*& row) {
@@ -129,15 +107,14 @@ void TSysReportDstTable::CreateRowObject(TTableRowDstAbs*& row) {
 
 void TSysViewData::ChildChanged(TJsonValue* child) {
   TTableRowDst::ChildChanged(child);
-  const QString& key = child->GetKey();
-  if (Is(key, "report"))
-    FReport = SysRead::Flag(child);
-  else if (Is(key, "volatile"))
-    FVolatile = SysRead::Flag(child);
-  else if (Is(key, "id_sys_filter_cond"))
-    FFilterCondId = SysRead::Int64(child);
-  else if (Is(key, "hide_browse_desc"))
-    FHideBrowseDesc = SysRead::Flag(child);
+  using R = TSysViewData;
+  static const TLayoutKeys<R> keys = {
+      {"report", Plain<&R::FReport>},
+      {"volatile", Plain<&R::FVolatile>},
+      {"id_sys_filter_cond", Plain<&R::FFilterCondId>},
+      {"hide_browse_desc", Plain<&R::FHideBrowseDesc>},
+  };
+  keys.Read(*this, child);
 }
 
 bool TSysViewData::HasPivotColumns() {
@@ -155,19 +132,16 @@ void TSysViewTable::CreateRowObject(TTableRowDstAbs*& row) {
 
 void TSysFilterCondData::ChildChanged(TJsonValue* child) {
   TTableRowDst::ChildChanged(child);
-  const QString& key = child->GetKey();
-  if (Is(key, "include_child_nodes"))
-    FIncludeChildNodes = SysRead::Flag(child);
-  else if (Is(key, "report_settings"))
-    FReportSettings = SysRead::Flag(child);
-  else if (Is(key, "save_set_possible"))
-    FSaveSetPossible = SysRead::Flag(child);
-  else if (Is(key, "pivot_settings"))
-    FPivotSettings = SysRead::Flag(child);
-  else if (Is(key, "pivot_date_column_name"))
-    FPivotDateColumn = Text(child);
-  else if (Is(key, "pivot_value_column_name"))
-    FPivotValueColumn = Text(child);
+  using R = TSysFilterCondData;
+  static const TLayoutKeys<R> keys = {
+      {"include_child_nodes", Plain<&R::FIncludeChildNodes>},
+      {"report_settings", Plain<&R::FReportSettings>},
+      {"save_set_possible", Plain<&R::FSaveSetPossible>},
+      {"pivot_settings", Plain<&R::FPivotSettings>},
+      {"pivot_date_column_name", Plain<&R::FPivotDateColumn>},
+      {"pivot_value_column_name", Plain<&R::FPivotValueColumn>},
+  };
+  keys.Read(*this, child);
 }
 
 void TSysFilterCondTable::CreateRowObject(TTableRowDstAbs*& row) {
@@ -179,13 +153,13 @@ void TSysFilterCondTable::CreateRowObject(TTableRowDstAbs*& row) {
 
 void TSysConfigData::ChildChanged(TJsonValue* child) {
   TTableRowDst::ChildChanged(child);
-  const QString& key = child->GetKey();
-  if (Is(key, "name"))
-    FName = Text(child);
-  else if (Is(key, "description"))
-    FDescription = Text(child);
-  else if (Is(key, "id_sys_const_list-param_access"))
-    FAccess = ::GetParamAccess(SysRead::Int64(child), FAccess);
+  using R = TSysConfigData;
+  static const TLayoutKeys<R> keys = {
+      {"name", Plain<&R::FName>},
+      {"description", Plain<&R::FDescription>},
+      {"id_sys_const_list-param_access", FromIdOr<&R::FAccess, ::GetParamAccess>},
+  };
+  keys.Read(*this, child);
 }
 
 TDataDstAbs* TSysConfigData::GetValue() {
@@ -214,7 +188,9 @@ TSysConfigData* FindSysParamByName(TTableDst* table, const QString& name) {
 
 void TSysProfileData::ChildChanged(TJsonValue* child) {
   TTableRowDst::ChildChanged(child);
-  if (Is(child->GetKey(), "name")) FName = Text(child);
+  using R = TSysProfileData;
+  static const TLayoutKeys<R> keys = {{"name", Plain<&R::FName>}};
+  keys.Read(*this, child);
 }
 
 void TSysProfileTable::CreateRowObject(TTableRowDstAbs*& row) {
@@ -231,23 +207,18 @@ void TSysWorkStationTable::CreateRowObject(TTableRowDstAbs*& row) {
 
 void TSysFileExportData::ChildChanged(TJsonValue* child) {
   TTableRowDst::ChildChanged(child);
-  const QString& key = child->GetKey();
-  if (Is(key, "name"))
-    FName = Text(child);
-  else if (Is(key, "id_sys_const_list-print_type"))
-    FPrintType = ::GetReportType(SysRead::Int64(child));
-  else if (Is(key, "file_name"))
-    FFileName = Text(child);
-  else if (Is(key, "file_path"))
-    FFilePath = Text(child);
-  else if (Is(key, "dont_ask_for_path"))
-    FDontAskForPath = SysRead::Flag(child);
-  else if (Is(key, "id_sys_const_list-export_file_type"))
-    FExportFileType = ::GetExportFileType(SysRead::Int64(child));
-  else if (Is(key, "ask_only_for_dir"))
-    FAskOnlyForDir = SysRead::Flag(child);
-  else if (Is(key, "dont_prefix_company_tech_name"))
-    FDontPrefixCompany = SysRead::Flag(child);
+  using R = TSysFileExportData;
+  static const TLayoutKeys<R> keys = {
+      {"name", Plain<&R::FName>},
+      {"id_sys_const_list-print_type", FromId<&R::FPrintType, ::GetReportType>},
+      {"file_name", Plain<&R::FFileName>},
+      {"file_path", Plain<&R::FFilePath>},
+      {"dont_ask_for_path", Plain<&R::FDontAskForPath>},
+      {"id_sys_const_list-export_file_type", FromId<&R::FExportFileType, ::GetExportFileType>},
+      {"ask_only_for_dir", Plain<&R::FAskOnlyForDir>},
+      {"dont_prefix_company_tech_name", Plain<&R::FDontPrefixCompany>},
+  };
+  keys.Read(*this, child);
 }
 
 void TSysFileExportTable::CreateRowObject(TTableRowDstAbs*& row) {
@@ -257,17 +228,15 @@ void TSysFileExportTable::CreateRowObject(TTableRowDstAbs*& row) {
 
 void TSysFileImportData::ChildChanged(TJsonValue* child) {
   TTableRowDst::ChildChanged(child);
-  const QString& key = child->GetKey();
-  if (Is(key, "name"))
-    FName = Text(child);
-  else if (Is(key, "id_sys_const_list-import_file_format"))
-    FFormat = ::GetImportFileFormat(SysRead::Int64(child));
-  else if (Is(key, "file_name"))
-    FFileName = Text(child);
-  else if (Is(key, "file_path"))
-    FFilePath = Text(child);
-  else if (Is(key, "dont_ask_for_path"))
-    FDontAskForPath = SysRead::Flag(child);
+  using R = TSysFileImportData;
+  static const TLayoutKeys<R> keys = {
+      {"name", Plain<&R::FName>},
+      {"id_sys_const_list-import_file_format", FromId<&R::FFormat, ::GetImportFileFormat>},
+      {"file_name", Plain<&R::FFileName>},
+      {"file_path", Plain<&R::FFilePath>},
+      {"dont_ask_for_path", Plain<&R::FDontAskForPath>},
+  };
+  keys.Read(*this, child);
 }
 
 void TSysFileImportTable::CreateRowObject(TTableRowDstAbs*& row) {
@@ -279,31 +248,22 @@ void TSysFileImportTable::CreateRowObject(TTableRowDstAbs*& row) {
 
 void TSysExternalQueryDst::ChildChanged(TJsonValue* child) {
   TTableRowDst::ChildChanged(child);
-  const QString& key = child->GetKey();
-  if (Is(key, "name"))
-    FName = Text(child);
-  else if (Is(key, "sql"))
-    FSql = Text(child);
-  else if (Is(key, "id_sys_external_data_source"))
-    FDataSourceId = SysRead::Int64(child);
-  else if (Is(key, "sql_key_field"))
-    FSqlKeyField = Text(child);
-  else if (Is(key, "sql_where"))
-    FSqlWhere = Text(child);
-  else if (Is(key, "sql_where_parent"))
-    FSqlWhereParent = Text(child);
-  else if (Is(key, "namespace_uri"))
-    FNamespaceUri = Text(child);
-  else if (Is(key, "id_sys_const_list-soap_parameters_binding"))
-    FSoapBinding = SysRead::Int64(child);
-  else if (Is(key, "response_name"))
-    FResponseName = Text(child);
-  else if (Is(key, "update"))
-    FUpdate = SysRead::Flag(child);
-  else if (Is(key, "id_sys_edit_form"))
-    FEditFormId = SysRead::Int64(child);
-  else if (Is(key, "allow_data_source_change"))
-    FAllowDataSourceChange = SysRead::Flag(child);
+  using R = TSysExternalQueryDst;
+  static const TLayoutKeys<R> keys = {
+      {"name", Plain<&R::FName>},
+      {"sql", Plain<&R::FSql>},
+      {"id_sys_external_data_source", Plain<&R::FDataSourceId>},
+      {"sql_key_field", Plain<&R::FSqlKeyField>},
+      {"sql_where", Plain<&R::FSqlWhere>},
+      {"sql_where_parent", Plain<&R::FSqlWhereParent>},
+      {"namespace_uri", Plain<&R::FNamespaceUri>},
+      {"id_sys_const_list-soap_parameters_binding", Plain<&R::FSoapBinding>},
+      {"response_name", Plain<&R::FResponseName>},
+      {"update", Plain<&R::FUpdate>},
+      {"id_sys_edit_form", Plain<&R::FEditFormId>},
+      {"allow_data_source_change", Plain<&R::FAllowDataSourceChange>},
+  };
+  keys.Read(*this, child);
 }
 
 void TSysExternalQueryDstTable::CreateRowObject(TTableRowDstAbs*& row) {
@@ -315,11 +275,12 @@ void TSysExternalQueryDstTable::CreateRowObject(TTableRowDstAbs*& row) {
 
 void TLiveSysSystemStatusData::ChildChanged(TJsonValue* child) {
   TTableRowDst::ChildChanged(child);
-  const QString& key = child->GetKey();
-  if (Is(key, "parameter"))
-    FParameter = Text(child);
-  else if (Is(key, "value"))
-    FValue = Text(child);
+  using R = TLiveSysSystemStatusData;
+  static const TLayoutKeys<R> keys = {
+      {"parameter", Plain<&R::FParameter>},
+      {"value", Plain<&R::FValue>},
+  };
+  keys.Read(*this, child);
 }
 
 void TLiveSysSystemStatusTable::CreateRowObject(TTableRowDstAbs*& row) {

@@ -3,7 +3,7 @@
 #include "datamodel/DataValue.h"
 #include "datamodel/TableRow.h"
 
-TDataEditValuesAbs::~TDataEditValuesAbs() { FreeAndNil(FRowInfo); }
+TDataEditValuesAbs::~TDataEditValuesAbs() = default;
 
 qint64 TDataEditValuesAbs::GetInt64ByName(const QString& name) {
   TDataDstAbs* value = FindByName(name);
@@ -15,8 +15,6 @@ QString TDataEditValuesAbs::GetTextByName(const QString& name) {
   return value ? value->GetString() : QString();
 }
 
-void TDataEditValuesAbs::SetRowInfo(TRowInfo* rowInfo) {
-  if (rowInfo == FRowInfo) return;
-  delete FRowInfo;
-  FRowInfo = rowInfo;
+void TDataEditValuesAbs::SetRowInfo(std::unique_ptr<TRowInfo> rowInfo) {
+  FRowInfo = std::move(rowInfo);
 }

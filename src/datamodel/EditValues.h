@@ -4,6 +4,7 @@
 // buffer's map implements it, with the change handling of edited values.
 
 #include <QtCore/QString>
+#include <memory>
 
 #include "platform/PObject.h"
 
@@ -45,13 +46,13 @@ public:
   qint64 GetInt64ByName(const QString& name);
   QString GetTextByName(const QString& name);
 
-  TRowInfo* GetRowInfo() const { return FRowInfo; }
-  // Takes ownership; the previous one is freed.
-  void SetRowInfo(TRowInfo* rowInfo);
+  TRowInfo* GetRowInfo() const { return FRowInfo.get(); }
+  // The previous one is freed.
+  void SetRowInfo(std::unique_ptr<TRowInfo> rowInfo);
   qint64 GetRowId() const { return FRowId; }
   void SetRowId(qint64 rowId) { FRowId = rowId; }
 
 private:
-  TRowInfo* FRowInfo = nullptr;
+  std::unique_ptr<TRowInfo> FRowInfo;
   qint64 FRowId = 0;
 };

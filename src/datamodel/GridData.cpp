@@ -255,9 +255,11 @@ IGridRow* TGridDataAbs::AddRow(TTableRowDstAbs* row, bool ownsRow) {
     throw PException(QStringLiteral("Nie można dodawać wierszy do niepierwotnego grida"));
   }
   std::unique_ptr<IGridRow> gridRow(NewGridRow());
-  gridRow->SetOwnsRow(ownsRow);
   gridRow->SetGridData(this);
-  gridRow->SetRow(row);
+  if (ownsRow)
+    gridRow->SetOwnedRow(std::unique_ptr<TTableRowDstAbs>(row));
+  else
+    gridRow->SetRow(row);
   IGridRow* added = gridRow.get();
   FRows.Add(gridRow.release());
   BindRowValues(row, added);

@@ -7,13 +7,13 @@
 
 // --- IGridColumn -------------------------------------------------------------------------------
 
-IGridColumn::~IGridColumn() { delete FActions; }
+IGridColumn::~IGridColumn() = default;
 
 bool IGridColumn::IsSortable() { return !(Definition && Definition->DontSearch); }
 
-void IGridColumn::AddAction(TOptionAction* action) {
-  if (!FActions) FActions = PNew<TPObjectListOf<TOptionAction>>(true);
-  FActions->Add(action);
+void IGridColumn::AddAction(std::unique_ptr<TOptionAction> action) {
+  if (!FActions) FActions = PMake<TPObjectListOf<TOptionAction>>(true);
+  FActions->Add(action.release());
 }
 
 void IGridColumn::ClearActions() {
@@ -97,12 +97,12 @@ void TGridColumnList::ResetColumns() {
 // --- IGridRow ----------------------------------------------------------------------------------
 
 IGridRow::IGridRow()
-    : FColumnValues(PNew<TDataRowMap>(true)), FNamedValues(PNew<TDataRowMap>(false)) {}
+    : FColumnValues(PMake<TDataRowMap>(true)), FNamedValues(PMake<TDataRowMap>(false)) {}
 
 IGridRow::~IGridRow() {
-  delete FNamedValues;
-  delete FColumnValues;
-  if (FOwnsRow) delete FRow;
+  // The values go before the row they were read from.
+  FNamedValues.reset();
+  FColumnValues.reset();
 }
 
 TGridColumnList* IGridRow::GetColumns() { return FGridData ? FGridData->GetColumnList() : nullptr; }
@@ -132,8 +132,14 @@ void IGridRow::CreateColumnValues(TGridColumnList* columns) {
 }
 
 void IGridRow::SetRow(TTableRowDstAbs* row) {
+  if (FOwnedRow && FOwnedRow.get() != row) FOwnedRow.reset();
   FRow = row;
   FRowId = row ? row->GetRowId() : 0;
+}
+
+void IGridRow::SetOwnedRow(std::unique_ptr<TTableRowDstAbs> row) {
+  SetRow(row.get());
+  FOwnedRow = std::move(row);
 }
 
 void IGridRow::SetGridData(TGridColumnHolderAbs* gridData) { FGridData = gridData; }
@@ -199,7 +205,7 @@ TJsonValue* IGridRow::GetRowLook() {
   if (!value || !value->IsReference()) return nullptr;
   TTableRowDstAbs* related = value->GetRelatedRow();
   TJsonValue* looks = related ? related->FindChild(QStringLiteral("row_look")) : nullptr;
-  return looks && looks->GetKind() == jkArray ? looks->GetItem(0) : nullptr;
+  return looks && looks->GetKind() == TJsonKind::jkArray ? looks->GetItem(0) : nullptr;
 }
 
 bool IGridRow::IsGridRowAdjusted() {
@@ -309,16 +315,16 @@ int TSortUtils::CompareRows(TDataDstAbs* valueA, TDataDstAbs* valueB, IGridRow* 
 
 // --- TStatisticColumnList ----------------------------------------------------------------------
 
-TStatisticColumnList::~TStatisticColumnList() { qDeleteAll(FStatistics); }
+TStatisticColumnList::~TStatisticColumnList() = default;
 
 TColStatistic* TStatisticColumnList::GetStatistic(const QString& columnName) const {
-  return FStatistics.value(columnName);
+  const auto found = FStatistics.find(columnName);
+  return found == FStatistics.end() ? nullptr : found->second.get();
 }
 
-void TStatisticColumnList::SetStatistic(const QString& columnName, TColStatistic* statistic) {
-  TColStatistic* previous = FStatistics.take(columnName);
-  if (previous != statistic) delete previous;
-  FStatistics.insert(columnName, statistic);
+void TStatisticColumnList::SetStatistic(const QString& columnName,
+                                        std::unique_ptr<TColStatistic> statistic) {
+  FStatistics[columnName] = std::move(statistic);
 }
 
 void AddRowToList(TPObjectList* list, TPObject* row) {

@@ -5,6 +5,8 @@
 #include <QtCore/QHash>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <map>
+#include <memory>
 
 #include "datamodel/TableRow.h"
 #include "foundation/libGlobalType.h"
@@ -56,16 +58,16 @@ public:
   QString Caption;
   int CaptionWordCount = 0;
 
-  // Row actions shown in the column's cells (owned, made on the first AddAction).
-  void AddAction(TOptionAction* action);
+  // Row actions shown in the column's cells (the list is made on the first AddAction).
+  void AddAction(std::unique_ptr<TOptionAction> action);
   void ClearActions();
   bool HasActions() const;
   // Removes, the last first, every entry whose action row has that id.
   void RemoveActionsById(qint64 actionId);
-  TPObjectListOf<TOptionAction>* GetActions() const { return FActions; }
+  TPObjectListOf<TOptionAction>* GetActions() const { return FActions.get(); }
 
 private:
-  TPObjectListOf<TOptionAction>* FActions = nullptr;
+  std::unique_ptr<TPObjectListOf<TOptionAction>> FActions;
 };
 
 // An ordered list of columns with an exact name index.
@@ -107,7 +109,6 @@ public:
 class IGridRow : public TPObject {
 public:
   IGridRow();
-  // Frees the table row when it owns it.
   ~IGridRow() override;
 
   // The column list of the line's grid data.
@@ -118,7 +119,10 @@ public:
   virtual TDataDstAbs* FindValueByName(const QString& name);
   // A value per column from a private copy of its definition, named by the column.
   virtual void CreateColumnValues(TGridColumnList* columns);
+  // Another row than the one the line owns frees the owned one.
   virtual void SetRow(TTableRowDstAbs* row);
+  // A row made for this line alone (group and sum lines): the line frees it.
+  void SetOwnedRow(std::unique_ptr<TTableRowDstAbs> row);
   virtual void SetGridData(TGridColumnHolderAbs* gridData);
   virtual bool MatchesSearchText(const QString& text, TGridColumnHolderAbs* columnHolder);
   // Sums another line into this one, column by countable column.
@@ -137,9 +141,8 @@ public:
 
   TTableRowDstAbs* GetRow() const { return FRow; }
   TGridColumnHolderAbs* GetGridData() const { return FGridData; }
-  TDataRowMap* GetColumnValues() const { return FColumnValues; }
-  bool OwnsRow() const { return FOwnsRow; }
-  void SetOwnsRow(bool owns) { FOwnsRow = owns; }
+  TDataRowMap* GetColumnValues() const { return FColumnValues.get(); }
+  bool OwnsRow() const { return FOwnedRow != nullptr; }
   bool IsSelected() const { return FSelected; }
   void SetSelected(bool selected) { FSelected = selected; }
   bool GetMark() const { return FMark; }
@@ -151,14 +154,16 @@ public:
   int LineHeight = 0;
 
 protected:
-  bool FOwnsRow = false;
   bool FMark = false;
   bool FSelected = false;
   TTableRowDstAbs* FRow = nullptr;
   TGridColumnHolderAbs* FGridData = nullptr;
-  TDataRowMap* FColumnValues;
-  TDataRowMap* FNamedValues;
+  std::unique_ptr<TDataRowMap> FColumnValues;
+  std::unique_ptr<TDataRowMap> FNamedValues;
   qint64 FRowId = 0;
+
+private:
+  std::unique_ptr<TTableRowDstAbs> FOwnedRow;
 };
 
 // Comparisons by which grid lines are sorted: the display (or typed) comparison of values,
@@ -196,11 +201,11 @@ public:
   ~TStatisticColumnList() override;
   TColStatistic* GetStatistic(const QString& columnName) const;
   // Replaces (and frees) a statistic of the same name.
-  void SetStatistic(const QString& columnName, TColStatistic* statistic);
+  void SetStatistic(const QString& columnName, std::unique_ptr<TColStatistic> statistic);
   int Count() const { return static_cast<int>(FStatistics.size()); }
 
 private:
-  QHash<QString, TColStatistic*> FStatistics;
+  std::map<QString, std::unique_ptr<TColStatistic>> FStatistics;
 };
 
 // Plain object lists.

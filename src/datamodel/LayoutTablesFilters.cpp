@@ -15,11 +15,11 @@ using namespace LayoutRead;
 
 // --- 17 named parameters -----------------------------------------------------------------------
 
-TParamDataRow::TParamDataRow() : FParamDefinition(PNew<TDataDefinition>()) {
+TParamDataRow::TParamDataRow() : FParamDefinition(PMake<TDataDefinition>()) {
   FParamDefinition->ParamRow = this;
 }
 
-TParamDataRow::~TParamDataRow() { FreeAndNil(FParamDefinition); }
+TParamDataRow::~TParamDataRow() = default;
 
 void TParamDataRow::ChildChanged(TJsonValue* child) {
   TTableDomainRowDst::ChildChanged(child);
@@ -163,10 +163,11 @@ void TParamDomainData::ChildChanged(TJsonValue* child) {
   keys.Read(*this, child);
 }
 
-TDataDstAbs* TParamDomainData::CreateValue() {
+TParamFieldValue TParamDomainData::CreateValue() {
   if (!Domain) Domain = FindFieldDomain(QString());
-  auto* field = PNew<TFieldDst>();
-  TDataDefinition* definition = field->GetFieldDefinition();
+  TParamFieldValue made;
+  made.field = PMake<TFieldDst>();
+  TDataDefinition* definition = made.field->GetFieldDefinition();
   definition->Domain = Domain;
   definition->Required = Required;
   definition->SetTitle(Caption);
@@ -176,17 +177,10 @@ TDataDstAbs* TParamDomainData::CreateValue() {
   definition->ConstListId = IdSysConstList;
   definition->TableDomainId = TableDomainId;
   definition->RowCountKind = RowCount;
-  TDataDstAbs* value = nullptr;
-  try {
-    field->ResolveLookupOption();
-    value = definition->CreateValue();
-    value->BindField(field);
-  } catch (...) {
-    delete value;
-    delete field;
-    throw;
-  }
-  return value;
+  made.field->ResolveLookupOption();
+  made.value.reset(definition->CreateValue());
+  made.value->BindField(made.field.get());
+  return made;
 }
 
 void TParamDomainTable::CreateRowObject(TTableRowDstAbs*& row) {
@@ -210,12 +204,10 @@ void TDateTimeRangeData::ChildChanged(TJsonValue* child) {
   keys.Read(*this, child);
 }
 
-TDateTimeRangeTable::~TDateTimeRangeTable() { FreeAndNil(FFieldDefinition); }
+TDateTimeRangeTable::~TDateTimeRangeTable() = default;
 
-void TDateTimeRangeTable::SetFieldDefinitionOwned(TDataDefinition* definition) {
-  if (definition == FFieldDefinition) return;
-  delete FFieldDefinition;
-  FFieldDefinition = definition;
+void TDateTimeRangeTable::SetFieldDefinitionOwned(std::unique_ptr<TDataDefinition> definition) {
+  FFieldDefinition = std::move(definition);
 }
 
 void TDateTimeRangeTable::CreateRowObject(TTableRowDstAbs*& row) {

@@ -2,6 +2,8 @@
 // The layout tables of filters and parameter forms: named parameters, conditions, parameter
 // domains, date ranges and logical conditions.
 
+#include <memory>
+
 #include "datamodel/LayoutTablesBase.h"
 
 class TDataDefinition;
@@ -15,13 +17,13 @@ public:
   ~TParamDataRow() override;
   void ChildChanged(TJsonValue* child) override;
 
-  TDataDefinition* GetParamDefinition() const { return FParamDefinition; }
+  TDataDefinition* GetParamDefinition() const { return FParamDefinition.get(); }
   const QString& GetName() const;
   // The default value text.
   const QString& GetValue() const;
 
 private:
-  TDataDefinition* FParamDefinition;
+  std::unique_ptr<TDataDefinition> FParamDefinition;
 };
 
 class TParamTable : public TTableData {
@@ -79,7 +81,7 @@ public:
   qint64 IdSysFieldSecond = 0;
   QString ParamNameSecond;
   bool OnlyOneValue = false;
-  quint8 YesNoGroup = 0;
+  TYesNoGroup YesNoGroup = TYesNoGroup::ygUnset;
   bool EmptyValue = false;
   QString ShortCaption;
 };
@@ -90,12 +92,18 @@ public:
   TConditionData* GetCondition(int index);
 };
 
+// A value together with the field made for it alone; the value goes first.
+struct TParamFieldValue {
+  std::unique_ptr<TFieldDst> field;
+  std::unique_ptr<TDataDstAbs> value;
+};
+
 class TParamDomainData : public TDomainRuleRow {
 public:
   void ChildChanged(TJsonValue* child) override;
-  // A new value of a new field built from the row (the caller owns both; the field is the
-  // value's field). Without a domain the registry's default domain is taken and kept.
-  TDataDstAbs* CreateValue();
+  // A new value of a new field built from the row (the field is the value's field). Without a
+  // domain the registry's default domain is taken and kept.
+  TParamFieldValue CreateValue();
 
   bool Required = false;
   QString Caption;
@@ -138,11 +146,11 @@ public:
   TDateTimeRangeData* GetRange(int index);
 
   // An optional definition of the range's field, owned.
-  TDataDefinition* GetFieldDefinitionOwned() const { return FFieldDefinition; }
-  void SetFieldDefinitionOwned(TDataDefinition* definition);
+  TDataDefinition* GetFieldDefinitionOwned() const { return FFieldDefinition.get(); }
+  void SetFieldDefinitionOwned(std::unique_ptr<TDataDefinition> definition);
 
 private:
-  TDataDefinition* FFieldDefinition = nullptr;
+  std::unique_ptr<TDataDefinition> FFieldDefinition;
 };
 
 // --- 21 logical conditions ---------------------------------------------------------------------

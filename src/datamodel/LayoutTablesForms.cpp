@@ -129,7 +129,8 @@ bool TComponentLayoutData::IsVisible(TPObject* source, TPObject* editManager) {
 
 bool TComponentLayoutData::IsVisibleForRow(TPObject* source) {
   const bool visible = ConditionForSource(FindChild(QStringLiteral("visible")), source);
-  if (!visible || WindowComponent != 0 || IdSysField <= 0) return visible;
+  if (!visible || WindowComponent != TWindowComponentKind::wcField || IdSysField <= 0)
+    return visible;
   TFieldDst* field = SysField(IdSysField);
   return field ? field->IsVisible() : visible;
 }

@@ -61,7 +61,7 @@ public:
   QString Name;
   qint32 Stretch = 0;
   qint32 StableHeight = 0;
-  quint8 WindowComponent = 0;
+  TWindowComponentKind WindowComponent = TWindowComponentKind::wcField;
   bool NoEditBelt = false;
   qint64 IdSysEditForm = 0;
   qint64 IdSysView = 0;
@@ -133,14 +133,14 @@ class TRelationData : public TTableDomainRowDst {
 public:
   void ChildChanged(TJsonValue* child) override;
 
-  quint8 WindowComponent = 0;
+  TWindowComponentKind WindowComponent = TWindowComponentKind::wcField;
   qint64 IdSysOption = 0;
   QString Name;
   qint64 IdSysFieldMaster = 0;
   qint64 IdSysFieldDetail = 0;
   bool RefreshData = false;
   quint8 Periods = 0;
-  quint8 ComponentRelationType = 0;
+  TComponentRelationType ComponentRelationType = TComponentRelationType::crCurrentRow;
   QString FieldMaster;
   bool DontWrite = false;
 };
@@ -165,7 +165,7 @@ public:
   TFieldDst* Field = nullptr;
   qint32 EditFieldAction = 0;
   QString CompName;
-  quint8 WindowComponent = 0;
+  TWindowComponentKind WindowComponent = TWindowComponentKind::wcField;
   qint64 IdSysAction = 0;
 };
 

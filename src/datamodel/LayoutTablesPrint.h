@@ -33,9 +33,9 @@ public:
   qint32 X = 0;
   qint32 Y = 0;
   bool PrintOnEveryPage = false;
-  quint8 PrintComponentType = 0;
-  quint8 HorizontalAlign = 0;
-  quint8 VerticalAlign = 0;
+  TPrintComponentKind PrintComponentType = TPrintComponentKind::pcText;
+  THorizontalAlign HorizontalAlign = THorizontalAlign::haNone;
+  TVerticalAlign VerticalAlign = TVerticalAlign::vaTop;
   qint64 IdSysOption = 0;
   qint64 IdSysView = 0;
   qint64 IdSysViewGroup = 0;
@@ -93,7 +93,7 @@ public:
   TColumnType ColumnType = TColumnType::ctAuto;
   double Percent = 0;
   double Width = 0;
-  quint8 HorizontalAlign = 0;
+  THorizontalAlign HorizontalAlign = THorizontalAlign::haNone;
 };
 
 class TPrintGridColumnTable : public TTableData {
@@ -112,7 +112,7 @@ public:
   QString Caption;
   bool PrintIfEmpty = false;
   // The table column's own copy of the alignment.
-  quint8 TableHorizontalAlign = 0;
+  THorizontalAlign TableHorizontalAlign = THorizontalAlign::haNone;
   qint64 IdSysScript = 0;
   QString TextCell;
   bool PrintZero = false;

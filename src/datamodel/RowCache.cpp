@@ -85,12 +85,12 @@ void TCacheRowTable::AddToMap(TJsonValue* map, qint64 rowId, qint64 optionId) {
   TJsonValue* list = map->FindChild(QString::number(optionId));
   if (!list) {
     list = map->NewChild(QString::number(optionId));
-    list->SetKind(jkArray);
+    list->SetKind(TJsonKind::jkArray);
     map->AddChild(list);
   }
   if (ListHas(list, id)) return;
   TJsonValue* item = list->NewChild(QStringLiteral("newrow"));
-  item->SetKind(jkLiteral);
+  item->SetKind(TJsonKind::jkLiteral);
   item->SetText(id);
   list->AddItem(item);
 }

@@ -35,13 +35,13 @@ bool IsIdValue(TDataDstAbs* value) {
 
 bool IsEmptyMember(TJsonValue* member) {
   switch (member->GetKind()) {
-    case jkString:
-    case jkLiteral: {
+    case TJsonKind::jkString:
+    case TJsonKind::jkLiteral: {
       const QString& text = member->GetText();
       return text.isEmpty() || text == u"0" || text == u"false";
     }
-    case jkObject:
-    case jkArray:
+    case TJsonKind::jkObject:
+    case TJsonKind::jkArray:
       for (int i = 0; i < member->Count(); ++i)
         if (!IsEmptyMember(member->GetItem(i))) return false;
       return true;
@@ -87,7 +87,8 @@ void ApplySpecialKey(TTableRowDstAbs* row, TJsonValue* member) {
   if (key == KBefore) {
     for (int i = 0; i < member->Count(); ++i) {
       TJsonValue* item = member->GetItem(i);
-      if (!item || item->GetKind() == jkObject || item->GetKind() == jkArray) continue;
+      if (!item || item->GetKind() == TJsonKind::jkObject || item->GetKind() == TJsonKind::jkArray)
+        continue;
       if (TDataDstAbs* value = ValueOrNew(row, item->GetKey()))
         value->GetBeforeValue()->SetText(item->GetText());
     }
@@ -130,10 +131,10 @@ void UpdateValues(TTableRowDstAbs* row, TJsonValue* json) {
       continue;
     }
     switch (member->GetKind()) {
-      case jkObject:
+      case TJsonKind::jkObject:
         ApplySpecialKey(row, member);
         break;
-      case jkArray:
+      case TJsonKind::jkArray:
         if (auto* table = dynamic_cast<TTableDst*>(value)) {
           table->ClearRows();
           FillTableValue(table, member);
@@ -156,11 +157,11 @@ void AddNewValues(TTableRowDstAbs* row, TJsonValue* json) {
   for (TJsonValue* member : members) {
     if (IsEmptyMember(member)) continue;
     const QString& key = member->GetKey();
-    if (member->GetKind() == jkObject) {
+    if (member->GetKind() == TJsonKind::jkObject) {
       ApplySpecialKey(row, member);
       continue;
     }
-    if (member->GetKind() != jkArray) {
+    if (member->GetKind() != TJsonKind::jkArray) {
       if (TDataDstAbs* value = ValueOrNew(row, key)) value->AssignValue(member, nullptr);
       continue;
     }

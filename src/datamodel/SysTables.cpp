@@ -1,13 +1,14 @@
 #include "datamodel/SysTables.h"
 
 #include "datamodel/DataBaseDstAbs.h"
+#include "datamodel/LayoutTablesBase.h"
 #include "datamodel/SystemConstMappers.h"
 #include "foundation/Services.h"
 #include "platform/PException.h"
 
-namespace {
+using namespace LayoutRead;
 
-using SysRead::Is;
+namespace {
 
 TDataBaseDstAbs* Descriptor() { return TDataBaseDstAbs::Instance(); }
 
@@ -132,47 +133,32 @@ TFieldDst* TSysOptionDst::FindOptionField(const QString& name) const {
 
 void TSysOptionDst::ChildChanged(TJsonValue* child) {
   TSysOptionDstAbs::ChildChanged(child);
-  const QString& key = child->GetKey();
-  if (Is(key, "name"))
-    SetName(child->GetString());
-  else if (Is(key, "title"))
-    FTitle = child->GetString();
-  else if (Is(key, "id_sys_const_item-option_type"))
-    FOptionType = SysRead::Int64(child);
-  else if (Is(key, "id_sys_edit_form"))
-    FEditFormId = SysRead::Int64(child);
-  else if (Is(key, "id_sys_browse"))
-    FBrowseId = SysRead::Int64(child);
-  else if (Is(key, "commit_needed"))
-    FCommitNeeded = SysRead::Flag(child);
-  else if (Is(key, "is_tree"))
-    FTree = SysRead::Flag(child);
-  else if (Is(key, "readonly"))
-    FReadOnlyOption = SysRead::Flag(child);
-  else if (Is(key, "no_edit_actions"))
-    FNoEditActions = SysRead::Flag(child);
-  else if (Is(key, "no_insert_actions"))
-    FNoInsertActions = SysRead::Flag(child);
-  else if (Is(key, "no_delete_actions"))
-    FNoDeleteActions = SysRead::Flag(child);
-  else if (Is(key, "is_register"))
-    FRegister = SysRead::Flag(child);
-  else if (Is(key, "show_synch_time"))
-    FShowSynchTime = SysRead::Flag(child);
-  else if (Is(key, "is_dynamic"))
-    FDynamic = SysRead::Flag(child);
-  else if (Is(key, "id_sys_const_list-cache_type"))
-    FCacheType = ::GetCacheType(SysRead::Int64(child));
-  else if (Is(key, "id_currency_field"))
-    FCurrencyField = child->GetString();
-  else if (Is(key, "exch_rate_field"))
-    FExchRateField = child->GetString();
-  else if (Is(key, "reg_lock_off"))
-    FRegLockOff = SysRead::Flag(child);
-  else if (Is(key, "use_overlays"))
-    FUseOverlays = SysRead::Flag(child);
-  else if (Is(key, "local_run"))
-    FLocalRun = SysRead::Flag(child);
+  using R = TSysOptionDst;
+  static const TLayoutKeys<R> keys = {
+      {"name", [](R& row, TJsonValue* member) { row.SetName(SysRead::Text(member)); }},
+      {"title", Plain<&R::FTitle>},
+      {"id_sys_const_item-option_type",
+       [](R& row, TJsonValue* member) { row.FOptionType = SysRead::Int64(member); }},
+      {"id_sys_edit_form", Plain<&R::FEditFormId>},
+      {"id_sys_browse", Plain<&R::FBrowseId>},
+      {"commit_needed", Plain<&R::FCommitNeeded>},
+      {"is_tree", Plain<&R::FTree>},
+      {"readonly", Plain<&R::FReadOnlyOption>},
+      {"no_edit_actions", Plain<&R::FNoEditActions>},
+      {"no_insert_actions", Plain<&R::FNoInsertActions>},
+      {"no_delete_actions", Plain<&R::FNoDeleteActions>},
+      {"is_register", Plain<&R::FRegister>},
+      {"show_synch_time", Plain<&R::FShowSynchTime>},
+      {"is_dynamic", Plain<&R::FDynamic>},
+      {"id_sys_const_list-cache_type",
+       [](R& row, TJsonValue* member) { row.FCacheType = ::GetCacheType(SysRead::Int64(member)); }},
+      {"id_currency_field", Plain<&R::FCurrencyField>},
+      {"exch_rate_field", Plain<&R::FExchRateField>},
+      {"reg_lock_off", Plain<&R::FRegLockOff>},
+      {"use_overlays", Plain<&R::FUseOverlays>},
+      {"local_run", Plain<&R::FLocalRun>},
+  };
+  keys.Read(*this, child);
 }
 
 // --- TSysComplexDomainDstData ------------------------------------------------------------------
@@ -271,57 +257,36 @@ void TSysFieldDstTable::CollectDomainFields(TSysOptionDst* domain) {
 
 void TSysActionDst::ChildChanged(TJsonValue* child) {
   TTableRowDst::ChildChanged(child);
-  const QString& key = child->GetKey();
-  if (Is(key, "name"))
-    FName = child->GetString();
-  else if (Is(key, "id_sys_const_item-action_type"))
-    FActionTypeKey = child->GetString();
-  else if (Is(key, "id_sys_option"))
-    FOptionId = SysRead::Int64(child);
-  else if (Is(key, "id_edit_form"))
-    FEditFormId = SysRead::Int64(child);
-  else if (Is(key, "id_sys_command"))
-    FCommandId = SysRead::Int64(child);
-  else if (Is(key, "id_sys_browse"))
-    FBrowseId = SysRead::Int64(child);
-  else if (Is(key, "id_sys_report"))
-    FReportId = SysRead::Int64(child);
-  else if (Is(key, "id_sys_const_list-command_type"))
-    FCommandType = ::GetCommandType(SysRead::Int64(child));
-  else if (Is(key, "id_sys_const_list-tree_selection_mode"))
-    FTreeSelectionMode = ::GetTreeSelectionMode(SysRead::Int64(child), FTreeSelectionMode);
-  else if (Is(key, "id_sys_file_export"))
-    FFileExportId = SysRead::Int64(child);
-  else if (Is(key, "report_definition"))
-    FReportDefinition = child->GetString();
-  else if (Is(key, "export_definition"))
-    FExportDefinition = child->GetString();
-  else if (Is(key, "row_definition"))
-    FRowDefinition = child->GetString();
-  else if (Is(key, "edit_form_definition"))
-    FEditFormDefinition = child->GetString();
-  else if (Is(key, "option_definition"))
-    FOptionDefinition = child->GetString();
-  else if (Is(key, "order_no"))
-    FOrderNo = SysRead::Int64(child);
-  else if (Is(key, "id_sys_file_import"))
-    FFileImportId = SysRead::Int64(child);
-  else if (Is(key, "id_sys_option-hist"))
-    FHistoryOptionId = SysRead::Int64(child);
-  else if (Is(key, "id_sys_row-hist"))
-    FHistoryRowId = SysRead::Int64(child);
-  else if (Is(key, "id_sys_external_query"))
-    FExternalQueryId = SysRead::Int64(child);
-  else if (Is(key, "allow_data_source_change"))
-    FAllowDataSourceChange = SysRead::Flag(child);
-  else if (Is(key, "result_fieldname"))
-    FResultFieldName = child->GetString();
-  else if (Is(key, "owned_right"))
-    FOwnedRight = SysRead::Flag(child);
-  else if (Is(key, "id_sys_script_can_execute"))
-    FCanExecuteScriptId = SysRead::Int64(child);
-  else if (Is(key, "id_sys_const_list-browse_show_type"))
-    FBrowseShowType = SysRead::Int64(child);
+  using R = TSysActionDst;
+  static const TLayoutKeys<R> keys = {
+      {"name", Plain<&R::FName>},
+      {"id_sys_const_item-action_type", Plain<&R::FActionTypeKey>},
+      {"id_sys_option", Plain<&R::FOptionId>},
+      {"id_edit_form", Plain<&R::FEditFormId>},
+      {"id_sys_command", Plain<&R::FCommandId>},
+      {"id_sys_browse", Plain<&R::FBrowseId>},
+      {"id_sys_report", Plain<&R::FReportId>},
+      {"id_sys_const_list-command_type", FromId<&R::FCommandType, ::GetCommandType>},
+      {"id_sys_const_list-tree_selection_mode",
+       FromIdOr<&R::FTreeSelectionMode, ::GetTreeSelectionMode>},
+      {"id_sys_file_export", Plain<&R::FFileExportId>},
+      {"report_definition", Plain<&R::FReportDefinition>},
+      {"export_definition", Plain<&R::FExportDefinition>},
+      {"row_definition", Plain<&R::FRowDefinition>},
+      {"edit_form_definition", Plain<&R::FEditFormDefinition>},
+      {"option_definition", Plain<&R::FOptionDefinition>},
+      {"order_no", Plain<&R::FOrderNo>},
+      {"id_sys_file_import", Plain<&R::FFileImportId>},
+      {"id_sys_option-hist", Plain<&R::FHistoryOptionId>},
+      {"id_sys_row-hist", Plain<&R::FHistoryRowId>},
+      {"id_sys_external_query", Plain<&R::FExternalQueryId>},
+      {"allow_data_source_change", Plain<&R::FAllowDataSourceChange>},
+      {"result_fieldname", Plain<&R::FResultFieldName>},
+      {"owned_right", Plain<&R::FOwnedRight>},
+      {"id_sys_script_can_execute", Plain<&R::FCanExecuteScriptId>},
+      {"id_sys_const_list-browse_show_type", Plain<&R::FBrowseShowType>},
+  };
+  keys.Read(*this, child);
 }
 
 qint64 TSysActionDst::GetBrowseId() {
@@ -352,15 +317,14 @@ TSysActionDst* TSysActionDstTable::FindActionById(qint64 id) {
 
 void TSysMenuDst::ChildChanged(TJsonValue* child) {
   TTableRowDst::ChildChanged(child);
-  const QString& key = child->GetKey();
-  if (Is(key, "name"))
-    FName = child->GetString();
-  else if (Is(key, "id_sys_action"))
-    FActionId = SysRead::Int64(child);
-  else if (Is(key, "id_sys_menu"))
-    FParentMenuId = SysRead::Int64(child);
-  else if (Is(key, "id_icon"))
-    FIconId = child->GetString();
+  using R = TSysMenuDst;
+  static const TLayoutKeys<R> keys = {
+      {"name", Plain<&R::FName>},
+      {"id_sys_action", Plain<&R::FActionId>},
+      {"id_sys_menu", Plain<&R::FParentMenuId>},
+      {"id_icon", Plain<&R::FIconId>},
+  };
+  keys.Read(*this, child);
 }
 
 bool TSysMenuDst::HasAccess() {
@@ -400,13 +364,13 @@ TSysMenuDst* TSysMenuDstTable::GetMenuRow(int index) {
 
 void TSysMenuPackDstData::ChildChanged(TJsonValue* child) {
   TTableRowDst::ChildChanged(child);
-  const QString& key = child->GetKey();
-  if (Is(key, "name"))
-    FName = child->GetString();
-  else if (Is(key, "description"))
-    FDescription = child->GetString();
-  else if (Is(key, "code"))
-    FCode = child->GetString();
+  using R = TSysMenuPackDstData;
+  static const TLayoutKeys<R> keys = {
+      {"name", Plain<&R::FName>},
+      {"description", Plain<&R::FDescription>},
+      {"code", Plain<&R::FCode>},
+  };
+  keys.Read(*this, child);
 }
 
 QList<TJsonValue*>* TSysMenuPackDstData::GetMenuItems() {
@@ -431,29 +395,21 @@ TSysCommandDst::TSysCommandDst() : FParamFields(PMake<TTableFieldList>()) {}
 
 void TSysCommandDst::ChildChanged(TJsonValue* child) {
   TTableRowDst::ChildChanged(child);
-  const QString& key = child->GetKey();
-  if (Is(key, "name"))
-    FName = child->GetString();
-  else if (Is(key, "id_sys_const_item-command_type"))
-    FCommandType = ::GetCommandType(SysRead::Int64(child));
-  else if (Is(key, "id_sys_const_list-refresh_type"))
-    FRefreshType = ::GetRefreshType(SysRead::Int64(child));
-  else if (Is(key, "show_succes_result"))
-    FShowSuccessResult = SysRead::Flag(child);
-  else if (Is(key, "send_all_row"))
-    FSendAllRow = SysRead::Flag(child);
-  else if (Is(key, "refresh"))
-    FRefresh = SysRead::Flag(child);
-  else if (Is(key, "id_sys_const_list-how_many_files"))
-    FHowManyFiles = ::GetHowManyFiles(SysRead::Int64(child));
-  else if (Is(key, "leave_checked"))
-    FLeaveChecked = SysRead::Flag(child);
-  else if (Is(key, "local_run"))
-    FLocalRun = SysRead::Flag(child);
-  else if (Is(key, "dont_send_workcontext"))
-    FDontSendWorkContext = SysRead::Flag(child);
-  else if (Is(key, "id_sys_const_list-set_workstation_type"))
-    FWorkStationType = SysRead::Int64(child);
+  using R = TSysCommandDst;
+  static const TLayoutKeys<R> keys = {
+      {"name", Plain<&R::FName>},
+      {"id_sys_const_item-command_type", FromId<&R::FCommandType, ::GetCommandType>},
+      {"id_sys_const_list-refresh_type", FromId<&R::FRefreshType, ::GetRefreshType>},
+      {"show_succes_result", Plain<&R::FShowSuccessResult>},
+      {"send_all_row", Plain<&R::FSendAllRow>},
+      {"refresh", Plain<&R::FRefresh>},
+      {"id_sys_const_list-how_many_files", FromId<&R::FHowManyFiles, ::GetHowManyFiles>},
+      {"leave_checked", Plain<&R::FLeaveChecked>},
+      {"local_run", Plain<&R::FLocalRun>},
+      {"dont_send_workcontext", Plain<&R::FDontSendWorkContext>},
+      {"id_sys_const_list-set_workstation_type", Plain<&R::FWorkStationType>},
+  };
+  keys.Read(*this, child);
 }
 
 bool TSysCommandDst::UsesParamSettings() const {
@@ -471,15 +427,14 @@ TSysCommandDst* TSysCommandDstTable::FindCommandById(qint64 id) {
 
 void TSysScriptDstRow::ChildChanged(TJsonValue* child) {
   TTableRowDst::ChildChanged(child);
-  const QString& key = child->GetKey();
-  if (Is(key, "script_name"))
-    FScriptName = child->GetString();
-  else if (Is(key, "id_sys_const_list-script_type"))
-    FScriptType = ::GetScriptType(SysRead::Int64(child));
-  else if (Is(key, "static"))
-    FStatic = SysRead::Flag(child);
-  else if (Is(key, "static_key_value"))
-    FStaticKeyValue = child->GetString();
+  using R = TSysScriptDstRow;
+  static const TLayoutKeys<R> keys = {
+      {"script_name", Plain<&R::FScriptName>},
+      {"id_sys_const_list-script_type", FromId<&R::FScriptType, ::GetScriptType>},
+      {"static", Plain<&R::FStatic>},
+      {"static_key_value", Plain<&R::FStaticKeyValue>},
+  };
+  keys.Read(*this, child);
 }
 
 void TSysScriptDstTable::CreateRowObject(TTableRowDstAbs*& row) {

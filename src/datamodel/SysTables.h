@@ -403,7 +403,7 @@ public:
 
   const QString& GetName() const { return FName; }
   quint8 GetCommandType() const { return FCommandType; }
-  quint8 GetRefreshType() const { return FRefreshType; }
+  TRefreshType GetRefreshType() const { return FRefreshType; }
   bool ShowsSuccessResult() const { return FShowSuccessResult; }
   bool SendsAllRow() const { return FSendAllRow; }
   bool Refreshes() const { return FRefresh; }
@@ -417,7 +417,7 @@ private:
   std::unique_ptr<TTableFieldList> FParamFields;
   QString FName;
   quint8 FCommandType = 0;
-  quint8 FRefreshType = 0;
+  TRefreshType FRefreshType = TRefreshType::rtNone;
   bool FShowSuccessResult = false;
   bool FSendAllRow = false;
   bool FRefresh = false;

@@ -1,6 +1,7 @@
 #include "datamodel/SystemConstMappers.h"
 
 #include <initializer_list>
+#include <iterator>
 #include <utility>
 
 #include "datamodel/DataModelServices.h"
@@ -85,46 +86,38 @@ TColumnType GetColumnType(const QString& text) {
 
 quint8 GetShowTableMode(qint64 id) { return MapIdSilently({{520, 1}, {521, 2}, {522, 3}}, id, 0); }
 
-quint8 GetWindowComponentType(const QString& text) {
-  return MapText({{93, 0},
-                  {94, 1},
-                  {95, 2},
-                  {96, 3},
-                  {97, 4},
-                  {104, 5},
-                  {138, 6},
-                  {142, 7},
-                  {222, 9},
-                  {242, 10},
-                  {311, 11},
-                  {312, 12},
-                  {413, 13}},
-                 text, "GetWindowComponentType", 0);
+TWindowComponentKind GetWindowComponentType(const QString& text) {
+  using K = TWindowComponentKind;
+  return static_cast<K>(MapText({{93, int(K::wcField)},
+                                 {94, int(K::wcOption)},
+                                 {95, int(K::wcScheduler)},
+                                 {96, int(K::wcPages)},
+                                 {97, int(K::wcArea)},
+                                 {104, int(K::wcReserved5)},
+                                 {138, int(K::wcOptionAlike)},
+                                 {142, int(K::wcGroupOption)},
+                                 {222, int(K::wcReserved9)},
+                                 {242, int(K::wcChart)},
+                                 {311, int(K::wcLabel)},
+                                 {312, int(K::wcScript)},
+                                 {413, int(K::wcFileView)}},
+                                text, "GetWindowComponentType", int(K::wcField)));
 }
 
 quint8 GetCurrencyDisplayType(const QString& text) {
   return MapText({{0, 0}, {382, 0}, {383, 1}, {384, 2}}, text, "GetCurrencyDisplayType", 0);
 }
 
-quint8 GetPrintComponentType(const QString& text) {
-  return MapText({{54, 0},
-                  {55, 1},
-                  {56, 2},
-                  {57, 3},
-                  {58, 4},
-                  {70, 5},
-                  {71, 6},
-                  {91, 7},
-                  {143, 8},
-                  {166, 9},
-                  {167, 10},
-                  {168, 11},
-                  {173, 12},
-                  {174, 13},
-                  {271, 14},
-                  {274, 15},
-                  {315, 16}},
-                 text, "GetPrintComponentType", 0);
+// The print components' server ids by kind.
+constexpr int printComponentIds[] = {54,  55,  56,  57,  58,  70,  71,  91, 143,
+                                     166, 167, 168, 173, 174, 271, 274, 315};
+
+TPrintComponentKind GetPrintComponentType(const QString& text) {
+  const quint32 id = LowWord(TextToInt64Trunc(text));
+  for (int kind = 0; kind < int(std::size(printComponentIds)); ++kind)
+    if (id == quint32(printComponentIds[kind])) return static_cast<TPrintComponentKind>(kind);
+  TellAdmin(DomainMessage("GetPrintComponentType", text));
+  return TPrintComponentKind::pcText;
 }
 
 quint8 GetPeriodType(const QString& text) {
@@ -175,8 +168,13 @@ quint8 GetTaskType(const QString& text) {
   return 0;
 }
 
-quint8 GetHorizontalAlign(qint64 id) {
-  return MapIdForAdmin({{59, 1}, {60, 2}, {61, 3}, {65, 4}}, id, "GetHorizontalAlign", 1);
+THorizontalAlign GetHorizontalAlign(qint64 id) {
+  using A = THorizontalAlign;
+  return static_cast<A>(MapIdForAdmin({{59, int(A::haLeft)},
+                                       {60, int(A::haCenter)},
+                                       {61, int(A::haRight)},
+                                       {65, int(A::haJustify)}},
+                                      id, "GetHorizontalAlign", int(A::haLeft)));
 }
 
 quint8 GetDateFilterWorkMode(qint64 id) {
@@ -200,13 +198,16 @@ quint8 GetChartTimeGrain(qint64 id) {
   return 1;
 }
 
-quint8 GetComponentRelationType(qint64 id) {
-  int result = 0;
-  if (Lookup({{344, 0}, {345, 1}, {346, 2}}, id, result)) return static_cast<quint8>(result);
+TComponentRelationType GetComponentRelationType(qint64 id) {
+  using R = TComponentRelationType;
+  int result = int(R::crCurrentRow);
+  if (Lookup({{344, int(R::crCurrentRow)}, {345, int(R::crRowChanges)}, {346, int(R::crBoth)}}, id,
+             result))
+    return static_cast<R>(result);
   TellAdmin(QStringLiteral("Nie określono typu relacji między komponentami: SystemDomain -> "
                            "GetComponentRelationType ") +
             QString::number(id));
-  return 0;
+  return R::crCurrentRow;
 }
 
 TButtonType GetButtonType(qint64 id) {
@@ -224,7 +225,11 @@ TButtonType GetButtonType(qint64 id) {
 
 bool IsDefaultElementAction(qint64 id) { return id == 49; }
 
-quint8 GetYesNoGroup(qint64 id) { return MapIdSilently({{518, 2}, {519, 1}}, id, 0); }
+TYesNoGroup GetYesNoGroup(qint64 id) {
+  using G = TYesNoGroup;
+  return static_cast<G>(
+      MapIdSilently({{518, int(G::ygYes)}, {519, int(G::ygNo)}}, id, int(G::ygUnset)));
+}
 
 TCacheType GetCacheType(qint64 id) {
   return static_cast<TCacheType>(MapIdSilently({{376, int(TCacheType::ctWhole)},
@@ -259,7 +264,12 @@ THowManyFiles GetHowManyFiles(qint64 id) {
                     int(THowManyFiles::hmfNone)));
 }
 
-quint8 GetRefreshType(qint64 id) { return MapIdSilently({{369, 1}, {370, 2}, {371, 3}}, id, 0); }
+TRefreshType GetRefreshType(qint64 id) {
+  using R = TRefreshType;
+  return static_cast<R>(
+      MapIdSilently({{369, int(R::rtRows)}, {370, int(R::rtWindow)}, {371, int(R::rtHostForm)}}, id,
+                    int(R::rtNone)));
+}
 
 quint8 GetScriptType(qint64 id) {
   return MapIdForEveryone(
@@ -267,8 +277,10 @@ quint8 GetScriptType(qint64 id) {
       QStringLiteral("Nie określono typu skryptu SystemTable -> GetScriptType"), 0);
 }
 
-quint8 GetVerticalAlign(qint64 id, quint8 unlisted) {
-  return MapIdSilently({{66, 0}, {67, 1}, {68, 2}}, id, unlisted);
+TVerticalAlign GetVerticalAlign(qint64 id, TVerticalAlign unlisted) {
+  using A = TVerticalAlign;
+  return static_cast<A>(MapIdSilently(
+      {{66, int(A::vaTop)}, {67, int(A::vaCenter)}, {68, int(A::vaBottom)}}, id, int(unlisted)));
 }
 
 quint8 GetPrintBackgroundType(qint64 id, quint8 unlisted) {
@@ -385,11 +397,9 @@ quint8 ToRowCount(const QString& text) {
   return 1;
 }
 
-void GetPrintComponentTypeId(int type, QString& idText) {
-  static const char* const ids[] = {"54",  "55",  "56",  "57",  "58",  "70",  "71",  "91", "143",
-                                    "166", "167", "168", "173", "174", "271", "274", "315"};
-  if (type >= 0 && type < static_cast<int>(sizeof(ids) / sizeof(ids[0])))
-    idText = QString::fromLatin1(ids[type]);
+void GetPrintComponentTypeId(TPrintComponentKind kind, QString& idText) {
+  const int index = int(kind);
+  if (index < int(std::size(printComponentIds))) idText = QString::number(printComponentIds[index]);
 }
 
 void GetRangePeriodTypeId(TFilterPeriodType type, QString& idText) {

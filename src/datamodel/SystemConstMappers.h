@@ -15,9 +15,9 @@
 // --- text input --------------------------------------------------------------------------
 // Unknown ids: information box for administrators.
 TColumnType GetColumnType(const QString& text);
-quint8 GetWindowComponentType(const QString& text);
+TWindowComponentKind GetWindowComponentType(const QString& text);
 quint8 GetCurrencyDisplayType(const QString& text);
-quint8 GetPrintComponentType(const QString& text);
+TPrintComponentKind GetPrintComponentType(const QString& text);
 quint8 GetPeriodType(const QString& text);
 quint8 GetConditionType(const QString& text);
 quint8 GetFieldConditionType(const QString& text);
@@ -32,17 +32,17 @@ quint8 GetShowTableMode(qint64 id);
 TButtonType GetButtonType(qint64 id);
 // True only for the id 49 itself (package word 0).
 bool IsDefaultElementAction(qint64 id);
-quint8 GetYesNoGroup(qint64 id);
+TYesNoGroup GetYesNoGroup(qint64 id);
 TCacheType GetCacheType(qint64 id);
 THowManyFiles GetHowManyFiles(qint64 id);
-quint8 GetRefreshType(qint64 id);
+TRefreshType GetRefreshType(qint64 id);
 // Information box for administrators.
-quint8 GetHorizontalAlign(qint64 id);
+THorizontalAlign GetHorizontalAlign(qint64 id);
 quint8 GetDateFilterWorkMode(qint64 id);
 quint8 GetTimeFormatChartSeriesType(qint64 id);
 quint8 GetChartSeriesType(qint64 id);
 quint8 GetChartTimeGrain(qint64 id);
-quint8 GetComponentRelationType(qint64 id);
+TComponentRelationType GetComponentRelationType(qint64 id);
 // Information box for every user.
 quint8 GetReportType(qint64 id);
 quint8 GetExportFileType(qint64 id);
@@ -51,7 +51,7 @@ quint8 GetCommandType(qint64 id);
 quint8 GetScriptType(qint64 id);
 
 // --- inline choices of definition rows (no message; an unlisted id gives `unlisted`) --------
-quint8 GetVerticalAlign(qint64 id, quint8 unlisted);
+TVerticalAlign GetVerticalAlign(qint64 id, TVerticalAlign unlisted);
 quint8 GetPrintBackgroundType(qint64 id, quint8 unlisted);
 quint8 GetPrintGridStyle(qint64 id, quint8 unlisted);
 quint8 GetPrintFrame(qint64 id, quint8 unlisted);
@@ -84,7 +84,7 @@ bool IsStoredLanguage(qint64 id);
 quint8 ToRowCount(const QString& text);
 
 // --- back to id texts (a value outside the list leaves the output as it was) ---------------
-void GetPrintComponentTypeId(int type, QString& idText);
+void GetPrintComponentTypeId(TPrintComponentKind kind, QString& idText);
 void GetRangePeriodTypeId(TFilterPeriodType type, QString& idText);
 void GetTimeGrainId(TTimeGrain grain, QString& idText);
 void GetDateFilterWorkModeId(int mode, QString& idText);

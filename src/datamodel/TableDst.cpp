@@ -486,7 +486,7 @@ TTableDst* TTableList::FindTable(qint64 optionId) const {
 
 // --- TTableDomainDst ---------------------------------------------------------------------------
 
-TTableDomainDst::TTableDomainDst() { FKind = jkArray; }
+TTableDomainDst::TTableDomainDst() { FKind = TJsonKind::jkArray; }
 
 TJsonValue* TTableDomainDst::CreateChild(const QString&) {
   TTableRowDstAbs* row = nullptr;

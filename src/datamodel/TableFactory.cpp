@@ -210,7 +210,7 @@ void TTableFactory::CopyFieldDefinitions(TSysOptionDst* source, TSysOptionDst* t
 // --- dynamic answers ---------------------------------------------------------------------------
 
 TDynamicFieldJsonArray::TDynamicFieldJsonArray() {
-  FKind = jkArray;
+  FKind = TJsonKind::jkArray;
   SetNotOwner(true);
 }
 

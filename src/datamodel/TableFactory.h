@@ -96,7 +96,9 @@ private:
 
 class TDynamicTableBuilderArray : public TJsonValue {
 public:
-  explicit TDynamicTableBuilderArray(TTableDst* target) : FTarget(target) { FKind = jkArray; }
+  explicit TDynamicTableBuilderArray(TTableDst* target) : FTarget(target) {
+    FKind = TJsonKind::jkArray;
+  }
   TJsonValue* CreateChild(const QString& key) override;
 
 private:

@@ -304,7 +304,7 @@ void TTableRowDst::SetTable(TTableDstAbs* table) {
   value->SetDontAddToParent(true);
   // A row read from an answer bears its id as its key already: the value shares that text.
   if (IsDecimalTextOf(GetKey(), FRowId)) {
-    value->SetKind(jkLiteral);
+    value->SetKind(TJsonKind::jkLiteral);
     value->SetText(GetKey());
   } else {
     value->SetInt64(FRowId);
@@ -425,7 +425,7 @@ TJsonValue* TTableRowDst::CreateChild(const QString& key) {
 // --- TRowInfo ----------------------------------------------------------------------------------
 
 TRowInfo::TRowInfo() {
-  FKind = jkObject;
+  FKind = TJsonKind::jkObject;
   FKey = QStringLiteral("_row_info");
   FDontAddToParent = true;
 }
@@ -480,7 +480,7 @@ bool TRowInfo::IsSummaryOrVirtual() { return IsVirtual() || IsSummary(); }
 void TRowInfo::AddLockSource(qint64 id) {
   TJsonValue* sources = GetOrAddChild(QStringLiteral("_lock_source"));
   if (!sources) return;
-  sources->SetKind(jkArray);
+  sources->SetKind(TJsonKind::jkArray);
   for (int i = 0; i < sources->Count(); ++i) {
     if (sources->GetItem(i)->GetInteger() == id) return;
   }
@@ -516,7 +516,7 @@ void TRowInfo::SetOriginRow(qint64 id) {
 // --- TRowBefore --------------------------------------------------------------------------------
 
 TRowBefore::TRowBefore() {
-  FKind = jkObject;
+  FKind = TJsonKind::jkObject;
   FKey = QStringLiteral("_before");
   FDontAddToParent = true;
 }

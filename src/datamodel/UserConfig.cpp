@@ -32,8 +32,9 @@ std::unique_ptr<TTableDst> TableOf(TSysOptionDst* option, qint64 optionId) {
 QString MemberText(TTableRowDstAbs* row, const QString& key) {
   TDataDstAbs* value = row->FindValue(key);
   if (!value) return QString();
-  const quint8 kind = value->GetKind();
-  return kind == jkObject || kind == jkArray ? value->GetJson() : value->GetText();
+  const TJsonKind kind = value->GetKind();
+  return kind == TJsonKind::jkObject || kind == TJsonKind::jkArray ? value->GetJson()
+                                                                   : value->GetText();
 }
 
 TDataDstAbs* Member(TTableRowDstAbs* row, const QString& key) {

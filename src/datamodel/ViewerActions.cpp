@@ -36,7 +36,7 @@ void IRowWindows::OpenRow(qint64, qint64 optionId, qint64 rowId, bool) {
 void TViewerActions::SplitRowChanges(TJsonValue* changes, QList<qint64>& reread,
                                      QList<qint64>& deleted) {
   if (!changes) return;
-  if (changes->GetKind() != jkArray) {
+  if (changes->GetKind() != TJsonKind::jkArray) {
     SplitOne(changes, reread, deleted);
     return;
   }

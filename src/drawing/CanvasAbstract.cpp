@@ -102,21 +102,22 @@ void TPCanvasAbstract::DrawCrossUnits(qint64 x, qint64 y, qint64 width, qint64 h
   DrawCross(UnitsToPixelsX(x), UnitsToPixelsY(y), UnitsToPixelsX(width), UnitsToPixelsY(height));
 }
 
-void TPCanvasAbstract::DrawRichText(const TRect& rect, const QString& text, quint8 hAlign,
-                                    quint8 vAlign, TPCanvasAbstract* measureCanvas) {
+void TPCanvasAbstract::DrawRichText(const TRect& rect, const QString& text, THorizontalAlign hAlign,
+                                    TVerticalAlign vAlign, TPCanvasAbstract* measureCanvas) {
   TPTextUtils::DrawRichText(*this, rect, text, hAlign, vAlign, measureCanvas);
 }
 
-void TPCanvasAbstract::DrawRichTextUnits(const TUnitsRect& rect, const QString& text, quint8 hAlign,
-                                         quint8 vAlign, TPCanvasAbstract* measureCanvas) {
+void TPCanvasAbstract::DrawRichTextUnits(const TUnitsRect& rect, const QString& text,
+                                         THorizontalAlign hAlign, TVerticalAlign vAlign,
+                                         TPCanvasAbstract* measureCanvas) {
   const TRect device = measureCanvas ? measureCanvas->RectToDevice(rect) : RectToDevice(rect);
   DrawRichText(device, text, hAlign, vAlign, measureCanvas);
 }
 
 void TPCanvasAbstract::DrawCaptionAndTextUnits(const TUnitsRect& rect, const QString& caption,
                                                const QString& value,
-                                               TPCanvasAbstract* measureCanvas, quint8 hAlign,
-                                               quint8 vAlign) {
+                                               TPCanvasAbstract* measureCanvas,
+                                               THorizontalAlign hAlign, TVerticalAlign vAlign) {
   const QString captionText = caption + u' ';
   const qint64 captionWidth = GetTextWidthUnits(captionText);
   if (captionWidth >= rect.Right - rect.Left) {

@@ -16,13 +16,14 @@
 
 #include "drawing/Colors.h"
 #include "drawing/Fonts.h"
+#include "foundation/libGlobalType.h"
 #include "platform/PObject.h"
 
-enum TBrushStyle : quint8 { bsSolid = 0, bsClear = 1 };
+enum class TBrushStyle : quint8 { bsSolid = 0, bsClear = 1 };
 
 struct TPBrush {
   TColor Color = clWhite;
-  TBrushStyle Style = bsSolid;
+  TBrushStyle Style = TBrushStyle::bsSolid;
 };
 
 struct TPPen {
@@ -55,7 +56,8 @@ public:
   // The same; reserved has no meaning and is ignored.
   virtual void TextOut(int x, int y, const QString& text, int reserved) = 0;
   // Plain wrapped text in the rectangle; tags are not interpreted.
-  virtual void DrawText(const TRect& rect, const QString& text, quint8 hAlign, quint8 vAlign) = 0;
+  virtual void DrawText(const TRect& rect, const QString& text, THorizontalAlign hAlign,
+                        TVerticalAlign vAlign) = 0;
   // Text at (x, y) clipped to the rectangle, transparent background.
   virtual void TextRect(const TRect& rect, int x, int y, const QString& text) = 0;
   virtual int TextWidth(const QString& text) = 0;
@@ -65,7 +67,7 @@ public:
   virtual int GetMaxSegmentWidth(const QString& lines) = 0;
   // The caption, a space and the value: side by side when the caption leaves room.
   virtual void DrawCaptionAndText(const TRect& rect, const QString& caption, const QString& value,
-                                  quint8 hAlign, quint8 vAlign) = 0;
+                                  THorizontalAlign hAlign, TVerticalAlign vAlign) = 0;
   virtual void StretchDrawUnits(const TUnitsRect& rect, const QImage& graphic) = 0;
   virtual void DrawVertLine(int x, int y, int length) = 0;
   virtual void DrawHorzLine(int x, int y, int length) = 0;
@@ -121,17 +123,18 @@ public:
   void DrawFrameUnits(quint8 sides, qint64 x, qint64 y, qint64 width, qint64 height,
                       qint64 penWidth, qint64 secondPenWidth);
   void DrawCrossUnits(qint64 x, qint64 y, qint64 width, qint64 height);
-  void DrawRichText(const TRect& rect, const QString& text, quint8 hAlign, quint8 vAlign,
-                    TPCanvasAbstract* measureCanvas);
+  void DrawRichText(const TRect& rect, const QString& text, THorizontalAlign hAlign,
+                    TVerticalAlign vAlign, TPCanvasAbstract* measureCanvas);
   // The rectangle converted on the measuring surface when one is given, else on this one.
-  void DrawRichTextUnits(const TUnitsRect& rect, const QString& text, quint8 hAlign, quint8 vAlign,
-                         TPCanvasAbstract* measureCanvas);
+  void DrawRichTextUnits(const TUnitsRect& rect, const QString& text, THorizontalAlign hAlign,
+                         TVerticalAlign vAlign, TPCanvasAbstract* measureCanvas);
   void DrawCaptionAndTextUnits(const TUnitsRect& rect, const QString& caption, const QString& value,
-                               TPCanvasAbstract* measureCanvas, quint8 hAlign, quint8 vAlign);
+                               TPCanvasAbstract* measureCanvas, THorizontalAlign hAlign,
+                               TVerticalAlign vAlign);
 
 private:
   TColor FSavedBrushColor = clWhite;
-  TBrushStyle FSavedBrushStyle = bsSolid;
+  TBrushStyle FSavedBrushStyle = TBrushStyle::bsSolid;
 };
 
 // The sides DrawFrame draws for a code: first with the pen width, then (after "then") with the

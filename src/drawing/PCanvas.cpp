@@ -38,7 +38,7 @@ int TPCanvas::ZoomCoordinate(int value) const {
 }
 
 void TPCanvas::TextOut(int x, int y, const QString& text) {
-  FBrush.Style = bsClear;
+  FBrush.Style = TBrushStyle::bsClear;
   if (!FPainter) return;
   const QFont font = DeviceFont();
   FPainter->setFont(font);
@@ -50,7 +50,7 @@ void TPCanvas::TextOut(int x, int y, const QString& text) {
 void TPCanvas::TextOut(int x, int y, const QString& text, int) { TextOut(x, y, text); }
 
 void TPCanvas::TextRect(const TRect& rect, int x, int y, const QString& text) {
-  FBrush.Style = bsClear;
+  FBrush.Style = TBrushStyle::bsClear;
   if (!FPainter) return;
   const QFont font = DeviceFont();
   FPainter->save();
@@ -78,29 +78,31 @@ int TPCanvas::GetMaxSegmentWidth(const QString& lines) {
   return widest;
 }
 
-void TPCanvas::DrawText(const TRect& rect, const QString& text, quint8 hAlign, quint8 vAlign) {
+void TPCanvas::DrawText(const TRect& rect, const QString& text, THorizontalAlign hAlign,
+                        TVerticalAlign vAlign) {
   QString lines;
   int height = 0;
   WrapText(rect, text, lines, height);
   int y = rect.Top;
   const int room = rect.Bottom - rect.Top;
-  if (vAlign == 1 && room > height) y = rect.Top + (room - height) / 2;
-  if (vAlign == 2 && room > height) y = rect.Bottom - height;
+  if (vAlign == TVerticalAlign::vaCenter && room > height) y = rect.Top + (room - height) / 2;
+  if (vAlign == TVerticalAlign::vaBottom && room > height) y = rect.Bottom - height;
   const int lineHeight = TextHeight(QStringLiteral(" "));
   const int width = rect.Right - rect.Left;
   while (!lines.isEmpty()) {
     const QString line = TakeSegmentPlain(lines);
     const int lineWidth = TextWidth(line);
     int x = rect.Left;
-    if (hAlign == 2 && width > lineWidth) x = rect.Left + (width - lineWidth) / 2;
-    if (hAlign == 3 && width > lineWidth) x = rect.Right - lineWidth;
+    if (hAlign == THorizontalAlign::haCenter && width > lineWidth)
+      x = rect.Left + (width - lineWidth) / 2;
+    if (hAlign == THorizontalAlign::haRight && width > lineWidth) x = rect.Right - lineWidth;
     TextRect(rect, x, y, line);
     y += lineHeight;
   }
 }
 
 void TPCanvas::DrawCaptionAndText(const TRect& rect, const QString& caption, const QString& value,
-                                  quint8 hAlign, quint8 vAlign) {
+                                  THorizontalAlign hAlign, TVerticalAlign vAlign) {
   const QString captionText = caption + u' ';
   const int captionWidth = TextWidth(captionText);
   if (captionWidth >= rect.Right - rect.Left) {
@@ -153,7 +155,7 @@ void TPCanvas::FillShadedRect(int x, int y, int width, int height, quint8 style)
   constexpr TColor kDark = 0xC6C6C6, kLight = 0xF6F6F6;
   switch (style) {
     case 1:
-      FBrush.Style = bsSolid;
+      FBrush.Style = TBrushStyle::bsSolid;
       FBrush.Color = 0xD6D6D6;
       FillRect(TRect{x, y, x + width, y + height});
       return;
@@ -183,13 +185,13 @@ void TPCanvas::DrawCharBoxes(int count, const QString& text, qint64 x, qint64 y,
       QPen pen(ColorToQColor(FPen.Color));
       pen.setWidth(FPen.Width);
       FPainter->setPen(pen);
-      if (FBrush.Style == bsClear)
+      if (FBrush.Style == TBrushStyle::bsClear)
         FPainter->setBrush(Qt::NoBrush);
       else
         FPainter->setBrush(ColorToQColor(FBrush.Color));
       FPainter->drawRect(box.Left, box.Top, box.Width() - 1, box.Height() - 1);
     }
-    DrawText(box, character, 2, 0);
+    DrawText(box, character, THorizontalAlign::haCenter, TVerticalAlign::vaTop);
     x += boxWidth + gap;
   }
 }
@@ -207,7 +209,8 @@ void TPCanvas::DrawCharComb(int count, const QString& text, qint64 x, qint64 bas
            UnitsToPixelsY(baseY - kTick));
     }
     const QString character = k <= text.size() ? QString(text.at(k - 1)) : QStringLiteral(" ");
-    DrawText(RectToDevice(TUnitsRect{x, baseY - cellWidth, x + cellWidth, baseY}), character, 2, 0);
+    DrawText(RectToDevice(TUnitsRect{x, baseY - cellWidth, x + cellWidth, baseY}), character,
+             THorizontalAlign::haCenter, TVerticalAlign::vaTop);
     x += cellWidth + gap;
   }
 }
@@ -249,7 +252,7 @@ void TPCanvas::DrawCross(int x, int y, int width, int height) {
 }
 
 void TPCanvas::FillRect(const TRect& rect) {
-  if (!FPainter || FBrush.Style == bsClear) return;
+  if (!FPainter || FBrush.Style == TBrushStyle::bsClear) return;
   FPainter->fillRect(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()),
                      ColorToQColor(FBrush.Color));
 }

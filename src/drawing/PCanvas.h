@@ -35,13 +35,14 @@ public:
   TPPen& GetPen() override { return FPen; }
   void TextOut(int x, int y, const QString& text) override;
   void TextOut(int x, int y, const QString& text, int reserved) override;
-  void DrawText(const TRect& rect, const QString& text, quint8 hAlign, quint8 vAlign) override;
+  void DrawText(const TRect& rect, const QString& text, THorizontalAlign hAlign,
+                TVerticalAlign vAlign) override;
   void TextRect(const TRect& rect, int x, int y, const QString& text) override;
   int TextWidth(const QString& text) override;
   int TextHeight(const QString& text) override;
   int GetMaxSegmentWidth(const QString& lines) override;
   void DrawCaptionAndText(const TRect& rect, const QString& caption, const QString& value,
-                          quint8 hAlign, quint8 vAlign) override;
+                          THorizontalAlign hAlign, TVerticalAlign vAlign) override;
   void StretchDrawUnits(const TUnitsRect& rect, const QImage& graphic) override;
   void DrawVertLine(int x, int y, int length) override;
   void DrawHorzLine(int x, int y, int length) override;

@@ -239,7 +239,8 @@ void TPTextUtils::DrawTextFitted(TPCanvasAbstract& canvas, int x, int y, int wid
 }
 
 void TPTextUtils::DrawRichText(TPCanvasAbstract& canvas, const TRect& rect, const QString& text,
-                               quint8 hAlign, quint8 vAlign, TPCanvasAbstract* measureCanvas) {
+                               THorizontalAlign hAlign, TVerticalAlign vAlign,
+                               TPCanvasAbstract* measureCanvas) {
   TPCanvasAbstract& measure = measureCanvas ? *measureCanvas : canvas;
   const bool sameSurface = &measure == &canvas;
   QString lines;
@@ -248,8 +249,8 @@ void TPTextUtils::DrawRichText(TPCanvasAbstract& canvas, const TRect& rect, cons
   const int avail = rect.Bottom - rect.Top + 5;
   const int width = rect.Right - rect.Left;
   int y = rect.Top;
-  if (vAlign == 1 && height < avail) y = rect.Top + (avail - height) / 2;
-  if (vAlign == 2 && height < avail) y = rect.Bottom - height;
+  if (vAlign == TVerticalAlign::vaCenter && height < avail) y = rect.Top + (avail - height) / 2;
+  if (vAlign == TVerticalAlign::vaBottom && height < avail) y = rect.Bottom - height;
 
   auto toTargetX = [&](int value) {
     return sameSurface ? value
@@ -270,8 +271,9 @@ void TPTextUtils::DrawRichText(TPCanvasAbstract& canvas, const TRect& rect, cons
     const int lineHeight = GetRichLineHeight(measure, line);
     const int lineWidth = GetRichTextWidth(measure, line);
     int x = rect.Left;
-    if (hAlign == 2 && lineWidth < width) x = rect.Left + (width - lineWidth) / 2;
-    if (hAlign == 3 && lineWidth < width) x = rect.Right - lineWidth;
+    if (hAlign == THorizontalAlign::haCenter && lineWidth < width)
+      x = rect.Left + (width - lineWidth) / 2;
+    if (hAlign == THorizontalAlign::haRight && lineWidth < width) x = rect.Right - lineWidth;
     if (tagMode) {
       QString rest = line;
       while (!rest.isEmpty()) {
@@ -290,7 +292,7 @@ void TPTextUtils::DrawRichText(TPCanvasAbstract& canvas, const TRect& rect, cons
         DrawTextFitted(canvas, toTargetX(x), toTargetY(y), toTargetX(pieceWidth), piece);
         x += pieceWidth;
       }
-    } else if (hAlign == 4 && !endsParagraph && !lines.isEmpty()) {
+    } else if (hAlign == THorizontalAlign::haJustify && !endsParagraph && !lines.isEmpty()) {
       DrawTextFitted(canvas, toTargetX(x), toTargetY(y), toTargetX(width), line);
     } else {
       DrawTextFitted(canvas, toTargetX(x), toTargetY(y), toTargetX(lineWidth), line);

@@ -17,7 +17,8 @@ public:
                        int& height, QString& lines);
   // Measured and wrapped on measureCanvas (canvas itself when nullptr), drawn on canvas.
   static void DrawRichText(TPCanvasAbstract& canvas, const TRect& rect, const QString& text,
-                           quint8 hAlign, quint8 vAlign, TPCanvasAbstract* measureCanvas);
+                           THorizontalAlign hAlign, TVerticalAlign vAlign,
+                           TPCanvasAbstract* measureCanvas);
   // One line spread or squeezed to exactly width pixels.
   static void DrawTextFitted(TPCanvasAbstract& canvas, int x, int y, int width,
                              const QString& text);

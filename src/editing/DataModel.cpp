@@ -253,9 +253,9 @@ TDataEditMap* TDataBaseModelDst::CreateEditMap(TTableRowDstAbs* row) {
     map->Add(copy);
   }
   if (row->HasRowInfo()) {
-    auto* rowInfo = PNew<TRowInfo>();
-    row->GetRowInfo()->CopyTo(rowInfo);
-    map->SetRowInfo(rowInfo);
+    std::unique_ptr<TRowInfo> rowInfo = PMake<TRowInfo>();
+    row->GetRowInfo()->CopyTo(rowInfo.get());
+    map->SetRowInfo(std::move(rowInfo));
   }
   return map.release();
 }

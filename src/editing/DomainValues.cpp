@@ -658,11 +658,11 @@ void TTriValueData::FillItems(const QString& triStateValues) {
   if (texts.isEmpty())
     texts = {QStringLiteral("Wszyscy"), GlobalCaptions().bt_yes, GlobalCaptions().bt_no};
   auto* items = PNew<TJsonValue>();
-  items->SetKind(jkArray);
+  items->SetKind(TJsonKind::jkArray);
   for (int i = 0; i < texts.size(); ++i) {
     auto* item = PNew<TJsonValue>();
     TJsonValue* text = item->NewChild(QString::number(i + 1));
-    text->SetKind(jkString);
+    text->SetKind(TJsonKind::jkString);
     text->SetText(texts[i]);
     item->AddChild(text);
     items->AddItem(item);
@@ -708,11 +708,8 @@ TParamData::~TParamData() {
 
 void TParamData::FreeInner() {
   if (!FInner) return;
-  // The inner value of a parameter row owns the field that was made for it.
-  TFieldDstAbs* field = FInner->GetField();
-  const bool ownField = field && field != (GetDefinition() ? GetDefinition()->FieldRow : nullptr);
-  FreeAndNil(FInner);
-  if (ownField) delete field;
+  FInner.reset();
+  FInnerField.reset();
   FInnerMade = false;
 }
 
@@ -755,7 +752,9 @@ TParamDomainData* TParamData::ParamRowOfOwner() {
 }
 
 void TParamData::MakeInner() {
-  FInner = FParamRow->CreateValue();
+  TParamFieldValue made = FParamRow->CreateValue();
+  FInner = std::move(made.value);
+  FInnerField = std::move(made.field);
   FInnerMade = true;
 }
 
@@ -766,12 +765,12 @@ bool TParamData::EnsureInner() {
   if (!row) return false;
   FParamRow = row;
   MakeInner();
-  FHolder->CopyTo(FInner);
+  FHolder->CopyTo(FInner.get());
   if (!FHolder->GetText().isEmpty()) FInner->SetText(FHolder->GetText());
   return true;
 }
 
-TDataDstAbs* TParamData::GetInnerValue() { return EnsureInner() ? FInner : nullptr; }
+TDataDstAbs* TParamData::GetInnerValue() { return EnsureInner() ? FInner.get() : nullptr; }
 
 QString TParamData::GetDisplayText(const TFormatArgs& args) {
   return EnsureInner() ? FInner->GetDisplayText(args) : QString();
@@ -781,7 +780,7 @@ IDataEditComponent* TParamData::CreateEditComponent(TPComponent* owner, int mode
   return EnsureInner() ? FInner->CreateEditComponent(owner, mode) : nullptr;
 }
 
-TDataDstAbs* TParamData::GetContentValue() { return EnsureInner() ? FInner : nullptr; }
+TDataDstAbs* TParamData::GetContentValue() { return EnsureInner() ? FInner.get() : nullptr; }
 
 QString TParamData::GetJson() const { return FInnerMade ? FInner->GetJson() : QString(); }
 
@@ -799,7 +798,7 @@ void TParamData::AssignValue(TJsonValue* source, TDataDefinition* definition) {
   if (!FInner && FParamRow) MakeInner();
   if (!FInner) return;
   FInner->Clear();
-  TDataDstAbs* from = sourceParam ? sourceParam->FInner : nullptr;
+  TDataDstAbs* from = sourceParam ? sourceParam->FInner.get() : nullptr;
   if (from)
     FInner->AssignValue(from, FInner->GetDefinition());
   else if (!sourceParam && source)
@@ -840,7 +839,7 @@ void TIdFkListData::SyncText() {
 
 void TIdFkListData::Changed() {
   TJsonValue::Clear();
-  FKind = jkArray;
+  FKind = TJsonKind::jkArray;
   if (!FText.isEmpty()) {
     auto holder = PMake<TJsonValue>();
     TJsonParser::Parse(QStringLiteral("{\"name\":") + FText + QLatin1Char('}'), holder.get());
@@ -871,8 +870,8 @@ QString TIdFkListData::GetDisplayText(const TFormatArgs&) {
 void TIdFkListData::AssignValue(TJsonValue* source, TDataDefinition* definition) {
   TDataDstAbs::AssignValue(source, definition);
   TJsonValue::Clear();
-  FKind = jkArray;
-  if (source && source->GetKind() == jkArray) {
+  FKind = TJsonKind::jkArray;
+  if (source && source->GetKind() == TJsonKind::jkArray) {
     for (int i = 0; i < source->Count(); ++i) {
       TJsonValue* item = source->GetItem(i);
       auto* reference = PNew<TIDFKData>();

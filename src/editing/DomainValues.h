@@ -12,6 +12,7 @@
 #include "datamodel/DataValue.h"
 #include "editing/TextValues.h"
 
+class TFieldDst;
 class TParamDomainData;
 class TTableData;
 
@@ -35,7 +36,7 @@ protected:
 // Yes or no: "1" and "true" read as yes; written as the literal 1 or 0; no counts as empty.
 class TBooleanData : public TDataDstAbs {
 public:
-  TBooleanData() { FKind = jkLiteral; }
+  TBooleanData() { FKind = TJsonKind::jkLiteral; }
   void Changed() override;
   QString GetJson() const override;
   bool IsEmpty() const override;
@@ -55,7 +56,7 @@ private:
 // definition's minimum and maximum are checked when validated.
 class TIntegerData : public TForcableData {
 public:
-  TIntegerData() { FKind = jkLiteral; }
+  TIntegerData() { FKind = TJsonKind::jkLiteral; }
   void Changed() override;
   int CompareWith(TDataDstAbs* other, int mode) override;
   void AddValue(TDataDstAbs* other, bool subtract, bool asText) override;
@@ -148,7 +149,7 @@ void SetFreeRowUnresolved(bool unresolved);
 // precision of its definition. A two-currency grid may pair it with a second amount.
 class TCurrencyData : public TForcableData {
 public:
-  TCurrencyData() { FKind = jkString; }
+  TCurrencyData() { FKind = TJsonKind::jkString; }
   void Changed() override;
   QString GetJson() const override;
   bool IsEmpty() const override;
@@ -182,7 +183,7 @@ private:
 // A date or date-time (day number with fraction), shown by the definition's date-time format.
 class TDateTimeData : public TDataDstAbs {
 public:
-  TDateTimeData() { FKind = jkString; }
+  TDateTimeData() { FKind = TJsonKind::jkString; }
   void Changed() override;
   QString GetString() const override;
   QString GetJson() const override;
@@ -205,7 +206,7 @@ private:
 // A duration in milliseconds, shown as hh:mm, decimal hours or hours by its display kind.
 class TTimeDurationData : public TForcableData {
 public:
-  TTimeDurationData() { FKind = jkLiteral; }
+  TTimeDurationData() { FKind = TJsonKind::jkLiteral; }
   void Changed() override;
   qint64 GetInt64() const override { return FMilliseconds; }
   QString GetJson() const override;
@@ -226,7 +227,7 @@ private:
 // A month of a year, stored as year * 100 + month.
 class TMonthYearData : public TDataDstAbs {
 public:
-  TMonthYearData() { FKind = jkLiteral; }
+  TMonthYearData() { FKind = TJsonKind::jkLiteral; }
   void Changed() override;
   QString GetDisplayText(const TFormatArgs& args = TFormatArgs()) override;
   // The first day of the month.
@@ -256,7 +257,7 @@ struct TChoiceItem {
 // index and entry.
 class TChoiceData : public TDataDstAbs {
 public:
-  TChoiceData() { FKind = jkString; }
+  TChoiceData() { FKind = TJsonKind::jkString; }
   ~TChoiceData() override;
   virtual QList<TChoiceItem> GetItems();
   virtual int GetDefaultIndex() { return -1; }
@@ -341,7 +342,9 @@ private:
   void MakeInner();
   void FreeInner();
 
-  TDataDstAbs* FInner = nullptr;
+  // The inner value and the field made for it alone; the value goes first.
+  std::unique_ptr<TFieldDst> FInnerField;
+  std::unique_ptr<TDataDstAbs> FInner;
   TParamDomainData* FParamRow = nullptr;
   TJsonValue* FHolder;
   // The parameter rows read from the owner's member when it came as plain JSON.
@@ -352,7 +355,7 @@ private:
 // A JSON array of references sharing the list's definition.
 class TIdFkListData : public TDataDstAbs {
 public:
-  TIdFkListData() { FKind = jkArray; }
+  TIdFkListData() { FKind = TJsonKind::jkArray; }
   void Changed() override;
   QString GetDisplayText(const TFormatArgs& args = TFormatArgs()) override;
   void AssignValue(TJsonValue* source, TDataDefinition* definition) override;

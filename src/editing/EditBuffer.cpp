@@ -83,7 +83,7 @@ QString TDataEditMap::GetMembersText(bool skipCalculated, bool withParentRow) {
 TJsonValue* TDataEditMap::GetBeforeJson() {
   auto* before = PNew<TJsonValue>();
   before->SetKey(QStringLiteral("_before"));
-  before->SetKind(jkObject);
+  before->SetKind(TJsonKind::jkObject);
   for (int i = 0; i < Count(); ++i) {
     TDataDstAbs* value = GetValue(i);
     if (!value->HasBeforeValue()) continue;
@@ -134,7 +134,7 @@ TDataEditManager::~TDataEditManager() {
 void TDataEditManager::SetOptionManager(IEditBufferOwner* owner) {
   FOwner = owner;
   FOwnerRow = PMake<TTableRowDst>();
-  FOwnerRow->SetKind(jkObject);
+  FOwnerRow->SetKind(TJsonKind::jkObject);
   FOwnerRow->SetNotOwner(true);
 }
 

@@ -10,7 +10,9 @@ class TDomainDstAbs;
 
 class TSimpleFieldExtension : public TFieldExtensionAbs {
 public:
-  explicit TSimpleFieldExtension(TDataDstAbs* value) : FValue(value) { FKind = jkObject; }
+  explicit TSimpleFieldExtension(TDataDstAbs* value) : FValue(value) {
+    FKind = TJsonKind::jkObject;
+  }
   TJsonValue* CreateChild(const QString& key) override;
   // Nothing to write while every member is empty.
   bool IsEmpty() const override;

@@ -592,7 +592,7 @@ void TScriptTextVariable::Walk(TDataDstAbs* value, const QStringList& segments, 
       Walk(next, segments, nameIndex + 1);
     return;
   }
-  if (value->GetKind() == jkArray && value->Count() > 0) {
+  if (value->GetKind() == TJsonKind::jkArray && value->Count() > 0) {
     auto* first = dynamic_cast<TTableRowDstAbs*>(value->GetItem(0));
     if (TDataDstAbs* next = first ? first->FindValue(segment) : nullptr)
       Walk(next, segments, index + 1);

@@ -11,7 +11,7 @@
 // A text written as a JSON string, kept as typed.
 class TDefaultData : public TDataDstAbs {
 public:
-  TDefaultData() { FKind = jkString; }
+  TDefaultData() { FKind = TJsonKind::jkString; }
   TJsonValue* CreateLike() const override;
 
   // The base frame, then (for a non-empty text) the class's check.

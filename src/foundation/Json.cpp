@@ -659,23 +659,23 @@ double TJsonValue::GetDateTime() const {
 }
 
 void TJsonValue::SetDateTime(double value) {
-  FKind = jkString;
+  FKind = TJsonKind::jkString;
   SetText(DateToJsonText(value));
 }
 
 bool TJsonValue::IsEmpty() const {
   switch (FKind) {
-    case jkNone:
+    case TJsonKind::jkNone:
       return true;
-    case jkString:
+    case TJsonKind::jkString:
       return FText.isEmpty();
-    case jkLiteral:
+    case TJsonKind::jkLiteral:
       return FText.isEmpty() || FText == u"0" || FText == u"false";
-    case jkObject: {
+    case TJsonKind::jkObject: {
       const TJsonObject* members = FindObject();
       return !members || members->IsEmpty();
     }
-    case jkArray: {
+    case TJsonKind::jkArray: {
       const TJsonArray* items = FindArray();
       return !items || items->IsEmpty();
     }
@@ -690,7 +690,7 @@ TJsonValue* TJsonValue::GetParseTarget() { return this; }
 
 void TJsonValue::AssignValueTo(TJsonValue* target) const {
   target->SetString(GetString());
-  if (FKind == jkLiteral) target->SetKind(jkLiteral);
+  if (FKind == TJsonKind::jkLiteral) target->SetKind(TJsonKind::jkLiteral);
 }
 
 TJsonValue* TJsonValue::CreateLike() const { return PNew<TJsonValue>(); }
@@ -701,15 +701,16 @@ TJsonValue* TJsonValue::GetFieldExtension() const { return nullptr; }
 
 bool TJsonValue::AddChild(TJsonValue* child) {
   if (!child) return false;
-  FKind = jkObject;
+  FKind = TJsonKind::jkObject;
   child->FParent = this;
   bool added = GetObject()->Add(child);
-  if (child->FKind == jkObject || child->FKind == jkArray) ChildChanged(child);
+  if (child->FKind == TJsonKind::jkObject || child->FKind == TJsonKind::jkArray)
+    ChildChanged(child);
   return added;
 }
 
 int TJsonValue::AddItem(TJsonValue* child) {
-  FKind = jkArray;
+  FKind = TJsonKind::jkArray;
   child->FParent = this;
   return GetArray()->Add(child);
 }
@@ -743,7 +744,7 @@ void TJsonValue::SetChildString(const QString& key, const QString& text) {
 }
 
 TJsonValue* TJsonValue::FindChild(const QString& key) const {
-  if (FKind != jkObject) return nullptr;
+  if (FKind != TJsonKind::jkObject) return nullptr;
   const TJsonObject* members = FindObject();
   return members ? members->FindExact(JsonLowerKey(key)) : nullptr;
 }
@@ -757,11 +758,11 @@ qint64 TJsonValue::GetChildInteger(const QString& key) const {
 bool TJsonValue::GetChildBoolean(const QString& key) const { return ::GetBoolean(FindChild(key)); }
 
 int TJsonValue::Count() const {
-  if (FKind == jkObject) {
+  if (FKind == TJsonKind::jkObject) {
     const TJsonObject* members = FindObject();
     return members ? members->Count() : 0;
   }
-  if (FKind == jkArray) {
+  if (FKind == TJsonKind::jkArray) {
     const TJsonArray* items = FindArray();
     return items ? items->Count() : 0;
   }
@@ -769,11 +770,11 @@ int TJsonValue::Count() const {
 }
 
 TJsonValue* TJsonValue::GetItem(int index) const {
-  if (FKind == jkObject) {
+  if (FKind == TJsonKind::jkObject) {
     const TJsonObject* members = FindObject();
     return members ? members->GetItem(index) : nullptr;
   }
-  if (FKind == jkArray) {
+  if (FKind == TJsonKind::jkArray) {
     const TJsonArray* items = FindArray();
     return items ? items->GetItem(index) : nullptr;
   }
@@ -781,11 +782,11 @@ TJsonValue* TJsonValue::GetItem(int index) const {
 }
 
 int TJsonValue::IndexOf(const TJsonValue* child) const {
-  if (FKind == jkObject) {
+  if (FKind == TJsonKind::jkObject) {
     const TJsonObject* members = FindObject();
     return members ? members->IndexOf(child) : -1;
   }
-  if (FKind == jkArray) {
+  if (FKind == TJsonKind::jkArray) {
     const TJsonArray* items = FindArray();
     return items ? items->IndexOf(child) : -1;
   }
@@ -794,12 +795,12 @@ int TJsonValue::IndexOf(const TJsonValue* child) const {
 
 void TJsonValue::Remove(TJsonValue* child) {
   if (!child) return;
-  if (FKind == jkObject) {
+  if (FKind == TJsonKind::jkObject) {
     if (TJsonObject* members = FindObject()) {
       if (!members->OwnsObjects() && members->IndexOf(child) >= 0) DetachChild(child);
       members->Remove(child);
     }
-  } else if (FKind == jkArray) {
+  } else if (FKind == TJsonKind::jkArray) {
     if (TJsonArray* items = FindArray()) {
       if (!items->OwnsObjects() && items->IndexOf(child) >= 0) DetachChild(child);
       items->Remove(child);
@@ -808,20 +809,20 @@ void TJsonValue::Remove(TJsonValue* child) {
 }
 
 void TJsonValue::MoveItem(int from, int to) {
-  if (FKind == jkObject) {
+  if (FKind == TJsonKind::jkObject) {
     if (TJsonObject* members = FindObject()) members->Move(from, to);
-  } else if (FKind == jkArray) {
+  } else if (FKind == TJsonKind::jkArray) {
     if (TJsonArray* items = FindArray()) items->Move(from, to);
   }
 }
 
 void TJsonValue::Clear() {
-  if (FKind == jkObject) {
+  if (FKind == TJsonKind::jkObject) {
     if (TJsonObject* members = FindObject()) {
       if (!members->OwnsObjects()) DetachChildren(members->FList, members->FCount);
       members->Clear();
     }
-  } else if (FKind == jkArray) {
+  } else if (FKind == TJsonKind::jkArray) {
     if (TJsonArray* items = FindArray()) {
       if (!items->OwnsObjects()) DetachChildren(items->FList.constData(), items->FList.size());
       items->Clear();
@@ -864,22 +865,22 @@ void TJsonValue::SetNotOwner(bool flag) {
 }
 
 void TJsonValue::SetString(const QString& text) {
-  FKind = jkString;
+  FKind = TJsonKind::jkString;
   SetText(text);
 }
 
 void TJsonValue::SetInt64(qint64 value) {
-  FKind = jkLiteral;
+  FKind = TJsonKind::jkLiteral;
   SetText(QString::number(value));
 }
 
 void TJsonValue::SetNumber(double value) {
-  FKind = jkLiteral;
+  FKind = TJsonKind::jkLiteral;
   SetText(FormatNumber(value));
 }
 
 void TJsonValue::SetBoolean(bool value) {
-  FKind = jkLiteral;
+  FKind = TJsonKind::jkLiteral;
   SetText(value ? QStringLiteral("1") : QString());
 }
 
@@ -897,7 +898,7 @@ double TJsonValue::GetNumber() const { return TextToNumber(FText); }
 
 void TJsonValue::AppendOwnJson(QString& out) const {
   switch (FKind) {
-    case jkString:
+    case TJsonKind::jkString:
       if (!NeedsEscape(FText)) {
         QChar* at = Extend(out, FText.size() + 2);
         *at++ = u'"';
@@ -909,14 +910,14 @@ void TJsonValue::AppendOwnJson(QString& out) const {
       AppendEscapedJson(out, FText);
       out += u'"';
       break;
-    case jkNone:
-    case jkLiteral:
+    case TJsonKind::jkNone:
+    case TJsonKind::jkLiteral:
       out += FText;
       break;
-    case jkObject:
+    case TJsonKind::jkObject:
       if (const TJsonObject* members = FindObject()) members->AppendJson(out);
       break;
-    case jkArray:
+    case TJsonKind::jkArray:
       if (const TJsonArray* items = FindArray()) items->AppendJson(out);
       break;
     default:
@@ -936,8 +937,8 @@ bool TJsonValue::AppendPairJson(QString& out) const {
   const qsizetype start = out.size();
   if (IsPlain()) {
     // Keys are written as they are: the parser reads keys without escapes.
-    const bool quoted = FKind == jkString;
-    if ((quoted && !NeedsEscape(FText)) || FKind == jkLiteral) {
+    const bool quoted = FKind == TJsonKind::jkString;
+    if ((quoted && !NeedsEscape(FText)) || FKind == TJsonKind::jkLiteral) {
       // The common scalar pair in one step.
       const QString& key = FKey.Text();
       QChar* at = Extend(out, key.size() + FText.size() + (quoted ? 5 : 3));
@@ -987,11 +988,11 @@ void TJsonValue::CopyTo(TJsonValue* target) const {
   if (!target) return;
   static const QString itemKey = QStringLiteral("newrow");
   switch (FKind) {
-    case jkString:
-    case jkLiteral:
+    case TJsonKind::jkString:
+    case TJsonKind::jkLiteral:
       AssignValueTo(target);
       break;
-    case jkObject: {
+    case TJsonKind::jkObject: {
       const TJsonObject* source = FindObject();
       if (!source) break;
       // A copy of the list: copying into this very node must not disturb the walk.
@@ -1011,7 +1012,7 @@ void TJsonValue::CopyTo(TJsonValue* target) const {
       }
       break;
     }
-    case jkArray: {
+    case TJsonKind::jkArray: {
       const TJsonArray* source = FindArray();
       if (!source) break;
       const QList<TJsonValue*> items = source->FList;

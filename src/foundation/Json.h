@@ -31,7 +31,7 @@
 class TJsonValue;
 class TJsonParser;
 
-enum TJsonKind : quint8 {
+enum class TJsonKind : quint8 {
   jkNone = 0,
   jkString = 1,
   jkLiteral = 2,  // number, true/false or any unquoted text, kept raw
@@ -271,8 +271,8 @@ public:
 
   void SetNotOwner(bool flag);
   bool IsNotOwner() const { return FNotOwner; }
-  void SetKind(quint8 kind) { FKind = kind; }
-  quint8 GetKind() const { return FKind; }
+  void SetKind(TJsonKind kind) { FKind = kind; }
+  TJsonKind GetKind() const { return FKind; }
   void SetString(const QString& text);
   void SetInt64(qint64 value);
   // '' for 0, else the number with "." as decimal separator.
@@ -342,7 +342,7 @@ private:
   quintptr FContainers = 0;
 
 protected:
-  quint8 FKind = jkNone;
+  TJsonKind FKind = TJsonKind::jkNone;
   bool FDontAddToParent = false;
   bool FNotOwner = false;
 };
@@ -372,7 +372,7 @@ inline TJsonArray* TJsonValue::FindArray() const {
 // A literal that is written even when it is 0 or false: empty only without text.
 class TJsonNoEmptyNumberZero : public TJsonValue {
 public:
-  TJsonNoEmptyNumberZero() { FKind = jkLiteral; }
+  TJsonNoEmptyNumberZero() { FKind = TJsonKind::jkLiteral; }
   bool IsEmpty() const override;
   TJsonValue* CreateLike() const override;
 };

@@ -123,28 +123,13 @@ void TJsonClass::AddText(QString& text, const QString& fragment) {
 // ===== TJsonValueV2
 // ===============================================================================
 
-TJsonValueV2::~TJsonValueV2() {
-  delete FFirst;
-  delete FSecond;
-}
+TJsonValueV2::~TJsonValueV2() = default;
 
 void TJsonValueV2::SetJsonType(quint8 type) {
   if (FJsonType == jtConst)
     throw Exception(QStringLiteral(
         "Próba zmiany wartości pola TJsonValueV2.SetJsonType w stałym jtConst JsonType"));
   FJsonType = type;
-}
-
-void TJsonValueV2::SetFirst(TPObject* object) {
-  if (object == FFirst) return;
-  delete FFirst;
-  FFirst = object;
-}
-
-void TJsonValueV2::SetSecond(TPObject* object) {
-  if (object == FSecond) return;
-  delete FSecond;
-  FSecond = object;
 }
 
 TJsonValueV2* JsonConstValue() {

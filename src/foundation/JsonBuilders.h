@@ -6,6 +6,7 @@
 // identifiers of the program and are written as they are.
 
 #include <QtCore/QString>
+#include <memory>
 
 #include "foundation/Json.h"
 #include "platform/PObject.h"
@@ -99,16 +100,16 @@ public:
   quint8 JsonType() const { return FJsonType; }
   // Exception on a value whose type is jtConst.
   void SetJsonType(quint8 type);
-  TPObject* GetFirst() const { return FFirst; }
-  TPObject* GetSecond() const { return FSecond; }
-  // Takes ownership, freeing what was held.
-  void SetFirst(TPObject* object);
-  void SetSecond(TPObject* object);
+  TPObject* GetFirst() const { return FFirst.get(); }
+  TPObject* GetSecond() const { return FSecond.get(); }
+  // Frees what was held.
+  void SetFirst(std::unique_ptr<TPObject> object) { FFirst = std::move(object); }
+  void SetSecond(std::unique_ptr<TPObject> object) { FSecond = std::move(object); }
 
 private:
   quint8 FJsonType = 0;
-  TPObject* FFirst = nullptr;
-  TPObject* FSecond = nullptr;
+  std::unique_ptr<TPObject> FFirst;
+  std::unique_ptr<TPObject> FSecond;
 };
 
 // The process-wide constant value (type jtConst), made on first use, freed at exit.

@@ -371,7 +371,7 @@ private:
       if (at + 1 < n) high = high || TText<Ch>::IsHigh(s[at + 1]);
       from = at + 2;
     }
-    Assign(target, jkString, MakeText(start, close, escaped, high));
+    Assign(target, TJsonKind::jkString, MakeText(start, close, escaped, high));
     pos = close + 1;
     return true;
   }
@@ -384,7 +384,7 @@ private:
       text.prepend(QChar(pendingLowSurrogate));
       pendingLowSurrogate = 0;
     }
-    Assign(target, jkLiteral, std::move(text));
+    Assign(target, TJsonKind::jkLiteral, std::move(text));
     pos = end;
   }
 
@@ -405,7 +405,7 @@ private:
 
   // SetKind and SetText. A plain node takes the text without a copy: the same comparison and
   // the same notification as its SetText, which nobody overrides there.
-  void Assign(TJsonValue* target, quint8 kind, QString&& text) {
+  void Assign(TJsonValue* target, TJsonKind kind, QString&& text) {
     target->FKind = kind;
     if (!target->IsPlain()) {
       target->SetText(text);

@@ -40,6 +40,61 @@ enum class TSearchMode : quint8 { smContains, smBeginsWith, smContainsPacked, sm
 // How many files a command sends.
 enum class THowManyFiles : quint8 { hmfNone, hmfOne, hmfSeveral };
 
+// Alignment of printed text; a layout row without one leaves haNone.
+enum class THorizontalAlign : quint8 { haNone, haLeft, haCenter, haRight, haJustify };
+enum class TVerticalAlign : quint8 { vaTop, vaCenter, vaBottom };
+
+// What a window's layout row builds. The kinds marked reserved build nothing; wcOptionAlike
+// builds an option component as wcOption does, and its browse counts as a special one.
+enum class TWindowComponentKind : quint8 {
+  wcField,
+  wcOption,
+  wcScheduler,
+  wcPages,
+  wcArea,
+  wcReserved5,
+  wcOptionAlike,
+  wcGroupOption,
+  wcReserved8,
+  wcReserved9,
+  wcChart,
+  wcLabel,
+  wcScript,
+  wcFileView
+};
+
+// How a component follows the one at the other end of its relation.
+enum class TComponentRelationType : quint8 { crCurrentRow, crRowChanges, crBoth };
+
+// What a report's component row prints. pcReserved6 and pcReserved9 print nothing; a group and
+// a script component are expanded before printing.
+enum class TPrintComponentKind : quint8 {
+  pcText,
+  pcSpace,
+  pcGrid,
+  pcLine,
+  pcTable,
+  pcNewPage,
+  pcReserved6,
+  pcFrame,
+  pcGroupGrid,
+  pcReserved9,
+  pcPitArea,
+  pcPitEdit,
+  pcPitText,
+  pcPitCheck,
+  pcImage,
+  pcGroup,
+  pcScript
+};
+
+// What a window refreshes after a command: the changed rows, the whole window, or the window's
+// host form.
+enum class TRefreshType : quint8 { rtNone, rtRows, rtWindow, rtHostForm };
+
+// A condition's own say on whether its field groups rows; unset leaves it to the field.
+enum class TYesNoGroup : quint8 { ygUnset, ygNo, ygYes };
+
 enum class TFilterPeriodType { ptActual, ptPrior, ptLast, ptPoint, ptRange, ptNext, ptBetween };
 enum class TTimeGrain { tgDay, tgWeek, tgMonth, tgQuarter, tgYear };
 

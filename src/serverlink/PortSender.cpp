@@ -169,8 +169,8 @@ void TPortSender::AfterConstruction() {
     FExtendedFraming = true;
   }
 
-  FWriter = PNew<TOrderSender>();
-  FReader = PNew<TOrderReceiver>();
+  FWriter = PMake<TOrderSender>();
+  FReader = PMake<TOrderReceiver>();
   communicationLogOn.store(HasLogSwitch());
   if (communicationLogOn.load()) {
     QString logs = GetLogsFolder();
@@ -183,7 +183,7 @@ void TPortSender::AfterConstruction() {
 }
 
 void TPortSender::Connect(const QString& host, int port) {
-  FClient = PNew<TTcpClient>();
+  FClient = PMake<TTcpClient>();
   try {
     FClient->Connect(host, port);
     StartKeepAliveProbes();
@@ -199,11 +199,7 @@ void TPortSender::Connect(const QString& host, int port) {
 }
 
 TPortSender::~TPortSender() {
-  if (FKeepAliveTimer) {
-    FKeepAliveTimer->StopTimer();
-    delete FKeepAliveTimer;
-    FKeepAliveTimer = nullptr;
-  }
+  SetKeepAliveTimer(nullptr);
   // A link still in use on another thread is cut off first; its exchange then ends at once.
   if (FBusy.load() && FBusyThread.load() != std::this_thread::get_id()) AbortConnection();
   std::lock_guard exchange(FExchangeLock);
@@ -212,9 +208,9 @@ TPortSender::~TPortSender() {
   } catch (...) {
     // Logging out is a courtesy to the server; a broken link ends here anyway.
   }
-  delete FClient;
-  delete FWriter;
-  delete FReader;
+  // Freed under the state lock, so that a late abort from another thread finds no client.
+  std::lock_guard guard(FStateLock);
+  FClient.reset();
 }
 
 // --- the exchange --------------------------------------------------------------------------
@@ -571,14 +567,11 @@ bool TPortSender::ReconnectStep() {
   ++FReconnectionCount;
   {
     std::lock_guard guard(FStateLock);
-    delete FClient;
-    FClient = PNew<TTcpClient>();
+    FClient = PMake<TTcpClient>();
     ApplyWorkEvents();
   }
-  delete FWriter;
-  FWriter = PNew<TOrderSender>();
-  delete FReader;
-  FReader = PNew<TOrderReceiver>();
+  FWriter = PMake<TOrderSender>();
+  FReader = PMake<TOrderReceiver>();
   TConfigJSON* config = GetConfigJSON();
   QString host = config ? config->host : FHost;
   int port = config ? config->port : FPort;
@@ -724,15 +717,12 @@ void TPortSender::PingIfIdle() {
   FCurrentOrder = nullptr;
 }
 
-void TPortSender::SetKeepAliveTimer(TPTimer* timer) {
-  if (FKeepAliveTimer && FKeepAliveTimer != timer) {
-    FKeepAliveTimer->StopTimer();
-    delete FKeepAliveTimer;
-  }
-  FKeepAliveTimer = timer;
-  if (timer) {
-    timer->SetOnTimer([this] { KeepAliveTick(); });
-    timer->SetInterval(KEEP_ALIVE_INTERVAL_MS);
+void TPortSender::SetKeepAliveTimer(std::unique_ptr<TPTimer> timer) {
+  if (FKeepAliveTimer) FKeepAliveTimer->StopTimer();
+  FKeepAliveTimer = std::move(timer);
+  if (FKeepAliveTimer) {
+    FKeepAliveTimer->SetOnTimer([this] { KeepAliveTick(); });
+    FKeepAliveTimer->SetInterval(KEEP_ALIVE_INTERVAL_MS);
   }
 }
 

@@ -26,6 +26,7 @@
 #include <atomic>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -114,8 +115,8 @@ public:
   // A login has been running on this link for more than 10 seconds.
   bool IsLoginStale() const;
   // The link owns the timer; nullptr frees the one it has.
-  void SetKeepAliveTimer(TPTimer* timer);
-  TPTimer* GetKeepAliveTimer() const { return FKeepAliveTimer; }
+  void SetKeepAliveTimer(std::unique_ptr<TPTimer> timer);
+  TPTimer* GetKeepAliveTimer() const { return FKeepAliveTimer.get(); }
   // "Q: " + last request + two line breaks + "A: " + last answer (the password masked).
   QString GetLastExchangeText() const;
   static QString GetConnectionErrorText(const std::exception_ptr& error);
@@ -186,8 +187,8 @@ private:
   std::unique_ptr<TOrder> CreateKeepAliveSelect() const;
 
   TLinkKind FKind;
-  TOrderSender* FWriter = nullptr;
-  TOrderReceiver* FReader = nullptr;
+  std::unique_ptr<TOrderSender> FWriter;
+  std::unique_ptr<TOrderReceiver> FReader;
   std::atomic<bool> FConnected{false};
   QString FLastRequest;
   // As it came (UTF-8), decoded only when shown.
@@ -203,11 +204,11 @@ private:
   QStringList FLogLines;
   QString FLogStartTime;
   QString FLogFolder;
-  TPTimer* FKeepAliveTimer = nullptr;
+  std::unique_ptr<TPTimer> FKeepAliveTimer;
   bool FBackground = false;
   // Milliseconds since the epoch when the last answer was read completely; 0 before the first.
   std::atomic<qint64> FLastAnswerTime{0};
-  TTcpClient* FClient = nullptr;
+  std::unique_ptr<TTcpClient> FClient;
   std::atomic<quint8> FTransferPhase{0};
 
   QString FHost;

@@ -14,7 +14,7 @@ std::unique_ptr<TAppDataJSON> appDataInstance;
 TAppDataJSON::TAppDataJSON() : TAppDataJSON(GetAppDataFolder(QString())) {}
 
 TAppDataJSON::TAppDataJSON(const QString& appDataFolder) : FFolder(appDataFolder) {
-  SetKind(jkObject);
+  SetKind(TJsonKind::jkObject);
 }
 
 void TAppDataJSON::AfterConstruction() {

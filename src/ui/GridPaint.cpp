@@ -511,7 +511,7 @@ void TCustomGridDst::PaintCellBackground(const TRect& aRect, TColor aColor, TGri
       InnerEdge(*painter, inner, false, true, true, true, true);
     }
   }
-  FCanvas->GetBrush().Style = bsClear;
+  FCanvas->GetBrush().Style = TBrushStyle::bsClear;
 }
 
 void TCustomGridDst::PaintCellHighlight(const TRect& aRect, TGridDrawState aState, int aCol, int) {
@@ -543,9 +543,9 @@ void TCustomGridDst::PaintCellHighlight(const TRect& aRect, TGridDrawState aStat
     FillVerticalGradient(*painter, inside, ColorAdjustLuma(clHighlight, 45),
                          ColorAdjustLuma(clHighlight, 10));
     FCanvas->GetFont().Color = clHighlightText;
-    FCanvas->GetBrush().Style = bsClear;
+    FCanvas->GetBrush().Style = TBrushStyle::bsClear;
   } else {
-    FCanvas->GetBrush() = TPBrush{clHighlight, bsSolid};
+    FCanvas->GetBrush() = TPBrush{clHighlight, TBrushStyle::bsSolid};
     FCanvas->GetFont().Color = clHighlightText;
     FillSolid(*painter, aRect, clHighlight);
   }

@@ -147,7 +147,7 @@ void TPCustomHintWindow::paintEvent(QPaintEvent*) {
     painter.setClipPath(shape);
     TPCanvas canvas(&painter);
     canvas.SetResolution(96);
-    canvas.GetBrush().Style = bsClear;
+    canvas.GetBrush().Style = TBrushStyle::bsClear;
     QRect titleRect = text, descriptionRect = text;
     if (!Title.isEmpty() && !Description.isEmpty()) {
       titleRect.setHeight(text.height() / 2);
@@ -157,7 +157,7 @@ void TPCustomHintWindow::paintEvent(QPaintEvent*) {
       canvas.SetFont(HintFont(true));
       canvas.DrawText(
           TRect{titleRect.left(), titleRect.top(), titleRect.right() + 1, titleRect.bottom() + 1},
-          Title, 2, 1);
+          Title, THorizontalAlign::haCenter, TVerticalAlign::vaCenter);
     }
     if (!Description.isEmpty()) {
       canvas.SetFont(HintFont(false));
@@ -165,7 +165,7 @@ void TPCustomHintWindow::paintEvent(QPaintEvent*) {
       const int left = descriptionRect.left() + (descriptionRect.width() - textWidth) / 2;
       canvas.DrawRichText(
           TRect{left, descriptionRect.top() + 2, left + textWidth, descriptionRect.bottom() + 1},
-          Description, 0, 1, nullptr);
+          Description, THorizontalAlign::haNone, TVerticalAlign::vaCenter, nullptr);
     }
   });
 }

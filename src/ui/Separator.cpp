@@ -52,7 +52,7 @@ void TSeparatorDst::Paint(QPainter& painter) {
   DrawLine(painter, parts.secondFrom, Length());
 }
 
-TGridSettings::TGridSettings() { SetKind(jkObject); }
+TGridSettings::TGridSettings() { SetKind(TJsonKind::jkObject); }
 
 quint8 ReadGridDisplayType(const TJsonValue* settings) {
   const TJsonValue* member =

@@ -137,7 +137,7 @@ TEST_F(AccessRightTest, RightsRowsDecideTheRowsOfAnOption) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TTableDst* table = db->Tables.value(c.option);
+    TTableDst* table = db->Table(c.option);
     db->GetSysOption(c.option)->SetRowsLimited(false);
     for (int i = 0; i < table->GetRowCount(); ++i) table->GetRow(i)->SetCachedAccess(0);
     auto rights = Rights(4, "{" + QString::fromUtf8(c.rights) + "}");
@@ -173,8 +173,8 @@ TEST_F(AccessRightTest, GroupsDecideUsersAndGroupRows) {
     db->AddTable(20, QStringLiteral(R"({"1":{"id":1},"4":{"id":4}})"));
     auto rights = Rights(c.group, QStringLiteral("{}"));
     EXPECT_EQ(rights->IsAdmin(), c.admin);
-    EXPECT_EQ(rights->GetAccess(db->Tables.value(8)->FindRowById(5), nullptr), c.sees_user_row);
-    EXPECT_EQ(rights->GetAccess(db->Tables.value(20)->FindRowById(1), nullptr), c.sees_group_1);
+    EXPECT_EQ(rights->GetAccess(db->Table(8)->FindRowById(5), nullptr), c.sees_user_row);
+    EXPECT_EQ(rights->GetAccess(db->Table(20)->FindRowById(1), nullptr), c.sees_group_1);
   }
 }
 
@@ -205,7 +205,7 @@ TEST_F(AccessRightTest, ActionsFollowTheirOwnRulesBeforeTheRightsRows) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(QStringLiteral("group %1, action %2").arg(c.group).arg(c.action).toStdString());
-    TTableDst* actionsTable = db->Tables.value(5);
+    TTableDst* actionsTable = db->Table(5);
     for (int i = 0; i < actionsTable->GetRowCount(); ++i)
       actionsTable->GetRow(i)->SetCachedAccess(0);
     auto rights = Rights(c.group, c.denied ? denyAll : QStringLiteral("{}"));

@@ -44,13 +44,20 @@ TEST_F(ConstMappersTest, MapsIdsAndTellsOfUnknownOnesByGroup) {
       {"currency display 385 unknown", [] { return GetCurrencyDisplayType("385"); }, 0,
        "Nie określono SystemDomain -> GetCurrencyDisplayType 385", false},
       {"window component of package 1, low word 94",
-       [] { return GetWindowComponentType(QString::number(Package1 + 94)); }, 1, nullptr, false},
-      {"window component 413", [] { return GetWindowComponentType("413"); }, 13, nullptr, false},
-      {"window component text cut at the dot", [] { return GetWindowComponentType("242.0"); }, 10,
-       nullptr, false},
+       [] { return int(GetWindowComponentType(QString::number(Package1 + 94))); }, 1, nullptr,
+       false},
+      {"window component 413", [] { return int(GetWindowComponentType("413")); }, 13, nullptr,
+       false},
+      {"window component text cut at the dot", [] { return int(GetWindowComponentType("242.0")); },
+       10, nullptr, false},
       {"column type 216", [] { return int(GetColumnType("216")); },
        int(TColumnType::ctAvailableWidth), nullptr, false},
-      {"print component 315", [] { return GetPrintComponentType("315"); }, 16, nullptr, false},
+      {"print component 315", [] { return int(GetPrintComponentType("315")); }, 16, nullptr, false},
+      {"print component of package 1, low word 55",
+       [] { return int(GetPrintComponentType(QString::number(Package1 + 55))); }, 1, nullptr,
+       false},
+      {"print component unknown", [] { return int(GetPrintComponentType("316")); }, 0,
+       "Nie określono SystemDomain -> GetPrintComponentType 316", false},
       {"field condition 525", [] { return GetFieldConditionType("525"); }, 12, nullptr, false},
       {"range period 442", [] { return int(GetRangePeriodType("442")); },
        int(TFilterPeriodType::ptBetween), nullptr, false},
@@ -62,12 +69,12 @@ TEST_F(ConstMappersTest, MapsIdsAndTellsOfUnknownOnesByGroup) {
        " Nie określono SystemDomain -> GetTaskType 9", true},
       {"task type 9 of package 101",
        [] { return GetTaskType(QString::number((qint64(101) << 32) + 9)); }, 4, nullptr, false},
-      {"horizontal align 65", [] { return GetHorizontalAlign(65); }, 4, nullptr, false},
-      {"horizontal align unknown", [] { return GetHorizontalAlign(66); }, 1,
+      {"horizontal align 65", [] { return int(GetHorizontalAlign(65)); }, 4, nullptr, false},
+      {"horizontal align unknown", [] { return int(GetHorizontalAlign(66)); }, 1,
        "Nie określono SystemDomain -> GetHorizontalAlign 66", false},
       {"chart time grain unknown", [] { return GetChartTimeGrain(1); }, 1,
        "Nie określono typu ziarna czasu: SystemDomain -> GetChartTimeGrain 1", false},
-      {"component relation unknown", [] { return GetComponentRelationType(7); }, 0,
+      {"component relation unknown", [] { return int(GetComponentRelationType(7)); }, 0,
        "Nie określono typu relacji między komponentami: SystemDomain -> GetComponentRelationType 7",
        false},
       {"button type 215", [] { return int(GetButtonType(215)); }, int(TButtonType::btData), nullptr,
@@ -78,7 +85,7 @@ TEST_F(ConstMappersTest, MapsIdsAndTellsOfUnknownOnesByGroup) {
        false},
       {"default element action 49 of package 1",
        [] { return int(IsDefaultElementAction(Package1 + 49)); }, 0, nullptr, false},
-      {"yes-no group 519", [] { return GetYesNoGroup(519); }, 1, nullptr, false},
+      {"yes-no group 519", [] { return int(GetYesNoGroup(519)); }, 1, nullptr, false},
       {"cache type 377", [] { return int(GetCacheType(377)); }, 2, nullptr, false},
       {"cache type unknown is the default rule", [] { return int(GetCacheType(5)); }, 0, nullptr,
        false},
@@ -96,7 +103,7 @@ TEST_F(ConstMappersTest, MapsIdsAndTellsOfUnknownOnesByGroup) {
       {"script type unknown", [] { return GetScriptType(34); }, 0,
        "Nie określono typu skryptu SystemTable -> GetScriptType", true},
       {"how many files 429", [] { return int(GetHowManyFiles(429)); }, 2, nullptr, false},
-      {"refresh type 371", [] { return GetRefreshType(371); }, 3, nullptr, false},
+      {"refresh type 371", [] { return int(GetRefreshType(371)); }, 3, nullptr, false},
       {"row count 125", [] { return ToRowCount("125"); }, 3, nullptr, false},
       {"row count 204 cut at the dot", [] { return ToRowCount("204.7"); }, 5, nullptr, false},
       {"row count of package 1 compares the whole id",
@@ -105,8 +112,10 @@ TEST_F(ConstMappersTest, MapsIdsAndTellsOfUnknownOnesByGroup) {
       {"row count text that is no number", [] { return ToRowCount("x"); }, 1,
        "Nie ustalono DataBaseAbstract -> ToRowCount x", true},
       // Inline choices: the low word counts, an unlisted id keeps the value given.
-      {"vertical align 68", [] { return GetVerticalAlign(68, 9); }, 2, nullptr, false},
-      {"vertical align unlisted", [] { return GetVerticalAlign(69, 9); }, 9, nullptr, false},
+      {"vertical align 68", [] { return int(GetVerticalAlign(68, TVerticalAlign::vaTop)); }, 2,
+       nullptr, false},
+      {"vertical align unlisted",
+       [] { return int(GetVerticalAlign(69, TVerticalAlign::vaCenter)); }, 1, nullptr, false},
       {"print frame 180", [] { return GetPrintFrame(Package1 + 180, 0); }, 19, nullptr, false},
       {"print frame data 176", [] { return GetPrintFrameData(176, 9); }, 2, nullptr, false},
       {"grid style 160", [] { return GetPrintGridStyle(160, 9); }, 7, nullptr, false},
@@ -164,9 +173,9 @@ TEST_F(ConstMappersTest, ReverseMappersLeaveTheOutputForValuesOutsideTheirLists)
   EXPECT_EQ(text, "as it was");
   GetDateFilterWorkModeId(3, text);
   EXPECT_EQ(text, "441");
-  GetPrintComponentTypeId(17, text);
+  GetPrintComponentTypeId(static_cast<TPrintComponentKind>(17), text);
   EXPECT_EQ(text, "441");
-  GetPrintComponentTypeId(16, text);
+  GetPrintComponentTypeId(TPrintComponentKind::pcScript, text);
   EXPECT_EQ(text, "315");
   GetRangePeriodTypeId(TFilterPeriodType::ptNext, text);
   EXPECT_EQ(text, "443");

@@ -66,11 +66,12 @@ TDataDstAbs* TTestDomain::CreateData(TDataDefinition* definition) {
 // --- descriptor --------------------------------------------------------------------------------
 
 TTestDataBase::~TTestDataBase() {
-  qDeleteAll(Tables);
-  delete Actions;
-  delete Options;
-  delete Domains;
-  delete Fields;
+  // As before: the tables, then the dictionary with the fields last.
+  Tables.clear();
+  Actions.reset();
+  Options.reset();
+  Domains.reset();
+  Fields.reset();
 }
 
 TSysOptionDst* TTestDataBase::GetSysOption(qint64 optionId) {
@@ -92,7 +93,7 @@ TSysActionDst* TTestDataBase::GetSysAction(qint64 actionId) {
 
 TTableRowDstAbs* TTestDataBase::GetRow(qint64 rowId, qint64 optionId) {
   ++GetRowCalls;
-  TTableDst* table = Tables.value(optionId);
+  TTableDst* table = Table(optionId);
   return table ? table->FindRowById(rowId) : nullptr;
 }
 
@@ -103,14 +104,12 @@ void TTestDataBase::SelectInto(qint64 optionId, const QString& whereText, TJsonV
 }
 
 void TTestDataBase::LoadDictionary(const QString& optionsJson, const QString& fieldsJson) {
-  qDeleteAll(Tables);
   Tables.clear();
-  delete Options;
-  delete Fields;
-  Fields = PNew<TSysFieldDstTable>();
-  TJsonParser::Parse(fieldsJson, Fields);
-  Options = PNew<TSysOptionDstTable>();
-  TJsonParser::Parse(optionsJson, Options);
+  Options.reset();
+  Fields = PMake<TSysFieldDstTable>();
+  TJsonParser::Parse(fieldsJson, Fields.get());
+  Options = PMake<TSysOptionDstTable>();
+  TJsonParser::Parse(optionsJson, Options.get());
   for (int i = 0; i < Options->GetRowCount(); ++i) {
     auto* option = dynamic_cast<TSysOptionDst*>(Options->GetRow(i));
     Fields->CollectOptionFields(option);
@@ -118,36 +117,41 @@ void TTestDataBase::LoadDictionary(const QString& optionsJson, const QString& fi
   for (int i = 0; i < Fields->GetRowCount(); ++i) Fields->GetField(i)->ResolveLookupOption();
 }
 
-TTableDst* TTestDataBase::AddTable(qint64 optionId, const QString& answerJson, TTableDst* table) {
-  if (!table) table = PNew<TTableDst>();
+TTableDst* TTestDataBase::AddTable(qint64 optionId, const QString& answerJson) {
+  std::unique_ptr<TTableDst> table = PMake<TTableDst>();
   table->SetSysOption(GetSysOption(optionId));
-  TJsonParser::Parse(answerJson, table);
-  delete Tables.value(optionId);
-  Tables.insert(optionId, table);
-  return table;
+  TJsonParser::Parse(answerJson, table.get());
+  std::unique_ptr<TTableDst>& kept = Tables[optionId];
+  kept = std::move(table);
+  return kept.get();
+}
+
+TTableDst* TTestDataBase::Table(qint64 optionId) const {
+  const auto found = Tables.find(optionId);
+  return found == Tables.end() ? nullptr : found->second.get();
 }
 
 // --- fixture -----------------------------------------------------------------------------------
 
 void DataModelTest::SetUp() {
-  FDomains.insert(QStringLiteral("1"), PNew<TTestDomain>());
-  FDomains.insert(QStringLiteral("2"), PNew<TTestDomain>(TTestDomain::vkNumber, dkId));
-  FDomains.insert(QStringLiteral("3"), PNew<TTestDomain>(TTestDomain::vkPlain, dkForeignKey));
-  FDomains.insert(QStringLiteral("36"), PNew<TTestDomain>(TTestDomain::vkPlain, dkForeignKey));
-  FDomains.insert(QStringLiteral("4"), PNew<TTestDomain>());
-  FDomains.insert(QStringLiteral("7"), PNew<TTestDomain>());
-  FDomains.insert(QStringLiteral("8"), PNew<TTestDomain>(TTestDomain::vkNumber));
-  FDomains.insert(QStringLiteral("9"),
-                  PNew<TTestDomain>(TTestDomain::vkPlain, dkForeignKey | dkConstList));
-  FDomains.insert(QStringLiteral("10"), PNew<TTestDomain>(TTestDomain::vkReference, dkForeignKey));
-  FDomains.insert(QStringLiteral("16"), PNew<TTestDomain>(TTestDomain::vkPlain, dkTable));
-  FDomains.insert(QStringLiteral("20"), PNew<TTestDomain>(TTestDomain::vkTable, dkTable));
-  FDomains.insert(QStringLiteral("11"), PNew<TTestDomain>(TTestDomain::vkNumber));
-  FDomains.value(QStringLiteral("11"))->Summable = true;
-  FDomains.value(QStringLiteral("11"))->AdjustKind = 2;
+  FDomains[QStringLiteral("1")] = PMake<TTestDomain>();
+  FDomains[QStringLiteral("2")] = PMake<TTestDomain>(TTestDomain::vkNumber, dkId);
+  FDomains[QStringLiteral("3")] = PMake<TTestDomain>(TTestDomain::vkPlain, dkForeignKey);
+  FDomains[QStringLiteral("36")] = PMake<TTestDomain>(TTestDomain::vkPlain, dkForeignKey);
+  FDomains[QStringLiteral("4")] = PMake<TTestDomain>();
+  FDomains[QStringLiteral("7")] = PMake<TTestDomain>();
+  FDomains[QStringLiteral("8")] = PMake<TTestDomain>(TTestDomain::vkNumber);
+  FDomains[QStringLiteral("9")] =
+      PMake<TTestDomain>(TTestDomain::vkPlain, dkForeignKey | dkConstList);
+  FDomains[QStringLiteral("10")] = PMake<TTestDomain>(TTestDomain::vkReference, dkForeignKey);
+  FDomains[QStringLiteral("16")] = PMake<TTestDomain>(TTestDomain::vkPlain, dkTable);
+  FDomains[QStringLiteral("20")] = PMake<TTestDomain>(TTestDomain::vkTable, dkTable);
+  FDomains[QStringLiteral("11")] = PMake<TTestDomain>(TTestDomain::vkNumber);
+  Domain(QStringLiteral("11"))->Summable = true;
+  Domain(QStringLiteral("11"))->AdjustKind = 2;
   domains.field = [this](const QString& key) -> TDomainDstAbs* {
-    TTestDomain* domain = FDomains.value(key);
-    return domain ? domain : FDomains.value(QStringLiteral("1"));
+    TTestDomain* domain = Domain(key);
+    return domain ? domain : Domain(QStringLiteral("1"));
   };
   standIns.Install<IDomainRegistries>(&domains);
   standIns.Install<IAdminRole>(&role);
@@ -166,30 +170,33 @@ TFieldExtensionAbs* TTestValueParts::CreateSimpleExtension(TDataDstAbs* value) {
 
 void DataModelTest::TearDown() {
   TDataBaseDstAbs::SetInstance(nullptr);
-  delete FDataBase;
-  FDataBase = nullptr;
+  FDataBase.reset();
   FinalizeSharedValues();
   standIns.Restore();
-  qDeleteAll(FDomains);
   FDomains.clear();
+}
+
+TTestDomain* DataModelTest::Domain(const QString& key) const {
+  const auto found = FDomains.find(key);
+  return found == FDomains.end() ? nullptr : found->second.get();
 }
 
 TTestDataBase* DataModelTest::MakeDataBase() {
   if (!FDataBase) {
-    FDataBase = PNew<TTestDataBase>();
-    TDataBaseDstAbs::SetInstance(FDataBase);
+    FDataBase = PMake<TTestDataBase>();
+    TDataBaseDstAbs::SetInstance(FDataBase.get());
   }
-  return FDataBase;
+  return FDataBase.get();
 }
 
 // --- helpers -----------------------------------------------------------------------------------
 
 TTestContext::TTestContext(bool conditions, const QString& json)
-    : FConditions(conditions), FJson(PNew<TJsonValue>()) {
-  TJsonParser::Parse(json, FJson);
+    : FConditions(conditions), FJson(PMake<TJsonValue>()) {
+  TJsonParser::Parse(json, FJson.get());
 }
 
-TTestContext::~TTestContext() { delete FJson; }
+TTestContext::~TTestContext() = default;
 
 TJsonValue* TTableHolder::CreateChild(const QString& key) {
   if (key != QLatin1String("rows")) return TJsonValue::CreateChild(key);

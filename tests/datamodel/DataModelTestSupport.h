@@ -11,6 +11,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
+#include <map>
 #include <memory>
 
 #include "datamodel/DataBaseDst.h"
@@ -36,7 +37,7 @@
 // A number as the amount and integer classes keep one: adds, compares by value.
 class TTestNumber : public TDataDstAbs {
 public:
-  TTestNumber() { FKind = jkString; }
+  TTestNumber() { FKind = TJsonKind::jkString; }
   void AddValue(TDataDstAbs* other, bool subtract, bool asText) override;
   int CompareWith(TDataDstAbs* other, int mode) override;
 };
@@ -131,7 +132,7 @@ public:
   TFieldDst* GetSysField(qint64 fieldId) override;
   TSysActionDst* GetSysAction(qint64 actionId) override;
   TFieldDst* GetHelperField(const QString&) override { return nullptr; }
-  TTableRef GetTable(qint64 optionId) override { return TTableRef::Kept(Tables.value(optionId)); }
+  TTableRef GetTable(qint64 optionId) override { return TTableRef::Kept(Table(optionId)); }
   TTableRowDstAbs* GetRow(qint64 rowId, qint64 optionId) override;
   bool IsCachedWholeOption(qint64 optionId) override { return CachedWhole.contains(optionId); }
   bool CanHavePackageInfo(qint64 optionId) override { return optionId < 36 || optionId > 39; }
@@ -139,14 +140,15 @@ public:
 
   // Reads the option table (and the field table, whose fields go to their options).
   void LoadDictionary(const QString& optionsJson, const QString& fieldsJson);
-  // A table of the option read from a select answer; owned by the descriptor.
-  TTableDst* AddTable(qint64 optionId, const QString& answerJson, TTableDst* table = nullptr);
+  // A table of the option read from a select answer, replacing the option's table.
+  TTableDst* AddTable(qint64 optionId, const QString& answerJson);
+  TTableDst* Table(qint64 optionId) const;
 
-  TSysOptionDstTable* Options = nullptr;
-  TSysComplexDomainDstTable* Domains = nullptr;
-  TSysFieldDstTable* Fields = nullptr;
-  TSysActionDstTable* Actions = nullptr;
-  QHash<qint64, TTableDst*> Tables;
+  std::unique_ptr<TSysOptionDstTable> Options;
+  std::unique_ptr<TSysComplexDomainDstTable> Domains;
+  std::unique_ptr<TSysFieldDstTable> Fields;
+  std::unique_ptr<TSysActionDstTable> Actions;
+  std::map<qint64, std::unique_ptr<TTableDst>> Tables;
   QList<qint64> CachedWhole;
   // What SelectInto was asked, and the answer it reads into the target per where text.
   QStringList Selects;
@@ -264,7 +266,7 @@ protected:
   void SetUp() override;
   void TearDown() override;
 
-  TTestDomain* Domain(const QString& key) const { return FDomains.value(key); }
+  TTestDomain* Domain(const QString& key) const;
   void SetAdmin(bool admin) { role.admin = admin; }
   TTestDataBase* MakeDataBase();
 
@@ -280,8 +282,8 @@ protected:
   StandIns standIns;
 
 private:
-  QHash<QString, TTestDomain*> FDomains;
-  TTestDataBase* FDataBase = nullptr;
+  std::map<QString, std::unique_ptr<TTestDomain>> FDomains;
+  std::unique_ptr<TTestDataBase> FDataBase;
 };
 
 // A dictionary of the system options the descriptor reads, their fields, and the options and
@@ -331,12 +333,12 @@ public:
   explicit TTestContext(bool conditions = true,
                         const QString& json = QStringLiteral("{\"option\":{\"id\":1}}"));
   ~TTestContext() override;
-  TJsonValue* GetContextJson() override { return FJson; }
+  TJsonValue* GetContextJson() override { return FJson.get(); }
   bool HasConditions() override { return FConditions; }
 
 private:
   bool FConditions;
-  TJsonValue* FJson;
+  std::unique_ptr<TJsonValue> FJson;
 };
 
 // Reads the member "rows" of a text into the given table, as a row reads a table-typed member.

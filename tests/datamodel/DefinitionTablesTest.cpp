@@ -1,5 +1,6 @@
 // Rows of the second group of system tables, read member by member.
 
+#include <functional>
 #include <memory>
 
 #include "DataModelTestSupport.h"
@@ -24,7 +25,121 @@ struct TReadRow {
 
 using TReport = TReadRow<TSysReportDstTable, TSysReportDst>;
 
+QString Shown(const QString& value) { return value; }
+QString Shown(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+template <class T>
+QString Shown(T value) {
+  return QString::number(static_cast<qint64>(value));
+}
+
+// What a getter of the first row of a table of the class answers after reading the members.
+using TRead = std::function<QString(const QString& members)>;
+template <class TTable, class TRow, class T>
+TRead Getter(T (TRow::*get)() const) {
+  return [get](const QString& members) {
+    TReadRow<TTable, TRow> read(members);
+    return read.row ? Shown((read.row->*get)()) : QStringLiteral("no row");
+  };
+}
+
 }  // namespace
+
+TEST_F(DefinitionTablesTest, EachKeySetsItsMember) {
+  using TForm = TSysFormEditDstTable;
+  using TExport = TSysFileExportTable;
+  using TImport = TSysFileImportTable;
+  using TQuery = TSysExternalQueryDstTable;
+  struct TCase {
+    const char* members;
+    TRead read;
+    const char* expected;
+  } cases[] = {
+      {R"("min_height":"480.9")", Getter<TForm>(&TSysFormEditDst::GetMinHeight), "480"},
+      {R"("only_used_components":1)", Getter<TForm>(&TSysFormEditDst::ShowsOnlyUsedComponents),
+       "true"},
+      {R"("cancel_button_caption":"Wróć")", Getter<TForm>(&TSysFormEditDst::GetCancelButtonCaption),
+       "Wróć"},
+      {R"("confirm_button_caption":"Zapisz")",
+       Getter<TForm>(&TSysFormEditDst::GetConfirmButtonCaption), "Zapisz"},
+      {R"("next_button_caption":"Dalej")", Getter<TForm>(&TSysFormEditDst::GetNextButtonCaption),
+       "Dalej"},
+      {R"("edit_row_title":"Pozycja")", Getter<TForm>(&TSysFormEditDst::GetEditRowTitle),
+       "Pozycja"},
+      {R"("caption":"Towary")", Getter<TSysBrowseDstTable>(&TSysBrowseDst::GetCaption), "Towary"},
+      {R"("min_width":"300.9")", Getter<TSysBrowseDstTable>(&TSysBrowseDst::GetMinWidth), "300"},
+      {R"("id_sys_const_list-report_type":44)",
+       Getter<TSysReportDstTable>(&TSysReportDst::GetReportType), "2"},
+      {R"("name":"faktura")", Getter<TSysReportDstTable>(&TSysReportDst::GetName), "faktura"},
+      {R"("default_font_name":"Arial")",
+       Getter<TSysReportDstTable>(&TSysReportDst::GetDefaultFontName), "Arial"},
+      {R"("default_font_size":9)", Getter<TSysReportDstTable>(&TSysReportDst::GetDefaultFontSize),
+       "9"},
+      {R"("left_margin":10)", Getter<TSysReportDstTable>(&TSysReportDst::GetLeftMargin), "10"},
+      {R"("right_margin":11)", Getter<TSysReportDstTable>(&TSysReportDst::GetRightMargin), "11"},
+      {R"("top_margin":12)", Getter<TSysReportDstTable>(&TSysReportDst::GetTopMargin), "12"},
+      {R"("bottom_margin":13)", Getter<TSysReportDstTable>(&TSysReportDst::GetBottomMargin), "13"},
+      {R"("filename":"fv")", Getter<TSysReportDstTable>(&TSysReportDst::GetFileName), "fv"},
+      {R"("id_sys_edit_form-params":8589934620)",
+       Getter<TSysReportDstTable>(&TSysReportDst::GetParamsEditFormId), "8589934620"},
+      {R"("copy_count":2)", Getter<TSysReportDstTable>(&TSysReportDst::GetCopyCount), "2"},
+      {R"("write_to_row":"true")", Getter<TSysReportDstTable>(&TSysReportDst::WritesToRow), "true"},
+      {R"("save_sets":1)", Getter<TSysReportDstTable>(&TSysReportDst::SavesSettings), "true"},
+      {R"("report":1)", Getter<TSysViewTable>(&TSysViewData::IsReport), "true"},
+      {R"("volatile":1)", Getter<TSysViewTable>(&TSysViewData::IsVolatile), "true"},
+      {R"("id_sys_filter_cond":77)", Getter<TSysViewTable>(&TSysViewData::GetFilterCondId), "77"},
+      {R"("hide_browse_desc":1)", Getter<TSysViewTable>(&TSysViewData::HidesBrowseDescription),
+       "true"},
+      {R"("include_child_nodes":1)",
+       Getter<TSysFilterCondTable>(&TSysFilterCondData::IncludesChildNodes), "true"},
+      {R"("report_settings":1)", Getter<TSysFilterCondTable>(&TSysFilterCondData::IsReportSettings),
+       "true"},
+      {R"("save_set_possible":1)", Getter<TSysFilterCondTable>(&TSysFilterCondData::CanSaveSet),
+       "true"},
+      {R"("pivot_value_column_name":"kwota")",
+       Getter<TSysFilterCondTable>(&TSysFilterCondData::GetPivotValueColumnName), "kwota"},
+      {R"("name":"waluta")", Getter<TSysConfigTable>(&TSysConfigData::GetName), "waluta"},
+      {R"("description":"Waluta")", Getter<TSysConfigTable>(&TSysConfigData::GetDescription),
+       "Waluta"},
+      {R"("id_sys_const_list-param_access":141)",
+       Getter<TSysConfigTable>(&TSysConfigData::GetAccess), "2"},
+      {R"("name":"domyslny")", Getter<TSysProfileTable>(&TSysProfileData::GetName), "domyslny"},
+      {R"("name":"eksport")", Getter<TExport>(&TSysFileExportData::GetName), "eksport"},
+      {R"("id_sys_const_list-print_type":43)", Getter<TExport>(&TSysFileExportData::GetPrintType),
+       "1"},
+      {R"("file_name":"a.csv")", Getter<TExport>(&TSysFileExportData::GetFileName), "a.csv"},
+      {R"("file_path":"C:\\x")", Getter<TExport>(&TSysFileExportData::GetFilePath), "C:\\x"},
+      {R"("dont_ask_for_path":1)", Getter<TExport>(&TSysFileExportData::DontAskForPath), "true"},
+      {R"("id_sys_const_list-export_file_type":213)",
+       Getter<TExport>(&TSysFileExportData::GetExportFileType), "1"},
+      {R"("ask_only_for_dir":1)", Getter<TExport>(&TSysFileExportData::AsksOnlyForDir), "true"},
+      {R"("dont_prefix_company_tech_name":1)",
+       Getter<TExport>(&TSysFileExportData::DontPrefixCompanyTechName), "true"},
+      {R"("name":"import")", Getter<TImport>(&TSysFileImportData::GetName), "import"},
+      {R"("id_sys_const_list-import_file_format":527)",
+       Getter<TImport>(&TSysFileImportData::GetImportFileFormat), "3"},
+      {R"("file_name":"b.xml")", Getter<TImport>(&TSysFileImportData::GetFileName), "b.xml"},
+      {R"("file_path":"/tmp")", Getter<TImport>(&TSysFileImportData::GetFilePath), "/tmp"},
+      {R"("dont_ask_for_path":1)", Getter<TImport>(&TSysFileImportData::DontAskForPath), "true"},
+      {R"("name":"kursy")", Getter<TQuery>(&TSysExternalQueryDst::GetName), "kursy"},
+      {R"("id_sys_external_data_source":5)", Getter<TQuery>(&TSysExternalQueryDst::GetDataSourceId),
+       "5"},
+      {R"("sql_key_field":"id")", Getter<TQuery>(&TSysExternalQueryDst::GetSqlKeyField), "id"},
+      {R"("sql_where":"a=1")", Getter<TQuery>(&TSysExternalQueryDst::GetSqlWhere), "a=1"},
+      {R"("sql_where_parent":"b=2")", Getter<TQuery>(&TSysExternalQueryDst::GetSqlWhereParent),
+       "b=2"},
+      {R"("namespace_uri":"urn:x")", Getter<TQuery>(&TSysExternalQueryDst::GetNamespaceUri),
+       "urn:x"},
+      {R"("id_sys_const_list-soap_parameters_binding":3)",
+       Getter<TQuery>(&TSysExternalQueryDst::GetSoapParametersBinding), "3"},
+      {R"("response_name":"odp")", Getter<TQuery>(&TSysExternalQueryDst::GetResponseName), "odp"},
+      {R"("allow_data_source_change":1)",
+       Getter<TQuery>(&TSysExternalQueryDst::AllowsDataSourceChange), "true"},
+      {R"("parameter":"connected_id")",
+       Getter<TLiveSysSystemStatusTable>(&TLiveSysSystemStatusData::GetParameter), "connected_id"},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(c.read(QString::fromUtf8(c.members)), QString::fromUtf8(c.expected)) << c.members;
+}
 
 TEST_F(DefinitionTablesTest, AnEditFormsCaptionIsItsNameOrItsExpandedTitleWhicheverCameLast) {
   TTestTextVariables variables;

@@ -200,9 +200,9 @@ TEST_F(FieldDefinitionTest, TableDomainComesWithItsIdInEitherOrder) {
 
 TEST_F(FieldDefinitionTest, LookUpOptionIsResolvedByDomain) {
   TTestDataBase* db = MakeDataBase();
-  db->Actions = PNew<TSysActionDstTable>();
+  db->Actions = PMake<TSysActionDstTable>();
   TJsonParser::Parse(QStringLiteral(R"({"31":{"id":31,"name":"wybierz","id_sys_option":6000}})"),
-                     db->Actions);
+                     db->Actions.get());
   TTestDomain constList(TTestDomain::vkReference, dkForeignKey | dkConstList);
   TTestDomain table(TTestDomain::vkPlain, dkTable);
   struct {

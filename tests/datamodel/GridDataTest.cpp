@@ -37,7 +37,8 @@ public:
       widest = std::max(widest, GetTextWidth(word));
     return widest;
   }
-  void DrawRichTextUnits(const TUnitRect&, const QString&, IValueCanvas*, int, int) override {}
+  void DrawRichTextUnits(const TUnitRect&, const QString&, IValueCanvas*, THorizontalAlign,
+                         TVerticalAlign) override {}
 };
 
 class GridDataTest : public DataModelTest {

@@ -217,7 +217,7 @@ TEST_F(LayoutTablesTest, ReportComponentsMeasureInTenThousandthsOfAMillimetreAnd
           R"({"font_size":12,"italic":"true","id_sys_const_list-vertical_align":70}])"));
   auto* first = First<TReportComponentData>(table);
   EXPECT_EQ(first->Frame, 20);
-  EXPECT_EQ(first->VerticalAlign, 1);
+  EXPECT_EQ(first->VerticalAlign, TVerticalAlign::vaCenter);
   EXPECT_EQ(first->FrameDataWidth, 12.0);
   EXPECT_EQ(first->Leading, 0);  // half of one unit rounds to the even neighbour
   QFont font(QStringLiteral("Courier"), 9);
@@ -227,7 +227,7 @@ TEST_F(LayoutTablesTest, ReportComponentsMeasureInTenThousandthsOfAMillimetreAnd
   EXPECT_TRUE(font.bold());
   EXPECT_FALSE(font.italic());
   auto* second = dynamic_cast<TReportComponentData*>(table->GetRow(1));
-  EXPECT_EQ(second->VerticalAlign, 0);
+  EXPECT_EQ(second->VerticalAlign, TVerticalAlign::vaTop);
   second->ApplyFont(font);
   EXPECT_EQ(font.family(), QStringLiteral("Arial"));
   EXPECT_EQ(font.pointSize(), 12);
@@ -352,15 +352,14 @@ TEST_F(LayoutTablesTest, AParameterDomainRowMakesAValueOfAFieldOfItsOwn) {
               R"("id_sys_action":12}])"));
   auto* row = First<TParamDomainData>(table);
   EXPECT_EQ(row->Domain, Domain(QStringLiteral("3")));
-  std::unique_ptr<TDataDstAbs> value(row->CreateValue());
-  ASSERT_NE(value, nullptr);
-  std::unique_ptr<TFieldDstAbs> field(value->GetField());
-  ASSERT_NE(field, nullptr);
-  TDataDefinition* definition = field->GetFieldDefinition();
-  EXPECT_EQ(value->GetDefinition(), definition);
+  TParamFieldValue made = row->CreateValue();
+  ASSERT_NE(made.value, nullptr);
+  ASSERT_NE(made.field, nullptr);
+  EXPECT_EQ(made.value->GetField(), made.field.get());
+  TDataDefinition* definition = made.field->GetFieldDefinition();
+  EXPECT_EQ(made.value->GetDefinition(), definition);
   EXPECT_EQ(definition->Title, QStringLiteral("Kontrahent"));
   EXPECT_EQ(definition->DefaultText, QStringLiteral("5"));
   EXPECT_TRUE(definition->Required);
   EXPECT_EQ(definition->LookupActionId, 12);
-  value.reset();
 }

@@ -93,7 +93,7 @@ TEST_F(LookupsTest, PathsWalkThroughDetailTablesAndRelatedRows) {
 TEST_F(LookupsTest, RelatedRowsComeFromTheWindowsCacheFirstAndAreNotFetchedWhileCollecting) {
   TTestLayoutCache cache;
   std::unique_ptr<TTableRowDstAbs> cached(PNew<TTableRowDst>());
-  cached->SetTable(FDataBase->Tables.value(5001));
+  cached->SetTable(FDataBase->Table(5001));
   TJsonParser::Parse(QStringLiteral(R"({"name":"Z pamięci"})"), cached.get());
   cache.Rows.insert(7, cached.get());
   FInvoices->SetTableLayoutCache(&cache);
@@ -153,22 +153,20 @@ TEST_F(LookupsTest, CaptionsTakeTheFirstStepThatGivesAText) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.option) + "/" + std::to_string(c.row) + " " + c.fieldNames);
-    TTableRowDstAbs* row = FDataBase->Tables.value(c.option)->FindRowById(c.row);
+    TTableRowDstAbs* row = FDataBase->Table(c.option)->FindRowById(c.row);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->GetCaption(QString::fromUtf8(c.fieldNames)), QString::fromUtf8(c.caption));
   }
-  EXPECT_TRUE(FDataBase->Tables.value(6100)->FindRowById(1)->IsCaptionField(QStringLiteral("kod")));
-  EXPECT_TRUE(
-      FDataBase->Tables.value(6300)->FindRowById(1)->IsCaptionField(QStringLiteral("code")));
-  EXPECT_FALSE(
-      FDataBase->Tables.value(6300)->FindRowById(1)->IsCaptionField(QStringLiteral("opis")));
+  EXPECT_TRUE(FDataBase->Table(6100)->FindRowById(1)->IsCaptionField(QStringLiteral("kod")));
+  EXPECT_TRUE(FDataBase->Table(6300)->FindRowById(1)->IsCaptionField(QStringLiteral("code")));
+  EXPECT_FALSE(FDataBase->Table(6300)->FindRowById(1)->IsCaptionField(QStringLiteral("opis")));
 }
 
 TEST_F(LookupsTest, LongCaptionsStopAfterTheValueThatPassesOneHundredFifty) {
   const QString fifty(50, QLatin1Char('a'));
   FDataBase->AddTable(
       6300, QStringLiteral(R"({"1":{"id":1,"opis":"%1","name":"%1","title":"%1"}})").arg(fifty));
-  TTableRowDstAbs* row = FDataBase->Tables.value(6300)->FindRowById(1);
+  TTableRowDstAbs* row = FDataBase->Table(6300)->FindRowById(1);
   row->FindValue(QStringLiteral("title"))->SetString(QString());
   row->FindValue(QStringLiteral("name"))->SetString(fifty + fifty);
   EXPECT_EQ(row->GetCaption(), fifty + QStringLiteral(", ") + fifty + fifty);

@@ -27,13 +27,13 @@ public:
       widest = std::max(widest, GetTextWidth(word));
     return widest;
   }
-  void DrawRichTextUnits(const TUnitRect& rect, const QString& text, IValueCanvas*, int horizontal,
-                         int vertical) override {
+  void DrawRichTextUnits(const TUnitRect& rect, const QString& text, IValueCanvas*,
+                         THorizontalAlign horizontal, TVerticalAlign vertical) override {
     Calls.append(QStringLiteral("rich %1..%2 align %3/%4: %5")
                      .arg(rect.Left)
                      .arg(rect.Right)
-                     .arg(horizontal)
-                     .arg(vertical)
+                     .arg(int(horizontal))
+                     .arg(int(vertical))
                      .arg(text));
   }
   QStringList Calls;
@@ -66,7 +66,8 @@ TEST_F(PaintAndMapTest, CellsAreDrawnAtTheThemesMarginAndPrintedAsRichText) {
   value->PaintCell(QRect(10, 20, 100, 24), &canvas);
   cellMetrics.margin = 5;
   value->PaintCell(QRect(10, 20, 100, 24), &canvas);
-  value->PaintOnCanvas({100, 0, 900, 50}, &canvas, 3, 1, nullptr);
+  value->PaintOnCanvas({100, 0, 900, 50}, &canvas, THorizontalAlign::haRight,
+                       TVerticalAlign::vaCenter, nullptr);
   EXPECT_EQ(canvas.Calls,
             QStringList({"text 12,22 in 100x24: Dwa słowa", "text 15,22 in 100x24: Dwa słowa",
                          "rich 100..900 align 3/1: Dwa słowa"}));

@@ -394,7 +394,7 @@ TEST_F(RowJsonTest, UnpackagedRowsAreThosePackage2RowsNoPackageClaims) {
   EXPECT_FALSE(table->FindRowById(claimed)->IsUnpackagedRow());
   EXPECT_TRUE(table->FindRowById(unclaimed)->IsUnpackagedRow());
   EXPECT_FALSE(table->FindRowById(3)->IsUnpackagedRow());
-  delete FDataBase->Tables.take(39);
+  FDataBase->Tables.erase(39);
   EXPECT_TRUE(table->FindRowById(unclaimed)->IsUnpackagedRow()) << "the answer is kept on the row";
   SetCompanyDatabaseNumber(QStringLiteral("3"));
   EXPECT_FALSE(table->FindRowById(unclaimed)->IsUnpackagedRow());

@@ -139,6 +139,25 @@ TEST_F(SortTest, LinesWriteTheirRowAndColumnValuesAsOneObject) {
       R"({"id":3,"nazwa":"Alfa","kolejnosc":1,"kolejka":10,"a":"y","b":"x","grupa":"h","_sum_kwota":"14"})");
 }
 
+TEST_F(SortTest, ALineFreesOnlyTheRowItOwns) {
+  // Owned, then replaced by a row of the table: the owned one goes at once, the table's stays.
+  TTestGridRow line;
+  line.SetOwnedRow(PMake<TTableRowDst>());
+  EXPECT_TRUE(line.OwnsRow());
+  TTableRowDstAbs* shown = FTable->FindRowById(2);
+  line.SetRow(shown);
+  EXPECT_FALSE(line.OwnsRow());
+  EXPECT_EQ(line.GetRowId(), 2);
+  // Owned until the line goes.
+  {
+    TTestGridRow group;
+    group.SetOwnedRow(PMake<TTableRowDst>());
+    group.SetRow(group.GetRow());
+    EXPECT_TRUE(group.OwnsRow());
+  }
+  EXPECT_EQ(FTable->FindRowById(2), shown);
+}
+
 TEST_F(SortTest, RowLookComesFromTheRelatedRowOfTheLookField) {
   FDataBase->AddTable(7100,
                       QStringLiteral(R"({"4":{"id":4,"row_look":[{"color":255},{"color":0}]}})"));
@@ -157,14 +176,14 @@ TEST_F(SortTest, RowLookComesFromTheRelatedRowOfTheLookField) {
 }
 
 TEST_F(SortTest, ColumnActionsAndStatistics) {
-  FDataBase->Actions = PNew<TSysActionDstTable>();
+  FDataBase->Actions = PMake<TSysActionDstTable>();
   TJsonParser::Parse(QStringLiteral(R"({"31":{"id":31,"name":"a"},"32":{"id":32,"name":"b"}})"),
-                     FDataBase->Actions);
+                     FDataBase->Actions.get());
   TTestColumn column(QStringLiteral("nazwa"));
   EXPECT_FALSE(column.HasActions());
-  column.AddAction(PNew<TOptionAction>(FDataBase->GetSysAction(31), 1, nullptr));
-  column.AddAction(PNew<TOptionAction>(FDataBase->GetSysAction(32), 2, nullptr));
-  column.AddAction(PNew<TOptionAction>(FDataBase->GetSysAction(31), 3, nullptr));
+  column.AddAction(PMake<TOptionAction>(FDataBase->GetSysAction(31), 1, nullptr));
+  column.AddAction(PMake<TOptionAction>(FDataBase->GetSysAction(32), 2, nullptr));
+  column.AddAction(PMake<TOptionAction>(FDataBase->GetSysAction(31), 3, nullptr));
   column.RemoveActionsById(31);
   ASSERT_TRUE(column.HasActions());
   EXPECT_EQ(column.GetActions()->Count(), 1);
@@ -173,10 +192,10 @@ TEST_F(SortTest, ColumnActionsAndStatistics) {
   EXPECT_FALSE(column.HasActions());
 
   TStatisticColumnList statistics;
-  auto* first = PNew<TColStatistic>();
-  auto* second = PNew<TColStatistic>();
-  statistics.SetStatistic(QStringLiteral("nazwa"), first);
-  statistics.SetStatistic(QStringLiteral("nazwa"), second);
+  statistics.SetStatistic(QStringLiteral("nazwa"), PMake<TColStatistic>());
+  std::unique_ptr<TColStatistic> owned = PMake<TColStatistic>();
+  TColStatistic* second = owned.get();
+  statistics.SetStatistic(QStringLiteral("nazwa"), std::move(owned));
   EXPECT_EQ(statistics.Count(), 1);
   EXPECT_EQ(statistics.GetStatistic(QStringLiteral("nazwa")), second);
   EXPECT_EQ(statistics.GetStatistic(QStringLiteral("inna")), nullptr);

@@ -1,4 +1,7 @@
 // The server's dictionary tables read into typed rows.
+#include <functional>
+#include <memory>
+
 #include "DataModelTestSupport.h"
 #include "datamodel/FieldDst.h"
 #include "platform/PException.h"
@@ -19,6 +22,26 @@ protected:
   }
   TTestDataBase* FDataBase = nullptr;
 };
+
+QString Shown(const QString& value) { return value; }
+QString Shown(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+template <class T>
+QString Shown(T value) {
+  return QString::number(static_cast<qint64>(value));
+}
+
+// What a getter of the first row of a table of the class answers after reading the members.
+using TRead = std::function<QString(const QString& members)>;
+template <class TTable, class TRow, class T>
+TRead Getter(T (TRow::*get)() const) {
+  return [get](const QString& members) {
+    std::unique_ptr<TTable> table = PMake<TTable>();
+    TJsonParser::Parse(QStringLiteral("{\"1\":{\"id\":1,") + members + QStringLiteral("}}"),
+                       table.get());
+    auto* row = dynamic_cast<TRow*>(table->GetRow(0));
+    return row ? Shown((row->*get)()) : QStringLiteral("no row");
+  };
+}
 
 TEST_F(SysTablesTest, OptionRowsReadTheirFlagsFromOneAndTrue) {
   FDataBase->LoadDictionary(
@@ -92,6 +115,76 @@ TEST_F(SysTablesTest, AnOptionFreesTheFieldsItMadeUnlessHandedOver) {
   EXPECT_EQ(id->GetName(), "id") << "the field handed over lives on";
 }
 
+TEST_F(SysTablesTest, EachKeyOfActionsMenusCommandsAndScriptsSetsItsMember) {
+  using TAction = TSysActionDstTable;
+  using A = TSysActionDst;
+  using TCommand = TSysCommandDstTable;
+  using C = TSysCommandDst;
+  struct TCase {
+    const char* members;
+    TRead read;
+    const char* expected;
+  } cases[] = {
+      {R"("name":"dodaj")", Getter<TAction>(&A::GetName), "dodaj"},
+      {R"("id_sys_const_item-action_type":"23")", Getter<TAction>(&A::GetActionTypeKey), "23"},
+      {R"("id_sys_option":5000)", Getter<TAction>(&A::GetOptionId), "5000"},
+      {R"("id_edit_form":11)", Getter<TAction>(&A::GetEditFormId), "11"},
+      {R"("id_sys_command":14)", Getter<TAction>(&A::GetCommandId), "14"},
+      {R"("id_sys_browse":12)", Getter<TAction>(&A::GetOwnBrowseId), "12"},
+      {R"("id_sys_report":13)", Getter<TAction>(&A::GetReportId), "13"},
+      {R"("id_sys_const_list-command_type":408)", Getter<TAction>(&A::GetCommandType), "4"},
+      {R"("id_sys_const_list-tree_selection_mode":202)", Getter<TAction>(&A::GetTreeSelectionMode),
+       "2"},
+      {R"("id_sys_const_list-tree_selection_mode":201,"id_sys_const_list-tree_selection_mode":7)",
+       Getter<TAction>(&A::GetTreeSelectionMode), "1"},
+      {R"("id_sys_file_export":15)", Getter<TAction>(&A::GetFileExportId), "15"},
+      {R"("report_definition":"r")", Getter<TAction>(&A::GetReportDefinition), "r"},
+      {R"("export_definition":"e")", Getter<TAction>(&A::GetExportDefinition), "e"},
+      {R"("row_definition":"w")", Getter<TAction>(&A::GetRowDefinition), "w"},
+      {R"("edit_form_definition":"f")", Getter<TAction>(&A::GetEditFormDefinition), "f"},
+      {R"("option_definition":"o")", Getter<TAction>(&A::GetOptionDefinition), "o"},
+      {R"("order_no":"3.0")", Getter<TAction>(&A::GetOrderNo), "3"},
+      {R"("id_sys_file_import":16)", Getter<TAction>(&A::GetFileImportId), "16"},
+      {R"("id_sys_option-hist":17)", Getter<TAction>(&A::GetHistoryOptionId), "17"},
+      {R"("id_sys_row-hist":18)", Getter<TAction>(&A::GetHistoryRowId), "18"},
+      {R"("id_sys_external_query":19)", Getter<TAction>(&A::GetExternalQueryId), "19"},
+      {R"("allow_data_source_change":"true")", Getter<TAction>(&A::AllowsDataSourceChange), "true"},
+      {R"("result_fieldname":"wynik")", Getter<TAction>(&A::GetResultFieldName), "wynik"},
+      {R"("owned_right":1)", Getter<TAction>(&A::HasOwnedRight), "true"},
+      {R"("id_sys_script_can_execute":20)", Getter<TAction>(&A::GetCanExecuteScriptId), "20"},
+      {R"("id_sys_const_list-browse_show_type":21)", Getter<TAction>(&A::GetBrowseShowType), "21"},
+      {R"("name":"Plik")", Getter<TSysMenuDstTable>(&TSysMenuDst::GetName), "Plik"},
+      {R"("id_sys_action":31)", Getter<TSysMenuDstTable>(&TSysMenuDst::GetActionId), "31"},
+      {R"("id_sys_menu":2)", Getter<TSysMenuDstTable>(&TSysMenuDst::GetParentMenuId), "2"},
+      {R"("id_icon":"ikona")", Getter<TSysMenuDstTable>(&TSysMenuDst::GetIconId), "ikona"},
+      {R"("name":"pakiet")", Getter<TSysMenuPackDstTable>(&TSysMenuPackDstData::GetName), "pakiet"},
+      {R"("description":"opis")",
+       Getter<TSysMenuPackDstTable>(&TSysMenuPackDstData::GetDescription), "opis"},
+      {R"("code":"K1")", Getter<TSysMenuPackDstTable>(&TSysMenuPackDstData::GetCode), "K1"},
+      {R"("name":"przelicz")", Getter<TCommand>(&C::GetName), "przelicz"},
+      {R"("id_sys_const_item-command_type":47)", Getter<TCommand>(&C::GetCommandType), "1"},
+      {R"("id_sys_const_list-refresh_type":369)", Getter<TCommand>(&C::GetRefreshType), "1"},
+      {R"("show_succes_result":1)", Getter<TCommand>(&C::ShowsSuccessResult), "true"},
+      {R"("send_all_row":1)", Getter<TCommand>(&C::SendsAllRow), "true"},
+      {R"("refresh":1)", Getter<TCommand>(&C::Refreshes), "true"},
+      {R"("id_sys_const_list-how_many_files":428)", Getter<TCommand>(&C::GetHowManyFiles), "1"},
+      {R"("leave_checked":1)", Getter<TCommand>(&C::LeavesChecked), "true"},
+      {R"("local_run":1)", Getter<TCommand>(&C::IsLocalRun), "true"},
+      {R"("dont_send_workcontext":1)", Getter<TCommand>(&C::DontSendWorkContext), "true"},
+      {R"("id_sys_const_list-set_workstation_type":472)", Getter<TCommand>(&C::GetWorkStationType),
+       "472"},
+      {R"("script_name":"licz")", Getter<TSysScriptDstTable>(&TSysScriptDstRow::GetScriptName),
+       "licz"},
+      {R"("id_sys_const_list-script_type":475)",
+       Getter<TSysScriptDstTable>(&TSysScriptDstRow::GetScriptType), "7"},
+      {R"("static":1)", Getter<TSysScriptDstTable>(&TSysScriptDstRow::IsStatic), "true"},
+      {R"("static_key_value":"k")",
+       Getter<TSysScriptDstTable>(&TSysScriptDstRow::GetStaticKeyValue), "k"},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(c.read(QString::fromUtf8(c.members)), QString::fromUtf8(c.expected)) << c.members;
+}
+
 TEST_F(SysTablesTest, OptionKindsByTypeCacheAndId) {
   FDataBase->LoadDictionary(
       QStringLiteral(
@@ -128,8 +221,9 @@ TEST_F(SysTablesTest, ComplexDomainTitleFollowsTheOrderOfNameAndTitle) {
 
 TEST_F(SysTablesTest, FieldsJoinTheirOptionOrComplexDomainWhenAddedAndLeaveWhenRemoved) {
   FDataBase->LoadDictionary(QStringLiteral(R"({"5000":{"id":5000}})"), QStringLiteral("{}"));
-  FDataBase->Domains = PNew<TSysComplexDomainDstTable>();
-  TJsonParser::Parse(QStringLiteral(R"({"12":{"id":12,"name":"adres"}})"), FDataBase->Domains);
+  FDataBase->Domains = PMake<TSysComplexDomainDstTable>();
+  TJsonParser::Parse(QStringLiteral(R"({"12":{"id":12,"name":"adres"}})"),
+                     FDataBase->Domains.get());
   struct {
     const char* json;
     qint64 id;
@@ -163,7 +257,7 @@ TEST_F(SysTablesTest, FieldsJoinTheirOptionOrComplexDomainWhenAddedAndLeaveWhenR
 TEST_F(SysTablesTest, ActionRowsMapTheirConstantsAndFallBackToTheOptionsBrowse) {
   FDataBase->LoadDictionary(QStringLiteral(R"({"5000":{"id":5000,"id_sys_browse":24}})"),
                             QStringLiteral("{}"));
-  FDataBase->Actions = PNew<TSysActionDstTable>();
+  FDataBase->Actions = PMake<TSysActionDstTable>();
   TJsonParser::Parse(
       QStringLiteral(
           R"({"31":{"id":31,"name":"Edytuj","id_sys_const_item-action_type":"22","id_sys_option":5000,)"
@@ -172,7 +266,7 @@ TEST_F(SysTablesTest, ActionRowsMapTheirConstantsAndFallBackToTheOptionsBrowse) 
           R"("id_sys_option-hist":5,"id_sys_row-hist":6,"result_fieldname":"wynik"},)"
           R"("32":{"id":32,"id_sys_browse":7,"id_sys_const_list-tree_selection_mode":202,)"
           R"("id_sys_const_list-tree_selection_mode":203}})"),
-      FDataBase->Actions);
+      FDataBase->Actions.get());
   TSysActionDst* edit = FDataBase->Actions->FindActionById(31);
   ASSERT_NE(edit, nullptr);
   EXPECT_EQ(edit->GetName(), "Edytuj");
@@ -296,7 +390,7 @@ TEST_F(SysTablesTest, CommandsReadTheirSettingsAndCollectTheirParameters) {
   ASSERT_NE(command, nullptr);
   EXPECT_EQ(command->GetName(), "Przelicz");
   EXPECT_EQ(command->GetCommandType(), 3);
-  EXPECT_EQ(command->GetRefreshType(), 2);
+  EXPECT_EQ(command->GetRefreshType(), TRefreshType::rtWindow);
   EXPECT_TRUE(command->ShowsSuccessResult());
   EXPECT_TRUE(command->SendsAllRow());
   EXPECT_TRUE(command->Refreshes());

@@ -156,7 +156,7 @@ TEST_F(TablesTest, ATableHeldInAValueNumbersItsRowsAndWritesThemAsItsOwnJson) {
   ASSERT_TRUE(TJsonParser::Parse(
       QStringLiteral(R"({"rows":[{"name":"a"},{"name":"b"},{"name":"c"}]})"), holder.get()));
   ASSERT_EQ(table->GetRowCount(), 3);
-  EXPECT_EQ(table->GetKind(), jkArray);
+  EXPECT_EQ(table->GetKind(), TJsonKind::jkArray);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(table->GetRow(i)->GetRowId(), i + 1);
   EXPECT_EQ(table->FindRowById(2), table->GetRow(1));
   EXPECT_EQ(table->GetRow(1)->GetInsertJson(), QStringLiteral("{\"name\":\"b\"}"));

@@ -178,10 +178,10 @@ TEST(Canvas, ShadedRectangles) {
   EXPECT_EQ(PixelAt(horizontal.image, 5, 0), PixelAt(horizontal.image, 5, 39));
   // Style 1 leaves the brush solid grey.
   RecordingCanvas solid;
-  solid.GetBrush() = TPBrush{clWhite, bsClear};
+  solid.GetBrush() = TPBrush{clWhite, TBrushStyle::bsClear};
   solid.FillShadedRect(0, 0, 5, 5, 1);
   EXPECT_EQ(solid.GetBrush().Color, 0xD6D6D6);
-  EXPECT_EQ(solid.GetBrush().Style, bsSolid);
+  EXPECT_EQ(solid.GetBrush().Style, TBrushStyle::bsSolid);
 }
 
 // Records where text lands.
@@ -214,17 +214,17 @@ TEST(Canvas, ZoomMovesTextOutButNotTextRect) {
   EXPECT_NEAR(zoomed.x(), 15, 2);
   EXPECT_NEAR(plain.x(), 10, 2);
   EXPECT_NEAR(zoomed.y() - 15, plain.y() - 100, 1);
-  EXPECT_EQ(canvas.GetBrush().Style, bsClear);
+  EXPECT_EQ(canvas.GetBrush().Style, TBrushStyle::bsClear);
 }
 
 TEST(Canvas, PushAndPopKeepOneLevelOfBrush) {
   TPCanvas canvas;
-  canvas.GetBrush() = TPBrush{0x112233, bsSolid};
-  canvas.PushBrush(0x445566, bsClear);
-  canvas.PushBrush(0x778899, bsSolid);  // overwrites the first save
+  canvas.GetBrush() = TPBrush{0x112233, TBrushStyle::bsSolid};
+  canvas.PushBrush(0x445566, TBrushStyle::bsClear);
+  canvas.PushBrush(0x778899, TBrushStyle::bsSolid);  // overwrites the first save
   canvas.PopBrush();
   EXPECT_EQ(canvas.GetBrush().Color, 0x445566);
-  EXPECT_EQ(canvas.GetBrush().Style, bsClear);
+  EXPECT_EQ(canvas.GetBrush().Style, TBrushStyle::bsClear);
 }
 
 TEST(Colors, ConversionsSystemColoursAndLuminance) {

@@ -120,7 +120,8 @@ TEST(RichText, BoldWordThenPlainNumber) {
   GridCanvas canvas;
   canvas.GetFont().Style = fsItalic;
   EXPECT_EQ(canvas.GetRichTextWidth(QStringLiteral("<b>Suma</b> 12")), 48 + 10 + 20);
-  canvas.DrawRichText(TRect{0, 0, 200, 50}, QStringLiteral("<b>Suma</b> 12"), 0, 0, nullptr);
+  canvas.DrawRichText(TRect{0, 0, 200, 50}, QStringLiteral("<b>Suma</b> 12"),
+                      THorizontalAlign::haNone, TVerticalAlign::vaTop, nullptr);
   using O = GridCanvas::Out;
   EXPECT_EQ(canvas.outs, (std::vector<O>{{0, 0, QStringLiteral("Suma"), fsItalic | fsBold},
                                          {58, 0, QStringLiteral("12"), fsItalic}}));
@@ -129,7 +130,8 @@ TEST(RichText, BoldWordThenPlainNumber) {
 
 TEST(RichText, UnknownBracketsArePrintedAndItalicsApplied) {
   GridCanvas canvas;
-  canvas.DrawRichText(TRect{0, 0, 300, 50}, QStringLiteral("<x> <i>ważne</i>"), 0, 0, nullptr);
+  canvas.DrawRichText(TRect{0, 0, 300, 50}, QStringLiteral("<x> <i>ważne</i>"),
+                      THorizontalAlign::haNone, TVerticalAlign::vaTop, nullptr);
   ASSERT_EQ(canvas.outs.size(), 2u);
   EXPECT_EQ(canvas.outs[0].text, QStringLiteral("<x> "));
   EXPECT_EQ(canvas.outs[0].style, 0);
@@ -138,16 +140,24 @@ TEST(RichText, UnknownBracketsArePrintedAndItalicsApplied) {
   EXPECT_EQ(canvas.outs[1].x, 40);
   // Capitals are no tag: printed as they stand.
   GridCanvas capitals;
-  capitals.DrawRichText(TRect{0, 0, 300, 50}, QStringLiteral("<B>x</B>"), 0, 0, nullptr);
+  capitals.DrawRichText(TRect{0, 0, 300, 50}, QStringLiteral("<B>x</B>"), THorizontalAlign::haNone,
+                        TVerticalAlign::vaTop, nullptr);
   EXPECT_EQ(capitals.Joined(), QStringLiteral("<B>x</B>"));
 }
 
 TEST(RichText, AlignmentAndJustification) {
   // Centre, right and the vertical codes place one line of 30 pixels in 100 × 40 (+5 spare).
+  using H = THorizontalAlign;
+  using V = TVerticalAlign;
   const struct {
-    quint8 h, v;
+    H h;
+    V v;
     int x, y;
-  } cases[] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {2, 1, 35, 16}, {3, 2, 70, 28}, {9, 9, 0, 0}};
+  } cases[] = {{H::haNone, V::vaTop, 0, 0},
+               {H::haLeft, V::vaTop, 0, 0},
+               {H::haCenter, V::vaCenter, 35, 16},
+               {H::haRight, V::vaBottom, 70, 28},
+               {H(9), V(9), 0, 0}};
   for (const auto& c : cases) {
     GridCanvas canvas;
     canvas.DrawRichText(TRect{0, 0, 100, 40}, QStringLiteral("abc"), c.h, c.v, nullptr);
@@ -159,7 +169,8 @@ TEST(RichText, AlignmentAndJustification) {
   // Justified: the first line ("ab cd ef " with its trailing space, 90 wide) is stretched to
   // 100 between its words; the last line of the text is not.
   GridCanvas canvas;
-  canvas.DrawRichText(TRect{0, 0, 100, 100}, QStringLiteral("ab cd ef gh"), 4, 0, nullptr);
+  canvas.DrawRichText(TRect{0, 0, 100, 100}, QStringLiteral("ab cd ef gh"),
+                      THorizontalAlign::haJustify, TVerticalAlign::vaTop, nullptr);
   using O = GridCanvas::Out;
   EXPECT_EQ(canvas.outs, (std::vector<O>{{0, 0, QStringLiteral("ab"), 0},
                                          {25, 0, QStringLiteral(" cd"), 0},
@@ -167,7 +178,8 @@ TEST(RichText, AlignmentAndJustification) {
                                          {0, 12, QStringLiteral("gh"), 0}}));
   // A paragraph's last line is not stretched either.
   GridCanvas paragraphs;
-  paragraphs.DrawRichText(TRect{0, 0, 100, 100}, QStringLiteral("ab cd\r\nef"), 4, 0, nullptr);
+  paragraphs.DrawRichText(TRect{0, 0, 100, 100}, QStringLiteral("ab cd\r\nef"),
+                          THorizontalAlign::haJustify, TVerticalAlign::vaTop, nullptr);
   EXPECT_EQ(paragraphs.outs.front(), (O{0, 0, QStringLiteral("ab cd"), 0}));
 }
 
@@ -188,7 +200,8 @@ TEST(RichText, MeasuredOnOneSurfaceDrawnOnAnother) {
   measure.SetResolution(1200);
   GridCanvas target;
   target.SetResolution(100);
-  target.DrawRichText(TRect{0, 0, 1200, 600}, QStringLiteral("<b>ab</b> cd"), 0, 0, &measure);
+  target.DrawRichText(TRect{0, 0, 1200, 600}, QStringLiteral("<b>ab</b> cd"),
+                      THorizontalAlign::haNone, TVerticalAlign::vaTop, &measure);
   auto c = std::find_if(target.outs.begin(), target.outs.end(),
                         [](const GridCanvas::Out& out) { return out.text.startsWith(u'c'); });
   ASSERT_NE(c, target.outs.end());

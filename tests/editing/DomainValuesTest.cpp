@@ -259,7 +259,8 @@ public:
   int GetTextWidth(const QString& text) override { return static_cast<int>(text.size()) * 10; }
   int GetMaxLineWidth(const QString& text) override { return GetTextWidth(text); }
   int GetMaxWordWidth(const QString& text) override { return GetTextWidth(text); }
-  void DrawRichTextUnits(const TUnitRect&, const QString&, IValueCanvas*, int, int) override {}
+  void DrawRichTextUnits(const TUnitRect&, const QString&, IValueCanvas*, THorizontalAlign,
+                         TVerticalAlign) override {}
   QStringList Drawn;
 };
 
@@ -305,7 +306,7 @@ TEST_F(DomainValuesTest, AReferenceShowsItsRowOrThatItWaits) {
   EXPECT_TRUE(reference->IsEmpty());
   reference->SetText(QStringLiteral("7"));
   EXPECT_EQ(reference->GetDisplayTextPlain(), QStringLiteral("Kowalski"));
-  TTableRowDstAbs* row = descriptor->Tables.value(5001)->FindRowById(7);
+  TTableRowDstAbs* row = descriptor->Table(5001)->FindRowById(7);
   EXPECT_TRUE(reference->PointsTo(row));
   EXPECT_EQ(reference->GetRelatedRowCached(), row);
 
@@ -342,7 +343,7 @@ TEST_F(DomainValuesTest, AFreedRowIsForgottenByItsReferences) {
   reference->SetDefinition(&definition);
   reference->SetText(QStringLiteral("7"));
   ASSERT_NE(reference->GetRelatedRowCached(), nullptr);
-  descriptor->Tables.value(5001)->ClearRows();
+  descriptor->Table(5001)->ClearRows();
   EXPECT_EQ(reference->GetRelatedRowCached(), nullptr);
   reference->SetDefinition(nullptr);
 }

@@ -168,8 +168,9 @@ TEST(JsonBuilders, ConstantValueRefusesAnotherType) {
 
   TJsonValueV2 value;
   value.SetJsonType(2);
-  value.SetFirst(PNew<TJsonValue>());
-  value.SetFirst(PNew<TJsonValue>());  // the first one is freed
+  value.SetFirst(PMake<TJsonValue>());
+  value.SetFirst(PMake<TJsonValue>());  // the first one is freed
+  value.SetSecond(PMake<TJsonValue>());
   value.SetJsonType(jtConst);
   EXPECT_THROW(value.SetJsonType(2), Exception);
 }

@@ -42,7 +42,7 @@ public:
 // A typed object child that announces itself (kind set by its constructor).
 class TTypedObject : public TJsonValue {
 public:
-  TTypedObject() { FKind = jkObject; }
+  TTypedObject() { FKind = TJsonKind::jkObject; }
 };
 
 }  // namespace
@@ -70,7 +70,7 @@ TEST(JsonModel, WritesMembersLeavingEmptyOnesOut) {
        [](TJsonValue* r) {
          Add(r, "zero")->SetInt64(0);
          TJsonValue* f = Add(r, "off");
-         f->SetKind(jkLiteral);
+         f->SetKind(TJsonKind::jkLiteral);
          f->SetText("false");
          Add(r, "n")->SetInt64(7);
        },
@@ -153,7 +153,7 @@ TEST(JsonModel, ArrayItemsAreNotTestedForEmptiness) {
   }
   TJsonValue* emptyObject = list->CreateChild("newrow");
   list->AddItem(emptyObject);
-  emptyObject->SetKind(jkObject);
+  emptyObject->SetKind(TJsonKind::jkObject);
   TJsonValue* noKind = list->CreateChild("newrow");
   list->AddItem(noKind);
   noKind->SetText("raw");
@@ -303,8 +303,9 @@ TEST(JsonModel, DateTimeOfTexts) {
 namespace {
 // Kind, key and text of every node, depth first.
 QString Describe(const TJsonValue* node) {
-  QString text = QString::number(node->GetKind()) + ":" + node->GetKey() + "=" + node->GetText();
-  if (node->GetKind() == jkObject || node->GetKind() == jkArray) {
+  QString text =
+      QString::number(int(node->GetKind())) + ":" + node->GetKey() + "=" + node->GetText();
+  if (node->GetKind() == TJsonKind::jkObject || node->GetKind() == TJsonKind::jkArray) {
     text += "(";
     for (int i = 0; i < node->Count(); ++i) text += Describe(node->GetItem(i)) + ";";
     text += ")";

@@ -16,18 +16,18 @@ namespace {
 QString Shape(const TJsonValue* node) {
   QString text;
   switch (node->GetKind()) {
-    case jkObject:
+    case TJsonKind::jkObject:
       text = "{";
       for (int i = 0; i < node->Count(); ++i)
         text += (i ? "," : "") + node->GetItem(i)->GetKey() + "=" + Shape(node->GetItem(i));
       return text + "}";
-    case jkArray:
+    case TJsonKind::jkArray:
       text = "[";
       for (int i = 0; i < node->Count(); ++i) text += (i ? "," : "") + Shape(node->GetItem(i));
       return text + "]";
-    case jkString:
+    case TJsonKind::jkString:
       return "'" + node->GetText() + "'";
-    case jkLiteral:
+    case TJsonKind::jkLiteral:
       return node->GetText();
     default:
       return "~" + node->GetText();
@@ -180,7 +180,7 @@ public:
 
 class TObjectRow : public TTypedTarget {
 public:
-  TObjectRow() { FKind = jkObject; }
+  TObjectRow() { FKind = TJsonKind::jkObject; }
 };
 
 class TFailingValue : public TJsonValue {

@@ -271,9 +271,9 @@ TEST(JsonStorage, NodeThatWasBothObjectAndArrayKeepsBoth) {
   TJsonValue* item = node->CreateChild("newrow");
   node->AddItem(item);
   // The kind says which container counts.
-  EXPECT_EQ(node->GetKind(), jkArray);
+  EXPECT_EQ(node->GetKind(), TJsonKind::jkArray);
   EXPECT_EQ(node->GetItem(0), item);
-  node->SetKind(jkObject);
+  node->SetKind(TJsonKind::jkObject);
   EXPECT_EQ(node->GetItem(0), member);
   EXPECT_EQ(node->FindChild("m"), member);
   ASSERT_NE(node->FindArray(), nullptr);

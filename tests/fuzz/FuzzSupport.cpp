@@ -9,7 +9,7 @@ namespace {
 
 void AppendShape(QString& out, const TJsonValue* node) {
   switch (node->GetKind()) {
-    case jkObject:
+    case TJsonKind::jkObject:
       out += u'{';
       for (int i = 0; i < node->Count(); ++i) {
         if (i) out += u',';
@@ -18,7 +18,7 @@ void AppendShape(QString& out, const TJsonValue* node) {
       }
       out += u'}';
       return;
-    case jkArray:
+    case TJsonKind::jkArray:
       out += u'[';
       for (int i = 0; i < node->Count(); ++i) {
         if (i) out += u',';
@@ -26,10 +26,10 @@ void AppendShape(QString& out, const TJsonValue* node) {
       }
       out += u']';
       return;
-    case jkString:
+    case TJsonKind::jkString:
       out += u'\'' + node->GetText() + u'\'';
       return;
-    case jkLiteral:
+    case TJsonKind::jkLiteral:
       out += node->GetText();
       return;
     default:

@@ -595,8 +595,9 @@ TEST_F(PortSenderTest, KeepAliveProbesEndTheWaitForADeadServer) {
 TEST_F(PortSenderTest, AKeepAliveTickWithoutTheUserTableGoesTheFailurePath) {
   Open(TFraming::Plain);
   options.remove(8);
-  auto* timer = new TPTimer();
-  link->SetKeepAliveTimer(timer);
+  auto owned = std::make_unique<TPTimer>();
+  TPTimer* timer = owned.get();
+  link->SetKeepAliveTimer(std::move(owned));
   timer->SetEnabled(true);
   {
     ScriptedDialogs dialogs;
@@ -710,9 +711,10 @@ TEST_F(PortSenderTest, AFailedConnect) {
 
 TEST_F(PortSenderTest, KeepAliveAfterAnIdleInterval) {
   Open(TFraming::Plain);
-  auto* timer = new TPTimer();
+  auto owned = std::make_unique<TPTimer>();
+  TPTimer* timer = owned.get();
   timer->SetEnabled(false);
-  link->SetKeepAliveTimer(timer);
+  link->SetKeepAliveTimer(std::move(owned));
   EXPECT_EQ(timer->Interval(), KEEP_ALIVE_INTERVAL_MS);
   timer->SetInterval(30);
   EXPECT_FALSE(timer->Enabled());

@@ -36,7 +36,7 @@ TEST(AppDataJSON, ReadsTheThemeFileOfTheFolder) {
     ASSERT_TRUE(folder.isValid());
     if (c.content) WriteFile(folder.filePath(QStringLiteral("theme.dcf")), QByteArray(c.content));
     std::unique_ptr<TAppDataJSON> data(PNew<TAppDataJSON>(folder.path()));
-    EXPECT_EQ(data->GetKind(), jkObject) << c.what;
+    EXPECT_EQ(data->GetKind(), TJsonKind::jkObject) << c.what;
     QStringList members;
     for (int i = 0; i < data->Count(); ++i)
       members << data->GetItem(i)->GetKey() + QLatin1Char('=') + data->GetItem(i)->GetString();
@@ -58,7 +58,7 @@ TEST(AppDataJSON, TheProcessKeepsOneAndFreesWhatItReplaces) {
   EXPECT_EQ(GetAppDataJSON(), first);
   // Handing the same object over again must not free it.
   SetAppDataJSON(first);
-  EXPECT_EQ(GetAppDataJSON()->GetKind(), jkObject);
+  EXPECT_EQ(GetAppDataJSON()->GetKind(), TJsonKind::jkObject);
   TAppDataJSON* second = PNew<TAppDataJSON>(folder.path());
   SetAppDataJSON(second);
   EXPECT_EQ(GetAppDataJSON(), second);

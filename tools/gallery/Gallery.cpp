@@ -364,13 +364,17 @@ const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& Makers() {
                    "Faktura <b>VAT</b> nr 12/2024 z dnia 3 marca, <i>zapłacono</i> przelewem "
                    "<u>w terminie</u>; <s>anulowano</s> korektę. Bardzo_długie_słowo_bez_spacji.");
                int y = 5;
-               for (quint8 align : {0, 2, 3, 4}) {
+               for (THorizontalAlign align :
+                    {THorizontalAlign::haNone, THorizontalAlign::haCenter,
+                     THorizontalAlign::haRight, THorizontalAlign::haJustify}) {
                  canvas.FillShadedRect(5, y, 390, 60, 2);
-                 canvas.DrawRichText(TRect{5, y, 395, y + 60}, text, align, 0, nullptr);
+                 canvas.DrawRichText(TRect{5, y, 395, y + 60}, text, align, TVerticalAlign::vaTop,
+                                     nullptr);
                  y += 70;
                }
                canvas.DrawCaptionAndText(TRect{5, y, 395, y + 20}, QStringLiteral("Nabywca:"),
-                                         QStringLiteral("Firma Przykładowa sp. z o.o."), 0, 0);
+                                         QStringLiteral("Firma Przykładowa sp. z o.o."),
+                                         THorizontalAlign::haNone, TVerticalAlign::vaTop);
              },
              400, 320);
        }},

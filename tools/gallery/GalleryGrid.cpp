@@ -108,7 +108,7 @@ public:
     gradient.setColorAt(1, ColorToQColor(GradientEndColor()));
     painter->fillRect(QRect(aRect.Left, aRect.Top, aRect.Width(), aRect.Height()), gradient);
     Canvas().GetFont().Color = clWindowText;
-    Canvas().DrawText(aRect, aCell->Caption, 2, 1);
+    Canvas().DrawText(aRect, aCell->Caption, THorizontalAlign::haCenter, TVerticalAlign::vaCenter);
   }
 
   void DrawCellOverlay(int aRow, const TRect& aRect, TGridDrawState) override {
