@@ -5,6 +5,7 @@
 #include "datamodel/GridRow.h"
 #include "editing/DomainValues.h"
 #include "editing/FieldExtensions.h"
+#include "editing/UniversalRows.h"
 #include "foundation/Services.h"
 
 // --- the common frame --------------------------------------------------------------------------
@@ -215,4 +216,8 @@ void TDomainRegistries::SetDefaultTableDomain(std::unique_ptr<TDomainDstAbs> dom
 
 TFieldExtensionAbs* TEditingValueParts::CreateSimpleExtension(TDataDstAbs* value) {
   return PNew<TSimpleFieldExtension>(value);
+}
+
+QString TEditingValueParts::UniversalRowJson(TTableRowDstAbs* row) {
+  return TUniversalRowsJsonProvider::WriteRow(row);
 }

@@ -454,8 +454,10 @@ private:
   std::unique_ptr<TDomainDstAbs> FDefaultTableDomain;
 };
 
-// What the values ask of this library: the comment extension of any value.
+// What the values ask of this library: the comment extension of any value, and a row with its
+// sub-option rows in the universal-rows form.
 class TEditingValueParts : public IValueParts {
 public:
   TFieldExtensionAbs* CreateSimpleExtension(TDataDstAbs* value) override;
+  QString UniversalRowJson(TTableRowDstAbs* row) override;
 };

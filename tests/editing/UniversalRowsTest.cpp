@@ -5,6 +5,7 @@
 #include "EditingTestSupport.h"
 #include "datamodel/FieldDst.h"
 #include "datamodel/TableFactory.h"
+#include "editing/Domains.h"
 #include "editing/EditBuffer.h"
 #include "editing/UniversalRows.h"
 #include "foundation/JsonParser.h"
@@ -139,6 +140,19 @@ TEST_F(UniversalRowsTest, AnEditMapTakesTheKnownMembersAndLeavesOutIdAndDontCopy
     map.reset();
     qDeleteAll(values);
   }
+}
+
+TEST_F(UniversalRowsTest, ARowAsksThisLibraryForItsUniversalForm) {
+  TEditingValueParts parts;
+  InstallService<IValueParts>(&parts);
+  Answer(QStringLiteral(R"({"7":{"id":7,"id_faktura":3,"nazwa":"a"}})"));
+  Answer(QStringLiteral("{}"));
+  const QString text = invoices->FindRowById(3)->GetUniversalJson();
+  InstallService<IValueParts>(&valueParts);
+  EXPECT_TRUE(text.startsWith(QStringLiteral(R"({"id_sys_option":1004,"rows":[{"row":{)")))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral(R"("child_rows":{"id_sys_option":1005,)")))
+      << text.toStdString();
 }
 
 TEST_F(UniversalRowsTest, NothingToWriteGivesAnEmptyText) {
