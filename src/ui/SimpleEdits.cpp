@@ -146,35 +146,6 @@ void TSimpleEditDst::keyReleaseEvent(QKeyEvent* event) {
   AfterKeyUp(QtKeyToVirtualKey(event->key(), event->modifiers()), ShiftStateOf(event->modifiers()));
 }
 
-// --- TSimpleMemoDst ---------------------------------------------------------------------------
-
-TSimpleMemoDst::TSimpleMemoDst(TPComponent* owner) : TPMemo(owner) {}
-
-TSimpleMemoDst::~TSimpleMemoDst() = default;
-
-IKeyEventSource* TSimpleMemoDst::GetEventSource() {
-  if (!FEventSource) FEventSource = std::make_unique<TKeyEventSourceOf<TSimpleMemoDst>>(this);
-  return FEventSource.get();
-}
-
-IPopupEventSource* TSimpleMemoDst::GetPopupEventSource() {
-  if (!FPopupEventSource) FPopupEventSource = std::make_unique<TEditPopupEventSource>(this);
-  return FPopupEventSource.get();
-}
-
-void TSimpleMemoDst::keyPressEvent(QKeyEvent* event) {
-  std::unique_ptr<QKeyEvent> changed;
-  if (!RelayKeyPress(
-          FRelay, event, [](QChar&) {}, changed))
-    return;
-  TPMemo::keyPressEvent(changed ? changed.get() : event);
-}
-
-void TSimpleMemoDst::keyReleaseEvent(QKeyEvent* event) {
-  TPMemo::keyReleaseEvent(event);
-  RelayKeyUp(FRelay, event);
-}
-
 // --- TPSelectEdit -----------------------------------------------------------------------------
 
 TPSelectEdit::TPSelectEdit(TPComponent* owner) : TPButtonedEdit(owner) {
@@ -212,34 +183,43 @@ void TPSelectEdit::RebuildButton() {
   FButton->setIcon(icon);
 }
 
-// --- TSimpleSelectEdit ------------------------------------------------------------------------
+// --- memo and select edit ---------------------------------------------------------------------
 
-TSimpleSelectEdit::TSimpleSelectEdit(TPComponent* owner) : TPSelectEdit(owner) {}
+template <class TBase>
+TKeyRelayedEdit<TBase>::TKeyRelayedEdit(TPComponent* owner) : TBase(owner) {}
 
-TSimpleSelectEdit::~TSimpleSelectEdit() = default;
+template <class TBase>
+TKeyRelayedEdit<TBase>::~TKeyRelayedEdit() = default;
 
-IKeyEventSource* TSimpleSelectEdit::GetEventSource() {
-  if (!FEventSource) FEventSource = std::make_unique<TKeyEventSourceOf<TSimpleSelectEdit>>(this);
+template <class TBase>
+IKeyEventSource* TKeyRelayedEdit<TBase>::GetEventSource() {
+  if (!FEventSource) FEventSource = std::make_unique<TKeyEventSourceOf<TKeyRelayedEdit>>(this);
   return FEventSource.get();
 }
 
-IPopupEventSource* TSimpleSelectEdit::GetPopupEventSource() {
+template <class TBase>
+IPopupEventSource* TKeyRelayedEdit<TBase>::GetPopupEventSource() {
   if (!FPopupEventSource) FPopupEventSource = std::make_unique<TEditPopupEventSource>(this);
   return FPopupEventSource.get();
 }
 
-void TSimpleSelectEdit::keyPressEvent(QKeyEvent* event) {
+template <class TBase>
+void TKeyRelayedEdit<TBase>::keyPressEvent(QKeyEvent* event) {
   std::unique_ptr<QKeyEvent> changed;
   if (!RelayKeyPress(
           FRelay, event, [](QChar&) {}, changed))
     return;
-  TPSelectEdit::keyPressEvent(changed ? changed.get() : event);
+  TBase::keyPressEvent(changed ? changed.get() : event);
 }
 
-void TSimpleSelectEdit::keyReleaseEvent(QKeyEvent* event) {
-  TPSelectEdit::keyReleaseEvent(event);
+template <class TBase>
+void TKeyRelayedEdit<TBase>::keyReleaseEvent(QKeyEvent* event) {
+  TBase::keyReleaseEvent(event);
   RelayKeyUp(FRelay, event);
 }
+
+template class TKeyRelayedEdit<TPMemo>;
+template class TKeyRelayedEdit<TPSelectEdit>;
 
 // --- caret ------------------------------------------------------------------------------------
 

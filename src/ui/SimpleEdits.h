@@ -85,11 +85,13 @@ private:
 // Whether the character may stand in an identifier.
 bool IsIdentifierCharacter(QChar character);
 
-// The multi-line edit of the memo field.
-class TSimpleMemoDst : public TPMemo {
+// An editor that relays its keys to listeners and hands out its event sources; the memo and the
+// select edit differ only in the editor they stand on.
+template <class TBase>
+class TKeyRelayedEdit : public TBase {
 public:
-  explicit TSimpleMemoDst(TPComponent* owner = nullptr);
-  ~TSimpleMemoDst() override;
+  explicit TKeyRelayedEdit(TPComponent* owner = nullptr);
+  ~TKeyRelayedEdit() override;
   void AddKeyListener(TKeyListener* listener) { FRelay.AddKeyListener(listener); }
   void RemoveKeyListener(TKeyListener* listener) { FRelay.RemoveKeyListener(listener); }
   IKeyEventSource* GetEventSource();
@@ -103,6 +105,12 @@ private:
   TKeyRelay FRelay;
   std::unique_ptr<IKeyEventSource> FEventSource;
   std::unique_ptr<TEditPopupEventSource> FPopupEventSource;
+};
+
+// The multi-line edit of the memo field.
+class TSimpleMemoDst : public TKeyRelayedEdit<TPMemo> {
+public:
+  using TKeyRelayedEdit::TKeyRelayedEdit;
 };
 
 // A single-line edit with a button at its right end: 0 select, 1 list (drop-down), 2 small.
@@ -122,23 +130,9 @@ private:
   quint8 FButtonStyle = 0;
 };
 
-class TSimpleSelectEdit : public TPSelectEdit {
+class TSimpleSelectEdit : public TKeyRelayedEdit<TPSelectEdit> {
 public:
-  explicit TSimpleSelectEdit(TPComponent* owner = nullptr);
-  ~TSimpleSelectEdit() override;
-  void AddKeyListener(TKeyListener* listener) { FRelay.AddKeyListener(listener); }
-  void RemoveKeyListener(TKeyListener* listener) { FRelay.RemoveKeyListener(listener); }
-  IKeyEventSource* GetEventSource();
-  IPopupEventSource* GetPopupEventSource();
-
-protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  void keyReleaseEvent(QKeyEvent* event) override;
-
-private:
-  TKeyRelay FRelay;
-  std::unique_ptr<IKeyEventSource> FEventSource;
-  std::unique_ptr<TEditPopupEventSource> FPopupEventSource;
+  using TKeyRelayedEdit::TKeyRelayedEdit;
 };
 
 // The caret of a single-line edit or a memo: its column within its line and the line number.
