@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "DataModelTestSupport.h"
+#include "MemberCases.h"
 #include "datamodel/DefinitionTables.h"
 #include "foundation/JsonParser.h"
 
@@ -11,36 +12,7 @@ namespace {
 
 class DefinitionTablesTest : public DataModelTest {};
 
-// The first row of a table of the class after reading the row's members.
-template <class TTable, class TRow>
-struct TReadRow {
-  explicit TReadRow(const QString& members) : table(PNew<TTable>()) {
-    TJsonParser::Parse(QStringLiteral("{\"1\":{\"id\":1,") + members + QStringLiteral("}}"),
-                       table.get());
-    row = dynamic_cast<TRow*>(table->GetRow(0));
-  }
-  std::unique_ptr<TTable> table;
-  TRow* row = nullptr;
-};
-
 using TReport = TReadRow<TSysReportDstTable, TSysReportDst>;
-
-QString Shown(const QString& value) { return value; }
-QString Shown(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
-template <class T>
-QString Shown(T value) {
-  return QString::number(static_cast<qint64>(value));
-}
-
-// What a getter of the first row of a table of the class answers after reading the members.
-using TRead = std::function<QString(const QString& members)>;
-template <class TTable, class TRow, class T>
-TRead Getter(T (TRow::*get)() const) {
-  return [get](const QString& members) {
-    TReadRow<TTable, TRow> read(members);
-    return read.row ? Shown((read.row->*get)()) : QStringLiteral("no row");
-  };
-}
 
 }  // namespace
 

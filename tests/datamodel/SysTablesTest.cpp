@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "DataModelTestSupport.h"
+#include "MemberCases.h"
 #include "datamodel/FieldDst.h"
 #include "platform/PException.h"
 #include "support/ScriptedDialogs.h"
@@ -22,26 +23,6 @@ protected:
   }
   TTestDataBase* FDataBase = nullptr;
 };
-
-QString Shown(const QString& value) { return value; }
-QString Shown(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
-template <class T>
-QString Shown(T value) {
-  return QString::number(static_cast<qint64>(value));
-}
-
-// What a getter of the first row of a table of the class answers after reading the members.
-using TRead = std::function<QString(const QString& members)>;
-template <class TTable, class TRow, class T>
-TRead Getter(T (TRow::*get)() const) {
-  return [get](const QString& members) {
-    std::unique_ptr<TTable> table = PMake<TTable>();
-    TJsonParser::Parse(QStringLiteral("{\"1\":{\"id\":1,") + members + QStringLiteral("}}"),
-                       table.get());
-    auto* row = dynamic_cast<TRow*>(table->GetRow(0));
-    return row ? Shown((row->*get)()) : QStringLiteral("no row");
-  };
-}
 
 TEST_F(SysTablesTest, OptionRowsReadTheirFlagsFromOneAndTrue) {
   FDataBase->LoadDictionary(
