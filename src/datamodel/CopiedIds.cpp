@@ -90,8 +90,6 @@ QString ReplaceMembers(const QString& text, const QString& key, const TReplace& 
   return out;
 }
 
-QString Quoted(const QString& text) { return u'"' + EscapeJsonString(text) + u'"'; }
-
 // The integer part of a copied value (ids may come as "12" or 12.0).
 std::optional<qint64> IdOf(const QString& value) {
   bool ok = false;
@@ -119,24 +117,24 @@ QString TDataBaseDst::TranslateCopiedIds(const QString& json) {
                             std::optional<qint64> id = IdOf(value);
                             TSysOptionDst* option = id ? GetSysOption(*id) : nullptr;
                             if (!option) return std::nullopt;
-                            return Quoted(option->GetOptionName());
+                            return QuoteJsonString(option->GetOptionName());
                           });
   for (const char* key : kFieldKeys)
-    text = ReplaceMembers(text, QLatin1String(key),
-                          [this](const QString& value, const QString&) -> std::optional<QString> {
-                            std::optional<qint64> id = IdOf(value);
-                            TFieldDst* field = id ? GetSysField(*id) : nullptr;
-                            TSysOptionDst* option =
-                                field ? GetSysOption(field->GetOptionId()) : nullptr;
-                            if (!option) return std::nullopt;
-                            return Quoted(option->GetOptionName() + u'.' + field->GetName());
-                          });
+    text = ReplaceMembers(
+        text, QLatin1String(key),
+        [this](const QString& value, const QString&) -> std::optional<QString> {
+          std::optional<qint64> id = IdOf(value);
+          TFieldDst* field = id ? GetSysField(*id) : nullptr;
+          TSysOptionDst* option = field ? GetSysOption(field->GetOptionId()) : nullptr;
+          if (!option) return std::nullopt;
+          return QuoteJsonString(option->GetOptionName() + u'.' + field->GetName());
+        });
   text = ReplaceMembers(text, QLatin1String(kScriptKey),
                         [this](const QString& value, const QString&) -> std::optional<QString> {
                           std::optional<qint64> id = IdOf(value);
                           TSysScriptDstRow* script = id ? GetSysScript(*id) : nullptr;
                           if (!script) return std::nullopt;
-                          return Quoted(script->GetScriptName());
+                          return QuoteJsonString(script->GetScriptName());
                         });
   return text;
 }

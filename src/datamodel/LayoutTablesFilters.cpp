@@ -64,9 +64,8 @@ void BuildParamValuesJson(TParamTable* table, const QString& key, TPObject* opti
     const QString value = variables
                               ? variables->ExpandForSource(row->GetValue(), source, optionManager)
                               : row->GetValue();
-    TJsonValue::AppendCommaItem(members, QLatin1Char('"') + EscapeJsonString(row->GetName()) +
-                                             QStringLiteral("\":\"") + EscapeJsonString(value) +
-                                             QLatin1Char('"'));
+    TJsonValue::AppendCommaItem(members,
+                                QuoteJsonString(row->GetName()) + u':' + QuoteJsonString(value));
   }
   if (!text.isEmpty()) text += QLatin1Char(',');
   text += QLatin1Char('"') + key + QStringLiteral("\":{") + members + QLatin1Char('}');

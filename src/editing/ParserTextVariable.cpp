@@ -383,9 +383,9 @@ void TScriptTextVariable::EvaluateScript(const QString& remainder) {
       if (!argument.endsWith(QLatin1String("?>"))) argument.append(QLatin1String("?>"));
       const QString value = StripChar(
           TParserTextVariable::ExpandTextVariables(argument, argumentContext), QLatin1Char('"'));
-      TJsonValue::AppendCommaItem(members, QStringLiteral("\"param") + QString::number(k) +
-                                               QStringLiteral("\":\"") + EscapeJsonString(value) +
-                                               QLatin1Char('"'));
+      TJsonValue::AppendCommaItem(
+          members, QuoteJsonString(QStringLiteral("param") + QString::number(k)) + u':' +
+                       QuoteJsonString(value));
     }
   }
   const QString userData =

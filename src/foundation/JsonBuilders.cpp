@@ -8,15 +8,6 @@
 
 namespace {
 
-QString Quoted(const QString& text) {
-  QString result;
-  result.reserve(text.size() + 2);
-  result += u'"';
-  AppendEscapedJson(result, text);
-  result += u'"';
-  return result;
-}
-
 void AppendPair(QString& text, const QString& key, const QString& value) {
   if (!text.isEmpty()) text += u',';
   text += u'"';
@@ -35,7 +26,7 @@ void TJsonDataBuilder::AddPair(const QString& key, const QString& value) {
 }
 
 void TJsonDataBuilder::AddString(const QString& key, const QString& value) {
-  AddPair(key, Quoted(value));
+  AddPair(key, QuoteJsonString(value));
 }
 
 void TJsonDataBuilder::AddInt64(const QString& key, qint64 value) {
@@ -106,7 +97,7 @@ void TJsonClass::AddRawPair(QString& text, const QString& key, const QString& va
 
 void TJsonClass::AddStringPair(QString& text, const QString& key, const QString& value) {
   if (key.isEmpty()) return;
-  AppendPair(text, key, Quoted(value));
+  AppendPair(text, key, QuoteJsonString(value));
 }
 
 void TJsonClass::AddArrayPair(QString& text, const QString& key, const QString& items) {

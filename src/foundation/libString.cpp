@@ -278,6 +278,15 @@ QString RemoveQuotes(const QString& text) {
 
 QString QuoteText(const QString& text) { return u'"' + text + u'"'; }
 
+QString QuoteJsonString(const QString& text) {
+  QString result;
+  result.reserve(text.size() + 2);
+  result += u'"';
+  AppendEscapedJson(result, text);
+  result += u'"';
+  return result;
+}
+
 namespace {
 QString StripPair(const QString& text, QChar first, QChar last) {
   QString result = text;

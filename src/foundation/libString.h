@@ -54,6 +54,8 @@ QString RemoveChars(const QString& text, const QString& set);
 QString RemoveQuotes(const QString& text);
 // Between double quotes, not escaped.
 QString QuoteText(const QString& text);
+// Between double quotes, escaped for JSON.
+QString QuoteJsonString(const QString& text);
 QString StripDoubleQuotes(const QString& text);
 QString StripSingleQuotes(const QString& text);
 QString StripBraces(const QString& text);

@@ -65,7 +65,7 @@ void TOrder::AddInt64(QString& list, const QString& key, qint64 value) {
 }
 
 void TOrder::AddString(QString& list, const QString& key, const QString& text) {
-  AddRaw(list, key, QLatin1Char('"') + EscapeJsonString(text) + QLatin1Char('"'));
+  AddRaw(list, key, QuoteJsonString(text));
 }
 
 void TOrder::AddStringIfSet(QString& list, const QString& key, const QString& text) {
