@@ -3,12 +3,15 @@
 #include "datamodel/DataDefinition.h"
 #include "datamodel/GridData.h"
 #include "datamodel/GridRow.h"
+#include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
 #include "datamodel/TableRow.h"
 #include "editing/EditBuffer.h"
 #include "editing/TextValues.h"
 #include "foundation/JsonBuilders.h"
 #include "foundation/Services.h"
+#include "foundation/libMessages.h"
+#include "serverlink/LinkServices.h"
 
 namespace {
 
@@ -23,6 +26,25 @@ public:
 };
 
 }  // namespace
+
+TGridGroups::TGridGroups() = default;
+TGridGroups::~TGridGroups() = default;
+
+void TGridGroups::Add(const QString& key, std::unique_ptr<TGridDataAbs> gridData) {
+  if (Find(key)) return;
+  FGroups.emplace_back(key, std::move(gridData));
+}
+
+TGridDataAbs* TGridGroups::Find(const QString& key) const {
+  for (const auto& [groupKey, gridData] : FGroups)
+    if (groupKey == key) return gridData.get();
+  return nullptr;
+}
+
+int TGridGroups::GetFirstGroupColumnCount() const {
+  if (FGroups.empty() || !FGroups.front().second) return 0;
+  return FGroups.front().second->GetColumnList()->GetCount();
+}
 
 std::unique_ptr<TSystemFilterAbs> IModelFilterFactory::CreateSystemFilter(TPObject*) {
   return PMake<TTableSystemFilter>();
@@ -64,7 +86,8 @@ TDataBaseModelDst::~TDataBaseModelDst() {
   if (FActRow && FActRow->GetDataModel() == this) FActRow->SetDataModel(nullptr);
   FActRow = nullptr;
   if (FTable && FRowListener) FTable->UnregisterRowListener(FRowListener.get());
-  // The filters' results may show the system grid data's lines: they go first.
+  // The groups and the filters' results may show the system grid data's lines: they go first.
+  FGroups.reset();
   for (auto& filter : FFilters) filter.reset();
   FSystemFilter.reset();
   FSystemGridData.reset();
@@ -95,6 +118,7 @@ QList<TModelFilterAbs*> TDataBaseModelDst::RowFilters() const {
 }
 
 void TDataBaseModelDst::ClearFilterResults() {
+  FGroups.reset();
   for (int i = 0; i <= static_cast<int>(TModelFilterKind::fkColumnSearch); ++i)
     FFilters[i]->ClearResult();
 }
@@ -116,6 +140,7 @@ TGridDataAbs* TDataBaseModelDst::GetGrid() {
 
   bool changed = false;
   if (!FSystemGridData || FSystemFilter->IsDirty()) {
+    FGroups.reset();
     FSystemGridData = FSystemFilter->MakeGridData(FTable, changed);
     FActGridRow = nullptr;
   }
@@ -134,8 +159,28 @@ TGridDataAbs* TDataBaseModelDst::GetGrid() {
   return FGridData;
 }
 
+bool TDataBaseModelDst::IsNeverRefreshed() const {
+  TSysOptionDst* option = FTable ? FTable->GetSysOption() : nullptr;
+  if (!option) return false;
+  const qint64 id = option->GetRowId();
+  const TCacheType cache = option->GetCacheType();
+  // The descriptor holds the built-in tables itself; re-reading one here would split them.
+  return id < 50 && id != 19 && id != 48 && cache != TCacheType::ctById &&
+         cache != TCacheType::ctNever && option->GetOptionType() == 31;
+}
+
+TGridGroups* TDataBaseModelDst::GetGroups() {
+  TGridDataAbs* data = GetGrid();
+  TModelFilterAbs* grouping = GetFilter(TModelFilterKind::fkGrouping);
+  if (data && grouping->IsActive() && grouping->IsDirty()) {
+    FGroups.reset();
+    FGroups = grouping->MakeGroupsFromGrid(data);
+  }
+  return FGroups.get();
+}
+
 void TDataBaseModelDst::Refresh(bool fromBuild) {
-  if (!FTable) return;
+  if (!FTable || IsNeverRefreshed()) return;
   if (FOwner && !FOwner->IsGridShown()) {
     FRefreshDeferred = true;
     return;
@@ -172,8 +217,14 @@ void TDataBaseModelDst::Refresh(bool fromBuild) {
 
 void TDataBaseModelDst::SetActRow(TTableRowDstAbs* row) {
   if (FNoNotices) return;
-  if (row != FActRow && FOwner && FOwner->IsActRowEdited())
+  if (row != FActRow && FOwner && FOwner->IsActRowEdited()) {
+    // Another row would take the edited record's values: the program ends rather than save them.
+    ShowServerError(
+        QStringLiteral("Wystąpił błąd, związany z próbą zmiany edytowanego wiersza (DUBEL)."),
+        QString(), QString());
+    Service<ILinkUserInterface>().TerminateApplication();
     throw std::runtime_error("Próba nadpisania innego wiersza - DUBEL zmiana ActRow.");
+  }
   if (FActRow && FActRow->GetDataModel() == this) FActRow->SetDataModel(nullptr);
   FActRow = row;
   if (FActRow) FActRow->SetDataModel(this);

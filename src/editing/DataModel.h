@@ -6,17 +6,42 @@
 #include <QtCore/QString>
 #include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "datamodel/DataModelServices.h"
 #include "datamodel/ValueListeners.h"
+#include "foundation/JsonBuilders.h"
 #include "platform/PObject.h"
+#include "serverlink/Answers.h"
 
 class TGridDataAbs;
 class TTableDst;
 class TTableRowDstAbs;
 class IGridRow;
 class TDataEditMap;
+class TDataEditManager;
 class TDataBaseModelDst;
+class TDataDstAbs;
+class TCacheLayoutTable;
+
+// The groups the grouping filter makes: each group key's own grid data, in the order made.
+class TGridGroups {
+public:
+  TGridGroups();
+  ~TGridGroups();
+  // A key already present keeps its grid data; the new one is freed.
+  void Add(const QString& key, std::unique_ptr<TGridDataAbs> gridData);
+  TGridDataAbs* Find(const QString& key) const;
+  int Count() const { return static_cast<int>(FGroups.size()); }
+  const QString& GetKey(int index) const { return FGroups[index].first; }
+  TGridDataAbs* GetGridData(int index) const { return FGroups[index].second.get(); }
+  // The columns of the first group's grid data; 0 without groups.
+  int GetFirstGroupColumnCount() const;
+
+private:
+  std::vector<std::pair<QString, std::unique_ptr<TGridDataAbs>>> FGroups;
+};
 
 // One filter of the model's chain. An inactive filter hands its input on unchanged.
 class TModelFilterAbs : public TPObject {
@@ -31,6 +56,9 @@ public:
   virtual bool RowPasses(TTableRowDstAbs*) { return true; }
   // Lets go of the result (before a reload).
   virtual void ClearResult() {}
+  virtual bool IsActive() { return false; }
+  // The grouping filter's groups of the grid data; nil from any other filter.
+  virtual std::unique_ptr<TGridGroups> MakeGroupsFromGrid(TGridDataAbs*) { return nullptr; }
   bool IsDirty() const { return FDirty; }
   void SetDirty(bool dirty) { FDirty = dirty; }
 
@@ -59,6 +87,21 @@ public:
                                                         TPObject* optionManager);
 };
 
+// The option manager of a sub-option or a sub-table shown inside a record: its rows are saved
+// with the record's.
+class ISubOptionManager {
+public:
+  virtual ~ISubOptionManager() = default;
+  // Only a single-row panel is saved with the record.
+  virtual bool IsRowPanel() = 0;
+  // The panel's link field ("id_" + the parent option's name) takes the parent row's id.
+  virtual void SetParentId(const QString& linkField, qint64 id) = 0;
+  // False when a write failed.
+  virtual bool SaveRows() = 0;
+  // Its last save found nothing to write.
+  virtual bool ReportedEmptySave() { return false; }
+};
+
 // What the model asks of the option manager that owns it.
 class IDataModelOwner {
 public:
@@ -74,6 +117,30 @@ public:
   // The build's result for the component.
   virtual void GridDataBuilt(TGridDataAbs*) {}
   virtual TPObject* AsOptionManager() { return nullptr; }
+
+  // --- what the writes ask ----------------------------------------------------------------------
+  virtual TDataEditManager* GetEditBuffer() { return nullptr; }
+  // The manager whose current row this one follows (a record's sub-tables), and its model.
+  virtual IDataModelOwner* GetParentOwner() { return nullptr; }
+  virtual TDataBaseModelDst* GetModel() { return nullptr; }
+  virtual bool IsSavingSubTables() { return false; }
+  // A new record entered in the manager's edit buffer and not inserted yet.
+  virtual bool HasPendingNewRow() { return false; }
+  virtual void ResetNewRowState() {}
+  virtual void SetEmptySave(bool) {}
+  // The id the server gave the record being inserted.
+  virtual void SetNewRowId(qint64) {}
+  // Set around a write; the owner data is told after each change.
+  virtual void SetWriting(bool) {}
+  virtual void NotifyOwnerData() {}
+  virtual TCacheLayoutTable* GetLayoutCache() { return nullptr; }
+  // Row locking applies to the act row: the grid is re-sorted at once after a write.
+  virtual bool NeedsRowLock() { return false; }
+  virtual void SuspendDrawing(bool) {}
+  // The manager of a sub-option or table value of the record; nil for any other value.
+  virtual ISubOptionManager* FindSubManager(TDataDstAbs*) { return nullptr; }
+  // The work context of the manager's window; nil without one.
+  virtual std::unique_ptr<TWorkContextAbs> CreateWorkContext();
 };
 
 class TChangeActRowAbs {
@@ -94,6 +161,9 @@ public:
   // The grid data after the whole chain; nil while a build runs (re-entry) or without a table.
   TGridDataAbs* GetGrid();
   TGridDataAbs* GetSystemGridData() const { return FSystemGridData.get(); }
+  // The grid data split by the grouping filter, made anew when that filter changed; nil while
+  // it is inactive and has made none.
+  TGridGroups* GetGroups();
   // Reads the table again, keeping the act row when it is still there.
   void Refresh(bool fromBuild = false);
   bool IsRefreshDeferred() const { return FRefreshDeferred; }
@@ -113,7 +183,47 @@ public:
   // A map of copies of the row's values (the id gives its row id); the caller's.
   static TDataEditMap* CreateEditMap(TTableRowDstAbs* row);
 
+  // --- writes (a nil answer counts as success) --------------------------------------------------
+  qint64 GetOptionId() const;
+  // The option's writes are followed by a commit, and the buffer is copied into the row here.
+  bool IsCommitNeeded() const;
+  // One request each on the main link. Insert and update save the record's sub-option panels
+  // after a successful write (a failure there fails the answer) and read the row again.
+  virtual std::unique_ptr<TDBAnswer> SendInsertRow(TTableRowDstAbs* row, bool reread);
+  virtual std::unique_ptr<TDBAnswer> SendUpdateRow(TTableRowDstAbs* row, bool reread);
+  virtual std::unique_ptr<TDBAnswer> SendDeleteRow(TTableRowDstAbs* row);
+  virtual std::unique_ptr<TDBAnswer> SendCommitRow(TTableRowDstAbs* row, int changeKind);
+  // A new row of the buffer's values: nil and nothing sent for an empty map. The row written
+  // joins the table, the caches and becomes the act row; a refused one is freed. A row the
+  // server wrote before a later step failed stays, with its id, so that the next save updates it.
+  std::unique_ptr<TDBAnswer> InsertEditedRow(TDataEditMap* map, bool commit);
+  std::unique_ptr<TDBAnswer> UpdateEditedRow(TDataEditMap* map, TTableRowDstAbs* row);
+  void UpdateEditedRowAndFree(TDataEditMap* map, TTableRowDstAbs* row);
+  std::unique_ptr<TDBAnswer> UpdateEditedRowNoCommit(TDataEditMap* map, TTableRowDstAbs* row);
+  // Without buffer and re-read; true on success.
+  bool InsertRow(TTableRowDstAbs* row);
+  bool UpdateRow(TTableRowDstAbs* row);
+  std::unique_ptr<TDBAnswer> DeleteRow(TTableRowDstAbs* row);
+  void CopyEditMapToRow(TTableRowDstAbs* row, TDataEditMap* map);
+  // Before a sub-table row is written: the parent's record entered but not inserted yet is
+  // inserted first (false, after telling the user, when it lacks required values or the server
+  // refuses it); else the parent's sub-option panels are saved for its act row.
+  bool CheckPendingNewRow();
+  bool SaveSubOptionPanels(qint64 id);
+  // Reads the row again ("id=" select with the manager's work context) into the row itself.
+  void ReloadRow(TTableRowDstAbs* row, int changeKind);
+  // The row to make the act row once the next insert is done.
+  void SetPendingActRowId(qint64 id) { FPendingActRowId = id; }
+  bool IsWriteResortPending() const { return FWriteResortPending; }
+
 private:
+  // Rows of a table value kept with its record: the sub-table's single-row panel is saved,
+  // or the value cleared when that sub-table had nothing to save.
+  void SaveTableValue(TDataDstAbs* value, bool clearWhenEmpty);
+  void SortGridAndNotify();
+  bool IsTableDomainModel() const;
+  TCacheLayoutTable* LayoutCache() const;
+
   class TRowListener;
   friend class TRowListener;
   void RowAdded(TTableRowDstAbs* row);
@@ -122,6 +232,8 @@ private:
   void TableReset();
   void NotifyActRowChanged();
   void ClearFilterResults();
+  // A built-in table option that the descriptor holds whole.
+  bool IsNeverRefreshed() const;
   // The system filter and the filters that test single rows, in chain order.
   QList<TModelFilterAbs*> RowFilters() const;
 
@@ -133,6 +245,7 @@ private:
   TTableDst* FTable = nullptr;
   std::unique_ptr<TGridDataAbs> FSystemGridData;
   TGridDataAbs* FGridData = nullptr;
+  std::unique_ptr<TGridGroups> FGroups;
   TTableRowDstAbs* FActRow = nullptr;
   IGridRow* FActGridRow = nullptr;
   QList<TChangeActRowAbs*> FActRowListeners;
@@ -142,4 +255,16 @@ private:
   bool FBuilding = false;
   bool FNoNotices = false;
   bool FFirstRowMadeAct = false;
+  bool FWriteResortPending = false;
+  qint64 FPendingActRowId = 0;
+};
+
+// The model of a table value inside a record: its rows are saved with the record, so its
+// writes send nothing.
+class TTableDataBaseModelDst : public TDataBaseModelDst {
+public:
+  using TDataBaseModelDst::TDataBaseModelDst;
+  std::unique_ptr<TDBAnswer> SendInsertRow(TTableRowDstAbs*, bool) override { return nullptr; }
+  std::unique_ptr<TDBAnswer> SendUpdateRow(TTableRowDstAbs*, bool) override { return nullptr; }
+  std::unique_ptr<TDBAnswer> SendDeleteRow(TTableRowDstAbs*) override { return nullptr; }
 };

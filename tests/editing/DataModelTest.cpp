@@ -1,4 +1,5 @@
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 #include "EditingTestSupport.h"
@@ -8,6 +9,7 @@
 #include "editing/DataModel.h"
 #include "foundation/Json.h"
 #include "foundation/JsonParser.h"
+#include "serverlink/LinkServices.h"
 
 namespace {
 
@@ -55,7 +57,22 @@ public:
     return !Refuses;
   }
   void RemoveRow(TTableRowDstAbs*) override { FLog->append(QStringLiteral("remove ") + FName); }
+  bool IsActive() override { return Active; }
+  // Two groups; the first shows two columns.
+  std::unique_ptr<TGridGroups> MakeGroupsFromGrid(TGridDataAbs*) override {
+    ++GroupBuilds;
+    auto groups = std::make_unique<TGridGroups>();
+    auto first = PMake<TGridData>();
+    first->AddColumn(PNew<TTestColumn>(QStringLiteral("nazwa")));
+    first->AddColumn(PNew<TTestColumn>(QStringLiteral("id")));
+    groups->Add(QStringLiteral("F"), std::move(first));
+    groups->Add(QStringLiteral("G"), PMake<TGridData>());
+    groups->Add(QStringLiteral("F"), PMake<TGridData>());
+    return groups;
+  }
   bool Refuses = false;
+  bool Active = false;
+  int GroupBuilds = 0;
   std::function<void()> DuringApply;
 
 private:
@@ -90,6 +107,12 @@ public:
   bool edited = false;
   int reloads = 0;
   QString answer;
+};
+
+class TEndingLinkUi : public ILinkUserInterface {
+public:
+  void TerminateApplication() override { ++terminations; }
+  int terminations = 0;
 };
 
 class TCountingListener : public TChangeActRowAbs {
@@ -243,7 +266,13 @@ TEST_F(OptionModelTest, TheActRowStaysWhileNoticesAreOffOrItIsEdited) {
   EXPECT_EQ(ActId(), 1);
   model->SetNoNotices(false);
   owner.edited = true;
+  TEndingLinkUi linkUi;
+  standIns.Install<ILinkUserInterface>(&linkUi);
+  ScriptedDialogs dialogs;
+  dialogs.Expect(QStringLiteral("(DUBEL)"), TModalResult::Ok);
   EXPECT_THROW(model->SetActRow(third), std::runtime_error);
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(linkUi.terminations, 1);
   EXPECT_EQ(ActId(), 1);
   EXPECT_EQ(listener.calls, 1);
   owner.edited = false;
@@ -255,6 +284,54 @@ TEST_F(OptionModelTest, TheActRowStaysWhileNoticesAreOffOrItIsEdited) {
   table->RemoveRow(third, false);
   EXPECT_EQ(model->GetActRow(), nullptr);
   model->UnregisterActRowListener(&listener);
+}
+
+TEST_F(OptionModelTest, GroupsAreMadeAgainOnlyWhenTheGroupingFilterChanged) {
+  EXPECT_EQ(TGridGroups().GetFirstGroupColumnCount(), 0);
+  model->SetTable(table, false, false);
+  TLoggingFilter* grouping = Filter(TModelFilterKind::fkGrouping);
+  EXPECT_EQ(model->GetGroups(), nullptr);
+  grouping->Active = true;
+  TGridGroups* groups = model->GetGroups();
+  ASSERT_NE(groups, nullptr);
+  EXPECT_EQ(groups->Count(), 2);
+  EXPECT_EQ(groups->GetKey(1), "G");
+  EXPECT_EQ(groups->GetFirstGroupColumnCount(), 2);
+  grouping->SetDirty(false);
+  EXPECT_EQ(model->GetGroups(), groups);
+  EXPECT_EQ(grouping->GroupBuilds, 1);
+  // A reload lets them go with the grid data they show.
+  model->Refresh();
+  grouping->SetDirty(false);
+  EXPECT_EQ(model->GetGroups(), nullptr);
+}
+
+TEST_F(OptionModelTest, BuiltInTablesTheDescriptorHoldsAreNeverReadAgain) {
+  struct Case {
+    qint64 id;
+    int type;
+    const char* cacheType;
+    int reloads;
+  };
+  const Case cases[] = {
+      {5, 31, "", 0},  {5, 31, "376", 0}, {5, 31, "377", 1}, {5, 31, "378", 1}, {19, 31, "", 1},
+      {48, 31, "", 1}, {5, 32, "", 1},    {-3, 31, "", 0},   {5000, 31, "", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.id << " " << c.type << " " << c.cacheType);
+    model->SetTable(nullptr, false, false);
+    QString option =
+        QStringLiteral(R"("id":%1,"id_sys_const_item-option_type":%2)").arg(c.id).arg(c.type);
+    if (*c.cacheType) option += QStringLiteral(R"(,"id_sys_const_list-cache_type":)") + c.cacheType;
+    db->LoadDictionary(QStringLiteral("{\"%1\":{%2}}").arg(c.id).arg(option),
+                       JsonObjectOf({Field(99, "id", "2")}));
+    TTableDst* held = db->AddTable(c.id, QString::fromUtf8(kThreeRows));
+    model->SetTable(held, false, false);
+    owner.reloads = 0;
+    model->Refresh();
+    EXPECT_EQ(owner.reloads, c.reloads);
+  }
+  model->SetTable(nullptr, false, false);
 }
 
 }  // namespace
