@@ -1,10 +1,12 @@
 #include "editing/DataModel.h"
 
+#include "datamodel/DataBaseDst.h"
 #include "datamodel/DataDefinition.h"
 #include "datamodel/GridData.h"
 #include "datamodel/GridRow.h"
 #include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
+#include "datamodel/TableFactory.h"
 #include "datamodel/TableRow.h"
 #include "editing/EditBuffer.h"
 #include "editing/TextValues.h"
@@ -108,6 +110,50 @@ void TDataBaseModelDst::SetTable(TTableDst* table, bool owns, bool load) {
   if (!FTable) return;
   if (!FRowListener) FRowListener = PMake<TRowListener>(this);
   FTable->RegisterRowListener(FRowListener.get());
+}
+
+void TDataBaseModelDst::SetFixedWhere(const QString& where, bool onlyDeleted) {
+  FFixedWhere = where;
+  FOnlyDeleted = onlyDeleted;
+}
+
+void TDataBaseModelDst::OpenOption(qint64 viewId, qint64 optionId) {
+  TDataBaseDst* descriptor = TDataBaseDst::Instance();
+  if (!descriptor) return;
+  if (viewId != 0 && !descriptor->GetSysView(viewId)) {
+    ShowServerError(QStringLiteral("Nie znaleziono widoku o id = ") + QString::number(viewId),
+                    QString(), QString());
+    viewId = 0;
+  }
+  FViewId = viewId;
+  if (!FFixedWhere.isEmpty() || FOnlyDeleted) {
+    std::unique_ptr<TTableDst> table =
+        TTableFactory::CreateTableWhere(FFixedWhere, FOnlyDeleted, optionId);
+    // Selected once: the first build does not read it again.
+    SetTable(table.release(), true, false);
+    return;
+  }
+  TPObject* optionManager = FOwner ? FOwner->AsOptionManager() : nullptr;
+  std::unique_ptr<TWorkContextAbs> workContext = FOwner ? FOwner->CreateWorkContext() : nullptr;
+  const bool whole = descriptor->IsWholeTableOption(optionId);
+  const bool dynamic =
+      !whole && descriptor->IsDynamicData(optionManager, workContext.get(), viewId, optionId);
+  if (!whole && !dynamic) {
+    std::unique_ptr<TTableDst> table = TTableFactory::CreateBoundTable(optionId);
+    if (table) table->SetViewId(viewId);
+    SetTable(table.release(), true, true);
+    return;
+  }
+  TTableRef table = descriptor->GetTableByCondition(
+      TTableRequest(optionId).WithView(viewId).WithWorkContext(std::move(workContext)));
+  if (!table) return;
+  if (table.IsFetched()) {
+    std::unique_ptr<TTableDst> fetched = table.TakeFetched();
+    SetTable(fetched.release(), true, dynamic);
+  } else {
+    SetTable(table.get(), false, dynamic);
+  }
+  if (whole && FTable->Count() > 0) FTable->SetLoaded(true);
 }
 
 QList<TModelFilterAbs*> TDataBaseModelDst::RowFilters() const {

@@ -156,6 +156,14 @@ public:
 
   // The table to show; owned when owns is set. Loaded at the first build when load is set.
   void SetTable(TTableDst* table, bool owns, bool load);
+  // Opens the option with the view (0 for none; one that is missing is told and left out). A
+  // fixed where text selects the table at once; an option the descriptor neither keeps whole
+  // nor delivers with its data gets an empty table read at the first build; any other takes
+  // the descriptor's table.
+  void OpenOption(qint64 viewId, qint64 optionId);
+  // Set before OpenOption: the rows of the where text only (deleted ones when asked).
+  void SetFixedWhere(const QString& where, bool onlyDeleted);
+  qint64 GetViewId() const { return FViewId; }
   TTableDst* GetTable() const { return FTable; }
 
   // The grid data after the whole chain; nil while a build runs (re-entry) or without a table.
@@ -257,6 +265,9 @@ private:
   bool FFirstRowMadeAct = false;
   bool FWriteResortPending = false;
   qint64 FPendingActRowId = 0;
+  qint64 FViewId = 0;
+  QString FFixedWhere;
+  bool FOnlyDeleted = false;
 };
 
 // The model of a table value inside a record: its rows are saved with the record, so its

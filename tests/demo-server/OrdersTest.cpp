@@ -219,6 +219,8 @@ TEST_P(Orders, CommitsAndPrints) {
       client_->Order("option", "commit", {{"name", "invoice"}, {"id", 1004}}, {{"id", invoice}});
   ASSERT_TRUE(Succeeded(commit));
   EXPECT_EQ(commit["id"], invoice);
+  // The members the seed gives the invoices' commits ride along.
+  EXPECT_EQ(commit["viewer_actions"]["message"], "Faktura została zatwierdzona.");
   EXPECT_EQ(Row("invoice", invoice)["committed"], 1);
   Json print = client_->Order("option", "print", {{"name", "invoice"}, {"id", 1004}},
                               {{"rows", Json::array({{{"id", invoice}}})}, {"print_way", "pdf"}});

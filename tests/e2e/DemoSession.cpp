@@ -1,5 +1,7 @@
 #include "DemoSession.h"
 
+#include <gtest/gtest.h>
+
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 
@@ -28,6 +30,19 @@ TDemoSession::~TDemoSession() {
 }
 
 QString TDemoSession::LogPath() const { return FFolder.filePath(QStringLiteral("requests.log")); }
+
+int TDemoSession::LoggedRequests(const QString& fragment) const {
+  QFile log(LogPath());
+  if (!log.open(QIODevice::ReadOnly)) return -1;
+  int count = 0;
+  for (const QByteArray& line : log.readAll().split('\n')) {
+    const QString text = QString::fromUtf8(line);
+    if (text.contains(QStringLiteral(" Q: ")) && text.contains(fragment)) ++count;
+  }
+  return count;
+}
+
+void TNoEndingLinkUi::TerminateApplication() { ADD_FAILURE() << "the link ended the program"; }
 
 bool TDemoSession::Start(QString& reason, const QStringList& switches) {
   if (!FFolder.isValid()) {

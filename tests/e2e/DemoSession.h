@@ -8,8 +8,15 @@
 #include <memory>
 
 #include "foundation/ConfigJson.h"
+#include "serverlink/LinkServices.h"
 
 class TPortSender;
+
+// The link's questions go bare through the modal seam; ending the program fails the test.
+class TNoEndingLinkUi : public ILinkUserInterface {
+public:
+  void TerminateApplication() override;
+};
 
 class TDemoSession {
 public:
@@ -21,6 +28,8 @@ public:
   bool Start(QString& reason, const QStringList& switches = {});
   // The server's request log (--log), when one was asked for.
   QString LogPath() const;
+  // Requests in that log whose text holds the fragment; -1 without a log.
+  int LoggedRequests(const QString& fragment) const;
   // Opens the main link and signs in; false with the server's message.
   bool SignIn(const QString& company, const QString& login, const QString& password,
               QString& message);

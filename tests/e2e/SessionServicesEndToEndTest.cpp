@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QtCore/QFile>
 #include <memory>
 
 #include "DemoSession.h"
@@ -36,12 +35,6 @@ constexpr qint64 DemoUser = Company + 2;
 constexpr qint64 Goods = 1003;
 constexpr qint64 Invoices = 1004;
 constexpr qint64 TaskGroups = 1007;
-
-// The link's questions go bare through the modal seam; the program is never ended.
-class TTestLinkUi : public ILinkUserInterface {
-public:
-  void TerminateApplication() override { ADD_FAILURE() << "the link ended the program"; }
-};
 
 class SessionServicesEndToEnd : public ::testing::Test {
 protected:
@@ -88,16 +81,7 @@ protected:
   }
 
   // Requests in the server's log whose text holds the fragment.
-  int Logged(const QString& fragment) const {
-    QFile log(session.LogPath());
-    if (!log.open(QIODevice::ReadOnly)) return -1;
-    int count = 0;
-    for (const QByteArray& line : log.readAll().split('\n')) {
-      const QString text = QString::fromUtf8(line);
-      if (text.contains(QStringLiteral(" Q: ")) && text.contains(fragment)) ++count;
-    }
-    return count;
-  }
+  int Logged(const QString& fragment) const { return session.LoggedRequests(fragment); }
   static QString ScriptRequest(qint64 id) {
     return QStringLiteral(R"("data":{"id":"%1"})").arg(id);
   }
@@ -105,7 +89,7 @@ protected:
   TDemoSession session;
   ScriptedDialogs dialogs;
   TDataBaseLinkAnswers descriptorAnswers;
-  TTestLinkUi linkUi;
+  TNoEndingLinkUi linkUi;
   TScriptCache scripts;
   TViewerActionsFactory viewerActions;
   StandIns standIns;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "EditingTestSupport.h"
+#include "datamodel/GridData.h"
 #include "datamodel/TableDst.h"
 #include "datamodel/TableFactory.h"
 #include "datamodel/ViewerActions.h"
@@ -16,6 +17,8 @@ namespace {
 
 constexpr qint64 Contractors = 5001;
 constexpr qint64 Invoices = 5002;
+constexpr qint64 Currencies = 5003;
+constexpr qint64 Documents = 5004;
 
 // A single-row panel of a sub-option shown in the record.
 class TStandInPanel : public ISubOptionManager {
@@ -38,9 +41,19 @@ public:
   int saves = 0;
 };
 
+// Grid data of every row of the table.
+class TAllRows : public ITableGridData {
+public:
+  std::unique_ptr<TGridDataAbs> CreateGridData(TTableDst* table) override {
+    auto grid = PMake<TGridData>();
+    grid->SetTable(table);
+    for (int i = 0; i < table->Count(); ++i) grid->AddRow(table->GetRowByIndex(i));
+    return grid;
+  }
+};
+
 class TWritingOwner : public IDataModelOwner {
 public:
-  void ReloadTable(TTableDst*) override {}
   TDataEditManager* GetEditBuffer() override { return buffer; }
   IDataModelOwner* GetParentOwner() override { return parent; }
   TDataBaseModelDst* GetModel() override { return model; }
@@ -71,6 +84,7 @@ protected:
   void SetUp() override {
     DescriptorTest::SetUp();
     standIns.Install<IViewerActionsFactory>(&viewerActions);
+    standIns.Install<ITableGridData>(&allRows);
     // Texts are real text values, so that what a test puts in them is written.
     domains.field = [this, others = domains.field](const QString& key) -> TDomainDstAbs* {
       return key == QLatin1String("1") ? &text : others(key);
@@ -81,6 +95,10 @@ protected:
     AddField(500103, Contractors, QStringLiteral("kod"), 1, QStringLiteral("\"required\":1"));
     AddOption(Invoices, QStringLiteral("faktura"), 31, 0, QStringLiteral("\"commit_needed\":1"));
     AddField(500201, Invoices, QStringLiteral("numer"));
+    AddOption(Currencies, QStringLiteral("waluta"), 31, 376);
+    AddField(500301, Currencies, QStringLiteral("symbol"));
+    AddOption(Documents, QStringLiteral("dokument"), 31, 378);
+    AddField(500401, Documents, QStringLiteral("nazwa"));
     Load();
   }
   void TearDown() override {
@@ -124,6 +142,7 @@ protected:
   }
 
   TViewerActionsFactory viewerActions;
+  TAllRows allRows;
   TClassDomain<TStringData> text;
   TWritingOwner owner;
   std::unique_ptr<TDataBaseModelDst> model;
@@ -372,6 +391,39 @@ TEST_F(DataModelWritesTest, ASubTableRowWaitsUntilItsParentRecordIsInserted) {
   ASSERT_NE(table->FindRowById(12), nullptr);
   EXPECT_EQ(model->GetActRow(), table->FindRowById(12));
   EXPECT_EQ(Requests(), before + 3);
+}
+
+TEST_F(DataModelWritesTest, AnOptionOpensOnTheTableItsKindCallsFor) {
+  model = PMake<TDataBaseModelDst>(&owner);
+
+  // Not kept whole: an empty table, read at the first build.
+  int before = Requests();
+  model->OpenOption(0, Documents);
+  ASSERT_NE(model->GetTable(), nullptr);
+  EXPECT_EQ(Requests(), before);
+  Answer(QStringLiteral(R"({"1":{"id":1,"nazwa":"A"}})"));
+  ASSERT_NE(model->GetGrid(), nullptr);
+  EXPECT_EQ(model->GetTable()->Count(), 1);
+  EXPECT_EQ(Requests(), before + 1);
+
+  // Kept whole: the descriptor's table, which the model does not read again.
+  Answer(QStringLiteral(R"({"7":{"id":7,"symbol":"PLN"}})"));
+  model->OpenOption(0, Currencies);
+  ASSERT_NE(model->GetTable(), nullptr);
+  EXPECT_EQ(model->GetTable(), descriptor->GetTable(TTableRequest(Currencies)).get());
+  before = Requests();
+  ASSERT_NE(model->GetGrid(), nullptr);
+  EXPECT_EQ(Requests(), before);
+
+  // A fixed where text: selected at once, and only once.
+  model->SetFixedWhere(QStringLiteral("nazwa='O''Brien'"), false);
+  Answer(QStringLiteral(R"({"2":{"id":2,"nazwa":"O'Brien"}})"));
+  model->OpenOption(0, Documents);
+  EXPECT_TRUE(Frame(0).contains(QStringLiteral("nazwa='O''Brien'"))) << Frame(0).toStdString();
+  before = Requests();
+  ASSERT_NE(model->GetGrid(), nullptr);
+  EXPECT_EQ(Requests(), before);
+  EXPECT_EQ(model->GetActRow(), model->GetTable()->FindRowById(2));
 }
 
 }  // namespace

@@ -398,6 +398,14 @@ Json Dispatcher::Unlock(Connection& c, const Json& orderData, const Json& data) 
   return Success();
 }
 
+Json Dispatcher::WriteSuccess(int64_t optionId, std::string_view action, int64_t id) {
+  Json answer = Success();
+  Json extras = store_.WriteAnswerExtras(optionId, action);
+  if (extras.is_object()) answer.update(extras);
+  answer["id"] = id;
+  return answer;
+}
+
 Json Dispatcher::Insert(Connection&, const Json& orderData, const Json& data,
                         const Frame& request) {
   const int64_t optionId = OptionOf(store_.catalog(), orderData).id;
@@ -405,9 +413,7 @@ Json Dispatcher::Insert(Connection&, const Json& orderData, const Json& data,
     return Failure("Zlecenie dopisania nie zawiera wiersza.", "BAD_REQUEST");
   const std::string* file = request.file.empty() ? nullptr : &request.file;
   int64_t id = store_.InsertRow(optionId, data["row"], file, StringOf(orderData, "file_name"));
-  Json answer = Success();
-  answer["id"] = id;
-  return answer;
+  return WriteSuccess(optionId, "insert", id);
 }
 
 Json Dispatcher::Update(Connection& c, const Json& orderData, const Json& data) {
@@ -423,9 +429,7 @@ Json Dispatcher::Update(Connection& c, const Json& orderData, const Json& data) 
   if (const Lock* lock = ForeignLock(c, optionId, id)) return LockedAnswer(*lock);
   if (!data.contains("row")) return Failure("Zlecenie zapisu nie zawiera wiersza.", "BAD_REQUEST");
   store_.UpdateRow(optionId, id, data["row"]);
-  Json answer = Success();
-  answer["id"] = id;
-  return answer;
+  return WriteSuccess(optionId, "update", id);
 }
 
 Json Dispatcher::Delete(Connection& c, const Json& orderData, const Json& data) {
@@ -441,9 +445,7 @@ Json Dispatcher::Delete(Connection& c, const Json& orderData, const Json& data) 
   if (const Lock* lock = ForeignLock(c, optionId, id)) return LockedAnswer(*lock);
   store_.DeleteRow(optionId, id);
   locks_.erase({optionId, id});
-  Json answer = Success();
-  answer["id"] = id;
-  return answer;
+  return WriteSuccess(optionId, "delete", id);
 }
 
 Json Dispatcher::Commit(Connection& c, const Json& orderData, const Json& data) {
@@ -454,9 +456,7 @@ Json Dispatcher::Commit(Connection& c, const Json& orderData, const Json& data) 
     return Failure("Pozycja o id " + std::to_string(id) + " nie istnieje.", "NO_ROW", true);
   if (const Lock* lock = ForeignLock(c, def.id, id)) return LockedAnswer(*lock);
   store_.MarkCommitted(def.id, id);
-  Json answer = Success();
-  answer["id"] = id;
-  return answer;
+  return WriteSuccess(def.id, "commit", id);
 }
 
 Json Dispatcher::Print(Connection&, const Json& orderData, const Json& data) {

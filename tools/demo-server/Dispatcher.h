@@ -68,6 +68,8 @@ private:
   Json Select(Connection& c, const Json& orderData);
   Json SelectAndLock(Connection& c, const Json& orderData);
   Json Unlock(Connection& c, const Json& orderData, const Json& data);
+  // {"success":1,"id":id} with what the seed adds to the option's answers of that write.
+  Json WriteSuccess(int64_t optionId, std::string_view action, int64_t id);
   Json Insert(Connection& c, const Json& orderData, const Json& data, const Frame& request);
   Json Update(Connection& c, const Json& orderData, const Json& data);
   Json Delete(Connection& c, const Json& orderData, const Json& data);

@@ -428,7 +428,7 @@ void Store::Seed(const std::vector<SeedFile>& seed) {
       }
     }
   }
-  for (const char* table : {"srv_script", "srv_command"}) {
+  for (const char* table : {"srv_script", "srv_command", "srv_write_answer"}) {
     if (!db_.TableExists(table)) continue;
     Statement st(db_, std::string("SELECT id, answer FROM ") + table);
     while (st.Step()) {
@@ -736,6 +736,16 @@ std::optional<std::string> Store::ScriptAnswer(int64_t scriptId) {
   st.Bind(1, scriptId);
   if (!st.Step()) return std::nullopt;
   return st.Text(0);
+}
+
+Json Store::WriteAnswerExtras(int64_t optionId, std::string_view action) {
+  if (!db_.TableExists("srv_write_answer")) return Json();
+  Statement st(db_, "SELECT answer FROM srv_write_answer WHERE id_sys_option = ? AND action = ?");
+  st.Bind(1, optionId);
+  st.Bind(2, std::string(action));
+  if (!st.Step()) return Json();
+  Json extras = Json::parse(st.Text(0), nullptr, false);
+  return extras.is_object() ? extras : Json();
 }
 
 std::optional<CommandDef> Store::FindCommand(int64_t id, std::string_view name) {

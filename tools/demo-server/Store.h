@@ -96,6 +96,9 @@ public:
   // The "sql_where" of a view; nothing when the view does not exist.
   std::optional<std::string> ViewWhere(int64_t viewId);
   std::optional<std::string> ScriptAnswer(int64_t scriptId);
+  // Members that the option's successful write of that kind ("insert", "update", "delete",
+  // "commit") adds to its answer (srv_write_answer, when the seed has it): an object or null.
+  Json WriteAnswerExtras(int64_t optionId, std::string_view action);
   std::optional<CommandDef> FindCommand(int64_t id, std::string_view name);
   // Runs the command's statements with its parameters bound by name (":id_row" once for every
   // row of "_sys_id_row", ":id_user" for the user); returns the rows it ran for.
