@@ -602,6 +602,83 @@ void TDataDstAbs::ReSetWithoutGuard(const QString& previousText) {
   SetText(finalText);
 }
 
+// --- changes asked for by scripts ---------------------------------------------------------------
+
+bool TDataDstAbs::SameValueText(const QString& a, const QString& b) {
+  const auto normal = [](const QString& text) {
+    return text == QLatin1String("0") || text == QLatin1String("0.00") ||
+                   text == QLatin1String("0,00")
+               ? QString()
+               : text;
+  };
+  return normal(a) == normal(b);
+}
+
+template <class F>
+void TDataDstAbs::RunAsScriptChange(const QString& scriptName, F change) {
+  TRareState* rare = Rare();
+  FChangedByScript = true;
+  rare->changingScript = scriptName;
+  try {
+    change();
+  } catch (...) {
+    FChangedByScript = false;
+    throw;
+  }
+  FChangedByScript = false;
+}
+
+QString TDataDstAbs::LoopMessage(const QString& scriptName, const QString& tail) {
+  const TRareState* rare = FindRare();
+  return QStringLiteral(
+             "Zapętlenie.<br>W wyniku działania skryptu zmieniły się wartości, które "
+             "uruchomiły kolejne skrypty zmieniające w efekcie ponownie pierwotną wartość. "
+             "<br>Pierwotna zmiana - skrypt: ") +
+         (rare ? rare->changingScript : QString()) +
+         QStringLiteral("<br>Ponowna zmiana: - skrypt: ") + scriptName +
+         QStringLiteral("<br>Zmieniane pole: ") + GetKey() + QStringLiteral(" - ") +
+         (FDefinition ? FDefinition->GetTitle() : QString()) +
+         QStringLiteral("<br>Wartość obecna: ") + GetDisplayText() + tail;
+}
+
+void TDataDstAbs::ApplyScriptChange(TDataDstAbs* value, TJsonValue* newValue,
+                                    const QString& scriptName) {
+  if (!value || !newValue) return;
+  const bool structured =
+      newValue->GetKind() == TJsonKind::jkObject || newValue->GetKind() == TJsonKind::jkArray;
+  if (!structured && value->SameValueText(value->GetText(), newValue->GetText())) return;
+  if (value->FChangedByScript) {
+    if (structured) return;
+    ShowInfo(value->LoopMessage(scriptName,
+                                QStringLiteral("<br>Wartość do wpisania: ") + newValue->GetText()));
+    Abort();
+  }
+  value->RunAsScriptChange(scriptName, [&] {
+    if (structured)
+      value->AssignFrom(newValue, value->FDefinition, scriptName);
+    else
+      value->SetText(newValue->GetText());
+  });
+}
+
+void TDataDstAbs::ApplyScriptClear(TDataDstAbs* value, const QString& scriptName) {
+  if (!value) return;
+  const bool structured =
+      value->GetKind() == TJsonKind::jkObject || value->GetKind() == TJsonKind::jkArray;
+  if (!structured && value->GetText().isEmpty()) return;
+  if (value->FChangedByScript) {
+    ShowInfo(
+        value->LoopMessage(scriptName, QStringLiteral("<br>Wartość miała zostać wyczyszczona")));
+    Abort();
+  }
+  value->RunAsScriptChange(scriptName, [&] {
+    if (structured)
+      value->Clear();
+    else
+      value->SetText(QString());
+  });
+}
+
 quint8 TDataDstAbs::GetRowCountKind() { return FRowCountKind; }
 
 // --- measuring ---------------------------------------------------------------------------------

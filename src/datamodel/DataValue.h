@@ -213,6 +213,16 @@ public:
   // Set while a script's change of this value is being applied.
   bool IsChangedByScript() const { return FChangedByScript; }
 
+  // --- changes asked for by scripts -----------------------------------------------------------
+  // A script sets the value. A value that a script is already changing is not changed again:
+  // for a scalar the loop message is shown and the operation ends with the silent abort.
+  static void ApplyScriptChange(TDataDstAbs* value, TJsonValue* newValue,
+                                const QString& scriptName);
+  // A script clears the value (an object, an array or a non-empty text), with the same guard.
+  static void ApplyScriptClear(TDataDstAbs* value, const QString& scriptName);
+  // "0", "0.00" and "0,00" count as empty; amounts compare by number.
+  virtual bool SameValueText(const QString& a, const QString& b);
+
   // --- row counts -----------------------------------------------------------------------------
   // The value's own kind when set, else 0; option and table values answer more.
   virtual quint8 GetRowCountKind();
@@ -254,6 +264,10 @@ private:
   TRareState* FindRare() const;
   TDataDstAbs* MakeCopy(bool correction);
   void ReSetWithoutGuard(const QString& previousText);
+  // Runs the change with the changed-by-script flag and the script's name set.
+  template <class F>
+  void RunAsScriptChange(const QString& scriptName, F change);
+  QString LoopMessage(const QString& scriptName, const QString& tail);
 
   // Keeps the bound field when the definition is about to change.
   void DetachFieldFromDefinition();

@@ -13,6 +13,7 @@
 #include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
 #include "foundation/Services.h"
+#include "foundation/libGlobalType.h"
 #include "foundation/libMessages.h"
 #include "foundation/libString.h"
 #include "platform/PException.h"
@@ -687,13 +688,9 @@ std::unique_ptr<TGridDataAbs> TSysOptionDstAbs::GetOptionScripts(int scriptType)
     FScriptsLoaded = true;
   }
   if (!FActiveScripts) return nullptr;
-  static const char* const serverTypes[] = {"259", "260", "261", "262", "272",
-                                            "273", "331", "347", "491"};
-  const QString type =
-      scriptType >= 0 && scriptType < 9 ? QLatin1String(serverTypes[scriptType]) : QString();
   // An unknown type asks for an empty type text.
   return FActiveScripts->FilterByFieldValue(QStringLiteral("id_sys_const_item-option_script_type"),
-                                            type);
+                                            ScriptTypeToId(scriptType));
 }
 
 void TSysOptionDstAbs::SetScriptsLoaded(bool loaded) {

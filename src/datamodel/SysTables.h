@@ -62,6 +62,10 @@ public:
   std::unique_ptr<TGridDataAbs> GetOptionScripts(int scriptType);
   // False forgets the scripts read, so that the next request reads them again.
   void SetScriptsLoaded(bool loaded);
+  // Whether a complex domain has selection scripts, once asked.
+  enum class TKnown : quint8 { kUnknown, kNone, kSome };
+  TKnown GetSelectionScriptsKnown() const { return FSelectionScripts; }
+  void SetSelectionScriptsKnown(TKnown known) { FSelectionScripts = known; }
 
 protected:
   QString FOptionName;
@@ -71,6 +75,7 @@ protected:
 
 private:
   bool FScriptsLoaded = false;
+  TKnown FSelectionScripts = TKnown::kUnknown;
   // The option-script table when it was fetched for this option (kept tables are the
   // descriptor's), then the grid of its rows that the active scripts refer to.
   std::unique_ptr<TTableDst> FScriptTable;

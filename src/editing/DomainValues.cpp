@@ -381,6 +381,10 @@ QString TCurrencyData::GetRawText() {
   return text.isEmpty() ? QStringLiteral("0") : text;
 }
 
+bool TCurrencyData::SameValueText(const QString& a, const QString& b) {
+  return TDataDstAbs::SameValueText(a, b) || TextToNumberLoose(a) == TextToNumberLoose(b);
+}
+
 bool TCurrencyData::MatchesSearchText(const QString& search) {
   const QString display = GetDisplayTextPlain();
   if (display.contains(search, Qt::CaseInsensitive)) return true;

@@ -160,6 +160,8 @@ public:
   // Rounded to 4 decimals, "." as separator whatever the locale, "0" for nothing.
   QString GetRawText() override;
   bool MatchesSearchText(const QString& search) override;
+  // Texts of equal amounts are the same value.
+  bool SameValueText(const QString& a, const QString& b) override;
   int CompareWith(TDataDstAbs* other, int mode) override;
   void PaintCell(const QRect& rect, IValueCanvas* canvas) override;
   TJsonValue* CreateLike() const override;

@@ -8,13 +8,17 @@
 #include "datamodel/FieldDst.h"
 #include "datamodel/SysTables.h"
 #include "datamodel/ValueListeners.h"
+#include "editing/EditScript.h"
 #include "foundation/Json.h"
 
 QString IEditBufferOwner::ExpandText(const QString& text, TTableRowDstAbs*) {
   return ExpandPlainTextVariables(text);
 }
 
-void IEditBufferOwner::RunValidationScripts(TDataEditManager*, TOptionScriptResult&) {}
+void IEditBufferOwner::RunValidationScripts(TDataEditManager* buffer, TOptionScriptResult& result) {
+  TEditScript::RunEditScripts(buffer->GetSysOption(), estValidation, result, false, QString(),
+                              buffer);
+}
 
 // --- TDataEditMap
 // ---------------------------------------------------------------------------------
@@ -152,6 +156,11 @@ quint8 TDataEditManager::SetRowInfo(TRowInfo* rowInfo) {
   }
   Adjust = rowInfo->GetAdjust();
   return Adjust;
+}
+
+TRowInfo* TDataEditManager::EnsureRowInfo() {
+  if (!FRowInfo) FRowInfo = PMake<TRowInfo>();
+  return FRowInfo.get();
 }
 
 void TDataEditManager::MarkEditing(bool editing) {
@@ -308,8 +317,18 @@ bool TDataEditManager::Validate(QString& message, TDataDstAbs*& firstBad, quint8
   TOptionScriptResult result;
   if (FOption) {
     for (int i = 0; i < FValues->Count(); ++i) FValues->GetValue(i)->ClearErrors();
+    result.success = true;
     try {
-      if (FOwner) FOwner->RunValidationScripts(this, result);
+      if (FOwner)
+        FOwner->RunValidationScripts(this, result);
+      else
+        TEditScript::RunEditScripts(FOption, estValidation, result, false, QString(), this);
+      // The failure was reported; a record the scripts could not check is not saved.
+      if (!result.success) {
+        result.success = true;
+        result.validationResultType = 5;
+        result.validationResult = QStringLiteral("Nie udało się sprawdzić rekordu.");
+      }
     } catch (const std::exception& error) {
       // A record the scripts could not check is not saved; what they marked before still shows.
       result.success = true;

@@ -32,6 +32,8 @@ public:
   virtual bool IsTableDomain() { return false; }
   // The edit buffer of the parent component's record, when it has one.
   virtual TDataEditManager* GetParentEditBuffer() { return nullptr; }
+  // For the buffer of an embedded table's row: the parent's field that holds the table.
+  virtual TDataDefinition* GetTableFieldDefinition() { return nullptr; }
 };
 
 // The value map of a buffer, or a map travelling alone (a row turned into values).
@@ -51,6 +53,11 @@ public:
   void Remove(TDataDstAbs* value) override;
   bool Contains(TDataDstAbs* value) override;
   bool IsChangeHandlingOn() override { return FScriptsOn; }
+  // The option's field change notice, with the map's buffer.
+  bool RunFieldChangeScripts(TDataDstAbs* value) override;
+  // Under the wait cursor: the field's change script, the option's edit scripts, the buffer's
+  // script of every change; then the map's listeners hear of it.
+  void HandleValueChange(TDataDstAbs* value) override;
 
   // {"edited_data":{"id":"<row id>", values, "_before", "_row_info"}} as one member; the caller
   // owns it.
@@ -87,6 +94,8 @@ public:
   // With row information already present only its adjust mode follows; answers the adjust.
   quint8 SetRowInfo(TRowInfo* rowInfo);
   TRowInfo* GetRowInfo() const { return FRowInfo.get(); }
+  // The buffer's row information, made empty when it has none.
+  TRowInfo* EnsureRowInfo();
   void MarkEditing(bool editing);
 
   // --- values -----------------------------------------------------------------------------------
