@@ -9,6 +9,7 @@
 
 #include "datamodel/DataModelServices.h"
 #include "datamodel/ValueListeners.h"
+#include "editing/ModelOwner.h"
 #include "platform/PObject.h"
 
 class TGridDataAbs;
@@ -17,6 +18,10 @@ class TTableRowDstAbs;
 class IGridRow;
 class TDataEditMap;
 class TDataBaseModelDst;
+class TMasterRelations;
+class TModelConditionAbs;
+class TModelFilterRow;
+class TModelSelection;
 
 // One filter of the model's chain. An inactive filter hands its input on unchanged.
 class TModelFilterAbs : public TPObject {
@@ -33,6 +38,12 @@ public:
   virtual void ClearResult() {}
   bool IsDirty() const { return FDirty; }
   void SetDirty(bool dirty) { FDirty = dirty; }
+  // The condition the filter holds (not owned); the master and condition filters take one.
+  virtual void SetCondition(TModelConditionAbs*) {}
+  // What the filter filters by, for a refusal's reasons.
+  virtual QString GetDescription() { return QString(); }
+  // Switches the filter on or off (the column search filter follows its editors).
+  virtual void SetActive(bool) {}
 
 private:
   bool FDirty = true;
@@ -60,7 +71,7 @@ public:
 };
 
 // What the model asks of the option manager that owns it.
-class IDataModelOwner {
+class IDataModelOwner : public IMasterDetailOwner, public IFilterRowOwner {
 public:
   virtual ~IDataModelOwner() = default;
   // A detail whose masters have no current value yet.
@@ -80,6 +91,8 @@ class TChangeActRowAbs {
 public:
   virtual ~TChangeActRowAbs() = default;
   virtual void ActRowChanged(TDataBaseModelDst* model) = 0;
+  // The model is going: the listener forgets it.
+  virtual void ModelDestroyed(TDataBaseModelDst* model) { (void)model; }
 };
 
 class TDataBaseModelDst : public TPObject, public IActRowHolder {
@@ -94,6 +107,8 @@ public:
   // The grid data after the whole chain; nil while a build runs (re-entry) or without a table.
   TGridDataAbs* GetGrid();
   TGridDataAbs* GetSystemGridData() const { return FSystemGridData.get(); }
+  // The last build's grid data, without building.
+  TGridDataAbs* GetGridData() const { return FGridData; }
   // Reads the table again, keeping the act row when it is still there.
   void Refresh(bool fromBuild = false);
   bool IsRefreshDeferred() const { return FRefreshDeferred; }
@@ -112,6 +127,28 @@ public:
 
   // A map of copies of the row's values (the id gives its row id); the caller's.
   static TDataEditMap* CreateEditMap(TTableRowDstAbs* row);
+
+  IDataModelOwner* GetOwner() const { return FOwner; }
+  bool IsRefreshing() const { return FRefreshing; }
+  bool IsDestroying() const { return FDestroying; }
+  // Set while the act row is being edited or saved: its details follow it at once.
+  bool IsEditInProgress() const { return FEditInProgress; }
+  void SetEditInProgress(bool inProgress) { FEditInProgress = inProgress; }
+  bool IsSavingEdit() const { return FSavingEdit; }
+  void SetSavingEdit(bool saving) { FSavingEdit = saving; }
+  // The grid data the condition filter gave at the last build (marks are restored into it).
+  TGridDataAbs* GetConditionGridData() const { return FConditionGridData; }
+  // Empties the model at once, so that its grid shows no stale rows, until its masters set
+  // their conditions (ReleaseEmpty).
+  void EmptyAtOnce();
+  void ReleaseEmpty() { FHeldEmpty = false; }
+
+  // The masters this model follows as a detail.
+  TMasterRelations& MasterRelations();
+  // One filter editor per column.
+  TModelFilterRow& FilterRow();
+  // The rows the user marked.
+  TModelSelection& Selection();
 
 private:
   class TRowListener;
@@ -136,10 +173,19 @@ private:
   TTableRowDstAbs* FActRow = nullptr;
   IGridRow* FActGridRow = nullptr;
   QList<TChangeActRowAbs*> FActRowListeners;
+  TGridDataAbs* FConditionGridData = nullptr;
+  std::unique_ptr<TModelSelection> FSelection;
+  std::unique_ptr<TModelFilterRow> FFilterRow;
+  // Last: the listeners go first, while the model they follow is whole.
+  std::unique_ptr<TMasterRelations> FMasterRelations;
   bool FLoadTable = false;
   bool FRefreshDeferred = false;
   bool FRefreshing = false;
   bool FBuilding = false;
   bool FNoNotices = false;
   bool FFirstRowMadeAct = false;
+  bool FDestroying = false;
+  bool FEditInProgress = false;
+  bool FSavingEdit = false;
+  bool FHeldEmpty = false;
 };
