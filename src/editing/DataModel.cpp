@@ -87,6 +87,7 @@ void TDataBaseModelDst::SetTable(TTableDst* table, bool owns, bool load) {
   if (FSelection) FSelection->ReleaseRows(false);
   ClearFilterResults();
   FGridData = nullptr;
+  FConditionGridData = nullptr;
   FSystemGridData.reset();
   if (FOwnedTable.get() != table) FOwnedTable.reset(owns ? table : nullptr);
   FTable = table;

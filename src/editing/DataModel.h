@@ -176,7 +176,6 @@ private:
   TGridDataAbs* FConditionGridData = nullptr;
   std::unique_ptr<TModelSelection> FSelection;
   std::unique_ptr<TModelFilterRow> FFilterRow;
-  // Last: the listeners go first, while the model they follow is whole.
   std::unique_ptr<TMasterRelations> FMasterRelations;
   bool FLoadTable = false;
   bool FRefreshDeferred = false;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "DemoSession.h"
 #include "datamodel/DataBaseDst.h"
@@ -50,30 +51,19 @@ class MasterDetailEndToEnd : public ::testing::Test {
 protected:
   void SetUp() override {
     QString reason;
-    ASSERT_TRUE(session.Start(reason)) << reason.toStdString();
-    QString message;
-    ASSERT_TRUE(session.SignIn(QStringLiteral("1001"), QStringLiteral("demo"),
-                               QStringLiteral("plumvixa"), message))
-        << message.toStdString();
-    standIns.Install<IOptionCatalog>(&descriptorAnswers);
-    standIns.Install<IServerData>(&descriptorAnswers);
+    ASSERT_TRUE(demo.Open(standIns, reason)) << reason.toStdString();
+    descriptor = demo.Descriptor();
     standIns.Install<IModelParts>(&parts);
     standIns.Install<IModelFilterFactory>(&filters);
     standIns.Install<IMasterDetailRuntime>(&runtime);
-    registry.reset(PNew<TTableRegistry>());
-    RegisterSystemTableClasses(registry.get());
-    SetSystemTableRegistry(registry.get());
-    descriptor.reset(PNew<TDataBaseDst>());
-    descriptor->LoadSystemTables();
   }
 
   void TearDown() override {
     detail.reset();
     master.reset();
     goods.reset();
-    descriptor.reset();
+    demo.Close();
     standIns.Restore();
-    SetSystemTableRegistry(nullptr);
   }
 
   QStringList GoodsCodes() {
@@ -88,10 +78,8 @@ protected:
     master->SetActGridRow(master->GetGrid()->FindGridRowById(groupId));
   }
 
-  TDemoSession session;
-  std::unique_ptr<TTableRegistry> registry;
-  std::unique_ptr<TDataBaseDst> descriptor;
-  TDataBaseLinkAnswers descriptorAnswers;
+  TDemoDescriptor demo;
+  TDataBaseDst* descriptor = nullptr;
   TTestModelParts parts;
   THoldingFilters filters;
   TManualRuntime runtime;
@@ -135,6 +123,9 @@ TEST_F(MasterDetailEndToEnd, TheGoodsFollowTheirGroupOnceTheUserStopsMoving) {
   // A new goods row of the group.
   std::unique_ptr<TDataEditMap> map(
       TDataBaseModelDst::CreateEditMap(detail->GetGrid()->GetRow(0)->GetRow()));
+  // The map's copies are the caller's.
+  std::vector<std::unique_ptr<TDataDstAbs>> copies;
+  for (int i = 0; i < map->Count(); ++i) copies.emplace_back(map->GetValue(i));
   map->FindByName(QStringLiteral("id_goods_group"))->SetText(QString());
   detail->MasterRelations().ApplyMasterValues(map.get(), nullptr);
   EXPECT_EQ(map->FindByName(QStringLiteral("id_goods_group"))->GetString(),

@@ -112,6 +112,16 @@ protected:
     detail->MasterRelations().AddMasterRelation(master.get(), GroupField("id"), false, QString(),
                                                 refresh, GoodsField("id_goods_group"));
   }
+  // On group 12 in an edit window, the goods by group and then by kind, both from the group id.
+  void RelateGroupAndKind(bool kindUnwritten) {
+    masterOwner.Browse = false;
+    MoveTo(12);
+    GoodsOf(12);
+    Relate();
+    Answer(QStringLiteral("{}"));
+    detail->MasterRelations().AddMasterRelation(master.get(), GroupField("id"), kindUnwritten,
+                                                QString(), kindUnwritten, GoodsField("kind"));
+  }
   // Scripts the goods answer of the next select.
   void GoodsOf(qint64 groupId) {
     Answer(QStringLiteral(R"({"%1":{"id":%1,"name":"T%2","id_goods_group":%2}})")
@@ -242,13 +252,7 @@ TEST_F(MasterDetailTest, ADetailWithRelationsDoesNotFetchBeforeItsMasterHasAValu
 }
 
 TEST_F(MasterDetailTest, TwoRelationsOnOneMasterFieldShareAListenerUnderOneOr) {
-  masterOwner.Browse = false;
-  MoveTo(12);
-  GoodsOf(12);
-  Relate();
-  Answer(QStringLiteral("{}"));
-  detail->MasterRelations().AddMasterRelation(master.get(), GroupField("id"), true, QString(), true,
-                                              GoodsField("kind"));
+  RelateGroupAndKind(true);
   EXPECT_TRUE(Order().contains(QStringLiteral("((id_goods_group in (12) or kind in (12)))")))
       << Order().toStdString();
 
@@ -273,13 +277,7 @@ TEST_F(MasterDetailTest, TheWorkContextTextOfAMasterWithoutRowAndOfARelationWith
 }
 
 TEST_F(MasterDetailTest, ANewDetailRowGetsTheMasterValuesAndItsDefinitionApplied) {
-  masterOwner.Browse = false;
-  MoveTo(12);
-  GoodsOf(12);
-  Relate();
-  Answer(QStringLiteral("{}"));
-  detail->MasterRelations().AddMasterRelation(master.get(), GroupField("id"), false, QString(),
-                                              false, GoodsField("kind"));
+  RelateGroupAndKind(false);
   auto map = PMake<TTestEditMap>();
   auto row = MakeRow();
   TDataDstAbs* group = AddValue<TStringData>(row.get(), QStringLiteral("id_goods_group"));
