@@ -10,6 +10,7 @@
 #include "editing/DomainValues.h"
 #include "editing/Domains.h"
 #include "editing/ParserTextVariable.h"
+#include "filters/RowSelection.h"
 #include "filters/SystemFilter.h"
 #include "foundation/Services.h"
 #include "platformwidgets/PEventLoop.h"
@@ -51,8 +52,10 @@ public:
     InstallService<IViewerActionsFactory>(&FViewerActions);
     InstallService<ITableGridData>(&FTableGridData);
     InstallService<ITextVariables>(&FTextVariables);
+    InstallService<IModelParts>(&FModelParts);
   }
   ~TProgramServices() {
+    InstallService<IModelParts>(nullptr);
     InstallService<ITextVariables>(nullptr);
     InstallService<ITableGridData>(nullptr);
     InstallService<IViewerActionsFactory>(nullptr);
@@ -85,6 +88,7 @@ private:
   TViewerActionsFactory FViewerActions;
   TSystemFilterGridData FTableGridData;
   TTextVariables FTextVariables;
+  TFilterModelParts FModelParts;
 };
 
 }  // namespace

@@ -9,6 +9,9 @@
 #include "datamodel/TableFactory.h"
 #include "datamodel/TableRow.h"
 #include "editing/EditBuffer.h"
+#include "editing/MasterDetail.h"
+#include "editing/ModelFilterRow.h"
+#include "editing/ModelSelection.h"
 #include "editing/TextValues.h"
 #include "foundation/JsonBuilders.h"
 #include "foundation/Services.h"
@@ -84,7 +87,14 @@ TDataBaseModelDst::TDataBaseModelDst(IDataModelOwner* owner) : FOwner(owner) {
 }
 
 TDataBaseModelDst::~TDataBaseModelDst() {
+  FDestroying = true;
+  FMasterRelations.reset();
+  // Details following this model let go of it.
+  const QList<TChangeActRowAbs*> listeners = FActRowListeners;
   FActRowListeners.clear();
+  for (TChangeActRowAbs* listener : listeners) listener->ModelDestroyed(this);
+  FSelection.reset();
+  FFilterRow.reset();
   if (FActRow && FActRow->GetDataModel() == this) FActRow->SetDataModel(nullptr);
   FActRow = nullptr;
   if (FTable && FRowListener) FTable->UnregisterRowListener(FRowListener.get());
@@ -99,8 +109,10 @@ TDataBaseModelDst::~TDataBaseModelDst() {
 void TDataBaseModelDst::SetTable(TTableDst* table, bool owns, bool load) {
   if (FTable && FRowListener) FTable->UnregisterRowListener(FRowListener.get());
   SetActRow(nullptr);
+  if (FSelection) FSelection->ReleaseRows(false);
   ClearFilterResults();
   FGridData = nullptr;
+  FConditionGridData = nullptr;
   FSystemGridData.reset();
   if (FOwnedTable.get() != table) FOwnedTable.reset(owns ? table : nullptr);
   FTable = table;
@@ -182,18 +194,24 @@ TGridDataAbs* TDataBaseModelDst::GetGrid() {
     Refresh(true);
     if (!FRefreshDeferred) FLoadTable = false;
   }
-  if (FLoadTable || FRefreshDeferred) return nullptr;
+  if (FLoadTable || FRefreshDeferred || FHeldEmpty) return nullptr;
 
   bool changed = false;
   if (!FSystemGridData || FSystemFilter->IsDirty()) {
     FGroups.reset();
+    // The marked lines are about to go; their rows are marked again once the build is shown.
+    if (FSelection) FSelection->ReleaseRows(true);
     FSystemGridData = FSystemFilter->MakeGridData(FTable, changed);
     FActGridRow = nullptr;
   }
   TGridDataAbs* data = FSystemGridData.get();
   for (int i = 0; i < kModelFilterCount; ++i) {
     if (changed) FFilters[i]->SetDirty(true);
+    if (i == static_cast<int>(TModelFilterKind::fkColumnSearch) && FOwner &&
+        FOwner->IsMainManager())
+      FilterRow().PrepareBuild(FSystemGridData.get());
     data = FFilters[i]->Apply(data);
+    if (i == static_cast<int>(TModelFilterKind::fkCondition)) FConditionGridData = data;
   }
   FGridData = data;
   if (changed && !FFirstRowMadeAct && FGridData && FGridData->GetRowCount() > 0) {
@@ -235,7 +253,9 @@ void TDataBaseModelDst::Refresh(bool fromBuild) {
   const qint64 actId = FActRow ? FActRow->GetRowId() : 0;
   FRefreshing = true;
   SetActRow(nullptr);
+  if (FSelection) FSelection->ReleaseRows(true);
   ClearFilterResults();
+  FConditionGridData = nullptr;
   FGridData = nullptr;
   FActGridRow = nullptr;
   FSystemGridData.reset();
@@ -318,6 +338,7 @@ void TDataBaseModelDst::RowUpdated(TTableRowDstAbs* row) {
 }
 
 void TDataBaseModelDst::RowRemoving(TTableRowDstAbs* row) {
+  if (FSelection && FSystemGridData) FSelection->ForgetRow(FSystemGridData->FindGridRow(row));
   using K = TModelFilterKind;
   for (K kind :
        {K::fkGrouping, K::fkSearch, K::fkColumnSearch, K::fkLink, K::fkMaster, K::fkCondition})
@@ -330,6 +351,41 @@ void TDataBaseModelDst::RowRemoving(TTableRowDstAbs* row) {
 void TDataBaseModelDst::TableReset() {
   FSystemFilter->SetDirty(true);
   SetActRow(nullptr);
+}
+
+void TDataBaseModelDst::EmptyAtOnce() {
+  if (FRefreshing || !FGridData) return;
+  static IDataModelOwner nothingKnown;
+  IMasterDetailOwner& owner = FOwner ? *FOwner : nothingKnown;
+  owner.SuspendComponentUpdates(true);
+  struct TResume {
+    IMasterDetailOwner& owner;
+    ~TResume() { owner.SuspendComponentUpdates(false); }
+  } resume{owner};
+  if (FSelection && FSelection->HasSelection()) FSelection->ClearSelection();
+  ClearFilterResults();
+  FGridData = nullptr;
+  FConditionGridData = nullptr;
+  FActGridRow = nullptr;
+  FSystemGridData.reset();
+  FSystemFilter->SetDirty(true);
+  FHeldEmpty = true;
+  owner.RebuildGridPanel();
+}
+
+TMasterRelations& TDataBaseModelDst::MasterRelations() {
+  if (!FMasterRelations) FMasterRelations = std::make_unique<TMasterRelations>(this);
+  return *FMasterRelations;
+}
+
+TModelFilterRow& TDataBaseModelDst::FilterRow() {
+  if (!FFilterRow) FFilterRow = std::make_unique<TModelFilterRow>(this);
+  return *FFilterRow;
+}
+
+TModelSelection& TDataBaseModelDst::Selection() {
+  if (!FSelection) FSelection = std::make_unique<TModelSelection>(this);
+  return *FSelection;
 }
 
 TDataEditMap* TDataBaseModelDst::CreateEditMap(TTableRowDstAbs* row) {

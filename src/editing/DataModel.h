@@ -12,6 +12,7 @@
 #include "datamodel/DataModelServices.h"
 #include "datamodel/ValueListeners.h"
 #include "foundation/JsonBuilders.h"
+#include "editing/ModelOwner.h"
 #include "platform/PObject.h"
 #include "serverlink/Answers.h"
 
@@ -42,6 +43,10 @@ public:
 private:
   std::vector<std::pair<QString, std::unique_ptr<TGridDataAbs>>> FGroups;
 };
+class TMasterRelations;
+class TModelConditionAbs;
+class TModelFilterRow;
+class TModelSelection;
 
 // One filter of the model's chain. An inactive filter hands its input on unchanged.
 class TModelFilterAbs : public TPObject {
@@ -61,6 +66,12 @@ public:
   virtual std::unique_ptr<TGridGroups> MakeGroupsFromGrid(TGridDataAbs*) { return nullptr; }
   bool IsDirty() const { return FDirty; }
   void SetDirty(bool dirty) { FDirty = dirty; }
+  // The condition the filter holds (not owned); the master and condition filters take one.
+  virtual void SetCondition(TModelConditionAbs*) {}
+  // What the filter filters by, for a refusal's reasons.
+  virtual QString GetDescription() { return QString(); }
+  // Switches the filter on or off (the column search filter follows its editors).
+  virtual void SetActive(bool) {}
 
 private:
   bool FDirty = true;
@@ -103,7 +114,7 @@ public:
 };
 
 // What the model asks of the option manager that owns it.
-class IDataModelOwner {
+class IDataModelOwner : public IMasterDetailOwner, public IFilterRowOwner {
 public:
   virtual ~IDataModelOwner() = default;
   // A detail whose masters have no current value yet.
@@ -147,6 +158,8 @@ class TChangeActRowAbs {
 public:
   virtual ~TChangeActRowAbs() = default;
   virtual void ActRowChanged(TDataBaseModelDst* model) = 0;
+  // The model is going: the listener forgets it.
+  virtual void ModelDestroyed(TDataBaseModelDst* model) { (void)model; }
 };
 
 class TDataBaseModelDst : public TPObject, public IActRowHolder {
@@ -172,6 +185,8 @@ public:
   // The grid data split by the grouping filter, made anew when that filter changed; nil while
   // it is inactive and has made none.
   TGridGroups* GetGroups();
+  // The last build's grid data, without building.
+  TGridDataAbs* GetGridData() const { return FGridData; }
   // Reads the table again, keeping the act row when it is still there.
   void Refresh(bool fromBuild = false);
   bool IsRefreshDeferred() const { return FRefreshDeferred; }
@@ -223,6 +238,27 @@ public:
   // The row to make the act row once the next insert is done.
   void SetPendingActRowId(qint64 id) { FPendingActRowId = id; }
   bool IsWriteResortPending() const { return FWriteResortPending; }
+  IDataModelOwner* GetOwner() const { return FOwner; }
+  bool IsRefreshing() const { return FRefreshing; }
+  bool IsDestroying() const { return FDestroying; }
+  // Set while the act row is being edited or saved: its details follow it at once.
+  bool IsEditInProgress() const { return FEditInProgress; }
+  void SetEditInProgress(bool inProgress) { FEditInProgress = inProgress; }
+  bool IsSavingEdit() const { return FSavingEdit; }
+  void SetSavingEdit(bool saving) { FSavingEdit = saving; }
+  // The grid data the condition filter gave at the last build (marks are restored into it).
+  TGridDataAbs* GetConditionGridData() const { return FConditionGridData; }
+  // Empties the model at once, so that its grid shows no stale rows, until its masters set
+  // their conditions (ReleaseEmpty).
+  void EmptyAtOnce();
+  void ReleaseEmpty() { FHeldEmpty = false; }
+
+  // The masters this model follows as a detail.
+  TMasterRelations& MasterRelations();
+  // One filter editor per column.
+  TModelFilterRow& FilterRow();
+  // The rows the user marked.
+  TModelSelection& Selection();
 
 private:
   // Rows of a table value kept with its record: the sub-table's single-row panel is saved,
@@ -257,6 +293,10 @@ private:
   TTableRowDstAbs* FActRow = nullptr;
   IGridRow* FActGridRow = nullptr;
   QList<TChangeActRowAbs*> FActRowListeners;
+  TGridDataAbs* FConditionGridData = nullptr;
+  std::unique_ptr<TModelSelection> FSelection;
+  std::unique_ptr<TModelFilterRow> FFilterRow;
+  std::unique_ptr<TMasterRelations> FMasterRelations;
   bool FLoadTable = false;
   bool FRefreshDeferred = false;
   bool FRefreshing = false;
@@ -268,6 +308,10 @@ private:
   qint64 FViewId = 0;
   QString FFixedWhere;
   bool FOnlyDeleted = false;
+  bool FDestroying = false;
+  bool FEditInProgress = false;
+  bool FSavingEdit = false;
+  bool FHeldEmpty = false;
 };
 
 // The model of a table value inside a record: its rows are saved with the record, so its

@@ -5,9 +5,11 @@
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 
+#include "datamodel/SysTables.h"
 #include "foundation/GlobalState.h"
 #include "serverlink/Links.h"
 #include "serverlink/PortSender.h"
+#include "support/StandIns.h"
 
 TDemoSession::TDemoSession() = default;
 
@@ -95,4 +97,24 @@ bool TDemoSession::SignIn(const QString& company, const QString& login, const QS
   SetCompanyDatabaseNumber(company);
   SetLoginCredentials(login, password);
   return FLink->Login(company, login, message, password);
+}
+
+bool TDemoDescriptor::Open(StandIns& standIns, QString& reason) {
+  if (!Session.Start(reason)) return false;
+  if (!Session.SignIn(QStringLiteral("1001"), QStringLiteral("demo"), QStringLiteral("plumvixa"),
+                      reason))
+    return false;
+  standIns.Install<IOptionCatalog>(&FAnswers);
+  standIns.Install<IServerData>(&FAnswers);
+  FRegistry.reset(PNew<TTableRegistry>());
+  RegisterSystemTableClasses(FRegistry.get());
+  SetSystemTableRegistry(FRegistry.get());
+  FDescriptor.reset(PNew<TDataBaseDst>());
+  FDescriptor->LoadSystemTables();
+  return true;
+}
+
+void TDemoDescriptor::Close() {
+  FDescriptor.reset();
+  if (FRegistry) SetSystemTableRegistry(nullptr);
 }

@@ -7,9 +7,13 @@
 #include <QtCore/QTemporaryDir>
 #include <memory>
 
+#include "datamodel/DataBaseDst.h"
+#include "datamodel/SysTables.h"
+#include "datamodel/TableFactory.h"
 #include "foundation/ConfigJson.h"
 #include "serverlink/LinkServices.h"
 
+class StandIns;
 class TPortSender;
 
 // The link's questions go bare through the modal seam; ending the program fails the test.
@@ -42,4 +46,23 @@ private:
   quint16 FPort = 0;
   std::unique_ptr<TConfigJSON> FConfig;
   std::unique_ptr<TPortSender> FLink;
+};
+
+// A demo session signed in as the demo user, with the descriptor of its dictionary loaded over
+// the main link and the descriptor's answers installed.
+class TDemoDescriptor {
+public:
+  // False (with the reason) when the server does not come up or refuses the sign-in.
+  bool Open(StandIns& standIns, QString& reason);
+  // Frees the descriptor, before the stand-ins are put back.
+  void Close();
+  TDataBaseDst* Descriptor() const { return FDescriptor.get(); }
+
+  TDemoSession Session;
+
+private:
+  std::unique_ptr<TTableRegistry> FRegistry;
+  std::unique_ptr<TDataBaseDst> FDescriptor;
+  // The descriptor's own answers to the link and the global state.
+  TDataBaseLinkAnswers FAnswers;
 };

@@ -36,32 +36,19 @@ protected:
   void SetUp() override {
     SetProtocolLevel(GetParam());
     QString reason;
-    ASSERT_TRUE(session.Start(reason)) << reason.toStdString();
-    QString message;
-    ASSERT_TRUE(session.SignIn(QStringLiteral("1001"), QStringLiteral("demo"),
-                               QStringLiteral("plumvixa"), message))
-        << message.toStdString();
-    standIns.Install<IOptionCatalog>(&descriptorAnswers);
-    standIns.Install<IServerData>(&descriptorAnswers);
-    registry.reset(PNew<TTableRegistry>());
-    RegisterSystemTableClasses(registry.get());
-    SetSystemTableRegistry(registry.get());
-    descriptor.reset(PNew<TDataBaseDst>());
-    descriptor->LoadSystemTables();
+    ASSERT_TRUE(demo.Open(standIns, reason)) << reason.toStdString();
+    descriptor = demo.Descriptor();
   }
 
   void TearDown() override {
-    descriptor.reset();
+    demo.Close();
     standIns.Restore();
-    SetSystemTableRegistry(nullptr);
     SetProtocolLevel(1);
   }
 
-  TDemoSession session;
-  std::unique_ptr<TTableRegistry> registry;
-  std::unique_ptr<TDataBaseDst> descriptor;
-  // The descriptor's own answers to the link and the global state.
-  TDataBaseLinkAnswers descriptorAnswers;
+  TDemoDescriptor demo;
+  TDemoSession& session = demo.Session;
+  TDataBaseDst* descriptor = nullptr;
   StandIns standIns;
 };
 
