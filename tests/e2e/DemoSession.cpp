@@ -46,6 +46,20 @@ int TDemoSession::LoggedRequests(const QString& fragment) const {
 
 void TNoEndingLinkUi::TerminateApplication() { ADD_FAILURE() << "the link ended the program"; }
 
+TDemoDescriptorServices::TDemoDescriptorServices() {
+  standIns.Install<IOptionCatalog>(&FAnswers);
+  standIns.Install<IServerData>(&FAnswers);
+  standIns.Install<ILinkUserInterface>(&FLinkUi);
+  FRegistry.reset(PNew<TTableRegistry>());
+  RegisterSystemTableClasses(FRegistry.get());
+  SetSystemTableRegistry(FRegistry.get());
+}
+
+TDemoDescriptorServices::~TDemoDescriptorServices() {
+  standIns.Restore();
+  SetSystemTableRegistry(nullptr);
+}
+
 bool TDemoSession::Start(QString& reason, const QStringList& switches) {
   if (!FFolder.isValid()) {
     reason = QStringLiteral("no temporary folder");

@@ -12,6 +12,7 @@
 #include "datamodel/TableFactory.h"
 #include "foundation/ConfigJson.h"
 #include "serverlink/LinkServices.h"
+#include "support/StandIns.h"
 
 class StandIns;
 class TPortSender;
@@ -20,6 +21,24 @@ class TPortSender;
 class TNoEndingLinkUi : public ILinkUserInterface {
 public:
   void TerminateApplication() override;
+};
+
+// What a descriptor signed in to the demo server needs in every test: its own answers to the
+// link, a link that never ends the program and the system table classes; all put back when it
+// goes. Tests install their further stand-ins through its StandIns.
+class TDemoDescriptorServices {
+public:
+  TDemoDescriptorServices();
+  ~TDemoDescriptorServices();
+  TDemoDescriptorServices(const TDemoDescriptorServices&) = delete;
+  TDemoDescriptorServices& operator=(const TDemoDescriptorServices&) = delete;
+
+  StandIns standIns;
+
+private:
+  TDataBaseLinkAnswers FAnswers;
+  TNoEndingLinkUi FLinkUi;
+  std::unique_ptr<TTableRegistry> FRegistry;
 };
 
 class TDemoSession {

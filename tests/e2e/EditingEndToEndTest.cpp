@@ -43,16 +43,10 @@ protected:
     QString reason;
     ASSERT_TRUE(session.Start(reason, {QStringLiteral("--log"), session.LogPath()}))
         << reason.toStdString();
-    standIns.Install<IOptionCatalog>(&descriptorAnswers);
-    standIns.Install<IServerData>(&descriptorAnswers);
-    standIns.Install<ILinkUserInterface>(&linkUi);
-    standIns.Install<IViewerActionsFactory>(&viewerActions);
-    standIns.Install<IDomainRegistries>(&domains);
-    standIns.Install<IValueParts>(&valueParts);
-    standIns.Install<ITableGridData>(&gridData);
-    registry.reset(PNew<TTableRegistry>());
-    RegisterSystemTableClasses(registry.get());
-    SetSystemTableRegistry(registry.get());
+    services.standIns.Install<IViewerActionsFactory>(&viewerActions);
+    services.standIns.Install<IDomainRegistries>(&domains);
+    services.standIns.Install<IValueParts>(&valueParts);
+    services.standIns.Install<ITableGridData>(&gridData);
     QString message;
     ASSERT_TRUE(session.SignIn(QStringLiteral("1001"), QStringLiteral("admin"),
                                QStringLiteral("admin"), message))
@@ -66,8 +60,7 @@ protected:
     buffer.reset();
     definitions.reset();
     descriptor.reset();
-    standIns.Restore();
-    SetSystemTableRegistry(nullptr);
+    services.standIns.Restore();
     EXPECT_TRUE(dialogs.AllAnswered());
   }
 
@@ -107,14 +100,11 @@ protected:
 
   TDemoSession session;
   ScriptedDialogs dialogs;
-  TDataBaseLinkAnswers descriptorAnswers;
-  TNoEndingLinkUi linkUi;
   TViewerActionsFactory viewerActions;
   TDomainRegistries domains;
   TEditingValueParts valueParts;
   TSystemFilterGridData gridData;
-  StandIns standIns;
-  std::unique_ptr<TTableRegistry> registry;
+  TDemoDescriptorServices services;
   std::unique_ptr<TDataBaseDst> descriptor;
   IDataModelOwner owner;
   IEditBufferOwner bufferOwner;

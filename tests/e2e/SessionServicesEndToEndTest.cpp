@@ -42,14 +42,8 @@ protected:
     QString reason;
     ASSERT_TRUE(session.Start(reason, {QStringLiteral("--log"), session.LogPath()}))
         << reason.toStdString();
-    standIns.Install<IOptionCatalog>(&descriptorAnswers);
-    standIns.Install<IServerData>(&descriptorAnswers);
-    standIns.Install<ILinkUserInterface>(&linkUi);
-    standIns.Install<IConditionScripts>(&scripts);
-    standIns.Install<IViewerActionsFactory>(&viewerActions);
-    registry.reset(PNew<TTableRegistry>());
-    RegisterSystemTableClasses(registry.get());
-    SetSystemTableRegistry(registry.get());
+    services.standIns.Install<IConditionScripts>(&scripts);
+    services.standIns.Install<IViewerActionsFactory>(&viewerActions);
     FSavedVariables = GetVariableList();
     FVariables.reset(PNew<TVariableList>());
     SetVariableList(FVariables.get());
@@ -60,8 +54,7 @@ protected:
     TAccessRight::Uninstall();
     rights.reset();
     descriptor.reset();
-    standIns.Restore();
-    SetSystemTableRegistry(nullptr);
+    services.standIns.Restore();
     SetVariableList(FSavedVariables);
     TScriptRequests::ClearResultCache();
     EXPECT_TRUE(dialogs.AllAnswered());
@@ -88,12 +81,9 @@ protected:
 
   TDemoSession session;
   ScriptedDialogs dialogs;
-  TDataBaseLinkAnswers descriptorAnswers;
-  TNoEndingLinkUi linkUi;
   TScriptCache scripts;
   TViewerActionsFactory viewerActions;
-  StandIns standIns;
-  std::unique_ptr<TTableRegistry> registry;
+  TDemoDescriptorServices services;
   std::unique_ptr<TDataBaseDst> descriptor;
   std::unique_ptr<TAccessRight> rights;
 
