@@ -7,7 +7,7 @@
 #include <QtCore/QFile>
 #include <memory>
 
-#include "DemoSession.h"
+#include "SignedInEndToEnd.h"
 #include "datamodel/AccessRight.h"
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/LayoutRowCache.h"
@@ -37,85 +37,11 @@ constexpr qint64 Goods = 1003;
 constexpr qint64 Invoices = 1004;
 constexpr qint64 TaskGroups = 1007;
 
-// The link's questions go bare through the modal seam; the program is never ended.
-class TTestLinkUi : public ILinkUserInterface {
-public:
-  void TerminateApplication() override { ADD_FAILURE() << "the link ended the program"; }
-};
-
-class SessionServicesEndToEnd : public ::testing::Test {
+class SessionServicesEndToEnd : public SignedInEndToEnd {
 protected:
-  void SetUp() override {
-    QString reason;
-    ASSERT_TRUE(session.Start(reason, {QStringLiteral("--log"), session.LogPath()}))
-        << reason.toStdString();
-    standIns.Install<IOptionCatalog>(&descriptorAnswers);
-    standIns.Install<IServerData>(&descriptorAnswers);
-    standIns.Install<ILinkUserInterface>(&linkUi);
-    standIns.Install<IConditionScripts>(&scripts);
-    standIns.Install<IViewerActionsFactory>(&viewerActions);
-    registry.reset(PNew<TTableRegistry>());
-    RegisterSystemTableClasses(registry.get());
-    SetSystemTableRegistry(registry.get());
-    FSavedVariables = GetVariableList();
-    FVariables.reset(PNew<TVariableList>());
-    SetVariableList(FVariables.get());
-    TScriptRequests::ClearResultCache();
-  }
-
-  void TearDown() override {
-    TAccessRight::Uninstall();
-    rights.reset();
-    descriptor.reset();
-    standIns.Restore();
-    SetSystemTableRegistry(nullptr);
-    SetVariableList(FSavedVariables);
-    TScriptRequests::ClearResultCache();
-    EXPECT_TRUE(dialogs.AllAnswered());
-  }
-
-  // Signs in, loads the dictionary and the user's rights as the start-up does after a login.
-  void SignIn(const QString& login, const QString& password, qint64 userId) {
-    QString message;
-    ASSERT_TRUE(session.SignIn(QStringLiteral("1001"), login, password, message))
-        << message.toStdString();
-    FVariables->SetChildString(QStringLiteral("user_id"), QString::number(userId));
-    descriptor.reset(PNew<TDataBaseDst>());
-    descriptor->LoadSystemTables();
-    rights.reset(PNew<TAccessRight>());
-    rights->LoadCurrentUser();
-    rights->Install();
-  }
-
-  // Requests in the server's log whose text holds the fragment.
-  int Logged(const QString& fragment) const {
-    QFile log(session.LogPath());
-    if (!log.open(QIODevice::ReadOnly)) return -1;
-    int count = 0;
-    for (const QByteArray& line : log.readAll().split('\n')) {
-      const QString text = QString::fromUtf8(line);
-      if (text.contains(QStringLiteral(" Q: ")) && text.contains(fragment)) ++count;
-    }
-    return count;
-  }
   static QString ScriptRequest(qint64 id) {
     return QStringLiteral(R"("data":{"id":"%1"})").arg(id);
   }
-
-  TDemoSession session;
-  ScriptedDialogs dialogs;
-  TDataBaseLinkAnswers descriptorAnswers;
-  TTestLinkUi linkUi;
-  TScriptCache scripts;
-  TViewerActionsFactory viewerActions;
-  StandIns standIns;
-  std::unique_ptr<TTableRegistry> registry;
-  std::unique_ptr<TDataBaseDst> descriptor;
-  std::unique_ptr<TAccessRight> rights;
-
-private:
-  TVariableList* FSavedVariables = nullptr;
-  std::unique_ptr<TVariableList> FVariables;
 };
 
 TEST_F(SessionServicesEndToEnd, TheDemoUsersRightsComeFromItsRowsAndItsGroups) {

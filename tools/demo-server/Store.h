@@ -95,7 +95,9 @@ public:
 
   // The "sql_where" of a view; nothing when the view does not exist.
   std::optional<std::string> ViewWhere(int64_t viewId);
-  std::optional<std::string> ScriptAnswer(int64_t scriptId);
+  // The script's fixed answer, or the one its "sql" computes from the request's data (":data"
+  // the data object as JSON text, any other parameter the data member of that name).
+  std::optional<std::string> ScriptAnswer(int64_t scriptId, const Json& data);
   std::optional<CommandDef> FindCommand(int64_t id, std::string_view name);
   // Runs the command's statements with its parameters bound by name (":id_row" once for every
   // row of "_sys_id_row", ":id_user" for the user); returns the rows it ran for.
