@@ -159,6 +159,10 @@ TTableRowDstAbs* TUserConfig::GetSettingsByKey(const QString& keyColumn, qint64 
   return GetCached(FByKey, KeyType, keyColumn, id);
 }
 
+QString TUserConfig::GetValueText(TTableRowDstAbs* row) {
+  return row ? MemberText(row, ValueKey) : QString();
+}
+
 TTableRowDstAbs* TUserConfig::GetCommandSettings(qint64 type, qint64 commandId) {
   FType = type;
   return SelectRows(WhereFor(type, QStringLiteral("id_sys_command"), commandId));

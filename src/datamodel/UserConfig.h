@@ -40,6 +40,8 @@ public:
   TTableRowDstAbs* GetReportSettings(qint64 reportId);
   TTableRowDstAbs* GetSettingsByKey(const QString& keyColumn, qint64 id);
   TTableRowDstAbs* GetCommandSettings(qint64 type, qint64 commandId);
+  // A settings row's "value" as text (an object or array as its JSON); '' without a row.
+  static QString GetValueText(TTableRowDstAbs* row);
 
   void SetMenuSettings(qint64 menuPackId);
   void SetBrowseSettings(const QString& json, qint64 browseId);

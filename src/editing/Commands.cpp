@@ -144,11 +144,19 @@ QString TCommandAbs::GetWorkContext() {
     std::unique_ptr<TWorkContext> context = TWorkContext::CreateFor(window);
     TJsonValue* node = context ? context->GetContextJson() : nullptr;
     if (!node) return QString();
-    if (FExtraWorkContext) node->AddChild(FExtraWorkContext->Clone());
+    if (FExtraWorkContext) {
+      // A form's result has no key of its own: its members join the context.
+      if (!FExtraWorkContext->GetKey().isEmpty())
+        node->AddChild(FExtraWorkContext->Clone());
+      else
+        for (int i = 0; i < FExtraWorkContext->Count(); ++i)
+          node->AddChild(FExtraWorkContext->GetItem(i)->Clone());
+    }
     return node->GetJson();
   }
-  if (FExtraWorkContext) return u'{' + FExtraWorkContext->GetPairJson() + u'}';
-  return QString();
+  if (!FExtraWorkContext) return QString();
+  if (FExtraWorkContext->GetKey().isEmpty()) return FExtraWorkContext->GetJson();
+  return u'{' + FExtraWorkContext->GetPairJson() + u'}';
 }
 
 void TCommandAbs::RaiseCancel() { throw TCommandCancelException(); }
@@ -288,7 +296,9 @@ QString TCommand::GetParams() {
     std::unique_ptr<TJsonValue> result =
         Service<ICommandForms>().AskForFormData(editFormId, window);
     if (!result) RaiseCancel();
-    TJsonValue* edited = result->FindChild(QStringLiteral("edited_data"));
+    // The form's values stand under "form_edit_data", or at the top.
+    TJsonValue* form = result->FindChild(QStringLiteral("form_edit_data"));
+    TJsonValue* edited = (form ? form : result.get())->FindChild(QStringLiteral("edited_data"));
     const QString params = edited ? StripBraces(edited->GetJson()) : QString();
     FExtraWorkContext = std::move(result);
     return params;
@@ -326,7 +336,7 @@ QString TCommand::AskForParameters() {
     config = std::make_unique<TUserConfig>();
     TTableRowDstAbs* row =
         config->GetCommandSettings(FDefinition->GetWorkStationType(), GetCommandId());
-    const QString stored = row ? row->GetChildString(QStringLiteral("value")) : QString();
+    const QString stored = TUserConfig::GetValueText(row);
     TJsonValue settings;
     if (!stored.isEmpty() && TJsonParser::Parse(u'{' + StripBraces(stored) + u'}', &settings)) {
       if (TJsonValue* params = RememberedParams(&settings)) {

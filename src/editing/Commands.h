@@ -53,7 +53,8 @@ public:
 class ICommandForms {
 public:
   virtual ~ICommandForms() = default;
-  // The edit form's result (with "edited_data"), nullptr when the user cancelled.
+  // The edit form's result ({"form_edit_data":{"edited_data":...},...}), nullptr when the user
+  // cancelled.
   virtual std::unique_ptr<TJsonValue> AskForFormData(qint64 editFormId, ICommandWindow* window);
   // The parameter window over the buffer: "Podaj parametry polecenia", confirmed by "Wykonaj".
   virtual TModalResult AskForParameters(TDataEditManager* buffer, ICommandWindow* window);

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "DemoSession.h"
+#include "SignedInEndToEnd.h"
 #include "datamodel/AccessRight.h"
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/LayoutRowCache.h"
@@ -36,60 +36,11 @@ constexpr qint64 Goods = 1003;
 constexpr qint64 Invoices = 1004;
 constexpr qint64 TaskGroups = 1007;
 
-class SessionServicesEndToEnd : public ::testing::Test {
+class SessionServicesEndToEnd : public SignedInEndToEnd {
 protected:
-  void SetUp() override {
-    QString reason;
-    ASSERT_TRUE(session.Start(reason, {QStringLiteral("--log"), session.LogPath()}))
-        << reason.toStdString();
-    services.standIns.Install<IConditionScripts>(&scripts);
-    services.standIns.Install<IViewerActionsFactory>(&viewerActions);
-    FSavedVariables = GetVariableList();
-    FVariables.reset(PNew<TVariableList>());
-    SetVariableList(FVariables.get());
-    TScriptRequests::ClearResultCache();
-  }
-
-  void TearDown() override {
-    TAccessRight::Uninstall();
-    rights.reset();
-    descriptor.reset();
-    services.standIns.Restore();
-    SetVariableList(FSavedVariables);
-    TScriptRequests::ClearResultCache();
-    EXPECT_TRUE(dialogs.AllAnswered());
-  }
-
-  // Signs in, loads the dictionary and the user's rights as the start-up does after a login.
-  void SignIn(const QString& login, const QString& password, qint64 userId) {
-    QString message;
-    ASSERT_TRUE(session.SignIn(QStringLiteral("1001"), login, password, message))
-        << message.toStdString();
-    FVariables->SetChildString(QStringLiteral("user_id"), QString::number(userId));
-    descriptor.reset(PNew<TDataBaseDst>());
-    descriptor->LoadSystemTables();
-    rights.reset(PNew<TAccessRight>());
-    rights->LoadCurrentUser();
-    rights->Install();
-  }
-
-  // Requests in the server's log whose text holds the fragment.
-  int Logged(const QString& fragment) const { return session.LoggedRequests(fragment); }
   static QString ScriptRequest(qint64 id) {
     return QStringLiteral(R"("data":{"id":"%1"})").arg(id);
   }
-
-  TDemoSession session;
-  ScriptedDialogs dialogs;
-  TScriptCache scripts;
-  TViewerActionsFactory viewerActions;
-  TDemoDescriptorServices services;
-  std::unique_ptr<TDataBaseDst> descriptor;
-  std::unique_ptr<TAccessRight> rights;
-
-private:
-  TVariableList* FSavedVariables = nullptr;
-  std::unique_ptr<TVariableList> FVariables;
 };
 
 TEST_F(SessionServicesEndToEnd, TheDemoUsersRightsComeFromItsRowsAndItsGroups) {

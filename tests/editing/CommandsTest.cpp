@@ -5,6 +5,7 @@
 #include "EditingTestSupport.h"
 #include "editing/Commands.h"
 #include "editing/EditBuffer.h"
+#include "foundation/JsonParser.h"
 #include "serverlink/Answers.h"
 
 namespace {
@@ -39,6 +40,13 @@ public:
     if (fill) fill(buffer);
     return reply;
   }
+  std::unique_ptr<TJsonValue> AskForFormData(qint64 editFormId, ICommandWindow*) override {
+    asked.append(QStringLiteral("form %1").arg(editFormId));
+    if (formResult.isEmpty()) return nullptr;
+    auto result = std::make_unique<TJsonValue>();
+    TJsonParser::Parse(formResult, result.get());
+    return result;
+  }
   QStringList ChooseFiles(bool several) override {
     asked.append(several ? "several" : "one");
     return files;
@@ -46,6 +54,7 @@ public:
   std::function<void(TDataEditManager*)> fill;
   TModalResult reply = TModalResult::Ok;
   QStringList files;
+  QString formResult;
   QStringList asked;
 };
 
@@ -261,6 +270,43 @@ TEST_F(CommandsTest, ALocalCommandOfALocalInstallationGoesOnTheMainLink) {
   ASSERT_TRUE(Command(1005)->IsLocalRun());
   EXPECT_TRUE(command.Run());
   EXPECT_TRUE(LastFrame().contains(QStringLiteral(R"("name":"Drukuj etykiety")")));
+}
+
+TEST_F(CommandsTest, AnActionsEditFormGivesTheParametersAndTheExtraWorkContext) {
+  TSysActionDst action;
+  action.SetChildString(QStringLiteral("id_edit_form"), QStringLiteral("77"));
+  struct Case {
+    const char* name;
+    QString formResult;
+    bool sent;
+  };
+  const Case cases[] = {
+      {"confirmed",
+       QStringLiteral(R"({"form_edit_data":{"edited_data":{"od":"2026-12-01"}},"rest_option":[]})"),
+       true},
+      {"cancelled", QString(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    forms.formResult = c.formResult;
+    if (c.sent) {
+      Answer(QStringLiteral(R"({"success":1})"));
+      dialogs.Expect(QStringLiteral("Operacja zakończona sukcesem."), TModalResult::Ok);
+    }
+    TCommand command;
+    command.SetActionRow(&action);
+    command.SetDefinition(Command(1002));
+    const int before = Requests();
+    EXPECT_EQ(command.Run(), c.sent);
+    EXPECT_EQ(Requests() - before, c.sent ? 1 : 0);
+    if (!c.sent) continue;
+    EXPECT_TRUE(LastFrame().contains(QStringLiteral(R"("data":{"od":"2026-12-01"})")))
+        << LastFrame().toStdString();
+    EXPECT_TRUE(
+        LastFrame().contains(QStringLiteral(R"("work_context":{"form_edit_data":{"edited_data")")))
+        << LastFrame().toStdString();
+  }
+  EXPECT_EQ(forms.asked, QStringList({"form 77", "form 77"}));
 }
 
 }  // namespace

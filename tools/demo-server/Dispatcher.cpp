@@ -510,9 +510,9 @@ Json Dispatcher::Command(Connection& c, const Json& orderData, const Json& data,
   return answer;
 }
 
-Json Dispatcher::Script(Connection&, const Json& orderData, const Json&) {
+Json Dispatcher::Script(Connection&, const Json& orderData, const Json& data) {
   const int64_t id = IntOf(orderData, "id");
-  auto text = store_.ScriptAnswer(id);
+  auto text = store_.ScriptAnswer(id, data);
   if (!text) return Failure("Nieznany skrypt o id " + std::to_string(id) + ".", "UNKNOWN_SCRIPT");
   Json answer = Json::parse(*text, nullptr, false);
   if (!answer.is_object())

@@ -731,11 +731,20 @@ std::optional<std::string> Store::ViewWhere(int64_t viewId) {
   return st.Text(0);
 }
 
-std::optional<std::string> Store::ScriptAnswer(int64_t scriptId) {
-  Statement st(db_, "SELECT answer FROM srv_script WHERE id = ?");
+std::optional<std::string> Store::ScriptAnswer(int64_t scriptId, const Json& data) {
+  Statement st(db_, "SELECT answer, sql FROM srv_script WHERE id = ?");
   st.Bind(1, scriptId);
   if (!st.Step()) return std::nullopt;
-  return st.Text(0);
+  const std::string answer = st.Text(0);
+  const std::string sql = st.IsNull(1) ? std::string() : st.Text(1);
+  if (Trim(sql).empty()) return answer;
+  Statement computed(db_, sql);
+  for (int i = 1; i <= computed.ParameterCount(); ++i) {
+    const std::string name = computed.ParameterName(i);
+    computed.Bind(i, name == "data" ? SqlValue(WriteJson(data)) : PayloadValue(data, name));
+  }
+  if (computed.Step() && !computed.IsNull(0)) return computed.Text(0);
+  return answer;
 }
 
 Json Store::WriteAnswerExtras(int64_t optionId, std::string_view action) {

@@ -95,7 +95,9 @@ public:
 
   // The "sql_where" of a view; nothing when the view does not exist.
   std::optional<std::string> ViewWhere(int64_t viewId);
-  std::optional<std::string> ScriptAnswer(int64_t scriptId);
+  // The script's fixed answer, or the one its "sql" computes from the request's data (":data"
+  // the data object as JSON text, any other parameter the data member of that name).
+  std::optional<std::string> ScriptAnswer(int64_t scriptId, const Json& data);
   // Members that the option's successful write of that kind ("insert", "update", "delete",
   // "commit") adds to its answer (srv_write_answer, when the seed has it): an object or null.
   Json WriteAnswerExtras(int64_t optionId, std::string_view action);
