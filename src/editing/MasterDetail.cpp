@@ -360,15 +360,12 @@ void TMasterRelations::Rebuild() {
 
 bool TMasterRelations::WaitsForMasters() {
   if (!OwnerOf(FDetail).HasRelations()) return false;
-  bool anyModelListener = false;
+  if (FListeners.empty()) return true;
   for (const auto& listener : FListeners) {
     auto* modelListener = dynamic_cast<TDBModelMasterListener*>(listener.get());
-    if (!modelListener) continue;
-    anyModelListener = true;
-    TDataDstAbs* value = modelListener->GetMasterValue();
-    if (TextOf(value).isEmpty()) return true;
+    if (modelListener && TextOf(modelListener->GetMasterValue()).isEmpty()) return true;
   }
-  return !anyModelListener;
+  return false;
 }
 
 void TMasterRelations::ApplyMasterValues(TDataEditValuesAbs* map,

@@ -73,8 +73,9 @@ protected:
     standIns.Install<IModelFilterFactory>(&filters);
     standIns.Install<IMasterDetailRuntime>(&runtime);
     standIns.Install<IMainLinkState>(&link);
-    Answer(QStringLiteral(R"({"11":{"id":11,"name":"Herbaty"},"12":{"id":12,"name":"Zioła"},)"
-                          R"("13":{"id":13,"name":"Usługi"},"14":{"id":14,"name":"Kawy"}})"));
+    Answer(QStringLiteral(
+        R"({"11":{"id":11,"name":"Herbaty"},"12":{"id":12,"name":"Zioła"},)"
+        R"("13":{"id":13,"name":"Usługi"},"14":{"id":14,"name":"Kawy \"Mocne\""}})"));
     groups =
         descriptor
             ->GetTable(TTableRequest(Groups).WithWorkContext(std::make_unique<TTestContext>(false)))
@@ -276,6 +277,16 @@ TEST_F(MasterDetailTest, TheWorkContextTextOfAMasterWithoutRowAndOfARelationWith
   EXPECT_EQ(text, QStringLiteral("^id_goods_group=^id_master="));
 }
 
+TEST_F(MasterDetailTest, AMasterTextGoesEscapedIntoTheWorkContext) {
+  masterOwner.Browse = false;
+  MoveTo(14);
+  detail->MasterRelations().AddMasterRelation(master.get(), GroupField("name"), false, QString(),
+                                              false, GoodsField("name"));
+  QString text;
+  const QString json = detail->MasterRelations().BuildMasterConditionText(text);
+  EXPECT_TRUE(json.contains(QStringLiteral(R"("value":"Kawy \"Mocne\"")"))) << json.toStdString();
+}
+
 TEST_F(MasterDetailTest, ANewDetailRowGetsTheMasterValuesAndItsDefinitionApplied) {
   RelateGroupAndKind(false);
   auto map = PMake<TTestEditMap>();
@@ -303,9 +314,12 @@ public:
 
 TEST_F(MasterDetailTest, ASchedulerSendsItsDatesAsRelationDataAndRefreshesTheDetail) {
   TTestScheduler scheduler;
+  EXPECT_TRUE(detail->MasterRelations().WaitsForMasters());
   Answer(QStringLiteral("{}"));
   detail->MasterRelations().AddSchedulerMaster(&scheduler, true);
   EXPECT_EQ(Selects(), 1);
+  // A scheduler always has its range: the detail does not wait for it.
+  EXPECT_FALSE(detail->MasterRelations().WaitsForMasters());
   const QString data = detail->MasterRelations().WriteRelationData(QStringLiteral("rel_data"));
   EXPECT_TRUE(data.startsWith(QStringLiteral(R"("rel_data":{"scheduler_start_date":)")))
       << data.toStdString();
