@@ -19,6 +19,7 @@
 #include "datamodel/TableFactory.h"
 #include "datamodel/UserConfig.h"
 #include "datamodel/ViewerActions.h"
+#include "editing/Domains.h"
 #include "foundation/GlobalState.h"
 #include "foundation/JsonBuilders.h"
 #include "foundation/libMessages.h"
@@ -36,6 +37,7 @@ constexpr qint64 DemoUser = Company + 2;
 constexpr qint64 Goods = 1003;
 constexpr qint64 Invoices = 1004;
 constexpr qint64 TaskGroups = 1007;
+constexpr qint64 Tasks = 1008;
 
 // The link's questions go bare through the modal seam; the program is never ended.
 class TTestLinkUi : public ILinkUserInterface {
@@ -108,6 +110,8 @@ protected:
   TTestLinkUi linkUi;
   TScriptCache scripts;
   TViewerActionsFactory viewerActions;
+  // The editing core's value classes, for tests whose rights look at reference values.
+  TDomainRegistries domains;
   StandIns standIns;
   std::unique_ptr<TTableRegistry> registry;
   std::unique_ptr<TDataBaseDst> descriptor;
@@ -155,6 +159,21 @@ TEST_F(SessionServicesEndToEnd, TheDemoUsersRightsComeFromItsRowsAndItsGroups) {
   EXPECT_FALSE(rights->CanShowMenuItem(menu->FindRowById(1031)));
   EXPECT_TRUE(rights->CanShowMenuItem(menu->FindRowById(1002)));
   EXPECT_TRUE(IsAdminUser() == false);
+}
+
+TEST_F(SessionServicesEndToEnd, AUsersRightLimitsTasksToThoseOfTheUsersOwnWorker) {
+  standIns.Install<IDomainRegistries>(&domains);
+  SignIn(QStringLiteral("demo"), QStringLiteral("plumvixa"), DemoUser);
+  TTableRef tasks = descriptor->GetTable(TTableRequest(Tasks));
+  ASSERT_TRUE(tasks);
+  // Tasks 2 and 6 are the demo user's worker's, 3 and 4 another employee's.
+  for (qint64 task : {2, 3, 4, 6}) {
+    SCOPED_TRACE(task);
+    TTableRowDstAbs* row = tasks->FindRowById(Company + task);
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(row->FindValue(QStringLiteral("id_employee"))->IsReference());
+    EXPECT_EQ(rights->GetAccess(row, nullptr), task == 2 || task == 6);
+  }
 }
 
 TEST_F(SessionServicesEndToEnd, AnAdministratorSeesEverything) {
