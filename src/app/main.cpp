@@ -45,8 +45,8 @@ public:
     InstallService<IDomainRegistries>(&FDomains);
     InstallService<IValueParts>(&FValueParts);
     // Made before the first table is read: printed sums and the fields no row describes.
-    SetSharedZeroAmount(PNew<TCurrencyData>());
-    SetDefaultFieldDomain(PNew<TDefaultDomain>());
+    SetSharedZeroAmount(PMake<TCurrencyData>());
+    SetDefaultFieldDomain(PMake<TDefaultDomain>());
     InstallService<IConditionScripts>(&FScriptCache);
     InstallService<IScriptLabels>(&FScriptLabels);
     InstallService<IViewerActionsFactory>(&FViewerActions);

@@ -94,9 +94,9 @@ TDataDstAbs* TDataDefinition::CreateBoundValue() {
   return value;
 }
 
-IGridColumn* TDataDefinition::CreateGridColumn() {
+std::unique_ptr<IGridColumn> TDataDefinition::CreateGridColumn() {
   if (!Domain) return nullptr;
-  IGridColumn* column = Domain->GetGridColumn();
+  std::unique_ptr<IGridColumn> column = Domain->GetGridColumn();
   if (column) column->BindDefinition(this);
   return column;
 }

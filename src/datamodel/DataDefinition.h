@@ -5,6 +5,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QString>
+#include <memory>
 
 #include "foundation/libGlobalType.h"
 #include "platform/PComponent.h"
@@ -44,15 +45,15 @@ public:
   virtual IDataEditComponent* GetComponentEdit(TDataDefinition* definition, TPComponent* owner,
                                                int mode) = 0;
   // A new unbound column of the domain's column class.
-  virtual IGridColumn* GetGridColumn() = 0;
+  virtual std::unique_ptr<IGridColumn> GetGridColumn() = 0;
   // Makes the field's column, binds it, sets width factor and column type and adds it to the
   // list unless a column of that name exists; a column component supplies the caption.
   virtual void PutGridColumn(TGridColumnList* list, TFieldDstAbs* field, const QString& path,
                              TGridColumnCompData* columnComponent, int columnType,
                              const QString& text) = 0;
   virtual bool IsSummable() { return false; }
-  // Horizontal alignment of printed columns (as GetHorizontalAlign numbers them).
-  virtual int GetDefaultAlignment() { return 1; }
+  // Horizontal alignment of printed columns.
+  virtual THorizontalAlign GetDefaultAlignment() { return THorizontalAlign::haLeft; }
   virtual bool IsVisibleByDefault() { return true; }
   // Adjust kind 0..2 of the domain's fields in correction documents.
   virtual quint8 GetAdjustKind() { return 1; }
@@ -79,7 +80,7 @@ public:
   // CreateValue, bound to this definition.
   TDataDstAbs* CreateBoundValue();
   // The domain's column bound to this definition.
-  IGridColumn* CreateGridColumn();
+  std::unique_ptr<IGridColumn> CreateGridColumn();
   // The title override, else the field row's translated title, else the plain title; the first
   // non-empty answer is kept.
   QString GetTitle();

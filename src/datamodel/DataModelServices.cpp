@@ -62,6 +62,20 @@ QString IValueParts::UniversalRowJson(TTableRowDstAbs*) {
   throw PException(QStringLiteral("Universal rows are not available."));
 }
 
+std::unique_ptr<TDataDstAbs> IValueParts::CreateListValue(const QString&,
+                                                          const QList<TDataDstAbs*>&) {
+  return nullptr;
+}
+
+std::unique_ptr<TDataDstAbs> IValueParts::CreateManyRowValue(const QString&,
+                                                             const QList<TDataDstAbs*>&) {
+  return nullptr;
+}
+
+void IValueParts::FillNestedTableValues(IGridColumn*, TDataDstAbs*, IGridRow*) {}
+
+bool IValueParts::IsParameterValue(TDataDstAbs*) { return false; }
+
 TDomainDstAbs* IDomainRegistries::FieldDomain(const QString&) { return nullptr; }
 
 TDomainDstAbs* IDomainRegistries::TableDomain(const QString&) { return nullptr; }

@@ -5,8 +5,10 @@
 // it, and where no sound answer exists without the layer, it raises PException instead of
 // pretending.
 
+#include <QtCore/QList>
 #include <QtCore/QRect>
 #include <QtCore/QString>
+#include <memory>
 
 #include "foundation/libGlobalType.h"
 #include "platform/PObject.h"
@@ -22,6 +24,7 @@ class TFieldExtensionAbs;
 class TDomainDstAbs;
 class TSysActionDst;
 class IGridRow;
+class IGridColumn;
 class TActionPerformAbs;
 
 // A rectangle in 1/10000 mm, as print objects lay out pages.
@@ -45,6 +48,9 @@ public:
   virtual int GetMaxLineWidth(const QString& text) = 0;
   // Width of the widest word (CR, LF and TAB count as blanks).
   virtual int GetMaxWordWidth(const QString& text) = 0;
+  // Whether texts are drawn and measured in bold.
+  virtual bool IsBold() = 0;
+  virtual void SetBold(bool bold) = 0;
   // Rich text (inline style tags, word wrap) into a rectangle in 1/10000 mm; the measuring
   // canvas may be nullptr.
   virtual void DrawRichTextUnits(const TUnitRect& rect, const QString& text,
@@ -52,12 +58,14 @@ public:
                                  TVerticalAlign verticalAlign) = 0;
 };
 
+// What a field editor shows beside the value: numbered as a value's adjust state.
+enum class TShowPreviousValue : quint8 { spNone = 0, spPrevious = 1, spCorrection = 2 };
+
 // The part of a field editor that a value sets when it makes its own editor.
 class IDataEditComponent {
 public:
   virtual ~IDataEditComponent() = default;
-  // 0 none, 1 previous value, 2 previous value and correction.
-  virtual void SetShowPreviousValue(quint8 mode) = 0;
+  virtual void SetShowPreviousValue(TShowPreviousValue mode) = 0;
 };
 
 // A data model as a row sees it: the model may hold the row as its act row.
@@ -133,6 +141,22 @@ public:
   virtual IGridRow* CreateGridRow();
   // The row in the universal-rows form.
   virtual QString UniversalRowJson(TTableRowDstAbs* row);
+
+  // What grid lines derive from nested tables in classes made above the data model.
+  // A list column's value: copies of the values in one list value named after the column.
+  // Nothing known: nullptr (no value).
+  virtual std::unique_ptr<TDataDstAbs> CreateListValue(const QString& name,
+                                                       const QList<TDataDstAbs*>& values);
+  // A many-row column's value: entries "1", "2", … that are the values themselves (not owned),
+  // named after the column. Nothing known: nullptr (no value).
+  virtual std::unique_ptr<TDataDstAbs> CreateManyRowValue(const QString& name,
+                                                          const QList<TDataDstAbs*>& values);
+  // A nested-table column: the data views fill the line's values from the table value.
+  // Nothing known: nothing is filled.
+  virtual void FillNestedTableValues(IGridColumn* column, TDataDstAbs* table, IGridRow* gridRow);
+  // A parameter value, which a refresh hands its member whole, with its definition. Nothing
+  // known: false.
+  virtual bool IsParameterValue(TDataDstAbs* value);
 };
 
 // Domains by registry key: the field-domain registry's instance for a key text, and the

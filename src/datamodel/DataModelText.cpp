@@ -2,18 +2,18 @@
 
 #include <QtCore/QCollator>
 #include <QtCore/QLocale>
+#include <memory>
 
 namespace {
 
 // One collator per locale; making one is far dearer than a comparison, and sorting compares
 // a great many times. Main thread only, like every caller.
 QCollator& Collator() {
-  static QCollator* collator = nullptr;
+  static std::unique_ptr<QCollator> collator;
   static QString localeName;
   const QLocale locale;
   if (!collator || localeName != locale.name()) {
-    delete collator;
-    collator = new QCollator(locale);
+    collator = std::make_unique<QCollator>(locale);
     collator->setCaseSensitivity(Qt::CaseInsensitive);
     localeName = locale.name();
   }

@@ -222,7 +222,7 @@ IDataEditComponent* TDataDstAbs::CreateEditComponent(TPComponent* owner, int mod
   if (!definition && field) definition = field->GetFieldDefinition();
   if (!definition || !definition->Domain) return nullptr;
   IDataEditComponent* component = definition->Domain->GetComponentEdit(definition, owner, mode);
-  if (component) component->SetShowPreviousValue(FAdjustState);
+  if (component) component->SetShowPreviousValue(static_cast<TShowPreviousValue>(FAdjustState));
   return component;
 }
 

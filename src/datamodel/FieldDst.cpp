@@ -31,9 +31,9 @@ void TFieldDstAbs::SetOptionId(qint64 id) {
   FDefinition->OptionId = id;
 }
 
-IGridColumn* TFieldDstAbs::CreateGridColumn() {
+std::unique_ptr<IGridColumn> TFieldDstAbs::CreateGridColumn() {
   if (!FDefinition->Domain) return nullptr;
-  IGridColumn* column = FDefinition->Domain->GetGridColumn();
+  std::unique_ptr<IGridColumn> column = FDefinition->Domain->GetGridColumn();
   if (!column) return nullptr;
   column->BindComponent(this, GetName());
   if (FDefinition->Size != 0) column->SetWidthFactor(FDefinition->Size);

@@ -31,7 +31,7 @@ public:
   void SetHiddenInLayouts(bool hidden) { FHiddenInLayouts = hidden; }
 
   // The domain's column, bound to this field under its name, with the size as width factor.
-  virtual IGridColumn* CreateGridColumn();
+  virtual std::unique_ptr<IGridColumn> CreateGridColumn();
   // For administrators or fields that are not hidden: the domain puts the field's column.
   virtual void AddGridColumn(TGridColumnList* list, const QString& text, const QString& path,
                              TGridColumnCompData* columnComponent, int columnType);

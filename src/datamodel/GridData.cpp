@@ -35,9 +35,7 @@ QString FirstSegment(const QString& name) {
 
 TGridColumnAbs::TGridColumnAbs(const QString& prefixPath) : FPrefixPath(prefixPath) {}
 
-TGridColumnAbs::~TGridColumnAbs() {
-  if (!FStatisticShared) delete FStatistic;
-}
+TGridColumnAbs::~TGridColumnAbs() = default;
 
 void TGridColumnAbs::BindDefinition(TDataDefinition* definition) {
   Definition = definition;
@@ -82,13 +80,13 @@ bool TGridColumnAbs::IsSortable() {
   return sortable;
 }
 
-IGridColumn* TGridColumnAbs::CloneColumn() {
-  IGridColumn* made = Definition ? Definition->CreateGridColumn() : nullptr;
-  auto* clone = dynamic_cast<TGridColumnAbs*>(made);
-  if (!clone) {
-    delete made;
+std::unique_ptr<IGridColumn> TGridColumnAbs::CloneColumn() {
+  std::unique_ptr<IGridColumn> made = Definition ? Definition->CreateGridColumn() : nullptr;
+  std::unique_ptr<TGridColumnAbs> clone(dynamic_cast<TGridColumnAbs*>(made.get()));
+  if (clone)
+    made.release();
+  else
     clone = CreateSameKind();
-  }
   clone->ColumnType = ColumnType;
   if (FBoundField)
     clone->BindComponent(FBoundField, Name);
@@ -101,29 +99,24 @@ IGridColumn* TGridColumnAbs::CloneColumn() {
   clone->ParentFieldName = ParentFieldName;
   clone->OwnerName = OwnerName;
   clone->Caption = Caption;
-  clone->SetStatistic(FStatistic, true);
+  clone->FStatistic = FStatistic;
   clone->FWidth = FWidth;
   clone->FFixedWidth = FFixedWidth;
   return clone;
 }
 
-void TGridColumnAbs::SetStatistic(TColStatistic* statistic, bool shared) {
-  if (statistic == FStatistic) {
-    FStatisticShared = shared;
-    return;
-  }
-  if (!FStatisticShared) delete FStatistic;
-  FStatistic = statistic;
-  FStatisticShared = shared;
-}
-
-TColStatistic* TGridColumnAbs::ComputeStatistic(IValueCanvas* canvas, TDataTextType textType,
-                                                const QList<IGridRow*>& rows,
-                                                const QString& caption) {
+std::unique_ptr<TColStatistic> TGridColumnAbs::ComputeStatistic(IValueCanvas* canvas,
+                                                                TDataTextType textType,
+                                                                const QList<IGridRow*>& rows,
+                                                                const QString& caption) {
   auto statistic = std::make_unique<TColStatistic>();
   statistic->StringType = textType;
   const QString title = caption.isEmpty() ? GetCaption() : caption;
+  // A distinctive column's caption is shown in bold.
+  const bool wasBold = canvas->IsBold();
+  if (IsDistinctive()) canvas->SetBold(true);
   const int titleWidth = canvas->GetMaxWordWidth(title);
+  canvas->SetBold(wasBold);
   CaptionWordCount = CountWords(title);
   statistic->MaxWidthWord = std::max(statistic->MaxWidthWord, titleWidth);
   statistic->MaxWidth = std::max(statistic->MaxWidth, titleWidth);
@@ -153,12 +146,11 @@ TColStatistic* TGridColumnAbs::ComputeStatistic(IValueCanvas* canvas, TDataTextT
     statistic->RowCountToStatistic = static_cast<qint32>(count);
     for (qsizetype i = 0; i < count; ++i) measure(rows.at(i)->GetValueForColumn(this));
   }
-  return statistic.release();
+  return statistic;
 }
 
 void TGridColumnAbs::RefreshStatistic(IValueCanvas* canvas, const QList<IGridRow*>& rows) {
-  TColStatistic* statistic = ComputeStatistic(canvas, TDataTextType::dttDisplay, rows, QString());
-  SetStatistic(statistic, false);
+  SetStatistic(ComputeStatistic(canvas, TDataTextType::dttDisplay, rows, QString()));
 }
 
 // --- TGridRowList ------------------------------------------------------------------------------
@@ -244,50 +236,105 @@ void TGridDataAbs::NotifyListeners() {
       gridListener->GridDataChanged(this);
 }
 
-void TGridDataAbs::AddGridRow(IGridRow* gridRow) {
-  if (gridRow) FRows.Add(gridRow);
+void TGridDataAbs::AddGridRow(std::unique_ptr<IGridRow> gridRow) {
+  if (gridRow) FRows.Add(gridRow.release());
 }
 
-IGridRow* TGridDataAbs::AddRow(TTableRowDstAbs* row, bool ownsRow) {
+IGridRow* TGridDataAbs::AddRow(TTableRowDstAbs* row) {
+  std::unique_ptr<IGridRow> gridRow = NewBoundLine();
+  gridRow->SetRow(row);
+  return AddBoundLine(std::move(gridRow));
+}
+
+IGridRow* TGridDataAbs::AddRow(std::unique_ptr<TTableRowDstAbs> row) {
+  std::unique_ptr<IGridRow> gridRow = NewBoundLine();
+  gridRow->SetOwnedRow(std::move(row));
+  return AddBoundLine(std::move(gridRow));
+}
+
+std::unique_ptr<IGridRow> TGridDataAbs::NewBoundLine() {
   if (FDerived) {
     ShowInfo(
         QStringLiteral("Nie można dodawać wierszy do niepierwotnego grida - nie zostaną "
                        "zwolnione oraz nie zostaną porównane między gridami"));
     throw PException(QStringLiteral("Nie można dodawać wierszy do niepierwotnego grida"));
   }
-  std::unique_ptr<IGridRow> gridRow(NewGridRow());
+  std::unique_ptr<IGridRow> gridRow = NewGridRow();
   gridRow->SetGridData(this);
-  if (ownsRow)
-    gridRow->SetOwnedRow(std::unique_ptr<TTableRowDstAbs>(row));
-  else
-    gridRow->SetRow(row);
+  return gridRow;
+}
+
+IGridRow* TGridDataAbs::AddBoundLine(std::unique_ptr<IGridRow> gridRow) {
   IGridRow* added = gridRow.get();
   FRows.Add(gridRow.release());
-  BindRowValues(row, added);
+  BindRowValues(added->GetRow(), added);
   return added;
 }
 
 IGridRow* TGridDataAbs::AddEmptyRow() {
-  std::unique_ptr<IGridRow> gridRow(NewGridRow());
+  std::unique_ptr<IGridRow> gridRow = NewGridRow();
   gridRow->SetGridData(this);
   IGridRow* added = gridRow.get();
   FRows.Add(gridRow.release());
   return added;
 }
 
+namespace {
+
+// The values of one field over the rows of a nested table; none without the table.
+QList<TDataDstAbs*> NestedValues(TDataDstAbs* tableValue, const QString& fieldName) {
+  QList<TDataDstAbs*> values;
+  auto* table = dynamic_cast<TTableDstAbs*>(tableValue);
+  if (!table) return values;
+  for (int r = 0; r < table->GetRowCount(); ++r)
+    if (TDataDstAbs* value = table->GetRow(r)->FindValue(fieldName)) values.append(value);
+  return values;
+}
+
+// The part of a path before its last ".", empty without one.
+QString PathOwner(const QString& path) {
+  const int dot = path.lastIndexOf(QLatin1Char('.'));
+  return dot < 0 ? QString() : path.left(dot);
+}
+
+}  // namespace
+
 void TGridDataAbs::BindRowValues(TTableRowDstAbs* row, IGridRow* gridRow) {
   if (!row || !gridRow) return;
   TGridColumnList* columns = GetWorkColumns();
+  IValueParts& parts = Service<IValueParts>();
+  auto put = [&](IGridColumn* column, std::unique_ptr<TDataDstAbs> value) {
+    if (value) gridRow->GetColumnValues()->AddNamed(column->Name, value.release());
+  };
   for (int i = 0; i < columns->GetCount(); ++i) {
     IGridColumn* column = columns->GetColumn(i);
     switch (column->ColumnType) {
+      case 2: {
+        const QList<TDataDstAbs*> values =
+            NestedValues(row->FindValue(column->ParentFieldName), column->FieldName);
+        if (!values.isEmpty()) put(column, parts.CreateListValue(column->Name, values));
+        break;
+      }
+      case 4:
+        if (TDataDstAbs* table = row->FindValueByPath(column->Name))
+          parts.FillNestedTableValues(column, table, gridRow);
+        break;
+      case 9: {
+        const QString path = PathOwner(column->Name);
+        auto* table =
+            dynamic_cast<TTableDstAbs*>(path.isEmpty() ? nullptr : row->FindValueByPath(path));
+        const QList<TDataDstAbs*> values = NestedValues(table, column->FieldName);
+        std::unique_ptr<TDataDstAbs> many =
+            values.isEmpty() ? nullptr : parts.CreateManyRowValue(column->Name, values);
+        if (!many) break;
+        gridRow->LineCount = std::max(gridRow->LineCount, table->GetRowCount());
+        put(column, std::move(many));
+        break;
+      }
       case 3: {
-        auto* table = dynamic_cast<TTableDstAbs*>(row->FindValue(column->ParentFieldName));
-        if (!table) break;
         std::unique_ptr<TDataDstAbs> sum;
-        for (int r = 0; r < table->GetRowCount(); ++r) {
-          TDataDstAbs* value = table->GetRow(r)->FindValue(column->FieldName);
-          if (!value) continue;
+        for (TDataDstAbs* value :
+             NestedValues(row->FindValue(column->ParentFieldName), column->FieldName)) {
           if (!sum) {
             // An empty value of the first one's kind, named after the column.
             sum.reset(value->CloneWithDefinition());
@@ -296,7 +343,7 @@ void TGridDataAbs::BindRowValues(TTableRowDstAbs* row, IGridRow* gridRow) {
           }
           sum->AddValue(value, false, false);
         }
-        if (sum) gridRow->GetColumnValues()->AddNamed(column->Name, sum.release());
+        put(column, std::move(sum));
         break;
       }
       case 7:
@@ -420,14 +467,21 @@ bool TGridDataAbs::IsReportView() {
 void TGridDataAbs::SetAutoWidth(bool autoWidth) {
   if (FAutoWidth == autoWidth) return;
   FAutoWidth = autoWidth;
-  // Widths are fitted afresh on the next fit.
-  if (autoWidth) FLastFittedWidth = 0;
+  if (autoWidth) RefitColumns();
 }
 
 void TGridDataAbs::SetFitToWidth(bool fitToWidth) {
   if (FFitToWidth == fitToWidth) return;
   FFitToWidth = fitToWidth;
-  if (fitToWidth) FLastFittedWidth = 0;
+  if (fitToWidth) RefitColumns();
+}
+
+void TGridDataAbs::RefitColumns() {
+  // The next fit works afresh even at the width fitted last.
+  FLastFittedWidth = 0;
+  for (TListenerObjectAbstract* listener : FListeners.Items())
+    if (auto* gridListener = dynamic_cast<TGridDataListener*>(listener))
+      gridListener->ColumnsToRefit(this);
 }
 
 TColStatistic* TGridDataAbs::StatisticOf(IGridColumn* column) const {
@@ -611,14 +665,14 @@ TDataDstAbs* TGridRow::GetValueForColumn(IGridColumn* column) {
 
 TGridData::TGridData() : FDefinedColumns(true) {}
 
-IGridRow* TGridData::NewGridRow() { return PNew<TGridRow>(); }
+std::unique_ptr<IGridRow> TGridData::NewGridRow() { return PMake<TGridRow>(); }
 
-bool TGridData::AddColumn(IGridColumn* column) {
-  if (!column) return false;
-  if (FDefinedColumns.Add(column) == 0) return false;
-  FAllColumns.Add(column);
-  FVisibleColumns.Add(column);
-  return true;
+IGridColumn* TGridData::AddColumn(std::unique_ptr<IGridColumn> column) {
+  IGridColumn* added = FDefinedColumns.Add(std::move(column));
+  if (!added) return nullptr;
+  FAllColumns.AddBorrowed(added);
+  FVisibleColumns.AddBorrowed(added);
+  return added;
 }
 
 std::unique_ptr<TGridDataAbs> TGridData::FilterByFieldValue(const QString& fieldName,

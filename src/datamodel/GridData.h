@@ -26,7 +26,6 @@ class TTableDst;
 class TGridColumnAbs : public IGridColumn {
 public:
   explicit TGridColumnAbs(const QString& prefixPath = QString());
-  // Frees the statistic unless it is shared.
   ~TGridColumnAbs() override;
 
   // Names the column prefix path + "." + the definition's name (the name alone without a
@@ -36,7 +35,7 @@ public:
   QString GetCaption() override;
   // A column of the kind the definition's domain makes, carrying this one's binding, names,
   // caption, width and (shared) statistic.
-  IGridColumn* CloneColumn() override;
+  std::unique_ptr<IGridColumn> CloneColumn() override;
   bool IsDistinctive() override;
   void BindComponent(TFieldDstAbs* field, const QString& name) override;
   // Ignored for a fixed-width column.
@@ -52,18 +51,19 @@ public:
   // word of the caption (given, else the column's own), then the values (all of them for a
   // countable column, whose sum is measured too; else at most 300 once a screen statistic
   // exists).
-  TColStatistic* ComputeStatistic(IValueCanvas* canvas, TDataTextType textType,
-                                  const QList<IGridRow*>& rows, const QString& caption);
+  std::unique_ptr<TColStatistic> ComputeStatistic(IValueCanvas* canvas, TDataTextType textType,
+                                                  const QList<IGridRow*>& rows,
+                                                  const QString& caption);
   // Replaces the column's statistic by a new display one.
   void RefreshStatistic(IValueCanvas* canvas, const QList<IGridRow*>& rows);
-  // Takes the statistic (owned unless shared).
-  void SetStatistic(TColStatistic* statistic, bool shared);
+  // The statistic lives as long as the last column (clones included) that holds it.
+  void SetStatistic(std::shared_ptr<TColStatistic> statistic) { FStatistic = std::move(statistic); }
 
   int GetWidth() const { return FWidth; }
   bool IsFixedWidth() const { return FFixedWidth; }
   void SetFixedWidth(bool fixed) { FFixedWidth = fixed; }
   TGridColumnCompData* GetCompData() const { return FCompData; }
-  TColStatistic* GetStatistic() const { return FStatistic; }
+  TColStatistic* GetStatistic() const { return FStatistic.get(); }
   const QString& GetPrefixPath() const { return FPrefixPath; }
   const QString& GetQualifiedName() const { return FQualifiedName; }
   TFieldDstAbs* GetBoundField() const { return FBoundField; }
@@ -73,14 +73,13 @@ public:
 
 protected:
   // An empty column of the same kind, for clones whose definition's domain makes none.
-  virtual TGridColumnAbs* CreateSameKind() const = 0;
+  virtual std::unique_ptr<TGridColumnAbs> CreateSameKind() const = 0;
 
 private:
   int FWidth = 10;
   bool FFixedWidth = false;
-  bool FStatisticShared = false;
   TGridColumnCompData* FCompData = nullptr;
-  TColStatistic* FStatistic = nullptr;
+  std::shared_ptr<TColStatistic> FStatistic;
   QString FPrefixPath;
   QString FQualifiedName;
   TFieldDstAbs* FBoundField = nullptr;
@@ -93,7 +92,9 @@ public:
   using TGridColumnAbs::TGridColumnAbs;
 
 protected:
-  TGridColumnAbs* CreateSameKind() const override { return PNew<TKind>(GetPrefixPath()); }
+  std::unique_ptr<TGridColumnAbs> CreateSameKind() const override {
+    return PMake<TKind>(GetPrefixPath());
+  }
 };
 class TGridColumnString : public TGridColumnOf<TGridColumnString> {
   using TGridColumnOf::TGridColumnOf;
@@ -144,6 +145,9 @@ public:
 class TGridDataListener : public TListenerObjectAbstract {
 public:
   virtual void GridDataChanged(TGridDataAbs* gridData) = 0;
+  // Auto width or fit to width was switched on: the grid showing the data fits its columns
+  // to its width again.
+  virtual void ColumnsToRefit(TGridDataAbs*) {}
 };
 
 class TGridDataAbs : public TGridColumnHolderAbs {
@@ -153,7 +157,7 @@ public:
 
   // --- what the concrete kinds give -------------------------------------------------------------
   // A new line of the concrete kind, not bound yet.
-  virtual IGridRow* NewGridRow() = 0;
+  virtual std::unique_ptr<IGridRow> NewGridRow() = 0;
   // A new grid data (the caller's) with the lines whose value of the field has exactly that
   // text; the grid data itself is not changed.
   virtual std::unique_ptr<TGridDataAbs> FilterByFieldValue(const QString& fieldName,
@@ -168,10 +172,13 @@ public:
   void NotifyListeners();
 
   // --- lines ------------------------------------------------------------------------------------
-  void AddGridRow(IGridRow* gridRow);
-  // A new line bound to this grid data and the row, with its derived values. A derived grid
-  // data refuses (after telling the user): its lines would belong to nobody.
-  IGridRow* AddRow(TTableRowDstAbs* row, bool ownsRow = false);
+  void AddGridRow(std::unique_ptr<IGridRow> gridRow);
+  // A new line bound to this grid data and the row, with its derived values; the row stays its
+  // table's. A derived grid data refuses (after telling the user, raising): its lines would
+  // belong to nobody.
+  IGridRow* AddRow(TTableRowDstAbs* row);
+  // The same for a row made for the line alone: the line frees it, and a refused one is freed.
+  IGridRow* AddRow(std::unique_ptr<TTableRowDstAbs> row);
   IGridRow* AddEmptyRow();
   // The values the columns derive from the row: lists and sums over table-typed fields and
   // values reached by paths, put into the line under the column's name.
@@ -258,6 +265,10 @@ protected:
 
 private:
   TColStatistic* StatisticOf(IGridColumn* column) const;
+  // A new line of this grid data; a derived one raises after its message.
+  std::unique_ptr<IGridRow> NewBoundLine();
+  void RefitColumns();
+  IGridRow* AddBoundLine(std::unique_ptr<IGridRow> gridRow);
 
   TListenerList FListeners;
   TTableDst* FTable = nullptr;
@@ -279,12 +290,12 @@ public:
 class TGridData : public TGridDataAbs {
 public:
   TGridData();
-  IGridRow* NewGridRow() override;
+  std::unique_ptr<IGridRow> NewGridRow() override;
   std::unique_ptr<TGridDataAbs> FilterByFieldValue(const QString& fieldName,
                                                    const QString& text) override;
-  // Adds a column the grid data owns (to all and the visible columns); false for a duplicate
-  // name, which is freed.
-  bool AddColumn(IGridColumn* column);
+  // Adds a column the grid data owns (to all and the visible columns): the column added, else
+  // nullptr for a duplicate name, which is freed.
+  IGridColumn* AddColumn(std::unique_ptr<IGridColumn> column);
 
 private:
   TGridColumnList FDefinedColumns;

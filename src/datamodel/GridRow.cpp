@@ -4,6 +4,7 @@
 #include "datamodel/DataModelText.h"
 #include "datamodel/SysTables.h"
 #include "foundation/libMessages.h"
+#include "platform/PException.h"
 
 // --- IGridColumn -------------------------------------------------------------------------------
 
@@ -36,15 +37,26 @@ TGridColumnList::TGridColumnList(bool ownsColumns) : FColumns(ownsColumns) {}
 
 TGridColumnList::~TGridColumnList() { Clear(); }
 
-int TGridColumnList::Add(IGridColumn* column) {
-  if (!column) return 0;
-  if (FByName.contains(column->Name)) {
-    if (!column->Name.isEmpty() && FColumns.OwnsObjects()) delete column;
-    return 0;
-  }
+bool TGridColumnList::CanAdd(IGridColumn* column, bool owning) const {
+  if (owning != OwnsColumns())
+    throw PException(owning ? QStringLiteral("Lista kolumn nie przejmuje kolumn")
+                            : QStringLiteral("Lista kolumn przejmuje swoje kolumny"));
+  return column && !FByName.contains(column->Name);
+}
+
+IGridColumn* TGridColumnList::Add(std::unique_ptr<IGridColumn> column) {
+  if (!CanAdd(column.get(), true)) return nullptr;
+  return Insert(column.release());
+}
+
+bool TGridColumnList::AddBorrowed(IGridColumn* column) {
+  return CanAdd(column, false) && Insert(column);
+}
+
+IGridColumn* TGridColumnList::Insert(IGridColumn* column) {
   FColumns.Add(column);
   FByName.insert(column->Name, column);
-  return 1;
+  return column;
 }
 
 void TGridColumnList::Clear() {

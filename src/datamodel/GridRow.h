@@ -39,7 +39,7 @@ public:
   virtual void BindDefinition(TDataDefinition* definition) = 0;
   // The header text, taken from the definition's title on first request.
   virtual QString GetCaption() = 0;
-  virtual IGridColumn* CloneColumn() = 0;
+  virtual std::unique_ptr<IGridColumn> CloneColumn() = 0;
   virtual bool IsDistinctive() = 0;
   // Binds the column to a field under a name (the prefix path and the field name).
   virtual void BindComponent(TFieldDstAbs* field, const QString& name) = 0;
@@ -70,15 +70,19 @@ private:
   std::unique_ptr<TPObjectListOf<TOptionAction>> FActions;
 };
 
-// An ordered list of columns with an exact name index.
+// An ordered list of columns with an exact name index. An owning list takes its columns over;
+// a borrowing one only points to columns another list owns.
 class TGridColumnList : public TPObject {
 public:
   explicit TGridColumnList(bool ownsColumns = true);
   ~TGridColumnList() override;
 
-  // 1 when added; 0 when a column of that name exists (the new one is then freed when it has a
-  // name and the list owns its columns).
-  int Add(IGridColumn* column);
+  // Owning list: the column added, else nullptr when a column of that name exists; the refused
+  // one is freed. Raises on a borrowing list.
+  IGridColumn* Add(std::unique_ptr<IGridColumn> column);
+  // Borrowing list: false when a column of that name exists. Raises on an owning list.
+  bool AddBorrowed(IGridColumn* column);
+  bool OwnsColumns() const { return FColumns.OwnsObjects(); }
   void Clear();
   int GetCount() const { return FColumns.Count(); }
   IGridColumn* GetColumn(int index) const;
@@ -93,6 +97,9 @@ public:
   void ResetColumns();
 
 private:
+  bool CanAdd(IGridColumn* column, bool owning) const;
+  IGridColumn* Insert(IGridColumn* column);
+
   TPObjectListOf<IGridColumn> FColumns;
   QHash<QString, IGridColumn*> FByName;
 };

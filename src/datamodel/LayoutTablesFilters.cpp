@@ -218,10 +218,7 @@ TDateTimeRangeData* TDateTimeRangeTable::GetRange(int index) {
   return LayoutRowAt<TDateTimeRangeData>(this, index);
 }
 
-void TDateTimeRangeTable::AfterAssign() {
-  TTableRowDstAbs* row = CreateNewRow();
-  if (!AddRow(row, 1)) delete row;
-}
+void TDateTimeRangeTable::AfterAssign() { AddRow(CreateNewRow(), 1); }
 
 namespace {
 

@@ -4,12 +4,14 @@
 #include <memory>
 
 #include "datamodel/DataBaseDst.h"
+#include "datamodel/DataModelServices.h"
 #include "datamodel/FieldDst.h"
 #include "datamodel/RowCache.h"
 #include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
 #include "datamodel/WorkContext.h"
 #include "foundation/JsonBuilders.h"
+#include "foundation/Services.h"
 #include "foundation/libMessages.h"
 #include "serverlink/Answers.h"
 #include "serverlink/Links.h"
@@ -100,10 +102,10 @@ void FillTableValue(TTableDst* table, TJsonValue* items) {
   for (int i = 0; i < items->Count(); ++i) {
     TJsonValue* item = items->GetItem(i);
     if (!item) continue;
-    std::unique_ptr<TTableRowDstAbs> nested(table->CreateNewRow());
+    std::unique_ptr<TTableRowDstAbs> nested = table->CreateNewRow();
     UpdateValues(nested.get(), item);
     AddNewValues(nested.get(), item);
-    if (table->AddRow(nested.get(), NestedRowChange)) nested.release();
+    table->AddRow(std::move(nested), NestedRowChange);
   }
 }
 
@@ -128,6 +130,11 @@ void UpdateValues(TTableRowDstAbs* row, TJsonValue* json) {
     }
     if (!member) {
       value->Clear();
+      continue;
+    }
+    if (Service<IValueParts>().IsParameterValue(value)) {
+      value->AssignValue(member, definition);
+      json->Remove(member);
       continue;
     }
     switch (member->GetKind()) {
@@ -169,6 +176,10 @@ void AddNewValues(TTableRowDstAbs* row, TJsonValue* json) {
     if (!value) continue;
     if (auto* table = dynamic_cast<TTableDst*>(value)) {
       FillTableValue(table, member);
+      continue;
+    }
+    if (Service<IValueParts>().IsParameterValue(value)) {
+      value->AssignValue(member, value->GetDefinition());
       continue;
     }
     ShowInfo(QStringLiteral(
@@ -294,7 +305,7 @@ void TTableDst::ApplyRowChange(const QList<qint64>& ids, int changeType, TJsonVa
     TTableRowDstAbs* row = FindRowById(id);
     std::unique_ptr<TTableRowDstAbs> made;
     if (!row) {
-      made.reset(CreateNewRow());
+      made = CreateNewRow();
       row = made.get();
     }
     TDataBaseDst::RowRefreshFromJsonCopy(row, rowJson, notify, changeType);
@@ -310,7 +321,7 @@ void TTableDst::ApplyRowChange(const QList<qint64>& ids, int changeType, TJsonVa
     TTableRowDstAbs* row = FindRowById(id);
     std::unique_ptr<TTableRowDstAbs> made;
     if (!row) {
-      made.reset(CreateNewRow());
+      made = CreateNewRow();
       row = made.get();
     }
     TDataBaseDst::RowRefreshFromSelect(row, member, false, false, 0, notify ? changeType : 2);
@@ -322,7 +333,7 @@ bool TTableDst::RefreshRow(qint64 id) {
   TTableRowDstAbs* row = FindRowById(id);
   std::unique_ptr<TTableRowDstAbs> made;
   if (!row) {
-    made.reset(CreateNewRow());
+    made = CreateNewRow();
     row = made.get();
   }
   auto rows = PMake<TJsonValue>();

@@ -160,7 +160,7 @@ bool TScriptCache::EvaluateStaticForParams(TScriptInfo& info, const QString& par
       info.notCacheable = true;
       return false;
     }
-    std::unique_ptr<TTableRowDstAbs> row(table->CreateNewRow());
+    std::unique_ptr<TTableRowDstAbs> row = table->CreateNewRow();
     if (rowJson) TJsonParser::Parse(rowJson->GetJson(), row.get());
     return EvaluateStaticForRow(info, row.get());
   }

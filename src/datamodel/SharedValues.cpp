@@ -52,19 +52,17 @@ TFieldDst* GetDefaultField() {
   return GDefaultField;
 }
 
-void SetDefaultFieldDomain(TDomainDstAbs* domain) {
-  if (domain == GDefaultFieldDomain) return;
+void SetDefaultFieldDomain(std::unique_ptr<TDomainDstAbs> domain) {
   delete GDefaultFieldDomain;
-  GDefaultFieldDomain = domain;
-  if (GDefaultField) GDefaultField->GetFieldDefinition()->Domain = domain;
+  GDefaultFieldDomain = domain.release();
+  if (GDefaultField) GDefaultField->GetFieldDefinition()->Domain = GDefaultFieldDomain;
 }
 
 TDataDstAbs* GetSharedZeroAmount() { return GZeroAmount; }
 
-void SetSharedZeroAmount(TDataDstAbs* value) {
-  if (value == GZeroAmount) return;
+void SetSharedZeroAmount(std::unique_ptr<TDataDstAbs> value) {
   delete GZeroAmount;
-  GZeroAmount = value;
+  GZeroAmount = value.release();
 }
 
 void FinalizeSharedValues() {

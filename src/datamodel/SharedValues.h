@@ -23,12 +23,12 @@ public:
 TFieldDst* GetDefaultField();
 // The domain of the default field (owned by it); the field domains install theirs. Without
 // one, its values are plain values.
-void SetDefaultFieldDomain(TDomainDstAbs* domain);
+void SetDefaultFieldDomain(std::unique_ptr<TDomainDstAbs> domain);
 
 // The shared zero amount, made by the value classes that know amounts; recognised by identity.
 TDataDstAbs* GetSharedZeroAmount();
 // Takes ownership; the previous one is freed.
-void SetSharedZeroAmount(TDataDstAbs* value);
+void SetSharedZeroAmount(std::unique_ptr<TDataDstAbs> value);
 
 // Frees the shared objects at the end of the process (also run by a static guard). Failures are
 // swallowed; the empty value may be freed only here.

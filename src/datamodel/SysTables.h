@@ -234,6 +234,7 @@ class TSysFieldDstTable : public TTableDst {
 public:
   void CreateRowObject(TTableRowDstAbs*& row) override;
   // Also appends the field to its option's (else its complex domain's) field list.
+  using TTableDst::AddRow;
   bool AddRow(TTableRowDstAbs* row, int changeType) override;
   // First takes the field out of that list.
   bool RemoveRow(TTableRowDstAbs* row, bool keepKept) override;
@@ -357,6 +358,7 @@ private:
 // Tables whose every add, update and remove asks the main window to rebuild its menu.
 class TSysMenuTableBase : public TTableDst {
 public:
+  using TTableDst::AddRow;
   bool AddRow(TTableRowDstAbs* row, int changeType) override;
   bool RowUpdated(TTableRowDstAbs* row, int changeType) override;
   bool RemoveRow(TTableRowDstAbs* row, bool keepKept) override;

@@ -147,6 +147,11 @@ bool TTableDst::AddRow(TTableRowDstAbs* row, int changeType) {
   return true;
 }
 
+TTableRowDstAbs* TTableDst::AddRow(std::unique_ptr<TTableRowDstAbs> row, int changeType) {
+  if (!AddRow(row.get(), changeType)) return nullptr;
+  return row.release();
+}
+
 void TTableDst::NotifyRowAdded(TTableRowDstAbs* row, int changeType) {
   if (changeType == 2 || changeType == 4) return;
   if (TRowChangeListenerList* listeners = RowListeners()) listeners->NotifyRowAdded(row);
@@ -203,9 +208,10 @@ void TTableDst::SetSysOption(TSysOptionDst* definition) {
 
 qint64 TTableDst::GetOptionId() const { return FSysOption ? FSysOption->GetRowId() : 0; }
 
-TTableRowDstAbs* TTableDst::CreateNewRow() {
-  TTableRowDstAbs* row = nullptr;
-  CreateRowObject(row);
+std::unique_ptr<TTableRowDstAbs> TTableDst::CreateNewRow() {
+  TTableRowDstAbs* made = nullptr;
+  CreateRowObject(made);
+  std::unique_ptr<TTableRowDstAbs> row(made);
   row->SetTable(this);
   if (TRelatedRowList* fields = GetFields()) {
     for (TFieldDstAbs* field : *fields) {
@@ -213,7 +219,7 @@ TTableRowDstAbs* TTableDst::CreateNewRow() {
       if (domain && domain->HasKind(dkId)) continue;
       if (row->FindValue(field->GetName())) continue;
       TDataDstAbs* value = field->GetFieldDefinition()->CreateValue();
-      value->AttachToRow(row, field);
+      value->AttachToRow(row.get(), field);
       value->ApplyDefault();
     }
   }
@@ -221,56 +227,50 @@ TTableRowDstAbs* TTableDst::CreateNewRow() {
 }
 
 TTableRowDstAbs* TTableDst::AddRowFromJson(TJsonValue* source) {
-  TTableRowDstAbs* row = nullptr;
-  CreateRowObject(row);
+  TTableRowDstAbs* made = nullptr;
+  CreateRowObject(made);
+  std::unique_ptr<TTableRowDstAbs> owned(made);
+  TTableRowDstAbs* row = made;
   row->SetTable(this);
   // The row is keyed by its id: take it before the id member would be skipped as present.
   if (TJsonValue* id = source ? source->FindChild(QStringLiteral("id")) : nullptr)
     row->SetRowId(id->GetInteger());
-  try {
-    const int count = source ? source->Count() : 0;
-    for (int i = 0; i < count; ++i) {
-      TJsonValue* member = source->GetItem(i);
-      if (!member) continue;
-      const QString& key = member->GetKey();
-      TJsonObject* members = row->FindObject();
-      if (members && members->FindExact(key)) continue;
-      auto* fieldValue = dynamic_cast<TDataDstAbs*>(member);
-      if (fieldValue && fieldValue->GetDefinition()) {
-        TDataDstAbs* value = fieldValue->GetDefinition()->CreateValue();
-        value->SetKey(key);
-        value->AttachToRow(row, fieldValue->GetField());
-        value->AssignValue(member, fieldValue->GetDefinition());
-        continue;
-      }
-      if (TFieldDstAbs* field = FindField(key)) {
-        TDataDstAbs* value = field->GetFieldDefinition()->CreateValue();
-        value->SetKey(key);
-        value->AssignValue(member, nullptr);
-        value->AttachToRow(row, field);
-        continue;
-      }
-      if (!key.startsWith(QLatin1String("_f_"))) continue;
-      const QString name = key.mid(3);
-      TDataDstAbs* value = members ? dynamic_cast<TDataDstAbs*>(members->FindExact(name)) : nullptr;
-      if (!value) {
-        TFieldDstAbs* field = FindField(name);
-        if (!field) continue;
-        value = field->GetFieldDefinition()->CreateValue();
-        value->SetKey(name);
-        value->AttachToRow(row, field);
-      }
-      member->CopyTo(value->GetOrCreateExtension(key));
+  const int count = source ? source->Count() : 0;
+  for (int i = 0; i < count; ++i) {
+    TJsonValue* member = source->GetItem(i);
+    if (!member) continue;
+    const QString& key = member->GetKey();
+    TJsonObject* members = row->FindObject();
+    if (members && members->FindExact(key)) continue;
+    auto* fieldValue = dynamic_cast<TDataDstAbs*>(member);
+    if (fieldValue && fieldValue->GetDefinition()) {
+      TDataDstAbs* value = fieldValue->GetDefinition()->CreateValue();
+      value->SetKey(key);
+      value->AttachToRow(row, fieldValue->GetField());
+      value->AssignValue(member, fieldValue->GetDefinition());
+      continue;
     }
-  } catch (...) {
-    delete row;
-    throw;
+    if (TFieldDstAbs* field = FindField(key)) {
+      TDataDstAbs* value = field->GetFieldDefinition()->CreateValue();
+      value->SetKey(key);
+      value->AssignValue(member, nullptr);
+      value->AttachToRow(row, field);
+      continue;
+    }
+    if (!key.startsWith(QLatin1String("_f_"))) continue;
+    const QString name = key.mid(3);
+    TDataDstAbs* value = members ? dynamic_cast<TDataDstAbs*>(members->FindExact(name)) : nullptr;
+    if (!value) {
+      TFieldDstAbs* field = FindField(name);
+      if (!field) continue;
+      value = field->GetFieldDefinition()->CreateValue();
+      value->SetKey(name);
+      value->AttachToRow(row, field);
+    }
+    member->CopyTo(value->GetOrCreateExtension(key));
   }
-  if (!AddRow(row, 1)) {
-    // Another row already holds the key; the first one stays.
-    delete row;
-    return nullptr;
-  }
+  // Another row already holds the key: the first one stays, this one goes.
+  if (!AddRow(std::move(owned), 1)) return nullptr;
   if (auto* sourceRow = dynamic_cast<TTableRowDstAbs*>(source);
       sourceRow && sourceRow->HasRowInfo())
     sourceRow->GetRowInfo()->CopyTo(row->GetRowInfo());

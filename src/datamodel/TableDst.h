@@ -55,8 +55,10 @@ public:
   // After the definition is bound.
   virtual void AfterSetSysOption() {}
   // Adds the row under its id text (an existing member of that key stays); change types 2 and 4
-  // tell nobody.
+  // tell nobody. A row refused (its key held by another row) stays with the caller.
   virtual bool AddRow(TTableRowDstAbs* row, int changeType);
+  // The same for a new row handed over: the row added, else nullptr with the refused row freed.
+  TTableRowDstAbs* AddRow(std::unique_ptr<TTableRowDstAbs> row, int changeType);
   virtual bool RowUpdated(TTableRowDstAbs* row, int changeType);
   // Tells the listeners before and after; the row is freed. Unless asked to keep them, the
   // removal from a fetched table (or one read for a narrowing window) also leaves the kept
@@ -76,7 +78,7 @@ public:
   TSysOptionDst* GetSysOption() const { return FSysOption; }
   qint64 GetOptionId() const;
   // A row bound to the table with a value (and its default) for every field but the id; not added.
-  TTableRowDstAbs* CreateNewRow();
+  std::unique_ptr<TTableRowDstAbs> CreateNewRow();
   // A new row made from another row's JSON: field values are copied with their definitions,
   // known fields get values of their own, "_f_" members become extensions; then the row is
   // added (change type 1) and gets the source's row information. Nil when a row of its id is
@@ -183,6 +185,7 @@ public:
   TJsonValue* CreateChild(const QString& key) override;
   void CreateRowObject(TTableRowDstAbs*& row) override;
   // Appends the row as an array item (once) and tells the listeners as any table does.
+  using TTableDst::AddRow;
   bool AddRow(TTableRowDstAbs* row, int changeType) override;
   TTableRowDstAbs* FindRowById(qint64 id) override;
 

@@ -168,11 +168,12 @@ TTableRowDstAbs* TUserConfig::GetCommandSettings(qint64 type, qint64 commandId) 
   return SelectRows(WhereFor(type, QStringLiteral("id_sys_command"), commandId));
 }
 
-TTableRowDstAbs* TUserConfig::NewRow(qint64 type, const QString& keyColumn, qint64 id) {
-  TTableRowDstAbs* row = FNewRows->CreateNewRow();
-  SetNumber(row, QStringLiteral("id_sys_user"), FUserId);
-  if (!keyColumn.isEmpty()) SetNumber(row, keyColumn, id);
-  SetNumber(row, QStringLiteral("id_sys_const_list-set_workstation_type"), type);
+std::unique_ptr<TTableRowDstAbs> TUserConfig::NewRow(qint64 type, const QString& keyColumn,
+                                                     qint64 id) {
+  std::unique_ptr<TTableRowDstAbs> row = FNewRows->CreateNewRow();
+  SetNumber(row.get(), QStringLiteral("id_sys_user"), FUserId);
+  if (!keyColumn.isEmpty()) SetNumber(row.get(), keyColumn, id);
+  SetNumber(row.get(), QStringLiteral("id_sys_const_list-set_workstation_type"), type);
   return row;
 }
 
@@ -189,7 +190,7 @@ void TUserConfig::StoreValue(TRowCache& cache, qint64 type, const QString& keyCo
   // A new row is not cached: the next save selects it from the server again.
   std::unique_ptr<TTableRowDstAbs> made;
   if (!row) {
-    made.reset(NewRow(type, keyColumn, id));
+    made = NewRow(type, keyColumn, id);
     row = made.get();
   }
   if (MemberText(row, ValueKey) == value) return;
@@ -201,7 +202,7 @@ void TUserConfig::SetMenuSettings(qint64 menuPackId) {
   TTableRowDstAbs* row = GetMenuSettings();
   std::unique_ptr<TTableRowDstAbs> made;
   if (!row) {
-    made.reset(NewRow(MenuType, QString(), 0));
+    made = NewRow(MenuType, QString(), 0);
     row = made.get();
   }
   const QString previous = MemberText(row, ValueKey);
@@ -230,7 +231,7 @@ void TUserConfig::SetCommandSettings(const QString& json, qint64 type, qint64 co
   TTableRowDstAbs* row = GetCommandSettings(type, commandId);
   std::unique_ptr<TTableRowDstAbs> made;
   if (!row) {
-    made.reset(NewRow(type, QStringLiteral("id_sys_command"), commandId));
+    made = NewRow(type, QStringLiteral("id_sys_command"), commandId);
     row = made.get();
   }
   SaveValue(row, Braced(json));
@@ -260,7 +261,7 @@ std::vector<TTableRowDstAbs*> TReportConditionConfig::Select(const QString& wher
   return rows;
 }
 
-TTableRowDstAbs* TReportConditionConfig::NewRow() {
+std::unique_ptr<TTableRowDstAbs> TReportConditionConfig::NewRow() {
   return FNewRows ? FNewRows->CreateNewRow() : nullptr;
 }
 
@@ -285,7 +286,7 @@ void TReportConditionConfig::FillRow(const QString& name, const QString& json, b
   TTableRowDstAbs* row = FindByFilterCondAndName(filterCondId, name);
   std::unique_ptr<TTableRowDstAbs> made;
   if (!row) {
-    made.reset(NewRow());
+    made = NewRow();
     row = made.get();
     SetNumber(row, QStringLiteral("id_sys_filtrer_cond"), filterCondId);
     SetNumber(row, QStringLiteral("id_sys_view"), viewId);
@@ -347,7 +348,7 @@ void TPrintReportConditionConfig::FillPrintRow(const QString& name, bool wantDef
   if (row && MemberText(row, QStringLiteral("name")).trimmed() != name.trimmed()) row = nullptr;
   std::unique_ptr<TTableRowDstAbs> made;
   if (!row) {
-    made.reset(NewRow());
+    made = NewRow();
     row = made.get();
     SetNumber(row, QStringLiteral("id_sys_report"), reportId);
     SetMember(row, QStringLiteral("name"), name);

@@ -61,7 +61,7 @@ private:
   using TRowCache = QHash<QString, TTableRowDstAbs*>;
   QString WhereFor(qint64 type, const QString& keyColumn, qint64 id) const;
   TTableRowDstAbs* GetCached(TRowCache& cache, qint64 type, const QString& keyColumn, qint64 id);
-  TTableRowDstAbs* NewRow(qint64 type, const QString& keyColumn, qint64 id);
+  std::unique_ptr<TTableRowDstAbs> NewRow(qint64 type, const QString& keyColumn, qint64 id);
   void StoreValue(TRowCache& cache, qint64 type, const QString& keyColumn, const QString& value,
                   qint64 id);
   // Sets "value" and saves; on a refusal the previous text comes back.
@@ -99,7 +99,7 @@ public:
 
 protected:
   std::vector<TTableRowDstAbs*> Select(const QString& where);
-  TTableRowDstAbs* NewRow();
+  std::unique_ptr<TTableRowDstAbs> NewRow();
 
   TSysOptionDst* FOption = nullptr;
   std::unique_ptr<TTableDst> FNewRows;

@@ -566,13 +566,7 @@ TJsonValue* TMonthYearData::CreateLike() const { return MakeLikeValue<TMonthYear
 
 // --- choices -----------------------------------------------------------------------------------
 
-TChoiceData::~TChoiceData() { delete FItems; }
-
-void TChoiceData::SetItemsJson(TJsonValue* items) {
-  if (items == FItems) return;
-  delete FItems;
-  FItems = items;
-}
+TChoiceData::~TChoiceData() = default;
 
 namespace {
 
@@ -618,7 +612,8 @@ QString TChoiceData::GetItemText(int index) {
 TJsonValue* TChoiceData::CreateLike() const {
   TJsonValue* value = MakeLikeValue<TChoiceData>(*this);
   auto* choice = dynamic_cast<TChoiceData*>(value);
-  if (choice && FItems && !choice->FItems) choice->SetItemsJson(FItems->Clone());
+  if (choice && FItems && !choice->FItems)
+    choice->SetItemsJson(std::unique_ptr<TJsonValue>(FItems->Clone()));
   return value;
 }
 
@@ -653,7 +648,7 @@ TJsonValue* TMultiValueData::CreateLike() const {
   TJsonValue* value = MakeLikeValue<TMultiValueData>(*this);
   auto* choice = dynamic_cast<TChoiceData*>(value);
   if (choice && GetItemsJson() && !choice->GetItemsJson())
-    choice->SetItemsJson(GetItemsJson()->Clone());
+    choice->SetItemsJson(std::unique_ptr<TJsonValue>(GetItemsJson()->Clone()));
   return value;
 }
 
@@ -661,7 +656,7 @@ void TTriValueData::FillItems(const QString& triStateValues) {
   QStringList texts = triStateValues.split(QLatin1Char(';'), Qt::SkipEmptyParts);
   if (texts.isEmpty())
     texts = {QStringLiteral("Wszyscy"), GlobalCaptions().bt_yes, GlobalCaptions().bt_no};
-  auto* items = PNew<TJsonValue>();
+  auto items = PMake<TJsonValue>();
   items->SetKind(TJsonKind::jkArray);
   for (int i = 0; i < texts.size(); ++i) {
     auto* item = PNew<TJsonValue>();
@@ -671,7 +666,7 @@ void TTriValueData::FillItems(const QString& triStateValues) {
     item->AddChild(text);
     items->AddItem(item);
   }
-  SetItemsJson(items);
+  SetItemsJson(std::move(items));
   SetReadOnly(true);
 }
 
@@ -679,7 +674,7 @@ TJsonValue* TTriValueData::CreateLike() const {
   TJsonValue* value = MakeLikeValue<TTriValueData>(*this);
   auto* choice = dynamic_cast<TChoiceData*>(value);
   if (choice && GetItemsJson() && !choice->GetItemsJson())
-    choice->SetItemsJson(GetItemsJson()->Clone());
+    choice->SetItemsJson(std::unique_ptr<TJsonValue>(GetItemsJson()->Clone()));
   return value;
 }
 
@@ -703,12 +698,9 @@ TJsonValue* TJsonData::CreateLike() const { return MakeLikeValue<TJsonData>(*thi
 
 // --- parameters --------------------------------------------------------------------------------
 
-TParamData::TParamData() : FHolder(PNew<TJsonValue>()) {}
+TParamData::TParamData() : FHolder(PMake<TJsonValue>()) {}
 
-TParamData::~TParamData() {
-  FreeInner();
-  delete FHolder;
-}
+TParamData::~TParamData() { FreeInner(); }
 
 void TParamData::FreeInner() {
   if (!FInner) return;

@@ -270,9 +270,8 @@ public:
   int GetChosenIndex() const;
   void SetItemObject(TPObject* object) { FItemObject = object; }
   TPObject* GetItemObject() const { return FItemObject; }
-  // Takes the items over.
-  void SetItemsJson(TJsonValue* items);
-  TJsonValue* GetItemsJson() const { return FItems; }
+  void SetItemsJson(std::unique_ptr<TJsonValue> items) { FItems = std::move(items); }
+  TJsonValue* GetItemsJson() const { return FItems.get(); }
   TJsonValue* CreateLike() const override;
 
 protected:
@@ -281,7 +280,7 @@ protected:
 
 private:
   TPObject* FItemObject = nullptr;
-  TJsonValue* FItems = nullptr;
+  std::unique_ptr<TJsonValue> FItems;
 };
 
 // A choice stored as the chosen index; a text that is no number picks the item of that text.
@@ -320,7 +319,7 @@ class TParamData : public TDataDstAbs {
 public:
   TParamData();
   ~TParamData() override;
-  TJsonValue* GetParseTarget() override { return FHolder; }
+  TJsonValue* GetParseTarget() override { return FHolder.get(); }
   QString GetDisplayText(const TFormatArgs& args = TFormatArgs()) override;
   IDataEditComponent* CreateEditComponent(TPComponent* owner, int mode) override;
   TDataDstAbs* GetContentValue() override;
@@ -348,7 +347,7 @@ private:
   std::unique_ptr<TFieldDst> FInnerField;
   std::unique_ptr<TDataDstAbs> FInner;
   TParamDomainData* FParamRow = nullptr;
-  TJsonValue* FHolder;
+  std::unique_ptr<TJsonValue> FHolder;
   // The parameter rows read from the owner's member when it came as plain JSON.
   std::unique_ptr<TTableData> FParamTable;
   bool FInnerMade = false;

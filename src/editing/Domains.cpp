@@ -37,26 +37,26 @@ IDataEditComponent* TFieldDomain::PutComponentEdit(TPObject* owner, TDataDefinit
                                               owner);
 }
 
-TGridColumnAbs* TFieldDomain::NewColumn(TColumnKind kind) {
+std::unique_ptr<TGridColumnAbs> TFieldDomain::NewColumn(TColumnKind kind) {
   switch (kind) {
     case TColumnKind::ckInteger:
-      return PNew<TGridColumnInteger>();
+      return PMake<TGridColumnInteger>();
     case TColumnKind::ckCurrency:
-      return PNew<TGridColumnCurrency>();
+      return PMake<TGridColumnCurrency>();
     case TColumnKind::ckDate:
-      return PNew<TGridColumnDate>();
+      return PMake<TGridColumnDate>();
     case TColumnKind::ckBoolean:
-      return PNew<TGridColumnBoolean>();
+      return PMake<TGridColumnBoolean>();
     case TColumnKind::ckTimeDuration:
-      return PNew<TGridColumnTimeDuration>();
+      return PMake<TGridColumnTimeDuration>();
     case TColumnKind::ckString:
       break;
   }
-  return PNew<TGridColumnString>();
+  return PMake<TGridColumnString>();
 }
 
-IGridColumn* TFieldDomain::GetGridColumn() {
-  TGridColumnAbs* column = NewColumn(GetColumnKind());
+std::unique_ptr<IGridColumn> TFieldDomain::GetGridColumn() {
+  std::unique_ptr<TGridColumnAbs> column = NewColumn(GetColumnKind());
   if (GetColumnWidth() > 0) column->SetWidthFactor(GetColumnWidth());
   return column;
 }
@@ -64,7 +64,7 @@ IGridColumn* TFieldDomain::GetGridColumn() {
 void TFieldDomain::PutGridColumn(TGridColumnList* list, TFieldDstAbs* field, const QString& path,
                                  TGridColumnCompData* columnComponent, int columnType,
                                  const QString& text) {
-  std::unique_ptr<TGridColumnAbs> column(NewColumn(GetColumnKind()));
+  std::unique_ptr<TGridColumnAbs> column = NewColumn(GetColumnKind());
   column->BindComponent(field, BindsByOwnName() && field ? field->GetName() : path);
   if (TakesColumnName() && !text.isEmpty()) column->Name = text;
   if (GetPutColumnWidth() > 0) column->SetWidthFactor(GetPutColumnWidth());
@@ -72,8 +72,7 @@ void TFieldDomain::PutGridColumn(TGridColumnList* list, TFieldDstAbs* field, con
   // A list that has a column of this name keeps it; the new one goes.
   if (list->FindByName(column->Name)) return;
   TGridColumnAbs* added = column.get();
-  if (list->Add(column.release()) == 0) return;
-  if (columnComponent) added->SetCompData(columnComponent);
+  if (list->Add(std::move(column)) && columnComponent) added->SetCompData(columnComponent);
 }
 
 TPComponent* TFieldDomain::CreateColumnFilterEdit() {
@@ -220,4 +219,23 @@ TFieldExtensionAbs* TEditingValueParts::CreateSimpleExtension(TDataDstAbs* value
 
 QString TEditingValueParts::UniversalRowJson(TTableRowDstAbs* row) {
   return TUniversalRowsJsonProvider::WriteRow(row);
+}
+
+std::unique_ptr<TDataDstAbs> TEditingValueParts::CreateListValue(
+    const QString& name, const QList<TDataDstAbs*>& values) {
+  if (values.isEmpty()) return nullptr;
+  auto list = PMake<TListData>();
+  if (TDataDefinition* definition = values.first()->GetDefinition()) {
+    TDataDefinition* copy = definition->CopyTo(nullptr);
+    copy->Name = name;
+    list->SetDefinition(copy);
+    list->SetOwnsDefinition(true);
+  }
+  list->SetKey(name);
+  for (TDataDstAbs* value : values) list->GetValues()->Add(value->CreateCopy());
+  return list;
+}
+
+bool TEditingValueParts::IsParameterValue(TDataDstAbs* value) {
+  return dynamic_cast<TParamData*>(value) != nullptr;
 }

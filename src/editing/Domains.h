@@ -37,7 +37,7 @@ public:
   IDataEditComponent* GetComponentEdit(TDataDefinition* definition, TPComponent* owner,
                                        int mode) override;
   // An unnamed column of the domain's kind and width.
-  IGridColumn* GetGridColumn() override;
+  std::unique_ptr<IGridColumn> GetGridColumn() override;
   // A column of the domain's kind bound to the field by the path (or by the field's own name),
   // named by the column name where the domain takes it, with the put width and the column type;
   // nothing is added when a column of that name exists.
@@ -63,7 +63,7 @@ public:
 protected:
   virtual TDataDstAbs* NewValue(TDataDefinition* definition) = 0;
   virtual TEditorRequest MakeRequest(TEditorKind kind, TDataDefinition* definition, int mode);
-  static TGridColumnAbs* NewColumn(TColumnKind kind);
+  static std::unique_ptr<TGridColumnAbs> NewColumn(TColumnKind kind);
 };
 
 class TDefaultDomain : public TFieldDomain {
@@ -174,7 +174,7 @@ public:
   TColumnKind GetColumnKind() const override { return TColumnKind::ckCurrency; }
   int GetColumnWidth() const override { return 80; }
   bool IsSummable() override { return true; }
-  int GetDefaultAlignment() override { return 3; }
+  THorizontalAlign GetDefaultAlignment() override { return THorizontalAlign::haRight; }
   quint8 GetAdjustKind() override { return 2; }
   TColumnFilterKind GetColumnFilterKind() const override { return TColumnFilterKind::cfCurrency; }
 
@@ -200,7 +200,7 @@ public:
   TEditorKind GetEditorKind() const override { return TEditorKind::ekDate; }
   TColumnKind GetColumnKind() const override { return TColumnKind::ckDate; }
   int GetColumnWidth() const override { return 80; }
-  int GetDefaultAlignment() override { return 3; }
+  THorizontalAlign GetDefaultAlignment() override { return THorizontalAlign::haRight; }
   TColumnFilterKind GetColumnFilterKind() const override { return TColumnFilterKind::cfDate; }
 
 protected:
@@ -219,7 +219,7 @@ public:
   TEditorKind GetEditorKind() const override { return TEditorKind::ekDateTime; }
   TColumnKind GetColumnKind() const override { return TColumnKind::ckDate; }
   int GetColumnWidth() const override { return 80; }
-  int GetDefaultAlignment() override { return 3; }
+  THorizontalAlign GetDefaultAlignment() override { return THorizontalAlign::haRight; }
 
 protected:
   TDataDstAbs* NewValue(TDataDefinition* definition) override;
@@ -460,4 +460,8 @@ class TEditingValueParts : public IValueParts {
 public:
   TFieldExtensionAbs* CreateSimpleExtension(TDataDstAbs* value) override;
   QString UniversalRowJson(TTableRowDstAbs* row) override;
+  // A list value with a copy of the first value's definition, renamed.
+  std::unique_ptr<TDataDstAbs> CreateListValue(const QString& name,
+                                               const QList<TDataDstAbs*>& values) override;
+  bool IsParameterValue(TDataDstAbs* value) override;
 };

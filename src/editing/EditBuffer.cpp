@@ -2,10 +2,12 @@
 
 #include <QtCore/QStringList>
 
+#include "datamodel/DataBaseDstAbs.h"
 #include "datamodel/DataDefinition.h"
 #include "datamodel/DataModelServices.h"
 #include "datamodel/DataValue.h"
 #include "datamodel/FieldDst.h"
+#include "datamodel/ScriptRequests.h"
 #include "datamodel/SysTables.h"
 #include "datamodel/ValueListeners.h"
 #include "editing/EditScript.h"
@@ -309,6 +311,18 @@ void TDataEditManager::ApplyDefaults() {
   }
 }
 
+void TDataEditManager::RunAfterEditHooks() {
+  const qint64 optionId = FOption->GetRowId();
+  // Script answers may read the parameters.
+  if (optionId == TSysOptionDstTable::GetSysParamTableId()) TScriptRequests::ClearResultCache();
+  if (optionId != TSysOptionDstTable::GetSysOptionScriptTableId()) return;
+  TDataDstAbs* owner = GetValueByName(QStringLiteral("id_sys_option"));
+  TDataBaseDstAbs* descriptor = TDataBaseDstAbs::Instance();
+  if (!owner || owner->GetInteger() <= 0 || !descriptor) return;
+  if (TSysOptionDst* option = descriptor->GetSysOption(owner->GetInteger()))
+    option->SetScriptsLoaded(false);
+}
+
 bool TDataEditManager::Validate(QString& message, TDataDstAbs*& firstBad, quint8& level) {
   message.clear();
   firstBad = nullptr;
@@ -336,6 +350,7 @@ bool TDataEditManager::Validate(QString& message, TDataDstAbs*& firstBad, quint8
       result.validationResult =
           QStringLiteral("Nie udało się sprawdzić rekordu: ") + QString::fromUtf8(error.what());
     }
+    RunAfterEditHooks();
   }
   for (int i = 0; i < FPublished->Count(); ++i) {
     TDataDstAbs* value = FPublished->GetValue(i);

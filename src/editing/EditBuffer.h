@@ -144,6 +144,8 @@ public:
   bool IsEditing() const { return FEditing; }
 
 private:
+  // What an edit of a system parameter or of an option's scripts leaves stale.
+  void RunAfterEditHooks();
   void AddValueToMain(TDataDstAbs* value);
   void PublishValue(TDataDstAbs* value);
   TDataDstAbs* CreateValue(TDataDefinition* definition);

@@ -11,10 +11,10 @@ std::unique_ptr<TGridData> TSystemFilter::CreateGridData(TTableDst* table) {
   if (TRelatedRowList* fields = table->GetFields()) {
     for (TFieldDstAbs* field : *fields) {
       // The field's domain makes the column kind it needs; a plain text column otherwise.
-      IGridColumn* column = field->GetFieldDefinition()->CreateGridColumn();
-      if (!column) column = PNew<TGridColumnString>();
+      std::unique_ptr<IGridColumn> column = field->GetFieldDefinition()->CreateGridColumn();
+      if (!column) column = PMake<TGridColumnString>();
       column->BindComponent(field, field->GetName());
-      gridData->AddColumn(column);
+      gridData->AddColumn(std::move(column));
     }
   }
   for (int r = 0; r < table->GetRowCount(); ++r) {

@@ -11,7 +11,7 @@ public:
   explicit TPlacement(QWidget* control) : QObject(control) {
     setObjectName(QStringLiteral("TPlacement"));
   }
-  TAlign align = alNone;
+  TAlign align = TAlign::alNone;
   TMargins margins;
   bool withMargins = false;
   TAnchors anchors = kDefaultAnchors;
@@ -89,7 +89,8 @@ protected:
         TPlacement* placement = FindPlacement(FControl);
         if (placement && (!arranger || !arranger->busy)) {
           TakeAnchors(FControl, *placement);
-          if (arranger && placement->align != alNone && placement->align != alCustom)
+          if (arranger && placement->align != TAlign::alNone &&
+              placement->align != TAlign::alCustom)
             arranger->Realign();
         }
         break;
@@ -154,7 +155,8 @@ void TArranger::Realign() {
     if (!control || control->isWindow() || control->isHidden()) continue;
     if (TPlacement* placement = FindPlacement(control)) controls.append({control, placement});
   }
-  for (TAlign align : {alTop, alBottom, alLeft, alRight, alClient}) {
+  for (TAlign align :
+       {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient}) {
     for (const auto& [control, placement] : controls) {
       if (placement->align != align) continue;
       const int extraWidth =
@@ -164,20 +166,20 @@ void TArranger::Realign() {
       const int height = control->height() + extraHeight;
       const int width = control->width() + extraWidth;
       switch (align) {
-        case alTop:
+        case TAlign::alTop:
           place(control, QRect(rest.left(), rest.top(), rest.width(), height), *placement);
           rest.setTop(rest.top() + height);
           break;
-        case alBottom:
+        case TAlign::alBottom:
           place(control, QRect(rest.left(), rest.bottom() + 1 - height, rest.width(), height),
                 *placement);
           rest.setBottom(rest.bottom() - height);
           break;
-        case alLeft:
+        case TAlign::alLeft:
           place(control, QRect(rest.left(), rest.top(), width, rest.height()), *placement);
           rest.setLeft(rest.left() + width);
           break;
-        case alRight:
+        case TAlign::alRight:
           place(control, QRect(rest.right() + 1 - width, rest.top(), width, rest.height()),
                 *placement);
           rest.setRight(rest.right() - width);
@@ -189,7 +191,7 @@ void TArranger::Realign() {
     }
   }
   for (const auto& [control, placement] : controls) {
-    if (placement->align != alNone || !placement->anchorsTaken ||
+    if (placement->align != TAlign::alNone || !placement->anchorsTaken ||
         placement->anchors == kDefaultAnchors)
       continue;
     const QRect old = placement->anchorRect;
@@ -216,7 +218,7 @@ void SetAlign(QWidget* control, TAlign align) {
 
 TAlign GetAlign(const QWidget* control) {
   const TPlacement* placement = FindPlacement(control);
-  return placement ? placement->align : alNone;
+  return placement ? placement->align : TAlign::alNone;
 }
 
 void SetMargins(QWidget* control, const TMargins& margins) {

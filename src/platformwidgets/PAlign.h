@@ -8,7 +8,7 @@
 
 #include <QtWidgets/QWidget>
 
-enum TAlign : quint8 { alNone = 0, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+enum class TAlign : quint8 { alNone = 0, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 
 struct TMargins {
   int Left = 3, Top = 3, Right = 3, Bottom = 3;

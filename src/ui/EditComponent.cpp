@@ -234,8 +234,8 @@ void TPEditComponent::StoreControlSize() {
 
 QList<QWidget*> TPEditComponent::ShownControls() const {
   QList<QWidget*> controls{FMain};
-  if (FMode >= 1 && FPrevious) controls.append(FPrevious);
-  if (FMode == 2 && FAfter) controls.append(FAfter);
+  if (FMode != TShowPreviousValue::spNone && FPrevious) controls.append(FPrevious);
+  if (FMode == TShowPreviousValue::spCorrection && FAfter) controls.append(FAfter);
   return controls;
 }
 
@@ -247,10 +247,10 @@ void TPEditComponent::SetControlsLeft(int x) {
     mainLeft = x + FSideComponent->Width();
   }
   const int area = GetControlAreaWidth();
-  if (FMode == 1 && FPrevious) {
+  if (FMode == TShowPreviousValue::spPrevious && FPrevious) {
     FPrevious->move(x, FPrevious->y());
     mainLeft = x + area / 2;
-  } else if (FMode == 2 && FPrevious && FAfter) {
+  } else if (FMode == TShowPreviousValue::spCorrection && FPrevious && FAfter) {
     FPrevious->move(x, FPrevious->y());
     mainLeft = x + area / 3;
     FAfter->move(x + (area / 3) * 2, FAfter->y());
@@ -261,7 +261,9 @@ void TPEditComponent::SetControlsLeft(int x) {
 void TPEditComponent::SetControlsWidth(int w) {
   FControlWidth = w;
   const int area = GetControlAreaWidth();
-  const int share = FMode == 1 ? area / 2 : FMode == 2 ? area / 3 : area;
+  const int share = FMode == TShowPreviousValue::spPrevious     ? area / 2
+                    : FMode == TShowPreviousValue::spCorrection ? area / 3
+                                                                : area;
   for (QWidget* control : ShownControls()) control->resize(share, control->height());
   SetControlsLeft(FControlLeft);
 }
@@ -397,9 +399,9 @@ void TPEditComponent::ControlFreed(QWidget* control, int kind) {
 
 // --- previous value ---------------------------------------------------------------------------
 
-void TPEditComponent::SetShowPreviousValue(quint8 mode) {
+void TPEditComponent::SetShowPreviousValue(TShowPreviousValue mode) {
   if (mode == FMode) return;
-  const quint8 before = FMode;
+  const TShowPreviousValue before = FMode;
   FMode = mode;
   auto make = [this](QPointer<QWidget>& control, int kind, const QString& hint) {
     if (!control) {
@@ -409,11 +411,11 @@ void TPEditComponent::SetShowPreviousValue(quint8 mode) {
     control->setToolTip(hint);
     control->show();
   };
-  if (mode == 1) {
+  if (mode == TShowPreviousValue::spPrevious) {
     make(FPrevious, 1, QStringLiteral("Poprzednia wartość"));
     if (FAfter) FAfter->hide();
     FSuffix = QStringLiteral(" przed/po");
-  } else if (mode == 2) {
+  } else if (mode == TShowPreviousValue::spCorrection) {
     make(FPrevious, 1, QStringLiteral("Przed zmianą"));
     make(FAfter, 2, QStringLiteral("Po zmianie"));
     FMain->setToolTip(QStringLiteral("Różnica pomiędzy wartością poprzednią a aktualną"));
@@ -422,7 +424,7 @@ void TPEditComponent::SetShowPreviousValue(quint8 mode) {
     // Back to none: the stale previous values go and the caption loses its suffix.
     if (FPrevious) FPrevious->hide();
     if (FAfter) FAfter->hide();
-    if (before == 2) FMain->setToolTip(QString());
+    if (before == TShowPreviousValue::spCorrection) FMain->setToolTip(QString());
     FSuffix.clear();
   }
   SetCaptionText(FCaption);

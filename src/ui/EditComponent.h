@@ -14,6 +14,7 @@
 #include <QtCore/QPointer>
 #include <memory>
 
+#include "datamodel/DataModelServices.h"
 #include "drawing/Colors.h"
 #include "platformwidgets/PStdControls.h"
 #include "ui/IVelmora.h"
@@ -73,7 +74,7 @@ public:
   virtual void BuildPopupMenu();
   virtual void AddMenuItems(QMenu*) {}
   virtual void PopupMenuPopup();
-  virtual void SetShowPreviousValue(quint8 mode);
+  virtual void SetShowPreviousValue(TShowPreviousValue mode);
   virtual void SetHint(const QString& text);
   virtual QString GetControlText() = 0;
   virtual void SetControlText(const QString& text) = 0;
@@ -118,7 +119,7 @@ public:
   QWidget* AfterControl() const { return FAfter; }
   QLabel* InfoImage() const { return FImage; }
   QMenu* PopupMenu() const { return FMenu.get(); }
-  quint8 PreviousValueMode() const { return FMode; }
+  TShowPreviousValue PreviousValueMode() const { return FMode; }
   bool ReadOnly() const { return FReadOnly; }
   bool Invalid() const { return FInvalid; }
   int Left() const { return FLeft; }
@@ -146,7 +147,7 @@ private:
   bool FCaptionAbove = false;
   bool FReadOnly = false;
   bool FInvalid = false;
-  quint8 FMode = 0;
+  TShowPreviousValue FMode = TShowPreviousValue::spNone;
   int FImageSize = 0;
   QPointer<TPLabel> FLabel;
   QPointer<TPImage> FImage;

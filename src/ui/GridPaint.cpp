@@ -51,26 +51,27 @@ bool Contains(const TRect& r, int x, int y) {
 
 // ---- regions ----
 
-TCellRegionDecorator::TCellRegionDecorator(TCellRegionAbs* aRegion) : Region(aRegion) {
-  const int count = aRegion->GetChildCount();
+TCellRegionDecorator::TCellRegionDecorator(std::unique_ptr<TCellRegionAbs> aRegion)
+    : Region(std::move(aRegion)) {
+  // The children's decorators take the child regions over; the region never frees them itself.
+  const int count = Region->GetChildCount();
   for (int i = 0; i < count; ++i) {
-    auto* child = new TCellRegionDecorator(aRegion->GetChild(i));
+    auto* child = PNew<TCellRegionDecorator>(std::unique_ptr<TCellRegionAbs>(Region->GetChild(i)));
     child->Parent = this;
     Children.Add(child);
   }
 }
 
 TCellRegionDecorator::~TCellRegionDecorator() {
-  // The children's decorators free the child regions; the region never frees them itself.
+  // The child regions go before the region that handed them out.
   Children.Clear();
-  delete Region;
+  Region.reset();
 }
 
-int TCustomGridDst::AddRegion(TCellRegionAbs* aRegion) {
-  auto* decorator = new TCellRegionDecorator(aRegion);
-  const int index = FRegions.Add(decorator);
+int TCustomGridDst::AddRegion(std::unique_ptr<TCellRegionAbs> aRegion) {
   TCellRange cells;
   aRegion->GetCells(cells);
+  const int index = FRegions.Add(PNew<TCellRegionDecorator>(std::move(aRegion)));
   InvalidateRange(cells);
   return index;
 }
@@ -124,7 +125,7 @@ TCellRegionDecorator* TCustomGridDst::FindRegionDecoratorAt(int aX, int aY) cons
 
 TCellRegionAbs* TCustomGridDst::FindRegionAt(int aX, int aY) const {
   TCellRegionDecorator* decorator = FindRegionDecoratorAt(aX, aY);
-  return decorator ? decorator->Region : nullptr;
+  return decorator ? decorator->Region.get() : nullptr;
 }
 
 void TCustomGridDst::SetActiveRegion(TCellRegionDecorator* aDecorator) {
@@ -199,8 +200,9 @@ void TCustomGridDst::PaintRegions(const TGridDrawInfo&) {
   LayoutRegions();
   for (TCellRegionDecorator* decorator : FRegions) {
     if (!decorator->Visible) continue;
-    if (decorator->Region->DrawsItself()) DrawRegion(decorator->Rect, decorator->Region);
-    for (TCellRegionDecorator* child : decorator->Children) DrawRegion(child->Rect, child->Region);
+    if (decorator->Region->DrawsItself()) DrawRegion(decorator->Rect, decorator->Region.get());
+    for (TCellRegionDecorator* child : decorator->Children)
+      DrawRegion(child->Rect, child->Region.get());
   }
 }
 
@@ -273,7 +275,7 @@ void TCustomGridDst::PaintHeaderCells(const TGridDrawInfo& aInfo) {
     r.Bottom = tops[d->EndRow];
     for (int row = d->Row; row < d->EndRow; ++row) pen[row] += r.Right - start;
     d->Rect = r;
-    DrawHeaderCell(TRect{r.Left, r.Top, r.Right - lineX, r.Bottom - lineY}, d->Cell,
+    DrawHeaderCell(TRect{r.Left, r.Top, r.Right - lineX, r.Bottom - lineY}, d->Cell.get(),
                    TCellRange{d->Col, d->Row, d->EndCol, d->EndRow});
   }
 }

@@ -148,9 +148,8 @@ public:
 // A header cell placed in the grid; owns its cell.
 class TGridCellDecorator : public TPObject {
 public:
-  explicit TGridCellDecorator(TGridCell* aCell) : Cell(aCell) {}
-  ~TGridCellDecorator() override { delete Cell; }
-  TGridCell* Cell;
+  explicit TGridCellDecorator(std::unique_ptr<TGridCell> aCell) : Cell(std::move(aCell)) {}
+  std::unique_ptr<TGridCell> Cell;
   int Col = 0, Row = 0;        // first column and fixed row
   int EndCol = 0, EndRow = 0;  // one past the last
   TRect Rect;
@@ -161,8 +160,10 @@ class TCellList : public TPObjectListOf<TGridCellDecorator> {
 public:
   TCellList() : TPObjectListOf<TGridCellDecorator>(true) {}
   // Wraps the cell (the decorator owns it from now on); its index.
-  int AddCell(TGridCell* aCell) { return Add(new TGridCellDecorator(aCell)); }
-  TGridCell* GetCell(int aIndex) const { return Items(aIndex)->Cell; }
+  int AddCell(std::unique_ptr<TGridCell> aCell) {
+    return Add(PNew<TGridCellDecorator>(std::move(aCell)));
+  }
+  TGridCell* GetCell(int aIndex) const { return Items(aIndex)->Cell.get(); }
 };
 
 // ---- cell regions ----
@@ -196,10 +197,10 @@ public:
 // (which own the child regions: an implementation never frees its own children).
 class TCellRegionDecorator : public TPObject {
 public:
-  explicit TCellRegionDecorator(TCellRegionAbs* aRegion);
+  explicit TCellRegionDecorator(std::unique_ptr<TCellRegionAbs> aRegion);
   ~TCellRegionDecorator() override;
   TPObjectListOf<TCellRegionDecorator> Children{true};
-  TCellRegionAbs* Region;
+  std::unique_ptr<TCellRegionAbs> Region;
   TRect Rect;
   bool Visible = false;
   TCellRegionDecorator* Parent = nullptr;
@@ -323,11 +324,11 @@ public:
   bool IsSpanningRow(int aRow) const;
   TCellList* HeaderCells() const { return FHeaderCells; }
   TCellList* FixedHeaderCells() const { return FFixedHeaderCells; }
-  int AddRegion(TCellRegionAbs* aRegion);
+  int AddRegion(std::unique_ptr<TCellRegionAbs> aRegion);
   void RemoveRegion(TCellRegionDecorator* aDecorator);
   void ClearRegions(bool aRepaint);
   int GetRegionCount() const { return FRegions.Count(); }
-  TCellRegionAbs* GetRegion(int aIndex) const { return FRegions.Items(aIndex)->Region; }
+  TCellRegionAbs* GetRegion(int aIndex) const { return FRegions.Items(aIndex)->Region.get(); }
   TCellRegionDecorator* GetRegionDecorator(int aIndex) const { return FRegions.Items(aIndex); }
   TCellRegionDecorator* FindRegionDecoratorAt(int aX, int aY) const;
   TCellRegionAbs* FindRegionAt(int aX, int aY) const;

@@ -131,19 +131,21 @@ void TGradientDecorator::SetMargins(int left, int top, int right, int bottom) {
   FMarginBottom = bottom;
   if (!FControl) return;
   QRect place = FControl->geometry();
-  if (HorzAlign == haStretch) {
+  if (HorzAlign == THorzAlign::haStretch) {
     place.moveLeft(left);
     place.setWidth(width() - left - right);
-  } else if (place.left() < left || HorzAlign == haLeft) {
+  } else if (place.left() < left || HorzAlign == THorzAlign::haLeft) {
     place.moveLeft(left);
   }
-  if (VertAlign == vaCenter) place.moveTop((height() - place.height()) / 2);
-  if (place.top() < top || VertAlign == vaTop) place.moveTop(top);
+  if (VertAlign == TVertAlign::vaCenter) place.moveTop((height() - place.height()) / 2);
+  if (place.top() < top || VertAlign == TVertAlign::vaTop) place.moveTop(top);
   // The gap to the right (bottom) edge becomes the margin.
   const int rightGap = width() - place.left() - place.width();
-  if (rightGap < right || HorzAlign == haRight) place.moveLeft(place.left() + rightGap - right);
+  if (rightGap < right || HorzAlign == THorzAlign::haRight)
+    place.moveLeft(place.left() + rightGap - right);
   const int bottomGap = height() - place.top() - place.height();
-  if (bottomGap < bottom || VertAlign == vaBottom) place.moveTop(place.top() + bottomGap - bottom);
+  if (bottomGap < bottom || VertAlign == TVertAlign::vaBottom)
+    place.moveTop(place.top() + bottomGap - bottom);
   FControl->setGeometry(place);
 }
 
@@ -220,10 +222,10 @@ void TGradientDecorator::resizeEvent(QResizeEvent* event) {
   TGradientPanel::resizeEvent(event);
   if (!FControl) return;
   // The editor keeps its distances to the left and right edges.
-  if (HorzAlign == haStretch && event->oldSize().isValid())
+  if (HorzAlign == THorzAlign::haStretch && event->oldSize().isValid())
     FControl->resize(std::max(0, FControl->width() + width() - event->oldSize().width()),
                      FControl->height());
-  if (VertAlign == vaCenter) {
+  if (VertAlign == TVertAlign::vaCenter) {
     const int top = (height() - FControl->height()) / 2 + 2;
     if (FControl->y() != top) FControl->move(FControl->x(), top);
   }

@@ -107,15 +107,15 @@ private:
 // placed inside by alignment and margins.
 class TGradientDecorator : public TGradientPanel {
 public:
-  enum THorzAlign : quint8 { haLeft = 1, haNone = 2, haRight = 3, haStretch = 4 };
-  enum TVertAlign : quint8 { vaTop = 0, vaCenter = 1, vaBottom = 2 };
+  enum class THorzAlign : quint8 { haLeft = 1, haNone = 2, haRight = 3, haStretch = 4 };
+  enum class TVertAlign : quint8 { vaTop = 0, vaCenter = 1, vaBottom = 2 };
 
   TGradientDecorator(TPComponent* owner, QWidget* control);
   ~TGradientDecorator() override;
 
   QWidget* Control() const { return FControl; }
-  quint8 HorzAlign = haStretch;
-  quint8 VertAlign = vaCenter;
+  THorzAlign HorzAlign = THorzAlign::haStretch;
+  TVertAlign VertAlign = TVertAlign::vaCenter;
   TColor FocusFrameColor;
   bool SharedBrush = true;
   std::function<void(TGradientDecorator*)> OnAfterPaint;

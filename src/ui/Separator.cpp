@@ -9,13 +9,13 @@
 TSeparatorDst::TSeparatorDst(TPComponent* owner)
     : TPShape(owner), SecondColor(TUIThemeFactory::GetTheme()->GetSeparatorColor()) {}
 
-TSeparatorDst::TParts TSeparatorDst::Layout(int length, int textWidth, quint8 alignment,
+TSeparatorDst::TParts TSeparatorDst::Layout(int length, int textWidth, TCaptionAlignment alignment,
                                             int indent) {
   switch (alignment) {
-    case caCenter:
+    case TCaptionAlignment::caCenter:
       return {(length - textWidth - 10) / 2, (length - textWidth) / 2,
               (length + textWidth + 10) / 2};
-    case caRight:
+    case TCaptionAlignment::caRight:
       return {length - indent - textWidth - 10, length - indent - textWidth - 5, length - indent};
     default:
       return {indent, indent + 5, indent + textWidth + 10};

@@ -9,13 +9,13 @@
 
 class TSeparatorDst : public TPShape {
 public:
-  enum TCaptionAlignment : quint8 { caLeft = 0, caCenter = 1, caRight = 2 };
+  enum class TCaptionAlignment : quint8 { caLeft = 0, caCenter = 1, caRight = 2 };
   explicit TSeparatorDst(TPComponent* owner = nullptr);
 
   TColor FirstColor = 0xFFFFFF;
   TColor SecondColor;
   QString Caption;
-  quint8 CaptionAlignment = caLeft;
+  TCaptionAlignment CaptionAlignment = TCaptionAlignment::caLeft;
   int Indent = 20;
   bool Horizontal = false;
   int LineWidth = 2;
@@ -26,7 +26,7 @@ public:
   struct TParts {
     int firstTo, captionX, secondFrom;
   };
-  static TParts Layout(int length, int textWidth, quint8 alignment, int indent);
+  static TParts Layout(int length, int textWidth, TCaptionAlignment alignment, int indent);
   // Along the separator: its width when horizontal, else its height.
   int Length() const { return Horizontal ? width() : height(); }
 

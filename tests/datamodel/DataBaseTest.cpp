@@ -682,9 +682,10 @@ TEST_F(DescriptorTest, ATableHeldInAValueIsNeverFetchedAfreshAndKeepsItsRemovals
     if (!table->GetSysOption()) table->SetSysOption(descriptor->GetSysOption(1001));
     table->SetContextKeyFrom(&narrowing);
     EXPECT_TRUE(table->IsFetched());
-    TTableRowDstAbs* row = table->CreateNewRow();
-    row->SetRowId(c.id);
-    ASSERT_TRUE(table->AddRow(row, 1));
+    std::unique_ptr<TTableRowDstAbs> made = table->CreateNewRow();
+    made->SetRowId(c.id);
+    TTableRowDstAbs* row = table->AddRow(std::move(made), 1);
+    ASSERT_TRUE(row);
     EXPECT_TRUE(table->RemoveRow(row, false));
     EXPECT_EQ(kept->FindRowById(c.id) != nullptr, c.keptStays) << c.id;
   }

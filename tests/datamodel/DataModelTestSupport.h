@@ -60,7 +60,7 @@ public:
   }
   void BindDefinition(TDataDefinition* definition) override { Definition = definition; }
   QString GetCaption() override { return Caption; }
-  IGridColumn* CloneColumn() override { return nullptr; }
+  std::unique_ptr<IGridColumn> CloneColumn() override { return nullptr; }
   bool IsDistinctive() override { return false; }
   void BindComponent(TFieldDstAbs*, const QString& name) override { Name = name; }
   void SetWidthFactor(int) override {}
@@ -95,7 +95,7 @@ public:
   IDataEditComponent* GetComponentEdit(TDataDefinition*, TPComponent*, int) override {
     return nullptr;
   }
-  IGridColumn* GetGridColumn() override { return nullptr; }
+  std::unique_ptr<IGridColumn> GetGridColumn() override { return nullptr; }
   void PutGridColumn(TGridColumnList*, TFieldDstAbs*, const QString&, TGridColumnCompData*, int,
                      const QString&) override {}
   bool IsSummable() override { return Summable; }

@@ -15,9 +15,9 @@ QString Field(qint64 id, qint64 option, const char* name, const char* domain,
                       QString::fromUtf8(extra));
 }
 
-TColStatistic* Statistic(qint32 maxWidth, qint32 maxWord, qint32 totalAverage = 0,
-                         qint32 rows = 1) {
-  auto* statistic = PNew<TColStatistic>();
+std::unique_ptr<TColStatistic> Statistic(qint32 maxWidth, qint32 maxWord, qint32 totalAverage = 0,
+                                         qint32 rows = 1) {
+  auto statistic = PMake<TColStatistic>();
   statistic->MaxWidth = maxWidth;
   statistic->MaxWidthWord = maxWord;
   statistic->TotAvgWidth = totalAverage;
@@ -25,11 +25,14 @@ TColStatistic* Statistic(qint32 maxWidth, qint32 maxWord, qint32 totalAverage = 
   return statistic;
 }
 
-// Every character is ten pixels wide; words are split at blanks.
+// Every character is ten pixels wide, twelve in bold; words are split at blanks.
 class TTenPixelCanvas : public IValueCanvas {
 public:
   void TextRect(const QRect&, int, int, const QString&) override {}
-  int GetTextWidth(const QString& text) override { return 10 * int(text.size()); }
+  int GetTextWidth(const QString& text) override { return (Bold ? 12 : 10) * int(text.size()); }
+  bool IsBold() override { return Bold; }
+  void SetBold(bool bold) override { Bold = bold; }
+  bool Bold = false;
   int GetMaxLineWidth(const QString& text) override { return GetTextWidth(text); }
   int GetMaxWordWidth(const QString& text) override {
     int widest = 0;
@@ -63,8 +66,8 @@ protected:
   }
 
   // A column of the given kind and name, bound to the field of that name when there is one.
-  IGridColumn* Column(const QString& name, quint8 type = 0) {
-    auto* column = PNew<TGridColumnString>();
+  std::unique_ptr<TGridColumnAbs> Column(const QString& name, quint8 type = 0) {
+    auto column = PMake<TGridColumnString>();
     if (TFieldDstAbs* field = table->FindField(name))
       column->BindComponent(field, name);
     else
@@ -99,9 +102,9 @@ TEST_F(GridDataTest, ColumnsAreNamedByTheirPathAndListedOncePerName) {
 
   // A clone carries the binding, the width and the statistic (shared, freed once).
   auto* original = static_cast<TGridColumnAbs*>(grid.GetAllColumns()->GetColumn(0));
-  original->SetStatistic(Statistic(80, 40), false);
+  original->SetStatistic(Statistic(80, 40));
   original->SetWidthFactor(33);
-  std::unique_ptr<IGridColumn> clone(original->CloneColumn());
+  std::unique_ptr<IGridColumn> clone = original->CloneColumn();
   auto* copy = dynamic_cast<TGridColumnAbs*>(clone.get());
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->Name, QStringLiteral("nazwa"));
@@ -111,6 +114,77 @@ TEST_F(GridDataTest, ColumnsAreNamedByTheirPathAndListedOncePerName) {
   copy->SetFixedWidth(true);
   copy->SetWidthFactor(50);
   EXPECT_EQ(copy->GetWidth(), 33);
+
+  // The shared statistic outlives the column it was measured for.
+  std::unique_ptr<TGridColumnAbs> measured = Column(QStringLiteral("typ"));
+  measured->SetStatistic(Statistic(70, 20));
+  std::unique_ptr<IGridColumn> kept = measured->CloneColumn();
+  measured.reset();
+  EXPECT_EQ(static_cast<TGridColumnAbs*>(kept.get())->GetStatistic()->MaxWidth, 70);
+}
+
+// What the editing core and the data views make for nested tables, as texts.
+class TNestedParts : public TTestValueParts {
+public:
+  static QString Texts(const QList<TDataDstAbs*>& values) {
+    QStringList texts;
+    for (TDataDstAbs* value : values) texts.append(value->GetString());
+    return texts.join(QLatin1Char(','));
+  }
+  // A value of the first one's kind holding the number of values.
+  static std::unique_ptr<TDataDstAbs> Counted(const QList<TDataDstAbs*>& values) {
+    std::unique_ptr<TDataDstAbs> made(values.first()->CreateCopy());
+    made->SetText(QString::number(values.size()));
+    return made;
+  }
+  std::unique_ptr<TDataDstAbs> CreateListValue(const QString& name,
+                                               const QList<TDataDstAbs*>& values) override {
+    Asked.append(QStringLiteral("list %1: %2").arg(name, Texts(values)));
+    return Counted(values);
+  }
+  std::unique_ptr<TDataDstAbs> CreateManyRowValue(const QString& name,
+                                                  const QList<TDataDstAbs*>& values) override {
+    Asked.append(QStringLiteral("many %1: %2").arg(name, Texts(values)));
+    return Counted(values);
+  }
+  void FillNestedTableValues(IGridColumn* column, TDataDstAbs* table, IGridRow*) override {
+    auto* rows = dynamic_cast<TTableDstAbs*>(table);
+    Asked.append(
+        QStringLiteral("nested %1: %2").arg(column->Name).arg(rows ? rows->GetRowCount() : -1));
+  }
+  QStringList Asked;
+};
+
+TEST_F(GridDataTest, NestedTablesGiveListManyRowAndNestedTableColumnsTheirValues) {
+  std::unique_ptr<TGridColumnAbs> list = Column(QStringLiteral("_lista_ilosc"), 2);
+  list->ParentFieldName = QStringLiteral("pozycje");
+  list->FieldName = QStringLiteral("ilosc");
+  std::unique_ptr<TGridColumnAbs> many = Column(QStringLiteral("pozycje.ilosc"), 9);
+  many->FieldName = QStringLiteral("ilosc");
+  TGridData grid;
+  IGridColumn* listed = grid.AddColumn(std::move(list));
+  grid.AddColumn(Column(QStringLiteral("pozycje"), 4));
+  IGridColumn* lines = grid.AddColumn(std::move(many));
+
+  // Nothing known above the data model: no values, one line.
+  grid.AddRow(table->FindRowById(1));
+  EXPECT_EQ(grid.GetRow(0)->GetValueForColumn(lines), nullptr);
+  EXPECT_EQ(grid.GetRow(0)->GetColumnValues()->GetCount(), 0);
+
+  TNestedParts parts;
+  standIns.Install<IValueParts>(&parts);
+  for (qint64 id : {1, 2, 3}) grid.ReloadRow(table->FindRowById(id));
+  grid.AddRow(table->FindRowById(2));
+  grid.AddRow(table->FindRowById(3));
+  // A row without nested rows asks for no list and no many-row value.
+  EXPECT_EQ(parts.Asked, QStringList({"list _lista_ilosc: 2,3", "nested pozycje: 2",
+                                      "many pozycje.ilosc: 2,3", "nested pozycje: 0"}));
+  IGridRow* first = grid.FindGridRowById(1);
+  EXPECT_EQ(first->GetValueForColumn(listed)->GetString(), QStringLiteral("2"));
+  EXPECT_EQ(first->GetValueForColumn(lines)->GetString(), QStringLiteral("2"));
+  EXPECT_EQ(first->LineCount, 2) << "one line per nested row";
+  EXPECT_EQ(grid.FindGridRowById(2)->GetValueForColumn(lines), nullptr);
+  EXPECT_EQ(grid.FindGridRowById(2)->LineCount, 0);
 }
 
 TEST_F(GridDataTest, LinesCarryDerivedValuesAndNarrowedCopiesShareThem) {
@@ -119,12 +193,11 @@ TEST_F(GridDataTest, LinesCarryDerivedValuesAndNarrowedCopiesShareThem) {
   EXPECT_EQ(grid.GetRowLookFieldName(), QStringLiteral("kolor"));
   grid.AddColumn(Column(QStringLiteral("nazwa")));
   grid.AddColumn(Column(QStringLiteral("typ")));
-  IGridColumn* sum = Column(QStringLiteral("_sum_ilosc"), 3);
-  sum->ParentFieldName = QStringLiteral("pozycje");
-  sum->FieldName = QStringLiteral("ilosc");
-  grid.AddColumn(sum);
-  IGridColumn* path = Column(QStringLiteral("id_kontrahent.name"), 7);
-  grid.AddColumn(path);
+  std::unique_ptr<TGridColumnAbs> summed = Column(QStringLiteral("_sum_ilosc"), 3);
+  summed->ParentFieldName = QStringLiteral("pozycje");
+  summed->FieldName = QStringLiteral("ilosc");
+  IGridColumn* sum = grid.AddColumn(std::move(summed));
+  IGridColumn* path = grid.AddColumn(Column(QStringLiteral("id_kontrahent.name"), 7));
   for (qint64 id : {1, 2, 3}) grid.AddRow(table->FindRowById(id));
   ASSERT_EQ(grid.GetRowCount(), 3);
 
@@ -152,8 +225,16 @@ TEST_F(GridDataTest, LinesCarryDerivedValuesAndNarrowedCopiesShareThem) {
   dialogs.Expect(QStringLiteral("Nie można dodawać wierszy do niepierwotnego grida"),
                  TModalResult::Ok);
   EXPECT_THROW(typeA->AddRow(table->FindRowById(2)), PException);
+  // A row made for a refused line is freed with it (a leak fails under the sanitizer).
+  dialogs.Expect(QStringLiteral("Nie można dodawać wierszy do niepierwotnego grida"),
+                 TModalResult::Ok);
+  EXPECT_THROW(typeA->AddRow(table->CreateNewRow()), PException);
   EXPECT_EQ(typeA->GetRowCount(), 2);
   EXPECT_TRUE(dialogs.AllAnswered());
+  // A line of the source grid keeps the row made for it alone; a table's row stays the table's.
+  EXPECT_TRUE(grid.AddRow(table->CreateNewRow())->OwnsRow());
+  EXPECT_FALSE(grid.GetRow(0)->OwnsRow());
+  grid.GetRows().Delete(grid.GetRowCount() - 1);
 
   grid.RemoveRow(table->FindRowById(2));
   EXPECT_EQ(grid.GetRowCount(), 2);
@@ -178,23 +259,28 @@ TEST_F(GridDataTest, EmptyColumnsAndTheReportStateColumnAreRemoved) {
 TEST_F(GridDataTest, StatisticsMeasureCaptionsValuesAndTheSumLine) {
   TTenPixelCanvas canvas;
   TGridData grid;
-  auto* name = static_cast<TGridColumnAbs*>(Column(QStringLiteral("nazwa")));
-  auto* amount = static_cast<TGridColumnAbs*>(Column(QStringLiteral("suma")));
-  grid.AddColumn(name);
-  grid.AddColumn(amount);
+  auto* name = static_cast<TGridColumnAbs*>(grid.AddColumn(Column(QStringLiteral("nazwa"))));
+  auto* amount = static_cast<TGridColumnAbs*>(grid.AddColumn(Column(QStringLiteral("suma"))));
   for (qint64 id : {1, 2, 3}) grid.AddRow(table->FindRowById(id));
   const QList<IGridRow*> rows = grid.GetRows().Rows();
 
-  std::unique_ptr<TColStatistic> byName(name->ComputeStatistic(
-      &canvas, TDataTextType::dttDisplay, rows, QStringLiteral("Pełna nazwa")));
+  std::unique_ptr<TColStatistic> byName = name->ComputeStatistic(
+      &canvas, TDataTextType::dttDisplay, rows, QStringLiteral("Pełna nazwa"));
   EXPECT_EQ(name->CaptionWordCount, 2);
   // The widest caption word, "nazwa", beats the values.
   EXPECT_EQ(byName->MaxWidthWord, 50);
   EXPECT_EQ(byName->RowCountToStatistic, 3);
   EXPECT_EQ(byName->TotAvgWidth, 60);
+  // A distinctive column's caption is measured in bold, and the canvas is left as it was.
+  table->FindField(QStringLiteral("nazwa"))->GetFieldDefinition()->Distinctive = true;
+  EXPECT_EQ(
+      name->ComputeStatistic(&canvas, TDataTextType::dttDisplay, rows, QString())->MaxWidthWord,
+      60);
+  EXPECT_FALSE(canvas.Bold);
+  table->FindField(QStringLiteral("nazwa"))->GetFieldDefinition()->Distinctive = false;
   // The amounts add up to 105: the sum line is wider than any amount.
-  std::unique_ptr<TColStatistic> byAmount(
-      amount->ComputeStatistic(&canvas, TDataTextType::dttDisplay, rows, QStringLiteral("S")));
+  std::unique_ptr<TColStatistic> byAmount =
+      amount->ComputeStatistic(&canvas, TDataTextType::dttDisplay, rows, QStringLiteral("S"));
   EXPECT_EQ(byAmount->MaxWidth, 30);
   EXPECT_EQ(byAmount->RowCountToStatistic, 3);
 }
@@ -215,12 +301,10 @@ TEST_F(GridDataTest, ScreenWidthsFollowTheStatistics) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
     TGridData grid;
-    auto* first = static_cast<TGridColumnAbs*>(Column(QStringLiteral("nazwa")));
-    auto* second = static_cast<TGridColumnAbs*>(Column(QStringLiteral("typ")));
-    first->SetStatistic(Statistic(100, 40, 600, 10), false);
-    second->SetStatistic(Statistic(50, 30, 300, 10), false);
-    grid.AddColumn(first);
-    grid.AddColumn(second);
+    auto* first = static_cast<TGridColumnAbs*>(grid.AddColumn(Column(QStringLiteral("nazwa"))));
+    auto* second = static_cast<TGridColumnAbs*>(grid.AddColumn(Column(QStringLiteral("typ"))));
+    first->SetStatistic(Statistic(100, 40, 600, 10));
+    second->SetStatistic(Statistic(50, 30, 300, 10));
     grid.SetFitToWidth(true);
     grid.FitColumnWidths(c.total);
     EXPECT_EQ(QList<int>({first->GetWidth(), second->GetWidth()}), c.expected);
@@ -231,14 +315,43 @@ TEST_F(GridDataTest, ScreenWidthsFollowTheStatistics) {
   }
   // One column: capped at the total less two margins only.
   TGridData single;
-  auto* only = static_cast<TGridColumnAbs*>(Column(QStringLiteral("nazwa")));
-  only->SetStatistic(Statistic(100, 40, 600, 10), false);
-  single.AddColumn(only);
+  auto* only = static_cast<TGridColumnAbs*>(single.AddColumn(Column(QStringLiteral("nazwa"))));
+  only->SetStatistic(Statistic(100, 40, 600, 10));
   single.FitColumnWidths(300);
   EXPECT_EQ(only->GetWidth(), 10);
   single.SetAutoWidth(true);
   single.FitColumnWidths(300);
   EXPECT_EQ(only->GetWidth(), 217);
+}
+
+// The grid showing the data, told to fit its columns again.
+class TRefitListener : public TGridDataListener {
+public:
+  void GridDataChanged(TGridDataAbs*) override {}
+  void ColumnsToRefit(TGridDataAbs* gridData) override {
+    ++Refits;
+    gridData->FitColumnWidths(300);
+  }
+  int Refits = 0;
+};
+
+TEST_F(GridDataTest, SwitchingAutoWidthOrFitToWidthOnRefitsTheShowingGrid) {
+  TGridData grid;
+  auto* only = static_cast<TGridColumnAbs*>(grid.AddColumn(Column(QStringLiteral("nazwa"))));
+  only->SetStatistic(Statistic(100, 40, 600, 10));
+  TRefitListener listener;
+  grid.RegisterListener(&listener);
+  grid.SetAutoWidth(true);
+  EXPECT_EQ(only->GetWidth(), 217);
+  // Switched on again at the width fitted last: fitted afresh all the same.
+  only->SetWidthFactor(5);
+  grid.SetAutoWidth(false);
+  grid.SetFitToWidth(true);
+  EXPECT_EQ(only->GetWidth(), 217);
+  grid.SetFitToWidth(true);
+  grid.SetAutoWidth(false);
+  EXPECT_EQ(listener.Refits, 2) << "only switching on refits";
+  grid.UnregisterListener(&listener);
 }
 
 TEST(PrintedColumnWidths, FixedKindsFirstThenTheAutomaticOnesShareTheRest) {

@@ -129,10 +129,10 @@ TEST_F(LayoutRowCacheTest, PathColumnsFillInOneSelectPerLevelAndRunawayChainsSto
     SetAdmin(c.admin);
     cache->RenewRowCache();
     TGridData grid;
-    auto* column = PNew<TGridColumnString>();
+    auto column = PMake<TGridColumnString>();
     column->Name = QLatin1String(c.path);
     column->ColumnType = 7;
-    grid.AddColumn(column);
+    grid.AddColumn(std::move(column));
     for (int level = 1; level <= c.selects; ++level) AnswerLevel(level);
     if (c.told)
       dialogs.Expect(QStringLiteral("Budowanie cache - zapętlenie powyżej 5 poziomu. "
@@ -171,9 +171,9 @@ TEST_F(LayoutRowCacheTest, OnePassFillsReadWhatTheValuesMissedOnce) {
   // The foreign keys of a grid's lines: both rows in one select (row 11 is cached already).
   cache->RenewRowCache();
   TGridData grid;
-  auto* column = PNew<TGridColumnString>();
+  auto column = PMake<TGridColumnString>();
   column->Name = QStringLiteral("ref");
-  grid.AddColumn(column);
+  grid.AddColumn(std::move(column));
   grid.AddRow(top->FindRowById(1));
   grid.AddRow(top->FindRowById(2));
   AnswerLevel(1);

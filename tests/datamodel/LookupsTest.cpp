@@ -181,9 +181,9 @@ TEST_F(LookupsTest, QuickSearchLooksAtKeyValuesThenColumnsOrSearchableValues) {
       QStringLiteral(R"({"123":{"id":123,"name":"Młotek","opis":"ciężki","tajne":"sekret"}})"));
   TTableRowDstAbs* row = table->FindRowById(123);
   TTestColumnHolder withoutOpis;
-  withoutOpis.Columns.Add(PNew<TTestColumn>(QStringLiteral("name")));
+  withoutOpis.Columns.Add(PMake<TTestColumn>(QStringLiteral("name")));
   TTestColumnHolder withOpis;
-  withOpis.Columns.Add(PNew<TTestColumn>(QStringLiteral("opis.x")));
+  withOpis.Columns.Add(PMake<TTestColumn>(QStringLiteral("opis.x")));
   TTestGridRow gridRow;
   gridRow.SetRow(row);
   struct {
@@ -210,7 +210,7 @@ TEST_F(LookupsTest, QuickSearchLooksAtKeyValuesThenColumnsOrSearchableValues) {
     EXPECT_EQ(row->MatchesSearchText(QString::fromUtf8(c.text), c.holder, c.line), c.matches);
   }
   TTestColumnHolder opisColumn;
-  opisColumn.Columns.Add(PNew<TTestColumn>(QStringLiteral("opis")));
+  opisColumn.Columns.Add(PMake<TTestColumn>(QStringLiteral("opis")));
   EXPECT_TRUE(row->MatchesSearchText(QStringLiteral("ciężki"), &opisColumn, &gridRow))
       << "a line looks at the values of its columns";
 }

@@ -15,6 +15,8 @@ public:
                      .arg(text));
   }
   int GetTextWidth(const QString& text) override { return 7 * int(text.size()); }
+  bool IsBold() override { return false; }
+  void SetBold(bool) override {}
   int GetMaxLineWidth(const QString& text) override {
     int widest = 0;
     for (const QString& line : text.split(QStringLiteral("\r\n")))
@@ -41,7 +43,7 @@ public:
 
 class TShowingEditor : public IDataEditComponent {
 public:
-  void SetShowPreviousValue(quint8 mode) override { Mode = mode; }
+  void SetShowPreviousValue(TShowPreviousValue mode) override { Mode = int(mode); }
   int Mode = -1;
 };
 

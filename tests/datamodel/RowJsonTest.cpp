@@ -429,18 +429,20 @@ TEST_F(RowJsonTest, TablesTellTheirListenersUnlessTheChangeTypeSilencesThem) {
   TTableDst* table = Invoices(QStringLiteral("{}"));
   TRecordingRowListener listener;
   table->RegisterRowListener(&listener);
-  TTableRowDstAbs* row = table->CreateNewRow();
-  row->SetRowId(11);
-  EXPECT_TRUE(table->AddRow(row, 1));
-  TTableRowDstAbs* silent = table->CreateNewRow();
-  silent->SetRowId(12);
-  table->AddRow(silent, 2);
+  auto made = [&](qint64 id) {
+    std::unique_ptr<TTableRowDstAbs> row = table->CreateNewRow();
+    row->SetRowId(id);
+    return row;
+  };
+  TTableRowDstAbs* row = table->AddRow(made(11), 1);
+  ASSERT_TRUE(row);
+  TTableRowDstAbs* silent = table->AddRow(made(12), 2);
   table->RowUpdated(row, 4);
   table->RowUpdated(row, 9);
-  TTableRowDstAbs* twin = table->CreateNewRow();
-  twin->SetRowId(11);
-  EXPECT_FALSE(table->AddRow(twin, 1)) << "a second row under a taken key stays with its caller";
-  delete twin;
+  std::unique_ptr<TTableRowDstAbs> twin = made(11);
+  EXPECT_FALSE(table->AddRow(twin.get(), 1)) << "a row under a taken key stays with its caller";
+  EXPECT_EQ(table->AddRow(std::move(twin), 1), nullptr) << "a row handed over is refused and freed";
+  EXPECT_EQ(table->FindRowById(11), row);
   EXPECT_TRUE(table->AddRow(row, 1)) << "adding the same row again keeps it";
   table->RemoveRow(silent, false);
   EXPECT_EQ(listener.Log, QStringList({"added 11", "updated 11", "added 11", "removing 12", "begin",

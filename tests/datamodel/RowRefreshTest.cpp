@@ -134,7 +134,7 @@ TEST_F(RowRefreshTest, IdsTableMembershipAndTheKeepTableFlag) {
     std::unique_ptr<TTableRowDstAbs> made;
     TTableRowDstAbs* row = c.rowId ? table->FindRowById(c.rowId) : nullptr;
     if (!row) {
-      made.reset(table->CreateNewRow());
+      made = table->CreateNewRow();
       row = made.get();
     }
     if (c.keepTable) table->FindRowById(1)->GetRowInfo()->SetLocked(true);
@@ -155,6 +155,32 @@ TEST_F(RowRefreshTest, AnArrayForAFieldThatHoldsNoRowsIsReportedAndSkipped) {
   std::unique_ptr<TJsonValue> json =
       Json(QStringLiteral(R"({"id":2,"nazwa":"F2","uwagi":[{"a":"1"}]})"));
   TDataBaseDst::RowRefreshFromSelect(row, json.get(), false, false, 0, 1);
+  EXPECT_EQ(Text(row, "uwagi"), QString());
+  EXPECT_TRUE(dialogs.AllAnswered());
+}
+
+// The editing core's parameter values, told apart here by their key.
+class TParameterParts : public TTestValueParts {
+public:
+  bool IsParameterValue(TDataDstAbs* value) override { return value->GetKey() == u"uwagi"; }
+};
+
+TEST_F(RowRefreshTest, AParameterValueTakesItsMemberWholeWhateverItsKind) {
+  TParameterParts parts;
+  standIns.Install<IValueParts>(&parts);
+  TTableRowDstAbs* row = table->FindRowById(2);
+  // An array is no unexpected copy for a parameter value: no message.
+  TDataBaseDst::RowRefreshFromSelect(
+      row, Json(QStringLiteral(R"({"id":2,"nazwa":"F2","uwagi":[{"a":"1"}]})")).get(), false, false,
+      0, 1);
+  ASSERT_NE(row->FindValue(QStringLiteral("uwagi")), nullptr);
+  TDataBaseDst::RowRefreshFromSelect(
+      row, Json(QStringLiteral(R"({"id":2,"nazwa":"F2","uwagi":"x"})")).get(), false, false, 0, 1);
+  EXPECT_EQ(Text(row, "uwagi"), QStringLiteral("x"));
+  // An object is the value's own content, not a special key that would leave it as it was.
+  TDataBaseDst::RowRefreshFromSelect(
+      row, Json(QStringLiteral(R"({"id":2,"nazwa":"F2","uwagi":{"a":"2"}})")).get(), false, false,
+      0, 1);
   EXPECT_EQ(Text(row, "uwagi"), QString());
   EXPECT_TRUE(dialogs.AllAnswered());
 }
@@ -201,7 +227,7 @@ TEST_F(RowRefreshTest, ARowIsReReadAndLockedBeforeItIsShown) {
       << Order().toStdString();
 
   const int before = Requests();
-  std::unique_ptr<TTableRowDstAbs> unsaved(table->CreateNewRow());
+  std::unique_ptr<TTableRowDstAbs> unsaved = table->CreateNewRow();
   EXPECT_TRUE(TDataBaseDst::RefreshRowBeforeShow(unsaved.get(), true, nullptr, 1001));
   EXPECT_TRUE(TDataBaseDst::RefreshRowBeforeShow(row, true, nullptr, 3600));
   EXPECT_TRUE(TDataBaseDst::RefreshRowBeforeShow(nullptr, true, nullptr, 1001));

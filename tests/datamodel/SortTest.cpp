@@ -119,7 +119,7 @@ TEST_F(SortTest, LinesWriteTheirRowAndColumnValuesAsOneObject) {
   TDataDefinition sumDefinition;
   sumDefinition.Name = QStringLiteral("kwota");
   sumDefinition.Domain = Domain(QStringLiteral("11"));
-  holder.Columns.Add(PNew<TTestColumn>(QStringLiteral("_sum_kwota"), &sumDefinition));
+  holder.Columns.Add(PMake<TTestColumn>(QStringLiteral("_sum_kwota"), &sumDefinition));
   TTestGridRow sum;
   sum.SetGridData(&holder);
   sum.CreateColumnValues(&holder.Columns);
@@ -205,8 +205,22 @@ TEST_F(SortTest, ColumnListsRefuseTakenNamesAndFindFieldsWhateverTheirCase) {
   TDataDefinition definition;
   definition.Name = QStringLiteral("Nazwa");
   TGridColumnList list;
-  EXPECT_EQ(list.Add(PNew<TTestColumn>(QStringLiteral("p.nazwa"), &definition)), 1);
-  EXPECT_EQ(list.Add(PNew<TTestColumn>(QStringLiteral("p.nazwa"))), 0);
+  IGridColumn* first = list.Add(PMake<TTestColumn>(QStringLiteral("p.nazwa"), &definition));
+  ASSERT_NE(first, nullptr);
+  // Refused duplicates are freed, named or not (a leak fails under the sanitizer).
+  EXPECT_EQ(list.Add(PMake<TTestColumn>(QStringLiteral("p.nazwa"))), nullptr);
+  ASSERT_NE(list.Add(PMake<TTestColumn>(QString())), nullptr);
+  EXPECT_EQ(list.Add(PMake<TTestColumn>(QString())), nullptr);
+  EXPECT_EQ(list.GetCount(), 2);
+  list.Delete(1);
+
+  // A borrowing list only points to columns another list owns; neither takes the other kind.
+  TGridColumnList borrowing(false);
+  EXPECT_TRUE(borrowing.AddBorrowed(first));
+  EXPECT_FALSE(borrowing.AddBorrowed(first));
+  EXPECT_THROW(borrowing.Add(PMake<TTestColumn>(QStringLiteral("inna"))), PException);
+  EXPECT_THROW(list.AddBorrowed(first), PException);
+  EXPECT_EQ(borrowing.GetColumn(0), first);
   EXPECT_EQ(list.GetCount(), 1);
   EXPECT_EQ(list.FindByFieldName(QStringLiteral("NAZWA")), list.GetColumn(0));
   EXPECT_EQ(list.IndexOfName(QStringLiteral("P.Nazwa")), 0);

@@ -220,12 +220,13 @@ TEST_F(SysTablesTest, FieldsJoinTheirOptionOrComplexDomainWhenAddedAndLeaveWhenR
   TSysOptionDst* domain = FDataBase->GetComplexDomain(12);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
-    auto* field = PNew<TFieldDst>();
-    field->SetRowId(c.id);
-    TJsonParser::Parse(QString::fromUtf8(c.json), field);
+    auto made = PMake<TFieldDst>();
+    made->SetRowId(c.id);
+    TJsonParser::Parse(QString::fromUtf8(c.json), made.get());
     const int optionFields = option->GetFieldList()->Count();
     const int domainFields = domain->GetFieldList()->Count();
-    ASSERT_TRUE(FDataBase->Fields->AddRow(field, 1));
+    TFieldDst* field = made.get();
+    ASSERT_TRUE(FDataBase->Fields->AddRow(std::move(made), 1));
     EXPECT_EQ(FDataBase->Fields->FindFieldById(c.id), field);
     EXPECT_EQ(option->GetFieldList()->IndexOf(field) >= 0, c.option != 0);
     EXPECT_EQ(domain->GetFieldList()->IndexOf(field) >= 0, c.domain != 0);
@@ -298,9 +299,9 @@ TEST_F(SysTablesTest, MenuTablesAskForOneMenuRebuildPerChange) {
   EXPECT_EQ(menu->GetActionId(), 5);
   EXPECT_EQ(menu->GetParentMenuId(), 40);
   EXPECT_EQ(menu->GetIconId(), "ic");
-  TTableRowDstAbs* added = menus->CreateNewRow();
-  added->SetRowId(42);
-  menus->AddRow(added, 1);
+  std::unique_ptr<TTableRowDstAbs> made = menus->CreateNewRow();
+  made->SetRowId(42);
+  TTableRowDstAbs* added = menus->AddRow(std::move(made), 1);
   EXPECT_EQ(rebuilds, 1);
   menus->RowUpdated(added, 1);
   EXPECT_EQ(rebuilds, 2);

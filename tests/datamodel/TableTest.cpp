@@ -166,9 +166,9 @@ TEST_F(TablesTest, ATableHeldInAValueNumbersItsRowsAndWritesThemAsItsOwnJson) {
 
   // Numbers never go down: a row made after a removal takes the next one.
   table->DeleteRow(table->GetRow(2));
-  TTableRowDstAbs* row = table->CreateNewRow();
+  TTableRowDstAbs* row = table->AddRow(table->CreateNewRow(), 1);
+  ASSERT_TRUE(row);
   EXPECT_EQ(row->GetRowId(), 4);
-  EXPECT_TRUE(table->AddRow(row, 1));
   EXPECT_EQ(table->GetRow(2), row);
 }
 
@@ -176,10 +176,10 @@ TEST_F(TablesTest, ATableHeldInAValueTellsItsListenersAsAnyTableDoes) {
   std::unique_ptr<TTableData> table(PNew<TTableData>());
   TRecordingRowListener listener;
   table->RegisterRowListener(&listener);
-  TTableRowDstAbs* row = table->CreateNewRow();
-  EXPECT_TRUE(table->AddRow(row, 1));
-  TTableRowDstAbs* silent = table->CreateNewRow();
-  EXPECT_TRUE(table->AddRow(silent, 2));
+  TTableRowDstAbs* row = table->AddRow(table->CreateNewRow(), 1);
+  ASSERT_TRUE(row);
+  TTableRowDstAbs* silent = table->AddRow(table->CreateNewRow(), 2);
+  ASSERT_TRUE(silent);
   table->RowUpdated(row, 4);
   table->RowUpdated(row, 9);
   EXPECT_TRUE(table->AddRow(row, 1)) << "adding the same row again keeps it";

@@ -18,6 +18,7 @@
 #include "datamodel/TableFactory.h"
 #include "datamodel/UserConfig.h"
 #include "datamodel/ViewerActions.h"
+#include "editing/Domains.h"
 #include "foundation/GlobalState.h"
 #include "foundation/JsonBuilders.h"
 #include "foundation/libMessages.h"
@@ -35,12 +36,16 @@ constexpr qint64 DemoUser = Company + 2;
 constexpr qint64 Goods = 1003;
 constexpr qint64 Invoices = 1004;
 constexpr qint64 TaskGroups = 1007;
+constexpr qint64 Tasks = 1008;
 
 class SessionServicesEndToEnd : public SignedInEndToEnd {
 protected:
   static QString ScriptRequest(qint64 id) {
     return QStringLiteral(R"("data":{"id":"%1"})").arg(id);
   }
+
+  // The editing core's value classes, for tests whose rights look at reference values.
+  TDomainRegistries domains;
 };
 
 TEST_F(SessionServicesEndToEnd, TheDemoUsersRightsComeFromItsRowsAndItsGroups) {
@@ -80,6 +85,21 @@ TEST_F(SessionServicesEndToEnd, TheDemoUsersRightsComeFromItsRowsAndItsGroups) {
   EXPECT_FALSE(rights->CanShowMenuItem(menu->FindRowById(1031)));
   EXPECT_TRUE(rights->CanShowMenuItem(menu->FindRowById(1002)));
   EXPECT_TRUE(IsAdminUser() == false);
+}
+
+TEST_F(SessionServicesEndToEnd, AUsersRightLimitsTasksToThoseOfTheUsersOwnWorker) {
+  standIns.Install<IDomainRegistries>(&domains);
+  SignIn(QStringLiteral("demo"), QStringLiteral("plumvixa"), DemoUser);
+  TTableRef tasks = descriptor->GetTable(TTableRequest(Tasks));
+  ASSERT_TRUE(tasks);
+  // Tasks 2 and 6 are the demo user's worker's, 3 and 4 another employee's.
+  for (qint64 task : {2, 3, 4, 6}) {
+    SCOPED_TRACE(task);
+    TTableRowDstAbs* row = tasks->FindRowById(Company + task);
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(row->FindValue(QStringLiteral("id_employee"))->IsReference());
+    EXPECT_EQ(rights->GetAccess(row, nullptr), task == 2 || task == 6);
+  }
 }
 
 TEST_F(SessionServicesEndToEnd, AnAdministratorSeesEverything) {

@@ -1,9 +1,11 @@
 // The typed value classes: how each reads, stores, writes, shows and compares its text.
 #include <functional>
+#include <typeinfo>
 
 #include "EditingTestSupport.h"
 #include "datamodel/ValueListeners.h"
 #include "editing/DomainValues.h"
+#include "editing/Domains.h"
 #include "editing/FieldExtensions.h"
 
 namespace {
@@ -259,6 +261,8 @@ public:
   int GetTextWidth(const QString& text) override { return static_cast<int>(text.size()) * 10; }
   int GetMaxLineWidth(const QString& text) override { return GetTextWidth(text); }
   int GetMaxWordWidth(const QString& text) override { return GetTextWidth(text); }
+  bool IsBold() override { return false; }
+  void SetBold(bool) override {}
   void DrawRichTextUnits(const TUnitRect&, const QString&, IValueCanvas*, THorizontalAlign,
                          TVerticalAlign) override {}
   QStringList Drawn;
@@ -290,6 +294,29 @@ TEST_F(DomainValuesTest, CellsPaintYesOnlyAndNumbersAndDatesOnTheRight) {
 
 // References show the caption of the row they point to, wait visibly for a row that cannot be
 // found, and let go of a row when their id changes.
+TEST_F(DomainValuesTest, ListColumnsHoldCopiesAndParameterValuesAreToldApart) {
+  TEditingValueParts parts;
+  TDataDefinition definition;
+  definition.Name = QStringLiteral("nazwa");
+  auto row = MakeRow();
+  auto* first = AddValue<TStringData>(row.get(), QStringLiteral("a"), QStringLiteral("jeden"));
+  first->SetDefinition(&definition);
+  auto* second = AddValue<TStringData>(row.get(), QStringLiteral("b"), QStringLiteral("dwa"));
+  std::unique_ptr<TDataDstAbs> list =
+      parts.CreateListValue(QStringLiteral("pozycje.nazwa"), {first, second});
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(typeid(*list), typeid(TListData));
+  EXPECT_EQ(list->GetKey(), QStringLiteral("pozycje.nazwa"));
+  EXPECT_EQ(list->GetDefinition()->Name, QStringLiteral("pozycje.nazwa"));
+  EXPECT_EQ(definition.Name, QStringLiteral("nazwa")) << "the list renames its own copy";
+  first->SetText(QStringLiteral("inny"));
+  EXPECT_EQ(list->GetDisplayText(), QStringLiteral("jeden, dwa")) << "the list holds copies";
+  EXPECT_EQ(parts.CreateListValue(QStringLiteral("pusta"), {}), nullptr);
+
+  EXPECT_TRUE(parts.IsParameterValue(AddValue<TParamData>(row.get(), QStringLiteral("p"))));
+  EXPECT_FALSE(parts.IsParameterValue(first));
+}
+
 TEST_F(DomainValuesTest, AReferenceShowsItsRowOrThatItWaits) {
   TTestDataBase* descriptor = MakeDataBase();
   descriptor->LoadDictionary(

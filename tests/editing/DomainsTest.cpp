@@ -79,7 +79,7 @@ struct DomainCase {
   int getWidth;
   int putWidth;
   bool takesName;
-  // Summable, alignment, listed, adjust kind, column filter kind.
+  // Summable, alignment (1 left, 3 right), listed, adjust kind, column filter kind.
   bool summable;
   int alignment;
   bool listed;
@@ -481,7 +481,7 @@ TEST_F(DomainsTest, EachDomainMakesItsValueEditorsColumnAndAnswers) {
     domain->PutComponentEdit(nullptr, &definition, 7);
     EXPECT_EQ(editors.Asked, c.editors);
 
-    std::unique_ptr<IGridColumn> unnamed(domain->GetGridColumn());
+    std::unique_ptr<IGridColumn> unnamed = domain->GetGridColumn();
     EXPECT_STREQ(ColumnClass(unnamed.get()), c.column);
     EXPECT_EQ(unnamed->Name, QString());
     EXPECT_EQ(static_cast<TGridColumnAbs*>(unnamed.get())->GetWidth(), c.getWidth);
@@ -504,7 +504,7 @@ TEST_F(DomainsTest, EachDomainMakesItsValueEditorsColumnAndAnswers) {
                           : (ownName ? QStringLiteral("pole") : QStringLiteral("dokument.pole")));
 
     EXPECT_EQ(domain->IsSummable(), c.summable);
-    EXPECT_EQ(domain->GetDefaultAlignment(), c.alignment);
+    EXPECT_EQ(int(domain->GetDefaultAlignment()), c.alignment);
     EXPECT_EQ(domain->IsVisibleByDefault(), c.listed);
     EXPECT_EQ(domain->GetAdjustKind(), c.adjust);
     filters.Asked.clear();

@@ -3,6 +3,7 @@
 
 #include "EditingTestSupport.h"
 #include "datamodel/DataDefinition.h"
+#include "datamodel/ScriptRequests.h"
 #include "datamodel/SysTables.h"
 #include "editing/DomainValues.h"
 #include "editing/EditBuffer.h"
@@ -293,6 +294,47 @@ TEST_F(EditBufferTest, OnlyPaymentFieldsStayEditableWhenPaymentsOnly) {
   buffer->InitValues(false, false);
   EXPECT_FALSE(buffer->GetValueByName("payments")->GetDefinition()->IsClientNotEdit());
   EXPECT_TRUE(buffer->GetValueByName("name")->GetDefinition()->IsClientNotEdit());
+}
+
+// Cached script answers may read the system parameters: editing one forgets them all.
+class AfterEditTest : public DescriptorTest {
+protected:
+  void SetUp() override {
+    DescriptorTest::SetUp();
+    AddOption(14, QStringLiteral("sys_script"), 31, 376);
+    AddField(1401, 14, QStringLiteral("script_name"));
+    Load();
+    Answer(QStringLiteral(R"({"1":{"id":1,"script_name":"czy_wolno"}})"));
+    ASSERT_NE(descriptor->GetSysScript(1), nullptr);
+    TScriptRequests::ClearResultCache();
+  }
+  void TearDown() override {
+    TScriptRequests::ClearResultCache();
+    DescriptorTest::TearDown();
+  }
+};
+
+TEST_F(AfterEditTest, CheckingAnEditedSystemParameterEmptiesTheScriptResultCache) {
+  const struct {
+    qint64 optionId;
+    int cachedAfter;
+  } cases[] = {{TSysOptionDstTable::GetSysParamTableId(), 0}, {12, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.optionId);
+    Answer(QStringLiteral(R"({"success":1,"result":1})"));
+    EXPECT_TRUE(TScriptRequests::EvaluateCondition(false, QString(), 1));
+    ASSERT_EQ(TScriptRequests::CachedResultCount(), 1);
+    auto option = PMake<TSysOptionDst>();
+    option->SetRowId(c.optionId);
+    auto buffer = PMake<TDataEditManager>();
+    buffer->SetSysOption(option.get());
+    QString message;
+    TDataDstAbs* firstBad = nullptr;
+    quint8 level = 0;
+    buffer->Validate(message, firstBad, level);
+    EXPECT_EQ(TScriptRequests::CachedResultCount(), c.cachedAfter);
+    TScriptRequests::ClearResultCache();
+  }
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ public:
   IDataEditComponent* GetComponentEdit(TDataDefinition*, TPComponent*, int) override {
     return nullptr;
   }
-  IGridColumn* GetGridColumn() override { return nullptr; }
+  std::unique_ptr<IGridColumn> GetGridColumn() override { return nullptr; }
   void PutGridColumn(TGridColumnList*, TFieldDstAbs*, const QString&, TGridColumnCompData*, int,
                      const QString&) override {}
   quint8 GetAdjustKind() override { return FAdjustKind; }

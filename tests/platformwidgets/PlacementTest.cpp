@@ -30,12 +30,12 @@ TEST(Align, EdgesInOrderThenClient) {
   QWidget* top2 = Child(parent, 10, 30);
   QWidget* bottom = Child(parent, 10, 25);
   QWidget* right = Child(parent, 50, 10);
-  SetAlign(top1, alTop);
-  SetAlign(client, alClient);
-  SetAlign(left, alLeft);
-  SetAlign(top2, alTop);
-  SetAlign(bottom, alBottom);
-  SetAlign(right, alRight);
+  SetAlign(top1, TAlign::alTop);
+  SetAlign(client, TAlign::alClient);
+  SetAlign(left, TAlign::alLeft);
+  SetAlign(top2, TAlign::alTop);
+  SetAlign(bottom, TAlign::alBottom);
+  SetAlign(right, TAlign::alRight);
   EXPECT_EQ(top1->geometry(), QRect(0, 0, 300, 20));
   EXPECT_EQ(top2->geometry(), QRect(0, 20, 300, 30));
   EXPECT_EQ(bottom->geometry(), QRect(0, 175, 300, 25));
@@ -59,8 +59,8 @@ TEST(Align, MarginsWhenAlignedWithMargins) {
   QWidget* client = Child(parent, 10, 10);
   SetMargins(top, TMargins{5, 3, 7, 2});
   SetAlignWithMargins(top, true);
-  SetAlign(top, alTop);
-  SetAlign(client, alClient);
+  SetAlign(top, TAlign::alTop);
+  SetAlign(client, TAlign::alClient);
   EXPECT_EQ(top->geometry(), QRect(5, 3, 188, 20));
   EXPECT_EQ(client->geometry(), QRect(0, 25, 200, 75));
   // Margins count only with the switch on.
@@ -96,7 +96,7 @@ TEST(Align, AControlGivenAParentLaterIsAligned) {
   parent.resize(120, 80);
   auto* control = new QWidget;
   control->resize(10, 15);
-  SetAlign(control, alBottom);
+  SetAlign(control, TAlign::alBottom);
   control->setParent(&parent);
   EXPECT_EQ(control->geometry(), QRect(0, 65, 120, 15));
 }

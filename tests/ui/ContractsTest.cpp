@@ -75,7 +75,7 @@ TEST(Placeables, AnyControlAlignedNeverFocusedAndOwned) {
     control->setFocusPolicy(Qt::StrongFocus);
     placeable.SetFocus();
     EXPECT_FALSE(control->hasFocus());
-    placeable.SetAlign(alTop);
+    placeable.SetAlign(TAlign::alTop);
     EXPECT_EQ(control->geometry(), QRect(0, 0, 200, 25));
   }
   EXPECT_TRUE(control.isNull());

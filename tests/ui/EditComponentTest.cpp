@@ -76,7 +76,7 @@ TEST(EditComponent, PlacesCaptionControlsAndInfoImage) {
     SCOPED_TRACE(c.name);
     Placed p;
     p.component->SetInfoText(c.info);
-    p.component->SetShowPreviousValue(c.mode);
+    p.component->SetShowPreviousValue(TShowPreviousValue(c.mode));
     p.component->SetLeft(10);
     p.component->SetCaptionWidth(100);
     p.component->SetTop(20);
@@ -126,17 +126,18 @@ TEST(EditComponent, AnInfoImageRemovedGivesItsSpaceBack) {
 
 TEST(EditComponent, PreviousValueModesMakeTheirControlsOnceAndModeZeroPutsThemAway) {
   Placed p;
-  p.component->SetShowPreviousValue(2);
+  using S = TShowPreviousValue;
+  p.component->SetShowPreviousValue(S::spCorrection);
   QWidget* previous = p.component->PreviousControl();
   QWidget* after = p.component->AfterControl();
   EXPECT_EQ(p.component->CaptionLabel()->text(), QStringLiteral("Nazwa przed/+ -/po"));
   EXPECT_EQ(after->toolTip(), QStringLiteral("Po zmianie"));
-  p.component->SetShowPreviousValue(2);
-  p.component->SetShowPreviousValue(1);
+  p.component->SetShowPreviousValue(S::spCorrection);
+  p.component->SetShowPreviousValue(S::spPrevious);
   EXPECT_EQ(p.component->PreviousControl(), previous) << "no second control";
   EXPECT_EQ(p.component->CaptionLabel()->text(), QStringLiteral("Nazwa przed/po"));
   EXPECT_TRUE(after->isHidden());
-  p.component->SetShowPreviousValue(0);
+  p.component->SetShowPreviousValue(S::spNone);
   EXPECT_TRUE(previous->isHidden());
   EXPECT_EQ(p.component->CaptionLabel()->text(), QStringLiteral("Nazwa"));
 }

@@ -13,7 +13,7 @@ public:
   TTestRegion(TCellRange cells, float start, float end, bool drawsItself = false)
       : FCells(cells), FStart(start), FEnd(end), FDrawsItself(drawsItself) {}
   TTestRegion* AddChild(TCellRange cells, float start, float end) {
-    FChildren.push_back(new TTestRegion(cells, start, end));
+    FChildren.push_back(PNew<TTestRegion>(cells, start, end));
     return FChildren.back();
   }
   void GetCaption(QString& text) override { text = QString(); }
@@ -61,14 +61,14 @@ TEST(GridHeaderCells, CellsFillTheFixedRowsLeftToRightThenDown) {
       {1, 1, {3, 1, 4, 2}},
   };
   for (const Case& c : cases) {
-    auto* cell = new TGridCell;
+    auto cell = PMake<TGridCell>();
     cell->CreateCell(c.rowSpan, c.colSpan, QStringLiteral("x"));
-    cells.AddCell(cell);
+    cells.AddCell(std::move(cell));
   }
   // One cell more than fits stays unplaced.
-  auto* extra = new TGridCell;
+  auto extra = PMake<TGridCell>();
   extra->CreateCell(1, 1, QStringLiteral("extra"));
-  cells.AddCell(extra);
+  cells.AddCell(std::move(extra));
   grid.SetHeaderCells(&cells);
   for (int i = 0; i < 4; ++i) {
     const TGridCellDecorator* d = cells.Items(i);
@@ -84,12 +84,12 @@ TEST(GridHeaderCells, ACellReachingBelowTheFixedRowsIsCutAtTheLastOne) {
   grid.SetRowCount(6);
   grid.SetFixedRows(2);
   TCellList cells;
-  auto* tall = new TGridCell;
+  auto tall = PMake<TGridCell>();
   tall->CreateCell(5, 1, QStringLiteral("tall"));
-  cells.AddCell(tall);
-  auto* next = new TGridCell;
+  cells.AddCell(std::move(tall));
+  auto next = PMake<TGridCell>();
   next->CreateCell(1, 1, QStringLiteral("next"));
-  cells.AddCell(next);
+  cells.AddCell(std::move(next));
   grid.HeaderCellsEnabled = true;
   std::vector<TRect> painted;
   grid.OnDrawHeaderCell = [&](TPObject*, const TRect& r, TGridCell*, const TCellRange&) {
@@ -111,9 +111,9 @@ TEST(GridHeaderCells, ACellStartingBeforeTheViewReachesBackPastTheFixedColumns) 
   grid.SetColCount(10);
   TCellList cells;
   for (int span : {3, 1, 1, 1, 1, 1, 1}) {
-    auto* cell = new TGridCell;
+    auto cell = PMake<TGridCell>();
     cell->CreateCell(1, span, QString::number(span));
-    cells.AddCell(cell);
+    cells.AddCell(std::move(cell));
   }
   grid.HeaderCellsEnabled = true;
   std::vector<std::pair<TRect, TCellRange>> painted;
@@ -138,10 +138,10 @@ TEST(GridRegions, RectanglesFollowCellsAndPercentsAndChildrenSitInTheLowerHalf) 
   TRecordingGrid& grid = *host.grid;
   grid.SetColCount(8);
   grid.SetRowCount(8);
-  auto* half = new TTestRegion({3, 2, 4, 2}, 50, 50, true);
+  auto half = PMake<TTestRegion>(TCellRange{3, 2, 4, 2}, 50, 50, true);
   half->AddChild({3, 2, 3, 2}, 0, 100);
   half->AddChild({4, 2, 4, 2}, 0, 100);
-  grid.AddRegion(half);
+  grid.AddRegion(std::move(half));
   grid.LayoutRegions();
   const TCellRegionDecorator* d = grid.GetRegionDecorator(0);
   ASSERT_TRUE(d->Visible);
@@ -158,9 +158,9 @@ TEST(GridRegions, RectanglesFollowCellsAndPercentsAndChildrenSitInTheLowerHalf) 
   EXPECT_EQ(drawn[0], d->Rect);
 
   // A region that starts above the view takes the room of its visible rows only.
-  auto* tall = new TTestRegion({1, 1, 1, 4}, 0, 100);
+  auto tall = PMake<TTestRegion>(TCellRange{1, 1, 1, 4}, 0, 100);
   tall->AddChild({1, 1, 1, 4}, 0, 100);
-  grid.AddRegion(tall);
+  grid.AddRegion(std::move(tall));
   grid.SetTopRow(3);
   grid.LayoutRegions();
   EXPECT_EQ(grid.GetRegionDecorator(1)->Rect, (TRect{65, 25, 129, 75}));
@@ -179,13 +179,13 @@ TEST(GridRegions, HitTestFindsChildrenAndGoesOnPastARegionWithNoneUnderThePoint)
   grid.SetColCount(8);
   grid.SetRowCount(8);
   // The first region covers columns 1..3 but its only child column 1.
-  auto* first = new TTestRegion({1, 1, 3, 1}, 0, 100);
+  auto first = PMake<TTestRegion>(TCellRange{1, 1, 3, 1}, 0, 100);
   TTestRegion* firstChild = first->AddChild({1, 1, 1, 1}, 0, 100);
   // The second lies over column 2 too.
-  auto* second = new TTestRegion({2, 1, 2, 1}, 0, 100);
+  auto second = PMake<TTestRegion>(TCellRange{2, 1, 2, 1}, 0, 100);
   TTestRegion* secondChild = second->AddChild({2, 1, 2, 1}, 0, 100);
-  grid.AddRegion(first);
-  grid.AddRegion(second);
+  grid.AddRegion(std::move(first));
+  grid.AddRegion(std::move(second));
   grid.LayoutRegions();
   struct Case {
     int x, y;

@@ -221,12 +221,21 @@ TEST(Brushes, TheEleventhKeyEvictsTheFirstWhileItsHolderKeepsIt) {
 
 TEST(Decorator, PlacesTheEditorByAlignmentAndMargins) {
   const struct {
-    quint8 horizontal, vertical;
+    TGradientDecorator::THorzAlign horizontal;
+    TGradientDecorator::TVertAlign vertical;
     QRect editor;
-  } cases[] = {{TGradientDecorator::haStretch, TGradientDecorator::vaCenter, {5, 7, 190, 16}},
-               {TGradientDecorator::haLeft, TGradientDecorator::vaTop, {5, 3, 80, 16}},
-               {TGradientDecorator::haRight, TGradientDecorator::vaBottom, {115, 11, 80, 16}},
-               {TGradientDecorator::haNone, TGradientDecorator::vaCenter, {10, 7, 80, 16}}};
+  } cases[] = {{TGradientDecorator::THorzAlign::haStretch,
+                TGradientDecorator::TVertAlign::vaCenter,
+                {5, 7, 190, 16}},
+               {TGradientDecorator::THorzAlign::haLeft,
+                TGradientDecorator::TVertAlign::vaTop,
+                {5, 3, 80, 16}},
+               {TGradientDecorator::THorzAlign::haRight,
+                TGradientDecorator::TVertAlign::vaBottom,
+                {115, 11, 80, 16}},
+               {TGradientDecorator::THorzAlign::haNone,
+                TGradientDecorator::TVertAlign::vaCenter,
+                {10, 7, 80, 16}}};
   for (const auto& c : cases) {
     auto* editor = new QLineEdit;
     editor->setGeometry(10, 0, 80, 16);
@@ -342,11 +351,11 @@ TEST(Banner, PicturePositions) {
 
 TEST(Separator, CaptionPositions) {
   const struct {
-    quint8 alignment;
+    TSeparatorDst::TCaptionAlignment alignment;
     TSeparatorDst::TParts parts;
-  } cases[] = {{TSeparatorDst::caLeft, {20, 25, 80}},
-               {TSeparatorDst::caRight, {220, 225, 280}},
-               {TSeparatorDst::caCenter, {120, 125, 180}}};
+  } cases[] = {{TSeparatorDst::TCaptionAlignment::caLeft, {20, 25, 80}},
+               {TSeparatorDst::TCaptionAlignment::caRight, {220, 225, 280}},
+               {TSeparatorDst::TCaptionAlignment::caCenter, {120, 125, 180}}};
   for (const auto& c : cases) {
     const auto parts = TSeparatorDst::Layout(300, 50, c.alignment, 20);
     EXPECT_EQ(parts.firstTo, c.parts.firstTo) << int(c.alignment);

@@ -198,15 +198,16 @@ std::unique_ptr<QWidget> EditComponents() {
     const char* caption;
     bool above, required, invalid, readOnly;
     const char* info;
-    quint8 mode;
+    TShowPreviousValue mode;
   };
-  const Row rows[] = {{"Nazwa", false, false, false, false, "", 0},
-                      {"NIP", false, true, false, false, "Numer <b>NIP</b> kontrahenta", 0},
-                      {"E-mail", false, false, true, false, "", 0},
-                      {"Symbol", false, false, false, true, "", 0},
-                      {"Kwota", false, false, false, false, "", 1},
-                      {"Cena", false, false, false, false, "", 2},
-                      {"Uwagi", true, false, false, false, "", 0}};
+  using S = TShowPreviousValue;
+  const Row rows[] = {{"Nazwa", false, false, false, false, "", S::spNone},
+                      {"NIP", false, true, false, false, "Numer <b>NIP</b> kontrahenta", S::spNone},
+                      {"E-mail", false, false, true, false, "", S::spNone},
+                      {"Symbol", false, false, false, true, "", S::spNone},
+                      {"Kwota", false, false, false, false, "", S::spPrevious},
+                      {"Cena", false, false, false, false, "", S::spCorrection},
+                      {"Uwagi", true, false, false, false, "", S::spNone}};
   // Frees the components (through their placement adapters) before the window frees the rest.
   struct Holder : QObject {
     using QObject::QObject;
@@ -341,7 +342,8 @@ const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& Makers() {
        [] {
          auto window = Window(320, 100);
          int y = 5;
-         for (quint8 alignment : {0, 1, 2}) {
+         using A = TSeparatorDst::TCaptionAlignment;
+         for (A alignment : {A::caLeft, A::caCenter, A::caRight}) {
            auto* separator = new TSeparatorDst;
            separator->Horizontal = true;
            separator->FirstColor = 0xC5C5C5;

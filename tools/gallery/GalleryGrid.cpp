@@ -66,25 +66,27 @@ public:
                goFixedHotTrack | goDrawFocusSelected);
     // A year in quarters over the months.
     for (int quarter = 1; quarter <= 4; ++quarter) {
-      auto* cell = new TGridCell;
+      auto cell = PMake<TGridCell>();
       cell->CreateCell(1, 3, QStringLiteral("Kwartał %1").arg(quarter));
-      FHeader.AddCell(cell);
+      FHeader.AddCell(std::move(cell));
     }
     for (const char* month : kMonths) {
-      auto* cell = new TGridCell;
+      auto cell = PMake<TGridCell>();
       cell->CreateCell(1, 1, QString::fromUtf8(month));
-      FHeader.AddCell(cell);
+      FHeader.AddCell(std::move(cell));
     }
     HeaderCellsEnabled = true;
     SetHeaderCells(&FHeader);
     SpanningRows = {5, 12};
-    auto* task = new TGalleryRegion({2, 3, 5, 3}, 25, 50, 0x4080FF, QStringLiteral("Wdrożenie"));
+    auto task = PMake<TGalleryRegion>(TCellRange{2, 3, 5, 3}, 25, 50, 0x4080FF,
+                                      QStringLiteral("Wdrożenie"));
     task->AddStage({2, 3, 3, 3}, 25, 100, 0x40C040, QStringLiteral("Analiza"));
     task->AddStage({4, 3, 5, 3}, 0, 50, 0xC08040, QStringLiteral("Testy"));
-    AddRegion(task);
-    auto* single = new TGalleryRegion({7, 8, 9, 9}, 0, 100, 0x8040C0, QStringLiteral("Urlop"));
+    AddRegion(std::move(task));
+    auto single =
+        PMake<TGalleryRegion>(TCellRange{7, 8, 9, 9}, 0, 100, 0x8040C0, QStringLiteral("Urlop"));
     single->AddStage({7, 8, 9, 9}, 0, 100, 0xC0A0E0, QStringLiteral("Urlop"));
-    AddRegion(single);
+    AddRegion(std::move(single));
   }
 
   void DrawCell(int aCol, int aRow, const TRect& aRect, TGridDrawState aState) override {
