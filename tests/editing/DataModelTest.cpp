@@ -63,8 +63,8 @@ public:
     ++GroupBuilds;
     auto groups = std::make_unique<TGridGroups>();
     auto first = PMake<TGridData>();
-    first->AddColumn(PNew<TTestColumn>(QStringLiteral("nazwa")));
-    first->AddColumn(PNew<TTestColumn>(QStringLiteral("id")));
+    first->AddColumn(PMake<TTestColumn>(QStringLiteral("nazwa")));
+    first->AddColumn(PMake<TTestColumn>(QStringLiteral("id")));
     groups->Add(QStringLiteral("F"), std::move(first));
     groups->Add(QStringLiteral("G"), PMake<TGridData>());
     groups->Add(QStringLiteral("F"), PMake<TGridData>());

@@ -194,11 +194,13 @@ public:
     grid->SetTable(table);
     if (TRelatedRowList* fields = table->GetFields()) {
       for (TFieldDstAbs* field : *fields) {
-        IGridColumn* column = FDateColumns.contains(field->GetName())
-                                  ? static_cast<IGridColumn*>(PNew<TGridColumnDate>())
-                                  : PNew<TGridColumnString>();
+        std::unique_ptr<IGridColumn> column;
+        if (FDateColumns.contains(field->GetName()))
+          column = PMake<TGridColumnDate>();
+        else
+          column = PMake<TGridColumnString>();
         column->BindComponent(field, field->GetName());
-        grid->AddColumn(column);
+        grid->AddColumn(std::move(column));
       }
     }
     for (int i = 0; i < table->Count(); ++i) grid->AddRow(table->GetRowByIndex(i));
