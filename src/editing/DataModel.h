@@ -11,8 +11,8 @@
 
 #include "datamodel/DataModelServices.h"
 #include "datamodel/ValueListeners.h"
-#include "foundation/JsonBuilders.h"
 #include "editing/ModelOwner.h"
+#include "foundation/JsonBuilders.h"
 #include "platform/PObject.h"
 #include "serverlink/Answers.h"
 
