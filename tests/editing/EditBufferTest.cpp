@@ -303,6 +303,9 @@ protected:
     DescriptorTest::SetUp();
     AddOption(14, QStringLiteral("sys_script"), 31, 376);
     AddField(1401, 14, QStringLiteral("script_name"));
+    // Validation asks for the option's scripts.
+    AddOption(16, QStringLiteral("sys_option_script"));
+    AddField(1601, 16, QStringLiteral("id_sys_option"));
     Load();
     Answer(QStringLiteral(R"({"1":{"id":1,"script_name":"czy_wolno"}})"));
     ASSERT_NE(descriptor->GetSysScript(1), nullptr);
@@ -331,6 +334,7 @@ TEST_F(AfterEditTest, CheckingAnEditedSystemParameterEmptiesTheScriptResultCache
     QString message;
     TDataDstAbs* firstBad = nullptr;
     quint8 level = 0;
+    Answer(QStringLiteral("{}"));
     buffer->Validate(message, firstBad, level);
     EXPECT_EQ(TScriptRequests::CachedResultCount(), c.cachedAfter);
     TScriptRequests::ClearResultCache();
