@@ -1,8 +1,10 @@
 // The road every browse takes: a select answer as the server sends it (compact UTF-8 JSON, rows
 // of 13 fields keyed by row id) served by a loopback frame peer and read by
 // TPortSender::SendOrderAndWait into the table of a business option whose definition has those
-// fields. Beside it, on the same bytes in the same run: the parser alone into such a table, the
-// plain JSON tree, RapidJSON's DOM (the reference) and QJsonDocument.
+// fields. Rows keep their members as text until something asks for them, so the road is also
+// measured with every row's values made afterwards. Beside it, on the same bytes in the same
+// run: the parser alone into such a table, the plain JSON tree, RapidJSON's DOM (the reference)
+// and QJsonDocument.
 //
 // For 10,000, 100,000 and 1,000,000 rows each is measured warm (the best of several runs in one
 // process, the memory of the last run reused) and as the first read of a fresh process (a child
@@ -11,8 +13,9 @@
 // the read less the resident size before it.
 //
 //   bench_table [runs] [largest rows] [warm [what]]   (default 5 runs, up to 1,000,000 rows;
-//                                   "warm" leaves out the first reads and "what" (road, table,
-//                                   plain, rapid, qt) reads only that kind, for a profiler)
+//                                   "warm" leaves out the first reads and "what" (road,
+//                                   road-read, table, plain, rapid, qt) reads only that kind,
+//                                   for a profiler)
 //   bench_table --first <what> <rows>     (one first read; what the parent starts)
 
 #include <QtCore/QByteArray>
@@ -232,19 +235,21 @@ struct TSubject {
   }
 };
 
-enum TWhat { wRoad, wTableParse, wPlain, wRapid, wQt, wCount };
-const char* const kWhatNames[] = {"road", "table", "plain", "rapid", "qt"};
+enum TWhat { wRoad, wRoadRead, wTableParse, wPlain, wRapid, wQt, wCount };
+const char* const kWhatNames[] = {"road", "road-read", "table", "plain", "rapid", "qt"};
 const char* const kWhatLabels[] = {
-    "typed table:", "table, parser alone:", "plain JSON tree:", "RapidJSON DOM:", "QJsonDocument:"};
+    "typed table:",     "typed table, all read:", "table, parser alone:",
+    "plain JSON tree:", "RapidJSON DOM:",         "QJsonDocument:"};
 
 TRead ReadOnce(TSubject& subject, TWhat what) {
   TRead read;
   subject.Drop();
-  if (what == wRoad) subject.OpenLink();
+  if (what == wRoad || what == wRoadRead) subject.OpenLink();
   const size_t before = HeapInUse();
   const auto start = std::chrono::steady_clock::now();
   switch (what) {
-    case wRoad: {
+    case wRoad:
+    case wRoadRead: {
       subject.table.reset(PNew<TTableDst>());
       subject.table->SetSysOption(subject.definition.get());
       TBenchOption option;
@@ -253,6 +258,9 @@ TRead ReadOnce(TSubject& subject, TWhat what) {
           subject.table.get(), false);
       read.rows = subject.table->GetRowCount();
       read.complete = subject.link->Link().IsConnected();
+      // Rows keep their members as text until asked: here every row is asked, as a sort would.
+      if (what == wRoadRead)
+        for (int i = 0; i < read.rows; ++i) subject.table->GetRow(i)->GetValueCount();
       break;
     }
     case wTableParse: {
@@ -311,7 +319,7 @@ void ResetPeak() {
 // The child's part: one first read, printed as "<seconds> <heap> <peak bytes> <rows> <ok>".
 int FirstRead(TWhat what, int rows) {
   TSubject subject(rows);
-  if (what == wRoad) subject.OpenLink();
+  if (what == wRoad || what == wRoadRead) subject.OpenLink();
   ResetPeak();
   const long residentBefore = StatusKb("VmRSS:");
   const TRead read = ReadOnce(subject, what);
@@ -411,6 +419,10 @@ int main(int argc, char** argv) {
         reference / best[wRoad].seconds, first[wRapid].read.seconds / first[wRoad].read.seconds,
         reference / best[wPlain].seconds, double(best[wRoad].heap) / rows, first[wRoad].peak / 1e6,
         (double(subject.answer.size()) + double(best[wRoad].heap)) / 1e6);
+    std::printf("with every row's values made: warm %.2f, first read %.2f; %.0f bytes per row\n",
+                reference / best[wRoadRead].seconds,
+                first[wRapid].read.seconds / first[wRoadRead].read.seconds,
+                double(best[wRoadRead].heap) / rows);
   }
   if (!complete) {
     std::printf("an answer was not read completely\n");

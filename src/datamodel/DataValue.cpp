@@ -1,5 +1,7 @@
 #include "datamodel/DataValue.h"
 
+#include <memory>
+
 #include "datamodel/DataDefinition.h"
 #include "datamodel/DataModelText.h"
 #include "datamodel/EditValues.h"
@@ -12,14 +14,14 @@
 #include "platform/PException.h"
 
 struct TDataDstAbs::TRareState : TRareHead {
-  TListenerList* listeners = nullptr;
+  std::unique_ptr<TListenerList> listeners;
   TDataEditValuesAbs* editMap = nullptr;
-  TFieldExtensionAbs* extension = nullptr;
-  TErrorReason* storedReason = nullptr;
-  TErrorReason* missingReason = nullptr;
+  std::unique_ptr<TFieldExtensionAbs> extension;
+  std::unique_ptr<TErrorReason> storedReason;
+  std::unique_ptr<TErrorReason> missingReason;
   TDataDstAbs* ownerValue = nullptr;
-  TDataDstAbs* beforeCopy = nullptr;
-  TDataDstAbs* correctionCopy = nullptr;
+  std::unique_ptr<TDataDstAbs> beforeCopy;
+  std::unique_ptr<TDataDstAbs> correctionCopy;
   TCacheLayoutTableAbs* layoutCache = nullptr;
   TFieldDstAbs* field = nullptr;
   QString changingScript;
@@ -29,7 +31,7 @@ TDataDstAbs::TDataDstAbs() = default;
 
 TDataDstAbs::~TDataDstAbs() {
   if (TRareState* const rare = FindRare()) {
-    FreeAndNil(rare->extension);
+    rare->extension.reset();
     if (rare->listeners) {
       const QList<TListenerObjectAbstract*> listeners = rare->listeners->Items();
       for (qsizetype i = listeners.size() - 1; i >= 0; --i) {
@@ -37,7 +39,7 @@ TDataDstAbs::~TDataDstAbs() {
         if (rare->listeners->Contains(listeners[i]))
           static_cast<TDataValueChangeListenerAbs*>(listeners[i])->ValueDestroyed();
       }
-      FreeAndNil(rare->listeners);
+      rare->listeners.reset();
     }
   }
   if (FOwnsDefinition) {
@@ -45,10 +47,10 @@ TDataDstAbs::~TDataDstAbs() {
     FreeAndNil(FDefinition);
   }
   if (TRareState* const rare = FindRare()) {
-    FreeAndNil(rare->storedReason);
-    FreeAndNil(rare->missingReason);
-    FreeAndNil(rare->beforeCopy);
-    FreeAndNil(rare->correctionCopy);
+    rare->storedReason.reset();
+    rare->missingReason.reset();
+    rare->beforeCopy.reset();
+    rare->correctionCopy.reset();
     FOwner = quintptr(rare->ownerRow);
     delete rare;
   }
@@ -228,7 +230,7 @@ IDataEditComponent* TDataDstAbs::CreateEditComponent(TPComponent* owner, int mod
 
 bool TDataDstAbs::Validate(IErrorReason*& reason) {
   if (FindRare() && FindRare()->storedReason) {
-    reason = FindRare()->storedReason;
+    reason = FindRare()->storedReason.get();
     return false;
   }
   if (IsRequiredSatisfied()) {
@@ -241,9 +243,9 @@ bool TDataDstAbs::Validate(IErrorReason*& reason) {
 
 IErrorReason* TDataDstAbs::KeepCheckReason(const QString& message, quint8 level) {
   TRareState* rare = Rare();
-  FreeAndNil(rare->missingReason);
-  rare->missingReason = TErrorReason::CreateFor(this, message, level);
-  return rare->missingReason;
+  rare->missingReason.reset();
+  rare->missingReason.reset(TErrorReason::CreateFor(this, message, level));
+  return rare->missingReason.get();
 }
 
 TRowConditionAbs* TDataDstAbs::CreateEqualCondition(int comparison) {
@@ -279,11 +281,11 @@ bool TDataDstAbs::IsRequiredSatisfied() {
 TFieldExtensionAbs* TDataDstAbs::GetOrCreateExtension(const QString& key) {
   TRareState* rare = Rare();
   if (!rare->extension) {
-    rare->extension = CreateExtension();
+    rare->extension.reset(CreateExtension());
     rare->extension->SetKey(key);
     rare->extension->SetDontAddToParent(true);
   }
-  return rare->extension;
+  return rare->extension.get();
 }
 
 bool TDataDstAbs::CanEdit() {
@@ -291,7 +293,7 @@ bool TDataDstAbs::CanEdit() {
 }
 
 void TDataDstAbs::FreeExtension() {
-  if (FindRare()) FreeAndNil(FindRare()->extension);
+  if (FindRare()) FindRare()->extension.reset();
 }
 
 void TDataDstAbs::AssignExtension(TDataEditValuesAbs* map) {
@@ -380,7 +382,7 @@ void TDataDstAbs::SetEditMap(TDataEditValuesAbs* map) {
 }
 
 TFieldExtensionAbs* TDataDstAbs::GetExtension() const {
-  return FindRare() ? FindRare()->extension : nullptr;
+  return FindRare() ? FindRare()->extension.get() : nullptr;
 }
 
 TCacheLayoutTableAbs* TDataDstAbs::GetLayoutCache() const {
@@ -413,14 +415,14 @@ TDataDstAbs* TDataDstAbs::MakeCopy(bool correction) {
 
 TDataDstAbs* TDataDstAbs::GetBeforeValue() {
   TRareState* rare = Rare();
-  if (!rare->beforeCopy) rare->beforeCopy = MakeCopy(false);
-  return rare->beforeCopy;
+  if (!rare->beforeCopy) rare->beforeCopy.reset(MakeCopy(false));
+  return rare->beforeCopy.get();
 }
 
 TDataDstAbs* TDataDstAbs::GetAlternateValue() {
   TRareState* rare = Rare();
-  if (!rare->correctionCopy) rare->correctionCopy = MakeCopy(true);
-  return rare->correctionCopy;
+  if (!rare->correctionCopy) rare->correctionCopy.reset(MakeCopy(true));
+  return rare->correctionCopy.get();
 }
 
 TDataDstAbs* TDataDstAbs::GetOwnerValue() const {
@@ -460,7 +462,7 @@ QString TDataDstAbs::GetTextByType(TDataTextType type) {
 void TDataDstAbs::RegisterListener(TDataValueChangeListenerAbs* listener) {
   if (!listener) return;
   TRareState* rare = Rare();
-  if (!rare->listeners) rare->listeners = PNew<TListenerList>();
+  if (!rare->listeners) rare->listeners = PMake<TListenerList>();
   rare->listeners->RegisterListener(listener);
 }
 
@@ -511,8 +513,8 @@ bool TDataDstAbs::CheckValid() {
 
 void TDataDstAbs::ClearErrors() {
   if (!FindRare()) return;
-  FreeAndNil(FindRare()->storedReason);
-  FreeAndNil(FindRare()->missingReason);
+  FindRare()->storedReason.reset();
+  FindRare()->missingReason.reset();
 }
 
 void TDataDstAbs::SetError(const QString& message, quint8 level) {
@@ -520,15 +522,15 @@ void TDataDstAbs::SetError(const QString& message, quint8 level) {
   if (rare->storedReason)
     rare->storedReason->SetReason(this, message, level);
   else
-    rare->storedReason = TErrorReason::CreateExternal(this, message, level);
+    rare->storedReason.reset(TErrorReason::CreateExternal(this, message, level));
 }
 
 IErrorReason* TDataDstAbs::GetStoredError() const {
-  return FindRare() ? FindRare()->storedReason : nullptr;
+  return FindRare() ? FindRare()->storedReason.get() : nullptr;
 }
 
 IErrorReason* TDataDstAbs::GetMissingValueReason() const {
-  return FindRare() ? FindRare()->missingReason : nullptr;
+  return FindRare() ? FindRare()->missingReason.get() : nullptr;
 }
 
 bool TDataDstAbs::DiffersFrom(TDataDstAbs* other) { return other && CompareWith(other, 0) != 0; }

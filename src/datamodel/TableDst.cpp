@@ -200,6 +200,7 @@ TTableRowDstAbs* TTableDst::FindRowById(qint64 id) {
 TTableRowDstAbs* TTableDst::GetRowByIndex(int index) { return GetRow(index); }
 
 void TTableDst::SetSysOption(TSysOptionDst* definition) {
+  if (definition != FSysOption) ReadDeferredRows();
   FSysOption = definition;
   if (!definition)
     ShowInfo(QStringLiteral("Nie znaleziono definicji opcji. (TTableDst.SetSysOption)"));

@@ -1,6 +1,7 @@
 #include "datamodel/TableRow.h"
 
 #include <memory>
+#include <typeinfo>
 
 #include "datamodel/DataBaseDstAbs.h"
 #include "datamodel/EditValues.h"
@@ -37,9 +38,11 @@ bool OwnedByContainer(const TJsonValue* node) {
 
 struct TTableRowDstAbs::TRowRareState {
   TDataEditValuesAbs* rowEditMap = nullptr;
-  TDataList* referringValues = nullptr;
+  std::unique_ptr<TDataList> referringValues;
   IActRowHolder* dataModel = nullptr;
-  QList<TDataDstAbs*>* pendingValues = nullptr;
+  // Values not yet added; those that found a parent meanwhile belong to it.
+  std::unique_ptr<QList<TDataDstAbs*>> pendingValues;
+  // Owned by the row unless copying JSON into it added them to an owning container.
   TRowBefore* before = nullptr;
   TRowInfo* rowInfo = nullptr;
 };
@@ -47,26 +50,28 @@ struct TTableRowDstAbs::TRowRareState {
 TTableRowDstAbs::TTableRowDstAbs() = default;
 
 TTableRowDstAbs::~TTableRowDstAbs() {
+  DropDeferred();
   ReleaseReferences();
   if (FRowRare && FRowRare->pendingValues) {
     for (TDataDstAbs* value : *FRowRare->pendingValues) {
       if (!value->HasParent()) delete value;
     }
-    delete FRowRare->pendingValues;
-    FRowRare->pendingValues = nullptr;
+    FRowRare->pendingValues.reset();
   }
   if (FRowRare) {
     if (!OwnedByContainer(FRowRare->rowInfo)) delete FRowRare->rowInfo;
     FRowRare->rowInfo = nullptr;
     if (!OwnedByContainer(FRowRare->before)) delete FRowRare->before;
-    delete FRowRare;
-    FRowRare = nullptr;
+    FRowRare.reset();
   }
 }
 
 TTableRowDstAbs::TRowRareState* TTableRowDstAbs::RowRare() {
-  if (!FRowRare) FRowRare = new TRowRareState;
-  return FRowRare;
+  // Members kept as text are read as they would have been, before an edit map, a data model,
+  // row information or values waiting could change how.
+  if (!FRowRare) ReadDeferredMembers();
+  if (!FRowRare) FRowRare = std::make_unique<TRowRareState>();
+  return FRowRare.get();
 }
 
 IActRowHolder* TTableRowDstAbs::GetDataModel() const {
@@ -85,7 +90,17 @@ void TTableRowDstAbs::SetRowEditMap(TDataEditValuesAbs* map) {
   if (map || FRowRare) RowRare()->rowEditMap = map;
 }
 
-void TTableRowDstAbs::SetTable(TTableDstAbs* table) { FTable = table; }
+void TTableRowDstAbs::SetTable(TTableDstAbs* table) {
+  // Kept members find their fields in the table they were read for.
+  if (table != FTable) ReadDeferredMembers();
+  FTable = table;
+}
+
+bool TTableRowDstAbs::CanDeferMembers() const {
+  // Rows of the definition and layout tables read typed fields as their members come, so only
+  // a plain row defers, and only while nothing but its table looks at it.
+  return typeid(*this) == typeid(TTableRowDst) && FTable && !FRowRare;
+}
 
 void TTableRowDstAbs::SetRowId(qint64 id) {
   FRowId = id;
@@ -123,7 +138,7 @@ TDataDstAbs* TTableRowDstAbs::GetValueForKey(const QString& key, bool pending) {
   value->SetKey(key);
   if (pending) {
     TRowRareState* rare = RowRare();
-    if (!rare->pendingValues) rare->pendingValues = new QList<TDataDstAbs*>();
+    if (!rare->pendingValues) rare->pendingValues = std::make_unique<QList<TDataDstAbs*>>();
     rare->pendingValues->append(value);
   }
   return value;
@@ -131,13 +146,11 @@ TDataDstAbs* TTableRowDstAbs::GetValueForKey(const QString& key, bool pending) {
 
 void TTableRowDstAbs::CompletePendingValues() {
   if (!FRowRare || !FRowRare->pendingValues) return;
-  QList<TDataDstAbs*>* pending = FRowRare->pendingValues;
-  FRowRare->pendingValues = nullptr;
+  const std::unique_ptr<QList<TDataDstAbs*>> pending = std::move(FRowRare->pendingValues);
   for (TDataDstAbs* value : *pending) {
     if (value->HasParent()) continue;
     if (!AddChild(value)) delete value;
   }
-  delete pending;
 }
 
 int TTableRowDstAbs::GetValueCount() {
@@ -196,7 +209,7 @@ bool TTableRowDstAbs::IsWrapped() const {
 
 void TTableRowDstAbs::AddForeignKeyValue(TDataDstAbs* value) {
   TRowRareState* rare = RowRare();
-  if (!rare->referringValues) rare->referringValues = PNew<TDataList>(false);
+  if (!rare->referringValues) rare->referringValues = PMake<TDataList>(false);
   if (!rare->referringValues->Contains(value)) rare->referringValues->Add(value);
 }
 
@@ -216,11 +229,11 @@ void TTableRowDstAbs::ReleaseReferences() {
       if (value->IsReference()) value->RefreshReference();
     }
   } catch (...) {
-    FreeAndNil(FRowRare->referringValues);
+    FRowRare->referringValues.reset();
     FRowReleasing = false;
     throw;
   }
-  FreeAndNil(FRowRare->referringValues);
+  FRowRare->referringValues.reset();
   FRowReleasing = false;
 }
 
@@ -598,6 +611,11 @@ TFieldDstAbs* TTableDstAbs::FindField(const QString& name) {
   }
   TDataBaseDstAbs* descriptor = TDataBaseDstAbs::Instance();
   return descriptor ? descriptor->GetHelperField(name) : nullptr;
+}
+
+void TTableDstAbs::ReadDeferredRows() {
+  const TJsonObject* rows = FindObject();
+  for (int i = 0; rows && i < rows->Count(); ++i) rows->GetItem(i)->ReadDeferredMembers();
 }
 
 TTableRowDstAbs* TTableDstAbs::GetRow(int index) {

@@ -26,7 +26,10 @@ public:
   // before object and values not yet added.
   ~TTableRowDstAbs() override;
 
+  // A row moved to another table reads its kept members first.
   virtual void SetTable(TTableDstAbs* table);
+  // A plain row of a select answer keeps its members as text until they are first asked for.
+  bool CanDeferMembers() const override;
   // Also the integer of the id value, when there is one.
   virtual void SetRowId(qint64 id);
   virtual QString GetJsonWithBefore(bool withId, bool skipCalculated) = 0;
@@ -141,7 +144,7 @@ private:
   bool MatchesValue(TDataDstAbs* value, const QString& text, IGridRow* gridRow);
   void AppendVisibleTexts(QString& caption);
 
-  TRowRareState* FRowRare = nullptr;
+  std::unique_ptr<TRowRareState> FRowRare;
 };
 
 class TTableRowDst : public TTableRowDstAbs {
@@ -243,6 +246,8 @@ public:
   const QString& GetOrderText() const { return FOrderText; }
   bool IsOrdered() const { return FOrdered; }
   void SetTableLayoutCache(TCacheLayoutTableAbs* cache) { FTableLayoutCache = cache; }
+  // Every row reads the members it kept as text (before the fields they are read by change).
+  void ReadDeferredRows();
   TCacheLayoutTableAbs* GetTableLayoutCache() const { return FTableLayoutCache; }
 
 private:

@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include "foundation/JsonParser.h"
 #include "foundation/libDate.h"
 #include "foundation/libNumber.h"
 #include "foundation/libString.h"
@@ -381,18 +382,16 @@ void TJsonObject::Clear() {
   FList = nullptr;
   FCount = 0;
   FCapacity = 0;
-  QList<TJsonValue*>* unlisted = FUnlisted;
-  FUnlisted = nullptr;
+  const std::unique_ptr<QList<TJsonValue*>> unlisted = std::move(FUnlisted);
   for (int i = 0; i < count; ++i) FreeChild(members[i]);
   if (members) TNodePool::Free(members, bytes);
   if (unlisted) {
     for (TJsonValue* member : *unlisted) FreeChild(member);
-    delete unlisted;
   }
 }
 
 void TJsonObject::KeepUnlisted(TJsonValue* child) {
-  if (!FUnlisted) FUnlisted = new QList<TJsonValue*>();
+  if (!FUnlisted) FUnlisted = std::make_unique<QList<TJsonValue*>>();
   FUnlisted->append(child);
 }
 
@@ -600,7 +599,16 @@ void TJsonArray::AppendJson(QString& out) const {
 // ===== TJsonValue
 // =================================================================================
 
+struct TJsonValue::TDeferred {
+  static void* operator new(std::size_t size) { return TNodePool::Allocate(size); }
+  static void operator delete(void* memory, std::size_t size) { TNodePool::Free(memory, size); }
+  quintptr containers;
+  QByteArray text;
+  int count;
+};
+
 TJsonValue::~TJsonValue() {
+  DropDeferred();
   TJsonArray* items = FindArray();
   TJsonObject* members = FindObject();
   if (items && !items->OwnsObjects()) DetachChildren(items->FList.constData(), items->FList.size());
@@ -687,6 +695,28 @@ bool TJsonValue::IsEmpty() const {
 bool TJsonValue::IsNullOrEmpty() const { return IsEmpty(); }
 
 TJsonValue* TJsonValue::GetParseTarget() { return this; }
+
+bool TJsonValue::CanDeferMembers() const { return false; }
+
+void TJsonValue::DeferMembers(QByteArray text, int count) {
+  ReadDeferredMembers();
+  FContainers = quintptr(new TDeferred{FContainers, std::move(text), count}) | kDeferred;
+  if (count > 0) FKind = TJsonKind::jkObject;
+}
+
+void TJsonValue::ReadDeferred() const {
+  auto* self = const_cast<TJsonValue*>(this);
+  // The containers come back first: the reading asks for them again.
+  std::unique_ptr<TDeferred> deferred(reinterpret_cast<TDeferred*>(FContainers & ~kDeferred));
+  self->FContainers = deferred->containers;
+  TJsonParser::ReadDeferred(deferred->text, deferred->count, self);
+}
+
+void TJsonValue::DropDeferred() {
+  if (!(FContainers & kDeferred)) return;
+  std::unique_ptr<TDeferred> deferred(reinterpret_cast<TDeferred*>(FContainers & ~kDeferred));
+  FContainers = deferred->containers;
+}
 
 void TJsonValue::AssignValueTo(TJsonValue* target) const {
   target->SetString(GetString());

@@ -20,9 +20,11 @@
 // under a key with capitals is never found by it. A member's key must not change while it is in
 // an object. Nodes are made with PNew<T>() and belong to one thread at a time.
 
+#include <QtCore/QByteArray>
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <memory>
 #include <typeinfo>
 
 #include "foundation/NodePool.h"
@@ -152,7 +154,8 @@ private:
   TJsonValue** FList = nullptr;
   qint32 FCount = 0;
   qint32 FCapacity = 0;
-  QList<TJsonValue*>* FUnlisted = nullptr;
+  // Children made for the object whose key was taken; freed with the members.
+  std::unique_ptr<QList<TJsonValue*>> FUnlisted;
   bool FOwnsObjects = true;
 };
 
@@ -223,6 +226,12 @@ public:
   virtual bool IsNullOrEmpty() const;
   // The node into which the parser reads this node's content.
   virtual TJsonValue* GetParseTarget();
+  // Whether the parser may keep this node's members as their text when they are all strings or
+  // literals, none with a key that starts with "_", and read them when they are first asked
+  // for (see ReadDeferredMembers). A node answers true only where reading them later has the
+  // same outcome as reading them now, and where each member read would be listed: the node
+  // becomes an object when the text holds any.
+  virtual bool CanDeferMembers() const;
   virtual void AssignValueTo(TJsonValue* target) const;
   // A new empty node of the same sort.
   virtual TJsonValue* CreateLike() const;
@@ -266,6 +275,13 @@ public:
   // The containers if made, else nullptr.
   TJsonArray* FindArray() const;
   TJsonObject* FindObject() const;
+  // Members kept as text by the parser are read now, as the parser would have read them; every
+  // look at the containers does this first. A failure ends the read and keeps what was read.
+  void ReadDeferredMembers() const {
+    if (FContainers & kDeferred) [[unlikely]]
+      ReadDeferred();
+  }
+  bool HasDeferredMembers() const { return (FContainers & kDeferred) != 0; }
 
   // --- Scalars ----------------------------------------------------------------------------------
 
@@ -316,7 +332,9 @@ private:
     TJsonObject* members;
     TJsonArray* items;
   };
-  static constexpr quintptr kHasObject = 1, kHasArray = 2;
+  // Members the parser kept as text, with the containers the node had then.
+  struct TDeferred;
+  static constexpr quintptr kHasObject = 1, kHasArray = 2, kDeferred = 4;
 
   // A node of exactly this class: its rules are the base ones and need no virtual call. (A
   // false answer only costs the virtual call.)
@@ -329,16 +347,23 @@ private:
   bool AppendPairJson(QString& out) const;
   void DetachChild(TJsonValue* child);
   void DetachChildren(TJsonValue* const* children, qsizetype count);
+  // The parser keeps this object's members as their UTF-8 text (from just after its "{" to its
+  // "}"), `count` of them.
+  void DeferMembers(QByteArray text, int count);
+  void ReadDeferred() const;
+
+protected:
+  // Forgets members kept as text without reading them (a node being freed).
+  void DropDeferred();
 
   // Fields are ordered for size: a plain node is 64 bytes.
-protected:
   TJsonKey FKey;
   QString FText;
   TJsonValue* FParent = nullptr;
 
 private:
   // The containers, made on first request: nullptr, or the container with kHasObject or
-  // kHasArray set, or TBoth with both set.
+  // kHasArray set, or TBoth with both set; or TDeferred with kDeferred set.
   quintptr FContainers = 0;
 
 protected:
@@ -348,6 +373,7 @@ protected:
 };
 
 inline TJsonObject* TJsonValue::FindObject() const {
+  ReadDeferredMembers();
   switch (FContainers & (kHasObject | kHasArray)) {
     case kHasObject:
       return reinterpret_cast<TJsonObject*>(FContainers & ~kHasObject);
@@ -359,6 +385,7 @@ inline TJsonObject* TJsonValue::FindObject() const {
 }
 
 inline TJsonArray* TJsonValue::FindArray() const {
+  ReadDeferredMembers();
   switch (FContainers & (kHasObject | kHasArray)) {
     case kHasArray:
       return reinterpret_cast<TJsonArray*>(FContainers & ~kHasArray);

@@ -3,6 +3,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QStringDecoder>
 #include <QtCore/QThread>
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <new>
@@ -96,6 +97,49 @@ private:
   char16_t* FEnd = nullptr;
   qsizetype FSize = 0;
   qsizetype FTaken = 0;
+};
+
+// The texts of objects kept for a later read (see TJsonValue::ReadDeferredMembers), side by side
+// in shared blocks of bytes like the texts above; each holds a reference to its block.
+class TByteSlab {
+public:
+  TByteSlab() = default;
+  TByteSlab(const TByteSlab&) = delete;
+  TByteSlab& operator=(const TByteSlab&) = delete;
+  ~TByteSlab() { Drop(); }
+
+  QByteArray Copy(const char* text, qsizetype length) {
+    if (length > kBlock / 4) return QByteArray(text, length);
+    if (FEnd - FFree < length + 1) NewBlock();
+    char* at = FFree;
+    std::memcpy(at, text, size_t(length));
+    at[length] = 0;
+    FFree = at + length + 1;
+    FBlock->ref();
+    return QByteArray(QByteArrayData(FBlock, at, length));
+  }
+
+private:
+  // Below the size from which the allocator maps a request on its own.
+  static constexpr qsizetype kBlock = 32000;
+
+  void NewBlock() {
+    Drop();
+    auto made = QTypedArrayData<char>::allocate(kBlock);
+    if (!made.first) throw std::bad_alloc();
+    FBlock = made.first;
+    FFree = made.second;
+    FEnd = made.second + kBlock;
+  }
+  void Drop() {
+    if (FBlock && !FBlock->deref()) QTypedArrayData<char>::deallocate(FBlock);
+    FBlock = nullptr;
+    FFree = FEnd = nullptr;
+  }
+
+  QTypedArrayData<char>* FBlock = nullptr;
+  char* FFree = nullptr;
+  char* FEnd = nullptr;
 };
 
 // Decodes the escapes of a string's content in place (no escape makes a text longer) and
@@ -250,7 +294,15 @@ int HexValue(QChar c) {
 template <class Ch>
 class TJsonParser::TRun {
 public:
-  TRun(const Ch* text, qsizetype length) : s(text), n(length) {}
+  TRun(const Ch* text, qsizetype length, bool deferred = false)
+      : s(text), n(length), quiet(deferred), slab(deferred ? deferredSlab : ownSlab) {}
+
+  // Members kept by Defer, into their node.
+  void ReadDeferred(TJsonValue* target, int count) {
+    depth = 1;
+    if (count > 0) target->GetObject()->Reserve(target->Count() + count);
+    ReadMembers(target);
+  }
 
   bool Run(TJsonValue* target) {
     if (n == 0 || !target) return false;
@@ -316,11 +368,13 @@ private:
     } else if (At(pos, '{')) {
       if (++depth > TJsonParser::MaxDepth) return false;
       ++pos;
-      // Rows of a table have the members of the row before them: room for as many.
-      if (sizeHint[depth] > 0) target->GetObject()->Reserve(sizeHint[depth]);
-      if (!ReadMembers(target)) return false;
-      const TJsonObject* members = target->FindObject();
-      sizeHint[depth] = members ? members->Count() : 0;
+      if (!Defer(target)) {
+        // Rows of a table have the members of the row before them: room for as many.
+        if (sizeHint[depth] > 0) target->GetObject()->Reserve(sizeHint[depth]);
+        if (!ReadMembers(target)) return false;
+        const TJsonObject* members = target->FindObject();
+        sizeHint[depth] = members ? members->Count() : 0;
+      }
       --depth;
     } else if (At(pos, '[')) {
       if (++depth > TJsonParser::MaxDepth) return false;
@@ -333,6 +387,63 @@ private:
       ReadLiteral(target);
     }
     if (At(pos, ',')) ++pos;
+    return true;
+  }
+
+  // The members of the object at the position (just after its "{") kept as their text in a
+  // target that allows it, when they are all strings or literals, none keyed "_...", and none
+  // would end the parse: the checks follow the token rules of ReadMembers step by step. The
+  // position then follows the "}". False, with nothing changed, when they are read now.
+  bool Defer(TJsonValue* target) {
+    if constexpr (!std::is_same_v<Ch, char>) {
+      return false;
+    } else {
+      // A node read again takes the new members after those it kept.
+      if (target->HasDeferredMembers() || !target->CanDeferMembers()) return false;
+      qsizetype at = pos;
+      int count = 0;
+      while (at < n && s[at] != '}') {
+        const qsizetype open = TText<Ch>::Find(s, at, n, '"');
+        if (open < 0 || open + 1 >= n) return false;
+        const qsizetype close = TText<Ch>::Find(s, open + 1, n, '"');
+        if (close < 0 || (close > open + 1 && s[open + 1] == '_')) return false;
+        at = close + 1;
+        // The colon; a longer sequence there would split a character.
+        if (at < n && TText<Ch>::IsHigh(s[at])) return false;
+        if (at < n) ++at;
+        if (At(at, '{') || At(at, '[')) return false;
+        bool high = false;
+        if (At(at, '"')) {
+          qsizetype from = at + 1;
+          for (;;) {
+            const qsizetype stop =
+                from < n ? TText<Ch>::FindAny(s, from, n, '"', '\\', '"', high) : n;
+            if (stop >= n) return false;
+            if (s[stop] == '"') {
+              at = stop + 1;
+              break;
+            }
+            if (At(stop + 1, 'u') && !IsHexAt(stop + 2)) return false;
+            from = stop + 2;
+          }
+        } else {
+          at = TText<Ch>::FindAny(s, at, n, ',', ']', '}', high);
+        }
+        if (At(at, ',')) ++at;
+        ++count;
+      }
+      if (at >= n || count == 0) return false;
+      target->DeferMembers(deferredTexts.Copy(s + pos, at + 1 - pos), count);
+      pos = at + 1;
+      return true;
+    }
+  }
+
+  // Four hexadecimal digits from there on, as a "u" escape needs.
+  bool IsHexAt(qsizetype at) const {
+    if (at + 4 > n) return false;
+    for (qsizetype i = at; i < at + 4; ++i)
+      if (HexValue(QChar(char16_t(Code(i)))) < 0) return false;
     return true;
   }
 
@@ -474,10 +585,23 @@ private:
       }
       if (bytes > 8) std::memcpy(&tail, first + bytes - 8, 8);
       const quint64 hash = ((head * 0x9E3779B97F4A7C15ull) ^ tail ^ bytes) * 0xC2B2AE3D27D4EB4Full;
-      slot = &cache[hash >> (64 - kCacheBits)];
+      const size_t index = hash >> (64 - kCacheBits);
+      slot = &cache[index];
       if (slot->length == length && slot->text &&
           std::memcmp(slot->text, key, size_t(length) * sizeof(Ch)) == 0)
         return {&slot->entry->text, slot->entry};
+      // A key kept in an earlier parse on this thread (rows read one by one when asked for
+      // find their keys here). Only keys of plain ASCII compare unit by unit with the kept text.
+      const TJsonKeyEntry* earlier = keptBefore[index];
+      if (earlier && earlier->text.size() == length && TText<Ch>::IsPlainKey(key, length) &&
+          std::equal(key, key + length,
+                     reinterpret_cast<const char16_t*>(earlier->text.constData()),
+                     [](Ch a, char16_t b) { return char16_t(a) == b; })) {
+        slot->text = key;
+        slot->length = length;
+        slot->entry = earlier;
+        return {&earlier->text, earlier};
+      }
     }
     // A key to keep gets a string of its own rather than a part of a shared block.
     scratchKey = slot ? TText<Ch>::Make(key, length)
@@ -488,6 +612,7 @@ private:
         slot->text = key;
         slot->length = length;
         slot->entry = entry;
+        keptBefore[slot - cache] = entry;
         return {&entry->text, entry};
       }
     }
@@ -496,7 +621,7 @@ private:
 
   void RefuseKey(const QString& key) {
     // Modal windows belong to the main thread; elsewhere the parse just ends.
-    if (!OnMainThread()) return;
+    if (quiet || !OnMainThread()) return;
     ShowServerError(QStringLiteral("Wystąpił błąd podczas pobierania danych."),
                     QStringLiteral("Nie udało się stworzyć obiektu dla: ") + key +
                         QStringLiteral(". Odpowiedź serwera ") + TText<Ch>::Whole(s, n),
@@ -509,13 +634,22 @@ private:
     const TJsonKeyEntry* entry = nullptr;
   };
   static constexpr int kCacheBits = 7;
+  // Kept keys live as long as the process: a thread remembers them from parse to parse.
+  static inline thread_local const TJsonKeyEntry* keptBefore[1 << kCacheBits] = {};
 
   const Ch* s;
   const qsizetype n;
   qsizetype pos = 0;
   int depth = 0;
   char16_t pendingLowSurrogate = 0;
-  TTextSlab slab;
+  // Set while kept members are read: nobody asked for the read, so nothing is shown.
+  bool quiet = false;
+  TTextSlab ownSlab;
+  // Rows read one by one when asked for share the blocks of their thread, as the rows of one
+  // parse share those of the parse.
+  static inline thread_local TTextSlab deferredSlab;
+  TTextSlab& slab = ownSlab;
+  TByteSlab deferredTexts;
   QStringDecoder decoder = Utf8Decoder();
   TCachedKey cache[1 << kCacheBits];
   QString scratchKey;
@@ -531,6 +665,15 @@ bool TJsonParser::RunGuarded(const Ch* text, qsizetype length, TJsonValue* targe
   } catch (...) {
     // Whatever a typed node raised while being filled ends the parse; what was read stays.
     return false;
+  }
+}
+
+void TJsonParser::ReadDeferred(QByteArrayView text, int count, TJsonValue* target) {
+  try {
+    TRun<char> run(text.data(), text.size(), true);
+    run.ReadDeferred(target, count);
+  } catch (...) {
+    // As in a parse: what was read stays.
   }
 }
 

@@ -16,6 +16,11 @@
 // under a key the target already holds is read (its maker is told as usual) but not listed; it
 // is freed with the target's members. A member or array item that its maker keeps itself
 // (don't-add-to-parent) is read but never listed. The target is not cleared first.
+//
+// Reading UTF-8, an object whose node allows it (CanDeferMembers) and whose members are all
+// strings or literals, none keyed "_...", is checked and kept as its text; the node reads it
+// when its members are first asked for. The check finds everything that would end the parse
+// there, so a kept object never fails later for a reason the parse would have seen.
 
 #include <QtCore/QByteArrayView>
 #include <QtCore/QString>
@@ -37,6 +42,11 @@ public:
   static QString Unescape(const QString& raw);
 
 private:
+  friend class TJsonValue;
+  // The members a node kept as text (TJsonValue::ReadDeferredMembers), read into it. Never
+  // raises and shows nothing: a failure ends the read.
+  static void ReadDeferred(QByteArrayView text, int count, TJsonValue* target);
+
   // One parse over UTF-16 (char16_t) or UTF-8 (char) text.
   template <class Ch>
   class TRun;

@@ -1,5 +1,8 @@
 // Rows read from select answers and written as insert, update and key JSON; row information,
 // "_before", pending values, predefined and unpackaged rows.
+#include <functional>
+#include <memory>
+
 #include "DataModelTestSupport.h"
 #include "datamodel/FieldDst.h"
 #include "datamodel/SharedValues.h"
@@ -181,6 +184,124 @@ TEST_F(RowJsonTest, ARowReadFromBytesIsWrittenBackAsRead) {
   EXPECT_EQ(row->GetInsertJson(),
             QStringLiteral(
                 R"({"row":{"nazwa":"Łódź","kwota":"12.50","opis":"„cytat” \/ ścieżka\\dysk"}})"));
+}
+
+// Rows read from the server's bytes keep their members as text until something asks for them.
+// Whatever asks first, and whatever it does, the row answers as one read from the same answer at
+// once (a 64-bit id, a key with capitals, a repeated key, an unknown field, letters beyond ASCII,
+// escapes).
+TEST_F(RowJsonTest, ARowKeptAsTextAnswersEveryLookAsARowReadAtOnce) {
+  const QByteArray answer =
+      R"({"8589934597":{"id":8589934597,"Nazwa":"Zażółć \"gęślą\" jaźń","kwota":"12.50",)"
+      R"("opis":"„cytat” \/ ścieżka\\dysk\nnowa linia \u0105","nazwa":"drugi raz",)"
+      R"("nieznane":"x","id_kontrahent":7},"2":{"id":2,"nazwa":"F2"}})";
+  TSysOptionDst* invoices = FDataBase->GetSysOption(5000);
+  TSysOptionDst* other = FDataBase->GetSysOption(5001);
+  auto fieldIsTheInvoices = [&](TTableRowDstAbs* row) {
+    TFieldDstAbs* field = row->GetValueByName(QStringLiteral("nazwa"))->GetField();
+    return QString::number(
+        field && field == invoices->GetFieldList()->FindFieldByName(QStringLiteral("nazwa")));
+  };
+  struct TLook {
+    const char* name;
+    std::function<QString(TTableDst&, TTableRowDstAbs*)> look;
+  };
+  const TLook looks[] = {
+      {"a value by name",
+       [](TTableDst&, TTableRowDstAbs* row) {
+         return row->GetValueByName(QStringLiteral("NAZWA"))->GetText();
+       }},
+      {"a child by key",
+       [](TTableDst&, TTableRowDstAbs* row) {
+         return row->FindChild(QStringLiteral("opis"))->GetText();
+       }},
+      {"the count and a value by index",
+       [](TTableDst&, TTableRowDstAbs* row) {
+         return QString::number(row->GetValueCount()) + row->GetValue(2)->GetKey();
+       }},
+      {"emptiness and kind",
+       [](TTableDst&, TTableRowDstAbs* row) {
+         return QString::number(row->IsEmpty()) + QString::number(int(row->GetKind()));
+       }},
+      {"the update form", [](TTableDst&, TTableRowDstAbs* row) { return row->GetUpdateJson(); }},
+      {"a copy",
+       [](TTableDst&, TTableRowDstAbs* row) {
+         std::unique_ptr<TJsonValue> copy(row->Clone());
+         return copy->GetJson();
+       }},
+      {"an edit told to a listener registered after the read",
+       [](TTableDst&, TTableRowDstAbs* row) {
+         TDataDstAbs* name = row->FindValue(QStringLiteral("nazwa"));
+         TCountingListener listener;
+         name->RegisterListener(&listener);
+         name->SetText(QStringLiteral("Łódź 'A'"));
+         name->UnregisterListener(&listener);
+         return QString::number(listener.Changes) + row->GetInsertJson();
+       }},
+      {"row information made first",
+       [](TTableDst&, TTableRowDstAbs* row) {
+         row->SetLocked(true);
+         return row->GetJsonWithBefore(true, false);
+       }},
+      {"a move to another table",
+       [&](TTableDst& table, TTableRowDstAbs* row) {
+         TTableDst elsewhere;
+         elsewhere.SetSysOption(other);
+         row->SetTable(&elsewhere);
+         const QString field = fieldIsTheInvoices(row);
+         row->SetTable(&table);
+         return field;
+       }},
+      {"the table's definition changed",
+       [&](TTableDst& table, TTableRowDstAbs* row) {
+         table.SetSysOption(other);
+         const QString field = fieldIsTheInvoices(row);
+         table.SetSysOption(invoices);
+         return field;
+       }},
+  };
+  for (const TLook& look : looks) {
+    SCOPED_TRACE(look.name);
+    TTableDst kept, atOnce;
+    kept.SetSysOption(invoices);
+    atOnce.SetSysOption(invoices);
+    ASSERT_TRUE(TJsonParser::ParseUtf8(answer, &kept));
+    ASSERT_TRUE(TJsonParser::Parse(QString::fromUtf8(answer), &atOnce));
+    TTableRowDstAbs* keptRow = kept.FindRowById(8589934597LL);
+    TTableRowDstAbs* atOnceRow = atOnce.FindRowById(8589934597LL);
+    ASSERT_TRUE(keptRow && atOnceRow);
+    ASSERT_TRUE(keptRow->HasDeferredMembers());
+    ASSERT_FALSE(atOnceRow->HasDeferredMembers());
+    EXPECT_EQ(keptRow->GetRowId(), 8589934597LL);
+    EXPECT_EQ(look.look(kept, keptRow), look.look(atOnce, atOnceRow));
+    EXPECT_FALSE(keptRow->HasDeferredMembers());
+    EXPECT_EQ(keptRow->GetJsonWithBefore(true, false), atOnceRow->GetJsonWithBefore(true, false));
+    EXPECT_EQ(kept.GetJson(), atOnce.GetJson());
+  }
+}
+
+// Rows with objects, arrays or special members, and rows that would end the read, are read at
+// once, as before.
+TEST_F(RowJsonTest, RowsWithSpecialMembersOrFaultsAreReadAtOnce) {
+  const struct {
+    const char* name;
+    QByteArray answer;
+    bool complete;
+  } cases[] = {
+      {"row information", R"({"1":{"id":1,"nazwa":"a","_row_info":{"locked":"1"}}})", true},
+      {"an extension", R"({"1":{"id":1,"nazwa":"a","_f_nazwa":{"comment":"k"}}})", true},
+      {"an array", R"({"1":{"id":1,"nazwa":["a"]}})", true},
+      {"a bad u escape", R"({"1":{"id":1,"nazwa":"\u12G4"}})", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTableDst table;
+    table.SetSysOption(FDataBase->GetSysOption(5000));
+    EXPECT_EQ(TJsonParser::ParseUtf8(c.answer, &table), c.complete);
+    TTableRowDstAbs* row = table.FindRowById(1);
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(row->HasDeferredMembers());
+  }
 }
 
 // "_before" given as an array: its items are the values' before-copies, which the values own;

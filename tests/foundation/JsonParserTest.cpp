@@ -2,6 +2,7 @@
 
 #include <QtCore/QThread>
 #include <memory>
+#include <vector>
 
 #include "TestPrinters.h"
 #include "foundation/Json.h"
@@ -55,16 +56,16 @@ TParsed ParseBytes(const QByteArray& bytes) {
   return parsed;
 }
 
-}  // namespace
+struct TTokenCase {
+  const char* name;
+  QString text;
+  QString shape;
+  bool complete;
+};
 
-TEST(JsonParser, TokenRulesOnTextAndOnUtf8Bytes) {
+std::vector<TTokenCase> TokenCases() {
   const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
-  const struct {
-    const char* name;
-    QString text;
-    QString shape;
-    bool complete;
-  } cases[] = {
+  return {
       {"empty text", "", "~", false},
       {"no brace", "abc", "~", false},
       {"brace as the last character", "  {", "~", false},
@@ -104,8 +105,34 @@ TEST(JsonParser, TokenRulesOnTextAndOnUtf8Bytes) {
       {"array without end", R"({"a":[1,2)", "{a=[1,2]}", false},
       {"bad u escape ends the parse", R"({"a":1,"b":"\u12G4","c":3})", "{a=1,b=~}", false},
       {"u escape cut short ends the parse", R"({"b":"\u12"})", "{b=~}", false},
+      {"an escaped backslash before u is no u escape", R"({"b":"\\u12","c":1})",
+       R"({b='\u12',c=1})", true},
+      {"a blank before the closing brace hides it", R"({"a":"x" },"b":1})", "{a='x',b=1}", true},
+      {"a bracket ends a literal and is passed over", R"({"a":1],"b":2})", "{a=1,b=2}", true},
   };
-  for (const auto& c : cases) {
+}
+
+// Lets the parser keep its members as text; they are plain nodes.
+class TDeferringNode : public TJsonValue {
+public:
+  bool CanDeferMembers() const override { return true; }
+  TJsonValue* CreateChild(const QString& key) override {
+    ++Made;
+    return TJsonValue::CreateChild(key);
+  }
+  static inline int Made = 0;
+};
+
+// Its members are deferring nodes.
+class TDeferringHolder : public TJsonValue {
+public:
+  TJsonValue* CreateChild(const QString&) override { return PNew<TDeferringNode>(); }
+};
+
+}  // namespace
+
+TEST(JsonParser, TokenRulesOnTextAndOnUtf8Bytes) {
+  for (const TTokenCase& c : TokenCases()) {
     TParsed fromText = ParseText(c.text);
     EXPECT_EQ(fromText.shape, c.shape) << c.name;
     EXPECT_EQ(fromText.complete, c.complete) << c.name;
@@ -113,6 +140,40 @@ TEST(JsonParser, TokenRulesOnTextAndOnUtf8Bytes) {
     EXPECT_EQ(fromBytes.shape, c.shape) << c.name << " (UTF-8)";
     EXPECT_EQ(fromBytes.complete, c.complete) << c.name << " (UTF-8)";
   }
+}
+
+// An object kept as text reads, when asked, exactly as it would have been read at once; the
+// parse goes on after it as it would have.
+TEST(JsonParser, AnObjectKeptAsTextReadsAsItWouldHaveAtOnce) {
+  int kept = 0;
+  for (const TTokenCase& c : TokenCases()) {
+    const QByteArray bytes = "{\"r\":" + c.text.toUtf8() + ",\"z\":1}";
+    TJsonValue plain;
+    const bool plainComplete = TJsonParser::ParseUtf8(bytes, &plain);
+    TDeferringHolder holder;
+    TDeferringNode::Made = 0;
+    const bool complete = TJsonParser::ParseUtf8(bytes, &holder);
+    const TJsonValue* row = holder.GetItem(0);
+    if (row && row->HasDeferredMembers()) {
+      ++kept;
+      EXPECT_EQ(TDeferringNode::Made, 0) << c.name;
+      ASSERT_NE(plain.GetItem(0), nullptr) << c.name;
+      EXPECT_EQ(row->GetKind(), plain.GetItem(0)->GetKind()) << c.name;
+    }
+    EXPECT_EQ(complete, plainComplete) << c.name;
+    EXPECT_EQ(Shape(&holder), Shape(&plain)) << c.name;
+    EXPECT_FALSE(row && row->HasDeferredMembers()) << c.name;
+  }
+  EXPECT_GE(kept, 10) << "flat objects are kept as text";
+
+  // Kept members that nobody asks for are never read.
+  TDeferringNode::Made = 0;
+  {
+    TDeferringHolder holder;
+    ASSERT_TRUE(TJsonParser::ParseUtf8(R"({"r":{"a":"ą","b":2}})", &holder));
+    EXPECT_EQ(holder.Count(), 1);
+  }
+  EXPECT_EQ(TDeferringNode::Made, 0);
 }
 
 TEST(JsonParser, DeepNestingEndsLikeMalformedText) {
