@@ -204,6 +204,8 @@ int TBasicFormEdit::GetFrameHeight() const { return ButtonBarHeight + TitleBarHe
 QWidget* TBasicFormEdit::GetClientPanel() { return FClient; }
 
 void TBasicFormEdit::AlignTitleLabels() {
+  // Resizes come before the labels exist while the window is being made.
+  if (!FTitleLabel || !FSubTitleLabel || !FClient) return;
   FTitleLabel->move(FClient->width() - FTitleLabel->width() - 10, FTitleLabel->y());
   FSubTitleLabel->move(15, FSubTitleLabel->y());
 }
@@ -234,6 +236,7 @@ void TBasicFormEdit::SetClientSize(int width, int height) {
 
 void TBasicFormEdit::resizeEvent(QResizeEvent* event) {
   TBasicFormEditAbs::resizeEvent(event);
+  if (!FTitleBar || !FButtonBar || !FClient) return;
   GuardEventHandler([this] {
     FTitleBar->setGeometry(0, 0, width() - 6, TitleBarHeight);
     FButtonBar->setGeometry(0, height() - ButtonBarHeight, width(), ButtonBarHeight);

@@ -111,7 +111,7 @@ std::unique_ptr<QWidget> ExtensionDialog() {
 
 std::unique_ptr<QWidget> EditWindow() {
   GalleryRecord& record = Record();
-  auto window = std::make_unique<TStandardFormEdit>();
+  auto window = PMake<TStandardFormEdit>();
   auto* holder = new Holder(window.get());
   holder->Definitions = std::make_unique<TDataDefinitionList>();
   const struct {
