@@ -12,6 +12,7 @@
 #include "editing/ParserTextVariable.h"
 #include "filters/RowSelection.h"
 #include "filters/SystemFilter.h"
+#include "forms/EditComponentFactory.h"
 #include "foundation/Services.h"
 #include "platformwidgets/PEventLoop.h"
 #include "platformwidgets/PModalWindows.h"
@@ -53,8 +54,10 @@ public:
     InstallService<ITableGridData>(&FTableGridData);
     InstallService<ITextVariables>(&FTextVariables);
     InstallService<IModelParts>(&FModelParts);
+    InstallService<IEditComponents>(&FEditComponents);
   }
   ~TProgramServices() {
+    InstallService<IEditComponents>(nullptr);
     InstallService<IModelParts>(nullptr);
     InstallService<ITextVariables>(nullptr);
     InstallService<ITableGridData>(nullptr);
@@ -81,6 +84,7 @@ private:
   TDataBaseLinkAnswers FDataBaseAnswers;
   TShellLinkUserInterface FLinkUserInterface;
   TThemeCellMetrics FCellMetrics;
+  TEditComponentFactory FEditComponents;
   TDomainRegistries FDomains;
   TEditingValueParts FValueParts;
   TScriptCache FScriptCache;

@@ -10,6 +10,7 @@
 #include "datamodel/ScriptRequests.h"
 #include "datamodel/SysTables.h"
 #include "datamodel/ValueListeners.h"
+#include "editing/EditComponents.h"
 #include "editing/EditScript.h"
 #include "foundation/Json.h"
 
@@ -284,6 +285,19 @@ void TDataEditManager::LoadEditMap(TDataEditMap* map, bool copyOnly) {
     }
     AttachValue(value);
   }
+}
+
+void TDataEditManager::ReleaseComponents() {
+  const QList<TPObject*> components = FComponents;
+  FComponents.clear();
+  for (TPObject* component : components)
+    if (auto* bound = dynamic_cast<IBufferEditComponent*>(component)) bound->ReleaseValue();
+}
+
+void TDataEditManager::FilledFieldEntered() {
+  FFilledFieldEntered = true;
+  for (TPObject* component : QList<TPObject*>(FComponents))
+    if (auto* bound = dynamic_cast<IBufferEditComponent*>(component)) bound->UpdateTabStop();
 }
 
 void TDataEditManager::PublishValues() {

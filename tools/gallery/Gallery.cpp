@@ -6,6 +6,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <map>
 
+#include "GalleryForms.h"
 #include "GalleryGrid.h"
 #include "drawing/PCanvas.h"
 #include "platformwidgets/PStdControls.h"
@@ -420,12 +421,16 @@ const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& Makers() {
 QStringList GalleryNames() {
   QStringList names;
   for (const auto& [name, maker] : Makers()) names.append(name);
+  for (const auto& [name, maker] : FormsMakers()) names.append(name);
   return names;
 }
 
 std::unique_ptr<QWidget> MakeGalleryItem(const QString& name) {
-  const auto found = Makers().find(name);
-  if (found == Makers().end()) return nullptr;
+  auto found = Makers().find(name);
+  if (found == Makers().end()) {
+    found = FormsMakers().find(name);
+    if (found == FormsMakers().end()) return nullptr;
+  }
   auto window = found->second();
   window->setWindowTitle(name);
   return window;
