@@ -8,6 +8,7 @@
 #include "datamodel/FieldDst.h"
 #include "datamodel/SysTables.h"
 #include "datamodel/ValueListeners.h"
+#include "editing/EditComponents.h"
 #include "foundation/Json.h"
 
 QString IEditBufferOwner::ExpandText(const QString& text, TTableRowDstAbs*) {
@@ -273,6 +274,19 @@ void TDataEditManager::LoadEditMap(TDataEditMap* map, bool copyOnly) {
     }
     AttachValue(value);
   }
+}
+
+void TDataEditManager::ReleaseComponents() {
+  const QList<TPObject*> components = FComponents;
+  FComponents.clear();
+  for (TPObject* component : components)
+    if (auto* bound = dynamic_cast<IBufferEditComponent*>(component)) bound->ReleaseValue();
+}
+
+void TDataEditManager::FilledFieldEntered() {
+  FFilledFieldEntered = true;
+  for (TPObject* component : QList<TPObject*>(FComponents))
+    if (auto* bound = dynamic_cast<IBufferEditComponent*>(component)) bound->UpdateTabStop();
 }
 
 void TDataEditManager::PublishValues() {

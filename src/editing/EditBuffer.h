@@ -108,7 +108,17 @@ public:
   TJsonValue* CreateEditedOptionJson();
   // Components made for this buffer; not owned.
   void AddComponent(TPObject* component) { FComponents.append(component); }
+  void RemoveComponent(TPObject* component) { FComponents.removeAll(component); }
   const QList<TPObject*>& GetComponents() const { return FComponents; }
+  // The components let go of their values and leave the buffer.
+  void ReleaseComponents();
+  // The user entered a field that holds something: Tab now reaches filled fields too.
+  void FilledFieldEntered();
+  bool WasFilledFieldEntered() const { return FFilledFieldEntered; }
+  // Tab passes over filled fields until the user entered one of them.
+  bool SkipFilledFields = false;
+  // Rebuilds the window's components after the published values changed; set by the layout.
+  std::function<void()> OnRebuild;
 
   TDataEditMap* GetValues() const { return FValues.get(); }
   TDataEditMap* GetPublished() const { return FPublished.get(); }
@@ -155,4 +165,5 @@ private:
   std::unique_ptr<TRowInfo> FRowInfo;
   qint64 FRowId = 0;
   bool FEditing = false;
+  bool FFilledFieldEntered = false;
 };

@@ -41,6 +41,16 @@ struct TEditorRequest {
   bool ReadOnly = false;
 };
 
+// A field component as the buffer whose values it shows sees it.
+class IBufferEditComponent {
+public:
+  virtual ~IBufferEditComponent() = default;
+  // Tab reaches the component exactly when it is focusable now.
+  virtual void UpdateTabStop() = 0;
+  // Lets go of its value; the buffer's values are about to go.
+  virtual void ReleaseValue() = 0;
+};
+
 class IEditComponents {
 public:
   virtual ~IEditComponents() = default;

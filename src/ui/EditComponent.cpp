@@ -437,6 +437,7 @@ void TPEditComponent::BuildPopupMenu() {
   if (!GetPopupEventSource()) return;
   auto add = [this](const QString& caption, void (IPopupEventSource::*command)()) {
     QAction* item = FMenu->addAction(caption);
+    item->setData(QStringLiteral("edit"));
     QObject::connect(item, &QAction::triggered, FMenu.get(), [this, command] {
       GuardEventHandler([this, command] {
         if (IPopupEventSource* source = GetPopupEventSource()) (source->*command)();
@@ -464,7 +465,8 @@ void TPEditComponent::PopupMenuPopup() {
       &IPopupEventSource::CanDelete, &IPopupEventSource::CanSelectAll};
   int next = 0;
   for (QAction* item : items) {
-    if (item->isSeparator()) continue;
+    // Items a descendant put beside the edit commands keep their own state.
+    if (item->isSeparator() || item->data() != QStringLiteral("edit")) continue;
     if (next < 6) item->setEnabled((source->*tests[next])());
     ++next;
   }
