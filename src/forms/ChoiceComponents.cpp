@@ -216,13 +216,6 @@ void TComboBoxComponentText::SetControlText(const QString& text) {
   if (FEdit && FEdit->text() != text) FEdit->setText(text);
 }
 
-void TComboBoxComponentText::SetControlColor(TColor color) {
-  if (!FEdit) return;
-  QPalette colours = FEdit->palette();
-  colours.setColor(QPalette::Base, ColorToQColor(color));
-  FEdit->setPalette(colours);
-}
-
 IPopupEventSource* TComboBoxComponentText::GetPopupEventSource() {
   return FEdit ? FEdit->GetPopupEventSource() : nullptr;
 }
@@ -301,36 +294,9 @@ void TBooleanComponent::CaptionClicked() {
   HandleExit();
 }
 
-void TBooleanComponent::SetCaptionAbove(bool value) {
-  TEditComponentAbs::SetCaptionAbove(value);
-  if (FCheckBox) SetHeight(FCheckBox->height());
-}
-
-void TBooleanComponent::SetLeft(int x) {
-  TEditComponentAbs::SetLeft(x);
-  if (CaptionAbove()) PlaceBesideCaption(*this, FCheckBox, x);
-}
-
-void TBooleanComponent::SetTop(int y) {
-  TEditComponentAbs::SetTop(y);
-  PlaceTopBesideCaption(*this, FCheckBox, y);
-}
-
 void TBooleanComponent::SetHeight(int h) {
   TEditComponentAbs::SetHeight(h);
   SetTop(Top());
-}
-
-void TBooleanComponent::SetWidth(int w) {
-  TEditComponentAbs::SetWidth(w);
-  if (!FCheckBox) return;
-  FCheckBox->resize(SmallControl, FCheckBox->height());
-  if (CaptionAbove()) SizeCaptionBeside(*this, w);
-}
-
-void TBooleanComponent::SetReadOnly(bool value) {
-  TEditComponentAbs::SetReadOnly(value);
-  if (FCheckBox) FCheckBox->setEnabled(!value);
 }
 
 // --- colour swatch ------------------------------------------------------------------------------
@@ -376,58 +342,48 @@ void TColorComponent::ChooseColor() {
   SetValueText(text);
 }
 
-void TColorComponent::SetCaptionAbove(bool value) {
+// --- box components ------------------------------------------------------------------------------
+
+void TBoxComponentAbs::SetCaptionAbove(bool value) {
   TEditComponentAbs::SetCaptionAbove(value);
-  if (FSwatch) SetHeight(FSwatch->height());
+  if (Box()) SetHeight(Box()->height());
 }
 
-void TColorComponent::SetLeft(int x) {
+void TBoxComponentAbs::SetLeft(int x) {
   TEditComponentAbs::SetLeft(x);
-  if (CaptionAbove()) PlaceBesideCaption(*this, FSwatch, x);
+  if (!CaptionAbove()) return;
+  TPLabel* caption = CaptionLabel();
+  caption->move(x + SmallControl, caption->y());
+  if (Box()) Box()->move(x, Box()->y());
+  if (QLabel* image = InfoImage()) image->move(caption->x() + caption->width() + 5, image->y());
 }
 
-void TColorComponent::SetTop(int y) {
+void TBoxComponentAbs::SetTop(int y) {
   TEditComponentAbs::SetTop(y);
-  PlaceTopBesideCaption(*this, FSwatch, y);
-}
-
-void TColorComponent::SetWidth(int w) {
-  TEditComponentAbs::SetWidth(w);
-  if (!FSwatch) return;
-  FSwatch->resize(SmallControl, SmallControl);
-  if (CaptionAbove()) SizeCaptionBeside(*this, w);
-}
-
-void TColorComponent::SetReadOnly(bool value) {
-  TEditComponentAbs::SetReadOnly(value);
-  if (FSwatch) FSwatch->setEnabled(!value);
-}
-
-void PlaceTopBesideCaption(TEditComponentAbs& component, QWidget* control, int y) {
-  if (!control) return;
-  TPLabel* caption = component.CaptionLabel();
-  if (!component.CaptionAbove()) {
-    caption->move(caption->x(), component.GetCaptionTop());
+  TPLabel* caption = CaptionLabel();
+  if (!CaptionAbove() || !Box()) {
+    caption->move(caption->x(), GetCaptionTop());
     return;
   }
-  control->move(control->x(), y + (component.Height() - control->height()) / 2);
-  caption->move(caption->x(), component.GetCaptionTop() + 1);
-  if (QLabel* image = component.InfoImage()) image->move(image->x(), component.GetImageTop());
+  Box()->move(Box()->x(), y + (Height() - Box()->height()) / 2);
+  caption->move(caption->x(), GetCaptionTop() + 1);
+  if (QLabel* image = InfoImage()) image->move(image->x(), GetImageTop());
 }
 
-void SizeCaptionBeside(TEditComponentAbs& component, int w) {
-  TPLabel* caption = component.CaptionLabel();
+void TBoxComponentAbs::SetWidth(int w) {
+  TEditComponentAbs::SetWidth(w);
+  if (Box()) Box()->resize(SmallControl, Box()->height());
+  if (!CaptionAbove()) return;
+  // The caption wraps in what is left beside the box and the information image.
+  TPLabel* caption = CaptionLabel();
   caption->adjustSize();
   int width = w - SmallControl - 10;
-  if (QLabel* image = component.InfoImage(); image && !image->isHidden()) width -= image->width();
+  if (QLabel* image = InfoImage(); image && !image->isHidden()) width -= image->width();
   caption->setWordWrap(true);
   caption->resize(std::max(0, width), caption->height());
 }
 
-void PlaceBesideCaption(TEditComponentAbs& component, QWidget* control, int x) {
-  TPLabel* caption = component.CaptionLabel();
-  caption->move(x + SmallControl, caption->y());
-  if (control) control->move(x, control->y());
-  if (QLabel* image = component.InfoImage())
-    image->move(caption->x() + caption->width() + 5, image->y());
+void TBoxComponentAbs::SetReadOnly(bool value) {
+  TEditComponentAbs::SetReadOnly(value);
+  if (Box()) Box()->setEnabled(!value);
 }

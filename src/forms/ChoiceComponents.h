@@ -31,7 +31,8 @@ public:
   void ValueChanged() override;
   QString GetControlText() override;
   void SetControlText(const QString& text) override;
-  void SetControlColor(TColor color) override;
+  // The editor is transparent over its decorator, whose look stands for the colour.
+  void SetControlColor(TColor) override {}
   void HookControlEvents() override;
   IPopupEventSource* GetPopupEventSource() override;
   IKeyEventSource* GetKeyEventSource() override;
@@ -76,23 +77,34 @@ private:
   std::unique_ptr<TKeyListener> FKeys;
 };
 
-class TBooleanComponent : public TEditComponentAbs {
+// A component whose control is a 20-pixel box (check box, colour swatch). With the
+// caption-above flag the caption stands right of the box; read-only disables the box.
+class TBoxComponentAbs : public TEditComponentAbs {
 public:
   using TEditComponentAbs::TEditComponentAbs;
 
-  QWidget* CreateControl(int kind) override;
-  QString GetControlText() override;
-  void SetControlText(const QString& text) override;
   void SetControlColor(TColor) override {}
-  void HookControlEvents() override;
-  void CaptionClicked() override;
   bool ControlsFollowHeight() override { return false; }
   void SetCaptionAbove(bool value) override;
   void SetLeft(int x) override;
   void SetTop(int y) override;
-  void SetHeight(int h) override;
   void SetWidth(int w) override;
   void SetReadOnly(bool value) override;
+
+protected:
+  QWidget* Box() const { return MainControl(); }
+};
+
+class TBooleanComponent : public TBoxComponentAbs {
+public:
+  using TBoxComponentAbs::TBoxComponentAbs;
+
+  QWidget* CreateControl(int kind) override;
+  QString GetControlText() override;
+  void SetControlText(const QString& text) override;
+  void HookControlEvents() override;
+  void CaptionClicked() override;
+  void SetHeight(int h) override;
 
   TCheckBoxDst* CheckBox() const { return FCheckBox; }
 
@@ -101,21 +113,14 @@ private:
   QPointer<TCheckBoxDst> FCheckBox;
 };
 
-class TColorComponent : public TEditComponentAbs {
+class TColorComponent : public TBoxComponentAbs {
 public:
-  using TEditComponentAbs::TEditComponentAbs;
+  using TBoxComponentAbs::TBoxComponentAbs;
 
   QWidget* CreateControl(int kind) override;
   QString GetControlText() override;
   void SetControlText(const QString& text) override;
-  void SetControlColor(TColor) override {}
   void HookControlEvents() override;
-  bool ControlsFollowHeight() override { return false; }
-  void SetCaptionAbove(bool value) override;
-  void SetLeft(int x) override;
-  void SetTop(int y) override;
-  void SetWidth(int w) override;
-  void SetReadOnly(bool value) override;
 
   TPPanel* Swatch() const { return FSwatch; }
   TColor SwatchColor() const { return FColor; }
@@ -127,10 +132,4 @@ private:
   TColor FColor = 0;
 };
 
-// The check box and the swatch take the caption-above flag to mean the caption stands right of
-// their 20-pixel control.
 inline constexpr int SmallControl = 20;
-void PlaceBesideCaption(TEditComponentAbs& component, QWidget* control, int x);
-void PlaceTopBesideCaption(TEditComponentAbs& component, QWidget* control, int y);
-// The caption wraps in what is left beside the control (and the information image).
-void SizeCaptionBeside(TEditComponentAbs& component, int w);

@@ -49,13 +49,6 @@ QWidget* TNumberEditComponentAbs::CreateControl(int kind) {
   return decorator;
 }
 
-void TNumberEditComponentAbs::SetControlColor(TColor color) {
-  if (!FEdit) return;
-  QPalette colours = FEdit->palette();
-  colours.setColor(QPalette::Base, ColorToQColor(color));
-  FEdit->setPalette(colours);
-}
-
 void TNumberEditComponentAbs::HookControlEvents() {
   if (FEdit)
     WatchFocus(

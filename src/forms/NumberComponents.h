@@ -17,7 +17,8 @@ public:
   QString GetControlText() override;
   void SetControlText(const QString& text) override;
   void AfterValueChanged() override;
-  void SetControlColor(TColor color) override;
+  // The editor is transparent over its decorator, whose look stands for the colour.
+  void SetControlColor(TColor) override {}
   void HookControlEvents() override;
   IKeyEventSource* GetKeyEventSource() override;
   IPopupEventSource* GetPopupEventSource() override;

@@ -86,13 +86,6 @@ void TEditComponentText::SetControlText(const QString& text) {
     FAfterEdit->setText(value->GetAlternateValue()->GetText());
 }
 
-void TEditComponentText::SetControlColor(TColor color) {
-  if (!FEdit) return;
-  QPalette colours = FEdit->palette();
-  colours.setColor(QPalette::Base, ColorToQColor(color));
-  FEdit->setPalette(colours);
-}
-
 void TEditComponentText::HookControlEvents() {
   if (FEdit)
     WatchFocus(
@@ -184,13 +177,6 @@ void TMemoComponentText::SetControlText(const QString& text) {
     Repaint(FPreviousDecorator);
   }
   if (ReadOnly()) Repaint(FMainDecorator);
-}
-
-void TMemoComponentText::SetControlColor(TColor color) {
-  if (!FMemo) return;
-  QPalette colours = FMemo->palette();
-  colours.setColor(QPalette::Base, ColorToQColor(color));
-  FMemo->setPalette(colours);
 }
 
 void TMemoComponentText::HookControlEvents() {

@@ -23,7 +23,8 @@ public:
   QWidget* CreateControl(int kind) override;
   QString GetControlText() override;
   void SetControlText(const QString& text) override;
-  void SetControlColor(TColor color) override;
+  // The editor is transparent over its decorator, whose look stands for the colour.
+  void SetControlColor(TColor) override {}
   void HookControlEvents() override;
   IKeyEventSource* GetKeyEventSource() override;
   IPopupEventSource* GetPopupEventSource() override;
@@ -55,7 +56,8 @@ public:
   QWidget* CreateControl(int kind) override;
   QString GetControlText() override;
   void SetControlText(const QString& text) override;
-  void SetControlColor(TColor color) override;
+  // The editor is transparent over its decorator, whose look stands for the colour.
+  void SetControlColor(TColor) override {}
   void HookControlEvents() override;
   IKeyEventSource* GetKeyEventSource() override;
   IPopupEventSource* GetPopupEventSource() override;
