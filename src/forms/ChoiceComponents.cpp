@@ -361,12 +361,12 @@ void TBoxComponentAbs::SetLeft(int x) {
 void TBoxComponentAbs::SetTop(int y) {
   TEditComponentAbs::SetTop(y);
   TPLabel* caption = CaptionLabel();
-  if (!CaptionAbove() || !Box()) {
-    caption->move(caption->x(), GetCaptionTop());
-    return;
-  }
-  Box()->move(Box()->x(), y + (Height() - Box()->height()) / 2);
-  caption->move(caption->x(), GetCaptionTop() + 1);
+  if (!Box()) return;
+  if (CaptionAbove()) Box()->move(Box()->x(), y + (Height() - Box()->height()) / 2);
+  // Centred on the box; a label not shown yet has no height of its own, so its text's counts.
+  const int middle = Box()->y() + (Box()->height() - caption->sizeHint().height()) / 2;
+  caption->move(caption->x(), CaptionAbove() ? middle + 1 : middle);
+  if (!CaptionAbove()) return;
   if (QLabel* image = InfoImage()) image->move(image->x(), GetImageTop());
 }
 

@@ -1,7 +1,9 @@
 #include "forms/FieldControls.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QPointer>
 #include <QtGui/QMouseEvent>
+#include <algorithm>
 
 #include "platformwidgets/PEventLoop.h"
 
@@ -41,7 +43,32 @@ private:
   std::function<void()> FClick;
 };
 
+// Keeps the editor as wide as its decorator less the side margins. The decorator follows its
+// own changes of width only; a window not shown yet gets one resize without the old size.
+class TWidthWatch : public QObject {
+public:
+  TWidthWatch(QWidget* decorator, QWidget* editor, int margins)
+      : QObject(decorator), FEditor(editor), FMargins(margins) {}
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize && FEditor) {
+      const int width = std::max(0, static_cast<QWidget*>(watched)->width() - FMargins);
+      if (FEditor->width() != width) FEditor->resize(width, FEditor->height());
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  QPointer<QWidget> FEditor;
+  int FMargins;
+};
+
 }  // namespace
+
+void KeepEditorWidth(TGradientDecorator* decorator, QWidget* editor, int margins) {
+  decorator->installEventFilter(new TWidthWatch(decorator, editor, margins));
+}
 
 void WatchClick(QWidget* control, std::function<void()> click) {
   control->installEventFilter(new TClickWatch(control, std::move(click)));
@@ -55,6 +82,7 @@ TGradientDecorator* DecorateFieldEditor(QWidget* editor) {
   auto* decorator = PNew<TGradientDecorator>(nullptr, editor);
   decorator->resize(decorator->width(), editor->height() + 6);
   decorator->SetMargins(5, 3, 5, 3);
+  KeepEditorWidth(decorator, editor, 10);
   return decorator;
 }
 

@@ -15,6 +15,9 @@ void WatchFocus(QWidget* control, std::function<void()> enter, std::function<voi
 // Calls click when the left mouse button is released over the watched control.
 void WatchClick(QWidget* control, std::function<void()> click);
 
+// Keeps the editor as wide as the decorator less the margins (left and right together).
+void KeepEditorWidth(TGradientDecorator* decorator, QWidget* editor, int margins);
+
 // Frames the editor as every field does: height of the editor + 6, margins 5, 3, 5, 3.
 TGradientDecorator* DecorateFieldEditor(QWidget* editor);
 

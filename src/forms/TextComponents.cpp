@@ -150,6 +150,7 @@ QWidget* TMemoComponentText::CreateControl(int kind) {
   auto* decorator = PNew<TGradientDecorator>(nullptr, memo);
   decorator->resize(memo->width() + 10, memo->height());
   decorator->SetMargins(5, 5, 5, 5);
+  KeepEditorWidth(decorator, memo, 10);
   if (kind == 0) {
     FMemo = memo;
     FMainDecorator = decorator;

@@ -5,9 +5,11 @@
 
 #include <QtWidgets/QColorDialog>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
 
 #include "FormsTestSupport.h"
 #include "editing/Domains.h"
+#include "editing/EditBuffer.h"
 #include "editing/EditComponents.h"
 #include "editing/FieldExtensions.h"
 #include "forms/ActionButtons.h"
@@ -20,6 +22,7 @@
 #include "foundation/libNumber.h"
 #include "platformwidgets/PKeys.h"
 #include "support/ScriptedDialogs.h"
+#include "support/StandIns.h"
 #include "ui/NumberEdits.h"
 #include "ui/UITheme.h"
 
@@ -220,6 +223,57 @@ TEST_F(FieldComponentsTest, IntegerLimitsComeFromTheDefinition) {
   EXPECT_TRUE(edit->HasMaximum);
   EXPECT_EQ(edit->Maximum, 99);
   EXPECT_FALSE(edit->HasMinimum);
+}
+
+TEST_F(FieldComponentsTest, TheDomainsMakeTheseComponentsOverTheValuesOfABuffer) {
+  RegisterFieldComponents();
+  TDomainRegistries registries;
+  TEditComponentFactory factory;
+  StandIns standIns;
+  standIns.Install<IDomainRegistries>(&registries);
+  standIns.Install<IEditComponents>(&factory);
+  const struct {
+    const char* domain;
+    const char* text;
+    const char* shown;
+  } cases[] = {
+      {"1", "Kowalski", "Kowalski"},
+      {"12", "1234.5", "1234,50"},
+      {"8", "12", "12"},
+      {"15", "Uwagi", "Uwagi"},
+  };
+  TDataDefinitionList own;
+  for (const auto& c : cases) {
+    auto* definition = PNew<TDataDefinition>();
+    definition->Name = QStringLiteral("f") + QLatin1String(c.domain);
+    definition->Domain = registries.FieldDomain(QLatin1String(c.domain));
+    own.AddDefinition(definition);
+  }
+  auto buffer = PMake<TDataEditManager>();
+  buffer->SetOptionManager(nullptr);
+  buffer->Definitions = &own;
+  buffer->InitValues(true, true);
+  for (int i = 0; i < own.Count(); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.domain);
+    TDataDefinition* definition = own.GetDefinition(i);
+    TDataDstAbs* value = buffer->GetValueByName(definition->Name);
+    ASSERT_NE(value, nullptr);
+    value->SetText(QString::fromUtf8(c.text));
+    EXPECT_EQ(value->GetText(), QString::fromUtf8(c.text));
+    auto* component = dynamic_cast<TEditComponentAbs*>(
+        definition->Domain->GetComponentEdit(definition, nullptr, 0));
+    ASSERT_NE(component, nullptr);
+    Put(component, value);
+    QWidget* shown = component->MainControl()->findChild<QWidget*>();
+    QString text = qobject_cast<QLineEdit*>(shown) ? qobject_cast<QLineEdit*>(shown)->text()
+                   : qobject_cast<QPlainTextEdit*>(shown)
+                       ? qobject_cast<QPlainTextEdit*>(shown)->toPlainText()
+                       : QString();
+    EXPECT_EQ(text.remove(QChar(0xA0)).remove(u' '), QString::fromUtf8(c.shown));
+    EXPECT_EQ(component->GetControlText(), QString::fromUtf8(c.text));
+  }
+  placed.clear();
 }
 
 class ListComponentTest : public FieldComponentsTest {

@@ -6,6 +6,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <map>
 
+#include "GalleryFields.h"
 #include "GalleryGrid.h"
 #include "drawing/PCanvas.h"
 #include "platformwidgets/PStdControls.h"
@@ -413,17 +414,27 @@ const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& Makers() {
   return makers;
 }
 
+// The controls above and the windows of the forms.
+const TGalleryMakers& AllMakers() {
+  static const TGalleryMakers all = [] {
+    TGalleryMakers makers = Makers();
+    AddFieldMakers(makers);
+    return makers;
+  }();
+  return all;
+}
+
 }  // namespace
 
 QStringList GalleryNames() {
   QStringList names;
-  for (const auto& [name, maker] : Makers()) names.append(name);
+  for (const auto& [name, maker] : AllMakers()) names.append(name);
   return names;
 }
 
 std::unique_ptr<QWidget> MakeGalleryItem(const QString& name) {
-  const auto found = Makers().find(name);
-  if (found == Makers().end()) return nullptr;
+  const auto found = AllMakers().find(name);
+  if (found == AllMakers().end()) return nullptr;
   auto window = found->second();
   window->setWindowTitle(name);
   return window;
