@@ -11,6 +11,7 @@
 #include "editing/Domains.h"
 #include "editing/ParserTextVariable.h"
 #include "filters/SystemFilter.h"
+#include "forms/EditComponentFactory.h"
 #include "foundation/Services.h"
 #include "platformwidgets/PEventLoop.h"
 #include "platformwidgets/PModalWindows.h"
@@ -51,8 +52,10 @@ public:
     InstallService<IViewerActionsFactory>(&FViewerActions);
     InstallService<ITableGridData>(&FTableGridData);
     InstallService<ITextVariables>(&FTextVariables);
+    InstallService<IEditComponents>(&FEditComponents);
   }
   ~TProgramServices() {
+    InstallService<IEditComponents>(nullptr);
     InstallService<ITextVariables>(nullptr);
     InstallService<ITableGridData>(nullptr);
     InstallService<IViewerActionsFactory>(nullptr);
@@ -78,6 +81,7 @@ private:
   TDataBaseLinkAnswers FDataBaseAnswers;
   TShellLinkUserInterface FLinkUserInterface;
   TThemeCellMetrics FCellMetrics;
+  TEditComponentFactory FEditComponents;
   TDomainRegistries FDomains;
   TEditingValueParts FValueParts;
   TScriptCache FScriptCache;

@@ -22,11 +22,15 @@ void TFormComponentEventSource::AddFocusChangeListener(TFocusChangeListener* lis
   FForm->AddFocusListener(listener);
 }
 
+void FillWithColor(QWidget* widget, TColor color) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Window, ColorToQColor(color));
+  widget->setPalette(palette);
+  widget->setAutoFillBackground(true);
+}
+
 TFormDst::TFormDst(TPComponent* owner) : TPForm(owner) {
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, Qt::white);
-  setPalette(palette);
-  setAutoFillBackground(true);
+  FillWithColor(this, 0xFFFFFF);
   // Key preview: the window sees its controls' keys first.
   qApp->installEventFilter(this);
   FFocusConnection = QObject::connect(

@@ -9,11 +9,15 @@
 #include <QtCore/QPointer>
 #include <memory>
 
+#include "drawing/Colors.h"
 #include "platform/PModal.h"
 #include "platformwidgets/PControls.h"
 #include "ui/IVelmora.h"
 
 class TFormDst;
+
+// The widget paints its background in the colour ($00BBGGRR).
+void FillWithColor(QWidget* widget, TColor color);
 
 // Told with the form and 0 when the user starts moving or sizing the window, 1 when it ends.
 class TSizeMoveListener : public TListenerObjectAbstract {

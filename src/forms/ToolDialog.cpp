@@ -7,6 +7,7 @@
 #include "drawing/Colors.h"
 #include "editing/EditBuffer.h"
 #include "forms/EditComponentAbs.h"
+#include "forms/FormDst.h"
 #include "platformwidgets/PEventLoop.h"
 #include "platformwidgets/PStdControls.h"
 #include "ui/UITheme.h"
@@ -18,22 +19,15 @@ constexpr int ContentMargin = 10;
 constexpr int ComponentWidth = 300;
 constexpr int ComponentHeight = 44;
 
-void Fill(QWidget* widget, TColor color) {
-  QPalette palette = widget->palette();
-  palette.setColor(QPalette::Window, ColorToQColor(color));
-  widget->setPalette(palette);
-  widget->setAutoFillBackground(true);
-}
-
 }  // namespace
 
 TToolDialog::TToolDialog(TPComponent* owner) : TPForm(owner) {
   setWindowFlag(Qt::Tool);
   TUIThemeAbs* theme = TUIThemeFactory::GetTheme();
   FClient = new QWidget(this);
-  Fill(FClient, theme->GetDialogColor());
+  FillWithColor(FClient, theme->GetDialogColor());
   FBar = new QWidget(this);
-  Fill(FBar, theme->GetButtonBarColor());
+  FillWithColor(FBar, theme->GetButtonBarColor());
   FSave = PNew<TPButton>(nullptr);
   FSave->setParent(FBar);
   FSave->setText(QStringLiteral("&Zapisz"));

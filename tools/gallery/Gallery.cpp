@@ -7,6 +7,7 @@
 #include <map>
 
 #include "GalleryFields.h"
+#include "GalleryForms.h"
 #include "GalleryGrid.h"
 #include "drawing/PCanvas.h"
 #include "platformwidgets/PStdControls.h"
@@ -414,10 +415,11 @@ const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& Makers() {
   return makers;
 }
 
-// The controls above and the windows of the forms.
+// The controls above, the windows of the forms and the field components.
 const TGalleryMakers& AllMakers() {
   static const TGalleryMakers all = [] {
     TGalleryMakers makers = Makers();
+    makers.insert(FormsMakers().begin(), FormsMakers().end());
     AddFieldMakers(makers);
     return makers;
   }();

@@ -1,0 +1,142 @@
+#pragma once
+// The edit window: a gradient title bar, the edit layout in the client panel and a button bar.
+// The standard window adds "Zapisz" (validates, warns or refuses) and "Anuluj" (closes without
+// asking); Escape and the close box ask before unsaved changes are lost. The window keeps the
+// size the user gave it per form in the "formedit" settings.
+
+#include <QtCore/QPointer>
+#include <memory>
+#include <vector>
+
+#include "forms/ActionButtons.h"
+#include "forms/FormDst.h"
+#include "platformwidgets/PAlign.h"
+#include "platformwidgets/PStdControls.h"
+#include "ui/Panels.h"
+
+class TDataDefinitionList;
+class TDataEditManager;
+class TGradientPanel;
+class TLayoutEdit;
+class TPLabel;
+class TPPanel;
+class TFormEditThemeOverride;
+
+// One control of a button bar: its group (1 left, 2 and 4 centre, 3 right), vertical alignment
+// (0 top, 1 centred, 2 bottom) and margins.
+struct TControlDataProxy {
+  QPointer<QWidget> Control;
+  TMargins Margins;
+  quint8 Group = 1;
+  quint8 VerticalAlignment = 1;
+};
+
+class TControlsLayout {
+public:
+  void AddControl(const TControlDataProxy& proxy);
+  void AddControlEx(QWidget* control, quint8 group, quint8 verticalAlignment, int left, int top,
+                    int right, int bottom);
+  void Clear();
+  bool HasCentreGroup() const { return !FCentre.empty(); }
+  void ArrangeControls(QWidget* panel);
+
+  int DefaultSpacing = 0;
+  bool CentreSpread = false;
+
+private:
+  static void PlaceVertically(const TControlDataProxy& proxy, int panelHeight);
+  std::vector<TControlDataProxy> FLeft, FRight, FCentre;
+};
+
+// The edit window as option managers and the text variables see it.
+class TBasicFormEditAbs : public TFormDst {
+public:
+  explicit TBasicFormEditAbs(TPComponent* owner = nullptr);
+  ~TBasicFormEditAbs() override;
+  virtual TModalResult ShowEditModal() = 0;
+  virtual QWidget* GetClientPanel() = 0;
+  virtual void SetContentSize(int width, int height) = 0;
+  virtual void SetCanCancel(bool value) { FCanCancel = value; }
+  virtual void ApplyThemeOverride(TFormEditThemeOverride* theme);
+  bool IsReadOnly() const;
+
+  TDataEditManager* EditBuffer = nullptr;
+  TLayoutEdit* Layout = nullptr;
+  bool CanCancel() const { return FCanCancel; }
+  bool Busy = false;
+
+protected:
+  bool FCanCancel = true;
+};
+
+class TBasicFormEdit : public TBasicFormEditAbs {
+public:
+  explicit TBasicFormEdit(TPComponent* owner = nullptr);
+  ~TBasicFormEdit() override;
+  void AfterConstruction() override;
+
+  virtual int GetFrameHeight() const;
+  virtual void FillButtonBar(TControlsLayout&) {}
+  virtual void AlignTitleLabels();
+  bool CloseQuery() override;
+
+  void SetTitle(const QString& text);
+  QString GetTitle() const;
+  void SetSubTitle(const QString& text);
+  TModalResult ShowEditModal() override;
+  QWidget* GetClientPanel() override;
+  void SetContentSize(int width, int height) override;
+  // Client size of the whole window (title and button bars included in its height).
+  void SetClientSize(int width, int height);
+  void SaveSettings();
+  void ApplyThemeOverride(TFormEditThemeOverride* theme) override;
+  QString ModalKind() const override { return QStringLiteral("TBasicFormEdit"); }
+
+  bool AskOnCancel = false;
+  TPPanel* ButtonBar() const { return FButtonBar; }
+  TGradientPanel* TitleBar() const { return FTitleBar; }
+  TPLabel* TitleLabel() const { return FTitleLabel; }
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  TControlsLayout FButtons;
+
+private:
+  QPointer<TGradientPanel> FTitleBar;
+  QPointer<TPLabel> FTitleLabel, FSubTitleLabel;
+  QPointer<TPPanel> FClient, FButtonBar;
+  QString FSubTitle;
+  bool FActivated = false;
+};
+
+class TStandardFormEdit : public TBasicFormEdit {
+public:
+  explicit TStandardFormEdit(TPComponent* owner = nullptr);
+  ~TStandardFormEdit() override;
+  void FillButtonBar(TControlsLayout& layout) override;
+  void Confirm();
+  void Cancel();
+  bool DispatchKey(Word& key, TShiftState shift) override;
+  void SetCanCancel(bool value) override;
+  TModalResult ShowEditModal() override;
+  void ApplyThemeOverride(TFormEditThemeOverride* theme) override;
+  QString ModalKind() const override { return QStringLiteral("TStandardFormEdit"); }
+
+  // The window of an edit-form definition with a fresh buffer; nullptr for id 0 or no form.
+  static std::unique_ptr<TStandardFormEdit> CreateForFormEdit(qint32 contextValue, qint64 formId);
+  // Builds the window from the form's tab sheets; without any field nothing is built.
+  void BuildFromFormDefinition(TJsonValue* form);
+
+  bool NoConfirmButton = false;
+  qint32 ContextValue = 0;
+  TPConfirmButton* ConfirmButton() const { return FConfirm; }
+  TPCancelButton* CancelButton() const { return FCancel; }
+  std::unique_ptr<TDataDefinitionList> Definitions;
+  std::unique_ptr<TDataEditManager> OwnedBuffer;
+  std::unique_ptr<TLayoutEdit> OwnedLayout;
+
+private:
+  QPointer<TPConfirmButton> FConfirm;
+  QPointer<TPCancelButton> FCancel;
+};

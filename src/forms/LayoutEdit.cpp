@@ -1,0 +1,421 @@
+#include "forms/LayoutEdit.h"
+
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+#include <algorithm>
+
+#include "datamodel/DataBaseDst.h"
+#include "datamodel/DataDefinition.h"
+#include "datamodel/DefinitionTables.h"
+#include "datamodel/LayoutTablesForms.h"
+#include "editing/Domains.h"
+#include "editing/EditBuffer.h"
+#include "forms/EditComponentAbs.h"
+#include "forms/FormEdit.h"
+#include "foundation/Json.h"
+#include "foundation/JsonParser.h"
+#include "foundation/Services.h"
+#include "foundation/libString.h"
+#include "serverlink/LinkServices.h"
+#include "ui/Panels.h"
+#include "ui/TabStrip.h"
+#include "ui/UITheme.h"
+
+QString IFormSettingsStore::GetSettings(const QString&, qint64) { return QString(); }
+void IFormSettingsStore::SetSettings(const QString&, const QString&, qint64) {}
+
+namespace {
+
+const QString& LeftTabName() {
+  static const QString name = QStringLiteral("left");
+  return name;
+}
+
+}  // namespace
+
+TLayoutEdit::TLayoutEdit(TPObject* manager) : FManager(manager) {
+  ParentManager = manager;
+  Margin = 0;
+  Gap = 5;
+  Inset = 10;
+}
+
+TLayoutEdit::~TLayoutEdit() {
+  if (FBuffer) {
+    FBuffer->ReleaseComponents();
+    FBuffer->OnRebuild = nullptr;
+  }
+  EditComponents.Clear();
+  FUnplacedPlaceables.clear();
+  FPagePlaceable.reset();
+  FPreviousPagePlaceable.reset();
+}
+
+void TLayoutEdit::SetDataEditManager(TDataEditManager* buffer) {
+  FBuffer = buffer;
+  if (buffer) buffer->OnRebuild = [this] { Rebuild(); };
+}
+
+void TLayoutEdit::SetEditFormId(qint64 id) {
+  FEditFormId = id;
+  FEditForm = nullptr;
+  if (id == 0) return;
+  if (auto* descriptor = dynamic_cast<TDataBaseDst*>(TDataBaseDstAbs::Instance()))
+    FEditForm = dynamic_cast<TSysFormEditDst*>(descriptor->GetSysFormEdit(id));
+}
+
+void TLayoutEdit::SetEditForm(TSysFormEditDst* form) {
+  FEditForm = form;
+  FEditFormId = form ? form->GetRowId() : 0;
+}
+
+qint64 TLayoutEdit::GetEditFormId() const { return FEditForm ? FEditForm->GetRowId() : 0; }
+
+int TLayoutEdit::GetTabInset() { return TUIThemeFactory::GetTheme()->GetEditTabInset(); }
+
+QString TLayoutEdit::GetScriptParams() {
+  QString text;
+  if (!FBuffer) return text;
+  const bool newRow = FBuffer->NewRow;
+  if (!Building) FBuffer->NewRow = true;
+  FBuffer->BuildScriptParams(false, nullptr, text);
+  FBuffer->NewRow = newRow;
+  return text;
+}
+
+QSize TLayoutEdit::Screen() const {
+  if (ScreenSize.isValid()) return ScreenSize;
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->size() : QSize(1024, 768);
+}
+
+void TLayoutEdit::EnsurePageControl() {
+  if (FPageControl) return;
+  FPageControl = new TPageControlLayout(HostPanel, this);
+  FPagePlaceable.reset(FPageControl->GetPlaceable());
+  FPageControl->ReleasePlaceable();
+  LayoutListeners.append(FPageControl->Container()->GetLayoutListener());
+}
+
+void TLayoutEdit::LoadTabSheets(TJsonValue* sheets) {
+  EnsurePageControl();
+  FPageControl->LoadTabSheets(sheets, 10);
+  WireRelations();
+}
+
+void TLayoutEdit::FieldPlaced(TEditComponentAbs* component) {
+  FUnplacedValues.removeAll(component->GetValue());
+}
+
+void TLayoutEdit::Build() {
+  BuildLayout();
+  FPreviousPagePlaceable.reset();
+  LoadUserSettings();
+  ResizeToWindow();
+  FRebuilt = false;
+}
+
+void TLayoutEdit::BuildLayout() {
+  Building = true;
+  struct TBuildingOff {
+    TLayoutEdit* layout;
+    ~TBuildingOff() { layout->Building = false; }
+  } buildingOff{this};
+  FUnplacedValues.clear();
+  if (FBuffer && FBuffer->Definitions)
+    for (int i = 0; i < FBuffer->Definitions->Count(); ++i)
+      if (TDataDstAbs* value =
+              FBuffer->GetPublished()->FindByName(FBuffer->Definitions->GetDefinition(i)->Name))
+        FUnplacedValues.append(value);
+  if (FEditForm) {
+    Wizard = FEditForm->ActsAsWizard();
+    LoadTabSheets(FEditForm->GetTabSheets());
+    if (IsRebuilt()) return;
+    EnsureWidth(FEditForm->GetMinWidth());
+    EnsureHeight(FEditForm->GetMinHeight());
+  }
+  EnsurePageControl();
+  EnsureWidth(Compact ? 0 : 300);
+  EnsureHeight(Compact ? 0 : 140);
+  // How much smaller than the host a tab page is.
+  auto* probe = PNew<TTabPanelDst>(nullptr);
+  probe->SetCaption(QStringLiteral("Pozostałe"));
+  TTabbedComponentDst* container = FPageControl->Container();
+  const QRect bounds = container->geometry();
+  if (HostPanel) container->setGeometry(0, 0, HostPanel->width(), HostPanel->height());
+  TTabPanelDst* shown = container->ShownPage();
+  container->AddTab(probe);
+  container->ShowTabPage(probe);
+  if (HostPanel) {
+    TabFrameWidth = HostPanel->width() - probe->width();
+    TabFrameHeight = HostPanel->height() - probe->height();
+  }
+  container->RemoveTab(probe);
+  delete probe;
+  if (shown) container->ShowTabPage(shown);
+  container->setGeometry(bounds);
+  if (AvailableHeight > 0) AvailableContentHeight = AvailableHeight - TabFrameHeight;
+  PlaceUnplacedFields();
+  EnsureHeight(FPageControl->GetPreferredHeight());
+  if (FWindow) FWindow->SetContentSize(RequiredWidth, RequiredHeight);
+}
+
+void TLayoutEdit::PlaceUnplacedFields() {
+  const bool onlyUsed = FEditForm && FEditForm->ShowsOnlyUsedComponents();
+  const bool admin = IsAdminUser();
+  if (onlyUsed && !admin) return;
+  if (FUnplacedValues.isEmpty() || !FBuffer) return;
+  FUnplacedComponents.clear();
+  for (TDataDstAbs* value : FUnplacedValues) {
+    TDataDefinition* definition = value->GetDefinition();
+    TDomainDstAbs* domain = definition ? definition->Domain : nullptr;
+    if (!domain || domain->HasKind(dkOption)) continue;
+    if (!admin && (dynamic_cast<TIDDomain*>(domain) || definition->Hidden)) continue;
+    auto* component =
+        dynamic_cast<TEditComponentAbs*>(domain->PutComponentEdit(&EditComponents, definition, 0));
+    if (!component) continue;
+    FUnplacedPlaceables.emplace_back(component->GetPlaceable());
+    component->SetParent(HostPanel);
+    component->SetValue(value);
+    FBuffer->AddComponent(component);
+    component->SetVisible(false);
+    EditComponents.Add(component);
+    LayoutListeners.append(component->GetShortcutListener());
+    FUnplacedComponents.append(component);
+  }
+  if (onlyUsed) {
+    TTabData* tab = FPageControl->AddTab();
+    tab->Name = LeftTabName();
+    tab->SetCaption(FPageControl->MakeTabCaption(QStringLiteral("SRV")));
+    tab->Page->ShortcutChar = FPageControl->GetNextHotkey();
+    auto* nested = new TPageControlLayout(tab->Area->InnerPanel(), this);
+    LayoutListeners.append(nested->Container()->GetLayoutListener());
+    nested->GetPlaceable();
+    TComponentLayout* holder = tab->Area->AddPlaceable(nested->ReleasePlaceable(), 0, 0);
+    // The holder owns the nested page control through its placeable.
+    holder->SetPlaceable(holder->Placeable, true);
+    holder->PageControl = nested;
+    AllComponents.append(holder);
+    tab->Area->ArrangeWithDefaultColumn();
+    FPageControl->EndTab();
+    BuildOverflowTabs(nested, QStringLiteral("SRV:"));
+  } else {
+    BuildOverflowTabs(FPageControl, QString());
+  }
+}
+
+TTabData* TLayoutEdit::AddOverflowTab(TPageControlLayout* pages, const QString& prefix,
+                                      const QString& title) {
+  TTabData* tab = pages->AddTab();
+  tab->Name = LeftTabName();
+  tab->SetCaption(prefix + pages->MakeTabCaption(title));
+  tab->Page->ShortcutChar = pages->GetNextHotkey();
+  return tab;
+}
+
+void TLayoutEdit::CloseTab(TTabData*& tab) {
+  if (!tab) return;
+  tab->Area->ArrangeWithDefaultColumn();
+  if (CurrentPageControl) CurrentPageControl->EndTab();
+  tab = nullptr;
+}
+
+int TLayoutEdit::OverflowColumnHeight() const {
+  const QSize screen = Screen();
+  const int contentHeight = AvailableContentHeight == std::numeric_limits<int>::max()
+                                ? screen.height()
+                                : AvailableContentHeight;
+  // Both bounds come from the screen's width.
+  int columnHeight = RoundToEven(contentHeight * 0.75);
+  columnHeight = std::max(columnHeight, RoundToEven(0.3 * screen.width()));
+  return std::min(columnHeight, RoundToEven(0.75 * screen.width()));
+}
+
+void TLayoutEdit::BuildOverflowTabs(TPageControlLayout* pages, const QString& prefix) {
+  const int columnHeight = OverflowColumnHeight();
+  int y = 10;
+  int captionWidth = 0;
+  TTabData* tab = nullptr;
+  QList<TEditComponentAbs*> small, large;
+  for (TEditComponentAbs* component : FUnplacedComponents)
+    (IsLargeComponent(component) ? large : small).append(component);
+  const QString leftCaption = QStringLiteral("Pozostałe");
+  for (TEditComponentAbs* component : small) {
+    if (!tab) tab = AddOverflowTab(pages, prefix, leftCaption);
+    captionWidth = std::max(captionWidth, component->GetBoldCaptionWidth());
+    if (y + Gap + component->Height() > columnHeight) {
+      CloseTab(tab);
+      tab = AddOverflowTab(pages, prefix, leftCaption);
+      y = 10;
+    }
+    component->TabPage = tab->Page;
+    tab->Area->AddComponent(component);
+    y += Gap + component->Height();
+  }
+  captionWidth = std::max(captionWidth, 40);
+  if (FCommonCaptionWidth > 0) captionWidth = std::max(captionWidth, FCommonCaptionWidth);
+  EnsureWidth(RoundToEven(captionWidth * 2.5));
+  for (TEditComponentAbs* component : small) {
+    component->SetCaptionWidth(captionWidth);
+    EnsureSizeFor(component);
+  }
+  for (TEditComponentAbs* component : large) {
+    CloseTab(tab);
+    tab = AddOverflowTab(pages, QString(), component->CaptionText());
+    tab->Name = component->CaptionText();
+    component->SetCaptionAbove(false);
+    component->SetCaptionVisible(false);
+    component->TabPage = tab->Page;
+    TComponentLayout* placed = tab->Area->AddComponent(component);
+    component->SetCaptionVisible(false);
+    placed->PreferredWidth = 300;
+    placed->PreferredHeight = 100;
+  }
+  CloseTab(tab);
+}
+
+void TLayoutEdit::SettingsKey(QString& keyColumn, qint64& id) const {
+  keyColumn.clear();
+  id = 0;
+  if (GetEditFormId() != 0) {
+    keyColumn = QStringLiteral("id_sys_edit_form");
+    id = GetEditFormId();
+    return;
+  }
+  if (!FBuffer || FBuffer->OptionId == 0) return;
+  IEditBufferOwner* owner = FBuffer->GetOptionManager();
+  keyColumn = owner && owner->IsTableDomain() ? QStringLiteral("id_sys_table_domain")
+                                              : QStringLiteral("id_sys_option");
+  id = FBuffer->OptionId;
+}
+
+void TLayoutEdit::LoadUserSettings() {
+  if (!FWindow || !FBuffer) return;
+  QString keyColumn;
+  qint64 id = 0;
+  SettingsKey(keyColumn, id);
+  if (keyColumn.isEmpty()) return;
+  const QString stored = Service<IFormSettingsStore>().GetSettings(keyColumn, id);
+  if (stored.isEmpty()) return;
+  // The stored text is {"formedit":{…}}: without its braces the parser lands on the inner one.
+  auto settings = PMake<TJsonValue>();
+  settings->SetKind(TJsonKind::jkObject);
+  if (!TJsonParser::Parse(QLatin1Char('{') + StripBraces(stored) + QLatin1Char('}'),
+                          settings.get()))
+    return;
+  TJsonValue* formedit = settings->FindChild(QStringLiteral("formedit"));
+  if (!formedit) return;
+  TJsonValue* size = formedit->FindChild(QStringLiteral("size"));
+  TJsonValue* source = size ? size : formedit;
+  const int width = static_cast<int>(source->GetChildInteger(QStringLiteral("width")));
+  const int height = static_cast<int>(source->GetChildInteger(QStringLiteral("height")));
+  const QSize screen = Screen();
+  SavedWidth = std::min(width, RoundToEven(0.9 * screen.width()));
+  SavedHeight = std::min(height, RoundToEven(0.9 * screen.height()));
+  EnsureWidth(SavedWidth);
+  EnsureHeight(SavedHeight);
+  FWindow->SetClientSize(RequiredWidth, RequiredHeight);
+}
+
+void TLayoutEdit::Resize(int width, int height) {
+  if (Building || !FPagePlaceable) return;
+  FPagePlaceable->SetBounds(0, 0, width, height);
+}
+
+void TLayoutEdit::ResizeToWindow() {
+  if (FWindow) {
+    QWidget* client = FWindow->GetClientPanel();
+    Resize(client->width(), client->height());
+  } else {
+    Resize(RequiredWidth, RequiredHeight);
+  }
+}
+
+void TLayoutEdit::Rebuild() {
+  FRebuilt = false;
+  const int width = RequiredWidth, height = RequiredHeight;
+  RequiredWidth = RequiredHeight = 0;
+  if (FBuffer) FBuffer->ReleaseComponents();
+  EditComponents.Clear();
+  LayoutListeners.clear();
+  FUnplacedValues.clear();
+  FUnplacedComponents.clear();
+  AllComponents.clear();
+  TabPageStack.clear();
+  CurrentPageControl = nullptr;
+  FUnplacedPlaceables.clear();
+  FPreviousPagePlaceable = std::move(FPagePlaceable);
+  FPageControl = nullptr;
+  FPreviousPagePlaceable.reset();
+  QWidget* client = FWindow ? FWindow->GetClientPanel() : nullptr;
+  if (client) client->hide();
+  struct TShowAgain {
+    QWidget* client;
+    ~TShowAgain() {
+      if (client) client->show();
+    }
+  } showAgain{client};
+  BuildLayout();
+  if (RequiredWidth < width || RequiredHeight < height) {
+    Building = true;
+    EnsureWidth(width);
+    EnsureHeight(height);
+    if (FWindow) FWindow->SetClientSize(RequiredWidth, RequiredHeight);
+    Building = false;
+  }
+  ResizeToWindow();
+  FRebuilt = true;
+  FocusFirstEmpty();
+}
+
+void TLayoutEdit::RegisterListeners(IComponentEventSource* source) {
+  TLayoutForm::RegisterListeners(source);
+}
+
+void TLayoutEdit::FocusFirstEmptyOnNew() {
+  if (FBuffer && FBuffer->NewRow) FocusFirstEmpty();
+}
+
+void TLayoutEdit::FocusFirstEmpty() {
+  if (!FPageControl) return;
+  if (FWindow && !FWindow->isVisible()) return;
+  if (TComponentLayout* component = FPageControl->FindFirstEmptyComponent())
+    if (component->FieldComponent) component->FieldComponent->FocusControl();
+}
+
+bool TLayoutEdit::SetOnInvalidDataComponent() {
+  if (!FPageControl || !FBuffer) return false;
+  TComponentLayout* found = FPageControl->FindComponent([this](TComponentLayout* component) {
+    QString name;
+    if (component->Row && component->Row->IdSysField > 0 && component->FieldComponent &&
+        component->FieldComponent->GetDefinition())
+      name = component->FieldComponent->GetDefinition()->Name;
+    else if (component->DefinitionCopy)
+      name = component->DefinitionCopy->Name;
+    if (name.isEmpty()) return false;
+    TDataDstAbs* value = FBuffer->GetValueByName(name);
+    if (!value || (value->GetDefinition() && value->GetDefinition()->Domain &&
+                   value->GetDefinition()->Domain->HasKind(dkOption)))
+      return false;
+    IErrorReason* reason = nullptr;
+    return !value->Validate(reason);
+  });
+  if (!found) return false;
+  if (found->FieldComponent)
+    found->FieldComponent->FocusControl();
+  else if (found->Placeable)
+    found->Placeable->SetFocus();
+  return true;
+}
+
+void TLayoutEdit::MeasureLabelWidths() {
+  for (TEditComponentAbs* component : EditComponents.Items())
+    EnsureLabelWidth(component->GetBoldCaptionWidth());
+}
+
+void TLayoutEdit::ApplyLabelWidth() {
+  for (TEditComponentAbs* component : EditComponents.Items())
+    if (!component->GetDefinition() ||
+        !dynamic_cast<TBooleanDomain*>(component->GetDefinition()->Domain))
+      component->SetCaptionWidth(FCommonCaptionWidth);
+}

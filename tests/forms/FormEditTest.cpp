@@ -1,0 +1,293 @@
+// The edit window: confirming with the validation levels, closing with Escape, the cancel
+// button and the close box, read-only windows, a window that may not be cancelled, the button
+// bar and the saved window size.
+#include <gtest/gtest.h>
+
+#include <QtWidgets/QApplication>
+
+#include "FormsTestSupport.h"
+#include "editing/EditBuffer.h"
+#include "forms/ActionButtons.h"
+#include "forms/FormEdit.h"
+#include "forms/LayoutEdit.h"
+#include "support/ScriptedDialogs.h"
+
+namespace {
+
+const char* const LoseChanges =
+    "Czy na pewno chcesz zamknąć to okno? Wszystkie nie zapisane dane zostaną utracone!";
+
+// A standard window over a buffer of one text field, its layout on the client panel.
+struct EditWindow {
+  TStandardFormEdit* window = PNew<TStandardFormEdit>();
+  std::unique_ptr<TStandardFormEdit> owner{window};
+  TDataEditManager buffer;
+  TLayoutEdit layout;
+  TDataDefinitionList definitions;
+  explicit EditWindow(TDomainDstAbs* domain,
+                      const std::function<void(EditWindow&)>& beforeBuild = nullptr) {
+    auto* definition = PNew<TDataDefinition>();
+    definition->Name = QStringLiteral("name");
+    definition->SetTitle(QStringLiteral("Nazwa"));
+    definition->Domain = domain;
+    definitions.AddDefinition(definition);
+    buffer.Definitions = &definitions;
+    buffer.InitValues(true, true);
+    window->EditBuffer = &buffer;
+    window->Layout = &layout;
+    layout.SetDataEditManager(&buffer);
+    layout.HostPanel = window->GetClientPanel();
+    layout.SetWindow(window);
+    layout.SetAvailableSize(800, 600);
+    if (beforeBuild) beforeBuild(*this);
+    layout.Build();
+  }
+  ~EditWindow() {
+    buffer.ReleaseComponents();
+    window->EditBuffer = nullptr;
+    window->Layout = nullptr;
+  }
+  TDataDstAbs* Value() { return buffer.GetValueByName(QStringLiteral("name")); }
+  void Show() {
+    window->show();
+    QApplication::setActiveWindow(window);
+  }
+};
+
+using FormEditTest = FormsTest;
+
+TEST_F(FormEditTest, ConfirmValidatesAndClosesByTheMessagesLevel) {
+  const struct {
+    const char* name;
+    std::function<void(TDataDstAbs*)> setUp;
+    QList<std::pair<const char*, TModalResult>> answers;
+    int result;
+  } cases[] = {
+      {"valid", [](TDataDstAbs* v) { v->SetText(QStringLiteral("Kowalski")); }, {}, 1},
+      {"an error keeps it open",
+       [](TDataDstAbs* v) { v->SetError(QStringLiteral("zła nazwa"), 5); },
+       {{"Błąd:<br><br>", TModalResult::Ok}},
+       0},
+      {"a warning accepted",
+       [](TDataDstAbs* v) { v->SetError(QStringLiteral("podejrzana nazwa"), 1); },
+       {{"Ostrzeżenie:<br><br>", TModalResult::Yes}},
+       1},
+      {"a warning refused",
+       [](TDataDstAbs* v) { v->SetError(QStringLiteral("podejrzana nazwa"), 1); },
+       {{"Ostrzeżenie:<br><br>", TModalResult::No}},
+       0},
+  };
+  for (const auto& c : cases) {
+    ScriptedDialogs dialogs;
+    for (const auto& [match, answer] : c.answers) dialogs.Expect(QString::fromUtf8(match), answer);
+    EditWindow edit(&texts);
+    edit.Show();
+    c.setUp(edit.Value());
+    edit.window->Confirm();
+    EXPECT_TRUE(dialogs.AllAnswered()) << c.name;
+    EXPECT_EQ(edit.window->ModalResult(), c.result) << c.name;
+    EXPECT_EQ(edit.window->isVisible(), c.result == 0) << c.name;
+  }
+}
+
+TEST_F(FormEditTest, ClosingAsksOnlyWhenChangesWouldBeLost) {
+  const struct {
+    const char* name;
+    std::function<void(EditWindow&)> act;
+    bool readOnly, canCancel;
+    QList<std::pair<const char*, TModalResult>> answers;
+    int result;
+  } cases[] = {
+      {"Escape, answered yes",
+       [](EditWindow& e) { PressKey(e.window, Qt::Key_Escape); },
+       false,
+       true,
+       {{LoseChanges, TModalResult::Yes}},
+       2},
+      {"Escape, answered no",
+       [](EditWindow& e) { PressKey(e.window, Qt::Key_Escape); },
+       false,
+       true,
+       {{LoseChanges, TModalResult::No}},
+       0},
+      {"the close box",
+       [](EditWindow& e) { e.window->close(); },
+       false,
+       true,
+       {{LoseChanges, TModalResult::Yes}},
+       2},
+      {"the cancel button does not ask",
+       [](EditWindow& e) { e.window->CancelButton()->Click(); },
+       false,
+       true,
+       {},
+       11},
+      {"read-only: Escape does not ask",
+       [](EditWindow& e) { PressKey(e.window, Qt::Key_Escape); },
+       true,
+       true,
+       {},
+       2},
+      {"read-only: confirming closes without saving",
+       [](EditWindow& e) { e.window->Confirm(); },
+       true,
+       true,
+       {},
+       11},
+      {"cancelling locked",
+       [](EditWindow& e) { PressKey(e.window, Qt::Key_Escape); },
+       false,
+       false,
+       {{"uniemożliwają anulowanie edycji", TModalResult::Ok}},
+       0},
+  };
+  for (const auto& c : cases) {
+    ScriptedDialogs dialogs;
+    for (const auto& [match, answer] : c.answers) dialogs.Expect(QString::fromUtf8(match), answer);
+    EditWindow edit(&texts);
+    edit.buffer.ReadOnly = c.readOnly;
+    edit.window->SetCanCancel(c.canCancel);
+    edit.Show();
+    c.act(edit);
+    EXPECT_TRUE(dialogs.AllAnswered()) << c.name;
+    EXPECT_EQ(edit.window->ModalResult(), c.result) << c.name;
+    EXPECT_EQ(edit.window->isVisible(), c.result == 0) << c.name;
+  }
+}
+
+TEST_F(FormEditTest, ABusyWindowRefusesToClose) {
+  ScriptedDialogs dialogs;
+  dialogs.Expect(QStringLiteral("niezakończone operacje"), TModalResult::Ok);
+  EditWindow edit(&texts);
+  edit.window->Busy = true;
+  edit.Show();
+  edit.window->CancelButton()->Click();
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_TRUE(edit.window->isVisible());
+}
+
+TEST_F(FormEditTest, LockedCancellingDisablesTheCancelButtonWithAHint) {
+  EditWindow edit(&texts);
+  edit.window->SetCanCancel(false);
+  EXPECT_FALSE(edit.window->CancelButton()->isEnabled());
+  EXPECT_EQ(edit.window->CancelButton()->toolTip(),
+            QStringLiteral("Zablokowano możliwość anulowania"));
+  edit.window->SetCanCancel(true);
+  EXPECT_TRUE(edit.window->CancelButton()->isEnabled());
+}
+
+// "Zapisz" saves what the focused field shows, though the focus has not left it yet.
+TEST_F(FormEditTest, ConfirmTakesTheTextOfTheFocusedField) {
+  ScriptedDialogs dialogs;
+  EditWindow edit(&texts);
+  edit.Show();
+  auto* field =
+      static_cast<TestField*>(edit.layout.EditComponents.FindByFieldName(QStringLiteral("name")));
+  ASSERT_NE(field, nullptr);
+  field->Edit()->setFocus();
+  field->Edit()->setText(QStringLiteral("Nowak"));
+  edit.window->Confirm();
+  EXPECT_EQ(edit.Value()->GetText(), QStringLiteral("Nowak"));
+  EXPECT_EQ(edit.window->ModalResult(), 1);
+}
+
+TEST_F(FormEditTest, UnplacedFieldsStandOnTheLeftTab) {
+  EditWindow edit(&texts);
+  TPageControlLayout* pages = edit.layout.PageControl();
+  ASSERT_NE(pages, nullptr);
+  ASSERT_EQ(pages->TabCount(), 1);
+  EXPECT_EQ(pages->GetTab(0)->Name, QStringLiteral("left"));
+  EXPECT_EQ(pages->GetTab(0)->Caption, QStringLiteral("1. Pozostałe"));
+  EXPECT_EQ(pages->GetTab(0)->Area->Count(), 1);
+  EXPECT_GE(edit.layout.RequiredWidth, 300);
+  EXPECT_GE(edit.layout.RequiredHeight, 140);
+}
+
+class StoredSettings : public IFormSettingsStore {
+public:
+  QString Stored;
+  QStringList Saved;
+  QString GetSettings(const QString& key, qint64 id) override {
+    Asked << QStringLiteral("%1=%2").arg(key).arg(id);
+    return Stored;
+  }
+  void SetSettings(const QString& key, const QString& text, qint64 id) override {
+    Saved << QStringLiteral("%1=%2 %3").arg(key).arg(id).arg(text);
+  }
+  QStringList Asked;
+};
+
+TEST_F(FormEditTest, ASavedSizeIsFittedToTheScreenAndOnlyRaisesTheWindow) {
+  const struct {
+    const char* stored;
+    QSize saved;
+  } cases[] = {
+      {R"({"formedit":{"size":{"width":3000,"height":3000}}})", {1728, 972}},
+      {R"({"formedit":{"width":500,"height":400}})", {500, 400}},
+      {R"({"formedit":{"size":{"width":100,"height":50}}})", {100, 50}},
+  };
+  for (const auto& c : cases) {
+    StoredSettings store;
+    store.Stored = QString::fromUtf8(c.stored);
+    standIns.Install<IFormSettingsStore>(&store);
+    EditWindow edit(&texts, [](EditWindow& e) {
+      e.buffer.OptionId = 77;
+      e.layout.ScreenSize = QSize(1920, 1080);
+    });
+    EXPECT_EQ(store.Asked.last(), QStringLiteral("id_sys_option=77"));
+    EXPECT_EQ(QSize(edit.layout.SavedWidth, edit.layout.SavedHeight), c.saved) << c.stored;
+    EXPECT_EQ(edit.layout.RequiredWidth, std::max(c.saved.width(), 300)) << c.stored;
+    EXPECT_GE(edit.layout.RequiredHeight, c.saved.height()) << c.stored;
+    standIns.Restore();
+  }
+}
+
+TEST_F(FormEditTest, TheWindowSizeIsSavedUnderTheFormsKey) {
+  StoredSettings store;
+  standIns.Install<IFormSettingsStore>(&store);
+  EditWindow edit(&texts);
+  edit.buffer.OptionId = 77;
+  edit.window->resize(640, 480 + edit.window->GetFrameHeight());
+  edit.window->SaveSettings();
+  ASSERT_EQ(store.Saved.size(), 1);
+  SCOPED_TRACE(store.Saved[0].toStdString());
+  EXPECT_EQ(store.Saved[0],
+            QStringLiteral(R"(id_sys_option=77 "formedit":{"size":{"width":640,"height":480},)"
+                           R"("components":{"grids":[]}})"));
+}
+
+TEST(ControlsLayout, ArrangesTheLeftRightAndCentreGroups) {
+  const struct {
+    const char* name;
+    bool spread;
+    QList<int> lefts;
+  } cases[] = {
+      // left: 3 + [50]; right: [60] + 10; centre packed between them, then shifted to the middle.
+      {"packed centre", false, {3, 330, 146, 196}},
+      {"spread centre", true, {3, 330, 118, 223}},
+  };
+  for (const auto& c : cases) {
+    QWidget panel;
+    panel.resize(400, 41);
+    QWidget left(&panel), right(&panel), first(&panel), second(&panel);
+    left.resize(50, 21);
+    right.resize(60, 21);
+    first.resize(40, 21);
+    second.resize(40, 21);
+    TControlsLayout layout;
+    layout.CentreSpread = c.spread;
+    layout.AddControlEx(&left, 1, 1, 3, 2, 0, 0);
+    layout.AddControlEx(&right, 3, 0, 0, 4, 10, 0);
+    layout.AddControlEx(&first, 2, 2, 0, 0, 0, 5);
+    layout.AddControlEx(&second, 4, 1, 10, 0, 0, 0);
+    layout.AddControlEx(&panel, 9, 0, 0, 0, 0, 0);
+    layout.ArrangeControls(&panel);
+    EXPECT_EQ((QList<int>{left.x(), right.x(), first.x(), second.x()}), c.lefts) << c.name;
+    EXPECT_EQ(left.y(), (41 - 21) / 2 + 2) << c.name;
+    EXPECT_EQ(right.y(), 4) << c.name;
+    EXPECT_EQ(first.y(), 41 - 21 - 5) << c.name;
+    EXPECT_TRUE(layout.HasCentreGroup());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+#include "GalleryForms.h"
+
+#include <QtCore/QObject>
+#include <vector>
+
+#include "datamodel/DataDefinition.h"
+#include "datamodel/TableRow.h"
+#include "editing/Domains.h"
+#include "editing/EditBuffer.h"
+#include "forms/EditComponentFactory.h"
+#include "forms/FormEdit.h"
+#include "forms/LayoutEdit.h"
+#include "forms/TitlePanels.h"
+#include "forms/ToolDialog.h"
+#include "foundation/Services.h"
+#include "ui/SimpleEdits.h"
+
+namespace {
+
+// A field component over a single-line edit; the real field components stand in for it in
+// the program.
+class GalleryField : public TEditComponentAbs {
+public:
+  using TEditComponentAbs::TEditComponentAbs;
+  QString GetControlText() override { return Edit()->text(); }
+  void SetControlText(const QString& text) override { Edit()->setText(text); }
+  void SetControlColor(TColor) override {}
+  void HookControlEvents() override {}
+  QWidget* CreateControl(int) override {
+    auto* edit = PNew<TSimpleEditDst>(nullptr);
+    edit->resize(160, 22);
+    return edit;
+  }
+  TSimpleEditDst* Edit() const { return static_cast<TSimpleEditDst*>(MainControl()); }
+};
+
+// The demo record's domains, values and the services that reach them, kept while the
+// gallery runs.
+class GalleryRecord : public IDomainRegistries {
+public:
+  GalleryRecord() {
+    for (int kind = 0; kind <= static_cast<int>(TEditorKind::ekRowList); ++kind)
+      TEditComponentFactory::Register(static_cast<TEditorKind>(kind),
+                                      [](const TEditorRequest& request) -> TEditComponentAbs* {
+                                        return PNew<GalleryField>(request.Definition);
+                                      });
+    InstallService<IEditComponents>(&Factory);
+    InstallService<IDomainRegistries>(this);
+    Row->SetKind(TJsonKind::jkObject);
+  }
+  TDomainDstAbs* FieldDomain(const QString& key) override {
+    if (key == QLatin1String("4")) return Booleans.get();
+    if (key == QLatin1String("7")) return Memos.get();
+    return Texts.get();
+  }
+  TDataDefinition* Define(const char* name, const char* title, TDomainDstAbs* domain) {
+    auto* definition = PNew<TDataDefinition>();
+    definition->Name = QString::fromUtf8(name);
+    definition->SetTitle(QString::fromUtf8(title));
+    definition->Domain = domain;
+    Definitions.AddDefinition(definition);
+    return definition;
+  }
+
+  TEditComponentFactory Factory;
+  std::unique_ptr<TStringDomain> Texts = PMake<TStringDomain>();
+  std::unique_ptr<TMemoDomain> Memos = PMake<TMemoDomain>();
+  std::unique_ptr<TBooleanDomain> Booleans = PMake<TBooleanDomain>();
+  std::unique_ptr<TCurrencyDomain> Amounts = PMake<TCurrencyDomain>();
+  TDataDefinitionList Definitions;
+  std::unique_ptr<TTableRowDst> Row = PMake<TTableRowDst>();
+};
+
+GalleryRecord& Record() {
+  static GalleryRecord record;
+  return record;
+}
+
+// Frees the objects of one gallery window before the window goes.
+struct Holder : QObject {
+  using QObject::QObject;
+  std::vector<std::unique_ptr<IPlaceable>> Placeables;
+  std::unique_ptr<TDataEditManager> Buffer;
+  std::unique_ptr<TLayoutEdit> Layout;
+  std::unique_ptr<TDataDefinitionList> Definitions;
+  ~Holder() override {
+    if (Buffer) Buffer->ReleaseComponents();
+    Layout.reset();
+    Placeables.clear();
+  }
+};
+
+std::unique_ptr<QWidget> ExtensionDialog() {
+  GalleryRecord& record = Record();
+  TDataDefinition* definition = record.Define("price", "Cena netto", record.Amounts.get());
+  TDataDstAbs* value = definition->CreateValue();
+  value->SetKey(definition->Name);
+  value->AttachToRow(record.Row.get(), nullptr);
+  value->SetText(QStringLiteral("125.5"));
+  auto window = std::make_unique<QWidget>();
+  window->resize(360, 80);
+  auto* holder = new Holder(window.get());
+  auto* component = PNew<GalleryField>(definition);
+  holder->Placeables.emplace_back(component->GetPlaceable());
+  component->SetParent(window.get());
+  component->GetPlaceable()->SetBounds(10, 10, 330, 22);
+  component->SetValue(value);
+  component->ShowExtensionDialog(nullptr);
+  return window;
+}
+
+std::unique_ptr<QWidget> EditWindow() {
+  GalleryRecord& record = Record();
+  auto window = std::make_unique<TStandardFormEdit>();
+  auto* holder = new Holder(window.get());
+  holder->Definitions = std::make_unique<TDataDefinitionList>();
+  const struct {
+    const char* name;
+    const char* title;
+    TDomainDstAbs* domain;
+    const char* text;
+  } fields[] = {{"name", "Nazwa", record.Texts.get(), "Hurtownia Wisła sp. z o.o."},
+                {"nip", "NIP", record.Texts.get(), "5260250274"},
+                {"city", "Miasto", record.Texts.get(), "Kraków"},
+                {"credit", "Limit kredytu", record.Amounts.get(), "15000"},
+                {"notes", "Uwagi", record.Memos.get(), "Dostawy we wtorki"}};
+  for (const auto& field : fields) {
+    auto* definition = PNew<TDataDefinition>();
+    definition->Name = QString::fromUtf8(field.name);
+    definition->SetTitle(QString::fromUtf8(field.title));
+    definition->Domain = field.domain;
+    holder->Definitions->AddDefinition(definition);
+  }
+  holder->Buffer = PMake<TDataEditManager>();
+  holder->Buffer->Definitions = holder->Definitions.get();
+  holder->Buffer->InitValues(false, true);
+  for (const auto& field : fields)
+    holder->Buffer->GetValueByName(QString::fromUtf8(field.name))
+        ->SetText(QString::fromUtf8(field.text));
+  holder->Layout = std::make_unique<TLayoutEdit>();
+  window->EditBuffer = holder->Buffer.get();
+  window->Layout = holder->Layout.get();
+  window->setWindowTitle(QStringLiteral("Kontrahent"));
+  window->SetTitle(QStringLiteral("Kontrahent"));
+  holder->Layout->SetDataEditManager(holder->Buffer.get());
+  holder->Layout->HostPanel = window->GetClientPanel();
+  holder->Layout->SetWindow(window.get());
+  holder->Layout->SetAvailableSize(800, 600);
+  holder->Layout->Build();
+  return window;
+}
+
+std::unique_ptr<QWidget> TitlePanels() {
+  auto window = std::make_unique<QWidget>();
+  window->resize(700, 120);
+  auto* table = PNew<TTableTitlePanel>();
+  table->setParent(window.get());
+  table->setGeometry(0, 0, 700, 32);
+  table->SetTitle(QStringLiteral("Kontrahenci"));
+  table->SetDescription(QStringLiteral("tylko aktywni"));
+  table->SetRightText(QStringLiteral("124 pozycje"));
+  auto* area = PNew<TDomainTabelTitlePanel>();
+  area->setParent(window.get());
+  area->setGeometry(0, 40, 700, 26);
+  area->SetTitle(QStringLiteral("Adresy"));
+  auto* info = PNew<TInfoPanel>();
+  info->setParent(window.get());
+  info->setGeometry(0, 74, 700, 32);
+  info->SetText(QStringLiteral("Dostępna jest nowa wersja programu"));
+  return window;
+}
+
+}  // namespace
+
+const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& FormsMakers() {
+  static const std::map<QString, std::function<std::unique_ptr<QWidget>()>> makers = {
+      {QStringLiteral("TToolDialog extension"), ExtensionDialog},
+      {QStringLiteral("TStandardFormEdit contractor"), EditWindow},
+      {QStringLiteral("TTitlePanel family"), TitlePanels},
+  };
+  return makers;
+}
