@@ -9,25 +9,25 @@
 #include "forms/EditComponentAbs.h"
 #include "forms/EditComponentFactory.h"
 #include "forms/FieldComponents.h"
+#include "forms/FormEdit.h"
 #include "foundation/JsonParser.h"
 #include "foundation/Services.h"
+#include "serverlink/Answers.h"
+#include "shell/LoginForm.h"
 
 namespace {
 
-// The domains, the field components and the value parts the windows ask for, installed once for
-// the run.
+// The domains, the field components and the value parts these windows ask for, installed again
+// before each window.
 void InstallFormServices() {
   static TDomainRegistries domains;
   static TEditComponentFactory components;
   static TEditingValueParts valueParts;
-  static const bool installed = [] {
-    InstallService<IDomainRegistries>(&domains);
-    InstallService<IEditComponents>(&components);
-    InstallService<IValueParts>(&valueParts);
-    RegisterFieldComponents();
-    return true;
-  }();
-  (void)installed;
+  InstallService<IDomainRegistries>(&domains);
+  InstallService<IEditComponents>(&components);
+  InstallService<IValueParts>(&valueParts);
+  // Other gallery windows put stand-in fields in their place.
+  RegisterFieldComponents();
 }
 
 // A gallery window that keeps what its content needs and lets it go before its own widgets.
@@ -114,8 +114,23 @@ std::unique_ptr<QWidget> FieldComponents() {
   return host;
 }
 
+std::unique_ptr<QWidget> LoginDialog() {
+  InstallFormServices();
+  auto host = std::make_unique<THost<TLoginForm>>();
+  host->Content = std::make_unique<TLoginForm>();
+  auto companies = PMake<TAnswer>();
+  TJsonParser::Parse(
+      QString::fromUtf8(R"({"db_list":[{"name":"Velmora Demo Sp. z o.o.","no":1001,"demo":1},)"
+                        R"x({"name":"Velmora Demo Sp. z o.o. (pełny dostęp)","no":1002}]})x"),
+      companies.get());
+  host->Content->Prepare(std::move(companies));
+  host->Adopt(host->Content->Window());
+  return host;
+}
+
 }  // namespace
 
 void AddFieldMakers(TGalleryMakers& makers) {
   makers[QStringLiteral("Field components")] = FieldComponents;
+  makers[QStringLiteral("TLoginForm")] = LoginDialog;
 }
