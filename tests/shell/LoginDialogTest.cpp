@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "../e2e/DemoSession.h"
+#include "e2e/DemoSession.h"
 #include "editing/DomainValues.h"
 #include "editing/Domains.h"
 #include "editing/EditBuffer.h"
@@ -177,6 +177,20 @@ TEST_F(LoginDialogTest, AWrongPasswordWarnsAndTheNextPassSignsIn) {
   EXPECT_EQ(GetLoginName(), QStringLiteral("admin"));
   for (const TModalRequest& request : dialogs.Seen())
     EXPECT_FALSE(request.text.contains(QStringLiteral("zle"))) << "no password in a dialog";
+}
+
+TEST_F(LoginDialogTest, ATypedCompanyThatIsNoNumberIsRefusedWithoutAsking) {
+  ExpectWindow(TModalResult::Ok, [](TStandardFormEdit* window) {
+    auto* company = dynamic_cast<TChoiceData*>(Value(window, "company"));
+    company->SetItemIndex(-1);
+    company->SetText(QStringLiteral("abc"));
+    Fill(window, "admin", "admin");
+  });
+  dialogs.Expect(QStringLiteral("Błędny numer firmy"), TModalResult::Ok);
+  ExpectWindow(TModalResult::Cancel);
+  QString name;
+  EXPECT_FALSE(Run(name));
+  EXPECT_EQ(Requests("LOGIN"), 0);
 }
 
 TEST_F(LoginDialogTest, AutomaticLoginNeedsAUserAndANumericCompany) {
