@@ -17,7 +17,14 @@ if [ ! -x "$build/bin/velmora-demo-server" ]; then
   echo "The demo server is not built yet; the viewer cannot be run against it." >&2
   exit 2
 fi
-"$build/bin/velmora-demo-server" --port "${VIEWER_DEMO_PORT:-1617}" &
+port=${VIEWER_DEMO_PORT:-1617}
+"$build/bin/velmora-demo-server" --port "$port" &
 server=$!
 trap 'kill $server 2>/dev/null || true' EXIT
+# The viewer connects at once: wait until the server accepts connections (at most 10 s).
+for _ in $(seq 1 100); do
+  if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then break; fi
+  sleep 0.1
+done
+# Shows "Logowanie"; signed in, it loads the dictionary, says where it signed in and ends.
 "$build/bin/Velmora" "$@"

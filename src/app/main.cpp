@@ -1,5 +1,4 @@
-#include <cstdio>
-
+#include "StartUp.h"
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/DataModelServices.h"
 #include "datamodel/GridData.h"
@@ -13,7 +12,11 @@
 #include "filters/RowSelection.h"
 #include "filters/SystemFilter.h"
 #include "forms/EditComponentFactory.h"
+#include "forms/FieldComponents.h"
+#include "foundation/Folders.h"
+#include "foundation/Log.h"
 #include "foundation/Services.h"
+#include "foundation/libMessages.h"
 #include "platformwidgets/PEventLoop.h"
 #include "platformwidgets/PModalWindows.h"
 #include "serverlink/Links.h"
@@ -103,7 +106,13 @@ int main(int argc, char* argv[]) {
   TDialogExecutor::Install();
   TProgramServices services;
   StartUiServices();
-  std::fprintf(
-      stderr, "Velmora: the viewer cannot start yet: sign-in and the main window are not built.\n");
-  return 2;
+  RegisterFieldComponents();
+  if (HasParamContaining(QStringLiteral("-showpar")))
+    ShowInfo(QStringLiteral("Przekazano parametry: ") + GetCommandLineText());
+  if (HasParamContaining(QStringLiteral("-log"))) TGlobalLogger::Enable();
+  TViewerSession session;
+  if (!session.PrepareAndLogin()) return 0;
+  // Until the main window exists the viewer says where it signed in and ends.
+  ShowInfo(QStringLiteral("Zalogowano do firmy ") + session.CompanyName() + u'.');
+  return 0;
 }

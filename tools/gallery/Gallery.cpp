@@ -6,6 +6,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <map>
 
+#include "GalleryFields.h"
 #include "GalleryForms.h"
 #include "GalleryGrid.h"
 #include "drawing/PCanvas.h"
@@ -416,21 +417,28 @@ const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& Makers() {
   return makers;
 }
 
+// The controls above, the windows of the forms and the field components.
+const TGalleryMakers& AllMakers() {
+  static const TGalleryMakers all = [] {
+    TGalleryMakers makers = Makers();
+    makers.insert(FormsMakers().begin(), FormsMakers().end());
+    AddFieldMakers(makers);
+    return makers;
+  }();
+  return all;
+}
+
 }  // namespace
 
 QStringList GalleryNames() {
   QStringList names;
-  for (const auto& [name, maker] : Makers()) names.append(name);
-  for (const auto& [name, maker] : FormsMakers()) names.append(name);
+  for (const auto& [name, maker] : AllMakers()) names.append(name);
   return names;
 }
 
 std::unique_ptr<QWidget> MakeGalleryItem(const QString& name) {
-  auto found = Makers().find(name);
-  if (found == Makers().end()) {
-    found = FormsMakers().find(name);
-    if (found == FormsMakers().end()) return nullptr;
-  }
+  const auto found = AllMakers().find(name);
+  if (found == AllMakers().end()) return nullptr;
   auto window = found->second();
   window->setWindowTitle(name);
   return window;

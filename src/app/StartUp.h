@@ -1,0 +1,44 @@
+#pragma once
+// The start-up after the application exists: the login's process-wide objects, the main link,
+// the login dialog and the server's metadata; freed again in reverse order when it goes.
+
+#include <QtCore/QString>
+#include <memory>
+
+#include "datamodel/SysTables.h"
+#include "datamodel/TableFactory.h"
+
+class TVariableList;
+class TConfigJSON;
+class TPortSender;
+class TDataBaseDst;
+class TAccessRight;
+class TUserConfig;
+
+class TViewerSession {
+public:
+  TViewerSession();
+  // Frees what the start-up made, each step on its own, so that one failing does not keep the
+  // rest (the main link logs out as it goes).
+  ~TViewerSession();
+  TViewerSession(const TViewerSession&) = delete;
+  TViewerSession& operator=(const TViewerSession&) = delete;
+
+  // Settings, registries, main link, login and metadata; false when the program must end (no
+  // connection, the login cancelled or failed).
+  bool PrepareAndLogin();
+  // The company's name as the server reported it at login.
+  QString CompanyName() const { return FCompanyName; }
+
+private:
+  bool ConnectToServer();
+
+  std::unique_ptr<TVariableList> FVariables;
+  std::unique_ptr<TConfigJSON> FConfig;
+  std::unique_ptr<TTableRegistry> FSystemTables;
+  std::unique_ptr<TPortSender> FMainLink;
+  std::unique_ptr<TDataBaseDst> FDescriptor;
+  std::unique_ptr<TAccessRight> FRights;
+  std::unique_ptr<TUserConfig> FUserConfig;
+  QString FCompanyName;
+};

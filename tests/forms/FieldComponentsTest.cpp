@@ -1,0 +1,400 @@
+// The text, memo, number, list, check-box and colour field components: what they show of
+// their value, what typing and clicking write back, and their read-only and forced looks.
+
+#include <gtest/gtest.h>
+
+#include <QtWidgets/QColorDialog>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
+
+#include "FormsTestSupport.h"
+#include "editing/Domains.h"
+#include "editing/EditBuffer.h"
+#include "editing/EditComponents.h"
+#include "editing/FieldExtensions.h"
+#include "forms/ActionButtons.h"
+#include "forms/ChoiceComponents.h"
+#include "forms/EditComponentFactory.h"
+#include "forms/FieldComponents.h"
+#include "forms/NumberComponents.h"
+#include "forms/TextComponents.h"
+#include "foundation/JsonParser.h"
+#include "foundation/libNumber.h"
+#include "platformwidgets/PKeys.h"
+#include "support/ScriptedDialogs.h"
+#include "support/StandIns.h"
+#include "ui/NumberEdits.h"
+#include "ui/UITheme.h"
+
+namespace {
+
+class FieldComponentsTest : public FormsTest {
+protected:
+  // The component placed on the test window and bound to the value.
+  template <class T>
+  T* Put(T* component, TDataDstAbs* value) {
+    placed.emplace_back(component->GetPlaceable());
+    component->SetParent(&window);
+    component->GetPlaceable()->SetBounds(10, 20, 300, 22);
+    if (value) component->SetValue(value);
+    return component;
+  }
+  // Sends the focus change the toolkit sends when the user leaves the control.
+  static void Leave(QWidget* control) {
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(control, &out);
+  }
+  static void Enter(QWidget* control) {
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(control, &in);
+  }
+  static void Type(QWidget* control, const QString& text) {
+    for (QChar c : text) PressKey(control, 0, Qt::NoModifier, QString(c));
+  }
+
+  std::unique_ptr<TStringDomain> strings = PMake<TStringDomain>();
+};
+
+TEST_F(FieldComponentsTest, AnExternalTextFieldTakesAsManyCharactersAsItsTypeSays) {
+  const struct {
+    const char* type;
+    bool external;
+    bool stringDomain;
+    int limit;
+  } cases[] = {
+      {"VARCHAR(40)", true, true, 40},   {"VARCHAR(MAX)", true, true, 0},
+      {"VARCHAR(12.5)", true, true, 12}, {"VARCHAR(40)", false, true, 0},
+      {"VARCHAR(40)", true, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    TDataDefinition* definition =
+        Define(QStringLiteral("code"), QStringLiteral("Kod"),
+               c.stringDomain ? static_cast<TDomainDstAbs*>(strings.get()) : &texts);
+    definition->External = c.external;
+    definition->ExternalType = QString::fromLatin1(c.type);
+    EXPECT_EQ(TEditComponentText::MaxLengthOf(definition), c.limit);
+    auto* component = Put(PNew<TEditComponentText>(definition), ValueOf(definition));
+    if (c.limit == 40) {
+      Type(component->Edit(), QString(41, u'x'));
+      EXPECT_EQ(component->Edit()->text().size(), 40);
+    }
+  }
+}
+
+TEST_F(FieldComponentsTest, TextIsWrittenBackOnLeavingAndThePreviousValueShowsBeside) {
+  TDataDefinition* definition = Define(QStringLiteral("name"), QStringLiteral("Nazwa"), &texts);
+  TDataDstAbs* value = ValueOf(definition, QStringLiteral("stara"));
+  auto* component = Put(PNew<TEditComponentText>(definition), value);
+  EXPECT_EQ(component->Edit()->text(), QStringLiteral("stara"));
+  Enter(component->Edit());
+  EXPECT_TRUE(dynamic_cast<TGradientDecorator*>(component->MainControl())->IsFocused());
+  component->Edit()->setText(QStringLiteral("nowa"));
+  Leave(component->Edit());
+  EXPECT_EQ(value->GetText(), QStringLiteral("nowa"));
+  EXPECT_FALSE(dynamic_cast<TGradientDecorator*>(component->MainControl())->IsFocused());
+
+  value->GetBeforeValue()->SetText(QStringLiteral("pierwsza"));
+  value->SetAdjustMode(2);
+  ASSERT_NE(component->PreviousEdit(), nullptr);
+  component->RefreshFromValue();
+  component->SetValueText(value->GetText());
+  EXPECT_EQ(component->PreviousEdit()->text(), QStringLiteral("pierwsza"));
+  EXPECT_TRUE(component->PreviousEdit()->isReadOnly());
+
+  value->SetReadOnly(true);
+  EXPECT_TRUE(component->Edit()->isReadOnly());
+  EXPECT_TRUE(dynamic_cast<TGradientDecorator*>(component->MainControl())->IsReadOnly());
+}
+
+TEST_F(FieldComponentsTest, PasswordAndNameFieldsFilterWhatTheyShowAndTake) {
+  RegisterFieldComponents();
+  TDataDefinition* definition = Define(QStringLiteral("ident"), QStringLiteral("Nazwa"), &texts);
+  TEditorRequest request;
+  request.Definition = definition;
+
+  request.Kind = TEditorKind::ekPasswordText;
+  auto* password = Put(static_cast<TEditComponentText*>(TEditComponentFactory::Make(request)),
+                       ValueOf(definition));
+  EXPECT_EQ(password->Edit()->echoMode(), QLineEdit::Password);
+
+  // The main edit of a name field filters too, not only the edits made later.
+  request.Kind = TEditorKind::ekNameText;
+  auto* name = Put(static_cast<TEditComponentText*>(TEditComponentFactory::Make(request)),
+                   ValueOf(definition));
+  Type(name->Edit(), QStringLiteral("Ab-c_1 ż"));
+  EXPECT_EQ(name->Edit()->text(), QStringLiteral("abc_1"));
+}
+
+TEST_F(FieldComponentsTest, AReadOnlyMemoDrawsItsTextWithAScrollBarOfLineSteps) {
+  TDataDefinition* definition = Define(QStringLiteral("note"), QStringLiteral("Uwagi"), &memos);
+  TDataDstAbs* value = ValueOf(definition, QStringLiteral("krótko"));
+  auto* memo = Put(PNew<TMemoComponentText>(definition), value);
+  memo->GetPlaceable()->SetBounds(10, 20, 300, 60);
+  value->SetReadOnly(true);
+  ASSERT_NE(memo->ScrollBar(), nullptr);
+  EXPECT_EQ(memo->ScrollBar()->parentWidget(), &window);
+  EXPECT_EQ(memo->Memo()->parentWidget(), nullptr);
+  memo->MainDecorator()->grab();
+  EXPECT_FALSE(memo->ScrollBar()->isEnabled()) << "a short text needs no scrolling";
+
+  QStringList lines;
+  for (int i = 0; i < 30; ++i) lines << QStringLiteral("wiersz %1").arg(i);
+  value->SetText(lines.join(u'\n'));
+  memo->MainDecorator()->grab();
+  EXPECT_TRUE(memo->ScrollBar()->isEnabled());
+  EXPECT_GT(memo->ScrollBar()->maximum(), 0);
+  EXPECT_EQ(memo->ScrollBar()->singleStep(), memo->ScrollBar()->pageStep());
+  EXPECT_GT(memo->ScrollBar()->singleStep(), 0);
+
+  value->SetReadOnly(false);
+  EXPECT_EQ(memo->Memo()->parentWidget(), memo->MainDecorator());
+  EXPECT_FALSE(memo->ScrollBar()->isVisible());
+  EXPECT_EQ(memo->Memo()->toPlainText(), value->GetText());
+}
+
+TEST_F(FieldComponentsTest, AMemoInDisplayModeSitsInsideItsBounds) {
+  TDataDefinition* definition = Define(QStringLiteral("note"), QStringLiteral("Uwagi"), &memos);
+  auto* memo = Put(PNew<TMemoComponentText>(definition), ValueOf(definition));
+  memo->SetDisplayMode(1);
+  memo->GetPlaceable()->SetBounds(10, 10, 300, 100);
+  EXPECT_EQ(memo->Left(), 15);
+  EXPECT_EQ(memo->Top(), 15);
+  EXPECT_EQ(memo->Width(), 290);
+  EXPECT_EQ(memo->Height(), 82);
+}
+
+TEST_F(FieldComponentsTest, NumbersShowInTheFieldsFormatAndComeBackAsPlainText) {
+  TDataDefinition* definition = Define(QStringLiteral("amount"), QStringLiteral("Kwota"), &amounts);
+  TDataDstAbs* value = ValueOf(definition, QStringLiteral("1234.5"));
+  auto* component = Put(PNew<TNumberEditComponent>(definition), value);
+  EXPECT_EQ(component->Edit()->text().remove(QChar(0xA0)).remove(u' '), QStringLiteral("1234,50"));
+  Leave(component->Edit());
+  EXPECT_EQ(value->GetText(), QStringLiteral("1234.5"));
+
+  value->SetText(QString());
+  EXPECT_EQ(component->Edit()->text(), QString()) << "zero shows empty";
+  component->SetForcedMode(1);
+  EXPECT_FALSE(component->Edit()->text().isEmpty()) << "a forced zero shows";
+  EXPECT_EQ(component->Edit()->palette().color(QPalette::Text), QColor(255, 0, 0));
+  component->SetForcedMode(0);
+  EXPECT_EQ(component->Edit()->palette().color(QPalette::Text), QColor(0, 0, 0));
+}
+
+TEST_F(FieldComponentsTest, TheEditablePreviousValueIsStoredAsTheValueBefore) {
+  TDataDefinition* decimal = Define(QStringLiteral("amount"), QStringLiteral("Kwota"), &amounts);
+  TDataDefinition* integer = Define(QStringLiteral("count"), QStringLiteral("Ilość"), &texts);
+  const struct {
+    const char* name;
+    std::function<TNumberEditComponentAbs*()> make;
+    TDataDefinition* definition;
+    const char* typed;
+    const char* stored;
+  } cases[] = {
+      {"decimal", [&] { return PNew<TNumberEditComponent>(decimal); }, decimal, "7,25", "7.25"},
+      {"integer", [&] { return PNew<TIntNumberEditComponent>(integer); }, integer, "12", "12"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDataDstAbs* value = ValueOf(c.definition, QStringLiteral("3"));
+    TNumberEditComponentAbs* component = Put(c.make(), value);
+    value->SetAdjustMode(2);
+    ASSERT_NE(component->PreviousEdit(), nullptr);
+    EXPECT_FALSE(component->PreviousEdit()->isReadOnly());
+    component->PreviousEdit()->clear();
+    Type(component->PreviousEdit(), QString::fromUtf8(c.typed));
+    Leave(component->PreviousEdit());
+    EXPECT_EQ(TextToNumber(value->GetBeforeValue()->GetText()),
+              TextToNumber(QString::fromUtf8(c.stored)));
+  }
+}
+
+TEST_F(FieldComponentsTest, IntegerLimitsComeFromTheDefinition) {
+  RegisterFieldComponents();
+  TDataDefinition* definition = Define(QStringLiteral("count"), QStringLiteral("Ilość"), &texts);
+  definition->HasMaximum = true;
+  definition->Maximum = 99;
+  TEditorRequest request;
+  request.Kind = TEditorKind::ekIntNumber;
+  request.Definition = definition;
+  auto* component =
+      Put(static_cast<TIntNumberEditComponent*>(TEditComponentFactory::Make(request)), nullptr);
+  auto* edit = static_cast<TPIntNumberEdit*>(component->Edit());
+  EXPECT_TRUE(edit->HasMaximum);
+  EXPECT_EQ(edit->Maximum, 99);
+  EXPECT_FALSE(edit->HasMinimum);
+}
+
+TEST_F(FieldComponentsTest, TheDomainsMakeTheseComponentsOverTheValuesOfABuffer) {
+  RegisterFieldComponents();
+  TDomainRegistries registries;
+  TEditComponentFactory factory;
+  StandIns standIns;
+  standIns.Install<IDomainRegistries>(&registries);
+  standIns.Install<IEditComponents>(&factory);
+  const struct {
+    const char* domain;
+    const char* text;
+    const char* shown;
+  } cases[] = {
+      {"1", "Kowalski", "Kowalski"},
+      {"12", "1234.5", "1234,50"},
+      {"8", "12", "12"},
+      {"15", "Uwagi", "Uwagi"},
+  };
+  TDataDefinitionList own;
+  for (const auto& c : cases) {
+    auto* definition = PNew<TDataDefinition>();
+    definition->Name = QStringLiteral("f") + QLatin1String(c.domain);
+    definition->Domain = registries.FieldDomain(QLatin1String(c.domain));
+    own.AddDefinition(definition);
+  }
+  auto buffer = PMake<TDataEditManager>();
+  buffer->SetOptionManager(nullptr);
+  buffer->Definitions = &own;
+  buffer->InitValues(true, true);
+  for (int i = 0; i < own.Count(); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.domain);
+    TDataDefinition* definition = own.GetDefinition(i);
+    TDataDstAbs* value = buffer->GetValueByName(definition->Name);
+    ASSERT_NE(value, nullptr);
+    value->SetText(QString::fromUtf8(c.text));
+    EXPECT_EQ(value->GetText(), QString::fromUtf8(c.text));
+    auto* component = dynamic_cast<TEditComponentAbs*>(
+        definition->Domain->GetComponentEdit(definition, nullptr, 0));
+    ASSERT_NE(component, nullptr);
+    Put(component, value);
+    QWidget* shown = component->MainControl()->findChild<QWidget*>();
+    QString text = qobject_cast<QLineEdit*>(shown) ? qobject_cast<QLineEdit*>(shown)->text()
+                   : qobject_cast<QPlainTextEdit*>(shown)
+                       ? qobject_cast<QPlainTextEdit*>(shown)->toPlainText()
+                       : QString();
+    EXPECT_EQ(text.remove(QChar(0xA0)).remove(u' '), QString::fromUtf8(c.shown));
+    EXPECT_EQ(component->GetControlText(), QString::fromUtf8(c.text));
+  }
+  placed.clear();
+}
+
+class ListComponentTest : public FieldComponentsTest {
+protected:
+  TComboBoxComponentText* List(const QStringList& entries) {
+    TDataDefinition* definition = Define(QStringLiteral("kind"), QStringLiteral("Rodzaj"), &texts);
+    choice = PNew<TChoiceData>();
+    choice->SetDefinition(definition);
+    choice->SetKey(definition->Name);
+    choice->AttachToRow(row.get(), nullptr);
+    QString json = QStringLiteral("{\"items\":[");
+    for (const QString& entry : entries)
+      json += (json.endsWith(u'[') ? QString() : QStringLiteral(",")) +
+              QStringLiteral("[{\"name\":\"%1\"}]").arg(entry);
+    auto items = PMake<TJsonValue>();
+    TJsonParser::Parse(json + QStringLiteral("]}"), items.get());
+    choice->SetItemsJson(items->FindChild(QStringLiteral("items"))->Clone());
+    return Put(PNew<TComboBoxComponentText>(definition), choice);
+  }
+  TChoiceData* choice = nullptr;
+};
+
+TEST_F(ListComponentTest, TypingFiltersTheEntriesInAnyCase) {
+  TComboBoxComponentText* list = List({"Abc", "xaB", "c"});
+  EXPECT_EQ(list->ShownEntries(), (QStringList{"Abc", "xaB", "c"}));
+  Type(list->Edit(), QStringLiteral("ab"));
+  EXPECT_EQ(list->ShownEntries(), (QStringList{"Abc", "xaB"}));
+  EXPECT_TRUE(list->IsDroppedDown());
+  PressKey(list->Edit(), Qt::Key_Escape);
+  EXPECT_FALSE(list->IsDroppedDown());
+  PressKey(list->Edit(), Qt::Key_Delete);
+  EXPECT_EQ(list->ShownEntries().size(), 3);
+}
+
+TEST_F(ListComponentTest, UpAndDownWrapAndEnterChooses) {
+  TComboBoxComponentText* list = List({"jeden", "dwa", "trzy"});
+  const struct {
+    Word key;
+    int selected;
+  } steps[] = {{VK_DOWN, 0}, {VK_DOWN, 1}, {VK_DOWN, 2}, {VK_DOWN, 0}, {VK_UP, 2}, {VK_UP, 1}};
+  for (const auto& step : steps) {
+    list->Navigate(step.key);
+    EXPECT_EQ(list->SelectedEntry(), step.selected);
+  }
+  list->Navigate(VK_RETURN);
+  EXPECT_EQ(choice->GetItemIndex(), 1);
+  EXPECT_EQ(choice->GetText(), QStringLiteral("dwa"));
+  EXPECT_FALSE(list->IsDroppedDown());
+}
+
+TEST_F(ListComponentTest, ATextMatchingNoEntryIsKeptAsFreeText) {
+  TComboBoxComponentText* list = List({"jeden", "dwa"});
+  list->ChooseEntry(0);
+  Type(list->Edit(), QStringLiteral("xyz"));
+  EXPECT_TRUE(list->ShownEntries().isEmpty());
+  Leave(list->Edit());
+  EXPECT_EQ(choice->GetItemIndex(), -1);
+  EXPECT_EQ(choice->GetText(), QStringLiteral("jedenxyz"));
+}
+
+TEST_F(ListComponentTest, TheDropDownShowsAtMostTwentyRows) {
+  QStringList entries;
+  for (int i = 0; i < 35; ++i) entries << QStringLiteral("pozycja %1").arg(i);
+  TComboBoxComponentText* list = List(entries);
+  window.show();
+  list->ShowFullList();
+  const int row = list->DropDownList()->sizeHintForRow(0);
+  EXPECT_LE(list->DropDownList()->height(), 20 * row + 2 * list->DropDownList()->frameWidth());
+  EXPECT_GE(list->DropDownList()->height(), 20 * row);
+}
+
+TEST_F(FieldComponentsTest, ACheckBoxStoresOneOrZeroAndItsCaptionTogglesItUnlessReadOnly) {
+  TDataDefinition* definition =
+      Define(QStringLiteral("active"), QStringLiteral("Aktywny"), &booleans);
+  TDataDstAbs* value = ValueOf(definition, QStringLiteral("0"));
+  auto* box = Put(PNew<TBooleanComponent>(definition), value);
+  EXPECT_FALSE(box->CheckBox()->Checked());
+  box->CaptionClicked();
+  EXPECT_EQ(value->GetText(), QStringLiteral("1"));
+  box->CheckBox()->Click();
+  EXPECT_EQ(value->GetText(), QStringLiteral("0"));
+  value->SetReadOnly(true);
+  box->CaptionClicked();
+  EXPECT_EQ(value->GetText(), QStringLiteral("0"));
+  EXPECT_FALSE(box->CheckBox()->isEnabled());
+  value->SetText(QStringLiteral("1"));
+  EXPECT_TRUE(box->CheckBox()->Checked());
+}
+
+TEST_F(FieldComponentsTest, ACheckBoxWithItsCaptionBesidePlacesTheCaptionRightOfTheBox) {
+  TDataDefinition* definition =
+      Define(QStringLiteral("active"), QStringLiteral("Aktywny"), &booleans);
+  auto* box = Put(PNew<TBooleanComponent>(definition), ValueOf(definition));
+  box->SetCaptionAbove(true);
+  box->GetPlaceable()->SetBounds(10, 20, 200, 30);
+  EXPECT_EQ(box->CheckBox()->x(), 10);
+  EXPECT_EQ(box->CaptionLabel()->x(), 30);
+  EXPECT_EQ(box->CheckBox()->width(), SmallControl);
+  EXPECT_EQ(box->CaptionLabel()->width(), 200 - SmallControl - 10);
+}
+
+TEST_F(FieldComponentsTest, AColourSwatchShowsTheBgrNumberAndStoresTheChosenColour) {
+  TDataDefinition* definition = Define(QStringLiteral("colour"), QStringLiteral("Kolor"), &texts);
+  TDataDstAbs* value = ValueOf(definition, QStringLiteral("255"));
+  auto* colour = Put(PNew<TColorComponent>(definition), value);
+  EXPECT_EQ(colour->Swatch()->palette().color(QPalette::Window), QColor(255, 0, 0));
+
+  ScriptedDialogs dialogs;
+  dialogs.Expect(QStringLiteral("QColorDialog"), TModalResult::Ok,
+                 [](const TModalRequest& request) {
+                   static_cast<QColorDialog*>(request.window)->setCurrentColor(Qt::white);
+                 });
+  colour->ChooseColor();
+  EXPECT_EQ(value->GetText(), QString::number(0xFFFFFF));
+  dialogs.Expect(QStringLiteral("QColorDialog"), TModalResult::Cancel);
+  colour->ChooseColor();
+  EXPECT_EQ(value->GetText(), QString::number(0xFFFFFF));
+  EXPECT_TRUE(dialogs.AllAnswered());
+
+  value->SetReadOnly(true);
+  EXPECT_FALSE(colour->Swatch()->isEnabled());
+}
+
+}  // namespace
