@@ -28,6 +28,7 @@ public:
   bool IsAdmin() const { return FGroup1 || FGroup2; }
   bool IsAdmin() override { return FGroup1 || FGroup2; }
   bool IsAdminOrGroup5() const { return IsAdmin() || FGroup5; }
+  bool IsInGroup1() const { return FGroup1; }
   bool CanSeeHistory() const { return IsAdmin() || FHistory; }
   bool IsStaff() const { return FStaff; }
   qint64 GetWorkerId() const { return FWorkerId; }

@@ -3,6 +3,7 @@
 #include <QtCore/QtMath>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/DataDefinition.h"
@@ -195,20 +196,24 @@ int TGridRowList::CompareRows(int indexA, int indexB, IGridColumn* column) const
 }
 
 void TGridRowList::Sort(IGridColumn* column) {
-  QList<IGridRow*> rows = Rows();
+  // Each line's value of the column is looked up once, not at every comparison.
+  struct TKeyed {
+    IGridRow* row;
+    TDataDstAbs* value;
+  };
+  std::vector<TKeyed> rows;
+  rows.reserve(size_t(Count()));
+  for (IGridRow* gridRow : *this)
+    rows.push_back({gridRow, column ? gridRow->GetValueForColumn(column) : nullptr});
   TSortUtils::TSortSession session;
-  std::stable_sort(rows.begin(), rows.end(), [&](IGridRow* a, IGridRow* b) {
-    return TSortUtils::CompareRows(column ? a->GetValueForColumn(column) : nullptr,
-                                   column ? b->GetValueForColumn(column) : nullptr, a, b, SortKeys,
-                                   Ascending) < 0;
+  std::stable_sort(rows.begin(), rows.end(), [&](const TKeyed& a, const TKeyed& b) {
+    return TSortUtils::CompareRows(a.value, b.value, a.row, b.row, SortKeys, Ascending) < 0;
   });
-  for (int i = 0; i < rows.size(); ++i) {
-    // Only the order changes: the list keeps owning the same lines.
-    const bool owns = OwnsObjects();
-    SetOwnsObjects(false);
-    SetIndex(i, rows.at(i));
-    SetOwnsObjects(owns);
-  }
+  // Only the order changes: the list keeps owning the same lines.
+  const bool owns = OwnsObjects();
+  SetOwnsObjects(false);
+  for (int i = 0; i < int(rows.size()); ++i) SetIndex(i, rows[size_t(i)].row);
+  SetOwnsObjects(owns);
 }
 
 void TGridRowList::SortIfKeyed(IGridColumn* column) {
@@ -220,7 +225,12 @@ void TGridRowList::SortIfKeyed(IGridColumn* column) {
 TGridDataAbs::TGridDataAbs()
     : FRows(true), FAllColumns(false), FVisibleColumns(false), FSecondColumns(false) {}
 
-TGridDataAbs::~TGridDataAbs() = default;
+TGridDataAbs::~TGridDataAbs() {
+  const QList<TListenerObjectAbstract*> listeners = FListeners.Items();
+  for (TListenerObjectAbstract* listener : listeners)
+    if (auto* gridListener = dynamic_cast<TGridDataListener*>(listener))
+      gridListener->GridDataDestroyed(this);
+}
 
 void TGridDataAbs::RegisterListener(TGridDataListener* listener) {
   FListeners.RegisterListener(listener);
@@ -327,7 +337,7 @@ void TGridDataAbs::BindRowValues(TTableRowDstAbs* row, IGridRow* gridRow) {
         std::unique_ptr<TDataDstAbs> many =
             values.isEmpty() ? nullptr : parts.CreateManyRowValue(column->Name, values);
         if (!many) break;
-        gridRow->LineCount = std::max(gridRow->LineCount, table->GetRowCount());
+        gridRow->GrowLineCount(table->GetRowCount());
         put(column, std::move(many));
         break;
       }
@@ -355,6 +365,7 @@ void TGridDataAbs::BindRowValues(TTableRowDstAbs* row, IGridRow* gridRow) {
         break;
     }
   }
+  BindGroupValues(row, gridRow);
 }
 
 void TGridDataAbs::RefreshRow(TTableRowDstAbs* row) {
@@ -673,6 +684,159 @@ IGridColumn* TGridData::AddColumn(std::unique_ptr<IGridColumn> column) {
   FAllColumns.AddBorrowed(added);
   FVisibleColumns.AddBorrowed(added);
   return added;
+}
+
+void TGridData::BindGroupValues(TTableRowDstAbs* row, IGridRow* gridRow) {
+  // Group columns are shown as their sub-columns: only the defined list holds them.
+  for (int i = 0; i < FDefinedColumns.GetCount(); ++i)
+    if (FDefinedColumns.GetColumn(i)->ColumnType == 4)
+      FDefinedColumns.GetColumn(i)->FillRowValues(row, gridRow);
+}
+
+std::unique_ptr<TGridData> TGridData::DeriveFrom(TGridData& source, bool derived) {
+  auto copy = std::make_unique<TGridData>();
+  copy->FDerived = derived;
+  copy->FRows.SetOwnsObjects(!derived);
+  copy->SetTable(source.GetTable());
+  copy->FRows.SortKeys = source.FRows.SortKeys;
+  copy->FDefaultAscending = source.FDefaultAscending;
+  copy->FAscending = source.FAscending;
+  copy->FRows.Ascending = source.FAscending;
+  copy->SetKeyFieldName(source.GetRowLookFieldName());
+  copy->FReport = source.FReport;
+  copy->FAutoWidth = source.FAutoWidth;
+  copy->SetStatistics(source.GetStatistics());
+  return copy;
+}
+
+std::unique_ptr<TGridData> TGridData::CreateDerived(TGridData& source) {
+  return DeriveFrom(source, true);
+}
+
+std::unique_ptr<TGridData> TGridData::CreateCopy(TGridData& source) {
+  std::unique_ptr<TGridData> copy = DeriveFrom(source, true);
+  for (int i = 0; i < source.FDefinedColumns.GetCount(); ++i)
+    copy->FDefinedColumns.Add(source.FDefinedColumns.GetColumn(i)->CloneColumn());
+  copy->RebuildDisplayColumns();
+  return copy;
+}
+
+std::unique_ptr<TGridData> TGridData::CreateOwningCopy(TGridData& source) {
+  std::unique_ptr<TGridData> copy = DeriveFrom(source, false);
+  for (int i = 0; i < source.FAllColumns.GetCount(); ++i)
+    copy->AddColumn(source.FAllColumns.GetColumn(i)->CloneColumn());
+  copy->RebuildDisplayColumns();
+  return copy;
+}
+
+void TGridData::RebuildDisplayColumns() {
+  // Columns put straight into the display list belong to someone else: they stay as they are.
+  if (FDefinedColumns.GetCount() == 0) return;
+  FAllColumns.Clear();
+  FVisibleColumns.Clear();
+  auto show = [this](IGridColumn* column) {
+    FAllColumns.AddBorrowed(column);
+    FVisibleColumns.AddBorrowed(column);
+  };
+  for (int i = 0; i < FDefinedColumns.GetCount(); ++i) {
+    IGridColumn* column = FDefinedColumns.GetColumn(i);
+    if (TGridColumnList* subColumns = column->GetSubColumns()) {
+      for (int j = 0; j < subColumns->GetCount(); ++j) show(subColumns->GetColumn(j));
+    } else {
+      show(column);
+    }
+  }
+  // A sort column that is no longer shown sorts nothing.
+  if (FAllColumns.IndexOfName(FSortColumn ? FSortColumn->Name : QString()) < 0)
+    FSortColumn = nullptr;
+  if (FAllColumns.IndexOfName(FPreviousSortColumn ? FPreviousSortColumn->Name : QString()) < 0)
+    FPreviousSortColumn = nullptr;
+}
+
+int TGridData::GetColumnsWidth() {
+  int width = 0;
+  for (int i = 0; i < FAllColumns.GetCount(); ++i)
+    if (auto* column = dynamic_cast<TGridColumnAbs*>(FAllColumns.GetColumn(i)))
+      width += column->GetWidth();
+  return width;
+}
+
+void TGridData::ChooseSortColumn() {
+  if (IsReportView()) {
+    FSortColumn = FAllColumns.FindByName(QStringLiteral("order_no"));
+    FAscending = true;
+  } else {
+    FSortColumn =
+        FRows.SortKeys.isEmpty() ? nullptr : FAllColumns.FindByName(FRows.SortKeys.first());
+    FAscending = FDefaultAscending;
+  }
+  FRows.Ascending = FAscending;
+}
+
+void TGridData::SortRows() {
+  ChooseSortColumn();
+  FRows.SortIfKeyed(FSortColumn);
+}
+
+void TGridData::SortByCurrentColumn() {
+  FRows.Ascending = FAscending;
+  FRows.Sort(FSortColumn);
+}
+
+void TGridData::ToggleSort(IGridColumn* column) {
+  if (!column) return;
+  if (column != FSortColumn) {
+    FPreviousSortColumn = FSortColumn;
+    FSortColumn = column;
+    FAscending = true;
+  } else if (!FPreviousSortColumn || FPreviousSortColumn == column) {
+    FAscending = !FAscending;
+  } else if (FAscending) {
+    FAscending = false;
+  } else {
+    FAscending = true;
+    FSortColumn = FPreviousSortColumn;
+    FPreviousSortColumn = column;
+  }
+  SortAndNotify();
+}
+
+void TGridData::SetSortColumn(IGridColumn* column) {
+  FPreviousSortColumn = FSortColumn;
+  FSortColumn = column;
+  SortAndNotify();
+}
+
+void TGridData::SortAndNotify() {
+  SortByCurrentColumn();
+  NotifyListeners();
+}
+
+void TGridData::MeasureColumns(IValueCanvas* canvas, int lineHeight) {
+  FLineHeight = lineHeight;
+  SetCanvas(canvas);
+  ComputeColumnStatistics();
+}
+
+void TGridData::ComputeColumnStatistics() {
+  IValueCanvas* canvas = GetCanvas();
+  if (FAutoWidth || FRows.IsEmpty() || !canvas) return;
+  const QList<IGridRow*> rows = FRows.Rows();
+  for (int i = 0; i < FAllColumns.GetCount(); ++i) {
+    auto* column = dynamic_cast<TGridColumnAbs*>(FAllColumns.GetColumn(i));
+    if (!column) continue;
+    if (TStatisticColumnList* statistics = GetStatistics()) {
+      statistics->SetStatistic(column->Name,
+                               std::unique_ptr<TColStatistic>(column->ComputeStatistic(
+                                   canvas, TDataTextType::dttDisplay, rows, QString())));
+    } else {
+      column->RefreshStatistic(canvas, rows);
+    }
+  }
+  if (FRows.Count() < 6)
+    SetFitToWidth(true);
+  else
+    SetAutoWidth(true);
 }
 
 std::unique_ptr<TGridDataAbs> TGridData::FilterByFieldValue(const QString& fieldName,

@@ -148,6 +148,8 @@ public:
   // Auto width or fit to width was switched on: the grid showing the data fits its columns
   // to its width again.
   virtual void ColumnsToRefit(TGridDataAbs*) {}
+  // The grid data is being freed: whoever shows it lets go.
+  virtual void GridDataDestroyed(TGridDataAbs*) {}
 };
 
 class TGridDataAbs : public TGridColumnHolderAbs {
@@ -183,6 +185,8 @@ public:
   // The values the columns derive from the row: lists and sums over table-typed fields and
   // values reached by paths, put into the line under the column's name.
   void BindRowValues(TTableRowDstAbs* row, IGridRow* gridRow);
+  // The values of the columns only the concrete kind knows (group columns).
+  virtual void BindGroupValues(TTableRowDstAbs*, IGridRow*) {}
   // Drops the values derived for the row's line.
   void RefreshRow(TTableRowDstAbs* row);
   // Derives the row's values again.
@@ -296,9 +300,59 @@ public:
   // Adds a column the grid data owns (to all and the visible columns): the column added, else
   // nullptr for a duplicate name, which is freed.
   IGridColumn* AddColumn(std::unique_ptr<IGridColumn> column);
+  TGridColumnList* GetDefinedColumns() { return &FDefinedColumns; }
+  void BindGroupValues(TTableRowDstAbs* row, IGridRow* gridRow) override;
+
+  // --- copies -----------------------------------------------------------------------------------
+  // No lines of its own: it takes the source's table, sort settings, row look, report flag,
+  // auto width and statistics, and only refers to the lines the caller gives it.
+  static std::unique_ptr<TGridData> CreateDerived(TGridData& source);
+  // Derived, with clones of the source's defined columns.
+  static std::unique_ptr<TGridData> CreateCopy(TGridData& source);
+  // Owns the lines the caller adds; clones of the source's display columns.
+  static std::unique_ptr<TGridData> CreateOwningCopy(TGridData& source);
+  // The display columns again from the defined ones, a group column giving its sub-columns.
+  void RebuildDisplayColumns();
+  // The display columns' widths together.
+  int GetColumnsWidth();
+
+  // --- sorting ----------------------------------------------------------------------------------
+  // Ordered views by "order_no" ascending; otherwise the column of the first sort name in the
+  // default direction. Sorts only when there are sort names.
+  void SortRows();
+  void ChooseSortColumn();
+  void SortByCurrentColumn();
+  // A header click: another column sorts ascending; the sorted one turns descending, and from
+  // descending goes back to the column sorted before (ascending) when there was one.
+  void ToggleSort(IGridColumn* column);
+  void SetSortColumn(IGridColumn* column);
+  void SortAndNotify();
+  IGridColumn* GetSortColumn() const { return FSortColumn; }
+  IGridColumn* GetPreviousSortColumn() const { return FPreviousSortColumn; }
+  bool IsAscending() const { return FAscending; }
+  void SetDefaultAscending(bool ascending) { FDefaultAscending = ascending; }
+  // Further sort keys; the first names the initial sort column.
+  QStringList& SortNames() { return FRows.SortKeys; }
+
+  // --- measuring --------------------------------------------------------------------------------
+  // Takes the canvas and its line height, then measures the columns once: fewer than 6 lines
+  // fit the columns to the width, more size them automatically (which ends the measuring).
+  void MeasureColumns(IValueCanvas* canvas, int lineHeight);
+  void ComputeColumnStatistics();
+  int GetLineHeight() const { return FLineHeight; }
+  int GetHeaderLineCount() const { return FHeaderLineCount; }
+  void SetHeaderLineCount(int count) { FHeaderLineCount = count; }
 
 private:
+  static std::unique_ptr<TGridData> DeriveFrom(TGridData& source, bool derived);
+
   TGridColumnList FDefinedColumns;
+  IGridColumn* FSortColumn = nullptr;
+  IGridColumn* FPreviousSortColumn = nullptr;
+  bool FAscending = true;
+  bool FDefaultAscending = true;
+  int FLineHeight = 0;
+  int FHeaderLineCount = 1;
 };
 
 // What the data model asks of the filters for grids of its tables: a new grid data with a

@@ -209,6 +209,12 @@ void IGridRow::SetHeightMark(bool mark, int extra) {
   LineHeight = BaseHeight + extra;
 }
 
+void IGridRow::GrowLineCount(int count) {
+  if (count <= LineCount) return;
+  LineCount = count;
+  Height = count * LineHeight;
+}
+
 TJsonValue* IGridRow::GetRowLook() {
   if (!FGridData) return nullptr;
   const QString field = FGridData->GetRowLookFieldName();

@@ -14,6 +14,7 @@
 class TSysActionDst;
 class TGridColumnCompData;
 class IGridColumn;
+class TGridColumnList;
 
 // One action of a grid column (or of an option's action map): the system action row, its
 // order and the layout entry it came from.
@@ -46,6 +47,10 @@ public:
   virtual void SetWidthFactor(int width) = 0;
   // Whether the quick search and sorting look at the column: not "dont_search".
   virtual bool IsSortable();
+  // The columns a group column shows in its place; nullptr for a plain column.
+  virtual TGridColumnList* GetSubColumns() { return nullptr; }
+  // A group column puts the values of its sub-columns into the row's line.
+  virtual void FillRowValues(TTableRowDstAbs*, IGridRow*) {}
 
   // 0 plain field; 1, 7, 8 dotted paths; 2 list and 3 sum of a sub-field over a table field;
   // 4 nested table; 9 one value per nested row.
@@ -154,11 +159,16 @@ public:
   void SetSelected(bool selected) { FSelected = selected; }
   bool GetMark() const { return FMark; }
   qint64 GetRowId() const { return FRowId; }
+  // Sum lines tell apart by it the sum of every line (0) and of the marked ones (1).
+  void SetRowId(qint64 rowId) { FRowId = rowId; }
 
-  int Height = 0;
-  int LineCount = 0;
-  int BaseHeight = 0;
-  int LineHeight = 0;
+  // Raises the line count (never lowers it); the height follows.
+  void GrowLineCount(int count);
+
+  int Height = 24;
+  int LineCount = 1;
+  int BaseHeight = 24;
+  int LineHeight = 24;
 
 protected:
   bool FMark = false;

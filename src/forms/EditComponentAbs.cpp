@@ -40,7 +40,10 @@ void TDataValueChangeListenerEditComponent::ReadOnlyChanged(bool readOnly) {
 }
 
 void TDataValueChangeListenerEditComponent::AdjustStateChanged(quint8 state) {
-  FComponent->SetShowPreviousValue(state);
+  // A state the component does not know shows no previous value.
+  FComponent->SetShowPreviousValue(state <= quint8(TShowPreviousValue::spCorrection)
+                                       ? TShowPreviousValue(state)
+                                       : TShowPreviousValue::spNone);
 }
 
 void TDataValueChangeListenerEditComponent::ValueDestroyed() {
@@ -175,7 +178,7 @@ void TEditComponentAbs::DoEnter() {
 void TEditComponentAbs::SetValueText(const QString& text) {
   if (!FValue) return;
   TPEditComponent::SetValueText(text);
-  if (PreviousValueMode() == 2 && FValue->GetText() != text) {
+  if (PreviousValueMode() == TShowPreviousValue::spCorrection && FValue->GetText() != text) {
     FValue->SetText(text);
     FValue->RecalcCorrection(false);
     TPEditComponent::SetValueText(FValue->GetText());
@@ -291,10 +294,10 @@ void TEditComponentAbs::RefreshForcedMode() {
 void TEditComponentAbs::ShowCurrentText() {
   if (!FValue) return;
   SetValueText(FValue->GetText());
-  if (PreviousValueMode() >= 1)
+  if (PreviousValueMode() != TShowPreviousValue::spNone)
     if (auto* previous = qobject_cast<QLineEdit*>(PreviousControl()))
       previous->setText(FValue->GetBeforeValue()->GetText());
-  if (PreviousValueMode() == 2)
+  if (PreviousValueMode() == TShowPreviousValue::spCorrection)
     if (auto* after = qobject_cast<QLineEdit*>(AfterControl()))
       after->setText(FValue->GetAlternateValue()->GetText());
 }

@@ -83,7 +83,9 @@ public:
   void BuildPopupMenu() override;
   void PopupMenuPopup() override;
   bool IsRequired() override;
-  void SetShowPreviousValue(quint8 mode) override { TPEditComponent::SetShowPreviousValue(mode); }
+  void SetShowPreviousValue(TShowPreviousValue mode) override {
+    TPEditComponent::SetShowPreviousValue(mode);
+  }
   void UpdateTabStop() override;
   void ReleaseValue() override { SetValue(nullptr); }
 

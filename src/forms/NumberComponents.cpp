@@ -126,9 +126,9 @@ void TNumberEditComponentAbs::SetControlText(const QString& text) {
   if (FEdit) ShowText(FEdit, text);
   TDataDstAbs* value = GetValue();
   if (!value) return;
-  if (PreviousValueMode() >= 1 && FPreviousEdit)
+  if (PreviousValueMode() != TShowPreviousValue::spNone && FPreviousEdit)
     ShowText(FPreviousEdit, value->GetBeforeValue()->GetText());
-  if (PreviousValueMode() == 2 && FAfterEdit)
+  if (PreviousValueMode() == TShowPreviousValue::spCorrection && FAfterEdit)
     ShowText(FAfterEdit, value->GetAlternateValue()->GetText());
 }
 
@@ -159,7 +159,8 @@ void TNumberEditComponent::SetReadOnly(bool value) {
 }
 
 bool TNumberEditComponent::MustRefreshText() {
-  if (PreviousValueMode() != 2 || !AfterEdit() || !GetValue()) return false;
+  if (PreviousValueMode() != TShowPreviousValue::spCorrection || !AfterEdit() || !GetValue())
+    return false;
   return TextToNumber(GetValue()->GetAlternateValue()->GetText()) !=
          static_cast<TPNumberEdit*>(AfterEdit())->Value();
 }

@@ -80,9 +80,9 @@ void TEditComponentText::SetControlText(const QString& text) {
   if (FEdit) FEdit->setText(text);
   TDataDstAbs* value = GetValue();
   if (!value) return;
-  if (PreviousValueMode() >= 1 && FPreviousEdit)
+  if (PreviousValueMode() != TShowPreviousValue::spNone && FPreviousEdit)
     FPreviousEdit->setText(value->GetBeforeValue()->GetText());
-  if (PreviousValueMode() == 2 && FAfterEdit)
+  if (PreviousValueMode() == TShowPreviousValue::spCorrection && FAfterEdit)
     FAfterEdit->setText(value->GetAlternateValue()->GetText());
 }
 
@@ -173,7 +173,7 @@ QString TMemoComponentText::GetControlText() { return FMemo ? FMemo->toPlainText
 
 void TMemoComponentText::SetControlText(const QString& text) {
   if (FMemo && FMemo->toPlainText() != text) FMemo->setPlainText(text);
-  if (PreviousValueMode() == 1 && FPreviousMemo && GetValue()) {
+  if (PreviousValueMode() == TShowPreviousValue::spPrevious && FPreviousMemo && GetValue()) {
     FPreviousMemo->setPlainText(GetValue()->GetBeforeValue()->GetText());
     Repaint(FPreviousDecorator);
   }

@@ -1,8 +1,14 @@
 #include "platformwidgets/PModalWindows.h"
 
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QMenu>
+
+#include "platformwidgets/PPopups.h"
 
 TModalResult TDialogExecutor::Execute(QObject* window) {
+  if (auto* menu = qobject_cast<QMenu*>(window))
+    return menu->exec(menu->property(kPopupPointProperty).toPoint()) ? TModalResult::Ok
+                                                                     : TModalResult::Cancel;
   auto* dialog = qobject_cast<QDialog*>(window);
   return dialog ? ModalResultOf(dialog->exec()) : TModalResult::None;
 }

@@ -37,6 +37,13 @@ void PopupMenuAt(QMenu* menu, const QPoint& screenPoint) {
   menu->popup(PopupPointInWorkArea(screenPoint, menu->sizeHint(), WorkAreaAt(screenPoint)));
 }
 
+TModalResult ExecPopupMenu(QMenu* menu, const QPoint& screenPoint) {
+  if (!menu || menu->isEmpty()) return TModalResult::None;
+  menu->setProperty(kPopupPointProperty,
+                    PopupPointInWorkArea(screenPoint, menu->sizeHint(), WorkAreaAt(screenPoint)));
+  return TModal::Execute(menu, QStringLiteral("menu"), menu->title());
+}
+
 TPPopupWindow::TPPopupWindow(TPComponent* owner) : TPControl<QWidget>(owner) {
   // A tool window rather than a grabbing popup: the edit under it keeps its keys.
   setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);

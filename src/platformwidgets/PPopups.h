@@ -8,9 +8,13 @@
 #include <QtCore/QRect>
 #include <QtWidgets/QWidget>
 
+#include "platform/PModal.h"
 #include "platformwidgets/PControls.h"
 
 class QMenu;
+
+// The property of a menu run through the modal seam that holds its screen point.
+inline constexpr char kPopupPointProperty[] = "popupPoint";
 
 // Where a popup of the size goes for an anchor (both in screen coordinates): under the anchor
 // at its left edge, above it when there is no room below, shifted left and up to stay inside
@@ -23,6 +27,10 @@ QRect WorkAreaAt(const QPoint& point);
 
 // Opens the menu at the screen point, inside the work area; does not wait.
 void PopupMenuAt(QMenu* menu, const QPoint& screenPoint);
+// Runs the menu at the screen point through the modal seam (kind "menu", caption the menu's
+// title) and returns once it closed, the chosen item's action having fired; Ok when an item was
+// chosen. A test answers it by triggering one of the menu's actions.
+TModalResult ExecPopupMenu(QMenu* menu, const QPoint& screenPoint);
 
 class TPPopupWindow : public TPControl<QWidget> {
 public:

@@ -184,7 +184,7 @@ TEST_F(GridDataTest, NestedTablesGiveListManyRowAndNestedTableColumnsTheirValues
   EXPECT_EQ(first->GetValueForColumn(lines)->GetString(), QStringLiteral("2"));
   EXPECT_EQ(first->LineCount, 2) << "one line per nested row";
   EXPECT_EQ(grid.FindGridRowById(2)->GetValueForColumn(lines), nullptr);
-  EXPECT_EQ(grid.FindGridRowById(2)->LineCount, 0);
+  EXPECT_EQ(grid.FindGridRowById(2)->LineCount, 1) << "a row keeps its own line";
 }
 
 TEST_F(GridDataTest, LinesCarryDerivedValuesAndNarrowedCopiesShareThem) {

@@ -52,7 +52,7 @@ TEST_F(ComponentBaseTest, ShowsTheDefinitionAndFollowsTheValue) {
       {"invalid", [&] { value->SetInvalid(true); }, [&] { return component->Invalid(); }},
       {"valid again", [&] { value->SetInvalid(false); }, [&] { return !component->Invalid(); }},
       {"previous value", [&] { value->SetAdjustMode(2); },
-       [&] { return component->PreviousValueMode() == 1; }},
+       [&] { return component->PreviousValueMode() == TShowPreviousValue::spPrevious; }},
       {"read-only", [&] { value->SetReadOnly(true); },
        [&] { return component->ReadOnly() && !(component->Edit()->focusPolicy() & Qt::TabFocus); }},
   };

@@ -6,6 +6,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <map>
 
+#include "GalleryDataGrid.h"
 #include "GalleryFields.h"
 #include "GalleryForms.h"
 #include "GalleryGrid.h"
@@ -404,6 +405,7 @@ const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& Makers() {
              410, 200);
        }},
       {QStringLiteral("TPCustomDrawGrid"), [] { return GalleryGrid(); }},
+      {QStringLiteral("TGridDst"), [] { return GalleryDataGrid(); }},
       {QStringLiteral("TPBitmapButton"), [] { return DialogButtons(TUIThemeKind::tkDefault); }},
       {QStringLiteral("TPBitmapButton plain theme"),
        [] { return DialogButtons(TUIThemeKind::tkKestrel); }},

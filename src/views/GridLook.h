@@ -1,0 +1,53 @@
+#pragma once
+// How a data grid's row looks: the row-look object that server data attaches to rows (bold,
+// italic, font and background colours, darkening), the colours of rows entered by hand and of
+// rows with a status, and the painting of one cell's value through the drawing surface.
+
+#include <QtCore/QRect>
+#include <QtCore/QString>
+
+#include "datamodel/DataModelServices.h"
+#include "drawing/CanvasAbstract.h"
+#include "foundation/libGlobalType.h"
+
+class IGridColumn;
+class IGridRow;
+class TJsonValue;
+class TPCanvasAbstract;
+
+class TGridLookControl {
+public:
+  static bool IsBold(TJsonValue* look);
+  static bool IsItalic(TJsonValue* look);
+  // Adds bold and italic to the canvas's font; nothing without a look.
+  static void ApplyFontStyle(TJsonValue* look, TPCanvasAbstract* canvas);
+};
+
+// The background of a row that is not the current one, from its stripe colour: rows entered by
+// hand, rows with a status (user group 1, no date before 1 June 2017), then the look's
+// darkening and its own colour.
+TColor RowLookBackground(TJsonValue* look, IGridRow* row, TColor stripe, bool userGroup1);
+// The look's font colour, bold and italic.
+void ApplyRowLookFont(TJsonValue* look, TPCanvasAbstract* canvas);
+
+// The drawing surface as the values paint and measure themselves on it.
+class TValueCanvas : public IValueCanvas {
+public:
+  explicit TValueCanvas(TPCanvasAbstract* canvas) : FCanvas(canvas) {}
+  void TextRect(const QRect& rect, int x, int y, const QString& text) override;
+  int GetTextWidth(const QString& text) override;
+  int GetMaxLineWidth(const QString& text) override;
+  int GetMaxWordWidth(const QString& text) override;
+  bool IsBold() override;
+  void SetBold(bool bold) override;
+  void DrawRichTextUnits(const TUnitRect& rect, const QString& text, IValueCanvas* measuring,
+                         THorizontalAlign horizontalAlign, TVerticalAlign verticalAlign) override;
+  TPCanvasAbstract* Canvas() const { return FCanvas; }
+
+private:
+  TPCanvasAbstract* FCanvas;
+};
+
+// The line's value of the column paints itself into the rectangle; a value with an extension
+// gets a small red square at the top-right corner.
+void PaintCellMark(IGridColumn* column, IGridRow* row, const TRect& rect, TValueCanvas& canvas);

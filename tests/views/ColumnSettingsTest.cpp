@@ -1,0 +1,152 @@
+// The grid's column settings as the user changes them (sizes, moves, hides, restores, chooses)
+// compared as JSON text, and the tree of columns the column manager offers.
+
+#include "ViewsTestSupport.h"
+#include "views/ColumnSettings.h"
+
+namespace {
+
+std::string Members(TJsonValue* settings) { return settings->GetJson().toStdString(); }
+std::string Text(const QString& text) { return text.toStdString(); }
+
+void SetSettings(TStandInManager& manager, const QString& json) {
+  manager.Settings->Clear();
+  TJsonParser::Parse(json, manager.Settings.get());
+}
+
+void CollectFullNames(TJsonValue* node, QStringList& names) {
+  if (!node) return;
+  const QString name = node->GetChildString(QStringLiteral("column_full_name"));
+  if (!name.isEmpty() && !node->FindChild(QStringLiteral("next_level"))) names << name;
+  for (int i = 0; i < node->Count(); ++i) CollectFullNames(node->GetItem(i), names);
+}
+
+}  // namespace
+
+using ColumnSettingsTest = ViewsTest;
+
+TEST_F(ColumnSettingsTest, ResizingAndMovingRecordOneWidthPerColumnAndTheOrder) {
+  std::unique_ptr<TGridData> gridData = MakeGridData({1, 2});
+  ShowPanel(gridData.get());
+  TGridMain* grid = panel->MainGrid();
+  grid->ColumnResized(2, 90);
+  grid->ColumnResized(2, 120);
+  // A width the control did not apply is not recorded.
+  grid->ColumnResized(3, 1);
+  grid->MoveColumnTo(1, 3);
+  EXPECT_EQ(Members(manager.Settings.get()),
+            Text(QStringLiteral(
+                R"({"name":"grid","column_list_width":[{"column_name":"kontrahent",)"
+                R"("column_width":120}],"column_list":["kontrahent","kwota","numer"]})")));
+  EXPECT_EQ(grid->GetColumnAt(3), Column(*gridData, QStringLiteral("numer")));
+}
+
+TEST_F(ColumnSettingsTest, HidingAndAddingBackTouchOnlyWhatTheUserChanged) {
+  struct TCase {
+    const char* name;
+    const char* before;
+    bool hide;
+    const char* column;
+    const char* after;
+  } cases[] = {
+      {"a view's column is removed", R"({"column_list":["a","b"]})", true, "b",
+       R"({"column_list":["a"],"column_list_to_remove":["b"]})"},
+      {"an added column simply goes, with its width",
+       R"({"column_list":["a","x.y"],"column_list_to_add":[{"column_name":"x.y",)"
+       R"("column_caption":"X.y"}],"column_list_width":[{"column_name":"x.y","column_width":70},)"
+       R"({"column_name":"a","column_width":50}]})",
+       true, "x.y",
+       R"({"column_list":["a"],"column_list_width":[{"column_name":"a","column_width":50}]})"},
+      {"a removed column comes back", R"({"column_list_to_remove":["b","c"]})", false, "c",
+       R"({"column_list_to_remove":["b"]})"},
+      {"another column is added once", R"({"column_list_to_add":[]})", false, "x.y",
+       R"({"column_list_to_add":[{"column_name":"x.y","column_caption":"X"}]})"},
+  };
+  for (const TCase& c : cases) {
+    SetSettings(manager, QString::fromUtf8(c.before));
+    if (c.hide) {
+      HideColumnInSettings(manager.Settings.get(), QString::fromUtf8(c.column));
+    } else {
+      // Adding what is there already changes nothing more.
+      const bool removed = QString::fromUtf8(c.before).contains(QLatin1String(c.column));
+      for (int i = removed ? 1 : 2; i > 0; --i)
+        AddColumnInSettings(manager.Settings.get(), QString::fromUtf8(c.column),
+                            QStringLiteral("X"));
+    }
+    EXPECT_EQ(Members(manager.Settings.get()), c.after) << c.name;
+  }
+}
+
+TEST_F(ColumnSettingsTest, RestoringDefaultsEmptiesTheListsAndRecordsTheViewsOrder) {
+  std::unique_ptr<TGridData> gridData = MakeGridData({1});
+  SetSettings(manager, QStringLiteral(R"({"column_list":["kwota"],"column_list_to_remove":["a"],)"
+                                      R"("column_list_to_add":[{"column_name":"b"}]})"));
+  ShowPanel(gridData.get());
+  panel->MainGrid()->RestoreDefaultColumns();
+  EXPECT_EQ(Members(manager.Settings.get()),
+            Text(QStringLiteral(R"({"column_list":["numer","kontrahent","kwota"]})")));
+  // Without a settings entry nothing changes and no window opens.
+  manager.HasSettings = false;
+  panel->MainGrid()->RestoreDefaultColumns();
+  panel->MainGrid()->ShowColumnManager();
+  panel->MainGrid()->HideColumn(1);
+}
+
+TEST_F(ColumnSettingsTest, TheChooserAddsRemovesAndOnCancelPutsEveryListBack) {
+  std::unique_ptr<TGridData> gridData = MakeGridData({1});
+  const QString before =
+      QStringLiteral(R"({"column_list":["numer","kontrahent","kwota"],"column_list_to_add":[],)"
+                     R"("column_list_to_remove":["doc_date"],"column_list_width":[{"column_name":)"
+                     R"("numer","column_width":40}]})");
+  SetSettings(manager, before);
+  // Empty lists are not written.
+  const std::string opening = Members(manager.Settings.get());
+  ShowPanel(gridData.get());
+  dialogs.Expect(
+      QStringLiteral("Faktury - ustawienia kolumn"), TModalResult::Cancel,
+      [](const TModalRequest& request) {
+        auto* chooser = dynamic_cast<TTreeViewToListManage*>(request.window);
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_EQ(chooser->ChosenNames().join(u','), QStringLiteral("numer,kontrahent,kwota"));
+        EXPECT_TRUE(chooser->AddColumn(QStringLiteral("doc_date")));
+        EXPECT_FALSE(chooser->AddColumn(QStringLiteral("doc_date")));
+        EXPECT_TRUE(chooser->RemoveChosen(0));
+        chooser->MoveChosen(0, 5);
+        EXPECT_EQ(chooser->ChosenNames().join(u','), QStringLiteral("kwota,doc_date,kontrahent"));
+        chooser->Cancel();
+      });
+  panel->MainGrid()->ShowColumnManager();
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(Members(manager.Settings.get()), opening);
+  EXPECT_EQ(manager.Saves, 0);
+
+  dialogs.Expect(QStringLiteral("ustawienia kolumn"), TModalResult::Ok,
+                 [](const TModalRequest& request) {
+                   auto* chooser = dynamic_cast<TTreeViewToListManage*>(request.window);
+                   ASSERT_NE(chooser, nullptr);
+                   chooser->AddColumn(QStringLiteral("doc_date"));
+                   chooser->Confirm();
+                 });
+  panel->MainGrid()->ShowColumnManager();
+  EXPECT_EQ(
+      Members(manager.Settings.get()),
+      Text(QStringLiteral(R"({"column_list":["numer","kontrahent","kwota","doc_date"],)"
+                          R"("column_list_width":[{"column_name":"numer","column_width":40}]})")));
+  EXPECT_EQ(manager.Saves, 1);
+}
+
+TEST_F(ColumnSettingsTest, TheColumnTreeOffersRelatedOptionsThreeLevelsDeepEachOnce) {
+  std::unique_ptr<TGridData> gridData = MakeGridData({1});
+  ShowPanel(gridData.get());
+  manager.OptionId = 5000;
+  std::unique_ptr<TJsonValue> tree = BuildColumnTree(panel->MainGrid());
+  QStringList names;
+  CollectFullNames(tree.get(), names);
+  EXPECT_TRUE(names.contains(QStringLiteral("numer")));
+  EXPECT_TRUE(names.contains(QStringLiteral("id_b.nazwa_b")));
+  EXPECT_TRUE(names.contains(QStringLiteral("id_b.id_c.nazwa_c")));
+  EXPECT_TRUE(names.contains(QStringLiteral("id_b.id_c.id_d.nazwa_d")));
+  EXPECT_TRUE(names.filter(QStringLiteral("nazwa_e")).isEmpty()) << names.join(u' ').toStdString();
+  EXPECT_FALSE(names.contains(QStringLiteral("id_b._sys_row_status")));
+  EXPECT_FALSE(names.contains(QStringLiteral("id_b.id_c.id_a.numer")));
+}

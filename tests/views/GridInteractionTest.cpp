@@ -1,0 +1,234 @@
+// The data grid driven as a user drives it: header clicks and the header menu, the selection
+// column and its keys, copying a cell, the guarded edited row, new grid data keeping the
+// current row, dragging lines, and the adapter an option manager drives it through.
+
+#include <QtCore/QMimeData>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
+#include <algorithm>
+
+#include "ViewsTestSupport.h"
+#include "foundation/GlobalState.h"
+#include "ui/ClipboardDst.h"
+#include "views/GridDrag.h"
+
+namespace {
+
+// The model has an edit buffer open on its act row.
+class TEditingLink : public TGridModelLink {
+public:
+  bool IsEditingRow() override { return Editing; }
+  bool Editing = false;
+};
+
+void Press(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QKeyEvent press(QEvent::KeyPress, key, modifiers);
+  QCoreApplication::sendEvent(widget, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+  QCoreApplication::sendEvent(widget, &release);
+}
+
+QList<qint64> MarkedIds(TGridModelLink& link) {
+  QList<qint64> ids;
+  for (IGridRow* row : link.SelectedRows()) ids << row->GetRowId();
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+}  // namespace
+
+using GridInteractionTest = ViewsTest;
+
+TEST_F(GridInteractionTest, HeaderClicksSortUnlessAResizeJustEndedOrSortingIsForbidden) {
+  std::unique_ptr<TGridData> gridData = MakeGridData({1, 2, 3});
+  ShowPanel(gridData.get());
+  TGridMain* grid = panel->MainGrid();
+  grid->HeaderClick(3);
+  EXPECT_EQ(gridData->GetSortColumn(), Column(*gridData, QStringLiteral("kwota")));
+  grid->ColumnResized(3, 120);
+  grid->HeaderClick(2);
+  EXPECT_EQ(gridData->GetSortColumn(), Column(*gridData, QStringLiteral("kwota")));
+  manager.NoSort = true;
+  grid->HeaderClick(2);
+  EXPECT_EQ(gridData->GetSortColumn(), Column(*gridData, QStringLiteral("kwota")));
+  // The selection column's header marks all, then, with some marked, unmarks all.
+  grid->HeaderClick(0);
+  EXPECT_EQ(MarkedIds(*link), (QList<qint64>{1, 2, 3}));
+  link->UnselectRow(gridData->GetRow(0));
+  grid->HeaderClick(0);
+  EXPECT_TRUE(MarkedIds(*link).isEmpty());
+}
+
+TEST_F(GridInteractionTest, TheHeaderMenuOffersWhatTheManagerAllowsAndSortsTheClickedColumn) {
+  std::unique_ptr<TGridData> gridData = MakeGridData({1, 2, 3});
+  ShowPanel(gridData.get());
+  TGridMain* grid = panel->MainGrid();
+  auto captions = [&](int col) {
+    grid->FillHeaderMenu(col);
+    QStringList texts;
+    for (QAction* action : grid->HeaderMenu()->actions())
+      texts << action->text() + (action->shortcut().isEmpty()
+                                     ? QString()
+                                     : QLatin1Char(' ') + action->shortcut().toString());
+    return texts.join(u'|');
+  };
+  EXPECT_EQ(captions(1), QStringLiteral("Sortuj|Ukryj kolumnę|Menadżer kolumn|Przywróć domyślne"));
+  // The shortcuts are shown as the toolkit writes them.
+  EXPECT_EQ(captions(0), QStringLiteral("Zaznacz wszystkie Ctrl+A|Odznacz wszystkie Ctrl+Shift+A|"
+                                        "Odwróć zaznaczenie Ctrl+Shift+X"));
+  manager.NoSort = manager.NoSettings = true;
+  EXPECT_EQ(captions(1), QStringLiteral("Brak możliwości sortowania oraz ustawiania kolumn"));
+  manager.NoSort = manager.NoSettings = false;
+
+  // A right click on a header, then "Sortuj": the clicked column sorts.
+  dialogs.Expect(QStringLiteral("menu"), TModalResult::Ok, PickMenuItem(QStringLiteral("Sortuj")));
+  const TRect header = grid->GetCellBounds(2, 0);
+  grid->MouseDown(TMouseButton::mbRight, ssRight, header.Left + 5, header.Top + 5);
+  grid->MouseUp(TMouseButton::mbRight, 0, header.Left + 5, header.Top + 5);
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(gridData->GetSortColumn(), Column(*gridData, QStringLiteral("kontrahent")));
+}
+
+TEST_F(GridInteractionTest, SelectionKeysMarkTheRowsAndCtrlGOpensTheGroupBrowse) {
+  std::unique_ptr<TGridData> gridData = MakeGridData({1, 2, 3, 4});
+  ShowPanel(gridData.get());
+  TGridMain* grid = panel->MainGrid();
+  struct TStep {
+    Word key;
+    TShiftState shift;
+    QList<qint64> marked;
+  } steps[] = {
+      {'A', ssCtrl, {1, 2, 3, 4}},     {'a', ssCtrl | ssShift, {}},
+      {VK_SPACE, ssCtrl, {1}},          // marks the row and moves on
+      {VK_DOWN, ssShift, {1, 2}},       // marks the row it is on
+      {'x', ssCtrl | ssShift, {3, 4}},  // inverts
+  };
+  for (const TStep& step : steps) {
+    EXPECT_TRUE(grid->HandleShortcut(step.key, step.shift));
+    EXPECT_EQ(MarkedIds(*link), step.marked) << step.key;
+  }
+  EXPECT_FALSE(grid->HandleShortcut(VK_UP, ssCtrl));
+  EXPECT_TRUE(grid->HandleShortcut('g', ssCtrl));
+  EXPECT_EQ(manager.GroupBrowses, 1);
+  grid->SelectColumnShown = false;
+  EXPECT_FALSE(grid->HandleShortcut('A', ssCtrl));
+}
+
+TEST_F(GridInteractionTest, CtrlCCopiesTheCellTextButNeverAnEmptyOne) {
+  std::unique_ptr<TGridData> gridData = MakeGridData({1, 3});
+  ShowPanel(gridData.get());
+  TGridMain* grid = panel->MainGrid();
+  QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+  grid->SetCol(2);
+  Press(grid, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Kowalski"));
+  Press(grid, Qt::Key_Down);
+  ASSERT_EQ(grid->Row(), 2);
+  QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+  Press(grid, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+}
+
+TEST_F(GridInteractionTest, TheEditedRowCannotBeLeftAndNewDataKeepsTheCurrentRowById) {
+  auto editing = std::make_unique<TEditingLink>();
+  TEditingLink* model = editing.get();
+  link = std::move(editing);
+  std::unique_ptr<TGridData> gridData = MakeGridData({1, 2, 3});
+  ShowPanel(gridData.get());
+  TGridMain* grid = panel->MainGrid();
+  grid->SetCurrentGridRow(gridData->GetRow(1));
+  model->Editing = true;
+  dialogs.Expect(QStringLiteral("edytowanego wiersza"), TModalResult::Ok);
+  EXPECT_ANY_THROW(grid->SelectCell(1, 3));
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(link->GetActGridRow(), gridData->GetRow(1));
+  model->Editing = false;
+
+  // The same row in new data stays current; when it is gone the first row is.
+  std::unique_ptr<TGridData> again = MakeGridData({3, 2, 1});
+  link->SetGridData(again.get());
+  EXPECT_EQ(grid->GetCurrentGridRow()->GetRowId(), 2);
+  EXPECT_EQ(grid->Row(), 2);
+  std::unique_ptr<TGridData> without = MakeGridData({4, 5});
+  link->SetGridData(without.get());
+  EXPECT_EQ(grid->GetCurrentGridRow()->GetRowId(), 4);
+}
+
+TEST_F(GridInteractionTest, DraggingStartsAfterFivePixelsAndReordersRowsOfOptionZero) {
+  std::unique_ptr<TGridData> gridData = MakeGridData({1, 2, 3, 4});
+  ShowPanel(gridData.get());
+  TGridMain* grid = panel->MainGrid();
+  TOptionDragObject* started = nullptr;
+  grid->OnStartDrag = [&](TOptionDragObject* object) { started = object; };
+  const TRect cell = grid->GetCellBounds(2, 2);
+  const int x = cell.Left + 5, y = cell.Top + 5;
+  grid->MouseDown(TMouseButton::mbLeft, ssLeft, x, y);
+  grid->MouseMove(ssLeft, x + 4, y);
+  EXPECT_EQ(started, nullptr);
+  grid->MouseMove(ssLeft, x + 5, y);
+  ASSERT_NE(started, nullptr);
+  EXPECT_EQ(started->SourceManager, &manager);
+  ASSERT_EQ(started->Rows.size(), 1);
+  EXPECT_EQ(started->Rows.first(), table->FindRowById(2));
+  grid->MouseUp(TMouseButton::mbLeft, 0, x + 5, y);
+  // The private MIME type names only the current drag.
+  std::unique_ptr<QMimeData> data = started->MakeMimeData();
+  EXPECT_EQ(TOptionDragObject::FromMimeData(data.get()), started);
+  TOptionDragObject::NewDragObject();
+  EXPECT_EQ(TOptionDragObject::FromMimeData(data.get()), nullptr);
+
+  TOptionDragObject* object = TOptionDragObject::NewDragObject();
+  object->SourceManager = &manager;
+  object->Rows << table->FindRowById(1);
+  EXPECT_TRUE(grid->DragOverAccepts(object));
+  const TRect onFourth = grid->GetCellBounds(2, 3);
+  grid->DropRows(object, onFourth.Left + 2, onFourth.Top + 2);
+  EXPECT_EQ(gridData->GetRows().GetIdsText(), QStringLiteral("2,3,1,4"));
+  grid->DropRows(object, onFourth.Left + 2, 2);
+  EXPECT_EQ(gridData->GetRows().GetIdsText(), QStringLiteral("2,3,4,1"));
+  // From another manager of another option: refused.
+  TStandInManager other;
+  other.OptionId = 7;
+  object->SourceManager = &other;
+  EXPECT_FALSE(grid->DragOverAccepts(object));
+}
+
+TEST_F(GridInteractionTest, TheAdapterDrivesThePanelForItsManager) {
+  std::unique_ptr<TGridData> gridData = MakeGridData({1, 2});
+  ShowPanel(gridData.get());
+  IOptionComponent* adapter = panel->GetOptionComponent();
+  EXPECT_EQ(adapter, panel->GetOptionComponent());
+  EXPECT_EQ(adapter->GetControl(), panel);
+  adapter->SetActive(false);
+  EXPECT_FALSE(adapter->IsActive());
+  EXPECT_FALSE(panel->MainGrid()->Active());
+  EXPECT_FALSE(panel->Summary()->Active());
+  adapter->SetActive(true);
+  EXPECT_EQ(adapter->GetCurrentRow(), table->FindRowById(1));
+  QString message = QStringLiteral("old");
+  EXPECT_TRUE(adapter->CanDeleteCurrentRow(message));
+  EXPECT_TRUE(message.isEmpty());
+  EXPECT_TRUE(adapter->CanUseCurrentRow());
+  EXPECT_FALSE(adapter->IsDrawingSuspended());
+  bool flag = true;
+  adapter->SelectRow(table->FindRowById(2), flag);
+  EXPECT_TRUE(flag);
+  EXPECT_EQ(adapter->GetCurrentRow(), table->FindRowById(1));
+  adapter->SetPopupItemState(QStringLiteral("Druk"), 3, nullptr);
+  adapter->AddPopupSeparator(QStringLiteral("Druk"));
+  adapter->AddPopupEntry(QStringLiteral("Inne"));
+  ASSERT_NE(manager.Menu, nullptr);
+  EXPECT_EQ(manager.Menu->Calls.join(u'|'),
+            QStringLiteral("state Druk 3|separator Druk|entry Inne"));
+  int doubleClicks = 0;
+  adapter->SetOnRowsDblClick([&](TPObject*) { ++doubleClicks; });
+  adapter->GetOnRowsDblClick()(nullptr);
+  EXPECT_EQ(doubleClicks, 1);
+  adapter->BeginUpdate();
+  EXPECT_EQ(panel->MainGrid()->UpdateCount(), 1);
+  EXPECT_EQ(panel->Summary()->UpdateCount(), 1);
+  adapter->EndUpdate();
+  adapter->ClearRows();
+  EXPECT_EQ(gridData->GetRowCount(), 0);
+}

@@ -1,0 +1,145 @@
+// The data grid painted offscreen: stripes, marks, the row look and the colour rules of rows
+// entered by hand and rows with a status, the header's height, and the sum rows.
+
+#include "ViewsTestSupport.h"
+#include "drawing/PCanvas.h"
+#include "ui/UITheme.h"
+#include "views/GridLook.h"
+
+namespace {
+
+TUIThemeAbs* Theme() { return TUIThemeFactory::GetTheme(); }
+
+std::unique_ptr<TJsonValue> Look(const char* json) {
+  auto look = PMake<TJsonValue>();
+  TJsonParser::Parse(QString::fromUtf8(json), look.get());
+  return look;
+}
+
+}  // namespace
+
+using GridLookTest = ViewsTest;
+using GridPaintTest = ViewsTest;
+
+TEST_F(GridLookTest, RowColoursFollowHandStatusAndLookInThatOrder) {
+  std::unique_ptr<TGridData> gridData = MakeGridData({1, 2, 3});
+  IGridRow* may31 = gridData->GetRow(0);
+  IGridRow* june1 = gridData->GetRow(1);
+  IGridRow* undated = gridData->GetRow(2);
+  for (TTableRowDstAbs* row : {may31->GetRow(), june1->GetRow(), undated->GetRow()})
+    row->SetChildString(QStringLiteral("_sys_row_status"), QStringLiteral("1"));
+  const TColor even = 0xF4F4F4;
+  struct TCase {
+    const char* name;
+    const char* look;
+    IGridRow* row;
+    bool group1;
+    TColor expected;
+  } cases[] = {
+      {"a status before June 2017 keeps the stripe", "{}", may31, true, even},
+      {"a status from June 2017", "{}", june1, true, 0xB0B0FF},
+      {"a status without a date", "{}", undated, true, 0xB0B0FF},
+      {"a status seen by other groups", "{}", june1, false, even},
+      {"darker by 20", R"({"make_darker":"20"})", nullptr, true, 0xE0E0E0},
+      {"darker, then its own colour", R"({"make_darker":"20","background_color":"255"})", nullptr,
+       true, 0x0000FF},
+      {"empty members are ignored", R"({"make_darker":"","background_color":""})", nullptr, true,
+       even},
+  };
+  for (const TCase& c : cases) {
+    std::unique_ptr<TJsonValue> look = Look(c.look);
+    EXPECT_EQ(RowLookBackground(look.get(), c.row, even, c.group1), c.expected) << c.name;
+  }
+  undated->GetRow()->SetChildString(QStringLiteral("_by_hand"), QStringLiteral("1"));
+  undated->GetRow()->SetChildString(QStringLiteral("_sys_row_status"), QStringLiteral("0"));
+  EXPECT_EQ(RowLookBackground(nullptr, undated, even, true), TColor(0x9DFFFF));
+}
+
+TEST_F(GridLookTest, LookFontAddsBoldItalicAndItsColour) {
+  TPCanvas canvas;
+  std::unique_ptr<TJsonValue> look = Look(R"({"bold":"1","italic":"true","font_color":"128"})");
+  EXPECT_TRUE(TGridLookControl::IsBold(look.get()));
+  EXPECT_TRUE(TGridLookControl::IsItalic(look.get()));
+  EXPECT_FALSE(TGridLookControl::IsBold(nullptr));
+  ApplyRowLookFont(look.get(), &canvas);
+  EXPECT_EQ(canvas.GetFont().Style, fsBold | fsItalic);
+  EXPECT_EQ(canvas.GetFont().Color, TColor(128));
+}
+
+TEST_F(GridPaintTest, StripesMarksAndTheCurrentRowArePaintedInTheirColours) {
+  std::unique_ptr<TGridData> gridData = MakeGridData({1, 2, 3, 4});
+  ShowPanel(gridData.get());
+  TGridMain* grid = panel->MainGrid();
+  ASSERT_EQ(grid->RowCount(), 5);
+  EXPECT_EQ(grid->GetCurrentGridRow(), gridData->GetRow(0));
+  link->SelectRow(gridData->GetRow(2));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ColourAt(2, 2), Theme()->GetEvenRowColor());
+  EXPECT_EQ(ColourAt(2, 3), Theme()->GetMarkedRowColor());
+  EXPECT_EQ(ColourAt(2, 4), Theme()->GetEvenRowColor());
+  // The current row's gradient lies between its two colours.
+  const TColor current = ColourAt(2, 1);
+  EXPECT_NE(current, Theme()->GetRowColor());
+  // A list of plain rows paints its current row as any other.
+  manager.Kind = 2;
+  grid->viewport()->update();
+  EXPECT_EQ(ColourAt(2, 1), Theme()->GetRowColor());
+}
+
+TEST_F(GridPaintTest, AnEmptyGridKeepsOneLineAndTheHeaderHasTwoToFourCaptionLines) {
+  std::unique_ptr<TGridData> gridData = MakeGridData({});
+  ShowPanel(gridData.get());
+  TGridMain* grid = panel->MainGrid();
+  EXPECT_EQ(grid->RowCount(), 2);
+  const int line = gridData->GetLineHeight();
+  ASSERT_GT(line, 0);
+  const int margins = 2 * Theme()->GetGridMargin();
+  EXPECT_EQ(gridData->GetHeaderLineCount(), 2);
+  EXPECT_EQ(grid->GetRowHeights(0), margins + 2 * line);
+  auto* number = dynamic_cast<TGridColumnAbs*>(Column(*gridData, QStringLiteral("numer")));
+  number->Caption = QStringLiteral(
+      "bardzo długi nagłówek kolumny z numerem dokumentu sprzedaży "
+      "który zawija się w wiele wierszy");
+  grid->ComputeHeaderLines();
+  EXPECT_EQ(gridData->GetHeaderLineCount(), 4);
+  EXPECT_EQ(grid->GetRowHeights(0), margins + 4 * line);
+  grid->HeaderHidden = true;
+  EXPECT_EQ(grid->GetHeaderHeight(), 0);
+}
+
+TEST_F(GridPaintTest, SumRowsSumEveryLineAndTheMarkedOnesWhileAnyIsMarked) {
+  std::unique_ptr<TGridData> gridData = MakeGridData({1, 2, 3});
+  ShowPanel(gridData.get());
+  TGridSummary* summary = panel->Summary();
+  ASSERT_NE(summary, nullptr);
+  EXPECT_TRUE(summary->isVisibleTo(panel));
+  EXPECT_TRUE(panel->Strip()->isVisibleTo(panel));
+  auto sumOf = [&](qint64 rowId) -> QString {
+    IGridRow* sum = summary->FindSumRow(rowId);
+    if (!sum) return QStringLiteral("none");
+    TDataDstAbs* value = sum->FindValueByName(QStringLiteral("kwota"));
+    return value ? value->GetString() : QStringLiteral("no value");
+  };
+  EXPECT_EQ(sumOf(0), QStringLiteral("390"));
+  EXPECT_EQ(sumOf(1), QStringLiteral("none"));
+  link->SelectRow(gridData->GetRow(0));
+  link->SelectRow(gridData->GetRow(2));
+  EXPECT_EQ(sumOf(1), QStringLiteral("140"));
+  EXPECT_EQ(summary->GetSumGridData()->GetRow(0)->GetRowId(), 1);
+  link->ClearSelection();
+  EXPECT_EQ(sumOf(1), QStringLiteral("none"));
+  // Without countable columns there is no sum row, and the strip goes with it.
+  std::unique_ptr<TGridData> names = MakeGridData({1, 2}, {QStringLiteral("numer")});
+  link->SetGridData(names.get());
+  panel->Rebuild();
+  EXPECT_FALSE(summary->isVisibleTo(panel));
+  EXPECT_FALSE(panel->Strip()->isVisibleTo(panel));
+}
+
+TEST_F(GridPaintTest, APanelWithoutSumRowHasNoStrip) {
+  std::unique_ptr<TGridData> gridData = MakeGridData({1, 2});
+  ShowPanel(gridData.get(), false);
+  EXPECT_EQ(panel->Summary(), nullptr);
+  EXPECT_EQ(panel->Strip(), nullptr);
+  panel->Rebuild();
+}

@@ -1,0 +1,90 @@
+// Sub-tables inside their parent lines: spread into generated sum columns by a group key, or
+// shown line by line within one cell.
+
+#include "ViewsTestSupport.h"
+#include "views/ManyRowData.h"
+
+namespace {
+
+struct TSubTableCase {
+  const char* name;
+  const char* groupToColumn;
+  const char* groupToTable;
+  bool showTable;
+};
+
+}  // namespace
+
+class SubTableColumnsTest : public ViewsTest {
+protected:
+  // Grid data of the invoices with the ids, the lines spread by the group column.
+  std::unique_ptr<TGridData> Spread(const QList<qint64>& ids, const TSubTableCase& c) {
+    TFieldDstAbs* lines = table->FindField(QStringLiteral("pozycje"));
+    TDataDefinition* definition = lines->GetFieldDefinition();
+    definition->GroupToColumn = QString::fromUtf8(c.groupToColumn);
+    definition->GroupToTable = QString::fromUtf8(c.groupToTable);
+    definition->ShowTable = c.showTable;
+    auto gridData = std::make_unique<TGridData>();
+    gridData->SetTable(table);
+    auto owned = PMake<TGridGroupColumn>();
+    TGridGroupColumn* group = owned.get();
+    group->BindComponent(lines, QStringLiteral("pozycje"));
+    group->ColumnType = 4;
+    gridData->AddColumn(std::move(owned));
+    for (qint64 id : ids) gridData->AddRow(table->FindRowById(id));
+    gridData->RebuildDisplayColumns();
+    return gridData;
+  }
+  QString Shown(TGridData& gridData, int line, const QString& column) {
+    IGridColumn* found = gridData.GetColumnList()->FindByName(column);
+    if (!found) return QStringLiteral("no column");
+    TDataDstAbs* value = gridData.GetRow(line)->GetValueForColumn(found);
+    return value ? value->GetString() : QStringLiteral("no value");
+  }
+  QStringList Captions(TGridData& gridData) {
+    QStringList captions;
+    for (int i = 0; i < gridData.GetColumnList()->GetCount(); ++i)
+      captions << gridData.GetColumnList()->GetColumn(i)->Name + QLatin1Char('=') +
+                      gridData.GetColumnList()->GetColumn(i)->GetCaption();
+    return captions;
+  }
+};
+
+TEST_F(SubTableColumnsTest, GroupKeysMakeSumColumnsSharedByTheLines) {
+  std::unique_ptr<TGridData> gridData = Spread({1, 2}, {"by rate", "stawka", "", false});
+  EXPECT_EQ(Captions(*gridData).join(u'|'),
+            QStringLiteral("pozycje.wartosc.23=wartosc 23|pozycje.wartosc.-NN=wartosc nieokr.|"
+                           "pozycje.wartosc.8=wartosc 8"));
+  EXPECT_EQ(gridData->GetRow(0)->LineCount, 1);
+  EXPECT_EQ(Shown(*gridData, 0, QStringLiteral("pozycje.wartosc.23")), QStringLiteral("17"));
+  EXPECT_EQ(Shown(*gridData, 0, QStringLiteral("pozycje.wartosc.-NN")), QStringLiteral("5"));
+  // A line without a group shows nothing in its column.
+  EXPECT_EQ(Shown(*gridData, 1, QStringLiteral("pozycje.wartosc.23")), QStringLiteral("no value"));
+  EXPECT_EQ(Shown(*gridData, 1, QStringLiteral("pozycje.wartosc.8")), QStringLiteral("4"));
+}
+
+TEST_F(SubTableColumnsTest, ShownTablesMakeOneLinePerSubRowWithTheirSum) {
+  std::unique_ptr<TGridData> gridData = Spread({1}, {"table", "", "", true});
+  IGridRow* invoice = gridData->GetRow(0);
+  EXPECT_EQ(invoice->LineCount, 3);
+  EXPECT_EQ(invoice->Height, 72);
+  auto* amounts = dynamic_cast<TManyRowDataDst*>(
+      invoice->GetColumnValues()->GetValueByName(QStringLiteral("pozycje.wartosc.")));
+  ASSERT_NE(amounts, nullptr) << Captions(*gridData).join(u'|').toStdString();
+  EXPECT_EQ(amounts->GetItemCount(), 3);
+  EXPECT_EQ(*amounts->GetKeyList(), (QStringList{"0", "1", "2"}));
+  EXPECT_EQ(amounts->GetString(), QStringLiteral("22"));
+  auto* goods = dynamic_cast<TManyRowDataDst*>(
+      invoice->GetColumnValues()->GetValueByName(QStringLiteral("pozycje.towar.")));
+  ASSERT_NE(goods, nullptr);
+  EXPECT_EQ(goods->GetString(), QStringLiteral("a, b, c"));
+  EXPECT_EQ(goods->GetCopyText(), QStringLiteral("a;b;c"));
+  EXPECT_FALSE(goods->IsEmpty());
+}
+
+TEST_F(SubTableColumnsTest, GroupCopiesCloneTheirSubColumns) {
+  std::unique_ptr<TGridData> gridData = Spread({1, 2}, {"by rate", "stawka", "", false});
+  std::unique_ptr<TGridData> copy = TGridData::CreateCopy(*gridData);
+  EXPECT_EQ(Captions(*copy), Captions(*gridData));
+  EXPECT_NE(copy->GetColumnList()->GetColumn(0), gridData->GetColumnList()->GetColumn(0));
+}
