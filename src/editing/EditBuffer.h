@@ -18,6 +18,7 @@ class TDataDstAbs;
 class TSysOptionDstAbs;
 class TJsonValue;
 class TDataEditManager;
+class TDataBaseModelDst;
 
 // What a buffer asks of the component that edits its record; the option managers implement it.
 class IEditBufferOwner {
@@ -34,6 +35,8 @@ public:
   virtual TDataEditManager* GetParentEditBuffer() { return nullptr; }
   // For the buffer of an embedded table's row: the parent's field that holds the table.
   virtual TDataDefinition* GetTableFieldDefinition() { return nullptr; }
+  // For the buffer of an embedded table's row: the model of that table's rows.
+  virtual TDataBaseModelDst* GetTableDataModel() { return nullptr; }
 };
 
 // The value map of a buffer, or a map travelling alone (a row turned into values).

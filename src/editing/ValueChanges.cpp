@@ -4,6 +4,7 @@
 #include "datamodel/DataValue.h"
 #include "datamodel/RowCache.h"
 #include "datamodel/TableRow.h"
+#include "editing/DataModel.h"
 #include "editing/EditBuffer.h"
 #include "editing/EditScript.h"
 #include "editing/ParserTextVariable.h"
@@ -62,6 +63,13 @@ QString TValueChanges::BuildTextVariable(const TParameterData& parameter) {
   return text + QStringLiteral("?>");
 }
 
+namespace {
+
+// The table domain whose records keep their one row in step with the edit buffer.
+constexpr qint64 kSingleRowTableDomainId = 2 * (qint64(1) << 32) + 66;
+
+}  // namespace
+
 void TValueChanges::RunFieldEditScripts(TDataDstAbs* value, TSysOptionDstAbs* option,
                                         TDataEditManager* editManager, const QString& fieldName) {
   TOptionScriptResult result;
@@ -74,9 +82,23 @@ void TValueChanges::RunFieldEditScripts(TDataDstAbs* value, TSysOptionDstAbs* op
   TDataEditManager* parent = owner ? owner->GetParentEditBuffer() : nullptr;
   if (!tableField || !tableField->IsDetailKind() || !parent || !parent->GetSysOption()) return;
   const QString name = tableField->Name + u'.' + fieldName;
+  if (tableField->TableDomainId == kSingleRowTableDomainId) {
+    // The parent's scripts read the sub-table, so its only row takes the buffer's values first.
+    if (TDataBaseModelDst* model = owner->GetTableDataModel())
+      WriteBackFirstRow(model, editManager->GetValues());
+    if (value->IsChangedByScript()) return;
+  }
   TEditScript::RunEditScripts(parent->GetSysOption(), estFieldChange, result, true, name, parent);
   if (value->IsChangedByScript()) return;
   TEditScript::RunEditScripts(parent->GetSysOption(), estRowChange, result, true, name, parent);
+}
+
+void TValueChanges::WriteBackFirstRow(TDataBaseModelDst* model, TDataEditMap* values) {
+  TTableDst* table = model->GetTable();
+  if (!table || !values) return;
+  if (table->Count() == 0) table->AddRow(table->CreateNewRow(), 0);
+  if (TTableRowDstAbs* first = table->GetRowByIndex(0))
+    model->UpdateEditedRowAndFree(values, first);
 }
 
 // --- the edit map's side of a value's change ---------------------------------------------------

@@ -9,7 +9,9 @@
 #include "editing/ScriptParser.h"
 
 class TDataDstAbs;
+class TDataBaseModelDst;
 class TDataEditManager;
+class TDataEditMap;
 class TSysOptionDstAbs;
 
 class TValueChanges {
@@ -27,4 +29,6 @@ public:
   // column.
   static void RunFieldEditScripts(TDataDstAbs* value, TSysOptionDstAbs* option,
                                   TDataEditManager* editManager, const QString& fieldName);
+  // The values into the first row of the embedded table (made when it has none).
+  static void WriteBackFirstRow(TDataBaseModelDst* model, TDataEditMap* values);
 };

@@ -11,6 +11,7 @@
 #include "editing/DataModel.h"
 #include "editing/EditBuffer.h"
 #include "editing/TextValues.h"
+#include "editing/ValueChanges.h"
 #include "foundation/JsonParser.h"
 
 namespace {
@@ -281,6 +282,19 @@ TEST_F(DataModelWritesTest, ATableValuesModelSendsNothingAndKeepsTheBuffersValue
   TTableRowDstAbs* row = table->GetRowByIndex(0);
   EXPECT_EQ(Text(row, "nazwa"), "Lokalny");
   EXPECT_EQ(model->GetActRow(), row);
+}
+
+TEST_F(DataModelWritesTest, ASingleRowTableTakesTheBuffersValuesIntoItsOnlyRow) {
+  TTableDst* table = Open(Contractors, QStringLiteral("{}"), true);
+  const int before = Requests();
+  for (const char* name : {"Pierwsza", "Druga"}) {
+    SCOPED_TRACE(name);
+    auto map = MapOf(table, {{"nazwa", name}});
+    TValueChanges::WriteBackFirstRow(model.get(), map.get());
+    ASSERT_EQ(table->Count(), 1) << "the row is made once and then written again";
+    EXPECT_EQ(Text(table->GetRowByIndex(0), "nazwa"), name);
+  }
+  EXPECT_EQ(Requests(), before);
 }
 
 TEST_F(DataModelWritesTest, AnUpdateIsSentWithTheRowsIdAndTheRowIsReadAgain) {
