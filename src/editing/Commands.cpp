@@ -147,10 +147,10 @@ QString TCommandAbs::GetWorkContext() {
     if (FExtraWorkContext) {
       // A form's result has no key of its own: its members join the context.
       if (!FExtraWorkContext->GetKey().isEmpty())
-        node->AddChild(FExtraWorkContext->Clone());
+        node->AddChild(FExtraWorkContext->Clone().release());
       else
         for (int i = 0; i < FExtraWorkContext->Count(); ++i)
-          node->AddChild(FExtraWorkContext->GetItem(i)->Clone());
+          node->AddChild(FExtraWorkContext->GetItem(i)->Clone().release());
     }
     return node->GetJson();
   }

@@ -612,8 +612,7 @@ QString TChoiceData::GetItemText(int index) {
 TJsonValue* TChoiceData::CreateLike() const {
   TJsonValue* value = MakeLikeValue<TChoiceData>(*this);
   auto* choice = dynamic_cast<TChoiceData*>(value);
-  if (choice && FItems && !choice->FItems)
-    choice->SetItemsJson(std::unique_ptr<TJsonValue>(FItems->Clone()));
+  if (choice && FItems && !choice->FItems) choice->SetItemsJson(FItems->Clone());
   return value;
 }
 
@@ -648,7 +647,7 @@ TJsonValue* TMultiValueData::CreateLike() const {
   TJsonValue* value = MakeLikeValue<TMultiValueData>(*this);
   auto* choice = dynamic_cast<TChoiceData*>(value);
   if (choice && GetItemsJson() && !choice->GetItemsJson())
-    choice->SetItemsJson(std::unique_ptr<TJsonValue>(GetItemsJson()->Clone()));
+    choice->SetItemsJson(GetItemsJson()->Clone());
   return value;
 }
 
@@ -674,7 +673,7 @@ TJsonValue* TTriValueData::CreateLike() const {
   TJsonValue* value = MakeLikeValue<TTriValueData>(*this);
   auto* choice = dynamic_cast<TChoiceData*>(value);
   if (choice && GetItemsJson() && !choice->GetItemsJson())
-    choice->SetItemsJson(std::unique_ptr<TJsonValue>(GetItemsJson()->Clone()));
+    choice->SetItemsJson(GetItemsJson()->Clone());
   return value;
 }
 

@@ -96,7 +96,7 @@ TJsonValue* TDataEditMap::GetBeforeJson() {
     if (!value->HasBeforeValue()) continue;
     TDataDstAbs* copy = value->GetBeforeValue();
     if (copy->IsNullOrEmpty()) continue;
-    before->AddChild(copy->Clone());
+    before->AddChild(copy->Clone().release());
   }
   return before;
 }
@@ -108,11 +108,11 @@ TJsonValue* TDataEditMap::GetEditedDataJson() {
   for (int i = 0; i < Count(); ++i) {
     TDataDstAbs* value = GetValue(i);
     if (value->IsNullOrEmpty() || value->IsEmpty()) continue;
-    data->AddChild(value->Clone());
+    data->AddChild(value->Clone().release());
   }
   if (TRowInfo* rowInfo = EffectiveRowInfo()) {
     if (rowInfo->GetAdjust() != 0) data->AddChild(GetBeforeJson());
-    if (!rowInfo->IsEmpty()) data->AddChild(rowInfo->Clone());
+    if (!rowInfo->IsEmpty()) data->AddChild(rowInfo->Clone().release());
   }
   return data;
 }

@@ -1059,10 +1059,10 @@ void TJsonValue::CopyTo(TJsonValue* target) const {
   }
 }
 
-TJsonValue* TJsonValue::Clone() const {
-  TJsonValue* clone = PNew<TJsonValue>();
+std::unique_ptr<TJsonValue> TJsonValue::Clone() const {
+  auto clone = PMake<TJsonValue>();
   clone->FKey = FKey;
-  CopyTo(clone);
+  CopyTo(clone.get());
   return clone;
 }
 

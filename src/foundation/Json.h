@@ -318,7 +318,7 @@ public:
   // Deep copy into an existing node; members the target refuses are skipped.
   void CopyTo(TJsonValue* target) const;
   // A plain copy of the whole tree with this node's key.
-  TJsonValue* Clone() const;
+  std::unique_ptr<TJsonValue> Clone() const;
   // Appends "," (when text and item are not empty) and the item.
   static void AppendCommaItem(QString& text, const QString& item);
 

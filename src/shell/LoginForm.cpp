@@ -142,7 +142,7 @@ void TLoginForm::FillCompanies() {
   TJsonParser::Parse(QStringLiteral("{\"items\":") + FCompanyList.ChoiceItemsJson() + u'}',
                      items.get());
   if (TJsonValue* parsed = items->FindChild(QStringLiteral("items")))
-    company->SetItemsJson(std::unique_ptr<TJsonValue>(parsed->Clone()));
+    company->SetItemsJson(parsed->Clone());
 }
 
 void TLoginForm::Prefill() {

@@ -354,7 +354,7 @@ void TTreeViewToListManage::ShowChooser(TJsonValue* optionTree, TJsonValue* sett
   FSettings = settings;
   if (FSettings && FSettings->Count() > 0) {
     for (int i = 0; i < 4; ++i)
-      FCopies[i].reset(EnsureArrayMember(FSettings, QLatin1String(kColumnArrays[i]))->Clone());
+      FCopies[i] = EnsureArrayMember(FSettings, QLatin1String(kColumnArrays[i]))->Clone();
   }
   FChanged = false;
   FOpeningJson = FSettings ? FSettings->GetJson() : QString();
@@ -437,9 +437,9 @@ void TTreeViewToListManage::Cancel() {
     if (!FCopies[i] || !FSettings) continue;
     TJsonValue* array = ClearArrayMember(FSettings, QLatin1String(kColumnArrays[i]));
     for (int j = 0; j < FCopies[i]->Count(); ++j) {
-      TJsonValue* item = FCopies[i]->GetItem(j)->Clone();
+      std::unique_ptr<TJsonValue> item = FCopies[i]->GetItem(j)->Clone();
       item->SetKey(QStringLiteral("newrow"));
-      array->AddItem(item);
+      array->AddItem(item.release());
     }
     FCopies[i].reset();
   }

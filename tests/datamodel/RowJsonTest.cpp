@@ -226,7 +226,7 @@ TEST_F(RowJsonTest, ARowKeptAsTextAnswersEveryLookAsARowReadAtOnce) {
       {"the update form", [](TTableDst&, TTableRowDstAbs* row) { return row->GetUpdateJson(); }},
       {"a copy",
        [](TTableDst&, TTableRowDstAbs* row) {
-         std::unique_ptr<TJsonValue> copy(row->Clone());
+         std::unique_ptr<TJsonValue> copy = row->Clone();
          return copy->GetJson();
        }},
       {"an edit told to a listener registered after the read",

@@ -290,8 +290,7 @@ protected:
               QStringLiteral("[{\"name\":\"%1\"}]").arg(entry);
     auto items = PMake<TJsonValue>();
     TJsonParser::Parse(json + QStringLiteral("]}"), items.get());
-    choice->SetItemsJson(
-        std::unique_ptr<TJsonValue>(items->FindChild(QStringLiteral("items"))->Clone()));
+    choice->SetItemsJson(items->FindChild(QStringLiteral("items"))->Clone());
     return Put(PNew<TComboBoxComponentText>(definition), choice);
   }
   TChoiceData* choice = nullptr;

@@ -327,7 +327,7 @@ TEST(JsonModel, CloneOfTypedTreeIsPlainWithItemsKeyedNewrow) {
     list->AddItem(item);
     item->SetString(QString::number(i));
   }
-  std::unique_ptr<TJsonValue> clone(root.Clone());
+  std::unique_ptr<TJsonValue> clone = root.Clone();
   EXPECT_EQ(typeid(*clone), typeid(TJsonValue));
   EXPECT_EQ(typeid(*clone->FindChild("typed")), typeid(TJsonValue));
   EXPECT_EQ(Describe(clone.get()), "3:root=(2:typed=5;4:list=(1:newrow=0;1:newrow=1;);)");

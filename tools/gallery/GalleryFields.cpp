@@ -91,8 +91,7 @@ std::unique_ptr<QWidget> FieldComponents() {
     auto items = PMake<TJsonValue>();
     TJsonParser::Parse(
         QStringLiteral(R"({"items":[[{"name":"Hurtowy"}],[{"name":"Detaliczny"}]]})"), items.get());
-    kind->SetItemsJson(
-        std::unique_ptr<TJsonValue>(items->FindChild(QStringLiteral("items"))->Clone()));
+    kind->SetItemsJson(items->FindChild(QStringLiteral("items"))->Clone());
   }
   host->setPalette(QPalette(Qt::white));
   host->setAutoFillBackground(true);
