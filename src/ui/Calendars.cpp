@@ -412,11 +412,17 @@ void TFormCal::paintEvent(QPaintEvent*) {
   title.Size = 16;
   title.Style = fsBold;
   title.Color = theme->GetCalendarHeaderColor();
-  painter.setFont(ScreenFont(title));
+  const QString heading =
+      QStringLiteral("%1 %2 %3").arg(FDay).arg(MonthNames[FMonth - 1].toString()).arg(FYear);
+  const QRect titleRect(QPoint(47, 12), QPoint(247, 42));
+  // One line between the buttons: a long month name gets a smaller size.
+  TPFont fitted = title;
+  while (fitted.Size > 8 &&
+         QFontMetrics(ScreenFont(fitted)).horizontalAdvance(heading) > titleRect.width() - 4)
+    --fitted.Size;
+  painter.setFont(ScreenFont(fitted));
   SetPen(painter, title.Color);
-  painter.drawText(
-      QRect(QPoint(47, 12), QPoint(247, 42)), Qt::AlignCenter | Qt::TextSingleLine,
-      QStringLiteral("%1 %2 %3").arg(FDay).arg(MonthNames[FMonth - 1].toString()).arg(FYear));
+  painter.drawText(titleRect, Qt::AlignCenter | Qt::TextSingleLine, heading);
   TPFont weekday = FTitleFont;
   weekday.Size = 11;
   painter.setFont(ScreenFont(weekday));
