@@ -85,7 +85,6 @@ QWidget* TSelectEditDst::CreateControl(int kind) {
   if (kind == 0) {
     FEdit = edit;
     FDecorator = decorator;
-    decorator->SetOwnerEdit(nullptr, 0);
     FKeys = std::make_unique<TLookupKeys>(this, FKeyDownCode);
     edit->AddKeyListener(FKeys.get());
     QObject::connect(edit, &QLineEdit::textChanged, edit,

@@ -64,7 +64,9 @@ public:
   }
   TTableRowDstAbs* FirstRow() override { return All().value(0); }
   void Reload() override {}
-  void FilterConstList(qint64, const QString&) override {}
+  void FilterConstList(qint64 list, const QString& caption) override {
+    FLog.opened << QStringLiteral("filter %1 %2").arg(list).arg(caption);
+  }
 
 private:
   QList<TTableRowDstAbs*> All() const {
@@ -124,6 +126,12 @@ public:
         QStringLiteral("option %1%2").arg(option).arg(dropDown ? " drop-down" : ""));
   }
 
+  std::unique_ptr<ILookupAction> CreateConstListAction(bool editable, TPObject*) override {
+    return std::make_unique<StandInAction>(
+        FLog, FDataBase->Table(10), nullptr,
+        editable ? QStringLiteral("editable const list") : QStringLiteral("const list"));
+  }
+
 private:
   BrowseLog& FLog;
   TTestDataBase*& FDataBase;
@@ -135,13 +143,17 @@ protected:
     FormsTest::SetUp();
     db = MakeDataBase();
     db->LoadDictionary(
-        QStringLiteral(R"({"700":{"id":700,"title":"Kontrahenci"},)"
+        QStringLiteral(R"({"9":{"id":9},"10":{"id":10},"700":{"id":700,"title":"Kontrahenci"},)"
                        R"("710":{"id":710,"is_tree":1},"720":{"id":720}})"),
         JsonObjectOf({FieldRowJson(7201, 720, QStringLiteral("id_kontrahent"), QStringLiteral("10"),
                                    QStringLiteral(R"("id_sys_option-rel":700)")),
                       FieldRowJson(7202, 720, QStringLiteral("name"), QStringLiteral("1"))}));
     db->AddTable(700, QStringLiteral(R"({"1":{"id":1,"name":"Abc sp."},)"
                                      R"("2":{"id":2,"name":"Xab"},"3":{"id":3,"name":"Cdx"}})"));
+    // Constant lists, the one a standard dictionary, and their items.
+    db->AddTable(9, QStringLiteral(R"({"5":{"id":5,"standard_dictionary":1,"caption":"Jednostki"},)"
+                                   R"("6":{"id":6,"standard_dictionary":0,"editable":1}})"));
+    db->AddTable(10, QStringLiteral(R"({"101":{"id":101,"name":"szt.","id_sys_const_list":5}})"));
     db->AddTable(710, QStringLiteral(R"({"5":{"id":5,"name":"Abc"}})"));
     // Invoices whose "id_kontrahent" points at contractors.
     db->AddTable(720, QStringLiteral(R"({"9":{"id":9,"name":"FV 9","id_kontrahent":3}})"));
@@ -151,6 +163,7 @@ protected:
                        R"("result_fieldname":"id_kontrahent"},)"
                        R"("41":{"id":41,"name":"Zle","id_sys_option":720,)"
                        R"("result_fieldname":"brak"},)"
+                       R"("42":{"id":42,"name":"Stałe","id_sys_option":10},)"
                        R"("133":{"id":133,"name":"Ustawienia","id_sys_option":74}})"),
         db->Actions.get());
     standIns.Install<ILookupActions>(&lookups);
@@ -362,6 +375,31 @@ TEST_F(SelectEditsTest, SeveralRowsShowThePlaceholderAndAreStoredAsTheirIds) {
   lookup->SelectClick();
   EXPECT_TRUE(lookup->ChosenRows().isEmpty());
   EXPECT_EQ(lookup->Edit()->text(), QString());
+}
+
+TEST_F(SelectEditsTest, AStandardDictionaryIsChosenModallyAndOtherConstantListsDropDown) {
+  ScriptedDialogs dialogs;
+  const struct {
+    qint64 list;
+    QStringList opened;
+    const char* message;
+  } cases[] = {
+      {5, {QStringLiteral("const list mode 0"), QStringLiteral("filter 5 Jednostki")}, nullptr},
+      {6, {QStringLiteral("action 42 drop-down mode 1"), QStringLiteral("filter 6 ")}, nullptr},
+      {0, {}, "Nie wskazano nagłówka do typu stałej."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.list);
+    log.opened.clear();
+    TDataDefinition* definition = Reference(0, 42);
+    definition->ConstListId = c.list;
+    auto* lookup = Put(PNew<TSelectConstList>(definition), ValueOf(definition));
+    EXPECT_EQ(lookup->GetButtonStyle(), c.list == 5 ? 0 : 1);
+    if (c.message) dialogs.Expect(QString::fromUtf8(c.message), TModalResult::Ok);
+    lookup->SelectClick();
+    EXPECT_EQ(log.opened, c.opened);
+    EXPECT_TRUE(dialogs.AllAnswered());
+  }
 }
 
 TEST_F(SelectEditsTest, AFreeRowOpensTheOptionTheRecordNamesAtThatMoment) {
