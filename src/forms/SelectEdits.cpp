@@ -89,7 +89,7 @@ QWidget* TSelectEditDst::CreateControl(int kind) {
     edit->AddKeyListener(FKeys.get());
     QObject::connect(edit, &QLineEdit::textChanged, edit,
                      [this] { GuardEventHandler([this] { EditChange(); }); });
-    edit->OnButtonClick = [this](TPObject*) { SelectClick(); };
+    edit->OnButtonClick = [this](TPObject*) { GuardEventHandler([this] { SelectClick(); }); };
   } else {
     FPreviousEdit = edit;
     FPreviousDecorator = decorator;

@@ -6,6 +6,7 @@
 #include "foundation/libDate.h"
 #include "platform/PException.h"
 #include "platform/PModal.h"
+#include "platformwidgets/PEventLoop.h"
 
 namespace {
 
@@ -44,7 +45,12 @@ void TTemplateEdit::FocusNext() {
   if (OnFocusNext) OnFocusNext();
 }
 
+// Whatever a key's handling raises stays here.
 void TTemplateEdit::keyPressEvent(QKeyEvent* event) {
+  GuardEventHandler([this, event] { HandleKeyPress(event); });
+}
+
+void TTemplateEdit::HandleKeyPress(QKeyEvent* event) {
   const Word pressed = QtKeyToVirtualKey(event->key(), event->modifiers());
   const TShiftState shift = ShiftStateOf(event->modifiers());
   QChar character;
@@ -89,7 +95,7 @@ void TTemplateEdit::paintEvent(QPaintEvent* event) {
 
 TPDateEdit::TPDateEdit(TPComponent* owner) : TTemplateEdit(owner) {
   SetButtonStyle(2);
-  OnButtonClick = [this](TPObject*) { ShowCalendar(); };
+  OnButtonClick = [this](TPObject*) { GuardEventHandler([this] { ShowCalendar(); }); };
   BuildMask();
 }
 
@@ -367,7 +373,7 @@ void TPDateEdit::CommitText() {
 
 void TPDateEdit::focusOutEvent(QFocusEvent* event) {
   if (!isReadOnly()) {
-    CommitText();
+    GuardEventHandler([this] { CommitText(); });
     if (Required && FDate == 0) {
       TTemplateEdit::focusOutEvent(event);
       setFocus();
@@ -397,7 +403,7 @@ bool TPDateEdit::ShowCalendar() {
 
 TPMonthYearEdit::TPMonthYearEdit(TPComponent* owner) : TTemplateEdit(owner) {
   SetButtonStyle(2);
-  OnButtonClick = [this](TPObject*) { ShowPicker(); };
+  OnButtonClick = [this](TPObject*) { GuardEventHandler([this] { ShowPicker(); }); };
   FPicker = PNew<TMonthYearForm>(this);
 }
 
@@ -577,7 +583,7 @@ void TPMonthYearEdit::CommitText() {
 
 void TPMonthYearEdit::focusOutEvent(QFocusEvent* event) {
   if (!isReadOnly()) {
-    CommitText();
+    GuardEventHandler([this] { CommitText(); });
     // A required month-year refuses only an empty value.
     if (Required && FValue == 0) {
       TTemplateEdit::focusOutEvent(event);
@@ -614,7 +620,7 @@ bool TPMonthYearEdit::ShowPicker() {
 TPDateTimeEdit::TPDateTimeEdit(TPComponent* owner) : TTemplateEdit(owner) {
   setAlignment(Qt::AlignLeft);
   SetButtonStyle(2);
-  OnButtonClick = [this](TPObject*) { ShowCalendar(); };
+  OnButtonClick = [this](TPObject*) { GuardEventHandler([this] { ShowCalendar(); }); };
   setText(FormatValue());
 }
 
@@ -688,8 +694,6 @@ void TPDateTimeEdit::AfterKeyDown(Word& key, TShiftState) {
   } else if (key == VK_LEFT || key == VK_UP) {
     if (caret > 0 && caret <= text.size() && IsSeparator(text[caret - 1]))
       setCursorPosition(caret - 1);
-  } else if (key == VK_RETURN || key == VK_F6) {
-    ShowCalendar();
   }
 }
 
@@ -732,7 +736,7 @@ void TPDateTimeEdit::CommitText() {
 }
 
 void TPDateTimeEdit::focusOutEvent(QFocusEvent* event) {
-  CommitText();
+  GuardEventHandler([this] { CommitText(); });
   TTemplateEdit::focusOutEvent(event);
 }
 

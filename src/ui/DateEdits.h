@@ -38,6 +38,9 @@ protected:
   void keyPressEvent(QKeyEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+
+private:
+  void HandleKeyPress(QKeyEvent* event);
 };
 
 class TPDateEdit : public TTemplateEdit {

@@ -402,6 +402,23 @@ TEST_F(SelectEditsTest, AStandardDictionaryIsChosenModallyAndOtherConstantListsD
   }
 }
 
+TEST_F(SelectEditsTest, AConditionValueBecomesAConstantChoiceBesideTheLookup) {
+  TDataDefinition* definition = Reference(700);
+  auto* lookup = Put(PNew<TSelectEditDst>(definition), ValueOf(definition));
+  TDataDefinition* condition =
+      Define(QStringLiteral("_user_cond_id_kontrahent"), QStringLiteral("Warunek"), &texts);
+  TDataDstAbs* value = ValueOf(condition);
+  lookup->AttachConditionValue(value);
+  EXPECT_EQ(condition->ConstListId, 111);
+  EXPECT_EQ(condition->RelatedOptionId, 10);
+  EXPECT_EQ(value->GetText(), QStringLiteral("545"));
+  EXPECT_TRUE(lookup->HasSideComponent());
+  // A value that has a condition keeps it.
+  value->SetText(QStringLiteral("546"));
+  lookup->AttachConditionValue(value);
+  EXPECT_EQ(value->GetText(), QStringLiteral("546"));
+}
+
 TEST_F(SelectEditsTest, AFreeRowOpensTheOptionTheRecordNamesAtThatMoment) {
   ScriptedDialogs dialogs;
   TDataDefinition* option =
