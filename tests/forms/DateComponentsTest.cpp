@@ -107,6 +107,16 @@ TEST_F(DateComponentsTest, ADateFollowsEveryCompletedDateAndKeepsItsTimeOfDay) {
   Leave(component->Edit());
   EXPECT_EQ(value->GetText(), QStringLiteral("2024-05-01 10:30:00"));
 
+  // The previous value has an edit of its own whose date is written as the value before.
+  value->GetBeforeValue()->SetText(QStringLiteral("2023-12-31"));
+  component->SetShowPreviousValue(TShowPreviousValue::spPrevious);
+  ASSERT_NE(component->PreviousEdit(), nullptr);
+  component->SetControlText(value->GetText());
+  EXPECT_EQ(component->PreviousEdit()->text(), QStringLiteral("2023-12-31"));
+  component->PreviousEdit()->SetDate(JsonTextToDate(QStringLiteral("2023-11-30")));
+  Leave(component->PreviousEdit());
+  EXPECT_EQ(value->GetBeforeValue()->GetText(), QStringLiteral("2023-11-30"));
+
   value->SetReadOnly(true);
   EXPECT_TRUE(component->Edit()->isReadOnly());
   EXPECT_FALSE(component->Edit()->Button()->isEnabled());

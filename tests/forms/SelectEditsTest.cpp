@@ -224,6 +224,12 @@ TEST_F(SelectEditsTest, TwoTypedCharactersOpenTheDropDownAndAPickStoresTheRowsId
   EXPECT_EQ(lookup->Edit()->text(), QStringLiteral("Xab"));
   Leave(lookup->Edit());
   EXPECT_EQ(value->GetText(), QStringLiteral("2"));
+
+  // A row the user confirms in the drop-down itself is taken the same way.
+  lookup->TakeChosenRow(ContractorRow(3));
+  EXPECT_EQ(value->GetText(), QStringLiteral("3"));
+  EXPECT_EQ(lookup->Edit()->text(), QStringLiteral("Cdx"));
+  EXPECT_TRUE(lookup->IsCaretAtEnd());
 }
 
 TEST_F(SelectEditsTest, ATreeOptionOpensNothingWhileTypingAndEnterSearchesModally) {
