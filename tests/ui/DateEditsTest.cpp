@@ -226,6 +226,11 @@ TEST(Calendar, KeysMoveTheSelectionAndTheSpinKeysWrapTheTime) {
   EXPECT_EQ(DateToJsonText(calendar.SelectedDateTime()), QStringLiteral("2024-02-29 00:59:00"));
   calendar.HandleKey(VK_HOUR_DOWN);
   EXPECT_EQ(calendar.SelectedHour(), 23);
+  // The spin keys come as the keys 124 to 127 from the keyboard too.
+  Key(&calendar, Qt::Key_F13);
+  EXPECT_EQ(calendar.SelectedHour(), 0);
+  Key(&calendar, Qt::Key_F14);
+  EXPECT_EQ(calendar.SelectedHour(), 23);
   calendar.HandleKey(VK_DOWN);
   calendar.HandleKey(VK_LEFT);
   EXPECT_EQ(DateToJsonText(std::floor(calendar.SelectedDateTime())), QStringLiteral("2024-03-06"));
