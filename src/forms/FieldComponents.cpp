@@ -2,8 +2,11 @@
 
 #include "datamodel/DataDefinition.h"
 #include "forms/ChoiceComponents.h"
+#include "forms/DateComponents.h"
+#include "forms/DurationComponents.h"
 #include "forms/EditComponentFactory.h"
 #include "forms/NumberComponents.h"
+#include "forms/SelectEdits.h"
 #include "forms/TextComponents.h"
 
 void RegisterFieldComponents() {
@@ -43,5 +46,29 @@ void RegisterFieldComponents() {
   });
   TEditComponentFactory::Register(TEditorKind::ekColor, [](const TEditorRequest& request) {
     return PNew<TColorComponent>(request.Definition);
+  });
+  TEditComponentFactory::Register(TEditorKind::ekDate, [](const TEditorRequest& request) {
+    return PNew<TDateEditComponent>(request.Definition);
+  });
+  TEditComponentFactory::Register(TEditorKind::ekDateTime, [](const TEditorRequest& request) {
+    return PNew<TDateTimeEditComponent>(request.Definition);
+  });
+  TEditComponentFactory::Register(TEditorKind::ekMonthYear, [](const TEditorRequest& request) {
+    return PNew<TMonthYearComponent>(request.Definition);
+  });
+  TEditComponentFactory::Register(TEditorKind::ekTimeDuration, [](const TEditorRequest& request) {
+    return PNew<TTimeDurationEditComponent>(request.Definition);
+  });
+  TEditComponentFactory::Register(TEditorKind::ekSelect, [](const TEditorRequest& request) {
+    return PNew<TSelectEditDst>(request.Definition);
+  });
+  TEditComponentFactory::Register(
+      TEditorKind::ekSelectConstList,
+      [](const TEditorRequest& request) { return PNew<TSelectConstList>(request.Definition); });
+  TEditComponentFactory::Register(TEditorKind::ekFreeRow, [](const TEditorRequest& request) {
+    return PNew<TFreeRowEdit>(request.Definition);
+  });
+  TEditComponentFactory::Register(TEditorKind::ekRowList, [](const TEditorRequest& request) {
+    return PNew<TRowListEdit>(request.Definition);
   });
 }

@@ -100,6 +100,8 @@ public:
 protected:
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  // Edits that type over a template tell the listeners themselves.
+  TKeyRelay& Relay() { return FRelay; }
 
 private:
   TKeyRelay FRelay;

@@ -6,14 +6,18 @@
 #include "editing/DomainValues.h"
 #include "editing/Domains.h"
 #include "editing/EditBuffer.h"
+#include "forms/DurationComponents.h"
 #include "forms/EditComponentAbs.h"
 #include "forms/EditComponentFactory.h"
 #include "forms/FieldComponents.h"
 #include "forms/FormEdit.h"
+#include "forms/LayoutEdit.h"
 #include "foundation/JsonParser.h"
 #include "foundation/Services.h"
+#include "foundation/libDate.h"
 #include "serverlink/Answers.h"
 #include "shell/LoginForm.h"
+#include "ui/Calendars.h"
 
 namespace {
 
@@ -73,6 +77,10 @@ std::unique_ptr<QWidget> FieldComponents() {
       {"kind", "Rodzaj", "162", "", 26},
       {"active", "Aktywny", "4", "1", 26},
       {"colour", "Kolor", "246", "255", 26},
+      {"date", "Data", "10", "2024-05-17", 26},
+      {"when", "Termin", "11", "2024-05-17 14:30:00", 26},
+      {"month", "Miesiąc", "165", "202405", 26},
+      {"time", "Czas pracy", "161", "27000000", 26},
       {"note", "Uwagi", "15", "Uwagi do zamówienia\nDruga linia", 60},
   };
   IDomainRegistries& domains = Service<IDomainRegistries>();
@@ -81,6 +89,7 @@ std::unique_ptr<QWidget> FieldComponents() {
     definition->Name = QLatin1String(row.name);
     definition->Title = QString::fromUtf8(row.title);
     definition->Domain = domains.FieldDomain(QLatin1String(row.domain));
+    definition->DateTimeFormat = 1;
     fields.definitions.AddDefinition(definition);
   }
   fields.buffer->SetOptionManager(nullptr);
@@ -114,6 +123,128 @@ std::unique_ptr<QWidget> FieldComponents() {
   return host;
 }
 
+// A calendar of the kind, on a shown date and time.
+std::unique_ptr<QWidget> Calendar(quint8 kind) {
+  auto calendar = std::make_unique<TFormCal>();
+  calendar->Kind = kind;
+  calendar->SetColumnsByMode();
+  calendar->SetDateTime(JsonTextToDate(QStringLiteral("2024-09-10 14:35:00")));
+  return calendar;
+}
+
+std::unique_ptr<QWidget> MonthPicker() {
+  auto picker = std::make_unique<TMonthYearForm>();
+  picker->SetActualMonthYear(202405);
+  return picker;
+}
+
+// The document number: one numbered, one still to be numbered.
+struct TNumbers {
+  TDataDefinitionList definitions;
+  std::vector<std::unique_ptr<TJsonValue>> values;
+  std::vector<std::unique_ptr<IPlaceable>> placed;
+};
+
+std::unique_ptr<QWidget> DocumentNumbers() {
+  InstallFormServices();
+  auto host = std::make_unique<THost<TNumbers>>();
+  host->Content = std::make_unique<TNumbers>();
+  TNumbers& numbers = *host->Content;
+  auto* definition = PNew<TDataDefinition>();
+  definition->Name = QStringLiteral("numer");
+  definition->Title = QStringLiteral("Numer dokumentu");
+  numbers.definitions.AddDefinition(definition);
+  const char* rows[] = {R"({"list":[{"no":"0"}]})",
+                        R"({"list":[{"no":"12","formated_no":"FV/12/2024"}]})"};
+  int top = 10;
+  for (const char* row : rows) {
+    auto holder = PMake<TJsonValue>();
+    TJsonParser::Parse(QString::fromUtf8(row), holder.get());
+    auto* value = PNew<TJsonData>();
+    value->SetDefinition(definition);
+    value->SetKind(TJsonKind::jkArray);
+    value->AddItem(holder->FindChild(QStringLiteral("list"))->GetItem(0)->Clone());
+    numbers.values.emplace_back(value);
+    auto* component = PNew<TNumerationComponent>(definition);
+    numbers.placed.emplace_back(component->GetPlaceable());
+    component->SetParent(host.get());
+    component->SetCaptionWidth(80);
+    component->GetPlaceable()->SetBounds(10, top, 380, 25);
+    component->SetValue(value);
+    top += 33;
+  }
+  host->resize(400, top + 10);
+  return host;
+}
+
+// An edit window made as the program makes it, with one field of each kind.
+struct TEditWindow {
+  TDataDefinitionList definitions;
+  std::unique_ptr<TDataEditManager> buffer = PMake<TDataEditManager>();
+  std::unique_ptr<TLayoutEdit> layout;
+  std::unique_ptr<TStandardFormEdit> window;
+  // The window goes after its layout and before the buffer it shows.
+  ~TEditWindow() {
+    buffer->ReleaseComponents();
+    layout.reset();
+    window.reset();
+  }
+};
+
+std::unique_ptr<QWidget> EditWindowFields() {
+  InstallFormServices();
+  auto host = std::make_unique<THost<TEditWindow>>();
+  host->Content = std::make_unique<TEditWindow>();
+  TEditWindow& edit = *host->Content;
+  edit.window = PMake<TStandardFormEdit>();
+  TStandardFormEdit* window = edit.window.get();
+  const struct {
+    const char* name;
+    const char* title;
+    const char* domain;
+    const char* text;
+  } rows[] = {{"name", "Nazwa", "1", "Hurtownia Wisła sp. z o.o."},
+              {"count", "Ilość", "8", "12"},
+              {"amount", "Kwota", "12", "1234.5"},
+              {"kind", "Rodzaj", "162", ""},
+              {"active", "Aktywny", "4", "1"},
+              {"colour", "Kolor", "246", "255"},
+              {"date", "Data", "10", "2024-05-17"},
+              {"when", "Termin", "11", "2024-05-17 14:30:00"},
+              {"month", "Miesiąc", "165", "202405"},
+              {"time", "Czas pracy", "161", "27000000"},
+              {"id_kontrahent", "Kontrahent", "3", ""},
+              {"kontrahenci", "Kontrahenci", "310", ""},
+              {"notes", "Uwagi", "15", "Dostawy we wtorki"}};
+  IDomainRegistries& domains = Service<IDomainRegistries>();
+  for (const auto& row : rows) {
+    auto* definition = PNew<TDataDefinition>();
+    definition->Name = QLatin1String(row.name);
+    definition->SetTitle(QString::fromUtf8(row.title));
+    definition->Domain = domains.FieldDomain(QLatin1String(row.domain));
+    definition->DateTimeFormat = 1;
+    edit.definitions.AddDefinition(definition);
+  }
+  edit.buffer->Definitions = &edit.definitions;
+  edit.buffer->InitValues(false, true);
+  for (const auto& row : rows)
+    if (TDataDstAbs* value = edit.buffer->GetValueByName(QLatin1String(row.name)))
+      value->SetText(QString::fromUtf8(row.text));
+  edit.layout = std::make_unique<TLayoutEdit>();
+  window->EditBuffer = edit.buffer.get();
+  window->Layout = edit.layout.get();
+  window->setWindowTitle(QStringLiteral("Pola"));
+  window->SetTitle(QStringLiteral("Pola"));
+  edit.layout->SetDataEditManager(edit.buffer.get());
+  edit.layout->HostPanel = window->GetClientPanel();
+  edit.layout->SetWindow(window);
+  edit.layout->SetAvailableSize(800, 600);
+  edit.layout->Build();
+  window->SetContentSize(edit.layout->RequiredWidth, edit.layout->RequiredHeight);
+  host->Adopt(window);
+  return host;
+}
+
 std::unique_ptr<QWidget> LoginDialog() {
   InstallFormServices();
   auto host = std::make_unique<THost<TLoginForm>>();
@@ -133,4 +264,9 @@ std::unique_ptr<QWidget> LoginDialog() {
 void AddFieldMakers(TGalleryMakers& makers) {
   makers[QStringLiteral("Field components")] = FieldComponents;
   makers[QStringLiteral("TLoginForm")] = LoginDialog;
+  makers[QStringLiteral("TFormCal mode 0")] = [] { return Calendar(5); };
+  makers[QStringLiteral("TFormCal mode 2")] = [] { return Calendar(1); };
+  makers[QStringLiteral("TMonthYearForm")] = MonthPicker;
+  makers[QStringLiteral("TNumerationComponent")] = DocumentNumbers;
+  makers[QStringLiteral("TStandardFormEdit fields")] = EditWindowFields;
 }

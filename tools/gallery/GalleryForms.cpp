@@ -8,8 +8,10 @@
 #include "editing/Domains.h"
 #include "editing/EditBuffer.h"
 #include "forms/EditComponentFactory.h"
+#include "forms/FieldComponents.h"
 #include "forms/FormEdit.h"
 #include "forms/LayoutEdit.h"
+#include "forms/NumberComponents.h"
 #include "forms/TitlePanels.h"
 #include "forms/ToolDialog.h"
 #include "foundation/Services.h"
@@ -17,33 +19,12 @@
 
 namespace {
 
-// A field component over a single-line edit; the real field components stand in for it in
-// the program.
-class GalleryField : public TEditComponentAbs {
-public:
-  using TEditComponentAbs::TEditComponentAbs;
-  QString GetControlText() override { return Edit()->text(); }
-  void SetControlText(const QString& text) override { Edit()->setText(text); }
-  void SetControlColor(TColor) override {}
-  void HookControlEvents() override {}
-  QWidget* CreateControl(int) override {
-    auto* edit = PNew<TSimpleEditDst>(nullptr);
-    edit->resize(160, 22);
-    return edit;
-  }
-  TSimpleEditDst* Edit() const { return static_cast<TSimpleEditDst*>(MainControl()); }
-};
-
 // The demo record's domains, values and the services that reach them, kept while the
 // gallery runs.
 class GalleryRecord : public IDomainRegistries {
 public:
   GalleryRecord() {
-    for (int kind = 0; kind <= static_cast<int>(TEditorKind::ekRowList); ++kind)
-      TEditComponentFactory::Register(static_cast<TEditorKind>(kind),
-                                      [](const TEditorRequest& request) -> TEditComponentAbs* {
-                                        return PNew<GalleryField>(request.Definition);
-                                      });
+    RegisterFieldComponents();
     InstallService<IEditComponents>(&Factory);
     InstallService<IDomainRegistries>(this);
     Row->SetKind(TJsonKind::jkObject);
@@ -100,7 +81,7 @@ std::unique_ptr<QWidget> ExtensionDialog() {
   auto window = std::make_unique<QWidget>();
   window->resize(360, 80);
   auto* holder = new Holder(window.get());
-  auto* component = PNew<GalleryField>(definition);
+  auto* component = PNew<TNumberEditComponent>(definition);
   holder->Placeables.emplace_back(component->GetPlaceable());
   component->SetParent(window.get());
   component->GetPlaceable()->SetBounds(10, 10, 330, 22);

@@ -1,0 +1,383 @@
+#include "forms/DateComponents.h"
+
+#include <QtWidgets/QMenu>
+#include <cmath>
+
+#include "datamodel/DataDefinition.h"
+#include "datamodel/DataValue.h"
+#include "datamodel/SystemConstMappers.h"
+#include "forms/ActionButtons.h"
+#include "foundation/JsonParser.h"
+#include "foundation/Services.h"
+#include "foundation/libDate.h"
+#include "platform/PException.h"
+#include "ui/UITheme.h"
+
+namespace {
+
+constexpr TColor Black = 0x000000;
+constexpr TColor ForcedColor = 0x0000FF;
+
+// The date edits' common make-up: no frame, framed by the decorator, the button's pictures
+// once it has a parent, Enter after a confirmed drop-down moves on.
+template <class TEdit>
+TEdit* MakeDateEdit(QPointer<TGradientDecorator>& decorator) {
+  auto* edit = PNew<TEdit>(nullptr);
+  edit->setFrame(false);
+  edit->OnFocusNext = [] { FocusNextControl(); };
+  decorator = DecorateFieldEditor(edit);
+  edit->RebuildButton();
+  return edit;
+}
+
+}  // namespace
+
+// --- date ---------------------------------------------------------------------------------------
+
+TDateEditComponent::~TDateEditComponent() {
+  delete FPreviousDecorator.data();
+  delete FDecorator.data();
+}
+
+QWidget* TDateEditComponent::CreateControl(int kind) {
+  if (kind == 0) {
+    FEdit = MakeDateEdit<TPDateEdit>(FDecorator);
+    // The value follows every completed date, not only on leaving.
+    FEdit->onValueChanched = [this](TPObject*) { SetValueText(GetControlText()); };
+    return FDecorator;
+  }
+  if (kind != 1) return nullptr;
+  FPreviousEdit = MakeDateEdit<TPDateEdit>(FPreviousDecorator);
+  FPreviousEdit->setFocusPolicy(Qt::ClickFocus);
+  SetFontColor(FPreviousEdit, TUIThemeFactory::GetTheme()->GetReadOnlyTextColor());
+  // What the user types there is the value before the change.
+  WatchFocus(FPreviousEdit, nullptr, [this] {
+    if (GetValue() && FPreviousEdit)
+      GetValue()->GetBeforeValue()->SetText(DateToJsonText(FPreviousEdit->Date()));
+  });
+  return FPreviousDecorator;
+}
+
+void TDateEditComponent::SetShowPreviousValue(TShowPreviousValue mode) {
+  if (mode != TShowPreviousValue::spCorrection) TEditComponentAbs::SetShowPreviousValue(mode);
+}
+
+QString TDateEditComponent::GetControlText() {
+  return FEdit ? DateToJsonText(FEdit->Date()) : QString();
+}
+
+void TDateEditComponent::SetControlText(const QString& text) {
+  if (!FEdit) return;
+  FEdit->SetDate(JsonTextToDate(text));
+  if (FPreviousEdit && PreviousValueMode() == TShowPreviousValue::spPrevious && GetValue())
+    FPreviousEdit->SetDate(JsonTextToDate(GetValue()->GetBeforeValue()->GetText()));
+}
+
+// The focus watch hears the exit before the edit: the edit reads its text first.
+void TDateEditComponent::HookControlEvents() {
+  if (FEdit)
+    WatchFocus(
+        FEdit, [this] { HandleEnter(); },
+        [this] {
+          if (FEdit) FEdit->CommitText();
+          HandleExit();
+        });
+}
+
+IPopupEventSource* TDateEditComponent::GetPopupEventSource() {
+  return FEdit ? FEdit->GetPopupEventSource() : nullptr;
+}
+
+bool TDateEditComponent::CanFocus() {
+  return FDecorator && FDecorator->CanFocus() && FEdit && FEdit->isEnabled() && FEdit->isVisible();
+}
+
+void TDateEditComponent::DoEnter() {
+  TEditComponentAbs::DoEnter();
+  if (FDecorator) FDecorator->SetFocused(true);
+}
+
+void TDateEditComponent::DoExit() {
+  TEditComponentAbs::DoExit();
+  if (FDecorator) FDecorator->SetFocused(false);
+}
+
+void TDateEditComponent::SetReadOnly(bool value) {
+  TEditComponentAbs::SetReadOnly(value);
+  const TColor colour = value ? TUIThemeFactory::GetTheme()->GetTextColor() : Black;
+  for (TPDateEdit* edit : {FEdit.data(), FPreviousEdit.data()}) {
+    if (!edit) continue;
+    edit->setReadOnly(value);
+    edit->Button()->setEnabled(!value);
+  }
+  if (FDecorator) FDecorator->SetReadOnly(value);
+  if (FPreviousDecorator) FPreviousDecorator->SetReadOnly(value);
+  SetFontColor(FEdit, colour);
+}
+
+// --- month of a year
+// ------------------------------------------------------------------------------
+
+TMonthYearComponent::~TMonthYearComponent() { delete FDecorator.data(); }
+
+QWidget* TMonthYearComponent::CreateControl(int kind) {
+  if (kind != 0) return nullptr;
+  FEdit = MakeDateEdit<TPMonthYearEdit>(FDecorator);
+  return FDecorator;
+}
+
+QString TMonthYearComponent::GetControlText() {
+  return FEdit ? QString::number(FEdit->Value()) : QStringLiteral("0");
+}
+
+void TMonthYearComponent::SetControlText(const QString& text) {
+  if (!FEdit) return;
+  FEdit->SetValue(text.isEmpty() ? 0 : static_cast<int>(ParseInt64(text)));
+}
+
+void TMonthYearComponent::HookControlEvents() {
+  if (FEdit)
+    WatchFocus(
+        FEdit, [this] { HandleEnter(); },
+        [this] {
+          if (FEdit) FEdit->CommitText();
+          HandleExit();
+        });
+}
+
+IPopupEventSource* TMonthYearComponent::GetPopupEventSource() {
+  return FEdit ? FEdit->GetPopupEventSource() : nullptr;
+}
+
+void TMonthYearComponent::DoEnter() {
+  TEditComponentAbs::DoEnter();
+  if (FDecorator) FDecorator->SetFocused(true);
+}
+
+void TMonthYearComponent::DoExit() {
+  TEditComponentAbs::DoExit();
+  if (FDecorator) FDecorator->SetFocused(false);
+}
+
+void TMonthYearComponent::SetReadOnly(bool value) {
+  TEditComponentAbs::SetReadOnly(value);
+  if (FEdit) {
+    FEdit->setReadOnly(value);
+    FEdit->Button()->setEnabled(!value);
+    SetFontColor(FEdit, value ? TUIThemeFactory::GetTheme()->GetTextColor() : Black);
+  }
+  if (FDecorator) FDecorator->SetReadOnly(value);
+}
+
+// --- date and time ------------------------------------------------------------------------------
+
+TDateTimeEditComponent::~TDateTimeEditComponent() {
+  delete FPreviousDecorator.data();
+  delete FDecorator.data();
+}
+
+QWidget* TDateTimeEditComponent::CreateControl(int kind) {
+  if (GetDefinition()) FKind = GetDefinition()->DateTimeFormat;
+  if (kind == 0) {
+    FEdit = MakeDateEdit<TPDateTimeEdit>(FDecorator);
+    FEdit->SetFormatKind(FKind);
+    return FDecorator;
+  }
+  if (kind != 1) return nullptr;
+  FPreviousEdit = MakeDateEdit<TPDateTimeEdit>(FPreviousDecorator);
+  FPreviousEdit->SetFormatKind(FKind);
+  FPreviousEdit->setFocusPolicy(Qt::ClickFocus);
+  SetFontColor(FPreviousEdit, TUIThemeFactory::GetTheme()->GetReadOnlyTextColor());
+  WatchFocus(FPreviousEdit, nullptr, [this] {
+    if (GetValue() && FPreviousEdit)
+      GetValue()->GetBeforeValue()->SetText(
+          FPreviousEdit->DateTime() == 0 ? QString() : FPreviousEdit->FormatValue());
+  });
+  return FPreviousDecorator;
+}
+
+void TDateTimeEditComponent::SetShowPreviousValue(TShowPreviousValue mode) {
+  if (mode != TShowPreviousValue::spCorrection) TEditComponentAbs::SetShowPreviousValue(mode);
+}
+
+void TDateTimeEditComponent::SetFormatKind(quint8 kind) {
+  FKind = kind;
+  if (FEdit) FEdit->SetFormatKind(kind);
+  if (FPreviousEdit) FPreviousEdit->SetFormatKind(kind);
+}
+
+QString TDateTimeEditComponent::FormatValueText() const {
+  if (!FEdit || FEdit->DateTime() == 0 || FKind > 4) return QString();
+  return FormatDateByKind(FKind == 0 ? 2 : FKind, FEdit->DateTime());
+}
+
+double TDateTimeEditComponent::ReadValueText(const QString& text) const {
+  if (text.isEmpty()) return 0;
+  // Time-only kinds keep "hh:nn[:ss]"; a full date-time text still reads.
+  if ((FKind == 3 || FKind == 4) && !(text.size() >= 10 && text.at(4) == u'-')) {
+    const QStringList parts = text.trimmed().split(u':');
+    if (parts.size() >= 2 && parts.size() <= 3) {
+      bool ok = true, part = false;
+      int seconds = 0;
+      const int limits[3] = {23, 59, 59};
+      for (int i = 0; i < parts.size(); ++i) {
+        const int number = parts[i].toInt(&part);
+        ok = ok && part && number >= 0 && number <= limits[i];
+        seconds = seconds * 60 + number;
+      }
+      if (parts.size() == 2) seconds *= 60;
+      if (ok) return double(seconds) / 86400.0;
+    }
+  }
+  return JsonTextToDate(text);
+}
+
+QString TDateTimeEditComponent::GetControlText() {
+  // A time-only field the user did not change keeps the stored text: a full date-time from the
+  // server is not cut to its time by merely passing through the field.
+  if ((FKind == 3 || FKind == 4) && GetValue() && FEdit) {
+    const QString stored = GetValue()->GetText();
+    try {
+      if (FormatDateByKind(FKind, ReadValueText(stored)) == FormatValueText()) return stored;
+    } catch (const EConvertError&) {}
+  }
+  return FormatValueText();
+}
+
+void TDateTimeEditComponent::SetControlText(const QString& text) {
+  if (!FEdit) return;
+  FEdit->SetDateTime(ReadValueText(text));
+  if (FPreviousEdit && PreviousValueMode() == TShowPreviousValue::spPrevious && GetValue())
+    FPreviousEdit->SetDateTime(ReadValueText(GetValue()->GetBeforeValue()->GetText()));
+}
+
+void TDateTimeEditComponent::HookControlEvents() {
+  if (FEdit)
+    WatchFocus(
+        FEdit, [this] { HandleEnter(); },
+        [this] {
+          if (FEdit) FEdit->CommitText();
+          HandleExit();
+        });
+}
+
+IKeyEventSource* TDateTimeEditComponent::GetKeyEventSource() {
+  return FEdit ? FEdit->GetEventSource() : nullptr;
+}
+
+IPopupEventSource* TDateTimeEditComponent::GetPopupEventSource() {
+  return FEdit ? FEdit->GetPopupEventSource() : nullptr;
+}
+
+void TDateTimeEditComponent::DoEnter() {
+  TEditComponentAbs::DoEnter();
+  if (FDecorator && FEdit && !FEdit->isReadOnly()) FDecorator->SetFocused(true);
+}
+
+void TDateTimeEditComponent::DoExit() {
+  TEditComponentAbs::DoExit();
+  if (FDecorator) FDecorator->SetFocused(false);
+}
+
+void TDateTimeEditComponent::SetReadOnly(bool value) {
+  TEditComponentAbs::SetReadOnly(value);
+  if (FEdit) {
+    FEdit->setReadOnly(value);
+    FEdit->setFocusPolicy(value ? Qt::ClickFocus : Qt::StrongFocus);
+    FEdit->ReadOnlyMirror = value;
+    FEdit->Button()->setEnabled(!value);
+  }
+  if (FDecorator) FDecorator->SetReadOnly(value);
+  UpdateFontColor();
+}
+
+void TDateTimeEditComponent::SetForcedMode(quint8 mode) {
+  TEditComponentAbs::SetForcedMode(mode);
+  UpdateFontColor();
+}
+
+void TDateTimeEditComponent::UpdateFontColor() {
+  SetFontColor(FEdit, ReadOnly()          ? TUIThemeFactory::GetTheme()->GetTextColor()
+                      : ForcedMode() != 0 ? ForcedColor
+                                          : Black);
+}
+
+void TDateTimeEditComponent::SetVisible(bool value) {
+  TEditComponentAbs::SetVisible(value);
+  if (FDecorator) FDecorator->setVisible(value);
+}
+
+// --- date range ---------------------------------------------------------------------------------
+
+TDateEditRangeComponent::~TDateEditRangeComponent() {
+  if (FPanel && FPanel->Control()) delete FPanel->Control();
+}
+
+QWidget* TDateEditRangeComponent::CreateControl(int kind) {
+  if (kind != 0 || FPanel) return nullptr;
+  FPanel = Service<IDateRangePanels>().CreatePanel();
+  return FPanel ? FPanel->Control() : nullptr;
+}
+
+QString TDateEditRangeComponent::GetControlText() {
+  if (!FPanel) return QString();
+  FBuilder.Clear();
+  FBuilder.AddInt64(QStringLiteral("duration"), FPanel->GetDuration());
+  FBuilder.AddDate(QStringLiteral("first_date"), FPanel->GetFirstDate());
+  FBuilder.AddDate(QStringLiteral("second_date"), FPanel->GetSecondDate());
+  QString id;
+  GetRangePeriodTypeId(static_cast<TFilterPeriodType>(FPanel->GetPeriodType()), id);
+  FBuilder.AddString(QStringLiteral("id_sys_const_fk-date_period_type"), id);
+  id.clear();
+  GetTimeGrainId(static_cast<TTimeGrain>(FPanel->GetTimeGrain()), id);
+  FBuilder.AddString(QStringLiteral("id_sys_const_fk-date_time_grain_type"), id);
+  id.clear();
+  GetDateFilterWorkModeId(FPanel->GetWorkMode(), id);
+  FBuilder.AddString(QStringLiteral("id_sys_const_list-date_work_mode"), id);
+  return FBuilder.GetJson(true);
+}
+
+void TDateEditRangeComponent::SetControlText(const QString& text) {
+  if (!FPanel || text.isEmpty()) return;
+  TJsonValue period;
+  TJsonParser::Parse(text, &period);
+  FPanel->SetWorkMode(GetDateFilterWorkMode(
+      period.GetChildInteger(QStringLiteral("id_sys_const_list-date_work_mode"))));
+  auto dateOf = [&period](const QString& key) {
+    TJsonValue* member = period.FindChild(key);
+    return member ? member->GetDateTime() : 0.0;
+  };
+  const double first = dateOf(QStringLiteral("first_date"));
+  const double second = dateOf(QStringLiteral("second_date"));
+  TJsonValue* duration = period.FindChild(QStringLiteral("duration"));
+  const qint64 count = duration ? duration->GetInt64() : 1;
+  const TFilterPeriodType type =
+      GetRangePeriodType(period.GetChildString(QStringLiteral("id_sys_const_fk-date_period_type")));
+  const TTimeGrain grain =
+      GetTimeGrain(period.GetChildString(QStringLiteral("id_sys_const_fk-date_time_grain_type")));
+  FPanel->SetPeriod(static_cast<int>(grain), static_cast<int>(type), first, second, count);
+}
+
+void TDateEditRangeComponent::HookControlEvents() {
+  if (!FPanel) return;
+  QWidget* panel = FPanel->Control();
+  for (QWidget* child : panel->findChildren<QWidget*>())
+    WatchFocus(
+        child, [this] { HandleEnter(); }, [this] { HandleExit(); });
+}
+
+void TDateEditRangeComponent::DoExit() {
+  TEditComponentAbs::DoExit();
+  SetValueText(GetControlText());
+}
+
+void TDateEditRangeComponent::SetReadOnly(bool value) {
+  TEditComponentAbs::SetReadOnly(value);
+  if (!FPanel) return;
+  for (QWidget* child : FPanel->Control()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    child->setEnabled(!value);
+}
+
+int TDateEditRangeComponent::GetMinWidth() {
+  return CaptionAbove() ? 320 : CaptionLabel()->sizeHint().width() + 327;
+}
