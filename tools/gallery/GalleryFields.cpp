@@ -163,7 +163,7 @@ std::unique_ptr<QWidget> DocumentNumbers() {
     auto* value = PNew<TJsonData>();
     value->SetDefinition(definition);
     value->SetKind(TJsonKind::jkArray);
-    value->AddItem(holder->FindChild(QStringLiteral("list"))->GetItem(0)->Clone());
+    value->AddItem(holder->FindChild(QStringLiteral("list"))->GetItem(0)->Clone().release());
     numbers.values.emplace_back(value);
     auto* component = PNew<TNumerationComponent>(definition);
     numbers.placed.emplace_back(component->GetPlaceable());
