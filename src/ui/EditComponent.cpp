@@ -406,6 +406,8 @@ void TPEditComponent::SetShowPreviousValue(TShowPreviousValue mode) {
   auto make = [this](QPointer<QWidget>& control, int kind, const QString& hint) {
     if (!control) {
       control = CreateControl(kind);
+      // A component with no control of that kind shows no previous value.
+      if (!control) return;
       if (FParent) SetParentControl(control, FParent);
     }
     control->setToolTip(hint);
@@ -418,13 +420,14 @@ void TPEditComponent::SetShowPreviousValue(TShowPreviousValue mode) {
   } else if (mode == TShowPreviousValue::spCorrection) {
     make(FPrevious, 1, QStringLiteral("Przed zmianą"));
     make(FAfter, 2, QStringLiteral("Po zmianie"));
-    FMain->setToolTip(QStringLiteral("Różnica pomiędzy wartością poprzednią a aktualną"));
+    if (FMain)
+      FMain->setToolTip(QStringLiteral("Różnica pomiędzy wartością poprzednią a aktualną"));
     FSuffix = QStringLiteral(" przed/+ -/po");
   } else {
     // Back to none: the stale previous values go and the caption loses its suffix.
     if (FPrevious) FPrevious->hide();
     if (FAfter) FAfter->hide();
-    if (before == TShowPreviousValue::spCorrection) FMain->setToolTip(QString());
+    if (before == TShowPreviousValue::spCorrection && FMain) FMain->setToolTip(QString());
     FSuffix.clear();
   }
   SetCaptionText(FCaption);

@@ -17,12 +17,15 @@ namespace {
 class LineComponent : public TPEditComponent {
 public:
   bool Required = false;
+  // Kinds of control the component does not make (it answers nullptr for them).
+  QList<int> Missing;
   TColor Colour = 0;
   QString GetControlText() override { return Edit()->text(); }
   void SetControlText(const QString& text) override { Edit()->setText(text); }
   void SetControlColor(TColor colour) override { Colour = colour; }
   void HookControlEvents() override {}
-  QWidget* CreateControl(int) override {
+  QWidget* CreateControl(int kind) override {
+    if (Missing.contains(kind)) return nullptr;
     auto* edit = PNew<TSimpleEditDst>(nullptr);
     edit->resize(120, 22);
     return edit;
@@ -140,6 +143,14 @@ TEST(EditComponent, PreviousValueModesMakeTheirControlsOnceAndModeZeroPutsThemAw
   p.component->SetShowPreviousValue(S::spNone);
   EXPECT_TRUE(previous->isHidden());
   EXPECT_EQ(p.component->CaptionLabel()->text(), QStringLiteral("Nazwa"));
+
+  // A component without controls for the previous value keeps going with what it has.
+  Placed bare;
+  bare.component->Missing = {1, 2};
+  for (S mode : {S::spCorrection, S::spPrevious, S::spNone})
+    bare.component->SetShowPreviousValue(mode);
+  EXPECT_EQ(bare.component->PreviousControl(), nullptr);
+  EXPECT_EQ(bare.component->AfterControl(), nullptr);
 }
 
 TEST(EditComponent, TheCaptionColourFollowsEveryStateInItsOrder) {
