@@ -447,6 +447,11 @@ void TDateTimeData::Changed() {
     FText.clear();
     return;
   }
+  // A time-only field writes its time alone; it stands for that time on day 0.
+  if (IsTimeOnly() && TimeTextToDate(FText, FDate)) {
+    FText = FormatDateByKind(FFormatKind, FDate);
+    return;
+  }
   try {
     FDate = JsonTextToDate(FText);
     FText = DateToJsonText(FDate);
@@ -456,11 +461,13 @@ void TDateTimeData::Changed() {
   }
 }
 
-QString TDateTimeData::GetString() const { return DateToJsonText(FDate); }
+QString TDateTimeData::GetString() const {
+  return IsTimeOnly() && FDate < 1 ? FormatDateByKind(FFormatKind, FDate) : DateToJsonText(FDate);
+}
 
 QString TDateTimeData::GetJson() const {
   if (FDate == 0) return QString();
-  return QLatin1Char('"') + DateToJsonText(FDate) + QLatin1Char('"');
+  return QLatin1Char('"') + GetString() + QLatin1Char('"');
 }
 
 QString TDateTimeData::GetDisplayText(const TFormatArgs& args) {

@@ -198,6 +198,8 @@ public:
   TJsonValue* CreateLike() const override;
   // 0 date, 1..4 as FormatDateByKind.
   quint8 GetFormatKind() const { return FFormatKind; }
+  // Format kinds 3 and 4 show a time of day alone.
+  bool IsTimeOnly() const { return FFormatKind == 3 || FFormatKind == 4; }
   void SetFormatKind(quint8 kind) { FFormatKind = kind; }
 
 private:

@@ -214,21 +214,8 @@ QString TDateTimeEditComponent::FormatValueText() const {
 double TDateTimeEditComponent::ReadValueText(const QString& text) const {
   if (text.isEmpty()) return 0;
   // Time-only kinds keep "hh:nn[:ss]"; a full date-time text still reads.
-  if ((FKind == 3 || FKind == 4) && !(text.size() >= 10 && text.at(4) == u'-')) {
-    const QStringList parts = text.trimmed().split(u':');
-    if (parts.size() >= 2 && parts.size() <= 3) {
-      bool ok = true, part = false;
-      int seconds = 0;
-      const int limits[3] = {23, 59, 59};
-      for (int i = 0; i < parts.size(); ++i) {
-        const int number = parts[i].toInt(&part);
-        ok = ok && part && number >= 0 && number <= limits[i];
-        seconds = seconds * 60 + number;
-      }
-      if (parts.size() == 2) seconds *= 60;
-      if (ok) return double(seconds) / 86400.0;
-    }
-  }
+  double time = 0;
+  if ((FKind == 3 || FKind == 4) && TimeTextToDate(text, time)) return time;
   return JsonTextToDate(text);
 }
 

@@ -127,6 +127,22 @@ QString FormatDateByKind(int kind, double date) {
   }
 }
 
+bool TimeTextToDate(const QString& text, double& date) {
+  const QStringList parts = text.trimmed().split(u':');
+  if (parts.size() < 2 || parts.size() > 3) return false;
+  const int limits[3] = {23, 59, 59};
+  int seconds = 0;
+  for (int i = 0; i < parts.size(); ++i) {
+    bool ok = false;
+    const int number = parts[i].toInt(&ok);
+    if (!ok || parts[i].size() > 2 || number < 0 || number > limits[i]) return false;
+    seconds = seconds * 60 + number;
+  }
+  if (parts.size() == 2) seconds *= 60;
+  date = double(seconds) / 86400.0;
+  return true;
+}
+
 double JsonTextToDate(const QString& text) {
   if (text.isEmpty()) return 0;
   int year = ReadDatePart(text, text.mid(0, 4));

@@ -32,6 +32,8 @@ QString FormatDateByKind(int kind, double date);
 // Year, month and day at fixed positions and an optional ":"-separated time from position 12;
 // 0 for ''; EConvertError for anything that is not a date.
 double JsonTextToDate(const QString& text);
+// A time of day alone, "hh:nn" or "hh:nn:ss", as the fraction of day 0; false for any other text.
+bool TimeTextToDate(const QString& text, double& date);
 
 // --- Calendar ---------------------------------------------------------------------------------
 

@@ -160,7 +160,7 @@ TEST_F(DateComponentsTest, ADateTimeShowsAndWritesTheFormOfItsKind) {
        QStringLiteral("2024-05-06 12:30:00"), QStringLiteral("2024-05-06 12:30:00")},
       {3, QStringLiteral("2024-05-06 09:45:00"), QStringLiteral("09:45"), QString(),
        QStringLiteral("2024-05-06 09:45:00"), QStringLiteral("2024-05-06 09:45:00")},
-      // A value that keeps any text shows what a time-only field writes.
+      // A time-only value keeps the time alone.
       {3, QStringLiteral("09:45"), QStringLiteral("09:45"), QStringLiteral("1015"),
        QStringLiteral("10:15"), QStringLiteral("10:15")},
       {4, QString(), QStringLiteral("00:00:00"), QStringLiteral("083015"),
@@ -168,9 +168,7 @@ TEST_F(DateComponentsTest, ADateTimeShowsAndWritesTheFormOfItsKind) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
-    const bool timeOnly = c.kind >= 3 && !c.typed.isEmpty();
-    TDataDefinition* definition = Define(QStringLiteral("kiedy"), QStringLiteral("Kiedy"),
-                                         timeOnly ? static_cast<TDomainDstAbs*>(&texts) : &dates);
+    TDataDefinition* definition = Define(QStringLiteral("kiedy"), QStringLiteral("Kiedy"), &dates);
     definition->DateTimeFormat = c.kind;
     TDataDstAbs* value = ValueOf(definition, c.stored);
     auto* component = Put(PNew<TDateTimeEditComponent>(definition), value);

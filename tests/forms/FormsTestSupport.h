@@ -7,6 +7,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QWidget>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "datamodel/DataDefinition.h"
@@ -43,6 +44,9 @@ public:
   TDataDstAbs* CreateData(TDataDefinition* definition) override {
     T* value = PNew<T>();
     value->SetDefinition(definition);
+    // As the date-time domain makes them: in the format of the field.
+    if constexpr (std::is_same_v<T, TDateTimeData>)
+      if (definition) value->SetFormatKind(definition->DateTimeFormat);
     return value;
   }
   IDataEditComponent* GetComponentEdit(TDataDefinition* definition, TPComponent*, int) override {
