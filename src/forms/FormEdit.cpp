@@ -493,6 +493,12 @@ void TStandardFormEdit::BuildFromFormDefinition(TJsonValue* formRow) {
 void TStandardFormEdit::MakeWizard(TSysFormEditDst* form) {
   TPageControlLayout* pages = Layout ? Layout->PageControl() : nullptr;
   if (!FConfirm || !pages || !pages->Container()) return;
+  // The controller finishes only by stepping forward: one page confirms as any window does.
+  if (pages->Container()->GetTabCount() < 2) {
+    if (!form->GetConfirmButtonCaption().isEmpty())
+      FConfirm->SetCaption(form->GetConfirmButtonCaption());
+    return;
+  }
   auto controler = std::make_unique<TTabControler>(pages->Container());
   if (!form->GetNextButtonCaption().isEmpty())
     controler->NextCaption = form->GetNextButtonCaption();

@@ -249,6 +249,18 @@ TEST_F(EditFormShapingTest, AWizardStepsThroughItsTabsBeforeItConfirms) {
   EXPECT_EQ(window->ModalResult(), 0);
   confirm->Click();
   EXPECT_EQ(window->ModalResult(), ModalCode(TModalResult::Ok));
+
+  // A wizard of one page confirms at once.
+  steps->Clear();
+  auto* sheet = PNew<TTabsheetLayoutData>();
+  sheet->SetKey(QStringLiteral("1"));
+  steps->AddChild(sheet);
+  AddComponent(Members(sheet, "components"), TWindowComponentKind::wcField, NameField);
+  auto single = PMake<TStandardFormEdit>();
+  single->BuildFromFormDefinition(wizard.get());
+  EXPECT_EQ(single->ConfirmButton()->Caption(), QStringLiteral("Gotowe"));
+  single->ConfirmButton()->Click();
+  EXPECT_EQ(single->ModalResult(), ModalCode(TModalResult::Ok));
 }
 
 TEST_F(EditFormShapingTest, AConfirmedFormHandsOverItsRecordAndACancelledOneNothing) {
