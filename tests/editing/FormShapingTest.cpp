@@ -318,6 +318,19 @@ TEST_F(FormShapingTest, TheRowThatSelectedTheFormIsReadOnceAndAChainBackEnds) {
   EXPECT_EQ(buffer->GetAppliedControls().size(), 2);
 }
 
+TEST_F(FormShapingTest, TheLayoutFormGivesNewValuesTheRowCountKindOfTheirFirstComponent) {
+  // The first component of the notes is inside the nested panel, the extra's on another sheet.
+  auto* notes = dynamic_cast<TComponentLayoutData*>(outerDetails->GetComponents()->GetItem(0));
+  ASSERT_NE(notes, nullptr);
+  notes->RowCount = 3;
+  TDataEditManager shaped;
+  shaped.Definitions = &definitions;
+  shaped.SetLayoutForm(form.get());
+  shaped.InitValues(true, true);
+  EXPECT_EQ(shaped.GetValues()->FindByName(QStringLiteral("notes"))->GetRowCountKind(), 3);
+  EXPECT_EQ(shaped.GetValues()->FindByName(QStringLiteral("extra"))->GetRowCountKind(), 0);
+}
+
 TEST_F(FormShapingTest, ComponentRowsSetTheirFieldsAndQueueTheAskedOnes) {
   MakeBuffer(true);
   buffer->SetEditForm(form.get());
