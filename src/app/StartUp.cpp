@@ -6,10 +6,12 @@
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/TableFactory.h"
 #include "datamodel/UserConfig.h"
+#include "forms/LayoutEdit.h"
 #include "foundation/ConfigJson.h"
 #include "foundation/GlobalState.h"
 #include "foundation/JsonBuilders.h"
 #include "foundation/PTimer.h"
+#include "foundation/Services.h"
 #include "foundation/libMessages.h"
 #include "serverlink/Links.h"
 #include "serverlink/PortSender.h"
@@ -49,7 +51,11 @@ TViewerSession::~TViewerSession() {
     SetConfigJSON(nullptr);
     FConfig.reset();
   });
-  Guarded([this] { FUserConfig.reset(); });
+  Guarded([this] {
+    InstallService<IFormSettingsStore>(nullptr);
+    FFormSettings.reset();
+    FUserConfig.reset();
+  });
   Guarded([this] {
     TAccessRight::Uninstall();
     FRights.reset();
@@ -102,5 +108,8 @@ bool TViewerSession::PrepareAndLogin() {
   FRights->LoadCurrentUser();
   FRights->Install();
   FUserConfig.reset(PNew<TUserConfig>());
+  // Edit windows keep their size and grids in the user's settings.
+  FFormSettings = std::make_unique<TUserConfigFormSettings>(FUserConfig.get());
+  InstallService<IFormSettingsStore>(FFormSettings.get());
   return true;
 }

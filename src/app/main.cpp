@@ -10,6 +10,7 @@
 #include "editing/Domains.h"
 #include "editing/ParserTextVariable.h"
 #include "filters/RowSelection.h"
+#include "filters/SelectionScripts.h"
 #include "filters/SystemFilter.h"
 #include "forms/EditComponentFactory.h"
 #include "forms/FieldComponents.h"
@@ -58,8 +59,10 @@ public:
     InstallService<ITextVariables>(&FTextVariables);
     InstallService<IModelParts>(&FModelParts);
     InstallService<IEditComponents>(&FEditComponents);
+    InstallService<ISelectionScripts>(&FSelectionScripts);
   }
   ~TProgramServices() {
+    InstallService<ISelectionScripts>(nullptr);
     InstallService<IEditComponents>(nullptr);
     InstallService<IModelParts>(nullptr);
     InstallService<ITextVariables>(nullptr);
@@ -96,6 +99,7 @@ private:
   TSystemFilterGridData FTableGridData;
   TTextVariables FTextVariables;
   TFilterModelParts FModelParts;
+  TEditSelectionScripts FSelectionScripts;
 };
 
 }  // namespace

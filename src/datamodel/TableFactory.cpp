@@ -220,6 +220,8 @@ TJsonValue* TDynamicFieldJsonArray::CreateChild(const QString&) {
   return field;
 }
 
+TDynamicTableBuilder::TDynamicTableBuilder(TTableDst* target) : FTable(target) {}
+
 void TDynamicTableBuilder::AfterConstruction() {
   TJsonValue::AfterConstruction();
   if (!FTable) {

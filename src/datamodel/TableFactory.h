@@ -72,7 +72,8 @@ class TDynamicTableBuilder : public TJsonValue {
 public:
   // With a target table the builder fills it and extends its definition; without one it makes
   // a definition and a table of its own (freed with it).
-  explicit TDynamicTableBuilder(TTableDst* target) : FTable(target) {}
+  // Made where the owned table and definition are complete types.
+  explicit TDynamicTableBuilder(TTableDst* target);
   void AfterConstruction() override;
   ~TDynamicTableBuilder() override;
   TJsonValue* CreateChild(const QString& key) override;

@@ -45,6 +45,7 @@ bool TDataEditMap::HasNonEmptyValue() {
 }
 
 void TDataEditMap::ValueChanged(TDataDstAbs* value) {
+  if (FBuffer) FBuffer->DefinitionValueChanged(value);
   if (FBuffer && FBuffer->OnValueChanged) FBuffer->OnValueChanged(value);
 }
 
@@ -227,6 +228,7 @@ TDataDstAbs* TDataEditManager::CreateValue(TDataDefinition* definition) {
   if (!value) return nullptr;
   value->SetDefinition(definition);
   OwnDefinitionCopy(value);
+  ApplyRowCountKind(value);
   ApplyPaymentRule(value);
   value->SetEditMap(FValues.get());
   value->SetAdjustMode(Adjust);

@@ -7,6 +7,7 @@
 #include <QtCore/QString>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "datamodel/EditValues.h"
 #include "datamodel/TableRow.h"
@@ -19,6 +20,10 @@ class TSysOptionDstAbs;
 class TJsonValue;
 class TDataEditManager;
 class TDataBaseModelDst;
+class TCacheLayoutTableAbs;
+class TComponentLayoutData;
+class TEditFormControlData;
+class TFieldDst;
 
 // What a buffer asks of the component that edits its record; the option managers implement it.
 class IEditBufferOwner {
@@ -37,6 +42,22 @@ public:
   virtual TDataDefinition* GetTableFieldDefinition() { return nullptr; }
   // For the buffer of an embedded table's row: the model of that table's rows.
   virtual TDataBaseModelDst* GetTableDataModel() { return nullptr; }
+  // The layout-row cache in which rows that select a form are looked up first.
+  virtual TCacheLayoutTableAbs* GetLayoutCache() { return nullptr; }
+  // The record's form is about to be built again for a changed definition field.
+  virtual void MarkRebuilding() {}
+};
+
+// The choose windows of options, which the option managers' library installs. Nothing known:
+// nothing is chosen.
+class IChooseWindows {
+public:
+  virtual ~IChooseWindows() = default;
+  // Shows the action's choose window modally (restricted to "id_sys_const_list" = constListId
+  // when that is not 0); true with the picked row's id.
+  virtual bool ChooseRow(qint64 actionId, qint64 constListId, qint64& rowId);
+  // The system action of the constant items' table, which chooses constant items.
+  virtual qint64 ConstItemActionId() { return 0; }
 };
 
 // The value map of a buffer, or a map travelling alone (a row turned into values).
@@ -155,6 +176,65 @@ public:
   qint64 GetRowId() const { return FRowId; }
   void SetRowId(qint64 id) { FRowId = id; }
   bool IsEditing() const { return FEditing; }
+
+  // --- the form the record is edited in ---------------------------------------------------------
+  // Publishes the fields the form's visible tab sheets place and applies its "edit_change" rows.
+  void SetEditForm(TTableRowDstAbs* form);
+  TTableRowDstAbs* GetEditForm() const { return FEditForm; }
+  TJsonValue* GetTabSheets() const { return FTabSheets; }
+  void SetLayoutForm(TTableRowDstAbs* form) { FLayoutForm = form; }
+  TTableRowDstAbs* GetLayoutForm() const { return FLayoutForm; }
+  // The field, when it exists and belongs to the record, is published.
+  void PublishFieldById(qint64 fieldId);
+  // The fields of a list of component rows, through page controls and visible nested panels.
+  void PublishComponentFields(TJsonValue* components);
+  // The control rows of a table, in order: fields added, changed or removed, tab sheets and
+  // nested panels switched on or off.
+  void ApplyEditFormControls(TJsonValue* table);
+  const QList<TJsonValue*>& GetAppliedControls() const { return FAppliedControls; }
+  // Definition fields of parent records, then the queue; false when a required value was not
+  // chosen. From now on a changed definition field rebuilds the form at once.
+  bool ProcessChangeQueue();
+  bool RunChangeQueue();
+  // The form changes that the row the value refers to selects.
+  void ApplyDefinitionValue(TDataDstAbs* value);
+  // Empty values of a new, writable record waiting to be asked for are asked for.
+  void ProcessAskQueue();
+  // The user picks the value's row in a choose window; false when nothing was picked.
+  bool AskValue(TDataDstAbs* value);
+  // A value of the main map changed: a definition field rebuilds the form.
+  void DefinitionValueChanged(TDataDstAbs* value);
+  bool NeedsRebuild(TDataDstAbs* value);
+  void RebuildForDefinitionChange(TDataDstAbs* value);
+  bool HasImmediateChanges() const { return FImmediateChanges; }
+  // What a component row says of its field: title, default, required, description, read-only,
+  // look-up action and asking before the form shows (row may be nullptr: a field no row
+  // places); then the value's read-only flag.
+  void ApplyComponentSettings(TDataDstAbs* value, TComponentLayoutData* row);
+  // The published value of the name with the row's settings applied; nullptr when none.
+  TDataDstAbs* ApplyComponentSettingsByName(const QString& name, TComponentLayoutData* row);
+  // Every registered component shows the current value of its field again.
+  void UpdateComponentsFromValues();
+
+private:
+  // The referenced row, from the owner's layout-row cache or read for the purpose.
+  void ApplyDefinitionRow(TDataDstAbs* value, TTableRowDstAbs* row);
+  void ApplyFieldControl(TEditFormControlData* control);
+  bool BelongsToRecord(TFieldDst* field) const;
+  void PublishTabSheets(TJsonValue* sheets);
+  void ApplyParentDefinitions(TDataEditManager* parent);
+  // A component row's field that sets the value's row-count kind.
+  void ApplyRowCountKind(TDataDstAbs* value);
+
+  TTableRowDstAbs* FEditForm = nullptr;
+  TJsonValue* FTabSheets = nullptr;
+  TJsonValue* FEditChanges = nullptr;
+  TTableRowDstAbs* FLayoutForm = nullptr;
+  QList<TJsonValue*> FAppliedControls;
+  // Rows being applied, so that a chain leading back to one of them ends.
+  QList<std::pair<qint64, qint64>> FApplyingRows;
+  bool FImmediateChanges = false;
+  bool FRebuilding = false;
 
 private:
   // What an edit of a system parameter or of an option's scripts leaves stale.

@@ -7,6 +7,7 @@
 #include "platform/PComponent.h"
 
 class TDataDefinition;
+class TDataEditManager;
 
 enum class TEditorKind : quint8 {
   ekText,
@@ -49,6 +50,8 @@ public:
   virtual void UpdateTabStop() = 0;
   // Lets go of its value; the buffer's values are about to go.
   virtual void ReleaseValue() = 0;
+  // Shows the buffer's current value of its field again.
+  virtual void ShowBufferValue(TDataEditManager&) {}
 };
 
 class IEditComponents {

@@ -178,12 +178,15 @@ void TEditComponentAbs::DoEnter() {
 void TEditComponentAbs::SetValueText(const QString& text) {
   if (!FValue) return;
   TPEditComponent::SetValueText(text);
-  if (PreviousValueMode() == TShowPreviousValue::spCorrection && FValue->GetText() != text) {
-    FValue->SetText(text);
-    FValue->RecalcCorrection(false);
-    TPEditComponent::SetValueText(FValue->GetText());
+  // A definition field's change rebuilds the form inside SetText and unbinds this component;
+  // the value itself lives on in its buffer.
+  TDataDstAbs* value = FValue;
+  if (PreviousValueMode() == TShowPreviousValue::spCorrection && value->GetText() != text) {
+    value->SetText(text);
+    value->RecalcCorrection(false);
+    TPEditComponent::SetValueText(value->GetText());
   } else {
-    FValue->SetText(text);
+    value->SetText(text);
   }
   UpdateTabStop();
   UpdateExtensionHint();
@@ -387,4 +390,10 @@ void TEditComponentAbs::ExtensionDialogConfirmed(QObject*) {
 
 void TEditComponentAbs::CloseExtensionDialog() {
   if (FExtensionDialog && FExtensionDialog->isVisible()) FExtensionDialog->Finish(11);
+}
+
+void TEditComponentAbs::ShowBufferValue(TDataEditManager& buffer) {
+  if (!FDefinition) return;
+  TDataDstAbs* value = buffer.GetValueByName(FDefinition->Name);
+  SetValue(value ? value->GetContentValue() : nullptr);
 }

@@ -88,6 +88,7 @@ public:
   }
   void UpdateTabStop() override;
   void ReleaseValue() override { SetValue(nullptr); }
+  void ShowBufferValue(TDataEditManager& buffer) override;
 
   // --- its own operations -----------------------------------------------------------------------
   // Binds the component (nullptr unbinds it: an empty read-only control).
@@ -109,11 +110,15 @@ public:
   // Made on first request; the component owns it.
   virtual ILayoutListener* GetShortcutListener();
   virtual void SetForcedMode(quint8 mode) { FForcedMode = mode; }
-  // Embedded option components keep their grid settings; nothing here.
+  // Embedded option components keep their grid settings; nothing here. GetExtraText names
+  // their member in the saved "components" ("grids"); ApplySettings picks from a saved array
+  // the entry of the component's option (a new array, nullptr when none);
+  // StoreSettings sets the grid up from that array (nullptr: its own default entry) under the
+  // settings key column and id, without taking the array.
   virtual TJsonValue* GetExtraValue() { return nullptr; }
   virtual QString GetExtraText() { return QString(); }
   virtual void StoreSettings(TJsonValue*, const QString&, qint64) {}
-  virtual TJsonValue* ApplySettings(TJsonValue*) { return nullptr; }
+  virtual std::unique_ptr<TJsonValue> ApplySettings(TJsonValue*) { return nullptr; }
 
   // Writes what the control shows into the value, when it differs (the control keeps the focus).
   void CommitControlText();

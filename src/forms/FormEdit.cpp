@@ -9,11 +9,14 @@
 #include "datamodel/DefinitionTables.h"
 #include "datamodel/FieldDst.h"
 #include "datamodel/LayoutTablesForms.h"
+#include "datamodel/WorkContext.h"
 #include "editing/EditBuffer.h"
 #include "editing/ParserTextVariable.h"
 #include "forms/ActionButtons.h"
 #include "forms/EditComponentAbs.h"
 #include "forms/LayoutEdit.h"
+#include "foundation/Json.h"
+#include "foundation/JsonParser.h"
 #include "foundation/Services.h"
 #include "foundation/libMessages.h"
 #include "platformwidgets/PEventLoop.h"
@@ -460,6 +463,7 @@ void TStandardFormEdit::BuildFromFormDefinition(TJsonValue* formRow) {
   CollectSheets(form->GetTabSheets(), *Definitions);
   if (Definitions->Count() == 0) return;
   OwnedBuffer = PMake<TDataEditManager>();
+  OwnedBuffer->ChangeScriptId = form->GetChildInteger(QStringLiteral("id_sys_script"));
   OwnedBuffer->Definitions = Definitions.get();
   OwnedBuffer->MarkEditing(true);
   OwnedBuffer->InitValues(true, false);
@@ -479,9 +483,34 @@ void TStandardFormEdit::BuildFromFormDefinition(TJsonValue* formRow) {
   Layout->Build();
   if (!form->GetCancelButtonCaption().isEmpty() && FCancel)
     FCancel->SetCaption(form->GetCancelButtonCaption());
-  if (!form->GetConfirmButtonCaption().isEmpty() && FConfirm)
+  if (form->ActsAsWizard())
+    MakeWizard(form);
+  else if (!form->GetConfirmButtonCaption().isEmpty() && FConfirm)
     FConfirm->SetCaption(form->GetConfirmButtonCaption());
   SetContentSize(Layout->RequiredWidth, Layout->RequiredHeight);
+}
+
+void TStandardFormEdit::MakeWizard(TSysFormEditDst* form) {
+  TPageControlLayout* pages = Layout ? Layout->PageControl() : nullptr;
+  if (!FConfirm || !pages || !pages->Container()) return;
+  // The controller finishes only by stepping forward: one page confirms as any window does.
+  if (pages->Container()->GetTabCount() < 2) {
+    if (!form->GetConfirmButtonCaption().isEmpty())
+      FConfirm->SetCaption(form->GetConfirmButtonCaption());
+    return;
+  }
+  auto controler = std::make_unique<TTabControler>(pages->Container());
+  if (!form->GetNextButtonCaption().isEmpty())
+    controler->NextCaption = form->GetNextButtonCaption();
+  if (!form->GetConfirmButtonCaption().isEmpty())
+    controler->FinishCaption = form->GetConfirmButtonCaption();
+  // The controller keeps the button's own click for the last step.
+  auto confirm = std::move(FConfirm->OnClick);
+  FConfirm->OnClick = nullptr;
+  FConfirm->OnControlerFinish = [confirm](TCustomButtonAbs* button) {
+    if (confirm) confirm(button);
+  };
+  FConfirm->SetControler(std::move(controler));
 }
 
 std::unique_ptr<TStandardFormEdit> TStandardFormEdit::CreateForFormEdit(qint32 contextValue,
@@ -494,4 +523,94 @@ std::unique_ptr<TStandardFormEdit> TStandardFormEdit::CreateForFormEdit(qint32 c
   window->ContextValue = contextValue;
   window->BuildFromFormDefinition(row);
   return window;
+}
+
+std::unique_ptr<TDataEditManager> TStandardFormEdit::TakeConfirmedBuffer(
+    std::unique_ptr<TStandardFormEdit> window, TFormEditThemeOverride* theme,
+    std::unique_ptr<TDataDefinitionList>& definitions) {
+  if (!window) return nullptr;
+  if (theme) window->ApplyThemeOverride(theme);
+  if (window->ShowEditModal() != TModalResult::Ok || !window->OwnedBuffer) return nullptr;
+  // The buffer refers to the definitions: both go to the caller.
+  definitions = std::move(window->Definitions);
+  return std::move(window->OwnedBuffer);
+}
+
+std::unique_ptr<TDataEditManager> TStandardFormEdit::ShowFormEditModal(
+    TFormEditThemeOverride* theme, qint64 formId,
+    std::unique_ptr<TDataDefinitionList>& definitions) {
+  return TakeConfirmedBuffer(CreateForFormEdit(0, formId), theme, definitions);
+}
+
+std::unique_ptr<TJsonValue> TStandardFormEdit::TakeConfirmedData(
+    std::unique_ptr<TStandardFormEdit> window, TFormEditThemeOverride* theme) {
+  if (!window) return nullptr;
+  if (theme) window->ApplyThemeOverride(theme);
+  if (window->ShowEditModal() != TModalResult::Ok || !window->EditBuffer) return nullptr;
+  auto result = PMake<TJsonValue>();
+  result->SetKind(TJsonKind::jkObject);
+  auto* formData = PNew<TJsonValue>();
+  formData->SetKey(QStringLiteral("form_edit_data"));
+  formData->SetKind(TJsonKind::jkObject);
+  formData->AddChild(window->EditBuffer->GetValues()->GetEditedDataJson());
+  result->AddChild(formData);
+  const QList<TPObject*> managers =
+      window->Layout ? window->Layout->OptionManagers : QList<TPObject*>();
+  if (managers.isEmpty()) return result;
+  auto* options = PNew<TJsonValue>();
+  options->SetKey(QStringLiteral("rest_option"));
+  options->SetKind(TJsonKind::jkArray);
+  for (TPObject* manager : managers) {
+    auto* context = dynamic_cast<IContextWindow*>(manager);
+    if (!context) continue;
+    auto option = PMake<TJsonValue>();
+    if (TJsonParser::Parse(TWorkContext::OptionToJson(context), option.get()))
+      options->AddItem(option.release());
+  }
+  result->AddChild(options);
+  return result;
+}
+
+std::unique_ptr<TJsonValue> TStandardFormEdit::AskForFormData(TFormEditThemeOverride* theme,
+                                                              qint32 contextValue, qint64 formId) {
+  return TakeConfirmedData(CreateForFormEdit(contextValue, formId), theme);
+}
+
+// --- the window over given definitions -----------------------------------------------------------
+
+TDataStandardFormEdit::TDataStandardFormEdit(TPComponent* owner) : TStandardFormEdit(owner) {
+  Definitions = std::make_unique<TDataDefinitionList>();
+  OwnedBuffer = PMake<TDataEditManager>();
+  EditBuffer = OwnedBuffer.get();
+  OwnedLayout = std::make_unique<TLayoutEdit>();
+  Layout = OwnedLayout.get();
+}
+
+TDataStandardFormEdit::~TDataStandardFormEdit() = default;
+
+void TDataStandardFormEdit::BuildFromDefinitions() {
+  OwnedBuffer->Definitions = Definitions.get();
+  OwnedBuffer->InitValues(false, false);
+  Layout->SetDataEditManager(EditBuffer);
+  Layout->HostPanel = GetClientPanel();
+  const QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size()
+                                                        : QSize(1024, 768);
+  Layout->SetAvailableSize(screen.width() - 200, screen.height() - 250);
+  Layout->SetWindow(this);
+  Layout->Build();
+  SetContentSize(Layout->RequiredWidth, Layout->RequiredHeight);
+}
+
+TComponentLayoutData* TDataStandardFormEdit::AddLayoutRow(TJsonValue* table, qint64 fieldId,
+                                                          TWindowComponentKind kind, qint32 x,
+                                                          qint32 y, qint32 width) {
+  auto* row = PNew<TComponentLayoutData>();
+  row->SetKey(QString::number(table->Count() + 1));
+  row->IdSysField = fieldId;
+  row->WindowComponent = kind;
+  row->X = x;
+  row->Y = y;
+  row->WidthX = width;
+  table->AddChild(row);
+  return row;
 }

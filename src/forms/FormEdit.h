@@ -10,12 +10,16 @@
 
 #include "forms/ActionButtons.h"
 #include "forms/FormDst.h"
+#include "foundation/libGlobalType.h"
 #include "platformwidgets/PAlign.h"
 #include "platformwidgets/PStdControls.h"
 #include "ui/Panels.h"
 
+class TComponentLayoutData;
 class TDataDefinitionList;
 class TDataEditManager;
+class TJsonValue;
+class TSysFormEditDst;
 class TGradientPanel;
 class TLayoutEdit;
 class TPLabel;
@@ -125,6 +129,21 @@ public:
 
   // The window of an edit-form definition with a fresh buffer; nullptr for id 0 or no form.
   static std::unique_ptr<TStandardFormEdit> CreateForFormEdit(qint32 contextValue, qint64 formId);
+  // The form's window shown modally; confirmed, its buffer with the definitions it shows goes to
+  // the caller, else nullptr.
+  static std::unique_ptr<TDataEditManager> ShowFormEditModal(
+      TFormEditThemeOverride* theme, qint64 formId,
+      std::unique_ptr<TDataDefinitionList>& definitions);
+  // As ShowFormEditModal, the confirmed record as {"form_edit_data":{"edited_data":…},
+  // "rest_option":[…]} ("rest_option" only with option components); else nullptr.
+  static std::unique_ptr<TJsonValue> AskForFormData(TFormEditThemeOverride* theme,
+                                                    qint32 contextValue, qint64 formId);
+  // The two above for a window already made.
+  static std::unique_ptr<TDataEditManager> TakeConfirmedBuffer(
+      std::unique_ptr<TStandardFormEdit> window, TFormEditThemeOverride* theme,
+      std::unique_ptr<TDataDefinitionList>& definitions);
+  static std::unique_ptr<TJsonValue> TakeConfirmedData(std::unique_ptr<TStandardFormEdit> window,
+                                                       TFormEditThemeOverride* theme);
   // Builds the window from the form's tab sheets; without any field nothing is built.
   void BuildFromFormDefinition(TJsonValue* form);
 
@@ -137,6 +156,26 @@ public:
   std::unique_ptr<TLayoutEdit> OwnedLayout;
 
 private:
+  // The confirm button steps through the tabs and confirms on the last one.
+  void MakeWizard(TSysFormEditDst* form);
+
   QPointer<TPConfirmButton> FConfirm;
   QPointer<TPCancelButton> FCancel;
+};
+
+// A standard window over field definitions its caller supplies (and, for a layout built in
+// code, layout rows it adds).
+class TDataStandardFormEdit : public TStandardFormEdit {
+public:
+  explicit TDataStandardFormEdit(TPComponent* owner = nullptr);
+  ~TDataStandardFormEdit() override;
+  // The definitions are filled: the buffer shows them as an existing record and the layout is
+  // built in the client panel.
+  virtual void BuildFromDefinitions();
+  QString ModalKind() const override { return QStringLiteral("TDataStandardFormEdit"); }
+
+  // A row of a component layout table built in code; the table owns it.
+  static TComponentLayoutData* AddLayoutRow(TJsonValue* table, qint64 fieldId,
+                                            TWindowComponentKind kind, qint32 x, qint32 y,
+                                            qint32 width);
 };

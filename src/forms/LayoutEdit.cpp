@@ -8,6 +8,7 @@
 #include "datamodel/DataDefinition.h"
 #include "datamodel/DefinitionTables.h"
 #include "datamodel/LayoutTablesForms.h"
+#include "datamodel/UserConfig.h"
 #include "editing/Domains.h"
 #include "editing/EditBuffer.h"
 #include "forms/EditComponentAbs.h"
@@ -23,6 +24,15 @@
 
 QString IFormSettingsStore::GetSettings(const QString&, qint64) { return QString(); }
 void IFormSettingsStore::SetSettings(const QString&, const QString&, qint64) {}
+
+QString TUserConfigFormSettings::GetSettings(const QString& keyColumn, qint64 id) {
+  return FConfig ? TUserConfig::GetValueText(FConfig->GetSettingsByKey(keyColumn, id)) : QString();
+}
+
+void TUserConfigFormSettings::SetSettings(const QString& keyColumn, const QString& membersText,
+                                          qint64 id) {
+  if (FConfig) FConfig->SetSettingsByKey(keyColumn, membersText, id);
+}
 
 namespace {
 
@@ -46,6 +56,8 @@ TLayoutEdit::~TLayoutEdit() {
     FBuffer->OnRebuild = nullptr;
   }
   EditComponents.Clear();
+  // Components go before the panels they stand on.
+  for (auto& placeable : FParkedPlaceables) placeable.reset();
   FUnplacedPlaceables.clear();
   FPagePlaceable.reset();
   FPreviousPagePlaceable.reset();
@@ -108,7 +120,10 @@ void TLayoutEdit::FieldPlaced(TEditComponentAbs* component) {
 }
 
 void TLayoutEdit::Build() {
+  // A form the buffer does not follow yet publishes its fields and applies its control rows.
+  if (FBuffer && FEditForm && FBuffer->GetEditForm() != FEditForm) FBuffer->SetEditForm(FEditForm);
   BuildLayout();
+  if (FBuffer) ChangesAccepted = FBuffer->ProcessChangeQueue();
   FPreviousPagePlaceable.reset();
   LoadUserSettings();
   ResizeToWindow();
@@ -171,6 +186,7 @@ void TLayoutEdit::PlaceUnplacedFields() {
     TDomainDstAbs* domain = definition ? definition->Domain : nullptr;
     if (!domain || domain->HasKind(dkOption)) continue;
     if (!admin && (dynamic_cast<TIDDomain*>(domain) || definition->Hidden)) continue;
+    FBuffer->ApplyComponentSettings(value, nullptr);
     auto* component =
         dynamic_cast<TEditComponentAbs*>(domain->PutComponentEdit(&EditComponents, definition, 0));
     if (!component) continue;
@@ -296,14 +312,15 @@ void TLayoutEdit::LoadUserSettings() {
   SettingsKey(keyColumn, id);
   if (keyColumn.isEmpty()) return;
   const QString stored = Service<IFormSettingsStore>().GetSettings(keyColumn, id);
-  if (stored.isEmpty()) return;
   // The stored text is {"formedit":{…}}: without its braces the parser lands on the inner one.
   auto settings = PMake<TJsonValue>();
   settings->SetKind(TJsonKind::jkObject);
-  if (!TJsonParser::Parse(QLatin1Char('{') + StripBraces(stored) + QLatin1Char('}'),
-                          settings.get()))
-    return;
-  TJsonValue* formedit = settings->FindChild(QStringLiteral("formedit"));
+  const bool parsed =
+      !stored.isEmpty() &&
+      TJsonParser::Parse(QLatin1Char('{') + StripBraces(stored) + QLatin1Char('}'), settings.get());
+  TJsonValue* formedit = parsed ? settings->FindChild(QStringLiteral("formedit")) : nullptr;
+  ApplyGridSettings(formedit ? formedit->FindChild(QStringLiteral("components")) : nullptr,
+                    keyColumn, id);
   if (!formedit) return;
   TJsonValue* size = formedit->FindChild(QStringLiteral("size"));
   TJsonValue* source = size ? size : formedit;
@@ -315,6 +332,18 @@ void TLayoutEdit::LoadUserSettings() {
   EnsureWidth(SavedWidth);
   EnsureHeight(SavedHeight);
   FWindow->SetClientSize(RequiredWidth, RequiredHeight);
+}
+
+void TLayoutEdit::ApplyGridSettings(TJsonValue* savedComponents, const QString& keyColumn,
+                                    qint64 id) {
+  // Embedded grids take the saved entry of their own option, or set up their default one.
+  for (TEditComponentAbs* component : EditComponents.Items()) {
+    const QString member = component->GetExtraText();
+    if (member.isEmpty()) continue;
+    TJsonValue* saved = savedComponents ? savedComponents->FindChild(member) : nullptr;
+    std::unique_ptr<TJsonValue> entry = saved ? component->ApplySettings(saved) : nullptr;
+    component->StoreSettings(entry.get(), keyColumn, id);
+  }
 }
 
 void TLayoutEdit::Resize(int width, int height) {
@@ -337,16 +366,20 @@ void TLayoutEdit::Rebuild() {
   RequiredWidth = RequiredHeight = 0;
   if (FBuffer) FBuffer->ReleaseComponents();
   EditComponents.Clear();
+  UnregisterListeners();
   LayoutListeners.clear();
   FUnplacedValues.clear();
   FUnplacedComponents.clear();
   AllComponents.clear();
   TabPageStack.clear();
   CurrentPageControl = nullptr;
+  // The rebuild may run inside a handler of one of the old components (a definition field
+  // whose text was just written): they are parked, hidden, until the layout goes.
+  if (FPageControl && FPageControl->Container()) FPageControl->Container()->hide();
+  for (auto& placeable : FUnplacedPlaceables) FParkedPlaceables.push_back(std::move(placeable));
   FUnplacedPlaceables.clear();
-  FPreviousPagePlaceable = std::move(FPagePlaceable);
+  if (FPagePlaceable) FParkedPlaceables.push_back(std::move(FPagePlaceable));
   FPageControl = nullptr;
-  FPreviousPagePlaceable.reset();
   QWidget* client = FWindow ? FWindow->GetClientPanel() : nullptr;
   if (client) client->hide();
   struct TShowAgain {
@@ -365,6 +398,7 @@ void TLayoutEdit::Rebuild() {
   }
   ResizeToWindow();
   FRebuilt = true;
+  if (FWindow && FWindow->isVisible()) RegisterListeners(FWindow->GetComponentEventSource());
   FocusFirstEmpty();
 }
 

@@ -12,6 +12,7 @@
 
 class TBasicFormEdit;
 class TSysFormEditDst;
+class TUserConfig;
 
 // Where windows keep the user's settings of a form. Nothing known: nothing is kept.
 class IFormSettingsStore {
@@ -21,6 +22,17 @@ public:
   virtual QString GetSettings(const QString& keyColumn, qint64 id);
   // Stores the member text ("formedit":{…}) as the row's "value".
   virtual void SetSettings(const QString& keyColumn, const QString& membersText, qint64 id);
+};
+
+// The form settings kept as the user's settings rows "by key".
+class TUserConfigFormSettings : public IFormSettingsStore {
+public:
+  explicit TUserConfigFormSettings(TUserConfig* config) : FConfig(config) {}
+  QString GetSettings(const QString& keyColumn, qint64 id) override;
+  void SetSettings(const QString& keyColumn, const QString& membersText, qint64 id) override;
+
+private:
+  TUserConfig* FConfig;
 };
 
 class TLayoutEdit : public TLayoutForm {
@@ -67,6 +79,9 @@ public:
   int OverflowColumnHeight() const;
   const QList<TDataDstAbs*>& UnplacedValues() const { return FUnplacedValues; }
   int SavedWidth = 0, SavedHeight = 0;
+  // What the buffer's change queue answered at the last build: false when a required
+  // definition field was left unchosen.
+  bool ChangesAccepted = true;
   // The screen size the layout fits to; the primary screen's unless a test gives one.
   QSize ScreenSize;
   // The key column and id the "formedit" settings are kept under; empty key when none.
@@ -76,6 +91,7 @@ private:
   void BuildLayout();
   void BuildOverflowTabs(TPageControlLayout* pages, const QString& prefix);
   void LoadUserSettings();
+  void ApplyGridSettings(TJsonValue* savedComponents, const QString& keyColumn, qint64 id);
   void EnsurePageControl();
   QSize Screen() const;
   TTabData* AddOverflowTab(TPageControlLayout* pages, const QString& prefix, const QString& title);
@@ -85,6 +101,8 @@ private:
   TPageControlLayout* FPageControl = nullptr;
   std::unique_ptr<IPlaceable> FPagePlaceable;
   std::unique_ptr<IPlaceable> FPreviousPagePlaceable;
+  // Page controls and unplaced components of earlier builds, hidden, freed with the layout.
+  std::vector<std::unique_ptr<IPlaceable>> FParkedPlaceables;
   QList<TEditComponentAbs*> FUnplacedComponents;
   // The components of unplaced fields own their placeables here.
   std::vector<std::unique_ptr<IPlaceable>> FUnplacedPlaceables;

@@ -107,7 +107,8 @@ void TComponentLayout::BuildField(TComponentLayoutData* row, QWidget* parent) {
     name = row->Name;
   }
   if (name.isEmpty()) return;
-  TDataDstAbs* value = buffer->GetPublished()->FindByName(name);
+  // Only published values: a control row that removed the field keeps it off the form.
+  TDataDstAbs* value = buffer->ApplyComponentSettingsByName(name, row);
   TDataDefinition* definition = value ? value->GetDefinition() : nullptr;
   if (!definition || !definition->Domain) return;
   auto* component = dynamic_cast<TEditComponentAbs*>(

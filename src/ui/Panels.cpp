@@ -221,10 +221,10 @@ void TGradientDecorator::paintEvent(QPaintEvent* event) {
 void TGradientDecorator::resizeEvent(QResizeEvent* event) {
   TGradientPanel::resizeEvent(event);
   if (!FControl) return;
-  // The editor keeps its distances to the left and right edges.
-  if (HorzAlign == THorzAlign::haStretch && event->oldSize().isValid())
-    FControl->resize(std::max(0, FControl->width() + width() - event->oldSize().width()),
-                     FControl->height());
+  // The editor keeps its distances to the left and right edges, also over resizes made while
+  // hidden (their one event has no old size) and through a width too small for it.
+  if (HorzAlign == THorzAlign::haStretch)
+    FControl->resize(std::max(0, width() - FControl->x() - FMarginRight), FControl->height());
   if (VertAlign == TVertAlign::vaCenter) {
     const int top = (height() - FControl->height()) / 2 + 2;
     if (FControl->y() != top) FControl->move(FControl->x(), top);

@@ -10,6 +10,7 @@
 #include "editing/EditScript.h"
 #include "editing/TextValues.h"
 #include "editing/ValueChanges.h"
+#include "filters/SelectionScripts.h"
 #include "filters/SystemFilter.h"
 
 namespace {
@@ -363,6 +364,34 @@ TEST_F(EditScriptTest, ADomainWithoutSelectionScriptsIsAskedOnlyOnce) {
     EXPECT_TRUE(result.success);
   }
   // One read of the option-script table, and no script.
+  EXPECT_EQ(Requests() - before, 1);
+  EXPECT_EQ(domain->GetSelectionScriptsKnown(), TSysOptionDstAbs::TKnown::kNone);
+}
+
+// The marking grid's option manager, whose parent record holds the marked sub-table.
+class TSubTableOwner : public TPObject, public IEditBufferOwner {
+public:
+  TDataEditManager* GetParentEditBuffer() override { return parent; }
+  TDataEditManager* parent = nullptr;
+};
+
+TEST_F(EditScriptTest, TheRowSelectionRunsTheSelectionScriptsWithTheParentRecord) {
+  auto domain = PMake<TSysComplexDomainDstData>();
+  domain->SetRowId(77);
+  auto row = MakeRow(QStringLiteral(R"({"id":3,"name":"a"})"));
+  MakeBuffer();
+  TEditSelectionScripts scripts;
+  TSubTableOwner owner;
+  const int before = Requests();
+  // Without the parent's buffer, with another owner or with an unknown mode nothing is asked.
+  scripts.RunSelectionScripts(domain.get(), row.get(), &owner, 0);
+  owner.parent = buffer.get();
+  TPObject stranger;
+  scripts.RunSelectionScripts(domain.get(), row.get(), &stranger, 0);
+  scripts.RunSelectionScripts(domain.get(), row.get(), &owner, 4);
+  EXPECT_EQ(Requests(), before);
+  ServeScripts({});
+  scripts.RunSelectionScripts(domain.get(), row.get(), &owner, 3);
   EXPECT_EQ(Requests() - before, 1);
   EXPECT_EQ(domain->GetSelectionScriptsKnown(), TSysOptionDstAbs::TKnown::kNone);
 }

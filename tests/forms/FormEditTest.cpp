@@ -242,6 +242,62 @@ TEST_F(FormEditTest, ASavedSizeIsFittedToTheScreenAndOnlyRaisesTheWindow) {
   }
 }
 
+// An embedded grid: it picks the saved entry of its option and records how it was set up.
+class GridField : public TestField {
+public:
+  using TestField::TestField;
+  QString GetExtraText() override { return QStringLiteral("grids"); }
+  std::unique_ptr<TJsonValue> ApplySettings(TJsonValue* saved) override {
+    for (int i = 0; i < saved->Count(); ++i)
+      if (saved->GetItem(i)->GetChildInteger(QStringLiteral("id_sys_option")) == 42)
+        return saved->GetItem(i)->Clone();
+    return nullptr;
+  }
+  void StoreSettings(TJsonValue* entry, const QString& key, qint64 id) override {
+    (*Log) << QStringLiteral("%1=%2 %3")
+                  .arg(key)
+                  .arg(id)
+                  .arg(entry ? entry->GetJson() : QStringLiteral("default"));
+  }
+  QStringList* Log = nullptr;
+};
+
+class GridDomain : public EditorDomain<TStringData> {
+public:
+  IDataEditComponent* PutComponentEdit(TPObject*, TDataDefinition* definition, int) override {
+    auto* field = PNew<GridField>(definition);
+    field->Log = &Log;
+    return field;
+  }
+  QStringList Log;
+};
+
+TEST_F(FormEditTest, EmbeddedGridsTakeTheSavedEntryOfTheirOption) {
+  const struct {
+    const char* stored;
+    QString expected;
+  } cases[] = {
+      {R"({"formedit":{"components":{"grids":[{"id_sys_option":7},{"id_sys_option":42}]}}})",
+       QStringLiteral(R"(id_sys_option=77 {"id_sys_option":42})")},
+      {R"({"formedit":{"components":{"grids":[{"id_sys_option":7}]}}})",
+       QStringLiteral("id_sys_option=77 default")},
+      {R"({"formedit":{"size":{"width":500,"height":400}}})",
+       QStringLiteral("id_sys_option=77 default")},
+      {"", QStringLiteral("id_sys_option=77 default")},
+  };
+  for (const auto& c : cases) {
+    StoredSettings store;
+    store.Stored = QString::fromUtf8(c.stored);
+    standIns.Install<IFormSettingsStore>(&store);
+    GridDomain grids;
+    {
+      EditWindow edit(&grids, [](EditWindow& e) { e.buffer.OptionId = 77; });
+    }
+    EXPECT_EQ(grids.Log, QStringList{c.expected}) << c.stored;
+    standIns.Restore();
+  }
+}
+
 TEST_F(FormEditTest, TheWindowSizeIsSavedUnderTheFormsKey) {
   StoredSettings store;
   standIns.Install<IFormSettingsStore>(&store);

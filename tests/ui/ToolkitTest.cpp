@@ -249,6 +249,28 @@ TEST(Decorator, PlacesTheEditorByAlignmentAndMargins) {
   }
 }
 
+TEST(Decorator, AStretchedEditorKeepsItsMarginsWhateverTheResizes) {
+  QWidget form;
+  form.resize(400, 100);
+  auto* editor = new QLineEdit;
+  auto* decorator = new TGradientDecorator(nullptr, editor);
+  decorator->setParent(&form);
+  decorator->resize(200, 30);
+  decorator->SetMargins(5, 3, 5, 3);
+  ASSERT_EQ(editor->width(), 190);
+  // Laid out while the window is hidden: only the last size arrives, without the old one.
+  decorator->resize(300, 30);
+  decorator->resize(120, 30);
+  form.show();
+  EXPECT_EQ(editor->geometry().left(), 5);
+  EXPECT_EQ(editor->width(), 110);
+  // Squeezed to nothing and widened again.
+  decorator->resize(4, 30);
+  EXPECT_EQ(editor->width(), 0);
+  decorator->resize(250, 30);
+  EXPECT_EQ(editor->width(), 240);
+}
+
 TEST(Decorator, ReadOnlyLookReachesTheEditorAtOnce) {
   auto* editor = new QLineEdit;
   TGradientDecorator decorator(nullptr, editor);

@@ -1,0 +1,121 @@
+// Windows built from the demo company's edit forms: the contractor's form with its tab and
+// fields, and the typed record that a confirmed form hands to a server command.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "datamodel/DataBaseDstAbs.h"
+#include "datamodel/DataDefinition.h"
+#include "datamodel/GridRow.h"
+#include "datamodel/LayoutTables.h"
+#include "datamodel/SysTables.h"
+#include "e2e/DemoSession.h"
+#include "editing/Domains.h"
+#include "editing/EditBuffer.h"
+#include "forms/EditComponentFactory.h"
+#include "forms/FieldComponents.h"
+#include "forms/FormEdit.h"
+#include "forms/LayoutEdit.h"
+#include "foundation/Json.h"
+#include "support/ScriptedDialogs.h"
+#include "support/StandIns.h"
+
+namespace {
+
+constexpr qint64 ContractorForm = 1001;
+constexpr qint64 GoodsGroupForm = 1002;
+
+// The table domain of the option managers' library: a table-typed field of the dictionary holds
+// the layout table its complex domain names, bound to that domain's fields.
+class TLayoutTableDomain : public TDomainDstAbs {
+public:
+  TDataDstAbs* CreateData(TDataDefinition* definition) override {
+    TTableData* table = CreateLayoutTable(definition->TableDomainId).release();
+    table->SetDefinition(definition);
+    if (TDataBaseDstAbs* descriptor = TDataBaseDstAbs::Instance())
+      if (TSysComplexDomainDstData* domain =
+              descriptor->GetComplexDomain(definition->TableDomainId))
+        table->SetSysOption(domain);
+    return table;
+  }
+  IDataEditComponent* PutComponentEdit(TPObject*, TDataDefinition*, int) override {
+    return nullptr;
+  }
+  IDataEditComponent* GetComponentEdit(TDataDefinition*, TPComponent*, int) override {
+    return nullptr;
+  }
+  std::unique_ptr<IGridColumn> GetGridColumn() override { return nullptr; }
+  void PutGridColumn(TGridColumnList*, TFieldDstAbs*, const QString&, TGridColumnCompData*, int,
+                     const QString&) override {}
+};
+
+class FormDataEndToEnd : public ::testing::Test {
+protected:
+  void SetUp() override {
+    domains.SetDefaultTableDomain(PMake<TLayoutTableDomain>());
+    standIns.Install<IDomainRegistries>(&domains);
+    standIns.Install<IEditComponents>(&components);
+    RegisterFieldComponents();
+    QString reason;
+    ASSERT_TRUE(demo.Open(standIns, reason)) << reason.toStdString();
+  }
+  void TearDown() override {
+    demo.Close();
+    standIns.Restore();
+    EXPECT_TRUE(dialogs.AllAnswered());
+  }
+
+  TDomainRegistries domains;
+  TEditComponentFactory components;
+  StandIns standIns;
+  ScriptedDialogs dialogs;
+  TDemoDescriptor demo;
+};
+
+TEST_F(FormDataEndToEnd, TheContractorsFormIsBuiltFromTheServersRows) {
+  std::unique_ptr<TStandardFormEdit> window =
+      TStandardFormEdit::CreateForFormEdit(0, ContractorForm);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Podaj dane"));
+  ASSERT_NE(window->Layout, nullptr);
+  TPageControlLayout* pages = window->Layout->PageControl();
+  ASSERT_NE(pages, nullptr);
+  ASSERT_GE(pages->TabCount(), 1);
+  EXPECT_EQ(pages->GetTab(0)->Caption, QStringLiteral("1. Dane kontrahenta"));
+  for (const char* name : {"code", "nip"})
+    EXPECT_NE(window->Layout->EditComponents.FindByFieldName(QLatin1String(name)), nullptr) << name;
+  EXPECT_GE(window->Layout->RequiredWidth, 560);
+  EXPECT_GE(window->Layout->RequiredHeight, 420);
+  EXPECT_TRUE(window->Layout->ChangesAccepted);
+  EXPECT_EQ(TStandardFormEdit::CreateForFormEdit(0, 0), nullptr);
+}
+
+TEST_F(FormDataEndToEnd, AConfirmedFormCarriesTheTypedRecordAndACancelledOneNothing) {
+  dialogs.Expect(QStringLiteral("Podaj dane"), TModalResult::Ok, [](const TModalRequest& request) {
+    auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->EditBuffer, nullptr);
+    window->EditBuffer->GetValueByName(QStringLiteral("name"))->SetText(QStringLiteral("Napoje"));
+  });
+  std::unique_ptr<TJsonValue> data = TStandardFormEdit::AskForFormData(nullptr, 0, GoodsGroupForm);
+  ASSERT_NE(data, nullptr);
+  TJsonValue* formData = data->FindChild(QStringLiteral("form_edit_data"));
+  ASSERT_NE(formData, nullptr);
+  TJsonValue* edited = formData->FindChild(QStringLiteral("edited_data"));
+  ASSERT_NE(edited, nullptr);
+  EXPECT_EQ(edited->GetChildString(QStringLiteral("name")), QStringLiteral("Napoje"));
+  // No option components: no "rest_option".
+  EXPECT_EQ(data->FindChild(QStringLiteral("rest_option")), nullptr);
+
+  dialogs.Expect(QStringLiteral("Podaj dane"), TModalResult::Cancel);
+  EXPECT_EQ(TStandardFormEdit::AskForFormData(nullptr, 0, GoodsGroupForm), nullptr);
+  std::unique_ptr<TDataDefinitionList> definitions;
+  dialogs.Expect(QStringLiteral("Podaj dane"), TModalResult::Ok);
+  std::unique_ptr<TDataEditManager> buffer =
+      TStandardFormEdit::ShowFormEditModal(nullptr, GoodsGroupForm, definitions);
+  ASSERT_NE(buffer, nullptr);
+  EXPECT_NE(buffer->GetValueByName(QStringLiteral("description")), nullptr);
+}
+
+}  // namespace
