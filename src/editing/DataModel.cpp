@@ -1,7 +1,11 @@
 #include "editing/DataModel.h"
 
+#include <utility>
+
 #include "datamodel/DataBaseDst.h"
+#include "datamodel/DataBaseDstAbs.h"
 #include "datamodel/DataDefinition.h"
+#include "datamodel/DefinitionTables.h"
 #include "datamodel/GridData.h"
 #include "datamodel/GridRow.h"
 #include "datamodel/SysTables.h"
@@ -118,6 +122,7 @@ void TDataBaseModelDst::SetTable(TTableDst* table, bool owns, bool load) {
   FTable = table;
   FLoadTable = load;
   FFirstRowMadeAct = false;
+  FKeptColumns.reset();
   FSystemFilter->SetDirty(true);
   if (!FTable) return;
   if (!FRowListener) FRowListener = PMake<TRowListener>(this);
@@ -132,11 +137,19 @@ void TDataBaseModelDst::SetFixedWhere(const QString& where, bool onlyDeleted) {
 void TDataBaseModelDst::OpenOption(qint64 viewId, qint64 optionId) {
   TDataBaseDst* descriptor = TDataBaseDst::Instance();
   if (!descriptor) return;
-  if (viewId != 0 && !descriptor->GetSysView(viewId)) {
+  TSysViewData* view = viewId != 0 ? descriptor->GetSysView(viewId) : nullptr;
+  if (viewId != 0 && !view) {
     ShowServerError(QStringLiteral("Nie znaleziono widoku o id = ") + QString::number(viewId),
                     QString(), QString());
     viewId = 0;
   }
+  bool emptyParameter = false;
+  if (TJsonValue* parameters = view ? view->GetParams() : nullptr) {
+    for (int i = 0; i < parameters->Count() && !emptyParameter; ++i)
+      emptyParameter =
+          parameters->GetItem(i)->GetChildString(QStringLiteral("name")) == QLatin1String("empty");
+  }
+  FSystemFilter->SetView(view ? view->GetColumns() : nullptr, emptyParameter);
   FViewId = viewId;
   if (!FFixedWhere.isEmpty() || FOnlyDeleted) {
     std::unique_ptr<TTableDst> table =
@@ -157,7 +170,12 @@ void TDataBaseModelDst::OpenOption(qint64 viewId, qint64 optionId) {
     return;
   }
   TTableRef table = descriptor->GetTableByCondition(
-      TTableRequest(optionId).WithView(viewId).WithWorkContext(std::move(workContext)));
+      TTableRequest(optionId)
+          .WithView(viewId)
+          .WithUserData(FOwner ? FOwner->SelectUserData() : QString())
+          .WithWhere(FOwner ? FOwner->SelectWhereText() : QString())
+          .WithParams(FOwner ? FOwner->SelectParams() : nullptr)
+          .WithWorkContext(std::move(workContext)));
   if (!table) return;
   if (table.IsFetched()) {
     std::unique_ptr<TTableDst> fetched = table.TakeFetched();
@@ -198,6 +216,7 @@ TGridDataAbs* TDataBaseModelDst::GetGrid() {
 
   bool changed = false;
   if (!FSystemGridData || FSystemFilter->IsDirty()) {
+    KeepColumnState();
     FGroups.reset();
     // The marked lines are about to go; their rows are marked again once the build is shown.
     if (FSelection) FSelection->ReleaseRows(true);
@@ -214,6 +233,10 @@ TGridDataAbs* TDataBaseModelDst::GetGrid() {
     if (i == static_cast<int>(TModelFilterKind::fkCondition)) FConditionGridData = data;
   }
   FGridData = data;
+  if (changed || FKeptColumns) {
+    RestoreColumnState(FGridData);
+    RebuildPivotActions(FGridData);
+  }
   if (changed && !FFirstRowMadeAct && FGridData && FGridData->GetRowCount() > 0) {
     FFirstRowMadeAct = true;
     if (!FActRow) SetActGridRow(FGridData->GetRow(0));
@@ -221,6 +244,94 @@ TGridDataAbs* TDataBaseModelDst::GetGrid() {
   if (changed && FActRow && FSystemGridData) FActGridRow = FSystemGridData->FindGridRow(FActRow);
   if (FOwner) FOwner->GridDataBuilt(FGridData);
   return FGridData;
+}
+
+void TDataBaseModelDst::KeepColumnState() {
+  auto* grid = dynamic_cast<TGridData*>(FGridData);
+  // A refresh kept the state of the grid data it let go.
+  if (FKeptColumns || !grid) return;
+  TColumnState state;
+  const bool grouped = FOwner && FOwner->IsGroupingModel();
+  if (!grouped && !FSystemFilter->AreColumnsInvalid()) {
+    TGridColumnList* columns = grid->GetColumnList();
+    for (int i = 0; i < columns->GetCount(); ++i) state.names.append(columns->GetColumn(i)->Name);
+  }
+  if (IGridColumn* sort = grid->GetSortColumn()) state.sortColumn = sort->Name;
+  if (IGridColumn* second = grid->GetPreviousSortColumn()) state.secondSortColumn = second->Name;
+  state.ascending = grid->IsAscending();
+  state.keyField = grid->GetRowLookFieldName();
+  FKeptColumns = std::move(state);
+}
+
+void TDataBaseModelDst::RestoreColumnState(TGridDataAbs* gridData) {
+  std::optional<TColumnState> state = std::exchange(FKeptColumns, std::nullopt);
+  auto* grid = dynamic_cast<TGridData*>(gridData);
+  if (!grid) return;
+  if (state) {
+    // The columns go back to the order the user left them in; names no longer there are skipped.
+    for (TGridColumnList* columns : {grid->GetColumnList(), grid->GetVisibleColumns()}) {
+      int position = 0;
+      for (const QString& name : std::as_const(state->names)) {
+        const int at = columns->IndexOfName(name);
+        if (at < 0) continue;
+        if (at != position) columns->Move(at, position);
+        ++position;
+      }
+    }
+    TGridColumnList* all = grid->GetColumnList();
+    IGridColumn* sort = state->sortColumn.isEmpty() ? nullptr : all->FindByName(state->sortColumn);
+    IGridColumn* second =
+        state->secondSortColumn.isEmpty() ? nullptr : all->FindByName(state->secondSortColumn);
+    if (sort) grid->RestoreSortState(sort, second, state->ascending);
+    if (grid->GetRowLookFieldName().isEmpty()) grid->SetKeyFieldName(state->keyField);
+  }
+  if (grid->GetSortColumn())
+    grid->SortAndNotify();
+  else
+    grid->SortRows();
+}
+
+void TDataBaseModelDst::RebuildPivotActions(TGridDataAbs* grid) {
+  TSysOptionDst* option = FTable ? FTable->GetSysOption() : nullptr;
+  TDataBaseDstAbs* descriptor = TDataBaseDstAbs::Instance();
+  if (!grid || !option || !FOwner || !descriptor) return;
+  TGridColumnList* columns = grid->GetColumnList();
+  for (int i = 0; i < columns->GetCount(); ++i) columns->GetColumn(i)->ClearActions();
+  TJsonValue* entries = option->GetActions();
+  for (int i = 0; entries && i < entries->Count(); ++i) {
+    TJsonValue* entry = entries->GetItem(i);
+    if (entry->GetChildInteger(QStringLiteral("id_sys_const_list-action_use_type")) != 497)
+      continue;
+    const qint64 browse = entry->GetChildInteger(QStringLiteral("id_sys_browse"));
+    const qint64 form = entry->GetChildInteger(QStringLiteral("id_sys_edit_form"));
+    if ((browse != 0 && browse != FOwner->BrowseId()) ||
+        (form != 0 && form != FOwner->EditFormId()))
+      continue;
+    TSysActionDst* action =
+        descriptor->GetSysAction(entry->GetChildInteger(QStringLiteral("id_sys_action")));
+    TJsonValue* targets = action ? action->FindChild(QStringLiteral("columns")) : nullptr;
+    if (!targets) continue;
+    const bool removes =
+        entry->GetChildInteger(QStringLiteral("id_sys_const_list-element_action")) == 49;
+    qint64 orderNo = entry->GetChildInteger(QStringLiteral("order_no"));
+    if (orderNo == 0) orderNo = action->GetOrderNo();
+    for (int t = 0; t < targets->Count(); ++t) {
+      const QString field = targets->GetItem(t)->GetChildString(QStringLiteral("field"));
+      QList<IGridColumn*> chosen;
+      for (int c = 0; c < columns->GetCount(); ++c) {
+        IGridColumn* column = columns->GetColumn(c);
+        if (field == QLatin1String("_pvt") ? column->Name.startsWith(QLatin1String("_pvt"))
+                                           : column->Name == field)
+          chosen.append(column);
+      }
+      for (IGridColumn* column : chosen) {
+        if (removes)
+          column->RemoveActionsById(action->GetRowId());
+        else
+          column->AddAction(PMake<TOptionAction>(action, orderNo, entry));
+      }
+    }
+  }
 }
 
 bool TDataBaseModelDst::IsNeverRefreshed() const {
@@ -250,6 +361,7 @@ void TDataBaseModelDst::Refresh(bool fromBuild) {
     return;
   }
   FRefreshDeferred = false;
+  KeepColumnState();
   const qint64 actId = FActRow ? FActRow->GetRowId() : 0;
   FRefreshing = true;
   SetActRow(nullptr);
@@ -388,8 +500,8 @@ TModelSelection& TDataBaseModelDst::Selection() {
   return *FSelection;
 }
 
-TDataEditMap* TDataBaseModelDst::CreateEditMap(TTableRowDstAbs* row) {
-  auto map = PMake<TDataEditMap>(false);
+std::unique_ptr<TDataEditMap> TDataBaseModelDst::CreateEditMap(TTableRowDstAbs* row) {
+  auto map = PMake<TDataEditMap>(true);
   for (int i = 0; i < row->GetValueCount(); ++i) {
     TDataDstAbs* value = row->GetValue(i);
     if (!value || !value->IsFieldValue()) continue;
@@ -410,5 +522,5 @@ TDataEditMap* TDataBaseModelDst::CreateEditMap(TTableRowDstAbs* row) {
     row->GetRowInfo()->CopyTo(rowInfo.get());
     map->SetRowInfo(std::move(rowInfo));
   }
-  return map.release();
+  return map;
 }

@@ -4,8 +4,10 @@
 
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <array>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -82,6 +84,14 @@ class TSystemFilterAbs : public TModelFilterAbs {
 public:
   // A new grid data of the table; changed tells whether the grid data was rebuilt.
   virtual std::unique_ptr<TGridDataAbs> MakeGridData(TTableDst* table, bool& changed) = 0;
+  // The next grid data gets new columns (a link test was set): the user's column order is not
+  // carried over.
+  virtual bool AreColumnsInvalid() { return false; }
+  // The view's columns (nil without a view) and whether one of its parameters is named "empty".
+  virtual void SetView(TJsonValue* columns, bool emptyParameter) {
+    (void)columns;
+    (void)emptyParameter;
+  }
 };
 
 // The filters after the system filter, in chain order.
@@ -152,6 +162,16 @@ public:
   virtual ISubOptionManager* FindSubManager(TDataDstAbs*) { return nullptr; }
   // The work context of the manager's window; nil without one.
   virtual std::unique_ptr<TWorkContextAbs> CreateWorkContext();
+  // The browse and edit form the manager shows; 0 for none. Row actions of pivot columns
+  // defined for another browse or form are not this manager's.
+  virtual qint64 BrowseId() { return 0; }
+  virtual qint64 EditFormId() { return 0; }
+  // What the option's select carries: the manager's user data (its component's data, the
+  // condition's filter data and the relations' data), the condition's where text and the JSON
+  // parameters (nil for none, stays the manager's).
+  virtual QString SelectUserData() { return QString(); }
+  virtual QString SelectWhereText() { return QString(); }
+  virtual TJsonValue* SelectParams() { return nullptr; }
 };
 
 class TChangeActRowAbs {
@@ -203,8 +223,9 @@ public:
   void UnregisterActRowListener(TChangeActRowAbs* listener);
   void SetNoNotices(bool noNotices) { FNoNotices = noNotices; }
 
-  // A map of copies of the row's values (the id gives its row id); the caller's.
-  static TDataEditMap* CreateEditMap(TTableRowDstAbs* row);
+  // A map of copies of the row's values (the id gives its row id). The map owns the copies
+  // until an edit buffer takes them over (LoadEditMap); dropped, it frees them.
+  static std::unique_ptr<TDataEditMap> CreateEditMap(TTableRowDstAbs* row);
 
   // --- writes (a nil answer counts as success) --------------------------------------------------
   qint64 GetOptionId() const;
@@ -261,6 +282,21 @@ public:
   TModelSelection& Selection();
 
 private:
+  // The column order, sort and key field of a grid data, carried over to the next one.
+  struct TColumnState {
+    QStringList names;
+    QString sortColumn;
+    QString secondSortColumn;
+    bool ascending = true;
+    QString keyField;
+  };
+  // Nothing is kept without a grid data or while grouping.
+  void KeepColumnState();
+  // The kept order and sort go to the new grid data, which is sorted; without a kept sort the
+  // rows keep table order.
+  void RestoreColumnState(TGridDataAbs* grid);
+  // Row actions of the option that act on pivot columns ("_pvt…") or named columns.
+  void RebuildPivotActions(TGridDataAbs* grid);
   // Rows of a table value kept with its record: the sub-table's single-row panel is saved,
   // or the value cleared when that sub-table had nothing to save.
   void SaveTableValue(TDataDstAbs* value, bool clearWhenEmpty);
@@ -312,6 +348,7 @@ private:
   bool FEditInProgress = false;
   bool FSavingEdit = false;
   bool FHeldEmpty = false;
+  std::optional<TColumnState> FKeptColumns;
 };
 
 // The model of a table value inside a record: its rows are saved with the record, so its

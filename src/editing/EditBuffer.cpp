@@ -7,12 +7,22 @@
 #include "datamodel/DataModelServices.h"
 #include "datamodel/DataValue.h"
 #include "datamodel/FieldDst.h"
+#include "datamodel/GridData.h"
+#include "datamodel/GridRow.h"
+#include "datamodel/LayoutTablesForms.h"
+#include "datamodel/RowCache.h"
 #include "datamodel/ScriptRequests.h"
 #include "datamodel/SysTables.h"
+#include "datamodel/TableDst.h"
 #include "datamodel/ValueListeners.h"
+#include "editing/DataModel.h"
+#include "editing/DomainValues.h"
 #include "editing/EditComponents.h"
 #include "editing/EditScript.h"
+#include "editing/UniversalRows.h"
 #include "foundation/Json.h"
+#include "foundation/JsonParser.h"
+#include "foundation/Services.h"
 
 QString IEditBufferOwner::ExpandText(const QString& text, TTableRowDstAbs*) {
   return ExpandPlainTextVariables(text);
@@ -38,6 +48,8 @@ void TDataEditMap::Clear() { FMap->Clear(); }
 void TDataEditMap::Remove(TDataDstAbs* value) { FMap->Remove(value); }
 bool TDataEditMap::Contains(TDataDstAbs* value) { return FMap->ContainsValue(value); }
 
+QList<TDataDstAbs*> TDataEditMap::TakeValues() { return FMap->TakeAll(); }
+
 bool TDataEditMap::HasNonEmptyValue() {
   for (int i = 0; i < Count(); ++i)
     if (!GetValue(i)->IsEmpty()) return true;
@@ -45,6 +57,7 @@ bool TDataEditMap::HasNonEmptyValue() {
 }
 
 void TDataEditMap::ValueChanged(TDataDstAbs* value) {
+  if (FBuffer && FBuffer->GetValues() == this) FBuffer->RebuildForDefinitionChange(value);
   if (FBuffer && FBuffer->OnValueChanged) FBuffer->OnValueChanged(value);
 }
 
@@ -219,6 +232,11 @@ void TDataEditManager::AttachValue(TDataDstAbs* value) {
   value->SetEditMap(FValues.get());
   if (FRowInfo) value->SetAdjustMode(FRowInfo->GetAdjust());
   ApplyPaymentRule(value);
+  LinkOptionValue(value);
+}
+
+void TDataEditManager::LinkOptionValue(TDataDstAbs* value) {
+  if (FOwner) Service<IValueManagers>().LinkToMaster(value, FOwner);
 }
 
 TDataDstAbs* TDataEditManager::CreateValue(TDataDefinition* definition) {
@@ -231,6 +249,7 @@ TDataDstAbs* TDataEditManager::CreateValue(TDataDefinition* definition) {
   value->SetEditMap(FValues.get());
   value->SetAdjustMode(Adjust);
   value->AfterAssign();
+  LinkOptionValue(value);
   return value;
 }
 
@@ -254,29 +273,44 @@ TDataDstAbs* TDataEditManager::GetValueByName(const QString& name) {
 void TDataEditManager::InitValues(bool newRow, bool publishAll) {
   NewRow = newRow;
   if (!Definitions) return;
+  bool parameterMade = false;
   for (int i = 0; i < Definitions->Count(); ++i) {
     TDataDefinition* definition = Definitions->GetDefinition(i);
     TDataDstAbs* value = FValues->FindByName(definition->Name);
-    if (!value) {
+    if (value) {
+      LinkOptionValue(value);
+    } else {
       value = CreateValue(definition);
       if (!value) continue;
       AddValueToMain(value);
+      if (TCacheLayoutTableAbs* cache = FOwner ? FOwner->GetValueLayoutCache() : nullptr)
+        value->SetLayoutCache(cache);
+      if (dynamic_cast<TParamData*>(value)) parameterMade = true;
     }
     if (!definition->OptionalField || publishAll) PublishValue(value);
   }
+  if (parameterMade) BindParameterValues();
 }
 
-void TDataEditManager::LoadEditMap(TDataEditMap* map, bool copyOnly) {
-  std::unique_ptr<TDataEditMap> owned(map);
+void TDataEditManager::BindParameterValues() {
+  for (int i = 0; i < FValues->Count(); ++i) {
+    auto* parameter = dynamic_cast<TParamData*>(FValues->GetValue(i));
+    TDataDefinition* definition = parameter ? parameter->GetDefinition() : nullptr;
+    if (!definition || definition->ParamDomain.isEmpty()) continue;
+    if (TDataDstAbs* domainValue = FValues->FindByName(definition->ParamDomain))
+      parameter->BindToDomainValue(domainValue);
+  }
+}
+
+void TDataEditManager::LoadEditMap(std::unique_ptr<TDataEditMap> map, bool copyOnly) {
+  if (!map) return;
   if (map->GetRowInfo()) {
     FRowInfo = PMake<TRowInfo>();
     map->GetRowInfo()->CopyTo(FRowInfo.get());
   }
   FRowId = map->GetRowId();
-  // The map does not own its values; they become the main map's.
-  QList<TDataDstAbs*> values;
-  for (int i = 0; i < map->Count(); ++i) values.append(map->GetValue(i));
-  map->Clear();
+  // The values become the main map's; those left out go with the map.
+  const QList<TDataDstAbs*> values = map->TakeValues();
   for (TDataDstAbs* value : values) {
     TDataDefinition* definition = value->GetDefinition();
     if (copyOnly && definition && (definition->DontCopy || definition->Unique)) {
@@ -285,6 +319,68 @@ void TDataEditManager::LoadEditMap(TDataEditMap* map, bool copyOnly) {
     }
     AttachValue(value);
   }
+}
+
+void TDataEditManager::MergeEditMap(std::unique_ptr<TDataEditMap> map, int adjustMode) {
+  if (!map) return;
+  for (int i = 0; i < map->Count(); ++i) {
+    TDataDstAbs* value = map->GetValue(i);
+    TDataDefinition* definition = value->GetDefinition();
+    if (definition && (definition->DontCopy || definition->Unique)) continue;
+    AddValueCopy(value, adjustMode);
+  }
+}
+
+void TDataEditManager::AddValueCopy(TDataDstAbs* source, int adjustMode) {
+  TDataDstAbs* copy = source->CloneWithDefinition();
+  AddValueToMain(copy);
+  if (TDataDefinition* definition = source->GetDefinition()) copy->SetKey(definition->Name);
+  copy->SetEditMap(FValues.get());
+  copy->SetAdjustMode(adjustMode);
+  auto* table = dynamic_cast<TTableDstAbs*>(source);
+  if (table && copy->GetAdjustState() != 0) {
+    // The rows of a copied table go to the copy's manager as new rows, each with its own
+    // sub-option rows.
+    if (IValueManager* manager = Service<IValueManagers>().GetManager(copy)) {
+      for (int i = 0; i < table->GetRowCount(); ++i) {
+        TUniversalRows rows;
+        TJsonParser::Parse(table->GetRow(i)->GetUniversalJson(), &rows);
+        TUniversalRowsList* list = rows.GetRows();
+        auto* first =
+            list && list->Count() > 0 ? dynamic_cast<TUniversalRow*>(list->GetItem(0)) : nullptr;
+        if (first) manager->AddRowFromUniversalRow(first);
+      }
+    }
+  } else if (adjustMode == 2) {
+    // What the correction keeps of the source: in the copy, in its before-image, or both.
+    TDataDefinition* definition = source->GetDefinition();
+    const quint8 behaviour = definition ? definition->AdjustBehaviour : 0;
+    const quint8 state = copy->GetAdjustState();
+    bool intoBefore = false;
+    bool intoCopy = false;
+    switch (behaviour) {
+      case 1:
+        break;
+      case 2:
+        intoCopy = true;
+        break;
+      case 3:
+        intoCopy = true;
+        intoBefore = state != 0;
+        break;
+      default:
+        intoCopy = state != 2;
+        intoBefore = state != 0;
+        break;
+    }
+    if (intoBefore) source->CopyTo(copy->GetBeforeValue());
+    if (intoCopy) source->CopyTo(copy);
+  } else {
+    // Outside a correction the copy holds what the source holds.
+    source->CopyTo(copy);
+  }
+  ApplyPaymentRule(copy);
+  LinkOptionValue(copy);
 }
 
 void TDataEditManager::ReleaseComponents() {
@@ -323,6 +419,172 @@ void TDataEditManager::ApplyDefaults() {
     if (TDataDstAbs* value = GetValueByName(QStringLiteral("id_sys_const_list")))
       value->SetInt64(constListId);
   }
+}
+
+void TDataEditManager::QueueAsk(TDataDstAbs* value) {
+  if (value && !FAskQueue->Contains(value)) FAskQueue->Add(value);
+}
+
+bool TDataEditManager::ProcessChangeQueue() {
+  FImmediateChanges = true;
+  return RunChangeQueue();
+}
+
+bool TDataEditManager::RunChangeQueue() {
+  if (GroupEdit) return true;
+  const bool outer = !FApplyingChanges;
+  FApplyingChanges = true;
+  struct TApplying {
+    bool& flag;
+    bool outer;
+    ~TApplying() {
+      if (outer) flag = false;
+    }
+  } applying{FApplyingChanges, outer};
+  // A table row's form follows the definition fields of the records it belongs to, the
+  // outermost first.
+  if (FOwner && FOwner->IsTableDomain()) {
+    QList<TDataEditManager*> parents;
+    for (TDataEditManager* parent = FOwner->GetParentEditBuffer();
+         parent && !parents.contains(parent);
+         parent = parent->FOwner && parent->FOwner->IsTableDomain()
+                      ? parent->FOwner->GetParentEditBuffer()
+                      : nullptr)
+      parents.prepend(parent);
+    for (TDataEditManager* parent : std::as_const(parents)) {
+      TDataEditMap* values = parent->GetValues();
+      for (int i = 0; i < values->Count(); ++i) {
+        TDataDstAbs* value = values->GetValue(i);
+        TDataDefinition* definition = value->GetDefinition();
+        if (definition && definition->DefinitionField && !value->IsEmpty())
+          ApplyDefinitionValue(value);
+      }
+    }
+  }
+  while (FChangeQueue->Count() > 0) {
+    TDataDstAbs* value = FChangeQueue->GetValue(0);
+    FChangeQueue->Remove(value);
+    TDataDefinition* definition = value->GetDefinition();
+    if (value->IsEmpty() && !ReadOnly && NewRow && definition &&
+        !definition->DontAskAutomatically) {
+      const bool chosen = FOwner && FOwner->AskValue(value);
+      if (!chosen && definition->Required) return false;
+    }
+    if (!value->IsEmpty()) ApplyDefinitionValue(value);
+  }
+  return true;
+}
+
+void TDataEditManager::RebuildForDefinitionChange(TDataDstAbs* value) {
+  TDataDefinition* definition = value ? value->GetDefinition() : nullptr;
+  if (!FImmediateChanges || FApplyingChanges || GroupEdit || !definition ||
+      !definition->DefinitionField)
+    return;
+  FPublished->Clear();
+  FChangeQueue->Clear();
+  FAskQueue->Clear();
+  FAppliedControls.clear();
+  InitValues(NewRow, false);
+  RunChangeQueue();
+  if (OnRebuild) OnRebuild();
+}
+
+void TDataEditManager::ProcessAskQueue() {
+  if (GroupEdit) return;
+  while (FAskQueue->Count() > 0) {
+    TDataDstAbs* value = FAskQueue->GetValue(0);
+    FAskQueue->Remove(value);
+    if (value->IsEmpty() && !ReadOnly && NewRow && FOwner) FOwner->AskValue(value);
+  }
+}
+
+void TDataEditManager::ApplyDefinitionValue(TDataDstAbs* value) { ApplyDefinitionValue(value, 0); }
+
+void TDataEditManager::ApplyDefinitionValue(TDataDstAbs* value, int depth) {
+  // Definition rows that refer to each other in a circle stop here.
+  constexpr int MaxDepth = 16;
+  TDataDefinition* definition = value ? value->GetDefinition() : nullptr;
+  if (!definition || depth > MaxDepth) return;
+  const qint64 id = value->GetInt64();
+  const qint64 optionId = definition->GetLookupActionOptionId();
+  if (id == 0 || optionId == 0) return;
+  TTableRowDstAbs* row = nullptr;
+  if (TCacheLayoutTableAbs* cache = FOwner ? FOwner->GetValueLayoutCache() : nullptr)
+    row = cache->GetRow(id, optionId);
+  if (!row) {
+    if (!FDefinitionRows) FDefinitionRows = PMake<TCacheRowTable>();
+    row = FDefinitionRows->GetRow(id, optionId);
+  }
+  if (!row) return;
+  constexpr qint64 EconomicEventDocuments = 8589934615;
+  for (int i = 0; i < row->GetValueCount(); ++i) {
+    TDataDstAbs* member = row->GetValue(i);
+    TDataDefinition* memberDefinition = member ? member->GetDefinition() : nullptr;
+    if (!memberDefinition) continue;
+    if (memberDefinition->DefinitionField) {
+      if (OptionId == EconomicEventDocuments &&
+          value->GetKey() == QLatin1String("id_economics_event_doc") &&
+          member->GetKey() == QLatin1String("id_economics_event_def"))
+        continue;
+      ApplyDefinitionValue(member, depth + 1);
+    } else if (memberDefinition->TableDomainId == TTableDomainType::EditFormControl()) {
+      if (auto* controls = dynamic_cast<TTableDstAbs*>(member)) ApplyEditFormControls(controls);
+    }
+  }
+}
+
+void TDataEditManager::ApplyEditFormControls(TTableDstAbs* controls) {
+  if (!controls) return;
+  FAppliedControls.append(controls);
+  for (int i = 0; i < controls->GetRowCount(); ++i) {
+    auto* control = dynamic_cast<TEditFormControlData*>(controls->GetRow(i));
+    if (!control) continue;
+    const auto kind = static_cast<quint8>(control->WindowComponent);
+    if (kind == 0 || kind > 7)
+      ApplyFieldControl(control);
+    else if (kind == 3 || kind == 4)
+      if (FOwner) FOwner->ApplyAreaControl(this, control);
+  }
+}
+
+bool TDataEditManager::OwnsField(TFieldDstAbs* field) const {
+  auto* fieldRow = dynamic_cast<TFieldDst*>(field);
+  switch (OwnershipMode) {
+    case 1:
+      return field->GetOptionId() == OptionId;
+    case 2:
+      return fieldRow && fieldRow->GetParentDomainId() == OptionId;
+    default:
+      return true;
+  }
+}
+
+void TDataEditManager::ApplyFieldControl(TEditFormControlData* control) {
+  TDataBaseDstAbs* descriptor = TDataBaseDstAbs::Instance();
+  TFieldDstAbs* field = control->Field;
+  if (!field && descriptor && control->IdSysField != 0)
+    field = descriptor->GetSysField(control->IdSysField);
+  if (!field || !OwnsField(field)) return;
+  if (control->EditFieldAction == TEditFieldActionType::Delete()) {
+    for (TDataEditMap* map : {FPublished.get(), FChangeQueue.get(), FAskQueue.get()})
+      if (TDataDstAbs* value = map->FindByName(field->GetName())) map->Remove(value);
+    return;
+  }
+  if (control->EditFieldAction != TEditFieldActionType::Add()) return;
+  GetValueByName(field->GetName());
+  TDataDstAbs* value = FValues->FindByName(field->GetName());
+  TDataDefinition* definition = value ? value->GetDefinition() : nullptr;
+  if (!definition) return;
+  if (control->Required) definition->Required = true;
+  if (!control->Default.isEmpty()) {
+    definition->DefaultText = control->Default;
+    if (value->GetAdjustState() != 2 && (NewRow || (definition->Required && value->IsEmpty())))
+      value->SetText(ExpandDefault(control->Default));
+  }
+  if (!control->Title.isEmpty()) definition->Title = control->Title;
+  const QString description = control->GetChildString(QStringLiteral("description"));
+  if (!description.isEmpty()) definition->Description = description;
+  if (control->IdSysAction != 0) definition->LookupActionId = control->IdSysAction;
 }
 
 void TDataEditManager::RunAfterEditHooks() {
@@ -399,7 +661,6 @@ bool TDataEditManager::IsValid(QString& message) {
 
 void TDataEditManager::BuildScriptParams(bool withChildData, TTableRowDstAbs* selectedRow,
                                          QString& text) {
-  Q_UNUSED(withChildData);
   text = QStringLiteral("\"_sys_id_option\":\"") + QString::number(OptionId) + u'"';
   if (FOwner && FOwner->IsTableDomain()) text += QStringLiteral(",\"_is_table_domain\":\"1\"");
   qint64 rowId = FRowId;
@@ -413,6 +674,42 @@ void TDataEditManager::BuildScriptParams(bool withChildData, TTableRowDstAbs* se
   } else {
     text += QStringLiteral(",\"_sys_row\":{") + FValues->GetMembersText(true, true) + u'}';
   }
+  if (!withChildData) return;
+  const QString childData = BuildChildData();
+  if (!childData.isEmpty()) text += QStringLiteral(",\"_row_child_data\":[") + childData + u']';
+}
+
+QString TDataEditManager::BuildChildData() {
+  IValueManagers& managers = Service<IValueManagers>();
+  QString items;
+  for (int i = 0; i < FPublished->Count(); ++i) {
+    TDataDstAbs* value = FPublished->GetValue(i);
+    IValueManager* manager = nullptr;
+    if (auto* parameter = dynamic_cast<TParamData*>(value)) {
+      TDataDstAbs* inner = parameter->GetInnerValue();
+      if (dynamic_cast<TTableDstAbs*>(inner)) manager = managers.GetManager(inner);
+    } else if (!dynamic_cast<TTableDstAbs*>(value)) {
+      manager = managers.GetManager(value);
+    }
+    if (!manager) continue;
+    QString rows;
+    if (TDataEditManager* open = manager->GetCurrentEditBuffer()) {
+      const QString members = open->GetValues()->GetMembersText(true, true);
+      if (!members.isEmpty()) TJsonValue::AppendCommaItem(rows, u'{' + members + u'}');
+    }
+    TDataBaseModelDst* model = manager->GetModel();
+    TGridDataAbs* grid =
+        model ? (model->GetGridData() ? model->GetGridData() : model->GetGrid()) : nullptr;
+    for (int r = 0; grid && r < grid->GetRowCount(); ++r) {
+      TTableRowDstAbs* row = grid->GetRow(r) ? grid->GetRow(r)->GetRow() : nullptr;
+      if (row) TJsonValue::AppendCommaItem(rows, row->GetJsonWithBefore(false, false));
+    }
+    if (rows.isEmpty()) continue;
+    TJsonValue::AppendCommaItem(
+        items, QStringLiteral("{\"_sys_id_option\":") + QString::number(manager->GetSubOptionId()) +
+                   QStringLiteral(",\"_rows\":[") + rows + QStringLiteral("]}"));
+  }
+  return items;
 }
 
 TJsonValue* TDataEditManager::CreateIdJson() {

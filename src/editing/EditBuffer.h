@@ -18,6 +18,13 @@ class TDataDstAbs;
 class TSysOptionDstAbs;
 class TJsonValue;
 class TDataEditManager;
+class TDataBaseModelDst;
+class TCacheLayoutTableAbs;
+class TUniversalRow;
+class TCacheRowTable;
+class TEditFormControlData;
+class TFieldDstAbs;
+class TTableDstAbs;
 
 // What a buffer asks of the component that edits its record; the option managers implement it.
 class IEditBufferOwner {
@@ -34,6 +41,51 @@ public:
   virtual TDataEditManager* GetParentEditBuffer() { return nullptr; }
   // For the buffer of an embedded table's row: the parent's field that holds the table.
   virtual TDataDefinition* GetTableFieldDefinition() { return nullptr; }
+  // The layout-row cache the values the buffer makes look their related rows up in.
+  virtual TCacheLayoutTableAbs* GetValueLayoutCache() { return nullptr; }
+  // Asks the user to choose the value's row before the form is shown (a choose window of the
+  // value's definition, shown through the modal seam); true when a row was picked and the value
+  // took its id.
+  virtual bool AskValue(TDataDstAbs* value) {
+    (void)value;
+    return false;
+  }
+  // A control row of an edit form that shows or hides tab sheets and control areas.
+  virtual void ApplyAreaControl(TDataEditManager* buffer, TTableRowDstAbs* controlRow) {
+    (void)buffer;
+    (void)controlRow;
+  }
+};
+
+// The option manager of an option value, or of the rows of a table value, inside a record.
+class IValueManager {
+public:
+  virtual ~IValueManager() = default;
+  virtual qint64 GetSubOptionId() = 0;
+  // The record open in the manager (a single-row panel's first row, else its edit window's);
+  // nil for none.
+  virtual TDataEditManager* GetCurrentEditBuffer() { return nullptr; }
+  virtual TDataBaseModelDst* GetModel() { return nullptr; }
+  // The row (with its own sub-option rows) joins the manager's rows as a new one.
+  virtual void AddRowFromUniversalRow(TUniversalRow* row) { (void)row; }
+};
+
+// What a buffer asks about option and table values; the option managers' library installs it.
+// Nothing known: no value has a manager.
+class IValueManagers {
+public:
+  virtual ~IValueManagers() = default;
+  // The manager of an option value or of a table value; nil for any other value.
+  virtual IValueManager* GetManager(TDataDstAbs* value) {
+    (void)value;
+    return nullptr;
+  }
+  // An option value that joins a buffer follows the buffer's option manager; any other value
+  // is left alone.
+  virtual void LinkToMaster(TDataDstAbs* value, IEditBufferOwner* owner) {
+    (void)value;
+    (void)owner;
+  }
 };
 
 // The value map of a buffer, or a map travelling alone (a row turned into values).
@@ -58,6 +110,9 @@ public:
   // Under the wait cursor: the field's change script, the option's edit scripts, the buffer's
   // script of every change; then the map's listeners hear of it.
   void HandleValueChange(TDataDstAbs* value) override;
+
+  // The values in map order; the map is left empty and frees none of them.
+  QList<TDataDstAbs*> TakeValues();
 
   // {"edited_data":{"id":"<row id>", values, "_before", "_row_info"}} as one member; the caller
   // owns it.
@@ -100,13 +155,38 @@ public:
 
   // --- values -----------------------------------------------------------------------------------
   void InitValues(bool newRow, bool publishAll);
-  // Takes over the map's values (copy only: without "dont_copy" and unique ones) and frees it.
-  void LoadEditMap(TDataEditMap* map, bool copyOnly);
+  // Takes over the map's values (copy only: without "dont_copy" and unique ones; those are
+  // freed) and frees the map.
+  void LoadEditMap(std::unique_ptr<TDataEditMap> map, bool copyOnly);
+  // Copies of the map's values (without "dont_copy" and unique ones) join the buffer in the
+  // adjust mode; the map goes with its own values.
+  void MergeEditMap(std::unique_ptr<TDataEditMap> map, int adjustMode);
+  // A copy of the source joins the buffer; in adjust mode 2 the definition's adjust behaviour
+  // decides whether it holds the source's content, its before-copy, or both.
+  void AddValueCopy(TDataDstAbs* source, int adjustMode);
   // A value from elsewhere joins the buffer.
   void AttachValue(TDataDstAbs* value);
   TDataDstAbs* GetValueByName(const QString& name);
   void PublishValues();
   void ApplyDefaults();
+  // From now on a changed definition field reshapes the form at once. The definition fields
+  // waiting (those of a parent buffer's record first) are applied, an empty one of a new
+  // record asked for first; false when a required one was not chosen.
+  bool ProcessChangeQueue();
+  // Asks, before the form is shown, for the empty values that must be chosen first.
+  void ProcessAskQueue();
+  // The form changes the row the definition field refers to holds: its own definition fields,
+  // and its tables of edit-form control rows.
+  void ApplyDefinitionValue(TDataDstAbs* value);
+  // Each control row adds, re-titles or removes a field, or shapes tab sheets and areas.
+  void ApplyEditFormControls(TTableDstAbs* controls);
+  bool HasImmediateChanges() const { return FImmediateChanges; }
+  // After ProcessChangeQueue a changed definition field reshapes the form at once: the shown
+  // values are chosen again (the values themselves stay), the definition fields applied, and
+  // the window rebuilds its components (OnRebuild).
+  void RebuildForDefinitionChange(TDataDstAbs* value);
+  // The value joins the ask queue (its form component asks before the form is shown).
+  void QueueAsk(TDataDstAbs* value);
   // Scripts first, then every shown value; never raises. True when the message stays empty.
   bool Validate(QString& message, TDataDstAbs*& firstBad, quint8& level);
   bool IsValid(QString& message);
@@ -162,6 +242,17 @@ private:
   // The value keeps a private copy of its definition, keyed by the definition's name.
   void OwnDefinitionCopy(TDataDstAbs* value);
   void ApplyPaymentRule(TDataDstAbs* value);
+  // An option value follows the buffer's option manager.
+  void LinkOptionValue(TDataDstAbs* value);
+  // Every parameter value of the buffer is typed by the first row of its parameter-domain value.
+  void BindParameterValues();
+  // The rows of the record's sub-options, as "_row_child_data" items.
+  QString BuildChildData();
+  bool RunChangeQueue();
+  void ApplyDefinitionValue(TDataDstAbs* value, int depth);
+  // The field belongs to the edited record by the ownership mode.
+  bool OwnsField(TFieldDstAbs* field) const;
+  void ApplyFieldControl(TEditFormControlData* control);
   QString ExpandDefault(const QString& text);
 
   std::unique_ptr<TDataEditMap> FValues;
@@ -177,4 +268,12 @@ private:
   qint64 FRowId = 0;
   bool FEditing = false;
   bool FFilledFieldEntered = false;
+  bool FImmediateChanges = false;
+  // Set while the change queue runs: a default it sets does not start another rebuild.
+  bool FApplyingChanges = false;
+  // The edit-form control tables applied so far (not owned).
+  QList<TTableDstAbs*> FAppliedControls;
+  // The rows definition fields refer to, when the owner's layout-row cache does not hold them;
+  // the control tables applied stay alive with it.
+  std::unique_ptr<TCacheRowTable> FDefinitionRows;
 };

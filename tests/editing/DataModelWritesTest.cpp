@@ -283,6 +283,24 @@ TEST_F(DataModelWritesTest, ATableValuesModelSendsNothingAndKeepsTheBuffersValue
   EXPECT_EQ(model->GetActRow(), row);
 }
 
+TEST_F(DataModelWritesTest, ARowsMapFreesItsCopiesUnlessABufferTakesThem) {
+  TTableDst* table = Open(Contractors, QStringLiteral(R"({"3":{"id":3,"nazwa":"Stary"}})"));
+  TTableRowDstAbs* row = table->FindRowById(3);
+  {
+    // Dropped at once, as a caller that only reads the copies does.
+    std::unique_ptr<TDataEditMap> map = TDataBaseModelDst::CreateEditMap(row);
+    EXPECT_EQ(map->GetRowId(), 3);
+    ASSERT_NE(map->FindByName(QStringLiteral("nazwa")), nullptr);
+    EXPECT_NE(map->FindByName(QStringLiteral("nazwa")),
+              row->GetValueByName(QStringLiteral("nazwa")));
+  }
+  TDataEditManager buffer;
+  buffer.LoadEditMap(TDataBaseModelDst::CreateEditMap(row), false);
+  EXPECT_EQ(buffer.GetRowId(), 3);
+  EXPECT_EQ(buffer.GetValues()->GetTextByName(QStringLiteral("nazwa")), QStringLiteral("Stary"));
+  EXPECT_EQ(Text(row, "nazwa"), "Stary");
+}
+
 TEST_F(DataModelWritesTest, AnUpdateIsSentWithTheRowsIdAndTheRowIsReadAgain) {
   TTableDst* table = Open(Contractors, QStringLiteral(R"({"3":{"id":3,"nazwa":"Stary"}})"));
   TTableRowDstAbs* row = table->FindRowById(3);
