@@ -9,6 +9,7 @@
 #include "datamodel/TableFactory.h"
 #include "datamodel/ViewerActions.h"
 #include "editing/DataModel.h"
+#include "editing/Domains.h"
 #include "editing/EditBuffer.h"
 #include "editing/TextValues.h"
 #include "foundation/JsonParser.h"
@@ -85,10 +86,10 @@ protected:
     DescriptorTest::SetUp();
     standIns.Install<IViewerActionsFactory>(&viewerActions);
     standIns.Install<ITableGridData>(&allRows);
-    // Texts are real text values, so that what a test puts in them is written.
-    domains.field = [this, others = domains.field](const QString& key) -> TDomainDstAbs* {
-      return key == QLatin1String("1") ? &text : others(key);
-    };
+    // The values are the real ones the field domains make, so that what a test puts in them is
+    // written as the server gets it.
+    domains.field = [this](const QString& key) { return registries.FieldDomain(key); };
+    standIns.Install<IValueParts>(&valueClasses);
     AddOption(Contractors, QStringLiteral("kontrahent"));
     AddField(500101, Contractors, QStringLiteral("nazwa"));
     AddField(500102, Contractors, QStringLiteral("nip"));
@@ -143,7 +144,8 @@ protected:
 
   TViewerActionsFactory viewerActions;
   TAllRows allRows;
-  TClassDomain<TStringData> text;
+  TDomainRegistries registries;
+  TEditingValueParts valueClasses;
   TWritingOwner owner;
   std::unique_ptr<TDataBaseModelDst> model;
 };
