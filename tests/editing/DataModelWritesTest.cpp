@@ -5,6 +5,7 @@
 
 #include "EditingTestSupport.h"
 #include "datamodel/GridData.h"
+#include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
 #include "datamodel/TableFactory.h"
 #include "datamodel/ViewerActions.h"
@@ -99,6 +100,7 @@ protected:
     AddOption(Currencies, QStringLiteral("waluta"), 31, 376);
     AddField(500301, Currencies, QStringLiteral("symbol"));
     AddOption(Documents, QStringLiteral("dokument"), 31, 378);
+    AddOption(TSysOptionDstTable::GetSysViewTableId(), QStringLiteral("sys_view"), 31, 378);
     AddField(500401, Documents, QStringLiteral("nazwa"));
     Load();
   }
@@ -444,6 +446,52 @@ TEST_F(DataModelWritesTest, AnOptionOpensOnTheTableItsKindCallsFor) {
   ASSERT_NE(model->GetGrid(), nullptr);
   EXPECT_EQ(Requests(), before);
   EXPECT_EQ(model->GetActRow(), model->GetTable()->FindRowById(2));
+}
+
+// A system filter that writes down the views it is given.
+class TViewFilter : public TSystemFilterAbs {
+public:
+  explicit TViewFilter(QStringList* log) : FLog(log) {}
+  std::unique_ptr<TGridDataAbs> MakeGridData(TTableDst* table, bool& changed) override {
+    changed = true;
+    SetDirty(false);
+    return TAllRows().CreateGridData(table);
+  }
+  void SetView(TJsonValue* columns, bool emptyParameter) override {
+    FLog->append((columns ? columns->GetJson() : QStringLiteral("no view")) +
+                 (emptyParameter ? QStringLiteral(" empty") : QString()));
+  }
+
+private:
+  QStringList* FLog;
+};
+
+class TViewFilters : public IModelFilterFactory {
+public:
+  std::unique_ptr<TSystemFilterAbs> CreateSystemFilter(TPObject*) override {
+    return PMake<TViewFilter>(&views);
+  }
+  QStringList views;
+};
+
+TEST_F(DataModelWritesTest, TheViewGivesTheSystemFilterItsColumnsAndAMissingOneIsTold) {
+  TViewFilters filters;
+  standIns.Install<IModelFilterFactory>(&filters);
+  model = PMake<TDataBaseModelDst>(&owner);
+  Answer(QStringLiteral(R"({"40":{"id":40,"columns":[{"field":"nazwa"}],)"
+                        R"("params":[{"name":"od"},{"name":"empty"}]},)"
+                        R"("41":{"id":41,"columns":[{"field":"id"}]}})"));
+  model->OpenOption(40, Documents);
+  EXPECT_EQ(model->GetViewId(), 40);
+  model->OpenOption(41, Documents);
+  dialogs.Expect(QStringLiteral("Nie znaleziono widoku o id = 42"), TModalResult::Ok);
+  model->OpenOption(42, Documents);
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(model->GetViewId(), 0);
+  ASSERT_NE(model->GetTable(), nullptr) << "the option opens without the view";
+  EXPECT_EQ(filters.views, QStringList({R"([{"field":"nazwa"}] empty)", R"([{"field":"id"}])",
+                                        QStringLiteral("no view")}));
+  model.reset();
 }
 
 }  // namespace
