@@ -21,6 +21,8 @@
 #include "foundation/Services.h"
 #include "foundation/libMessages.h"
 #include "serverlink/LinkServices.h"
+#include "serverlink/Links.h"
+#include "serverlink/PortSender.h"
 
 namespace {
 
@@ -200,16 +202,48 @@ void TDataBaseModelDst::ClearFilterResults() {
 }
 
 TGridDataAbs* TDataBaseModelDst::GetGrid() {
-  if (FBuilding || !FTable) return nullptr;
+  if (FDestroying || FBuilding || !FTable) return nullptr;
   FBuilding = true;
   struct TBuildGuard {
     bool& flag;
     ~TBuildGuard() { flag = false; }
   } guard{FBuilding};
 
+  TSysOptionDst* option = FTable->GetSysOption();
+  if (FOwner && FOwner->IsGridDrawing()) {
+    ShowServerError(QStringLiteral("Wystąpił konflikt pomiędzy Draw i GetGrid. Prosimy o "
+                                   "wysłanie wiadomości. Można pracować dalej."),
+                    QStringLiteral("Obiekt: ") + (option ? option->GetTitle() : QString()) +
+                        QStringLiteral(", ") + (option ? option->GetOptionName() : QString()),
+                    QString());
+    if (FOwner->IsGridDrawing()) return nullptr;
+  }
+  TPortSender* link = GetMainPortSender();
+  if (link && option)
+    link->LogCommunication(QStringLiteral("DBModel start GetGrid - ") + option->GetTitle(), true);
+  struct TEndLog {
+    TPortSender* link;
+    TSysOptionDst* option;
+    ~TEndLog() {
+      if (link && option)
+        link->LogCommunication(QStringLiteral("DBModel end GetGrid - ") + option->GetTitle(), true);
+    }
+  } endLog{link, option};
+
+  const TGridDataAbs* previous = FGridData;
+  bool dirty = FSystemFilter->IsDirty();
+  for (int i = 0; i <= static_cast<int>(TModelFilterKind::fkColumnSearch); ++i)
+    dirty = dirty || FFilters[i]->IsDirty();
+  if (dirty) {
+    NotifyGridDataRebuilt(nullptr);
+    NotifyRowCount();
+  }
+
+  bool reloaded = false;
   const bool waits = FOwner && FOwner->WaitsForMasters();
   if ((FLoadTable || FRefreshDeferred) && !waits) {
     Refresh(true);
+    reloaded = !FRefreshDeferred;
     if (!FRefreshDeferred) FLoadTable = false;
   }
   if (FLoadTable || FRefreshDeferred || FHeldEmpty) return nullptr;
@@ -233,6 +267,22 @@ TGridDataAbs* TDataBaseModelDst::GetGrid() {
     if (i == static_cast<int>(TModelFilterKind::fkCondition)) FConditionGridData = data;
   }
   FGridData = data;
+  if (reloaded) {
+    const QList<TReloadListener*> listeners = FReloadListeners;
+    for (TReloadListener* listener : listeners)
+      if (FReloadListeners.contains(listener)) listener->TableReloaded(FGridData);
+  }
+  if (changed || dirty || !previous) {
+    NotifyGridDataRebuilt(FGridData);
+    NotifyRowCount();
+  }
+  if (changed) {
+    const QList<TGridDataChangeListener*> listeners = FGridDataListeners;
+    for (TGridDataChangeListener* listener : listeners)
+      if (FGridDataListeners.contains(listener) && listener->WantsChanges())
+        listener->GridDataChanged(FGridData);
+    GetFilter(TModelFilterKind::fkGrouping)->SetDirty(true);
+  }
   if (changed || FKeptColumns) {
     RestoreColumnState(FGridData);
     RebuildPivotActions(FGridData);
@@ -332,6 +382,121 @@ void TDataBaseModelDst::RebuildPivotActions(TGridDataAbs* grid) {
       }
     }
   }
+}
+
+void TDataBaseModelDst::NotifyGridDataRebuilt(TGridDataAbs* gridData) {
+  const QList<TGridDataChangeListener*> listeners = FGridDataListeners;
+  for (TGridDataChangeListener* listener : listeners)
+    if (FGridDataListeners.contains(listener) && !listener->WantsChanges())
+      listener->GridDataRebuilt(gridData);
+}
+
+void TDataBaseModelDst::RegisterGridDataChangeListener(TGridDataChangeListener* listener) {
+  if (!FGridDataListeners.contains(listener)) FGridDataListeners.append(listener);
+}
+
+void TDataBaseModelDst::UnregisterGridDataChangeListener(TGridDataChangeListener* listener) {
+  FGridDataListeners.removeAll(listener);
+}
+
+void TDataBaseModelDst::RegisterReloadListener(TReloadListener* listener) {
+  if (!FReloadListeners.contains(listener)) FReloadListeners.append(listener);
+}
+
+void TDataBaseModelDst::UnregisterReloadListener(TReloadListener* listener) {
+  FReloadListeners.removeAll(listener);
+}
+
+void TDataBaseModelDst::NotifyRowCount() {
+  if (FNoNotices || !FOwner || !FGridData) return;
+  FOwner->RowCountChanged(FGridData->GetRowCount(), FGridData->CountMarkedRows());
+}
+
+void TDataBaseModelDst::SetOptionTable(TTableDst* table) {
+  SetTable(table, table && table->MustFetch(), false);
+}
+
+// The model reads its option from its table, so both come to the same.
+void TDataBaseModelDst::AssignTable(TTableDst* table) { SetOptionTable(table); }
+
+IGridRow* TDataBaseModelDst::FindGridRow(qint64 rowId) const {
+  return FGridData ? FGridData->FindGridRowById(rowId) : nullptr;
+}
+
+TGridDataAbs* TDataBaseModelDst::ApplySystemFilter(const QString& fieldName, qint64 id) {
+  FSystemFilter->SetLinkTest(fieldName, id);
+  FSystemFilter->SetDirty(true);
+  return GetGrid();
+}
+
+void TDataBaseModelDst::SetCondition(TModelConditionAbs* condition, bool refreshNow,
+                                     bool noRefresh) {
+  GetFilter(TModelFilterKind::fkCondition)->SetCondition(condition);
+  if (noRefresh) return;
+  if (refreshNow)
+    Refresh(false);
+  else if (FOwner)
+    FOwner->Rebuild();
+}
+
+void TDataBaseModelDst::MoveRow(TTableRowDstAbs* row, int newIndex) {
+  if (!row || !FTable || newIndex < 0) return;
+  if (IGridRow* gridRow = FGridData ? FGridData->FindGridRow(row) : nullptr) {
+    TGridRowList& rows = FGridData->GetRows();
+    const int from = rows.IndexOf(gridRow);
+    if (from >= 0 && newIndex < rows.Count()) rows.Move(from, newIndex);
+  }
+  const int at = FTable->IndexOf(row);
+  if (at >= 0 && newIndex < FTable->Count()) FTable->MoveItem(at, newIndex);
+}
+
+bool TDataBaseModelDst::IsFieldVisible(TFieldDstAbs* field) const {
+  return field && !FHiddenFields.contains(field) && field->IsVisible();
+}
+
+void TDataBaseModelDst::AddExcludedField(TFieldDstAbs* field) {
+  if (field && !FHiddenFields.contains(field)) FHiddenFields.append(field);
+}
+
+bool TDataBaseModelDst::IsReportView() const {
+  TDataBaseDst* descriptor = TDataBaseDst::Instance();
+  TSysViewData* view = descriptor && FViewId != 0 ? descriptor->GetSysView(FViewId) : nullptr;
+  return view && view->IsReport();
+}
+
+void TDataBaseModelDst::ApplyRowJson(TTableRowDstAbs* row, TJsonValue* rowJson, int changeKind) {
+  if (!row || !rowJson) return;
+  static IDataModelOwner nothingKnown;
+  IMasterDetailOwner& owner = FOwner ? *FOwner : nothingKnown;
+  owner.SuspendComponentUpdates(true);
+  struct TResume {
+    IMasterDetailOwner& owner;
+    ~TResume() { owner.SuspendComponentUpdates(false); }
+  } resume{owner};
+  if (FSystemGridData) FSystemGridData->RefreshRow(row);
+  TDataBaseDst::RowRefreshFromSelect(row, rowJson, false, false, 0, changeKind);
+  for (TModelFilterAbs* filter : RowFilters()) filter->ReloadRow(row);
+}
+
+bool TDataBaseModelDst::RefreshRowFromServer(TTableRowDstAbs* row, bool lock) {
+  if (!row) return false;
+  static IDataModelOwner nothingKnown;
+  IMasterDetailOwner& owner = FOwner ? *FOwner : nothingKnown;
+  owner.SuspendComponentUpdates(true);
+  struct TResume {
+    IMasterDetailOwner& owner;
+    ~TResume() { owner.SuspendComponentUpdates(false); }
+  } resume{owner};
+  if (FSystemGridData) FSystemGridData->RefreshRow(row);
+  bool read = true;
+  if (lock) {
+    std::unique_ptr<TWorkContextAbs> context = FOwner ? FOwner->CreateWorkContext() : nullptr;
+    read = TDataBaseDst::RefreshRowBeforeShow(row, true, context.get(), GetOptionId());
+  } else {
+    ReloadRow(row, 3);
+  }
+  for (TModelFilterAbs* filter : RowFilters()) filter->ReloadRow(row);
+  return read;
 }
 
 bool TDataBaseModelDst::IsNeverRefreshed() const {

@@ -57,6 +57,8 @@ public:
   TLoggingFilter(TLog* log, QString name) : FLog(log), FName(std::move(name)) {}
   TGridDataAbs* Apply(TGridDataAbs* input) override {
     if (DuringApply) DuringApply();
+    // The grouping filter stays dirty until its groups are made.
+    if (FName != QLatin1String("grouping")) SetDirty(false);
     return input;
   }
   bool AddRow(TTableRowDstAbs*) override {
@@ -105,6 +107,10 @@ public:
   bool IsGridShown() override { return shown; }
   bool IsActRowEdited() override { return edited; }
   qint64 BrowseId() override { return browseId; }
+  bool IsGridDrawing() override { return drawingChecks-- > 0; }
+  void RowCountChanged(int rows, int marked) override {
+    counts.append(QStringLiteral("%1/%2").arg(rows).arg(marked));
+  }
   void ReloadTable(TTableDst* table) override {
     ++reloads;
     table->ClearRows();
@@ -116,6 +122,25 @@ public:
   int reloads = 0;
   QString answer;
   qint64 browseId = 0;
+  // How many more times the grid reports that it draws.
+  int drawingChecks = 0;
+  QStringList counts;
+};
+
+class TRecordingGridListener : public TGridDataChangeListener, public TReloadListener {
+public:
+  explicit TRecordingGridListener(bool changes = false) : FChanges(changes) {}
+  bool WantsChanges() override { return FChanges; }
+  void GridDataRebuilt(TGridDataAbs* grid) override {
+    log.append(grid ? QStringLiteral("rebuilt %1").arg(grid->GetRowCount())
+                    : QStringLiteral("none"));
+  }
+  void GridDataChanged(TGridDataAbs*) override { log.append(QStringLiteral("changed")); }
+  void TableReloaded(TGridDataAbs*) override { log.append(QStringLiteral("reloaded")); }
+  QStringList log;
+
+private:
+  bool FChanges;
 };
 
 class TEndingLinkUi : public ILinkUserInterface {
@@ -439,6 +464,86 @@ TEST_F(OptionModelTest, PivotColumnsGetTheRowActionsOfThisBrowse) {
     EXPECT_EQ(texts.join(QStringLiteral("; ")), QString::fromUtf8(c.actions));
   }
   model->SetTable(nullptr, false, false);
+}
+
+TEST_F(OptionModelTest, ListenersHearOfEveryRebuildOfTheGridDataAndOfAReloadedTable) {
+  TRecordingGridListener whole;
+  TRecordingGridListener changes(true);
+  model->RegisterGridDataChangeListener(&whole);
+  model->RegisterGridDataChangeListener(&changes);
+  model->RegisterReloadListener(&whole);
+  // Read at the first build.
+  model->SetTable(table, false, true);
+  ASSERT_NE(model->GetGrid(), nullptr);
+  EXPECT_EQ(whole.log, QStringList({"none", "reloaded", "rebuilt 3"}));
+  EXPECT_EQ(changes.log, QStringList({"changed"}));
+  EXPECT_EQ(owner.counts.last(), QStringLiteral("3/0"));
+
+  whole.log.clear();
+  changes.log.clear();
+  model->GetGrid();
+  EXPECT_TRUE(whole.log.isEmpty()) << "nothing changed, nobody is told";
+  EXPECT_TRUE(changes.log.isEmpty());
+
+  System()->SetDirty(true);
+  model->GetGrid();
+  EXPECT_EQ(whole.log, QStringList({"none", "rebuilt 3"}));
+  EXPECT_EQ(changes.log, QStringList({"changed"}));
+
+  model->SetNoNotices(true);
+  owner.counts.clear();
+  model->NotifyRowCount();
+  EXPECT_TRUE(owner.counts.isEmpty());
+  model->SetNoNotices(false);
+  model->UnregisterGridDataChangeListener(&whole);
+  model->UnregisterGridDataChangeListener(&changes);
+  model->UnregisterReloadListener(&whole);
+}
+
+TEST_F(OptionModelTest, ABuildWhileTheGridDrawsIsToldAndSkippedWhileItStillDraws) {
+  model->SetTable(table, false, false);
+  const struct {
+    const char* name;
+    int drawingChecks;
+    bool built;
+  } cases[] = {{"still drawing after the message", 2, false},
+               {"done drawing after the message", 1, true},
+               {"not drawing", 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedDialogs dialogs;
+    if (c.drawingChecks > 0)
+      dialogs.Expect(QStringLiteral("Wystąpił konflikt pomiędzy Draw i GetGrid"), TModalResult::Ok);
+    owner.drawingChecks = c.drawingChecks;
+    System()->SetDirty(true);
+    EXPECT_EQ(model->GetGrid() != nullptr, c.built);
+    EXPECT_TRUE(dialogs.AllAnswered());
+  }
+}
+
+TEST_F(OptionModelTest, RowsMoveHiddenFieldsStayHiddenAndLinesAreFoundById) {
+  model->SetTable(table, false, false);
+  TGridDataAbs* grid = model->GetGrid();
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(model->FindGridRow(2), grid->GetRow(1));
+  EXPECT_EQ(model->FindGridRow(9), nullptr);
+
+  model->MoveRow(table->FindRowById(3), 0);
+  QStringList lines;
+  QStringList rows;
+  for (int i = 0; i < grid->GetRowCount(); ++i)
+    lines.append(QString::number(grid->GetRow(i)->GetRow()->GetRowId()));
+  for (int i = 0; i < table->Count(); ++i)
+    rows.append(QString::number(table->GetRowByIndex(i)->GetRowId()));
+  EXPECT_EQ(lines, QStringList({"3", "1", "2"}));
+  EXPECT_EQ(rows, QStringList({"3", "1", "2"}));
+
+  TFieldDstAbs* name = table->FindField(QStringLiteral("nazwa"));
+  ASSERT_NE(name, nullptr);
+  const bool shown = model->IsFieldVisible(name);
+  model->AddExcludedField(name);
+  EXPECT_FALSE(model->IsFieldVisible(name));
+  EXPECT_EQ(shown, name->IsVisible());
 }
 
 }  // namespace
