@@ -57,7 +57,10 @@ bool TDataEditMap::HasNonEmptyValue() {
 }
 
 void TDataEditMap::ValueChanged(TDataDstAbs* value) {
-  if (FBuffer && FBuffer->GetValues() == this) FBuffer->RebuildForDefinitionChange(value);
+  if (FBuffer && FBuffer->GetValues() == this) {
+    if (FBuffer->NotifyParent) FBuffer->NotifyParentOptionManager();
+    FBuffer->RebuildForDefinitionChange(value);
+  }
   if (FBuffer && FBuffer->OnValueChanged) FBuffer->OnValueChanged(value);
 }
 
@@ -403,6 +406,29 @@ void TDataEditManager::PublishValues() {
 QString TDataEditManager::ExpandDefault(const QString& text) {
   if (text.isEmpty()) return QString();
   return FOwner ? FOwner->ExpandText(text, ActRow) : ExpandPlainTextVariables(text);
+}
+
+void TDataEditManager::ExpandText(const QString& text, QString& result) {
+  result = FOwner ? FOwner->ExpandText(text, ActRow) : ExpandPlainTextVariables(text);
+}
+
+void TDataEditManager::RefreshCorrectionTables() {
+  IValueManagers& managers = Service<IValueManagers>();
+  for (int i = 0; i < FValues->Count(); ++i) {
+    TDataDstAbs* value = FValues->GetValue(i);
+    // Option values only: a table value's rows travel with the record.
+    IValueManager* manager =
+        dynamic_cast<TTableDstAbs*>(value) ? nullptr : managers.GetManager(value);
+    TDataBaseModelDst* model = manager ? manager->GetModel() : nullptr;
+    if (!model) continue;
+    if (TTableDst* table = model->GetTable()) table->SetOrderText(QStringLiteral("-kor"));
+    model->GetSystemFilter()->SetDirty(true);
+    manager->Refresh();
+  }
+}
+
+void TDataEditManager::NotifyParentOptionManager() {
+  if (FOwner) FOwner->NotifyParentOwnerData();
 }
 
 void TDataEditManager::ApplyDefaults() {

@@ -50,6 +50,8 @@ public:
     (void)value;
     return false;
   }
+  // The owner data of the parent component hears of a change of this record.
+  virtual void NotifyParentOwnerData() {}
   // A control row of an edit form that shows or hides tab sheets and control areas.
   virtual void ApplyAreaControl(TDataEditManager* buffer, TTableRowDstAbs* controlRow) {
     (void)buffer;
@@ -68,6 +70,8 @@ public:
   virtual TDataBaseModelDst* GetModel() { return nullptr; }
   // The row (with its own sub-option rows) joins the manager's rows as a new one.
   virtual void AddRowFromUniversalRow(TUniversalRow* row) { (void)row; }
+  // Reads the manager's rows again.
+  virtual void Refresh() {}
 };
 
 // What a buffer asks about option and table values; the option managers' library installs it.
@@ -195,6 +199,12 @@ public:
   // New values for the caller: "id" with the row id as text, "edited_option" with the name.
   TJsonValue* CreateIdJson();
   TJsonValue* CreateEditedOptionJson();
+  // Text variables of the text, against the buffer's act row and in its owner's context.
+  void ExpandText(const QString& text, QString& result);
+  // The rows of the record's sub-options are read again as a correction shows them ("-kor").
+  void RefreshCorrectionTables();
+  // The parent component's owner data hears of a change (every change, with NotifyParent).
+  void NotifyParentOptionManager();
   // Components made for this buffer; not owned.
   void AddComponent(TPObject* component) { FComponents.append(component); }
   void RemoveComponent(TPObject* component) { FComponents.removeAll(component); }

@@ -36,6 +36,8 @@ public:
   }
   qint64 GetConstListId() override { return constListId; }
   TDataEditManager* GetParentEditBuffer() override { return parent; }
+  void NotifyParentOwnerData() override { ++parentNotices; }
+  int parentNotices = 0;
 };
 
 class EditBufferTest : public DataModelTest {
@@ -358,6 +360,8 @@ public:
   void AddRowFromUniversalRow(TUniversalRow* row) override {
     rows.append(row->GetRow() ? row->GetRow()->GetJson() : QString());
   }
+  void Refresh() override { ++refreshes; }
+  int refreshes = 0;
   TDataEditManager* open = nullptr;
   TDataBaseModelDst* model = nullptr;
   QStringList rows;
@@ -419,6 +423,36 @@ TEST_F(EditBufferTest, ScriptsGetTheRowsOfTheRecordsSubOptions) {
       << params.toStdString();
   buffer->BuildScriptParams(false, nullptr, params);
   EXPECT_FALSE(params.contains(QStringLiteral("_row_child_data")));
+}
+
+TEST_F(EditBufferTest, ACorrectionReadsTheSubOptionRowsAgainAndChangesReachTheParent) {
+  TStandInManagers managers;
+  standIns.Install<IValueManagers>(&managers);
+  Define("name", &text);
+  Define("positions", &text);
+  auto buffer = MakeBuffer(false);
+  auto table = PMake<TTableDst>();
+  TDataBaseModelDst model(nullptr);
+  model.SetTable(table.get(), false, false);
+  managers.positions.model = &model;
+  buffer->RefreshCorrectionTables();
+  EXPECT_EQ(table->GetOrderText(), QStringLiteral("-kor"));
+  EXPECT_TRUE(model.GetSystemFilter()->IsDirty());
+  EXPECT_EQ(managers.positions.refreshes, 1);
+
+  for (bool notify : {false, true}) {
+    SCOPED_TRACE(notify);
+    owner.parentNotices = 0;
+    buffer->NotifyParent = notify;
+    TDataDstAbs* name = buffer->GetValueByName("name");
+    name->SetText(notify ? "Nowak" : "Kowal");
+    // The value tells its map after every change of its text.
+    buffer->GetValues()->ValueChanged(name);
+    EXPECT_EQ(owner.parentNotices, notify ? 1 : 0);
+  }
+  QString expanded;
+  buffer->ExpandText(QStringLiteral("<?today?>"), expanded);
+  EXPECT_EQ(expanded, QStringLiteral("2026-12-12"));
 }
 
 // A definition field (a document type) refers to a row whose control table shapes the form.
