@@ -8,6 +8,7 @@
 #include "datamodel/DefinitionTables.h"
 #include "datamodel/GridData.h"
 #include "datamodel/GridRow.h"
+#include "datamodel/LayoutRowCache.h"
 #include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
 #include "datamodel/TableFactory.h"
@@ -153,6 +154,7 @@ void TDataBaseModelDst::OpenOption(qint64 viewId, qint64 optionId) {
   }
   FSystemFilter->SetView(view ? view->GetColumns() : nullptr, emptyParameter);
   FViewId = viewId;
+  FLayoutRefillPending = true;
   if (!FFixedWhere.isEmpty() || FOnlyDeleted) {
     std::unique_ptr<TTableDst> table =
         TTableFactory::CreateTableWhere(FFixedWhere, FOnlyDeleted, optionId);
@@ -256,6 +258,14 @@ TGridDataAbs* TDataBaseModelDst::GetGrid() {
     if (FSelection) FSelection->ReleaseRows(true);
     FSystemGridData = FSystemFilter->MakeGridData(FTable, changed);
     FActGridRow = nullptr;
+  }
+  if ((changed || FLayoutRefillPending) && FSystemGridData) {
+    // The related rows the lines show are fetched together, one select per option.
+    auto* cache = dynamic_cast<TCacheLayoutTable*>(FTable->GetTableLayoutCache());
+    TCacheLayoutTable::FillOutsideDataAsDisplayString(FSystemGridData.get(),
+                                                      cache ? cache : LayoutCache());
+    FLayoutRefillPending = false;
+    if (FOwner && FOwner->IsGroupingModel()) FSystemGridData->RemoveEmptyColumns();
   }
   TGridDataAbs* data = FSystemGridData.get();
   for (int i = 0; i < kModelFilterCount; ++i) {

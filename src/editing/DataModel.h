@@ -414,6 +414,8 @@ private:
   bool FEditInProgress = false;
   bool FSavingEdit = false;
   bool FHeldEmpty = false;
+  // The display texts of related rows are filled at the next build.
+  bool FLayoutRefillPending = false;
   std::optional<TColumnState> FKeptColumns;
   QList<TFieldDstAbs*> FHiddenFields;
   QList<TGridDataChangeListener*> FGridDataListeners;
