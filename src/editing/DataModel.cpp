@@ -294,7 +294,12 @@ TGridDataAbs* TDataBaseModelDst::GetGrid() {
     GetFilter(TModelFilterKind::fkGrouping)->SetDirty(true);
   }
   if (changed || FKeptColumns) {
-    RestoreColumnState(FGridData);
+    if (FOwner && FOwner->IsGroupingModel()) {
+      FKeptColumns.reset();
+      ApplyGroupingOrder(FGridData);
+    } else {
+      RestoreColumnState(FGridData);
+    }
     RebuildPivotActions(FGridData);
   }
   if (changed && !FFirstRowMadeAct && FGridData && FGridData->GetRowCount() > 0) {
@@ -349,6 +354,31 @@ void TDataBaseModelDst::RestoreColumnState(TGridDataAbs* gridData) {
     grid->SortAndNotify();
   else
     grid->SortRows();
+}
+
+void TDataBaseModelDst::ApplyGroupingOrder(TGridDataAbs* gridData) {
+  auto* grid = dynamic_cast<TGridData*>(gridData);
+  TJsonValue* order = FOwner ? FOwner->GroupingOrder() : nullptr;
+  if (!grid || !order) return;
+  IGridColumn* sort = nullptr;
+  for (int i = 0; i < order->Count(); ++i) {
+    TJsonValue* member = order->GetItem(i);
+    const QString name = member->GetKey();
+    IGridColumn* column = grid->GetColumnList()->FindByName(name);
+    if (!column) continue;
+    if (!sort) sort = column;
+    if (!grid->SortNames().contains(name)) grid->SortNames().append(name);
+    const int position = static_cast<int>(member->GetInteger());
+    for (TGridColumnList* columns : {grid->GetColumnList(), grid->GetVisibleColumns()}) {
+      const int at = columns->IndexOfName(name);
+      if (columns->GetCount() > 1 && at >= 0 && position >= 0 && position < columns->GetCount() &&
+          at != position)
+        columns->Move(at, position);
+    }
+  }
+  if (!sort) return;
+  grid->RestoreSortState(sort, nullptr, true);
+  grid->SortAndNotify();
 }
 
 void TDataBaseModelDst::RebuildPivotActions(TGridDataAbs* grid) {

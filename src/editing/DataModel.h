@@ -183,6 +183,9 @@ public:
   virtual QString SelectUserData() { return QString(); }
   virtual QString SelectWhereText() { return QString(); }
   virtual TJsonValue* SelectParams() { return nullptr; }
+  // While grouping: the grouping columns by name, in order, each with the position it takes
+  // ("order_of_grouping" of the manager's filter); nil for none.
+  virtual TJsonValue* GroupingOrder() { return nullptr; }
   // The grid panel is painting: a build now would pull its lines away under it.
   virtual bool IsGridDrawing() { return false; }
   // The number of lines the grid shows and of those marked (the search box shows it).
@@ -359,6 +362,8 @@ private:
   // The kept order and sort go to the new grid data, which is sorted; without a kept sort the
   // rows keep table order.
   void RestoreColumnState(TGridDataAbs* grid);
+  // While grouping the grouping columns sort the rows and take their places.
+  void ApplyGroupingOrder(TGridDataAbs* grid);
   // Row actions of the option that act on pivot columns ("_pvt…") or named columns.
   void RebuildPivotActions(TGridDataAbs* grid);
   // The listeners that take whole grid data hear of the new one (nil: a rebuild is due).

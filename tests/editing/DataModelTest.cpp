@@ -108,6 +108,8 @@ public:
   bool IsActRowEdited() override { return edited; }
   qint64 BrowseId() override { return browseId; }
   bool IsGridDrawing() override { return drawingChecks-- > 0; }
+  bool IsGroupingModel() override { return groupingOrder != nullptr; }
+  TJsonValue* GroupingOrder() override { return groupingOrder; }
   void RowCountChanged(int rows, int marked) override {
     counts.append(QStringLiteral("%1/%2").arg(rows).arg(marked));
   }
@@ -125,6 +127,7 @@ public:
   // How many more times the grid reports that it draws.
   int drawingChecks = 0;
   QStringList counts;
+  TJsonValue* groupingOrder = nullptr;
 };
 
 class TRecordingGridListener : public TGridDataChangeListener, public TReloadListener {
@@ -544,6 +547,32 @@ TEST_F(OptionModelTest, RowsMoveHiddenFieldsStayHiddenAndLinesAreFoundById) {
   model->AddExcludedField(name);
   EXPECT_FALSE(model->IsFieldVisible(name));
   EXPECT_EQ(shown, name->IsVisible());
+}
+
+TEST_F(OptionModelTest, WhileGroupingTheGroupingColumnsSortTheRowsAndTakeTheirPlaces) {
+  TTableDst* names =
+      db->AddTable(5000, QStringLiteral(R"({"1":{"id":1,"nazwa":"C"},"2":{"id":2,"nazwa":"A"},)"
+                                        R"("3":{"id":3,"nazwa":"B"}})"));
+  System()->Columns = QStringList({"id", "kod", "nazwa"});
+  TJsonValue order;
+  TJsonParser::Parse(QStringLiteral(R"({"nazwa":0,"brak":1})"), &order);
+  owner.groupingOrder = &order;
+  model->SetTable(names, false, false);
+  auto* grid = dynamic_cast<TGridData*>(model->GetGrid());
+  ASSERT_NE(grid, nullptr);
+  QStringList columns;
+  for (int i = 0; i < grid->GetColumnList()->GetCount(); ++i)
+    columns.append(grid->GetColumnList()->GetColumn(i)->Name);
+  // A column empty in every row goes while grouping.
+  EXPECT_EQ(columns, QStringList({"nazwa", "id"}));
+  ASSERT_NE(grid->GetSortColumn(), nullptr);
+  EXPECT_EQ(grid->GetSortColumn()->Name, QStringLiteral("nazwa"));
+  QStringList rows;
+  for (int i = 0; i < grid->GetRowCount(); ++i)
+    rows.append(QString::number(grid->GetRow(i)->GetRow()->GetRowId()));
+  EXPECT_EQ(rows, QStringList({"2", "3", "1"}));
+  model->SetTable(nullptr, false, false);
+  owner.groupingOrder = nullptr;
 }
 
 }  // namespace
