@@ -80,7 +80,10 @@ void TDataDstAbs::SetOwnerRow(TTableRowDstAbs* row) {
 
 void TDataDstAbs::SetText(const QString& text) {
   if (text == GetText()) return;
+  const QString previous = GetText();
   TJsonValue::SetText(text);
+  // A text that reads as the value already held ("100.00" for 100) changes nothing.
+  if (GetText() == previous) return;
   if (FChangeGuard) return;
   if (FIsBeforeCopy || FIsCorrectionCopy) {
     TDataDstAbs* owner = GetOwnerValue();

@@ -807,6 +807,14 @@ void TGridData::SetSortColumn(IGridColumn* column) {
   SortAndNotify();
 }
 
+void TGridData::RestoreSortState(IGridColumn* sortColumn, IGridColumn* previousColumn,
+                                 bool ascending) {
+  FSortColumn = sortColumn;
+  FPreviousSortColumn = previousColumn;
+  FAscending = ascending;
+  FRows.Ascending = ascending;
+}
+
 void TGridData::SortAndNotify() {
   SortByCurrentColumn();
   NotifyListeners();

@@ -326,6 +326,8 @@ public:
   // descending goes back to the column sorted before (ascending) when there was one.
   void ToggleSort(IGridColumn* column);
   void SetSortColumn(IGridColumn* column);
+  // The sort of an earlier grid data, without sorting; the columns must be this grid data's.
+  void RestoreSortState(IGridColumn* sortColumn, IGridColumn* previousColumn, bool ascending);
   void SortAndNotify();
   IGridColumn* GetSortColumn() const { return FSortColumn; }
   IGridColumn* GetPreviousSortColumn() const { return FPreviousSortColumn; }

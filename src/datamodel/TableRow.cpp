@@ -724,6 +724,17 @@ void TDataMap::Clear() {
   qDeleteAll(values);
 }
 
+QList<TDataDstAbs*> TDataMap::TakeAll() {
+  QList<TDataDstAbs*> values;
+  for (const QString& name : std::as_const(FOrder)) {
+    TDataDstAbs* value = FValues.value(name);
+    if (value && !values.contains(value)) values.append(value);
+  }
+  FValues.clear();
+  FOrder.clear();
+  return values;
+}
+
 bool TDataMap::ContainsValue(TDataDstAbs* value) {
   return value && FValues.contains(NameOf(value));
 }

@@ -276,6 +276,8 @@ public:
   TDataDstAbs* FindByName(const QString& name) const { return GetValueByName(name); }
   TDataDstAbs* GetValue(int index);
   void Remove(TDataDstAbs* value);
+  // The values in order, each once; the map is left empty and frees none of them.
+  QList<TDataDstAbs*> TakeAll();
 
 private:
   static QString NameOf(TDataDstAbs* value);

@@ -1,9 +1,14 @@
 #include "editing/DataModel.h"
 
+#include <utility>
+
 #include "datamodel/DataBaseDst.h"
+#include "datamodel/DataBaseDstAbs.h"
 #include "datamodel/DataDefinition.h"
+#include "datamodel/DefinitionTables.h"
 #include "datamodel/GridData.h"
 #include "datamodel/GridRow.h"
+#include "datamodel/LayoutRowCache.h"
 #include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
 #include "datamodel/TableFactory.h"
@@ -17,6 +22,8 @@
 #include "foundation/Services.h"
 #include "foundation/libMessages.h"
 #include "serverlink/LinkServices.h"
+#include "serverlink/Links.h"
+#include "serverlink/PortSender.h"
 
 namespace {
 
@@ -118,6 +125,7 @@ void TDataBaseModelDst::SetTable(TTableDst* table, bool owns, bool load) {
   FTable = table;
   FLoadTable = load;
   FFirstRowMadeAct = false;
+  FKeptColumns.reset();
   FSystemFilter->SetDirty(true);
   if (!FTable) return;
   if (!FRowListener) FRowListener = PMake<TRowListener>(this);
@@ -132,12 +140,21 @@ void TDataBaseModelDst::SetFixedWhere(const QString& where, bool onlyDeleted) {
 void TDataBaseModelDst::OpenOption(qint64 viewId, qint64 optionId) {
   TDataBaseDst* descriptor = TDataBaseDst::Instance();
   if (!descriptor) return;
-  if (viewId != 0 && !descriptor->GetSysView(viewId)) {
+  TSysViewData* view = viewId != 0 ? descriptor->GetSysView(viewId) : nullptr;
+  if (viewId != 0 && !view) {
     ShowServerError(QStringLiteral("Nie znaleziono widoku o id = ") + QString::number(viewId),
                     QString(), QString());
     viewId = 0;
   }
+  bool emptyParameter = false;
+  if (TJsonValue* parameters = view ? view->GetParams() : nullptr) {
+    for (int i = 0; i < parameters->Count() && !emptyParameter; ++i)
+      emptyParameter =
+          parameters->GetItem(i)->GetChildString(QStringLiteral("name")) == QLatin1String("empty");
+  }
+  FSystemFilter->SetView(view ? view->GetColumns() : nullptr, emptyParameter);
   FViewId = viewId;
+  FLayoutRefillPending = true;
   if (!FFixedWhere.isEmpty() || FOnlyDeleted) {
     std::unique_ptr<TTableDst> table =
         TTableFactory::CreateTableWhere(FFixedWhere, FOnlyDeleted, optionId);
@@ -157,7 +174,12 @@ void TDataBaseModelDst::OpenOption(qint64 viewId, qint64 optionId) {
     return;
   }
   TTableRef table = descriptor->GetTableByCondition(
-      TTableRequest(optionId).WithView(viewId).WithWorkContext(std::move(workContext)));
+      TTableRequest(optionId)
+          .WithView(viewId)
+          .WithUserData(FOwner ? FOwner->SelectUserData() : QString())
+          .WithWhere(FOwner ? FOwner->SelectWhereText() : QString())
+          .WithParams(FOwner ? FOwner->SelectParams() : nullptr)
+          .WithWorkContext(std::move(workContext)));
   if (!table) return;
   if (table.IsFetched()) {
     std::unique_ptr<TTableDst> fetched = table.TakeFetched();
@@ -182,27 +204,68 @@ void TDataBaseModelDst::ClearFilterResults() {
 }
 
 TGridDataAbs* TDataBaseModelDst::GetGrid() {
-  if (FBuilding || !FTable) return nullptr;
+  if (FDestroying || FBuilding || !FTable) return nullptr;
   FBuilding = true;
   struct TBuildGuard {
     bool& flag;
     ~TBuildGuard() { flag = false; }
   } guard{FBuilding};
 
+  TSysOptionDst* option = FTable->GetSysOption();
+  if (FOwner && FOwner->IsGridDrawing()) {
+    ShowServerError(QStringLiteral("Wystąpił konflikt pomiędzy Draw i GetGrid. Prosimy o "
+                                   "wysłanie wiadomości. Można pracować dalej."),
+                    QStringLiteral("Obiekt: ") + (option ? option->GetTitle() : QString()) +
+                        QStringLiteral(", ") + (option ? option->GetOptionName() : QString()),
+                    QString());
+    if (FOwner->IsGridDrawing()) return nullptr;
+  }
+  TPortSender* link = GetMainPortSender();
+  if (link && option)
+    link->LogCommunication(QStringLiteral("DBModel start GetGrid - ") + option->GetTitle(), true);
+  struct TEndLog {
+    TPortSender* link;
+    TSysOptionDst* option;
+    ~TEndLog() {
+      if (link && option)
+        link->LogCommunication(QStringLiteral("DBModel end GetGrid - ") + option->GetTitle(), true);
+    }
+  } endLog{link, option};
+
+  const TGridDataAbs* previous = FGridData;
+  bool dirty = FSystemFilter->IsDirty();
+  for (int i = 0; i <= static_cast<int>(TModelFilterKind::fkColumnSearch); ++i)
+    dirty = dirty || FFilters[i]->IsDirty();
+  if (dirty) {
+    NotifyGridDataRebuilt(nullptr);
+    NotifyRowCount();
+  }
+
+  bool reloaded = false;
   const bool waits = FOwner && FOwner->WaitsForMasters();
   if ((FLoadTable || FRefreshDeferred) && !waits) {
     Refresh(true);
+    reloaded = !FRefreshDeferred;
     if (!FRefreshDeferred) FLoadTable = false;
   }
   if (FLoadTable || FRefreshDeferred || FHeldEmpty) return nullptr;
 
   bool changed = false;
   if (!FSystemGridData || FSystemFilter->IsDirty()) {
+    KeepColumnState();
     FGroups.reset();
     // The marked lines are about to go; their rows are marked again once the build is shown.
     if (FSelection) FSelection->ReleaseRows(true);
     FSystemGridData = FSystemFilter->MakeGridData(FTable, changed);
     FActGridRow = nullptr;
+  }
+  if ((changed || FLayoutRefillPending) && FSystemGridData) {
+    // The related rows the lines show are fetched together, one select per option.
+    auto* cache = dynamic_cast<TCacheLayoutTable*>(FTable->GetTableLayoutCache());
+    TCacheLayoutTable::FillOutsideDataAsDisplayString(FSystemGridData.get(),
+                                                      cache ? cache : LayoutCache());
+    FLayoutRefillPending = false;
+    if (FOwner && FOwner->IsGroupingModel()) FSystemGridData->RemoveEmptyColumns();
   }
   TGridDataAbs* data = FSystemGridData.get();
   for (int i = 0; i < kModelFilterCount; ++i) {
@@ -214,6 +277,31 @@ TGridDataAbs* TDataBaseModelDst::GetGrid() {
     if (i == static_cast<int>(TModelFilterKind::fkCondition)) FConditionGridData = data;
   }
   FGridData = data;
+  if (reloaded) {
+    const QList<TReloadListener*> listeners = FReloadListeners;
+    for (TReloadListener* listener : listeners)
+      if (FReloadListeners.contains(listener)) listener->TableReloaded(FGridData);
+  }
+  if (changed || dirty || !previous) {
+    NotifyGridDataRebuilt(FGridData);
+    NotifyRowCount();
+  }
+  if (changed) {
+    const QList<TGridDataChangeListener*> listeners = FGridDataListeners;
+    for (TGridDataChangeListener* listener : listeners)
+      if (FGridDataListeners.contains(listener) && listener->WantsChanges())
+        listener->GridDataChanged(FGridData);
+    GetFilter(TModelFilterKind::fkGrouping)->SetDirty(true);
+  }
+  if (changed || FKeptColumns) {
+    if (FOwner && FOwner->IsGroupingModel()) {
+      FKeptColumns.reset();
+      ApplyGroupingOrder(FGridData);
+    } else {
+      RestoreColumnState(FGridData);
+    }
+    RebuildPivotActions(FGridData);
+  }
   if (changed && !FFirstRowMadeAct && FGridData && FGridData->GetRowCount() > 0) {
     FFirstRowMadeAct = true;
     if (!FActRow) SetActGridRow(FGridData->GetRow(0));
@@ -221,6 +309,234 @@ TGridDataAbs* TDataBaseModelDst::GetGrid() {
   if (changed && FActRow && FSystemGridData) FActGridRow = FSystemGridData->FindGridRow(FActRow);
   if (FOwner) FOwner->GridDataBuilt(FGridData);
   return FGridData;
+}
+
+void TDataBaseModelDst::KeepColumnState() {
+  auto* grid = dynamic_cast<TGridData*>(FGridData);
+  // A refresh kept the state of the grid data it let go.
+  if (FKeptColumns || !grid) return;
+  TColumnState state;
+  const bool grouped = FOwner && FOwner->IsGroupingModel();
+  if (!grouped && !FSystemFilter->AreColumnsInvalid()) {
+    TGridColumnList* columns = grid->GetColumnList();
+    for (int i = 0; i < columns->GetCount(); ++i) state.names.append(columns->GetColumn(i)->Name);
+  }
+  if (IGridColumn* sort = grid->GetSortColumn()) state.sortColumn = sort->Name;
+  if (IGridColumn* second = grid->GetPreviousSortColumn()) state.secondSortColumn = second->Name;
+  state.ascending = grid->IsAscending();
+  state.keyField = grid->GetRowLookFieldName();
+  FKeptColumns = std::move(state);
+}
+
+void TDataBaseModelDst::RestoreColumnState(TGridDataAbs* gridData) {
+  std::optional<TColumnState> state = std::exchange(FKeptColumns, std::nullopt);
+  auto* grid = dynamic_cast<TGridData*>(gridData);
+  if (!grid) return;
+  if (state) {
+    // The columns go back to the order the user left them in; names no longer there are skipped.
+    for (TGridColumnList* columns : {grid->GetColumnList(), grid->GetVisibleColumns()}) {
+      int position = 0;
+      for (const QString& name : std::as_const(state->names)) {
+        const int at = columns->IndexOfName(name);
+        if (at < 0) continue;
+        if (at != position) columns->Move(at, position);
+        ++position;
+      }
+    }
+    TGridColumnList* all = grid->GetColumnList();
+    IGridColumn* sort = state->sortColumn.isEmpty() ? nullptr : all->FindByName(state->sortColumn);
+    IGridColumn* second =
+        state->secondSortColumn.isEmpty() ? nullptr : all->FindByName(state->secondSortColumn);
+    if (sort) grid->RestoreSortState(sort, second, state->ascending);
+    if (grid->GetRowLookFieldName().isEmpty()) grid->SetKeyFieldName(state->keyField);
+  }
+  if (grid->GetSortColumn())
+    grid->SortAndNotify();
+  else
+    grid->SortRows();
+}
+
+void TDataBaseModelDst::ApplyGroupingOrder(TGridDataAbs* gridData) {
+  auto* grid = dynamic_cast<TGridData*>(gridData);
+  TJsonValue* order = FOwner ? FOwner->GroupingOrder() : nullptr;
+  if (!grid || !order) return;
+  IGridColumn* sort = nullptr;
+  for (int i = 0; i < order->Count(); ++i) {
+    TJsonValue* member = order->GetItem(i);
+    const QString name = member->GetKey();
+    IGridColumn* column = grid->GetColumnList()->FindByName(name);
+    if (!column) continue;
+    if (!sort) sort = column;
+    if (!grid->SortNames().contains(name)) grid->SortNames().append(name);
+    const int position = static_cast<int>(member->GetInteger());
+    for (TGridColumnList* columns : {grid->GetColumnList(), grid->GetVisibleColumns()}) {
+      const int at = columns->IndexOfName(name);
+      if (columns->GetCount() > 1 && at >= 0 && position >= 0 && position < columns->GetCount() &&
+          at != position)
+        columns->Move(at, position);
+    }
+  }
+  if (!sort) return;
+  grid->RestoreSortState(sort, nullptr, true);
+  grid->SortAndNotify();
+}
+
+void TDataBaseModelDst::RebuildPivotActions(TGridDataAbs* grid) {
+  TSysOptionDst* option = FTable ? FTable->GetSysOption() : nullptr;
+  TDataBaseDstAbs* descriptor = TDataBaseDstAbs::Instance();
+  if (!grid || !option || !FOwner || !descriptor) return;
+  TGridColumnList* columns = grid->GetColumnList();
+  for (int i = 0; i < columns->GetCount(); ++i) columns->GetColumn(i)->ClearActions();
+  TJsonValue* entries = option->GetActions();
+  for (int i = 0; entries && i < entries->Count(); ++i) {
+    TJsonValue* entry = entries->GetItem(i);
+    if (entry->GetChildInteger(QStringLiteral("id_sys_const_list-action_use_type")) != 497)
+      continue;
+    const qint64 browse = entry->GetChildInteger(QStringLiteral("id_sys_browse"));
+    const qint64 form = entry->GetChildInteger(QStringLiteral("id_sys_edit_form"));
+    if ((browse != 0 && browse != FOwner->BrowseId()) ||
+        (form != 0 && form != FOwner->EditFormId()))
+      continue;
+    TSysActionDst* action =
+        descriptor->GetSysAction(entry->GetChildInteger(QStringLiteral("id_sys_action")));
+    TJsonValue* targets = action ? action->FindChild(QStringLiteral("columns")) : nullptr;
+    if (!targets) continue;
+    const bool removes =
+        entry->GetChildInteger(QStringLiteral("id_sys_const_list-element_action")) == 49;
+    qint64 orderNo = entry->GetChildInteger(QStringLiteral("order_no"));
+    if (orderNo == 0) orderNo = action->GetOrderNo();
+    for (int t = 0; t < targets->Count(); ++t) {
+      const QString field = targets->GetItem(t)->GetChildString(QStringLiteral("field"));
+      QList<IGridColumn*> chosen;
+      for (int c = 0; c < columns->GetCount(); ++c) {
+        IGridColumn* column = columns->GetColumn(c);
+        if (field == QLatin1String("_pvt") ? column->Name.startsWith(QLatin1String("_pvt"))
+                                           : column->Name == field)
+          chosen.append(column);
+      }
+      for (IGridColumn* column : chosen) {
+        if (removes)
+          column->RemoveActionsById(action->GetRowId());
+        else
+          column->AddAction(PMake<TOptionAction>(action, orderNo, entry));
+      }
+    }
+  }
+}
+
+void TDataBaseModelDst::NotifyGridDataRebuilt(TGridDataAbs* gridData) {
+  const QList<TGridDataChangeListener*> listeners = FGridDataListeners;
+  for (TGridDataChangeListener* listener : listeners)
+    if (FGridDataListeners.contains(listener) && !listener->WantsChanges())
+      listener->GridDataRebuilt(gridData);
+}
+
+void TDataBaseModelDst::RegisterGridDataChangeListener(TGridDataChangeListener* listener) {
+  if (!FGridDataListeners.contains(listener)) FGridDataListeners.append(listener);
+}
+
+void TDataBaseModelDst::UnregisterGridDataChangeListener(TGridDataChangeListener* listener) {
+  FGridDataListeners.removeAll(listener);
+}
+
+void TDataBaseModelDst::RegisterReloadListener(TReloadListener* listener) {
+  if (!FReloadListeners.contains(listener)) FReloadListeners.append(listener);
+}
+
+void TDataBaseModelDst::UnregisterReloadListener(TReloadListener* listener) {
+  FReloadListeners.removeAll(listener);
+}
+
+void TDataBaseModelDst::NotifyRowCount() {
+  if (FNoNotices || !FOwner || !FGridData) return;
+  FOwner->RowCountChanged(FGridData->GetRowCount(), FGridData->CountMarkedRows());
+}
+
+void TDataBaseModelDst::SetOptionTable(TTableDst* table) {
+  SetTable(table, table && table->MustFetch(), false);
+}
+
+// The model reads its option from its table, so both come to the same.
+void TDataBaseModelDst::AssignTable(TTableDst* table) { SetOptionTable(table); }
+
+IGridRow* TDataBaseModelDst::FindGridRow(qint64 rowId) const {
+  return FGridData ? FGridData->FindGridRowById(rowId) : nullptr;
+}
+
+TGridDataAbs* TDataBaseModelDst::ApplySystemFilter(const QString& fieldName, qint64 id) {
+  FSystemFilter->SetLinkTest(fieldName, id);
+  FSystemFilter->SetDirty(true);
+  return GetGrid();
+}
+
+void TDataBaseModelDst::SetCondition(TModelConditionAbs* condition, bool refreshNow,
+                                     bool noRefresh) {
+  GetFilter(TModelFilterKind::fkCondition)->SetCondition(condition);
+  if (noRefresh) return;
+  if (refreshNow)
+    Refresh(false);
+  else if (FOwner)
+    FOwner->Rebuild();
+}
+
+void TDataBaseModelDst::MoveRow(TTableRowDstAbs* row, int newIndex) {
+  if (!row || !FTable || newIndex < 0) return;
+  if (IGridRow* gridRow = FGridData ? FGridData->FindGridRow(row) : nullptr) {
+    TGridRowList& rows = FGridData->GetRows();
+    const int from = rows.IndexOf(gridRow);
+    if (from >= 0 && newIndex < rows.Count()) rows.Move(from, newIndex);
+  }
+  const int at = FTable->IndexOf(row);
+  if (at >= 0 && newIndex < FTable->Count()) FTable->MoveItem(at, newIndex);
+}
+
+bool TDataBaseModelDst::IsFieldVisible(TFieldDstAbs* field) const {
+  return field && !FHiddenFields.contains(field) && field->IsVisible();
+}
+
+void TDataBaseModelDst::AddExcludedField(TFieldDstAbs* field) {
+  if (field && !FHiddenFields.contains(field)) FHiddenFields.append(field);
+}
+
+bool TDataBaseModelDst::IsReportView() const {
+  TDataBaseDst* descriptor = TDataBaseDst::Instance();
+  TSysViewData* view = descriptor && FViewId != 0 ? descriptor->GetSysView(FViewId) : nullptr;
+  return view && view->IsReport();
+}
+
+void TDataBaseModelDst::ApplyRowJson(TTableRowDstAbs* row, TJsonValue* rowJson, int changeKind) {
+  if (!row || !rowJson) return;
+  static IDataModelOwner nothingKnown;
+  IMasterDetailOwner& owner = FOwner ? *FOwner : nothingKnown;
+  owner.SuspendComponentUpdates(true);
+  struct TResume {
+    IMasterDetailOwner& owner;
+    ~TResume() { owner.SuspendComponentUpdates(false); }
+  } resume{owner};
+  if (FSystemGridData) FSystemGridData->RefreshRow(row);
+  TDataBaseDst::RowRefreshFromSelect(row, rowJson, false, false, 0, changeKind);
+  for (TModelFilterAbs* filter : RowFilters()) filter->ReloadRow(row);
+}
+
+bool TDataBaseModelDst::RefreshRowFromServer(TTableRowDstAbs* row, bool lock) {
+  if (!row) return false;
+  static IDataModelOwner nothingKnown;
+  IMasterDetailOwner& owner = FOwner ? *FOwner : nothingKnown;
+  owner.SuspendComponentUpdates(true);
+  struct TResume {
+    IMasterDetailOwner& owner;
+    ~TResume() { owner.SuspendComponentUpdates(false); }
+  } resume{owner};
+  if (FSystemGridData) FSystemGridData->RefreshRow(row);
+  bool read = true;
+  if (lock) {
+    std::unique_ptr<TWorkContextAbs> context = FOwner ? FOwner->CreateWorkContext() : nullptr;
+    read = TDataBaseDst::RefreshRowBeforeShow(row, true, context.get(), GetOptionId());
+  } else {
+    ReloadRow(row, 3);
+  }
+  for (TModelFilterAbs* filter : RowFilters()) filter->ReloadRow(row);
+  return read;
 }
 
 bool TDataBaseModelDst::IsNeverRefreshed() const {
@@ -250,6 +566,7 @@ void TDataBaseModelDst::Refresh(bool fromBuild) {
     return;
   }
   FRefreshDeferred = false;
+  KeepColumnState();
   const qint64 actId = FActRow ? FActRow->GetRowId() : 0;
   FRefreshing = true;
   SetActRow(nullptr);
@@ -388,8 +705,8 @@ TModelSelection& TDataBaseModelDst::Selection() {
   return *FSelection;
 }
 
-TDataEditMap* TDataBaseModelDst::CreateEditMap(TTableRowDstAbs* row) {
-  auto map = PMake<TDataEditMap>(false);
+std::unique_ptr<TDataEditMap> TDataBaseModelDst::CreateEditMap(TTableRowDstAbs* row) {
+  auto map = PMake<TDataEditMap>(true);
   for (int i = 0; i < row->GetValueCount(); ++i) {
     TDataDstAbs* value = row->GetValue(i);
     if (!value || !value->IsFieldValue()) continue;
@@ -410,5 +727,5 @@ TDataEditMap* TDataBaseModelDst::CreateEditMap(TTableRowDstAbs* row) {
     row->GetRowInfo()->CopyTo(rowInfo.get());
     map->SetRowInfo(std::move(rowInfo));
   }
-  return map.release();
+  return map;
 }

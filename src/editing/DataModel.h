@@ -4,8 +4,10 @@
 
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <array>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -25,6 +27,8 @@ class TDataEditManager;
 class TDataBaseModelDst;
 class TDataDstAbs;
 class TCacheLayoutTable;
+class TFieldDstAbs;
+class TJsonValue;
 
 // The groups the grouping filter makes: each group key's own grid data, in the order made.
 class TGridGroups {
@@ -52,7 +56,10 @@ class TModelSelection;
 class TModelFilterAbs : public TPObject {
 public:
   // The filter's output for the input; it stays the filter's (or is the input itself).
-  virtual TGridDataAbs* Apply(TGridDataAbs* input) { return input; }
+  virtual TGridDataAbs* Apply(TGridDataAbs* input) {
+    SetDirty(false);
+    return input;
+  }
   // A row added to the table: false refuses it, and the later filters never see it.
   virtual bool AddRow(TTableRowDstAbs*) { return true; }
   virtual void RemoveRow(TTableRowDstAbs*) {}
@@ -82,6 +89,20 @@ class TSystemFilterAbs : public TModelFilterAbs {
 public:
   // A new grid data of the table; changed tells whether the grid data was rebuilt.
   virtual std::unique_ptr<TGridDataAbs> MakeGridData(TTableDst* table, bool& changed) = 0;
+  // The next grid data gets new columns (a link test was set): the user's column order is not
+  // carried over.
+  virtual bool AreColumnsInvalid() { return false; }
+  // Only rows whose field holds the id pass (an empty field name: every row); the columns of
+  // the next grid data are made anew.
+  virtual void SetLinkTest(const QString& fieldName, qint64 id) {
+    (void)fieldName;
+    (void)id;
+  }
+  // The view's columns (nil without a view) and whether one of its parameters is named "empty".
+  virtual void SetView(TJsonValue* columns, bool emptyParameter) {
+    (void)columns;
+    (void)emptyParameter;
+  }
 };
 
 // The filters after the system filter, in chain order.
@@ -152,6 +173,26 @@ public:
   virtual ISubOptionManager* FindSubManager(TDataDstAbs*) { return nullptr; }
   // The work context of the manager's window; nil without one.
   virtual std::unique_ptr<TWorkContextAbs> CreateWorkContext();
+  // The browse and edit form the manager shows; 0 for none. Row actions of pivot columns
+  // defined for another browse or form are not this manager's.
+  virtual qint64 BrowseId() { return 0; }
+  virtual qint64 EditFormId() { return 0; }
+  // What the option's select carries: the manager's user data (its component's data, the
+  // condition's filter data and the relations' data), the condition's where text and the JSON
+  // parameters (nil for none, stays the manager's).
+  virtual QString SelectUserData() { return QString(); }
+  virtual QString SelectWhereText() { return QString(); }
+  virtual TJsonValue* SelectParams() { return nullptr; }
+  // While grouping: the grouping columns by name, in order, each with the position it takes
+  // ("order_of_grouping" of the manager's filter); nil for none.
+  virtual TJsonValue* GroupingOrder() { return nullptr; }
+  // The grid panel is painting: a build now would pull its lines away under it.
+  virtual bool IsGridDrawing() { return false; }
+  // The number of lines the grid shows and of those marked (the search box shows it).
+  virtual void RowCountChanged(int rows, int marked) {
+    (void)rows;
+    (void)marked;
+  }
 };
 
 class TChangeActRowAbs {
@@ -162,6 +203,23 @@ public:
   virtual void ModelDestroyed(TDataBaseModelDst* model) { (void)model; }
 };
 
+// Hears of the model's grid data: a rebuilt one (nil while a rebuild is due), or, for a
+// listener that asks for changes, a grid data whose lines changed in place.
+class TGridDataChangeListener {
+public:
+  virtual ~TGridDataChangeListener() = default;
+  virtual bool WantsChanges() { return false; }
+  virtual void GridDataRebuilt(TGridDataAbs* gridData) { (void)gridData; }
+  virtual void GridDataChanged(TGridDataAbs* gridData) { (void)gridData; }
+};
+
+// Hears that the model read its table again; receives the new grid data.
+class TReloadListener {
+public:
+  virtual ~TReloadListener() = default;
+  virtual void TableReloaded(TGridDataAbs* gridData) = 0;
+};
+
 class TDataBaseModelDst : public TPObject, public IActRowHolder {
 public:
   explicit TDataBaseModelDst(IDataModelOwner* owner);
@@ -169,6 +227,10 @@ public:
 
   // The table to show; owned when owns is set. Loaded at the first build when load is set.
   void SetTable(TTableDst* table, bool owns, bool load);
+  // The table and its option: owned when the descriptor does not keep it.
+  void SetOptionTable(TTableDst* table);
+  // The same, keeping the option id the model was opened with.
+  void AssignTable(TTableDst* table);
   // Opens the option with the view (0 for none; one that is missing is told and left out). A
   // fixed where text selects the table at once; an option the descriptor neither keeps whole
   // nor delivers with its data gets an empty table read at the first build; any other takes
@@ -187,6 +249,31 @@ public:
   TGridGroups* GetGroups();
   // The last build's grid data, without building.
   TGridDataAbs* GetGridData() const { return FGridData; }
+  // The line of the row of that id in the grid data; nil when it shows none.
+  IGridRow* FindGridRow(qint64 rowId) const;
+  // Only the rows whose field holds the id; the grid data is built again.
+  TGridDataAbs* ApplySystemFilter(const QString& fieldName, qint64 id);
+  // The condition filter takes the condition (not owned); then, unless told not to, the rows
+  // are read again at once or the component rebuilt.
+  void SetCondition(TModelConditionAbs* condition, bool refreshNow, bool noRefresh);
+  // Moves the row's line and the row itself to the index.
+  void MoveRow(TTableRowDstAbs* row, int newIndex);
+  // Not a hidden field and visible itself.
+  bool IsFieldVisible(TFieldDstAbs* field) const;
+  // The field is never shown as a column.
+  void AddExcludedField(TFieldDstAbs* field);
+  // The view's "report" flag.
+  bool IsReportView() const;
+  // The owner hears the number of lines and of marked lines; nothing while notices are off.
+  void NotifyRowCount();
+  // A row's JSON applied to the row, and the row read again (and locked when asked) from the
+  // server, while every filter keeps its line in step. False when the row could not be read.
+  void ApplyRowJson(TTableRowDstAbs* row, TJsonValue* rowJson, int changeKind);
+  bool RefreshRowFromServer(TTableRowDstAbs* row, bool lock);
+  void RegisterGridDataChangeListener(TGridDataChangeListener* listener);
+  void UnregisterGridDataChangeListener(TGridDataChangeListener* listener);
+  void RegisterReloadListener(TReloadListener* listener);
+  void UnregisterReloadListener(TReloadListener* listener);
   // Reads the table again, keeping the act row when it is still there.
   void Refresh(bool fromBuild = false);
   bool IsRefreshDeferred() const { return FRefreshDeferred; }
@@ -203,8 +290,9 @@ public:
   void UnregisterActRowListener(TChangeActRowAbs* listener);
   void SetNoNotices(bool noNotices) { FNoNotices = noNotices; }
 
-  // A map of copies of the row's values (the id gives its row id); the caller's.
-  static TDataEditMap* CreateEditMap(TTableRowDstAbs* row);
+  // A map of copies of the row's values (the id gives its row id). The map owns the copies
+  // until an edit buffer takes them over (LoadEditMap); dropped, it frees them.
+  static std::unique_ptr<TDataEditMap> CreateEditMap(TTableRowDstAbs* row);
 
   // --- writes (a nil answer counts as success) --------------------------------------------------
   qint64 GetOptionId() const;
@@ -261,6 +349,25 @@ public:
   TModelSelection& Selection();
 
 private:
+  // The column order, sort and key field of a grid data, carried over to the next one.
+  struct TColumnState {
+    QStringList names;
+    QString sortColumn;
+    QString secondSortColumn;
+    bool ascending = true;
+    QString keyField;
+  };
+  // Nothing is kept without a grid data or while grouping.
+  void KeepColumnState();
+  // The kept order and sort go to the new grid data, which is sorted; without a kept sort the
+  // rows keep table order.
+  void RestoreColumnState(TGridDataAbs* grid);
+  // While grouping the grouping columns sort the rows and take their places.
+  void ApplyGroupingOrder(TGridDataAbs* grid);
+  // Row actions of the option that act on pivot columns ("_pvt…") or named columns.
+  void RebuildPivotActions(TGridDataAbs* grid);
+  // The listeners that take whole grid data hear of the new one (nil: a rebuild is due).
+  void NotifyGridDataRebuilt(TGridDataAbs* gridData);
   // Rows of a table value kept with its record: the sub-table's single-row panel is saved,
   // or the value cleared when that sub-table had nothing to save.
   void SaveTableValue(TDataDstAbs* value, bool clearWhenEmpty);
@@ -312,6 +419,12 @@ private:
   bool FEditInProgress = false;
   bool FSavingEdit = false;
   bool FHeldEmpty = false;
+  // The display texts of related rows are filled at the next build.
+  bool FLayoutRefillPending = false;
+  std::optional<TColumnState> FKeptColumns;
+  QList<TFieldDstAbs*> FHiddenFields;
+  QList<TGridDataChangeListener*> FGridDataListeners;
+  QList<TReloadListener*> FReloadListeners;
 };
 
 // The model of a table value inside a record: its rows are saved with the record, so its

@@ -253,6 +253,12 @@ TCacheLayoutTable* TDataBaseModelDst::LayoutCache() const {
 }
 
 void TDataBaseModelDst::SortGridAndNotify() {
+  // The written row takes its place under the grid's own sort.
+  auto* grid = dynamic_cast<TGridData*>(FGridData);
+  if (grid && grid->GetSortColumn()) {
+    grid->SortAndNotify();
+    return;
+  }
   FGridData->GetRows().SortIfKeyed(nullptr);
   FGridData->NotifyListeners();
 }

@@ -7,12 +7,22 @@
 #include "datamodel/DataModelServices.h"
 #include "datamodel/DataValue.h"
 #include "datamodel/FieldDst.h"
+#include "datamodel/GridData.h"
+#include "datamodel/GridRow.h"
+#include "datamodel/LayoutTablesForms.h"
+#include "datamodel/RowCache.h"
 #include "datamodel/ScriptRequests.h"
 #include "datamodel/SysTables.h"
+#include "datamodel/TableDst.h"
 #include "datamodel/ValueListeners.h"
+#include "editing/DataModel.h"
+#include "editing/DomainValues.h"
 #include "editing/EditComponents.h"
 #include "editing/EditScript.h"
+#include "editing/UniversalRows.h"
 #include "foundation/Json.h"
+#include "foundation/JsonParser.h"
+#include "foundation/Services.h"
 
 QString IEditBufferOwner::ExpandText(const QString& text, TTableRowDstAbs*) {
   return ExpandPlainTextVariables(text);
@@ -38,6 +48,8 @@ void TDataEditMap::Clear() { FMap->Clear(); }
 void TDataEditMap::Remove(TDataDstAbs* value) { FMap->Remove(value); }
 bool TDataEditMap::Contains(TDataDstAbs* value) { return FMap->ContainsValue(value); }
 
+QList<TDataDstAbs*> TDataEditMap::TakeValues() { return FMap->TakeAll(); }
+
 bool TDataEditMap::HasNonEmptyValue() {
   for (int i = 0; i < Count(); ++i)
     if (!GetValue(i)->IsEmpty()) return true;
@@ -45,7 +57,10 @@ bool TDataEditMap::HasNonEmptyValue() {
 }
 
 void TDataEditMap::ValueChanged(TDataDstAbs* value) {
-  if (FBuffer) FBuffer->DefinitionValueChanged(value);
+  if (FBuffer && FBuffer->GetValues() == this) {
+    if (FBuffer->NotifyParent) FBuffer->NotifyParentOptionManager();
+    FBuffer->DefinitionValueChanged(value);
+  }
   if (FBuffer && FBuffer->OnValueChanged) FBuffer->OnValueChanged(value);
 }
 
@@ -220,6 +235,11 @@ void TDataEditManager::AttachValue(TDataDstAbs* value) {
   value->SetEditMap(FValues.get());
   if (FRowInfo) value->SetAdjustMode(FRowInfo->GetAdjust());
   ApplyPaymentRule(value);
+  LinkOptionValue(value);
+}
+
+void TDataEditManager::LinkOptionValue(TDataDstAbs* value) {
+  if (FOwner) Service<IValueManagers>().LinkToMaster(value, FOwner);
 }
 
 TDataDstAbs* TDataEditManager::CreateValue(TDataDefinition* definition) {
@@ -233,6 +253,7 @@ TDataDstAbs* TDataEditManager::CreateValue(TDataDefinition* definition) {
   value->SetEditMap(FValues.get());
   value->SetAdjustMode(Adjust);
   value->AfterAssign();
+  LinkOptionValue(value);
   return value;
 }
 
@@ -256,29 +277,44 @@ TDataDstAbs* TDataEditManager::GetValueByName(const QString& name) {
 void TDataEditManager::InitValues(bool newRow, bool publishAll) {
   NewRow = newRow;
   if (!Definitions) return;
+  bool parameterMade = false;
   for (int i = 0; i < Definitions->Count(); ++i) {
     TDataDefinition* definition = Definitions->GetDefinition(i);
     TDataDstAbs* value = FValues->FindByName(definition->Name);
-    if (!value) {
+    if (value) {
+      LinkOptionValue(value);
+    } else {
       value = CreateValue(definition);
       if (!value) continue;
       AddValueToMain(value);
+      if (TCacheLayoutTableAbs* cache = FOwner ? FOwner->GetLayoutCache() : nullptr)
+        value->SetLayoutCache(cache);
+      if (dynamic_cast<TParamData*>(value)) parameterMade = true;
     }
     if (!definition->OptionalField || publishAll) PublishValue(value);
   }
+  if (parameterMade) BindParameterValues();
 }
 
-void TDataEditManager::LoadEditMap(TDataEditMap* map, bool copyOnly) {
-  std::unique_ptr<TDataEditMap> owned(map);
+void TDataEditManager::BindParameterValues() {
+  for (int i = 0; i < FValues->Count(); ++i) {
+    auto* parameter = dynamic_cast<TParamData*>(FValues->GetValue(i));
+    TDataDefinition* definition = parameter ? parameter->GetDefinition() : nullptr;
+    if (!definition || definition->ParamDomain.isEmpty()) continue;
+    if (TDataDstAbs* domainValue = FValues->FindByName(definition->ParamDomain))
+      parameter->BindToDomainValue(domainValue);
+  }
+}
+
+void TDataEditManager::LoadEditMap(std::unique_ptr<TDataEditMap> map, bool copyOnly) {
+  if (!map) return;
   if (map->GetRowInfo()) {
     FRowInfo = PMake<TRowInfo>();
     map->GetRowInfo()->CopyTo(FRowInfo.get());
   }
   FRowId = map->GetRowId();
-  // The map does not own its values; they become the main map's.
-  QList<TDataDstAbs*> values;
-  for (int i = 0; i < map->Count(); ++i) values.append(map->GetValue(i));
-  map->Clear();
+  // The values become the main map's; those left out go with the map.
+  const QList<TDataDstAbs*> values = map->TakeValues();
   for (TDataDstAbs* value : values) {
     TDataDefinition* definition = value->GetDefinition();
     if (copyOnly && definition && (definition->DontCopy || definition->Unique)) {
@@ -287,6 +323,68 @@ void TDataEditManager::LoadEditMap(TDataEditMap* map, bool copyOnly) {
     }
     AttachValue(value);
   }
+}
+
+void TDataEditManager::MergeEditMap(std::unique_ptr<TDataEditMap> map, int adjustMode) {
+  if (!map) return;
+  for (int i = 0; i < map->Count(); ++i) {
+    TDataDstAbs* value = map->GetValue(i);
+    TDataDefinition* definition = value->GetDefinition();
+    if (definition && (definition->DontCopy || definition->Unique)) continue;
+    AddValueCopy(value, adjustMode);
+  }
+}
+
+void TDataEditManager::AddValueCopy(TDataDstAbs* source, int adjustMode) {
+  TDataDstAbs* copy = source->CloneWithDefinition();
+  AddValueToMain(copy);
+  if (TDataDefinition* definition = source->GetDefinition()) copy->SetKey(definition->Name);
+  copy->SetEditMap(FValues.get());
+  copy->SetAdjustMode(adjustMode);
+  auto* table = dynamic_cast<TTableDstAbs*>(source);
+  if (table && copy->GetAdjustState() != 0) {
+    // The rows of a copied table go to the copy's manager as new rows, each with its own
+    // sub-option rows.
+    if (IValueManager* manager = Service<IValueManagers>().GetManager(copy)) {
+      for (int i = 0; i < table->GetRowCount(); ++i) {
+        TUniversalRows rows;
+        TJsonParser::Parse(table->GetRow(i)->GetUniversalJson(), &rows);
+        TUniversalRowsList* list = rows.GetRows();
+        auto* first =
+            list && list->Count() > 0 ? dynamic_cast<TUniversalRow*>(list->GetItem(0)) : nullptr;
+        if (first) manager->AddRowFromUniversalRow(first);
+      }
+    }
+  } else if (adjustMode == 2) {
+    // What the correction keeps of the source: in the copy, in its before-image, or both.
+    TDataDefinition* definition = source->GetDefinition();
+    const quint8 behaviour = definition ? definition->AdjustBehaviour : 0;
+    const quint8 state = copy->GetAdjustState();
+    bool intoBefore = false;
+    bool intoCopy = false;
+    switch (behaviour) {
+      case 1:
+        break;
+      case 2:
+        intoCopy = true;
+        break;
+      case 3:
+        intoCopy = true;
+        intoBefore = state != 0;
+        break;
+      default:
+        intoCopy = state != 2;
+        intoBefore = state != 0;
+        break;
+    }
+    if (intoBefore) source->CopyTo(copy->GetBeforeValue());
+    if (intoCopy) source->CopyTo(copy);
+  } else {
+    // Outside a correction the copy holds what the source holds.
+    source->CopyTo(copy);
+  }
+  ApplyPaymentRule(copy);
+  LinkOptionValue(copy);
 }
 
 void TDataEditManager::ReleaseComponents() {
@@ -309,6 +407,29 @@ void TDataEditManager::PublishValues() {
 QString TDataEditManager::ExpandDefault(const QString& text) {
   if (text.isEmpty()) return QString();
   return FOwner ? FOwner->ExpandText(text, ActRow) : ExpandPlainTextVariables(text);
+}
+
+void TDataEditManager::ExpandText(const QString& text, QString& result) {
+  result = FOwner ? FOwner->ExpandText(text, ActRow) : ExpandPlainTextVariables(text);
+}
+
+void TDataEditManager::RefreshCorrectionTables() {
+  IValueManagers& managers = Service<IValueManagers>();
+  for (int i = 0; i < FValues->Count(); ++i) {
+    TDataDstAbs* value = FValues->GetValue(i);
+    // Option values only: a table value's rows travel with the record.
+    IValueManager* manager =
+        dynamic_cast<TTableDstAbs*>(value) ? nullptr : managers.GetManager(value);
+    TDataBaseModelDst* model = manager ? manager->GetModel() : nullptr;
+    if (!model) continue;
+    if (TTableDst* table = model->GetTable()) table->SetOrderText(QStringLiteral("-kor"));
+    model->GetSystemFilter()->SetDirty(true);
+    manager->Refresh();
+  }
+}
+
+void TDataEditManager::NotifyParentOptionManager() {
+  if (FOwner) FOwner->NotifyParentOwnerData();
 }
 
 void TDataEditManager::ApplyDefaults() {
@@ -401,7 +522,6 @@ bool TDataEditManager::IsValid(QString& message) {
 
 void TDataEditManager::BuildScriptParams(bool withChildData, TTableRowDstAbs* selectedRow,
                                          QString& text) {
-  Q_UNUSED(withChildData);
   text = QStringLiteral("\"_sys_id_option\":\"") + QString::number(OptionId) + u'"';
   if (FOwner && FOwner->IsTableDomain()) text += QStringLiteral(",\"_is_table_domain\":\"1\"");
   qint64 rowId = FRowId;
@@ -415,6 +535,42 @@ void TDataEditManager::BuildScriptParams(bool withChildData, TTableRowDstAbs* se
   } else {
     text += QStringLiteral(",\"_sys_row\":{") + FValues->GetMembersText(true, true) + u'}';
   }
+  if (!withChildData) return;
+  const QString childData = BuildChildData();
+  if (!childData.isEmpty()) text += QStringLiteral(",\"_row_child_data\":[") + childData + u']';
+}
+
+QString TDataEditManager::BuildChildData() {
+  IValueManagers& managers = Service<IValueManagers>();
+  QString items;
+  for (int i = 0; i < FPublished->Count(); ++i) {
+    TDataDstAbs* value = FPublished->GetValue(i);
+    IValueManager* manager = nullptr;
+    if (auto* parameter = dynamic_cast<TParamData*>(value)) {
+      TDataDstAbs* inner = parameter->GetInnerValue();
+      if (dynamic_cast<TTableDstAbs*>(inner)) manager = managers.GetManager(inner);
+    } else if (!dynamic_cast<TTableDstAbs*>(value)) {
+      manager = managers.GetManager(value);
+    }
+    if (!manager) continue;
+    QString rows;
+    if (TDataEditManager* open = manager->GetCurrentEditBuffer()) {
+      const QString members = open->GetValues()->GetMembersText(true, true);
+      if (!members.isEmpty()) TJsonValue::AppendCommaItem(rows, u'{' + members + u'}');
+    }
+    TDataBaseModelDst* model = manager->GetModel();
+    TGridDataAbs* grid =
+        model ? (model->GetGridData() ? model->GetGridData() : model->GetGrid()) : nullptr;
+    for (int r = 0; grid && r < grid->GetRowCount(); ++r) {
+      TTableRowDstAbs* row = grid->GetRow(r) ? grid->GetRow(r)->GetRow() : nullptr;
+      if (row) TJsonValue::AppendCommaItem(rows, row->GetJsonWithBefore(false, false));
+    }
+    if (rows.isEmpty()) continue;
+    TJsonValue::AppendCommaItem(
+        items, QStringLiteral("{\"_sys_id_option\":") + QString::number(manager->GetSubOptionId()) +
+                   QStringLiteral(",\"_rows\":[") + rows + QStringLiteral("]}"));
+  }
+  return items;
 }
 
 TJsonValue* TDataEditManager::CreateIdJson() {

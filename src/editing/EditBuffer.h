@@ -24,6 +24,10 @@ class TCacheLayoutTableAbs;
 class TComponentLayoutData;
 class TEditFormControlData;
 class TFieldDst;
+class TUniversalRow;
+class TCacheRowTable;
+class TFieldDstAbs;
+class TTableDstAbs;
 
 // What a buffer asks of the component that edits its record; the option managers implement it.
 class IEditBufferOwner {
@@ -42,10 +46,13 @@ public:
   virtual TDataDefinition* GetTableFieldDefinition() { return nullptr; }
   // For the buffer of an embedded table's row: the model of that table's rows.
   virtual TDataBaseModelDst* GetTableDataModel() { return nullptr; }
-  // The layout-row cache in which rows that select a form are looked up first.
+  // The layout-row cache in which rows that select a form, and the rows the buffer's values
+  // refer to, are looked up first.
   virtual TCacheLayoutTableAbs* GetLayoutCache() { return nullptr; }
   // The record's form is about to be built again for a changed definition field.
   virtual void MarkRebuilding() {}
+  // The owner data of the parent component hears of a change of this record.
+  virtual void NotifyParentOwnerData() {}
 };
 
 // The choose windows of options, which the option managers' library installs. Nothing known:
@@ -58,6 +65,39 @@ public:
   virtual bool ChooseRow(qint64 actionId, qint64 constListId, qint64& rowId);
   // The system action of the constant items' table, which chooses constant items.
   virtual qint64 ConstItemActionId() { return 0; }
+};
+
+// The option manager of an option value, or of the rows of a table value, inside a record.
+class IValueManager {
+public:
+  virtual ~IValueManager() = default;
+  virtual qint64 GetSubOptionId() = 0;
+  // The record open in the manager (a single-row panel's first row, else its edit window's);
+  // nil for none.
+  virtual TDataEditManager* GetCurrentEditBuffer() { return nullptr; }
+  virtual TDataBaseModelDst* GetModel() { return nullptr; }
+  // The row (with its own sub-option rows) joins the manager's rows as a new one.
+  virtual void AddRowFromUniversalRow(TUniversalRow* row) { (void)row; }
+  // Reads the manager's rows again.
+  virtual void Refresh() {}
+};
+
+// What a buffer asks about option and table values; the option managers' library installs it.
+// Nothing known: no value has a manager.
+class IValueManagers {
+public:
+  virtual ~IValueManagers() = default;
+  // The manager of an option value or of a table value; nil for any other value.
+  virtual IValueManager* GetManager(TDataDstAbs* value) {
+    (void)value;
+    return nullptr;
+  }
+  // An option value that joins a buffer follows the buffer's option manager; any other value
+  // is left alone.
+  virtual void LinkToMaster(TDataDstAbs* value, IEditBufferOwner* owner) {
+    (void)value;
+    (void)owner;
+  }
 };
 
 // The value map of a buffer, or a map travelling alone (a row turned into values).
@@ -82,6 +122,9 @@ public:
   // Under the wait cursor: the field's change script, the option's edit scripts, the buffer's
   // script of every change; then the map's listeners hear of it.
   void HandleValueChange(TDataDstAbs* value) override;
+
+  // The values in map order; the map is left empty and frees none of them.
+  QList<TDataDstAbs*> TakeValues();
 
   // {"edited_data":{"id":"<row id>", values, "_before", "_row_info"}} as one member; the caller
   // owns it.
@@ -124,8 +167,15 @@ public:
 
   // --- values -----------------------------------------------------------------------------------
   void InitValues(bool newRow, bool publishAll);
-  // Takes over the map's values (copy only: without "dont_copy" and unique ones) and frees it.
-  void LoadEditMap(TDataEditMap* map, bool copyOnly);
+  // Takes over the map's values (copy only: without "dont_copy" and unique ones; those are
+  // freed) and frees the map.
+  void LoadEditMap(std::unique_ptr<TDataEditMap> map, bool copyOnly);
+  // Copies of the map's values (without "dont_copy" and unique ones) join the buffer in the
+  // adjust mode; the map goes with its own values.
+  void MergeEditMap(std::unique_ptr<TDataEditMap> map, int adjustMode);
+  // A copy of the source joins the buffer; in adjust mode 2 the definition's adjust behaviour
+  // decides whether it holds the source's content, its before-copy, or both.
+  void AddValueCopy(TDataDstAbs* source, int adjustMode);
   // A value from elsewhere joins the buffer.
   void AttachValue(TDataDstAbs* value);
   TDataDstAbs* GetValueByName(const QString& name);
@@ -139,6 +189,12 @@ public:
   // New values for the caller: "id" with the row id as text, "edited_option" with the name.
   TJsonValue* CreateIdJson();
   TJsonValue* CreateEditedOptionJson();
+  // Text variables of the text, against the buffer's act row and in its owner's context.
+  void ExpandText(const QString& text, QString& result);
+  // The rows of the record's sub-options are read again as a correction shows them ("-kor").
+  void RefreshCorrectionTables();
+  // The parent component's owner data hears of a change (every change, with NotifyParent).
+  void NotifyParentOptionManager();
   // Components made for this buffer; not owned.
   void AddComponent(TPObject* component) { FComponents.append(component); }
   void RemoveComponent(TPObject* component) { FComponents.removeAll(component); }
@@ -245,6 +301,12 @@ private:
   // The value keeps a private copy of its definition, keyed by the definition's name.
   void OwnDefinitionCopy(TDataDstAbs* value);
   void ApplyPaymentRule(TDataDstAbs* value);
+  // An option value follows the buffer's option manager.
+  void LinkOptionValue(TDataDstAbs* value);
+  // Every parameter value of the buffer is typed by the first row of its parameter-domain value.
+  void BindParameterValues();
+  // The rows of the record's sub-options, as "_row_child_data" items.
+  QString BuildChildData();
   QString ExpandDefault(const QString& text);
 
   std::unique_ptr<TDataEditMap> FValues;

@@ -172,7 +172,7 @@ void TDataEditManager::ApplyEditFormControls(TJsonValue* table) {
 }
 
 void TDataEditManager::ApplyFieldControl(TEditFormControlData* control) {
-  TFieldDst* field = SysField(control->IdSysField);
+  TFieldDst* field = control->Field ? control->Field : SysField(control->IdSysField);
   if (!field || !BelongsToRecord(field)) return;
   const qint64 action = control->EditFieldAction;
   if (action == TControlAreaAndTabSheet::ActionDelete) {

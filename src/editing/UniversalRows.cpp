@@ -77,8 +77,9 @@ QList<TUniversalRows*> TUniversalRow::GetChildRows() const {
   return result;
 }
 
-TDataEditMap* TUniversalRow::CreateEditMap(TRelatedRowList* fields, bool includeAll) {
-  auto* map = new TDataEditMap(false);
+std::unique_ptr<TDataEditMap> TUniversalRow::CreateEditMap(TRelatedRowList* fields,
+                                                           bool includeAll) {
+  auto map = PMake<TDataEditMap>(true);
   if (!FRow || !fields) return map;
   for (int i = 0; i < FRow->Count(); ++i) {
     TJsonValue* member = FRow->GetItem(i);

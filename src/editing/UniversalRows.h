@@ -42,9 +42,10 @@ class TUniversalRow : public TJsonValue {
 public:
   TJsonValue* CreateChild(const QString& key) override;
 
-  // A new map (the caller's) of values made from the "row" members that the fields know; unless
-  // includeAll, without "id" and "dont_copy" fields. The map does not own the values.
-  TDataEditMap* CreateEditMap(TRelatedRowList* fields, bool includeAll);
+  // A new map of values made from the "row" members that the fields know; unless includeAll,
+  // without "id" and "dont_copy" fields. The map owns the values until an edit buffer takes them
+  // over (LoadEditMap, MergeEditMap).
+  std::unique_ptr<TDataEditMap> CreateEditMap(TRelatedRowList* fields, bool includeAll);
 
   qint64 GetOptionId() const { return FOptionId; }
   void SetOptionId(qint64 optionId) { FOptionId = optionId; }

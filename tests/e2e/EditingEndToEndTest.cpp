@@ -199,4 +199,20 @@ TEST_F(EditingEndToEnd, AnInvoiceIsInsertedThenCommittedAndBothAnswersTellTheUse
   EXPECT_EQ(model->GetActRow(), row);
 }
 
+TEST_F(EditingEndToEnd, AnInvoiceGridShowsItsContractorsNamesOnceBuilt) {
+  OpenModel(Invoices);
+  TGridDataAbs* grid = model->GetGrid();
+  ASSERT_NE(grid, nullptr);
+  ASSERT_GT(grid->GetRowCount(), 0);
+  IGridRow* first = model->FindGridRow(Company + 1);
+  ASSERT_NE(first, nullptr);
+  TDataDstAbs* contractor = first->GetRow()->GetValueByName(QStringLiteral("id_contractor"));
+  EXPECT_EQ(contractor->GetDisplayText(), QStringLiteral("Zielarnia Pod Lipą Sp. z o.o."));
+  const int contractorSelects = session.LoggedRequests(QStringLiteral("contractor"));
+  // A second build of the same rows asks the server nothing more about them.
+  model->Refresh();
+  EXPECT_EQ(session.LoggedRequests(QStringLiteral("contractor")), contractorSelects);
+  EXPECT_EQ(model->GetActRow(), model->GetGridData()->GetRow(0)->GetRow());
+}
+
 }  // namespace

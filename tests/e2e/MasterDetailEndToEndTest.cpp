@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <vector>
 
 #include "DemoSession.h"
 #include "datamodel/DataBaseDst.h"
@@ -121,11 +120,8 @@ TEST_F(MasterDetailEndToEnd, TheGoodsFollowTheirGroupOnceTheUserStopsMoving) {
   EXPECT_EQ(GoodsCodes(), QStringList({"HB-CZA-100", "HB-OOL-200"}));
 
   // A new goods row of the group.
-  std::unique_ptr<TDataEditMap> map(
-      TDataBaseModelDst::CreateEditMap(detail->GetGrid()->GetRow(0)->GetRow()));
-  // The map's copies are the caller's.
-  std::vector<std::unique_ptr<TDataDstAbs>> copies;
-  for (int i = 0; i < map->Count(); ++i) copies.emplace_back(map->GetValue(i));
+  std::unique_ptr<TDataEditMap> map =
+      TDataBaseModelDst::CreateEditMap(detail->GetGrid()->GetRow(0)->GetRow());
   map->FindByName(QStringLiteral("id_goods_group"))->SetText(QString());
   detail->MasterRelations().ApplyMasterValues(map.get(), nullptr);
   EXPECT_EQ(map->FindByName(QStringLiteral("id_goods_group"))->GetString(),

@@ -284,11 +284,6 @@ TEST_F(ScriptsEndToEnd, AnInvoiceTravelsWithItsPositionsAndReadsBackIntoAnEditMa
   ASSERT_NE(contractor, nullptr);
   EXPECT_EQ(contractor->GetInt64(),
             invoice->GetValueByName(QStringLiteral("id_contractor"))->GetInt64());
-  // The map does not own its values: they would go to a buffer, here nowhere.
-  QList<TDataDstAbs*> values;
-  for (int i = 0; i < map->Count(); ++i) values.append(map->GetValue(i));
-  map.reset();
-  qDeleteAll(values);
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <stdexcept>
 
 #include "EditingTestSupport.h"
+#include "datamodel/DataBaseDstAbs.h"
 #include "datamodel/GridData.h"
 #include "datamodel/GridRow.h"
+#include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
 #include "editing/DataModel.h"
 #include "foundation/Json.h"
@@ -29,12 +31,17 @@ public:
     SetDirty(false);
     auto grid = PMake<TGridData>();
     grid->SetTable(table);
+    for (const QString& name : std::as_const(Columns)) grid->AddColumn(PMake<TTestColumn>(name));
     for (int i = 0; i < table->Count(); ++i) grid->AddRow(table->GetRowByIndex(i));
     return grid;
   }
+  bool AreColumnsInvalid() override { return ColumnsInvalid; }
   bool AddRow(TTableRowDstAbs*) override { return Log("add system"); }
   void RemoveRow(TTableRowDstAbs*) override { Log("remove system"); }
   int Builds = 0;
+  // The columns of every grid data made, in this order.
+  QStringList Columns;
+  bool ColumnsInvalid = false;
 
 private:
   bool Log(const QString& entry) {
@@ -50,6 +57,8 @@ public:
   TLoggingFilter(TLog* log, QString name) : FLog(log), FName(std::move(name)) {}
   TGridDataAbs* Apply(TGridDataAbs* input) override {
     if (DuringApply) DuringApply();
+    // The grouping filter stays dirty until its groups are made.
+    if (FName != QLatin1String("grouping")) SetDirty(false);
     return input;
   }
   bool AddRow(TTableRowDstAbs*) override {
@@ -97,6 +106,13 @@ public:
   bool WaitsForMasters() override { return waits; }
   bool IsGridShown() override { return shown; }
   bool IsActRowEdited() override { return edited; }
+  qint64 BrowseId() override { return browseId; }
+  bool IsGridDrawing() override { return drawingChecks-- > 0; }
+  bool IsGroupingModel() override { return groupingOrder != nullptr; }
+  TJsonValue* GroupingOrder() override { return groupingOrder; }
+  void RowCountChanged(int rows, int marked) override {
+    counts.append(QStringLiteral("%1/%2").arg(rows).arg(marked));
+  }
   void ReloadTable(TTableDst* table) override {
     ++reloads;
     table->ClearRows();
@@ -107,6 +123,27 @@ public:
   bool edited = false;
   int reloads = 0;
   QString answer;
+  qint64 browseId = 0;
+  // How many more times the grid reports that it draws.
+  int drawingChecks = 0;
+  QStringList counts;
+  TJsonValue* groupingOrder = nullptr;
+};
+
+class TRecordingGridListener : public TGridDataChangeListener, public TReloadListener {
+public:
+  explicit TRecordingGridListener(bool changes = false) : FChanges(changes) {}
+  bool WantsChanges() override { return FChanges; }
+  void GridDataRebuilt(TGridDataAbs* grid) override {
+    log.append(grid ? QStringLiteral("rebuilt %1").arg(grid->GetRowCount())
+                    : QStringLiteral("none"));
+  }
+  void GridDataChanged(TGridDataAbs*) override { log.append(QStringLiteral("changed")); }
+  void TableReloaded(TGridDataAbs*) override { log.append(QStringLiteral("reloaded")); }
+  QStringList log;
+
+private:
+  bool FChanges;
 };
 
 class TEndingLinkUi : public ILinkUserInterface {
@@ -332,6 +369,210 @@ TEST_F(OptionModelTest, BuiltInTablesTheDescriptorHoldsAreNeverReadAgain) {
     EXPECT_EQ(owner.reloads, c.reloads);
   }
   model->SetTable(nullptr, false, false);
+}
+
+TEST_F(OptionModelTest, ARebuildKeepsTheUsersColumnOrderAndSort) {
+  struct Case {
+    const char* name;
+    bool columnsInvalid;
+    QStringList columns;
+  };
+  const Case cases[] = {
+      {"same columns", false, {"kod", "id", "nazwa"}},
+      {"new columns keep their own order", true, {"id", "nazwa", "kod"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    model->SetTable(nullptr, false, false);
+    System()->Columns = QStringList({"id", "nazwa", "kod"});
+    System()->ColumnsInvalid = false;
+    model->SetTable(table, false, false);
+    auto* grid = dynamic_cast<TGridData*>(model->GetGrid());
+    ASSERT_NE(grid, nullptr);
+    // The user moves the last column first and sorts by name, descending.
+    grid->GetColumnList()->Move(2, 0);
+    grid->GetVisibleColumns()->Move(2, 0);
+    IGridColumn* name = grid->GetColumnList()->FindByName(QStringLiteral("nazwa"));
+    grid->ToggleSort(name);
+    grid->ToggleSort(name);
+    ASSERT_FALSE(grid->IsAscending());
+    model->SetActRow(table->FindRowById(2));
+
+    System()->ColumnsInvalid = c.columnsInvalid;
+    model->Refresh();
+    auto* rebuilt = dynamic_cast<TGridData*>(model->GetGridData());
+    ASSERT_NE(rebuilt, nullptr);
+    ASSERT_NE(rebuilt, grid);
+    QStringList names;
+    for (int i = 0; i < rebuilt->GetColumnList()->GetCount(); ++i)
+      names.append(rebuilt->GetColumnList()->GetColumn(i)->Name);
+    EXPECT_EQ(names, c.columns);
+    EXPECT_EQ(rebuilt->GetVisibleColumns()->GetColumn(0)->Name, c.columns.first());
+    ASSERT_NE(rebuilt->GetSortColumn(), nullptr);
+    EXPECT_EQ(rebuilt->GetSortColumn()->Name, QStringLiteral("nazwa"));
+    EXPECT_FALSE(rebuilt->IsAscending());
+    QStringList order;
+    for (int i = 0; i < rebuilt->GetRowCount(); ++i)
+      order.append(QString::number(rebuilt->GetRow(i)->GetRow()->GetRowId()));
+    EXPECT_EQ(order, QStringList({"3", "2", "1"}));
+    EXPECT_EQ(ActId(), 2);
+  }
+  model->SetTable(nullptr, false, false);
+}
+
+TEST_F(OptionModelTest, PivotColumnsGetTheRowActionsOfThisBrowse) {
+  db->Actions = PMake<TSysActionDstTable>();
+  TJsonParser::Parse(
+      QStringLiteral(R"({"61":{"id":61,"order_no":7,"columns":[{"field":"_pvt"}]},)"
+                     R"("62":{"id":62,"order_no":8,"columns":[{"field":"nazwa"}]}})"),
+      db->Actions.get());
+  db->LoadDictionary(
+      QStringLiteral(
+          R"({"5000":{"id":5000,"actions":[)"
+          R"({"id_sys_const_list-action_use_type":497,"id_sys_action":61},)"
+          R"({"id_sys_const_list-action_use_type":497,"id_sys_action":62,"order_no":3},)"
+          R"({"id_sys_const_list-action_use_type":497,"id_sys_action":61,)"
+          R"("id_sys_const_list-element_action":49,"id_sys_browse":9},)"
+          R"({"id_sys_const_list-action_use_type":498,"id_sys_action":62},)"
+          R"({"id_sys_const_list-action_use_type":497,"id_sys_action":62,"id_sys_edit_form":4}]}})"),
+      JsonObjectOf({Field(99, "id", "2"), Field(100, "nazwa", "1")}));
+  TTableDst* held = db->AddTable(5000, QString::fromUtf8(kThreeRows));
+  System()->Columns = QStringList({"_pvt_1", "nazwa", "_pvt_2", "id"});
+  const struct {
+    qint64 browse;
+    const char* actions;
+  } cases[] = {
+      {0, "_pvt_1: 61/7; nazwa: 62/3; _pvt_2: 61/7; id: "},
+      {9, "_pvt_1: ; nazwa: 62/3; _pvt_2: ; id: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.browse);
+    owner.browseId = c.browse;
+    model->SetTable(nullptr, false, false);
+    model->SetTable(held, false, false);
+    TGridDataAbs* grid = model->GetGrid();
+    ASSERT_NE(grid, nullptr);
+    QStringList texts;
+    for (int i = 0; i < grid->GetColumnList()->GetCount(); ++i) {
+      IGridColumn* column = grid->GetColumnList()->GetColumn(i);
+      QStringList entries;
+      if (column->GetActions()) {
+        for (TOptionAction* action : *column->GetActions())
+          entries.append(QStringLiteral("%1/%2")
+                             .arg(action->GetAction()->GetRowId())
+                             .arg(action->GetOrderNo()));
+      }
+      texts.append(column->Name + QStringLiteral(": ") + entries.join(u','));
+    }
+    EXPECT_EQ(texts.join(QStringLiteral("; ")), QString::fromUtf8(c.actions));
+  }
+  model->SetTable(nullptr, false, false);
+}
+
+TEST_F(OptionModelTest, ListenersHearOfEveryRebuildOfTheGridDataAndOfAReloadedTable) {
+  TRecordingGridListener whole;
+  TRecordingGridListener changes(true);
+  model->RegisterGridDataChangeListener(&whole);
+  model->RegisterGridDataChangeListener(&changes);
+  model->RegisterReloadListener(&whole);
+  // Read at the first build.
+  model->SetTable(table, false, true);
+  ASSERT_NE(model->GetGrid(), nullptr);
+  EXPECT_EQ(whole.log, QStringList({"none", "reloaded", "rebuilt 3"}));
+  EXPECT_EQ(changes.log, QStringList({"changed"}));
+  EXPECT_EQ(owner.counts.last(), QStringLiteral("3/0"));
+
+  whole.log.clear();
+  changes.log.clear();
+  model->GetGrid();
+  EXPECT_TRUE(whole.log.isEmpty()) << "nothing changed, nobody is told";
+  EXPECT_TRUE(changes.log.isEmpty());
+
+  System()->SetDirty(true);
+  model->GetGrid();
+  EXPECT_EQ(whole.log, QStringList({"none", "rebuilt 3"}));
+  EXPECT_EQ(changes.log, QStringList({"changed"}));
+
+  model->SetNoNotices(true);
+  owner.counts.clear();
+  model->NotifyRowCount();
+  EXPECT_TRUE(owner.counts.isEmpty());
+  model->SetNoNotices(false);
+  model->UnregisterGridDataChangeListener(&whole);
+  model->UnregisterGridDataChangeListener(&changes);
+  model->UnregisterReloadListener(&whole);
+}
+
+TEST_F(OptionModelTest, ABuildWhileTheGridDrawsIsToldAndSkippedWhileItStillDraws) {
+  model->SetTable(table, false, false);
+  const struct {
+    const char* name;
+    int drawingChecks;
+    bool built;
+  } cases[] = {{"still drawing after the message", 2, false},
+               {"done drawing after the message", 1, true},
+               {"not drawing", 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedDialogs dialogs;
+    if (c.drawingChecks > 0)
+      dialogs.Expect(QStringLiteral("Wystąpił konflikt pomiędzy Draw i GetGrid"), TModalResult::Ok);
+    owner.drawingChecks = c.drawingChecks;
+    System()->SetDirty(true);
+    EXPECT_EQ(model->GetGrid() != nullptr, c.built);
+    EXPECT_TRUE(dialogs.AllAnswered());
+  }
+}
+
+TEST_F(OptionModelTest, RowsMoveHiddenFieldsStayHiddenAndLinesAreFoundById) {
+  model->SetTable(table, false, false);
+  TGridDataAbs* grid = model->GetGrid();
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(model->FindGridRow(2), grid->GetRow(1));
+  EXPECT_EQ(model->FindGridRow(9), nullptr);
+
+  model->MoveRow(table->FindRowById(3), 0);
+  QStringList lines;
+  QStringList rows;
+  for (int i = 0; i < grid->GetRowCount(); ++i)
+    lines.append(QString::number(grid->GetRow(i)->GetRow()->GetRowId()));
+  for (int i = 0; i < table->Count(); ++i)
+    rows.append(QString::number(table->GetRowByIndex(i)->GetRowId()));
+  EXPECT_EQ(lines, QStringList({"3", "1", "2"}));
+  EXPECT_EQ(rows, QStringList({"3", "1", "2"}));
+
+  TFieldDstAbs* name = table->FindField(QStringLiteral("nazwa"));
+  ASSERT_NE(name, nullptr);
+  const bool shown = model->IsFieldVisible(name);
+  model->AddExcludedField(name);
+  EXPECT_FALSE(model->IsFieldVisible(name));
+  EXPECT_EQ(shown, name->IsVisible());
+}
+
+TEST_F(OptionModelTest, WhileGroupingTheGroupingColumnsSortTheRowsAndTakeTheirPlaces) {
+  TTableDst* names =
+      db->AddTable(5000, QStringLiteral(R"({"1":{"id":1,"nazwa":"C"},"2":{"id":2,"nazwa":"A"},)"
+                                        R"("3":{"id":3,"nazwa":"B"}})"));
+  System()->Columns = QStringList({"id", "kod", "nazwa"});
+  TJsonValue order;
+  TJsonParser::Parse(QStringLiteral(R"({"nazwa":0,"brak":1})"), &order);
+  owner.groupingOrder = &order;
+  model->SetTable(names, false, false);
+  auto* grid = dynamic_cast<TGridData*>(model->GetGrid());
+  ASSERT_NE(grid, nullptr);
+  QStringList columns;
+  for (int i = 0; i < grid->GetColumnList()->GetCount(); ++i)
+    columns.append(grid->GetColumnList()->GetColumn(i)->Name);
+  // A column empty in every row goes while grouping.
+  EXPECT_EQ(columns, QStringList({"nazwa", "id"}));
+  ASSERT_NE(grid->GetSortColumn(), nullptr);
+  EXPECT_EQ(grid->GetSortColumn()->Name, QStringLiteral("nazwa"));
+  QStringList rows;
+  for (int i = 0; i < grid->GetRowCount(); ++i)
+    rows.append(QString::number(grid->GetRow(i)->GetRow()->GetRowId()));
+  EXPECT_EQ(rows, QStringList({"2", "3", "1"}));
+  model->SetTable(nullptr, false, false);
+  owner.groupingOrder = nullptr;
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 
 #include "EditingTestSupport.h"
 #include "datamodel/GridData.h"
+#include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
 #include "datamodel/TableFactory.h"
 #include "datamodel/ViewerActions.h"
 #include "editing/DataModel.h"
+#include "editing/Domains.h"
 #include "editing/EditBuffer.h"
 #include "editing/TextValues.h"
 #include "editing/ValueChanges.h"
@@ -86,10 +88,10 @@ protected:
     DescriptorTest::SetUp();
     standIns.Install<IViewerActionsFactory>(&viewerActions);
     standIns.Install<ITableGridData>(&allRows);
-    // Texts are real text values, so that what a test puts in them is written.
-    domains.field = [this, others = domains.field](const QString& key) -> TDomainDstAbs* {
-      return key == QLatin1String("1") ? &text : others(key);
-    };
+    // The values are the real ones the field domains make, so that what a test puts in them is
+    // written as the server gets it.
+    domains.field = [this](const QString& key) { return registries.FieldDomain(key); };
+    standIns.Install<IValueParts>(&valueClasses);
     AddOption(Contractors, QStringLiteral("kontrahent"));
     AddField(500101, Contractors, QStringLiteral("nazwa"));
     AddField(500102, Contractors, QStringLiteral("nip"));
@@ -99,6 +101,7 @@ protected:
     AddOption(Currencies, QStringLiteral("waluta"), 31, 376);
     AddField(500301, Currencies, QStringLiteral("symbol"));
     AddOption(Documents, QStringLiteral("dokument"), 31, 378);
+    AddOption(TSysOptionDstTable::GetSysViewTableId(), QStringLiteral("sys_view"), 31, 378);
     AddField(500401, Documents, QStringLiteral("nazwa"));
     Load();
   }
@@ -144,7 +147,8 @@ protected:
 
   TViewerActionsFactory viewerActions;
   TAllRows allRows;
-  TClassDomain<TStringData> text;
+  TDomainRegistries registries;
+  TEditingValueParts valueClasses;
   TWritingOwner owner;
   std::unique_ptr<TDataBaseModelDst> model;
 };
@@ -297,6 +301,24 @@ TEST_F(DataModelWritesTest, ASingleRowTableTakesTheBuffersValuesIntoItsOnlyRow) 
   EXPECT_EQ(Requests(), before);
 }
 
+TEST_F(DataModelWritesTest, ARowsMapFreesItsCopiesUnlessABufferTakesThem) {
+  TTableDst* table = Open(Contractors, QStringLiteral(R"({"3":{"id":3,"nazwa":"Stary"}})"));
+  TTableRowDstAbs* row = table->FindRowById(3);
+  {
+    // Dropped at once, as a caller that only reads the copies does.
+    std::unique_ptr<TDataEditMap> map = TDataBaseModelDst::CreateEditMap(row);
+    EXPECT_EQ(map->GetRowId(), 3);
+    ASSERT_NE(map->FindByName(QStringLiteral("nazwa")), nullptr);
+    EXPECT_NE(map->FindByName(QStringLiteral("nazwa")),
+              row->GetValueByName(QStringLiteral("nazwa")));
+  }
+  TDataEditManager buffer;
+  buffer.LoadEditMap(TDataBaseModelDst::CreateEditMap(row), false);
+  EXPECT_EQ(buffer.GetRowId(), 3);
+  EXPECT_EQ(buffer.GetValues()->GetTextByName(QStringLiteral("nazwa")), QStringLiteral("Stary"));
+  EXPECT_EQ(Text(row, "nazwa"), "Stary");
+}
+
 TEST_F(DataModelWritesTest, AnUpdateIsSentWithTheRowsIdAndTheRowIsReadAgain) {
   TTableDst* table = Open(Contractors, QStringLiteral(R"({"3":{"id":3,"nazwa":"Stary"}})"));
   TTableRowDstAbs* row = table->FindRowById(3);
@@ -438,6 +460,52 @@ TEST_F(DataModelWritesTest, AnOptionOpensOnTheTableItsKindCallsFor) {
   ASSERT_NE(model->GetGrid(), nullptr);
   EXPECT_EQ(Requests(), before);
   EXPECT_EQ(model->GetActRow(), model->GetTable()->FindRowById(2));
+}
+
+// A system filter that writes down the views it is given.
+class TViewFilter : public TSystemFilterAbs {
+public:
+  explicit TViewFilter(QStringList* log) : FLog(log) {}
+  std::unique_ptr<TGridDataAbs> MakeGridData(TTableDst* table, bool& changed) override {
+    changed = true;
+    SetDirty(false);
+    return TAllRows().CreateGridData(table);
+  }
+  void SetView(TJsonValue* columns, bool emptyParameter) override {
+    FLog->append((columns ? columns->GetJson() : QStringLiteral("no view")) +
+                 (emptyParameter ? QStringLiteral(" empty") : QString()));
+  }
+
+private:
+  QStringList* FLog;
+};
+
+class TViewFilters : public IModelFilterFactory {
+public:
+  std::unique_ptr<TSystemFilterAbs> CreateSystemFilter(TPObject*) override {
+    return PMake<TViewFilter>(&views);
+  }
+  QStringList views;
+};
+
+TEST_F(DataModelWritesTest, TheViewGivesTheSystemFilterItsColumnsAndAMissingOneIsTold) {
+  TViewFilters filters;
+  standIns.Install<IModelFilterFactory>(&filters);
+  model = PMake<TDataBaseModelDst>(&owner);
+  Answer(QStringLiteral(R"({"40":{"id":40,"columns":[{"field":"nazwa"}],)"
+                        R"("params":[{"name":"od"},{"name":"empty"}]},)"
+                        R"("41":{"id":41,"columns":[{"field":"id"}]}})"));
+  model->OpenOption(40, Documents);
+  EXPECT_EQ(model->GetViewId(), 40);
+  model->OpenOption(41, Documents);
+  dialogs.Expect(QStringLiteral("Nie znaleziono widoku o id = 42"), TModalResult::Ok);
+  model->OpenOption(42, Documents);
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(model->GetViewId(), 0);
+  ASSERT_NE(model->GetTable(), nullptr) << "the option opens without the view";
+  EXPECT_EQ(filters.views, QStringList({R"([{"field":"nazwa"}] empty)", R"([{"field":"id"}])",
+                                        QStringLiteral("no view")}));
+  model.reset();
 }
 
 }  // namespace

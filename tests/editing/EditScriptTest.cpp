@@ -6,6 +6,7 @@
 #include "EditingTestSupport.h"
 #include "datamodel/ScriptRequests.h"
 #include "editing/DomainValues.h"
+#include "editing/Domains.h"
 #include "editing/EditBuffer.h"
 #include "editing/EditScript.h"
 #include "editing/TextValues.h"
@@ -35,11 +36,10 @@ protected:
     AddField(500001, InvoiceId, QStringLiteral("net"), 8);
     AddField(500002, InvoiceId, QStringLiteral("gross"), 8);
     AddField(500003, InvoiceId, QStringLiteral("notes"), 8);
-    // A reference that keeps its number as text.
-    domains.field = [this](const QString& key) -> TDomainDstAbs* {
-      return key == QLatin1String("42") ? &references : Domain(key);
-    };
-    AddField(500004, InvoiceId, QStringLiteral("id_contractor"), 42);
+    // The values the field domains make (amounts, whole numbers, references).
+    domains.field = [this](const QString& key) { return registries.FieldDomain(key); };
+    standIns.Install<IValueParts>(&valueClasses);
+    AddField(500004, InvoiceId, QStringLiteral("id_contractor"), 3);
     for (qint64 option = 5010; option < 5020; ++option)
       AddOption(option, QStringLiteral("option") + QString::number(option));
     Load();
@@ -107,7 +107,8 @@ protected:
   }
 
   TSystemFilterGridData grids;
-  TTestDomain references{TTestDomain::vkNumber, dkForeignKey};
+  TDomainRegistries registries;
+  TEditingValueParts valueClasses;
   IEditBufferOwner owner;
   std::unique_ptr<TDataDefinitionList> definitions;
   std::unique_ptr<TDataEditManager> buffer;
@@ -203,7 +204,8 @@ TEST_F(EditScriptTest, AFieldsChangeScriptSetsAnotherFieldReadOnlyAndDoesNotRunA
   // The row's change script, for net and then for gross (changed by the script: not run).
   Answer(QStringLiteral(R"({"success":1,"edit_row":{}})"));
   Value("net")->SetText(QStringLiteral("100.00"));
-  EXPECT_EQ(Value("gross")->GetText(), "123.00");
+  // Numbers keep their canonical text.
+  EXPECT_EQ(Value("gross")->GetText(), "123");
   EXPECT_TRUE(Value("gross")->IsReadOnly());
   EXPECT_FALSE(Value("gross")->IsChangedByScript());
   const auto frames = peer.Frames();
@@ -213,11 +215,11 @@ TEST_F(EditScriptTest, AFieldsChangeScriptSetsAnotherFieldReadOnlyAndDoesNotRunA
   EXPECT_TRUE(fieldScript.contains(QStringLiteral(R"("id":"71")"))) << fieldScript.toStdString();
   EXPECT_TRUE(fieldScript.contains(QStringLiteral(R"("_changed_data":"net")")));
   EXPECT_TRUE(fieldScript.contains(QStringLiteral(R"("_script_type":"260")")));
-  EXPECT_TRUE(fieldScript.contains(QStringLiteral("100.00"))) << fieldScript.toStdString();
+  EXPECT_TRUE(fieldScript.contains(QStringLiteral(R"("net":100)"))) << fieldScript.toStdString();
   EXPECT_TRUE(Frame().contains(QStringLiteral(R"("id":"73")"))) << Frame().toStdString();
   EXPECT_TRUE(Frame().contains(QStringLiteral(R"("_script_type":"261")")));
   const int sent = Requests();
-  // The same text again changes nothing and asks nothing.
+  // The same number again, in another form, changes nothing and asks nothing.
   Value("net")->SetText(QStringLiteral("100.00"));
   EXPECT_EQ(Requests(), sent);
 }

@@ -2,7 +2,11 @@
 #include <typeinfo>
 
 #include "EditingTestSupport.h"
+#include "datamodel/LayoutTables.h"
+#include "datamodel/LayoutTablesBase.h"
 #include "editing/DomainValues.h"
+#include "editing/EditBuffer.h"
+#include "foundation/JsonParser.h"
 #include "foundation/libDate.h"
 
 namespace {
@@ -57,6 +61,63 @@ TEST_F(ParamValuesTest, AParameterValueWithoutItsRowsWritesNothing) {
   EXPECT_EQ(value->GetJson(), QString());
   EXPECT_EQ(value->GetRawText(), QString());
   EXPECT_EQ(value->CreateEditComponent(nullptr, 0), nullptr);
+}
+
+// Parameter rows, as a table-typed member of a record holds them.
+class TParamRowsDomain : public TTestDomain {
+public:
+  TDataDstAbs* CreateData(TDataDefinition* definition) override {
+    std::unique_ptr<TTableData> rows = CreateLayoutTable(TParamData::ParamDomainTableId);
+    rows->SetDefinition(definition);
+    return rows.release();
+  }
+};
+
+TEST_F(ParamValuesTest, ABuffersParameterValuesAreTypedByTheirRecordsParameterRows) {
+  Load();
+  TParamRowsDomain rowsDomain;
+  TDataDefinitionList definitions;
+  auto define = [&definitions](const char* name, TDomainDstAbs* domain) {
+    auto* definition = PNew<TDataDefinition>();
+    definition->Name = QString::fromUtf8(name);
+    definition->Domain = domain;
+    definitions.AddDefinition(definition);
+    return definition;
+  };
+  define("param_domain", &rowsDomain);
+  define("value", &params)->ParamDomain = QStringLiteral("param_domain");
+  define("note", &strings);
+  struct Case {
+    const char* name;
+    const char* rows;
+    bool typed;
+  };
+  const Case cases[] = {
+      {"a date parameter", R"([{"caption":"Czas","id_sys_const_list-domain":11}])", true},
+      {"no parameter rows", "[]", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The record's parameter rows come with its row; the parameter value is made by the buffer.
+    auto map = PMake<TDataEditMap>(true);
+    auto* rows = static_cast<TTableData*>(
+        definitions.FindByName(QStringLiteral("param_domain"))->CreateValue());
+    map->Add(rows);
+    TTableHolder holder(rows);
+    TJsonParser::Parse(QStringLiteral("{\"rows\":") + QString::fromUtf8(c.rows) + u'}', &holder);
+    auto buffer = PMake<TDataEditManager>();
+    buffer->Definitions = &definitions;
+    buffer->LoadEditMap(std::move(map), false);
+    buffer->InitValues(true, false);
+    auto* value = dynamic_cast<TParamData*>(buffer->GetValueByName(QStringLiteral("value")));
+    ASSERT_NE(value, nullptr);
+    TDataDstAbs* inner = value->GetInnerValue();
+    EXPECT_EQ(inner != nullptr, c.typed);
+    if (!inner) continue;
+    EXPECT_EQ(typeid(*inner), typeid(TDateTimeData));
+    value->GetInnerValue()->SetText(QStringLiteral("2024-05-15"));
+    EXPECT_EQ(value->GetJson(), QStringLiteral("\"2024-05-15\""));
+  }
 }
 
 }  // namespace

@@ -134,11 +134,6 @@ TEST_F(UniversalRowsTest, AnEditMapTakesTheKnownMembersAndLeavesOutIdAndDontCopy
     if (TDataDstAbs* number = map->FindByName(QStringLiteral("numer"))) {
       EXPECT_EQ(number->GetString(), "FV \"1\"/2026");
     }
-    // The map does not own its values: they go to a buffer, here nowhere.
-    QList<TDataDstAbs*> values;
-    for (int i = 0; i < map->Count(); ++i) values.append(map->GetValue(i));
-    map.reset();
-    qDeleteAll(values);
   }
 }
 
