@@ -4,16 +4,25 @@
 
 #include "datamodel/AccessRight.h"
 #include "datamodel/DataBaseDst.h"
+#include "datamodel/DefinitionTables.h"
+#include "datamodel/SysTables.h"
 #include "datamodel/TableFactory.h"
 #include "datamodel/UserConfig.h"
+#include "editing/Commands.h"
 #include "foundation/ConfigJson.h"
 #include "foundation/GlobalState.h"
 #include "foundation/JsonBuilders.h"
+#include "foundation/JsonParser.h"
 #include "foundation/PTimer.h"
+#include "foundation/libGlobalType.h"
 #include "foundation/libMessages.h"
+#include "platform/PException.h"
 #include "serverlink/Links.h"
 #include "serverlink/PortSender.h"
+#include "shell/LinkQuestions.h"
 #include "shell/LoginForm.h"
+#include "shell/MainMenu.h"
+#include "shell/Registrations.h"
 
 namespace {
 
@@ -39,6 +48,7 @@ public:
 TViewerSession::TViewerSession() = default;
 
 TViewerSession::~TViewerSession() {
+  Guarded([this] { FActions.reset(); });
   Guarded([this] { FDescriptor.reset(); });
   Guarded([this] {
     SetMainPortSender(nullptr);
@@ -49,7 +59,10 @@ TViewerSession::~TViewerSession() {
     SetConfigJSON(nullptr);
     FConfig.reset();
   });
-  Guarded([this] { FUserConfig.reset(); });
+  Guarded([this] {
+    SetMenuUserConfig(nullptr);
+    FUserConfig.reset();
+  });
   Guarded([this] {
     TAccessRight::Uninstall();
     FRights.reset();
@@ -62,7 +75,10 @@ TViewerSession::~TViewerSession() {
     SetSystemTableRegistry(nullptr);
     FSystemTables.reset();
   });
+  Guarded([this] { FPrintObjects.reset(); });
 }
+
+bool TViewerSession::IsTerminated() { return TShellLinkUserInterface::IsTerminated(); }
 
 bool TViewerSession::ConnectToServer() {
   try {
@@ -89,18 +105,102 @@ bool TViewerSession::PrepareAndLogin() {
     FSystemTables.reset(PNew<TTableRegistry>());
     RegisterSystemTableClasses(FSystemTables.get());
     SetSystemTableRegistry(FSystemTables.get());
+    FActions = PMake<TRTTIComponentList>();
+    RegisterActionClasses(FActions.get());
     connected = ConnectToServer();
   }
-  if (!connected || !RunLoginDialog(FCompanyName)) {
+  bool signedIn = false;
+  if (connected && !IsTerminated()) {
+    try {
+      signedIn = RunLoginDialog(FCompanyName);
+    } catch (const EAbort&) {
+      // The link gave up during the login (its own message was shown).
+    }
+  }
+  if (!signedIn || IsTerminated()) {
     QCoreApplication::quit();
     return false;
   }
-  TWaitScope wait;
-  FDescriptor.reset(PNew<TDataBaseDst>());
-  FDescriptor->LoadSystemTables();
-  FRights.reset(PNew<TAccessRight>());
-  FRights->LoadCurrentUser();
-  FRights->Install();
-  FUserConfig.reset(PNew<TUserConfig>());
-  return true;
+  {
+    TWaitScope wait;
+    FDescriptor.reset(PNew<TDataBaseDst>());
+    FDescriptor->LoadSystemTables();
+    FRights.reset(PNew<TAccessRight>());
+    FRights->LoadCurrentUser();
+    FRights->Install();
+    // The print library fills it once it is built; until then no print object is made.
+    FPrintObjects = PMake<TRTTIObjectList>();
+    RegisterPrintObjectClasses(FPrintObjects.get());
+    LoadSystemStatusVariables();
+    FUserConfig.reset(PNew<TUserConfig>());
+    SetMenuUserConfig(FUserConfig.get());
+  }
+  LoadUserCaptions();
+  return RunCompanySetup() && !IsTerminated();
+}
+
+void TViewerSession::LoadSystemStatusVariables() {
+  TDataBaseDst* descriptor = TDataBaseDst::Instance();
+  TVariableList* variables = GetVariableList();
+  if (!descriptor || !variables) return;
+  std::unique_ptr<TTableDst> status =
+      descriptor->FetchTable(TTableRequest(TSysOptionDstTable::GetLiveSystemStatusTableId()));
+  if (!status) return;
+  const std::pair<qint64, const char*> rows[] = {
+      {9, "is_local_connection"}, {3, "connected_id"}, {10, "program_version"}};
+  for (const auto& [id, name] : rows)
+    if (TTableRowDstAbs* row = status->FindRowById(id))
+      variables->SetChildString(QLatin1String(name), row->GetChildString(QStringLiteral("value")));
+}
+
+void TViewerSession::LoadUserCaptions() {
+  TDataBaseDst* descriptor = TDataBaseDst::Instance();
+  TVariableList* variables = GetVariableList();
+  qint64 language = 0;
+  if (descriptor && variables)
+    if (TTableRowDstAbs* user =
+            descriptor->GetSysUserRow(variables->GetChildInteger(QStringLiteral("user_id"))))
+      language = user->GetChildInteger(QStringLiteral("id_sys_const_list-languages"));
+  if (language == 0) {
+    SetUserLanguageId(390);
+    return;
+  }
+  SetUserLanguageId(language);
+  TGlobal_Caption& captions = GlobalCaptions();
+  const std::pair<const char*, QString*> texts[] = {
+      {"<?$text.tab_left?>", &captions.tab_left}, {"<?$text.bt_cancel?>", &captions.bt_cancel},
+      {"<?$text.bt_save?>", &captions.bt_save},   {"<?$text.bt_yes?>", &captions.bt_yes},
+      {"<?$text.bt_no?>", &captions.bt_no},       {"<?$text.inf_query?>", &captions.inf_query}};
+  for (const auto& [token, caption] : texts) {
+    const QString expanded = ExpandDialogText(QLatin1String(token));
+    if (!expanded.isEmpty() && expanded != QLatin1String(token)) *caption = expanded;
+  }
+}
+
+bool TViewerSession::RunCompanySetup() {
+  const bool signUp = GetNeedsSignUp();
+  if (!signUp && !GetExistingBase()) return true;
+  // A transient command action: the edit form asks for the data, then the command runs.
+  std::unique_ptr<TSysActionDst> action = PMake<TSysActionDst>();
+  TJsonParser::Parse(
+      QStringLiteral(R"({"name":"%1","id_sys_const_item-action_type":"23","id_sys_command":%2,)"
+                     R"("id_edit_form":%3})")
+          .arg(signUp ? QStringLiteral("Rejestracja nowej firmy")
+                      : QStringLiteral("Pobranie istniejących danych"))
+          .arg(signUp ? 14 : 15)
+          .arg((qint64(2) << 32) + (signUp ? 28 : 31)),
+      action.get());
+  bool done = false;
+  try {
+    done = TCommandAction::Execute(action.get(), nullptr, {});
+  } catch (const EAbort&) {}
+  if (done && signUp)
+    ShowInfo(QStringLiteral(
+        "Zarejestrowano nową firmę. Na podany adres e-mail zostaną wysłane informacje o "
+        "rejestracji. Obecnie można pracować w programie. W ciągu 24 godzin nastąpi uruchomienie "
+        "usługi w chmurze, co pozwoli na korzystanie z pełnej funkcjonalności oraz umożliwi "
+        "ściąganie aktualnych wersji."));
+  QCoreApplication::quit();
+  if (done && signUp) RunProgram(QCoreApplication::applicationFilePath(), QString());
+  return false;
 }

@@ -1,4 +1,7 @@
 #include "StartUp.h"
+
+#include <QtGui/QWindow>
+
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/DataModelServices.h"
 #include "datamodel/GridData.h"
@@ -20,8 +23,11 @@
 #include "platformwidgets/PEventLoop.h"
 #include "platformwidgets/PModalWindows.h"
 #include "serverlink/Links.h"
+#include "shell/BrowseManager.h"
+#include "shell/ExceptionHandler.h"
 #include "shell/FormDialogs.h"
 #include "shell/LinkQuestions.h"
+#include "shell/MainWindow.h"
 #include "ui/UITheme.h"
 #include "ui/UiServices.h"
 
@@ -100,19 +106,45 @@ private:
 
 }  // namespace
 
+// The active form as the screen tracker sees it: the window of the focus.
+static void TrackActiveForms(TPApplication& application) {
+  QObject::connect(&application, &QGuiApplication::focusWindowChanged, &application,
+                   [](QWindow* window) {
+                     QWidget* form = nullptr;
+                     for (QWidget* top : QApplication::topLevelWidgets())
+                       if (window && top->windowHandle() == window) form = top;
+                     TScreenUtil::Instance().OnActiveFormChange(form);
+                   });
+}
+
 int main(int argc, char* argv[]) {
   TPApplication application(argc, argv);
+  TApplicationExceptionHandler exceptionHandler;
+  SetApplicationExceptionHandler(&exceptionHandler);
+  QGuiApplication::setApplicationDisplayName(QStringLiteral("Orvane - logowanie"));
   MapFontFamilies();
   TDialogExecutor::Install();
+  TrackActiveForms(application);
   TProgramServices services;
   StartUiServices();
   RegisterFieldComponents();
   if (HasParamContaining(QStringLiteral("-showpar")))
     ShowInfo(QStringLiteral("Przekazano parametry: ") + GetCommandLineText());
   if (HasParamContaining(QStringLiteral("-log"))) TGlobalLogger::Enable();
-  TViewerSession session;
-  if (!session.PrepareAndLogin()) return 0;
-  // Until the main window exists the viewer says where it signed in and ends.
-  ShowInfo(QStringLiteral("Zalogowano do firmy ") + session.CompanyName() + u'.');
-  return 0;
+  int result = 0;
+  {
+    TViewerSession session;
+    if (!session.PrepareAndLogin()) return 0;
+    const QString program = TMainFormContext().ParameterByName(QStringLiteral("program_name"));
+    if (!program.isEmpty()) QGuiApplication::setApplicationDisplayName(program);
+    std::unique_ptr<TMainFormMDI> mainWindow = PMake<TMainFormMDI>();
+    // A link that ended the program while the window was built leaves no loop to quit.
+    if (TViewerSession::IsTerminated()) return 0;
+    mainWindow->ShowMainWindow();
+    QObject::connect(mainWindow.get(), &QDialog::finished, &application, &QCoreApplication::quit);
+    result = application.exec();
+    mainWindow.reset();
+  }
+  SetApplicationExceptionHandler(nullptr);
+  return result;
 }
