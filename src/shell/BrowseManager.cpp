@@ -232,10 +232,7 @@ int TBrowseManager::IndexOf(const TBrowseProxyAbs* proxy) const {
 void TBrowseManager::ActivateBrowse(TBrowseProxyAbs* proxy, bool refresh) {
   if (!proxy || proxy == FCurrent) return;
   if (proxy->IsDocked()) {
-    if (FCurrent) {
-      FCurrent->Hide();
-      FCurrent->Detach();
-    }
+    if (FCurrent) FCurrent->Hide();
     FCurrent = proxy;
     proxy->Attach();
   }
