@@ -2,6 +2,7 @@
 
 #include <QtWidgets/QWidget>
 
+#include "../foundation/TestPrinters.h"
 #include "platformwidgets/PKeys.h"
 #include "shell/BrowseManager.h"
 #include "support/StandIns.h"
@@ -110,8 +111,8 @@ TEST_F(BrowseManagerTest, AddingFindsAndActivatesByActionAndDockedFlag) {
   // Opening the same action again activates its window with a refresh; no second tab.
   log.clear();
   manager->ActivateBrowse(manager->FindBrowse(true, 11), true);
-  EXPECT_EQ(log, QStringList({"Towary hide", "Kontrahenci attach",
-                              "Kontrahenci refresh", "Kontrahenci show"}));
+  EXPECT_EQ(log, QStringList({"Towary hide", "Kontrahenci attach", "Kontrahenci refresh",
+                              "Kontrahenci show"}));
   EXPECT_EQ(belt->GetButtonCount(), 3);
 }
 

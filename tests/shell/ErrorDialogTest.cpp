@@ -7,6 +7,7 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTextBrowser>
 
+#include "../foundation/TestPrinters.h"
 #include "foundation/GlobalState.h"
 #include "foundation/libMessages.h"
 #include "platform/PException.h"
@@ -284,8 +285,8 @@ TEST_F(ErrorDialog, ExceptionTitleTellsALostConnection) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(IsConnectionLost(c.error), c.lost);
-    EXPECT_EQ(GetExceptionTitle(c.error), c.lost ? "Utracono połączenie"
-                                                 : "Nastąpił nieoczekiwany błąd aplikacji");
+    EXPECT_EQ(GetExceptionTitle(c.error),
+              c.lost ? "Utracono połączenie" : "Nastąpił nieoczekiwany błąd aplikacji");
     EXPECT_EQ(GetExceptionUserText(c.error).startsWith("Utracono połączenie z usługą."), c.lost);
   }
 }
@@ -307,8 +308,9 @@ TEST_F(ErrorDialog, HandlerShowsTheChainAndTheLastExchangeAndIgnoresAborts) {
                    ASSERT_NE(dialog, nullptr);
                    EXPECT_EQ(dialog->PictureFlag(), mdfErrorPicture);
                    EXPECT_TRUE(dialog->MessageHtml().startsWith("Wystąpił nieoczekiwany błąd<br>"));
-                   EXPECT_TRUE(dialog->Details().startsWith("Indeks poza zakresem.\r\n\r\n"
-                                                            "Ostatnia komunikacja z bazą danych:"));
+                   EXPECT_TRUE(
+                       dialog->Details().startsWith("Indeks poza zakresem.\r\n\r\n"
+                                                    "Ostatnia komunikacja z bazą danych:"));
                    EXPECT_TRUE(dialog->Details().contains(R"("password":"***")"));
                    EXPECT_EQ(dialog->Tabs()->count(), 2);
                    // An error raised while the dialog is open opens no second one.

@@ -4,6 +4,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 
+#include "../foundation/TestPrinters.h"
 #include "datamodel/SysTables.h"
 #include "foundation/JsonParser.h"
 #include "shell/BrowseManager.h"
@@ -57,7 +58,9 @@ public:
   void SaveMenuPack(qint64 id) override { saved = id; }
   QString MenuSwitch() override { return menuSwitch; }
   QString TranslatedName(TSysMenuDst* row) override { return translations.value(row->GetRowId()); }
-  QString ExpandText(const QString& text) override { return text == "<?$text.profile?>" ? "" : text; }
+  QString ExpandText(const QString& text) override {
+    return text == "<?$text.profile?>" ? "" : text;
+  }
   void SetDesktopMenuPack(qint64 id) override { desktopPack = id; }
   void RunAction(TSysActionDst* action) override { runs.append(action->GetRowId()); }
 
@@ -140,10 +143,10 @@ TEST(MainMenu, BuildsChooseThePackAndItsRows) {
        "Kartoteki[Towary],System", 22},
       {"the -menu code chooses and hides the packs item", TwoPacks,
        [](TFixtureMenu& menu) { menu.menuSwitch = "M"; }, "Kartoteki[Towary],System", 22},
-      {"an unknown code is as no code", TwoPacks,
-       [](TFixtureMenu& menu) { menu.menuSwitch = "X"; },
+      {"an unknown code is as no code", TwoPacks, [](TFixtureMenu& menu) { menu.menuSwitch = "X"; },
        "Zestawy menu[Handel,Magazyn],Sprzedaż[Faktury]", 21},
-      {"a listed child without its parent stands at the top", R"({"21":{"id":21,"name":"P",)"
+      {"a listed child without its parent stands at the top",
+       R"({"21":{"id":21,"name":"P",)"
        R"("menus":[{"id_sys_menu":2},{"id_sys_menu":99},{"id_sys_menu":9}]}})",
        nullptr, "Kontrahenci,System", 21},
       {"a saved pack without pack rows gives the plain build", nullptr,
