@@ -28,6 +28,7 @@
 #include "shell/FormDialogs.h"
 #include "shell/LinkQuestions.h"
 #include "shell/MainWindow.h"
+#include "shell/PopupMenus.h"
 #include "ui/UITheme.h"
 #include "ui/UiServices.h"
 
@@ -108,6 +109,11 @@ private:
 
 // The active form as the screen tracker sees it: the window of the focus.
 static void TrackActiveForms(TPApplication& application) {
+  TScreenUtil& screen = TScreenUtil::Instance();
+  screen.IsPopupForm = [](QWidget* form) { return dynamic_cast<TPopupFormDst*>(form) != nullptr; };
+  screen.OnPopupLeft = [](QWidget* form) {
+    if (auto* popup = dynamic_cast<TPopupFormDst*>(form)) popup->CloseMenuChain();
+  };
   QObject::connect(&application, &QGuiApplication::focusWindowChanged, &application,
                    [](QWindow* window) {
                      QWidget* form = nullptr;
