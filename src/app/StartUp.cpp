@@ -10,6 +10,7 @@
 #include "datamodel/UserConfig.h"
 #include "editing/Commands.h"
 #include "foundation/ConfigJson.h"
+#include "foundation/Folders.h"
 #include "foundation/GlobalState.h"
 #include "foundation/JsonBuilders.h"
 #include "foundation/JsonParser.h"
@@ -23,6 +24,7 @@
 #include "shell/LoginForm.h"
 #include "shell/MainMenu.h"
 #include "shell/Registrations.h"
+#include "shell/SelfUpdate.h"
 
 namespace {
 
@@ -95,6 +97,8 @@ bool TViewerSession::ConnectToServer() {
 }
 
 bool TViewerSession::PrepareAndLogin() {
+  if (InstallPendingUpdates(GetExeFolder(), HasParamContaining(QStringLiteral("-update"))))
+    return false;
   bool connected = false;
   {
     TWaitScope wait;
