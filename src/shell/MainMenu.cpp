@@ -17,6 +17,7 @@
 #include "foundation/GlobalState.h"
 #include "foundation/JsonBuilders.h"
 #include "foundation/libMessages.h"
+#include "platformwidgets/PEventLoop.h"
 
 namespace {
 
@@ -192,7 +193,7 @@ void TMenuContext::RunAction(TSysActionDst* action) { action->Execute(nullptr, t
 // --- TMenuItemDst ----------------------------------------------------------------------------
 
 TMenuItemDst::TMenuItemDst(TMenuContext* context) : FContext(context) {
-  connect(this, &QAction::triggered, this, [this] { Click(); });
+  connect(this, &QAction::triggered, this, [this] { GuardEventHandler([this] { Click(); }); });
 }
 
 TMenuItemDst::~TMenuItemDst() {
