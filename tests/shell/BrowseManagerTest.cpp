@@ -2,7 +2,7 @@
 
 #include <QtWidgets/QWidget>
 
-#include "../foundation/TestPrinters.h"
+#include "ShellTestPrinters.h"
 #include "platformwidgets/PKeys.h"
 #include "shell/BrowseManager.h"
 #include "support/StandIns.h"

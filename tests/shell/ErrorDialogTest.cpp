@@ -7,7 +7,7 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTextBrowser>
 
-#include "../foundation/TestPrinters.h"
+#include "ShellTestPrinters.h"
 #include "foundation/GlobalState.h"
 #include "foundation/libMessages.h"
 #include "platform/PException.h"

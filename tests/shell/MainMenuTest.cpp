@@ -4,7 +4,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 
-#include "../foundation/TestPrinters.h"
+#include "ShellTestPrinters.h"
 #include "datamodel/SysTables.h"
 #include "foundation/JsonParser.h"
 #include "shell/BrowseManager.h"

@@ -5,13 +5,13 @@
 
 #include <QtCore/QFile>
 
-#include "../e2e/DemoSession.h"
-#include "../foundation/TestPrinters.h"
+#include "ShellTestPrinters.h"
 #include "datamodel/AccessRight.h"
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/ScriptCache.h"
 #include "datamodel/ScriptRequests.h"
 #include "datamodel/UserConfig.h"
+#include "e2e/DemoSession.h"
 #include "editing/ParserTextVariable.h"
 #include "foundation/GlobalState.h"
 #include "foundation/JsonBuilders.h"

@@ -3,7 +3,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 
-#include "../foundation/TestPrinters.h"
+#include "ShellTestPrinters.h"
 #include "datamodel/GridRow.h"
 #include "datamodel/SysTables.h"
 #include "foundation/JsonParser.h"

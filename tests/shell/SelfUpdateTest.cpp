@@ -4,7 +4,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
-#include "../foundation/TestPrinters.h"
+#include "ShellTestPrinters.h"
 #include "shell/SelfUpdate.h"
 #include "support/ScriptedDialogs.h"
 
