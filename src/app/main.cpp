@@ -65,8 +65,10 @@ public:
     InstallService<ITextVariables>(&FTextVariables);
     InstallService<IModelParts>(&FModelParts);
     InstallService<IEditComponents>(&FEditComponents);
+    InstallService<IActionRunner>(&FActionRunner);
   }
   ~TProgramServices() {
+    InstallService<IActionRunner>(nullptr);
     InstallService<IEditComponents>(nullptr);
     InstallService<IModelParts>(nullptr);
     InstallService<ITextVariables>(nullptr);
@@ -103,6 +105,7 @@ private:
   TSystemFilterGridData FTableGridData;
   TTextVariables FTextVariables;
   TFilterModelParts FModelParts;
+  TShellActionRunner FActionRunner;
 };
 
 }  // namespace

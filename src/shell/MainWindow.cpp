@@ -281,3 +281,7 @@ void TMainFormMDI::keyPressEvent(QKeyEvent* event) {
   }
   TMainForm::keyPressEvent(event);
 }
+
+void TShellActionRunner::RebuildMainMenu() {
+  if (TMainFormMDI* window = TMainFormMDI::Current()) window->RebuildMenu();
+}

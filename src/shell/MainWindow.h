@@ -7,6 +7,7 @@
 #include <QtCore/QString>
 #include <memory>
 
+#include "datamodel/DataModelServices.h"
 #include "forms/FormDst.h"
 
 class QLabel;
@@ -41,6 +42,14 @@ public:
   virtual TSysMenuDstTable* MenuTable();
   // The menu's context; nullptr for the session's.
   virtual TMenuContext* MenuContext() { return nullptr; }
+};
+
+// What the data model asks of the main window: after every change of the menu tables the menu
+// is built again. Running actions waits for the option library, which installs its own runner
+// (extending this one).
+class TShellActionRunner : public IActionRunner {
+public:
+  void RebuildMainMenu() override;
 };
 
 // "<company> (<number>), <program>": the company's common name, else the licence owner, else

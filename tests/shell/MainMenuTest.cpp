@@ -308,8 +308,9 @@ TEST(MainWindow, HoldsTheMenuTheBeltAndNoStartViewForTheEuCompany) {
             "System");
   EXPECT_EQ(window->GetTabBeltHeight(), window->TabBelt()->height());
   EXPECT_EQ(window->StartPicture(), nullptr);
+  // A change of the menu tables rebuilds the open window's menu.
   context.menu.hiddenRows = {1};
-  window->RebuildMenu();
+  TShellActionRunner().RebuildMainMenu();
   EXPECT_EQ(Tree(window->MainMenu()->TopItems()),
             "Sprzedaż[Faktury,Brak akcji],Ukryta akcja[Pod ukrytą],System");
   context.number = "1011135";
