@@ -8,18 +8,17 @@
 #include "datamodel/SysTables.h"
 #include "datamodel/TableFactory.h"
 #include "datamodel/UserConfig.h"
-#include "editing/Commands.h"
 #include "foundation/ConfigJson.h"
 #include "foundation/Folders.h"
 #include "foundation/GlobalState.h"
 #include "foundation/JsonBuilders.h"
-#include "foundation/JsonParser.h"
 #include "foundation/PTimer.h"
 #include "foundation/libGlobalType.h"
 #include "foundation/libMessages.h"
 #include "platform/PException.h"
 #include "serverlink/Links.h"
 #include "serverlink/PortSender.h"
+#include "shell/CompanySetup.h"
 #include "shell/LinkQuestions.h"
 #include "shell/LoginForm.h"
 #include "shell/MainMenu.h"
@@ -179,32 +178,4 @@ void TViewerSession::LoadUserCaptions() {
     const QString expanded = ExpandDialogText(QLatin1String(token));
     if (!expanded.isEmpty() && expanded != QLatin1String(token)) *caption = expanded;
   }
-}
-
-bool TViewerSession::RunCompanySetup() {
-  const bool signUp = GetNeedsSignUp();
-  if (!signUp && !GetExistingBase()) return true;
-  // A transient command action: the edit form asks for the data, then the command runs.
-  std::unique_ptr<TSysActionDst> action = PMake<TSysActionDst>();
-  TJsonParser::Parse(
-      QStringLiteral(R"({"name":"%1","id_sys_const_item-action_type":"23","id_sys_command":%2,)"
-                     R"("id_edit_form":%3})")
-          .arg(signUp ? QStringLiteral("Rejestracja nowej firmy")
-                      : QStringLiteral("Pobranie istniejących danych"))
-          .arg(signUp ? 14 : 15)
-          .arg((qint64(2) << 32) + (signUp ? 28 : 31)),
-      action.get());
-  bool done = false;
-  try {
-    done = TCommandAction::Execute(action.get(), nullptr, {});
-  } catch (const EAbort&) {}
-  if (done && signUp)
-    ShowInfo(QStringLiteral(
-        "Zarejestrowano nową firmę. Na podany adres e-mail zostaną wysłane informacje o "
-        "rejestracji. Obecnie można pracować w programie. W ciągu 24 godzin nastąpi uruchomienie "
-        "usługi w chmurze, co pozwoli na korzystanie z pełnej funkcjonalności oraz umożliwi "
-        "ściąganie aktualnych wersji."));
-  QCoreApplication::quit();
-  if (done && signUp) RunProgram(QCoreApplication::applicationFilePath(), QString());
-  return false;
 }

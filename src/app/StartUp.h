@@ -39,8 +39,6 @@ public:
   static void LoadSystemStatusVariables();
   // The user's language (390 when none) and, for another language, the translated captions.
   static void LoadUserCaptions();
-  // The company sign-up or take-over the login asked for; false when the program must end.
-  static bool RunCompanySetup();
 
   TRTTIComponentList* ActionRegistry() const { return FActions.get(); }
   TRTTIObjectList* PrintObjectRegistry() const { return FPrintObjects.get(); }
