@@ -18,6 +18,7 @@
 #include "foundation/libMessages.h"
 #include "platformwidgets/PKeys.h"
 #include "shell/BrowseManager.h"
+#include "shell/FormDialogs.h"
 #include "shell/MainMenu.h"
 #include "shell/MainWindow.h"
 #include "support/ScriptedDialogs.h"
@@ -77,6 +78,14 @@ TMenuItemDst* Find(const QList<TMenuItemDst*>& items, const QString& path) {
 
 constexpr qint64 Admin = (qint64(2000) << 32) + 1;
 constexpr qint64 DemoUser = (qint64(2000) << 32) + 2;
+
+// Whether the error dialog offers "Kopiuj szczegóły" to the signed-in user.
+bool OffersCopyOfDetails() {
+  std::unique_ptr<TDBAnwerHandleDialog> dialog(PNew<TDBAnwerHandleDialog>(nullptr, false));
+  dialog->Prepare();
+  dialog->SetDetailsText("stos");
+  return !dialog->CopyDetailsButton()->isHidden();
+}
 
 class MainWindowEndToEnd : public ::testing::Test {
 protected:
@@ -150,6 +159,7 @@ protected:
 
 TEST_F(MainWindowEndToEnd, TheDemoUserWorksThroughThePacksMenu) {
   SignIn("1001", "demo", "plumvixa", DemoUser);
+  EXPECT_FALSE(OffersCopyOfDetails()) << "an ordinary user";
   OpenMainWindow();
   EXPECT_EQ(window->windowTitle(), "Velmora Demo Sp. z o.o. (1001), Velmora Demo");
   EXPECT_EQ(Tree(window->MainMenu()->TopItems()),
@@ -180,6 +190,7 @@ TEST_F(MainWindowEndToEnd, TheDemoUserWorksThroughThePacksMenu) {
 
 TEST_F(MainWindowEndToEnd, AnAdministratorSwitchesPacksAndTheNextStartKeepsTheChoice) {
   SignIn("1002", "admin", "admin", Admin);
+  EXPECT_TRUE(OffersCopyOfDetails()) << "an administrator";
   OpenMainWindow();
   EXPECT_EQ(Tree(window->MainMenu()->TopItems()),
             "Zestawy menu[Pracownik,Kierownik],Kartoteki[Kontrahenci,Towary],"
@@ -196,6 +207,7 @@ TEST_F(MainWindowEndToEnd, AnAdministratorSwitchesPacksAndTheNextStartKeepsTheCh
   window.reset();
   SignOff();
   SignIn("1002", "admin", "admin", Admin);
+  EXPECT_TRUE(OffersCopyOfDetails()) << "an administrator";
   OpenMainWindow();
   EXPECT_EQ(Tree(window->MainMenu()->TopItems()), manager);
 }
