@@ -126,11 +126,25 @@ static void TrackActiveForms(TPApplication& application) {
                    });
 }
 
+namespace {
+
+// The application's exception handler for the run, taken back before it goes.
+class TInstalledExceptionHandler {
+public:
+  TInstalledExceptionHandler() { SetApplicationExceptionHandler(&FHandler); }
+  ~TInstalledExceptionHandler() { SetApplicationExceptionHandler(nullptr); }
+  TInstalledExceptionHandler(const TInstalledExceptionHandler&) = delete;
+  TInstalledExceptionHandler& operator=(const TInstalledExceptionHandler&) = delete;
+
+private:
+  TApplicationExceptionHandler FHandler;
+};
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
   TPApplication application(argc, argv);
-  TApplicationExceptionHandler exceptionHandler;
-  SetApplicationExceptionHandler(&exceptionHandler);
-  QGuiApplication::setApplicationDisplayName(QStringLiteral("Orvane - logowanie"));
+  TInstalledExceptionHandler exceptionHandler;
   MapFontFamilies();
   TDialogExecutor::Install();
   TrackActiveForms(application);
@@ -140,20 +154,13 @@ int main(int argc, char* argv[]) {
   if (HasParamContaining(QStringLiteral("-showpar")))
     ShowInfo(QStringLiteral("Przekazano parametry: ") + GetCommandLineText());
   if (HasParamContaining(QStringLiteral("-log"))) TGlobalLogger::Enable();
-  int result = 0;
-  {
-    TViewerSession session;
-    if (!session.PrepareAndLogin()) return 0;
-    const QString program = TMainFormContext().ParameterByName(QStringLiteral("program_name"));
-    if (!program.isEmpty()) QGuiApplication::setApplicationDisplayName(program);
-    std::unique_ptr<TMainFormMDI> mainWindow = PMake<TMainFormMDI>();
-    // A link that ended the program while the window was built leaves no loop to quit.
-    if (TViewerSession::IsTerminated()) return 0;
-    mainWindow->ShowMainWindow();
-    QObject::connect(mainWindow.get(), &QDialog::finished, &application, &QCoreApplication::quit);
-    result = application.exec();
-    mainWindow.reset();
-  }
-  SetApplicationExceptionHandler(nullptr);
-  return result;
+  // The session goes after the main window: its link logs out as it goes.
+  TViewerSession session;
+  if (!session.PrepareAndLogin()) return 0;
+  std::unique_ptr<TMainFormMDI> mainWindow = PMake<TMainFormMDI>();
+  // A link that ended the program while the window was built leaves no loop to quit.
+  if (TViewerSession::IsTerminated()) return 0;
+  mainWindow->ShowMainWindow();
+  QObject::connect(mainWindow.get(), &QDialog::finished, &application, &QCoreApplication::quit);
+  return application.exec();
 }
