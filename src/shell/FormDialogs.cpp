@@ -13,6 +13,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QStyle>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTextBrowser>
 #include <QtWidgets/QVBoxLayout>
@@ -322,6 +323,41 @@ void TDBAnwerHandleDialog::Prepare() {
   if (ConfirmButton())
     ConfirmButton()->setText(ExpandDialogText(QStringLiteral("<?$text.close?>")));
   UpdateButtons();
+}
+
+void TDBAnwerHandleDialog::FitToContent() {
+  if (FView->isHidden()) return;
+  const int bars = ButtonBarHeight + (TitleBar() ? TitleBarHeight : 0);
+  const int header = FTabs->count() > 1 ? FTabs->tabBar()->sizeHint().height() : 0;
+  auto contentHeight = [this] {
+    layout()->activate();
+    FView->document()->setTextWidth(FView->viewport()->width());
+    return qCeil(FView->document()->size().height());
+  };
+  const QRect screen =
+      this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1920, 1080);
+  int height = contentHeight();
+  const int width = FView->viewport()->width();
+  if (width > 0 && screen.width() > 0 &&
+      double(screen.height()) / screen.width() - double(height) / width < 0.3) {
+    const int wider = std::min(qFloor(0.6 * screen.width()),
+                               qFloor(double(screen.width()) * height / screen.height()));
+    const int needed = MessageArea()->x() + wider + 20;
+    if (this->width() < needed) {
+      resize(needed, this->height());
+      height = contentHeight();
+    }
+  }
+  const int viewTop = FView->mapTo(this, QPoint(0, 0)).y() - (TitleBar() ? TitleBarHeight : 0);
+  resize(this->width(), std::clamp(height + bars + viewTop + 20 + header, minimumHeight(),
+                                   std::max(minimumHeight(), screen.height())));
+}
+
+void TDBAnwerHandleDialog::showEvent(QShowEvent* aEvent) {
+  TMessageDialogAbs::showEvent(aEvent);
+  if (FFitted) return;
+  FFitted = true;
+  FitToContent();
 }
 
 void TDBAnwerHandleDialog::SetMessageCode(const QString& aCode) {

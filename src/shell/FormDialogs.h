@@ -181,6 +181,9 @@ public:
   // Asks for the report ("Raport błędu") and sends it through the support-mail client; its
   // failures end in an error box, never with the caller.
   void SendReport();
+  // As high as the message needs (with the tab header once there are details), and wider, up to
+  // 0.6 of the screen, for a message tall for its width.
+  virtual void FitToContent();
 
   quint8 PictureFlag() const override {
     return FInformation ? mdfInformationPicture : mdfErrorPicture;
@@ -208,9 +211,11 @@ protected:
   QString ModalKind() const override { return QStringLiteral("TDBAnwerHandleDialog"); }
   // The code line, the message, and the details when the user sees them.
   QString ModalText() const override;
+  void showEvent(QShowEvent* aEvent) override;
 
 private:
   bool FInformation;
+  bool FFitted = false;
   bool FDetailsShown = false;
   bool FReportSent = false;
   QString FLastReportText;

@@ -2,6 +2,7 @@
 
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
@@ -116,6 +117,22 @@ TEST_F(ErrorDialog, DetailsWholeForAdministratorsSummarisedForOthers) {
     TShellLinkUserInterface().ShowAnswerDialog(data);
     EXPECT_TRUE(dialogs.AllAnswered());
   }
+}
+
+TEST_F(ErrorDialog, ATallMessageMakesTheDialogHigherAndWiderUpToSixTenths) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  std::unique_ptr<TDBAnwerHandleDialog> dialog = MakeAnswerDialog();
+  dialog->SetMessageHtml("krótko");
+  dialog->FitToContent();
+  EXPECT_EQ(dialog->size(), QSize(550, 300));
+  QStringList lines;
+  for (int i = 0; i < 80; ++i) lines.append(QString("wiersz %1").arg(i));
+  dialog->SetMessageHtml(lines.join("\r\n"));
+  dialog->FitToContent();
+  EXPECT_GT(dialog->height(), 300);
+  EXPECT_LE(dialog->height(), std::max(300, screen.height()));
+  // Wider only up to 0.6 of the screen (with the picture's column and a margin beside it).
+  EXPECT_LE(dialog->width(), std::max(550, int(0.6 * screen.width()) + 100));
 }
 
 TEST_F(ErrorDialog, SummaryOfTheSameDetailsIsNotAddedTwice) {
