@@ -147,6 +147,7 @@ int main(int argc, char* argv[]) {
   TInstalledExceptionHandler exceptionHandler;
   MapFontFamilies();
   TDialogExecutor::Install();
+  TDialogExecutor::SetModalBeginHook([] { TScreenUtil::Instance().OnModalBegin(); });
   TrackActiveForms(application);
   TProgramServices services;
   StartUiServices();
