@@ -8,6 +8,7 @@
 #include "datamodel/SysTables.h"
 #include "datamodel/TableFactory.h"
 #include "datamodel/UserConfig.h"
+#include "editing/ParserTextVariable.h"
 #include "foundation/ConfigJson.h"
 #include "foundation/Folders.h"
 #include "foundation/GlobalState.h"
@@ -175,7 +176,13 @@ void TViewerSession::LoadUserCaptions() {
       {"<?$text.bt_save?>", &captions.bt_save},   {"<?$text.bt_yes?>", &captions.bt_yes},
       {"<?$text.bt_no?>", &captions.bt_no},       {"<?$text.inf_query?>", &captions.inf_query}};
   for (const auto& [token, caption] : texts) {
-    const QString expanded = ExpandDialogText(QLatin1String(token));
+    QString expanded;
+    try {
+      expanded =
+          TParserTextVariable::ExpandText(QLatin1String(token), TDataTextType::dttString, language);
+    } catch (...) {
+      // A caption the server cannot give keeps its default.
+    }
     if (!expanded.isEmpty() && expanded != QLatin1String(token)) *caption = expanded;
   }
 }
