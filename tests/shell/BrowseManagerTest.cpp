@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
 #include "ShellTestPrinters.h"
@@ -172,6 +174,30 @@ TEST_F(BrowseManagerTest, TabMouseAndBeltMenuCommands) {
   belt->OnCloseAllTabs(0);
   EXPECT_TRUE(Captions().isEmpty());
   EXPECT_EQ(manager->CurrentBrowse(), nullptr);
+}
+
+// A mouse button pressed and let go at a point of the control.
+void Press(QWidget* control, Qt::MouseButton button, QPoint at) {
+  QMouseEvent press(QEvent::MouseButtonPress, at, control->mapToGlobal(at), button, button,
+                    Qt::NoModifier);
+  QApplication::sendEvent(control, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, control->mapToGlobal(at), button,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(control, &release);
+}
+
+TEST_F(BrowseManagerTest, TheTabsMouseClosesByMiddleButtonOrClosePictureAndActivates) {
+  TStandInProxy* a = Add("A", 1);
+  TStandInProxy* b = Add("B", 2);
+  Add("C", 3);
+  Press(belt->FindTabButton(a->GetKey()), Qt::LeftButton, QPoint(5, 5));
+  EXPECT_EQ(Current(), "A");
+  Press(belt->FindTabButton(b->GetKey()), Qt::MiddleButton, QPoint(5, 5));
+  EXPECT_EQ(Captions(), QStringList({"A", "C"}));
+  TTabButton* tab = belt->FindTabButton(a->GetKey());
+  Press(tab, Qt::LeftButton, tab->GetCloseRect().center());
+  EXPECT_EQ(Captions(), QStringList({"C"}));
+  EXPECT_EQ(Current(), "C");
 }
 
 TEST_F(BrowseManagerTest, KeysCycleAllWindowsAndAltBackquoteShowsTheDesktop) {
