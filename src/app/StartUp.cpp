@@ -17,6 +17,7 @@
 #include "foundation/libGlobalType.h"
 #include "foundation/libMessages.h"
 #include "platform/PException.h"
+#include "platformwidgets/PEventLoop.h"
 #include "serverlink/Links.h"
 #include "serverlink/PortSender.h"
 #include "shell/CompanySetup.h"
@@ -117,30 +118,41 @@ bool TViewerSession::PrepareAndLogin() {
   if (connected && !IsTerminated()) {
     try {
       signedIn = RunLoginDialog(FCompanyName);
-    } catch (const EAbort&) {
-      // The link gave up during the login (its own message was shown).
+    } catch (...) {
+      // A link that gave up during the login has said why; anything else is shown.
+      HandleApplicationException(std::current_exception());
     }
   }
   if (!signedIn || IsTerminated()) {
     QCoreApplication::quit();
     return false;
   }
-  {
-    TWaitScope wait;
-    FDescriptor.reset(PNew<TDataBaseDst>());
-    FDescriptor->LoadSystemTables();
-    FRights.reset(PNew<TAccessRight>());
-    FRights->LoadCurrentUser();
-    FRights->Install();
-    // The print library fills it once it is built; until then no print object is made.
-    FPrintObjects = PMake<TRTTIObjectList>();
-    RegisterPrintObjectClasses(FPrintObjects.get());
-    LoadSystemStatusVariables();
-    FUserConfig.reset(PNew<TUserConfig>());
-    SetMenuUserConfig(FUserConfig.get());
+  try {
+    LoadSession();
+    LoadUserCaptions();
+    return RunCompanySetup() && !IsTerminated();
+  } catch (...) {
+    // A link that gave up has said why (a silent abort); anything else is shown. Without the
+    // server's metadata the program cannot go on.
+    HandleApplicationException(std::current_exception());
+    QCoreApplication::quit();
+    return false;
   }
-  LoadUserCaptions();
-  return RunCompanySetup() && !IsTerminated();
+}
+
+void TViewerSession::LoadSession() {
+  TWaitScope wait;
+  FDescriptor.reset(PNew<TDataBaseDst>());
+  FDescriptor->LoadSystemTables();
+  FRights.reset(PNew<TAccessRight>());
+  FRights->LoadCurrentUser();
+  FRights->Install();
+  // The print library fills it once it is built; until then no print object is made.
+  FPrintObjects = PMake<TRTTIObjectList>();
+  RegisterPrintObjectClasses(FPrintObjects.get());
+  LoadSystemStatusVariables();
+  FUserConfig.reset(PNew<TUserConfig>());
+  SetMenuUserConfig(FUserConfig.get());
 }
 
 void TViewerSession::LoadSystemStatusVariables() {

@@ -45,6 +45,9 @@ public:
 
 private:
   bool ConnectToServer();
+  // The descriptor, the rights, the print-object registry, the status variables and the user's
+  // settings.
+  void LoadSession();
 
   std::unique_ptr<TVariableList> FVariables;
   std::unique_ptr<TConfigJSON> FConfig;

@@ -158,7 +158,13 @@ int main(int argc, char* argv[]) {
   // The session goes after the main window: its link logs out as it goes.
   TViewerSession session;
   if (!session.PrepareAndLogin()) return 0;
-  std::unique_ptr<TMainFormMDI> mainWindow = PMake<TMainFormMDI>();
+  std::unique_ptr<TMainFormMDI> mainWindow;
+  try {
+    mainWindow = PMake<TMainFormMDI>();
+  } catch (...) {
+    HandleApplicationException(std::current_exception());
+    return 0;
+  }
   // A link that ended the program while the window was built leaves no loop to quit.
   if (TViewerSession::IsTerminated()) return 0;
   mainWindow->ShowMainWindow();
