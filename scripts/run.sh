@@ -26,5 +26,5 @@ for _ in $(seq 1 100); do
   if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then break; fi
   sleep 0.1
 done
-# Shows "Logowanie"; signed in, it loads the dictionary, says where it signed in and ends.
+# Shows "Logowanie"; signed in, it loads the dictionary and opens the main window.
 "$build/bin/Velmora" "$@"

@@ -4,18 +4,30 @@
 
 #include "datamodel/AccessRight.h"
 #include "datamodel/DataBaseDst.h"
+#include "datamodel/DefinitionTables.h"
+#include "datamodel/SysTables.h"
 #include "datamodel/TableFactory.h"
 #include "datamodel/UserConfig.h"
+#include "editing/ParserTextVariable.h"
 #include "forms/LayoutEdit.h"
 #include "foundation/ConfigJson.h"
+#include "foundation/Folders.h"
 #include "foundation/GlobalState.h"
 #include "foundation/JsonBuilders.h"
 #include "foundation/PTimer.h"
 #include "foundation/Services.h"
+#include "foundation/libGlobalType.h"
 #include "foundation/libMessages.h"
+#include "platform/PException.h"
+#include "platformwidgets/PEventLoop.h"
 #include "serverlink/Links.h"
 #include "serverlink/PortSender.h"
+#include "shell/CompanySetup.h"
+#include "shell/LinkQuestions.h"
 #include "shell/LoginForm.h"
+#include "shell/MainMenu.h"
+#include "shell/Registrations.h"
+#include "shell/SelfUpdate.h"
 
 namespace {
 
@@ -41,6 +53,7 @@ public:
 TViewerSession::TViewerSession() = default;
 
 TViewerSession::~TViewerSession() {
+  Guarded([this] { FActions.reset(); });
   Guarded([this] { FDescriptor.reset(); });
   Guarded([this] {
     SetMainPortSender(nullptr);
@@ -54,6 +67,7 @@ TViewerSession::~TViewerSession() {
   Guarded([this] {
     InstallService<IFormSettingsStore>(nullptr);
     FFormSettings.reset();
+    SetMenuUserConfig(nullptr);
     FUserConfig.reset();
   });
   Guarded([this] {
@@ -68,7 +82,10 @@ TViewerSession::~TViewerSession() {
     SetSystemTableRegistry(nullptr);
     FSystemTables.reset();
   });
+  Guarded([this] { FPrintObjects.reset(); });
 }
+
+bool TViewerSession::IsTerminated() { return TShellLinkUserInterface::IsTerminated(); }
 
 bool TViewerSession::ConnectToServer() {
   try {
@@ -85,6 +102,8 @@ bool TViewerSession::ConnectToServer() {
 }
 
 bool TViewerSession::PrepareAndLogin() {
+  if (InstallPendingUpdates(GetExeFolder(), HasParamContaining(QStringLiteral("-update"))))
+    return false;
   bool connected = false;
   {
     TWaitScope wait;
@@ -95,21 +114,94 @@ bool TViewerSession::PrepareAndLogin() {
     FSystemTables.reset(PNew<TTableRegistry>());
     RegisterSystemTableClasses(FSystemTables.get());
     SetSystemTableRegistry(FSystemTables.get());
+    FActions = PMake<TRTTIComponentList>();
+    RegisterActionClasses(FActions.get());
     connected = ConnectToServer();
   }
-  if (!connected || !RunLoginDialog(FCompanyName)) {
+  bool signedIn = false;
+  if (connected && !IsTerminated()) {
+    try {
+      signedIn = RunLoginDialog(FCompanyName);
+    } catch (...) {
+      // A link that gave up during the login has said why; anything else is shown.
+      HandleApplicationException(std::current_exception());
+    }
+  }
+  if (!signedIn || IsTerminated()) {
     QCoreApplication::quit();
     return false;
   }
+  try {
+    LoadSession();
+    LoadUserCaptions();
+    return RunCompanySetup() && !IsTerminated();
+  } catch (...) {
+    // A link that gave up has said why (a silent abort); anything else is shown. Without the
+    // server's metadata the program cannot go on.
+    HandleApplicationException(std::current_exception());
+    QCoreApplication::quit();
+    return false;
+  }
+}
+
+void TViewerSession::LoadSession() {
   TWaitScope wait;
   FDescriptor.reset(PNew<TDataBaseDst>());
   FDescriptor->LoadSystemTables();
   FRights.reset(PNew<TAccessRight>());
   FRights->LoadCurrentUser();
   FRights->Install();
+  // The print library fills it once it is built; until then no print object is made.
+  FPrintObjects = PMake<TRTTIObjectList>();
+  RegisterPrintObjectClasses(FPrintObjects.get());
+  LoadSystemStatusVariables();
   FUserConfig.reset(PNew<TUserConfig>());
   // Edit windows keep their size and grids in the user's settings.
   FFormSettings = std::make_unique<TUserConfigFormSettings>(FUserConfig.get());
   InstallService<IFormSettingsStore>(FFormSettings.get());
-  return true;
+  SetMenuUserConfig(FUserConfig.get());
+}
+
+void TViewerSession::LoadSystemStatusVariables() {
+  TDataBaseDst* descriptor = TDataBaseDst::Instance();
+  TVariableList* variables = GetVariableList();
+  if (!descriptor || !variables) return;
+  std::unique_ptr<TTableDst> status =
+      descriptor->FetchTable(TTableRequest(TSysOptionDstTable::GetLiveSystemStatusTableId()));
+  if (!status) return;
+  const std::pair<qint64, const char*> rows[] = {
+      {9, "is_local_connection"}, {3, "connected_id"}, {10, "program_version"}};
+  for (const auto& [id, name] : rows)
+    if (TTableRowDstAbs* row = status->FindRowById(id))
+      variables->SetChildString(QLatin1String(name), row->GetChildString(QStringLiteral("value")));
+}
+
+void TViewerSession::LoadUserCaptions() {
+  TDataBaseDst* descriptor = TDataBaseDst::Instance();
+  TVariableList* variables = GetVariableList();
+  qint64 language = 0;
+  if (descriptor && variables)
+    if (TTableRowDstAbs* user =
+            descriptor->GetSysUserRow(variables->GetChildInteger(QStringLiteral("user_id"))))
+      language = user->GetChildInteger(QStringLiteral("id_sys_const_list-languages"));
+  if (language == 0) {
+    SetUserLanguageId(390);
+    return;
+  }
+  SetUserLanguageId(language);
+  TGlobal_Caption& captions = GlobalCaptions();
+  const std::pair<const char*, QString*> texts[] = {
+      {"<?$text.tab_left?>", &captions.tab_left}, {"<?$text.bt_cancel?>", &captions.bt_cancel},
+      {"<?$text.bt_save?>", &captions.bt_save},   {"<?$text.bt_yes?>", &captions.bt_yes},
+      {"<?$text.bt_no?>", &captions.bt_no},       {"<?$text.inf_query?>", &captions.inf_query}};
+  for (const auto& [token, caption] : texts) {
+    QString expanded;
+    try {
+      expanded =
+          TParserTextVariable::ExpandText(QLatin1String(token), TDataTextType::dttString, language);
+    } catch (...) {
+      // A caption the server cannot give keeps its default.
+    }
+    if (!expanded.isEmpty() && expanded != QLatin1String(token)) *caption = expanded;
+  }
 }

@@ -7,6 +7,7 @@
 
 #include "datamodel/SysTables.h"
 #include "datamodel/TableFactory.h"
+#include "foundation/Registries.h"
 
 class TVariableList;
 class TConfigJSON;
@@ -30,13 +31,30 @@ public:
   bool PrepareAndLogin();
   // The company's name as the server reported it at login.
   QString CompanyName() const { return FCompanyName; }
+  // Whether the link ended the program (a lost connection the user did not renew, a refused
+  // re-login); the main block then opens no window.
+  static bool IsTerminated();
+
+  // Three global variables from the live status table: "is_local_connection",
+  // "connected_id" and "program_version".
+  static void LoadSystemStatusVariables();
+  // The user's language (390 when none) and, for another language, the translated captions.
+  static void LoadUserCaptions();
+
+  TRTTIComponentList* ActionRegistry() const { return FActions.get(); }
+  TRTTIObjectList* PrintObjectRegistry() const { return FPrintObjects.get(); }
 
 private:
   bool ConnectToServer();
+  // The descriptor, the rights, the print-object registry, the status variables and the user's
+  // settings.
+  void LoadSession();
 
   std::unique_ptr<TVariableList> FVariables;
   std::unique_ptr<TConfigJSON> FConfig;
   std::unique_ptr<TTableRegistry> FSystemTables;
+  std::unique_ptr<TRTTIComponentList> FActions;
+  std::unique_ptr<TRTTIObjectList> FPrintObjects;
   std::unique_ptr<TPortSender> FMainLink;
   std::unique_ptr<TDataBaseDst> FDescriptor;
   std::unique_ptr<TAccessRight> FRights;

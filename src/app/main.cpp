@@ -1,4 +1,7 @@
 #include "StartUp.h"
+
+#include <QtGui/QWindow>
+
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/DataModelServices.h"
 #include "datamodel/GridData.h"
@@ -21,8 +24,12 @@
 #include "platformwidgets/PEventLoop.h"
 #include "platformwidgets/PModalWindows.h"
 #include "serverlink/Links.h"
+#include "shell/BrowseManager.h"
+#include "shell/ExceptionHandler.h"
 #include "shell/FormDialogs.h"
 #include "shell/LinkQuestions.h"
+#include "shell/MainWindow.h"
+#include "shell/PopupMenus.h"
 #include "ui/UITheme.h"
 #include "ui/UiServices.h"
 
@@ -60,8 +67,10 @@ public:
     InstallService<IModelParts>(&FModelParts);
     InstallService<IEditComponents>(&FEditComponents);
     InstallService<ISelectionScripts>(&FSelectionScripts);
+    InstallService<IActionRunner>(&FActionRunner);
   }
   ~TProgramServices() {
+    InstallService<IActionRunner>(nullptr);
     InstallService<ISelectionScripts>(nullptr);
     InstallService<IEditComponents>(nullptr);
     InstallService<IModelParts>(nullptr);
@@ -100,23 +109,69 @@ private:
   TTextVariables FTextVariables;
   TFilterModelParts FModelParts;
   TEditSelectionScripts FSelectionScripts;
+  TShellActionRunner FActionRunner;
+};
+
+}  // namespace
+
+// The active form as the screen tracker sees it: the window of the focus.
+static void TrackActiveForms(TPApplication& application) {
+  TScreenUtil& screen = TScreenUtil::Instance();
+  screen.IsPopupForm = [](QWidget* form) { return dynamic_cast<TPopupFormDst*>(form) != nullptr; };
+  screen.OnPopupLeft = [](QWidget* form) {
+    if (auto* popup = dynamic_cast<TPopupFormDst*>(form)) popup->CloseMenuChain();
+  };
+  QObject::connect(&application, &QGuiApplication::focusWindowChanged, &application,
+                   [](QWindow* window) {
+                     QWidget* form = nullptr;
+                     for (QWidget* top : QApplication::topLevelWidgets())
+                       if (window && top->windowHandle() == window) form = top;
+                     TScreenUtil::Instance().OnActiveFormChange(form);
+                   });
+}
+
+namespace {
+
+// The application's exception handler for the run, taken back before it goes.
+class TInstalledExceptionHandler {
+public:
+  TInstalledExceptionHandler() { SetApplicationExceptionHandler(&FHandler); }
+  ~TInstalledExceptionHandler() { SetApplicationExceptionHandler(nullptr); }
+  TInstalledExceptionHandler(const TInstalledExceptionHandler&) = delete;
+  TInstalledExceptionHandler& operator=(const TInstalledExceptionHandler&) = delete;
+
+private:
+  TApplicationExceptionHandler FHandler;
 };
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
   TPApplication application(argc, argv);
+  TInstalledExceptionHandler exceptionHandler;
   MapFontFamilies();
   TDialogExecutor::Install();
+  TDialogExecutor::SetModalBeginHook([] { TScreenUtil::Instance().OnModalBegin(); });
+  TrackActiveForms(application);
   TProgramServices services;
   StartUiServices();
   RegisterFieldComponents();
   if (HasParamContaining(QStringLiteral("-showpar")))
     ShowInfo(QStringLiteral("Przekazano parametry: ") + GetCommandLineText());
   if (HasParamContaining(QStringLiteral("-log"))) TGlobalLogger::Enable();
+  // The session goes after the main window: its link logs out as it goes.
   TViewerSession session;
   if (!session.PrepareAndLogin()) return 0;
-  // Until the main window exists the viewer says where it signed in and ends.
-  ShowInfo(QStringLiteral("Zalogowano do firmy ") + session.CompanyName() + u'.');
-  return 0;
+  std::unique_ptr<TMainFormMDI> mainWindow;
+  try {
+    mainWindow = PMake<TMainFormMDI>();
+  } catch (...) {
+    HandleApplicationException(std::current_exception());
+    return 0;
+  }
+  // A link that ended the program while the window was built leaves no loop to quit.
+  if (TViewerSession::IsTerminated()) return 0;
+  mainWindow->ShowMainWindow();
+  QObject::connect(mainWindow.get(), &QDialog::finished, &application, &QCoreApplication::quit);
+  return application.exec();
 }

@@ -5,7 +5,19 @@
 
 #include "platformwidgets/PPopups.h"
 
+namespace {
+std::function<void()>& ModalBeginHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+}  // namespace
+
+void TDialogExecutor::SetModalBeginHook(std::function<void()> hook) {
+  ModalBeginHook() = std::move(hook);
+}
+
 TModalResult TDialogExecutor::Execute(QObject* window) {
+  if (ModalBeginHook() && qobject_cast<QDialog*>(window)) ModalBeginHook()();
   if (auto* menu = qobject_cast<QMenu*>(window))
     return menu->exec(menu->property(kPopupPointProperty).toPoint()) ? TModalResult::Ok
                                                                      : TModalResult::Cancel;

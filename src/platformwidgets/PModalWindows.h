@@ -1,6 +1,8 @@
 #pragma once
 // The executor of the modal seam that shows real windows: a dialog runs its own modal loop.
 
+#include <functional>
+
 #include "platform/PModal.h"
 
 class TDialogExecutor : public IModalExecutor {
@@ -10,4 +12,7 @@ public:
 
   // Installs the one executor of the program (at start-up).
   static void Install();
+  // Told before every modal window begins (the shell minimises floating windows then); empty
+  // for none.
+  static void SetModalBeginHook(std::function<void()> hook);
 };

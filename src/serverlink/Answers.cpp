@@ -93,11 +93,9 @@ void TAnswer::ShowError() {
     data.title = GetTitle();
     data.code = msg_code;
     data.message = GetErrorText().replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
-    if (IsAdminUser())
-      data.details = msg_err_details;
-    else if (!msg_err_details.isEmpty())
-      data.message += QStringLiteral("<br><br><b>Szczegóły</b>: ") + msg_err_details.left(20) +
-                      QStringLiteral("...");
+    // The dialog decides how much of the details the user sees.
+    data.details = msg_err_details;
+    data.summariseDetails = !IsAdminUser();
     Service<ILinkUserInterface>().ShowAnswerDialog(data);
   } catch (...) {
     // The dialog is the last word on a failed request; its own failure must not hide the caller.

@@ -16,11 +16,18 @@ bool ILinkUserInterface::AskToRetry(const QString&) { return false; }
 
 QString ILinkUserInterface::ChooseSaveFileName(const QString&) { return QString(); }
 
+QString SummarisedDetailsMessage(const QString& message, const QString& details) {
+  if (details.isEmpty()) return message;
+  return message + QStringLiteral("<br><br><b>Szczegóły</b>: ") + details.left(20).toHtmlEscaped() +
+         QStringLiteral("...");
+}
+
 void ILinkUserInterface::ShowAnswerDialog(const TAnswerDialogData& data) {
   QString message =
-      data.code.isEmpty() ? data.message : data.code + QStringLiteral("<br>") + data.message;
+      data.summariseDetails ? SummarisedDetailsMessage(data.message, data.details) : data.message;
+  if (!data.code.isEmpty()) message = data.code + QStringLiteral("<br>") + message;
   TModal::Execute(nullptr, QStringLiteral("TDBAnwerHandleDialog"), data.title,
-                  AnswerHandleModalText(message, data.details));
+                  AnswerHandleModalText(message, data.summariseDetails ? QString() : data.details));
 }
 
 void ILinkUserInterface::TerminateApplication() {}

@@ -51,9 +51,16 @@ struct TAnswerDialogData {
   QString code;
   // HTML.
   QString message;
-  // Technical details for the details tab; empty for non-administrators.
+  // Technical details, whole.
   QString details;
+  // The user may not see the details: the dialog ends the message with their start instead of
+  // showing them on their own tab (a report still carries them whole).
+  bool summariseDetails = false;
 };
+
+// The message as a user who may not see the details gets it: with "Szczegóły" and the first
+// 20 characters of the details.
+QString SummarisedDetailsMessage(const QString& message, const QString& details);
 
 // What the links ask of and tell the user; the shell implements it with its dialogs, through
 // the modal seam. Main thread only: a worker's link never asks.

@@ -3,18 +3,30 @@
 #include "foundation/libGlobalType.h"
 
 #include <QtCore/QtMath>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
 #include <QtGui/QTextDocument>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QStyle>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTextBrowser>
 #include <QtWidgets/QVBoxLayout>
 
+#include "datamodel/AccessRight.h"
+#include "datamodel/DataBaseDst.h"
+#include "foundation/GlobalState.h"
+#include "foundation/Services.h"
 #include "platform/PModal.h"
+#include "platformwidgets/PEventLoop.h"
 #include "platformwidgets/PStdControls.h"
+#include "shell/BrowseManager.h"
+#include "shell/SupportMail.h"
 
 namespace {
 const QString CRLF = QStringLiteral("\r\n");
@@ -57,6 +69,8 @@ std::unique_ptr<IAnswerHandleDialog> TShellMessageDialogs::CreateAnswerHandleDia
     bool aInformation) {
   return std::unique_ptr<IAnswerHandleDialog>(PNew<TDBAnwerHandleDialog>(nullptr, aInformation));
 }
+
+void TShellMessageDialogs::HideFloatingBrowses() { TScreenUtil::Instance().HideFloatingBrowses(); }
 
 // --- TFormDialogAbs ---
 
@@ -265,9 +279,18 @@ void TDBAnwerHandleDialog::AfterConstruction() {
   auto* column = new QVBoxLayout(basics);
   column->setContentsMargins(5, 5, 5, 5);
   column->setSpacing(2);
-  FMessageCaption = new QLabel(QStringLiteral("Treść wiadomości: "), basics);
   QFont bold(QStringLiteral("Arial"), 9);
   bold.setBold(true);
+  FCodeCaption = new QLabel(QStringLiteral("Kod wiadomości: "), basics);
+  FCodeCaption->setFont(bold);
+  FCodeCaption->hide();
+  column->addWidget(FCodeCaption);
+  FCodeLabel = new QLabel(basics);
+  FCodeLabel->setWordWrap(true);
+  FCodeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  FCodeLabel->hide();
+  column->addWidget(FCodeLabel);
+  FMessageCaption = new QLabel(QStringLiteral("Treść wiadomości: "), basics);
   FMessageCaption->setFont(bold);
   FMessageCaption->hide();
   column->addWidget(FMessageCaption);
@@ -279,8 +302,76 @@ void TDBAnwerHandleDialog::AfterConstruction() {
 
 void TDBAnwerHandleDialog::Prepare() {
   TMessageDialogAbs::Prepare();
+  auto addHidden = [this](const QString& caption, const QString& hint) {
+    QPushButton* button = PNew<TPButton>(nullptr);
+    button->setParent(ButtonBar());
+    button->setText(caption);
+    button->setToolTip(hint);
+    button->hide();
+    LeftButtons()->addWidget(button);
+    return button;
+  };
+  if (!FSendReportButton) {
+    FSendReportButton = addHidden(QStringLiteral("Wyślij zgłoszenie"),
+                                  QStringLiteral("Wyślij zgłoszenie do pomocy technicznej"));
+    connect(FSendReportButton, &QPushButton::clicked, this,
+            [this] { GuardEventHandler([this] { SendReport(); }); });
+    FCopyDetailsButton = addHidden(QStringLiteral("Kopiuj szczegóły"),
+                                   QStringLiteral("Kopiuj szczegóły do schowka"));
+    connect(FCopyDetailsButton, &QPushButton::clicked, this, [this] { CopyDetails(); });
+  }
   if (ConfirmButton())
     ConfirmButton()->setText(ExpandDialogText(QStringLiteral("<?$text.close?>")));
+  UpdateButtons();
+}
+
+void TDBAnwerHandleDialog::FitToContent() {
+  if (FView->isHidden()) return;
+  const int bars = ButtonBarHeight + (TitleBar() ? TitleBarHeight : 0);
+  const int header = FTabs->count() > 1 ? FTabs->tabBar()->sizeHint().height() : 0;
+  auto contentHeight = [this] {
+    layout()->activate();
+    FView->document()->setTextWidth(FView->viewport()->width());
+    return qCeil(FView->document()->size().height());
+  };
+  const QRect screen =
+      this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1920, 1080);
+  int height = contentHeight();
+  const int width = FView->viewport()->width();
+  if (width > 0 && screen.width() > 0 &&
+      double(screen.height()) / screen.width() - double(height) / width < 0.3) {
+    const int wider = std::min(qFloor(0.6 * screen.width()),
+                               qFloor(double(screen.width()) * height / screen.height()));
+    const int needed = MessageArea()->x() + wider + 20;
+    if (this->width() < needed) {
+      resize(needed, this->height());
+      height = contentHeight();
+    }
+  }
+  const int viewTop = FView->mapTo(this, QPoint(0, 0)).y() - (TitleBar() ? TitleBarHeight : 0);
+  resize(this->width(), std::clamp(height + bars + viewTop + 20 + header, minimumHeight(),
+                                   std::max(minimumHeight(), screen.height())));
+}
+
+void TDBAnwerHandleDialog::showEvent(QShowEvent* aEvent) {
+  TMessageDialogAbs::showEvent(aEvent);
+  if (FFitted) return;
+  FFitted = true;
+  FitToContent();
+}
+
+void TDBAnwerHandleDialog::SetMessageCode(const QString& aCode) {
+  const bool shown = !aCode.isEmpty();
+  FCodeLabel->setText(aCode);
+  FCodeCaption->setVisible(shown);
+  FCodeLabel->setVisible(shown);
+}
+
+QString TDBAnwerHandleDialog::ModalText() const {
+  const QString code = FCodeLabel->text();
+  const QString message =
+      code.isEmpty() ? FMessageText : code + QStringLiteral("<br>") + FMessageText;
+  return AnswerHandleModalText(message, FDetailsShown ? FDetails : QString());
 }
 
 void TDBAnwerHandleDialog::SetMessageHtml(const QString& aText) {
@@ -293,10 +384,95 @@ void TDBAnwerHandleDialog::SetMessageHtml(const QString& aText) {
 }
 
 void TDBAnwerHandleDialog::SetDetailsText(const QString& aText) {
-  if (aText.trimmed().isEmpty()) return;
-  FDetails = aText;
-  if (FTabs->count() < 2) AddDetailsTab();
-  FDetailsMemo->setPlainText(aText);
+  if (!aText.trimmed().isEmpty()) {
+    FDetails = aText;
+    FDetailsShown = true;
+    if (FTabs->count() < 2) AddDetailsTab();
+    FDetailsMemo->setPlainText(aText);
+  }
+  UpdateButtons();
+}
+
+void TDBAnwerHandleDialog::SetDetailsSummary(const QString& aText) {
+  if (aText != FDetails && !aText.isEmpty()) {
+    FDetails = aText;
+    SetMessageHtml(FMessageHtml + QStringLiteral("<br><br><b>Szczegóły</b>: ") +
+                   aText.left(20).toHtmlEscaped() + QStringLiteral("..."));
+  }
+  UpdateButtons();
+}
+
+void TDBAnwerHandleDialog::UpdateButtons() {
+  const bool hasDetails = !FDetails.trimmed().isEmpty();
+  if (FSendReportButton)
+    FSendReportButton->setVisible(hasDetails && InstalledService<ISupportMail>() != nullptr);
+  TAccessRight* rights = TAccessRight::Installed();
+  if (FCopyDetailsButton)
+    FCopyDetailsButton->setVisible(!FDetails.isEmpty() && rights && rights->IsAdminOrGroup5());
+}
+
+void TDBAnwerHandleDialog::CopyDetails() {
+  try {
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(FDetails);
+  } catch (...) {
+    // Copying is a convenience; the dialog stays as it is.
+  }
+}
+
+void TDBAnwerHandleDialog::SendReport() {
+  if (FReportSent) {
+    ShowInfo(QStringLiteral("Zgłoszenie zostało juz wysłane."));
+    return;
+  }
+  ISupportMail* mail = InstalledService<ISupportMail>();
+  if (!mail) return;
+  TSupportReport report;
+  {
+    std::unique_ptr<TSendReportDialog> dialog(PNew<TSendReportDialog>(nullptr));
+    dialog->Prepare();
+    dialog->SetTitle(QStringLiteral("Raport błędu"));
+    if (!FLastReportText.trimmed().isEmpty()) dialog->SetReportText(FLastReportText);
+    if (dialog->Execute() != TModalResult::Ok) return;
+    report.userText = dialog->GetReportText();
+    report.screenshot = dialog->GetMakeScreenshot();
+    report.returnEmail = dialog->GetReturnEmail();
+  }
+  FLastReportText = report.userText;
+  report.errorText = FMessageHtml;
+  report.log = FDetails;
+  report.titlePrefix = QStringLiteral("Raport błędu z bazy nr ");
+  if (TDataBaseDst* descriptor = TDataBaseDst::Instance())
+    report.baseAddress = descriptor->GetForwardDocBaseUrl();
+  const bool wasVisible = isVisible();
+  bool sent = false;
+  QString failure;
+  BeginWait();
+  try {
+    if (report.screenshot && wasVisible) hide();
+    sent = mail->SendSupportReport(report) == QLatin1String("OK");
+    if (!sent)
+      failure = QStringLiteral(
+          "Nie udało się wysłać zgłoszenia o błędzie.<br>Sprawdź połączenia sieciowe lub z "
+          "internetem i spróbuj ponownie.");
+  } catch (const ETlsUnavailable&) {
+    failure = QStringLiteral(
+        "Nie udało się załadować niezbędnej biblioteki do wysłania raportu.<br>Należy pobrać i "
+        "zainstalować nową wersje programu z <a href=\"https://www.orvane.pl/pobierz\">"
+        "https://www.orvane.pl/pobierz</a>");
+  } catch (...) {
+    failure = QStringLiteral(
+        "Nie udało się wysłać zgłoszenia o błędzie.<br>Sprawdź połączenia sieciowe lub z "
+        "internetem i spróbuj ponownie.");
+  }
+  EndWait();
+  if (wasVisible) show();
+  if (!sent) {
+    ShowError(failure);
+    return;
+  }
+  FReportSent = true;
+  ShowInfo(QStringLiteral(
+      "Dziękujemy za wysłanie zgłoszenia, dołożymy wszelkich starań by rozwiązać problem."));
 }
 
 void TDBAnwerHandleDialog::AddDetailsTab() {
@@ -309,4 +485,137 @@ void TDBAnwerHandleDialog::AddDetailsTab() {
   FDetailsMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   column->addWidget(FDetailsMemo);
   FTabs->addTab(page, QStringLiteral("2. Szczegóły"));
+}
+
+// --- TSendReportDialog ---
+
+namespace {
+const QString ReportHint = QStringLiteral(
+    "Proszę opisać jak najdokładniej czynności wykonywane w programie przed pojawieniem się "
+    "błędu");
+
+void SetMemoColor(TPMemo* memo, const QColor& color) {
+  QPalette palette = memo->palette();
+  palette.setColor(QPalette::Text, color);
+  memo->setPalette(palette);
+}
+}  // namespace
+
+void TSendReportDialog::AfterConstruction() {
+  TMessageDialogAbs::AfterConstruction();
+  setMinimumSize(InitialWidth, InitialHeight);
+  resize(InitialWidth, InitialHeight);
+  FHint = ReportHint;
+  auto* column = new QVBoxLayout(MessageArea());
+  column->setContentsMargins(5, 3, 5, 5);
+  column->setSpacing(5);
+  auto* caption = new QLabel(QStringLiteral("Treść zgłoszenia: "), MessageArea());
+  QFont bold(QStringLiteral("Arial"), 9);
+  bold.setBold(true);
+  caption->setFont(bold);
+  caption->setFixedHeight(15);
+  column->addWidget(caption);
+  FMemo = PNew<TPMemo>(nullptr);
+  FMemo->setParent(MessageArea());
+  FMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  FMemo->setFrameShape(QFrame::NoFrame);
+  FMemo->installEventFilter(this);
+  column->addWidget(FMemo, 1);
+  auto* email = new QHBoxLayout();
+  auto* emailCaption = new QLabel(QStringLiteral("E-mail kontaktowy"), MessageArea());
+  emailCaption->setFixedWidth(120);
+  emailCaption->setToolTip(
+      QStringLiteral("Adres e-mail pozwalający na kontakt w sprawie przesłanego raportu"));
+  FEmail = PNew<TPEdit>(nullptr);
+  FEmail->setParent(MessageArea());
+  email->addWidget(emailCaption);
+  email->addWidget(FEmail, 1);
+  column->addLayout(email);
+  FScreenshot = PNew<TPCheckBox>(nullptr);
+  FScreenshot->setParent(MessageArea());
+  FScreenshot->setText(QStringLiteral("Wyślij zrzut ekranu"));
+  FScreenshot->setToolTip(QStringLiteral(
+      "Zrzut ekran zostanie wysłany wraz z innymi danymi diagnostycznymi i zostanie użyty "
+      "jedynie w celu rozpoznania i naprawy błędu."));
+  FScreenshot->setChecked(true);
+  column->addWidget(FScreenshot);
+  ShowHint();
+  // The logged-in user's e-mail, when the descriptor knows the user.
+  if (TDataBaseDst* descriptor = TDataBaseDst::Instance()) {
+    try {
+      TAccessRight* rights = TAccessRight::Installed();
+      if (TTableRowDstAbs* user = rights ? descriptor->GetSysUserRow(rights->GetUserId()) : nullptr)
+        if (TJsonValue* value = user->FindChild(QStringLiteral("email")))
+          FEmail->setText(value->GetString());
+    } catch (...) {
+      // No e-mail to propose; the user types one.
+    }
+  }
+}
+
+void TSendReportDialog::Prepare() {
+  TMessageDialogAbs::Prepare();
+  if (QPushButton* confirm = ConfirmButton()) {
+    confirm->setText(QStringLiteral("Wyślij"));
+    disconnect(confirm, &QPushButton::clicked, this, nullptr);
+    connect(confirm, &QPushButton::clicked, this, [this] { ConfirmClicked(); });
+  }
+}
+
+void TSendReportDialog::ShowHint() {
+  FShowsHint = true;
+  SetMemoColor(FMemo, QColor(0x80, 0x80, 0x80));
+  FMemo->setPlainText(FHint);
+}
+
+void TSendReportDialog::SetHintText(const QString& aText) {
+  FHint = aText;
+  if (FShowsHint) FMemo->setPlainText(FHint);
+}
+
+void TSendReportDialog::SetReportText(const QString& aText) {
+  if (aText.trimmed().isEmpty()) {
+    ShowHint();
+    return;
+  }
+  FShowsHint = false;
+  SetMemoColor(FMemo, Qt::black);
+  FMemo->setPlainText(aText);
+}
+
+QString TSendReportDialog::GetReportText() const {
+  return FShowsHint ? QString() : FMemo->toPlainText();
+}
+
+bool TSendReportDialog::GetMakeScreenshot() const { return FScreenshot->isChecked(); }
+
+QString TSendReportDialog::GetReturnEmail() const { return FEmail->text(); }
+
+void TSendReportDialog::SetReturnEmail(const QString& aEmail) { FEmail->setText(aEmail); }
+
+void TSendReportDialog::SetMakeScreenshot(bool aValue) { FScreenshot->setChecked(aValue); }
+
+bool TSendReportDialog::eventFilter(QObject* aWatched, QEvent* aEvent) {
+  if (aWatched == FMemo) {
+    if (aEvent->type() == QEvent::FocusIn && FShowsHint) {
+      FShowsHint = false;
+      SetMemoColor(FMemo, Qt::black);
+      FMemo->clear();
+    } else if (aEvent->type() == QEvent::FocusOut && FMemo->toPlainText().trimmed().isEmpty()) {
+      ShowHint();
+    }
+  }
+  return TMessageDialogAbs::eventFilter(aWatched, aEvent);
+}
+
+void TSendReportDialog::ConfirmClicked() {
+  if (GetReportText().trimmed().isEmpty()) {
+    ShowWarning(QStringLiteral("Należy wypełnić treść zgłoszenia przed wysyłką."));
+    return;
+  }
+  if (GetReturnEmail().trimmed().isEmpty()) {
+    ShowWarning(QStringLiteral("Należy wypełnić e-mail kontaktowy"));
+    return;
+  }
+  done(ModalCode(TModalResult::Ok));
 }

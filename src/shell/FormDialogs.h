@@ -20,6 +20,8 @@ class TShellMessageDialogs : public IMessageDialogs {
 public:
   std::unique_ptr<IMessageDialog> CreateMessageDialog(quint8 aKind) override;
   std::unique_ptr<IAnswerHandleDialog> CreateAnswerHandleDialog(bool aInformation) override;
+  // The main window's separate browse windows, when it is the active form.
+  void HideFloatingBrowses() override;
 };
 
 class TFormDialogAbs : public TPForm {
@@ -166,6 +168,22 @@ public:
   // A text that is not blank becomes the details, on their own tab.
   void SetDetailsText(const QString& aText) override;
   TModalResult Execute() override { return TMessageDialogAbs::Execute(); }
+  // "Kod wiadomości: " and the code; both hidden for an empty code.
+  void SetMessageCode(const QString& aCode);
+  // For users who may not see the details: the details are kept whole (for the report), and
+  // the message ends with their first 20 characters.
+  void SetDetailsSummary(const QString& aText);
+  // "Wyślij zgłoszenie" with details and a support-mail client; "Kopiuj szczegóły" with details
+  // for administrators and group 5.
+  void UpdateButtons();
+  // Puts the details on the clipboard as plain text; a failing clipboard is ignored.
+  void CopyDetails();
+  // Asks for the report ("Raport błędu") and sends it through the support-mail client; its
+  // failures end in an error box, never with the caller.
+  void SendReport();
+  // As high as the message needs (with the tab header once there are details), and wider, up to
+  // 0.6 of the screen, for a message tall for its width.
+  virtual void FitToContent();
 
   quint8 PictureFlag() const override {
     return FInformation ? mdfInformationPicture : mdfErrorPicture;
@@ -174,6 +192,12 @@ public:
   QTabWidget* Tabs() const { return FTabs; }
   QTextBrowser* View() const { return FView; }
   QLabel* MessageCaption() const { return FMessageCaption; }
+  QLabel* CodeCaption() const { return FCodeCaption; }
+  QLabel* CodeLabel() const { return FCodeLabel; }
+  QPushButton* SendReportButton() const { return FSendReportButton; }
+  QPushButton* CopyDetailsButton() const { return FCopyDetailsButton; }
+  bool ReportSent() const { return FReportSent; }
+  const QString& LastReportText() const { return FLastReportText; }
   // nullptr until there are details.
   TPMemo* DetailsMemo() const { return FDetailsMemo; }
   const QString& MessageHtml() const { return FMessageHtml; }
@@ -185,15 +209,64 @@ public:
 protected:
   virtual void AddDetailsTab();
   QString ModalKind() const override { return QStringLiteral("TDBAnwerHandleDialog"); }
-  QString ModalText() const override { return AnswerHandleModalText(FMessageText, FDetails); }
+  // The code line, the message, and the details when the user sees them.
+  QString ModalText() const override;
+  void showEvent(QShowEvent* aEvent) override;
 
 private:
   bool FInformation;
+  bool FFitted = false;
+  bool FDetailsShown = false;
+  bool FReportSent = false;
+  QString FLastReportText;
   QTabWidget* FTabs = nullptr;
+  QLabel* FCodeCaption = nullptr;
+  QLabel* FCodeLabel = nullptr;
+  QPushButton* FSendReportButton = nullptr;
+  QPushButton* FCopyDetailsButton = nullptr;
   QLabel* FMessageCaption = nullptr;
   QTextBrowser* FView = nullptr;
   TPMemo* FDetailsMemo = nullptr;
   QString FMessageText;
   QString FMessageHtml;
   QString FDetails;
+};
+
+// The report window of "Wyślij zgłoszenie": what the user did, whether to send a screenshot and
+// the e-mail to answer to. Its request on the modal seam has the kind "TSendReportDialog".
+class TSendReportDialog : public TMessageDialogAbs {
+public:
+  explicit TSendReportDialog(TPComponent* aOwner)
+      : TMessageDialogAbs(aOwner, mdfTitle | mdfOkCancel) {}
+  void AfterConstruction() override;
+  // The confirm button becomes "Wyślij".
+  void Prepare() override;
+
+  // Replaces the hint, and the memo's text while it still shows the old hint.
+  void SetHintText(const QString& aText);
+  void SetReportText(const QString& aText);
+  // Empty while the memo shows the hint.
+  QString GetReportText() const;
+  bool GetMakeScreenshot() const;
+  QString GetReturnEmail() const;
+  void SetReturnEmail(const QString& aEmail);
+  void SetMakeScreenshot(bool aValue);
+  TPMemo* Memo() const { return FMemo; }
+
+  static constexpr int InitialWidth = 550;
+  static constexpr int InitialHeight = 350;
+
+protected:
+  QString ModalKind() const override { return QStringLiteral("TSendReportDialog"); }
+  bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
+
+private:
+  // An empty report or e-mail keeps the dialog open with a warning.
+  void ConfirmClicked();
+  void ShowHint();
+  QString FHint;
+  bool FShowsHint = true;
+  TPMemo* FMemo = nullptr;
+  class QCheckBox* FScreenshot = nullptr;
+  class QLineEdit* FEmail = nullptr;
 };

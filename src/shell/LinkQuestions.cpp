@@ -25,12 +25,24 @@ void TShellLinkUserInterface::ShowAnswerDialog(const TAnswerDialogData& data) {
   std::unique_ptr<TDBAnwerHandleDialog> dialog(PNew<TDBAnwerHandleDialog>(nullptr, false));
   dialog->Prepare();
   dialog->SetTitle(data.title);
-  dialog->SetMessageHtml(data.code.isEmpty() ? data.message
-                                             : data.code + QStringLiteral("<br>") + data.message);
-  dialog->SetDetailsText(data.details);
+  dialog->SetMessageCode(data.code);
+  dialog->SetMessageHtml(data.message);
+  if (data.summariseDetails)
+    dialog->SetDetailsSummary(data.details);
+  else
+    dialog->SetDetailsText(data.details);
   dialog->Execute();
 }
 
+namespace {
+bool GTerminated = false;
+}  // namespace
+
 void TShellLinkUserInterface::TerminateApplication() {
+  GTerminated = true;
   if (QCoreApplication::instance()) QCoreApplication::quit();
 }
+
+bool TShellLinkUserInterface::IsTerminated() { return GTerminated; }
+
+void TShellLinkUserInterface::ResetTerminated() { GTerminated = false; }

@@ -13,6 +13,10 @@ public:
   // The server-error dialog with the error picture; the code, when there is one, heads the
   // message.
   void ShowAnswerDialog(const TAnswerDialogData& data) override;
-  // Asks the application to quit once control is back in its event loop.
+  // Marks the program as ending and quits a running loop; the main block checks the mark
+  // before it enters the loop (a quit asked before the loop runs is lost).
   void TerminateApplication() override;
+  static bool IsTerminated();
+  // Tests start afresh.
+  static void ResetTerminated();
 };

@@ -139,3 +139,11 @@ void RegisterLayoutListener(IComponentEventSource& target, ILayoutListener& list
   if (TFocusChangeListener* focus = listener.GetFocusChangeListener())
     target.AddFocusChangeListener(focus);
 }
+
+namespace {
+qintptr GBrowseKeyCounter = 0;
+}  // namespace
+
+TBrowseProxyAbs::TBrowseProxyAbs(bool docked) : FDocked(docked), FKey(NextKey()) {}
+
+qintptr TBrowseProxyAbs::NextKey() { return ++GBrowseKeyCounter; }

@@ -203,29 +203,45 @@ public:
   virtual void AddFocusChangeListener(TFocusChangeListener* listener) = 0;
 };
 
-// One open window as the main window's window manager sees it.
+// The proxy of one open window, through which the main window's browse manager adds, finds,
+// activates, hides and closes it. Its key (the tab's) comes from a process-wide counter, so that
+// no two windows share one, even after a window was freed.
+class TSysActionDst;
 class TBrowseProxyAbs : public TPObject {
 public:
-  // The window is a panel inside the main window rather than a form of its own.
-  bool IsPanel = false;
+  explicit TBrowseProxyAbs(bool docked);
+  // Docked windows are shown inside the main window, the others are forms of their own.
+  bool IsDocked() const { return FDocked; }
+
   virtual void Show() = 0;
-  virtual void SetHost(QWidget* parent) = 0;
-  // Registers the window's layout listeners with its host form, or takes them back.
-  virtual void AttachListeners() = 0;
-  virtual void DetachListeners() = 0;
+  virtual void PlaceIn(QWidget* host) = 0;
+  // Connects the window's shortcut and key listeners to its host form; Detach takes them back.
+  virtual void Attach() = 0;
+  virtual void Detach() = 0;
   // A panel hides, a form is minimised.
   virtual void Hide() = 0;
-  virtual void Close() = 0;
-  virtual void GetCaption(QString& text) = 0;
-  virtual void GetTitle(QString& text) = 0;
-  virtual int GetKey() = 0;
-  virtual qint64 GetOptionId() = 0;
+  // Closes a window of its own.
+  virtual void CloseWindow() = 0;
+  virtual QString GetCaption() = 0;
+  virtual QString GetHint() = 0;
+  virtual qintptr GetKey() { return FKey; }
+  // The action row that opened the window.
+  virtual qint64 GetActionId() = 0;
   virtual bool IsShown() = 0;
-  virtual bool IsActiveWindow() = 0;
-  virtual void RefreshData() = 0;
-  // The browse layout and the option definition, nullptr when none.
-  virtual TPObject* GetLayout() = 0;
-  virtual TPObject* GetSysOption() = 0;
+  // The window was the active form just before the latest change of the active form.
+  virtual bool WasActiveForm() = 0;
+  virtual void RefreshLayout() = 0;
+  // The browse layout, nullptr when none.
+  virtual TPObject* GetLayout() { return nullptr; }
+  // The action row that opened the window, or nullptr.
+  virtual TSysActionDst* GetActionRow() = 0;
+
+  // A key from the counter.
+  static qintptr NextKey();
+
+private:
+  bool FDocked;
+  qintptr FKey;
 };
 
 // Puts elements into a container through their placeables.

@@ -23,6 +23,14 @@ TEST(ModalWindows, TheExecutorAnswersTheResultADialogClosesWith) {
     QTimer::singleShot(0, &dialog, [&dialog, result] { dialog.done(ModalCode(result)); });
     EXPECT_EQ(TModal::Execute(&dialog, "QDialog", "Okno"), result);
   }
+  // The hook hears of every modal dialog before it begins.
+  int begun = 0;
+  TDialogExecutor::SetModalBeginHook([&begun] { ++begun; });
+  QDialog dialog;
+  QTimer::singleShot(0, &dialog, [&dialog] { dialog.done(ModalCode(TModalResult::Ok)); });
+  TModal::Execute(&dialog, "QDialog", "Okno");
+  TDialogExecutor::SetModalBeginHook(nullptr);
+  EXPECT_EQ(begun, 1);
   QObject notADialog;
   EXPECT_EQ(TModal::Execute(&notADialog, "QObject", "Okno"), TModalResult::None);
   TModal::SetExecutor(nullptr);

@@ -152,11 +152,15 @@ TEST_F(AnswersTest, ErrorDetailsByRole) {
   ASSERT_EQ(shown.size(), 2);
   EXPECT_EQ(shown[0].title, QStringLiteral("Zapis"));
   EXPECT_EQ(shown[0].code, QStringLiteral("E7"));
-  EXPECT_EQ(shown[0].message,
+  // Both get the details whole; only the administrator sees them on their own.
+  EXPECT_EQ(shown[0].message, QStringLiteral("Błąd<br>zapisu"));
+  EXPECT_EQ(shown[0].details, QStringLiteral("SQL error 42: duplicate key value"));
+  EXPECT_TRUE(shown[0].summariseDetails);
+  EXPECT_EQ(SummarisedDetailsMessage(shown[0].message, shown[0].details),
             QStringLiteral("Błąd<br>zapisu<br><br><b>Szczegóły</b>: SQL error 42: duplic..."));
-  EXPECT_TRUE(shown[0].details.isEmpty());
   EXPECT_EQ(shown[1].message, QStringLiteral("Błąd<br>zapisu"));
   EXPECT_EQ(shown[1].details, QStringLiteral("SQL error 42: duplicate key value"));
+  EXPECT_FALSE(shown[1].summariseDetails);
 }
 
 TEST_F(AnswersTest, ErrorWithoutTheShellDialogGoesThroughTheModalSeam) {

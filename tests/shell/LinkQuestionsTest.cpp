@@ -1,6 +1,8 @@
 // What the links ask of the user, as the shell asks it: through its dialogs and the modal seam.
 #include <gtest/gtest.h>
 
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 
 #include "foundation/libMessages.h"
@@ -80,6 +82,28 @@ TEST_F(LinkQuestions, AnAnswersErrorShowsInTheServerErrorDialogWithItsCodeFirst)
   EXPECT_EQ(dialogs.Seen()[0].caption, QStringLiteral("Zapis"));
   EXPECT_EQ(dialogs.Seen()[0].text, AnswerHandleModalText(QStringLiteral("E7<br>Nie zapisano"),
                                                           QStringLiteral("SQL error 42")));
+}
+
+TEST_F(LinkQuestions, TheLinksEndingIsKeptForTheMainBlockAndQuitsARunningLoop) {
+  TShellLinkUserInterface::ResetTerminated();
+  // Before the loop runs a quit would be lost: the mark stays for the main block to see.
+  user.TerminateApplication();
+  EXPECT_TRUE(TShellLinkUserInterface::IsTerminated());
+  TShellLinkUserInterface::ResetTerminated();
+  bool ended = false;
+  QTimer::singleShot(0, [this] { user.TerminateApplication(); });
+  // A loop the ending does not reach ends by itself (and the timer goes with the test).
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&ended] {
+    ended = true;
+    QCoreApplication::exit(1);
+  });
+  guard.start(5000);
+  EXPECT_EQ(QCoreApplication::exec(), 0);
+  EXPECT_FALSE(ended) << "the link's ending quit the running loop";
+  EXPECT_TRUE(TShellLinkUserInterface::IsTerminated());
+  TShellLinkUserInterface::ResetTerminated();
 }
 
 }  // namespace

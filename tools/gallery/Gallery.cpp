@@ -10,6 +10,7 @@
 #include "GalleryFields.h"
 #include "GalleryForms.h"
 #include "GalleryGrid.h"
+#include "GalleryShell.h"
 #include "drawing/PCanvas.h"
 #include "platformwidgets/PStdControls.h"
 #include "ui/Buttons.h"
@@ -419,11 +420,12 @@ const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& Makers() {
   return makers;
 }
 
-// The controls above, the windows of the forms and the field components.
+// The controls above, the windows of the forms and the shell, and the field components.
 const TGalleryMakers& AllMakers() {
   static const TGalleryMakers all = [] {
     TGalleryMakers makers = Makers();
     makers.insert(FormsMakers().begin(), FormsMakers().end());
+    makers.insert(ShellMakers().begin(), ShellMakers().end());
     AddFieldMakers(makers);
     return makers;
   }();
