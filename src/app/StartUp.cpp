@@ -10,7 +10,9 @@
 #include "foundation/GlobalState.h"
 #include "foundation/JsonBuilders.h"
 #include "foundation/PTimer.h"
+#include "foundation/Services.h"
 #include "foundation/libMessages.h"
+#include "options/Browse.h"
 #include "serverlink/Links.h"
 #include "serverlink/PortSender.h"
 #include "shell/LoginForm.h"
@@ -48,6 +50,10 @@ TViewerSession::~TViewerSession() {
   Guarded([this] {
     SetConfigJSON(nullptr);
     FConfig.reset();
+  });
+  Guarded([this] {
+    InstallService<IBrowseSettingsStore>(nullptr);
+    FBrowseSettings.reset();
   });
   Guarded([this] { FUserConfig.reset(); });
   Guarded([this] {
@@ -102,5 +108,7 @@ bool TViewerSession::PrepareAndLogin() {
   FRights->LoadCurrentUser();
   FRights->Install();
   FUserConfig.reset(PNew<TUserConfig>());
+  FBrowseSettings = std::make_unique<TUserConfigBrowseSettings>(FUserConfig.get());
+  InstallService<IBrowseSettingsStore>(FBrowseSettings.get());
   return true;
 }

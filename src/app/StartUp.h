@@ -14,6 +14,7 @@ class TPortSender;
 class TDataBaseDst;
 class TAccessRight;
 class TUserConfig;
+class IBrowseSettingsStore;
 
 class TViewerSession {
 public:
@@ -40,5 +41,6 @@ private:
   std::unique_ptr<TDataBaseDst> FDescriptor;
   std::unique_ptr<TAccessRight> FRights;
   std::unique_ptr<TUserConfig> FUserConfig;
+  std::unique_ptr<IBrowseSettingsStore> FBrowseSettings;
   QString FCompanyName;
 };

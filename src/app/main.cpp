@@ -17,6 +17,8 @@
 #include "foundation/Log.h"
 #include "foundation/Services.h"
 #include "foundation/libMessages.h"
+#include "options/Actions.h"
+#include "options/OptionManagerList.h"
 #include "platformwidgets/PEventLoop.h"
 #include "platformwidgets/PModalWindows.h"
 #include "serverlink/Links.h"
@@ -58,8 +60,12 @@ public:
     InstallService<ITextVariables>(&FTextVariables);
     InstallService<IModelParts>(&FModelParts);
     InstallService<IEditComponents>(&FEditComponents);
+    InstallService<ILayoutComponents>(&FLayoutComponents);
+    InstallService<IActionRunner>(&FActionRunner);
   }
   ~TProgramServices() {
+    InstallService<IActionRunner>(nullptr);
+    InstallService<ILayoutComponents>(nullptr);
     InstallService<IEditComponents>(nullptr);
     InstallService<IModelParts>(nullptr);
     InstallService<ITextVariables>(nullptr);
@@ -96,6 +102,8 @@ private:
   TSystemFilterGridData FTableGridData;
   TTextVariables FTextVariables;
   TFilterModelParts FModelParts;
+  TOptionLayoutComponents FLayoutComponents;
+  TActionRunner FActionRunner;
 };
 
 }  // namespace

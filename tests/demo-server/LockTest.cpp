@@ -112,8 +112,8 @@ TEST_P(Locks, ASuccessfulUpdateReleasesTheSessionsLockAndAFailedOneKeepsIt) {
   auto jan = ConnectAs("jkowalski", "jkowalski");
   const int64_t row = CompanyRow(7);
   ASSERT_TRUE(Succeeded(LockRow(*anna, row)));
-  Json broken = anna->Order("option", "update", {{"name", "contractor"}, {"id", 1001}},
-                            {{"id", row}});
+  Json broken =
+      anna->Order("option", "update", {{"name", "contractor"}, {"id", 1001}}, {{"id", row}});
   EXPECT_FALSE(Succeeded(broken));
   EXPECT_EQ(server().dispatcher().LockCount(), 1u);
   EXPECT_EQ(LockRow(*jan, row)["msg_code"], "ROW_LOCKED");

@@ -1,0 +1,348 @@
+// After a real sign-in to the demo server: action 1001 opens "Kontrahenci" as a modal window and
+// as a window of its own, with every contractor row the server holds, sorted by a header click;
+// the browse settings written on closing are read back by the next opening; editing locks the
+// row, saves it and unlocks a cancelled edit, another session is refused meanwhile; and group
+// edit writes the rows it may and reports the one another user holds.
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
+#include <QtCore/QPointer>
+#include <memory>
+
+#include "SignedInEndToEnd.h"
+#include "datamodel/DataBaseDst.h"
+#include "datamodel/GridData.h"
+#include "datamodel/SharedValues.h"
+#include "datamodel/TableDst.h"
+#include "datamodel/TableFactory.h"
+#include "datamodel/TableRow.h"
+#include "datamodel/UserConfig.h"
+#include "editing/DomainValues.h"
+#include "editing/Domains.h"
+#include "editing/EditBuffer.h"
+#include "editing/ParserTextVariable.h"
+#include "filters/RowSelection.h"
+#include "filters/SystemFilter.h"
+#include "forms/EditComponentFactory.h"
+#include "forms/FieldComponents.h"
+#include "forms/FormEdit.h"
+#include "forms/TitlePanels.h"
+#include "options/Actions.h"
+#include "options/Browse.h"
+#include "options/OptionManagerList.h"
+#include "serverlink/Answers.h"
+#include "serverlink/Links.h"
+#include "serverlink/Orders.h"
+#include "serverlink/PortSender.h"
+#include "ui/UiServices.h"
+#include "views/GridMain.h"
+
+namespace {
+
+constexpr qint64 Company = qint64(2000) << 32;
+constexpr qint64 DemoUser = Company + 2;
+constexpr qint64 Contractors = 1001;
+
+class BrowseEndToEnd : public SignedInEndToEnd {
+protected:
+  void SetUp() override {
+    SignedInEndToEnd::SetUp();
+    if (HasFatalFailure()) return;
+    standIns.Install<IDomainRegistries>(&domains);
+    standIns.Install<IValueParts>(&valueParts);
+    standIns.Install<ITableGridData>(&gridData);
+    standIns.Install<ITextVariables>(&textVariables);
+    standIns.Install<IModelParts>(&modelParts);
+    standIns.Install<IEditComponents>(&editComponents);
+    standIns.Install<IStateWidgets>(&stateWidgets);
+    standIns.Install<ILayoutComponents>(&layoutComponents);
+    standIns.Install<IActionRunner>(&runner);
+    standIns.Install<IBrowseSettingsStore>(&settingsStore);
+    static bool registered = false;
+    if (!registered) {
+      RegisterFieldComponents();
+      registered = true;
+    }
+    SignIn(QStringLiteral("demo"), QStringLiteral("plumvixa"), DemoUser);
+    userConfig.reset(PNew<TUserConfig>());
+    settingsStore.Config = userConfig.get();
+  }
+  void TearDown() override {
+    settingsStore.Config = nullptr;
+    userConfig.reset();
+    otherLink.reset();
+    SignedInEndToEnd::TearDown();
+  }
+
+  // The store over the user configuration of the test; a new configuration reads anew.
+  class TStore : public IBrowseSettingsStore {
+  public:
+    QString GetSettings(qint64 browseId, qint64 optionId) override {
+      return TUserConfigBrowseSettings(Config).GetSettings(browseId, optionId);
+    }
+    void SetSettings(const QString& text, qint64 browseId, qint64 optionId) override {
+      ++Saves;
+      TUserConfigBrowseSettings(Config).SetSettings(text, browseId, optionId);
+    }
+    TUserConfig* Config = nullptr;
+    int Saves = 0;
+  };
+
+  std::unique_ptr<TBrowseAction> Action(qint64 id) {
+    TSysActionDst* row = descriptor->GetSysAction(id);
+    EXPECT_NE(row, nullptr);
+    std::unique_ptr<TActionPerformAbs> performer(runner.CreateActionPerformer(row));
+    auto* browse = dynamic_cast<TBrowseAction*>(performer.get());
+    EXPECT_NE(browse, nullptr);
+    performer.release();
+    std::unique_ptr<TBrowseAction> result(browse);
+    result->SetOptionManager(nullptr);
+    return result;
+  }
+  static int ServerRows(const QString& where) {
+    std::unique_ptr<TTableDst> table = TTableFactory::CreateTableWhere(where, false, Contractors);
+    return table ? table->Count() : -1;
+  }
+  static QString City(TTableRowDstAbs* row) {
+    return row->GetValueByName(QStringLiteral("city"))->GetString();
+  }
+  // A second session signed in as admin, on its own link.
+  void OpenAdminLink() {
+    otherLink = TPortSender::Create();
+    QString message;
+    ASSERT_TRUE(otherLink->Login(QStringLiteral("1001"), QStringLiteral("admin"), message,
+                                 QStringLiteral("admin")))
+        << message.toStdString();
+    // The main link keeps signing its requests as demo.
+    SetLoginCredentials(QStringLiteral("demo"), QStringLiteral("plumvixa"));
+  }
+  std::unique_ptr<TExtDataAnswer> AdminLocks(qint64 rowId) {
+    TOptionOrderInfo info(descriptor->GetSysOption(Contractors));
+    auto answer = PMake<TExtDataAnswer>();
+    otherLink->SendOrderAndWait(
+        TSelectAndLockOrder::CreateFor(
+            info, nullptr, QStringLiteral("id=") + QString::number(rowId), QString(), 0),
+        answer.get(), false);
+    return answer;
+  }
+  static void DeleteClosedWindows() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  TDomainRegistries domains;
+  TEditingValueParts valueParts;
+  TSystemFilterGridData gridData;
+  TTextVariables textVariables;
+  TFilterModelParts modelParts;
+  TEditComponentFactory editComponents;
+  TUiStateWidgets stateWidgets;
+  TOptionLayoutComponents layoutComponents;
+  TActionRunner runner;
+  TStore settingsStore;
+  std::unique_ptr<TUserConfig> userConfig;
+  std::unique_ptr<TPortSender> otherLink;
+};
+
+TEST_F(BrowseEndToEnd, KontrahenciOpensModallyWithEveryRowItsTitleAndCaptionsAndSortsByAHeader) {
+  const int rows = ServerRows(QStringLiteral("id>0"));
+  ASSERT_GT(rows, 2);
+  std::unique_ptr<TBrowseAction> action = Action(1001);
+  EXPECT_EQ(action->GetOpenMode(), 3);
+  bool looked = false;
+  dialogs.Expect(
+      QStringLiteral("Kontrahenci"), TModalResult::Cancel, [&](const TModalRequest& request) {
+        auto* form = dynamic_cast<TBasicBrowseForm*>(request.window);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(request.kind, QStringLiteral("TBasicBrowseForm"));
+        TBrowsePanelDst* panel = form->BrowsePanel();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->GetTitle(), QStringLiteral("Kontrahenci"));
+        TOptionManager* manager = form->Manager();
+        ASSERT_NE(manager, nullptr);
+        TGridDst* grid = manager->GetGrid();
+        ASSERT_NE(grid, nullptr);
+        TGridData* data = grid->GetGridData();
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->GetRowCount(), rows);
+        TGridColumnList* columns = data->GetColumnList();
+        IGridColumn* name = columns->FindByName(QStringLiteral("name"));
+        IGridColumn* city = columns->FindByName(QStringLiteral("city"));
+        ASSERT_NE(name, nullptr);
+        ASSERT_NE(city, nullptr);
+        EXPECT_EQ(name->GetCaption(), QStringLiteral("Nazwa"));
+        EXPECT_EQ(city->GetCaption(), QStringLiteral("Miejscowość"));
+        // The client size of a plain window, and its least size.
+        EXPECT_EQ(form->size(), QSize(1157, 500));
+        EXPECT_EQ(form->minimumSize(), QSize(600, 400));
+        // A header click sorts by the column.
+        TGridMain* main = grid->MainGrid();
+        int col = -1;
+        for (int c = 0; c < main->ColCount(); ++c)
+          if (main->GetColumnAt(c) == name) col = c;
+        ASSERT_GE(col, 0);
+        main->HeaderClick(col);
+        EXPECT_EQ(data->GetSortColumn(), name);
+        for (int r = 1; r < data->GetRowCount(); ++r)
+          EXPECT_LE(
+              data->GetRow(r - 1)->GetRow()->GetValueByName("name")->GetString().localeAwareCompare(
+                  data->GetRow(r)->GetRow()->GetValueByName("name")->GetString()),
+              0);
+        looked = true;
+      });
+  action->ExecuteWithCheckRight();
+  EXPECT_TRUE(looked);
+  EXPECT_EQ(TActionPerformAbs::LastExecutedActionId, 1001);
+  // The sort was saved on closing.
+  EXPECT_EQ(settingsStore.Saves, 1);
+}
+
+TEST_F(BrowseEndToEnd, ASeparateWindowSavesItsMovedColumnsAndTheNextOpeningReadsThemBack) {
+  std::unique_ptr<TBrowseAction> action = Action(1001);
+  action->OpenInWindow();
+  QPointer<TBasicBrowseForm> form = action->OpenedWindow;
+  ASSERT_TRUE(form);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_TRUE(form->windowFlags().testFlag(Qt::Window));
+  TOptionManager* manager = form->Manager();
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(manager->FindGridSettings(), nullptr);
+  TGridDst* grid = manager->GetGrid();
+  ASSERT_NE(grid, nullptr);
+  ASSERT_NE(grid->GetGridData(), nullptr);
+  TGridColumnList* columns = grid->GetGridData()->GetColumnList();
+  ASSERT_GE(columns->GetCount(), 3);
+  const int fixed = grid->MainGrid()->SelectColumnCount();
+  grid->MainGrid()->ColumnMoved(fixed, fixed + 2);
+  QStringList moved;
+  for (int i = 0; i < columns->GetCount(); ++i) moved << columns->GetColumn(i)->Name;
+  // Nothing is saved while the window is open, nothing without a change.
+  EXPECT_EQ(settingsStore.Saves, 0);
+  form->close();
+  DeleteClosedWindows();
+  EXPECT_FALSE(form) << "a separate window frees itself when closed";
+  EXPECT_EQ(settingsStore.Saves, 1);
+  EXPECT_GE(Logged(QStringLiteral("\"browse\"")), 1) << "the settings went to the server";
+
+  // A fresh configuration reads the row again from the server.
+  userConfig.reset(PNew<TUserConfig>());
+  settingsStore.Config = userConfig.get();
+  std::unique_ptr<TBrowseAction> again = Action(1001);
+  again->OpenInWindow();
+  QPointer<TBasicBrowseForm> second = again->OpenedWindow;
+  ASSERT_TRUE(second);
+  TJsonValue* entry = second->Manager()->FindGridSettings();
+  ASSERT_NE(entry, nullptr) << "the grid's manager got its saved entry";
+  TJsonValue* list = entry->FindChild(QStringLiteral("column_list"));
+  ASSERT_NE(list, nullptr);
+  QStringList saved;
+  for (int i = 0; i < list->Count(); ++i) saved << list->GetItem(i)->GetString();
+  EXPECT_EQ(saved, moved);
+  // Closing again without a change writes nothing new.
+  second->close();
+  DeleteClosedWindows();
+  EXPECT_FALSE(second);
+}
+
+TEST_F(BrowseEndToEnd, EditingLocksSavesAndACancelUnlocksWhileAnotherSessionIsRefused) {
+  OpenAdminLink();
+  std::unique_ptr<TBrowseAction> action = Action(1001);
+  std::unique_ptr<TBasicBrowseForm> form = action->CreateLookupForm(0, nullptr);
+  ASSERT_TRUE(form);
+  TOptionManager* manager = form->Manager();
+  ASSERT_NE(manager, nullptr);
+  TDataBaseModelDst* model = manager->GetModel();
+  TGridData* data = manager->GetGrid()->GetGridData();
+  ASSERT_NE(data, nullptr);
+  ASSERT_GT(data->GetRowCount(), 3);
+  TTableRowDstAbs* row = data->GetRow(0)->GetRow();
+  model->SetActRow(row);
+  const qint64 rowId = row->GetRowId();
+  const int locksBefore = Logged(QStringLiteral("select_and_lock"));
+
+  // Enter edits: one lock, the window changes the city and saves.
+  QString refusal;
+  dialogs.Expect(QStringLiteral("Poprawa pozycji"), TModalResult::Ok,
+                 [&](const TModalRequest& request) {
+                   auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
+                   ASSERT_NE(window, nullptr);
+                   ASSERT_NE(window->EditBuffer, nullptr);
+                   TDataDstAbs* city = window->EditBuffer->GetValueByName(QStringLiteral("city"));
+                   ASSERT_NE(city, nullptr);
+                   city->SetText(QStringLiteral("Sopot E2E"));
+                   std::unique_ptr<TExtDataAnswer> refused = AdminLocks(rowId);
+                   EXPECT_FALSE(refused->success);
+                   refusal = refused->msg;
+                 });
+  Word enter = 13;
+  EXPECT_TRUE(form->DispatchKey(enter, 0));
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_TRUE(refusal.contains(QStringLiteral("demo"))) << refusal.toStdString();
+  // The server's log holds both sessions' requests: demo's lock and admin's refused one.
+  EXPECT_EQ(Logged(QStringLiteral("select_and_lock")), locksBefore + 2);
+  EXPECT_EQ(Logged(QStringLiteral("\"update\"")), 1);
+  EXPECT_EQ(City(model->GetActRow()), QStringLiteral("Sopot E2E"));
+  std::unique_ptr<TTableDst> reread = TTableFactory::CreateTableWhere(
+      QStringLiteral("id=") + QString::number(rowId), false, Contractors);
+  ASSERT_EQ(reread->Count(), 1);
+  EXPECT_EQ(City(reread->FindRowById(rowId)), QStringLiteral("Sopot E2E"));
+  EXPECT_EQ(Logged(QStringLiteral("\"unlock\"")), 0) << "a saved edit sends no unlock";
+
+  // A cancelled edit sends exactly one unlock; then the other session may lock the row.
+  dialogs.Expect(QStringLiteral("Poprawa pozycji"), TModalResult::Cancel);
+  enter = 13;
+  form->DispatchKey(enter, 0);
+  EXPECT_EQ(Logged(QStringLiteral("\"unlock\"")), 1);
+  std::unique_ptr<TExtDataAnswer> taken = AdminLocks(rowId);
+  EXPECT_TRUE(taken->success) << taken->msg.toStdString();
+
+  // Now the lock is refused: the error dialog, no window and nothing more sent.
+  const int locks = Logged(QStringLiteral("select_and_lock"));
+  EXPECT_EQ(locks, locksBefore + 4);
+  dialogs.Expect(QStringLiteral("Nie udało się odświeżyć wiersza do edycji"), TModalResult::Ok);
+  enter = 13;
+  form->DispatchKey(enter, 0);
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(Logged(QStringLiteral("select_and_lock")), locks + 1);
+  EXPECT_EQ(Logged(QStringLiteral("\"unlock\"")), 1);
+  EXPECT_EQ(Logged(QStringLiteral("\"update\"")), 1);
+}
+
+TEST_F(BrowseEndToEnd, GroupEditWritesTheFreeRowsAndReportsTheOneAnotherUserHolds) {
+  OpenAdminLink();
+  std::unique_ptr<TBrowseAction> action = Action(1001);
+  std::unique_ptr<TBasicBrowseForm> form = action->CreateLookupForm(0, nullptr);
+  ASSERT_TRUE(form);
+  TOptionManager* manager = form->Manager();
+  TGridData* data = manager->GetGrid()->GetGridData();
+  ASSERT_NE(data, nullptr);
+  ASSERT_GT(data->GetRowCount(), 3);
+  QList<IGridRow*> marked{data->GetRow(0), data->GetRow(1), data->GetRow(2)};
+  manager->GetGridLink()->SelectRows(marked);
+  ASSERT_TRUE(AdminLocks(data->GetRow(1)->GetRow()->GetRowId())->success);
+
+  dialogs.Expect(QStringLiteral("Grupowa poprawa pozycji"), TModalResult::Ok,
+                 [&](const TModalRequest& request) {
+                   auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
+                   ASSERT_NE(window, nullptr);
+                   TDataDstAbs* city = window->EditBuffer->GetValueByName(QStringLiteral("city"));
+                   ASSERT_NE(city, nullptr);
+                   city->SetText(QStringLiteral("Hel"));
+                 });
+  dialogs.Expect(QStringLiteral("admin"), TModalResult::Ok);
+  dialogs.Expect(QStringLiteral("Nie zapisano 1 pozycję."), TModalResult::Ok);
+  manager->GroupEditRows();
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(Logged(QStringLiteral("\"update\"")), 3);
+  int written = 0;
+  for (IGridRow* gridRow : marked) {
+    const qint64 id = gridRow->GetRow()->GetRowId();
+    std::unique_ptr<TTableDst> reread = TTableFactory::CreateTableWhere(
+        QStringLiteral("id=") + QString::number(id), false, Contractors);
+    if (reread->Count() == 1 && City(reread->FindRowById(id)) == QStringLiteral("Hel")) ++written;
+  }
+  EXPECT_EQ(written, 2);
+}
+
+}  // namespace
