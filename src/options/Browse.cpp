@@ -7,6 +7,7 @@
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/DefinitionTables.h"
 #include "datamodel/GridData.h"
+#include "datamodel/LayoutTables.h"
 #include "datamodel/LayoutTablesForms.h"
 #include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
@@ -56,9 +57,7 @@ namespace {
 
 // The managers the component builder keeps for the layout.
 TOptionManagerList* ManagersOf(TLayoutForm* layout) {
-  TOptionLayoutComponents* components = TOptionLayoutComponents::Installed();
-  if (!components)
-    components = dynamic_cast<TOptionLayoutComponents*>(&Service<ILayoutComponents>());
+  auto* components = dynamic_cast<TOptionLayoutComponents*>(&Service<ILayoutComponents>());
   return components ? components->ManagersOf(layout) : nullptr;
 }
 
@@ -90,6 +89,31 @@ private:
   TBrowsePanelDst* FPanel;
 };
 
+// Reads the member "rows" of a text into the table, as a row reads a table-typed member.
+class TRowsHolder : public TJsonValue {
+public:
+  explicit TRowsHolder(TTableDst* table) : FTable(table) {}
+  TJsonValue* CreateChild(const QString& key) override {
+    if (key != QLatin1String("rows")) return TJsonValue::CreateChild(key);
+    FTable->SetDontAddToParent(true);
+    return FTable;
+  }
+
+private:
+  TTableDst* FTable;
+};
+
+// The layout rows of a definition's member as rows of their layout table: a definition read
+// without its table domain holds them as plain JSON.
+template <class TRow>
+TJsonValue* TypedRows(TJsonValue* rows, qint64 tableDomain, std::unique_ptr<TTableData>& owned) {
+  if (!rows || rows->Count() == 0 || dynamic_cast<TRow*>(rows->GetItem(0))) return rows;
+  owned = CreateLayoutTable(tableDomain);
+  auto holder = std::make_unique<TRowsHolder>(owned.get());
+  TJsonParser::Parse(QStringLiteral("{\"rows\":") + rows->GetJson() + u'}', holder.get());
+  return owned.get();
+}
+
 }  // namespace
 
 // --- TLayoutBrowse -------------------------------------------------------------------------------
@@ -102,8 +126,7 @@ TLayoutBrowse::TLayoutBrowse() {
 
 TLayoutBrowse::~TLayoutBrowse() {
   // The managers' components live on the area's panels: the managers go first.
-  if (TOptionLayoutComponents* components = TOptionLayoutComponents::Installed())
-    components->ReleaseLayout(this);
+  Service<ILayoutComponents>().ReleaseLayout(this);
   FArea.reset();
 }
 
@@ -132,7 +155,8 @@ void TLayoutBrowse::LoadComponents(TJsonValue* componentRows, TJsonValue* column
 
 void TLayoutBrowse::SetBrowseDefinition(TSysBrowseDst* browse) {
   FBrowse = browse;
-  LoadComponents(browse->GetComponents(), browse->GetLayoutColumns());
+  LoadComponents(TypedRows<TComponentLayoutData>(browse->GetComponents(), 3, FComponentRows),
+                 TypedRows<TColumnsLayoutData>(browse->GetLayoutColumns(), 4, FColumnRows));
   if (browse->GetMinWidth() != 0) MinWidth = static_cast<int>(browse->GetMinWidth());
   if (browse->GetMinHeight() != 0) MinHeight = static_cast<int>(browse->GetMinHeight());
   Centered = browse->IsCentered();

@@ -18,6 +18,7 @@
 class TTableTitlePanel;
 class TPanelDst;
 class TSysBrowseDst;
+class TTableData;
 class TBasicBrowseForm;
 class TBrowsePanelDst;
 
@@ -83,6 +84,7 @@ public:
   TPOptionManagerInitData* InitData = nullptr;
 
 private:
+  std::unique_ptr<TTableData> FComponentRows, FColumnRows;
   std::unique_ptr<TComponentLayoutList> FArea;
   TSysBrowseDst* FBrowse = nullptr;
 };

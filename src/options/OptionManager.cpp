@@ -8,6 +8,7 @@
 #include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
 #include "datamodel/TableRow.h"
+#include "editing/MasterDetail.h"
 #include "editing/ParserTextVariable.h"
 #include "forms/FormEdit.h"
 #include "forms/LayoutEdit.h"
@@ -442,6 +443,17 @@ void TOptionManager::Refresh() {
   ShowSyncTime();
 }
 
+void TOptionManager::ReloadTable(TTableDst* table) {
+  // Every select carries the component's settings (its masters' values among them) and the
+  // window's work context.
+  // The model let go of its grid data before reading: the grid may not keep showing it.
+  if (FLink) FLink->SetGridData(nullptr);
+  QString settings;
+  GetSettingsJson(settings);
+  std::unique_ptr<TWorkContextAbs> context = CreateWorkContext();
+  table->SelectWhere(settings, table->GetWhereText(), std::move(context));
+}
+
 bool TOptionManager::IsBrowseLayout() { return dynamic_cast<TLayoutBrowse*>(FLayout) != nullptr; }
 
 bool TOptionManager::HasRelations() {
@@ -638,6 +650,11 @@ void TOptionManager::GetSettingsJson(QString& text) {
       pairs << QuoteJsonString(MemberText(param, "param")) + u':' + QuoteJsonString(value);
     }
     members << QStringLiteral("\"comp_data\":{") + pairs.join(u',') + u'}';
+  }
+  if (FModel) {
+    const QString relations =
+        FModel->MasterRelations().WriteRelationData(QStringLiteral("rel_data"));
+    if (!relations.isEmpty()) members << relations;
   }
   text = members.isEmpty() ? QString() : u'{' + members.join(u',') + u'}';
 }

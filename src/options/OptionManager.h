@@ -39,6 +39,7 @@ class TLayoutEdit;
 class TSysActionDst;
 class TSysOptionDst;
 class TTableRowDstAbs;
+class TTableDst;
 class TCacheLayoutTable;
 
 // The manager tells its description listeners (TDescriptionChangeListener) its caption as the
@@ -347,6 +348,7 @@ public:
   void SelectedCountChanged(int count) override;
   bool IsActRowEdited() override { return FEditWindowFlag; }
   void GridDataBuilt(TGridDataAbs* gridData) override;
+  void ReloadTable(TTableDst* table) override;
   TPObject* AsOptionManager() override { return this; }
   TDataEditManager* GetEditBuffer() override { return FEditBuffer.get(); }
   TDataBaseModelDst* GetModel() override { return FModel.get(); }

@@ -11,10 +11,6 @@
 #include "foundation/libMessages.h"
 #include "options/Browse.h"
 
-namespace {
-TOptionLayoutComponents* InstalledComponents = nullptr;
-}
-
 // --- TOptionManagerList --------------------------------------------------------------------------
 
 TOptionManagerList::~TOptionManagerList() {
@@ -149,14 +145,9 @@ void TManagerTrees::Refresh() {
 
 // --- TOptionLayoutComponents ---------------------------------------------------------------------
 
-TOptionLayoutComponents::~TOptionLayoutComponents() {
-  if (InstalledComponents == this) InstalledComponents = nullptr;
-}
-
-TOptionLayoutComponents* TOptionLayoutComponents::Installed() { return InstalledComponents; }
+TOptionLayoutComponents::~TOptionLayoutComponents() = default;
 
 TOptionManagerList* TOptionLayoutComponents::ManagersOf(TLayoutForm* layout) {
-  InstalledComponents = this;
   auto& list = FLists[layout];
   if (!list) list = std::make_unique<TOptionManagerList>();
   return list.get();

@@ -84,8 +84,6 @@ public:
   void ReleaseLayout(TLayoutForm* layout) override;
   // The layout's managers; made on first request.
   TOptionManagerList* ManagersOf(TLayoutForm* layout);
-  // The running program's instance, while one is installed.
-  static TOptionLayoutComponents* Installed();
 
 private:
   std::map<TLayoutForm*, std::unique_ptr<TOptionManagerList>> FLists;

@@ -110,7 +110,7 @@ TEST_P(Locks, TheSecondLinkOfASessionSharesItsLocks) {
 TEST_P(Locks, ASuccessfulUpdateReleasesTheSessionsLockAndAFailedOneKeepsIt) {
   auto anna = ConnectAs("demo", "plumvixa");
   auto jan = ConnectAs("jkowalski", "jkowalski");
-  const int64_t row = CompanyRow(7);
+  const int64_t row = CompanyRow(3);
   ASSERT_TRUE(Succeeded(LockRow(*anna, row)));
   Json broken =
       anna->Order("option", "update", {{"name", "contractor"}, {"id", 1001}}, {{"id", row}});

@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
+#include <QtCore/QThread>
+#include <QtWidgets/QApplication>
 #include <memory>
 
 #include "SignedInEndToEnd.h"
@@ -22,6 +25,7 @@
 #include "editing/DomainValues.h"
 #include "editing/Domains.h"
 #include "editing/EditBuffer.h"
+#include "editing/ModelPartsStandIns.h"
 #include "editing/ParserTextVariable.h"
 #include "filters/RowSelection.h"
 #include "filters/SystemFilter.h"
@@ -54,6 +58,7 @@ protected:
     standIns.Install<IValueParts>(&valueParts);
     standIns.Install<ITableGridData>(&gridData);
     standIns.Install<ITextVariables>(&textVariables);
+    modelParts.selection = [] { return TFilterModelParts().CreateRowSelection(); };
     standIns.Install<IModelParts>(&modelParts);
     standIns.Install<IEditComponents>(&editComponents);
     standIns.Install<IStateWidgets>(&stateWidgets);
@@ -70,6 +75,11 @@ protected:
     settingsStore.Config = userConfig.get();
   }
   void TearDown() override {
+    // Windows a failed test left open go before the services they use.
+    QList<QPointer<QWidget>> open;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (dynamic_cast<TBasicBrowseForm*>(widget)) open << widget;
+    for (const QPointer<QWidget>& widget : open) delete widget.data();
     settingsStore.Config = nullptr;
     userConfig.reset();
     otherLink.reset();
@@ -135,7 +145,8 @@ protected:
   TEditingValueParts valueParts;
   TSystemFilterGridData gridData;
   TTextVariables textVariables;
-  TFilterModelParts modelParts;
+  // Conditions of masters and details come with the filtering library later; these stand in.
+  TTestModelParts modelParts;
   TEditComponentFactory editComponents;
   TUiStateWidgets stateWidgets;
   TOptionLayoutComponents layoutComponents;
@@ -343,6 +354,57 @@ TEST_F(BrowseEndToEnd, GroupEditWritesTheFreeRowsAndReportsTheOneAnotherUserHold
     if (reread->Count() == 1 && City(reread->FindRowById(id)) == QStringLiteral("Hel")) ++written;
   }
   EXPECT_EQ(written, 2);
+}
+
+TEST_F(BrowseEndToEnd,
+       TowaryShowsGroupsAndGoodsSideBySideAndAnotherGroupShowsItsGoodsAfterTheDelay) {
+  std::unique_ptr<TBrowseAction> action = Action(1003);
+  action->OpenInWindow();
+  QPointer<TBasicBrowseForm> form = action->OpenedWindow;
+  ASSERT_TRUE(form);
+  TLayoutBrowse* layout = form->BrowsePanel()->Layout();
+  ASSERT_NE(layout, nullptr);
+  TOptionManager* groups = nullptr;
+  TOptionManager* goods = nullptr;
+  for (TOptionManagerAbs* manager : layout->Managers()) {
+    if (manager->GetComponentName() == QStringLiteral("grupy"))
+      groups = dynamic_cast<TOptionManager*>(manager);
+    if (manager->GetComponentName() == QStringLiteral("towary"))
+      goods = dynamic_cast<TOptionManager*>(manager);
+  }
+  ASSERT_NE(groups, nullptr);
+  ASSERT_NE(goods, nullptr);
+  EXPECT_EQ(goods->GetMasterManager(), groups);
+  EXPECT_EQ(layout->GetMainManager(), groups) << "the first option component leads the window";
+  // Side by side: the goods' panel starts right of the groups' panel.
+  ASSERT_TRUE(groups->GetComponent() && goods->GetComponent());
+  const QPoint groupsAt = groups->GetComponent()->mapTo(form, QPoint(0, 0));
+  const QPoint goodsAt = goods->GetComponent()->mapTo(form, QPoint(0, 0));
+  EXPECT_GT(goodsAt.x(), groupsAt.x() + groups->GetComponent()->width() - 1);
+  EXPECT_EQ(goodsAt.y(), groupsAt.y());
+
+  // Choosing the herbs shows their two goods once the delay has passed.
+  TTableDst* groupTable = groups->GetModel()->GetTable();
+  ASSERT_NE(groupTable, nullptr);
+  TTableRowDstAbs* herbs = groupTable->FindRowById(Company + 3);
+  ASSERT_NE(herbs, nullptr);
+  groups->GetModel()->SetActRow(herbs);
+  // The goods follow after the delay with one new select; which rows pass is the master
+  // condition's (the filtering library's, stood in here).
+  const int selects = Logged(QStringLiteral("\"goods\""));
+  EXPECT_EQ(goods->GetModel()->GetGridData(), nullptr) << "the detail waits for the delay";
+  QElapsedTimer waited;
+  waited.start();
+  while (Logged(QStringLiteral("\"goods\"")) == selects && waited.elapsed() < 5000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(10);
+  }
+  EXPECT_EQ(Logged(QStringLiteral("\"goods\"")), selects + 1);
+  ASSERT_NE(goods->GetModel()->GetGridData(), nullptr);
+  EXPECT_EQ(goods->GetGrid()->GetGridData(), goods->GetModel()->GetGridData())
+      << "the grid shows the detail's new rows";
+  form->close();
+  DeleteClosedWindows();
 }
 
 }  // namespace
