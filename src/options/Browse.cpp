@@ -625,6 +625,37 @@ void TBrowsePanelDst::LoadSettings() {
   browse->CopyTo(FSettings.get());
 }
 
+QString GridSettingsEntryText(const TGridSettingsState& state) {
+  if (!state.ColumnsMoved && state.SortColumn.isEmpty() && !state.InfoBarDismissed)
+    return QString();
+  QStringList members;
+  members << QStringLiteral("\"id_sys_option\":") + QString::number(state.OptionId)
+          << QStringLiteral("\"id_sys_view\":") + QString::number(state.ViewId)
+          << QStringLiteral("\"name\":") + QuoteJsonString(state.Name);
+  if (state.InfoBarDismissed) members << QStringLiteral("\"hide_info_panel\":\"-1\"");
+  if (!state.SortColumn.isEmpty()) {
+    members << QStringLiteral("\"column_to_sort\":") + QuoteJsonString(state.SortColumn)
+            << QStringLiteral("\"sort_direction_grow\":") +
+                   (state.Ascending ? QStringLiteral("true") : QStringLiteral("false"));
+  }
+  QStringList names;
+  for (const QString& name : state.Columns)
+    if (!name.startsWith(QStringLiteral("_pvt"))) names << QuoteJsonString(name);
+  if (!names.isEmpty()) members << QStringLiteral("\"column_list\":[") + names.join(u',') + u']';
+  if (state.Saved) {
+    for (const char* key : {"column_list_width", "column_list_to_remove", "column_list_to_add"}) {
+      TJsonValue* copied = state.Saved->FindChild(QLatin1String(key));
+      if (!copied) continue;
+      // The writer leaves empty members out.
+      const QString json = copied->GetJson();
+      if (!json.isEmpty() && json != QLatin1String("[]") && json != QLatin1String("{}") &&
+          json != QLatin1String("\"\""))
+        members << QuoteJsonString(QLatin1String(key)) + u':' + json;
+    }
+  }
+  return u'{' + members.join(u',') + u'}';
+}
+
 QString BuildGridSettingsEntry(TOptionManager* manager, QString& message) {
   message.clear();
   TGridDst* grid = manager->GetGrid();
@@ -638,34 +669,16 @@ QString BuildGridSettingsEntry(TOptionManager* manager, QString& message) {
     message = QStringLiteral("TBrowsePanelDst.SaveSetFromBrowse - wGrid.Data.ColumnList = nil.");
     return QString();
   }
-  const bool moved = grid->MainGrid() && grid->MainGrid()->ColumnsMoved;
-  IGridColumn* sortColumn = data->GetSortColumn();
-  if (!moved && !sortColumn) return QString();
-  QStringList members;
-  members << QStringLiteral("\"id_sys_option\":") + QString::number(manager->GetOptionId())
-          << QStringLiteral("\"id_sys_view\":") + QString::number(manager->GetViewId())
-          << QStringLiteral("\"name\":") + QuoteJsonString(manager->GetComponentName());
-  if (sortColumn) {
-    members << QStringLiteral("\"column_to_sort\":") + QuoteJsonString(sortColumn->Name)
-            << QStringLiteral("\"sort_direction_grow\":") +
-                   (data->IsAscending() ? QStringLiteral("true") : QStringLiteral("false"));
-  }
-  QStringList names;
-  for (int i = 0; i < columns->GetCount(); ++i) {
-    const QString name = columns->GetColumn(i)->Name;
-    if (!name.startsWith(QStringLiteral("_pvt"))) names << QuoteJsonString(name);
-  }
-  if (!names.isEmpty()) members << QStringLiteral("\"column_list\":[") + names.join(u',') + u']';
-  if (TJsonValue* saved = manager->FindGridSettings()) {
-    for (const char* key : {"column_list_width", "column_list_to_remove", "column_list_to_add"}) {
-      TJsonValue* copied = saved->FindChild(QLatin1String(key));
-      if (!copied) continue;
-      const QString json = copied->GetJson();
-      if (!json.isEmpty() && json != QLatin1String("[]") && json != QLatin1String("{}"))
-        members << QuoteJsonString(QLatin1String(key)) + u':' + json;
-    }
-  }
-  return u'{' + members.join(u',') + u'}';
+  TGridSettingsState state;
+  state.OptionId = manager->GetOptionId();
+  state.ViewId = manager->GetViewId();
+  state.Name = manager->GetComponentName();
+  state.ColumnsMoved = grid->MainGrid() && grid->MainGrid()->ColumnsMoved;
+  if (IGridColumn* sortColumn = data->GetSortColumn()) state.SortColumn = sortColumn->Name;
+  state.Ascending = data->IsAscending();
+  for (int i = 0; i < columns->GetCount(); ++i) state.Columns << columns->GetColumn(i)->Name;
+  state.Saved = manager->FindGridSettings();
+  return GridSettingsEntryText(state);
 }
 
 QString TBrowsePanelDst::BuildSettingsText() {

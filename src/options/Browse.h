@@ -134,6 +134,22 @@ private:
   std::unique_ptr<TDescriptionChangeListener> FListener;
 };
 
+// What one grid's entry of the browse settings is written from.
+struct TGridSettingsState {
+  qint64 OptionId = 0, ViewId = 0;
+  QString Name;
+  bool ColumnsMoved = false;
+  // Empty when the grid data is not sorted.
+  QString SortColumn;
+  bool Ascending = true;
+  QStringList Columns;
+  bool InfoBarDismissed = false;
+  // The manager's saved entry, whose column widths and removed and added columns are kept.
+  TJsonValue* Saved = nullptr;
+};
+// The entry's text; empty when the grid keeps its defaults (nothing moved, sorted or dismissed).
+QString GridSettingsEntryText(const TGridSettingsState& state);
+
 // One grid's entry of the browse settings, as text; empty when the grid keeps its defaults.
 // Failures name what was missing in message (the entry is then not written).
 QString BuildGridSettingsEntry(TOptionManager* manager, QString& message);
