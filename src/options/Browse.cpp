@@ -401,36 +401,92 @@ TModalResult TBasicBrowseForm::ShowBrowse() {
   Shown = true;
   TBrowsePanelDst* panel = BrowsePanel();
   TLayoutBrowse* layout = panel ? panel->Layout() : nullptr;
+  TOptionManager* manager = Manager();
+  TGridDst* grid = manager ? manager->GetGrid() : nullptr;
+  TGridDataAbs* data =
+      manager && manager->GetModel() ? manager->GetModel()->GetGridData() : nullptr;
+  const int rows = data ? data->GetRowCount() : 0;
+  const bool dropDown = LookupMode == 1 || LookupMode == 2;
+  const bool anchored = Anchor.left() >= 0;
   if (layout && layout->Centered) {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
       move(screen->availableGeometry().center() - rect().center());
-  } else if (Anchor.left() >= 0 || LookupMode == 1 || LookupMode == 2) {
-    TOptionManager* manager = Manager();
-    TGridDataAbs* grid =
-        manager && manager->GetModel() ? manager->GetModel()->GetGridData() : nullptr;
-    const int rows = grid ? grid->GetRowCount() : 0;
-    if (LookupMode != 1 && LookupMode != 2) {
+  } else if ((anchored && rows <= 10) || dropDown) {
+    if (!FRememberedSize.isValid()) FRememberedSize = size();
+    if (!dropDown) {
       const int definedWidth = layout ? layout->MinWidth : 0;
+      const int definedHeight = layout ? layout->MinHeight : 0;
       const int height = (panel ? panel->TitleBarHeight() : 0) + 161 + 26 * rows;
+      if (definedHeight < height) setMinimumHeight(0);
       const int clientHeight = std::max(height, 250);
-      resize(std::max(definedWidth, 678), clientHeight);
       setMinimumHeight(clientHeight);
+      resize(std::max(definedWidth, 678), clientHeight);
+    } else {
+      auto* gridData = dynamic_cast<TGridData*>(data);
+      ListWidth = gridData ? gridData->GetColumnsWidth() : 0;
+      if (ListWidth == 0) ListWidth = 50;
+      if (auto* target = qobject_cast<QWidget*>(LookupTarget.data()))
+        ListWidth = std::max(ListWidth, target->width());
+      MinWidth = ListWidth;
+      setMinimumWidth(MinWidth);
+      if (grid) grid->SetupAsPopupList(ListWidth);
+      AdjustHeight();
     }
-    if (Anchor.left() >= 0) {
+    setMinimumHeight(height());
+    if (anchored) {
       const QScreen* screen = QGuiApplication::primaryScreen();
-      const int screenHeight = screen ? screen->availableGeometry().height() : 768;
-      int top = Anchor.bottom();
-      if (LookupMode != 1 && screenHeight - Anchor.bottom() < Anchor.top() &&
-          this->height() < Anchor.top())
-        top = Anchor.top() - this->height();
+      const int screenBottom = screen ? screen->availableGeometry().bottom() + 1 : 768;
+      int top = Anchor.bottom() + 1;
+      // Near the screen's bottom the window opens above its field when it fits there.
+      if (screenBottom - (Anchor.bottom() + 1) < Anchor.top() && height() < Anchor.top())
+        top = Anchor.top() - height();
       move(Anchor.left(), top);
     }
+  } else if (FRememberedSize.isValid()) {
+    resize(FRememberedSize);
+  }
+  if (LookupMode == 4 && grid) grid->SetupAsCompactList();
+  if (LookupMode == 0 && HideSelectionColumn && grid) grid->HideSelectColumn();
+  if (dropDown) {
+    show();
+    return TModalResult::None;
   }
   return ShowModal();
 }
 
+void TBasicBrowseForm::AdjustHeight() {
+  TOptionManager* manager = Manager();
+  TGridDst* grid = manager ? manager->GetGrid() : nullptr;
+  TGridDataAbs* data =
+      manager && manager->GetModel() ? manager->GetModel()->GetGridData() : nullptr;
+  const int rows = data ? data->GetRowCount() : 0;
+  int height = 0;
+  if (rows > 10) {
+    height = 260;
+  } else if (grid && grid->MainGrid()) {
+    TGridMain* main = grid->MainGrid();
+    for (int row = 0; row < main->RowCount(); ++row) height += main->GetRowHeights(row);
+  }
+  if (Anchor.left() >= 0) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int screenBottom = screen ? screen->availableGeometry().bottom() + 1 : 768;
+    height = std::min(height, screenBottom - (Anchor.bottom() + 1));
+  }
+  if (height <= 0) height = 26;
+  setMinimumHeight(height);
+  resize(ListWidth, height);
+}
+
 void TBasicBrowseForm::ChooseActRow() {
-  if (TOptionManager* manager = Manager()) manager->CancelDelayedRefresh();
+  TOptionManager* manager = Manager();
+  IOptionComponent* component = manager ? manager->GetOptionComponent() : nullptr;
+  const bool canChoose = !component || component->CanUseCurrentRow();
+  if (LookupMode == 2) return;
+  if (manager) manager->CancelDelayedRefresh();
+  if (!canChoose) {
+    ShowWarning(QStringLiteral("Wybór tego elementu nie jest możliwy"));
+    return;
+  }
   SetModalResult(1);
 }
 

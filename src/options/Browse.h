@@ -162,7 +162,10 @@ public:
 
   void Initialize() override;
   void SizeForm();
+  // Modal for every mode but the drop-downs (1 and 2), which show without waiting (result 0).
   TModalResult ShowBrowse();
+  // A drop-down's height from its rows, within the room under its anchor.
+  void AdjustHeight();
   void ChooseActRow();
   TTableRowDstAbs* ChooseRow();
   TTableRowDstAbs* ChooseRowAuto();
@@ -174,11 +177,15 @@ public:
   int ListWidth = 0;
   int MinWidth = 0, MinHeight = 0;
   bool Shown = false;
+  // The field's rectangle on the screen; left −1 for none.
   QRect Anchor{-1, -1, -1, -1};
 
 protected:
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
+
+private:
+  QSize FRememberedSize;
 };
 
 class TBrowseAction : public TBrowseActionAbs {

@@ -11,6 +11,8 @@
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
 #include <QtCore/QThread>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <memory>
 
@@ -207,6 +209,63 @@ TEST_F(BrowseEndToEnd, KontrahenciOpensModallyWithEveryRowItsTitleAndCaptionsAnd
   EXPECT_EQ(TActionPerformAbs::LastExecutedActionId, 1001);
   // The sort was saved on closing.
   EXPECT_EQ(settingsStore.Saves, 1);
+}
+
+TEST_F(BrowseEndToEnd,
+       AChooseWindowUnderAFieldGrowsWithItsRowsAndADropDownOpensAboveNearTheBottom) {
+  const int rows = ServerRows(QStringLiteral("id>0"));
+  ASSERT_LE(rows, 10);
+  std::unique_ptr<TBrowseAction> action = Action(1001);
+  std::unique_ptr<TBasicBrowseForm> chooser = action->CreateLookupForm(3, nullptr);
+  ASSERT_TRUE(chooser);
+  chooser->Anchor = QRect(50, 100, 200, 22);
+  const int titleBar = chooser->BrowsePanel()->TitleBarHeight();
+  dialogs.Expect(QStringLiteral("Kontrahenci"), TModalResult::Cancel, [&](const TModalRequest&) {
+    EXPECT_EQ(chooser->size(), QSize(678, std::max(titleBar + 161 + 26 * rows, 250)));
+    EXPECT_EQ(chooser->minimumHeight(), chooser->height());
+    EXPECT_EQ(chooser->pos(), QPoint(50, 122)) << "right under the field";
+  });
+  chooser->ShowBrowse();
+  EXPECT_TRUE(dialogs.AllAnswered());
+  chooser.reset();
+
+  QWidget field;
+  field.resize(1600, 22);
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  std::unique_ptr<TBasicBrowseForm> dropDown = action->CreateLookupForm(1, &field);
+  ASSERT_TRUE(dropDown);
+  EXPECT_EQ(dropDown->BrowsePanel()->TitleBar(), nullptr) << "a drop-down has no title bar";
+  dropDown->Anchor = QRect(20, screen.bottom() - 40, 1600, 22);
+  EXPECT_EQ(dropDown->ShowBrowse(), TModalResult::None) << "a drop-down does not wait";
+  EXPECT_TRUE(dropDown->isVisible());
+  EXPECT_EQ(dropDown->width(), 1600) << "at least as wide as its field";
+  EXPECT_EQ(dropDown->y() + dropDown->height(), dropDown->Anchor.top()) << "above the field";
+  EXPECT_EQ(dropDown->x(), 20);
+  Word escape = 27;
+  EXPECT_TRUE(dropDown->DispatchKey(escape, 0));
+  EXPECT_FALSE(dropDown->isVisible()) << "Escape closes a field's drop-down";
+  dropDown.reset();
+
+  // Under a field high on the screen it opens below; as wide as its columns when the field is
+  // narrower.
+  field.resize(40, 22);
+  std::unique_ptr<TBasicBrowseForm> below = action->CreateLookupForm(1, &field);
+  below->Anchor = QRect(20, 30, 40, 22);
+  below->ShowBrowse();
+  EXPECT_EQ(below->y(), 52);
+  EXPECT_GT(below->width(), 40);
+  EXPECT_EQ(below->width(), below->ListWidth);
+  below->close();
+
+  // A filter dictionary's drop-down swallows Escape and stays.
+  std::unique_ptr<TBasicBrowseForm> dictionary = action->CreateLookupForm(2, &field);
+  dictionary->Anchor = QRect(20, 30, 40, 22);
+  dictionary->ShowBrowse();
+  escape = 27;
+  EXPECT_TRUE(dictionary->DispatchKey(escape, 0));
+  EXPECT_EQ(escape, 0);
+  EXPECT_TRUE(dictionary->isVisible());
+  dictionary->close();
 }
 
 TEST_F(BrowseEndToEnd, ASeparateWindowSavesItsMovedColumnsAndTheNextOpeningReadsThemBack) {
