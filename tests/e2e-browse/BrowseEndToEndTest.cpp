@@ -37,6 +37,7 @@
 #include "forms/TitlePanels.h"
 #include "options/Actions.h"
 #include "options/Browse.h"
+#include "options/ChooseForm.h"
 #include "options/OptionManagerList.h"
 #include "serverlink/Answers.h"
 #include "serverlink/Links.h"
@@ -464,6 +465,44 @@ TEST_F(BrowseEndToEnd,
       << "the grid shows the detail's new rows";
   form->close();
   DeleteClosedWindows();
+}
+
+TEST_F(BrowseEndToEnd, TheCorrectedDocumentIsChosenInAOneFieldDialog) {
+  constexpr qint64 Invoices = 1004;
+  const qint64 invoice = Company + 1;
+  auto chosenValue = [](const TModalRequest& request) -> TDataDstAbs* {
+    auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
+    EXPECT_NE(window, nullptr);
+    EXPECT_EQ(request.kind, QStringLiteral("TChooseForm"));
+    if (!window || !window->EditBuffer) return nullptr;
+    EXPECT_EQ(window->ConfirmButton()->Caption(), QStringLiteral("Koryguj"));
+    return window->EditBuffer->GetValueByName(QStringLiteral("id_row_to_choose"));
+  };
+  // Cancelled: 0, also with an initial row.
+  dialogs.Expect(QStringLiteral("Podaj dane"), TModalResult::Cancel,
+                 [&](const TModalRequest& request) {
+                   TDataDstAbs* value = chosenValue(request);
+                   ASSERT_NE(value, nullptr);
+                   EXPECT_EQ(value->GetInt64(), invoice);
+                 });
+  EXPECT_EQ(ChooseCorrectedDocument(invoice, Invoices), 0);
+  // Confirmed: the row chosen.
+  dialogs.Expect(QStringLiteral("Podaj dane"), TModalResult::Ok, [&](const TModalRequest& request) {
+    TDataDstAbs* value = chosenValue(request);
+    ASSERT_NE(value, nullptr);
+    value->SetText(QString::number(invoice + 1));
+  });
+  EXPECT_EQ(ChooseCorrectedDocument(0, Invoices), invoice + 1);
+  // Confirming without a document is refused by the required field.
+  dialogs.Expect(QStringLiteral("Podaj dane"), TModalResult::Cancel,
+                 [&](const TModalRequest& request) {
+                   auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
+                   ASSERT_NE(window, nullptr);
+                   dialogs.Expect(QStringLiteral("Błąd:<br><br>"), TModalResult::Ok);
+                   window->Confirm();
+                   EXPECT_EQ(window->ModalResult(), 0) << "the window stays open";
+                 });
+  EXPECT_EQ(ChooseCorrectedDocument(0, Invoices), 0);
 }
 
 }  // namespace
