@@ -6,6 +6,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <map>
 
+#include "GalleryBrowse.h"
 #include "GalleryDataGrid.h"
 #include "GalleryFields.h"
 #include "GalleryForms.h"
@@ -425,6 +426,7 @@ const TGalleryMakers& AllMakers() {
     TGalleryMakers makers = Makers();
     makers.insert(FormsMakers().begin(), FormsMakers().end());
     AddFieldMakers(makers);
+    AddBrowseMakers(makers);
     return makers;
   }();
   return all;
