@@ -393,6 +393,8 @@ public:
 
 protected:
   std::unique_ptr<TDataEditManager> NewBuffer(bool newRow);
+  // The option's edit scripts of the kind (6 as the window opens, 7 before the save).
+  void RunBufferScripts(int type);
   void ResumeAfterEdit();
 
   QString FWindowCaption;

@@ -14,6 +14,7 @@
 #include "datamodel/TableDst.h"
 #include "datamodel/TableRow.h"
 #include "editing/EditScript.h"
+#include "editing/MasterDetail.h"
 #include "editing/ParserTextVariable.h"
 #include "forms/FormEdit.h"
 #include "forms/LayoutEdit.h"
@@ -42,6 +43,12 @@ bool IsVirtualOrSummary(TTableRowDstAbs* row) {
 }
 
 }  // namespace
+
+void TOptionManager::RunBufferScripts(int type) {
+  if (!FOption || !FEditBuffer) return;
+  TOptionScriptResult result;
+  TEditScript::RunEditScripts(FOption, type, result, false, QString(), FEditBuffer.get());
+}
 
 QString TOptionManager::GetPositionWord(int count) {
   if (count == 1) return QStringLiteral("pozycję");
@@ -218,6 +225,7 @@ bool TOptionManager::EditRow() {
   FEditBuffer = CreateEditBufferForRow(row, false);
   FNewRowState = false;
   if (!FEditBuffer) return false;
+  RunBufferScripts(6);
   SetEditCaption(TEditMode::emEdit);
   for (;;) {
     FEditWindowFlag = true;
@@ -227,6 +235,7 @@ bool TOptionManager::EditRow() {
       break;
     }
     FModel->SetSavingEdit(true);
+    RunBufferScripts(7);
     TTableRowDstAbs* act = FModel->GetActRow();
     if (!act || act->GetRowId() != rememberedId) {
       ShowServerError(QStringLiteral("Wystąpił błąd, związany z próbą zapisu na inny wiersz "
@@ -389,10 +398,13 @@ bool TOptionManager::AddRow() {
   }};
   FEditBuffer->InitValues(true, true);
   FEditBuffer->ApplyDefaults();
+  FModel->MasterRelations().ApplyMasterValues(FEditBuffer->GetValues(), nullptr);
   if (FOption && !TEditScript::CanAddRow(FOption, FEditBuffer.get(), false)) return false;
+  RunBufferScripts(6);
   SetEditCaption(TEditMode::emAdd);
   if (ShowEditWindow() == 1) {
     FModel->SetSavingEdit(true);
+    RunBufferScripts(7);
     if (SaveEditedRow()) {
       saved = true;
       NotifyRowChanged(0);

@@ -380,6 +380,54 @@ TEST_F(BrowseEndToEnd, EditingLocksSavesAndACancelUnlocksWhileAnotherSessionIsRe
   EXPECT_EQ(Logged(QStringLiteral("\"update\"")), 1);
 }
 
+TEST_F(BrowseEndToEnd, ANewRowIsInsertedAndShownAndAPreviewLocksNothing) {
+  std::unique_ptr<TBrowseAction> action = Action(1001);
+  std::unique_ptr<TBasicBrowseForm> form = action->CreateLookupForm(0, nullptr);
+  ASSERT_TRUE(form);
+  TOptionManager* manager = form->Manager();
+  const int rows = manager->GetGrid()->GetGridData()->GetRowCount();
+  int changes = 0;
+  struct TCounter : TRowDataChangeListener {
+    int* count;
+    explicit TCounter(int* c) : count(c) {}
+    void RowChanged(TOptionManagerAbs*, int kind) override { *count += kind == 0 ? 1 : 100; }
+  } counter(&changes);
+  manager->AddRowChangeLabelListener(&counter);
+  dialogs.Expect(
+      QStringLiteral("Dodanie pozycji"), TModalResult::Ok, [&](const TModalRequest& request) {
+        auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->EditBuffer->NewRow);
+        window->EditBuffer->GetValueByName(QStringLiteral("code"))->SetText(QStringLiteral("NOWY"));
+        window->EditBuffer->GetValueByName(QStringLiteral("name"))
+            ->SetText(QStringLiteral("Nowy kontrahent"));
+      });
+  EXPECT_TRUE(manager->AddRow());
+  EXPECT_EQ(Logged(QStringLiteral("\"insert\"")), 1);
+  EXPECT_EQ(changes, 1) << "told once, as an added row";
+  ASSERT_NE(manager->GetModel()->GetActRow(), nullptr);
+  EXPECT_EQ(manager->GetModel()->GetActRow()->GetValueByName(QStringLiteral("name"))->GetString(),
+            QStringLiteral("Nowy kontrahent"));
+  EXPECT_EQ(ServerRows(QStringLiteral("code='NOWY'")), 1);
+  // The table holds it; which grid lines show it is the row filters' (the filtering library's).
+  const qint64 added = manager->GetModel()->GetActRow()->GetRowId();
+  EXPECT_NE(manager->GetModel()->GetTable()->FindRowById(added), nullptr);
+  EXPECT_GE(manager->GetGrid()->GetGridData()->GetRowCount(), rows);
+
+  const int locks = Logged(QStringLiteral("select_and_lock"));
+  dialogs.Expect(QStringLiteral("Podgląd pozycji"), TModalResult::Cancel,
+                 [&](const TModalRequest& request) {
+                   auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
+                   ASSERT_NE(window, nullptr);
+                   EXPECT_TRUE(window->EditBuffer->ReadOnly);
+                 });
+  manager->PreviewRow();
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(Logged(QStringLiteral("select_and_lock")), locks);
+  EXPECT_EQ(Logged(QStringLiteral("\"unlock\"")), 0);
+  manager->RemoveListener(&counter);
+}
+
 TEST_F(BrowseEndToEnd, GroupEditWritesTheFreeRowsAndReportsTheOneAnotherUserHolds) {
   OpenAdminLink();
   std::unique_ptr<TBrowseAction> action = Action(1001);
