@@ -428,6 +428,31 @@ TEST_F(BrowseEndToEnd, ANewRowIsInsertedAndShownAndAPreviewLocksNothing) {
   manager->RemoveListener(&counter);
 }
 
+TEST_F(BrowseEndToEnd, ARowAnotherUserDeletedIsReportedAndOpensNoWindow) {
+  OpenAdminLink();
+  std::unique_ptr<TBrowseAction> action = Action(1001);
+  std::unique_ptr<TBasicBrowseForm> form = action->CreateLookupForm(0, nullptr);
+  ASSERT_TRUE(form);
+  TOptionManager* manager = form->Manager();
+  TGridData* data = manager->GetGrid()->GetGridData();
+  ASSERT_NE(data, nullptr);
+  // The last contractor is referred to by no document.
+  TTableRowDstAbs* row = data->GetRow(data->GetRowCount() - 1)->GetRow();
+  manager->GetModel()->SetActRow(row);
+  auto deleted = PMake<TExtDataAnswer>();
+  otherLink->SendOrderAndWait(
+      TDeleteRowOrder::CreateFor(QStringLiteral("{\"id\":") + QString::number(row->GetRowId()) +
+                                     u'}',
+                                 Contractors),
+      deleted.get(), false);
+  ASSERT_TRUE(deleted->success) << deleted->msg.toStdString();
+  dialogs.Expect(QStringLiteral("Pozycja została skasowana przez innego użytkownika."),
+                 TModalResult::Ok);
+  EXPECT_FALSE(manager->EditRow());
+  EXPECT_TRUE(dialogs.AllAnswered()) << "no edit window after the message";
+  EXPECT_EQ(Logged(QStringLiteral("\"unlock\"")), 0);
+}
+
 TEST_F(BrowseEndToEnd, GroupEditWritesTheFreeRowsAndReportsTheOneAnotherUserHolds) {
   OpenAdminLink();
   std::unique_ptr<TBrowseAction> action = Action(1001);
