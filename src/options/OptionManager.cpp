@@ -13,6 +13,7 @@
 #include "forms/FormEdit.h"
 #include "forms/LayoutEdit.h"
 #include "forms/LayoutForm.h"
+#include "foundation/GlobalState.h"
 #include "foundation/Json.h"
 #include "foundation/PTimer.h"
 #include "foundation/libMessages.h"
@@ -494,12 +495,17 @@ void TOptionManager::ApplySearch() {
   }
 }
 
+bool TOptionManager::DelaysRefresh(bool browseLayout, bool lookupBrowse, int rows, bool force) {
+  if (!browseLayout || lookupBrowse) return false;
+  if (rows < 0) return true;
+  return (rows < 1 || rows > 99) && !force;
+}
+
 bool TOptionManager::ShouldDelayRefresh() {
-  if (!IsBrowseLayout() || FLookupBrowse) return false;
+  if (IsDatabase1011515()) return false;
   TGridDataAbs* grid = FModel ? FModel->GetGridData() : nullptr;
-  if (!grid) return true;
-  const int rows = grid->GetRowCount();
-  return (rows < 1 || rows > 99) && !FForceRefresh;
+  return DelaysRefresh(IsBrowseLayout(), FLookupBrowse, grid ? grid->GetRowCount() : -1,
+                       FForceRefresh);
 }
 
 void TOptionManager::OnRefreshTimer(bool fromTimer) {

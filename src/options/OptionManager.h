@@ -272,6 +272,9 @@ public:
   void SetSearchText(const QString& text) override;
   void ApplySearch() override;
   bool ShouldDelayRefresh();
+  // The search waits for a quiet moment only in a browse (not a look-up's): always before the
+  // first grid data (rows −1), else with no rows or more than 99 unless forced.
+  static bool DelaysRefresh(bool browseLayout, bool lookupBrowse, int rows, bool force);
   void OnRefreshTimer(bool fromTimer);
   bool IsRefreshPending() override;
   void CancelDelayedRefresh();

@@ -441,9 +441,8 @@ TEST_F(BrowseEndToEnd, ARowAnotherUserDeletedIsReportedAndOpensNoWindow) {
   manager->GetModel()->SetActRow(row);
   auto deleted = PMake<TExtDataAnswer>();
   otherLink->SendOrderAndWait(
-      TDeleteRowOrder::CreateFor(QStringLiteral("{\"id\":") + QString::number(row->GetRowId()) +
-                                     u'}',
-                                 Contractors),
+      TDeleteRowOrder::CreateFor(
+          QStringLiteral("{\"id\":") + QString::number(row->GetRowId()) + u'}', Contractors),
       deleted.get(), false);
   ASSERT_TRUE(deleted->success) << deleted->msg.toStdString();
   dialogs.Expect(QStringLiteral("Pozycja została skasowana przez innego użytkownika."),

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QStringList>
 #include <memory>
 
@@ -155,6 +157,64 @@ TEST(OptionManagerKeys, TypedKeysEditTheSearchTextAndCtrlAltKeepOut) {
   EXPECT_TRUE(manager.HandleShortcut(113, 0));
   EXPECT_EQ(categories, 1);
   manager.RemoveListener(&listener);
+}
+
+TEST(OptionManagerKeys, LargeBrowsesWaitForAQuietMomentBeforeTheSearchRefreshes) {
+  const struct {
+    bool browse, lookup;
+    int rows;
+    bool force, delays;
+  } cases[] = {
+      {true, false, 20, false, false},   {true, false, 1, false, false},
+      {true, false, 99, false, false},   {true, false, 100, false, true},
+      {true, false, 250, false, true},   {true, false, 0, false, true},
+      {true, false, -1, false, true},    {true, false, 250, true, false},
+      {true, false, -1, true, true},     {true, true, 250, false, false},
+      {false, false, 250, false, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TOptionManager::DelaysRefresh(c.browse, c.lookup, c.rows, c.force), c.delays)
+        << c.browse << c.lookup << " " << c.rows << " " << c.force;
+}
+
+TEST(OptionManagerKeys, ARefreshOutsideABrowseIsNeverPending) {
+  TTestManager manager;
+  manager.SetSearchText(QStringLiteral("abc"));
+  EXPECT_FALSE(manager.IsRefreshPending());
+}
+
+// A browse's manager before its first grid data: its search refreshes wait.
+class TBrowseManager : public TOptionManager {
+public:
+  bool IsBrowseLayout() override { return true; }
+  void RefreshComponent() override { ++Refreshes; }
+  int Refreshes = 0;
+};
+
+TEST(OptionManagerKeys, KeysTypedQuicklyRefreshOnceAfterTheQuiet) {
+  struct TDelay {
+    TDelay() { TOptionManager::RefreshDelay = 40; }
+    ~TDelay() { TOptionManager::RefreshDelay = 700; }
+  } delay;
+  TBrowseManager manager;
+  for (char key : {'A', 'B', 'C'}) {
+    manager.HandleShortcut(key, 0);
+    EXPECT_TRUE(manager.IsRefreshPending());
+  }
+  EXPECT_EQ(manager.Refreshes, 0);
+  QElapsedTimer waited;
+  waited.start();
+  while (manager.IsRefreshPending() && waited.elapsed() < 2000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_FALSE(manager.IsRefreshPending());
+  EXPECT_EQ(manager.Refreshes, 1);
+  EXPECT_EQ(manager.GetSearchText(), QStringLiteral("abc"));
+  // A cancelled wait refreshes nothing.
+  manager.HandleShortcut('D', 0);
+  manager.CancelDelayedRefresh();
+  EXPECT_FALSE(manager.IsRefreshPending());
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+  EXPECT_EQ(manager.Refreshes, 1);
 }
 
 TEST(OptionManagerSettings, TheGridEntryIsTheOneOfTheComponentsOptionViewAndName) {
