@@ -369,7 +369,7 @@ void TBasicBrowseForm::Initialize() {
     LookupManager = main;
     if (auto* manager = dynamic_cast<TOptionManager*>(main))
       if (TGridDst* grid = manager->GetGrid())
-        grid->OnRowsDblClick() = [this](TPObject*) { ChooseActRow(); };
+        grid->OnRowsDblClick() = [this](TPObject*) { RunGuarded([this] { ChooseActRow(); }); };
   }
   SizeForm();
   if (TSysActionDst* action = GetSysAction()) setWindowTitle(action->GetName());
@@ -521,11 +521,10 @@ bool TBasicBrowseForm::DispatchKey(Word& key, TShiftState shift) {
     return true;
   }
   if (TFormBrowseAbs::DispatchKey(key, shift)) return true;
-  if (manager && manager->HandleShortcut(key, shift)) {
-    key = 0;
-    return true;
-  }
-  return false;
+  bool handled = false;
+  if (manager) RunGuarded([&] { handled = manager->HandleShortcut(key, shift); });
+  if (handled) key = 0;
+  return handled;
 }
 
 void TBasicBrowseForm::resizeEvent(QResizeEvent* event) {

@@ -19,6 +19,7 @@
 #include "foundation/libMessages.h"
 #include "foundation/libString.h"
 #include "options/Browse.h"
+#include "platform/PException.h"
 
 int GridDataAbsRowCount(TDataBaseModelDst* model);
 
@@ -45,6 +46,19 @@ qint64 MemberId(TJsonValue* json, const char* key) {
 }
 
 }  // namespace
+
+void RunGuarded(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (...) {
+    const QList<TExceptionLink> chain = ExceptionChain(std::current_exception());
+    try {
+      ShowError(chain.isEmpty() ? QString() : chain.first().message);
+    } catch (...) {
+      // Nothing more can be told.
+    }
+  }
+}
 
 // --- TOptionManagerAbs ---------------------------------------------------------------------------
 
@@ -358,7 +372,9 @@ QWidget* TOptionManager::CreateComponent(QWidget* parent, quint8 choiceKind, TJs
   auto* panel = new TOptionPanel(this, FLink.get(), readOnly);
   panel->setParent(parent);
   FComponent = panel;
-  panel->Grid()->OnRowsDblClick() = [this](TPObject*) { RunDefaultAction(); };
+  panel->Grid()->OnRowsDblClick() = [this](TPObject*) {
+    RunGuarded([this] { RunDefaultAction(); });
+  };
   RefreshComponent();
   panel->resize(panel->width(), 220);
   FPlaceable = std::make_unique<TOptionManagerPlaceable>(this);
@@ -479,13 +495,7 @@ void TOptionManager::ApplySearch() {
   if (ShouldDelayRefresh()) {
     if (!FRefreshTimer) {
       FRefreshTimer = std::make_unique<TPTimer>();
-      FRefreshTimer->SetOnTimer([this] {
-        try {
-          OnRefreshTimer(true);
-        } catch (...) {
-          // A failed refresh is reported by the model; the timer's handler never throws.
-        }
-      });
+      FRefreshTimer->SetOnTimer([this] { RunGuarded([this] { OnRefreshTimer(true); }); });
     }
     FRefreshTimer->StopTimer();
     FRefreshTimer->SetInterval(RefreshDelay);

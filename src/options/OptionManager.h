@@ -51,6 +51,9 @@ public:
   virtual void RowChanged(TOptionManagerAbs* manager, int kind) = 0;
 };
 
+// Runs a step of an event or timer handler: what it raises is shown, never passed on.
+void RunGuarded(const std::function<void()>& step);
+
 // Edit modes of a record operation.
 enum class TEditMode {
   emAdd = 0,
