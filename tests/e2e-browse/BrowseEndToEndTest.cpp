@@ -242,10 +242,15 @@ TEST_F(BrowseEndToEnd,
   EXPECT_EQ(dropDown->width(), 1600) << "at least as wide as its field";
   EXPECT_EQ(dropDown->y() + dropDown->height(), dropDown->Anchor.top()) << "above the field";
   EXPECT_EQ(dropDown->x(), 20);
+  // A drop-down never writes settings, whatever changed in it.
+  TGridDst* dropGrid = dropDown->Manager()->GetGrid();
+  dropGrid->MainGrid()->ColumnMoved(dropGrid->MainGrid()->SelectColumnCount(),
+                                    dropGrid->MainGrid()->SelectColumnCount() + 1);
   Word escape = 27;
   EXPECT_TRUE(dropDown->DispatchKey(escape, 0));
   EXPECT_FALSE(dropDown->isVisible()) << "Escape closes a field's drop-down";
   dropDown.reset();
+  EXPECT_EQ(settingsStore.Saves, 0);
 
   // Under a field high on the screen it opens below; as wide as its columns when the field is
   // narrower.
@@ -353,6 +358,7 @@ TEST_F(BrowseEndToEnd, EditingLocksSavesAndACancelUnlocksWhileAnotherSessionIsRe
   // The server's log holds both sessions' requests: demo's lock and admin's refused one.
   EXPECT_EQ(Logged(QStringLiteral("select_and_lock")), locksBefore + 2);
   EXPECT_EQ(Logged(QStringLiteral("\"update\"")), 1);
+  EXPECT_EQ(Logged(QStringLiteral("Sopot E2E")), 1) << "the update carries the new city";
   EXPECT_EQ(City(model->GetActRow()), QStringLiteral("Sopot E2E"));
   std::unique_ptr<TTableDst> reread = TTableFactory::CreateTableWhere(
       QStringLiteral("id=") + QString::number(rowId), false, Contractors);
