@@ -326,6 +326,9 @@ public:
   bool CanModifyRow(TTableRowDstAbs* row);
   static QString DescribeRowLock(TTableRowDstAbs* row);
   bool CheckActRowVisible(bool& askAgain, bool goToRow);
+  // Whether the row still passes the window's filters; when not, the user is asked whether to
+  // edit it again (askAgain).
+  bool AskEditInvisibleRow(TTableRowDstAbs* row, bool& askAgain);
   void SetEditCaption(TEditMode mode);
   const QString& GetEditCaption() const { return FEditCaption; }
   TDataEditManager* GetEditBufferNow() const { return FEditBuffer.get(); }

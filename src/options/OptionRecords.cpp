@@ -253,9 +253,12 @@ bool TOptionManager::EditRow() {
     saved = true;
     NotifyRowChanged(1);
     bool askAgain = false;
-    if (!CheckActRowVisible(askAgain, false) && askAgain) {
-      refreshAfter = true;
-      continue;
+    if (!CheckActRowVisible(askAgain, false)) {
+      if (askAgain) {
+        refreshAfter = true;
+        continue;
+      }
+      if (TGridDst* gridPanel = GetGrid()) gridPanel->GoToActRow();
     }
     break;
   }
@@ -304,13 +307,33 @@ bool TOptionManager::SaveEditedRow() {
   return success;
 }
 
+bool TOptionManager::AskEditInvisibleRow(TTableRowDstAbs* row, bool& askAgain) {
+  askAgain = false;
+  if (!row || !FModel) return true;
+  // The conditions the row fails, filter by filter in chain order.
+  QStringList failed;
+  QList<TModelFilterAbs*> filters{FModel->GetSystemFilter()};
+  for (int kind = 0; kind < kModelFilterCount; ++kind)
+    filters << FModel->GetFilter(static_cast<TModelFilterKind>(kind));
+  for (TModelFilterAbs* filter : filters)
+    if (filter && !filter->RowPasses(row)) failed << filter->GetDescription();
+  if (failed.isEmpty()) return true;
+  QString list;
+  for (const QString& condition : failed)
+    if (!condition.trimmed().isEmpty())
+      list += QStringLiteral("<br>(<i>aktualny filtr: ") + condition + QStringLiteral("</i>)");
+  askAgain = AskQuestion(
+      QStringLiteral("Edytowana pozycja będzie niewidoczna gdyż nie spełnia poniższych warunków "
+                     "wyszukiwania:<br>") +
+      list + QStringLiteral("<br><br><b>Czy chcesz ponownie poprawić tę pozycję?</b>"));
+  return false;
+}
+
 bool TOptionManager::CheckActRowVisible(bool& askAgain, bool goToRow) {
   askAgain = false;
   TTableRowDstAbs* row = FModel ? FModel->GetActRow() : nullptr;
-  if (!row) return true;
-  TGridDataAbs* grid = FModel->GetGrid();
-  const bool visible = !grid || grid->FindGridRow(row) != nullptr;
-  if (!visible && goToRow)
+  const bool visible = AskEditInvisibleRow(row, askAgain);
+  if (!visible && goToRow && FModel->GetGridData())
     if (TGridDst* gridPanel = GetGrid()) gridPanel->GoToActRow();
   return visible;
 }
@@ -402,13 +425,27 @@ bool TOptionManager::AddRow() {
   if (FOption && !TEditScript::CanAddRow(FOption, FEditBuffer.get(), false)) return false;
   RunBufferScripts(6);
   SetEditCaption(TEditMode::emAdd);
+  bool editAfter = false;
   if (ShowEditWindow() == 1) {
     FModel->SetSavingEdit(true);
     RunBufferScripts(7);
     if (SaveEditedRow()) {
       saved = true;
       NotifyRowChanged(0);
+      bool askAgain = false;
+      if (!CheckActRowVisible(askAgain, false)) {
+        if (askAgain)
+          editAfter = true;
+        else if (TGridDst* gridPanel = GetGrid())
+          gridPanel->GoToActRow();
+      }
     }
+  }
+  cleanUp.run();
+  cleanUp.run = nullptr;
+  if (editAfter) {
+    EditRow();
+    Refresh();
   }
   return saved;
 }

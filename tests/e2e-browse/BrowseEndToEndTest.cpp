@@ -434,6 +434,52 @@ TEST_F(BrowseEndToEnd, ANewRowIsInsertedAndShownAndAPreviewLocksNothing) {
   manager->RemoveListener(&counter);
 }
 
+// A search filter that keeps every row but those of one city.
+class TCityFilters : public IModelFilterFactory {
+public:
+  class TCityFilter : public TModelFilterAbs {
+  public:
+    bool RowPasses(TTableRowDstAbs* row) override {
+      return row->GetValueByName(QStringLiteral("city"))->GetString() != QStringLiteral("Gdynia");
+    }
+    QString GetDescription() override { return QStringLiteral("Miejscowość: nie Gdynia"); }
+  };
+  std::unique_ptr<TModelFilterAbs> CreateFilter(TModelFilterKind kind,
+                                                TPObject* optionManager) override {
+    if (kind == TModelFilterKind::fkSearch) return std::make_unique<TCityFilter>();
+    return IModelFilterFactory::CreateFilter(kind, optionManager);
+  }
+};
+
+TEST_F(BrowseEndToEnd, ASavedRowThatLeftTheFiltersIsOfferedForEditingAgain) {
+  TCityFilters filters;
+  standIns.Install<IModelFilterFactory>(&filters);
+  std::unique_ptr<TBrowseAction> action = Action(1001);
+  std::unique_ptr<TBasicBrowseForm> form = action->CreateLookupForm(0, nullptr);
+  ASSERT_TRUE(form);
+  TOptionManager* manager = form->Manager();
+  TGridData* data = manager->GetGrid()->GetGridData();
+  ASSERT_NE(data, nullptr);
+  manager->GetModel()->SetActRow(data->GetRow(0)->GetRow());
+  auto setCity = [](const QString& city) {
+    return [city](const TModalRequest& request) {
+      auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
+      ASSERT_NE(window, nullptr);
+      window->EditBuffer->GetValueByName(QStringLiteral("city"))->SetText(city);
+    };
+  };
+  dialogs.Expect(QStringLiteral("Poprawa pozycji"), TModalResult::Ok,
+                 setCity(QStringLiteral("Gdynia")));
+  dialogs.Expect(QStringLiteral("aktualny filtr: Miejscowość: nie Gdynia"), TModalResult::Yes);
+  // The same buffer again: this time the row stays visible.
+  dialogs.Expect(QStringLiteral("Poprawa pozycji"), TModalResult::Ok,
+                 setCity(QStringLiteral("Sopot")));
+  EXPECT_TRUE(manager->EditRow());
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(Logged(QStringLiteral("\"update\"")), 2);
+  EXPECT_EQ(City(manager->GetModel()->GetActRow()), QStringLiteral("Sopot"));
+}
+
 TEST_F(BrowseEndToEnd, ARowAnotherUserDeletedIsReportedAndOpensNoWindow) {
   OpenAdminLink();
   std::unique_ptr<TBrowseAction> action = Action(1001);
