@@ -434,6 +434,81 @@ TEST_F(BrowseEndToEnd, ANewRowIsInsertedAndShownAndAPreviewLocksNothing) {
   manager->RemoveListener(&counter);
 }
 
+TEST_F(BrowseEndToEnd, ALockedRowIsRefusedBeforeAnyRequest) {
+  std::unique_ptr<TBrowseAction> action = Action(1001);
+  std::unique_ptr<TBasicBrowseForm> form = action->CreateLookupForm(0, nullptr);
+  ASSERT_TRUE(form);
+  TOptionManager* manager = form->Manager();
+  TTableRowDstAbs* row = manager->GetGrid()->GetGridData()->GetRow(0)->GetRow();
+  manager->GetModel()->SetActRow(row);
+  row->SetLocked(true);
+  const int locks = Logged(QStringLiteral("select_and_lock"));
+  dialogs.Expect(QStringLiteral("Modyfikacja pozycji nie jest możliwa gdyż jest zablokowana.."
+                                "<br>Odblokuj dokument aby go edytować."),
+                 TModalResult::Ok);
+  EXPECT_FALSE(manager->EditRow());
+  EXPECT_EQ(Logged(QStringLiteral("select_and_lock")), locks);
+  // A read-only manager refuses silently.
+  row->SetLocked(false);
+  manager->SetReadOnly(true);
+  EXPECT_FALSE(manager->EditRow());
+  EXPECT_FALSE(manager->AddRow());
+  EXPECT_TRUE(dialogs.AllAnswered());
+}
+
+TEST_F(BrowseEndToEnd, ShowRowActionsResolveTheirTargetsAndPreviewTheRow) {
+  std::unique_ptr<TBrowseAction> browse = Action(1001);
+  std::unique_ptr<TBasicBrowseForm> form = browse->CreateLookupForm(0, nullptr);
+  ASSERT_TRUE(form);
+  TOptionManager* manager = form->Manager();
+  manager->GetModel()->SetActRow(manager->GetGrid()->GetGridData()->GetRow(0)->GetRow());
+  const qint64 target = Company + 3;
+  const struct {
+    const char* name;
+    const char* rowDefinition;
+    const char* optionDefinition;
+    qint64 rowId, optionId;
+  } cases[] = {
+      {"plain ids", "8589934592003", "1001", target, Contractors},
+      {"a fraction is cut", "8589934592003.9", "", target, Contractors},
+      {"no row definition", "", "1001", 0, Contractors},
+      {"an option of 0 falls back", "8589934592003", "0", target, Contractors},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSysActionDst action;
+    action.SetRowId(9001);
+    action.SetChildString(QStringLiteral("id_sys_option"), QStringLiteral("1001"));
+    action.SetChildString(QStringLiteral("row_definition"), QString::fromUtf8(c.rowDefinition));
+    action.SetChildString(QStringLiteral("option_definition"),
+                          QString::fromUtf8(c.optionDefinition));
+    TShowRowAction show;
+    show.SetSysAction(&action);
+    show.SetOptionManager(manager);
+    EXPECT_EQ(show.GetRowId(), c.rowId);
+    EXPECT_EQ(show.GetOptionId(), c.optionId);
+    if (c.rowId != 0) {
+      dialogs.Expect(QStringLiteral("Podgląd pozycji"), TModalResult::Cancel,
+                     [&](const TModalRequest& request) {
+                       auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
+                       ASSERT_NE(window, nullptr);
+                       EXPECT_EQ(window->EditBuffer->GetRowId(), target);
+                       EXPECT_TRUE(window->EditBuffer->ReadOnly);
+                     });
+    }
+    EXPECT_TRUE(show.Execute());
+    EXPECT_TRUE(dialogs.AllAnswered());
+  }
+  // A definition that is no number stops the action with the conversion's error.
+  TSysActionDst broken;
+  broken.SetRowId(9002);
+  broken.SetChildString(QStringLiteral("row_definition"), QStringLiteral("abc"));
+  TShowRowAction show;
+  show.SetSysAction(&broken);
+  show.SetOptionManager(manager);
+  EXPECT_ANY_THROW(show.GetRowId());
+}
+
 // A search filter that keeps every row but those of one city.
 class TCityFilters : public IModelFilterFactory {
 public:
