@@ -339,7 +339,10 @@ bool TOptionManager::CheckActRowVisible(bool& askAgain, bool goToRow) {
 }
 
 int TOptionManager::ShowEditWindow() {
-  if (!PrepareEditWindow()) return 3;
+  if (!PrepareEditWindow()) {
+    FEditWindowFlag = false;
+    return 3;
+  }
   if (!FSuspendedPanel) {
     QWidget* panel = FComponent ? FComponent.data() : nullptr;
     FRememberedControl = QApplication::focusWidget();
@@ -488,8 +491,16 @@ void TOptionManager::EditGivenRow(TTableRowDstAbs* row) {
   }};
   FEditBuffer = CreateEditBufferForRow(row, true);
   if (!FEditBuffer) return;
+  RunBufferScripts(6);
   SetEditCaption(TEditMode::emEdit);
-  if (ShowEditWindow() == 1) CloseEditWindow();
+  FEditWindowFlag = true;
+  if (ShowEditWindow() == 1) {
+    RunBufferScripts(7);
+    CloseEditWindow();
+  }
+  // No save order of this window releases the lock taken for it: it would stay with the
+  // session and keep every other user out of the row.
+  UnlockRow(row);
 }
 
 void TOptionManager::GroupEditRows() {

@@ -509,6 +509,81 @@ TEST_F(BrowseEndToEnd, ShowRowActionsResolveTheirTargetsAndPreviewTheRow) {
   EXPECT_ANY_THROW(show.GetRowId());
 }
 
+TEST_F(BrowseEndToEnd, RecordActionsAddToTheirOptionAndEditTheCurrentRowsRecord) {
+  std::unique_ptr<TBrowseAction> browse = Action(1001);
+  std::unique_ptr<TBasicBrowseForm> form = browse->CreateLookupForm(0, nullptr);
+  ASSERT_TRUE(form);
+  TOptionManager* manager = form->Manager();
+  TTableRowDstAbs* act = manager->GetGrid()->GetGridData()->GetRow(0)->GetRow();
+  manager->GetModel()->SetActRow(act);
+
+  // A row command adds a record with the current row as its source, then reads that row again.
+  TSysActionDst insert;
+  insert.SetRowId(9003);
+  insert.SetChildString(QStringLiteral("id_sys_option"), QStringLiteral("1001"));
+  insert.SetChildString(QStringLiteral("id_sys_const_list-command_type"), QStringLiteral("47"));
+  TInsertToOptionAction adding;
+  adding.SetSysAction(&insert);
+  adding.SetOptionManager(manager);
+  const QString actId = QString::number(act->GetRowId());
+  const int rereads = Logged(QStringLiteral("id=") + actId);
+  dialogs.Expect(QStringLiteral("Dodanie pozycji"), TModalResult::Ok,
+                 [&](const TModalRequest& request) {
+                   auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
+                   ASSERT_NE(window, nullptr);
+                   window->EditBuffer->GetValueByName(QStringLiteral("code"))
+                       ->SetText(QStringLiteral("ZRODLO"));
+                   window->EditBuffer->GetValueByName(QStringLiteral("name"))
+                       ->SetText(QStringLiteral("Z wiersza źródłowego"));
+                 });
+  EXPECT_TRUE(adding.Execute());
+  EXPECT_EQ(Logged(QStringLiteral("\"insert\"")), 1);
+  EXPECT_EQ(Logged(QStringLiteral("id=") + actId), rereads + 1) << "the source row read again";
+
+  // Without a current row a row command adds nothing.
+  manager->GetModel()->SetActRow(nullptr);
+  TInsertToOptionAction idle;
+  idle.SetSysAction(&insert);
+  idle.SetOptionManager(manager);
+  EXPECT_TRUE(idle.Execute());
+  EXPECT_EQ(Logged(QStringLiteral("\"insert\"")), 1);
+
+  // The child-row edit opens the current row's record and reads the row again afterwards.
+  manager->GetModel()->SetActRow(act);
+  TSysActionDst child;
+  child.SetRowId(9004);
+  child.SetChildString(QStringLiteral("id_sys_option"), QStringLiteral("1001"));
+  TChildRowEditAction editing;
+  editing.SetSysAction(&child);
+  editing.SetOptionManager(manager);
+  const int before = Logged(QStringLiteral("id=") + actId);
+  dialogs.Expect(QStringLiteral("Poprawa pozycji"), TModalResult::Cancel);
+  EXPECT_TRUE(editing.Execute());
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_GE(Logged(QStringLiteral("id=") + actId), before + 2) << "locked, then read again";
+  EXPECT_EQ(Logged(QStringLiteral("\"unlock\"")), 1) << "the lock taken for the window goes";
+}
+
+TEST_F(BrowseEndToEnd, ActionRowsMakeTheirRegisteredClasses) {
+  const struct {
+    const char* key;
+    bool browse;
+  } cases[] = {{"22", true}, {"439", false}, {"440", false}, {"218", false}, {"221", false}};
+  for (const auto& c : cases) {
+    TSysActionDst action;
+    action.SetRowId(9010);
+    action.SetChildString(QStringLiteral("id_sys_const_item-action_type"),
+                          QString::fromUtf8(c.key));
+    std::unique_ptr<TActionPerformAbs> made(runner.CreateActionPerformer(&action));
+    ASSERT_NE(made, nullptr) << c.key;
+    EXPECT_EQ(dynamic_cast<TBrowseAction*>(made.get()) != nullptr, c.browse) << c.key;
+    EXPECT_EQ(made->GetSysAction(), &action);
+  }
+  TSysActionDst unknown;
+  unknown.SetChildString(QStringLiteral("id_sys_const_item-action_type"), QStringLiteral("9999"));
+  EXPECT_ANY_THROW(runner.CreateActionPerformer(&unknown));
+}
+
 // A search filter that keeps every row but those of one city.
 class TCityFilters : public IModelFilterFactory {
 public:
