@@ -18,6 +18,7 @@
 #include "foundation/Services.h"
 #include "foundation/libGlobalType.h"
 #include "foundation/libMessages.h"
+#include "options/Browse.h"
 #include "platform/PException.h"
 #include "platformwidgets/PEventLoop.h"
 #include "serverlink/Links.h"
@@ -67,6 +68,8 @@ TViewerSession::~TViewerSession() {
   Guarded([this] {
     InstallService<IFormSettingsStore>(nullptr);
     FFormSettings.reset();
+    InstallService<IBrowseSettingsStore>(nullptr);
+    FBrowseSettings.reset();
     SetMenuUserConfig(nullptr);
     FUserConfig.reset();
   });
@@ -159,6 +162,8 @@ void TViewerSession::LoadSession() {
   // Edit windows keep their size and grids in the user's settings.
   FFormSettings = std::make_unique<TUserConfigFormSettings>(FUserConfig.get());
   InstallService<IFormSettingsStore>(FFormSettings.get());
+  FBrowseSettings = std::make_unique<TUserConfigBrowseSettings>(FUserConfig.get());
+  InstallService<IBrowseSettingsStore>(FBrowseSettings.get());
   SetMenuUserConfig(FUserConfig.get());
 }
 

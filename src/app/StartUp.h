@@ -16,6 +16,7 @@ class TDataBaseDst;
 class TAccessRight;
 class TUserConfig;
 class TUserConfigFormSettings;
+class IBrowseSettingsStore;
 
 class TViewerSession {
 public:
@@ -60,5 +61,6 @@ private:
   std::unique_ptr<TAccessRight> FRights;
   std::unique_ptr<TUserConfig> FUserConfig;
   std::unique_ptr<TUserConfigFormSettings> FFormSettings;
+  std::unique_ptr<IBrowseSettingsStore> FBrowseSettings;
   QString FCompanyName;
 };

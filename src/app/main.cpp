@@ -21,6 +21,8 @@
 #include "foundation/Log.h"
 #include "foundation/Services.h"
 #include "foundation/libMessages.h"
+#include "options/Actions.h"
+#include "options/OptionManagerList.h"
 #include "platformwidgets/PEventLoop.h"
 #include "platformwidgets/PModalWindows.h"
 #include "serverlink/Links.h"
@@ -40,6 +42,15 @@ namespace {
 class TThemeCellMetrics : public ICellMetrics {
 public:
   int CellTextMargin() override { return TUIThemeFactory::GetTheme()->GetCellTextMargin(); }
+};
+
+// Actions run through the option library's registry; the main window rebuilds its menu.
+class TProgramActionRunner : public TActionRunner {
+public:
+  void RebuildMainMenu() override { FMainWindow.RebuildMainMenu(); }
+
+private:
+  TShellActionRunner FMainWindow;
 };
 
 // Every answer a lower library asks of a higher one, made and installed here once for the run
@@ -67,11 +78,13 @@ public:
     InstallService<IModelParts>(&FModelParts);
     InstallService<IEditComponents>(&FEditComponents);
     InstallService<ISelectionScripts>(&FSelectionScripts);
+    InstallService<ILayoutComponents>(&FLayoutComponents);
     InstallService<IActionRunner>(&FActionRunner);
   }
   ~TProgramServices() {
     InstallService<IActionRunner>(nullptr);
     InstallService<ISelectionScripts>(nullptr);
+    InstallService<ILayoutComponents>(nullptr);
     InstallService<IEditComponents>(nullptr);
     InstallService<IModelParts>(nullptr);
     InstallService<ITextVariables>(nullptr);
@@ -109,7 +122,8 @@ private:
   TTextVariables FTextVariables;
   TFilterModelParts FModelParts;
   TEditSelectionScripts FSelectionScripts;
-  TShellActionRunner FActionRunner;
+  TOptionLayoutComponents FLayoutComponents;
+  TProgramActionRunner FActionRunner;
 };
 
 }  // namespace

@@ -93,6 +93,7 @@ TEST_P(Locks, TheSecondLinkOfASessionSharesItsLocks) {
   Json login = main->Login("demo", "plumvixa");
   ASSERT_TRUE(Succeeded(login));
   ASSERT_TRUE(Succeeded(LockRow(*main, CompanyRow(5))));
+  ASSERT_TRUE(Succeeded(LockRow(*main, CompanyRow(6))));
   auto background = Connect();
   ASSERT_TRUE(Succeeded(
       background->Login("demo", "plumvixa", "1001", {{"session_id", login["session_id"]}})));
@@ -100,9 +101,26 @@ TEST_P(Locks, TheSecondLinkOfASessionSharesItsLocks) {
   // Closing the second link keeps the locks that the first one took.
   background->Close();
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_EQ(server().dispatcher().LockCount(), 1u);
+  EXPECT_EQ(server().dispatcher().LockCount(), 1u) << "the updated row's lock went with it";
   auto jan = ConnectAs("jkowalski", "jkowalski");
-  EXPECT_EQ(Update(*jan, CompanyRow(5), "Jan")["msg_code"], "ROW_LOCKED");
+  EXPECT_EQ(Update(*jan, CompanyRow(6), "Jan")["msg_code"], "ROW_LOCKED");
+  EXPECT_TRUE(Succeeded(Update(*jan, CompanyRow(5), "Jan")));
+}
+
+TEST_P(Locks, ASuccessfulUpdateReleasesTheSessionsLockAndAFailedOneKeepsIt) {
+  auto anna = ConnectAs("demo", "plumvixa");
+  auto jan = ConnectAs("jkowalski", "jkowalski");
+  const int64_t row = CompanyRow(3);
+  ASSERT_TRUE(Succeeded(LockRow(*anna, row)));
+  Json broken =
+      anna->Order("option", "update", {{"name", "contractor"}, {"id", 1001}}, {{"id", row}});
+  EXPECT_FALSE(Succeeded(broken));
+  EXPECT_EQ(server().dispatcher().LockCount(), 1u);
+  EXPECT_EQ(LockRow(*jan, row)["msg_code"], "ROW_LOCKED");
+
+  ASSERT_TRUE(Succeeded(Update(*anna, row, "Anna")));
+  EXPECT_EQ(server().dispatcher().LockCount(), 0u);
+  EXPECT_TRUE(Succeeded(LockRow(*jan, row)));
 }
 
 TEST_P(Locks, AcceptsUnlockRowsAsPlainIds) {

@@ -49,6 +49,7 @@ std::string UsageText() {
          "  --seed-dir DIR       read the seed from DIR instead of the built-in one\n"
          "  --log FILE           append every request and answer to FILE (passwords masked)\n"
          "  --max-connections N  connections open at once (default 64); more are closed at once\n"
+         "  --bench-rows N       fill the measuring option bench_row with N generated rows\n"
          "\n"
          "Faults, for testing the viewer's link (N counts the requests of a connection from 1;\n"
          "each fault fires once, on the first connection that reaches it):\n"
@@ -91,6 +92,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       c.logPath = value();
     else if (a == "--max-connections")
       c.maxConnections = ToInt(a, value(), 1, 10000);
+    else if (a == "--bench-rows")
+      c.benchRows = ToInt(a, value(), 0, 1000000);
     else if (a == "--drop-after")
       c.faults.dropAfter = ToInt(a, value(), 0, 1 << 30);
     else if (a == "--cut-frame")

@@ -429,6 +429,8 @@ Json Dispatcher::Update(Connection& c, const Json& orderData, const Json& data) 
   if (const Lock* lock = ForeignLock(c, optionId, id)) return LockedAnswer(*lock);
   if (!data.contains("row")) return Failure("Zlecenie zapisu nie zawiera wiersza.", "BAD_REQUEST");
   store_.UpdateRow(optionId, id, data["row"]);
+  // The edit is over: the session's own lock of the row goes with a successful update.
+  locks_.erase({optionId, id});
   return WriteSuccess(optionId, "update", id);
 }
 

@@ -82,12 +82,30 @@ Server::~Server() {
   }
 }
 
+// The measuring option's rows, made anew: every kind of value, texts of various lengths.
+void Server::FillBenchRows(int count) {
+  store_.db().Exec("DELETE FROM bench_row");
+  store_.db().Exec(
+      "INSERT INTO bench_row (id, nazwa, symbol, netto, brutto, data, zmiana, aktywny, "
+      "numer_opcji, numer_uzytkownika, nip, ilosc, uwagi) "
+      "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < " +
+      std::to_string(count) +
+      ") SELECT (2000 << 32) + x, 'Pozycja ' || x || ' ' || substr('abcdefghijklmnop', 1 + x % "
+      "16), "
+      "'S' || (x * 7919 % 100000), round((x * 37 % 100000) / 100.0, 2), "
+      "round((x * 37 % 100000) * 1.23 / 100.0, 2), "
+      "date('2020-01-01', '+' || (x % 2000) || ' days'), 'zmiana ' || (x % 97), x % 2, "
+      "1000 + x % 50, x % 300, printf('%010d', x * 13 % 1000000000), "
+      "round((x % 1000) / 10.0, 1), CASE WHEN x % 5 = 0 THEN 'Uwagi do pozycji ' || x END FROM n");
+}
+
 void Server::Start() {
   framing_ = config_.framing ? *config_.framing
                              : (config_.port == 1617 ? Framing::Extended : Framing::Plain);
   if (config_.databasePath.empty()) throw std::runtime_error("no database file given");
   auto seed = config_.seedDir.empty() ? EmbeddedSeed() : ReadSeedDirectory(config_.seedDir);
   openReport_ = store_.Open(config_.databasePath, seed, config_.resetDatabase);
+  if (config_.benchRows > 0) FillBenchRows(config_.benchRows);
   dispatcher_ = std::make_unique<Dispatcher>(store_);
 
   if (!config_.logPath.empty()) {

@@ -39,6 +39,7 @@ struct ServerConfig {
   bool resetDatabase = false;
   std::string logPath;      // requests and answers, passwords masked
   int maxConnections = 64;  // further connections are closed at once
+  int benchRows = 0;        // generated rows of the measuring option (bench_row)
   FaultPlan faults;
 };
 
@@ -63,6 +64,7 @@ public:
   Dispatcher& dispatcher() { return *dispatcher_; }
 
 private:
+  void FillBenchRows(int count);
   struct Worker {
     std::thread thread;
     std::atomic<bool> done{false};

@@ -6,6 +6,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <map>
 
+#include "GalleryBrowse.h"
 #include "GalleryDataGrid.h"
 #include "GalleryFields.h"
 #include "GalleryForms.h"
@@ -427,6 +428,7 @@ const TGalleryMakers& AllMakers() {
     makers.insert(FormsMakers().begin(), FormsMakers().end());
     makers.insert(ShellMakers().begin(), ShellMakers().end());
     AddFieldMakers(makers);
+    AddBrowseMakers(makers);
     return makers;
   }();
   return all;

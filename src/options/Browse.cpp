@@ -1,0 +1,775 @@
+#include "options/Browse.h"
+
+#include <QtGui/QGuiApplication>
+#include <QtGui/QResizeEvent>
+#include <QtGui/QScreen>
+
+#include "datamodel/DataBaseDst.h"
+#include "datamodel/DefinitionTables.h"
+#include "datamodel/GridData.h"
+#include "datamodel/LayoutTables.h"
+#include "datamodel/LayoutTablesForms.h"
+#include "datamodel/SysTables.h"
+#include "datamodel/TableDst.h"
+#include "datamodel/Translation.h"
+#include "datamodel/UserConfig.h"
+#include "forms/TitlePanels.h"
+#include "foundation/Json.h"
+#include "foundation/JsonParser.h"
+#include "foundation/Services.h"
+#include "foundation/libMessages.h"
+#include "foundation/libString.h"
+#include "options/OptionManagerList.h"
+#include "platformwidgets/PKeys.h"
+#include "ui/IVelmora.h"
+#include "ui/Panels.h"
+#include "views/GridMain.h"
+
+QString IBrowseSettingsStore::GetSettings(qint64, qint64) { return QString(); }
+void IBrowseSettingsStore::SetSettings(const QString&, qint64, qint64) {}
+
+QString TUserConfigBrowseSettings::GetSettings(qint64 browseId, qint64 optionId) {
+  if (!FConfig) return QString();
+  TTableRowDstAbs* row =
+      browseId != 0 ? FConfig->GetBrowseSettings(browseId) : FConfig->GetOptionSettings(optionId);
+  return TUserConfig::GetValueText(row);
+}
+
+void TUserConfigBrowseSettings::SetSettings(const QString& membersText, qint64 browseId,
+                                            qint64 optionId) {
+  if (!FConfig) return;
+  if (browseId != 0)
+    FConfig->SetBrowseSettings(membersText, browseId);
+  else if (optionId != 0)
+    FConfig->SetOptionSettings(membersText, optionId);
+}
+
+QWidget* IBrowseHost::FindBrowse(int, qint64) { return nullptr; }
+void IBrowseHost::ActivateBrowse(QWidget* browse, bool) {
+  if (browse) browse->activateWindow();
+}
+bool IBrowseHost::AddBrowsePanel(TBrowsePanelDst*, bool) { return false; }
+void IBrowseHost::AddBrowseForm(TBasicBrowseForm* form, bool activate) {
+  if (form && activate) form->activateWindow();
+}
+
+namespace {
+
+// The managers the component builder keeps for the layout.
+TOptionManagerList* ManagersOf(TLayoutForm* layout) {
+  auto* components = dynamic_cast<TOptionLayoutComponents*>(&Service<ILayoutComponents>());
+  return components ? components->ManagersOf(layout) : nullptr;
+}
+
+// Writes the main manager's descriptions into the panel's title bar.
+class TBrowseDescriptionChangeListener : public TDescriptionChangeListener {
+public:
+  explicit TBrowseDescriptionChangeListener(TBrowsePanelDst* panel) : FPanel(panel) {}
+  void DescriptionChanged(QObject*, int kind, const QString& text,
+                          const QString& secondText) override {
+    TTableTitlePanel* bar = FPanel->TitleBar();
+    if (kind == 1) {
+      if (bar) bar->SetRightText(text);
+      return;
+    }
+    if (kind == 2) {
+      if (bar) bar->SetSecondRightText(text);
+      return;
+    }
+    const QString a = text.trimmed(), b = secondText.trimmed();
+    if (a.isEmpty() && b.isEmpty())
+      FPanel->SetDescription(QString());
+    else
+      FPanel->SetDescription(u' ' + b.toLower() + u' ' + a.toLower());
+  }
+  void TitleChanged(QObject*, const QString&) override {}
+  void SubtitleChanged(QObject*, const QString&) override {}
+
+private:
+  TBrowsePanelDst* FPanel;
+};
+
+// Reads the member "rows" of a text into the table, as a row reads a table-typed member.
+class TRowsHolder : public TJsonValue {
+public:
+  explicit TRowsHolder(TTableDst* table) : FTable(table) {}
+  TJsonValue* CreateChild(const QString& key) override {
+    if (key != QLatin1String("rows")) return TJsonValue::CreateChild(key);
+    FTable->SetDontAddToParent(true);
+    return FTable;
+  }
+
+private:
+  TTableDst* FTable;
+};
+
+// The layout rows of a definition's member as rows of their layout table: a definition read
+// without its table domain holds them as plain JSON.
+template <class TRow>
+TJsonValue* TypedRows(TJsonValue* rows, qint64 tableDomain, std::unique_ptr<TTableData>& owned) {
+  if (!rows || rows->Count() == 0 || dynamic_cast<TRow*>(rows->GetItem(0))) return rows;
+  owned = CreateLayoutTable(tableDomain);
+  auto holder = std::make_unique<TRowsHolder>(owned.get());
+  TJsonParser::Parse(QStringLiteral("{\"rows\":") + rows->GetJson() + u'}', holder.get());
+  return owned.get();
+}
+
+}  // namespace
+
+// --- TLayoutBrowse -------------------------------------------------------------------------------
+
+TLayoutBrowse::TLayoutBrowse() {
+  Margin = 0;
+  Gap = 5;
+  Inset = 0;
+}
+
+TLayoutBrowse::~TLayoutBrowse() {
+  // The managers' components live on the area's panels: the managers go first.
+  Service<ILayoutComponents>().ReleaseLayout(this);
+  FArea.reset();
+}
+
+qint64 TLayoutBrowse::GetBrowseId() const {
+  return FBrowse ? FBrowse->GetRowId() : (Action ? Action->GetBrowseId() : 0);
+}
+
+QList<TOptionManagerAbs*> TLayoutBrowse::Managers() const {
+  QList<TOptionManagerAbs*> managers;
+  for (TPObject* manager : OptionManagers)
+    if (auto* optionManager = dynamic_cast<TOptionManagerAbs*>(manager))
+      managers.append(optionManager);
+  return managers;
+}
+
+TOptionManagerAbs* TLayoutBrowse::GetMainManager() const {
+  return dynamic_cast<TOptionManagerAbs*>(MainManager);
+}
+
+void TLayoutBrowse::LoadComponents(TJsonValue* componentRows, TJsonValue* columnRows) {
+  FArea = std::make_unique<TComponentLayoutList>(HostPanel, this);
+  FArea->Inset = Inset;
+  FArea->LoadRows(componentRows, columnRows);
+  WireRelations();
+}
+
+void TLayoutBrowse::SetBrowseDefinition(TSysBrowseDst* browse) {
+  FBrowse = browse;
+  LoadComponents(TypedRows<TComponentLayoutData>(browse->GetComponents(), 3, FComponentRows),
+                 TypedRows<TColumnsLayoutData>(browse->GetLayoutColumns(), 4, FColumnRows));
+  if (browse->GetMinWidth() != 0) MinWidth = static_cast<int>(browse->GetMinWidth());
+  if (browse->GetMinHeight() != 0) MinHeight = static_cast<int>(browse->GetMinHeight());
+  Centered = browse->IsCentered();
+}
+
+void TLayoutBrowse::AddDefaultComponent(TComponentLayoutList* area) {
+  TOptionManagerList* list = ManagersOf(this);
+  if (!list || !Action) return;
+  auto* manager = dynamic_cast<TOptionManager*>(list->GetOrCreate(
+      QString(), Action, InitData, ConditionText, nullptr, 0, Action->GetOptionId()));
+  if (!manager) throw LayoutAbortedException("Nie utworzono komponentu opcji.");
+  manager->SetLayout(this);
+  manager->SetSettings(Settings);
+  if (ReadOnly) manager->SetReadOnly(true);
+  PlaceOptionManager(manager, nullptr);
+  manager->CreateComponent(area->InnerPanel(), LookupMode, Settings);
+  TComponentLayout* component = area->AddPlaceable(manager->GetPlaceable(), 600, 180);
+  component->Stretch = 1;
+  area->ArrangeWithDefaultColumn();
+}
+
+void TLayoutBrowse::Resize(int width, int height) {
+  if (Building || width == 0 || height == 0 || !FArea) return;
+  FArea->InnerPanel()->move(Inset, Inset);
+  FArea->GetPlaceable()->SetBounds(0, 0, width, height);
+  FArea->Resize(width, height);
+}
+
+// --- TBrowsePanelDst -----------------------------------------------------------------------------
+
+TBrowsePanelDst::TBrowsePanelDst(TPComponent* owner, bool withTitleBar)
+    : TBrowsePanelAbs(owner), FHasTitleBar(withTitleBar) {
+  setFrameShape(QFrame::NoFrame);
+  FillWithColor(this, clWhite);
+  if (withTitleBar) {
+    FTitleBar = PNew<TTableTitlePanel>(nullptr);
+    FTitleBar->setParent(this);
+  }
+  FInner = PNew<TPanelDst>(nullptr);
+  FInner->setParent(this);
+  FillWithColor(FInner, clWhite);
+  hide();
+}
+
+TBrowsePanelDst::~TBrowsePanelDst() {
+  if (PanelMode != 1 && PanelMode != 2) {
+    try {
+      SaveSetFromBrowse();
+    } catch (...) {
+      // Settings that could not be saved are not worth keeping the window for.
+    }
+  }
+  if (FLayout && FListener)
+    if (TOptionManagerAbs* main = FLayout->GetMainManager()) main->RemoveListener(FListener.get());
+  FLayout.reset();
+  FListener.reset();
+  FSettings.reset();
+}
+
+int TBrowsePanelDst::TitleBarHeight() const { return FTitleBar ? FTitleBar->height() : 0; }
+
+void TBrowsePanelDst::SetTitle(const QString& text) {
+  if (FTitleBar) FTitleBar->SetTitle(text);
+  setWindowTitle(text);
+}
+
+QString TBrowsePanelDst::GetTitle() const { return windowTitle(); }
+
+void TBrowsePanelDst::SetDescription(const QString& text) {
+  if (FTitleBar) FTitleBar->SetDescription(text);
+  setProperty("description", text);
+}
+
+QString TBrowsePanelDst::GetDescription() const { return property("description").toString(); }
+
+void TBrowsePanelDst::MakeLayout() {
+  FLayout = std::make_unique<TLayoutBrowse>();
+  FLayout->ConditionText = ConditionText;
+  FLayout->ContextValue = ContextValue;
+  FLayout->InitData = InitData.get();
+  FLayout->ReadOnly = ReadOnly;
+  FLayout->RememberMainComponent = Lookup;
+  FLayout->LookupMode = PanelMode;
+  FLayout->Action = Action;
+  FLayout->HostPanel = FInner;
+}
+
+void TBrowsePanelDst::Initialize() {
+  MakeLayout();
+  const qint64 browseId = Action ? Action->GetBrowseId() : 0;
+  LoadSettings();
+  FLayout->Settings = FSettings.get();
+  TDataBaseDst* descriptor = TDataBaseDst::Instance();
+  auto* browse = browseId > 0 && descriptor
+                     ? dynamic_cast<TSysBrowseDst*>(descriptor->GetSysBrowse(browseId))
+                     : nullptr;
+  if (browse)
+    FLayout->SetBrowseDefinition(browse);
+  else
+    FLayout->LoadComponents(nullptr, nullptr);
+  for (TOptionManagerAbs* manager : FLayout->Managers())
+    if (!manager->GetBrowsePanel()) manager->SetBrowsePanel(this);
+  QString title = Action ? Action->GetName() : QString();
+  if (Action)
+    if (TTranslation* translation = GetTranslation()) {
+      const QString translated = translation->GetValueText(
+          Action->GetValueByName(QStringLiteral("name")), TDataTextType::dttDisplay, 0);
+      if (!translated.trimmed().isEmpty()) title = translated;
+    }
+  SetTitle(title);
+  FLayout->Relayout();
+  if (auto* main = dynamic_cast<TOptionManager*>(FLayout->GetMainManager())) {
+    main->SetExtraRowMode(true);
+    FListener = std::make_unique<TBrowseDescriptionChangeListener>(this);
+    main->AddBrowseDescriptionListener(FListener.get());
+  }
+}
+
+void TBrowsePanelDst::InitializeSimple() {
+  MakeLayout();
+  try {
+    FLayout->LoadComponents(nullptr, nullptr);
+  } catch (const LayoutAbortedException&) {
+    throw std::runtime_error("");
+  }
+}
+
+void TBrowsePanelDst::ShowPanel() {
+  if (!isHidden()) return;
+  show();
+  for (TOptionManagerAbs* manager : FLayout ? FLayout->Managers() : QList<TOptionManagerAbs*>())
+    if (manager->GetComponent()) {
+      if (IPlaceable* placeable = manager->GetPlaceable()) placeable->SetFocus();
+      break;
+    }
+}
+
+void TBrowsePanelDst::HidePanel() {
+  hide();
+  UnregisterListeners();
+}
+
+void TBrowsePanelDst::SetParentForm(QWidget* form) {
+  setParent(form);
+  show();
+}
+
+void TBrowsePanelDst::RegisterListeners() {
+  auto* form = dynamic_cast<TFormDst*>(window());
+  if (FLayout && form) FLayout->RegisterListeners(form->GetComponentEventSource());
+}
+
+void TBrowsePanelDst::UnregisterListeners() {
+  if (FLayout) FLayout->UnregisterListeners();
+}
+
+void TBrowsePanelDst::RefreshAll() {
+  if (!FLayout) return;
+  TManagerTrees trees;
+  trees.Build(FLayout->Managers());
+  trees.Refresh();
+}
+
+void TBrowsePanelDst::resizeEvent(QResizeEvent* event) {
+  TBrowsePanelAbs::resizeEvent(event);
+  int top = 0;
+  if (FTitleBar) {
+    FTitleBar->setGeometry(0, 0, width(), FTitleBar->height());
+    top = FTitleBar->height();
+  }
+  if (FInner) FInner->setGeometry(0, top, width(), std::max(0, height() - top));
+  if (FLayout) FLayout->Resize(width(), std::max(0, height() - top));
+}
+
+// --- TBasicBrowseForm ----------------------------------------------------------------------------
+
+TBasicBrowseForm::TBasicBrowseForm(TPComponent* owner, TBrowsePanelDst* panel)
+    : TFormBrowseAbs(owner, panel) {
+  // A window of its own: its own taskbar entry, and it frees itself once closed.
+  setWindowFlag(Qt::Window, true);
+  setAttribute(Qt::WA_DeleteOnClose, true);
+}
+
+TBasicBrowseForm::TBasicBrowseForm(TPComponent* owner, QObject* target, quint8 mode,
+                                   TBrowsePanelDst* panel)
+    : TFormBrowseAbs(owner, target, mode, panel) {}
+
+TBasicBrowseForm::~TBasicBrowseForm() {
+  // The panel saves its settings while its managers still have their grids.
+  delete FPanel.data();
+}
+
+TBrowsePanelDst* TBasicBrowseForm::BrowsePanel() const {
+  return dynamic_cast<TBrowsePanelDst*>(FPanel.data());
+}
+
+TOptionManager* TBasicBrowseForm::Manager() const {
+  if (auto* manager = dynamic_cast<TOptionManager*>(LookupManager)) return manager;
+  TBrowsePanelDst* panel = BrowsePanel();
+  TLayoutBrowse* layout = panel ? panel->Layout() : nullptr;
+  return layout ? dynamic_cast<TOptionManager*>(layout->GetMainManager()) : nullptr;
+}
+
+void TBasicBrowseForm::Initialize() {
+  TFormBrowseAbs::Initialize();
+  TBrowsePanelDst* panel = BrowsePanel();
+  if (Lookup && panel && panel->Layout()) {
+    TLayoutBrowse* layout = panel->Layout();
+    TOptionManagerAbs* main = layout->GetMainManager();
+    LookupManager = main;
+    if (auto* manager = dynamic_cast<TOptionManager*>(main))
+      if (TGridDst* grid = manager->GetGrid())
+        grid->OnRowsDblClick() = [this](TPObject*) { RunGuarded([this] { ChooseActRow(); }); };
+  }
+  SizeForm();
+  if (TSysActionDst* action = GetSysAction()) setWindowTitle(action->GetName());
+  Anchor = QRect(-1, -1, -1, -1);
+}
+
+void TBasicBrowseForm::SizeForm() {
+  TBrowsePanelDst* panel = BrowsePanel();
+  TLayoutBrowse* layout = panel ? panel->Layout() : nullptr;
+  const int definedWidth = layout ? layout->MinWidth : 0;
+  const int definedHeight = layout ? layout->MinHeight : 0;
+  if (LookupMode == 2) {
+    MinWidth = std::max(definedWidth, 0);
+    MinHeight = std::max(definedHeight, 0);
+  } else {
+    MinWidth = std::max(definedWidth, 600);
+    MinHeight = std::max(definedHeight, 400);
+  }
+  setMinimumSize(MinWidth, MinHeight);
+  const qint64 optionId = GetSysAction() ? GetSysAction()->GetOptionId() : 0;
+  if (Lookup && optionId == ((qint64(2) << 32) | 4)) {
+    resize(1157, 580);
+    return;
+  }
+  resize(definedWidth > 0 ? definedWidth : 1157, definedHeight > 0 ? definedHeight : 500);
+}
+
+TModalResult TBasicBrowseForm::ShowBrowse() {
+  Shown = true;
+  TBrowsePanelDst* panel = BrowsePanel();
+  TLayoutBrowse* layout = panel ? panel->Layout() : nullptr;
+  TOptionManager* manager = Manager();
+  TGridDst* grid = manager ? manager->GetGrid() : nullptr;
+  TGridDataAbs* data =
+      manager && manager->GetModel() ? manager->GetModel()->GetGridData() : nullptr;
+  const int rows = data ? data->GetRowCount() : 0;
+  const bool dropDown = LookupMode == 1 || LookupMode == 2;
+  const bool anchored = Anchor.left() >= 0;
+  if (layout && layout->Centered) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+      move(screen->availableGeometry().center() - rect().center());
+  } else if ((anchored && rows <= 10) || dropDown) {
+    if (!FRememberedSize.isValid()) FRememberedSize = size();
+    if (!dropDown) {
+      const int definedWidth = layout ? layout->MinWidth : 0;
+      const int definedHeight = layout ? layout->MinHeight : 0;
+      const int height = (panel ? panel->TitleBarHeight() : 0) + 161 + 26 * rows;
+      if (definedHeight < height) setMinimumHeight(0);
+      const int clientHeight = std::max(height, 250);
+      setMinimumHeight(clientHeight);
+      resize(std::max(definedWidth, 678), clientHeight);
+    } else {
+      auto* gridData = dynamic_cast<TGridData*>(data);
+      ListWidth = gridData ? gridData->GetColumnsWidth() : 0;
+      if (ListWidth == 0) ListWidth = 50;
+      if (auto* target = qobject_cast<QWidget*>(LookupTarget.data()))
+        ListWidth = std::max(ListWidth, target->width());
+      MinWidth = ListWidth;
+      setMinimumWidth(MinWidth);
+      if (grid) grid->SetupAsPopupList(ListWidth);
+      AdjustHeight();
+    }
+    setMinimumHeight(height());
+    if (anchored) {
+      const QScreen* screen = QGuiApplication::primaryScreen();
+      const int screenBottom = screen ? screen->availableGeometry().bottom() + 1 : 768;
+      int top = Anchor.bottom() + 1;
+      // Near the screen's bottom the window opens above its field when it fits there.
+      if (screenBottom - (Anchor.bottom() + 1) < Anchor.top() && height() < Anchor.top())
+        top = Anchor.top() - height();
+      move(Anchor.left(), top);
+    }
+  } else if (FRememberedSize.isValid()) {
+    resize(FRememberedSize);
+  }
+  if (LookupMode == 4 && grid) grid->SetupAsCompactList();
+  if (LookupMode == 0 && HideSelectionColumn && grid) grid->HideSelectColumn();
+  if (dropDown) {
+    show();
+    return TModalResult::None;
+  }
+  return ShowModal();
+}
+
+void TBasicBrowseForm::AdjustHeight() {
+  TOptionManager* manager = Manager();
+  TGridDst* grid = manager ? manager->GetGrid() : nullptr;
+  TGridDataAbs* data =
+      manager && manager->GetModel() ? manager->GetModel()->GetGridData() : nullptr;
+  const int rows = data ? data->GetRowCount() : 0;
+  int height = 0;
+  if (rows > 10) {
+    height = 260;
+  } else if (grid && grid->MainGrid()) {
+    TGridMain* main = grid->MainGrid();
+    for (int row = 0; row < main->RowCount(); ++row) height += main->GetRowHeights(row);
+  }
+  if (Anchor.left() >= 0) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int screenBottom = screen ? screen->availableGeometry().bottom() + 1 : 768;
+    height = std::min(height, screenBottom - (Anchor.bottom() + 1));
+  }
+  if (height <= 0) height = 26;
+  setMinimumHeight(height);
+  resize(ListWidth, height);
+}
+
+void TBasicBrowseForm::ChooseActRow() {
+  TOptionManager* manager = Manager();
+  IOptionComponent* component = manager ? manager->GetOptionComponent() : nullptr;
+  const bool canChoose = !component || component->CanUseCurrentRow();
+  if (LookupMode == 2) return;
+  if (manager) manager->CancelDelayedRefresh();
+  if (!canChoose) {
+    ShowWarning(QStringLiteral("Wybór tego elementu nie jest możliwy"));
+    return;
+  }
+  SetModalResult(1);
+}
+
+TTableRowDstAbs* TBasicBrowseForm::ChooseRow() {
+  if (ShowBrowse() != TModalResult::Ok) return nullptr;
+  TOptionManager* manager = Manager();
+  return manager && manager->GetModel() ? manager->GetModel()->GetActRow() : nullptr;
+}
+
+TTableRowDstAbs* TBasicBrowseForm::ChooseRowAuto() {
+  TOptionManager* manager = Manager();
+  TGridDataAbs* grid =
+      manager && manager->GetModel() ? manager->GetModel()->GetGridData() : nullptr;
+  if (manager && (!grid || grid->GetRowCount() == 0) && !manager->GetSearchText().isEmpty())
+    manager->SetSearchText(QString());
+  grid = manager && manager->GetModel() ? manager->GetModel()->GetGridData() : nullptr;
+  if (AutoChoose && grid && grid->GetRowCount() == 1) return grid->GetRow(0)->GetRow();
+  return ChooseRow();
+}
+
+bool TBasicBrowseForm::DispatchKey(Word& key, TShiftState shift) {
+  TOptionManager* manager = Manager();
+  const bool modeTwo = LookupMode == 2;
+  if (key == 27 && shift == 0) {
+    if (!modeTwo) SetModalResult(2);
+    key = 0;
+    return true;
+  }
+  if (key == 13 && shift == 0 && Lookup) {
+    if (!modeTwo) ChooseActRow();
+    key = 0;
+    return true;
+  }
+  if (TFormBrowseAbs::DispatchKey(key, shift)) return true;
+  bool handled = false;
+  if (manager) RunGuarded([&] { handled = manager->HandleShortcut(key, shift); });
+  if (handled) key = 0;
+  return handled;
+}
+
+void TBasicBrowseForm::resizeEvent(QResizeEvent* event) {
+  TFormBrowseAbs::resizeEvent(event);
+  if (FPanel) FPanel->setGeometry(0, 0, width(), height());
+}
+
+void TBasicBrowseForm::showEvent(QShowEvent* event) {
+  TFormBrowseAbs::showEvent(event);
+  if (TOptionManager* manager = Manager())
+    if (IPlaceable* placeable = manager->GetPlaceable()) placeable->SetFocus();
+}
+
+// --- TBrowseAction -------------------------------------------------------------------------------
+
+std::unique_ptr<TPOptionManagerInitData> TBrowseAction::MakeInitData() {
+  if (!FManager) return nullptr;
+  auto data = std::make_unique<TPOptionManagerInitData>();
+  data->WorkContext = PMake<TJsonValue>();
+  TJsonParser::Parse(TWorkContext::OptionToJson(FManager), data->WorkContext.get());
+  return data;
+}
+
+int TBrowseAction::GetOpenMode() {
+  if (FManager && FManager->IsInEditLayout()) return 3;
+  switch (FAction ? FAction->GetBrowseShowType() : 0) {
+    case 504:
+      return 1;
+    case 505:
+      return 2;
+    case 506:
+      return 3;
+    default:
+      return TabFlag == 1 ? 1 : 3;
+  }
+}
+
+bool TBrowseAction::Execute() {
+  if (!HasRight()) return false;
+  switch (GetOpenMode()) {
+    case 1:
+      OpenAsTab();
+      break;
+    case 2:
+      OpenInWindow();
+      break;
+    default:
+      OpenModal();
+      break;
+  }
+  return false;
+}
+
+void TBrowseAction::OpenAsTab() {
+  IBrowseHost& host = Service<IBrowseHost>();
+  if (QWidget* open = host.FindBrowse(1, FAction->GetRowId())) {
+    host.ActivateBrowse(open, true);
+    return;
+  }
+  BeginWait();
+  struct TEnd {
+    ~TEnd() { EndWait(); }
+  } end;
+  auto panel = std::make_unique<TBrowsePanelDst>(nullptr, true);
+  panel->ReadOnly = IsReadOnlyRight();
+  panel->Action = FAction;
+  panel->InitData = MakeInitData();
+  try {
+    panel->Initialize();
+  } catch (const LayoutAbortedException&) {
+    return;
+  }
+  if (host.AddBrowsePanel(panel.get(), true)) {
+    panel.release();
+    return;
+  }
+  // No tab strip yet: the browse opens in a window of its own.
+  EndWait();
+  BeginWait();
+  panel.reset();
+  OpenInWindow();
+}
+
+void TBrowseAction::OpenInWindow() {
+  if (!HasRight()) return;
+  IBrowseHost& host = Service<IBrowseHost>();
+  if (QWidget* open = host.FindBrowse(0, FAction->GetRowId())) {
+    host.ActivateBrowse(open, false);
+    return;
+  }
+  auto* panel = PNew<TBrowsePanelDst>(nullptr, true);
+  panel->ReadOnly = IsReadOnlyRight();
+  panel->Action = FAction;
+  panel->InitData = MakeInitData();
+  auto* form = PNew<TBasicBrowseForm>(nullptr, panel);
+  try {
+    form->Initialize();
+  } catch (...) {
+    delete form;
+    throw;
+  }
+  OpenedWindow = form;
+  form->show();
+  host.AddBrowseForm(form, true);
+}
+
+std::unique_ptr<TBasicBrowseForm> TBrowseAction::CreateLookupForm(quint8 mode, QObject* target) {
+  if (!HasRight()) {
+    ShowInfo(QStringLiteral("Brak dostępu do opcji."));
+    return nullptr;
+  }
+  auto* panel = PNew<TBrowsePanelDst>(nullptr, mode != 1 && mode != 2);
+  panel->ReadOnly = IsReadOnlyRight();
+  panel->Action = FAction;
+  panel->PanelMode = mode;
+  panel->ContextValue = ContextValue;
+  panel->InitData = MakeInitData();
+  std::unique_ptr<TBasicBrowseForm> form;
+  if (mode == 0)
+    form.reset(PNew<TBasicBrowseForm>(nullptr, target, mode, panel));
+  else
+    form.reset(PNew<TBasicBrowseForm>(nullptr, target, mode, panel));
+  form->Lookup = mode != 0;
+  form->ConditionText = ConditionText;
+  form->Initialize();
+  return form;
+}
+
+void TBrowseAction::OpenModal() {
+  std::unique_ptr<TBasicBrowseForm> form = CreateLookupForm(0, nullptr);
+  if (!form) return;
+  form->ShowBrowse();
+}
+
+// --- settings ------------------------------------------------------------------------------------
+
+void TBrowsePanelDst::LoadSettings() {
+  if (!TDataBaseDst::Instance() || !Action) return;
+  const qint64 browseId = Action->GetOwnBrowseId();
+  const qint64 optionId = Action->GetOptionId();
+  if (browseId == 0 && optionId == 0) return;
+  const QString stored = Service<IBrowseSettingsStore>().GetSettings(browseId, optionId);
+  if (stored.trimmed().isEmpty()) return;
+  auto parsed = PMake<TJsonValue>();
+  try {
+    TJsonParser::Parse(stored, parsed.get());
+  } catch (...) {
+    return;
+  }
+  TJsonValue* browse = parsed->FindChild(QStringLiteral("browse"));
+  if (!browse) return;
+  FSettings = PMake<TJsonValue>();
+  browse->CopyTo(FSettings.get());
+}
+
+QString GridSettingsEntryText(const TGridSettingsState& state) {
+  if (!state.ColumnsMoved && state.SortColumn.isEmpty() && !state.InfoBarDismissed)
+    return QString();
+  QStringList members;
+  members << QStringLiteral("\"id_sys_option\":") + QString::number(state.OptionId)
+          << QStringLiteral("\"id_sys_view\":") + QString::number(state.ViewId)
+          << QStringLiteral("\"name\":") + QuoteJsonString(state.Name);
+  if (state.InfoBarDismissed) members << QStringLiteral("\"hide_info_panel\":\"-1\"");
+  if (!state.SortColumn.isEmpty()) {
+    members << QStringLiteral("\"column_to_sort\":") + QuoteJsonString(state.SortColumn)
+            << QStringLiteral("\"sort_direction_grow\":") +
+                   (state.Ascending ? QStringLiteral("true") : QStringLiteral("false"));
+  }
+  QStringList names;
+  for (const QString& name : state.Columns)
+    if (!name.startsWith(QStringLiteral("_pvt"))) names << QuoteJsonString(name);
+  if (!names.isEmpty()) members << QStringLiteral("\"column_list\":[") + names.join(u',') + u']';
+  if (state.Saved) {
+    for (const char* key : {"column_list_width", "column_list_to_remove", "column_list_to_add"}) {
+      TJsonValue* copied = state.Saved->FindChild(QLatin1String(key));
+      if (!copied) continue;
+      // The writer leaves empty members out.
+      const QString json = copied->GetJson();
+      if (!json.isEmpty() && json != QLatin1String("[]") && json != QLatin1String("{}") &&
+          json != QLatin1String("\"\""))
+        members << QuoteJsonString(QLatin1String(key)) + u':' + json;
+    }
+  }
+  return u'{' + members.join(u',') + u'}';
+}
+
+QString BuildGridSettingsEntry(TOptionManager* manager, QString& message) {
+  message.clear();
+  TGridDst* grid = manager->GetGrid();
+  TGridData* data = grid ? grid->GetGridData() : nullptr;
+  if (!data) {
+    message = QStringLiteral("TBrowsePanelDst.SaveSetFromBrowse - wGrid.Data = nil.");
+    return QString();
+  }
+  TGridColumnList* columns = data->GetColumnList();
+  if (!columns) {
+    message = QStringLiteral("TBrowsePanelDst.SaveSetFromBrowse - wGrid.Data.ColumnList = nil.");
+    return QString();
+  }
+  TGridSettingsState state;
+  state.OptionId = manager->GetOptionId();
+  state.ViewId = manager->GetViewId();
+  state.Name = manager->GetComponentName();
+  state.ColumnsMoved = grid->MainGrid() && grid->MainGrid()->ColumnsMoved;
+  if (IGridColumn* sortColumn = data->GetSortColumn()) state.SortColumn = sortColumn->Name;
+  state.Ascending = data->IsAscending();
+  for (int i = 0; i < columns->GetCount(); ++i) state.Columns << columns->GetColumn(i)->Name;
+  state.Saved = manager->FindGridSettings();
+  return GridSettingsEntryText(state);
+}
+
+QString TBrowsePanelDst::BuildSettingsText() {
+  if (!FLayout || !Action) return QString();
+  const qint64 browseId = Action->GetOwnBrowseId();
+  const qint64 optionId = Action->GetOptionId();
+  QString head;
+  if (browseId != 0)
+    head = QStringLiteral("\"id_sys_browse\":") + QString::number(browseId);
+  else if (optionId != 0)
+    head = QStringLiteral("\"id_sys_option\":") + QString::number(optionId);
+  else
+    return QString();
+  QStringList entries;
+  for (TOptionManagerAbs* abstractManager : FLayout->Managers()) {
+    auto* manager = dynamic_cast<TOptionManager*>(abstractManager);
+    if (!manager || !manager->GetComponent()) return QString();
+    if (!manager->GetGrid()) continue;
+    QString message;
+    const QString entry = BuildGridSettingsEntry(manager, message);
+    if (!message.isEmpty()) {
+      ShowServerError(QStringLiteral("Wystąpił błąd podczas zapisu ustawień: ") + message,
+                      QString(), QString());
+      break;
+    }
+    if (!entry.isEmpty()) entries << entry;
+  }
+  if (entries.isEmpty()) return QString();
+  return QStringLiteral("\"browse\":{") + head + QStringLiteral(",\"grids\":[") +
+         entries.join(u',') + QStringLiteral("]}");
+}
+
+void TBrowsePanelDst::SaveSetFromBrowse() {
+  if (SettingsFrozen) return;
+  const QString text = BuildSettingsText();
+  if (text.isEmpty()) return;
+  Service<IBrowseSettingsStore>().SetSettings(
+      text, Action->GetOwnBrowseId(), Action->GetOwnBrowseId() != 0 ? 0 : Action->GetOptionId());
+}

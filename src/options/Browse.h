@@ -1,0 +1,209 @@
+#pragma once
+// The browse: an option's rows laid out from a browse definition, shown as a tab of the main
+// window, a separate window, a modal window or a look-up. The browse action opens it; the panel
+// owns the browse layout and its title bar and loads and saves the user's "browse" settings;
+// the window sizes itself and answers Enter and Escape.
+
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+#include <memory>
+
+#include "forms/BrowseAbs.h"
+#include "forms/LayoutForm.h"
+#include "forms/TitlePanels.h"
+#include "options/Actions.h"
+#include "options/OptionManager.h"
+#include "ui/Panels.h"
+
+class TTableTitlePanel;
+class TPanelDst;
+class TSysBrowseDst;
+class TTableData;
+class TBasicBrowseForm;
+class TBrowsePanelDst;
+
+// Where the user's browse settings are kept; the start-up installs the user configuration's.
+// Nothing known: nothing is kept.
+class IBrowseSettingsStore {
+public:
+  virtual ~IBrowseSettingsStore() = default;
+  // The stored "value" text of the browse's (or, with browse id 0, the option's) settings row.
+  virtual QString GetSettings(qint64 browseId, qint64 optionId);
+  // The member text "browse":{…} as the row's value.
+  virtual void SetSettings(const QString& membersText, qint64 browseId, qint64 optionId);
+};
+
+class TUserConfig;
+
+// The user configuration's settings rows ("browse" type, by browse or by option).
+class TUserConfigBrowseSettings : public IBrowseSettingsStore {
+public:
+  explicit TUserConfigBrowseSettings(TUserConfig* config) : FConfig(config) {}
+  QString GetSettings(qint64 browseId, qint64 optionId) override;
+  void SetSettings(const QString& membersText, qint64 browseId, qint64 optionId) override;
+
+private:
+  TUserConfig* FConfig;
+};
+
+// The open browses of the main window. Nothing known: no tabs, every window on its own.
+class IBrowseHost {
+public:
+  virtual ~IBrowseHost() = default;
+  // The open tab (kind 1) or separate window (kind 0) of the action; nullptr for none.
+  virtual QWidget* FindBrowse(int kind, qint64 actionId);
+  virtual void ActivateBrowse(QWidget* browse, bool refresh);
+  // Takes the panel as a tab; false when there are no tabs (the panel stays the caller's).
+  virtual bool AddBrowsePanel(TBrowsePanelDst* panel, bool activate);
+  virtual void AddBrowseForm(TBasicBrowseForm* form, bool activate);
+};
+
+class TLayoutBrowse : public TLayoutForm {
+public:
+  TLayoutBrowse();
+  ~TLayoutBrowse() override;
+
+  void Resize(int width, int height) override;
+  void AddDefaultComponent(TComponentLayoutList* area) override;
+  // An area on the host panel with the component rows; relations are wired afterwards.
+  void LoadComponents(TJsonValue* componentRows, TJsonValue* columnRows);
+  void SetBrowseDefinition(TSysBrowseDst* browse);
+  TSysBrowseDst* GetBrowseDefinition() const { return FBrowse; }
+  qint64 GetBrowseId() const;
+  // The layout's option managers, in the order they were made.
+  QList<TOptionManagerAbs*> Managers() const;
+  TOptionManagerAbs* GetMainManager() const;
+
+  bool RememberMainComponent = false;
+  quint8 LookupMode = 0;
+  TJsonValue* Settings = nullptr;
+  int MinWidth = 0, MinHeight = 0;
+  bool Centered = false;
+  QString ConditionText;
+  TSysActionDst* Action = nullptr;
+  TPOptionManagerInitData* InitData = nullptr;
+
+private:
+  std::unique_ptr<TTableData> FComponentRows, FColumnRows;
+  std::unique_ptr<TComponentLayoutList> FArea;
+  TSysBrowseDst* FBrowse = nullptr;
+};
+
+class TBrowsePanelDst : public TBrowsePanelAbs {
+public:
+  TBrowsePanelDst(TPComponent* owner, bool withTitleBar);
+  ~TBrowsePanelDst() override;
+
+  TLayoutForm* GetLayout() override { return FLayout.get(); }
+  TLayoutBrowse* Layout() const { return FLayout.get(); }
+  void Initialize() override;
+  void InitializeSimple() override;
+  void ShowPanel() override;
+  void HidePanel() override;
+  void SetParentForm(QWidget* form) override;
+  void RegisterListeners() override;
+  void UnregisterListeners() override;
+  void RefreshAll() override;
+
+  void SetTitle(const QString& text);
+  void SetDescription(const QString& text);
+  QString GetTitle() const;
+  QString GetDescription() const;
+  TTableTitlePanel* TitleBar() const { return FTitleBar; }
+  int TitleBarHeight() const;
+
+  // --- settings ---------------------------------------------------------------------------------
+  void LoadSettings();
+  TJsonValue* GetSettings() const { return FSettings.get(); }
+  void SaveSet() { SaveSetFromBrowse(); }
+  void SaveSetFromBrowse();
+  // The member text "browse":{…} the panel's grids make; empty when nothing is to be written.
+  QString BuildSettingsText();
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+private:
+  void MakeLayout();
+
+  bool FHasTitleBar = false;
+  std::unique_ptr<TJsonValue> FSettings;
+  std::unique_ptr<TLayoutBrowse> FLayout;
+  QPointer<TTableTitlePanel> FTitleBar;
+  QPointer<TPanelDst> FInner;
+  std::unique_ptr<TDescriptionChangeListener> FListener;
+};
+
+// What one grid's entry of the browse settings is written from.
+struct TGridSettingsState {
+  qint64 OptionId = 0, ViewId = 0;
+  QString Name;
+  bool ColumnsMoved = false;
+  // Empty when the grid data is not sorted.
+  QString SortColumn;
+  bool Ascending = true;
+  QStringList Columns;
+  bool InfoBarDismissed = false;
+  // The manager's saved entry, whose column widths and removed and added columns are kept.
+  TJsonValue* Saved = nullptr;
+};
+// The entry's text; empty when the grid keeps its defaults (nothing moved, sorted or dismissed).
+QString GridSettingsEntryText(const TGridSettingsState& state);
+
+// One grid's entry of the browse settings, as text; empty when the grid keeps its defaults.
+// Failures name what was missing in message (the entry is then not written).
+QString BuildGridSettingsEntry(TOptionManager* manager, QString& message);
+
+class TBasicBrowseForm : public TFormBrowseAbs {
+public:
+  TBasicBrowseForm(TPComponent* owner, TBrowsePanelDst* panel);
+  TBasicBrowseForm(TPComponent* owner, QObject* target, quint8 mode, TBrowsePanelDst* panel);
+  ~TBasicBrowseForm() override;
+
+  void Initialize() override;
+  void SizeForm();
+  // Modal for every mode but the drop-downs (1 and 2), which show without waiting (result 0).
+  TModalResult ShowBrowse();
+  // A drop-down's height from its rows, within the room under its anchor.
+  void AdjustHeight();
+  void ChooseActRow();
+  TTableRowDstAbs* ChooseRow();
+  TTableRowDstAbs* ChooseRowAuto();
+  TBrowsePanelDst* BrowsePanel() const;
+  TOptionManager* Manager() const;
+  bool DispatchKey(Word& key, TShiftState shift) override;
+  QString ModalKind() const override { return QStringLiteral("TBasicBrowseForm"); }
+
+  int ListWidth = 0;
+  int MinWidth = 0, MinHeight = 0;
+  bool Shown = false;
+  // The field's rectangle on the screen; left −1 for none.
+  QRect Anchor{-1, -1, -1, -1};
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+private:
+  QSize FRememberedSize;
+};
+
+class TBrowseAction : public TBrowseActionAbs {
+public:
+  using TBrowseActionAbs::TBrowseActionAbs;
+  bool Execute() override;
+  // 1 tab, 2 separate window, 3 modal.
+  int GetOpenMode();
+  void OpenAsTab();
+  void OpenInWindow();
+  void OpenModal();
+  // A look-up (or plain modal) window; nil without the right.
+  std::unique_ptr<TBasicBrowseForm> CreateLookupForm(quint8 mode, QObject* target);
+  // The separate window made last (it frees itself when closed).
+  QPointer<TBasicBrowseForm> OpenedWindow;
+
+  qint32 ContextValue = 0;
+
+private:
+  std::unique_ptr<TPOptionManagerInitData> MakeInitData();
+};

@@ -1,0 +1,119 @@
+#include "options/GroupOption.h"
+
+#include "datamodel/DataBaseDst.h"
+#include "datamodel/FieldDst.h"
+#include "datamodel/GridData.h"
+#include "datamodel/SysTables.h"
+#include "datamodel/TableDst.h"
+#include "foundation/Json.h"
+#include "foundation/Services.h"
+
+std::unique_ptr<IGroupSumFilter> IGroupSumFilters::CreateForManager(TPObject*, bool) {
+  return nullptr;
+}
+
+// --- TGroupingDatabaseModel ----------------------------------------------------------------------
+
+TGroupingDatabaseModel::TGroupingDatabaseModel(TOptionManager* owner)
+    : TDataBaseModelDst(owner),
+      FFilter(Service<IGroupSumFilters>().CreateForManager(owner, true)) {}
+
+TGroupingDatabaseModel::~TGroupingDatabaseModel() = default;
+
+void TGroupingDatabaseModel::SetSourceGridData(TGridData* gridData) {
+  FSource = gridData;
+  if (FFilter) FFilter->SetDirty();
+}
+
+void TGroupingDatabaseModel::SetGroupColumnsText(const QString& names, const QString& captions) {
+  if (FFilter) FFilter->SetGroupColumnsText(names, captions);
+}
+
+TGridData* TGroupingDatabaseModel::BuildGroupedGridData(bool& changed) {
+  changed = false;
+  if (FSource && FSource->GetRowCount() > 0 && FFilter) {
+    changed = FFilter->IsDirty();
+    if (TGridData* grouped = FFilter->MakeGroupedGridData(FSource)) return grouped;
+  }
+  if (!FEmpty) FEmpty = std::make_unique<TGridData>();
+  return FEmpty.get();
+}
+
+void TGroupingDatabaseModel::OpenView(qint64 viewId, qint64 optionId) {
+  if (viewId == 0) return;
+  TDataBaseDst* descriptor = TDataBaseDst::Instance();
+  if (!descriptor) return;
+  TTableRef views = descriptor->GetTable(TSysOptionDstTable::GetSysViewTableId());
+  TTableRowDstAbs* view = views ? views->FindRowById(viewId) : nullptr;
+  ApplyViewDefinition(view, descriptor->GetSysOption(optionId));
+}
+
+void TGroupingDatabaseModel::ApplyViewDefinition(TJsonValue* view, TSysOptionDst* option) {
+  if (!view || !FFilter) return;
+  auto fieldOf = [option](TJsonValue* element) -> TFieldDstAbs* {
+    const QString name = element->GetChildString(QStringLiteral("fieldname"));
+    return option ? option->FindOptionField(name) : nullptr;
+  };
+  if (TJsonValue* groups = view->FindChild(QStringLiteral("group_columns")))
+    for (int i = 0; i < groups->Count(); ++i)
+      if (TFieldDstAbs* field = fieldOf(groups->GetItem(i)))
+        FFilter->AddGroupField(field,
+                               groups->GetItem(i)->GetChildString(QStringLiteral("caption")));
+  if (TJsonValue* sums = view->FindChild(QStringLiteral("sum_columns")))
+    for (int i = 0; i < sums->Count(); ++i)
+      if (TFieldDstAbs* field = fieldOf(sums->GetItem(i))) FFilter->AddSumField(field);
+  FFilter->SetRowColumns(view->FindChild(QStringLiteral("row_columns")));
+  FFilter->SetSumRowColumns(view->FindChild(QStringLiteral("sum_row_columns")));
+}
+
+// --- TGroupOptionManager -------------------------------------------------------------------------
+
+TGroupOptionManager::TGroupOptionManager() { SetGroupingView(true); }
+
+TGroupOptionManager::~TGroupOptionManager() {
+  if (FSource && FSource->GetGridLink()) FSource->GetGridLink()->RemoveListener(this);
+}
+
+TGroupingDatabaseModel* TGroupOptionManager::GroupingModel() const {
+  return dynamic_cast<TGroupingDatabaseModel*>(FModel.get());
+}
+
+void TGroupOptionManager::OpenModel() {
+  if (!FModel) FModel = std::make_unique<TGroupingDatabaseModel>(this);
+  GroupingModel()->OpenView(FViewId, FOptionId);
+}
+
+void TGroupOptionManager::SetDataModel(TOptionManager* source) {
+  if (FSource && FSource->GetGridLink()) FSource->GetGridLink()->RemoveListener(this);
+  FSource = source;
+  if (!GroupingModel()) OpenModel();
+  TGridModelLink* link = source ? source->GetGridLink() : nullptr;
+  GroupingModel()->SetSourceGridData(link ? link->GetGridData() : nullptr);
+  if (link) link->AddListener(this);
+}
+
+void TGroupOptionManager::SetGrouping(const QString& names, const QString& captions) {
+  if (!GroupingModel()) OpenModel();
+  GroupingModel()->SetGroupColumnsText(names, captions);
+}
+
+void TGroupOptionManager::RefreshComponent() {
+  TGroupingDatabaseModel* model = GroupingModel();
+  if (!model) return;
+  bool changed = false;
+  TGridData* grouped = model->BuildGroupedGridData(changed);
+  TGridDst* grid = GetGrid();
+  if (!grid || !FLink) return;
+  grid->LockRedraw();
+  FLink->SetGridData(nullptr);
+  FLink->SetGridData(grouped);
+  grid->Rebuild();
+  grid->UnlockRedraw();
+}
+
+void TGroupOptionManager::GridDataReplaced(TGridData* gridData) {
+  TGroupingDatabaseModel* model = GroupingModel();
+  if (!model) return;
+  model->SetSourceGridData(gridData);
+  if (gridData) RunGuarded([this] { RefreshComponent(); });
+}

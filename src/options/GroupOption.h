@@ -1,0 +1,80 @@
+#pragma once
+// The grouped grid of a group browse: the rows of another grid grouped and summed, following
+// that grid whenever it gets new grid data. The grouping itself is the group-sum filter's,
+// which the filtering library gives; without it the grouped grid stays empty.
+
+#include <QtCore/QString>
+#include <memory>
+
+#include "options/OptionManager.h"
+
+class TFieldDstAbs;
+class TGridData;
+class TJsonValue;
+
+// Client-side grouping with sums of a grid data.
+class IGroupSumFilter {
+public:
+  virtual ~IGroupSumFilter() = default;
+  virtual void AddGroupField(TFieldDstAbs* field, const QString& caption) = 0;
+  virtual void AddSumField(TFieldDstAbs* field) = 0;
+  // One entry per line.
+  virtual void SetGroupColumnsText(const QString& names, const QString& captions) = 0;
+  virtual void SetRowColumns(TJsonValue* columns) = 0;
+  virtual void SetSumRowColumns(TJsonValue* columns) = 0;
+  virtual bool IsDirty() = 0;
+  virtual void SetDirty() = 0;
+  // The grouped grid data (the filter's), built when dirty; nil for an empty source.
+  virtual TGridData* MakeGroupedGridData(TGridData* source) = 0;
+};
+
+// Makes group-sum filters. Nothing known: none.
+class IGroupSumFilters {
+public:
+  virtual ~IGroupSumFilters() = default;
+  virtual std::unique_ptr<IGroupSumFilter> CreateForManager(TPObject* manager, bool ownsResult);
+};
+
+class TGroupingDatabaseModel : public TDataBaseModelDst {
+public:
+  explicit TGroupingDatabaseModel(TOptionManager* owner);
+  ~TGroupingDatabaseModel() override;
+
+  void SetSourceGridData(TGridData* gridData);
+  TGridData* GetSourceGridData() const { return FSource; }
+  void SetGroupColumnsText(const QString& names, const QString& captions);
+  // The grouped rows of the source; an empty grid data while the source has no rows.
+  TGridData* BuildGroupedGridData(bool& changed);
+  // Group and sum fields and the row definitions of the view; nothing for view 0.
+  void OpenView(qint64 viewId, qint64 optionId);
+  // The view row's definitions handed to the filter; fields the option lacks are left out.
+  void ApplyViewDefinition(TJsonValue* view, TSysOptionDst* option);
+  IGroupSumFilter* Filter() const { return FFilter.get(); }
+
+private:
+  std::unique_ptr<IGroupSumFilter> FFilter;
+  std::unique_ptr<TGridData> FEmpty;
+  TGridData* FSource = nullptr;
+};
+
+class TGroupOptionManager : public TOptionManager, private IGridModelListener {
+public:
+  TGroupOptionManager();
+  ~TGroupOptionManager() override;
+
+  // The grid whose rows are grouped: its grid data now and whenever it is replaced.
+  void SetDataModel(TOptionManager* source);
+  void SetGrouping(const QString& names, const QString& captions);
+  TGroupingDatabaseModel* GroupingModel() const;
+
+  void OpenModel() override;
+  void RefreshComponent() override;
+  void Refresh() override {}
+  bool IsGroupBrowse() override { return true; }
+  bool GroupsRows() override { return true; }
+
+private:
+  void GridDataReplaced(TGridData* gridData) override;
+
+  TOptionManager* FSource = nullptr;
+};

@@ -1,0 +1,713 @@
+#include "options/OptionManager.h"
+
+#include <QtWidgets/QApplication>
+
+#include "datamodel/DataBaseDst.h"
+#include "datamodel/GridData.h"
+#include "datamodel/LayoutTablesForms.h"
+#include "datamodel/SysTables.h"
+#include "datamodel/TableDst.h"
+#include "datamodel/TableRow.h"
+#include "editing/MasterDetail.h"
+#include "editing/ParserTextVariable.h"
+#include "forms/FormEdit.h"
+#include "forms/LayoutEdit.h"
+#include "forms/LayoutForm.h"
+#include "foundation/GlobalState.h"
+#include "foundation/Json.h"
+#include "foundation/PTimer.h"
+#include "foundation/libMessages.h"
+#include "foundation/libString.h"
+#include "options/Browse.h"
+#include "platform/PException.h"
+
+int GridDataAbsRowCount(TDataBaseModelDst* model);
+
+namespace {
+
+// Listeners may leave while being told.
+template <typename T, typename F>
+void TellAll(const TListenerList& list, F tell) {
+  const QList<TListenerObjectAbstract*> items = list.Items();
+  for (TListenerObjectAbstract* item : items)
+    if (list.Contains(item))
+      if (auto* listener = dynamic_cast<T*>(item)) tell(listener);
+}
+
+QString MemberText(TJsonValue* json, const char* key) {
+  TJsonValue* child = json ? json->FindChild(QLatin1String(key)) : nullptr;
+  return child ? child->GetString() : QString();
+}
+
+qint64 MemberId(TJsonValue* json, const char* key) {
+  bool ok = false;
+  const qint64 value = MemberText(json, key).toLongLong(&ok);
+  return ok ? value : 0;
+}
+
+}  // namespace
+
+void RunGuarded(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (...) {
+    const QList<TExceptionLink> chain = ExceptionChain(std::current_exception());
+    try {
+      ShowError(chain.isEmpty() ? QString() : chain.first().message);
+    } catch (...) {
+      // Nothing more can be told.
+    }
+  }
+}
+
+// --- TOptionManagerAbs ---------------------------------------------------------------------------
+
+TOptionManagerAbs::TOptionManagerAbs() : TPComponent(nullptr) {}
+
+TOptionManagerAbs::~TOptionManagerAbs() = default;
+
+void TOptionManagerAbs::SetSearchText(const QString& text) {
+  FSearchText = text;
+  TellAll<TSearchStringChangeListener>(FSearchListeners, [&](TSearchStringChangeListener* l) {
+    l->SearchStringChanged(nullptr, text);
+  });
+  ApplySearch();
+}
+
+void TOptionManagerAbs::SetOption(qint64 optionId) {
+  FOptionId = optionId;
+  TDataBaseDst* descriptor = TDataBaseDst::Instance();
+  FOption = descriptor && optionId ? descriptor->GetSysOption(optionId) : nullptr;
+}
+
+void TOptionManagerAbs::SetLayoutRow(TComponentLayoutData* row) {
+  if (!row || row == FLayoutRow) return;
+  FLayoutRow = row;
+  if (FModel)
+    if (TModelFilterAbs* filter = FModel->GetSystemFilter()) filter->SetDirty(true);
+  FColumns = row->GetColumns();
+  FNoEditBelt = row->NoEditBelt;
+  FNoInsert = row->NoInsertActions;
+  FNoEdit = row->NoEditActions;
+  FNoDelete = row->NoDeleteActions;
+  FHideTitle = row->HideTitle;
+  FNoColumnManager = MemberText(row, "no_column_manager") == QLatin1String("1") ||
+                     MemberText(row, "no_column_manager") == QLatin1String("true");
+  FNoSort = MemberText(row, "no_sortable") == QLatin1String("1") ||
+            MemberText(row, "no_sortable") == QLatin1String("true");
+}
+
+void TOptionManagerAbs::CreateManager(TCacheLayoutTable* cache, TPOptionManagerInitData* initData,
+                                      const QString& captionText, TComponentLayoutData* row,
+                                      TSysActionDst* sourceAction, const QString& componentName,
+                                      qint64 viewId, qint64 editFormId, qint64 optionId) {
+  (void)captionText;
+  if (initData) FInitData = initData;
+  FLayoutCache = cache;
+  FMasterManager = nullptr;
+  if (!FLayoutRow) SetLayoutRow(row);
+  SetOption(optionId);
+  FViewId = viewId;
+  FEditFormId = editFormId;
+  FComponentName = componentName;
+  FSourceAction = sourceAction;
+  if (sourceAction) {
+    FSqlCondition = MemberText(sourceAction, "sql_where");
+    const QString deleted = MemberText(sourceAction, "show_only_deleted");
+    FOnlyDeleted = deleted == QLatin1String("1") || deleted == QLatin1String("true");
+  }
+  OpenModel();
+}
+
+void TOptionManagerAbs::SetActive(bool active) {
+  if (IOptionComponent* component = GetOptionComponent()) component->SetActive(active);
+}
+
+void TOptionManagerAbs::BeginComponentUpdate() {
+  if (IOptionComponent* component = GetOptionComponent()) component->BeginUpdate();
+}
+
+void TOptionManagerAbs::EndComponentUpdate() {
+  if (IOptionComponent* component = GetOptionComponent()) component->EndUpdate();
+}
+
+void TOptionManagerAbs::AddBrowseDescriptionListener(TDescriptionChangeListener* listener) {
+  if (!listener) return;
+  FDescriptionListeners.RegisterListener(listener);
+  listener->TitleChanged(nullptr, FCaption);
+  listener->DescriptionChanged(nullptr, 0, FCaptionExtra, FCaptionDetail);
+  ShowSyncTime();
+  if (GridDataAbsRowCount(FModel.get()) >= 0) ShowRowCount(GridDataAbsRowCount(FModel.get()), 0);
+}
+
+void TOptionManagerAbs::AddRowChangeLabelListener(TRowDataChangeListener* listener) {
+  if (listener) FRowChangeListeners.RegisterListener(listener);
+}
+
+void TOptionManagerAbs::AddSearchStringListener(TSearchStringChangeListener* listener) {
+  if (listener) FSearchListeners.RegisterListener(listener);
+}
+
+void TOptionManagerAbs::RemoveListener(TListenerObjectAbstract* listener) {
+  FRowChangeListeners.UnRegisterListener(listener);
+  FDescriptionListeners.UnRegisterListener(listener);
+  FSearchListeners.UnRegisterListener(listener);
+}
+
+void TOptionManagerAbs::NotifyRowChanged(int kind) {
+  TellAll<TRowDataChangeListener>(FRowChangeListeners,
+                                  [&](TRowDataChangeListener* l) { l->RowChanged(this, kind); });
+}
+
+void TOptionManagerAbs::TellCaption(TDescriptionChangeListener* listener) {
+  listener->TitleChanged(nullptr, FCaption);
+  listener->DescriptionChanged(nullptr, 0, FCaptionExtra, FCaptionDetail);
+}
+
+void TOptionManagerAbs::SetCaption(const QString& text) {
+  FCaption = text;
+  TellAll<TDescriptionChangeListener>(FDescriptionListeners,
+                                      [&](TDescriptionChangeListener* l) { TellCaption(l); });
+  if (!FSqlCondition.isEmpty()) FCaption += QStringLiteral(" where ") + FSqlCondition;
+  if (FOnlyDeleted) FCaption += QStringLiteral(" USUNIĘTE");
+}
+
+void TOptionManagerAbs::SetCaptionDetail(const QString& text) {
+  FCaptionExtra = text;
+  try {
+    TellAll<TDescriptionChangeListener>(FDescriptionListeners,
+                                        [&](TDescriptionChangeListener* l) { TellCaption(l); });
+  } catch (...) {
+    // A listener's failure does not stop the caption.
+  }
+}
+
+void TOptionManagerAbs::SetShownDescription(const QString& text) {
+  FCaptionDetail = text;
+  try {
+    TellAll<TDescriptionChangeListener>(FDescriptionListeners,
+                                        [&](TDescriptionChangeListener* l) { TellCaption(l); });
+  } catch (...) {}
+}
+
+QString TOptionManagerAbs::RowCountText(int count, int markedCount) {
+  QString prefix;
+  try {
+    prefix = TParserTextVariable::ExpandTextVariables(QStringLiteral("<?$text.row_count?>"),
+                                                      TTextVariableContext());
+  } catch (...) {
+    prefix.clear();
+  }
+  QString text = prefix + u' ' + QString::number(count);
+  if (markedCount > 0) text += QStringLiteral(" (") + QString::number(markedCount) + u')';
+  return text;
+}
+
+void TOptionManagerAbs::ShowRowCount(int count, int markedCount) {
+  const QString text = RowCountText(count, markedCount);
+  TellAll<TDescriptionChangeListener>(FDescriptionListeners, [&](TDescriptionChangeListener* l) {
+    l->DescriptionChanged(nullptr, 1, text, QString());
+  });
+}
+
+void TOptionManagerAbs::ShowSyncTime() {
+  if (!FOption || (!FOption->IsRegister() && !FOption->ShowsSynchTime())) return;
+  // The server reports no sync time yet: the listeners are told there is none.
+  TellAll<TDescriptionChangeListener>(FDescriptionListeners, [&](TDescriptionChangeListener* l) {
+    l->DescriptionChanged(nullptr, 2, QString(), QString());
+  });
+}
+
+TJsonValue* TOptionManagerAbs::FindGridSettings() {
+  TJsonValue* grids = FSettings ? FSettings->FindChild(QStringLiteral("grids")) : nullptr;
+  if (!grids) return nullptr;
+  for (int i = 0; i < grids->Count(); ++i) {
+    TJsonValue* item = grids->GetItem(i);
+    if (MemberId(item, "id_sys_option") == FOptionId && MemberId(item, "id_sys_view") == FViewId &&
+        MemberText(item, "name") == FComponentName)
+      return item;
+  }
+  return nullptr;
+}
+
+bool TOptionManagerAbs::MatchesLayoutEntry(TJsonValue* entry) {
+  const qint64 browseId = MemberId(entry, "id_sys_browse");
+  if (browseId != 0)
+    return browseId == GetBrowseId() && MemberText(entry, "component_name") == FComponentName;
+  const qint64 formId = MemberId(entry, "id_sys_edit_form");
+  if (formId == 0) return true;
+  return formId == GetEditFormId() && MemberText(entry, "component_name") == FComponentName;
+}
+
+qint64 TOptionManagerAbs::GetBrowseId() {
+  auto* browse = dynamic_cast<TLayoutBrowse*>(FLayout);
+  return browse ? browse->GetBrowseId() : 0;
+}
+
+bool TOptionManagerAbs::ShowsBrowseDescription() { return true; }
+
+bool TOptionManagerAbs::IsBrowseMain() {
+  return dynamic_cast<TLayoutBrowse*>(FLayout) && FLayout->MainManager == this;
+}
+
+QString TOptionManagerAbs::GetOptionName() {
+  return FOption ? FOption->GetOptionName() : QString();
+}
+
+QString TOptionManagerAbs::GetOptionTitle() { return FOption ? FOption->GetTitle() : QString(); }
+
+void TOptionManagerAbs::SaveBrowseSettings() {
+  if (FBrowsePanel) FBrowsePanel->SaveSet();
+}
+
+int GridDataAbsRowCount(TDataBaseModelDst* model) {
+  TGridDataAbs* grid = model ? model->GetGridData() : nullptr;
+  return grid ? grid->GetRowCount() : -1;
+}
+
+// --- TOptionPanel --------------------------------------------------------------------------------
+
+TOptionPanel::TOptionPanel(TOptionManagerAbs* manager, TGridModelLink* link, bool readOnly)
+    : TPPanel(nullptr) {
+  (void)readOnly;
+  FGrid = new TGridDst(nullptr, true);
+  FGrid->setParent(this);
+  FGrid->SetOptionManager(manager);
+  FGrid->ApplyGridOptions();
+  FGrid->SetModel(link);
+}
+
+TOptionPanel::~TOptionPanel() = default;
+
+void TOptionPanel::resizeEvent(QResizeEvent* event) {
+  TPPanel::resizeEvent(event);
+  if (FGrid) FGrid->setGeometry(0, 0, width(), height());
+}
+
+// The placement of an option panel.
+class TOptionManagerPlaceable : public IPlaceable {
+public:
+  explicit TOptionManagerPlaceable(TOptionManager* manager) : FManager(manager) {}
+  void SetParent(QWidget* parent) override {
+    if (QWidget* component = FManager->GetComponent()) component->setParent(parent);
+  }
+  void SetBounds(int left, int top, int width, int height) override {
+    if (QWidget* component = FManager->GetComponent()) {
+      component->setGeometry(left, top, width, height);
+      component->show();
+    }
+  }
+  void SetFocus() override {
+    if (IOptionComponent* component = FManager->GetOptionComponent()) component->SetFocus();
+  }
+  bool CanFocus() override { return FManager->GetComponent() != nullptr; }
+
+private:
+  TOptionManager* FManager;
+};
+
+// --- TOptionManager ------------------------------------------------------------------------------
+
+int TOptionManager::RefreshDelay = 700;
+
+TOptionManager::TOptionManager() = default;
+
+TOptionManager::~TOptionManager() {
+  if (FRefreshTimer) FRefreshTimer->CancelTaskTimer();
+  CloseEditWindow();
+  if (FLink) FLink->BuildBlocked = true;
+  FreeComponent();
+  FPlaceable.reset();
+  FLink.reset();
+  std::unique_ptr<TDataBaseModelDst> model = std::move(FModel);
+  model.reset();
+}
+
+void TOptionManager::CreateInEditLayout(TCacheLayoutTable* cache, TPOptionManagerInitData* initData,
+                                        const QString& captionText, TComponentLayoutData* row,
+                                        TSysActionDst* sourceAction, const QString& componentName,
+                                        qint64 viewId, qint64 editFormId, qint64 optionId) {
+  FInEditLayout = true;
+  CreateManager(cache, initData, captionText, row, sourceAction, componentName, viewId, editFormId,
+                optionId);
+}
+
+void TOptionManager::CreateManager(TCacheLayoutTable* cache, TPOptionManagerInitData* initData,
+                                   const QString& captionText, TComponentLayoutData* row,
+                                   TSysActionDst* sourceAction, const QString& componentName,
+                                   qint64 viewId, qint64 editFormId, qint64 optionId) {
+  FWindowCaption = captionText;
+  TOptionManagerAbs::CreateManager(cache, initData, captionText, row, sourceAction, componentName,
+                                   viewId, editFormId, optionId);
+  if (FOption) {
+    SetCaption(FOption->GetTitle());
+    SetExtraRowMode(true);
+  }
+}
+
+void TOptionManager::SetLayoutRow(TComponentLayoutData* row) {
+  const bool changed = row && row != FLayoutRow;
+  TOptionManagerAbs::SetLayoutRow(row);
+  if (changed) SetExtraRowMode(false);
+}
+
+void TOptionManager::SetExtraRowMode(bool on) {
+  const QString forced = MemberText(FLayoutRow, "id_use_column_filter");
+  if (forced == QLatin1String("518"))
+    on = true;
+  else if (forced == QLatin1String("519"))
+    on = false;
+  if (on == FExtraRow) return;
+  FExtraRow = on;
+  if (TGridDst* grid = GetGrid()) grid->update();
+}
+
+QWidget* TOptionManager::CreateComponent(QWidget* parent, quint8 choiceKind, TJsonValue* settings) {
+  FChoiceMode = choiceKind == 1 || choiceKind == 2;
+  FChoiceKind = choiceKind;
+  if (settings) FSettings = settings;
+  const bool readOnly = IsReadOnly();
+  FreeComponent();
+  if (!FLink) FLink = std::make_unique<TGridModelLink>(FModel.get());
+  auto* panel = new TOptionPanel(this, FLink.get(), readOnly);
+  panel->setParent(parent);
+  FComponent = panel;
+  panel->Grid()->OnRowsDblClick() = [this](TPObject*) {
+    RunGuarded([this] { RunDefaultAction(); });
+  };
+  RefreshComponent();
+  panel->resize(panel->width(), 220);
+  FPlaceable = std::make_unique<TOptionManagerPlaceable>(this);
+  return panel;
+}
+
+void TOptionManager::FreeComponent() {
+  if (FComponent) {
+    if (TGridDst* grid = GetGrid()) grid->SetOptionManager(nullptr);
+    delete FComponent.data();
+  }
+  FComponent = nullptr;
+}
+
+TGridDst* TOptionManager::GetGrid() const {
+  auto* panel = dynamic_cast<TOptionPanel*>(FComponent.data());
+  return panel ? panel->Grid() : nullptr;
+}
+
+IOptionComponent* TOptionManager::GetOptionComponent() {
+  TGridDst* grid = GetGrid();
+  return grid ? grid->GetOptionComponent() : nullptr;
+}
+
+IPlaceable* TOptionManager::GetPlaceable() { return FPlaceable.get(); }
+
+void TOptionManager::OpenModel() {
+  if (!FModel) {
+    FModel = std::make_unique<TDataBaseModelDst>(this);
+    if (!FSqlCondition.isEmpty() || FOnlyDeleted)
+      FModel->SetFixedWhere(FSqlCondition, FOnlyDeleted);
+  }
+  FModel->OpenOption(FViewId, FOptionId);
+}
+
+void TOptionManager::RefreshComponent() {
+  if (!FModel || FModel->IsDestroying() || FGridDataBuilding) return;
+  TGridDst* grid = GetGrid();
+  BeginComponentUpdate();
+  try {
+    FGridDataBuilding = true;
+    if (grid && FLink) {
+      grid->LockRedraw();
+      FLink->SetGridData(nullptr);
+      FLink->SetGridData(dynamic_cast<TGridData*>(FModel->GetGrid()));
+      grid->Rebuild();
+      grid->UnlockRedraw();
+    } else {
+      FModel->GetGrid();
+    }
+    FGridDataBuilding = false;
+  } catch (...) {
+    FGridDataBuilding = false;
+    EndComponentUpdate();
+    throw;
+  }
+  EndComponentUpdate();
+  const int count = GridDataAbsRowCount(FModel.get());
+  ShowRowCount(count < 0 ? 0 : count, FLink ? FLink->SelectedRows().size() : 0);
+}
+
+void TOptionManager::GridDataBuilt(TGridDataAbs* gridData) {
+  if (FGridDataBuilding || !FLink) return;
+  FLink->SetGridData(dynamic_cast<TGridData*>(gridData));
+}
+
+void TOptionManager::RebuildGridPanel() {
+  if (TGridDst* grid = GetGrid()) grid->Rebuild();
+}
+
+void TOptionManager::Refresh() {
+  if (FGroupingView || !FModel) return;
+  BeginComponentUpdate();
+  try {
+    FModel->Refresh();
+  } catch (...) {
+    EndComponentUpdate();
+    throw;
+  }
+  EndComponentUpdate();
+  RefreshComponent();
+  NotifyRowChanged(3);
+  ShowSyncTime();
+}
+
+void TOptionManager::ReloadTable(TTableDst* table) {
+  // Every select carries the component's settings (its masters' values among them) and the
+  // window's work context.
+  // The model let go of its grid data before reading: the grid may not keep showing it.
+  if (FLink) FLink->SetGridData(nullptr);
+  QString settings;
+  GetSettingsJson(settings);
+  std::unique_ptr<TWorkContextAbs> context = CreateWorkContext();
+  table->SelectWhere(settings, table->GetWhereText(), std::move(context));
+}
+
+bool TOptionManager::IsBrowseLayout() { return dynamic_cast<TLayoutBrowse*>(FLayout) != nullptr; }
+
+bool TOptionManager::HasRelations() {
+  TJsonValue* relations = FLayoutRow ? FLayoutRow->GetRelations() : nullptr;
+  return relations && relations->Count() > 0;
+}
+
+void TOptionManager::SelectedCountChanged(int count) {
+  const int rows = GridDataAbsRowCount(FModel.get());
+  ShowRowCount(rows < 0 ? 0 : rows, count);
+}
+
+// --- search --------------------------------------------------------------------------------------
+
+void TOptionManager::SetSearchText(const QString& text) { TOptionManagerAbs::SetSearchText(text); }
+
+void TOptionManager::ApplySearch() {
+  if (TModelFilterAbs* filter = FModel ? FModel->GetFilter(TModelFilterKind::fkSearch) : nullptr) {
+    filter->SetDirty(true);
+    filter->SetActive(!FSearchText.isEmpty());
+  }
+  if (ShouldDelayRefresh()) {
+    if (!FRefreshTimer) {
+      FRefreshTimer = std::make_unique<TPTimer>();
+      FRefreshTimer->SetOnTimer([this] { RunGuarded([this] { OnRefreshTimer(true); }); });
+    }
+    FRefreshTimer->StopTimer();
+    FRefreshTimer->SetInterval(RefreshDelay);
+    FRefreshTimer->StartTimer();
+  } else {
+    OnRefreshTimer(false);
+  }
+}
+
+bool TOptionManager::DelaysRefresh(bool browseLayout, bool lookupBrowse, int rows, bool force) {
+  if (!browseLayout || lookupBrowse) return false;
+  if (rows < 0) return true;
+  return (rows < 1 || rows > 99) && !force;
+}
+
+bool TOptionManager::ShouldDelayRefresh() {
+  if (IsDatabase1011515()) return false;
+  TGridDataAbs* grid = FModel ? FModel->GetGridData() : nullptr;
+  return DelaysRefresh(IsBrowseLayout(), FLookupBrowse, grid ? grid->GetRowCount() : -1,
+                       FForceRefresh);
+}
+
+void TOptionManager::OnRefreshTimer(bool fromTimer) {
+  if (fromTimer && FRefreshTimer) {
+    FRefreshTimer->StopTimer();
+    BeginWait();
+  }
+  struct TFinish {
+    TOptionManager* manager;
+    bool fromTimer;
+    ~TFinish() {
+      if (!fromTimer || !manager->FRefreshTimer) return;
+      EndWait();
+      manager->FRefreshTimer->StopTimer();
+      manager->FRefreshTimer->TimerFinishWorking();
+    }
+  } finish{this, fromTimer};
+  RefreshComponent();
+}
+
+bool TOptionManager::IsRefreshPending() { return FRefreshTimer && FRefreshTimer->TimerIsBusy(); }
+
+void TOptionManager::CancelDelayedRefresh() {
+  if (IsRefreshPending()) FRefreshTimer->CancelTaskTimer();
+}
+
+void TOptionManager::TypeSearchKey(QChar character) {
+  QString text = FSearchText;
+  if (character.unicode() == 8) {
+    if (text.isEmpty()) return;
+    text.chop(1);
+  } else if (character.unicode() == 27) {
+    if (text.isEmpty()) return;
+    text.clear();
+  } else if (character.unicode() == 32 && text.isEmpty()) {
+    return;
+  } else {
+    text += character;
+  }
+  SetSearchText(text);
+}
+
+QString TOptionManager::KeyCategory(Word key, TShiftState shift) {
+  const bool modified = (shift & (ssShift | ssCtrl)) != 0;
+  switch (key) {
+    case 13:
+      return modified ? QString() : QStringLiteral("edit");
+    case 45:
+      return modified ? QString() : QStringLiteral("add");
+    case 46:
+      return modified ? QString() : QStringLiteral("remove");
+    case 113:
+      return QStringLiteral("add");
+    case 114:
+      return QStringLiteral("edit");
+    case 115:
+      return QStringLiteral("remove");
+    case 116:
+      return QStringLiteral("show");
+    case 117:
+      return QStringLiteral("print");
+    case 118:
+      return QStringLiteral("execute");
+    case 119:
+      return QStringLiteral("filter");
+    case 120:
+      return modified ? QStringLiteral("data") : QStringLiteral("properties");
+    case 121:
+      return modified ? QStringLiteral("service") : QString();
+    default:
+      return QString();
+  }
+}
+
+bool TOptionManager::HandleShortcut(Word key, TShiftState shift) {
+  bool handled = false;
+  const QString category = KeyCategory(key, shift);
+  if (!category.isEmpty()) {
+    handled = true;
+    if (OnActionCategory) {
+      OnActionCategory(category);
+    } else if (category == QLatin1String("edit")) {
+      RunDefaultAction();
+    } else if (category == QLatin1String("add")) {
+      AddRow();
+    }
+  }
+  const bool ctrlOnly = shift == ssCtrl;
+  const bool altOnly = shift == ssAlt;
+  if (ctrlOnly && (key == 82 || key == 114)) {
+    Refresh();
+    handled = true;
+  }
+  if (!handled && !ctrlOnly && !altOnly) {
+    QChar character;
+    if (key == 8 || key == 27 || key == 32)
+      character = QChar(key);
+    else if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))
+      character = QChar(key).toLower();
+    if (!character.isNull()) {
+      TypeSearchKey(character);
+      handled = true;
+    }
+  }
+  return handled;
+}
+
+void TOptionManager::ShowRowCount(int count, int markedCount) {
+  TOptionManagerAbs::ShowRowCount(count, markedCount);
+}
+
+// --- queries -------------------------------------------------------------------------------------
+
+bool TOptionManager::IsReadOnly() {
+  if (FReadOnly) return true;
+  return FOption && FOption->IsReadOnlyOption();
+}
+
+bool TOptionManager::IsEditBlocked() {
+  return IsReadOnly() || (FOption && FOption->HasNoEditActions()) || FNoEdit;
+}
+
+bool TOptionManager::IsInsertBlocked() {
+  return IsReadOnly() || (FOption && FOption->HasNoInsertActions()) || FNoInsert;
+}
+
+bool TOptionManager::IsDeleteBlocked() {
+  return IsReadOnly() || (FOption && FOption->HasNoDeleteActions()) || FNoDelete;
+}
+
+qint64 TOptionManager::GetEditFormId() {
+  if (FChooserMode) return MemberId(FSettings, "id_edit_form");
+  if (FEditFormId != 0) return FEditFormId;
+  return FOption ? FOption->GetEditFormId() : 0;
+}
+
+void TOptionManager::GetSettingsJson(QString& text) {
+  QStringList members;
+  TJsonValue* params = FLayoutRow ? FLayoutRow->GetParams() : nullptr;
+  if (params && params->Count() > 0) {
+    QStringList pairs;
+    for (int i = 0; i < params->Count(); ++i) {
+      TJsonValue* param = params->GetItem(i);
+      QString value = MemberText(param, "value");
+      try {
+        value = TParserTextVariable::ExpandTextVariables(value, TTextVariableContext());
+      } catch (...) {}
+      pairs << QuoteJsonString(MemberText(param, "param")) + u':' + QuoteJsonString(value);
+    }
+    members << QStringLiteral("\"comp_data\":{") + pairs.join(u',') + u'}';
+  }
+  if (FModel) {
+    const QString relations =
+        FModel->MasterRelations().WriteRelationData(QStringLiteral("rel_data"));
+    if (!relations.isEmpty()) members << relations;
+  }
+  text = members.isEmpty() ? QString() : u'{' + members.join(u',') + u'}';
+}
+
+TJsonValue* TOptionManager::GetColumnsJson() {
+  if (FChooserMode) return nullptr;
+  if (FColumns && FColumns->Count() > 0) return FColumns;
+  return FOption ? FOption->FindChild(QStringLiteral("columns")) : nullptr;
+}
+
+// --- work context --------------------------------------------------------------------------------
+
+std::unique_ptr<TWorkContextAbs> TOptionManager::CreateWorkContext() {
+  return TWorkContext::CreateFor(this);
+}
+
+QString TOptionManager::ActRowJson() {
+  TTableRowDstAbs* row = FModel ? FModel->GetActRow() : nullptr;
+  return row ? row->GetJson() : QString();
+}
+
+bool TOptionManager::HasSelection() { return FLink && FLink->HasSelection(); }
+
+QString TOptionManager::SelectedRowsJson(bool) {
+  if (!FLink) return QString();
+  QStringList items;
+  for (IGridRow* gridRow : FLink->SelectedRows())
+    if (TTableRowDstAbs* row = gridRow ? gridRow->GetRow() : nullptr) items << row->GetJson();
+  return items.join(u',');
+}
+
+TDataDefinitionList* TOptionManager::GetFieldDefinitions() {
+  if (FDefinitions || !FOption) return FDefinitions.get();
+  FDefinitions = std::make_unique<TDataDefinitionList>();
+  for (TDataDefinition* definition : *FOption->GetDefinitions())
+    if (definition->Domain && !definition->Name.startsWith(u'_') &&
+        definition->Name != QLatin1String("id"))
+      FDefinitions->AddDefinition(definition->CopyTo(nullptr));
+  return FDefinitions.get();
+}

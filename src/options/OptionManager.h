@@ -1,0 +1,430 @@
+#pragma once
+// The option manager: the controller that ties one component of a window (a grid in an option
+// panel) to one option seen through one view. It owns the data model, builds the component,
+// refreshes it (at once, or 700 ms after the last key typed into the search), composes the
+// caption, row count and sync time its listeners show, finds the window's saved grid settings,
+// and runs the record operations: add, edit with row locking, preview and group edit.
+
+#include <QtCore/QList>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+#include <functional>
+#include <memory>
+
+#include "datamodel/LayoutRowCache.h"
+#include "datamodel/WorkContext.h"
+#include "editing/DataModel.h"
+#include "editing/EditBuffer.h"
+#include "foundation/Listeners.h"
+#include "platform/PComponent.h"
+#include "ui/IVelmora.h"
+#include "views/GridContracts.h"
+#include "views/GridPanel.h"
+
+class QWidget;
+class IPlaceable;
+class TBrowsePanelDst;
+class TComponentLayoutData;
+class TDataDefinition;
+class TDataDefinitionList;
+class TGridDst;
+class TJsonValue;
+class TLayoutForm;
+class TOptionManagerAbs;
+class TOptionManagerList;
+class TOptionPanel;
+class TPOptionManagerInitData;
+class TPTimer;
+class TStandardFormEdit;
+class TLayoutEdit;
+class TSysActionDst;
+class TSysOptionDst;
+class TTableRowDstAbs;
+class TTableDst;
+
+// The manager tells its description listeners (TDescriptionChangeListener) its caption as the
+// title and, as descriptions, kind 0 the caption extra and detail, kind 1 the row count and kind
+// 2 the sync time; its search listeners (TSearchStringChangeListener) every new search text.
+// Kinds: 0 row added, 1 row edited, 2 row deleted, 3 data refreshed.
+class TRowDataChangeListener : public TListenerObjectAbstract {
+public:
+  virtual void RowChanged(TOptionManagerAbs* manager, int kind) = 0;
+};
+
+// Runs a step of an event or timer handler: what it raises is shown, never passed on.
+void RunGuarded(const std::function<void()>& step);
+
+// Edit modes of a record operation.
+enum class TEditMode {
+  emAdd = 0,
+  emEdit = 1,
+  emReplace = 2,
+  emCopy = 3,
+  emGroupEdit = 4,
+  emPreview = 5
+};
+
+// What every manager holds and answers; TOptionManager does the work.
+class TOptionManagerAbs : public TPComponent, public IGridOptionManager {
+public:
+  TOptionManagerAbs();
+  ~TOptionManagerAbs() override;
+
+  // --- search and filters -----------------------------------------------------------------------
+  virtual void SetSearchText(const QString& text);
+  const QString& GetSearchText() const { return FSearchText; }
+  virtual void ApplySearch() = 0;
+
+  // --- set-up -----------------------------------------------------------------------------------
+  void SetSettings(TJsonValue* settings) { FSettings = settings; }
+  TJsonValue* GetSettings() const { return FSettings; }
+  void SetOption(qint64 optionId);
+  qint64 GetOptionId() override { return FOptionId; }
+  TSysOptionDst* GetOptionDefinition() const { return FOption; }
+  qint64 GetViewId() const { return FViewId; }
+  virtual void SetLayoutRow(TComponentLayoutData* row);
+  TComponentLayoutData* GetLayoutRow() const { return FLayoutRow; }
+  void SetLayout(TLayoutForm* layout) { FLayout = layout; }
+  TLayoutForm* GetLayout() const { return FLayout; }
+  const QString& GetComponentName() const { return FComponentName; }
+  void SetComponentName(const QString& name) { FComponentName = name; }
+  void SetReadOnly(bool readOnly) { FReadOnly = readOnly; }
+  bool GetOwnReadOnly() const { return FReadOnly; }
+  void SetMasterManager(TOptionManagerAbs* master) { FMasterManager = master; }
+  TOptionManagerAbs* GetMasterManager() const { return FMasterManager; }
+  void SetBrowsePanel(TBrowsePanelDst* panel) { FBrowsePanel = panel; }
+  TBrowsePanelDst* GetBrowsePanel() const { return FBrowsePanel; }
+  TSysActionDst* GetSourceAction() const { return FSourceAction; }
+  void SetEditFormId(qint64 id) { FEditFormId = id; }
+  TCacheLayoutTable* GetLayoutCache() const { return FLayoutCache; }
+  bool IsInEditLayout() const { return FInEditLayout; }
+  bool IsLookupBrowse() const { return FLookupBrowse; }
+  void SetLookupBrowse(bool lookup) { FLookupBrowse = lookup; }
+  quint8 GetChoiceKind() const { return FChoiceKind; }
+  bool IsChoiceMode() const { return FChoiceMode; }
+  bool IsChooserMode() const { return FChooserMode; }
+  void SetChooserMode(bool chooser) { FChooserMode = chooser; }
+  const QString& GetSqlCondition() const { return FSqlCondition; }
+  bool ShowsOnlyDeleted() const { return FOnlyDeleted; }
+
+  // The virtual constructor: keeps the arguments and opens the model.
+  virtual void CreateManager(TCacheLayoutTable* cache, TPOptionManagerInitData* initData,
+                             const QString& captionText, TComponentLayoutData* row,
+                             TSysActionDst* sourceAction, const QString& componentName,
+                             qint64 viewId, qint64 editFormId, qint64 optionId);
+
+  // --- component and model ----------------------------------------------------------------------
+  virtual QWidget* CreateComponent(QWidget* parent, quint8 choiceKind, TJsonValue* settings) = 0;
+  virtual void FreeComponent() = 0;
+  virtual void OpenModel() = 0;
+  virtual void RefreshComponent() = 0;
+  virtual void Refresh() = 0;
+  virtual bool IsRefreshPending() = 0;
+  virtual bool IsReadOnly() = 0;
+  virtual bool IsEditBlocked() = 0;
+  virtual bool IsInsertBlocked() = 0;
+  virtual bool IsDeleteBlocked() = 0;
+  virtual qint64 GetEditFormId() = 0;
+  virtual void GetSettingsJson(QString& text) = 0;
+  virtual IPlaceable* GetPlaceable() = 0;
+  TDataBaseModelDst* GetModel() const { return FModel.get(); }
+  QWidget* GetComponent() const { return FComponent; }
+  // The component's adapter; nullptr without a component.
+  virtual IOptionComponent* GetOptionComponent() = 0;
+  void SetActive(bool active);
+  void BeginComponentUpdate();
+  void EndComponentUpdate();
+
+  // --- record operations ------------------------------------------------------------------------
+  virtual bool AddRow() = 0;
+  virtual bool EditRow() = 0;
+  virtual void GroupEditRows() = 0;
+  virtual bool UnlockRow(TTableRowDstAbs* row) = 0;
+  virtual void PreviewRow() = 0;
+  virtual void RunDefaultAction() = 0;
+
+  // --- caption and listeners --------------------------------------------------------------------
+  void AddBrowseDescriptionListener(TDescriptionChangeListener* listener);
+  void AddRowChangeLabelListener(TRowDataChangeListener* listener);
+  void AddSearchStringListener(TSearchStringChangeListener* listener);
+  void RemoveListener(TListenerObjectAbstract* listener);
+  void NotifyRowChanged(int kind);
+  // Listeners see the plain text; the kept caption gets " where …" and " USUNIĘTE".
+  void SetCaption(const QString& text);
+  void SetCaptionDetail(const QString& text);
+  void SetShownDescription(const QString& text);
+  const QString& GetCaption() const { return FCaption; }
+  const QString& GetCaptionDetail() const { return FCaptionDetail; }
+  const QString& GetCaptionExtra() const { return FCaptionExtra; }
+  virtual void ShowRowCount(int count, int markedCount);
+  void ShowSyncTime();
+
+  // --- look-ups ---------------------------------------------------------------------------------
+  // The window's saved entry of this component ("grids" of the settings), nil when none.
+  TJsonValue* FindGridSettings() override;
+  // Whether an action definition of use type 496 belongs to this manager.
+  bool MatchesLayoutEntry(TJsonValue* entry);
+  // The browse definition id of a browse layout, else 0.
+  qint64 GetBrowseId();
+  bool ShowsBrowseDescription();
+  bool IsBrowseMain();
+
+  // IGridOptionManager
+  QString GetOptionName() override;
+  QString GetOptionTitle() override;
+  bool ForbidsSorting() override { return FNoSort; }
+  bool ForbidsColumnSettings() override { return FNoColumnManager; }
+  void SaveBrowseSettings() override;
+
+  // The text a row count is shown with ("<?$text.row_count?>" expanded).
+  static QString RowCountText(int count, int markedCount);
+
+protected:
+  void TellCaption(TDescriptionChangeListener* listener);
+
+  QString FSearchText;
+  qint64 FOptionId = 0;
+  qint64 FEditFormId = 0;
+  qint64 FViewId = 0;
+  TLayoutForm* FLayout = nullptr;
+  TComponentLayoutData* FLayoutRow = nullptr;
+  bool FReadOnly = false;
+  QString FCaptionDetail;
+  QString FCaptionExtra;
+  QString FCaption;
+  TJsonValue* FColumns = nullptr;
+  bool FChooserMode = false;
+  bool FNoEditBelt = false;
+  bool FHideTitle = false;
+  bool FChoiceMode = false;
+  TCacheLayoutTable* FLayoutCache = nullptr;
+  TPOptionManagerInitData* FInitData = nullptr;
+  bool FLookupBrowse = false;
+  quint8 FChoiceKind = 0;
+  QString FComponentName;
+  bool FNoColumnManager = false;
+  bool FNoSort = false;
+  TBrowsePanelDst* FBrowsePanel = nullptr;
+  TSysOptionDst* FOption = nullptr;
+  TSysActionDst* FSourceAction = nullptr;
+  bool FNoEdit = false, FNoInsert = false, FNoDelete = false;
+  TJsonValue* FSettings = nullptr;
+  QPointer<QWidget> FComponent;
+  std::unique_ptr<TDataBaseModelDst> FModel;
+  TOptionManagerAbs* FMasterManager = nullptr;
+  TListenerList FRowChangeListeners;
+  TListenerList FDescriptionListeners;
+  TListenerList FSearchListeners;
+  QString FSqlCondition;
+  bool FOnlyDeleted = false;
+  bool FInEditLayout = false;
+  bool FInCaption = false;
+};
+
+// The option panel: the component an option manager puts into its window, holding the grid
+// panel over the manager's model.
+class TOptionPanel : public TPPanel {
+public:
+  TOptionPanel(TOptionManagerAbs* manager, TGridModelLink* link, bool readOnly);
+  ~TOptionPanel() override;
+  TGridDst* Grid() const { return FGrid; }
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+private:
+  TGridDst* FGrid = nullptr;
+};
+
+class TOptionManager : public TOptionManagerAbs,
+                       public IDataModelOwner,
+                       public IEditBufferOwner,
+                       public IContextWindow {
+public:
+  TOptionManager();
+  ~TOptionManager() override;
+
+  // The manager of an option in an edit window's layout: it never registers with the cache.
+  void CreateInEditLayout(TCacheLayoutTable* cache, TPOptionManagerInitData* initData,
+                          const QString& captionText, TComponentLayoutData* row,
+                          TSysActionDst* sourceAction, const QString& componentName, qint64 viewId,
+                          qint64 editFormId, qint64 optionId);
+  void CreateManager(TCacheLayoutTable* cache, TPOptionManagerInitData* initData,
+                     const QString& captionText, TComponentLayoutData* row,
+                     TSysActionDst* sourceAction, const QString& componentName, qint64 viewId,
+                     qint64 editFormId, qint64 optionId) override;
+
+  // --- component and model ----------------------------------------------------------------------
+  QWidget* CreateComponent(QWidget* parent, quint8 choiceKind, TJsonValue* settings) override;
+  void FreeComponent() override;
+  void OpenModel() override;
+  void RefreshComponent() override;
+  void Refresh() override;
+  IOptionComponent* GetOptionComponent() override;
+  IPlaceable* GetPlaceable() override;
+  TGridDst* GetGrid() const;
+  TGridModelLink* GetGridLink() const { return FLink.get(); }
+  void SetLayoutRow(TComponentLayoutData* row) override;
+  // The grid's column-filter row; a layout row's "id_use_column_filter" 518 forces it on, 519 off.
+  void SetExtraRowMode(bool on);
+  bool GetExtraRowMode() const { return FExtraRow; }
+  void SetGroupingView(bool grouping) { FGroupingView = grouping; }
+  bool IsGroupingView() const { return FGroupingView; }
+
+  // --- search -----------------------------------------------------------------------------------
+  void SetSearchText(const QString& text) override;
+  void ApplySearch() override;
+  bool ShouldDelayRefresh();
+  // The search waits for a quiet moment only in a browse (not a look-up's): always before the
+  // first grid data (rows −1), else with no rows or more than 99 unless forced.
+  static bool DelaysRefresh(bool browseLayout, bool lookupBrowse, int rows, bool force);
+  void OnRefreshTimer(bool fromTimer);
+  bool IsRefreshPending() override;
+  void CancelDelayedRefresh();
+  // Backspace removes, Escape empties, a leading space is ignored, anything else is appended.
+  void TypeSearchKey(QChar character);
+  // The key as a command (action categories, Ctrl+R, search text); true when it was taken.
+  bool HandleShortcut(Word key, TShiftState shift);
+  void ShowRowCount(int count, int markedCount) override;
+  // Milliseconds of quiet after the last key before a large grid refreshes.
+  static int RefreshDelay;
+  // The action category a key runs: "edit", "add", … ; empty for none.
+  static QString KeyCategory(Word key, TShiftState shift);
+  // Runs the action category: the default actions until the action panels exist.
+  std::function<void(const QString& category)> OnActionCategory;
+
+  // --- queries ----------------------------------------------------------------------------------
+  bool IsReadOnly() override;
+  bool IsEditBlocked() override;
+  bool IsInsertBlocked() override;
+  bool IsDeleteBlocked() override;
+  qint64 GetEditFormId() override;
+  void GetSettingsJson(QString& text) override;
+  TJsonValue* GetColumnsJson();
+  virtual bool CanNotifyMaster() { return true; }
+  TDataDefinitionList* GetFieldDefinitions();
+
+  // --- record operations ------------------------------------------------------------------------
+  bool AddRow() override;
+  bool AddRowWithSource(TTableRowDstAbs* row);
+  bool EditRow() override;
+  void EditGivenRow(TTableRowDstAbs* row);
+  void GroupEditRows() override;
+  bool UnlockRow(TTableRowDstAbs* row) override;
+  void PreviewRow() override;
+  void RunDefaultAction() override;
+  bool SaveEditedRow();
+  // 1 confirmed, 3 when the window could not be prepared, anything else not confirmed.
+  int ShowEditWindow();
+  bool PrepareEditWindow();
+  void CloseEditWindow();
+  // The buffer of the row re-read and locked; nil when the row may not be edited, is gone or
+  // its lock was refused.
+  std::unique_ptr<TDataEditManager> CreateEditBufferForRow(TTableRowDstAbs* row, bool paymentsOnly);
+  bool UsesRowLocking();
+  bool NeedsRowLock(TTableRowDstAbs* row);
+  bool CanModifyRow(TTableRowDstAbs* row);
+  static QString DescribeRowLock(TTableRowDstAbs* row);
+  bool CheckActRowVisible(bool& askAgain, bool goToRow);
+  // Whether the row still passes the window's filters; when not, the user is asked whether to
+  // edit it again (askAgain).
+  bool AskEditInvisibleRow(TTableRowDstAbs* row, bool& askAgain);
+  void SetEditCaption(TEditMode mode);
+  const QString& GetEditCaption() const { return FEditCaption; }
+  TDataEditManager* GetEditBufferNow() const { return FEditBuffer.get(); }
+  TStandardFormEdit* GetEditWindow() const { return FEditWindow.get(); }
+  static QString GetPositionWord(int count);
+  // The edit and preview actions run by the default action.
+  TSysActionDst* EditAction = nullptr;
+  TSysActionDst* PreviewAction = nullptr;
+
+  // IDataModelOwner
+  bool IsBrowseLayout() override;
+  bool HasEditBuffer() override { return FEditBuffer != nullptr; }
+  bool IsEnteringNewRow() override { return FNewRowState; }
+  bool HasRelations() override;
+  void Rebuild() override { RefreshComponent(); }
+  void RebuildGridPanel() override;
+  bool IsMainManager() override { return true; }
+  bool HasComponent() override { return FComponent != nullptr; }
+  qint64 OptionId() override { return FOptionId; }
+  qint64 ViewId() override { return FViewId; }
+  QString ManagerName() override { return FComponentName; }
+  TJsonValue* UserSettings() override { return FSettings; }
+  void SetCaptionDetail(const QString& detail) override {
+    TOptionManagerAbs::SetCaptionDetail(detail);
+  }
+  void SelectedCountChanged(int count) override;
+  bool IsActRowEdited() override { return FEditWindowFlag; }
+  void GridDataBuilt(TGridDataAbs* gridData) override;
+  void ReloadTable(TTableDst* table) override;
+  TPObject* AsOptionManager() override { return this; }
+  TDataEditManager* GetEditBuffer() override { return FEditBuffer.get(); }
+  TDataBaseModelDst* GetModel() override { return FModel.get(); }
+  bool HasPendingNewRow() override { return FNewRowState; }
+  void ResetNewRowState() override { FNewRowState = false; }
+  TCacheLayoutTable* GetLayoutCache() override { return FLayoutCache; }
+  bool NeedsRowLock() override;
+  std::unique_ptr<TWorkContextAbs> CreateWorkContext() override;
+
+  // IContextWindow
+  QString OptionName() override { return GetOptionName(); }
+  bool HasDataModel() override { return FModel != nullptr; }
+  QString ActRowJson() override;
+  quint8 ActionUseType() override { return FUseType; }
+  bool HasActionColumn() override { return false; }
+  QString ActionColumnName() override { return QString(); }
+  QString ActionColumnTitle() override { return QString(); }
+  bool HasSelection() override;
+  QString SelectedRowsJson(bool detailData) override;
+  bool ShowsDetailData() override { return true; }
+  IContextWindow* ConditionWindow() override { return nullptr; }
+  QString FilterConditionJson() override { return QString(); }
+  QString FilterConditionText() override { return QString(); }
+  QString MasterListenerConditionJson() override { return QString(); }
+  QString MasterListenerConditionText() override { return QString(); }
+  QString MasterRelationConditionJson() override { return QString(); }
+  QString MasterConditionText() override { return QString(); }
+  QString ColumnIdText() override { return QString(); }
+  QString PivotJson() override { return QString(); }
+  QString FirstComponentJson() override { return QString(); }
+  QString SecondComponentJson() override { return QString(); }
+  IContextWindow* ParentWindow() override { return nullptr; }
+  bool HasOpenEditBuffer() override { return FEditBuffer != nullptr; }
+  QString EditedDataJson() override { return QString(); }
+  qint64 EditedRowId() override { return 0; }
+  QString EditedOptionName() override { return QString(); }
+  QList<IContextWindow*> LayoutWindows() override { return {}; }
+  QString ShowActionDataJson() override { return QString(); }
+
+  // The use type of the action run on the manager (the work context reads it).
+  void SetUseType(quint8 useType) { FUseType = useType; }
+
+protected:
+  std::unique_ptr<TDataEditManager> NewBuffer(bool newRow);
+  // The option's edit scripts of the kind (6 as the window opens, 7 before the save).
+  void RunBufferScripts(int type);
+  void ResumeAfterEdit();
+
+  QString FWindowCaption;
+  QString FEditCaption;
+  std::unique_ptr<IPlaceable> FPlaceable;
+  std::unique_ptr<TGridModelLink> FLink;
+  std::unique_ptr<TDataEditManager> FEditBuffer;
+  std::unique_ptr<TStandardFormEdit> FEditWindow;
+  std::unique_ptr<TLayoutEdit> FEditLayout;
+  bool FNewRowState = false;
+  TTableRowDstAbs* FSourceRow = nullptr;
+  std::unique_ptr<TPTimer> FRefreshTimer;
+  bool FForceRefresh = false;
+  bool FExtraRow = false;
+  bool FGroupingView = false;
+  bool FSaving = false;
+  quint8 FUseType = 0;
+  QPointer<QWidget> FSuspendedPanel;
+  QPointer<QWidget> FRememberedControl;
+  bool FGridDataBuilding = false;
+  // An edited row's window is open: the act row may not move.
+  bool FEditWindowFlag = false;
+  std::unique_ptr<TDataDefinitionList> FDefinitions;
+};

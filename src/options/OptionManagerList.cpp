@@ -1,0 +1,219 @@
+#include "options/OptionManagerList.h"
+
+#include "datamodel/DataBaseDst.h"
+#include "datamodel/FieldDst.h"
+#include "datamodel/LayoutTablesForms.h"
+#include "datamodel/SysTables.h"
+#include "datamodel/TableDst.h"
+#include "editing/MasterDetail.h"
+#include "forms/LayoutEdit.h"
+#include "foundation/Json.h"
+#include "foundation/libMessages.h"
+#include "options/Browse.h"
+
+// --- TOptionManagerList --------------------------------------------------------------------------
+
+TOptionManagerList::~TOptionManagerList() {
+  // Details go before the masters they follow.
+  while (!FItems.empty()) FItems.pop_back();
+}
+
+TOptionManagerAbs* TOptionManagerList::FindManager(const QString& name, qint64 optionId) const {
+  for (const auto& manager : FItems)
+    if (manager->GetOptionId() == optionId && manager->GetComponentName() == name)
+      return manager.get();
+  return nullptr;
+}
+
+void TOptionManagerList::Add(std::unique_ptr<TOptionManagerAbs> manager) {
+  if (manager) FItems.push_back(std::move(manager));
+}
+
+TOptionManagerAbs* TOptionManagerList::GetOrCreate(const QString& name, TSysActionDst* action,
+                                                   TPOptionManagerInitData* initData,
+                                                   const QString& captionText,
+                                                   TComponentLayoutData* row, qint64 viewId,
+                                                   qint64 optionId) {
+  if (TOptionManagerAbs* found = FindManager(name, optionId)) return found;
+  std::unique_ptr<TOptionManagerAbs> made = TOptionManagerFactory::CreateForComponent(
+      LayoutCache, action, initData, captionText, row, 1, name, viewId, optionId);
+  TOptionManagerAbs* result = made.get();
+  Add(std::move(made));
+  return result;
+}
+
+TOptionManagerAbs* TOptionManagerList::GetOrCreateForLayoutRow(TComponentLayoutData* row,
+                                                               TLayoutForm* layout) {
+  if (!row) return nullptr;
+  if (TOptionManagerAbs* found = FindManager(row->Name, row->IdSysOption)) return found;
+  std::unique_ptr<TOptionManagerAbs> made =
+      TOptionManagerFactory::CreateForBrowse(LayoutCache, row, layout);
+  TOptionManagerAbs* result = made.get();
+  Add(std::move(made));
+  return result;
+}
+
+// --- TOptionManagerFactory -----------------------------------------------------------------------
+
+std::unique_ptr<TOptionManagerAbs> TOptionManagerFactory::CreateForComponent(
+    TCacheLayoutTable* cache, TSysActionDst* action, TPOptionManagerInitData* initData,
+    const QString& captionText, TComponentLayoutData* row, int kind, const QString& name,
+    qint64 viewId, qint64 optionId) {
+  if (kind != 1) return nullptr;
+  const qint64 editFormId = action ? action->GetEditFormId() : 0;
+  auto manager = std::make_unique<TOptionManager>();
+  manager->CreateManager(cache, initData, captionText, row, action, name, viewId, editFormId,
+                         optionId);
+  return manager;
+}
+
+std::unique_ptr<TOptionManagerAbs> TOptionManagerFactory::CreateForBrowse(TCacheLayoutTable* cache,
+                                                                          TComponentLayoutData* row,
+                                                                          TLayoutForm* layout) {
+  if (!row) return nullptr;
+  const TWindowComponentKind kind = row->WindowComponent;
+  if (kind != TWindowComponentKind::wcOption && kind != TWindowComponentKind::wcOptionAlike)
+    return nullptr;
+  auto manager = std::make_unique<TOptionManager>();
+  manager->SetLayout(layout);
+  manager->SetLayoutRow(row);
+  auto* browse = dynamic_cast<TLayoutBrowse*>(layout);
+  TSysActionDst* action = browse ? browse->Action : nullptr;
+  if (browse) manager->SetSettings(browse->Settings);
+  if (dynamic_cast<TLayoutEdit*>(layout))
+    manager->CreateInEditLayout(cache, browse ? browse->InitData : nullptr, QString(), nullptr,
+                                action, row->Name, row->IdSysView, row->IdSysEditForm,
+                                row->IdSysOption);
+  else
+    manager->CreateManager(cache, browse ? browse->InitData : nullptr, QString(), nullptr, action,
+                           row->Name, row->IdSysView, row->IdSysEditForm, row->IdSysOption);
+  return manager;
+}
+
+// --- TManagerTrees -------------------------------------------------------------------------------
+
+namespace {
+TManagerNode* FindIn(const std::vector<std::unique_ptr<TManagerNode>>& nodes,
+                     TOptionManagerAbs* manager) {
+  for (const auto& node : nodes) {
+    if (node->Manager == manager) return node.get();
+    if (TManagerNode* found = FindIn(node->Children, manager)) return found;
+  }
+  return nullptr;
+}
+
+void RefreshNode(TManagerNode* node) {
+  for (const auto& child : node->Children) RefreshNode(child.get());
+  node->Manager->Refresh();
+}
+}  // namespace
+
+TManagerNode* TManagerTrees::Find(TOptionManagerAbs* manager) const {
+  return FindIn(FRoots, manager);
+}
+
+TManagerNode* TManagerTrees::Add(TOptionManagerAbs* manager) {
+  if (TManagerNode* existing = Find(manager)) return existing;
+  auto node = std::make_unique<TManagerNode>();
+  node->Manager = manager;
+  TManagerNode* result = node.get();
+  if (TOptionManagerAbs* master = manager->GetMasterManager()) {
+    TManagerNode* masterNode = Find(master);
+    if (!masterNode) masterNode = Add(master);
+    // The master's own adding may have placed this manager already.
+    if (TManagerNode* existing = Find(manager)) return existing;
+    masterNode->Children.push_back(std::move(node));
+  } else {
+    FRoots.push_back(std::move(node));
+  }
+  return result;
+}
+
+void TManagerTrees::Build(const QList<TOptionManagerAbs*>& managers) {
+  FRoots.clear();
+  for (TOptionManagerAbs* manager : managers)
+    if (manager) Add(manager);
+}
+
+void TManagerTrees::Refresh() {
+  BeginWait();
+  struct TEnd {
+    ~TEnd() { EndWait(); }
+  } end;
+  for (const auto& root : FRoots) RefreshNode(root.get());
+}
+
+// --- TOptionLayoutComponents ---------------------------------------------------------------------
+
+TOptionLayoutComponents::~TOptionLayoutComponents() = default;
+
+TOptionManagerList* TOptionLayoutComponents::ManagersOf(TLayoutForm* layout) {
+  auto& list = FLists[layout];
+  if (!list) list = std::make_unique<TOptionManagerList>();
+  return list.get();
+}
+
+TBuiltComponent TOptionLayoutComponents::BuildComponent(TLayoutForm* layout,
+                                                        TComponentLayoutData* row,
+                                                        QWidget* parent) {
+  TBuiltComponent built;
+  if (!layout || !row) return built;
+  const TWindowComponentKind kind = row->WindowComponent;
+  if (kind != TWindowComponentKind::wcOption && kind != TWindowComponentKind::wcOptionAlike)
+    return built;
+  TOptionManagerList* list = ManagersOf(layout);
+  auto* manager = dynamic_cast<TOptionManager*>(list->GetOrCreateForLayoutRow(row, layout));
+  if (!manager) throw LayoutAbortedException("Nie utworzono komponentu opcji.");
+  manager->SetLayout(layout);
+  if (layout->ReadOnly) manager->SetReadOnly(true);
+  const int style = layout->PlaceOptionManager(manager, row);
+  (void)style;
+  auto* browse = dynamic_cast<TLayoutBrowse*>(layout);
+  manager->CreateComponent(parent, browse ? browse->LookupMode : 0, manager->GetSettings());
+  built.Placeable = manager->GetPlaceable();
+  built.OwnsPlaceable = false;
+  built.PreferredWidth = 600;
+  built.PreferredHeight = 180;
+  return built;
+}
+
+void TOptionLayoutComponents::WireRelations(TLayoutForm* layout) {
+  auto it = FLists.find(layout);
+  if (it == FLists.end()) return;
+  TOptionManagerList* list = it->second.get();
+  TDataBaseDst* descriptor = TDataBaseDst::Instance();
+  for (int i = 0; i < list->Count(); ++i) {
+    auto* detail = dynamic_cast<TOptionManager*>(list->GetItem(i));
+    TComponentLayoutData* row = detail ? detail->GetLayoutRow() : nullptr;
+    TJsonValue* relations = row ? row->GetRelations() : nullptr;
+    if (!relations || !detail->GetModel()) continue;
+    for (int r = 0; r < relations->Count(); ++r) {
+      TJsonValue* relation = relations->GetItem(r);
+      auto* master = dynamic_cast<TOptionManager*>(
+          list->FindManager(relation->GetChildString(QStringLiteral("name")),
+                            relation->GetChildInteger(QStringLiteral("id_sys_option"))));
+      if (!master || master == detail || !master->GetModel()) continue;
+      TFieldDst* detailField = descriptor ? descriptor->GetSysField(relation->GetChildInteger(
+                                                QStringLiteral("id_sys_field-detail")))
+                                          : nullptr;
+      TTableDst* masterTable = master->GetModel()->GetTable();
+      TFieldDstAbs* masterField =
+          masterTable ? masterTable->FindField(QStringLiteral("id")) : nullptr;
+      TTableDst* detailTable = detail->GetModel()->GetTable();
+      TFieldDstAbs* detailTableField =
+          detailTable && detailField ? detailTable->FindField(detailField->GetName()) : nullptr;
+      if (!masterField || !detailTableField) continue;
+      detail->SetMasterManager(master);
+      detail->GetModel()->MasterRelations().AddMasterRelation(
+          master->GetModel(), masterField, false, QString(), true, detailTableField);
+    }
+  }
+}
+
+void TOptionLayoutComponents::ReleaseLayout(TLayoutForm* layout) {
+  auto it = FLists.find(layout);
+  if (it == FLists.end()) return;
+  std::unique_ptr<TOptionManagerList> list = std::move(it->second);
+  FLists.erase(it);
+  list.reset();
+}

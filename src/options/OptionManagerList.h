@@ -1,0 +1,90 @@
+#pragma once
+// A layout's option managers: the owning list with its look-ups and find-or-create operations,
+// the factory that makes the right manager for a component, the master–detail trees in which
+// a layout refreshes its managers (details before their masters), and the component builder
+// the layout engine calls for option components.
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "forms/LayoutForm.h"
+#include "options/OptionManager.h"
+
+class TCacheLayoutTable;
+class TComponentLayoutData;
+class TLayoutBrowse;
+class TPOptionManagerInitData;
+class TSysActionDst;
+
+class TOptionManagerList {
+public:
+  TOptionManagerList() = default;
+  ~TOptionManagerList();
+  TOptionManagerList(const TOptionManagerList&) = delete;
+  TOptionManagerList& operator=(const TOptionManagerList&) = delete;
+
+  TOptionManagerAbs* FindManager(const QString& name, qint64 optionId) const;
+  TOptionManagerAbs* GetOrCreate(const QString& name, TSysActionDst* action,
+                                 TPOptionManagerInitData* initData, const QString& captionText,
+                                 TComponentLayoutData* row, qint64 viewId, qint64 optionId);
+  TOptionManagerAbs* GetOrCreateForLayoutRow(TComponentLayoutData* row, TLayoutForm* layout);
+  void Add(std::unique_ptr<TOptionManagerAbs> manager);
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TOptionManagerAbs* GetItem(int index) const { return FItems.at(index).get(); }
+
+  TOptionManagerAbs* ParentManager = nullptr;
+  TCacheLayoutTable* LayoutCache = nullptr;
+
+private:
+  std::vector<std::unique_ptr<TOptionManagerAbs>> FItems;
+};
+
+class TOptionManagerFactory {
+public:
+  // Kind 1 a grid's manager; any other kind nil.
+  static std::unique_ptr<TOptionManagerAbs> CreateForComponent(
+      TCacheLayoutTable* cache, TSysActionDst* action, TPOptionManagerInitData* initData,
+      const QString& captionText, TComponentLayoutData* row, int kind, const QString& name,
+      qint64 viewId, qint64 optionId);
+  static std::unique_ptr<TOptionManagerAbs> CreateForBrowse(TCacheLayoutTable* cache,
+                                                            TComponentLayoutData* row,
+                                                            TLayoutForm* layout);
+};
+
+// One manager with the managers that follow it.
+struct TManagerNode {
+  TOptionManagerAbs* Manager = nullptr;
+  std::vector<std::unique_ptr<TManagerNode>> Children;
+};
+
+// The managers of a list in master–detail trees, one tree per manager without master.
+class TManagerTrees {
+public:
+  void Build(const QList<TOptionManagerAbs*>& managers);
+  // Every tree from its root: a node's children first, in order, then its own manager.
+  void Refresh();
+  const std::vector<std::unique_ptr<TManagerNode>>& Roots() const { return FRoots; }
+
+private:
+  TManagerNode* Find(TOptionManagerAbs* manager) const;
+  TManagerNode* Add(TOptionManagerAbs* manager);
+  std::vector<std::unique_ptr<TManagerNode>> FRoots;
+};
+
+// Builds the option components of layouts and keeps their managers, per layout.
+class TOptionLayoutComponents : public ILayoutComponents {
+public:
+  ~TOptionLayoutComponents() override;
+  TBuiltComponent BuildComponent(TLayoutForm* layout, TComponentLayoutData* row,
+                                 QWidget* parent) override;
+  void WireRelations(TLayoutForm* layout) override;
+  void ReleaseLayout(TLayoutForm* layout) override;
+  // The layout's managers; made on first request.
+  TOptionManagerList* ManagersOf(TLayoutForm* layout);
+
+private:
+  std::map<TLayoutForm*, std::unique_ptr<TOptionManagerList>> FLists;
+};

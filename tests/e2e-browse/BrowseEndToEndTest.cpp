@@ -1,0 +1,782 @@
+// After a real sign-in to the demo server: action 1001 opens "Kontrahenci" as a modal window and
+// as a window of its own, with every contractor row the server holds, sorted by a header click;
+// the browse settings written on closing are read back by the next opening; editing locks the
+// row, saves it and unlocks a cancelled edit, another session is refused meanwhile; and group
+// edit writes the rows it may and reports the one another user holds.
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QEvent>
+#include <QtCore/QPointer>
+#include <QtCore/QThread>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
+#include <memory>
+
+#include "SignedInEndToEnd.h"
+#include "datamodel/DataBaseDst.h"
+#include "datamodel/GridData.h"
+#include "datamodel/SharedValues.h"
+#include "datamodel/TableDst.h"
+#include "datamodel/TableFactory.h"
+#include "datamodel/TableRow.h"
+#include "datamodel/UserConfig.h"
+#include "editing/DomainValues.h"
+#include "editing/Domains.h"
+#include "editing/EditBuffer.h"
+#include "editing/ModelPartsStandIns.h"
+#include "editing/ParserTextVariable.h"
+#include "filters/RowSelection.h"
+#include "filters/SystemFilter.h"
+#include "forms/EditComponentFactory.h"
+#include "forms/FieldComponents.h"
+#include "forms/FormEdit.h"
+#include "forms/TitlePanels.h"
+#include "options/Actions.h"
+#include "options/Browse.h"
+#include "options/ChooseForm.h"
+#include "options/OptionManagerList.h"
+#include "serverlink/Answers.h"
+#include "serverlink/Links.h"
+#include "serverlink/Orders.h"
+#include "serverlink/PortSender.h"
+#include "ui/UiServices.h"
+#include "views/GridMain.h"
+
+namespace {
+
+constexpr qint64 Company = qint64(2000) << 32;
+constexpr qint64 DemoUser = Company + 2;
+constexpr qint64 Contractors = 1001;
+
+class BrowseEndToEnd : public SignedInEndToEnd {
+protected:
+  void SetUp() override {
+    SignedInEndToEnd::SetUp();
+    if (HasFatalFailure()) return;
+    standIns.Install<IDomainRegistries>(&domains);
+    standIns.Install<IValueParts>(&valueParts);
+    standIns.Install<ITableGridData>(&gridData);
+    standIns.Install<ITextVariables>(&textVariables);
+    modelParts.selection = [] { return TFilterModelParts().CreateRowSelection(); };
+    standIns.Install<IModelParts>(&modelParts);
+    standIns.Install<IEditComponents>(&editComponents);
+    standIns.Install<IStateWidgets>(&stateWidgets);
+    standIns.Install<ILayoutComponents>(&layoutComponents);
+    standIns.Install<IActionRunner>(&runner);
+    standIns.Install<IBrowseSettingsStore>(&settingsStore);
+    static bool registered = false;
+    if (!registered) {
+      RegisterFieldComponents();
+      registered = true;
+    }
+    SignIn(QStringLiteral("demo"), QStringLiteral("plumvixa"), DemoUser);
+    userConfig.reset(PNew<TUserConfig>());
+    settingsStore.Config = userConfig.get();
+  }
+  void TearDown() override {
+    // Windows a failed test left open go before the services they use.
+    QList<QPointer<QWidget>> open;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (dynamic_cast<TBasicBrowseForm*>(widget)) open << widget;
+    for (const QPointer<QWidget>& widget : open) delete widget.data();
+    settingsStore.Config = nullptr;
+    userConfig.reset();
+    otherLink.reset();
+    SignedInEndToEnd::TearDown();
+  }
+
+  // The store over the user configuration of the test; a new configuration reads anew.
+  class TStore : public IBrowseSettingsStore {
+  public:
+    QString GetSettings(qint64 browseId, qint64 optionId) override {
+      return TUserConfigBrowseSettings(Config).GetSettings(browseId, optionId);
+    }
+    void SetSettings(const QString& text, qint64 browseId, qint64 optionId) override {
+      ++Saves;
+      TUserConfigBrowseSettings(Config).SetSettings(text, browseId, optionId);
+    }
+    TUserConfig* Config = nullptr;
+    int Saves = 0;
+  };
+
+  std::unique_ptr<TBrowseAction> Action(qint64 id) {
+    TSysActionDst* row = descriptor->GetSysAction(id);
+    EXPECT_NE(row, nullptr);
+    std::unique_ptr<TActionPerformAbs> performer(runner.CreateActionPerformer(row));
+    auto* browse = dynamic_cast<TBrowseAction*>(performer.get());
+    EXPECT_NE(browse, nullptr);
+    performer.release();
+    std::unique_ptr<TBrowseAction> result(browse);
+    result->SetOptionManager(nullptr);
+    return result;
+  }
+  static int ServerRows(const QString& where) {
+    std::unique_ptr<TTableDst> table = TTableFactory::CreateTableWhere(where, false, Contractors);
+    return table ? table->Count() : -1;
+  }
+  static QString City(TTableRowDstAbs* row) {
+    return row->GetValueByName(QStringLiteral("city"))->GetString();
+  }
+  // A second session signed in as admin, on its own link.
+  void OpenAdminLink() {
+    otherLink = TPortSender::Create();
+    QString message;
+    ASSERT_TRUE(otherLink->Login(QStringLiteral("1001"), QStringLiteral("admin"), message,
+                                 QStringLiteral("admin")))
+        << message.toStdString();
+    // The main link keeps signing its requests as demo.
+    SetLoginCredentials(QStringLiteral("demo"), QStringLiteral("plumvixa"));
+  }
+  std::unique_ptr<TExtDataAnswer> AdminLocks(qint64 rowId) {
+    TOptionOrderInfo info(descriptor->GetSysOption(Contractors));
+    auto answer = PMake<TExtDataAnswer>();
+    otherLink->SendOrderAndWait(
+        TSelectAndLockOrder::CreateFor(
+            info, nullptr, QStringLiteral("id=") + QString::number(rowId), QString(), 0),
+        answer.get(), false);
+    return answer;
+  }
+  static void DeleteClosedWindows() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  TDomainRegistries domains;
+  TEditingValueParts valueParts;
+  TSystemFilterGridData gridData;
+  TTextVariables textVariables;
+  // Conditions of masters and details come with the filtering library later; these stand in.
+  TTestModelParts modelParts;
+  TEditComponentFactory editComponents;
+  TUiStateWidgets stateWidgets;
+  TOptionLayoutComponents layoutComponents;
+  TActionRunner runner;
+  TStore settingsStore;
+  std::unique_ptr<TUserConfig> userConfig;
+  std::unique_ptr<TPortSender> otherLink;
+};
+
+TEST_F(BrowseEndToEnd, KontrahenciOpensModallyWithEveryRowItsTitleAndCaptionsAndSortsByAHeader) {
+  const int rows = ServerRows(QStringLiteral("id>0"));
+  ASSERT_GT(rows, 2);
+  std::unique_ptr<TBrowseAction> action = Action(1001);
+  EXPECT_EQ(action->GetOpenMode(), 3);
+  bool looked = false;
+  dialogs.Expect(
+      QStringLiteral("Kontrahenci"), TModalResult::Cancel, [&](const TModalRequest& request) {
+        auto* form = dynamic_cast<TBasicBrowseForm*>(request.window);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(request.kind, QStringLiteral("TBasicBrowseForm"));
+        TBrowsePanelDst* panel = form->BrowsePanel();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->GetTitle(), QStringLiteral("Kontrahenci"));
+        TOptionManager* manager = form->Manager();
+        ASSERT_NE(manager, nullptr);
+        TGridDst* grid = manager->GetGrid();
+        ASSERT_NE(grid, nullptr);
+        TGridData* data = grid->GetGridData();
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->GetRowCount(), rows);
+        TGridColumnList* columns = data->GetColumnList();
+        IGridColumn* name = columns->FindByName(QStringLiteral("name"));
+        IGridColumn* city = columns->FindByName(QStringLiteral("city"));
+        ASSERT_NE(name, nullptr);
+        ASSERT_NE(city, nullptr);
+        EXPECT_EQ(name->GetCaption(), QStringLiteral("Nazwa"));
+        EXPECT_EQ(city->GetCaption(), QStringLiteral("Miejscowość"));
+        // The client size of a plain window, and its least size.
+        EXPECT_EQ(form->size(), QSize(1157, 500));
+        EXPECT_EQ(form->minimumSize(), QSize(600, 400));
+        // A header click sorts by the column.
+        TGridMain* main = grid->MainGrid();
+        int col = -1;
+        for (int c = 0; c < main->ColCount(); ++c)
+          if (main->GetColumnAt(c) == name) col = c;
+        ASSERT_GE(col, 0);
+        main->HeaderClick(col);
+        EXPECT_EQ(data->GetSortColumn(), name);
+        for (int r = 1; r < data->GetRowCount(); ++r)
+          EXPECT_LE(
+              data->GetRow(r - 1)->GetRow()->GetValueByName("name")->GetString().localeAwareCompare(
+                  data->GetRow(r)->GetRow()->GetValueByName("name")->GetString()),
+              0);
+        looked = true;
+      });
+  action->ExecuteWithCheckRight();
+  EXPECT_TRUE(looked);
+  EXPECT_EQ(TActionPerformAbs::LastExecutedActionId, 1001);
+  // The sort was saved on closing.
+  EXPECT_EQ(settingsStore.Saves, 1);
+}
+
+TEST_F(BrowseEndToEnd,
+       AChooseWindowUnderAFieldGrowsWithItsRowsAndADropDownOpensAboveNearTheBottom) {
+  const int rows = ServerRows(QStringLiteral("id>0"));
+  ASSERT_LE(rows, 10);
+  std::unique_ptr<TBrowseAction> action = Action(1001);
+  std::unique_ptr<TBasicBrowseForm> chooser = action->CreateLookupForm(3, nullptr);
+  ASSERT_TRUE(chooser);
+  chooser->Anchor = QRect(50, 100, 200, 22);
+  const int titleBar = chooser->BrowsePanel()->TitleBarHeight();
+  dialogs.Expect(QStringLiteral("Kontrahenci"), TModalResult::Cancel, [&](const TModalRequest&) {
+    EXPECT_EQ(chooser->size(), QSize(678, std::max(titleBar + 161 + 26 * rows, 250)));
+    EXPECT_EQ(chooser->minimumHeight(), chooser->height());
+    EXPECT_EQ(chooser->pos(), QPoint(50, 122)) << "right under the field";
+  });
+  chooser->ShowBrowse();
+  EXPECT_TRUE(dialogs.AllAnswered());
+  chooser.reset();
+
+  QWidget field;
+  field.resize(1600, 22);
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  std::unique_ptr<TBasicBrowseForm> dropDown = action->CreateLookupForm(1, &field);
+  ASSERT_TRUE(dropDown);
+  EXPECT_EQ(dropDown->BrowsePanel()->TitleBar(), nullptr) << "a drop-down has no title bar";
+  dropDown->Anchor = QRect(20, screen.bottom() - 40, 1600, 22);
+  EXPECT_EQ(dropDown->ShowBrowse(), TModalResult::None) << "a drop-down does not wait";
+  EXPECT_TRUE(dropDown->isVisible());
+  EXPECT_EQ(dropDown->width(), 1600) << "at least as wide as its field";
+  EXPECT_EQ(dropDown->y() + dropDown->height(), dropDown->Anchor.top()) << "above the field";
+  EXPECT_EQ(dropDown->x(), 20);
+  // A drop-down never writes settings, whatever changed in it.
+  TGridDst* dropGrid = dropDown->Manager()->GetGrid();
+  dropGrid->MainGrid()->ColumnMoved(dropGrid->MainGrid()->SelectColumnCount(),
+                                    dropGrid->MainGrid()->SelectColumnCount() + 1);
+  Word escape = 27;
+  EXPECT_TRUE(dropDown->DispatchKey(escape, 0));
+  EXPECT_FALSE(dropDown->isVisible()) << "Escape closes a field's drop-down";
+  dropDown.reset();
+  EXPECT_EQ(settingsStore.Saves, 0);
+
+  // Under a field high on the screen it opens below; as wide as its columns when the field is
+  // narrower.
+  field.resize(40, 22);
+  std::unique_ptr<TBasicBrowseForm> below = action->CreateLookupForm(1, &field);
+  below->Anchor = QRect(20, 30, 40, 22);
+  below->ShowBrowse();
+  EXPECT_EQ(below->y(), 52);
+  EXPECT_GT(below->width(), 40);
+  EXPECT_EQ(below->width(), below->ListWidth);
+  below->close();
+
+  // A filter dictionary's drop-down swallows Escape and stays.
+  std::unique_ptr<TBasicBrowseForm> dictionary = action->CreateLookupForm(2, &field);
+  dictionary->Anchor = QRect(20, 30, 40, 22);
+  dictionary->ShowBrowse();
+  escape = 27;
+  EXPECT_TRUE(dictionary->DispatchKey(escape, 0));
+  EXPECT_EQ(escape, 0);
+  EXPECT_TRUE(dictionary->isVisible());
+  dictionary->close();
+}
+
+TEST_F(BrowseEndToEnd, ASeparateWindowSavesItsMovedColumnsAndTheNextOpeningReadsThemBack) {
+  std::unique_ptr<TBrowseAction> action = Action(1001);
+  action->OpenInWindow();
+  QPointer<TBasicBrowseForm> form = action->OpenedWindow;
+  ASSERT_TRUE(form);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_TRUE(form->windowFlags().testFlag(Qt::Window));
+  TOptionManager* manager = form->Manager();
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(manager->FindGridSettings(), nullptr);
+  TGridDst* grid = manager->GetGrid();
+  ASSERT_NE(grid, nullptr);
+  ASSERT_NE(grid->GetGridData(), nullptr);
+  TGridColumnList* columns = grid->GetGridData()->GetColumnList();
+  ASSERT_GE(columns->GetCount(), 3);
+  const int fixed = grid->MainGrid()->SelectColumnCount();
+  grid->MainGrid()->ColumnMoved(fixed, fixed + 2);
+  QStringList moved;
+  for (int i = 0; i < columns->GetCount(); ++i) moved << columns->GetColumn(i)->Name;
+  // Nothing is saved while the window is open, nothing without a change.
+  EXPECT_EQ(settingsStore.Saves, 0);
+  form->close();
+  DeleteClosedWindows();
+  EXPECT_FALSE(form) << "a separate window frees itself when closed";
+  EXPECT_EQ(settingsStore.Saves, 1);
+  EXPECT_GE(Logged(QStringLiteral("\"browse\"")), 1) << "the settings went to the server";
+
+  // A fresh configuration reads the row again from the server.
+  userConfig.reset(PNew<TUserConfig>());
+  settingsStore.Config = userConfig.get();
+  std::unique_ptr<TBrowseAction> again = Action(1001);
+  again->OpenInWindow();
+  QPointer<TBasicBrowseForm> second = again->OpenedWindow;
+  ASSERT_TRUE(second);
+  TJsonValue* entry = second->Manager()->FindGridSettings();
+  ASSERT_NE(entry, nullptr) << "the grid's manager got its saved entry";
+  TJsonValue* list = entry->FindChild(QStringLiteral("column_list"));
+  ASSERT_NE(list, nullptr);
+  QStringList saved;
+  for (int i = 0; i < list->Count(); ++i) saved << list->GetItem(i)->GetString();
+  EXPECT_EQ(saved, moved);
+  // Closing again without a change writes nothing new.
+  second->close();
+  DeleteClosedWindows();
+  EXPECT_FALSE(second);
+}
+
+TEST_F(BrowseEndToEnd, EditingLocksSavesAndACancelUnlocksWhileAnotherSessionIsRefused) {
+  OpenAdminLink();
+  std::unique_ptr<TBrowseAction> action = Action(1001);
+  std::unique_ptr<TBasicBrowseForm> form = action->CreateLookupForm(0, nullptr);
+  ASSERT_TRUE(form);
+  TOptionManager* manager = form->Manager();
+  ASSERT_NE(manager, nullptr);
+  TDataBaseModelDst* model = manager->GetModel();
+  TGridData* data = manager->GetGrid()->GetGridData();
+  ASSERT_NE(data, nullptr);
+  ASSERT_GT(data->GetRowCount(), 3);
+  TTableRowDstAbs* row = data->GetRow(0)->GetRow();
+  model->SetActRow(row);
+  const qint64 rowId = row->GetRowId();
+  const int locksBefore = Logged(QStringLiteral("select_and_lock"));
+
+  // Enter edits: one lock, the window changes the city and saves.
+  QString refusal;
+  dialogs.Expect(QStringLiteral("Poprawa pozycji"), TModalResult::Ok,
+                 [&](const TModalRequest& request) {
+                   auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
+                   ASSERT_NE(window, nullptr);
+                   ASSERT_NE(window->EditBuffer, nullptr);
+                   TDataDstAbs* city = window->EditBuffer->GetValueByName(QStringLiteral("city"));
+                   ASSERT_NE(city, nullptr);
+                   city->SetText(QStringLiteral("Sopot E2E"));
+                   std::unique_ptr<TExtDataAnswer> refused = AdminLocks(rowId);
+                   EXPECT_FALSE(refused->success);
+                   refusal = refused->msg;
+                 });
+  Word enter = 13;
+  EXPECT_TRUE(form->DispatchKey(enter, 0));
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_TRUE(refusal.contains(QStringLiteral("demo"))) << refusal.toStdString();
+  // The server's log holds both sessions' requests: demo's lock and admin's refused one.
+  EXPECT_EQ(Logged(QStringLiteral("select_and_lock")), locksBefore + 2);
+  EXPECT_EQ(Logged(QStringLiteral("\"update\"")), 1);
+  EXPECT_EQ(Logged(QStringLiteral("Sopot E2E")), 1) << "the update carries the new city";
+  EXPECT_EQ(City(model->GetActRow()), QStringLiteral("Sopot E2E"));
+  std::unique_ptr<TTableDst> reread = TTableFactory::CreateTableWhere(
+      QStringLiteral("id=") + QString::number(rowId), false, Contractors);
+  ASSERT_EQ(reread->Count(), 1);
+  EXPECT_EQ(City(reread->FindRowById(rowId)), QStringLiteral("Sopot E2E"));
+  EXPECT_EQ(Logged(QStringLiteral("\"unlock\"")), 0) << "a saved edit sends no unlock";
+
+  // A cancelled edit sends exactly one unlock; then the other session may lock the row.
+  dialogs.Expect(QStringLiteral("Poprawa pozycji"), TModalResult::Cancel);
+  enter = 13;
+  form->DispatchKey(enter, 0);
+  EXPECT_EQ(Logged(QStringLiteral("\"unlock\"")), 1);
+  std::unique_ptr<TExtDataAnswer> taken = AdminLocks(rowId);
+  EXPECT_TRUE(taken->success) << taken->msg.toStdString();
+
+  // Now the lock is refused: the error dialog, no window and nothing more sent.
+  const int locks = Logged(QStringLiteral("select_and_lock"));
+  EXPECT_EQ(locks, locksBefore + 4);
+  dialogs.Expect(QStringLiteral("Nie udało się odświeżyć wiersza do edycji"), TModalResult::Ok);
+  enter = 13;
+  form->DispatchKey(enter, 0);
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(Logged(QStringLiteral("select_and_lock")), locks + 1);
+  EXPECT_EQ(Logged(QStringLiteral("\"unlock\"")), 1);
+  EXPECT_EQ(Logged(QStringLiteral("\"update\"")), 1);
+}
+
+TEST_F(BrowseEndToEnd, ANewRowIsInsertedAndShownAndAPreviewLocksNothing) {
+  std::unique_ptr<TBrowseAction> action = Action(1001);
+  std::unique_ptr<TBasicBrowseForm> form = action->CreateLookupForm(0, nullptr);
+  ASSERT_TRUE(form);
+  TOptionManager* manager = form->Manager();
+  const int rows = manager->GetGrid()->GetGridData()->GetRowCount();
+  int changes = 0;
+  struct TCounter : TRowDataChangeListener {
+    int* count;
+    explicit TCounter(int* c) : count(c) {}
+    void RowChanged(TOptionManagerAbs*, int kind) override { *count += kind == 0 ? 1 : 100; }
+  } counter(&changes);
+  manager->AddRowChangeLabelListener(&counter);
+  dialogs.Expect(
+      QStringLiteral("Dodanie pozycji"), TModalResult::Ok, [&](const TModalRequest& request) {
+        auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->EditBuffer->NewRow);
+        window->EditBuffer->GetValueByName(QStringLiteral("code"))->SetText(QStringLiteral("NOWY"));
+        window->EditBuffer->GetValueByName(QStringLiteral("name"))
+            ->SetText(QStringLiteral("Nowy kontrahent"));
+      });
+  EXPECT_TRUE(manager->AddRow());
+  EXPECT_EQ(Logged(QStringLiteral("\"insert\"")), 1);
+  EXPECT_EQ(changes, 1) << "told once, as an added row";
+  ASSERT_NE(manager->GetModel()->GetActRow(), nullptr);
+  EXPECT_EQ(manager->GetModel()->GetActRow()->GetValueByName(QStringLiteral("name"))->GetString(),
+            QStringLiteral("Nowy kontrahent"));
+  EXPECT_EQ(ServerRows(QStringLiteral("code='NOWY'")), 1);
+  // The table holds it; which grid lines show it is the row filters' (the filtering library's).
+  const qint64 added = manager->GetModel()->GetActRow()->GetRowId();
+  EXPECT_NE(manager->GetModel()->GetTable()->FindRowById(added), nullptr);
+  EXPECT_GE(manager->GetGrid()->GetGridData()->GetRowCount(), rows);
+
+  const int locks = Logged(QStringLiteral("select_and_lock"));
+  dialogs.Expect(QStringLiteral("Podgląd pozycji"), TModalResult::Cancel,
+                 [&](const TModalRequest& request) {
+                   auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
+                   ASSERT_NE(window, nullptr);
+                   EXPECT_TRUE(window->EditBuffer->ReadOnly);
+                 });
+  manager->PreviewRow();
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(Logged(QStringLiteral("select_and_lock")), locks);
+  EXPECT_EQ(Logged(QStringLiteral("\"unlock\"")), 0);
+  manager->RemoveListener(&counter);
+}
+
+TEST_F(BrowseEndToEnd, ALockedRowIsRefusedBeforeAnyRequest) {
+  std::unique_ptr<TBrowseAction> action = Action(1001);
+  std::unique_ptr<TBasicBrowseForm> form = action->CreateLookupForm(0, nullptr);
+  ASSERT_TRUE(form);
+  TOptionManager* manager = form->Manager();
+  TTableRowDstAbs* row = manager->GetGrid()->GetGridData()->GetRow(0)->GetRow();
+  manager->GetModel()->SetActRow(row);
+  row->SetLocked(true);
+  const int locks = Logged(QStringLiteral("select_and_lock"));
+  dialogs.Expect(QStringLiteral("Modyfikacja pozycji nie jest możliwa gdyż jest zablokowana.."
+                                "<br>Odblokuj dokument aby go edytować."),
+                 TModalResult::Ok);
+  EXPECT_FALSE(manager->EditRow());
+  EXPECT_EQ(Logged(QStringLiteral("select_and_lock")), locks);
+  // A read-only manager refuses silently.
+  row->SetLocked(false);
+  manager->SetReadOnly(true);
+  EXPECT_FALSE(manager->EditRow());
+  EXPECT_FALSE(manager->AddRow());
+  EXPECT_TRUE(dialogs.AllAnswered());
+}
+
+TEST_F(BrowseEndToEnd, ShowRowActionsResolveTheirTargetsAndPreviewTheRow) {
+  std::unique_ptr<TBrowseAction> browse = Action(1001);
+  std::unique_ptr<TBasicBrowseForm> form = browse->CreateLookupForm(0, nullptr);
+  ASSERT_TRUE(form);
+  TOptionManager* manager = form->Manager();
+  manager->GetModel()->SetActRow(manager->GetGrid()->GetGridData()->GetRow(0)->GetRow());
+  const qint64 target = Company + 3;
+  const struct {
+    const char* name;
+    const char* rowDefinition;
+    const char* optionDefinition;
+    qint64 rowId, optionId;
+  } cases[] = {
+      {"plain ids", "8589934592003", "1001", target, Contractors},
+      {"a fraction is cut", "8589934592003.9", "", target, Contractors},
+      {"no row definition", "", "1001", 0, Contractors},
+      {"an option of 0 falls back", "8589934592003", "0", target, Contractors},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSysActionDst action;
+    action.SetRowId(9001);
+    action.SetChildString(QStringLiteral("id_sys_option"), QStringLiteral("1001"));
+    action.SetChildString(QStringLiteral("row_definition"), QString::fromUtf8(c.rowDefinition));
+    action.SetChildString(QStringLiteral("option_definition"),
+                          QString::fromUtf8(c.optionDefinition));
+    TShowRowAction show;
+    show.SetSysAction(&action);
+    show.SetOptionManager(manager);
+    EXPECT_EQ(show.GetRowId(), c.rowId);
+    EXPECT_EQ(show.GetOptionId(), c.optionId);
+    if (c.rowId != 0) {
+      dialogs.Expect(QStringLiteral("Podgląd pozycji"), TModalResult::Cancel,
+                     [&](const TModalRequest& request) {
+                       auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
+                       ASSERT_NE(window, nullptr);
+                       EXPECT_EQ(window->EditBuffer->GetRowId(), target);
+                       EXPECT_TRUE(window->EditBuffer->ReadOnly);
+                     });
+    }
+    EXPECT_TRUE(show.Execute());
+    EXPECT_TRUE(dialogs.AllAnswered());
+  }
+  // A definition that is no number stops the action with the conversion's error.
+  TSysActionDst broken;
+  broken.SetRowId(9002);
+  broken.SetChildString(QStringLiteral("row_definition"), QStringLiteral("abc"));
+  TShowRowAction show;
+  show.SetSysAction(&broken);
+  show.SetOptionManager(manager);
+  EXPECT_ANY_THROW(show.GetRowId());
+}
+
+TEST_F(BrowseEndToEnd, RecordActionsAddToTheirOptionAndEditTheCurrentRowsRecord) {
+  std::unique_ptr<TBrowseAction> browse = Action(1001);
+  std::unique_ptr<TBasicBrowseForm> form = browse->CreateLookupForm(0, nullptr);
+  ASSERT_TRUE(form);
+  TOptionManager* manager = form->Manager();
+  TTableRowDstAbs* act = manager->GetGrid()->GetGridData()->GetRow(0)->GetRow();
+  manager->GetModel()->SetActRow(act);
+
+  // A row command adds a record with the current row as its source, then reads that row again.
+  TSysActionDst insert;
+  insert.SetRowId(9003);
+  insert.SetChildString(QStringLiteral("id_sys_option"), QStringLiteral("1001"));
+  insert.SetChildString(QStringLiteral("id_sys_const_list-command_type"), QStringLiteral("47"));
+  TInsertToOptionAction adding;
+  adding.SetSysAction(&insert);
+  adding.SetOptionManager(manager);
+  const QString actId = QString::number(act->GetRowId());
+  const int rereads = Logged(QStringLiteral("id=") + actId);
+  dialogs.Expect(QStringLiteral("Dodanie pozycji"), TModalResult::Ok,
+                 [&](const TModalRequest& request) {
+                   auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
+                   ASSERT_NE(window, nullptr);
+                   window->EditBuffer->GetValueByName(QStringLiteral("code"))
+                       ->SetText(QStringLiteral("ZRODLO"));
+                   window->EditBuffer->GetValueByName(QStringLiteral("name"))
+                       ->SetText(QStringLiteral("Z wiersza źródłowego"));
+                 });
+  EXPECT_TRUE(adding.Execute());
+  EXPECT_EQ(Logged(QStringLiteral("\"insert\"")), 1);
+  EXPECT_EQ(Logged(QStringLiteral("id=") + actId), rereads + 1) << "the source row read again";
+
+  // Without a current row a row command adds nothing.
+  manager->GetModel()->SetActRow(nullptr);
+  TInsertToOptionAction idle;
+  idle.SetSysAction(&insert);
+  idle.SetOptionManager(manager);
+  EXPECT_TRUE(idle.Execute());
+  EXPECT_EQ(Logged(QStringLiteral("\"insert\"")), 1);
+
+  // The child-row edit opens the current row's record and reads the row again afterwards.
+  manager->GetModel()->SetActRow(act);
+  TSysActionDst child;
+  child.SetRowId(9004);
+  child.SetChildString(QStringLiteral("id_sys_option"), QStringLiteral("1001"));
+  TChildRowEditAction editing;
+  editing.SetSysAction(&child);
+  editing.SetOptionManager(manager);
+  const int before = Logged(QStringLiteral("id=") + actId);
+  dialogs.Expect(QStringLiteral("Poprawa pozycji"), TModalResult::Cancel);
+  EXPECT_TRUE(editing.Execute());
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_GE(Logged(QStringLiteral("id=") + actId), before + 2) << "locked, then read again";
+  EXPECT_EQ(Logged(QStringLiteral("\"unlock\"")), 1) << "the lock taken for the window goes";
+}
+
+TEST_F(BrowseEndToEnd, ActionRowsMakeTheirRegisteredClasses) {
+  const struct {
+    const char* key;
+    bool browse;
+  } cases[] = {{"22", true}, {"439", false}, {"440", false}, {"218", false}, {"221", false}};
+  for (const auto& c : cases) {
+    TSysActionDst action;
+    action.SetRowId(9010);
+    action.SetChildString(QStringLiteral("id_sys_const_item-action_type"),
+                          QString::fromUtf8(c.key));
+    std::unique_ptr<TActionPerformAbs> made(runner.CreateActionPerformer(&action));
+    ASSERT_NE(made, nullptr) << c.key;
+    EXPECT_EQ(dynamic_cast<TBrowseAction*>(made.get()) != nullptr, c.browse) << c.key;
+    EXPECT_EQ(made->GetSysAction(), &action);
+  }
+  TSysActionDst unknown;
+  unknown.SetChildString(QStringLiteral("id_sys_const_item-action_type"), QStringLiteral("9999"));
+  EXPECT_ANY_THROW(runner.CreateActionPerformer(&unknown));
+}
+
+// A search filter that keeps every row but those of one city.
+class TCityFilters : public IModelFilterFactory {
+public:
+  class TCityFilter : public TModelFilterAbs {
+  public:
+    bool RowPasses(TTableRowDstAbs* row) override {
+      return row->GetValueByName(QStringLiteral("city"))->GetString() != QStringLiteral("Gdynia");
+    }
+    QString GetDescription() override { return QStringLiteral("Miejscowość: nie Gdynia"); }
+  };
+  std::unique_ptr<TModelFilterAbs> CreateFilter(TModelFilterKind kind,
+                                                TPObject* optionManager) override {
+    if (kind == TModelFilterKind::fkSearch) return std::make_unique<TCityFilter>();
+    return IModelFilterFactory::CreateFilter(kind, optionManager);
+  }
+};
+
+TEST_F(BrowseEndToEnd, ASavedRowThatLeftTheFiltersIsOfferedForEditingAgain) {
+  TCityFilters filters;
+  standIns.Install<IModelFilterFactory>(&filters);
+  std::unique_ptr<TBrowseAction> action = Action(1001);
+  std::unique_ptr<TBasicBrowseForm> form = action->CreateLookupForm(0, nullptr);
+  ASSERT_TRUE(form);
+  TOptionManager* manager = form->Manager();
+  TGridData* data = manager->GetGrid()->GetGridData();
+  ASSERT_NE(data, nullptr);
+  manager->GetModel()->SetActRow(data->GetRow(0)->GetRow());
+  auto setCity = [](const QString& city) {
+    return [city](const TModalRequest& request) {
+      auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
+      ASSERT_NE(window, nullptr);
+      window->EditBuffer->GetValueByName(QStringLiteral("city"))->SetText(city);
+    };
+  };
+  dialogs.Expect(QStringLiteral("Poprawa pozycji"), TModalResult::Ok,
+                 setCity(QStringLiteral("Gdynia")));
+  dialogs.Expect(QStringLiteral("aktualny filtr: Miejscowość: nie Gdynia"), TModalResult::Yes);
+  // The same buffer again: this time the row stays visible.
+  dialogs.Expect(QStringLiteral("Poprawa pozycji"), TModalResult::Ok,
+                 setCity(QStringLiteral("Sopot")));
+  EXPECT_TRUE(manager->EditRow());
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(Logged(QStringLiteral("\"update\"")), 2);
+  EXPECT_EQ(City(manager->GetModel()->GetActRow()), QStringLiteral("Sopot"));
+}
+
+TEST_F(BrowseEndToEnd, ARowAnotherUserDeletedIsReportedAndOpensNoWindow) {
+  OpenAdminLink();
+  std::unique_ptr<TBrowseAction> action = Action(1001);
+  std::unique_ptr<TBasicBrowseForm> form = action->CreateLookupForm(0, nullptr);
+  ASSERT_TRUE(form);
+  TOptionManager* manager = form->Manager();
+  TGridData* data = manager->GetGrid()->GetGridData();
+  ASSERT_NE(data, nullptr);
+  // The last contractor is referred to by no document.
+  TTableRowDstAbs* row = data->GetRow(data->GetRowCount() - 1)->GetRow();
+  manager->GetModel()->SetActRow(row);
+  auto deleted = PMake<TExtDataAnswer>();
+  otherLink->SendOrderAndWait(
+      TDeleteRowOrder::CreateFor(
+          QStringLiteral("{\"id\":") + QString::number(row->GetRowId()) + u'}', Contractors),
+      deleted.get(), false);
+  ASSERT_TRUE(deleted->success) << deleted->msg.toStdString();
+  dialogs.Expect(QStringLiteral("Pozycja została skasowana przez innego użytkownika."),
+                 TModalResult::Ok);
+  EXPECT_FALSE(manager->EditRow());
+  EXPECT_TRUE(dialogs.AllAnswered()) << "no edit window after the message";
+  EXPECT_EQ(Logged(QStringLiteral("\"unlock\"")), 0);
+}
+
+TEST_F(BrowseEndToEnd, GroupEditWritesTheFreeRowsAndReportsTheOneAnotherUserHolds) {
+  OpenAdminLink();
+  std::unique_ptr<TBrowseAction> action = Action(1001);
+  std::unique_ptr<TBasicBrowseForm> form = action->CreateLookupForm(0, nullptr);
+  ASSERT_TRUE(form);
+  TOptionManager* manager = form->Manager();
+  TGridData* data = manager->GetGrid()->GetGridData();
+  ASSERT_NE(data, nullptr);
+  ASSERT_GT(data->GetRowCount(), 3);
+  QList<IGridRow*> marked{data->GetRow(0), data->GetRow(1), data->GetRow(2)};
+  manager->GetGridLink()->SelectRows(marked);
+  ASSERT_TRUE(AdminLocks(data->GetRow(1)->GetRow()->GetRowId())->success);
+
+  dialogs.Expect(QStringLiteral("Grupowa poprawa pozycji"), TModalResult::Ok,
+                 [&](const TModalRequest& request) {
+                   auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
+                   ASSERT_NE(window, nullptr);
+                   TDataDstAbs* city = window->EditBuffer->GetValueByName(QStringLiteral("city"));
+                   ASSERT_NE(city, nullptr);
+                   city->SetText(QStringLiteral("Hel"));
+                 });
+  dialogs.Expect(QStringLiteral("admin"), TModalResult::Ok);
+  dialogs.Expect(QStringLiteral("Nie zapisano 1 pozycję."), TModalResult::Ok);
+  manager->GroupEditRows();
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(Logged(QStringLiteral("\"update\"")), 3);
+  int written = 0;
+  for (IGridRow* gridRow : marked) {
+    const qint64 id = gridRow->GetRow()->GetRowId();
+    std::unique_ptr<TTableDst> reread = TTableFactory::CreateTableWhere(
+        QStringLiteral("id=") + QString::number(id), false, Contractors);
+    if (reread->Count() == 1 && City(reread->FindRowById(id)) == QStringLiteral("Hel")) ++written;
+  }
+  EXPECT_EQ(written, 2);
+}
+
+TEST_F(BrowseEndToEnd,
+       TowaryShowsGroupsAndGoodsSideBySideAndAnotherGroupShowsItsGoodsAfterTheDelay) {
+  std::unique_ptr<TBrowseAction> action = Action(1003);
+  action->OpenInWindow();
+  QPointer<TBasicBrowseForm> form = action->OpenedWindow;
+  ASSERT_TRUE(form);
+  TLayoutBrowse* layout = form->BrowsePanel()->Layout();
+  ASSERT_NE(layout, nullptr);
+  TOptionManager* groups = nullptr;
+  TOptionManager* goods = nullptr;
+  for (TOptionManagerAbs* manager : layout->Managers()) {
+    if (manager->GetComponentName() == QStringLiteral("grupy"))
+      groups = dynamic_cast<TOptionManager*>(manager);
+    if (manager->GetComponentName() == QStringLiteral("towary"))
+      goods = dynamic_cast<TOptionManager*>(manager);
+  }
+  ASSERT_NE(groups, nullptr);
+  ASSERT_NE(goods, nullptr);
+  EXPECT_EQ(goods->GetMasterManager(), groups);
+  EXPECT_EQ(layout->GetMainManager(), groups) << "the first option component leads the window";
+  // Side by side: the goods' panel starts right of the groups' panel.
+  ASSERT_TRUE(groups->GetComponent() && goods->GetComponent());
+  const QPoint groupsAt = groups->GetComponent()->mapTo(form, QPoint(0, 0));
+  const QPoint goodsAt = goods->GetComponent()->mapTo(form, QPoint(0, 0));
+  EXPECT_GT(goodsAt.x(), groupsAt.x() + groups->GetComponent()->width() - 1);
+  EXPECT_EQ(goodsAt.y(), groupsAt.y());
+
+  // Choosing the herbs shows their two goods once the delay has passed.
+  TTableDst* groupTable = groups->GetModel()->GetTable();
+  ASSERT_NE(groupTable, nullptr);
+  TTableRowDstAbs* herbs = groupTable->FindRowById(Company + 3);
+  ASSERT_NE(herbs, nullptr);
+  groups->GetModel()->SetActRow(herbs);
+  // The goods follow after the delay with one new select; which rows pass is the master
+  // condition's (the filtering library's, stood in here).
+  const int selects = Logged(QStringLiteral("\"goods\""));
+  EXPECT_EQ(goods->GetModel()->GetGridData(), nullptr) << "the detail waits for the delay";
+  QElapsedTimer waited;
+  waited.start();
+  while (Logged(QStringLiteral("\"goods\"")) == selects && waited.elapsed() < 5000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(10);
+  }
+  EXPECT_EQ(Logged(QStringLiteral("\"goods\"")), selects + 1);
+  ASSERT_NE(goods->GetModel()->GetGridData(), nullptr);
+  EXPECT_EQ(goods->GetGrid()->GetGridData(), goods->GetModel()->GetGridData())
+      << "the grid shows the detail's new rows";
+  form->close();
+  DeleteClosedWindows();
+}
+
+TEST_F(BrowseEndToEnd, TheCorrectedDocumentIsChosenInAOneFieldDialog) {
+  constexpr qint64 Invoices = 1004;
+  const qint64 invoice = Company + 1;
+  auto chosenValue = [](const TModalRequest& request) -> TDataDstAbs* {
+    auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
+    EXPECT_NE(window, nullptr);
+    EXPECT_EQ(request.kind, QStringLiteral("TChooseForm"));
+    if (!window || !window->EditBuffer) return nullptr;
+    EXPECT_EQ(window->ConfirmButton()->Caption(), QStringLiteral("Koryguj"));
+    return window->EditBuffer->GetValueByName(QStringLiteral("id_row_to_choose"));
+  };
+  // Cancelled: 0, also with an initial row.
+  dialogs.Expect(QStringLiteral("Podaj dane"), TModalResult::Cancel,
+                 [&](const TModalRequest& request) {
+                   TDataDstAbs* value = chosenValue(request);
+                   ASSERT_NE(value, nullptr);
+                   EXPECT_EQ(value->GetInt64(), invoice);
+                 });
+  EXPECT_EQ(ChooseCorrectedDocument(invoice, Invoices), 0);
+  // Confirmed: the row chosen.
+  dialogs.Expect(QStringLiteral("Podaj dane"), TModalResult::Ok, [&](const TModalRequest& request) {
+    TDataDstAbs* value = chosenValue(request);
+    ASSERT_NE(value, nullptr);
+    value->SetText(QString::number(invoice + 1));
+  });
+  EXPECT_EQ(ChooseCorrectedDocument(0, Invoices), invoice + 1);
+  // Confirming without a document is refused by the required field.
+  dialogs.Expect(QStringLiteral("Podaj dane"), TModalResult::Cancel,
+                 [&](const TModalRequest& request) {
+                   auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
+                   ASSERT_NE(window, nullptr);
+                   dialogs.Expect(QStringLiteral("Błąd:<br><br>"), TModalResult::Ok);
+                   window->Confirm();
+                   EXPECT_EQ(window->ModalResult(), 0) << "the window stays open";
+                 });
+  EXPECT_EQ(ChooseCorrectedDocument(0, Invoices), 0);
+}
+
+}  // namespace

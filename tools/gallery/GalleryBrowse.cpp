@@ -1,0 +1,187 @@
+#include "GalleryBrowse.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QLabel>
+
+#include "datamodel/AccessRight.h"
+#include "datamodel/DataBaseDst.h"
+#include "datamodel/SharedValues.h"
+#include "datamodel/SysTables.h"
+#include "datamodel/TableFactory.h"
+#include "editing/DomainValues.h"
+#include "editing/Domains.h"
+#include "editing/ParserTextVariable.h"
+#include "filters/RowSelection.h"
+#include "filters/SystemFilter.h"
+#include "forms/EditComponentFactory.h"
+#include "forms/FieldComponents.h"
+#include "foundation/ConfigJson.h"
+#include "foundation/GlobalState.h"
+#include "foundation/JsonBuilders.h"
+#include "foundation/Services.h"
+#include "options/Actions.h"
+#include "options/Browse.h"
+#include "options/OptionManagerList.h"
+#include "serverlink/Links.h"
+#include "serverlink/PortSender.h"
+#include "ui/UiServices.h"
+
+namespace {
+
+// A demo server on a free loopback port, signed in as the demo user, with the services a browse
+// needs; it lives as long as the window it was made for.
+class TDemoBrowseSession : public QObject {
+public:
+  TDemoBrowseSession() {
+    InstallService<IOptionCatalog>(&FAnswers);
+    InstallService<IServerData>(&FAnswers);
+    InstallService<IDomainRegistries>(&FDomains);
+    InstallService<IValueParts>(&FValueParts);
+    InstallService<ITableGridData>(&FGridData);
+    InstallService<ITextVariables>(&FTextVariables);
+    InstallService<IModelParts>(&FModelParts);
+    InstallService<IEditComponents>(&FEditComponents);
+    InstallService<IStateWidgets>(&FStateWidgets);
+    InstallService<ILayoutComponents>(&FLayoutComponents);
+    InstallService<IActionRunner>(&FRunner);
+    FRegistry.reset(PNew<TTableRegistry>());
+    RegisterSystemTableClasses(FRegistry.get());
+    SetSystemTableRegistry(FRegistry.get());
+    FVariables.reset(PNew<TVariableList>());
+    SetVariableList(FVariables.get());
+  }
+  ~TDemoBrowseSession() override {
+    TAccessRight::Uninstall();
+    FRights.reset();
+    FDescriptor.reset();
+    SetMainPortSender(nullptr);
+    FLink.reset();
+    SetConfigJSON(nullptr);
+    SetVariableList(nullptr);
+    SetSystemTableRegistry(nullptr);
+    InstallService<IActionRunner>(nullptr);
+    InstallService<ILayoutComponents>(nullptr);
+    InstallService<IStateWidgets>(nullptr);
+    InstallService<IEditComponents>(nullptr);
+    InstallService<IModelParts>(nullptr);
+    InstallService<ITextVariables>(nullptr);
+    InstallService<ITableGridData>(nullptr);
+    InstallService<IValueParts>(nullptr);
+    InstallService<IDomainRegistries>(nullptr);
+    InstallService<IServerData>(nullptr);
+    InstallService<IOptionCatalog>(nullptr);
+    if (FServer.state() != QProcess::NotRunning) {
+      FServer.terminate();
+      if (!FServer.waitForFinished(5000)) FServer.kill();
+    }
+  }
+
+  // False with the reason when the server does not come up or refuses the demo user.
+  bool Open(QString& reason) {
+    FServer.setProgram(QStringLiteral(DEMO_SERVER_PROGRAM));
+    FServer.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"),
+                          FFolder.filePath(QStringLiteral("demo.sqlite"))});
+    FServer.start();
+    if (!FServer.waitForStarted(10000)) {
+      reason = FServer.errorString();
+      return false;
+    }
+    static const QRegularExpression listening(QStringLiteral(R"(listening on [^:]+:(\d+))"));
+    QByteArray output;
+    quint16 port = 0;
+    while (port == 0 && FServer.waitForReadyRead(30000)) {
+      output += FServer.readAllStandardOutput();
+      const QRegularExpressionMatch match = listening.match(QString::fromUtf8(output));
+      if (match.hasMatch()) port = static_cast<quint16>(match.captured(1).toUInt());
+    }
+    if (port == 0) {
+      reason = QString::fromUtf8(output + FServer.readAllStandardError());
+      return false;
+    }
+    QFile settings(FFolder.filePath(QStringLiteral("config.dst")));
+    if (!settings.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+      reason = settings.errorString();
+      return false;
+    }
+    settings.write(R"({"port":")" + QByteArray::number(port) + R"("})");
+    settings.close();
+    FConfig.reset(PNew<TConfigJSON>(FFolder.path() + QStringLiteral("/"), QStringList()));
+    SetConfigJSON(FConfig.get());
+    FLink = TPortSender::Create();
+    SetMainPortSender(FLink.get());
+    SetCompanyDatabaseNumber(QStringLiteral("1001"));
+    SetLoginCredentials(QStringLiteral("demo"), QStringLiteral("plumvixa"));
+    if (!FLink->Login(QStringLiteral("1001"), QStringLiteral("demo"), reason,
+                      QStringLiteral("plumvixa")))
+      return false;
+    FVariables->SetChildString(QStringLiteral("user_id"),
+                               QString::number((qint64(2000) << 32) + 2));
+    FDescriptor.reset(PNew<TDataBaseDst>());
+    FDescriptor->LoadSystemTables();
+    FRights.reset(PNew<TAccessRight>());
+    FRights->LoadCurrentUser();
+    FRights->Install();
+    return true;
+  }
+
+  TDataBaseDst* Descriptor() const { return FDescriptor.get(); }
+  TActionRunner& Runner() { return FRunner; }
+
+private:
+  QTemporaryDir FFolder;
+  QProcess FServer;
+  TDataBaseLinkAnswers FAnswers;
+  TDomainRegistries FDomains;
+  TEditingValueParts FValueParts;
+  TSystemFilterGridData FGridData;
+  TTextVariables FTextVariables;
+  TFilterModelParts FModelParts;
+  TEditComponentFactory FEditComponents;
+  TUiStateWidgets FStateWidgets;
+  TOptionLayoutComponents FLayoutComponents;
+  TActionRunner FRunner;
+  std::unique_ptr<TTableRegistry> FRegistry;
+  std::unique_ptr<TVariableList> FVariables;
+  std::unique_ptr<TConfigJSON> FConfig;
+  std::unique_ptr<TPortSender> FLink;
+  std::unique_ptr<TDataBaseDst> FDescriptor;
+  std::unique_ptr<TAccessRight> FRights;
+};
+
+std::unique_ptr<QWidget> Failed(const QString& reason) {
+  auto label = std::make_unique<QLabel>(QStringLiteral("Serwer demonstracyjny: ") + reason);
+  label->resize(600, 80);
+  return label;
+}
+
+// The browse of the action in a plain window (mode 0), with its session as its child.
+std::unique_ptr<QWidget> DemoBrowse(qint64 actionId) {
+  static bool registered = false;
+  if (!registered) {
+    RegisterFieldComponents();
+    registered = true;
+  }
+  auto session = std::make_unique<TDemoBrowseSession>();
+  QString reason;
+  if (!session->Open(reason)) return Failed(reason);
+  TSysActionDst* action = session->Descriptor()->GetSysAction(actionId);
+  if (!action) return Failed(QStringLiteral("brak akcji ") + QString::number(actionId));
+  std::unique_ptr<TActionPerformAbs> performer(session->Runner().CreateActionPerformer(action));
+  auto* browse = dynamic_cast<TBrowseAction*>(performer.get());
+  if (!browse) return Failed(QStringLiteral("akcja nie otwiera przeglądu"));
+  browse->SetOptionManager(nullptr);
+  std::unique_ptr<TBasicBrowseForm> form = browse->CreateLookupForm(0, nullptr);
+  if (!form) return Failed(QStringLiteral("brak prawa do akcji"));
+  // The session's services outlive the window's managers: children go after the window.
+  session.release()->setParent(form.get());
+  return form;
+}
+
+}  // namespace
+
+void AddBrowseMakers(TGalleryMakers& makers) {
+  makers[QStringLiteral("TBasicBrowseForm Kontrahenci")] = [] { return DemoBrowse(1001); };
+}
