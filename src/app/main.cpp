@@ -80,8 +80,10 @@ public:
     InstallService<ISelectionScripts>(&FSelectionScripts);
     InstallService<ILayoutComponents>(&FLayoutComponents);
     InstallService<IActionRunner>(&FActionRunner);
+    InstallService<IRowWindows>(&FRowWindows);
   }
   ~TProgramServices() {
+    InstallService<IRowWindows>(nullptr);
     InstallService<IActionRunner>(nullptr);
     InstallService<ISelectionScripts>(nullptr);
     InstallService<ILayoutComponents>(nullptr);
@@ -124,6 +126,7 @@ private:
   TEditSelectionScripts FSelectionScripts;
   TOptionLayoutComponents FLayoutComponents;
   TProgramActionRunner FActionRunner;
+  TOptionRowWindows FRowWindows;
 };
 
 }  // namespace
