@@ -529,8 +529,7 @@ TEST_F(BrowseEndToEnd, TheServersShowRowInstructionPreviewsTheRowInAWindowOfItsO
   EXPECT_TRUE(dialogs.AllAnswered());
   // A row the option does not hold opens nothing and asks nothing.
   auto none = PMake<TViewerActions>();
-  TJsonParser::Parse(QStringLiteral(R"({"show_row":[{"id_option":1001,"id_row":0}]})"),
-                     none.get());
+  TJsonParser::Parse(QStringLiteral(R"({"show_row":[{"id_option":1001,"id_row":0}]})"), none.get());
   none->Execute();
 }
 
