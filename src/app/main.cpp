@@ -24,6 +24,7 @@
 #include "shell/LinkQuestions.h"
 #include "ui/UITheme.h"
 #include "ui/UiServices.h"
+#include "views/ViewValueParts.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ private:
   TThemeCellMetrics FCellMetrics;
   TEditComponentFactory FEditComponents;
   TDomainRegistries FDomains;
-  TEditingValueParts FValueParts;
+  TViewValueParts FValueParts;
   TScriptCache FScriptCache;
   TScriptLabels FScriptLabels;
   TViewerActionsFactory FViewerActions;
