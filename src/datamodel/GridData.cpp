@@ -196,18 +196,32 @@ int TGridRowList::CompareRows(int indexA, int indexB, IGridColumn* column) const
 }
 
 void TGridRowList::Sort(IGridColumn* column) {
-  // Each line's value of the column is looked up once, not at every comparison.
+  // Each line's value of the column is looked up once, not at every comparison; so is the
+  // number of a value ordered by one (unless sort paths order it).
   struct TKeyed {
     IGridRow* row;
     TDataDstAbs* value;
+    double number;
+    bool numeric;
   };
   std::vector<TKeyed> rows;
   rows.reserve(size_t(Count()));
-  for (IGridRow* gridRow : *this)
-    rows.push_back({gridRow, column ? gridRow->GetValueForColumn(column) : nullptr});
+  for (IGridRow* gridRow : *this) {
+    TKeyed keyed{gridRow, column ? gridRow->GetValueForColumn(column) : nullptr, 0, false};
+    TDataDefinition* definition = keyed.value ? keyed.value->GetDefinition() : nullptr;
+    if (keyed.value && !(definition && !definition->SortFields.isEmpty()))
+      keyed.numeric = keyed.value->GetSortNumber(keyed.number);
+    rows.push_back(keyed);
+  }
   TSortUtils::TSortSession session;
   std::stable_sort(rows.begin(), rows.end(), [&](const TKeyed& a, const TKeyed& b) {
-    return TSortUtils::CompareRows(a.value, b.value, a.row, b.row, SortKeys, Ascending) < 0;
+    if (!a.numeric || !b.numeric)
+      return TSortUtils::CompareRows(a.value, b.value, a.row, b.row, SortKeys, Ascending) < 0;
+    int result = a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+    // Equal numbers: the further keys, then the ids, as for any other value.
+    if (result == 0)
+      result = TSortUtils::CompareRows(nullptr, nullptr, a.row, b.row, SortKeys, true);
+    return (Ascending ? result : -result) < 0;
   });
   // Only the order changes: the list keeps owning the same lines.
   const bool owns = OwnsObjects();

@@ -220,3 +220,13 @@ TEST_F(ManyRowColumnsTest, EveryNestedRowIsALineOfTheCell) {
               nested->GetRow(0)->FindValue(QStringLiteral("towar")));
   }
 }
+
+TEST_F(GridColumnsTest, AmountsSortByTheirNumberWithTiesByIdAndDescendingReversed) {
+  std::unique_ptr<TGridData> gridData = MakeGridData({1, 2, 3, 4, 5, 6});
+  IGridColumn* amount = Column(*gridData, QStringLiteral("kwota"));
+  gridData->ToggleSort(amount);
+  // By their texts 100 would come before 12 and 7 last.
+  EXPECT_EQ(gridData->GetRows().GetIdsText(), QStringLiteral("5,6,3,4,1,2"));
+  gridData->ToggleSort(amount);
+  EXPECT_EQ(gridData->GetRows().GetIdsText(), QStringLiteral("2,1,4,3,6,5"));
+}
