@@ -3,11 +3,13 @@
 #include <QtCore/QtMath>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/DataDefinition.h"
 #include "datamodel/DataModelServices.h"
+#include "datamodel/DataModelText.h"
 #include "datamodel/DefinitionTables.h"
 #include "datamodel/FieldDst.h"
 #include "datamodel/LayoutTablesForms.h"
@@ -197,28 +199,43 @@ int TGridRowList::CompareRows(int indexA, int indexB, IGridColumn* column) const
 
 void TGridRowList::Sort(IGridColumn* column) {
   // Each line's value of the column is looked up once, not at every comparison; so is the
-  // number of a value ordered by one (unless sort paths order it).
+  // number or the text key of a value ordered by one (unless sort paths order it).
   struct TKeyed {
     IGridRow* row;
     TDataDstAbs* value;
+    enum { kOther, kNumber, kText } kind;
     double number;
-    bool numeric;
+    // Unset for an empty text, which sorts first.
+    std::optional<QCollatorSortKey> text;
   };
   std::vector<TKeyed> rows;
   rows.reserve(size_t(Count()));
   for (IGridRow* gridRow : *this) {
-    TKeyed keyed{gridRow, column ? gridRow->GetValueForColumn(column) : nullptr, 0, false};
+    TKeyed keyed{gridRow, column ? gridRow->GetValueForColumn(column) : nullptr, TKeyed::kOther, 0,
+                 std::nullopt};
     TDataDefinition* definition = keyed.value ? keyed.value->GetDefinition() : nullptr;
-    if (keyed.value && !(definition && !definition->SortFields.isEmpty()))
-      keyed.numeric = keyed.value->GetSortNumber(keyed.number);
-    rows.push_back(keyed);
+    QString text;
+    if (!keyed.value || (definition && !definition->SortFields.isEmpty())) {
+    } else if (keyed.value->GetSortNumber(keyed.number)) {
+      keyed.kind = TKeyed::kNumber;
+    } else if (keyed.value->GetSortText(text)) {
+      keyed.kind = TKeyed::kText;
+      if (!text.isEmpty()) keyed.text = TextSortKey(text);
+    }
+    rows.push_back(std::move(keyed));
   }
+  auto compareKeys = [](const TKeyed& a, const TKeyed& b) {
+    if (a.kind == TKeyed::kNumber) return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+    if (!a.text || !b.text) return !a.text ? (!b.text ? 0 : -1) : 1;
+    const int result = a.text->compare(*b.text);
+    return result < 0 ? -1 : (result > 0 ? 1 : 0);
+  };
   TSortUtils::TSortSession session;
   std::stable_sort(rows.begin(), rows.end(), [&](const TKeyed& a, const TKeyed& b) {
-    if (!a.numeric || !b.numeric)
+    if (a.kind == TKeyed::kOther || a.kind != b.kind)
       return TSortUtils::CompareRows(a.value, b.value, a.row, b.row, SortKeys, Ascending) < 0;
-    int result = a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
-    // Equal numbers: the further keys, then the ids, as for any other value.
+    int result = compareKeys(a, b);
+    // Equal keys: the further sort names, then the ids, as for any other value.
     if (result == 0)
       result = TSortUtils::CompareRows(nullptr, nullptr, a.row, b.row, SortKeys, true);
     return (Ascending ? result : -result) < 0;

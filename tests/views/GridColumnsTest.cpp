@@ -3,6 +3,7 @@
 // summary grid of a print, and the values of many-row columns.
 
 #include "ViewsTestSupport.h"
+#include "datamodel/DataModelText.h"
 #include "datamodel/DefinitionTables.h"
 #include "datamodel/LayoutTables.h"
 #include "datamodel/LayoutTablesForms.h"
@@ -229,4 +230,30 @@ TEST_F(GridColumnsTest, AmountsSortByTheirNumberWithTiesByIdAndDescendingReverse
   EXPECT_EQ(gridData->GetRows().GetIdsText(), QStringLiteral("5,6,3,4,1,2"));
   gridData->ToggleSort(amount);
   EXPECT_EQ(gridData->GetRows().GetIdsText(), QStringLiteral("2,1,4,3,6,5"));
+}
+
+TEST_F(GridColumnsTest, TextsSortAsTheLocaleComparesThemWithMissingFirst) {
+  const QList<QPair<qint64, QString>> names = {{1, QStringLiteral("Kowalski")},
+                                               {2, QStringLiteral("łukasz")},
+                                               {4, QStringLiteral("adamski")},
+                                               {5, QStringLiteral("Żak")},
+                                               {6, QStringLiteral("Adamski")}};
+  for (const auto& [id, name] : names)
+    table->FindRowById(id)->FindValue(QStringLiteral("kontrahent"))->SetText(name);
+  QList<QPair<qint64, QString>> expected = names;
+  std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) {
+    const int result = CompareTextLocale(a.second, b.second);
+    return result != 0 ? result < 0 : a.first < b.first;
+  });
+  QStringList ascending{QStringLiteral("3")};
+  for (const auto& entry : expected) ascending << QString::number(entry.first);
+  QStringList descending = ascending;
+  std::reverse(descending.begin(), descending.end());
+
+  std::unique_ptr<TGridData> gridData = MakeGridData({1, 2, 3, 4, 5, 6});
+  IGridColumn* customer = Column(*gridData, QStringLiteral("kontrahent"));
+  gridData->ToggleSort(customer);
+  EXPECT_EQ(gridData->GetRows().GetIdsText(), ascending.join(u','));
+  gridData->ToggleSort(customer);
+  EXPECT_EQ(gridData->GetRows().GetIdsText(), descending.join(u','));
 }
