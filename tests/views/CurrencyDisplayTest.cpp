@@ -1,9 +1,11 @@
 // Amounts in a foreign currency get their home-currency value on a second line.
 
 #include "ViewsTestSupport.h"
+#include "datamodel/DataBaseDstAbs.h"
 #include "datamodel/SysTables.h"
 #include "editing/DomainValues.h"
 #include "editing/Domains.h"
+#include "platform/PException.h"
 #include "views/CurrencyDisplay.h"
 
 TEST(CurrencyDisplayTest, ConvertedAmountsAreRoundedToCents) {
@@ -98,4 +100,44 @@ TEST_F(CurrencyLinesTest, AColumnOfTheCurrencyItselfMakesForeignLinesTallerToo) 
   EXPECT_TRUE(gridData->GetRow(3)->GetValueForColumn(currencyColumn)->IsTwoCurrency());
   EXPECT_EQ(gridData->GetRow(4)->Height, 24);
   EXPECT_FALSE(gridData->GetRow(4)->GetValueForColumn(currencyColumn)->IsTwoCurrency());
+}
+
+namespace {
+
+// Records each currency row asked for and whether it was only queued for the batch.
+class TRecordingDataBase : public TTestDataBase {
+public:
+  TTableRowDstAbs* GetRow(qint64 rowId, qint64 optionId) override {
+    const bool queued = IsCollectingRowIds();
+    Asked << QStringLiteral("%1 %2").arg(rowId).arg(queued ? "queued" : "read");
+    if (queued && FailWhileQueueing) throw PException(QStringLiteral("link down"));
+    return TTestDataBase::GetRow(rowId, optionId);
+  }
+  QStringList Asked;
+  bool FailWhileQueueing = false;
+};
+
+}  // namespace
+
+TEST_F(CurrencyLinesTest, CurrencyRowsAreQueuedForOneBatchBeforeAnyIsRead) {
+  TDataBaseDstAbs* previous = TDataBaseDstAbs::Instance();
+  for (bool fail : {false, true}) {
+    TRecordingDataBase descriptor;
+    descriptor.FailWhileQueueing = fail;
+    TDataBaseDstAbs::SetInstance(&descriptor);
+    std::unique_ptr<TGridData> gridData = Lines();
+    AddLine(*gridData, 12, 7, "2");
+    if (fail) {
+      EXPECT_THROW(ApplyCurrencyDisplay(*gridData, 11, 0), PException);
+    } else {
+      EXPECT_TRUE(ApplyCurrencyDisplay(*gridData, 11, 0));
+      // The home currency and no currency ask for nothing.
+      EXPECT_EQ(descriptor.Asked, QStringList({"7 queued", "7 queued", "7 read", "7 read"}));
+      // An unknown currency row multiplies by 1.
+      EXPECT_DOUBLE_EQ(Paired(*gridData, 3), 24);
+    }
+    // Look-ups ask the server again afterwards, also when the pass failed.
+    EXPECT_FALSE(IsCollectingRowIds());
+    TDataBaseDstAbs::SetInstance(previous);
+  }
 }
