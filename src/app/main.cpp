@@ -34,6 +34,7 @@
 #include "shell/PopupMenus.h"
 #include "ui/UITheme.h"
 #include "ui/UiServices.h"
+#include "views/ViewValueParts.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ private:
   TThemeCellMetrics FCellMetrics;
   TEditComponentFactory FEditComponents;
   TDomainRegistries FDomains;
-  TEditingValueParts FValueParts;
+  TViewValueParts FValueParts;
   TScriptCache FScriptCache;
   TScriptLabels FScriptLabels;
   TViewerActionsFactory FViewerActions;

@@ -3,6 +3,7 @@
 
 #include "ViewsTestSupport.h"
 #include "views/ManyRowData.h"
+#include "views/ViewValueParts.h"
 
 namespace {
 
@@ -17,6 +18,14 @@ struct TSubTableCase {
 
 class SubTableColumnsTest : public ViewsTest {
 protected:
+  // The running viewer's parts: a group column still shown itself when its lines are added is
+  // filled through them, and must not be filled a second time by the grid data.
+  void SetUp() override {
+    ViewsTest::SetUp();
+    standIns.Install<IValueParts>(&viewParts);
+  }
+  TViewValueParts viewParts;
+
   // Grid data of the invoices with the ids, the lines spread by the group column.
   std::unique_ptr<TGridData> Spread(const QList<qint64>& ids, const TSubTableCase& c) {
     TFieldDstAbs* lines = table->FindField(QStringLiteral("pozycje"));
