@@ -759,6 +759,14 @@ std::unique_ptr<TGridData> TGridData::CreateCopy(TGridData& source) {
   return copy;
 }
 
+std::unique_ptr<TGridData> TGridData::CreateFromDisplayColumns(TGridData& source) {
+  std::unique_ptr<TGridData> copy = DeriveFrom(source, true);
+  for (int i = 0; i < source.FAllColumns.GetCount(); ++i)
+    copy->FDefinedColumns.Add(source.FAllColumns.GetColumn(i)->CloneColumn());
+  copy->RebuildDisplayColumns();
+  return copy;
+}
+
 std::unique_ptr<TGridData> TGridData::CreateOwningCopy(TGridData& source) {
   std::unique_ptr<TGridData> copy = DeriveFrom(source, false);
   for (int i = 0; i < source.FAllColumns.GetCount(); ++i)

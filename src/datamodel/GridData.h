@@ -331,6 +331,9 @@ public:
   static std::unique_ptr<TGridData> CreateDerived(TGridData& source);
   // Derived, with clones of the source's defined columns.
   static std::unique_ptr<TGridData> CreateCopy(TGridData& source);
+  // Derived, with clones of the source's display columns as its defined ones (a spread group
+  // column's sub-columns become columns of their own).
+  static std::unique_ptr<TGridData> CreateFromDisplayColumns(TGridData& source);
   // Owns the lines the caller adds; clones of the source's display columns.
   static std::unique_ptr<TGridData> CreateOwningCopy(TGridData& source);
   // The display columns again from the defined ones, a group column giving its sub-columns.

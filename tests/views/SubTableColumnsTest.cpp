@@ -96,4 +96,9 @@ TEST_F(SubTableColumnsTest, GroupCopiesCloneTheirSubColumns) {
   std::unique_ptr<TGridData> copy = TGridData::CreateCopy(*gridData);
   EXPECT_EQ(Captions(*copy), Captions(*gridData));
   EXPECT_NE(copy->GetColumnList()->GetColumn(0), gridData->GetColumnList()->GetColumn(0));
+  // A copy of what is shown: the spread sub-columns stand as columns of their own.
+  std::unique_ptr<TGridData> shown = TGridData::CreateFromDisplayColumns(*gridData);
+  EXPECT_EQ(Captions(*shown), Captions(*gridData));
+  EXPECT_EQ(shown->GetDefinedColumns()->GetCount(), gridData->GetColumnList()->GetCount());
+  EXPECT_TRUE(shown->IsDerived());
 }
