@@ -15,6 +15,7 @@
 #include "filters/RowSelection.h"
 #include "filters/SelectionScripts.h"
 #include "filters/SystemFilter.h"
+#include "forms/CommandForms.h"
 #include "forms/EditComponentFactory.h"
 #include "forms/FieldComponents.h"
 #include "foundation/Folders.h"
@@ -82,8 +83,10 @@ public:
     InstallService<ILayoutComponents>(&FLayoutComponents);
     InstallService<IActionRunner>(&FActionRunner);
     InstallService<IRowWindows>(&FRowWindows);
+    InstallService<ICommandForms>(&FCommandForms);
   }
   ~TProgramServices() {
+    InstallService<ICommandForms>(nullptr);
     InstallService<IRowWindows>(nullptr);
     InstallService<IActionRunner>(nullptr);
     InstallService<ISelectionScripts>(nullptr);
@@ -128,6 +131,7 @@ private:
   TOptionLayoutComponents FLayoutComponents;
   TProgramActionRunner FActionRunner;
   TOptionRowWindows FRowWindows;
+  TCommandForms FCommandForms;
 };
 
 }  // namespace
