@@ -23,6 +23,7 @@
 #include "foundation/libMessages.h"
 #include "options/Actions.h"
 #include "options/OptionManagerList.h"
+#include "options/TableDomains.h"
 #include "platformwidgets/PEventLoop.h"
 #include "platformwidgets/PModalWindows.h"
 #include "serverlink/Links.h"
@@ -58,6 +59,7 @@ private:
 class TProgramServices {
 public:
   TProgramServices() {
+    RegisterTableDomainClasses(FDomains);
     InstallService<IMessageDialogs>(&FMessageDialogs);
     InstallService<IStateWidgets>(&FStateWidgets);
     InstallService<IMainLinkState>(&FMainLinkState);
