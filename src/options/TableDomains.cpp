@@ -10,6 +10,7 @@
 #include "forms/EditComponentFactory.h"
 #include "forms/FormEdit.h"
 #include "foundation/libMessages.h"
+#include "options/TableComponentEdit.h"
 
 namespace {
 
@@ -48,8 +49,8 @@ IDataEditComponent* TTableDomain::PutComponentEdit(TPObject* owner, TDataDefinit
   return PutIntoList(GetComponentEdit(definition, nullptr, mode), owner);
 }
 
-IDataEditComponent* TTableDomain::GetComponentEdit(TDataDefinition*, TPComponent*, int) {
-  return nullptr;
+IDataEditComponent* TTableDomain::GetComponentEdit(TDataDefinition* definition, TPComponent*, int) {
+  return PNew<TTableComponentEdit>(definition);
 }
 
 std::unique_ptr<IGridColumn> TTableDomain::GetGridColumn() {
