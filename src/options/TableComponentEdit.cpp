@@ -20,6 +20,21 @@ std::unique_ptr<TJsonValue> ParseJson(const QString& text) {
   return json;
 }
 
+// A new array keyed "grids" holding copies of the entries.
+std::unique_ptr<TJsonValue> GridsArray(const QList<TJsonValue*>& entries) {
+  auto grids = PMake<TJsonValue>();
+  grids->SetKind(TJsonKind::jkArray);
+  grids->SetKey(QStringLiteral("grids"));
+  for (TJsonValue* entry : entries) grids->AddItem(ParseJson(entry->GetJson()).release());
+  return grids;
+}
+
+QList<TJsonValue*> Items(TJsonValue* array) {
+  QList<TJsonValue*> items;
+  for (int i = 0; array && i < array->Count(); ++i) items << array->GetItem(i);
+  return items;
+}
+
 qint64 MemberInteger(TJsonValue* json, const char* key) {
   return json ? json->GetChildInteger(QLatin1String(key)) : 0;
 }
@@ -133,9 +148,7 @@ std::unique_ptr<TJsonValue> TOptionComponentEdit::ApplySettings(TJsonValue* save
   for (int i = 0; i < saved->Count(); ++i) {
     TJsonValue* entry = saved->GetItem(i);
     if (MemberInteger(entry, "id_sys_option") != FEmbeddedManager->GetOptionId()) continue;
-    std::unique_ptr<TJsonValue> grids = ParseJson(u'[' + entry->GetJson() + u']');
-    grids->SetKey(GetExtraText());
-    return grids;
+    return GridsArray({entry});
   }
   return nullptr;
 }
@@ -143,12 +156,13 @@ std::unique_ptr<TJsonValue> TOptionComponentEdit::ApplySettings(TJsonValue* save
 void TOptionComponentEdit::StoreSettings(TJsonValue* saved, const QString&, qint64 id) {
   if (!FEmbeddedManager || FEmbeddedManager->GetSettings() || !FEmbeddedManager->IsMainManager())
     return;
-  const QString defaultGrids = u'[' + DefaultGridEntry(FEmbeddedManager) + u']';
-  const bool takesSaved = saved && saved->GetJson() != defaultGrids;
-  const QString grids = takesSaved ? saved->GetJson() : defaultGrids;
-  FSettings =
-      ParseJson(QStringLiteral("{\"id_sys_edit_form\":%1,\"grids\":%2}").arg(id).arg(grids));
+  std::unique_ptr<TJsonValue> defaultEntry = ParseJson(DefaultGridEntry(FEmbeddedManager));
+  std::unique_ptr<TJsonValue> defaultGrids = GridsArray({defaultEntry.get()});
+  const bool takesSaved = saved && saved->GetJson() != defaultGrids->GetJson();
+  FSettings = PMake<TJsonValue>();
   FSettings->SetKey(QStringLiteral("edit"));
+  FSettings->GetOrAddChild(QStringLiteral("id_sys_edit_form"))->SetInt64(id);
+  FSettings->AddChild(takesSaved ? GridsArray(Items(saved)).release() : defaultGrids.release());
   FEmbeddedManager->SetSettings(FSettings.get());
   if (takesSaved) FEmbeddedManager->RebuildGridPanel();
 }
