@@ -24,6 +24,7 @@
 #include "options/Actions.h"
 #include "options/OptionManagerList.h"
 #include "options/TableDomains.h"
+#include "options/TableValueManagers.h"
 #include "platformwidgets/PEventLoop.h"
 #include "platformwidgets/PModalWindows.h"
 #include "serverlink/Links.h"
@@ -82,8 +83,10 @@ public:
     InstallService<ISelectionScripts>(&FSelectionScripts);
     InstallService<ILayoutComponents>(&FLayoutComponents);
     InstallService<IActionRunner>(&FActionRunner);
+    InstallService<IValueManagers>(&FValueManagers);
   }
   ~TProgramServices() {
+    InstallService<IValueManagers>(nullptr);
     InstallService<IActionRunner>(nullptr);
     InstallService<ISelectionScripts>(nullptr);
     InstallService<ILayoutComponents>(nullptr);
@@ -126,6 +129,7 @@ private:
   TEditSelectionScripts FSelectionScripts;
   TOptionLayoutComponents FLayoutComponents;
   TProgramActionRunner FActionRunner;
+  TOptionValueManagers FValueManagers;
 };
 
 }  // namespace

@@ -10,9 +10,12 @@
 #include "datamodel/DataDefinition.h"
 #include "datamodel/LayoutTablesBase.h"
 #include "datamodel/LayoutTablesForms.h"
+#include "editing/DataModel.h"
 #include "editing/DomainValues.h"
 #include "editing/Domains.h"
 #include "editing/EditBuffer.h"
+#include "filters/RowSelection.h"
+#include "filters/SystemFilter.h"
 #include "forms/DateComponents.h"
 #include "forms/DurationComponents.h"
 #include "foundation/Json.h"
@@ -20,6 +23,7 @@
 #include "options/OptionManager.h"
 #include "options/TableComponentEdit.h"
 #include "options/TableDomains.h"
+#include "options/TableValueManagers.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StandIns.h"
 
@@ -209,6 +213,54 @@ TEST_F(TableComponentEditTest, SettingsTakeTheSavedEntryOnlyWhenItDiffersFromThe
     EXPECT_EQ(manager.GetSettings(), settings);
     component->ReleaseValue();
   }
+}
+
+TEST(TableValueManagers, ATableValueKeepsOneSubTableManagerThatShowsItsOwnRows) {
+  TOptionValueManagers managers;
+  TSystemFilterGridData gridData;
+  TFilterModelParts modelParts;
+  StandIns standIns;
+  standIns.Install<IValueManagers>(&managers);
+  standIns.Install<ITableGridData>(&gridData);
+  standIns.Install<IModelParts>(&modelParts);
+  TDataDefinition definition;
+  definition.Name = QStringLiteral("positions");
+  definition.TableDomainId = 7;
+  TComponentLayoutData row;
+  QWidget window;
+  {
+    auto value = PMake<TTableData>();
+    value->SetDefinition(&definition);
+    TDefaultData plain;
+    EXPECT_EQ(managers.GetManager(&plain), nullptr);
+    IValueManager* first = managers.GetManager(value.get());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(managers.GetManager(value.get()), first);
+    auto* manager = dynamic_cast<TTableDomainOptionManager*>(first);
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->GetSubOptionId(), 7);
+    EXPECT_FALSE(manager->IsMainManager());
+    EXPECT_TRUE(manager->IsTableDomain());
+    ASSERT_NE(manager->GetModel(), nullptr);
+    EXPECT_EQ(manager->GetModel()->GetTable(), value.get());
+
+    auto* component = PNew<TTableComponentEdit>(&definition);
+    std::unique_ptr<IPlaceable> placeable(component->GetPlaceable());
+    component->SetLayoutRow(&row);
+    component->SetParent(&window);
+    component->SetValue(value.get());
+    EXPECT_EQ(component->GetEmbeddedManager(), manager);
+    EXPECT_NE(component->MainControl(), nullptr);
+    EXPECT_TRUE(manager->ForbidsSorting());
+    EXPECT_TRUE(manager->ForbidsColumnSettings());
+    // A sub-table manager never takes settings of its own.
+    component->StoreSettings(nullptr, QStringLiteral("id_sys_edit_form"), 1);
+    EXPECT_EQ(manager->GetSettings(), nullptr);
+    component->ReleaseValue();
+    EXPECT_EQ(manager->GetComponent(), nullptr);
+  }
+  // The value went with its manager (the sanitizer watches the order).
+  standIns.Restore();
 }
 
 TEST(TableDomainRegistrations, EachTableDomainIdGetsItsClassAndItsComponent) {
