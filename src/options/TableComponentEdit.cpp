@@ -59,6 +59,8 @@ QString DefaultGridEntry(TOptionManager* manager) {
 TOptionComponentEdit::~TOptionComponentEdit() { LetGoOfManager(); }
 
 void TOptionComponentEdit::LetGoOfManager() {
+  // A value being destroyed has freed its manager already (and the panel with it).
+  if (FEmbeddedManager && FindValueManager() != FEmbeddedManager) FEmbeddedManager = nullptr;
   // The manager stays with its value: it must keep neither our panel nor our settings.
   DetachPanel();
   if (FEmbeddedManager && FSettings && FEmbeddedManager->GetSettings() == FSettings.get())

@@ -259,7 +259,21 @@ TEST(TableValueManagers, ATableValueKeepsOneSubTableManagerThatShowsItsOwnRows) 
     component->ReleaseValue();
     EXPECT_EQ(manager->GetComponent(), nullptr);
   }
-  // The value went with its manager (the sanitizer watches the order).
+  // A value freed while its grid is shown takes its manager and panel along; the component
+  // lets go of both without touching them (the sanitizer watches).
+  auto* component = PNew<TTableComponentEdit>(&definition);
+  std::unique_ptr<IPlaceable> placeable(component->GetPlaceable());
+  component->SetParent(&window);
+  {
+    auto value = PMake<TTableData>();
+    value->SetDefinition(&definition);
+    component->SetValue(value.get());
+    ASSERT_NE(component->MainControl(), nullptr);
+  }
+  EXPECT_EQ(component->GetValue(), nullptr);
+  EXPECT_EQ(component->GetEmbeddedManager(), nullptr);
+  EXPECT_EQ(component->MainControl(), nullptr);
+  placeable.reset();
   standIns.Restore();
 }
 
