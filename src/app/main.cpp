@@ -24,6 +24,8 @@
 #include "foundation/libMessages.h"
 #include "options/Actions.h"
 #include "options/OptionManagerList.h"
+#include "options/TableDomains.h"
+#include "options/TableValueManagers.h"
 #include "platformwidgets/PEventLoop.h"
 #include "platformwidgets/PModalWindows.h"
 #include "serverlink/Links.h"
@@ -60,6 +62,7 @@ private:
 class TProgramServices {
 public:
   TProgramServices() {
+    RegisterTableDomainClasses(FDomains);
     InstallService<IMessageDialogs>(&FMessageDialogs);
     InstallService<IStateWidgets>(&FStateWidgets);
     InstallService<IMainLinkState>(&FMainLinkState);
@@ -84,8 +87,10 @@ public:
     InstallService<IActionRunner>(&FActionRunner);
     InstallService<IRowWindows>(&FRowWindows);
     InstallService<ICommandForms>(&FCommandForms);
+    InstallService<IValueManagers>(&FValueManagers);
   }
   ~TProgramServices() {
+    InstallService<IValueManagers>(nullptr);
     InstallService<ICommandForms>(nullptr);
     InstallService<IRowWindows>(nullptr);
     InstallService<IActionRunner>(nullptr);
@@ -132,6 +137,7 @@ private:
   TProgramActionRunner FActionRunner;
   TOptionRowWindows FRowWindows;
   TCommandForms FCommandForms;
+  TOptionValueManagers FValueManagers;
 };
 
 }  // namespace
