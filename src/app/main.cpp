@@ -22,6 +22,7 @@
 #include "foundation/Services.h"
 #include "foundation/libMessages.h"
 #include "options/Actions.h"
+#include "options/LookupWindows.h"
 #include "options/OptionManagerList.h"
 #include "platformwidgets/PEventLoop.h"
 #include "platformwidgets/PModalWindows.h"
@@ -80,8 +81,12 @@ public:
     InstallService<ISelectionScripts>(&FSelectionScripts);
     InstallService<ILayoutComponents>(&FLayoutComponents);
     InstallService<IActionRunner>(&FActionRunner);
+    InstallService<ILookupActions>(&FLookupActions);
+    InstallService<IChooseWindows>(&FChooseWindows);
   }
   ~TProgramServices() {
+    InstallService<IChooseWindows>(nullptr);
+    InstallService<ILookupActions>(nullptr);
     InstallService<IActionRunner>(nullptr);
     InstallService<ISelectionScripts>(nullptr);
     InstallService<ILayoutComponents>(nullptr);
@@ -124,6 +129,8 @@ private:
   TEditSelectionScripts FSelectionScripts;
   TOptionLayoutComponents FLayoutComponents;
   TProgramActionRunner FActionRunner;
+  TBrowseLookupActions FLookupActions;
+  TBrowseChooseWindows FChooseWindows;
 };
 
 }  // namespace
