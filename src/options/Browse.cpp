@@ -539,6 +539,8 @@ void TBasicBrowseForm::resizeEvent(QResizeEvent* event) {
 
 void TBasicBrowseForm::showEvent(QShowEvent* event) {
   TFormBrowseAbs::showEvent(event);
+  // A drop-down leaves the focus in its field: taking it would make the field see itself left.
+  if (LookupMode == 1 || LookupMode == 2) return;
   if (TOptionManager* manager = Manager())
     if (IPlaceable* placeable = manager->GetPlaceable()) placeable->SetFocus();
 }

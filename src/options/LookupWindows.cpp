@@ -45,6 +45,27 @@ bool HoldsOptionAlike(TJsonValue* rows, int depth = 0) {
   return false;
 }
 
+// Escape typed into the field closes a field's drop-down; the field keeps every other key.
+class TDropDownEscape : public QObject {
+public:
+  explicit TDropDownEscape(TBasicBrowseForm* form) : FForm(form) {}
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || !FForm || !FForm->isVisible() ||
+        FForm->LookupMode != 1)
+      return QObject::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier)
+      return QObject::eventFilter(watched, event);
+    FForm->hide();
+    return true;
+  }
+
+private:
+  QPointer<TBasicBrowseForm> FForm;
+};
+
 std::unique_ptr<TSysActionDst> ActionRowFromJson(const QString& json) {
   auto row = PMake<TSysActionDst>();
   row->SetKind(TJsonKind::jkObject);
@@ -60,9 +81,10 @@ TBrowseLookupWindow::TBrowseLookupWindow(std::unique_ptr<TBasicBrowseForm> form,
     : FForm(std::move(form)), FPanel(panel) {
   if (!FForm) return;
   if (IsDropDown()) {
-    // Not a grabbing popup: the field under it keeps the focus and the keys typed into it.
+    // Neither a grabbing popup nor a window that takes the activation: the field under it keeps
+    // the focus and the keys typed into it, and does not see itself left.
     const bool visible = FForm->isVisible();
-    FForm->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+    FForm->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                           Qt::WindowDoesNotAcceptFocus);
     FForm->setAttribute(Qt::WA_ShowWithoutActivating, true);
     if (visible) FForm->show();
@@ -71,7 +93,14 @@ TBrowseLookupWindow::TBrowseLookupWindow(std::unique_ptr<TBasicBrowseForm> form,
 }
 
 TBrowseLookupWindow::~TBrowseLookupWindow() {
+  ReleaseFieldKeys();
   if (FForm) FForm->OnRowChosen = nullptr;
+}
+
+void TBrowseLookupWindow::ReleaseFieldKeys() {
+  if (FKeysField && FFieldKeys) FKeysField->removeEventFilter(FFieldKeys.get());
+  FFieldKeys.reset();
+  FKeysField = nullptr;
 }
 
 bool TBrowseLookupWindow::IsDropDown() const {
@@ -236,6 +265,11 @@ void TBrowseLookupWindow::RefocusField() {
   if (!edit || !edit->isVisible()) return;
   if (!edit->isActiveWindow()) edit->activateWindow();
   if (!edit->hasFocus()) edit->setFocus(Qt::OtherFocusReason);
+  if (FKeysField == edit) return;
+  ReleaseFieldKeys();
+  FFieldKeys = std::make_unique<TDropDownEscape>(FForm.get());
+  FKeysField = edit;
+  edit->installEventFilter(FFieldKeys.get());
 }
 
 // --- the actions ---------------------------------------------------------------------------------

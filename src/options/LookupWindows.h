@@ -3,6 +3,7 @@
 // answered by the browse action and the browse window, and the modal choose window the buffer
 // asks empty fields with before a form shows. Installed once at start-up.
 
+#include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QRect>
 #include <memory>
@@ -48,10 +49,14 @@ private:
   // A confirmed drop-down row goes to its field, and in one company the focus moves on.
   void RowChosen(TTableRowDstAbs* row);
   bool IsDropDown() const;
-  // The focus goes back to the field (a drop-down never keeps it).
+  // The focus goes back to the field (a drop-down never keeps it), whose Escape now closes the
+  // drop-down.
   void RefocusField();
+  void ReleaseFieldKeys();
 
   std::unique_ptr<TBasicBrowseForm> FForm;
+  std::unique_ptr<QObject> FFieldKeys;
+  QPointer<QWidget> FKeysField;
   QPointer<QWidget> FPanel;
   QRect FAnchor{-1, -1, -1, -1};
   qint64 FConstListId = 0;
