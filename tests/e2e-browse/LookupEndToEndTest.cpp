@@ -22,6 +22,7 @@
 #include "editing/Domains.h"
 #include "editing/EditBuffer.h"
 #include "editing/ModelPartsStandIns.h"
+#include "editing/ModelSelection.h"
 #include "editing/ParserTextVariable.h"
 #include "filters/RowSelection.h"
 #include "filters/SystemFilter.h"
@@ -298,6 +299,59 @@ TEST_F(LookupEndToEnd, AnEmptyFieldOfANewInvoiceIsAskedForInTheChooseWindowBefor
     buffer.reset();
     invoices.reset();
   }
+}
+
+TEST_F(LookupEndToEnd, TheChooseWindowOpensOnTheFieldsRowAndSeveralRowsComeBackMarked) {
+  std::unique_ptr<ILookupAction> action =
+      lookups.CreateOptionBrowseAction(Contractors, false, nullptr);
+  ASSERT_NE(action, nullptr);
+  EXPECT_TRUE(action->HasRight());
+  EXPECT_FALSE(action->HasSpecialLayout());
+
+  // One row: the window opens on the field's row and answers the row the user moved to.
+  std::unique_ptr<ILookupWindow> chooser = action->CreateLookupForm(0, nullptr);
+  ASSERT_NE(chooser, nullptr);
+  EXPECT_EQ(chooser->GetSysAction()->GetName(), QStringLiteral("Kontrahenci"))
+      << "named by the option's title";
+  ASSERT_NE(chooser->FindRow(Kowalski), nullptr);
+  chooser->MoveToRowId(Kowalski);
+  chooser->MoveToRowId(Company + 999);
+  dialogs.Expect(
+      QStringLiteral("Kontrahenci"), TModalResult::Ok, [&](const TModalRequest& request) {
+        auto* form = dynamic_cast<TBasicBrowseForm*>(request.window);
+        ASSERT_NE(form, nullptr);
+        TTableRowDstAbs* current = form->Manager()->GetModel()->GetActRow();
+        ASSERT_NE(current, nullptr);
+        EXPECT_EQ(current->GetRowId(), Kowalski) << "a row the browse lacks moves nothing";
+        MoveTo(form, Baltyk);
+      });
+  TTableRowDstAbs* chosen = chooser->ChooseRow();
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(chosen->GetRowId(), Baltyk);
+  dialogs.Expect(QStringLiteral("Kontrahenci"), TModalResult::Cancel);
+  EXPECT_EQ(chooser->ChooseRow(), nullptr) << "cancelled";
+
+  // Several rows: those the field holds come marked, and the marked rows come back.
+  std::unique_ptr<ILookupWindow> several = action->CreateLookupForm(4, nullptr);
+  ASSERT_NE(several, nullptr);
+  const QList<TTableRowDstAbs*> held = {several->FindRow(Kowalski), several->FindRow(Baltyk)};
+  QList<TTableRowDstAbs*> back;
+  dialogs.Expect(QStringLiteral("Kontrahenci"), TModalResult::Ok,
+                 [&](const TModalRequest& request) {
+                   auto* form = dynamic_cast<TBasicBrowseForm*>(request.window);
+                   ASSERT_NE(form, nullptr);
+                   TModelSelection& marks = form->Manager()->GetModel()->Selection();
+                   EXPECT_TRUE(marks.HasSelection());
+                   EXPECT_EQ(form->Manager()->GetModel()->GetActRow(), held.first());
+                 });
+  ASSERT_TRUE(several->ChooseRows(held, back));
+  ASSERT_EQ(back.size(), 2);
+  EXPECT_EQ(QList<qint64>({back[0]->GetRowId(), back[1]->GetRowId()}),
+            QList<qint64>({Kowalski, Baltyk}));
+  dialogs.Expect(QStringLiteral("Kontrahenci"), TModalResult::Cancel);
+  EXPECT_FALSE(several->ChooseRows(held, back));
+  EXPECT_TRUE(back.isEmpty());
+  EXPECT_TRUE(dialogs.AllAnswered());
 }
 
 }  // namespace
