@@ -9,6 +9,7 @@
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 #include <memory>
 
 #include "SignedInEndToEnd.h"
@@ -132,6 +133,26 @@ protected:
     buffer->InitValues(true, true);
     return buffer.get();
   }
+  // The invoice's "Kontrahent" lookup on the window, bound to the record, with the focus.
+  TSelectEditDst* PlaceContractorLookup(TDataEditManager* record, QWidget& window) {
+    TDataDstAbs* value = record->GetValueByName(QStringLiteral("id_contractor"));
+    if (!value) return nullptr;
+    TDataDefinition* definition = value->GetDefinition();
+    auto* lookup =
+        dynamic_cast<TSelectEditDst*>(definition->Domain->GetComponentEdit(definition, nullptr, 0));
+    if (!lookup) return nullptr;
+    placed.reset(lookup->GetPlaceable());
+    window.resize(640, 240);
+    lookup->SetParent(&window);
+    lookup->GetPlaceable()->SetBounds(10, 20, 320, 22);
+    lookup->SetValue(value);
+    window.show();
+    window.activateWindow();
+    QCoreApplication::processEvents();
+    lookup->Edit()->setFocus();
+    QCoreApplication::processEvents();
+    return lookup;
+  }
   // The shown drop-downs and choose windows.
   static QList<TBasicBrowseForm*> ShownBrowses() {
     QList<TBasicBrowseForm*> shown;
@@ -186,22 +207,9 @@ TEST_F(LookupEndToEnd, TwoTypedLettersListTheMatchingContractorsAndAChoiceStores
   ASSERT_NE(record, nullptr);
   TDataDstAbs* value = record->GetValueByName(QStringLiteral("id_contractor"));
   ASSERT_NE(value, nullptr);
-  TDataDefinition* definition = value->GetDefinition();
-  auto* lookup =
-      dynamic_cast<TSelectEditDst*>(definition->Domain->GetComponentEdit(definition, nullptr, 0));
-  ASSERT_NE(lookup, nullptr) << "a reference field is a lookup";
-  placed.reset(lookup->GetPlaceable());
   QWidget window;
-  window.resize(640, 240);
-  lookup->SetParent(&window);
-  lookup->GetPlaceable()->SetBounds(10, 20, 320, 22);
-  lookup->SetValue(value);
-  window.show();
-  window.activateWindow();
-  QCoreApplication::processEvents();
-  lookup->Edit()->setFocus();
-  QCoreApplication::processEvents();
-
+  TSelectEditDst* lookup = PlaceContractorLookup(record, window);
+  ASSERT_NE(lookup, nullptr) << "a reference field is a lookup";
   Type(lookup->Edit(), QStringLiteral("k"));
   EXPECT_TRUE(ShownBrowses().isEmpty()) << "one letter opens nothing";
   Type(lookup->Edit(), QStringLiteral("o"));
@@ -352,6 +360,40 @@ TEST_F(LookupEndToEnd, TheChooseWindowOpensOnTheFieldsRowAndSeveralRowsComeBackM
   EXPECT_FALSE(several->ChooseRows(held, back));
   EXPECT_TRUE(back.isEmpty());
   EXPECT_TRUE(dialogs.AllAnswered());
+}
+
+TEST_F(LookupEndToEnd, InOneCompanyAChoiceInTheDropDownMovesTheFocusOnAsATabWould) {
+  struct Case {
+    const char* company;
+    bool movesOn;
+  };
+  const Case cases[] = {{"1001", false}, {"1011515", true}};
+  const QString company = GetCompanyDatabaseNumber();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.company);
+    SetCompanyDatabaseNumber(QString::fromLatin1(c.company));
+    TDataEditManager* record = NewInvoice();
+    ASSERT_NE(record, nullptr);
+    QWidget window;
+    QLineEdit next(&window);
+    next.setGeometry(10, 60, 200, 22);
+    TSelectEditDst* lookup = PlaceContractorLookup(record, window);
+    ASSERT_NE(lookup, nullptr);
+    Type(lookup->Edit(), QStringLiteral("ko"));
+    const QList<TBasicBrowseForm*> shown = ShownBrowses();
+    ASSERT_EQ(shown.size(), 1);
+    MoveTo(shown.first(), Kowalski);
+    shown.first()->ChooseActRow();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(record->GetValueByName(QStringLiteral("id_contractor"))->GetInt64(), Kowalski);
+    EXPECT_EQ(next.hasFocus(), c.movesOn);
+    EXPECT_EQ(lookup->Edit()->hasFocus(), !c.movesOn);
+    window.hide();
+    placed.reset();
+    buffer.reset();
+    invoices.reset();
+  }
+  SetCompanyDatabaseNumber(company);
 }
 
 }  // namespace
