@@ -23,6 +23,7 @@
 #include "foundation/Services.h"
 #include "foundation/libMessages.h"
 #include "options/Actions.h"
+#include "options/LookupWindows.h"
 #include "options/OptionManagerList.h"
 #include "options/TableDomains.h"
 #include "options/TableValueManagers.h"
@@ -88,8 +89,12 @@ public:
     InstallService<IRowWindows>(&FRowWindows);
     InstallService<ICommandForms>(&FCommandForms);
     InstallService<IValueManagers>(&FValueManagers);
+    InstallService<ILookupActions>(&FLookupActions);
+    InstallService<IChooseWindows>(&FChooseWindows);
   }
   ~TProgramServices() {
+    InstallService<IChooseWindows>(nullptr);
+    InstallService<ILookupActions>(nullptr);
     InstallService<IValueManagers>(nullptr);
     InstallService<ICommandForms>(nullptr);
     InstallService<IRowWindows>(nullptr);
@@ -138,6 +143,8 @@ private:
   TOptionRowWindows FRowWindows;
   TCommandForms FCommandForms;
   TOptionValueManagers FValueManagers;
+  TBrowseLookupActions FLookupActions;
+  TBrowseChooseWindows FChooseWindows;
 };
 
 }  // namespace
