@@ -13,6 +13,8 @@
 #include "platformwidgets/PEventLoop.h"
 #include "platformwidgets/PKeys.h"
 #include "serverlink/LinkServices.h"
+#include "serverlink/Links.h"
+#include "serverlink/PortSender.h"
 #include "ui/UITheme.h"
 
 namespace {
@@ -336,6 +338,8 @@ void TSelectEditDst::EditKeyUp(Word key, TShiftState) {
 }
 
 void TSelectEditDst::SelectClick() {
+  if (TPortSender* link = GetMainPortSender())
+    link->LogCommunication(QStringLiteral("SelectClick"), true);
   if (FSkipNextClick) {
     FSkipNextClick = false;
     return;
@@ -498,6 +502,11 @@ void TSelectEditDst::TakeChosenRow(TTableRowDstAbs* row) {
   if (FDropDownWindow && FDropDownWindow->GetSysAction() &&
       !FDropDownWindow->GetSysAction()->GetResultFieldName().isEmpty()) {
     TakeResultRow(FDropDownWindow.get(), row);
+  } else if (GetDefinition() && GetDefinition()->DefinitionField) {
+    // The form is shaped again by the row: nothing more happens in this field.
+    TWaitScope wait;
+    SetSelectedRow(row);
+    return;
   } else {
     SetSelectedRow(row);
   }

@@ -230,6 +230,11 @@ TEST_F(SelectEditsTest, TwoTypedCharactersOpenTheDropDownAndAPickStoresTheRowsId
   EXPECT_EQ(value->GetText(), QStringLiteral("3"));
   EXPECT_EQ(lookup->Edit()->text(), QStringLiteral("Cdx"));
   EXPECT_TRUE(lookup->IsCaretAtEnd());
+
+  // A definition field takes the row as well (and then stops, as the form is shaped anew).
+  definition->DefinitionField = true;
+  lookup->TakeChosenRow(ContractorRow(2));
+  EXPECT_EQ(value->GetText(), QStringLiteral("2"));
 }
 
 TEST_F(SelectEditsTest, ATreeOptionOpensNothingWhileTypingAndEnterSearchesModally) {
