@@ -14,6 +14,7 @@
 #include "datamodel/Translation.h"
 #include "datamodel/UserConfig.h"
 #include "forms/TitlePanels.h"
+#include "foundation/GlobalState.h"
 #include "foundation/Json.h"
 #include "foundation/JsonParser.h"
 #include "foundation/Services.h"
@@ -640,8 +641,12 @@ void TBrowseAction::OpenInWindow() {
 
 std::unique_ptr<TBasicBrowseForm> TBrowseAction::CreateLookupForm(quint8 mode, QObject* target,
                                                                   bool forLookup) {
-  if (!HasRight()) {
-    ShowInfo(QStringLiteral("Brak dostępu do opcji."));
+  // Any user may pick a user in a drop-down, whatever the rights of the user table.
+  const bool userDropDown =
+      mode == 1 && FAction && FAction->GetOptionId() == TSysOptionDstTable::GetSysUserTableId();
+  if (!userDropDown && !HasRight()) {
+    ShowInfo(QStringLiteral("Brak dostępu do opcji.") +
+             (HasLogSwitch() && FAction ? u' ' + FAction->GetName() : QString()));
     return nullptr;
   }
   auto* panel = PNew<TBrowsePanelDst>(nullptr, mode != 1 && mode != 2);
