@@ -261,7 +261,6 @@ TActionPerformAbs* TActionRunner::CreateActionPerformer(TSysActionDst* action) {
 }
 
 void TActionRunner::ExecuteAction(TSysActionDst* action, TPObject* optionManager, bool refresh) {
-  (void)refresh;
   if (!action) return;
   std::unique_ptr<TPObject> made = MakeActionObject(action, true);
   auto* performer = dynamic_cast<TActionPerformAbs*>(made.get());
@@ -269,6 +268,10 @@ void TActionRunner::ExecuteAction(TSysActionDst* action, TPObject* optionManager
   made.release();
   std::unique_ptr<TActionPerformAbs> owned(performer);
   performer->SetSysAction(action);
+  // The main menu's run (a refresh asked, no window) opens a browse as a tab of the main window.
+  if (auto* browse = dynamic_cast<TBrowseActionAbs*>(performer);
+      browse && refresh && !optionManager)
+    browse->TabFlag = 1;
   performer->SetOptionManager(dynamic_cast<TOptionManagerAbs*>(optionManager));
   performer->UseType = 1;
   performer->ExecuteWithCheckRight();
