@@ -1,10 +1,12 @@
 #include "app/BrowseWindows.h"
 
+#include <QtCore/QEvent>
 #include <QtWidgets/QWidget>
 
 #include "datamodel/SysTables.h"
 #include "foundation/Services.h"
 #include "options/Actions.h"
+#include "platformwidgets/PEventLoop.h"
 #include "shell/MainWindow.h"
 
 namespace {
@@ -79,21 +81,45 @@ TSysActionDst* TDockedBrowseProxy::GetActionRow() { return FPanel ? FPanel->Acti
 
 // --- TFormBrowseProxy ----------------------------------------------------------------------------
 
-TFormBrowseProxy::TFormBrowseProxy(TBasicBrowseForm* form,
-                                   std::function<void(TFormBrowseProxy*)> onGone)
+// Tells the manager when the form is activated or deactivated.
+class TFormBrowseProxy::TFormEvents : public QObject {
+public:
+  TFormEvents(TFormBrowseProxy* proxy, TBrowseManager* manager)
+      : FProxy(proxy), FManager(manager) {}
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::WindowActivate)
+      GuardEventHandler([this] { FManager->OnBrowseFormActivate(FProxy); });
+    else if (event->type() == QEvent::WindowDeactivate)
+      GuardEventHandler([this] { FManager->OnBrowseFormDeactivate(FProxy); });
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  TFormBrowseProxy* FProxy;
+  TBrowseManager* FManager;
+};
+
+TFormBrowseProxy::TFormBrowseProxy(TBasicBrowseForm* form, TBrowseManager* manager)
     : TBrowseProxyAbs(false), FForm(form) {
   if (!form) return;
   if (TSysActionDst* action = form->GetSysAction()) FActionId = action->GetRowId();
   FCaption = form->windowTitle();
-  FGone = QObject::connect(form, &QObject::destroyed, [this, onGone = std::move(onGone)] {
+  if (!manager) return;
+  FEvents = std::make_unique<TFormEvents>(this, manager);
+  form->installEventFilter(FEvents.get());
+  FGone = QObject::connect(form, &QObject::destroyed, [this, manager] {
     // The form is half gone: nothing may reach it from here on.
     FForm.clear();
     FGone = QMetaObject::Connection();
-    if (onGone) onGone(this);
+    GuardEventHandler([this, manager] { manager->OnBrowseFormClose(this); });
   });
 }
 
 TFormBrowseProxy::~TFormBrowseProxy() {
+  // The manager is letting go of this proxy: the form, as it goes, tells it nothing more.
+  FEvents.reset();
   QObject::disconnect(FGone);
   delete FForm.data();
 }
@@ -161,11 +187,8 @@ void TProgramBrowseWindows::AddBrowseForm(TBasicBrowseForm* form, bool activate)
     IBrowseHost::AddBrowseForm(form, activate);
     return;
   }
-  // The proxies go with the manager, and with them this link.
-  manager->AddBrowse(
-      PMake<TFormBrowseProxy>(
-          form, [manager](TFormBrowseProxy* gone) { manager->OnBrowseFormClose(gone); }),
-      activate);
+  // The proxies go with the manager, and with them their links to it.
+  manager->AddBrowse(PMake<TFormBrowseProxy>(form, manager), activate);
 }
 
 void TProgramBrowseWindows::OpenBrowseInNewWindow(TSysActionDst* action) {

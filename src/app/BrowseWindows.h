@@ -6,7 +6,6 @@
 
 #include <QtCore/QMetaObject>
 #include <QtCore/QPointer>
-#include <functional>
 #include <memory>
 
 #include "options/Browse.h"
@@ -38,11 +37,11 @@ private:
 };
 
 // A browse window of its own, which frees itself when closed; the proxy closes it when it goes
-// first (the main window closes its windows with it).
+// first (the main window closes its windows with it). The manager hears when the form is
+// activated, deactivated and gone, so that its tab follows.
 class TFormBrowseProxy : public TBrowseProxyAbs {
 public:
-  // Told once the form is gone, so that its tab goes too.
-  TFormBrowseProxy(TBasicBrowseForm* form, std::function<void(TFormBrowseProxy*)> onGone);
+  TFormBrowseProxy(TBasicBrowseForm* form, TBrowseManager* manager);
   ~TFormBrowseProxy() override;
   void Show() override;
   void PlaceIn(QWidget*) override {}
@@ -60,10 +59,12 @@ public:
   TBasicBrowseForm* Form() const { return FForm; }
 
 private:
+  class TFormEvents;
   QPointer<TBasicBrowseForm> FForm;
   qint64 FActionId = 0;
   QString FCaption;
   QMetaObject::Connection FGone;
+  std::unique_ptr<QObject> FEvents;
 };
 
 // The option library's host of browses and the shell's "Otwórz w nowym oknie", over the browse

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
@@ -37,6 +38,7 @@
 #include "shell/MainWindow.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StandIns.h"
+#include "ui/TabStrip.h"
 #include "ui/UiServices.h"
 
 namespace {
@@ -247,6 +249,16 @@ TEST_F(MainWindowStartUp, AClosedTabTakesItsBrowseAndANewWindowGetsATabOfItsOwn)
   EXPECT_TRUE(separate->Form()->isWindow());
   EXPECT_EQ(Tabs(), QStringList({"Kontrahenci", "Kontrahenci"}));
   EXPECT_EQ(Current(), "Kontrahenci") << "the docked tab stays current";
+
+  // The window's tab follows its activation.
+  TTabButton* tab = window->TabBelt()->FindTabButton(separate->GetKey());
+  ASSERT_NE(tab, nullptr);
+  QEvent deactivated(QEvent::WindowDeactivate);
+  QCoreApplication::sendEvent(separate->Form(), &deactivated);
+  EXPECT_FALSE(tab->Selected());
+  QEvent activated(QEvent::WindowActivate);
+  QCoreApplication::sendEvent(separate->Form(), &activated);
+  EXPECT_TRUE(tab->Selected());
 
   // Asked again, the open window is activated, not a second one made.
   Manager()->OpenInNewWindow(Manager()->CurrentBrowse()->GetKey());
