@@ -205,6 +205,10 @@ TTableFigures MeasureTable(TTableDst* table, int rows) {
   }
   figures.page = Millis(timer) / kPages;
   figures.bytesPerRow = double(HeapInUse() - before) / rows;
+  // Freeing a million items takes this Qt minutes (each is looked up in its parent's list);
+  // the reference's teardown is no part of its figures, so its model is left to the process.
+  view.reset();
+  (void)model.release();
   return figures;
 }
 

@@ -13,6 +13,7 @@
 #include "filters/RowSelection.h"
 #include "filters/SelectionScripts.h"
 #include "filters/SystemFilter.h"
+#include "forms/CommandForms.h"
 #include "forms/EditComponentFactory.h"
 #include "foundation/Services.h"
 #include "options/Actions.h"
@@ -23,6 +24,7 @@
 #include "shell/MainWindow.h"
 #include "ui/UITheme.h"
 #include "ui/UiServices.h"
+#include "views/ViewValueParts.h"
 
 namespace {
 
@@ -70,12 +72,16 @@ public:
     InstallService<ILayoutComponents>(&FLayoutComponents);
     InstallService<IActionClasses>(&FActionClasses);
     InstallService<IActionRunner>(&FActionRunner);
+    InstallService<IRowWindows>(&FRowWindows);
+    InstallService<ICommandForms>(&FCommandForms);
     InstallService<IBrowseHost>(&FBrowseWindows);
     InstallService<IBrowseWindows>(&FBrowseWindows);
   }
   ~TProgramServicesParts() {
     InstallService<IBrowseWindows>(nullptr);
     InstallService<IBrowseHost>(nullptr);
+    InstallService<ICommandForms>(nullptr);
+    InstallService<IRowWindows>(nullptr);
     InstallService<IActionRunner>(nullptr);
     InstallService<IActionClasses>(nullptr);
     InstallService<ISelectionScripts>(nullptr);
@@ -108,7 +114,7 @@ public:
   TThemeCellMetrics FCellMetrics;
   TEditComponentFactory FEditComponents;
   TDomainRegistries FDomains;
-  TEditingValueParts FValueParts;
+  TViewValueParts FValueParts;
   TScriptCache FScriptCache;
   TScriptLabels FScriptLabels;
   TViewerActionsFactory FViewerActions;
@@ -119,6 +125,8 @@ public:
   TOptionLayoutComponents FLayoutComponents;
   TOptionActionClasses FActionClasses;
   TProgramActionRunner FActionRunner;
+  TOptionRowWindows FRowWindows;
+  TCommandForms FCommandForms;
   TProgramBrowseWindows FBrowseWindows;
 };
 

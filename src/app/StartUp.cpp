@@ -40,15 +40,6 @@ void Guarded(TStep step) {
   } catch (...) {}
 }
 
-// The wait cursor for the scope's length.
-class TWaitScope {
-public:
-  TWaitScope() { BeginWait(); }
-  ~TWaitScope() { EndWait(); }
-  TWaitScope(const TWaitScope&) = delete;
-  TWaitScope& operator=(const TWaitScope&) = delete;
-};
-
 }  // namespace
 
 TViewerSession::TViewerSession() = default;

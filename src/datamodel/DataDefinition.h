@@ -52,6 +52,12 @@ public:
                              TGridColumnCompData* columnComponent, int columnType,
                              const QString& text) = 0;
   virtual bool IsSummable() { return false; }
+  // The columns of a column path entering a sub-table field (kind 3 for sums, else 0), named
+  // under the prefix; only sub-table domains add any.
+  virtual void AddSubTableColumns(TGridColumnList* /*list*/, TFieldDstAbs* /*field*/,
+                                  const QString& /*name*/, const QString& /*path*/, int /*kind*/,
+                                  const QString& /*prefix*/,
+                                  TGridColumnCompData* /*columnComponent*/) {}
   // Horizontal alignment of printed columns.
   virtual THorizontalAlign GetDefaultAlignment() { return THorizontalAlign::haLeft; }
   virtual bool IsVisibleByDefault() { return true; }

@@ -28,6 +28,8 @@ int CompareTextLocale(const QString& a, const QString& b) {
   return result < 0 ? -1 : (result > 0 ? 1 : 0);
 }
 
+QCollatorSortKey TextSortKey(const QString& text) { return Collator().sortKey(text); }
+
 bool SameTextIgnoreCase(const QString& a, const QString& b) {
   return a.compare(b, Qt::CaseInsensitive) == 0;
 }

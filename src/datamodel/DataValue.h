@@ -121,6 +121,13 @@ public:
   // Negative, 0 or positive as this value sorts before, equal to or after the other.
   // Mode 0 the stored texts, mode 1 the display texts (locale-aware, ignoring case), else 0.
   virtual int CompareWith(TDataDstAbs* other, int mode);
+  // For a value that CompareWith orders by one number against any value of its class: that
+  // number, which a sort then reads once per line instead of at every comparison. False for
+  // every other value.
+  virtual bool GetSortNumber(double& /*number*/) { return false; }
+  // For a value that CompareWith orders by its display text alone (as the base does in mode 1)
+  // against any value of its class: that text. A class that orders otherwise answers false.
+  virtual bool GetSortText(QString& /*text*/) { return false; }
   // The definition's default, expanded, unless computed.
   virtual void ApplyDefault();
   virtual TDataDstAbs* GetContentValue();

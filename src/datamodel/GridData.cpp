@@ -3,11 +3,13 @@
 #include <QtCore/QtMath>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/DataDefinition.h"
 #include "datamodel/DataModelServices.h"
+#include "datamodel/DataModelText.h"
 #include "datamodel/DefinitionTables.h"
 #include "datamodel/FieldDst.h"
 #include "datamodel/LayoutTablesForms.h"
@@ -196,18 +198,47 @@ int TGridRowList::CompareRows(int indexA, int indexB, IGridColumn* column) const
 }
 
 void TGridRowList::Sort(IGridColumn* column) {
-  // Each line's value of the column is looked up once, not at every comparison.
+  // Each line's value of the column is looked up once, not at every comparison; so is the
+  // number or the text key of a value ordered by one (unless sort paths order it).
   struct TKeyed {
     IGridRow* row;
     TDataDstAbs* value;
+    enum { kOther, kNumber, kText } kind;
+    double number;
+    // Unset for an empty text, which sorts first.
+    std::optional<QCollatorSortKey> text;
   };
   std::vector<TKeyed> rows;
   rows.reserve(size_t(Count()));
-  for (IGridRow* gridRow : *this)
-    rows.push_back({gridRow, column ? gridRow->GetValueForColumn(column) : nullptr});
+  for (IGridRow* gridRow : *this) {
+    TKeyed keyed{gridRow, column ? gridRow->GetValueForColumn(column) : nullptr, TKeyed::kOther, 0,
+                 std::nullopt};
+    TDataDefinition* definition = keyed.value ? keyed.value->GetDefinition() : nullptr;
+    QString text;
+    if (!keyed.value || (definition && !definition->SortFields.isEmpty())) {
+    } else if (keyed.value->GetSortNumber(keyed.number)) {
+      keyed.kind = TKeyed::kNumber;
+    } else if (keyed.value->GetSortText(text)) {
+      keyed.kind = TKeyed::kText;
+      if (!text.isEmpty()) keyed.text = TextSortKey(text);
+    }
+    rows.push_back(std::move(keyed));
+  }
+  auto compareKeys = [](const TKeyed& a, const TKeyed& b) {
+    if (a.kind == TKeyed::kNumber) return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+    if (!a.text || !b.text) return !a.text ? (!b.text ? 0 : -1) : 1;
+    const int result = a.text->compare(*b.text);
+    return result < 0 ? -1 : (result > 0 ? 1 : 0);
+  };
   TSortUtils::TSortSession session;
   std::stable_sort(rows.begin(), rows.end(), [&](const TKeyed& a, const TKeyed& b) {
-    return TSortUtils::CompareRows(a.value, b.value, a.row, b.row, SortKeys, Ascending) < 0;
+    if (a.kind == TKeyed::kOther || a.kind != b.kind)
+      return TSortUtils::CompareRows(a.value, b.value, a.row, b.row, SortKeys, Ascending) < 0;
+    int result = compareKeys(a, b);
+    // Equal keys: the further sort names, then the ids, as for any other value.
+    if (result == 0)
+      result = TSortUtils::CompareRows(nullptr, nullptr, a.row, b.row, SortKeys, true);
+    return (Ascending ? result : -result) < 0;
   });
   // Only the order changes: the list keeps owning the same lines.
   const bool owns = OwnsObjects();
@@ -676,6 +707,8 @@ TDataDstAbs* TGridRow::GetValueForColumn(IGridColumn* column) {
 
 TGridData::TGridData() : FDefinedColumns(true) {}
 
+TGridData::~TGridData() = default;
+
 std::unique_ptr<IGridRow> TGridData::NewGridRow() { return PMake<TGridRow>(); }
 
 IGridColumn* TGridData::AddColumn(std::unique_ptr<IGridColumn> column) {
@@ -687,10 +720,14 @@ IGridColumn* TGridData::AddColumn(std::unique_ptr<IGridColumn> column) {
 }
 
 void TGridData::BindGroupValues(TTableRowDstAbs* row, IGridRow* gridRow) {
-  // Group columns are shown as their sub-columns: only the defined list holds them.
-  for (int i = 0; i < FDefinedColumns.GetCount(); ++i)
-    if (FDefinedColumns.GetColumn(i)->ColumnType == 4)
-      FDefinedColumns.GetColumn(i)->FillRowValues(row, gridRow);
+  // Group columns are shown as their sub-columns: only the defined list holds them. One still
+  // shown itself was filled with the other column values already.
+  TGridColumnList* shown = GetWorkColumns();
+  for (int i = 0; i < FDefinedColumns.GetCount(); ++i) {
+    IGridColumn* column = FDefinedColumns.GetColumn(i);
+    if (column->ColumnType == 4 && shown->FindByName(column->Name) != column)
+      column->FillRowValues(row, gridRow);
+  }
 }
 
 std::unique_ptr<TGridData> TGridData::DeriveFrom(TGridData& source, bool derived) {
@@ -706,6 +743,7 @@ std::unique_ptr<TGridData> TGridData::DeriveFrom(TGridData& source, bool derived
   copy->FReport = source.FReport;
   copy->FAutoWidth = source.FAutoWidth;
   copy->SetStatistics(source.GetStatistics());
+  copy->FColumnCompTable = source.FColumnCompTable;
   return copy;
 }
 
@@ -721,12 +759,178 @@ std::unique_ptr<TGridData> TGridData::CreateCopy(TGridData& source) {
   return copy;
 }
 
+std::unique_ptr<TGridData> TGridData::CreateFromDisplayColumns(TGridData& source) {
+  std::unique_ptr<TGridData> copy = DeriveFrom(source, true);
+  for (int i = 0; i < source.FAllColumns.GetCount(); ++i)
+    copy->FDefinedColumns.Add(source.FAllColumns.GetColumn(i)->CloneColumn());
+  copy->RebuildDisplayColumns();
+  return copy;
+}
+
 std::unique_ptr<TGridData> TGridData::CreateOwningCopy(TGridData& source) {
   std::unique_ptr<TGridData> copy = DeriveFrom(source, false);
   for (int i = 0; i < source.FAllColumns.GetCount(); ++i)
     copy->AddColumn(source.FAllColumns.GetColumn(i)->CloneColumn());
   copy->RebuildDisplayColumns();
   return copy;
+}
+
+// --- columns of a layout ----------------------------------------------------------------------
+
+namespace {
+
+QString QualifyName(const QString& prefix, const QString& name) {
+  return prefix.isEmpty() ? name : prefix + QLatin1Char('.') + name;
+}
+
+bool DomainHas(TFieldDstAbs* field, TDomainKind kind) {
+  TDomainDstAbs* domain = field->GetDomain();
+  return domain && domain->HasKind(kind);
+}
+
+// The field list of the option a reference points to; nil when it is unknown.
+TRelatedRowList* ReferencedFields(TFieldDstAbs* field) {
+  TDataDefinition* definition = field->GetFieldDefinition();
+  const qint64 optionId =
+      definition->RelatedOptionId != 0 ? definition->RelatedOptionId : definition->LookupOptionId;
+  TDataBaseDstAbs* descriptor = TDataBaseDstAbs::Instance();
+  TSysOptionDst* option =
+      descriptor && optionId != 0 ? descriptor->GetSysOption(optionId) : nullptr;
+  return option ? option->GetFieldList() : nullptr;
+}
+
+}  // namespace
+
+void AddGridColumnByPath(TGridColumnList* list, TGridColumnCompData* compData, const QString& name,
+                         const QString& path, const QString& prefix, TRelatedRowList* fields,
+                         TFieldDstAbs* field) {
+  if (!list) return;
+  const bool summed = path.contains(QLatin1String("_sum_"));
+  QString plain = path;
+  plain.remove(QLatin1String("_sum_"));
+  const int dot = plain.indexOf(QLatin1Char('.'));
+  const QString head = dot < 0 ? plain : plain.left(dot);
+  if (!field && fields) field = fields->FindFieldByName(head);
+  if (!field) return;
+  TDomainDstAbs* domain = field->GetDomain();
+  const int subTableKind = summed ? 3 : 0;
+  if (dot < 0) {
+    if (DomainHas(field, dkTable))
+      domain->AddSubTableColumns(list, field, name, plain, subTableKind, prefix, compData);
+    else
+      field->AddGridColumn(list, QString(), QualifyName(prefix, plain), compData,
+                           prefix.isEmpty() ? 0 : 7);
+    return;
+  }
+  const QString rest = plain.mid(dot + 1);
+  if (DomainHas(field, dkTable))
+    domain->AddSubTableColumns(list, field, name, rest, subTableKind, prefix, compData);
+  // The referenced option's fields carry the rest; each step of the path is one reference.
+  if (DomainHas(field, dkForeignKey))
+    AddGridColumnByPath(list, compData, name, rest, QualifyName(prefix, head),
+                        ReferencedFields(field));
+  if (DomainHas(field, dkFreeRow)) {
+    const int before = list->GetCount();
+    domain->PutGridColumn(list, field, QualifyName(prefix, plain), compData, 8, QString());
+    if (list->GetCount() > before && (!compData || compData->Caption.isEmpty()))
+      list->GetColumn(list->GetCount() - 1)->Caption = name;
+  }
+}
+
+void TGridData::ShowDefinedFrom(int first) {
+  for (int i = first; i < FDefinedColumns.GetCount(); ++i) {
+    IGridColumn* column = FDefinedColumns.GetColumn(i);
+    TGridColumnList* subColumns = column->GetSubColumns();
+    if (!subColumns) {
+      FAllColumns.AddBorrowed(column);
+      FVisibleColumns.AddBorrowed(column);
+      continue;
+    }
+    for (int j = 0; j < subColumns->GetCount(); ++j) {
+      FAllColumns.AddBorrowed(subColumns->GetColumn(j));
+      FVisibleColumns.AddBorrowed(subColumns->GetColumn(j));
+    }
+  }
+}
+
+void TGridData::AddColumnFromCompData(TGridColumnCompData* compData) {
+  if (!compData || !EvaluateConditionValue(compData->FindChild(QStringLiteral("visible")))) return;
+  const QString name = compData->Field;
+  const int before = FDefinedColumns.GetCount();
+  TTableDst* table = GetTable();
+  TFieldDstAbs* field = table ? table->FindField(name, compData->IdSysField) : nullptr;
+  if (!field) {
+    AddGridColumnByPath(&FDefinedColumns, compData, name, name, QString(),
+                        table ? table->GetFields() : nullptr);
+  } else if (field->HasAccess()) {
+    field->AddGridColumn(&FDefinedColumns, QString(), name, compData, 0);
+    if (auto* column = dynamic_cast<TGridColumnAbs*>(FDefinedColumns.FindByName(name)))
+      column->SetCompData(compData);
+  }
+  ShowDefinedFrom(before);
+  if (compData->LookControl) SetKeyFieldName(name);
+}
+
+void TGridData::AddPivotColumn(const QString& name) {
+  if (name.startsWith(QLatin1String("_pvt"))) return;
+  QString fieldName = name;
+  fieldName.remove(QLatin1String("_list_"));
+  TGridColumnCompData* compData = nullptr;
+  for (int i = 0; FColumnCompTable && i < FColumnCompTable->GetRowCount() && !compData; ++i) {
+    auto* row = dynamic_cast<TGridColumnCompData*>(FColumnCompTable->GetRow(i));
+    if (row && row->Field == fieldName) compData = row;
+  }
+  if (!compData) {
+    FMadeCompRows.push_back(PMake<TGridColumnCompData>());
+    compData = FMadeCompRows.back().get();
+    compData->Field = fieldName;
+  }
+  AddColumnFromCompData(compData);
+}
+
+void TGridData::AddFieldColumns(TSysViewData* view) {
+  TTableDst* table = GetTable();
+  TRelatedRowList* fields = table ? table->GetFields() : nullptr;
+  if (!fields) return;
+  TJsonValue* listed = view ? view->GetColumns() : nullptr;
+  const bool limited = listed && listed->Count() > 0;
+  auto isListed = [listed](const QString& name) {
+    for (int i = 0; i < listed->Count(); ++i)
+      if (listed->GetItem(i)->GetChildString(QStringLiteral("name")) == name) return true;
+    return false;
+  };
+  const int before = FDefinedColumns.GetCount();
+  for (TFieldDstAbs* field : *fields) {
+    auto* dynamicField = dynamic_cast<TFieldDst*>(field);
+    if (!dynamicField || !dynamicField->IsDynamic()) continue;
+    if (limited && !isListed(field->GetName())) continue;
+    field->AddGridColumn(&FDefinedColumns, QString(), field->GetName(), nullptr, 0);
+    FHasFieldColumns = true;
+  }
+  ShowDefinedFrom(before);
+}
+
+void TGridData::AddOrderColumns() {
+  if (!IsReportView()) return;
+  const QString state = QStringLiteral("id_sys_const_list-report_row_state");
+  AddPivotColumn(QStringLiteral("order_no"));
+  AddPivotColumn(state);
+  SetKeyFieldName(state);
+}
+
+std::unique_ptr<TGridData> CreateSummaryGridData(TGridData& source) {
+  auto summary = std::make_unique<TGridData>();
+  TGridColumnList* columns = source.GetColumnList();
+  for (int i = 0; i < columns->GetCount(); ++i) {
+    IGridColumn* column = columns->GetColumn(i);
+    if (!column->Definition || !column->Definition->IsCountable()) continue;
+    std::unique_ptr<IGridColumn> sum = column->Definition->CreateGridColumn();
+    if (!sum) continue;
+    sum->ColumnType = 6;
+    sum->Name = column->Name;
+    summary->AddColumn(std::move(sum));
+  }
+  return summary;
 }
 
 void TGridData::RebuildDisplayColumns() {

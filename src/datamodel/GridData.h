@@ -10,6 +10,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <memory>
+#include <vector>
 
 #include "datamodel/GridRow.h"
 #include "foundation/Listeners.h"
@@ -20,7 +21,10 @@ class IValueCanvas;
 class TGridColumnCompData;
 class TGridDataAbs;
 class TGridData;
+class TRelatedRowList;
+class TSysViewData;
 class TTableDst;
+class TTableDstAbs;
 
 // A column of grid data with its width, its width statistic and what it is bound to.
 class TGridColumnAbs : public IGridColumn {
@@ -294,6 +298,7 @@ public:
 class TGridData : public TGridDataAbs {
 public:
   TGridData();
+  ~TGridData() override;
   std::unique_ptr<IGridRow> NewGridRow() override;
   std::unique_ptr<TGridDataAbs> FilterByFieldValue(const QString& fieldName,
                                                    const QString& text) override;
@@ -303,12 +308,32 @@ public:
   TGridColumnList* GetDefinedColumns() { return &FDefinedColumns; }
   void BindGroupValues(TTableRowDstAbs* row, IGridRow* gridRow) override;
 
+  // --- columns of a layout ---------------------------------------------------------------------
+  // One configured column. Nothing when its "visible" condition fails; otherwise a field the
+  // user may see adds its column (which takes the layout row), a name no field has is taken as
+  // a column path, and a row marked as the row look names the row-look column either way.
+  void AddColumnFromCompData(TGridColumnCompData* compData);
+  // A named column ("_list_" dropped) through its layout row, made when the layout has none.
+  // Pivot names ("_pvt...") add nothing here: their layout rows bring them.
+  void AddPivotColumn(const QString& name);
+  // The fields that came with the data: those the view lists when it lists columns, else all.
+  void AddFieldColumns(TSysViewData* view);
+  // Ordered views: "order_no" and the report row state, which then carries the row look.
+  void AddOrderColumns();
+  // The layout rows of the configured columns (not owned), searched by their "field".
+  void SetColumnCompTable(TTableDstAbs* table) { FColumnCompTable = table; }
+  TTableDstAbs* GetColumnCompTable() const { return FColumnCompTable; }
+  bool HasFieldColumns() const { return FHasFieldColumns; }
+
   // --- copies -----------------------------------------------------------------------------------
   // No lines of its own: it takes the source's table, sort settings, row look, report flag,
   // auto width and statistics, and only refers to the lines the caller gives it.
   static std::unique_ptr<TGridData> CreateDerived(TGridData& source);
   // Derived, with clones of the source's defined columns.
   static std::unique_ptr<TGridData> CreateCopy(TGridData& source);
+  // Derived, with clones of the source's display columns as its defined ones (a spread group
+  // column's sub-columns become columns of their own).
+  static std::unique_ptr<TGridData> CreateFromDisplayColumns(TGridData& source);
   // Owns the lines the caller adds; clones of the source's display columns.
   static std::unique_ptr<TGridData> CreateOwningCopy(TGridData& source);
   // The display columns again from the defined ones, a group column giving its sub-columns.
@@ -347,8 +372,14 @@ public:
 
 private:
   static std::unique_ptr<TGridData> DeriveFrom(TGridData& source, bool derived);
+  // Shows the columns defined from that index on (a group column by its sub-columns).
+  void ShowDefinedFrom(int first);
 
   TGridColumnList FDefinedColumns;
+  TTableDstAbs* FColumnCompTable = nullptr;
+  // Layout rows made for named columns the layout has no row of; the columns refer to them.
+  std::vector<std::unique_ptr<TGridColumnCompData>> FMadeCompRows;
+  bool FHasFieldColumns = false;
   IGridColumn* FSortColumn = nullptr;
   IGridColumn* FPreviousSortColumn = nullptr;
   bool FAscending = true;
@@ -356,6 +387,18 @@ private:
   int FLineHeight = 0;
   int FHeaderLineCount = 1;
 };
+
+// Adds the column or columns of a column path ("a", or "a.b..." through references, sub-tables
+// and free rows; "_sum_" asks for sums) to an owning list. The field is the given one, else the
+// path's first name in the fields; a path reached through a reference is named under the
+// prefix and has kind 7, a free row's kind 8. Nothing for a name no field has.
+void AddGridColumnByPath(TGridColumnList* list, TGridColumnCompData* compData, const QString& name,
+                         const QString& path, const QString& prefix, TRelatedRowList* fields,
+                         TFieldDstAbs* field = nullptr);
+
+// Grid data without lines whose columns are the countable display columns of the source, each
+// made by its definition, of kind 6 and named as in the source: the sum lines of a print.
+std::unique_ptr<TGridData> CreateSummaryGridData(TGridData& source);
 
 // What the data model asks of the filters for grids of its tables: a new grid data with a
 // table's rows (those the user may see) and the columns of its fields. Nothing known: raises.

@@ -50,15 +50,6 @@ TPortSender* MainLink() {
   return link;
 }
 
-// The wait cursor ends with the scope, also when an exception passes.
-class TWaitScope {
-public:
-  TWaitScope() { BeginWait(); }
-  ~TWaitScope() { EndWait(); }
-  TWaitScope(const TWaitScope&) = delete;
-  TWaitScope& operator=(const TWaitScope&) = delete;
-};
-
 }  // namespace
 
 // --- the modal windows -------------------------------------------------------------------------

@@ -504,15 +504,33 @@ bool TDataBaseModelDst::IsReportView() const {
   return view && view->IsReport();
 }
 
+namespace {
+
+// The owner's component updates stay suspended for the scope's length, also when a step fails.
+class TUpdatesSuspended {
+public:
+  explicit TUpdatesSuspended(IMasterDetailOwner* owner) : FOwner(owner ? *owner : NothingKnown()) {
+    FOwner.SuspendComponentUpdates(true);
+  }
+  ~TUpdatesSuspended() { FOwner.SuspendComponentUpdates(false); }
+  // The owner, or the one that knows nothing.
+  IMasterDetailOwner& Owner() { return FOwner; }
+  TUpdatesSuspended(const TUpdatesSuspended&) = delete;
+  TUpdatesSuspended& operator=(const TUpdatesSuspended&) = delete;
+
+private:
+  static IMasterDetailOwner& NothingKnown() {
+    static IDataModelOwner nothingKnown;
+    return nothingKnown;
+  }
+  IMasterDetailOwner& FOwner;
+};
+
+}  // namespace
+
 void TDataBaseModelDst::ApplyRowJson(TTableRowDstAbs* row, TJsonValue* rowJson, int changeKind) {
   if (!row || !rowJson) return;
-  static IDataModelOwner nothingKnown;
-  IMasterDetailOwner& owner = FOwner ? *FOwner : nothingKnown;
-  owner.SuspendComponentUpdates(true);
-  struct TResume {
-    IMasterDetailOwner& owner;
-    ~TResume() { owner.SuspendComponentUpdates(false); }
-  } resume{owner};
+  TUpdatesSuspended suspended(FOwner);
   if (FSystemGridData) FSystemGridData->RefreshRow(row);
   TDataBaseDst::RowRefreshFromSelect(row, rowJson, false, false, 0, changeKind);
   for (TModelFilterAbs* filter : RowFilters()) filter->ReloadRow(row);
@@ -520,13 +538,7 @@ void TDataBaseModelDst::ApplyRowJson(TTableRowDstAbs* row, TJsonValue* rowJson, 
 
 bool TDataBaseModelDst::RefreshRowFromServer(TTableRowDstAbs* row, bool lock) {
   if (!row) return false;
-  static IDataModelOwner nothingKnown;
-  IMasterDetailOwner& owner = FOwner ? *FOwner : nothingKnown;
-  owner.SuspendComponentUpdates(true);
-  struct TResume {
-    IMasterDetailOwner& owner;
-    ~TResume() { owner.SuspendComponentUpdates(false); }
-  } resume{owner};
+  TUpdatesSuspended suspended(FOwner);
   if (FSystemGridData) FSystemGridData->RefreshRow(row);
   bool read = true;
   if (lock) {
@@ -672,13 +684,7 @@ void TDataBaseModelDst::TableReset() {
 
 void TDataBaseModelDst::EmptyAtOnce() {
   if (FRefreshing || !FGridData) return;
-  static IDataModelOwner nothingKnown;
-  IMasterDetailOwner& owner = FOwner ? *FOwner : nothingKnown;
-  owner.SuspendComponentUpdates(true);
-  struct TResume {
-    IMasterDetailOwner& owner;
-    ~TResume() { owner.SuspendComponentUpdates(false); }
-  } resume{owner};
+  TUpdatesSuspended suspended(FOwner);
   if (FSelection && FSelection->HasSelection()) FSelection->ClearSelection();
   ClearFilterResults();
   FGridData = nullptr;
@@ -687,7 +693,7 @@ void TDataBaseModelDst::EmptyAtOnce() {
   FSystemGridData.reset();
   FSystemFilter->SetDirty(true);
   FHeldEmpty = true;
-  owner.RebuildGridPanel();
+  suspended.Owner().RebuildGridPanel();
 }
 
 TMasterRelations& TDataBaseModelDst::MasterRelations() {

@@ -66,18 +66,6 @@ TComponentLayoutData* FindFieldRow(TJsonValue* components, const QString& name) 
   return nullptr;
 }
 
-// The wait cursor is off while the user chooses.
-class TWaitSuspended {
-public:
-  TWaitSuspended() : FDepth(SuspendWait()) {}
-  ~TWaitSuspended() { ResumeWait(FDepth); }
-  TWaitSuspended(const TWaitSuspended&) = delete;
-  TWaitSuspended& operator=(const TWaitSuspended&) = delete;
-
-private:
-  int FDepth;
-};
-
 }  // namespace
 
 void TDataEditManager::ApplyRowCountKind(TDataDstAbs* value) {

@@ -36,13 +36,6 @@ private:
   TPTimer FTimer;
 };
 
-struct TWaitScope {
-  TWaitScope() { BeginWait(); }
-  ~TWaitScope() { EndWait(); }
-  TWaitScope(const TWaitScope&) = delete;
-  TWaitScope& operator=(const TWaitScope&) = delete;
-};
-
 IMasterDetailOwner& OwnerOf(TDataBaseModelDst* model) {
   static IMasterDetailOwner nothingKnown;
   IDataModelOwner* owner = model ? model->GetOwner() : nullptr;

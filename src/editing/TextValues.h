@@ -13,6 +13,11 @@ class TDefaultData : public TDataDstAbs {
 public:
   TDefaultData() { FKind = TJsonKind::jkString; }
   TJsonValue* CreateLike() const override;
+  // Texts keep the base's order by display text.
+  bool GetSortText(QString& text) override {
+    text = GetDisplayTextPlain();
+    return true;
+  }
 
   // The base frame, then (for a non-empty text) the class's check.
   bool Validate(IErrorReason*& reason) override;

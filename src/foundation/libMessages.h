@@ -104,3 +104,24 @@ void BeginWait();
 void EndWait();
 int SuspendWait();
 void ResumeWait(int aDepth);
+
+// The wait cursor for a scope's length, ended also when an exception passes.
+class TWaitScope {
+public:
+  TWaitScope() { BeginWait(); }
+  ~TWaitScope() { EndWait(); }
+  TWaitScope(const TWaitScope&) = delete;
+  TWaitScope& operator=(const TWaitScope&) = delete;
+};
+
+// No wait cursor for a scope's length (a dialog the user works in); the depth comes back after.
+class TWaitSuspended {
+public:
+  TWaitSuspended() : FDepth(SuspendWait()) {}
+  ~TWaitSuspended() { ResumeWait(FDepth); }
+  TWaitSuspended(const TWaitSuspended&) = delete;
+  TWaitSuspended& operator=(const TWaitSuspended&) = delete;
+
+private:
+  int FDepth;
+};

@@ -146,10 +146,15 @@ bool TOtherRowAction::RunOnOtherRow(bool edit) {
   if (rowId == 0) return true;
   const qint64 optionId = GetOptionId();
   if (optionId == 0) return true;
-  const qint64 formId = GetEditFormId();
+  OpenRowInOwnManager(FManager->GetLayoutCache(), GetEditFormId(), optionId, rowId, edit);
+  return true;
+}
+
+void OpenRowInOwnManager(TCacheLayoutTable* cache, qint64 editFormId, qint64 optionId, qint64 rowId,
+                         bool edit) {
   auto manager = std::make_unique<TOptionManager>();
-  manager->CreateInEditLayout(FManager->GetLayoutCache(), nullptr, QString(), nullptr, nullptr,
-                              QString(), 0, formId, optionId);
+  manager->CreateInEditLayout(cache, nullptr, QString(), nullptr, nullptr, QString(), 0, editFormId,
+                              optionId);
   TDataBaseModelDst* model = manager->GetModel();
   TTableDst* table = model ? model->GetTable() : nullptr;
   TTableRowDstAbs* row = table ? table->FindRowById(rowId) : nullptr;
@@ -166,7 +171,11 @@ bool TOtherRowAction::RunOnOtherRow(bool edit) {
     manager->EditRow();
   else
     manager->PreviewRow();
-  return true;
+}
+
+void TOptionRowWindows::OpenRow(qint64 editFormId, qint64 optionId, qint64 rowId, bool forEditing) {
+  if (optionId == 0 || rowId == 0) return;
+  OpenRowInOwnManager(nullptr, editFormId, optionId, rowId, forEditing);
 }
 
 bool TInsertToOptionAction::Execute() {

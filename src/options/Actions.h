@@ -9,8 +9,10 @@
 
 #include "datamodel/DataModelServices.h"
 #include "datamodel/Registrations.h"
+#include "datamodel/ViewerActions.h"
 #include "platform/PComponent.h"
 
+class TCacheLayoutTable;
 class TOptionManager;
 class TOptionManagerAbs;
 class TSysActionDst;
@@ -90,6 +92,16 @@ class TEditRowAction : public TOtherRowAction {
 public:
   using TOtherRowAction::TOtherRowAction;
   bool Execute() override { return RunOnOtherRow(true); }
+};
+
+// Shows (or edits) a row of an option in a window of the edit form, through a manager of its own.
+void OpenRowInOwnManager(TCacheLayoutTable* cache, qint64 editFormId, qint64 optionId, qint64 rowId,
+                         bool edit);
+
+// The windows the server's "edit_row" and "show_row" instructions open.
+class TOptionRowWindows : public IRowWindows {
+public:
+  void OpenRow(qint64 editFormId, qint64 optionId, qint64 rowId, bool forEditing) override;
 };
 
 class TInsertToOptionAction : public TActionPerformAbs {

@@ -14,18 +14,6 @@
 #include "platformwidgets/PKeys.h"
 #include "ui/UITheme.h"
 
-namespace {
-
-// The wait cursor for the scope's length, ended also when a step fails.
-class TWaitScope {
-public:
-  TWaitScope() { BeginWait(); }
-  ~TWaitScope() { EndWait(); }
-  TWaitScope(const TWaitScope&) = delete;
-  TWaitScope& operator=(const TWaitScope&) = delete;
-};
-}  // namespace
-
 // --- proxies ---------------------------------------------------------------------------------
 
 TBrowseProxyControl::TBrowseProxyControl(std::unique_ptr<QWidget> panel)

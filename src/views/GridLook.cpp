@@ -2,10 +2,12 @@
 
 #include <QtCore/QDate>
 #include <algorithm>
+#include <cmath>
 
 #include "datamodel/DataValue.h"
 #include "datamodel/GridRow.h"
 #include "drawing/CanvasAbstract.h"
+#include "drawing/PCanvas.h"
 #include "foundation/Json.h"
 #include "foundation/libNumber.h"
 
@@ -73,13 +75,42 @@ void TValueCanvas::TextRect(const QRect& rect, int x, int y, const QString& text
                     text);
 }
 
-int TValueCanvas::GetTextWidth(const QString& text) { return FCanvas->TextWidth(text); }
+TValueCanvas::TWidthCacheScope::TWidthCacheScope(TValueCanvas& canvas) : FValueCanvas(canvas) {
+  FValueCanvas.FCaching = true;
+}
+
+TValueCanvas::TWidthCacheScope::~TWidthCacheScope() {
+  FValueCanvas.FCaching = false;
+  for (QHash<QString, int>& widths : FValueCanvas.FWidths) widths.clear();
+  for (std::unique_ptr<QFontMetricsF>& metrics : FValueCanvas.FMetrics) metrics.reset();
+}
+
+int TValueCanvas::Width(const QString& text) {
+  if (!FCaching) return FCanvas->TextWidth(text);
+  const int weight = IsBold() ? 1 : 0;
+  QHash<QString, int>& widths = FWidths[weight];
+  const auto found = widths.constFind(text);
+  if (found != widths.cend()) return found.value();
+  // The surface's own measure, without making its font again for every text.
+  int width = 0;
+  if (auto* surface = dynamic_cast<TPCanvas*>(FCanvas)) {
+    if (!FMetrics[weight])
+      FMetrics[weight] = std::make_unique<QFontMetricsF>(surface->DeviceFont());
+    width = static_cast<int>(std::lround(FMetrics[weight]->horizontalAdvance(text)));
+  } else {
+    width = FCanvas->TextWidth(text);
+  }
+  widths.insert(text, width);
+  return width;
+}
+
+int TValueCanvas::GetTextWidth(const QString& text) { return Width(text); }
 
 int TValueCanvas::GetMaxLineWidth(const QString& text) {
   int widest = 0;
   for (const QString& line :
        QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n')))
-    widest = std::max(widest, FCanvas->TextWidth(line));
+    widest = std::max(widest, Width(line));
   return widest;
 }
 
@@ -88,7 +119,7 @@ int TValueCanvas::GetMaxWordWidth(const QString& text) {
   QString words = text;
   for (QChar blank : {QChar(u'\r'), QChar(u'\n'), QChar(u'\t')}) words.replace(blank, u' ');
   for (const QString& word : words.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-    widest = std::max(widest, FCanvas->TextWidth(word));
+    widest = std::max(widest, Width(word));
   return widest;
 }
 

@@ -3,8 +3,11 @@
 // italic, font and background colours, darkening), the colours of rows entered by hand and of
 // rows with a status, and the painting of one cell's value through the drawing surface.
 
+#include <QtCore/QHash>
 #include <QtCore/QRect>
 #include <QtCore/QString>
+#include <QtGui/QFontMetricsF>
+#include <memory>
 
 #include "datamodel/DataModelServices.h"
 #include "drawing/CanvasAbstract.h"
@@ -44,8 +47,29 @@ public:
                          THorizontalAlign horizontalAlign, TVerticalAlign verticalAlign) override;
   TPCanvasAbstract* Canvas() const { return FCanvas; }
 
+  // While it lives, each text is measured once per weight: a grid's columns are measured over
+  // all their lines, whose words mostly come back, and meanwhile the font changes only through
+  // SetBold.
+  class TWidthCacheScope {
+  public:
+    explicit TWidthCacheScope(TValueCanvas& canvas);
+    ~TWidthCacheScope();
+    TWidthCacheScope(const TWidthCacheScope&) = delete;
+    TWidthCacheScope& operator=(const TWidthCacheScope&) = delete;
+
+  private:
+    TValueCanvas& FValueCanvas;
+  };
+
 private:
+  int Width(const QString& text);
+
   TPCanvasAbstract* FCanvas;
+  bool FCaching = false;
+  // Plain and bold widths by text, and the metrics of the surface's font in either weight,
+  // made once while caching.
+  QHash<QString, int> FWidths[2];
+  std::unique_ptr<QFontMetricsF> FMetrics[2];
 };
 
 // The line's value of the column paints itself into the rectangle; a value with an extension

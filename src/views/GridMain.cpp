@@ -145,7 +145,10 @@ void TGridMain::SetGridData(TGridData* gridData) {
       const bool hadAutoWidth = FGridData->IsAutoWidth();
       ApplyCurrencyDisplay(*FGridData, Canvas().TextHeight(QStringLiteral("1")),
                            ReadGridDisplayType(DisplaySettings));
-      FGridData->MeasureColumns(FValueCanvas.get(), Canvas().TextHeight(QStringLiteral("w")));
+      {
+        TValueCanvas::TWidthCacheScope widthCache(*FValueCanvas);
+        FGridData->MeasureColumns(FValueCanvas.get(), Canvas().TextHeight(QStringLiteral("w")));
+      }
       ComputeHeaderLines();
       if (!hadAutoWidth && (FGridData->IsAutoWidth() || FGridData->IsFitToWidth()) && FitColumns)
         FitColumns(true);

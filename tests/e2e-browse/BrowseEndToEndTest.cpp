@@ -24,6 +24,7 @@
 #include "datamodel/TableFactory.h"
 #include "datamodel/TableRow.h"
 #include "datamodel/UserConfig.h"
+#include "datamodel/ViewerActions.h"
 #include "editing/DomainValues.h"
 #include "editing/Domains.h"
 #include "editing/EditBuffer.h"
@@ -35,6 +36,7 @@
 #include "forms/FieldComponents.h"
 #include "forms/FormEdit.h"
 #include "forms/TitlePanels.h"
+#include "foundation/JsonParser.h"
 #include "options/Actions.h"
 #include "options/Browse.h"
 #include "options/ChooseForm.h"
@@ -509,6 +511,28 @@ TEST_F(BrowseEndToEnd, ShowRowActionsResolveTheirTargetsAndPreviewTheRow) {
   show.SetSysAction(&broken);
   show.SetOptionManager(manager);
   EXPECT_ANY_THROW(show.GetRowId());
+}
+
+TEST_F(BrowseEndToEnd, TheServersShowRowInstructionPreviewsTheRowInAWindowOfItsOwn) {
+  TOptionRowWindows rowWindows;
+  standIns.Install<IRowWindows>(&rowWindows);
+  const qint64 target = Company + 3;
+  auto actions = PMake<TViewerActions>();
+  TJsonParser::Parse(QStringLiteral(R"({"show_row":[{"id_option":1001,"id_row":%1}]})").arg(target),
+                     actions.get());
+  dialogs.Expect(QStringLiteral("Podgląd pozycji"), TModalResult::Cancel,
+                 [&](const TModalRequest& request) {
+                   auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
+                   ASSERT_NE(window, nullptr);
+                   EXPECT_EQ(window->EditBuffer->GetRowId(), target);
+                   EXPECT_TRUE(window->EditBuffer->ReadOnly);
+                 });
+  actions->Execute();
+  EXPECT_TRUE(dialogs.AllAnswered());
+  // A row the option does not hold opens nothing and asks nothing.
+  auto none = PMake<TViewerActions>();
+  TJsonParser::Parse(QStringLiteral(R"({"show_row":[{"id_option":1001,"id_row":0}]})"), none.get());
+  none->Execute();
 }
 
 TEST_F(BrowseEndToEnd, RecordActionsAddToTheirOptionAndEditTheCurrentRowsRecord) {

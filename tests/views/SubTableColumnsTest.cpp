@@ -3,6 +3,7 @@
 
 #include "ViewsTestSupport.h"
 #include "views/ManyRowData.h"
+#include "views/ViewValueParts.h"
 
 namespace {
 
@@ -17,6 +18,14 @@ struct TSubTableCase {
 
 class SubTableColumnsTest : public ViewsTest {
 protected:
+  // The running viewer's parts: a group column still shown itself when its lines are added is
+  // filled through them, and must not be filled a second time by the grid data.
+  void SetUp() override {
+    ViewsTest::SetUp();
+    standIns.Install<IValueParts>(&viewParts);
+  }
+  TViewValueParts viewParts;
+
   // Grid data of the invoices with the ids, the lines spread by the group column.
   std::unique_ptr<TGridData> Spread(const QList<qint64>& ids, const TSubTableCase& c) {
     TFieldDstAbs* lines = table->FindField(QStringLiteral("pozycje"));
@@ -87,4 +96,9 @@ TEST_F(SubTableColumnsTest, GroupCopiesCloneTheirSubColumns) {
   std::unique_ptr<TGridData> copy = TGridData::CreateCopy(*gridData);
   EXPECT_EQ(Captions(*copy), Captions(*gridData));
   EXPECT_NE(copy->GetColumnList()->GetColumn(0), gridData->GetColumnList()->GetColumn(0));
+  // A copy of what is shown: the spread sub-columns stand as columns of their own.
+  std::unique_ptr<TGridData> shown = TGridData::CreateFromDisplayColumns(*gridData);
+  EXPECT_EQ(Captions(*shown), Captions(*gridData));
+  EXPECT_EQ(shown->GetDefinedColumns()->GetCount(), gridData->GetColumnList()->GetCount());
+  EXPECT_TRUE(shown->IsDerived());
 }

@@ -15,6 +15,11 @@ QString Field(qint64 id, const char* name, const char* domain, qint64 option = 5
 void ViewsTest::SetUp() {
   DataModelTest::SetUp();
   standIns.Install<IStateWidgets>(&stateWidgets);
+  auto standIn = domains.field;
+  domains.field = [this, standIn](const QString& key) -> TDomainDstAbs* {
+    if (TDomainDstAbs* own = FieldDomainFor(key)) return own;
+    return standIn(key);
+  };
   TTestDataBase* dataBase = MakeDataBase();
   const QString fields = JsonObjectOf(
       {Field(100, "numer", "1"), Field(101, "kontrahent", "1"), Field(102, "kwota", "11"),

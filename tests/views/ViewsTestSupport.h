@@ -70,6 +70,8 @@ class ViewsTest : public DataModelTest {
 protected:
   void SetUp() override;
   void TearDown() override;
+  // A fixture's own domain for a field domain key, before the stand-ins; nullptr for none.
+  virtual TDomainDstAbs* FieldDomainFor(const QString&) { return nullptr; }
 
   // Grid data of the rows with the ids, with columns of the named fields.
   std::unique_ptr<TGridData> MakeGridData(const QList<qint64>& ids,
