@@ -17,7 +17,10 @@
 #include "forms/EditComponentFactory.h"
 #include "foundation/Services.h"
 #include "options/Actions.h"
+#include "options/LookupWindows.h"
 #include "options/OptionManagerList.h"
+#include "options/TableDomains.h"
+#include "options/TableValueManagers.h"
 #include "serverlink/Links.h"
 #include "shell/FormDialogs.h"
 #include "shell/LinkQuestions.h"
@@ -49,6 +52,7 @@ private:
 class TProgramServicesParts {
 public:
   TProgramServicesParts() {
+    RegisterTableDomainClasses(FDomains);
     InstallService<IMessageDialogs>(&FMessageDialogs);
     InstallService<IStateWidgets>(&FStateWidgets);
     InstallService<IMainLinkState>(&FMainLinkState);
@@ -74,12 +78,18 @@ public:
     InstallService<IActionRunner>(&FActionRunner);
     InstallService<IRowWindows>(&FRowWindows);
     InstallService<ICommandForms>(&FCommandForms);
+    InstallService<IValueManagers>(&FValueManagers);
+    InstallService<ILookupActions>(&FLookupActions);
+    InstallService<IChooseWindows>(&FChooseWindows);
     InstallService<IBrowseHost>(&FBrowseWindows);
     InstallService<IBrowseWindows>(&FBrowseWindows);
   }
   ~TProgramServicesParts() {
     InstallService<IBrowseWindows>(nullptr);
     InstallService<IBrowseHost>(nullptr);
+    InstallService<IChooseWindows>(nullptr);
+    InstallService<ILookupActions>(nullptr);
+    InstallService<IValueManagers>(nullptr);
     InstallService<ICommandForms>(nullptr);
     InstallService<IRowWindows>(nullptr);
     InstallService<IActionRunner>(nullptr);
@@ -127,6 +137,9 @@ public:
   TProgramActionRunner FActionRunner;
   TOptionRowWindows FRowWindows;
   TCommandForms FCommandForms;
+  TOptionValueManagers FValueManagers;
+  TBrowseLookupActions FLookupActions;
+  TBrowseChooseWindows FChooseWindows;
   TProgramBrowseWindows FBrowseWindows;
 };
 

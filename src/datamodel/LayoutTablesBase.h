@@ -8,6 +8,7 @@
 #include <QtCore/QString>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -16,7 +17,16 @@
 #include "foundation/libGlobalType.h"
 
 // A table held in a table-typed value: an array of rows; the default class of the registry.
-class TTableData : public TTableDomainDst {};
+// The value keeps the option manager that shows its rows (made by the option managers' library
+// on first need), so the manager goes before the rows it shows.
+class TTableData : public TTableDomainDst {
+public:
+  TPObject* GetManager() const { return FManager.get(); }
+  void SetManager(std::unique_ptr<TPObject> manager) { FManager = std::move(manager); }
+
+private:
+  std::unique_ptr<TPObject> FManager;
+};
 
 // Readings of the layout rows beside SysRead's: a float times 10000, rounded half to even.
 namespace SysRead {

@@ -124,6 +124,8 @@ void TLayoutEdit::Build() {
   if (FBuffer && FEditForm && FBuffer->GetEditForm() != FEditForm) FBuffer->SetEditForm(FEditForm);
   BuildLayout();
   if (FBuffer) ChangesAccepted = FBuffer->ProcessChangeQueue();
+  // Empty fields the form asks for first are chosen before it shows.
+  if (FBuffer && ChangesAccepted) FBuffer->ProcessAskQueue();
   FPreviousPagePlaceable.reset();
   LoadUserSettings();
   ResizeToWindow();

@@ -50,6 +50,13 @@ bool IsQuietKey(Word key) {
 
 void ReportConfiguration(const QString& text) { ShowServerError(text, QString(), QString()); }
 
+// The related option; a record's copied definitions keep it only as their lookup option.
+qint64 RelatedOption(const TDataDefinition* definition) {
+  if (!definition) return 0;
+  return definition->RelatedOptionId != 0 ? definition->RelatedOptionId
+                                          : definition->LookupOptionId;
+}
+
 }  // namespace
 
 bool AllowsTypeAheadSearch(qint64 optionId) {
@@ -176,7 +183,7 @@ qint64 TSelectEditDst::ReferencedOptionId() const {
   if (definition->LookupActionId != 0 && Descriptor())
     if (TSysActionDst* action = Descriptor()->GetSysAction(definition->LookupActionId))
       if (action->GetOptionId() != 0) return action->GetOptionId();
-  return definition->RelatedOptionId;
+  return RelatedOption(definition);
 }
 
 QString TSelectEditDst::ConditionText() const {
@@ -401,8 +408,8 @@ ILookupWindow* TSelectEditDst::GetDropDownWindow(QWidget* panel) {
         Descriptor() ? Descriptor()->GetSysAction(definition->LookupActionId) : nullptr;
     if (!row) return nullptr;
     action = Service<ILookupActions>().CreateAction(row, true, Context);
-  } else if (definition && definition->RelatedOptionId != 0) {
-    action = Service<ILookupActions>().CreateOptionBrowseAction(definition->RelatedOptionId, true,
+  } else if (RelatedOption(definition) != 0) {
+    action = Service<ILookupActions>().CreateOptionBrowseAction(RelatedOption(definition), true,
                                                                 Context);
   } else {
     ShowInfo(QStringLiteral("Nie podano akcji, ani opcji do relacji - sprawdź definicję pola"));

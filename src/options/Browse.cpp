@@ -487,7 +487,12 @@ void TBasicBrowseForm::ChooseActRow() {
     ShowWarning(QStringLiteral("Wybór tego elementu nie jest możliwy"));
     return;
   }
-  SetModalResult(1);
+  // A window that refused to close keeps its row.
+  if (!SetModalResult(1)) return;
+  if (OnRowChosen) {
+    TOptionManager* chosenFrom = Manager();
+    if (chosenFrom && chosenFrom->GetModel()) OnRowChosen(chosenFrom->GetModel()->GetActRow());
+  }
 }
 
 TTableRowDstAbs* TBasicBrowseForm::ChooseRow() {
@@ -534,6 +539,8 @@ void TBasicBrowseForm::resizeEvent(QResizeEvent* event) {
 
 void TBasicBrowseForm::showEvent(QShowEvent* event) {
   TFormBrowseAbs::showEvent(event);
+  // A drop-down leaves the focus in its field: taking it would make the field see itself left.
+  if (LookupMode == 1 || LookupMode == 2) return;
   if (TOptionManager* manager = Manager())
     if (IPlaceable* placeable = manager->GetPlaceable()) placeable->SetFocus();
 }
@@ -631,7 +638,8 @@ void TBrowseAction::OpenInWindow() {
   host.AddBrowseForm(form, true);
 }
 
-std::unique_ptr<TBasicBrowseForm> TBrowseAction::CreateLookupForm(quint8 mode, QObject* target) {
+std::unique_ptr<TBasicBrowseForm> TBrowseAction::CreateLookupForm(quint8 mode, QObject* target,
+                                                                  bool forLookup) {
   if (!HasRight()) {
     ShowInfo(QStringLiteral("Brak dostępu do opcji."));
     return nullptr;
@@ -647,7 +655,7 @@ std::unique_ptr<TBasicBrowseForm> TBrowseAction::CreateLookupForm(quint8 mode, Q
     form.reset(PNew<TBasicBrowseForm>(nullptr, target, mode, panel));
   else
     form.reset(PNew<TBasicBrowseForm>(nullptr, target, mode, panel));
-  form->Lookup = mode != 0;
+  form->Lookup = forLookup || mode != 0;
   form->ConditionText = ConditionText;
   form->Initialize();
   return form;

@@ -6,6 +6,7 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <functional>
 #include <memory>
 
 #include "forms/BrowseAbs.h"
@@ -174,6 +175,9 @@ public:
   bool DispatchKey(Word& key, TShiftState shift) override;
   QString ModalKind() const override { return QStringLiteral("TBasicBrowseForm"); }
 
+  // Told the current row once the user confirmed it (the lookup field takes it from here).
+  std::function<void(TTableRowDstAbs*)> OnRowChosen;
+
   int ListWidth = 0;
   int MinWidth = 0, MinHeight = 0;
   bool Shown = false;
@@ -197,8 +201,10 @@ public:
   void OpenAsTab();
   void OpenInWindow();
   void OpenModal();
-  // A look-up (or plain modal) window; nil without the right.
-  std::unique_ptr<TBasicBrowseForm> CreateLookupForm(quint8 mode, QObject* target);
+  // A look-up (or plain modal) window; nil without the right. A field's choose window is a
+  // look-up in mode 0 too: Enter and a double click choose its row.
+  std::unique_ptr<TBasicBrowseForm> CreateLookupForm(quint8 mode, QObject* target,
+                                                     bool forLookup = false);
   // The separate window made last (it frees itself when closed).
   QPointer<TBasicBrowseForm> OpenedWindow;
 

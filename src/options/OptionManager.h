@@ -91,6 +91,14 @@ public:
   void SetReadOnly(bool readOnly) { FReadOnly = readOnly; }
   bool GetOwnReadOnly() const { return FReadOnly; }
   void SetMasterManager(TOptionManagerAbs* master) { FMasterManager = master; }
+  // An embedded grid always has its action belt and its record actions, read-only aside.
+  void AllowAllRecordActions() { FNoEditBelt = FNoEdit = FNoInsert = FNoDelete = false; }
+  bool HasActionBelt() const { return !FNoEditBelt; }
+  bool AllowsInsert() const { return !FNoInsert; }
+  bool AllowsEdit() const { return !FNoEdit; }
+  bool AllowsDelete() const { return !FNoDelete; }
+  void SetHideTitle(bool hide) { FHideTitle = hide; }
+  bool HidesTitle() const { return FHideTitle; }
   TOptionManagerAbs* GetMasterManager() const { return FMasterManager; }
   void SetBrowsePanel(TBrowsePanelDst* panel) { FBrowsePanel = panel; }
   TBrowsePanelDst* GetBrowsePanel() const { return FBrowsePanel; }

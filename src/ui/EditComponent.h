@@ -129,6 +129,9 @@ public:
   bool CaptionAbove() const { return FCaptionAbove; }
 
 protected:
+  // A component whose control another object makes (an embedded panel) hands it over here.
+  void SetMainControl(QWidget* control) { FMain = control; }
+  QWidget* ParentWidget() const { return FParent; }
   void SetControlsLeft(int x);
   void SetControlsTop(int y);
   void SetControlsWidth(int w);

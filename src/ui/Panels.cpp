@@ -110,6 +110,8 @@ TGradientDecorator::TGradientDecorator(TPComponent* owner, QWidget* control)
   if (!control) return;
   resize(control->size());
   control->setParent(this);
+  // Focusing the field focuses its editor: the decorator taking the focus would leave the editor.
+  setFocusProxy(control);
   control->move(0, 0);
   control->show();
   // The editor paints no background of its own: the gradient behind it shows.

@@ -18,6 +18,7 @@
 #include "forms/FormEdit.h"
 #include "forms/LayoutEdit.h"
 #include "foundation/Json.h"
+#include "options/TableDomains.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StandIns.h"
 
@@ -26,34 +27,10 @@ namespace {
 constexpr qint64 ContractorForm = 1001;
 constexpr qint64 GoodsGroupForm = 1002;
 
-// The table domain of the option managers' library: a table-typed field of the dictionary holds
-// the layout table its complex domain names, bound to that domain's fields.
-class TLayoutTableDomain : public TDomainDstAbs {
-public:
-  TDataDstAbs* CreateData(TDataDefinition* definition) override {
-    TTableData* table = CreateLayoutTable(definition->TableDomainId).release();
-    table->SetDefinition(definition);
-    if (TDataBaseDstAbs* descriptor = TDataBaseDstAbs::Instance())
-      if (TSysComplexDomainDstData* domain =
-              descriptor->GetComplexDomain(definition->TableDomainId))
-        table->SetSysOption(domain);
-    return table;
-  }
-  IDataEditComponent* PutComponentEdit(TPObject*, TDataDefinition*, int) override {
-    return nullptr;
-  }
-  IDataEditComponent* GetComponentEdit(TDataDefinition*, TPComponent*, int) override {
-    return nullptr;
-  }
-  std::unique_ptr<IGridColumn> GetGridColumn() override { return nullptr; }
-  void PutGridColumn(TGridColumnList*, TFieldDstAbs*, const QString&, TGridColumnCompData*, int,
-                     const QString&) override {}
-};
-
 class FormDataEndToEnd : public ::testing::Test {
 protected:
   void SetUp() override {
-    domains.SetDefaultTableDomain(PMake<TLayoutTableDomain>());
+    RegisterTableDomainClasses(domains);
     standIns.Install<IDomainRegistries>(&domains);
     standIns.Install<IEditComponents>(&components);
     RegisterFieldComponents();

@@ -3,9 +3,12 @@
 #include <vector>
 
 #include "datamodel/DataDefinition.h"
+#include "datamodel/LayoutTablesBase.h"
 #include "editing/DomainValues.h"
 #include "editing/Domains.h"
 #include "editing/EditBuffer.h"
+#include "filters/RowSelection.h"
+#include "filters/SystemFilter.h"
 #include "forms/DurationComponents.h"
 #include "forms/EditComponentAbs.h"
 #include "forms/EditComponentFactory.h"
@@ -15,6 +18,8 @@
 #include "foundation/JsonParser.h"
 #include "foundation/Services.h"
 #include "foundation/libDate.h"
+#include "options/TableComponentEdit.h"
+#include "options/TableValueManagers.h"
 #include "serverlink/Answers.h"
 #include "shell/LoginForm.h"
 #include "ui/Calendars.h"
@@ -120,6 +125,38 @@ std::unique_ptr<QWidget> FieldComponents() {
     top += rows[i].height + 8;
   }
   host->resize(400, top + 10);
+  return host;
+}
+
+// A sub-table field of an edit window: the value's own grid with its action belt.
+struct TEmbeddedTable {
+  TDataDefinition definition;
+  std::unique_ptr<TTableData> value = PMake<TTableData>();
+  // Declared after the value, so that the component lets go of the value's manager first.
+  std::vector<std::unique_ptr<IPlaceable>> placed;
+};
+
+std::unique_ptr<QWidget> EmbeddedTable() {
+  InstallFormServices();
+  static TOptionValueManagers valueManagers;
+  static TSystemFilterGridData gridData;
+  static TFilterModelParts modelParts;
+  InstallService<IValueManagers>(&valueManagers);
+  InstallService<ITableGridData>(&gridData);
+  InstallService<IModelParts>(&modelParts);
+  auto host = std::make_unique<THost<TEmbeddedTable>>();
+  host->Content = std::make_unique<TEmbeddedTable>();
+  TEmbeddedTable& table = *host->Content;
+  table.definition.Name = QStringLiteral("positions");
+  table.definition.Title = QStringLiteral("Pozycje");
+  table.definition.TableDomainId = 7;
+  table.value->SetDefinition(&table.definition);
+  auto* component = PNew<TTableComponentEdit>(&table.definition);
+  table.placed.emplace_back(component->GetPlaceable());
+  component->SetParent(host.get());
+  component->SetValue(table.value.get());
+  component->GetPlaceable()->SetBounds(10, 10, 480, 220);
+  host->resize(500, 240);
   return host;
 }
 
@@ -268,5 +305,6 @@ void AddFieldMakers(TGalleryMakers& makers) {
   makers[QStringLiteral("TFormCal mode 2")] = [] { return Calendar(1); };
   makers[QStringLiteral("TMonthYearForm")] = MonthPicker;
   makers[QStringLiteral("TNumerationComponent")] = DocumentNumbers;
+  makers[QStringLiteral("TTableComponentEdit")] = EmbeddedTable;
   makers[QStringLiteral("TStandardFormEdit fields")] = EditWindowFields;
 }

@@ -1,0 +1,399 @@
+// After a real sign-in to the demo server: an invoice's "Kontrahent" field lists the matching
+// contractors in a drop-down under it while the user types, and a contractor confirmed there is
+// stored by its id; an empty field a new invoice asks for before its form shows is chosen in the
+// real choose window.
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
+#include <QtCore/QPointer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <memory>
+
+#include "SignedInEndToEnd.h"
+#include "datamodel/DataDefinition.h"
+#include "datamodel/GridData.h"
+#include "datamodel/GridRow.h"
+#include "datamodel/LayoutTablesForms.h"
+#include "datamodel/TableRow.h"
+#include "editing/DataModel.h"
+#include "editing/DomainValues.h"
+#include "editing/Domains.h"
+#include "editing/EditBuffer.h"
+#include "editing/ModelPartsStandIns.h"
+#include "editing/ModelSelection.h"
+#include "editing/ParserTextVariable.h"
+#include "filters/RowSelection.h"
+#include "filters/SystemFilter.h"
+#include "forms/EditComponentFactory.h"
+#include "forms/FieldComponents.h"
+#include "forms/SelectEdits.h"
+#include "options/Actions.h"
+#include "options/Browse.h"
+#include "options/LookupWindows.h"
+#include "options/OptionManagerList.h"
+#include "ui/UiServices.h"
+
+namespace {
+
+constexpr qint64 Company = qint64(2000) << 32;
+constexpr qint64 DemoUser = Company + 2;
+constexpr qint64 Invoices = 1004;
+constexpr qint64 Contractors = 1001;
+const qint64 Kowalski = Company + 2;
+const qint64 Baltyk = Company + 3;
+
+// The search filter of the filtering library to come: the rows whose name holds the manager's
+// search text, in any case.
+class TNameSearchFilters : public IModelFilterFactory {
+public:
+  class TNameSearch : public TModelFilterAbs {
+  public:
+    explicit TNameSearch(TPObject* manager) : FManager(dynamic_cast<TOptionManagerAbs*>(manager)) {}
+    TGridDataAbs* Apply(TGridDataAbs* input) override {
+      SetDirty(false);
+      const QString text = FManager ? FManager->GetSearchText() : QString();
+      auto* source = dynamic_cast<TGridData*>(input);
+      if (text.isEmpty() || !source) return input;
+      // The grid may still show the last result while it takes this one.
+      FPrevious = std::move(FResult);
+      FResult = TGridData::CreateCopy(*source);
+      for (int i = 0; i < source->GetRowCount(); ++i)
+        if (RowPasses(source->GetRow(i)->GetRow())) FResult->GetRows().Add(source->GetRow(i));
+      return FResult.get();
+    }
+    bool RowPasses(TTableRowDstAbs* row) override {
+      const QString text = FManager ? FManager->GetSearchText() : QString();
+      TDataDstAbs* name = row ? row->FindValue(QStringLiteral("name")) : nullptr;
+      return text.isEmpty() || (name && name->GetString().contains(text, Qt::CaseInsensitive));
+    }
+
+  private:
+    TOptionManagerAbs* FManager;
+    std::unique_ptr<TGridData> FResult, FPrevious;
+  };
+  std::unique_ptr<TModelFilterAbs> CreateFilter(TModelFilterKind kind,
+                                                TPObject* optionManager) override {
+    if (kind == TModelFilterKind::fkSearch) return std::make_unique<TNameSearch>(optionManager);
+    return IModelFilterFactory::CreateFilter(kind, optionManager);
+  }
+};
+
+class LookupEndToEnd : public SignedInEndToEnd {
+protected:
+  void SetUp() override {
+    SignedInEndToEnd::SetUp();
+    if (HasFatalFailure()) return;
+    standIns.Install<IDomainRegistries>(&domains);
+    standIns.Install<IValueParts>(&valueParts);
+    standIns.Install<ITableGridData>(&gridData);
+    standIns.Install<ITextVariables>(&textVariables);
+    modelParts.selection = [] { return TFilterModelParts().CreateRowSelection(); };
+    standIns.Install<IModelParts>(&modelParts);
+    standIns.Install<IEditComponents>(&editComponents);
+    standIns.Install<IStateWidgets>(&stateWidgets);
+    standIns.Install<ILayoutComponents>(&layoutComponents);
+    standIns.Install<IActionRunner>(&runner);
+    standIns.Install<ILookupActions>(&lookups);
+    standIns.Install<IChooseWindows>(&chooseWindows);
+    standIns.Install<IModelFilterFactory>(&searchFilters);
+    RegisterFieldComponents();
+    SignIn(QStringLiteral("demo"), QStringLiteral("plumvixa"), DemoUser);
+  }
+  void TearDown() override {
+    if (buffer) buffer->ReleaseComponents();
+    placed.reset();
+    buffer.reset();
+    invoices.reset();
+    invoiceAction.reset();
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* form = dynamic_cast<TBasicBrowseForm*>(widget)) form->deleteLater();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SignedInEndToEnd::TearDown();
+  }
+
+  // A new invoice's record, over the fields of the invoices' browse manager.
+  TDataEditManager* NewInvoice() {
+    invoiceAction = PMake<TBrowseAction>();
+    invoiceAction->SetSysAction(descriptor->GetSysAction(Invoices));
+    invoices = invoiceAction->CreateLookupForm(0, nullptr);
+    if (!invoices || !invoices->Manager()) {
+      ADD_FAILURE() << "the invoices' browse did not open";
+      return nullptr;
+    }
+    TOptionManager* manager = invoices->Manager();
+    buffer = PMake<TDataEditManager>();
+    buffer->SetOptionManager(manager);
+    buffer->OptionId = Invoices;
+    buffer->SetSysOption(manager->GetOptionDefinition());
+    buffer->Definitions = manager->GetFieldDefinitions();
+    buffer->NewRow = true;
+    buffer->InitValues(true, true);
+    return buffer.get();
+  }
+  // The invoice's "Kontrahent" lookup on the window, bound to the record, with the focus.
+  TSelectEditDst* PlaceContractorLookup(TDataEditManager* record, QWidget& window) {
+    TDataDstAbs* value = record->GetValueByName(QStringLiteral("id_contractor"));
+    if (!value) return nullptr;
+    TDataDefinition* definition = value->GetDefinition();
+    auto* lookup =
+        dynamic_cast<TSelectEditDst*>(definition->Domain->GetComponentEdit(definition, nullptr, 0));
+    if (!lookup) return nullptr;
+    placed.reset(lookup->GetPlaceable());
+    window.resize(640, 240);
+    lookup->SetParent(&window);
+    lookup->GetPlaceable()->SetBounds(10, 20, 320, 22);
+    lookup->SetValue(value);
+    window.show();
+    window.activateWindow();
+    QCoreApplication::processEvents();
+    lookup->Edit()->setFocus();
+    QCoreApplication::processEvents();
+    return lookup;
+  }
+  // The shown drop-downs and choose windows.
+  static QList<TBasicBrowseForm*> ShownBrowses() {
+    QList<TBasicBrowseForm*> shown;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* form = dynamic_cast<TBasicBrowseForm*>(widget); form && form->isVisible())
+        shown << form;
+    return shown;
+  }
+  static QList<TTableRowDstAbs*> Rows(TBasicBrowseForm* form) {
+    QList<TTableRowDstAbs*> rows;
+    TGridDataAbs* data = form->Manager()->GetModel()->GetGridData();
+    for (int i = 0; data && i < data->GetRowCount(); ++i) rows << data->GetRow(i)->GetRow();
+    return rows;
+  }
+  static void MoveTo(TBasicBrowseForm* form, qint64 id) {
+    TDataBaseModelDst* model = form->Manager()->GetModel();
+    IGridRow* row = model->FindGridRow(id);
+    ASSERT_NE(row, nullptr) << "row " << id << " is not listed";
+    model->SetActGridRow(row);
+  }
+  static void Type(QWidget* edit, const QString& letters) {
+    for (QChar c : letters) {
+      const int key = Qt::Key_A + (c.toUpper().unicode() - u'A');
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+      QCoreApplication::sendEvent(edit, &press);
+      QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+      QCoreApplication::sendEvent(edit, &release);
+    }
+    QCoreApplication::processEvents();
+  }
+
+  TDomainRegistries domains;
+  TEditingValueParts valueParts;
+  TSystemFilterGridData gridData;
+  TTextVariables textVariables;
+  TTestModelParts modelParts;
+  TEditComponentFactory editComponents;
+  TUiStateWidgets stateWidgets;
+  TOptionLayoutComponents layoutComponents;
+  TActionRunner runner;
+  TBrowseLookupActions lookups;
+  TBrowseChooseWindows chooseWindows;
+  TNameSearchFilters searchFilters;
+  std::unique_ptr<TBrowseAction> invoiceAction;
+  std::unique_ptr<TBasicBrowseForm> invoices;
+  std::unique_ptr<TDataEditManager> buffer;
+  std::unique_ptr<IPlaceable> placed;
+};
+
+TEST_F(LookupEndToEnd, TwoTypedLettersListTheMatchingContractorsAndAChoiceStoresTheContractorsId) {
+  TDataEditManager* record = NewInvoice();
+  ASSERT_NE(record, nullptr);
+  TDataDstAbs* value = record->GetValueByName(QStringLiteral("id_contractor"));
+  ASSERT_NE(value, nullptr);
+  QWidget window;
+  TSelectEditDst* lookup = PlaceContractorLookup(record, window);
+  ASSERT_NE(lookup, nullptr) << "a reference field is a lookup";
+  Type(lookup->Edit(), QStringLiteral("k"));
+  EXPECT_TRUE(ShownBrowses().isEmpty()) << "one letter opens nothing";
+  Type(lookup->Edit(), QStringLiteral("o"));
+  QList<TBasicBrowseForm*> shown = ShownBrowses();
+  ASSERT_EQ(shown.size(), 1);
+  TBasicBrowseForm* dropDown = shown.first();
+  EXPECT_EQ(dropDown->LookupMode, 1);
+  EXPECT_EQ(dropDown->Manager()->GetOptionId(), Contractors);
+  EXPECT_EQ(dropDown->Manager()->GetSearchText(), QStringLiteral("ko"));
+  const QList<TTableRowDstAbs*> listed = Rows(dropDown);
+  const int all = static_cast<int>(
+      TTableFactory::CreateTableWhere(QStringLiteral("id>0"), false, Contractors)->Count());
+  EXPECT_GE(listed.size(), 1);
+  EXPECT_LT(listed.size(), all) << "only the matching contractors";
+  bool kowalskiListed = false;
+  for (TTableRowDstAbs* row : listed) {
+    EXPECT_TRUE(row->GetValueByName(QStringLiteral("name"))
+                    ->GetString()
+                    .contains(QStringLiteral("ko"), Qt::CaseInsensitive))
+        << row->GetRowId();
+    kowalskiListed = kowalskiListed || row->GetRowId() == Kowalski;
+  }
+  EXPECT_TRUE(kowalskiListed);
+  const QRect field(lookup->Decorator()->mapToGlobal(QPoint(0, 0)), lookup->Decorator()->size());
+  EXPECT_EQ(dropDown->geometry().top(), field.bottom() + 1) << "right under the field";
+  EXPECT_EQ(dropDown->LookupTarget.data(), lookup->Decorator()) << "measured by its field";
+  EXPECT_EQ(dropDown->width(), std::max(dropDown->ListWidth, field.width()));
+
+  // The field keeps the focus: the next letter narrows the same drop-down.
+  EXPECT_TRUE(lookup->Edit()->hasFocus());
+  Type(lookup->Edit(), QStringLiteral("w"));
+  EXPECT_EQ(ShownBrowses(), QList<TBasicBrowseForm*>{dropDown});
+  EXPECT_EQ(dropDown->Manager()->GetSearchText(), QStringLiteral("kow"));
+  EXPECT_TRUE(value->IsEmpty()) << "nothing is taken before the user confirms";
+
+  // Escape typed into the field closes the drop-down; the next letter opens it again.
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(lookup->Edit(), &escape);
+  EXPECT_FALSE(dropDown->isVisible());
+  EXPECT_EQ(lookup->Edit()->text(), QStringLiteral("kow"));
+  Type(lookup->Edit(), QStringLiteral("a"));
+  EXPECT_TRUE(dropDown->isVisible());
+  EXPECT_EQ(dropDown->Manager()->GetSearchText(), QStringLiteral("kowa"));
+
+  // Enter in the drop-down confirms its current row for the field.
+  MoveTo(dropDown, Kowalski);
+  Word enter = 13;
+  EXPECT_TRUE(dropDown->DispatchKey(enter, 0));
+  EXPECT_FALSE(dropDown->isVisible());
+  EXPECT_EQ(value->GetInt64(), Kowalski);
+  EXPECT_EQ(lookup->Edit()->text(), QStringLiteral("Kowalski i Synowie s.c."));
+  EXPECT_TRUE(lookup->IsCaretAtEnd());
+  window.hide();
+}
+
+TEST_F(LookupEndToEnd, AnEmptyFieldOfANewInvoiceIsAskedForInTheChooseWindowBeforeItsFormShows) {
+  struct Case {
+    const char* name;
+    TModalResult answer;
+    qint64 chosen;
+  };
+  const Case cases[] = {
+      {"confirmed", TModalResult::Ok, Baltyk},
+      {"cancelled", TModalResult::Cancel, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDataEditManager* record = NewInvoice();
+    ASSERT_NE(record, nullptr);
+    TDataDstAbs* value = record->GetValueByName(QStringLiteral("id_contractor"));
+    ASSERT_NE(value, nullptr);
+    TDataDefinition* definition = value->GetDefinition();
+    const qint64 actionBefore = definition->LookupActionId;
+    const bool askBefore = definition->AskBeforeShow;
+    // The form's component asks for the contractor through the contractors' action.
+    auto row = PMake<TComponentLayoutData>();
+    row->AskBeforeShow = true;
+    row->IdSysAction = Contractors;
+    record->ApplyComponentSettings(value, row.get());
+    ASSERT_EQ(record->GetAskQueue()->Count(), 1);
+    dialogs.Expect(QStringLiteral("Kontrahenci"), c.answer, [&](const TModalRequest& request) {
+      auto* chooser = dynamic_cast<TBasicBrowseForm*>(request.window);
+      ASSERT_NE(chooser, nullptr);
+      EXPECT_TRUE(chooser->Lookup) << "Enter and a double click choose its row";
+      EXPECT_EQ(chooser->Manager()->GetOptionId(), Contractors);
+      MoveTo(chooser, Baltyk);
+    });
+    record->ProcessAskQueue();
+    EXPECT_TRUE(dialogs.AllAnswered());
+    EXPECT_EQ(value->GetInt64(), c.chosen);
+    EXPECT_EQ(value->IsEmpty(), c.chosen == 0);
+    // The definitions are the descriptor's: the next test finds them as they were.
+    definition->LookupActionId = actionBefore;
+    definition->AskBeforeShow = askBefore;
+    buffer.reset();
+    invoices.reset();
+  }
+}
+
+TEST_F(LookupEndToEnd, TheChooseWindowOpensOnTheFieldsRowAndSeveralRowsComeBackMarked) {
+  std::unique_ptr<ILookupAction> action =
+      lookups.CreateOptionBrowseAction(Contractors, false, nullptr);
+  ASSERT_NE(action, nullptr);
+  EXPECT_TRUE(action->HasRight());
+  EXPECT_FALSE(action->HasSpecialLayout());
+
+  // One row: the window opens on the field's row and answers the row the user moved to.
+  std::unique_ptr<ILookupWindow> chooser = action->CreateLookupForm(0, nullptr);
+  ASSERT_NE(chooser, nullptr);
+  EXPECT_EQ(chooser->GetSysAction()->GetName(), QStringLiteral("Kontrahenci"))
+      << "named by the option's title";
+  ASSERT_NE(chooser->FindRow(Kowalski), nullptr);
+  chooser->MoveToRowId(Kowalski);
+  chooser->MoveToRowId(Company + 999);
+  dialogs.Expect(
+      QStringLiteral("Kontrahenci"), TModalResult::Ok, [&](const TModalRequest& request) {
+        auto* form = dynamic_cast<TBasicBrowseForm*>(request.window);
+        ASSERT_NE(form, nullptr);
+        TTableRowDstAbs* current = form->Manager()->GetModel()->GetActRow();
+        ASSERT_NE(current, nullptr);
+        EXPECT_EQ(current->GetRowId(), Kowalski) << "a row the browse lacks moves nothing";
+        MoveTo(form, Baltyk);
+      });
+  TTableRowDstAbs* chosen = chooser->ChooseRow();
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(chosen->GetRowId(), Baltyk);
+  dialogs.Expect(QStringLiteral("Kontrahenci"), TModalResult::Cancel);
+  EXPECT_EQ(chooser->ChooseRow(), nullptr) << "cancelled";
+
+  // Several rows: those the field holds come marked, and the marked rows come back.
+  std::unique_ptr<ILookupWindow> several = action->CreateLookupForm(4, nullptr);
+  ASSERT_NE(several, nullptr);
+  const QList<TTableRowDstAbs*> held = {several->FindRow(Kowalski), several->FindRow(Baltyk)};
+  QList<TTableRowDstAbs*> back;
+  dialogs.Expect(QStringLiteral("Kontrahenci"), TModalResult::Ok,
+                 [&](const TModalRequest& request) {
+                   auto* form = dynamic_cast<TBasicBrowseForm*>(request.window);
+                   ASSERT_NE(form, nullptr);
+                   TModelSelection& marks = form->Manager()->GetModel()->Selection();
+                   EXPECT_TRUE(marks.HasSelection());
+                   EXPECT_EQ(form->Manager()->GetModel()->GetActRow(), held.first());
+                 });
+  ASSERT_TRUE(several->ChooseRows(held, back));
+  ASSERT_EQ(back.size(), 2);
+  EXPECT_EQ(QList<qint64>({back[0]->GetRowId(), back[1]->GetRowId()}),
+            QList<qint64>({Kowalski, Baltyk}));
+  dialogs.Expect(QStringLiteral("Kontrahenci"), TModalResult::Cancel);
+  EXPECT_FALSE(several->ChooseRows(held, back));
+  EXPECT_TRUE(back.isEmpty());
+  EXPECT_TRUE(dialogs.AllAnswered());
+}
+
+TEST_F(LookupEndToEnd, InOneCompanyAChoiceInTheDropDownMovesTheFocusOnAsATabWould) {
+  struct Case {
+    const char* company;
+    bool movesOn;
+  };
+  const Case cases[] = {{"1001", false}, {"1011515", true}};
+  const QString company = GetCompanyDatabaseNumber();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.company);
+    SetCompanyDatabaseNumber(QString::fromLatin1(c.company));
+    TDataEditManager* record = NewInvoice();
+    ASSERT_NE(record, nullptr);
+    QWidget window;
+    QLineEdit next(&window);
+    next.setGeometry(10, 60, 200, 22);
+    TSelectEditDst* lookup = PlaceContractorLookup(record, window);
+    ASSERT_NE(lookup, nullptr);
+    Type(lookup->Edit(), QStringLiteral("ko"));
+    const QList<TBasicBrowseForm*> shown = ShownBrowses();
+    ASSERT_EQ(shown.size(), 1);
+    MoveTo(shown.first(), Kowalski);
+    shown.first()->ChooseActRow();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(record->GetValueByName(QStringLiteral("id_contractor"))->GetInt64(), Kowalski);
+    EXPECT_EQ(next.hasFocus(), c.movesOn);
+    EXPECT_EQ(lookup->Edit()->hasFocus(), !c.movesOn);
+    window.hide();
+    placed.reset();
+    buffer.reset();
+    invoices.reset();
+  }
+  SetCompanyDatabaseNumber(company);
+}
+
+}  // namespace
