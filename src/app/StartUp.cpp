@@ -1,10 +1,11 @@
-#include "StartUp.h"
+#include "app/StartUp.h"
 
 #include <QtCore/QCoreApplication>
 
 #include "datamodel/AccessRight.h"
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/DefinitionTables.h"
+#include "datamodel/Registrations.h"
 #include "datamodel/SysTables.h"
 #include "datamodel/TableFactory.h"
 #include "datamodel/UserConfig.h"
@@ -27,7 +28,6 @@
 #include "shell/LinkQuestions.h"
 #include "shell/LoginForm.h"
 #include "shell/MainMenu.h"
-#include "shell/Registrations.h"
 #include "shell/SelfUpdate.h"
 
 namespace {

@@ -215,29 +215,72 @@ bool TChildRowEditAction::Execute() {
 
 // --- the registry --------------------------------------------------------------------------------
 
-TActionRunner::TActionRunner() {
-  Register(QStringLiteral("22"), [] { return PNew<TBrowseAction>(); });
-  Register(QStringLiteral("218"), [] { return PNew<TInsertToOptionAction>(); });
-  Register(QStringLiteral("221"), [] { return PNew<TChildRowEditAction>(); });
-  Register(QStringLiteral("439"), [] { return PNew<TShowRowAction>(); });
-  Register(QStringLiteral("440"), [] { return PNew<TEditRowAction>(); });
+namespace {
+
+// An action class as a registry makes it: with the registry's owner, a component or none.
+template <class T>
+class TRegisteredAction : public T {
+public:
+  explicit TRegisteredAction(QObject* owner) : T(dynamic_cast<TPComponent*>(owner)) {}
+};
+
+template <class T>
+std::pair<QString, TComponentClass> ActionClass(const char* name) {
+  const QString className = QLatin1String(name);
+  return {className, TComponentClass::Of<TRegisteredAction<T>>(className)};
 }
+
+}  // namespace
+
+TComponentClass TOptionActionClasses::FindActionClass(const QString& className) {
+  static const std::pair<QString, TComponentClass> classes[] = {
+      ActionClass<TBrowseAction>("TBrowseAction"),
+      ActionClass<TInsertToOptionAction>("TInsertToOptionAction"),
+      ActionClass<TChildRowEditAction>("TChildRowEditAction"),
+      ActionClass<TShowRowAction>("TShowRowAction"),
+      ActionClass<TEditRowAction>("TEditRowAction"),
+  };
+  for (const auto& [name, actionClass] : classes)
+    if (className == name) return actionClass;
+  return TComponentClass();
+}
+
+namespace {
+
+// A new object of the action's type, made from the registration table with the classes offered.
+std::unique_ptr<TPObject> MakeActionObject(TSysActionDst* action, bool logMissing) {
+  TRTTIComponentList registry;
+  RegisterActionClasses(&registry);
+  if (logMissing) return std::unique_ptr<TPObject>(CreateActionObject(&registry, action, nullptr));
+  return std::unique_ptr<TPObject>(registry.CreateByName(action->GetActionTypeKey(), nullptr));
+}
+
+}  // namespace
 
 TActionPerformAbs* TActionRunner::CreateActionPerformer(TSysActionDst* action) {
   if (!action) return nullptr;
-  auto it = FMakers.find(action->GetActionTypeKey());
-  if (it == FMakers.end())
+  std::unique_ptr<TPObject> made = MakeActionObject(action, false);
+  auto* performer = dynamic_cast<TActionPerformAbs*>(made.get());
+  if (!performer)
     throw std::runtime_error(
         ("Nieznany rodzaj akcji: " + action->GetActionTypeKey()).toStdString());
-  TActionPerformAbs* performer = it->second();
+  made.release();
   performer->SetSysAction(action);
   return performer;
 }
 
 void TActionRunner::ExecuteAction(TSysActionDst* action, TPObject* optionManager, bool refresh) {
-  (void)refresh;
-  std::unique_ptr<TActionPerformAbs> performer(CreateActionPerformer(action));
+  if (!action) return;
+  std::unique_ptr<TPObject> made = MakeActionObject(action, true);
+  auto* performer = dynamic_cast<TActionPerformAbs*>(made.get());
   if (!performer) return;
+  made.release();
+  std::unique_ptr<TActionPerformAbs> owned(performer);
+  performer->SetSysAction(action);
+  // The main menu's run (a refresh asked, no window) opens a browse as a tab of the main window.
+  if (auto* browse = dynamic_cast<TBrowseActionAbs*>(performer);
+      browse && refresh && !optionManager)
+    browse->TabFlag = 1;
   performer->SetOptionManager(dynamic_cast<TOptionManagerAbs*>(optionManager));
   performer->UseType = 1;
   performer->ExecuteWithCheckRight();

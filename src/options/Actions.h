@@ -5,11 +5,10 @@
 
 #include <QtCore/QList>
 #include <QtCore/QString>
-#include <functional>
-#include <map>
 #include <memory>
 
 #include "datamodel/DataModelServices.h"
+#include "datamodel/Registrations.h"
 #include "datamodel/ViewerActions.h"
 #include "platform/PComponent.h"
 
@@ -117,15 +116,18 @@ public:
   bool Execute() override;
 };
 
-// The action registry by the row's action type, and the runs the main menu and the tiles ask for.
+// The action classes this library offers to the registration table, by class name.
+class TOptionActionClasses : public IActionClasses {
+public:
+  TComponentClass FindActionClass(const QString& className) override;
+};
+
+// Makes actions by the row's action type from the registration table, with the classes installed
+// (IActionClasses), and runs those the main menu and the tiles ask for.
 class TActionRunner : public IActionRunner {
 public:
-  using TMaker = std::function<TActionPerformAbs*()>;
-  TActionRunner();
+  // Throws for a type without a class: the caller asked for a performer.
   TActionPerformAbs* CreateActionPerformer(TSysActionDst* action) override;
+  // A type without a class only logs a line.
   void ExecuteAction(TSysActionDst* action, TPObject* optionManager, bool refresh) override;
-  void Register(const QString& key, TMaker maker) { FMakers[key] = std::move(maker); }
-
-private:
-  std::map<QString, TMaker> FMakers;
 };

@@ -65,7 +65,10 @@ private:
 QString TMainFormContext::ParameterByName(const QString& name) {
   TDataBaseDst* descriptor = TDataBaseDst::Instance();
   TSysConfigData* parameter = descriptor ? descriptor->GetSysParamByName(name) : nullptr;
-  return parameter ? ValueText(parameter->GetValue()) : QString();
+  TDataDstAbs* value = parameter ? parameter->GetValue() : nullptr;
+  // With the value domains installed a parameter's value is typed: its text is the inner value's.
+  TDataDstAbs* content = value ? value->GetContentValue() : nullptr;
+  return ValueText(content ? content : value);
 }
 
 QString TMainFormContext::ParameterById(qint64 id) {

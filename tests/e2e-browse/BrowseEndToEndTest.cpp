@@ -68,6 +68,7 @@ protected:
     standIns.Install<IEditComponents>(&editComponents);
     standIns.Install<IStateWidgets>(&stateWidgets);
     standIns.Install<ILayoutComponents>(&layoutComponents);
+    standIns.Install<IActionClasses>(&actionClasses);
     standIns.Install<IActionRunner>(&runner);
     standIns.Install<IBrowseSettingsStore>(&settingsStore);
     static bool registered = false;
@@ -155,6 +156,7 @@ protected:
   TEditComponentFactory editComponents;
   TUiStateWidgets stateWidgets;
   TOptionLayoutComponents layoutComponents;
+  TOptionActionClasses actionClasses;
   TActionRunner runner;
   TStore settingsStore;
   std::unique_ptr<TUserConfig> userConfig;

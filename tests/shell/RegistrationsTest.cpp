@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "datamodel/Registrations.h"
 #include "datamodel/SysTables.h"
 #include "foundation/JsonParser.h"
 #include "foundation/Registries.h"
-#include "shell/Registrations.h"
 #include "support/StandIns.h"
 
 namespace {

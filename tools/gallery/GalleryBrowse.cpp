@@ -46,6 +46,7 @@ public:
     InstallService<IEditComponents>(&FEditComponents);
     InstallService<IStateWidgets>(&FStateWidgets);
     InstallService<ILayoutComponents>(&FLayoutComponents);
+    InstallService<IActionClasses>(&FActionClasses);
     InstallService<IActionRunner>(&FRunner);
     FRegistry.reset(PNew<TTableRegistry>());
     RegisterSystemTableClasses(FRegistry.get());
@@ -63,6 +64,7 @@ public:
     SetVariableList(nullptr);
     SetSystemTableRegistry(nullptr);
     InstallService<IActionRunner>(nullptr);
+    InstallService<IActionClasses>(nullptr);
     InstallService<ILayoutComponents>(nullptr);
     InstallService<IStateWidgets>(nullptr);
     InstallService<IEditComponents>(nullptr);
@@ -142,6 +144,7 @@ private:
   TEditComponentFactory FEditComponents;
   TUiStateWidgets FStateWidgets;
   TOptionLayoutComponents FLayoutComponents;
+  TOptionActionClasses FActionClasses;
   TActionRunner FRunner;
   std::unique_ptr<TTableRegistry> FRegistry;
   std::unique_ptr<TVariableList> FVariables;

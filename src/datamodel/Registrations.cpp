@@ -1,4 +1,4 @@
-#include "shell/Registrations.h"
+#include "datamodel/Registrations.h"
 
 #include "datamodel/SysTables.h"
 #include "foundation/Log.h"

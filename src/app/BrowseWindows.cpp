@@ -1,0 +1,199 @@
+#include "app/BrowseWindows.h"
+
+#include <QtCore/QEvent>
+#include <QtWidgets/QWidget>
+
+#include "datamodel/SysTables.h"
+#include "foundation/Services.h"
+#include "options/Actions.h"
+#include "platformwidgets/PEventLoop.h"
+#include "shell/MainWindow.h"
+
+namespace {
+
+TBrowseManager* OpenManager() {
+  TMainFormMDI* window = TMainFormMDI::Current();
+  return window ? window->BrowseManager() : nullptr;
+}
+
+QWidget* WidgetOf(TBrowseProxyAbs* proxy) {
+  if (auto* docked = dynamic_cast<TDockedBrowseProxy*>(proxy)) return docked->Panel();
+  if (auto* form = dynamic_cast<TFormBrowseProxy*>(proxy)) return form->Form();
+  return nullptr;
+}
+
+}  // namespace
+
+// --- TDockedBrowseProxy --------------------------------------------------------------------------
+
+TDockedBrowseProxy::TDockedBrowseProxy(std::unique_ptr<TBrowsePanelDst> panel)
+    : TBrowseProxyAbs(true), FPanel(std::move(panel)) {}
+
+TDockedBrowseProxy::~TDockedBrowseProxy() {
+  if (FPanel) FPanel->UnregisterListeners();
+}
+
+void TDockedBrowseProxy::Show() {
+  if (FPanel) FPanel->ShowPanel();
+}
+
+void TDockedBrowseProxy::PlaceIn(QWidget* host) {
+  if (FPanel && host && FPanel->parentWidget() != host) {
+    FPanel->setVisible(false);
+    FPanel->setParent(host);
+  }
+}
+
+void TDockedBrowseProxy::Attach() {
+  if (FPanel) FPanel->RegisterListeners();
+}
+
+void TDockedBrowseProxy::Detach() {
+  if (FPanel) FPanel->UnregisterListeners();
+}
+
+// A hidden tab keeps no listeners on the main window: the shown one would share its keys.
+void TDockedBrowseProxy::Hide() {
+  if (FPanel) FPanel->HidePanel();
+}
+
+QString TDockedBrowseProxy::GetCaption() { return FPanel ? FPanel->GetTitle() : QString(); }
+
+QString TDockedBrowseProxy::GetHint() {
+  if (!FPanel) return QString();
+  const QString description = FPanel->GetDescription();
+  return description.isEmpty() ? FPanel->GetTitle() : description;
+}
+
+qint64 TDockedBrowseProxy::GetActionId() {
+  return FPanel && FPanel->Action ? FPanel->Action->GetRowId() : 0;
+}
+
+bool TDockedBrowseProxy::IsShown() { return FPanel && FPanel->isVisible(); }
+
+void TDockedBrowseProxy::RefreshLayout() {
+  if (FPanel && FPanel->parentWidget()) FPanel->setGeometry(FPanel->parentWidget()->rect());
+}
+
+TPObject* TDockedBrowseProxy::GetLayout() { return FPanel ? FPanel->Layout() : nullptr; }
+
+TSysActionDst* TDockedBrowseProxy::GetActionRow() { return FPanel ? FPanel->Action : nullptr; }
+
+// --- TFormBrowseProxy ----------------------------------------------------------------------------
+
+// Tells the manager when the form is activated or deactivated.
+class TFormBrowseProxy::TFormEvents : public QObject {
+public:
+  TFormEvents(TFormBrowseProxy* proxy, TBrowseManager* manager)
+      : FProxy(proxy), FManager(manager) {}
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::WindowActivate)
+      GuardEventHandler([this] { FManager->OnBrowseFormActivate(FProxy); });
+    else if (event->type() == QEvent::WindowDeactivate)
+      GuardEventHandler([this] { FManager->OnBrowseFormDeactivate(FProxy); });
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  TFormBrowseProxy* FProxy;
+  TBrowseManager* FManager;
+};
+
+TFormBrowseProxy::TFormBrowseProxy(TBasicBrowseForm* form, TBrowseManager* manager)
+    : TBrowseProxyAbs(false), FForm(form) {
+  if (!form) return;
+  if (TSysActionDst* action = form->GetSysAction()) FActionId = action->GetRowId();
+  FCaption = form->windowTitle();
+  if (!manager) return;
+  FEvents = std::make_unique<TFormEvents>(this, manager);
+  form->installEventFilter(FEvents.get());
+  FGone = QObject::connect(form, &QObject::destroyed, [this, manager] {
+    // The form is half gone: nothing may reach it from here on.
+    FForm.clear();
+    FGone = QMetaObject::Connection();
+    GuardEventHandler([this, manager] { manager->OnBrowseFormClose(this); });
+  });
+}
+
+TFormBrowseProxy::~TFormBrowseProxy() {
+  // The manager is letting go of this proxy: the form, as it goes, tells it nothing more.
+  FEvents.reset();
+  QObject::disconnect(FGone);
+  delete FForm.data();
+}
+
+void TFormBrowseProxy::Show() {
+  if (!FForm) return;
+  if (FForm->isMinimized())
+    FForm->showNormal();
+  else
+    FForm->show();
+  FForm->raise();
+  FForm->activateWindow();
+}
+
+void TFormBrowseProxy::Hide() {
+  if (FForm) FForm->showMinimized();
+}
+
+void TFormBrowseProxy::CloseWindow() {
+  if (FForm) FForm->close();
+}
+
+QString TFormBrowseProxy::GetCaption() { return FForm ? FForm->windowTitle() : FCaption; }
+
+QString TFormBrowseProxy::GetHint() { return GetCaption(); }
+
+qint64 TFormBrowseProxy::GetActionId() { return FActionId; }
+
+bool TFormBrowseProxy::IsShown() { return FForm && FForm->isVisible() && !FForm->isMinimized(); }
+
+bool TFormBrowseProxy::WasActiveForm() {
+  return FForm && TScreenUtil::Instance().GetPreviousActiveForm() == FForm.data();
+}
+
+TSysActionDst* TFormBrowseProxy::GetActionRow() { return FForm ? FForm->GetSysAction() : nullptr; }
+
+// --- TProgramBrowseWindows -----------------------------------------------------------------------
+
+QWidget* TProgramBrowseWindows::FindBrowse(int kind, qint64 actionId) {
+  TBrowseManager* manager = OpenManager();
+  if (!manager) return IBrowseHost::FindBrowse(kind, actionId);
+  return WidgetOf(manager->FindBrowse(kind == 1, actionId));
+}
+
+void TProgramBrowseWindows::ActivateBrowse(QWidget* browse, bool refresh) {
+  if (TBrowseManager* manager = OpenManager())
+    for (int i = 0; i < manager->Count(); ++i)
+      if (browse && WidgetOf(manager->GetBrowse(i)) == browse) {
+        manager->ActivateBrowse(manager->GetBrowse(i), refresh);
+        return;
+      }
+  IBrowseHost::ActivateBrowse(browse, refresh);
+}
+
+bool TProgramBrowseWindows::AddBrowsePanel(TBrowsePanelDst* panel, bool activate) {
+  TBrowseManager* manager = OpenManager();
+  if (!manager || !panel) return false;
+  manager->AddBrowse(PMake<TDockedBrowseProxy>(std::unique_ptr<TBrowsePanelDst>(panel)), activate);
+  return true;
+}
+
+void TProgramBrowseWindows::AddBrowseForm(TBasicBrowseForm* form, bool activate) {
+  TBrowseManager* manager = OpenManager();
+  if (!manager || !form) {
+    IBrowseHost::AddBrowseForm(form, activate);
+    return;
+  }
+  // The proxies go with the manager, and with them their links to it.
+  manager->AddBrowse(PMake<TFormBrowseProxy>(form, manager), activate);
+}
+
+void TProgramBrowseWindows::OpenBrowseInNewWindow(TSysActionDst* action) {
+  if (!action) return;
+  std::unique_ptr<TActionPerformAbs> performer(
+      Service<IActionRunner>().CreateActionPerformer(action));
+  if (auto* browse = dynamic_cast<TBrowseAction*>(performer.get())) browse->OpenInWindow();
+}

@@ -1,0 +1,148 @@
+#include "app/ProgramServices.h"
+
+#include "app/BrowseWindows.h"
+#include "datamodel/DataBaseDst.h"
+#include "datamodel/DataModelServices.h"
+#include "datamodel/Registrations.h"
+#include "datamodel/ScriptCache.h"
+#include "datamodel/SharedValues.h"
+#include "datamodel/ViewerActions.h"
+#include "editing/DomainValues.h"
+#include "editing/Domains.h"
+#include "editing/ParserTextVariable.h"
+#include "filters/RowSelection.h"
+#include "filters/SelectionScripts.h"
+#include "filters/SystemFilter.h"
+#include "forms/CommandForms.h"
+#include "forms/EditComponentFactory.h"
+#include "foundation/Services.h"
+#include "options/Actions.h"
+#include "options/LookupWindows.h"
+#include "options/OptionManagerList.h"
+#include "options/TableDomains.h"
+#include "options/TableValueManagers.h"
+#include "serverlink/Links.h"
+#include "shell/FormDialogs.h"
+#include "shell/LinkQuestions.h"
+#include "shell/MainWindow.h"
+#include "ui/UITheme.h"
+#include "ui/UiServices.h"
+#include "views/ViewValueParts.h"
+
+namespace {
+
+// The grid cell's text margin of the current theme, which the ui library knows and the data
+// model asks for.
+class TThemeCellMetrics : public ICellMetrics {
+public:
+  int CellTextMargin() override { return TUIThemeFactory::GetTheme()->GetCellTextMargin(); }
+};
+
+// Actions run through the option library's registry; the main window rebuilds its menu.
+class TProgramActionRunner : public TActionRunner {
+public:
+  void RebuildMainMenu() override { FMainWindow.RebuildMainMenu(); }
+
+private:
+  TShellActionRunner FMainWindow;
+};
+
+}  // namespace
+
+class TProgramServicesParts {
+public:
+  TProgramServicesParts() {
+    RegisterTableDomainClasses(FDomains);
+    InstallService<IMessageDialogs>(&FMessageDialogs);
+    InstallService<IStateWidgets>(&FStateWidgets);
+    InstallService<IMainLinkState>(&FMainLinkState);
+    InstallService<IServerData>(&FDataBaseAnswers);
+    InstallService<IOptionCatalog>(&FDataBaseAnswers);
+    InstallService<ILinkUserInterface>(&FLinkUserInterface);
+    InstallService<ICellMetrics>(&FCellMetrics);
+    InstallService<IDomainRegistries>(&FDomains);
+    InstallService<IValueParts>(&FValueParts);
+    // Made before the first table is read: printed sums and the fields no row describes.
+    SetSharedZeroAmount(PMake<TCurrencyData>());
+    SetDefaultFieldDomain(PMake<TDefaultDomain>());
+    InstallService<IConditionScripts>(&FScriptCache);
+    InstallService<IScriptLabels>(&FScriptLabels);
+    InstallService<IViewerActionsFactory>(&FViewerActions);
+    InstallService<ITableGridData>(&FTableGridData);
+    InstallService<ITextVariables>(&FTextVariables);
+    InstallService<IModelParts>(&FModelParts);
+    InstallService<IEditComponents>(&FEditComponents);
+    InstallService<ISelectionScripts>(&FSelectionScripts);
+    InstallService<ILayoutComponents>(&FLayoutComponents);
+    InstallService<IActionClasses>(&FActionClasses);
+    InstallService<IActionRunner>(&FActionRunner);
+    InstallService<IRowWindows>(&FRowWindows);
+    InstallService<ICommandForms>(&FCommandForms);
+    InstallService<IValueManagers>(&FValueManagers);
+    InstallService<ILookupActions>(&FLookupActions);
+    InstallService<IChooseWindows>(&FChooseWindows);
+    InstallService<IBrowseHost>(&FBrowseWindows);
+    InstallService<IBrowseWindows>(&FBrowseWindows);
+  }
+  ~TProgramServicesParts() {
+    InstallService<IBrowseWindows>(nullptr);
+    InstallService<IBrowseHost>(nullptr);
+    InstallService<IChooseWindows>(nullptr);
+    InstallService<ILookupActions>(nullptr);
+    InstallService<IValueManagers>(nullptr);
+    InstallService<ICommandForms>(nullptr);
+    InstallService<IRowWindows>(nullptr);
+    InstallService<IActionRunner>(nullptr);
+    InstallService<IActionClasses>(nullptr);
+    InstallService<ISelectionScripts>(nullptr);
+    InstallService<ILayoutComponents>(nullptr);
+    InstallService<IEditComponents>(nullptr);
+    InstallService<IModelParts>(nullptr);
+    InstallService<ITextVariables>(nullptr);
+    InstallService<ITableGridData>(nullptr);
+    InstallService<IViewerActionsFactory>(nullptr);
+    InstallService<IScriptLabels>(nullptr);
+    InstallService<IConditionScripts>(nullptr);
+    InstallService<IValueParts>(nullptr);
+    InstallService<IDomainRegistries>(nullptr);
+    InstallService<ICellMetrics>(nullptr);
+    InstallService<ILinkUserInterface>(nullptr);
+    InstallService<IOptionCatalog>(nullptr);
+    InstallService<IServerData>(nullptr);
+    InstallService<IMainLinkState>(nullptr);
+    InstallService<IStateWidgets>(nullptr);
+    InstallService<IMessageDialogs>(nullptr);
+  }
+  TProgramServicesParts(const TProgramServicesParts&) = delete;
+  TProgramServicesParts& operator=(const TProgramServicesParts&) = delete;
+
+  TShellMessageDialogs FMessageDialogs;
+  TUiStateWidgets FStateWidgets;
+  TMainLinkState FMainLinkState;
+  TDataBaseLinkAnswers FDataBaseAnswers;
+  TShellLinkUserInterface FLinkUserInterface;
+  TThemeCellMetrics FCellMetrics;
+  TEditComponentFactory FEditComponents;
+  TDomainRegistries FDomains;
+  TViewValueParts FValueParts;
+  TScriptCache FScriptCache;
+  TScriptLabels FScriptLabels;
+  TViewerActionsFactory FViewerActions;
+  TSystemFilterGridData FTableGridData;
+  TTextVariables FTextVariables;
+  TFilterModelParts FModelParts;
+  TEditSelectionScripts FSelectionScripts;
+  TOptionLayoutComponents FLayoutComponents;
+  TOptionActionClasses FActionClasses;
+  TProgramActionRunner FActionRunner;
+  TOptionRowWindows FRowWindows;
+  TCommandForms FCommandForms;
+  TOptionValueManagers FValueManagers;
+  TBrowseLookupActions FLookupActions;
+  TBrowseChooseWindows FChooseWindows;
+  TProgramBrowseWindows FBrowseWindows;
+};
+
+TProgramServices::TProgramServices() : FParts(std::make_unique<TProgramServicesParts>()) {}
+
+TProgramServices::~TProgramServices() = default;

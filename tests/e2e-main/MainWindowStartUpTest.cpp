@@ -1,0 +1,282 @@
+// The program as it starts against the demo server: the start-up with its services signs in to
+// 1001 through the login window, the main window shows the demo user's pack, and the menu opens
+// real browses as tabs of the main window: the same item activates its tab, Ctrl+Tab switches,
+// a tab closes with its browse and "Otwórz w nowym oknie" gives the browse a window of its own.
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
+#include <QtCore/QFile>
+#include <QtCore/QPointer>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QApplication>
+#include <memory>
+
+#include "app/BrowseWindows.h"
+#include "app/ProgramServices.h"
+#include "app/StartUp.h"
+#include "datamodel/DataModelServices.h"
+#include "datamodel/GridData.h"
+#include "datamodel/TableDst.h"
+#include "datamodel/TableFactory.h"
+#include "e2e/DemoSession.h"
+#include "editing/DataModel.h"
+#include "editing/DomainValues.h"
+#include "editing/EditBuffer.h"
+#include "editing/ModelPartsStandIns.h"
+#include "filters/RowSelection.h"
+#include "forms/FieldComponents.h"
+#include "forms/FormEdit.h"
+#include "foundation/Folders.h"
+#include "foundation/GlobalState.h"
+#include "platformwidgets/PKeys.h"
+#include "serverlink/Links.h"
+#include "shell/BrowseManager.h"
+#include "shell/LinkQuestions.h"
+#include "shell/MainMenu.h"
+#include "shell/MainWindow.h"
+#include "support/ScriptedDialogs.h"
+#include "support/StandIns.h"
+#include "ui/TabStrip.h"
+#include "ui/UiServices.h"
+
+namespace {
+
+constexpr qint64 Contractors = 1001;
+
+QString Tree(const QList<TMenuItemDst*>& items) {
+  QStringList parts;
+  for (TMenuItemDst* item : items) {
+    QString part = (item->HasDisabledLook() ? "~" : "") + item->text();
+    QList<TMenuItemDst*> children;
+    for (const auto& child : item->Items()) children.append(child.get());
+    if (!children.isEmpty()) part += "[" + Tree(children) + "]";
+    parts.append(part);
+  }
+  return parts.join(",");
+}
+
+TMenuItemDst* Find(const QList<TMenuItemDst*>& items, const QString& path) {
+  QList<TMenuItemDst*> level = items;
+  TMenuItemDst* found = nullptr;
+  for (const QString& step : path.split(" › ")) {
+    found = nullptr;
+    for (TMenuItemDst* item : level)
+      if (item->text() == step) found = item;
+    if (!found) return nullptr;
+    level.clear();
+    for (const auto& child : found->Items()) level.append(child.get());
+  }
+  return found;
+}
+
+class MainWindowStartUp : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(data.isValid());
+    savedData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    QString reason;
+    ASSERT_TRUE(demo.Start(reason, {QStringLiteral("--log"), demo.LogPath()}))
+        << reason.toStdString();
+    // The start-up reads its settings beside the program, named by the first parameter.
+    settingsName =
+        QStringLiteral("e2e-main-") + QString::number(QCoreApplication::applicationPid());
+    QFile settings(GetExeFolder() + settingsName + QStringLiteral(".dst"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    settings.write(R"({"port":")" + QByteArray::number(demo.Port()) + R"("})");
+    settings.close();
+    SetProgramArguments({QStringLiteral("Velmora"), settingsName});
+    static bool registered = false;
+    if (!registered) {
+      RegisterFieldComponents();
+      StartUiServices();
+      registered = true;
+    }
+    services = std::make_unique<TProgramServices>();
+    // Master-detail conditions come with the filtering library later; these stand in.
+    modelParts.selection = [] { return TFilterModelParts().CreateRowSelection(); };
+    standIns.Install<IModelParts>(&modelParts);
+    viewer = std::make_unique<TViewerSession>();
+  }
+  void TearDown() override {
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    viewer.reset();
+    standIns.Restore();
+    services.reset();
+    QFile::remove(GetExeFolder() + settingsName + QStringLiteral(".dst"));
+    SetProgramArguments({});
+    SetLoginCredentials(QString(), QString());
+    SetCompanyDatabaseNumber(QString());
+    SetSessionId(0);
+    TShellLinkUserInterface::ResetTerminated();
+    qputenv("XDG_DATA_HOME", savedData);
+    EXPECT_TRUE(dialogs.AllAnswered());
+  }
+
+  // The login window answered as a user signing in to the demo company (1001) would.
+  void ExpectDemoLogin() {
+    dialogs.Expect(QStringLiteral("Logowanie"), TModalResult::Ok, [](const TModalRequest& request) {
+      auto* login = dynamic_cast<TStandardFormEdit*>(request.window);
+      ASSERT_NE(login, nullptr);
+      auto* company =
+          dynamic_cast<TChoiceData*>(login->EditBuffer->GetValueByName(QStringLiteral("company")));
+      ASSERT_NE(company, nullptr);
+      const QList<TChoiceItem> items = company->GetItems();
+      ASSERT_EQ(items.size(), 2);
+      company->SetItemIndex(1);
+      company->SetText(items.at(1).Text);
+    });
+  }
+  void StartProgram() {
+    ExpectDemoLogin();
+    ASSERT_TRUE(viewer->PrepareAndLogin());
+    window = PMake<TMainFormMDI>();
+    window->ShowMainWindow();
+  }
+  void Run(const QString& path) {
+    TMenuItemDst* item = Find(window->MainMenu()->TopItems(), path);
+    ASSERT_NE(item, nullptr) << path.toStdString();
+    item->trigger();
+  }
+  TBrowseManager* Manager() const { return window->BrowseManager(); }
+  QStringList Tabs() const {
+    QStringList captions;
+    for (int i = 0; i < Manager()->Count(); ++i)
+      captions.append(Manager()->GetBrowse(i)->GetCaption());
+    return captions;
+  }
+  QString Current() const {
+    TBrowseProxyAbs* current = Manager()->CurrentBrowse();
+    return current ? current->GetCaption() : QString();
+  }
+  TDockedBrowseProxy* Docked(qint64 actionId) const {
+    return dynamic_cast<TDockedBrowseProxy*>(Manager()->FindBrowse(true, actionId));
+  }
+  static int Rows(TDockedBrowseProxy* proxy) {
+    TLayoutBrowse* layout = proxy ? proxy->Panel()->Layout() : nullptr;
+    auto* manager = layout ? dynamic_cast<TOptionManager*>(layout->GetMainManager()) : nullptr;
+    TDataBaseModelDst* model = manager ? manager->GetModel() : nullptr;
+    return model && model->GetTable() ? model->GetTable()->Count() : -1;
+  }
+  static int ServerRows(qint64 optionId) {
+    std::unique_ptr<TTableDst> table = TTableFactory::CreateTableWhere(QString(), false, optionId);
+    return table ? table->Count() : -1;
+  }
+
+  QTemporaryDir data;
+  QByteArray savedData;
+  QString settingsName;
+  TDemoSession demo;
+  ScriptedDialogs dialogs;
+  std::unique_ptr<TProgramServices> services;
+  TTestModelParts modelParts;
+  StandIns standIns;
+  std::unique_ptr<TViewerSession> viewer;
+  std::unique_ptr<TMainFormMDI> window;
+};
+
+TEST_F(MainWindowStartUp, TheMenuOpensBrowsesAsTabsThatTheSameItemAndCtrlTabActivate) {
+  StartProgram();
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(window->windowTitle(), "Velmora Demo Sp. z o.o. (1001), Velmora Demo");
+  EXPECT_EQ(Tree(window->MainMenu()->TopItems()),
+            "Kartoteki[Kontrahenci,Towary],"
+            "Sprzedaż[Faktury sprzedaży,Faktury niezapłacone,~Oznacz jako zapłacone],System");
+
+  // A command action: its class comes later, so the run only logs a line.
+  Run("Sprzedaż › Oznacz jako zapłacone");
+  EXPECT_TRUE(Tabs().isEmpty());
+
+  Run("Kartoteki › Kontrahenci");
+  EXPECT_EQ(Tabs(), QStringList({"Kontrahenci"}));
+  TDockedBrowseProxy* contractors = Docked(Contractors);
+  ASSERT_NE(contractors, nullptr) << "docked in the main window, not a window of its own";
+  EXPECT_EQ(contractors->Panel()->parentWidget(), window->ClientArea());
+  EXPECT_TRUE(contractors->Panel()->isVisible());
+  EXPECT_EQ(contractors->Panel()->size(), window->ClientArea()->size());
+  const int rows = ServerRows(Contractors);
+  EXPECT_GT(rows, 0);
+  EXPECT_EQ(Rows(contractors), rows) << "every contractor the server holds";
+
+  Run("Kartoteki › Kontrahenci");
+  EXPECT_EQ(Tabs(), QStringList({"Kontrahenci"})) << "the same action, the same tab";
+
+  Run("Kartoteki › Towary");
+  EXPECT_EQ(Tabs(), QStringList({"Kontrahenci", "Towary"}));
+  EXPECT_EQ(Current(), "Towary");
+  EXPECT_FALSE(contractors->Panel()->isVisible()) << "one docked browse shown at a time";
+
+  Run("Kartoteki › Kontrahenci");
+  EXPECT_EQ(Tabs(), QStringList({"Kontrahenci", "Towary"}));
+  EXPECT_EQ(Current(), "Kontrahenci");
+  EXPECT_TRUE(contractors->Panel()->isVisible());
+
+  Word key = VK_TAB;
+  EXPECT_TRUE(window->DispatchKey(key, ssCtrl));
+  EXPECT_EQ(Current(), "Towary");
+  key = VK_TAB;
+  EXPECT_TRUE(window->DispatchKey(key, ssCtrl));
+  EXPECT_EQ(Current(), "Kontrahenci") << "past the last tab, the first";
+  key = VK_TAB;
+  EXPECT_TRUE(window->DispatchKey(key, ssCtrl | ssShift));
+  EXPECT_EQ(Current(), "Towary");
+}
+
+TEST_F(MainWindowStartUp, AClosedTabTakesItsBrowseAndANewWindowGetsATabOfItsOwn) {
+  StartProgram();
+  ASSERT_FALSE(HasFatalFailure());
+  Run("Kartoteki › Kontrahenci");
+  Run("Kartoteki › Towary");
+  ASSERT_EQ(Tabs(), QStringList({"Kontrahenci", "Towary"}));
+
+  // The middle button closes the current tab; the one that took its place is shown.
+  QPointer<QWidget> goods = Docked(1003)->Panel();
+  Manager()->OnTabMouseDown(Manager()->CurrentBrowse()->GetKey(), Qt::MiddleButton);
+  EXPECT_EQ(Tabs(), QStringList({"Kontrahenci"}));
+  EXPECT_TRUE(goods.isNull()) << "the browse goes with its tab";
+  EXPECT_EQ(Current(), "Kontrahenci");
+  EXPECT_TRUE(Docked(Contractors)->Panel()->isVisible());
+
+  // "Otwórz w nowym oknie": the browse again, in a window of its own with its own tab.
+  Manager()->OpenInNewWindow(Manager()->CurrentBrowse()->GetKey());
+  ASSERT_EQ(Manager()->Count(), 2);
+  auto* separate = dynamic_cast<TFormBrowseProxy*>(Manager()->FindBrowse(false, Contractors));
+  ASSERT_NE(separate, nullptr);
+  ASSERT_NE(separate->Form(), nullptr);
+  EXPECT_TRUE(separate->Form()->isWindow());
+  EXPECT_EQ(Tabs(), QStringList({"Kontrahenci", "Kontrahenci"}));
+  EXPECT_EQ(Current(), "Kontrahenci") << "the docked tab stays current";
+
+  // The window's tab follows its activation.
+  TTabButton* tab = window->TabBelt()->FindTabButton(separate->GetKey());
+  ASSERT_NE(tab, nullptr);
+  QEvent deactivated(QEvent::WindowDeactivate);
+  QCoreApplication::sendEvent(separate->Form(), &deactivated);
+  EXPECT_FALSE(tab->Selected());
+  QEvent activated(QEvent::WindowActivate);
+  QCoreApplication::sendEvent(separate->Form(), &activated);
+  EXPECT_TRUE(tab->Selected());
+
+  // Asked again, the open window is activated, not a second one made.
+  Manager()->OpenInNewWindow(Manager()->CurrentBrowse()->GetKey());
+  EXPECT_EQ(Manager()->Count(), 2);
+
+  // The user closes the window: its tab goes with it.
+  separate->Form()->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(Manager()->Count(), 1);
+  EXPECT_EQ(Manager()->FindBrowse(false, Contractors), nullptr);
+
+  // A window still open when the main window goes is closed with it.
+  Manager()->OpenInNewWindow(Manager()->CurrentBrowse()->GetKey());
+  QPointer<QWidget> left =
+      dynamic_cast<TFormBrowseProxy*>(Manager()->FindBrowse(false, Contractors))->Form();
+  ASSERT_FALSE(left.isNull());
+  window.reset();
+  EXPECT_TRUE(left.isNull());
+}
+
+}  // namespace
