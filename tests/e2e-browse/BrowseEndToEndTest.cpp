@@ -16,7 +16,7 @@
 #include <QtWidgets/QApplication>
 #include <memory>
 
-#include "SignedInEndToEnd.h"
+#include "ProgramServicesEndToEnd.h"
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/GridData.h"
 #include "datamodel/SharedValues.h"
@@ -54,28 +54,12 @@ constexpr qint64 Company = qint64(2000) << 32;
 constexpr qint64 DemoUser = Company + 2;
 constexpr qint64 Contractors = 1001;
 
-class BrowseEndToEnd : public SignedInEndToEnd {
+class BrowseEndToEnd : public ProgramServicesEndToEnd {
 protected:
   void SetUp() override {
-    SignedInEndToEnd::SetUp();
+    ProgramServicesEndToEnd::SetUp();
     if (HasFatalFailure()) return;
-    standIns.Install<IDomainRegistries>(&domains);
-    standIns.Install<IValueParts>(&valueParts);
-    standIns.Install<ITableGridData>(&gridData);
-    standIns.Install<ITextVariables>(&textVariables);
-    modelParts.selection = [] { return TFilterModelParts().CreateRowSelection(); };
-    standIns.Install<IModelParts>(&modelParts);
-    standIns.Install<IEditComponents>(&editComponents);
-    standIns.Install<IStateWidgets>(&stateWidgets);
-    standIns.Install<ILayoutComponents>(&layoutComponents);
-    standIns.Install<IActionClasses>(&actionClasses);
-    standIns.Install<IActionRunner>(&runner);
     standIns.Install<IBrowseSettingsStore>(&settingsStore);
-    static bool registered = false;
-    if (!registered) {
-      RegisterFieldComponents();
-      registered = true;
-    }
     SignIn(QStringLiteral("demo"), QStringLiteral("plumvixa"), DemoUser);
     userConfig.reset(PNew<TUserConfig>());
     settingsStore.Config = userConfig.get();
@@ -89,7 +73,7 @@ protected:
     settingsStore.Config = nullptr;
     userConfig.reset();
     otherLink.reset();
-    SignedInEndToEnd::TearDown();
+    ProgramServicesEndToEnd::TearDown();
   }
 
   // The store over the user configuration of the test; a new configuration reads anew.
@@ -147,17 +131,6 @@ protected:
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
-  TDomainRegistries domains;
-  TEditingValueParts valueParts;
-  TSystemFilterGridData gridData;
-  TTextVariables textVariables;
-  // Conditions of masters and details come with the filtering library later; these stand in.
-  TTestModelParts modelParts;
-  TEditComponentFactory editComponents;
-  TUiStateWidgets stateWidgets;
-  TOptionLayoutComponents layoutComponents;
-  TOptionActionClasses actionClasses;
-  TActionRunner runner;
   TStore settingsStore;
   std::unique_ptr<TUserConfig> userConfig;
   std::unique_ptr<TPortSender> otherLink;

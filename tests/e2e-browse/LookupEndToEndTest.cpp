@@ -12,7 +12,7 @@
 #include <QtWidgets/QLineEdit>
 #include <memory>
 
-#include "SignedInEndToEnd.h"
+#include "ProgramServicesEndToEnd.h"
 #include "datamodel/DataDefinition.h"
 #include "datamodel/GridData.h"
 #include "datamodel/GridRow.h"
@@ -81,25 +81,14 @@ public:
   }
 };
 
-class LookupEndToEnd : public SignedInEndToEnd {
+class LookupEndToEnd : public ProgramServicesEndToEnd {
 protected:
   void SetUp() override {
-    SignedInEndToEnd::SetUp();
+    ProgramServicesEndToEnd::SetUp();
     if (HasFatalFailure()) return;
-    standIns.Install<IDomainRegistries>(&domains);
-    standIns.Install<IValueParts>(&valueParts);
-    standIns.Install<ITableGridData>(&gridData);
-    standIns.Install<ITextVariables>(&textVariables);
-    modelParts.selection = [] { return TFilterModelParts().CreateRowSelection(); };
-    standIns.Install<IModelParts>(&modelParts);
-    standIns.Install<IEditComponents>(&editComponents);
-    standIns.Install<IStateWidgets>(&stateWidgets);
-    standIns.Install<ILayoutComponents>(&layoutComponents);
-    standIns.Install<IActionRunner>(&runner);
     standIns.Install<ILookupActions>(&lookups);
     standIns.Install<IChooseWindows>(&chooseWindows);
     standIns.Install<IModelFilterFactory>(&searchFilters);
-    RegisterFieldComponents();
     SignIn(QStringLiteral("demo"), QStringLiteral("plumvixa"), DemoUser);
   }
   void TearDown() override {
@@ -111,7 +100,7 @@ protected:
     for (QWidget* widget : QApplication::topLevelWidgets())
       if (auto* form = dynamic_cast<TBasicBrowseForm*>(widget)) form->deleteLater();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    SignedInEndToEnd::TearDown();
+    ProgramServicesEndToEnd::TearDown();
   }
 
   // A new invoice's record, over the fields of the invoices' browse manager.
@@ -184,15 +173,6 @@ protected:
     QCoreApplication::processEvents();
   }
 
-  TDomainRegistries domains;
-  TEditingValueParts valueParts;
-  TSystemFilterGridData gridData;
-  TTextVariables textVariables;
-  TTestModelParts modelParts;
-  TEditComponentFactory editComponents;
-  TUiStateWidgets stateWidgets;
-  TOptionLayoutComponents layoutComponents;
-  TActionRunner runner;
   TBrowseLookupActions lookups;
   TBrowseChooseWindows chooseWindows;
   TNameSearchFilters searchFilters;

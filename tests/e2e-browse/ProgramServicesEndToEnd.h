@@ -1,0 +1,53 @@
+#pragma once
+// A signed-in test with the services the program installs at start-up for its windows: the real
+// domains, values, text variables, field and layout components and the option library's action
+// runner. Master and detail conditions come with the filtering library; stand-ins give them.
+
+#include "SignedInEndToEnd.h"
+#include "datamodel/Registrations.h"
+#include "editing/DomainValues.h"
+#include "editing/Domains.h"
+#include "editing/ModelPartsStandIns.h"
+#include "editing/ParserTextVariable.h"
+#include "filters/RowSelection.h"
+#include "filters/SystemFilter.h"
+#include "forms/EditComponentFactory.h"
+#include "forms/FieldComponents.h"
+#include "options/Actions.h"
+#include "options/OptionManagerList.h"
+#include "ui/UiServices.h"
+
+class ProgramServicesEndToEnd : public SignedInEndToEnd {
+protected:
+  void SetUp() override {
+    SignedInEndToEnd::SetUp();
+    if (HasFatalFailure()) return;
+    standIns.Install<IDomainRegistries>(&domains);
+    standIns.Install<IValueParts>(&valueParts);
+    standIns.Install<ITableGridData>(&gridData);
+    standIns.Install<ITextVariables>(&textVariables);
+    modelParts.selection = [] { return TFilterModelParts().CreateRowSelection(); };
+    standIns.Install<IModelParts>(&modelParts);
+    standIns.Install<IEditComponents>(&editComponents);
+    standIns.Install<IStateWidgets>(&stateWidgets);
+    standIns.Install<ILayoutComponents>(&layoutComponents);
+    standIns.Install<IActionClasses>(&actionClasses);
+    standIns.Install<IActionRunner>(&runner);
+    static bool registered = false;
+    if (!registered) {
+      RegisterFieldComponents();
+      registered = true;
+    }
+  }
+
+  TDomainRegistries domains;
+  TEditingValueParts valueParts;
+  TSystemFilterGridData gridData;
+  TTextVariables textVariables;
+  TTestModelParts modelParts;
+  TEditComponentFactory editComponents;
+  TUiStateWidgets stateWidgets;
+  TOptionLayoutComponents layoutComponents;
+  TOptionActionClasses actionClasses;
+  TActionRunner runner;
+};
