@@ -812,6 +812,7 @@ TEST_F(BrowseEndToEnd, GroupEditShowsOnlyTheFirstOfSeveralFailuresAndCountsThemA
   manager->GetGridLink()->SelectRows(marked);
   ASSERT_TRUE(AdminLocks(data->GetRow(0)->GetRow()->GetRowId())->success);
   ASSERT_TRUE(AdminLocks(data->GetRow(2)->GetRow()->GetRowId())->success);
+  const qint64 free = data->GetRow(1)->GetRow()->GetRowId();
   const int updates = Logged(QStringLiteral("\"update\""));
 
   dialogs.Expect(QStringLiteral("Grupowa poprawa pozycji"), TModalResult::Ok,
@@ -826,7 +827,6 @@ TEST_F(BrowseEndToEnd, GroupEditShowsOnlyTheFirstOfSeveralFailuresAndCountsThemA
   manager->GroupEditRows();
   EXPECT_TRUE(dialogs.AllAnswered()) << "one failure shown, the second only counted";
   EXPECT_EQ(Logged(QStringLiteral("\"update\"")), updates + 3) << "every row still tried";
-  const qint64 free = data->GetRow(1)->GetRow()->GetRowId();
   std::unique_ptr<TTableDst> reread = TTableFactory::CreateTableWhere(
       QStringLiteral("id=") + QString::number(free), false, Contractors);
   ASSERT_NE(reread->FindRowById(free), nullptr);
