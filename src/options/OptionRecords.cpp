@@ -212,7 +212,7 @@ bool TOptionManager::EditRow() {
   }
 
   // The row locked here is the one unlocked, whatever the act row is by then. Its key is kept,
-  // not the row: a refresh while the window is open may free the row itself.
+  // not the row object: that may come to stand for another record while the window is open.
   const qint64 rememberedId = row->GetRowId();
   const bool locks = NeedsRowLock(row);
   const QString lockedKey = row->GetKeyJson();
