@@ -42,6 +42,12 @@ bool IsVirtualOrSummary(TTableRowDstAbs* row) {
   return row->HasRowInfo() && row->GetRowInfo()->IsSummaryOrVirtual();
 }
 
+void SendUnlock(const QString& keyJson, qint64 optionId) {
+  auto answer = PMake<TExtDataAnswer>();
+  GetMainPortSender()->SendOrderAndWait(TUnlockOrder::CreateFor(keyJson, optionId), answer.get(),
+                                        true);
+}
+
 }  // namespace
 
 void TOptionManager::RunBufferScripts(int type) {
@@ -205,9 +211,14 @@ bool TOptionManager::EditRow() {
     }
   }
 
-  // The row locked here is the one unlocked, whatever the act row is by then.
+  // The row locked here is the one unlocked, whatever the act row is by then. Its key is kept,
+  // not the row object: that may come to stand for another record while the window is open.
   const qint64 rememberedId = row->GetRowId();
-  TTableRowDstAbs* lockedRow = row;
+  const bool locks = NeedsRowLock(row);
+  const QString lockedKey = row->GetKeyJson();
+  auto unlockRemembered = [&] {
+    if (locks) SendUnlock(lockedKey, FOptionId);
+  };
   bool saved = false;
   bool refreshAfter = false;
   FModel->SetEditInProgress(true);
@@ -230,7 +241,7 @@ bool TOptionManager::EditRow() {
     FEditWindowFlag = true;
     const int result = ShowEditWindow();
     if (result != 1) {
-      UnlockRow(lockedRow);
+      unlockRemembered();
       break;
     }
     FModel->SetSavingEdit(true);
@@ -241,12 +252,12 @@ bool TOptionManager::EditRow() {
                                      "(DUBEL). Zmiany nie zostaną zapisane."),
                       QString(), QString());
       CloseEditWindow();
-      UnlockRow(lockedRow);
+      unlockRemembered();
       return false;
     }
     if (!SaveEditedRow()) {
       // A failed save ends as a cancel: the lock goes and no change is told.
-      UnlockRow(lockedRow);
+      unlockRemembered();
       return false;
     }
     saved = true;
@@ -276,9 +287,7 @@ void TOptionManager::ResumeAfterEdit() {
 
 bool TOptionManager::UnlockRow(TTableRowDstAbs* row) {
   if (!NeedsRowLock(row)) return true;
-  auto answer = PMake<TExtDataAnswer>();
-  GetMainPortSender()->SendOrderAndWait(TUnlockOrder::CreateFor(row->GetKeyJson(), FOptionId),
-                                        answer.get(), true);
+  SendUnlock(row->GetKeyJson(), FOptionId);
   return true;
 }
 

@@ -653,6 +653,89 @@ TEST_F(BrowseEndToEnd, ARowAnotherUserDeletedIsReportedAndOpensNoWindow) {
   EXPECT_EQ(Logged(QStringLiteral("\"unlock\"")), 0);
 }
 
+// Counts what a manager tells its row-change listeners.
+struct TChangeCounter : TRowDataChangeListener {
+  void RowChanged(TOptionManagerAbs*, int) override { ++changes; }
+  int changes = 0;
+};
+
+TEST_F(BrowseEndToEnd, AnEditWhoseActRowMovedSavesNothingAndUnlocksTheRowItLocked) {
+  OpenAdminLink();
+  std::unique_ptr<TBrowseAction> action = Action(1001);
+  std::unique_ptr<TBasicBrowseForm> form = action->CreateLookupForm(0, nullptr);
+  ASSERT_TRUE(form);
+  TOptionManager* manager = form->Manager();
+  TGridData* data = manager->GetGrid()->GetGridData();
+  ASSERT_NE(data, nullptr);
+  ASSERT_GT(data->GetRowCount(), 1);
+  TTableRowDstAbs* row = data->GetRow(0)->GetRow();
+  const qint64 id = row->GetRowId();
+  const qint64 otherId = data->GetRow(1)->GetRow()->GetRowId();
+  const QString city = City(row);
+  manager->GetModel()->SetActRow(row);
+  TChangeCounter counter;
+  manager->AddRowChangeLabelListener(&counter);
+  const int updates = Logged(QStringLiteral("\"update\""));
+  // While the window is open the act row comes to stand for another record: saving now would
+  // write the edited values over that one.
+  dialogs.Expect(
+      QStringLiteral("Poprawa pozycji"), TModalResult::Ok, [&](const TModalRequest& request) {
+        auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
+        ASSERT_NE(window, nullptr);
+        window->EditBuffer->GetValueByName(QStringLiteral("city"))->SetText(QStringLiteral("Hel"));
+        manager->GetModel()->GetActRow()->SetRowId(otherId);
+      });
+  dialogs.Expect(QStringLiteral("(DUBEL). Zmiany nie zostaną zapisane."), TModalResult::Ok);
+  EXPECT_FALSE(manager->EditRow());
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(Logged(QStringLiteral("\"update\"")), updates) << "nothing written";
+  EXPECT_EQ(Logged(QStringLiteral("\"unlock\"")), 1);
+  EXPECT_EQ(counter.changes, 0);
+  EXPECT_EQ(manager->GetEditBufferNow(), nullptr);
+  // The one unlock was of the row locked: another user may lock it now, and it is unchanged.
+  EXPECT_TRUE(AdminLocks(id)->success) << "the remembered row stayed locked";
+  std::unique_ptr<TTableDst> reread = TTableFactory::CreateTableWhere(
+      QStringLiteral("id=") + QString::number(id), false, Contractors);
+  ASSERT_NE(reread->FindRowById(id), nullptr);
+  EXPECT_EQ(City(reread->FindRowById(id)), city);
+  manager->RemoveListener(&counter);
+}
+
+TEST_F(BrowseEndToEnd, AFailedSaveIsReportedAndEndsLikeACancel) {
+  std::unique_ptr<TBrowseAction> action = Action(1001);
+  std::unique_ptr<TBasicBrowseForm> form = action->CreateLookupForm(0, nullptr);
+  ASSERT_TRUE(form);
+  TOptionManager* manager = form->Manager();
+  TGridData* data = manager->GetGrid()->GetGridData();
+  ASSERT_NE(data, nullptr);
+  // The last contractor is referred to by no document.
+  TTableRowDstAbs* row = data->GetRow(data->GetRowCount() - 1)->GetRow();
+  const qint64 id = row->GetRowId();
+  manager->GetModel()->SetActRow(row);
+  TChangeCounter counter;
+  manager->AddRowChangeLabelListener(&counter);
+  const int updates = Logged(QStringLiteral("\"update\""));
+  // The row goes on the server while the window is open, so the update is answered with a
+  // failure.
+  dialogs.Expect(QStringLiteral("Poprawa pozycji"), TModalResult::Ok, [&](const TModalRequest&) {
+    auto deleted = PMake<TExtDataAnswer>();
+    GetMainPortSender()->SendOrderAndWait(
+        TDeleteRowOrder::CreateFor(QStringLiteral("{\"id\":") + QString::number(id) + u'}',
+                                   Contractors),
+        deleted.get(), false);
+    ASSERT_TRUE(deleted->success) << deleted->msg.toStdString();
+  });
+  dialogs.Expect(QStringLiteral("nie istnieje"), TModalResult::Ok);
+  EXPECT_FALSE(manager->EditRow());
+  EXPECT_TRUE(dialogs.AllAnswered()) << "the failure shown, and no other window";
+  EXPECT_EQ(Logged(QStringLiteral("\"update\"")), updates + 1);
+  EXPECT_EQ(Logged(QStringLiteral("\"unlock\"")), 1);
+  EXPECT_EQ(counter.changes, 0) << "a failed save tells no change";
+  EXPECT_EQ(manager->GetEditBufferNow(), nullptr);
+  EXPECT_EQ(manager->GetEditWindow(), nullptr);
+  manager->RemoveListener(&counter);
+}
+
 TEST_F(BrowseEndToEnd, GroupEditWritesTheFreeRowsAndReportsTheOneAnotherUserHolds) {
   OpenAdminLink();
   std::unique_ptr<TBrowseAction> action = Action(1001);
@@ -687,6 +770,40 @@ TEST_F(BrowseEndToEnd, GroupEditWritesTheFreeRowsAndReportsTheOneAnotherUserHold
     if (reread->Count() == 1 && City(reread->FindRowById(id)) == QStringLiteral("Hel")) ++written;
   }
   EXPECT_EQ(written, 2);
+}
+
+TEST_F(BrowseEndToEnd, GroupEditShowsOnlyTheFirstOfSeveralFailuresAndCountsThemAll) {
+  OpenAdminLink();
+  std::unique_ptr<TBrowseAction> action = Action(1001);
+  std::unique_ptr<TBasicBrowseForm> form = action->CreateLookupForm(0, nullptr);
+  ASSERT_TRUE(form);
+  TOptionManager* manager = form->Manager();
+  TGridData* data = manager->GetGrid()->GetGridData();
+  ASSERT_NE(data, nullptr);
+  ASSERT_GT(data->GetRowCount(), 3);
+  QList<IGridRow*> marked{data->GetRow(0), data->GetRow(1), data->GetRow(2)};
+  manager->GetGridLink()->SelectRows(marked);
+  ASSERT_TRUE(AdminLocks(data->GetRow(0)->GetRow()->GetRowId())->success);
+  ASSERT_TRUE(AdminLocks(data->GetRow(2)->GetRow()->GetRowId())->success);
+  const qint64 free = data->GetRow(1)->GetRow()->GetRowId();
+  const int updates = Logged(QStringLiteral("\"update\""));
+
+  dialogs.Expect(QStringLiteral("Grupowa poprawa pozycji"), TModalResult::Ok,
+                 [&](const TModalRequest& request) {
+                   auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
+                   ASSERT_NE(window, nullptr);
+                   window->EditBuffer->GetValueByName(QStringLiteral("city"))
+                       ->SetText(QStringLiteral("Jastarnia"));
+                 });
+  dialogs.Expect(QStringLiteral("admin"), TModalResult::Ok);
+  dialogs.Expect(QStringLiteral("Nie zapisano 2 pozycje."), TModalResult::Ok);
+  manager->GroupEditRows();
+  EXPECT_TRUE(dialogs.AllAnswered()) << "one failure shown, the second only counted";
+  EXPECT_EQ(Logged(QStringLiteral("\"update\"")), updates + 3) << "every row still tried";
+  std::unique_ptr<TTableDst> reread = TTableFactory::CreateTableWhere(
+      QStringLiteral("id=") + QString::number(free), false, Contractors);
+  ASSERT_NE(reread->FindRowById(free), nullptr);
+  EXPECT_EQ(City(reread->FindRowById(free)), QStringLiteral("Jastarnia"));
 }
 
 TEST_F(BrowseEndToEnd,
