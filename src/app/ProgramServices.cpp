@@ -6,6 +6,7 @@
 #include "datamodel/Registrations.h"
 #include "datamodel/ScriptCache.h"
 #include "datamodel/SharedValues.h"
+#include "datamodel/SysTables.h"
 #include "datamodel/ViewerActions.h"
 #include "editing/DomainValues.h"
 #include "editing/Domains.h"
@@ -31,6 +32,14 @@
 
 namespace {
 
+// Whether the action's type makes an action object, as the runner makes it.
+bool HasActionClass(TSysActionDst* action) {
+  TRTTIComponentList registry;
+  RegisterActionClasses(&registry);
+  std::unique_ptr<TPObject> made(registry.CreateByName(action->GetActionTypeKey(), nullptr));
+  return dynamic_cast<TActionPerformAbs*>(made.get()) != nullptr;
+}
+
 // The grid cell's text margin of the current theme, which the ui library knows and the data
 // model asks for.
 class TThemeCellMetrics : public ICellMetrics {
@@ -41,6 +50,19 @@ public:
 // Actions run through the option library's registry; the main window rebuilds its menu.
 class TProgramActionRunner : public TActionRunner {
 public:
+  void ExecuteAction(TSysActionDst* action, TPObject* optionManager, bool refresh) override {
+    // A type without a class yet still refuses a user without the right, as its class would:
+    // a refused menu entry must say why rather than do nothing.
+    if (action && !HasActionClass(action)) {
+      std::unique_ptr<TActionPerformAbs> check = PMake<TActionPerformAbs>();
+      check->SetSysAction(action);
+      if (!check->HasRight()) {
+        check->ExecuteWithCheckRight();
+        return;
+      }
+    }
+    TActionRunner::ExecuteAction(action, optionManager, refresh);
+  }
   void RebuildMainMenu() override { FMainWindow.RebuildMainMenu(); }
 
 private:

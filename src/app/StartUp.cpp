@@ -28,6 +28,7 @@
 #include "shell/LinkQuestions.h"
 #include "shell/LoginForm.h"
 #include "shell/MainMenu.h"
+#include "shell/MainWindow.h"
 #include "shell/SelfUpdate.h"
 
 namespace {
@@ -136,6 +137,23 @@ bool TViewerSession::PrepareAndLogin() {
     QCoreApplication::quit();
     return false;
   }
+}
+
+int TViewerSession::Run() {
+  if (!PrepareAndLogin()) return 0;
+  std::unique_ptr<TMainFormMDI> mainWindow;
+  try {
+    mainWindow = PMake<TMainFormMDI>();
+  } catch (...) {
+    HandleApplicationException(std::current_exception());
+    return 0;
+  }
+  // A link that ended the program while the window was built leaves no loop to quit.
+  if (IsTerminated()) return 0;
+  mainWindow->ShowMainWindow();
+  QObject::connect(mainWindow.get(), &QDialog::finished, QCoreApplication::instance(),
+                   &QCoreApplication::quit);
+  return QCoreApplication::exec();
 }
 
 void TViewerSession::LoadSession() {

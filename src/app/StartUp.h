@@ -42,6 +42,11 @@ public:
   // The user's language (390 when none) and, for another language, the translated captions.
   static void LoadUserCaptions();
 
+  // The main block once the services stand: the start-up, then the main window and the loop
+  // until it closes. The loop's result; 0 when the program ends without a main window (the
+  // login cancelled, the link gave up).
+  int Run();
+
   TRTTIComponentList* ActionRegistry() const { return FActions.get(); }
   TRTTIObjectList* PrintObjectRegistry() const { return FPrintObjects.get(); }
 

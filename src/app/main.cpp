@@ -63,17 +63,5 @@ int main(int argc, char* argv[]) {
   if (HasParamContaining(QStringLiteral("-log"))) TGlobalLogger::Enable();
   // The session goes after the main window: its link logs out as it goes.
   TViewerSession session;
-  if (!session.PrepareAndLogin()) return 0;
-  std::unique_ptr<TMainFormMDI> mainWindow;
-  try {
-    mainWindow = PMake<TMainFormMDI>();
-  } catch (...) {
-    HandleApplicationException(std::current_exception());
-    return 0;
-  }
-  // A link that ended the program while the window was built leaves no loop to quit.
-  if (TViewerSession::IsTerminated()) return 0;
-  mainWindow->ShowMainWindow();
-  QObject::connect(mainWindow.get(), &QDialog::finished, &application, &QCoreApplication::quit);
-  return application.exec();
+  return session.Run();
 }
