@@ -1,6 +1,7 @@
 #include "app/ProgramServices.h"
 
 #include "app/BrowseWindows.h"
+#include "datamodel/AccessRight.h"
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/DataModelServices.h"
 #include "datamodel/Registrations.h"
@@ -17,6 +18,7 @@
 #include "forms/CommandForms.h"
 #include "forms/EditComponentFactory.h"
 #include "foundation/Services.h"
+#include "foundation/libMessages.h"
 #include "options/Actions.h"
 #include "options/LookupWindows.h"
 #include "options/OptionManagerList.h"
@@ -51,16 +53,16 @@ public:
 class TProgramActionRunner : public TActionRunner {
 public:
   void ExecuteAction(TSysActionDst* action, TPObject* optionManager, bool refresh) override {
-    // A type without a class yet still refuses a user without the right, as its class would:
-    // a refused menu entry must say why rather than do nothing.
-    if (action && !HasActionClass(action)) {
-      std::unique_ptr<TActionPerformAbs> check = PMake<TActionPerformAbs>();
-      check->SetSysAction(action);
-      if (!check->HasRight()) {
-        check->ExecuteWithCheckRight();
+    // A type without a class yet makes no action object, so no right is checked on the run; the
+    // menu greys an action the user may not run, and its click must say why, not do nothing.
+    if (action && !HasActionClass(action))
+      if (TAccessRight* rights = TAccessRight::Installed();
+          rights && !rights->CanRunAction(action)) {
+        ShowInfo(QStringLiteral("Brak dostępu poprzez ograniczone prawo do wybranej akcji. \r\n"
+                                "Nazwa akcji: ") +
+                 action->GetName() + QStringLiteral(", id:") + QString::number(action->GetRowId()));
         return;
       }
-    }
     TActionRunner::ExecuteAction(action, optionManager, refresh);
   }
   void RebuildMainMenu() override { FMainWindow.RebuildMainMenu(); }
