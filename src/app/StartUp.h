@@ -18,6 +18,14 @@ class TUserConfig;
 class TUserConfigFormSettings;
 class IBrowseSettingsStore;
 
+// The splash window of the start, when the theme has one: 600 by 300, centred, the theme's
+// picture. It goes when the first modal window opens (the login dialog, or a message before it),
+// so that a window kept on top never covers what the user must answer.
+void ShowSplash();
+void RepaintSplash();
+void CloseSplash();
+bool IsSplashShown();
+
 class TViewerSession {
 public:
   TViewerSession();

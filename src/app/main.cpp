@@ -53,13 +53,17 @@ int main(int argc, char* argv[]) {
   TInstalledExceptionHandler exceptionHandler;
   MapFontFamilies();
   TDialogExecutor::Install();
-  TDialogExecutor::SetModalBeginHook([] { TScreenUtil::Instance().OnModalBegin(); });
+  TDialogExecutor::SetModalBeginHook([] {
+    CloseSplash();
+    TScreenUtil::Instance().OnModalBegin();
+  });
   TrackActiveForms(application);
   TProgramServices services;
   StartUiServices();
   RegisterFieldComponents();
   if (HasParamContaining(QStringLiteral("-showpar")))
     ShowInfo(QStringLiteral("Przekazano parametry: ") + GetCommandLineText());
+  if (!HasParamContaining(QStringLiteral("-update"))) ShowSplash();
   if (HasParamContaining(QStringLiteral("-log"))) TGlobalLogger::Enable();
   // The session goes after the main window: its link logs out as it goes.
   TViewerSession session;

@@ -327,6 +327,17 @@ TEST_F(MainWindowStartUp, AClosedTabTakesItsBrowseAndANewWindowGetsATabOfItsOwn)
   EXPECT_TRUE(left.isNull());
 }
 
+TEST_F(MainWindowStartUp, TheSplashGoesBeforeTheLoginOpens) {
+  ShowSplash();
+  ASSERT_TRUE(IsSplashShown()) << "the default theme has a splash";
+  bool splashAtLogin = true;
+  dialogs.Expect(QStringLiteral("Logowanie"), TModalResult::Cancel,
+                 [&](const TModalRequest&) { splashAtLogin = IsSplashShown(); });
+  EXPECT_EQ(viewer->Run(), 0) << "a cancelled login opens no main window";
+  EXPECT_FALSE(splashAtLogin) << "the splash must not cover the login";
+  EXPECT_FALSE(IsSplashShown());
+}
+
 TEST_F(MainWindowStartUp, ClosingTheMainWindowEndsTheLoopAndTheSessionLogsOut) {
   ExpectDemoLogin();
   const int result = RunMainBlock([](TMainFormMDI* main) { main->close(); });
