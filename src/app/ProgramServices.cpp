@@ -1,11 +1,13 @@
 #include "app/ProgramServices.h"
 
 #include "app/BrowseWindows.h"
+#include "datamodel/AccessRight.h"
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/DataModelServices.h"
 #include "datamodel/Registrations.h"
 #include "datamodel/ScriptCache.h"
 #include "datamodel/SharedValues.h"
+#include "datamodel/SysTables.h"
 #include "datamodel/ViewerActions.h"
 #include "editing/DomainValues.h"
 #include "editing/Domains.h"
@@ -16,6 +18,7 @@
 #include "forms/CommandForms.h"
 #include "forms/EditComponentFactory.h"
 #include "foundation/Services.h"
+#include "foundation/libMessages.h"
 #include "options/Actions.h"
 #include "options/LookupWindows.h"
 #include "options/OptionManagerList.h"
@@ -31,6 +34,14 @@
 
 namespace {
 
+// Whether the action's type makes an action object, as the runner makes it.
+bool HasActionClass(TSysActionDst* action) {
+  TRTTIComponentList registry;
+  RegisterActionClasses(&registry);
+  std::unique_ptr<TPObject> made(registry.CreateByName(action->GetActionTypeKey(), nullptr));
+  return dynamic_cast<TActionPerformAbs*>(made.get()) != nullptr;
+}
+
 // The grid cell's text margin of the current theme, which the ui library knows and the data
 // model asks for.
 class TThemeCellMetrics : public ICellMetrics {
@@ -41,6 +52,19 @@ public:
 // Actions run through the option library's registry; the main window rebuilds its menu.
 class TProgramActionRunner : public TActionRunner {
 public:
+  void ExecuteAction(TSysActionDst* action, TPObject* optionManager, bool refresh) override {
+    // A type without a class yet makes no action object, so no right is checked on the run; the
+    // menu greys an action the user may not run, and its click must say why, not do nothing.
+    if (action && !HasActionClass(action))
+      if (TAccessRight* rights = TAccessRight::Installed();
+          rights && !rights->CanRunAction(action)) {
+        ShowInfo(QStringLiteral("Brak dostępu poprzez ograniczone prawo do wybranej akcji. \r\n"
+                                "Nazwa akcji: ") +
+                 action->GetName() + QStringLiteral(", id:") + QString::number(action->GetRowId()));
+        return;
+      }
+    TActionRunner::ExecuteAction(action, optionManager, refresh);
+  }
   void RebuildMainMenu() override { FMainWindow.RebuildMainMenu(); }
 
 private:

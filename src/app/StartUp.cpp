@@ -1,6 +1,8 @@
 #include "app/StartUp.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QScopeGuard>
+#include <QtGui/QPixmap>
 
 #include "datamodel/AccessRight.h"
 #include "datamodel/DataBaseDst.h"
@@ -21,6 +23,7 @@
 #include "foundation/libMessages.h"
 #include "options/Browse.h"
 #include "platform/PException.h"
+#include "platformwidgets/PControls.h"
 #include "platformwidgets/PEventLoop.h"
 #include "serverlink/Links.h"
 #include "serverlink/PortSender.h"
@@ -28,9 +31,16 @@
 #include "shell/LinkQuestions.h"
 #include "shell/LoginForm.h"
 #include "shell/MainMenu.h"
+#include "shell/MainWindow.h"
 #include "shell/SelfUpdate.h"
+#include "ui/UITheme.h"
 
 namespace {
+
+std::unique_ptr<TPLoaderForm>& Splash() {
+  static std::unique_ptr<TPLoaderForm> splash;
+  return splash;
+}
 
 // One teardown step; whatever it raises stays here.
 template <class TStep>
@@ -41,6 +51,29 @@ void Guarded(TStep step) {
 }
 
 }  // namespace
+
+void ShowSplash() {
+  TUIThemeAbs* theme = TUIThemeFactory::GetTheme();
+  if (Splash() || !theme || !theme->ShowSplash()) return;
+  Splash() = PMake<TPLoaderForm>();
+  Splash()->resize(600, 300);
+  if (const QImage* picture = theme->GetSplashPicture())
+    Splash()->aBtm = QPixmap::fromImage(*picture);
+  Splash()->show();
+  Splash()->repaint();
+}
+
+void RepaintSplash() {
+  if (Splash()) Splash()->repaint();
+}
+
+void CloseSplash() {
+  if (!Splash()) return;
+  Splash()->hide();
+  Splash().reset();
+}
+
+bool IsSplashShown() { return Splash() != nullptr; }
 
 TViewerSession::TViewerSession() = default;
 
@@ -114,6 +147,7 @@ bool TViewerSession::PrepareAndLogin() {
   }
   bool signedIn = false;
   if (connected && !IsTerminated()) {
+    CloseSplash();
     try {
       signedIn = RunLoginDialog(FCompanyName);
     } catch (...) {
@@ -136,6 +170,27 @@ bool TViewerSession::PrepareAndLogin() {
     QCoreApplication::quit();
     return false;
   }
+}
+
+int TViewerSession::Run() {
+  // The splash is a widget: it must not outlive the application.
+  auto closeSplash = qScopeGuard([] { CloseSplash(); });
+  if (!PrepareAndLogin()) return 0;
+  RepaintSplash();
+  std::unique_ptr<TMainFormMDI> mainWindow;
+  try {
+    mainWindow = PMake<TMainFormMDI>();
+  } catch (...) {
+    HandleApplicationException(std::current_exception());
+    return 0;
+  }
+  // A link that ended the program while the window was built leaves no loop to quit.
+  if (IsTerminated()) return 0;
+  mainWindow->ShowMainWindow();
+  CloseSplash();
+  QObject::connect(mainWindow.get(), &QDialog::finished, QCoreApplication::instance(),
+                   &QCoreApplication::quit);
+  return QCoreApplication::exec();
 }
 
 void TViewerSession::LoadSession() {

@@ -18,6 +18,14 @@ class TUserConfig;
 class TUserConfigFormSettings;
 class IBrowseSettingsStore;
 
+// The splash window of the start, when the theme has one: 600 by 300, centred, the theme's
+// picture. It goes when the first modal window opens (the login dialog, or a message before it),
+// so that a window kept on top never covers what the user must answer.
+void ShowSplash();
+void RepaintSplash();
+void CloseSplash();
+bool IsSplashShown();
+
 class TViewerSession {
 public:
   TViewerSession();
@@ -41,6 +49,11 @@ public:
   static void LoadSystemStatusVariables();
   // The user's language (390 when none) and, for another language, the translated captions.
   static void LoadUserCaptions();
+
+  // The main block once the services stand: the start-up, then the main window and the loop
+  // until it closes. The loop's result; 0 when the program ends without a main window (the
+  // login cancelled, the link gave up).
+  int Run();
 
   TRTTIComponentList* ActionRegistry() const { return FActions.get(); }
   TRTTIObjectList* PrintObjectRegistry() const { return FPrintObjects.get(); }

@@ -53,27 +53,19 @@ int main(int argc, char* argv[]) {
   TInstalledExceptionHandler exceptionHandler;
   MapFontFamilies();
   TDialogExecutor::Install();
-  TDialogExecutor::SetModalBeginHook([] { TScreenUtil::Instance().OnModalBegin(); });
+  TDialogExecutor::SetModalBeginHook([] {
+    CloseSplash();
+    TScreenUtil::Instance().OnModalBegin();
+  });
   TrackActiveForms(application);
   TProgramServices services;
   StartUiServices();
   RegisterFieldComponents();
   if (HasParamContaining(QStringLiteral("-showpar")))
     ShowInfo(QStringLiteral("Przekazano parametry: ") + GetCommandLineText());
+  if (!HasParamContaining(QStringLiteral("-update"))) ShowSplash();
   if (HasParamContaining(QStringLiteral("-log"))) TGlobalLogger::Enable();
   // The session goes after the main window: its link logs out as it goes.
   TViewerSession session;
-  if (!session.PrepareAndLogin()) return 0;
-  std::unique_ptr<TMainFormMDI> mainWindow;
-  try {
-    mainWindow = PMake<TMainFormMDI>();
-  } catch (...) {
-    HandleApplicationException(std::current_exception());
-    return 0;
-  }
-  // A link that ended the program while the window was built leaves no loop to quit.
-  if (TViewerSession::IsTerminated()) return 0;
-  mainWindow->ShowMainWindow();
-  QObject::connect(mainWindow.get(), &QDialog::finished, &application, &QCoreApplication::quit);
-  return application.exec();
+  return session.Run();
 }

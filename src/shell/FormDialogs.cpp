@@ -320,7 +320,9 @@ void TDBAnwerHandleDialog::Prepare() {
                                    QStringLiteral("Kopiuj szczegóły do schowka"));
     connect(FCopyDetailsButton, &QPushButton::clicked, this, [this] { CopyDetails(); });
   }
-  if (ConfirmButton())
+  // A failure of the running exchange is shown while the main link is still busy with it; the
+  // caption would be fetched over that same link, so the button keeps its own text then.
+  if (ConfirmButton() && !Service<IMainLinkState>().IsBusy())
     ConfirmButton()->setText(ExpandDialogText(QStringLiteral("<?$text.close?>")));
   UpdateButtons();
 }

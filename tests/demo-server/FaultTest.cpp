@@ -6,9 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 namespace demotest {
 namespace {
@@ -67,6 +72,32 @@ TEST_P(Faults, RepeatsFaultsOnEveryConnectionWhenAsked) {
     client->SendText(kEcho);
     EXPECT_TRUE(client->ClosedByServer());
   }
+}
+
+// The server going away: the request that holds the text is not answered, and a client that
+// connects again is refused, so that its reconnection fails as it does against a stopped server.
+TEST_P(Faults, StopsServingAtARequestThatHoldsTheText) {
+  demo::FaultPlan faults;
+  faults.stopOn = R"("hostname":"stop")";
+  auto server = Start(faults);
+  const uint16_t port = server->port();
+  auto client = Connect(*server);
+  EXPECT_TRUE(Succeeded(client->ExchangeText(kEcho)["data"]));
+  client->SendText(
+      R"({"id":2,"checksum":"","systemmessagetype":"ECHO","data":{"hostname":"stop"}})");
+  EXPECT_TRUE(client->ClosedByServer());
+  bool refused = false;
+  for (int attempt = 0; attempt < 100 && !refused; ++attempt) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    refused = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0;
+    ::close(fd);
+    if (!refused) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(refused) << "the server still accepts connections";
 }
 
 TEST_P(Faults, CutsAnAnswerInTheMiddleOfItsFrame) {

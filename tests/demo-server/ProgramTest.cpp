@@ -18,10 +18,11 @@ namespace {
 
 TEST(CommandLine, ReadsEverySwitch) {
   auto line = demo::ParseCommandLine(
-      {"--host",   "0.0.0.0",       "--port",  "0",           "--framing", "extended",
-       "--db",     "/tmp/x.sqlite", "--reset", "--seed-dir",  "/s",        "--log",
-       "/tmp/log", "--drop-after",  "3",       "--cut-frame", "4",         "--garbage",
-       "5",        "--zero-words",  "2",       "--delay-ms",  "100",       "--faults-repeat"});
+      {"--host",    "0.0.0.0",       "--port",  "0",           "--framing", "extended",
+       "--db",      "/tmp/x.sqlite", "--reset", "--seed-dir",  "/s",        "--log",
+       "/tmp/log",  "--drop-after",  "3",       "--cut-frame", "4",         "--garbage",
+       "5",         "--zero-words",  "2",       "--delay-ms",  "100",       "--faults-repeat",
+       "--stop-on", "LOGOUT"});
   const auto& c = line.config;
   EXPECT_EQ(c.host, "0.0.0.0");
   EXPECT_EQ(c.port, 0);
@@ -36,6 +37,7 @@ TEST(CommandLine, ReadsEverySwitch) {
   EXPECT_EQ(c.faults.zeroWords, 2);
   EXPECT_EQ(c.faults.delayMs, 100);
   EXPECT_TRUE(c.faults.repeat);
+  EXPECT_EQ(c.faults.stopOn, "LOGOUT");
 }
 
 TEST(CommandLine, DefaultsAndRefusals) {

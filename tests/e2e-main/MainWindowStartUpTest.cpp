@@ -2,6 +2,8 @@
 // 1001 through the login window, the main window shows the demo user's pack, and the menu opens
 // real browses as tabs of the main window: the same item activates its tab, Ctrl+Tab switches,
 // a tab closes with its browse and "Otwórz w nowym oknie" gives the browse a window of its own.
+// The main block ends with its window (logging out as the session goes) and, with no main window,
+// when the server goes away and the user does not renew the link.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +12,10 @@
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
+#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <functional>
 #include <memory>
 
 #include "app/BrowseWindows.h"
@@ -78,7 +83,8 @@ protected:
     savedData = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", data.path().toUtf8());
     QString reason;
-    ASSERT_TRUE(demo.Start(reason, {QStringLiteral("--log"), demo.LogPath()}))
+    ASSERT_TRUE(
+        demo.Start(reason, QStringList{QStringLiteral("--log"), demo.LogPath()} + ServerFaults()))
         << reason.toStdString();
     // The start-up reads its settings beside the program, named by the first parameter.
     settingsName =
@@ -114,6 +120,42 @@ protected:
     TShellLinkUserInterface::ResetTerminated();
     qputenv("XDG_DATA_HOME", savedData);
     EXPECT_TRUE(dialogs.AllAnswered());
+  }
+
+  virtual QStringList ServerFaults() const { return {}; }
+
+  // Runs the main block; `inLoop` runs once its main window is shown. A loop that does not end
+  // is ended after a while, and the result is then -1.
+  int RunMainBlock(const std::function<void(TMainFormMDI*)>& inLoop) {
+    bool ranInLoop = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      TMainFormMDI* main = TMainFormMDI::Current();
+      if (ranInLoop || !main || !main->isVisible()) return;
+      ranInLoop = true;
+      inLoop(main);
+    });
+    poll.start();
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    bool stuck = false;
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+      stuck = true;
+      QCoreApplication::exit(-1);
+    });
+    watchdog.start(60000);
+    const int result = viewer->Run();
+    return stuck ? -1 : result;
+  }
+  // The server's log is written as it reads; what the link sent last may come a moment later.
+  int LoggedRequestsSoon(const QString& fragment, int expected) const {
+    int count = demo.LoggedRequests(fragment);
+    for (int waited = 0; count < expected && waited < 5000; waited += 50) {
+      QThread::msleep(50);
+      count = demo.LoggedRequests(fragment);
+    }
+    return count;
   }
 
   // The login window answered as a user signing in to the demo company (1001) would.
@@ -186,8 +228,14 @@ TEST_F(MainWindowStartUp, TheMenuOpensBrowsesAsTabsThatTheSameItemAndCtrlTabActi
             "Kartoteki[Kontrahenci,Towary],"
             "Sprzedaż[Faktury sprzedaży,Faktury niezapłacone,~Oznacz jako zapłacone],System");
 
-  // A command action: its class comes later, so the run only logs a line.
+  // A refused command action: its class comes later, but the click still says why it refuses.
+  dialogs.Expect(QStringLiteral("Brak dostępu poprzez ograniczone prawo do wybranej akcji"),
+                 TModalResult::Ok);
   Run("Sprzedaż › Oznacz jako zapłacone");
+  EXPECT_TRUE(dialogs.AllAnswered());
+  ASSERT_FALSE(dialogs.Seen().isEmpty());
+  EXPECT_TRUE(dialogs.Seen().last().text.contains("Nazwa akcji: Oznacz jako zapłacone, id:1010"))
+      << dialogs.Seen().last().text.toStdString();
   EXPECT_TRUE(Tabs().isEmpty());
 
   Run("Kartoteki › Kontrahenci");
@@ -277,6 +325,75 @@ TEST_F(MainWindowStartUp, AClosedTabTakesItsBrowseAndANewWindowGetsATabOfItsOwn)
   ASSERT_FALSE(left.isNull());
   window.reset();
   EXPECT_TRUE(left.isNull());
+}
+
+TEST_F(MainWindowStartUp, TheSplashGoesBeforeTheLoginOpens) {
+  ShowSplash();
+  ASSERT_TRUE(IsSplashShown()) << "the default theme has a splash";
+  bool splashAtLogin = true;
+  dialogs.Expect(QStringLiteral("Logowanie"), TModalResult::Cancel,
+                 [&](const TModalRequest&) { splashAtLogin = IsSplashShown(); });
+  EXPECT_EQ(viewer->Run(), 0) << "a cancelled login opens no main window";
+  EXPECT_FALSE(splashAtLogin) << "the splash must not cover the login";
+  EXPECT_FALSE(IsSplashShown());
+}
+
+TEST_F(MainWindowStartUp, ClosingTheMainWindowEndsTheLoopAndTheSessionLogsOut) {
+  ExpectDemoLogin();
+  const int result = RunMainBlock([](TMainFormMDI* main) { main->close(); });
+  EXPECT_EQ(result, 0) << "-1: the loop did not end with the main window";
+  EXPECT_FALSE(TViewerSession::IsTerminated());
+  EXPECT_EQ(TMainFormMDI::Current(), nullptr) << "the window goes with the main block";
+  EXPECT_EQ(demo.LoggedRequests(QStringLiteral("\"LOGOUT\"")), 0) << "not before the session";
+  viewer.reset();
+  EXPECT_EQ(LoggedRequestsSoon(QStringLiteral("\"LOGOUT\""), 1), 1);
+}
+
+// The server goes away at a request (here the status table the start-up reads); the link, finding
+// no server to reconnect to, asks whether to renew the link, and the user answers No.
+class ServerGoneAtStartUp : public MainWindowStartUp {
+protected:
+  QStringList ServerFaults() const override {
+    return {QStringLiteral("--stop-on"), QStringLiteral(R"("name":"live_sys_system_status")")};
+  }
+};
+
+TEST_F(ServerGoneAtStartUp, NotRenewingTheLinkEndsTheStartUpWithoutAMainWindow) {
+  ExpectDemoLogin();
+  dialogs.Expect(QStringLiteral("Czy chcesz odnowić to połączenie?"), TModalResult::No);
+  dialogs.Expect(QStringLiteral("Nastąpi zamknięcie programu."), TModalResult::Ok);
+  dialogs.Expect(QStringLiteral("Wystąpił błąd w komunikacji."), TModalResult::Ok);
+  bool mainWindowShown = false;
+  const int result = RunMainBlock([&](TMainFormMDI* main) {
+    mainWindowShown = true;
+    main->close();
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_FALSE(mainWindowShown);
+  EXPECT_TRUE(TViewerSession::IsTerminated());
+}
+
+// ... here at the contractors' rows, which the menu's first browse reads.
+class ServerGoneInTheLoop : public MainWindowStartUp {
+protected:
+  QStringList ServerFaults() const override {
+    return {QStringLiteral("--stop-on"), QStringLiteral(R"("name":"contractor")")};
+  }
+};
+
+TEST_F(ServerGoneInTheLoop, NotRenewingTheLinkEndsTheRunningLoop) {
+  ExpectDemoLogin();
+  const int result = RunMainBlock([this](TMainFormMDI* main) {
+    dialogs.Expect(QStringLiteral("Czy chcesz odnowić to połączenie?"), TModalResult::No);
+    dialogs.Expect(QStringLiteral("Nastąpi zamknięcie programu."), TModalResult::Ok);
+    dialogs.Expect(QStringLiteral("Wystąpił błąd w komunikacji."), TModalResult::Ok);
+    TMenuItemDst* contractors = Find(main->MainMenu()->TopItems(), "Kartoteki › Kontrahenci");
+    ASSERT_NE(contractors, nullptr);
+    contractors->trigger();
+  });
+  EXPECT_EQ(result, 0) << "-1: the loop did not end";
+  EXPECT_TRUE(TViewerSession::IsTerminated());
+  EXPECT_EQ(TMainFormMDI::Current(), nullptr);
 }
 
 }  // namespace

@@ -59,6 +59,8 @@ std::string UsageText() {
          "  --zero-words N       send N zero words before every answer\n"
          "  --delay-ms MS        wait MS milliseconds before every answer\n"
          "  --faults-repeat      fire the faults on every connection\n"
+         "  --stop-on TEXT       stop serving instead of answering the first request whose text\n"
+         "                       holds TEXT (later connections are refused)\n"
          "\n"
          "  --help               this text\n";
 }
@@ -106,7 +108,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       c.faults.delayMs = ToInt(a, value(), 0, 600000);
     else if (a == "--faults-repeat")
       c.faults.repeat = true;
-    else
+    else if (a == "--stop-on") {
+      c.faults.stopOn = value();
+      if (c.faults.stopOn.empty()) throw UsageError("--stop-on expects a text");
+    } else
       throw UsageError("unknown switch '" + a + "'");
   }
   if (c.databasePath.empty()) c.databasePath = DefaultDatabasePath();

@@ -207,12 +207,12 @@ void Server::Serve() {
     workers_.push_back(std::move(worker));
   }
 
-  if (listenFd_ >= 0) {
-    ::close(listenFd_);
-    listenFd_ = -1;
-  }
   {
     std::lock_guard<std::mutex> guard(connectionsMutex_);
+    if (listenFd_ >= 0) {
+      ::close(listenFd_);
+      listenFd_ = -1;
+    }
     for (auto& [id, fd] : openConnections_) ::shutdown(fd, SHUT_RDWR);
   }
   for (auto& w : workers_) {
@@ -252,6 +252,17 @@ void Server::ServeConnection(int fd, uint64_t id) {
                                     : " [plik " + std::to_string(request.file.size()) + " B]"));
       if (faults.dropAfter >= 0 && FaultFires(faults.dropAfter + 1, requestNumber, dropFired_)) {
         Log(id, "!", "połączenie zerwane (próba)");
+        break;
+      }
+      if (!faults.stopOn.empty() && request.json.find(faults.stopOn) != std::string::npos) {
+        Log(id, "!", "serwer zatrzymany (próba)");
+        {
+          // At once, not when the accept loop wakes: a client reconnecting right away must be
+          // refused, not queued on a listener about to close.
+          std::lock_guard<std::mutex> guard(connectionsMutex_);
+          if (listenFd_ >= 0) ::shutdown(listenFd_, SHUT_RDWR);
+        }
+        RequestStop();
         break;
       }
       Reply reply = dispatcher_->Handle(connection, request);

@@ -28,6 +28,9 @@ struct FaultPlan {
   int zeroWords = 0;    // zero words before every answer
   int delayMs = 0;      // wait before every answer
   bool repeat = false;
+  // Stop serving (as on SIGTERM) instead of answering the first request whose text holds this:
+  // the server goes away, and a client's reconnection is refused.
+  std::string stopOn;
 };
 
 struct ServerConfig {
