@@ -1,24 +1,40 @@
-// The browse window over a register of 100,000 rows x 13 columns: a demo server on loopback
-// generates the rows and serves the option's select; the browse action opens the window, which
-// reads the rows, builds its grid data and paints its first screen (together: opening); then a
-// sort by a text column whose keys are cached (its second click), a sort by an amount column,
-// one page scrolled and painted, and the heap in use per row. Beside it the same rows' texts in
-// a QStandardItemModel under a plain QTableView. Run it from a Release build.
-#include <malloc.h>
-#include <sys/resource.h>
+// The browse window over a register of 100,000 rows x 13 columns. The demo server on loopback
+// signs the viewer in and gives the dictionary, the browse and the rights; the option's select
+// itself is answered by a small peer in this process with the generated select answer the grid
+// benchmark reads (the option's two number fields under their names here), so the figures are
+// the viewer's and not the demo server's SQL. The browse action opens the window, which reads
+// the rows, builds its grid data and paints its first screen (together: opening); then a sort by
+// a text column whose keys are cached (its second click), a sort by an amount column, one page
+// scrolled and painted, and the heap in use per row. Beside it the same rows' texts in a
+// QStandardItemModel under a plain QTableView. Run it from a Release build.
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QtEndian>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QStandardItemModel>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTableView>
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "SelectAnswer.h"
 #include "datamodel/AccessRight.h"
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/GridData.h"
@@ -35,7 +51,6 @@
 #include "foundation/ConfigJson.h"
 #include "foundation/GlobalState.h"
 #include "foundation/JsonBuilders.h"
-#include "foundation/NodePool.h"
 #include "foundation/Services.h"
 #include "options/Actions.h"
 #include "options/Browse.h"
@@ -48,6 +63,7 @@
 
 namespace {
 
+using bench::HeapInUse;
 constexpr int kPages = 40;
 constexpr qint64 kAction = 1013;
 const char* const kFields[] = {"nazwa",   "symbol",      "netto",
@@ -57,20 +73,185 @@ const char* const kFields[] = {"nazwa",   "symbol",      "netto",
 
 double Millis(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
 
-// This process's processor time: the wall time of an opening less the server's share.
-double CpuMillis() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+bool SendAll(int socket, const QByteArray& bytes) {
+  qsizetype sent = 0;
+  while (sent < bytes.size()) {
+    const ssize_t n =
+        ::send(socket, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    sent += n;
+  }
+  return true;
 }
 
-size_t HeapInUse() {
-  struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd + size_t(TNodePool::BytesInUse());
+bool ReceiveAll(int socket, char* data, qsizetype size) {
+  while (size > 0) {
+    const ssize_t n = ::recv(socket, data, size_t(size), 0);
+    if (n <= 0) return false;
+    data += n;
+    size -= n;
+  }
+  return true;
 }
 
-// The demo server with the measuring rows and the viewer's services, signed in as demo.
+// Reads one plain frame (a length word, then that many bytes); zero words before it are skipped.
+bool ReadFrame(int socket, QByteArray& frame) {
+  quint32 length = 0;
+  while (length == 0) {
+    char word[4];
+    if (!ReceiveAll(socket, word, 4)) return false;
+    length = qFromBigEndian<quint32>(word);
+  }
+  frame.resize(qsizetype(length));
+  return ReceiveAll(socket, frame.data(), frame.size());
+}
+
+// Stands between the viewer and the demo server on loopback: every frame goes through as it is,
+// except the option's selects, which it answers itself with the generated rows (a count select
+// with their number) as the demo server would at protocol level 1.
+class TSelectPeer {
+public:
+  TSelectPeer(quint16 serverPort, const QString& tableName, const QByteArray& rows, int rowCount)
+      : FServerPort(serverPort), FTableName(tableName), FRowCount(rowCount) {
+    FRowsTail = R"(,"checksum":"","isresponse":1,"data":)" + rows + "}";
+    FListener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = Loopback(0);
+    socklen_t size = sizeof address;
+    if (FListener < 0 || ::bind(FListener, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+        ::listen(FListener, 4) != 0 ||
+        ::getsockname(FListener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+      std::perror("loopback peer");
+      std::exit(2);
+    }
+    FPort = ntohs(address.sin_port);
+    FAcceptor = std::thread([this] { Accept(); });
+  }
+  ~TSelectPeer() {
+    ::shutdown(FListener, SHUT_RDWR);
+    FAcceptor.join();
+    ::close(FListener);
+    for (const std::unique_ptr<TBridge>& bridge : FBridges) {
+      ::shutdown(bridge->viewer, SHUT_RDWR);
+      ::shutdown(bridge->server, SHUT_RDWR);
+      bridge->up.join();
+      bridge->down.join();
+      ::close(bridge->viewer);
+      ::close(bridge->server);
+    }
+  }
+  quint16 Port() const { return FPort; }
+  int SelectsServed() const { return FSelectsServed.load(); }
+  int SelectsRefused() const { return FSelectsRefused.load(); }
+
+private:
+  struct TBridge {
+    int viewer = -1, server = -1;
+    std::mutex toViewer;
+    std::thread up, down;
+  };
+
+  static sockaddr_in Loopback(quint16 port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    return address;
+  }
+
+  // Only this thread adds bridges; the destructor reads them after joining it.
+  void Accept() {
+    for (;;) {
+      const int viewer = ::accept(FListener, nullptr, nullptr);
+      if (viewer < 0) return;
+      const int server = ::socket(AF_INET, SOCK_STREAM, 0);
+      const sockaddr_in address = Loopback(FServerPort);
+      if (server < 0 ||
+          ::connect(server, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        std::perror("loopback peer: the demo server");
+        if (server >= 0) ::close(server);
+        ::close(viewer);
+        continue;
+      }
+      auto bridge = std::make_unique<TBridge>();
+      bridge->viewer = viewer;
+      bridge->server = server;
+      TBridge* b = bridge.get();
+      b->up = std::thread([this, b] { Up(*b); });
+      b->down = std::thread([this, b] { Down(*b); });
+      FBridges.push_back(std::move(bridge));
+    }
+  }
+
+  static bool SendFrame(int socket, const QByteArray& head, const QByteArray& rest) {
+    QByteArray word(4, Qt::Uninitialized);
+    qToBigEndian(quint32(head.size() + rest.size()), word.data());
+    return SendAll(socket, word) && SendAll(socket, head) && SendAll(socket, rest);
+  }
+
+  // The viewer's requests: the option's selects answered here, everything else passed on.
+  void Up(TBridge& bridge) {
+    QByteArray request;
+    while (ReadFrame(bridge.viewer, request)) {
+      QByteArray head, rest;
+      if (Answer(request, head, rest)) {
+        std::lock_guard<std::mutex> lock(bridge.toViewer);
+        if (!SendFrame(bridge.viewer, head, rest)) break;
+      } else if (!SendFrame(bridge.server, request, QByteArray())) {
+        break;
+      }
+    }
+    ::shutdown(bridge.server, SHUT_RDWR);
+    ::shutdown(bridge.viewer, SHUT_RDWR);
+  }
+
+  // The demo server's answers, frame by frame, so that none is cut by one of this peer's.
+  void Down(TBridge& bridge) {
+    QByteArray answer;
+    while (ReadFrame(bridge.server, answer)) {
+      std::lock_guard<std::mutex> lock(bridge.toViewer);
+      if (!SendFrame(bridge.viewer, answer, QByteArray())) break;
+    }
+    ::shutdown(bridge.viewer, SHUT_RDWR);
+  }
+
+  bool Answer(const QByteArray& request, QByteArray& head, QByteArray& rest) {
+    const QJsonObject message = QJsonDocument::fromJson(request).object();
+    const QJsonObject order = message.value(QLatin1String("order")).toObject();
+    const QJsonObject data = order.value(QLatin1String("data")).toObject();
+    if (order.value(QLatin1String("id")).toString() != QLatin1String("option") ||
+        order.value(QLatin1String("action")).toString() != QLatin1String("select") ||
+        data.value(QLatin1String("name")).toString().compare(FTableName, Qt::CaseInsensitive) != 0)
+      return false;
+    head = "{\"id\":" + QByteArray::number(message.value(QLatin1String("id")).toInteger());
+    const QString count = data.value(QLatin1String("select_count")).toString();
+    if (count == QLatin1String("1")) {
+      rest = R"(,"checksum":"","isresponse":1,"data":{"success":1,"rows_count":)" +
+             QByteArray::number(FRowCount) + "}}";
+    } else if (count.isEmpty() && !data.contains(QLatin1String("where")) &&
+               !data.contains(QLatin1String("view"))) {
+      rest = FRowsTail;
+      ++FSelectsServed;
+    } else {
+      // A page or a condition would need other rows than these: refused, not faked.
+      rest = R"(,"checksum":"","isresponse":1,"data":{"success":0,"msg":"bench peer: )"
+             R"(only the whole option is served"}})";
+      ++FSelectsRefused;
+    }
+    return true;
+  }
+
+  quint16 FServerPort;
+  QString FTableName;
+  int FRowCount;
+  QByteArray FRowsTail;
+  int FListener = -1;
+  quint16 FPort = 0;
+  std::atomic<int> FSelectsServed{0}, FSelectsRefused{0};
+  std::thread FAcceptor;
+  std::vector<std::unique_ptr<TBridge>> FBridges;
+};
+
+// The demo server, the peer in front of it and the viewer's services, signed in as demo.
 class TSession {
 public:
   TSession() {
@@ -84,6 +265,7 @@ public:
     InstallService<IEditComponents>(&FEditComponents);
     InstallService<IStateWidgets>(&FStateWidgets);
     InstallService<ILayoutComponents>(&FLayoutComponents);
+    InstallService<IActionClasses>(&FActionClasses);
     InstallService<IActionRunner>(&FRunner);
     FRegistry.reset(PNew<TTableRegistry>());
     RegisterSystemTableClasses(FRegistry.get());
@@ -97,15 +279,15 @@ public:
     FDescriptor.reset();
     SetMainPortSender(nullptr);
     FLink.reset();
+    FPeer.reset();
     FServer.terminate();
     FServer.waitForFinished(5000);
   }
 
-  bool Open(int rows, QString& reason) {
+  bool Open(const QByteArray& rows, int rowCount, QString& reason) {
     FServer.setProgram(QStringLiteral(DEMO_SERVER_PROGRAM));
     FServer.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"),
-                          FFolder.filePath(QStringLiteral("demo.sqlite")),
-                          QStringLiteral("--bench-rows"), QString::number(rows)});
+                          FFolder.filePath(QStringLiteral("demo.sqlite"))});
     FServer.start();
     static const QRegularExpression listening(QStringLiteral(R"(listening on [^:]+:(\d+))"));
     QByteArray output;
@@ -119,9 +301,10 @@ public:
       reason = QString::fromUtf8(output + FServer.readAllStandardError());
       return false;
     }
+    FPeer = std::make_unique<TSelectPeer>(port, QStringLiteral("bench_row"), rows, rowCount);
     QFile settings(FFolder.filePath(QStringLiteral("config.dst")));
     settings.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    settings.write(R"({"port":")" + QByteArray::number(port) + R"("})");
+    settings.write(R"({"port":")" + QByteArray::number(FPeer->Port()) + R"("})");
     settings.close();
     FConfig.reset(PNew<TConfigJSON>(FFolder.path() + QStringLiteral("/"), QStringList()));
     SetConfigJSON(FConfig.get());
@@ -143,10 +326,12 @@ public:
   }
   TDataBaseDst* Descriptor() const { return FDescriptor.get(); }
   TActionRunner& Runner() { return FRunner; }
+  const TSelectPeer& Peer() const { return *FPeer; }
 
 private:
   QTemporaryDir FFolder;
   QProcess FServer;
+  std::unique_ptr<TSelectPeer> FPeer;
   TDataBaseLinkAnswers FAnswers;
   TDomainRegistries FDomains;
   TEditingValueParts FValueParts;
@@ -156,6 +341,7 @@ private:
   TEditComponentFactory FEditComponents;
   TUiStateWidgets FStateWidgets;
   TOptionLayoutComponents FLayoutComponents;
+  TOptionActionClasses FActionClasses;
   TActionRunner FRunner;
   std::unique_ptr<TTableRegistry> FRegistry;
   std::unique_ptr<TVariableList> FVariables;
@@ -166,7 +352,7 @@ private:
 };
 
 struct TFigures {
-  double open = 0, openCpu = 0, sortText = 0, sortAmount = 0, page = 0, bytesPerRow = 0;
+  double open = 0, sortText = 0, sortAmount = 0, page = 0, bytesPerRow = 0;
   int rows = 0;
 };
 
@@ -175,7 +361,6 @@ TFigures MeasureBrowse(TSession& session, std::unique_ptr<TBasicBrowseForm>& kep
   const size_t before = HeapInUse();
   QElapsedTimer timer;
   timer.start();
-  const double cpu = CpuMillis();
   std::unique_ptr<TActionPerformAbs> performer(
       session.Runner().CreateActionPerformer(session.Descriptor()->GetSysAction(kAction)));
   auto* action = dynamic_cast<TBrowseAction*>(performer.get());
@@ -186,7 +371,6 @@ TFigures MeasureBrowse(TSession& session, std::unique_ptr<TBasicBrowseForm>& kep
   grid->viewport()->repaint();
   QApplication::processEvents();
   figures.open = Millis(timer);
-  figures.openCpu = CpuMillis() - cpu;
   TGridData* data = kept->Manager()->GetGrid()->GetGridData();
   figures.rows = data ? data->GetRowCount() : 0;
   figures.bytesPerRow = double(HeapInUse() - before) / std::max(1, figures.rows);
@@ -241,8 +425,9 @@ TFigures MeasureTable(TTableDst* table) {
   timer.restart();
   model->sort(1, Qt::DescendingOrder);
   figures.sortText = Millis(timer);
-  timer.restart();
   model->sort(3);
+  timer.restart();
+  model->sort(3, Qt::DescendingOrder);
   figures.sortAmount = Millis(timer);
   view->setFocus();
   timer.restart();
@@ -252,7 +437,21 @@ TFigures MeasureTable(TTableDst* table) {
     view->viewport()->repaint();
   }
   figures.page = Millis(timer) / kPages;
+  // Freeing over a million items takes this Qt minutes (each is looked up in its parent's
+  // list); the reference's teardown is no part of its figures, so its model is left to the
+  // process.
+  view.reset();
+  (void)model.release();
   return figures;
+}
+
+// The generated answer's rows with the two number fields named as the measuring option names
+// them; the values and the shape stay the grid benchmark's.
+QByteArray MakeRows(int rows) {
+  QByteArray text = bench::MakeSelectAnswer(false, rows);
+  text.replace(R"("id_sys_option":)", R"("numer_opcji":)");
+  text.replace(R"("id_sys_user":)", R"("numer_uzytkownika":)");
+  return text;
 }
 
 }  // namespace
@@ -262,25 +461,33 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   MapFontFamilies();
   // bench_browse [rows]  (100,000 by default)
-  const int rows = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 100000;
+  const int rows = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : bench::kRows;
   TSession session;
   QString reason;
-  if (!session.Open(rows, reason)) {
+  if (!session.Open(MakeRows(rows), rows, reason)) {
     std::fprintf(stderr, "the demo server did not come up: %s\n", qPrintable(reason));
     return 1;
   }
   std::unique_ptr<TBasicBrowseForm> form;
   const TFigures browse = MeasureBrowse(session, form);
+  if (session.Peer().SelectsServed() != 1 || session.Peer().SelectsRefused() != 0 ||
+      browse.rows != rows) {
+    std::fprintf(stderr,
+                 "the browse did not read the peer's rows (%d served, %d refused, %d shown)\n",
+                 session.Peer().SelectsServed(), session.Peer().SelectsRefused(), browse.rows);
+    return 1;
+  }
   TTableDst* table = form->Manager()->GetModel()->GetTable();
   const TFigures view = MeasureTable(table);
   form.reset();
 
-  std::printf("%d rows x 13 columns, browse client 1157x500, offscreen\n", browse.rows);
+  std::printf(
+      "%d rows x 13 columns, browse client 1157x500, offscreen, select from a loopback "
+      "peer\n",
+      browse.rows);
   std::printf("%-40s %11s %14s %8s\n", "", "browse", "QTableView", "ratio");
   std::printf("%-40s %8.1f ms %11.1f ms %8.2f\n", "open (action / fill to first screen)",
               browse.open, view.open, browse.open / view.open);
-  std::printf("%-40s %8.1f ms %11.1f ms %8.2f\n", "  of it the viewer's processor time",
-              browse.openCpu, view.open, browse.openCpu / view.open);
   std::printf("%-40s %8.1f ms %11.1f ms %8.2f\n", "sort by a text column, cached keys",
               browse.sortText, view.sortText, browse.sortText / view.sortText);
   std::printf("%-40s %8.1f ms %11.1f ms %8.2f\n", "sort by an amount column, cached keys",

@@ -115,6 +115,9 @@ int TValueCanvas::GetMaxLineWidth(const QString& text) {
 }
 
 int TValueCanvas::GetMaxWordWidth(const QString& text) {
+  // Most cells hold one word: measured as it stands, without a copy split into words.
+  const auto isBlank = [](QChar c) { return c == u' ' || c == u'\r' || c == u'\n' || c == u'\t'; };
+  if (std::none_of(text.cbegin(), text.cend(), isBlank)) return text.isEmpty() ? 0 : Width(text);
   int widest = 0;
   QString words = text;
   for (QChar blank : {QChar(u'\r'), QChar(u'\n'), QChar(u'\t')}) words.replace(blank, u' ');

@@ -1,6 +1,8 @@
 // The data grid painted offscreen: stripes, marks, the row look and the colour rules of rows
 // entered by hand and rows with a status, the header's height, and the sum rows.
 
+#include <optional>
+
 #include "ViewsTestSupport.h"
 #include "drawing/PCanvas.h"
 #include "ui/UITheme.h"
@@ -64,6 +66,31 @@ TEST_F(GridLookTest, LookFontAddsBoldItalicAndItsColour) {
   ApplyRowLookFont(look.get(), &canvas);
   EXPECT_EQ(canvas.GetFont().Style, fsBold | fsItalic);
   EXPECT_EQ(canvas.GetFont().Color, TColor(128));
+}
+
+TEST_F(GridLookTest, TheWidestWordIsMeasuredWithAndWithoutTheWidthCache) {
+  TPCanvas surface;
+  TValueCanvas canvas(&surface);
+  const int wide = surface.TextWidth(QStringLiteral("Spółdzielnia"));
+  const int narrow = surface.TextWidth(QStringLiteral("nr"));
+  struct TCase {
+    const char* text;
+    int expected;
+  } cases[] = {{"", 0},
+               {"   ", 0},
+               {"nr", narrow},
+               {"Spółdzielnia", wide},
+               {"nr Spółdzielnia", wide},
+               {"Spółdzielnia\tnr", wide},
+               {"\r\nnr\r\n", narrow},
+               {" nr ", narrow}};
+  for (bool cached : {false, true}) {
+    std::optional<TValueCanvas::TWidthCacheScope> scope;
+    if (cached) scope.emplace(canvas);
+    for (const TCase& c : cases)
+      EXPECT_EQ(canvas.GetMaxWordWidth(QString::fromUtf8(c.text)), c.expected)
+          << '"' << c.text << (cached ? "\" cached" : "\"");
+  }
 }
 
 TEST_F(GridPaintTest, StripesMarksAndTheCurrentRowArePaintedInTheirColours) {
