@@ -6,3 +6,4 @@ viewer_target(bench_browse HALF gui QT Core Gui Widgets DEPENDS options views fo
 add_dependencies(bench_browse velmora-demo-server)
 target_compile_definitions(bench_browse PRIVATE
                            DEMO_SERVER_PROGRAM="$<TARGET_FILE:velmora-demo-server>")
+target_include_directories(bench_browse PRIVATE ${PROJECT_SOURCE_DIR}/tools)

@@ -41,6 +41,7 @@
 #include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
 #include "datamodel/TableFactory.h"
+#include "demo-server/DemoServerLaunch.h"
 #include "drawing/Fonts.h"
 #include "editing/DomainValues.h"
 #include "editing/Domains.h"
@@ -285,22 +286,10 @@ public:
   }
 
   bool Open(const QByteArray& rows, int rowCount, QString& reason) {
-    FServer.setProgram(QStringLiteral(DEMO_SERVER_PROGRAM));
-    FServer.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"),
-                          FFolder.filePath(QStringLiteral("demo.sqlite"))});
-    FServer.start();
-    static const QRegularExpression listening(QStringLiteral(R"(listening on [^:]+:(\d+))"));
-    QByteArray output;
-    quint16 port = 0;
-    while (port == 0 && FServer.waitForReadyRead(120000)) {
-      output += FServer.readAllStandardOutput();
-      const QRegularExpressionMatch match = listening.match(QString::fromUtf8(output));
-      if (match.hasMatch()) port = static_cast<quint16>(match.captured(1).toUInt());
-    }
-    if (port == 0) {
-      reason = QString::fromUtf8(output + FServer.readAllStandardError());
-      return false;
-    }
+    const quint16 port =
+        StartDemoServer(FServer, QStringLiteral(DEMO_SERVER_PROGRAM),
+                        FFolder.filePath(QStringLiteral("demo.sqlite")), {}, reason, 120000);
+    if (port == 0) return false;
     FPeer = std::make_unique<TSelectPeer>(port, QStringLiteral("bench_row"), rows, rowCount);
     QFile settings(FFolder.filePath(QStringLiteral("config.dst")));
     settings.open(QIODevice::WriteOnly | QIODevice::Truncate);

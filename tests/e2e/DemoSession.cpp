@@ -6,6 +6,7 @@
 #include <QtCore/QRegularExpression>
 
 #include "datamodel/SysTables.h"
+#include "demo-server/DemoServerLaunch.h"
 #include "foundation/GlobalState.h"
 #include "serverlink/Links.h"
 #include "serverlink/PortSender.h"
@@ -65,31 +66,9 @@ bool TDemoSession::Start(QString& reason, const QStringList& switches) {
     reason = QStringLiteral("no temporary folder");
     return false;
   }
-  FServer.setProgram(QStringLiteral(DEMO_SERVER_PROGRAM));
-  FServer.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"),
-                                   QStringLiteral("--db"),
-                                   FFolder.filePath(QStringLiteral("demo.sqlite"))} +
-                       switches);
-  FServer.start();
-  if (!FServer.waitForStarted(10000)) {
-    reason = FServer.errorString();
-    return false;
-  }
-  // "listening on 127.0.0.1:<port> (plain framing)"
-  static const QRegularExpression listening(QStringLiteral(R"(listening on [^:]+:(\d+))"));
-  QByteArray output;
-  while (FServer.waitForReadyRead(30000)) {
-    output += FServer.readAllStandardOutput();
-    const QRegularExpressionMatch match = listening.match(QString::fromUtf8(output));
-    if (match.hasMatch()) {
-      FPort = static_cast<quint16>(match.captured(1).toUInt());
-      break;
-    }
-  }
-  if (FPort == 0) {
-    reason = QString::fromUtf8(output + FServer.readAllStandardError());
-    return false;
-  }
+  FPort = StartDemoServer(FServer, QStringLiteral(DEMO_SERVER_PROGRAM),
+                          FFolder.filePath(QStringLiteral("demo.sqlite")), switches, reason);
+  if (FPort == 0) return false;
   QFile settings(FFolder.filePath(QStringLiteral("config.dst")));
   if (!settings.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
     reason = settings.errorString();

@@ -11,6 +11,7 @@
 #include "datamodel/SharedValues.h"
 #include "datamodel/SysTables.h"
 #include "datamodel/TableFactory.h"
+#include "demo-server/DemoServerLaunch.h"
 #include "editing/DomainValues.h"
 #include "editing/Domains.h"
 #include "editing/ParserTextVariable.h"
@@ -83,26 +84,10 @@ public:
 
   // False with the reason when the server does not come up or refuses the demo user.
   bool Open(QString& reason) {
-    FServer.setProgram(QStringLiteral(DEMO_SERVER_PROGRAM));
-    FServer.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"),
-                          FFolder.filePath(QStringLiteral("demo.sqlite"))});
-    FServer.start();
-    if (!FServer.waitForStarted(10000)) {
-      reason = FServer.errorString();
-      return false;
-    }
-    static const QRegularExpression listening(QStringLiteral(R"(listening on [^:]+:(\d+))"));
-    QByteArray output;
-    quint16 port = 0;
-    while (port == 0 && FServer.waitForReadyRead(30000)) {
-      output += FServer.readAllStandardOutput();
-      const QRegularExpressionMatch match = listening.match(QString::fromUtf8(output));
-      if (match.hasMatch()) port = static_cast<quint16>(match.captured(1).toUInt());
-    }
-    if (port == 0) {
-      reason = QString::fromUtf8(output + FServer.readAllStandardError());
-      return false;
-    }
+    const quint16 port =
+        StartDemoServer(FServer, QStringLiteral(DEMO_SERVER_PROGRAM),
+                        FFolder.filePath(QStringLiteral("demo.sqlite")), {}, reason);
+    if (port == 0) return false;
     QFile settings(FFolder.filePath(QStringLiteral("config.dst")));
     if (!settings.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
       reason = settings.errorString();
