@@ -231,21 +231,22 @@ void TMessageDialog::SetMessageHtml(const QString& aText) {
   FView->setHtml(FMessageHtml);
 }
 
-void TMessageDialog::FitToContent() {
-  const int bars = ButtonBarHeight + (TitleBar() ? TitleBarHeight : 0);
-  auto contentHeight = [this] {
+QRect TMessageDialogAbs::AvailableScreen() const {
+  return screen() ? screen()->availableGeometry() : QRect(0, 0, 1920, 1080);
+}
+
+int TMessageDialogAbs::FitTextWidth(QTextBrowser* view, double widest) {
+  auto contentHeight = [this, view] {
     layout()->activate();
-    FView->document()->setTextWidth(FView->viewport()->width());
-    return qCeil(FView->document()->size().height());
+    view->document()->setTextWidth(view->viewport()->width());
+    return qCeil(view->document()->size().height());
   };
-  const QRect screen =
-      this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1920, 1080);
+  const QRect screen = AvailableScreen();
   int height = contentHeight();
-  const int width = FView->viewport()->width();
-  // A message tall for its width gets a wider dialog, up to 0.7 of the screen.
+  const int width = view->viewport()->width();
   if (width > 0 && screen.width() > 0 &&
       double(screen.height()) / screen.width() - double(height) / width < 0.3) {
-    const int wider = std::min(qFloor(0.7 * screen.width()),
+    const int wider = std::min(qFloor(widest * screen.width()),
                                qFloor(double(screen.width()) * height / screen.height()));
     const int needed = MessageArea()->x() + wider + 20;
     if (this->width() < needed) {
@@ -253,6 +254,13 @@ void TMessageDialog::FitToContent() {
       height = contentHeight();
     }
   }
+  return height;
+}
+
+void TMessageDialog::FitToContent() {
+  const int bars = ButtonBarHeight + (TitleBar() ? TitleBarHeight : 0);
+  const QRect screen = AvailableScreen();
+  const int height = FitTextWidth(FView, 0.7);
   resize(this->width(), std::clamp(height + bars + 40, minimumHeight(),
                                    std::max(minimumHeight(), screen.height())));
 }
@@ -331,25 +339,8 @@ void TDBAnwerHandleDialog::FitToContent() {
   if (FView->isHidden()) return;
   const int bars = ButtonBarHeight + (TitleBar() ? TitleBarHeight : 0);
   const int header = FTabs->count() > 1 ? FTabs->tabBar()->sizeHint().height() : 0;
-  auto contentHeight = [this] {
-    layout()->activate();
-    FView->document()->setTextWidth(FView->viewport()->width());
-    return qCeil(FView->document()->size().height());
-  };
-  const QRect screen =
-      this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1920, 1080);
-  int height = contentHeight();
-  const int width = FView->viewport()->width();
-  if (width > 0 && screen.width() > 0 &&
-      double(screen.height()) / screen.width() - double(height) / width < 0.3) {
-    const int wider = std::min(qFloor(0.6 * screen.width()),
-                               qFloor(double(screen.width()) * height / screen.height()));
-    const int needed = MessageArea()->x() + wider + 20;
-    if (this->width() < needed) {
-      resize(needed, this->height());
-      height = contentHeight();
-    }
-  }
+  const QRect screen = AvailableScreen();
+  const int height = FitTextWidth(FView, 0.6);
   const int viewTop = FView->mapTo(this, QPoint(0, 0)).y() - (TitleBar() ? TitleBarHeight : 0);
   resize(this->width(), std::clamp(height + bars + viewTop + 20 + header, minimumHeight(),
                                    std::max(minimumHeight(), screen.height())));

@@ -3,6 +3,8 @@
 // prepared (title bar and buttons of its kind), given its title and texts, shown through the
 // modal seam and freed by its caller.
 
+#include <QtCore/QRect>
+
 #include "foundation/libMessages.h"
 #include "platformwidgets/PControls.h"
 
@@ -96,6 +98,11 @@ public:
 
 protected:
   QWidget* MessageArea() const { return FMessageArea; }
+  // The screen's area the dialog may take.
+  QRect AvailableScreen() const;
+  // The height the view's text takes at the view's width; a text tall for its width first makes
+  // the dialog wider, up to the share `widest` of the screen's width.
+  int FitTextWidth(QTextBrowser* view, double widest);
   QPushButton* AddConfirmButton(const QString& aCaption, TModalResult aResult);
   QPushButton* AddCancelButton(const QString& aCaption, TModalResult aResult);
   void keyPressEvent(QKeyEvent* aEvent) override;
