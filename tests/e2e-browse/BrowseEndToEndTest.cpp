@@ -736,7 +736,19 @@ TEST_F(BrowseEndToEnd, AFailedSaveIsReportedAndEndsLikeACancel) {
   manager->RemoveListener(&counter);
 }
 
-TEST_F(BrowseEndToEnd, GroupEditWritesTheFreeRowsAndReportsTheOneAnotherUserHolds) {
+// Group edit of three marked rows while admin holds some of them: every row is tried, only the
+// first failure is shown, the final message counts them all, and the free rows are written.
+struct GroupEditCase {
+  const char* name;
+  QList<int> heldByAdmin;
+  const char* unsaved;
+};
+
+class GroupEditEndToEnd : public BrowseEndToEnd,
+                          public ::testing::WithParamInterface<GroupEditCase> {};
+
+TEST_P(GroupEditEndToEnd, WritesTheFreeRowsAndReportsThoseAnotherUserHolds) {
+  const GroupEditCase& c = GetParam();
   OpenAdminLink();
   std::unique_ptr<TBrowseAction> action = Action(1001);
   std::unique_ptr<TBasicBrowseForm> form = action->CreateLookupForm(0, nullptr);
@@ -747,7 +759,9 @@ TEST_F(BrowseEndToEnd, GroupEditWritesTheFreeRowsAndReportsTheOneAnotherUserHold
   ASSERT_GT(data->GetRowCount(), 3);
   QList<IGridRow*> marked{data->GetRow(0), data->GetRow(1), data->GetRow(2)};
   manager->GetGridLink()->SelectRows(marked);
-  ASSERT_TRUE(AdminLocks(data->GetRow(1)->GetRow()->GetRowId())->success);
+  for (int held : c.heldByAdmin)
+    ASSERT_TRUE(AdminLocks(data->GetRow(held)->GetRow()->GetRowId())->success);
+  const int updates = Logged(QStringLiteral("\"update\""));
 
   dialogs.Expect(QStringLiteral("Grupowa poprawa pozycji"), TModalResult::Ok,
                  [&](const TModalRequest& request) {
@@ -758,53 +772,27 @@ TEST_F(BrowseEndToEnd, GroupEditWritesTheFreeRowsAndReportsTheOneAnotherUserHold
                    city->SetText(QStringLiteral("Hel"));
                  });
   dialogs.Expect(QStringLiteral("admin"), TModalResult::Ok);
-  dialogs.Expect(QStringLiteral("Nie zapisano 1 pozycję."), TModalResult::Ok);
+  dialogs.Expect(QString::fromUtf8(c.unsaved), TModalResult::Ok);
   manager->GroupEditRows();
-  EXPECT_TRUE(dialogs.AllAnswered());
-  EXPECT_EQ(Logged(QStringLiteral("\"update\"")), 3);
-  int written = 0;
-  for (IGridRow* gridRow : marked) {
-    const qint64 id = gridRow->GetRow()->GetRowId();
+  EXPECT_TRUE(dialogs.AllAnswered()) << "one failure shown, the others only counted";
+  EXPECT_EQ(Logged(QStringLiteral("\"update\"")), updates + 3) << "every row still tried";
+  for (int i = 0; i < marked.size(); ++i) {
+    SCOPED_TRACE(i);
+    const qint64 id = marked[i]->GetRow()->GetRowId();
     std::unique_ptr<TTableDst> reread = TTableFactory::CreateTableWhere(
         QStringLiteral("id=") + QString::number(id), false, Contractors);
-    if (reread->Count() == 1 && City(reread->FindRowById(id)) == QStringLiteral("Hel")) ++written;
+    ASSERT_NE(reread->FindRowById(id), nullptr);
+    EXPECT_EQ(City(reread->FindRowById(id)) == QStringLiteral("Hel"), !c.heldByAdmin.contains(i));
   }
-  EXPECT_EQ(written, 2);
 }
 
-TEST_F(BrowseEndToEnd, GroupEditShowsOnlyTheFirstOfSeveralFailuresAndCountsThemAll) {
-  OpenAdminLink();
-  std::unique_ptr<TBrowseAction> action = Action(1001);
-  std::unique_ptr<TBasicBrowseForm> form = action->CreateLookupForm(0, nullptr);
-  ASSERT_TRUE(form);
-  TOptionManager* manager = form->Manager();
-  TGridData* data = manager->GetGrid()->GetGridData();
-  ASSERT_NE(data, nullptr);
-  ASSERT_GT(data->GetRowCount(), 3);
-  QList<IGridRow*> marked{data->GetRow(0), data->GetRow(1), data->GetRow(2)};
-  manager->GetGridLink()->SelectRows(marked);
-  ASSERT_TRUE(AdminLocks(data->GetRow(0)->GetRow()->GetRowId())->success);
-  ASSERT_TRUE(AdminLocks(data->GetRow(2)->GetRow()->GetRowId())->success);
-  const qint64 free = data->GetRow(1)->GetRow()->GetRowId();
-  const int updates = Logged(QStringLiteral("\"update\""));
-
-  dialogs.Expect(QStringLiteral("Grupowa poprawa pozycji"), TModalResult::Ok,
-                 [&](const TModalRequest& request) {
-                   auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
-                   ASSERT_NE(window, nullptr);
-                   window->EditBuffer->GetValueByName(QStringLiteral("city"))
-                       ->SetText(QStringLiteral("Jastarnia"));
-                 });
-  dialogs.Expect(QStringLiteral("admin"), TModalResult::Ok);
-  dialogs.Expect(QStringLiteral("Nie zapisano 2 pozycje."), TModalResult::Ok);
-  manager->GroupEditRows();
-  EXPECT_TRUE(dialogs.AllAnswered()) << "one failure shown, the second only counted";
-  EXPECT_EQ(Logged(QStringLiteral("\"update\"")), updates + 3) << "every row still tried";
-  std::unique_ptr<TTableDst> reread = TTableFactory::CreateTableWhere(
-      QStringLiteral("id=") + QString::number(free), false, Contractors);
-  ASSERT_NE(reread->FindRowById(free), nullptr);
-  EXPECT_EQ(City(reread->FindRowById(free)), QStringLiteral("Jastarnia"));
-}
+INSTANTIATE_TEST_SUITE_P(HeldRows, GroupEditEndToEnd,
+                         ::testing::Values(GroupEditCase{"OneHeld", {1}, "Nie zapisano 1 pozycję."},
+                                           GroupEditCase{
+                                               "TwoHeld", {0, 2}, "Nie zapisano 2 pozycje."}),
+                         [](const ::testing::TestParamInfo<GroupEditCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(BrowseEndToEnd,
        TowaryShowsGroupsAndGoodsSideBySideAndAnotherGroupShowsItsGoodsAfterTheDelay) {
