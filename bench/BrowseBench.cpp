@@ -291,10 +291,7 @@ public:
                         FFolder.filePath(QStringLiteral("demo.sqlite")), {}, reason, 120000);
     if (port == 0) return false;
     FPeer = std::make_unique<TSelectPeer>(port, QStringLiteral("bench_row"), rows, rowCount);
-    QFile settings(FFolder.filePath(QStringLiteral("config.dst")));
-    settings.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    settings.write(R"({"port":")" + QByteArray::number(FPeer->Port()) + R"("})");
-    settings.close();
+    if (!WriteDemoSettings(FFolder.path(), FPeer->Port(), reason)) return false;
     FConfig.reset(PNew<TConfigJSON>(FFolder.path() + QStringLiteral("/"), QStringList()));
     SetConfigJSON(FConfig.get());
     FLink = TPortSender::Create();

@@ -69,13 +69,7 @@ bool TDemoSession::Start(QString& reason, const QStringList& switches) {
   FPort = StartDemoServer(FServer, QStringLiteral(DEMO_SERVER_PROGRAM),
                           FFolder.filePath(QStringLiteral("demo.sqlite")), switches, reason);
   if (FPort == 0) return false;
-  QFile settings(FFolder.filePath(QStringLiteral("config.dst")));
-  if (!settings.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    reason = settings.errorString();
-    return false;
-  }
-  settings.write(R"({"port":")" + QByteArray::number(FPort) + R"("})");
-  settings.close();
+  if (!WriteDemoSettings(FFolder.path(), FPort, reason)) return false;
   FConfig.reset(PNew<TConfigJSON>(FFolder.path() + QStringLiteral("/"), QStringList()));
   SetConfigJSON(FConfig.get());
   return true;

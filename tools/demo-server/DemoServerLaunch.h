@@ -3,6 +3,8 @@
 // loopback port, with a fresh database in a folder of its own, and reads the port it listens on.
 
 #include <QtCore/QByteArray>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QString>
@@ -30,4 +32,16 @@ inline quint16 StartDemoServer(QProcess& server, const QString& program, const Q
   }
   reason = QString::fromUtf8(output + server.readAllStandardError());
   return 0;
+}
+
+// The viewer's settings file in the folder, naming the port the viewer connects to; false with the
+// reason when it cannot be written.
+inline bool WriteDemoSettings(const QString& folder, quint16 port, QString& reason) {
+  QFile settings(QDir(folder).filePath(QStringLiteral("config.dst")));
+  if (!settings.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    reason = settings.errorString();
+    return false;
+  }
+  settings.write(R"({"port":")" + QByteArray::number(port) + R"("})");
+  return true;
 }

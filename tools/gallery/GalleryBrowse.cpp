@@ -88,13 +88,7 @@ public:
         StartDemoServer(FServer, QStringLiteral(DEMO_SERVER_PROGRAM),
                         FFolder.filePath(QStringLiteral("demo.sqlite")), {}, reason);
     if (port == 0) return false;
-    QFile settings(FFolder.filePath(QStringLiteral("config.dst")));
-    if (!settings.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-      reason = settings.errorString();
-      return false;
-    }
-    settings.write(R"({"port":")" + QByteArray::number(port) + R"("})");
-    settings.close();
+    if (!WriteDemoSettings(FFolder.path(), port, reason)) return false;
     FConfig.reset(PNew<TConfigJSON>(FFolder.path() + QStringLiteral("/"), QStringList()));
     SetConfigJSON(FConfig.get());
     FLink = TPortSender::Create();
