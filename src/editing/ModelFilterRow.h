@@ -30,6 +30,9 @@ public:
   // Whether the row (its JSON) passes every filter; the refusals' reasons go to text.
   bool TestRowAgainstFilters(const QString& rowJson, QString& text);
   int EditCount() const { return static_cast<int>(FEdits.size()); }
+  // The editors in the order they were made, with the keys they are stored under.
+  const QString& EditKey(int index) const { return FEdits.at(size_t(index)).first; }
+  TColumnFilterEditAbs* EditAt(int index) const { return FEdits.at(size_t(index)).second.get(); }
 
   // A build's filter-row step over the grid data's columns, before the column search filter is
   // applied; that filter is switched on while any editor is active.

@@ -97,6 +97,21 @@ public:
   virtual bool FiltersByPeriod() { return false; }
   virtual void BindDateColumns() {}
   virtual void Refresh() {}
+
+  // What the browse settings save of the editor. An editor may hold a value without being
+  // active (its check boxes set, its period not applied); a plain editor holds none.
+  virtual bool HasValue() { return false; }
+  // Dictionary: the chosen ids as texts and its "no value" check box.
+  virtual QStringList GetValues() { return {}; }
+  virtual bool GetEmptyValue() { return false; }
+  // Boolean.
+  virtual bool GetYesValue() { return false; }
+  virtual bool GetNoValue() { return false; }
+  // Amount: 0 for an open end.
+  virtual double GetValueFrom() { return 0; }
+  virtual double GetValueTo() { return 0; }
+  // Date.
+  virtual TDateFilterSettings GetDateSettings() { return {}; }
 };
 
 // The rows the user marked in a grid; marking and unmarking run the option's selection scripts.

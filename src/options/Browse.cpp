@@ -13,18 +13,36 @@
 #include "datamodel/TableDst.h"
 #include "datamodel/Translation.h"
 #include "datamodel/UserConfig.h"
+#include "editing/ModelFilterRow.h"
 #include "forms/TitlePanels.h"
 #include "foundation/GlobalState.h"
 #include "foundation/Json.h"
 #include "foundation/JsonParser.h"
 #include "foundation/Services.h"
+#include "foundation/libDate.h"
 #include "foundation/libMessages.h"
+#include "foundation/libNumber.h"
 #include "foundation/libString.h"
 #include "options/OptionManagerList.h"
 #include "platformwidgets/PKeys.h"
 #include "ui/IVelmora.h"
 #include "ui/Panels.h"
 #include "views/GridMain.h"
+
+namespace {
+
+// The writer leaves empty members out: an entry never shows "", [] or {}.
+bool IsEmptyJsonText(const QString& json) {
+  return json.isEmpty() || json == QLatin1String("[]") || json == QLatin1String("{}") ||
+         json == QLatin1String("\"\"");
+}
+
+bool ResolverHoldsFilters(TFilterResolverAbs* resolver) {
+  TJsonValue* filters = resolver ? resolver->GetFiltersJson() : nullptr;
+  return filters && !IsEmptyJsonText(filters->GetJson());
+}
+
+}  // namespace
 
 QString IBrowseSettingsStore::GetSettings(qint64, qint64) { return QString(); }
 void IBrowseSettingsStore::SetSettings(const QString&, qint64, qint64) {}
@@ -258,8 +276,13 @@ void TBrowsePanelDst::Initialize() {
     FLayout->SetBrowseDefinition(browse);
   else
     FLayout->LoadComponents(nullptr, nullptr);
-  for (TOptionManagerAbs* manager : FLayout->Managers())
+  bool holdsFilters = false;
+  for (TOptionManagerAbs* manager : FLayout->Managers()) {
     if (!manager->GetBrowsePanel()) manager->SetBrowsePanel(this);
+    holdsFilters = holdsFilters || ResolverHoldsFilters(manager->GetFilterResolver());
+  }
+  // Filters the user just chose in the view's filter form are kept at once.
+  if (holdsFilters) SaveSetFromBrowse();
   QString title = Action ? Action->GetName() : QString();
   if (Action)
     if (TTranslation* translation = GetTranslation()) {
@@ -693,14 +716,138 @@ void TBrowsePanelDst::LoadSettings() {
   browse->CopyTo(FSettings.get());
 }
 
+namespace {
+
+void AddMember(QStringList& members, const QString& key, const QString& json) {
+  if (!IsEmptyJsonText(json)) members << QuoteJsonString(key) + u':' + json;
+}
+
+void AddText(QStringList& members, const QString& key, const QString& text) {
+  if (!text.isEmpty()) AddMember(members, key, QuoteJsonString(text));
+}
+
+QString Flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+
+// A node of the resolver under its own key (the given one when it has none).
+void AddResolverMember(QStringList& members, TJsonValue* node, const QString& key) {
+  if (!node) return;
+  AddMember(members, node->GetKey().isEmpty() ? key : node->GetKey(), node->GetJson());
+}
+
+// Copies the saved member when the saved entry has it.
+void CopyMember(QStringList& members, TJsonValue* saved, const char* key) {
+  TJsonValue* copied = saved ? saved->FindChild(QLatin1String(key)) : nullptr;
+  if (copied) AddMember(members, QLatin1String(key), copied->GetJson());
+}
+
+// The amount as the program writes numbers: "." as decimal separator, no thousand separators.
+QString AmountText(double value) { return value == 0 ? QStringLiteral("0") : FormatNumber(value); }
+
+QString DateDefinitionText(const TDateFilterSettings& settings) {
+  QStringList members;
+  AddText(members, QStringLiteral("active"), Flag(settings.Active));
+  AddText(members, QStringLiteral("filter_type"), QString::number(settings.FilterType));
+  switch (settings.FilterType) {
+    case 1:
+      AddText(members, QStringLiteral("defined_type"), QString::number(settings.DefinedType));
+      break;
+    case 2:
+      AddText(members, QStringLiteral("closed_type"), QString::number(settings.ClosedType));
+      break;
+    case 3:
+      AddText(members, QStringLiteral("time_grain"), QString::number(settings.TimeGrain));
+      AddText(members, QStringLiteral("prev_duration"), QString::number(settings.PrevDuration));
+      AddText(members, QStringLiteral("next_duration"), QString::number(settings.NextDuration));
+      AddText(members, QStringLiteral("is_actual"), Flag(settings.IsActual));
+      break;
+    case 4:
+      AddText(members, QStringLiteral("first_date"), DateToJsonText(settings.FirstDate));
+      AddText(members, QStringLiteral("second_date"), DateToJsonText(settings.SecondDate));
+      break;
+    default:
+      break;
+  }
+  return u'{' + members.join(u',') + u'}';
+}
+
+// One saved column filter; empty for an editor of another kind.
+QString ColumnFilterText(const QString& key, TColumnFilterEditAbs* edit) {
+  QStringList members;
+  AddText(members, QStringLiteral("column_name"), key);
+  switch (edit->Kind()) {
+    case TColumnFilterEditAbs::fkDate:
+      AddMember(members, QStringLiteral("definition"), DateDefinitionText(edit->GetDateSettings()));
+      break;
+    case TColumnFilterEditAbs::fkDictionary: {
+      QStringList ids;
+      for (const QString& text : edit->GetValues()) {
+        bool ok = false;
+        const qint64 id = text.trimmed().toLongLong(&ok);
+        // An id that is no number would break the array.
+        if (ok) ids << QString::number(id);
+      }
+      AddMember(members, QStringLiteral("values"), u'[' + ids.join(u',') + u']');
+      AddText(members, QStringLiteral("empty_value"), Flag(edit->GetEmptyValue()));
+      break;
+    }
+    case TColumnFilterEditAbs::fkBoolean:
+      AddText(members, QStringLiteral("yes_value"), Flag(edit->GetYesValue()));
+      AddText(members, QStringLiteral("no_value"), Flag(edit->GetNoValue()));
+      break;
+    case TColumnFilterEditAbs::fkAmount:
+      AddText(members, QStringLiteral("min_value"), AmountText(edit->GetValueFrom()));
+      AddText(members, QStringLiteral("max_value"), AmountText(edit->GetValueTo()));
+      break;
+    case TColumnFilterEditAbs::fkPlain:
+      return QString();
+  }
+  return u'{' + members.join(u',') + u'}';
+}
+
+// The information bar over the component's grid; nil for none.
+TInfoPanel* FindInfoBar(QWidget* component) {
+  if (!component) return nullptr;
+  // The bar's class has no meta-object of its own: findChild cannot tell it apart.
+  for (QObject* child : component->findChildren<QObject*>())
+    if (auto* bar = dynamic_cast<TInfoPanel*>(child)) return bar;
+  return nullptr;
+}
+
+}  // namespace
+
+QString ColumnFiltersText(const QList<TColumnFilterEntry>& filters) {
+  QStringList items;
+  for (const TColumnFilterEntry& filter : filters) {
+    if (!filter.Edit || !(filter.Edit->IsActive() || filter.Edit->HasValue())) continue;
+    const QString item = ColumnFilterText(filter.Key, filter.Edit);
+    if (!item.isEmpty()) items << item;
+  }
+  return items.isEmpty() ? QString() : u'[' + items.join(u',') + u']';
+}
+
 QString GridSettingsEntryText(const TGridSettingsState& state) {
-  if (!state.ColumnsMoved && state.SortColumn.isEmpty() && !state.InfoBarDismissed)
+  const bool resolverHoldsValue = ResolverHoldsFilters(state.Resolver);
+  if (!state.ColumnsMoved && state.SortColumn.isEmpty() && !resolverHoldsValue &&
+      !state.InfoBarDismissed && !state.SearchColumnMode)
     return QString();
   QStringList members;
   members << QStringLiteral("\"id_sys_option\":") + QString::number(state.OptionId)
           << QStringLiteral("\"id_sys_view\":") + QString::number(state.ViewId)
           << QStringLiteral("\"name\":") + QuoteJsonString(state.Name);
+  if (resolverHoldsValue)
+    AddResolverMember(members, state.Resolver->GetFiltersJson(), QStringLiteral("filters"));
+  if (std::unique_ptr<TJsonValue> pivot = TFilterResolverAbs::GetPivotJson(state.Resolver))
+    AddMember(members, QStringLiteral("pivot"), pivot->GetJson());
+  if (state.Resolver)
+    AddResolverMember(members, state.Resolver->GetGroupingJson(),
+                      QStringLiteral("order_of_grouping"));
   if (state.InfoBarDismissed) members << QStringLiteral("\"hide_info_panel\":\"-1\"");
+  if (state.KeepColumns) {
+    for (const char* key : {"column_list", "filter_column", "column_list_to_remove",
+                            "column_list_width", "column_list_to_add", "group_column_list"})
+      CopyMember(members, state.FirstSaved, key);
+    return u'{' + members.join(u',') + u'}';
+  }
   if (!state.SortColumn.isEmpty()) {
     members << QStringLiteral("\"column_to_sort\":") + QuoteJsonString(state.SortColumn)
             << QStringLiteral("\"sort_direction_grow\":") +
@@ -709,35 +856,29 @@ QString GridSettingsEntryText(const TGridSettingsState& state) {
   QStringList names;
   for (const QString& name : state.Columns)
     if (!name.startsWith(QStringLiteral("_pvt"))) names << QuoteJsonString(name);
-  if (!names.isEmpty()) members << QStringLiteral("\"column_list\":[") + names.join(u',') + u']';
-  if (state.Saved) {
-    for (const char* key : {"column_list_width", "column_list_to_remove", "column_list_to_add"}) {
-      TJsonValue* copied = state.Saved->FindChild(QLatin1String(key));
-      if (!copied) continue;
-      // The writer leaves empty members out.
-      const QString json = copied->GetJson();
-      if (!json.isEmpty() && json != QLatin1String("[]") && json != QLatin1String("{}") &&
-          json != QLatin1String("\"\""))
-        members << QuoteJsonString(QLatin1String(key)) + u':' + json;
-    }
-  }
+  AddMember(members, QStringLiteral("column_list"), u'[' + names.join(u',') + u']');
+  for (const char* key : {"column_list_width", "column_list_to_remove", "column_list_to_add"})
+    CopyMember(members, state.Saved, key);
+  AddMember(members, QStringLiteral("filter_column"), ColumnFiltersText(state.ColumnFilters));
   return u'{' + members.join(u',') + u'}';
 }
 
-QString BuildGridSettingsEntry(TOptionManager* manager, QString& message) {
-  message.clear();
+TGridSettingsState ReadGridSettingsState(TOptionManager* manager, TJsonValue* panelSettings) {
+  TGridSettingsState state;
   TGridDst* grid = manager->GetGrid();
   TGridData* data = grid ? grid->GetGridData() : nullptr;
   if (!data) {
-    message = QStringLiteral("TBrowsePanelDst.SaveSetFromBrowse - wGrid.Data = nil.");
-    return QString();
+    state.Error = QStringLiteral("TBrowsePanelDst.SaveSetFromBrowse - wGrid.Data = nil.");
+    return state;
   }
   TGridColumnList* columns = data->GetColumnList();
   if (!columns) {
-    message = QStringLiteral("TBrowsePanelDst.SaveSetFromBrowse - wGrid.Data.ColumnList = nil.");
-    return QString();
+    state.Error =
+        QStringLiteral("TBrowsePanelDst.SaveSetFromBrowse - wGrid.Data.ColumnList = nil.");
+    return state;
   }
-  TGridSettingsState state;
+  if (TInfoPanel* bar = FindInfoBar(manager->GetComponent()))
+    manager->SetInfoBarDismissed(bar->Dismissed());
   state.OptionId = manager->GetOptionId();
   state.ViewId = manager->GetViewId();
   state.Name = manager->GetComponentName();
@@ -745,14 +886,29 @@ QString BuildGridSettingsEntry(TOptionManager* manager, QString& message) {
   if (IGridColumn* sortColumn = data->GetSortColumn()) state.SortColumn = sortColumn->Name;
   state.Ascending = data->IsAscending();
   for (int i = 0; i < columns->GetCount(); ++i) state.Columns << columns->GetColumn(i)->Name;
+  state.InfoBarDismissed = manager->IsInfoBarDismissed();
+  state.SearchColumnMode = manager->IsSearchColumnMode();
   state.Saved = manager->FindGridSettings();
-  return GridSettingsEntryText(state);
+  state.Resolver = manager->GetFilterResolver();
+  if (TDataBaseModelDst* model = manager->GetModel()) {
+    TModelFilterRow& filterRow = model->FilterRow();
+    for (int i = 0; i < filterRow.EditCount(); ++i)
+      state.ColumnFilters.append({filterRow.EditKey(i), filterRow.EditAt(i)});
+  }
+  state.KeepColumns = manager->KeepsColumns();
+  TJsonValue* grids = panelSettings ? panelSettings->FindChild(QStringLiteral("grids")) : nullptr;
+  state.FirstSaved = grids && grids->Count() > 0 ? grids->GetItem(0) : nullptr;
+  return state;
 }
 
-QString TBrowsePanelDst::BuildSettingsText() {
-  if (!FLayout || !Action) return QString();
-  const qint64 browseId = Action->GetOwnBrowseId();
-  const qint64 optionId = Action->GetOptionId();
+QString BuildGridSettingsEntry(TOptionManager* manager, QString& message) {
+  const TGridSettingsState state = ReadGridSettingsState(manager, nullptr);
+  message = state.Error;
+  return state.Error.isEmpty() ? GridSettingsEntryText(state) : QString();
+}
+
+QString BrowseSettingsText(qint64 browseId, qint64 optionId,
+                           const QList<TGridSettingsState>& grids) {
   QString head;
   if (browseId != 0)
     head = QStringLiteral("\"id_sys_browse\":") + QString::number(browseId);
@@ -761,22 +917,35 @@ QString TBrowsePanelDst::BuildSettingsText() {
   else
     return QString();
   QStringList entries;
-  for (TOptionManagerAbs* abstractManager : FLayout->Managers()) {
-    auto* manager = dynamic_cast<TOptionManager*>(abstractManager);
-    if (!manager || !manager->GetComponent()) return QString();
-    if (!manager->GetGrid()) continue;
-    QString message;
-    const QString entry = BuildGridSettingsEntry(manager, message);
-    if (!message.isEmpty()) {
-      ShowServerError(QStringLiteral("Wystąpił błąd podczas zapisu ustawień: ") + message,
+  for (const TGridSettingsState& state : grids) {
+    if (!state.Error.isEmpty()) {
+      ShowServerError(QStringLiteral("Wystąpił błąd podczas zapisu ustawień: ") + state.Error,
                       QString(), QString());
       break;
     }
+    const QString entry = GridSettingsEntryText(state);
     if (!entry.isEmpty()) entries << entry;
   }
   if (entries.isEmpty()) return QString();
   return QStringLiteral("\"browse\":{") + head + QStringLiteral(",\"grids\":[") +
          entries.join(u',') + QStringLiteral("]}");
+}
+
+QString TBrowsePanelDst::BuildSettingsText() {
+  if (!FLayout || !Action) return QString();
+  const qint64 browseId = Action->GetOwnBrowseId();
+  const qint64 optionId = Action->GetOptionId();
+  if (browseId == 0 && optionId == 0) return QString();
+  QList<TGridSettingsState> grids;
+  for (TOptionManagerAbs* abstractManager : FLayout->Managers()) {
+    auto* manager = dynamic_cast<TOptionManager*>(abstractManager);
+    if (!manager || !manager->GetComponent()) return QString();
+    if (!manager->GetGrid()) continue;
+    grids.append(ReadGridSettingsState(manager, FSettings.get()));
+    // The loop over the managers ends at a broken grid.
+    if (!grids.last().Error.isEmpty()) break;
+  }
+  return BrowseSettingsText(browseId, optionId, grids);
 }
 
 void TBrowsePanelDst::SaveSetFromBrowse() {

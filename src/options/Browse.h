@@ -22,6 +22,7 @@ class TSysBrowseDst;
 class TTableData;
 class TBasicBrowseForm;
 class TBrowsePanelDst;
+class TColumnFilterEditAbs;
 
 // Where the user's browse settings are kept; the start-up installs the user configuration's.
 // Nothing known: nothing is kept.
@@ -135,6 +136,12 @@ private:
   std::unique_ptr<TDescriptionChangeListener> FListener;
 };
 
+// A column filter editor of a model with the key it is stored under.
+struct TColumnFilterEntry {
+  QString Key;
+  TColumnFilterEditAbs* Edit = nullptr;
+};
+
 // What one grid's entry of the browse settings is written from.
 struct TGridSettingsState {
   qint64 OptionId = 0, ViewId = 0;
@@ -145,11 +152,33 @@ struct TGridSettingsState {
   bool Ascending = true;
   QStringList Columns;
   bool InfoBarDismissed = false;
+  bool SearchColumnMode = false;
   // The manager's saved entry, whose column widths and removed and added columns are kept.
   TJsonValue* Saved = nullptr;
+  // The manager's filter resolver; nil for none.
+  TFilterResolverAbs* Resolver = nullptr;
+  // The model's column filter editors in the order they were made.
+  QList<TColumnFilterEntry> ColumnFilters;
+  // The manager keeps the saved column settings: they are copied from the first entry of the
+  // "grids" the panel read (FirstSaved, nil for none).
+  bool KeepColumns = false;
+  TJsonValue* FirstSaved = nullptr;
+  // What a broken grid lacks; such a grid gets no entry.
+  QString Error;
 };
-// The entry's text; empty when the grid keeps its defaults (nothing moved, sorted or dismissed).
+// The entry's text; empty when the grid keeps its defaults (nothing moved, sorted, filtered by
+// the resolver or the column filters, or dismissed).
 QString GridSettingsEntryText(const TGridSettingsState& state);
+// The array of the column filters that are active or hold a value; empty for none.
+QString ColumnFiltersText(const QList<TColumnFilterEntry>& filters);
+// The grid's state as its manager holds it; the information bar's state is taken into the
+// manager first. A grid without grid data or without columns gets its Error.
+TGridSettingsState ReadGridSettingsState(TOptionManager* manager, TJsonValue* panelSettings);
+// The member text "browse":{…} of the grids in layout order; empty when no grid gets an entry
+// or neither id is given. A broken grid's error is shown and ends the entries, keeping those
+// before it.
+QString BrowseSettingsText(qint64 browseId, qint64 optionId,
+                           const QList<TGridSettingsState>& grids);
 
 // One grid's entry of the browse settings, as text; empty when the grid keeps its defaults.
 // Failures name what was missing in message (the entry is then not written).

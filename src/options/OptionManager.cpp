@@ -9,6 +9,7 @@
 #include "datamodel/TableDst.h"
 #include "datamodel/TableRow.h"
 #include "editing/MasterDetail.h"
+#include "editing/ModelFilterRow.h"
 #include "editing/ParserTextVariable.h"
 #include "forms/FormEdit.h"
 #include "forms/LayoutEdit.h"
@@ -60,11 +61,53 @@ void RunGuarded(const std::function<void()>& step) {
   }
 }
 
+// --- TFilterResolverAbs --------------------------------------------------------------------------
+
+bool TFilterResolverAbs::HasPivotSettings(TFilterResolverAbs* resolver) {
+  TJsonValue* row = resolver ? resolver->GetFilterConditionRow() : nullptr;
+  return row && row->GetChildBoolean(QStringLiteral("pivot_settings"));
+}
+
+bool TFilterResolverAbs::HasPivotDateColumn(TFilterResolverAbs* resolver) {
+  return HasPivotSettings(resolver) &&
+         !resolver->GetFilterConditionRow()
+              ->GetChildString(QStringLiteral("pivot_date_column_name"))
+              .isEmpty();
+}
+
+std::unique_ptr<TJsonValue> TFilterResolverAbs::GetPivotJson(TFilterResolverAbs* resolver) {
+  if (!HasPivotSettings(resolver)) return nullptr;
+  auto pivot = PMake<TJsonValue>();
+  pivot->SetKey(QStringLiteral("pivot"));
+  pivot->SetChildString(QStringLiteral("value_column_name"), QStringLiteral("net_value"));
+  if (HasPivotDateColumn(resolver)) {
+    pivot->SetChildString(QStringLiteral("grain_type"), resolver->GetGrainTypeText());
+    pivot->SetChildString(QStringLiteral("pivot_date_column_name"),
+                          resolver->GetFilterConditionRow()->GetChildString(
+                              QStringLiteral("pivot_date_column_name")));
+  }
+  return pivot;
+}
+
 // --- TOptionManagerAbs ---------------------------------------------------------------------------
 
 TOptionManagerAbs::TOptionManagerAbs() : TPComponent(nullptr) {}
 
 TOptionManagerAbs::~TOptionManagerAbs() = default;
+
+void TOptionManagerAbs::SetFilterResolver(std::unique_ptr<TFilterResolverAbs> resolver) {
+  FFilterResolver = std::move(resolver);
+}
+
+bool TOptionManagerAbs::IsSearchColumnMode() const {
+  if (!FModel) return false;
+  TModelFilterAbs* filter = FModel->GetFilter(TModelFilterKind::fkColumnSearch);
+  if (filter && filter->IsActive()) return true;
+  TModelFilterRow& row = FModel->FilterRow();
+  for (int i = 0; i < row.EditCount(); ++i)
+    if (row.EditAt(i)->IsActive()) return true;
+  return false;
+}
 
 void TOptionManagerAbs::SetSearchText(const QString& text) {
   FSearchText = text;
@@ -710,4 +753,9 @@ TDataDefinitionList* TOptionManager::GetFieldDefinitions() {
         definition->Name != QLatin1String("id"))
       FDefinitions->AddDefinition(definition->CopyTo(nullptr));
   return FDefinitions.get();
+}
+
+QString TOptionManager::PivotJson() {
+  std::unique_ptr<TJsonValue> pivot = TFilterResolverAbs::GetPivotJson(GetFilterResolver());
+  return pivot ? pivot->GetJson() : QString();
 }

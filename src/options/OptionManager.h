@@ -64,6 +64,28 @@ enum class TEditMode {
   emPreview = 5
 };
 
+// The filter resolver of a manager's view, as the manager and the browse settings see it; the
+// filtering library makes it. Its saved filters and grouping order go into the browse settings
+// under their own keys, which the factory reads back ("filters", "order_of_grouping").
+class TFilterResolverAbs : public TPObject {
+public:
+  // The current saved filters; nil for none.
+  virtual TJsonValue* GetFiltersJson() = 0;
+  // The grouping order; nil for none.
+  virtual TJsonValue* GetGroupingJson() = 0;
+  // The view's filter-condition row; nil without one.
+  virtual TJsonValue* GetFilterConditionRow() = 0;
+  // The text of the chosen time grain; empty for none.
+  virtual QString GetGrainTypeText() = 0;
+
+  // "pivot_settings" of the filter-condition row; false without a resolver.
+  static bool HasPivotSettings(TFilterResolverAbs* resolver);
+  // Pivot settings with a "pivot_date_column_name".
+  static bool HasPivotDateColumn(TFilterResolverAbs* resolver);
+  // The member "pivot" the requests and the saved settings carry; nil without pivot settings.
+  static std::unique_ptr<TJsonValue> GetPivotJson(TFilterResolverAbs* resolver);
+};
+
 // What every manager holds and answers; TOptionManager does the work.
 class TOptionManagerAbs : public TPComponent, public IGridOptionManager {
 public:
@@ -167,6 +189,18 @@ public:
   virtual void ShowRowCount(int count, int markedCount);
   void ShowSyncTime();
 
+  // --- browse settings --------------------------------------------------------------------------
+  void SetFilterResolver(std::unique_ptr<TFilterResolverAbs> resolver);
+  TFilterResolverAbs* GetFilterResolver() const { return FFilterResolver.get(); }
+  // The window's saved column settings are written back as they were read.
+  void SetKeepColumns(bool keep) { FKeepColumns = keep; }
+  bool KeepsColumns() const { return FKeepColumns; }
+  // The user dismissed the information bar over the grid.
+  void SetInfoBarDismissed(bool dismissed) { FInfoBarDismissed = dismissed; }
+  bool IsInfoBarDismissed() const { return FInfoBarDismissed; }
+  // The rows are filtered by the grid's column filter editors.
+  bool IsSearchColumnMode() const;
+
   // --- look-ups ---------------------------------------------------------------------------------
   // The window's saved entry of this component ("grids" of the settings), nil when none.
   TJsonValue* FindGridSettings() override;
@@ -227,6 +261,9 @@ protected:
   bool FOnlyDeleted = false;
   bool FInEditLayout = false;
   bool FInCaption = false;
+  std::unique_ptr<TFilterResolverAbs> FFilterResolver;
+  bool FKeepColumns = false;
+  bool FInfoBarDismissed = false;
 };
 
 // The option panel: the component an option manager puts into its window, holding the grid
@@ -394,7 +431,8 @@ public:
   QString MasterRelationConditionJson() override { return QString(); }
   QString MasterConditionText() override { return QString(); }
   QString ColumnIdText() override { return QString(); }
-  QString PivotJson() override { return QString(); }
+  // The resolver's "pivot" object; empty without pivot settings.
+  QString PivotJson() override;
   QString FirstComponentJson() override { return QString(); }
   QString SecondComponentJson() override { return QString(); }
   IContextWindow* ParentWindow() override { return nullptr; }

@@ -8,6 +8,7 @@
 #include "editing/MasterDetail.h"
 #include "forms/LayoutEdit.h"
 #include "foundation/Json.h"
+#include "foundation/Services.h"
 #include "foundation/libMessages.h"
 #include "options/Browse.h"
 
@@ -55,13 +56,46 @@ TOptionManagerAbs* TOptionManagerList::GetOrCreateForLayoutRow(TComponentLayoutD
 
 // --- TOptionManagerFactory -----------------------------------------------------------------------
 
+std::unique_ptr<TFilterResolverAbs> IFilterResolvers::CreateForView(qint64, TJsonValue*,
+                                                                    TJsonValue*, TJsonValue*,
+                                                                    bool& cancelled) {
+  cancelled = false;
+  return nullptr;
+}
+
+TJsonValue* TOptionManagerFactory::FindBrowseGridSetting(TComponentLayoutData* row,
+                                                         TLayoutForm* layout, const QString& key) {
+  auto* browse = dynamic_cast<TLayoutBrowse*>(layout);
+  TJsonValue* grids = row && browse && browse->Settings
+                          ? browse->Settings->FindChild(QStringLiteral("grids"))
+                          : nullptr;
+  TJsonValue* result = nullptr;
+  for (int i = 0; grids && i < grids->Count(); ++i) {
+    TJsonValue* item = grids->GetItem(i);
+    if (item->GetChildInteger(QStringLiteral("id_sys_option")) == row->IdSysOption &&
+        item->GetChildInteger(QStringLiteral("id_sys_view")) == row->IdSysView &&
+        item->GetChildString(QStringLiteral("name")) == row->Name)
+      result = item->FindChild(key);
+  }
+  return result;
+}
+
 std::unique_ptr<TOptionManagerAbs> TOptionManagerFactory::CreateForComponent(
     TCacheLayoutTable* cache, TSysActionDst* action, TPOptionManagerInitData* initData,
     const QString& captionText, TComponentLayoutData* row, int kind, const QString& name,
     qint64 viewId, qint64 optionId) {
+  std::unique_ptr<TFilterResolverAbs> resolver;
+  if (viewId != 0) {
+    TWaitSuspended noWait;
+    bool cancelled = false;
+    resolver =
+        Service<IFilterResolvers>().CreateForView(viewId, nullptr, nullptr, nullptr, cancelled);
+    if (cancelled) return nullptr;
+  }
   if (kind != 1) return nullptr;
   const qint64 editFormId = action ? action->GetEditFormId() : 0;
   auto manager = std::make_unique<TOptionManager>();
+  manager->SetFilterResolver(std::move(resolver));
   manager->CreateManager(cache, initData, captionText, row, action, name, viewId, editFormId,
                          optionId);
   return manager;
@@ -74,7 +108,19 @@ std::unique_ptr<TOptionManagerAbs> TOptionManagerFactory::CreateForBrowse(TCache
   const TWindowComponentKind kind = row->WindowComponent;
   if (kind != TWindowComponentKind::wcOption && kind != TWindowComponentKind::wcOptionAlike)
     return nullptr;
+  std::unique_ptr<TFilterResolverAbs> resolver;
+  if (row->IdSysView != 0) {
+    // The filter form may open: the normal cursor shows meanwhile.
+    TWaitSuspended noWait;
+    bool cancelled = false;
+    resolver = Service<IFilterResolvers>().CreateForView(
+        row->IdSysView, FindBrowseGridSetting(row, layout, QStringLiteral("filters")),
+        FindBrowseGridSetting(row, layout, QStringLiteral("pivot")),
+        FindBrowseGridSetting(row, layout, QStringLiteral("order_of_grouping")), cancelled);
+    if (cancelled) return nullptr;
+  }
   auto manager = std::make_unique<TOptionManager>();
+  manager->SetFilterResolver(std::move(resolver));
   manager->SetLayout(layout);
   manager->SetLayoutRow(row);
   auto* browse = dynamic_cast<TLayoutBrowse*>(layout);

@@ -42,6 +42,19 @@ private:
   std::vector<std::unique_ptr<TOptionManagerAbs>> FItems;
 };
 
+// The filter resolvers of views; the filtering library installs its own. Nothing known: a view
+// has no resolver.
+class IFilterResolvers {
+public:
+  virtual ~IFilterResolvers() = default;
+  // The view's resolver holding a component's saved "filters", "pivot" and "order_of_grouping"
+  // (each nil for none), resolved with the user asked where the view's conditions say so; nil
+  // for a view without conditions, and nil with cancelled set when the user cancelled.
+  virtual std::unique_ptr<TFilterResolverAbs> CreateForView(qint64 viewId, TJsonValue* filters,
+                                                            TJsonValue* pivot, TJsonValue* grouping,
+                                                            bool& cancelled);
+};
+
 class TOptionManagerFactory {
 public:
   // Kind 1 a grid's manager; any other kind nil.
@@ -49,9 +62,14 @@ public:
       TCacheLayoutTable* cache, TSysActionDst* action, TPOptionManagerInitData* initData,
       const QString& captionText, TComponentLayoutData* row, int kind, const QString& name,
       qint64 viewId, qint64 optionId);
+  // Nil also when the user cancels the filter of the component's view.
   static std::unique_ptr<TOptionManagerAbs> CreateForBrowse(TCacheLayoutTable* cache,
                                                             TComponentLayoutData* row,
                                                             TLayoutForm* layout);
+  // The member named key of the component's entry in the browse layout's saved "grids" (the
+  // last entry of the row's option, view and name); nil when there is none.
+  static TJsonValue* FindBrowseGridSetting(TComponentLayoutData* row, TLayoutForm* layout,
+                                           const QString& key);
 };
 
 // One manager with the managers that follow it.

@@ -1,12 +1,19 @@
-// The text of one grid's entry of the browse settings, compared whole.
+// The text of one grid's entry of the browse settings and of the whole "browse" member, compared
+// whole.
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "datamodel/LayoutTablesForms.h"
+#include "editing/ModelParts.h"
 #include "foundation/Json.h"
 #include "foundation/JsonParser.h"
+#include "foundation/Services.h"
+#include "foundation/libDate.h"
 #include "options/Browse.h"
+#include "options/OptionManagerList.h"
+#include "support/ScriptedDialogs.h"
 
 namespace {
 
@@ -74,6 +81,306 @@ TEST(BrowseSettingsEntry, AGridWithoutDataIsNamedAndWritesNothing) {
   QString message;
   EXPECT_EQ(BuildGridSettingsEntry(&manager, message), QString());
   EXPECT_EQ(message, QStringLiteral("TBrowsePanelDst.SaveSetFromBrowse - wGrid.Data = nil."));
+}
+
+// A column filter editor holding what a test gives it.
+class TStandInFilterEdit : public TColumnFilterEditAbs {
+public:
+  TStandInFilterEdit(TKind kind, bool active, bool holds)
+      : FKind(kind), FActive(active), FHolds(holds) {}
+  TKind Kind() override { return FKind; }
+  void Init(TPObject*, TDataDefinition*, bool, const QString&, const QString&,
+            const QString&) override {}
+  bool IsActive() override { return FActive; }
+  QString GetText() override { return QString(); }
+  void Clear() override {}
+  void Apply() override {}
+  void Display() override {}
+  void SetVisible(bool) override {}
+  void AttachToGrid(TPObject*) override {}
+  bool HasValue() override { return FHolds; }
+  QStringList GetValues() override { return Values; }
+  bool GetEmptyValue() override { return EmptyValue; }
+  bool GetYesValue() override { return Yes; }
+  bool GetNoValue() override { return No; }
+  double GetValueFrom() override { return From; }
+  double GetValueTo() override { return To; }
+  TDateFilterSettings GetDateSettings() override { return Date; }
+
+  QStringList Values;
+  bool EmptyValue = false, Yes = false, No = false;
+  double From = 0, To = 0;
+  TDateFilterSettings Date;
+
+private:
+  TKind FKind;
+  bool FActive, FHolds;
+};
+
+// A filter resolver over JSON texts; an empty text stands for none.
+class TStandInResolver : public TFilterResolverAbs {
+public:
+  TStandInResolver(const char* filters, const char* conditionRow, const char* grain,
+                   const char* grouping)
+      : FGrain(QString::fromUtf8(grain)) {
+    if (*filters) FFilters = Parse(QString::fromUtf8(filters))->GetItem(0)->Clone();
+    if (*conditionRow) FRow = Parse(QString::fromUtf8(conditionRow));
+    if (*grouping) FGrouping = Parse(QString::fromUtf8(grouping))->GetItem(0)->Clone();
+  }
+  TJsonValue* GetFiltersJson() override { return FFilters.get(); }
+  TJsonValue* GetGroupingJson() override { return FGrouping.get(); }
+  TJsonValue* GetFilterConditionRow() override { return FRow.get(); }
+  QString GetGrainTypeText() override { return FGrain; }
+
+private:
+  std::unique_ptr<TJsonValue> FFilters, FRow, FGrouping;
+  QString FGrain;
+};
+
+std::unique_ptr<TStandInFilterEdit> DateFilter(int type, bool active) {
+  auto edit = PMake<TStandInFilterEdit>(TColumnFilterEditAbs::fkDate, active, true);
+  edit->Date.FilterType = type;
+  edit->Date.Active = active;
+  edit->Date.DefinedType = 7;
+  edit->Date.ClosedType = 202612;
+  edit->Date.TimeGrain = 3;
+  edit->Date.PrevDuration = 2;
+  edit->Date.NextDuration = 1;
+  edit->Date.IsActual = true;
+  edit->Date.FirstDate = JsonTextToDate(QStringLiteral("2026-01-01"));
+  edit->Date.SecondDate = JsonTextToDate(QStringLiteral("2026-01-31 12:30:00"));
+  return edit;
+}
+
+TEST(BrowseSettings, TheBrowseMemberOfEveryKindOfGridState) {
+  auto yes = PMake<TStandInFilterEdit>(TColumnFilterEditAbs::fkBoolean, true, true);
+  yes->Yes = true;
+  auto amount = PMake<TStandInFilterEdit>(TColumnFilterEditAbs::fkAmount, true, true);
+  amount->From = 100.5;
+  auto dictionary = PMake<TStandInFilterEdit>(TColumnFilterEditAbs::fkDictionary, false, true);
+  dictionary->Values = {QStringLiteral("5"), QStringLiteral("12"), QStringLiteral("x")};
+  dictionary->EmptyValue = true;
+  auto unused = PMake<TStandInFilterEdit>(TColumnFilterEditAbs::fkBoolean, false, false);
+  auto plain = PMake<TStandInFilterEdit>(TColumnFilterEditAbs::fkPlain, true, true);
+  auto defined = DateFilter(1, true), closed = DateFilter(2, true), relative = DateFilter(3, false),
+       fixed = DateFilter(4, true);
+  TStandInResolver filtersOnly(R"({"filters":[{"name":"id_city","definition":"[3]"}]})", "", "",
+                               "");
+  TStandInResolver pivot(R"({"filters":[{"name":"year","definition":"2026"}]})",
+                         R"({"pivot_settings":true})", "3", "");
+  TStandInResolver pivotByDate(R"({"filters":[{"name":"year","definition":"2026"}]})",
+                               R"({"pivot_settings":"1","pivot_date_column_name":"doc_date"})", "3",
+                               R"({"order_of_grouping":{"id_city":"0"}})");
+  TStandInResolver nothingFiltered(R"({"filters":[]})", R"({"pivot_settings":true})", "", "");
+  auto panelSettings = Parse(QStringLiteral(
+      R"({"grids":[{"id_sys_option":1001,"id_sys_view":0,"name":"kontrahenci",)"
+      R"("column_list":["name","code"],"column_to_sort":"code",)"
+      R"("filter_column":[{"column_name":"active","yes_value":"1","no_value":"0"}],)"
+      R"("column_list_width":[{"column_name":"name","column_width":120}],)"
+      R"("column_list_to_remove":[],"column_list_to_add":["nip"],"group_column_list":["city"]}]})"));
+  TJsonValue* firstSaved = panelSettings->FindChild(QStringLiteral("grids"))->GetItem(0);
+
+  // One grid's state; what a case leaves out is the default of a grid nobody touched.
+  struct Grid {
+    bool moved = false;
+    const char* sort = "";
+    bool dismissed = false;
+    bool searchMode = false;
+    QList<TColumnFilterEntry> filters = {};
+    TFilterResolverAbs* resolver = nullptr;
+    bool keep = false;
+    const char* error = "";
+  };
+  const QString head = QStringLiteral(R"("browse":{"id_sys_browse":77,"grids":[)");
+  const QString entry =
+      QStringLiteral(R"({"id_sys_option":1001,"id_sys_view":0,"name":"kontrahenci",)");
+  const QString columns = QStringLiteral(R"("column_list":["code","name"])");
+  const QString failed =
+      QStringLiteral("Wystąpił błąd podczas zapisu ustawień: TBrowsePanelDst.SaveSetFromBrowse - ");
+  const struct {
+    const char* name;
+    QList<Grid> grids;
+    QString expected;
+    QStringList messages;
+  } cases[] = {
+      {"nothing changed", {Grid{}, Grid{}}, QString(), {}},
+      {"column filters while the column search is off",
+       {Grid{.filters = {{"active", yes.get()}}}},
+       QString(),
+       {}},
+      {"a boolean filter without values",
+       {Grid{.searchMode = true,
+             .filters = {{"active", yes.get()}, {"city", unused.get()}, {"notes", plain.get()}}}},
+       head + entry + columns +
+           R"(,"filter_column":[{"column_name":"active","yes_value":"1","no_value":"0"}]}]})",
+       {}},
+      {"an amount filter with an open end",
+       {Grid{.moved = true, .filters = {{"net_value", amount.get()}}}},
+       head + entry + columns +
+           R"(,"filter_column":[{"column_name":"net_value","min_value":"100.5","max_value":"0"}]}]})",
+       {}},
+      {"a dictionary with the empty value and an id that is no number",
+       {Grid{.moved = true, .filters = {{"id_city", dictionary.get()}}}},
+       head + entry + columns +
+           R"(,"filter_column":[{"column_name":"id_city","values":[5,12],"empty_value":"1"}]}]})",
+       {}},
+      {"a date filter of each type",
+       {Grid{.searchMode = true,
+             .filters = {{"a", defined.get()},
+                         {"b", closed.get()},
+                         {"c", relative.get()},
+                         {"d", fixed.get()}}}},
+       head + entry + columns +
+           R"(,"filter_column":[)"
+           R"({"column_name":"a","definition":{"active":"1","filter_type":"1","defined_type":"7"}},)"
+           R"({"column_name":"b","definition":{"active":"1","filter_type":"2","closed_type":"202612"}},)"
+           R"({"column_name":"c","definition":{"active":"0","filter_type":"3","time_grain":"3","prev_duration":"2","next_duration":"1","is_actual":"1"}},)"
+           R"({"column_name":"d","definition":{"active":"1","filter_type":"4","first_date":"2026-01-01","second_date":"2026-01-31 12:30:00"}}]}]})",
+       {}},
+      {"sorted descending, pivot columns left out, a dismissed bar",
+       {Grid{.sort = "name", .dismissed = true}},
+       head + entry +
+           R"("hide_info_panel":"-1","column_to_sort":"name","sort_direction_grow":false,)" +
+           columns + "}]}",
+       {}},
+      {"the resolver's filters",
+       {Grid{.resolver = &filtersOnly}},
+       head + entry + R"("filters":[{"name":"id_city","definition":"[3]"}],)" + columns + "}]}",
+       {}},
+      {"a pivot without grain",
+       {Grid{.resolver = &pivot}},
+       head + entry +
+           R"("filters":[{"name":"year","definition":"2026"}],"pivot":{"value_column_name":"net_value"},)" +
+           columns + "}]}",
+       {}},
+      {"a pivot by a date column with its grouping",
+       {Grid{.resolver = &pivotByDate}},
+       head + entry +
+           R"("filters":[{"name":"year","definition":"2026"}],)"
+           R"("pivot":{"value_column_name":"net_value","grain_type":"3","pivot_date_column_name":"doc_date"},)"
+           R"("order_of_grouping":{"id_city":"0"},)" +
+           columns + "}]}",
+       {}},
+      {"a resolver that filters nothing is no change",
+       {Grid{.resolver = &nothingFiltered}},
+       QString(),
+       {}},
+      {"keeping the columns copies the first saved entry",
+       {Grid{.moved = true, .sort = "name", .filters = {{"active", yes.get()}}, .keep = true}},
+       head + entry +
+           R"("column_list":["name","code"],)"
+           R"("filter_column":[{"column_name":"active","yes_value":"1","no_value":"0"}],)"
+           R"("column_list_width":[{"column_name":"name","column_width":120}],)"
+           R"("column_list_to_add":["nip"],"group_column_list":["city"]}]})",
+       {}},
+      {"a grid without data ends the entries, those before it are saved",
+       {Grid{.moved = true}, Grid{.error = "wGrid.Data = nil."}, Grid{.moved = true}},
+       head + entry + columns + "}]}",
+       {failed + "wGrid.Data = nil."}},
+      {"a grid without columns first: nothing to save",
+       {Grid{.error = "wGrid.Data.ColumnList = nil."}, Grid{.moved = true}},
+       QString(),
+       {failed + "wGrid.Data.ColumnList = nil."}},
+  };
+  for (const auto& c : cases) {
+    ScriptedDialogs dialogs;
+    for (const QString& message : c.messages) dialogs.Expect(message, TModalResult::Ok);
+    QList<TGridSettingsState> states;
+    for (const Grid& grid : c.grids) {
+      TGridSettingsState state;
+      state.OptionId = 1001;
+      state.Name = QStringLiteral("kontrahenci");
+      state.Columns = {QStringLiteral("code"), QStringLiteral("_pvt_2026_01"),
+                       QStringLiteral("name")};
+      state.ColumnsMoved = grid.moved;
+      state.SortColumn = QString::fromUtf8(grid.sort);
+      state.Ascending = false;
+      state.InfoBarDismissed = grid.dismissed;
+      state.SearchColumnMode = grid.searchMode;
+      state.ColumnFilters = grid.filters;
+      state.Resolver = grid.resolver;
+      state.KeepColumns = grid.keep;
+      state.FirstSaved = firstSaved;
+      if (*grid.error)
+        state.Error =
+            QStringLiteral("TBrowsePanelDst.SaveSetFromBrowse - ") + QString::fromUtf8(grid.error);
+      states << state;
+    }
+    EXPECT_EQ(BrowseSettingsText(77, 1001, states).toStdString(), c.expected.toStdString())
+        << c.name;
+    EXPECT_TRUE(dialogs.AllAnswered()) << c.name;
+    EXPECT_EQ(dialogs.Seen().size(), c.messages.size()) << c.name;
+  }
+}
+
+TEST(BrowseSettings, TheWorkContextTakesThePivotOfTheManagersResolver) {
+  TOptionManager manager;
+  EXPECT_EQ(manager.PivotJson(), QString());
+  manager.SetFilterResolver(PMake<TStandInResolver>(
+      "", R"({"pivot_settings":true,"pivot_date_column_name":"doc_date"})", "", ""));
+  EXPECT_EQ(
+      manager.PivotJson(),
+      QStringLiteral(R"({"value_column_name":"net_value","pivot_date_column_name":"doc_date"})"));
+  manager.SetFilterResolver(PMake<TStandInResolver>("", R"({"pivot_settings":false})", "3", ""));
+  EXPECT_EQ(manager.PivotJson(), QString());
+}
+
+// Tells what the factory handed over and answers a resolver, or a cancelled filter.
+class TRecordingResolvers : public IFilterResolvers {
+public:
+  std::unique_ptr<TFilterResolverAbs> CreateForView(qint64 viewId, TJsonValue* filters,
+                                                    TJsonValue* pivot, TJsonValue* grouping,
+                                                    bool& cancelled) override {
+    const auto text = [](TJsonValue* node) {
+      return node ? node->GetJson() : QStringLiteral("nil");
+    };
+    Seen << QString::number(viewId) + u' ' + text(filters) + u' ' + text(pivot) + u' ' +
+                text(grouping);
+    cancelled = Cancel;
+    if (Cancel) return nullptr;
+    auto made = PMake<TStandInResolver>("", "", "", "");
+    Made = made.get();
+    return made;
+  }
+  QStringList Seen;
+  bool Cancel = false;
+  TFilterResolverAbs* Made = nullptr;
+};
+
+TEST(BrowseSettings, TheFactoryHandsTheComponentsSavedMembersToItsViewsResolver) {
+  TRecordingResolvers resolvers;
+  IFilterResolvers* previous = InstallService<IFilterResolvers>(&resolvers);
+  auto settings = Parse(QStringLiteral(
+      R"({"grids":[{"id_sys_option":1001,"id_sys_view":5,"name":"kontrahenci","filters":[1]},)"
+      R"({"id_sys_option":1001,"id_sys_view":5,"name":"inni","filters":[9]},)"
+      R"({"id_sys_option":1001,"id_sys_view":5,"name":"kontrahenci","filters":[2],)"
+      R"("pivot":{"value_column_name":"net_value"},"order_of_grouping":{"id_city":"0"}}]})"));
+  TLayoutBrowse layout;
+  layout.Settings = settings.get();
+  TComponentLayoutData row;
+  row.WindowComponent = TWindowComponentKind::wcOption;
+  row.IdSysOption = 1001;
+  row.IdSysView = 5;
+  row.Name = QStringLiteral("kontrahenci");
+
+  std::unique_ptr<TOptionManagerAbs> manager =
+      TOptionManagerFactory::CreateForBrowse(nullptr, &row, &layout);
+  ASSERT_TRUE(manager);
+  EXPECT_EQ(
+      resolvers.Seen,
+      QStringList{QStringLiteral(R"(5 [2] {"value_column_name":"net_value"} {"id_city":"0"})")});
+  EXPECT_EQ(manager->GetFilterResolver(), resolvers.Made);
+  manager.reset();
+
+  resolvers.Cancel = true;
+  EXPECT_FALSE(TOptionManagerFactory::CreateForBrowse(nullptr, &row, &layout));
+  row.IdSysView = 0;
+  resolvers.Seen.clear();
+  manager = TOptionManagerFactory::CreateForBrowse(nullptr, &row, &layout);
+  EXPECT_TRUE(manager && !manager->GetFilterResolver());
+  EXPECT_TRUE(resolvers.Seen.isEmpty());
+  manager.reset();
+  InstallService<IFilterResolvers>(previous);
 }
 
 }  // namespace
