@@ -845,7 +845,7 @@ QString GridSettingsEntryText(const TGridSettingsState& state) {
   if (state.KeepColumns) {
     for (const char* key : {"column_list", "filter_column", "column_list_to_remove",
                             "column_list_width", "column_list_to_add", "group_column_list"})
-      CopyMember(members, state.FirstSaved, key);
+      CopyMember(members, state.KeptFrom, key);
     return u'{' + members.join(u',') + u'}';
   }
   if (!state.SortColumn.isEmpty()) {
@@ -861,6 +861,13 @@ QString GridSettingsEntryText(const TGridSettingsState& state) {
     CopyMember(members, state.Saved, key);
   AddMember(members, QStringLiteral("filter_column"), ColumnFiltersText(state.ColumnFilters));
   return u'{' + members.join(u',') + u'}';
+}
+
+TJsonValue* KeptColumnsSource(TJsonValue* ownEntry, TJsonValue* panelSettings) {
+  // Another grid's columns would be applied to this one when the window opens next.
+  if (ownEntry) return ownEntry;
+  TJsonValue* grids = panelSettings ? panelSettings->FindChild(QStringLiteral("grids")) : nullptr;
+  return grids && grids->Count() > 0 ? grids->GetItem(0) : nullptr;
 }
 
 TGridSettingsState ReadGridSettingsState(TOptionManager* manager, TJsonValue* panelSettings) {
@@ -896,8 +903,7 @@ TGridSettingsState ReadGridSettingsState(TOptionManager* manager, TJsonValue* pa
       state.ColumnFilters.append({filterRow.EditKey(i), filterRow.EditAt(i)});
   }
   state.KeepColumns = manager->KeepsColumns();
-  TJsonValue* grids = panelSettings ? panelSettings->FindChild(QStringLiteral("grids")) : nullptr;
-  state.FirstSaved = grids && grids->Count() > 0 ? grids->GetItem(0) : nullptr;
+  state.KeptFrom = KeptColumnsSource(state.Saved, panelSettings);
   return state;
 }
 

@@ -159,10 +159,9 @@ struct TGridSettingsState {
   TFilterResolverAbs* Resolver = nullptr;
   // The model's column filter editors in the order they were made.
   QList<TColumnFilterEntry> ColumnFilters;
-  // The manager keeps the saved column settings: they are copied from the first entry of the
-  // "grids" the panel read (FirstSaved, nil for none).
+  // The manager keeps the saved column settings: they are copied from KeptFrom (nil for none).
   bool KeepColumns = false;
-  TJsonValue* FirstSaved = nullptr;
+  TJsonValue* KeptFrom = nullptr;
   // What a broken grid lacks; such a grid gets no entry.
   QString Error;
 };
@@ -171,6 +170,9 @@ struct TGridSettingsState {
 QString GridSettingsEntryText(const TGridSettingsState& state);
 // The array of the column filters that are active or hold a value; empty for none.
 QString ColumnFiltersText(const QList<TColumnFilterEntry>& filters);
+// The saved entry a manager that keeps its columns copies them from: its own when the panel read
+// one, else the first of the panel's "grids"; nil for none.
+TJsonValue* KeptColumnsSource(TJsonValue* ownEntry, TJsonValue* panelSettings);
 // The grid's state as its manager holds it; the information bar's state is taken into the
 // manager first. A grid without grid data or without columns gets its Error.
 TGridSettingsState ReadGridSettingsState(TOptionManager* manager, TJsonValue* panelSettings);

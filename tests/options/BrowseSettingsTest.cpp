@@ -178,7 +178,7 @@ TEST(BrowseSettings, TheBrowseMemberOfEveryKindOfGridState) {
       R"("filter_column":[{"column_name":"active","yes_value":"1","no_value":"0"}],)"
       R"("column_list_width":[{"column_name":"name","column_width":120}],)"
       R"("column_list_to_remove":[],"column_list_to_add":["nip"],"group_column_list":["city"]}]})"));
-  TJsonValue* firstSaved = panelSettings->FindChild(QStringLiteral("grids"))->GetItem(0);
+  TJsonValue* keptEntry = panelSettings->FindChild(QStringLiteral("grids"))->GetItem(0);
 
   // One grid's state; what a case leaves out is the default of a grid nobody touched.
   struct Grid {
@@ -300,7 +300,7 @@ TEST(BrowseSettings, TheBrowseMemberOfEveryKindOfGridState) {
       state.ColumnFilters = grid.filters;
       state.Resolver = grid.resolver;
       state.KeepColumns = grid.keep;
-      state.FirstSaved = firstSaved;
+      state.KeptFrom = keptEntry;
       if (*grid.error)
         state.Error =
             QStringLiteral("TBrowsePanelDst.SaveSetFromBrowse - ") + QString::fromUtf8(grid.error);
@@ -311,6 +311,15 @@ TEST(BrowseSettings, TheBrowseMemberOfEveryKindOfGridState) {
     EXPECT_TRUE(dialogs.AllAnswered()) << c.name;
     EXPECT_EQ(dialogs.Seen().size(), c.messages.size()) << c.name;
   }
+}
+
+TEST(BrowseSettings, KeptColumnsComeFromTheGridsOwnEntryBeforeTheFirstOne) {
+  auto settings = Parse(QStringLiteral(
+      R"({"grids":[{"name":"groups","column_list":["code"]},{"name":"goods","column_list":["ean"]}]})"));
+  TJsonValue* grids = settings->FindChild(QStringLiteral("grids"));
+  EXPECT_EQ(KeptColumnsSource(grids->GetItem(1), settings.get()), grids->GetItem(1));
+  EXPECT_EQ(KeptColumnsSource(nullptr, settings.get()), grids->GetItem(0));
+  EXPECT_EQ(KeptColumnsSource(nullptr, nullptr), nullptr);
 }
 
 TEST(BrowseSettings, TheWorkContextTakesThePivotOfTheManagersResolver) {
