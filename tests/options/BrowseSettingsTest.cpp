@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QtWidgets/QWidget>
 #include <memory>
 
+#include "datamodel/GridData.h"
 #include "datamodel/LayoutTablesForms.h"
 #include "editing/ModelParts.h"
+#include "forms/TitlePanels.h"
 #include "foundation/Json.h"
 #include "foundation/JsonParser.h"
 #include "foundation/Services.h"
@@ -320,6 +323,37 @@ TEST(BrowseSettings, KeptColumnsComeFromTheGridsOwnEntryBeforeTheFirstOne) {
   EXPECT_EQ(KeptColumnsSource(grids->GetItem(1), settings.get()), grids->GetItem(1));
   EXPECT_EQ(KeptColumnsSource(nullptr, settings.get()), grids->GetItem(0));
   EXPECT_EQ(KeptColumnsSource(nullptr, nullptr), nullptr);
+}
+
+TEST(BrowseSettings, AManagersGridIsReadWithItsDismissedBarResolverAndKeptColumns) {
+  auto settings = Parse(QStringLiteral(
+      R"({"grids":[{"id_sys_option":0,"id_sys_view":0,"name":"other","column_list":["x"]},)"
+      R"({"id_sys_option":0,"id_sys_view":0,"name":"","column_list":["code","name"],)"
+      R"("column_list_to_add":["nip"]}]})"));
+  auto data = std::make_unique<TGridData>();
+  auto column = PMake<TGridColumnString>();
+  column->Name = QStringLiteral("code");
+  data->AddColumn(std::move(column));
+  TOptionManager manager;
+  manager.SetSettings(settings.get());
+  QWidget parent;
+  QWidget* component = manager.CreateComponent(&parent, 0, nullptr);
+  ASSERT_NE(component, nullptr);
+  manager.GetGridLink()->SetGridData(data.get());
+  auto* bar = PNew<TInfoPanel>(nullptr);
+  bar->setParent(component);
+  bar->DismissButton()->click();
+  manager.SetFilterResolver(
+      PMake<TStandInResolver>(R"({"filters":[{"name":"year","definition":"2026"}]})", "", "", ""));
+  manager.SetKeepColumns(true);
+
+  const TGridSettingsState state = ReadGridSettingsState(&manager, settings.get());
+  EXPECT_TRUE(manager.IsInfoBarDismissed());
+  EXPECT_EQ(GridSettingsEntryText(state).toStdString(),
+            R"({"id_sys_option":0,"id_sys_view":0,"name":"",)"
+            R"("filters":[{"name":"year","definition":"2026"}],"hide_info_panel":"-1",)"
+            R"("column_list":["code","name"],"column_list_to_add":["nip"]})");
+  manager.GetGridLink()->SetGridData(nullptr);
 }
 
 TEST(BrowseSettings, TheWorkContextTakesThePivotOfTheManagersResolver) {
