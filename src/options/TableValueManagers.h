@@ -56,6 +56,10 @@ public:
   void LinkToMaster(TOptionManager* master);
 
   // IDataModelOwner
+  // Without a panel nothing is built: the rows are read once the relation names the record.
+  void Rebuild() override {
+    if (FComponent) RefreshComponent();
+  }
   IDataModelOwner* GetParentOwner() override;
   bool HasRelations() override { return FLinkedModel != nullptr; }
   bool WaitsForMasters() override;

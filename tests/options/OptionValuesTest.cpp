@@ -299,4 +299,124 @@ TEST_F(OptionRebuildTest, AKind3OptionFieldShowingSeveralRowsInAGridRebuildsAndL
   EXPECT_FALSE(buffer.NeedsRebuild(&alone));
 }
 
+// A record's manager over contractors and an option field of contact persons, read from a
+// scripted peer that counts the selects.
+class OptionLinkTest : public DescriptorTest {
+protected:
+  void SetUp() override {
+    DescriptorTest::SetUp();
+    AddOption(Contractors, QStringLiteral("contractor"));
+    AddField(100100, Contractors, QStringLiteral("id"), 2);
+    AddField(100101, Contractors, QStringLiteral("name"));
+    AddOption(Goods, QStringLiteral("goods"));
+    AddField(100300, Goods, QStringLiteral("id"), 2);
+    AddOption(Contacts, QStringLiteral("contact_person"));
+    AddField(101000, Contacts, QStringLiteral("id"), 2);
+    // The link field is found whatever its letter case.
+    AddField(101001, Contacts, QStringLiteral("ID_Contractor"), 3);
+    AddField(101002, Contacts, QStringLiteral("name"));
+    Load();
+    standIns.Install<IModelParts>(&parts);
+    standIns.Install<IModelFilterFactory>(&filters);
+    standIns.Install<IMasterDetailRuntime>(&runtime);
+    standIns.Install<IValueManagers>(&managers);
+    definition.Name = QStringLiteral("contacts");
+    definition.LookupFieldId = Contacts;
+  }
+  void TearDown() override {
+    values.clear();
+    masters.clear();
+    DescriptorTest::TearDown();
+  }
+  // A record's manager of the option with the row of that id current; the option's rows are
+  // read unless the descriptor holds them already.
+  TOptionManager* Master(qint64 optionId, qint64 actId, bool read = true) {
+    masters.push_back(PMake<TOptionManager>());
+    TOptionManager* master = masters.back().get();
+    if (read) Answer(QStringLiteral(R"({"11":{"id":11,"name":"A"},"12":{"id":12,"name":"B"}})"));
+    master->CreateManager(nullptr, nullptr, QString(), nullptr, nullptr, QString(), 0, 0, optionId);
+    EXPECT_NE(master->GetModel()->GetGrid(), nullptr);
+    master->GetModel()->SetActRow(master->GetModel()->GetTable()->FindRowById(actId));
+    return master;
+  }
+  TOptionData* Value() {
+    values.push_back(PMake<TOptionData>());
+    values.back()->SetDefinition(&definition);
+    return values.back().get();
+  }
+  // The text of the request at that index.
+  QString Request(int index) const { return peer.Frames().value(index).json; }
+
+  static constexpr qint64 Contractors = 1001;
+  static constexpr qint64 Goods = 1003;
+  static constexpr qint64 Contacts = 1010;
+  TTestModelParts parts;
+  THoldingFilters filters;
+  TManualRuntime runtime;
+  TOptionValueManagers managers;
+  TDataDefinition definition;
+  std::vector<std::unique_ptr<TOptionManager>> masters;
+  // Declared after the masters: the values, whose managers follow them, go first.
+  std::vector<std::unique_ptr<TOptionData>> values;
+};
+
+TEST_F(OptionLinkTest, TheValuesManagerFollowsTheRecordByIdAndTheMasterOptionsName) {
+  TOptionManager* record = Master(Contractors, 11);
+  TOptionData* value = Value();
+  const int before = Requests();
+  // The contacts' option is held whole by the descriptor: its table is read once as the
+  // manager is made; then the record's contacts.
+  Answer(QStringLiteral(R"({"5":{"id":5,"ID_Contractor":11,"name":"Anna"},)"
+                        R"("6":{"id":6,"ID_Contractor":12,"name":"Jan"}})"));
+  Answer(QStringLiteral(R"({"5":{"id":5,"ID_Contractor":11,"name":"Anna"}})"));
+  managers.LinkToMaster(value, record);
+  auto* manager = dynamic_cast<TOptionValueManager*>(value->GetManager());
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(manager->GetMasterManager(), record);
+  EXPECT_EQ(manager->GetParentOwner(), static_cast<IDataModelOwner*>(record));
+  EXPECT_TRUE(manager->HasRelations());
+  EXPECT_FALSE(manager->WaitsForMasters());
+  // The contacts were read at once for the current contractor, named in the work context.
+  ASSERT_EQ(Requests(), before + 2);
+  EXPECT_FALSE(Request(before).contains(QStringLiteral("master_rel")));
+  EXPECT_TRUE(Request(before + 1).contains(QStringLiteral("master_rel")))
+      << Request(before + 1).toStdString();
+  EXPECT_TRUE(Request(before + 1).contains(QStringLiteral(R"("fieldname":"ID_Contractor")")));
+  EXPECT_TRUE(Request(before + 1).contains(QStringLiteral(R"("value":"11")")));
+  TFieldDstAbs* link = manager->GetModel()->GetTable()->FindField(QStringLiteral("id_contractor"));
+  ASSERT_NE(link, nullptr);
+  EXPECT_FALSE(manager->GetModel()->IsFieldVisible(link)) << "the link is no column";
+  // Linking again to the same record reads nothing more.
+  managers.LinkToMaster(value, record);
+  EXPECT_EQ(Requests(), before + 2);
+
+  // The record moves: the contacts follow with the new id.
+  Answer(QStringLiteral("{}"));
+  record->GetModel()->SetActRow(record->GetModel()->GetTable()->FindRowById(12));
+  EXPECT_EQ(Requests(), before + 3);
+  EXPECT_TRUE(Request(before + 2).contains(QStringLiteral(R"("value":"12")")));
+
+  // Another record's manager takes the value over; the first one no longer moves it.
+  TOptionManager* other = Master(Contractors, 11, false);
+  Answer(QStringLiteral("{}"));
+  managers.LinkToMaster(value, other);
+  EXPECT_EQ(manager->GetMasterManager(), other);
+  const int linked = Requests();
+  record->GetModel()->SetActRow(record->GetModel()->GetTable()->FindRowById(11));
+  EXPECT_EQ(Requests(), linked);
+}
+
+TEST_F(OptionLinkTest, AMasterWhoseOptionTheRowsDoNotNameLinksNoRelation) {
+  TOptionManager* goods = Master(Goods, 11);
+  TOptionData* value = Value();
+  // The contacts' option is held whole: its table is read once as the manager is made.
+  Answer(QStringLiteral("{}"));
+  managers.LinkToMaster(value, goods);
+  auto* manager = dynamic_cast<TOptionValueManager*>(value->GetManager());
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(manager->GetMasterManager(), goods);
+  EXPECT_FALSE(manager->HasRelations());
+  EXPECT_FALSE(manager->WaitsForMasters());
+}
+
 }  // namespace
