@@ -7,7 +7,9 @@
 #include "datamodel/TableDst.h"
 #include "editing/DataModel.h"
 #include "editing/MasterDetail.h"
+#include "editing/ModelParts.h"
 #include "editing/OptionValues.h"
+#include "foundation/Services.h"
 
 TTableDomainOptionManager* TTableDomainOptionManager::ForTableValue(TTableData* value,
                                                                     TCacheLayoutTable* cache,
@@ -75,6 +77,12 @@ void TOptionValueManager::LinkToMaster(TOptionManager* master) {
   if (!masterField || !linkField) return;
   // Another record's manager: the relation to the previous one goes.
   FModel->MasterRelations().ClearMasterRelations();
+  FLinkedModel = nullptr;
+  // Without the conditions the rows of every record would show: the model lets go of them.
+  if (!CanMakeConditions(linkField)) {
+    FModel->SetTable(nullptr, false, false);
+    return;
+  }
   FLinkedModel = masterModel;
   FModel->AddExcludedField(linkField);
   FModel->MasterRelations().AddMasterRelation(masterModel, masterField, false, QString(), true,
@@ -87,6 +95,15 @@ IDataModelOwner* TOptionValueManager::GetParentOwner() {
 
 bool TOptionValueManager::WaitsForMasters() {
   return FModel && FModel->MasterRelations().WaitsForMasters();
+}
+
+bool TOptionValueManager::CanMakeConditions(TFieldDstAbs* linkField) {
+  try {
+    IModelParts& parts = Service<IModelParts>();
+    return parts.CreateCompoundCondition(true) && parts.CreateValueInSetCondition(linkField);
+  } catch (...) {
+    return false;
+  }
 }
 
 void TOptionValueManager::NotifyOwnerData() {

@@ -88,6 +88,9 @@ public:
   TDataDefinition* GetFieldDefinition() const { return FDefinition; }
 
 private:
+  // Whether the model parts installed make the conditions a relation needs.
+  static bool CanMakeConditions(TFieldDstAbs* linkField);
+
   TOptionData* FValue = nullptr;
   TDataDefinition* FDefinition = nullptr;
   TDataBaseModelDst* FLinkedModel = nullptr;

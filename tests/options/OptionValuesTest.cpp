@@ -419,4 +419,22 @@ TEST_F(OptionLinkTest, AMasterWhoseOptionTheRowsDoNotNameLinksNoRelation) {
   EXPECT_FALSE(manager->WaitsForMasters());
 }
 
+TEST_F(OptionLinkTest, WithoutTheFilteringConditionsTheValueShowsNoneOfTheOtherRecordsRows) {
+  TOptionManager* record = Master(Contractors, 11);
+  // Model parts that cannot make conditions, as before the filtering library provides them.
+  IModelParts noConditions;
+  standIns.Install<IModelParts>(&noConditions);
+  TOptionData* value = Value();
+  Answer(QStringLiteral(R"({"5":{"id":5,"ID_Contractor":11,"name":"Anna"},)"
+                        R"("6":{"id":6,"ID_Contractor":12,"name":"Jan"}})"));
+  managers.LinkToMaster(value, record);
+  auto* manager = dynamic_cast<TOptionValueManager*>(value->GetManager());
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(manager->GetMasterManager(), record);
+  EXPECT_FALSE(manager->HasRelations());
+  EXPECT_EQ(manager->GetModel()->GetTable(), nullptr);
+  EXPECT_EQ(value->RowCount(), 0);
+  standIns.Install<IModelParts>(&parts);
+}
+
 }  // namespace
