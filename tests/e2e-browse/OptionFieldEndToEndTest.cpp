@@ -115,6 +115,7 @@ TEST_F(OptionFieldEndToEnd, TheEmbeddedGridShowsTheEditedContractorsContactsAndT
     TOptionManager* record = OpenOn(c.contractor);
     ASSERT_NE(record, nullptr);
     QStringList shown;
+    const int selects = Logged(QStringLiteral(R"("name":"contact_person")"));
     dialogs.Expect(QStringLiteral("Poprawa pozycji"), TModalResult::Cancel,
                    [&](const TModalRequest& request) {
                      auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
@@ -126,6 +127,8 @@ TEST_F(OptionFieldEndToEnd, TheEmbeddedGridShowsTheEditedContractorsContactsAndT
     EXPECT_TRUE(dialogs.AllAnswered());
     shown.sort();
     EXPECT_EQ(shown, c.contacts);
+    // One select of the contractor's own contacts per window.
+    EXPECT_EQ(Logged(QStringLiteral(R"("name":"contact_person")")), selects + 1);
   }
   // Each window's select of the contacts named its contractor.
   EXPECT_GE(Logged(QStringLiteral("\"fieldname\":\"id_contractor\"")), 3);

@@ -2,8 +2,9 @@
 -- "id_sys_option-pos" names the option of its rows) shown on a tab of its own in the contractor's
 -- edit form. Each contact names its contractor in "id_contractor".
 
-INSERT INTO sys_option (id, name, title, "id_sys_const_item-option_type", id_sys_edit_form, id_sys_browse, is_tree, commit_needed) VALUES
-  (1010, 'contact_person', 'Osoby kontaktowe', 31, 1010, NULL, NULL, NULL);
+-- Never held whole by the viewer: each window reads the contacts of its own contractor.
+INSERT INTO sys_option (id, name, title, "id_sys_const_item-option_type", id_sys_edit_form, id_sys_browse, is_tree, commit_needed, "id_sys_const_list-cache_type") VALUES
+  (1010, 'contact_person', 'Osoby kontaktowe', 31, 1010, NULL, NULL, NULL, 378);
 
 INSERT INTO sys_field (id, id_sys_option, "id_sys_table_domain-parent", fieldname, title, "id_sys_const_item-domain", "id_sys_option-rel", "id_sys_table_domain-fk", id_sys_const_list, ident, required, calculated, field_relation_to_show, param_domain, "id_sys_option-pos") VALUES
   (101001, 1010, NULL, 'id_contractor', 'Kontrahent', 3, 1001, NULL, NULL, NULL, 1, NULL, 'name', NULL, NULL),
