@@ -226,6 +226,45 @@ TEST_F(OptionValueManagersTest, TheEmbeddedGridKeepsAllRecordActionsAndGoesWithI
   EXPECT_EQ(component->MainControl(), nullptr);
 }
 
+// The record's values as far as a test needs them: which changes it heard of.
+class TRecordValues : public TDataEditMap {
+public:
+  TRecordValues() : TDataEditMap(false) {}
+  void ValueChanged(TDataDstAbs* value) override { Heard << value; }
+  QList<TDataDstAbs*> Heard;
+};
+
+TEST_F(OptionValueManagersTest, TheRecordHearsOfItsRowsAfterAWriteAndTheComponentGivesItsKind) {
+  TOptionData value;
+  definition.RowCountKind = 1;
+  value.SetDefinition(&definition);
+  TRecordValues record;
+  value.SetEditMap(&record);
+  auto* manager = dynamic_cast<TOptionValueManager*>(managers.GetManager(&value));
+  ASSERT_NE(manager, nullptr);
+  // While a write runs nothing is told; once it is over the record hears of its rows.
+  manager->SetWriting(true);
+  manager->NotifyOwnerData();
+  EXPECT_TRUE(record.Heard.isEmpty());
+  manager->SetWriting(false);
+  manager->NotifyOwnerData();
+  EXPECT_EQ(record.Heard, QList<TDataDstAbs*>{&value});
+
+  // The row-count kind of the layout row takes over once the component shows the rows.
+  TComponentLayoutData row;
+  row.RowCount = 3;
+  EXPECT_EQ(value.GetRowCountKind(), 1);
+  auto* component = PNew<TOptionComponentEdit>(&definition);
+  std::unique_ptr<IPlaceable> placeable(component->GetPlaceable());
+  component->SetLayoutRow(&row);
+  component->SetParent(&window);
+  component->SetValue(&value);
+  EXPECT_EQ(value.GetRowCountKind(), 3);
+  component->ReleaseValue();
+  EXPECT_EQ(value.GetRowCountKind(), 1);
+  value.SetEditMap(nullptr);
+}
+
 // The form of a record whose option field of row-count kind 3 is rebuilt when the field shows
 // more than one row in a grid.
 class OptionRebuildTest : public DataModelTest {
