@@ -13,6 +13,7 @@
 #include "ProgramServicesEndToEnd.h"
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/GridData.h"
+#include "datamodel/LayoutTablesForms.h"
 #include "datamodel/TableDst.h"
 #include "datamodel/TableFactory.h"
 #include "datamodel/TableRow.h"
@@ -82,6 +83,13 @@ protected:
     EXPECT_NE(component, nullptr);
     if (component) {
       EXPECT_EQ(component->GetEmbeddedManager(), manager);
+      // The layout gave it its row and the window's manager.
+      EXPECT_NE(component->GetLayoutRow(), nullptr);
+      if (component->GetLayoutRow()) {
+        EXPECT_EQ(component->GetLayoutRow()->Name, QStringLiteral("osoby"));
+      }
+      EXPECT_EQ(component->GetParentManager(), record);
+      EXPECT_EQ(manager->GetLayoutRow(), component->GetLayoutRow());
       EXPECT_NE(component->MainControl(), nullptr);
       EXPECT_EQ(component->MainControl(), manager->GetComponent());
     }
