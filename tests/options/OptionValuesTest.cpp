@@ -198,7 +198,13 @@ TEST_F(OptionValueManagersTest, TheEmbeddedGridKeepsAllRecordActionsAndGoesWithI
   row.NoEditBelt = true;
   auto* component = PNew<TOptionComponentEdit>(&definition);
   std::unique_ptr<IPlaceable> placeable(component->GetPlaceable());
-  component->SetLayoutRow(&row);
+  // The layout gives its row and the window's manager; anything else is no manager.
+  TOptionManager record;
+  TPObject stranger;
+  component->SetLayoutSource(&row, &record);
+  component->SetLayoutSource(&row, &stranger);
+  EXPECT_EQ(component->GetLayoutRow(), &row);
+  EXPECT_EQ(component->GetParentManager(), &record);
   component->SetParent(&window);
   {
     TOptionData value;
@@ -207,6 +213,8 @@ TEST_F(OptionValueManagersTest, TheEmbeddedGridKeepsAllRecordActionsAndGoesWithI
     TOptionManager* manager = component->GetEmbeddedManager();
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(manager, value.GetManager());
+    EXPECT_EQ(manager->GetMasterManager(), &record);
+    EXPECT_EQ(manager->GetLayoutRow(), &row);
     EXPECT_TRUE(manager->AllowsInsert()) << "the layout row's no_insert_actions is overridden";
     EXPECT_TRUE(manager->HasActionBelt());
     ASSERT_NE(component->MainControl(), nullptr);
