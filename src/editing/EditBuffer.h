@@ -80,6 +80,11 @@ public:
   virtual void AddRowFromUniversalRow(TUniversalRow* row) { (void)row; }
   // Reads the manager's rows again.
   virtual void Refresh() {}
+  // The row-count kind of the window component the manager shows when it has one, else the
+  // given kind.
+  virtual quint8 GetComponentRowCountKind(quint8 fallback) { return fallback; }
+  // The rows are shown as one row (a single-row panel) rather than in a grid.
+  virtual bool IsOneRow() { return false; }
 };
 
 // What a buffer asks about option and table values; the option managers' library installs it.

@@ -11,8 +11,10 @@
 #include "datamodel/RowCache.h"
 #include "datamodel/TableRow.h"
 #include "editing/ControlAreas.h"
+#include "editing/DataModel.h"
 #include "editing/Domains.h"
 #include "editing/EditBuffer.h"
+#include "editing/OptionValues.h"
 #include "foundation/Services.h"
 #include "foundation/libMessages.h"
 
@@ -287,9 +289,21 @@ void TDataEditManager::DefinitionValueChanged(TDataDstAbs* value) {
 
 bool TDataEditManager::NeedsRebuild(TDataDstAbs* value) {
   TDataDefinition* definition = value->GetDefinition();
-  // Tables and option panels that switch between one row and several are not made here.
-  if (value->IsEmpty()) return false;
-  return definition && definition->DefinitionField;
+  auto* option = dynamic_cast<TOptionData*>(value);
+  // An option value always counts as empty; its rows decide.
+  if (value->IsEmpty() && !option) return false;
+  if (definition && definition->DefinitionField) return true;
+  // Tables that switch between one row and several are not made here.
+  if (!option || option->GetRowCountKind() != 3) return false;
+  IValueManager* manager = option->GetValueManager();
+  if (!manager || manager->IsOneRow() || option->RowCount() <= 1) return false;
+  // The grid goes with the rebuild: its act row is remembered and let go.
+  if (TDataBaseModelDst* model = manager->GetModel()) {
+    TTableRowDstAbs* actRow = model->GetActRow();
+    model->SetPendingActRowId(actRow ? actRow->GetRowId() : 0);
+    model->SetActRow(nullptr);
+  }
+  return true;
 }
 
 void TDataEditManager::RebuildForDefinitionChange(TDataDstAbs* value) {

@@ -14,6 +14,7 @@
 #include "editing/EditComponents.h"
 #include "ui/EditComponent.h"
 
+class TComponentLayoutData;
 class TDataDefinition;
 class TDataDstAbs;
 class TDomainDstAbs;
@@ -117,6 +118,12 @@ public:
   // settings key column and id, without taking the array.
   virtual TJsonValue* GetExtraValue() { return nullptr; }
   virtual QString GetExtraText() { return QString(); }
+  // The layout row the component is placed by and the manager that owns the window, given
+  // before the component gets its parent; embedded option components take them.
+  virtual void SetLayoutSource(TComponentLayoutData* row, TPObject* parentManager) {
+    (void)row;
+    (void)parentManager;
+  }
   virtual void StoreSettings(TJsonValue*, const QString&, qint64) {}
   virtual std::unique_ptr<TJsonValue> ApplySettings(TJsonValue*) { return nullptr; }
 

@@ -117,6 +117,7 @@ void TComponentLayout::BuildField(TComponentLayoutData* row, QWidget* parent) {
   SetPlaceable(component->GetPlaceable(), true);
   FieldComponent = component;
   component->Name = row->Name;
+  component->SetLayoutSource(row, FLayout->ParentManager);
   component->SetParent(parent);
   component->SetCaptionAbove(FLayout->CaptionsAbove);
   component->TabPage = FLayout->GetTopTabPage();

@@ -10,6 +10,7 @@
 #include "datamodel/TableRow.h"
 #include "editing/MasterDetail.h"
 #include "editing/ModelFilterRow.h"
+#include "editing/OptionValues.h"
 #include "editing/ParserTextVariable.h"
 #include "forms/FormEdit.h"
 #include "forms/LayoutEdit.h"
@@ -17,6 +18,7 @@
 #include "foundation/GlobalState.h"
 #include "foundation/Json.h"
 #include "foundation/PTimer.h"
+#include "foundation/Services.h"
 #include "foundation/libMessages.h"
 #include "foundation/libString.h"
 #include "options/Browse.h"
@@ -358,6 +360,8 @@ TOptionManager::TOptionManager() = default;
 TOptionManager::~TOptionManager() {
   if (FRefreshTimer) FRefreshTimer->CancelTaskTimer();
   CloseEditWindow();
+  // The buffer's option values follow this manager's model: they go before it.
+  FEditBuffer.reset();
   if (FLink) FLink->BuildBlocked = true;
   FreeComponent();
   FPlaceable.reset();
@@ -743,6 +747,12 @@ QString TOptionManager::SelectedRowsJson(bool) {
   for (IGridRow* gridRow : FLink->SelectedRows())
     if (TTableRowDstAbs* row = gridRow ? gridRow->GetRow() : nullptr) items << row->GetJson();
   return items.join(u',');
+}
+
+ISubOptionManager* TOptionManager::FindSubManager(TDataDstAbs* value) {
+  // Asking for a table value's manager would make one.
+  if (!dynamic_cast<TOptionData*>(value)) return nullptr;
+  return dynamic_cast<ISubOptionManager*>(Service<IValueManagers>().GetManager(value));
 }
 
 TDataDefinitionList* TOptionManager::GetFieldDefinitions() {

@@ -411,6 +411,8 @@ public:
   TCacheLayoutTable* GetLayoutCache() override { return FLayoutCache; }
   bool NeedsRowLock() override;
   std::unique_ptr<TWorkContextAbs> CreateWorkContext() override;
+  // The manager of an option value of the record being edited.
+  ISubOptionManager* FindSubManager(TDataDstAbs* value) override;
 
   // IContextWindow
   QString OptionName() override { return GetOptionName(); }

@@ -75,6 +75,11 @@ void TOptionComponentEdit::SetValue(TDataDstAbs* value) {
   CreateEmbeddedManager();
 }
 
+void TOptionComponentEdit::SetLayoutSource(TComponentLayoutData* row, TPObject* parentManager) {
+  SetLayoutRow(row);
+  if (auto* manager = dynamic_cast<TOptionManagerAbs*>(parentManager)) SetParentManager(manager);
+}
+
 void TOptionComponentEdit::SetParentManager(TOptionManagerAbs* manager) {
   FOwnerManager = manager;
   if (FEmbeddedManager) FEmbeddedManager->SetMasterManager(manager);

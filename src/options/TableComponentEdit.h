@@ -21,6 +21,8 @@ public:
 
   // The layout row the component is made for; nil for fields without one.
   void SetLayoutRow(TComponentLayoutData* row) { FLayoutRow = row; }
+  // The layout gives its row and the window's manager, which becomes the owner manager.
+  void SetLayoutSource(TComponentLayoutData* row, TPObject* parentManager) override;
   TComponentLayoutData* GetLayoutRow() const { return FLayoutRow; }
   // The manager of the edited record; it becomes the embedded manager's master.
   void SetParentManager(TOptionManagerAbs* manager);

@@ -5,6 +5,7 @@
 #include "datamodel/LayoutTables.h"
 #include "datamodel/SysTables.h"
 #include "editing/Domains.h"
+#include "editing/OptionValues.h"
 #include "forms/DateComponents.h"
 #include "forms/DurationComponents.h"
 #include "forms/EditComponentFactory.h"
@@ -72,7 +73,34 @@ IDataEditComponent* TDateTimeRangeDomain::GetComponentEdit(TDataDefinition* defi
   return PNew<TDateEditRangeComponent>(definition);
 }
 
+TDataDstAbs* TOptionDomain::CreateData(TDataDefinition* definition) {
+  auto* value = PNew<TOptionData>();
+  value->SetDefinition(definition);
+  return value;
+}
+
+IDataEditComponent* TOptionDomain::PutComponentEdit(TPObject* owner, TDataDefinition* definition,
+                                                    int mode) {
+  if (definition->OptionalField) return nullptr;
+  return PutIntoList(GetComponentEdit(definition, nullptr, mode), owner);
+}
+
+IDataEditComponent* TOptionDomain::GetComponentEdit(TDataDefinition* definition, TPComponent*,
+                                                    int) {
+  return PNew<TOptionComponentEdit>(definition);
+}
+
+std::unique_ptr<IGridColumn> TOptionDomain::GetGridColumn() {
+  auto column = PMake<TGridColumnString>();
+  column->SetWidthFactor(40);
+  return column;
+}
+
+void TOptionDomain::PutGridColumn(TGridColumnList*, TFieldDstAbs*, const QString&,
+                                  TGridColumnCompData*, int, const QString&) {}
+
 void RegisterTableDomainClasses(TDomainRegistries& registries) {
+  registries.RegisterFieldDomain(QStringLiteral("100"), PMake<TOptionDomain>());
   registries.SetDefaultTableDomain(PMake<TTableDomain>());
   registries.RegisterTableDomain(QStringLiteral("15"), PMake<TNumerationDomain>());
   registries.RegisterTableDomain(QStringLiteral("19"), PMake<TDateTimeRangeDomain>());

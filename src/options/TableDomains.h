@@ -39,5 +39,25 @@ public:
                                        int mode) override;
 };
 
-// The table-domain ids with a class of their own, and the table domain of every other id.
+// The domain of option-typed fields: the value stands for the rows of the option that the
+// field's "id_sys_option-pos" names, shown in the record's window by the value's own manager.
+class TOptionDomain : public TDomainDstAbs {
+public:
+  TDataDstAbs* CreateData(TDataDefinition* definition) override;
+  // Nothing for an optional field; else the field's own component, added to a component list.
+  IDataEditComponent* PutComponentEdit(TPObject* owner, TDataDefinition* definition,
+                                       int mode) override;
+  IDataEditComponent* GetComponentEdit(TDataDefinition* definition, TPComponent* owner,
+                                       int mode) override;
+  std::unique_ptr<IGridColumn> GetGridColumn() override;
+  // An option-typed field never adds a column to a grid.
+  void PutGridColumn(TGridColumnList* list, TFieldDstAbs* field, const QString& path,
+                     TGridColumnCompData* columnComponent, int columnType,
+                     const QString& text) override;
+  quint8 GetAdjustKind() override { return 0; }
+  quint32 GetDomainKinds() const override { return dkOption; }
+};
+
+// The table-domain ids with a class of their own, the table domain of every other id, and the
+// option domain (field domain 100) that the option managers own.
 void RegisterTableDomainClasses(TDomainRegistries& registries);

@@ -2,8 +2,14 @@
 
 #include "datamodel/DataDefinition.h"
 #include "datamodel/LayoutTablesBase.h"
+#include "datamodel/LayoutTablesForms.h"
 #include "datamodel/SysTables.h"
+#include "datamodel/TableDst.h"
 #include "editing/DataModel.h"
+#include "editing/MasterDetail.h"
+#include "editing/ModelParts.h"
+#include "editing/OptionValues.h"
+#include "foundation/Services.h"
 
 TTableDomainOptionManager* TTableDomainOptionManager::ForTableValue(TTableData* value,
                                                                     TCacheLayoutTable* cache,
@@ -34,8 +40,109 @@ void TTableDomainOptionManager::OpenModel() {
   FModel->SetTable(FValue, false, false);
 }
 
+TOptionValueManager* TOptionValueManager::ForOptionValue(TOptionData* value,
+                                                         TCacheLayoutTable* cache,
+                                                         TDataDefinition* definition) {
+  if (!value || value->IsClosing()) return nullptr;
+  if (auto* kept = dynamic_cast<TOptionValueManager*>(value->GetManager())) return kept;
+  auto manager = PMake<TOptionValueManager>();
+  manager->FDefinition = definition;
+  manager->FValue = value;
+  TOptionValueManager* made = manager.get();
+  value->SetManager(std::move(manager));
+  // Made for one record's window: it never registers with the cache.
+  made->CreateInEditLayout(cache, nullptr, QString(), nullptr, nullptr,
+                           definition ? definition->Name : QString(), 0, 0,
+                           SubOptionIdOf(definition));
+  if (!made->GetOptionDefinition() && definition) made->SetCaption(definition->GetTitle());
+  return made;
+}
+
+qint64 TOptionValueManager::SubOptionIdOf(TDataDefinition* definition) {
+  if (!definition) return 0;
+  return definition->LookupOptionId != 0 ? definition->LookupOptionId : definition->LookupFieldId;
+}
+
+void TOptionValueManager::LinkToMaster(TOptionManager* master) {
+  SetMasterManager(master);
+  TDataBaseModelDst* masterModel = master ? master->GetModel() : nullptr;
+  if (!masterModel || masterModel == FLinkedModel || !FModel) return;
+  TSysOptionDst* masterOption = master->GetOptionDefinition();
+  TTableDst* masterTable = masterModel->GetTable();
+  TTableDst* detailTable = FModel->GetTable();
+  if (!masterOption || !masterTable || !detailTable) return;
+  TFieldDstAbs* masterField = masterTable->FindField(QStringLiteral("id"));
+  TFieldDstAbs* linkField =
+      detailTable->FindField(QStringLiteral("id_") + masterOption->GetOptionName());
+  if (!masterField || !linkField) return;
+  // Another record's manager: the relation to the previous one goes.
+  FModel->MasterRelations().ClearMasterRelations();
+  FLinkedModel = nullptr;
+  // Without the conditions the rows of every record would show: the model lets go of them.
+  if (!CanMakeConditions(linkField)) {
+    FModel->SetTable(nullptr, false, false);
+    return;
+  }
+  FLinkedModel = masterModel;
+  FModel->AddExcludedField(linkField);
+  FModel->MasterRelations().AddMasterRelation(masterModel, masterField, false, QString(), true,
+                                              linkField);
+}
+
+IDataModelOwner* TOptionValueManager::GetParentOwner() {
+  return dynamic_cast<TOptionManager*>(FMasterManager);
+}
+
+bool TOptionValueManager::WaitsForMasters() {
+  return FModel && FModel->MasterRelations().WaitsForMasters();
+}
+
+bool TOptionValueManager::CanMakeConditions(TFieldDstAbs* linkField) {
+  try {
+    IModelParts& parts = Service<IModelParts>();
+    return parts.CreateCompoundCondition(true) && parts.CreateValueInSetCondition(linkField);
+  } catch (...) {
+    return false;
+  }
+}
+
+void TOptionValueManager::NotifyOwnerData() {
+  if (FWriting || !FValue) return;
+  if (TDataEditValuesAbs* map = FValue->GetEditMap()) map->ValueChanged(FValue);
+}
+
+QString TOptionValueManager::MasterRelationConditionJson() {
+  QString text;
+  return FModel ? FModel->MasterRelations().BuildMasterConditionText(text) : QString();
+}
+
+QString TOptionValueManager::MasterConditionText() {
+  QString text;
+  if (FModel) FModel->MasterRelations().BuildMasterConditionText(text);
+  return text;
+}
+
+quint8 TOptionValueManager::GetComponentRowCountKind(quint8 fallback) {
+  if (FComponent && FLayoutRow && FLayoutRow->RowCount != 0) return FLayoutRow->RowCount;
+  return fallback;
+}
+
 IValueManager* TOptionValueManagers::GetManager(TDataDstAbs* value) {
+  if (auto* option = dynamic_cast<TOptionData*>(value))
+    return TOptionValueManager::ForOptionValue(option, option->LayoutCacheForManager(),
+                                               option->GetDefinition());
   auto* table = dynamic_cast<TTableData*>(value);
   if (!table) return nullptr;
   return TTableDomainOptionManager::ForTableValue(table, nullptr, table->GetDefinition());
+}
+
+void TOptionValueManagers::LinkToMaster(TDataDstAbs* value, IEditBufferOwner* owner) {
+  auto* option = dynamic_cast<TOptionData*>(value);
+  auto* master = dynamic_cast<TOptionManager*>(owner);
+  if (!option || !master) return;
+  // A manager made now shares the window's cache.
+  TCacheLayoutTable* cache = master->GetLayoutCache();
+  if (TOptionValueManager* manager = TOptionValueManager::ForOptionValue(
+          option, cache ? cache : option->LayoutCacheForManager(), option->GetDefinition()))
+    manager->LinkToMaster(master);
 }

@@ -1,13 +1,15 @@
 #pragma once
-// The option manager of a table value inside a record: its rows are the value's rows, kept on
-// the client and saved with the record. The value keeps the manager; the edit buffer and the
-// table component reach it through IValueManagers.
+// The option managers of table and option values inside a record. The value keeps its manager;
+// the edit buffer and the embedded components reach it through IValueManagers.
 
 #include "editing/EditBuffer.h"
 #include "options/OptionManager.h"
 
+class TOptionData;
 class TTableData;
 
+// The manager of a table value: its rows are the value's rows, kept on the client and saved
+// with the record.
 class TTableDomainOptionManager : public TOptionManager, public IValueManager {
 public:
   // The value's manager, made on first request for the field's definition.
@@ -38,9 +40,68 @@ private:
   TTableData* FValue = nullptr;
 };
 
-// The managers of option and table values, installed in src/app. A table value gets its own
-// manager on first request; other values have none yet.
+// The option manager of an option value: the rows of the option that the field names and that
+// belong to the edited record. They are read from the server and saved by this manager as they
+// are edited; its master is the manager of the record. The value keeps the manager.
+class TOptionValueManager : public TOptionManager, public IValueManager, public ISubOptionManager {
+public:
+  // The value's manager, made on first request with the cache for the field's definition.
+  static TOptionValueManager* ForOptionValue(TOptionData* value, TCacheLayoutTable* cache,
+                                             TDataDefinition* definition);
+  // The option whose rows the field shows: its look-up option, else its "id_sys_option-pos".
+  static qint64 SubOptionIdOf(TDataDefinition* definition);
+
+  // The master's manager becomes this one's master, and the model a detail of the master's
+  // model by "id_" + the master option's name, which it does not show as a column.
+  void LinkToMaster(TOptionManager* master);
+
+  // IDataModelOwner
+  // Without a panel nothing is built: the rows are read once the relation names the record.
+  void Rebuild() override {
+    if (FComponent) RefreshComponent();
+  }
+  IDataModelOwner* GetParentOwner() override;
+  bool HasRelations() override { return FLinkedModel != nullptr; }
+  bool WaitsForMasters() override;
+  void SetWriting(bool writing) override { FWriting = writing; }
+  // After a write the record hears that the value's rows changed.
+  void NotifyOwnerData() override;
+
+  // IContextWindow: the selects carry the record's link.
+  QString MasterRelationConditionJson() override;
+  QString MasterConditionText() override;
+
+  // IValueManager
+  qint64 GetSubOptionId() override { return FOptionId; }
+  TDataEditManager* GetCurrentEditBuffer() override { return FEditBuffer.get(); }
+  TDataBaseModelDst* GetModel() override { return FModel.get(); }
+  void Refresh() override { TOptionManager::Refresh(); }
+  quint8 GetComponentRowCountKind(quint8 fallback) override;
+
+  // ISubOptionManager: the rows are shown in a grid, never in a single-row panel; each was
+  // saved when its own edit window was confirmed.
+  bool IsRowPanel() override { return false; }
+  void SetParentId(const QString&, qint64) override {}
+  bool SaveRows() override { return true; }
+
+  TOptionData* GetValue() const { return FValue; }
+  TDataDefinition* GetFieldDefinition() const { return FDefinition; }
+
+private:
+  // Whether the model parts installed make the conditions a relation needs.
+  static bool CanMakeConditions(TFieldDstAbs* linkField);
+
+  TOptionData* FValue = nullptr;
+  TDataDefinition* FDefinition = nullptr;
+  TDataBaseModelDst* FLinkedModel = nullptr;
+  bool FWriting = false;
+};
+
+// The managers of option and table values, installed in src/app: each value gets its own
+// manager on first request; other values have none.
 class TOptionValueManagers : public IValueManagers {
 public:
   IValueManager* GetManager(TDataDstAbs* value) override;
+  // An option value follows the option manager of the buffer it joins.
+  void LinkToMaster(TDataDstAbs* value, IEditBufferOwner* owner) override;
 };

@@ -65,6 +65,40 @@ TEST_P(Orders, SelectsWithWhereTextsViewsPagesAndCounts) {
   EXPECT_EQ(client_->Select("sys_user")[std::to_string(CompanyRow(2))]["login"], "demo");
 }
 
+TEST_P(Orders, ADetailsSelectAnswersTheRowsOfTheMasterRowsItsWorkContextNames) {
+  // The work context of a detail names its master rows as "master_rel" conditions.
+  auto related = [](const std::string& type, const Json& values) {
+    Json items = Json::array();
+    for (const Json& value : values)
+      items.push_back({{"fieldname", "id_contractor"}, {"comparison", "="}, {"value", value}});
+    Json condition = {{"kind", "and"},
+                      {"type", type},
+                      {"items", Json::array({{{"kind", "or"}, {"items", items}}})}};
+    return Json{{"work_context", {{"act_option", {{"condition", Json::array({condition})}}}}}};
+  };
+  const std::string first = std::to_string(CompanyRow(1));
+  const std::string second = std::to_string(CompanyRow(2));
+  struct Case {
+    const char* name;
+    Json extra;
+    std::string where;
+    size_t rows;
+  };
+  for (const Case& c :
+       {Case{"no work context", Json::object(), "", 3},
+        Case{"the first contractor", related("master_rel", {first}), "", 2},
+        Case{"the second, as a number", related("master_rel", {CompanyRow(2)}), "", 1},
+        Case{"either", related("master_rel", {first, second}), "", 3},
+        Case{"no master row yet", related("master_rel", {"-1"}), "", 0},
+        Case{"with a where text", related("master_rel", {first}), "name like 'Anna%'", 1},
+        Case{"another kind of condition", related("column", {first}), "", 3}}) {
+    SCOPED_TRACE(c.name);
+    Json rows = client_->Select("contact_person", c.where, c.extra);
+    ASSERT_TRUE(rows.is_object()) << rows.dump();
+    EXPECT_EQ(rows.size(), c.rows);
+  }
+}
+
 TEST_P(Orders, SendsValuesInTheFormsTheViewerReads) {
   Json invoice = Row("invoice", CompanyRow(1));
   EXPECT_EQ(invoice["number"].get<std::string>().rfind("FV/1/", 0), 0u);

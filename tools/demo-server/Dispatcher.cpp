@@ -305,8 +305,40 @@ const OptionDef& OptionOf(const Catalog& catalog, const Json& orderData) {
   return *def;
 }
 
+// A detail's select names the current rows of its masters in its work context (the "master_rel"
+// conditions of the acting option): only the rows that belong to them are answered. Each
+// relation is an "or" of "field = value" items.
+SqlCondition MasterConditionOf(const OptionDef& def, const Json& orderData) {
+  SqlCondition result;
+  if (!orderData.is_object() || !orderData.contains("work_context")) return result;
+  const Json& context = orderData["work_context"];
+  if (!context.is_object() || !context.contains("act_option")) return result;
+  const Json& act = context["act_option"];
+  if (!act.is_object() || !act.contains("condition") || !act["condition"].is_array()) return result;
+  for (const Json& condition : act["condition"]) {
+    if (StringOf(condition, "type") != "master_rel" || !condition.contains("items") ||
+        !condition["items"].is_array())
+      continue;
+    for (const Json& anyOf : condition["items"]) {
+      if (!anyOf.is_object() || !anyOf.contains("items") || !anyOf["items"].is_array()) continue;
+      std::string where;
+      for (const Json& item : anyOf["items"]) {
+        const std::string field = StringOf(item, "fieldname");
+        if (field.empty() || StringOf(item, "comparison") != "=") continue;
+        if (!where.empty()) where += " or ";
+        where += field + " = " +
+                 std::to_string(IntOfValue(item.contains("value") ? item["value"] : Json()));
+      }
+      if (!where.empty())
+        result = AndConditions(std::move(result), ParseWhere("(" + where + ")", ResolverOf(def)));
+    }
+  }
+  return result;
+}
+
 SqlCondition ConditionOf(Store& store, const OptionDef& def, const Json& orderData) {
   SqlCondition condition = ParseWhere(StringOf(orderData, "where"), ResolverOf(def));
+  condition = AndConditions(std::move(condition), MasterConditionOf(def, orderData));
   int64_t view = IntOf(orderData, "view");
   if (view != 0) {
     auto viewWhere = store.ViewWhere(view);

@@ -7,6 +7,7 @@
 #include "editing/DomainValues.h"
 #include "editing/Domains.h"
 #include "editing/EditBuffer.h"
+#include "editing/OptionValues.h"
 #include "filters/RowSelection.h"
 #include "filters/SystemFilter.h"
 #include "forms/DurationComponents.h"
@@ -160,6 +161,37 @@ std::unique_ptr<QWidget> EmbeddedTable() {
   return host;
 }
 
+// An option field of an edit window: the grid of the sub-option's rows with its action belt.
+struct TEmbeddedOption {
+  TDataDefinition definition;
+  std::unique_ptr<TOptionData> value = PMake<TOptionData>();
+  // Declared after the value, so that the component lets go of the value's manager first.
+  std::vector<std::unique_ptr<IPlaceable>> placed;
+};
+
+std::unique_ptr<QWidget> EmbeddedOption() {
+  InstallFormServices();
+  static TOptionValueManagers valueManagers;
+  static TSystemFilterGridData gridData;
+  static TFilterModelParts modelParts;
+  InstallService<IValueManagers>(&valueManagers);
+  InstallService<ITableGridData>(&gridData);
+  InstallService<IModelParts>(&modelParts);
+  auto host = std::make_unique<THost<TEmbeddedOption>>();
+  host->Content = std::make_unique<TEmbeddedOption>();
+  TEmbeddedOption& option = *host->Content;
+  option.definition.Name = QStringLiteral("contacts");
+  option.definition.Title = QStringLiteral("Osoby kontaktowe");
+  option.value->SetDefinition(&option.definition);
+  auto* component = PNew<TOptionComponentEdit>(&option.definition);
+  option.placed.emplace_back(component->GetPlaceable());
+  component->SetParent(host.get());
+  component->SetValue(option.value.get());
+  component->GetPlaceable()->SetBounds(10, 10, 600, 220);
+  host->resize(620, 240);
+  return host;
+}
+
 // A calendar of the kind, on a shown date and time.
 std::unique_ptr<QWidget> Calendar(quint8 kind) {
   auto calendar = std::make_unique<TFormCal>();
@@ -306,5 +338,6 @@ void AddFieldMakers(TGalleryMakers& makers) {
   makers[QStringLiteral("TMonthYearForm")] = MonthPicker;
   makers[QStringLiteral("TNumerationComponent")] = DocumentNumbers;
   makers[QStringLiteral("TTableComponentEdit")] = EmbeddedTable;
+  makers[QStringLiteral("TOptionComponentEdit")] = EmbeddedOption;
   makers[QStringLiteral("TStandardFormEdit fields")] = EditWindowFields;
 }
