@@ -80,6 +80,9 @@ public:
   virtual void AddRowFromUniversalRow(TUniversalRow* row) { (void)row; }
   // Reads the manager's rows again.
   virtual void Refresh() {}
+  // The rows are shown as a single row (a one-row panel) rather than as a grid; a value whose
+  // row-count kind switches between the two has its form rebuilt.
+  virtual bool IsOneRow() { return false; }
 };
 
 // What a buffer asks about option and table values; the option managers' library installs it.

@@ -7,10 +7,13 @@
 #include "datamodel/DataDefinition.h"
 #include "datamodel/DataValue.h"
 #include "datamodel/FieldDst.h"
+#include "datamodel/GridData.h"
+#include "datamodel/LayoutTablesBase.h"
 #include "datamodel/LayoutTablesForms.h"
 #include "datamodel/RowCache.h"
 #include "datamodel/TableRow.h"
 #include "editing/ControlAreas.h"
+#include "editing/DataModel.h"
 #include "editing/Domains.h"
 #include "editing/EditBuffer.h"
 #include "foundation/Services.h"
@@ -287,9 +290,29 @@ void TDataEditManager::DefinitionValueChanged(TDataDstAbs* value) {
 
 bool TDataEditManager::NeedsRebuild(TDataDstAbs* value) {
   TDataDefinition* definition = value->GetDefinition();
-  // Tables and option panels that switch between one row and several are not made here.
-  if (value->IsEmpty()) return false;
-  return definition && definition->DefinitionField;
+  // A table value keeps the manager that shows it; any other value with a manager is an option
+  // value.
+  auto* table = dynamic_cast<TTableData*>(value);
+  IValueManager* manager = table ? dynamic_cast<IValueManager*>(table->GetManager())
+                                 : Service<IValueManagers>().GetManager(value);
+  const bool holdsRows = table || manager;
+  if (value->IsEmpty() && !holdsRows) return false;
+  if (definition && definition->DefinitionField) return true;
+  // Without a manager nothing shows the rows yet: there is no form part to switch.
+  if (!manager || value->GetRowCountKind() != 3) return false;
+  if (table) {
+    // The form is rebuilt when the rows no longer fit the way they are shown: a one-row panel
+    // that now has several rows, or a grid left with one row or none.
+    const int rows = table->GetRowCount();
+    return manager->IsOneRow() ? rows > 1 : rows < 2;
+  }
+  TDataBaseModelDst* model = manager->GetModel();
+  TGridDataAbs* grid = model ? model->GetGridData() : nullptr;
+  if (!manager->IsOneRow() || !grid || grid->GetRowCount() <= 1) return false;
+  // The grid that replaces the panel comes back to the row the panel showed.
+  if (TTableRowDstAbs* actRow = model->GetActRow()) model->SetPendingActRowId(actRow->GetRowId());
+  model->SetActRow(nullptr);
+  return true;
 }
 
 void TDataEditManager::RebuildForDefinitionChange(TDataDstAbs* value) {

@@ -215,4 +215,26 @@ TEST_F(EditingEndToEnd, AnInvoiceGridShowsItsContractorsNamesOnceBuilt) {
   EXPECT_EQ(model->GetActRow(), model->GetGridData()->GetRow(0)->GetRow());
 }
 
+TEST_F(EditingEndToEnd, AnInvoicePrintReadsTheRowsAndShowsTheirContractorsNames) {
+  OpenModel(Invoices);
+  // Printed before any grid was built: the print reads the table itself.
+  std::unique_ptr<TPrintGridData> print = model->GetPrintGridData();
+  ASSERT_NE(print, nullptr);
+  TGridDataAbs* printed = print->GetGridData();
+  ASSERT_NE(printed, nullptr);
+  ASSERT_GT(printed->GetRowCount(), 0);
+  IGridRow* first = printed->FindGridRowById(Company + 1);
+  ASSERT_NE(first, nullptr);
+  TDataDstAbs* contractor = first->GetRow()->GetValueByName(QStringLiteral("id_contractor"));
+  EXPECT_EQ(contractor->GetDisplayText(), QStringLiteral("Zielarnia Pod Lipą Sp. z o.o."));
+  // The grid built afterwards shows the same rows without asking the server again.
+  const int rows = printed->GetRowCount();
+  const int requests = session.LoggedRequests(QStringLiteral(" Q: "));
+  print.reset();
+  TGridDataAbs* grid = model->GetGrid();
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->GetRowCount(), rows);
+  EXPECT_EQ(session.LoggedRequests(QStringLiteral(" Q: ")), requests);
+}
+
 }  // namespace
