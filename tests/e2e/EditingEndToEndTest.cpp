@@ -64,13 +64,11 @@ protected:
     EXPECT_TRUE(dialogs.AllAnswered());
   }
 
-  // A model over the option's table, read at its first build.
-  TTableDst* OpenModel(qint64 optionId) {
+  // A model over a table bound to the option, read at its first build (or replaced then by the
+  // descriptor's table of an option it keeps whole: ask the model for its table afterwards).
+  void OpenModel(qint64 optionId) {
     model = PMake<TDataBaseModelDst>(&owner);
-    std::unique_ptr<TTableDst> table = TTableFactory::CreateBoundTable(optionId);
-    TTableDst* held = table.get();
-    model->SetTable(table.release(), true, true);
-    return held;
+    model->SetTable(TTableFactory::CreateBoundTable(optionId).release(), true, true);
   }
   // A buffer for a new record of the option, as an edit window opens one.
   TDataEditManager* OpenBuffer(qint64 optionId) {
@@ -114,9 +112,10 @@ protected:
 };
 
 TEST_F(EditingEndToEnd, AContractorIsRefusedThenInsertedReadAgainUpdatedAndDeleted) {
-  TTableDst* table = OpenModel(Contractors);
+  OpenModel(Contractors);
   TGridDataAbs* grid = model->GetGrid();
   ASSERT_NE(grid, nullptr);
+  TTableDst* table = model->GetTable();
   ASSERT_GT(grid->GetRowCount(), 0);
   EXPECT_EQ(model->GetActRow(), grid->GetRow(0)->GetRow());
   const int before = table->Count();
@@ -177,8 +176,9 @@ TEST_F(EditingEndToEnd, AContractorIsRefusedThenInsertedReadAgainUpdatedAndDelet
 }
 
 TEST_F(EditingEndToEnd, AnInvoiceIsInsertedThenCommittedAndBothAnswersTellTheUser) {
-  TTableDst* table = OpenModel(Invoices);
+  OpenModel(Invoices);
   ASSERT_NE(model->GetGrid(), nullptr);
+  TTableDst* table = model->GetTable();
   OpenBuffer(Invoices);
   Set("doc_date", QStringLiteral("2026-12-12"));
   Set("id_contractor", QString::number(Company + 1));
