@@ -378,6 +378,7 @@ public:
   void ReloadRow(TTableRowDstAbs* row, int changeKind);
   // The row to make the act row once the next insert is done.
   void SetPendingActRowId(qint64 id) { FPendingActRowId = id; }
+  qint64 GetPendingActRowId() const { return FPendingActRowId; }
   bool IsWriteResortPending() const { return FWriteResortPending; }
   IDataModelOwner* GetOwner() const { return FOwner; }
   bool IsRefreshing() const { return FRefreshing; }

@@ -6,13 +6,17 @@
 #include "EditingTestSupport.h"
 #include "datamodel/DataDefinition.h"
 #include "datamodel/DataValue.h"
+#include "datamodel/GridData.h"
+#include "datamodel/GridRow.h"
 #include "datamodel/LayoutTablesBase.h"
 #include "datamodel/LayoutTablesForms.h"
 #include "datamodel/SysTables.h"
 #include "editing/ControlAreas.h"
+#include "editing/DataModel.h"
 #include "editing/DomainValues.h"
 #include "editing/Domains.h"
 #include "editing/EditBuffer.h"
+#include "editing/TextValues.h"
 #include "foundation/JsonParser.h"
 #include "support/ScriptedDialogs.h"
 
@@ -372,6 +376,77 @@ TEST_F(FormShapingTest, ATableValueRebuildsTheFormWhenItsRowsNoLongerFitHowTheyA
     }
     value.SetRowCountKind(c.kind);
     EXPECT_EQ(buffer->NeedsRebuild(&value), c.rebuilds);
+  }
+}
+
+// Every row of the table, one line each.
+class TAllRowsFilter : public TSystemFilterAbs {
+public:
+  std::unique_ptr<TGridDataAbs> MakeGridData(TTableDst* table, bool& changed) override {
+    changed = true;
+    SetDirty(false);
+    auto grid = PMake<TGridData>();
+    grid->SetTable(table);
+    for (int i = 0; i < table->Count(); ++i) grid->AddRow(table->GetRowByIndex(i));
+    return grid;
+  }
+};
+
+class TAllRowsFilters : public IModelFilterFactory {
+public:
+  std::unique_ptr<TSystemFilterAbs> CreateSystemFilter(TPObject*) override {
+    return PMake<TAllRowsFilter>();
+  }
+};
+
+// The manager of one option value of the record, whose model shows the sub-option's rows.
+class TOptionRows : public IValueManagers, public IValueManager {
+public:
+  IValueManager* GetManager(TDataDstAbs* value) override { return value == Value ? this : nullptr; }
+  qint64 GetSubOptionId() override { return 5001; }
+  TDataBaseModelDst* GetModel() override { return Model; }
+  bool IsOneRow() override { return OneRow; }
+  TDataDstAbs* Value = nullptr;
+  TDataBaseModelDst* Model = nullptr;
+  bool OneRow = false;
+};
+
+TEST_F(FormShapingTest, AnOptionValueLeavingItsOneRowPanelRebuildsTheFormAndComesBackToItsRow) {
+  TAllRowsFilters filters;
+  TOptionRows managers;
+  standIns.Install<IModelFilterFactory>(&filters);
+  standIns.Install<IValueManagers>(&managers);
+  MakeBuffer();
+  const struct {
+    const char* name;
+    bool oneRow;
+    const char* rows;
+    quint8 kind;
+    bool rebuilds;
+  } cases[] = {
+      {"one-row panel now showing two rows", true, R"({"1":{},"2":{}})", 3, true},
+      {"one-row panel showing its row", true, R"({"2":{}})", 3, false},
+      {"grid of two rows", false, R"({"1":{},"2":{}})", 3, false},
+      {"shown the same way whatever the rows", true, R"({"1":{},"2":{}})", 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTableDst* rows = db->AddTable(5001, QString::fromUtf8(c.rows));
+    TDataBaseModelDst model(nullptr);
+    model.SetTable(rows, false, false);
+    ASSERT_NE(model.GetGrid(), nullptr);
+    TTableRowDstAbs* shown = model.GetActRow();
+    ASSERT_NE(shown, nullptr);
+    TStringData value;
+    value.SetRowCountKind(c.kind);
+    managers.Value = &value;
+    managers.Model = &model;
+    managers.OneRow = c.oneRow;
+    EXPECT_EQ(buffer->NeedsRebuild(&value), c.rebuilds);
+    EXPECT_EQ(model.GetActRow(), c.rebuilds ? nullptr : shown);
+    EXPECT_EQ(model.GetPendingActRowId(), c.rebuilds ? shown->GetRowId() : 0);
+    managers.Model = nullptr;
+    model.SetTable(nullptr, false, false);
   }
 }
 
