@@ -588,7 +588,12 @@ TGridGroups* TDataBaseModelDst::GetGroups() {
 }
 
 void TDataBaseModelDst::Refresh(bool fromBuild) {
-  if (!FTable || IsNeverRefreshed()) return;
+  if (!FTable) return;
+  if (IsNeverRefreshed()) {
+    // Nothing to wait for: the descriptor's rows are shown as they are.
+    FAwaitingLoad = false;
+    return;
+  }
   if (FOwner && !FOwner->IsGridShown()) {
     FRefreshDeferred = true;
     return;
