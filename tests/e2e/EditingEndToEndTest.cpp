@@ -116,6 +116,8 @@ TEST_F(EditingEndToEnd, AContractorIsRefusedThenInsertedReadAgainUpdatedAndDelet
   TGridDataAbs* grid = model->GetGrid();
   ASSERT_NE(grid, nullptr);
   TTableDst* table = model->GetTable();
+  // The descriptor keeps the contractors whole: its table replaced the one made for reading.
+  EXPECT_EQ(table, descriptor->FindKeptTable(Contractors));
   ASSERT_GT(grid->GetRowCount(), 0);
   EXPECT_EQ(model->GetActRow(), grid->GetRow(0)->GetRow());
   const int before = table->Count();

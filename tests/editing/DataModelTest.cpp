@@ -807,4 +807,16 @@ TEST_F(OptionModelTest, ADetailWhoseMasterHasNoRowEmptiesATableReadForItAndKeeps
   }
 }
 
+TEST_F(OptionModelTest, ABuiltInTableToBeLoadedIsShownAsTheDescriptorHoldsIt) {
+  db->LoadDictionary(QStringLiteral(R"({"5":{"id":5,"id_sys_const_item-option_type":31}})"),
+                     JsonObjectOf({Field(99, "id", "2")}));
+  TTableDst* held = db->AddTable(5, QString::fromUtf8(kThreeRows));
+  model->SetTable(held, false, true);
+  TGridDataAbs* grid = model->GetGrid();
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->GetRowCount(), 3);
+  EXPECT_EQ(owner.reloads, 0);
+  model->SetTable(nullptr, false, false);
+}
+
 }  // namespace
