@@ -81,6 +81,7 @@ struct TTableDst::TTableState {
   QString UserData;
   QString Where;
   QString ContextKey;
+  TComponentLayoutData* LayoutComponentRow = nullptr;
   std::unique_ptr<TWorkContextAbs> WorkContext;
   std::unique_ptr<TSysOptionDst> OwnedDefinition;
   std::unique_ptr<TRelatedRowList> AdditionalFields;
@@ -351,6 +352,14 @@ bool TTableDst::ShowsDeleted() const { return FState && FState->ShowDeleted; }
 
 void TTableDst::SetShowsDeleted(bool showDeleted) {
   if (showDeleted || FState) State().ShowDeleted = showDeleted;
+}
+
+TComponentLayoutData* TTableDst::GetLayoutComponentRow() const {
+  return FState ? FState->LayoutComponentRow : nullptr;
+}
+
+void TTableDst::SetLayoutComponentRow(TComponentLayoutData* row) {
+  if (row || FState) State().LayoutComponentRow = row;
 }
 
 void TTableDst::TakeDefinition(std::unique_ptr<TSysOptionDst> definition) {

@@ -16,6 +16,7 @@
 #include "foundation/Listeners.h"
 #include "platform/PLists.h"
 
+class TComponentLayoutData;
 class TSysOptionDst;
 class TWorkContextAbs;
 class TFieldDst;
@@ -119,6 +120,9 @@ public:
   // Selected with deleted rows shown (tables made by CreateTableWhere).
   bool ShowsDeleted() const;
   void SetShowsDeleted(bool showDeleted);
+  // The window component whose rows the table holds (not owned); nil for none.
+  TComponentLayoutData* GetLayoutComponentRow() const;
+  void SetLayoutComponentRow(TComponentLayoutData* row);
   // The definition the table owns (a private copy made for a fetch).
   void TakeDefinition(std::unique_ptr<TSysOptionDst> definition);
   TSysOptionDst* GetOwnedDefinition() const;

@@ -39,6 +39,16 @@ public:
 
 }  // namespace
 
+TPrintGridData::TPrintGridData(std::unique_ptr<TGridDataAbs> all,
+                               std::unique_ptr<TGridDataAbs> filtered)
+    : FAll(std::move(all)), FFiltered(std::move(filtered)) {}
+
+// The filtered lines show the whole grid data's: they go first.
+TPrintGridData::~TPrintGridData() {
+  FFiltered.reset();
+  FAll.reset();
+}
+
 TGridGroups::TGridGroups() = default;
 TGridGroups::~TGridGroups() = default;
 
@@ -57,6 +67,8 @@ int TGridGroups::GetFirstGroupColumnCount() const {
   if (FGroups.empty() || !FGroups.front().second) return 0;
   return FGroups.front().second->GetColumnList()->GetCount();
 }
+
+std::unique_ptr<TGridDataAbs> TModelFilterAbs::ApplyApart(TGridDataAbs*) { return nullptr; }
 
 std::unique_ptr<TSystemFilterAbs> IModelFilterFactory::CreateSystemFilter(TPObject*) {
   return PMake<TTableSystemFilter>();
@@ -124,6 +136,7 @@ void TDataBaseModelDst::SetTable(TTableDst* table, bool owns, bool load) {
   if (FOwnedTable.get() != table) FOwnedTable.reset(owns ? table : nullptr);
   FTable = table;
   FLoadTable = load;
+  FAwaitingLoad = load;
   FFirstRowMadeAct = false;
   FKeptColumns.reset();
   FSystemFilter->SetDirty(true);
@@ -169,7 +182,10 @@ void TDataBaseModelDst::OpenOption(qint64 viewId, qint64 optionId) {
       !whole && descriptor->IsDynamicData(optionManager, workContext.get(), viewId, optionId);
   if (!whole && !dynamic) {
     std::unique_ptr<TTableDst> table = TTableFactory::CreateBoundTable(optionId);
-    if (table) table->SetViewId(viewId);
+    if (table) {
+      table->SetLayoutComponentRow(FOwner ? FOwner->LayoutComponentRow() : nullptr);
+      table->SetViewId(viewId);
+    }
     SetTable(table.release(), true, true);
     return;
   }
@@ -241,14 +257,10 @@ TGridDataAbs* TDataBaseModelDst::GetGrid() {
     NotifyRowCount();
   }
 
-  bool reloaded = false;
-  const bool waits = FOwner && FOwner->WaitsForMasters();
-  if ((FLoadTable || FRefreshDeferred) && !waits) {
-    Refresh(true);
-    reloaded = !FRefreshDeferred;
-    if (!FRefreshDeferred) FLoadTable = false;
-  }
-  if (FLoadTable || FRefreshDeferred || FHeldEmpty) return nullptr;
+  const bool reloaded = EnsureTableLoaded();
+  if (reloaded) FSystemFilter->SetDirty(true);
+  // EnsureTableLoaded may have replaced the table.
+  if (!FTable || FAwaitingLoad || FRefreshDeferred || FHeldEmpty) return nullptr;
 
   bool changed = false;
   if (!FSystemGridData || FSystemFilter->IsDirty()) {
@@ -269,6 +281,10 @@ TGridDataAbs* TDataBaseModelDst::GetGrid() {
   }
   TGridDataAbs* data = FSystemGridData.get();
   for (int i = 0; i < kModelFilterCount; ++i) {
+    // A filter whose setting changed makes the grid data anew from there on; the grouping
+    // filter stays dirty until its groups are made, and changes nothing here.
+    if (i != static_cast<int>(TModelFilterKind::fkGrouping) && FFilters[i]->IsDirty())
+      changed = true;
     if (changed) FFilters[i]->SetDirty(true);
     if (i == static_cast<int>(TModelFilterKind::fkColumnSearch) && FOwner &&
         FOwner->IsMainManager())
@@ -572,7 +588,12 @@ TGridGroups* TDataBaseModelDst::GetGroups() {
 }
 
 void TDataBaseModelDst::Refresh(bool fromBuild) {
-  if (!FTable || IsNeverRefreshed()) return;
+  if (!FTable) return;
+  if (IsNeverRefreshed()) {
+    // Nothing to wait for: the descriptor's rows are shown as they are.
+    FAwaitingLoad = false;
+    return;
+  }
   if (FOwner && !FOwner->IsGridShown()) {
     FRefreshDeferred = true;
     return;
@@ -582,12 +603,7 @@ void TDataBaseModelDst::Refresh(bool fromBuild) {
   const qint64 actId = FActRow ? FActRow->GetRowId() : 0;
   FRefreshing = true;
   SetActRow(nullptr);
-  if (FSelection) FSelection->ReleaseRows(true);
-  ClearFilterResults();
-  FConditionGridData = nullptr;
-  FGridData = nullptr;
-  FActGridRow = nullptr;
-  FSystemGridData.reset();
+  ReleaseGridData();
   try {
     if (FOwner)
       FOwner->ReloadTable(FTable);
@@ -599,7 +615,7 @@ void TDataBaseModelDst::Refresh(bool fromBuild) {
     throw;
   }
   FRefreshing = false;
-  FLoadTable = false;
+  FAwaitingLoad = false;
   FSystemFilter->SetDirty(true);
   if (fromBuild) return;
   TGridDataAbs* data = GetGrid();
@@ -694,6 +710,140 @@ void TDataBaseModelDst::EmptyAtOnce() {
   FSystemFilter->SetDirty(true);
   FHeldEmpty = true;
   suspended.Owner().RebuildGridPanel();
+}
+
+void TDataBaseModelDst::ReleaseGridData() {
+  if (FSelection) FSelection->ReleaseRows(true);
+  ClearFilterResults();
+  FConditionGridData = nullptr;
+  FGridData = nullptr;
+  FActGridRow = nullptr;
+  FSystemGridData.reset();
+}
+
+bool TDataBaseModelDst::WaitsForMasters() {
+  if (!FOwner) return false;
+  // Only a table of the model's own: a kept table outlives the window the row belongs to.
+  if (FTable && FTable == FOwnedTable.get())
+    FTable->SetLayoutComponentRow(FOwner->LayoutComponentRow());
+  return FOwner->WaitsForMasters() || MasterRelations().WaitsForMasters();
+}
+
+bool TDataBaseModelDst::EnsureTableLoaded() {
+  if (!FTable) return false;
+  TDataBaseDst* descriptor = TDataBaseDst::Instance();
+  const qint64 optionId = GetOptionId();
+  TCacheLayoutTable* cache = LayoutCache();
+  if (FLoadTable && cache && !(descriptor && descriptor->IsWholeTableOption(optionId)))
+    FTable->SetTableLayoutCache(cache);
+  if (IsFixedWhere()) return false;
+
+  bool result = false;
+  if (FMasterRelations && FMasterRelations->IsMasterWithoutActRow()) {
+    // No master row, no detail rows; a kept table is never emptied for one window.
+    if (FTable->MustFetchFor(nullptr)) {
+      {
+        TUpdatesSuspended suspended(FOwner);
+        ReleaseGridData();
+        FTable->ClearRows();
+      }
+      FTable->SetContextKeyFrom(nullptr);
+      FTable->SetLoaded(false);
+      // Read again, and shown, once the masters have rows.
+      FAwaitingLoad = true;
+      result = true;
+    }
+  } else if ((FLoadTable || FRefreshDeferred || FAwaitingLoad) && !WaitsForMasters()) {
+    std::unique_ptr<TWorkContextAbs> context = FOwner ? FOwner->CreateWorkContext() : nullptr;
+    // Without the descriptor no kept table can serve it: the table reads itself.
+    if (!FLoadTable || !descriptor || FTable->MustFetchFor(context.get())) {
+      if (cache) FTable->SetTableLayoutCache(cache);
+      // Read again when the window narrows the rows otherwise than at the last read. A read
+      // that found no rows leaves the table's loaded flag clear: that alone is no reason to
+      // read it again.
+      if (FRefreshDeferred || FAwaitingLoad ||
+          WorkContextKey(context.get()) != FTable->GetContextKey()) {
+        Refresh(true);
+        result = !FRefreshDeferred;
+      }
+    } else {
+      // The descriptor's table serves the option: it replaces the one made for reading.
+      TTableRef table = descriptor->GetTableByCondition(
+          TTableRequest(optionId)
+              .WithView(FViewId)
+              .WithUserData(FOwner ? FOwner->SelectUserData() : QString())
+              .WithWhere(FOwner ? FOwner->SelectWhereText() : QString()));
+      if (table) {
+        result = true;
+        if (table.IsFetched()) {
+          std::unique_ptr<TTableDst> fetched = table.TakeFetched();
+          SetTable(fetched.release(), true, false);
+        } else {
+          SetTable(table.get(), false, false);
+        }
+      }
+    }
+  }
+  if (result) {
+    FFirstRowMadeAct = false;
+    FSystemFilter->SetDirty(true);
+  }
+  return result;
+}
+
+std::unique_ptr<TPrintGridData> TDataBaseModelDst::GetPrintGridData() {
+  if (EnsureTableLoaded() && FOwner) {
+    // The component's grid data went with the rows read again: it is built anew.
+    FOwner->Rebuild();
+  }
+  if (!FTable) return nullptr;
+  auto* cache = dynamic_cast<TCacheLayoutTable*>(FTable->GetTableLayoutCache());
+  // Made apart: the component's next build still makes its own grid data when it was due.
+  const bool systemDirty = FSystemFilter->IsDirty();
+  bool changed = false;
+  std::unique_ptr<TGridDataAbs> all = FSystemFilter->MakeGridData(FTable, changed);
+  FSystemFilter->SetDirty(systemDirty);
+  if (!all) return nullptr;
+  // The related rows the lines show are fetched together, one select per option.
+  TCacheLayoutTable::FillOutsideDataAsDisplayString(all.get(), cache ? cache : LayoutCache());
+  std::unique_ptr<TGridDataAbs> filtered =
+      GetFilter(TModelFilterKind::fkCondition)->ApplyApart(all.get());
+  return std::make_unique<TPrintGridData>(std::move(all), std::move(filtered));
+}
+
+void TDataBaseModelDst::CopySortState(TPrintSortState& target) const {
+  target = TPrintSortState();
+  auto* grid = dynamic_cast<TGridData*>(FGridData);
+  if (!grid) return;
+  if (IGridColumn* sort = grid->GetSortColumn()) target.SortColumn = sort->Name;
+  target.Ascending = grid->IsAscending();
+}
+
+void TDataBaseModelDst::FilterChanged(TModelFilterAbs* filter) {
+  filter->SetDirty(true);
+  if (FOwner) FOwner->Rebuild();
+}
+
+void TDataBaseModelDst::SetSearchText(const QString& text) {
+  TModelFilterAbs* search = GetFilter(TModelFilterKind::fkSearch);
+  search->SetSearchText(text);
+  FilterChanged(search);
+}
+
+QString TDataBaseModelDst::GetSearchText() const {
+  return GetFilter(TModelFilterKind::fkSearch)->GetSearchText();
+}
+
+void TDataBaseModelDst::SetSearchColumn(bool active) {
+  TModelFilterAbs* columnSearch = GetFilter(TModelFilterKind::fkColumnSearch);
+  columnSearch->SetActive(active);
+  FilterChanged(columnSearch);
+}
+
+void TDataBaseModelDst::SetGroupingField(TFieldDstAbs* field) {
+  TModelFilterAbs* grouping = GetFilter(TModelFilterKind::fkGrouping);
+  grouping->SetGroupField(field);
+  FilterChanged(grouping);
 }
 
 TMasterRelations& TDataBaseModelDst::MasterRelations() {

@@ -49,6 +49,31 @@ private:
 };
 class TMasterRelations;
 class TModelConditionAbs;
+class TComponentLayoutData;
+
+// The grid data a print is made of: the system filter's grid data of the whole table and, when
+// the condition filter narrows it, that filter's output for it (its lines show the first's).
+// Its lines show the table's rows: it is used before the table is read again.
+class TPrintGridData {
+public:
+  TPrintGridData(std::unique_ptr<TGridDataAbs> all, std::unique_ptr<TGridDataAbs> filtered);
+  ~TPrintGridData();
+  TPrintGridData(const TPrintGridData&) = delete;
+  TPrintGridData& operator=(const TPrintGridData&) = delete;
+  // The rows to print; nil without a table.
+  TGridDataAbs* GetGridData() const { return FFiltered ? FFiltered.get() : FAll.get(); }
+
+private:
+  std::unique_ptr<TGridDataAbs> FAll;
+  std::unique_ptr<TGridDataAbs> FFiltered;
+};
+
+// What a print table's settings take of the grid's sort: the print engine fills its own from it.
+struct TPrintSortState {
+  // Empty when the grid is not sorted.
+  QString SortColumn;
+  bool Ascending = true;
+};
 class TModelFilterRow;
 class TModelSelection;
 
@@ -79,6 +104,15 @@ public:
   virtual QString GetDescription() { return QString(); }
   // Switches the filter on or off (the column search filter follows its editors).
   virtual void SetActive(bool) {}
+  // The search filter's text: rows containing it pass; an empty text lets every row pass.
+  virtual void SetSearchText(const QString&) {}
+  virtual QString GetSearchText() { return QString(); }
+  // The grouping filter's field (nil: no grouping).
+  virtual void SetGroupField(TFieldDstAbs*) {}
+  // The filter's output for a grid data outside the chain (printing): a new grid data the
+  // caller owns, whose lines may show the input's; nil when every row passes unchanged. The
+  // filter's own result, which the component may show, stays as it is.
+  virtual std::unique_ptr<TGridDataAbs> ApplyApart(TGridDataAbs* input);
 
 private:
   bool FDirty = true;
@@ -148,6 +182,9 @@ public:
   virtual void ReloadTable(TTableDst* table);
   // The build's result for the component.
   virtual void GridDataBuilt(TGridDataAbs*) {}
+  // The window component the manager shows (its "relations" make the model a detail); nil for
+  // none.
+  virtual TComponentLayoutData* LayoutComponentRow() { return nullptr; }
   virtual TPObject* AsOptionManager() { return nullptr; }
 
   // --- what the writes ask ----------------------------------------------------------------------
@@ -247,6 +284,16 @@ public:
   // The grid data split by the grouping filter, made anew when that filter changed; nil while
   // it is inactive and has made none.
   TGridGroups* GetGroups();
+  // The table's rows as the condition filter passes them, built apart from the grid the
+  // component shows, with the display texts of related rows filled; nil without a table.
+  std::unique_ptr<TPrintGridData> GetPrintGridData();
+  // The grid's sort column and direction, for a print table's settings.
+  void CopySortState(TPrintSortState& target) const;
+  // Reads or replaces the table when the build needs it: true when it was reloaded, emptied or
+  // replaced.
+  bool EnsureTableLoaded();
+  // A detail whose component has relations waits while a master has no current value yet.
+  bool WaitsForMasters();
   // The last build's grid data, without building.
   TGridDataAbs* GetGridData() const { return FGridData; }
   // The line of the row of that id in the grid data; nil when it shows none.
@@ -256,6 +303,12 @@ public:
   // The condition filter takes the condition (not owned); then, unless told not to, the rows
   // are read again at once or the component rebuilt.
   void SetCondition(TModelConditionAbs* condition, bool refreshNow, bool noRefresh);
+  // The search filter's text (an empty text clears it), the column search filter switched on or
+  // off, the grouping filter's field; each has the component rebuilt.
+  void SetSearchText(const QString& text);
+  QString GetSearchText() const;
+  void SetSearchColumn(bool active);
+  void SetGroupingField(TFieldDstAbs* field);
   // Moves the row's line and the row itself to the index.
   void MoveRow(TTableRowDstAbs* row, int newIndex);
   // Not a hidden field and visible itself.
@@ -325,6 +378,7 @@ public:
   void ReloadRow(TTableRowDstAbs* row, int changeKind);
   // The row to make the act row once the next insert is done.
   void SetPendingActRowId(qint64 id) { FPendingActRowId = id; }
+  qint64 GetPendingActRowId() const { return FPendingActRowId; }
   bool IsWriteResortPending() const { return FWriteResortPending; }
   IDataModelOwner* GetOwner() const { return FOwner; }
   bool IsRefreshing() const { return FRefreshing; }
@@ -383,6 +437,12 @@ private:
   void TableReset();
   void NotifyActRowChanged();
   void ClearFilterResults();
+  // Lets go of every grid data built from the table (before its rows are read again or
+  // cleared).
+  void ReleaseGridData();
+  // The filter changed: it is built again at the next build, which the owner asks for.
+  void FilterChanged(TModelFilterAbs* filter);
+  bool IsFixedWhere() const { return !FFixedWhere.isEmpty() || FOnlyDeleted; }
   // A built-in table option that the descriptor holds whole.
   bool IsNeverRefreshed() const;
   // The system filter and the filters that test single rows, in chain order.
@@ -404,7 +464,11 @@ private:
   std::unique_ptr<TModelSelection> FSelection;
   std::unique_ptr<TModelFilterRow> FFilterRow;
   std::unique_ptr<TMasterRelations> FMasterRelations;
+  // The table is loaded or replaced at the build while needed: a table read for the window
+  // keeps it, and is read again when the window's work context changes.
   bool FLoadTable = false;
+  // No build has loaded the table yet: the grid shows nothing meanwhile.
+  bool FAwaitingLoad = false;
   bool FRefreshDeferred = false;
   bool FRefreshing = false;
   bool FBuilding = false;

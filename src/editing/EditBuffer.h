@@ -83,7 +83,8 @@ public:
   // The row-count kind of the window component the manager shows when it has one, else the
   // given kind.
   virtual quint8 GetComponentRowCountKind(quint8 fallback) { return fallback; }
-  // The rows are shown as one row (a single-row panel) rather than in a grid.
+  // The rows are shown as a single row (a one-row panel) rather than as a grid; a value whose
+  // row-count kind switches between the two has its form rebuilt.
   virtual bool IsOneRow() { return false; }
 };
 

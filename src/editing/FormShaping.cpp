@@ -7,6 +7,8 @@
 #include "datamodel/DataDefinition.h"
 #include "datamodel/DataValue.h"
 #include "datamodel/FieldDst.h"
+#include "datamodel/GridData.h"
+#include "datamodel/LayoutTablesBase.h"
 #include "datamodel/LayoutTablesForms.h"
 #include "datamodel/RowCache.h"
 #include "datamodel/TableRow.h"
@@ -289,20 +291,25 @@ void TDataEditManager::DefinitionValueChanged(TDataDstAbs* value) {
 
 bool TDataEditManager::NeedsRebuild(TDataDstAbs* value) {
   TDataDefinition* definition = value->GetDefinition();
+  auto* table = dynamic_cast<TTableData*>(value);
   auto* option = dynamic_cast<TOptionData*>(value);
-  // An option value always counts as empty; its rows decide.
-  if (value->IsEmpty() && !option) return false;
+  if (value->IsEmpty() && !table && !option) return false;
   if (definition && definition->DefinitionField) return true;
-  // Tables that switch between one row and several are not made here.
-  if (!option || option->GetRowCountKind() != 3) return false;
-  IValueManager* manager = option->GetValueManager();
-  if (!manager || manager->IsOneRow() || option->RowCount() <= 1) return false;
-  // The grid goes with the rebuild: its act row is remembered and let go.
-  if (TDataBaseModelDst* model = manager->GetModel()) {
-    TTableRowDstAbs* actRow = model->GetActRow();
-    model->SetPendingActRowId(actRow ? actRow->GetRowId() : 0);
-    model->SetActRow(nullptr);
-  }
+  if (value->GetRowCountKind() != 3) return false;
+  // The managers that show the rows; asking must not make one.
+  IValueManager* manager = table    ? dynamic_cast<IValueManager*>(table->GetManager())
+                           : option ? option->GetValueManager()
+                                    : nullptr;
+  // Only a one-row panel that now has several rows is switched: a grid shown with one row or
+  // none stays a grid, since no one-row panel would replace it.
+  if (!manager || !manager->IsOneRow()) return false;
+  if (table) return table->GetRowCount() > 1;
+  TDataBaseModelDst* model = manager->GetModel();
+  TGridDataAbs* grid = model ? model->GetGridData() : nullptr;
+  if (!grid || grid->GetRowCount() <= 1) return false;
+  // The grid that replaces the panel comes back to the row the panel showed.
+  if (TTableRowDstAbs* actRow = model->GetActRow()) model->SetPendingActRowId(actRow->GetRowId());
+  model->SetActRow(nullptr);
   return true;
 }
 

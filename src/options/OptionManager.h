@@ -388,6 +388,7 @@ public:
   bool HasEditBuffer() override { return FEditBuffer != nullptr; }
   bool IsEnteringNewRow() override { return FNewRowState; }
   bool HasRelations() override;
+  TComponentLayoutData* LayoutComponentRow() override { return FLayoutRow; }
   void Rebuild() override { RefreshComponent(); }
   void RebuildGridPanel() override;
   bool IsMainManager() override { return true; }

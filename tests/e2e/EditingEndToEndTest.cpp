@@ -64,13 +64,11 @@ protected:
     EXPECT_TRUE(dialogs.AllAnswered());
   }
 
-  // A model over the option's table, read at its first build.
-  TTableDst* OpenModel(qint64 optionId) {
+  // A model over a table bound to the option, read at its first build (or replaced then by the
+  // descriptor's table of an option it keeps whole: ask the model for its table afterwards).
+  void OpenModel(qint64 optionId) {
     model = PMake<TDataBaseModelDst>(&owner);
-    std::unique_ptr<TTableDst> table = TTableFactory::CreateBoundTable(optionId);
-    TTableDst* held = table.get();
-    model->SetTable(table.release(), true, true);
-    return held;
+    model->SetTable(TTableFactory::CreateBoundTable(optionId).release(), true, true);
   }
   // A buffer for a new record of the option, as an edit window opens one.
   TDataEditManager* OpenBuffer(qint64 optionId) {
@@ -114,9 +112,12 @@ protected:
 };
 
 TEST_F(EditingEndToEnd, AContractorIsRefusedThenInsertedReadAgainUpdatedAndDeleted) {
-  TTableDst* table = OpenModel(Contractors);
+  OpenModel(Contractors);
   TGridDataAbs* grid = model->GetGrid();
   ASSERT_NE(grid, nullptr);
+  TTableDst* table = model->GetTable();
+  // The descriptor keeps the contractors whole: its table replaced the one made for reading.
+  EXPECT_EQ(table, descriptor->FindKeptTable(Contractors));
   ASSERT_GT(grid->GetRowCount(), 0);
   EXPECT_EQ(model->GetActRow(), grid->GetRow(0)->GetRow());
   const int before = table->Count();
@@ -177,8 +178,9 @@ TEST_F(EditingEndToEnd, AContractorIsRefusedThenInsertedReadAgainUpdatedAndDelet
 }
 
 TEST_F(EditingEndToEnd, AnInvoiceIsInsertedThenCommittedAndBothAnswersTellTheUser) {
-  TTableDst* table = OpenModel(Invoices);
+  OpenModel(Invoices);
   ASSERT_NE(model->GetGrid(), nullptr);
+  TTableDst* table = model->GetTable();
   OpenBuffer(Invoices);
   Set("doc_date", QStringLiteral("2026-12-12"));
   Set("id_contractor", QString::number(Company + 1));
@@ -213,6 +215,28 @@ TEST_F(EditingEndToEnd, AnInvoiceGridShowsItsContractorsNamesOnceBuilt) {
   model->Refresh();
   EXPECT_EQ(session.LoggedRequests(QStringLiteral("contractor")), contractorSelects);
   EXPECT_EQ(model->GetActRow(), model->GetGridData()->GetRow(0)->GetRow());
+}
+
+TEST_F(EditingEndToEnd, AnInvoicePrintReadsTheRowsAndShowsTheirContractorsNames) {
+  OpenModel(Invoices);
+  // Printed before any grid was built: the print reads the table itself.
+  std::unique_ptr<TPrintGridData> print = model->GetPrintGridData();
+  ASSERT_NE(print, nullptr);
+  TGridDataAbs* printed = print->GetGridData();
+  ASSERT_NE(printed, nullptr);
+  ASSERT_GT(printed->GetRowCount(), 0);
+  IGridRow* first = printed->FindGridRowById(Company + 1);
+  ASSERT_NE(first, nullptr);
+  TDataDstAbs* contractor = first->GetRow()->GetValueByName(QStringLiteral("id_contractor"));
+  EXPECT_EQ(contractor->GetDisplayText(), QStringLiteral("Zielarnia Pod Lipą Sp. z o.o."));
+  // The grid built afterwards shows the same rows without asking the server again.
+  const int rows = printed->GetRowCount();
+  const int requests = session.LoggedRequests(QStringLiteral(" Q: "));
+  print.reset();
+  TGridDataAbs* grid = model->GetGrid();
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->GetRowCount(), rows);
+  EXPECT_EQ(session.LoggedRequests(QStringLiteral(" Q: ")), requests);
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include "datamodel/DataBaseDstAbs.h"
 #include "datamodel/GridData.h"
 #include "datamodel/GridRow.h"
+#include "datamodel/LayoutTablesForms.h"
 #include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
 #include "editing/DataModel.h"
+#include "editing/MasterDetail.h"
 #include "foundation/Json.h"
 #include "foundation/JsonParser.h"
 #include "serverlink/LinkServices.h"
@@ -79,9 +81,23 @@ public:
     groups->Add(QStringLiteral("F"), PMake<TGridData>());
     return groups;
   }
+  void SetActive(bool active) override { Active = active; }
+  void SetSearchText(const QString& text) override { SearchText = text; }
+  QString GetSearchText() override { return SearchText; }
+  void SetGroupField(TFieldDstAbs* field) override { GroupField = field; }
+  // While active only the rows of odd ids pass, into a grid data of their own.
+  std::unique_ptr<TGridDataAbs> ApplyApart(TGridDataAbs* input) override {
+    if (!Active) return nullptr;
+    auto grid = PMake<TGridData>();
+    for (int i = 0; i < input->GetRowCount(); ++i)
+      if (input->GetRow(i)->GetRow()->GetRowId() % 2 == 1) grid->AddRow(input->GetRow(i)->GetRow());
+    return grid;
+  }
   bool Refuses = false;
   bool Active = false;
   int GroupBuilds = 0;
+  QString SearchText;
+  TFieldDstAbs* GroupField = nullptr;
   std::function<void()> DuringApply;
 
 private:
@@ -101,6 +117,19 @@ public:
   TLog log;
 };
 
+// A window that narrows the rows by its conditions: the key tells its narrowing apart.
+class TKeyedContext : public TWorkContextAbs {
+public:
+  explicit TKeyedContext(QString key) : FKey(std::move(key)) {}
+  TJsonValue* GetContextJson() override { return &FJson; }
+  bool HasConditions() override { return true; }
+  QString GetConditionKey() override { return FKey; }
+
+private:
+  QString FKey;
+  TJsonValue FJson;
+};
+
 class TStandInOwner : public IDataModelOwner {
 public:
   bool WaitsForMasters() override { return waits; }
@@ -113,12 +142,25 @@ public:
   void RowCountChanged(int rows, int marked) override {
     counts.append(QStringLiteral("%1/%2").arg(rows).arg(marked));
   }
+  // As a select does: the rows, the loaded flag and the key of the window's narrowing.
   void ReloadTable(TTableDst* table) override {
     ++reloads;
     table->ClearRows();
     TJsonParser::Parse(answer, table);
+    table->SetLoaded(table->Count() > 0);
+    std::unique_ptr<TWorkContextAbs> context = CreateWorkContext();
+    table->SetContextKeyFrom(context.get());
   }
+  std::unique_ptr<TWorkContextAbs> CreateWorkContext() override {
+    if (contextKey.isEmpty()) return nullptr;
+    return std::make_unique<TKeyedContext>(contextKey);
+  }
+  void Rebuild() override { ++rebuilds; }
+  TComponentLayoutData* LayoutComponentRow() override { return layoutRow; }
   bool waits = false;
+  int rebuilds = 0;
+  QString contextKey;
+  TComponentLayoutData* layoutRow = nullptr;
   bool shown = true;
   bool edited = false;
   int reloads = 0;
@@ -573,6 +615,208 @@ TEST_F(OptionModelTest, WhileGroupingTheGroupingColumnsSortTheRowsAndTakeTheirPl
   EXPECT_EQ(rows, QStringList({"2", "3", "1"}));
   model->SetTable(nullptr, false, false);
   owner.groupingOrder = nullptr;
+}
+
+TEST_F(OptionModelTest, SearchColumnSearchAndGroupingChangesRebuildTheComponentAndItsGroups) {
+  model->SetTable(table, false, false);
+  TLoggingFilter* grouping = Filter(TModelFilterKind::fkGrouping);
+  grouping->Active = true;
+  ASSERT_NE(model->GetGroups(), nullptr);
+  grouping->SetDirty(false);
+  TFieldDstAbs* name = table->FindField(QStringLiteral("nazwa"));
+  const struct {
+    const char* name;
+    std::function<void()> change;
+    TModelFilterKind kind;
+  } cases[] = {
+      {"search text", [&] { model->SetSearchText(QStringLiteral("F2")); },
+       TModelFilterKind::fkSearch},
+      {"search text cleared", [&] { model->SetSearchText(QString()); }, TModelFilterKind::fkSearch},
+      {"column search", [&] { model->SetSearchColumn(true); }, TModelFilterKind::fkColumnSearch},
+      {"grouping field", [&] { model->SetGroupingField(name); }, TModelFilterKind::fkGrouping},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int rebuilds = owner.rebuilds;
+    const int groupBuilds = grouping->GroupBuilds;
+    c.change();
+    EXPECT_TRUE(Filter(c.kind)->IsDirty());
+    EXPECT_EQ(owner.rebuilds, rebuilds + 1);
+    // The groups are made again from what the changed chain passes.
+    EXPECT_NE(model->GetGroups(), nullptr);
+    EXPECT_EQ(grouping->GroupBuilds, groupBuilds + 1);
+    grouping->SetDirty(false);
+    model->GetGroups();
+    EXPECT_EQ(grouping->GroupBuilds, groupBuilds + 1) << "nothing changed since";
+  }
+  model->SetSearchText(QStringLiteral("F3"));
+  EXPECT_EQ(model->GetSearchText(), QStringLiteral("F3"));
+  model->SetSearchText(QString());
+  EXPECT_TRUE(model->GetSearchText().isEmpty());
+  EXPECT_TRUE(Filter(TModelFilterKind::fkColumnSearch)->Active);
+  EXPECT_EQ(grouping->GroupField, name);
+}
+
+TEST_F(OptionModelTest, APrintIsBuiltApartFromTheShownGridAndOwnsItsLines) {
+  model->SetTable(table, false, false);
+  TGridDataAbs* shown = model->GetGrid();
+  ASSERT_NE(shown, nullptr);
+  const struct {
+    const char* name;
+    bool conditionActive;
+    bool systemDirty;
+    QStringList ids;
+  } cases[] = {
+      {"no condition", false, false, {"1", "2", "3"}},
+      {"the condition narrows it", true, false, {"1", "3"}},
+      {"a rebuild is still due", false, true, {"1", "2", "3"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Filter(TModelFilterKind::fkCondition)->Active = c.conditionActive;
+    System()->SetDirty(c.systemDirty);
+    const int builds = System()->Builds;
+    std::unique_ptr<TPrintGridData> print = model->GetPrintGridData();
+    ASSERT_NE(print, nullptr);
+    ASSERT_NE(print->GetGridData(), nullptr);
+    EXPECT_NE(print->GetGridData(), shown);
+    QStringList ids;
+    for (int i = 0; i < print->GetGridData()->GetRowCount(); ++i)
+      ids.append(QString::number(print->GetGridData()->GetRow(i)->GetRow()->GetRowId()));
+    EXPECT_EQ(ids, c.ids);
+    EXPECT_EQ(System()->Builds, builds + 1);
+    // The component keeps its grid data, and a rebuild that was due stays due.
+    EXPECT_EQ(model->GetGridData(), shown);
+    EXPECT_EQ(shown->GetRowCount(), 3);
+    EXPECT_EQ(System()->IsDirty(), c.systemDirty);
+    System()->SetDirty(false);
+  }
+  // A print outlives the model that made it.
+  Filter(TModelFilterKind::fkCondition)->Active = true;
+  std::unique_ptr<TPrintGridData> print = model->GetPrintGridData();
+  model.reset();
+  EXPECT_EQ(print->GetGridData()->GetRowCount(), 2);
+  print.reset();
+  EXPECT_FALSE(PMake<TDataBaseModelDst>(&owner)->GetPrintGridData()) << "no table";
+}
+
+TEST_F(OptionModelTest, APrintTakesTheGridsSortColumnAndDirection) {
+  TPrintSortState state{QStringLiteral("stale"), false};
+  model->CopySortState(state);
+  EXPECT_TRUE(state.SortColumn.isEmpty()) << "no grid data yet";
+  EXPECT_TRUE(state.Ascending);
+  System()->Columns = QStringList({"id", "nazwa"});
+  model->SetTable(table, false, false);
+  auto* grid = dynamic_cast<TGridData*>(model->GetGrid());
+  ASSERT_NE(grid, nullptr);
+  model->CopySortState(state);
+  EXPECT_TRUE(state.SortColumn.isEmpty()) << "not sorted";
+  IGridColumn* name = grid->GetColumnList()->FindByName(QStringLiteral("nazwa"));
+  grid->ToggleSort(name);
+  grid->ToggleSort(name);
+  model->CopySortState(state);
+  EXPECT_EQ(state.SortColumn, QStringLiteral("nazwa"));
+  EXPECT_FALSE(state.Ascending);
+  model->SetTable(nullptr, false, false);
+}
+
+TEST_F(OptionModelTest, ATableReadForTheWindowIsReadAgainWhenTheWindowNarrowsItOtherwise) {
+  // Read for this model alone, never a kept one.
+  table->SetParams(QString(), nullptr, QString(), 0);
+  auto layoutRow = PMake<TComponentLayoutData>();
+  owner.layoutRow = layoutRow.get();
+  owner.contextKey = QStringLiteral("^a=1");
+  model->SetTable(table, false, true);
+  ASSERT_NE(model->GetGrid(), nullptr);
+  EXPECT_EQ(owner.reloads, 1);
+  EXPECT_EQ(table->GetLayoutComponentRow(), nullptr) << "a table the model does not own";
+  const struct {
+    const char* name;
+    std::function<void()> change;
+    const char* answer;
+    int reloads;
+  } steps[] = {
+      {"same narrowing", [] {}, kThreeRows, 0},
+      {"other narrowing", [&] { owner.contextKey = QStringLiteral("^a=2"); }, kThreeRows, 1},
+      {"the key read with forgotten", [&] { table->SetContextKeyFrom(nullptr); }, kThreeRows, 1},
+      {"an empty answer", [&] { owner.contextKey = QStringLiteral("^a=3"); }, "{}", 1},
+      {"read once though it found no rows", [] {}, "{}", 0},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    owner.answer = QString::fromUtf8(step.answer);
+    const int reloads = owner.reloads;
+    TGridDataAbs* grid = model->GetGrid();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(owner.reloads, reloads + step.reloads);
+    EXPECT_EQ(grid->GetRowCount(), table->Count());
+  }
+  model->SetTable(nullptr, false, false);
+
+  auto own = PMake<TTableDst>();
+  own->SetSysOption(table->GetSysOption());
+  own->SetParams(QString(), nullptr, QString(), 0);
+  TTableDst* held = own.get();
+  model->SetTable(own.release(), true, true);
+  ASSERT_NE(model->GetGrid(), nullptr);
+  EXPECT_EQ(held->GetLayoutComponentRow(), layoutRow.get());
+  model->SetTable(nullptr, false, false);
+}
+
+TEST_F(OptionModelTest, ADetailWhoseMasterHasNoRowEmptiesATableReadForItAndKeepsAKeptOne) {
+  TStandInOwner masterOwner;
+  auto master = PMake<TDataBaseModelDst>(&masterOwner);
+  const struct {
+    const char* name;
+    bool readForTheWindow;
+    int rows;
+  } cases[] = {{"read for the window", true, 0}, {"kept by the descriptor", false, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto held = PMake<TTableDst>();
+    TTableDst* rows = held.get();
+    rows->SetSysOption(table->GetSysOption());
+    TJsonParser::Parse(QString::fromUtf8(kThreeRows), rows);
+    if (c.readForTheWindow) rows->SetParams(QString(), nullptr, QString(), 0);
+    rows->SetContextKeyFrom(std::make_unique<TKeyedContext>(QStringLiteral("^a=1")).get());
+    model = PMake<TDataBaseModelDst>(&owner);
+    model->SetTable(rows, false, false);
+    ASSERT_NE(model->GetGrid(), nullptr);
+    model->MasterRelations().SetMasterCondition(master.get(), nullptr, QString());
+    ASSERT_TRUE(model->MasterRelations().IsMasterWithoutActRow());
+    owner.reloads = 0;
+    System()->SetDirty(true);
+    // Emptied, nothing is shown until the masters have rows and the table is read again.
+    TGridDataAbs* grid = model->GetGrid();
+    EXPECT_EQ(grid ? grid->GetRowCount() : -1, c.readForTheWindow ? -1 : c.rows);
+    EXPECT_EQ(rows->Count(), c.rows);
+    EXPECT_EQ(rows->GetContextKey().isEmpty(), c.readForTheWindow);
+    EXPECT_EQ(owner.reloads, 0) << "nothing is read for a master without a row";
+    EXPECT_EQ(model->GetActRow(), c.rows > 0 ? rows->GetRowByIndex(0) : nullptr);
+    // The master on a row: the emptied table is read again.
+    master->SetTable(table, false, false);
+    ASSERT_NE(master->GetGrid(), nullptr);
+    model->MasterRelations().SetMasterCondition(master.get(), nullptr, QString());
+    ASSERT_FALSE(model->MasterRelations().IsMasterWithoutActRow());
+    ASSERT_NE(model->GetGrid(), nullptr);
+    EXPECT_EQ(owner.reloads, c.readForTheWindow ? 1 : 0);
+    EXPECT_EQ(rows->Count(), 3);
+    master->SetTable(nullptr, false, false);
+    model.reset();
+  }
+}
+
+TEST_F(OptionModelTest, ABuiltInTableToBeLoadedIsShownAsTheDescriptorHoldsIt) {
+  db->LoadDictionary(QStringLiteral(R"({"5":{"id":5,"id_sys_const_item-option_type":31}})"),
+                     JsonObjectOf({Field(99, "id", "2")}));
+  TTableDst* held = db->AddTable(5, QString::fromUtf8(kThreeRows));
+  model->SetTable(held, false, true);
+  TGridDataAbs* grid = model->GetGrid();
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->GetRowCount(), 3);
+  EXPECT_EQ(owner.reloads, 0);
+  model->SetTable(nullptr, false, false);
 }
 
 }  // namespace

@@ -6,12 +6,17 @@
 #include "EditingTestSupport.h"
 #include "datamodel/DataDefinition.h"
 #include "datamodel/DataValue.h"
+#include "datamodel/GridData.h"
+#include "datamodel/GridRow.h"
+#include "datamodel/LayoutTablesBase.h"
 #include "datamodel/LayoutTablesForms.h"
 #include "datamodel/SysTables.h"
 #include "editing/ControlAreas.h"
+#include "editing/DataModel.h"
 #include "editing/DomainValues.h"
 #include "editing/Domains.h"
 #include "editing/EditBuffer.h"
+#include "editing/TextValues.h"
 #include "foundation/JsonParser.h"
 #include "support/ScriptedDialogs.h"
 
@@ -329,6 +334,50 @@ TEST_F(FormShapingTest, TheLayoutFormGivesNewValuesTheRowCountKindOfTheirFirstCo
   shaped.InitValues(true, true);
   EXPECT_EQ(shaped.GetValues()->FindByName(QStringLiteral("notes"))->GetRowCountKind(), 3);
   EXPECT_EQ(shaped.GetValues()->FindByName(QStringLiteral("extra"))->GetRowCountKind(), 0);
+}
+
+// The manager of a table value inside the record: it shows the rows as one row or as a grid.
+class TRowsManager : public TPObject, public IValueManager {
+public:
+  explicit TRowsManager(bool oneRow) : FOneRow(oneRow) {}
+  qint64 GetSubOptionId() override { return 0; }
+  bool IsOneRow() override { return FOneRow; }
+
+private:
+  bool FOneRow;
+};
+
+TEST_F(FormShapingTest, ATableValueRebuildsTheFormWhenItsOneRowPanelGetsSeveralRows) {
+  MakeBuffer();
+  const struct {
+    const char* name;
+    bool shown;
+    bool oneRow;
+    int rows;
+    quint8 kind;
+    bool rebuilds;
+  } cases[] = {
+      {"one-row panel keeping one row", true, true, 1, 3, false},
+      {"one-row panel given a second row", true, true, 2, 3, true},
+      {"grid of several rows", true, false, 2, 3, false},
+      // No one-row panel would take the grid's place: rebuilding would only lose the focus.
+      {"grid left with one row", true, false, 1, 3, false},
+      {"grid left without rows", true, false, 0, 3, false},
+      {"not shown yet", false, false, 1, 3, false},
+      {"shown the same way whatever the rows", true, true, 2, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTableData value;
+    if (c.shown) value.SetManager(std::make_unique<TRowsManager>(c.oneRow));
+    for (int i = 0; i < c.rows; ++i) {
+      TTableRowDstAbs* row = nullptr;
+      value.CreateRowObject(row);
+      ASSERT_TRUE(value.AddRow(row, 2));
+    }
+    value.SetRowCountKind(c.kind);
+    EXPECT_EQ(buffer->NeedsRebuild(&value), c.rebuilds);
+  }
 }
 
 TEST_F(FormShapingTest, ComponentRowsSetTheirFieldsAndQueueTheAskedOnes) {

@@ -273,8 +273,8 @@ TEST_F(OptionValueManagersTest, TheRecordHearsOfItsRowsAfterAWriteAndTheComponen
   value.SetEditMap(nullptr);
 }
 
-// The form of a record whose option field of row-count kind 3 is rebuilt when the field shows
-// more than one row in a grid.
+// The form of a record whose option field of row-count kind 3 is rebuilt when its one-row panel
+// comes to show more than one row.
 class OptionRebuildTest : public DataModelTest {
 protected:
   void SetUp() override {
@@ -308,7 +308,7 @@ protected:
   std::unique_ptr<TDataBaseModelDst> model;
 };
 
-TEST_F(OptionRebuildTest, AKind3OptionFieldShowingSeveralRowsInAGridRebuildsAndLetsGoOfItsRow) {
+TEST_F(OptionRebuildTest, AKind3OneRowPanelGivenSeveralRowsRebuildsAndComesBackToItsRow) {
   struct Case {
     const char* name;
     quint8 kind;
@@ -317,9 +317,9 @@ TEST_F(OptionRebuildTest, AKind3OptionFieldShowingSeveralRowsInAGridRebuildsAndL
     bool rebuilds;
   };
   for (const Case& c :
-       {Case{"two rows in a grid", 3, 2, false, true}, Case{"one row", 3, 1, false, false},
-        Case{"two rows shown as one row", 3, 2, true, false},
-        Case{"another kind", 1, 2, false, false}}) {
+       {Case{"one-row panel now showing two rows", 3, 2, true, true},
+        Case{"one-row panel showing its row", 3, 1, true, false},
+        Case{"grid of two rows", 3, 2, false, false}, Case{"another kind", 1, 2, true, false}}) {
     SCOPED_TRACE(c.name);
     Rows(c.rows);
     TDataDefinition definition;
@@ -334,8 +334,9 @@ TEST_F(OptionRebuildTest, AKind3OptionFieldShowingSeveralRowsInAGridRebuildsAndL
     EXPECT_EQ(value.RowCount(), c.rows);
     TDataEditManager buffer;
     EXPECT_EQ(buffer.NeedsRebuild(&value), c.rebuilds);
-    // The grid goes with the rebuild: its act row is let go of first.
+    // The grid that replaces the panel comes back to the row the panel showed.
     EXPECT_EQ(model->GetActRow() == nullptr, c.rebuilds);
+    EXPECT_EQ(model->GetPendingActRowId(), c.rebuilds ? 1 : 0);
   }
   // Without a manager there are no rows to switch.
   TOptionData alone;
