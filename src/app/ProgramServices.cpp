@@ -103,6 +103,7 @@ public:
     InstallService<IRowWindows>(&FRowWindows);
     InstallService<ICommandForms>(&FCommandForms);
     InstallService<IValueManagers>(&FValueManagers);
+    InstallService<IDataModelFilters>(&FModelFilters);
     InstallService<ILookupActions>(&FLookupActions);
     InstallService<IChooseWindows>(&FChooseWindows);
     InstallService<IBrowseHost>(&FBrowseWindows);
@@ -113,6 +114,7 @@ public:
     InstallService<IBrowseHost>(nullptr);
     InstallService<IChooseWindows>(nullptr);
     InstallService<ILookupActions>(nullptr);
+    InstallService<IDataModelFilters>(nullptr);
     InstallService<IValueManagers>(nullptr);
     InstallService<ICommandForms>(nullptr);
     InstallService<IRowWindows>(nullptr);
@@ -162,6 +164,7 @@ public:
   TOptionRowWindows FRowWindows;
   TCommandForms FCommandForms;
   TOptionValueManagers FValueManagers;
+  TOptionModelFilters FModelFilters;
   TBrowseLookupActions FLookupActions;
   TBrowseChooseWindows FChooseWindows;
   TProgramBrowseWindows FBrowseWindows;

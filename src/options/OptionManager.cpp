@@ -70,6 +70,13 @@ bool TFilterResolverAbs::HasPivotSettings(TFilterResolverAbs* resolver) {
   return row && row->GetChildBoolean(QStringLiteral("pivot_settings"));
 }
 
+bool TOptionModelFilters::HasPivotSettings(TPObject* dataModel) {
+  auto* model = dynamic_cast<TDataBaseModelDst*>(dataModel);
+  IDataModelOwner* owner = model ? model->GetOwner() : nullptr;
+  auto* manager = owner ? dynamic_cast<TOptionManagerAbs*>(owner->AsOptionManager()) : nullptr;
+  return manager && TFilterResolverAbs::HasPivotSettings(manager->GetFilterResolver());
+}
+
 bool TFilterResolverAbs::HasPivotDateColumn(TFilterResolverAbs* resolver) {
   return HasPivotSettings(resolver) &&
          !resolver->GetFilterConditionRow()

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "datamodel/DataBaseDst.h"
 #include "datamodel/LayoutRowCache.h"
 #include "datamodel/WorkContext.h"
 #include "editing/DataModel.h"
@@ -84,6 +85,12 @@ public:
   static bool HasPivotDateColumn(TFilterResolverAbs* resolver);
   // The member "pivot" the requests and the saved settings carry; nil without pivot settings.
   static std::unique_ptr<TJsonValue> GetPivotJson(TFilterResolverAbs* resolver);
+};
+
+// The descriptor asks whether a data model's rows come pivoted: its manager's resolver says.
+class TOptionModelFilters : public IDataModelFilters {
+public:
+  bool HasPivotSettings(TPObject* dataModel) override;
 };
 
 // What every manager holds and answers; TOptionManager does the work.

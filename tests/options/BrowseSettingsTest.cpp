@@ -368,6 +368,18 @@ TEST(BrowseSettings, TheWorkContextTakesThePivotOfTheManagersResolver) {
   EXPECT_EQ(manager.PivotJson(), QString());
 }
 
+TEST(BrowseSettings, AModelsRowsComePivotedWhenItsManagersResolverSaysSo) {
+  TOptionModelFilters filters;
+  TOptionManager manager;
+  TDataBaseModelDst model(&manager);
+  TDataBaseModelDst orphan(nullptr);
+  EXPECT_FALSE(filters.HasPivotSettings(&model));
+  manager.SetFilterResolver(PMake<TStandInResolver>("", R"({"pivot_settings":true})", "", ""));
+  EXPECT_TRUE(filters.HasPivotSettings(&model));
+  EXPECT_FALSE(filters.HasPivotSettings(&orphan));
+  EXPECT_FALSE(filters.HasPivotSettings(nullptr));
+}
+
 // Tells what the factory handed over and answers a resolver, or a cancelled filter.
 class TRecordingResolvers : public IFilterResolvers {
 public:

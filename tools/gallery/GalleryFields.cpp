@@ -129,15 +129,19 @@ std::unique_ptr<QWidget> FieldComponents() {
   return host;
 }
 
-// A sub-table field of an edit window: the value's own grid with its action belt.
-struct TEmbeddedTable {
+// A field of an edit window whose value holds rows (a sub-table, an option): the value's own
+// grid with its action belt.
+template <class TValue>
+struct TEmbedded {
   TDataDefinition definition;
-  std::unique_ptr<TTableData> value = PMake<TTableData>();
+  std::unique_ptr<TValue> value = PMake<TValue>();
   // Declared after the value, so that the component lets go of the value's manager first.
   std::vector<std::unique_ptr<IPlaceable>> placed;
 };
 
-std::unique_ptr<QWidget> EmbeddedTable() {
+template <class TValue, class TComponent>
+std::unique_ptr<QWidget> Embedded(const QString& name, const QString& title, qint64 tableDomainId,
+                                  int width) {
   InstallFormServices();
   static TOptionValueManagers valueManagers;
   static TSystemFilterGridData gridData;
@@ -145,51 +149,30 @@ std::unique_ptr<QWidget> EmbeddedTable() {
   InstallService<IValueManagers>(&valueManagers);
   InstallService<ITableGridData>(&gridData);
   InstallService<IModelParts>(&modelParts);
-  auto host = std::make_unique<THost<TEmbeddedTable>>();
-  host->Content = std::make_unique<TEmbeddedTable>();
-  TEmbeddedTable& table = *host->Content;
-  table.definition.Name = QStringLiteral("positions");
-  table.definition.Title = QStringLiteral("Pozycje");
-  table.definition.TableDomainId = 7;
-  table.value->SetDefinition(&table.definition);
-  auto* component = PNew<TTableComponentEdit>(&table.definition);
-  table.placed.emplace_back(component->GetPlaceable());
+  auto host = std::make_unique<THost<TEmbedded<TValue>>>();
+  host->Content = std::make_unique<TEmbedded<TValue>>();
+  TEmbedded<TValue>& field = *host->Content;
+  field.definition.Name = name;
+  field.definition.Title = title;
+  field.definition.TableDomainId = tableDomainId;
+  field.value->SetDefinition(&field.definition);
+  auto* component = PNew<TComponent>(&field.definition);
+  field.placed.emplace_back(component->GetPlaceable());
   component->SetParent(host.get());
-  component->SetValue(table.value.get());
-  component->GetPlaceable()->SetBounds(10, 10, 480, 220);
-  host->resize(500, 240);
+  component->SetValue(field.value.get());
+  component->GetPlaceable()->SetBounds(10, 10, width, 220);
+  host->resize(width + 20, 240);
   return host;
 }
 
-// An option field of an edit window: the grid of the sub-option's rows with its action belt.
-struct TEmbeddedOption {
-  TDataDefinition definition;
-  std::unique_ptr<TOptionData> value = PMake<TOptionData>();
-  // Declared after the value, so that the component lets go of the value's manager first.
-  std::vector<std::unique_ptr<IPlaceable>> placed;
-};
+std::unique_ptr<QWidget> EmbeddedTable() {
+  return Embedded<TTableData, TTableComponentEdit>(QStringLiteral("positions"),
+                                                   QStringLiteral("Pozycje"), 7, 480);
+}
 
 std::unique_ptr<QWidget> EmbeddedOption() {
-  InstallFormServices();
-  static TOptionValueManagers valueManagers;
-  static TSystemFilterGridData gridData;
-  static TFilterModelParts modelParts;
-  InstallService<IValueManagers>(&valueManagers);
-  InstallService<ITableGridData>(&gridData);
-  InstallService<IModelParts>(&modelParts);
-  auto host = std::make_unique<THost<TEmbeddedOption>>();
-  host->Content = std::make_unique<TEmbeddedOption>();
-  TEmbeddedOption& option = *host->Content;
-  option.definition.Name = QStringLiteral("contacts");
-  option.definition.Title = QStringLiteral("Osoby kontaktowe");
-  option.value->SetDefinition(&option.definition);
-  auto* component = PNew<TOptionComponentEdit>(&option.definition);
-  option.placed.emplace_back(component->GetPlaceable());
-  component->SetParent(host.get());
-  component->SetValue(option.value.get());
-  component->GetPlaceable()->SetBounds(10, 10, 600, 220);
-  host->resize(620, 240);
-  return host;
+  return Embedded<TOptionData, TOptionComponentEdit>(QStringLiteral("contacts"),
+                                                     QStringLiteral("Osoby kontaktowe"), 0, 600);
 }
 
 // A calendar of the kind, on a shown date and time.
