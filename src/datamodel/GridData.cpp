@@ -124,20 +124,25 @@ std::unique_ptr<TColStatistic> TGridColumnAbs::ComputeStatistic(IValueCanvas* ca
   statistic->MaxWidthWord = std::max(statistic->MaxWidthWord, titleWidth);
   statistic->MaxWidth = std::max(statistic->MaxWidth, titleWidth);
 
+  // Each value's text is made once for both of its widths.
   auto measure = [&](TDataDstAbs* value) {
     if (!value) return;
-    value->MeasureText(statistic.get(), canvas, textType);
-    statistic->TotAvgWidth += canvas->GetTextWidth(value->GetTextByType(textType));
+    const QString text = value->GetTextByType(textType);
+    value->MeasureText(statistic.get(), canvas, textType, text);
+    statistic->TotAvgWidth += canvas->GetTextWidth(text);
   };
   if (IsCountable()) {
     statistic->RowCountToStatistic = static_cast<qint32>(rows.size());
     std::unique_ptr<TDataDstAbs> sum(Definition->CreateValue());
+    QList<TDataDstAbs*> values;
+    values.reserve(rows.size());
     for (IGridRow* row : rows) {
       TDataDstAbs* value = row->GetValueForColumn(this);
       if (!value) continue;
-      sum->AddValue(value, false, false);
+      values.append(value);
       measure(value);
     }
+    sum->AddValues(values, false, false);
     // Room for the summary line.
     const int sumWidth = canvas->GetTextWidth(sum->GetTextByType(textType));
     statistic->MaxWidthWord = std::max(statistic->MaxWidthWord, sumWidth);

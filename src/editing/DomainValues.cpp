@@ -1,6 +1,11 @@
 #include "editing/DomainValues.h"
 
 #include <QtCore/QLocale>
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
 
 #include "datamodel/DataBaseDstAbs.h"
 #include "datamodel/DataDefinition.h"
@@ -31,6 +36,84 @@ void PaintRight(const QRect& rect, IValueCanvas* canvas, int top, const QString&
 }
 
 bool gFreeRowUnresolved = false;
+
+// An amount's running sum as AddValue leaves it, kept as a number. Each step stores the new
+// amount as its JSON text (FormatNumber) and, when that text changed, reads the amount back
+// from it; here the text is only a key of the same digits, made without a QString.
+class TAmountSum {
+public:
+  explicit TAmountSum(double amount) : FAmount(amount) {
+    double ignored = 0;
+    MakeKey(amount, FKey, ignored);
+  }
+  double Amount() const { return FAmount; }
+  // False for a sum beyond the finite numbers, which is then left as it was.
+  bool Add(double amount) {
+    const double sum = FAmount + amount;
+    if (!std::isfinite(sum)) return false;
+    TKey key;
+    double readBack = 0;
+    MakeKey(sum, key, readBack);
+    if (key == FKey) {
+      FAmount = sum;
+      return true;
+    }
+    FAmount = readBack;
+    // The text read back is written again in its own form (a fixed text of a tiny amount may
+    // lose its zeros or its whole text).
+    MakeKey(readBack, FKey, readBack);
+    return true;
+  }
+
+private:
+  struct TKey {
+    std::array<char, 48> text{};
+    int size = 0;
+    bool operator==(const TKey& other) const {
+      return size == other.size && std::memcmp(text.data(), other.text.data(), size) == 0;
+    }
+  };
+
+  // The key of FormatNumber's text of the amount and the number that text reads back as. Below
+  // 0.0001 the text is fixed with 10 decimals (no sign when they are all 0); above, the
+  // digits of 10, 12 or 15 significant places as the magnitude grows, trailing zeros dropped
+  // (the fixed or exponent form follows from the digits and the exponent alone).
+  static void MakeKey(double amount, TKey& key, double& readBack) {
+    readBack = 0;
+    key.size = 0;
+    if (amount == 0) return;
+    char* const begin = key.text.data() + 1;
+    char* const end = key.text.data() + key.text.size();
+    const double magnitude = std::fabs(amount);
+    if (magnitude < 0.0001) {
+      key.text[0] = 'F';
+      const char* last = std::to_chars(begin, end, amount, std::chars_format::fixed, 10).ptr;
+      const char* digits = begin[0] == '-' ? begin + 1 : begin;
+      if (std::none_of(digits, last, [](char c) { return c >= '1' && c <= '9'; })) {
+        key.size = int(last - digits) + 1;
+        std::memmove(begin, digits, size_t(last - digits));
+        return;
+      }
+      key.size = int(last - key.text.data());
+      std::from_chars(begin, last, readBack);
+      return;
+    }
+    const int precision = magnitude < 10000 ? 10 : (magnitude < 1000000 ? 12 : 15);
+    key.text[0] = 'G';
+    char* last =
+        std::to_chars(begin, end, amount, std::chars_format::scientific, precision - 1).ptr;
+    std::from_chars(begin, last, readBack);
+    char* exponent = std::find(begin, last, 'e');
+    char* kept = exponent;
+    while (kept[-1] == '0') --kept;
+    if (kept[-1] == '.') --kept;
+    std::memmove(kept, exponent, size_t(last - exponent));
+    key.size = int(kept + (last - exponent) - key.text.data());
+  }
+
+  double FAmount;
+  TKey FKey;
+};
 
 }  // namespace
 
@@ -348,13 +431,43 @@ void TCurrencyData::SetAsFloat(double value) {
   if (extension) extension->EnsurePriorValue()->SetText(FormatNumber(value));
 }
 
+bool TCurrencyData::AmountToAdd(TDataDstAbs* other, bool plainAmounts, double& amount) {
+  if (!other || other->IsEmpty()) return false;
+  if (auto* theirs = dynamic_cast<TCurrencyData*>(other))
+    amount = theirs->IsTwoCurrency() && !plainAmounts ? theirs->FPairedAmount : theirs->FAmount;
+  else
+    amount = other->TJsonValue::GetNumber();
+  return true;
+}
+
 void TCurrencyData::AddValue(TDataDstAbs* other, bool subtract, bool plainAmounts) {
-  if (!other || other->IsEmpty()) return;
-  double theirs = other->TJsonValue::GetNumber();
-  if (auto* amount = dynamic_cast<TCurrencyData*>(other)) {
-    theirs = amount->IsTwoCurrency() && !plainAmounts ? amount->FPairedAmount : amount->FAmount;
-  }
+  double theirs = 0;
+  if (!AmountToAdd(other, plainAmounts, theirs)) return;
   SetAmount(subtract ? FAmount - theirs : FAmount + theirs);
+}
+
+void TCurrencyData::AddValues(const QList<TDataDstAbs*>& others, bool subtract,
+                              bool plainAmounts) {
+  // Listeners, an edit map or a correction hear of every step; an odd start text is kept.
+  if (!IsUnobserved() || FText != FormatNumber(FAmount))
+    return TDataDstAbs::AddValues(others, subtract, plainAmounts);
+  TAmountSum sum(FAmount);
+  for (TDataDstAbs* other : others) {
+    double theirs = 0;
+    if (!AmountToAdd(other, plainAmounts, theirs)) continue;
+    if (sum.Add(subtract ? -theirs : theirs)) continue;
+    // Beyond the finite numbers the text reads back as nothing: that step the plain way.
+    Settle(sum.Amount());
+    AddValue(other, subtract, plainAmounts);
+    sum = TAmountSum(FAmount);
+  }
+  Settle(sum.Amount());
+}
+
+void TCurrencyData::Settle(double amount) {
+  SetAmount(amount);
+  // An amount whose text did not change at its last step stays as it was added.
+  FAmount = amount;
 }
 
 bool TCurrencyData::IsCorrectedQuantity() {

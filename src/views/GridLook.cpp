@@ -2,7 +2,9 @@
 
 #include <QtCore/QDate>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <iterator>
 
 #include "datamodel/DataValue.h"
 #include "datamodel/GridRow.h"
@@ -75,6 +77,74 @@ void TValueCanvas::TextRect(const QRect& rect, int x, int y, const QString& text
                     text);
 }
 
+// Widths of texts made of digits, blanks and the signs of numbers, dates and times, added up
+// from the advances of their characters. That sum is what shaping the text gives as long as
+// no two of its characters kern or join, which is checked for every neighbouring pair on first
+// use; the first texts are measured both ways too, and any difference ends the shortcut.
+class TValueCanvas::TCharacterWidths {
+public:
+  explicit TCharacterWidths(QFontMetricsF& metrics) : FMetrics(metrics) {
+    FAdvances.fill(-1);
+  }
+
+  // False where the text needs shaping (another character, a pair that kerns, no shortcut).
+  bool Measure(QStringView text, int& width) {
+    if (FOff || text.isEmpty()) return false;
+    qint64 total = 0;
+    int previous = -1;
+    for (QChar c : text) {
+      const int slot = SlotOf(c.unicode());
+      if (slot < 0) return false;
+      if (previous >= 0 && !Additive(previous, slot)) return false;
+      total += Advance(slot);
+      previous = slot;
+    }
+    if (FChecked < kChecks && text.size() > 2) {
+      ++FChecked;
+      if (Units(text) != total) {
+        FOff = true;
+        return false;
+      }
+    }
+    width = static_cast<int>(std::lround(double(total) / 64.0));
+    return true;
+  }
+
+private:
+  static constexpr char16_t kCharacters[] = u"0123456789 .,-:/+%()\u00a0\u202f";
+  static constexpr int kCount = int(std::size(kCharacters)) - 1;
+  static constexpr int kChecks = 32;
+
+  static int SlotOf(char16_t c) {
+    for (int i = 0; i < kCount; ++i)
+      if (kCharacters[i] == c) return i;
+    return -1;
+  }
+  // The shaped width in the text engine's own 1/64 pixel units, in which it is exact.
+  qint64 Units(QStringView text) {
+    return std::llround(FMetrics.horizontalAdvance(text.toString()) * 64.0);
+  }
+  qint64 Advance(int slot) {
+    qint64& advance = FAdvances[size_t(slot)];
+    if (advance < 0) advance = Units(QStringView(&kCharacters[slot], 1));
+    return advance;
+  }
+  bool Additive(int first, int second) {
+    quint8& known = FPairs[size_t(first)][size_t(second)];
+    if (known == 0) {
+      const char16_t pair[2] = {kCharacters[first], kCharacters[second]};
+      known = Units(QStringView(pair, 2)) == Advance(first) + Advance(second) ? 1 : 2;
+    }
+    return known == 1;
+  }
+
+  QFontMetricsF& FMetrics;
+  std::array<qint64, kCount> FAdvances;
+  std::array<std::array<quint8, kCount>, kCount> FPairs{};
+  int FChecked = 0;
+  bool FOff = false;
+};
+
 TValueCanvas::TWidthCacheScope::TWidthCacheScope(TValueCanvas& canvas) : FValueCanvas(canvas) {
   FValueCanvas.FCaching = true;
 }
@@ -82,26 +152,61 @@ TValueCanvas::TWidthCacheScope::TWidthCacheScope(TValueCanvas& canvas) : FValueC
 TValueCanvas::TWidthCacheScope::~TWidthCacheScope() {
   FValueCanvas.FCaching = false;
   for (QHash<QString, int>& widths : FValueCanvas.FWidths) widths.clear();
+  for (std::unique_ptr<TCharacterWidths>& widths : FValueCanvas.FCharacterWidths) widths.reset();
   for (std::unique_ptr<QFontMetricsF>& metrics : FValueCanvas.FMetrics) metrics.reset();
+  FValueCanvas.FLastText.clear();
+  FValueCanvas.FLastWeight = -1;
+}
+
+TValueCanvas::TValueCanvas(TPCanvasAbstract* canvas) : FCanvas(canvas) {}
+
+TValueCanvas::~TValueCanvas() = default;
+
+QFontMetricsF* TValueCanvas::Metrics(int weight) {
+  auto* surface = dynamic_cast<TPCanvas*>(FCanvas);
+  if (!surface) return nullptr;
+  if (!FMetrics[weight]) FMetrics[weight] = std::make_unique<QFontMetricsF>(surface->DeviceFont());
+  return FMetrics[weight].get();
+}
+
+int TValueCanvas::CachedWidth(QStringView text, const QString* whole) {
+  const int weight = IsBold() ? 1 : 0;
+  QFontMetricsF* metrics = Metrics(weight);
+  if (metrics) {
+    if (!FCharacterWidths[weight])
+      FCharacterWidths[weight] = std::make_unique<TCharacterWidths>(*metrics);
+    int width = 0;
+    if (FCharacterWidths[weight]->Measure(text, width)) return width;
+  }
+  const QString key = whole ? *whole : text.toString();
+  QHash<QString, int>& widths = FWidths[weight];
+  const auto found = widths.constFind(key);
+  if (found != widths.cend()) return found.value();
+  // The surface's own measure, without making its font again for every text.
+  const int width = metrics ? static_cast<int>(std::lround(metrics->horizontalAdvance(key)))
+                            : FCanvas->TextWidth(key);
+  widths.insert(key, width);
+  return width;
 }
 
 int TValueCanvas::Width(const QString& text) {
   if (!FCaching) return FCanvas->TextWidth(text);
   const int weight = IsBold() ? 1 : 0;
-  QHash<QString, int>& widths = FWidths[weight];
-  const auto found = widths.constFind(text);
-  if (found != widths.cend()) return found.value();
-  // The surface's own measure, without making its font again for every text.
-  int width = 0;
-  if (auto* surface = dynamic_cast<TPCanvas*>(FCanvas)) {
-    if (!FMetrics[weight])
-      FMetrics[weight] = std::make_unique<QFontMetricsF>(surface->DeviceFont());
-    width = static_cast<int>(std::lround(FMetrics[weight]->horizontalAdvance(text)));
-  } else {
-    width = FCanvas->TextWidth(text);
+  if (weight == FLastWeight && text.constData() == FLastText.constData() &&
+      text.size() == FLastText.size())
+    return FLastWidth;
+  const int width = CachedWidth(text, &text);
+  // Only a text of its own block: characters lent from outside may change under the pointer.
+  if (text.data_ptr().isMutable()) {
+    FLastText = text;
+    FLastWeight = weight;
+    FLastWidth = width;
   }
-  widths.insert(text, width);
   return width;
+}
+
+int TValueCanvas::PartWidth(QStringView part) {
+  return FCaching ? CachedWidth(part, nullptr) : FCanvas->TextWidth(part.toString());
 }
 
 int TValueCanvas::GetTextWidth(const QString& text) { return Width(text); }
@@ -115,14 +220,19 @@ int TValueCanvas::GetMaxLineWidth(const QString& text) {
 }
 
 int TValueCanvas::GetMaxWordWidth(const QString& text) {
-  // Most cells hold one word: measured as it stands, without a copy split into words.
   const auto isBlank = [](QChar c) { return c == u' ' || c == u'\r' || c == u'\n' || c == u'\t'; };
+  // Most cells hold one word: measured as it stands.
   if (std::none_of(text.cbegin(), text.cend(), isBlank)) return text.isEmpty() ? 0 : Width(text);
   int widest = 0;
-  QString words = text;
-  for (QChar blank : {QChar(u'\r'), QChar(u'\n'), QChar(u'\t')}) words.replace(blank, u' ');
-  for (const QString& word : words.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-    widest = std::max(widest, Width(word));
+  qsizetype start = -1;
+  for (qsizetype i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && !isBlank(text.at(i))) {
+      if (start < 0) start = i;
+    } else if (start >= 0) {
+      widest = std::max(widest, PartWidth(QStringView(text).sliced(start, i - start)));
+      start = -1;
+    }
+  }
   return widest;
 }
 

@@ -1203,13 +1203,15 @@ void TGridSummary::Refresh(TGridModelLink* model, IGridOptionManager* manager) {
           if (!countable && !(FSumsAll && IsSummableColumn(column))) continue;
           TDataDstAbs* target = sum->GetValueForColumn(column);
           if (!target) continue;
+          QList<TDataDstAbs*> values;
+          values.reserve(source->GetRowCount());
           for (IGridRow* row : source->GetRows()) {
             if (markedOnly && !row->IsSelected()) continue;
             TTableRowDstAbs* tableRow = row->GetRow();
             if (tableRow && tableRow->HasRowInfo() && tableRow->GetRowInfo()->IsSummary()) continue;
-            if (TDataDstAbs* value = row->FindValueByName(column->Name))
-              target->AddValue(value, false, false);
+            if (TDataDstAbs* value = row->FindValueByName(column->Name)) values.append(value);
           }
+          target->AddValues(values, false, false);
         }
       };
       if (model ? model->HasSelection() : false) addSum(1, true);
