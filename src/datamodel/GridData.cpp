@@ -688,17 +688,21 @@ bool TGridDataAbs::TrimColumnsToWidth(QList<TColStatistic*>& statistics, qint64 
 
 TDataDstAbs* TGridRow::GetValueForColumn(IGridColumn* column) {
   if (!column) return nullptr;
-  TDataDstAbs* own = FColumnValues->GetValueByName(column->Name);
+  const QString& name = column->Name;
   switch (column->ColumnType) {
     case 0:
     case 1:
-      return FRow ? FRow->FindValueByPath(column->Name) : own;
+      if (!FRow) return FColumnValues->GetValueByName(name);
+      // A plain field's name is its whole path.
+      if (!name.isEmpty() && !name.contains(QLatin1Char('.'))) return FRow->FindValue(name);
+      return FRow->FindValueByPath(name);
     case 2:
-      return own ? own : (FRow ? FRow->FindValueByPath(column->Name) : nullptr);
+      if (TDataDstAbs* own = FColumnValues->GetValueByName(name)) return own;
+      return FRow ? FRow->FindValueByPath(name) : nullptr;
     case 3:
     case 6:
     case 9:
-      return own;
+      return FColumnValues->GetValueByName(name);
     case 7:
     case 8:
       if (TDataDstAbs* named = FindNamedValue(column->Name)) return named;

@@ -37,6 +37,45 @@ void PaintRight(const QRect& rect, IValueCanvas* canvas, int top, const QString&
 
 bool gFreeRowUnresolved = false;
 
+// Reads a text that FormatNumber writes as it stands: [-]digits[.digits] without leading or
+// trailing zeros, at least 0.0001, within the significant digits of its magnitude (10 below
+// 10,000, 12 below 1,000,000, else 15) and not as long as the exponent form. Any other text
+// (typed, grouped, rounded, tiny, huge) answers false.
+bool ReadCanonicalAmount(const QString& text, double& amount) {
+  const qsizetype size = text.size();
+  if (size == 0 || size > 40) return false;
+  char plain[48];
+  qsizetype point = -1;
+  int significant = 0, integerDigits = 0;
+  bool leading = true;
+  for (qsizetype i = 0; i < size; ++i) {
+    const char16_t c = text.at(i).unicode();
+    plain[i] = char(c);
+    if (c == u'-' && i == 0) continue;
+    if (c == u'.' && point < 0) {
+      point = i;
+      continue;
+    }
+    if (c < u'0' || c > u'9') return false;
+    if (point < 0) ++integerDigits;
+    if (c != u'0') leading = false;
+    if (!leading) ++significant;
+  }
+  const qsizetype first = text.at(0) == u'-' ? 1 : 0;
+  if (integerDigits == 0 || point == size - 1 || significant == 0) return false;
+  // "0.5" but neither "00.5" nor "05"; no zero closing the decimals.
+  if (integerDigits > 1 && text.at(first) == u'0') return false;
+  if (point >= 0 && text.at(size - 1) == u'0') return false;
+  // Leading zeros of the decimals ("0.005") are no significant digits.
+  if (auto [end, error] = std::from_chars(plain, plain + size, amount);
+      error != std::errc() || end != plain + size)
+    return false;
+  const double magnitude = std::fabs(amount);
+  if (!(magnitude >= 0.0001)) return false;
+  const int precision = magnitude < 10000 ? 10 : (magnitude < 1000000 ? 12 : 15);
+  return significant <= precision && integerDigits <= precision;
+}
+
 // An amount's running sum as AddValue leaves it, kept as a number. Each step stores the new
 // amount as its JSON text (FormatNumber) and, when that text changed, reads the amount back
 // from it; here the text is only a key of the same digits, made without a QString.
@@ -407,6 +446,8 @@ void TCurrencyData::Changed() {
     FAmount = 0;
     return;
   }
+  // The server's texts are mostly the canonical form already: read without the locale.
+  if (ReadCanonicalAmount(FText, FAmount)) return;
   FAmount = TextToNumber(FText);
   FText = FormatNumber(FAmount);
 }
@@ -446,8 +487,7 @@ void TCurrencyData::AddValue(TDataDstAbs* other, bool subtract, bool plainAmount
   SetAmount(subtract ? FAmount - theirs : FAmount + theirs);
 }
 
-void TCurrencyData::AddValues(const QList<TDataDstAbs*>& others, bool subtract,
-                              bool plainAmounts) {
+void TCurrencyData::AddValues(const QList<TDataDstAbs*>& others, bool subtract, bool plainAmounts) {
   // Listeners, an edit map or a correction hear of every step; an odd start text is kept.
   if (!IsUnobserved() || FText != FormatNumber(FAmount))
     return TDataDstAbs::AddValues(others, subtract, plainAmounts);
@@ -464,6 +504,17 @@ void TCurrencyData::AddValues(const QList<TDataDstAbs*>& others, bool subtract,
   Settle(sum.Amount());
 }
 
+QString TCurrencyData::FormatAmountByKind(int kind) const {
+  // Kind 0 shows the amount's own decimals (2 to 4): those of its text, which is the same
+  // digits in the plain fixed form, found there instead of formatting the amount twice.
+  if (kind != 0 || FText.contains(QLatin1Char('E')) ||
+      (FAmount != 0 && std::fabs(FAmount) < 0.0001))
+    return FormatNumberByKind(kind, FAmount);
+  const qsizetype point = FText.indexOf(QLatin1Char('.'));
+  const qsizetype own = point < 0 ? 0 : FText.size() - point - 1;
+  return FormatFixed(own < 2 ? 2 : (own <= 4 ? int(own) : 4), FAmount);
+}
+
 void TCurrencyData::Settle(double amount) {
   SetAmount(amount);
   // An amount whose text did not change at its last step stays as it was added.
@@ -476,7 +527,7 @@ bool TCurrencyData::IsCorrectedQuantity() {
 
 QString TCurrencyData::GetDisplayText(const TFormatArgs&) {
   const int kind = GetDefinition() ? GetDefinition()->Precision : 0;
-  const QString text = FormatNumberByKind(kind, FAmount);
+  const QString text = FormatAmountByKind(kind);
   if (!IsCorrectedQuantity()) return text;
   const double before = GetBeforeValue()->TJsonValue::GetNumber();
   return QStringLiteral("Przed: ") + FormatNumberByKind(kind, before) + QStringLiteral(", kor.: ") +
@@ -485,7 +536,7 @@ QString TCurrencyData::GetDisplayText(const TFormatArgs&) {
 
 QString TCurrencyData::GetPrintText(const TFormatArgs& args) {
   if (IsCorrectedQuantity())
-    return FormatNumberByKind(GetDefinition() ? GetDefinition()->Precision : 0, FAmount);
+    return FormatAmountByKind(GetDefinition() ? GetDefinition()->Precision : 0);
   return TForcableData::GetPrintText(args);
 }
 

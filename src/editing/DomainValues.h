@@ -187,6 +187,8 @@ private:
   bool IsCorrectedQuantity();
   // The amount AddValue takes from the other value; false for an empty one.
   static bool AmountToAdd(TDataDstAbs* other, bool plainAmounts, double& amount);
+  // FormatNumberByKind of the amount.
+  QString FormatAmountByKind(int kind) const;
   // The end of a sum of several values: the text of the amount, which stays as given.
   void Settle(double amount);
   double FAmount = 0;

@@ -5,6 +5,9 @@
 #include <array>
 #include <cmath>
 #include <iterator>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "datamodel/DataValue.h"
 #include "datamodel/GridRow.h"
@@ -77,28 +80,47 @@ void TValueCanvas::TextRect(const QRect& rect, int x, int y, const QString& text
                     text);
 }
 
-// Widths of texts made of digits, blanks and the signs of numbers, dates and times, added up
-// from the advances of their characters. That sum is what shaping the text gives as long as
-// no two of its characters kern or join, which is checked for every neighbouring pair on first
-// use; the first texts are measured both ways too, and any difference ends the shortcut.
+// Widths of texts added up from parts measured once: runs of digits, blanks and the signs of
+// numbers, dates and times from the advances of their characters, and the runs between them
+// (words) shaped on their own and kept. That sum is what shaping the whole text gives as long
+// as neighbouring characters neither kern nor join, which is checked once for every pair met
+// inside a run of signs and where two runs meet; the first texts are measured both ways too,
+// and any difference ends the shortcut. Texts of one word, or with characters that shape with
+// their neighbours, are left to the caller.
 class TValueCanvas::TCharacterWidths {
 public:
-  explicit TCharacterWidths(QFontMetricsF& metrics) : FMetrics(metrics) {
-    FAdvances.fill(-1);
-  }
+  explicit TCharacterWidths(QFontMetricsF& metrics) : FMetrics(metrics) { FAdvances.fill(-1); }
 
-  // False where the text needs shaping (another character, a pair that kerns, no shortcut).
   bool Measure(QStringView text, int& width) {
     if (FOff || text.isEmpty()) return false;
     qint64 total = 0;
-    int previous = -1;
-    for (QChar c : text) {
-      const int slot = SlotOf(c.unicode());
-      if (slot < 0) return false;
-      if (previous >= 0 && !Additive(previous, slot)) return false;
-      total += Advance(slot);
-      previous = slot;
+    int previousSlot = -1;
+    char16_t previous = 0;
+    qsizetype wordStart = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      const char16_t c = text.at(i).unicode();
+      const int slot = SlotOf(c);
+      if (slot >= 0) {
+        if (wordStart >= 0) {
+          total += WordUnits(text.sliced(wordStart, i - wordStart));
+          wordStart = -1;
+          if (!Additive(previous, c)) return false;
+        } else if (previousSlot >= 0 && !Additive(previousSlot, slot)) {
+          return false;
+        }
+        total += Advance(slot);
+      } else {
+        if (!ShapesAlone(c)) return false;
+        if (wordStart < 0) {
+          wordStart = i;
+          if (i > 0 && !Additive(previous, c)) return false;
+        }
+      }
+      previousSlot = slot;
+      previous = c;
     }
+    if (wordStart == 0) return false;
+    if (wordStart > 0) total += WordUnits(text.sliced(wordStart));
     if (FChecked < kChecks && text.size() > 2) {
       ++FChecked;
       if (Units(text) != total) {
@@ -111,14 +133,36 @@ public:
   }
 
 private:
-  static constexpr char16_t kCharacters[] = u"0123456789 .,-:/+%()\u00a0\u202f";
-  static constexpr int kCount = int(std::size(kCharacters)) - 1;
-  static constexpr int kChecks = 32;
+  static constexpr char16_t kSigns[] = u"0123456789 .,-:/+%()\u00a0\u202f";
+  static constexpr int kSignCount = int(std::size(kSigns)) - 1;
+  static constexpr int kChecks = 64;
+
+  struct TWordHash {
+    using is_transparent = void;
+    size_t operator()(std::u16string_view word) const {
+      return std::hash<std::u16string_view>{}(word);
+    }
+  };
 
   static int SlotOf(char16_t c) {
-    for (int i = 0; i < kCount; ++i)
-      if (kCharacters[i] == c) return i;
+    static const std::array<qint8, 128> ascii = [] {
+      std::array<qint8, 128> slots;
+      slots.fill(-1);
+      for (int i = 0; i < kSignCount; ++i)
+        if (kSigns[i] < 128) slots[kSigns[i]] = qint8(i);
+      return slots;
+    }();
+    if (c < 128) return ascii[c];
+    if (c == u'\u00a0') return kSignCount - 2;
+    if (c == u'\u202f') return kSignCount - 1;
     return -1;
+  }
+  // Latin, Greek and Cyrillic letters and the common punctuation: no controls, combining
+  // marks, format characters, right-to-left or complex scripts.
+  static bool ShapesAlone(char16_t c) {
+    return (c > 0x20 && c < 0x7F) || (c >= 0xA1 && c < 0x300 && c != 0xAD) ||
+           (c >= 0x370 && c < 0x483) || (c >= 0x48A && c < 0x530) || (c >= 0x2010 && c <= 0x2027) ||
+           (c >= 0x2030 && c <= 0x205E) || c == 0x20AC;
   }
   // The shaped width in the text engine's own 1/64 pixel units, in which it is exact.
   qint64 Units(QStringView text) {
@@ -126,21 +170,44 @@ private:
   }
   qint64 Advance(int slot) {
     qint64& advance = FAdvances[size_t(slot)];
-    if (advance < 0) advance = Units(QStringView(&kCharacters[slot], 1));
+    if (advance < 0) advance = Units(QStringView(&kSigns[slot], 1));
     return advance;
   }
+  qint64 CharacterUnits(char16_t c) {
+    const int slot = SlotOf(c);
+    if (slot >= 0) return Advance(slot);
+    auto found = FCharacters.constFind(c);
+    if (found == FCharacters.cend()) found = FCharacters.insert(c, Units(QStringView(&c, 1)));
+    return found.value();
+  }
   bool Additive(int first, int second) {
-    quint8& known = FPairs[size_t(first)][size_t(second)];
-    if (known == 0) {
-      const char16_t pair[2] = {kCharacters[first], kCharacters[second]};
-      known = Units(QStringView(pair, 2)) == Advance(first) + Advance(second) ? 1 : 2;
-    }
+    quint8& known = FSignPairs[size_t(first)][size_t(second)];
+    if (known == 0) known = Additive(kSigns[first], kSigns[second]) ? 1 : 2;
     return known == 1;
+  }
+  bool Additive(char16_t first, char16_t second) {
+    const quint32 key = (quint32(first) << 16) | second;
+    auto found = FPairs.constFind(key);
+    if (found == FPairs.cend()) {
+      const char16_t pair[2] = {first, second};
+      found = FPairs.insert(
+          key, Units(QStringView(pair, 2)) == CharacterUnits(first) + CharacterUnits(second));
+    }
+    return found.value();
+  }
+  qint64 WordUnits(QStringView word) {
+    const std::u16string_view key(word.utf16(), size_t(word.size()));
+    auto found = FWords.find(key);
+    if (found == FWords.end()) found = FWords.emplace(std::u16string(key), Units(word)).first;
+    return found->second;
   }
 
   QFontMetricsF& FMetrics;
-  std::array<qint64, kCount> FAdvances;
-  std::array<std::array<quint8, kCount>, kCount> FPairs{};
+  std::array<qint64, kSignCount> FAdvances;
+  std::array<std::array<quint8, kSignCount>, kSignCount> FSignPairs{};
+  QHash<char16_t, qint64> FCharacters;
+  QHash<quint32, bool> FPairs;
+  std::unordered_map<std::u16string, qint64, TWordHash, std::equal_to<>> FWords;
   int FChecked = 0;
   bool FOff = false;
 };
