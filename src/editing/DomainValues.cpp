@@ -512,7 +512,36 @@ QString TCurrencyData::FormatAmountByKind(int kind) const {
     return FormatNumberByKind(kind, FAmount);
   const qsizetype point = FText.indexOf(QLatin1Char('.'));
   const qsizetype own = point < 0 ? 0 : FText.size() - point - 1;
-  return FormatFixed(own < 2 ? 2 : (own <= 4 ? int(own) : 4), FAmount);
+  const int decimals = own < 2 ? 2 : (own <= 4 ? int(own) : 4);
+  if (!(std::fabs(FAmount) < 9e14)) return FormatFixed(decimals, FAmount);
+  // FormatFixed's own steps for up to 4 decimals (a fixed-point amount of 4 decimals rounded
+  // to those asked for, grouped), with the locale's signs read once.
+  const QLocale locale;
+  const QString decimalPoint = locale.decimalPoint();
+  const QString group = locale.groupSeparator();
+  const qint64 amount = std::llround(FAmount * 10000.0);
+  qint64 scale = 1;
+  for (int i = decimals; i < 4; ++i) scale *= 10;
+  const qint64 magnitude = ((amount < 0 ? -amount : amount) + scale / 2) / scale;
+  qint64 unit = 1;
+  for (int i = 0; i < decimals; ++i) unit *= 10;
+  char digits[24];
+  const int count =
+      int(std::to_chars(digits, digits + sizeof digits, magnitude / unit).ptr - digits);
+  QString result;
+  result.reserve(count + count / 3 * group.size() + decimals + 2);
+  if (amount < 0 && magnitude != 0) result += QLatin1Char('-');
+  for (int i = 0; i < count; ++i) {
+    if (i > 0 && (count - i) % 3 == 0) result += group;
+    result += QLatin1Char(digits[i]);
+  }
+  result += decimalPoint.isEmpty() ? QChar(u',') : decimalPoint.at(0);
+  char fraction[8];
+  const int written =
+      int(std::to_chars(fraction, fraction + sizeof fraction, magnitude % unit).ptr - fraction);
+  for (int i = written; i < decimals; ++i) result += QLatin1Char('0');
+  result += QLatin1String(fraction, written);
+  return result;
 }
 
 void TCurrencyData::Settle(double amount) {

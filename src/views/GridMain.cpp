@@ -1205,11 +1205,21 @@ void TGridSummary::Refresh(TGridModelLink* model, IGridOptionManager* manager) {
           if (!target) continue;
           QList<TDataDstAbs*> values;
           values.reserve(source->GetRowCount());
+          // The rows' display column of the name, looked up once per column list.
+          TGridColumnList* lastColumns = nullptr;
+          IGridColumn* named = nullptr;
           for (IGridRow* row : source->GetRows()) {
             if (markedOnly && !row->IsSelected()) continue;
             TTableRowDstAbs* tableRow = row->GetRow();
             if (tableRow && tableRow->HasRowInfo() && tableRow->GetRowInfo()->IsSummary()) continue;
-            if (TDataDstAbs* value = row->FindValueByName(column->Name)) values.append(value);
+            TGridColumnList* rowColumns = row->GetColumns();
+            if (rowColumns != lastColumns || !lastColumns) {
+              lastColumns = rowColumns;
+              named = rowColumns ? rowColumns->FindByName(column->Name) : nullptr;
+            }
+            TDataDstAbs* value = named ? row->GetValueForColumn(named) : nullptr;
+            if (!value) value = row->FindValueByName(column->Name);
+            if (value) values.append(value);
           }
           target->AddValues(values, false, false);
         }
