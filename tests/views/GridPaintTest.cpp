@@ -218,6 +218,10 @@ TEST_F(GridPaintTest, SumRowsSumEveryLineAndTheMarkedOnesWhileAnyIsMarked) {
   EXPECT_EQ(summary->GetSumGridData()->GetRow(0)->GetRowId(), 1);
   link->ClearSelection();
   EXPECT_EQ(sumOf(1), QStringLiteral("none"));
+  // A summary line is never counted again.
+  gridData->GetRow(1)->GetRow()->GetRowInfo()->SetSummary(true);
+  summary->Refresh(link.get(), &manager);
+  EXPECT_EQ(sumOf(0), QStringLiteral("140"));
   // Without countable columns there is no sum row, and the strip goes with it.
   std::unique_ptr<TGridData> names = MakeGridData({1, 2}, {QStringLiteral("numer")});
   link->SetGridData(names.get());
