@@ -58,6 +58,7 @@ bool ReadCanonicalAmount(const QString& text, double& amount) {
     }
     if (c < u'0' || c > u'9') return false;
     if (point < 0) ++integerDigits;
+    // Zeros before the first other digit ("0.005") are not significant.
     if (c != u'0') leading = false;
     if (!leading) ++significant;
   }
@@ -66,7 +67,6 @@ bool ReadCanonicalAmount(const QString& text, double& amount) {
   // "0.5" but neither "00.5" nor "05"; no zero closing the decimals.
   if (integerDigits > 1 && text.at(first) == u'0') return false;
   if (point >= 0 && text.at(size - 1) == u'0') return false;
-  // Leading zeros of the decimals ("0.005") are no significant digits.
   if (auto [end, error] = std::from_chars(plain, plain + size, amount);
       error != std::errc() || end != plain + size)
     return false;
