@@ -187,6 +187,18 @@ void TDataDstAbs::MeasureLineWidth(IValueCanvas* canvas, int& width, TDataTextTy
 
 void TDataDstAbs::AddValue(TDataDstAbs*, bool, bool) {}
 
+void TDataDstAbs::AddValues(const QList<TDataDstAbs*>& others, bool subtract, bool asText) {
+  for (TDataDstAbs* other : others) AddValue(other, subtract, asText);
+}
+
+bool TDataDstAbs::IsUnobserved() const {
+  if (HasParent() || FAdjustState == 2 || FIsBeforeCopy || FIsCorrectionCopy || FInvalid ||
+      FChangeGuard)
+    return false;
+  const TRareState* rare = FindRare();
+  return !rare || (!rare->listeners && !rare->editMap && !rare->ownerValue);
+}
+
 bool TDataDstAbs::IsReference() { return false; }
 
 void TDataDstAbs::RefreshReference() {}
@@ -690,15 +702,30 @@ quint8 TDataDstAbs::GetRowCountKind() { return FRowCountKind; }
 
 bool TDataDstAbs::MeasureManyRowWidth(IValueCanvas*, TDataTextType, int&) { return false; }
 
+namespace {
+
+void WidenStatistic(TColStatistic* statistic, int width) {
+  if (width > statistic->MaxWidthWord) {
+    statistic->MaxWidthWord = width;
+    if (statistic->MaxWidth < width) statistic->MaxWidth = width;
+  }
+}
+
+}  // namespace
+
 void TDataDstAbs::MeasureText(TColStatistic* statistic, IValueCanvas* canvas,
                               TDataTextType textType) {
   int width = 0;
   if (!MeasureManyRowWidth(canvas, textType, width))
     width = canvas->GetMaxWordWidth(GetTextByType(textType));
-  if (width > statistic->MaxWidthWord) {
-    statistic->MaxWidthWord = width;
-    if (statistic->MaxWidth < width) statistic->MaxWidth = width;
-  }
+  WidenStatistic(statistic, width);
+}
+
+void TDataDstAbs::MeasureText(TColStatistic* statistic, IValueCanvas* canvas,
+                              TDataTextType textType, const QString& text) {
+  int width = 0;
+  if (!MeasureManyRowWidth(canvas, textType, width)) width = canvas->GetMaxWordWidth(text);
+  WidenStatistic(statistic, width);
 }
 
 void TDataDstAbs::MeasureManyRowValue(TManyRowMeasure& measure, IValueCanvas* canvas,

@@ -105,6 +105,9 @@ public:
   virtual void MeasureLineWidth(IValueCanvas* canvas, int& width, TDataTextType textType);
   // Numeric values add (or take away) the other's amount; nothing here.
   virtual void AddValue(TDataDstAbs* other, bool subtract, bool asText);
+  // AddValue with each of the values in turn. A class may reach the same end faster (amounts
+  // keep the running sum as a number and write its text once) where nobody hears of the steps.
+  virtual void AddValues(const QList<TDataDstAbs*>& others, bool subtract, bool asText);
   // Values that refer to a row of another option.
   virtual bool IsReference();
   virtual void RefreshReference();
@@ -237,6 +240,9 @@ public:
 
   // --- measuring ------------------------------------------------------------------------------
   void MeasureText(TColStatistic* statistic, IValueCanvas* canvas, TDataTextType textType);
+  // The same with the value's text of that type made already.
+  void MeasureText(TColStatistic* statistic, IValueCanvas* canvas, TDataTextType textType,
+                   const QString& text);
   void MeasureManyRowValue(TManyRowMeasure& measure, IValueCanvas* canvas, TDataTextType textType);
 
   // --- painting flags of two-currency grids ---------------------------------------------------
@@ -251,6 +257,9 @@ public:
   static TDataDstAbs* GetEmptyValue();
 
 protected:
+  // No listener, edit map, parent, correction, copy owner, script guard or failed check hears
+  // of a change of the text: only its end state can matter.
+  bool IsUnobserved() const;
   // Multi-row values measure their single value or the widest of their values here; answers
   // whether the value is one.
   virtual bool MeasureManyRowWidth(IValueCanvas* canvas, TDataTextType textType, int& width);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "datamodel/DataBaseDst.h"
@@ -108,48 +109,81 @@ std::unique_ptr<IGridColumn> TGridColumnAbs::CloneColumn() {
   return clone;
 }
 
+namespace {
+
+// One column's statistic measured value by value, so that several columns can go over the rows
+// together, row by row (each row's values are then read while they are at hand).
+class TColumnMeasure {
+public:
+  TColumnMeasure(TGridColumnAbs* column, IValueCanvas* canvas, TDataTextType textType,
+                 qsizetype rowCount, const QString& caption)
+      : FCanvas(canvas), FTextType(textType), FStatistic(std::make_unique<TColStatistic>()) {
+    FStatistic->StringType = textType;
+    const QString title = caption.isEmpty() ? column->GetCaption() : caption;
+    // A distinctive column's caption is shown in bold.
+    const bool wasBold = canvas->IsBold();
+    if (column->IsDistinctive()) canvas->SetBold(true);
+    const int titleWidth = canvas->GetMaxWordWidth(title);
+    canvas->SetBold(wasBold);
+    column->CaptionWordCount = CountWords(title);
+    FStatistic->MaxWidthWord = std::max(FStatistic->MaxWidthWord, titleWidth);
+    FStatistic->MaxWidth = std::max(FStatistic->MaxWidth, titleWidth);
+    if (column->IsCountable()) {
+      FSum.reset(column->Definition->CreateValue());
+      FCount = rowCount;
+      FAdded.reserve(rowCount);
+    } else {
+      FCount = rowCount;
+      TColStatistic* existing = column->GetStatistic();
+      if (existing && existing->StringType != TDataTextType::dttPrint)
+        FCount = std::min<qsizetype>(FCount, TGridColumnAbs::MaxMeasuredRows);
+    }
+    FStatistic->RowCountToStatistic = static_cast<qint32>(FCount);
+  }
+
+  // The rows from the first that are measured.
+  qsizetype Count() const { return FCount; }
+
+  void Measure(TDataDstAbs* value) {
+    if (!value) return;
+    if (FSum) FAdded.append(value);
+    // The text is made once for both of its widths.
+    const QString text = value->GetTextByType(FTextType);
+    value->MeasureText(FStatistic.get(), FCanvas, FTextType, text);
+    FStatistic->TotAvgWidth += FCanvas->GetTextWidth(text);
+  }
+
+  std::unique_ptr<TColStatistic> Finish() {
+    if (FSum) {
+      FSum->AddValues(FAdded, false, false);
+      // Room for the summary line.
+      const int sumWidth = FCanvas->GetTextWidth(FSum->GetTextByType(FTextType));
+      FStatistic->MaxWidthWord = std::max(FStatistic->MaxWidthWord, sumWidth);
+      FStatistic->MaxWidth = std::max(FStatistic->MaxWidth, sumWidth);
+    }
+    return std::move(FStatistic);
+  }
+
+private:
+  IValueCanvas* FCanvas;
+  TDataTextType FTextType;
+  std::unique_ptr<TColStatistic> FStatistic;
+  qsizetype FCount = 0;
+  // A countable column's scratch sum and the values it adds up.
+  std::unique_ptr<TDataDstAbs> FSum;
+  QList<TDataDstAbs*> FAdded;
+};
+
+}  // namespace
+
 std::unique_ptr<TColStatistic> TGridColumnAbs::ComputeStatistic(IValueCanvas* canvas,
                                                                 TDataTextType textType,
                                                                 const QList<IGridRow*>& rows,
                                                                 const QString& caption) {
-  auto statistic = std::make_unique<TColStatistic>();
-  statistic->StringType = textType;
-  const QString title = caption.isEmpty() ? GetCaption() : caption;
-  // A distinctive column's caption is shown in bold.
-  const bool wasBold = canvas->IsBold();
-  if (IsDistinctive()) canvas->SetBold(true);
-  const int titleWidth = canvas->GetMaxWordWidth(title);
-  canvas->SetBold(wasBold);
-  CaptionWordCount = CountWords(title);
-  statistic->MaxWidthWord = std::max(statistic->MaxWidthWord, titleWidth);
-  statistic->MaxWidth = std::max(statistic->MaxWidth, titleWidth);
-
-  auto measure = [&](TDataDstAbs* value) {
-    if (!value) return;
-    value->MeasureText(statistic.get(), canvas, textType);
-    statistic->TotAvgWidth += canvas->GetTextWidth(value->GetTextByType(textType));
-  };
-  if (IsCountable()) {
-    statistic->RowCountToStatistic = static_cast<qint32>(rows.size());
-    std::unique_ptr<TDataDstAbs> sum(Definition->CreateValue());
-    for (IGridRow* row : rows) {
-      TDataDstAbs* value = row->GetValueForColumn(this);
-      if (!value) continue;
-      sum->AddValue(value, false, false);
-      measure(value);
-    }
-    // Room for the summary line.
-    const int sumWidth = canvas->GetTextWidth(sum->GetTextByType(textType));
-    statistic->MaxWidthWord = std::max(statistic->MaxWidthWord, sumWidth);
-    statistic->MaxWidth = std::max(statistic->MaxWidth, sumWidth);
-  } else {
-    qsizetype count = rows.size();
-    if (FStatistic && FStatistic->StringType != TDataTextType::dttPrint)
-      count = std::min<qsizetype>(count, MaxMeasuredRows);
-    statistic->RowCountToStatistic = static_cast<qint32>(count);
-    for (qsizetype i = 0; i < count; ++i) measure(rows.at(i)->GetValueForColumn(this));
-  }
-  return statistic;
+  TColumnMeasure measure(this, canvas, textType, rows.size(), caption);
+  for (qsizetype i = 0; i < measure.Count(); ++i)
+    measure.Measure(rows.at(i)->GetValueForColumn(this));
+  return measure.Finish();
 }
 
 void TGridColumnAbs::RefreshStatistic(IValueCanvas* canvas, const QList<IGridRow*>& rows) {
@@ -683,17 +717,21 @@ bool TGridDataAbs::TrimColumnsToWidth(QList<TColStatistic*>& statistics, qint64 
 
 TDataDstAbs* TGridRow::GetValueForColumn(IGridColumn* column) {
   if (!column) return nullptr;
-  TDataDstAbs* own = FColumnValues->GetValueByName(column->Name);
+  const QString& name = column->Name;
   switch (column->ColumnType) {
     case 0:
     case 1:
-      return FRow ? FRow->FindValueByPath(column->Name) : own;
+      if (!FRow) return FColumnValues->GetValueByName(name);
+      // A plain field's name is its whole path.
+      if (!name.isEmpty() && !name.contains(QLatin1Char('.'))) return FRow->FindValue(name);
+      return FRow->FindValueByPath(name);
     case 2:
-      return own ? own : (FRow ? FRow->FindValueByPath(column->Name) : nullptr);
+      if (TDataDstAbs* own = FColumnValues->GetValueByName(name)) return own;
+      return FRow ? FRow->FindValueByPath(name) : nullptr;
     case 3:
     case 6:
     case 9:
-      return own;
+      return FColumnValues->GetValueByName(name);
     case 7:
     case 8:
       if (TDataDstAbs* named = FindNamedValue(column->Name)) return named;
@@ -1034,16 +1072,36 @@ void TGridData::ComputeColumnStatistics() {
   IValueCanvas* canvas = GetCanvas();
   if (FAutoWidth || FRows.IsEmpty() || !canvas) return;
   const QList<IGridRow*> rows = FRows.Rows();
-  for (int i = 0; i < FAllColumns.GetCount(); ++i) {
-    auto* column = dynamic_cast<TGridColumnAbs*>(FAllColumns.GetColumn(i));
-    if (!column) continue;
-    if (TStatisticColumnList* statistics = GetStatistics()) {
-      statistics->SetStatistic(column->Name,
-                               std::unique_ptr<TColStatistic>(column->ComputeStatistic(
-                                   canvas, TDataTextType::dttDisplay, rows, QString())));
-    } else {
-      column->RefreshStatistic(canvas, rows);
+  std::vector<TGridColumnAbs*> columns;
+  for (int i = 0; i < FAllColumns.GetCount(); ++i)
+    if (auto* column = dynamic_cast<TGridColumnAbs*>(FAllColumns.GetColumn(i)))
+      columns.push_back(column);
+  // All columns over the rows at once, row by row. A column listed twice sees its first
+  // statistic when measured again: then one after the other.
+  std::vector<TColumnMeasure> measures;
+  if (std::set<TGridColumnAbs*>(columns.begin(), columns.end()).size() == columns.size()) {
+    measures.reserve(columns.size());
+    qsizetype count = 0;
+    for (TGridColumnAbs* column : columns) {
+      measures.emplace_back(column, canvas, TDataTextType::dttDisplay, rows.size(), QString());
+      count = std::max(count, measures.back().Count());
     }
+    for (qsizetype r = 0; r < count; ++r) {
+      IGridRow* row = rows.at(r);
+      for (size_t c = 0; c < columns.size(); ++c)
+        if (r < measures[c].Count()) measures[c].Measure(row->GetValueForColumn(columns[c]));
+    }
+  }
+  for (size_t c = 0; c < columns.size(); ++c) {
+    TGridColumnAbs* column = columns[c];
+    std::unique_ptr<TColStatistic> statistic =
+        measures.empty()
+            ? column->ComputeStatistic(canvas, TDataTextType::dttDisplay, rows, QString())
+            : measures[c].Finish();
+    if (TStatisticColumnList* statistics = GetStatistics())
+      statistics->SetStatistic(column->Name, std::move(statistic));
+    else
+      column->SetStatistic(std::move(statistic));
   }
   if (FRows.Count() < 6)
     SetFitToWidth(true);

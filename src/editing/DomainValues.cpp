@@ -1,6 +1,11 @@
 #include "editing/DomainValues.h"
 
 #include <QtCore/QLocale>
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
 
 #include "datamodel/DataBaseDstAbs.h"
 #include "datamodel/DataDefinition.h"
@@ -31,6 +36,123 @@ void PaintRight(const QRect& rect, IValueCanvas* canvas, int top, const QString&
 }
 
 bool gFreeRowUnresolved = false;
+
+// Reads a text that FormatNumber writes as it stands: [-]digits[.digits] without leading or
+// trailing zeros, at least 0.0001, within the significant digits of its magnitude (10 below
+// 10,000, 12 below 1,000,000, else 15) and not as long as the exponent form. Any other text
+// (typed, grouped, rounded, tiny, huge) answers false.
+bool ReadCanonicalAmount(const QString& text, double& amount) {
+  const qsizetype size = text.size();
+  if (size == 0 || size > 40) return false;
+  char plain[48];
+  qsizetype point = -1;
+  int significant = 0, integerDigits = 0;
+  bool leading = true;
+  for (qsizetype i = 0; i < size; ++i) {
+    const char16_t c = text.at(i).unicode();
+    plain[i] = char(c);
+    if (c == u'-' && i == 0) continue;
+    if (c == u'.' && point < 0) {
+      point = i;
+      continue;
+    }
+    if (c < u'0' || c > u'9') return false;
+    if (point < 0) ++integerDigits;
+    // Zeros before the first other digit ("0.005") are not significant.
+    if (c != u'0') leading = false;
+    if (!leading) ++significant;
+  }
+  const qsizetype first = text.at(0) == u'-' ? 1 : 0;
+  if (integerDigits == 0 || point == size - 1 || significant == 0) return false;
+  // "0.5" but neither "00.5" nor "05"; no zero closing the decimals.
+  if (integerDigits > 1 && text.at(first) == u'0') return false;
+  if (point >= 0 && text.at(size - 1) == u'0') return false;
+  if (auto [end, error] = std::from_chars(plain, plain + size, amount);
+      error != std::errc() || end != plain + size)
+    return false;
+  const double magnitude = std::fabs(amount);
+  if (!(magnitude >= 0.0001)) return false;
+  const int precision = magnitude < 10000 ? 10 : (magnitude < 1000000 ? 12 : 15);
+  return significant <= precision && integerDigits <= precision;
+}
+
+// An amount's running sum as AddValue leaves it, kept as a number. Each step stores the new
+// amount as its JSON text (FormatNumber) and, when that text changed, reads the amount back
+// from it; here the text is only a key of the same digits, made without a QString.
+class TAmountSum {
+public:
+  explicit TAmountSum(double amount) : FAmount(amount) {
+    double ignored = 0;
+    MakeKey(amount, FKey, ignored);
+  }
+  double Amount() const { return FAmount; }
+  // False for a sum beyond the finite numbers, which is then left as it was.
+  bool Add(double amount) {
+    const double sum = FAmount + amount;
+    if (!std::isfinite(sum)) return false;
+    TKey key;
+    double readBack = 0;
+    MakeKey(sum, key, readBack);
+    if (key == FKey) {
+      FAmount = sum;
+      return true;
+    }
+    FAmount = readBack;
+    // The text read back is written again in its own form (a fixed text of a tiny amount may
+    // lose its zeros or its whole text).
+    MakeKey(readBack, FKey, readBack);
+    return true;
+  }
+
+private:
+  struct TKey {
+    std::array<char, 48> text{};
+    int size = 0;
+    bool operator==(const TKey& other) const {
+      return size == other.size && std::memcmp(text.data(), other.text.data(), size) == 0;
+    }
+  };
+
+  // The key of FormatNumber's text of the amount and the number that text reads back as. Below
+  // 0.0001 the text is fixed with 10 decimals (no sign when they are all 0); above, the
+  // digits of 10, 12 or 15 significant places as the magnitude grows, trailing zeros dropped
+  // (the fixed or exponent form follows from the digits and the exponent alone).
+  static void MakeKey(double amount, TKey& key, double& readBack) {
+    readBack = 0;
+    key.size = 0;
+    if (amount == 0) return;
+    char* const begin = key.text.data() + 1;
+    char* const end = key.text.data() + key.text.size();
+    const double magnitude = std::fabs(amount);
+    if (magnitude < 0.0001) {
+      key.text[0] = 'F';
+      const char* last = std::to_chars(begin, end, amount, std::chars_format::fixed, 10).ptr;
+      const char* digits = begin[0] == '-' ? begin + 1 : begin;
+      if (std::none_of(digits, last, [](char c) { return c >= '1' && c <= '9'; })) {
+        key.size = int(last - digits) + 1;
+        std::memmove(begin, digits, size_t(last - digits));
+        return;
+      }
+      key.size = int(last - key.text.data());
+      std::from_chars(begin, last, readBack);
+      return;
+    }
+    const int precision = magnitude < 10000 ? 10 : (magnitude < 1000000 ? 12 : 15);
+    key.text[0] = 'G';
+    char* last =
+        std::to_chars(begin, end, amount, std::chars_format::scientific, precision - 1).ptr;
+    std::from_chars(begin, last, readBack);
+    char* exponent = std::find(begin, last, 'e');
+    char* kept = exponent;
+    while (kept[-1] == '0') --kept;
+    if (kept[-1] == '.') --kept;
+    std::memmove(kept, exponent, size_t(last - exponent));
+    key.size = int(kept + (last - exponent) - key.text.data());
+  }
+
+  double FAmount;
+  TKey FKey;
+};
 
 }  // namespace
 
@@ -324,6 +446,8 @@ void TCurrencyData::Changed() {
     FAmount = 0;
     return;
   }
+  // The server's texts are mostly the canonical form already: read without the locale.
+  if (ReadCanonicalAmount(FText, FAmount)) return;
   FAmount = TextToNumber(FText);
   FText = FormatNumber(FAmount);
 }
@@ -348,13 +472,82 @@ void TCurrencyData::SetAsFloat(double value) {
   if (extension) extension->EnsurePriorValue()->SetText(FormatNumber(value));
 }
 
+bool TCurrencyData::AmountToAdd(TDataDstAbs* other, bool plainAmounts, double& amount) {
+  if (!other || other->IsEmpty()) return false;
+  if (auto* theirs = dynamic_cast<TCurrencyData*>(other))
+    amount = theirs->IsTwoCurrency() && !plainAmounts ? theirs->FPairedAmount : theirs->FAmount;
+  else
+    amount = other->TJsonValue::GetNumber();
+  return true;
+}
+
 void TCurrencyData::AddValue(TDataDstAbs* other, bool subtract, bool plainAmounts) {
-  if (!other || other->IsEmpty()) return;
-  double theirs = other->TJsonValue::GetNumber();
-  if (auto* amount = dynamic_cast<TCurrencyData*>(other)) {
-    theirs = amount->IsTwoCurrency() && !plainAmounts ? amount->FPairedAmount : amount->FAmount;
-  }
+  double theirs = 0;
+  if (!AmountToAdd(other, plainAmounts, theirs)) return;
   SetAmount(subtract ? FAmount - theirs : FAmount + theirs);
+}
+
+void TCurrencyData::AddValues(const QList<TDataDstAbs*>& others, bool subtract, bool plainAmounts) {
+  // Listeners, an edit map or a correction hear of every step; an odd start text is kept.
+  if (!IsUnobserved() || FText != FormatNumber(FAmount))
+    return TDataDstAbs::AddValues(others, subtract, plainAmounts);
+  TAmountSum sum(FAmount);
+  for (TDataDstAbs* other : others) {
+    double theirs = 0;
+    if (!AmountToAdd(other, plainAmounts, theirs)) continue;
+    if (sum.Add(subtract ? -theirs : theirs)) continue;
+    // Beyond the finite numbers the text reads back as nothing: that step the plain way.
+    Settle(sum.Amount());
+    AddValue(other, subtract, plainAmounts);
+    sum = TAmountSum(FAmount);
+  }
+  Settle(sum.Amount());
+}
+
+QString TCurrencyData::FormatAmountByKind(int kind) const {
+  // Kind 0 shows the amount's own decimals (2 to 4): those of its text, which is the same
+  // digits in the plain fixed form, found there instead of formatting the amount twice.
+  if (kind != 0 || FText.contains(QLatin1Char('E')) ||
+      (FAmount != 0 && std::fabs(FAmount) < 0.0001))
+    return FormatNumberByKind(kind, FAmount);
+  const qsizetype point = FText.indexOf(QLatin1Char('.'));
+  const qsizetype own = point < 0 ? 0 : FText.size() - point - 1;
+  const int decimals = own < 2 ? 2 : (own <= 4 ? int(own) : 4);
+  if (!(std::fabs(FAmount) < 9e14)) return FormatFixed(decimals, FAmount);
+  // FormatFixed's own steps for up to 4 decimals (a fixed-point amount of 4 decimals rounded
+  // to those asked for, grouped), with the locale's signs read once.
+  const QLocale locale;
+  const QString decimalPoint = locale.decimalPoint();
+  const QString group = locale.groupSeparator();
+  const qint64 amount = std::llround(FAmount * 10000.0);
+  qint64 scale = 1;
+  for (int i = decimals; i < 4; ++i) scale *= 10;
+  const qint64 magnitude = ((amount < 0 ? -amount : amount) + scale / 2) / scale;
+  qint64 unit = 1;
+  for (int i = 0; i < decimals; ++i) unit *= 10;
+  char digits[24];
+  const int count =
+      int(std::to_chars(digits, digits + sizeof digits, magnitude / unit).ptr - digits);
+  QString result;
+  result.reserve(count + count / 3 * group.size() + decimals + 2);
+  if (amount < 0 && magnitude != 0) result += QLatin1Char('-');
+  for (int i = 0; i < count; ++i) {
+    if (i > 0 && (count - i) % 3 == 0) result += group;
+    result += QLatin1Char(digits[i]);
+  }
+  result += decimalPoint.isEmpty() ? QChar(u',') : decimalPoint.at(0);
+  char fraction[8];
+  const int written =
+      int(std::to_chars(fraction, fraction + sizeof fraction, magnitude % unit).ptr - fraction);
+  for (int i = written; i < decimals; ++i) result += QLatin1Char('0');
+  result += QLatin1String(fraction, written);
+  return result;
+}
+
+void TCurrencyData::Settle(double amount) {
+  SetAmount(amount);
+  // An amount whose text did not change at its last step stays as it was added.
+  FAmount = amount;
 }
 
 bool TCurrencyData::IsCorrectedQuantity() {
@@ -363,7 +556,7 @@ bool TCurrencyData::IsCorrectedQuantity() {
 
 QString TCurrencyData::GetDisplayText(const TFormatArgs&) {
   const int kind = GetDefinition() ? GetDefinition()->Precision : 0;
-  const QString text = FormatNumberByKind(kind, FAmount);
+  const QString text = FormatAmountByKind(kind);
   if (!IsCorrectedQuantity()) return text;
   const double before = GetBeforeValue()->TJsonValue::GetNumber();
   return QStringLiteral("Przed: ") + FormatNumberByKind(kind, before) + QStringLiteral(", kor.: ") +
@@ -372,7 +565,7 @@ QString TCurrencyData::GetDisplayText(const TFormatArgs&) {
 
 QString TCurrencyData::GetPrintText(const TFormatArgs& args) {
   if (IsCorrectedQuantity())
-    return FormatNumberByKind(GetDefinition() ? GetDefinition()->Precision : 0, FAmount);
+    return FormatAmountByKind(GetDefinition() ? GetDefinition()->Precision : 0);
   return TForcableData::GetPrintText(args);
 }
 

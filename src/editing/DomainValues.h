@@ -155,6 +155,9 @@ public:
   bool IsEmpty() const override;
   void SetAsFloat(double value) override;
   void AddValue(TDataDstAbs* other, bool subtract, bool plainAmounts) override;
+  // Unobserved, the running sum stays a number rounded as its text would read back, and the
+  // text is written once: the amount and text AddValue one by one would leave.
+  void AddValues(const QList<TDataDstAbs*>& others, bool subtract, bool plainAmounts) override;
   QString GetDisplayText(const TFormatArgs& args = TFormatArgs()) override;
   QString GetPrintText(const TFormatArgs& args = TFormatArgs()) override;
   // Rounded to 4 decimals, "." as separator whatever the locale, "0" for nothing.
@@ -182,6 +185,12 @@ public:
 
 private:
   bool IsCorrectedQuantity();
+  // The amount AddValue takes from the other value; false for an empty one.
+  static bool AmountToAdd(TDataDstAbs* other, bool plainAmounts, double& amount);
+  // FormatNumberByKind of the amount.
+  QString FormatAmountByKind(int kind) const;
+  // The end of a sum of several values: the text of the amount, which stays as given.
+  void Settle(double amount);
   double FAmount = 0;
   double FPairedAmount = 0;
 };

@@ -2,7 +2,12 @@
 
 #include <QtCore/QDate>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "datamodel/DataValue.h"
 #include "datamodel/GridRow.h"
@@ -75,6 +80,138 @@ void TValueCanvas::TextRect(const QRect& rect, int x, int y, const QString& text
                     text);
 }
 
+// Widths of texts added up from parts measured once: runs of digits, blanks and the signs of
+// numbers, dates and times from the advances of their characters, and the runs between them
+// (words) shaped on their own and kept. That sum is what shaping the whole text gives as long
+// as neighbouring characters neither kern nor join, which is checked once for every pair met
+// inside a run of signs and where two runs meet; the first texts are measured both ways too,
+// and any difference ends the shortcut. Texts of one word, or with characters that shape with
+// their neighbours, are left to the caller.
+class TValueCanvas::TCharacterWidths {
+public:
+  explicit TCharacterWidths(QFontMetricsF& metrics) : FMetrics(metrics) { FAdvances.fill(-1); }
+
+  bool Measure(QStringView text, int& width) {
+    if (FOff || text.isEmpty()) return false;
+    qint64 total = 0;
+    int previousSlot = -1;
+    char16_t previous = 0;
+    qsizetype wordStart = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      const char16_t c = text.at(i).unicode();
+      const int slot = SlotOf(c);
+      if (slot >= 0) {
+        if (wordStart >= 0) {
+          total += WordUnits(text.sliced(wordStart, i - wordStart));
+          wordStart = -1;
+          if (!Additive(previous, c)) return false;
+        } else if (previousSlot >= 0 && !Additive(previousSlot, slot)) {
+          return false;
+        }
+        total += Advance(slot);
+      } else {
+        if (!ShapesAlone(c)) return false;
+        if (wordStart < 0) {
+          wordStart = i;
+          if (i > 0 && !Additive(previous, c)) return false;
+        }
+      }
+      previousSlot = slot;
+      previous = c;
+    }
+    if (wordStart == 0) return false;
+    if (wordStart > 0) total += WordUnits(text.sliced(wordStart));
+    if (FChecked < kChecks && text.size() > 2) {
+      ++FChecked;
+      if (Units(text) != total) {
+        FOff = true;
+        return false;
+      }
+    }
+    width = static_cast<int>(std::lround(double(total) / 64.0));
+    return true;
+  }
+
+private:
+  static constexpr char16_t kSigns[] = u"0123456789 .,-:/+%()\u00a0\u202f";
+  static constexpr int kSignCount = int(std::size(kSigns)) - 1;
+  static constexpr int kChecks = 64;
+
+  struct TWordHash {
+    using is_transparent = void;
+    size_t operator()(std::u16string_view word) const {
+      return std::hash<std::u16string_view>{}(word);
+    }
+  };
+
+  static int SlotOf(char16_t c) {
+    static const std::array<qint8, 128> ascii = [] {
+      std::array<qint8, 128> slots;
+      slots.fill(-1);
+      for (int i = 0; i < kSignCount; ++i)
+        if (kSigns[i] < 128) slots[kSigns[i]] = qint8(i);
+      return slots;
+    }();
+    if (c < 128) return ascii[c];
+    if (c == u'\u00a0') return kSignCount - 2;
+    if (c == u'\u202f') return kSignCount - 1;
+    return -1;
+  }
+  // Latin, Greek and Cyrillic letters and the common punctuation: no controls, combining
+  // marks, format characters, right-to-left or complex scripts.
+  static bool ShapesAlone(char16_t c) {
+    return (c > 0x20 && c < 0x7F) || (c >= 0xA1 && c < 0x300 && c != 0xAD) ||
+           (c >= 0x370 && c < 0x483) || (c >= 0x48A && c < 0x530) || (c >= 0x2010 && c <= 0x2027) ||
+           (c >= 0x2030 && c <= 0x205E) || c == 0x20AC;
+  }
+  // The shaped width in the text engine's own 1/64 pixel units, in which it is exact.
+  qint64 Units(QStringView text) {
+    return std::llround(FMetrics.horizontalAdvance(text.toString()) * 64.0);
+  }
+  qint64 Advance(int slot) {
+    qint64& advance = FAdvances[size_t(slot)];
+    if (advance < 0) advance = Units(QStringView(&kSigns[slot], 1));
+    return advance;
+  }
+  qint64 CharacterUnits(char16_t c) {
+    const int slot = SlotOf(c);
+    if (slot >= 0) return Advance(slot);
+    auto found = FCharacters.constFind(c);
+    if (found == FCharacters.cend()) found = FCharacters.insert(c, Units(QStringView(&c, 1)));
+    return found.value();
+  }
+  bool Additive(int first, int second) {
+    quint8& known = FSignPairs[size_t(first)][size_t(second)];
+    if (known == 0) known = Additive(kSigns[first], kSigns[second]) ? 1 : 2;
+    return known == 1;
+  }
+  bool Additive(char16_t first, char16_t second) {
+    const quint32 key = (quint32(first) << 16) | second;
+    auto found = FPairs.constFind(key);
+    if (found == FPairs.cend()) {
+      const char16_t pair[2] = {first, second};
+      found = FPairs.insert(
+          key, Units(QStringView(pair, 2)) == CharacterUnits(first) + CharacterUnits(second));
+    }
+    return found.value();
+  }
+  qint64 WordUnits(QStringView word) {
+    const std::u16string_view key(word.utf16(), size_t(word.size()));
+    auto found = FWords.find(key);
+    if (found == FWords.end()) found = FWords.emplace(std::u16string(key), Units(word)).first;
+    return found->second;
+  }
+
+  QFontMetricsF& FMetrics;
+  std::array<qint64, kSignCount> FAdvances;
+  std::array<std::array<quint8, kSignCount>, kSignCount> FSignPairs{};
+  QHash<char16_t, qint64> FCharacters;
+  QHash<quint32, bool> FPairs;
+  std::unordered_map<std::u16string, qint64, TWordHash, std::equal_to<>> FWords;
+  int FChecked = 0;
+  bool FOff = false;
+};
+
 TValueCanvas::TWidthCacheScope::TWidthCacheScope(TValueCanvas& canvas) : FValueCanvas(canvas) {
   FValueCanvas.FCaching = true;
 }
@@ -82,26 +219,61 @@ TValueCanvas::TWidthCacheScope::TWidthCacheScope(TValueCanvas& canvas) : FValueC
 TValueCanvas::TWidthCacheScope::~TWidthCacheScope() {
   FValueCanvas.FCaching = false;
   for (QHash<QString, int>& widths : FValueCanvas.FWidths) widths.clear();
+  for (std::unique_ptr<TCharacterWidths>& widths : FValueCanvas.FCharacterWidths) widths.reset();
   for (std::unique_ptr<QFontMetricsF>& metrics : FValueCanvas.FMetrics) metrics.reset();
+  FValueCanvas.FLastText.clear();
+  FValueCanvas.FLastWeight = -1;
+}
+
+TValueCanvas::TValueCanvas(TPCanvasAbstract* canvas) : FCanvas(canvas) {}
+
+TValueCanvas::~TValueCanvas() = default;
+
+QFontMetricsF* TValueCanvas::Metrics(int weight) {
+  auto* surface = dynamic_cast<TPCanvas*>(FCanvas);
+  if (!surface) return nullptr;
+  if (!FMetrics[weight]) FMetrics[weight] = std::make_unique<QFontMetricsF>(surface->DeviceFont());
+  return FMetrics[weight].get();
+}
+
+int TValueCanvas::CachedWidth(QStringView text, const QString* whole) {
+  const int weight = IsBold() ? 1 : 0;
+  QFontMetricsF* metrics = Metrics(weight);
+  if (metrics) {
+    if (!FCharacterWidths[weight])
+      FCharacterWidths[weight] = std::make_unique<TCharacterWidths>(*metrics);
+    int width = 0;
+    if (FCharacterWidths[weight]->Measure(text, width)) return width;
+  }
+  const QString key = whole ? *whole : text.toString();
+  QHash<QString, int>& widths = FWidths[weight];
+  const auto found = widths.constFind(key);
+  if (found != widths.cend()) return found.value();
+  // The surface's own measure, without making its font again for every text.
+  const int width = metrics ? static_cast<int>(std::lround(metrics->horizontalAdvance(key)))
+                            : FCanvas->TextWidth(key);
+  widths.insert(key, width);
+  return width;
 }
 
 int TValueCanvas::Width(const QString& text) {
   if (!FCaching) return FCanvas->TextWidth(text);
   const int weight = IsBold() ? 1 : 0;
-  QHash<QString, int>& widths = FWidths[weight];
-  const auto found = widths.constFind(text);
-  if (found != widths.cend()) return found.value();
-  // The surface's own measure, without making its font again for every text.
-  int width = 0;
-  if (auto* surface = dynamic_cast<TPCanvas*>(FCanvas)) {
-    if (!FMetrics[weight])
-      FMetrics[weight] = std::make_unique<QFontMetricsF>(surface->DeviceFont());
-    width = static_cast<int>(std::lround(FMetrics[weight]->horizontalAdvance(text)));
-  } else {
-    width = FCanvas->TextWidth(text);
+  if (weight == FLastWeight && text.constData() == FLastText.constData() &&
+      text.size() == FLastText.size())
+    return FLastWidth;
+  const int width = CachedWidth(text, &text);
+  // Only a text of its own block: characters lent from outside may change under the pointer.
+  if (text.data_ptr().isMutable()) {
+    FLastText = text;
+    FLastWeight = weight;
+    FLastWidth = width;
   }
-  widths.insert(text, width);
   return width;
+}
+
+int TValueCanvas::PartWidth(QStringView part) {
+  return FCaching ? CachedWidth(part, nullptr) : FCanvas->TextWidth(part.toString());
 }
 
 int TValueCanvas::GetTextWidth(const QString& text) { return Width(text); }
@@ -115,14 +287,19 @@ int TValueCanvas::GetMaxLineWidth(const QString& text) {
 }
 
 int TValueCanvas::GetMaxWordWidth(const QString& text) {
-  // Most cells hold one word: measured as it stands, without a copy split into words.
   const auto isBlank = [](QChar c) { return c == u' ' || c == u'\r' || c == u'\n' || c == u'\t'; };
+  // Most cells hold one word: measured as it stands.
   if (std::none_of(text.cbegin(), text.cend(), isBlank)) return text.isEmpty() ? 0 : Width(text);
   int widest = 0;
-  QString words = text;
-  for (QChar blank : {QChar(u'\r'), QChar(u'\n'), QChar(u'\t')}) words.replace(blank, u' ');
-  for (const QString& word : words.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-    widest = std::max(widest, Width(word));
+  qsizetype start = -1;
+  for (qsizetype i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && !isBlank(text.at(i))) {
+      if (start < 0) start = i;
+    } else if (start >= 0) {
+      widest = std::max(widest, PartWidth(QStringView(text).sliced(start, i - start)));
+      start = -1;
+    }
+  }
   return widest;
 }
 

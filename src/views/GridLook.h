@@ -6,6 +6,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QRect>
 #include <QtCore/QString>
+#include <QtCore/QStringView>
 #include <QtGui/QFontMetricsF>
 #include <memory>
 
@@ -36,7 +37,8 @@ void ApplyRowLookFont(TJsonValue* look, TPCanvasAbstract* canvas);
 // The drawing surface as the values paint and measure themselves on it.
 class TValueCanvas : public IValueCanvas {
 public:
-  explicit TValueCanvas(TPCanvasAbstract* canvas) : FCanvas(canvas) {}
+  explicit TValueCanvas(TPCanvasAbstract* canvas);
+  ~TValueCanvas() override;
   void TextRect(const QRect& rect, int x, int y, const QString& text) override;
   int GetTextWidth(const QString& text) override;
   int GetMaxLineWidth(const QString& text) override;
@@ -62,7 +64,14 @@ public:
   };
 
 private:
+  class TCharacterWidths;
   int Width(const QString& text);
+  // A part of a text (a word): without a copy where it needs none.
+  int PartWidth(QStringView part);
+  // While caching: the width by characters where it is the same, else the cached one; the
+  // whole text, when given, is the key the part would be copied into.
+  int CachedWidth(QStringView text, const QString* whole);
+  QFontMetricsF* Metrics(int weight);
 
   TPCanvasAbstract* FCanvas;
   bool FCaching = false;
@@ -70,6 +79,12 @@ private:
   // made once while caching.
   QHash<QString, int> FWidths[2];
   std::unique_ptr<QFontMetricsF> FMetrics[2];
+  std::unique_ptr<TCharacterWidths> FCharacterWidths[2];
+  // The text measured last and its width: a value's whole text is measured right after its
+  // widest word, which for one word is the same text. Holding it keeps its characters.
+  QString FLastText;
+  int FLastWeight = -1;
+  int FLastWidth = 0;
 };
 
 // The line's value of the column paints itself into the rectangle; a value with an extension

@@ -9,6 +9,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QScrollBar>
 #include <algorithm>
+#include <vector>
 
 #include "datamodel/AccessRight.h"
 #include "datamodel/DataDefinition.h"
@@ -1196,21 +1197,43 @@ void TGridSummary::Refresh(TGridModelLink* model, IGridOptionManager* manager) {
         IGridRow* sum = FSumData->AddEmptyRow();
         sum->SetRowId(rowId);
         sum->CreateColumnValues(FSumData->GetColumnList());
+        // The summed columns, each with the values it adds up, gathered row by row.
+        struct TSummed {
+          IGridColumn* column;
+          TDataDstAbs* target;
+          QList<TDataDstAbs*> values;
+          // The rows' display column of the name, looked up once per column list.
+          TGridColumnList* lastColumns = nullptr;
+          IGridColumn* named = nullptr;
+        };
+        std::vector<TSummed> summed;
         TGridColumnList* sumColumns = FSumData->GetColumnList();
         for (int c = 0; c < sumColumns->GetCount(); ++c) {
           IGridColumn* column = sumColumns->GetColumn(c);
           const bool countable = column->Definition && column->Definition->IsCountable();
           if (!countable && !(FSumsAll && IsSummableColumn(column))) continue;
-          TDataDstAbs* target = sum->GetValueForColumn(column);
-          if (!target) continue;
-          for (IGridRow* row : source->GetRows()) {
-            if (markedOnly && !row->IsSelected()) continue;
-            TTableRowDstAbs* tableRow = row->GetRow();
-            if (tableRow && tableRow->HasRowInfo() && tableRow->GetRowInfo()->IsSummary()) continue;
-            if (TDataDstAbs* value = row->FindValueByName(column->Name))
-              target->AddValue(value, false, false);
+          if (TDataDstAbs* target = sum->GetValueForColumn(column)) {
+            summed.push_back(TSummed{column, target, {}});
+            summed.back().values.reserve(source->GetRowCount());
           }
         }
+        if (summed.empty()) return;
+        for (IGridRow* row : source->GetRows()) {
+          if (markedOnly && !row->IsSelected()) continue;
+          TTableRowDstAbs* tableRow = row->GetRow();
+          if (tableRow && tableRow->HasRowInfo() && tableRow->GetRowInfo()->IsSummary()) continue;
+          TGridColumnList* rowColumns = row->GetColumns();
+          for (TSummed& column : summed) {
+            if (rowColumns != column.lastColumns || !rowColumns) {
+              column.lastColumns = rowColumns;
+              column.named = rowColumns ? rowColumns->FindByName(column.column->Name) : nullptr;
+            }
+            TDataDstAbs* value = column.named ? row->GetValueForColumn(column.named) : nullptr;
+            if (!value) value = row->FindValueByName(column.column->Name);
+            if (value) column.values.append(value);
+          }
+        }
+        for (TSummed& column : summed) column.target->AddValues(column.values, false, false);
       };
       if (model ? model->HasSelection() : false) addSum(1, true);
       addSum(0, false);

@@ -285,6 +285,31 @@ TEST_F(GridDataTest, StatisticsMeasureCaptionsValuesAndTheSumLine) {
   EXPECT_EQ(byAmount->RowCountToStatistic, 3);
 }
 
+// Measuring the grid goes over all columns row by row: each column ends with the statistic it
+// gets measured on its own (values, caption, the sum line of a countable one).
+TEST_F(GridDataTest, MeasuringAllColumnsTogetherGivesEachItsOwnStatistic) {
+  TTenPixelCanvas canvas;
+  TGridData grid;
+  QList<TGridColumnAbs*> columns;
+  for (const char* name : {"nazwa", "suma", "typ"})
+    columns << static_cast<TGridColumnAbs*>(grid.AddColumn(Column(QLatin1String(name))));
+  for (qint64 id : {1, 2, 3}) grid.AddRow(table->FindRowById(id));
+  const QList<IGridRow*> rows = grid.GetRows().Rows();
+  std::vector<std::unique_ptr<TColStatistic>> alone;
+  for (TGridColumnAbs* column : columns)
+    alone.push_back(column->ComputeStatistic(&canvas, TDataTextType::dttDisplay, rows, QString()));
+  grid.MeasureColumns(&canvas, 24);
+  EXPECT_TRUE(grid.IsFitToWidth());
+  for (qsizetype i = 0; i < columns.size(); ++i) {
+    const TColStatistic* together = columns.at(i)->GetStatistic();
+    ASSERT_NE(together, nullptr) << i;
+    EXPECT_EQ(together->MaxWidthWord, alone[size_t(i)]->MaxWidthWord) << i;
+    EXPECT_EQ(together->MaxWidth, alone[size_t(i)]->MaxWidth) << i;
+    EXPECT_EQ(together->TotAvgWidth, alone[size_t(i)]->TotAvgWidth) << i;
+    EXPECT_EQ(together->RowCountToStatistic, alone[size_t(i)]->RowCountToStatistic) << i;
+  }
+}
+
 TEST_F(GridDataTest, ScreenWidthsFollowTheStatistics) {
   struct TCase {
     const char* name;

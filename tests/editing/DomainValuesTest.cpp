@@ -1,4 +1,6 @@
 // The typed value classes: how each reads, stores, writes, shows and compares its text.
+#include <bit>
+#include <cmath>
 #include <functional>
 #include <typeinfo>
 
@@ -7,6 +9,7 @@
 #include "editing/DomainValues.h"
 #include "editing/Domains.h"
 #include "editing/FieldExtensions.h"
+#include "foundation/libNumber.h"
 
 namespace {
 
@@ -219,6 +222,194 @@ TEST_F(DomainValuesTest, AmountsAddUpAndPairedAmountsWhenAsked) {
   EXPECT_EQ(sum->GetWholePart(), 110);
   EXPECT_EQ(sum->GetFractionPart(2), 25);
   EXPECT_EQ(sum->GetFractionPart(3), 250);
+}
+
+// An amount's text reads as TextToNumber reads it and is kept in FormatNumber's form, and it
+// shows as FormatNumberByKind shows its amount, whatever shortcut the canonical texts take:
+// signs, zeros, points, grouping, the digit limits of each magnitude, tiny and huge amounts.
+TEST_F(DomainValuesTest, AnAmountReadsAndShowsItsTextAsTheNumberRoutinesDo) {
+  QStringList texts = {"1234.56",
+                       "0.5",
+                       "-0.5",
+                       "00.5",
+                       "05",
+                       "1.50",
+                       "1.",
+                       ".5",
+                       "0",
+                       "-0",
+                       "-",
+                       "+5",
+                       " 5",
+                       "5 ",
+                       "1e5",
+                       "1E5",
+                       "1 234,50",
+                       "12,5",
+                       "1.2.3",
+                       "--1",
+                       "0.0001",
+                       "0.00009",
+                       "0.00012",
+                       "0.0000123",
+                       "-0.00001",
+                       "100",
+                       "12345678901234",
+                       "123456789012345",
+                       "1234567890123456",
+                       "1000000000000000",
+                       "999999999999999",
+                       "9999.999999999",
+                       "9999.99999999",
+                       "99999.9999999",
+                       "999999.99999999",
+                       "1234567.12345678",
+                       "12.345678901",
+                       "0.1234567891",
+                       "0.12345678912",
+                       "9999",
+                       "10000",
+                       "10000.0000001",
+                       "123456.789012",
+                       "1234567.891",
+                       "x",
+                       "١٢"};
+  quint64 seed = 99;
+  for (int i = 0; i < 2000; ++i) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    const int digits = 1 + int((seed >> 20) % 17);
+    QString text = QString::number(seed >> 4).left(digits);
+    const int point = int((seed >> 50) % (digits + 1));
+    if (point > 0 && point < digits) text.insert(point, QLatin1Char('.'));
+    if (seed & 1) text.prepend(QLatin1Char('-'));
+    texts << text;
+  }
+  for (const QString& text : texts) {
+    auto amount = PMake<TCurrencyData>();
+    amount->SetText(text);
+    const double expected = TextToNumber(text);
+    EXPECT_EQ(std::bit_cast<quint64>(amount->GetAmount()), std::bit_cast<quint64>(expected))
+        << text.toStdString();
+    EXPECT_EQ(amount->GetText(), FormatNumber(expected)) << text.toStdString();
+    EXPECT_EQ(amount->GetDisplayText(), FormatNumberByKind(0, expected)) << text.toStdString();
+  }
+  // Every precision kind of the definition.
+  TDataDefinition definition;
+  for (int kind = 0; kind <= 10; ++kind) {
+    definition.Precision = kind;
+    for (const char* text : {"1234.5", "0.125", "-7.00005", "0.00005", "3", "1E20"}) {
+      auto amount = PMake<TCurrencyData>();
+      amount->SetDefinition(&definition);
+      amount->SetText(QLatin1String(text));
+      EXPECT_EQ(amount->GetDisplayText(),
+                FormatNumberByKind(kind, TextToNumber(QLatin1String(text))))
+          << kind << ' ' << text;
+    }
+  }
+}
+
+// A sum over many values at once ends exactly where adding them one by one ends: the same
+// text and the same amount to the last bit, rounded as the text read back at every step
+// (halves at the 10, 12 and 15 digit marks, tiny fixed texts, steps too small to change the
+// text, cancellation, the exponent form and an overflow).
+TEST_F(DomainValuesTest, ASumOfManyAmountsEndsAsAddingThemOneByOne) {
+  struct SumCase {
+    const char* name;
+    const char* start;
+    std::vector<double> amounts;
+    bool subtract;
+  };
+  auto repeated = [](double amount, int times, std::vector<double> tail = {}) {
+    std::vector<double> amounts(size_t(times), amount);
+    amounts.insert(amounts.end(), tail.begin(), tail.end());
+    return amounts;
+  };
+  std::vector<double> mixed;
+  quint64 seed = 12345;
+  for (int i = 0; i < 3000; ++i) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    const double magnitude = std::pow(10.0, double((seed >> 33) % 14) - 6);
+    const double cents = double(qint64((seed >> 13) % 2000001) - 1000000) / 100.0;
+    mixed.push_back(cents * magnitude);
+  }
+  const SumCase cases[] = {
+      {"cents", "", {0.1, 0.2, 0.3, 1234.56, 0.01, 2.675, 1.005}, false},
+      {"taken away", "100", {0.1, 0.2, 99.7, 0.005}, true},
+      {"many small additions", "", repeated(0.01, 20000), false},
+      {"halves at ten digits", "", {9999.99999995, 0.000000001, 1234.56789012345}, false},
+      {"halves at twelve digits", "", {999999.9999995, 0.0000001, -0.00000005}, false},
+      {"halves at fifteen digits", "", {1e14, 0.125, 0.125, 0.375, 0.5}, false},
+      {"steps too small for the text", "5000", repeated(0.0000000003, 5000, {0.00001}), false},
+      {"tiny fixed texts",
+       "",
+       {0.00005, 0.0000049999, 0.000000000001, -0.0000500049, 0.00009999999999},
+       false},
+      {"to nothing and back", "7.5", {-7.5, 0.00000000004, 3, -3.00000000004}, false},
+      {"cancellation", "", {1e9, 0.01, -1e9, 0.02, -0.03}, false},
+      {"big values", "999999999999999", {1, 1e20, -1e20, 1.5e17, 123456.789}, false},
+      {"negatives", "-0.01", {-1234.5, -0.005, 2469.01, -1234.5}, false},
+      {"an overflow reads back as nothing", "", {1.7e308, 1.7e308, 2.5, -1.7e308}, false},
+      {"mixed magnitudes", "", mixed, false},
+      {"mixed magnitudes taken away", "12.34", mixed, true},
+  };
+  for (const SumCase& c : cases) {
+    std::vector<std::unique_ptr<TDataDstAbs>> owned;
+    QList<TDataDstAbs*> values;
+    for (double amount : c.amounts) {
+      auto value = PMake<TCurrencyData>();
+      value->SetAmount(amount);
+      values.append(value.get());
+      owned.push_back(std::move(value));
+    }
+    // An empty value and a whole number count as in AddValue.
+    owned.push_back(PMake<TCurrencyData>());
+    values.insert(values.size() / 2, owned.back().get());
+    auto whole = PMake<TIntegerData>();
+    whole->SetText(QStringLiteral("7"));
+    values.append(whole.get());
+
+    auto oneByOne = PMake<TCurrencyData>();
+    auto atOnce = PMake<TCurrencyData>();
+    oneByOne->SetText(QLatin1String(c.start));
+    atOnce->SetText(QLatin1String(c.start));
+    for (TDataDstAbs* value : values) oneByOne->AddValue(value, c.subtract, false);
+    atOnce->AddValues(values, c.subtract, false);
+    EXPECT_EQ(atOnce->GetText(), oneByOne->GetText()) << c.name;
+    EXPECT_EQ(std::bit_cast<quint64>(atOnce->GetAmount()),
+              std::bit_cast<quint64>(oneByOne->GetAmount()))
+        << c.name << ": " << atOnce->GetAmount() << " against " << oneByOne->GetAmount();
+    EXPECT_EQ(atOnce->GetDisplayText(), oneByOne->GetDisplayText()) << c.name;
+  }
+}
+
+// Paired amounts count when asked, and a sum somebody listens to hears of every step.
+TEST_F(DomainValuesTest, ASumOfManyAmountsTakesPairsAndTellsItsListenersEveryStep) {
+  class TCounter : public TDataValueChangeListenerAbs {
+  public:
+    void ValueChanged() override { ++changes; }
+    int changes = 0;
+  };
+  auto first = PMake<TCurrencyData>();
+  first->SetText(QStringLiteral("10.25"));
+  auto second = PMake<TCurrencyData>();
+  second->SetText(QStringLiteral("2.5"));
+  second->SetPairedAmount(100);
+  second->SetTwoCurrency(true);
+  const QList<TDataDstAbs*> values{first.get(), second.get()};
+  auto paired = PMake<TCurrencyData>();
+  paired->AddValues(values, false, false);
+  EXPECT_EQ(paired->GetText(), QStringLiteral("110.25"));
+  auto plain = PMake<TCurrencyData>();
+  plain->AddValues(values, false, true);
+  EXPECT_EQ(plain->GetText(), QStringLiteral("12.75"));
+
+  auto heard = PMake<TCurrencyData>();
+  TCounter counter;
+  heard->RegisterListener(&counter);
+  heard->AddValues(values, false, true);
+  EXPECT_EQ(heard->GetText(), QStringLiteral("12.75"));
+  EXPECT_EQ(counter.changes, 2);
+  heard->UnregisterListener(&counter);
 }
 
 // A forced amount keeps the user's value and remembers the computed one; both travel in "_f_".

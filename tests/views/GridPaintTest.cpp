@@ -93,6 +93,69 @@ TEST_F(GridLookTest, TheWidestWordIsMeasuredWithAndWithoutTheWidthCache) {
   }
 }
 
+// While caching, widths are added up from parts (runs of number signs by their characters,
+// words shaped on their own): every text must still measure as shaping it whole does, in both
+// weights, well past the first texts that are checked both ways.
+TEST_F(GridLookTest, CachedWidthsAreTheWidthsOfTheWholeTexts) {
+  TPCanvas surface;
+  TValueCanvas canvas(&surface);
+  QStringList texts = {"",
+                       " ",
+                       "0",
+                       "1 234,56",
+                       "-0,01",
+                       "2018-01-05",
+                       "2018-01-05 12:34:56",
+                       "123-456-78-90",
+                       "FV/4995/08",
+                       "Zażółć gęślą jaźń 12345",
+                       "Łódzka Spółdzielnia 7",
+                       "PHU „Żuraw” 3",
+                       "Źródło sp. z o.o. 99",
+                       "AV 1.0",
+                       "Te 12",
+                       "LT 7,5 %",
+                       "(12) +4",
+                       "11:11 1/1",
+                       "Uwaga: \"pilne\" / sprawdzić\n",
+                       "a\tb 12",
+                       "ff 1 fi 2 ffi 3",
+                       "12\u00a0345,00 zł",
+                       "Ωmega 12 Жук 34",
+                       "x\u0301 1",
+                       "שלום 12",
+                       "Tak",
+                       "Nie",
+                       "1\u202f000"};
+  quint64 seed = 7;
+  const char* words[] = {"Kraków", "WAT", "faktura", "Łódź", "nr", "AVE", "To", "ł"};
+  for (int i = 0; i < 400; ++i) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    const int n = int(seed >> 40);
+    texts << QStringLiteral("%1 %2/%3 %4,%5")
+                 .arg(QString::fromUtf8(words[n % 8]))
+                 .arg(n % 977)
+                 .arg(n % 13)
+                 .arg(n % 100000)
+                 .arg(n % 100, 2, 10, QLatin1Char('0'));
+  }
+  for (bool bold : {false, true}) {
+    canvas.SetBold(bold);
+    QList<int> whole, widest;
+    for (const QString& text : texts) {
+      whole << canvas.GetTextWidth(text);
+      widest << canvas.GetMaxWordWidth(text);
+    }
+    TValueCanvas::TWidthCacheScope scope(canvas);
+    for (int round = 0; round < 2; ++round) {
+      for (qsizetype i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(canvas.GetMaxWordWidth(texts.at(i)), widest.at(i)) << texts.at(i).toStdString();
+        EXPECT_EQ(canvas.GetTextWidth(texts.at(i)), whole.at(i)) << texts.at(i).toStdString();
+      }
+    }
+  }
+}
+
 TEST_F(GridPaintTest, StripesMarksAndTheCurrentRowArePaintedInTheirColours) {
   std::unique_ptr<TGridData> gridData = MakeGridData({1, 2, 3, 4});
   ShowPanel(gridData.get());
@@ -155,6 +218,10 @@ TEST_F(GridPaintTest, SumRowsSumEveryLineAndTheMarkedOnesWhileAnyIsMarked) {
   EXPECT_EQ(summary->GetSumGridData()->GetRow(0)->GetRowId(), 1);
   link->ClearSelection();
   EXPECT_EQ(sumOf(1), QStringLiteral("none"));
+  // A summary line is never counted again.
+  gridData->GetRow(1)->GetRow()->GetRowInfo()->SetSummary(true);
+  summary->Refresh(link.get(), &manager);
+  EXPECT_EQ(sumOf(0), QStringLiteral("140"));
   // Without countable columns there is no sum row, and the strip goes with it.
   std::unique_ptr<TGridData> names = MakeGridData({1, 2}, {QStringLiteral("numer")});
   link->SetGridData(names.get());
