@@ -44,8 +44,8 @@ TDataDstAbs* TTableDomain::CreateData(TDataDefinition* definition) {
   return table;
 }
 
-IDataEditComponent* TTableDomain::PutComponentEdit(TPObject* owner, TDataDefinition* definition,
-                                                   int mode) {
+IDataEditComponent* TRowsDomain::PutComponentEdit(TPObject* owner, TDataDefinition* definition,
+                                                  int mode) {
   if (definition->OptionalField) return nullptr;
   return PutIntoList(GetComponentEdit(definition, nullptr, mode), owner);
 }
@@ -60,8 +60,8 @@ std::unique_ptr<IGridColumn> TTableDomain::GetGridColumn() {
   return column;
 }
 
-void TTableDomain::PutGridColumn(TGridColumnList*, TFieldDstAbs*, const QString&,
-                                 TGridColumnCompData*, int, const QString&) {}
+void TRowsDomain::PutGridColumn(TGridColumnList*, TFieldDstAbs*, const QString&,
+                                TGridColumnCompData*, int, const QString&) {}
 
 IDataEditComponent* TNumerationDomain::GetComponentEdit(TDataDefinition* definition, TPComponent*,
                                                         int) {
@@ -79,12 +79,6 @@ TDataDstAbs* TOptionDomain::CreateData(TDataDefinition* definition) {
   return value;
 }
 
-IDataEditComponent* TOptionDomain::PutComponentEdit(TPObject* owner, TDataDefinition* definition,
-                                                    int mode) {
-  if (definition->OptionalField) return nullptr;
-  return PutIntoList(GetComponentEdit(definition, nullptr, mode), owner);
-}
-
 IDataEditComponent* TOptionDomain::GetComponentEdit(TDataDefinition* definition, TPComponent*,
                                                     int) {
   return PNew<TOptionComponentEdit>(definition);
@@ -95,9 +89,6 @@ std::unique_ptr<IGridColumn> TOptionDomain::GetGridColumn() {
   column->SetWidthFactor(40);
   return column;
 }
-
-void TOptionDomain::PutGridColumn(TGridColumnList*, TFieldDstAbs*, const QString&,
-                                  TGridColumnCompData*, int, const QString&) {}
 
 void RegisterTableDomainClasses(TDomainRegistries& registries) {
   registries.RegisterFieldDomain(QStringLiteral("100"), PMake<TOptionDomain>());

@@ -7,22 +7,27 @@
 
 class TDomainRegistries;
 
-class TTableDomain : public TDomainDstAbs {
+// The domains whose values hold rows: the field's own component (nothing for an optional
+// field), and no column of their own in a grid.
+class TRowsDomain : public TDomainDstAbs {
+public:
+  IDataEditComponent* PutComponentEdit(TPObject* owner, TDataDefinition* definition,
+                                       int mode) override;
+  void PutGridColumn(TGridColumnList* list, TFieldDstAbs* field, const QString& path,
+                     TGridColumnCompData* columnComponent, int columnType,
+                     const QString& text) override;
+  // Values holding rows are not adjusted in corrections unless their definition says so.
+  quint8 GetAdjustKind() override { return 0; }
+};
+
+class TTableDomain : public TRowsDomain {
 public:
   // The layout table registered for the definition's table-domain id (a plain table for an id
   // nobody registered), bound to that complex domain and to the definition.
   TDataDstAbs* CreateData(TDataDefinition* definition) override;
-  // Nothing for an optional field; else the field's own component, added to a component list.
-  IDataEditComponent* PutComponentEdit(TPObject* owner, TDataDefinition* definition,
-                                       int mode) override;
   IDataEditComponent* GetComponentEdit(TDataDefinition* definition, TPComponent* owner,
                                        int mode) override;
   std::unique_ptr<IGridColumn> GetGridColumn() override;
-  void PutGridColumn(TGridColumnList* list, TFieldDstAbs* field, const QString& path,
-                     TGridColumnCompData* columnComponent, int columnType,
-                     const QString& text) override;
-  // Table values are not adjusted in corrections unless their definition says so.
-  quint8 GetAdjustKind() override { return 0; }
   quint32 GetDomainKinds() const override { return dkTable; }
 };
 
@@ -41,20 +46,12 @@ public:
 
 // The domain of option-typed fields: the value stands for the rows of the option that the
 // field's "id_sys_option-pos" names, shown in the record's window by the value's own manager.
-class TOptionDomain : public TDomainDstAbs {
+class TOptionDomain : public TRowsDomain {
 public:
   TDataDstAbs* CreateData(TDataDefinition* definition) override;
-  // Nothing for an optional field; else the field's own component, added to a component list.
-  IDataEditComponent* PutComponentEdit(TPObject* owner, TDataDefinition* definition,
-                                       int mode) override;
   IDataEditComponent* GetComponentEdit(TDataDefinition* definition, TPComponent* owner,
                                        int mode) override;
   std::unique_ptr<IGridColumn> GetGridColumn() override;
-  // An option-typed field never adds a column to a grid.
-  void PutGridColumn(TGridColumnList* list, TFieldDstAbs* field, const QString& path,
-                     TGridColumnCompData* columnComponent, int columnType,
-                     const QString& text) override;
-  quint8 GetAdjustKind() override { return 0; }
   quint32 GetDomainKinds() const override { return dkOption; }
 };
 
