@@ -44,8 +44,8 @@ QString TCompoundCondition::GetKeyedJsonText() {
     if (ICondition* child = AsCondition(item.get()))
       if (const QString text = child->GetKeyedJsonText(); !text.isEmpty()) texts.append(text);
   if (texts.isEmpty()) return QString();
-  texts.append(u'{' + QuoteJsonString(QStringLiteral("kind")) + u':' +
-               QuoteJsonString(KindWord()) + u'}');
+  texts.append(u'{' + QuoteJsonString(QStringLiteral("kind")) + u':' + QuoteJsonString(KindWord()) +
+               u'}');
   return u'[' + texts.join(QLatin1Char(',')) + u']';
 }
 
@@ -95,8 +95,7 @@ bool TCompoundCondition::IsGroupBy() {
 
 bool TCompoundCondition::IsSumPosition() {
   for (const auto& item : FItems)
-    if (ICondition* child = AsCondition(item.get()); child && child->IsSumPosition())
-      return true;
+    if (ICondition* child = AsCondition(item.get()); child && child->IsSumPosition()) return true;
   return false;
 }
 

@@ -1,12 +1,15 @@
 #include "filters/Conditions.h"
 
 #include <QtCore/QStringList>
+#include <iterator>
 
 #include "datamodel/DataDefinition.h"
 #include "datamodel/DataValue.h"
 #include "datamodel/FieldDst.h"
 #include "datamodel/GridRow.h"
 #include "editing/DomainValues.h"
+#include "editing/TextValues.h"
+#include "editing/ValueSupport.h"
 #include "foundation/Json.h"
 #include "foundation/libDate.h"
 #include "foundation/libGlobalType.h"
@@ -44,16 +47,14 @@ std::unique_ptr<TJsonValue> NewObject() {
   return object;
 }
 
-// The value as an SQL literal: strings between single quotes with their quotes doubled, dates
-// as their own raw text gives them (quoted already), numbers and flags bare.
+// The value as an SQL literal: texts and dates quote themselves, numbers and flags stand bare;
+// any other string is put between single quotes here.
 QString SqlLiteral(TDataDstAbs* value) {
   const QString raw = value->GetRawText();
-  if (dynamic_cast<TDateTimeData*>(value) || dynamic_cast<TCurrencyData*>(value) ||
-      value->GetKind() == TJsonKind::jkLiteral)
+  if (dynamic_cast<TStringData*>(value) || dynamic_cast<TDateTimeData*>(value) ||
+      dynamic_cast<TCurrencyData*>(value) || value->GetKind() != TJsonKind::jkString)
     return raw;
-  QString doubled = raw;
-  doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
-  return QLatin1Char('\'') + doubled + QLatin1Char('\'');
+  return QuoteSqlLiteral(raw);
 }
 
 QString JoinNonEmpty(const QStringList& texts, const QString& separator) {
@@ -87,8 +88,7 @@ ICondition* AsCondition(TModelConditionAbs* condition) {
 }
 
 bool ICondition::IsVoid() {
-  return IsEmpty() && !IsGroupBy() && !IsSumPosition() && !IsPivot() &&
-         HasStandardUserCondition();
+  return IsEmpty() && !IsGroupBy() && !IsSumPosition() && !IsPivot() && HasStandardUserCondition();
 }
 
 bool ICondition::HasStandardUserCondition() {
@@ -138,8 +138,7 @@ ICondition* ICondition::FindByFieldName(TModelConditionAbs* condition, const QSt
   ICondition* node = AsCondition(condition);
   if (!node) return nullptr;
   if (!node->IsCompound())
-    return QString::compare(node->GetFieldName(), name, Qt::CaseInsensitive) == 0 ? node
-                                                                                   : nullptr;
+    return QString::compare(node->GetFieldName(), name, Qt::CaseInsensitive) == 0 ? node : nullptr;
   for (int i = 0; i < node->GetChildCount(); ++i)
     if (ICondition* found = FindByFieldName(node->GetChild(i), name)) return found;
   return nullptr;
@@ -148,8 +147,8 @@ ICondition* ICondition::FindByFieldName(TModelConditionAbs* condition, const QSt
 // --- TConditionAbs -------------------------------------------------------------------------------
 
 QString TConditionAbs::GetComparisonName() const {
-  static const char* const names[] = {"=",      "between", "<",  ">",  "<>",     "period",
-                                      "<=",     ">=",      "in", "like", "isnull", "isnotnull"};
+  static const char* const names[] = {"=",  "between", "<",  ">",    "<>",     "period",
+                                      "<=", ">=",      "in", "like", "isnull", "isnotnull"};
   return FComparison < std::size(names) ? QString::fromLatin1(names[FComparison]) : QString();
 }
 
@@ -178,9 +177,7 @@ bool TConditionAbs::MatchesCompareResult(int result) const {
   }
 }
 
-QString TConditionAbs::GetPrintDescription() {
-  return NotPrintable ? QString() : GetDescription();
-}
+QString TConditionAbs::GetPrintDescription() { return NotPrintable ? QString() : GetDescription(); }
 
 namespace {
 
@@ -252,7 +249,8 @@ QString TParamEqualValueCondition::GetPrintDescription() {
 }
 
 QString TParamEqualValueCondition::GetKeyedJsonText() {
-  const QString json = FValue ? FValue->GetJson() : QString();
+  // An empty text still writes its quotes; it keeps nothing worth restoring.
+  const QString json = IsEmpty() ? QString() : FValue->GetJson();
   if (json.isEmpty()) return QString();
   return u'{' + QuoteJsonString(GetFieldName()) + u':' + json + u'}';
 }
