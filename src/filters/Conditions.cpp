@@ -1,6 +1,9 @@
 #include "filters/Conditions.h"
 
+#include <QtCore/QDate>
+#include <QtCore/QLocale>
 #include <QtCore/QStringList>
+#include <cmath>
 #include <iterator>
 
 #include "datamodel/DataDefinition.h"
@@ -446,5 +449,167 @@ std::unique_ptr<ICondition> TRowIdInSetCondition::Clone() {
   copy->FIds = FIds;
   copy->FComparison = FComparison;
   CopyFlagsTo(*copy, false);
+  return copy;
+}
+
+// --- TFieldDateTimeCondition ---------------------------------------------------------------------
+
+namespace {
+
+QString ShortDateText(double days) {
+  return QLocale().toString(QDate(1899, 12, 30).addDays(qint64(std::floor(days))),
+                            QLocale::ShortFormat);
+}
+
+double RowDate(IGridRow* gridRow, const QString& name) {
+  TDataDstAbs* value = RowValue(gridRow, name);
+  return value ? value->GetDateTime() : 0;
+}
+
+}  // namespace
+
+TFieldDateTimeCondition::~TFieldDateTimeCondition() = default;
+
+std::unique_ptr<TFieldDateTimeCondition> TFieldDateTimeCondition::CreateForDefinition(
+    TDataDefinition* definition, double start, double end) {
+  auto condition = PMake<TFieldDateTimeCondition>();
+  condition->FDefinition = CopyDefinition(definition);
+  condition->FStart = start;
+  condition->FEnd = end;
+  return condition;
+}
+
+std::unique_ptr<TFieldDateTimeCondition> TFieldDateTimeCondition::CreateForField(
+    TFieldDstAbs* field, double start, double end) {
+  return CreateForDefinition(DefinitionOf(field), start, end);
+}
+
+std::unique_ptr<TFieldDateTimeCondition> TFieldDateTimeCondition::CreatePeriodForDefinition(
+    TDataDefinition* definition, TDataDefinition* second, double start, double end) {
+  std::unique_ptr<TFieldDateTimeCondition> condition = CreateForDefinition(definition, start, end);
+  if (second) condition->FSecondDefinition = CopyDefinition(second);
+  return condition;
+}
+
+std::unique_ptr<TFieldDateTimeCondition> TFieldDateTimeCondition::CreatePeriodForField(
+    TFieldDstAbs* field, TFieldDstAbs* second, double start, double end) {
+  return CreatePeriodForDefinition(DefinitionOf(field), DefinitionOf(second), start, end);
+}
+
+bool TFieldDateTimeCondition::Matches(IGridRow* gridRow) {
+  const double v = RowDate(gridRow, GetFieldName());
+  if (FComparison == 5) {
+    const double u = FSecondDefinition ? RowDate(gridRow, FSecondDefinition->Name) : 0;
+    return v <= FEnd && (u == 0 || u >= FStart);
+  }
+  bool passes = false;
+  switch (FComparison) {
+    case 0:
+    case 1:
+      passes = FStart <= v && v < FEnd;
+      break;
+    case 2:
+      passes = v < FStart;
+      break;
+    case 3:
+      passes = v > FEnd;
+      break;
+    case 4:
+      passes = v < FStart || v >= FEnd;
+      break;
+    default:
+      break;
+  }
+  return passes || (IncludeEmpty && v == 0);
+}
+
+QString TFieldDateTimeCondition::Describe(const QString& sameDay, const QString& range) {
+  const double last = FEnd - 1;
+  if (std::floor(FStart) == std::floor(last)) return GetTitle() + sameDay + ShortDateText(FStart);
+  return GetTitle() + range + ShortDateText(FStart) + QStringLiteral(" do ") + ShortDateText(last);
+}
+
+QString TFieldDateTimeCondition::GetDescription() {
+  if (!FFixedDescription.isEmpty()) return FFixedDescription;
+  if (Invisible) return QString();
+  return Describe(QStringLiteral(": w dniu "), QStringLiteral(": od "));
+}
+
+QString TFieldDateTimeCondition::GetPrintDescription() {
+  if (!FFixedDescription.isEmpty()) return FFixedDescription;
+  if (NotPrintable) return QString();
+  return Describe(QStringLiteral(" równa dniu "), QStringLiteral(" w zakresie od "));
+}
+
+QString TFieldDateTimeCondition::GetKeyedJsonText() {
+  QStringList members;
+  if (FStart != 0)
+    members.append(QuoteJsonString(QStringLiteral("start_date")) + u':' +
+                   QuoteSqlLiteral(DateToJsonText(FStart)));
+  if (FEnd != 0)
+    members.append(QuoteJsonString(QStringLiteral("end_date")) + u':' +
+                   QuoteSqlLiteral(DateToJsonText(FEnd)));
+  if (members.isEmpty()) return QString();
+  return u'{' + QuoteJsonString(GetFieldName()) + QStringLiteral(":{") +
+         members.join(QLatin1Char(',')) + QStringLiteral("}}");
+}
+
+std::unique_ptr<TJsonValue> TFieldDateTimeCondition::CreateJson() {
+  if (IsVoid()) return nullptr;
+  std::unique_ptr<TJsonValue> json = NewObject();
+  AddText(json.get(), QStringLiteral("fieldname"), GetFieldName());
+  WriteComparison(json.get());
+  AddText(json.get(), QStringLiteral("start_value"), DateToJsonText(FStart));
+  AddText(json.get(), QStringLiteral("end_value"), DateToJsonText(FEnd));
+  if (FComparison == 5 && FSecondDefinition)
+    AddText(json.get(), QStringLiteral("fieldname-second"), FSecondDefinition->Name);
+  WriteCommonJson(json.get());
+  return json;
+}
+
+QString TFieldDateTimeCondition::GetSqlName() {
+  return FDefinition->ExternalName.isEmpty() ? FDefinition->Name : FDefinition->ExternalName;
+}
+
+QString TFieldDateTimeCondition::GetFieldName() { return FDefinition->Name; }
+
+QString TFieldDateTimeCondition::GetTitle() { return FDefinition->GetTitle(); }
+
+bool TFieldDateTimeCondition::IsExternal() { return FDefinition->External; }
+
+QString TFieldDateTimeCondition::GetSqlText() {
+  const QString name = GetSqlName();
+  const QString start = DateToSqlText(FStart);
+  const QString end = DateToSqlText(FEnd);
+  switch (FComparison) {
+    case 5: {
+      const QString first = FDefinition->Name;
+      const QString second = FSecondDefinition ? FSecondDefinition->Name : QString();
+      return u'(' + first + QStringLiteral(" <= ") + end + QStringLiteral(" and (") + second +
+             QStringLiteral(" is null or ") + second + QStringLiteral(" >= ") + start +
+             QStringLiteral("))");
+    }
+    case 0:
+    case 1:
+      return u'(' + name + QStringLiteral(" >= ") + start + QStringLiteral(" and ") + name +
+             QStringLiteral(" < ") + end + u')';
+    case 2:
+      return name + QStringLiteral(" < ") + start;
+    case 3:
+      return name + QStringLiteral(" > ") + end;
+    case 4:
+      return u'(' + name + QStringLiteral(" < ") + start + QStringLiteral(" or ") + name +
+             QStringLiteral(" >= ") + end + u')';
+    default:
+      return QString();
+  }
+}
+
+std::unique_ptr<ICondition> TFieldDateTimeCondition::Clone() {
+  std::unique_ptr<TFieldDateTimeCondition> copy =
+      CreatePeriodForDefinition(FDefinition.get(), FSecondDefinition.get(), FStart, FEnd);
+  copy->FFixedDescription = FFixedDescription;
+  copy->FComparison = FComparison;
+  CopyFlagsTo(*copy, true);
   return copy;
 }

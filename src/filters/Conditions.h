@@ -215,3 +215,45 @@ public:
 private:
   QList<qint64> FIds;
 };
+
+// A field's date-time lies in a period [start, end); "period" (code 5) asks instead that a
+// validity from the field to the second field overlaps it.
+class TFieldDateTimeCondition : public TConditionAbs {
+public:
+  ~TFieldDateTimeCondition() override;
+  static std::unique_ptr<TFieldDateTimeCondition> CreateForDefinition(TDataDefinition* definition,
+                                                                      double start, double end);
+  static std::unique_ptr<TFieldDateTimeCondition> CreateForField(TFieldDstAbs* field, double start,
+                                                                 double end);
+  static std::unique_ptr<TFieldDateTimeCondition> CreatePeriodForDefinition(
+      TDataDefinition* definition, TDataDefinition* second, double start, double end);
+  static std::unique_ptr<TFieldDateTimeCondition> CreatePeriodForField(TFieldDstAbs* field,
+                                                                       TFieldDstAbs* second,
+                                                                       double start, double end);
+
+  void SetFixedDescription(const QString& text) { FFixedDescription = text; }
+  double GetStartDate() const { return FStart; }
+  double GetEndDate() const { return FEnd; }
+  bool Matches(IGridRow* gridRow) override;
+  QString GetDescription() override;
+  QString GetPrintDescription() override;
+  QString GetKeyedJsonText() override;
+  std::unique_ptr<TJsonValue> CreateJson() override;
+  QString GetSqlName() override;
+  QString GetFieldName() override;
+  QString GetTitle() override;
+  bool IsExternal() override;
+  // Never empty, so it always reaches the server.
+  bool IsEmpty() override { return false; }
+  QString GetSqlText() override;
+  std::unique_ptr<ICondition> Clone() override;
+
+private:
+  QString Describe(const QString& sameDay, const QString& range);
+
+  std::unique_ptr<TDataDefinition> FDefinition;
+  std::unique_ptr<TDataDefinition> FSecondDefinition;
+  double FStart = 0;
+  double FEnd = 0;
+  QString FFixedDescription;
+};

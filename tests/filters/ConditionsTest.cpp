@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QtCore/QMap>
+#include <QtCore/QDate>
+#include <QtCore/QLocale>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "filters/Conditions.h"
 #include "filters/RowSelection.h"
 #include "foundation/Json.h"
+#include "foundation/libDate.h"
 #include "platform/PException.h"
 
 // Failures show the texts.
@@ -34,6 +36,8 @@ public:
   std::map<QString, std::unique_ptr<TDataDstAbs>> Values;
 };
 
+double Day(const char* text) { return JsonTextToDate(QString::fromUtf8(text)); }
+
 // Fields of every value class the conditions treat apart.
 class ConditionFields {
 public:
@@ -43,6 +47,7 @@ public:
     Add("ilosc", "Ilość", integers.get());
     Add("kwota", "Kwota", amounts.get())->ExternalName = QStringLiteral("n.kwota");
     Add("data", "Data", dates.get());
+    Add("data_do", "Data do", dates.get());
     Add("kod", "Kod", strings.get())->External = true;
     Add("id_type", "Typ", ids.get())->External = true;
   }
@@ -80,6 +85,13 @@ public:
     for (auto& child : children) compound->Add(std::move(child));
     return compound;
   }
+  // 1 March to 3 March (exclusive) on "data", with "data_do" the end of a validity.
+  std::unique_ptr<TFieldDateTimeCondition> Period(quint8 code) {
+    auto condition = TFieldDateTimeCondition::CreatePeriodForDefinition(
+        Get("data"), Get("data_do"), Day("2026-03-01"), Day("2026-03-03"));
+    condition->SetComparison(code);
+    return condition;
+  }
   // A line with the values as texts of their fields.
   std::unique_ptr<TTestLine> Line(const std::map<QString, QString>& values) {
     auto line = PMake<TTestLine>();
@@ -98,6 +110,11 @@ public:
   std::unique_ptr<TDomainDstAbs> dates = PMake<TDateDomain>();
   std::map<QString, std::unique_ptr<TDataDefinition>> definitions;
 };
+
+QString ShortDate(const char* text) {
+  return QLocale().toString(QDate::fromString(QString::fromUtf8(text), Qt::ISODate),
+                            QLocale::ShortFormat);
+}
 
 template <class... T>
 std::vector<std::unique_ptr<ICondition>> List(std::unique_ptr<T>... conditions) {
@@ -185,6 +202,36 @@ TEST(ConditionsTest, EachKindWritesItsTexts) {
          return ConditionFields::Ids({1, 2, 3});
        },
        "id in (1,2,3)", "(none)", "", ""},
+      {"a date-time period: the end is exclusive",
+       [](ConditionFields& f) {
+         return TFieldDateTimeCondition::CreateForDefinition(f.Get("data"), Day("2026-03-01"),
+                                                             Day("2026-03-03"));
+       },
+       "(data >= '2026-03-01' and data < '2026-03-03')",
+       R"({"fieldname":"data","comparison":"=","start_value":"2026-03-01",)"
+       R"("end_value":"2026-03-03"})",
+       R"({"data":{"start_date":'2026-03-01',"end_date":'2026-03-03'}})", nullptr},
+      {"a validity overlapping a period",
+       [](ConditionFields& f) {
+         auto condition = TFieldDateTimeCondition::CreatePeriodForDefinition(
+             f.Get("data"), f.Get("data_do"), Day("2026-03-01"), Day("2026-03-03"));
+         condition->SetComparison(5);
+         condition->UserCondition = QStringLiteral("600");
+         return condition;
+       },
+       "(data <= '2026-03-03' and (data_do is null or data_do >= '2026-03-01'))",
+       R"({"fieldname":"data","comparison":"period","start_value":"2026-03-01",)"
+       R"("end_value":"2026-03-03","fieldname-second":"data_do","user_condition":"600"})",
+       R"({"data":{"start_date":'2026-03-01',"end_date":'2026-03-03'}})", nullptr},
+      {"a period open at its start",
+       [](ConditionFields& f) {
+         auto condition =
+             TFieldDateTimeCondition::CreateForDefinition(f.Get("data"), 0, Day("2026-03-03"));
+         condition->SetComparison(3);
+         return condition;
+       },
+       "data > '2026-03-03'", R"({"fieldname":"data","comparison":">","end_value":"2026-03-03"})",
+       R"({"data":{"end_date":'2026-03-03'}})", nullptr},
       {"an AND joins its children",
        [](ConditionFields& f) {
          return ConditionFields::Of<TAndCondition>(
@@ -329,6 +376,60 @@ TEST(ConditionsTest, EachKindLetsItsLinesThrough) {
     for (const auto& line : lines) passes += condition->Evaluate(line.get()) ? u'1' : u'0';
     EXPECT_EQ(passes, QString::fromUtf8(c.passes));
   }
+}
+
+TEST(ConditionsTest, ADateTimeConditionLetsThroughTheLinesOfItsPeriod) {
+  const MatchCase cases[] = {
+      {"=", [](ConditionFields& f) { return f.Period(0); }, "01100"},
+      {"<", [](ConditionFields& f) { return f.Period(2); }, "10001"},
+      {">", [](ConditionFields& f) { return f.Period(3); }, "00000"},
+      {"<>", [](ConditionFields& f) { return f.Period(4); }, "10011"},
+      {"= with include empty",
+       [](ConditionFields& f) {
+         auto condition = f.Period(0);
+         condition->IncludeEmpty = true;
+         return condition;
+       },
+       "01101"},
+      {"period: a validity without end, or ending on or after the start",
+       [](ConditionFields& f) { return f.Period(5); }, "10111"},
+  };
+  ConditionFields fields;
+  std::vector<std::unique_ptr<TTestLine>> lines;
+  lines.push_back(fields.Line({{"data", "2026-02-28"}}));
+  lines.push_back(fields.Line({{"data", "2026-03-01"}, {"data_do", "2026-02-15"}}));
+  lines.push_back(fields.Line({{"data", "2026-03-02"}, {"data_do", "2026-03-10"}}));
+  lines.push_back(fields.Line({{"data", "2026-03-03"}}));
+  lines.push_back(fields.Line({}));
+  for (const MatchCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<ICondition> condition = c.make(fields);
+    QString passes;
+    for (const auto& line : lines) passes += condition->Evaluate(line.get()) ? u'1' : u'0';
+    EXPECT_EQ(passes, QString::fromUtf8(c.passes));
+  }
+}
+
+TEST(ConditionsTest, ADateTimeConditionDescribesItsDaysInclusively) {
+  ConditionFields fields;
+  auto range = fields.Period(0);
+  EXPECT_EQ(range->GetDescription(),
+            "Data: od " + ShortDate("2026-03-01") + " do " + ShortDate("2026-03-02"));
+  EXPECT_EQ(range->GetPrintDescription(),
+            "Data w zakresie od " + ShortDate("2026-03-01") + " do " + ShortDate("2026-03-02"));
+  auto day = TFieldDateTimeCondition::CreateForDefinition(fields.Get("data"), Day("2026-03-01"),
+                                                          Day("2026-03-02"));
+  EXPECT_EQ(day->GetDescription(), "Data: w dniu " + ShortDate("2026-03-01"));
+  EXPECT_EQ(day->GetPrintDescription(), "Data równa dniu " + ShortDate("2026-03-01"));
+  day->SetFixedDescription(QStringLiteral("Bieżący dzień"));
+  day->Invisible = true;
+  EXPECT_EQ(day->GetDescription(), QStringLiteral("Bieżący dzień"));
+  // Every copy keeps what the server is told.
+  range->UserCondition = QStringLiteral("600");
+  range->IncludeEmpty = true;
+  std::unique_ptr<ICondition> copy = range->CreateDeepCopy();
+  EXPECT_EQ(JsonOf(*copy), JsonOf(*range));
+  EXPECT_EQ(copy->GetSqlText(), range->GetSqlText());
 }
 
 TEST(ConditionsTest, OnlyTheExternalPartGoesIntoTheWhereText) {
