@@ -184,11 +184,17 @@ QString TConditionAbs::GetPrintDescription() { return NotPrintable ? QString() :
 
 namespace {
 
-// The operator of SQL-like texts; "<=" and ">=" mean what the server reads them as.
+// The operator of SQL-like texts and the word of descriptions; "<=" and ">=" mean what the
+// server reads them as.
 QString SqlOperator(quint8 code) {
   if (code == 6) return QStringLiteral("<=");
   if (code == 7) return QStringLiteral(">=");
   return FilterOperatorSql(code);
+}
+
+QString OperatorWord(quint8 code) {
+  if (code == 6 || code == 7) return SqlOperator(code);
+  return FilterOperatorCaption(code);
 }
 
 }  // namespace
@@ -243,12 +249,12 @@ QString TParamEqualValueCondition::GetDescription() {
   if (!FValue || Invisible) return QString();
   const QString display = FValue->GetDisplayText();
   if (display.isEmpty()) return QString();
-  return GetTitle() + u' ' + FilterOperatorCaption(FComparison) + u' ' + display;
+  return GetTitle() + u' ' + OperatorWord(FComparison) + u' ' + display;
 }
 
 QString TParamEqualValueCondition::GetPrintDescription() {
   if (!FValue || NotPrintable || FValue->GetDisplayText().isEmpty()) return QString();
-  return GetTitle() + u' ' + FilterOperatorCaption(FComparison) + u' ' + FValue->GetPrintText();
+  return GetTitle() + u' ' + OperatorWord(FComparison) + u' ' + FValue->GetPrintText();
 }
 
 QString TParamEqualValueCondition::GetKeyedJsonText() {

@@ -157,7 +157,7 @@ TEST(ConditionsTest, EachKindWritesItsTexts) {
       {"'<=' reaches both the server and the where text",
        [](ConditionFields& f) { return f.Equal("ilosc", QStringLiteral("7"), 6); }, "ilosc <= 7",
        R"({"fieldname":"ilosc","comparison":"<=","value":7,"value_type":"number"})",
-       R"({"ilosc":7})", "Ilość  7"},
+       R"({"ilosc":7})", "Ilość <= 7"},
       {"a range code writes no comparison",
        [](ConditionFields& f) { return f.Equal("ilosc", QStringLiteral("7"), 12); },
        "ilosc between 7", R"({"fieldname":"ilosc","value":7,"value_type":"number"})",
