@@ -20,7 +20,8 @@ class TGridDataAbs;
 class TGridRowList;
 class TJsonValue;
 
-// A condition the model builds and hands to a filter.
+// A condition the model builds and hands to a filter. The kinds below share it virtually, so
+// that one class of the filtering library may be a condition of its own tree and a kind.
 class TModelConditionAbs : public TRowConditionAbs {
 public:
   // The short description a refusal is reported with.
@@ -28,14 +29,14 @@ public:
 };
 
 // The field's value lies in a set of values.
-class TValueSetConditionAbs : public TModelConditionAbs {
+class TValueSetConditionAbs : public virtual TModelConditionAbs {
 public:
   // One member from a typed value (its raw text and display text); nothing for nil.
   virtual void AddValueFrom(TDataDstAbs* value) = 0;
 };
 
 // An AND or OR of conditions it owns.
-class TCompoundConditionAbs : public TModelConditionAbs {
+class TCompoundConditionAbs : public virtual TModelConditionAbs {
 public:
   virtual void Add(std::unique_ptr<TModelConditionAbs> child) = 0;
   // The child at the index is freed and replaced.

@@ -4,6 +4,7 @@
 #include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
 #include "datamodel/TableRow.h"
+#include "filters/CompoundConditions.h"
 #include "foundation/Json.h"
 #include "foundation/JsonParser.h"
 #include "foundation/Services.h"
@@ -99,6 +100,16 @@ void TRowSelection::WriteSelectedRowsJson(TJsonValue* array) {
 
 void TRowSelection::WriteSelectedValuesJson(TJsonValue* array) {
   for (IGridRow* gridRow : std::as_const(FSelected)) AppendItem(array, gridRow->GetJson());
+}
+
+std::unique_ptr<TValueSetConditionAbs> TFilterModelParts::CreateValueInSetCondition(
+    TFieldDstAbs* field) {
+  return TParamValueInSetCondition::CreateForField(field);
+}
+
+std::unique_ptr<TCompoundConditionAbs> TFilterModelParts::CreateCompoundCondition(bool isAnd) {
+  if (isAnd) return PMake<TAndCondition>();
+  return PMake<TOrCondition>();
 }
 
 std::unique_ptr<TRowSelectionAbs> TFilterModelParts::CreateRowSelection() {

@@ -53,8 +53,11 @@ private:
   TGridRowList FCollected{false};
 };
 
-// What the filtering library makes for the data model so far: its row selection.
+// What the filtering library makes for the data model so far: the conditions of master-detail
+// links and its row selection.
 class TFilterModelParts : public IModelParts {
 public:
+  std::unique_ptr<TValueSetConditionAbs> CreateValueInSetCondition(TFieldDstAbs* field) override;
+  std::unique_ptr<TCompoundConditionAbs> CreateCompoundCondition(bool isAnd) override;
   std::unique_ptr<TRowSelectionAbs> CreateRowSelection() override;
 };

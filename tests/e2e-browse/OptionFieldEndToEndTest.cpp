@@ -20,6 +20,7 @@
 #include "editing/DataModel.h"
 #include "editing/EditBuffer.h"
 #include "editing/OptionValues.h"
+#include "filters/RowSelection.h"
 #include "forms/EditComponentFactory.h"
 #include "forms/FormEdit.h"
 #include "forms/LayoutEdit.h"
@@ -188,6 +189,25 @@ TEST_F(OptionFieldEndToEnd, AContactAddedInTheEmbeddedGridIsWrittenForTheEditedC
   EXPECT_EQ(Logged(QStringLiteral("\"update\"")), 1);
   EXPECT_EQ(record->GetModel()->GetActRow()->GetValueByName(QStringLiteral("phone"))->GetString(),
             QStringLiteral("12 555 02 99"));
+}
+
+TEST_F(OptionFieldEndToEnd, WithTheFilteringLibrarysConditionsTheEmbeddedGridFollowsItsRecord) {
+  TFilterModelParts parts;
+  standIns.Install<IModelParts>(&parts);
+  TOptionManager* record = OpenOn(Company + 1);
+  ASSERT_NE(record, nullptr);
+  QStringList shown;
+  dialogs.Expect(QStringLiteral("Poprawa pozycji"), TModalResult::Cancel,
+                 [&](const TModalRequest& request) {
+                   auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
+                   ASSERT_NE(window, nullptr);
+                   shown = ShownContacts(window, record);
+                 });
+  EXPECT_FALSE(record->EditRow());
+  EXPECT_TRUE(dialogs.AllAnswered());
+  shown.sort();
+  EXPECT_EQ(shown,
+            QStringList({QStringLiteral("Anna Lipińska"), QStringLiteral("Piotr Zieliński")}));
 }
 
 }  // namespace

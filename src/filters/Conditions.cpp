@@ -1,0 +1,621 @@
+#include "filters/Conditions.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QLocale>
+#include <QtCore/QStringList>
+#include <cmath>
+#include <iterator>
+
+#include "datamodel/DataDefinition.h"
+#include "datamodel/DataValue.h"
+#include "datamodel/FieldDst.h"
+#include "datamodel/GridRow.h"
+#include "editing/DomainValues.h"
+#include "editing/TextValues.h"
+#include "editing/ValueSupport.h"
+#include "foundation/Json.h"
+#include "foundation/libDate.h"
+#include "foundation/libGlobalType.h"
+#include "foundation/libString.h"
+
+namespace {
+
+void AddMember(TJsonValue* object, const QString& key, TJsonValue* child) {
+  child->SetKey(key);
+  object->AddChild(child);
+}
+
+// Empty texts are left out when the object is written, so they are not added at all.
+void AddText(TJsonValue* object, const QString& key, const QString& text) {
+  if (text.isEmpty()) return;
+  TJsonValue* child = PNew<TJsonValue>();
+  child->SetString(text);
+  AddMember(object, key, child);
+}
+
+void AddFlag(TJsonValue* object, const QString& key, bool flag) {
+  if (flag) AddText(object, key, QStringLiteral("1"));
+}
+
+// A number member written even when it is 0.
+TJsonValue* NumberNode(const QString& text) {
+  TJsonValue* node = PNew<TJsonNoEmptyNumberZero>();
+  node->SetText(text);
+  return node;
+}
+
+std::unique_ptr<TJsonValue> NewObject() {
+  auto object = PMake<TJsonValue>();
+  object->SetKind(TJsonKind::jkObject);
+  return object;
+}
+
+// The value as an SQL literal: texts and dates quote themselves, numbers and flags stand bare;
+// any other string is put between single quotes here.
+QString SqlLiteral(TDataDstAbs* value) {
+  const QString raw = value->GetRawText();
+  if (dynamic_cast<TStringData*>(value) || dynamic_cast<TDateTimeData*>(value) ||
+      dynamic_cast<TCurrencyData*>(value) || value->GetKind() != TJsonKind::jkString)
+    return raw;
+  return QuoteSqlLiteral(raw);
+}
+
+QString JoinNonEmpty(const QStringList& texts, const QString& separator) {
+  QStringList kept;
+  for (const QString& text : texts)
+    if (!text.isEmpty()) kept.append(text);
+  return kept.join(separator);
+}
+
+std::unique_ptr<TDataDefinition> CopyDefinition(TDataDefinition* definition) {
+  if (!definition) return PMake<TDataDefinition>();
+  return std::unique_ptr<TDataDefinition>(definition->CopyTo());
+}
+
+TDataDefinition* DefinitionOf(TFieldDstAbs* field) {
+  return field ? field->GetFieldDefinition() : nullptr;
+}
+
+TDataDstAbs* RowValue(IGridRow* gridRow, const QString& name) {
+  return gridRow ? gridRow->FindValueByName(name) : nullptr;
+}
+
+}  // namespace
+
+// --- ICondition ----------------------------------------------------------------------------------
+
+ICondition::~ICondition() = default;
+
+ICondition* AsCondition(TModelConditionAbs* condition) {
+  return dynamic_cast<ICondition*>(condition);
+}
+
+bool ICondition::IsVoid() {
+  return IsEmpty() && !IsGroupBy() && !IsSumPosition() && !IsPivot() && HasStandardUserCondition();
+}
+
+bool ICondition::HasStandardUserCondition() {
+  return UserCondition.isEmpty() || UserCondition == QLatin1String("545") ||
+         UserCondition == QLatin1String("546");
+}
+
+void ICondition::CopyFlagsTo(ICondition& target, bool withCaptionAndViewer) const {
+  target.IncludeEmpty = IncludeEmpty;
+  target.GroupBy = GroupBy;
+  target.SumPosition = SumPosition;
+  target.Pivot = Pivot;
+  target.SqlName = SqlName;
+  target.SqlNameSecond = SqlNameSecond;
+  target.UserCondition = UserCondition;
+  if (!withCaptionAndViewer) return;
+  target.ShortCaption = ShortCaption;
+  target.NoViewerFilter = NoViewerFilter;
+}
+
+void ICondition::WriteCommonJson(TJsonValue* object) const {
+  AddFlag(object, QStringLiteral("is_null"), IncludeEmpty);
+  AddFlag(object, QStringLiteral("group_by"), GroupBy);
+  AddFlag(object, QStringLiteral("sum_position"), SumPosition);
+  AddFlag(object, QStringLiteral("pivot"), Pivot);
+  AddText(object, QStringLiteral("user_condition"), UserCondition);
+  AddText(object, QStringLiteral("sqlname"), SqlName);
+  AddText(object, QStringLiteral("sqlname-second"), SqlNameSecond);
+}
+
+std::unique_ptr<ICondition> ICondition::CopyExternal(TModelConditionAbs* condition) {
+  ICondition* node = AsCondition(condition);
+  if (!node || !node->IsExternal()) return nullptr;
+  std::unique_ptr<ICondition> copy = node->Clone();
+  for (int i = 0; i < node->GetChildCount(); ++i)
+    if (std::unique_ptr<ICondition> child = CopyExternal(node->GetChild(i)))
+      copy->AddChild(std::move(child));
+  return copy;
+}
+
+QString ICondition::GetConditionText(TModelConditionAbs* condition) {
+  std::unique_ptr<ICondition> external = CopyExternal(condition);
+  return external ? external->BuildConditionText() : QString();
+}
+
+ICondition* ICondition::FindByFieldName(TModelConditionAbs* condition, const QString& name) {
+  ICondition* node = AsCondition(condition);
+  if (!node) return nullptr;
+  if (!node->IsCompound())
+    return QString::compare(node->GetFieldName(), name, Qt::CaseInsensitive) == 0 ? node : nullptr;
+  for (int i = 0; i < node->GetChildCount(); ++i)
+    if (ICondition* found = FindByFieldName(node->GetChild(i), name)) return found;
+  return nullptr;
+}
+
+// --- TConditionAbs -------------------------------------------------------------------------------
+
+QString TConditionAbs::GetComparisonName() const {
+  static const char* const names[] = {"=",  "between", "<",  ">",    "<>",     "period",
+                                      "<=", ">=",      "in", "like", "isnull", "isnotnull"};
+  return FComparison < std::size(names) ? QString::fromLatin1(names[FComparison]) : QString();
+}
+
+void TConditionAbs::WriteComparison(TJsonValue* object) const {
+  AddText(object, QStringLiteral("comparison"), GetComparisonName());
+}
+
+bool TConditionAbs::MatchesCompareResult(int result) const {
+  switch (FComparison) {
+    case 0:
+      return result == 0;
+    case 2:
+      return result < 0;
+    case 3:
+      return result > 0;
+    case 4:
+      return result != 0;
+    // The server reads these as they are named; the client does the same rather than
+    // refusing every row.
+    case 6:
+      return result <= 0;
+    case 7:
+      return result >= 0;
+    default:
+      return false;
+  }
+}
+
+QString TConditionAbs::GetPrintDescription() { return NotPrintable ? QString() : GetDescription(); }
+
+namespace {
+
+// The operator of SQL-like texts and the word of descriptions; "<=" and ">=" mean what the
+// server reads them as.
+QString SqlOperator(quint8 code) {
+  if (code == 6) return QStringLiteral("<=");
+  if (code == 7) return QStringLiteral(">=");
+  return FilterOperatorSql(code);
+}
+
+QString OperatorWord(quint8 code) {
+  if (code == 6 || code == 7) return SqlOperator(code);
+  return FilterOperatorCaption(code);
+}
+
+}  // namespace
+
+// --- TSingleValueCondition -----------------------------------------------------------------------
+
+TSingleValueCondition::~TSingleValueCondition() = default;
+
+TSingleValueCondition* TSingleValueCondition::SetValueText(const QString& text) {
+  std::unique_ptr<TDataDstAbs> value(CreateValue());
+  value->SetText(text);
+  FValue = std::move(value);
+  return this;
+}
+
+TSingleValueCondition* TSingleValueCondition::SetValueFrom(TDataDstAbs* value) {
+  return SetValueText(value ? value->GetText() : QString());
+}
+
+bool TSingleValueCondition::IsEmpty() { return !FValue || FValue->IsEmpty(); }
+
+// --- TParamEqualValueCondition -------------------------------------------------------------------
+
+TParamEqualValueCondition::~TParamEqualValueCondition() { FValue.reset(); }
+
+std::unique_ptr<TParamEqualValueCondition> TParamEqualValueCondition::CreateForDefinition(
+    TDataDefinition* definition) {
+  auto condition = PMake<TParamEqualValueCondition>();
+  condition->FDefinition = CopyDefinition(definition);
+  return condition;
+}
+
+std::unique_ptr<TParamEqualValueCondition> TParamEqualValueCondition::CreateForField(
+    TFieldDstAbs* field) {
+  return CreateForDefinition(DefinitionOf(field));
+}
+
+TDataDstAbs* TParamEqualValueCondition::CreateValue() { return FDefinition->CreateValue(); }
+
+bool TParamEqualValueCondition::Matches(IGridRow* gridRow) {
+  TDataDstAbs* rowValue = RowValue(gridRow, GetFieldName());
+  bool passes = false;
+  if (FValue) {
+    TDataDstAbs* compared = rowValue ? rowValue : TDataDstAbs::GetEmptyValue();
+    passes = MatchesCompareResult(-FValue->CompareWith(compared, 0));
+  }
+  if (!passes && IncludeEmpty) passes = !rowValue || rowValue->IsEmpty();
+  return passes;
+}
+
+QString TParamEqualValueCondition::GetDescription() {
+  if (!FValue || Invisible) return QString();
+  const QString display = FValue->GetDisplayText();
+  if (display.isEmpty()) return QString();
+  return GetTitle() + u' ' + OperatorWord(FComparison) + u' ' + display;
+}
+
+QString TParamEqualValueCondition::GetPrintDescription() {
+  if (!FValue || NotPrintable || FValue->GetDisplayText().isEmpty()) return QString();
+  return GetTitle() + u' ' + OperatorWord(FComparison) + u' ' + FValue->GetPrintText();
+}
+
+QString TParamEqualValueCondition::GetKeyedJsonText() {
+  // An empty text still writes its quotes; it keeps nothing worth restoring.
+  const QString json = IsEmpty() ? QString() : FValue->GetJson();
+  if (json.isEmpty()) return QString();
+  return u'{' + QuoteJsonString(GetFieldName()) + u':' + json + u'}';
+}
+
+std::unique_ptr<TJsonValue> TParamEqualValueCondition::CreateJson() {
+  if (IsVoid()) return nullptr;
+  std::unique_ptr<TJsonValue> json = NewObject();
+  AddText(json.get(), QStringLiteral("fieldname"), GetFieldName());
+  if (FComparison != 12) WriteComparison(json.get());
+  if (FValue) {
+    if (FValue->GetKind() == TJsonKind::jkLiteral || dynamic_cast<TCurrencyData*>(FValue.get())) {
+      AddMember(json.get(), QStringLiteral("value"), NumberNode(FValue->GetRawText()));
+      AddText(json.get(), QStringLiteral("value_type"), QStringLiteral("number"));
+    } else if (dynamic_cast<TDateTimeData*>(FValue.get())) {
+      AddText(json.get(), QStringLiteral("value"), DateToJsonText(FValue->GetDateTime()));
+      AddText(json.get(), QStringLiteral("value_type"), QStringLiteral("datetime"));
+    } else {
+      AddText(json.get(), QStringLiteral("value"), FValue->GetString());
+    }
+  }
+  WriteCommonJson(json.get());
+  return json;
+}
+
+QString TParamEqualValueCondition::GetSqlName() {
+  return FDefinition->ExternalName.isEmpty() ? FDefinition->Name : FDefinition->ExternalName;
+}
+
+QString TParamEqualValueCondition::GetFieldName() { return FDefinition->Name; }
+
+QString TParamEqualValueCondition::GetTitle() {
+  return ShortCaption.isEmpty() ? FDefinition->GetTitle() : ShortCaption;
+}
+
+bool TParamEqualValueCondition::IsExternal() { return FDefinition->External; }
+
+QString TParamEqualValueCondition::GetSqlText() {
+  if (IsEmpty()) return QString();
+  const QString raw = FValue->GetRawText();
+  const QString literal = SqlLiteral(FValue.get());
+  const QString name = GetSqlName();
+  // An unchecked flag or a zero is also what a missing value stands for.
+  if ((raw.isEmpty() || raw == QLatin1String("0")) && FComparison == 0)
+    return u'(' + name + QStringLiteral(" = ") + literal + QStringLiteral(" or ") + name +
+           QStringLiteral(" is null)");
+  return name + u' ' + SqlOperator(FComparison) + u' ' + literal;
+}
+
+std::unique_ptr<ICondition> TParamEqualValueCondition::Clone() {
+  std::unique_ptr<TParamEqualValueCondition> copy = CreateForDefinition(FDefinition.get());
+  if (FValue) copy->SetValueText(FValue->GetText());
+  copy->FComparison = FComparison;
+  CopyFlagsTo(*copy, true);
+  return copy;
+}
+
+// --- TMultiValueCondition ------------------------------------------------------------------------
+
+TMultiValueCondition::~TMultiValueCondition() = default;
+
+TMultiValueCondition* TMultiValueCondition::AddValueText(const QString& text) {
+  std::unique_ptr<TDataDstAbs> value(CreateValue());
+  value->SetText(text);
+  FValues.push_back(std::move(value));
+  return this;
+}
+
+TMultiValueCondition* TMultiValueCondition::AddDisplayText(const QString& text) {
+  FDisplayTexts.append(text);
+  return this;
+}
+
+void TMultiValueCondition::AddValueFrom(TDataDstAbs* value) {
+  if (!value) return;
+  AddValueText(value->GetText());
+  AddDisplayText(value->GetDisplayText());
+}
+
+void TMultiValueCondition::CopyValuesTo(TMultiValueCondition* other) const {
+  for (const auto& value : FValues) other->AddValueText(value->GetText());
+}
+
+// --- TParamValueInSetCondition -------------------------------------------------------------------
+
+TParamValueInSetCondition::~TParamValueInSetCondition() { FValues.clear(); }
+
+std::unique_ptr<TParamValueInSetCondition> TParamValueInSetCondition::CreateForDefinition(
+    TDataDefinition* definition) {
+  auto condition = PMake<TParamValueInSetCondition>();
+  condition->FDefinition = CopyDefinition(definition);
+  return condition;
+}
+
+std::unique_ptr<TParamValueInSetCondition> TParamValueInSetCondition::CreateForField(
+    TFieldDstAbs* field) {
+  return CreateForDefinition(DefinitionOf(field));
+}
+
+TDataDstAbs* TParamValueInSetCondition::CreateValue() { return FDefinition->CreateValue(); }
+
+bool TParamValueInSetCondition::Matches(IGridRow* gridRow) {
+  if (FValues.empty()) return true;
+  TDataDstAbs* rowValue = RowValue(gridRow, GetFieldName());
+  if (!rowValue) return false;
+  for (const auto& member : FValues)
+    if (member->CompareWith(rowValue, 0) == 0) return true;
+  return false;
+}
+
+QString TParamValueInSetCondition::GetDescription() {
+  if (FValues.empty() || Invisible) return QString();
+  QStringList texts;
+  for (const auto& member : FValues) texts.append(member->GetDisplayText());
+  QString list = JoinNonEmpty(texts, QStringLiteral(", "));
+  if (list.isEmpty()) list = JoinNonEmpty(FDisplayTexts, QStringLiteral(", "));
+  return list.isEmpty() ? QString() : GetTitle() + QStringLiteral(": ") + list;
+}
+
+QString TParamValueInSetCondition::GetPrintDescription() {
+  if (NotPrintable) return QString();
+  QStringList texts;
+  for (const auto& member : FValues) texts.append(member->GetDisplayText());
+  return GetTitle() + QStringLiteral(" w zbiorze wartości (") +
+         JoinNonEmpty(texts, QStringLiteral(", ")) + u')';
+}
+
+QString TParamValueInSetCondition::GetKeyedJsonText() {
+  QStringList texts;
+  for (const auto& member : FValues) texts.append(member->GetJson());
+  const QString items = JoinNonEmpty(texts, QStringLiteral(","));
+  if (items.isEmpty()) return QString();
+  return u'{' + QuoteJsonString(GetFieldName()) + QStringLiteral(":[") + items +
+         QStringLiteral("]}");
+}
+
+std::unique_ptr<TJsonValue> TParamValueInSetCondition::CreateJson() {
+  if (IsVoid()) return nullptr;
+  FComparison = 8;
+  std::unique_ptr<TJsonValue> json = NewObject();
+  AddText(json.get(), QStringLiteral("fieldname"), GetFieldName());
+  WriteComparison(json.get());
+  auto items = PMake<TJsonValue>();
+  items->SetKind(TJsonKind::jkArray);
+  for (const auto& member : FValues)
+    items->AddItem(NumberNode(QString::number(TextToInt64(member->GetText()))));
+  AddMember(json.get(), QStringLiteral("value"), items.release());
+  WriteCommonJson(json.get());
+  return json;
+}
+
+QString TParamValueInSetCondition::GetSqlName() { return FDefinition->Name; }
+
+QString TParamValueInSetCondition::GetFieldName() { return FDefinition->Name; }
+
+QString TParamValueInSetCondition::GetTitle() { return FDefinition->GetTitle(); }
+
+bool TParamValueInSetCondition::IsExternal() { return FDefinition->External; }
+
+QString TParamValueInSetCondition::GetSqlText() {
+  if (IsEmpty()) return QString();
+  QStringList literals;
+  for (const auto& member : FValues)
+    if (!member->GetRawText().isEmpty()) literals.append(SqlLiteral(member.get()));
+  return GetSqlName() + QStringLiteral(" in (") + literals.join(QStringLiteral(", ")) + u')';
+}
+
+std::unique_ptr<ICondition> TParamValueInSetCondition::Clone() {
+  std::unique_ptr<TParamValueInSetCondition> copy = CreateForDefinition(FDefinition.get());
+  CopyValuesTo(copy.get());
+  copy->FComparison = FComparison;
+  CopyFlagsTo(*copy, false);
+  return copy;
+}
+
+// --- TRowIdInSetCondition ------------------------------------------------------------------------
+
+bool TRowIdInSetCondition::Matches(IGridRow* gridRow) {
+  TDataDstAbs* value = RowValue(gridRow, QStringLiteral("id"));
+  const qint64 id = value ? value->GetInt64() : 0;
+  const bool found = id != 0 && FIds.contains(id);
+  return MatchesCompareResult(found ? 0 : -1);
+}
+
+QString TRowIdInSetCondition::GetSqlText() {
+  if (IsEmpty()) return QString();
+  QStringList ids;
+  for (qint64 id : FIds) ids.append(QString::number(id));
+  return QStringLiteral("id in (") + ids.join(QLatin1Char(',')) + u')';
+}
+
+std::unique_ptr<ICondition> TRowIdInSetCondition::Clone() {
+  auto copy = PMake<TRowIdInSetCondition>();
+  copy->FIds = FIds;
+  copy->FComparison = FComparison;
+  CopyFlagsTo(*copy, false);
+  return copy;
+}
+
+// --- TFieldDateTimeCondition ---------------------------------------------------------------------
+
+namespace {
+
+QString ShortDateText(double days) {
+  return QLocale().toString(QDate(1899, 12, 30).addDays(qint64(std::floor(days))),
+                            QLocale::ShortFormat);
+}
+
+double RowDate(IGridRow* gridRow, const QString& name) {
+  TDataDstAbs* value = RowValue(gridRow, name);
+  return value ? value->GetDateTime() : 0;
+}
+
+}  // namespace
+
+TFieldDateTimeCondition::~TFieldDateTimeCondition() = default;
+
+std::unique_ptr<TFieldDateTimeCondition> TFieldDateTimeCondition::CreateForDefinition(
+    TDataDefinition* definition, double start, double end) {
+  auto condition = PMake<TFieldDateTimeCondition>();
+  condition->FDefinition = CopyDefinition(definition);
+  condition->FStart = start;
+  condition->FEnd = end;
+  return condition;
+}
+
+std::unique_ptr<TFieldDateTimeCondition> TFieldDateTimeCondition::CreateForField(
+    TFieldDstAbs* field, double start, double end) {
+  return CreateForDefinition(DefinitionOf(field), start, end);
+}
+
+std::unique_ptr<TFieldDateTimeCondition> TFieldDateTimeCondition::CreatePeriodForDefinition(
+    TDataDefinition* definition, TDataDefinition* second, double start, double end) {
+  std::unique_ptr<TFieldDateTimeCondition> condition = CreateForDefinition(definition, start, end);
+  if (second) condition->FSecondDefinition = CopyDefinition(second);
+  return condition;
+}
+
+std::unique_ptr<TFieldDateTimeCondition> TFieldDateTimeCondition::CreatePeriodForField(
+    TFieldDstAbs* field, TFieldDstAbs* second, double start, double end) {
+  return CreatePeriodForDefinition(DefinitionOf(field), DefinitionOf(second), start, end);
+}
+
+bool TFieldDateTimeCondition::Matches(IGridRow* gridRow) {
+  const double v = RowDate(gridRow, GetFieldName());
+  if (FComparison == 5) {
+    const double u = FSecondDefinition ? RowDate(gridRow, FSecondDefinition->Name) : 0;
+    return v <= FEnd && (u == 0 || u >= FStart);
+  }
+  bool passes = false;
+  switch (FComparison) {
+    case 0:
+    case 1:
+      passes = FStart <= v && v < FEnd;
+      break;
+    case 2:
+      passes = v < FStart;
+      break;
+    case 3:
+      passes = v > FEnd;
+      break;
+    case 4:
+      passes = v < FStart || v >= FEnd;
+      break;
+    default:
+      break;
+  }
+  return passes || (IncludeEmpty && v == 0);
+}
+
+QString TFieldDateTimeCondition::Describe(const QString& sameDay, const QString& range) {
+  const double last = FEnd - 1;
+  if (std::floor(FStart) == std::floor(last)) return GetTitle() + sameDay + ShortDateText(FStart);
+  return GetTitle() + range + ShortDateText(FStart) + QStringLiteral(" do ") + ShortDateText(last);
+}
+
+QString TFieldDateTimeCondition::GetDescription() {
+  if (!FFixedDescription.isEmpty()) return FFixedDescription;
+  if (Invisible) return QString();
+  return Describe(QStringLiteral(": w dniu "), QStringLiteral(": od "));
+}
+
+QString TFieldDateTimeCondition::GetPrintDescription() {
+  if (!FFixedDescription.isEmpty()) return FFixedDescription;
+  if (NotPrintable) return QString();
+  return Describe(QStringLiteral(" równa dniu "), QStringLiteral(" w zakresie od "));
+}
+
+QString TFieldDateTimeCondition::GetKeyedJsonText() {
+  QStringList members;
+  if (FStart != 0)
+    members.append(QuoteJsonString(QStringLiteral("start_date")) + u':' +
+                   QuoteSqlLiteral(DateToJsonText(FStart)));
+  if (FEnd != 0)
+    members.append(QuoteJsonString(QStringLiteral("end_date")) + u':' +
+                   QuoteSqlLiteral(DateToJsonText(FEnd)));
+  if (members.isEmpty()) return QString();
+  return u'{' + QuoteJsonString(GetFieldName()) + QStringLiteral(":{") +
+         members.join(QLatin1Char(',')) + QStringLiteral("}}");
+}
+
+std::unique_ptr<TJsonValue> TFieldDateTimeCondition::CreateJson() {
+  if (IsVoid()) return nullptr;
+  std::unique_ptr<TJsonValue> json = NewObject();
+  AddText(json.get(), QStringLiteral("fieldname"), GetFieldName());
+  WriteComparison(json.get());
+  AddText(json.get(), QStringLiteral("start_value"), DateToJsonText(FStart));
+  AddText(json.get(), QStringLiteral("end_value"), DateToJsonText(FEnd));
+  if (FComparison == 5 && FSecondDefinition)
+    AddText(json.get(), QStringLiteral("fieldname-second"), FSecondDefinition->Name);
+  WriteCommonJson(json.get());
+  return json;
+}
+
+QString TFieldDateTimeCondition::GetSqlName() {
+  return FDefinition->ExternalName.isEmpty() ? FDefinition->Name : FDefinition->ExternalName;
+}
+
+QString TFieldDateTimeCondition::GetFieldName() { return FDefinition->Name; }
+
+QString TFieldDateTimeCondition::GetTitle() { return FDefinition->GetTitle(); }
+
+bool TFieldDateTimeCondition::IsExternal() { return FDefinition->External; }
+
+QString TFieldDateTimeCondition::GetSqlText() {
+  const QString name = GetSqlName();
+  const QString start = DateToSqlText(FStart);
+  const QString end = DateToSqlText(FEnd);
+  switch (FComparison) {
+    case 5: {
+      const QString first = FDefinition->Name;
+      const QString second = FSecondDefinition ? FSecondDefinition->Name : QString();
+      return u'(' + first + QStringLiteral(" <= ") + end + QStringLiteral(" and (") + second +
+             QStringLiteral(" is null or ") + second + QStringLiteral(" >= ") + start +
+             QStringLiteral("))");
+    }
+    case 0:
+    case 1:
+      return u'(' + name + QStringLiteral(" >= ") + start + QStringLiteral(" and ") + name +
+             QStringLiteral(" < ") + end + u')';
+    case 2:
+      return name + QStringLiteral(" < ") + start;
+    case 3:
+      return name + QStringLiteral(" > ") + end;
+    case 4:
+      return u'(' + name + QStringLiteral(" < ") + start + QStringLiteral(" or ") + name +
+             QStringLiteral(" >= ") + end + u')';
+    default:
+      return QString();
+  }
+}
+
+std::unique_ptr<ICondition> TFieldDateTimeCondition::Clone() {
+  std::unique_ptr<TFieldDateTimeCondition> copy =
+      CreatePeriodForDefinition(FDefinition.get(), FSecondDefinition.get(), FStart, FEnd);
+  copy->FFixedDescription = FFixedDescription;
+  copy->FComparison = FComparison;
+  CopyFlagsTo(*copy, true);
+  return copy;
+}

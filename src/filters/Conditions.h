@@ -1,0 +1,259 @@
+#pragma once
+// Filter conditions: which rows of an option a window shows. One condition answers four
+// readers: the client's row filters (Matches), the server's condition JSON (CreateJson) and
+// SQL-like where text (GetSqlText), the human description (GetDescription) and the keyed JSON
+// text of saved settings (GetKeyedJsonText). The creator owns a condition; a compound owns its
+// children.
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <memory>
+#include <vector>
+
+#include "editing/ModelParts.h"
+
+class IGridRow;
+class TDataDefinition;
+class TDataDstAbs;
+class TFieldDstAbs;
+class TJsonValue;
+
+class ICondition : public virtual TModelConditionAbs {
+public:
+  ~ICondition() override;
+
+  virtual bool Matches(IGridRow* gridRow) = 0;
+  bool Evaluate(IGridRow* gridRow) override { return Matches(gridRow); }
+  QString GetShortDescription() override { return GetDescription(); }
+
+  virtual QString GetDescription() { return QString(); }
+  virtual QString GetPrintDescription() { return QString(); }
+  virtual QString GetKeyedJsonText() { return QString(); }
+  // Nil when the condition has nothing for the server.
+  virtual std::unique_ptr<TJsonValue> CreateJson() { return nullptr; }
+  virtual QString GetSqlName() { return QString(); }
+  virtual QString GetFieldName() { return QString(); }
+  virtual QString GetTitle() { return QString(); }
+  virtual bool IsEmpty() = 0;
+  // Empty and nothing else asked of the server either: such a condition may be dropped.
+  virtual bool IsVoid();
+  virtual bool HasValue() { return !IsEmpty(); }
+  // No user condition, or one of the two standard ones.
+  virtual bool HasStandardUserCondition();
+  virtual bool IsGroupBy() { return GroupBy; }
+  virtual bool IsSumPosition() { return SumPosition; }
+  virtual bool IsPivot() { return Pivot; }
+  // The condition belongs to the SQL-like where text sent to the server.
+  virtual bool IsExternal() { return false; }
+  // The SQL-like text; empty for an empty condition.
+  virtual QString GetSqlText() { return QString(); }
+  QString BuildConditionText() { return GetSqlText(); }
+  // A copy of the node; a compound comes without its children.
+  virtual std::unique_ptr<ICondition> Clone() = 0;
+  virtual std::unique_ptr<ICondition> CreateDeepCopy() { return Clone(); }
+  // The compounds' children; a simple condition has none.
+  virtual int GetChildCount() { return 0; }
+  virtual TModelConditionAbs* GetChild(int) { return nullptr; }
+  virtual bool IsCompound() { return false; }
+  virtual void AddChild(std::unique_ptr<TModelConditionAbs>) {}
+
+  // The part of a tree that belongs to the where text: nil when the root does not.
+  static std::unique_ptr<ICondition> CopyExternal(TModelConditionAbs* condition);
+  // The where text of the tree's external part; '' for nil.
+  static QString GetConditionText(TModelConditionAbs* condition);
+  // Depth first, the first simple condition on the field (ignoring case); nil when none.
+  static ICondition* FindByFieldName(TModelConditionAbs* condition, const QString& name);
+
+  bool Invisible = false;
+  bool NotPrintable = false;
+  // A row without a value of the field passes too (JSON "is_null").
+  bool IncludeEmpty = false;
+  // Stands for the field title in an equality's description.
+  QString ShortCaption;
+  // Skipped when an AND tests rows on the client; still sent to the server.
+  bool NoViewerFilter = false;
+  bool GroupBy = false;
+  bool SumPosition = false;
+  // Carried to the server unchanged.
+  QString SqlName;
+  QString SqlNameSecond;
+  bool Pivot = false;
+  // A server constant id as decimal text.
+  QString UserCondition;
+
+protected:
+  // The server-facing flags every copy carries; the caption and the viewer flag only where
+  // asked.
+  void CopyFlagsTo(ICondition& target, bool withCaptionAndViewer) const;
+  // "is_null" ... "sqlname-second" after the class's own members.
+  void WriteCommonJson(TJsonValue* object) const;
+};
+
+// The condition of a tree as the filtering library's class; nil for a foreign one.
+ICondition* AsCondition(TModelConditionAbs* condition);
+
+// A simple condition with a comparison code: 0 "=", 1 "between", 2 "<", 3 ">", 4 "<>",
+// 5 "period", 6 "<=", 7 ">=", 8 "in", 9 "like", 10 "isnull", 11 "isnotnull", 12 (a range).
+class TConditionAbs : public ICondition {
+public:
+  void SetComparison(quint8 code) { FComparison = code; }
+  quint8 GetComparison() const { return FComparison; }
+  QString GetComparisonName() const;
+  void WriteComparison(TJsonValue* object) const;
+  // Whether a three-way result of row value against condition value passes the code.
+  bool MatchesCompareResult(int result) const;
+  QString GetPrintDescription() override;
+
+protected:
+  quint8 FComparison = 0;
+};
+
+// One typed value of the condition's field.
+class TSingleValueCondition : public TConditionAbs {
+public:
+  ~TSingleValueCondition() override;
+  virtual TDataDstAbs* CreateValue() = 0;
+  // The old value is freed.
+  TSingleValueCondition* SetValueText(const QString& text);
+  TSingleValueCondition* SetValueFrom(TDataDstAbs* value);
+  TDataDstAbs* GetValue() const { return FValue.get(); }
+  bool IsEmpty() override;
+
+protected:
+  std::unique_ptr<TDataDstAbs> FValue;
+};
+
+// The field's value compared with one value, on a private copy of the field's definition.
+class TParamEqualValueCondition : public TSingleValueCondition {
+public:
+  ~TParamEqualValueCondition() override;
+  static std::unique_ptr<TParamEqualValueCondition> CreateForDefinition(
+      TDataDefinition* definition);
+  static std::unique_ptr<TParamEqualValueCondition> CreateForField(TFieldDstAbs* field);
+
+  TDataDstAbs* CreateValue() override;
+  bool Matches(IGridRow* gridRow) override;
+  QString GetDescription() override;
+  QString GetPrintDescription() override;
+  QString GetKeyedJsonText() override;
+  std::unique_ptr<TJsonValue> CreateJson() override;
+  QString GetSqlName() override;
+  QString GetFieldName() override;
+  QString GetTitle() override;
+  bool IsExternal() override;
+  QString GetSqlText() override;
+  std::unique_ptr<ICondition> Clone() override;
+  TDataDefinition* GetDefinition() const { return FDefinition.get(); }
+
+private:
+  // The value points at it: the destructor frees the value first.
+  std::unique_ptr<TDataDefinition> FDefinition;
+};
+
+// The field's value lies in a set of typed members; display texts may be kept beside them.
+class TMultiValueCondition : public TConditionAbs, public TValueSetConditionAbs {
+public:
+  ~TMultiValueCondition() override;
+  virtual TDataDstAbs* CreateValue() = 0;
+  TMultiValueCondition* AddValueText(const QString& text);
+  TMultiValueCondition* AddDisplayText(const QString& text);
+  // The value's stored text as member, its display text kept; nothing for nil.
+  void AddValueFrom(TDataDstAbs* value) override;
+  // Adds each member's stored text to the other condition.
+  void CopyValuesTo(TMultiValueCondition* other) const;
+  int GetValueCount() const { return static_cast<int>(FValues.size()); }
+  TDataDstAbs* GetValue(int index) const { return FValues.at(index).get(); }
+  bool IsEmpty() override { return FValues.empty(); }
+
+protected:
+  std::vector<std::unique_ptr<TDataDstAbs>> FValues;
+  QStringList FDisplayTexts;
+};
+
+// The field's value is one of the members, on a private copy of the field's definition.
+class TParamValueInSetCondition : public TMultiValueCondition {
+public:
+  ~TParamValueInSetCondition() override;
+  static std::unique_ptr<TParamValueInSetCondition> CreateForDefinition(
+      TDataDefinition* definition);
+  static std::unique_ptr<TParamValueInSetCondition> CreateForField(TFieldDstAbs* field);
+
+  TDataDstAbs* CreateValue() override;
+  bool Matches(IGridRow* gridRow) override;
+  QString GetDescription() override;
+  QString GetPrintDescription() override;
+  QString GetKeyedJsonText() override;
+  // Members must be whole numbers (row ids); another text raises the conversion error.
+  std::unique_ptr<TJsonValue> CreateJson() override;
+  QString GetSqlName() override;
+  QString GetFieldName() override;
+  QString GetTitle() override;
+  bool IsExternal() override;
+  QString GetSqlText() override;
+  std::unique_ptr<ICondition> Clone() override;
+
+private:
+  // The members point at it: the destructor frees them first.
+  std::unique_ptr<TDataDefinition> FDefinition;
+};
+
+// The row's id is one of a set; it reaches the server only through the where text.
+class TRowIdInSetCondition : public TConditionAbs {
+public:
+  void AddId(qint64 id) { FIds.append(id); }
+  const QList<qint64>& GetIds() const { return FIds; }
+  bool Matches(IGridRow* gridRow) override;
+  QString GetSqlName() override { return QStringLiteral("id"); }
+  QString GetFieldName() override { return QStringLiteral("id"); }
+  bool IsExternal() override { return true; }
+  bool IsEmpty() override { return FIds.isEmpty(); }
+  QString GetSqlText() override;
+  QString GetDescription() override { return QString(); }
+  QString GetPrintDescription() override { return QString(); }
+  std::unique_ptr<ICondition> Clone() override;
+
+private:
+  QList<qint64> FIds;
+};
+
+// A field's date-time lies in a period [start, end); "period" (code 5) asks instead that a
+// validity from the field to the second field overlaps it.
+class TFieldDateTimeCondition : public TConditionAbs {
+public:
+  ~TFieldDateTimeCondition() override;
+  static std::unique_ptr<TFieldDateTimeCondition> CreateForDefinition(TDataDefinition* definition,
+                                                                      double start, double end);
+  static std::unique_ptr<TFieldDateTimeCondition> CreateForField(TFieldDstAbs* field, double start,
+                                                                 double end);
+  static std::unique_ptr<TFieldDateTimeCondition> CreatePeriodForDefinition(
+      TDataDefinition* definition, TDataDefinition* second, double start, double end);
+  static std::unique_ptr<TFieldDateTimeCondition> CreatePeriodForField(TFieldDstAbs* field,
+                                                                       TFieldDstAbs* second,
+                                                                       double start, double end);
+
+  void SetFixedDescription(const QString& text) { FFixedDescription = text; }
+  double GetStartDate() const { return FStart; }
+  double GetEndDate() const { return FEnd; }
+  bool Matches(IGridRow* gridRow) override;
+  QString GetDescription() override;
+  QString GetPrintDescription() override;
+  QString GetKeyedJsonText() override;
+  std::unique_ptr<TJsonValue> CreateJson() override;
+  QString GetSqlName() override;
+  QString GetFieldName() override;
+  QString GetTitle() override;
+  bool IsExternal() override;
+  // Never empty, so it always reaches the server.
+  bool IsEmpty() override { return false; }
+  QString GetSqlText() override;
+  std::unique_ptr<ICondition> Clone() override;
+
+private:
+  QString Describe(const QString& sameDay, const QString& range);
+
+  std::unique_ptr<TDataDefinition> FDefinition;
+  std::unique_ptr<TDataDefinition> FSecondDefinition;
+  double FStart = 0;
+  double FEnd = 0;
+  QString FFixedDescription;
+};

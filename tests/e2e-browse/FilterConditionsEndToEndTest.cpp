@@ -1,0 +1,138 @@
+// After a real sign-in to the demo server, with the filtering library's own conditions in place
+// of stand-ins: in "Towary" choosing a group gives the goods' model the library's AND of that
+// group's set, which lets exactly the group's goods through.
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QEvent>
+#include <QtCore/QPointer>
+#include <QtCore/QStringList>
+#include <QtCore/QThread>
+#include <memory>
+
+#include "ProgramServicesEndToEnd.h"
+#include "datamodel/DataBaseDst.h"
+#include "datamodel/GridData.h"
+#include "datamodel/TableDst.h"
+#include "datamodel/TableRow.h"
+#include "editing/DataModel.h"
+#include "filters/CompoundConditions.h"
+#include "filters/Conditions.h"
+#include "filters/RowSelection.h"
+#include "options/Browse.h"
+#include "views/GridMain.h"
+
+namespace {
+
+constexpr qint64 Company = qint64(2000) << 32;
+constexpr qint64 DemoUser = Company + 2;
+
+// The master filters keep the condition they are given, to be looked at.
+class TKeptMasterConditions : public IModelFilterFactory {
+public:
+  std::unique_ptr<TModelFilterAbs> CreateFilter(TModelFilterKind kind,
+                                                TPObject* optionManager) override {
+    if (kind != TModelFilterKind::fkMaster)
+      return IModelFilterFactory::CreateFilter(kind, optionManager);
+    auto filter = std::make_unique<TConditionHoldingFilter>();
+    Filters.push_back(filter.get());
+    return filter;
+  }
+  QList<TConditionHoldingFilter*> Filters;
+};
+
+class FilterConditionsEndToEnd : public ProgramServicesEndToEnd {
+protected:
+  void SetUp() override {
+    ProgramServicesEndToEnd::SetUp();
+    if (HasFatalFailure()) return;
+    standIns.Install<IModelParts>(&parts);
+    standIns.Install<IModelFilterFactory>(&filters);
+    SignIn(QStringLiteral("demo"), QStringLiteral("plumvixa"), DemoUser);
+  }
+
+  // The browse's manager of that component.
+  static TOptionManager* Manager(TLayoutBrowse* layout, const QString& name) {
+    for (TOptionManagerAbs* manager : layout->Managers())
+      if (manager->GetComponentName() == name) return dynamic_cast<TOptionManager*>(manager);
+    return nullptr;
+  }
+
+  // Makes the group current and waits for the goods' select that follows.
+  void Choose(TOptionManager* groups, qint64 groupId) {
+    TTableRowDstAbs* group = groups->GetModel()->GetTable()->FindRowById(groupId);
+    ASSERT_NE(group, nullptr);
+    const int selects = Logged(QStringLiteral("\"goods\""));
+    groups->GetModel()->SetActRow(group);
+    QElapsedTimer waited;
+    waited.start();
+    while (Logged(QStringLiteral("\"goods\"")) == selects && waited.elapsed() < 5000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      QThread::msleep(10);
+    }
+    EXPECT_EQ(Logged(QStringLiteral("\"goods\"")), selects + 1);
+  }
+
+  // The names of the goods of the detail's table that its master filter lets through, sorted.
+  static QStringList PassingGoods(TOptionManager* goods, TConditionHoldingFilter* master) {
+    QStringList names;
+    TTableDst* table = goods->GetModel()->GetTable();
+    for (int i = 0; table && i < table->Count(); ++i) {
+      TTableRowDstAbs* row = table->GetRow(i);
+      if (master->RowPasses(row))
+        names.append(row->GetValueByName(QStringLiteral("name"))->GetString());
+    }
+    names.sort();
+    return names;
+  }
+
+  TFilterModelParts parts;
+  TKeptMasterConditions filters;
+};
+
+TEST_F(FilterConditionsEndToEnd, TheGoodsFollowTheChosenGroupThroughTheLibrarysConditions) {
+  TSysActionDst* row = descriptor->GetSysAction(1003);
+  ASSERT_NE(row, nullptr);
+  std::unique_ptr<TActionPerformAbs> performer(runner.CreateActionPerformer(row));
+  auto* action = dynamic_cast<TBrowseAction*>(performer.get());
+  ASSERT_NE(action, nullptr);
+  action->SetOptionManager(nullptr);
+  action->OpenInWindow();
+  QPointer<TBasicBrowseForm> form = action->OpenedWindow;
+  ASSERT_TRUE(form);
+  TOptionManager* groups = Manager(form->BrowsePanel()->Layout(), QStringLiteral("grupy"));
+  TOptionManager* goods = Manager(form->BrowsePanel()->Layout(), QStringLiteral("towary"));
+  ASSERT_NE(groups, nullptr);
+  ASSERT_NE(goods, nullptr);
+
+  struct Case {
+    qint64 group;
+    QStringList goods;
+  };
+  for (const Case& c :
+       {Case{Company + 3,
+             {QStringLiteral("Mięta pieprzowa 50 g"), QStringLiteral("Rumianek 50 g")}},
+        Case{Company + 4, {QStringLiteral("Doradztwo – godzina"), QStringLiteral("Transport")}}}) {
+    SCOPED_TRACE(c.group);
+    Choose(groups, c.group);
+    TConditionHoldingFilter* master = nullptr;
+    for (TConditionHoldingFilter* filter : filters.Filters)
+      if (filter->Condition) master = filter;
+    ASSERT_NE(master, nullptr);
+    auto* all = dynamic_cast<TAndCondition*>(master->Condition);
+    ASSERT_NE(all, nullptr);
+    ASSERT_EQ(all->GetCount(), 1);
+    auto* link = dynamic_cast<TParamValueInSetCondition*>(all->GetItem(0));
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->GetFieldName(), QStringLiteral("id_goods_group"));
+    ASSERT_EQ(link->GetValueCount(), 1);
+    EXPECT_EQ(link->GetValue(0)->GetInt64(), c.group);
+    EXPECT_EQ(PassingGoods(goods, master), c.goods);
+  }
+  form->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
