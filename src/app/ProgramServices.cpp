@@ -12,6 +12,7 @@
 #include "editing/DomainValues.h"
 #include "editing/Domains.h"
 #include "editing/ParserTextVariable.h"
+#include "filters/ConditionFilters.h"
 #include "filters/RowSelection.h"
 #include "filters/SelectionScripts.h"
 #include "filters/SystemFilter.h"
@@ -104,6 +105,7 @@ public:
     InstallService<ICommandForms>(&FCommandForms);
     InstallService<IValueManagers>(&FValueManagers);
     InstallService<IDataModelFilters>(&FModelFilters);
+    InstallService<IModelFilterFactory>(&FConditionFilters);
     InstallService<ILookupActions>(&FLookupActions);
     InstallService<IChooseWindows>(&FChooseWindows);
     InstallService<IBrowseHost>(&FBrowseWindows);
@@ -114,6 +116,7 @@ public:
     InstallService<IBrowseHost>(nullptr);
     InstallService<IChooseWindows>(nullptr);
     InstallService<ILookupActions>(nullptr);
+    InstallService<IModelFilterFactory>(nullptr);
     InstallService<IDataModelFilters>(nullptr);
     InstallService<IValueManagers>(nullptr);
     InstallService<ICommandForms>(nullptr);
@@ -165,6 +168,7 @@ public:
   TCommandForms FCommandForms;
   TOptionValueManagers FValueManagers;
   TOptionModelFilters FModelFilters;
+  TFilterModelFilters FConditionFilters;
   TBrowseLookupActions FLookupActions;
   TBrowseChooseWindows FChooseWindows;
   TProgramBrowseWindows FBrowseWindows;

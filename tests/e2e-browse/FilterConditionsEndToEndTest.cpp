@@ -19,6 +19,7 @@
 #include "datamodel/TableRow.h"
 #include "editing/DataModel.h"
 #include "filters/CompoundConditions.h"
+#include "filters/ConditionFilters.h"
 #include "filters/Conditions.h"
 #include "filters/RowSelection.h"
 #include "options/Browse.h"
@@ -27,6 +28,7 @@
 namespace {
 
 constexpr qint64 Company = qint64(2000) << 32;
+constexpr qint64 AdminUser = Company + 1;
 constexpr qint64 DemoUser = Company + 2;
 
 // The master filters keep the condition they are given, to be looked at.
@@ -50,8 +52,12 @@ protected:
     if (HasFatalFailure()) return;
     standIns.Install<IModelParts>(&parts);
     standIns.Install<IModelFilterFactory>(&filters);
-    SignIn(QStringLiteral("demo"), QStringLiteral("plumvixa"), DemoUser);
+    if (SignsInAsAdmin())
+      SignIn(QStringLiteral("admin"), QStringLiteral("admin"), AdminUser);
+    else
+      SignIn(QStringLiteral("demo"), QStringLiteral("plumvixa"), DemoUser);
   }
+  virtual bool SignsInAsAdmin() { return false; }
 
   // The browse's manager of that component.
   static TOptionManager* Manager(TLayoutBrowse* layout, const QString& name) {
@@ -88,8 +94,36 @@ protected:
     return names;
   }
 
+  // Opens "Towary" in a window of its own; nil managers when it did not open.
+  void OpenGoods() {
+    TSysActionDst* row = descriptor->GetSysAction(1003);
+    ASSERT_NE(row, nullptr);
+    performer.reset(runner.CreateActionPerformer(row));
+    auto* action = dynamic_cast<TBrowseAction*>(performer.get());
+    ASSERT_NE(action, nullptr);
+    action->SetOptionManager(nullptr);
+    action->OpenInWindow();
+    form = action->OpenedWindow;
+    ASSERT_TRUE(form);
+    groups = Manager(form->BrowsePanel()->Layout(), QStringLiteral("grupy"));
+    goods = Manager(form->BrowsePanel()->Layout(), QStringLiteral("towary"));
+    ASSERT_NE(groups, nullptr);
+    ASSERT_NE(goods, nullptr);
+  }
+
+  void TearDown() override {
+    if (form) form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    performer.reset();
+    ProgramServicesEndToEnd::TearDown();
+  }
+
   TFilterModelParts parts;
   TKeptMasterConditions filters;
+  std::unique_ptr<TActionPerformAbs> performer;
+  QPointer<TBasicBrowseForm> form;
+  TOptionManager* groups = nullptr;
+  TOptionManager* goods = nullptr;
 };
 
 TEST_F(FilterConditionsEndToEnd, TheGoodsFollowTheChosenGroupThroughTheLibrarysConditions) {
@@ -133,6 +167,38 @@ TEST_F(FilterConditionsEndToEnd, TheGoodsFollowTheChosenGroupThroughTheLibrarysC
   }
   form->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The program's own filters, for a user who may see every good (the demo user's rights show
+// only one): the goods' grid shows the chosen group's goods and no others.
+class ProgramFiltersEndToEnd : public FilterConditionsEndToEnd {
+protected:
+  bool SignsInAsAdmin() override { return true; }
+  TFilterModelFilters programFilters;
+};
+
+TEST_F(ProgramFiltersEndToEnd, TheGoodsGridShowsOnlyTheChosenGroupsGoods) {
+  standIns.Install<IModelFilterFactory>(&programFilters);
+  OpenGoods();
+  if (HasFatalFailure()) return;
+  struct Case {
+    qint64 group;
+    QStringList goods;
+  };
+  for (const Case& c :
+       {Case{Company + 3,
+             {QStringLiteral("Mięta pieprzowa 50 g"), QStringLiteral("Rumianek 50 g")}},
+        Case{Company + 4, {QStringLiteral("Doradztwo – godzina"), QStringLiteral("Transport")}}}) {
+    SCOPED_TRACE(c.group);
+    Choose(groups, c.group);
+    TGridDataAbs* grid = goods->GetModel()->GetGrid();
+    ASSERT_NE(grid, nullptr);
+    QStringList names;
+    for (int i = 0; i < grid->GetRowCount(); ++i)
+      names.append(grid->GetRow(i)->GetRow()->GetValueByName(QStringLiteral("name"))->GetString());
+    names.sort();
+    EXPECT_EQ(names, c.goods);
+  }
 }
 
 }  // namespace

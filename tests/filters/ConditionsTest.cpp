@@ -14,6 +14,7 @@
 #include "datamodel/GridRow.h"
 #include "editing/Domains.h"
 #include "filters/CompoundConditions.h"
+#include "filters/ConditionFilters.h"
 #include "filters/Conditions.h"
 #include "filters/RowSelection.h"
 #include "foundation/Json.h"
@@ -516,6 +517,57 @@ TEST(ConditionsTest, ACompoundOfEmptyConditionsHasAValueYetIsEmpty) {
   EXPECT_TRUE(tree->HasValue());
   EXPECT_TRUE(tree->IsEmpty());
   EXPECT_FALSE(PMake<TAndCondition>()->HasValue());
+}
+
+// The model's condition filter: an inactive one hands its input on, an active one refers to the
+// input's lines its condition holds for, and is built again when its condition changes.
+TEST(ConditionFilterTest, PassesTheLinesItsConditionHoldsFor) {
+  ConditionFields fields;
+  TGridData all;
+  for (const char* group : {"1", "2", "1", ""})
+    all.AddGridRow(fields.Line({{QStringLiteral("id_group"), QString::fromUtf8(group)}}));
+  auto groupOf = [](TGridDataAbs* data) {
+    QStringList groups;
+    for (int i = 0; i < data->GetRowCount(); ++i)
+      groups << data->GetRow(i)->FindValueByName(QStringLiteral("id_group"))->GetString();
+    return groups.join(u',');
+  };
+
+  TConditionFilter filter;
+  EXPECT_EQ(filter.Apply(&all), &all) << "without a condition every line passes untouched";
+  auto empty = ConditionFields::Of<TAndCondition>(List(fields.Equal("id_group", QString())));
+  filter.SetCondition(empty.get());
+  EXPECT_FALSE(filter.IsActive());
+  EXPECT_EQ(filter.Apply(&all), &all) << "an AND of empty conditions filters nothing";
+
+  auto first = fields.InSet("id_group", {QStringLiteral("1")});
+  filter.SetCondition(first.get());
+  TGridDataAbs* result = filter.Apply(&all);
+  ASSERT_NE(result, &all);
+  EXPECT_EQ(groupOf(result), QStringLiteral("1,1"));
+  EXPECT_EQ(result->GetRow(0), all.GetRow(0)) << "the lines are the input's own";
+  EXPECT_EQ(filter.Apply(&all), result) << "a clean filter keeps its result";
+  EXPECT_FALSE(filter.IsDirty());
+
+  auto second = fields.InSet("id_group", {QStringLiteral("2")});
+  filter.SetCondition(second.get());
+  EXPECT_EQ(groupOf(filter.Apply(&all)), QStringLiteral("2"));
+  // A print filters apart: the shown result stays.
+  TGridDataAbs* shown = filter.Apply(&all);
+  std::unique_ptr<TGridDataAbs> apart = filter.ApplyApart(&all);
+  ASSERT_TRUE(apart);
+  EXPECT_EQ(groupOf(apart.get()), QStringLiteral("2"));
+  EXPECT_EQ(filter.Apply(&all), shown);
+  apart.reset();
+  EXPECT_EQ(all.GetRowCount(), 4) << "freeing a result leaves the input's lines";
+
+  TFilterModelFilters factory;
+  EXPECT_TRUE(dynamic_cast<TConditionFilter*>(
+      factory.CreateFilter(TModelFilterKind::fkMaster, nullptr).get()));
+  EXPECT_TRUE(dynamic_cast<TConditionFilter*>(
+      factory.CreateFilter(TModelFilterKind::fkCondition, nullptr).get()));
+  EXPECT_FALSE(dynamic_cast<TConditionFilter*>(
+      factory.CreateFilter(TModelFilterKind::fkSearch, nullptr).get()));
 }
 
 }  // namespace
