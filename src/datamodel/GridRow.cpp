@@ -108,8 +108,7 @@ void TGridColumnList::ResetColumns() {
 
 // --- IGridRow ----------------------------------------------------------------------------------
 
-IGridRow::IGridRow()
-    : FColumnValues(PMake<TDataRowMap>(true)), FNamedValues(PMake<TDataRowMap>(false)) {}
+IGridRow::IGridRow() = default;
 
 IGridRow::~IGridRow() {
   // The values go before the row they were read from.
@@ -125,7 +124,7 @@ TDataDstAbs* IGridRow::FindValueByName(const QString& name) {
       if (TDataDstAbs* value = GetValueForColumn(column)) return value;
     }
   }
-  if (TDataDstAbs* value = FColumnValues->GetValueByName(name)) return value;
+  if (TDataDstAbs* value = FindColumnValue(name)) return value;
   return FRow ? FRow->FindValueByPath(name) : nullptr;
 }
 
@@ -139,8 +138,17 @@ void IGridRow::CreateColumnValues(TGridColumnList* columns) {
     value->SetDefinition(definition);
     value->SetOwnsDefinition(true);
     value->SetKey(column->Name);
-    FColumnValues->AddNamed(column->Name, value);
+    GetColumnValues()->AddNamed(column->Name, value);
   }
+}
+
+TDataRowMap* IGridRow::GetColumnValues() {
+  if (!FColumnValues) FColumnValues = PMake<TDataRowMap>(true);
+  return FColumnValues.get();
+}
+
+TDataDstAbs* IGridRow::FindColumnValue(const QString& name) const {
+  return FColumnValues ? FColumnValues->GetValueByName(name) : nullptr;
 }
 
 void IGridRow::SetRow(TTableRowDstAbs* row) {
@@ -158,13 +166,13 @@ void IGridRow::SetGridData(TGridColumnHolderAbs* gridData) { FGridData = gridDat
 
 bool IGridRow::MatchesSearchText(const QString& text, TGridColumnHolderAbs* columnHolder) {
   TGridColumnList* columns = columnHolder ? columnHolder->GetColumnList() : nullptr;
-  for (int i = 0; i < FColumnValues->GetCount(); ++i) {
+  for (int i = 0; FColumnValues && i < FColumnValues->GetCount(); ++i) {
     TDataDstAbs* value = FColumnValues->GetValue(i);
     IGridColumn* column = columns ? columns->FindByName(value->GetKey()) : nullptr;
     if (column && !column->IsSortable()) continue;
     if (value->MatchesSearchText(text)) return true;
   }
-  for (int i = 0; i < FNamedValues->GetCount(); ++i) {
+  for (int i = 0; FNamedValues && i < FNamedValues->GetCount(); ++i) {
     if (FNamedValues->GetValue(i)->MatchesSearchText(text)) return true;
   }
   return FRow && FRow->MatchesSearchText(text, columnHolder, this);
@@ -188,18 +196,21 @@ QString IGridRow::GetJson() {
     const QString rowJson = FRow->GetJsonWithBefore(true, false);
     if (rowJson.size() > 2) members = rowJson.mid(1, rowJson.size() - 2);
   }
-  for (int i = 0; i < FColumnValues->GetCount(); ++i)
+  for (int i = 0; FColumnValues && i < FColumnValues->GetCount(); ++i)
     TJsonValue::AppendCommaItem(members, FColumnValues->GetValue(i)->GetPairJson());
   return members.isEmpty() ? QString() : QLatin1Char('{') + members + QLatin1Char('}');
 }
 
-void IGridRow::ClearValues() { FNamedValues->Clear(); }
+void IGridRow::ClearValues() {
+  if (FNamedValues) FNamedValues->Clear();
+}
 
 TDataDstAbs* IGridRow::FindNamedValue(const QString& name) const {
-  return FNamedValues->GetValueByName(name);
+  return FNamedValues ? FNamedValues->GetValueByName(name) : nullptr;
 }
 
 void IGridRow::AddNamedValue(const QString& name, TDataDstAbs* value) {
+  if (!FNamedValues) FNamedValues = PMake<TDataRowMap>(false);
   FNamedValues->AddNamed(name, value);
 }
 

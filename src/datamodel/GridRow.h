@@ -153,7 +153,10 @@ public:
 
   TTableRowDstAbs* GetRow() const { return FRow; }
   TGridColumnHolderAbs* GetGridData() const { return FGridData; }
-  TDataRowMap* GetColumnValues() const { return FColumnValues.get(); }
+  // The column values, the map made on first request.
+  TDataRowMap* GetColumnValues();
+  // A column value by name without making the map; nullptr when none.
+  TDataDstAbs* FindColumnValue(const QString& name) const;
   bool OwnsRow() const { return FOwnedRow != nullptr; }
   bool IsSelected() const { return FSelected; }
   void SetSelected(bool selected) { FSelected = selected; }
@@ -175,6 +178,7 @@ protected:
   bool FSelected = false;
   TTableRowDstAbs* FRow = nullptr;
   TGridColumnHolderAbs* FGridData = nullptr;
+  // Most lines never hold a value of their own: both maps wait for their first value.
   std::unique_ptr<TDataRowMap> FColumnValues;
   std::unique_ptr<TDataRowMap> FNamedValues;
   qint64 FRowId = 0;
