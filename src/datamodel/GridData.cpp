@@ -721,17 +721,17 @@ TDataDstAbs* TGridRow::GetValueForColumn(IGridColumn* column) {
   switch (column->ColumnType) {
     case 0:
     case 1:
-      if (!FRow) return FColumnValues->GetValueByName(name);
+      if (!FRow) return FindColumnValue(name);
       // A plain field's name is its whole path.
       if (!name.isEmpty() && !name.contains(QLatin1Char('.'))) return FRow->FindValue(name);
       return FRow->FindValueByPath(name);
     case 2:
-      if (TDataDstAbs* own = FColumnValues->GetValueByName(name)) return own;
+      if (TDataDstAbs* own = FindColumnValue(name)) return own;
       return FRow ? FRow->FindValueByPath(name) : nullptr;
     case 3:
     case 6:
     case 9:
-      return FColumnValues->GetValueByName(name);
+      return FindColumnValue(name);
     case 7:
     case 8:
       if (TDataDstAbs* named = FindNamedValue(column->Name)) return named;

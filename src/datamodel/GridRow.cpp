@@ -108,13 +108,13 @@ void TGridColumnList::ResetColumns() {
 
 // --- IGridRow ----------------------------------------------------------------------------------
 
-IGridRow::IGridRow()
-    : FColumnValues(PMake<TDataRowMap>(true)), FNamedValues(PMake<TDataRowMap>(false)) {}
+IGridRow::IGridRow() = default;
 
-IGridRow::~IGridRow() {
-  // The values go before the row they were read from.
-  FNamedValues.reset();
-  FColumnValues.reset();
+IGridRow::~IGridRow() = default;
+
+IGridRow::TRare& IGridRow::Rare() {
+  if (!FRare) FRare = std::make_unique<TRare>();
+  return *FRare;
 }
 
 TGridColumnList* IGridRow::GetColumns() { return FGridData ? FGridData->GetColumnList() : nullptr; }
@@ -125,7 +125,7 @@ TDataDstAbs* IGridRow::FindValueByName(const QString& name) {
       if (TDataDstAbs* value = GetValueForColumn(column)) return value;
     }
   }
-  if (TDataDstAbs* value = FColumnValues->GetValueByName(name)) return value;
+  if (TDataDstAbs* value = FindColumnValue(name)) return value;
   return FRow ? FRow->FindValueByPath(name) : nullptr;
 }
 
@@ -139,33 +139,45 @@ void IGridRow::CreateColumnValues(TGridColumnList* columns) {
     value->SetDefinition(definition);
     value->SetOwnsDefinition(true);
     value->SetKey(column->Name);
-    FColumnValues->AddNamed(column->Name, value);
+    GetColumnValues()->AddNamed(column->Name, value);
   }
 }
 
+TDataRowMap* IGridRow::GetColumnValues() {
+  TRare& rare = Rare();
+  if (!rare.columnValues) rare.columnValues = PMake<TDataRowMap>(true);
+  return rare.columnValues.get();
+}
+
+TDataDstAbs* IGridRow::FindColumnValue(const QString& name) const {
+  return FRare && FRare->columnValues ? FRare->columnValues->GetValueByName(name) : nullptr;
+}
+
 void IGridRow::SetRow(TTableRowDstAbs* row) {
-  if (FOwnedRow && FOwnedRow.get() != row) FOwnedRow.reset();
+  if (FRare && FRare->ownedRow && FRare->ownedRow.get() != row) FRare->ownedRow.reset();
   FRow = row;
   FRowId = row ? row->GetRowId() : 0;
 }
 
 void IGridRow::SetOwnedRow(std::unique_ptr<TTableRowDstAbs> row) {
   SetRow(row.get());
-  FOwnedRow = std::move(row);
+  if (row || FRare) Rare().ownedRow = std::move(row);
 }
 
 void IGridRow::SetGridData(TGridColumnHolderAbs* gridData) { FGridData = gridData; }
 
 bool IGridRow::MatchesSearchText(const QString& text, TGridColumnHolderAbs* columnHolder) {
   TGridColumnList* columns = columnHolder ? columnHolder->GetColumnList() : nullptr;
-  for (int i = 0; i < FColumnValues->GetCount(); ++i) {
-    TDataDstAbs* value = FColumnValues->GetValue(i);
+  TDataRowMap* own = FRare ? FRare->columnValues.get() : nullptr;
+  for (int i = 0; own && i < own->GetCount(); ++i) {
+    TDataDstAbs* value = own->GetValue(i);
     IGridColumn* column = columns ? columns->FindByName(value->GetKey()) : nullptr;
     if (column && !column->IsSortable()) continue;
     if (value->MatchesSearchText(text)) return true;
   }
-  for (int i = 0; i < FNamedValues->GetCount(); ++i) {
-    if (FNamedValues->GetValue(i)->MatchesSearchText(text)) return true;
+  TDataRowMap* named = FRare ? FRare->namedValues.get() : nullptr;
+  for (int i = 0; named && i < named->GetCount(); ++i) {
+    if (named->GetValue(i)->MatchesSearchText(text)) return true;
   }
   return FRow && FRow->MatchesSearchText(text, columnHolder, this);
 }
@@ -188,19 +200,24 @@ QString IGridRow::GetJson() {
     const QString rowJson = FRow->GetJsonWithBefore(true, false);
     if (rowJson.size() > 2) members = rowJson.mid(1, rowJson.size() - 2);
   }
-  for (int i = 0; i < FColumnValues->GetCount(); ++i)
-    TJsonValue::AppendCommaItem(members, FColumnValues->GetValue(i)->GetPairJson());
+  TDataRowMap* own = FRare ? FRare->columnValues.get() : nullptr;
+  for (int i = 0; own && i < own->GetCount(); ++i)
+    TJsonValue::AppendCommaItem(members, own->GetValue(i)->GetPairJson());
   return members.isEmpty() ? QString() : QLatin1Char('{') + members + QLatin1Char('}');
 }
 
-void IGridRow::ClearValues() { FNamedValues->Clear(); }
+void IGridRow::ClearValues() {
+  if (FRare && FRare->namedValues) FRare->namedValues->Clear();
+}
 
 TDataDstAbs* IGridRow::FindNamedValue(const QString& name) const {
-  return FNamedValues->GetValueByName(name);
+  return FRare && FRare->namedValues ? FRare->namedValues->GetValueByName(name) : nullptr;
 }
 
 void IGridRow::AddNamedValue(const QString& name, TDataDstAbs* value) {
-  FNamedValues->AddNamed(name, value);
+  TRare& rare = Rare();
+  if (!rare.namedValues) rare.namedValues = PMake<TDataRowMap>(false);
+  rare.namedValues->AddNamed(name, value);
 }
 
 void IGridRow::SetHeightMark(bool mark, int extra) {

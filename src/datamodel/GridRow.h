@@ -153,8 +153,11 @@ public:
 
   TTableRowDstAbs* GetRow() const { return FRow; }
   TGridColumnHolderAbs* GetGridData() const { return FGridData; }
-  TDataRowMap* GetColumnValues() const { return FColumnValues.get(); }
-  bool OwnsRow() const { return FOwnedRow != nullptr; }
+  // The column values, the map made on first request.
+  TDataRowMap* GetColumnValues();
+  // A column value by name without making the map; nullptr when none.
+  TDataDstAbs* FindColumnValue(const QString& name) const;
+  bool OwnsRow() const { return FRare && FRare->ownedRow; }
   bool IsSelected() const { return FSelected; }
   void SetSelected(bool selected) { FSelected = selected; }
   bool GetMark() const { return FMark; }
@@ -175,12 +178,23 @@ protected:
   bool FSelected = false;
   TTableRowDstAbs* FRow = nullptr;
   TGridColumnHolderAbs* FGridData = nullptr;
-  std::unique_ptr<TDataRowMap> FColumnValues;
-  std::unique_ptr<TDataRowMap> FNamedValues;
   qint64 FRowId = 0;
 
 private:
-  std::unique_ptr<TTableRowDstAbs> FOwnedRow;
+  // What most lines never have: values of their own and a row made for them alone. Made on
+  // first need; the values go before the row they were read from.
+  struct TRare {
+    std::unique_ptr<TTableRowDstAbs> ownedRow;
+    std::unique_ptr<TDataRowMap> columnValues;
+    std::unique_ptr<TDataRowMap> namedValues;
+    ~TRare() {
+      namedValues.reset();
+      columnValues.reset();
+    }
+  };
+  TRare& Rare();
+
+  std::unique_ptr<TRare> FRare;
 };
 
 // Comparisons by which grid lines are sorted: the display (or typed) comparison of values,

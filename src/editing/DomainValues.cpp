@@ -30,6 +30,41 @@ namespace {
 int Sign(qint64 a, qint64 b) { return a < b ? -1 : (a > b ? 1 : 0); }
 int SignOf(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
+// The digits at [from, from + count) as a number; -1 when any is not a digit.
+int DigitsAt(const QChar* text, int from, int count) {
+  int value = 0;
+  for (int i = from; i < from + count; ++i) {
+    const char16_t c = text[i].unicode();
+    if (c < u'0' || c > u'9') return -1;
+    value = value * 10 + (c - u'0');
+  }
+  return value;
+}
+
+// A date the protocol writes as "yyyy-mm-dd" or "yyyy-mm-dd hh:nn:ss" (a time other than
+// midnight) and that reads back to that very text: the day count, else 0 for any other text,
+// which then takes the general reading. Most dates of an answer are such, and keeping their
+// text spares formatting each of them anew.
+double CanonicalDateOf(const QString& text) {
+  const qsizetype size = text.size();
+  if (size != 10 && size != 19) return 0;
+  const QChar* c = text.constData();
+  if (c[4] != u'-' || c[7] != u'-') return 0;
+  const int year = DigitsAt(c, 0, 4), month = DigitsAt(c, 5, 2), day = DigitsAt(c, 8, 2);
+  if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonthOf(year, month)) return 0;
+  int seconds = 0;
+  if (size == 19) {
+    if (c[10] != u' ' || c[13] != u':' || c[16] != u':') return 0;
+    const int hour = DigitsAt(c, 11, 2), minute = DigitsAt(c, 14, 2), second = DigitsAt(c, 17, 2);
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) return 0;
+    seconds = hour * 3600 + minute * 60 + second;
+    if (seconds == 0) return 0;
+  }
+  const double date = SafeEncodeDate(year, month, day) + double(seconds) / 86400.0;
+  // Day 0 is no date, and a time before it is written from its magnitude.
+  return date > 0 ? date : 0;
+}
+
 // Draws a text right-aligned in the cell, 2 pixels from its right edge.
 void PaintRight(const QRect& rect, IValueCanvas* canvas, int top, const QString& text) {
   canvas->TextRect(rect, rect.right() - 2 - canvas->GetTextWidth(text), top, text);
@@ -636,6 +671,7 @@ QString TCurrencyData::FormatPairedAmount() const { return FormatFixed(2, FPaire
 
 void TDateTimeData::Changed() {
   FDate = 0;
+  FTextIsJson = true;
   if (FText.isEmpty() || FText == QLatin1String("0")) {
     FText.clear();
     return;
@@ -643,8 +679,11 @@ void TDateTimeData::Changed() {
   // A time-only field writes its time alone; it stands for that time on day 0.
   if (IsTimeOnly() && TimeTextToDate(FText, FDate)) {
     FText = FormatDateByKind(FFormatKind, FDate);
+    FTextIsJson = false;
     return;
   }
+  FDate = CanonicalDateOf(FText);
+  if (FDate != 0) return;
   try {
     FDate = JsonTextToDate(FText);
     FText = DateToJsonText(FDate);
@@ -655,7 +694,8 @@ void TDateTimeData::Changed() {
 }
 
 QString TDateTimeData::GetString() const {
-  return IsTimeOnly() && FDate < 1 ? FormatDateByKind(FFormatKind, FDate) : DateToJsonText(FDate);
+  if (IsTimeOnly() && FDate < 1) return FormatDateByKind(FFormatKind, FDate);
+  return FTextIsJson ? FText : DateToJsonText(FDate);
 }
 
 QString TDateTimeData::GetJson() const {

@@ -218,6 +218,8 @@ public:
 private:
   double FDate = 0;
   quint8 FFormatKind = 0;
+  // The text is the date as the protocol writes it (not a time alone in its display form).
+  bool FTextIsJson = true;
 };
 
 // A duration in milliseconds, shown as hh:mm, decimal hours or hours by its display kind.

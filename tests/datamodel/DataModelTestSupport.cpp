@@ -33,7 +33,7 @@ TTableRowDstAbs* TTestReference::GetRelatedRow() {
 
 TDataDstAbs* TTestGridRow::GetValueForColumn(IGridColumn* column) {
   if (!column) return nullptr;
-  if (TDataDstAbs* value = FColumnValues->GetValueByName(column->Name)) return value;
+  if (TDataDstAbs* value = FindColumnValue(column->Name)) return value;
   return FRow ? FRow->FindValueByPath(column->Name) : nullptr;
 }
 

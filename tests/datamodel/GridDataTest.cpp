@@ -241,6 +241,32 @@ TEST_F(GridDataTest, LinesCarryDerivedValuesAndNarrowedCopiesShareThem) {
   EXPECT_EQ(grid.FindGridRowById(2), nullptr);
 }
 
+// A line holds values of its own only once it is given one; until then it answers from its row.
+TEST_F(GridDataTest, ALineWithoutValuesOfItsOwnAnswersFromItsRow) {
+  TGridData grid;
+  grid.SetTable(table);
+  IGridColumn* name = grid.AddColumn(Column(QStringLiteral("nazwa")));
+  IGridRow* line = grid.AddRow(table->FindRowById(2));
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->FindNamedValue(QStringLiteral("nazwa")), nullptr);
+  line->ClearValues();
+  EXPECT_EQ(line->GetValueForColumn(name)->GetString(), QStringLiteral("F2"));
+  EXPECT_EQ(line->FindValueByName(QStringLiteral("typ"))->GetString(), QStringLiteral("B"));
+  EXPECT_TRUE(line->MatchesSearchText(QStringLiteral("F2"), &grid));
+  EXPECT_FALSE(line->MatchesSearchText(QStringLiteral("zzz"), &grid));
+  EXPECT_EQ(line->GetJson(), table->FindRowById(2)->GetJsonWithBefore(true, false));
+
+  // The named values are borrowed: another row's value stands for one here.
+  TDataDstAbs* other = table->FindRowById(1)->FindValue(QStringLiteral("nazwa"));
+  ASSERT_NE(other, nullptr);
+  line->AddNamedValue(QStringLiteral("nazwa"), other);
+  EXPECT_EQ(line->FindNamedValue(QStringLiteral("nazwa")), other);
+  EXPECT_TRUE(line->MatchesSearchText(QStringLiteral("F1"), &grid));
+  line->ClearValues();
+  EXPECT_EQ(line->FindNamedValue(QStringLiteral("nazwa")), nullptr);
+  EXPECT_EQ(line->GetColumnValues()->GetCount(), 0);
+}
+
 TEST_F(GridDataTest, EmptyColumnsAndTheReportStateColumnAreRemoved) {
   TGridData grid;
   grid.AddColumn(Column(QStringLiteral("nazwa")));

@@ -9,6 +9,7 @@
 #include "editing/DomainValues.h"
 #include "editing/Domains.h"
 #include "editing/FieldExtensions.h"
+#include "foundation/libDate.h"
 #include "foundation/libNumber.h"
 
 namespace {
@@ -201,6 +202,81 @@ TEST_F(DomainValuesTest, AMonthComparesWithDatesByItsDays) {
     auto date = PMake<TDateTimeData>();
     date->SetText(QLatin1String(c.date));
     EXPECT_EQ(month->CompareWith(date.get(), 0), c.order) << c.date;
+  }
+}
+
+// A date keeps the text it came with only where reading and writing it again gives that text;
+// every other text ends as the general reading leaves it.
+TEST_F(DomainValuesTest, ADateEndsAsReadingAndWritingItsTextAgain) {
+  const char* const texts[] = {
+      "2024-05-15",
+      "2024-02-29",
+      "2023-02-29",
+      "2024-04-31",
+      "2024-13-01",
+      "2024-00-10",
+      "0000-01-01",
+      "0001-01-01",
+      "9999-12-31",
+      "1899-12-30",
+      "1899-12-31",
+      "1899-12-29",
+      "1850-06-01",
+      "2024-05-15 10:30:15",
+      "2024-05-15 00:00:00",
+      "2024-05-15 23:59:59",
+      "2024-05-15 24:00:00",
+      "2024-05-15 10:60:00",
+      "2024-05-15 10:30:60",
+      "1899-12-30 12:00:00",
+      "1899-12-29 06:00:00",
+      "1850-06-01 10:00:00",
+      "2024-05-15T10:30:15",
+      "2024-05-15 10:30",
+      "2024-5-15",
+      "2024-05-5 ",
+      " 2024-05-15",
+      "+024-05-15",
+      "2024/05/15",
+      "2024-05-15 1:30:15",
+      "2024-05-1a",
+      "jutro",
+      "7:30",
+      "00:00",
+      "23:59:59",
+      "0",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    const QString source = QLatin1String(text);
+    double expectedDate = 0;
+    QString expectedText;
+    try {
+      expectedDate = JsonTextToDate(source);
+      expectedText = DateToJsonText(expectedDate);
+    } catch (const EConvertError&) {
+      expectedDate = 0;
+    }
+    auto date = PMake<TDateTimeData>();
+    date->SetText(source);
+    EXPECT_EQ(date->GetDateTime(), expectedDate);
+    EXPECT_EQ(date->GetText(), expectedText);
+    EXPECT_EQ(date->GetString(), expectedText);
+    // Under every format kind, also one set after the text, the written text follows the day.
+    for (quint8 kind = 0; kind <= 4; ++kind) {
+      SCOPED_TRACE(kind);
+      auto byKind = PMake<TDateTimeData>();
+      byKind->SetFormatKind(kind);
+      byKind->SetText(source);
+      const auto written = [](const TDateTimeData& value) {
+        return value.IsTimeOnly() && value.GetDateTime() < 1
+                   ? FormatDateByKind(value.GetFormatKind(), value.GetDateTime())
+                   : DateToJsonText(value.GetDateTime());
+      };
+      EXPECT_EQ(byKind->GetString(), written(*byKind));
+      byKind->SetFormatKind(quint8((kind + 3) % 5));
+      EXPECT_EQ(byKind->GetString(), written(*byKind));
+    }
   }
 }
 
