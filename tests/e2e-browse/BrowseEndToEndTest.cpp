@@ -831,12 +831,7 @@ TEST_F(BrowseEndToEnd,
   // condition's (the filtering library's, stood in here).
   const int selects = Logged(QStringLiteral("\"goods\""));
   EXPECT_EQ(goods->GetModel()->GetGridData(), nullptr) << "the detail waits for the delay";
-  QElapsedTimer waited;
-  waited.start();
-  while (Logged(QStringLiteral("\"goods\"")) == selects && waited.elapsed() < 5000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(10);
-  }
+  WaitUntilLogged(QStringLiteral("\"goods\""), selects + 1);
   EXPECT_EQ(Logged(QStringLiteral("\"goods\"")), selects + 1);
   ASSERT_NE(goods->GetModel()->GetGridData(), nullptr);
   EXPECT_EQ(goods->GetGrid()->GetGridData(), goods->GetModel()->GetGridData())

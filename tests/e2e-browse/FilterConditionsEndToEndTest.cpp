@@ -72,12 +72,7 @@ protected:
     ASSERT_NE(group, nullptr);
     const int selects = Logged(QStringLiteral("\"goods\""));
     groups->GetModel()->SetActRow(group);
-    QElapsedTimer waited;
-    waited.start();
-    while (Logged(QStringLiteral("\"goods\"")) == selects && waited.elapsed() < 5000) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-      QThread::msleep(10);
-    }
+    WaitUntilLogged(QStringLiteral("\"goods\""), selects + 1);
     EXPECT_EQ(Logged(QStringLiteral("\"goods\"")), selects + 1);
   }
 
@@ -126,29 +121,19 @@ protected:
   TOptionManager* goods = nullptr;
 };
 
-TEST_F(FilterConditionsEndToEnd, TheGoodsFollowTheChosenGroupThroughTheLibrarysConditions) {
-  TSysActionDst* row = descriptor->GetSysAction(1003);
-  ASSERT_NE(row, nullptr);
-  std::unique_ptr<TActionPerformAbs> performer(runner.CreateActionPerformer(row));
-  auto* action = dynamic_cast<TBrowseAction*>(performer.get());
-  ASSERT_NE(action, nullptr);
-  action->SetOptionManager(nullptr);
-  action->OpenInWindow();
-  QPointer<TBasicBrowseForm> form = action->OpenedWindow;
-  ASSERT_TRUE(form);
-  TOptionManager* groups = Manager(form->BrowsePanel()->Layout(), QStringLiteral("grupy"));
-  TOptionManager* goods = Manager(form->BrowsePanel()->Layout(), QStringLiteral("towary"));
-  ASSERT_NE(groups, nullptr);
-  ASSERT_NE(goods, nullptr);
+// Each group and its goods.
+struct GroupCase {
+  qint64 group;
+  QStringList goods;
+};
+const GroupCase GroupCases[] = {
+    {Company + 3, {QStringLiteral("Mięta pieprzowa 50 g"), QStringLiteral("Rumianek 50 g")}},
+    {Company + 4, {QStringLiteral("Doradztwo – godzina"), QStringLiteral("Transport")}}};
 
-  struct Case {
-    qint64 group;
-    QStringList goods;
-  };
-  for (const Case& c :
-       {Case{Company + 3,
-             {QStringLiteral("Mięta pieprzowa 50 g"), QStringLiteral("Rumianek 50 g")}},
-        Case{Company + 4, {QStringLiteral("Doradztwo – godzina"), QStringLiteral("Transport")}}}) {
+TEST_F(FilterConditionsEndToEnd, TheGoodsFollowTheChosenGroupThroughTheLibrarysConditions) {
+  OpenGoods();
+  if (HasFatalFailure()) return;
+  for (const GroupCase& c : GroupCases) {
     SCOPED_TRACE(c.group);
     Choose(groups, c.group);
     TConditionHoldingFilter* master = nullptr;
@@ -165,8 +150,6 @@ TEST_F(FilterConditionsEndToEnd, TheGoodsFollowTheChosenGroupThroughTheLibrarysC
     EXPECT_EQ(link->GetValue(0)->GetInt64(), c.group);
     EXPECT_EQ(PassingGoods(goods, master), c.goods);
   }
-  form->close();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The program's own filters, for a user who may see every good (the demo user's rights show
@@ -181,14 +164,7 @@ TEST_F(ProgramFiltersEndToEnd, TheGoodsGridShowsOnlyTheChosenGroupsGoods) {
   standIns.Install<IModelFilterFactory>(&programFilters);
   OpenGoods();
   if (HasFatalFailure()) return;
-  struct Case {
-    qint64 group;
-    QStringList goods;
-  };
-  for (const Case& c :
-       {Case{Company + 3,
-             {QStringLiteral("Mięta pieprzowa 50 g"), QStringLiteral("Rumianek 50 g")}},
-        Case{Company + 4, {QStringLiteral("Doradztwo – godzina"), QStringLiteral("Transport")}}}) {
+  for (const GroupCase& c : GroupCases) {
     SCOPED_TRACE(c.group);
     Choose(groups, c.group);
     TGridDataAbs* grid = goods->GetModel()->GetGrid();

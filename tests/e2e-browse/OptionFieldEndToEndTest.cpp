@@ -102,6 +102,21 @@ protected:
       names << data->GetRow(r)->GetRow()->GetValueByName(QStringLiteral("name"))->GetString();
     return names;
   }
+  // The contacts the record's edit window shows, sorted; the edit is cancelled.
+  QStringList ContactsShownOnEditing(TOptionManager* record) {
+    QStringList shown;
+    dialogs.Expect(QStringLiteral("Poprawa pozycji"), TModalResult::Cancel,
+                   [&](const TModalRequest& request) {
+                     auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
+                     ASSERT_NE(window, nullptr);
+                     shown = ShownContacts(window, record);
+                   });
+    // A cancelled edit saves nothing.
+    EXPECT_FALSE(record->EditRow());
+    EXPECT_TRUE(dialogs.AllAnswered());
+    shown.sort();
+    return shown;
+  }
   static int ContactsOf(qint64 contractorId) {
     std::unique_ptr<TTableDst> table = TTableFactory::CreateTableWhere(
         QStringLiteral("id_contractor=") + QString::number(contractorId), false, Contacts);
@@ -123,19 +138,8 @@ TEST_F(OptionFieldEndToEnd, TheEmbeddedGridShowsTheEditedContractorsContactsAndT
     SCOPED_TRACE(c.contractor);
     TOptionManager* record = OpenOn(c.contractor);
     ASSERT_NE(record, nullptr);
-    QStringList shown;
     const int selects = Logged(QStringLiteral(R"("name":"contact_person")"));
-    dialogs.Expect(QStringLiteral("Poprawa pozycji"), TModalResult::Cancel,
-                   [&](const TModalRequest& request) {
-                     auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
-                     ASSERT_NE(window, nullptr);
-                     shown = ShownContacts(window, record);
-                   });
-    // A cancelled edit saves nothing.
-    EXPECT_FALSE(record->EditRow());
-    EXPECT_TRUE(dialogs.AllAnswered());
-    shown.sort();
-    EXPECT_EQ(shown, c.contacts);
+    EXPECT_EQ(ContactsShownOnEditing(record), c.contacts);
     // One select of the contractor's own contacts per window.
     EXPECT_EQ(Logged(QStringLiteral(R"("name":"contact_person")")), selects + 1);
   }
@@ -196,17 +200,7 @@ TEST_F(OptionFieldEndToEnd, WithTheFilteringLibrarysConditionsTheEmbeddedGridFol
   standIns.Install<IModelParts>(&parts);
   TOptionManager* record = OpenOn(Company + 1);
   ASSERT_NE(record, nullptr);
-  QStringList shown;
-  dialogs.Expect(QStringLiteral("Poprawa pozycji"), TModalResult::Cancel,
-                 [&](const TModalRequest& request) {
-                   auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
-                   ASSERT_NE(window, nullptr);
-                   shown = ShownContacts(window, record);
-                 });
-  EXPECT_FALSE(record->EditRow());
-  EXPECT_TRUE(dialogs.AllAnswered());
-  shown.sort();
-  EXPECT_EQ(shown,
+  EXPECT_EQ(ContactsShownOnEditing(record),
             QStringList({QStringLiteral("Anna Lipińska"), QStringLiteral("Piotr Zieliński")}));
 }
 

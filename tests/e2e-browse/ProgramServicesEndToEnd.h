@@ -3,6 +3,10 @@
 // domains, values, text variables, field and layout components and the option library's action
 // runner. Master and detail conditions come with the filtering library; stand-ins give them.
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QThread>
+
 #include "SignedInEndToEnd.h"
 #include "datamodel/Registrations.h"
 #include "editing/DomainValues.h"
@@ -37,6 +41,17 @@ protected:
     if (!registered) {
       RegisterFieldComponents();
       registered = true;
+    }
+  }
+
+  // Lets the events run until the log holds the fragment that many times, five seconds at most
+  // (a detail's select follows its master's change after a delay).
+  void WaitUntilLogged(const QString& fragment, int count) {
+    QElapsedTimer waited;
+    waited.start();
+    while (Logged(fragment) < count && waited.elapsed() < 5000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      QThread::msleep(10);
     }
   }
 
