@@ -543,6 +543,7 @@ void TOptionManager::SetSearchText(const QString& text) { TOptionManagerAbs::Set
 
 void TOptionManager::ApplySearch() {
   if (TModelFilterAbs* filter = FModel ? FModel->GetFilter(TModelFilterKind::fkSearch) : nullptr) {
+    filter->SetSearchText(FSearchText);
     filter->SetDirty(true);
     filter->SetActive(!FSearchText.isEmpty());
   }

@@ -157,6 +157,16 @@ TEST_F(FilterConditionsEndToEnd, TheGoodsFollowTheChosenGroupThroughTheLibrarysC
 class ProgramFiltersEndToEnd : public FilterConditionsEndToEnd {
 protected:
   bool SignsInAsAdmin() override { return true; }
+  // The names of the goods the goods' grid data holds, sorted.
+  QStringList GoodsShown() {
+    TGridDataAbs* grid = goods->GetModel()->GetGrid();
+    EXPECT_NE(grid, nullptr);
+    QStringList names;
+    for (int i = 0; grid && i < grid->GetRowCount(); ++i)
+      names.append(grid->GetRow(i)->GetRow()->GetValueByName(QStringLiteral("name"))->GetString());
+    names.sort();
+    return names;
+  }
   TFilterModelFilters programFilters;
 };
 
@@ -167,14 +177,13 @@ TEST_F(ProgramFiltersEndToEnd, TheGoodsGridShowsOnlyTheChosenGroupsGoods) {
   for (const GroupCase& c : GroupCases) {
     SCOPED_TRACE(c.group);
     Choose(groups, c.group);
-    TGridDataAbs* grid = goods->GetModel()->GetGrid();
-    ASSERT_NE(grid, nullptr);
-    QStringList names;
-    for (int i = 0; i < grid->GetRowCount(); ++i)
-      names.append(grid->GetRow(i)->GetRow()->GetValueByName(QStringLiteral("name"))->GetString());
-    names.sort();
-    EXPECT_EQ(names, c.goods);
+    EXPECT_EQ(GoodsShown(), c.goods);
   }
+  // The typed text narrows the chosen group's goods further; cleared, all of them are back.
+  goods->SetSearchText(QStringLiteral("port"));
+  EXPECT_EQ(GoodsShown(), QStringList{QStringLiteral("Transport")});
+  goods->SetSearchText(QString());
+  EXPECT_EQ(GoodsShown(), GroupCases[1].goods);
 }
 
 }  // namespace

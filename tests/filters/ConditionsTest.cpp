@@ -566,8 +566,10 @@ TEST(ConditionFilterTest, PassesTheLinesItsConditionHoldsFor) {
       factory.CreateFilter(TModelFilterKind::fkMaster, nullptr).get()));
   EXPECT_TRUE(dynamic_cast<TConditionFilter*>(
       factory.CreateFilter(TModelFilterKind::fkCondition, nullptr).get()));
-  EXPECT_FALSE(dynamic_cast<TConditionFilter*>(
+  EXPECT_TRUE(dynamic_cast<TSearchStringFilter*>(
       factory.CreateFilter(TModelFilterKind::fkSearch, nullptr).get()));
+  EXPECT_FALSE(dynamic_cast<TConditionFilter*>(
+      factory.CreateFilter(TModelFilterKind::fkLink, nullptr).get()));
 }
 
 }  // namespace
