@@ -90,17 +90,7 @@ protected:
     int Saves = 0;
   };
 
-  std::unique_ptr<TBrowseAction> Action(qint64 id) {
-    TSysActionDst* row = descriptor->GetSysAction(id);
-    EXPECT_NE(row, nullptr);
-    std::unique_ptr<TActionPerformAbs> performer(runner.CreateActionPerformer(row));
-    auto* browse = dynamic_cast<TBrowseAction*>(performer.get());
-    EXPECT_NE(browse, nullptr);
-    performer.release();
-    std::unique_ptr<TBrowseAction> result(browse);
-    result->SetOptionManager(nullptr);
-    return result;
-  }
+  std::unique_ptr<TBrowseAction> Action(qint64 id) { return BrowseAction(id); }
   static int ServerRows(const QString& where) {
     std::unique_ptr<TTableDst> table = TTableFactory::CreateTableWhere(where, false, Contractors);
     return table ? table->Count() : -1;
@@ -802,14 +792,8 @@ TEST_F(BrowseEndToEnd,
   ASSERT_TRUE(form);
   TLayoutBrowse* layout = form->BrowsePanel()->Layout();
   ASSERT_NE(layout, nullptr);
-  TOptionManager* groups = nullptr;
-  TOptionManager* goods = nullptr;
-  for (TOptionManagerAbs* manager : layout->Managers()) {
-    if (manager->GetComponentName() == QStringLiteral("grupy"))
-      groups = dynamic_cast<TOptionManager*>(manager);
-    if (manager->GetComponentName() == QStringLiteral("towary"))
-      goods = dynamic_cast<TOptionManager*>(manager);
-  }
+  TOptionManager* groups = LayoutManager(layout, QStringLiteral("grupy"));
+  TOptionManager* goods = LayoutManager(layout, QStringLiteral("towary"));
   ASSERT_NE(groups, nullptr);
   ASSERT_NE(goods, nullptr);
   EXPECT_EQ(goods->GetMasterManager(), groups);

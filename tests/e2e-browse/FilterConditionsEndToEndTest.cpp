@@ -59,13 +59,6 @@ protected:
   }
   virtual bool SignsInAsAdmin() { return false; }
 
-  // The browse's manager of that component.
-  static TOptionManager* Manager(TLayoutBrowse* layout, const QString& name) {
-    for (TOptionManagerAbs* manager : layout->Managers())
-      if (manager->GetComponentName() == name) return dynamic_cast<TOptionManager*>(manager);
-    return nullptr;
-  }
-
   // Makes the group current and waits for the goods' select that follows.
   void Choose(TOptionManager* groups, qint64 groupId) {
     TTableRowDstAbs* group = groups->GetModel()->GetTable()->FindRowById(groupId);
@@ -91,17 +84,13 @@ protected:
 
   // Opens "Towary" in a window of its own; nil managers when it did not open.
   void OpenGoods() {
-    TSysActionDst* row = descriptor->GetSysAction(1003);
-    ASSERT_NE(row, nullptr);
-    performer.reset(runner.CreateActionPerformer(row));
-    auto* action = dynamic_cast<TBrowseAction*>(performer.get());
+    action = BrowseAction(1003);
     ASSERT_NE(action, nullptr);
-    action->SetOptionManager(nullptr);
     action->OpenInWindow();
     form = action->OpenedWindow;
     ASSERT_TRUE(form);
-    groups = Manager(form->BrowsePanel()->Layout(), QStringLiteral("grupy"));
-    goods = Manager(form->BrowsePanel()->Layout(), QStringLiteral("towary"));
+    groups = LayoutManager(form->BrowsePanel()->Layout(), QStringLiteral("grupy"));
+    goods = LayoutManager(form->BrowsePanel()->Layout(), QStringLiteral("towary"));
     ASSERT_NE(groups, nullptr);
     ASSERT_NE(goods, nullptr);
   }
@@ -109,13 +98,13 @@ protected:
   void TearDown() override {
     if (form) form->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    performer.reset();
+    action.reset();
     ProgramServicesEndToEnd::TearDown();
   }
 
   TFilterModelParts parts;
   TKeptMasterConditions filters;
-  std::unique_ptr<TActionPerformAbs> performer;
+  std::unique_ptr<TBrowseAction> action;
   QPointer<TBasicBrowseForm> form;
   TOptionManager* groups = nullptr;
   TOptionManager* goods = nullptr;

@@ -53,11 +53,8 @@ protected:
   // The contractors' browse with the row of that id current.
   TOptionManager* OpenOn(qint64 contractorId) {
     if (!form) {
-      TSysActionDst* row = descriptor->GetSysAction(1001);
-      std::unique_ptr<TActionPerformAbs> performer(runner.CreateActionPerformer(row));
-      auto* browse = dynamic_cast<TBrowseAction*>(performer.get());
+      std::unique_ptr<TBrowseAction> browse = BrowseAction(1001);
       if (!browse) return nullptr;
-      browse->SetOptionManager(nullptr);
       form = browse->CreateLookupForm(0, nullptr);
       if (!form) return nullptr;
     }

@@ -18,6 +18,7 @@
 #include "forms/EditComponentFactory.h"
 #include "forms/FieldComponents.h"
 #include "options/Actions.h"
+#include "options/Browse.h"
 #include "options/OptionManagerList.h"
 #include "ui/UiServices.h"
 
@@ -42,6 +43,29 @@ protected:
       RegisterFieldComponents();
       registered = true;
     }
+  }
+
+  // The browse action of the menu's action of that id, on no option manager; nil (a failure)
+  // when the action is no browse.
+  std::unique_ptr<TBrowseAction> BrowseAction(qint64 id) {
+    TSysActionDst* row = descriptor->GetSysAction(id);
+    EXPECT_NE(row, nullptr);
+    if (!row) return nullptr;
+    std::unique_ptr<TActionPerformAbs> performer(runner.CreateActionPerformer(row));
+    auto* browse = dynamic_cast<TBrowseAction*>(performer.get());
+    EXPECT_NE(browse, nullptr);
+    if (!browse) return nullptr;
+    performer.release();
+    std::unique_ptr<TBrowseAction> result(browse);
+    result->SetOptionManager(nullptr);
+    return result;
+  }
+
+  // The layout's manager of the component of that name; nil for none.
+  static TOptionManager* LayoutManager(TLayoutBrowse* layout, const QString& name) {
+    for (TOptionManagerAbs* manager : layout->Managers())
+      if (manager->GetComponentName() == name) return dynamic_cast<TOptionManager*>(manager);
+    return nullptr;
   }
 
   // Lets the events run until the log holds the fragment that many times, five seconds at most
