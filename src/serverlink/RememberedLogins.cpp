@@ -119,7 +119,7 @@ QString RememberedLoginsPath() {
   QString folder =
       PathCombine(data, config ? config->GetProgramFolderName() : QStringLiteral("Orvane"));
   IncludeBackslash(folder);
-  ForceFolder(folder);
+  ForcePrivateFolder(folder);
   return folder + FileName;
 }
 
@@ -132,10 +132,11 @@ QList<TRememberedLogin> LoadRememberedLogins(TLoginJson& document) {
     const QString old = PathCombine(GetExeFolder(), FileName);
     if (!QFileInfo::exists(old) || !QFile::copy(old, path)) {
       QFile created(path);
-      created.open(QIODevice::WriteOnly);
+      if (created.open(QIODevice::WriteOnly)) MakeFilePrivate(path);
       return logins;
     }
   }
+  MakeFilePrivate(path);
   if (!document.Parse(ReadFirstLine(path))) return logins;
   for (const TLoginRow& row : document.Logins())
     logins.append(TRememberedLogin{row.user, row.pass, row.companyId, row.companyName});
@@ -156,8 +157,10 @@ void SaveRememberedLogin(const QString& user, const QString& companyNumber,
       updateLastLogin);
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return;
+  // The scramble keeps nobody out: the file is its owner's alone, before its content goes in.
+  file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
   file.write(document.GetJson().toUtf8() + "\r\n");
-  file.commit();
+  if (file.commit()) MakeFilePrivate(path);
 }
 
 QString GetRememberedPassword(const QList<TRememberedLogin>& logins, const QString& user,
