@@ -401,7 +401,8 @@ void TStandardFormEdit::Confirm() {
       SetModalResult(ModalCode(TModalResult::Ok));
     return;
   }
-  ShowInfo(QStringLiteral("Błąd:<br><br>") + message);
+  // An error, not a notice: the error box's caption and picture say so.
+  ShowError(QStringLiteral("Błąd:<br><br>") + message);
   if (Layout) Layout->SetOnInvalidDataComponent();
 }
 

@@ -62,20 +62,25 @@ TEST_F(FormEditTest, ConfirmValidatesAndClosesByTheMessagesLevel) {
     std::function<void(TDataDstAbs*)> setUp;
     QList<std::pair<const char*, TModalResult>> answers;
     int result;
+    // The caption of the box shown: an error in the error box, a warning as a question.
+    const char* caption;
   } cases[] = {
-      {"valid", [](TDataDstAbs* v) { v->SetText(QStringLiteral("Kowalski")); }, {}, 1},
+      {"valid", [](TDataDstAbs* v) { v->SetText(QStringLiteral("Kowalski")); }, {}, 1, ""},
       {"an error keeps it open",
        [](TDataDstAbs* v) { v->SetError(QStringLiteral("zła nazwa"), 5); },
        {{"Błąd:<br><br>", TModalResult::Ok}},
-       0},
+       0,
+       "Błąd"},
       {"a warning accepted",
        [](TDataDstAbs* v) { v->SetError(QStringLiteral("podejrzana nazwa"), 1); },
        {{"Ostrzeżenie:<br><br>", TModalResult::Yes}},
-       1},
+       1,
+       "Pytanie"},
       {"a warning refused",
        [](TDataDstAbs* v) { v->SetError(QStringLiteral("podejrzana nazwa"), 1); },
        {{"Ostrzeżenie:<br><br>", TModalResult::No}},
-       0},
+       0,
+       "Pytanie"},
   };
   for (const auto& c : cases) {
     ScriptedDialogs dialogs;
@@ -87,6 +92,9 @@ TEST_F(FormEditTest, ConfirmValidatesAndClosesByTheMessagesLevel) {
     EXPECT_TRUE(dialogs.AllAnswered()) << c.name;
     EXPECT_EQ(edit.window->ModalResult(), c.result) << c.name;
     EXPECT_EQ(edit.window->isVisible(), c.result == 0) << c.name;
+    EXPECT_EQ(dialogs.Seen().isEmpty() ? QString() : dialogs.Seen().first().caption,
+              QString::fromUtf8(c.caption))
+        << c.name;
   }
 }
 

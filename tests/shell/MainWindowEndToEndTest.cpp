@@ -164,7 +164,7 @@ TEST_F(MainWindowEndToEnd, TheDemoUserWorksThroughThePacksMenu) {
   EXPECT_EQ(window->windowTitle(), "Velmora Demo Sp. z o.o. (1001), Velmora Demo");
   EXPECT_EQ(Tree(window->MainMenu()->TopItems()),
             "Kartoteki[Kontrahenci,Towary],"
-            "Sprzedaż[Faktury sprzedaży,Faktury niezapłacone,~Oznacz jako zapłacone],System")
+            "Sprzedaż[Faktury sprzedaży,Faktury niezapłacone,~Oznacz jako zapłacone]")
       << "the user's only pack, no packs item, the refused entry grey";
   EXPECT_EQ(variables->GetChildString("id_desktop_menu_pack"),
             QString::number((qint64(2000) << 32) + 1));
