@@ -195,7 +195,7 @@ class Session:
                 Gio.DBusCallFlags.NONE, 5000, None)
             return answer.unpack()[0]
 
-        self.wait_for(has_bus, limit(30), "the accessibility bus (org.a11y.Bus) to come up")
+        self.wait_for(has_bus, 30, "the accessibility bus (org.a11y.Bus) to come up")
         connection.close_sync(None)
 
     @staticmethod
@@ -300,9 +300,10 @@ class Session:
             time.sleep(0.2)
 
     def server_log_lines(self, fragment):
+        """The requests the demo server logged that hold the fragment."""
         try:
             with open(self.server_log, encoding="utf-8", errors="replace") as log:
-                return [line for line in log if fragment in line]
+                return [line for line in log if " Q: " in line and fragment in line]
         except OSError:
             return []
 
@@ -454,10 +455,13 @@ class Session:
         return result
 
     def walk(self, node, showing_only=True, depth=0):
-        """Every node under the node (itself first), skipping hidden branches."""
+        """Every node under the node (itself first), skipping hidden branches and the cells of
+        tables (read by their own calls: a grid holds hundreds of them)."""
         if depth > 40:
             return
         yield node
+        if depth > 0 and self.role(node) == "table":
+            return
         for child in self.children(node):
             if showing_only and not self.showing(child):
                 continue

@@ -57,31 +57,51 @@ class Road:
     def grids(self, root):
         return [t for t in self.s.find_all(root, role="table") if self.s.children(t)]
 
-    def rows(self, grid):
-        """The grid's shown data rows as {column caption: text}, and the current row's index."""
-        cells = [c for c in self.s.children(grid) if self.s.role(c) == "table cell"]
-        rows, current = {}, None
-        for cell in cells:
-            x, y, w, h = self.s.extents(cell)
-            if w <= 0 or h <= 0:
-                continue
-            rows.setdefault(y, {})[cell.get_description()] = self.s.name(cell)
-            if self.s.has_state(cell, "SELECTED"):
-                current = y
-        ordered = [rows[y] for y in sorted(rows)]
-        index = sorted(rows).index(current) if current in rows else None
-        return ordered, index
+    def rows(self, grid, wanted=("Kod", "Nazwa")):
+        """The grid's shown data rows as {column caption: text} for the wanted columns, and the
+        current row's index. The grid's children are its header cells, then its shown rows'
+        cells, row by row."""
+        count = grid.get_child_count()
+        headers = []
+        while len(headers) < count:
+            cell = grid.get_child_at_index(len(headers))
+            if cell is None or self.s.role(cell) != "table column header":
+                break
+            headers.append(self.s.name(cell))
+        if not headers:
+            return [], None
+        columns = {name: i for i, name in enumerate(headers) if name in wanted}
+        rows, current = [], None
+        for slot in range(1, count // len(headers)):
+            row = {}
+            for name, col in columns.items():
+                cell = grid.get_child_at_index(slot * len(headers) + col)
+                if cell is None:
+                    continue
+                row[name] = self.s.name(cell)
+                if current is None and self.s.has_state(cell, "SELECTED"):
+                    current = len(rows)
+            if any(row.values()):
+                rows.append(row)
+        return rows, current
 
     def current_row(self, grid):
         rows, index = self.rows(grid)
         return rows[index] if index is not None else None
 
     def first_data_cell(self, grid):
-        for cell in self.s.children(grid):
-            if self.s.role(cell) == "table cell":
+        """The first shown cell of the first data row that has a text."""
+        count = grid.get_child_count()
+        for index in range(count):
+            cell = grid.get_child_at_index(index)
+            if cell is None or self.s.role(cell) != "table cell":
+                continue
+            if self.s.name(cell):
                 x, y, w, h = self.s.extents(cell)
-                if w > 0 and h > 0 and self.s.name(cell):
+                if w > 0 and h > 0:
                     return cell
+            if index > 60:
+                break
         return None
 
     def edit_window(self):
@@ -211,14 +231,16 @@ class Road:
         self.s.wait_for(lambda: self.s.text(edit) == wanted, OPEN,
                         f'the editor "Nazwa" to read {wanted!r} '
                         f'(it reads {self.s.text(edit)!r})')
-        before = len(self.s.server_log_lines('"update"'))
+        before = len(self.s.server_log_lines('"action":"update"'))
         self.s.click_node(self.button(self.editor, "Zapisz"))
         self.s.wait_for(lambda: self.edit_window() is None, SAVE,
                         'the edit window to close after "Zapisz"')
-        self.s.wait_for_log('"update"', SAVE, "the update at the demo server", after=before)
-        updates = self.s.server_log_lines('"update"')[before:]
-        if not any(wanted in line for line in updates):
-            raise StepFailure(f"the update sent to the server does not carry {wanted!r}: "
+        self.s.wait_for_log('"action":"update"', SAVE, "the update at the demo server", after=before)
+        updates = self.s.server_log_lines('"action":"update"')[before:]
+        # The request may escape letters beyond ASCII; its ASCII end must stand as typed.
+        tail = wanted[max((i for i, c in enumerate(wanted, 1) if ord(c) > 127), default=0):]
+        if not any(tail in line for line in updates):
+            raise StepFailure(f"the update sent to the server does not carry {tail!r}: "
                               f"{updates[-1][:400] if updates else ''}")
 
         def shown_in_grid():
@@ -243,11 +265,11 @@ class Road:
             self.s.wait_for(lambda: self.s.text(edit) == value, OPEN,
                             f'the editor "{caption}" to read {value!r} '
                             f'(it reads {self.s.text(edit)!r})')
-        before = len(self.s.server_log_lines('"insert"'))
+        before = len(self.s.server_log_lines('"action":"insert"'))
         self.s.click_node(self.button(self.editor, "Zapisz"))
         self.s.wait_for(lambda: self.edit_window() is None, SAVE,
                         'the new row\'s window to close after "Zapisz"')
-        self.s.wait_for_log('"insert"', SAVE, "the insert at the demo server", after=before)
+        self.s.wait_for_log('"action":"insert"', SAVE, "the insert at the demo server", after=before)
 
         def shown_in_grid():
             rows, _ = self.rows(self.tab_grid)
@@ -284,9 +306,9 @@ class Road:
         self.s.type_text(" Test")
         self.s.wait_for(lambda: (self.s.text(notes) or "").endswith(" Test"), OPEN,
                         'the invoice\'s "Uwagi" to end with " Test"')
-        before = len(self.s.server_log_lines('"commit"'))
+        before = len(self.s.server_log_lines('"action":"commit"'))
         self.s.click_node(self.button(self.editor, "Zapisz"))
-        self.s.wait_for_log('"commit"', SAVE, "the invoice's commit at the demo server",
+        self.s.wait_for_log('"action":"commit"', SAVE, "the invoice's commit at the demo server",
                             after=before)
         message = "Faktura została zatwierdzona."
         self.message = self.s.wait_for(lambda: self.window_with(message), SAVE,
