@@ -529,34 +529,50 @@ class Road:
         self.results = []  # (step, passed, message)
 
     def run(self, steps):
-        failed = False
-        for title, step in steps:
-            if failed:
+        """Runs (title, step[, recover]) in order. After a failed step the rest is skipped,
+        unless the step has a recovery that brings the program to where the next step starts
+        (the failure stands), so that one fault does not hide the checks behind it."""
+        failed = blocked = False
+        for entry in steps:
+            title, step = entry[0], entry[1]
+            recover = entry[2] if len(entry) > 2 else None
+            if blocked:
                 self.results.append((title, None, "not run: an earlier step failed"))
                 continue
             started = time.monotonic()
+            ok = True
             try:
                 step()
                 self.results.append((title, True, f"{time.monotonic() - started:.1f} s"))
             except StepFailure as error:
-                failed = True
+                ok = False
                 self.results.append((title, False, str(error)))
             except Exception as error:
-                failed = True
+                ok = False
                 self.results.append((title, False, f"{type(error).__name__}: {error}"))
-            label = title.replace(" ", "-").replace("/", "-")[:40]
+            label = title.replace(" ", "-").replace("/", "-").replace(">", "")[:48]
             try:
-                self.session.shot(label + ("-FAILED" if failed else ""))
+                self.session.shot(label + ("" if ok else "-FAILED"))
             except Exception as error:
                 print(f"(no screenshot: {error})")
-            if failed:
+            if ok:
+                continue
+            failed = True
+            try:
+                app = self.session.application()
+                if app is not None:
+                    self.session.dump(app, os.path.join(
+                        self.session.shots, f"accessibility-tree-{self.session.step_number:02d}.txt"))
+            except Exception:
+                pass
+            blocked = True
+            if recover is not None and not self.session.viewer_ended():
                 try:
-                    app = self.session.application()
-                    if app is not None:
-                        self.session.dump(app, os.path.join(self.session.shots,
-                                                            "accessibility-tree.txt"))
-                except Exception:
-                    pass
+                    recover()
+                    blocked = False
+                    self.session.shot(label + "-recovered")
+                except Exception as error:
+                    self.results.append((f"  (recovery after: {title})", False, str(error)))
         return not failed
 
     def report(self):

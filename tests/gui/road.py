@@ -105,13 +105,44 @@ class Road:
         return None
 
     def edit_window(self):
-        """A window with "Zapisz" other than the main window."""
+        """A window with "Zapisz" other than the main window (the one with the menu bar)."""
         for window in self.s.windows():
-            if self.main is not None and window == self.main:
+            if self.s.find(window, role="menu bar"):
                 continue
             if self.button(window, "Zapisz"):
                 return window
         return None
+
+    def press(self, window, name, accelerator):
+        """Clicks the button; one that lies off the screen cannot be clicked, so the user types
+        its accelerator instead (the failure to fit is a check of its own)."""
+        button = self.button(window, name)
+        if button is None:
+            raise StepFailure(f'no button "{name}" showing')
+        x, y, w, h = self.s.extents(button)
+        if 0 <= x + w // 2 < WIDTH and 0 <= y + h // 2 < HEIGHT:
+            self.s.click_node(button)
+        else:
+            self.s.key("alt+" + accelerator)
+
+    def click(self, node, what, double=False):
+        """Clicks the node's middle, which must lie on the screen: a user cannot click there
+        otherwise."""
+        x, y, w, h = self.s.extents(node)
+        if not (0 <= x + w // 2 < WIDTH and 0 <= y + h // 2 < HEIGHT):
+            raise StepFailure(f"{what} lies off the screen at {x},{y} size {w} x {h}")
+        self.s.click_node(node, double=double)
+
+    def no_edit_window_left(self):
+        if self.edit_window() is not None:
+            raise StepFailure("an edit window is still open")
+
+    def double_click_opens(self):
+        """The way round a row that Enter did not open: a double click on it."""
+        cell = self.first_data_cell(self.tab_grid)
+        self.s.click_node(cell, double=True)
+        self.editor = self.s.wait_for(self.edit_window, OPEN,
+                                      "an edit window after a double click on the row")
 
     def field(self, window, caption):
         """The editor a screen reader names after the field's caption."""
@@ -224,7 +255,7 @@ class Road:
         shown = self.s.text(edit)
         if shown != original:
             raise StepFailure(f'the editor "Nazwa" shows {shown!r}, the grid showed {original!r}')
-        self.s.click_node(edit)
+        self.click(edit, 'the editor "Nazwa"')
         self.s.key("End")
         self.s.type_text(" Test")
         wanted = original + " Test"
@@ -232,7 +263,7 @@ class Road:
                         f'the editor "Nazwa" to read {wanted!r} '
                         f'(it reads {self.s.text(edit)!r})')
         before = len(self.s.server_log_lines('"action":"update"'))
-        self.s.click_node(self.button(self.editor, "Zapisz"))
+        self.press(self.editor, "Zapisz", "z")
         self.s.wait_for(lambda: self.edit_window() is None, SAVE,
                         'the edit window to close after "Zapisz"')
         self.s.wait_for_log('"action":"update"', SAVE, "the update at the demo server", after=before)
@@ -260,13 +291,13 @@ class Road:
             edit = self.field(self.editor, caption)
             if edit is None:
                 raise StepFailure(f'no editor named "{caption}" in the new row\'s window')
-            self.s.click_node(edit)
+            self.click(edit, f'the editor "{caption}"')
             self.s.type_text(value)
             self.s.wait_for(lambda: self.s.text(edit) == value, OPEN,
                             f'the editor "{caption}" to read {value!r} '
                             f'(it reads {self.s.text(edit)!r})')
         before = len(self.s.server_log_lines('"action":"insert"'))
-        self.s.click_node(self.button(self.editor, "Zapisz"))
+        self.press(self.editor, "Zapisz", "z")
         self.s.wait_for(lambda: self.edit_window() is None, SAVE,
                         'the new row\'s window to close after "Zapisz"')
         self.s.wait_for_log('"action":"insert"', SAVE, "the insert at the demo server", after=before)
@@ -294,20 +325,18 @@ class Road:
         self.s.click_node(cell, double=True)
         self.editor = self.s.wait_for(self.edit_window, OPEN,
                                       'the invoice\'s edit window after a double click')
-        self.inside_screen(self.editor, "the invoice's edit window")
-        self.inside_screen(self.button(self.editor, "Zapisz"), 'the invoice\'s "Zapisz"')
 
     def invoice_saved(self):
         notes = self.field(self.editor, "Uwagi")
         if notes is None:
             raise StepFailure('no editor named "Uwagi" in the invoice\'s window')
-        self.s.click_node(notes)
+        self.click(notes, 'the invoice\'s editor "Uwagi"')
         self.s.key("ctrl+End")
         self.s.type_text(" Test")
         self.s.wait_for(lambda: (self.s.text(notes) or "").endswith(" Test"), OPEN,
                         'the invoice\'s "Uwagi" to end with " Test"')
         before = len(self.s.server_log_lines('"action":"commit"'))
-        self.s.click_node(self.button(self.editor, "Zapisz"))
+        self.press(self.editor, "Zapisz", "z")
         self.s.wait_for_log('"action":"commit"', SAVE, "the invoice's commit at the demo server",
                             after=before)
         message = "Faktura została zatwierdzona."
@@ -357,9 +386,12 @@ def contractors(s):
          r.password_is_not_read_out),
         ("Zaloguj signs in as demo and shows the main window", r.sign_in),
         ("Kartoteki > Kontrahenci opens as a tab", r.open_contractors),
-        ("Enter on a row opens the edit window", r.enter_opens_edit_window),
-        ("the edit window lies inside the screen with Zapisz and Anuluj", r.edit_window_fits),
-        ("a changed Nazwa is saved and shown as typed", r.name_is_saved_as_typed),
+        ("Enter on a row opens the edit window", r.enter_opens_edit_window,
+         r.double_click_opens),
+        ("the edit window lies inside the screen with Zapisz and Anuluj", r.edit_window_fits,
+         lambda: None),
+        ("a changed Nazwa is saved and shown as typed", r.name_is_saved_as_typed,
+         r.no_edit_window_left),
         ("Insert adds a row that the grid shows at once", r.insert_adds_row),
         ("the main window closes and LOGOUT reaches the server", r.close_main_window),
     ]
@@ -371,8 +403,9 @@ def invoice(s):
         ("the login window appears", r.login_window_appears),
         ("Zaloguj signs in as demo and shows the main window", r.sign_in),
         ("Sprzedaz > Faktury sprzedazy opens as a tab", r.open_invoices),
-        ("a double click on an invoice opens its edit window inside the screen",
-         r.invoice_opens),
+        ("a double click on an invoice opens its edit window", r.invoice_opens),
+        ("the invoice's window lies inside the screen with Zapisz and Anuluj",
+         r.edit_window_fits, lambda: None),
         ("the edited invoice is saved and committed", r.invoice_saved),
         ("Ok on the message closes it", r.message_answered),
         ("the program is still running", r.still_running),
