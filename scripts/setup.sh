@@ -11,6 +11,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev rapidjson-dev
   fonts-liberation2 fonts-dejavu-core
+  xvfb dbus-daemon at-spi2-core python3 python3-gi gir1.2-atspi-2.0 python3-xlib
 )
 if [ "${1:-}" = --list ]; then
   printf '%s\n' "${packages[@]}"

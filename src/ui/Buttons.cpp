@@ -1,5 +1,6 @@
 #include "ui/Buttons.h"
 
+#include <QtGui/QAccessible>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QStyleOptionToolButton>
@@ -78,6 +79,10 @@ void TCustomButtonAbs::SetCaption(const QString& caption) {
   if (FCaption == caption) return;
   FCaption = caption;
   update();
+  if (QAccessible::isActive()) {
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+  }
 }
 
 void TCustomButtonAbs::SetFontColor(TColor color) {
@@ -105,6 +110,12 @@ void TCustomButtonAbs::SetSelected(bool value) {
   FSelected = value;
   if (value) NotifyGroup();
   update();
+  if (QAccessible::isActive()) {
+    QAccessible::State changed;
+    changed.selected = changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+  }
 }
 
 void TCustomButtonAbs::NotifyGroup() {

@@ -2,6 +2,10 @@
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPixmap>
+#include <QtWidgets/QAbstractScrollArea>
+#include <QtWidgets/QAbstractSpinBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 
 #include "foundation/GlobalState.h"
@@ -124,7 +128,23 @@ void TPEditComponent::CaptionBold() {
   FLabel->setFont(font);
 }
 
+// A screen reader names the field's editors after its caption, as it would a labelled edit.
+static void NameEditors(QWidget* main, const QString& previous, const QString& caption) {
+  if (!main) return;
+  QList<QWidget*> controls{main};
+  controls += main->findChildren<QWidget*>();
+  for (QWidget* control : controls) {
+    const bool editor =
+        qobject_cast<QLineEdit*>(control) || qobject_cast<QAbstractScrollArea*>(control) ||
+        qobject_cast<QComboBox*>(control) || qobject_cast<QAbstractSpinBox*>(control);
+    if (!editor) continue;
+    if (control->accessibleName().isEmpty() || control->accessibleName() == previous)
+      control->setAccessibleName(caption);
+  }
+}
+
 void TPEditComponent::SetCaptionText(const QString& text) {
+  NameEditors(FMain, FCaption, text);
   FCaption = text;
   FLabel->setText(text + FSuffix);
   if (FCaptionAbove || !FLabel->isHidden()) FLabel->adjustSize();

@@ -1026,6 +1026,8 @@ void TCustomGridDst::FixedCellClicked(int aCol, int aRow) {
   if (OnFixedCellClick) OnFixedCellClick(this, aCol, aRow);
 }
 QString TCustomGridDst::GetEditText(int, int) { return QString(); }
+
+QString TCustomGridDst::AccessibleCellText(int aCol, int aRow) { return GetEditText(aCol, aRow); }
 void TCustomGridDst::SetEditText(int, int, const QString&) {}
 int TCustomGridDst::GetEditMaxLength() { return 0; }
 QString TCustomGridDst::GetEditMask(int, int) { return QString(); }

@@ -396,6 +396,9 @@ public:
   int ClientHeight() const;
   // The grid or a child of it has the focus (the grid's form being the active one).
   bool IsActiveControl() const;
+  // The text a screen reader reads for the cell (a header cell's caption in a fixed row); by
+  // default the text its editor would get.
+  virtual QString AccessibleCellText(int aCol, int aRow);
 
   // overridable (virtual table order)
   virtual void DetectSizingState(int aX, int aY, TGridState& aState, int& aIndex, int& aSizingPos,

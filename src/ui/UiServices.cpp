@@ -1,5 +1,6 @@
 #include "ui/UiServices.h"
 
+#include "ui/Accessibility.h"
 #include "ui/ClipboardDst.h"
 #include "ui/PHint.h"
 #include "ui/UITheme.h"
@@ -17,6 +18,7 @@ std::shared_ptr<TClipboardDst> TUiStateWidgets::NewClipboardDst() {
 }
 
 void StartUiServices() {
+  InstallAccessibility();
   CreateApplicationHint();
   TUIThemeFactory::GetThemeKind();
 }

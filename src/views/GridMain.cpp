@@ -545,6 +545,15 @@ TDataDstAbs* TGridMain::GetCellValue(int col, int row) const {
   return gridRow && column ? gridRow->GetValueForColumn(column) : nullptr;
 }
 
+QString TGridMain::AccessibleCellText(int aCol, int aRow) {
+  if (aRow < FixedRows()) {
+    IGridColumn* column = GetColumnAt(aCol);
+    return column ? column->GetCaption() : QString();
+  }
+  TDataDstAbs* value = GetCellValue(aCol, aRow);
+  return value ? value->GetDisplayText() : QString();
+}
+
 void TGridMain::SetCurrentGridRow(IGridRow* gridRow) {
   if (gridRow == FCurrentRow) return;
   FCurrentRow = gridRow;

@@ -95,6 +95,8 @@ public:
   int GoToCurrentRow();
   void MoveToNextRow();
   TDataDstAbs* GetCellValue(int col, int row) const;
+  // A header cell reads as its column's caption, a data cell as the text it shows.
+  QString AccessibleCellText(int aCol, int aRow) override;
   IGridColumn* GetColumnAt(int col) const;
   IGridRow* GetGridRowAt(int controlRow) const;
   int SelectColumnCount() const { return SelectColumnShown ? 1 : 0; }

@@ -250,3 +250,19 @@ TEST(EditComponent, HelpersReachTheControlThroughItsSources) {
 }
 
 }  // namespace
+
+namespace {
+
+// A screen reader names the field's editor after its caption; a renamed caption renames it, and
+// a name the program gave the editor itself stays.
+TEST(EditComponent, EditorIsNamedAfterTheCaption) {
+  Placed p;
+  EXPECT_EQ(p.component->Edit()->accessibleName(), QStringLiteral("Nazwa"));
+  p.component->SetCaptionText(QStringLiteral("Nazwa skrócona"));
+  EXPECT_EQ(p.component->Edit()->accessibleName(), QStringLiteral("Nazwa skrócona"));
+  p.component->Edit()->setAccessibleName(QStringLiteral("Hasło"));
+  p.component->SetCaptionText(QStringLiteral("Login"));
+  EXPECT_EQ(p.component->Edit()->accessibleName(), QStringLiteral("Hasło"));
+}
+
+}  // namespace

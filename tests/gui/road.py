@@ -1,0 +1,426 @@
+#!/usr/bin/python3
+"""A user's day in the viewer, driven through X input and read through the accessibility tree.
+
+  contractors  sign in as demo; "Kartoteki > Kontrahenci" as a tab; Enter on a row opens the edit
+               window inside the screen; a changed "Nazwa" is saved and shown as typed; Insert
+               adds a row that the grid shows at once
+  invoice      "Sprzedaż > Faktury sprzedaży"; an invoice is edited and saved; Ok on "Faktura
+               została zatwierdzona."; the program keeps running
+  logout       the main window closes and the server hears LOGOUT; the program ends cleanly
+"""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from guilayer import StepFailure, WIDTH, HEIGHT, main  # noqa: E402
+
+# Limits of the waits, in seconds, for a loaded two-core machine running the program under
+# AddressSanitizer.
+START = 120     # the program's start, the login window
+SIGN_IN = 120   # the dictionary loaded, the main window shown
+OPEN = 60       # a browse or an edit window opened
+SAVE = 60       # a write answered and shown
+CLOSE = 60      # the program ends
+
+DEMO_PASSWORD = "plumvixa"
+# A menu bar's entry reads as a menu or a menu item, by toolkit.
+MENU_ROLES = ("menu", "menu item")
+
+
+class Road:
+    """The steps the tests share, over one session."""
+
+    def __init__(self, s):
+        self.s = s
+        self.main = None
+        self.tab_grid = None
+
+    # -- finding -------------------------------------------------------------------------------
+
+    def window_with(self, name, role=None):
+        for window in self.s.windows():
+            if self.s.find(window, name=name, role=role):
+                return window
+        return None
+
+    def button(self, root, name):
+        return self.s.find(root, name=name, role="push button")
+
+    def inside_screen(self, node, what):
+        x, y, w, h = self.s.extents(node)
+        if w <= 0 or h <= 0 or x < 0 or y < 0 or x + w > WIDTH or y + h > HEIGHT:
+            raise StepFailure(f"{what} lies at {x},{y} size {w} x {h}, not inside the "
+                              f"{WIDTH} x {HEIGHT} screen")
+
+    def grids(self, root):
+        return [t for t in self.s.find_all(root, role="table") if self.s.children(t)]
+
+    def rows(self, grid, wanted=("Kod", "Nazwa")):
+        """The grid's shown data rows as {column caption: text} for the wanted columns, and the
+        current row's index. The grid's children are its header cells, then its shown rows'
+        cells, row by row."""
+        count = grid.get_child_count()
+        headers = []
+        while len(headers) < count:
+            cell = grid.get_child_at_index(len(headers))
+            if cell is None or self.s.role(cell) != "table column header":
+                break
+            headers.append(self.s.name(cell))
+        if not headers:
+            return [], None
+        columns = {name: i for i, name in enumerate(headers) if name in wanted}
+        rows, current = [], None
+        for slot in range(1, count // len(headers)):
+            row = {}
+            for name, col in columns.items():
+                cell = grid.get_child_at_index(slot * len(headers) + col)
+                if cell is None:
+                    continue
+                row[name] = self.s.name(cell)
+                if current is None and self.s.has_state(cell, "SELECTED"):
+                    current = len(rows)
+            if any(row.values()):
+                rows.append(row)
+        return rows, current
+
+    def current_row(self, grid):
+        rows, index = self.rows(grid)
+        return rows[index] if index is not None else None
+
+    def first_data_cell(self, grid):
+        """The first shown cell of the first data row that has a text."""
+        count = grid.get_child_count()
+        for index in range(count):
+            cell = grid.get_child_at_index(index)
+            if cell is None or self.s.role(cell) != "table cell":
+                continue
+            if self.s.name(cell):
+                x, y, w, h = self.s.extents(cell)
+                if w > 0 and h > 0:
+                    return cell
+            if index > 60:
+                break
+        return None
+
+    def edit_window(self):
+        """A window with "Zapisz" other than the main window (the one with the menu bar)."""
+        for window in self.s.windows():
+            if self.s.find(window, role="menu bar"):
+                continue
+            if self.button(window, "Zapisz"):
+                return window
+        return None
+
+    def press(self, window, name, accelerator):
+        """Clicks the button; one that lies off the screen cannot be clicked, so the user types
+        its accelerator instead (the failure to fit is a check of its own)."""
+        button = self.button(window, name)
+        if button is None:
+            raise StepFailure(f'no button "{name}" showing')
+        x, y, w, h = self.s.extents(button)
+        if 0 <= x + w // 2 < WIDTH and 0 <= y + h // 2 < HEIGHT:
+            self.s.click_node(button)
+        else:
+            self.s.key("alt+" + accelerator)
+
+    def click(self, node, what, double=False):
+        """Clicks the node's middle, which must lie on the screen: a user cannot click there
+        otherwise."""
+        x, y, w, h = self.s.extents(node)
+        if not (0 <= x + w // 2 < WIDTH and 0 <= y + h // 2 < HEIGHT):
+            raise StepFailure(f"{what} lies off the screen at {x},{y} size {w} x {h}")
+        self.s.click_node(node, double=double)
+
+    def no_edit_window_left(self):
+        if self.edit_window() is not None:
+            raise StepFailure("an edit window is still open")
+
+    def double_click_opens(self):
+        """The way round a row that Enter did not open: a double click on it."""
+        cell = self.first_data_cell(self.tab_grid)
+        self.s.click_node(cell, double=True)
+        self.editor = self.s.wait_for(self.edit_window, OPEN,
+                                      "an edit window after a double click on the row")
+
+    def field(self, window, caption):
+        """The editor a screen reader names after the field's caption."""
+        return self.s.find(window, name=caption,
+                           role=("text", "password text", "entry", "editbar", "scroll pane",
+                                 "combo box", "spin button"))
+
+    # -- the steps -----------------------------------------------------------------------------
+
+    def login_window_appears(self):
+        self.s.start_viewer()
+        self.s.wait_for_application(START)
+        window = self.s.wait_for(lambda: self.s.find_window(title="Logowanie"), START,
+                                 'the login window "Logowanie"')
+        self.s.wait_for(lambda: self.button(window, "Zaloguj"), OPEN,
+                        'the button "Zaloguj" in "Logowanie"')
+        self.login = window
+
+    def password_is_not_read_out(self):
+        fields = self.s.find_all(self.login, role="password text")
+        if not fields:
+            roles = sorted({f"{self.s.role(n)} {self.s.name(n)!r}"
+                            for n in self.s.walk(self.login)
+                            if self.s.role(n) in ("text", "entry", "password text")})
+            raise StepFailure("no field of \"Logowanie\" has the password role; its edit fields: "
+                              + ", ".join(roles))
+        for node in self.s.walk(self.login):
+            text = self.s.text(node) or ""
+            for said in (self.s.name(node), node.get_description() or "", text):
+                if DEMO_PASSWORD in said:
+                    raise StepFailure(f"a {self.s.role(node)} of \"Logowanie\" reads out the "
+                                      "demo user's password")
+
+    def sign_in(self):
+        before = len(self.s.server_log_lines('"LOGIN"'))
+        self.s.click_node(self.button(self.login, "Zaloguj"))
+        self.s.wait_for_log('"LOGIN"', SIGN_IN, "the LOGIN request at the demo server",
+                            after=before)
+
+        def main_window():
+            for window in self.s.windows():
+                if self.s.find(window, role="menu bar") and self.s.find(
+                        window, name="Kartoteki", role=MENU_ROLES):
+                    return window
+            return None
+
+        self.main = self.s.wait_for(main_window, SIGN_IN,
+                                    'the main window with its menu "Kartoteki"')
+        self.inside_screen(self.main, "the main window")
+
+    def open_from_menu(self, menu, entry, tab):
+        top = self.s.wait_for(lambda: self.s.find(self.main, name=menu, role=MENU_ROLES), OPEN,
+                              f'the menu "{menu}"')
+        self.s.click_node(top)
+        item = self.s.wait_for(
+            lambda: next((n for w in self.s.windows()
+                          for n in self.s.find_all(w, name=entry, role="menu item")), None),
+            OPEN, f'the entry "{entry}" of the menu "{menu}"')
+        self.s.click_node(item)
+
+        def selected_tab():
+            node = self.s.find(self.main, name=tab, role="page tab")
+            return node if node is not None and self.s.has_state(node, "SELECTED") else None
+
+        self.s.wait_for(selected_tab, OPEN, f'the tab "{tab}" on the main window, selected')
+
+        def grid_with_rows():
+            for grid in self.grids(self.main):
+                if self.first_data_cell(grid):
+                    return grid
+            return None
+
+        self.tab_grid = self.s.wait_for(grid_with_rows, OPEN,
+                                        f'the grid of "{tab}" showing its rows')
+
+    def open_contractors(self):
+        self.open_from_menu("Kartoteki", "Kontrahenci", "Kontrahenci")
+
+    def enter_opens_edit_window(self):
+        cell = self.first_data_cell(self.tab_grid)
+        self.s.click_node(cell)
+        self.s.wait_for(lambda: self.current_row(self.tab_grid), OPEN,
+                        "the clicked row to become the grid's current row")
+        self.edited = dict(self.current_row(self.tab_grid))
+        self.s.key("Return")
+        self.editor = self.s.wait_for(self.edit_window, OPEN,
+                                      'an edit window with "Zapisz" after Enter on a row of '
+                                      'the docked "Kontrahenci" tab')
+
+    def edit_window_fits(self):
+        self.inside_screen(self.editor, "the edit window")
+        for name in ("Zapisz", "Anuluj"):
+            button = self.button(self.editor, name)
+            if button is None:
+                raise StepFailure(f'the edit window has no button "{name}" showing')
+            self.inside_screen(button, f'the button "{name}"')
+            wx, wy, ww, wh = self.s.extents(self.editor)
+            x, y, w, h = self.s.extents(button)
+            if x < wx or y < wy or x + w > wx + ww or y + h > wy + wh:
+                raise StepFailure(f'"{name}" at {x},{y} lies outside its window at {wx},{wy} '
+                                  f'size {ww} x {wh}')
+
+    def name_is_saved_as_typed(self):
+        original = self.edited.get("Nazwa")
+        if not original:
+            raise StepFailure(f'the current row has no "Nazwa" cell: {self.edited}')
+        edit = self.field(self.editor, "Nazwa")
+        if edit is None:
+            raise StepFailure('no editor named "Nazwa" in the edit window')
+        shown = self.s.text(edit)
+        if shown != original:
+            raise StepFailure(f'the editor "Nazwa" shows {shown!r}, the grid showed {original!r}')
+        self.click(edit, 'the editor "Nazwa"')
+        self.s.key("End")
+        self.s.type_text(" Test")
+        wanted = original + " Test"
+        self.s.wait_for(lambda: self.s.text(edit) == wanted, OPEN,
+                        f'the editor "Nazwa" to read {wanted!r} '
+                        f'(it reads {self.s.text(edit)!r})')
+        before = len(self.s.server_log_lines('"action":"update"'))
+        self.press(self.editor, "Zapisz", "z")
+        self.s.wait_for(lambda: self.edit_window() is None, SAVE,
+                        'the edit window to close after "Zapisz"')
+        self.s.wait_for_log('"action":"update"', SAVE, "the update at the demo server", after=before)
+        updates = self.s.server_log_lines('"action":"update"')[before:]
+        # The request may escape letters beyond ASCII; its ASCII end must stand as typed.
+        tail = wanted[max((i for i, c in enumerate(wanted, 1) if ord(c) > 127), default=0):]
+        if not any(tail in line for line in updates):
+            raise StepFailure(f"the update sent to the server does not carry {tail!r}: "
+                              f"{updates[-1][:400] if updates else ''}")
+
+        def shown_in_grid():
+            rows, _ = self.rows(self.tab_grid)
+            return any(row.get("Nazwa") == wanted for row in rows)
+
+        self.s.wait_for(shown_in_grid, SAVE, f'the grid to show "Nazwa" {wanted!r}')
+
+    def insert_adds_row(self):
+        cell = self.first_data_cell(self.tab_grid)
+        self.s.click_node(cell)
+        self.s.key("Insert")
+        self.editor = self.s.wait_for(self.edit_window, OPEN,
+                                      'an edit window with "Zapisz" after Insert')
+        values = {"Kod": "GUI01", "Nazwa": "Nowa Firma Test"}
+        for caption, value in values.items():
+            edit = self.field(self.editor, caption)
+            if edit is None:
+                raise StepFailure(f'no editor named "{caption}" in the new row\'s window')
+            self.click(edit, f'the editor "{caption}"')
+            self.s.type_text(value)
+            self.s.wait_for(lambda: self.s.text(edit) == value, OPEN,
+                            f'the editor "{caption}" to read {value!r} '
+                            f'(it reads {self.s.text(edit)!r})')
+        before = len(self.s.server_log_lines('"action":"insert"'))
+        self.press(self.editor, "Zapisz", "z")
+        self.s.wait_for(lambda: self.edit_window() is None, SAVE,
+                        'the new row\'s window to close after "Zapisz"')
+        self.s.wait_for_log('"action":"insert"', SAVE, "the insert at the demo server", after=before)
+
+        def shown_in_grid():
+            rows, _ = self.rows(self.tab_grid)
+            return any(row.get("Kod") == values["Kod"] for row in rows)
+
+        self.s.wait_for(shown_in_grid, SAVE,
+                        f'the grid to show the new row {values["Kod"]!r} without a refresh')
+        rows, _ = self.rows(self.tab_grid)
+        row = next(r for r in rows if r.get("Kod") == values["Kod"])
+        if row.get("Nazwa") != values["Nazwa"]:
+            raise StepFailure(f'the new row shows "Nazwa" {row.get("Nazwa")!r}, typed '
+                              f'{values["Nazwa"]!r}')
+
+    def open_invoices(self):
+        self.open_from_menu("Sprzedaż", "Faktury sprzedaży", "Faktury sprzedaży")
+
+    def invoice_opens(self):
+        cell = self.first_data_cell(self.tab_grid)
+        self.s.click_node(cell)
+        self.s.wait_for(lambda: self.current_row(self.tab_grid), OPEN,
+                        "the clicked invoice to become the grid's current row")
+        self.s.click_node(cell, double=True)
+        self.editor = self.s.wait_for(self.edit_window, OPEN,
+                                      'the invoice\'s edit window after a double click')
+
+    def invoice_saved(self):
+        notes = self.field(self.editor, "Uwagi")
+        if notes is None:
+            raise StepFailure('no editor named "Uwagi" in the invoice\'s window')
+        self.click(notes, 'the invoice\'s editor "Uwagi"')
+        self.s.key("ctrl+End")
+        self.s.type_text(" Test")
+        self.s.wait_for(lambda: (self.s.text(notes) or "").endswith(" Test"), OPEN,
+                        'the invoice\'s "Uwagi" to end with " Test"')
+        before = len(self.s.server_log_lines('"action":"commit"'))
+        self.press(self.editor, "Zapisz", "z")
+        self.s.wait_for_log('"action":"commit"', SAVE, "the invoice's commit at the demo server",
+                            after=before)
+        message = "Faktura została zatwierdzona."
+        self.message = self.s.wait_for(lambda: self.window_with(message), SAVE,
+                                       f'the message "{message}"')
+
+    def message_answered(self):
+        ok = self.button(self.message, "Ok")
+        if ok is None:
+            raise StepFailure('the message has no button "Ok"')
+        self.s.click_node(ok)
+        self.s.wait_for(lambda: self.window_with("Faktura została zatwierdzona.") is None
+                        and self.edit_window() is None, SAVE,
+                        "the message and the edit window to close")
+
+    def still_running(self):
+        # The browse repaints after the save; the program must survive it and answer.
+        def repainted_and_answering():
+            return self.grids(self.main) and self.first_data_cell(self.grids(self.main)[0])
+
+        self.s.wait_for(repainted_and_answering, OPEN,
+                        "the invoices' grid to show its rows again after the save")
+        self.s.click_node(self.first_data_cell(self.grids(self.main)[0]))
+        self.s.key("Down")
+        self.s.wait_for(lambda: self.s.find_window(containing="Kartoteki"), OPEN,
+                        "the main window to answer after the save")
+
+    def close_main_window(self):
+        before = len(self.s.server_log_lines('"LOGOUT"'))
+        title = self.s.name(self.main)
+        if not self.s.close_window(title):
+            raise StepFailure(f"no shown X window is titled {title!r}")
+        self.s.wait_for_log('"LOGOUT"', CLOSE, "LOGOUT at the demo server", after=before,
+                            viewer_must_run=False)
+        self.s.wait_for(self.s.viewer_ended, CLOSE, "the program to end",
+                        viewer_must_run=False)
+        if self.s.viewer.returncode != 0:
+            raise StepFailure(f"the program {self.s.describe_end()} "
+                              f"(its output: {self.s.viewer_log})")
+
+
+def contractors(s):
+    r = Road(s)
+    return [
+        ("the login window appears", r.login_window_appears),
+        ("the password field is a password field that is not read out",
+         r.password_is_not_read_out),
+        ("Zaloguj signs in as demo and shows the main window", r.sign_in),
+        ("Kartoteki > Kontrahenci opens as a tab", r.open_contractors),
+        ("Enter on a row opens the edit window", r.enter_opens_edit_window,
+         r.double_click_opens),
+        ("the edit window lies inside the screen with Zapisz and Anuluj", r.edit_window_fits,
+         lambda: None),
+        ("a changed Nazwa is saved and shown as typed", r.name_is_saved_as_typed,
+         r.no_edit_window_left),
+        ("Insert adds a row that the grid shows at once", r.insert_adds_row),
+        ("the main window closes and LOGOUT reaches the server", r.close_main_window),
+    ]
+
+
+def invoice(s):
+    r = Road(s)
+    return [
+        ("the login window appears", r.login_window_appears),
+        ("Zaloguj signs in as demo and shows the main window", r.sign_in),
+        ("Sprzedaz > Faktury sprzedazy opens as a tab", r.open_invoices),
+        ("a double click on an invoice opens its edit window", r.invoice_opens),
+        ("the invoice's window lies inside the screen with Zapisz and Anuluj",
+         r.edit_window_fits, lambda: None),
+        ("the edited invoice is saved and committed", r.invoice_saved),
+        ("Ok on the message closes it", r.message_answered),
+        ("the program is still running", r.still_running),
+        ("the main window closes and LOGOUT reaches the server", r.close_main_window),
+    ]
+
+
+def logout(s):
+    r = Road(s)
+    return [
+        ("the login window appears", r.login_window_appears),
+        ("Zaloguj signs in as demo and shows the main window", r.sign_in),
+        ("the main window closes and LOGOUT reaches the server", r.close_main_window),
+    ]
+
+
+if __name__ == "__main__":
+    sys.exit(main({"contractors": contractors, "invoice": invoice, "logout": logout}))
