@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "datamodel/AccessRight.h"
+#include "datamodel/DataBaseDstAbs.h"
 #include "datamodel/DataDefinition.h"
 #include "datamodel/DataValue.h"
 #include "datamodel/GridData.h"
@@ -143,6 +144,7 @@ void TGridMain::SetGridData(TGridData* gridData) {
     FRangeAnchor = nullptr;
     if (FGridData) {
       FGridData->RegisterListener(FDataListener.get());
+      SelectColumns();
       const bool hadAutoWidth = FGridData->IsAutoWidth();
       ApplyCurrencyDisplay(*FGridData, Canvas().TextHeight(QStringLiteral("1")),
                            ReadGridDisplayType(DisplaySettings));
@@ -761,7 +763,7 @@ void TGridMain::ColumnResized(int aCol, int aWidth) {
   // Only a width the control applied is recorded.
   if (!own || aWidth <= 1) return;
   own->SetWidthFactor(aWidth);
-  RecordColumnWidth(GetGridSettingsJson(),
+  RecordColumnWidth(EditedGridSettings(),
                     own->GetQualifiedName().isEmpty() ? own->Name : own->GetQualifiedName(),
                     aWidth);
 }
@@ -943,6 +945,8 @@ void TGridMain::HeaderClick(int col) {
     if (!(FManager && FManager->ForbidsSorting())) FGridData->ToggleSort(column);
   }
   ApplyRowHeights();
+  // The current line moved with the sort: the keyboard's row follows it.
+  GoToCurrentRow();
 }
 
 void TGridMain::ToggleMarkAndRepaint() {
@@ -1091,6 +1095,26 @@ TJsonValue* TGridMain::GetGridSettingsJson() {
   return FGridSettings;
 }
 
+TJsonValue* TGridMain::EditedGridSettings() {
+  if (FManager && !FManager->ForbidsColumnSettings()) FManager->EnsureGridSettings();
+  return GetGridSettingsJson();
+}
+
+void TGridMain::SelectColumns() {
+  if (!FGridData) return;
+  DropHiddenColumns(FGridData);
+  if (!FManager) return;
+  if (FManager->IsRelationList()) {
+    TDataBaseDstAbs* descriptor = TDataBaseDstAbs::Instance();
+    NarrowToRelationColumns(
+        FGridData, descriptor ? descriptor->GetSysOption(FManager->GetOptionId()) : nullptr);
+    return;
+  }
+  // The saved sort holds for the first data only; later the model carries the user's sort over.
+  ApplyColumnSettings(FGridData, GetGridSettingsJson(), !FSavedSortApplied);
+  FSavedSortApplied = true;
+}
+
 QString TGridMain::StoredColumnName(IGridColumn* column, bool forColumnList) {
   auto* own = dynamic_cast<TGridColumnAbs*>(column);
   const QString full =
@@ -1103,7 +1127,7 @@ QString TGridMain::StoredColumnName(IGridColumn* column, bool forColumnList) {
 }
 
 void TGridMain::SaveColumnList() {
-  TJsonValue* settings = GetGridSettingsJson();
+  TJsonValue* settings = EditedGridSettings();
   if (!settings || !FGridData) return;
   TJsonValue* list = ClearArrayMember(settings, QStringLiteral("column_list"));
   TGridColumnList* columns = FGridData->GetColumnList();
@@ -1112,7 +1136,7 @@ void TGridMain::SaveColumnList() {
 }
 
 void TGridMain::HideColumn(int col) {
-  TJsonValue* settings = GetGridSettingsJson();
+  TJsonValue* settings = EditedGridSettings();
   IGridColumn* column = GetColumnAt(col);
   if (!settings || !column) return;
   HideColumnInSettings(settings, StoredColumnName(column, false));
@@ -1126,7 +1150,7 @@ void TGridMain::HideCurrentColumn() {
 }
 
 void TGridMain::RestoreDefaultColumns() {
-  TJsonValue* settings = GetGridSettingsJson();
+  TJsonValue* settings = EditedGridSettings();
   if (!settings) return;
   TWaitCursor wait;
   for (const char* key :
@@ -1138,7 +1162,7 @@ void TGridMain::RestoreDefaultColumns() {
 }
 
 void TGridMain::ShowColumnManager() {
-  TJsonValue* settings = GetGridSettingsJson();
+  TJsonValue* settings = EditedGridSettings();
   if (!settings) return;
   TJsonValue* list = EnsureArrayMember(settings, QStringLiteral("column_list"));
   if (list->Count() == 0) SaveColumnList();
