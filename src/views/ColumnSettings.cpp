@@ -141,6 +141,145 @@ void AddColumnInSettings(TJsonValue* settings, const QString& fullName, const QS
     AddColumnCaptionItem(added, fullName, caption);
 }
 
+// --- applying the entry to grid data -----------------------------------------------------------
+
+namespace {
+
+// The display column a stored name stands for: by its name, else by its full name.
+int IndexOfStoredName(TGridColumnList* columns, const QString& name) {
+  const int at = columns->IndexOfName(name);
+  if (at >= 0) return at;
+  for (int i = 0; i < columns->GetCount(); ++i)
+    if (ColumnFilterKey(columns->GetColumn(i)) == name) return i;
+  return -1;
+}
+
+IGridColumn* FindStoredColumn(TGridData* gridData, const QString& name) {
+  TGridColumnList* columns = gridData->GetColumnList();
+  const int at = IndexOfStoredName(columns, name);
+  return at >= 0 ? columns->GetColumn(at) : nullptr;
+}
+
+// The column leaves the display (the grid data keeps owning it); a sort by it ends.
+void DropDisplayColumn(TGridData* gridData, IGridColumn* column) {
+  for (TGridColumnList* list : {gridData->GetColumnList(), gridData->GetVisibleColumns()}) {
+    const int at = list->IndexOfName(column->Name);
+    if (at >= 0 && list->GetColumn(at) == column) list->Delete(at);
+  }
+  IGridColumn* sort = gridData->GetSortColumn();
+  IGridColumn* previous = gridData->GetPreviousSortColumn();
+  if (sort == column || previous == column)
+    gridData->RestoreSortState(sort == column ? nullptr : sort,
+                               previous == column ? nullptr : previous, gridData->IsAscending());
+}
+
+// The columns of the names go to the front in that order; unknown names are skipped.
+void OrderDisplayColumns(TGridData* gridData, const QList<IGridColumn*>& order) {
+  for (TGridColumnList* list : {gridData->GetColumnList(), gridData->GetVisibleColumns()}) {
+    int position = 0;
+    for (IGridColumn* column : order) {
+      const int at = list->IndexOfName(column->Name);
+      if (at < 0 || list->GetColumn(at) != column) continue;
+      if (at != position) list->Move(at, position);
+      ++position;
+    }
+  }
+}
+
+QStringList StringItems(TJsonValue* array) {
+  QStringList items;
+  for (int i = 0; array && i < array->Count(); ++i)
+    if (array->GetItem(i)->GetKind() == TJsonKind::jkString)
+      items << array->GetItem(i)->GetString();
+  return items;
+}
+
+}  // namespace
+
+void ApplyColumnWidthSettings(TGridData* gridData, TJsonValue* settings) {
+  TJsonValue* widths =
+      settings && gridData ? settings->FindChild(QStringLiteral("column_list_width")) : nullptr;
+  for (int i = 0; widths && i < widths->Count(); ++i) {
+    TJsonValue* item = widths->GetItem(i);
+    const int width = static_cast<int>(item->GetChildInteger(QStringLiteral("column_width")));
+    IGridColumn* column =
+        FindStoredColumn(gridData, item->GetChildString(QStringLiteral("column_name")));
+    if (column && width > 1) column->SetWidthFactor(width);
+  }
+}
+
+void ApplyColumnSettings(TGridData* gridData, TJsonValue* settings, bool withSort) {
+  if (!gridData || !settings) return;
+  TJsonValue* added = settings->FindChild(QStringLiteral("column_list_to_add"));
+  for (int i = 0; added && i < added->Count(); ++i) {
+    const QString name = added->GetItem(i)->GetChildString(QStringLiteral("column_name"));
+    if (!name.isEmpty() && !FindStoredColumn(gridData, name)) gridData->AddPivotColumn(name);
+  }
+  QList<IGridColumn*> order;
+  for (const QString& name : StringItems(settings->FindChild(QStringLiteral("column_list"))))
+    if (IGridColumn* column = FindStoredColumn(gridData, name))
+      if (!order.contains(column)) order << column;
+  OrderDisplayColumns(gridData, order);
+  for (const QString& name :
+       StringItems(settings->FindChild(QStringLiteral("column_list_to_remove"))))
+    if (IGridColumn* column = FindStoredColumn(gridData, name)) DropDisplayColumn(gridData, column);
+  ApplyColumnWidthSettings(gridData, settings);
+  if (!withSort) return;
+  const QString sortName = settings->GetChildString(QStringLiteral("column_to_sort"));
+  IGridColumn* sort =
+      sortName.isEmpty() ? nullptr : gridData->GetColumnList()->FindByName(sortName);
+  if (!sort) return;
+  TJsonValue* grow = settings->FindChild(QStringLiteral("sort_direction_grow"));
+  gridData->RestoreSortState(sort, nullptr, !grow || grow->GetBoolean());
+  gridData->SortByCurrentColumn();
+}
+
+void DropHiddenColumns(TGridData* gridData) {
+  if (!gridData) return;
+  TGridColumnList* columns = gridData->GetColumnList();
+  QList<IGridColumn*> hidden;
+  for (int i = 0; i < columns->GetCount(); ++i) {
+    auto* column = dynamic_cast<TGridColumnAbs*>(columns->GetColumn(i));
+    TFieldDstAbs* field = column ? column->GetBoundField() : nullptr;
+    // A path column's field is its own option's reference field: the path decides, not it.
+    if (field && column->GetPrefixPath().isEmpty() && !field->IsVisible()) hidden << column;
+  }
+  for (IGridColumn* column : hidden) DropDisplayColumn(gridData, column);
+}
+
+void NarrowToRelationColumns(TGridData* gridData, TSysOptionDst* option) {
+  if (!gridData) return;
+  TGridColumnList* columns = gridData->GetColumnList();
+  QList<IGridColumn*> chosen;
+  auto choose = [&](const QString& name) {
+    IGridColumn* column = columns->FindByName(name);
+    if (column && !chosen.contains(column)) chosen << column;
+    return column != nullptr;
+  };
+  TJsonValue* relations = option ? option->GetFieldRelationToShow() : nullptr;
+  for (int i = 0; relations && i < relations->Count(); ++i)
+    choose(relations->GetItem(i)->GetChildString(QStringLiteral("field")));
+  for (int i = 0; chosen.isEmpty() && i < columns->GetCount(); ++i)
+    if (columns->GetColumn(i)->Definition && columns->GetColumn(i)->Definition->Ident)
+      chosen << columns->GetColumn(i);
+  for (const char* name : {"title", "caption", "name"})
+    if (chosen.isEmpty() && choose(QLatin1String(name))) break;
+  TRelatedRowList* fields = gridData->GetTable() ? gridData->GetTable()->GetFields() : nullptr;
+  if (chosen.isEmpty() && fields) {
+    int seen = 0;
+    for (TFieldDstAbs* field : *fields) {
+      if (++seen > 4) break;
+      if (field->GetName() != QLatin1String("id") && field->IsVisible()) choose(field->GetName());
+    }
+  }
+  if (chosen.isEmpty()) return;
+  QList<IGridColumn*> others;
+  for (int i = 0; i < columns->GetCount(); ++i)
+    if (!chosen.contains(columns->GetColumn(i))) others << columns->GetColumn(i);
+  for (IGridColumn* column : others) DropDisplayColumn(gridData, column);
+  OrderDisplayColumns(gridData, chosen);
+}
+
 QString ColumnFilterKey(IGridColumn* column) {
   if (!column) return QString();
   auto* own = dynamic_cast<TGridColumnAbs*>(column);

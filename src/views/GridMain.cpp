@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "datamodel/AccessRight.h"
+#include "datamodel/DataBaseDstAbs.h"
 #include "datamodel/DataDefinition.h"
 #include "datamodel/DataValue.h"
 #include "datamodel/GridData.h"
@@ -143,6 +144,7 @@ void TGridMain::SetGridData(TGridData* gridData) {
     FRangeAnchor = nullptr;
     if (FGridData) {
       FGridData->RegisterListener(FDataListener.get());
+      SelectColumns();
       const bool hadAutoWidth = FGridData->IsAutoWidth();
       ApplyCurrencyDisplay(*FGridData, Canvas().TextHeight(QStringLiteral("1")),
                            ReadGridDisplayType(DisplaySettings));
@@ -770,7 +772,7 @@ void TGridMain::ColumnResized(int aCol, int aWidth) {
   // Only a width the control applied is recorded.
   if (!own || aWidth <= 1) return;
   own->SetWidthFactor(aWidth);
-  RecordColumnWidth(GetGridSettingsJson(),
+  RecordColumnWidth(EditedGridSettings(),
                     own->GetQualifiedName().isEmpty() ? own->Name : own->GetQualifiedName(),
                     aWidth);
 }
@@ -952,6 +954,8 @@ void TGridMain::HeaderClick(int col) {
     if (!(FManager && FManager->ForbidsSorting())) FGridData->ToggleSort(column);
   }
   ApplyRowHeights();
+  // The current line moved with the sort: the keyboard's row follows it.
+  GoToCurrentRow();
 }
 
 void TGridMain::ToggleMarkAndRepaint() {
@@ -1100,6 +1104,26 @@ TJsonValue* TGridMain::GetGridSettingsJson() {
   return FGridSettings;
 }
 
+TJsonValue* TGridMain::EditedGridSettings() {
+  if (FManager && !FManager->ForbidsColumnSettings()) FManager->EnsureGridSettings();
+  return GetGridSettingsJson();
+}
+
+void TGridMain::SelectColumns() {
+  if (!FGridData) return;
+  DropHiddenColumns(FGridData);
+  if (!FManager) return;
+  if (FManager->IsRelationList()) {
+    TDataBaseDstAbs* descriptor = TDataBaseDstAbs::Instance();
+    NarrowToRelationColumns(
+        FGridData, descriptor ? descriptor->GetSysOption(FManager->GetOptionId()) : nullptr);
+    return;
+  }
+  // The saved sort holds for the first data only; later the model carries the user's sort over.
+  ApplyColumnSettings(FGridData, GetGridSettingsJson(), !FSavedSortApplied);
+  FSavedSortApplied = true;
+}
+
 QString TGridMain::StoredColumnName(IGridColumn* column, bool forColumnList) {
   auto* own = dynamic_cast<TGridColumnAbs*>(column);
   const QString full =
@@ -1112,7 +1136,7 @@ QString TGridMain::StoredColumnName(IGridColumn* column, bool forColumnList) {
 }
 
 void TGridMain::SaveColumnList() {
-  TJsonValue* settings = GetGridSettingsJson();
+  TJsonValue* settings = EditedGridSettings();
   if (!settings || !FGridData) return;
   TJsonValue* list = ClearArrayMember(settings, QStringLiteral("column_list"));
   TGridColumnList* columns = FGridData->GetColumnList();
@@ -1121,7 +1145,7 @@ void TGridMain::SaveColumnList() {
 }
 
 void TGridMain::HideColumn(int col) {
-  TJsonValue* settings = GetGridSettingsJson();
+  TJsonValue* settings = EditedGridSettings();
   IGridColumn* column = GetColumnAt(col);
   if (!settings || !column) return;
   HideColumnInSettings(settings, StoredColumnName(column, false));
@@ -1135,7 +1159,7 @@ void TGridMain::HideCurrentColumn() {
 }
 
 void TGridMain::RestoreDefaultColumns() {
-  TJsonValue* settings = GetGridSettingsJson();
+  TJsonValue* settings = EditedGridSettings();
   if (!settings) return;
   TWaitCursor wait;
   for (const char* key :
@@ -1147,7 +1171,7 @@ void TGridMain::RestoreDefaultColumns() {
 }
 
 void TGridMain::ShowColumnManager() {
-  TJsonValue* settings = GetGridSettingsJson();
+  TJsonValue* settings = EditedGridSettings();
   if (!settings) return;
   TJsonValue* list = EnsureArrayMember(settings, QStringLiteral("column_list"));
   if (list->Count() == 0) SaveColumnList();

@@ -7,6 +7,7 @@
 #include "datamodel/GridData.h"
 #include "drawing/Colors.h"
 #include "ui/UITheme.h"
+#include "views/ColumnSettings.h"
 
 namespace {
 
@@ -133,6 +134,8 @@ void TGridDst::FitColumnsToWidth(bool forced) {
   if (!gridData || NoFitting) return;
   if (!forced && width() == FLastFittedWidth) return;
   gridData->FitColumnWidths(FMainGrid->ClientWidth());
+  // Widths the user set by hand stand over the fitted ones.
+  ApplyColumnWidthSettings(gridData, FMainGrid->GetGridSettingsJson());
   FMainGrid->ApplyColumnWidths();
   FLastFittedWidth = width();
 }
@@ -144,6 +147,7 @@ void TGridDst::UpdateFromData() {
   FMainGrid->UpdateRowCount();
   if (!gridData->IsAutoWidth()) {
     gridData->FitColumnWidths(FMainGrid->ClientWidth());
+    ApplyColumnWidthSettings(gridData, FMainGrid->GetGridSettingsJson());
     FMainGrid->ApplyColumnWidths();
   }
 }
