@@ -83,8 +83,7 @@ void TDockedBrowseProxy::PlaceIn(QWidget* host) {
 void TDockedBrowseProxy::Attach() {
   if (!FPanel) return;
   FPanel->RegisterListeners();
-  if (auto* form = dynamic_cast<TFormDst*>(FPanel->window()); form && form != FPanel.get())
-    form->AddKeyListener(FKeys.get());
+  if (auto* form = dynamic_cast<TFormDst*>(FPanel->window())) form->AddKeyListener(FKeys.get());
 }
 
 void TDockedBrowseProxy::Detach() {

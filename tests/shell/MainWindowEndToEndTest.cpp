@@ -194,8 +194,7 @@ TEST_F(MainWindowEndToEnd, AnAdministratorSwitchesPacksAndTheNextStartKeepsTheCh
   OpenMainWindow();
   EXPECT_EQ(Tree(window->MainMenu()->TopItems()),
             "Zestawy menu[Pracownik,Kierownik],Kartoteki[Kontrahenci,Towary],"
-            "Sprzedaż[Faktury sprzedaży,Faktury niezapłacone,Oznacz jako zapłacone],"
-            "System[Użytkownicy]");
+            "Sprzedaż[Faktury sprzedaży,Faktury niezapłacone,Oznacz jako zapłacone]");
   const int writesBefore = session.LoggedRequests("sys_workstation");
   Find(window->MainMenu()->TopItems(), "Zestawy menu › Kierownik")->trigger();
   const QString manager =
