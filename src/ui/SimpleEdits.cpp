@@ -83,6 +83,9 @@ TSimpleEditDst::TSimpleEditDst(TPComponent* owner) : TPEdit(owner) {
   connect(this, &QLineEdit::textEdited, this, [this] {
     if (!FTyping) AfterUserEdit();
   });
+  // Pasted or dropped text is filtered against what stood before: a user's change is told
+  // (textEdited) before the new text is (textChanged).
+  connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { FTextBefore = text; });
 }
 
 TSimpleEditDst::~TSimpleEditDst() = default;
@@ -98,8 +101,8 @@ IPopupEventSource* TSimpleEditDst::GetPopupEventSource() {
 }
 
 void TSimpleEditDst::SetIdentifierMode(bool value) {
+  // The text the value brought stays as it is: only what the user adds is filtered.
   FIdentifierMode = value;
-  if (value) AfterUserEdit();
 }
 
 void TSimpleEditDst::FilterKeyPress(QChar& character) {
@@ -108,18 +111,22 @@ void TSimpleEditDst::FilterKeyPress(QChar& character) {
 
 void TSimpleEditDst::AfterUserEdit() {
   if (!FIdentifierMode) return;
+  // Only the characters this change put in are filtered, never those that stood there.
   const QString current = text();
+  const QString& before = FTextBefore;
+  qsizetype head = 0;
+  while (head < current.size() && head < before.size() && current[head] == before[head]) ++head;
+  qsizetype tail = 0;
+  while (tail < current.size() - head && tail < before.size() - head &&
+         current[current.size() - 1 - tail] == before[before.size() - 1 - tail])
+    ++tail;
+  const QString added = current.mid(head, current.size() - head - tail);
   QString kept;
-  int cursor = cursorPosition();
-  for (int i = 0; i < current.size(); ++i) {
-    if (IsIdentifierCharacter(current[i]) && current[i].unicode() >= 32)
-      kept += current[i];
-    else if (i < cursorPosition())
-      --cursor;
-  }
-  if (kept == current) return;
-  setText(kept);
-  setCursorPosition(cursor);
+  for (QChar c : added)
+    if (IsIdentifierCharacter(c) && c.unicode() >= 32) kept += c;
+  if (kept == added) return;
+  setText(current.left(head) + kept + current.right(tail));
+  setCursorPosition(int(head + kept.size()));
 }
 
 void TSimpleEditDst::keyPressEvent(QKeyEvent* event) {
@@ -135,9 +142,15 @@ void TSimpleEditDst::keyPressEvent(QKeyEvent* event) {
     bool& flag;
     ~TDone() { flag = false; }
   } done{FTyping};
+  const QString before = text();
   TPEdit::keyPressEvent(changed ? changed.get() : event);
-  // Edit keys that type nothing (Delete, Backspace, Ctrl+V) still change the text.
-  if (TypedCharacter(*event).isNull() || event->matches(QKeySequence::Paste)) AfterUserEdit();
+  // Edit keys that type nothing (Delete, Backspace, Ctrl+V) still change the text; undo and
+  // redo bring back what stood there, which is left as it was.
+  if (TypedCharacter(*event).isNull() || event->matches(QKeySequence::Paste)) {
+    const bool restores = event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo);
+    FTextBefore = restores ? text() : before;
+    AfterUserEdit();
+  }
 }
 
 void TSimpleEditDst::keyReleaseEvent(QKeyEvent* event) {

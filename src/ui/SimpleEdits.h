@@ -80,6 +80,8 @@ private:
   std::unique_ptr<TEditPopupEventSource> FPopupEventSource;
   bool FIdentifierMode = false;
   bool FTyping = false;
+  // The text before the change being handled.
+  QString FTextBefore;
 };
 
 // Whether the character may stand in an identifier.

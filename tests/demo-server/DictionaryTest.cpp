@@ -127,6 +127,22 @@ TEST_P(Dictionary, EveryOptionAnswersItsSelectWithItsOwnFields) {
   }
 }
 
+// An identifier field edits only identifiers (lower-case letters, digits, "_"): a name that
+// people write (a company's, a person's) is text, or editing it would strip it.
+TEST_P(Dictionary, IdentifierFieldsHoldOnlyIdentifiers) {
+  for (const auto& [key, f] : fields_.items()) {
+    const int64_t owner = f.value("id_sys_option", int64_t{0});
+    if (f.value("id_sys_const_item-domain", int64_t{0}) != 17 || !owner) continue;
+    const std::string name = f["fieldname"];
+    SCOPED_TRACE("field " + key + " " + name);
+    for (const auto& [id, row] : Rows(owner).items()) {
+      const std::string value = row.value(name, std::string());
+      EXPECT_EQ(value.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_"), std::string::npos)
+          << "row " << id << ": " << value;
+    }
+  }
+}
+
 TEST_P(Dictionary, HoldsWhatTheViewerReadsAfterLogin) {
   EXPECT_EQ(Option(8)["id_sys_const_list-cache_type"], 377)
       << "the user row is read through the row cache";

@@ -10,7 +10,9 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtCore/QFile>
+#include <QtCore/QLocale>
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
@@ -38,6 +40,7 @@
 #include "forms/FormEdit.h"
 #include "foundation/Folders.h"
 #include "foundation/GlobalState.h"
+#include "foundation/libNumber.h"
 #include "options/Browse.h"
 #include "platformwidgets/PKeys.h"
 #include "serverlink/Links.h"
@@ -445,6 +448,24 @@ TEST_F(MainWindowStartUp, ClosingTheMainWindowEndsTheLoopAndTheSessionLogsOut) {
   EXPECT_EQ(demo.LoggedRequests(QStringLiteral("\"LOGOUT\"")), 0) << "not before the session";
   viewer.reset();
   EXPECT_EQ(LoggedRequestsSoon(QStringLiteral("\"LOGOUT\""), 1), 1);
+}
+
+// The program is Polish: under a C or an English system locale its numbers are still written and
+// read the Polish way once it has started.
+TEST_F(MainWindowStartUp, NumbersArePolishWhateverTheSystemsLocale) {
+  const QLocale polish(QLocale::Polish, QLocale::Poland);
+  auto pinned = qScopeGuard([&] { QLocale::setDefault(polish); });
+  const QString grouped = QStringLiteral("1") + polish.groupSeparator() + QStringLiteral("062,72");
+  for (const QLocale& system : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates)}) {
+    SCOPED_TRACE(system.name().toStdString());
+    QLocale::setDefault(system);
+    viewer = std::make_unique<TViewerSession>();
+    dialogs.Expect(QStringLiteral("Logowanie"), TModalResult::Cancel);
+    EXPECT_FALSE(viewer->PrepareAndLogin());
+    EXPECT_EQ(FormatFixed(2, 1062.72), grouped);
+    EXPECT_EQ(FormatFloatAuto(0.5), QStringLiteral("0,5"));
+    EXPECT_EQ(TextToNumber(QStringLiteral("2,5")), 2.5);
+  }
 }
 
 // The server goes away at a request (here the status table the start-up reads); the link, finding

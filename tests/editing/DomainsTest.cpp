@@ -274,7 +274,7 @@ TEST_F(DomainsTest, EachDomainMakesItsValueEditorsColumnAndAnswers) {
        F::cfNone},
       {"21",
        typeid(TPasswordData),
-       {E(K::ekPasswordText, " mode 7"), P(K::ekText, " mode 7")},
+       {E(K::ekPasswordText, " mode 7"), P(K::ekPasswordText, " mode 7")},
        "string",
        200,
        200,

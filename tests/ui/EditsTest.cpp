@@ -69,18 +69,23 @@ struct Focused {
 };
 
 TEST(Edits, IdentifierModeKeepsOnlyIdentifierCharactersTypedOrPasted) {
+  // The value's own text stands in the edit before the user types: it is never filtered.
   const struct {
     const char* name;
-    QString typed, pasted, text;
+    QString brought, typed, pasted, text;
   } cases[] = {
-      {"lower-case, digits and underscore", "ab_9", "", "ab_9"},
-      {"capital, Polish letter, minus and blank refused", "aAą- b", "", "ab"},
-      {"backspace works", "abc\b", "", "ab"},
-      {"a paste is filtered alike", "x", "Nowa-Wartość_1", "xowaarto_1"},
+      {"lower-case, digits and underscore", "", "ab_9", "", "ab_9"},
+      {"capital, Polish letter, minus and blank refused", "", "aAą- b", "", "ab"},
+      {"backspace works", "", "abc\b", "", "ab"},
+      {"a paste is filtered alike", "", "x", "Nowa-Wartość_1", "xowaarto_1"},
+      {"the value's text stays as typing goes on", "Kowalski i Synowie s.c.", " Test", "",
+       "Kowalski i Synowie s.c.est"},
+      {"and as a backspace and a paste", "Nowak S.A.", "\b", "x-Y_1", "Nowak S.x_1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<TSimpleEditDst> edit(PNew<TSimpleEditDst>(nullptr));
+    edit->setText(c.brought);
     edit->SetIdentifierMode(true);
     RecordingKeys keys;
     edit->AddKeyListener(&keys);
