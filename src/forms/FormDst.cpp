@@ -177,6 +177,15 @@ bool TFormDst::eventFilter(QObject* watched, QEvent* event) {
   auto* keyEvent = static_cast<QKeyEvent*>(event);
   Word key = QtKeyToVirtualKey(keyEvent->key(), keyEvent->modifiers());
   if (key == 0) return false;
+  // A control that closes something of its own with Escape (an open drop-down) takes it before
+  // the window does.
+  if (key == VK_ESCAPE) {
+    QKeyEvent wanted(QEvent::ShortcutOverride, keyEvent->key(), keyEvent->modifiers(),
+                     keyEvent->text());
+    wanted.ignore();
+    QCoreApplication::sendEvent(widget, &wanted);
+    if (wanted.isAccepted()) return false;
+  }
   const Word original = key;
   bool swallow = false;
   GuardEventHandler([&] {

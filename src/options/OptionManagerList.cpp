@@ -256,6 +256,22 @@ void TOptionLayoutComponents::WireRelations(TLayoutForm* layout) {
   }
 }
 
+TPObject* TOptionLayoutComponents::FindManager(TLayoutForm* layout, const QString& name,
+                                               qint64 optionId) {
+  auto it = FLists.find(layout);
+  return it == FLists.end() ? nullptr : it->second->FindManager(name, optionId);
+}
+
+qint64 TOptionLayoutComponents::ManagerOption(TPObject* manager) {
+  auto* found = dynamic_cast<TOptionManagerAbs*>(manager);
+  return found ? found->GetOptionId() : 0;
+}
+
+TDataBaseModelDst* TOptionLayoutComponents::ManagerModel(TPObject* manager) {
+  auto* found = dynamic_cast<TOptionManager*>(manager);
+  return found ? found->GetModel() : nullptr;
+}
+
 void TOptionLayoutComponents::ReleaseLayout(TLayoutForm* layout) {
   auto it = FLists.find(layout);
   if (it == FLists.end()) return;

@@ -18,19 +18,19 @@ void TKeyRelay::RemoveKeyListener(TKeyListener* listener) {
   if (FListeners) FListeners->UnRegisterListener(listener);
 }
 
-void TKeyRelay::KeyDown(Word key, TShiftState shift) {
+void TKeyRelay::KeyDown(Word& key, TShiftState shift) {
   if (!FListeners) return;
   for (TListenerObjectAbstract* listener : FListeners->Items())
     static_cast<TKeyListener*>(listener)->KeyDown(key, shift);
 }
 
-void TKeyRelay::KeyPress(QChar character) {
+void TKeyRelay::KeyPress(QChar& character) {
   if (!FListeners) return;
   for (TListenerObjectAbstract* listener : FListeners->Items())
     static_cast<TKeyListener*>(listener)->KeyPress(character);
 }
 
-void TKeyRelay::KeyUp(Word key, TShiftState shift) {
+void TKeyRelay::KeyUp(Word& key, TShiftState shift) {
   if (!FListeners) return;
   for (TListenerObjectAbstract* listener : FListeners->Items())
     static_cast<TKeyListener*>(listener)->KeyUp(key, shift);
@@ -44,19 +44,24 @@ QChar TypedCharacter(const QKeyEvent& event) {
   return text.size() == 1 ? text.at(0) : QChar();
 }
 
-// Tells the listeners of a key press and runs the filter; answers the event the control is to
-// see (the same one, a changed copy, or none when the character was refused).
-template <class TFilter>
-bool RelayKeyPress(TKeyRelay& relay, QKeyEvent* event, TFilter filter,
+// Tells the listeners of a key press, lets the control keep what it needs at key down, then
+// tells the listeners of the character and runs the filter; answers whether the control is to
+// see the event (the same one, or a changed copy) at all.
+template <class TAfterKeyDown, class TFilter>
+bool RelayKeyPress(TKeyRelay& relay, QKeyEvent* event, TAfterKeyDown afterKeyDown, TFilter filter,
                    std::unique_ptr<QKeyEvent>& changed) {
-  const Word key = QtKeyToVirtualKey(event->key(), event->modifiers());
+  const Word pressed = QtKeyToVirtualKey(event->key(), event->modifiers());
   const TShiftState shift = ShiftStateOf(event->modifiers());
+  Word key = pressed;
   relay.KeyDown(key, shift);
+  // A key a listener took goes no further, to the control or to the window around it.
+  if (pressed != 0 && key == 0) return false;
+  afterKeyDown(key, shift);
   QChar character = TypedCharacter(*event);
   if (character.isNull()) return true;
-  relay.KeyPress(character);
   const QChar typed = character;
-  filter(character);
+  relay.KeyPress(character);
+  if (!character.isNull()) filter(character);
   if (character.isNull()) return false;
   if (character != typed)
     changed = std::make_unique<QKeyEvent>(event->type(), event->key(), event->modifiers(),
@@ -65,8 +70,8 @@ bool RelayKeyPress(TKeyRelay& relay, QKeyEvent* event, TFilter filter,
 }
 
 void RelayKeyUp(TKeyRelay& relay, QKeyEvent* event) {
-  relay.KeyUp(QtKeyToVirtualKey(event->key(), event->modifiers()),
-              ShiftStateOf(event->modifiers()));
+  Word key = QtKeyToVirtualKey(event->key(), event->modifiers());
+  relay.KeyUp(key, ShiftStateOf(event->modifiers()));
 }
 
 }  // namespace
@@ -131,11 +136,9 @@ void TSimpleEditDst::AfterUserEdit() {
 
 void TSimpleEditDst::keyPressEvent(QKeyEvent* event) {
   std::unique_ptr<QKeyEvent> changed;
-  const Word key = QtKeyToVirtualKey(event->key(), event->modifiers());
-  const TShiftState shift = ShiftStateOf(event->modifiers());
   const bool pass = RelayKeyPress(
-      FRelay, event, [this](QChar& c) { FilterKeyPress(c); }, changed);
-  AfterKeyDown(key, shift);
+      FRelay, event, [this](Word key, TShiftState shift) { AfterKeyDown(key, shift); },
+      [this](QChar& c) { FilterKeyPress(c); }, changed);
   if (!pass) return;
   FTyping = true;
   struct TDone {
@@ -220,7 +223,7 @@ template <class TBase>
 void TKeyRelayedEdit<TBase>::keyPressEvent(QKeyEvent* event) {
   std::unique_ptr<QKeyEvent> changed;
   if (!RelayKeyPress(
-          FRelay, event, [](QChar&) {}, changed))
+          FRelay, event, [](Word, TShiftState) {}, [](QChar&) {}, changed))
     return;
   TBase::keyPressEvent(changed ? changed.get() : event);
 }

@@ -20,6 +20,7 @@
 #include "platform/PModal.h"
 #include "platformwidgets/PEventLoop.h"
 #include "serverlink/LinkServices.h"
+#include "ui/IconSet.h"
 #include "views/GridMain.h"
 
 namespace {
@@ -420,13 +421,29 @@ TTreeViewToListManage::TTreeViewToListManage(TGridMain* grid, const QString& cho
   FList->setDragDropMode(QAbstractItemView::InternalMove);
   right->addWidget(FList, 1);
   columns->addLayout(right, 1);
-  auto* bottom = new QHBoxLayout;
-  auto* cancel = new QPushButton(QStringLiteral("Anuluj"), this);
-  auto* confirm = new QPushButton(QStringLiteral("Zatwierdź"), this);
+  // The bottom panel: the cancel picture at the left, the confirm picture at the right, each
+  // square, 8 pixels less than the panel's height, 4 pixels from the edges.
+  auto* panel = new QWidget(this);
+  panel->setObjectName(QStringLiteral("BottomPanel"));
+  panel->setFixedHeight(30);
+  auto* bottom = new QHBoxLayout(panel);
+  bottom->setContentsMargins(4, 4, 4, 4);
+  auto picture = [panel](const char* name) {
+    auto* button = new QPushButton(panel);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setFlat(true);
+    button->setFixedSize(22, 22);
+    button->setIconSize(QSize(22, 22));
+    if (const QImage* image = IconPicture(QString::fromLatin1(name)))
+      button->setIcon(QIcon(QPixmap::fromImage(*image)));
+    return button;
+  };
+  auto* cancel = picture("ESC_Img_Button");
+  auto* confirm = picture("OK_Img_Button");
   bottom->addWidget(cancel);
   bottom->addStretch(1);
   bottom->addWidget(confirm);
-  layout->addLayout(bottom);
+  layout->addWidget(panel);
   auto guarded = [](std::function<void()> body) { return [body] { GuardEventHandler(body); }; };
   auto addCurrent = [this] {
     QTreeWidgetItem* item = FTree->currentItem();

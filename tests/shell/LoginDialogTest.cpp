@@ -5,6 +5,8 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 #include <functional>
 #include <memory>
 
@@ -13,6 +15,7 @@
 #include "editing/Domains.h"
 #include "editing/EditBuffer.h"
 #include "forms/ActionButtons.h"
+#include "forms/ChoiceComponents.h"
 #include "forms/EditComponentFactory.h"
 #include "forms/FieldComponents.h"
 #include "forms/FormEdit.h"
@@ -177,6 +180,28 @@ TEST_F(LoginDialogTest, AWrongPasswordWarnsAndTheNextPassSignsIn) {
   EXPECT_EQ(GetLoginName(), QStringLiteral("admin"));
   for (const TModalRequest& request : dialogs.Seen())
     EXPECT_FALSE(request.text.contains(QStringLiteral("zle"))) << "no password in a dialog";
+}
+
+TEST_F(LoginDialogTest, EscapeInTheOpenCompanyListClosesOnlyTheList) {
+  ExpectWindow(TModalResult::Cancel, [](TStandardFormEdit* window) {
+    TComboBoxComponentText* list = nullptr;
+    for (TPObject* component : window->EditBuffer->GetComponents())
+      if (auto* found = dynamic_cast<TComboBoxComponentText*>(component)) list = found;
+    ASSERT_NE(list, nullptr);
+    window->show();
+    QApplication::setActiveWindow(window);
+    list->Edit()->setFocus();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(list->Edit(), &down);
+    ASSERT_TRUE(list->IsDroppedDown());
+    // The window would ask whether to close; no question may come.
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(list->Edit(), &escape);
+    EXPECT_FALSE(list->IsDroppedDown());
+    EXPECT_TRUE(window->isVisible());
+  });
+  QString name;
+  EXPECT_FALSE(Run(name));
 }
 
 TEST_F(LoginDialogTest, ATypedCompanyThatIsNoNumberIsRefusedWithoutAsking) {

@@ -1,7 +1,12 @@
 // The grid's column settings as the user changes them (sizes, moves, hides, restores, chooses)
 // compared as JSON text, and the tree of columns the column manager offers.
 
+#include <QtWidgets/QLayout>
+#include <QtWidgets/QPushButton>
+#include <algorithm>
+
 #include "ViewsTestSupport.h"
+#include "ui/IconSet.h"
 #include "views/ColumnSettings.h"
 
 namespace {
@@ -150,6 +155,35 @@ TEST_F(ColumnSettingsTest, TheChooserAddsRemovesAndOnCancelPutsEveryListBack) {
       Text(QStringLiteral(R"({"column_list":["numer","kontrahent","kwota","doc_date"],)"
                           R"("column_list_width":[{"column_name":"numer","column_width":40}]})")));
   EXPECT_EQ(manager.Saves, 1);
+}
+
+TEST_F(ColumnSettingsTest, TheChoosersBottomPanelHoldsTheCancelAndTheConfirmPictures) {
+  TTreeViewToListManage chooser(nullptr, QStringLiteral("Wybrane"), QStringLiteral("Dostępne"),
+                                QStringLiteral("Faktury"), QStringLiteral("faktury"));
+  chooser.layout()->activate();
+  auto* panel = chooser.findChild<QWidget*>(QStringLiteral("BottomPanel"));
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->height(), 30);
+  QList<QPushButton*> buttons = panel->findChildren<QPushButton*>();
+  ASSERT_EQ(buttons.size(), 2);
+  std::sort(buttons.begin(), buttons.end(),
+            [](QPushButton* a, QPushButton* b) { return a->x() < b->x(); });
+  const struct {
+    const char* picture;
+    QRect geometry;
+  } expected[] = {{"ESC_Img_Button", QRect(4, 4, 22, 22)},
+                  {"OK_Img_Button", QRect(panel->width() - 26, 4, 22, 22)}};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(expected[i].picture);
+    QPushButton* button = buttons.at(i);
+    EXPECT_TRUE(button->text().isEmpty()) << "a picture, not a text button";
+    EXPECT_EQ(button->geometry(), expected[i].geometry);
+    const QImage* picture = IconPicture(QString::fromLatin1(expected[i].picture));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(
+        button->icon().pixmap(picture->size()).toImage().convertToFormat(QImage::Format_ARGB32),
+        picture->convertToFormat(QImage::Format_ARGB32));
+  }
 }
 
 TEST_F(ColumnSettingsTest, TheColumnTreeOffersRelatedOptionsThreeLevelsDeepEachOnce) {
