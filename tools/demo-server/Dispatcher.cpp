@@ -159,6 +159,11 @@ Reply Dispatcher::Handle(Connection& c, const Frame& request) {
     data = Failure(std::string("Błąd serwera: ") + e.what(), "SERVER_ERROR");
   }
   if (!Succeeded(data)) reply.file.clear();
+  if (systemMessage == "LOGIN") {
+    reply.login = StringOf(ObjectOf(req, "data"), "login");
+    reply.wrongPassword =
+        data.is_object() && data.contains("msg_code") && data["msg_code"] == "BAD_LOGIN";
+  }
   Json envelope = Json::object();
   envelope["id"] = id;
   envelope["checksum"] = "";
