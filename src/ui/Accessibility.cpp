@@ -5,6 +5,7 @@
 #include <QtGui/QAccessible>
 #include <QtWidgets/QAccessibleWidget>
 #include <QtWidgets/QLineEdit>
+#include <utility>
 
 #include "ui/Buttons.h"
 #include "ui/Grids.h"

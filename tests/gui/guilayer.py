@@ -246,6 +246,11 @@ class Session:
             "XDG_CACHE_HOME": os.path.join(home, "cache"),
             "XDG_RUNTIME_DIR": self.temp.name,
         })
+        # xkbcommon reads the X server's key names with strndup() from a buffer that is not
+        # terminated, which is correct, but the strict string checks of the test environment
+        # take it for an overflow; only that wrapper is left out.
+        if env.get("ASAN_OPTIONS"):
+            env["ASAN_OPTIONS"] += ":intercept_strndup=0"
         os.chmod(self.temp.name, 0o700)
         self.env = env
         self.viewer = self.processes.start(

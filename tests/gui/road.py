@@ -25,6 +25,7 @@ SAVE = 60       # a write answered and shown
 CLOSE = 60      # the program ends
 
 DEMO_PASSWORD = "plumvixa"
+DEMO_COMPANY = "Velmora Demo Sp. z o.o."
 # A menu bar's entry reads as a menu or a menu item, by toolkit.
 MENU_ROLES = ("menu", "menu item")
 
@@ -39,10 +40,30 @@ class Road:
 
     # -- finding -------------------------------------------------------------------------------
 
-    def window_with(self, name, role=None):
+    def window_with(self, text):
+        """A window showing the text: as a node's name, or in a text view (a message's HTML)."""
+        def shows(node):
+            if self.s.name(node) == text:
+                return True
+            return self.s.role(node) in ("label", "text") and text in (self.s.text(node) or "")
+
         for window in self.s.windows():
-            if self.s.find(window, name=name, role=role):
+            if self.s.find(window, predicate=shows):
                 return window
+        return None
+
+    def choice(self, name):
+        """A shown entry of a list, a menu or a drop-down grid that reads as the name."""
+        for window in self.s.windows():
+            for node in self.s.walk(window):
+                role = self.s.role(node)
+                if role in ("list item", "menu item", "table cell") and self.s.name(node) == name:
+                    return node
+                if role == "table":
+                    for index in range(min(node.get_child_count(), 400)):
+                        cell = node.get_child_at_index(index)
+                        if cell is not None and self.s.name(cell) == name:
+                            return cell
         return None
 
     def button(self, root, name):
@@ -125,13 +146,24 @@ class Road:
         else:
             self.s.key("alt+" + accelerator)
 
+    def top_window(self, node):
+        while True:
+            parent = node.get_parent()
+            if parent is None or self.s.role(parent) == "application":
+                return node
+            node = parent
+
     def click(self, node, what, double=False):
-        """Clicks the node's middle, which must lie on the screen: a user cannot click there
-        otherwise."""
+        """Clicks the middle of the node's visible part (within its window and the screen): a
+        user cannot click the rest."""
         x, y, w, h = self.s.extents(node)
-        if not (0 <= x + w // 2 < WIDTH and 0 <= y + h // 2 < HEIGHT):
-            raise StepFailure(f"{what} lies off the screen at {x},{y} size {w} x {h}")
-        self.s.click_node(node, double=double)
+        wx, wy, ww, wh = self.s.extents(self.top_window(node))
+        left, top = max(x, wx, 0), max(y, wy, 0)
+        right, bottom = min(x + w, wx + ww, WIDTH), min(y + h, wy + wh, HEIGHT)
+        if right - left < 2 or bottom - top < 2:
+            raise StepFailure(f"{what} at {x},{y} size {w} x {h} lies outside its window at "
+                              f"{wx},{wy} size {ww} x {wh} or off the screen")
+        self.s.click((left + right) // 2, (top + bottom) // 2, double=double)
 
     def no_edit_window_left(self):
         if self.edit_window() is not None:
@@ -160,6 +192,37 @@ class Road:
         self.s.wait_for(lambda: self.button(window, "Zaloguj"), OPEN,
                         'the button "Zaloguj" in "Logowanie"')
         self.login = window
+
+    def demo_company_fills_in_the_user(self):
+        company = self.field(self.login, "Firma")
+        if company is None:
+            raise StepFailure('no editor named "Firma" in "Logowanie"')
+        if self.s.text(company) != DEMO_COMPANY:
+            drop = self.s.find(company, role="push button")
+            if drop is None:
+                raise StepFailure(f'"Firma" reads {self.s.text(company)!r} and has no button '
+                                  "that opens its list")
+            self.click(drop, 'the button of "Firma"')
+            entry = self.s.wait_for(lambda: self.choice(DEMO_COMPANY), OPEN,
+                                    f'the demo company "{DEMO_COMPANY}" in the list of "Firma"')
+            self.click(entry, f'the entry "{DEMO_COMPANY}"')
+        user = self.field(self.login, "Użytkownik")
+        self.s.wait_for(lambda: self.s.text(company) == DEMO_COMPANY
+                        and self.s.text(user) == "demo", OPEN,
+                        f'"Firma" to read {DEMO_COMPANY!r} and "Użytkownik" "demo" (they read '
+                        f'{self.s.text(company)!r} and {self.s.text(user)!r})')
+
+    def type_demo_login(self):
+        """The way round a demo company that is not offered: the user types the demo login."""
+        for caption, value in (("Użytkownik", "demo"), ("Hasło", DEMO_PASSWORD)):
+            edit = self.field(self.login, caption)
+            # A list left open takes the first click away.
+            self.click(edit, f'the editor "{caption}"')
+            self.s.wait_for(lambda: len(self.s.windows()) == 1, OPEN,
+                            '"Logowanie" alone on the screen')
+            self.click(edit, f'the editor "{caption}"')
+            self.s.key("ctrl+a")
+            self.s.type_text(value)
 
     def password_is_not_read_out(self):
         fields = self.s.find_all(self.login, role="password text")
@@ -382,6 +445,8 @@ def contractors(s):
     r = Road(s)
     return [
         ("the login window appears", r.login_window_appears),
+        ("the demo company fills in its user", r.demo_company_fills_in_the_user,
+         r.type_demo_login),
         ("the password field is a password field that is not read out",
          r.password_is_not_read_out),
         ("Zaloguj signs in as demo and shows the main window", r.sign_in),
@@ -401,6 +466,8 @@ def invoice(s):
     r = Road(s)
     return [
         ("the login window appears", r.login_window_appears),
+        ("the demo company fills in its user", r.demo_company_fills_in_the_user,
+         r.type_demo_login),
         ("Zaloguj signs in as demo and shows the main window", r.sign_in),
         ("Sprzedaz > Faktury sprzedazy opens as a tab", r.open_invoices),
         ("a double click on an invoice opens its edit window", r.invoice_opens),
@@ -417,6 +484,8 @@ def logout(s):
     r = Road(s)
     return [
         ("the login window appears", r.login_window_appears),
+        ("the demo company fills in its user", r.demo_company_fills_in_the_user,
+         r.type_demo_login),
         ("Zaloguj signs in as demo and shows the main window", r.sign_in),
         ("the main window closes and LOGOUT reaches the server", r.close_main_window),
     ]
