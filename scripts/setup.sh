@@ -11,6 +11,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev rapidjson-dev
   fonts-liberation2 fonts-dejavu-core
+  xvfb xauth
 )
 if [ "${1:-}" = --list ]; then
   printf '%s\n' "${packages[@]}"
@@ -18,9 +19,6 @@ if [ "${1:-}" = --list ]; then
 fi
 if [ "${VIEWER_SETUP_FUZZ:-0}" = 1 ]; then
   packages+=(clang-14 libclang-rt-14-dev)
-fi
-if [ "${VIEWER_SETUP_GUI_TOOLS:-0}" = 1 ]; then
-  packages+=(xvfb xauth)
 fi
 
 missing=()
