@@ -79,6 +79,9 @@ void WatchFocus(QWidget* control, std::function<void()> enter, std::function<voi
 }
 
 TGradientDecorator* DecorateFieldEditor(QWidget* editor) {
+  // An editor made without a parent has the toolkit's size of a window (640 x 480) until it is
+  // given one; the field's rows are as high as the editor's own height, so it takes it first.
+  editor->resize(editor->sizeHint());
   auto* decorator = PNew<TGradientDecorator>(nullptr, editor);
   decorator->resize(decorator->width(), editor->height() + 6);
   decorator->SetMargins(5, 3, 5, 3);

@@ -497,9 +497,18 @@ int TPageControlLayout::GetPreferredHeight() const {
 }
 
 void TPageControlLayout::ResizeTabs() {
-  for (const auto& tab : FTabs)
-    if (tab->Page)
-      tab->Area->GetPlaceable()->SetBounds(0, 0, tab->Page->width(), tab->Page->height());
+  // A container not shown yet hears of its new size only when it is shown, and places its pages
+  // then: the pages get their bounds here first, so that the areas are not laid out to the size
+  // a page had before (at first the toolkit's 640 x 480).
+  if (!FContainer) return;
+  TTabBeltPanel* strip = FContainer->Strip();
+  const int top = strip && strip->isVisibleTo(FContainer) ? strip->height() : 0;
+  const QRect page(0, top, FContainer->width(), std::max(0, FContainer->height() - top));
+  for (const auto& tab : FTabs) {
+    if (!tab->Page) continue;
+    tab->Page->setGeometry(page);
+    tab->Area->GetPlaceable()->SetBounds(0, 0, page.width(), page.height());
+  }
 }
 
 TComponentLayout* TPageControlLayout::FindComponent(
