@@ -82,10 +82,8 @@ public:
 class TGridMain::TDataListener : public TGridDataListener {
 public:
   explicit TDataListener(TGridMain* grid) : FGrid(grid) {}
-  void GridDataChanged(TGridDataAbs*) override {
-    FGrid->ApplyRowHeights();
-    FGrid->viewport()->update();
-  }
+  // Lines added or removed change the rows the grid has, not only their order.
+  void GridDataChanged(TGridDataAbs*) override { FGrid->UpdateRowCount(); }
   void GridDataDestroyed(TGridDataAbs* gridData) override { FGrid->ForgetGridData(gridData); }
 
 private:
@@ -186,6 +184,8 @@ void TGridMain::ForgetGridData(TGridDataAbs* gridData) {
   FGridData = nullptr;
   FCurrentRow = nullptr;
   FRangeAnchor = nullptr;
+  // The link lets go of it too: its marked lines and act line were that grid data's.
+  if (FModel && FModel->GetGridData() == gridData) FModel->SetGridData(nullptr);
   viewport()->update();
 }
 
@@ -1198,6 +1198,10 @@ TGridSummary::TGridSummary(TPComponent* owner) : TPCustomDrawGrid(owner) {
   SetScrollBars(TScrollStyle::ssHorizontal);
   SetBorderStyle(TGridBorderStyle::bsNone);
   setFocusPolicy(Qt::NoFocus);
+  // Columns grown wider than the row bring the scroll bar: the row grows by its height.
+  QObject::connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+    if (FSumData && FSumData->GetRowCount() > 0) GuardEventHandler([this] { UpdateHeight(); });
+  });
 }
 
 TGridSummary::~TGridSummary() = default;
@@ -1286,7 +1290,11 @@ void TGridSummary::UpdateHeight() {
   int height = 0;
   for (IGridRow* gridRow : FSumData->GetRows()) height += gridRow->Height;
   if (HasOption(goHorzLines)) height += rows * GridLineWidth() + GridLineWidth();
-  if (horizontalScrollBar()->isVisible()) height += horizontalScrollBar()->sizeHint().height();
+  // The scroll bar shows once the columns are wider than the row, also while the row is still
+  // hidden: its height is kept below the sums, never over them.
+  const QScrollBar* bar = horizontalScrollBar();
+  if (horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && bar->maximum() > bar->minimum())
+    height += bar->sizeHint().height();
   for (int i = 0; i < rows; ++i) SetRowHeights(i, FSumData->GetRow(i)->Height);
   setFixedHeight(height);
   setVisible(true);
