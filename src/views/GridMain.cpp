@@ -893,6 +893,12 @@ bool TGridMain::viewportEvent(QEvent* aEvent) {
       event->acceptProposedAction();
       return true;
     }
+    case QEvent::Resize: {
+      const bool handled = TPCustomDrawGrid::viewportEvent(aEvent);
+      // The columns are fitted to the width the grid really has.
+      if (FitColumns) GuardEventHandler([this] { FitColumns(false); });
+      return handled;
+    }
     default:
       return TPCustomDrawGrid::viewportEvent(aEvent);
   }
@@ -951,7 +957,10 @@ void TGridMain::HeaderClick(int col) {
     else
       SelectAll();
   } else if (IGridColumn* column = GetColumnAt(col)) {
-    if (!(FManager && FManager->ForbidsSorting())) FGridData->ToggleSort(column);
+    if (!(FManager && FManager->ForbidsSorting())) {
+      FGridData->ToggleSort(column);
+      FSortedByUser = true;
+    }
   }
   ApplyRowHeights();
   // The current line moved with the sort: the keyboard's row follows it.
@@ -1119,9 +1128,8 @@ void TGridMain::SelectColumns() {
         FGridData, descriptor ? descriptor->GetSysOption(FManager->GetOptionId()) : nullptr);
     return;
   }
-  // The saved sort holds for the first data only; later the model carries the user's sort over.
-  ApplyColumnSettings(FGridData, GetGridSettingsJson(), !FSavedSortApplied);
-  FSavedSortApplied = true;
+  // The saved sort holds until the user sorts by a header; the model carries that sort over.
+  ApplyColumnSettings(FGridData, GetGridSettingsJson(), !FSortedByUser);
 }
 
 QString TGridMain::StoredColumnName(IGridColumn* column, bool forColumnList) {

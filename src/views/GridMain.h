@@ -219,5 +219,5 @@ private:
   QPoint FPressPoint;
   TCellCoord FHotCell{-1, -1};
   TJsonValue* FGridSettings = nullptr;
-  bool FSavedSortApplied = false;
+  bool FSortedByUser = false;
 };

@@ -74,6 +74,25 @@ TEST_F(GridInteractionTest, AfterASortTheKeyboardGoesOnFromTheHighlightedRow) {
   EXPECT_EQ(grid->GetCurrentGridRow()->GetRowId(), 1);
 }
 
+TEST_F(GridInteractionTest, ColumnsAreFittedAgainWhenTheGridItselfGetsWider) {
+  // Six lines: the columns are sized automatically.
+  std::unique_ptr<TGridData> gridData = MakeGridData({1, 2, 3, 4, 5, 6});
+  ShowPanel(gridData.get());
+  TGridMain* grid = panel->MainGrid();
+  auto total = [&] {
+    int sum = 0;
+    for (int col = grid->SelectColumnCount(); col < grid->ColCount(); ++col)
+      sum += grid->GetColWidths(col);
+    return sum;
+  };
+  ASSERT_TRUE(gridData->IsAutoWidth());
+  const int before = total();
+  // The panel keeps its width; only its grid is laid out wider, as a tab shown late is.
+  grid->resize(1000, grid->height());
+  QCoreApplication::processEvents();
+  EXPECT_GT(total(), before);
+}
+
 TEST_F(GridInteractionTest, TheHeaderMenuOffersWhatTheManagerAllowsAndSortsTheClickedColumn) {
   std::unique_ptr<TGridData> gridData = MakeGridData({1, 2, 3});
   ShowPanel(gridData.get());
