@@ -293,7 +293,8 @@ TEST_P(Dictionary, EveryTaxNumberOfTheSeedPassesItsChecksum) {
     if (!nip && !regon) continue;
     const int64_t option = field["id_sys_option"];
     if (!HasOption(option)) continue;
-    for (const auto& [id, row] : Rows(option).items()) {
+    const Json rows = Rows(option);
+    for (const auto& [id, row] : rows.items()) {
       if (!row.contains(name) || !row[name].is_string() || row[name].get<std::string>().empty())
         continue;
       ++checked;

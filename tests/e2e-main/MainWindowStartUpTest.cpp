@@ -410,7 +410,10 @@ TEST_F(MainWindowStartUp, ABrowseTakesTheSameKeysAsATabAndInAWindowOfItsOwn) {
   // shown.
   QApplication::setActiveWindow(window.get());
   Run("Kartoteki › Towary");
-  EXPECT_EQ(Press(tab, Qt::Key_K, QStringLiteral("k")), "search ") << "a hidden tab takes no keys";
+  // Insert adds a row to the goods, the shown tab; the hidden one hears nothing.
+  dialogs.Expect(QStringLiteral("TStandardFormEdit"), TModalResult::Discard);
+  EXPECT_EQ(Press(tab, Qt::Key_Insert), "search ") << "a hidden tab takes no keys";
+  EXPECT_TRUE(dialogs.AllAnswered()) << "the goods' add window";
   Run("Kartoteki › Kontrahenci");
   EXPECT_EQ(Press(tab, Qt::Key_Insert), "add");
 }

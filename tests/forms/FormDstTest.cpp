@@ -201,6 +201,7 @@ TEST(FormDst, TheWindowActiveBeforeAModalOneIsActiveAgainAfterIt) {
   ScriptedDialogs dialogs;
   dialogs.Expect(QStringLiteral("Edycja"), TModalResult::Discard, [](const TModalRequest& request) {
     QApplication::setActiveWindow(qobject_cast<QWidget*>(request.window));
+    EXPECT_EQ(QApplication::activeWindow(), request.window) << "the modal window took it";
   });
   TFormDst edit;
   edit.setWindowTitle(QStringLiteral("Edycja"));
