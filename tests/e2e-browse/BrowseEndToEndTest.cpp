@@ -318,9 +318,14 @@ TEST_F(BrowseEndToEnd, AReopenedBrowseShowsTheColumnsWidthsAndSortItWasClosedWit
   EXPECT_TRUE(dialogs.AllAnswered());
 
   // Sorted descending by the third column, the second one widened, the first moved last.
-  grid->HeaderClick(fixed + 2);
-  grid->HeaderClick(fixed + 2);
   const QString sorted = opened.at(2);
+  auto sortedDescending = [&] {
+    IGridColumn* column = grid->GetGridData()->GetSortColumn();
+    return column && column->Name == sorted && !grid->GetGridData()->IsAscending();
+  };
+  // Clicks cycle ascending, descending and the column sorted before.
+  for (int click = 0; click < 3 && !sortedDescending(); ++click) grid->HeaderClick(fixed + 2);
+  ASSERT_TRUE(sortedDescending());
   grid->SetColWidths(fixed + 1, 173);
   grid->ColumnResized(fixed + 1, 173);
   const QString widened = opened.at(1);
