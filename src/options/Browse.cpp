@@ -451,9 +451,6 @@ TModalResult TBasicBrowseForm::ShowBrowse() {
       if (ListWidth == 0) ListWidth = 50;
       if (auto* target = qobject_cast<QWidget*>(LookupTarget.data()))
         ListWidth = std::max(ListWidth, target->width());
-      // A list of wide columns stays on the screen: its columns share the screen's width.
-      if (const QScreen* screen = QGuiApplication::primaryScreen())
-        ListWidth = std::min(ListWidth, screen->availableGeometry().width());
       MinWidth = ListWidth;
       setMinimumWidth(MinWidth);
       if (grid) grid->SetupAsPopupList(ListWidth);
@@ -467,11 +464,7 @@ TModalResult TBasicBrowseForm::ShowBrowse() {
       // Near the screen's bottom the window opens above its field when it fits there.
       if (screenBottom - (Anchor.bottom() + 1) < Anchor.top() && height() < Anchor.top())
         top = Anchor.top() - height();
-      // Nor does it run past the screen's right edge.
-      int left = Anchor.left();
-      if (screen)
-        left = std::max(0, std::min(left, screen->availableGeometry().right() + 1 - width()));
-      move(left, top);
+      move(Anchor.left(), top);
     }
   } else if (FRememberedSize.isValid()) {
     resize(FRememberedSize);

@@ -231,7 +231,12 @@ void ApplyColumnSettings(TGridData* gridData, TJsonValue* settings, bool withSor
       sortName.isEmpty() ? nullptr : gridData->GetColumnList()->FindByName(sortName);
   if (!sort) return;
   TJsonValue* grow = settings->FindChild(QStringLiteral("sort_direction_grow"));
-  gridData->RestoreSortState(sort, nullptr, !grow || grow->GetBoolean());
+  const bool ascending = !grow || grow->GetBoolean();
+  // A later choice of the initial sort (the model's) comes to the same column and direction.
+  gridData->SortNames().removeAll(sort->Name);
+  gridData->SortNames().prepend(sort->Name);
+  gridData->SetDefaultAscending(ascending);
+  gridData->RestoreSortState(sort, nullptr, ascending);
   gridData->SortByCurrentColumn();
 }
 

@@ -754,6 +754,9 @@ void TGridMain::ClearFilterAndReload() {
 void TGridMain::ColumnMoved(int aFrom, int aTo) {
   TPCustomDrawGrid::ColumnMoved(aFrom, aTo);
   const int fixed = SelectColumnCount();
+  const int count = FGridData ? FGridData->GetColumnList()->GetCount() : 0;
+  // A move outside the shown columns (a list narrowed to one column) changes nothing.
+  if (aFrom - fixed >= count || aTo - fixed >= count) return;
   if (FGridData && aFrom >= fixed && aTo >= fixed) {
     FGridData->GetColumnList()->Move(aFrom - fixed, aTo - fixed);
     FGridData->GetVisibleColumns()->Move(aFrom - fixed, aTo - fixed);

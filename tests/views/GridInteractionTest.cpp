@@ -74,7 +74,7 @@ TEST_F(GridInteractionTest, AfterASortTheKeyboardGoesOnFromTheHighlightedRow) {
   EXPECT_EQ(grid->GetCurrentGridRow()->GetRowId(), 1);
 }
 
-TEST_F(GridInteractionTest, ColumnsAreFittedAgainWhenTheGridItselfGetsWider) {
+TEST_F(GridInteractionTest, ColumnsAreFittedAgainWhenTheGridItselfGetsAnotherWidth) {
   // Six lines: the columns are sized automatically.
   std::unique_ptr<TGridData> gridData = MakeGridData({1, 2, 3, 4, 5, 6});
   ShowPanel(gridData.get());
@@ -87,10 +87,11 @@ TEST_F(GridInteractionTest, ColumnsAreFittedAgainWhenTheGridItselfGetsWider) {
   };
   ASSERT_TRUE(gridData->IsAutoWidth());
   const int before = total();
-  // The panel keeps its width; only its grid is laid out wider, as a tab shown late is.
-  grid->resize(1000, grid->height());
+  // The panel keeps its width; only its grid gets another one, as the grid of a tab laid out
+  // while hidden does once shown.
+  grid->resize(150, grid->height());
   QCoreApplication::processEvents();
-  EXPECT_GT(total(), before);
+  EXPECT_LT(total(), before);
 }
 
 TEST_F(GridInteractionTest, TheHeaderMenuOffersWhatTheManagerAllowsAndSortsTheClickedColumn) {
