@@ -7,6 +7,7 @@
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
 #include <functional>
 
 #include "FormsTestSupport.h"
@@ -97,6 +98,8 @@ protected:
     layout->SetWindow(window);
     layout->SetDataEditManager(&buffer);
     layout->SetEditForm(form.get());
+    // As the server's forms ask: 560 px at least.
+    layout->EnsureWidth(560);
     layout->Build();
     window->SetContentSize(layout->RequiredWidth, layout->RequiredHeight);
     window->move(0, 0);
@@ -171,13 +174,17 @@ TEST_F(EditWindowGeometryTest, FieldsRowsAndTheWindowAreAsHighAsTheirControlsAnd
   TPageControlLayout* pages = layout->PageControl();
   ASSERT_EQ(pages->TabCount(), 1);
   EXPECT_EQ(pages->GetTab(0)->Area->GetPreferredHeight(), area);
-  EXPECT_EQ(layout->RequiredHeight, area + layout->TabFrameHeight);
-  EXPECT_EQ(layout->RequiredWidth, 300);
+  // One tab shows no tab strip: the page control is as high as its area.
+  EXPECT_EQ(layout->RequiredHeight, area);
+  EXPECT_EQ(layout->RequiredWidth, 560);
   // The window: the title bar of 44 px, the rows, the button bar of 41 px.
-  EXPECT_EQ(window->size(), QSize(300, layout->RequiredHeight + 44 + 41));
-  EXPECT_EQ(window->TitleBar()->geometry(), QRect(0, 0, 300 - 6, 44));
-  EXPECT_EQ(window->ButtonBar()->geometry(), QRect(0, window->height() - 41, 300, 41));
-  EXPECT_EQ(window->GetClientPanel()->geometry(), QRect(0, 44, 300, layout->RequiredHeight));
+  EXPECT_EQ(window->size(), QSize(560, area + 44 + 41));
+  EXPECT_EQ(window->TitleBar()->geometry(), QRect(0, 0, 560 - 6, 44));
+  EXPECT_EQ(window->ButtonBar()->geometry(), QRect(0, window->height() - 41, 560, 41));
+  EXPECT_EQ(window->GetClientPanel()->geometry(), QRect(0, 44, 560, area));
+  // The memo fills its decorator, 5 px in from every side.
+  QWidget* memo = Component("notes")->MainControl();
+  EXPECT_EQ(memo->findChild<QPlainTextEdit*>()->geometry(), memo->rect().adjusted(5, 5, -5, -5));
   const QStringList faults = CheckLayout(window);
   EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
