@@ -41,7 +41,10 @@ public:
     if (closesDropDown) key = 0;
   }
   void KeyUp(Word& key, TShiftState) override {
+    // A modifier (the Shift of Shift+Tab) types nothing: filtering by the chosen entry's text
+    // would leave the list that entry alone.
     if (key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE || key == VK_UP || key == VK_DOWN ||
+        key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU ||
         (key >= VK_F1 && key <= VK_F1 + 23))
       return;
     if (key == VK_DELETE)

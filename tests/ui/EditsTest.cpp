@@ -82,7 +82,7 @@ TEST(Edits, IdentifierModeKeepsOnlyIdentifierCharactersTypedOrPasted) {
       {"a paste is filtered alike", "", "x", "Nowa-Wartość_1", "xowaarto_1"},
       {"the value's text stays as typing goes on", "Kowalski i Synowie s.c.", " Test", "",
        "Kowalski i Synowie s.c.est"},
-      {"and as a backspace and a paste", "Nowak S.A.", "\b", "x-Y_1", "Nowak S.x_1"},
+      {"and as a backspace and a paste", "Nowak S.A.", "\b", "x-Y_1", "Nowak S.Ax_1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
