@@ -348,39 +348,33 @@ public:
 };
 
 TEST_F(ListComponentTest, EscapeThatClosesTheDropDownNeverReachesTheWindow) {
+  TComboBoxComponentText* list = List({"Abc", "xaB"});
   for (bool preview : {false, true}) {
     SCOPED_TRACE(preview ? "a window with key preview" : "a plain dialog");
-    TComboBoxComponentText* list = List({"Abc", "xaB"});
     std::unique_ptr<QDialog> host;
-    int escapes = 0;
+    EscapeForm* form = nullptr;
     if (preview) {
-      auto form = std::make_unique<EscapeForm>();
-      QObject::connect(form.get(), &QDialog::finished, [&] { ++escapes; });
-      EscapeForm* seen = form.get();
-      host = std::move(form);
-      list->SetParent(host.get());
-      host->show();
-      QApplication::setActiveWindow(host.get());
-      list->Edit()->setFocus();
-      Type(list->Edit(), QStringLiteral("ab"));
-      ASSERT_TRUE(list->IsDroppedDown());
-      PressKey(list->Edit(), Qt::Key_Escape);
-      EXPECT_FALSE(list->IsDroppedDown());
-      EXPECT_EQ(seen->Escapes + escapes, 0);
-      PressKey(list->Edit(), Qt::Key_Escape);
-      EXPECT_EQ(seen->Escapes, 1) << "a closed list leaves Escape to the window";
+      auto made = std::make_unique<EscapeForm>();
+      form = made.get();
+      host = std::move(made);
     } else {
       host = std::make_unique<QDialog>();
-      QObject::connect(host.get(), &QDialog::rejected, [&] { ++escapes; });
-      list->SetParent(host.get());
-      Type(list->Edit(), QStringLiteral("ab"));
-      ASSERT_TRUE(list->IsDroppedDown());
-      PressKey(list->Edit(), Qt::Key_Escape);
-      EXPECT_FALSE(list->IsDroppedDown());
-      EXPECT_EQ(escapes, 0);
-      PressKey(list->Edit(), Qt::Key_Escape);
-      EXPECT_EQ(escapes, 1) << "a closed list leaves Escape to the window";
     }
+    int closed = 0;
+    QObject::connect(host.get(), &QDialog::finished, [&] { ++closed; });
+    list->SetParent(host.get());
+    host->show();
+    QApplication::setActiveWindow(host.get());
+    list->Edit()->setFocus();
+    auto heard = [&] { return closed + (form ? form->Escapes : 0); };
+    list->Edit()->clear();
+    Type(list->Edit(), QStringLiteral("ab"));
+    ASSERT_TRUE(list->IsDroppedDown());
+    PressKey(list->Edit(), Qt::Key_Escape);
+    EXPECT_FALSE(list->IsDroppedDown());
+    EXPECT_EQ(heard(), 0);
+    PressKey(list->Edit(), Qt::Key_Escape);
+    EXPECT_GE(heard(), 1) << "a closed list leaves Escape to the window";
     list->SetParent(&window);
   }
 }

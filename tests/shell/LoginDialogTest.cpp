@@ -234,6 +234,8 @@ TEST_F(LoginDialogTest, EscapeInTheOpenCompanyListClosesOnlyTheList) {
     QCoreApplication::sendEvent(list->Edit(), &escape);
     EXPECT_FALSE(list->IsDroppedDown());
     EXPECT_TRUE(window->isVisible());
+    // The list leaves the focus before its window goes, as it does when the user leaves it.
+    window->hide();
   });
   QString name;
   EXPECT_FALSE(Run(name));

@@ -163,6 +163,7 @@ TEST_F(ColumnSettingsTest, TheChoosersBottomPanelHoldsTheCancelAndTheConfirmPict
   chooser.layout()->activate();
   auto* panel = chooser.findChild<QWidget*>(QStringLiteral("BottomPanel"));
   ASSERT_NE(panel, nullptr);
+  panel->layout()->activate();
   EXPECT_EQ(panel->height(), 30);
   QList<QPushButton*> buttons = panel->findChildren<QPushButton*>();
   ASSERT_EQ(buttons.size(), 2);
