@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace demo {
@@ -104,6 +105,11 @@ bool EmptyValue(const SqlValue& v) {
   if (std::holds_alternative<std::monostate>(v)) return true;
   if (const auto* s = std::get_if<std::string>(&v)) return s->empty();
   return false;
+}
+
+// Adds a member that the object does not hold yet, without looking its name up.
+void AppendNewMember(Json::object_t& members, std::string name, Json value) {
+  members.Json::object_t::Container::emplace_back(std::move(name), std::move(value));
 }
 
 // One stored value as it travels to the viewer; null for an empty value, which is left out.
@@ -524,16 +530,30 @@ Json Store::SelectRows(const OptionDef& option, const SqlCondition& where, int64
     st.Bind(next, limit);
     st.Bind(next + 1, offset);
   }
+  // The ordered object looks a name up before adding it, which makes a large answer quadratic:
+  // names known to be new are appended. Ids are the table's key; the columns' names usually
+  // differ from each other and from "id", else every member goes through the look-up.
+  std::set<std::string_view> names{"id"};
+  bool distinctColumns = true;
+  for (const auto& c : option.columns)
+    distinctColumns = names.insert(c.name).second && distinctColumns;
   Json rows = Json::object();
+  auto& rowMembers = rows.get_ref<Json::object_t&>();
   while (st.Step()) {
     int64_t id = st.Int(0);
     Json row = Json::object();
-    row["id"] = id;
+    auto& members = row.get_ref<Json::object_t&>();
+    members.reserve(option.columns.size() + 1);
+    AppendNewMember(members, "id", Json(id));
     for (size_t i = 0; i < option.columns.size(); ++i) {
       Json v = ReadValue(st, static_cast<int>(i) + 1, option.columns[i]);
-      if (!v.is_null()) row[option.columns[i].name] = std::move(v);
+      if (v.is_null()) continue;
+      if (distinctColumns)
+        AppendNewMember(members, option.columns[i].name, std::move(v));
+      else
+        row[option.columns[i].name] = std::move(v);
     }
-    rows[std::to_string(id)] = std::move(row);
+    AppendNewMember(rowMembers, std::to_string(id), std::move(row));
   }
   return rows;
 }
