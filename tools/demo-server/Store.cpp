@@ -515,47 +515,140 @@ std::optional<UserRecord> Store::FindUser(std::string_view login) {
   return u;
 }
 
-Json Store::SelectRows(const OptionDef& option, const SqlCondition& where, int64_t limit,
-                       int64_t offset) {
+namespace {
+
+bool DistinctColumnNames(const OptionDef& option) {
+  std::set<std::string_view> names{"id"};
+  for (const auto& c : option.columns) {
+    if (!names.insert(c.name).second) return false;
+  }
+  return true;
+}
+
+// One row as an object: "id" and its non-empty values. The ordered object looks a name up before
+// adding it; names known to differ are appended instead.
+Json RowOf(const Statement& st, const OptionDef& option, bool distinctColumns) {
+  Json row = Json::object();
+  auto& members = row.get_ref<Json::object_t&>();
+  members.reserve(option.columns.size() + 1);
+  AppendNewMember(members, "id", Json(st.Int(0)));
+  for (size_t i = 0; i < option.columns.size(); ++i) {
+    Json v = ReadValue(st, static_cast<int>(i) + 1, option.columns[i]);
+    if (v.is_null()) continue;
+    if (distinctColumns)
+      AppendNewMember(members, option.columns[i].name, std::move(v));
+    else
+      row[option.columns[i].name] = std::move(v);
+  }
+  return row;
+}
+
+// Appends one stored value as WriteJson writes ReadValue's answer, with the member's name before
+// it; nothing for an empty value. Texts, numbers and amounts skip the JSON value.
+void AppendMember(std::string& out, const std::string& name, const Statement& st, int column,
+                  const ColumnDef& def) {
+  if (st.IsNull(column)) return;
+  switch (def.kind) {
+    case ValueKind::Integer:
+    case ValueKind::Boolean:
+    case ValueKind::SubOption:
+    case ValueKind::Json: {
+      Json v = ReadValue(st, column, def);
+      if (v.is_null()) return;
+      out += name;
+      AppendJson(out, v);
+      return;
+    }
+    case ValueKind::Amount: {
+      double d = st.Real(column);
+      if (d == 0) return;
+      out += name;
+      AppendJsonString(out, FormatAmount(d));
+      return;
+    }
+    default: {
+      std::string text = st.Text(column);
+      if (text.empty()) return;
+      out += name;
+      AppendJsonString(out, text);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::string SelectSql(const OptionDef& option, const SqlCondition& where, int64_t limit) {
   std::string sql = "SELECT id";
   for (const auto& c : option.columns) sql += ", " + QuoteIdentifier(c.name);
   sql += " FROM " + QuoteIdentifier(option.name);
   if (!where.empty()) sql += " WHERE " + where.sql;
   sql += " ORDER BY id";
   if (limit >= 0) sql += " LIMIT ? OFFSET ?";
-  Statement st(db_, sql);
+  return sql;
+}
+
+void BindSelect(Statement& st, const SqlCondition& where, int64_t limit, int64_t offset) {
   st.BindAll(where.params);
   if (limit >= 0) {
     int next = static_cast<int>(where.params.size()) + 1;
     st.Bind(next, limit);
     st.Bind(next + 1, offset);
   }
-  // The ordered object looks a name up before adding it, which makes a large answer quadratic:
-  // names known to be new are appended. Ids are the table's key; the columns' names usually
-  // differ from each other and from "id", else every member goes through the look-up.
-  std::set<std::string_view> names{"id"};
-  bool distinctColumns = true;
-  for (const auto& c : option.columns)
-    distinctColumns = names.insert(c.name).second && distinctColumns;
+}
+
+}  // namespace
+
+Json Store::SelectRows(const OptionDef& option, const SqlCondition& where, int64_t limit,
+                       int64_t offset) {
+  Statement st(db_, SelectSql(option, where, limit));
+  BindSelect(st, where, limit, offset);
+  const bool distinctColumns = DistinctColumnNames(option);
+  // Ids are the table's key: appended without a look-up. Collected first, because the object's
+  // members copy on growth (their names are const).
+  std::vector<std::pair<std::string, Json>> collected;
+  while (st.Step())
+    collected.emplace_back(std::to_string(st.Int(0)), RowOf(st, option, distinctColumns));
   Json rows = Json::object();
-  auto& rowMembers = rows.get_ref<Json::object_t&>();
-  while (st.Step()) {
-    int64_t id = st.Int(0);
-    Json row = Json::object();
-    auto& members = row.get_ref<Json::object_t&>();
-    members.reserve(option.columns.size() + 1);
-    AppendNewMember(members, "id", Json(id));
-    for (size_t i = 0; i < option.columns.size(); ++i) {
-      Json v = ReadValue(st, static_cast<int>(i) + 1, option.columns[i]);
-      if (v.is_null()) continue;
-      if (distinctColumns)
-        AppendNewMember(members, option.columns[i].name, std::move(v));
-      else
-        row[option.columns[i].name] = std::move(v);
-    }
-    AppendNewMember(rowMembers, std::to_string(id), std::move(row));
-  }
+  auto& members = rows.get_ref<Json::object_t&>();
+  members.reserve(collected.size());
+  for (auto& [key, row] : collected) AppendNewMember(members, std::move(key), std::move(row));
   return rows;
+}
+
+std::string Store::SelectRowsJson(const OptionDef& option, const SqlCondition& where, int64_t limit,
+                                  int64_t offset) {
+  Statement st(db_, SelectSql(option, where, limit));
+  BindSelect(st, where, limit, offset);
+  const bool distinctColumns = DistinctColumnNames(option);
+  // Each column's ",\"name\":" written once.
+  std::vector<std::string> names;
+  for (const auto& c : option.columns) {
+    std::string name = ",";
+    AppendJsonString(name, c.name);
+    name += ':';
+    names.push_back(std::move(name));
+  }
+  std::string out = "{";
+  while (st.Step()) {
+    const std::string id = std::to_string(st.Int(0));
+    if (out.size() > 1) out += ',';
+    AppendJsonString(out, id);
+    out += ':';
+    if (!distinctColumns) {
+      AppendJson(out, RowOf(st, option, false));
+      continue;
+    }
+    out += "{\"id\":";
+    out += id;
+    for (size_t i = 0; i < option.columns.size(); ++i)
+      AppendMember(out, names[i], st, static_cast<int>(i) + 1, option.columns[i]);
+    out += '}';
+  }
+  out += '}';
+  return out;
 }
 
 int64_t Store::CountRows(const OptionDef& option, const SqlCondition& where) {
