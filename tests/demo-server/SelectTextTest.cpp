@@ -11,6 +11,7 @@
 #include "Store.h"
 #include "Where.h"
 
+#include <cstdio>
 #include <filesystem>
 
 namespace demotest {
@@ -88,6 +89,25 @@ TEST_F(SelectText, MeasuringRowsAreUnchanged) {
       R"({"8589934592001":{"id":8589934592001,"nazwa":"Pozycja 1 bcdefghijklmnop",)"
       R"("symbol":"S7919","netto":"0.37","brutto":"0.46","data":"2020-01-02",)";
   EXPECT_EQ(text.substr(0, first.size()), first);
+}
+
+// Amounts are written by a faster conversion than printf's: the same digits, ties included.
+TEST(AmountText, RoundsAsPrintfDoes) {
+  const double values[] = {
+      0,    0.37,      -0.46,        0.03125,  -0.03125, 0.00005, 2.5e-5,   1.00005,
+      1e-9, 0.1 + 0.2, 1234567.8901, 99.99995, 1e20,     -1e20,   123.0625, 9007199254740993.0,
+      1e300};
+  for (double v : values) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.4f", v);
+    std::string expected = buf;
+    if (expected.find('.') != std::string::npos) {
+      while (expected.back() == '0') expected.pop_back();
+      if (expected.back() == '.') expected.pop_back();
+    }
+    if (expected == "-0") expected = "0";
+    EXPECT_EQ(demo::FormatAmount(v), expected) << buf;
+  }
 }
 
 }  // namespace

@@ -302,6 +302,8 @@ void Write(std::string& out, const Json& v) {
     case Json::value_t::binary: {
       const auto& bytes = v.get_binary();
       if (bytes.has_subtype() && bytes.subtype() == kRawJsonSubtype && !bytes.empty()) {
+        // Room for what usually follows too, so that a large text is copied once.
+        out.reserve(out.size() + bytes.size() + 4096);
         out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
       } else {
         out += "null";

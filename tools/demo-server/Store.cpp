@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -229,8 +230,18 @@ WriteValues CollectValues(const OptionDef& def, const Json& row) {
 
 std::string FormatAmount(double value) {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.4f", value);
-  std::string s = buf;
+  std::string s;
+  // to_chars gives printf's digits several times faster; printf stays for what is not finite or
+  // does not fit the buffer, which it cuts.
+  auto [end, ec] = std::isfinite(value)
+                       ? std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 4)
+                       : std::to_chars_result{buf, std::errc::value_too_large};
+  if (ec == std::errc() && end - buf < static_cast<std::ptrdiff_t>(sizeof buf)) {
+    s.assign(buf, end);
+  } else {
+    std::snprintf(buf, sizeof buf, "%.4f", value);
+    s = buf;
+  }
   if (s.find('.') != std::string::npos) {
     while (!s.empty() && s.back() == '0') s.pop_back();
     if (!s.empty() && s.back() == '.') s.pop_back();
