@@ -80,6 +80,20 @@ TEST_F(SelectText, EqualsTheWrittenTreeForConditionsPagesAndRepeatedNames) {
   }
 }
 
+TEST_F(SelectText, ARepeatedIdIsAnsweredOnce) {
+  store_.db().Exec("CREATE TABLE loose_rows (id INTEGER, nazwa TEXT)");
+  store_.db().Exec("INSERT INTO loose_rows VALUES (7, 'Pierwszy'), (7, 'Drugi'), (9, 'Trzeci')");
+  demo::OptionDef loose;
+  loose.name = "loose_rows";
+  demo::ColumnDef name;
+  name.name = "nazwa";
+  loose.columns.push_back(name);
+  const std::string text = store_.SelectRowsJson(loose, {});
+  EXPECT_EQ(text, demo::WriteJson(store_.SelectRows(loose, {})));
+  EXPECT_EQ(text.find(R"("7":)"), text.rfind(R"("7":)")) << text;
+  EXPECT_NE(text.find("Trzeci"), std::string::npos) << text;
+}
+
 // The measuring rows as the server answered them before the text was written directly.
 TEST_F(SelectText, MeasuringRowsAreUnchanged) {
   const std::string text = store_.SelectRowsJson(Bench(), {});

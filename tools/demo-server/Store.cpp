@@ -620,8 +620,14 @@ Json Store::SelectRows(const OptionDef& option, const SqlCondition& where, int64
   // Ids are the table's key: appended without a look-up. Collected first, because the object's
   // members copy on growth (their names are const).
   std::vector<std::pair<std::string, Json>> collected;
-  while (st.Step())
-    collected.emplace_back(std::to_string(st.Int(0)), RowOf(st, option, distinctColumns));
+  while (st.Step()) {
+    std::string key = std::to_string(st.Int(0));
+    // A table without a key on id: the later row of an id replaces the earlier one.
+    if (!collected.empty() && collected.back().first == key)
+      collected.back().second = RowOf(st, option, distinctColumns);
+    else
+      collected.emplace_back(std::move(key), RowOf(st, option, distinctColumns));
+  }
   Json rows = Json::object();
   auto& members = rows.get_ref<Json::object_t&>();
   members.reserve(collected.size());
@@ -643,8 +649,15 @@ std::string Store::SelectRowsJson(const OptionDef& option, const SqlCondition& w
     names.push_back(std::move(name));
   }
   std::string out = "{";
+  bool first = true;
+  int64_t last = 0;
   while (st.Step()) {
-    const std::string id = std::to_string(st.Int(0));
+    const int64_t rowId = st.Int(0);
+    // Rows come by id: a repeated id (a table without a key on it) takes the tree's way.
+    if (!first && rowId == last) return WriteJson(SelectRows(option, where, limit, offset));
+    first = false;
+    last = rowId;
+    const std::string id = std::to_string(rowId);
     if (out.size() > 1) out += ',';
     AppendJsonString(out, id);
     out += ':';
