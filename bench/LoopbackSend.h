@@ -22,25 +22,25 @@ inline void SetNoDelay(int socket) {
 
 // Writes the parts with one call; the loop only finishes what the kernel did not take at once.
 inline bool SendParts(int socket, std::initializer_list<std::string_view> parts) {
-  std::vector<iovec> pieces;
+  std::vector<iovec> buffers;
   for (std::string_view part : parts) {
-    if (!part.empty()) pieces.push_back(iovec{const_cast<char*>(part.data()), part.size()});
+    if (!part.empty()) buffers.push_back(iovec{const_cast<char*>(part.data()), part.size()});
   }
   size_t at = 0;
-  while (at < pieces.size()) {
+  while (at < buffers.size()) {
     msghdr message{};
-    message.msg_iov = pieces.data() + at;
-    message.msg_iovlen = pieces.size() - at;
+    message.msg_iov = buffers.data() + at;
+    message.msg_iovlen = buffers.size() - at;
     ssize_t sent = ::sendmsg(socket, &message, MSG_NOSIGNAL);
     if (sent < 0 && errno == EINTR) continue;
     if (sent <= 0) return false;
-    while (at < pieces.size() && size_t(sent) >= pieces[at].iov_len) {
-      sent -= ssize_t(pieces[at].iov_len);
+    while (at < buffers.size() && size_t(sent) >= buffers[at].iov_len) {
+      sent -= ssize_t(buffers[at].iov_len);
       ++at;
     }
-    if (at < pieces.size()) {
-      pieces[at].iov_base = static_cast<char*>(pieces[at].iov_base) + sent;
-      pieces[at].iov_len -= size_t(sent);
+    if (at < buffers.size()) {
+      buffers[at].iov_base = static_cast<char*>(buffers[at].iov_base) + sent;
+      buffers[at].iov_len -= size_t(sent);
     }
   }
   return true;
