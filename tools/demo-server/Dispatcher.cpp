@@ -402,7 +402,8 @@ Json Dispatcher::Select(Connection& c, const Json& orderData) {
     if (limit <= 0) limit = -1;
     if (offset < 0) offset = 0;
   }
-  Json rows = deletedOnly ? Json::object() : store_.SelectRows(def, condition, limit, offset);
+  Json rows = RawJson(deletedOnly ? std::string("{}")
+                                  : store_.SelectRowsJson(def, condition, limit, offset));
   // Level 1 answers carry the rows alone: any other member would be read as a row.
   if (c.protocolLevel < 2) return rows;
   return Json{{"rows", std::move(rows)}, {"success", 1}};
