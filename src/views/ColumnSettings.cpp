@@ -231,7 +231,9 @@ void ApplyColumnSettings(TGridData* gridData, TJsonValue* settings, bool withSor
       sortName.isEmpty() ? nullptr : gridData->GetColumnList()->FindByName(sortName);
   if (!sort) return;
   TJsonValue* grow = settings->FindChild(QStringLiteral("sort_direction_grow"));
-  const bool ascending = !grow || grow->GetBoolean();
+  // The direction is written with the column whenever a grid is sorted; the user settings keep
+  // their members without a false one, so a sort column alone means a descending sort.
+  const bool ascending = grow && grow->GetBoolean();
   // A later choice of the initial sort (the model's) comes to the same column and direction.
   gridData->SortNames().removeAll(sort->Name);
   gridData->SortNames().prepend(sort->Name);

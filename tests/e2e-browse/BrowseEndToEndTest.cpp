@@ -321,7 +321,7 @@ TEST_F(BrowseEndToEnd, AReopenedBrowseShowsTheColumnsWidthsAndSortItWasClosedWit
   const QString sorted = opened.at(2);
   auto sortedThere = [&] {
     IGridColumn* column = grid->GetGridData()->GetSortColumn();
-    return column && column->Name == sorted && grid->GetGridData()->IsAscending();
+    return column && column->Name == sorted && !grid->GetGridData()->IsAscending();
   };
   // Clicks cycle ascending, descending and the column sorted before.
   for (int click = 0; click < 3 && !sortedThere(); ++click) grid->HeaderClick(fixed + 2);
@@ -347,7 +347,7 @@ TEST_F(BrowseEndToEnd, AReopenedBrowseShowsTheColumnsWidthsAndSortItWasClosedWit
   ASSERT_NE(data, nullptr);
   ASSERT_NE(data->GetSortColumn(), nullptr);
   EXPECT_EQ(data->GetSortColumn()->Name, sorted);
-  EXPECT_TRUE(data->IsAscending());
+  EXPECT_FALSE(data->IsAscending()) << "a descending sort comes back descending";
   const int widenedCol = fixed + static_cast<int>(moved.indexOf(widened));
   EXPECT_EQ(reopened->GetColWidths(widenedCol), 173);
   second->close();
