@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-VIEWER_SETUP_GUI_TOOLS=${VIEWER_SETUP_GUI_TOOLS:-0} scripts/setup.sh
+scripts/setup.sh
 
 build=${VIEWER_RUN_BUILD:-build/release}
 export CCACHE_BASEDIR=$PWD
