@@ -36,6 +36,21 @@ bool TFormatSettings::ReadNumber(const QString& text, double& value) const {
   return ok;
 }
 
+namespace {
+
+// A minus typed anywhere turns the sign; the caret keeps its place in the digits.
+void TurnSign(QString& text, int& caret) {
+  if (text.startsWith(u'-')) {
+    text.remove(0, 1);
+    caret = std::max(0, caret - 1);
+  } else {
+    text.prepend(u'-');
+    ++caret;
+  }
+}
+
+}  // namespace
+
 // --- TTextBeforeChange -------------------------------------------------------------------------
 
 void TTextBeforeChange::Watch(QLineEdit* edit) {
@@ -161,13 +176,7 @@ void TPNumberEdit::AfterUserEdit() {
     } else if (c == u',' || c == u'.') {
       if (!result.contains(separator)) result.insert(caret++, separator);
     } else if (c == u'-') {
-      if (result.startsWith(u'-')) {
-        result.remove(0, 1);
-        caret = std::max(0, caret - 1);
-      } else {
-        result.prepend(u'-');
-        ++caret;
-      }
+      TurnSign(result, caret);
     }
   }
   if (result != text()) {
@@ -261,13 +270,7 @@ void TPIntNumberEdit::AfterUserEdit() {
     if (c >= u'0' && c <= u'9') {
       result.insert(caret++, c);
     } else if (c == u'-' && AllowNegative) {
-      if (result.startsWith(u'-')) {
-        result.remove(0, 1);
-        caret = std::max(0, caret - 1);
-      } else {
-        result.prepend(u'-');
-        ++caret;
-      }
+      TurnSign(result, caret);
     }
   }
   if (result != text()) {
