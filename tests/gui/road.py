@@ -165,6 +165,17 @@ class Road:
                               f"{wx},{wy} size {ww} x {wh} or off the screen")
         self.s.click((left + right) // 2, (top + bottom) // 2, double=double)
 
+    def focus_field(self, window, caption):
+        """Clicks the field's editor and waits until it has the focus."""
+        edit = self.field(window, caption)
+        if edit is None:
+            raise StepFailure(f'no editor named "{caption}" in the window')
+        self.click(edit, f'the editor "{caption}"')
+        self.s.wait_for(lambda: self.s.has_state(edit, "FOCUSED"), OPEN,
+                        f'the editor "{caption}" to take the focus on a click (another '
+                        "control covers it?)")
+        return edit
+
     def no_edit_window_left(self):
         if self.edit_window() is not None:
             raise StepFailure("an edit window is still open")
@@ -318,7 +329,7 @@ class Road:
         shown = self.s.text(edit)
         if shown != original:
             raise StepFailure(f'the editor "Nazwa" shows {shown!r}, the grid showed {original!r}')
-        self.click(edit, 'the editor "Nazwa"')
+        self.focus_field(self.editor, "Nazwa")
         self.s.key("End")
         self.s.type_text(" Test")
         wanted = original + " Test"
@@ -351,10 +362,7 @@ class Road:
                                       'an edit window with "Zapisz" after Insert')
         values = {"Kod": "GUI01", "Nazwa": "Nowa Firma Test"}
         for caption, value in values.items():
-            edit = self.field(self.editor, caption)
-            if edit is None:
-                raise StepFailure(f'no editor named "{caption}" in the new row\'s window')
-            self.click(edit, f'the editor "{caption}"')
+            edit = self.focus_field(self.editor, caption)
             self.s.type_text(value)
             self.s.wait_for(lambda: self.s.text(edit) == value, OPEN,
                             f'the editor "{caption}" to read {value!r} '
@@ -390,10 +398,7 @@ class Road:
                                       'the invoice\'s edit window after a double click')
 
     def invoice_saved(self):
-        notes = self.field(self.editor, "Uwagi")
-        if notes is None:
-            raise StepFailure('no editor named "Uwagi" in the invoice\'s window')
-        self.click(notes, 'the invoice\'s editor "Uwagi"')
+        notes = self.focus_field(self.editor, "Uwagi")
         self.s.key("ctrl+End")
         self.s.type_text(" Test")
         self.s.wait_for(lambda: (self.s.text(notes) or "").endswith(" Test"), OPEN,
@@ -448,7 +453,7 @@ def contractors(s):
         ("the demo company fills in its user", r.demo_company_fills_in_the_user,
          r.type_demo_login),
         ("the password field is a password field that is not read out",
-         r.password_is_not_read_out),
+         r.password_is_not_read_out, lambda: None),
         ("Zaloguj signs in as demo and shows the main window", r.sign_in),
         ("Kartoteki > Kontrahenci opens as a tab", r.open_contractors),
         ("Enter on a row opens the edit window", r.enter_opens_edit_window,
