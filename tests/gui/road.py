@@ -78,7 +78,7 @@ class Road:
     def grids(self, root):
         return [t for t in self.s.find_all(root, role="table") if self.s.children(t)]
 
-    def rows(self, grid, wanted=("Kod", "Nazwa")):
+    def rows(self, grid, wanted=None):
         """The grid's shown data rows as {column caption: text} for the wanted columns, and the
         current row's index. The grid's children are its header cells, then its shown rows'
         cells, row by row."""
@@ -91,7 +91,7 @@ class Road:
             headers.append(self.s.name(cell))
         if not headers:
             return [], None
-        columns = {name: i for i, name in enumerate(headers) if name in wanted}
+        columns = {name: i for i, name in enumerate(headers) if wanted is None or name in wanted}
         rows, current = [], None
         for slot in range(1, count // len(headers)):
             row = {}
@@ -349,7 +349,7 @@ class Road:
                               f"{updates[-1][:400] if updates else ''}")
 
         def shown_in_grid():
-            rows, _ = self.rows(self.tab_grid)
+            rows, _ = self.rows(self.tab_grid, ("Nazwa",))
             return any(row.get("Nazwa") == wanted for row in rows)
 
         self.s.wait_for(shown_in_grid, SAVE, f'the grid to show "Nazwa" {wanted!r}')
@@ -374,12 +374,12 @@ class Road:
         self.s.wait_for_log('"action":"insert"', SAVE, "the insert at the demo server", after=before)
 
         def shown_in_grid():
-            rows, _ = self.rows(self.tab_grid)
+            rows, _ = self.rows(self.tab_grid, ("Kod", "Nazwa"))
             return any(row.get("Kod") == values["Kod"] for row in rows)
 
         self.s.wait_for(shown_in_grid, SAVE,
                         f'the grid to show the new row {values["Kod"]!r} without a refresh')
-        rows, _ = self.rows(self.tab_grid)
+        rows, _ = self.rows(self.tab_grid, ("Kod", "Nazwa"))
         row = next(r for r in rows if r.get("Kod") == values["Kod"])
         if row.get("Nazwa") != values["Nazwa"]:
             raise StepFailure(f'the new row shows "Nazwa" {row.get("Nazwa")!r}, typed '
