@@ -34,6 +34,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "LoopbackSend.h"
 #include "SelectAnswer.h"
 #include "datamodel/AccessRight.h"
 #include "datamodel/DataBaseDst.h"
@@ -74,17 +75,6 @@ const char* const kFields[] = {"nazwa",   "symbol",      "netto",
 
 double Millis(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
 
-bool SendAll(int socket, const QByteArray& bytes) {
-  qsizetype sent = 0;
-  while (sent < bytes.size()) {
-    const ssize_t n =
-        ::send(socket, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
-    if (n <= 0) return false;
-    sent += n;
-  }
-  return true;
-}
-
 bool ReceiveAll(int socket, char* data, qsizetype size) {
   while (size > 0) {
     const ssize_t n = ::recv(socket, data, size_t(size), 0);
@@ -109,7 +99,7 @@ bool ReadFrame(int socket, QByteArray& frame) {
 
 // Stands between the viewer and the demo server on loopback: every frame goes through as it is,
 // except the option's selects, which it answers itself with the generated rows (a count select
-// with their number) as the demo server would at protocol level 1.
+// with their number) as the demo server would at protocol level 1, until told to pass them on.
 class TSelectPeer {
 public:
   TSelectPeer(quint16 serverPort, const QString& tableName, const QByteArray& rows, int rowCount)
@@ -143,6 +133,8 @@ public:
   quint16 Port() const { return FPort; }
   int SelectsServed() const { return FSelectsServed.load(); }
   int SelectsRefused() const { return FSelectsRefused.load(); }
+  // From now on the demo server answers the option's selects with its own rows.
+  void PassSelects() { FPassSelects = true; }
 
 private:
   struct TBridge {
@@ -173,6 +165,8 @@ private:
         ::close(viewer);
         continue;
       }
+      bench::SetNoDelay(viewer);
+      bench::SetNoDelay(server);
       auto bridge = std::make_unique<TBridge>();
       bridge->viewer = viewer;
       bridge->server = server;
@@ -184,9 +178,12 @@ private:
   }
 
   static bool SendFrame(int socket, const QByteArray& head, const QByteArray& rest) {
-    QByteArray word(4, Qt::Uninitialized);
-    qToBigEndian(quint32(head.size() + rest.size()), word.data());
-    return SendAll(socket, word) && SendAll(socket, head) && SendAll(socket, rest);
+    char word[4];
+    qToBigEndian(quint32(head.size() + rest.size()), word);
+    return bench::SendParts(socket, {std::string_view(word, 4), View(head), View(rest)});
+  }
+  static std::string_view View(const QByteArray& bytes) {
+    return std::string_view(bytes.constData(), size_t(bytes.size()));
   }
 
   // The viewer's requests: the option's selects answered here, everything else passed on.
@@ -216,6 +213,7 @@ private:
   }
 
   bool Answer(const QByteArray& request, QByteArray& head, QByteArray& rest) {
+    if (FPassSelects) return false;
     const QJsonObject message = QJsonDocument::fromJson(request).object();
     const QJsonObject order = message.value(QLatin1String("order")).toObject();
     const QJsonObject data = order.value(QLatin1String("data")).toObject();
@@ -248,6 +246,7 @@ private:
   int FListener = -1;
   quint16 FPort = 0;
   std::atomic<int> FSelectsServed{0}, FSelectsRefused{0};
+  std::atomic<bool> FPassSelects{false};
   std::thread FAcceptor;
   std::vector<std::unique_ptr<TBridge>> FBridges;
 };
@@ -286,9 +285,11 @@ public:
   }
 
   bool Open(const QByteArray& rows, int rowCount, QString& reason) {
-    const quint16 port =
-        StartDemoServer(FServer, QStringLiteral(DEMO_SERVER_PROGRAM),
-                        FFolder.filePath(QStringLiteral("demo.sqlite")), {}, reason, 120000);
+    // The server generates as many rows of its own for the road through it.
+    const quint16 port = StartDemoServer(
+        FServer, QStringLiteral(DEMO_SERVER_PROGRAM),
+        FFolder.filePath(QStringLiteral("demo.sqlite")),
+        {QStringLiteral("--bench-rows"), QString::number(rowCount)}, reason, 120000);
     if (port == 0) return false;
     FPeer = std::make_unique<TSelectPeer>(port, QStringLiteral("bench_row"), rows, rowCount);
     if (!WriteDemoSettings(FFolder.path(), FPeer->Port(), reason)) return false;
@@ -312,7 +313,7 @@ public:
   }
   TDataBaseDst* Descriptor() const { return FDescriptor.get(); }
   TActionRunner& Runner() { return FRunner; }
-  const TSelectPeer& Peer() const { return *FPeer; }
+  TSelectPeer& Peer() { return *FPeer; }
 
 private:
   QTemporaryDir FFolder;
@@ -466,6 +467,15 @@ int main(int argc, char** argv) {
   TTableDst* table = form->Manager()->GetModel()->GetTable();
   const TFigures view = MeasureTable(table);
   form.reset();
+  // The same browse end to end: the demo server produces the select and the answer crosses the
+  // peer unchanged. A second open: the option's definitions are already read.
+  session.Peer().PassSelects();
+  const TFigures served = MeasureBrowse(session, form);
+  form.reset();
+  if (served.rows != rows) {
+    std::fprintf(stderr, "the browse through the demo server showed %d rows\n", served.rows);
+    return 1;
+  }
 
   std::printf(
       "%d rows x 13 columns, browse client 1157x500, offscreen, select from a loopback "
@@ -482,6 +492,7 @@ int main(int argc, char** argv) {
               view.page, browse.page / view.page);
   std::printf("%-40s %8.0f B  %11.0f B  %8.2f\n", "heap in use per row", browse.bytesPerRow,
               view.bytesPerRow, browse.bytesPerRow / view.bytesPerRow);
+  std::printf("%-40s %8.1f ms\n", "open through the demo server, its rows", served.open);
   std::printf("goals: open < 1000 ms, sort < 300 ms, page < 16 ms, <= 2048 B a row\n");
   return 0;
 }

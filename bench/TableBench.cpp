@@ -41,6 +41,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "LoopbackSend.h"
 #include "SelectAnswer.h"
 #include "datamodel/FieldDst.h"
 #include "datamodel/SysTables.h"
@@ -126,6 +127,7 @@ private:
     while (!FStopping) {
       const int socket = ::accept(FListener, nullptr, nullptr);
       if (socket < 0) return;
+      bench::SetNoDelay(socket);
       while (Serve(socket)) {}
       ::close(socket);
     }
@@ -141,17 +143,8 @@ private:
     QByteArray head(4, Qt::Uninitialized);
     head += "{\"id\":" + request.mid(at, end - at);
     qToBigEndian(quint32(head.size() - 4 + FRest.size()), head.data());
-    return Send(socket, head) && Send(socket, FRest);
-  }
-  static bool Send(int socket, const QByteArray& bytes) {
-    qsizetype sent = 0;
-    while (sent < bytes.size()) {
-      const ssize_t n =
-          ::send(socket, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
-      if (n <= 0) return false;
-      sent += n;
-    }
-    return true;
+    return bench::SendParts(socket, {std::string_view(head.constData(), size_t(head.size())),
+                                     std::string_view(FRest.constData(), size_t(FRest.size()))});
   }
   static bool Receive(int socket, char* data, qsizetype size) {
     while (size > 0) {

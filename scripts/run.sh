@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds the viewer and the demo server (Release), starts the demo server
-# on loopback and the viewer against it.
+# on loopback (port VIEWER_DEMO_PORT, 1617 when unset) and the viewer against it; the arguments
+# go to the viewer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,18 +14,5 @@ export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" -j "$(nproc)"
 
-if [ ! -x "$build/bin/velmora-demo-server" ]; then
-  echo "The demo server is not built yet; the viewer cannot be run against it." >&2
-  exit 2
-fi
-port=${VIEWER_DEMO_PORT:-1617}
-"$build/bin/velmora-demo-server" --port "$port" &
-server=$!
-trap 'kill $server 2>/dev/null || true' EXIT
-# The viewer connects at once: wait until the server accepts connections (at most 10 s).
-for _ in $(seq 1 100); do
-  if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then break; fi
-  sleep 0.1
-done
-# Shows "Logowanie"; signed in, it loads the dictionary and opens the main window.
-"$build/bin/Velmora" "$@"
+# The demo server on VIEWER_DEMO_PORT (1617 when unset) and the viewer against it.
+exec scripts/run-viewer.sh "$build" "$@"

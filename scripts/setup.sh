@@ -11,7 +11,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev rapidjson-dev
   fonts-liberation2 fonts-dejavu-core
-  xvfb dbus-daemon at-spi2-core python3 python3-gi gir1.2-atspi-2.0 python3-xlib
+  xvfb xauth dbus-daemon at-spi2-core python3 python3-gi gir1.2-atspi-2.0 python3-xlib
 )
 if [ "${1:-}" = --list ]; then
   printf '%s\n' "${packages[@]}"
@@ -19,9 +19,6 @@ if [ "${1:-}" = --list ]; then
 fi
 if [ "${VIEWER_SETUP_FUZZ:-0}" = 1 ]; then
   packages+=(clang-14 libclang-rt-14-dev)
-fi
-if [ "${VIEWER_SETUP_GUI_TOOLS:-0}" = 1 ]; then
-  packages+=(xvfb xauth)
 fi
 
 missing=()

@@ -1,11 +1,14 @@
 #include "app/BrowseWindows.h"
 
 #include <QtCore/QEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
 #include "datamodel/SysTables.h"
 #include "foundation/Services.h"
+#include "foundation/libMessages.h"
 #include "options/Actions.h"
+#include "options/OptionManager.h"
 #include "platformwidgets/PEventLoop.h"
 #include "shell/MainWindow.h"
 
@@ -22,14 +25,46 @@ QWidget* WidgetOf(TBrowseProxyAbs* proxy) {
   return nullptr;
 }
 
+// The keys of a docked browse: what its window of its own hands to its main option manager
+// (action categories, Ctrl+R, the typed search) comes from the main window's preview instead. A
+// key the manager took goes no further, as in that window.
+class TDockedBrowseKeys : public TShortcutListener {
+public:
+  explicit TDockedBrowseKeys(TBrowsePanelDst* panel) : FPanel(panel) {}
+
+  void HandleShortcut(Word& key, TShiftState shift, bool& handled) override {
+    TOptionManager* manager = MainManager();
+    if (!manager) return;
+    RunGuarded([&] { handled = manager->HandleShortcut(key, shift); });
+    if (handled) key = 0;
+  }
+  // Only while the tab is shown and the focus is in it, or nowhere in particular: a key meant for
+  // another part of the main window is not the browse's.
+  bool IsShortcutActive() override {
+    if (!FPanel->isVisible()) return false;
+    QWidget* focused = QApplication::focusWidget();
+    return !focused || focused == FPanel->window() || FPanel->isAncestorOf(focused);
+  }
+
+private:
+  TOptionManager* MainManager() const {
+    TLayoutBrowse* layout = FPanel->Layout();
+    return layout ? dynamic_cast<TOptionManager*>(layout->GetMainManager()) : nullptr;
+  }
+  TBrowsePanelDst* FPanel;
+};
+
 }  // namespace
 
 // --- TDockedBrowseProxy --------------------------------------------------------------------------
 
 TDockedBrowseProxy::TDockedBrowseProxy(std::unique_ptr<TBrowsePanelDst> panel)
-    : TBrowseProxyAbs(true), FPanel(std::move(panel)) {}
+    : TBrowseProxyAbs(true), FPanel(std::move(panel)) {
+  if (FPanel) FKeys = std::make_unique<TDockedBrowseKeys>(FPanel.get());
+}
 
 TDockedBrowseProxy::~TDockedBrowseProxy() {
+  FKeys.reset();
   if (FPanel) FPanel->UnregisterListeners();
 }
 
@@ -44,16 +79,21 @@ void TDockedBrowseProxy::PlaceIn(QWidget* host) {
   }
 }
 
+// The layout's listeners first, the main manager's last, as the browse's own window asks them.
 void TDockedBrowseProxy::Attach() {
-  if (FPanel) FPanel->RegisterListeners();
+  if (!FPanel) return;
+  FPanel->RegisterListeners();
+  if (auto* form = dynamic_cast<TFormDst*>(FPanel->window())) form->AddKeyListener(FKeys.get());
 }
 
 void TDockedBrowseProxy::Detach() {
+  if (FKeys) FKeys->UnRegister();
   if (FPanel) FPanel->UnregisterListeners();
 }
 
 // A hidden tab keeps no listeners on the main window: the shown one would share its keys.
 void TDockedBrowseProxy::Hide() {
+  if (FKeys) FKeys->UnRegister();
   if (FPanel) FPanel->HidePanel();
 }
 
@@ -177,6 +217,14 @@ void TProgramBrowseWindows::ActivateBrowse(QWidget* browse, bool refresh) {
 bool TProgramBrowseWindows::AddBrowsePanel(TBrowsePanelDst* panel, bool activate) {
   TBrowseManager* manager = OpenManager();
   if (!manager || !panel) return false;
+  // A browse of components whose kinds are not built yet (a scheduler) would be an empty tab: the
+  // user is told instead, as for an action whose type is not built.
+  if (!panel->Layout() || panel->Layout()->Managers().isEmpty()) {
+    std::unique_ptr<TBrowsePanelDst> empty(panel);
+    ShowInfo(QStringLiteral("Brak akcji o ID: ") +
+             QString::number(panel->Action ? panel->Action->GetRowId() : 0));
+    return true;
+  }
   manager->AddBrowse(PMake<TDockedBrowseProxy>(std::unique_ptr<TBrowsePanelDst>(panel)), activate);
   return true;
 }

@@ -11,7 +11,8 @@
 #include "options/Browse.h"
 #include "shell/BrowseManager.h"
 
-// A browse docked in the main window; owns its panel.
+// A browse docked in the main window; owns its panel. While it is the shown tab, the keys the
+// main window previews reach the browse's main option manager as they do in a window of its own.
 class TDockedBrowseProxy : public TBrowseProxyAbs {
 public:
   explicit TDockedBrowseProxy(std::unique_ptr<TBrowsePanelDst> panel);
@@ -31,9 +32,11 @@ public:
   TPObject* GetLayout() override;
   TSysActionDst* GetActionRow() override;
   TBrowsePanelDst* Panel() const { return FPanel.get(); }
+  TShortcutListener* KeyListener() const { return FKeys.get(); }
 
 private:
   std::unique_ptr<TBrowsePanelDst> FPanel;
+  std::unique_ptr<TShortcutListener> FKeys;
 };
 
 // A browse window of its own, which frees itself when closed; the proxy closes it when it goes

@@ -1,6 +1,7 @@
 #include "app/StartUp.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QLocale>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QPixmap>
 
@@ -75,6 +76,8 @@ void CloseSplash() {
 
 bool IsSplashShown() { return Splash() != nullptr; }
 
+void UsePolishFormats() { QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland)); }
+
 TViewerSession::TViewerSession() = default;
 
 TViewerSession::~TViewerSession() {
@@ -129,6 +132,7 @@ bool TViewerSession::ConnectToServer() {
 }
 
 bool TViewerSession::PrepareAndLogin() {
+  UsePolishFormats();
   if (InstallPendingUpdates(GetExeFolder(), HasParamContaining(QStringLiteral("-update"))))
     return false;
   bool connected = false;

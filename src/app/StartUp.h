@@ -26,6 +26,10 @@ void RepaintSplash();
 void CloseSplash();
 bool IsSplashShown();
 
+// The program is Polish: numbers and dates are written and read the Polish way whatever the
+// system's locale. The start-up sets it before anything is shown.
+void UsePolishFormats();
+
 class TViewerSession {
 public:
   TViewerSession();

@@ -50,6 +50,7 @@ private:
 
 int main(int argc, char* argv[]) {
   TPApplication application(argc, argv);
+  UsePolishFormats();
   TInstalledExceptionHandler exceptionHandler;
   MapFontFamilies();
   TDialogExecutor::Install();

@@ -115,8 +115,17 @@ void TAccessRight::SetUser(qint64 userId) {
   FHistory = false;
   FStaff = false;
   FLogin.clear();
+  FUserRightsTable.reset();
+  FGroupRightsTable.reset();
   TDataBaseDstAbs* descriptor = TDataBaseDstAbs::Instance();
-  FUserRow = descriptor && userId != 0 ? descriptor->GetRow(userId, kUserOption) : nullptr;
+  FUserRow = nullptr;
+  if (descriptor && userId != 0) {
+    // The user row by its own id from the row cache, when the user table is cached by rows.
+    auto* full = dynamic_cast<TDataBaseDst*>(descriptor);
+    FUserRow = full && full->IsRowCachedOption(kUserOption)
+                   ? full->GetSysUserRow(userId)
+                   : descriptor->GetRow(userId, kUserOption);
+  }
   if (FUserRow) {
     FGroupId = FUserRow->GetValueByName(QStringLiteral("id_sys_user_group"))->GetInteger();
     AddMenuPack(FUserRow->GetValueByName(QStringLiteral("id_sys_pack_menu"))->GetInteger());
@@ -141,10 +150,24 @@ void TAccessRight::SetUser(qint64 userId) {
   }
 }
 
+// The rights rows of one user or group: the option's whole table, read once, filtered on the
+// named field here (the server is not asked for each group).
 void TAccessRight::LoadRights(qint64 optionId, const QString& fieldName, qint64 id) {
+  std::unique_ptr<TJsonValue>& whole =
+      optionId == kUserRightsOption ? FUserRightsTable : FGroupRightsTable;
+  if (!whole) {
+    whole.reset(PNew<TJsonValue>());
+    TDataBaseDstAbs::Instance()->SelectInto(optionId, QString(), whole.get());
+  }
   std::unique_ptr<TJsonValue> rights(PNew<TJsonValue>());
-  TDataBaseDstAbs::Instance()->SelectInto(optionId, fieldName + " = " + QString::number(id),
-                                          rights.get());
+  for (int i = 0; i < whole->Count(); ++i) {
+    TJsonValue* row = whole->GetItem(i);
+    if (!row || row->GetChildInteger(fieldName) != id) continue;
+    TJsonValue* copy = rights->NewChild(row->GetKey());
+    if (!copy) continue;
+    rights->AdoptChild(copy);
+    row->CopyTo(copy);
+  }
   FRights.push_back(std::move(rights));
 }
 

@@ -87,6 +87,9 @@ private:
   TTableRowDstAbs* FUserRow = nullptr;
   QList<qint64> FMenuPacks;
   std::vector<std::unique_ptr<TJsonValue>> FRights;
+  // The whole rights tables of users and of groups, read once per SetUser and filtered here.
+  std::unique_ptr<TJsonValue> FUserRightsTable;
+  std::unique_ptr<TJsonValue> FGroupRightsTable;
 };
 
 // The rows' option id (0 without a bound table).

@@ -715,6 +715,11 @@ bool TGridDataAbs::TrimColumnsToWidth(QList<TColStatistic*>& statistics, qint64 
 
 // --- TGridRow ----------------------------------------------------------------------------------
 
+std::unique_ptr<TJsonValue> TGridRow::GetIdJson() const {
+  TJsonValue* id = GetRow() ? GetRow()->FindChild(QStringLiteral("id")) : nullptr;
+  return id ? id->Clone() : nullptr;
+}
+
 TDataDstAbs* TGridRow::GetValueForColumn(IGridColumn* column) {
   if (!column) return nullptr;
   const QString& name = column->Name;
@@ -1109,8 +1114,8 @@ void TGridData::ComputeColumnStatistics() {
     SetAutoWidth(true);
 }
 
-std::unique_ptr<TGridDataAbs> TGridData::FilterByFieldValue(const QString& fieldName,
-                                                            const QString& text) {
+TGridDataHandle TGridData::FilterByFieldValue(const QString& fieldName, const QString& text) {
+  if (fieldName.isEmpty()) return TGridDataHandle(this);
   auto copy = std::make_unique<TGridData>();
   copy->FDerived = true;
   copy->FRows.SetOwnsObjects(false);
@@ -1128,7 +1133,7 @@ std::unique_ptr<TGridDataAbs> TGridData::FilterByFieldValue(const QString& field
         text.isEmpty() ? !value || value->IsNullOrEmpty() : value && value->GetString() == text;
     if (matches) copy->FRows.Add(gridRow);
   }
-  return copy;
+  return TGridDataHandle(std::move(copy));
 }
 
 // --- ITableGridData ----------------------------------------------------------------------------
@@ -1144,7 +1149,7 @@ std::unique_ptr<TGridDataAbs> TTableDst::FilterToGridData(const QString& fieldNa
   if (fieldName.isEmpty()) return nullptr;
   std::unique_ptr<TGridDataAbs> all = Service<ITableGridData>().CreateGridData(this);
   if (!all) return nullptr;
-  std::unique_ptr<TGridDataAbs> result = all->FilterByFieldValue(fieldName, text);
+  std::unique_ptr<TGridDataAbs> result = all->FilterByFieldValue(fieldName, text).TakeNew();
   if (result) result->KeepSource(std::move(all));
   return result;
 }
@@ -1169,16 +1174,18 @@ std::unique_ptr<TGridDataAbs> TSysOptionDstAbs::GetOptionScripts(int scriptType)
     const QString ownerField =
         IsComplexDomain() ? QStringLiteral("id_sys_table_domain") : QStringLiteral("id_sys_option");
     std::unique_ptr<TGridDataAbs> ofOption =
-        all->FilterByFieldValue(ownerField, QString::number(GetRowId()));
-    FActiveScripts = ofOption->FilterByFieldValue(QStringLiteral("inactive"), QString());
+        all->FilterByFieldValue(ownerField, QString::number(GetRowId())).TakeNew();
+    FActiveScripts = ofOption->FilterByFieldValue(QStringLiteral("inactive"), QString()).TakeNew();
     FAllScripts = std::move(all);
     FScriptTable = table.TakeFetched();
     FScriptsLoaded = true;
   }
   if (!FActiveScripts) return nullptr;
   // An unknown type asks for an empty type text.
-  return FActiveScripts->FilterByFieldValue(QStringLiteral("id_sys_const_item-option_script_type"),
-                                            ScriptTypeToId(scriptType));
+  return FActiveScripts
+      ->FilterByFieldValue(QStringLiteral("id_sys_const_item-option_script_type"),
+                           ScriptTypeToId(scriptType))
+      .TakeNew();
 }
 
 void TSysOptionDstAbs::SetScriptsLoaded(bool loaded) {

@@ -156,6 +156,28 @@ public:
   virtual void GridDataDestroyed(TGridDataAbs*) {}
 };
 
+// A grid data that is either a new one, owned here, or one owned elsewhere.
+class TGridDataHandle {
+public:
+  TGridDataHandle() = default;
+  explicit TGridDataHandle(TGridDataAbs* other) : FData(other) {}
+  TGridDataHandle(std::unique_ptr<TGridDataAbs> made)
+      : FMade(std::move(made)), FData(FMade.get()) {}
+  TGridDataAbs* get() const { return FData; }
+  TGridDataAbs* operator->() const { return FData; }
+  explicit operator bool() const { return FData != nullptr; }
+  bool IsNew() const { return FMade != nullptr; }
+  // The new grid data; nullptr when the handle holds one owned elsewhere.
+  std::unique_ptr<TGridDataAbs> TakeNew() {
+    FData = nullptr;
+    return std::move(FMade);
+  }
+
+private:
+  std::unique_ptr<TGridDataAbs> FMade;
+  TGridDataAbs* FData = nullptr;
+};
+
 class TGridDataAbs : public TGridColumnHolderAbs {
 public:
   TGridDataAbs();
@@ -165,9 +187,8 @@ public:
   // A new line of the concrete kind, not bound yet.
   virtual std::unique_ptr<IGridRow> NewGridRow() = 0;
   // A new grid data (the caller's) with the lines whose value of the field has exactly that
-  // text; the grid data itself is not changed.
-  virtual std::unique_ptr<TGridDataAbs> FilterByFieldValue(const QString& fieldName,
-                                                           const QString& text) = 0;
+  // text; the grid data itself is not changed. With no field: the grid data itself.
+  virtual TGridDataHandle FilterByFieldValue(const QString& fieldName, const QString& text) = 0;
 
   TGridColumnList* GetColumnList() override { return &FAllColumns; }
   QString GetRowLookFieldName() override { return FRowLookFieldName; }
@@ -291,6 +312,8 @@ private:
 class TGridRow : public IGridRow {
 public:
   TDataDstAbs* GetValueForColumn(IGridColumn* column) override;
+  // A copy of the table row's "id" value; nullptr without a table row or an "id".
+  std::unique_ptr<TJsonValue> GetIdJson() const;
 };
 
 // The plain grid data: owns its lines and the columns it defines; a copy narrowed by a field's
@@ -300,8 +323,7 @@ public:
   TGridData();
   ~TGridData() override;
   std::unique_ptr<IGridRow> NewGridRow() override;
-  std::unique_ptr<TGridDataAbs> FilterByFieldValue(const QString& fieldName,
-                                                   const QString& text) override;
+  TGridDataHandle FilterByFieldValue(const QString& fieldName, const QString& text) override;
   // Adds a column the grid data owns (to all and the visible columns): the column added, else
   // nullptr for a duplicate name, which is freed.
   IGridColumn* AddColumn(std::unique_ptr<IGridColumn> column);

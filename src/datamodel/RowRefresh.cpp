@@ -70,10 +70,10 @@ TDataDstAbs* ValueOrNew(TTableRowDstAbs* row, const QString& name) {
   return value;
 }
 
-void UpdateValues(TTableRowDstAbs* row, TJsonValue* json);
-void AddNewValues(TTableRowDstAbs* row, TJsonValue* json);
+void RowRefreshUpdateValues(TTableRowDstAbs* row, TJsonValue* json);
+void RowRefreshAddNewValues(TTableRowDstAbs* row, TJsonValue* json);
 
-void ApplySpecialKey(TTableRowDstAbs* row, TJsonValue* member) {
+void RowRefreshApplySpecialKey(TTableRowDstAbs* row, TJsonValue* member) {
   const QString& key = member->GetKey();
   if (key == KRowInfo) {
     TRowInfo* info = row->GetRowInfo();
@@ -103,17 +103,19 @@ void FillTableValue(TTableDst* table, TJsonValue* items) {
     TJsonValue* item = items->GetItem(i);
     if (!item) continue;
     std::unique_ptr<TTableRowDstAbs> nested = table->CreateNewRow();
-    UpdateValues(nested.get(), item);
-    AddNewValues(nested.get(), item);
+    RowRefreshUpdateValues(nested.get(), item);
+    RowRefreshAddNewValues(nested.get(), item);
     table->AddRow(std::move(nested), NestedRowChange);
   }
 }
 
-void UpdateValues(TTableRowDstAbs* row, TJsonValue* json) {
+void RowRefreshUpdateValues(TTableRowDstAbs* row, TJsonValue* json) {
   QList<TDataDstAbs*> values;
   for (int i = 0; i < row->GetValueCount(); ++i)
     if (TDataDstAbs* value = row->GetValue(i)) values.append(value);
   for (TDataDstAbs* value : values) value->FreeExtension();
+  // A lock or adjust mark the server no longer sends must not survive the re-read.
+  if (row->HasRowInfo()) row->GetRowInfo()->Clear();
 
   for (TDataDstAbs* value : values) {
     TDataDefinition* definition = value->GetDefinition();
@@ -139,7 +141,7 @@ void UpdateValues(TTableRowDstAbs* row, TJsonValue* json) {
     }
     switch (member->GetKind()) {
       case TJsonKind::jkObject:
-        ApplySpecialKey(row, member);
+        RowRefreshApplySpecialKey(row, member);
         break;
       case TJsonKind::jkArray:
         if (auto* table = dynamic_cast<TTableDst*>(value)) {
@@ -157,7 +159,7 @@ void UpdateValues(TTableRowDstAbs* row, TJsonValue* json) {
   }
 }
 
-void AddNewValues(TTableRowDstAbs* row, TJsonValue* json) {
+void RowRefreshAddNewValues(TTableRowDstAbs* row, TJsonValue* json) {
   QList<TJsonValue*> members;
   for (int i = 0; i < json->Count(); ++i)
     if (TJsonValue* member = json->GetItem(i)) members.append(member);
@@ -165,7 +167,7 @@ void AddNewValues(TTableRowDstAbs* row, TJsonValue* json) {
     if (IsEmptyMember(member)) continue;
     const QString& key = member->GetKey();
     if (member->GetKind() == TJsonKind::jkObject) {
-      ApplySpecialKey(row, member);
+      RowRefreshApplySpecialKey(row, member);
       continue;
     }
     if (member->GetKind() != TJsonKind::jkArray) {
@@ -231,8 +233,8 @@ void TDataBaseDst::RowRefreshFromSelect(TTableRowDstAbs* row, TJsonValue* rowJso
   TTableDst* table = OwnerTable(row);
   TUpdateScope scope(table);
   const bool hasRowInfo = rowJson->FindChild(KRowInfo) != nullptr;
-  UpdateValues(row, rowJson);
-  AddNewValues(row, rowJson);
+  RowRefreshUpdateValues(row, rowJson);
+  RowRefreshAddNewValues(row, rowJson);
   if (keepTable || !table) return;
   if (table->FindRowById(row->GetRowId()) == row)
     table->RowUpdated(row, updateChangeType);

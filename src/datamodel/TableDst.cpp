@@ -280,6 +280,10 @@ TTableRowDstAbs* TTableDst::AddRowFromJson(TJsonValue* source) {
 }
 
 void TTableDst::ClearRows() {
+  if (GetRowCount() == 0) return;
+  // Whoever shows the rows lets go of them before they are freed.
+  if (TRowChangeListenerList* listeners = RowListeners())
+    ForEachRowListener(listeners, [](IRowChanged* listener) { listener->TableReset(); });
   while (GetRowCount() > 0) DeleteRow(GetRow(0));
 }
 

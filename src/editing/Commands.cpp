@@ -365,12 +365,13 @@ bool TNamedCommandAbs::Run() {
 
 bool TCommandAction::IsCommandRunning() { return commandRunning; }
 
+TCommandAction::TRunning::TRunning() : FWas(commandRunning) { commandRunning = true; }
+
+TCommandAction::TRunning::~TRunning() { commandRunning = FWas; }
+
 bool TCommandAction::Execute(TSysActionDst* action, ICommandWindow* window,
                              const QList<TTableRowDstAbs*>& rows) {
-  commandRunning = true;
-  struct TClearFlag {
-    ~TClearFlag() { commandRunning = false; }
-  } clearFlag;
+  TRunning running;
   TCommand command;
   command.SetActionRow(action);
   TDataBaseDst* descriptor = TDataBaseDst::Instance();

@@ -187,6 +187,18 @@ public:
   static void RefreshAfterCommand(TCommandAbs& command, ICommandWindow* window);
   // Set while a command action runs.
   static bool IsCommandRunning();
+
+  // Marks a command action as running for as long as it lives.
+  class TRunning {
+  public:
+    TRunning();
+    ~TRunning();
+    TRunning(const TRunning&) = delete;
+    TRunning& operator=(const TRunning&) = delete;
+
+  private:
+    bool FWas;
+  };
 };
 
 // Runs the command with that id (and the action's row when actionId is above 0) with no

@@ -89,12 +89,25 @@ public:
   void RowUpdated(TTableRowDstAbs* row) override { FModel->RowUpdated(row); }
   void RowRemoving(TTableRowDstAbs* row) override { FModel->RowRemoving(row); }
   void RowRemoved() override {}
-  void TableReset() override { FModel->TableReset(); }
-  void BeginRowChange() override {}
-  void EndRowChange() override {}
+  void TableReset() override {
+    // Rows cleared by another reader of the table, who reads them again: shown again once its
+    // update ends.
+    if (FDepth > 0 && !FModel->IsRefreshing() && !FModel->IsDestroying())
+      FRebuildAfterUpdate = true;
+    FModel->TableReset();
+  }
+  void BeginRowChange() override { ++FDepth; }
+  void EndRowChange() override {
+    if (FDepth > 0) --FDepth;
+    if (FDepth > 0 || !FRebuildAfterUpdate) return;
+    FRebuildAfterUpdate = false;
+    if (IDataModelOwner* owner = FModel->GetOwner()) owner->Rebuild();
+  }
 
 private:
   TDataBaseModelDst* FModel;
+  int FDepth = 0;
+  bool FRebuildAfterUpdate = false;
 };
 
 TDataBaseModelDst::TDataBaseModelDst(IDataModelOwner* owner) : FOwner(owner) {
@@ -665,13 +678,31 @@ void TDataBaseModelDst::UnregisterActRowListener(TChangeActRowAbs* listener) {
   FActRowListeners.removeAll(listener);
 }
 
+namespace {
+
+// The component shows a row added, changed or removed in its grid data: its row count, its
+// lines and its sums.
+void ShowRowChange(TDataBaseModelDst& model) {
+  if (model.GetOwner() && !model.IsRefreshing() && model.GetGridData())
+    model.GetOwner()->RebuildGridPanel();
+}
+
+}  // namespace
+
 void TDataBaseModelDst::RowAdded(TTableRowDstAbs* row) {
-  if (!FSystemFilter->AddRow(row)) return;
+  if (FRefreshing || !FSystemFilter->AddRow(row)) return;
+  // The system grid data gets the row's line at once; the later filters take it from there.
+  if (FSystemGridData && row->HasAccess() && !FSystemGridData->FindGridRow(row))
+    FSystemGridData->AddRow(row);
   for (auto& filter : FFilters)
     if (!filter->AddRow(row)) return;
+  ShowRowChange(*this);
 }
 
 void TDataBaseModelDst::RowUpdated(TTableRowDstAbs* row) {
+  if (FRefreshing) return;
+  // The line's derived values are read from the row's values as they are now.
+  if (FSystemGridData) FSystemGridData->ReloadRow(row);
   const QList<TModelFilterAbs*> filters = RowFilters();
   for (TModelFilterAbs* filter : filters) filter->ReloadRow(row);
   for (TModelFilterAbs* filter : filters) {
@@ -680,10 +711,12 @@ void TDataBaseModelDst::RowUpdated(TTableRowDstAbs* row) {
       return;
     }
   }
+  ShowRowChange(*this);
 }
 
 void TDataBaseModelDst::RowRemoving(TTableRowDstAbs* row) {
-  if (FSelection && FSystemGridData) FSelection->ForgetRow(FSystemGridData->FindGridRow(row));
+  IGridRow* line = FSystemGridData ? FSystemGridData->FindGridRow(row) : nullptr;
+  if (FSelection && line) FSelection->ForgetRow(line);
   using K = TModelFilterKind;
   for (K kind :
        {K::fkGrouping, K::fkSearch, K::fkColumnSearch, K::fkLink, K::fkMaster, K::fkCondition})
@@ -691,11 +724,18 @@ void TDataBaseModelDst::RowRemoving(TTableRowDstAbs* row) {
   FSystemFilter->RemoveRow(row);
   // A removed row must not stay the act row: it is about to be freed.
   if (row == FActRow) SetActRow(nullptr);
+  if (line && line == FActGridRow) FActGridRow = nullptr;
+  // Its line goes with it: no grid may show a line over a freed row.
+  if (line) FSystemGridData->RemoveRow(row);
+  ShowRowChange(*this);
 }
 
 void TDataBaseModelDst::TableReset() {
+  // The rows are about to go: no grid data made of them may outlive them.
+  ReleaseGridData();
   FSystemFilter->SetDirty(true);
-  SetActRow(nullptr);
+  // An edited act row stays: the edit ends by itself and never takes another row's values.
+  if (!(FOwner && FOwner->IsActRowEdited())) SetActRow(nullptr);
 }
 
 void TDataBaseModelDst::EmptyAtOnce() {

@@ -7,6 +7,7 @@
 #include "editing/FieldExtensions.h"
 #include "editing/UniversalRows.h"
 #include "foundation/Services.h"
+#include "serverlink/PortSender.h"
 
 // --- the common frame --------------------------------------------------------------------------
 
@@ -103,7 +104,11 @@ TDataDstAbs* TTimeDurationDomain::NewValue(TDataDefinition*) { return PNew<TTime
 TDataDstAbs* TMonthYearDomain::NewValue(TDataDefinition*) { return PNew<TMonthYearData>(); }
 TDataDstAbs* TChoiceDomain::NewValue(TDataDefinition*) { return PNew<TChoiceData>(); }
 TDataDstAbs* TStringDomain::NewValue(TDataDefinition*) { return PNew<TStringData>(); }
-TDataDstAbs* TPasswordDomain::NewValue(TDataDefinition*) { return PNew<TPasswordData>(); }
+TDataDstAbs* TPasswordDomain::NewValue(TDataDefinition* definition) {
+  // The field's member is masked wherever a request's text is kept or shown.
+  if (definition) TPortSender::AddSecretMemberName(definition->Name);
+  return PNew<TPasswordData>();
+}
 TDataDstAbs* TNIPDomain::NewValue(TDataDefinition*) { return PNew<TNIPData>(); }
 TDataDstAbs* TREGONDomain::NewValue(TDataDefinition*) { return PNew<TREGONData>(); }
 TDataDstAbs* TPESELDomain::NewValue(TDataDefinition*) { return PNew<TPESELData>(); }

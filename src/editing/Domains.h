@@ -302,8 +302,8 @@ public:
 class TPasswordDomain : public TStringDomain {
 public:
   using TStringDomain::TStringDomain;
+  // Layouts put their fields through the put editor: it hides the password as well.
   TEditorKind GetEditorKind() const override { return TEditorKind::ekPasswordText; }
-  TEditorKind GetPutEditorKind() const override { return TEditorKind::ekText; }
 
 protected:
   TDataDstAbs* NewValue(TDataDefinition* definition) override;

@@ -9,6 +9,7 @@
 #include "datamodel/GridRow.h"
 #include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
+#include "editing/Commands.h"
 #include "editing/DataModel.h"
 #include "editing/DomainValues.h"
 #include "editing/ParserTextVariable.h"
@@ -45,6 +46,8 @@ IMasterDetailOwner& OwnerOf(TDataBaseModelDst* model) {
 QString TextOf(TDataDstAbs* value) { return value ? value->GetString() : QString(); }
 
 }  // namespace
+
+bool IMasterDetailRuntime::IsCommandRunning() { return TCommandAction::IsCommandRunning(); }
 
 std::unique_ptr<TDelayTimerAbs> IMasterDetailRuntime::CreateDelayTimer(
     std::function<void()> handler) {

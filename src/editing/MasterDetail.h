@@ -35,8 +35,9 @@ class IMasterDetailRuntime {
 public:
   virtual ~IMasterDetailRuntime() = default;
   virtual std::unique_ptr<TDelayTimerAbs> CreateDelayTimer(std::function<void()> handler);
-  // A server command is running: no request may start inside it.
-  virtual bool IsCommandRunning() { return false; }
+  // A server command is running: no request may start inside it. Nothing known: a command
+  // action of this program is running.
+  virtual bool IsCommandRunning();
 };
 
 // A scheduler's shown date range, as a detail follows it.

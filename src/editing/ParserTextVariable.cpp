@@ -254,7 +254,8 @@ void TScriptTextVariable::EvaluateActRow(const QString& remainder) {
     }
   }
   if (!FContext.ActRow) return Fallback();
-  EvaluatePath(FContext.ActRow, QStringLiteral("$actrow.") + remainder);
+  // The act row's path knows no "_before": it goes by the name that follows it.
+  EvaluatePath(FContext.ActRow, QStringLiteral("$actrow.") + name);
 }
 
 void TScriptTextVariable::EvaluateParentRow(const QString& remainder) {

@@ -27,22 +27,6 @@ bool ISystemActionRunner::RunAction(TSysActionDst* action, TPObject* optionManag
 
 void ISystemActionRunner::FocusOptionComponent(TPObject*) {}
 
-void FocusNextControl() {
-  QWidget* window = QApplication::activeWindow();
-  if (!window) return;
-  QWidget* focused = window->focusWidget();
-  QWidget* next = focused ? focused->nextInFocusChain() : window;
-  // The chain holds every widget; the next one that takes Tab is the next control.
-  for (QWidget* candidate = next; candidate && candidate != focused;
-       candidate = candidate->nextInFocusChain()) {
-    if (candidate->window() == window && candidate->isVisible() && candidate->isEnabled() &&
-        (candidate->focusPolicy() & Qt::TabFocus)) {
-      candidate->setFocus(Qt::TabFocusReason);
-      return;
-    }
-  }
-}
-
 // --- dialog buttons ---------------------------------------------------------------------------
 
 void TPConfirmButton::InitLook() {

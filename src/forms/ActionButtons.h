@@ -14,6 +14,7 @@
 
 #include "platformwidgets/PStdControls.h"
 #include "ui/Buttons.h"
+#include "ui/IVelmora.h"
 
 class TSysActionDst;
 class TOptionAction;
@@ -32,9 +33,6 @@ public:
   // nothing.
   virtual void FocusOptionComponent(TPObject* optionManager);
 };
-
-// The active window moves the focus from its focused control to the next one in tab order.
-void FocusNextControl();
 
 // A bitmap button that takes the focus (before its click handler runs).
 class TPFocusableButton : public TPBitmapButton {

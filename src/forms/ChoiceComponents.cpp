@@ -1,5 +1,6 @@
 #include "forms/ChoiceComponents.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QColorDialog>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QVBoxLayout>
@@ -18,15 +19,32 @@ TPListButtonedEdit::TPListButtonedEdit(TPComponent* owner) : TSimpleSelectEdit(o
   SetButtonStyle(1);
 }
 
+bool TPListButtonedEdit::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && TakesEscape && TakesEscape()) {
+    event->accept();
+    return true;
+  }
+  return TSimpleSelectEdit::event(event);
+}
+
 namespace {
 
 // The edit's keys: navigation when pressed, filtering when released.
 class TListKeys : public TKeyListenerAdapter {
 public:
   explicit TListKeys(TComboBoxComponentText* component) : FComponent(component) {}
-  void KeyDown(Word key, TShiftState) override { FComponent->Navigate(key); }
-  void KeyUp(Word key, TShiftState) override {
+  void KeyDown(Word& key, TShiftState) override {
+    // The Escape that closes the drop-down is spent: the window around the edit never sees it.
+    const bool closesDropDown = key == VK_ESCAPE && FComponent->IsDroppedDown();
+    FComponent->Navigate(key);
+    if (closesDropDown) key = 0;
+  }
+  void KeyUp(Word& key, TShiftState) override {
+    // A modifier (the Shift of Shift+Tab) types nothing: filtering by the chosen entry's text
+    // would leave the list that entry alone.
     if (key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE || key == VK_UP || key == VK_DOWN ||
+        key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU ||
         (key >= VK_F1 && key <= VK_F1 + 23))
       return;
     if (key == VK_DELETE)
@@ -71,6 +89,7 @@ void TComboBoxComponentText::HookControlEvents() {
   WatchFocus(
       FEdit, [this] { HandleEnter(); }, [this] { HandleExit(); });
   FEdit->OnButtonClick = [this](TPObject*) { ShowFullList(); };
+  FEdit->TakesEscape = [this] { return IsDroppedDown(); };
   FKeys = std::make_unique<TListKeys>(this);
   FEdit->AddKeyListener(FKeys.get());
   QObject::connect(FList.data(), &QListWidget::itemClicked, FList.data(),

@@ -3,6 +3,7 @@
 // the own check box ("1" or "0") and a colour swatch that opens the colour dialog.
 
 #include <QtCore/QPointer>
+#include <functional>
 
 #include <QtWidgets/QListWidget>
 
@@ -18,6 +19,11 @@ class TChoiceData;
 class TPListButtonedEdit : public TSimpleSelectEdit {
 public:
   explicit TPListButtonedEdit(TPComponent* owner = nullptr);
+  // While it answers true (its drop-down is open) Escape is the edit's, not its window's.
+  std::function<bool()> TakesEscape;
+
+protected:
+  bool event(QEvent* event) override;
 };
 
 class TComboBoxComponentText : public TEditComponentAbs {

@@ -19,12 +19,11 @@ constexpr TColor Black = 0x000000;
 constexpr TColor ForcedColor = 0x0000FF;
 
 // The date edits' common make-up: no frame, framed by the decorator, the button's pictures
-// once it has a parent, Enter after a confirmed drop-down moves on.
+// once it has a parent.
 template <class TEdit>
 TEdit* MakeDateEdit(QPointer<TGradientDecorator>& decorator) {
   auto* edit = PNew<TEdit>(nullptr);
   edit->setFrame(false);
-  edit->OnFocusNext = [] { FocusNextControl(); };
   decorator = DecorateFieldEditor(edit);
   edit->RebuildButton();
   return edit;

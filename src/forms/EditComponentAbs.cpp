@@ -61,7 +61,7 @@ void TEditShortcutListener::HandleShortcut(Word& key, TShiftState shift, bool& h
 
 bool TEditShortcutListener::IsShortcutActive() { return FComponent->Focused(); }
 
-void TNumberForceKeyListener::KeyPress(QChar character) {
+void TNumberForceKeyListener::KeyPress(QChar& character) {
   TKeyListenerAdapter::KeyPress(character);
   TDataDstAbs* value = FComponent->GetValue();
   auto* extension = value ? dynamic_cast<TNumericFieldExtension*>(value->GetExtension()) : nullptr;

@@ -52,7 +52,7 @@ class TNumberForceKeyListener : public TKeyListenerAdapter {
 public:
   TNumberForceKeyListener(QWidget* control, TEditComponentAbs* component)
       : FControl(control), FComponent(component) {}
-  void KeyPress(QChar character) override;
+  void KeyPress(QChar& character) override;
 
 private:
   QPointer<QWidget> FControl;

@@ -64,7 +64,34 @@ private:
   int FMargins;
 };
 
+// Keeps the editor filling its decorator less the margin on every side.
+class TFillWatch : public QObject {
+public:
+  TFillWatch(QWidget* decorator, QWidget* editor, int margin)
+      : QObject(decorator), FEditor(editor), FMargin(margin) {}
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize && FEditor) {
+      const QRect inside = static_cast<QWidget*>(watched)->rect().marginsRemoved(
+          QMargins(FMargin, FMargin, FMargin, FMargin));
+      FEditor->setGeometry(inside.x(), inside.y(), std::max(0, inside.width()),
+                           std::max(0, inside.height()));
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  QPointer<QWidget> FEditor;
+  int FMargin;
+};
+
 }  // namespace
+
+void KeepEditorFilling(TGradientDecorator* decorator, QWidget* editor, int margin) {
+  decorator->VertAlign = TGradientDecorator::TVertAlign::vaTop;
+  decorator->installEventFilter(new TFillWatch(decorator, editor, margin));
+}
 
 void KeepEditorWidth(TGradientDecorator* decorator, QWidget* editor, int margins) {
   decorator->installEventFilter(new TWidthWatch(decorator, editor, margins));
@@ -79,6 +106,9 @@ void WatchFocus(QWidget* control, std::function<void()> enter, std::function<voi
 }
 
 TGradientDecorator* DecorateFieldEditor(QWidget* editor) {
+  // An editor made without a parent has the toolkit's size of a window (640 x 480) until it is
+  // given one; the field's rows are as high as the editor's own height, so it takes it first.
+  editor->resize(editor->sizeHint());
   auto* decorator = PNew<TGradientDecorator>(nullptr, editor);
   decorator->resize(decorator->width(), editor->height() + 6);
   decorator->SetMargins(5, 3, 5, 3);

@@ -18,7 +18,11 @@ void WatchClick(QWidget* control, std::function<void()> click);
 // Keeps the editor as wide as the decorator less the margins (left and right together).
 void KeepEditorWidth(TGradientDecorator* decorator, QWidget* editor, int margins);
 
-// Frames the editor as every field does: height of the editor + 6, margins 5, 3, 5, 3.
+// Keeps the editor filling the decorator less the margin on every side (a memo).
+void KeepEditorFilling(TGradientDecorator* decorator, QWidget* editor, int margin);
+
+// Frames the editor as every field does: the editor at its natural size, the decorator as
+// high as the editor + 6, margins 5, 3, 5, 3.
 TGradientDecorator* DecorateFieldEditor(QWidget* editor);
 
 // A field's single-line edit; typed letters follow the character case (0 as typed, 1 upper,

@@ -177,6 +177,15 @@ bool TFormDst::eventFilter(QObject* watched, QEvent* event) {
   auto* keyEvent = static_cast<QKeyEvent*>(event);
   Word key = QtKeyToVirtualKey(keyEvent->key(), keyEvent->modifiers());
   if (key == 0) return false;
+  // A control that closes something of its own with Escape (an open drop-down) takes it before
+  // the window does.
+  if (key == VK_ESCAPE) {
+    QKeyEvent wanted(QEvent::ShortcutOverride, keyEvent->key(), keyEvent->modifiers(),
+                     keyEvent->text());
+    wanted.ignore();
+    QCoreApplication::sendEvent(widget, &wanted);
+    if (wanted.isAccepted()) return false;
+  }
   const Word original = key;
   bool swallow = false;
   GuardEventHandler([&] {
@@ -219,7 +228,13 @@ void TFormDst::reject() { SetModalResult(ModalCode(TModalResult::Cancel)); }
 
 TModalResult TFormDst::ShowModal() {
   FModalResult = 0;
+  QPointer<QWidget> previous = QApplication::activeWindow();
   const TModalResult result = TModal::Execute(this, ModalKind(), windowTitle());
   FModalResult = ModalCode(result);
+  // The window the user worked in takes the keys again: without a window manager, or for a
+  // window made without a parent, nothing else gives it the focus back.
+  if (previous && previous != this && previous->isVisible() &&
+      QApplication::activeWindow() != previous)
+    previous->activateWindow();
   return result;
 }

@@ -231,6 +231,10 @@ void TBasicFormEdit::SetContentSize(int width, int height) {
   setMinimumSize(0, 0);
   resize(width, height + GetFrameHeight());
   setMinimumSize(size());
+  if (!Layout) return;
+  // The size the user saved starts the window larger; the least size stays the layout's.
+  const QSize saved = Layout->SavedWindowClientSize(GetFrameHeight());
+  resize(std::max(width, saved.width()), std::max(height, saved.height()) + GetFrameHeight());
 }
 
 void TBasicFormEdit::SetClientSize(int width, int height) {
@@ -401,7 +405,8 @@ void TStandardFormEdit::Confirm() {
       SetModalResult(ModalCode(TModalResult::Ok));
     return;
   }
-  ShowInfo(QStringLiteral("Błąd:<br><br>") + message);
+  // An error, not a notice: the error box's caption and picture say so.
+  ShowError(QStringLiteral("Błąd:<br><br>") + message);
   if (Layout) Layout->SetOnInvalidDataComponent();
 }
 

@@ -331,9 +331,14 @@ void TLayoutEdit::LoadUserSettings() {
   const QSize screen = Screen();
   SavedWidth = std::min(width, RoundToEven(0.9 * screen.width()));
   SavedHeight = std::min(height, RoundToEven(0.9 * screen.height()));
-  EnsureWidth(SavedWidth);
-  EnsureHeight(SavedHeight);
-  FWindow->SetClientSize(RequiredWidth, RequiredHeight);
+  const QSize saved = SavedWindowClientSize(FWindow->GetFrameHeight());
+  FWindow->SetClientSize(std::max(RequiredWidth, saved.width()),
+                         std::max(RequiredHeight, saved.height()));
+}
+
+QSize TLayoutEdit::SavedWindowClientSize(int frameHeight) const {
+  const QSize screen = Screen();
+  return QSize(SavedWidth, std::min(SavedHeight, RoundToEven(0.9 * screen.height()) - frameHeight));
 }
 
 void TLayoutEdit::ApplyGridSettings(TJsonValue* savedComponents, const QString& keyColumn,

@@ -78,7 +78,12 @@ public:
   // kept between 0.3 and 0.75 of the screen's width.
   int OverflowColumnHeight() const;
   const QList<TDataDstAbs*>& UnplacedValues() const { return FUnplacedValues; }
+  // The client size the user saved for the form, fitted to 0.9 of the screen; 0 when none.
   int SavedWidth = 0, SavedHeight = 0;
+  // Where a window with frame bars of that height starts: the saved size, kept so that the
+  // whole window stays within 0.9 of the screen. It never raises the least size the layout
+  // needs: a size saved once would otherwise never shrink again.
+  QSize SavedWindowClientSize(int frameHeight) const;
   // What the buffer's change queue answered at the last build: false when a required
   // definition field was left unchosen.
   bool ChangesAccepted = true;

@@ -7,6 +7,7 @@
 #include "datamodel/DataModelServices.h"
 #include "datamodel/FieldDst.h"
 #include "datamodel/LayoutTablesForms.h"
+#include "datamodel/SystemConstMappers.h"
 #include "editing/Domains.h"
 #include "editing/EditBuffer.h"
 #include "editing/ParserTextVariable.h"
@@ -24,6 +25,9 @@ TBuiltComponent ILayoutComponents::BuildComponent(TLayoutForm*, TComponentLayout
 }
 void ILayoutComponents::WireRelations(TLayoutForm*) {}
 void ILayoutComponents::ReleaseLayout(TLayoutForm*) {}
+TPObject* ILayoutComponents::FindManager(TLayoutForm*, const QString&, qint64) { return nullptr; }
+qint64 ILayoutComponents::ManagerOption(TPObject*) { return 0; }
+TDataBaseModelDst* ILayoutComponents::ManagerModel(TPObject*) { return nullptr; }
 
 namespace {
 
@@ -61,6 +65,12 @@ void TComponentLayout::SetPlaceable(IPlaceable* placeable, bool owns) {
 
 void TComponentLayout::Build(TComponentLayoutData* row, QWidget* parent) {
   Row = row;
+  // An option row naming an option the dictionary does not know builds nothing.
+  if (row->WindowComponent == TWindowComponentKind::wcOption ||
+      row->WindowComponent == TWindowComponentKind::wcOptionAlike) {
+    TDataBaseDstAbs* descriptor = TDataBaseDstAbs::Instance();
+    if (!descriptor || !descriptor->GetSysOption(row->IdSysOption)) return;
+  }
   switch (row->WindowComponent) {
     case TWindowComponentKind::wcField:
       BuildField(row, parent);
@@ -487,9 +497,18 @@ int TPageControlLayout::GetPreferredHeight() const {
 }
 
 void TPageControlLayout::ResizeTabs() {
-  for (const auto& tab : FTabs)
-    if (tab->Page)
-      tab->Area->GetPlaceable()->SetBounds(0, 0, tab->Page->width(), tab->Page->height());
+  // A container not shown yet hears of its new size only when it is shown, and places its pages
+  // then: the pages get their bounds here first, so that the areas are not laid out to the size
+  // a page had before (at first the toolkit's 640 x 480).
+  if (!FContainer) return;
+  TTabBeltPanel* strip = FContainer->Strip();
+  const int top = strip && strip->isVisibleTo(FContainer) ? strip->height() : 0;
+  const QRect page(0, top, FContainer->width(), std::max(0, FContainer->height() - top));
+  for (const auto& tab : FTabs) {
+    if (!tab->Page) continue;
+    tab->Page->setGeometry(page);
+    tab->Area->GetPlaceable()->SetBounds(0, 0, page.width(), page.height());
+  }
 }
 
 TComponentLayout* TPageControlLayout::FindComponent(
@@ -561,7 +580,49 @@ TComponentLayout* TLayoutForm::FindComponentByName(const QString& name) const {
 
 void TLayoutForm::WireRelations() {
   Service<ILayoutComponents>().WireRelations(this);
+  // Labels follow the rows of the options their relations name.
+  for (TComponentLayout* component : AllComponents) {
+    TComponentLayoutData* row = component->Row;
+    if (!row || row->WindowComponent != TWindowComponentKind::wcLabel) continue;
+    TJsonValue* relations = row->GetRelations();
+    if (!relations || relations->Count() == 0) continue;
+    if (row->Name.isEmpty()) {
+      ShowInfo(QStringLiteral("Niemożliwe jest nadanie relacji do komponentu bez nazwy"));
+      break;
+    }
+    auto* label = dynamic_cast<TLabelComponentText*>(component->FieldComponent);
+    if (!label) continue;
+    for (int i = 0; i < relations->Count(); ++i) {
+      TJsonValue* relation = relations->GetItem(i);
+      const TWindowComponentKind kind = GetWindowComponentType(
+          relation->GetChildString(QStringLiteral("id_sys_const_list-window_component")));
+      if (kind != TWindowComponentKind::wcOption) continue;
+      TDataBaseModelDst* master =
+          RelationMaster(relation->GetChildInteger(QStringLiteral("id_sys_option")),
+                         relation->GetChildString(QStringLiteral("name")));
+      if (!master) continue;
+      const qint64 type =
+          relation->GetChildInteger(QStringLiteral("id_sys_const_list-component_relation_type"));
+      label->Listen(master, static_cast<int>(type == 0 ? TComponentRelationType::crCurrentRow
+                                                       : GetComponentRelationType(type)));
+    }
+  }
   if (!MainManager && !OptionManagers.isEmpty()) SetMainManager(OptionManagers.first());
+}
+
+TDataBaseModelDst* TLayoutForm::RelationMaster(qint64 optionId, const QString& name) {
+  ILayoutComponents& components = Service<ILayoutComponents>();
+  if (ParentManager && (optionId == 0 || optionId == components.ManagerOption(ParentManager)))
+    return components.ManagerModel(ParentManager);
+  if (optionId != 0) {
+    if (TPObject* manager = components.FindManager(this, name, optionId))
+      return components.ManagerModel(manager);
+    ShowInfo(QStringLiteral("Nieznana opcja nadrzędna w relacji. Id opcji: ") +
+             QString::number(optionId) + QStringLiteral(" nazwa relacji: ") + name);
+    return nullptr;
+  }
+  ShowInfo(QStringLiteral("W relacji nie wskazano opcji nadrzędnej."));
+  return nullptr;
 }
 
 int TLayoutForm::PlaceOptionManager(TPObject* manager, TComponentLayoutData* row) {

@@ -29,6 +29,7 @@
 class QWidget;
 class TComponentLayoutData;
 class TComponentLayoutList;
+class TDataBaseModelDst;
 class TDataEditManager;
 class TDomainTabelTitlePanel;
 class TEditComponentAbs;
@@ -62,6 +63,11 @@ public:
   virtual void WireRelations(TLayoutForm* layout);
   // Frees what it made for the layout (its option managers).
   virtual void ReleaseLayout(TLayoutForm* layout);
+  // The layout's option manager of that component name and option; its option and its data
+  // model. Nothing known: none, 0, none.
+  virtual TPObject* FindManager(TLayoutForm* layout, const QString& name, qint64 optionId);
+  virtual qint64 ManagerOption(TPObject* manager);
+  virtual TDataBaseModelDst* ManagerModel(TPObject* manager);
 };
 
 // The base of window layouts as the text variables and the windows see it.
@@ -270,6 +276,9 @@ public:
   TTabPanelDst* GetTopTabPage() const;
   TComponentLayout* FindComponentByName(const QString& name) const;
   void WireRelations();
+  // The model a relation of kind 1 follows, or none after its message: the parent manager's for
+  // option 0 or the parent's own option, else the manager the relation names.
+  TDataBaseModelDst* RelationMaster(qint64 optionId, const QString& name);
   void SetMainManager(TPObject* manager) { MainManager = manager; }
   // Joins an option component's manager to the layout and answers its panel style: 2 (a
   // sub-panel with its own caption) beside other managers outside a page control of two or

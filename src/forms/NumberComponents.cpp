@@ -141,7 +141,11 @@ void TNumberEditComponentAbs::AfterValueChanged() {
 TSimpleEditDst* TNumberEditComponent::CreateNumberEdit() { return PNew<TPNumberEdit>(nullptr); }
 
 QString TNumberEditComponent::EditText(TSimpleEditDst* edit) {
-  return FormatNumber(static_cast<TPNumberEdit*>(edit)->Value());
+  // The component hears of a focus exit before the edit does: the last key's text may not be
+  // read yet.
+  auto* number = static_cast<TPNumberEdit*>(edit);
+  number->ReadText();
+  return FormatNumber(number->Value());
 }
 
 void TNumberEditComponent::ShowText(TSimpleEditDst* edit, const QString& text) {
@@ -185,7 +189,9 @@ TSimpleEditDst* TIntNumberEditComponent::CreateNumberEdit() {
 }
 
 QString TIntNumberEditComponent::EditText(TSimpleEditDst* edit) {
-  return Int64ToTextOrEmpty(static_cast<TPIntNumberEdit*>(edit)->Value());
+  auto* number = static_cast<TPIntNumberEdit*>(edit);
+  number->ReadText();
+  return Int64ToTextOrEmpty(number->Value());
 }
 
 void TIntNumberEditComponent::ShowText(TSimpleEditDst* edit, const QString& text) {

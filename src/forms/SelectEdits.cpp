@@ -35,8 +35,8 @@ class TLookupKeys : public TKeyListenerAdapter {
 public:
   TLookupKeys(TSelectEditDst* component, Word& keyDown)
       : FComponent(component), FKeyDown(keyDown) {}
-  void KeyDown(Word key, TShiftState) override { FKeyDown = key; }
-  void KeyUp(Word key, TShiftState shift) override {
+  void KeyDown(Word& key, TShiftState) override { FKeyDown = key; }
+  void KeyUp(Word& key, TShiftState shift) override {
     GuardEventHandler([this, key, shift] { FComponent->EditKeyUp(key, shift); });
   }
 

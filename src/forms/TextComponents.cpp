@@ -124,7 +124,10 @@ void TEditComponentText::DoEnter() {
 
 void TEditComponentText::DoExit() {
   TEditComponentAbs::DoExit();
-  if (FMainDecorator) FMainDecorator->SetFocused(false);
+  // The focus also leaves when the decorator is being destroyed with the focused edit in it:
+  // then it is a decorator no more.
+  if (auto* decorator = dynamic_cast<TGradientDecorator*>(MainControl()))
+    decorator->SetFocused(false);
 }
 
 // --- memo ------------------------------------------------------------------------------------
@@ -150,7 +153,8 @@ QWidget* TMemoComponentText::CreateControl(int kind) {
   auto* decorator = PNew<TGradientDecorator>(nullptr, memo);
   decorator->resize(memo->width() + 10, memo->height());
   decorator->SetMargins(5, 5, 5, 5);
-  KeepEditorWidth(decorator, memo, 10);
+  // The memo fills the decorator, 5 px in from every side, whatever height the row gives.
+  KeepEditorFilling(decorator, memo, 5);
   if (kind == 0) {
     FMemo = memo;
     FMainDecorator = decorator;

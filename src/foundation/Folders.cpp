@@ -60,6 +60,15 @@ bool ForceFolder(const QString& aFolder) {
   return QDir().mkpath(aFolder);
 }
 
+bool ForcePrivateFolder(const QString& aFolder) {
+  if (!ForceFolder(aFolder)) return false;
+  return QFile::setPermissions(aFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+bool MakeFilePrivate(const QString& aPath) {
+  return QFile::setPermissions(aPath, QFile::ReadOwner | QFile::WriteOwner);
+}
+
 QString GetTempFolder() { return WithSlash(QDir::tempPath()); }
 
 QString GetResourcesFolder(const QString& aName) {

@@ -17,6 +17,10 @@ QString PathCombine(const QString& aFolder, const QString& aName);
 void IncludeBackslash(QString& aPath);
 // Creates the folder with every missing parent; whether it exists afterwards.
 bool ForceFolder(const QString& aFolder);
+// As ForceFolder, the last folder readable by its owner alone (0700).
+bool ForcePrivateFolder(const QString& aFolder);
+// Makes a file readable and writable by its owner alone (0600): logs and remembered logins.
+bool MakeFilePrivate(const QString& aPath);
 QString GetTempFolder();
 // The program folder, "resources/", the login's company number, "/" and the name.
 QString GetResourcesFolder(const QString& aName);

@@ -966,9 +966,9 @@ bool TJsonValue::AppendPairJson(QString& out) const {
   if (IsNullOrEmpty()) return false;
   const qsizetype start = out.size();
   if (IsPlain()) {
-    // Keys are written as they are: the parser reads keys without escapes.
     const bool quoted = FKind == TJsonKind::jkString;
-    if ((quoted && !NeedsEscape(FText)) || FKind == TJsonKind::jkLiteral) {
+    if (((quoted && !NeedsEscape(FText)) || FKind == TJsonKind::jkLiteral) &&
+        !NeedsEscape(FKey.Text())) {
       // The common scalar pair in one step.
       const QString& key = FKey.Text();
       QChar* at = Extend(out, key.size() + FText.size() + (quoted ? 5 : 3));
@@ -981,9 +981,7 @@ bool TJsonValue::AppendPairJson(QString& out) const {
       if (quoted) *at = u'"';
       return true;
     }
-    out += u'"';
-    out += FKey.Text();
-    out += u"\":";
+    AppendJsonKey(out, FKey.Text());
     const qsizetype valueStart = out.size();
     AppendOwnJson(out);
     if (out.size() > valueStart) return true;
@@ -993,9 +991,7 @@ bool TJsonValue::AppendPairJson(QString& out) const {
   bool wrote = false;
   QString json = GetJson();
   if (!json.isEmpty()) {
-    out += u'"';
-    out += FKey.Text();
-    out += u"\":";
+    AppendJsonKey(out, FKey.Text());
     out += json;
     wrote = true;
   }

@@ -10,9 +10,7 @@ namespace {
 
 void AppendPair(QString& text, const QString& key, const QString& value) {
   if (!text.isEmpty()) text += u',';
-  text += u'"';
-  text += key;
-  text += u"\":";
+  AppendJsonKey(text, key);
   text += value;
 }
 
@@ -63,7 +61,9 @@ QString TJsonDataBuilder::GetJson(bool braced) const {
 
 QString TJsonDataBuilder::GetJsonWithKey(const QString& key, bool wrap) const {
   if (IsEmpty()) return QString();
-  QString pair = u'"' + key + QStringLiteral("\":") + GetJson(true);
+  QString pair;
+  AppendJsonKey(pair, key);
+  pair += GetJson(true);
   return wrap ? u'{' + pair + u'}' : pair;
 }
 

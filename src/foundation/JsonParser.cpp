@@ -324,10 +324,21 @@ private:
 
   unsigned Code(qsizetype at) const { return static_cast<std::make_unsigned_t<Ch>>(s[at]); }
   bool At(qsizetype at, char c) const { return at < n && s[at] == Ch(c); }
+  // JSON's blanks, allowed between any two tokens; the compact text everything writes has none,
+  // and pays one comparison for each place they may stand.
+  bool BlankAt(qsizetype at) const {
+    return at < n &&
+           (s[at] == Ch(' ') || s[at] == Ch('\n') || s[at] == Ch('\r') || s[at] == Ch('\t'));
+  }
+  void SkipBlanks() {
+    while (BlankAt(pos)) ++pos;
+  }
 
   // Members of an object; the position is just after its "{". True at the closing brace.
   bool ReadMembers(TJsonValue* node) {
     while (pos < n) {
+      if (BlankAt(pos)) SkipBlanks();
+      if (pos >= n) break;
       if (s[pos] == Ch('}')) {
         ++pos;
         return true;
@@ -338,6 +349,7 @@ private:
       if (close < 0) return false;
       const TKey key = MakeKey(open + 1, close);
       pos = close + 1;
+      if (BlankAt(pos)) SkipBlanks();
       SkipOneCharacter();
       if (const TJsonObject* members = node->FindObject()) members->Prefetch(*key.text, key.entry);
 
@@ -363,6 +375,7 @@ private:
   }
 
   bool ReadValue(TJsonValue* target) {
+    if (!pendingLowSurrogate && BlankAt(pos)) SkipBlanks();
     if (pendingLowSurrogate) {
       ReadLiteral(target);
     } else if (At(pos, '{')) {
@@ -386,6 +399,7 @@ private:
     } else {
       ReadLiteral(target);
     }
+    if (BlankAt(pos)) SkipBlanks();
     if (At(pos, ',')) ++pos;
     return true;
   }
@@ -408,10 +422,11 @@ private:
         const qsizetype close = TText<Ch>::Find(s, open + 1, n, '"');
         if (close < 0 || (close > open + 1 && s[open + 1] == '_')) return false;
         at = close + 1;
-        // The colon; a longer sequence there would split a character.
-        if (at < n && TText<Ch>::IsHigh(s[at])) return false;
-        if (at < n) ++at;
-        if (At(at, '{') || At(at, '[')) return false;
+        // Only the compact text is kept: anything but a colon right after the key, or blanks
+        // around the value, are read now.
+        if (!At(at, ':')) return false;
+        ++at;
+        if (At(at, '{') || At(at, '[') || BlankAt(at)) return false;
         bool high = false;
         if (At(at, '"')) {
           qsizetype from = at + 1;
@@ -421,6 +436,7 @@ private:
             if (stop >= n) return false;
             if (s[stop] == '"') {
               at = stop + 1;
+              if (BlankAt(at)) return false;
               break;
             }
             if (At(stop + 1, 'u') && !IsHexAt(stop + 2)) return false;
@@ -428,6 +444,7 @@ private:
           }
         } else {
           at = TText<Ch>::FindAny(s, at, n, ',', ']', '}', high);
+          if (at > 0 && BlankAt(at - 1)) return false;
         }
         if (At(at, ',')) ++at;
         ++count;
@@ -449,7 +466,9 @@ private:
 
   // Items of an array; the position is just after its "[".
   bool ReadItems(TJsonValue* target) {
-    while (pos < n && s[pos] != Ch(']')) {
+    for (;;) {
+      if (BlankAt(pos)) SkipBlanks();
+      if (pos >= n || s[pos] == Ch(']')) break;
       TJsonValue* item = target->CreateChild(ItemKey());
       if (!item) return false;
       // An item its maker keeps itself is read, not listed: nothing is owned or listed twice.
@@ -490,7 +509,9 @@ private:
   void ReadLiteral(TJsonValue* target) {
     bool high = false;
     const qsizetype end = TText<Ch>::FindAny(s, pos, n, ',', ']', '}', high);
-    QString text = MakeText(pos, end, false, high);
+    qsizetype last = end;
+    while (last > pos && BlankAt(last - 1)) --last;
+    QString text = MakeText(pos, last, false, high);
     if (pendingLowSurrogate) {
       text.prepend(QChar(pendingLowSurrogate));
       pendingLowSurrogate = 0;

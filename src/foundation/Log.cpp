@@ -103,6 +103,7 @@ TLogGlobal::TLogGlobal(const QString& aFolder) : FFileName(CreateLogFileName(aFo
     FFile.reset();
     return;
   }
+  MakeFilePrivate(FFileName);
   // Keeps other writers out; a lock that cannot be had is no reason not to log.
   ::flock(FFile->handle(), LOCK_EX | LOCK_NB);
 }

@@ -8,9 +8,55 @@
 // interval or its handler starts the interval anew.
 
 #include <QtCore/QObject>
+#include <atomic>
 #include <functional>
+#include <map>
 
 class QTimer;
+class TPTimer;
+
+// The time the program's timers and idle times go by. The system's clock serves unless another
+// is installed (tests drive one by hand, so that nothing depends on the machine's speed).
+class ITimerClock {
+public:
+  virtual ~ITimerClock() = default;
+  virtual qint64 NowMs() = 0;
+  // The timer elapses every interval from now on, replacing an earlier arming.
+  virtual void Arm(TPTimer* timer, int milliseconds) = 0;
+  virtual void Disarm(TPTimer* timer) = 0;
+};
+
+// nullptr puts the system's clock back. A timer keeps the clock it was made under.
+void InstallTimerClock(ITimerClock* clock);
+ITimerClock* InstalledTimerClock();
+// Milliseconds on the installed clock (the system's: since the epoch).
+qint64 TimerClockNowMs();
+
+// A clock that stands still until it is advanced; installed for as long as it lives. Its
+// timers fire on the thread that advances it, in the order they fall due.
+class TManualTimerClock : public ITimerClock {
+public:
+  explicit TManualTimerClock(qint64 startMs = 1000000);
+  ~TManualTimerClock() override;
+  TManualTimerClock(const TManualTimerClock&) = delete;
+  TManualTimerClock& operator=(const TManualTimerClock&) = delete;
+
+  qint64 NowMs() override { return FNow.load(); }
+  void Arm(TPTimer* timer, int milliseconds) override;
+  void Disarm(TPTimer* timer) override;
+  void Advance(qint64 milliseconds);
+
+private:
+  struct TArming {
+    qint64 due;
+    int interval;
+    quint64 order;
+  };
+  std::atomic<qint64> FNow;
+  std::map<TPTimer*, TArming> FArmed;
+  quint64 FNextOrder = 0;
+  ITimerClock* FPrevious;
+};
 
 class TPTimer : public QObject {
 public:
@@ -41,10 +87,14 @@ public:
   bool TimerIsBusy() const { return FEnabled || fTimerStillWorking; }
   bool TimerStillWorking() const { return fTimerStillWorking; }
 
+  // Called by a clock other than the system's when the interval has passed.
+  void Elapse();
+
 private:
   void UpdateTimer();
   void Fire();
 
+  ITimerClock* FClock;
   QTimer* FTimer;
   bool FEnabled = true;
   int FInterval = 1000;

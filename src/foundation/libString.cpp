@@ -3,6 +3,7 @@
 #include <QtCore/QCollator>
 #include <QtCore/QLocale>
 #include <QtGui/QGuiApplication>
+#include <algorithm>
 #include <optional>
 
 #include "foundation/libMessages.h"
@@ -331,6 +332,18 @@ void ShowMessageIf(bool flag, const QString& text) {
 }
 
 // --- JSON text helpers ------------------------------------------------------------------------
+
+void AppendJsonKey(QString& out, QStringView key) {
+  out += u'"';
+  const bool plain = std::all_of(key.begin(), key.end(), [](QChar c) {
+    return c.unicode() >= 0x20 && c != u'"' && c != u'\\';
+  });
+  if (plain)
+    out += key;
+  else
+    AppendEscapedJson(out, key);
+  out += u"\":";
+}
 
 void AppendEscapedJson(QString& out, QStringView text) {
   static const char16_t hex[] = u"0123456789abcdef";

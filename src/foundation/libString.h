@@ -71,6 +71,9 @@ void ShowMessageIf(bool flag, const QString& text);
 QString EscapeJsonString(const QString& text);
 // Appends the escaped text to out (no quotes).
 void AppendEscapedJson(QString& out, QStringView text);
+// Appends "key": with the key escaped where JSON needs it (a quote, a backslash, a control
+// character); a plain key goes as it is.
+void AppendJsonKey(QString& out, QStringView key);
 QByteArray CodePointToUtf8(quint32 code);
 // One-based position of the first ",", "}" or "]"; 0 when there is none.
 int FindJsonValueEnd(const QString& text);

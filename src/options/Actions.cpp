@@ -102,7 +102,7 @@ bool TActionPerformAbs::CanExecute() {
   if (result.validationResultType == 1)
     return AskQuestion(QStringLiteral("Ostrzeżenie:<br><br>") + text +
                        QStringLiteral("<br>Czy chcesz kontynuować mimo to?"));
-  ShowInfo(QStringLiteral("Błąd:<br><br>") + text);
+  ShowError(QStringLiteral("Błąd:<br><br>") + text);
   return false;
 }
 
@@ -273,7 +273,11 @@ void TActionRunner::ExecuteAction(TSysActionDst* action, TPObject* optionManager
   if (!action) return;
   std::unique_ptr<TPObject> made = MakeActionObject(action, true);
   auto* performer = dynamic_cast<TActionPerformAbs*>(made.get());
-  if (!performer) return;
+  if (!performer) {
+    // The registry knows no class of its type: the user is told, as for an unknown action.
+    ShowInfo(QStringLiteral("Brak akcji o ID: ") + QString::number(action->GetRowId()));
+    return;
+  }
   made.release();
   std::unique_ptr<TActionPerformAbs> owned(performer);
   performer->SetSysAction(action);

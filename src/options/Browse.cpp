@@ -702,6 +702,9 @@ void TBrowsePanelDst::LoadSettings() {
   const qint64 browseId = Action->GetOwnBrowseId();
   const qint64 optionId = Action->GetOptionId();
   if (browseId == 0 && optionId == 0) return;
+  // A browse never saved yet starts from empty settings, which its grids' column changes fill.
+  FSettings = PMake<TJsonValue>();
+  FSettings->SetKind(TJsonKind::jkObject);
   const QString stored = Service<IBrowseSettingsStore>().GetSettings(browseId, optionId);
   if (stored.trimmed().isEmpty()) return;
   auto parsed = PMake<TJsonValue>();
@@ -710,10 +713,8 @@ void TBrowsePanelDst::LoadSettings() {
   } catch (...) {
     return;
   }
-  TJsonValue* browse = parsed->FindChild(QStringLiteral("browse"));
-  if (!browse) return;
-  FSettings = PMake<TJsonValue>();
-  browse->CopyTo(FSettings.get());
+  if (TJsonValue* browse = parsed->FindChild(QStringLiteral("browse")))
+    browse->CopyTo(FSettings.get());
 }
 
 namespace {
@@ -804,6 +805,16 @@ QString ColumnFilterText(const QString& key, TColumnFilterEditAbs* edit) {
   return u'{' + members.join(u',') + u'}';
 }
 
+// Widths set by hand, or columns the user added or removed: a grid holding them keeps its entry
+// although nothing else changed.
+bool HoldsColumnChanges(TJsonValue* saved) {
+  for (const char* key : {"column_list_width", "column_list_to_remove", "column_list_to_add"}) {
+    TJsonValue* member = saved ? saved->FindChild(QLatin1String(key)) : nullptr;
+    if (member && member->Count() > 0) return true;
+  }
+  return false;
+}
+
 // The information bar over the component's grid; nil for none.
 TInfoPanel* FindInfoBar(QWidget* component) {
   if (!component) return nullptr;
@@ -828,7 +839,7 @@ QString ColumnFiltersText(const QList<TColumnFilterEntry>& filters) {
 QString GridSettingsEntryText(const TGridSettingsState& state) {
   const bool resolverHoldsValue = ResolverHoldsFilters(state.Resolver);
   if (!state.ColumnsMoved && state.SortColumn.isEmpty() && !resolverHoldsValue &&
-      !state.InfoBarDismissed && !state.SearchColumnMode)
+      !state.InfoBarDismissed && !state.SearchColumnMode && !HoldsColumnChanges(state.Saved))
     return QString();
   QStringList members;
   members << QStringLiteral("\"id_sys_option\":") + QString::number(state.OptionId)

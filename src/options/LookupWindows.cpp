@@ -20,6 +20,9 @@
 #include "options/Browse.h"
 #include "options/OptionManager.h"
 #include "platformwidgets/PEventLoop.h"
+#include "platformwidgets/PKeys.h"
+#include "views/GridMain.h"
+#include "views/GridPanel.h"
 
 namespace {
 
@@ -45,24 +48,48 @@ bool HoldsOptionAlike(TJsonValue* rows, int depth = 0) {
   return false;
 }
 
-// Escape typed into the field closes a field's drop-down; the field keeps every other key.
-class TDropDownEscape : public QObject {
+// While a field's drop-down shows, the field's Escape closes it, Up and Down move its current
+// row and Enter chooses that row; the field keeps every other key (and these keys once the
+// drop-down is gone).
+class TDropDownKeys : public QObject {
 public:
-  explicit TDropDownEscape(TBasicBrowseForm* form) : FForm(form) {}
+  explicit TDropDownKeys(TBasicBrowseForm* form) : FForm(form) {}
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress || !FForm || !FForm->isVisible() ||
+    const bool press = event->type() == QEvent::KeyPress;
+    if ((!press && event->type() != QEvent::KeyRelease) || !FForm || !FForm->isVisible() ||
         FForm->LookupMode != 1)
       return QObject::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier)
+    if (key->modifiers() != Qt::NoModifier && key->modifiers() != Qt::KeypadModifier)
       return QObject::eventFilter(watched, event);
-    FForm->hide();
-    return true;
+    switch (key->key()) {
+      case Qt::Key_Escape:
+        if (press) FForm->hide();
+        return true;
+      case Qt::Key_Up:
+      case Qt::Key_Down:
+        if (press) MoveRow(key->key() == Qt::Key_Up ? VK_UP : VK_DOWN);
+        return true;
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        // The release of the Enter that chose a row must not open the field's choice window.
+        if (press) GuardEventHandler([this] { FForm->ChooseActRow(); });
+        return true;
+      default:
+        return QObject::eventFilter(watched, event);
+    }
   }
 
 private:
+  void MoveRow(Word key) {
+    TOptionManager* manager = FForm->Manager();
+    TGridDst* grid = manager ? manager->GetGrid() : nullptr;
+    if (!grid || !grid->MainGrid()) return;
+    GuardEventHandler([&] { grid->MainGrid()->KeyDown(key, 0); });
+  }
+
   QPointer<TBasicBrowseForm> FForm;
 };
 
@@ -267,7 +294,7 @@ void TBrowseLookupWindow::RefocusField() {
   if (!edit->hasFocus()) edit->setFocus(Qt::OtherFocusReason);
   if (FKeysField == edit) return;
   ReleaseFieldKeys();
-  FFieldKeys = std::make_unique<TDropDownEscape>(FForm.get());
+  FFieldKeys = std::make_unique<TDropDownKeys>(FForm.get());
   FKeysField = edit;
   edit->installEventFilter(FFieldKeys.get());
 }

@@ -23,6 +23,7 @@
 #include "foundation/libString.h"
 #include "options/Browse.h"
 #include "platform/PException.h"
+#include "views/ColumnSettings.h"
 
 int GridDataAbsRowCount(TDataBaseModelDst* model);
 
@@ -280,6 +281,22 @@ TJsonValue* TOptionManagerAbs::FindGridSettings() {
       return item;
   }
   return nullptr;
+}
+
+void TOptionManagerAbs::EnsureGridSettings() {
+  if (!FSettings || FindGridSettings()) return;
+  TJsonValue* grids = EnsureArrayMember(FSettings, QStringLiteral("grids"));
+  TJsonValue* entry = grids->NewChild(QStringLiteral("newrow"));
+  entry->SetKind(TJsonKind::jkObject);
+  grids->AddItem(entry);
+  entry->GetOrAddChild(QStringLiteral("id_sys_option"))->SetInt64(FOptionId);
+  entry->GetOrAddChild(QStringLiteral("id_sys_view"))->SetInt64(FViewId);
+  entry->SetChildString(QStringLiteral("name"), FComponentName);
+}
+
+bool TOptionManagerAbs::IsRelationList() {
+  auto* browse = dynamic_cast<TLayoutBrowse*>(FLayout);
+  return browse && (browse->LookupMode == 1 || browse->LookupMode == 2);
 }
 
 bool TOptionManagerAbs::MatchesLayoutEntry(TJsonValue* entry) {

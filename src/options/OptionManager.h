@@ -211,6 +211,9 @@ public:
   // --- look-ups ---------------------------------------------------------------------------------
   // The window's saved entry of this component ("grids" of the settings), nil when none.
   TJsonValue* FindGridSettings() override;
+  void EnsureGridSettings() override;
+  // A lookup's drop-down.
+  bool IsRelationList() override;
   // Whether an action definition of use type 496 belongs to this manager.
   bool MatchesLayoutEntry(TJsonValue* entry);
   // The browse definition id of a browse layout, else 0.

@@ -228,6 +228,9 @@ void TOptionLayoutComponents::WireRelations(TLayoutForm* layout) {
   if (it == FLists.end()) return;
   TOptionManagerList* list = it->second.get();
   TDataBaseDst* descriptor = TDataBaseDst::Instance();
+  // The manager whose record an edit window shows: a relation naming no option (or that
+  // manager's own) follows its record.
+  auto* windowManager = dynamic_cast<TOptionManager*>(layout->ParentManager);
   for (int i = 0; i < list->Count(); ++i) {
     auto* detail = dynamic_cast<TOptionManager*>(list->GetItem(i));
     TComponentLayoutData* row = detail ? detail->GetLayoutRow() : nullptr;
@@ -235,9 +238,12 @@ void TOptionLayoutComponents::WireRelations(TLayoutForm* layout) {
     if (!relations || !detail->GetModel()) continue;
     for (int r = 0; r < relations->Count(); ++r) {
       TJsonValue* relation = relations->GetItem(r);
-      auto* master = dynamic_cast<TOptionManager*>(
-          list->FindManager(relation->GetChildString(QStringLiteral("name")),
-                            relation->GetChildInteger(QStringLiteral("id_sys_option"))));
+      const qint64 masterOption = relation->GetChildInteger(QStringLiteral("id_sys_option"));
+      auto* master =
+          windowManager && (masterOption == 0 || masterOption == windowManager->GetOptionId())
+              ? windowManager
+              : dynamic_cast<TOptionManager*>(list->FindManager(
+                    relation->GetChildString(QStringLiteral("name")), masterOption));
       if (!master || master == detail || !master->GetModel()) continue;
       TFieldDst* detailField = descriptor ? descriptor->GetSysField(relation->GetChildInteger(
                                                 QStringLiteral("id_sys_field-detail")))
@@ -254,6 +260,22 @@ void TOptionLayoutComponents::WireRelations(TLayoutForm* layout) {
           master->GetModel(), masterField, false, QString(), true, detailTableField);
     }
   }
+}
+
+TPObject* TOptionLayoutComponents::FindManager(TLayoutForm* layout, const QString& name,
+                                               qint64 optionId) {
+  auto it = FLists.find(layout);
+  return it == FLists.end() ? nullptr : it->second->FindManager(name, optionId);
+}
+
+qint64 TOptionLayoutComponents::ManagerOption(TPObject* manager) {
+  auto* found = dynamic_cast<TOptionManagerAbs*>(manager);
+  return found ? found->GetOptionId() : 0;
+}
+
+TDataBaseModelDst* TOptionLayoutComponents::ManagerModel(TPObject* manager) {
+  auto* found = dynamic_cast<TOptionManager*>(manager);
+  return found ? found->GetModel() : nullptr;
 }
 
 void TOptionLayoutComponents::ReleaseLayout(TLayoutForm* layout) {

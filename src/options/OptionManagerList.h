@@ -100,6 +100,9 @@ public:
                                  QWidget* parent) override;
   void WireRelations(TLayoutForm* layout) override;
   void ReleaseLayout(TLayoutForm* layout) override;
+  TPObject* FindManager(TLayoutForm* layout, const QString& name, qint64 optionId) override;
+  qint64 ManagerOption(TPObject* manager) override;
+  TDataBaseModelDst* ManagerModel(TPObject* manager) override;
   // The layout's managers; made on first request.
   TOptionManagerList* ManagersOf(TLayoutForm* layout);
 

@@ -67,8 +67,8 @@ TFrameReader::TFrameReader(bool extended, quint32 maxPart)
 qint64 TFrameReader::Needed() const {
   switch (FPart) {
     case TPart::Header:
-      // The first word alone, then the three others of the extended header.
-      return (FHeaderFill < 4 ? 4 : 16) - FHeaderFill;
+      // Word by word: each is judged as soon as it has come.
+      return 4 - FHeaderFill % 4;
     case TPart::Json:
       return qint64(FJsonLength) - FCurrent.json.size();
     case TPart::File:
@@ -93,6 +93,8 @@ void TFrameReader::Feed(QByteArrayView bytes) {
           FHeaderFill = 0;
         } else if (FHeaderFill == (FExtended ? 16 : 4)) {
           HeaderComplete();
+        } else if (FHeaderFill % 4 == 0) {
+          JudgeWord(FHeaderFill / 4 - 1);
         }
         break;
       case TPart::Json:
@@ -114,6 +116,31 @@ void TFrameReader::Feed(QByteArrayView bytes) {
     data += take;
     left -= take;
   }
+}
+
+// A word of the extended header that no frame can have fails at once: a peer that sends a few
+// bytes of garbage and holds is not waited for.
+void TFrameReader::JudgeWord(int index) {
+  const quint32 word = WordAt(FHeader + 4 * index);
+  const quint32 first = WordAt(FHeader);
+  QString fault;
+  if (index == 0 && (word < 12 || qint64(word) > 2 * qint64(FMaxPart) + 12))
+    fault =
+        QStringLiteral("Nieprawidłowa długość ramki odpowiedzi serwera: ") + QString::number(word);
+  else if (index == 1 && word != 0)
+    fault = QStringLiteral("Nieprawidłowy nagłówek odpowiedzi serwera: drugie słowo %1 zamiast 0")
+                .arg(word);
+  else if (index == 2 && word > FMaxPart)
+    fault = QStringLiteral("Nieprawidłowa długość danych w odpowiedzi serwera: ") +
+            QString::number(word);
+  else if (index == 2 && qint64(word) + 12 > qint64(first))
+    fault = QStringLiteral("Nieprawidłowa długość ramki odpowiedzi serwera: %1 mniej niż %2 + 12")
+                .arg(first)
+                .arg(word);
+  if (fault.isEmpty()) return;
+  FHeaderFill = 0;
+  FBroken = true;
+  throw EFrameError(fault);
 }
 
 void TFrameReader::HeaderComplete() {

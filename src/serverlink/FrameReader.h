@@ -55,6 +55,7 @@ public:
   qint64 ZeroWords() const { return FZeroWords; }
 
 private:
+  void JudgeWord(int index);
   void HeaderComplete();
   void FrameComplete();
 

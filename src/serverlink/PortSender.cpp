@@ -6,11 +6,13 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QSet>
 #include <QtCore/QThread>
 #include <QtCore/QtEndian>
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "foundation/ConfigJson.h"
@@ -57,7 +59,7 @@ public:
   using PException::PException;
 };
 
-qint64 NowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+qint64 NowMs() { return TimerClockNowMs(); }
 
 void Pause(int milliseconds) {
   if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
@@ -96,10 +98,43 @@ QByteArray BigEndianWord(quint32 word) {
 void SaveLines(const QString& path, const QStringList& lines) {
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+  MakeFilePrivate(path);
   for (const QString& line : lines) file.write(line.toUtf8() + '\n');
 }
 
 void TerminateApplication() { Service<ILinkUserInterface>().TerminateApplication(); }
+
+// Texts shown or logged carry a request or an answer only this far, so that a huge one costs no
+// more than its own bytes.
+constexpr qsizetype kShownLength = 1000;
+
+QString SizeNote(qsizetype size) {
+  return QStringLiteral("… (długość: ") + QString::number(size) + QLatin1Char(')');
+}
+
+QString Excerpt(const QString& text) {
+  if (text.size() <= kShownLength) return text;
+  return text.left(kShownLength) + SizeNote(text.size());
+}
+
+// The characters of UTF-8 bytes as a QString counts them, without decoding them.
+qsizetype Utf16Length(const QByteArray& bytes) {
+  qsizetype length = 0;
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) != 0x80) ++length;
+    if (byte >= 0xF0) ++length;
+  }
+  return length;
+}
+
+// An answer's first characters (its size when cut), decoded from only as many bytes as needed.
+QString AnswerExcerpt(const QByteArray& answer) {
+  if (answer.size() <= kShownLength) return QString::fromUtf8(answer);
+  const QString head = QString::fromUtf8(answer.left(kShownLength * 4)).left(kShownLength);
+  if (head.toUtf8().size() >= answer.size()) return head;
+  return head + SizeNote(Utf16Length(answer));
+}
 
 }  // namespace
 
@@ -299,8 +334,8 @@ void TPortSender::ReportFailure(TOrder* order, TJsonValue* answer,
     message = ErrorMessage(error);
   }
   const QString text = QStringLiteral("Wystąpił błąd w komunikacji. Na pytanie\r\n") +
-                       MaskPassword(order->GetMessageText()).left(1000) +
-                       QStringLiteral("\r\nodpowiedź:\r\n") + GetLastAnswer();
+                       Excerpt(MaskPassword(order->GetMessageText())) +
+                       QStringLiteral("\r\nodpowiedź:\r\n") + GetLastAnswerExcerpt();
   if (FBackground) {
     if (!linkKept) HandleFatalError(error);
     const QString reason = linkKept ? message : FConnected.load() ? text : kLostLink;
@@ -419,7 +454,7 @@ bool TPortSender::ReadAnswer(TJsonValue* answer) {
       if (answerId > 0 && answerId < orderId) {
         // A late or repeated answer to an earlier order: the answer to this one follows.
         LogCommunication(QStringLiteral("Pominięta odpowiedź na wcześniejsze zlecenie: ") +
-                             QString::fromUtf8(frame.json),
+                             MaskPassword(AnswerExcerpt(frame.json)),
                          true);
         continue;
       }
@@ -435,9 +470,8 @@ bool TPortSender::ReadAnswer(TJsonValue* answer) {
       FLastAnswer = frame.json;
     }
     if (communicationLogOn.load()) {
-      const QString text = QString::fromUtf8(frame.json);
-      LogCommunication(QStringLiteral("A: (length: ") + QString::number(text.length()) +
-                           QStringLiteral(") ") + text,
+      LogCommunication(QStringLiteral("A: (length: ") + QString::number(Utf16Length(frame.json)) +
+                           QStringLiteral(") ") + MaskPassword(AnswerExcerpt(frame.json)),
                        true);
     }
     if (!frame.file.isEmpty()) SaveAnswerFile(frame.file, frame.json);
@@ -648,6 +682,20 @@ bool TPortSender::Login(const QString& company, const QString& login, QString& m
     // Only a broken re-login of the main link ends the program here; the callers of the other
     // links count the failure as theirs.
     if (FKind != TLinkKind::Main || FBackground) throw;
+    // The user learns why, as at the first sign-in, before the program ends.
+    try {
+      throw;
+    } catch (const EUnreadableAnswer& e) {
+      if (!e.AlreadyShown())
+        ShowServerError(e.Message(),
+                        e.Message() + QStringLiteral("\r\n\r\n") + GetLastExchangeText(),
+                        QString());
+    } catch (const EAbort&) {
+      // Shown where it was raised.
+    } catch (...) {
+      ShowError(ErrorMessage(std::current_exception()));
+    }
+    FConnected.store(false);
     TerminateApplication();
     Abort();
   }
@@ -756,20 +804,82 @@ void TPortSender::KeepAliveTick() {
 
 // --- texts, wait cursor and the communication log -----------------------------------------
 
+namespace {
+
+std::mutex secretNamesLock;
+QSet<QString>& SecretNames() {
+  static QSet<QString> names;
+  return names;
+}
+
+bool IsSecretName(const QString& key) {
+  const QString name = key.toLower();
+  if (name.startsWith(QLatin1String("pass")) || name.contains(QLatin1String("password")))
+    return true;
+  std::lock_guard guard(secretNamesLock);
+  return SecretNames().contains(name);
+}
+
+bool IsBlank(QChar c) {
+  return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') ||
+         c == QLatin1Char('\n');
+}
+
+// The index just past the string whose opening quote is at from (the text's end when cut).
+qsizetype StringEnd(const QString& text, qsizetype from) {
+  qsizetype at = from + 1;
+  while (at < text.size() && text.at(at) != QLatin1Char('"'))
+    at += text.at(at) == QLatin1Char('\\') ? 2 : 1;
+  return std::min(at + 1, text.size());
+}
+
+}  // namespace
+
+void TPortSender::AddSecretMemberName(const QString& name) {
+  if (name.isEmpty()) return;
+  std::lock_guard guard(secretNamesLock);
+  SecretNames().insert(name.toLower());
+}
+
+// Every member named like a password (or registered as one) has its value replaced, whatever
+// the blanks around its colon; the text need not be whole JSON (a cut request is masked too).
 QString TPortSender::MaskPassword(const QString& requestText) {
-  static const QString marker = QStringLiteral("\"pass\":\"");
-  QString text = requestText;
-  qsizetype from = 0;
-  while ((from = text.indexOf(marker, from)) >= 0) {
-    qsizetype start = from + marker.size();
-    qsizetype end = start;
-    while (end < text.size() && text.at(end) != QLatin1Char('"'))
-      end += text.at(end) == QLatin1Char('\\') ? 2 : 1;
-    end = std::min(end, text.size());
-    text.replace(start, end - start, QStringLiteral("*****"));
-    from = start + 5;
+  const QString& text = requestText;
+  QString masked;
+  qsizetype copied = 0;
+  qsizetype at = text.indexOf(QLatin1Char('"'));
+  while (at >= 0 && at < text.size()) {
+    const qsizetype keyEnd = StringEnd(text, at);
+    qsizetype next = keyEnd;
+    while (next < text.size() && IsBlank(text.at(next))) ++next;
+    if (next < text.size() && text.at(next) == QLatin1Char(':') &&
+        IsSecretName(text.mid(at + 1, std::max<qsizetype>(keyEnd - at - 2, 0)))) {
+      ++next;
+      while (next < text.size() && IsBlank(text.at(next))) ++next;
+      qsizetype valueEnd = next;
+      if (next < text.size() && text.at(next) == QLatin1Char('"')) {
+        valueEnd = StringEnd(text, next);
+      } else {
+        while (valueEnd < text.size() && !IsBlank(text.at(valueEnd)) &&
+               !QStringLiteral(",}]").contains(text.at(valueEnd)))
+          ++valueEnd;
+      }
+      if (valueEnd > next) {
+        masked += QStringView(text).mid(copied, next - copied);
+        masked += QStringLiteral("\"*****\"");
+        copied = valueEnd;
+      }
+      at = text.indexOf(QLatin1Char('"'), valueEnd);
+      continue;
+    }
+    // A string that is no key is skipped whole: a quote inside it opens nothing.
+    at = next < text.size() && text.at(next) == QLatin1Char(':')
+             ? text.indexOf(QLatin1Char('"'), next)
+             : text.indexOf(QLatin1Char('"'), keyEnd);
   }
-  return text;
+  if (copied == 0) return text;
+  masked += QStringView(text).mid(copied);
+  return masked;
 }
 
 bool TPortSender::IsCommunicationLogOn() { return communicationLogOn.load(); }
@@ -796,8 +906,17 @@ QString TPortSender::GetLastExchangeText() const {
     request = FLastRequest;
     answer = FLastAnswer;
   }
-  return QStringLiteral("Q: ") + request + QStringLiteral("\r\n\r\nA: ") +
-         QString::fromUtf8(answer);
+  return QStringLiteral("Q: ") + Excerpt(request) + QStringLiteral("\r\n\r\nA: ") +
+         MaskPassword(AnswerExcerpt(answer));
+}
+
+QString TPortSender::GetLastAnswerExcerpt() const {
+  QByteArray answer;
+  {
+    std::lock_guard guard(FStateLock);
+    answer = FLastAnswer;
+  }
+  return MaskPassword(AnswerExcerpt(answer));
 }
 
 void TPortSender::BeginBusy() {

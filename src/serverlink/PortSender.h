@@ -117,7 +117,8 @@ public:
   // The link owns the timer; nullptr frees the one it has.
   void SetKeepAliveTimer(std::unique_ptr<TPTimer> timer);
   TPTimer* GetKeepAliveTimer() const { return FKeepAliveTimer.get(); }
-  // "Q: " + last request + two line breaks + "A: " + last answer (the password masked).
+  // "Q: " + last request + two line breaks + "A: " + last answer (the password masked), each
+  // cut to its first 1,000 characters and its size.
   QString GetLastExchangeText() const;
   static QString GetConnectionErrorText(const std::exception_ptr& error);
   void LogCommunication(const QString& text, bool enabled);
@@ -139,6 +140,8 @@ public:
   quint8 GetTransferPhase() const { return FTransferPhase.load(); }
   QString GetLastRequest() const;
   QString GetLastAnswer() const;
+  // The last answer as error texts show it: its first 1,000 characters and its size, masked.
+  QString GetLastAnswerExcerpt() const;
   QString GetLogFileName(const QString& kind);
   QString GetLogFolder() const { return FLogFolder; }
   // Seconds after which the connection gives up on a silent server (TCP keep-alive probes);
@@ -159,6 +162,8 @@ public:
 
   // The password of a request text replaced, so that it reaches no dialog, log or report.
   static QString MaskPassword(const QString& requestText);
+  // A member name whose values are passwords too (a field of the password domain).
+  static void AddSecretMemberName(const QString& name);
   // Whether the log switch was on when the last link was made.
   static bool IsCommunicationLogOn();
 

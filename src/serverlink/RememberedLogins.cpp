@@ -4,6 +4,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 #include <QtCore/QStandardPaths>
+#include <algorithm>
 #include <memory>
 
 #include "foundation/ConfigJson.h"
@@ -85,21 +86,26 @@ QString TLoginJson::GetJson() const {
   return out;
 }
 
-void TLoginJson::Remember(const TLoginRow& row, bool updateLastLogin) {
+int TLoginJson::FindLoginRow(const QList<TLoginRow>& rows, const TLoginRow& row, int from) {
+  for (int i = std::max(from, 0); i < rows.size(); ++i)
+    if (rows.at(i).SameLogin(row)) return i;
+  return -1;
+}
+
+bool TLoginJson::UpdateLoginPass(QList<TLoginRow>& rows, const TLoginRow& row) {
   bool found = false;
-  for (TLoginRow& login : FLogins) {
-    if (!login.SameLogin(row)) continue;
-    login.pass = row.pass;
+  for (int i = FindLoginRow(rows, row); i >= 0; i = FindLoginRow(rows, row, i + 1)) {
+    rows[i].pass = row.pass;
     found = true;
   }
-  if (!found) FLogins.append(row);
+  return found;
+}
+
+void TLoginJson::Remember(const TLoginRow& row, bool updateLastLogin) {
+  if (!UpdateLoginPass(FLogins, row)) FLogins.append(row);
   FHasLogins = true;
   if (!updateLastLogin) return;
-  for (TLoginRow& last : FLastLogin) {
-    if (!last.SameLogin(row)) continue;
-    last.pass = row.pass;
-    return;
-  }
+  if (UpdateLoginPass(FLastLogin, row)) return;
   if (FLastLogin.isEmpty()) {
     FLastLogin.append(row);
     return;
@@ -112,15 +118,20 @@ void TLoginJson::Remember(const TLoginRow& row, bool updateLastLogin) {
   first.pass = row.pass;
 }
 
-QString RememberedLoginsPath() {
+QString GetUserAppFolder() {
   const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
   if (data.isEmpty()) return QString();
   TConfigJSON* config = GetConfigJSON();
   QString folder =
       PathCombine(data, config ? config->GetProgramFolderName() : QStringLiteral("Orvane"));
   IncludeBackslash(folder);
-  ForceFolder(folder);
-  return folder + FileName;
+  ForcePrivateFolder(folder);
+  return folder;
+}
+
+QString RememberedLoginsPath() {
+  const QString folder = GetUserAppFolder();
+  return folder.isEmpty() ? QString() : folder + FileName;
 }
 
 QList<TRememberedLogin> LoadRememberedLogins(TLoginJson& document) {
@@ -132,10 +143,11 @@ QList<TRememberedLogin> LoadRememberedLogins(TLoginJson& document) {
     const QString old = PathCombine(GetExeFolder(), FileName);
     if (!QFileInfo::exists(old) || !QFile::copy(old, path)) {
       QFile created(path);
-      created.open(QIODevice::WriteOnly);
+      if (created.open(QIODevice::WriteOnly)) MakeFilePrivate(path);
       return logins;
     }
   }
+  MakeFilePrivate(path);
   if (!document.Parse(ReadFirstLine(path))) return logins;
   for (const TLoginRow& row : document.Logins())
     logins.append(TRememberedLogin{row.user, row.pass, row.companyId, row.companyName});
@@ -156,8 +168,10 @@ void SaveRememberedLogin(const QString& user, const QString& companyNumber,
       updateLastLogin);
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return;
+  // The scramble keeps nobody out: the file is its owner's alone, before its content goes in.
+  file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
   file.write(document.GetJson().toUtf8() + "\r\n");
-  file.commit();
+  if (file.commit()) MakeFilePrivate(path);
 }
 
 QString GetRememberedPassword(const QList<TRememberedLogin>& logins, const QString& user,

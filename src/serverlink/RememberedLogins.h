@@ -49,11 +49,20 @@ public:
   // updateLastLogin the row to pre-fill becomes this login.
   void Remember(const TLoginRow& row, bool updateLastLogin);
 
+  // The index of the first row from `from` on that is the same login; -1 when none is.
+  static int FindLoginRow(const QList<TLoginRow>& rows, const TLoginRow& row, int from = 0);
+  // Every row that is the same login takes the row's scrambled password; false when none is.
+  static bool UpdateLoginPass(QList<TLoginRow>& rows, const TLoginRow& row);
+
 private:
   QList<TLoginRow> FLogins;
   QList<TLoginRow> FLastLogin;
   bool FHasLogins = false;
 };
+
+// The program's folder in the user's data folder, ending in "/" and made (its owner's alone)
+// when missing; empty when the system gives no data folder.
+QString GetUserAppFolder();
 
 // "velmora.dcf" in the user's data folder of the program (created when missing); empty when the
 // system gives no data folder.

@@ -236,9 +236,17 @@ void TMenuItemDst::Click() {
   if (OnClick) OnClick(this);
   if (!FMenuRow || FMenuRow->GetActionId() == 0) return;
   const qint64 actionId = FMenuRow->GetActionId();
-  if (TSysActionDst* action = FContext->FindAction(actionId))
+  if (TSysActionDst* action = FContext->FindAction(actionId)) {
+    // A grey item refuses here: an action object of an ordinary user may still answer that it
+    // can run.
+    if (!FContext->CanRunAction(action)) {
+      ShowInfo(QStringLiteral("Brak dostępu poprzez ograniczone prawo do wybranej akcji. \r\n"
+                              "Nazwa akcji: ") +
+               action->GetName() + QStringLiteral(", id:") + QString::number(action->GetRowId()));
+      return;
+    }
     FContext->RunAction(action);
-  else
+  } else
     ShowInfo(QStringLiteral("Brak akcji o ID: ") + QString::number(actionId));
 }
 

@@ -41,9 +41,7 @@ void TTemplateEdit::StepCaret(int delta) {
   setCursorPosition(std::clamp(cursorPosition() + delta, 0, static_cast<int>(text().size())));
 }
 
-void TTemplateEdit::FocusNext() {
-  if (OnFocusNext) OnFocusNext();
-}
+void TTemplateEdit::FocusNext() { FocusNextControl(); }
 
 // Whatever a key's handling raises stays here.
 void TTemplateEdit::keyPressEvent(QKeyEvent* event) {
@@ -68,7 +66,7 @@ void TTemplateEdit::HandleKeyPress(QKeyEvent* event) {
   if (key == VK_DELETE || key == VK_RETURN || key == VK_F6) return;
   if (!character.isNull()) {
     Relay().KeyPress(character);
-    if (TypeCharacter(character)) return;
+    if (character.isNull() || TypeCharacter(character)) return;
   }
   // Up and Down move the caret as Left and Right do.
   if (key == VK_UP || key == VK_DOWN) {

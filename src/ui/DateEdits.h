@@ -17,8 +17,6 @@
 class TTemplateEdit : public TSimpleSelectEdit {
 public:
   explicit TTemplateEdit(TPComponent* owner = nullptr);
-  // Moves the focus on after Enter confirmed a drop-down; set by whoever places the edit.
-  std::function<void()> OnFocusNext;
   TNotifyEvent OnPaint;
   // The caret (the selection start when there is a selection).
   int Caret() const;

@@ -92,6 +92,7 @@ void TPEditComponent::AfterConstruction() {
   HookControlEvents();
   SetControlColor(UnfocusedColor);
   FLabel = PNew<TPLabel>(nullptr);
+  FLabel->adjustSize();
   StoreControlSize();
   UpdateCaptionColor();
   FLabel->installEventFilter(new TWatcher(
@@ -120,12 +121,19 @@ void TPEditComponent::CaptionNormal() {
   QFont font = FLabel->font();
   font.setBold(false);
   FLabel->setFont(font);
+  FitCaption();
 }
 
 void TPEditComponent::CaptionBold() {
   QFont font = FLabel->font();
   font.setBold(true);
   FLabel->setFont(font);
+  FitCaption();
+}
+
+void TPEditComponent::FitCaption() {
+  // Only a caption column beside the control has a width of its own (made for bold captions).
+  if (FCaptionAbove || FCaptionWidth <= 0) FLabel->adjustSize();
 }
 
 // A screen reader names the field's editors after its caption, as it would a labelled edit.
@@ -147,7 +155,9 @@ void TPEditComponent::SetCaptionText(const QString& text) {
   NameEditors(FMain, FCaption, text);
   FCaption = text;
   FLabel->setText(text + FSuffix);
-  if (FCaptionAbove || !FLabel->isHidden()) FLabel->adjustSize();
+  // Sized also while it has no parent yet: a label without a size has the toolkit's size of a
+  // window (640 x 480), and the component's height is read from it.
+  FLabel->adjustSize();
   if (!FCaptionAbove && FCaptionWidth > 0) FLabel->resize(FCaptionWidth, FLabel->height());
 }
 
@@ -241,6 +251,7 @@ void TPEditComponent::SetCaptionWidth(int w) {
 void TPEditComponent::SetCaptionAbove(bool value) {
   if (!FMain) return;
   FCaptionAbove = value;
+  FitCaption();
   FHeight = value ? FMain->height() + FLabel->height() + 5 : FMain->height();
 }
 

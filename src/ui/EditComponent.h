@@ -140,6 +140,8 @@ protected:
   void UpdateCaptionColor();
   void CaptionNormal();
   void CaptionBold();
+  // A caption sized by its text follows its font: bold while the control has the focus.
+  void FitCaption();
 
 private:
   QList<QWidget*> ShownControls() const;

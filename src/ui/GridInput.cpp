@@ -738,7 +738,7 @@ void TCustomGridDst::OpenInplaceEditorWithChar(QChar aChar) {
 }
 
 void TCustomGridDst::RefreshInplaceBox() {
-  if (!MayShowEditor()) return;
+  if (FDestroying || !MayShowEditor()) return;
   if (!FInplaceEditor) {
     FInplaceEditor = MakeInplaceEditor();
     FInplaceEditor->Grid = this;

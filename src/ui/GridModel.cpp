@@ -3,6 +3,7 @@
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QScrollBar>
 #include <algorithm>
+#include <utility>
 
 #include "drawing/PCanvas.h"
 #include "platformwidgets/PEventLoop.h"
@@ -156,10 +157,13 @@ TCustomGridDst::~TCustomGridDst() {
   FActiveRegion = FHotRegion = nullptr;
   FRegions.Clear();
   if (FTimer) FTimer->Stop();
-  // The editor no longer reaches a grid that is going away.
-  if (FInplaceEditor) FInplaceEditor->Grid = nullptr;
-  delete FInplaceEditor;
-  FInplaceEditor = nullptr;
+  // The editor no longer reaches a grid that is going away, and the grid no longer reaches the
+  // editor: freeing a focused editor hands the focus back to the grid, whose focus handling
+  // would otherwise place the editor being destroyed (or make a new one).
+  FDestroying = true;
+  TInplaceEditDst* editor = std::exchange(FInplaceEditor, nullptr);
+  if (editor) editor->Grid = nullptr;
+  delete editor;
 }
 
 void TCustomGridDst::ResetPositions() {

@@ -524,6 +524,8 @@ private:
   QPoint FPanOrigin;
   bool FEditorOpen = false;
   TInplaceEditDst* FInplaceEditor = nullptr;
+  // Set while the grid goes: the editor is freed, never made or placed again.
+  bool FDestroying = false;
   int FEditorCol = -1, FEditorRow = -1;
   TRegionList FRegions{true};
   TCellList* FHeaderCells = nullptr;

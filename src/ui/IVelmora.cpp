@@ -1,5 +1,6 @@
 #include "ui/IVelmora.h"
 
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 
@@ -147,3 +148,19 @@ qintptr GBrowseKeyCounter = 0;
 TBrowseProxyAbs::TBrowseProxyAbs(bool docked) : FDocked(docked), FKey(NextKey()) {}
 
 qintptr TBrowseProxyAbs::NextKey() { return ++GBrowseKeyCounter; }
+
+void FocusNextControl() {
+  QWidget* window = QApplication::activeWindow();
+  if (!window) return;
+  QWidget* focused = window->focusWidget();
+  QWidget* next = focused ? focused->nextInFocusChain() : window;
+  // The chain holds every widget; the next one that takes Tab is the next control.
+  for (QWidget* candidate = next; candidate && candidate != focused;
+       candidate = candidate->nextInFocusChain()) {
+    if (candidate->window() == window && candidate->isVisible() && candidate->isEnabled() &&
+        (candidate->focusPolicy() & Qt::TabFocus)) {
+      candidate->setFocus(Qt::TabFocusReason);
+      return;
+    }
+  }
+}

@@ -114,20 +114,22 @@ private:
   std::unique_ptr<TFocusChangeListener> FFocusListener;
 };
 
-// Told about every key of an edit control after the control's own handling.
+// Told about every key of an edit control after the control's own handling. A listener may
+// change the key; later listeners and the control see the changed key (0 or a null character:
+// the key is consumed).
 class TKeyListener : public TListenerObjectAbstract {
 public:
-  virtual void KeyDown(Word key, TShiftState shift) = 0;
-  virtual void KeyPress(QChar character) = 0;
-  virtual void KeyUp(Word key, TShiftState shift) = 0;
+  virtual void KeyDown(Word& key, TShiftState shift) = 0;
+  virtual void KeyPress(QChar& character) = 0;
+  virtual void KeyUp(Word& key, TShiftState shift) = 0;
 };
 
 // Hears nothing; listeners override the one they need.
 class TKeyListenerAdapter : public TKeyListener {
 public:
-  void KeyDown(Word, TShiftState) override {}
-  void KeyPress(QChar) override {}
-  void KeyUp(Word, TShiftState) override {}
+  void KeyDown(Word&, TShiftState) override {}
+  void KeyPress(QChar&) override {}
+  void KeyUp(Word&, TShiftState) override {}
 };
 
 class IKeyEventSource : public TPObject {
@@ -312,3 +314,7 @@ class TPGroupBrowseAbs : public TPObject {};
 // Hands a component's listeners to the window: the shortcut listener, then the focus-change
 // listener, each only when there is one.
 void RegisterLayoutListener(IComponentEventSource& target, ILayoutListener& listener);
+
+// The active window moves the focus from its focused control to the next one in tab order
+// (the date edits after a confirmed choice, the lookups after a chosen row).
+void FocusNextControl();

@@ -36,9 +36,36 @@ bool TFormatSettings::ReadNumber(const QString& text, double& value) const {
   return ok;
 }
 
+// --- TTextBeforeChange -------------------------------------------------------------------------
+
+void TTextBeforeChange::Watch(QLineEdit* edit) {
+  FLast = edit->text();
+  QObject::connect(edit, &QLineEdit::textChanged, edit, [this](const QString& text) {
+    FPrior = FLast;
+    FLast = text;
+  });
+}
+
+TTextBeforeChange::TChange TTextBeforeChange::Between(const QString& before, const QString& now) {
+  const int shorter = static_cast<int>(std::min(before.size(), now.size()));
+  int head = 0;
+  while (head < shorter && before[head] == now[head]) ++head;
+  int tail = 0;
+  while (tail < shorter - head && before[before.size() - 1 - tail] == now[now.size() - 1 - tail])
+    ++tail;
+  TChange change;
+  change.Start = head;
+  change.Inserted = now.mid(head, now.size() - head - tail);
+  change.Kept = before.left(head) + before.right(tail);
+  return change;
+}
+
 // --- TPNumberEdit -----------------------------------------------------------------------------
 
-TPNumberEdit::TPNumberEdit(TPComponent* owner) : TSimpleEditDst(owner) { ApplyAlignment(); }
+TPNumberEdit::TPNumberEdit(TPComponent* owner) : TSimpleEditDst(owner) {
+  ApplyAlignment();
+  FBeforeChange.Watch(this);
+}
 
 void TPNumberEdit::SetValue(double value) {
   FValue = value;
@@ -122,7 +149,32 @@ void TPNumberEdit::AfterKeyDown(Word, TShiftState) { FValueAtKeyDown = FValue; }
 void TPNumberEdit::AfterKeyUp(Word, TShiftState) { ReadText(); }
 
 void TPNumberEdit::AfterUserEdit() {
-  // A paste has no key before it: what stood before the change comes back.
+  // What a paste put in is typed again, one character at a time, through the typing filter.
+  const TTextBeforeChange::TChange change =
+      TTextBeforeChange::Between(FBeforeChange.Before(text()), text());
+  const QChar separator = TFormatSettings::Current().DecimalSeparator;
+  QString result = change.Kept;
+  int caret = change.Start;
+  for (QChar c : change.Inserted) {
+    if (c >= u'0' && c <= u'9') {
+      result.insert(caret++, c);
+    } else if (c == u',' || c == u'.') {
+      if (!result.contains(separator)) result.insert(caret++, separator);
+    } else if (c == u'-') {
+      if (result.startsWith(u'-')) {
+        result.remove(0, 1);
+        caret = std::max(0, caret - 1);
+      } else {
+        result.prepend(u'-');
+        ++caret;
+      }
+    }
+  }
+  if (result != text()) {
+    setText(result);
+    setCursorPosition(caret);
+  }
+  // A change has no key before it: a text that does not read brings back the value before it.
   const double kept = FValueAtKeyDown;
   FValueAtKeyDown = FValue;
   ReadText();
@@ -158,6 +210,7 @@ void TPNumberEdit::focusOutEvent(QFocusEvent* event) {
 
 TPIntNumberEdit::TPIntNumberEdit(TPComponent* owner) : TSimpleEditDst(owner) {
   setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  FBeforeChange.Watch(this);
 }
 
 void TPIntNumberEdit::SetValue(qint64 value) {
@@ -198,13 +251,31 @@ void TPIntNumberEdit::AfterKeyUp(Word, TShiftState) {
 }
 
 void TPIntNumberEdit::AfterUserEdit() {
-  // Only what typing could give: digits, after a minus where negatives are allowed.
-  const QString current = text();
-  bool plain = true;
-  for (qsizetype i = 0; i < current.size(); ++i)
-    if (!current[i].isDigit() && !(i == 0 && current[i] == u'-' && AllowNegative)) plain = false;
+  // What a paste put in is typed again through the typing filter: digits, and a minus that
+  // turns the sign where negatives are allowed.
+  const TTextBeforeChange::TChange change =
+      TTextBeforeChange::Between(FBeforeChange.Before(text()), text());
+  QString result = change.Kept;
+  int caret = change.Start;
+  for (QChar c : change.Inserted) {
+    if (c >= u'0' && c <= u'9') {
+      result.insert(caret++, c);
+    } else if (c == u'-' && AllowNegative) {
+      if (result.startsWith(u'-')) {
+        result.remove(0, 1);
+        caret = std::max(0, caret - 1);
+      } else {
+        result.prepend(u'-');
+        ++caret;
+      }
+    }
+  }
+  if (result != text()) {
+    setText(result);
+    setCursorPosition(caret);
+  }
   const qint64 before = FValue;
-  if (!plain || !ReadText()) SetValue(before);
+  if (!ReadText()) SetValue(before);
 }
 
 void TPIntNumberEdit::focusOutEvent(QFocusEvent* event) {

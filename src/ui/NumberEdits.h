@@ -4,8 +4,9 @@
 // while it does not have the focus, right-aligned. TPIntNumberEdit edits a signed 64-bit
 // integer, right-aligned, with optional limits. Both use the separators of the format settings.
 //
-// The value and the text never disagree: a text that does not read as a number (typed or
-// pasted) is replaced at once by the text of the value from before the change.
+// The value and the text never disagree: a pasted text goes through the same filter as typed
+// characters, and a text that still does not read as a number is replaced at once by the text
+// of the value from before the change.
 
 #include "ui/SimpleEdits.h"
 
@@ -18,6 +19,24 @@ struct TFormatSettings {
   // The text with blanks and thousand separators removed and the decimal separator made "."; a
   // text that is not a number gives false.
   bool ReadNumber(const QString& text, double& value) const;
+};
+
+// The text an edit had before its latest change, and what a change put into it.
+class TTextBeforeChange {
+public:
+  void Watch(QLineEdit* edit);
+  QString Before(const QString& now) const { return FLast == now ? FPrior : FLast; }
+  // The part of `now` that replaced part of `before`: its start and its text; Kept is `before`
+  // without the replaced part.
+  struct TChange {
+    int Start = 0;
+    QString Inserted;
+    QString Kept;
+  };
+  static TChange Between(const QString& before, const QString& now);
+
+private:
+  QString FPrior, FLast;
 };
 
 class TPNumberEdit : public TSimpleEditDst {
@@ -37,6 +56,10 @@ public:
   bool ReadOnlyLook = false;
   // Where the own painting puts the text's left edge in a client area of that width.
   int TextLeft(int textWidth) const;
+  // The value from the text as it stands (a text that does not read brings back the value from
+  // before the last key); whoever reads the value before the edit had its key up or its exit
+  // calls it first.
+  void ReadText();
 
 protected:
   void FilterKeyPress(QChar& character) override;
@@ -48,8 +71,8 @@ protected:
   void paintEvent(QPaintEvent* event) override;
 
 private:
-  void ReadText();
   void ApplyAlignment();
+  TTextBeforeChange FBeforeChange;
   double FValueAtKeyDown = 0;
   double FValue = 0;
   quint8 FPaintAlignment = 1;
@@ -66,6 +89,9 @@ public:
   qint64 Minimum = 0;
   bool HasMaximum = false;
   qint64 Maximum = 0;
+  // The value from the text as it stands; false when the text does not read (the value is then
+  // unchanged).
+  bool ReadText();
 
 protected:
   void FilterKeyPress(QChar& character) override;
@@ -75,8 +101,7 @@ protected:
   void focusOutEvent(QFocusEvent* event) override;
 
 private:
-  // False when the text does not read; the value is then unchanged.
-  bool ReadText();
+  TTextBeforeChange FBeforeChange;
   qint64 FValueAtKeyDown = 0;
   qint64 FValue = 0;
 };

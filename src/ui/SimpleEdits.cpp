@@ -18,19 +18,19 @@ void TKeyRelay::RemoveKeyListener(TKeyListener* listener) {
   if (FListeners) FListeners->UnRegisterListener(listener);
 }
 
-void TKeyRelay::KeyDown(Word key, TShiftState shift) {
+void TKeyRelay::KeyDown(Word& key, TShiftState shift) {
   if (!FListeners) return;
   for (TListenerObjectAbstract* listener : FListeners->Items())
     static_cast<TKeyListener*>(listener)->KeyDown(key, shift);
 }
 
-void TKeyRelay::KeyPress(QChar character) {
+void TKeyRelay::KeyPress(QChar& character) {
   if (!FListeners) return;
   for (TListenerObjectAbstract* listener : FListeners->Items())
     static_cast<TKeyListener*>(listener)->KeyPress(character);
 }
 
-void TKeyRelay::KeyUp(Word key, TShiftState shift) {
+void TKeyRelay::KeyUp(Word& key, TShiftState shift) {
   if (!FListeners) return;
   for (TListenerObjectAbstract* listener : FListeners->Items())
     static_cast<TKeyListener*>(listener)->KeyUp(key, shift);
@@ -44,19 +44,24 @@ QChar TypedCharacter(const QKeyEvent& event) {
   return text.size() == 1 ? text.at(0) : QChar();
 }
 
-// Tells the listeners of a key press and runs the filter; answers the event the control is to
-// see (the same one, a changed copy, or none when the character was refused).
-template <class TFilter>
-bool RelayKeyPress(TKeyRelay& relay, QKeyEvent* event, TFilter filter,
+// Tells the listeners of a key press, lets the control keep what it needs at key down, then
+// tells the listeners of the character and runs the filter; answers whether the control is to
+// see the event (the same one, or a changed copy) at all.
+template <class TAfterKeyDown, class TFilter>
+bool RelayKeyPress(TKeyRelay& relay, QKeyEvent* event, TAfterKeyDown afterKeyDown, TFilter filter,
                    std::unique_ptr<QKeyEvent>& changed) {
-  const Word key = QtKeyToVirtualKey(event->key(), event->modifiers());
+  const Word pressed = QtKeyToVirtualKey(event->key(), event->modifiers());
   const TShiftState shift = ShiftStateOf(event->modifiers());
+  Word key = pressed;
   relay.KeyDown(key, shift);
+  // A key a listener took goes no further, to the control or to the window around it.
+  if (pressed != 0 && key == 0) return false;
+  afterKeyDown(key, shift);
   QChar character = TypedCharacter(*event);
   if (character.isNull()) return true;
-  relay.KeyPress(character);
   const QChar typed = character;
-  filter(character);
+  relay.KeyPress(character);
+  if (!character.isNull()) filter(character);
   if (character.isNull()) return false;
   if (character != typed)
     changed = std::make_unique<QKeyEvent>(event->type(), event->key(), event->modifiers(),
@@ -65,8 +70,8 @@ bool RelayKeyPress(TKeyRelay& relay, QKeyEvent* event, TFilter filter,
 }
 
 void RelayKeyUp(TKeyRelay& relay, QKeyEvent* event) {
-  relay.KeyUp(QtKeyToVirtualKey(event->key(), event->modifiers()),
-              ShiftStateOf(event->modifiers()));
+  Word key = QtKeyToVirtualKey(event->key(), event->modifiers());
+  relay.KeyUp(key, ShiftStateOf(event->modifiers()));
 }
 
 }  // namespace
@@ -83,6 +88,9 @@ TSimpleEditDst::TSimpleEditDst(TPComponent* owner) : TPEdit(owner) {
   connect(this, &QLineEdit::textEdited, this, [this] {
     if (!FTyping) AfterUserEdit();
   });
+  // Pasted or dropped text is filtered against what stood before: a user's change is told
+  // (textEdited) before the new text is (textChanged).
+  connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { FTextBefore = text; });
 }
 
 TSimpleEditDst::~TSimpleEditDst() = default;
@@ -98,8 +106,8 @@ IPopupEventSource* TSimpleEditDst::GetPopupEventSource() {
 }
 
 void TSimpleEditDst::SetIdentifierMode(bool value) {
+  // The text the value brought stays as it is: only what the user adds is filtered.
   FIdentifierMode = value;
-  if (value) AfterUserEdit();
 }
 
 void TSimpleEditDst::FilterKeyPress(QChar& character) {
@@ -108,36 +116,44 @@ void TSimpleEditDst::FilterKeyPress(QChar& character) {
 
 void TSimpleEditDst::AfterUserEdit() {
   if (!FIdentifierMode) return;
+  // Only the characters this change put in are filtered, never those that stood there.
   const QString current = text();
+  const QString& before = FTextBefore;
+  qsizetype head = 0;
+  while (head < current.size() && head < before.size() && current[head] == before[head]) ++head;
+  qsizetype tail = 0;
+  while (tail < current.size() - head && tail < before.size() - head &&
+         current[current.size() - 1 - tail] == before[before.size() - 1 - tail])
+    ++tail;
+  const QString added = current.mid(head, current.size() - head - tail);
   QString kept;
-  int cursor = cursorPosition();
-  for (int i = 0; i < current.size(); ++i) {
-    if (IsIdentifierCharacter(current[i]) && current[i].unicode() >= 32)
-      kept += current[i];
-    else if (i < cursorPosition())
-      --cursor;
-  }
-  if (kept == current) return;
-  setText(kept);
-  setCursorPosition(cursor);
+  for (QChar c : added)
+    if (IsIdentifierCharacter(c) && c.unicode() >= 32) kept += c;
+  if (kept == added) return;
+  setText(current.left(head) + kept + current.right(tail));
+  setCursorPosition(int(head + kept.size()));
 }
 
 void TSimpleEditDst::keyPressEvent(QKeyEvent* event) {
   std::unique_ptr<QKeyEvent> changed;
-  const Word key = QtKeyToVirtualKey(event->key(), event->modifiers());
-  const TShiftState shift = ShiftStateOf(event->modifiers());
   const bool pass = RelayKeyPress(
-      FRelay, event, [this](QChar& c) { FilterKeyPress(c); }, changed);
-  AfterKeyDown(key, shift);
+      FRelay, event, [this](Word key, TShiftState shift) { AfterKeyDown(key, shift); },
+      [this](QChar& c) { FilterKeyPress(c); }, changed);
   if (!pass) return;
   FTyping = true;
   struct TDone {
     bool& flag;
     ~TDone() { flag = false; }
   } done{FTyping};
+  const QString before = text();
   TPEdit::keyPressEvent(changed ? changed.get() : event);
-  // Edit keys that type nothing (Delete, Backspace, Ctrl+V) still change the text.
-  if (TypedCharacter(*event).isNull() || event->matches(QKeySequence::Paste)) AfterUserEdit();
+  // Edit keys that type nothing (Delete, Backspace, Ctrl+V) still change the text; undo and
+  // redo bring back what stood there, which is left as it was.
+  if (TypedCharacter(*event).isNull() || event->matches(QKeySequence::Paste)) {
+    const bool restores = event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo);
+    FTextBefore = restores ? text() : before;
+    AfterUserEdit();
+  }
 }
 
 void TSimpleEditDst::keyReleaseEvent(QKeyEvent* event) {
@@ -207,7 +223,7 @@ template <class TBase>
 void TKeyRelayedEdit<TBase>::keyPressEvent(QKeyEvent* event) {
   std::unique_ptr<QKeyEvent> changed;
   if (!RelayKeyPress(
-          FRelay, event, [](QChar&) {}, changed))
+          FRelay, event, [](Word, TShiftState) {}, [](QChar&) {}, changed))
     return;
   TBase::keyPressEvent(changed ? changed.get() : event);
 }

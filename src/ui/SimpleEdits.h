@@ -3,7 +3,8 @@
 // to key listeners after its own handling, so that a layout, a window or another component can
 // react to keys typed in any field, and hands out the edit commands of its context menu.
 //
-// Key order: KeyDown (the listeners are told), KeyPress (the listeners, then the control's
+// Key order: KeyDown (the listeners, then the control keeps what it needs from before the key;
+// a key a listener turns into 0 goes no further), KeyPress (the listeners, then the control's
 // character filter; a character the filter turns into 0 is not typed), the toolkit's own
 // editing, KeyUp (the listeners). A paste or any other change the user makes goes through the
 // same filter, so the text never holds what typing could not put there.
@@ -20,9 +21,10 @@ class TKeyRelay {
 public:
   void AddKeyListener(TKeyListener* listener);
   void RemoveKeyListener(TKeyListener* listener);
-  void KeyDown(Word key, TShiftState shift);
-  void KeyPress(QChar character);
-  void KeyUp(Word key, TShiftState shift);
+  // Each listener in turn; a listener may change the key for those after it.
+  void KeyDown(Word& key, TShiftState shift);
+  void KeyPress(QChar& character);
+  void KeyUp(Word& key, TShiftState shift);
   bool HasListeners() const { return FListeners && FListeners->Count() > 0; }
 
 private:
@@ -65,7 +67,7 @@ public:
 protected:
   // Changes or refuses (0) a typed character; the base knows only the identifier mode.
   virtual void FilterKeyPress(QChar& character);
-  // Told after the listeners heard the key.
+  // Told after the listeners heard the key, before its character is filtered.
   virtual void AfterKeyDown(Word key, TShiftState shift) {}
   virtual void AfterKeyUp(Word key, TShiftState shift) {}
   // A change the user made other than by typing one character (paste, delete of a selection,
@@ -80,6 +82,8 @@ private:
   std::unique_ptr<TEditPopupEventSource> FPopupEventSource;
   bool FIdentifierMode = false;
   bool FTyping = false;
+  // The text before the change being handled.
+  QString FTextBefore;
 };
 
 // Whether the character may stand in an identifier.

@@ -456,5 +456,8 @@ bool TTabControler::GoNext() {
 }
 
 void TTabControler::GoBack() {
-  if (FContainer) FContainer->PrevPage();
+  if (!FContainer) return;
+  FContainer->PrevPage();
+  // Back from the last page, the wizard is no longer at its end.
+  FFinished = FContainer->GetShownIndex() == FContainer->GetTabCount() - 1 && FFinished;
 }

@@ -20,6 +20,7 @@
 #include "platform/PModal.h"
 #include "platformwidgets/PEventLoop.h"
 #include "serverlink/LinkServices.h"
+#include "ui/IconSet.h"
 #include "views/GridMain.h"
 
 namespace {
@@ -139,6 +140,150 @@ void AddColumnInSettings(TJsonValue* settings, const QString& fullName, const QS
     RemoveStringItem(removed, fullName);
   else if (IndexOfColumnName(added, fullName) < 0)
     AddColumnCaptionItem(added, fullName, caption);
+}
+
+// --- applying the entry to grid data -----------------------------------------------------------
+
+namespace {
+
+// The display column a stored name stands for: by its name, else by its full name.
+int IndexOfStoredName(TGridColumnList* columns, const QString& name) {
+  const int at = columns->IndexOfName(name);
+  if (at >= 0) return at;
+  for (int i = 0; i < columns->GetCount(); ++i)
+    if (ColumnFilterKey(columns->GetColumn(i)) == name) return i;
+  return -1;
+}
+
+IGridColumn* FindStoredColumn(TGridData* gridData, const QString& name) {
+  TGridColumnList* columns = gridData->GetColumnList();
+  const int at = IndexOfStoredName(columns, name);
+  return at >= 0 ? columns->GetColumn(at) : nullptr;
+}
+
+// The column leaves the display (the grid data keeps owning it); a sort by it ends.
+void DropDisplayColumn(TGridData* gridData, IGridColumn* column) {
+  for (TGridColumnList* list : {gridData->GetColumnList(), gridData->GetVisibleColumns()}) {
+    const int at = list->IndexOfName(column->Name);
+    if (at >= 0 && list->GetColumn(at) == column) list->Delete(at);
+  }
+  IGridColumn* sort = gridData->GetSortColumn();
+  IGridColumn* previous = gridData->GetPreviousSortColumn();
+  if (sort == column || previous == column)
+    gridData->RestoreSortState(sort == column ? nullptr : sort,
+                               previous == column ? nullptr : previous, gridData->IsAscending());
+}
+
+// The columns of the names go to the front in that order; unknown names are skipped.
+void OrderDisplayColumns(TGridData* gridData, const QList<IGridColumn*>& order) {
+  for (TGridColumnList* list : {gridData->GetColumnList(), gridData->GetVisibleColumns()}) {
+    int position = 0;
+    for (IGridColumn* column : order) {
+      const int at = list->IndexOfName(column->Name);
+      if (at < 0 || list->GetColumn(at) != column) continue;
+      if (at != position) list->Move(at, position);
+      ++position;
+    }
+  }
+}
+
+QStringList StringItems(TJsonValue* array) {
+  QStringList items;
+  for (int i = 0; array && i < array->Count(); ++i)
+    if (array->GetItem(i)->GetKind() == TJsonKind::jkString)
+      items << array->GetItem(i)->GetString();
+  return items;
+}
+
+}  // namespace
+
+void ApplyColumnWidthSettings(TGridData* gridData, TJsonValue* settings) {
+  TJsonValue* widths =
+      settings && gridData ? settings->FindChild(QStringLiteral("column_list_width")) : nullptr;
+  for (int i = 0; widths && i < widths->Count(); ++i) {
+    TJsonValue* item = widths->GetItem(i);
+    const int width = static_cast<int>(item->GetChildInteger(QStringLiteral("column_width")));
+    IGridColumn* column =
+        FindStoredColumn(gridData, item->GetChildString(QStringLiteral("column_name")));
+    if (column && width > 1) column->SetWidthFactor(width);
+  }
+}
+
+void ApplyColumnSettings(TGridData* gridData, TJsonValue* settings, bool withSort) {
+  if (!gridData || !settings) return;
+  TJsonValue* added = settings->FindChild(QStringLiteral("column_list_to_add"));
+  for (int i = 0; added && i < added->Count(); ++i) {
+    const QString name = added->GetItem(i)->GetChildString(QStringLiteral("column_name"));
+    if (!name.isEmpty() && !FindStoredColumn(gridData, name)) gridData->AddPivotColumn(name);
+  }
+  QList<IGridColumn*> order;
+  for (const QString& name : StringItems(settings->FindChild(QStringLiteral("column_list"))))
+    if (IGridColumn* column = FindStoredColumn(gridData, name))
+      if (!order.contains(column)) order << column;
+  OrderDisplayColumns(gridData, order);
+  for (const QString& name :
+       StringItems(settings->FindChild(QStringLiteral("column_list_to_remove"))))
+    if (IGridColumn* column = FindStoredColumn(gridData, name)) DropDisplayColumn(gridData, column);
+  ApplyColumnWidthSettings(gridData, settings);
+  if (!withSort) return;
+  const QString sortName = settings->GetChildString(QStringLiteral("column_to_sort"));
+  IGridColumn* sort =
+      sortName.isEmpty() ? nullptr : gridData->GetColumnList()->FindByName(sortName);
+  if (!sort) return;
+  TJsonValue* grow = settings->FindChild(QStringLiteral("sort_direction_grow"));
+  const bool ascending = !grow || grow->GetBoolean();
+  // A later choice of the initial sort (the model's) comes to the same column and direction.
+  gridData->SortNames().removeAll(sort->Name);
+  gridData->SortNames().prepend(sort->Name);
+  gridData->SetDefaultAscending(ascending);
+  gridData->RestoreSortState(sort, nullptr, ascending);
+  gridData->SortByCurrentColumn();
+}
+
+void DropHiddenColumns(TGridData* gridData) {
+  if (!gridData) return;
+  TGridColumnList* columns = gridData->GetColumnList();
+  QList<IGridColumn*> hidden;
+  for (int i = 0; i < columns->GetCount(); ++i) {
+    auto* column = dynamic_cast<TGridColumnAbs*>(columns->GetColumn(i));
+    TFieldDstAbs* field = column ? column->GetBoundField() : nullptr;
+    // A path column's field is its own option's reference field: the path decides, not it.
+    if (field && column->GetPrefixPath().isEmpty() && !field->IsVisible()) hidden << column;
+  }
+  for (IGridColumn* column : hidden) DropDisplayColumn(gridData, column);
+}
+
+void NarrowToRelationColumns(TGridData* gridData, TSysOptionDst* option) {
+  if (!gridData) return;
+  TGridColumnList* columns = gridData->GetColumnList();
+  QList<IGridColumn*> chosen;
+  auto choose = [&](const QString& name) {
+    IGridColumn* column = columns->FindByName(name);
+    if (column && !chosen.contains(column)) chosen << column;
+    return column != nullptr;
+  };
+  TJsonValue* relations = option ? option->GetFieldRelationToShow() : nullptr;
+  for (int i = 0; relations && i < relations->Count(); ++i)
+    choose(relations->GetItem(i)->GetChildString(QStringLiteral("field")));
+  for (int i = 0; chosen.isEmpty() && i < columns->GetCount(); ++i)
+    if (columns->GetColumn(i)->Definition && columns->GetColumn(i)->Definition->Ident)
+      chosen << columns->GetColumn(i);
+  for (const char* name : {"title", "caption", "name"})
+    if (chosen.isEmpty() && choose(QLatin1String(name))) break;
+  TRelatedRowList* fields = gridData->GetTable() ? gridData->GetTable()->GetFields() : nullptr;
+  if (chosen.isEmpty() && fields) {
+    int seen = 0;
+    for (TFieldDstAbs* field : *fields) {
+      if (++seen > 4) break;
+      if (field->GetName() != QLatin1String("id") && field->IsVisible()) choose(field->GetName());
+    }
+  }
+  if (chosen.isEmpty()) return;
+  QList<IGridColumn*> others;
+  for (int i = 0; i < columns->GetCount(); ++i)
+    if (!chosen.contains(columns->GetColumn(i))) others << columns->GetColumn(i);
+  for (IGridColumn* column : others) DropDisplayColumn(gridData, column);
+  OrderDisplayColumns(gridData, chosen);
 }
 
 QString ColumnFilterKey(IGridColumn* column) {
@@ -281,13 +426,29 @@ TTreeViewToListManage::TTreeViewToListManage(TGridMain* grid, const QString& cho
   FList->setDragDropMode(QAbstractItemView::InternalMove);
   right->addWidget(FList, 1);
   columns->addLayout(right, 1);
-  auto* bottom = new QHBoxLayout;
-  auto* cancel = new QPushButton(QStringLiteral("Anuluj"), this);
-  auto* confirm = new QPushButton(QStringLiteral("Zatwierdź"), this);
+  // The bottom panel: the cancel picture at the left, the confirm picture at the right, each
+  // square, 8 pixels less than the panel's height, 4 pixels from the edges.
+  auto* panel = new QWidget(this);
+  panel->setObjectName(QStringLiteral("BottomPanel"));
+  panel->setFixedHeight(30);
+  auto* bottom = new QHBoxLayout(panel);
+  bottom->setContentsMargins(4, 4, 4, 4);
+  auto picture = [panel](const char* name) {
+    auto* button = new QPushButton(panel);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setFlat(true);
+    button->setFixedSize(22, 22);
+    button->setIconSize(QSize(22, 22));
+    if (const QImage* image = IconPicture(QString::fromLatin1(name)))
+      button->setIcon(QIcon(QPixmap::fromImage(*image)));
+    return button;
+  };
+  auto* cancel = picture("ESC_Img_Button");
+  auto* confirm = picture("OK_Img_Button");
   bottom->addWidget(cancel);
   bottom->addStretch(1);
   bottom->addWidget(confirm);
-  layout->addLayout(bottom);
+  layout->addWidget(panel);
   auto guarded = [](std::function<void()> body) { return [body] { GuardEventHandler(body); }; };
   auto addCurrent = [this] {
     QTreeWidgetItem* item = FTree->currentItem();

@@ -51,6 +51,11 @@ public:
   // The user's saved entry of this grid ("grids" of the browse settings), not owned; nullptr
   // when none (then no column setting can change).
   virtual TJsonValue* FindGridSettings() { return nullptr; }
+  // Adds an empty entry of this grid to the settings when there is none (and the manager keeps
+  // settings at all).
+  virtual void EnsureGridSettings() {}
+  // The grid lists rows to choose one for a field from (a lookup's drop-down).
+  virtual bool IsRelationList() { return false; }
   virtual void SetActColumn(IGridColumn*) {}
   virtual void OpenGroupBrowse() {}
   // The browse panel that hosts the manager saves its settings.

@@ -36,7 +36,11 @@ double StatusColourFrom() { return QDate(1899, 12, 30).daysTo(QDate(2017, 6, 1))
 bool HasEarlyDate(IGridRow* row) {
   for (const char* name : {"date", "doc_date", "date_from", "date_in", "payroll_date"}) {
     TDataDstAbs* value = row->FindValueByName(QLatin1String(name));
-    if (value && !value->IsNullOrEmpty() && value->GetAsFloat() < StatusColourFrom()) return true;
+    if (!value || value->IsNullOrEmpty()) continue;
+    // A date value answers its day number as a date; its number reading is 0.
+    double day = value->GetDateTime();
+    if (day == 0) day = value->GetAsFloat();
+    if (day != 0 && day < StatusColourFrom()) return true;
   }
   return false;
 }

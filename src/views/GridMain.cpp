@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "datamodel/AccessRight.h"
+#include "datamodel/DataBaseDstAbs.h"
 #include "datamodel/DataDefinition.h"
 #include "datamodel/DataValue.h"
 #include "datamodel/GridData.h"
@@ -81,10 +82,8 @@ public:
 class TGridMain::TDataListener : public TGridDataListener {
 public:
   explicit TDataListener(TGridMain* grid) : FGrid(grid) {}
-  void GridDataChanged(TGridDataAbs*) override {
-    FGrid->ApplyRowHeights();
-    FGrid->viewport()->update();
-  }
+  // Lines added or removed change the rows the grid has, not only their order.
+  void GridDataChanged(TGridDataAbs*) override { FGrid->UpdateRowCount(); }
   void GridDataDestroyed(TGridDataAbs* gridData) override { FGrid->ForgetGridData(gridData); }
 
 private:
@@ -143,6 +142,7 @@ void TGridMain::SetGridData(TGridData* gridData) {
     FRangeAnchor = nullptr;
     if (FGridData) {
       FGridData->RegisterListener(FDataListener.get());
+      SelectColumns();
       const bool hadAutoWidth = FGridData->IsAutoWidth();
       ApplyCurrencyDisplay(*FGridData, Canvas().TextHeight(QStringLiteral("1")),
                            ReadGridDisplayType(DisplaySettings));
@@ -184,6 +184,8 @@ void TGridMain::ForgetGridData(TGridDataAbs* gridData) {
   FGridData = nullptr;
   FCurrentRow = nullptr;
   FRangeAnchor = nullptr;
+  // The link lets go of it too: its marked lines and act line were that grid data's.
+  if (FModel && FModel->GetGridData() == gridData) FModel->SetGridData(nullptr);
   viewport()->update();
 }
 
@@ -752,6 +754,9 @@ void TGridMain::ClearFilterAndReload() {
 void TGridMain::ColumnMoved(int aFrom, int aTo) {
   TPCustomDrawGrid::ColumnMoved(aFrom, aTo);
   const int fixed = SelectColumnCount();
+  const int count = FGridData ? FGridData->GetColumnList()->GetCount() : 0;
+  // A move outside the shown columns (a list narrowed to one column) changes nothing.
+  if (aFrom - fixed >= count || aTo - fixed >= count) return;
   if (FGridData && aFrom >= fixed && aTo >= fixed) {
     FGridData->GetColumnList()->Move(aFrom - fixed, aTo - fixed);
     FGridData->GetVisibleColumns()->Move(aFrom - fixed, aTo - fixed);
@@ -770,7 +775,7 @@ void TGridMain::ColumnResized(int aCol, int aWidth) {
   // Only a width the control applied is recorded.
   if (!own || aWidth <= 1) return;
   own->SetWidthFactor(aWidth);
-  RecordColumnWidth(GetGridSettingsJson(),
+  RecordColumnWidth(EditedGridSettings(),
                     own->GetQualifiedName().isEmpty() ? own->Name : own->GetQualifiedName(),
                     aWidth);
 }
@@ -891,6 +896,12 @@ bool TGridMain::viewportEvent(QEvent* aEvent) {
       event->acceptProposedAction();
       return true;
     }
+    case QEvent::Resize: {
+      const bool handled = TPCustomDrawGrid::viewportEvent(aEvent);
+      // The columns are fitted to the width the grid really has.
+      if (FitColumns) GuardEventHandler([this] { FitColumns(false); });
+      return handled;
+    }
     default:
       return TPCustomDrawGrid::viewportEvent(aEvent);
   }
@@ -949,9 +960,14 @@ void TGridMain::HeaderClick(int col) {
     else
       SelectAll();
   } else if (IGridColumn* column = GetColumnAt(col)) {
-    if (!(FManager && FManager->ForbidsSorting())) FGridData->ToggleSort(column);
+    if (!(FManager && FManager->ForbidsSorting())) {
+      FGridData->ToggleSort(column);
+      FSortedByUser = true;
+    }
   }
   ApplyRowHeights();
+  // The current line moved with the sort: the keyboard's row follows it.
+  GoToCurrentRow();
 }
 
 void TGridMain::ToggleMarkAndRepaint() {
@@ -1100,6 +1116,25 @@ TJsonValue* TGridMain::GetGridSettingsJson() {
   return FGridSettings;
 }
 
+TJsonValue* TGridMain::EditedGridSettings() {
+  if (FManager && !FManager->ForbidsColumnSettings()) FManager->EnsureGridSettings();
+  return GetGridSettingsJson();
+}
+
+void TGridMain::SelectColumns() {
+  if (!FGridData) return;
+  DropHiddenColumns(FGridData);
+  if (!FManager) return;
+  if (FManager->IsRelationList()) {
+    TDataBaseDstAbs* descriptor = TDataBaseDstAbs::Instance();
+    NarrowToRelationColumns(
+        FGridData, descriptor ? descriptor->GetSysOption(FManager->GetOptionId()) : nullptr);
+    return;
+  }
+  // The saved sort holds until the user sorts by a header; the model carries that sort over.
+  ApplyColumnSettings(FGridData, GetGridSettingsJson(), !FSortedByUser);
+}
+
 QString TGridMain::StoredColumnName(IGridColumn* column, bool forColumnList) {
   auto* own = dynamic_cast<TGridColumnAbs*>(column);
   const QString full =
@@ -1112,7 +1147,7 @@ QString TGridMain::StoredColumnName(IGridColumn* column, bool forColumnList) {
 }
 
 void TGridMain::SaveColumnList() {
-  TJsonValue* settings = GetGridSettingsJson();
+  TJsonValue* settings = EditedGridSettings();
   if (!settings || !FGridData) return;
   TJsonValue* list = ClearArrayMember(settings, QStringLiteral("column_list"));
   TGridColumnList* columns = FGridData->GetColumnList();
@@ -1121,7 +1156,7 @@ void TGridMain::SaveColumnList() {
 }
 
 void TGridMain::HideColumn(int col) {
-  TJsonValue* settings = GetGridSettingsJson();
+  TJsonValue* settings = EditedGridSettings();
   IGridColumn* column = GetColumnAt(col);
   if (!settings || !column) return;
   HideColumnInSettings(settings, StoredColumnName(column, false));
@@ -1135,7 +1170,7 @@ void TGridMain::HideCurrentColumn() {
 }
 
 void TGridMain::RestoreDefaultColumns() {
-  TJsonValue* settings = GetGridSettingsJson();
+  TJsonValue* settings = EditedGridSettings();
   if (!settings) return;
   TWaitCursor wait;
   for (const char* key :
@@ -1147,7 +1182,7 @@ void TGridMain::RestoreDefaultColumns() {
 }
 
 void TGridMain::ShowColumnManager() {
-  TJsonValue* settings = GetGridSettingsJson();
+  TJsonValue* settings = EditedGridSettings();
   if (!settings) return;
   TJsonValue* list = EnsureArrayMember(settings, QStringLiteral("column_list"));
   if (list->Count() == 0) SaveColumnList();
@@ -1174,6 +1209,10 @@ TGridSummary::TGridSummary(TPComponent* owner) : TPCustomDrawGrid(owner) {
   SetScrollBars(TScrollStyle::ssHorizontal);
   SetBorderStyle(TGridBorderStyle::bsNone);
   setFocusPolicy(Qt::NoFocus);
+  // Columns grown wider than the row bring the scroll bar: the row grows by its height.
+  QObject::connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+    if (FSumData && FSumData->GetRowCount() > 0) GuardEventHandler([this] { UpdateHeight(); });
+  });
 }
 
 TGridSummary::~TGridSummary() = default;
@@ -1262,7 +1301,11 @@ void TGridSummary::UpdateHeight() {
   int height = 0;
   for (IGridRow* gridRow : FSumData->GetRows()) height += gridRow->Height;
   if (HasOption(goHorzLines)) height += rows * GridLineWidth() + GridLineWidth();
-  if (horizontalScrollBar()->isVisible()) height += horizontalScrollBar()->sizeHint().height();
+  // The scroll bar shows once the columns are wider than the row, also while the row is still
+  // hidden: its height is kept below the sums, never over them.
+  const QScrollBar* bar = horizontalScrollBar();
+  if (horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && bar->maximum() > bar->minimum())
+    height += bar->sizeHint().height();
   for (int i = 0; i < rows; ++i) SetRowHeights(i, FSumData->GetRow(i)->Height);
   setFixedHeight(height);
   setVisible(true);

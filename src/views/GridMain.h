@@ -115,6 +115,8 @@ public:
   void PlaceFilterEditors(bool refresh);
   void ClearFilterAndReload();
   TJsonValue* GetGridSettingsJson();
+  // The entry, made first when the manager keeps none yet (a change is to be recorded).
+  TJsonValue* EditedGridSettings();
   void SaveColumnList();
   void HideColumn(int col);
   void HideCurrentColumn();
@@ -187,6 +189,9 @@ private:
   void AskForGridData();
   void ToggleMarkAndRepaint();
   void StartDragIfFar(int x, int y);
+  // The columns new grid data shows: a relation list's describing ones, else those the user's
+  // entry asks for.
+  void SelectColumns();
 
   TGridSummary* FSummary;
   TGridModelLink* FModel = nullptr;
@@ -214,4 +219,5 @@ private:
   QPoint FPressPoint;
   TCellCoord FHotCell{-1, -1};
   TJsonValue* FGridSettings = nullptr;
+  bool FSortedByUser = false;
 };

@@ -7,6 +7,7 @@
 #include "datamodel/GridData.h"
 #include "drawing/Colors.h"
 #include "ui/UITheme.h"
+#include "views/ColumnSettings.h"
 
 namespace {
 
@@ -131,10 +132,14 @@ TTableRowDstAbs* TGridDst::GetCurrentTableRow() const {
 void TGridDst::FitColumnsToWidth(bool forced) {
   TGridData* gridData = GetGridData();
   if (!gridData || NoFitting) return;
-  if (!forced && width() == FLastFittedWidth) return;
-  gridData->FitColumnWidths(FMainGrid->ClientWidth());
+  // The grid's own width counts: a panel laid out while hidden gets its grid's width only later.
+  const int fitted = FMainGrid->ClientWidth();
+  if (!forced && fitted == FLastFittedWidth) return;
+  gridData->FitColumnWidths(fitted);
+  // Widths the user set by hand stand over the fitted ones.
+  ApplyColumnWidthSettings(gridData, FMainGrid->GetGridSettingsJson());
   FMainGrid->ApplyColumnWidths();
-  FLastFittedWidth = width();
+  FLastFittedWidth = fitted;
 }
 
 void TGridDst::UpdateFromData() {
@@ -144,6 +149,7 @@ void TGridDst::UpdateFromData() {
   FMainGrid->UpdateRowCount();
   if (!gridData->IsAutoWidth()) {
     gridData->FitColumnWidths(FMainGrid->ClientWidth());
+    ApplyColumnWidthSettings(gridData, FMainGrid->GetGridSettingsJson());
     FMainGrid->ApplyColumnWidths();
   }
 }

@@ -6,7 +6,12 @@
 #include "datamodel/DataDefinition.h"
 #include "datamodel/DataValue.h"
 #include "datamodel/FieldDst.h"
+#include "datamodel/SysTables.h"
+#include "datamodel/TableDst.h"
+#include "drawing/CanvasAbstract.h"
+#include "editing/Domains.h"
 #include "foundation/libNumber.h"
+#include "views/GridLook.h"
 
 namespace {
 
@@ -97,11 +102,11 @@ void TManyRowDataDst::PaintCell(const QRect& rect, IValueCanvas* canvas) {
   } else {
     for (int i = 0; i < FItems->GetCount(); ++i) lines << FItems->GetValue(i);
   }
+  auto* surface = dynamic_cast<TValueCanvas*>(canvas);
   for (int i = 0; i < lines.size(); ++i) {
     const QRect line(rect.left(), rect.top() + i * LineHeight, rect.width(), LineHeight);
-    if (i > 0)
-      canvas->TextRect(QRect(line.left(), line.top() - 2, line.width(), 1), line.left(),
-                       line.top() - 2, QString(line.width() / 4, QChar(u'\u2500')));
+    if (i > 0 && surface && surface->Canvas())
+      surface->Canvas()->DrawHorzLine(line.left(), line.top() - 2, line.width());
     if (lines.at(i)) lines.at(i)->PaintCell(line, canvas);
   }
 }
@@ -111,7 +116,8 @@ QString TManyRowDataDst::GetCopyText() {
   for (int i = 0; i < FItems->GetCount(); ++i) {
     TDataDstAbs* item = FItems->GetValue(i);
     TDataDefinition* definition = item->GetDefinition();
-    if (definition && definition->IsCurrency)
+    // Amounts by their field's domain, whatever currency they are in.
+    if (definition && dynamic_cast<TCurrencyDomain*>(definition->Domain))
       texts << NormalizeNumberText(item->GetRawText());
     else
       texts << item->GetDisplayText().replace(QLatin1String("\r\n"), QLatin1String(" "));
@@ -133,6 +139,12 @@ void TManyRowDataDst::Aggregate(IGridColumn* column) {
   QStringList texts;
   for (int i = 0; i < FItems->GetCount(); ++i) texts << FItems->GetValue(i)->GetDisplayText();
   SetText(texts.join(QLatin1String(", ")));
+}
+
+qint64 TManyRowDataDst::GetPrintHeight(TPCanvasAbstract* canvas) {
+  const qint64 lines = FKeys ? FKeys->size() : FItems->GetCount();
+  if (!canvas || lines == 0) return 0;
+  return lines * canvas->GetTextHeightUnits(QStringLiteral("a")) + (lines - 1) * 15000;
 }
 
 int TManyRowDataDst::MeasureTextWidth(IValueCanvas* canvas, TDataTextType kind) {
@@ -232,10 +244,23 @@ struct TGroup {
 
 }  // namespace
 
+namespace {
+
+// The name of the sub-table's option, which starts the names of the generated columns; the
+// field's name while the option is not known.
+QString SubTableOptionName(TGridGroupColumn* column, TTableDstAbs* subTable) {
+  if (auto* table = dynamic_cast<TTableDst*>(subTable))
+    if (TSysOptionDst* option = table->GetSysOption())
+      if (!option->GetOptionName().isEmpty()) return option->GetOptionName();
+  return column->FieldName.isEmpty() ? column->Name : column->FieldName;
+}
+
+}  // namespace
+
 void FillSubTableGroupValues(TGridGroupColumn* column, TTableDstAbs* subTable, IGridRow* gridRow) {
   TDataDefinition* definition = column->Definition;
   if (!definition || !subTable || !gridRow) return;
-  const QString optionName = column->FieldName.isEmpty() ? column->Name : column->FieldName;
+  const QString optionName = SubTableOptionName(column, subTable);
   const bool showTable = definition->ShowTable;
   const bool multiLine = showTable || !definition->GroupToTable.isEmpty();
   std::shared_ptr<QStringList> keys;

@@ -9,6 +9,8 @@
 #include "datamodel/GridData.h"
 #include "datamodel/TableRow.h"
 
+class TPCanvasAbstract;
+
 // A column whose generated sub-columns the grid shows in its place.
 class TGridGroupColumn : public TGridColumnOf<TGridGroupColumn> {
 public:
@@ -50,6 +52,8 @@ public:
   void Aggregate(IGridColumn* column);
   TDataDstAbs* GetAggregate() const { return FAggregate.get(); }
   int MeasureTextWidth(IValueCanvas* canvas, TDataTextType kind);
+  // The height of its lines in print units: each the text height of "a", 15000 between them.
+  qint64 GetPrintHeight(TPCanvasAbstract* canvas);
 
   static constexpr int LineHeight = 24;
 

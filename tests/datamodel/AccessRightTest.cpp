@@ -7,6 +7,7 @@
 #include "datamodel/DataBaseDst.h"
 #include "foundation/GlobalState.h"
 #include "foundation/JsonBuilders.h"
+#include "foundation/JsonParser.h"
 #include "foundation/Services.h"
 #include "support/StandIns.h"
 
@@ -16,6 +17,20 @@ QString Field(qint64 id, qint64 option, const char* name, const char* domain,
               const char* extra = "") {
   return FieldRowJson(id, option, QString::fromUtf8(name), QString::fromUtf8(domain),
                       QString::fromUtf8(extra));
+}
+
+// The rows of a whole rights table: those of the text belong to the owner, and a row of another
+// owner that denies every option stands beside them (it must be filtered out).
+QString OwnedBy(const QString& rows, const char* key, qint64 owner) {
+  TJsonValue parsed;
+  TJsonParser::Parse(rows.trimmed().isEmpty() ? QStringLiteral("{}") : rows, &parsed);
+  for (int i = 0; i < parsed.Count(); ++i)
+    parsed.GetItem(i)->SetChildString(QString::fromUtf8(key), QString::number(owner));
+  QString stranger = QStringLiteral(R"("999":{"%1":%2,"id_sys_const_list-right":106})")
+                         .arg(QString::fromUtf8(key))
+                         .arg(owner + 1);
+  const QString json = parsed.GetJson();
+  return json.isEmpty() ? "{" + stranger + "}" : json.chopped(1) + "," + stranger + "}";
 }
 
 // Users (8) with their group and worker, groups (20), documents (500) referring to a worker (600)
@@ -57,8 +72,8 @@ protected:
     db->AddTable(8, QStringLiteral(R"({"77":{"id":77,"id_sys_user_group":%1,"id_worker":9,)"
                                    R"("login":"ala"},"5":{"id":5,"id_sys_user_group":2}})")
                         .arg(group));
-    db->Answers.insert(QStringLiteral("id_sys_user = 77"), userRights);
-    db->Answers.insert(QStringLiteral("id_sys_user_group = 4"), groupRights);
+    db->Answers.insert(QStringLiteral("30:"), OwnedBy(userRights, "id_sys_user", 77));
+    db->Answers.insert(QStringLiteral("31:"), OwnedBy(groupRights, "id_sys_user_group", 4));
     std::unique_ptr<TAccessRight> rights(PNew<TAccessRight>());
     rights->LoadCurrentUser();
     return rights;
@@ -149,7 +164,8 @@ TEST_F(AccessRightTest, GroupRightsFollowTheUsersOwnAndAnswersAreCachedOnTheRow)
   auto rights = Rights(
       4, QStringLiteral("{}"),
       QStringLiteral(R"({"1":{"id_sys_const_list-right":106,"options":[{"id_sys_option":500}]}})"));
-  EXPECT_EQ(db->Selects, QStringList({"30:id_sys_user = 77", "31:id_sys_user_group = 4"}));
+  // Whole tables, filtered on the client: the user's rows, then the group's.
+  EXPECT_EQ(db->Selects, QStringList({"30:", "31:"}));
   TTableRowDstAbs* row = docs->FindRowById(1);
   EXPECT_FALSE(rights->GetAccess(row, nullptr));
   EXPECT_EQ(row->GetCachedAccess(), 1);
@@ -288,6 +304,27 @@ private:
   std::unique_ptr<TVariableList> FVariables;
 };
 
+// The user row comes by its own id from the row cache; the rights tables come whole, once each,
+// and only the rows of the user and of its group count.
+TEST_F(AccessPathTest, TheUserRowByItsIdAndTheRightsTablesWholeFilteredHere) {
+  const int before = Requests();
+  Answer(QStringLiteral(R"({"78":{"id":78,"id_sys_user_group":4,"login":"ola"}})"));
+  Answer(QStringLiteral(R"({"1":{"id":1,"id_sys_user":77,"id_sys_const_list-right":106},)"
+                        R"("2":{"id":2,"id_sys_user":78,"id_sys_const_list-right":105}})"));
+  Answer(QStringLiteral(R"({"3":{"id":3,"id_sys_user_group":5,"id_sys_const_list-right":106}})"));
+  TAccessRight rights;
+  rights.SetUser(78);
+  ASSERT_EQ(Requests(), before + 3);
+  EXPECT_TRUE(Order(before).contains(QLatin1String(R"("where":"id=78")")))
+      << Order(before).toStdString();
+  for (int i : {before + 1, before + 2})
+    EXPECT_FALSE(Order(i).contains(QLatin1String("id_sys_user"))) << Order(i).toStdString();
+  EXPECT_TRUE(Order(before + 1).contains(QLatin1String("sys_user_right")));
+  EXPECT_TRUE(Order(before + 2).contains(QLatin1String("sys_user_group_right")));
+  // Neither the other user's denial nor the other group's reaches this user.
+  EXPECT_TRUE(rights.GetAccess(documents->FindRowById(3), nullptr));
+}
+
 TEST_F(AccessPathTest, WorkerLimitsAndRelationPathsReachRowsThroughTheirReferences) {
   const char* customer3 =
       R"("id_sys_const_list-right":241,"rows":[{"id_sys_option":700,"id_row":3}])";
@@ -315,7 +352,8 @@ TEST_F(AccessPathTest, WorkerLimitsAndRelationPathsReachRowsThroughTheirReferenc
     TTableDst* table = c.worker ? requests.get() : documents;
     for (int i = 0; i < table->GetRowCount(); ++i) table->GetRow(i)->SetCachedAccess(0);
     const QString right = QString::fromUtf8(c.right);
-    Answer(right.isEmpty() ? QStringLiteral("{}") : QStringLiteral("{\"1\":{") + right + "}}");
+    Answer(right.isEmpty() ? QStringLiteral("{}")
+                           : QStringLiteral("{\"1\":{\"id_sys_user\":77,") + right + "}}");
     Answer(QStringLiteral("{}"));
     std::unique_ptr<TAccessRight> rights(PNew<TAccessRight>());
     rights->LoadCurrentUser();

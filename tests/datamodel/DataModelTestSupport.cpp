@@ -99,7 +99,9 @@ TTableRowDstAbs* TTestDataBase::GetRow(qint64 rowId, qint64 optionId) {
 
 void TTestDataBase::SelectInto(qint64 optionId, const QString& whereText, TJsonValue* target) {
   Selects.append(QString::number(optionId) + QLatin1Char(':') + whereText);
-  const QString answer = Answers.value(whereText);
+  // An answer by the where text alone, or by the option and the where text.
+  const QString answer = Answers.value(
+      whereText, Answers.value(QString::number(optionId) + QLatin1Char(':') + whereText));
   if (!answer.isEmpty()) TJsonParser::Parse(answer, target);
 }
 

@@ -212,7 +212,9 @@ TEST_F(GridDataTest, LinesCarryDerivedValuesAndNarrowedCopiesShareThem) {
   EXPECT_EQ(grid.GetRows().GetIdsText(), QStringLiteral("1,2,3"));
   EXPECT_EQ(grid.IndexOfRow(table->FindRowById(3)), 2);
 
-  std::unique_ptr<TGridDataAbs> typeA = grid.FilterByFieldValue(QStringLiteral("typ"), "A");
+  TGridDataHandle filtered = grid.FilterByFieldValue(QStringLiteral("typ"), "A");
+  EXPECT_TRUE(filtered.IsNew());
+  std::unique_ptr<TGridDataAbs> typeA = filtered.TakeNew();
   ASSERT_EQ(typeA->GetRowCount(), 2);
   EXPECT_TRUE(typeA->IsDerived());
   EXPECT_EQ(typeA->GetRow(0), grid.GetRow(0));
@@ -220,6 +222,18 @@ TEST_F(GridDataTest, LinesCarryDerivedValuesAndNarrowedCopiesShareThem) {
   EXPECT_EQ(typeA->GetAllColumns()->GetCount(), 4);
   // A line without the field has the empty text.
   EXPECT_EQ(grid.FilterByFieldValue(QStringLiteral("suma"), QString())->GetRowCount(), 1);
+  // No field: the grid data itself, which the caller does not free.
+  TGridDataHandle unfiltered = grid.FilterByFieldValue(QString(), QStringLiteral("A"));
+  EXPECT_EQ(unfiltered.get(), &grid);
+  EXPECT_FALSE(unfiltered.IsNew());
+  // A line's id as JSON: a copy of the table row's "id", none without a table row.
+  auto* line = dynamic_cast<TGridRow*>(first);
+  ASSERT_NE(line, nullptr);
+  std::unique_ptr<TJsonValue> id = line->GetIdJson();
+  ASSERT_NE(id, nullptr);
+  EXPECT_EQ(id->GetInteger(), 1);
+  EXPECT_NE(id.get(), first->GetRow()->FindChild(QStringLiteral("id")));
+  EXPECT_EQ(TGridRow().GetIdJson(), nullptr);
 
   // A derived grid data refuses new lines: they would belong to nobody.
   dialogs.Expect(QStringLiteral("Nie można dodawać wierszy do niepierwotnego grida"),

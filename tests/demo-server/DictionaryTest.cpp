@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 namespace demotest {
 namespace {
@@ -125,6 +127,22 @@ TEST_P(Dictionary, EveryOptionAnswersItsSelectWithItsOwnFields) {
   }
 }
 
+// An identifier field edits only identifiers (lower-case letters, digits, "_"): a name that
+// people write (a company's, a person's) is text, or editing it would strip it.
+TEST_P(Dictionary, IdentifierFieldsHoldOnlyIdentifiers) {
+  for (const auto& [key, f] : fields_.items()) {
+    const int64_t owner = f.value("id_sys_option", int64_t{0});
+    if (f.value("id_sys_const_item-domain", int64_t{0}) != 17 || !owner) continue;
+    const std::string name = f["fieldname"];
+    SCOPED_TRACE("field " + key + " " + name);
+    for (const auto& [id, row] : Rows(owner).items()) {
+      const std::string value = row.value(name, std::string());
+      EXPECT_EQ(value.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_"), std::string::npos)
+          << "row " << id << ": " << value;
+    }
+  }
+}
+
 TEST_P(Dictionary, HoldsWhatTheViewerReadsAfterLogin) {
   EXPECT_EQ(Option(8)["id_sys_const_list-cache_type"], 377)
       << "the user row is read through the row cache";
@@ -228,6 +246,64 @@ TEST_P(Dictionary, ActionsMenusFormsAndBrowsesNameWhatExists) {
         client_->Select(Option(view["id_sys_option"])["name"], "", {{"view", view["id"]}});
     EXPECT_FALSE(answer.contains("msg_code")) << "view " << id << ": " << answer.dump();
   }
+}
+
+// Whether a Polish tax number (NIP, 10 digits) or statistical number (REGON, 9 or 14 digits) passes
+// its check digit; separators are ignored.
+bool PassesChecksum(const std::string& text, bool regon) {
+  std::string digits;
+  for (char c : text)
+    if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
+  std::vector<int> weights;
+  if (!regon && digits.size() == 10) weights = {6, 5, 7, 2, 3, 4, 5, 6, 7};
+  if (regon && digits.size() == 9) weights = {8, 9, 2, 3, 4, 5, 6, 7};
+  if (regon && digits.size() == 14) weights = {2, 4, 8, 5, 0, 9, 7, 3, 6, 1, 2, 4, 8};
+  if (weights.empty()) return false;
+  int sum = 0;
+  for (size_t i = 0; i < weights.size(); ++i) sum += (digits[i] - '0') * weights[i];
+  int check = sum % 11;
+  // A NIP whose remainder is 10 is never issued; a REGON takes 0 for it.
+  if (check == 10) {
+    if (!regon) return false;
+    check = 0;
+  }
+  return check == digits.back() - '0';
+}
+
+TEST(TaxNumbers, TheCheckDigitIsTested) {
+  const struct {
+    const char* number;
+    bool regon, passes;
+  } cases[] = {
+      {"5260250995", false, true},    {"526-025-09-95", false, true},  {"5840000038", false, false},
+      {"584000003", false, false},    {"123456785", true, true},       {"123456786", true, false},
+      {"12345678512347", true, true}, {"12345678512346", true, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PassesChecksum(c.number, c.regon), c.passes) << c.number;
+}
+
+// A real company's tax numbers pass their check digit, or a record could not be saved unchanged.
+TEST_P(Dictionary, EveryTaxNumberOfTheSeedPassesItsChecksum) {
+  int checked = 0;
+  for (const auto& [key, field] : fields_.items()) {
+    const int64_t domain = field.value("id_sys_const_item-domain", int64_t{0});
+    const std::string name = field["fieldname"];
+    const bool nip = domain == 98 || name == "nip";
+    const bool regon = domain == 99 || name == "regon";
+    if (!nip && !regon) continue;
+    const int64_t option = field["id_sys_option"];
+    if (!HasOption(option)) continue;
+    const Json rows = Rows(option);
+    for (const auto& [id, row] : rows.items()) {
+      if (!row.contains(name) || !row[name].is_string() || row[name].get<std::string>().empty())
+        continue;
+      ++checked;
+      EXPECT_TRUE(PassesChecksum(row[name], regon))
+          << Option(option)["name"].get<std::string>() << " " << id << " " << name << " "
+          << row[name].get<std::string>();
+    }
+  }
+  EXPECT_GE(checked, 4) << "the contractors' NIPs are among them";
 }
 
 // The dictionary does not depend on the framing.

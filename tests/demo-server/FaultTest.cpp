@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 namespace demotest {
@@ -31,7 +32,9 @@ int64_t ResidentBytes() {
 
 class Faults : public ::testing::TestWithParam<Framing> {
 protected:
-  std::unique_ptr<RunningServer> Start(const demo::FaultPlan& faults, int maxConnections = 64) {
+  std::unique_ptr<RunningServer> Start(
+      const demo::FaultPlan& faults, int maxConnections = 64,
+      const std::function<void(demo::ServerConfig&)>& adjust = nullptr) {
     demo::ServerConfig config;
     config.port = 0;
     config.framing = GetParam();
@@ -40,6 +43,7 @@ protected:
                                std::filesystem::copy_options::overwrite_existing);
     config.faults = faults;
     config.maxConnections = maxConnections;
+    if (adjust) adjust(config);
     return std::make_unique<RunningServer>(config);
   }
   std::unique_ptr<RawClient> Connect(RunningServer& s) {
@@ -233,6 +237,61 @@ TEST_P(Faults, CapsTheConnectionsOpenAtOnce) {
   }
   EXPECT_TRUE(served);
   EXPECT_TRUE(Succeeded(second->ExchangeText(kEcho)["data"]));
+}
+
+// Clients that hold a connection with one byte of a request, or with none, lose it after the
+// read time-out, and every place is free again; a signed-in client may stay idle.
+TEST_P(Faults, ConnectionsThatHoldWithoutARequestAreClosedAfterTheReadTimeOut) {
+  auto server = Start({}, 3, [](demo::ServerConfig& config) { config.readTimeoutMs = 200; });
+  auto idle = Connect(*server);
+  EXPECT_TRUE(Succeeded(idle->ExchangeText(kEcho)["data"]));
+  auto oneByte = Connect(*server);
+  oneByte->SendBytes(std::string(1, '\0') + "x");
+  auto silent = Connect(*server);
+  EXPECT_TRUE(oneByte->ClosedByServer());
+  EXPECT_TRUE(silent->ClosedByServer());
+  // The places the holders took serve others again.
+  bool served = false;
+  for (int attempt = 0; attempt < 50 && !served; ++attempt) {
+    auto next = Connect(*server);
+    next->SendText(kEcho);
+    served = next->Receive(std::chrono::milliseconds(2000)).has_value();
+  }
+  EXPECT_TRUE(served);
+  // Longer idle than the time-out, between requests: still served.
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_TRUE(Succeeded(idle->ExchangeText(kEcho)["data"]));
+}
+
+TEST(LoginDelay, GrowsWithEachWrongPasswordUpToItsMaximum) {
+  demo::ServerConfig config;
+  config.wrongPasswordDelayMs = 200;
+  config.maxWrongPasswordDelayMs = 5000;
+  const struct {
+    int failures, delayMs;
+  } cases[] = {{0, 0}, {1, 200}, {2, 400}, {10, 2000}, {25, 5000}, {1000000, 5000}};
+  for (const auto& c : cases)
+    EXPECT_EQ(demo::Server::WrongPasswordDelayMs(config, c.failures), c.delayMs) << c.failures;
+  config.wrongPasswordDelayMs = 0;
+  EXPECT_EQ(demo::Server::WrongPasswordDelayMs(config, 5), 0);
+}
+
+// Wrong passwords in a row wait longer each time (the waits are lower bounds: a slow machine only
+// adds to them); the right one is answered and starts the count anew.
+TEST_P(Faults, WrongPasswordsAreAnsweredEverLater) {
+  auto server =
+      Start({}, 64, [](demo::ServerConfig& config) { config.wrongPasswordDelayMs = 150; });
+  auto client = Connect(*server);
+  for (int failures = 1; failures <= 3; ++failures) {
+    const auto began = std::chrono::steady_clock::now();
+    EXPECT_EQ(client->Login("demo", "zle", "1001")["msg_code"], "BAD_LOGIN");
+    EXPECT_GE(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(150 * failures))
+        << failures;
+  }
+  EXPECT_TRUE(Succeeded(client->Login("demo", "plumvixa", "1001")));
+  const auto began = std::chrono::steady_clock::now();
+  EXPECT_EQ(client->Login("demo", "zle", "1001")["msg_code"], "BAD_LOGIN");
+  EXPECT_GE(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(150));
 }
 
 TEST_P(Faults, AnswersAreValidUtf8WhenTheyQuoteARefusedWhereText) {

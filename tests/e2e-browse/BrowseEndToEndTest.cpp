@@ -46,6 +46,7 @@
 #include "serverlink/Orders.h"
 #include "serverlink/PortSender.h"
 #include "ui/UiServices.h"
+#include "views/ColumnSettings.h"
 #include "views/GridMain.h"
 
 namespace {
@@ -286,6 +287,71 @@ TEST_F(BrowseEndToEnd, ASeparateWindowSavesItsMovedColumnsAndTheNextOpeningReads
   second->close();
   DeleteClosedWindows();
   EXPECT_FALSE(second);
+}
+
+TEST_F(BrowseEndToEnd, AReopenedBrowseShowsTheColumnsWidthsAndSortItWasClosedWith) {
+  auto shownColumns = [](TGridMain* grid) {
+    QStringList names;
+    for (int col = grid->SelectColumnCount(); col < grid->ColCount(); ++col)
+      names << grid->GetColumnAt(col)->Name;
+    return names;
+  };
+  std::unique_ptr<TBrowseAction> action = Action(1001);
+  action->OpenInWindow();
+  QPointer<TBasicBrowseForm> form = action->OpenedWindow;
+  ASSERT_TRUE(form);
+  TGridMain* grid = form->Manager()->GetGrid()->MainGrid();
+  const QStringList opened = shownColumns(grid);
+  EXPECT_FALSE(opened.contains(QStringLiteral("id"))) << opened.join(u',').toStdString();
+  EXPECT_FALSE(opened.contains(QStringLiteral("_sys_row_status")));
+  ASSERT_GE(opened.size(), 4);
+  const int fixed = grid->SelectColumnCount();
+
+  // The column manager of a browse never saved before opens.
+  dialogs.Expect(QStringLiteral("Kontrahenci - ustawienia kolumn"), TModalResult::Cancel,
+                 [](const TModalRequest& request) {
+                   auto* chooser = dynamic_cast<TTreeViewToListManage*>(request.window);
+                   ASSERT_NE(chooser, nullptr);
+                   chooser->Cancel();
+                 });
+  grid->ShowColumnManager();
+  EXPECT_TRUE(dialogs.AllAnswered());
+
+  // Sorted by the third column, the second one widened, the first moved last.
+  const QString sorted = opened.at(2);
+  auto sortedThere = [&] {
+    IGridColumn* column = grid->GetGridData()->GetSortColumn();
+    return column && column->Name == sorted && grid->GetGridData()->IsAscending();
+  };
+  // Clicks cycle ascending, descending and the column sorted before.
+  for (int click = 0; click < 3 && !sortedThere(); ++click) grid->HeaderClick(fixed + 2);
+  ASSERT_TRUE(sortedThere());
+  grid->SetColWidths(fixed + 1, 173);
+  grid->ColumnResized(fixed + 1, 173);
+  const QString widened = opened.at(1);
+  grid->ColumnMoved(fixed, fixed + opened.size() - 1);
+  const QStringList moved = shownColumns(grid);
+  form->close();
+  DeleteClosedWindows();
+  ASSERT_FALSE(form);
+
+  userConfig.reset(PNew<TUserConfig>());
+  settingsStore.Config = userConfig.get();
+  std::unique_ptr<TBrowseAction> again = Action(1001);
+  again->OpenInWindow();
+  QPointer<TBasicBrowseForm> second = again->OpenedWindow;
+  ASSERT_TRUE(second);
+  TGridMain* reopened = second->Manager()->GetGrid()->MainGrid();
+  EXPECT_EQ(shownColumns(reopened), moved);
+  TGridData* data = reopened->GetGridData();
+  ASSERT_NE(data, nullptr);
+  ASSERT_NE(data->GetSortColumn(), nullptr);
+  EXPECT_EQ(data->GetSortColumn()->Name, sorted);
+  EXPECT_TRUE(data->IsAscending());
+  const int widenedCol = fixed + static_cast<int>(moved.indexOf(widened));
+  EXPECT_EQ(reopened->GetColWidths(widenedCol), 173);
+  second->close();
+  DeleteClosedWindows();
 }
 
 TEST_F(BrowseEndToEnd, EditingLocksSavesAndACancelUnlocksWhileAnotherSessionIsRefused) {

@@ -8,6 +8,8 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <memory>
@@ -35,6 +37,8 @@
 #include "options/LookupWindows.h"
 #include "options/OptionManagerList.h"
 #include "ui/UiServices.h"
+#include "views/GridMain.h"
+#include "views/GridPanel.h"
 
 namespace {
 
@@ -242,6 +246,53 @@ TEST_F(LookupEndToEnd, TwoTypedLettersListTheMatchingContractorsAndAChoiceStores
   EXPECT_EQ(value->GetInt64(), Kowalski);
   EXPECT_EQ(lookup->Edit()->text(), QStringLiteral("Kowalski i Synowie s.c."));
   EXPECT_TRUE(lookup->IsCaretAtEnd());
+  window.hide();
+}
+
+TEST_F(LookupEndToEnd, TheDropDownListsTheContractorsNameAndIsDrivenByTheFieldsArrowsAndEnter) {
+  TDataEditManager* record = NewInvoice();
+  ASSERT_NE(record, nullptr);
+  TDataDstAbs* value = record->GetValueByName(QStringLiteral("id_contractor"));
+  ASSERT_NE(value, nullptr);
+  QWidget window;
+  TSelectEditDst* lookup = PlaceContractorLookup(record, window);
+  ASSERT_NE(lookup, nullptr);
+  Type(lookup->Edit(), QStringLiteral("s"));
+  Type(lookup->Edit(), QStringLiteral("p"));
+  QList<TBasicBrowseForm*> shown = ShownBrowses();
+  ASSERT_EQ(shown.size(), 1);
+  TBasicBrowseForm* dropDown = shown.first();
+  TGridMain* grid = dropDown->Manager()->GetGrid()->MainGrid();
+  QStringList columns;
+  for (int col = grid->SelectColumnCount(); col < grid->ColCount(); ++col)
+    columns << grid->GetColumnAt(col)->Name;
+  EXPECT_EQ(columns, QStringList{QStringLiteral("name")}) << "the identifying field only";
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_LT(dropDown->width(), screen.width()) << "the list stays within the screen";
+  const QList<TTableRowDstAbs*> listed = Rows(dropDown);
+  ASSERT_GE(listed.size(), 2) << "more than one contractor holds \"sp\"";
+
+  // Up and Down typed into the field move the list's row; Enter takes it for the field.
+  auto key = [&](int code) {
+    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
+    QCoreApplication::sendEvent(lookup->Edit(), &press);
+    QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier);
+    QCoreApplication::sendEvent(lookup->Edit(), &release);
+    QCoreApplication::processEvents();
+  };
+  TDataBaseModelDst* model = dropDown->Manager()->GetModel();
+  ASSERT_EQ(model->GetActRow(), listed.at(0));
+  key(Qt::Key_Down);
+  EXPECT_EQ(model->GetActRow(), listed.at(1));
+  key(Qt::Key_Up);
+  key(Qt::Key_Down);
+  ASSERT_EQ(model->GetActRow(), listed.at(1));
+  key(Qt::Key_Return);
+  EXPECT_TRUE(ShownBrowses().isEmpty()) << "the choice closed the list and opened nothing";
+  EXPECT_EQ(value->GetInt64(), listed.at(1)->GetRowId());
+  EXPECT_EQ(lookup->Edit()->text(),
+            listed.at(1)->GetValueByName(QStringLiteral("name"))->GetString())
+      << "the choice shows at once";
   window.hide();
 }
 

@@ -47,7 +47,7 @@ TEST_F(ActionRegistry, TheTableRegistersTheClassesTheOptionLibraryOffers) {
   EXPECT_FALSE(classes.FindActionClass(QStringLiteral("TCommandAction")).IsAssigned());
 }
 
-TEST_F(ActionRegistry, ATypeWithoutAClassMakesNothingAndItsRunOnlyLogs) {
+TEST_F(ActionRegistry, ATypeWithoutAClassMakesNothingAndItsRunSaysSo) {
   const struct {
     const char* type;
     const char* why;
@@ -56,9 +56,13 @@ TEST_F(ActionRegistry, ATypeWithoutAClassMakesNothingAndItsRunOnlyLogs) {
     std::unique_ptr<TSysActionDst> row = Row(c.type);
     EXPECT_ANY_THROW(std::unique_ptr<TActionPerformAbs>(runner.CreateActionPerformer(row.get())))
         << c.why << ": a performer asked for";
+    // The run is never silently nothing.
+    dialogs.Expect(QStringLiteral("Brak akcji o ID: 9020"), TModalResult::Ok);
     EXPECT_NO_THROW(runner.ExecuteAction(row.get(), nullptr, true)) << c.why;
+    EXPECT_TRUE(dialogs.AllAnswered()) << c.why;
   }
-  EXPECT_TRUE(dialogs.Seen().isEmpty()) << "a run of a type without a class shows nothing";
+  ASSERT_EQ(dialogs.Seen().size(), 2);
+  EXPECT_EQ(dialogs.Seen().first().caption, "Informacja");
 }
 
 TEST_F(ActionRegistry, WithoutOfferedClassesTheRunnerMakesNoAction) {

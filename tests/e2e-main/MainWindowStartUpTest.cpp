@@ -10,10 +10,13 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtCore/QFile>
+#include <QtCore/QLocale>
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <functional>
 #include <memory>
@@ -21,8 +24,10 @@
 #include "app/BrowseWindows.h"
 #include "app/ProgramServices.h"
 #include "app/StartUp.h"
+#include "datamodel/DataBaseDst.h"
 #include "datamodel/DataModelServices.h"
 #include "datamodel/GridData.h"
+#include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
 #include "datamodel/TableFactory.h"
 #include "e2e/DemoSession.h"
@@ -35,6 +40,8 @@
 #include "forms/FormEdit.h"
 #include "foundation/Folders.h"
 #include "foundation/GlobalState.h"
+#include "foundation/libNumber.h"
+#include "options/Browse.h"
 #include "platformwidgets/PKeys.h"
 #include "serverlink/Links.h"
 #include "shell/BrowseManager.h"
@@ -226,7 +233,7 @@ TEST_F(MainWindowStartUp, TheMenuOpensBrowsesAsTabsThatTheSameItemAndCtrlTabActi
   EXPECT_EQ(window->windowTitle(), "Velmora Demo Sp. z o.o. (1001), Velmora Demo");
   EXPECT_EQ(Tree(window->MainMenu()->TopItems()),
             "Kartoteki[Kontrahenci,Towary],"
-            "Sprzedaż[Faktury sprzedaży,Faktury niezapłacone,~Oznacz jako zapłacone],System");
+            "Sprzedaż[Faktury sprzedaży,Faktury niezapłacone,~Oznacz jako zapłacone]");
 
   // A refused command action: its class comes later, but the click still says why it refuses.
   dialogs.Expect(QStringLiteral("Brak dostępu poprzez ograniczone prawo do wybranej akcji"),
@@ -327,6 +334,103 @@ TEST_F(MainWindowStartUp, AClosedTabTakesItsBrowseAndANewWindowGetsATabOfItsOwn)
   EXPECT_TRUE(left.isNull());
 }
 
+// What the browse's main manager made of a key pressed where the focus is, as the user presses
+// it: the action category it ran, or the search text typed so far.
+QString Press(TOptionManager* manager, int key, const QString& text = QString()) {
+  QWidget* focused = QApplication::focusWidget();
+  if (!focused) return QStringLiteral("no focus");
+  QString category;
+  manager->OnActionCategory = [&](const QString& run) { category = run; };
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QCoreApplication::sendEvent(focused, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QCoreApplication::sendEvent(focused, &release);
+  manager->OnActionCategory = nullptr;
+  return category.isEmpty() ? QStringLiteral("search ") + manager->GetSearchText() : category;
+}
+
+TOptionManager* MainManagerOf(TBrowsePanelDst* panel) {
+  TLayoutBrowse* layout = panel ? panel->Layout() : nullptr;
+  return layout ? dynamic_cast<TOptionManager*>(layout->GetMainManager()) : nullptr;
+}
+
+TEST_F(MainWindowStartUp, ABrowseTakesTheSameKeysAsATabAndInAWindowOfItsOwn) {
+  StartProgram();
+  ASSERT_FALSE(HasFatalFailure());
+  QApplication::setActiveWindow(window.get());
+  Run("Kartoteki › Kontrahenci");
+  TDockedBrowseProxy* docked = Docked(Contractors);
+  ASSERT_NE(docked, nullptr);
+  TOptionManager* tab = MainManagerOf(docked->Panel());
+  ASSERT_NE(tab, nullptr);
+
+  const struct {
+    const char* name;
+    int key;
+    const char* text;
+    const char* outcome;
+  } keys[] = {
+      {"Enter", Qt::Key_Return, "\r", "edit"},
+      {"keypad Enter", Qt::Key_Enter, "\r", "edit"},
+      {"F3", Qt::Key_F3, "", "edit"},
+      {"Insert", Qt::Key_Insert, "", "add"},
+      {"F2", Qt::Key_F2, "", "add"},
+      {"Delete", Qt::Key_Delete, "", "remove"},
+      {"F5", Qt::Key_F5, "", "show"},
+      {"a letter", Qt::Key_K, "k", "search k"},
+      {"another", Qt::Key_O, "o", "search ko"},
+      {"Backspace", Qt::Key_Backspace, "\b", "search k"},
+  };
+  for (const auto& c : keys)
+    EXPECT_EQ(Press(tab, c.key, QString::fromLatin1(c.text)), c.outcome) << "the tab: " << c.name;
+  Press(tab, Qt::Key_Escape);
+  EXPECT_EQ(tab->GetSearchText(), "") << "Escape empties the tab's search";
+
+  // Enter runs the default action: the row's edit window opens.
+  dialogs.Expect(QStringLiteral("TStandardFormEdit"), TModalResult::Discard);
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QCoreApplication::sendEvent(QApplication::focusWidget(), &enter);
+  EXPECT_TRUE(dialogs.AllAnswered()) << "Enter on a row of the tab opens its edit window";
+
+  // The same browse in a window of its own takes the same keys the same way.
+  Manager()->OpenInNewWindow(Manager()->CurrentBrowse()->GetKey());
+  auto* separate = dynamic_cast<TFormBrowseProxy*>(Manager()->FindBrowse(false, Contractors));
+  ASSERT_NE(separate, nullptr);
+  ASSERT_NE(separate->Form(), nullptr);
+  QApplication::setActiveWindow(separate->Form());
+  TOptionManager* own = separate->Form()->Manager();
+  ASSERT_NE(own, nullptr);
+  if (IPlaceable* placeable = own->GetPlaceable()) placeable->SetFocus();
+  for (const auto& c : keys)
+    EXPECT_EQ(Press(own, c.key, QString::fromLatin1(c.text)), c.outcome)
+        << "its own window: " << c.name;
+  EXPECT_EQ(tab->GetSearchText(), "") << "the tab hears nothing of the other window's keys";
+
+  // Back in the main window, the keys are the tab's again, not the hidden tab's once another is
+  // shown.
+  QApplication::setActiveWindow(window.get());
+  Run("Kartoteki › Towary");
+  // Insert adds a row to the goods, the shown tab; the hidden one hears nothing.
+  dialogs.Expect(QStringLiteral("TStandardFormEdit"), TModalResult::Discard);
+  EXPECT_EQ(Press(tab, Qt::Key_Insert), "search ") << "a hidden tab takes no keys";
+  EXPECT_TRUE(dialogs.AllAnswered()) << "the goods' add window";
+  Run("Kartoteki › Kontrahenci");
+  EXPECT_EQ(Press(tab, Qt::Key_Insert), "add");
+}
+
+// "Terminarz" is a browse whose only component is a scheduler, a kind not built yet: no empty tab
+// opens, the user is told as for an action whose type is not built.
+TEST_F(MainWindowStartUp, ABrowseWithNothingBuiltToShowSaysSoInsteadOfAnEmptyTab) {
+  StartProgram();
+  ASSERT_FALSE(HasFatalFailure());
+  TSysActionDst* schedule = TDataBaseDst::Instance()->GetSysAction(1007);
+  ASSERT_NE(schedule, nullptr);
+  dialogs.Expect(QStringLiteral("Brak akcji o ID: 1007"), TModalResult::Ok);
+  schedule->Execute(nullptr, true);
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_TRUE(Tabs().isEmpty());
+}
+
 TEST_F(MainWindowStartUp, TheSplashGoesBeforeTheLoginOpens) {
   ShowSplash();
   ASSERT_TRUE(IsSplashShown()) << "the default theme has a splash";
@@ -347,6 +451,24 @@ TEST_F(MainWindowStartUp, ClosingTheMainWindowEndsTheLoopAndTheSessionLogsOut) {
   EXPECT_EQ(demo.LoggedRequests(QStringLiteral("\"LOGOUT\"")), 0) << "not before the session";
   viewer.reset();
   EXPECT_EQ(LoggedRequestsSoon(QStringLiteral("\"LOGOUT\""), 1), 1);
+}
+
+// The program is Polish: under a C or an English system locale its numbers are still written and
+// read the Polish way once it has started.
+TEST_F(MainWindowStartUp, NumbersArePolishWhateverTheSystemsLocale) {
+  const QLocale polish(QLocale::Polish, QLocale::Poland);
+  auto pinned = qScopeGuard([&] { QLocale::setDefault(polish); });
+  const QString grouped = QStringLiteral("1") + polish.groupSeparator() + QStringLiteral("062,72");
+  for (const QLocale& system : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates)}) {
+    SCOPED_TRACE(system.name().toStdString());
+    QLocale::setDefault(system);
+    viewer = std::make_unique<TViewerSession>();
+    dialogs.Expect(QStringLiteral("Logowanie"), TModalResult::Cancel);
+    EXPECT_FALSE(viewer->PrepareAndLogin());
+    EXPECT_EQ(FormatFixed(2, 1062.72), grouped);
+    EXPECT_EQ(FormatFloatAuto(0.5), QStringLiteral("0,5"));
+    EXPECT_EQ(TextToNumber(QStringLiteral("2,5")), 2.5);
+  }
 }
 
 // The server goes away at a request (here the status table the start-up reads); the link, finding

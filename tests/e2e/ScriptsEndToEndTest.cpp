@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QDate>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <memory>
@@ -136,10 +137,14 @@ TEST_F(ScriptsEndToEnd, TheInvoiceOptionsScriptsSetValuesRefuseASaveAndAskBefore
   ASSERT_NE(due, nullptr);
   EXPECT_FALSE(due->IsReadOnly());
 
+  // The seeded dates follow the day the database was filled, so the dates typed follow them.
+  const QDate seeded = QDate::fromString(issued->GetText().left(10), Qt::ISODate);
+  ASSERT_TRUE(seeded.isValid()) << issued->GetText().toStdString();
+  const auto day = [&](int days) { return seeded.addDays(days).toString(Qt::ISODate); };
+
   // The issue date's change script sets the term, computed by the server, and locks it.
-  issued->SetText(QStringLiteral("2026-12-01"));
-  EXPECT_TRUE(due->GetText().startsWith(QStringLiteral("2026-12-15")))
-      << due->GetText().toStdString();
+  issued->SetText(day(3));
+  EXPECT_TRUE(due->GetText().startsWith(day(3 + 14))) << due->GetText().toStdString();
   EXPECT_TRUE(due->IsReadOnly());
   EXPECT_EQ(Logged(QStringLiteral(R"("_changed_data":"doc_date")")), 1);
 
@@ -149,7 +154,7 @@ TEST_F(ScriptsEndToEnd, TheInvoiceOptionsScriptsSetValuesRefuseASaveAndAskBefore
   EXPECT_TRUE(buffer->Validate(message, firstBad, level)) << message.toStdString();
 
   // A term before the issue date: the validation script refuses the save.
-  due->SetText(QStringLiteral("2026-11-20"));
+  due->SetText(day(2));
   EXPECT_FALSE(buffer->Validate(message, firstBad, level));
   EXPECT_EQ(level, 5);
   EXPECT_TRUE(

@@ -248,6 +248,42 @@ TEST_F(OptionModelTest, TheGridIsBuiltOncePerChangeAndTheFirstRowBecomesTheActRo
   EXPECT_EQ(System()->Builds, 2);
 }
 
+// Another reader of the same table reads it again (as a select does: cleared and filled in one
+// update): the model's lines over the freed rows go at once, and it shows the new rows after.
+class TSelectingOwner : public TStandInOwner {
+public:
+  void ReloadTable(TTableDst* table) override {
+    table->BeginUpdate();
+    TStandInOwner::ReloadTable(table);
+    table->EndUpdate();
+  }
+};
+
+TEST_F(OptionModelTest, RowsAnotherReaderOfTheTableClearsTakeTheLinesOverThemAlong) {
+  model->SetTable(table, false, false);
+  ASSERT_NE(model->GetGrid(), nullptr);
+  ASSERT_EQ(model->GetGridData()->GetRowCount(), 3);
+  TSelectingOwner otherOwner;
+  otherOwner.answer = QString::fromUtf8(kThreeRows);
+  TDataBaseModelDst other(&otherOwner);
+  other.SetTable(table, false, false);
+  other.Refresh();
+  // Whatever grid data is left may only show rows the table still holds (a paint reads them).
+  if (TGridDataAbs* left = model->GetGridData()) {
+    for (IGridRow* line : left->GetRows())
+      EXPECT_EQ(line->GetRow()->GetRowId(), table->FindRowById(line->GetRowId())->GetRowId());
+  }
+  EXPECT_EQ(model->GetGridData(), nullptr);
+  EXPECT_EQ(owner.rebuilds, 1) << "shown again once the other read ended";
+  EXPECT_EQ(otherOwner.rebuilds, 0) << "the reader itself builds as it always does";
+  TGridDataAbs* rebuilt = model->GetGrid();
+  ASSERT_NE(rebuilt, nullptr);
+  ASSERT_EQ(rebuilt->GetRowCount(), 3);
+  for (IGridRow* line : rebuilt->GetRows())
+    EXPECT_EQ(table->FindRowById(line->GetRowId()), line->GetRow());
+  other.SetTable(nullptr, false, false);
+}
+
 TEST_F(OptionModelTest, ABuildAskedForDuringABuildIsRefused) {
   model->SetTable(table, false, false);
   TGridDataAbs* inner = reinterpret_cast<TGridDataAbs*>(1);

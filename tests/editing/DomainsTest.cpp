@@ -274,7 +274,7 @@ TEST_F(DomainsTest, EachDomainMakesItsValueEditorsColumnAndAnswers) {
        F::cfNone},
       {"21",
        typeid(TPasswordData),
-       {E(K::ekPasswordText, " mode 7"), P(K::ekText, " mode 7")},
+       {E(K::ekPasswordText, " mode 7"), P(K::ekPasswordText, " mode 7")},
        "string",
        200,
        200,
@@ -502,6 +502,9 @@ TEST_F(DomainsTest, EachDomainMakesItsValueEditorsColumnAndAnswers) {
     EXPECT_EQ(column->Name,
               c.takesName ? QStringLiteral("kolumna")
                           : (ownName ? QStringLiteral("pole") : QStringLiteral("dokument.pole")));
+    // The binding itself, whatever name the column took.
+    EXPECT_EQ(column->GetQualifiedName(),
+              ownName ? QStringLiteral("pole") : QStringLiteral("dokument.pole"));
 
     EXPECT_EQ(domain->IsSummable(), c.summable);
     EXPECT_EQ(int(domain->GetDefaultAlignment()), c.alignment);

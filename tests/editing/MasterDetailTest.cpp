@@ -10,6 +10,7 @@
 #include "datamodel/FieldDst.h"
 #include "datamodel/GridData.h"
 #include "datamodel/TableDst.h"
+#include "editing/Commands.h"
 #include "editing/DataModel.h"
 #include "editing/DomainValues.h"
 #include "editing/EditBuffer.h"
@@ -194,6 +195,17 @@ TEST_F(MasterDetailTest, ABusyLinkARunningCommandOrAPendingMasterRefreshKeepTheD
   runtime.Elapse();
   EXPECT_EQ(Selects(), 2);
   EXPECT_TRUE(Order().contains(QStringLiteral("id_goods_group in (12)")));
+}
+
+// Without a runtime of its own, the program's running command action holds a refresh back.
+TEST(MasterDetailRuntime, ARunningCommandActionCountsWithNothingInstalled) {
+  IMasterDetailRuntime runtime;
+  EXPECT_FALSE(runtime.IsCommandRunning());
+  {
+    TCommandAction::TRunning running;
+    EXPECT_TRUE(runtime.IsCommandRunning());
+  }
+  EXPECT_FALSE(runtime.IsCommandRunning());
 }
 
 TEST_F(MasterDetailTest, AMasterInAnEditWindowOrInAnEditMovesTheDetailAtOnce) {

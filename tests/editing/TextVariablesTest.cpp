@@ -325,6 +325,15 @@ TEST_F(TextVariablesTest, AGridRowShowsItsValueOrTheValueAsRead) {
             "FV/2/2026|FV/1/2026|z wiersza");
 }
 
+// Without a grid row "_before" is passed over: the act row's path goes by the name after it.
+TEST_F(TextVariablesTest, WithoutAGridRowBeforeReadsTheActRowsValue) {
+  TTextVariableContext context;
+  context.ActRow = row.get();
+  EXPECT_EQ(TParserTextVariable::ExpandTextVariables(
+                QStringLiteral("<?$actrow._before.number?>|<?$actrow.number?>"), context),
+            "FV/1/2026|FV/1/2026");
+}
+
 TEST_F(TextVariablesTest, InstalledDefaultsAndDialogTextsExpand) {
   TTextVariables textVariables;
   standIns.Install<ITextVariables>(&textVariables);

@@ -192,9 +192,10 @@ TEST_F(EditFormShapingTest, OptionGridsAndOtherForeignComponentsComeFromTheContr
   TOtherComponents others;
   standIns.Install<ILayoutComponents>(&others);
   using K = TWindowComponentKind;
+  // Each names an option of the dictionary: an option row of an unknown option builds nothing.
   for (K kind : {K::wcOption, K::wcOptionAlike, K::wcGroupOption, K::wcScheduler, K::wcChart,
                  K::wcFileView, K::wcReserved5, K::wcReserved8})
-    AddComponent(components, kind);
+    AddComponent(components, kind)->IdSysOption = DocumentOption;
   {
     TLayoutEdit layout;
     layout.HostPanel = &window;
@@ -211,7 +212,9 @@ TEST_F(EditFormShapingTest, OptionGridsAndOtherForeignComponentsComeFromTheContr
   }
   EXPECT_EQ(others.released, 1);
   // A component whose manager cannot be made stops the window.
-  AddComponent(components, K::wcOption)->Name = QStringLiteral("broken");
+  TComponentLayoutData* broken = AddComponent(components, K::wcOption);
+  broken->Name = QStringLiteral("broken");
+  broken->IdSysOption = DocumentOption;
   TLayoutEdit layout;
   layout.HostPanel = &window;
   layout.SetEditForm(form.get());

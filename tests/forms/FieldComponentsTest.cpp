@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QtWidgets/QColorDialog>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
 
@@ -16,6 +17,7 @@
 #include "forms/ChoiceComponents.h"
 #include "forms/EditComponentFactory.h"
 #include "forms/FieldComponents.h"
+#include "forms/FormDst.h"
 #include "forms/NumberComponents.h"
 #include "forms/TextComponents.h"
 #include "foundation/JsonParser.h"
@@ -209,6 +211,33 @@ TEST_F(FieldComponentsTest, TheEditablePreviousValueIsStoredAsTheValueBefore) {
   }
 }
 
+TEST_F(FieldComponentsTest, LeavingANumberTakesItsTextAsTypedBeforeTheLastKeyWentUp) {
+  TDataDefinition* decimal = Define(QStringLiteral("amount"), QStringLiteral("Kwota"), &amounts);
+  TDataDefinition* integer = Define(QStringLiteral("count"), QStringLiteral("Ilość"), &texts);
+  const struct {
+    const char* name;
+    std::function<TNumberEditComponentAbs*()> make;
+    TDataDefinition* definition;
+  } cases[] = {
+      {"decimal", [&] { return PNew<TNumberEditComponent>(decimal); }, decimal},
+      {"integer", [&] { return PNew<TIntNumberEditComponent>(integer); }, integer},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDataDstAbs* value = ValueOf(c.definition, QStringLiteral("5000000000"));
+    TNumberEditComponentAbs* component = Put(c.make(), value);
+    QLineEdit* edit = component->Edit();
+    Enter(edit);
+    edit->selectAll();
+    Type(edit, QStringLiteral("500000000"));
+    // The last digit's key is still down when the focus leaves (Tab pressed right after it).
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+    QCoreApplication::sendEvent(edit, &press);
+    Leave(edit);
+    EXPECT_EQ(value->GetText(), QStringLiteral("5000000001"));
+  }
+}
+
 TEST_F(FieldComponentsTest, IntegerLimitsComeFromTheDefinition) {
   RegisterFieldComponents();
   TDataDefinition* definition = Define(QStringLiteral("count"), QStringLiteral("Ilość"), &texts);
@@ -306,6 +335,48 @@ TEST_F(ListComponentTest, TypingFiltersTheEntriesInAnyCase) {
   EXPECT_FALSE(list->IsDroppedDown());
   PressKey(list->Edit(), Qt::Key_Delete);
   EXPECT_EQ(list->ShownEntries().size(), 3);
+}
+
+// A window whose key preview records the Escape it hears.
+class EscapeForm : public TFormDst {
+public:
+  int Escapes = 0;
+  bool DispatchKey(Word& key, TShiftState shift) override {
+    if (key == VK_ESCAPE) ++Escapes;
+    return TFormDst::DispatchKey(key, shift);
+  }
+};
+
+TEST_F(ListComponentTest, EscapeThatClosesTheDropDownNeverReachesTheWindow) {
+  TComboBoxComponentText* list = List({"Abc", "xaB"});
+  for (bool preview : {false, true}) {
+    SCOPED_TRACE(preview ? "a window with key preview" : "a plain dialog");
+    std::unique_ptr<QDialog> host;
+    EscapeForm* form = nullptr;
+    if (preview) {
+      auto made = std::make_unique<EscapeForm>();
+      form = made.get();
+      host = std::move(made);
+    } else {
+      host = std::make_unique<QDialog>();
+    }
+    int closed = 0;
+    QObject::connect(host.get(), &QDialog::finished, [&] { ++closed; });
+    list->SetParent(host.get());
+    host->show();
+    QApplication::setActiveWindow(host.get());
+    list->Edit()->setFocus();
+    auto heard = [&] { return closed + (form ? form->Escapes : 0); };
+    list->Edit()->clear();
+    Type(list->Edit(), QStringLiteral("ab"));
+    ASSERT_TRUE(list->IsDroppedDown());
+    PressKey(list->Edit(), Qt::Key_Escape);
+    EXPECT_FALSE(list->IsDroppedDown());
+    EXPECT_EQ(heard(), 0);
+    PressKey(list->Edit(), Qt::Key_Escape);
+    EXPECT_GE(heard(), 1) << "a closed list leaves Escape to the window";
+    list->SetParent(&window);
+  }
 }
 
 TEST_F(ListComponentTest, UpAndDownWrapAndEnterChooses) {

@@ -193,4 +193,22 @@ TEST(FormDst, ShowsModallyThroughTheSeam) {
   EXPECT_TRUE(dialogs.AllAnswered());
 }
 
+// After a modal window (an edit window opened by Enter on a row) the window the user worked in
+// takes the keys again, also where no window manager hands the activation back.
+TEST(FormDst, TheWindowActiveBeforeAModalOneIsActiveAgainAfterIt) {
+  Window main;
+  ASSERT_EQ(QApplication::activeWindow(), &main.form);
+  ScriptedDialogs dialogs;
+  dialogs.Expect(QStringLiteral("Edycja"), TModalResult::Discard, [](const TModalRequest& request) {
+    QApplication::setActiveWindow(qobject_cast<QWidget*>(request.window));
+    EXPECT_EQ(QApplication::activeWindow(), request.window) << "the modal window took it";
+  });
+  TFormDst edit;
+  edit.setWindowTitle(QStringLiteral("Edycja"));
+  edit.ShowModal();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(QApplication::activeWindow(), &main.form);
+}
+
 }  // namespace

@@ -62,20 +62,25 @@ TEST_F(FormEditTest, ConfirmValidatesAndClosesByTheMessagesLevel) {
     std::function<void(TDataDstAbs*)> setUp;
     QList<std::pair<const char*, TModalResult>> answers;
     int result;
+    // The caption of the box shown: an error in the error box, a warning as a question.
+    const char* caption;
   } cases[] = {
-      {"valid", [](TDataDstAbs* v) { v->SetText(QStringLiteral("Kowalski")); }, {}, 1},
+      {"valid", [](TDataDstAbs* v) { v->SetText(QStringLiteral("Kowalski")); }, {}, 1, ""},
       {"an error keeps it open",
        [](TDataDstAbs* v) { v->SetError(QStringLiteral("zła nazwa"), 5); },
        {{"Błąd:<br><br>", TModalResult::Ok}},
-       0},
+       0,
+       "Błąd"},
       {"a warning accepted",
        [](TDataDstAbs* v) { v->SetError(QStringLiteral("podejrzana nazwa"), 1); },
        {{"Ostrzeżenie:<br><br>", TModalResult::Yes}},
-       1},
+       1,
+       "Pytanie"},
       {"a warning refused",
        [](TDataDstAbs* v) { v->SetError(QStringLiteral("podejrzana nazwa"), 1); },
        {{"Ostrzeżenie:<br><br>", TModalResult::No}},
-       0},
+       0,
+       "Pytanie"},
   };
   for (const auto& c : cases) {
     ScriptedDialogs dialogs;
@@ -87,6 +92,9 @@ TEST_F(FormEditTest, ConfirmValidatesAndClosesByTheMessagesLevel) {
     EXPECT_TRUE(dialogs.AllAnswered()) << c.name;
     EXPECT_EQ(edit.window->ModalResult(), c.result) << c.name;
     EXPECT_EQ(edit.window->isVisible(), c.result == 0) << c.name;
+    EXPECT_EQ(dialogs.Seen().isEmpty() ? QString() : dialogs.Seen().first().caption,
+              QString::fromUtf8(c.caption))
+        << c.name;
   }
 }
 
@@ -217,27 +225,46 @@ public:
   QStringList Asked;
 };
 
-TEST_F(FormEditTest, ASavedSizeIsFittedToTheScreenAndOnlyRaisesTheWindow) {
+// A saved size starts the window larger; it never becomes the least size, so a size saved
+// once (by a window that measured its rows wrong, or a maximised one) can be shrunk again, and
+// the whole window, title and button bars too, stays within 0.9 of the screen.
+TEST_F(FormEditTest, ASavedSizeIsFittedToTheScreenAndOnlyStartsTheWindowLarger) {
   const struct {
     const char* stored;
-    QSize saved;
+    QSize screen;
+    QSize saved;   // the saved client size, fitted to the screen
+    QSize client;  // the window's client size, frame bars left out; 0: the layout's own
   } cases[] = {
-      {R"({"formedit":{"size":{"width":3000,"height":3000}}})", {1728, 972}},
-      {R"({"formedit":{"width":500,"height":400}})", {500, 400}},
-      {R"({"formedit":{"size":{"width":100,"height":50}}})", {100, 50}},
+      {R"({"formedit":{"size":{"width":3000,"height":3000}}})",
+       {1920, 1080},
+       {1728, 972},
+       {1728, 972 - 85}},
+      {R"({"formedit":{"width":500,"height":400}})", {1920, 1080}, {500, 400}, {500, 400}},
+      {R"({"formedit":{"size":{"width":100,"height":50}}})", {1920, 1080}, {100, 50}, {0, 0}},
+      {R"({"formedit":{"size":{"width":600,"height":3785}}})",
+       {1600, 1000},
+       {600, 900},
+       {600, 900 - 85}},
   };
   for (const auto& c : cases) {
     StoredSettings store;
     store.Stored = QString::fromUtf8(c.stored);
     standIns.Install<IFormSettingsStore>(&store);
-    EditWindow edit(&texts, [](EditWindow& e) {
+    EditWindow edit(&texts, [&](EditWindow& e) {
       e.buffer.OptionId = 77;
-      e.layout.ScreenSize = QSize(1920, 1080);
+      e.layout.ScreenSize = c.screen;
     });
+    // What PrepareEditWindow does after the build.
+    edit.window->SetContentSize(edit.layout.RequiredWidth, edit.layout.RequiredHeight);
     EXPECT_EQ(store.Asked.last(), QStringLiteral("id_sys_option=77"));
     EXPECT_EQ(QSize(edit.layout.SavedWidth, edit.layout.SavedHeight), c.saved) << c.stored;
-    EXPECT_EQ(edit.layout.RequiredWidth, std::max(c.saved.width(), 300)) << c.stored;
-    EXPECT_GE(edit.layout.RequiredHeight, c.saved.height()) << c.stored;
+    EXPECT_EQ(edit.window->GetFrameHeight(), 85);
+    // The layout needs what its fields need; the saved size does not raise it.
+    EXPECT_EQ(edit.layout.RequiredWidth, 300) << c.stored;
+    const QSize least(edit.layout.RequiredWidth, edit.layout.RequiredHeight + 85);
+    EXPECT_EQ(edit.window->minimumSize(), least) << c.stored;
+    const QSize client = c.client.isEmpty() ? QSize(least.width(), least.height() - 85) : c.client;
+    EXPECT_EQ(edit.window->size(), client + QSize(0, 85)) << c.stored;
     standIns.Restore();
   }
 }

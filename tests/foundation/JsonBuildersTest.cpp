@@ -97,6 +97,45 @@ TEST(JsonBuilders, EscapedTextsReadBackUnchanged) {
   }
 }
 
+// A key is escaped as a value is, whichever writer puts it; a plain key goes as it is.
+TEST(JsonBuilders, KeysAreEscapedByEveryWriter) {
+  const struct {
+    QString key;
+    QString written;
+  } cases[] = {
+      {"nazwa", R"("nazwa":)"},
+      {"a/b", R"("a/b":)"},
+      {"na\"me", R"("na\"me":)"},
+      {"c:\\x", R"("c:\\x":)"},
+      {QString("tab\tline"), R"("tab\tline":)"},
+  };
+  for (const auto& c : cases) {
+    TJsonDataBuilder builder;
+    builder.AddString(c.key, "v");
+    EXPECT_EQ(builder.GetJson(false), c.written + R"("v")") << c.key.toStdString();
+    EXPECT_EQ(builder.GetJsonWithKey(c.key, false), c.written + "{" + c.written + R"("v"})")
+        << c.key.toStdString();
+    QString pairs;
+    TJsonClass::AddPair(pairs, c.key, "1");
+    EXPECT_EQ(pairs, c.written + "1") << c.key.toStdString();
+    for (bool text : {true, false}) {
+      TJsonValue root;
+      TJsonValue* member = root.NewChild(c.key);
+      root.AddChild(member);
+      TJsonValue* inner = nullptr;
+      if (text) {
+        member->SetString("v");
+      } else {
+        inner = member->NewChild("x");
+        member->AddChild(inner);
+        inner->SetInt64(1);
+      }
+      EXPECT_EQ(root.GetJson(), "{" + c.written + (text ? R"("v")" : R"({"x":1})") + "}")
+          << c.key.toStdString();
+    }
+  }
+}
+
 TEST(JsonBuilders, ArrayBuilderAndJsonClass) {
   TJsonArrayBuilder array;
   EXPECT_TRUE(array.IsEmpty());

@@ -107,8 +107,8 @@ TEST(JsonModel, WritesMembersLeavingEmptyOnesOut) {
          Add(r, "s")->SetString("y");
        },
        R"({"s":"y"})"},
-      {"keys are written as they are", [](TJsonValue* r) { Add(r, "a/b\"c")->SetString("v"); },
-       R"({"a/b"c":"v"})"},
+      {"a key that needs escapes is escaped as a value is",
+       [](TJsonValue* r) { Add(r, "a/b\"c")->SetString("v"); }, R"({"a\/b\"c":"v"})"},
       {"strings are escaped",
        [](TJsonValue* r) {
          Add(r, "s")->SetString(QString("a\tb\r\nc\"d/e\\f") + QChar(14) + QChar(0));

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
 
@@ -8,13 +7,7 @@
 
 namespace {
 
-// Runs the main thread's event loop for a while, as the program's message loop would.
-void RunEventsFor(int aMilliseconds) {
-  QEventLoop loop;
-  QTimer::singleShot(aMilliseconds, &loop, &QEventLoop::quit);
-  loop.exec();
-}
-
+// On the system's clock, through the event loop: waits for the events, not for a time.
 TEST(TimerTest, NewTimerIsEnabledWithTheDefaultIntervalAndRunsOnceItHasAHandler) {
   TPTimer timer;
   EXPECT_TRUE(timer.Enabled());
@@ -23,13 +16,34 @@ TEST(TimerTest, NewTimerIsEnabledWithTheDefaultIntervalAndRunsOnceItHasAHandler)
   EXPECT_FALSE(timer.TimerStillWorking());
 
   int fired = 0;
+  QEventLoop loop;
+  timer.SetInterval(20);
+  timer.SetOnTimer([&] {
+    if (++fired == 2) loop.quit();
+  });
+  // Only a bound against a timer that never fires, far beyond any machine's delay.
+  QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+  loop.exec();
+  EXPECT_EQ(fired, 2);
+}
+
+TEST(TimerTest, RunsEveryIntervalOnTheClockItWasMadeUnder) {
+  TManualTimerClock clock;
+  int fired = 0;
+  TPTimer timer;
   timer.SetInterval(20);
   timer.SetOnTimer([&fired] { ++fired; });
-  RunEventsFor(150);
-  EXPECT_GE(fired, 2);
+  clock.Advance(19);
+  EXPECT_EQ(fired, 0);
+  clock.Advance(1);
+  EXPECT_EQ(fired, 1);
+  clock.Advance(45);
+  EXPECT_EQ(fired, 3);
+  EXPECT_EQ(TimerClockNowMs(), clock.NowMs());
 }
 
 TEST(TimerTest, DoesNotRunWithoutHandlerOrIntervalOrWhenStopped) {
+  TManualTimerClock clock;
   int fired = 0;
   TPTimer zeroInterval;
   zeroInterval.SetInterval(0);
@@ -38,7 +52,9 @@ TEST(TimerTest, DoesNotRunWithoutHandlerOrIntervalOrWhenStopped) {
   stopped.SetInterval(10);
   stopped.SetOnTimer([&fired] { ++fired; });
   stopped.StopTimer();
-  RunEventsFor(80);
+  TPTimer withoutHandler;
+  withoutHandler.SetInterval(10);
+  clock.Advance(1000);
   EXPECT_EQ(fired, 0);
 }
 
@@ -70,42 +86,47 @@ TEST(TimerTest, BusyFlagOutlivesStopUntilTheTaskFinishes) {
 }
 
 TEST(TimerTest, RestartBeginsTheIntervalAnew) {
+  TManualTimerClock clock;
   TPTimer timer;
-  QElapsedTimer clock;
   qint64 firedAt = -1;
   timer.SetOnTimer([&] {
-    if (firedAt < 0) firedAt = clock.elapsed();
+    if (firedAt < 0) firedAt = clock.NowMs();
     timer.StopTimer();
   });
   timer.SetInterval(400);
-  clock.start();
-  RunEventsFor(150);
+  clock.Advance(150);
   ASSERT_LT(firedAt, 0);
   timer.RestartTimer();
-  const qint64 restartedAt = clock.elapsed();
+  const qint64 restartedAt = clock.NowMs();
   EXPECT_TRUE(timer.TimerStillWorking());
-  RunEventsFor(900);
-  ASSERT_GE(firedAt, 0);
-  // Coarse timers may fire up to 5 % early.
-  EXPECT_GE(firedAt - restartedAt, 380);
+  clock.Advance(399);
+  EXPECT_LT(firedAt, 0);
+  clock.Advance(500);
+  EXPECT_EQ(firedAt - restartedAt, 400);
 }
 
 TEST(TimerTest, EnablingAnEnabledTimerDoesNotRestartIt) {
+  TManualTimerClock clock;
   TPTimer timer;
+  qint64 firedAt = -1;
   int fired = 0;
   timer.SetInterval(150);
   timer.SetOnTimer([&] {
     ++fired;
+    firedAt = clock.NowMs();
     timer.StopTimer();
   });
-  RunEventsFor(100);
+  const qint64 startedAt = clock.NowMs();
+  clock.Advance(100);
   timer.SetEnabled(true);
   timer.StartTimer();
-  RunEventsFor(100);
+  clock.Advance(100);
   EXPECT_EQ(fired, 1);
+  EXPECT_EQ(firedAt - startedAt, 150);
 }
 
 TEST(TimerTest, HandlerMayFreeItsOwnTimer) {
+  TManualTimerClock clock;
   auto* timer = new TPTimer();
   int fired = 0;
   timer->SetInterval(10);
@@ -114,7 +135,7 @@ TEST(TimerTest, HandlerMayFreeItsOwnTimer) {
     delete timer;
     timer = nullptr;
   });
-  RunEventsFor(80);
+  clock.Advance(80);
   EXPECT_EQ(fired, 1);
   EXPECT_EQ(timer, nullptr);
 }

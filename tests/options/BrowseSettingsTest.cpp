@@ -30,6 +30,9 @@ TEST(BrowseSettingsEntry, WrittenOnlyForAChangedGridWithItsMembersInOrder) {
   auto saved =
       Parse(QStringLiteral(R"({"column_list_width":[{"column_name":"name","column_width":120}],)"
                            R"("column_list_to_remove":[],"column_list_to_add":["nip"]})"));
+  // An entry whose lists are empty holds nothing the user changed.
+  auto untouched = Parse(QStringLiteral(R"({"column_list":["code","name"],)"
+                                        R"("column_list_width":[],"column_list_to_add":[]})"));
   const QStringList columns{QStringLiteral("code"), QStringLiteral("_pvt_2026_01"),
                             QStringLiteral("name"), QStringLiteral("_pvt_2026_02")};
   const struct {
@@ -41,7 +44,11 @@ TEST(BrowseSettingsEntry, WrittenOnlyForAChangedGridWithItsMembersInOrder) {
     TJsonValue* saved;
     const char* expected;
   } cases[] = {
-      {"nothing changed", false, "", true, false, saved.get(), ""},
+      {"nothing changed", false, "", true, false, untouched.get(), ""},
+      {"widths set by hand alone", false, "", true, false, saved.get(),
+       R"({"id_sys_option":1001,"id_sys_view":0,"name":"kontrahenci","column_list":["code","name"],)"
+       R"("column_list_width":[{"column_name":"name","column_width":120}],)"
+       R"("column_list_to_add":["nip"]})"},
       {"a moved column", true, "", true, false, nullptr,
        R"({"id_sys_option":1001,"id_sys_view":0,"name":"kontrahenci","column_list":["code","name"]})"},
       {"sorted descending, saved lists kept", false, "name", false, false, saved.get(),

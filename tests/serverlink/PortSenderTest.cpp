@@ -3,10 +3,14 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QtEndian>
 #include <chrono>
 #include <memory>
 #include <thread>
+
+#include <sys/stat.h>
 
 #include "LinkFixture.h"
 #include "foundation/PTimer.h"
@@ -231,6 +235,25 @@ TEST_F(PortSenderTest, ASelectLostWhileReadingIsSentAgainAfterSigningInAgain) {
   EXPECT_TRUE(link->IsConnected());
 }
 
+// An unreadable answer to the sign-in after a reconnection is shown before the program ends.
+TEST_F(PortSenderTest, AnUnreadableAnswerToSigningInAgainIsShownBeforeTheEnd) {
+  Open(TFraming::Plain);
+  peer->Script({Peer::CloseBeforeAnswer(), Peer::Answer(QStringLiteral("<html>502</html>"))});
+  std::unique_ptr<TJsonValue> rows = PMake<TJsonValue>();
+  int terminatedWhenShown = -1;
+  {
+    ScriptedDialogs dialogs;
+    dialogs.Expect(QStringLiteral("Odpowiedź serwera jest nieczytelna"), TModalResult::Ok,
+                   [&](const TModalRequest&) { terminatedWhenShown = terminated; });
+    dialogs.Expect(kExchangeFailed, TModalResult::Ok);
+    EXPECT_THROW(link->SendOrderAndWait(Select(), rows.get(), true), EAbort);
+    EXPECT_TRUE(dialogs.AllAnswered());
+  }
+  EXPECT_EQ(terminatedWhenShown, 0);
+  EXPECT_EQ(terminated, 1);
+  EXPECT_EQ(peer->Frames().size(), 2);
+}
+
 TEST_F(PortSenderTest, ASelectLostWhileWritingIsSentAgainAfterSigningInAgain) {
   Open(TFraming::Plain);
   peer->Script({Peer::ResetWhileReading(1000), Peer::Answer(kLoginOk), Peer::Answer(kRows)});
@@ -444,7 +467,7 @@ TEST_F(PortSenderTest, FrameScenarios) {
              Peer::Garbage("HTTP/1.1 400 Bad Request\r\nContent-Type: "
                            "text/html\r\n\r\n<html></html>")};
        },
-       {{QStringLiteral("Nieprawidłowa długość ramki odpowiedzi serwera"), TModalResult::Close},
+       {{QStringLiteral("Nieprawidłowy nagłówek odpowiedzi serwera"), TModalResult::Close},
         {kExchangeFailed, TModalResult::Ok}},
        true,
        false},
@@ -635,6 +658,28 @@ TEST_F(PortSenderTest, AnUploadWhoseFileIsMissingSendsNothing) {
   EXPECT_TRUE(link->IsConnected());
 }
 
+// A huge answer that is no JSON is shown and kept only in part, so that its error path costs
+// no more memory than the answer itself, whatever the peer sends.
+TEST_F(PortSenderTest, AHugeUnreadableAnswerReachesNoTextWhole) {
+  Open(TFraming::Plain);
+  const qsizetype size = qsizetype(64) * 1024 * 1024;
+  peer->Script({Peer::Answer(QString(size, QLatin1Char('x')))});
+  {
+    ScriptedDialogs dialogs;
+    dialogs.Expect(QStringLiteral("nieczytelna"), TModalResult::Ok);
+    std::unique_ptr<TJsonValue> rows = PMake<TJsonValue>();
+    EXPECT_THROW(link->SendOrderAndWait(Select(), rows.get(), true), EAbort);
+    ASSERT_EQ(dialogs.Seen().size(), 1);
+    EXPECT_LT(dialogs.Seen()[0].text.size(), 8000);
+    EXPECT_TRUE(dialogs.Seen()[0].text.contains(QStringLiteral("(długość: 67108864)")));
+  }
+  const QString exchange = link->GetLastExchangeText();
+  EXPECT_LT(exchange.size(), 3000);
+  EXPECT_TRUE(
+      exchange.endsWith(QString(1000, QLatin1Char('x')) + QStringLiteral("… (długość: 67108864)")));
+  EXPECT_TRUE(link->IsConnected());
+}
+
 TEST_F(PortSenderTest, NoTextShownOrKeptCarriesThePassword) {
   Open(TFraming::Plain);
   SetLoginCredentials(QString(), QString());  // nothing to sign in again with
@@ -805,13 +850,16 @@ TEST_F(BackgroundLinkTest, ASelectIsSentAgainAfterOneSilentReconnection) {
 }
 
 TEST_F(BackgroundLinkTest, IdlePingBeforeAnExchange) {
+  // The link's idle time goes by a clock of its own: only the advance below makes it idle.
+  TManualTimerClock clock;
   OpenBackground();
   link->SetIdlePingAfter(40);
   peer->Script({Peer::Answer(kOk), Peer::Answer(kOk), Peer::Answer(kRows), Peer::Answer(kOk)});
   std::unique_ptr<TAnswer> answer = PMake<TAnswer>();
   link->SendOrderAndWait(Update(), answer.get(), false);
+  clock.Advance(40);
   link->SendOrderAndWait(Update(), answer.get(), false);  // not idle: no ping
-  std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  clock.Advance(41);
   link->SendOrderAndWait(Update(), answer.get(), false);
   const QList<TPeerFrame> frames = peer->Frames();
   ASSERT_EQ(frames.size(), 4);
@@ -942,6 +990,53 @@ TEST_F(CommunicationLogTest, EveryExchangeButTheSignIn) {
   EXPECT_EQ(texts[8], QStringLiteral("Showmodal"));
   for (const QString& line : lines) EXPECT_FALSE(line.contains(QLatin1String("sekret")));
   EXPECT_TRUE(lines[1].startsWith(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd "))));
+}
+
+// A refused update that carried passwords (named like one, spaced, or of a field registered as
+// a password) leaves them in no log line, kept text or dialog.
+TEST_F(CommunicationLogTest, AFailedUpdateKeepsItsPasswordsOutOfEveryText) {
+  Open(TFraming::Plain);
+  TPortSender::AddSecretMemberName(QStringLiteral("pin_kod"));
+  peer->Script({Peer::Answer(QStringLiteral("to nie jest JSON"))});
+  const QString row = QStringLiteral(
+      R"({"row":{"id":5,"password":"tajne1","confirm_password" : "tajne2","password2":)"
+      R"("tajne3","Pass": "tajne4","pin_kod":"tajne5","nazwa":"password"}})");
+  std::unique_ptr<TAnswer> answer = PMake<TAnswer>();
+  {
+    ScriptedDialogs dialogs;
+    dialogs.Expect(QStringLiteral("nieczytelna"), TModalResult::Ok);
+    EXPECT_THROW(link->SendOrderAndWait(TUpdateRowOrder::CreateFor(row, 100), answer.get(), true),
+                 EAbort);
+    ASSERT_EQ(dialogs.Seen().size(), 1);
+    EXPECT_FALSE(dialogs.Seen()[0].text.contains(QLatin1String("tajne")))
+        << dialogs.Seen()[0].text.toStdString();
+    EXPECT_TRUE(dialogs.Seen()[0].text.contains(QLatin1String(R"("confirm_password" : "*****")")));
+  }
+  ASSERT_EQ(peer->Frames().size(), 1);
+  EXPECT_TRUE(peer->Frames()[0].json.contains(QLatin1String("tajne5")));
+  const QStringList lines = LogLines(QStringLiteral("port_comm"));
+  ASSERT_FALSE(lines.isEmpty());
+  const QString texts[] = {link->GetLastRequest(), link->GetLastExchangeText(),
+                           TMainLinkState().LastExchangeText(), lines.join(QLatin1Char('\n'))};
+  for (const QString& text : texts) {
+    EXPECT_FALSE(text.contains(QLatin1String("tajne"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String(R"("nazwa":"password")"))) << text.toStdString();
+  }
+}
+
+TEST_F(CommunicationLogTest, TheLogIsItsOwnersAloneUnderAnOrdinaryUmask) {
+  const mode_t savedMask = ::umask(022);
+  auto restore = qScopeGuard([savedMask] { ::umask(savedMask); });
+  Open(TFraming::Plain);
+  peer->Script({Peer::Answer(kRows)});
+  std::unique_ptr<TJsonValue> rows = PMake<TJsonValue>();
+  link->SendOrderAndWait(Select(), rows.get(), false);
+  const QStringList names = QDir(link->GetLogFolder()).entryList(QDir::Files);
+  ASSERT_FALSE(names.isEmpty());
+  for (const QString& name : names)
+    EXPECT_EQ(QFileInfo(QDir(link->GetLogFolder()).filePath(name)).permissions() & 0x7077,
+              QFile::ReadOwner | QFile::WriteOwner)
+        << name.toStdString();
 }
 
 TEST_F(CommunicationLogTest, ScriptUse) {

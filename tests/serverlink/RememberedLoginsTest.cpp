@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <memory>
+
+#include <sys/stat.h>
 
 #include "foundation/Json.h"
 #include "foundation/JsonParser.h"
@@ -119,6 +123,20 @@ TEST_F(RememberedLoginsTest, SavedLoginGivesBackItsPasswordForThatUserAndCompany
   EXPECT_EQ(document.LastLogin().first().user, QStringLiteral("admin"));
 }
 
+// Written by hand, with blanks around colons and commas: the password is still there.
+TEST_F(RememberedLoginsTest, AHandWrittenFileWithBlanksKeepsItsPassword) {
+  const QString pass = XorEncodeHex(QStringLiteral("tajne"), QStringLiteral("1002"));
+  WriteFile(QStringLiteral(R"({ "login" : [ { "user": "admin", "company_id": "1002", )"
+                           R"("pass": "%1" } ], "last_login": [ ] })"
+                           "\r\n")
+                .arg(pass)
+                .toUtf8());
+  TLoginJson document;
+  const QList<TRememberedLogin> logins = LoadRememberedLogins(document);
+  ASSERT_EQ(logins.size(), 1);
+  EXPECT_EQ(GetRememberedPassword(logins, QStringLiteral("admin"), 1002), QStringLiteral("tajne"));
+}
+
 TEST_F(RememberedLoginsTest, AFileThatIsMissingOrDoesNotParseGivesNoLogins) {
   TLoginJson document;
   EXPECT_TRUE(LoadRememberedLogins(document).isEmpty());
@@ -153,6 +171,33 @@ QString Numbers(const TCompanyList& list) {
   for (const TCompanyEntry& entry : list.Entries())
     numbers << entry.number + (entry.itemHasNumber ? "" : "*");
   return numbers.join(u' ');
+}
+
+// Under an ordinary umask the file of remembered logins and its folder stay their owner's alone,
+// whether the file is written, made empty, or was left readable by an older version.
+TEST_F(RememberedLoginsTest, TheFileAndItsFolderAreTheOwnersAlone) {
+  const mode_t savedMask = ::umask(022);
+  auto restore = qScopeGuard([savedMask] { ::umask(savedMask); });
+  const auto owner = QFile::ReadOwner | QFile::WriteOwner;
+  const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                      QFile::WriteOther | QFile::ExeOther;
+  auto check = [&](const char* step) {
+    const QString path = RememberedLoginsPath();
+    const QFileInfo file(path);
+    ASSERT_TRUE(file.exists()) << step;
+    EXPECT_EQ(file.permissions() & (owner | others | QFile::ExeOwner), owner) << step;
+    EXPECT_EQ(QFileInfo(file.absolutePath()).permissions() & others, QFile::Permissions()) << step;
+  };
+  LoadRememberedLogins(*std::make_unique<TLoginJson>());
+  check("made empty");
+  SaveRememberedLogin(QStringLiteral("jan"), QStringLiteral("12"),
+                      XorEncodeHex(QStringLiteral("tajne"), QStringLiteral("12")),
+                      QStringLiteral("Firma"), true);
+  check("written");
+  QFile::setPermissions(RememberedLoginsPath(), owner | QFile::ReadGroup | QFile::ReadOther);
+  TLoginJson document;
+  EXPECT_EQ(LoadRememberedLogins(document).size(), 1);
+  check("read after an older version");
 }
 
 TEST(CompanyListTest, OrdinaryCompaniesComeByNumberAndFlaggedOnesLastInTheServersOrder) {

@@ -62,8 +62,11 @@ TEST_F(FormDataEndToEnd, TheContractorsFormIsBuiltFromTheServersRows) {
   EXPECT_EQ(pages->GetTab(0)->Caption, QStringLiteral("1. Dane kontrahenta"));
   for (const char* name : {"code", "nip"})
     EXPECT_NE(window->Layout->EditComponents.FindByFieldName(QLatin1String(name)), nullptr) << name;
-  EXPECT_GE(window->Layout->RequiredWidth, 560);
-  EXPECT_GE(window->Layout->RequiredHeight, 420);
+  // The contact persons' grid asks for 600 px, more than the form's 560; the height is the
+  // form's 420 or what the rows of its page control need, whichever is more.
+  EXPECT_EQ(window->Layout->RequiredWidth, 600);
+  EXPECT_EQ(window->Layout->RequiredHeight, std::max(420, pages->GetPreferredHeight()));
+  EXPECT_LT(window->Layout->RequiredHeight, 1000 - 44 - 41) << "the window fits the screen";
   EXPECT_TRUE(window->Layout->ChangesAccepted);
   EXPECT_EQ(TStandardFormEdit::CreateForFormEdit(0, 0), nullptr);
 }

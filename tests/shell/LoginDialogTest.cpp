@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 #include <functional>
 #include <memory>
 
@@ -13,9 +17,11 @@
 #include "editing/Domains.h"
 #include "editing/EditBuffer.h"
 #include "forms/ActionButtons.h"
+#include "forms/ChoiceComponents.h"
 #include "forms/EditComponentFactory.h"
 #include "forms/FieldComponents.h"
 #include "forms/FormEdit.h"
+#include "forms/LayoutEdit.h"
 #include "foundation/Folders.h"
 #include "foundation/GlobalState.h"
 #include "foundation/JsonBuilders.h"
@@ -131,6 +137,15 @@ TEST_F(LoginDialogTest, OffersTheCompaniesAndTheDemoCompanySignsInByItself) {
     for (const char* name : {"login", "pass", "remember"})
       EXPECT_TRUE(Value(window, name)->IsReadOnly()) << name;
     EXPECT_EQ(Value(window, "remember")->GetText(), QStringLiteral("0"));
+    // The password is in its field but never shown as typed.
+    int holding = 0;
+    for (QLineEdit* edit : window->findChildren<QLineEdit*>()) {
+      if (edit->text() != QStringLiteral("plumvixa")) continue;
+      ++holding;
+      EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+      EXPECT_FALSE(edit->displayText().contains(QStringLiteral("plumvixa")));
+    }
+    EXPECT_EQ(holding, 1);
   });
   QString name;
   ASSERT_TRUE(Run(name));
@@ -141,6 +156,29 @@ TEST_F(LoginDialogTest, OffersTheCompaniesAndTheDemoCompanySignsInByItself) {
   EXPECT_FALSE(variables->GetChildString(QStringLiteral("user_id")).isEmpty());
   TLoginJson document;
   EXPECT_TRUE(LoadRememberedLogins(document).isEmpty()) << "the demo login is not remembered";
+}
+
+// Every company stays in the list whatever key reached the company field (Shift+Tab comes back
+// to it): a modifier's release is no typed text to narrow the list by.
+TEST_F(LoginDialogTest, TheListOffersEveryCompanyAfterAModifierKey) {
+  ExpectWindow(TModalResult::Cancel, [](TStandardFormEdit* window) {
+    TComboBoxComponentText* companies = nullptr;
+    for (TEditComponentAbs* component : window->Layout->EditComponents.Items())
+      if (auto* combo = dynamic_cast<TComboBoxComponentText*>(component)) companies = combo;
+    ASSERT_NE(companies, nullptr);
+    for (Qt::Key key : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt}) {
+      QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+      QCoreApplication::sendEvent(companies->Edit(), &down);
+      QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+      QCoreApplication::sendEvent(companies->Edit(), &up);
+      EXPECT_EQ(companies->ShownEntries(),
+                QStringList({QStringLiteral("Velmora Demo Sp. z o.o. (pełny dostęp)(1002)"),
+                             QStringLiteral("Velmora Demo Sp. z o.o.")}))
+          << key;
+    }
+  });
+  QString name;
+  EXPECT_FALSE(Run(name));
 }
 
 TEST_F(LoginDialogTest, ARememberedPasswordIsOfferedNextTime) {
@@ -177,6 +215,30 @@ TEST_F(LoginDialogTest, AWrongPasswordWarnsAndTheNextPassSignsIn) {
   EXPECT_EQ(GetLoginName(), QStringLiteral("admin"));
   for (const TModalRequest& request : dialogs.Seen())
     EXPECT_FALSE(request.text.contains(QStringLiteral("zle"))) << "no password in a dialog";
+}
+
+TEST_F(LoginDialogTest, EscapeInTheOpenCompanyListClosesOnlyTheList) {
+  ExpectWindow(TModalResult::Cancel, [](TStandardFormEdit* window) {
+    TComboBoxComponentText* list = nullptr;
+    for (TPObject* component : window->EditBuffer->GetComponents())
+      if (auto* found = dynamic_cast<TComboBoxComponentText*>(component)) list = found;
+    ASSERT_NE(list, nullptr);
+    window->show();
+    QApplication::setActiveWindow(window);
+    list->Edit()->setFocus();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(list->Edit(), &down);
+    ASSERT_TRUE(list->IsDroppedDown());
+    // The window would ask whether to close; no question may come.
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(list->Edit(), &escape);
+    EXPECT_FALSE(list->IsDroppedDown());
+    EXPECT_TRUE(window->isVisible());
+    // The list leaves the focus before its window goes, as it does when the user leaves it.
+    window->hide();
+  });
+  QString name;
+  EXPECT_FALSE(Run(name));
 }
 
 TEST_F(LoginDialogTest, ATypedCompanyThatIsNoNumberIsRefusedWithoutAsking) {

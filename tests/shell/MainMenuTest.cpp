@@ -176,7 +176,8 @@ TEST(MainMenu, BuildsChooseThePackAndItsRows) {
   }
 }
 
-TEST(MainMenu, ClicksRunTheActionEvenWhenRefusedAndTellAMissingOne) {
+// A grey item refuses its click and says why, whether or not its action has a class of its own.
+TEST(MainMenu, ClicksRefuseAGreyActionRunTheOthersAndTellAMissingOne) {
   TFixtureMenu context;
   context.refusedActions = {11};
   std::unique_ptr<TMainMenuDst> menu = PMake<TMainMenuDst>(nullptr, &context);
@@ -185,10 +186,18 @@ TEST(MainMenu, ClicksRunTheActionEvenWhenRefusedAndTellAMissingOne) {
   ASSERT_NE(refused, nullptr);
   EXPECT_TRUE(refused->HasDisabledLook());
   EXPECT_TRUE(refused->isEnabled());
-  refused->trigger();
+  {
+    ScriptedDialogs dialogs;
+    dialogs.Expect(
+        "Brak dostępu poprzez ograniczone prawo do wybranej akcji. \r\nNazwa akcji: "
+        "Kontrahenci, id:11",
+        TModalResult::Ok);
+    refused->trigger();
+    EXPECT_TRUE(dialogs.AllAnswered());
+  }
   Find(menu->TopItems(), "Towary")->trigger();
   Find(menu->TopItems(), "Kartoteki")->Click();
-  EXPECT_EQ(context.runs, QList<qint64>({11, 12})) << "the action's own check refuses it";
+  EXPECT_EQ(context.runs, QList<qint64>({12}));
   ScriptedDialogs dialogs;
   dialogs.Expect("Brak akcji o ID: 77", TModalResult::Ok);
   Find(menu->TopItems(), "Brak akcji")->trigger();

@@ -164,7 +164,7 @@ TEST_F(MainWindowEndToEnd, TheDemoUserWorksThroughThePacksMenu) {
   EXPECT_EQ(window->windowTitle(), "Velmora Demo Sp. z o.o. (1001), Velmora Demo");
   EXPECT_EQ(Tree(window->MainMenu()->TopItems()),
             "Kartoteki[Kontrahenci,Towary],"
-            "Sprzedaż[Faktury sprzedaży,Faktury niezapłacone,~Oznacz jako zapłacone],System")
+            "Sprzedaż[Faktury sprzedaży,Faktury niezapłacone,~Oznacz jako zapłacone]")
       << "the user's only pack, no packs item, the refused entry grey";
   EXPECT_EQ(variables->GetChildString("id_desktop_menu_pack"),
             QString::number((qint64(2000) << 32) + 1));
@@ -194,8 +194,7 @@ TEST_F(MainWindowEndToEnd, AnAdministratorSwitchesPacksAndTheNextStartKeepsTheCh
   OpenMainWindow();
   EXPECT_EQ(Tree(window->MainMenu()->TopItems()),
             "Zestawy menu[Pracownik,Kierownik],Kartoteki[Kontrahenci,Towary],"
-            "Sprzedaż[Faktury sprzedaży,Faktury niezapłacone,Oznacz jako zapłacone],"
-            "System[Użytkownicy]");
+            "Sprzedaż[Faktury sprzedaży,Faktury niezapłacone,Oznacz jako zapłacone]");
   const int writesBefore = session.LoggedRequests("sys_workstation");
   Find(window->MainMenu()->TopItems(), "Zestawy menu › Kierownik")->trigger();
   const QString manager =

@@ -146,30 +146,45 @@ TEST(DateEdit, LeavingAnIncompleteDateShowsTheBlankMaskAndARequiredEditKeepsTheF
 
 TEST(DateEdit, EnterOpensTheCalendarAndOnlyAConfirmedOneMovesTheFocusOn) {
   ScriptedDialogs dialogs;
-  TPDateEdit edit;
-  int movedOn = 0;
-  edit.OnFocusNext = [&] { ++movedOn; };
-  edit.SetDate(Day(2024, 1, 31));
+  // A bare edit on a window: no field component around it to move the focus for it.
+  auto* edit = PNew<TPDateEdit>(nullptr);
+  Window window(edit);
+  edit->SetDate(Day(2024, 1, 31));
   dialogs.Expect(QStringLiteral("TFormCal"), TModalResult::Ok, [](const TModalRequest& request) {
     auto* calendar = static_cast<TFormCal*>(request.window);
     EXPECT_EQ(calendar->Mode(), 0);
     EXPECT_EQ(calendar->width(), calendar->BaseWidth() + 10);
     calendar->HandleKey(VK_NEXT);
   });
-  Key(&edit, Qt::Key_Return, QStringLiteral("\r"));
-  EXPECT_EQ(edit.Date(), Day(2024, 2, 29));
-  EXPECT_EQ(movedOn, 1);
+  Key(edit, Qt::Key_Return, QStringLiteral("\r"));
+  EXPECT_EQ(edit->Date(), Day(2024, 2, 29));
+  EXPECT_TRUE(window.other->hasFocus());
 
+  edit->setFocus();
   dialogs.Expect(QStringLiteral("TFormCal"), TModalResult::Cancel);
-  Key(&edit, Qt::Key_Return, QStringLiteral("\r"));
-  EXPECT_EQ(movedOn, 1);
+  Key(edit, Qt::Key_Return, QStringLiteral("\r"));
+  EXPECT_TRUE(edit->hasFocus());
   dialogs.Expect(QStringLiteral("TFormCal"), TModalResult::Cancel);
-  Key(&edit, Qt::Key_F6);
+  Key(edit, Qt::Key_F6);
   EXPECT_TRUE(dialogs.AllAnswered());
-  EXPECT_EQ(edit.Date(), Day(2024, 2, 29));
+  EXPECT_EQ(edit->Date(), Day(2024, 2, 29));
+  EXPECT_TRUE(edit->hasFocus());
 
-  edit.setReadOnly(true);
-  EXPECT_FALSE(edit.ShowCalendar());
+  edit->setReadOnly(true);
+  EXPECT_FALSE(edit->ShowCalendar());
+}
+
+TEST(MonthYearEdit, EnterMovesTheFocusOnWhateverThePickerAnswers) {
+  for (TModalResult answer : {TModalResult::Ok, TModalResult::Cancel}) {
+    ScriptedDialogs dialogs;
+    auto* edit = PNew<TPMonthYearEdit>(nullptr);
+    Window window(edit);
+    edit->SetValue(202402);
+    dialogs.Expect(QStringLiteral("TMonthYearForm"), answer);
+    Key(edit, Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_TRUE(dialogs.AllAnswered());
+    EXPECT_TRUE(window.other->hasFocus()) << static_cast<int>(answer);
+  }
 }
 
 TEST(Calendar, MeasuresAndHitTestsFollowThePaintedCells) {

@@ -232,7 +232,7 @@ TEST(EditComponent, FreeingThePlacementAdapterFreesTheComponentAndItsControls) {
 class Keys : public TKeyListenerAdapter {
 public:
   QString Pressed;
-  void KeyPress(QChar character) override { Pressed += character; }
+  void KeyPress(QChar& character) override { Pressed += character; }
 };
 
 TEST(EditComponent, HelpersReachTheControlThroughItsSources) {

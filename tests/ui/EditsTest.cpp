@@ -6,7 +6,9 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "serverlink/LinkServices.h"
 #include "support/StandIns.h"
@@ -48,8 +50,8 @@ class RecordingKeys : public TKeyListenerAdapter {
 public:
   QString Pressed;
   int Downs = 0;
-  void KeyDown(Word, TShiftState) override { ++Downs; }
-  void KeyPress(QChar character) override { Pressed += character; }
+  void KeyDown(Word&, TShiftState) override { ++Downs; }
+  void KeyPress(QChar& character) override { Pressed += character; }
 };
 
 // A window that is active, with the edit focused: focus exits are real.
@@ -69,18 +71,23 @@ struct Focused {
 };
 
 TEST(Edits, IdentifierModeKeepsOnlyIdentifierCharactersTypedOrPasted) {
+  // The value's own text stands in the edit before the user types: it is never filtered.
   const struct {
     const char* name;
-    QString typed, pasted, text;
+    QString brought, typed, pasted, text;
   } cases[] = {
-      {"lower-case, digits and underscore", "ab_9", "", "ab_9"},
-      {"capital, Polish letter, minus and blank refused", "aAą- b", "", "ab"},
-      {"backspace works", "abc\b", "", "ab"},
-      {"a paste is filtered alike", "x", "Nowa-Wartość_1", "xowaarto_1"},
+      {"lower-case, digits and underscore", "", "ab_9", "", "ab_9"},
+      {"capital, Polish letter, minus and blank refused", "", "aAą- b", "", "ab"},
+      {"backspace works", "", "abc\b", "", "ab"},
+      {"a paste is filtered alike", "", "x", "Nowa-Wartość_1", "xowaarto_1"},
+      {"the value's text stays as typing goes on", "Kowalski i Synowie s.c.", " Test", "",
+       "Kowalski i Synowie s.c.est"},
+      {"and as a backspace and a paste", "Nowak S.A.", "\b", "x-Y_1", "Nowak S.Ax_1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<TSimpleEditDst> edit(PNew<TSimpleEditDst>(nullptr));
+    edit->setText(c.brought);
     edit->SetIdentifierMode(true);
     RecordingKeys keys;
     edit->AddKeyListener(&keys);
@@ -111,6 +118,38 @@ TEST(Edits, EveryEditRelaysItsKeysUntilTheListenerLeaves) {
   }
   EXPECT_EQ(memo->toPlainText(), QStringLiteral("abc"));
   EXPECT_EQ(select->text(), QStringLiteral("abc"));
+}
+
+// Turns every character it hears into upper case.
+class UpperCaseKeys : public TKeyListenerAdapter {
+public:
+  void KeyPress(QChar& character) override { character = character.toUpper(); }
+};
+
+TEST(Edits, AListenerMayChangeTheKeyForTheListenersAfterItAndTheControl) {
+  std::unique_ptr<TSimpleEditDst> edit(PNew<TSimpleEditDst>(nullptr));
+  std::unique_ptr<TSimpleMemoDst> memo(PNew<TSimpleMemoDst>(nullptr));
+  std::unique_ptr<TSimpleSelectEdit> select(PNew<TSimpleSelectEdit>(nullptr));
+  const struct {
+    QWidget* control;
+    IKeyEventSource* source;
+    std::function<QString()> text;
+  } cases[] = {
+      {edit.get(), edit->GetEventSource(), [&] { return edit->text(); }},
+      {memo.get(), memo->GetEventSource(), [&] { return memo->toPlainText(); }},
+      {select.get(), select->GetEventSource(), [&] { return select->text(); }},
+  };
+  for (const auto& c : cases) {
+    UpperCaseKeys upper;
+    RecordingKeys later;
+    c.source->AddKeyListener(&upper);
+    c.source->AddKeyListener(&later);
+    TypeText(c.control, QStringLiteral("ab"));
+    EXPECT_EQ(later.Pressed, QStringLiteral("AB"));
+    EXPECT_EQ(c.text(), QStringLiteral("AB"));
+    c.source->RemoveKeyListener(&later);
+    c.source->RemoveKeyListener(&upper);
+  }
 }
 
 TEST(Edits, TheFormatSettingsAreTheLocales) {
@@ -154,7 +193,11 @@ TEST(Edits, ADecimalEditFiltersTypingAndPastingAndFormatsOnExit) {
       {"minus turns the sign", "12,5-", "", "-12,5", -12.5, "-12,50"},
       {"minus twice turns it back", "12,5--", "", "12,5", 12.5, "12,50"},
       {"letters are dropped", "1a2", "", "12", 12, "12,00"},
-      {"an unreadable paste is undone", "12", "abc", "12,00", 12, "12,00"},
+      {"a paste's letters are dropped", "12", "abc", "12", 12, "12,00"},
+      {"a paste goes through the typing filter", "123", "4x5", "12345", 12345,
+       "12" + nbsp + "345,00"},
+      {"a pasted grouped number", "", "1 234,5", "1234,5", 1234.5, "1" + nbsp + "234,50"},
+      {"a pasted separator is dropped after one", "1,5", "2,0", "1,520", 1.52, "1,52"},
       {"a readable paste is taken", "", "3,5", "3,5", 3.5, "3,50"},
       {"empty is zero, shown empty", "5\b", "", "", 0, ""},
   };
@@ -223,28 +266,32 @@ TEST(Edits, AnIntegerEditFiltersKeysAndKeepsItsLimits) {
   const struct {
     const char* name;
     bool negatives;
-    qint64 maximum;
+    std::optional<qint64> minimum, maximum;
     QString typed, pasted;
     qint64 value;
     QString afterExit;
   } cases[] = {
-      {"digits", true, 0, "42", "", 42, "42"},
-      {"minus negates the value", true, 0, "42-", "", -42, "-42"},
-      {"minus refused without negatives", false, 0, "42-", "", 42, "42"},
-      {"other characters refused", true, 0, "4a,2", "", 42, "42"},
-      {"out of range: the value before the last key", true, 100, "150", "", 15, "15"},
-      {"within range", true, 100, "99", "", 99, "99"},
-      {"an unreadable paste is undone", true, 0, "7", "12abc", 7, "7"},
-      {"a pasted fraction is undone", true, 0, "7", "2.9", 7, "7"},
-      {"a pasted number is taken", true, 0, "7", "-12", 7, "7"},
-      {"digits pasted", true, 0, "7", "12", 712, "712"},
+      {"digits", true, {}, {}, "42", "", 42, "42"},
+      {"minus negates the value", true, {}, {}, "42-", "", -42, "-42"},
+      {"minus refused without negatives", false, {}, {}, "42-", "", 42, "42"},
+      {"other characters refused", true, {}, {}, "4a,2", "", 42, "42"},
+      {"out of range: the value before the last key", true, {}, 100, "150", "", 15, "15"},
+      {"below the minimum: the value before the minus", true, -5, {}, "7-", "", 7, "7"},
+      {"within range", true, {}, 100, "99", "", 99, "99"},
+      {"a paste's letters are dropped", true, {}, {}, "7", "12abc", 712, "712"},
+      {"a paste goes through the typing filter", true, {}, {}, "12", "7a7", 1277, "1277"},
+      {"a pasted point is dropped", true, {}, {}, "7", "2.9", 729, "729"},
+      {"a pasted minus turns the sign", true, {}, {}, "7", "-12", -712, "-712"},
+      {"digits pasted", true, {}, {}, "7", "12", 712, "712"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto* edit = PNew<TPIntNumberEdit>(nullptr);
     edit->AllowNegative = c.negatives;
-    edit->HasMaximum = c.maximum != 0;
-    edit->Maximum = c.maximum;
+    edit->HasMinimum = c.minimum.has_value();
+    edit->Minimum = c.minimum.value_or(0);
+    edit->HasMaximum = c.maximum.has_value();
+    edit->Maximum = c.maximum.value_or(0);
     Focused focus(edit);
     TypeText(edit, c.typed);
     if (!c.pasted.isEmpty()) Paste(edit, c.pasted);

@@ -359,6 +359,21 @@ struct TEditGrid : TKeyGrid {
   QMap<QString, QString> texts;
 };
 
+TEST(GridEditor, AGridFreesItsEditorWithoutPlacingItAgain) {
+  // Typed open, closed by Enter, opened again: the grid goes while its editor has the focus.
+  TEditGrid host;
+  TRecordingGrid* grid = host.grid;
+  host.Type(grid, Qt::Key_A, QStringLiteral("a"));
+  TInplaceEditDst* editor = grid->InplaceEditor();
+  ASSERT_NE(editor, nullptr);
+  host.Type(editor, Qt::Key_Return, QStringLiteral("\r"));
+  ASSERT_FALSE(grid->EditorOpen());
+  host.Type(grid, Qt::Key_Return, QStringLiteral("\r"));
+  ASSERT_TRUE(editor->hasFocus());
+  delete grid;
+  host.grid = nullptr;
+}
+
 TEST(GridEditor, TypingOpensTheEditorWithTheCharacterAndEnterClosesIt) {
   TEditGrid host;
   TRecordingGrid& grid = *host.grid;

@@ -221,6 +221,33 @@ TEST(TabbedComponent, AWizardButtonReadsDalejUntilTheLastPageThenFinishes) {
   }
 }
 
+// A wizard that stepped back from its last page reads "Dalej" again and finishes nothing.
+TEST(TabbedComponent, AWizardSteppingBackFromItsLastPageIsNoLongerFinished) {
+  TTabbedComponentDst tabs;
+  tabs.resize(300, 200);
+  for (const char* caption : {"Krok 1", "Krok 2", "Krok 3"}) tabs.AddTab(Page(caption));
+  std::unique_ptr<TCustomButtonAbs> next(PNew<TCustomButtonAbs>(nullptr));
+  auto owned = std::make_unique<TTabControler>(&tabs);
+  TTabControler* controler = owned.get();
+  next->SetControler(std::move(owned));
+  int finished = 0;
+  next->OnControlerFinish = [&](TCustomButtonAbs*) { ++finished; };
+  next->Click();
+  next->Click();
+  ASSERT_TRUE(controler->IsFinished());
+  EXPECT_EQ(next->Caption(), "Zakończ");
+  controler->GoBack();
+  EXPECT_EQ(tabs.GetShownIndex(), 1);
+  EXPECT_FALSE(controler->IsFinished());
+  next->UpdateFromControler();
+  EXPECT_EQ(next->Caption(), "Dalej");
+  next->Click();
+  EXPECT_EQ(tabs.GetShownIndex(), 2);
+  EXPECT_EQ(finished, 0);
+  next->Click();
+  EXPECT_EQ(finished, 1);
+}
+
 TEST(TabbedComponent, ThePressOnACloseCrossDoesNotSelectTheTabButReleasingThereCloses) {
   TTabBeltPanel strip;
   strip.resize(300, 24);

@@ -1,7 +1,12 @@
 // The grid's column settings as the user changes them (sizes, moves, hides, restores, chooses)
 // compared as JSON text, and the tree of columns the column manager offers.
 
+#include <QtWidgets/QLayout>
+#include <QtWidgets/QPushButton>
+#include <algorithm>
+
 #include "ViewsTestSupport.h"
+#include "ui/IconSet.h"
 #include "views/ColumnSettings.h"
 
 namespace {
@@ -13,6 +18,15 @@ void SetSettings(TStandInManager& manager, const QString& json) {
   manager.Settings->Clear();
   TJsonParser::Parse(json, manager.Settings.get());
 }
+
+// A link whose reload of the columns gives new grid data, as a model's does.
+class TReloadingLink : public TGridModelLink {
+public:
+  void ReloadColumns() override {
+    if (Reload) Reload();
+  }
+  std::function<void()> Reload;
+};
 
 void CollectFullNames(TJsonValue* node, QStringList& names) {
   if (!node) return;
@@ -78,6 +92,14 @@ TEST_F(ColumnSettingsTest, HidingAndAddingBackTouchOnlyWhatTheUserChanged) {
 }
 
 TEST_F(ColumnSettingsTest, RestoringDefaultsEmptiesTheListsAndRecordsTheViewsOrder) {
+  // The model's reload makes the view's columns anew.
+  std::unique_ptr<TGridData> reloaded;
+  auto reloading = std::make_unique<TReloadingLink>();
+  reloading->Reload = [&] {
+    reloaded = MakeGridData({1});
+    link->SetGridData(reloaded.get());
+  };
+  link = std::move(reloading);
   std::unique_ptr<TGridData> gridData = MakeGridData({1});
   SetSettings(manager, QStringLiteral(R"({"column_list":["kwota"],"column_list_to_remove":["a"],)"
                                       R"("column_list_to_add":[{"column_name":"b"}]})"));
@@ -135,6 +157,36 @@ TEST_F(ColumnSettingsTest, TheChooserAddsRemovesAndOnCancelPutsEveryListBack) {
   EXPECT_EQ(manager.Saves, 1);
 }
 
+TEST_F(ColumnSettingsTest, TheChoosersBottomPanelHoldsTheCancelAndTheConfirmPictures) {
+  TTreeViewToListManage chooser(nullptr, QStringLiteral("Wybrane"), QStringLiteral("Dostępne"),
+                                QStringLiteral("Faktury"), QStringLiteral("faktury"));
+  chooser.layout()->activate();
+  auto* panel = chooser.findChild<QWidget*>(QStringLiteral("BottomPanel"));
+  ASSERT_NE(panel, nullptr);
+  panel->layout()->activate();
+  EXPECT_EQ(panel->height(), 30);
+  QList<QPushButton*> buttons = panel->findChildren<QPushButton*>();
+  ASSERT_EQ(buttons.size(), 2);
+  std::sort(buttons.begin(), buttons.end(),
+            [](QPushButton* a, QPushButton* b) { return a->x() < b->x(); });
+  const struct {
+    const char* picture;
+    QRect geometry;
+  } expected[] = {{"ESC_Img_Button", QRect(4, 4, 22, 22)},
+                  {"OK_Img_Button", QRect(panel->width() - 26, 4, 22, 22)}};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(expected[i].picture);
+    QPushButton* button = buttons.at(i);
+    EXPECT_TRUE(button->text().isEmpty()) << "a picture, not a text button";
+    EXPECT_EQ(button->geometry(), expected[i].geometry);
+    const QImage* picture = IconPicture(QString::fromLatin1(expected[i].picture));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(
+        button->icon().pixmap(picture->size()).toImage().convertToFormat(QImage::Format_ARGB32),
+        picture->convertToFormat(QImage::Format_ARGB32));
+  }
+}
+
 TEST_F(ColumnSettingsTest, TheColumnTreeOffersRelatedOptionsThreeLevelsDeepEachOnce) {
   std::unique_ptr<TGridData> gridData = MakeGridData({1});
   ShowPanel(gridData.get());
@@ -149,4 +201,81 @@ TEST_F(ColumnSettingsTest, TheColumnTreeOffersRelatedOptionsThreeLevelsDeepEachO
   EXPECT_TRUE(names.filter(QStringLiteral("nazwa_e")).isEmpty()) << names.join(u' ').toStdString();
   EXPECT_FALSE(names.contains(QStringLiteral("id_b._sys_row_status")));
   EXPECT_FALSE(names.contains(QStringLiteral("id_b.id_c.id_a.numer")));
+}
+
+TEST_F(ColumnSettingsTest, AGridNeverSavedBeforeGetsItsEntryForTheColumnManagerAndItsWidths) {
+  std::unique_ptr<TGridData> gridData = MakeGridData({1, 2});
+  manager.HasSettings = false;
+  manager.KeepsSettings = true;
+  ShowPanel(gridData.get());
+  dialogs.Expect(QStringLiteral("Faktury - ustawienia kolumn"), TModalResult::Ok,
+                 [](const TModalRequest& request) {
+                   auto* chooser = dynamic_cast<TTreeViewToListManage*>(request.window);
+                   ASSERT_NE(chooser, nullptr);
+                   EXPECT_EQ(chooser->ChosenNames().join(u','),
+                             QStringLiteral("numer,kontrahent,kwota"));
+                   chooser->Confirm();
+                 });
+  panel->MainGrid()->ShowColumnManager();
+  EXPECT_TRUE(dialogs.AllAnswered()) << "the column manager opened";
+  panel->MainGrid()->ColumnResized(2, 95);
+  EXPECT_EQ(Members(manager.Settings.get()),
+            Text(QStringLiteral(R"({"name":"grid","column_list":["numer","kontrahent","kwota"],)"
+                                R"("column_list_width":[{"column_name":"kontrahent",)"
+                                R"("column_width":95}]})")));
+}
+
+TEST_F(ColumnSettingsTest, NewGridDataShowsTheSavedOrderWidthsAndSortWithoutTheRemovedColumns) {
+  std::unique_ptr<TGridData> gridData = MakeGridData({1, 2, 4});
+  SetSettings(manager, QStringLiteral(
+                           R"({"name":"grid","column_to_sort":"kwota","sort_direction_grow":false,)"
+                           R"("column_list":["kwota","numer"],"column_list_to_remove":)"
+                           R"(["kontrahent"],"column_list_width":[{"column_name":"numer",)"
+                           R"("column_width":133}]})"));
+  ShowPanel(gridData.get());
+  TGridMain* grid = panel->MainGrid();
+  QStringList shown;
+  for (int col = grid->SelectColumnCount(); col < grid->ColCount(); ++col)
+    shown << grid->GetColumnAt(col)->Name;
+  EXPECT_EQ(shown.join(u','), QStringLiteral("kwota,numer"));
+  EXPECT_EQ(grid->GetColWidths(grid->SelectColumnCount() + 1), 133);
+  EXPECT_EQ(gridData->GetSortColumn(), Column(*gridData, QStringLiteral("kwota")));
+  EXPECT_FALSE(gridData->IsAscending());
+  QList<qint64> ids;
+  for (int i = 0; i < gridData->GetRowCount(); ++i) ids << gridData->GetRow(i)->GetRowId();
+  EXPECT_EQ(ids, (QList<qint64>{2, 1, 4}));
+}
+
+TEST_F(ColumnSettingsTest, HiddenAndBuiltInFieldsAreNoColumnsAndAChoiceListShowsItsDescribingOne) {
+  // As the real id domain: its field is no column of a list.
+  Domain(QStringLiteral("2"))->VisibleByDefault = false;
+  struct TCase {
+    const char* name;
+    bool admin;
+    bool relationList;
+    const char* ident;
+    const char* shown;
+  } cases[] = {
+      {"a browse shows the fields the user may see", false, false, "", "numer,kontrahent,kwota"},
+      {"an administrator sees the id too", true, false, "", "id,numer,kontrahent,kwota"},
+      {"a drop-down shows the identifying field", false, true, "kontrahent", "kontrahent"},
+  };
+  for (const TCase& c : cases) {
+    SetAdmin(c.admin);
+    TDataDefinition* ident =
+        *c.ident ? table->FindField(QString::fromUtf8(c.ident))->GetFieldDefinition() : nullptr;
+    if (ident) ident->Ident = true;
+    manager.RelationList = c.relationList;
+    std::unique_ptr<TGridData> gridData = MakeGridData(
+        {1, 2}, {QStringLiteral("id"), QStringLiteral("numer"), QStringLiteral("_sys_row_status"),
+                 QStringLiteral("kontrahent"), QStringLiteral("kwota")});
+    ShowPanel(gridData.get());
+    TGridMain* grid = panel->MainGrid();
+    QStringList shown;
+    for (int col = grid->SelectColumnCount(); col < grid->ColCount(); ++col)
+      shown << grid->GetColumnAt(col)->Name;
+    EXPECT_EQ(shown.join(u','), QString::fromUtf8(c.shown)) << c.name;
+    if (ident) ident->Ident = false;
+    window.reset();
+  }
 }

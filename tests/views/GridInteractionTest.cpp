@@ -60,6 +60,40 @@ TEST_F(GridInteractionTest, HeaderClicksSortUnlessAResizeJustEndedOrSortingIsFor
   EXPECT_TRUE(MarkedIds(*link).isEmpty());
 }
 
+TEST_F(GridInteractionTest, AfterASortTheKeyboardGoesOnFromTheHighlightedRow) {
+  // Amounts 100, 250 and 40.
+  std::unique_ptr<TGridData> gridData = MakeGridData({1, 2, 4});
+  ShowPanel(gridData.get());
+  TGridMain* grid = panel->MainGrid();
+  grid->SelectRowAt(2);
+  ASSERT_EQ(grid->GetCurrentGridRow()->GetRowId(), 2);
+  grid->HeaderClick(3);
+  EXPECT_EQ(grid->GetCurrentGridRow()->GetRowId(), 2);
+  EXPECT_EQ(grid->Row(), 3) << "the keyboard's row is the highlighted one";
+  Press(grid, Qt::Key_Up);
+  EXPECT_EQ(grid->GetCurrentGridRow()->GetRowId(), 1);
+}
+
+TEST_F(GridInteractionTest, ColumnsAreFittedAgainWhenTheGridItselfGetsAnotherWidth) {
+  // Six lines: the columns are sized automatically.
+  std::unique_ptr<TGridData> gridData = MakeGridData({1, 2, 3, 4, 5, 6});
+  ShowPanel(gridData.get());
+  TGridMain* grid = panel->MainGrid();
+  auto total = [&] {
+    int sum = 0;
+    for (int col = grid->SelectColumnCount(); col < grid->ColCount(); ++col)
+      sum += grid->GetColWidths(col);
+    return sum;
+  };
+  ASSERT_TRUE(gridData->IsAutoWidth());
+  const int before = total();
+  // The panel keeps its width; only its grid gets another one, as the grid of a tab laid out
+  // while hidden does once shown.
+  grid->resize(150, grid->height());
+  QCoreApplication::processEvents();
+  EXPECT_LT(total(), before);
+}
+
 TEST_F(GridInteractionTest, TheHeaderMenuOffersWhatTheManagerAllowsAndSortsTheClickedColumn) {
   std::unique_ptr<TGridData> gridData = MakeGridData({1, 2, 3});
   ShowPanel(gridData.get());

@@ -5,6 +5,7 @@
 
 #include "ViewsTestSupport.h"
 #include "drawing/PCanvas.h"
+#include "editing/DomainValues.h"
 #include "ui/UITheme.h"
 #include "views/GridLook.h"
 
@@ -55,6 +56,28 @@ TEST_F(GridLookTest, RowColoursFollowHandStatusAndLookInThatOrder) {
   undated->GetRow()->SetChildString(QStringLiteral("_by_hand"), QStringLiteral("1"));
   undated->GetRow()->SetChildString(QStringLiteral("_sys_row_status"), QStringLiteral("0"));
   EXPECT_EQ(RowLookBackground(nullptr, undated, even, true), TColor(0x9DFFFF));
+}
+
+TEST_F(GridLookTest, AStatusRowsDateValueDecidesWhetherItKeepsItsStripe) {
+  // Undated invoices, one for each case.
+  std::unique_ptr<TGridData> gridData = MakeGridData({3, 4, 5});
+  const TColor even = 0xF4F4F4;
+  const struct {
+    const char* date;
+    TColor expected;
+  } cases[] = {{"2017-05-31", even}, {"2017-06-01", 0xB0B0FF}, {"2024-03-15", 0xB0B0FF}};
+  int line = 0;
+  for (const auto& c : cases) {
+    IGridRow* gridRow = gridData->GetRow(line++);
+    gridRow->GetRow()->SetChildString(QStringLiteral("_sys_row_status"), QStringLiteral("1"));
+    // The value a date field holds, as the server sends it.
+    auto* date = PNew<TDateTimeData>();
+    date->SetKey(QStringLiteral("doc_date"));
+    date->AttachToRow(gridRow->GetRow(), nullptr);
+    date->SetText(QString::fromUtf8(c.date));
+    ASSERT_NE(date->GetDateTime(), 0) << c.date;
+    EXPECT_EQ(RowLookBackground(nullptr, gridRow, even, true), c.expected) << c.date;
+  }
 }
 
 TEST_F(GridLookTest, LookFontAddsBoldItalicAndItsColour) {

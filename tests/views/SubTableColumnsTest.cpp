@@ -1,7 +1,12 @@
 // Sub-tables inside their parent lines: spread into generated sum columns by a group key, or
 // shown line by line within one cell.
 
+#include <QtGui/QPainter>
+
 #include "ViewsTestSupport.h"
+#include "drawing/PCanvas.h"
+#include "editing/Domains.h"
+#include "views/GridLook.h"
 #include "views/ManyRowData.h"
 #include "views/ViewValueParts.h"
 
@@ -62,14 +67,16 @@ protected:
 TEST_F(SubTableColumnsTest, GroupKeysMakeSumColumnsSharedByTheLines) {
   std::unique_ptr<TGridData> gridData = Spread({1, 2}, {"by rate", "stawka", "", false});
   EXPECT_EQ(Captions(*gridData).join(u'|'),
-            QStringLiteral("pozycje.wartosc.23=wartosc 23|pozycje.wartosc.-NN=wartosc nieokr.|"
-                           "pozycje.wartosc.8=wartosc 8"));
+            QStringLiteral(
+                "pozycje_faktur.wartosc.23=wartosc 23|pozycje_faktur.wartosc.-NN=wartosc nieokr.|"
+                "pozycje_faktur.wartosc.8=wartosc 8"));
   EXPECT_EQ(gridData->GetRow(0)->LineCount, 1);
-  EXPECT_EQ(Shown(*gridData, 0, QStringLiteral("pozycje.wartosc.23")), QStringLiteral("17"));
-  EXPECT_EQ(Shown(*gridData, 0, QStringLiteral("pozycje.wartosc.-NN")), QStringLiteral("5"));
+  EXPECT_EQ(Shown(*gridData, 0, QStringLiteral("pozycje_faktur.wartosc.23")), QStringLiteral("17"));
+  EXPECT_EQ(Shown(*gridData, 0, QStringLiteral("pozycje_faktur.wartosc.-NN")), QStringLiteral("5"));
   // A line without a group shows nothing in its column.
-  EXPECT_EQ(Shown(*gridData, 1, QStringLiteral("pozycje.wartosc.23")), QStringLiteral("no value"));
-  EXPECT_EQ(Shown(*gridData, 1, QStringLiteral("pozycje.wartosc.8")), QStringLiteral("4"));
+  EXPECT_EQ(Shown(*gridData, 1, QStringLiteral("pozycje_faktur.wartosc.23")),
+            QStringLiteral("no value"));
+  EXPECT_EQ(Shown(*gridData, 1, QStringLiteral("pozycje_faktur.wartosc.8")), QStringLiteral("4"));
 }
 
 TEST_F(SubTableColumnsTest, ShownTablesMakeOneLinePerSubRowWithTheirSum) {
@@ -78,13 +85,13 @@ TEST_F(SubTableColumnsTest, ShownTablesMakeOneLinePerSubRowWithTheirSum) {
   EXPECT_EQ(invoice->LineCount, 3);
   EXPECT_EQ(invoice->Height, 72);
   auto* amounts = dynamic_cast<TManyRowDataDst*>(
-      invoice->GetColumnValues()->GetValueByName(QStringLiteral("pozycje.wartosc.")));
+      invoice->GetColumnValues()->GetValueByName(QStringLiteral("pozycje_faktur.wartosc.")));
   ASSERT_NE(amounts, nullptr) << Captions(*gridData).join(u'|').toStdString();
   EXPECT_EQ(amounts->GetItemCount(), 3);
   EXPECT_EQ(*amounts->GetKeyList(), (QStringList{"0", "1", "2"}));
   EXPECT_EQ(amounts->GetString(), QStringLiteral("22"));
   auto* goods = dynamic_cast<TManyRowDataDst*>(
-      invoice->GetColumnValues()->GetValueByName(QStringLiteral("pozycje.towar.")));
+      invoice->GetColumnValues()->GetValueByName(QStringLiteral("pozycje_faktur.towar.")));
   ASSERT_NE(goods, nullptr);
   EXPECT_EQ(goods->GetString(), QStringLiteral("a, b, c"));
   EXPECT_EQ(goods->GetCopyText(), QStringLiteral("a;b;c"));
@@ -101,4 +108,49 @@ TEST_F(SubTableColumnsTest, GroupCopiesCloneTheirSubColumns) {
   EXPECT_EQ(Captions(*shown), Captions(*gridData));
   EXPECT_EQ(shown->GetDefinedColumns()->GetCount(), gridData->GetColumnList()->GetCount());
   EXPECT_TRUE(shown->IsDerived());
+}
+
+TEST_F(SubTableColumnsTest, CopiedAmountsAreNormalisedByTheirDomainWhateverTheirCurrency) {
+  std::unique_ptr<TDomainDstAbs> amounts = PMake<TCurrencyDomain>();
+  auto definition = PMake<TDataDefinition>();
+  definition->Name = QStringLiteral("wartosc");
+  definition->Domain = amounts.get();
+  ASSERT_FALSE(definition->IsCurrency) << "an amount in the home currency";
+  std::unique_ptr<TManyRowDataDst> many(PNew<TManyRowDataDst>());
+  int line = 0;
+  for (const char* text : {"1234.5", "7"}) {
+    TDataDstAbs* item = definition->CreateValue();
+    item->SetText(QString::fromUtf8(text));
+    many->AddItem(QString::number(line++), item);
+  }
+  EXPECT_EQ(many->GetCopyText(), QStringLiteral("1234,5;7"));
+}
+
+TEST_F(SubTableColumnsTest, LinesOfACellAreParted2PixelsAboveEachLineAndPrintedWithGaps) {
+  std::unique_ptr<TGridData> gridData = Spread({1}, {"table", "", "", true});
+  auto* amounts =
+      dynamic_cast<TManyRowDataDst*>(gridData->GetRow(0)->GetColumnValues()->GetValueByName(
+          QStringLiteral("pozycje_faktur.wartosc.")));
+  ASSERT_NE(amounts, nullptr);
+  QImage image(60, 80, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    TPCanvas canvas(&painter);
+    TValueCanvas values(&canvas);
+    amounts->PaintCell(QRect(5, 0, 50, 72), &values);
+  }
+  // Three lines: a parting line across the cell 2 pixels above the second and the third.
+  for (int y : {22, 46}) {
+    SCOPED_TRACE(y);
+    EXPECT_NE(image.pixel(5, y), QColor(Qt::white).rgb());
+    EXPECT_NE(image.pixel(54, y), QColor(Qt::white).rgb());
+    EXPECT_EQ(image.pixel(4, y), QColor(Qt::white).rgb());
+    EXPECT_EQ(image.pixel(55, y), QColor(Qt::white).rgb());
+  }
+
+  TPCanvas printer;
+  printer.SetResolution(1200);
+  const qint64 a = printer.GetTextHeightUnits(QStringLiteral("a"));
+  EXPECT_EQ(amounts->GetPrintHeight(&printer), 3 * a + 2 * 15000);
 }

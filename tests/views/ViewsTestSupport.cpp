@@ -40,8 +40,9 @@ void ViewsTest::SetUp() {
        Field(150, "towar", "1", 6000), Field(151, "stawka", "1", 6000),
        Field(152, "wartosc", "11", 6000)});
   dataBase->LoadDictionary(
-      QStringLiteral(R"({"5000":{"id":5000},"5001":{"id":5001},"5002":{"id":5002},)"
-                     R"("5003":{"id":5003},"5004":{"id":5004},"6000":{"id":6000}})"),
+      QStringLiteral(
+          R"({"5000":{"id":5000},"5001":{"id":5001},"5002":{"id":5002},)"
+          R"("5003":{"id":5003},"5004":{"id":5004},"6000":{"id":6000,"name":"pozycje_faktur"}})"),
       fields);
   table = dataBase->AddTable(
       5000,

@@ -47,6 +47,9 @@ public:
   bool ForbidsColumnSettings() override { return NoSettings; }
   bool SumsAll() override { return false; }
   TJsonValue* FindGridSettings() override { return HasSettings ? Settings.get() : nullptr; }
+  // A manager that keeps settings makes its grid's entry when a change is to be recorded.
+  void EnsureGridSettings() override { HasSettings = HasSettings || KeepsSettings; }
+  bool IsRelationList() override { return RelationList; }
   void OpenGroupBrowse() override { ++GroupBrowses; }
   void SaveBrowseSettings() override { ++Saves; }
   std::unique_ptr<IGridActionsMenu> CreateActionsMenu() override {
@@ -59,6 +62,8 @@ public:
   bool NoSort = false;
   bool NoSettings = false;
   bool HasSettings = true;
+  bool KeepsSettings = false;
+  bool RelationList = false;
   int GroupBrowses = 0;
   int Saves = 0;
   std::unique_ptr<TJsonValue> Settings;

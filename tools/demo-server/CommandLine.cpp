@@ -49,6 +49,10 @@ std::string UsageText() {
          "  --seed-dir DIR       read the seed from DIR instead of the built-in one\n"
          "  --log FILE           append every request and answer to FILE (passwords masked)\n"
          "  --max-connections N  connections open at once (default 64); more are closed at once\n"
+         "  --read-timeout MS    a begun request (and a new connection's first) must come whole\n"
+         "                       within MS milliseconds (default 10000)\n"
+         "  --login-delay MS     each wrong password of a login in a row waits MS longer\n"
+         "                       before its answer, up to 5 s (default 200; 0: none)\n"
          "  --bench-rows N       fill the measuring option bench_row with N generated rows\n"
          "\n"
          "Faults, for testing the viewer's link (N counts the requests of a connection from 1;\n"
@@ -94,6 +98,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       c.logPath = value();
     else if (a == "--max-connections")
       c.maxConnections = ToInt(a, value(), 1, 10000);
+    else if (a == "--read-timeout")
+      c.readTimeoutMs = ToInt(a, value(), 1, 3600000);
+    else if (a == "--login-delay")
+      c.wrongPasswordDelayMs = ToInt(a, value(), 0, 60000);
     else if (a == "--bench-rows")
       c.benchRows = ToInt(a, value(), 0, 1000000);
     else if (a == "--drop-after")

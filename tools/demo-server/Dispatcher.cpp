@@ -159,6 +159,11 @@ Reply Dispatcher::Handle(Connection& c, const Frame& request) {
     data = Failure(std::string("Błąd serwera: ") + e.what(), "SERVER_ERROR");
   }
   if (!Succeeded(data)) reply.file.clear();
+  if (systemMessage == "LOGIN") {
+    reply.login = StringOf(ObjectOf(req, "data"), "login");
+    reply.wrongPassword =
+        data.is_object() && data.contains("msg_code") && data["msg_code"] == "BAD_LOGIN";
+  }
   Json envelope = Json::object();
   envelope["id"] = id;
   envelope["checksum"] = "";
@@ -397,7 +402,8 @@ Json Dispatcher::Select(Connection& c, const Json& orderData) {
     if (limit <= 0) limit = -1;
     if (offset < 0) offset = 0;
   }
-  Json rows = deletedOnly ? Json::object() : store_.SelectRows(def, condition, limit, offset);
+  Json rows = RawJson(deletedOnly ? std::string("{}")
+                                  : store_.SelectRowsJson(def, condition, limit, offset));
   // Level 1 answers carry the rows alone: any other member would be read as a row.
   if (c.protocolLevel < 2) return rows;
   return Json{{"rows", std::move(rows)}, {"success", 1}};

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -31,6 +32,9 @@ struct Reply {
   bool send = true;  // LOGOUT is not answered: the viewer does not read its answer
   std::string json;
   std::string file;
+  // A LOGIN: its login name, and whether the user or password was wrong.
+  std::optional<std::string> login;
+  bool wrongPassword = false;
 };
 
 class Dispatcher {

@@ -1,11 +1,14 @@
 #include "Framing.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/types.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <optional>
 
 namespace demo {
 
@@ -13,13 +16,55 @@ namespace {
 
 enum class ReadResult { Ok, Closed };
 
+using Clock = std::chrono::steady_clock;
+
+// When the bytes being read must have come: none, or a deadline. A frame's deadline starts with
+// its first byte; before it, the wait for that byte has a limit of its own.
+struct Deadline {
+  int frameTimeoutMs = -1;
+  int waitTimeoutMs = -1;
+  std::optional<Clock::time_point> frameEnd;
+
+  void FrameBegun() {
+    if (frameTimeoutMs >= 0 && !frameEnd)
+      frameEnd = Clock::now() + std::chrono::milliseconds(frameTimeoutMs);
+  }
+  // Milliseconds left for the next byte; -1: no limit.
+  int LeftMs() const {
+    if (frameEnd) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(*frameEnd - Clock::now()).count();
+      return static_cast<int>(std::max<long long>(left, 0));
+    }
+    return waitTimeoutMs;
+  }
+};
+
+// Waits until the socket has a byte (or was closed); throws when the time is up.
+void WaitReadable(int fd, const Deadline& deadline) {
+  for (;;) {
+    const int left = deadline.LeftMs();
+    if (left < 0) return;
+    pollfd p{fd, POLLIN, 0};
+    const int r = ::poll(&p, 1, left);
+    if (r > 0) return;
+    if (r < 0 && errno == EINTR) continue;
+    if (r == 0)
+      throw FrameError(deadline.frameEnd ? "the frame did not come whole in time"
+                                         : "no request came in time");
+    throw FrameError(std::string("waiting failed: ") + std::strerror(errno));
+  }
+}
+
 // Reads exactly n bytes; Closed when the peer closed before the first byte.
-ReadResult ReadExact(int fd, char* buffer, size_t n) {
+ReadResult ReadExact(int fd, char* buffer, size_t n, Deadline& deadline) {
   size_t got = 0;
   while (got < n) {
+    WaitReadable(fd, deadline);
     ssize_t r = ::recv(fd, buffer + got, n - got, 0);
     if (r > 0) {
       got += static_cast<size_t>(r);
+      deadline.FrameBegun();
       continue;
     }
     if (r < 0 && errno == EINTR) continue;
@@ -30,29 +75,30 @@ ReadResult ReadExact(int fd, char* buffer, size_t n) {
   return ReadResult::Ok;
 }
 
-ReadResult ReadWord(int fd, uint32_t& word) {
+ReadResult ReadWord(int fd, uint32_t& word, Deadline& deadline) {
   unsigned char b[4];
-  if (ReadExact(fd, reinterpret_cast<char*>(b), 4) == ReadResult::Closed) return ReadResult::Closed;
+  if (ReadExact(fd, reinterpret_cast<char*>(b), 4, deadline) == ReadResult::Closed)
+    return ReadResult::Closed;
   word = (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | uint32_t(b[3]);
   return ReadResult::Ok;
 }
 
-uint32_t MustReadWord(int fd) {
+uint32_t MustReadWord(int fd, Deadline& deadline) {
   uint32_t w = 0;
-  if (ReadWord(fd, w) == ReadResult::Closed)
+  if (ReadWord(fd, w, deadline) == ReadResult::Closed)
     throw FrameError("the connection was closed in the middle of a frame");
   return w;
 }
 
 // Reads in blocks: memory follows the bytes received, not the length a header promised.
-std::string MustRead(int fd, size_t n) {
+std::string MustRead(int fd, size_t n, Deadline& deadline) {
   constexpr size_t kBlock = 64 * 1024;
   std::string s;
   while (s.size() < n) {
     const size_t have = s.size();
     const size_t want = std::min(kBlock, n - have);
     s.resize(have + want);
-    if (ReadExact(fd, s.data() + have, want) == ReadResult::Closed)
+    if (ReadExact(fd, s.data() + have, want, deadline) == ReadResult::Closed)
       throw FrameError("the connection was closed in the middle of a frame");
   }
   return s;
@@ -78,9 +124,10 @@ std::optional<Framing> FramingFromName(std::string_view name) {
 }
 
 bool ReadFrame(int fd, Framing framing, Frame& frame, const FrameLimits& limits) {
+  Deadline deadline{limits.frameTimeoutMs, limits.waitTimeoutMs, std::nullopt};
   uint32_t first = 0;
   do {
-    if (ReadWord(fd, first) == ReadResult::Closed) return false;
+    if (ReadWord(fd, first, deadline) == ReadResult::Closed) return false;
   } while (first == 0);
 
   frame.json.clear();
@@ -88,12 +135,12 @@ bool ReadFrame(int fd, Framing framing, Frame& frame, const FrameLimits& limits)
   if (framing == Framing::Plain) {
     if (first > limits.maxJson)
       throw FrameError("the frame is too long: " + std::to_string(first) + " bytes");
-    frame.json = MustRead(fd, first);
+    frame.json = MustRead(fd, first, deadline);
     return true;
   }
-  uint32_t second = MustReadWord(fd);
-  uint32_t jsonLength = MustReadWord(fd);
-  uint32_t fileLength = MustReadWord(fd);
+  uint32_t second = MustReadWord(fd, deadline);
+  uint32_t jsonLength = MustReadWord(fd, deadline);
+  uint32_t fileLength = MustReadWord(fd, deadline);
   if (second != 0) throw FrameError("the second word of an extended frame is not 0");
   if (uint64_t(first) != uint64_t(jsonLength) + uint64_t(fileLength) + 12) {
     throw FrameError("the first word " + std::to_string(first) + " is not J + F + 12 (J " +
@@ -103,8 +150,8 @@ bool ReadFrame(int fd, Framing framing, Frame& frame, const FrameLimits& limits)
     throw FrameError("the JSON part is too long: " + std::to_string(jsonLength) + " bytes");
   if (fileLength > limits.maxFile)
     throw FrameError("the file part is too long: " + std::to_string(fileLength) + " bytes");
-  frame.json = MustRead(fd, jsonLength);
-  frame.file = MustRead(fd, fileLength);
+  frame.json = MustRead(fd, jsonLength, deadline);
+  frame.file = MustRead(fd, fileLength, deadline);
   return true;
 }
 

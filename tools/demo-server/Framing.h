@@ -31,10 +31,15 @@ struct FrameError : std::runtime_error {
 struct FrameLimits {
   size_t maxJson = 64u << 20;
   size_t maxFile = 256u << 20;
+  // A frame begun must be whole within this many milliseconds; -1: no limit.
+  int frameTimeoutMs = -1;
+  // The first byte of the frame must come within this many milliseconds; -1: wait for ever.
+  int waitTimeoutMs = -1;
 };
 
 // Reads one frame from a blocking socket. Returns false when the peer closed the connection
-// before a frame began (also after zero words); throws FrameError for everything else.
+// before a frame began (also after zero words); throws FrameError for everything else, a
+// time-out of the limits included.
 bool ReadFrame(int fd, Framing framing, Frame& frame, const FrameLimits& limits = {});
 
 // The bytes of one frame, preceded by zeroWords zero words.

@@ -289,6 +289,9 @@ private:
   size_t p_ = 0;
 };
 
+// The subtype that marks a binary value as raw JSON text.
+constexpr std::uint64_t kRawJsonSubtype = 0x4A;
+
 void AppendNumber(std::string& out, double d) {
   Json j = d;
   out += j.dump();
@@ -296,9 +299,19 @@ void AppendNumber(std::string& out, double d) {
 
 void Write(std::string& out, const Json& v) {
   switch (v.type()) {
+    case Json::value_t::binary: {
+      const auto& bytes = v.get_binary();
+      if (bytes.has_subtype() && bytes.subtype() == kRawJsonSubtype && !bytes.empty()) {
+        // Room for what usually follows too, so that a large text is copied once.
+        out.reserve(out.size() + bytes.size() + 4096);
+        out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+      } else {
+        out += "null";
+      }
+      break;
+    }
     case Json::value_t::null:
     case Json::value_t::discarded:
-    case Json::value_t::binary:
       out += "null";
       break;
     case Json::value_t::boolean:
@@ -441,6 +454,12 @@ std::string WriteJson(const Json& value) {
   std::string out;
   Write(out, value);
   return out;
+}
+
+void AppendJson(std::string& out, const Json& value) { Write(out, value); }
+
+Json RawJson(std::string_view text) {
+  return Json::binary(Json::binary_t::container_type(text.begin(), text.end()), kRawJsonSubtype);
 }
 
 }  // namespace demo

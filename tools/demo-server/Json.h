@@ -28,6 +28,12 @@ Json ParseLenient(std::string_view text);
 // LF).
 std::string WriteJson(const Json& value);
 
+// Appends the value as WriteJson writes it.
+void AppendJson(std::string& out, const Json& value);
+
+// A value that WriteJson writes as the text stands: JSON already written (a large select's rows).
+Json RawJson(std::string_view text);
+
 // Appends text as a JSON string literal with the escapes of WriteJson. Bytes that are not UTF-8
 // become U+FFFD, so that every answer is valid UTF-8.
 void AppendJsonString(std::string& out, std::string_view text);

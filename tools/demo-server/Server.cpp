@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -235,6 +236,26 @@ void Server::Log(uint64_t connection, const char* direction, const std::string& 
   log_.flush();
 }
 
+int Server::WrongPasswordDelayMs(const ServerConfig& config, int failures) {
+  if (failures <= 0 || config.wrongPasswordDelayMs <= 0) return 0;
+  const long long delay = static_cast<long long>(config.wrongPasswordDelayMs) * failures;
+  return static_cast<int>(std::min<long long>(delay, config.maxWrongPasswordDelayMs));
+}
+
+int Server::CountLogin(const Reply& reply) {
+  if (!reply.login) return 0;
+  std::lock_guard<std::mutex> guard(loginsMutex_);
+  if (!reply.wrongPassword) {
+    wrongPasswords_.erase(*reply.login);
+    return 0;
+  }
+  // Bounded: beyond the longest wait a name's count adds nothing, and names are few.
+  if (wrongPasswords_.size() > 10000) wrongPasswords_.clear();
+  int& failures = wrongPasswords_[*reply.login];
+  failures = std::min(failures + 1, 1000000);
+  return WrongPasswordDelayMs(config_, failures);
+}
+
 void Server::ServeConnection(int fd, uint64_t id) {
   Connection connection;
   connection.id = id;
@@ -242,9 +263,14 @@ void Server::ServeConnection(int fd, uint64_t id) {
   const FaultPlan& faults = config_.faults;
   int requestNumber = 0;
   try {
+    FrameLimits limits;
+    limits.frameTimeoutMs = config_.readTimeoutMs;
+    // Only a new connection must speak at once; a signed-in viewer may stay idle for long.
+    limits.waitTimeoutMs = config_.readTimeoutMs;
     for (;;) {
       Frame request;
-      if (!ReadFrame(fd, framing_, request)) break;
+      if (!ReadFrame(fd, framing_, request, limits)) break;
+      limits.waitTimeoutMs = -1;
       ++requestNumber;
       Log(id, "Q",
           MaskPasswords(request.json) +
@@ -267,9 +293,10 @@ void Server::ServeConnection(int fd, uint64_t id) {
       }
       Reply reply = dispatcher_->Handle(connection, request);
       if (!reply.send) continue;
-      for (int waited = 0; waited < faults.delayMs && !stopping_.load(); waited += 10) {
-        std::this_thread::sleep_for(
-            std::chrono::milliseconds(std::min(10, faults.delayMs - waited)));
+      // Outside the dispatcher's lock: a guesser waits, every other client is served.
+      const int delayMs = faults.delayMs + CountLogin(reply);
+      for (int waited = 0; waited < delayMs && !stopping_.load(); waited += 10) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(10, delayMs - waited)));
       }
       Frame answer{std::move(reply.json),
                    framing_ == Framing::Extended ? std::move(reply.file) : std::string()};

@@ -42,7 +42,14 @@ struct ServerConfig {
   bool resetDatabase = false;
   std::string logPath;      // requests and answers, passwords masked
   int maxConnections = 64;  // further connections are closed at once
-  int benchRows = 0;        // generated rows of the measuring option (bench_row)
+  // A frame begun must be whole within this time, and a new connection's first request must
+  // come within it: a client that holds a connection without a request loses it.
+  int readTimeoutMs = 10000;
+  // Each wrong password for a login waits this much longer than the one before (up to the
+  // maximum) before it is answered; a right one starts the count anew.
+  int wrongPasswordDelayMs = 200;
+  int maxWrongPasswordDelayMs = 5000;
+  int benchRows = 0;  // generated rows of the measuring option (bench_row)
   FaultPlan faults;
 };
 
@@ -66,6 +73,9 @@ public:
 
   Dispatcher& dispatcher() { return *dispatcher_; }
 
+  // The wait before answering the failures-th wrong password in a row of one login.
+  static int WrongPasswordDelayMs(const ServerConfig& config, int failures);
+
 private:
   void FillBenchRows(int count);
   struct Worker {
@@ -76,6 +86,11 @@ private:
   void ServeConnection(int fd, uint64_t id);
   bool FaultFires(int at, int requestNumber, std::atomic<bool>& fired);
   void Log(uint64_t connection, const char* direction, const std::string& text);
+  // Counts a sign-in's outcome for its login; the wait owed for a wrong password.
+  int CountLogin(const Reply& reply);
+
+  std::mutex loginsMutex_;
+  std::map<std::string, int> wrongPasswords_;
 
   ServerConfig config_;
   Framing framing_ = Framing::Extended;

@@ -6,11 +6,13 @@
 
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace demo {
@@ -104,6 +106,11 @@ bool EmptyValue(const SqlValue& v) {
   if (std::holds_alternative<std::monostate>(v)) return true;
   if (const auto* s = std::get_if<std::string>(&v)) return s->empty();
   return false;
+}
+
+// Adds a member that the object does not hold yet, without looking its name up.
+void AppendNewMember(Json::object_t& members, std::string name, Json value) {
+  members.Json::object_t::Container::emplace_back(std::move(name), std::move(value));
 }
 
 // One stored value as it travels to the viewer; null for an empty value, which is left out.
@@ -223,8 +230,18 @@ WriteValues CollectValues(const OptionDef& def, const Json& row) {
 
 std::string FormatAmount(double value) {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.4f", value);
-  std::string s = buf;
+  std::string s;
+  // to_chars gives printf's digits several times faster; printf stays for what is not finite or
+  // does not fit the buffer, which it cuts.
+  auto [end, ec] = std::isfinite(value)
+                       ? std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 4)
+                       : std::to_chars_result{buf, std::errc::value_too_large};
+  if (ec == std::errc() && end - buf < static_cast<std::ptrdiff_t>(sizeof buf)) {
+    s.assign(buf, end);
+  } else {
+    std::snprintf(buf, sizeof buf, "%.4f", value);
+    s = buf;
+  }
   if (s.find('.') != std::string::npos) {
     while (!s.empty() && s.back() == '0') s.pop_back();
     if (!s.empty() && s.back() == '.') s.pop_back();
@@ -509,33 +526,153 @@ std::optional<UserRecord> Store::FindUser(std::string_view login) {
   return u;
 }
 
-Json Store::SelectRows(const OptionDef& option, const SqlCondition& where, int64_t limit,
-                       int64_t offset) {
+namespace {
+
+bool DistinctColumnNames(const OptionDef& option) {
+  std::set<std::string_view> names{"id"};
+  for (const auto& c : option.columns) {
+    if (!names.insert(c.name).second) return false;
+  }
+  return true;
+}
+
+// One row as an object: "id" and its non-empty values. The ordered object looks a name up before
+// adding it; names known to differ are appended instead.
+Json RowOf(const Statement& st, const OptionDef& option, bool distinctColumns) {
+  Json row = Json::object();
+  auto& members = row.get_ref<Json::object_t&>();
+  members.reserve(option.columns.size() + 1);
+  AppendNewMember(members, "id", Json(st.Int(0)));
+  for (size_t i = 0; i < option.columns.size(); ++i) {
+    Json v = ReadValue(st, static_cast<int>(i) + 1, option.columns[i]);
+    if (v.is_null()) continue;
+    if (distinctColumns)
+      AppendNewMember(members, option.columns[i].name, std::move(v));
+    else
+      row[option.columns[i].name] = std::move(v);
+  }
+  return row;
+}
+
+// Appends one stored value as WriteJson writes ReadValue's answer, with the member's name before
+// it; nothing for an empty value. Texts, numbers and amounts skip the JSON value.
+void AppendMember(std::string& out, const std::string& name, const Statement& st, int column,
+                  const ColumnDef& def) {
+  if (st.IsNull(column)) return;
+  switch (def.kind) {
+    case ValueKind::Integer:
+    case ValueKind::Boolean:
+    case ValueKind::SubOption:
+    case ValueKind::Json: {
+      Json v = ReadValue(st, column, def);
+      if (v.is_null()) return;
+      out += name;
+      AppendJson(out, v);
+      return;
+    }
+    case ValueKind::Amount: {
+      double d = st.Real(column);
+      if (d == 0) return;
+      out += name;
+      AppendJsonString(out, FormatAmount(d));
+      return;
+    }
+    default: {
+      std::string text = st.Text(column);
+      if (text.empty()) return;
+      out += name;
+      AppendJsonString(out, text);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::string SelectSql(const OptionDef& option, const SqlCondition& where, int64_t limit) {
   std::string sql = "SELECT id";
   for (const auto& c : option.columns) sql += ", " + QuoteIdentifier(c.name);
   sql += " FROM " + QuoteIdentifier(option.name);
   if (!where.empty()) sql += " WHERE " + where.sql;
   sql += " ORDER BY id";
   if (limit >= 0) sql += " LIMIT ? OFFSET ?";
-  Statement st(db_, sql);
+  return sql;
+}
+
+void BindSelect(Statement& st, const SqlCondition& where, int64_t limit, int64_t offset) {
   st.BindAll(where.params);
   if (limit >= 0) {
     int next = static_cast<int>(where.params.size()) + 1;
     st.Bind(next, limit);
     st.Bind(next + 1, offset);
   }
-  Json rows = Json::object();
+}
+
+}  // namespace
+
+Json Store::SelectRows(const OptionDef& option, const SqlCondition& where, int64_t limit,
+                       int64_t offset) {
+  Statement st(db_, SelectSql(option, where, limit));
+  BindSelect(st, where, limit, offset);
+  const bool distinctColumns = DistinctColumnNames(option);
+  // Ids are the table's key: appended without a look-up. Collected first, because the object's
+  // members copy on growth (their names are const).
+  std::vector<std::pair<std::string, Json>> collected;
   while (st.Step()) {
-    int64_t id = st.Int(0);
-    Json row = Json::object();
-    row["id"] = id;
-    for (size_t i = 0; i < option.columns.size(); ++i) {
-      Json v = ReadValue(st, static_cast<int>(i) + 1, option.columns[i]);
-      if (!v.is_null()) row[option.columns[i].name] = std::move(v);
-    }
-    rows[std::to_string(id)] = std::move(row);
+    std::string key = std::to_string(st.Int(0));
+    // A table without a key on id: the later row of an id replaces the earlier one.
+    if (!collected.empty() && collected.back().first == key)
+      collected.back().second = RowOf(st, option, distinctColumns);
+    else
+      collected.emplace_back(std::move(key), RowOf(st, option, distinctColumns));
   }
+  Json rows = Json::object();
+  auto& members = rows.get_ref<Json::object_t&>();
+  members.reserve(collected.size());
+  for (auto& [key, row] : collected) AppendNewMember(members, std::move(key), std::move(row));
   return rows;
+}
+
+std::string Store::SelectRowsJson(const OptionDef& option, const SqlCondition& where, int64_t limit,
+                                  int64_t offset) {
+  Statement st(db_, SelectSql(option, where, limit));
+  BindSelect(st, where, limit, offset);
+  const bool distinctColumns = DistinctColumnNames(option);
+  // Each column's ",\"name\":" written once.
+  std::vector<std::string> names;
+  for (const auto& c : option.columns) {
+    std::string name = ",";
+    AppendJsonString(name, c.name);
+    name += ':';
+    names.push_back(std::move(name));
+  }
+  std::string out = "{";
+  bool first = true;
+  int64_t last = 0;
+  while (st.Step()) {
+    const int64_t rowId = st.Int(0);
+    // Rows come by id: a repeated id (a table without a key on it) takes the tree's way.
+    if (!first && rowId == last) return WriteJson(SelectRows(option, where, limit, offset));
+    first = false;
+    last = rowId;
+    const std::string id = std::to_string(rowId);
+    if (out.size() > 1) out += ',';
+    AppendJsonString(out, id);
+    out += ':';
+    if (!distinctColumns) {
+      AppendJson(out, RowOf(st, option, false));
+      continue;
+    }
+    out += "{\"id\":";
+    out += id;
+    for (size_t i = 0; i < option.columns.size(); ++i)
+      AppendMember(out, names[i], st, static_cast<int>(i) + 1, option.columns[i]);
+    out += '}';
+  }
+  out += '}';
+  return out;
 }
 
 int64_t Store::CountRows(const OptionDef& option, const SqlCondition& where) {

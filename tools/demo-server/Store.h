@@ -77,6 +77,10 @@ public:
   // Rows keyed by their decimal id, each with "id" and its non-empty values.
   Json SelectRows(const OptionDef& option, const SqlCondition& where, int64_t limit = -1,
                   int64_t offset = 0);
+  // The same rows as compact JSON text, as WriteJson writes SelectRows' answer: a large select
+  // makes no JSON tree.
+  std::string SelectRowsJson(const OptionDef& option, const SqlCondition& where, int64_t limit = -1,
+                             int64_t offset = 0);
   int64_t CountRows(const OptionDef& option, const SqlCondition& where);
   std::vector<int64_t> SelectIds(const OptionDef& option, const SqlCondition& where);
   bool RowExists(const OptionDef& option, int64_t id);

@@ -323,7 +323,7 @@ INSERT INTO sys_field (id, id_sys_option, "id_sys_table_domain-parent", fieldnam
 -- 8 sys_user: Użytkownicy
 INSERT INTO sys_field (id, id_sys_option, "id_sys_table_domain-parent", fieldname, title, "id_sys_const_item-domain", "id_sys_option-rel", "id_sys_table_domain-fk", id_sys_const_list, ident, required, calculated, field_relation_to_show, param_domain, "id_sys_option-pos") VALUES
   (801, 8, NULL, 'login', 'Login', 1, NULL, NULL, NULL, 1, 1, NULL, NULL, NULL, NULL),
-  (802, 8, NULL, 'name', 'Imię i nazwisko', 17, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (802, 8, NULL, 'name', 'Imię i nazwisko', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
   (803, 8, NULL, 'email', 'E-mail', 217, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
   (804, 8, NULL, 'id_sys_user_group', 'Grupa', 3, 20, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
   (805, 8, NULL, 'id_sys_pack_menu', 'Zestaw menu', 3, 40, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),

@@ -22,7 +22,7 @@ INSERT INTO sys_option (id, name, title, "id_sys_const_item-option_type", id_sys
 -- 1001 contractor: Kontrahenci
 INSERT INTO sys_field (id, id_sys_option, "id_sys_table_domain-parent", fieldname, title, "id_sys_const_item-domain", "id_sys_option-rel", "id_sys_table_domain-fk", id_sys_const_list, ident, required, calculated, field_relation_to_show, param_domain, "id_sys_option-pos") VALUES
   (100101, 1001, NULL, 'code', 'Kod', 1, NULL, NULL, NULL, NULL, 1, NULL, NULL, NULL, NULL),
-  (100102, 1001, NULL, 'name', 'Nazwa', 17, NULL, NULL, NULL, 1, 1, NULL, NULL, NULL, NULL),
+  (100102, 1001, NULL, 'name', 'Nazwa', 1, NULL, NULL, NULL, 1, 1, NULL, NULL, NULL, NULL),
   (100103, 1001, NULL, 'nip', 'NIP', 98, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
   (100104, 1001, NULL, 'street', 'Ulica', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
   (100105, 1001, NULL, 'postal_code', 'Kod pocztowy', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
@@ -86,7 +86,7 @@ INSERT INTO sys_field (id, id_sys_option, "id_sys_table_domain-parent", fieldnam
 
 -- 1006 employee: Pracownicy
 INSERT INTO sys_field (id, id_sys_option, "id_sys_table_domain-parent", fieldname, title, "id_sys_const_item-domain", "id_sys_option-rel", "id_sys_table_domain-fk", id_sys_const_list, ident, required, calculated, field_relation_to_show, param_domain, "id_sys_option-pos") VALUES
-  (100601, 1006, NULL, 'name', 'Imię i nazwisko', 17, NULL, NULL, NULL, 1, 1, NULL, NULL, NULL, NULL),
+  (100601, 1006, NULL, 'name', 'Imię i nazwisko', 1, NULL, NULL, NULL, 1, 1, NULL, NULL, NULL, NULL),
   (100602, 1006, NULL, 'position', 'Stanowisko', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
   (100603, 1006, NULL, 'email', 'E-mail', 217, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
   (100604, 1006, NULL, 'phone', 'Telefon', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),

@@ -58,7 +58,7 @@ END;
 INSERT INTO contractor (id, code, name, nip, street, postal_code, city, country, email, phone, is_supplier, is_customer, notes) VALUES
   ((2000 << 32) + 1, 'ZIELAR', 'Zielarnia Pod Lipą Sp. z o.o.', '5260250995', 'ul. Lipowa 12', '00-950', 'Warszawa', 'Polska', 'biuro@zielarnia.invalid', '22 555 01 01', NULL, 1, 'Stały odbiorca, płatności przelewem.'),
   ((2000 << 32) + 2, 'KOWAL', 'Kowalski i Synowie s.c.', '7740001454', 'ul. Kowalska 3', '31-004', 'Kraków', 'Polska', 'kontakt@kowalscy.invalid', '12 555 02 02', 1, 1, NULL),
-  ((2000 << 32) + 3, 'BALTYK', 'Hurtownia Bałtyk S.A.', '5840000038', 'ul. Portowa 7', '80-001', 'Gdańsk', 'Polska', 'zamowienia@baltyk.invalid', '58 555 03 03', 1, NULL, 'Dostawca towarów spożywczych.'),
+  ((2000 << 32) + 3, 'BALTYK', 'Hurtownia Bałtyk S.A.', '5840000039', 'ul. Portowa 7', '80-001', 'Gdańsk', 'Polska', 'zamowienia@baltyk.invalid', '58 555 03 03', 1, NULL, 'Dostawca towarów spożywczych.'),
   ((2000 << 32) + 4, 'OBRIEN', 'Pub O''Brien Sp. z o.o.', '6460000051', 'ul. Irlandzka 1', '40-001', 'Katowice', 'Polska', NULL, NULL, NULL, 1, 'Nazwa z apostrofem.'),
   ((2000 << 32) + 5, 'ZAKPOL', 'Zakład Ślusarski „Żuraw”', NULL, 'ul. Źródlana 15', '60-101', 'Poznań', 'Polska', NULL, '61 555 05 05', 1, NULL, NULL),
   ((2000 << 32) + 6, 'NORD', 'Nordic Supplies AB', NULL, 'Storgatan 1', '111 22', 'Stockholm', 'Szwecja', 'sales@nordic.invalid', NULL, 1, NULL, NULL);

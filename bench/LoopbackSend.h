@@ -1,0 +1,49 @@
+#pragma once
+// Sending on the benchmarks' loopback peers as a server sends: Nagle off, and every frame in one
+// write, so that no figure carries the stall of a small length word waiting for an acknowledgement.
+
+#include <cerrno>
+#include <cstddef>
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
+
+namespace bench {
+
+inline void SetNoDelay(int socket) {
+  const int on = 1;
+  ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
+
+// Writes the parts with one call; the loop only finishes what the kernel did not take at once.
+inline bool SendParts(int socket, std::initializer_list<std::string_view> parts) {
+  std::vector<iovec> buffers;
+  for (std::string_view part : parts) {
+    if (!part.empty()) buffers.push_back(iovec{const_cast<char*>(part.data()), part.size()});
+  }
+  size_t at = 0;
+  while (at < buffers.size()) {
+    msghdr message{};
+    message.msg_iov = buffers.data() + at;
+    message.msg_iovlen = buffers.size() - at;
+    ssize_t sent = ::sendmsg(socket, &message, MSG_NOSIGNAL);
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent <= 0) return false;
+    while (at < buffers.size() && size_t(sent) >= buffers[at].iov_len) {
+      sent -= ssize_t(buffers[at].iov_len);
+      ++at;
+    }
+    if (at < buffers.size()) {
+      buffers[at].iov_base = static_cast<char*>(buffers[at].iov_base) + sent;
+      buffers[at].iov_len -= size_t(sent);
+    }
+  }
+  return true;
+}
+
+}  // namespace bench
