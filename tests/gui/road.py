@@ -205,30 +205,49 @@ class Road:
         self.login = window
 
     def demo_company_fills_in_the_user(self):
+        """The user opens the list of "Firma" from the keyboard, walks down to the demo company
+        and takes it with Enter; the company fills in its user."""
         company = self.field(self.login, "Firma")
         if company is None:
             raise StepFailure('no editor named "Firma" in "Logowanie"')
+        user = self.field(self.login, "Użytkownik")
         if self.s.text(company) != DEMO_COMPANY:
-            drop = self.s.find(company, role="push button")
-            if drop is None:
-                raise StepFailure(f'"Firma" reads {self.s.text(company)!r} and has no button '
-                                  "that opens its list")
-            self.click(drop, 'the button of "Firma"')
+            self.focus_field(self.login, "Firma")
+            self.s.key("alt+Down")
             entry = self.s.wait_for(lambda: self.choice(DEMO_COMPANY), OPEN,
                                     f'the demo company "{DEMO_COMPANY}" in the list of "Firma"')
-            self.click(entry, f'the entry "{DEMO_COMPANY}"')
-        user = self.field(self.login, "Użytkownik")
-        self.s.wait_for(lambda: self.s.text(company) == DEMO_COMPANY
-                        and self.s.text(user) == "demo", OPEN,
-                        f'"Firma" to read {DEMO_COMPANY!r} and "Użytkownik" "demo" (they read '
-                        f'{self.s.text(company)!r} and {self.s.text(user)!r})')
+
+            def selected():
+                return next((n for w in self.s.windows() for n in self.s.walk(w)
+                             if self.s.role(n) == "list item"
+                             and self.s.has_state(n, "SELECTED")), None)
+
+            for _ in range(20):
+                if self.s.has_state(entry, "SELECTED"):
+                    break
+                before = selected()
+                before = self.s.name(before) if before is not None else None
+                self.s.key("Down")
+                self.s.wait_for(lambda: (lambda n: n is not None and self.s.name(n) != before)(
+                    selected()), OPEN, "Down to move the choice in the list of \"Firma\"")
+            else:
+                raise StepFailure(f'Down never reaches "{DEMO_COMPANY}" in the list of "Firma"')
+            self.s.key("Return")
+        try:
+            self.s.wait_for(lambda: self.s.text(company) == DEMO_COMPANY
+                            and self.s.text(user) == "demo", OPEN,
+                            f'"Firma" to read {DEMO_COMPANY!r} and "Użytkownik" "demo"')
+        except StepFailure as failure:
+            raise StepFailure(f"{failure} (they read {self.s.text(company)!r} and "
+                              f"{self.s.text(user)!r})") from None
 
     def type_demo_login(self):
         """The way round a demo company that is not offered: the user types the demo login."""
         for caption, value in (("Użytkownik", "demo"), ("Hasło", DEMO_PASSWORD)):
             edit = self.field(self.login, caption)
-            # A list left open takes the first click away.
-            self.click(edit, f'the editor "{caption}"')
+            # Escape closes a list left open (and only the list).
+            if len(self.s.windows()) > 1:
+                self.s.key("Escape")
             self.s.wait_for(lambda: len(self.s.windows()) == 1, OPEN,
                             '"Logowanie" alone on the screen')
             self.click(edit, f'the editor "{caption}"')
