@@ -441,12 +441,15 @@ class Road:
 
     def still_running(self):
         # The browse repaints after the save; the program must survive it and answer.
+        # The tab holds more tables than the browse (its sums, the lines of the invoice): any
+        # of them showing a row will do.
         def repainted_and_answering():
-            return self.grids(self.main) and self.first_data_cell(self.grids(self.main)[0])
+            return next((cell for cell in map(self.first_data_cell, self.grids(self.main))
+                         if cell is not None), None)
 
-        self.s.wait_for(repainted_and_answering, OPEN,
-                        "the invoices' grid to show its rows again after the save")
-        self.s.click_node(self.first_data_cell(self.grids(self.main)[0]))
+        cell = self.s.wait_for(repainted_and_answering, OPEN,
+                               "the invoices' grid to show its rows again after the save")
+        self.s.click_node(cell)
         self.s.key("Down")
         self.s.wait_for(lambda: self.s.find_window(containing="Kartoteki"), OPEN,
                         "the main window to answer after the save")
