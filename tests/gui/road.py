@@ -6,7 +6,8 @@
                adds a row that the grid shows at once
   invoice      "Sprzedaż > Faktury sprzedaży"; an invoice is edited and saved; Ok on "Faktura
                została zatwierdzona."; the program keeps running
-  logout       the main window closes and the server hears LOGOUT; the program ends cleanly
+  logout       a click on the demo company in the open list of "Firma" picks it; the main
+               window closes and the server hears LOGOUT; the program ends cleanly
 """
 
 import os
@@ -240,6 +241,35 @@ class Road:
         except StepFailure as failure:
             raise StepFailure(f"{failure} (they read {self.s.text(company)!r} and "
                               f"{self.s.text(user)!r})") from None
+
+    def click_picks_demo_company(self):
+        """The list of "Firma" opened by its button; a click on the demo company takes it."""
+        company = self.field(self.login, "Firma")
+        if company is None:
+            raise StepFailure('no editor named "Firma" in "Logowanie"')
+        drop = self.s.find(company, role="push button")
+        if drop is None:
+            raise StepFailure('"Firma" has no button that opens its list')
+        self.click(drop, 'the button of "Firma"')
+        entry = self.s.wait_for(lambda: self.choice(DEMO_COMPANY), OPEN,
+                                f'the demo company "{DEMO_COMPANY}" in the list of "Firma"')
+        self.click(entry, f'the entry "{DEMO_COMPANY}"')
+        user = self.field(self.login, "Użytkownik")
+        try:
+            self.s.wait_for(lambda: self.s.text(company) == DEMO_COMPANY
+                            and self.s.text(user) == "demo", OPEN,
+                            f'a click on "{DEMO_COMPANY}" in the list to fill in "Firma" and '
+                            '"Użytkownik"')
+        except StepFailure as failure:
+            raise StepFailure(f"{failure} (they read {self.s.text(company)!r} and "
+                              f"{self.s.text(user)!r})") from None
+
+    def close_company_list(self):
+        """Escape closes the list left open, and only the list."""
+        if len(self.s.windows()) > 1:
+            self.s.key("Escape")
+        self.s.wait_for(lambda: len(self.s.windows()) == 1, OPEN,
+                        '"Logowanie" alone on the screen after Escape')
 
     def type_demo_login(self):
         """The way round a demo company that is not offered: the user types the demo login."""
@@ -511,6 +541,8 @@ def logout(s):
     r = Road(s)
     return [
         ("the login window appears", r.login_window_appears),
+        ("a click on the demo company in the open list picks it", r.click_picks_demo_company,
+         r.close_company_list),
         ("the demo company fills in its user", r.demo_company_fills_in_the_user,
          r.type_demo_login),
         ("Zaloguj signs in as demo and shows the main window", r.sign_in),
