@@ -6,7 +6,8 @@
                adds a row that the grid shows at once
   invoice      "Sprzedaż > Faktury sprzedaży"; an invoice is edited and saved; Ok on "Faktura
                została zatwierdzona."; the program keeps running
-  logout       the main window closes and the server hears LOGOUT; the program ends cleanly
+  logout       a click on the demo company in the open list of "Firma" picks it; the main
+               window closes and the server hears LOGOUT; the program ends cleanly
 """
 
 import os
@@ -78,7 +79,7 @@ class Road:
     def grids(self, root):
         return [t for t in self.s.find_all(root, role="table") if self.s.children(t)]
 
-    def rows(self, grid, wanted=("Kod", "Nazwa")):
+    def rows(self, grid, wanted=None):
         """The grid's shown data rows as {column caption: text} for the wanted columns, and the
         current row's index. The grid's children are its header cells, then its shown rows'
         cells, row by row."""
@@ -91,7 +92,7 @@ class Road:
             headers.append(self.s.name(cell))
         if not headers:
             return [], None
-        columns = {name: i for i, name in enumerate(headers) if name in wanted}
+        columns = {name: i for i, name in enumerate(headers) if wanted is None or name in wanted}
         rows, current = [], None
         for slot in range(1, count // len(headers)):
             row = {}
@@ -165,6 +166,17 @@ class Road:
                               f"{wx},{wy} size {ww} x {wh} or off the screen")
         self.s.click((left + right) // 2, (top + bottom) // 2, double=double)
 
+    def focus_field(self, window, caption):
+        """Clicks the field's editor and waits until it has the focus."""
+        edit = self.field(window, caption)
+        if edit is None:
+            raise StepFailure(f'no editor named "{caption}" in the window')
+        self.click(edit, f'the editor "{caption}"')
+        self.s.wait_for(lambda: self.s.has_state(edit, "FOCUSED"), OPEN,
+                        f'the editor "{caption}" to take the focus on a click (another '
+                        "control covers it?)")
+        return edit
+
     def no_edit_window_left(self):
         if self.edit_window() is not None:
             raise StepFailure("an edit window is still open")
@@ -194,30 +206,78 @@ class Road:
         self.login = window
 
     def demo_company_fills_in_the_user(self):
+        """The user opens the list of "Firma" from the keyboard, walks down to the demo company
+        and takes it with Enter; the company fills in its user."""
         company = self.field(self.login, "Firma")
         if company is None:
             raise StepFailure('no editor named "Firma" in "Logowanie"')
+        user = self.field(self.login, "Użytkownik")
         if self.s.text(company) != DEMO_COMPANY:
-            drop = self.s.find(company, role="push button")
-            if drop is None:
-                raise StepFailure(f'"Firma" reads {self.s.text(company)!r} and has no button '
-                                  "that opens its list")
-            self.click(drop, 'the button of "Firma"')
+            self.focus_field(self.login, "Firma")
+            self.s.key("alt+Down")
             entry = self.s.wait_for(lambda: self.choice(DEMO_COMPANY), OPEN,
                                     f'the demo company "{DEMO_COMPANY}" in the list of "Firma"')
-            self.click(entry, f'the entry "{DEMO_COMPANY}"')
+
+            def selected():
+                return next((n for w in self.s.windows() for n in self.s.walk(w)
+                             if self.s.role(n) == "list item"
+                             and self.s.has_state(n, "SELECTED")), None)
+
+            for _ in range(20):
+                if self.s.has_state(entry, "SELECTED"):
+                    break
+                before = selected()
+                before = self.s.name(before) if before is not None else None
+                self.s.key("Down")
+                self.s.wait_for(lambda: (lambda n: n is not None and self.s.name(n) != before)(
+                    selected()), OPEN, "Down to move the choice in the list of \"Firma\"")
+            else:
+                raise StepFailure(f'Down never reaches "{DEMO_COMPANY}" in the list of "Firma"')
+            self.s.key("Return")
+        try:
+            self.s.wait_for(lambda: self.s.text(company) == DEMO_COMPANY
+                            and self.s.text(user) == "demo", OPEN,
+                            f'"Firma" to read {DEMO_COMPANY!r} and "Użytkownik" "demo"')
+        except StepFailure as failure:
+            raise StepFailure(f"{failure} (they read {self.s.text(company)!r} and "
+                              f"{self.s.text(user)!r})") from None
+
+    def click_picks_demo_company(self):
+        """The list of "Firma" opened by its button; a click on the demo company takes it."""
+        company = self.field(self.login, "Firma")
+        if company is None:
+            raise StepFailure('no editor named "Firma" in "Logowanie"')
+        drop = self.s.find(company, role="push button")
+        if drop is None:
+            raise StepFailure('"Firma" has no button that opens its list')
+        self.click(drop, 'the button of "Firma"')
+        entry = self.s.wait_for(lambda: self.choice(DEMO_COMPANY), OPEN,
+                                f'the demo company "{DEMO_COMPANY}" in the list of "Firma"')
+        self.click(entry, f'the entry "{DEMO_COMPANY}"')
         user = self.field(self.login, "Użytkownik")
-        self.s.wait_for(lambda: self.s.text(company) == DEMO_COMPANY
-                        and self.s.text(user) == "demo", OPEN,
-                        f'"Firma" to read {DEMO_COMPANY!r} and "Użytkownik" "demo" (they read '
-                        f'{self.s.text(company)!r} and {self.s.text(user)!r})')
+        try:
+            self.s.wait_for(lambda: self.s.text(company) == DEMO_COMPANY
+                            and self.s.text(user) == "demo", OPEN,
+                            f'a click on "{DEMO_COMPANY}" in the list to fill in "Firma" and '
+                            '"Użytkownik"')
+        except StepFailure as failure:
+            raise StepFailure(f"{failure} (they read {self.s.text(company)!r} and "
+                              f"{self.s.text(user)!r})") from None
+
+    def close_company_list(self):
+        """Escape closes the list left open, and only the list."""
+        if len(self.s.windows()) > 1:
+            self.s.key("Escape")
+        self.s.wait_for(lambda: len(self.s.windows()) == 1, OPEN,
+                        '"Logowanie" alone on the screen after Escape')
 
     def type_demo_login(self):
         """The way round a demo company that is not offered: the user types the demo login."""
         for caption, value in (("Użytkownik", "demo"), ("Hasło", DEMO_PASSWORD)):
             edit = self.field(self.login, caption)
-            # A list left open takes the first click away.
-            self.click(edit, f'the editor "{caption}"')
+            # Escape closes a list left open (and only the list).
+            if len(self.s.windows()) > 1:
+                self.s.key("Escape")
             self.s.wait_for(lambda: len(self.s.windows()) == 1, OPEN,
                             '"Logowanie" alone on the screen')
             self.click(edit, f'the editor "{caption}"')
@@ -318,7 +378,7 @@ class Road:
         shown = self.s.text(edit)
         if shown != original:
             raise StepFailure(f'the editor "Nazwa" shows {shown!r}, the grid showed {original!r}')
-        self.click(edit, 'the editor "Nazwa"')
+        self.focus_field(self.editor, "Nazwa")
         self.s.key("End")
         self.s.type_text(" Test")
         wanted = original + " Test"
@@ -338,7 +398,7 @@ class Road:
                               f"{updates[-1][:400] if updates else ''}")
 
         def shown_in_grid():
-            rows, _ = self.rows(self.tab_grid)
+            rows, _ = self.rows(self.tab_grid, ("Nazwa",))
             return any(row.get("Nazwa") == wanted for row in rows)
 
         self.s.wait_for(shown_in_grid, SAVE, f'the grid to show "Nazwa" {wanted!r}')
@@ -351,10 +411,7 @@ class Road:
                                       'an edit window with "Zapisz" after Insert')
         values = {"Kod": "GUI01", "Nazwa": "Nowa Firma Test"}
         for caption, value in values.items():
-            edit = self.field(self.editor, caption)
-            if edit is None:
-                raise StepFailure(f'no editor named "{caption}" in the new row\'s window')
-            self.click(edit, f'the editor "{caption}"')
+            edit = self.focus_field(self.editor, caption)
             self.s.type_text(value)
             self.s.wait_for(lambda: self.s.text(edit) == value, OPEN,
                             f'the editor "{caption}" to read {value!r} '
@@ -366,12 +423,12 @@ class Road:
         self.s.wait_for_log('"action":"insert"', SAVE, "the insert at the demo server", after=before)
 
         def shown_in_grid():
-            rows, _ = self.rows(self.tab_grid)
+            rows, _ = self.rows(self.tab_grid, ("Kod", "Nazwa"))
             return any(row.get("Kod") == values["Kod"] for row in rows)
 
         self.s.wait_for(shown_in_grid, SAVE,
                         f'the grid to show the new row {values["Kod"]!r} without a refresh')
-        rows, _ = self.rows(self.tab_grid)
+        rows, _ = self.rows(self.tab_grid, ("Kod", "Nazwa"))
         row = next(r for r in rows if r.get("Kod") == values["Kod"])
         if row.get("Nazwa") != values["Nazwa"]:
             raise StepFailure(f'the new row shows "Nazwa" {row.get("Nazwa")!r}, typed '
@@ -390,10 +447,7 @@ class Road:
                                       'the invoice\'s edit window after a double click')
 
     def invoice_saved(self):
-        notes = self.field(self.editor, "Uwagi")
-        if notes is None:
-            raise StepFailure('no editor named "Uwagi" in the invoice\'s window')
-        self.click(notes, 'the invoice\'s editor "Uwagi"')
+        notes = self.focus_field(self.editor, "Uwagi")
         self.s.key("ctrl+End")
         self.s.type_text(" Test")
         self.s.wait_for(lambda: (self.s.text(notes) or "").endswith(" Test"), OPEN,
@@ -417,12 +471,15 @@ class Road:
 
     def still_running(self):
         # The browse repaints after the save; the program must survive it and answer.
+        # The tab holds more tables than the browse (its sums, the lines of the invoice): any
+        # of them showing a row will do.
         def repainted_and_answering():
-            return self.grids(self.main) and self.first_data_cell(self.grids(self.main)[0])
+            return next((cell for cell in map(self.first_data_cell, self.grids(self.main))
+                         if cell is not None), None)
 
-        self.s.wait_for(repainted_and_answering, OPEN,
-                        "the invoices' grid to show its rows again after the save")
-        self.s.click_node(self.first_data_cell(self.grids(self.main)[0]))
+        cell = self.s.wait_for(repainted_and_answering, OPEN,
+                               "the invoices' grid to show its rows again after the save")
+        self.s.click_node(cell)
         self.s.key("Down")
         self.s.wait_for(lambda: self.s.find_window(containing="Kartoteki"), OPEN,
                         "the main window to answer after the save")
@@ -448,7 +505,7 @@ def contractors(s):
         ("the demo company fills in its user", r.demo_company_fills_in_the_user,
          r.type_demo_login),
         ("the password field is a password field that is not read out",
-         r.password_is_not_read_out),
+         r.password_is_not_read_out, lambda: None),
         ("Zaloguj signs in as demo and shows the main window", r.sign_in),
         ("Kartoteki > Kontrahenci opens as a tab", r.open_contractors),
         ("Enter on a row opens the edit window", r.enter_opens_edit_window,
@@ -484,6 +541,8 @@ def logout(s):
     r = Road(s)
     return [
         ("the login window appears", r.login_window_appears),
+        ("a click on the demo company in the open list picks it", r.click_picks_demo_company,
+         r.close_company_list),
         ("the demo company fills in its user", r.demo_company_fills_in_the_user,
          r.type_demo_login),
         ("Zaloguj signs in as demo and shows the main window", r.sign_in),
