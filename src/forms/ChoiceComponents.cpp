@@ -141,6 +141,7 @@ void TComboBoxComponentText::DropDown() {
   FDropDown->resize(FDecorator->width(), rows * rowHeight + 2 * FList->frameWidth());
   const QRect anchor(FDecorator->mapToGlobal(QPoint(0, 3)), FDecorator->size());
   FDropDown->setGeometry(AnchoredPopupRect(anchor, FDropDown->size(), WorkAreaAt(anchor.center())));
+  FDropDown->FollowWindowOf(FDecorator);
   FDropDown->show();
 }
 

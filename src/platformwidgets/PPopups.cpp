@@ -2,6 +2,7 @@
 
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
+#include <QtGui/QWindow>
 #include <QtWidgets/QMenu>
 
 #include "platformwidgets/PEventLoop.h"
@@ -54,8 +55,17 @@ void TPPopupWindow::ShowAnchored(QWidget* anchor) {
   FAnchor = anchor;
   const QRect global(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
   setGeometry(AnchoredPopupRect(global, size(), WorkAreaAt(global.center())));
+  FollowWindowOf(anchor);
   show();
   activateWindow();
+}
+
+void TPPopupWindow::FollowWindowOf(QWidget* anchor) {
+  QWidget* owner = anchor ? anchor->window() : nullptr;
+  if (!owner || owner == this) return;
+  winId();
+  owner->winId();
+  if (QWindow* handle = windowHandle()) handle->setTransientParent(owner->windowHandle());
 }
 
 void TPPopupWindow::changeEvent(QEvent* event) {

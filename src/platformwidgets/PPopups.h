@@ -37,6 +37,8 @@ public:
   explicit TPPopupWindow(TPComponent* owner = nullptr);
   // Shows the window at the control (without a control, nothing); it takes the activation.
   void ShowAnchored(QWidget* anchor);
+  // Belongs to the window of the control: a modal window of its own does not block its clicks.
+  void FollowWindowOf(QWidget* anchor);
   QWidget* Anchor() const { return FAnchor; }
   TNotifyEvent OnClose;
 
