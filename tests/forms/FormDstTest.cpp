@@ -2,6 +2,7 @@
 // moving the focus, focus-change notices, and closing through the close query.
 #include <gtest/gtest.h>
 
+#include <QtCore/QDeadlineTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
@@ -206,7 +207,11 @@ TEST(FormDst, TheWindowActiveBeforeAModalOneIsActiveAgainAfterIt) {
   TFormDst edit;
   edit.setWindowTitle(QStringLiteral("Edycja"));
   edit.ShowModal();
-  QCoreApplication::processEvents();
+  // On a real X server the activation comes back as an event of its own.
+  QDeadlineTimer limit(10000);
+  do {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  } while (QApplication::activeWindow() != &main.form && !limit.hasExpired());
   EXPECT_TRUE(dialogs.AllAnswered());
   EXPECT_EQ(QApplication::activeWindow(), &main.form);
 }
