@@ -77,20 +77,6 @@ protected:
     ProgramServicesEndToEnd::TearDown();
   }
 
-  // The store over the user configuration of the test; a new configuration reads anew.
-  class TStore : public IBrowseSettingsStore {
-  public:
-    QString GetSettings(qint64 browseId, qint64 optionId) override {
-      return TUserConfigBrowseSettings(Config).GetSettings(browseId, optionId);
-    }
-    void SetSettings(const QString& text, qint64 browseId, qint64 optionId) override {
-      ++Saves;
-      TUserConfigBrowseSettings(Config).SetSettings(text, browseId, optionId);
-    }
-    TUserConfig* Config = nullptr;
-    int Saves = 0;
-  };
-
   std::unique_ptr<TBrowseAction> Action(qint64 id) { return BrowseAction(id); }
   static int ServerRows(const QString& where) {
     std::unique_ptr<TTableDst> table = TTableFactory::CreateTableWhere(where, false, Contractors);
@@ -122,7 +108,7 @@ protected:
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
-  TStore settingsStore;
+  TTestSettingsStore settingsStore;
   std::unique_ptr<TUserConfig> userConfig;
   std::unique_ptr<TPortSender> otherLink;
 };

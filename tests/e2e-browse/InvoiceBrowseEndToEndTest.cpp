@@ -81,17 +81,6 @@ protected:
     ProgramServicesEndToEnd::TearDown();
   }
 
-  class TStore : public IBrowseSettingsStore {
-  public:
-    QString GetSettings(qint64 browseId, qint64 optionId) override {
-      return TUserConfigBrowseSettings(Config).GetSettings(browseId, optionId);
-    }
-    void SetSettings(const QString& text, qint64 browseId, qint64 optionId) override {
-      TUserConfigBrowseSettings(Config).SetSettings(text, browseId, optionId);
-    }
-    TUserConfig* Config = nullptr;
-  };
-
   // Every grid of the window painted, as the screen does after any change.
   void Paint() {
     if (form) form->grab();
@@ -144,7 +133,7 @@ protected:
   TFilterModelParts programParts;
   TFilterModelFilters programFilters;
   TOptionValueManagers valueManagers;
-  TStore settingsStore;
+  TTestSettingsStore settingsStore;
   std::unique_ptr<TUserConfig> userConfig;
   std::unique_ptr<TBrowseAction> action;
   QPointer<TBasicBrowseForm> form;

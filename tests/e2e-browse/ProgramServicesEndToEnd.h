@@ -22,6 +22,20 @@
 #include "options/OptionManagerList.h"
 #include "ui/UiServices.h"
 
+// The browse settings store over a test's user configuration; a new configuration reads anew.
+class TTestSettingsStore : public IBrowseSettingsStore {
+public:
+  QString GetSettings(qint64 browseId, qint64 optionId) override {
+    return TUserConfigBrowseSettings(Config).GetSettings(browseId, optionId);
+  }
+  void SetSettings(const QString& text, qint64 browseId, qint64 optionId) override {
+    ++Saves;
+    TUserConfigBrowseSettings(Config).SetSettings(text, browseId, optionId);
+  }
+  TUserConfig* Config = nullptr;
+  int Saves = 0;
+};
+
 class ProgramServicesEndToEnd : public SignedInEndToEnd {
 protected:
   void SetUp() override {
