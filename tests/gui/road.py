@@ -534,8 +534,7 @@ def invoice(s):
         ("the edited invoice is saved and committed", r.invoice_saved),
         ("Ok on the message closes it", r.message_answered),
         ("the program is still running", r.still_running),
-        # Not yet: closing after a saved invoice stops at "TBrowsePanelDst.SaveSetFromBrowse -
-        # wGrid.Data = nil." (a grid of the browse is left without its data by the save).
+        ("the main window closes and LOGOUT reaches the server", r.close_main_window),
     ]
 
 
