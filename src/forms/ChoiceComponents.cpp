@@ -30,6 +30,14 @@ bool TPListButtonedEdit::event(QEvent* event) {
 
 namespace {
 
+// A text set puts the caret at its end, which scrolls a long entry's beginning out of sight:
+// an edit without the focus shows it from the start, and the same text is never set again.
+void ShowText(QLineEdit* edit, const QString& text) {
+  if (edit->text() == text) return;
+  edit->setText(text);
+  if (!edit->hasFocus()) edit->setCursorPosition(0);
+}
+
 // The edit's keys: navigation when pressed, filtering when released.
 class TListKeys : public TKeyListenerAdapter {
 public:
@@ -113,7 +121,7 @@ void TComboBoxComponentText::LoadItems() {
   const int chosen = choice->GetChosenIndex();
   if (chosen >= 0 && chosen < FItems.size()) {
     FList->setCurrentRow(chosen);
-    FEdit->setText(FItems.at(chosen));
+    ShowText(FEdit, FItems.at(chosen));
   }
 }
 
@@ -227,13 +235,13 @@ QString TComboBoxComponentText::GetControlText() {
   if (selected < 0) {
     if (FFiltered && Choice()) Choice()->SetItemIndex(-1);
   } else {
-    FEdit->setText(FItems.value(FShown.value(selected, -1)));
+    ShowText(FEdit, FItems.value(FShown.value(selected, -1)));
   }
   return FEdit->text();
 }
 
 void TComboBoxComponentText::SetControlText(const QString& text) {
-  if (FEdit && FEdit->text() != text) FEdit->setText(text);
+  if (FEdit) ShowText(FEdit, text);
 }
 
 IPopupEventSource* TComboBoxComponentText::GetPopupEventSource() {

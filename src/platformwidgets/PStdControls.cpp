@@ -3,6 +3,11 @@
 #include <QtCore/QEvent>
 #include <QtGui/QPainter>
 
+void TPButtonedEdit::focusOutEvent(QFocusEvent* aEvent) {
+  TPControl::focusOutEvent(aEvent);
+  if (!isModified()) setCursorPosition(0);
+}
+
 void TPPaintBox::paintEvent(QPaintEvent* aEvent) {
   TPControl::paintEvent(aEvent);
   if (OnPaint) OnPaint(this);

@@ -29,9 +29,14 @@ public:
   using TPControl::TPControl;
 };
 
+// A text left untyped when the focus goes shows from its first character, as the window
+// library's edits do (the toolkit's keeps showing its end, cutting a long name's beginning).
 class TPButtonedEdit : public TPControl<QLineEdit> {
 public:
   using TPControl::TPControl;
+
+protected:
+  void focusOutEvent(QFocusEvent* aEvent) override;
 };
 
 // A surface that its user paints in OnPaint (with a painter on the paint box).

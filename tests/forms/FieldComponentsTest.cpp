@@ -405,6 +405,17 @@ TEST_F(ListComponentTest, ATextMatchingNoEntryIsKeptAsFreeText) {
   EXPECT_EQ(choice->GetText(), QStringLiteral("jedenxyz"));
 }
 
+TEST_F(ListComponentTest, AChosenEntryShownWithoutTheFocusShowsItsBeginning) {
+  const QString company = QStringLiteral("Velmora Demo Sp. z o.o. (pełny dostęp)(1002)");
+  TComboBoxComponentText* list = List({"Inna firma", company});
+  choice->SetItemIndex(1);
+  list->SetValue(choice);
+  ASSERT_EQ(list->Edit()->text(), company);
+  EXPECT_EQ(list->Edit()->cursorPosition(), 0);
+  list->GetControlText();
+  EXPECT_EQ(list->Edit()->cursorPosition(), 0) << "reading the text does not set it again";
+}
+
 TEST_F(ListComponentTest, TheDropDownShowsAtMostTwentyRows) {
   QStringList entries;
   for (int i = 0; i < 35; ++i) entries << QStringLiteral("pozycja %1").arg(i);

@@ -321,3 +321,28 @@ TEST(Controls, PlacedControlShowsWithItsParentUnlessHiddenOnPurpose) {
   EXPECT_FALSE(placed->isVisible());  // not a window of its own
   delete placed;
 }
+
+TEST(Controls, ButtonedEditShowsAnUntypedTextFromItsStartOnceTheFocusGoes) {
+  QWidget window;
+  auto* edit = PNew<TPButtonedEdit>(nullptr);
+  edit->setParent(&window);
+  auto* other = PNew<TPEdit>(nullptr);
+  other->setParent(&window);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  const QString name = QStringLiteral("Velmora Demo Sp. z o.o. (pełny dostęp)(1002)");
+  edit->setFocus();
+  edit->setText(name);
+  EXPECT_EQ(edit->cursorPosition(), name.size()) << "typing goes on at the end";
+  other->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), other);
+  EXPECT_EQ(edit->cursorPosition(), 0) << "a long company name shows its beginning";
+  edit->setFocus();
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+  QApplication::sendEvent(edit, &key);
+  edit->end(false);
+  other->setFocus();
+  EXPECT_EQ(edit->cursorPosition(), name.size() + 1) << "a typed text keeps its caret";
+  delete other;
+  delete edit;
+}
