@@ -12,6 +12,7 @@
 #include "foundation/libDate.h"
 #include "platformwidgets/PEventLoop.h"
 #include "platformwidgets/PStdControls.h"
+#include "ui/Buttons.h"
 #include "ui/UITheme.h"
 
 namespace {
@@ -197,21 +198,24 @@ void TNumerationComponent::ShowNumber(const QString& text, quint8 mode) {
   if (mode == FDisplayMode) return;
   FDisplayMode = mode;
   QString caption, hint;
+  int width = 0;
   if (mode == 1) {
     FLabel->hide();
-    FButton->resize(125, FButton->height());
+    width = 125;
     caption = QStringLiteral("Nadaj numer ręcznie...");
     hint = QStringLiteral("Nadaj numer dokumentu ręcznie");
   } else {
     FLabel->show();
     FLabel->adjustSize();
     FLabel->move(FLabel->x(), (FButton->height() - FLabel->height()) / 2);
-    FButton->resize(60, FButton->height());
+    width = 60;
     caption = QStringLiteral("Zmień...");
     hint = QStringLiteral("Zmień numer dokumentu");
   }
   FButton->setText(Expanded(caption));
   FButton->setToolTip(Expanded(hint));
+  // A caption wider than the button widens it.
+  FButton->resize(WidthShowingCaption(FButton, width), FButton->height());
   ArrangeControls();
 }
 

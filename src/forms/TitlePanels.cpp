@@ -11,6 +11,7 @@
 #include "foundation/GlobalState.h"
 #include "platformwidgets/PEventLoop.h"
 #include "platformwidgets/PStdControls.h"
+#include "ui/Buttons.h"
 #include "ui/IconSet.h"
 #include "ui/Separator.h"
 #include "ui/UITheme.h"
@@ -154,6 +155,8 @@ void TInfoPanel::SetUp() {
   GradientTop = 0xFFFFFF;
   GradientBottom = 0xFFFFFF;
   BandVisible = false;
+  // The bar has no title: its picture stands where the title would.
+  FTitle->hide();
   FSeparator = BottomSeparator(this);
   FImage = PNew<TPImage>(nullptr);
   FImage->setParent(this);
@@ -173,7 +176,7 @@ void TInfoPanel::SetUp() {
   FDismiss = PNew<TPButton>(nullptr);
   FDismiss->setParent(this);
   FDismiss->setText(QStringLiteral("Nie pokazuj ponownie"));
-  FDismiss->setGeometry(750, 5, 120, 20);
+  FDismiss->setGeometry(750, 5, WidthShowingCaption(FDismiss, 120), 20);
   QObject::connect(FDismiss, &QPushButton::clicked, FDismiss, [this] {
     FDismissed = true;
     FDismiss->setEnabled(false);

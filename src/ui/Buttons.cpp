@@ -3,11 +3,24 @@
 #include <QtGui/QAccessible>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionToolButton>
+#include <algorithm>
 
 #include "drawing/Fonts.h"
 #include "foundation/GlobalState.h"
 #include "ui/UITheme.h"
+
+int WidthShowingCaption(const QPushButton* button, int width) {
+  QString caption = button->text();
+  caption.remove(QLatin1Char('&'));
+  const QStyle* style = button->style();
+  const int sides = 2 * (style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +
+                         style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button));
+  const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+  return std::max(width, button->fontMetrics().horizontalAdvance(caption) + icon + sides);
+}
 
 // --- TCustomButtonPlaceable -------------------------------------------------------------------
 

@@ -19,7 +19,12 @@
 #include "platformwidgets/PStdControls.h"
 #include "ui/IVelmora.h"
 
+class QPushButton;
 class TCustomButtonAbs;
+
+// The width a push button needs to show its caption whole (its text, its icon and the style's
+// margins), and never less than the width its window gives it.
+int WidthShowingCaption(const QPushButton* button, int width);
 
 // The placement of an own-drawn button. It owns the button (frees it unless its parent freed it
 // first); the layout that asked for it frees it.

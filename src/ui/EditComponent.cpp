@@ -4,6 +4,7 @@
 #include <QtGui/QPixmap>
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QAbstractSpinBox>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
@@ -50,6 +51,7 @@ private:
 TPlaceableComponent::~TPlaceableComponent() {
   TPEditComponent* component = FComponent;
   FComponent = nullptr;
+  if (component) component->PrepareRelease();
   delete component;
 }
 
@@ -410,16 +412,29 @@ void TPEditComponent::FocusControl() {
 }
 
 void TPEditComponent::HandleEnter() {
+  if (FReleasing) return;
   SetControlColor(FocusedColor);
   DoEnter();
   if (OnEnter) OnEnter(this);
 }
 
 void TPEditComponent::HandleExit() {
+  if (FReleasing) return;
   ValueChanged();
   RefreshFromControl();
   DoExit();
   if (OnExit) OnExit(this);
+}
+
+void TPEditComponent::PrepareRelease() {
+  FReleasing = true;
+  QWidget* focused = QApplication::focusWidget();
+  if (!focused) return;
+  for (QWidget* control : {FMain.data(), FPrevious.data(), FAfter.data()})
+    if (control && (control == focused || control->isAncestorOf(focused))) {
+      focused->clearFocus();
+      return;
+    }
 }
 
 void TPEditComponent::ControlFreed(QWidget* control, int kind) {

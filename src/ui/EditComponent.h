@@ -109,6 +109,10 @@ public:
   void FocusControl();
   void HandleEnter();
   void HandleExit();
+  // Before the component is freed: takes the focus out of its controls while it is still
+  // whole and stops answering the focus from then on, so that freeing the controls of a shown
+  // window with the focus in one of them calls nothing on a half-freed component.
+  void PrepareRelease();
   int GetControlAreaWidth() const;
   bool HasSideComponent() const { return FSideComponent != nullptr; }
   void SetSideComponent(TPEditComponent* side) { FSideComponent = side; }
@@ -152,6 +156,7 @@ private:
   bool FCaptionAbove = false;
   bool FReadOnly = false;
   bool FInvalid = false;
+  bool FReleasing = false;
   TShowPreviousValue FMode = TShowPreviousValue::spNone;
   int FImageSize = 0;
   QPointer<TPLabel> FLabel;

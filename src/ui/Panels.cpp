@@ -2,6 +2,7 @@
 
 #include <QtGui/QPainter>
 #include <QtGui/QResizeEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QPlainTextEdit>
 
 #include "drawing/Graphics.h"
@@ -123,6 +124,10 @@ TGradientDecorator::TGradientDecorator(TPComponent* owner, QWidget* control)
 }
 
 TGradientDecorator::~TGradientDecorator() {
+  // The editor leaves the focus while the decorator is still whole: those who watch the editor
+  // read the decorator when it does.
+  QWidget* focused = QApplication::focusWidget();
+  if (focused && isAncestorOf(focused)) focused->clearFocus();
   if (FOwnerEdit) FOwnerEdit->DecoratorDestroyed(FOwnerKind);
 }
 

@@ -107,8 +107,13 @@ TGridDst::TGridDst(TPComponent* owner, bool withSummary) : TPPanel(owner) {
 }
 
 TGridDst::~TGridDst() {
-  // The grids go with the panel; the model link keeps no pointer to them after this.
-  if (FMainGrid) FMainGrid->SetModel(nullptr);
+  // The grids go with the panel, and hiding them on the way must not call back into it.
+  if (FSummary) FSummary->OnVisibleChanging = nullptr;
+  if (FMainGrid) {
+    FMainGrid->FitColumns = nullptr;
+    // The model link keeps no pointer to them after this.
+    FMainGrid->SetModel(nullptr);
+  }
 }
 
 void TGridDst::SetModel(TGridModelLink* model) { FMainGrid->SetModel(model); }

@@ -16,7 +16,9 @@
 #include "forms/FormEdit.h"
 #include "foundation/libDate.h"
 #include "platformwidgets/PStdControls.h"
+#include "support/LayoutCheck.h"
 #include "support/ScriptedDialogs.h"
+#include "ui/Buttons.h"
 #include "ui/UITheme.h"
 
 namespace {
@@ -260,7 +262,7 @@ TEST_F(NumerationTest, ANewDocumentOffersTheCentredButtonAndANumberedOneItsBoldN
   EXPECT_EQ(component->DisplayMode(), 1);
   EXPECT_TRUE(component->NumberLabel()->isHidden());
   EXPECT_EQ(component->Button()->text(), QStringLiteral("Nadaj numer ręcznie..."));
-  EXPECT_EQ(component->Button()->x(), (400 - 125) / 2);
+  EXPECT_EQ(component->Button()->x(), (400 - component->Button()->width()) / 2);
 
   TDataDstAbs* numbered = NumberValue(QStringLiteral("12"), QStringLiteral("FV/12/2024"));
   auto* other = Put(PNew<TNumerationComponent>(numbered->GetDefinition()), numbered);
@@ -272,6 +274,16 @@ TEST_F(NumerationTest, ANewDocumentOffersTheCentredButtonAndANumberedOneItsBoldN
   EXPECT_EQ(other->Button()->geometry().right(), 299);
   other->Panel()->resize(500, 25);
   EXPECT_EQ(other->Button()->geometry().right(), 499);
+  // Each button is its window's width, widened where its caption needs more.
+  const struct {
+    TNumerationComponent* shown;
+    int width;
+  } buttons[] = {{component, 125}, {other, 60}};
+  for (const auto& b : buttons) {
+    SCOPED_TRACE(b.shown->Button()->text().toStdString());
+    EXPECT_EQ(b.shown->Button()->width(), WidthShowingCaption(b.shown->Button(), b.width));
+    EXPECT_LE(NeededTextWidth(b.shown->Button()), b.shown->Button()->width());
+  }
 
   other->SetReadOnly(true);
   EXPECT_FALSE(other->Button()->isEnabled());

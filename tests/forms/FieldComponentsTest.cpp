@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QColorDialog>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QListWidget>
@@ -477,6 +478,70 @@ TEST_F(FieldComponentsTest, AColourSwatchShowsTheBgrNumberAndStoresTheChosenColo
 
   value->SetReadOnly(true);
   EXPECT_FALSE(colour->Swatch()->isEnabled());
+}
+
+// A shown window freed with the focus in one of its fields, or the focused field freed before
+// its window: the focus leaves while the field and its frame are whole, and nothing is called
+// on what is being freed.
+TEST_F(FieldComponentsTest, FreeingAFocusedFieldOrItsWindowCallsNothingOnWhatIsFreed) {
+  const struct {
+    const char* name;
+    const char* kind;
+    bool windowFirst;
+  } cases[] = {
+      {"a number field freed", "number", false},
+      {"a list freed", "list", false},
+      {"a text field freed", "text", false},
+      {"the window of a list freed", "list", true},
+      {"the window of a number field freed", "number", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto host = std::make_unique<QWidget>();
+    TEditComponentAbs* component = nullptr;
+    QWidget* edit = nullptr;
+    const QLatin1String kind(c.kind);
+    if (kind == QLatin1String("list")) {
+      auto* list = Put(PNew<TComboBoxComponentText>(
+                           Define(QStringLiteral("kind"), QStringLiteral("Rodzaj"), &texts)),
+                       nullptr);
+      component = list;
+      edit = list->Edit();
+    } else {
+      TDataDefinition* definition =
+          Define(QStringLiteral("amount"), QStringLiteral("Kwota"),
+                 kind == QLatin1String("number") ? static_cast<TDomainDstAbs*>(&amounts) : &texts);
+      TDataDstAbs* value = ValueOf(definition, QStringLiteral("12"));
+      if (kind == QLatin1String("number")) {
+        auto* number = Put(PNew<TNumberEditComponent>(definition), value);
+        component = number;
+        edit = number->Edit();
+      } else {
+        auto* text = Put(PNew<TEditComponentText>(definition), value);
+        component = text;
+        edit = text->Edit();
+      }
+    }
+    int exits = 0;
+    component->OnExit = [&exits](TPObject*) { ++exits; };
+    component->SetParent(host.get());
+    host->resize(400, 60);
+    host->show();
+    QApplication::setActiveWindow(host.get());
+    edit->setFocus();
+    ASSERT_TRUE(edit->hasFocus());
+    if (c.windowFirst) {
+      // The field outlives its window: it leaves the focus as the user leaving it would.
+      host.reset();
+      EXPECT_EQ(exits, 1);
+      placed.pop_back();
+    } else {
+      // The field goes first: it answers the focus no more.
+      placed.pop_back();
+      EXPECT_EQ(exits, 0);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), nullptr);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "FormsTestSupport.h"
 #include "forms/TitlePanels.h"
 #include "platformwidgets/PStdControls.h"
+#include "support/LayoutCheck.h"
+#include "ui/Buttons.h"
 
 namespace {
 
@@ -56,11 +58,26 @@ TEST(TitlePanels, TheInfoPanelIsDismissedOnce) {
   panel->resize(900, 32);
   panel->show();
   panel->SetText(QStringLiteral("Nowa wersja programu"));
-  EXPECT_EQ(panel->DismissButton()->x(), 900 - 120 - 10);
+  EXPECT_EQ(panel->DismissButton()->x(), 900 - panel->DismissButton()->width() - 10);
   EXPECT_FALSE(panel->Dismissed());
   panel->DismissButton()->click();
   EXPECT_TRUE(panel->Dismissed());
   EXPECT_FALSE(panel->DismissButton()->isEnabled());
+}
+
+// The bar has no title: its picture, its link and its button stand apart and show whole; the
+// button keeps its 120 pixels unless its caption needs more.
+TEST(TitlePanels, TheInfoPanelShowsItsPictureLinkAndButtonWhole) {
+  QWidget window;
+  window.resize(900, 32);
+  auto* panel = PNew<TInfoPanel>();
+  panel->setParent(&window);
+  panel->setGeometry(0, 0, 900, 32);
+  panel->SetText(QStringLiteral("Dostępna jest nowa wersja programu"));
+  window.show();
+  EXPECT_EQ(CheckLayout(&window), QStringList());
+  EXPECT_EQ(panel->DismissButton()->width(), WidthShowingCaption(panel->DismissButton(), 120));
+  EXPECT_EQ(panel->DismissButton()->height(), 20);
 }
 
 using LabelTest = FormsTest;

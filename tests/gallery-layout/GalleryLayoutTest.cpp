@@ -11,19 +11,14 @@
 
 namespace {
 
-// Off until the windows it finds faults in are mended: captions beside their controls cut at the
-// 80 px caption column ("Numer dokumentu", "Kwota przed/po"), buttons whose captions do not fit
-// ("Nie pokazuj ponownie", "Nadaj numer ręcznie..."), the info panel's picture over its link,
-// the tool dialog's field past its window, the main window's company caption.
-TEST(GalleryLayout, DISABLED_EveryWindowFitsTheScreenWithNothingCutOrOverlapping) {
-  // Left out until they are mended: the picture sheets put names and pictures past their
-  // window's edges, and a shown data grid panel is called into while it is destroyed.
-  const QStringList waiting{QStringLiteral("Icons"), QStringLiteral("Image lists"),
-                            QStringLiteral("TGridDst")};
+TEST(GalleryLayout, EveryWindowFitsTheScreenWithNothingCutOrOverlapping) {
+  // The picture sheets are no window of the program: they lay the icon set's pictures out
+  // side by side only to look at them.
+  const QStringList sheets{QStringLiteral("Icons"), QStringLiteral("Image lists")};
   const QStringList names = GalleryNames();
   ASSERT_FALSE(names.isEmpty());
   for (const QString& name : names) {
-    if (waiting.contains(name)) continue;
+    if (sheets.contains(name)) continue;
     SCOPED_TRACE(name.toStdString());
     std::unique_ptr<QWidget> window = MakeGalleryItem(name);
     ASSERT_NE(window, nullptr);

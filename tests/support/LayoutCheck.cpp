@@ -109,7 +109,12 @@ struct TChecker {
     if (auto* label = qobject_cast<const QLabel*>(control)) {
       if (label->wordWrap()) return;
       room = LabelRoom(label);
-      const int height = QFontMetrics(label->font()).height();
+      // A plain text of several lines needs each of them.
+      const bool lines = text.contains(QLatin1Char('\n')) &&
+                         (label->textFormat() == Qt::PlainText ||
+                          (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(text)));
+      const QFontMetrics metrics(label->font());
+      const int height = lines ? metrics.size(0, text).height() : metrics.height();
       if (label->contentsRect().height() < height)
         Fault(control, QStringLiteral("caption \"%1\" is %2 px high, its text %3")
                            .arg(text)
@@ -185,6 +190,8 @@ int NeededTextWidth(const QWidget* control) {
       document.setHtml(text);
       return static_cast<int>(std::ceil(document.idealWidth()));
     }
+    // The widest of its lines.
+    if (text.contains(QLatin1Char('\n'))) return QFontMetrics(label->font()).size(0, text).width();
     return TextWidth(label->font(), text);
   }
   if (auto* button = qobject_cast<const QAbstractButton*>(control)) {

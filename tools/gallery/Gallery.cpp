@@ -4,7 +4,9 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "GalleryBrowse.h"
 #include "GalleryDataGrid.h"
@@ -219,10 +221,14 @@ std::unique_ptr<QWidget> EditComponents() {
     std::vector<std::unique_ptr<IPlaceable>> Placeables;
   };
   auto* holder = new Holder(window.get());
-  int y = 10;
+  std::vector<GalleryEditComponent*> components;
+  // The captions beside share one column, as wide as the widest caption in bold (an edit
+  // layout's rule).
+  int captionWidth = 40;
   for (const Row& row : rows) {
     auto* component = PNew<GalleryEditComponent>();
     holder->Placeables.emplace_back(component->GetPlaceable());
+    components.push_back(component);
     component->Required = row.required;
     component->SetParent(window.get());
     component->SetCaptionText(QString::fromUtf8(row.caption));
@@ -230,8 +236,14 @@ std::unique_ptr<QWidget> EditComponents() {
     component->SetInfoText(QString::fromUtf8(row.info));
     component->SetShowPreviousValue(row.mode);
     component->SetValueText(QStringLiteral("125,00"));
+    if (!row.above) captionWidth = std::max(captionWidth, component->GetBoldCaptionWidth());
+  }
+  int y = 10;
+  for (size_t i = 0; i < components.size(); ++i) {
+    const Row& row = rows[i];
+    GalleryEditComponent* component = components[i];
     component->SetLeft(10);
-    if (!row.above) component->SetCaptionWidth(80);
+    if (!row.above) component->SetCaptionWidth(captionWidth);
     component->SetTop(y);
     component->SetWidth(400);
     component->SetHeight(row.above ? 44 : 22);

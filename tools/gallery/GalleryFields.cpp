@@ -220,7 +220,8 @@ std::unique_ptr<QWidget> DocumentNumbers() {
     auto* component = PNew<TNumerationComponent>(definition);
     numbers.placed.emplace_back(component->GetPlaceable());
     component->SetParent(host.get());
-    component->SetCaptionWidth(80);
+    // The caption column as an edit layout sizes it: the caption in bold.
+    component->SetCaptionWidth(component->GetBoldCaptionWidth());
     component->GetPlaceable()->SetBounds(10, top, 380, 25);
     component->SetValue(value);
     top += 33;

@@ -84,6 +84,8 @@ std::unique_ptr<QWidget> ExtensionDialog() {
   auto* component = PNew<TNumberEditComponent>(definition);
   holder->Placeables.emplace_back(component->GetPlaceable());
   component->SetParent(window.get());
+  // The caption column as an edit layout sizes it: the caption in bold.
+  component->SetCaptionWidth(component->GetBoldCaptionWidth());
   component->GetPlaceable()->SetBounds(10, 10, 330, 22);
   component->SetValue(value);
   component->ShowExtensionDialog(nullptr);
