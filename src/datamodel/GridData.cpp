@@ -150,7 +150,13 @@ public:
     // The text is made once for both of its widths.
     const QString text = value->GetTextByType(FTextType);
     value->MeasureText(FStatistic.get(), FCanvas, FTextType, text);
-    FStatistic->TotAvgWidth += FCanvas->GetTextWidth(text);
+    const int width = FCanvas->GetTextWidth(text);
+    FStatistic->TotAvgWidth += width;
+    // The widest word is where a column may be narrowed to; its widest whole line is what
+    // shows the value uncut, and what room to spare is shared by.
+    const bool manyLines = text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+    FStatistic->MaxWidth =
+        std::max(FStatistic->MaxWidth, manyLines ? FCanvas->GetMaxLineWidth(text) : width);
   }
 
   std::unique_ptr<TColStatistic> Finish() {

@@ -759,6 +759,23 @@ std::unique_ptr<TWorkContextAbs> TOptionManager::CreateWorkContext() {
   return TWorkContext::CreateFor(this);
 }
 
+// A detail in an edit window (the positions of the edited invoice) reads its masters' rows
+// only: their values narrow its select. A browse's details still read their option's rows and
+// narrow them on this side.
+bool TOptionManager::NarrowsSelectByMasters() { return FModel && FLayout && !IsBrowseLayout(); }
+
+QString TOptionManager::MasterRelationConditionJson() {
+  QString text;
+  return NarrowsSelectByMasters() ? FModel->MasterRelations().BuildMasterConditionText(text)
+                                  : QString();
+}
+
+QString TOptionManager::MasterConditionText() {
+  QString text;
+  if (NarrowsSelectByMasters()) FModel->MasterRelations().BuildMasterConditionText(text);
+  return text;
+}
+
 QString TOptionManager::ActRowJson() {
   TTableRowDstAbs* row = FModel ? FModel->GetActRow() : nullptr;
   return row ? row->GetJson() : QString();

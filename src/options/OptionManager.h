@@ -441,8 +441,10 @@ public:
   QString FilterConditionText() override { return QString(); }
   QString MasterListenerConditionJson() override { return QString(); }
   QString MasterListenerConditionText() override { return QString(); }
-  QString MasterRelationConditionJson() override { return QString(); }
-  QString MasterConditionText() override { return QString(); }
+  // A detail's select narrowed to its masters' current values.
+  QString MasterRelationConditionJson() override;
+  QString MasterConditionText() override;
+  bool NarrowsSelectByMasters();
   QString ColumnIdText() override { return QString(); }
   // The resolver's "pivot" object; empty without pivot settings.
   QString PivotJson() override;

@@ -1,7 +1,8 @@
 // The program as it starts against the demo server: the start-up with its services signs in to
 // 1001 through the login window, the main window shows the demo user's pack, and the menu opens
 // real browses as tabs of the main window: the same item activates its tab, Ctrl+Tab switches,
-// a tab closes with its browse and "Otwórz w nowym oknie" gives the browse a window of its own.
+// a tab closes with its browse and "Otwórz w nowym oknie" gives the browse a window of its own;
+// an invoice's edit window reads and shows only that invoice's positions.
 // The main block ends with its window (logging out as the session goes) and, with no main window,
 // when the server goes away and the user does not renew the link.
 
@@ -38,8 +39,10 @@
 #include "filters/RowSelection.h"
 #include "forms/FieldComponents.h"
 #include "forms/FormEdit.h"
+#include "forms/LayoutEdit.h"
 #include "foundation/Folders.h"
 #include "foundation/GlobalState.h"
+#include "foundation/Services.h"
 #include "foundation/libNumber.h"
 #include "options/Browse.h"
 #include "platformwidgets/PKeys.h"
@@ -52,6 +55,8 @@
 #include "support/StandIns.h"
 #include "ui/TabStrip.h"
 #include "ui/UiServices.h"
+#include "views/GridMain.h"
+#include "views/GridPanel.h"
 
 namespace {
 
@@ -416,6 +421,73 @@ TEST_F(MainWindowStartUp, ABrowseTakesTheSameKeysAsATabAndInAWindowOfItsOwn) {
   EXPECT_TRUE(dialogs.AllAnswered()) << "the goods' add window";
   Run("Kartoteki › Kontrahenci");
   EXPECT_EQ(Press(tab, Qt::Key_Insert), "add");
+}
+
+// An invoice's edit window, opened from the browse of invoices: every select of positions the
+// server hears while it opens is narrowed to that invoice, and its tab "Pozycje" shows that
+// invoice's lines and no other's.
+TEST_F(MainWindowStartUp, AnInvoicesEditWindowReadsAndShowsOnlyItsOwnPositions) {
+  constexpr qint64 Company = qint64(2000) << 32;
+  StartProgram();
+  ASSERT_FALSE(HasFatalFailure());
+  QApplication::setActiveWindow(window.get());
+  Run("Sprzedaż › Faktury sprzedaży");
+  TDockedBrowseProxy* docked = Docked(1004);
+  ASSERT_NE(docked, nullptr);
+  TOptionManager* invoices = MainManagerOf(docked->Panel());
+  ASSERT_NE(invoices, nullptr);
+  TTableRowDstAbs* invoice = invoices->GetModel()->GetTable()->FindRowById(Company + 2);
+  ASSERT_NE(invoice, nullptr);
+  ASSERT_EQ(invoice->GetValueByName(QStringLiteral("number"))->GetString(), "FV/2/2026");
+  const QString positions = QStringLiteral(R"("action":"select","data":{"name":"invoice_pos")");
+  const auto selects = [&] {
+    QStringList found;
+    QFile log(demo.LogPath());
+    if (log.open(QIODevice::ReadOnly))
+      for (const QByteArray& line : log.readAll().split('\n'))
+        if (line.contains(" Q: ") && QString::fromUtf8(line).contains(positions))
+          found << QString::fromUtf8(line);
+    return found;
+  };
+  // The browse's positions follow the invoice first, after their delay.
+  const qsizetype followed = selects().size();
+  invoices->GetModel()->SetActRow(invoice);
+  for (int waited = 0; selects().size() == followed && waited < 5000; waited += 20) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(20);
+  }
+  ASSERT_GT(selects().size(), followed);
+  const qsizetype before = selects().size();
+  const QString narrowed =
+      QStringLiteral(R"("fieldname":"id_invoice","comparison":"=","value":"%1")").arg(Company + 2);
+  bool opened = false;
+  dialogs.Expect(QStringLiteral("TStandardFormEdit"), TModalResult::Discard,
+                 [&](const TModalRequest& request) {
+                   auto* edit = dynamic_cast<TStandardFormEdit*>(request.window);
+                   ASSERT_NE(edit, nullptr);
+                   ASSERT_NE(edit->Layout, nullptr);
+                   opened = true;
+                   // The window's settings are read last while it is built: what came before is
+                   // logged.
+                   LoggedRequestsSoon(QStringLiteral("id_sys_edit_form = 1004"), 1);
+                   const QStringList read = selects().mid(before);
+                   EXPECT_FALSE(read.isEmpty()) << "the window reads its positions";
+                   for (const QString& select : read)
+                     EXPECT_TRUE(select.contains(narrowed)) << select.toStdString();
+                   auto* tab =
+                       dynamic_cast<TOptionManager*>(Service<ILayoutComponents>().FindManager(
+                           edit->Layout, QStringLiteral("pozycje"), 1005));
+                   ASSERT_NE(tab, nullptr);
+                   ASSERT_NE(tab->GetGrid(), nullptr);
+                   QList<qint64> shown;
+                   TGridMain* grid = tab->GetGrid()->MainGrid();
+                   for (int row = 1; row <= grid->GetDataRowCount(); ++row)
+                     if (IGridRow* line = grid->GetGridRowAt(row)) shown << line->GetRowId();
+                   EXPECT_EQ(shown, (QList<qint64>{Company + 3, Company + 4}));
+                 });
+  invoices->EditRow();
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(dialogs.AllAnswered());
 }
 
 // "Terminarz" is a browse whose only component is a scheduler, a kind not built yet: no empty tab
