@@ -234,6 +234,24 @@ std::unique_ptr<TParamEqualValueCondition> TParamEqualValueCondition::CreateForF
 
 TDataDstAbs* TParamEqualValueCondition::CreateValue() { return FDefinition->CreateValue(); }
 
+namespace {
+// Filters run on the main thread only.
+TFailedValueMarks* CurrentMarks = nullptr;
+}  // namespace
+
+TFailedValueMarks::TFailedValueMarks() : FOuter(CurrentMarks) { CurrentMarks = this; }
+
+TFailedValueMarks::~TFailedValueMarks() { CurrentMarks = FOuter; }
+
+void TFailedValueMarks::Mark(const TDataDstAbs* value) {
+  if (CurrentMarks && value && !CurrentMarks->FValues.contains(value))
+    CurrentMarks->FValues.append(value);
+}
+
+void TConditionAbs::MarkFailedValue(IGridRow* gridRow, const QString& fieldName) {
+  if (TDataDstAbs* value = RowValue(gridRow, fieldName)) TFailedValueMarks::Mark(value);
+}
+
 bool TParamEqualValueCondition::Matches(IGridRow* gridRow) {
   TDataDstAbs* rowValue = RowValue(gridRow, GetFieldName());
   bool passes = false;
@@ -242,6 +260,7 @@ bool TParamEqualValueCondition::Matches(IGridRow* gridRow) {
     passes = MatchesCompareResult(-FValue->CompareWith(compared, 0));
   }
   if (!passes && IncludeEmpty) passes = !rowValue || rowValue->IsEmpty();
+  if (!passes) MarkFailedValue(gridRow, GetFieldName());
   return passes;
 }
 
@@ -506,7 +525,9 @@ bool TFieldDateTimeCondition::Matches(IGridRow* gridRow) {
   const double v = RowDate(gridRow, GetFieldName());
   if (FComparison == 5) {
     const double u = FSecondDefinition ? RowDate(gridRow, FSecondDefinition->Name) : 0;
-    return v <= FEnd && (u == 0 || u >= FStart);
+    const bool inPeriod = v <= FEnd && (u == 0 || u >= FStart);
+    if (!inPeriod) MarkFailedValue(gridRow, GetFieldName());
+    return inPeriod;
   }
   bool passes = false;
   switch (FComparison) {
@@ -526,7 +547,9 @@ bool TFieldDateTimeCondition::Matches(IGridRow* gridRow) {
     default:
       break;
   }
-  return passes || (IncludeEmpty && v == 0);
+  passes = passes || (IncludeEmpty && v == 0);
+  if (!passes) MarkFailedValue(gridRow, GetFieldName());
+  return passes;
 }
 
 QString TFieldDateTimeCondition::Describe(const QString& sameDay, const QString& range) {

@@ -92,6 +92,26 @@ protected:
 // The condition of a tree as the filtering library's class; nil for a foreign one.
 ICondition* AsCondition(TModelConditionAbs* condition);
 
+// The values whose field a condition refused while this scope lives (the innermost scope when
+// scopes nest). Outside any scope nothing is kept, so that filtering large grids costs nothing.
+class TFailedValueMarks {
+public:
+  TFailedValueMarks();
+  ~TFailedValueMarks();
+  TFailedValueMarks(const TFailedValueMarks&) = delete;
+  TFailedValueMarks& operator=(const TFailedValueMarks&) = delete;
+
+  bool IsMarked(const TDataDstAbs* value) const { return FValues.contains(value); }
+  void Clear(const TDataDstAbs* value) { FValues.removeAll(value); }
+  bool IsEmpty() const { return FValues.isEmpty(); }
+  // Into the innermost scope; nothing without one.
+  static void Mark(const TDataDstAbs* value);
+
+private:
+  QList<const TDataDstAbs*> FValues;
+  TFailedValueMarks* FOuter = nullptr;
+};
+
 // A simple condition with a comparison code: 0 "=", 1 "between", 2 "<", 3 ">", 4 "<>",
 // 5 "period", 6 "<=", 7 ">=", 8 "in", 9 "like", 10 "isnull", 11 "isnotnull", 12 (a range).
 class TConditionAbs : public ICondition {
@@ -102,6 +122,8 @@ public:
   void WriteComparison(TJsonValue* object) const;
   // Whether a three-way result of row value against condition value passes the code.
   bool MatchesCompareResult(int result) const;
+  // Marks the row's value of the field as the one that failed; nothing without such a value.
+  static void MarkFailedValue(IGridRow* gridRow, const QString& fieldName);
   QString GetPrintDescription() override;
 
 protected:

@@ -486,13 +486,18 @@ void TStandardFormEdit::BuildFromFormDefinition(TJsonValue* formRow) {
   Layout->SetEditForm(form);
   Layout->ContextValue = ContextValue;
   Layout->Build();
+  ApplyEditFormButtons(form);
+  SetContentSize(Layout->RequiredWidth, Layout->RequiredHeight);
+}
+
+void TStandardFormEdit::ApplyEditFormButtons(TSysFormEditDst* form) {
+  if (!form) return;
   if (!form->GetCancelButtonCaption().isEmpty() && FCancel)
     FCancel->SetCaption(form->GetCancelButtonCaption());
   if (form->ActsAsWizard())
     MakeWizard(form);
   else if (!form->GetConfirmButtonCaption().isEmpty() && FConfirm)
     FConfirm->SetCaption(form->GetConfirmButtonCaption());
-  SetContentSize(Layout->RequiredWidth, Layout->RequiredHeight);
 }
 
 void TStandardFormEdit::MakeWizard(TSysFormEditDst* form) {

@@ -87,6 +87,7 @@ public:
   void SetTitle(const QString& text);
   QString GetTitle() const;
   void SetSubTitle(const QString& text);
+  const QString& GetSubTitle() const { return FSubTitle; }
   TModalResult ShowEditModal() override;
   QWidget* GetClientPanel() override;
   void SetContentSize(int width, int height) override;
@@ -146,6 +147,9 @@ public:
                                                        TFormEditThemeOverride* theme);
   // Builds the window from the form's tab sheets; without any field nothing is built.
   void BuildFromFormDefinition(TJsonValue* form);
+  // The form's own button captions, and its wizard steps through the layout's tabs; after the
+  // layout is built.
+  void ApplyEditFormButtons(TSysFormEditDst* form);
 
   bool NoConfirmButton = false;
   qint32 ContextValue = 0;

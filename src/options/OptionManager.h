@@ -78,6 +78,8 @@ public:
   virtual TJsonValue* GetFilterConditionRow() = 0;
   // The text of the chosen time grain; empty for none.
   virtual QString GetGrainTypeText() = 0;
+  // A new row takes the values the resolver's linked conditions name; nothing by default.
+  virtual void WriteLinkedData(TDataEditMap* values) { (void)values; }
 
   // "pivot_settings" of the filter-condition row; false without a resolver.
   static bool HasPivotSettings(TFilterResolverAbs* resolver);
@@ -179,6 +181,9 @@ public:
   virtual bool UnlockRow(TTableRowDstAbs* row) = 0;
   virtual void PreviewRow() = 0;
   virtual void RunDefaultAction() = 0;
+  // A detail row of the record open in this manager's edit window was written: cancelling that
+  // window would no longer undo everything, so it may not be cancelled.
+  virtual void BlockEditCancel() {}
 
   // --- caption and listeners --------------------------------------------------------------------
   void AddBrowseDescriptionListener(TDescriptionChangeListener* listener);
@@ -354,6 +359,9 @@ public:
   bool IsInsertBlocked() override;
   bool IsDeleteBlocked() override;
   qint64 GetEditFormId() override;
+  // IEditBufferOwner: the defaults' text variables see the buffer's act row ("$actrow") and this
+  // manager (its master's row "$parentrow", its filters).
+  QString ExpandText(const QString& text, TTableRowDstAbs* actRow) override;
   void GetSettingsJson(QString& text) override;
   TJsonValue* GetColumnsJson();
   virtual bool CanNotifyMaster() { return true; }
@@ -362,17 +370,47 @@ public:
   // --- record operations ------------------------------------------------------------------------
   bool AddRow() override;
   bool AddRowWithSource(TTableRowDstAbs* row);
+  // The row whose values the defaults of the next added row may name ("$actrow").
+  void SetSourceRow(TTableRowDstAbs* row) { FSourceRow = row; }
+  // Adds a row from a buffer the caller prepared and keeps; true when it was saved.
+  bool RunAddItem(TDataEditManager* buffer);
   bool EditRow() override;
   void EditGivenRow(TTableRowDstAbs* row);
   void GroupEditRows() override;
+  // Unlocks the row; a refused unlock is shown. True.
   bool UnlockRow(TTableRowDstAbs* row) override;
   void PreviewRow() override;
   void RunDefaultAction() override;
+  void BlockEditCancel() override;
   bool SaveEditedRow();
   // 1 confirmed, 3 when the window could not be prepared, anything else not confirmed.
   int ShowEditWindow();
+  // False, with no window left, when the window could not be built or a required value the
+  // buffer asked for was not given.
   bool PrepareEditWindow();
   void CloseEditWindow();
+  bool CloseEditWindowHook() {
+    CloseEditWindow();
+    return true;
+  }
+  // The edit buffer of the act row (re-read and locked); false when none could be made.
+  bool PrepareEditBuffer(bool paymentsOnly);
+  // The master's option scripts of the field this manager shows (change and row change), when
+  // the master's record is open in its edit window.
+  void RunMasterScripts();
+  // The master's act row id and option; 0 and nil without a master.
+  qint64 GetMasterRowId();
+  TSysOptionDstAbs* GetMasterOption();
+  void SetNewRowState(bool state) { FNewRowState = state; }
+  // The field of the master's record whose rows this manager shows; nil for none.
+  virtual TDataDefinition* GetFieldDefinition() const { return nullptr; }
+  // From the conditions text, the conditions about the field (title in lower case), which are
+  // taken out of the text; the value is what the first of them compares with.
+  static QString ExtractConditionText(const QString& fieldTitle, QString& conditions,
+                                      QString& value);
+  // The row the designed edit form's caption comes from (a row of the system constants); 0 for
+  // the form's own title.
+  qint64 CaptionRowId = 0;
   // The buffer of the row re-read and locked; nil when the row may not be edited, is gone or
   // its lock was refused.
   std::unique_ptr<TDataEditManager> CreateEditBufferForRow(TTableRowDstAbs* row, bool paymentsOnly);
@@ -465,7 +503,19 @@ protected:
   std::unique_ptr<TDataEditManager> NewBuffer(bool newRow);
   // The option's edit scripts of the kind (6 as the window opens, 7 before the save).
   void RunBufferScripts(int type);
-  void ResumeAfterEdit();
+  // The enclosing panel is disabled while the edit window is open, and enabled again after.
+  void SuspendParentPanel();
+  void ResumeParentPanel();
+  // The common set-up of a buffer, for a row of the master in an adjust state too.
+  void TakeMasterAdjustInfo(TDataEditManager* buffer);
+  // The sound parts after a confirmed add: scripts, save, listeners, visibility, the master.
+  bool SaveAddedRow(bool& editAfter, bool goToVisibleRow);
+  // A confirmed detail save tells the master.
+  void NotifyMasterOfSave();
+  // The designed form's sub-title, its text variables against the edited record.
+  QString ExpandRowTitle(const QString& text);
+  // The fixed look-up of one built-in option pair.
+  void ApplyEconomicEventRule();
 
   QString FWindowCaption;
   QString FEditCaption;

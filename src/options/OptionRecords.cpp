@@ -8,6 +8,7 @@
 #include <QtWidgets/QApplication>
 #include "datamodel/AccessRight.h"
 #include "datamodel/DataBaseDst.h"
+#include "datamodel/DefinitionTables.h"
 #include "datamodel/GridData.h"
 #include "datamodel/LayoutRowCache.h"
 #include "datamodel/SysTables.h"
@@ -15,7 +16,9 @@
 #include "datamodel/TableRow.h"
 #include "editing/EditScript.h"
 #include "editing/MasterDetail.h"
+#include "editing/ModelSelection.h"
 #include "editing/ParserTextVariable.h"
+#include "filters/Conditions.h"
 #include "forms/FormEdit.h"
 #include "forms/LayoutEdit.h"
 #include "foundation/Json.h"
@@ -42,11 +45,16 @@ bool IsVirtualOrSummary(TTableRowDstAbs* row) {
   return row->HasRowInfo() && row->GetRowInfo()->IsSummaryOrVirtual();
 }
 
+// A refused unlock leaves the row held for the session: the user is told.
 void SendUnlock(const QString& keyJson, qint64 optionId) {
   auto answer = PMake<TExtDataAnswer>();
   GetMainPortSender()->SendOrderAndWait(TUnlockOrder::CreateFor(keyJson, optionId), answer.get(),
                                         true);
+  if (!answer->success) answer->ReportFailure();
 }
+
+// Package 2, number n: the built-in rows of the economic events.
+constexpr qint64 BuiltIn(qint64 number) { return (qint64(2) << 32) + number; }
 
 }  // namespace
 
@@ -86,6 +94,8 @@ void TOptionManager::SetEditCaption(TEditMode mode) {
 }
 
 bool TOptionManager::UsesRowLocking() {
+  // A sub-table's rows live in its record's buffer: the server holds nothing of them to lock.
+  if (IsTableDomain()) return false;
   if (!FOption || FOption->GetOptionType() == LiveOptionType) return false;
   return true;
 }
@@ -124,11 +134,21 @@ QString TOptionManager::DescribeRowLock(TTableRowDstAbs* row) {
 std::unique_ptr<TDataEditManager> TOptionManager::NewBuffer(bool newRow) {
   auto buffer = PMake<TDataEditManager>();
   buffer->SetOptionManager(this);
+  // A form's field belongs to the record when it is a field of this option (of the table
+  // domain for a sub-table's row).
+  buffer->OwnershipMode = IsTableDomain() ? 2 : 1;
   buffer->OptionId = FOptionId;
   buffer->SetSysOption(FOption);
   buffer->Definitions = GetFieldDefinitions();
   buffer->NewRow = newRow;
   return buffer;
+}
+
+void TOptionManager::TakeMasterAdjustInfo(TDataEditManager* buffer) {
+  TDataBaseModelDst* masterModel = FMasterManager ? FMasterManager->GetModel() : nullptr;
+  TTableRowDstAbs* masterRow = masterModel ? masterModel->GetActRow() : nullptr;
+  if (masterRow && masterRow->HasRowInfo() && masterRow->GetRowInfo()->GetAdjust() != 0)
+    buffer->SetRowInfo(masterRow->GetRowInfo());
 }
 
 std::unique_ptr<TDataEditManager> TOptionManager::CreateEditBufferForRow(TTableRowDstAbs* row,
@@ -173,9 +193,18 @@ std::unique_ptr<TDataEditManager> TOptionManager::CreateEditBufferForRow(TTableR
   buffer->PaymentsOnly = paymentsOnly;
   buffer->LoadEditMap(TDataBaseModelDst::CreateEditMap(row), false);
   buffer->SetRowId(row->GetRowId());
+  TakeMasterAdjustInfo(buffer.get());
+  if (TRowInfo* info = buffer->GetRowInfo()) buffer->Adjust = info->GetAdjust();
   buffer->InitValues(false, true);
   buffer->ApplyDefaults();
   return buffer;
+}
+
+bool TOptionManager::PrepareEditBuffer(bool paymentsOnly) {
+  TTableRowDstAbs* row = FModel ? FModel->GetActRow() : nullptr;
+  FEditBuffer = row ? CreateEditBufferForRow(row, paymentsOnly) : nullptr;
+  FNewRowState = false;
+  return FEditBuffer != nullptr;
 }
 
 bool TOptionManager::EditRow() {
@@ -198,8 +227,10 @@ bool TOptionManager::EditRow() {
       !AskQuestion(QStringLiteral("Edycja tego dokumentu rejestru spowoduje zablokowanie zmian "
                                   "w dokumencie źródłowym.<br>Jesteś pewien?")))
     return false;
-  if (!TEditScript::CanEditRow(FOption, row, false)) return false;
-  if (row->IsPredefinedRow()) {
+  // A sub-table's rows are its record's: neither its option's permission scripts nor the rule of
+  // predefined data apply (its rows are numbered from 1, which reads as a predefined id).
+  if (!IsTableDomain() && !TEditScript::CanEditRow(FOption, row, false)) return false;
+  if (!IsTableDomain() && row->IsPredefinedRow()) {
     TAccessRight* rights = TAccessRight::Installed();
     if (rights && rights->IsAdmin()) {
       if (!AskQuestion(QStringLiteral("Chcesz poprawić pozycję z bazy systemowej będąc w bazie "
@@ -224,7 +255,7 @@ bool TOptionManager::EditRow() {
   FModel->SetEditInProgress(true);
   TEditCleanUp cleanUp{[this] {
     FEditWindowFlag = false;
-    ResumeAfterEdit();
+    ResumeParentPanel();
     FNewRowState = false;
     FEditBuffer.reset();
     if (FModel) {
@@ -232,9 +263,8 @@ bool TOptionManager::EditRow() {
       FModel->SetEditInProgress(false);
     }
   }};
-  FEditBuffer = CreateEditBufferForRow(row, false);
-  FNewRowState = false;
-  if (!FEditBuffer) return false;
+  SuspendParentPanel();
+  if (!PrepareEditBuffer(false)) return false;
   RunBufferScripts(6);
   SetEditCaption(TEditMode::emEdit);
   for (;;) {
@@ -245,7 +275,7 @@ bool TOptionManager::EditRow() {
       break;
     }
     FModel->SetSavingEdit(true);
-    RunBufferScripts(7);
+    if (!IsTableDomain()) RunBufferScripts(7);
     TTableRowDstAbs* act = FModel->GetActRow();
     if (!act || act->GetRowId() != rememberedId) {
       ShowServerError(QStringLiteral("Wystąpił błąd, związany z próbą zapisu na inny wiersz "
@@ -270,6 +300,7 @@ bool TOptionManager::EditRow() {
       }
       if (TGridDst* gridPanel = GetGrid()) gridPanel->GoToActRow();
     }
+    NotifyMasterOfSave();
     break;
   }
   cleanUp.run();
@@ -278,7 +309,17 @@ bool TOptionManager::EditRow() {
   return saved;
 }
 
-void TOptionManager::ResumeAfterEdit() {
+void TOptionManager::SuspendParentPanel() {
+  if (FSuspendedPanel) return;
+  QWidget* panel = FComponent ? FComponent.data() : nullptr;
+  FRememberedControl = QApplication::focusWidget();
+  if (panel) {
+    panel->setEnabled(false);
+    FSuspendedPanel = panel;
+  }
+}
+
+void TOptionManager::ResumeParentPanel() {
   if (FSuspendedPanel) FSuspendedPanel->setEnabled(true);
   FSuspendedPanel = nullptr;
   if (FRememberedControl) FRememberedControl->setFocus();
@@ -289,6 +330,38 @@ bool TOptionManager::UnlockRow(TTableRowDstAbs* row) {
   if (!NeedsRowLock(row)) return true;
   SendUnlock(row->GetKeyJson(), FOptionId);
   return true;
+}
+
+void TOptionManager::BlockEditCancel() {
+  if (FEditWindow) FEditWindow->SetCanCancel(false);
+}
+
+qint64 TOptionManager::GetMasterRowId() {
+  TDataBaseModelDst* model = FMasterManager ? FMasterManager->GetModel() : nullptr;
+  TTableRowDstAbs* row = model ? model->GetActRow() : nullptr;
+  return row ? row->GetRowId() : 0;
+}
+
+TSysOptionDstAbs* TOptionManager::GetMasterOption() {
+  return FMasterManager ? FMasterManager->GetOptionDefinition() : nullptr;
+}
+
+void TOptionManager::RunMasterScripts() {
+  auto* master = dynamic_cast<TOptionManager*>(FMasterManager);
+  TDataDefinition* field = GetFieldDefinition();
+  if (!master || !master->GetEditWindow() || !master->GetEditBufferNow() || !field) return;
+  // The change comes from a row of the field: the master's scripts hear it as a child's.
+  for (int type : {int(estFieldChange), int(estRowChange)}) {
+    TOptionScriptResult result;
+    TEditScript::RunEditScripts(master->GetOptionDefinition(), type, result, true, field->Name,
+                                master->GetEditBufferNow());
+  }
+}
+
+void TOptionManager::NotifyMasterOfSave() {
+  if (!FMasterManager || !CanNotifyMaster()) return;
+  FMasterManager->BlockEditCancel();
+  RunMasterScripts();
 }
 
 bool TOptionManager::SaveEditedRow() {
@@ -309,27 +382,71 @@ bool TOptionManager::SaveEditedRow() {
   }
   EndWait();
   const bool success = !answer || answer->success;
-  if (answer && !success) answer->ReportFailure();
+  // A server may say something on success too ("msg").
+  ShowAnswerResult(answer.get());
   FSaving = false;
   CloseEditWindow();
   return success;
 }
 
+QString TOptionManager::ExtractConditionText(const QString& fieldTitle, QString& conditions,
+                                             QString& value) {
+  value.clear();
+  const int at = fieldTitle.isEmpty() ? -1 : conditions.toLower().indexOf(fieldTitle);
+  if (at < 0) return QString();
+  QString condition = conditions.mid(at).trimmed();
+  const int end = condition.indexOf(u';');
+  if (end >= 0) condition = condition.left(end);
+  int separator = condition.indexOf(u':');
+  if (separator < 0) separator = condition.indexOf(u'=');
+  if (separator >= 0) value = condition.mid(separator + 1).trimmed();
+  conditions.remove(at, condition.size());
+  conditions = conditions.trimmed();
+  if (conditions.startsWith(u';')) conditions.remove(0, 1);
+  return condition.trimmed();
+}
+
 bool TOptionManager::AskEditInvisibleRow(TTableRowDstAbs* row, bool& askAgain) {
   askAgain = false;
   if (!row || !FModel) return true;
-  // The conditions the row fails, filter by filter in chain order.
+  // The conditions the row fails, filter by filter in chain order; the conditions mark the
+  // values they refused.
+  TFailedValueMarks marks;
   QStringList failed;
+  bool passes = true;
   QList<TModelFilterAbs*> filters{FModel->GetSystemFilter()};
   for (int kind = 0; kind < kModelFilterCount; ++kind)
     filters << FModel->GetFilter(static_cast<TModelFilterKind>(kind));
-  for (TModelFilterAbs* filter : filters)
-    if (filter && !filter->RowPasses(row)) failed << filter->GetDescription();
-  if (failed.isEmpty()) return true;
+  for (TModelFilterAbs* filter : filters) {
+    if (!filter || filter->RowPasses(row)) continue;
+    passes = false;
+    const QString description = filter->GetDescription().trimmed();
+    if (!description.isEmpty()) failed << description;
+  }
+  if (passes) return true;
+  QString conditions = failed.join(QStringLiteral("; "));
   QString list;
-  for (const QString& condition : failed)
-    if (!condition.trimmed().isEmpty())
-      list += QStringLiteral("<br>(<i>aktualny filtr: ") + condition + QStringLiteral("</i>)");
+  for (int i = 0; i < row->Count(); ++i) {
+    auto* value = dynamic_cast<TDataDstAbs*>(row->GetItem(i));
+    if (!value || !marks.IsMarked(value)) continue;
+    TDataDefinition* definition = value->GetDefinition();
+    const QString title = definition ? definition->GetTitle() : value->GetKey();
+    QStringList about;
+    QString conditionValue;
+    for (QString condition = ExtractConditionText(title.toLower(), conditions, conditionValue);
+         !condition.isEmpty();
+         condition = ExtractConditionText(title.toLower(), conditions, conditionValue))
+      about << condition;
+    list += QStringLiteral("<br>") + title + QStringLiteral(" = ") + value->GetDisplayText() +
+            QStringLiteral(" (<i>aktualny filtr: ") + about.join(u',') + QStringLiteral("</i>)");
+    marks.Clear(value);
+  }
+  // What no refused field claimed (a search text, a column filter) is named as it stands.
+  conditions = conditions.trimmed();
+  while (conditions.startsWith(u';') || conditions.startsWith(u','))
+    conditions = conditions.mid(1).trimmed();
+  if (!conditions.isEmpty())
+    list += QStringLiteral("<br>(<i>aktualny filtr: ") + conditions + QStringLiteral("</i>)");
   askAgain = AskQuestion(
       QStringLiteral("Edytowana pozycja będzie niewidoczna gdyż nie spełnia poniższych warunków "
                      "wyszukiwania:<br>") +
@@ -351,14 +468,7 @@ int TOptionManager::ShowEditWindow() {
     FEditWindowFlag = false;
     return 3;
   }
-  if (!FSuspendedPanel) {
-    QWidget* panel = FComponent ? FComponent.data() : nullptr;
-    FRememberedControl = QApplication::focusWidget();
-    if (panel) {
-      panel->setEnabled(false);
-      FSuspendedPanel = panel;
-    }
-  }
+  SuspendParentPanel();
   TModalResult result = TModalResult::None;
   try {
     result = FEditWindow->ShowEditModal();
@@ -375,12 +485,31 @@ int TOptionManager::ShowEditWindow() {
 bool TOptionManager::PrepareEditWindow() {
   if (!FEditBuffer) return false;
   BeginWait();
+  struct TWaitEnd {
+    ~TWaitEnd() { EndWait(); }
+  } waitEnd;
   FEditWindow.reset(PNew<TStandardFormEdit>());
   FEditWindow->EditBuffer = FEditBuffer.get();
   FEditWindow->setWindowTitle(FWindowCaption);
   const qint64 formId = GetEditFormId();
-  QString title = FOption ? FOption->GetTitle() : QString();
-  if (title.isEmpty()) title = FEditCaption;
+  auto* descriptor = dynamic_cast<TDataBaseDst*>(TDataBaseDstAbs::Instance());
+  auto* form = formId != 0 && descriptor
+                   ? dynamic_cast<TSysFormEditDst*>(descriptor->GetSysFormEdit(formId))
+                   : nullptr;
+  // A caption row of the system constants names the window instead of its form or option.
+  QString captionRowText;
+  if (CaptionRowId != 0 && descriptor)
+    if (TTableRowDstAbs* captionRow =
+            descriptor->GetRow(CaptionRowId, TSysOptionDstTable::GetSysConstListTableId()))
+      captionRowText = captionRow->GetValueByName(QStringLiteral("caption"))->GetString();
+  QString title;
+  if (form) {
+    title = form->GetCaption();
+  } else {
+    title = FOption ? FOption->GetTitle() : QString();
+    if (title.isEmpty()) title = FEditCaption;
+  }
+  if (!captionRowText.isEmpty()) title = captionRowText;
   FEditWindow->SetTitle(title);
   FEditLayout = std::make_unique<TLayoutEdit>(this);
   FEditWindow->Layout = FEditLayout.get();
@@ -394,13 +523,45 @@ bool TOptionManager::PrepareEditWindow() {
   try {
     FEditLayout->Build();
   } catch (...) {
-    EndWait();
     CloseEditWindow();
     throw;
   }
+  // A required value the buffer asked for before the window shows was not given.
+  if (!FEditLayout->ChangesAccepted) {
+    CloseEditWindow();
+    return false;
+  }
+  if (form) {
+    const QString rowTitle = form->GetEditRowTitle().trimmed();
+    if (!rowTitle.isEmpty()) FEditWindow->SetSubTitle(ExpandRowTitle(rowTitle));
+    FEditWindow->ApplyEditFormButtons(form);
+  }
   FEditWindow->SetContentSize(FEditLayout->RequiredWidth, FEditLayout->RequiredHeight);
-  EndWait();
   return true;
+}
+
+QString TOptionManager::ExpandRowTitle(const QString& text) {
+  QString params;
+  FEditBuffer->BuildScriptParams(false, nullptr, params);
+  TTextVariableContext context;
+  context.ScriptData = params;
+  context.OptionManager = this;
+  context.TextKind = TDataTextType::dttDisplay;
+  // A new record is not in the table yet: a row of the table filled from the buffer stands in.
+  std::unique_ptr<TTableRowDstAbs> newRow;
+  if (FNewRowState && FModel && FModel->GetTable()) {
+    newRow = FModel->GetTable()->CreateNewRow();
+    if (newRow) FModel->CopyEditMapToRow(newRow.get(), FEditBuffer->GetValues());
+    context.ActRow = newRow.get();
+  } else {
+    context.ActRow = FModel ? FModel->GetActRow() : nullptr;
+  }
+  try {
+    return TParserTextVariable::ExpandTextVariables(text, context);
+  } catch (const PException&) {
+    // A sub-title whose expressions fail is shown as written.
+    return text;
+  }
 }
 
 void TOptionManager::CloseEditWindow() {
@@ -418,10 +579,12 @@ bool TOptionManager::AddRow() {
   if (!FModel->CheckPendingNewRow()) return false;
   bool saved = false;
   FEditBuffer = NewBuffer(true);
+  // The defaults of the new row may name the row it is made from.
+  FEditBuffer->ActRow = FSourceRow;
   FNewRowState = true;
   FModel->SetEditInProgress(true);
   TEditCleanUp cleanUp{[this] {
-    ResumeAfterEdit();
+    ResumeParentPanel();
     FNewRowState = false;
     FSourceRow = nullptr;
     FEditBuffer.reset();
@@ -430,28 +593,23 @@ bool TOptionManager::AddRow() {
       FModel->SetEditInProgress(false);
     }
   }};
+  if (GetEditFormId() != 0)
+    if (auto* descriptor = TDataBaseDst::Instance())
+      FEditBuffer->SetEditForm(descriptor->GetSysFormEdit(GetEditFormId()));
+  TakeMasterAdjustInfo(FEditBuffer.get());
   FEditBuffer->InitValues(true, true);
   FEditBuffer->ApplyDefaults();
   FModel->MasterRelations().ApplyMasterValues(FEditBuffer->GetValues(), nullptr);
-  if (FOption && !TEditScript::CanAddRow(FOption, FEditBuffer.get(), false)) return false;
-  RunBufferScripts(6);
-  SetEditCaption(TEditMode::emAdd);
-  bool editAfter = false;
-  if (ShowEditWindow() == 1) {
-    FModel->SetSavingEdit(true);
-    RunBufferScripts(7);
-    if (SaveEditedRow()) {
-      saved = true;
-      NotifyRowChanged(0);
-      bool askAgain = false;
-      if (!CheckActRowVisible(askAgain, false)) {
-        if (askAgain)
-          editAfter = true;
-        else if (TGridDst* gridPanel = GetGrid())
-          gridPanel->GoToActRow();
-      }
-    }
+  if (TFilterResolverAbs* resolver = GetFilterResolver())
+    resolver->WriteLinkedData(FEditBuffer->GetValues());
+  if (FOption) {
+    if (!TEditScript::CanAddRow(FOption, FEditBuffer.get(), false)) return false;
+    RunBufferScripts(6);
   }
+  SetEditCaption(TEditMode::emAdd);
+  ApplyEconomicEventRule();
+  bool editAfter = false;
+  if (ShowEditWindow() == 1) saved = SaveAddedRow(editAfter, false);
   cleanUp.run();
   cleanUp.run = nullptr;
   if (editAfter) {
@@ -461,27 +619,131 @@ bool TOptionManager::AddRow() {
   return saved;
 }
 
+bool TOptionManager::SaveAddedRow(bool& editAfter, bool goToVisibleRow) {
+  editAfter = false;
+  FModel->SetSavingEdit(true);
+  if (!IsTableDomain()) RunBufferScripts(7);
+  if (!SaveEditedRow()) return false;
+  NotifyRowChanged(0);
+  bool askAgain = false;
+  if (!CheckActRowVisible(askAgain, false)) {
+    if (askAgain)
+      editAfter = true;
+    else if (TGridDst* gridPanel = GetGrid())
+      gridPanel->GoToActRow();
+  } else if (goToVisibleRow) {
+    if (TGridDst* gridPanel = GetGrid()) gridPanel->GoToActRow();
+  }
+  NotifyMasterOfSave();
+  return true;
+}
+
+void TOptionManager::ApplyEconomicEventRule() {
+  // An event of the kind "package 2, number 85" chosen in the master of the built-in option
+  // "package 2, number 22" is looked up through the action "package 2, number 24".
+  if (!FMasterManager || FMasterManager->GetOptionId() != BuiltIn(22) || !FEditBuffer) return;
+  TDataBaseModelDst* masterModel = FMasterManager->GetModel();
+  TTableRowDstAbs* masterRow = masterModel ? masterModel->GetActRow() : nullptr;
+  TDataDstAbs* eventValue =
+      masterRow ? masterRow->GetValueByName(QStringLiteral("id_economics_event_def")) : nullptr;
+  if (!eventValue || eventValue->GetInt64() == 0) return;
+  TDataDstAbs* target = FEditBuffer->GetValueByName(QStringLiteral("id_economics_event_def"));
+  TDataDefinition* definition = target ? target->GetDefinition() : nullptr;
+  TDataBaseDstAbs* descriptor = TDataBaseDstAbs::Instance();
+  if (!definition || !descriptor) return;
+  TDataDefinition* eventDefinition = eventValue->GetDefinition();
+  qint64 eventOption = 0;
+  if (eventDefinition)
+    eventOption = eventDefinition->RelatedOptionId  ? eventDefinition->RelatedOptionId
+                  : eventDefinition->LookupOptionId ? eventDefinition->LookupOptionId
+                                                    : eventDefinition->GetLookupActionOptionId();
+  TTableRowDstAbs* event =
+      eventOption ? descriptor->GetRow(eventValue->GetInt64(), eventOption) : nullptr;
+  if (!event) return;
+  if (event->GetValueByName(QStringLiteral("id_sys_const_list-economics_event_kind"))->GetInt64() ==
+      BuiltIn(85))
+    definition->LookupActionId = BuiltIn(24);
+}
+
+bool TOptionManager::RunAddItem(TDataEditManager* buffer) {
+  if (!buffer || IsRefreshPending() || FReadOnly || !FModel) return false;
+  // The caller keeps the buffer: it is only borrowed for the window and the save.
+  FEditBuffer.reset(buffer);
+  FNewRowState = true;
+  FModel->SetEditInProgress(true);
+  bool saved = false;
+  TEditCleanUp cleanUp{[this] {
+    ResumeParentPanel();
+    FNewRowState = false;
+    (void)FEditBuffer.release();
+    if (FModel) {
+      FModel->SetSavingEdit(false);
+      FModel->SetEditInProgress(false);
+    }
+  }};
+  FModel->MasterRelations().ApplyMasterValues(FEditBuffer->GetValues(), nullptr);
+  if (TFilterResolverAbs* resolver = GetFilterResolver())
+    resolver->WriteLinkedData(FEditBuffer->GetValues());
+  if (FOption) {
+    if (!TEditScript::CanAddRow(FOption, FEditBuffer.get(), false)) return false;
+    RunBufferScripts(6);
+  }
+  SetEditCaption(TEditMode::emAdd);
+  ApplyEconomicEventRule();
+  bool editAfter = false;
+  if (ShowEditWindow() == 1) saved = SaveAddedRow(editAfter, true);
+  return saved;
+}
+
 bool TOptionManager::AddRowWithSource(TTableRowDstAbs* row) {
-  FSourceRow = row;
+  SetSourceRow(row);
   return AddRow();
+}
+
+QString TOptionManager::ExpandText(const QString& text, TTableRowDstAbs* actRow) {
+  TTextVariableContext context;
+  context.ActRow = actRow;
+  context.OptionManager = this;
+  try {
+    return TParserTextVariable::ExpandTextVariables(text, context);
+  } catch (const PException&) {
+    // A default whose expressions fail leaves the field as the plain expansion has it.
+    return IEditBufferOwner::ExpandText(text, actRow);
+  }
 }
 
 void TOptionManager::PreviewRow() {
   if (IsRefreshPending() || !FModel) return;
   TTableRowDstAbs* row = FModel->GetActRow();
+  if (!row) return;
+  BeginComponentUpdate();
+  struct TEnd {
+    TOptionManager* manager;
+    bool ended = false;
+    void End() {
+      if (!ended) manager->EndComponentUpdate();
+      ended = true;
+    }
+    ~TEnd() { End(); }
+  } end{this};
+  // What another user saved since the grid was read is what the preview shows.
+  if (NeedsRowLock(row) && !FModel->RefreshRowFromServer(row, false)) return;
+  row = FModel->GetActRow();
   if (!row || IsVirtualOrSummary(row)) return;
   TCacheLayoutTable::FillRowDisplayStrings(row, FLayoutCache);
+  end.End();
   FEditBuffer = NewBuffer(false);
   FEditBuffer->ReadOnly = true;
   FEditBuffer->LoadEditMap(TDataBaseModelDst::CreateEditMap(row), false);
   FEditBuffer->SetRowId(row->GetRowId());
+  if (TRowInfo* info = FEditBuffer->GetRowInfo()) FEditBuffer->Adjust = info->GetAdjust();
   FEditBuffer->InitValues(false, true);
   SetEditCaption(TEditMode::emPreview);
   FNewRowState = false;
   FModel->SetEditInProgress(true);
   TEditCleanUp cleanUp{[this] {
     CloseEditWindow();
-    ResumeAfterEdit();
+    ResumeParentPanel();
     FEditBuffer.reset();
     if (FModel) FModel->SetEditInProgress(false);
   }};
@@ -492,7 +754,7 @@ void TOptionManager::EditGivenRow(TTableRowDstAbs* row) {
   if (FReadOnly || !FModel || !row) return;
   FModel->SetActRow(row);
   TEditCleanUp cleanUp{[this] {
-    ResumeAfterEdit();
+    ResumeParentPanel();
     FNewRowState = false;
     FEditBuffer.reset();
   }};
@@ -502,7 +764,7 @@ void TOptionManager::EditGivenRow(TTableRowDstAbs* row) {
   SetEditCaption(TEditMode::emEdit);
   FEditWindowFlag = true;
   if (ShowEditWindow() == 1) {
-    RunBufferScripts(7);
+    if (!IsTableDomain()) RunBufferScripts(7);
     CloseEditWindow();
   }
   // No save order of this window releases the lock taken for it: it would stay with the
@@ -510,9 +772,52 @@ void TOptionManager::EditGivenRow(TTableRowDstAbs* row) {
   UnlockRow(row);
 }
 
+namespace {
+
+// The first row of a sub-table value; nil without one.
+TTableRowDstAbs* FirstRowOf(TDataDstAbs* value) {
+  auto* table = dynamic_cast<TTableDstAbs*>(value);
+  return table && table->GetRowCount() > 0 ? table->GetRow(0) : nullptr;
+}
+
+// What group edit writes of the group buffer's value into a row's buffer: a plain value that
+// holds something; of a sub-table, what its first row holds, into the row's first sub-table row.
+void CopyGroupValue(TDataDstAbs* value, TDataEditManager* rowBuffer) {
+  TDataDefinition* definition = value->GetDefinition();
+  if (!definition || !definition->IsPlainField()) return;
+  if (!dynamic_cast<TTableDstAbs*>(value)) {
+    if (value->IsNullOrEmpty()) return;
+    if (TDataDstAbs* target = rowBuffer->GetValueByName(value->GetKey()))
+      target->SetText(value->GetString());
+    return;
+  }
+  TTableRowDstAbs* source = FirstRowOf(value);
+  TTableRowDstAbs* target = FirstRowOf(rowBuffer->GetValueByName(value->GetKey()));
+  if (!source || !target) return;
+  for (int i = 0; i < source->Count(); ++i) {
+    auto* cell = dynamic_cast<TDataDstAbs*>(source->GetItem(i));
+    if (!cell || cell->IsNullOrEmpty() || cell->GetKey().startsWith(u'_')) continue;
+    TDataDstAbs* into = target->FindValue(cell->GetKey());
+    if (!into && cell->GetDefinition()) {
+      into = cell->GetDefinition()->CreateBoundValue();
+      if (!into) continue;
+      into->SetKey(cell->GetKey());
+      target->AddChild(into);
+    }
+    if (into) into->SetText(cell->GetString());
+  }
+}
+
+}  // namespace
+
 void TOptionManager::GroupEditRows() {
-  if (IsRefreshPending() || FReadOnly || !FModel || !FLink) return;
-  const QList<IGridRow*> selected = FLink->SelectedRows();
+  if (IsRefreshPending() || FReadOnly || !FModel) return;
+  // The marked lines, in grid order.
+  QList<IGridRow*> selected;
+  if (TGridRowList* marked =
+          FModel->GetGridData() ? FModel->Selection().GetSelectedRows() : nullptr)
+    selected = marked->Rows();
+  if (selected.isEmpty() && FLink) selected = FLink->SelectedRows();
   if (selected.isEmpty()) {
     ShowInfo(QStringLiteral("Nie zaznaczyłeś żadnych pozycji do poprawy grupowej."));
     return;
@@ -523,7 +828,7 @@ void TOptionManager::GroupEditRows() {
   SetEditCaption(TEditMode::emGroupEdit);
   TEditCleanUp cleanUp{[this] {
     CloseEditWindow();
-    ResumeAfterEdit();
+    ResumeParentPanel();
     FEditBuffer.reset();
   }};
   if (ShowEditWindow() != 1) return;
@@ -544,12 +849,8 @@ void TOptionManager::GroupEditRows() {
     rowBuffer->SetRowId(row->GetRowId());
     rowBuffer->InitValues(false, false);
     TDataEditMap* values = FEditBuffer->GetValues();
-    for (int i = 0; values && i < values->Count(); ++i) {
-      TDataDstAbs* value = values->GetValue(i);
-      if (!value || value->IsNullOrEmpty()) continue;
-      if (TDataDstAbs* target = rowBuffer->GetValueByName(value->GetKey()))
-        target->SetText(value->GetString());
-    }
+    for (int i = 0; values && i < values->Count(); ++i)
+      if (TDataDstAbs* value = values->GetValue(i)) CopyGroupValue(value, rowBuffer.get());
     buffers.emplace_back(row, std::move(rowBuffer));
   }
   // Every answer counts: the first failure is shown and the rest only counted.

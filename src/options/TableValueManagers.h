@@ -85,7 +85,7 @@ public:
   bool SaveRows() override { return true; }
 
   TOptionData* GetValue() const { return FValue; }
-  TDataDefinition* GetFieldDefinition() const { return FDefinition; }
+  TDataDefinition* GetFieldDefinition() const override { return FDefinition; }
 
 private:
   // Whether the model parts installed make the conditions a relation needs.

@@ -18,6 +18,7 @@
 
 #include "ProgramServicesEndToEnd.h"
 #include "datamodel/DataBaseDst.h"
+#include "datamodel/DefinitionTables.h"
 #include "datamodel/GridData.h"
 #include "datamodel/SharedValues.h"
 #include "datamodel/TableDst.h"
@@ -30,6 +31,7 @@
 #include "editing/EditBuffer.h"
 #include "editing/ModelPartsStandIns.h"
 #include "editing/ParserTextVariable.h"
+#include "filters/Conditions.h"
 #include "filters/RowSelection.h"
 #include "filters/SystemFilter.h"
 #include "forms/EditComponentFactory.h"
@@ -671,6 +673,245 @@ TEST_F(BrowseEndToEnd, ASavedRowThatLeftTheFiltersIsOfferedForEditingAgain) {
   EXPECT_EQ(City(manager->GetModel()->GetActRow()), QStringLiteral("Sopot"));
 }
 
+// A search filter of one real condition: the contractors not of one city.
+class TNotInCityFilters : public IModelFilterFactory {
+public:
+  std::unique_ptr<TModelFilterAbs> CreateFilter(TModelFilterKind kind,
+                                                TPObject* optionManager) override {
+    if (kind != TModelFilterKind::fkSearch || !Condition)
+      return IModelFilterFactory::CreateFilter(kind, optionManager);
+    auto filter = std::make_unique<TConditionHoldingFilter>();
+    filter->SetCondition(Condition);
+    return filter;
+  }
+  TModelConditionAbs* Condition = nullptr;
+};
+
+TEST_F(BrowseEndToEnd, TheQuestionOnARowThatLeftTheFiltersNamesTheFieldItsValueAndTheCondition) {
+  TSysOptionDst* option = descriptor->GetSysOption(Contractors);
+  ASSERT_NE(option, nullptr);
+  std::unique_ptr<TParamEqualValueCondition> notGdynia =
+      TParamEqualValueCondition::CreateForField(option->FindOptionField(QStringLiteral("city")));
+  ASSERT_NE(notGdynia, nullptr);
+  notGdynia->SetComparison(4);
+  notGdynia->SetValueText(QStringLiteral("Gdynia"));
+  TNotInCityFilters filters;
+  filters.Condition = notGdynia.get();
+  standIns.Install<IModelFilterFactory>(&filters);
+  std::unique_ptr<TBrowseAction> action = Action(1001);
+  std::unique_ptr<TBasicBrowseForm> form = action->CreateLookupForm(0, nullptr);
+  ASSERT_TRUE(form);
+  TOptionManager* manager = form->Manager();
+  TGridData* data = manager->GetGrid()->GetGridData();
+  ASSERT_NE(data, nullptr);
+  TTableRowDstAbs* row = nullptr;
+  for (int i = 0; i < data->GetRowCount() && !row; ++i)
+    if (City(data->GetRow(i)->GetRow()) != QStringLiteral("Gdynia"))
+      row = data->GetRow(i)->GetRow();
+  ASSERT_NE(row, nullptr);
+  manager->GetModel()->SetActRow(row);
+  dialogs.Expect(QStringLiteral("Poprawa pozycji"), TModalResult::Ok,
+                 [](const TModalRequest& request) {
+                   auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
+                   ASSERT_NE(window, nullptr);
+                   window->EditBuffer->GetValueByName(QStringLiteral("city"))
+                       ->SetText(QStringLiteral("Gdynia"));
+                 });
+  // The field's title, the row's value and the condition on the field.
+  const QString expected = QStringLiteral(
+                               "warunków wyszukiwania:<br><br>Miejscowość = Gdynia "
+                               "(<i>aktualny filtr: ") +
+                           notGdynia->GetDescription() +
+                           QStringLiteral(
+                               "</i>)<br><br><b>Czy chcesz ponownie poprawić tę "
+                               "pozycję?</b>");
+  QString asked;
+  dialogs.Expect(QStringLiteral("aktualny filtr"), TModalResult::No,
+                 [&](const TModalRequest& request) { asked = request.text; });
+  EXPECT_TRUE(manager->EditRow());
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_TRUE(asked.endsWith(expected)) << asked.toStdString();
+  EXPECT_FALSE(notGdynia->GetDescription().isEmpty());
+}
+
+TEST_F(BrowseEndToEnd, APreviewShowsWhatAnotherUserSavedSinceTheGridWasRead) {
+  OpenAdminLink();
+  std::unique_ptr<TBrowseAction> action = Action(1001);
+  std::unique_ptr<TBasicBrowseForm> form = action->CreateLookupForm(0, nullptr);
+  ASSERT_TRUE(form);
+  TOptionManager* manager = form->Manager();
+  TGridData* data = manager->GetGrid()->GetGridData();
+  ASSERT_NE(data, nullptr);
+  TTableRowDstAbs* row = data->GetRow(0)->GetRow();
+  manager->GetModel()->SetActRow(row);
+  const qint64 id = row->GetRowId();
+  // Admin saves another city; the grid still holds the one it read.
+  QString json = row->GetJson();
+  json.replace(QStringLiteral("\"city\":\"") + City(row) + u'"',
+               QStringLiteral("\"city\":\"Władysławowo\""));
+  auto updated = PMake<TExtDataAnswer>();
+  otherLink->SendOrderAndWait(
+      TUpdateRowOrder::CreateFor(QStringLiteral("{\"id\":") + QString::number(id) +
+                                     QStringLiteral(",\"row\":") + json + u'}',
+                                 Contractors),
+      updated.get(), false);
+  ASSERT_TRUE(updated->success) << updated->msg.toStdString();
+  ASSERT_NE(City(row), QStringLiteral("Władysławowo"));
+  const int locks = Logged(QStringLiteral("select_and_lock"));
+  QString shown;
+  dialogs.Expect(QStringLiteral("Podgląd pozycji"), TModalResult::Cancel,
+                 [&](const TModalRequest& request) {
+                   auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
+                   ASSERT_NE(window, nullptr);
+                   shown = window->EditBuffer->GetValueByName(QStringLiteral("city"))->GetString();
+                 });
+  manager->PreviewRow();
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(shown, QStringLiteral("Władysławowo"));
+  EXPECT_EQ(Logged(QStringLiteral("select_and_lock")), locks) << "a preview locks nothing";
+  EXPECT_EQ(Logged(QStringLiteral("\"unlock\"")), 0);
+}
+
+TEST_F(BrowseEndToEnd, ARefusedUnlockOfACancelledEditIsShown) {
+  OpenAdminLink();
+  std::unique_ptr<TBrowseAction> action = Action(1001);
+  std::unique_ptr<TBasicBrowseForm> form = action->CreateLookupForm(0, nullptr);
+  ASSERT_TRUE(form);
+  TOptionManager* manager = form->Manager();
+  TGridData* data = manager->GetGrid()->GetGridData();
+  ASSERT_NE(data, nullptr);
+  TTableRowDstAbs* row = data->GetRow(0)->GetRow();
+  manager->GetModel()->SetActRow(row);
+  const qint64 id = row->GetRowId();
+  // While the window is open the session's lock goes and admin takes the row.
+  dialogs.Expect(
+      QStringLiteral("Poprawa pozycji"), TModalResult::Cancel, [&](const TModalRequest&) {
+        auto unlocked = PMake<TExtDataAnswer>();
+        GetMainPortSender()->SendOrderAndWait(
+            TUnlockOrder::CreateFor(row->GetKeyJson(), Contractors), unlocked.get(), false);
+        ASSERT_TRUE(unlocked->success) << unlocked->msg.toStdString();
+        ASSERT_TRUE(AdminLocks(id)->success);
+      });
+  dialogs.Expect(QStringLiteral("admin"), TModalResult::Ok);
+  EXPECT_FALSE(manager->EditRow());
+  EXPECT_TRUE(dialogs.AllAnswered()) << "the refused unlock is shown";
+  EXPECT_EQ(Logged(QStringLiteral("\"unlock\"")), 2);
+}
+
+TEST_F(BrowseEndToEnd, ARequiredValueLeftUnchosenOpensNoWindowAndAddsNothing) {
+  std::unique_ptr<TBrowseAction> action = Action(1001);
+  std::unique_ptr<TBasicBrowseForm> form = action->CreateLookupForm(0, nullptr);
+  ASSERT_TRUE(form);
+  TOptionManager* manager = form->Manager();
+  // "Kraj" must be chosen before the window shows; a text field cannot be chosen.
+  TDataDefinition* country = manager->GetFieldDefinitions()->FindByName(QStringLiteral("country"));
+  ASSERT_NE(country, nullptr);
+  country->DefinitionField = true;
+  country->Required = true;
+  dialogs.Expect(QStringLiteral("Nieznana domena domena pola dla formy słownikowej"),
+                 TModalResult::Ok);
+  EXPECT_FALSE(manager->AddRow());
+  EXPECT_TRUE(dialogs.AllAnswered()) << "no edit window after the refusal";
+  EXPECT_EQ(manager->GetEditWindow(), nullptr);
+  EXPECT_EQ(manager->GetEditBufferNow(), nullptr);
+  EXPECT_EQ(Logged(QStringLiteral("\"insert\"")), 0);
+}
+
+TEST_F(BrowseEndToEnd, TheDesignedEditFormGivesTheWindowItsTitleSubTitleAndButtons) {
+  auto* formRow = dynamic_cast<TSysFormEditDst*>(descriptor->GetSysFormEdit(1001));
+  ASSERT_NE(formRow, nullptr);
+  formRow->SetChildString(QStringLiteral("edit_row_title"), QStringLiteral("<?$actrow.code?>"));
+  formRow->SetChildString(QStringLiteral("cancel_button_caption"), QStringLiteral("Zamknij"));
+  formRow->SetChildString(QStringLiteral("confirm_button_caption"), QStringLiteral("Zatwierdź"));
+  std::unique_ptr<TBrowseAction> action = Action(1001);
+  std::unique_ptr<TBasicBrowseForm> form = action->CreateLookupForm(0, nullptr);
+  ASSERT_TRUE(form);
+  TOptionManager* manager = form->Manager();
+  TTableRowDstAbs* row = manager->GetGrid()->GetGridData()->GetRow(0)->GetRow();
+  manager->GetModel()->SetActRow(row);
+  const QString code = row->GetValueByName(QStringLiteral("code"))->GetString();
+  dialogs.Expect(QStringLiteral("Poprawa pozycji"), TModalResult::Cancel,
+                 [&](const TModalRequest& request) {
+                   auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
+                   ASSERT_NE(window, nullptr);
+                   EXPECT_EQ(window->GetTitle(), QStringLiteral("Kontrahent"))
+                       << "the form's title, not the option's";
+                   EXPECT_EQ(window->GetSubTitle(), code);
+                   EXPECT_EQ(window->CancelButton()->Caption(), QStringLiteral("Zamknij"));
+                   EXPECT_EQ(window->ConfirmButton()->Caption(), QStringLiteral("Zatwierdź"));
+                 });
+  EXPECT_FALSE(manager->EditRow());
+  EXPECT_TRUE(dialogs.AllAnswered());
+}
+
+// Rows made from a source row: the defaults name the source ("$actrow") and the master's
+// current row ("$parentrow"), and the resolver's linked values are written.
+class TLinkedCity : public TFilterResolverAbs {
+public:
+  TJsonValue* GetFiltersJson() override { return nullptr; }
+  TJsonValue* GetGroupingJson() override { return nullptr; }
+  TJsonValue* GetFilterConditionRow() override { return nullptr; }
+  QString GetGrainTypeText() override { return QString(); }
+  void WriteLinkedData(TDataEditMap* values) override {
+    if (TDataDstAbs* city = values->FindByName(QStringLiteral("city")))
+      city->SetText(QStringLiteral("Puck"));
+  }
+};
+
+class TMasterWindows : public ITextVariableWindows {
+public:
+  TTableRowDstAbs* ActRowOf(TPObject* optionManager) override {
+    auto* manager = dynamic_cast<TOptionManagerAbs*>(optionManager);
+    return manager && manager->GetModel() ? manager->GetModel()->GetActRow() : nullptr;
+  }
+  TPObject* MasterOf(TPObject* optionManager) override {
+    auto* manager = dynamic_cast<TOptionManagerAbs*>(optionManager);
+    return manager ? manager->GetMasterManager() : nullptr;
+  }
+};
+
+TEST_F(BrowseEndToEnd, ARowAddedFromASourceRowTakesItsDefaultsFromTheSourceAndTheMaster) {
+  TMasterWindows windows;
+  standIns.Install<ITextVariableWindows>(&windows);
+  std::unique_ptr<TBrowseAction> action = Action(1001);
+  std::unique_ptr<TBasicBrowseForm> form = action->CreateLookupForm(0, nullptr);
+  ASSERT_TRUE(form);
+  std::unique_ptr<TBrowseAction> masterAction = Action(1001);
+  std::unique_ptr<TBasicBrowseForm> masterForm = masterAction->CreateLookupForm(0, nullptr);
+  ASSERT_TRUE(masterForm);
+  TOptionManager* manager = form->Manager();
+  TOptionManager* master = masterForm->Manager();
+  TGridData* data = manager->GetGrid()->GetGridData();
+  ASSERT_GT(data->GetRowCount(), 1);
+  TTableRowDstAbs* source = data->GetRow(0)->GetRow();
+  TTableRowDstAbs* masterRow = master->GetGrid()->GetGridData()->GetRow(1)->GetRow();
+  master->GetModel()->SetActRow(masterRow);
+  manager->SetMasterManager(master);
+  manager->SetFilterResolver(std::make_unique<TLinkedCity>());
+  TDataDefinitionList* definitions = manager->GetFieldDefinitions();
+  definitions->FindByName(QStringLiteral("name"))->DefaultText =
+      QStringLiteral("Oddział <?$actrow.name?>");
+  definitions->FindByName(QStringLiteral("notes"))->DefaultText =
+      QStringLiteral("Centrala: <?$parentrow.code?>");
+  QString name, notes, city;
+  dialogs.Expect(QStringLiteral("Dodanie pozycji"), TModalResult::Cancel,
+                 [&](const TModalRequest& request) {
+                   auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
+                   ASSERT_NE(window, nullptr);
+                   name = window->EditBuffer->GetValueByName(QStringLiteral("name"))->GetString();
+                   notes = window->EditBuffer->GetValueByName(QStringLiteral("notes"))->GetString();
+                   city = window->EditBuffer->GetValueByName(QStringLiteral("city"))->GetString();
+                 });
+  EXPECT_FALSE(manager->AddRowWithSource(source));
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(name, QStringLiteral("Oddział ") +
+                      source->GetValueByName(QStringLiteral("name"))->GetString());
+  EXPECT_EQ(notes, QStringLiteral("Centrala: ") +
+                       masterRow->GetValueByName(QStringLiteral("code"))->GetString());
+  EXPECT_EQ(city, QStringLiteral("Puck"));
+  manager->SetMasterManager(nullptr);
+}
+
 TEST_F(BrowseEndToEnd, ARowAnotherUserDeletedIsReportedAndOpensNoWindow) {
   OpenAdminLink();
   std::unique_ptr<TBrowseAction> action = Action(1001);
@@ -776,6 +1017,44 @@ TEST_F(BrowseEndToEnd, AFailedSaveIsReportedAndEndsLikeACancel) {
   EXPECT_EQ(manager->GetEditBufferNow(), nullptr);
   EXPECT_EQ(manager->GetEditWindow(), nullptr);
   manager->RemoveListener(&counter);
+}
+
+// A contractor's name identifies it: group edit writes the plain fields only.
+TEST_F(BrowseEndToEnd, GroupEditWritesThePlainFieldsOfTheMarkedRowsOnly) {
+  std::unique_ptr<TBrowseAction> action = Action(1001);
+  std::unique_ptr<TBasicBrowseForm> form = action->CreateLookupForm(0, nullptr);
+  ASSERT_TRUE(form);
+  TOptionManager* manager = form->Manager();
+  TGridData* data = manager->GetGrid()->GetGridData();
+  ASSERT_NE(data, nullptr);
+  ASSERT_GT(data->GetRowCount(), 2);
+  QList<IGridRow*> marked{data->GetRow(0), data->GetRow(2)};
+  manager->GetGridLink()->SelectRows(marked);
+  QStringList names;
+  for (IGridRow* line : marked)
+    names << line->GetRow()->GetValueByName(QStringLiteral("name"))->GetString();
+  dialogs.Expect(
+      QStringLiteral("Grupowa poprawa pozycji"), TModalResult::Ok,
+      [&](const TModalRequest& request) {
+        auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
+        ASSERT_NE(window, nullptr);
+        window->EditBuffer->GetValueByName(QStringLiteral("city"))->SetText(QStringLiteral("Reda"));
+        window->EditBuffer->GetValueByName(QStringLiteral("name"))
+            ->SetText(QStringLiteral("Jedna nazwa"));
+      });
+  manager->GroupEditRows();
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(Logged(QStringLiteral("\"update\"")), 2);
+  for (int i = 0; i < marked.size(); ++i) {
+    SCOPED_TRACE(i);
+    const qint64 id = marked[i]->GetRow()->GetRowId();
+    std::unique_ptr<TTableDst> reread = TTableFactory::CreateTableWhere(
+        QStringLiteral("id=") + QString::number(id), false, Contractors);
+    ASSERT_NE(reread->FindRowById(id), nullptr);
+    EXPECT_EQ(City(reread->FindRowById(id)), QStringLiteral("Reda"));
+    EXPECT_EQ(reread->FindRowById(id)->GetValueByName(QStringLiteral("name"))->GetString(),
+              names[i]);
+  }
 }
 
 // Group edit of three marked rows while admin holds some of them: every row is tried, only the

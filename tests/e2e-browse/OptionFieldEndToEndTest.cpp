@@ -13,6 +13,7 @@
 #include "ProgramServicesEndToEnd.h"
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/GridData.h"
+#include "datamodel/LayoutTables.h"
 #include "datamodel/LayoutTablesForms.h"
 #include "datamodel/TableDst.h"
 #include "datamodel/TableFactory.h"
@@ -24,6 +25,7 @@
 #include "forms/EditComponentFactory.h"
 #include "forms/FormEdit.h"
 #include "forms/LayoutEdit.h"
+#include "foundation/JsonParser.h"
 #include "options/Browse.h"
 #include "options/TableComponentEdit.h"
 #include "options/TableDomains.h"
@@ -172,6 +174,7 @@ TEST_F(OptionFieldEndToEnd, AContactAddedInTheEmbeddedGridIsWrittenForTheEditedC
               contact->EditBuffer->GetValueByName(QStringLiteral("name"))
                   ->SetText(QStringLiteral("Ewa Nowak"));
             });
+        dialogs.Expect(QStringLiteral("Osoba kontaktowa została dodana."), TModalResult::Ok);
         EXPECT_TRUE(contacts->AddRow());
         // The embedded model holds the written contact as its current row.
         if (TTableRowDstAbs* row = contacts->GetModel()->GetActRow()) {
@@ -190,6 +193,75 @@ TEST_F(OptionFieldEndToEnd, AContactAddedInTheEmbeddedGridIsWrittenForTheEditedC
   EXPECT_EQ(Logged(QStringLiteral("\"update\"")), 1);
   EXPECT_EQ(record->GetModel()->GetActRow()->GetValueByName(QStringLiteral("phone"))->GetString(),
             QStringLiteral("12 555 02 99"));
+}
+
+// A contact written from the contractor's window cannot be undone by cancelling that window: its
+// "Anuluj" is disabled with a hint, the server's word on the written contact is shown, and the
+// contractor's change script of its contacts runs once, as a child's change, with the window's
+// record.
+TEST_F(OptionFieldEndToEnd, AContactWrittenInTheRecordsWindowBlocksItsCancelAndRunsItsScripts) {
+  TOptionManager* record = OpenOn(Company + 3);
+  ASSERT_NE(record, nullptr);
+  const QString childScript = QStringLiteral("\"_changed_child\":\"1\"");
+  const int scriptsBefore = Logged(childScript);
+  dialogs.Expect(
+      QStringLiteral("Poprawa pozycji"), TModalResult::Ok, [&](const TModalRequest& request) {
+        auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
+        ASSERT_NE(window, nullptr);
+        ASSERT_NE(window->CancelButton(), nullptr);
+        EXPECT_TRUE(window->CancelButton()->isEnabled());
+        auto* value = dynamic_cast<TOptionData*>(
+            window->EditBuffer->GetValueByName(QStringLiteral("contacts")));
+        ASSERT_NE(value, nullptr);
+        auto* contacts = dynamic_cast<TOptionValueManager*>(value->GetManager());
+        ASSERT_NE(contacts, nullptr);
+        // A contact cancelled changes nothing.
+        dialogs.Expect(QStringLiteral("Dodanie pozycji"), TModalResult::Cancel);
+        EXPECT_FALSE(contacts->AddRow());
+        EXPECT_TRUE(window->CancelButton()->isEnabled());
+        EXPECT_EQ(Logged(childScript), scriptsBefore);
+        dialogs.Expect(QStringLiteral("Dodanie pozycji"), TModalResult::Ok,
+                       [&](const TModalRequest& inner) {
+                         auto* contact = dynamic_cast<TStandardFormEdit*>(inner.window);
+                         ASSERT_NE(contact, nullptr);
+                         contact->EditBuffer->GetValueByName(QStringLiteral("name"))
+                             ->SetText(QStringLiteral("Marek Wiśniewski"));
+                       });
+        dialogs.Expect(QStringLiteral("Osoba kontaktowa została dodana."), TModalResult::Ok);
+        EXPECT_TRUE(contacts->AddRow());
+        EXPECT_FALSE(window->CancelButton()->isEnabled());
+        EXPECT_FALSE(window->CanCancel());
+        EXPECT_EQ(window->CancelButton()->toolTip(),
+                  QStringLiteral("Zablokowano możliwość anulowania"));
+        EXPECT_EQ(Logged(childScript), scriptsBefore + 1);
+        EXPECT_GE(Logged(QStringLiteral("\"_changed_data\":\"contacts\"")), 1);
+      });
+  EXPECT_TRUE(record->EditRow());
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(ContactsOf(Company + 3), 1);
+}
+
+// A sub-table's rows live in the record's buffer: editing one locks nothing on the server.
+TEST_F(OptionFieldEndToEnd, ARowOfASubTableIsEditedWithoutALock) {
+  TDataDefinition definition;
+  definition.Name = QStringLiteral("controls");
+  definition.TableDomainId = 7;
+  std::unique_ptr<TTableData> value = CreateLayoutTable(7);
+  value->SetDefinition(&definition);
+  ASSERT_TRUE(TJsonParser::Parse(QStringLiteral(R"([{"name":"kod"}])"), value.get()));
+  ASSERT_EQ(value->GetRowCount(), 1);
+  auto* manager = dynamic_cast<TTableDomainOptionManager*>(valueManagers.GetManager(value.get()));
+  ASSERT_NE(manager, nullptr);
+  TTableRowDstAbs* row = value->GetRow(0);
+  ASSERT_NE(row->GetRowId(), 0);
+  manager->GetModel()->SetActRow(row);
+  EXPECT_FALSE(manager->UsesRowLocking());
+  const int locks = Logged(QStringLiteral("select_and_lock"));
+  dialogs.Expect(QStringLiteral("Poprawa pozycji"), TModalResult::Cancel);
+  EXPECT_FALSE(manager->EditRow());
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(Logged(QStringLiteral("select_and_lock")), locks);
+  EXPECT_EQ(Logged(QStringLiteral("\"unlock\"")), 0);
 }
 
 TEST_F(OptionFieldEndToEnd, WithTheFilteringLibrarysConditionsTheEmbeddedGridFollowsItsRecord) {

@@ -411,6 +411,46 @@ TEST(ConditionsTest, ADateTimeConditionLetsThroughTheLinesOfItsPeriod) {
   }
 }
 
+// A refused line's value of the condition's field is marked while someone collects the marks;
+// a set, an id set and a passing line mark nothing, and nothing is kept outside a scope.
+TEST(ConditionsTest, ARefusingConditionMarksTheLinesValueOfItsField) {
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<ICondition>(ConditionFields&)> make;
+    const char* field;
+    bool marked;
+  };
+  const Case cases[] = {
+      {"equal, refused", [](ConditionFields& f) { return f.Equal("ilosc", "7"); }, "ilosc", true},
+      {"equal, passed", [](ConditionFields& f) { return f.Equal("ilosc", "5"); }, "ilosc", false},
+      {"date, refused", [](ConditionFields& f) { return f.Period(2); }, "data", true},
+      {"period, refused", [](ConditionFields& f) { return f.Period(5); }, "data", true},
+      {"set, refused", [](ConditionFields& f) { return f.InSet("ilosc", {QStringLiteral("7")}); },
+       "ilosc", false},
+  };
+  ConditionFields fields;
+  std::unique_ptr<TTestLine> line =
+      fields.Line({{"ilosc", "5"}, {"data", "2026-03-20"}, {"data_do", "2026-02-01"}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<ICondition> condition = c.make(fields);
+    TDataDstAbs* value = line->FindValueByName(QString::fromUtf8(c.field));
+    {
+      TFailedValueMarks outer;
+      {
+        TFailedValueMarks marks;
+        condition->Evaluate(line.get());
+        EXPECT_EQ(marks.IsMarked(value), c.marked);
+        marks.Clear(value);
+        EXPECT_TRUE(marks.IsEmpty());
+      }
+      EXPECT_TRUE(outer.IsEmpty()) << "the innermost scope takes the marks";
+      condition->Evaluate(line.get());
+      EXPECT_EQ(outer.IsMarked(value), c.marked);
+    }
+  }
+}
+
 TEST(ConditionsTest, ADateTimeConditionDescribesItsDaysInclusively) {
   ConditionFields fields;
   auto range = fields.Period(0);

@@ -80,6 +80,33 @@ TEST(OptionManagerCaption, ListenersSeeThePlainCaptionFirstAndTheSuffixesAfterwa
   manager.RemoveListener(&listener);
 }
 
+// The conditions of a refused row about one field, taken out of the filters' text.
+TEST(OptionManagerConditionText, ConditionsAboutAFieldAreTakenOutOfTheText) {
+  struct Case {
+    const char* title;
+    const char* conditions;
+    const char* taken;
+    const char* value;
+    const char* left;
+  };
+  for (const Case& c : {
+           Case{"miejscowość", "Miejscowość = Gdynia", "Miejscowość = Gdynia", "Gdynia", ""},
+           Case{"miejscowość", "Kod: K1; Miejscowość: Hel; Kraj = PL", "Miejscowość: Hel", "Hel",
+                "Kod: K1; ; Kraj = PL"},
+           Case{"miejscowość", "Miejscowość: Hel;Kraj = PL", "Miejscowość: Hel", "Hel",
+                "Kraj = PL"},
+           Case{"nazwa", "Miejscowość = Gdynia", "", "", "Miejscowość = Gdynia"},
+       }) {
+    SCOPED_TRACE(c.conditions);
+    QString conditions = QString::fromUtf8(c.conditions);
+    QString value = QStringLiteral("stale");
+    EXPECT_EQ(TOptionManager::ExtractConditionText(QString::fromUtf8(c.title), conditions, value),
+              QString::fromUtf8(c.taken));
+    EXPECT_EQ(value, QString::fromUtf8(c.value));
+    EXPECT_EQ(conditions, QString::fromUtf8(c.left));
+  }
+}
+
 TEST(OptionManagerCaption, RowCountsAndPositionWords) {
   const struct {
     int count, marked;
