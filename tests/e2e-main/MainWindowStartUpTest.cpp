@@ -40,6 +40,7 @@
 #include "filters/RowSelection.h"
 #include "forms/FieldComponents.h"
 #include "forms/FormEdit.h"
+#include "forms/LayoutEdit.h"
 #include "foundation/Folders.h"
 #include "foundation/GlobalState.h"
 #include "foundation/libNumber.h"
