@@ -424,11 +424,6 @@ TEST_F(MainWindowStartUp, ABrowseTakesTheSameKeysAsATabAndInAWindowOfItsOwn) {
 // A print manager's numbering, as "$counter(" reaches it.
 class TCountingPrintManager : public TPObject, public TDocumentNumbering {};
 
-QString ValueText(TTableRowDstAbs* row, const QString& name) {
-  TDataDstAbs* value = row ? row->FindValue(name) : nullptr;
-  return value ? value->GetText() : QStringLiteral("(none)");
-}
-
 // The text variables reach the windows through the option managers the start-up installs: the
 // act row, the master's row, another component of the window, the caption, the filter and the
 // print manager's counter, in a browse of related grids and in the edit window opened from it.
@@ -449,13 +444,19 @@ TEST_F(MainWindowStartUp, TextVariablesReachTheOptionManagersOfTheOpenWindows) {
   ASSERT_NE(groups, nullptr);
   ASSERT_NE(goods, nullptr);
   ASSERT_EQ(goods->GetMasterManager(), groups);
+  // The group the browse stands on, and the goods "Transport" the user stands on.
   TTableRowDstAbs* group = groups->GetModel()->GetActRow();
-  TTableRowDstAbs* item = goods->GetModel()->GetActRow();
   ASSERT_NE(group, nullptr);
-  ASSERT_NE(item, nullptr);
-  const QString groupName = ValueText(group, QStringLiteral("name"));
-  const QString itemName = ValueText(item, QStringLiteral("name"));
+  const QString groupName = group->GetValueByName(QStringLiteral("name"))->GetString();
   ASSERT_FALSE(groupName.isEmpty());
+  TDataBaseModelDst* goodsModel = goods->GetModel();
+  ASSERT_NE(goodsModel->GetTable(), nullptr);
+  TTableRowDstAbs* item =
+      goodsModel->GetTable()->FindRowWhere(QStringLiteral("name"), QStringLiteral("Transport"));
+  ASSERT_NE(item, nullptr);
+  goodsModel->SetActRow(item);
+  ASSERT_EQ(goodsModel->GetActRow(), item);
+  const QString itemName = QStringLiteral("Transport");
 
   // The goods whose unit is "szt.", as a window's filter would hold them.
   TTableDst* table = goods->GetModel()->GetTable();
