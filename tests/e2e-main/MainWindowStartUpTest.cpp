@@ -487,8 +487,9 @@ TEST_F(MainWindowStartUp, TextVariablesReachTheOptionManagersOfTheOpenWindows) {
     context.Source = layout;
     context.OptionManager = goods;
     context.PrintManager = &printManager;
-    EXPECT_EQ(TParserTextVariable::ExpandTextVariables(QString::fromUtf8(c.text), context),
-              c.expected)
+    EXPECT_EQ(
+        TParserTextVariable::ExpandTextVariables(QString::fromUtf8(c.text), context).toStdString(),
+        c.expected.toStdString())
         << c.text;
   }
   goods->GetModel()->SetCondition(nullptr, false, true);
@@ -511,7 +512,8 @@ TEST_F(MainWindowStartUp, TextVariablesReachTheOptionManagersOfTheOpenWindows) {
                  });
   goods->EditRow();
   EXPECT_TRUE(dialogs.AllAnswered()) << "the goods' edit window";
-  EXPECT_EQ(inWindow, itemName + " (" + groupName + ", " + groupName + ")");
+  EXPECT_EQ(inWindow.toStdString(),
+            (itemName + " (" + groupName + ", " + groupName + ")").toStdString());
 }
 
 // "Terminarz" is a browse whose only component is a scheduler, a kind not built yet: no empty tab
