@@ -1,6 +1,7 @@
 #include "app/ProgramServices.h"
 
 #include "app/BrowseWindows.h"
+#include "app/TextVariableWindows.h"
 #include "datamodel/AccessRight.h"
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/DataModelServices.h"
@@ -95,6 +96,7 @@ public:
     InstallService<IViewerActionsFactory>(&FViewerActions);
     InstallService<ITableGridData>(&FTableGridData);
     InstallService<ITextVariables>(&FTextVariables);
+    InstallService<ITextVariableWindows>(&FTextVariableWindows);
     InstallService<IModelParts>(&FModelParts);
     InstallService<IEditComponents>(&FEditComponents);
     InstallService<ISelectionScripts>(&FSelectionScripts);
@@ -127,6 +129,7 @@ public:
     InstallService<ILayoutComponents>(nullptr);
     InstallService<IEditComponents>(nullptr);
     InstallService<IModelParts>(nullptr);
+    InstallService<ITextVariableWindows>(nullptr);
     InstallService<ITextVariables>(nullptr);
     InstallService<ITableGridData>(nullptr);
     InstallService<IViewerActionsFactory>(nullptr);
@@ -159,6 +162,7 @@ public:
   TViewerActionsFactory FViewerActions;
   TSystemFilterGridData FTableGridData;
   TTextVariables FTextVariables;
+  TOptionTextVariableWindows FTextVariableWindows;
   TFilterModelParts FModelParts;
   TEditSelectionScripts FSelectionScripts;
   TOptionLayoutComponents FLayoutComponents;

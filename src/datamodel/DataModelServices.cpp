@@ -27,15 +27,15 @@ bool IConditionScripts::EvaluateScriptById(bool negate, qint64 scriptId) {
   return scriptId == 0 && !negate;
 }
 
-bool IConditionScripts::EvaluateForSource(TJsonValue* condition, TPObject*) {
+bool IConditionScripts::EvaluateConditionForSource(TJsonValue* condition, TPObject*) {
   return !ConditionNamesScript(condition);
 }
 
-bool IConditionScripts::EvaluateForEdit(TJsonValue* condition, TPObject*) {
+bool IConditionScripts::EvaluateConditionForEdit(TJsonValue* condition, TPObject*) {
   return !ConditionNamesScript(condition);
 }
 
-bool IConditionScripts::EvaluateForRow(TJsonValue* condition, TTableRowDstAbs*) {
+bool IConditionScripts::EvaluateConditionForRow(TJsonValue* condition, TTableRowDstAbs*) {
   return !ConditionNamesScript(condition);
 }
 

@@ -104,9 +104,9 @@ public:
   virtual bool EvaluateCondition(TJsonValue* condition);
   virtual bool EvaluateScriptById(bool negate, qint64 scriptId);
   // The same for a layout's parameter source, an edit manager and a table row as context.
-  virtual bool EvaluateForSource(TJsonValue* condition, TPObject* source);
-  virtual bool EvaluateForEdit(TJsonValue* condition, TPObject* editManager);
-  virtual bool EvaluateForRow(TJsonValue* condition, TTableRowDstAbs* row);
+  virtual bool EvaluateConditionForSource(TJsonValue* condition, TPObject* source);
+  virtual bool EvaluateConditionForEdit(TJsonValue* condition, TPObject* editManager);
+  virtual bool EvaluateConditionForRow(TJsonValue* condition, TTableRowDstAbs* row);
 };
 
 // Whether a condition value names a script (its first row has a non-zero "id_sys_script").

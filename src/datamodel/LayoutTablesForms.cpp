@@ -11,11 +11,11 @@ using namespace LayoutRead;
 namespace {
 
 bool ConditionForSource(TJsonValue* condition, TPObject* source) {
-  return Service<IConditionScripts>().EvaluateForSource(condition, source);
+  return Service<IConditionScripts>().EvaluateConditionForSource(condition, source);
 }
 
 bool ConditionForEdit(TJsonValue* condition, TPObject* editManager) {
-  return Service<IConditionScripts>().EvaluateForEdit(condition, editManager);
+  return Service<IConditionScripts>().EvaluateConditionForEdit(condition, editManager);
 }
 
 // The script step of tab sheets and components.

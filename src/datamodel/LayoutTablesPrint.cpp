@@ -100,7 +100,8 @@ void TPrintGridColumnData::ChildChanged(TJsonValue* child) {
 }
 
 bool TPrintGridColumnData::IsVisibleForRow(TTableRowDstAbs* row) {
-  return Service<IConditionScripts>().EvaluateForRow(FindChild(QStringLiteral("visible")), row);
+  return Service<IConditionScripts>().EvaluateConditionForRow(FindChild(QStringLiteral("visible")),
+                                                              row);
 }
 
 void TPrintGridColumnTable::CreateRowObject(TTableRowDstAbs*& row) {

@@ -49,10 +49,10 @@ QString ExpandForRow(const QString& text, TPObject* source, TTableRowDstAbs* row
 
 }  // namespace
 
-bool TScriptCache::TScriptInfo::IsStatic() const { return script && script->IsStatic(); }
+bool TScriptCache::TRScriptInfo::IsStatic() const { return script && script->IsStatic(); }
 
-TScriptCache::TScriptInfo TScriptCache::ForScript(bool negate, qint64 scriptId) {
-  TScriptInfo info;
+TScriptCache::TRScriptInfo TScriptCache::ForScript(bool negate, qint64 scriptId) {
+  TRScriptInfo info;
   info.negate = negate;
   info.scriptId = scriptId;
   if (scriptId != 0) {
@@ -62,15 +62,15 @@ TScriptCache::TScriptInfo TScriptCache::ForScript(bool negate, qint64 scriptId) 
   return info;
 }
 
-TScriptCache::TScriptInfo TScriptCache::ReadCondition(TJsonValue* condition) {
-  if (!condition || condition->Count() == 0) return TScriptInfo();
+TScriptCache::TRScriptInfo TScriptCache::ReadCondition(TJsonValue* condition) {
+  if (!condition || condition->Count() == 0) return TRScriptInfo();
   TJsonValue* first = condition->GetItem(0);
   return ForScript(
       first->GetChildInteger(QStringLiteral("id_sys_const_list-logical_condition")) == 164,
       first->GetChildInteger(QStringLiteral("id_sys_script")));
 }
 
-bool TScriptCache::MakeCacheKey(TScriptInfo& info) {
+bool TScriptCache::MakeCacheKey(TRScriptInfo& info) {
   info.expandedKey = info.expandedKey.trimmed();
   info.answerFailed = false;
   const QString& key = info.expandedKey;
@@ -84,7 +84,7 @@ bool TScriptCache::MakeCacheKey(TScriptInfo& info) {
   return true;
 }
 
-void TScriptCache::TellUnusableKey(const TScriptInfo& info) {
+void TScriptCache::TellUnusableKey(const TRScriptInfo& info) {
   if (!IsAdminUser()) return;
   ShowInfo(QStringLiteral("Niepoprawny klucz wartości dla skryptu statycznego: <br><br>Skrypt: "
                           "<b>") +
@@ -93,7 +93,7 @@ void TScriptCache::TellUnusableKey(const TScriptInfo& info) {
            info.expandedKey + QStringLiteral("</b>."));
 }
 
-bool TScriptCache::Lookup(TScriptInfo& info, const QString& dataMembers) {
+bool TScriptCache::Lookup(TRScriptInfo& info, const QString& dataMembers) {
   bool result = false;
   auto cached = FResults.constFind(info.cacheKey);
   if (cached != FResults.constEnd()) {
@@ -115,7 +115,7 @@ bool TScriptCache::Lookup(TScriptInfo& info, const QString& dataMembers) {
   return info.negate ? !result : result;
 }
 
-bool TScriptCache::EvaluateStatic(TScriptInfo& info) {
+bool TScriptCache::EvaluateStatic(TRScriptInfo& info) {
   bool usable = false;
   try {
     info.expandedKey = ExpandPlainTextVariables(info.script->GetStaticKeyValue());
@@ -130,7 +130,7 @@ bool TScriptCache::EvaluateStatic(TScriptInfo& info) {
   return Lookup(info, QString());
 }
 
-bool TScriptCache::EvaluateStaticForRow(TScriptInfo& info, TTableRowDstAbs* row) {
+bool TScriptCache::EvaluateStaticForRow(TRScriptInfo& info, TTableRowDstAbs* row) {
   bool usable = false;
   try {
     info.expandedKey =
@@ -146,7 +146,7 @@ bool TScriptCache::EvaluateStaticForRow(TScriptInfo& info, TTableRowDstAbs* row)
   return Lookup(info, TScriptRequests::GetRowContextJson(row));
 }
 
-bool TScriptCache::EvaluateStaticForParams(TScriptInfo& info, const QString& params) {
+bool TScriptCache::EvaluateStaticForParams(TRScriptInfo& info, const QString& params) {
   if (TPortSender* link = GetMainPortSender())
     link->LogCommunication(QStringLiteral("Parsowanie do cacha skrytpów"), true);
   TJsonValue parsed;
@@ -172,7 +172,7 @@ bool TScriptCache::EvaluateStaticForParams(TScriptInfo& info, const QString& par
 }
 
 bool TScriptCache::EvaluateScriptById(bool negate, qint64 scriptId) {
-  TScriptInfo info = ForScript(negate, scriptId);
+  TRScriptInfo info = ForScript(negate, scriptId);
   if (!info.script) return !negate;
   if (info.IsStatic()) {
     const bool result = EvaluateStatic(info);
@@ -182,7 +182,7 @@ bool TScriptCache::EvaluateScriptById(bool negate, qint64 scriptId) {
 }
 
 bool TScriptCache::EvaluateCondition(TJsonValue* condition) {
-  TScriptInfo info = ReadCondition(condition);
+  TRScriptInfo info = ReadCondition(condition);
   if (!info.script) return true;
   if (info.IsStatic()) {
     const bool result = EvaluateStatic(info);
@@ -191,8 +191,8 @@ bool TScriptCache::EvaluateCondition(TJsonValue* condition) {
   return TScriptRequests::CheckValueCondition(condition, QString());
 }
 
-bool TScriptCache::EvaluateForRow(TJsonValue* condition, TTableRowDstAbs* row) {
-  TScriptInfo info = ReadCondition(condition);
+bool TScriptCache::EvaluateConditionForRow(TJsonValue* condition, TTableRowDstAbs* row) {
+  TRScriptInfo info = ReadCondition(condition);
   if (!info.script) return true;
   if (info.IsStatic()) {
     const bool result = row ? EvaluateStaticForRow(info, row) : EvaluateStatic(info);
@@ -201,16 +201,16 @@ bool TScriptCache::EvaluateForRow(TJsonValue* condition, TTableRowDstAbs* row) {
   return TScriptRequests::CheckRowCondition(condition, row, QString());
 }
 
-bool TScriptCache::EvaluateForEdit(TJsonValue* condition, TPObject* editManager) {
+bool TScriptCache::EvaluateConditionForEdit(TJsonValue* condition, TPObject* editManager) {
   return EvaluateWithContext(condition, FEditContext, editManager);
 }
 
-bool TScriptCache::EvaluateForSource(TJsonValue* condition, TPObject* source) {
+bool TScriptCache::EvaluateConditionForSource(TJsonValue* condition, TPObject* source) {
   return EvaluateWithContext(condition, FParamSource, source);
 }
 
 bool TScriptCache::EvaluateWithContext(TJsonValue* condition, TPObject*& slot, TPObject* context) {
-  TScriptInfo info = ReadCondition(condition);
+  TRScriptInfo info = ReadCondition(condition);
   if (!info.script) return true;
   TContextScope scope(slot, context);
   const QString params = ScriptParamsOf(context);

@@ -26,15 +26,15 @@ class TScriptCache : public TPObject, public IConditionScripts {
 public:
   bool EvaluateScriptById(bool negate, qint64 scriptId) override;
   bool EvaluateCondition(TJsonValue* condition) override;
-  bool EvaluateForRow(TJsonValue* condition, TTableRowDstAbs* row) override;
-  bool EvaluateForEdit(TJsonValue* condition, TPObject* editManager) override;
-  bool EvaluateForSource(TJsonValue* condition, TPObject* source) override;
+  bool EvaluateConditionForRow(TJsonValue* condition, TTableRowDstAbs* row) override;
+  bool EvaluateConditionForEdit(TJsonValue* condition, TPObject* editManager) override;
+  bool EvaluateConditionForSource(TJsonValue* condition, TPObject* source) override;
 
   int Count() const { return static_cast<int>(FResults.size()); }
   bool Contains(const QString& key) const { return FResults.contains(key); }
 
 private:
-  struct TScriptInfo {
+  struct TRScriptInfo {
     qint64 scriptId = 0;
     bool negate = false;
     TSysScriptDstRow* script = nullptr;
@@ -45,18 +45,18 @@ private:
     bool IsStatic() const;
   };
 
-  static TScriptInfo ReadCondition(TJsonValue* condition);
-  static TScriptInfo ForScript(bool negate, qint64 scriptId);
+  static TRScriptInfo ReadCondition(TJsonValue* condition);
+  static TRScriptInfo ForScript(bool negate, qint64 scriptId);
   // Forms the cache key from the expanded key; false (after telling an administrator) when the
   // key cannot serve.
-  static bool MakeCacheKey(TScriptInfo& info);
-  static void TellUnusableKey(const TScriptInfo& info);
-  bool EvaluateStatic(TScriptInfo& info);
-  bool EvaluateStaticForRow(TScriptInfo& info, TTableRowDstAbs* row);
-  bool EvaluateStaticForParams(TScriptInfo& info, const QString& params);
+  static bool MakeCacheKey(TRScriptInfo& info);
+  static void TellUnusableKey(const TRScriptInfo& info);
+  bool EvaluateStatic(TRScriptInfo& info);
+  bool EvaluateStaticForRow(TRScriptInfo& info, TTableRowDstAbs* row);
+  bool EvaluateStaticForParams(TRScriptInfo& info, const QString& params);
   // Evaluates with the edit manager or parameter source in its slot while the keys expand.
   bool EvaluateWithContext(TJsonValue* condition, TPObject*& slot, TPObject* context);
-  bool Lookup(TScriptInfo& info, const QString& dataMembers);
+  bool Lookup(TRScriptInfo& info, const QString& dataMembers);
 
   QHash<QString, bool> FResults;
   // Set only for the duration of one evaluation for an edit buffer or a parameter source.

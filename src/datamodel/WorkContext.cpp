@@ -65,6 +65,25 @@ QString TWorkContext::RestOptionsJson(const QList<IContextWindow*>& windows, boo
   return u'[' + items + u']';
 }
 
+QString TWorkContext::ActRowToJson(IContextWindow* window) { return window->ActRowJson(); }
+
+QString TWorkContext::ExecuteActionToJson(IContextWindow* window) {
+  const quint8 useType = window->ActionUseType();
+  if (useType == 0) return QString();
+  QString action;
+  TOrder::AddString(action, QStringLiteral("use_type"), ActionUseTypeToId(useType));
+  if (window->HasActionColumn()) {
+    TOrder::AddString(action, QStringLiteral("column_name"), window->ActionColumnName());
+    TOrder::AddString(action, QStringLiteral("column_title"), window->ActionColumnTitle());
+  }
+  return Braced(action);
+}
+
+QString TWorkContext::SelectedRowsToJson(IContextWindow* window) {
+  if (!window->HasSelection()) return QString();
+  return u'[' + window->SelectedRowsJson(window->ShowsDetailData()) + u']';
+}
+
 QString TWorkContext::BuildOptionJson(IContextWindow* window, bool top) {
   if (!window || FVisited.contains(window)) return QString();
   FVisited.append(window);
@@ -72,20 +91,9 @@ QString TWorkContext::BuildOptionJson(IContextWindow* window, bool top) {
   TOrder::AddString(members, QStringLiteral("option_name"), window->OptionName());
   TOrder::AddString(members, QStringLiteral("option_id"), QString::number(window->OptionId()));
   if (window->HasDataModel()) {
-    TOrder::AddRawIfSet(members, QStringLiteral("actrow"), window->ActRowJson());
-    const quint8 useType = window->ActionUseType();
-    if (useType != 0) {
-      QString action;
-      TOrder::AddString(action, QStringLiteral("use_type"), ActionUseTypeToId(useType));
-      if (window->HasActionColumn()) {
-        TOrder::AddString(action, QStringLiteral("column_name"), window->ActionColumnName());
-        TOrder::AddString(action, QStringLiteral("column_title"), window->ActionColumnTitle());
-      }
-      TOrder::AddRaw(members, QStringLiteral("excute_action"), Braced(action));
-    }
-    if (window->HasSelection())
-      TOrder::AddRaw(members, QStringLiteral("selectedrow"),
-                     u'[' + window->SelectedRowsJson(window->ShowsDetailData()) + u']');
+    TOrder::AddRawIfSet(members, QStringLiteral("actrow"), ActRowToJson(window));
+    TOrder::AddRawIfSet(members, QStringLiteral("excute_action"), ExecuteActionToJson(window));
+    TOrder::AddRawIfSet(members, QStringLiteral("selectedrow"), SelectedRowsToJson(window));
   }
   IContextWindow* conditions = window->ConditionWindow();
   TOrder::AddRawIfSet(members, QStringLiteral("condition"),

@@ -76,6 +76,10 @@ public:
   QString GetConditionKey() override { return FConditionKey; }
 
 private:
+  // The parts of a window's option JSON; each empty when the window has nothing of the kind.
+  static QString ActRowToJson(IContextWindow* window);
+  static QString ExecuteActionToJson(IContextWindow* window);
+  static QString SelectedRowsToJson(IContextWindow* window);
   QString BuildOptionJson(IContextWindow* window, bool top);
   QString ConditionsToJson(IContextWindow* window, bool forOwner);
   QString RestOptionsJson(const QList<IContextWindow*>& windows, bool skipVisited);

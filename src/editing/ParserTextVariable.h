@@ -4,6 +4,7 @@
 // parameter, a translated caption, today, a filter value, a server script's result, a number
 // spelled out or formatted). Expansion runs on the main thread and may ask the server.
 
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -46,6 +47,18 @@ struct TFilterCondition {
   double End = 0;
   TDataDstAbs* Value = nullptr;
   QList<TDataDstAbs*> Values;
+};
+
+// The numbering "$counter(" advances: each code counts from 1, one more at every call. A print
+// manager holds one and restarts it for each pass over its pages.
+class TDocumentNumbering {
+public:
+  virtual ~TDocumentNumbering() = default;
+  qint64 NextDocumentNumber(const QString& code) { return ++FCounters[code]; }
+  void Restart() { FCounters.clear(); }
+
+private:
+  QHash<QString, qint64> FCounters;
 };
 
 // What the expressions need of windows, filters and the print manager, which the layers above

@@ -36,12 +36,17 @@ struct TParameterData {
   QStringList Segments;
 };
 
+// Target and source of an assignment; the one operand of an evaluation.
+using TStatementParameters = QList<TParameterData>;
+
 struct TStatementData {
   enum TKind : quint8 { skAssignment = 0, skEvaluation = 1 };
   TKind Kind = skEvaluation;
-  // Target and source of an assignment; the one operand of an evaluation.
-  QList<TParameterData> Parameters;
+  TStatementParameters Parameters;
 };
+
+// The statements of a script in the order parsed.
+using TStatementDataList = QList<TStatementData>;
 
 class TRubyParser {
 public:
@@ -58,7 +63,7 @@ public:
   // The callback once per statement, in order; its failures pass to the caller.
   void Evaluate();
 
-  const QList<TStatementData>& Statements() const { return FStatements; }
+  const TStatementDataList& Statements() const { return FStatements; }
   // 1-based index of the first character not yet accepted.
   int Position() const { return FPosition; }
 
@@ -78,6 +83,6 @@ private:
 
   QString FText;
   int FPosition = 1;
-  QList<TStatementData> FStatements;
+  TStatementDataList FStatements;
   TCallback FCallback;
 };

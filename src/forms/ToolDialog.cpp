@@ -25,9 +25,9 @@ TToolDialog::TToolDialog(TPComponent* owner) : TPForm(owner) {
   setWindowFlag(Qt::Tool);
   TUIThemeAbs* theme = TUIThemeFactory::GetTheme();
   FClient = new QWidget(this);
-  FillWithColor(FClient, theme->GetDialogColor());
+  FillWithColor(FClient, theme->GetDialogContentColor());
   FBar = new QWidget(this);
-  FillWithColor(FBar, theme->GetButtonBarColor());
+  FillWithColor(FBar, theme->GetDialogButtonBarColor());
   FSave = PNew<TPButton>(nullptr);
   FSave->setParent(FBar);
   FSave->setText(QStringLiteral("&Zapisz"));

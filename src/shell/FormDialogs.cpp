@@ -20,6 +20,7 @@
 
 #include "datamodel/AccessRight.h"
 #include "datamodel/DataBaseDst.h"
+#include "forms/FormDst.h"
 #include "foundation/GlobalState.h"
 #include "foundation/Services.h"
 #include "platform/PModal.h"
@@ -27,6 +28,8 @@
 #include "platformwidgets/PStdControls.h"
 #include "shell/BrowseManager.h"
 #include "shell/SupportMail.h"
+#include "ui/Panels.h"
+#include "ui/UITheme.h"
 
 namespace {
 const QString CRLF = QStringLiteral("\r\n");
@@ -79,9 +82,12 @@ void TFormDialogAbs::AfterConstruction() {
   FFrame = new QVBoxLayout(this);
   FFrame->setContentsMargins(0, 0, 0, 0);
   FFrame->setSpacing(0);
+  TUIThemeAbs* theme = TUIThemeFactory::GetTheme();
   FContent = new QWidget(this);
+  FillWithColor(FContent, theme->GetDialogContentColor());
   FFrame->addWidget(FContent, 1);
   FButtonBar = new QWidget(this);
+  FillWithColor(FButtonBar, theme->GetDialogButtonBarColor());
   FButtonBar->setFixedHeight(ButtonBarHeight);
   auto* bar = new QHBoxLayout(FButtonBar);
   bar->setContentsMargins(3, 2, 3, 2);
@@ -95,13 +101,31 @@ void TFormDialogAbs::AfterConstruction() {
 
 void TFormDialogAbs::BuildDecoration() {
   if (!(FKind & mdfTitle) || FTitleBar) return;
-  FTitleBar = new QWidget(this);
+  CreateTitleBar();
+}
+
+void TFormDialogAbs::CreateTitleBar() {
+  TUIThemeAbs* theme = TUIThemeFactory::GetTheme();
+  auto* bar = PNew<TGradientPanel>(nullptr);
+  bar->setParent(this);
+  bar->GradientTop = theme->GetDialogTitleTopColor();
+  bar->GradientBottom = theme->GetDialogTitleBottomColor();
+  // The band runs from the title-band colour into the dialog's own.
+  bar->BandTop = theme->GetDialogTitleBandColor();
+  bar->BandBottom = theme->GetDialogContentColor();
+  bar->BandHeight = 8;
+  FTitleBar = bar;
   FTitleBar->setFixedHeight(TitleBarHeight);
   FTitleLabel = new QLabel(FTitle, FTitleBar);
   QFont font = FTitleLabel->font();
   font.setPointSize(12);
   font.setBold(true);
   FTitleLabel->setFont(font);
+  QPalette palette = FTitleLabel->palette();
+  palette.setColor(QPalette::WindowText, ColorToQColor(theme->GetDialogTitleFontColor()));
+  palette.setColor(QPalette::Window, ColorToQColor(theme->GetDialogTitleBackColor()));
+  FTitleLabel->setPalette(palette);
+  FTitleLabel->setAutoFillBackground(false);
   FTitleLabel->move(4, 4);
   FTitleLabel->adjustSize();
   FFrame->insertWidget(0, FTitleBar);

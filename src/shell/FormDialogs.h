@@ -35,6 +35,8 @@ public:
   virtual void FillButtonBar() {}
   // The title bar, when the kind asks for one.
   virtual void BuildDecoration();
+  // The title bar in the theme's title colours, with the title label on it.
+  void CreateTitleBar();
   virtual void Prepare();
   // Shows the dialog modally and answers the modal result.
   virtual TModalResult Execute();

@@ -63,9 +63,9 @@ bool IsPlainNumber(const QString& text) {
 }  // namespace
 
 // Re-reads the company choice whenever the user or the company changes.
-class TLoginValueListener : public TDataValueChangeListenerAbs {
+class TDataValueChangeListenerLogin : public TDataValueChangeListenerAbs {
 public:
-  explicit TLoginValueListener(TLoginForm* form) : FForm(form) {}
+  explicit TDataValueChangeListenerLogin(TLoginForm* form) : FForm(form) {}
   void ValueChanged() override {
     if (Suppressed) return;
     FForm->ApplyCompanyChoice();
@@ -78,7 +78,8 @@ private:
 };
 
 TLoginForm::TLoginForm()
-    : FBuffer(PMake<TDataEditManager>()), FListener(std::make_unique<TLoginValueListener>(this)) {
+    : FBuffer(PMake<TDataEditManager>()),
+      FListener(std::make_unique<TDataValueChangeListenerLogin>(this)) {
   FBuffer->SetOptionManager(nullptr);
 }
 

@@ -16,7 +16,7 @@ class TChoiceData;
 class TDataDstAbs;
 class TDataEditManager;
 class TLayoutEdit;
-class TLoginValueListener;
+class TDataValueChangeListenerLogin;
 class TStandardFormEdit;
 
 class TLoginForm {
@@ -70,7 +70,7 @@ private:
   std::unique_ptr<TDataEditManager> FBuffer;
   std::unique_ptr<TLayoutEdit> FLayout;
   std::unique_ptr<TStandardFormEdit> FWindow;
-  std::unique_ptr<TLoginValueListener> FListener;
+  std::unique_ptr<TDataValueChangeListenerLogin> FListener;
   std::unique_ptr<TAnswer> FCompanies;
   TCompanyList FCompanyList;
   QList<TRememberedLogin> FRemembered;

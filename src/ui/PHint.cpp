@@ -205,7 +205,7 @@ void TPCustomHint::ShowHint(const QRect& target) {
   window->Description = Description;
   window->PositionAt(target, ScreenOf(target.topLeft()));
   FQueue.push_back(std::move(window));
-  if (FPhase == TPhase::Idle) TakeNewest();
+  if (FPhase == TPhase::Idle) TakeNewestWindow();
   if (!FTimer.isActive()) FTimer.start();
 }
 
@@ -216,7 +216,7 @@ void TPCustomHint::SetOpacity(int opacity) {
     FCurrent->setWindowOpacity(FStyle == TPBalloonHintStyle::pbhsSquare ? 1.0 : opacity / 255.0);
 }
 
-void TPCustomHint::TakeNewest() {
+void TPCustomHint::TakeNewestWindow() {
   if (FQueue.empty()) return;
   const bool replacing = FPhase != TPhase::Idle;
   FCurrent = std::move(FQueue.back());
@@ -241,7 +241,7 @@ void TPCustomHint::Tick() {
     return;
   }
   if (!FQueue.empty()) {
-    TakeNewest();
+    TakeNewestWindow();
     return;
   }
   switch (FPhase) {

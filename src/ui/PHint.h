@@ -79,7 +79,7 @@ public:
 
 private:
   enum class TPhase { Idle, Delay, FadeIn, Shown, FadeOut };
-  void TakeNewest();
+  void TakeNewestWindow();
   void SetOpacity(int opacity);
   qint64 Now() const;
   TPBalloonHintStyle FStyle = TPBalloonHintStyle::pbhsBalloon;

@@ -96,7 +96,7 @@ TSimpleEditDst::TSimpleEditDst(TPComponent* owner) : TPEdit(owner) {
 TSimpleEditDst::~TSimpleEditDst() = default;
 
 IKeyEventSource* TSimpleEditDst::GetEventSource() {
-  if (!FEventSource) FEventSource = std::make_unique<TKeyEventSourceOf<TSimpleEditDst>>(this);
+  if (!FEventSource) FEventSource = std::make_unique<TSimpleEditEventSource>(this);
   return FEventSource.get();
 }
 

@@ -141,6 +141,11 @@ public:
   using TKeyRelayedEdit::TKeyRelayedEdit;
 };
 
+// The key event sources the three edits hand out.
+using TSimpleEditEventSource = TKeyEventSourceOf<TSimpleEditDst>;
+using TSimpleMemoEventSource = TKeyEventSourceOf<TKeyRelayedEdit<TPMemo>>;
+using TSimpleSelectEditEventSource = TKeyEventSourceOf<TKeyRelayedEdit<TPSelectEdit>>;
+
 // The caret of a single-line edit or a memo: its column within its line and the line number.
 QPoint GetEditCaretPos(const QLineEdit* edit);
 QPoint GetEditCaretPos(const QPlainTextEdit* memo);

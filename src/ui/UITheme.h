@@ -151,6 +151,15 @@ public:
   virtual std::unique_ptr<TPFont> NewTextFont() { return NewFont(); }
   // The text colour of rows another user has locked: the read-only text colour.
   virtual TColor GetLockedRowTextColor() { return GetReadOnlyTextColor(); }
+  // The dialogs' title bar (its gradient, band, title and title background), button bar and
+  // content panel: the colours of the edit windows' title bar and button bar.
+  virtual TColor GetDialogTitleTopColor() { return GetTitleGradientTop(); }
+  virtual TColor GetDialogTitleBottomColor() { return GetTitleGradientBottom(); }
+  virtual TColor GetDialogTitleBandColor() { return GetTitleBandColor(); }
+  virtual TColor GetDialogTitleBackColor() { return GetTitleGradientTop(); }
+  virtual TColor GetDialogTitleFontColor() { return GetTitleFontColor(); }
+  virtual TColor GetDialogButtonBarColor() { return GetButtonBarColor(); }
+  virtual TColor GetDialogContentColor() { return GetDialogColor(); }
   // The banner's colours; the default theme reads them from the theme file when it has them.
   virtual TColor GetBannerGradientTop() = 0;
   virtual TColor GetBannerGradientBottom() = 0;

@@ -489,9 +489,9 @@ TEST(ConditionsWithoutTheScriptPart, HoldOnlyWhenTheyNameNoScript) {
     TJsonValue* condition = row->FindChild(QStringLiteral("visible"));
     ASSERT_EQ(condition != nullptr, c.json != nullptr);
     EXPECT_EQ(EvaluateConditionValue(condition), c.holds);
-    EXPECT_EQ(scripts.EvaluateForSource(condition, &context), c.holds);
-    EXPECT_EQ(scripts.EvaluateForEdit(condition, &context), c.holds);
-    EXPECT_EQ(scripts.EvaluateForRow(condition, nullptr), c.holds);
+    EXPECT_EQ(scripts.EvaluateConditionForSource(condition, &context), c.holds);
+    EXPECT_EQ(scripts.EvaluateConditionForEdit(condition, &context), c.holds);
+    EXPECT_EQ(scripts.EvaluateConditionForRow(condition, nullptr), c.holds);
   }
   EXPECT_TRUE(EvaluateScriptById(false, 0));
   EXPECT_FALSE(EvaluateScriptById(true, 0));

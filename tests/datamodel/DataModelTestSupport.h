@@ -191,9 +191,9 @@ public:
   bool EvaluateCondition(TJsonValue* value) override {
     return condition ? condition(value) : IConditionScripts::EvaluateCondition(value);
   }
-  bool EvaluateForSource(TJsonValue* value, TPObject* source) override {
+  bool EvaluateConditionForSource(TJsonValue* value, TPObject* source) override {
     return forSource ? forSource(value, source)
-                     : IConditionScripts::EvaluateForSource(value, source);
+                     : IConditionScripts::EvaluateConditionForSource(value, source);
   }
 };
 

@@ -165,11 +165,11 @@ TEST_F(ScriptCacheTest, AStaticScriptIsAskedOncePerKey) {
   TJsonValue* condition = Held(Condition(5));
   Result("1");
   Result("0");
-  EXPECT_TRUE(cache.EvaluateForRow(condition, table->FindRowById(1)));
+  EXPECT_TRUE(cache.EvaluateConditionForRow(condition, table->FindRowById(1)));
   EXPECT_TRUE(SentData().contains(QStringLiteral(R"("_sys_id_row":1)")))
       << SentData().toStdString();
-  EXPECT_FALSE(cache.EvaluateForRow(condition, table->FindRowById(2)));
-  EXPECT_TRUE(cache.EvaluateForRow(condition, table->FindRowById(3)));
+  EXPECT_FALSE(cache.EvaluateConditionForRow(condition, table->FindRowById(2)));
+  EXPECT_TRUE(cache.EvaluateConditionForRow(condition, table->FindRowById(3)));
   EXPECT_EQ(Sent(), 3);
   EXPECT_EQ(cache.Count(), 3);
 }
@@ -209,19 +209,19 @@ TEST_F(ScriptCacheTest, EditParametersWithARowButNoOptionAreNeverCached) {
   TTestParams rowWithoutOption(QStringLiteral(R"("_sys_row":{"name":"a"})"));
   Result("1");
   Result("0");
-  EXPECT_TRUE(cache.EvaluateForEdit(condition, &rowWithoutOption));
+  EXPECT_TRUE(cache.EvaluateConditionForEdit(condition, &rowWithoutOption));
   EXPECT_TRUE(SentData().contains(QStringLiteral("_sys_row"))) << SentData().toStdString();
-  EXPECT_FALSE(cache.EvaluateForEdit(condition, &rowWithoutOption));
+  EXPECT_FALSE(cache.EvaluateConditionForEdit(condition, &rowWithoutOption));
   EXPECT_EQ(cache.Count(), 0);
 
   // Parameters without a row use the plain key; a row of a known option is made to expand it.
   TTestParams noRow(QStringLiteral(R"("kwota":"10")"));
   Result("1");
-  EXPECT_TRUE(cache.EvaluateForSource(condition, &noRow));
-  EXPECT_TRUE(cache.EvaluateForEdit(condition, &noRow));
+  EXPECT_TRUE(cache.EvaluateConditionForSource(condition, &noRow));
+  EXPECT_TRUE(cache.EvaluateConditionForEdit(condition, &noRow));
   TTestParams withOption(
       QStringLiteral(R"("_sys_id_option":"500","_sys_id_row":7,"_sys_row":{"id":7,"name":"a"})"));
-  EXPECT_TRUE(cache.EvaluateForEdit(condition, &withOption));
+  EXPECT_TRUE(cache.EvaluateConditionForEdit(condition, &withOption));
   EXPECT_EQ(Sent(), 3);
 }
 

@@ -36,6 +36,8 @@
 #include "editing/DomainValues.h"
 #include "editing/EditBuffer.h"
 #include "editing/ModelPartsStandIns.h"
+#include "editing/ParserTextVariable.h"
+#include "filters/Conditions.h"
 #include "filters/RowSelection.h"
 #include "forms/FieldComponents.h"
 #include "forms/FormEdit.h"
@@ -488,6 +490,100 @@ TEST_F(MainWindowStartUp, AnInvoicesEditWindowReadsAndShowsOnlyItsOwnPositions) 
   invoices->EditRow();
   EXPECT_TRUE(opened);
   EXPECT_TRUE(dialogs.AllAnswered());
+
+// A print manager's numbering, as "$counter(" reaches it.
+class TCountingPrintManager : public TPObject, public TDocumentNumbering {};
+
+// The text variables reach the windows through the option managers the start-up installs: the
+// act row, the master's row, another component of the window, the caption, the filter and the
+// print manager's counter, in a browse of related grids and in the edit window opened from it.
+TEST_F(MainWindowStartUp, TextVariablesReachTheOptionManagersOfTheOpenWindows) {
+  StartProgram();
+  ASSERT_FALSE(HasFatalFailure());
+  Run("Kartoteki › Towary");
+  TDockedBrowseProxy* docked = Docked(1003);
+  ASSERT_NE(docked, nullptr);
+  TLayoutBrowse* layout = docked->Panel()->Layout();
+  ASSERT_NE(layout, nullptr);
+  TOptionManager* groups = nullptr;
+  TOptionManager* goods = nullptr;
+  for (TOptionManagerAbs* manager : layout->Managers()) {
+    if (manager->GetOptionId() == 1002) groups = dynamic_cast<TOptionManager*>(manager);
+    if (manager->GetOptionId() == 1003) goods = dynamic_cast<TOptionManager*>(manager);
+  }
+  ASSERT_NE(groups, nullptr);
+  ASSERT_NE(goods, nullptr);
+  ASSERT_EQ(goods->GetMasterManager(), groups);
+  // The group the browse stands on, and the goods "Transport" the user stands on.
+  TTableRowDstAbs* group = groups->GetModel()->GetActRow();
+  ASSERT_NE(group, nullptr);
+  const QString groupName = group->GetValueByName(QStringLiteral("name"))->GetString();
+  ASSERT_FALSE(groupName.isEmpty());
+  TDataBaseModelDst* goodsModel = goods->GetModel();
+  ASSERT_NE(goodsModel->GetTable(), nullptr);
+  TTableRowDstAbs* item =
+      goodsModel->GetTable()->FindRowWhere(QStringLiteral("name"), QStringLiteral("Transport"));
+  ASSERT_NE(item, nullptr);
+  goodsModel->SetActRow(item);
+  ASSERT_EQ(goodsModel->GetActRow(), item);
+  const QString itemName = QStringLiteral("Transport");
+
+  // The goods whose unit is "szt.", as a window's filter would hold them.
+  TTableDst* table = goods->GetModel()->GetTable();
+  ASSERT_NE(table, nullptr);
+  std::unique_ptr<TParamEqualValueCondition> unit =
+      TParamEqualValueCondition::CreateForField(table->FindField(QStringLiteral("unit")));
+  ASSERT_NE(unit, nullptr);
+  unit->SetValueText(QStringLiteral("szt."));
+  goods->GetModel()->SetCondition(unit.get(), false, true);
+  const auto dropCondition =
+      qScopeGuard([&] { goods->GetModel()->SetCondition(nullptr, false, true); });
+
+  TCountingPrintManager printManager;
+  const struct {
+    const char* text;
+    QString expected;
+  } cases[] = {
+      {"<?$parentrow.name?>", groupName},
+      {"<?$actwindow.option(goods_group).$row.name?>", groupName},
+      {"<?$workcontext.option.goods.row.name?>", itemName},
+      {"<?$actoption.title?>", QStringLiteral("Towary")},
+      {"<?$actoption.filter.unit?>", QStringLiteral("szt.")},
+      {"[<?$actfilter.code?>]", QStringLiteral("[]")},
+      {"<?$counter(fv)?>/<?$counter(fv)?>/<?$counter(wz)?>", QStringLiteral("1/2/1")},
+  };
+  for (const auto& c : cases) {
+    TTextVariableContext context;
+    context.Source = layout;
+    context.OptionManager = goods;
+    context.PrintManager = &printManager;
+    EXPECT_EQ(
+        TParserTextVariable::ExpandTextVariables(QString::fromUtf8(c.text), context).toStdString(),
+        c.expected.toStdString())
+        << c.text;
+  }
+  goods->GetModel()->SetCondition(nullptr, false, true);
+
+  // In the edit window of the act row, a label of the window follows its owner's data model.
+  QString inWindow;
+  dialogs.Expect(QStringLiteral("TStandardFormEdit"), TModalResult::Discard,
+                 [&](const TModalRequest& request) {
+                   auto* form = dynamic_cast<TBasicFormEditAbs*>(request.window);
+                   ASSERT_NE(form, nullptr);
+                   ASSERT_NE(form->Layout, nullptr);
+                   TTextVariableContext context;
+                   context.Source = form->Layout;
+                   context.OptionManager = goods->GetModel();
+                   context.ActRow = goods->GetModel()->GetActRow();
+                   inWindow = TParserTextVariable::ExpandTextVariables(
+                       QStringLiteral("<?$actrow.name?> (<?$parentrow.name?>, "
+                                      "<?$workcontext.option.goods_group.row.name?>)"),
+                       context);
+                 });
+  goods->EditRow();
+  EXPECT_TRUE(dialogs.AllAnswered()) << "the goods' edit window";
+  EXPECT_EQ(inWindow.toStdString(),
+            (itemName + " (" + groupName + ", " + groupName + ")").toStdString());
 }
 
 // "Terminarz" is a browse whose only component is a scheduler, a kind not built yet: no empty tab

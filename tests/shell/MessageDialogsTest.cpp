@@ -9,6 +9,7 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTextBrowser>
 
+#include "drawing/Colors.h"
 #include "foundation/ConfigJson.h"
 #include "foundation/GlobalState.h"
 #include "foundation/TextVariables.h"
@@ -18,6 +19,7 @@
 #include "shell/FormDialogs.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StandIns.h"
+#include "ui/Panels.h"
 
 namespace {
 // The close caption's text variable, and the last exchange of a main link.
@@ -155,6 +157,36 @@ TEST_F(MessageDialogs, MessageShowsInABorderlessHtmlViewLineByLine) {
     EXPECT_EQ(dialog->TitleLabel()->text(), "Informacja");
   });
   ShowInfo("pierwsza\r\ndruga <b>gruba</b>");
+}
+
+// A message box wears the edit windows' colours: the title bar's purple gradient with its band
+// running into the white content, the white bold title, the white content and the button face
+// of the button bar.
+TEST_F(MessageDialogs, TheTitleBarAndTheBarsTakeTheDialogColoursOfTheTheme) {
+  ScriptedDialogs dialogs;
+  dialogs.Expect("Uwaga", TModalResult::Ok, [](const TModalRequest& request) {
+    auto* dialog = dynamic_cast<TMessageDialog*>(request.window);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->TitleLabel(), nullptr);
+    auto* bar = dynamic_cast<TGradientPanel*>(dialog->TitleLabel()->parentWidget());
+    ASSERT_NE(bar, nullptr) << "the title bar is a gradient panel";
+    EXPECT_EQ(bar->height(), 35);
+    EXPECT_EQ(bar->GradientTop, TColor(0x742478));
+    EXPECT_EQ(bar->GradientBottom, TColor(0x97439B));
+    EXPECT_EQ(bar->BandTop, TColor(0x742478));
+    EXPECT_EQ(bar->BandBottom, TColor(0xFFFFFF));
+    EXPECT_EQ(bar->BandHeight, 8);
+    EXPECT_EQ(dialog->TitleLabel()->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_FALSE(dialog->TitleLabel()->autoFillBackground());
+    ASSERT_NE(dialog->IconLabel(), nullptr);
+    QWidget* content = dialog->IconLabel()->parentWidget();
+    EXPECT_TRUE(content->autoFillBackground());
+    EXPECT_EQ(content->palette().color(QPalette::Window), QColor(Qt::white));
+    QWidget* buttonBar = dialog->Buttons().first()->parentWidget();
+    EXPECT_TRUE(buttonBar->autoFillBackground());
+    EXPECT_EQ(buttonBar->palette().color(QPalette::Window), ColorToQColor(clBtnFace));
+  });
+  ShowWarning("Uwaga");
 }
 
 TEST_F(MessageDialogs, ButtonsTakeTheTranslatedCaptions) {
