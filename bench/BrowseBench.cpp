@@ -343,7 +343,8 @@ struct TFigures {
   int rows = 0;
 };
 
-TFigures MeasureBrowse(TSession& session, std::unique_ptr<TBasicBrowseForm>& kept) {
+TFigures MeasureBrowse(TSession& session, std::unique_ptr<TBasicBrowseForm>& kept,
+                       bool openOnly = false) {
   TFigures figures;
   const size_t before = HeapInUse();
   QElapsedTimer timer;
@@ -361,6 +362,7 @@ TFigures MeasureBrowse(TSession& session, std::unique_ptr<TBasicBrowseForm>& kep
   TGridData* data = kept->Manager()->GetGrid()->GetGridData();
   figures.rows = data ? data->GetRowCount() : 0;
   figures.bytesPerRow = double(HeapInUse() - before) / std::max(1, figures.rows);
+  if (openOnly) return figures;
   IGridColumn* name = data->GetColumnList()->FindByName(QStringLiteral("nazwa"));
   IGridColumn* amount = data->GetColumnList()->FindByName(QStringLiteral("netto"));
   // The first sort makes the column's keys; the second one reads them.
@@ -447,8 +449,10 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   MapFontFamilies();
-  // bench_browse [rows]  (100,000 by default)
+  // bench_browse [rows [open]]  (100,000 by default; "open" stops after the first open, for a
+  // profiler)
   const int rows = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : bench::kRows;
+  const bool openOnly = argc > 2 && QByteArray(argv[2]) == "open";
   TSession session;
   QString reason;
   if (!session.Open(MakeRows(rows), rows, reason)) {
@@ -456,7 +460,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::unique_ptr<TBasicBrowseForm> form;
-  const TFigures browse = MeasureBrowse(session, form);
+  const TFigures browse = MeasureBrowse(session, form, openOnly);
+  if (openOnly) {
+    std::printf("open (action / fill to first screen) %.1f ms, %d rows\n", browse.open,
+                browse.rows);
+    return 0;
+  }
   if (session.Peer().SelectsServed() != 1 || session.Peer().SelectsRefused() != 0 ||
       browse.rows != rows) {
     std::fprintf(stderr,

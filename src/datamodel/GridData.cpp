@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 #include <set>
+#include <typeinfo>
 #include <vector>
 
 #include "datamodel/DataBaseDst.h"
@@ -239,7 +240,8 @@ int TGridRowList::CompareRows(int indexA, int indexB, IGridColumn* column) const
 
 void TGridRowList::Sort(IGridColumn* column) {
   // Each line's value of the column is looked up once, not at every comparison; so is the
-  // number or the text key of a value ordered by one (unless sort paths order it).
+  // number or the text key of a value ordered by one (unless sort paths order it), and, without
+  // further sort names, the id that breaks ties (on first need).
   struct TKeyed {
     IGridRow* row;
     TDataDstAbs* value;
@@ -247,6 +249,17 @@ void TGridRowList::Sort(IGridColumn* column) {
     double number;
     // Unset for an empty text, which sorts first.
     std::optional<QCollatorSortKey> text;
+    // The tie-breaking id: its value, and its number when its class orders by one.
+    mutable bool idRead = false;
+    mutable bool idNumbered = false;
+    mutable TDataDstAbs* id = nullptr;
+    mutable double idNumber = 0;
+    void ReadId() const {
+      if (idRead) return;
+      idRead = true;
+      id = row ? row->FindValueByName(QStringLiteral("id")) : nullptr;
+      idNumbered = id && id->GetSortNumber(idNumber);
+    }
   };
   std::vector<TKeyed> rows;
   rows.reserve(size_t(Count()));
@@ -270,14 +283,23 @@ void TGridRowList::Sort(IGridColumn* column) {
     const int result = a.text->compare(*b.text);
     return result < 0 ? -1 : (result > 0 ? 1 : 0);
   };
+  // Equal keys: the further sort names, then the ids, as for any other value.
+  auto compareTie = [this](const TKeyed& a, const TKeyed& b) {
+    if (!SortKeys.isEmpty())
+      return TSortUtils::CompareRows(nullptr, nullptr, a.row, b.row, SortKeys, true);
+    a.ReadId();
+    b.ReadId();
+    // Numbers stand for CompareWith only between values of one class.
+    if (a.idNumbered && b.idNumbered && typeid(*a.id) == typeid(*b.id))
+      return a.idNumber < b.idNumber ? -1 : (a.idNumber > b.idNumber ? 1 : 0);
+    return TSortUtils::CompareValues(a.id, b.id);
+  };
   TSortUtils::TSortSession session;
   std::stable_sort(rows.begin(), rows.end(), [&](const TKeyed& a, const TKeyed& b) {
     if (a.kind == TKeyed::kOther || a.kind != b.kind)
       return TSortUtils::CompareRows(a.value, b.value, a.row, b.row, SortKeys, Ascending) < 0;
     int result = compareKeys(a, b);
-    // Equal keys: the further sort names, then the ids, as for any other value.
-    if (result == 0)
-      result = TSortUtils::CompareRows(nullptr, nullptr, a.row, b.row, SortKeys, true);
+    if (result == 0) result = compareTie(a, b);
     return (Ascending ? result : -result) < 0;
   });
   // Only the order changes: the list keeps owning the same lines.

@@ -110,7 +110,7 @@ void TGridColumnList::ResetColumns() {
 
 IGridRow::IGridRow() = default;
 
-IGridRow::~IGridRow() = default;
+IGridRow::~IGridRow() { SetSelected(false); }
 
 IGridRow::TRare& IGridRow::Rare() {
   if (!FRare) FRare = std::make_unique<TRare>();

@@ -5,6 +5,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <atomic>
 #include <map>
 #include <memory>
 
@@ -159,7 +160,13 @@ public:
   TDataDstAbs* FindColumnValue(const QString& name) const;
   bool OwnsRow() const { return FRare && FRare->ownedRow; }
   bool IsSelected() const { return FSelected; }
-  void SetSelected(bool selected) { FSelected = selected; }
+  void SetSelected(bool selected) {
+    if (selected != FSelected) FMarkedLines.fetch_add(selected ? 1 : -1, std::memory_order_relaxed);
+    FSelected = selected;
+  }
+  // The lines marked now in the whole process, kept up to date by SetSelected and the
+  // destructor: none marked anywhere answers every grid's "any marked?" without a scan.
+  static int MarkedLineCount() { return FMarkedLines.load(std::memory_order_relaxed); }
   bool GetMark() const { return FMark; }
   qint64 GetRowId() const { return FRowId; }
   // Sum lines tell apart by it the sum of every line (0) and of the marked ones (1).
@@ -175,12 +182,19 @@ public:
 
 protected:
   bool FMark = false;
+
+private:
+  // Written only through SetSelected, which keeps the count; beside the mark, for the size.
   bool FSelected = false;
+
+protected:
   TTableRowDstAbs* FRow = nullptr;
   TGridColumnHolderAbs* FGridData = nullptr;
   qint64 FRowId = 0;
 
 private:
+  static inline std::atomic<int> FMarkedLines{0};
+
   // What most lines never have: values of their own and a row made for them alone. Made on
   // first need; the values go before the row they were read from.
   struct TRare {

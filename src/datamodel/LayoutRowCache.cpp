@@ -1,10 +1,14 @@
 #include "datamodel/LayoutRowCache.h"
 
+#include <vector>
+
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/DataDefinition.h"
 #include "datamodel/EditValues.h"
+#include "datamodel/FieldDst.h"
 #include "datamodel/GridData.h"
 #include "datamodel/RowCache.h"
+#include "datamodel/SharedValues.h"
 #include "datamodel/TableDst.h"
 #include "foundation/libMessages.h"
 #include "serverlink/LinkServices.h"
@@ -22,10 +26,64 @@ public:
   TCollectScope& operator=(const TCollectScope&) = delete;
 };
 
-bool IsForeignKey(TDataDstAbs* value) {
-  TDataDefinition* definition = value ? value->GetDefinition() : nullptr;
+bool IsForeignKey(TDataDefinition* definition) {
   return definition && definition->Domain && definition->Domain->HasKind(dkForeignKey);
 }
+
+bool IsForeignKey(TDataDstAbs* value) { return value && IsForeignKey(value->GetDefinition()); }
+
+// Which columns of a grid can show a reference in a line whose row still keeps its members as
+// text. Such a row's member takes, when read, the definition of the table's field of its key (else
+// the default field's), and its id is the row's own id value where it has one; a plain column
+// shows that member, so a column whose field is no reference needs no value made to know.
+// Decided once per table the lines' rows belong to.
+class TReferenceColumns {
+public:
+  explicit TReferenceColumns(TGridColumnList* columns) : FColumns(columns) {}
+
+  // False only where the column's value in the row is known to be no reference.
+  bool MayRefer(TTableRowDstAbs* row, int column) {
+    if (!row || !row->HasDeferredMembers()) return true;
+    TTableDstAbs* table = row->GetTable();
+    if (!table) return true;
+    if (table != FTable) {
+      FTable = table;
+      FAnswers.assign(size_t(FColumns->GetCount()), kUnknown);
+    }
+    TAnswer& answer = FAnswers[size_t(column)];
+    if (answer == kUnknown) answer = Decide(table, FColumns->GetColumn(column));
+    if (answer == kById)
+      if (TDataDstAbs* id = row->GetIdValue()) return IsForeignKey(id);
+    return answer != kNever;
+  }
+
+private:
+  enum TAnswer : signed char { kUnknown, kNever, kMay, kById };
+
+  static TAnswer Decide(TTableDstAbs* table, IGridColumn* column) {
+    // Paths, sums and a line's own values are made as before.
+    if (column->ColumnType != 0 && column->ColumnType != 1) return kMay;
+    const QString& name = column->Name;
+    if (name.isEmpty() || name.contains(QLatin1Char('.'))) return kMay;
+    const QString key = JsonLowerKey(name);
+    // Extensions, row information and before-copies are no values of a field. Other members
+    // whose keys start with "_" are never kept as text: such a member was there before the text
+    // came, made by its field as well.
+    if (key.startsWith(QLatin1String("_f_")) || key == QLatin1String("_row_info") ||
+        key == QLatin1String("_before"))
+      return kMay;
+    TFieldDstAbs* field = table->FindBoundField(key);
+    if (!field) field = GetDefaultField();
+    TDataDefinition* definition = field ? field->GetFieldDefinition() : nullptr;
+    if (!definition || IsForeignKey(definition)) return kMay;
+    // A row with an id value of its own shows that one; one without reads it by the field.
+    return key == QLatin1String("id") ? kById : kNever;
+  }
+
+  TGridColumnList* FColumns;
+  TTableDstAbs* FTable = nullptr;
+  std::vector<TAnswer> FAnswers;
+};
 
 void TellRunaway(const QString& message) {
   if (IsAdminUser()) ShowInfo(message);
@@ -145,10 +203,13 @@ void TCacheLayoutTable::FillOutsideDataAsDisplayString(TGridDataAbs* gridData,
   TGridColumnList* columns = gridData->GetColumnList();
   int pass = 1;
   bool pending = true;
+  TReferenceColumns references(columns);
   for (; pending && pass <= MaxFillPasses; ++pass) {
     for (int r = 0; r < gridData->GetRowCount(); ++r) {
       IGridRow* gridRow = gridData->GetRow(r);
       for (int c = 0; c < columns->GetCount(); ++c) {
+        // Rows kept as text are not read for columns that cannot show a reference.
+        if (!references.MayRefer(gridRow->GetRow(), c)) continue;
         TDataDstAbs* value = gridRow->GetValueForColumn(columns->GetColumn(c));
         if (IsForeignKey(value)) value->GetDisplayText();
       }

@@ -144,7 +144,8 @@ void TGridModelLink::SelectRange(IGridRow* from, IGridRow* to) {
 }
 
 bool TGridModelLink::HasSelection() const {
-  if (!FGridData) return false;
+  // Asked at every header paint: a scan of every line only while some line is marked.
+  if (!FGridData || IGridRow::MarkedLineCount() == 0) return false;
   for (IGridRow* gridRow : FGridData->GetRows())
     if (gridRow->IsSelected()) return true;
   return false;

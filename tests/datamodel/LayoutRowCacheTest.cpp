@@ -194,6 +194,57 @@ TEST_F(LayoutRowCacheTest, OnePassFillsReadWhatTheValuesMissedOnce) {
   EXPECT_FALSE(IsCollectingRowIds());
 }
 
+// The walk over a grid's references reads a row kept as text only where one of the grid's
+// columns may show a reference; what it reads, and what it leaves, reads back as the text came.
+TEST_F(LayoutRowCacheTest, TheReferenceWalkLeavesRowsWithoutReferenceColumnsAsText) {
+  const QByteArray answer =
+      R"({"1":{"id":1,"name":"Zażółć \"gęślą\" jaźń\\n\u0041","next":11,"ref":11},)"
+      R"("2":{"id":2,"name":"Ósma\tzmiana","ref":12}})";
+  struct TCase {
+    const char* name;
+    QStringList columns;
+    bool read;
+    int selects;
+  } cases[] = {
+      {"no reference column", {QStringLiteral("name"), QStringLiteral("NAME")}, false, 0},
+      {"a name no field has", {QStringLiteral("brak")}, false, 0},
+      {"a member never kept as text", {QStringLiteral("_sys_row_status")}, false, 0},
+      {"a reference column", {QStringLiteral("name"), QStringLiteral("ref")}, true, 1},
+      {"a path through a reference", {QStringLiteral("next.name")}, true, 1},
+      {"the id", {QStringLiteral("id")}, false, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    cache->RenewRowCache();
+    TTableDst kept, atOnce;
+    kept.SetSysOption(descriptor->GetSysOption(Base));
+    atOnce.SetSysOption(descriptor->GetSysOption(Base));
+    ASSERT_TRUE(TJsonParser::ParseUtf8(answer, &kept));
+    ASSERT_TRUE(TJsonParser::Parse(QString::fromUtf8(answer), &atOnce));
+    kept.SetTableLayoutCache(cache);
+    TGridData grid;
+    for (const QString& name : c.columns) {
+      auto column = PMake<TGridColumnString>();
+      column->Name = name;
+      grid.AddColumn(std::move(column));
+    }
+    grid.AddRow(kept.FindRowById(1));
+    grid.AddRow(kept.FindRowById(2));
+    ASSERT_TRUE(kept.FindRowById(1)->HasDeferredMembers());
+    const int before = Requests();
+    if (c.selects > 0) AnswerLevel(1);
+    TCacheLayoutTable::FillOutsideDataAsDisplayString(&grid, cache);
+    EXPECT_EQ(Requests(), before + c.selects);
+    for (qint64 id : {1, 2}) {
+      EXPECT_EQ(kept.FindRowById(id)->HasDeferredMembers(), !c.read) << id;
+      EXPECT_EQ(Text(kept.FindRowById(id), "name"), Text(atOnce.FindRowById(id), "name")) << id;
+      EXPECT_EQ(kept.FindRowById(id)->GetJson(), atOnce.FindRowById(id)->GetJson()) << id;
+    }
+    EXPECT_EQ(Text(kept.FindRowById(1), "name"), QStringLiteral("Zażółć \"gęślą\" jaźń\\nA"));
+    EXPECT_FALSE(IsCollectingRowIds());
+  }
+}
+
 TEST_F(LayoutRowCacheTest, LookUpsAskTheManagersTablesFirstAndNeverTheServer) {
   // Outside a fill a miss registers nothing and sends nothing.
   EXPECT_EQ(cache->GetRow(11, Base + 1), nullptr);

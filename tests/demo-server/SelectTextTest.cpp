@@ -94,15 +94,33 @@ TEST_F(SelectText, ARepeatedIdIsAnsweredOnce) {
   EXPECT_NE(text.find("Trzeci"), std::string::npos) << text;
 }
 
-// The measuring rows as the server answered them before the text was written directly.
+// The measuring rows as the server answered them before the text was written directly, with the
+// NIPs that pass their check digit.
 TEST_F(SelectText, MeasuringRowsAreUnchanged) {
   const std::string text = store_.SelectRowsJson(Bench(), {});
   EXPECT_EQ(text.size(), 124533u);
-  EXPECT_EQ(demo::Md5Hex(text), "9A436C52472323D6CD94625E8B900751");
+  EXPECT_EQ(demo::Md5Hex(text), "8B1561AA79CBA0981B91252F81F0D841");
   const std::string first =
       R"({"8589934592001":{"id":8589934592001,"nazwa":"Pozycja 1 bcdefghijklmnop",)"
       R"("symbol":"S7919","netto":"0.37","brutto":"0.46","data":"2020-01-02",)";
   EXPECT_EQ(text.substr(0, first.size()), first);
+}
+
+// A company's tax numbers pass their check digit, the generated ones too.
+TEST_F(SelectText, MeasuringRowsHaveValidNips) {
+  demo::Statement rows(store_.db(), "SELECT id, nip FROM bench_row ORDER BY id");
+  int count = 0;
+  while (rows.Step()) {
+    ++count;
+    const std::string nip = rows.Text(1);
+    ASSERT_EQ(nip.size(), 10u) << rows.Int(0);
+    const int weights[] = {6, 5, 7, 2, 3, 4, 5, 6, 7};
+    int sum = 0;
+    for (int i = 0; i < 9; ++i) sum += weights[i] * (nip[size_t(i)] - '0');
+    EXPECT_EQ(sum % 11, nip[9] - '0') << nip;
+    EXPECT_NE(nip[0], '0') << nip;
+  }
+  EXPECT_EQ(count, 500);
 }
 
 // Amounts are written by a faster conversion than printf's: the same digits, ties included.

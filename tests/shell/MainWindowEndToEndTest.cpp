@@ -198,8 +198,8 @@ TEST_F(MainWindowEndToEnd, AnAdministratorSwitchesPacksAndTheNextStartKeepsTheCh
   const int writesBefore = session.LoggedRequests("sys_workstation");
   Find(window->MainMenu()->TopItems(), "Zestawy menu › Kierownik")->trigger();
   const QString manager =
-      "Zestawy menu[Pracownik,Kierownik],Sprzedaż[Faktury sprzedaży],"
-      "Terminarz[Terminarz,Zadania,Grupy zadań]";
+      "Zestawy menu[Pracownik,Kierownik],Kartoteki[Wiersze pomiarowe],"
+      "Sprzedaż[Faktury sprzedaży],Terminarz[Terminarz,Zadania,Grupy zadań]";
   EXPECT_EQ(Tree(window->MainMenu()->TopItems()), manager);
   EXPECT_GT(session.LoggedRequests("sys_workstation"), writesBefore) << "the choice is kept";
   // A second start-up builds the saved pack.

@@ -54,6 +54,29 @@ TEST_F(GridDataSortTest, HeaderClicksCycleAscendingDescendingAndBackToThePreviou
   }
 }
 
+// Equal amounts keep to their ids, the other way round when descending, also when further sort
+// names (equal here) come first.
+TEST_F(GridDataSortTest, EqualAmountsAreOrderedByTheFurtherNamesThenByTheirIds) {
+  struct TCase {
+    QStringList sortNames;
+    bool ascending;
+    const char* ids;
+  } cases[] = {
+      {{}, true, "5,6,3,4,1,2"},
+      {{}, false, "2,1,4,3,6,5"},
+      {{QStringLiteral("kwota"), QStringLiteral("numer")}, true, "5,6,3,4,1,2"},
+      {{QStringLiteral("kwota"), QStringLiteral("kontrahent")}, false, "2,1,4,3,6,5"},
+  };
+  for (const TCase& c : cases) {
+    std::unique_ptr<TGridData> gridData = MakeGridData({4, 3, 2, 1, 6, 5});
+    gridData->SortNames() = c.sortNames;
+    gridData->RestoreSortState(Column(*gridData, QStringLiteral("kwota")), nullptr, c.ascending);
+    gridData->SortByCurrentColumn();
+    EXPECT_EQ(Ids(*gridData).join(u','), QLatin1String(c.ids))
+        << c.sortNames.join(u',').toStdString();
+  }
+}
+
 TEST_F(GridDataSortTest, TheFirstSortNameChoosesTheColumnAndOrderedViewsSortByTheirNumber) {
   std::unique_ptr<TGridData> gridData =
       MakeGridData({1, 2, 3, 4}, {QStringLiteral("kontrahent"), QStringLiteral("order_no")});

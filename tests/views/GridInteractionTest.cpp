@@ -7,6 +7,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <algorithm>
+#include <functional>
 
 #include "ViewsTestSupport.h"
 #include "foundation/GlobalState.h"
@@ -147,6 +148,67 @@ TEST_F(GridInteractionTest, SelectionKeysMarkTheRowsAndCtrlGOpensTheGroupBrowse)
   EXPECT_EQ(manager.GroupBrowses, 1);
   grid->SelectColumnShown = false;
   EXPECT_FALSE(grid->HandleShortcut('A', ssCtrl));
+}
+
+// "Any line marked?" is answered from a count of marked lines: it must agree with the lines
+// themselves after every way lines are marked, unmarked, narrowed, removed or freed.
+TEST_F(GridInteractionTest, TheLinkTellsWhetherAnyOfItsLinesIsMarked) {
+  std::unique_ptr<TGridData> gridData = MakeGridData({1, 2, 3, 4, 5});
+  std::unique_ptr<TGridData> other = MakeGridData({1, 2});
+  link->SetGridData(gridData.get());
+  auto line = [&](int index) { return gridData->GetRow(index); };
+  std::unique_ptr<TGridDataAbs> narrowed;
+  struct TStep {
+    const char* what;
+    std::function<void()> act;
+    bool marked;
+  } steps[] = {
+      {"nothing yet", [] {}, false},
+      {"a line of another grid", [&] { other->GetRow(0)->SetSelected(true); }, false},
+      {"one line", [&] { link->SelectRow(line(1)); }, true},
+      {"the same line again", [&] { link->SelectRow(line(1)); }, true},
+      {"unmarked", [&] { link->UnselectRow(line(1)); }, false},
+      {"unmarked twice", [&] { link->UnselectRow(line(1)); }, false},
+      {"a range", [&] { link->SelectRange(line(3), line(1)); }, true},
+      {"inverted", [&] { link->InvertSelection(gridData->GetRows().Rows()); }, true},
+      {"narrowed to unmarked lines",
+       [&] {
+         narrowed =
+             gridData->FilterByFieldValue(QStringLiteral("kontrahent"), QStringLiteral("Nowak"))
+                 .TakeNew();
+         link->SetGridData(dynamic_cast<TGridData*>(narrowed.get()));
+         link->UnselectRow(narrowed->GetRow(0));
+         link->UnselectRow(narrowed->GetRow(1));
+       },
+       false},
+      {"back to all", [&] { link->SetGridData(gridData.get()); }, true},
+      {"marked lines removed",
+       [&] {
+         link->SetGridData(nullptr);
+         narrowed.reset();
+         gridData->RemoveRow(table->FindRowById(1));
+         gridData->RemoveRow(table->FindRowById(5));
+         link->SetGridData(gridData.get());
+       },
+       false},
+      {"all", [&] { link->SelectRows(gridData->GetRows().Rows()); }, true},
+      {"cleared", [&] { link->ClearSelection(); }, false},
+      {"marked, then every line freed",
+       [&] {
+         link->SelectRow(line(0));
+         link->SetGridData(nullptr);
+         gridData->ClearRows();
+         link->SetGridData(gridData.get());
+       },
+       false},
+  };
+  for (const TStep& step : steps) {
+    step.act();
+    EXPECT_EQ(link->HasSelection(), step.marked) << step.what;
+    EXPECT_EQ(link->HasSelection(), !link->SelectedRows().isEmpty()) << step.what;
+  }
+  other->GetRow(0)->SetSelected(false);
+  EXPECT_EQ(IGridRow::MarkedLineCount(), 0);
 }
 
 TEST_F(GridInteractionTest, CtrlCCopiesTheCellTextButNeverAnEmptyOne) {

@@ -83,7 +83,9 @@ Server::~Server() {
   }
 }
 
-// The measuring option's rows, made anew: every kind of value, texts of various lengths.
+// The measuring option's rows, made anew: every kind of value, texts of various lengths. A NIP
+// is eight digits, a ninth chosen so that the weighted sum leaves a check digit (a remainder of
+// 10 would leave none; of two neighbouring ninth digits at most one does that), and the check.
 void Server::FillBenchRows(int count) {
   store_.db().Exec("DELETE FROM bench_row");
   store_.db().Exec(
@@ -91,13 +93,20 @@ void Server::FillBenchRows(int count) {
       "numer_opcji, numer_uzytkownika, nip, ilosc, uwagi) "
       "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < " +
       std::to_string(count) +
-      ") SELECT (2000 << 32) + x, 'Pozycja ' || x || ' ' || substr('abcdefghijklmnop', 1 + x % "
+      "), p(x, p) AS (SELECT x, 10000000 + x * 7919 % 90000000 FROM n), "
+      "s(x, p, s) AS (SELECT x, p, 6 * (p / 10000000) + 5 * (p / 1000000 % 10) + "
+      "7 * (p / 100000 % 10) + 2 * (p / 10000 % 10) + 3 * (p / 1000 % 10) + "
+      "4 * (p / 100 % 10) + 5 * (p / 10 % 10) + 6 * (p % 10) FROM p), "
+      "d(x, p, s, d) AS (SELECT x, p, s, CASE WHEN (s + 7 * (x % 10)) % 11 = 10 "
+      "THEN (x + 1) % 10 ELSE x % 10 END FROM s) "
+      "SELECT (2000 << 32) + x, 'Pozycja ' || x || ' ' || substr('abcdefghijklmnop', 1 + x % "
       "16), "
       "'S' || (x * 7919 % 100000), round((x * 37 % 100000) / 100.0, 2), "
       "round((x * 37 % 100000) * 1.23 / 100.0, 2), "
       "date('2020-01-01', '+' || (x % 2000) || ' days'), 'zmiana ' || (x % 97), x % 2, "
-      "1000 + x % 50, x % 300, printf('%010d', x * 13 % 1000000000), "
-      "round((x % 1000) / 10.0, 1), CASE WHEN x % 5 = 0 THEN 'Uwagi do pozycji ' || x END FROM n");
+      "1000 + x % 50, x % 300, printf('%08d%d%d', p, d, (s + 7 * d) % 11), "
+      "round((x % 1000) / 10.0, 1), CASE WHEN x % 5 = 0 THEN 'Uwagi do pozycji ' || x END "
+      "FROM d");
 }
 
 void Server::Start() {

@@ -26,3 +26,12 @@ INSERT INTO sys_browse (id, caption, id_sys_option, components, layout_columns) 
 
 INSERT INTO sys_action (id, name, "id_sys_const_item-action_type", id_sys_option, id_sys_browse, id_sys_command, "id_sys_const_list-command_type", order_no) VALUES
   (1013, 'Wiersze pomiarowe', 22, 1009, 1011, NULL, NULL, 13);
+
+-- Under "Kartoteki" of the managers' pack "Kierownik", so that an administrator of a server
+-- started with "--bench-rows" can open the large browse; the employees' pack does not list it.
+INSERT INTO sys_menu (id, name, id_sys_action, id_sys_menu, order_no) VALUES
+  (1007, 'Wiersze pomiarowe', 1013, 1001, 6);
+
+UPDATE sys_pack_menu SET menus =
+  '[{"id_sys_menu": 1001}, {"id_sys_menu": 1007}, {"id_sys_menu": 1020}, {"id_sys_menu": 1021}, {"id_sys_menu": 1022}, {"id_sys_menu": 1023}]'
+  WHERE id = (2000 << 32) + 2;
