@@ -160,6 +160,10 @@ public:
   bool OwnsRow() const { return FRare && FRare->ownedRow; }
   bool IsSelected() const { return FSelected; }
   void SetSelected(bool selected) { FSelected = selected; }
+  // Set while the model collects why the line fails its filters: every condition is tested,
+  // so that each failing one can mark its value.
+  bool IsExplaining() const { return FExplain; }
+  void SetExplaining(bool explain) { FExplain = explain; }
   bool GetMark() const { return FMark; }
   qint64 GetRowId() const { return FRowId; }
   // Sum lines tell apart by it the sum of every line (0) and of the marked ones (1).
@@ -176,6 +180,7 @@ public:
 protected:
   bool FMark = false;
   bool FSelected = false;
+  bool FExplain = false;
   TTableRowDstAbs* FRow = nullptr;
   TGridColumnHolderAbs* FGridData = nullptr;
   qint64 FRowId = 0;
