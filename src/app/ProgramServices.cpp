@@ -1,6 +1,7 @@
 #include "app/ProgramServices.h"
 
 #include "app/BrowseWindows.h"
+#include "app/FilterResolvers.h"
 #include "datamodel/AccessRight.h"
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/DataModelServices.h"
@@ -106,6 +107,7 @@ public:
     InstallService<IValueManagers>(&FValueManagers);
     InstallService<IDataModelFilters>(&FModelFilters);
     InstallService<IModelFilterFactory>(&FConditionFilters);
+    InstallService<IFilterResolvers>(&FFilterResolvers);
     InstallService<ILookupActions>(&FLookupActions);
     InstallService<IChooseWindows>(&FChooseWindows);
     InstallService<IBrowseHost>(&FBrowseWindows);
@@ -116,6 +118,7 @@ public:
     InstallService<IBrowseHost>(nullptr);
     InstallService<IChooseWindows>(nullptr);
     InstallService<ILookupActions>(nullptr);
+    InstallService<IFilterResolvers>(nullptr);
     InstallService<IModelFilterFactory>(nullptr);
     InstallService<IDataModelFilters>(nullptr);
     InstallService<IValueManagers>(nullptr);
@@ -169,6 +172,7 @@ public:
   TOptionValueManagers FValueManagers;
   TOptionModelFilters FModelFilters;
   TFilterModelFilters FConditionFilters;
+  TViewFilterResolvers FFilterResolvers;
   TBrowseLookupActions FLookupActions;
   TBrowseChooseWindows FChooseWindows;
   TProgramBrowseWindows FBrowseWindows;
