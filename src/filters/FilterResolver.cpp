@@ -11,6 +11,7 @@
 #include "datamodel/FieldDst.h"
 #include "datamodel/LayoutTablesFilters.h"
 #include "datamodel/SysTables.h"
+#include "datamodel/SystemConstMappers.h"
 #include "datamodel/TableDst.h"
 #include "editing/EditBuffer.h"
 #include "filters/CompoundConditions.h"
@@ -139,7 +140,9 @@ TDataResolver::TDataResolver(const QList<TConditionData*>& definitions, TFilterR
     TDataDefinition* kept = definition.release();
     FDefinitions->AddDefinition(kept);
     if (TDataDstAbs* value = kept->CreateValue()) {
-      if (!condition->Value.isEmpty() && condition->ConditionType != 3)
+      if (auto* range = dynamic_cast<TDateTimeRangeTable*>(value))
+        PrepareRange(range, condition);
+      else if (!condition->Value.isEmpty() && condition->ConditionType != 3)
         value->SetText(condition->Value);
       FValues->Add(value);
     }
@@ -157,6 +160,37 @@ TDataResolver::~TDataResolver() {
   // The values point at the definitions.
   FValues.reset();
   FDefinitions.reset();
+}
+
+void TDataResolver::PrepareRange(TDateTimeRangeTable* range, TConditionData* condition) {
+  if (range->GetRowCount() == 0) range->AfterAssign();
+  if (TTableRowDstAbs* first = range->GetRow(0)) {
+    QString mode;
+    GetDateFilterWorkModeId(condition->DateWorkMode, mode);
+    if (TDataDstAbs* value =
+            first->GetValueForKey(QStringLiteral("id_sys_const_list-date_work_mode"), false))
+      value->SetText(mode);
+  }
+  if (!condition->Value.isEmpty())
+    range->SetText(condition->Value);
+  else
+    range->CreateDefaultRange();
+  if (condition->FieldConditionType != 5) return;
+  // A validity overlapping the period: its end is the second field.
+  std::unique_ptr<TDataDefinition> second;
+  if (condition->ConditionType == 0) {
+    if (TFieldDst* field = SysField(condition->IdSysFieldSecond))
+      second.reset(field->GetFieldDefinition()->CopyTo());
+  } else if (condition->ConditionType == 2) {
+    second = PMake<TDataDefinition>();
+    second->Name = condition->ParamName + QStringLiteral("-second");
+    second->Domain = condition->Domain;
+  }
+  if (!second) return;
+  second->Hidden = false;
+  second->ClientNotEdit = false;
+  second->DontFocus = false;
+  range->SetFieldDefinitionOwned(std::move(second));
 }
 
 void TDataResolver::AddCompanion(const QString& name, const QString& domainKey,

@@ -20,6 +20,7 @@ class TDataDefinitionList;
 class TDataDstAbs;
 class TDataEditMap;
 class TDataEditValuesAbs;
+class TDateTimeRangeTable;
 class TFilterResolver;
 class TJsonValue;
 class TSysFilterCondData;
@@ -53,6 +54,9 @@ public:
 
 private:
   bool HasGroupingFields(TConditionData* definition, TDataDefinition* field) const;
+  // A date range takes the definition's work mode, its default (or the work mode's) period and,
+  // for a "period" condition, the definition of the validity's end.
+  void PrepareRange(TDateTimeRangeTable* range, TConditionData* condition);
   void AddCompanion(const QString& name, const QString& domainKey, const QString& title);
 
   QList<TConditionData*> FConditions;

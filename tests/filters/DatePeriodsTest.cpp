@@ -7,9 +7,13 @@
 #include <QtCore/QLocale>
 
 #include "datamodel/DataDefinition.h"
+#include "datamodel/DataModelTestSupport.h"
+#include "datamodel/LayoutTables.h"
+#include "datamodel/LayoutTablesFilters.h"
 #include "editing/Domains.h"
 #include "filters/Conditions.h"
 #include "filters/DatePeriods.h"
+#include "filters/ValueConditions.h"
 #include "foundation/Json.h"
 #include "foundation/libDate.h"
 
@@ -252,6 +256,47 @@ TEST(DatePeriodsTest, TheResolverMakesAConditionOverItsPeriod) {
   condition->SetComparison(1);
   EXPECT_EQ(condition->GetSqlText(),
             QStringLiteral("(data_od >= '2026-02-01' and data_od < '2026-03-01')"));
+}
+
+}  // namespace
+
+namespace {
+
+class RangeConditionTest : public DataModelTest {};
+
+// A date range of the filter form, read from its JSON as the form keeps it.
+std::unique_ptr<TTableData> Range(const QString& json) {
+  std::unique_ptr<TTableData> range = CreateLayoutTable(19);
+  range->AfterAssign();
+  range->SetText(json);
+  return range;
+}
+
+TEST_F(RangeConditionTest, AFormsDateRangeBecomesAConditionOverItsDays) {
+  TDateDomain dates;
+  TDataDefinition from;
+  from.Name = QStringLiteral("data");
+  from.Domain = &dates;
+  // "Z zakresu" (132) by days (133): the second day is inclusive.
+  std::unique_ptr<TTableData> range =
+      Range(QStringLiteral(R"({"id_sys_const_fk-date_period_type":"132",)"
+                           R"("id_sys_const_fk-date_time_grain_type":"133",)"
+                           R"("first_date":"2026-03-01","second_date":"2026-03-02"})"));
+  std::unique_ptr<ICondition> condition = CreateEqualCondition(nullptr, &from, range.get(), 1);
+  ASSERT_NE(condition, nullptr);
+  EXPECT_EQ(condition->GetSqlText(),
+            QStringLiteral("(data >= '2026-03-01' and data < '2026-03-03')"));
+
+  // A "period" condition tests the validity's end, the second field of the range.
+  auto to = PMake<TDataDefinition>();
+  to->Name = QStringLiteral("data_do");
+  to->Domain = &dates;
+  static_cast<TDateTimeRangeTable*>(range.get())->SetFieldDefinitionOwned(std::move(to));
+  condition = CreateEqualCondition(nullptr, &from, range.get(), 5);
+  EXPECT_EQ(condition->GetSqlText(),
+            QStringLiteral("(data <= '2026-03-03' and (data_do is null or data_do >= "
+                           "'2026-03-01'))"));
+  EXPECT_EQ(CreateEqualCondition(nullptr, &from, nullptr, 0), nullptr);
 }
 
 }  // namespace
