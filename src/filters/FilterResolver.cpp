@@ -13,6 +13,8 @@
 #include "datamodel/SysTables.h"
 #include "datamodel/SystemConstMappers.h"
 #include "datamodel/TableDst.h"
+#include "datamodel/TableRow.h"
+#include "editing/DomainValues.h"
 #include "editing/EditBuffer.h"
 #include "filters/CompoundConditions.h"
 #include "filters/Conditions.h"
@@ -22,6 +24,7 @@
 #include "foundation/Services.h"
 #include "foundation/libDate.h"
 #include "foundation/libMessages.h"
+#include "serverlink/LinkServices.h"
 
 namespace {
 
@@ -492,10 +495,43 @@ void TFilterResolver::ApplySavedFilters(const QList<TConditionData*>& definition
     const bool structured =
         member->GetKind() == TJsonKind::jkObject || member->GetKind() == TJsonKind::jkArray;
     QString text = (structured ? member->GetJson() : member->GetString()).trimmed();
+    // Rows the user may no longer see are dropped silently.
+    if (dynamic_cast<TIdFkListData*>(value))
+      text = FilterAccessibleIds(value->GetDefinition(), text);
+    else if (value->IsReference() && !IsRowAccessible(value->GetDefinition(), text))
+      text.clear();
     // A single reference saved as a list is not one.
     if (value->IsReference() && text.contains(u'[') && text.contains(u']')) text.clear();
     value->SetText(text);
   }
+}
+
+bool TFilterResolver::IsRowAccessible(TDataDefinition* definition, const QString& text) {
+  QString id = text;
+  if (id.contains(u'[') && id.contains(u']')) {
+    if (id.contains(u','))
+      id.clear();
+    else
+      id.remove(u'[').remove(u']');
+  }
+  const qint64 rowId = id.trimmed().toLongLong();
+  // A copy of a field's definition names the option through its field row.
+  qint64 optionId = definition ? definition->RelatedOptionId : 0;
+  if (optionId == 0 && definition && definition->FieldRow)
+    optionId = definition->FieldRow->GetFieldDefinition()->RelatedOptionId;
+  TDataBaseDstAbs* descriptor = TDataBaseDstAbs::Instance();
+  if (optionId == 0 || rowId == 0 || !descriptor) return true;
+  TTableRowDstAbs* row = descriptor->GetRow(rowId, optionId);
+  return !row || row->HasAccess();
+}
+
+QString TFilterResolver::FilterAccessibleIds(TDataDefinition* definition, const QString& text) {
+  QString list = text;
+  list.remove(u'[').remove(u']');
+  QStringList kept;
+  for (const QString& part : list.trimmed().split(u',', Qt::SkipEmptyParts))
+    if (IsRowAccessible(definition, part.trimmed())) kept.append(part.trimmed());
+  return kept.isEmpty() ? QString() : u'[' + kept.join(u',') + u']';
 }
 
 void TFilterResolver::ClearSavedValues(const QList<TConditionData*>& definitions,

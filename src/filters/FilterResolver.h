@@ -120,6 +120,11 @@ public:
   TSysFilterCondData* GetFilterConditionRow() const { return FFilterCondRow; }
   qint64 GetViewId() const { return FViewId; }
   bool HasChangeableConditions() const;
+  // Whether the user may see the row a saved reference names: a reference without option, id
+  // 0 or a row not found counts as seen. "[5]" is 5; a list of several is id 0.
+  static bool IsRowAccessible(TDataDefinition* definition, const QString& text);
+  // The saved list's ids the user may see, as "[1,2]"; empty when none is left.
+  static QString FilterAccessibleIds(TDataDefinition* definition, const QString& text);
   bool HasReportSettings() const;
   bool HasPivotSettings() const;
 

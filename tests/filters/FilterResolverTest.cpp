@@ -7,6 +7,7 @@
 #include "datamodel/DataModelTestSupport.h"
 #include "datamodel/DefinitionTables.h"
 #include "datamodel/LayoutTablesFilters.h"
+#include "datamodel/TableRow.h"
 #include "editing/Domains.h"
 #include "editing/EditBuffer.h"
 #include "filters/CompoundConditions.h"
@@ -44,13 +45,17 @@ protected:
     DataModelTest::SetUp();
     domains.field = [this](const QString& key) -> TDomainDstAbs* {
       if (key == QLatin1String("4")) return &flags;
+      if (key == QLatin1String("3")) return &references;
       return &texts;
     };
     standIns.Install<IFilterForms>(&forms);
     db = MakeDataBase();
-    db->LoadDictionary(QStringLiteral(R"({"5000":{"id":5000}})"),
+    db->LoadDictionary(QStringLiteral(R"({"5000":{"id":5000},"6000":{"id":6000}})"),
                        JsonObjectOf({FieldRowJson(100, 5000, QStringLiteral("nazwa"), "1"),
-                                     FieldRowJson(101, 5000, QStringLiteral("miasto"), "1")}));
+                                     FieldRowJson(101, 5000, QStringLiteral("miasto"), "1"),
+                                     FieldRowJson(102, 5000, QStringLiteral("id_grupa"), "3",
+                                                  R"("id_sys_option-rel":6000)")}));
+    db->AddTable(6000, QStringLiteral(R"({"5":{"id":5},"7":{"id":7}})"));
   }
   // A filter-condition row with the definitions (JSON objects without braces).
   TFilterResolver* Resolver(const QStringList& definitions, const QString& flags = QString()) {
@@ -65,6 +70,7 @@ protected:
 
   TStringDomain texts;
   TBooleanDomain flags;
+  TIDFKDomain references;
   TScriptedForms forms;
   TTestDataBase* db = nullptr;
   std::unique_ptr<TSysFilterCondData> row;
@@ -180,6 +186,45 @@ TEST_F(FilterResolverTest, ANewRowTakesTheValuesOfItsLinkedConditions) {
   resolver->WriteLinkedData(&row);
   EXPECT_EQ(row.FindByName(QStringLiteral("nazwa"))->GetText(), QStringLiteral("F1"));
   EXPECT_TRUE(dialogs.AllAnswered());
+}
+
+// Every row may be seen but that of the given id.
+class TDenyRow : public IAccessRights {
+public:
+  bool GetAccess(TTableRowDstAbs* row, TPObject*) override {
+    return !row || row->GetRowId() != Denied;
+  }
+  qint64 Denied = 0;
+};
+
+TEST_F(FilterResolverTest, SavedReferencesTheUserMayNoLongerSeeAreDropped) {
+  TDenyRow access;
+  standIns.Install<IAccessRights>(&access);
+  access.Denied = 7;
+  TDataDefinition* group = db->GetSysField(102)->GetFieldDefinition();
+  EXPECT_TRUE(TFilterResolver::IsRowAccessible(group, QStringLiteral("5")));
+  EXPECT_FALSE(TFilterResolver::IsRowAccessible(group, QStringLiteral("[7]")));
+  EXPECT_TRUE(TFilterResolver::IsRowAccessible(group, QStringLiteral("[5,7]")))
+      << "a list stands for no single row";
+  EXPECT_TRUE(TFilterResolver::IsRowAccessible(group, QStringLiteral("99"))) << "not found";
+  EXPECT_EQ(TFilterResolver::FilterAccessibleIds(group, QStringLiteral("[5, 7]")),
+            QStringLiteral("[5]"));
+  EXPECT_EQ(TFilterResolver::FilterAccessibleIds(group, QStringLiteral("[7]")), QString());
+
+  const QString saved = QStringLiteral(R"("id_sys_field":102,"save_in_config":1)");
+  for (const char* id : {"5", "7"}) {
+    SCOPED_TRACE(id);
+    auto settings = PMake<TJsonValue>();
+    TJsonParser::Parse(
+        QStringLiteral(R"({"filters":[{"name":"id_grupa","definition":%1}]})").arg(id),
+        settings.get());
+    Resolver({saved});
+    resolver->SetKeptFilters(settings->FindChild(QStringLiteral("filters")));
+    resolver->Resolve(false);
+    EXPECT_EQ(resolver->GetRequestConditions()->GetSqlText(),
+              QString::fromUtf8(id) == QLatin1String("5") ? QStringLiteral("((id_grupa = 5))")
+                                                          : QString());
+  }
 }
 
 }  // namespace
