@@ -1,6 +1,7 @@
 #include "app/ProgramServices.h"
 
 #include "app/BrowseWindows.h"
+#include "app/FilterResolvers.h"
 #include "app/TextVariableWindows.h"
 #include "datamodel/AccessRight.h"
 #include "datamodel/DataBaseDst.h"
@@ -108,6 +109,7 @@ public:
     InstallService<IValueManagers>(&FValueManagers);
     InstallService<IDataModelFilters>(&FModelFilters);
     InstallService<IModelFilterFactory>(&FConditionFilters);
+    InstallService<IFilterResolvers>(&FFilterResolvers);
     InstallService<ILookupActions>(&FLookupActions);
     InstallService<IChooseWindows>(&FChooseWindows);
     InstallService<IBrowseHost>(&FBrowseWindows);
@@ -118,6 +120,7 @@ public:
     InstallService<IBrowseHost>(nullptr);
     InstallService<IChooseWindows>(nullptr);
     InstallService<ILookupActions>(nullptr);
+    InstallService<IFilterResolvers>(nullptr);
     InstallService<IModelFilterFactory>(nullptr);
     InstallService<IDataModelFilters>(nullptr);
     InstallService<IValueManagers>(nullptr);
@@ -173,6 +176,7 @@ public:
   TOptionValueManagers FValueManagers;
   TOptionModelFilters FModelFilters;
   TFilterModelFilters FConditionFilters;
+  TViewFilterResolvers FFilterResolvers;
   TBrowseLookupActions FLookupActions;
   TBrowseChooseWindows FChooseWindows;
   TProgramBrowseWindows FBrowseWindows;

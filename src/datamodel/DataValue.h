@@ -124,6 +124,8 @@ public:
   // Negative, 0 or positive as this value sorts before, equal to or after the other.
   // Mode 0 the stored texts, mode 1 the display texts (locale-aware, ignoring case), else 0.
   virtual int CompareWith(TDataDstAbs* other, int mode);
+  // A member of a set condition holds for a row's value: the value is there and compares equal.
+  bool IsValidAgainst(TDataDstAbs* rowValue) { return rowValue && CompareWith(rowValue, 0) == 0; }
   // For a value that CompareWith orders by one number against any value of its class: that
   // number, which a sort then reads once per line instead of at every comparison. False for
   // every other value.

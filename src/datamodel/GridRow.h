@@ -167,6 +167,10 @@ public:
   // The lines marked now in the whole process, kept up to date by SetSelected and the
   // destructor: none marked anywhere answers every grid's "any marked?" without a scan.
   static int MarkedLineCount() { return FMarkedLines.load(std::memory_order_relaxed); }
+  // Set while the model collects why the line fails its filters: every condition is tested,
+  // so that each failing one can mark its value.
+  bool IsExplaining() const { return FExplain; }
+  void SetExplaining(bool explain) { FExplain = explain; }
   bool GetMark() const { return FMark; }
   qint64 GetRowId() const { return FRowId; }
   // Sum lines tell apart by it the sum of every line (0) and of the marked ones (1).
@@ -186,6 +190,7 @@ protected:
 private:
   // Written only through SetSelected, which keeps the count; beside the mark, for the size.
   bool FSelected = false;
+  bool FExplain = false;
 
 protected:
   TTableRowDstAbs* FRow = nullptr;

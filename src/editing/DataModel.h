@@ -91,6 +91,9 @@ public:
   // A changed row: the line that shows it is read again.
   virtual void ReloadRow(TTableRowDstAbs*) {}
   virtual bool RowPasses(TTableRowDstAbs*) { return true; }
+  // The same test of a row whose refusal is to be explained: every condition is tested, so
+  // that each failing one marks its value.
+  virtual bool RowPassesExplaining(TTableRowDstAbs* row) { return RowPasses(row); }
   // Lets go of the result (before a reload).
   virtual void ClearResult() {}
   virtual bool IsActive() { return false; }

@@ -222,7 +222,7 @@ bool TModelFilterRow::TestRowAgainstFilters(const QString& rowJson, QString& tex
   TJsonParser::Parse(rowJson, row.get());
   bool passes = FModel->GetSystemFilter()->RowPasses(row.get());
   TModelFilterAbs* condition = FModel->GetFilter(TModelFilterKind::fkCondition);
-  if (!condition->RowPasses(row.get())) {
+  if (!condition->RowPassesExplaining(row.get())) {
     AddReason(text, QStringLiteral(","), condition->GetDescription());
     passes = false;
   }
@@ -230,7 +230,7 @@ bool TModelFilterRow::TestRowAgainstFilters(const QString& rowJson, QString& tex
   for (K kind : {K::fkMaster, K::fkLink, K::fkSearch})
     passes = FModel->GetFilter(kind)->RowPasses(row.get()) && passes;
   TModelFilterAbs* columns = FModel->GetFilter(TModelFilterKind::fkColumnSearch);
-  if (!columns->RowPasses(row.get())) {
+  if (!columns->RowPassesExplaining(row.get())) {
     AddReason(text, QStringLiteral("; "), columns->GetDescription());
     passes = false;
   }

@@ -70,6 +70,11 @@ public:
   virtual void Init(TPObject* optionManager, TDataDefinition* definition, bool isDate,
                     const QString& caption, const QString& key, const QString& dateColumns) = 0;
   virtual bool IsActive() = 0;
+  // Whether a row's value of the editor's column passes the editor's filter.
+  virtual bool Matches(TDataDstAbs* value) {
+    (void)value;
+    return true;
+  }
   // What the editor filters by, for the window caption.
   virtual QString GetText() = 0;
   virtual void Clear() = 0;

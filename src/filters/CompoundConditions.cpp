@@ -2,6 +2,7 @@
 
 #include <QtCore/QStringList>
 
+#include "datamodel/GridRow.h"
 #include "foundation/Json.h"
 #include "foundation/libString.h"
 
@@ -105,9 +106,9 @@ bool TCompoundCondition::IsPivot() {
   return false;
 }
 
-bool TCompoundCondition::IsExternal() {
+bool TCompoundCondition::IsSqlCondition() {
   for (const auto& item : FItems)
-    if (ICondition* child = AsCondition(item.get()); child && child->IsExternal()) return true;
+    if (ICondition* child = AsCondition(item.get()); child && child->IsSqlCondition()) return true;
   return false;
 }
 
@@ -132,11 +133,16 @@ bool TAndCondition::Matches(IGridRow* gridRow) {
     ICondition* child = AsCondition(item);
     return gridRow && child && (child->NoViewerFilter || (anyGroupBy && !child->GroupBy));
   };
+  // Explaining, every child is tested, so that each failing one marks its value.
+  const bool explaining = gridRow && gridRow->IsExplaining();
+  bool result = true;
   for (const auto& item : FItems) {
     if (!item || skipped(item.get())) continue;
-    if (!item->Evaluate(gridRow)) return false;
+    if (item->Evaluate(gridRow)) continue;
+    result = false;
+    if (!explaining) break;
   }
-  return true;
+  return result;
 }
 
 std::unique_ptr<ICondition> TAndCondition::Clone() { return PMake<TAndCondition>(); }
@@ -149,12 +155,12 @@ bool TOrCondition::Matches(IGridRow* gridRow) {
   return false;
 }
 
-bool TOrCondition::IsExternal() {
+bool TOrCondition::IsSqlCondition() {
   bool any = false;
   for (const auto& item : FItems) {
     if (!item) continue;
     ICondition* child = AsCondition(item.get());
-    if (!child || !child->IsExternal()) return false;
+    if (!child || !child->IsSqlCondition()) return false;
     any = true;
   }
   return any;

@@ -37,7 +37,7 @@ public:
   bool IsGroupBy() override;
   bool IsSumPosition() override;
   bool IsPivot() override;
-  bool IsExternal() override;
+  bool IsSqlCondition() override;
   std::unique_ptr<ICondition> CreateDeepCopy() override;
 
 protected:
@@ -59,6 +59,6 @@ public:
   bool Matches(IGridRow* gridRow) override;
   // Only whole: an OR of which some part cannot go to the server has no external part, since
   // the server would otherwise leave out the rows that only that part lets through.
-  bool IsExternal() override;
+  bool IsSqlCondition() override;
   std::unique_ptr<ICondition> Clone() override;
 };

@@ -1,10 +1,14 @@
 #include "filters/ConditionFilters.h"
 
+#include <QtCore/QStringList>
 #include <exception>
 
+#include "datamodel/DataValue.h"
 #include "datamodel/GridRow.h"
+#include "editing/ModelFilterRow.h"
 #include "editing/ModelParts.h"
 #include "filters/Conditions.h"
+#include "filters/SystemFilter.h"
 
 // --- TLineFilterAbs ----------------------------------------------------------------------------
 
@@ -41,14 +45,19 @@ std::unique_ptr<TGridDataAbs> TLineFilterAbs::ApplyApart(TGridDataAbs* input) {
   return Filter(input);
 }
 
-bool TLineFilterAbs::RowPasses(TTableRowDstAbs* row) {
+bool TLineFilterAbs::TestTableRow(TTableRowDstAbs* row, bool explain) {
   if (!FResult || !IsActive() || !row) return true;
   TGridRow gridRow;
   gridRow.SetRow(row);
+  gridRow.SetExplaining(explain);
   const bool holds = Holds(&gridRow, FResult.get());
   gridRow.SetRow(nullptr);
   return holds;
 }
+
+bool TLineFilterAbs::RowPasses(TTableRowDstAbs* row) { return TestTableRow(row, false); }
+
+bool TLineFilterAbs::RowPassesExplaining(TTableRowDstAbs* row) { return TestTableRow(row, true); }
 
 bool TLineFilterAbs::AddRow(TTableRowDstAbs* row) {
   if (!FResult) return true;
@@ -117,7 +126,73 @@ bool TSearchStringFilter::Holds(IGridRow* gridRow, TGridColumnHolderAbs* columns
   }
 }
 
+// --- TFilter ------------------------------------------------------------------------------------
+
+void TFilter::SetLinkId(qint64 id) {
+  if (id == FLinkId) return;
+  FLinkId = id;
+  SetDirty(true);
+}
+
+void TFilter::SetLinkField(const QString& fieldName) {
+  FLinkField = fieldName;
+  SetDirty(true);
+}
+
+bool TFilter::Holds(IGridRow* gridRow, TGridColumnHolderAbs*) {
+  if (FLinkField.isEmpty()) return true;
+  TDataDstAbs* value = gridRow->FindValueByName(FLinkField);
+  return (value ? value->GetInt64() : 0) == FLinkId;
+}
+
+// --- TSearchColumnFilter -------------------------------------------------------------------------
+
+TSearchColumnFilter::TSearchColumnFilter(TPObject* optionManager) : FOptionManager(optionManager) {}
+
+TModelFilterRow* TSearchColumnFilter::FilterRow() const {
+  TDataBaseModelDst* model = FModel;
+  if (!model)
+    if (auto* owner = dynamic_cast<IDataModelOwner*>(FOptionManager)) model = owner->GetModel();
+  return model ? &model->FilterRow() : nullptr;
+}
+
+void TSearchColumnFilter::SetActive(bool active) {
+  if (active == FActive) return;
+  FActive = active;
+  SetDirty(true);
+}
+
+QString TSearchColumnFilter::GetDescription() {
+  TModelFilterRow* row = FActive ? FilterRow() : nullptr;
+  if (!row) return QString();
+  QStringList texts;
+  for (int i = 0; i < row->EditCount(); ++i)
+    if (TColumnFilterEditAbs* edit = row->EditAt(i); edit->IsActive())
+      texts.append(edit->GetText());
+  return texts.join(QStringLiteral("; "));
+}
+
+bool TSearchColumnFilter::Holds(IGridRow* gridRow, TGridColumnHolderAbs*) {
+  TModelFilterRow* row = FilterRow();
+  if (!row) return true;
+  const bool explaining = gridRow->IsExplaining();
+  bool passes = true;
+  for (int i = 0; i < row->EditCount(); ++i) {
+    TColumnFilterEditAbs* edit = row->EditAt(i);
+    if (!edit->IsActive()) continue;
+    TDataDstAbs* value = gridRow->FindValueByName(row->EditKey(i));
+    if (edit->Matches(value ? value : TDataDstAbs::GetEmptyValue())) continue;
+    passes = false;
+    if (!explaining) break;
+  }
+  return passes;
+}
+
 // --- TFilterModelFilters -----------------------------------------------------------------------
+
+std::unique_ptr<TSystemFilterAbs> TFilterModelFilters::CreateSystemFilter(TPObject*) {
+  return PMake<TSystemFilter>();
+}
 
 std::unique_ptr<TModelFilterAbs> TFilterModelFilters::CreateFilter(TModelFilterKind kind,
                                                                    TPObject* optionManager) {
@@ -127,6 +202,10 @@ std::unique_ptr<TModelFilterAbs> TFilterModelFilters::CreateFilter(TModelFilterK
       return PMake<TConditionFilter>();
     case TModelFilterKind::fkSearch:
       return PMake<TSearchStringFilter>();
+    case TModelFilterKind::fkLink:
+      return PMake<TFilter>();
+    case TModelFilterKind::fkColumnSearch:
+      return PMake<TSearchColumnFilter>(optionManager);
     default:
       return IModelFilterFactory::CreateFilter(kind, optionManager);
   }

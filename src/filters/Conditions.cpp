@@ -2,6 +2,7 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QLocale>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
 #include <cmath>
 #include <iterator>
@@ -16,7 +17,9 @@
 #include "foundation/Json.h"
 #include "foundation/libDate.h"
 #include "foundation/libGlobalType.h"
+#include "foundation/libMessages.h"
 #include "foundation/libString.h"
+#include "serverlink/LinkServices.h"
 
 namespace {
 
@@ -122,18 +125,18 @@ void ICondition::WriteCommonJson(TJsonValue* object) const {
   AddText(object, QStringLiteral("sqlname-second"), SqlNameSecond);
 }
 
-std::unique_ptr<ICondition> ICondition::CopyExternal(TModelConditionAbs* condition) {
+std::unique_ptr<ICondition> ICondition::CopyActive(TModelConditionAbs* condition) {
   ICondition* node = AsCondition(condition);
-  if (!node || !node->IsExternal()) return nullptr;
+  if (!node || !node->IsSqlCondition()) return nullptr;
   std::unique_ptr<ICondition> copy = node->Clone();
   for (int i = 0; i < node->GetChildCount(); ++i)
-    if (std::unique_ptr<ICondition> child = CopyExternal(node->GetChild(i)))
+    if (std::unique_ptr<ICondition> child = CopyActive(node->GetChild(i)))
       copy->AddChild(std::move(child));
   return copy;
 }
 
 QString ICondition::GetConditionText(TModelConditionAbs* condition) {
-  std::unique_ptr<ICondition> external = CopyExternal(condition);
+  std::unique_ptr<ICondition> external = CopyActive(condition);
   return external ? external->BuildConditionText() : QString();
 }
 
@@ -175,6 +178,9 @@ bool TConditionAbs::MatchesCompareResult(int result) const {
       return result <= 0;
     case 7:
       return result >= 0;
+    // A single value "in" is its own set of one.
+    case 8:
+      return result == 0;
     default:
       return false;
   }
@@ -184,17 +190,86 @@ QString TConditionAbs::GetPrintDescription() { return NotPrintable ? QString() :
 
 namespace {
 
-// The operator of SQL-like texts and the word of descriptions; "<=" and ">=" mean what the
-// server reads them as.
+// The operator of SQL-like texts and the word of descriptions: the codes the server reads by
+// their names write those names, so that no text goes out with an empty operator.
 QString SqlOperator(quint8 code) {
-  if (code == 6) return QStringLiteral("<=");
-  if (code == 7) return QStringLiteral(">=");
-  return FilterOperatorSql(code);
+  switch (code) {
+    case 6:
+      return QStringLiteral("<=");
+    case 7:
+      return QStringLiteral(">=");
+    case 8:
+      return QStringLiteral("in");
+    case 9:
+      return QStringLiteral("like");
+    case 10:
+      return QStringLiteral("is null");
+    case 11:
+      return QStringLiteral("is not null");
+    default:
+      return FilterOperatorSql(code);
+  }
 }
 
 QString OperatorWord(quint8 code) {
-  if (code == 6 || code == 7) return SqlOperator(code);
-  return FilterOperatorCaption(code);
+  switch (code) {
+    case 6:
+    case 7:
+      return SqlOperator(code);
+    case 8:
+      return QStringLiteral("w zbiorze");
+    case 9:
+      return QStringLiteral("jak");
+    case 10:
+      return QStringLiteral("jest puste");
+    case 11:
+      return QStringLiteral("nie jest puste");
+    default:
+      return FilterOperatorCaption(code);
+  }
+}
+
+// "is null" and "is not null" ask for no value.
+bool TestsPresence(quint8 code) { return code == 10 || code == 11; }
+
+// A tri-state yes/no value: -1 for "all" (no condition), 1 for yes, 0 for no; -2 for any other
+// value.
+int TriStateFlag(TDataDstAbs* value) {
+  auto* tri = dynamic_cast<TTriValueData*>(value);
+  if (!tri) return -2;
+  switch (tri->GetChosenIndex()) {
+    case 1:
+      return 1;
+    case 2:
+      return 0;
+    default:
+      return -1;
+  }
+}
+
+// The raw text the where text and the JSON take: a tri-state value stands for its flag.
+QString RawTextOf(TDataDstAbs* value) {
+  const int flag = TriStateFlag(value);
+  if (flag >= 0) return QString::number(flag);
+  return value->GetRawText();
+}
+
+// SQL "like" on the client: "%" any run, "_" any one character; letters in either case, as the
+// server's like compares them.
+bool MatchesLikePattern(const QString& text, const QString& pattern) {
+  QString expression;
+  for (const QChar c : pattern) {
+    if (c == u'%')
+      expression += QStringLiteral(".*");
+    else if (c == u'_')
+      expression += u'.';
+    else
+      expression += QRegularExpression::escape(QString(c));
+  }
+  const QRegularExpression regex(
+      QRegularExpression::anchoredPattern(expression),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+  return regex.match(text).hasMatch();
 }
 
 }  // namespace
@@ -214,7 +289,13 @@ TSingleValueCondition* TSingleValueCondition::SetValueFrom(TDataDstAbs* value) {
   return SetValueText(value ? value->GetText() : QString());
 }
 
-bool TSingleValueCondition::IsEmpty() { return !FValue || FValue->IsEmpty(); }
+bool TSingleValueCondition::IsEmpty() {
+  if (TestsPresence(FComparison)) return false;
+  if (!FValue) return true;
+  // "All" of a tri-state choice asks nothing; its "no" is a value like any other.
+  if (const int flag = TriStateFlag(FValue.get()); flag != -2) return flag < 0;
+  return FValue->IsEmpty();
+}
 
 // --- TParamEqualValueCondition -------------------------------------------------------------------
 
@@ -254,8 +335,19 @@ void TConditionAbs::MarkFailedValue(IGridRow* gridRow, const QString& fieldName)
 
 bool TParamEqualValueCondition::Matches(IGridRow* gridRow) {
   TDataDstAbs* rowValue = RowValue(gridRow, GetFieldName());
+  const bool rowEmpty = !rowValue || rowValue->IsEmpty();
   bool passes = false;
-  if (FValue) {
+  if (FComparison == 10) {
+    passes = rowEmpty;
+  } else if (FComparison == 11) {
+    passes = !rowEmpty;
+  } else if (const int flag = FValue ? TriStateFlag(FValue.get()) : -2; flag >= 0) {
+    // A missing flag is a no, as on the server.
+    const int rowFlag = rowValue && rowValue->TJsonValue::GetBoolean() ? 1 : 0;
+    passes = MatchesCompareResult(rowFlag - flag);
+  } else if (FValue && FComparison == 9) {
+    passes = MatchesLikePattern(rowValue ? rowValue->GetText() : QString(), FValue->GetText());
+  } else if (FValue) {
     TDataDstAbs* compared = rowValue ? rowValue : TDataDstAbs::GetEmptyValue();
     passes = MatchesCompareResult(-FValue->CompareWith(compared, 0));
   }
@@ -265,20 +357,25 @@ bool TParamEqualValueCondition::Matches(IGridRow* gridRow) {
 }
 
 QString TParamEqualValueCondition::GetDescription() {
-  if (!FValue || Invisible) return QString();
+  if (Invisible) return QString();
+  if (TestsPresence(FComparison)) return GetTitle() + u' ' + OperatorWord(FComparison);
+  // A void condition asks nothing and so claims nothing either.
+  if (IsEmpty()) return QString();
   const QString display = FValue->GetDisplayText();
   if (display.isEmpty()) return QString();
   return GetTitle() + u' ' + OperatorWord(FComparison) + u' ' + display;
 }
 
 QString TParamEqualValueCondition::GetPrintDescription() {
-  if (!FValue || NotPrintable || FValue->GetDisplayText().isEmpty()) return QString();
+  if (!NotPrintable && TestsPresence(FComparison))
+    return GetTitle() + u' ' + OperatorWord(FComparison);
+  if (IsEmpty() || NotPrintable || FValue->GetDisplayText().isEmpty()) return QString();
   return GetTitle() + u' ' + OperatorWord(FComparison) + u' ' + FValue->GetPrintText();
 }
 
 QString TParamEqualValueCondition::GetKeyedJsonText() {
   // An empty text still writes its quotes; it keeps nothing worth restoring.
-  const QString json = IsEmpty() ? QString() : FValue->GetJson();
+  const QString json = !FValue || FValue->IsEmpty() || IsEmpty() ? QString() : FValue->GetJson();
   if (json.isEmpty()) return QString();
   return u'{' + QuoteJsonString(GetFieldName()) + u':' + json + u'}';
 }
@@ -288,7 +385,12 @@ std::unique_ptr<TJsonValue> TParamEqualValueCondition::CreateJson() {
   std::unique_ptr<TJsonValue> json = NewObject();
   AddText(json.get(), QStringLiteral("fieldname"), GetFieldName());
   if (FComparison != 12) WriteComparison(json.get());
-  if (FValue) {
+  if (FValue && TestsPresence(FComparison)) {
+    // The comparison says it all.
+  } else if (const int flag = FValue ? TriStateFlag(FValue.get()) : -2; flag >= 0) {
+    AddMember(json.get(), QStringLiteral("value"), NumberNode(QString::number(flag)));
+    AddText(json.get(), QStringLiteral("value_type"), QStringLiteral("number"));
+  } else if (FValue) {
     if (FValue->GetKind() == TJsonKind::jkLiteral || dynamic_cast<TCurrencyData*>(FValue.get())) {
       AddMember(json.get(), QStringLiteral("value"), NumberNode(FValue->GetRawText()));
       AddText(json.get(), QStringLiteral("value_type"), QStringLiteral("number"));
@@ -313,17 +415,19 @@ QString TParamEqualValueCondition::GetTitle() {
   return ShortCaption.isEmpty() ? FDefinition->GetTitle() : ShortCaption;
 }
 
-bool TParamEqualValueCondition::IsExternal() { return FDefinition->External; }
+bool TParamEqualValueCondition::IsSqlCondition() { return FDefinition->External; }
 
 QString TParamEqualValueCondition::GetSqlText() {
   if (IsEmpty()) return QString();
-  const QString raw = FValue->GetRawText();
-  const QString literal = SqlLiteral(FValue.get());
   const QString name = GetSqlName();
+  if (TestsPresence(FComparison)) return name + u' ' + SqlOperator(FComparison);
+  const QString raw = RawTextOf(FValue.get());
+  const QString literal = TriStateFlag(FValue.get()) >= 0 ? raw : SqlLiteral(FValue.get());
   // An unchecked flag or a zero is also what a missing value stands for.
   if ((raw.isEmpty() || raw == QLatin1String("0")) && FComparison == 0)
     return u'(' + name + QStringLiteral(" = ") + literal + QStringLiteral(" or ") + name +
            QStringLiteral(" is null)");
+  if (FComparison == 8) return name + QStringLiteral(" in (") + literal + u')';
   return name + u' ' + SqlOperator(FComparison) + u' ' + literal;
 }
 
@@ -382,9 +486,8 @@ TDataDstAbs* TParamValueInSetCondition::CreateValue() { return FDefinition->Crea
 bool TParamValueInSetCondition::Matches(IGridRow* gridRow) {
   if (FValues.empty()) return true;
   TDataDstAbs* rowValue = RowValue(gridRow, GetFieldName());
-  if (!rowValue) return false;
   for (const auto& member : FValues)
-    if (member->CompareWith(rowValue, 0) == 0) return true;
+    if (member->IsValidAgainst(rowValue)) return true;
   return false;
 }
 
@@ -435,7 +538,7 @@ QString TParamValueInSetCondition::GetFieldName() { return FDefinition->Name; }
 
 QString TParamValueInSetCondition::GetTitle() { return FDefinition->GetTitle(); }
 
-bool TParamValueInSetCondition::IsExternal() { return FDefinition->External; }
+bool TParamValueInSetCondition::IsSqlCondition() { return FDefinition->External; }
 
 QString TParamValueInSetCondition::GetSqlText() {
   if (IsEmpty()) return QString();
@@ -538,8 +641,9 @@ bool TFieldDateTimeCondition::Matches(IGridRow* gridRow) {
     case 2:
       passes = v < FStart;
       break;
+    // The end is exclusive: "after the period" begins at it.
     case 3:
-      passes = v > FEnd;
+      passes = v >= FEnd;
       break;
     case 4:
       passes = v < FStart || v >= FEnd;
@@ -585,6 +689,12 @@ QString TFieldDateTimeCondition::GetKeyedJsonText() {
 
 std::unique_ptr<TJsonValue> TFieldDateTimeCondition::CreateJson() {
   if (IsVoid()) return nullptr;
+  // The server tests "=" on a date-time against the instant: administrators are told, the
+  // select goes out all the same.
+  if (FComparison == 0 && IsAdminUser())
+    ShowInfo(
+        QStringLiteral("Ustawiono warunek równości dla daty zamiast warunku zakresu. Nie "
+                       "bedzie dział poprawnie filtr na daty."));
   std::unique_ptr<TJsonValue> json = NewObject();
   AddText(json.get(), QStringLiteral("fieldname"), GetFieldName());
   WriteComparison(json.get());
@@ -604,7 +714,7 @@ QString TFieldDateTimeCondition::GetFieldName() { return FDefinition->Name; }
 
 QString TFieldDateTimeCondition::GetTitle() { return FDefinition->GetTitle(); }
 
-bool TFieldDateTimeCondition::IsExternal() { return FDefinition->External; }
+bool TFieldDateTimeCondition::IsSqlCondition() { return FDefinition->External; }
 
 QString TFieldDateTimeCondition::GetSqlText() {
   const QString name = GetSqlName();
@@ -625,7 +735,7 @@ QString TFieldDateTimeCondition::GetSqlText() {
     case 2:
       return name + QStringLiteral(" < ") + start;
     case 3:
-      return name + QStringLiteral(" > ") + end;
+      return name + QStringLiteral(" >= ") + end;
     case 4:
       return u'(' + name + QStringLiteral(" < ") + start + QStringLiteral(" or ") + name +
              QStringLiteral(" >= ") + end + u')';

@@ -44,7 +44,7 @@ public:
   virtual bool IsSumPosition() { return SumPosition; }
   virtual bool IsPivot() { return Pivot; }
   // The condition belongs to the SQL-like where text sent to the server.
-  virtual bool IsExternal() { return false; }
+  virtual bool IsSqlCondition() { return false; }
   // The SQL-like text; empty for an empty condition.
   virtual QString GetSqlText() { return QString(); }
   QString BuildConditionText() { return GetSqlText(); }
@@ -58,7 +58,7 @@ public:
   virtual void AddChild(std::unique_ptr<TModelConditionAbs>) {}
 
   // The part of a tree that belongs to the where text: nil when the root does not.
-  static std::unique_ptr<ICondition> CopyExternal(TModelConditionAbs* condition);
+  static std::unique_ptr<ICondition> CopyActive(TModelConditionAbs* condition);
   // The where text of the tree's external part; '' for nil.
   static QString GetConditionText(TModelConditionAbs* condition);
   // Depth first, the first simple condition on the field (ignoring case); nil when none.
@@ -162,7 +162,7 @@ public:
   QString GetSqlName() override;
   QString GetFieldName() override;
   QString GetTitle() override;
-  bool IsExternal() override;
+  bool IsSqlCondition() override;
   QString GetSqlText() override;
   std::unique_ptr<ICondition> Clone() override;
   TDataDefinition* GetDefinition() const { return FDefinition.get(); }
@@ -210,7 +210,7 @@ public:
   QString GetSqlName() override;
   QString GetFieldName() override;
   QString GetTitle() override;
-  bool IsExternal() override;
+  bool IsSqlCondition() override;
   QString GetSqlText() override;
   std::unique_ptr<ICondition> Clone() override;
 
@@ -227,7 +227,7 @@ public:
   bool Matches(IGridRow* gridRow) override;
   QString GetSqlName() override { return QStringLiteral("id"); }
   QString GetFieldName() override { return QStringLiteral("id"); }
-  bool IsExternal() override { return true; }
+  bool IsSqlCondition() override { return true; }
   bool IsEmpty() override { return FIds.isEmpty(); }
   QString GetSqlText() override;
   QString GetDescription() override { return QString(); }
@@ -264,7 +264,7 @@ public:
   QString GetSqlName() override;
   QString GetFieldName() override;
   QString GetTitle() override;
-  bool IsExternal() override;
+  bool IsSqlCondition() override;
   // Never empty, so it always reaches the server.
   bool IsEmpty() override { return false; }
   QString GetSqlText() override;

@@ -20,6 +20,9 @@
 #include "foundation/Json.h"
 #include "foundation/libDate.h"
 #include "platform/PException.h"
+#include "serverlink/LinkServices.h"
+#include "support/ScriptedDialogs.h"
+#include "support/StandIns.h"
 
 // Failures show the texts.
 static void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
@@ -51,6 +54,8 @@ public:
     Add("data_do", "Data do", dates.get());
     Add("kod", "Kod", strings.get())->External = true;
     Add("id_type", "Typ", ids.get())->External = true;
+    Add("aktywny", "Aktywny", flags.get());
+    Add("stan", "Aktywny", triStates.get())->Name = QStringLiteral("aktywny");
   }
   TDataDefinition* Add(const char* name, const char* title, TDomainDstAbs* domain) {
     auto definition = PMake<TDataDefinition>();
@@ -109,6 +114,8 @@ public:
   std::unique_ptr<TDomainDstAbs> integers = PMake<TIntegerDomain>();
   std::unique_ptr<TDomainDstAbs> amounts = PMake<TCurrencyDomain>();
   std::unique_ptr<TDomainDstAbs> dates = PMake<TDateDomain>();
+  std::unique_ptr<TDomainDstAbs> flags = PMake<TBooleanDomain>();
+  std::unique_ptr<TDomainDstAbs> triStates = PMake<TTriValueDomain>();
   std::map<QString, std::unique_ptr<TDataDefinition>> definitions;
 };
 
@@ -163,6 +170,40 @@ TEST(ConditionsTest, EachKindWritesItsTexts) {
        [](ConditionFields& f) { return f.Equal("ilosc", QStringLiteral("7"), 12); },
        "ilosc between 7", R"({"fieldname":"ilosc","value":7,"value_type":"number"})",
        R"({"ilosc":7})", "Ilość w zakresie 7"},
+      {"'in' with one value is a set of one",
+       [](ConditionFields& f) { return f.Equal("ilosc", QStringLiteral("5"), 8); }, "ilosc in (5)",
+       R"({"fieldname":"ilosc","comparison":"in","value":5,"value_type":"number"})",
+       R"({"ilosc":5})", "Ilość w zbiorze 5"},
+      {"'like' keeps its pattern",
+       [](ConditionFields& f) { return f.Equal("nazwa", QStringLiteral("O'B%"), 9); },
+       "nazwa like 'O''B%'", R"({"fieldname":"nazwa","comparison":"like","value":"O'B%"})",
+       R"({"nazwa":"O'B%"})", "Nazwa jak O'B%"},
+      {"'is null' needs no value",
+       [](ConditionFields& f) { return f.Equal("nazwa", QString(), 10); }, "nazwa is null",
+       R"({"fieldname":"nazwa","comparison":"isnull"})", "", "Nazwa jest puste"},
+      {"'is not null' needs no value",
+       [](ConditionFields& f) { return f.Equal("kwota", QString(), 11); }, "n.kwota is not null",
+       R"({"fieldname":"kwota","comparison":"isnotnull"})", "", "Kwota nie jest puste"},
+      {"an unchecked box asks nothing",
+       [](ConditionFields& f) { return f.Equal("aktywny", QStringLiteral("0")); }, "", "(none)", "",
+       ""},
+      {"an amount of 0 asks nothing",
+       [](ConditionFields& f) { return f.Equal("kwota", QStringLiteral("0")); }, "", "(none)", "",
+       ""},
+      {"a checked box", [](ConditionFields& f) { return f.Equal("aktywny", QStringLiteral("1")); },
+       "aktywny = 1", R"({"fieldname":"aktywny","comparison":"=","value":1,"value_type":"number"})",
+       R"({"aktywny":1})", "Aktywny = Tak"},
+      {"a tri-state 'no' asks for no or nothing",
+       [](ConditionFields& f) { return f.Equal("stan", QStringLiteral("2")); },
+       "(aktywny = 0 or aktywny is null)",
+       R"({"fieldname":"aktywny","comparison":"=","value":0,"value_type":"number"})",
+       R"({"aktywny":2})", "Aktywny = Nie"},
+      {"a tri-state 'yes'", [](ConditionFields& f) { return f.Equal("stan", QStringLiteral("1")); },
+       "aktywny = 1", R"({"fieldname":"aktywny","comparison":"=","value":1,"value_type":"number"})",
+       R"({"aktywny":1})", "Aktywny = Tak"},
+      {"a tri-state 'all' asks nothing",
+       [](ConditionFields& f) { return f.Equal("stan", QStringLiteral("0")); }, "", "(none)", "",
+       nullptr},
       {"a date",
        [](ConditionFields& f) { return f.Equal("data", QStringLiteral("2026-03-01"), 2); },
        "data < '2026-03-01'",
@@ -231,7 +272,7 @@ TEST(ConditionsTest, EachKindWritesItsTexts) {
          condition->SetComparison(3);
          return condition;
        },
-       "data > '2026-03-03'", R"({"fieldname":"data","comparison":">","end_value":"2026-03-03"})",
+       "data >= '2026-03-03'", R"({"fieldname":"data","comparison":">","end_value":"2026-03-03"})",
        R"({"data":{"end_date":'2026-03-03'}})", nullptr},
       {"an AND joins its children",
        [](ConditionFields& f) {
@@ -308,7 +349,18 @@ TEST(ConditionsTest, EachKindLetsItsLinesThrough) {
       {"<>", five(4), "10111"},
       {"<=", five(6), "11011"},
       {">=", five(7), "01100"},
-      {"like (no client test)", five(9), "00000"},
+      {"in", five(8), "01000"},
+      {"like", five(9), "01000"},
+      {"like with wildcards, letters in either case",
+       [](ConditionFields& f) { return f.Equal("nazwa", QStringLiteral("kow%"), 9); }, "11000"},
+      {"like with one character",
+       [](ConditionFields& f) { return f.Equal("nazwa", QStringLiteral("kowals_i"), 9); }, "10000"},
+      {"is null", five(10), "00011"},
+      {"is not null", five(11), "11100"},
+      {"tri-state yes", [](ConditionFields& f) { return f.Equal("stan", QStringLiteral("1")); },
+       "10000"},
+      {"tri-state no: a missing flag is a no",
+       [](ConditionFields& f) { return f.Equal("stan", QStringLiteral("2")); }, "01111"},
       {"= with include empty", five(0, true), "01011"},
       {"> with include empty", five(3, true), "00111"},
       {"set",
@@ -360,8 +412,8 @@ TEST(ConditionsTest, EachKindLetsItsLinesThrough) {
   };
   ConditionFields fields;
   std::vector<std::unique_ptr<TTestLine>> lines;
-  lines.push_back(fields.Line({{"ilosc", "3"}}));
-  lines.push_back(fields.Line({{"ilosc", "5"}}));
+  lines.push_back(fields.Line({{"ilosc", "3"}, {"aktywny", "1"}, {"nazwa", "Kowalski"}}));
+  lines.push_back(fields.Line({{"ilosc", "5"}, {"aktywny", "0"}, {"nazwa", "kowal"}}));
   lines.push_back(fields.Line({{"ilosc", "7"}}));
   lines.push_back(fields.Line({}));
   lines.push_back(fields.Line({{"ilosc", ""}}));
@@ -383,7 +435,7 @@ TEST(ConditionsTest, ADateTimeConditionLetsThroughTheLinesOfItsPeriod) {
   const MatchCase cases[] = {
       {"=", [](ConditionFields& f) { return f.Period(0); }, "01100"},
       {"<", [](ConditionFields& f) { return f.Period(2); }, "10001"},
-      {">", [](ConditionFields& f) { return f.Period(3); }, "00000"},
+      {">: from the exclusive end on", [](ConditionFields& f) { return f.Period(3); }, "00010"},
       {"<>", [](ConditionFields& f) { return f.Period(4); }, "10011"},
       {"= with include empty",
        [](ConditionFields& f) {
@@ -610,6 +662,70 @@ TEST(ConditionFilterTest, PassesTheLinesItsConditionHoldsFor) {
       factory.CreateFilter(TModelFilterKind::fkSearch, nullptr).get()));
   EXPECT_FALSE(dynamic_cast<TConditionFilter*>(
       factory.CreateFilter(TModelFilterKind::fkLink, nullptr).get()));
+}
+
+// A condition that fails and counts how often it was asked.
+class TCountingCondition : public TConditionAbs {
+public:
+  bool Matches(IGridRow*) override {
+    ++Calls;
+    return Passes;
+  }
+  bool IsEmpty() override { return false; }
+  std::unique_ptr<ICondition> Clone() override { return PMake<TCountingCondition>(); }
+  int Calls = 0;
+  bool Passes = false;
+};
+
+TEST(ConditionsTest, AnAndAsksEveryChildOnlyWhileExplaining) {
+  for (bool explaining : {false, true}) {
+    SCOPED_TRACE(explaining ? "explaining" : "filtering");
+    auto tree = PMake<TAndCondition>();
+    std::vector<TCountingCondition*> children;
+    for (bool passes : {false, true, false}) {
+      auto child = PMake<TCountingCondition>();
+      child->Passes = passes;
+      children.push_back(child.get());
+      tree->Add(std::move(child));
+    }
+    TTestLine line;
+    line.SetExplaining(explaining);
+    EXPECT_FALSE(tree->Evaluate(&line));
+    EXPECT_EQ(children[0]->Calls, 1);
+    EXPECT_EQ(children[1]->Calls, explaining ? 1 : 0);
+    EXPECT_EQ(children[2]->Calls, explaining ? 1 : 0);
+  }
+}
+
+class TAdmin : public IAdminRole {
+public:
+  bool IsAdmin() override { return Admin; }
+  bool Admin = true;
+};
+
+TEST(ConditionsTest, AdministratorsAreToldOfADateEqualityYetItIsSent) {
+  TAdmin admin;
+  StandIns standIns;
+  standIns.Install<IAdminRole>(&admin);
+  ConditionFields fields;
+  const QString expected =
+      R"({"fieldname":"data","comparison":"=","start_value":"2026-03-01","end_value":"2026-03-03"})";
+  {
+    ScriptedDialogs dialogs;
+    dialogs.Expect(QStringLiteral("Ustawiono warunek równości dla daty zamiast warunku zakresu. "
+                                  "Nie bedzie dział poprawnie filtr na daty."),
+                   TModalResult::Ok);
+    EXPECT_EQ(JsonOf(*fields.Period(0)), expected);
+    EXPECT_TRUE(dialogs.AllAnswered());
+  }
+  {
+    // A range, or a user who is no administrator, hears nothing.
+    ScriptedDialogs dialogs;
+    EXPECT_NE(JsonOf(*fields.Period(1)), QStringLiteral("(none)"));
+    admin.Admin = false;
+    EXPECT_EQ(JsonOf(*fields.Period(0)), expected);
+    EXPECT_TRUE(dialogs.Seen().isEmpty());
+  }
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+#include "app/FilterResolvers.h"
+
+#include "datamodel/DefinitionTables.h"
+#include "foundation/Json.h"
+
+TViewFilterResolver::TViewFilterResolver(std::unique_ptr<TFilterResolver> resolver,
+                                         TJsonValue* grouping)
+    : FResolver(std::move(resolver)), FGrouping(grouping ? grouping->Clone() : nullptr) {}
+
+TViewFilterResolver::~TViewFilterResolver() = default;
+
+TJsonValue* TViewFilterResolver::GetFilterConditionRow() {
+  return FResolver->GetFilterConditionRow();
+}
+
+std::unique_ptr<TFilterResolverAbs> TViewFilterResolvers::CreateForView(
+    qint64 viewId, TJsonValue* filters, TJsonValue*, TJsonValue* grouping, bool& cancelled) {
+  cancelled = false;
+  std::unique_ptr<TFilterResolver> resolver = TFilterResolver::CreateForView(viewId);
+  if (!resolver->GetFilterConditionRow()) return nullptr;
+  resolver->SetKeptFilters(filters);
+  if (resolver->Resolve(true).Cancelled) {
+    cancelled = true;
+    return nullptr;
+  }
+  return std::make_unique<TViewFilterResolver>(std::move(resolver), grouping);
+}

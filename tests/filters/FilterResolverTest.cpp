@@ -1,0 +1,230 @@
+// The filter resolver of a view: which definitions the form asks, the two trees made of the
+// values, the saved filters and their change, a cancelled form, and a new row's linked fields.
+
+#include <QtCore/QStringList>
+#include <memory>
+
+#include "datamodel/DataModelTestSupport.h"
+#include "datamodel/DefinitionTables.h"
+#include "datamodel/LayoutTablesFilters.h"
+#include "datamodel/TableRow.h"
+#include "editing/Domains.h"
+#include "editing/EditBuffer.h"
+#include "filters/CompoundConditions.h"
+#include "filters/Conditions.h"
+#include "filters/FilterResolver.h"
+#include "foundation/Json.h"
+#include "foundation/JsonParser.h"
+#include "support/ScriptedDialogs.h"
+
+static void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
+
+namespace {
+
+// Records the definitions it is shown with, sets the values the script gives and answers.
+class TScriptedForms : public IFilterForms {
+public:
+  bool ShowFilterForm(TFilterResolver*, TDataEditMap* values,
+                      const QList<TConditionData*>& definitions) override {
+    QStringList names;
+    for (TConditionData* definition : definitions)
+      names << TDataResolver::GetConditionFieldName(definition);
+    shown << names.join(u',');
+    for (const auto& [name, text] : entries)
+      if (TDataDstAbs* value = values->FindByName(name)) value->SetText(text);
+    return confirm;
+  }
+  QStringList shown;
+  std::vector<std::pair<QString, QString>> entries;
+  bool confirm = true;
+};
+
+class FilterResolverTest : public DataModelTest {
+protected:
+  void SetUp() override {
+    DataModelTest::SetUp();
+    domains.field = [this](const QString& key) -> TDomainDstAbs* {
+      if (key == QLatin1String("4")) return &flags;
+      if (key == QLatin1String("3")) return &references;
+      return &texts;
+    };
+    standIns.Install<IFilterForms>(&forms);
+    db = MakeDataBase();
+    db->LoadDictionary(QStringLiteral(R"({"5000":{"id":5000},"6000":{"id":6000}})"),
+                       JsonObjectOf({FieldRowJson(100, 5000, QStringLiteral("nazwa"), "1"),
+                                     FieldRowJson(101, 5000, QStringLiteral("miasto"), "1"),
+                                     FieldRowJson(102, 5000, QStringLiteral("id_grupa"), "3",
+                                                  R"("id_sys_option-rel":6000)")}));
+    db->AddTable(6000, QStringLiteral(R"({"5":{"id":5},"7":{"id":7}})"));
+  }
+  // A filter-condition row with the definitions (JSON objects without braces).
+  TFilterResolver* Resolver(const QStringList& definitions, const QString& flags = QString()) {
+    row = PMake<TSysFilterCondData>();
+    TJsonParser::Parse(QStringLiteral(R"({"id":1,)") + flags + QStringLiteral(R"("conditions":[)") +
+                           u'{' + definitions.join(QStringLiteral("},{")) + QStringLiteral("}]}"),
+                       row.get());
+    resolver = PMake<TFilterResolver>();
+    resolver->SetFilterConditionRow(row.get());
+    return resolver.get();
+  }
+
+  TStringDomain texts;
+  TBooleanDomain flags;
+  TIDFKDomain references;
+  TScriptedForms forms;
+  TTestDataBase* db = nullptr;
+  std::unique_ptr<TSysFilterCondData> row;
+  std::unique_ptr<TFilterResolver> resolver;
+};
+
+const QString kName = QStringLiteral(R"("id_sys_field":100,"value":"F1")");
+const QString kCity =
+    QStringLiteral(R"("id_sys_field":101,"ask_on_window":1,"is_external":1,"value":"Kraków")");
+const QString kRows = QStringLiteral(R"("id_sys_const_list-conditions_type":203,"value":"5,7")");
+const QString kParameter = QStringLiteral(
+    R"("id_sys_const_list-conditions_type":121,"param_name":"rok","changeable":1,"value":"2026")");
+
+QString Json(ICondition* condition) {
+  std::unique_ptr<TJsonValue> json = condition ? condition->CreateJson() : nullptr;
+  return json ? json->GetJson() : QStringLiteral("(none)");
+}
+
+TEST_F(FilterResolverTest, AViewWithoutDefinitionsResolvesToNothing) {
+  TFilterResolver bare;
+  TFilterResolveResult result = bare.Resolve(true);
+  EXPECT_EQ(result.ClientConditions, nullptr);
+  EXPECT_EQ(result.RequestConditions, nullptr);
+  EXPECT_FALSE(result.Cancelled);
+  EXPECT_TRUE(forms.shown.isEmpty());
+  EXPECT_EQ(TFilterResolver::CreateForView(0)->GetDefinitions().size(), 0);
+}
+
+TEST_F(FilterResolverTest, TheFormAsksExactlyTheDefinitionsOfItsMoment) {
+  Resolver({kName, kCity, kRows, kParameter});
+  ASSERT_EQ(resolver->GetDefinitions().size(), 4);
+  TFilterResolveResult asked = resolver->Resolve(true);
+  EXPECT_EQ(forms.shown, QStringList({QStringLiteral("miasto")}));
+  ASSERT_NE(asked.RequestConditions, nullptr);
+  EXPECT_EQ(asked.RequestConditions, resolver->GetRequestConditions());
+  // Silent ones first, then the form's; a row-id list only on the client, a parameter and an
+  // external field in the where text.
+  EXPECT_EQ(ICondition::GetConditionText(asked.RequestConditions),
+            QStringLiteral("((rok = '2026') and (miasto = 'Kraków'))"));
+  EXPECT_EQ(asked.ClientConditions->GetSqlText(),
+            QStringLiteral("((nazwa = 'F1' and id in (5,7)) and (miasto = 'Kraków'))"));
+  EXPECT_EQ(Json(asked.RequestConditions),
+            QStringLiteral(R"({"kind":"and","items":[{"kind":"and","items":[)"
+                           R"({"fieldname":"nazwa","comparison":"=","value":"F1"},)"
+                           R"({"fieldname":"rok","comparison":"=","value":"2026"}]},)"
+                           R"({"kind":"and","items":[)"
+                           R"({"fieldname":"miasto","comparison":"=","value":"Kraków"}]}]})"));
+
+  forms.shown.clear();
+  resolver->Resolve(false);
+  EXPECT_EQ(forms.shown, QStringList({QStringLiteral("rok")}));
+}
+
+TEST_F(FilterResolverTest, ACancelledFormKeepsThePreviousTreesAndFilters) {
+  Resolver({QStringLiteral(R"("id_sys_field":101,"ask_on_window":1,"save_in_config":1)")});
+  forms.entries = {{QStringLiteral("miasto"), QStringLiteral("O'Brien")}};
+  resolver->Resolve(true);
+  TAndCondition* kept = resolver->GetRequestConditions();
+  ASSERT_NE(kept, nullptr);
+  const QString filters = resolver->GetKeptFilters()->GetJson();
+  EXPECT_EQ(filters, QStringLiteral(R"([{"name":"miasto","definition":"O'Brien"}])"));
+
+  forms.entries = {{QStringLiteral("miasto"), QStringLiteral("Gdańsk")}};
+  forms.confirm = false;
+  TFilterResolveResult cancelled = resolver->Resolve(true);
+  EXPECT_TRUE(cancelled.Cancelled);
+  EXPECT_EQ(resolver->GetRequestConditions(), kept);
+  EXPECT_EQ(resolver->GetKeptFilters()->GetJson(), filters);
+  EXPECT_EQ(ICondition::FindByFieldName(kept, QStringLiteral("miasto"))->GetSqlText(),
+            QStringLiteral("miasto = 'O''Brien'"));
+}
+
+TEST_F(FilterResolverTest, SavedFiltersComeBackAndTellWhetherTheyChanged) {
+  const QString saved = QStringLiteral(R"("id_sys_field":100,"save_in_config":1,"value":"F1")");
+  Resolver({saved});
+  resolver->Resolve(false);
+  EXPECT_EQ(resolver->GetKeptFilters()->GetJson(),
+            QStringLiteral(R"([{"name":"nazwa","definition":"F1"}])"));
+  EXPECT_TRUE(resolver->FiltersChanged());
+  resolver->Resolve(false);
+  EXPECT_FALSE(resolver->FiltersChanged()) << "the same values change nothing";
+
+  // The next opening restores the saved value over the default.
+  auto settings = PMake<TJsonValue>();
+  TJsonParser::Parse(QStringLiteral(R"({"filters":[{"name":"nazwa","definition":"F2"}]})"),
+                     settings.get());
+  Resolver({saved});
+  resolver->SetKeptFilters(settings->FindChild(QStringLiteral("filters")));
+  resolver->Resolve(false);
+  EXPECT_EQ(resolver->GetRequestConditions()->GetSqlText(), QStringLiteral("((nazwa = 'F2'))"));
+  EXPECT_FALSE(resolver->FiltersChanged());
+
+  // An item without a definition empties a value that has no default: no condition.
+  settings = PMake<TJsonValue>();
+  TJsonParser::Parse(QStringLiteral(R"({"filters":[{"name":"nazwa"}]})"), settings.get());
+  Resolver({QStringLiteral(R"("id_sys_field":100,"save_in_config":1)")});
+  resolver->SetKeptFilters(settings->FindChild(QStringLiteral("filters")));
+  resolver->Resolve(false);
+  EXPECT_EQ(resolver->GetRequestConditions()->GetSqlText(), QString());
+}
+
+TEST_F(FilterResolverTest, ANewRowTakesTheValuesOfItsLinkedConditions) {
+  Resolver({QStringLiteral(R"("id_sys_field":100,"value":"F1","linked_to_option":1)"),
+            QStringLiteral(R"("id_sys_field":999,"value":"x","linked_to_option":1)")});
+  ScriptedDialogs dialogs;
+  resolver->Resolve(false);
+  dialogs.Expect(QStringLiteral("Pole o id 999 nie znajduje się w bazie. "
+                                "(TFilterResolver.WriteLinkedData 2)"),
+                 TModalResult::Ok);
+  TDataEditMap row(true);
+  TDataDefinition* name = db->GetSysField(100)->GetFieldDefinition();
+  row.Add(name->CreateValue());
+  resolver->WriteLinkedData(&row);
+  EXPECT_EQ(row.FindByName(QStringLiteral("nazwa"))->GetText(), QStringLiteral("F1"));
+  EXPECT_TRUE(dialogs.AllAnswered());
+}
+
+// Every row may be seen but that of the given id.
+class TDenyRow : public IAccessRights {
+public:
+  bool GetAccess(TTableRowDstAbs* row, TPObject*) override {
+    return !row || row->GetRowId() != Denied;
+  }
+  qint64 Denied = 0;
+};
+
+TEST_F(FilterResolverTest, SavedReferencesTheUserMayNoLongerSeeAreDropped) {
+  TDenyRow access;
+  standIns.Install<IAccessRights>(&access);
+  access.Denied = 7;
+  TDataDefinition* group = db->GetSysField(102)->GetFieldDefinition();
+  EXPECT_TRUE(TFilterResolver::IsRowAccessible(group, QStringLiteral("5")));
+  EXPECT_FALSE(TFilterResolver::IsRowAccessible(group, QStringLiteral("[7]")));
+  EXPECT_TRUE(TFilterResolver::IsRowAccessible(group, QStringLiteral("[5,7]")))
+      << "a list stands for no single row";
+  EXPECT_TRUE(TFilterResolver::IsRowAccessible(group, QStringLiteral("99"))) << "not found";
+  EXPECT_EQ(TFilterResolver::FilterAccessibleIds(group, QStringLiteral("[5, 7]")),
+            QStringLiteral("[5]"));
+  EXPECT_EQ(TFilterResolver::FilterAccessibleIds(group, QStringLiteral("[7]")), QString());
+
+  const QString saved = QStringLiteral(R"("id_sys_field":102,"save_in_config":1)");
+  for (const char* id : {"5", "7"}) {
+    SCOPED_TRACE(id);
+    auto settings = PMake<TJsonValue>();
+    TJsonParser::Parse(
+        QStringLiteral(R"({"filters":[{"name":"id_grupa","definition":%1}]})").arg(id),
+        settings.get());
+    Resolver({saved});
+    resolver->SetKeptFilters(settings->FindChild(QStringLiteral("filters")));
+    resolver->Resolve(false);
+    EXPECT_EQ(resolver->GetRequestConditions()->GetSqlText(),
+              QString::fromUtf8(id) == QLatin1String("5") ? QStringLiteral("((id_grupa = 5))")
+                                                          : QString());
+  }
+}
+
+}  // namespace
