@@ -457,6 +457,9 @@ public:
   TDataBaseModelDst* GetModel() override { return FModel.get(); }
   bool HasPendingNewRow() override { return FNewRowState; }
   void ResetNewRowState() override { FNewRowState = false; }
+  // The model's last update found every value empty (group edit then copies no sub-table row).
+  void SetEmptySave(bool empty) override { FEmptySave = empty; }
+  bool HasEmptySave() const { return FEmptySave; }
   TCacheLayoutTable* GetLayoutCache() override { return FLayoutCache; }
   bool NeedsRowLock() override;
   std::unique_ptr<TWorkContextAbs> CreateWorkContext() override;
@@ -531,6 +534,7 @@ protected:
   bool FExtraRow = false;
   bool FGroupingView = false;
   bool FSaving = false;
+  bool FEmptySave = false;
   quint8 FUseType = 0;
   QPointer<QWidget> FSuspendedPanel;
   QPointer<QWidget> FRememberedControl;

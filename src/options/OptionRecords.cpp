@@ -11,6 +11,7 @@
 #include "datamodel/DefinitionTables.h"
 #include "datamodel/GridData.h"
 #include "datamodel/LayoutRowCache.h"
+#include "datamodel/LayoutTablesBase.h"
 #include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
 #include "datamodel/TableRow.h"
@@ -53,7 +54,7 @@ void SendUnlock(const QString& keyJson, qint64 optionId) {
   if (!answer->success) answer->ReportFailure();
 }
 
-// Package 2, number n: the built-in rows of the economic events.
+// The id of number n of package 2 (built-in options, constants and actions).
 constexpr qint64 BuiltIn(qint64 number) { return (qint64(2) << 32) + number; }
 
 }  // namespace
@@ -791,7 +792,14 @@ void CopyGroupValue(TDataDstAbs* value, TDataEditManager* rowBuffer) {
       target->SetText(value->GetString());
     return;
   }
-  TTableRowDstAbs* source = FirstRowOf(value);
+  // The first row the sub-table's manager shows, unless its last update wrote nothing.
+  auto* table = dynamic_cast<TTableData*>(value);
+  auto* manager = table ? dynamic_cast<TOptionManager*>(table->GetManager()) : nullptr;
+  if (!manager || manager->HasEmptySave()) return;
+  TGridDataAbs* lines = manager->GetModel() ? manager->GetModel()->GetGridData() : nullptr;
+  TTableRowDstAbs* source = lines && lines->GetRowCount() > 0 && lines->GetRow(0)
+                                ? lines->GetRow(0)->GetRow()
+                                : FirstRowOf(value);
   TTableRowDstAbs* target = FirstRowOf(rowBuffer->GetValueByName(value->GetKey()));
   if (!source || !target) return;
   for (int i = 0; i < source->Count(); ++i) {
