@@ -240,20 +240,28 @@ int TGridRowList::CompareRows(int indexA, int indexB, IGridColumn* column) const
 
 void TGridRowList::Sort(IGridColumn* column) {
   // Each line's value of the column is looked up once, not at every comparison; so is the
-  // number or the text key of a value ordered by one (unless sort paths order it), and, without
-  // further sort names, the id that breaks ties (on first need).
+  // number or the text key of a value ordered by one (unless sort paths order it), and so are the
+  // values of the further sort names and the id that break ties (each on first need).
   struct TKeyed {
-    IGridRow* row;
-    TDataDstAbs* value;
-    enum { kOther, kNumber, kText } kind;
-    double number;
+    IGridRow* row = nullptr;
+    TDataDstAbs* value = nullptr;
+    enum { kOther, kNumber, kText } kind = kOther;
+    double number = 0;
     // Unset for an empty text, which sorts first.
     std::optional<QCollatorSortKey> text;
+    // The further sort names' values, as far as read.
+    mutable std::vector<TDataDstAbs*> further;
     // The tie-breaking id: its value, and its number when its class orders by one.
     mutable bool idRead = false;
     mutable bool idNumbered = false;
     mutable TDataDstAbs* id = nullptr;
     mutable double idNumber = 0;
+    TDataDstAbs* Further(const QStringList& names, qsizetype index) const {
+      while (qsizetype(further.size()) <= index)
+        further.push_back(row ? row->FindValueByName(names.at(qsizetype(further.size())))
+                              : nullptr);
+      return further[size_t(index)];
+    }
     void ReadId() const {
       if (idRead) return;
       idRead = true;
@@ -264,8 +272,9 @@ void TGridRowList::Sort(IGridColumn* column) {
   std::vector<TKeyed> rows;
   rows.reserve(size_t(Count()));
   for (IGridRow* gridRow : *this) {
-    TKeyed keyed{gridRow, column ? gridRow->GetValueForColumn(column) : nullptr, TKeyed::kOther, 0,
-                 std::nullopt};
+    TKeyed keyed;
+    keyed.row = gridRow;
+    keyed.value = column ? gridRow->GetValueForColumn(column) : nullptr;
     TDataDefinition* definition = keyed.value ? keyed.value->GetDefinition() : nullptr;
     QString text;
     if (!keyed.value || (definition && !definition->SortFields.isEmpty())) {
@@ -283,10 +292,13 @@ void TGridRowList::Sort(IGridColumn* column) {
     const int result = a.text->compare(*b.text);
     return result < 0 ? -1 : (result > 0 ? 1 : 0);
   };
-  // Equal keys: the further sort names, then the ids, as for any other value.
+  // Equal keys: the further sort names, then the ids, as TSortUtils::CompareRows goes on.
   auto compareTie = [this](const TKeyed& a, const TKeyed& b) {
-    if (!SortKeys.isEmpty())
-      return TSortUtils::CompareRows(nullptr, nullptr, a.row, b.row, SortKeys, true);
+    for (qsizetype i = 0; i < SortKeys.size(); ++i) {
+      const int result =
+          TSortUtils::CompareValue(a.Further(SortKeys, i), b.Further(SortKeys, i), 0);
+      if (result != 0) return result;
+    }
     a.ReadId();
     b.ReadId();
     // Numbers stand for CompareWith only between values of one class.
@@ -296,9 +308,8 @@ void TGridRowList::Sort(IGridColumn* column) {
   };
   TSortUtils::TSortSession session;
   std::stable_sort(rows.begin(), rows.end(), [&](const TKeyed& a, const TKeyed& b) {
-    if (a.kind == TKeyed::kOther || a.kind != b.kind)
-      return TSortUtils::CompareRows(a.value, b.value, a.row, b.row, SortKeys, Ascending) < 0;
-    int result = compareKeys(a, b);
+    const bool keyed = a.kind != TKeyed::kOther && a.kind == b.kind;
+    int result = keyed ? compareKeys(a, b) : TSortUtils::CompareValue(a.value, b.value, 0);
     if (result == 0) result = compareTie(a, b);
     return (Ascending ? result : -result) < 0;
   });

@@ -54,26 +54,31 @@ TEST_F(GridDataSortTest, HeaderClicksCycleAscendingDescendingAndBackToThePreviou
   }
 }
 
-// Equal amounts keep to their ids, the other way round when descending, also when further sort
-// names (equal here) come first.
-TEST_F(GridDataSortTest, EqualAmountsAreOrderedByTheFurtherNamesThenByTheirIds) {
+// Equal keys go by the further sort names, then by the ids, the other way round when descending.
+TEST_F(GridDataSortTest, EqualKeysAreOrderedByTheFurtherNamesThenByTheirIds) {
   struct TCase {
+    const char* column;
     QStringList sortNames;
     bool ascending;
     const char* ids;
   } cases[] = {
-      {{}, true, "5,6,3,4,1,2"},
-      {{}, false, "2,1,4,3,6,5"},
-      {{QStringLiteral("kwota"), QStringLiteral("numer")}, true, "5,6,3,4,1,2"},
-      {{QStringLiteral("kwota"), QStringLiteral("kontrahent")}, false, "2,1,4,3,6,5"},
+      {"kwota", {}, true, "5,6,3,4,1,2"},
+      {"kwota", {}, false, "2,1,4,3,6,5"},
+      {"kwota", {QStringLiteral("kwota"), QStringLiteral("numer")}, true, "5,6,3,4,1,2"},
+      {"kwota", {QStringLiteral("kwota"), QStringLiteral("kontrahent")}, false, "2,1,4,3,6,5"},
+      // Nowak twice: 250 (id 2) and 7 (id 5).
+      {"kontrahent", {}, true, "3,4,1,2,5,6"},
+      {"kontrahent", {QStringLiteral("kontrahent"), QStringLiteral("kwota")}, true, "3,4,1,5,2,6"},
+      {"kontrahent", {QStringLiteral("kontrahent"), QStringLiteral("kwota")}, false, "6,2,5,1,4,3"},
+      {"kontrahent", {QStringLiteral("brak"), QStringLiteral("kwota")}, true, "3,4,1,5,2,6"},
   };
   for (const TCase& c : cases) {
     std::unique_ptr<TGridData> gridData = MakeGridData({4, 3, 2, 1, 6, 5});
     gridData->SortNames() = c.sortNames;
-    gridData->RestoreSortState(Column(*gridData, QStringLiteral("kwota")), nullptr, c.ascending);
+    gridData->RestoreSortState(Column(*gridData, QLatin1String(c.column)), nullptr, c.ascending);
     gridData->SortByCurrentColumn();
     EXPECT_EQ(Ids(*gridData).join(u','), QLatin1String(c.ids))
-        << c.sortNames.join(u',').toStdString();
+        << c.column << " " << c.sortNames.join(u',').toStdString() << " " << c.ascending;
   }
 }
 
