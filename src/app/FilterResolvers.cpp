@@ -1,6 +1,7 @@
 #include "app/FilterResolvers.h"
 
 #include "datamodel/DefinitionTables.h"
+#include "editing/EditBuffer.h"
 #include "foundation/Json.h"
 
 TViewFilterResolver::TViewFilterResolver(std::unique_ptr<TFilterResolver> resolver,
@@ -11,6 +12,10 @@ TViewFilterResolver::~TViewFilterResolver() = default;
 
 TJsonValue* TViewFilterResolver::GetFilterConditionRow() {
   return FResolver->GetFilterConditionRow();
+}
+
+void TViewFilterResolver::WriteLinkedData(TDataEditMap* values) {
+  FResolver->WriteLinkedData(values);
 }
 
 std::unique_ptr<TFilterResolverAbs> TViewFilterResolvers::CreateForView(

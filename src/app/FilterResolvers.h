@@ -15,6 +15,7 @@ public:
   TJsonValue* GetGroupingJson() override { return FGrouping.get(); }
   TJsonValue* GetFilterConditionRow() override;
   QString GetGrainTypeText() override { return QString(); }
+  void WriteLinkedData(TDataEditMap* values) override;
   TFilterResolver* GetResolver() const { return FResolver.get(); }
 
 private:

@@ -740,6 +740,7 @@ void TDataBaseModelDst::TableReset() {
 
 void TDataBaseModelDst::EmptyAtOnce() {
   if (FRefreshing || !FGridData) return;
+  KeepColumnState();
   TUpdatesSuspended suspended(FOwner);
   if (FSelection && FSelection->HasSelection()) FSelection->ClearSelection();
   ClearFilterResults();
@@ -753,6 +754,9 @@ void TDataBaseModelDst::EmptyAtOnce() {
 }
 
 void TDataBaseModelDst::ReleaseGridData() {
+  // The next grid data shows the columns as the user left them, and until it is built the
+  // browse settings read them from here.
+  KeepColumnState();
   if (FSelection) FSelection->ReleaseRows(true);
   ClearFilterResults();
   FConditionGridData = nullptr;

@@ -405,7 +405,6 @@ public:
   // The rows the user marked.
   TModelSelection& Selection();
 
-private:
   // The column order, sort and key field of a grid data, carried over to the next one.
   struct TColumnState {
     QStringList names;
@@ -414,6 +413,10 @@ private:
     bool ascending = true;
     QString keyField;
   };
+  // What the grid data let go of showed, until the next one is built; nil when nothing waits.
+  const TColumnState* KeptColumns() const { return FKeptColumns ? &*FKeptColumns : nullptr; }
+
+private:
   // Nothing is kept without a grid data or while grouping.
   void KeepColumnState();
   // The kept order and sort go to the new grid data, which is sorted; without a kept sort the

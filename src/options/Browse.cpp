@@ -885,12 +885,18 @@ TGridSettingsState ReadGridSettingsState(TOptionManager* manager, TJsonValue* pa
   TGridSettingsState state;
   TGridDst* grid = manager->GetGrid();
   TGridData* data = grid ? grid->GetGridData() : nullptr;
-  if (!data) {
+  TDataBaseModelDst* model = manager->GetModel();
+  // A grid whose rows are being read again (its master moved, another window read its table)
+  // has no data for a moment: the model's own, or what the model kept of the last one, stands
+  // for it.
+  if (grid && !data && model) data = dynamic_cast<TGridData*>(model->GetGridData());
+  const TDataBaseModelDst::TColumnState* kept = !data && model ? model->KeptColumns() : nullptr;
+  if (!data && !kept) {
     state.Error = QStringLiteral("TBrowsePanelDst.SaveSetFromBrowse - wGrid.Data = nil.");
     return state;
   }
-  TGridColumnList* columns = data->GetColumnList();
-  if (!columns) {
+  TGridColumnList* columns = data ? data->GetColumnList() : nullptr;
+  if (data && !columns) {
     state.Error =
         QStringLiteral("TBrowsePanelDst.SaveSetFromBrowse - wGrid.Data.ColumnList = nil.");
     return state;
@@ -901,19 +907,26 @@ TGridSettingsState ReadGridSettingsState(TOptionManager* manager, TJsonValue* pa
   state.ViewId = manager->GetViewId();
   state.Name = manager->GetComponentName();
   state.ColumnsMoved = grid->MainGrid() && grid->MainGrid()->ColumnsMoved;
-  if (IGridColumn* sortColumn = data->GetSortColumn()) state.SortColumn = sortColumn->Name;
-  state.Ascending = data->IsAscending();
-  for (int i = 0; i < columns->GetCount(); ++i) state.Columns << columns->GetColumn(i)->Name;
+  if (data) {
+    if (IGridColumn* sortColumn = data->GetSortColumn()) state.SortColumn = sortColumn->Name;
+    state.Ascending = data->IsAscending();
+    for (int i = 0; i < columns->GetCount(); ++i) state.Columns << columns->GetColumn(i)->Name;
+  } else {
+    state.SortColumn = kept->sortColumn;
+    state.Ascending = kept->ascending;
+    state.Columns = kept->names;
+  }
   state.InfoBarDismissed = manager->IsInfoBarDismissed();
   state.SearchColumnMode = manager->IsSearchColumnMode();
   state.Saved = manager->FindGridSettings();
   state.Resolver = manager->GetFilterResolver();
-  if (TDataBaseModelDst* model = manager->GetModel()) {
+  if (model) {
     TModelFilterRow& filterRow = model->FilterRow();
     for (int i = 0; i < filterRow.EditCount(); ++i)
       state.ColumnFilters.append({filterRow.EditKey(i), filterRow.EditAt(i)});
   }
-  state.KeepColumns = manager->KeepsColumns();
+  // Without the column list (kept while grouping) the saved one stays.
+  state.KeepColumns = manager->KeepsColumns() || (!data && kept->names.isEmpty());
   state.KeptFrom = KeptColumnsSource(state.Saved, panelSettings);
   return state;
 }

@@ -284,6 +284,43 @@ TEST_F(OptionModelTest, RowsAnotherReaderOfTheTableClearsTakeTheLinesOverThemAlo
   other.SetTable(nullptr, false, false);
 }
 
+TEST_F(OptionModelTest, TheColumnsOfGridDataLetGoAreKeptUntilTheNextOneShowsThem) {
+  System()->Columns = QStringList({"id", "nazwa", "kod"});
+  model->SetTable(table, false, false);
+  auto* shown = dynamic_cast<TGridData*>(model->GetGrid());
+  ASSERT_NE(shown, nullptr);
+  TGridColumnList* columns = shown->GetColumnList();
+  columns->Move(2, 0);
+  QStringList order;
+  for (int i = 0; i < columns->GetCount(); ++i) order << columns->GetColumn(i)->Name;
+  shown->ToggleSort(columns->GetColumn(0));
+  shown->ToggleSort(columns->GetColumn(0));
+  const bool ascending = shown->IsAscending();
+  EXPECT_EQ(model->KeptColumns(), nullptr);
+  // Another window reads the shared table again: the grid data goes, its columns stay known.
+  TSelectingOwner otherOwner;
+  otherOwner.answer = QString::fromUtf8(kThreeRows);
+  TDataBaseModelDst other(&otherOwner);
+  other.SetTable(table, false, false);
+  other.Refresh();
+  ASSERT_EQ(model->GetGridData(), nullptr);
+  const TDataBaseModelDst::TColumnState* kept = model->KeptColumns();
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->names, order);
+  EXPECT_EQ(kept->sortColumn, order.first());
+  EXPECT_EQ(kept->ascending, ascending);
+  auto* rebuilt = dynamic_cast<TGridData*>(model->GetGrid());
+  ASSERT_NE(rebuilt, nullptr);
+  QStringList rebuiltOrder;
+  for (int i = 0; i < rebuilt->GetColumnList()->GetCount(); ++i)
+    rebuiltOrder << rebuilt->GetColumnList()->GetColumn(i)->Name;
+  EXPECT_EQ(rebuiltOrder, order);
+  ASSERT_NE(rebuilt->GetSortColumn(), nullptr);
+  EXPECT_EQ(rebuilt->GetSortColumn()->Name, order.first());
+  EXPECT_EQ(model->KeptColumns(), nullptr);
+  other.SetTable(nullptr, false, false);
+}
+
 TEST_F(OptionModelTest, ABuildAskedForDuringABuildIsRefused) {
   model->SetTable(table, false, false);
   TGridDataAbs* inner = reinterpret_cast<TGridDataAbs*>(1);
