@@ -1,5 +1,5 @@
-// Rules of the option manager's record operations that depend on the built-in options: the
-// look-up action of a new row's economic event under the built-in master option 22.
+// Rules of the option manager's record operations: the look-up action of a new row's economic
+// event under the built-in master option 22, and what group edit copies of a sub-table.
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,12 @@
 
 #include "datamodel/DataDefinition.h"
 #include "datamodel/DataModelTestSupport.h"
+#include "datamodel/LayoutTablesBase.h"
 #include "datamodel/TableDst.h"
 #include "editing/DataModel.h"
 #include "editing/EditBuffer.h"
 #include "editing/TextValues.h"
+#include "foundation/JsonParser.h"
 #include "options/OptionManager.h"
 
 namespace {
@@ -112,6 +114,85 @@ TEST_F(EconomicEventRuleTest, AnEventOfKind85UnderMaster22IsChosenThroughAction2
     ASSERT_NE(chosen->GetDefinition(), nullptr);
     EXPECT_EQ(chosen->GetDefinition()->LookupActionId, c.expected);
     detail.FEditBuffer.reset();
+  }
+}
+
+// A sub-table's manager, which also reaches group edit's copy of one value.
+class TPositionsManager : public TOptionManager {
+public:
+  using TOptionManager::CopyGroupValue;
+};
+
+// Group edit over a sub-table of positions: the group window's first position goes into each
+// marked row's first position.
+class GroupSubTableTest : public DataModelTest {
+protected:
+  static constexpr qint64 Positions = 7000;
+
+  void SetUp() override {
+    DataModelTest::SetUp();
+    db = MakeDataBase();
+    db->LoadDictionary(
+        QStringLiteral(R"({"7000":{"id":7000}})"),
+        JsonObjectOf(
+            {FieldRowJson(70001, Positions, QStringLiteral("id"), QStringLiteral("2")),
+             FieldRowJson(70002, Positions, QStringLiteral("quantity"), QStringLiteral("1")),
+             FieldRowJson(70003, Positions, QStringLiteral("note"), QStringLiteral("1"))}));
+    definition.Name = QStringLiteral("positions");
+    definition.TableDomainId = Positions;
+  }
+  // A sub-table value of these rows.
+  std::unique_ptr<TTableData> Table(const QString& rowsJson) {
+    auto table = PMake<TTableData>();
+    table->SetSysOption(db->GetSysOption(Positions));
+    table->SetDefinition(&definition);
+    auto holder = PMake<TTableHolder>(table.get());
+    EXPECT_TRUE(TJsonParser::Parse(QStringLiteral("{\"rows\":") + rowsJson + u'}', holder.get()));
+    // Read under the holder's key; the value goes by the field's name.
+    table->SetKey(definition.Name);
+    return table;
+  }
+
+  TTestDataBase* db = nullptr;
+  TDataDefinition definition;
+};
+
+TEST_F(GroupSubTableTest, TheFirstPositionIsCopiedOnlyWhileItsManagersLastUpdateWroteSomething) {
+  struct Case {
+    const char* name;
+    bool withManager;
+    bool emptySave;
+    const char* quantity;
+    const char* note;
+  };
+  for (const Case& c : {
+           Case{"the last update wrote values", true, false, "5", "pilne"},
+           Case{"the last update found every value empty", true, true, "1", ""},
+           Case{"no manager shows the sub-table", false, false, "1", ""},
+       }) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<TTableData> group =
+        Table(QStringLiteral(R"([{"quantity":"5","note":"pilne"},{"quantity":"7"}])"));
+    if (c.withManager) {
+      auto manager = PMake<TPositionsManager>();
+      manager->SetEmptySave(c.emptySave);
+      group->SetManager(std::move(manager));
+    }
+    auto map = PMake<TDataEditMap>(true);
+    map->Add(Table(QStringLiteral(R"([{"quantity":"1"}])")).release());
+    TDataEditManager rowBuffer;
+    rowBuffer.LoadEditMap(std::move(map), false);
+
+    TPositionsManager::CopyGroupValue(group.get(), &rowBuffer);
+    auto* positions = dynamic_cast<TTableDstAbs*>(rowBuffer.GetValueByName(definition.Name));
+    ASSERT_NE(positions, nullptr);
+    ASSERT_EQ(positions->GetRowCount(), 1);
+    TTableRowDstAbs* first = positions->GetRow(0);
+    TDataDstAbs* quantity = first->GetValueByName(QStringLiteral("quantity"));
+    ASSERT_NE(quantity, nullptr);
+    EXPECT_EQ(quantity->GetString(), QString::fromUtf8(c.quantity));
+    TDataDstAbs* note = first->GetValueByName(QStringLiteral("note"));
+    EXPECT_EQ(note ? note->GetString() : QString(), QString::fromUtf8(c.note));
   }
 }
 
