@@ -519,6 +519,8 @@ protected:
   QString ExpandRowTitle(const QString& text);
   // The fixed look-up of one built-in option pair.
   void ApplyEconomicEventRule();
+  // What group edit writes of one value of the group buffer into a marked row's buffer.
+  static void CopyGroupValue(TDataDstAbs* value, TDataEditManager* rowBuffer);
 
   QString FWindowCaption;
   QString FEditCaption;

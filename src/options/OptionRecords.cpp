@@ -781,9 +781,11 @@ TTableRowDstAbs* FirstRowOf(TDataDstAbs* value) {
   return table && table->GetRowCount() > 0 ? table->GetRow(0) : nullptr;
 }
 
+}  // namespace
+
 // What group edit writes of the group buffer's value into a row's buffer: a plain value that
 // holds something; of a sub-table, what its first row holds, into the row's first sub-table row.
-void CopyGroupValue(TDataDstAbs* value, TDataEditManager* rowBuffer) {
+void TOptionManager::CopyGroupValue(TDataDstAbs* value, TDataEditManager* rowBuffer) {
   TDataDefinition* definition = value->GetDefinition();
   if (!definition || !definition->IsPlainField()) return;
   if (!dynamic_cast<TTableDstAbs*>(value)) {
@@ -815,8 +817,6 @@ void CopyGroupValue(TDataDstAbs* value, TDataEditManager* rowBuffer) {
     if (into) into->SetText(cell->GetString());
   }
 }
-
-}  // namespace
 
 void TOptionManager::GroupEditRows() {
   if (IsRefreshPending() || FReadOnly || !FModel) return;

@@ -1,0 +1,199 @@
+// Rules of the option manager's record operations: the look-up action of a new row's economic
+// event under the built-in master option 22, and what group edit copies of a sub-table.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "datamodel/DataDefinition.h"
+#include "datamodel/DataModelTestSupport.h"
+#include "datamodel/LayoutTablesBase.h"
+#include "datamodel/TableDst.h"
+#include "editing/DataModel.h"
+#include "editing/EditBuffer.h"
+#include "editing/TextValues.h"
+#include "foundation/JsonParser.h"
+#include "options/OptionManager.h"
+
+namespace {
+
+constexpr qint64 BuiltIn(qint64 number) { return (qint64(2) << 32) + number; }
+
+// A master whose option and model a test sets.
+class TMasterManager : public TOptionManager {
+public:
+  using TOptionManagerAbs::FModel;
+  using TOptionManagerAbs::FOptionId;
+};
+
+// A detail manager whose new-row buffer a test sets.
+class TDetailManager : public TOptionManager {
+public:
+  using TOptionManager::ApplyEconomicEventRule;
+  using TOptionManager::FEditBuffer;
+};
+
+class EconomicEventRuleTest : public DataModelTest {
+protected:
+  static constexpr qint64 Events = 6000;
+  static constexpr qint64 Documents = 6100;
+
+  void SetUp() override {
+    DataModelTest::SetUp();
+    masterDefinition.Name = QStringLiteral("id_economics_event_def");
+    masterDefinition.RelatedOptionId = Events;
+    db = MakeDataBase();
+    db->LoadDictionary(
+        QStringLiteral(R"({"6000":{"id":6000},"6100":{"id":6100}})"),
+        JsonObjectOf(
+            {FieldRowJson(60001, Events, QStringLiteral("id"), QStringLiteral("2")),
+             FieldRowJson(60002, Events, QStringLiteral("id_sys_const_list-economics_event_kind"),
+                          QStringLiteral("8")),
+             FieldRowJson(61001, Documents, QStringLiteral("id"), QStringLiteral("2")),
+             FieldRowJson(61002, Documents, QStringLiteral("id_economics_event_def"),
+                          QStringLiteral("8"))}));
+    // Two event definitions: a sale of the kind the rule names and a purchase of another kind.
+    db->AddTable(Events,
+                 QStringLiteral(R"({"1":{"id":1,"id_sys_const_list-economics_event_kind":%1},)"
+                                R"("2":{"id":2,"id_sys_const_list-economics_event_kind":%2}})")
+                     .arg(BuiltIn(85))
+                     .arg(BuiltIn(86)));
+  }
+  TTestDataBase* db = nullptr;
+  // Outlives the tables whose values point at it.
+  TDataDefinition masterDefinition;
+};
+
+TEST_F(EconomicEventRuleTest, AnEventOfKind85UnderMaster22IsChosenThroughAction24) {
+  struct Case {
+    const char* name;
+    qint64 masterOption;
+    qint64 event;
+    qint64 expected;
+  };
+  for (const Case& c : {
+           Case{"master 22, event of kind 85", BuiltIn(22), 1, BuiltIn(24)},
+           Case{"master 22, event of another kind", BuiltIn(22), 2, 0},
+           Case{"master 22, no event", BuiltIn(22), 0, 0},
+           Case{"master 22, an event not known", BuiltIn(22), 9, 0},
+           Case{"another built-in master", BuiltIn(23), 1, 0},
+           Case{"number 22 of another package", (qint64(3) << 32) + 22, 1, 0},
+           Case{"a company option numbered 22", 22, 1, 0},
+       }) {
+    SCOPED_TRACE(c.name);
+    TMasterManager master;
+    master.FOptionId = c.masterOption;
+    TTableDst* table = db->AddTable(
+        Documents, QStringLiteral(R"({"10":{"id":10,"id_economics_event_def":%1}})").arg(c.event));
+    master.FModel = PMake<TDataBaseModelDst>(&master);
+    TDataBaseModelDst* model = master.FModel.get();
+    model->SetTable(table, false, false);
+    model->SetActRow(table->GetRowByIndex(0));
+    ASSERT_NE(model->GetActRow(), nullptr);
+    // The master's value names the events' option.
+    TDataDstAbs* masterValue =
+        model->GetActRow()->GetValueByName(QStringLiteral("id_economics_event_def"));
+    ASSERT_NE(masterValue, nullptr);
+    masterValue->SetDefinition(&masterDefinition);
+
+    TDetailManager detail;
+    detail.SetMasterManager(&master);
+    TDataDefinition newDefinition;
+    newDefinition.Name = QStringLiteral("id_economics_event_def");
+    auto map = PMake<TDataEditMap>(true);
+    auto* value = PNew<TDefaultData>();
+    value->SetDefinition(&newDefinition);
+    value->SetKey(newDefinition.Name);
+    map->Add(value);
+    detail.FEditBuffer = PMake<TDataEditManager>();
+    detail.FEditBuffer->LoadEditMap(std::move(map), false);
+    detail.ApplyEconomicEventRule();
+    // The buffer's value keeps its own copy of the definition: the look-up reads that one.
+    TDataDstAbs* chosen = detail.FEditBuffer->GetValueByName(newDefinition.Name);
+    ASSERT_NE(chosen, nullptr);
+    ASSERT_NE(chosen->GetDefinition(), nullptr);
+    EXPECT_EQ(chosen->GetDefinition()->LookupActionId, c.expected);
+    detail.FEditBuffer.reset();
+  }
+}
+
+// A sub-table's manager, which also reaches group edit's copy of one value.
+class TPositionsManager : public TOptionManager {
+public:
+  using TOptionManager::CopyGroupValue;
+};
+
+// Group edit over a sub-table of positions: the group window's first position goes into each
+// marked row's first position.
+class GroupSubTableTest : public DataModelTest {
+protected:
+  static constexpr qint64 Positions = 7000;
+
+  void SetUp() override {
+    DataModelTest::SetUp();
+    db = MakeDataBase();
+    db->LoadDictionary(
+        QStringLiteral(R"({"7000":{"id":7000}})"),
+        JsonObjectOf(
+            {FieldRowJson(70001, Positions, QStringLiteral("id"), QStringLiteral("2")),
+             FieldRowJson(70002, Positions, QStringLiteral("quantity"), QStringLiteral("1")),
+             FieldRowJson(70003, Positions, QStringLiteral("note"), QStringLiteral("1"))}));
+    definition.Name = QStringLiteral("positions");
+    definition.TableDomainId = Positions;
+  }
+  // A sub-table value of these rows.
+  std::unique_ptr<TTableData> Table(const QString& rowsJson) {
+    auto table = PMake<TTableData>();
+    table->SetSysOption(db->GetSysOption(Positions));
+    table->SetDefinition(&definition);
+    auto holder = PMake<TTableHolder>(table.get());
+    EXPECT_TRUE(TJsonParser::Parse(QStringLiteral("{\"rows\":") + rowsJson + u'}', holder.get()));
+    // Read under the holder's key; the value goes by the field's name.
+    table->SetKey(definition.Name);
+    return table;
+  }
+
+  TTestDataBase* db = nullptr;
+  TDataDefinition definition;
+};
+
+TEST_F(GroupSubTableTest, TheFirstPositionIsCopiedOnlyWhileItsManagersLastUpdateWroteSomething) {
+  struct Case {
+    const char* name;
+    bool withManager;
+    bool emptySave;
+    const char* quantity;
+    const char* note;
+  };
+  for (const Case& c : {
+           Case{"the last update wrote values", true, false, "5", "pilne"},
+           Case{"the last update found every value empty", true, true, "1", ""},
+           Case{"no manager shows the sub-table", false, false, "1", ""},
+       }) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<TTableData> group =
+        Table(QStringLiteral(R"([{"quantity":"5","note":"pilne"},{"quantity":"7"}])"));
+    if (c.withManager) {
+      auto manager = PMake<TPositionsManager>();
+      manager->SetEmptySave(c.emptySave);
+      group->SetManager(std::move(manager));
+    }
+    auto map = PMake<TDataEditMap>(true);
+    map->Add(Table(QStringLiteral(R"([{"quantity":"1"}])")).release());
+    TDataEditManager rowBuffer;
+    rowBuffer.LoadEditMap(std::move(map), false);
+
+    TPositionsManager::CopyGroupValue(group.get(), &rowBuffer);
+    auto* positions = dynamic_cast<TTableDstAbs*>(rowBuffer.GetValueByName(definition.Name));
+    ASSERT_NE(positions, nullptr);
+    ASSERT_EQ(positions->GetRowCount(), 1);
+    TTableRowDstAbs* first = positions->GetRow(0);
+    TDataDstAbs* quantity = first->GetValueByName(QStringLiteral("quantity"));
+    ASSERT_NE(quantity, nullptr);
+    EXPECT_EQ(quantity->GetString(), QString::fromUtf8(c.quantity));
+    TDataDstAbs* note = first->GetValueByName(QStringLiteral("note"));
+    EXPECT_EQ(note ? note->GetString() : QString(), QString::fromUtf8(c.note));
+  }
+}
+
+}  // namespace
