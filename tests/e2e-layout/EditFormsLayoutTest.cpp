@@ -135,10 +135,8 @@ TEST_F(EditFormsLayout, EveryEditFormFitsTheScreenAtTheSizeItsLayoutNeeds) {
         });
     manager->EditRow();
     EXPECT_TRUE(dialogs.AllAnswered());
-    // Closed before its positions' grid got data, the browse of invoices reports that it cannot
-    // save that grid's settings: a fault of the browse's settings, not of the edit window.
-    if (c.action == 1004 && !*c.master)
-      dialogs.Expect(QStringLiteral("SaveSetFromBrowse"), TModalResult::Ok);
+    // Closed before its positions' grid got data, the browse of invoices still saves its
+    // settings without a word.
     browse.reset();
     EXPECT_TRUE(dialogs.AllAnswered());
   }
