@@ -490,6 +490,7 @@ TEST_F(MainWindowStartUp, AnInvoicesEditWindowReadsAndShowsOnlyItsOwnPositions) 
   invoices->EditRow();
   EXPECT_TRUE(opened);
   EXPECT_TRUE(dialogs.AllAnswered());
+}
 
 // A print manager's numbering, as "$counter(" reaches it.
 class TCountingPrintManager : public TPObject, public TDocumentNumbering {};
