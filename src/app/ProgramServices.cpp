@@ -2,6 +2,7 @@
 
 #include "app/BrowseWindows.h"
 #include "app/FilterResolvers.h"
+#include "app/RowMenus.h"
 #include "app/TextVariableWindows.h"
 #include "datamodel/AccessRight.h"
 #include "datamodel/DataBaseDst.h"
@@ -114,8 +115,10 @@ public:
     InstallService<IChooseWindows>(&FChooseWindows);
     InstallService<IBrowseHost>(&FBrowseWindows);
     InstallService<IBrowseWindows>(&FBrowseWindows);
+    InstallService<IRowActionMenus>(&FRowMenus);
   }
   ~TProgramServicesParts() {
+    InstallService<IRowActionMenus>(nullptr);
     InstallService<IBrowseWindows>(nullptr);
     InstallService<IBrowseHost>(nullptr);
     InstallService<IChooseWindows>(nullptr);
@@ -173,6 +176,7 @@ public:
   TProgramActionRunner FActionRunner;
   TOptionRowWindows FRowWindows;
   TCommandForms FCommandForms;
+  TRowActionMenus FRowMenus;
   TOptionValueManagers FValueManagers;
   TOptionModelFilters FModelFilters;
   TFilterModelFilters FConditionFilters;

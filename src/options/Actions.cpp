@@ -14,6 +14,7 @@
 #include "options/Browse.h"
 #include "options/OptionManager.h"
 #include "options/OptionManagerList.h"
+#include "options/PredefinedActions.h"
 
 qint64 TActionPerformAbs::LastExecutedActionId = 0;
 
@@ -239,6 +240,7 @@ TComponentClass TOptionActionClasses::FindActionClass(const QString& className) 
       ActionClass<TChildRowEditAction>("TChildRowEditAction"),
       ActionClass<TShowRowAction>("TShowRowAction"),
       ActionClass<TEditRowAction>("TEditRowAction"),
+      ActionClass<TPredefinedAction>("TPredefinedAction"),
   };
   for (const auto& [name, actionClass] : classes)
     if (className == name) return actionClass;

@@ -21,6 +21,7 @@
 #include "foundation/Services.h"
 #include "foundation/libMessages.h"
 #include "foundation/libString.h"
+#include "options/ActionMap.h"
 #include "options/Browse.h"
 #include "platform/PException.h"
 #include "views/ColumnSettings.h"
@@ -449,6 +450,7 @@ QWidget* TOptionManager::CreateComponent(QWidget* parent, quint8 choiceKind, TJs
   RefreshComponent();
   panel->resize(panel->width(), 220);
   FPlaceable = std::make_unique<TOptionManagerPlaceable>(this);
+  CollectActionDefinitions();
   return panel;
 }
 

@@ -42,6 +42,7 @@ class TSysActionDst;
 class TSysOptionDst;
 class TTableRowDstAbs;
 class TTableDst;
+class TComponentActions;
 
 // The manager tells its description listeners (TDescriptionChangeListener) its caption as the
 // title and, as descriptions, kind 0 the caption extra and detail, kind 1 the row count and kind
@@ -352,6 +353,12 @@ public:
   static QString KeyCategory(Word key, TShiftState shift);
   // Runs the action category: the default actions until the action panels exist.
   std::function<void(const QString& category)> OnActionCategory;
+  // Gathers the action definitions and hands the sorted actions to the component.
+  virtual void CollectActionDefinitions();
+  // The actions the component offers, per category; nil before they were collected.
+  TComponentActions* GetComponentActions() const { return FComponentActions.get(); }
+  // The grid's row menu of these actions, when the program installed its maker.
+  std::unique_ptr<IGridActionsMenu> CreateActionsMenu() override;
 
   // --- queries ----------------------------------------------------------------------------------
   bool IsReadOnly() override;
@@ -544,4 +551,5 @@ protected:
   // An edited row's window is open: the act row may not move.
   bool FEditWindowFlag = false;
   std::unique_ptr<TDataDefinitionList> FDefinitions;
+  std::unique_ptr<TComponentActions> FComponentActions;
 };

@@ -381,7 +381,13 @@ void TPopupMenuDst::PopupAt(int x, int y) {
   FForm->activateWindow();
 }
 
-void TPopupMenuDst::Close() { FForm->hide(); }
+// An open submenu goes with its menu: a category's own action run from the item leaves none.
+void TPopupMenuDst::Close() {
+  for (const auto& item : FItems)
+    if (TPopupMenuDst* submenu = item->GetSubmenu(); submenu && submenu->Form()->isVisible())
+      submenu->Close();
+  FForm->hide();
+}
 
 void TPopupMenuDst::CloseChain() {
   Close();

@@ -35,7 +35,8 @@ protected:
 
 TEST_F(ActionRegistry, TheTableRegistersTheClassesTheOptionLibraryOffers) {
   TRTTIComponentList registry;
-  EXPECT_EQ(RegisterActionClasses(&registry), QStringList({"22", "218", "221", "439", "440"}));
+  EXPECT_EQ(RegisterActionClasses(&registry),
+            QStringList({"22", "51", "218", "221", "439", "440"}));
   // Each offered class answers to its own name only.
   for (const TRegistration& row : ActionTypeRegistrations()) {
     const TComponentClass offered = classes.FindActionClass(row.className);

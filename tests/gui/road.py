@@ -3,7 +3,8 @@
 
   contractors  sign in as demo; "Kartoteki > Kontrahenci" as a tab; Enter on a row opens the edit
                window inside the screen; a changed "Nazwa" is saved and shown as typed; Insert
-               adds a row that the grid shows at once
+               adds a row that the grid shows at once; Delete, and "Usuń" in the row menu of a
+               right click, ask before deleting and "Nie" keeps the row
   invoice      "Sprzedaż > Faktury sprzedaży"; an invoice is edited and saved; Ok on "Faktura
                została zatwierdzona."; the program keeps running (closing after the save is
                not checked yet)
@@ -435,6 +436,64 @@ class Road:
             raise StepFailure(f'the new row shows "Nazwa" {row.get("Nazwa")!r}, typed '
                               f'{values["Nazwa"]!r}')
 
+    DELETE_QUESTION = "Czy na pewno chcesz usunąć aktualny wiersz?"
+
+    def no_keeps_the_row(self, how):
+        """The delete question is up: "Nie" closes it, nothing is deleted, the rows stay."""
+        question = self.s.wait_for(lambda: self.window_with(self.DELETE_QUESTION), OPEN,
+                                   f'the question "{self.DELETE_QUESTION}" after {how}')
+        no = self.button(question, "Nie")
+        if no is None:
+            raise StepFailure('the delete question has no button "Nie"')
+        self.s.click_node(no)
+        self.s.wait_for(lambda: self.window_with(self.DELETE_QUESTION) is None, OPEN,
+                        "the delete question to close after Nie")
+        if len(self.s.server_log_lines('"action":"delete"')) != self.deletes_before:
+            raise StepFailure(f"Nie on the question after {how} deleted a row")
+        rows, _ = self.rows(self.tab_grid, ("Kod",))
+        if len(rows) != self.rows_before:
+            raise StepFailure(f"the grid shows {len(rows)} rows after Nie, {self.rows_before} "
+                              "before")
+
+    def before_delete(self):
+        cell = self.first_data_cell(self.tab_grid)
+        self.s.click_node(cell)
+        self.s.wait_for(lambda: self.current_row(self.tab_grid), OPEN,
+                        "the clicked row to become the grid's current row")
+        self.rows_before = len(self.rows(self.tab_grid, ("Kod",))[0])
+        self.deletes_before = len(self.s.server_log_lines('"action":"delete"'))
+        return cell
+
+    def delete_asks_first(self):
+        self.before_delete()
+        self.s.key("Delete")
+        self.no_keeps_the_row("Delete")
+
+    def row_menu_offers_delete(self):
+        cell = self.before_delete()
+        x, y, w, h = self.s.extents(cell)
+        self.s.click(x + w // 2, y + h // 2, button=3)
+
+        def item_in(submenu):
+            """"Usuń" of the row menu (its categories, "Dodaj" among them) or of its submenu."""
+            for window in self.s.windows():
+                if window == self.main or bool(self.s.find(window, name="Dodaj")) == submenu:
+                    continue
+                item = self.s.find(window, name="Usuń")
+                if item is not None:
+                    return item
+            return None
+
+        category = self.s.wait_for(lambda: item_in(False), OPEN,
+                                   'the row menu with "Usuń" after a right click')
+        # The category's item opens its submenu, whose entry runs the action.
+        self.s.click_node(category)
+        entry = self.s.wait_for(lambda: self.window_with(self.DELETE_QUESTION) or item_in(True),
+                                OPEN, 'the submenu of "Usuń" or the delete question')
+        if self.window_with(self.DELETE_QUESTION) is None:
+            self.s.click_node(entry)
+        self.no_keeps_the_row('"Usuń" in the row menu')
+
     def open_invoices(self):
         self.open_from_menu("Sprzedaż", "Faktury sprzedaży", "Faktury sprzedaży")
 
@@ -516,6 +575,8 @@ def contractors(s):
         ("a changed Nazwa is saved and shown as typed", r.name_is_saved_as_typed,
          r.no_edit_window_left),
         ("Insert adds a row that the grid shows at once", r.insert_adds_row),
+        ("Delete on a row asks first and Nie keeps the row", r.delete_asks_first),
+        ("a right click on a row offers Usuń, which asks first too", r.row_menu_offers_delete),
         ("the main window closes and LOGOUT reaches the server", r.close_main_window),
     ]
 

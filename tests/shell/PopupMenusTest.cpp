@@ -137,6 +137,21 @@ TEST_F(PopupMenus, RunningAnItemClosesTheChainForTheOptionManager) {
   EXPECT_EQ(runner.runs.size(), 1);
 }
 
+TEST_F(PopupMenus, ACategorysOwnActionRunWhileItsSubmenuIsOpenClosesBoth) {
+  TActionsPopupMenuDst menu;
+  menu.AddActionToItem(TActionCategory::CATEGORY_ADD(), Entry(1), 1);
+  menu.AddActionToItem(TActionCategory::CATEGORY_ADD(), Entry(2), 1);
+  menu.PopupAt(10, 10);
+  auto* add = dynamic_cast<TActionMenuItemDst*>(menu.GetItem(0));
+  ASSERT_NE(add, nullptr);
+  menu.OnItemHover(add);
+  ASSERT_TRUE(add->GetSubmenu()->Form()->isVisible());
+  add->Component()->Click();
+  EXPECT_EQ(runner.runs, QStringList({"Dodaj"}));
+  EXPECT_FALSE(menu.Form()->isVisible());
+  EXPECT_FALSE(add->GetSubmenu()->Form()->isVisible()) << "no submenu is left on the screen";
+}
+
 TEST_F(PopupMenus, HoverHoldAndEscapeCloseOnlyWhatTheyShould) {
   TActionsPopupMenuDst menu;
   menu.AddAction(Entry(4));

@@ -249,6 +249,14 @@ INSERT INTO sys_action (id, name, "id_sys_const_item-action_type", id_sys_option
   (1011, 'Użytkownicy', 22, 8, NULL, NULL, NULL, 11),
   (1012, 'Dostawcy', 22, 1001, 1010, NULL, NULL, 12);
 
+-- Built-in actions (type 51): the row's id names the operation the window runs.
+INSERT INTO sys_action (id, name, "id_sys_const_item-action_type", id_sys_option, id_sys_browse, id_sys_command, "id_sys_const_list-command_type", order_no) VALUES
+  (29, 'Dodaj', 51, NULL, NULL, NULL, NULL, NULL),
+  (30, 'Popraw', 51, NULL, NULL, NULL, NULL, NULL),
+  (31, 'Pokaż', 51, NULL, NULL, NULL, NULL, NULL),
+  (32, 'Usuń', 51, NULL, NULL, NULL, NULL, NULL),
+  (41, 'Odśwież', 51, NULL, NULL, NULL, NULL, NULL);
+
 -- The main menu: rows without "id_sys_menu" are top-level entries.
 INSERT INTO sys_menu (id, name, id_sys_action, id_sys_menu, order_no) VALUES
   (1001, 'Kartoteki', NULL, NULL, 1),
