@@ -14,6 +14,7 @@
 #include "datamodel/SystemConstMappers.h"
 #include "datamodel/TableDst.h"
 #include "datamodel/TableRow.h"
+#include "datamodel/TableRowsText.h"
 #include "editing/DomainValues.h"
 #include "editing/EditBuffer.h"
 #include "filters/CompoundConditions.h"
@@ -49,20 +50,6 @@ std::unique_ptr<TJsonValue> CopyOf(TJsonValue* json) {
   copy->SetKey(QStringLiteral("filters"));
   return copy;
 }
-
-// Reads an array of rows into a table.
-class TRowsReader : public TJsonValue {
-public:
-  explicit TRowsReader(TTableDst* table) : FTable(table) {}
-  TJsonValue* CreateChild(const QString& key) override {
-    if (key != QLatin1String("rows")) return TJsonValue::CreateChild(key);
-    FTable->SetDontAddToParent(true);
-    return FTable;
-  }
-
-private:
-  TTableDst* FTable;
-};
 
 const QString kGroupBy = QStringLiteral("_grb_");
 const QString kPivot = QStringLiteral("_pivot_");
@@ -260,8 +247,7 @@ void TFilterResolver::SetFilterConditionRow(TSysFilterCondData* row) {
   if (!table) {
     // The member came as plain JSON: its rows are read into a table of definitions.
     FOwnTable = PMake<TConditionTable>();
-    TRowsReader reader(FOwnTable.get());
-    TJsonParser::Parse(QStringLiteral("{\"rows\":") + conditions->GetJson() + u'}', &reader);
+    ReadRowsText(FOwnTable.get(), conditions->GetJson());
     table = FOwnTable.get();
   }
   for (int i = 0; i < table->GetRowCount(); ++i)

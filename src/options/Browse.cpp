@@ -11,6 +11,7 @@
 #include "datamodel/LayoutTablesForms.h"
 #include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
+#include "datamodel/TableRowsText.h"
 #include "datamodel/Translation.h"
 #include "datamodel/UserConfig.h"
 #include "editing/ModelFilterRow.h"
@@ -108,28 +109,13 @@ private:
   TBrowsePanelDst* FPanel;
 };
 
-// Reads the member "rows" of a text into the table, as a row reads a table-typed member.
-class TRowsHolder : public TJsonValue {
-public:
-  explicit TRowsHolder(TTableDst* table) : FTable(table) {}
-  TJsonValue* CreateChild(const QString& key) override {
-    if (key != QLatin1String("rows")) return TJsonValue::CreateChild(key);
-    FTable->SetDontAddToParent(true);
-    return FTable;
-  }
-
-private:
-  TTableDst* FTable;
-};
-
 // The layout rows of a definition's member as rows of their layout table: a definition read
 // without its table domain holds them as plain JSON.
 template <class TRow>
 TJsonValue* TypedRows(TJsonValue* rows, qint64 tableDomain, std::unique_ptr<TTableData>& owned) {
   if (!rows || rows->Count() == 0 || dynamic_cast<TRow*>(rows->GetItem(0))) return rows;
   owned = CreateLayoutTable(tableDomain);
-  auto holder = std::make_unique<TRowsHolder>(owned.get());
-  TJsonParser::Parse(QStringLiteral("{\"rows\":") + rows->GetJson() + u'}', holder.get());
+  ReadRowsText(owned.get(), rows->GetJson());
   return owned.get();
 }
 

@@ -519,6 +519,9 @@ protected:
   // The common set-up of a buffer, for a row of the master in an adjust state too.
   void TakeMasterAdjustInfo(TDataEditManager* buffer);
   // The sound parts after a confirmed add: scripts, save, listeners, visibility, the master.
+  // A new row in the edit buffer takes its masters' and linked values, its add scripts and the
+  // window; true when it was saved.
+  bool ShowNewRow(bool& editAfter, bool goToVisibleRow);
   bool SaveAddedRow(bool& editAfter, bool goToVisibleRow);
   // A confirmed detail save tells the master.
   void NotifyMasterOfSave();

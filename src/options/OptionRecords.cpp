@@ -600,6 +600,19 @@ bool TOptionManager::AddRow() {
   TakeMasterAdjustInfo(FEditBuffer.get());
   FEditBuffer->InitValues(true, true);
   FEditBuffer->ApplyDefaults();
+  bool editAfter = false;
+  saved = ShowNewRow(editAfter, false);
+  cleanUp.run();
+  cleanUp.run = nullptr;
+  if (editAfter) {
+    EditRow();
+    Refresh();
+  }
+  return saved;
+}
+
+bool TOptionManager::ShowNewRow(bool& editAfter, bool goToVisibleRow) {
+  editAfter = false;
   FModel->MasterRelations().ApplyMasterValues(FEditBuffer->GetValues(), nullptr);
   if (TFilterResolverAbs* resolver = GetFilterResolver())
     resolver->WriteLinkedData(FEditBuffer->GetValues());
@@ -609,15 +622,7 @@ bool TOptionManager::AddRow() {
   }
   SetEditCaption(TEditMode::emAdd);
   ApplyEconomicEventRule();
-  bool editAfter = false;
-  if (ShowEditWindow() == 1) saved = SaveAddedRow(editAfter, false);
-  cleanUp.run();
-  cleanUp.run = nullptr;
-  if (editAfter) {
-    EditRow();
-    Refresh();
-  }
-  return saved;
+  return ShowEditWindow() == 1 && SaveAddedRow(editAfter, goToVisibleRow);
 }
 
 bool TOptionManager::SaveAddedRow(bool& editAfter, bool goToVisibleRow) {
@@ -672,7 +677,6 @@ bool TOptionManager::RunAddItem(TDataEditManager* buffer) {
   FEditBuffer.reset(buffer);
   FNewRowState = true;
   FModel->SetEditInProgress(true);
-  bool saved = false;
   TEditCleanUp cleanUp{[this] {
     ResumeParentPanel();
     FNewRowState = false;
@@ -682,18 +686,8 @@ bool TOptionManager::RunAddItem(TDataEditManager* buffer) {
       FModel->SetEditInProgress(false);
     }
   }};
-  FModel->MasterRelations().ApplyMasterValues(FEditBuffer->GetValues(), nullptr);
-  if (TFilterResolverAbs* resolver = GetFilterResolver())
-    resolver->WriteLinkedData(FEditBuffer->GetValues());
-  if (FOption) {
-    if (!TEditScript::CanAddRow(FOption, FEditBuffer.get(), false)) return false;
-    RunBufferScripts(6);
-  }
-  SetEditCaption(TEditMode::emAdd);
-  ApplyEconomicEventRule();
   bool editAfter = false;
-  if (ShowEditWindow() == 1) saved = SaveAddedRow(editAfter, true);
-  return saved;
+  return ShowNewRow(editAfter, true);
 }
 
 bool TOptionManager::AddRowWithSource(TTableRowDstAbs* row) {
