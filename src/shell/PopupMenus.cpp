@@ -2,6 +2,7 @@
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QFrame>
 #include <algorithm>
 
@@ -98,6 +99,7 @@ void TPopupFormDst::showEvent(QShowEvent* event) {
 void TPopupFormDst::hideEvent(QHideEvent* event) {
   TPForm::hideEvent(event);
   NotifyClosed();
+  if (FMenu) FMenu->GiveBackActivation();
 }
 
 void TPopupFormDst::CloseMenuChain() {
@@ -373,6 +375,7 @@ QPoint TPopupMenuDst::PopupPosition(QPoint point, QSize size, const QRect& workA
 
 void TPopupMenuDst::PopupAt(int x, int y) {
   FForm->HoldCount = 0;
+  if (!FParent && !FForm->isVisible()) FActiveBefore = QApplication::activeWindow();
   const QPoint at = PopupPosition(QPoint(x, y), FForm->size(), WorkAreaAt(QPoint(x, y)),
                                   FParent ? FParent->Form()->x() : 0, FParent != nullptr);
   FForm->move(at);
@@ -387,6 +390,14 @@ void TPopupMenuDst::Close() {
     if (TPopupMenuDst* submenu = item->GetSubmenu(); submenu && submenu->Form()->isVisible())
       submenu->Close();
   FForm->hide();
+}
+
+void TPopupMenuDst::GiveBackActivation() {
+  QWidget* active = QApplication::activeWindow();
+  if (FParent || !FActiveBefore || !FActiveBefore->isVisible()) return;
+  // Another window the user went to keeps it.
+  if (active && active != FForm.get()) return;
+  FActiveBefore->activateWindow();
 }
 
 void TPopupMenuDst::CloseChain() {

@@ -217,6 +217,9 @@ public:
   // Shows the menu at the screen point, moved inside the work area.
   void PopupAt(int x, int y);
   void Close();
+  // The window active before the menu opened takes the keys again once the menu goes: without
+  // a window manager nothing else gives it the activation back.
+  void GiveBackActivation();
   // This menu and its parents close.
   void CloseChain();
   void AddActionToItem(const QString& category, TOptionAction* entry, int flags);
@@ -247,6 +250,7 @@ private:
   std::vector<std::unique_ptr<TMenuItemAbs>> FItems;
   TMenuItemAbs* FHovered = nullptr;
   TPopupMenuDst* FParent = nullptr;
+  QPointer<QWidget> FActiveBefore;
 };
 
 class TActionsPopupMenuDst : public TPopupMenuDst {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QtCore/QDeadlineTimer>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 
@@ -182,6 +183,26 @@ TEST_F(PopupMenus, HoverHoldAndEscapeCloseOnlyWhatTheyShould) {
   EXPECT_EQ(menu.Form()->HoldCount, 0);
   menu.Form()->Deactivated();
   EXPECT_FALSE(menu.Form()->isVisible());
+}
+
+TEST_F(PopupMenus, TheWindowActiveBeforeTheMenuIsActiveAgainWhenEscapeClosesIt) {
+  QWidget window;
+  window.resize(200, 100);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  ASSERT_EQ(QApplication::activeWindow(), &window);
+  TActionsPopupMenuDst menu;
+  menu.AddAction(Entry(4));
+  menu.PopupAt(10, 10);
+  QApplication::setActiveWindow(menu.Form());
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(menu.Form(), &escape);
+  ASSERT_FALSE(menu.Form()->isVisible());
+  // On a real X server the activation comes back as an event of its own.
+  QDeadlineTimer limit(10000);
+  while (QApplication::activeWindow() != &window && !limit.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_EQ(QApplication::activeWindow(), &window);
 }
 
 }  // namespace
