@@ -516,6 +516,9 @@ void TOptionManager::GridDataBuilt(TGridDataAbs* gridData) {
 
 void TOptionManager::RebuildGridPanel() {
   if (TGridDst* grid = GetGrid()) grid->Rebuild();
+  // A row added or removed changes the count the title shows.
+  const int count = GridDataAbsRowCount(FModel.get());
+  if (count >= 0) ShowRowCount(count, FLink ? FLink->SelectedRows().size() : 0);
 }
 
 void TOptionManager::Refresh() {

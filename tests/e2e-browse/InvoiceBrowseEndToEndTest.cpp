@@ -216,9 +216,23 @@ TEST_F(InvoiceBrowseEndToEnd, AnInvoiceOpenedAfterThePositionsFollowedItOpensAnd
   EXPECT_EQ(invoices->GetModel()->GetActRow()->GetRowId(), id);
 }
 
+// The row count a browse's title shows.
+class TRowCountListener : public TDescriptionChangeListener {
+public:
+  void DescriptionChanged(QObject*, int kind, const QString& text, const QString&) override {
+    if (kind == 1) Shown = text;
+  }
+  void TitleChanged(QObject*, const QString&) override {}
+  void SubtitleChanged(QObject*, const QString&) override {}
+  QString Shown;
+};
+
 TEST_F(InvoiceBrowseEndToEnd, APositionAddedThroughTheEditWindowShowsAtOnceWithItsSum) {
   ChooseSecondInvoice();
   EXPECT_EQ(PositionsSum("quantity"), QStringLiteral("124,00"));
+  auto count = PMake<TRowCountListener>();
+  positions->AddBrowseDescriptionListener(count.get());
+  EXPECT_EQ(count->Shown, TOptionManagerAbs::RowCountText(2, 0));
   dialogs.Expect(
       QStringLiteral("Dodanie pozycji"), TModalResult::Ok, [&](const TModalRequest& request) {
         auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
@@ -240,6 +254,7 @@ TEST_F(InvoiceBrowseEndToEnd, APositionAddedThroughTheEditWindowShowsAtOnceWithI
   EXPECT_EQ(grid->GetGridRowAt(grid->Row()), positions->GetModel()->GetActGridRow())
       << "the added row is the current one";
   EXPECT_EQ(PositionsSum("quantity"), QStringLiteral("130,00"));
+  EXPECT_EQ(count->Shown, TOptionManagerAbs::RowCountText(3, 0)) << "the title counts it too";
 }
 
 TEST_F(InvoiceBrowseEndToEnd, AnEditedPositionChangesItsSumAndTheSumRowStaysAboveTheScrollBar) {
