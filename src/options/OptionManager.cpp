@@ -516,9 +516,11 @@ void TOptionManager::GridDataBuilt(TGridDataAbs* gridData) {
 
 void TOptionManager::RebuildGridPanel() {
   if (TGridDst* grid = GetGrid()) grid->Rebuild();
-  // A row added or removed changes the count the title shows.
+  // A row added or removed changes the count the title shows; the marked lines are counted
+  // only when there are any (every row change passes here).
   const int count = GridDataAbsRowCount(FModel.get());
-  if (count >= 0) ShowRowCount(count, FLink ? FLink->SelectedRows().size() : 0);
+  const int marked = FLink && FLink->HasSelection() ? int(FLink->SelectedRows().size()) : 0;
+  if (count >= 0) ShowRowCount(count, marked);
 }
 
 void TOptionManager::Refresh() {
