@@ -8,6 +8,7 @@
 #include "editing/ModelFilterRow.h"
 #include "editing/ModelParts.h"
 #include "filters/Conditions.h"
+#include "filters/Grouping.h"
 #include "filters/SystemFilter.h"
 
 // --- TLineFilterAbs ----------------------------------------------------------------------------
@@ -206,6 +207,8 @@ std::unique_ptr<TModelFilterAbs> TFilterModelFilters::CreateFilter(TModelFilterK
       return PMake<TFilter>();
     case TModelFilterKind::fkColumnSearch:
       return PMake<TSearchColumnFilter>(optionManager);
+    case TModelFilterKind::fkGrouping:
+      return PMake<TGroupingFilter>();
     default:
       return IModelFilterFactory::CreateFilter(kind, optionManager);
   }

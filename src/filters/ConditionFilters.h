@@ -113,7 +113,7 @@ private:
   bool FActive = false;
 };
 
-// The model's filters of the filtering library; the grouping filter passes every row on.
+// The model's filters of the filtering library.
 class TFilterModelFilters : public IModelFilterFactory {
 public:
   std::unique_ptr<TSystemFilterAbs> CreateSystemFilter(TPObject* optionManager) override;

@@ -21,6 +21,15 @@ void AppendItem(TJsonValue* array, const QString& json) {
 
 }  // namespace
 
+std::unique_ptr<TJsonValue> GetStoredRowJson(IGridRow* gridRow) {
+  TTableRowDstAbs* row = gridRow ? gridRow->GetRow() : nullptr;
+  if (!row) return nullptr;
+  auto copy = PMake<TJsonValue>();
+  // With its id, which the members alone leave out: the server tells the rows apart by it.
+  if (!TJsonParser::Parse(row->GetJsonWithBefore(true, false), copy.get())) return nullptr;
+  return copy;
+}
+
 void ISelectionScripts::RunSelectionScripts(TSysOptionDst*, TTableRowDstAbs*, TPObject*, int) {}
 
 TRowSelection::TRowSelection() = default;
@@ -95,7 +104,8 @@ void TRowSelection::RestoreSelection(TGridDataAbs* gridData) {
 
 void TRowSelection::WriteSelectedRowsJson(TJsonValue* array) {
   for (IGridRow* gridRow : std::as_const(FSelected))
-    if (TTableRowDstAbs* row = gridRow->GetRow()) AppendItem(array, row->GetJson());
+    if (std::unique_ptr<TJsonValue> stored = GetStoredRowJson(gridRow))
+      array->AddItem(stored.release());
 }
 
 void TRowSelection::WriteSelectedValuesJson(TJsonValue* array) {

@@ -20,6 +20,9 @@ public:
                                    int mode);
 };
 
+// A copy of the JSON the line's table row keeps; nil without a table row.
+std::unique_ptr<TJsonValue> GetStoredRowJson(IGridRow* gridRow);
+
 class TRowSelection : public TRowSelectionAbs {
 public:
   TRowSelection();

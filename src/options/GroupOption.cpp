@@ -5,11 +5,55 @@
 #include "datamodel/GridData.h"
 #include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
+#include "filters/ConditionFilters.h"
+#include "filters/Grouping.h"
 #include "foundation/Json.h"
 #include "foundation/Services.h"
 
-std::unique_ptr<IGroupSumFilter> IGroupSumFilters::CreateForManager(TPObject*, bool) {
-  return nullptr;
+namespace {
+
+// The filtering library's group-sum filter over a group browse. Grouping by names (the group
+// browse's choice) switches it from the view's group fields to column names. The day columns
+// follow the source grid's conditions; a group browse has no column layout of its own.
+class TGroupSums : public IGroupSumFilter, private IGroupSumOwner {
+public:
+  explicit TGroupSums(TPObject* manager)
+      : FManager(manager), FFilter(TGroupSumFilter::CreateForManager(this)) {}
+  void AddGroupField(TFieldDstAbs* field, const QString& caption) override {
+    FFilter->AddGroupField(field, caption);
+  }
+  void AddSumField(TFieldDstAbs* field) override { FFilter->AddSumField(field); }
+  void SetGroupColumnsText(const QString& names, const QString& captions) override {
+    FFilter->SwitchToColumnNames();
+    FFilter->SetGroupColumnsText(names, captions);
+  }
+  void SetRowColumns(TJsonValue* columns) override { FFilter->SetRowColumns(columns); }
+  void SetSumRowColumns(TJsonValue* columns) override { FFilter->SetSumRowColumns(columns); }
+  bool IsDirty() override { return FFilter->IsDirty(); }
+  void SetDirty() override { FFilter->SetDirty(true); }
+  TGridData* MakeGroupedGridData(TGridData* source) override {
+    return dynamic_cast<TGridData*>(FFilter->MakeGroupedGridData(source));
+  }
+
+private:
+  TModelConditionAbs* GetReportConditions() override {
+    auto* group = dynamic_cast<TGroupOptionManager*>(FManager);
+    TOptionManager* source = group ? group->GetSourceManager() : nullptr;
+    TDataBaseModelDst* model = source ? source->GetModel() : nullptr;
+    auto* filter =
+        model ? dynamic_cast<TConditionFilter*>(model->GetFilter(TModelFilterKind::fkCondition))
+              : nullptr;
+    return filter ? filter->GetCondition() : nullptr;
+  }
+
+  TPObject* FManager;
+  std::unique_ptr<TGroupSumFilter> FFilter;
+};
+
+}  // namespace
+
+std::unique_ptr<IGroupSumFilter> IGroupSumFilters::CreateForManager(TPObject* manager, bool) {
+  return std::make_unique<TGroupSums>(manager);
 }
 
 // --- TGroupingDatabaseModel ----------------------------------------------------------------------

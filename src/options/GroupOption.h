@@ -1,7 +1,7 @@
 #pragma once
 // The grouped grid of a group browse: the rows of another grid grouped and summed, following
-// that grid whenever it gets new grid data. The grouping itself is the group-sum filter's,
-// which the filtering library gives; without it the grouped grid stays empty.
+// that grid whenever it gets new grid data. The grouping itself is the filtering library's
+// group-sum filter.
 
 #include <QtCore/QString>
 #include <memory>
@@ -28,7 +28,7 @@ public:
   virtual TGridData* MakeGroupedGridData(TGridData* source) = 0;
 };
 
-// Makes group-sum filters. Nothing known: none.
+// Makes group-sum filters: the filtering library's.
 class IGroupSumFilters {
 public:
   virtual ~IGroupSumFilters() = default;
@@ -66,6 +66,8 @@ public:
   void SetDataModel(TOptionManager* source);
   void SetGrouping(const QString& names, const QString& captions);
   TGroupingDatabaseModel* GroupingModel() const;
+  // The manager whose grid is grouped; nil before SetDataModel.
+  TOptionManager* GetSourceManager() const { return FSource; }
 
   void OpenModel() override;
   void RefreshComponent() override;
