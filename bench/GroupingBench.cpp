@@ -11,6 +11,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -27,6 +28,7 @@
 #include "editing/Domains.h"
 #include "filters/Grouping.h"
 #include "foundation/JsonParser.h"
+#include "foundation/Services.h"
 
 namespace {
 
@@ -130,7 +132,9 @@ int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
   const int rows = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : bench::kRows;
   const int runs = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 3;
+  // The row count's column takes the integer domain from the registry.
   TDomainRegistries registries;
+  InstallService<IDomainRegistries>(&registries);
   TDomains domains;
   std::unique_ptr<TSysOptionDst> definition(MakeDefinition(domains));
   const QByteArray answer = bench::MakeSelectAnswer(false, rows);
@@ -180,8 +184,10 @@ int main(int argc, char** argv) {
   qint64 counted = 0;
   double netto = 0, plainNetto = 0;
   for (int i = 0; result && i < result->GetRowCount(); ++i) {
-    counted += result->GetRow(i)->FindValueByName(QStringLiteral("_counter"))->GetInteger();
-    netto += result->GetRow(i)->FindValueByName(QStringLiteral("netto"))->GetNumber();
+    TDataDstAbs* count = result->GetRow(i)->FindValueByName(QStringLiteral("_counter"));
+    TDataDstAbs* amount = result->GetRow(i)->FindValueByName(QStringLiteral("netto"));
+    counted += count ? count->GetInteger() : 0;
+    netto += amount ? amount->GetNumber() : 0;
   }
   for (const TPlainGroup& group : reference) plainNetto += group.netto;
   const bool agree = result && result->GetRowCount() == int(reference.size()) && counted == rows &&
@@ -204,5 +210,6 @@ int main(int argc, char** argv) {
   std::printf("results agree: %s; goal: the filter under 300 ms (%s)\n", agree ? "yes" : "NO",
               grouped.median < 300 ? "met" : "missed");
   grid.reset();
+  InstallService<IDomainRegistries>(nullptr);
   return agree ? 0 : 1;
 }

@@ -473,6 +473,8 @@ struct TGroupSumFilter::TColumnPlan {
 struct TGroupSumFilter::TGroupState {
   IGridRow* row = nullptr;
   std::vector<QList<TDataDstAbs*>> pending;
+  // Lines without a count of their own, per counting column.
+  std::vector<qint64> counted;
 };
 
 namespace {
@@ -510,15 +512,15 @@ std::vector<TGroupSumFilter::TColumnPlan> TGroupSumFilter::PlanColumns(TGridData
   return plans;
 }
 
-QString TGroupSumFilter::KeyOf(IGridRow* gridRow, const QList<IGridColumn*>& keyColumns,
-                               const QStringList& keyNames) {
-  QString key;
+void TGroupSumFilter::KeyOf(IGridRow* gridRow, const QList<IGridColumn*>& keyColumns,
+                            const QStringList& keyNames, QString& key) {
+  // The buffer keeps its room from line to line.
+  key.resize(0);
   for (int i = 0; i < keyNames.size(); ++i) {
     if (TDataDstAbs* value = SourceValue(gridRow, keyColumns[i], keyNames[i]))
       key += value->GetString();
     key += QChar(u'\0');
   }
-  return key;
 }
 
 void TGroupSumFilter::GroupRows(TGridDataAbs* source, bool asText) {
@@ -537,17 +539,19 @@ void TGroupSumFilter::GroupRows(TGridDataAbs* source, bool asText) {
   std::vector<TGroupState> states;
   QHash<QString, size_t> byKey;
   const bool markedOnly = IGridRow::MarkedLineCount() > 0 && source->CountMarkedRows() > 0;
+  QString key;
   for (int i = 0; i < source->GetRowCount(); ++i) {
     IGridRow* gridRow = source->GetRow(i);
     if (markedOnly && !gridRow->IsSelected()) continue;
     if (gridRow->IsRowWrapped()) continue;
-    const QString key = KeyOf(gridRow, keyColumns, keyNames);
+    KeyOf(gridRow, keyColumns, keyNames, key);
     auto found = byKey.constFind(key);
     if (found == byKey.constEnd()) {
       found = byKey.insert(key, states.size());
       TGroupState state;
       state.row = NewGroupRow(gridRow);
       state.pending.resize(plans.size());
+      state.counted.resize(plans.size());
       states.push_back(std::move(state));
       FGroupRows.insert(key, states.back().row);
     }
@@ -555,11 +559,16 @@ void TGroupSumFilter::GroupRows(TGridDataAbs* source, bool asText) {
   }
   for (TGroupState& state : states) {
     for (size_t c = 0; c < plans.size(); ++c) {
+      if (state.counted[c] > 0) {
+        FOne->SetText(QString::number(state.counted[c]));
+        state.pending[c].append(FOne.get());
+      }
       if (state.pending[c].isEmpty()) continue;
       TargetValue(state.row, plans[c].column->Name, state.pending[c].first())
           ->AddValues(state.pending[c], false, asText);
     }
   }
+  if (FOne) FOne->SetText(QStringLiteral("1"));
 }
 
 IGridRow* TGroupSumFilter::NewGroupRow(IGridRow* first) {
@@ -589,19 +598,26 @@ TDataDstAbs* TGroupSumFilter::TargetValue(IGridRow* groupRow, const QString& nam
 
 void TGroupSumFilter::AddRowToGroup(TGroupState& group, const std::vector<TColumnPlan>& plans,
                                     IGridRow* sourceRow, bool asText) {
+  // A table row without row information is no correction: its values carry no before and
+  // corrected amounts.
+  TTableRowDstAbs* row = sourceRow->GetRow();
+  const bool adjusted = !row || row->HasRowInfo();
   for (size_t c = 0; c < plans.size(); ++c) {
     const TColumnPlan& plan = plans[c];
     if (plan.action == TColumnPlan::aSkip) continue;
     TDataDstAbs* source = SourceValue(sourceRow, plan.sourceColumn, plan.column->Name);
-    // A line that is no group itself counts once.
-    if (!source && plan.action == TColumnPlan::aCount) source = FOne.get();
+    if (!source && plan.action == TColumnPlan::aCount) {
+      // A line that is no group itself counts once.
+      ++group.counted[c];
+      continue;
+    }
     if (!source) continue;
     if (plan.action == TColumnPlan::aLastText) {
       TargetValue(group.row, plan.column->Name, source)->SetText(source->GetString());
       continue;
     }
     group.pending[c].append(source);
-    if (source->GetAdjustState() == 2) {
+    if (adjusted && source->GetAdjustState() == 2) {
       // The before and corrected amounts of a correction are summed beside the result.
       TDataDstAbs* target = TargetValue(group.row, plan.column->Name, source);
       target->GetBeforeValue()->AddValue(source->GetBeforeValue(), false, asText);

@@ -154,8 +154,8 @@ private:
   struct TColumnPlan;
   struct TGroupState;
   std::vector<TColumnPlan> PlanColumns(TGridDataAbs* source);
-  static QString KeyOf(IGridRow* gridRow, const QList<IGridColumn*>& keyColumns,
-                       const QStringList& keyNames);
+  static void KeyOf(IGridRow* gridRow, const QList<IGridColumn*>& keyColumns,
+                    const QStringList& keyNames, QString& key);
   void GroupRows(TGridDataAbs* source, bool asText);
   IGridRow* NewGroupRow(IGridRow* first);
   // The group line's value of the column, made like the source's when it has none.

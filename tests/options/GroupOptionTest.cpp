@@ -1,13 +1,17 @@
 // The grouped grid follows its source grid through a group-sum filter stand-in: an empty
 // source gives an empty grouped grid, each new source grid data regroups once, none only lets
-// go of the source; a view hands its definitions over.
+// go of the source; a view hands its definitions over. With the filtering library's filter
+// the grouped grid counts and sums the source by the chosen columns.
 
 #include <gtest/gtest.h>
 
 #include <QtWidgets/QWidget>
 #include <memory>
 
+#include "datamodel/DataModelTestSupport.h"
 #include "datamodel/GridData.h"
+#include "editing/Domains.h"
+#include "filters/SystemFilter.h"
 #include "foundation/Json.h"
 #include "foundation/JsonParser.h"
 #include "options/GroupOption.h"
@@ -127,14 +131,51 @@ TEST_F(GroupOptionTest, AViewWithoutGroupOrSumColumnsStillHandsItsRowDefinitions
       << "an empty definition is handed over too";
 }
 
-TEST(GroupOptionWithoutFilters, WithoutTheFilteringLibraryTheGroupedGridStaysEmpty) {
+// The filtering library's group-sum filter, over a grid of real values.
+class GroupOptionSumsTest : public DataModelTest {
+protected:
+  void SetUp() override {
+    DataModelTest::SetUp();
+    domains.field = [this](const QString& key) { return registries.FieldDomain(key); };
+    TTestDataBase* db = MakeDataBase();
+    db->LoadDictionary(
+        QStringLiteral(R"({"5000":{"id":5000}})"),
+        JsonObjectOf({FieldRowJson(99, 5000, QStringLiteral("id"), QStringLiteral("2")),
+                      FieldRowJson(100, 5000, QStringLiteral("miasto"), QStringLiteral("1")),
+                      FieldRowJson(101, 5000, QStringLiteral("netto"), QStringLiteral("12"))}));
+    TTableDst* table =
+        db->AddTable(5000, QStringLiteral(R"({"1":{"id":1,"miasto":"Łódź","netto":"10.50"},)"
+                                          R"("2":{"id":2,"miasto":"Kraków","netto":"1.25"},)"
+                                          R"("3":{"id":3,"miasto":"Łódź","netto":"0.05"}})"));
+    grid = TSystemFilter::CreateGridData(table);
+  }
+  void TearDown() override {
+    grid.reset();
+    DataModelTest::TearDown();
+  }
+  TDomainRegistries registries;
+  std::unique_ptr<TGridData> grid;
+};
+
+TEST_F(GroupOptionSumsTest, TheGroupedGridCountsAndSumsTheSourceByTheChosenColumns) {
   TGroupOptionManager manager;
   manager.OpenModel();
-  std::unique_ptr<TGridData> three = Rows(3);
-  manager.GroupingModel()->SetSourceGridData(three.get());
-  bool changed = true;
-  EXPECT_EQ(manager.GroupingModel()->BuildGroupedGridData(changed)->GetRowCount(), 0);
-  EXPECT_FALSE(changed);
+  manager.SetGrouping(QStringLiteral("miasto"), QStringLiteral("Miasto"));
+  manager.GroupingModel()->SetSourceGridData(grid.get());
+  bool changed = false;
+  TGridData* grouped = manager.GroupingModel()->BuildGroupedGridData(changed);
+  EXPECT_TRUE(changed);
+  ASSERT_EQ(grouped->GetRowCount(), 2);
+  QStringList lines;
+  for (int i = 0; i < grouped->GetRowCount(); ++i) {
+    QStringList values;
+    for (const char* name : {"miasto", "_counter", "netto"})
+      values << grouped->GetRow(i)->FindValueByName(QLatin1String(name))->GetString();
+    lines << values.join(u'|');
+  }
+  EXPECT_EQ(lines, QStringList({"Łódź|2|10.55", "Kraków|1|1.25"}));
+  manager.GroupingModel()->BuildGroupedGridData(changed);
+  EXPECT_FALSE(changed) << "nothing changed since";
 }
 
 }  // namespace
