@@ -180,6 +180,19 @@ TEST_F(GroupingTest, GroupsByOneOrTwoColumnsWithCountsAndExactSums) {
   }
 }
 
+TEST_F(GroupingTest, ASummaryGroupedAgainAddsUpItsCounts) {
+  auto fine = TGroupSumFilter::CreateForColumnNames(nullptr);
+  fine->SetGroupColumnsText(QStringLiteral("kontrahent\nmiasto"), QString());
+  TGridDataAbs* cities = fine->MakeGroupedGridData(grid.get());
+  ASSERT_NE(cities, nullptr);
+  ASSERT_EQ(cities->GetRowCount(), 5);
+  auto coarse = TGroupSumFilter::CreateForColumnNames(nullptr);
+  coarse->SetGroupColumnsText(QStringLiteral("kontrahent"), QString());
+  EXPECT_EQ(
+      Lines(coarse->MakeGroupedGridData(cities), {"kontrahent", "_counter", "netto"}),
+      QStringList({"Żuraw|3|" + OneByOne("netto", {1, 4, 2}), "Zuraw|1|1234567.89", "|2|12.05"}));
+}
+
 TEST_F(GroupingTest, MarkedRowsAloneCountAndSummaryLinesNever) {
   auto filter = TGroupSumFilter::CreateForColumnNames(nullptr);
   filter->SetGroupColumnsText(QStringLiteral("kontrahent"), QStringLiteral("Kontrahent"));
