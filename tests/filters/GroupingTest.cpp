@@ -224,6 +224,41 @@ TEST_F(GroupingTest, MarkedRowsAloneCountAndSummaryLinesNever) {
   EXPECT_EQ(filter->MakeGroupedGridData(nullptr), nullptr);
 }
 
+TEST_F(GroupingTest, CorrectionsSumTheirBeforeAndCorrectedAmountsToo) {
+  TJsonParser::Parse(
+      QStringLiteral(R"({"7":{"_row_info":{"adjust":2},"id":7,"kontrahent":"Korekta",)"
+                     R"("netto":"-1.10","_before":{"netto":"5.20"}},)"
+                     R"("8":{"_row_info":{"adjust":2},"id":8,"kontrahent":"Korekta",)"
+                     R"("netto":"0.30","_before":{"netto":"0.70"}}})"),
+      table);
+  grid = TSystemFilter::CreateGridData(table);
+  QList<TDataDstAbs*> values;
+  for (qint64 id : {7, 8}) {
+    TDataDstAbs* value = table->FindRowById(id)->FindValue(QStringLiteral("netto"));
+    ASSERT_NE(value, nullptr);
+    ASSERT_EQ(value->GetAdjustState(), 2);
+    values << value;
+  }
+  auto filter = TGroupSumFilter::CreateForColumnNames(nullptr);
+  filter->SetGroupColumnsText(QStringLiteral("kontrahent"), QString());
+  TGridDataAbs* result = filter->MakeGroupedGridData(grid.get());
+  ASSERT_NE(result, nullptr);
+  ASSERT_EQ(result->GetRowCount(), 4);
+  TDataDstAbs* sum = result->GetRow(3)->FindValueByName(QStringLiteral("netto"));
+  ASSERT_NE(sum, nullptr);
+  // Each part as adding the parts one by one leaves it.
+  std::unique_ptr<TDataDstAbs> before(Field("netto")->GetFieldDefinition()->CreateValue());
+  std::unique_ptr<TDataDstAbs> corrected(Field("netto")->GetFieldDefinition()->CreateValue());
+  for (TDataDstAbs* value : values) {
+    before->AddValue(value->GetBeforeValue(), false, false);
+    corrected->AddValue(value->GetAlternateValue(), false, false);
+  }
+  EXPECT_EQ(sum->GetString(), OneByOne("netto", {7, 8}));
+  EXPECT_EQ(sum->GetBeforeValue()->GetString(), before->GetString());
+  EXPECT_EQ(sum->GetBeforeValue()->GetString(), QStringLiteral("5.9"));
+  EXPECT_EQ(sum->GetAlternateValue()->GetString(), corrected->GetString());
+}
+
 TEST_F(GroupingTest, ALayoutColumnThatIsNoSumShowsTheGroupsLastText) {
   TOwner owner;
   auto layout = Parse(R"([{"field":"kontrahent"},{"field":"uwagi"},{"field":"netto"},)"
