@@ -1,0 +1,249 @@
+#include "datamodel/TreeModel.h"
+
+#include <QtCore/QHash>
+#include <vector>
+
+#include "datamodel/DataModelServices.h"
+#include "datamodel/FieldDst.h"
+#include "datamodel/GridData.h"
+#include "datamodel/TableRow.h"
+#include "platform/PException.h"
+
+void TRowNode::SetRow(TTableRowDstAbs* aRow) {
+  FRow = aRow;
+  FRowId = aRow ? aRow->GetRowId() : 0;
+}
+
+bool TRowNode::MatchesText(const QString& aText) const {
+  return FRow && FRow->MatchesSearchText(aText, nullptr, nullptr);
+}
+
+TTreeModelDst::TTreeModelDst(std::unique_ptr<TRowNode> aRoot)
+    : FFullTree(PMake<TRowTree>(std::move(aRoot))) {}
+
+TTreeModelDst::~TTreeModelDst() = default;
+
+void TTreeModelDst::Build(TGridDataAbs* aGridData, TFieldDstAbs* aIdField,
+                          TFieldDstAbs* aParentField) {
+  if (!aGridData) return;
+  ClearTrees();
+  FFullTree->SetRoot(BuildNodes(aGridData, aIdField ? aIdField->GetName() : QString(),
+                                aParentField ? aParentField->GetName() : QString()));
+  if (FComparer) FFullTree->GetRoot()->SortChildren(FComparer);
+  // A reload keeps the filter and the search in effect.
+  if (FFilter) RebuildFilteredTree();
+  if (HasSearchText()) RebuildSearchTree();
+}
+
+std::unique_ptr<TRowNode> TTreeModelDst::BuildNodes(TGridDataAbs* aGridData,
+                                                    const QString& aIdField,
+                                                    const QString& aParentField) {
+  auto root = PMake<TRowNode>();
+  struct TEntry {
+    std::unique_ptr<TRowNode> node;
+    qint64 parentId;
+    // 0 not known yet, 1 on the walk now, 2 reaches the root, 3 does not.
+    int reach;
+  };
+  std::vector<TEntry> entries;
+  entries.reserve(aGridData->GetRowCount());
+  // The root stands under id 0, so a row with id 0 is a duplicate of it.
+  QHash<qint64, int> indexById;
+  indexById.reserve(aGridData->GetRowCount() + 1);
+  indexById.insert(0, -1);
+  for (int i = 0; i < aGridData->GetRowCount(); ++i) {
+    TTableRowDstAbs* row = aGridData->GetRow(i)->GetRow();
+    if (!row) continue;
+    const qint64 id = row->GetChildInteger(aIdField);
+    if (indexById.contains(id))
+      throw EListError(QStringLiteral("Duplicates not allowed (id %1)").arg(id));
+    indexById.insert(id, static_cast<int>(entries.size()));
+    entries.push_back({PMake<TRowNode>(row), row->GetChildInteger(aParentField), 0});
+  }
+  // Which rows reach the root through their parents: each chain is walked once, so that a
+  // missing parent or a circle is found without following it again.
+  std::vector<int> walk;
+  for (int start = 0; start < static_cast<int>(entries.size()); ++start) {
+    int at = start;
+    int reach = 0;
+    while (true) {
+      if (entries[at].reach == 1) {  // back on this walk: a circle
+        reach = 3;
+        break;
+      }
+      if (entries[at].reach >= 2) {
+        reach = entries[at].reach;
+        break;
+      }
+      entries[at].reach = 1;
+      walk.push_back(at);
+      const auto parent = indexById.constFind(entries[at].parentId);
+      if (parent == indexById.constEnd()) {
+        reach = 3;
+        break;
+      }
+      if (*parent < 0) {
+        reach = 2;
+        break;
+      }
+      at = *parent;
+    }
+    for (int walked : walk) entries[walked].reach = reach;
+    walk.clear();
+  }
+  // Linked in row order; nodes that do not reach the root are freed with their entries.
+  for (TEntry& entry : entries) {
+    if (entry.reach != 2) continue;
+    const int parent = indexById.value(entry.parentId);
+    TRowNode* parentNode = parent < 0 ? root.get() : entries[parent].node.get();
+    parentNode->AddChild(entry.node.release());
+  }
+  return root;
+}
+
+void TTreeModelDst::ClearTrees() {
+  FSearchTree.reset();
+  FFilteredTree.reset();
+  FFullTree->ClearAll();
+}
+
+TTreePath TTreeModelDst::ParentPathIn(TRowTree* aTree, qint64 aParentId) {
+  if (aParentId != 0) return FindPath(aTree->GetRoot(), aParentId);
+  if (!aTree->GetRoot()) aTree->SetRoot(PMake<TRowNode>());
+  return TTreePath{aTree->GetRoot()};
+}
+
+TRowNode* TTreeModelDst::AddRow(TTableRowDstAbs* aRow, TFieldDstAbs* aParentField) {
+  if (!aRow) return nullptr;
+  const qint64 parentId = aRow->GetChildInteger(aParentField ? aParentField->GetName() : QString());
+  TRowNode* result = AddNodeAtPathEnd(ParentPathIn(FFullTree.get(), parentId), aRow);
+  if (FFilteredTree && FFilter)
+    result = RowPassesFilter(aRow)
+                 ? AddNodeAtPathEnd(ParentPathIn(FFilteredTree.get(), parentId), aRow)
+                 : nullptr;
+  // The search copy holds filtered rows only, so the row must pass the filter too.
+  if (FSearchTree && HasSearchText())
+    result = IsRowVisible(aRow) ? AddNodeAtPathEnd(ParentPathIn(FSearchTree.get(), parentId), aRow)
+                                : nullptr;
+  return result;
+}
+
+TRowNode* TTreeModelDst::AddNodeAtPathEnd(const TTreePath& aPath, TTableRowDstAbs* aRow) {
+  if (aPath.isEmpty()) return nullptr;
+  auto* node = PNew<TRowNode>(aRow);
+  aPath.last()->AddChild(node);
+  return node;
+}
+
+void TTreeModelDst::RemovePathEnd(const TTreePath& aPath) {
+  if (aPath.size() < 2) return;
+  aPath[aPath.size() - 2]->RemoveChild(aPath.last());
+}
+
+void TTreeModelDst::RemoveRow(TTableRowDstAbs* aRow) {
+  if (!aRow) return;
+  for (TRowTree* tree : {FFullTree.get(), FFilteredTree.get(), FSearchTree.get()})
+    if (tree) RemovePathEnd(FindPath(tree->GetRoot(), aRow->GetRowId()));
+}
+
+TTreePath TTreeModelDst::FindPath(TRowNode* aRoot, qint64 aRowId) {
+  TTreePath path;
+  if (!aRoot) return path;
+  TRowTree::TPredicate isTarget = [aRowId](TRowNode* node) {
+    return node->GetRow() && node->GetRowId() == aRowId;
+  };
+  // Pre-order from the root, as the tree's Find walks, without owning the root.
+  std::vector<TRowNode*> pending{aRoot};
+  TRowNode* target = nullptr;
+  while (!pending.empty() && !target) {
+    TRowNode* node = pending.back();
+    pending.pop_back();
+    if (isTarget(node)) target = node;
+    for (int i = node->ChildCount() - 1; i >= 0 && !target; --i)
+      pending.push_back(node->GetRowChild(i));
+  }
+  for (TRowNode* node = target; node; node = static_cast<TRowNode*>(node->GetParent())) {
+    path.prepend(node);
+    if (node == aRoot) break;
+  }
+  return path;
+}
+
+TTreePath TTreeModelDst::GetPathInTree(TRowTree* aTree, qint64 aRowId) {
+  return aTree ? FindPath(aTree->GetRoot(), aRowId) : TTreePath();
+}
+
+TTreePath TTreeModelDst::GetPath(qint64 aRowId) { return GetPathInTree(GetActiveTree(), aRowId); }
+
+TTreePath TTreeModelDst::GetPathOfRow(TTableRowDstAbs* aRow) {
+  return aRow ? GetPath(aRow->GetRowId()) : TTreePath();
+}
+
+bool TTreeModelDst::RowPassesFilter(TTableRowDstAbs* aRow) {
+  if (!FFilter || !aRow) return false;
+  TGridRow gridRow;
+  gridRow.SetRow(aRow);
+  return FFilter->Evaluate(&gridRow);
+}
+
+bool TTreeModelDst::NodePassesFilter(TRowNode* aNode) {
+  return aNode && RowPassesFilter(aNode->GetRow());
+}
+
+bool TTreeModelDst::IsRowVisible(TTableRowDstAbs* aRow) {
+  return (!FFilter || RowPassesFilter(aRow)) &&
+         (!HasSearchText() || (aRow && aRow->MatchesSearchText(FSearchText, nullptr, nullptr)));
+}
+
+TRowTree* TTreeModelDst::GetActiveTree() const {
+  if (HasSearchText() && FSearchTree) return FSearchTree.get();
+  if (FFilter && FFilteredTree) return FFilteredTree.get();
+  return FFullTree.get();
+}
+
+TRowNode* TTreeModelDst::GetChild(TRowNode* aNode, int aIndex) {
+  return aNode && aIndex >= 0 && aIndex < aNode->ChildCount() ? aNode->GetRowChild(aIndex)
+                                                              : nullptr;
+}
+
+int TTreeModelDst::GetChildCount(TRowNode* aNode) { return aNode ? aNode->ChildCount() : 0; }
+
+int TTreeModelDst::IndexOfChild(TRowNode* aParent, TRowNode* aChild) {
+  if (!aParent || !aChild || aChild->GetParent() != aParent) return -1;
+  for (int i = 0; i < aParent->ChildCount(); ++i)
+    if (aParent->GetChild(i) == aChild) return i;
+  return -1;
+}
+
+TRowNode* TTreeModelDst::GetRoot() { return GetActiveTree()->GetRoot(); }
+
+bool TTreeModelDst::IsLeaf(TRowNode* aNode) { return !aNode || aNode->IsLeaf(); }
+
+void TTreeModelDst::SetSearchText(const QString& aText) {
+  if (aText == FSearchText) return;
+  FSearchText = aText;
+  // An empty text leaves the old copy as it is: it is only no longer in effect.
+  if (!FSearchText.isEmpty()) RebuildSearchTree();
+}
+
+void TTreeModelDst::SetFilter(TRowConditionAbs* aCondition, bool aIncludeChildNodes) {
+  const bool flagChanged = aIncludeChildNodes != FIncludeChildNodes;
+  FIncludeChildNodes = aIncludeChildNodes;
+  // The same condition with another flag keeps or drops subtrees otherwise: made again.
+  if (aCondition == FFilter && !(flagChanged && aCondition)) return;
+  FFilter = aCondition;
+  if (FFilter) RebuildFilteredTree();
+  if (HasSearchText()) RebuildSearchTree();
+}
+
+void TTreeModelDst::RebuildFilteredTree() {
+  FFilteredTree.reset();
+  FFilteredTree = FFullTree->Filter(FIncludeChildNodes,
+                                    [this](TRowNode* node) { return NodePassesFilter(node); });
+}
+
+void TTreeModelDst::RebuildSearchTree() {
+  FSearchTree.reset();
+  TRowTree* source = FFilter && FFilteredTree ? FFilteredTree.get() : FFullTree.get();
+  FSearchTree = source->FilterBySearchText(FSearchText);
+}

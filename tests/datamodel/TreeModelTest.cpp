@@ -1,0 +1,318 @@
+// The tree model: nodes built from rows by id and parent id, the filtered and searched copies
+// (paths or whole subtrees), paths to rows, rows added and removed in every copy, and rows whose
+// parent chain never reaches the top (a missing parent, a circle) left out and freed.
+
+#include <memory>
+#include <ostream>
+
+#include "DataModelTestSupport.h"
+#include "datamodel/FieldDst.h"
+#include "datamodel/GridData.h"
+#include "datamodel/TreeModel.h"
+#include "foundation/PSet.h"
+#include "platform/PException.h"
+
+// Readable failures.
+static void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
+
+namespace {
+
+QString Field(qint64 id, const char* name, const char* domain) {
+  return FieldRowJson(id, 5000, QString::fromUtf8(name), QString::fromUtf8(domain), QString());
+}
+
+// Rows whose name starts with the text.
+class TNamePrefix : public TRowConditionAbs {
+public:
+  explicit TNamePrefix(const QString& prefix) : FPrefix(prefix) {}
+  bool Evaluate(IGridRow* gridRow) override {
+    ++Calls;
+    return gridRow->GetRow()->GetChildString(QStringLiteral("nazwa")).startsWith(FPrefix);
+  }
+  int Calls = 0;
+
+private:
+  QString FPrefix;
+};
+
+class TreeModelTest : public DataModelTest {
+protected:
+  void SetUp() override {
+    DataModelTest::SetUp();
+    FDataBase = MakeDataBase();
+    FDataBase->LoadDictionary(QStringLiteral(R"({"5000":{"id":5000}})"),
+                              JsonObjectOf({Field(100, "id", "2"), Field(101, "nazwa", "1"),
+                                            Field(102, "id_grupa", "2")}));
+    // 8 has no loaded parent and takes 9 with it; 10 and 11 are each other's parent; 12 is its
+    // own; 20 and 21 are not in the grid data (rows added later).
+    table = FDataBase->AddTable(
+        5000, QStringLiteral(R"({"1":{"id":1,"nazwa":"Napoje","id_grupa":0},)"
+                             R"("2":{"id":2,"nazwa":"Herbaty","id_grupa":1},)"
+                             R"("3":{"id":3,"nazwa":"Soki","id_grupa":1},)"
+                             R"("4":{"id":4,"nazwa":"Herbata zielona","id_grupa":2},)"
+                             R"("5":{"id":5,"nazwa":"Zioła","id_grupa":2},)"
+                             R"("6":{"id":6,"nazwa":"Słodycze","id_grupa":0},)"
+                             R"("7":{"id":7,"nazwa":"Czekolady","id_grupa":6},)"
+                             R"("8":{"id":8,"nazwa":"Przyprawy","id_grupa":99},)"
+                             R"("9":{"id":9,"nazwa":"Pieprz","id_grupa":8},)"
+                             R"("10":{"id":10,"nazwa":"Kawy","id_grupa":11},)"
+                             R"("11":{"id":11,"nazwa":"Kawy ziarniste","id_grupa":10},)"
+                             R"("12":{"id":12,"nazwa":"Żelki","id_grupa":12},)"
+                             R"("20":{"id":20,"nazwa":"Herbata czarna","id_grupa":2},)"
+                             R"("21":{"id":21,"nazwa":"Przekąski","id_grupa":0}})"));
+    idField = table->FindField(QStringLiteral("id"));
+    parentField = table->FindField(QStringLiteral("id_grupa"));
+    ASSERT_NE(idField, nullptr);
+    ASSERT_NE(parentField, nullptr);
+    for (qint64 id : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}) grid.AddRow(table->FindRowById(id));
+  }
+
+  // The tree under the root, one line a node, two blanks a level.
+  static QString Text(TRowNode* root) {
+    QString text;
+    if (root) Append(root, -1, text);
+    return text;
+  }
+  static void Append(TRowNode* node, int level, QString& text) {
+    if (level >= 0)
+      text += QString(level * 2, QLatin1Char(' ')) +
+              node->GetRow()->GetChildString(QStringLiteral("nazwa")) + QLatin1Char('\n');
+    for (int i = 0; i < node->ChildCount(); ++i) Append(node->GetRowChild(i), level + 1, text);
+  }
+  static QString PathText(const TTreePath& path) {
+    QStringList names;
+    for (TRowNode* node : path)
+      names << (node->GetRow() ? node->GetRow()->GetChildString(QStringLiteral("nazwa"))
+                               : QStringLiteral("*"));
+    return names.join(QLatin1Char('/'));
+  }
+
+  TTestDataBase* FDataBase = nullptr;
+  TTableDst* table = nullptr;
+  TFieldDstAbs* idField = nullptr;
+  TFieldDstAbs* parentField = nullptr;
+  TGridData grid;
+};
+
+const char* const FullTree =
+    "Napoje\n  Herbaty\n    Herbata zielona\n    Zioła\n  Soki\nSłodycze\n  Czekolady\n";
+
+TEST_F(TreeModelTest, FilterAndSearchShowPathsOrSubtrees) {
+  struct TCase {
+    const char* filter;  // name prefix; nullptr for no filter
+    bool includeChildNodes;
+    const char* search;
+    const char* tree;
+  };
+  const TCase cases[] = {
+      {nullptr, false, "", FullTree},
+      // Without child nodes a match keeps only the matching paths below it.
+      {"Herbat", false, "", "Napoje\n  Herbaty\n    Herbata zielona\n"},
+      {"Herbat", true, "", "Napoje\n  Herbaty\n    Herbata zielona\n    Zioła\n"},
+      // The search ignores case, Polish letters too, and keeps paths only.
+      {nullptr, false, "ZIOŁA", "Napoje\n  Herbaty\n    Zioła\n"},
+      {nullptr, false, "SŁODYCZE", "Słodycze\n"},
+      {nullptr, false, "herb", "Napoje\n  Herbaty\n    Herbata zielona\n"},
+      // A search runs inside the filtered rows.
+      {"Herbat", true, "zioła", "Napoje\n  Herbaty\n    Zioła\n"},
+      {"Herbat", false, "zioła", ""},
+      {"Czekol", false, "", "Słodycze\n  Czekolady\n"},
+      {"Nic", true, "", ""},
+      // Rows left out of the build are found by neither.
+      {nullptr, false, "Pieprz", ""},
+      {nullptr, false, "Kawy", ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1/%2/%3")
+                     .arg(QString::fromUtf8(c.filter ? c.filter : "-"))
+                     .arg(c.includeChildNodes)
+                     .arg(QString::fromUtf8(c.search))
+                     .toStdString());
+    TNamePrefix condition(QString::fromUtf8(c.filter ? c.filter : ""));
+    TTreeModelDst model;
+    model.Build(&grid, idField, parentField);
+    model.SetFilter(c.filter ? &condition : nullptr, c.includeChildNodes);
+    model.SetSearchText(QString::fromUtf8(c.search));
+    EXPECT_EQ(Text(model.GetRoot()), QString::fromUtf8(c.tree));
+    // The full tree stays whole beside its copies.
+    EXPECT_EQ(Text(model.GetFullTree()->GetRoot()), QString::fromUtf8(FullTree));
+  }
+}
+
+TEST_F(TreeModelTest, PathsRunFromTheRootToTheRow) {
+  TTreeModelDst model;
+  model.Build(&grid, idField, parentField);
+  const struct {
+    qint64 id;
+    const char* path;
+  } cases[] = {{5, "*/Napoje/Herbaty/Zioła"},
+               {6, "*/Słodycze"},
+               {0, ""},
+               {99, ""},
+               {9, ""},  // under a missing parent
+               {10, ""},
+               {12, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(PathText(model.GetPath(c.id)), QString::fromUtf8(c.path));
+  }
+  EXPECT_EQ(PathText(model.GetPathOfRow(table->FindRowById(4))),
+            "*/Napoje/Herbaty/Herbata zielona");
+  EXPECT_TRUE(model.GetPathOfRow(nullptr).isEmpty());
+  EXPECT_EQ(model.GetFullTree()->NodeCount(), 8);  // the root and seven rows
+  // The controller's reading: children by index and back.
+  TRowNode* top = model.GetChild(model.GetRoot(), 0);
+  EXPECT_EQ(model.GetChildCount(top), 2);
+  EXPECT_EQ(model.IndexOfChild(top, model.GetChild(top, 1)), 1);
+  EXPECT_EQ(model.IndexOfChild(model.GetRoot(), model.GetChild(top, 1)), -1);
+  EXPECT_EQ(model.GetChild(top, 2), nullptr);
+  EXPECT_TRUE(model.IsLeaf(model.GetChild(top, 1)));
+}
+
+TEST_F(TreeModelTest, ParentChainsThatNeverReachTheTopAreLeftOutAndFreed) {
+  // Only rows without a way to the top: each is dropped, and ASan sees every node freed.
+  TGridData lost;
+  for (qint64 id : {8, 9, 10, 11, 12}) lost.AddRow(table->FindRowById(id));
+  TTreeModelDst model;
+  model.Build(&lost, idField, parentField);
+  ASSERT_NE(model.GetRoot(), nullptr);
+  EXPECT_EQ(model.GetChildCount(model.GetRoot()), 0);
+  // The circle is not followed by a search or a path either.
+  model.SetSearchText(QStringLiteral("Kawy"));
+  EXPECT_EQ(model.GetRoot(), nullptr);
+  EXPECT_TRUE(model.GetPath(11).isEmpty());
+}
+
+TEST_F(TreeModelTest, ADuplicateIdEndsTheBuildWithAnEmptyTree) {
+  TTreeModelDst model;
+  model.Build(&grid, idField, parentField);
+  TGridData twice;
+  twice.AddRow(table->FindRowById(1));
+  twice.AddRow(table->FindRowById(2));
+  twice.AddRow(table->FindRowById(1));
+  EXPECT_THROW(model.Build(&twice, idField, parentField), EListError);
+  EXPECT_EQ(model.GetRoot(), nullptr);
+  // Nil grid data changes nothing.
+  model.Build(nullptr, idField, parentField);
+  EXPECT_EQ(model.GetRoot(), nullptr);
+}
+
+TEST_F(TreeModelTest, RowsAddedAndRemovedChangeEveryCopy) {
+  TNamePrefix condition(QStringLiteral("Herbat"));
+  TTreeModelDst model;
+  model.Build(&grid, idField, parentField);
+  model.SetFilter(&condition, true);
+  model.SetSearchText(QStringLiteral("herb"));
+
+  TRowNode* added = model.AddRow(table->FindRowById(20), parentField);
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->GetRowId(), 20);
+  EXPECT_EQ(model.GetSearchTree()->Find([added](TRowNode* node) { return node == added; }), added);
+  for (TRowTree* tree : {model.GetFullTree(), model.GetFilteredTree(), model.GetSearchTree()})
+    EXPECT_EQ(PathText(TTreeModelDst::GetPathInTree(tree, 20)), "*/Napoje/Herbaty/Herbata czarna");
+
+  // A top-level row goes under the root at once; one the filter refuses shows nowhere else.
+  EXPECT_EQ(model.AddRow(table->FindRowById(21), parentField), nullptr);
+  EXPECT_EQ(PathText(TTreeModelDst::GetPathInTree(model.GetFullTree(), 21)), "*/Przekąski");
+  EXPECT_TRUE(TTreeModelDst::GetPathInTree(model.GetFilteredTree(), 21).isEmpty());
+  EXPECT_FALSE(model.IsRowVisible(table->FindRowById(21)));
+  EXPECT_TRUE(model.IsRowVisible(table->FindRowById(20)));
+
+  // A removed parent takes its subtree out of every tree.
+  model.RemoveRow(table->FindRowById(2));
+  model.RemoveRow(nullptr);
+  for (TRowTree* tree : {model.GetFullTree(), model.GetFilteredTree(), model.GetSearchTree()}) {
+    EXPECT_TRUE(TTreeModelDst::GetPathInTree(tree, 2).isEmpty());
+    EXPECT_TRUE(TTreeModelDst::GetPathInTree(tree, 20).isEmpty());
+  }
+  EXPECT_EQ(Text(model.GetFullTree()->GetRoot()),
+            "Napoje\n  Soki\nSłodycze\n  Czekolady\nPrzekąski\n");
+}
+
+TEST_F(TreeModelTest, ATopLevelRowIsAddedBeforeAnyBuild) {
+  TTreeModelDst model;
+  TRowNode* added = model.AddRow(table->FindRowById(21), parentField);
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(Text(model.GetRoot()), "Przekąski\n");
+  // Its parent is not in the tree: nothing is added.
+  EXPECT_EQ(model.AddRow(table->FindRowById(20), parentField), nullptr);
+}
+
+TEST_F(TreeModelTest, CopiesFollowTheFilterAndSearchInEffect) {
+  TNamePrefix herbal(QStringLiteral("Herbat"));
+  TTreeModelDst model;
+  model.Build(&grid, idField, parentField);
+  model.SetFilter(&herbal, false);
+  TRowTree* filtered = model.GetFilteredTree();
+  model.SetSearchText(QStringLiteral("zielona"));
+  EXPECT_EQ(model.GetActiveTree(), model.GetSearchTree());
+  // An empty text puts the filtered copy back without making it again.
+  const int calls = herbal.Calls;
+  model.SetSearchText(QString());
+  EXPECT_EQ(model.GetActiveTree(), filtered);
+  EXPECT_EQ(herbal.Calls, calls);
+
+  // The same condition with child nodes now wanted is applied again.
+  model.SetFilter(&herbal, true);
+  EXPECT_EQ(Text(model.GetRoot()), "Napoje\n  Herbaty\n    Herbata zielona\n    Zioła\n");
+  // A reload keeps the filter and the search in effect.
+  model.SetSearchText(QStringLiteral("zioła"));
+  model.Build(&grid, idField, parentField);
+  EXPECT_EQ(Text(model.GetRoot()), "Napoje\n  Herbaty\n    Zioła\n");
+  // No filter: the full tree.
+  model.SetSearchText(QString());
+  model.SetFilter(nullptr, true);
+  EXPECT_EQ(model.GetActiveTree(), model.GetFullTree());
+  model.ClearTrees();
+  EXPECT_EQ(model.GetRoot(), nullptr);
+  EXPECT_EQ(model.GetFullTree()->NodeCount(), 0);
+}
+
+TEST_F(TreeModelTest, SiblingsFollowTheComparerAtEveryLevel) {
+  TTreeModelDst model;
+  model.SetComparer([](TPNodeAbs* left, TPNodeAbs* right) {
+    auto name = [](TPNodeAbs* node) {
+      return static_cast<TRowNode*>(node)->GetRow()->GetChildString(QStringLiteral("nazwa"));
+    };
+    return -QString::compare(name(left), name(right));
+  });
+  model.Build(&grid, idField, parentField);
+  EXPECT_EQ(Text(model.GetRoot()),
+            "Słodycze\n  Czekolady\nNapoje\n  Soki\n  Herbaty\n    Zioła\n    Herbata zielona\n");
+}
+
+TEST_F(TreeModelTest, ACopiedSubtreeSharesRowsButNotNodes) {
+  TTreeModelDst model;
+  model.Build(&grid, idField, parentField);
+  TRowNode* herbs = model.GetPath(2).last();
+  std::unique_ptr<TRowNode> copy = TRowTree::CopySubtree(herbs);
+  EXPECT_EQ(Text(copy.get()), "Herbata zielona\nZioła\n");
+  EXPECT_EQ(copy->GetRow(), herbs->GetRow());
+  EXPECT_NE(copy->GetRowChild(0), herbs->GetRowChild(0));
+  EXPECT_EQ(copy->GetRowChild(0)->GetParent(), copy.get());
+  EXPECT_EQ(copy->GetRowChild(1)->GetRowId(), 5);
+
+  // Clear keeps the root, ClearAll frees it too.
+  TRowTree tree(std::move(copy));
+  EXPECT_EQ(tree.NodeCount(), 3);
+  tree.Clear();
+  EXPECT_EQ(tree.NodeCount(), 1);
+  tree.ClearAll();
+  EXPECT_EQ(tree.GetRoot(), nullptr);
+  EXPECT_EQ(tree.Find([](TRowNode*) { return true; }), nullptr);
+}
+
+TEST(PSetTest, KeepsEachIdOnce) {
+  TPSet<qint64> set;
+  EXPECT_TRUE(set.IsEmpty());
+  set.Add(-7);
+  set.Add(-7);
+  set.Add(1LL << 40);
+  EXPECT_TRUE(set.Contains(-7));
+  EXPECT_TRUE(set.Contains(1LL << 40));
+  EXPECT_FALSE(set.Contains(7));
+  set.Clear();
+  EXPECT_TRUE(set.IsEmpty());
+}
+
+}  // namespace
