@@ -1,0 +1,232 @@
+// The tree model over rows shaped as goods groups with goods as leaves: 20 top-level groups,
+// 980 groups under them, the rest goods (one group holds 10,000 of them). Timed: the build of
+// the full tree from the grid data, a filter keeping subtrees and a search keeping paths (the
+// text typed by the user, tested by each row's own search). Beside it in the same run: the same
+// rows as plain structs linked with std::unordered_map (parent id to children) and searched
+// with the same keep-paths rule over std::string names. Each is timed three times
+// (min / median / max). Run it from a Release build:
+//
+//   bench_tree [rows] [runs]   (100,000 rows and 3 runs by default)
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "datamodel/DataDefinition.h"
+#include "datamodel/DataModelServices.h"
+#include "datamodel/FieldDst.h"
+#include "datamodel/GridData.h"
+#include "datamodel/SysTables.h"
+#include "datamodel/TableDst.h"
+#include "datamodel/TableRow.h"
+#include "datamodel/TreeModel.h"
+#include "editing/Domains.h"
+#include "foundation/JsonParser.h"
+#include "foundation/Services.h"
+
+namespace {
+
+constexpr qint64 kOption = 3600000124LL;
+constexpr int kTopGroups = 20;
+constexpr int kGroups = 1000;
+constexpr int kBigGroupGoods = 10000;
+
+struct TShape {
+  qint64 id;
+  qint64 parent;
+  std::string name;
+};
+
+// Row i (0-based) has id i + 1.
+std::vector<TShape> MakeShape(int rows) {
+  std::vector<TShape> shape;
+  shape.reserve(size_t(rows));
+  for (int i = 0; i < rows; ++i) {
+    qint64 parent = 0;
+    std::string name;
+    if (i < kTopGroups) {
+      name = "Grupa " + std::to_string(i + 1);
+    } else if (i < kGroups) {
+      parent = 1 + i % kTopGroups;
+      name = "Podgrupa " + std::to_string(i + 1);
+    } else {
+      const int good = i - kGroups;
+      parent =
+          good < kBigGroupGoods ? kTopGroups + 1 : kTopGroups + 1 + good % (kGroups - kTopGroups);
+      name = "Towar " + std::to_string(i + 1) + (i % 7 == 0 ? " zielona" : " czarna");
+    }
+    shape.push_back({i + 1, parent, name});
+  }
+  return shape;
+}
+
+QByteArray MakeAnswer(const std::vector<TShape>& shape) {
+  QByteArray text = "{";
+  char row[256];
+  for (const TShape& s : shape) {
+    int length = std::snprintf(
+        row, sizeof row, R"(%s"%lld":{"id":%lld,"nazwa":"%s","id_grupa":%lld})",
+        s.id == 1 ? "" : ",", static_cast<long long>(s.id), static_cast<long long>(s.id),
+        s.name.c_str(), static_cast<long long>(s.parent));
+    text.append(row, length);
+  }
+  return text + "}";
+}
+
+TSysOptionDst* MakeDefinition(TDomainDstAbs* text, TDomainDstAbs* number) {
+  auto* option = PNew<TSysOptionDst>();
+  option->SetRowId(kOption);
+  option->GetFieldList()->SetOwnsObjects(true);
+  qint64 fieldId = kOption * 100;
+  for (const char* name : {"id", "nazwa", "id_grupa"}) {
+    auto* field = PNew<TFieldDst>();
+    field->SetRowId(++fieldId);
+    field->SetOptionId(kOption);
+    field->GetFieldDefinition()->Name = QString::fromLatin1(name);
+    field->GetFieldDefinition()->SetTitle(QString::fromLatin1(name));
+    field->GetFieldDefinition()->Domain = name[0] == 'n' ? text : number;
+    option->GetFieldList()->Add(field);
+  }
+  return option;
+}
+
+// The goods groups' own prefix: a group and all it holds.
+class TGroupFilter : public TRowConditionAbs {
+public:
+  bool Evaluate(IGridRow* gridRow) override {
+    return gridRow->GetRow()->GetChildString(QStringLiteral("nazwa")) ==
+           QLatin1String("Podgrupa 21");
+  }
+};
+
+double Millis(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
+
+struct TSpread {
+  double min = 0, median = 0, max = 0;
+};
+
+TSpread Spread(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  return {times.front(), times[times.size() / 2], times.back()};
+}
+
+// The reference: children lists by parent id, and the nodes kept by a keep-paths search.
+struct TPlainTree {
+  std::unordered_map<qint64, std::vector<qint64>> children;
+};
+
+TPlainTree BuildPlain(const std::vector<TShape>& shape) {
+  TPlainTree tree;
+  tree.children.reserve(shape.size() + 1);
+  std::unordered_map<qint64, const TShape*> byId;
+  byId.reserve(shape.size());
+  for (const TShape& s : shape) byId.emplace(s.id, &s);
+  for (const TShape& s : shape)
+    if (s.parent == 0 || byId.count(s.parent)) tree.children[s.parent].push_back(s.id);
+  return tree;
+}
+
+// Keeps a node when it matches (case ignored, ASCII) or keeps a child; answers the kept count.
+int KeepPathsPlain(const TPlainTree& tree, const std::vector<TShape>& shape, qint64 node,
+                   const std::string& lowerText) {
+  int kept = 0;
+  auto at = tree.children.find(node);
+  if (at != tree.children.end())
+    for (qint64 child : at->second) kept += KeepPathsPlain(tree, shape, child, lowerText);
+  if (node == 0) return kept;
+  if (kept) return kept + 1;
+  std::string name = shape[size_t(node - 1)].name;
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
+  return name.find(lowerText) != std::string::npos ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  const int rows =
+      argc > 1 ? std::max(kGroups + kBigGroupGoods, QByteArray(argv[1]).toInt()) : 100000;
+  const int runs = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 3;
+  TDomainRegistries registries;
+  InstallService<IDomainRegistries>(&registries);
+  std::unique_ptr<TDomainDstAbs> text = PMake<TDefaultDomain>();
+  std::unique_ptr<TDomainDstAbs> number = PMake<TIntegerDomain>();
+  std::unique_ptr<TSysOptionDst> definition(MakeDefinition(text.get(), number.get()));
+  const std::vector<TShape> shape = MakeShape(rows);
+
+  std::unique_ptr<TTableDst> table(PNew<TTableDst>());
+  table->SetSysOption(definition.get());
+  TJsonParser::ParseUtf8(MakeAnswer(shape), table.get());
+  auto grid = std::make_unique<TGridData>();
+  grid->SetTable(table.get());
+  for (int r = 0; r < table->GetRowCount(); ++r) grid->AddRow(table->GetRow(r));
+  TFieldDstAbs* idField = table->FindField(QStringLiteral("id"));
+  TFieldDstAbs* parentField = table->FindField(QStringLiteral("id_grupa"));
+
+  const QString search = QStringLiteral("TOWAR 4242");
+  std::vector<double> buildTimes, filterTimes, searchTimes, plainBuild, plainSearch;
+  int nodes = 0, filtered = 0, searched = 0, plainNodes = 0, plainSearched = 0;
+  TGroupFilter filter;
+  QElapsedTimer timer;
+  for (int run = 0; run < runs; ++run) {
+    auto model = PMake<TTreeModelDst>();
+    timer.start();
+    model->Build(grid.get(), idField, parentField);
+    buildTimes.push_back(Millis(timer));
+    nodes = model->GetFullTree()->NodeCount();
+
+    timer.start();
+    model->SetFilter(&filter, true);
+    filterTimes.push_back(Millis(timer));
+    filtered = model->GetActiveTree()->NodeCount();
+    model->SetFilter(nullptr, true);
+
+    timer.start();
+    model->SetSearchText(search);
+    searchTimes.push_back(Millis(timer));
+    searched = model->GetActiveTree()->NodeCount();
+
+    timer.start();
+    TPlainTree plain = BuildPlain(shape);
+    plainBuild.push_back(Millis(timer));
+    plainNodes = 1;
+    for (const auto& entry : plain.children) plainNodes += int(entry.second.size());
+    timer.start();
+    plainSearched = KeepPathsPlain(plain, shape, 0, "towar 4242") + 1;
+    plainSearch.push_back(Millis(timer));
+  }
+
+  double load[3] = {0, 0, 0};
+  getloadavg(load, 3);
+  std::printf(
+      "%d rows (%d top-level groups, one group of %d goods), %d runs; load %.2f %.2f %.2f\n", rows,
+      kTopGroups, kBigGroupGoods, runs, load[0], load[1], load[2]);
+  std::printf("%-44s %9s %9s %9s\n", "", "min", "median", "max");
+  auto line = [](const char* what, const TSpread& s) {
+    std::printf("%-44s %6.2f ms %6.2f ms %6.2f ms\n", what, s.min, s.median, s.max);
+  };
+  const TSpread build = Spread(buildTimes), structs = Spread(plainBuild);
+  const TSpread searchSpread = Spread(searchTimes), plainSearchSpread = Spread(plainSearch);
+  line("tree model: build", build);
+  line("tree model: filter keeping subtrees", Spread(filterTimes));
+  line("tree model: search keeping paths", searchSpread);
+  line("structs: unordered_map parent -> children", structs);
+  line("structs: search keeping paths", plainSearchSpread);
+  std::printf("ratio build %.1f, search %.1f (medians)\n", build.median / structs.median,
+              searchSpread.median / plainSearchSpread.median);
+  std::printf("nodes %d (structs %d); filtered %d; searched %d (structs %d)\n", nodes, plainNodes,
+              filtered, searched, plainSearched);
+  grid.reset();
+  table.reset();
+  InstallService<IDomainRegistries>(nullptr);
+  const bool agree = nodes == plainNodes && searched == plainSearched;
+  std::printf("results agree: %s\n", agree ? "yes" : "NO");
+  return agree ? 0 : 1;
+}
