@@ -41,6 +41,8 @@ std::unique_ptr<TRowNode> TTreeModelDst::BuildNodes(TGridDataAbs* aGridData,
   auto root = PMake<TRowNode>();
   struct TEntry {
     std::unique_ptr<TRowNode> node;
+    // Still the node once its parent holds it.
+    TRowNode* shown;
     qint64 parentId;
     // 0 not known yet, 1 on the walk now, 2 reaches the root, 3 does not.
     int reach;
@@ -58,7 +60,9 @@ std::unique_ptr<TRowNode> TTreeModelDst::BuildNodes(TGridDataAbs* aGridData,
     if (indexById.contains(id))
       throw EListError(QStringLiteral("Duplicates not allowed (id %1)").arg(id));
     indexById.insert(id, static_cast<int>(entries.size()));
-    entries.push_back({PMake<TRowNode>(row), row->GetChildInteger(aParentField), 0});
+    auto node = PMake<TRowNode>(row);
+    TRowNode* shown = node.get();
+    entries.push_back({std::move(node), shown, row->GetChildInteger(aParentField), 0});
   }
   // Which rows reach the root through their parents: each chain is walked once, so that a
   // missing parent or a circle is found without following it again.
@@ -95,7 +99,7 @@ std::unique_ptr<TRowNode> TTreeModelDst::BuildNodes(TGridDataAbs* aGridData,
   for (TEntry& entry : entries) {
     if (entry.reach != 2) continue;
     const int parent = indexById.value(entry.parentId);
-    TRowNode* parentNode = parent < 0 ? root.get() : entries[parent].node.get();
+    TRowNode* parentNode = parent < 0 ? root.get() : entries[parent].shown;
     parentNode->AddChild(entry.node.release());
   }
   return root;
