@@ -120,15 +120,21 @@ TTreePath TTreeModelDst::ParentPathIn(TRowTree* aTree, qint64 aParentId) {
 TRowNode* TTreeModelDst::AddRow(TTableRowDstAbs* aRow, TFieldDstAbs* aParentField) {
   if (!aRow) return nullptr;
   const qint64 parentId = aRow->GetChildInteger(aParentField ? aParentField->GetName() : QString());
-  TRowNode* result = AddNodeAtPathEnd(ParentPathIn(FFullTree.get(), parentId), aRow);
+  const TTreePath fullPath = ParentPathIn(FFullTree.get(), parentId);
+  TRowNode* result = AddNodeAtPathEnd(fullPath, aRow);
+  // Under a parent kept with its whole subtree the row belongs to the filtered rows as the
+  // next build would make them, whether it passes the filter itself or not.
+  bool filtered = !FFilter || RowPassesFilter(aRow);
+  for (int i = 1; !filtered && FIncludeChildNodes && i < fullPath.size(); ++i)
+    filtered = NodePassesFilter(fullPath[i]);
   if (FFilteredTree && FFilter)
-    result = RowPassesFilter(aRow)
-                 ? AddNodeAtPathEnd(ParentPathIn(FFilteredTree.get(), parentId), aRow)
-                 : nullptr;
-  // The search copy holds filtered rows only, so the row must pass the filter too.
+    result =
+        filtered ? AddNodeAtPathEnd(ParentPathIn(FFilteredTree.get(), parentId), aRow) : nullptr;
+  // The search copy holds filtered rows only.
   if (FSearchTree && HasSearchText())
-    result = IsRowVisible(aRow) ? AddNodeAtPathEnd(ParentPathIn(FSearchTree.get(), parentId), aRow)
-                                : nullptr;
+    result = filtered && aRow->MatchesSearchText(FSearchText, nullptr, nullptr)
+                 ? AddNodeAtPathEnd(ParentPathIn(FSearchTree.get(), parentId), aRow)
+                 : nullptr;
   return result;
 }
 

@@ -59,7 +59,8 @@ protected:
                              R"("11":{"id":11,"nazwa":"Kawy ziarniste","id_grupa":10},)"
                              R"("12":{"id":12,"nazwa":"Żelki","id_grupa":12},)"
                              R"("20":{"id":20,"nazwa":"Herbata czarna","id_grupa":2},)"
-                             R"("21":{"id":21,"nazwa":"Przekąski","id_grupa":0}})"));
+                             R"("21":{"id":21,"nazwa":"Przekąski","id_grupa":0},)"
+                             R"("22":{"id":22,"nazwa":"Mięta","id_grupa":2}})"));
     idField = table->FindField(QStringLiteral("id"));
     parentField = table->FindField(QStringLiteral("id_grupa"));
     ASSERT_NE(idField, nullptr);
@@ -227,6 +228,24 @@ TEST_F(TreeModelTest, RowsAddedAndRemovedChangeEveryCopy) {
   }
   EXPECT_EQ(Text(model.GetFullTree()->GetRoot()),
             "Napoje\n  Soki\nSłodycze\n  Czekolady\nPrzekąski\n");
+}
+
+TEST_F(TreeModelTest, ARowAddedUnderAKeptSubtreeShowsThereAsAfterABuild) {
+  TNamePrefix condition(QStringLiteral("Herbat"));
+  for (bool includeChildNodes : {true, false}) {
+    SCOPED_TRACE(includeChildNodes);
+    TTreeModelDst model;
+    model.Build(&grid, idField, parentField);
+    model.SetFilter(&condition, includeChildNodes);
+    TRowNode* added = model.AddRow(table->FindRowById(22), parentField);
+    EXPECT_EQ(added != nullptr, includeChildNodes);
+    const QString afterAdding = Text(model.GetRoot());
+    // A build of the same rows shows the same tree.
+    TGridData more;
+    for (qint64 id : {1, 2, 3, 4, 5, 6, 7, 22}) more.AddRow(table->FindRowById(id));
+    model.Build(&more, idField, parentField);
+    EXPECT_EQ(afterAdding, Text(model.GetRoot()));
+  }
 }
 
 TEST_F(TreeModelTest, ATopLevelRowIsAddedBeforeAnyBuild) {
