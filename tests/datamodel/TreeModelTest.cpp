@@ -58,6 +58,7 @@ protected:
                              R"("10":{"id":10,"nazwa":"Kawy","id_grupa":11},)"
                              R"("11":{"id":11,"nazwa":"Kawy ziarniste","id_grupa":10},)"
                              R"("12":{"id":12,"nazwa":"Żelki","id_grupa":12},)"
+                             R"("13":{"id":13,"nazwa":"Kawa mielona","id_grupa":11},)"
                              R"("20":{"id":20,"nazwa":"Herbata czarna","id_grupa":2},)"
                              R"("21":{"id":21,"nazwa":"Przekąski","id_grupa":0},)"
                              R"("22":{"id":22,"nazwa":"Mięta","id_grupa":2}})"));
@@ -65,7 +66,8 @@ protected:
     parentField = table->FindField(QStringLiteral("id_grupa"));
     ASSERT_NE(idField, nullptr);
     ASSERT_NE(parentField, nullptr);
-    for (qint64 id : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}) grid.AddRow(table->FindRowById(id));
+    for (qint64 id : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13})
+      grid.AddRow(table->FindRowById(id));
   }
 
   // The tree under the root, one line a node, two blanks a level.
@@ -121,7 +123,7 @@ TEST_F(TreeModelTest, FilterAndSearchShowPathsOrSubtrees) {
       {"Nic", true, "", ""},
       // Rows left out of the build are found by neither.
       {nullptr, false, "Pieprz", ""},
-      {nullptr, false, "Kawy", ""},
+      {nullptr, false, "Kaw", ""},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(QStringLiteral("%1/%2/%3")
@@ -173,7 +175,7 @@ TEST_F(TreeModelTest, PathsRunFromTheRootToTheRow) {
 TEST_F(TreeModelTest, ParentChainsThatNeverReachTheTopAreLeftOutAndFreed) {
   // Only rows without a way to the top: each is dropped, and ASan sees every node freed.
   TGridData lost;
-  for (qint64 id : {8, 9, 10, 11, 12}) lost.AddRow(table->FindRowById(id));
+  for (qint64 id : {13, 8, 9, 10, 11, 12}) lost.AddRow(table->FindRowById(id));
   TTreeModelDst model;
   model.Build(&lost, idField, parentField);
   ASSERT_NE(model.GetRoot(), nullptr);
