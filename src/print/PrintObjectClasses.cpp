@@ -3,6 +3,7 @@
 #include "datamodel/LayoutTables.h"
 #include "foundation/JsonParser.h"
 #include "foundation/Registries.h"
+#include "print/GridObjects.h"
 #include "print/SimpleObjects.h"
 
 TPClass TPrintObjectClasses::FindPrintObjectClass(const QString& className) {
@@ -14,6 +15,10 @@ TPClass TPrintObjectClasses::FindPrintObjectClass(const QString& className) {
     return TPClass::Of<TPrintNewPageObject>(className);
   if (className == QLatin1String("TPrintImageObject"))
     return TPClass::Of<TPrintImageObject>(className);
+  if (className == QLatin1String("TPrintGridObject"))
+    return TPClass::Of<TPrintGridObject>(className);
+  if (className == QLatin1String("TPrintFrameObject"))
+    return TPClass::Of<TPrintFrameObject>(className);
   return TPClass();
 }
 
@@ -57,9 +62,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TTableData> ReadReportComponents(const QString& arrayJson) {
-  constexpr qint64 kReportComponents = 8;
-  std::unique_ptr<TTableData> table = CreateLayoutTable(kReportComponents);
+std::unique_ptr<TTableData> ReadLayoutRows(qint64 complexDomain, const QString& arrayJson) {
+  std::unique_ptr<TTableData> table = CreateLayoutTable(complexDomain);
   TRowsHolder holder(table.get());
   TJsonParser::Parse(QStringLiteral("{\"rows\":") + arrayJson + u'}', &holder);
   return table;

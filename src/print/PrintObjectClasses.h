@@ -25,5 +25,9 @@ TRTTIObjectList* PrintLibraryObjects();
 // class.
 std::unique_ptr<TPrintObjectAbs> CreatePrintObject(TRTTIObjectList* registry, const QString& key);
 
-// Report-component rows read from a JSON array text.
-std::unique_ptr<TTableData> ReadReportComponents(const QString& arrayJson);
+// Layout rows of a complex domain (8 report components, 9 printed grid columns) read from a
+// JSON array text.
+std::unique_ptr<TTableData> ReadLayoutRows(qint64 complexDomain, const QString& arrayJson);
+inline std::unique_ptr<TTableData> ReadReportComponents(const QString& arrayJson) {
+  return ReadLayoutRows(8, arrayJson);
+}

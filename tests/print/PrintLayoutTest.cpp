@@ -9,6 +9,7 @@
 #include "foundation/JsonParser.h"
 #include "foundation/Registries.h"
 #include "foundation/Services.h"
+#include "print/GridObjects.h"
 #include "support/StandIns.h"
 
 TEST(PrintUnitsTest, MillimetresBecomeTenThousandthsRoundedToTheNearest) {
@@ -301,8 +302,9 @@ TEST(PrintRegistryTest, TheLibraryOffersItsClassesForTheRegistrationKeys) {
   standIns.Install<IPrintObjectClasses>(&classes);
   TRTTIObjectList registry;
   const QStringList keys = RegisterPrintObjectClasses(&registry);
-  EXPECT_EQ(keys, QStringList({"54", "55", "70", "271", "274"}));
+  EXPECT_EQ(keys, QStringList({"54", "55", "56", "70", "91", "271", "274"}));
   EXPECT_NE(dynamic_cast<TPrintTextObject*>(CreatePrintObject(&registry, "54").get()), nullptr);
   EXPECT_NE(dynamic_cast<TPrintImageObject*>(CreatePrintObject(&registry, "271").get()), nullptr);
-  EXPECT_EQ(CreatePrintObject(&registry, "56"), nullptr);
+  EXPECT_NE(dynamic_cast<TPrintFrameObject*>(CreatePrintObject(&registry, "91").get()), nullptr);
+  EXPECT_EQ(CreatePrintObject(&registry, "58"), nullptr);
 }

@@ -66,8 +66,12 @@ public:
                         .arg(rect.Right)
                         .arg(rect.Bottom));
   }
+  void DrawHorzLine(int, int, int) override { ++HorizontalLines; }
+  void DrawVertLine(int, int, int) override { ++VerticalLines; }
   QStringList Texts;
   QStringList Places;
+  int HorizontalLines = 0;
+  int VerticalLines = 0;
   QStringList Pictures;
 };
 
