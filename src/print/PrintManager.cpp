@@ -137,7 +137,7 @@ bool TPrintManager::ApplyUserOverride(TReportComponentData* row, const QString& 
 }
 
 QString TPrintManager::NextDocumentNumber(const QString& code) {
-  return QString::number(FNumbering.NextDocumentNumber(code));
+  return QString::number(TDocumentNumbering::NextDocumentNumber(code));
 }
 
 void TPrintManager::SetCanvases(TPCanvas* target, TPCanvas* measuring) {
@@ -300,7 +300,7 @@ void TPrintManager::LayoutPages() {
   FPages.Clear();
   FPassObjects.clear();
   FPassRows.clear();
-  FNumbering.Restart();
+  Restart();
 
   // The repeated objects stand at their own place on page 1.
   TPage* page = NewPage();

@@ -24,7 +24,9 @@ struct TPageBackground {
   QString Name;
 };
 
-class TPrintManager : public TPrintManagerAbs {
+// The manager is the numbering of "$counter(" as well: text variables reach it through the
+// print manager their context names.
+class TPrintManager : public TPrintManagerAbs, public TDocumentNumbering {
 public:
   // A pass stops with an error past this many pages: a report that never ends is a fault.
   static constexpr int kMaxPages = 100000;
@@ -95,7 +97,6 @@ private:
   qint64 FFooterReserve = 0;
   qint64 FFooterHeight = 0;
   std::unique_ptr<TPrintSpaceObject> FFiller;
-  TDocumentNumbering FNumbering;
   TTableRowDstAbs* FPrintConfig = nullptr;
   std::unique_ptr<TJsonValue> FOverrides;
   std::vector<std::unique_ptr<TPrintObjectAbs>> FPassObjects;

@@ -58,6 +58,7 @@ TPrintTextObject::TPrintTextObject() {
 
 void TPrintTextObject::SetDefinition(TReportComponentData* row) {
   TPrintObjectAbs::SetDefinition(row);
+  FMeasuredHeight = -1;
   if (!row) return;
   FTemplate = row->AddParagraph ? QStringLiteral("       ") + row->TextValue : row->TextValue;
   FPrefixTemplate = row->TextPrefix;
@@ -94,11 +95,18 @@ void TPrintTextObject::SelectFontAndLeading(TPCanvas* canvas) const {
 qint64 TPrintTextObject::GetHeight() {
   TPCanvas* canvas = FManager ? FManager->MeasuringCanvas : nullptr;
   if (!canvas) return FMinimumHeight;
+  if (FMeasuredHeight >= 0 && FMeasuredWidth == FWidth && FMeasuredOn == canvas &&
+      FMeasuredText == FText)
+    return FMeasuredHeight;
   SelectFontAndLeading(canvas);
   QString lines;
   qint64 height = 0;
   canvas->WrapTextUnits({0, 0, FWidth, kMeasureHeight}, FText, lines, height);
-  return std::max(height, FMinimumHeight);
+  FMeasuredHeight = std::max(height, FMinimumHeight);
+  FMeasuredWidth = FWidth;
+  FMeasuredText = FText;
+  FMeasuredOn = canvas;
+  return FMeasuredHeight;
 }
 
 qint64 TPrintTextObject::GetContentWidth() {

@@ -15,12 +15,12 @@ public:
   void PlaceOnPage(TPage* page, bool& done, bool positioned) override;
   std::unique_ptr<TPageObjectAbs> CreatePageObject(TPage* page) override;
   qint64 GetContentWidth() override;
+  // Measured again only when the text, the width or the canvas changed: grids and tables ask
+  // for it again and again, and every pass lays the same report out.
   qint64 GetHeight() override;
   bool IsEmpty() override;
 
   const QString& Text() const { return FText; }
-  // Used as a caption or a cell, the text is given rather than read from a definition.
-  void SetTemplate(const QString& text) { FTemplate = text; }
   qint64 Leading() const { return FLeading; }
   // Font and line spacing on the canvas.
   void SelectFontAndLeading(TPCanvas* canvas) const;
@@ -35,6 +35,10 @@ private:
   qint64 FMinimumHeight = 0;
   quint8 FFrameKind = 0;
   bool FContinuing = false;
+  qint64 FMeasuredHeight = -1;
+  qint64 FMeasuredWidth = -1;
+  QString FMeasuredText;
+  TPCanvas* FMeasuredOn = nullptr;
 };
 
 class TPageTextObject : public TPageObjectAbs {

@@ -151,6 +151,13 @@ TEST_F(PrintTest, PagesAreLaidOutAsTheObjectsAndTheRoomDemand) {
          t.manager.AddFooterObject(t.Block("Z", 20));
        },
        "A 0+263, ~ 263+10 / ~ 0+253, Z 253+20"},
+      {"a footer on every page ends each page's flow and the last page once",
+       [](PrintTest& t) {
+         t.manager.AddBodyObject(t.Block("A", 200));
+         t.manager.AddBodyObject(t.Block("B", 100));
+         t.manager.AddFooterObject(t.Block("Z", 10, true));
+       },
+       "A 0+200, Z 200+10, ~ 210+63 / B 0+100, ~ 100+163, Z 263+10"},
       {"a hidden component takes no room and breaks no page",
        [](PrintTest& t) {
          t.manager.AddBodyObject(t.Block("A", 200));
@@ -307,4 +314,18 @@ TEST(PrintRegistryTest, TheLibraryOffersItsClassesForTheRegistrationKeys) {
   EXPECT_NE(dynamic_cast<TPrintImageObject*>(CreatePrintObject(&registry, "271").get()), nullptr);
   EXPECT_NE(dynamic_cast<TPrintFrameObject*>(CreatePrintObject(&registry, "91").get()), nullptr);
   EXPECT_EQ(CreatePrintObject(&registry, "58"), nullptr);
+}
+
+TEST_F(PrintTest, CountersRestartAtOneInEveryPassAndTextVariablesReachThem) {
+  manager.AddBodyObject(Block("A", 10));
+  manager.LayoutPages();
+  EXPECT_EQ(manager.NextDocumentNumber(QStringLiteral("fv")), QStringLiteral("1"));
+  EXPECT_EQ(manager.NextDocumentNumber(QStringLiteral("fv")), QStringLiteral("2"));
+  EXPECT_EQ(manager.NextDocumentNumber(QStringLiteral("kp")), QStringLiteral("1"));
+  // Text variables see the print manager only as an object of their context.
+  auto* numbering = dynamic_cast<TDocumentNumbering*>(static_cast<TPObject*>(&manager));
+  ASSERT_NE(numbering, nullptr);
+  EXPECT_EQ(numbering->NextDocumentNumber(QStringLiteral("fv")), 3);
+  manager.LayoutPages();
+  EXPECT_EQ(manager.NextDocumentNumber(QStringLiteral("fv")), QStringLiteral("1"));
 }
