@@ -208,3 +208,33 @@ TEST_F(PrintTextTest, APageBackgroundCoversTheWholePaperAndMovesNothing) {
   EXPECT_EQ(target.Pictures, QStringList({QStringLiteral("-50000,-50000 2050000,2920000")}));
   QFile::remove(picture);
 }
+
+TEST_F(PrintTextTest, AnImageTakesItsFixedHeightOnlyWhereItFitsAndItsNaturalSizeTakesNoRoom) {
+  const QString picture = QDir::temp().filePath(
+      QStringLiteral("print-image-%1.png").arg(QCoreApplication::applicationPid()));
+  QImage image(96, 48, QImage::Format_RGB32);
+  image.setDotsPerMeterX(3780);  // 96 pixels per inch: one inch by half an inch
+  image.setDotsPerMeterY(3780);
+  image.fill(Qt::red);
+  ASSERT_TRUE(image.save(picture));
+  manager.AddBodyObject(
+      Make<TPrintImageObject>(QStringLiteral(R"("name":"N","text_value":"%1")").arg(picture)));
+  manager.AddBodyObject(Block(QStringLiteral("A"), 200));
+  manager.AddBodyObject(Make<TPrintImageObject>(
+      QStringLiteral(R"("name":"F","text_value":"%1","min_height":100,"min_width":50)")
+          .arg(picture)));
+  manager.LayoutPages();
+  // The fixed one does not fit below A: it moves whole and prints once.
+  EXPECT_EQ(Pages(), QStringLiteral("N 0+0, A 0+200, ~ 200+73 / F 0+100, ~ 100+173"));
+  TRecordingCanvas target;
+  QImage page(10, 10, QImage::Format_RGB32);
+  QPainter painter(&page);
+  target.SetPainter(&painter);
+  manager.SetCanvases(&target, &measuring);
+  manager.DrawPage(1);
+  manager.DrawPage(2);
+  painter.end();
+  EXPECT_EQ(target.Pictures, QStringList({QStringLiteral("50000,50000 304000,177000"),
+                                          QStringLiteral("50000,50000 550000,1050000")}));
+  QFile::remove(picture);
+}
