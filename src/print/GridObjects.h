@@ -12,10 +12,11 @@
 class TPrintGridColumnData;
 class TTableData;
 
-// A list of lengths.
+// One length, and a list of them.
+using TSizeMM = qint64;
 class TSizeMMList {
 public:
-  void Add(qint64 size) { FSizes.push_back(size); }
+  void Add(TSizeMM size) { FSizes.push_back(size); }
   void Clear() { FSizes.clear(); }
   int Count() const { return int(FSizes.size()); }
   qint64 At(int index) const { return index >= 0 && index < Count() ? FSizes[size_t(index)] : 0; }
@@ -23,7 +24,7 @@ public:
   qint64 Sum(int first, int count) const;
 
 private:
-  std::vector<qint64> FSizes;
+  std::vector<TSizeMM> FSizes;
 };
 
 // One row of a grid; its children are the cells.
@@ -34,6 +35,12 @@ public:
   qint64 GetHeight() override;
   qint64 ExtraHeight = 0;
 };
+
+// A grid's rows are its children; its column definitions are not owned.
+using TPrintGridRowList = TPrintObjectList;
+using TPrintGridColumnRowList = std::vector<TPrintGridColumnData*>;
+// The rows of a grid's piece are the piece's children.
+using TPageGridRowList = TPageObjectList;
 
 class TPrintGridObject : public TPrintObjectAbs {
 public:
@@ -55,7 +62,7 @@ public:
   // Adds a cell made through the print-object registry to grid row r (0-based).
   TPrintObjectAbs* AddCell(int r, TReportComponentData* component);
   const TSizeMMList& ColumnWidths() const { return FColumnWidths; }
-  const std::vector<TPrintGridColumnData*>& Columns() const { return FColumns; }
+  const TPrintGridColumnRowList& Columns() const { return FColumns; }
 
   qint64 OuterVerticalGap = 0;
   qint64 RowGap = 0;
@@ -67,7 +74,7 @@ public:
 protected:
   void ComputeColumnWidths();
 
-  std::vector<TPrintGridColumnData*> FColumns;
+  TPrintGridColumnRowList FColumns;
   bool FIndivisibleTested = false;
   int FNextRow = 0;
   TSizeMMList FColumnWidths;
