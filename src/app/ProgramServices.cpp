@@ -28,6 +28,7 @@
 #include "options/OptionManagerList.h"
 #include "options/TableDomains.h"
 #include "options/TableValueManagers.h"
+#include "print/PrintObjectClasses.h"
 #include "serverlink/Links.h"
 #include "shell/FormDialogs.h"
 #include "shell/LinkQuestions.h"
@@ -104,6 +105,7 @@ public:
     InstallService<ISelectionScripts>(&FSelectionScripts);
     InstallService<ILayoutComponents>(&FLayoutComponents);
     InstallService<IActionClasses>(&FActionClasses);
+    InstallService<IPrintObjectClasses>(&FPrintObjectClasses);
     InstallService<IActionRunner>(&FActionRunner);
     InstallService<IRowWindows>(&FRowWindows);
     InstallService<ICommandForms>(&FCommandForms);
@@ -130,6 +132,7 @@ public:
     InstallService<ICommandForms>(nullptr);
     InstallService<IRowWindows>(nullptr);
     InstallService<IActionRunner>(nullptr);
+    InstallService<IPrintObjectClasses>(nullptr);
     InstallService<IActionClasses>(nullptr);
     InstallService<ISelectionScripts>(nullptr);
     InstallService<ILayoutComponents>(nullptr);
@@ -173,6 +176,7 @@ public:
   TEditSelectionScripts FSelectionScripts;
   TOptionLayoutComponents FLayoutComponents;
   TOptionActionClasses FActionClasses;
+  TPrintObjectClasses FPrintObjectClasses;
   TProgramActionRunner FActionRunner;
   TOptionRowWindows FRowWindows;
   TCommandForms FCommandForms;

@@ -30,7 +30,21 @@ int TPCanvas::FontResolution() const {
   return kScreenResolution;
 }
 
-QFont TPCanvas::DeviceFont() const { return QFontOf(FFont, FontResolution()); }
+QFont TPCanvas::DeviceFont() const {
+  DeviceMetrics();
+  return FMeasuredDeviceFont;
+}
+
+const QFontMetricsF& TPCanvas::DeviceMetrics() const {
+  const int resolution = FontResolution();
+  if (!FMetrics || resolution != FMeasuredResolution || !(FFont == FMeasuredFont)) {
+    FMeasuredFont = FFont;
+    FMeasuredResolution = resolution;
+    FMeasuredDeviceFont = QFontOf(FFont, resolution);
+    FMetrics = std::make_unique<QFontMetricsF>(FMeasuredDeviceFont);
+  }
+  return *FMetrics;
+}
 
 int TPCanvas::ZoomCoordinate(int value) const {
   if (FZoom == 100) return value;
@@ -62,11 +76,11 @@ void TPCanvas::TextRect(const TRect& rect, int x, int y, const QString& text) {
 }
 
 int TPCanvas::TextWidth(const QString& text) {
-  return static_cast<int>(std::lround(QFontMetricsF(DeviceFont()).horizontalAdvance(text)));
+  return static_cast<int>(std::lround(DeviceMetrics().horizontalAdvance(text)));
 }
 
 int TPCanvas::TextHeight(const QString&) {
-  const int height = static_cast<int>(std::lround(QFontMetricsF(DeviceFont()).height()));
+  const int height = static_cast<int>(std::lround(DeviceMetrics().height()));
   // A screen surface has no resolution and no line spacing.
   return FLineSpacing == 0 ? height : height + UnitsToPixelsX(FLineSpacing);
 }

@@ -4,6 +4,7 @@
 // surfaces of the print engine, which only attach their painter and set the resolution), and
 // the 1200 ppi measuring surface on which reports are laid out before they are drawn anywhere.
 
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <memory>
@@ -70,6 +71,9 @@ protected:
 
 private:
   int FontResolution() const;
+  // The toolkit font and its metrics, made again only when the font or the resolution changed:
+  // reports measure hundreds of thousands of words.
+  const QFontMetricsF& DeviceMetrics() const;
   QPainter* FPainter;
   int FPixelsPerInch = 0;
   int FZoom = 100;
@@ -77,6 +81,10 @@ private:
   TPBrush FBrush;
   TPFont FFont;
   TPPen FPen;
+  mutable TPFont FMeasuredFont;
+  mutable int FMeasuredResolution = -1;
+  mutable QFont FMeasuredDeviceFont;
+  mutable std::unique_ptr<QFontMetricsF> FMetrics;
 };
 
 // The measuring surface: 1200 pixels per inch over a small picture of its own, never shown.

@@ -1,0 +1,3 @@
+# The print manager laying out a 1,000-page report, against QTextDocument paginating the rows.
+add_executable(bench_print ${CMAKE_CURRENT_LIST_DIR}/PrintBench.cpp)
+viewer_target(bench_print HALF core QT Core Gui DEPENDS print)

@@ -1,0 +1,181 @@
+// A report of about 1,000 pages laid out on the 1200 ppi measuring canvas: a header with
+// "$page_no" on every page, a grid of 45,000 generated rows in six text columns and a default
+// footer, three passes (as preview, print and PDF make them) with the minimum, median and
+// maximum (the first pass measures every cell, later ones reuse what did not change); then
+// every page drawn into a PDF once. With the argument "layout" it stops after the passes, for a
+// profiler. For scale, QTextDocument paginates the same
+// rows as a table on A4 at the same resolution. Run it from a Release build; the load of the
+// machine is printed with the figures.
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QPainter>
+#include <QtGui/QPdfWriter>
+#include <QtGui/QTextCursor>
+#include <QtGui/QTextDocument>
+#include <QtGui/QTextTable>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "drawing/Fonts.h"
+#include "drawing/PCanvas.h"
+#include "print/GridObjects.h"
+#include "print/PrintManager.h"
+#include "print/PrintObjectClasses.h"
+#include "print/SimpleObjects.h"
+
+namespace {
+
+constexpr int kRows = 45000;
+constexpr int kRuns = 3;
+
+QString Cell(int row, int column) {
+  switch (column) {
+    case 0:
+      return QString::number(row + 1);
+    case 1:
+      return QStringLiteral("Towar %1 – śruba M%2").arg(row * 7 % 9973).arg(row % 12 + 3);
+    case 2:
+      return QStringLiteral("szt.");
+    case 3:
+      return QString::number(row % 97 + 1);
+    case 4:
+      return QString::number((row * 7919) % 100000 / 100.0, 'f', 2).replace(u'.', u',');
+    default:
+      return QString::number((row * 104729) % 1000000 / 100.0, 'f', 2).replace(u'.', u',');
+  }
+}
+
+QString Load() {
+  QFile file(QStringLiteral("/proc/loadavg"));
+  if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("?");
+  return QString::fromLatin1(file.readAll()).section(u' ', 0, 2);
+}
+
+struct TFigures {
+  double min, median, max;
+};
+
+TFigures Figures(std::vector<double> runs) {
+  std::sort(runs.begin(), runs.end());
+  return {runs.front(), runs[runs.size() / 2], runs.back()};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication application(argc, argv);
+  MapFontFamilies();
+  std::printf("load before: %s\n", qPrintable(Load()));
+
+  QElapsedTimer timer;
+  timer.start();
+  QString cells;
+  cells.reserve(kRows * 6 * 110);
+  for (int row = 0; row < kRows; ++row)
+    for (int column = 0; column < 6; ++column) {
+      if (!cells.isEmpty()) cells += u',';
+      cells +=
+          QStringLiteral(
+              R"({"id_sys_const_list-print_component_type":"54","x":%1,"y":%2,"text_value":"%3"})")
+              .arg(column + 1)
+              .arg(row + 1)
+              .arg(Cell(row, column));
+    }
+  const QString columns = QStringLiteral(
+      R"({"id_sys_const_list-column_type":"84","width":12},{"id_sys_const_list-column_type":"216"},)"
+      R"({"id_sys_const_list-column_type":"84","width":12},{"id_sys_const_list-column_type":"84","width":15},)"
+      R"({"id_sys_const_list-column_type":"84","width":25},{"id_sys_const_list-column_type":"84","width":25})");
+  std::vector<std::unique_ptr<TTableData>> rows;
+  auto row = [&](const QString& members) {
+    rows.push_back(ReadReportComponents(QStringLiteral("[{") + members + QStringLiteral("}]")));
+    return dynamic_cast<TReportComponentData*>(rows.back()->GetRow(0));
+  };
+  TVirtualCanvas measuring;
+  TPrintManager manager;
+  manager.MeasuringCanvas = &measuring;
+  manager.TargetCanvas = &measuring;
+  auto header = PMake<TPrintTextObject>();
+  header->SetReport(nullptr);
+  header->SetDefinition(row(QStringLiteral(
+      R"("text_value":"Faktura FV/1024/2026 – strona $page_no","print_on_every_page":true,"bold":true)")));
+  manager.AddBodyObject(std::move(header));
+  auto grid = PMake<TPrintFrameObject>();
+  grid->SetManager(&manager);
+  grid->SetReport(nullptr);
+  grid->SetDefinition(
+      row(QStringLiteral(R"("name":"pozycje","grid_columns":[%1],"components":[%2])")
+              .arg(columns, cells)));
+  manager.AddBodyObject(std::move(grid));
+  auto footer = PMake<TPrintTextObject>();
+  footer->SetReport(nullptr);
+  footer->SetDefinition(row(
+      QStringLiteral(R"("text_value":"Strona $page_no","id_sys_const_list-horizontal_align":61)")));
+  manager.AddDefaultFooterObject(std::move(footer));
+  std::printf("report built from %d rows x 6 cells: %.0f ms\n", kRows, double(timer.elapsed()));
+
+  std::vector<double> runs;
+  for (int run = 0; run < kRuns; ++run) {
+    timer.restart();
+    manager.LayoutPages();
+    runs.push_back(double(timer.nsecsElapsed()) / 1e6);
+  }
+  const double first = runs.front();
+  TFigures layout = Figures(runs);
+  std::printf(
+      "print manager: %d pages laid out in %.0f / %.0f / %.0f ms (min / median / max of %d "
+      "passes; the first %.0f ms, %.2f ms a page); goal: under 2000 ms\n",
+      manager.PageCount(), layout.min, layout.median, layout.max, kRuns, first,
+      first / std::max(manager.PageCount(), 1));
+  if (argc > 1 && QString::fromLocal8Bit(argv[1]) == QLatin1String("layout")) return 0;
+
+  const QString pdf = QDir::temp().filePath(QStringLiteral("bench-print.pdf"));
+  {
+    timer.restart();
+    QPdfWriter writer(pdf);
+    writer.setResolution(1200);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
+    QPainter painter(&writer);
+    TPCanvas target(&painter);
+    target.SetResolution(writer.resolution());
+    manager.SetCanvases(&target, &measuring);
+    for (int n = 1; n <= manager.PageCount(); ++n) {
+      if (n > 1) writer.newPage();
+      manager.DrawPage(n);
+    }
+    manager.RestoreCanvases();
+    painter.end();
+    std::printf("drawing the %d pages into QPdfWriter: %.0f ms, %lld bytes\n", manager.PageCount(),
+                double(timer.elapsed()), static_cast<long long>(QFileInfo(pdf).size()));
+  }
+  QFile::remove(pdf);
+
+  runs.clear();
+  int referencePages = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextTableFormat format;
+    format.setHeaderRowCount(1);
+    QTextTable* table = cursor.insertTable(kRows + 1, 6, format);
+    for (int r = 0; r < kRows; ++r)
+      for (int column = 0; column < 6; ++column)
+        table->cellAt(r + 1, column).firstCursorPosition().insertText(Cell(r, column));
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(FontPixelSize(8, 1200));
+    document.setDefaultFont(font);
+    timer.restart();
+    document.setPageSize(QSizeF(190.0 / 25.4 * 1200, 277.0 / 25.4 * 1200));
+    referencePages = document.pageCount();
+    runs.push_back(double(timer.nsecsElapsed()) / 1e6);
+  }
+  TFigures reference = Figures(runs);
+  std::printf("QTextDocument: the same rows as a table on %d pages in %.0f / %.0f / %.0f ms\n",
+              referencePages, reference.min, reference.median, reference.max);
+  std::printf("load after: %s\n", qPrintable(Load()));
+  return 0;
+}
