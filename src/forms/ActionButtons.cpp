@@ -308,7 +308,9 @@ void TSysActionPopupMenu::BuildCategories() {
 }
 
 QAction* TSysActionPopupMenu::AddCategoryItem(const QString& name, bool visible) {
-  const QString caption = ExpandDialogText(TActionCategory::GetBtnRecord(name).Caption);
+  QString caption = ExpandDialogText(TActionCategory::GetBtnRecord(name).Caption);
+  // Without the server's texts the category's own text stands for its caption.
+  if (caption.isEmpty() || caption.contains(QLatin1String("<?"))) caption = name;
   auto* category = new QMenu(caption, this);
   QAction* item = addMenu(category);
   item->setVisible(visible);

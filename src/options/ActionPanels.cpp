@@ -50,14 +50,21 @@ std::unique_ptr<TButtonComponentDst> MakeCategoryButton(const QString& category,
   auto button = PMake<TButtonComponentDst>();
   button->SetEnabled(false);
   button->SetCategory(category);
-  button->SetCaption(ExpandDialogText(TActionCategory::GetBtnRecord(category).Caption));
+  // Without the server's texts the expression stays as it is: the category's own text reads the
+  // same.
+  QString caption = ExpandDialogText(TActionCategory::GetBtnRecord(category).Caption);
+  if (caption.isEmpty() || caption.contains(QLatin1String("<?"))) caption = category;
+  button->SetCaption(caption);
   TPMultiActionButton* control = button->Button();
   control->setAccessibleName(button->Button()->text());
   control->resize(control->width(), size);
   button->SetSpacing(button->GetSpacing() + (large ? 2 : -2));
   QFont font = control->font();
   font.setFamily(QStringLiteral("Segoe UI Semibold"));
-  font.setPointSize(font.pointSize() + 1);
+  if (font.pointSize() > 0)
+    font.setPointSize(font.pointSize() + 1);
+  else
+    font.setPixelSize(font.pixelSize() + 1);
   control->setFont(font);
   QImage glyph;
   if (TImageLists::DrawActionIcon(glyph, IconBackground, large, category)) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GalleryBrowse.h"
+#include "GalleryPanels.h"
 #include "GalleryDataGrid.h"
 #include "GalleryFields.h"
 #include "GalleryForms.h"
@@ -441,6 +442,7 @@ const TGalleryMakers& AllMakers() {
     makers.insert(ShellMakers().begin(), ShellMakers().end());
     AddFieldMakers(makers);
     AddBrowseMakers(makers);
+    AddPanelMakers(makers);
     return makers;
   }();
   return all;
