@@ -155,8 +155,8 @@ void TActionPanel::MakeOverflowButton() {
   button->setParent(this);
   button->hide();
   button->resize(ButtonSize(), ButtonSize());
-  const TImageList* images = IconImageList(
-      LargeButtons() ? QStringLiteral("ImageList24") : QStringLiteral("ImageList19"));
+  const TImageList* images =
+      IconImageList(LargeButtons() ? QStringLiteral("ImageList24") : QStringLiteral("ImageList19"));
   if (images && images->Width > 0) {
     QImage glyph(images->Width, images->Height, QImage::Format_RGB32);
     glyph.fill(ColorToQColor(IconBackground));

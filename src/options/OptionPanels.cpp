@@ -33,9 +33,7 @@ TOptionPanelAbs::TOptionPanelAbs(TPComponent* owner) : TPanelDst(owner) {}
 
 TOptionPanelAbs::~TOptionPanelAbs() = default;
 
-void TOptionPanelAbs::CreateTitle() {
-  FTitle = MakeCaptionSeparator(this, FActionPanel ? 2 : 14);
-}
+void TOptionPanelAbs::CreateTitle() { FTitle = MakeCaptionSeparator(this, FActionPanel ? 2 : 14); }
 
 void TOptionPanelAbs::CreateBottomSeparator() { FBottomSeparator = MakeCaptionSeparator(this, 2); }
 
@@ -262,8 +260,7 @@ void TOptionPanel::resizeEvent(QResizeEvent* event) {
   const int top = titleHeight + actionHeight + FSpacing;
   const int gridHeight =
       height() - FSpacing - actionHeight - titleHeight - bottomHeight - barHeight;
-  if ((FGrid->width() != width() || FGrid->height() != gridHeight) && width() > 0 &&
-      gridHeight > 0)
+  if ((FGrid->width() != width() || FGrid->height() != gridHeight) && width() > 0 && gridHeight > 0)
     FGrid->setGeometry(0, top, width(), gridHeight);
   else
     FGrid->move(0, top);

@@ -50,15 +50,25 @@ class PanelRoad(Road):
         company = self.field(self.login, "Firma")
         if company is None:
             raise StepFailure('no editor named "Firma" in "Logowanie"')
-        drop = self.s.find(company, role="push button")
-        if drop is None:
-            raise StepFailure('"Firma" has no button that opens its list')
-        self.click(drop, 'the button of "Firma"')
-        entry = self.s.wait_for(lambda: self.choice(FULL_COMPANY), OPEN,
-                                f'the company "{FULL_COMPANY}" in the list of "Firma"')
-        self.click(entry, f'the entry "{FULL_COMPANY}"')
-        self.s.wait_for(lambda: self.s.text(company) == FULL_COMPANY, OPEN,
-                        f'"Firma" to read {FULL_COMPANY!r}')
+        if self.s.text(company) != FULL_COMPANY:
+            drop = self.s.find(company, role="push button")
+            if drop is None:
+                raise StepFailure('"Firma" has no button that opens its list')
+            self.click(drop, 'the button of "Firma"')
+
+            def entry():
+                # The list names a company with its number after it.
+                for window in self.s.windows():
+                    for node in self.s.find_all(window, role="list item"):
+                        if (self.s.name(node) or "").startswith(FULL_COMPANY):
+                            return node
+                return None
+
+            item = self.s.wait_for(entry, OPEN,
+                                   f'the company "{FULL_COMPANY}" in the list of "Firma"')
+            self.click(item, f'the entry "{FULL_COMPANY}"')
+            self.s.wait_for(lambda: self.s.text(company) == FULL_COMPANY, OPEN,
+                            f'"Firma" to read {FULL_COMPANY!r}')
         self.s.wait_for(lambda: len(self.s.windows()) == 1, OPEN,
                         '"Logowanie" alone on the screen')
         for caption, value in (("Użytkownik", "admin"), ("Hasło", "admin")):

@@ -111,9 +111,9 @@ protected:
   std::vector<std::unique_ptr<TOptionAction>> entries;
 };
 
-const QList<std::pair<QString, qint64>> InvoiceActions = {
-    {Add, 29}, {Edit, 30},      {Remove, 32}, {Show, 31},
-    {Print, 33}, {Execute, 1010}, {Data, 58},   {Service, 85}};
+const QList<std::pair<QString, qint64>> InvoiceActions = {{Add, 29},  {Edit, 30},   {Remove, 32},
+                                                          {Show, 31}, {Print, 33},  {Execute, 1010},
+                                                          {Data, 58}, {Service, 85}};
 
 TEST_F(ActionPanels, KindsGiveTheirHeightsButtonSizesAndSections) {
   const struct {
@@ -121,7 +121,7 @@ TEST_F(ActionPanels, KindsGiveTheirHeightsButtonSizesAndSections) {
     quint8 kind;
     bool readOnly;
     int height, buttonHeight, separatorHeight;
-    const char* buttons;  // shown, in order
+    const char* buttons;       // shown, in order
     const char* categoryMenu;  // categories that went to the category menu
     bool overflowShown;
   } cases[] = {
@@ -131,8 +131,8 @@ TEST_F(ActionPanels, KindsGiveTheirHeightsButtonSizesAndSections) {
        "Dodaj,Popraw,Usuń,Pokaż,Drukuj,Wykonaj,Dane,Serwis", "", false},
       {"kind 2: small buttons, every section", 2, false, 32, 28, 14,
        "Dodaj,Popraw,Usuń,Pokaż,Drukuj,Wykonaj,Dane,Serwis", "", false},
-      {"kind 3: the modify section, the overflow button opens the category menu", 3, false, 32,
-       28, 14, "Dodaj,Popraw,Usuń", "Pokaż,Drukuj,Wykonaj", true},
+      {"kind 3: the modify section, the overflow button opens the category menu", 3, false, 32, 28,
+       14, "Dodaj,Popraw,Usuń", "Pokaż,Drukuj,Wykonaj", true},
       {"kind 4: the modify section only", 4, false, 32, 28, 14, "Dodaj,Popraw,Usuń",
        "Pokaż,Drukuj,Wykonaj", false},
       {"kind 5: the modify section only", 5, false, 32, 28, 14, "Dodaj,Popraw,Usuń",
@@ -228,8 +228,8 @@ TEST_F(ActionPanels, NarrowingFoldsTheSectionsIntoTheOverflowMenu) {
        "Dodaj,Popraw,Usuń", "Pokaż,Drukuj,Wykonaj,Dane,Serwis", modifyEnd, presentationEnd - 1},
       {"very narrow: the search field keeps its place after the overflow button", 50, 3,
        "Dodaj,Popraw,Usuń", "Pokaż,Drukuj,Wykonaj,Dane,Serwis", modifyEnd, overflow + modifyEnd},
-      {"wide again shows everything", 1200, 1,
-       "Dodaj,Popraw,Usuń,Pokaż,Drukuj,Wykonaj,Dane,Serwis", "", -1, 1100},
+      {"wide again shows everything", 1200, 1, "Dodaj,Popraw,Usuń,Pokaż,Drukuj,Wykonaj,Dane,Serwis",
+       "", -1, 1100},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -356,8 +356,7 @@ TEST_F(OptionPanels, WybierzAndCancelCloseTheWindowWithTheirResults) {
   for (const int result : {1, 2}) {
     SCOPED_TRACE(result);
     auto form = PMake<TFormDst>(nullptr);
-    TOptionPanel* panel =
-        TOptionPanel::CreateForManager(manager.get(), 1, false, 4, nullptr);
+    TOptionPanel* panel = TOptionPanel::CreateForManager(manager.get(), 1, false, 4, nullptr);
     panel->setParent(form.get());
     form->show();
     // Without any row chosen.

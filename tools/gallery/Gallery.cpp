@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "GalleryBrowse.h"
-#include "GalleryPanels.h"
 #include "GalleryDataGrid.h"
 #include "GalleryFields.h"
 #include "GalleryForms.h"
 #include "GalleryGrid.h"
+#include "GalleryPanels.h"
 #include "GalleryShell.h"
 #include "drawing/PCanvas.h"
 #include "platformwidgets/PStdControls.h"

@@ -31,10 +31,10 @@ public:
   }
   void Fill(TActionPanelAbs* panel) {
     const std::pair<QString, qint64> actions[] = {
-        {TActionCategory::CATEGORY_ADD(), 29},      {TActionCategory::CATEGORY_EDIT(), 30},
-        {TActionCategory::CATEGORY_REMOVE(), 32},   {TActionCategory::CATEGORY_SHOW(), 31},
-        {TActionCategory::CATEGORY_PRINT(), 33},    {TActionCategory::CATEGORY_EXECUTE(), 1010},
-        {TActionCategory::CATEGORY_DATA(), 58},     {TActionCategory::CATEGORY_SERVICE(), 85}};
+        {TActionCategory::CATEGORY_ADD(), 29},    {TActionCategory::CATEGORY_EDIT(), 30},
+        {TActionCategory::CATEGORY_REMOVE(), 32}, {TActionCategory::CATEGORY_SHOW(), 31},
+        {TActionCategory::CATEGORY_PRINT(), 33},  {TActionCategory::CATEGORY_EXECUTE(), 1010},
+        {TActionCategory::CATEGORY_DATA(), 58},   {TActionCategory::CATEGORY_SERVICE(), 85}};
     for (const auto& [category, id] : actions) {
       FEntries.push_back(std::make_unique<TOptionAction>(FRows->FindActionById(id), 0, nullptr));
       panel->AddAction(category, FEntries.back().get(), 1);
@@ -82,8 +82,7 @@ std::unique_ptr<QWidget> ActionPanelKinds() {
 std::unique_ptr<QWidget> ChoiceWindowPanel() {
   auto window = std::make_unique<TPanelSample>();
   window->resize(800, 400);
-  TOptionPanel* panel =
-      TOptionPanel::CreateForManager(window->Manager.get(), 1, false, 4, nullptr);
+  TOptionPanel* panel = TOptionPanel::CreateForManager(window->Manager.get(), 1, false, 4, nullptr);
   panel->setParent(window.get());
   panel->setGeometry(0, 0, 800, 400);
   window->Fill(panel->GetActionPanel());
