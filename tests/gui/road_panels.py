@@ -15,7 +15,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from guilayer import StepFailure, WIDTH, HEIGHT, main  # noqa: E402
-from road import OPEN, Road  # noqa: E402
+from road import MENU_ROLES, OPEN, Road  # noqa: E402
 
 FULL_COMPANY = "Velmora Demo Sp. z o.o. (pełny dostęp)"
 CATEGORIES = ("Dodaj", "Popraw", "Usuń", "Pokaż", "Drukuj", "Wykonaj", "Filtr", "Dane",
@@ -28,15 +28,26 @@ OVERFLOW = "Pozostałe opcje"
 class PanelRoad(Road):
 
     def panel_buttons(self):
-        """The category buttons the main window shows, left to right."""
+        """The category buttons of the topmost panel of the main window (the invoices'; the
+        lines of the invoice have a panel of their own under it), left to right."""
         found = []
         for node in self.s.find_all(self.main, role="push button"):
             name = self.s.name(node)
             if name in CATEGORIES:
                 x, y, w, h = self.s.extents(node)
                 if w > 0 and h > 0:
-                    found.append((x, name, node))
-        return [(name, node) for _, name, node in sorted(found, key=lambda f: f[0])]
+                    found.append((x, y, name, node))
+        if not found:
+            return []
+        top = min(y for _, y, _, _ in found)
+        return [(name, node) for x, y, name, node in sorted(found, key=lambda f: f[0])
+                if y == top]
+
+    def overflow_button(self):
+        """The topmost "Pozostałe opcje" showing."""
+        shown = [n for n in self.s.find_all(self.main, name=OVERFLOW, role="push button")
+                 if self.s.extents(n)[2] > 0]
+        return min(shown, key=lambda n: self.s.extents(n)[1]) if shown else None
 
     def shown_names(self):
         return [name for name, _ in self.panel_buttons()]
@@ -50,7 +61,10 @@ class PanelRoad(Road):
         company = self.field(self.login, "Firma")
         if company is None:
             raise StepFailure('no editor named "Firma" in "Logowanie"')
-        if self.s.text(company) != FULL_COMPANY:
+        def chosen():
+            return (self.s.text(company) or "").startswith(FULL_COMPANY)
+
+        if not chosen():
             drop = self.s.find(company, role="push button")
             if drop is None:
                 raise StepFailure('"Firma" has no button that opens its list')
@@ -67,8 +81,7 @@ class PanelRoad(Road):
             item = self.s.wait_for(entry, OPEN,
                                    f'the company "{FULL_COMPANY}" in the list of "Firma"')
             self.click(item, f'the entry "{FULL_COMPANY}"')
-            self.s.wait_for(lambda: self.s.text(company) == FULL_COMPANY, OPEN,
-                            f'"Firma" to read {FULL_COMPANY!r}')
+            self.s.wait_for(chosen, OPEN, f'"Firma" to read {FULL_COMPANY!r}')
         self.s.wait_for(lambda: len(self.s.windows()) == 1, OPEN,
                         '"Logowanie" alone on the screen')
         for caption, value in (("Użytkownik", "admin"), ("Hasło", "admin")):
@@ -89,9 +102,6 @@ class PanelRoad(Road):
                             + ", ".join(INVOICE_BUTTONS))
         except StepFailure as failure:
             raise StepFailure(f"{failure} (shown: {self.shown_names()})") from None
-        tops = {self.s.extents(node)[1] for _, node in self.panel_buttons()}
-        if len(tops) != 1:
-            raise StepFailure(f"the category buttons stand at different heights: {sorted(tops)}")
         self.inside_screen(self.panel_button("Serwis"), 'the button "Serwis"')
 
     def demo_panel_offers_no_service(self):
@@ -170,22 +180,22 @@ class PanelRoad(Road):
 
         def folded():
             names = self.shown_names()
-            return (names == INVOICE_BUTTONS[:5]
-                    and self.s.find(self.main, name=OVERFLOW, role="push button") is not None)
+            return names == INVOICE_BUTTONS[:5] and self.overflow_button() is not None
 
         try:
             self.s.wait_for(folded, OPEN, f"the advanced buttons to fold into \"{OVERFLOW}\" "
                             f"in a main window {width} pixels wide")
         except StepFailure as failure:
             raise StepFailure(f"{failure} (shown: {self.shown_names()})") from None
-        overflow = self.s.find(self.main, name=OVERFLOW, role="push button")
+        overflow = self.overflow_button()
         self.click(overflow, f'the button "{OVERFLOW}"')
 
         def listed():
             for window in self.s.windows():
                 if window == self.main:
                     continue
-                names = [self.s.name(n) for n in self.s.find_all(window, role="menu item")]
+                # An entry with a submenu reads as a menu.
+                names = [self.s.name(n) for n in self.s.find_all(window, role=MENU_ROLES)]
                 if all(name in names for name in ADVANCED):
                     return names
             return None
