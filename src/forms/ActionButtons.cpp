@@ -308,9 +308,7 @@ void TSysActionPopupMenu::BuildCategories() {
 }
 
 QAction* TSysActionPopupMenu::AddCategoryItem(const QString& name, bool visible) {
-  QString caption = ExpandDialogText(TActionCategory::GetBtnRecord(name).Caption);
-  // Without the server's texts the category's own text stands for its caption.
-  if (caption.isEmpty() || caption.contains(QLatin1String("<?"))) caption = name;
+  const QString caption = ExpandDialogText(TActionCategory::GetBtnRecord(name).Caption);
   auto* category = new QMenu(caption, this);
   QAction* item = addMenu(category);
   item->setVisible(visible);

@@ -75,6 +75,11 @@ std::unique_ptr<TButtonComponentDst> MakeCategoryButton(const QString& category,
   return button;
 }
 
+// The category menu names its categories by their expanded captions.
+QString MenuCaption(const QString& category) {
+  return ExpandDialogText(TActionCategory::GetBtnRecord(category).Caption);
+}
+
 }  // namespace
 
 // --- TActionPanelAbs -----------------------------------------------------------------------------
@@ -226,7 +231,7 @@ void TActionPanel::AddAction(const QString& category, TOptionAction* entry, quin
     button->AddAction(entry, enabled);
     return;
   }
-  EnsureCategoryMenu()->AddActionItem(category, entry, enabled);
+  EnsureCategoryMenu()->AddActionItem(MenuCaption(category), entry, enabled);
 }
 
 void TActionPanel::AddCallback(const QString& category, const QString& caption, bool enabled,
@@ -236,7 +241,8 @@ void TActionPanel::AddCallback(const QString& category, const QString& caption, 
     button->AddCallbackAction(caption, enabled, std::move(handler));
     return;
   }
-  EnsureCategoryMenu()->AddCallbackItem(category, caption, enabled, std::move(handler));
+  EnsureCategoryMenu()->AddCallbackItem(MenuCaption(category), caption, enabled,
+                                        std::move(handler));
 }
 
 void TActionPanel::AddSeparator(const QString& category) {
@@ -244,13 +250,13 @@ void TActionPanel::AddSeparator(const QString& category) {
     button->AddSeparator();
     return;
   }
-  EnsureCategoryMenu()->AddSeparator(category);
+  EnsureCategoryMenu()->AddSeparator(MenuCaption(category));
 }
 
 int TActionPanel::GetItemCount(const QString& category) {
   if (TButtonComponentDst* button = FindButton(category)) return button->GetMenuItemCount();
   if (!FCategoryMenu) return 0;
-  QAction* item = FCategoryMenu->FindCategory(category);
+  QAction* item = FCategoryMenu->FindCategory(MenuCaption(category));
   return item && item->menu() ? static_cast<int>(item->menu()->actions().size()) : 0;
 }
 

@@ -307,11 +307,23 @@ TEST_F(ActionKeysTest, CategoryKeysRunTheFirstActionOfTheirCategory) {
   EXPECT_EQ(Manager->PreviewAction, descriptor->GetSysAction(31));
 }
 
+class TPanelledManager : public TOptionManager {
+public:
+  void Attach(QWidget* component) { FComponent = component; }
+};
+
 // With its component made, the manager's actions are on the panel's buttons and the keys run
 // the buttons: plain keys the category's main action, with Shift or Ctrl its menu.
 TEST_F(ActionKeysTest, ThePanelsButtonsCarryTheActionsAndTheKeysRunThem) {
-  QWidget parent;
-  Manager->CreateComponent(&parent, 0, nullptr);
+  // The panel the component would be, without the grid data this fixture cannot build.
+  auto manager = PMake<TPanelledManager>();
+  manager->CreateManager(nullptr, nullptr, QString(), nullptr, nullptr, QString(), 0, 0,
+                         Contractors);
+  // The manager frees its component.
+  manager->Attach(TOptionPanel::CreateForManager(manager.get(), manager->GetActionPanelKind(),
+                                                 manager->IsReadOnly(), 0, nullptr));
+  manager->CollectActionDefinitions();
+  Manager = std::move(manager);
   auto* panel = dynamic_cast<TActionPanel*>(Manager->GetOptionPanel()->GetActionPanel());
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(panel->Kind(), 1);
@@ -357,6 +369,7 @@ TEST_F(ActionKeysTest, ThePanelsButtonsCarryTheActionsAndTheKeysRunThem) {
   }
   EXPECT_TRUE(panel->FindButton(TActionCategory::CATEGORY_REMOVE())->Menu()->isVisible());
   panel->FindButton(TActionCategory::CATEGORY_REMOVE())->Menu()->close();
+  Manager.reset();
 }
 
 }  // namespace
