@@ -293,22 +293,21 @@ void TOptionManager::CollectActionDefinitions() {
   // The component's buttons and menus point at the entries: the map stays with the manager.
   FComponentActions = std::make_unique<TComponentActions>(std::move(map));
   ShowActionsInComponent(FComponentActions->Map());
+}
 
-  // A category key runs the category's first action; a category without actions keeps what the
-  // keys did before there were any (Enter edits or previews, Insert adds).
-  if (!OnActionCategory)
-    OnActionCategory = [this](const QString& category) {
-      TButtonType type = TButtonType::btSerwis;
-      TSysActionDst* action = FComponentActions && ButtonTypeOfKeyCategory(category, type)
-                                  ? FComponentActions->Map().FirstAction(type)
-                                  : nullptr;
-      if (action)
-        action->Execute(this, false);
-      else if (category == QLatin1String("edit"))
-        RunDefaultAction();
-      else if (category == QLatin1String("add"))
-        AddRow();
-    };
+void TOptionManager::RunCategoryWithoutPanel(const QString& category) {
+  // The category's first action; a category without actions keeps what the keys did before
+  // there were any (Enter edits or previews, Insert adds).
+  TButtonType type = TButtonType::btSerwis;
+  TSysActionDst* action = FComponentActions && ButtonTypeOfKeyCategory(category, type)
+                              ? FComponentActions->Map().FirstAction(type)
+                              : nullptr;
+  if (action)
+    action->Execute(this, false);
+  else if (category == QLatin1String("edit"))
+    RunDefaultAction();
+  else if (category == QLatin1String("add"))
+    AddRow();
 }
 
 void TOptionManager::ShowActionsInComponent(const TActionMap& map) {

@@ -664,25 +664,20 @@ bool TOptionManager::HandleShortcut(Word key, TShiftState shift) {
   bool handled = false;
   const QString category = KeyCategory(key, shift);
   TActionPanelAbs* actionPanel = GetOptionPanel() ? GetOptionPanel()->GetActionPanel() : nullptr;
-  if (!category.isEmpty() && actionPanel) {
+  if (!category.isEmpty()) {
     handled = true;
     const QString caption = CategoryCaptionOfKey(category);
-    if (key == 13 && shift == 0)
+    if (OnActionCategory)
+      OnActionCategory(category);
+    else if (!actionPanel)
+      RunCategoryWithoutPanel(category);
+    else if (key == 13 && shift == 0)
       // Enter edits, or previews where editing is blocked, like a double click.
       RunDefaultAction();
     else if ((shift & (ssShift | ssCtrl)) != 0)
       actionPanel->ShowCategoryMenu(caption);
     else
       actionPanel->RunCategoryAction(caption);
-  } else if (!category.isEmpty()) {
-    handled = true;
-    if (OnActionCategory) {
-      OnActionCategory(category);
-    } else if (category == QLatin1String("edit")) {
-      RunDefaultAction();
-    } else if (category == QLatin1String("add")) {
-      AddRow();
-    }
   }
   const bool ctrlOnly = shift == ssCtrl;
   const bool altOnly = shift == ssAlt;

@@ -339,8 +339,10 @@ public:
   static int RefreshDelay;
   // The action category a key runs: "edit", "add", … ; empty for none.
   static QString KeyCategory(Word key, TShiftState shift);
-  // Runs the action category of a component without an action panel.
+  // Told the action category of a key instead of running it, when set.
   std::function<void(const QString& category)> OnActionCategory;
+  // A component without an action panel runs the category's first action.
+  void RunCategoryWithoutPanel(const QString& category);
   // Gathers the action definitions and hands the sorted actions to the component.
   virtual void CollectActionDefinitions();
   // Every entry of the map to the component, per category in map order.
