@@ -15,12 +15,12 @@ TFormBrowseAbs::TFormBrowseAbs(TPComponent* owner, QObject* target, quint8 mode,
 
 TFormBrowseAbs::~TFormBrowseAbs() = default;
 
-void TFormBrowseAbs::Initialize() {
+void TFormBrowseAbs::Prepare() {
   if (!FPanel) return;
   FPanel->Lookup = Lookup;
   FPanel->ConditionText = ConditionText;
   setWindowFlag(Qt::WindowStaysOnTopHint, true);
-  FPanel->Initialize();
+  FPanel->CreateLayout();
   FPanel->SetParentForm(this);
   FPanel->RegisterListeners();
 }

@@ -13,6 +13,7 @@
 class TLayoutForm;
 class TPOptionManagerInitData;
 class TSysActionDst;
+class TTableRowDstAbs;
 
 // Panel modes: 0 plain, 1 look-up drop-down of a field, 2 look-up drop-down of a filter
 // dictionary, 3 and 4 modal choose windows (4 a compact list).
@@ -22,14 +23,17 @@ public:
   ~TBrowsePanelAbs() override;
 
   virtual TLayoutForm* GetLayout() = 0;
-  virtual void Initialize() = 0;
-  virtual void InitializeSimple() = 0;
+  // Makes the browse layout of the panel's action row and builds it.
+  virtual void CreateLayout() = 0;
+  // The same without the window's saved settings.
+  virtual void BuildLayout() = 0;
   virtual void ShowPanel() = 0;
   virtual void HidePanel() = 0;
   virtual void SetParentForm(QWidget* form) = 0;
   virtual void RegisterListeners() = 0;
   virtual void UnregisterListeners() = 0;
-  virtual void RefreshAll() = 0;
+  // The layout's managers refresh, not forced.
+  virtual void RefreshManagers() = 0;
 
   bool Lookup = false;
   quint8 PanelMode = 0;
@@ -51,8 +55,16 @@ public:
   ~TFormBrowseAbs() override;
 
   // The panel learns the look-up flag and the condition text, the window stays on top, the
-  // panel is initialised, parented to the window and its listeners registered.
-  virtual void Initialize();
+  // panel makes its layout, is parented to the window and its listeners registered.
+  virtual void Prepare();
+  // The current row once the user confirmed it, nil otherwise.
+  virtual TTableRowDstAbs* ChooseRow() = 0;
+  // As ChooseRow; with the single-row flag and exactly one row that row, without showing.
+  virtual TTableRowDstAbs* ChooseRowOrSingle() = 0;
+  void RefreshManagers() {
+    if (FPanel) FPanel->RefreshManagers();
+  }
+  TBrowsePanelAbs* GetBrowsePanel() const { return FPanel; }
   // The action row that opened the window; nullptr without one.
   TSysActionDst* GetSysAction() const { return FPanel ? FPanel->Action : nullptr; }
   TBrowsePanelAbs* Panel() const { return FPanel; }

@@ -18,6 +18,22 @@
 
 namespace {
 
+// Keeps a line as wide as the panel it lies on.
+class TFollowWidth : public QObject {
+public:
+  TFollowWidth(QWidget* panel, QWidget* line) : QObject(panel), FLine(line) {
+    panel->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize && FLine)
+      FLine->setGeometry(0, 0, static_cast<QWidget*>(watched)->width(), 1);
+    return false;
+  }
+
+private:
+  QPointer<QWidget> FLine;
+};
+
 void StyleLabel(TPLabel* label, int points, TColor color) {
   QFont font(QStringLiteral("Segoe UI Semibold"));
   font.setPointSize(points);
@@ -148,6 +164,7 @@ void TDomainTabelTitlePanel::SetUp() {
   FTopLine->setParent(this);
   FTopLine->setGeometry(0, 0, width(), 1);
   FTopLine->setStyleSheet(QStringLiteral("background-color: #D0D0D0"));
+  new TFollowWidth(this, FTopLine);
 }
 
 void TInfoPanel::SetUp() {

@@ -11,6 +11,7 @@
 #include "foundation/Json.h"
 #include "foundation/Services.h"
 #include "options/OptionManager.h"
+#include "options/OptionPanels.h"
 
 namespace {
 
@@ -149,13 +150,11 @@ TSysActionDst* TActionMap::FirstAction(TButtonType type) const {
   return list.empty() ? nullptr : list.front()->GetAction();
 }
 
-std::unique_ptr<TActionMap> BuildActionMap(const std::vector<TActionDefinition>& definitions,
-                                           const TActionMapState& state,
-                                           const TFindSysAction& findAction) {
-  auto map = std::make_unique<TActionMap>();
+void AddActionDefinitions(const std::vector<TActionDefinition>& definitions, TActionMap& map,
+                          const TFindSysAction& findAction) {
   for (const TActionDefinition& definition : definitions) {
     if (definition.ActionId == 0) continue;
-    TOptionActionList& list = map->List(definition.ButtonType);
+    TOptionActionList& list = map.List(definition.ButtonType);
     if (definition.Hidden) {
       for (auto index = list.size(); index-- > 0;)
         if (ActionIdOf(*list[index]) == definition.ActionId) list.erase(list.begin() + index);
@@ -166,7 +165,11 @@ std::unique_ptr<TActionMap> BuildActionMap(const std::vector<TActionDefinition>&
     const qint64 order = definition.OrderNo != 0 ? definition.OrderNo : action->GetOrderNo();
     list.push_back(std::make_unique<TOptionAction>(action, order, definition.Json));
   }
+}
 
+void AddPredefinedActions(const std::vector<TActionDefinition>& definitions,
+                          const TActionMapState& state, TActionMap& map,
+                          const TFindSysAction& findAction) {
   // A built-in action a definition hides is never added, whatever the definition's category.
   const auto hidden = [&definitions](qint64 id) {
     return std::any_of(definitions.begin(), definitions.end(),
@@ -176,11 +179,19 @@ std::unique_ptr<TActionMap> BuildActionMap(const std::vector<TActionDefinition>&
     if (!Holds(entry.condition, state) || hidden(entry.id)) continue;
     TSysActionDst* action = findAction ? findAction(entry.id) : nullptr;
     if (!action) continue;
-    if (entry.id == 31) map->PreviewAction = action;
-    if (entry.id == 30) map->EditAction = action;
-    map->List(entry.type)
+    if (entry.id == 31) map.PreviewAction = action;
+    if (entry.id == 30) map.EditAction = action;
+    map.List(entry.type)
         .push_back(std::make_unique<TOptionAction>(action, action->GetOrderNo(), nullptr));
   }
+}
+
+std::unique_ptr<TActionMap> BuildActionMap(const std::vector<TActionDefinition>& definitions,
+                                           const TActionMapState& state,
+                                           const TFindSysAction& findAction) {
+  auto map = std::make_unique<TActionMap>();
+  AddActionDefinitions(definitions, *map, findAction);
+  AddPredefinedActions(definitions, state, *map, findAction);
 
   for (int type = 0; type < ButtonTypeCount; ++type) {
     TOptionActionList& list = map->List(static_cast<TButtonType>(type));
@@ -205,6 +216,12 @@ bool ButtonTypeOfKeyCategory(const QString& category, TButtonType& type) {
       return true;
     }
   return false;
+}
+
+QString CategoryCaptionOfKey(const QString& category) {
+  TButtonType type = TButtonType::btSerwis;
+  return ButtonTypeOfKeyCategory(category, type) ? TActionCategory::CategoryTextByButtonType(type)
+                                                 : QString();
 }
 
 bool IsInBarButtonType(TButtonType type) {
@@ -273,23 +290,42 @@ void TOptionManager::CollectActionDefinitions() {
       });
   if (map->PreviewAction) PreviewAction = map->PreviewAction;
   if (map->EditAction) EditAction = map->EditAction;
+  // The component's buttons and menus point at the entries: the map stays with the manager.
   FComponentActions = std::make_unique<TComponentActions>(std::move(map));
+  ShowActionsInComponent(FComponentActions->Map());
+}
 
-  // A category key runs the category's first action; a category without actions keeps what the
-  // keys did before there were any (Enter edits or previews, Insert adds).
-  if (!OnActionCategory)
-    OnActionCategory = [this](const QString& category) {
-      TButtonType type = TButtonType::btSerwis;
-      TSysActionDst* action = FComponentActions && ButtonTypeOfKeyCategory(category, type)
-                                  ? FComponentActions->Map().FirstAction(type)
-                                  : nullptr;
-      if (action)
-        action->Execute(this, false);
-      else if (category == QLatin1String("edit"))
-        RunDefaultAction();
-      else if (category == QLatin1String("add"))
-        AddRow();
-    };
+void TOptionManager::RunCategoryWithoutPanel(const QString& category) {
+  // The category's first action; a category without actions keeps what the keys did before
+  // there were any (Enter edits or previews, Insert adds).
+  TButtonType type = TButtonType::btSerwis;
+  TSysActionDst* action = FComponentActions && ButtonTypeOfKeyCategory(category, type)
+                              ? FComponentActions->Map().FirstAction(type)
+                              : nullptr;
+  if (action)
+    action->Execute(this, false);
+  else if (category == QLatin1String("edit"))
+    RunDefaultAction();
+  else if (category == QLatin1String("add"))
+    AddRow();
+}
+
+void TOptionManager::ShowActionsInComponent(const TActionMap& map) {
+  TOptionPanelAbs* panel = GetOptionPanel();
+  if (!panel) return;
+  for (int index = 0; index < ButtonTypeCount; ++index) {
+    const auto type = static_cast<TButtonType>(index);
+    const QString category = TActionCategory::CategoryTextByButtonType(type);
+    for (const auto& entry : map.List(type))
+      AddActionItem(category, entry.get(), IsInBarButtonType(type));
+  }
+  panel->ArrangeActions();
+}
+
+void TOptionManager::AddActionItem(const QString& category, TOptionAction* entry, bool inBar) {
+  if (!entry) return;
+  if (TOptionPanelAbs* panel = GetOptionPanel())
+    panel->AddCategoryAction(category, entry, inBar ? 1 : 0);
 }
 
 std::unique_ptr<IGridActionsMenu> IRowActionMenus::CreateRowMenu(TOptionManager*) {

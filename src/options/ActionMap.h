@@ -69,9 +69,15 @@ private:
 
 using TFindSysAction = std::function<TSysActionDst*(qint64 actionId)>;
 
-// The definitions in order (a hiding one removes what came before it), the built-in actions
-// the state allows (never one a definition hides), each list sorted: orders ascending, order 0
-// last, equal orders by action id.
+// The definitions in order: a hiding one removes the entries of its action that came before it;
+// one without an action id or action row is skipped.
+void AddActionDefinitions(const std::vector<TActionDefinition>& definitions, TActionMap& map,
+                          const TFindSysAction& findAction);
+// The built-in actions the state allows, never one a definition hides.
+void AddPredefinedActions(const std::vector<TActionDefinition>& definitions,
+                          const TActionMapState& state, TActionMap& map,
+                          const TFindSysAction& findAction);
+// Both of the above, each list sorted: orders ascending, order 0 last, equal orders by action id.
 std::unique_ptr<TActionMap> BuildActionMap(const std::vector<TActionDefinition>& definitions,
                                            const TActionMapState& state,
                                            const TFindSysAction& findAction);
@@ -79,6 +85,9 @@ std::unique_ptr<TActionMap> BuildActionMap(const std::vector<TActionDefinition>&
 // The button type a key category names ("add", "edit", "remove", ... as the keys give them);
 // false for an unknown name.
 bool ButtonTypeOfKeyCategory(const QString& category, TButtonType& type);
+
+// The category text ("Dodaj", ...) of a key category; empty for an unknown name.
+QString CategoryCaptionOfKey(const QString& category);
 
 // Whether the component shows the type's actions on its bar (else only in the menus).
 bool IsInBarButtonType(TButtonType type);

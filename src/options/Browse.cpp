@@ -249,7 +249,7 @@ void TBrowsePanelDst::MakeLayout() {
   FLayout->HostPanel = FInner;
 }
 
-void TBrowsePanelDst::Initialize() {
+void TBrowsePanelDst::CreateLayout() {
   MakeLayout();
   const qint64 browseId = Action ? Action->GetBrowseId() : 0;
   LoadSettings();
@@ -285,7 +285,7 @@ void TBrowsePanelDst::Initialize() {
   }
 }
 
-void TBrowsePanelDst::InitializeSimple() {
+void TBrowsePanelDst::BuildLayout() {
   MakeLayout();
   try {
     FLayout->LoadComponents(nullptr, nullptr);
@@ -323,7 +323,7 @@ void TBrowsePanelDst::UnregisterListeners() {
   if (FLayout) FLayout->UnregisterListeners();
 }
 
-void TBrowsePanelDst::RefreshAll() {
+void TBrowsePanelDst::RefreshManagers() {
   if (!FLayout) return;
   TManagerTrees trees;
   trees.Build(FLayout->Managers());
@@ -370,8 +370,8 @@ TOptionManager* TBasicBrowseForm::Manager() const {
   return layout ? dynamic_cast<TOptionManager*>(layout->GetMainManager()) : nullptr;
 }
 
-void TBasicBrowseForm::Initialize() {
-  TFormBrowseAbs::Initialize();
+void TBasicBrowseForm::Prepare() {
+  TFormBrowseAbs::Prepare();
   TBrowsePanelDst* panel = BrowsePanel();
   if (Lookup && panel && panel->Layout()) {
     TLayoutBrowse* layout = panel->Layout();
@@ -511,7 +511,7 @@ TTableRowDstAbs* TBasicBrowseForm::ChooseRow() {
   return manager && manager->GetModel() ? manager->GetModel()->GetActRow() : nullptr;
 }
 
-TTableRowDstAbs* TBasicBrowseForm::ChooseRowAuto() {
+TTableRowDstAbs* TBasicBrowseForm::ChooseRowOrSingle() {
   TOptionManager* manager = Manager();
   TGridDataAbs* grid =
       manager && manager->GetModel() ? manager->GetModel()->GetGridData() : nullptr;
@@ -610,7 +610,7 @@ void TBrowseAction::OpenAsTab() {
   panel->Action = FAction;
   panel->InitData = MakeInitData();
   try {
-    panel->Initialize();
+    panel->CreateLayout();
   } catch (const LayoutAbortedException&) {
     return;
   }
@@ -638,7 +638,7 @@ void TBrowseAction::OpenInWindow() {
   panel->InitData = MakeInitData();
   auto* form = PNew<TBasicBrowseForm>(nullptr, panel);
   try {
-    form->Initialize();
+    form->Prepare();
   } catch (...) {
     delete form;
     throw;
@@ -671,7 +671,7 @@ std::unique_ptr<TBasicBrowseForm> TBrowseAction::CreateLookupForm(quint8 mode, Q
     form.reset(PNew<TBasicBrowseForm>(nullptr, target, mode, panel));
   form->Lookup = forLookup || mode != 0;
   form->ConditionText = ConditionText;
-  form->Initialize();
+  form->Prepare();
   return form;
 }
 

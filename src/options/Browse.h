@@ -98,14 +98,14 @@ public:
 
   TLayoutForm* GetLayout() override { return FLayout.get(); }
   TLayoutBrowse* Layout() const { return FLayout.get(); }
-  void Initialize() override;
-  void InitializeSimple() override;
+  void CreateLayout() override;
+  void BuildLayout() override;
   void ShowPanel() override;
   void HidePanel() override;
   void SetParentForm(QWidget* form) override;
   void RegisterListeners() override;
   void UnregisterListeners() override;
-  void RefreshAll() override;
+  void RefreshManagers() override;
 
   void SetTitle(const QString& text);
   void SetDescription(const QString& text);
@@ -192,15 +192,16 @@ public:
   TBasicBrowseForm(TPComponent* owner, QObject* target, quint8 mode, TBrowsePanelDst* panel);
   ~TBasicBrowseForm() override;
 
-  void Initialize() override;
+  void Prepare() override;
   void SizeForm();
   // Modal for every mode but the drop-downs (1 and 2), which show without waiting (result 0).
   TModalResult ShowBrowse();
   // A drop-down's height from its rows, within the room under its anchor.
   void AdjustHeight();
   void ChooseActRow();
-  TTableRowDstAbs* ChooseRow();
-  TTableRowDstAbs* ChooseRowAuto();
+  TTableRowDstAbs* ChooseRow() override;
+  // Without a search text that matches rows the search is cleared first.
+  TTableRowDstAbs* ChooseRowOrSingle() override;
   TBrowsePanelDst* BrowsePanel() const;
   TOptionManager* Manager() const;
   bool DispatchKey(Word& key, TShiftState shift) override;

@@ -204,7 +204,7 @@ TTableRowDstAbs* TBrowseLookupWindow::ChooseRow() {
 
 TTableRowDstAbs* TBrowseLookupWindow::ChooseRowAuto() {
   if (!FForm) return nullptr;
-  TTableRowDstAbs* row = FForm->ChooseRowAuto();
+  TTableRowDstAbs* row = FForm->ChooseRowOrSingle();
   if (IsDropDown()) RefocusField();
   return row;
 }

@@ -23,6 +23,7 @@
 #include "foundation/libString.h"
 #include "options/ActionMap.h"
 #include "options/Browse.h"
+#include "options/OptionPanels.h"
 #include "platform/PException.h"
 #include "views/ColumnSettings.h"
 
@@ -335,25 +336,6 @@ int GridDataAbsRowCount(TDataBaseModelDst* model) {
   return grid ? grid->GetRowCount() : -1;
 }
 
-// --- TOptionPanel --------------------------------------------------------------------------------
-
-TOptionPanel::TOptionPanel(TOptionManagerAbs* manager, TGridModelLink* link, bool readOnly)
-    : TPPanel(nullptr) {
-  (void)readOnly;
-  FGrid = new TGridDst(nullptr, true);
-  FGrid->setParent(this);
-  FGrid->SetOptionManager(manager);
-  FGrid->ApplyGridOptions();
-  FGrid->SetModel(link);
-}
-
-TOptionPanel::~TOptionPanel() = default;
-
-void TOptionPanel::resizeEvent(QResizeEvent* event) {
-  TPPanel::resizeEvent(event);
-  if (FGrid) FGrid->setGeometry(0, 0, width(), height());
-}
-
 // The placement of an option panel.
 class TOptionManagerPlaceable : public IPlaceable {
 public:
@@ -441,12 +423,10 @@ QWidget* TOptionManager::CreateComponent(QWidget* parent, quint8 choiceKind, TJs
   const bool readOnly = IsReadOnly();
   FreeComponent();
   if (!FLink) FLink = std::make_unique<TGridModelLink>(FModel.get());
-  auto* panel = new TOptionPanel(this, FLink.get(), readOnly);
+  TOptionPanel* panel =
+      TOptionPanel::CreateForManager(this, GetActionPanelKind(), readOnly, choiceKind, FSettings);
   panel->setParent(parent);
   FComponent = panel;
-  panel->Grid()->OnRowsDblClick() = [this](TPObject*) {
-    RunGuarded([this] { RunDefaultAction(); });
-  };
   RefreshComponent();
   panel->resize(panel->width(), 220);
   FPlaceable = std::make_unique<TOptionManagerPlaceable>(this);
@@ -460,6 +440,17 @@ void TOptionManager::FreeComponent() {
     delete FComponent.data();
   }
   FComponent = nullptr;
+}
+
+TOptionPanelAbs* TOptionManager::GetOptionPanel() const {
+  return dynamic_cast<TOptionPanelAbs*>(FComponent.data());
+}
+
+quint8 TOptionManager::GetActionPanelKind() {
+  if (FNoEditBelt) return 5;
+  if (PanelKind != 0) return PanelKind;
+  if (FOptionId == 0 || FInEditLayout) return 2;
+  return 1;
 }
 
 TGridDst* TOptionManager::GetGrid() const {
@@ -672,15 +663,21 @@ QString TOptionManager::KeyCategory(Word key, TShiftState shift) {
 bool TOptionManager::HandleShortcut(Word key, TShiftState shift) {
   bool handled = false;
   const QString category = KeyCategory(key, shift);
+  TActionPanelAbs* actionPanel = GetOptionPanel() ? GetOptionPanel()->GetActionPanel() : nullptr;
   if (!category.isEmpty()) {
     handled = true;
-    if (OnActionCategory) {
+    const QString caption = CategoryCaptionOfKey(category);
+    if (OnActionCategory)
       OnActionCategory(category);
-    } else if (category == QLatin1String("edit")) {
+    else if (!actionPanel)
+      RunCategoryWithoutPanel(category);
+    else if (key == 13 && shift == 0)
+      // Enter edits, or previews where editing is blocked, like a double click.
       RunDefaultAction();
-    } else if (category == QLatin1String("add")) {
-      AddRow();
-    }
+    else if ((shift & (ssShift | ssCtrl)) != 0)
+      actionPanel->ShowCategoryMenu(caption);
+    else
+      actionPanel->RunCategoryAction(caption);
   }
   const bool ctrlOnly = shift == ssCtrl;
   const bool altOnly = shift == ssAlt;

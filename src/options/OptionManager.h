@@ -34,6 +34,9 @@ class TLayoutForm;
 class TOptionManagerAbs;
 class TOptionManagerList;
 class TOptionPanel;
+class TOptionPanelAbs;
+class TActionMap;
+class TOptionAction;
 class TPOptionManagerInitData;
 class TPTimer;
 class TStandardFormEdit;
@@ -282,21 +285,6 @@ protected:
   bool FInfoBarDismissed = false;
 };
 
-// The option panel: the component an option manager puts into its window, holding the grid
-// panel over the manager's model.
-class TOptionPanel : public TPPanel {
-public:
-  TOptionPanel(TOptionManagerAbs* manager, TGridModelLink* link, bool readOnly);
-  ~TOptionPanel() override;
-  TGridDst* Grid() const { return FGrid; }
-
-protected:
-  void resizeEvent(QResizeEvent* event) override;
-
-private:
-  TGridDst* FGrid = nullptr;
-};
-
 class TOptionManager : public TOptionManagerAbs,
                        public IDataModelOwner,
                        public IEditBufferOwner,
@@ -351,10 +339,22 @@ public:
   static int RefreshDelay;
   // The action category a key runs: "edit", "add", … ; empty for none.
   static QString KeyCategory(Word key, TShiftState shift);
-  // Runs the action category: the default actions until the action panels exist.
+  // Told the action category of a key instead of running it, when set.
   std::function<void(const QString& category)> OnActionCategory;
+  // A component without an action panel runs the category's first action.
+  void RunCategoryWithoutPanel(const QString& category);
   // Gathers the action definitions and hands the sorted actions to the component.
   virtual void CollectActionDefinitions();
+  // Every entry of the map to the component, per category in map order.
+  void ShowActionsInComponent(const TActionMap& map);
+  // The component's category entry; nothing for a nil entry.
+  void AddActionItem(const QString& category, TOptionAction* entry, bool inBar);
+  // The option panel the manager made; nil without one.
+  TOptionPanelAbs* GetOptionPanel() const;
+  // The action panel's kind: 5 without an edit belt, else the manager's own kind when set, else
+  // 2 for a window's sub-component or no option, else 1.
+  quint8 GetActionPanelKind();
+  quint8 PanelKind = 0;
   // The actions the component offers, per category; nil before they were collected.
   TComponentActions* GetComponentActions() const { return FComponentActions.get(); }
   // The grid's row menu of these actions, when the program installed its maker.

@@ -2,6 +2,8 @@
 // texts; the label component's template.
 #include <gtest/gtest.h>
 
+#include <QtGui/QResizeEvent>
+
 #include "FormsTestSupport.h"
 #include "forms/TitlePanels.h"
 #include "platformwidgets/PStdControls.h"
@@ -24,6 +26,17 @@ TEST(TitlePanels, TheDescriptionStandsAfterTheTitleAndIsHiddenWhenEmpty) {
   EXPECT_EQ(panel->RightLabel()->x(), 600 - panel->RightLabel()->width() - 8);
   panel->SetSecondRightText(QString());
   EXPECT_TRUE(panel->SecondRightLabel()->isHidden());
+}
+
+TEST(TitlePanels, TheAreaTitlesTopLineFollowsItsWidth) {
+  auto panel = PMake<TDomainTabelTitlePanel>();
+  panel->show();
+  for (const int width : {640, 300, 900}) {
+    panel->resize(width, 26);
+    QResizeEvent event(panel->size(), panel->size());
+    QCoreApplication::sendEvent(panel.get(), &event);
+    EXPECT_TRUE(CheckLayout(panel.get()).isEmpty()) << width;
+  }
 }
 
 TEST(TitlePanels, ALongDescriptionIsCutBeforeTheRightText) {

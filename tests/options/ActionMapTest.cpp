@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtWidgets/QMenu>
+
 #include <map>
 #include <memory>
 #include <vector>
@@ -11,7 +13,9 @@
 #include "datamodel/SysTables.h"
 #include "foundation/Json.h"
 #include "options/ActionMap.h"
+#include "options/ActionPanels.h"
 #include "options/OptionManager.h"
+#include "options/OptionPanels.h"
 #include "platformwidgets/PKeys.h"
 
 namespace {
@@ -301,6 +305,71 @@ TEST_F(ActionKeysTest, CategoryKeysRunTheFirstActionOfTheirCategory) {
   }
   EXPECT_EQ(Manager->EditAction, descriptor->GetSysAction(30));
   EXPECT_EQ(Manager->PreviewAction, descriptor->GetSysAction(31));
+}
+
+class TPanelledManager : public TOptionManager {
+public:
+  void Attach(QWidget* component) { FComponent = component; }
+};
+
+// With its component made, the manager's actions are on the panel's buttons and the keys run
+// the buttons: plain keys the category's main action, with Shift or Ctrl its menu.
+TEST_F(ActionKeysTest, ThePanelsButtonsCarryTheActionsAndTheKeysRunThem) {
+  // The panel the component would be, without the grid data this fixture cannot build.
+  auto manager = PMake<TPanelledManager>();
+  manager->CreateManager(nullptr, nullptr, QString(), nullptr, nullptr, QString(), 0, 0,
+                         Contractors);
+  // The manager frees its component.
+  manager->Attach(TOptionPanel::CreateForManager(manager.get(), manager->GetActionPanelKind(),
+                                                 manager->IsReadOnly(), 0, nullptr));
+  manager->CollectActionDefinitions();
+  Manager = std::move(manager);
+  auto* panel = dynamic_cast<TActionPanel*>(Manager->GetOptionPanel()->GetActionPanel());
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->Kind(), 1);
+  const struct {
+    QString category;
+    int items;  // 0: the button is off the panel
+  } buttons[] = {
+      {TActionCategory::CATEGORY_ADD(), 2},        {TActionCategory::CATEGORY_EDIT(), 2},
+      {TActionCategory::CATEGORY_REMOVE(), 2},     {TActionCategory::CATEGORY_SHOW(), 2},
+      {TActionCategory::CATEGORY_PRINT(), 1},      {TActionCategory::CATEGORY_EXECUTE(), 0},
+      {TActionCategory::CATEGORY_FILTER(), 0},     {TActionCategory::CATEGORY_DATA(), 5},
+      {TActionCategory::CATEGORY_PROPERTIES(), 0}, {TActionCategory::CATEGORY_SERVICE(), 1},
+  };
+  for (const auto& b : buttons) {
+    SCOPED_TRACE(b.category.toStdString());
+    EXPECT_EQ(panel->GetItemCount(b.category), b.items);
+    EXPECT_EQ(panel->FindButton(b.category)->GetEnabled(), b.items > 0);
+  }
+  const struct {
+    const char* name;
+    Word key;
+    TShiftState shift;
+    qint64 runs;  // 0: none
+  } cases[] = {
+      {"Insert adds", 45, 0, 29},
+      {"Delete removes", 46, 0, 32},
+      {"F4 removes", 115, 0, 32},
+      {"F5 shows", 116, 0, 31},
+      {"F6 prints", 117, 0, 33},
+      {"F7 has no button here", 118, 0, 0},
+      {"F9 alone is the empty properties category", 120, 0, 0},
+      {"Ctrl+F9 drops the data menu down instead of running", 120, ssCtrl, 0},
+      {"Shift+F4 drops the remove menu down", 115, ssShift, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Run.clear();
+    EXPECT_TRUE(Manager->HandleShortcut(c.key, c.shift));
+    ASSERT_EQ(Run.size(), c.runs ? 1 : 0);
+    if (c.runs) {
+      EXPECT_EQ(Run.first(), c.runs);
+    }
+  }
+  EXPECT_TRUE(panel->FindButton(TActionCategory::CATEGORY_REMOVE())->Menu()->isVisible());
+  panel->FindButton(TActionCategory::CATEGORY_REMOVE())->Menu()->close();
+  Manager.reset();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "GalleryFields.h"
 #include "GalleryForms.h"
 #include "GalleryGrid.h"
+#include "GalleryPanels.h"
 #include "GalleryShell.h"
 #include "drawing/PCanvas.h"
 #include "platformwidgets/PStdControls.h"
@@ -441,6 +442,7 @@ const TGalleryMakers& AllMakers() {
     makers.insert(ShellMakers().begin(), ShellMakers().end());
     AddFieldMakers(makers);
     AddBrowseMakers(makers);
+    AddPanelMakers(makers);
     return makers;
   }();
   return all;

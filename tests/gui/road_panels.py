@@ -1,0 +1,271 @@
+#!/usr/bin/python3
+"""The action panel over a docked browse, driven by keys and clicks.
+
+  panels       sign in as admin to the full-access company; "Faktury sprzedaży" shows its
+               category buttons Dodaj, Popraw, Usuń, Pokaż, Drukuj, Wykonaj, Dane and Serwis in
+               that order; Enter, Insert and F3 open the edit window, Delete and F4 ask before
+               deleting; the buttons Popraw, Dodaj and Usuń do the same; a narrowed window folds
+               the advanced buttons into "Pozostałe opcje", whose menu opens under it
+  panels-demo  sign in as demo; the invoices' panel offers no service actions
+"""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from guilayer import StepFailure, WIDTH, HEIGHT, main  # noqa: E402
+from road import OPEN, Road  # noqa: E402
+
+FULL_COMPANY = "Velmora Demo Sp. z o.o. (pełny dostęp)"
+CATEGORIES = ("Dodaj", "Popraw", "Usuń", "Pokaż", "Drukuj", "Wykonaj", "Filtr", "Dane",
+              "Ustawienia", "Serwis")
+INVOICE_BUTTONS = ["Dodaj", "Popraw", "Usuń", "Pokaż", "Drukuj", "Wykonaj", "Dane", "Serwis"]
+OVERFLOW = "Pozostałe opcje"
+
+
+class PanelRoad(Road):
+
+    def panel_buttons(self):
+        """The category buttons of the topmost panel of the main window (the invoices'; the
+        lines of the invoice have a panel of their own under it), left to right."""
+        found = []
+        for node in self.s.find_all(self.main, role="push button"):
+            name = self.s.name(node)
+            if name in CATEGORIES:
+                x, y, w, h = self.s.extents(node)
+                if w > 0 and h > 0:
+                    found.append((x, y, name, node))
+        if not found:
+            return []
+        top = min(y for _, y, _, _ in found)
+        return [(name, node) for x, y, name, node in sorted(found, key=lambda f: f[0])
+                if y == top]
+
+    def overflow_button(self):
+        """The topmost "Pozostałe opcje" showing."""
+        shown = [n for n in self.s.find_all(self.main, name=OVERFLOW, role="push button")
+                 if self.s.extents(n)[2] > 0]
+        return min(shown, key=lambda n: self.s.extents(n)[1]) if shown else None
+
+    def shown_names(self):
+        return [name for name, _ in self.panel_buttons()]
+
+    def panel_button(self, name):
+        return next((node for shown, node in self.panel_buttons() if shown == name), None)
+
+    # -- the steps -----------------------------------------------------------------------------
+
+    def admin_signs_in(self):
+        company = self.field(self.login, "Firma")
+        if company is None:
+            raise StepFailure('no editor named "Firma" in "Logowanie"')
+        def chosen():
+            return (self.s.text(company) or "").startswith(FULL_COMPANY)
+
+        if not chosen():
+            drop = self.s.find(company, role="push button")
+            if drop is None:
+                raise StepFailure('"Firma" has no button that opens its list')
+            self.click(drop, 'the button of "Firma"')
+
+            def entry():
+                # The list names a company with its number after it.
+                for window in self.s.windows():
+                    for node in self.s.find_all(window, role="list item"):
+                        if (self.s.name(node) or "").startswith(FULL_COMPANY):
+                            return node
+                return None
+
+            item = self.s.wait_for(entry, OPEN,
+                                   f'the company "{FULL_COMPANY}" in the list of "Firma"')
+            self.click(item, f'the entry "{FULL_COMPANY}"')
+            self.s.wait_for(chosen, OPEN, f'"Firma" to read {FULL_COMPANY!r}')
+        self.s.wait_for(lambda: len(self.s.windows()) == 1, OPEN,
+                        '"Logowanie" alone on the screen')
+        for caption, value in (("Użytkownik", "admin"), ("Hasło", "admin")):
+            edit = self.field(self.login, caption)
+            if edit is None:
+                raise StepFailure(f'no editor named "{caption}" in "Logowanie"')
+            self.click(edit, f'the editor "{caption}"')
+            self.s.key("ctrl+a")
+            self.s.type_text(value)
+        self.sign_in()
+
+    def invoice_panel_shows_its_categories(self):
+        def all_shown():
+            return self.shown_names() == INVOICE_BUTTONS
+
+        try:
+            self.s.wait_for(all_shown, OPEN, "the invoices' category buttons "
+                            + ", ".join(INVOICE_BUTTONS))
+        except StepFailure as failure:
+            raise StepFailure(f"{failure} (shown: {self.shown_names()})") from None
+        self.inside_screen(self.panel_button("Serwis"), 'the button "Serwis"')
+
+    def demo_panel_offers_no_service(self):
+        self.s.wait_for(lambda: "Dodaj" in self.shown_names(), OPEN,
+                        "the invoices' category buttons")
+        if "Serwis" in self.shown_names():
+            raise StepFailure(f"the demo user is offered service actions: {self.shown_names()}")
+
+    def pick_first_row(self):
+        cell = self.first_data_cell(self.tab_grid)
+        self.s.click_node(cell)
+        self.s.wait_for(lambda: self.current_row(self.tab_grid), OPEN,
+                        "the clicked row to become the grid's current row")
+
+    def closes_with_anuluj(self, how):
+        editor = self.s.wait_for(self.edit_window, OPEN, f'an edit window after {how}')
+        cancel = self.button(editor, "Anuluj")
+        if cancel is None:
+            raise StepFailure(f'the edit window opened by {how} has no "Anuluj"')
+        self.s.click_node(cancel)
+        self.s.wait_for(lambda: self.edit_window() is None, OPEN,
+                        f'the edit window opened by {how} to close after "Anuluj"')
+
+    def key_opens_edit_window(self, key):
+        def step():
+            self.pick_first_row()
+            self.s.key(key)
+            self.closes_with_anuluj(key)
+        return step
+
+    def key_asks_before_delete(self, key):
+        def step():
+            self.before_delete()
+            self.s.key(key)
+            self.no_keeps_the_row(key)
+        return step
+
+    def button_opens_edit_window(self, name):
+        def step():
+            self.pick_first_row()
+            self.click(self.panel_button(name), f'the button "{name}"')
+            self.closes_with_anuluj(f'the button "{name}"')
+        return step
+
+    def button_asks_before_delete(self):
+        self.before_delete()
+        self.click(self.panel_button("Usuń"), 'the button "Usuń"')
+        self.no_keeps_the_row('the button "Usuń"')
+
+    def resize_main(self, width):
+        """Resizes the main window as a user dragging its edge would (no window manager here)."""
+        title = self.s.name(self.main)
+        from Xlib import X
+        net_name = self.s.x.intern_atom("_NET_WM_NAME")
+        utf8 = self.s.x.intern_atom("UTF8_STRING")
+        for window in self.s.x.screen().root.query_tree().children:
+            try:
+                if window.get_attributes().map_state != X.IsViewable:
+                    continue
+                prop = window.get_full_property(net_name, utf8)
+                name = prop.value.decode("utf-8") if prop else window.get_wm_name()
+            except Exception:
+                continue
+            if name == title:
+                window.configure(x=0, y=0, width=width, height=HEIGHT)
+                self.s.x.sync()
+                return
+        raise StepFailure(f"no shown X window is titled {title!r}")
+
+    def narrowing_folds_the_panel(self):
+        x, _, w, _ = self.s.extents(self.panel_button("Drukuj"))
+        wx = self.s.extents(self.main)[0]
+        # Room for the modify and presentation buttons, not for the advanced ones.
+        width = x + w - wx + 60
+        self.resize_main(width)
+
+        def folded():
+            names = self.shown_names()
+            return names == INVOICE_BUTTONS[:5] and self.overflow_button() is not None
+
+        try:
+            self.s.wait_for(folded, OPEN, f"the advanced buttons to fold into \"{OVERFLOW}\" "
+                            f"in a main window {width} pixels wide")
+        except StepFailure as failure:
+            raise StepFailure(f"{failure} (shown: {self.shown_names()})") from None
+        overflow = self.overflow_button()
+        bx, by, bw, bh = self.s.extents(overflow)
+        before = self.mapped_windows()
+        self.click(overflow, f'the button "{OVERFLOW}"')
+
+        # The toolkit keeps its popup menus out of the accessibility tree: the menu is seen as
+        # the X window that opens at the button's lower left corner (what it lists is checked
+        # by the panel's own tests).
+        def menu_opened():
+            for window, (x, y, w, h) in self.mapped_windows().items():
+                if window not in before and abs(x - bx) <= 8 and abs(y - (by + bh)) <= 8 \
+                        and w > 40 and h > 40:
+                    return window
+            return None
+
+        self.s.wait_for(menu_opened, OPEN, f'the menu of "{OVERFLOW}" to open under it')
+        self.s.key("Escape")
+        self.s.wait_for(lambda: menu_opened() is None, OPEN, "the menu to close on Escape")
+
+    def mapped_windows(self):
+        """The shown top-level X windows by id, with their geometry on the screen."""
+        from Xlib import X
+        shown = {}
+        for window in self.s.x.screen().root.query_tree().children:
+            try:
+                if window.get_attributes().map_state != X.IsViewable:
+                    continue
+                g = window.get_geometry()
+            except Exception:
+                continue
+            shown[window.id] = (g.x, g.y, g.width, g.height)
+        return shown
+
+    def widening_shows_everything(self):
+        self.resize_main(WIDTH)
+        self.s.wait_for(lambda: self.shown_names() == INVOICE_BUTTONS, OPEN,
+                        "every category button again in the full-width window")
+
+
+def panels(s):
+    r = PanelRoad(s)
+    return [
+        ("the login window appears", r.login_window_appears),
+        ("admin signs in to the full-access company", r.admin_signs_in),
+        ("Sprzedaz > Faktury sprzedazy opens as a tab", r.open_invoices),
+        ("the panel shows the invoices' categories in order", r.invoice_panel_shows_its_categories,
+         lambda: None),
+        ("Enter opens the edit window", r.key_opens_edit_window("Return"), r.no_edit_window_left),
+        ("Insert opens a new row's window", r.key_opens_edit_window("Insert"),
+         r.no_edit_window_left),
+        ("F3 opens the edit window", r.key_opens_edit_window("F3"), r.no_edit_window_left),
+        ("F2 opens a new row's window", r.key_opens_edit_window("F2"), r.no_edit_window_left),
+        ("Delete asks first and Nie keeps the row", r.key_asks_before_delete("Delete"),
+         lambda: None),
+        ("F4 asks first and Nie keeps the row", r.key_asks_before_delete("F4"), lambda: None),
+        ("the button Popraw opens the edit window", r.button_opens_edit_window("Popraw"),
+         r.no_edit_window_left),
+        ("the button Dodaj opens a new row's window", r.button_opens_edit_window("Dodaj"),
+         r.no_edit_window_left),
+        ("the button Usun asks first and Nie keeps the row", r.button_asks_before_delete,
+         lambda: None),
+        ("a narrowed window folds the panel into its overflow menu", r.narrowing_folds_the_panel,
+         lambda: None),
+        ("the full width shows every button again", r.widening_shows_everything, lambda: None),
+        ("the main window closes and LOGOUT reaches the server", r.close_main_window),
+    ]
+
+
+def panels_demo(s):
+    r = PanelRoad(s)
+    return [
+        ("the login window appears", r.login_window_appears),
+        ("the demo company fills in its user", r.demo_company_fills_in_the_user,
+         r.type_demo_login),
+        ("Zaloguj signs in as demo and shows the main window", r.sign_in),
+        ("Sprzedaz > Faktury sprzedazy opens as a tab", r.open_invoices),
+        ("the demo user is offered no service actions", r.demo_panel_offers_no_service),
+        ("the main window closes and LOGOUT reaches the server", r.close_main_window),
+    ]
+
+
+if __name__ == "__main__":
+    sys.exit(main({"panels": panels, "panels-demo": panels_demo}))
