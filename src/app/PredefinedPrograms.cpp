@@ -62,6 +62,7 @@ void TPredefinedPrograms::RequestService() {
     ShowError(FailureText + (raised ? failure : reply));
     return;
   }
-  ShowInfo(QStringLiteral("Dziękujemy za wysłanie zgłoszenia, dołożymy wszelkich starań by jak "
-                          "najszybciej udzielić odpowiedzi."));
+  ShowInfo(
+      QStringLiteral("Dziękujemy za wysłanie zgłoszenia, dołożymy wszelkich starań by jak "
+                     "najszybciej udzielić odpowiedzi."));
 }

@@ -158,6 +158,62 @@ void TOptionRowCommands::CopyRowsAsText(TOptionManager& manager) {
   if (TClipboardDst* clipboard = Clipboard()) clipboard->SetText(text);
 }
 
+bool TOptionRowCommands::DeleteSelectedRows(TOptionManager& manager) {
+  const QList<IGridRow*> lines = SelectedLines(manager);
+  TDataBaseModelDst* model = manager.GetModel();
+  if (lines.isEmpty() || !model) {
+    ShowInfo(QStringLiteral("Nie zaznaczyłeś żadnych pozycji do skasowania."));
+    return false;
+  }
+  const int count = int(lines.size());
+  const QString word = TOptionManager::GetPositionWord(count);
+  if (!AskQuestion(QStringLiteral("Chcesz usunąć ") + QString::number(count) + u' ' + word +
+                   QStringLiteral(". Usunięcie będzie nieodwracalne.<br><br>Czy jesteś pewien?")))
+    return false;
+  if (count > 4 && AskQuestion(QStringLiteral("Usunięcie ") + QString::number(count) + u' ' + word +
+                               QStringLiteral(" jest NIEODWRACALNE.<br><br>Czy przerwać?")))
+    return false;
+  // The rows first: a delete frees the grid's lines.
+  QList<TTableRowDstAbs*> rows;
+  for (IGridRow* line : lines)
+    if (TTableRowDstAbs* row = line ? line->GetRow() : nullptr) rows.append(row);
+  bool result = false;
+  int deleted = 0;
+  int skipped = 0;
+  try {
+    TWaitScope wait;
+    for (qsizetype i = rows.size() - 1; i >= 0; --i) {
+      TTableRowDstAbs* row = rows[i];
+      if (row->IsLocked()) {
+        ++skipped;
+        continue;
+      }
+      std::unique_ptr<TDBAnswer> answer = model->DeleteRow(row);
+      if (answer && !answer->success) {
+        answer->ReportFailure();
+        result = false;
+        break;
+      }
+      result = true;
+      ++deleted;
+    }
+    manager.NotifyRowChanged(2);
+  } catch (...) {
+    ShowInfo(
+        QStringLiteral("Prawdopodobnie usuwałeś również zaznaczoną pozycję - przed "
+                       "usunięciem trzeba przejśc na niezaznaczony wiersz"));
+    return false;
+  }
+  QString summary = QStringLiteral("Usunięto ") + QString::number(deleted) + u' ' +
+                    TOptionManager::GetPositionWord(deleted) + u'.';
+  if (skipped > 0)
+    summary += QStringLiteral("<br>") + QString::number(skipped) + u' ' +
+               TOptionManager::GetPositionWord(skipped) +
+               QStringLiteral(" nie usunięto ze względu na blokadę edycji.");
+  ShowInfo(summary);
+  return result;
+}
+
 bool TOptionRowCommands::SendLockCommand(TOptionManager& manager, bool lock) {
   const QList<TTableRowDstAbs*> rows = TargetRows(manager);
   if (rows.isEmpty()) return false;
@@ -192,10 +248,12 @@ QString TOptionRowCommands::DescribeRegisterLocks(TOptionManager& manager) {
   QStringList titles;
   TDataBaseDst* descriptor = TDataBaseDst::Instance();
   for (int i = 0; i < info->GetLockSourceCount(); ++i)
-    if (TSysOptionDst* option = descriptor ? descriptor->GetSysOption(info->GetLockSource(i)) : nullptr)
+    if (TSysOptionDst* option =
+            descriptor ? descriptor->GetSysOption(info->GetLockSource(i)) : nullptr)
       titles << option->GetTitle();
-  return QStringLiteral("Czy na pewno chcesz odblokować dokument? Został on zablokowany z powodu "
-                        "modyfikacji rejestru: ") +
+  return QStringLiteral(
+             "Czy na pewno chcesz odblokować dokument? Został on zablokowany z powodu "
+             "modyfikacji rejestru: ") +
          titles.join(QStringLiteral(", "));
 }
 

@@ -26,6 +26,10 @@ public:
   // by CR LF; empty without an act row or marked rows.
   static QString RowsAsText(TOptionManager& manager);
 
+  // The marked rows go, last first, after one question (two for more than four); locked rows
+  // are skipped and counted. The first refused delete stops the rest; the summary shows anyway.
+  static bool DeleteSelectedRows(TOptionManager& manager);
+
   // "lock_row" (command 38) for the rows, "lock" = 1 only when locking; the rows are read again.
   static bool SendLockCommand(TOptionManager& manager, bool lock);
   static void LockRow(TOptionManager& manager);

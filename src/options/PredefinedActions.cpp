@@ -240,13 +240,16 @@ void TOptionManagerOperations::PrintReport() {
 // Copying a row, filtering again, correction documents, pasting and replacing rows and the
 // package operations are record operations the manager does not offer yet.
 void TOptionManagerOperations::CopyRow() {}
-void TOptionManagerOperations::DeleteSelectedRows() {}
 void TOptionManagerOperations::ReapplyFilters() {}
 void TOptionManagerOperations::AddCorrectionRow() {}
 void TOptionManagerOperations::PasteRows() {}
 void TOptionManagerOperations::ReplaceRowFromClipboard() {}
 void TOptionManagerOperations::CopyRowsToBasePackage() {}
 void TOptionManagerOperations::ShowRowPackage() {}
+
+void TOptionManagerOperations::DeleteSelectedRows() {
+  if (FManager) TOptionRowCommands::DeleteSelectedRows(*FManager);
+}
 
 void TOptionManagerOperations::CopyRowsAsText() {
   if (FManager) TOptionRowCommands::CopyRowsAsText(*FManager);

@@ -7,8 +7,8 @@
 #include "datamodel/TableRow.h"
 #include "editing/DataModel.h"
 #include "editing/EditBuffer.h"
-#include "foundation/libMessages.h"
 #include "forms/FormEdit.h"
+#include "foundation/libMessages.h"
 #include "options/OptionManager.h"
 #include "options/PredefinedActions.h"
 

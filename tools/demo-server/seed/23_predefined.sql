@@ -7,6 +7,7 @@
 -- manager and the service request neither, as the demo server has no commands and no support
 -- mail for them.
 INSERT INTO sys_action (id, name, "id_sys_const_item-action_type", id_sys_option, id_sys_browse, id_sys_command, "id_sys_const_list-command_type", order_no) VALUES
+  (36, 'Usuń zaznaczone', 51, NULL, NULL, NULL, NULL, NULL),
   (58, 'Kopiuj wiersze', 51, NULL, NULL, NULL, NULL, NULL),
   (61, 'Przegląd serwisowy', 51, NULL, NULL, NULL, NULL, NULL),
   (72, 'Kopiuj jako tekst', 51, NULL, NULL, NULL, NULL, NULL),
@@ -28,13 +29,16 @@ INSERT INTO sys_field (id, id_sys_option, "id_sys_table_domain-parent", fieldnam
   (8604, 35, NULL, 'changes', 'Zmiany', 72, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
 
 -- The service browse's choice: the option, its form and browse, a condition and whether only
--- deleted rows are shown. The fields belong to the form alone.
+-- deleted rows are shown. The fields belong to a complex domain of their own, used by the form.
+INSERT INTO sys_table_domain (id, name, title) VALUES
+  (8601, 'srv_browse_choice', 'Wybór przeglądu serwisowego');
+
 INSERT INTO sys_field (id, id_sys_option, "id_sys_table_domain-parent", fieldname, title, "id_sys_const_item-domain", "id_sys_option-rel", "id_sys_table_domain-fk", id_sys_const_list, ident, required, calculated, field_relation_to_show, param_domain, "id_sys_option-pos") VALUES
-  (8611, NULL, NULL, 'id_sys_option', 'Opcja', 3, 1, NULL, NULL, NULL, 1, NULL, 'title', NULL, NULL),
-  (8612, NULL, NULL, 'id_edit_form', 'Formularz edycji', 3, 11, NULL, NULL, NULL, NULL, NULL, 'title', NULL, NULL),
-  (8613, NULL, NULL, 'id_sys_browse', 'Przegląd', 3, 24, NULL, NULL, NULL, NULL, NULL, 'caption', NULL, NULL),
-  (8614, NULL, NULL, 'sql_where', 'Warunek', 72, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
-  (8615, NULL, NULL, 'no_delete_actions', 'Tylko usunięte', 4, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
+  (8611, NULL, 8601, 'id_sys_option', 'Opcja', 3, 1, NULL, NULL, NULL, 1, NULL, 'title', NULL, NULL),
+  (8612, NULL, 8601, 'id_edit_form', 'Formularz edycji', 3, 11, NULL, NULL, NULL, NULL, NULL, 'title', NULL, NULL),
+  (8613, NULL, 8601, 'id_sys_browse', 'Przegląd', 3, 24, NULL, NULL, NULL, NULL, NULL, 'caption', NULL, NULL),
+  (8614, NULL, 8601, 'sql_where', 'Warunek', 72, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (8615, NULL, 8601, 'no_delete_actions', 'Tylko usunięte', 4, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
 
 -- @sync
 

@@ -1,14 +1,14 @@
 // After a real sign-in to the demo server as admin, "Faktury sprzedaży" offers the service
 // actions; "Historia opcji" opens "Faktury sprzedaży-HIST OPCJI" with the invoices' changes only,
-// "Historia wiersza" the changes of one invoice, also from inside the history window. As demo no
-// service actions are offered.
+// "Historia wiersza" the changes of one invoice, also from inside the history window; marked
+// invoices are deleted after the question and counted. As demo no service actions are offered.
 
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
-#include <algorithm>
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
+#include <algorithm>
 #include <memory>
 
 #include "ProgramServicesEndToEnd.h"
@@ -36,7 +36,7 @@ public:
   QList<QPointer<TBasicBrowseForm>> forms;
 };
 
-class HistoryEndToEnd : public ProgramServicesEndToEnd {
+class PredefinedEndToEnd : public ProgramServicesEndToEnd {
 protected:
   void SetUp() override {
     ProgramServicesEndToEnd::SetUp();
@@ -112,7 +112,7 @@ protected:
   TOptionManager* invoices = nullptr;
 };
 
-TEST_F(HistoryEndToEnd, TheOptionAndRowHistoriesShowTheirOwnChanges) {
+TEST_F(PredefinedEndToEnd, TheOptionAndRowHistoriesShowTheirOwnChanges) {
   OpenInvoices(QStringLiteral("admin"), QStringLiteral("admin"), Admin);
   if (HasFatalFailure()) return;
   const QList<qint64> service = Offered(TButtonType::btSerwis);
@@ -149,11 +149,44 @@ TEST_F(HistoryEndToEnd, TheOptionAndRowHistoriesShowTheirOwnChanges) {
   EXPECT_TRUE(dialogs.AllAnswered());
 }
 
-TEST_F(HistoryEndToEnd, AsDemoNoServiceActionsAreOffered) {
+TEST_F(PredefinedEndToEnd, AsDemoNoServiceActionsAreOffered) {
   OpenInvoices(QStringLiteral("demo"), QStringLiteral("plumvixa"), DemoUser);
   if (HasFatalFailure()) return;
   EXPECT_TRUE(Offered(TButtonType::btSerwis).isEmpty());
   EXPECT_FALSE(Offered(TButtonType::btShow).isEmpty());
+}
+
+TEST_F(PredefinedEndToEnd, MarkedInvoicesGoAfterTheQuestionAndAreCounted) {
+  OpenInvoices(QStringLiteral("admin"), QStringLiteral("admin"), Admin);
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(Offered(TButtonType::btRemove).contains(36));
+  dialogs.Expect(QStringLiteral("Nie zaznaczyłeś żadnych pozycji do skasowania."),
+                 TModalResult::Ok);
+  Run(36, invoices);
+  EXPECT_TRUE(dialogs.AllAnswered());
+
+  TGridModelLink* link = invoices->GetGridLink();
+  TGridData* data = invoices->GetGrid()->GetGridData();
+  ASSERT_NE(data, nullptr);
+  QList<IGridRow*> marked;
+  for (qint64 id : {Company + 3, Company + 4}) marked << data->GetRows().FindById(id);
+  ASSERT_FALSE(marked.contains(nullptr));
+  link->SelectRows(marked);
+  const int deletes = Logged(QStringLiteral(R"("action":"delete")"));
+  dialogs.Expect(QStringLiteral("Chcesz usunąć 2 pozycje. Usunięcie będzie nieodwracalne."),
+                 TModalResult::No);
+  Run(36, invoices);
+  EXPECT_EQ(Logged(QStringLiteral(R"("action":"delete")")), deletes);
+
+  dialogs.Expect(QStringLiteral("Chcesz usunąć 2 pozycje."), TModalResult::Yes);
+  dialogs.Expect(QStringLiteral("Usunięto 2 pozycje."), TModalResult::Ok);
+  Run(36, invoices);
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(Logged(QStringLiteral(R"("action":"delete")")), deletes + 2);
+  TTableDst* table = invoices->GetModel()->GetTable();
+  EXPECT_EQ(table->FindRowById(Company + 3), nullptr);
+  EXPECT_EQ(table->FindRowById(Company + 4), nullptr);
+  EXPECT_NE(table->FindRowById(Company + 1), nullptr);
 }
 
 }  // namespace
