@@ -93,7 +93,7 @@ protected:
   TOptionManager* LastHistory(const QString& caption) {
     if (browses.forms.isEmpty() || !browses.forms.last()) return nullptr;
     TBasicBrowseForm* history = browses.forms.last();
-    EXPECT_EQ(history->windowTitle(), caption);
+    EXPECT_EQ(history->windowTitle().toStdString(), caption.toStdString());
     return dynamic_cast<TOptionManager*>(history->BrowsePanel()->Layout()->GetMainManager());
   }
   static QList<qint64> ShownIds(TOptionManager* manager) {
@@ -132,7 +132,7 @@ TEST_F(PredefinedEndToEnd, TheOptionAndRowHistoriesShowTheirOwnChanges) {
   invoices->GetModel()->SetActRow(second);
   Run(86, invoices);
   TOptionManager* rowHistory =
-      LastHistory(QStringLiteral("Faktury sprzedaży-HIST WIERSZA: 8589934594"));
+      LastHistory(QStringLiteral("Faktury sprzedaży-HIST WIERSZA: 8589934592002"));
   ASSERT_NE(rowHistory, nullptr);
   EXPECT_EQ(rowHistory->GetSourceAction()->GetRowId(), -1);
   EXPECT_EQ(ShownIds(rowHistory), (QList<qint64>{8603, 8604}));
@@ -143,7 +143,7 @@ TEST_F(PredefinedEndToEnd, TheOptionAndRowHistoriesShowTheirOwnChanges) {
   history->GetModel()->SetActRow(change);
   Run(86, history);
   TOptionManager* firstInvoice =
-      LastHistory(QStringLiteral("Faktury sprzedaży-HIST WIERSZA: 8589934593"));
+      LastHistory(QStringLiteral("Faktury sprzedaży-HIST WIERSZA: 8589934592001"));
   ASSERT_NE(firstInvoice, nullptr);
   EXPECT_EQ(ShownIds(firstInvoice), (QList<qint64>{8601, 8602}));
   EXPECT_TRUE(dialogs.AllAnswered());

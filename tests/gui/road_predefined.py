@@ -16,7 +16,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from guilayer import StepFailure, main  # noqa: E402
 from road import OPEN, Road  # noqa: E402
 
-FULL_COMPANY = "Velmora Demo Sp. z o.o. (pełny dostęp)"
+FULL_COMPANY = "Velmora Demo Sp. z o.o. (pełny dostęp)(1002)"
 HISTORY = "Faktury sprzedaży-HIST OPCJI"
 
 
@@ -28,13 +28,15 @@ class PredefinedRoad(Road):
         company = self.field(self.login, "Firma")
         if company is None:
             raise StepFailure('no editor named "Firma" in "Logowanie"')
-        drop = self.s.find(company, role="push button")
-        if drop is None:
-            raise StepFailure('"Firma" has no button that opens its list')
-        self.click(drop, 'the button of "Firma"')
-        entry = self.s.wait_for(lambda: self.choice(FULL_COMPANY), OPEN,
-                                f'the company "{FULL_COMPANY}" in the list of "Firma"')
-        self.click(entry, f'the entry "{FULL_COMPANY}"')
+        if self.s.text(company) != FULL_COMPANY:
+            drop = self.s.find(company, role="push button")
+            if drop is None:
+                raise StepFailure('"Firma" has no button that opens its list')
+            self.click(drop, 'the button of "Firma"')
+            # The list names each company with its number.
+            entry = self.s.wait_for(lambda: self.choice(FULL_COMPANY), OPEN,
+                                    f'the company "{FULL_COMPANY}" in the list of "Firma"')
+            self.click(entry, f'the entry "{FULL_COMPANY}"')
         self.s.wait_for(lambda: self.s.text(company) == FULL_COMPANY, OPEN,
                         f'"Firma" to read {FULL_COMPANY!r} (it reads {self.s.text(company)!r})')
         if len(self.s.windows()) > 1:
@@ -46,6 +48,15 @@ class PredefinedRoad(Road):
             if caption == "Użytkownik":
                 self.s.wait_for(lambda: self.s.text(edit) == value, OPEN,
                                 f'"{caption}" to read {value!r}')
+
+    def hover(self, node):
+        """Moves the pointer onto the node, as a user reaching for it."""
+        from Xlib import X
+        from Xlib.ext import xtest
+        x, y, w, h = self.s.extents(node)
+        for dx in (w // 4, w // 2):
+            xtest.fake_input(self.s.x, X.MotionNotify, x=int(x + dx), y=int(y + h // 2))
+            self.s.x.sync()
 
     def row_menu_opens_option_history(self):
         cell = self.first_data_cell(self.tab_grid)
@@ -68,9 +79,10 @@ class PredefinedRoad(Road):
 
         menu, service = self.s.wait_for(lambda: item("Serwis"), OPEN,
                                         'the row menu with "Serwis" after a right click')
-        self.s.click_node(service)
-        _, history = self.s.wait_for(lambda: item("Historia opcji", self.main), OPEN,
-                                     'the entry "Historia opcji" of "Serwis"')
+        # "Serwis" runs no action of its own: the pointer resting on it opens its entries.
+        self.hover(service)
+        _, history = self.s.wait_for(lambda: item("Historia opcji", menu), OPEN,
+                                     'the entry "Historia opcji" of "Serwis" under the pointer')
         self.s.click_node(history)
 
         def selected_tab():

@@ -131,7 +131,7 @@ TEST(PredefinedActions, EachIdRunsItsOperation) {
        true,
        {},
        TModalResult::None,
-       "editor 4294975885313"},
+       "editor 4294975885934593"},
       {"a package id never reaches the first table by its low word", Package(2, 30), true, true,
        QStringLiteral("Nieznane id predefiniowanej akcji = 8589934622"), TModalResult::Ok, ""},
       // From the main menu: what acts on a window does nothing, the rest runs.
