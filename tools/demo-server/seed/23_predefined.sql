@@ -29,21 +29,21 @@ INSERT INTO sys_field (id, id_sys_option, "id_sys_table_domain-parent", fieldnam
   (8604, 35, NULL, 'changes', 'Zmiany', 72, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
 
 -- The service browse's choice: the option, its form and browse, a condition and whether only
--- deleted rows are shown. The fields belong to a complex domain of their own, used by the form.
-INSERT INTO sys_table_domain (id, name, title) VALUES
-  (8601, 'srv_browse_choice', 'Wybór przeglądu serwisowego');
+-- deleted rows are shown. The form's fields belong to an option of their own, which holds no rows.
+INSERT INTO sys_option (id, name, title, "id_sys_const_item-option_type", "id_sys_const_list-cache_type") VALUES
+  (8601, 'srv_browse_choice', 'Wybór przeglądu serwisowego', 31, 378);
 
 INSERT INTO sys_field (id, id_sys_option, "id_sys_table_domain-parent", fieldname, title, "id_sys_const_item-domain", "id_sys_option-rel", "id_sys_table_domain-fk", id_sys_const_list, ident, required, calculated, field_relation_to_show, param_domain, "id_sys_option-pos") VALUES
-  (8611, NULL, 8601, 'id_sys_option', 'Opcja', 3, 1, NULL, NULL, NULL, 1, NULL, 'title', NULL, NULL),
-  (8612, NULL, 8601, 'id_edit_form', 'Formularz edycji', 3, 11, NULL, NULL, NULL, NULL, NULL, 'title', NULL, NULL),
-  (8613, NULL, 8601, 'id_sys_browse', 'Przegląd', 3, 24, NULL, NULL, NULL, NULL, NULL, 'caption', NULL, NULL),
-  (8614, NULL, 8601, 'sql_where', 'Warunek', 72, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
-  (8615, NULL, 8601, 'no_delete_actions', 'Tylko usunięte', 4, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
+  (8611, 8601, NULL, 'id_sys_option', 'Opcja', 3, 1, NULL, NULL, NULL, 1, NULL, 'title', NULL, NULL),
+  (8612, 8601, NULL, 'id_edit_form', 'Formularz edycji', 3, 11, NULL, NULL, NULL, NULL, NULL, 'title', NULL, NULL),
+  (8613, 8601, NULL, 'id_sys_browse', 'Przegląd', 3, 24, NULL, NULL, NULL, NULL, NULL, 'caption', NULL, NULL),
+  (8614, 8601, NULL, 'sql_where', 'Warunek', 72, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (8615, 8601, NULL, 'no_delete_actions', 'Tylko usunięte', 4, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
 
 -- @sync
 
 INSERT INTO sys_edit_form (id, name, title, id_sys_option, tabsheets, min_width, min_height, only_used_components) VALUES
-  (10, 'srv_browse', 'Przegląd serwisowy', NULL, '[
+  (10, 'srv_browse', 'Przegląd serwisowy', 8601, '[
   {"name": "wybor", "title": "Przegląd serwisowy", "layout_columns": [{"stretch": 1}, {"stretch": 1}], "components": [
     {"id_sys_const_list-window_component": 93, "id_sys_field": 8611, "width_x": 2},
     {"id_sys_const_list-window_component": 93, "id_sys_field": 8612},
