@@ -46,9 +46,10 @@ TSysActionDst* NewHistoryRow(qint64 optionId, qint64 rowId, quint8 kind, const Q
   return row;
 }
 
-// The text of the window's value of that name; absent (no such value) is told apart from empty.
+// The text of the window's value of that name (the one its editor shows); a name the form lacks
+// is told apart from an empty value.
 bool FormText(TDataEditManager* buffer, const QString& name, QString& text) {
-  TDataDstAbs* value = buffer ? buffer->GetValues()->FindByName(name) : nullptr;
+  TDataDstAbs* value = buffer ? buffer->GetValueByName(name) : nullptr;
   if (!value) return false;
   text = value->GetString();
   return true;
@@ -94,7 +95,7 @@ void OpenServiceBrowse(TOptionManager* manager) {
   if (!window) return;
   TDataEditManager* buffer = window->EditBuffer;
   if (manager && manager->GetOptionDefinition() && buffer)
-    if (TDataDstAbs* option = buffer->GetValues()->FindByName(QStringLiteral("id_sys_option")))
+    if (TDataDstAbs* option = buffer->GetValueByName(QStringLiteral("id_sys_option")))
       option->SetInt64(manager->GetOptionId());
   if (window->ShowEditModal() != TModalResult::Ok) return;
   const qint64 optionId = FormInteger(buffer, "id_sys_option");

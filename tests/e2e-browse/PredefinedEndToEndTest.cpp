@@ -17,10 +17,13 @@
 #include "datamodel/TableDst.h"
 #include "datamodel/TableRow.h"
 #include "datamodel/UserConfig.h"
+#include "editing/EditBuffer.h"
+#include "forms/FormEdit.h"
 #include "options/ActionMap.h"
 #include "options/Browse.h"
 #include "options/OptionManagerList.h"
 #include "options/PredefinedActions.h"
+#include "options/TableDomains.h"
 #include "views/GridPanel.h"
 
 namespace {
@@ -41,6 +44,8 @@ protected:
   void SetUp() override {
     ProgramServicesEndToEnd::SetUp();
     if (HasFatalFailure()) return;
+    // The program's layout rows: a form's tab sheets and fields read as the program reads them.
+    RegisterTableDomainClasses(domains);
     standIns.Install<IBrowseSettingsStore>(&settingsStore);
     standIns.Install<IBrowseHost>(&browses);
     TTemporaryActions::Reset();
@@ -147,6 +152,36 @@ TEST_F(PredefinedEndToEnd, TheOptionAndRowHistoriesShowTheirOwnChanges) {
   ASSERT_NE(firstInvoice, nullptr);
   EXPECT_EQ(ShownIds(firstInvoice), (QList<qint64>{8601, 8602}));
   EXPECT_TRUE(dialogs.AllAnswered());
+}
+
+// The service browse: form 10 offers the window's option, the user picks the contractors and a
+// condition; the browse "Kontrahenci-SRV" shows only the rows that meet it.
+TEST_F(PredefinedEndToEnd, TheServiceBrowseShowsTheChosenOptionUnderItsCondition) {
+  OpenInvoices(QStringLiteral("admin"), QStringLiteral("admin"), Admin);
+  if (HasFatalFailure()) return;
+  dialogs.Expect(QStringLiteral("TStandardFormEdit"), TModalResult::Ok,
+                 [](const TModalRequest& request) {
+                   auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
+                   ASSERT_NE(window, nullptr);
+                   TDataEditManager* buffer = window->EditBuffer;
+                   ASSERT_NE(buffer, nullptr) << "the form shows its fields";
+                   TDataDstAbs* option = buffer->GetValueByName(QStringLiteral("id_sys_option"));
+                   EXPECT_EQ(option->GetInt64(), 1004) << "the window's own option is offered";
+                   // Chosen in its field, an option brings its form and browse with it.
+                   option->SetInt64(1001);
+                   buffer->GetValueByName(QStringLiteral("id_sys_browse"))->SetInt64(1001);
+                   buffer->GetValueByName(QStringLiteral("id_edit_form"))->SetInt64(1001);
+                   buffer->GetValueByName(QStringLiteral("sql_where"))
+                       ->SetText(QStringLiteral("city = 'Kraków'"));
+                 });
+  Run(61, invoices);
+  EXPECT_TRUE(dialogs.AllAnswered());
+  TOptionManager* service = LastHistory(QStringLiteral("Kontrahenci-SRV"));
+  ASSERT_NE(service, nullptr);
+  EXPECT_EQ(service->GetOptionId(), 1001);
+  EXPECT_EQ(service->GetSqlCondition(), QStringLiteral("city = 'Kraków'"));
+  EXPECT_FALSE(service->ShowsOnlyDeleted());
+  EXPECT_EQ(ShownIds(service), (QList<qint64>{Company + 2}));
 }
 
 TEST_F(PredefinedEndToEnd, AsDemoNoServiceActionsAreOffered) {
