@@ -2,6 +2,7 @@
 
 #include "app/BrowseWindows.h"
 #include "app/FilterResolvers.h"
+#include "app/PredefinedPrograms.h"
 #include "app/RowMenus.h"
 #include "app/TextVariableWindows.h"
 #include "datamodel/AccessRight.h"
@@ -118,8 +119,10 @@ public:
     InstallService<IBrowseHost>(&FBrowseWindows);
     InstallService<IBrowseWindows>(&FBrowseWindows);
     InstallService<IRowActionMenus>(&FRowMenus);
+    InstallService<IPredefinedPrograms>(&FPredefinedPrograms);
   }
   ~TProgramServicesParts() {
+    InstallService<IPredefinedPrograms>(nullptr);
     InstallService<IRowActionMenus>(nullptr);
     InstallService<IBrowseWindows>(nullptr);
     InstallService<IBrowseHost>(nullptr);
@@ -181,6 +184,7 @@ public:
   TOptionRowWindows FRowWindows;
   TCommandForms FCommandForms;
   TRowActionMenus FRowMenus;
+  TPredefinedPrograms FPredefinedPrograms;
   TOptionValueManagers FValueManagers;
   TOptionModelFilters FModelFilters;
   TFilterModelFilters FConditionFilters;

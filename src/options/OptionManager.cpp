@@ -24,6 +24,7 @@
 #include "options/ActionMap.h"
 #include "options/Browse.h"
 #include "options/OptionPanels.h"
+#include "options/PredefinedActions.h"
 #include "platform/PException.h"
 #include "views/ColumnSettings.h"
 
@@ -747,6 +748,15 @@ void TOptionManager::GetSettingsJson(QString& text) {
     const QString relations =
         FModel->MasterRelations().WriteRelationData(QStringLiteral("rel_data"));
     if (!relations.isEmpty()) members << relations;
+  }
+  // A history window tells the server whose history it shows.
+  if (const quint8 history = TTemporaryActions::HistoryKind(FSourceAction);
+      history != 0 && FOptionId == TPredefinedAction::HistoryOptionId()) {
+    members << QStringLiteral("\"_sys_id_option\":") +
+                   QString::number(FSourceAction->GetHistoryOptionId());
+    if (FSourceAction->GetHistoryRowId() > 0)
+      members << QStringLiteral("\"_sys_id_row\":") +
+                     QString::number(FSourceAction->GetHistoryRowId());
   }
   text = members.isEmpty() ? QString() : u'{' + members.join(u',') + u'}';
 }

@@ -1,86 +1,126 @@
 #include "options/PredefinedActions.h"
 
+#include <vector>
+
 #include "datamodel/AccessRight.h"
+#include "datamodel/DataBaseDst.h"
 #include "datamodel/SysTables.h"
 #include "datamodel/TableRow.h"
+#include "editing/Commands.h"
 #include "editing/DataModel.h"
 #include "editing/EditScript.h"
+#include "foundation/Log.h"
+#include "foundation/Services.h"
 #include "foundation/libMessages.h"
 #include "options/OptionManager.h"
+#include "options/OptionRowCommands.h"
+#include "options/PredefinedContracts.h"
 #include "serverlink/Answers.h"
 #include "views/GridPanel.h"
 
 namespace {
 
-enum class TOperation { Nothing, Add, Edit, Preview, Delete, GroupEdit, Refresh };
+using TOperations = IPredefinedOperations;
 
-struct TPredefinedOperation {
+struct TPredefinedEntry {
   qint64 id;
-  TOperation operation;
+  // The operation acts on the window's manager: without one it does nothing.
+  bool onManager;
+  void (*run)(TOperations&);
 };
 
 constexpr qint64 Package(qint64 package, qint64 number) { return (package << 32) + number; }
 
-// Ids 29 to 98, looked up by the low word. The operations this client does not have yet do
-// nothing; they are listed so that they are not taken for unknown ids.
-constexpr TPredefinedOperation FirstTable[] = {
-    {29, TOperation::Add},       {30, TOperation::Edit},    {31, TOperation::Preview},
-    {32, TOperation::Delete},    {33, TOperation::Nothing}, {34, TOperation::Nothing},
-    {35, TOperation::GroupEdit}, {36, TOperation::Nothing}, {37, TOperation::Nothing},
-    {38, TOperation::Nothing},   {41, TOperation::Refresh}, {50, TOperation::Nothing},
-    {71, TOperation::Nothing},   {72, TOperation::Nothing}, {74, TOperation::Nothing},
-    {75, TOperation::Nothing},   {77, TOperation::Nothing}, {78, TOperation::Nothing},
-    {85, TOperation::Nothing},   {86, TOperation::Nothing}, {89, TOperation::Nothing},
-    {90, TOperation::Nothing},   {91, TOperation::Nothing}, {92, TOperation::Nothing},
-    {94, TOperation::Nothing},   {95, TOperation::Nothing}, {98, TOperation::Nothing},
+void Nothing(TOperations&) {}
+
+void DeleteWithQuestion(TOperations& target) {
+  if (!target.HasActRow()) {
+    ShowInfo(QStringLiteral("Brak pozycji do usunięcia."));
+    return;
+  }
+  if (AskQuestionDefaultNo(QStringLiteral("Czy na pewno chcesz usunąć aktualny wiersz?")))
+    target.DeleteRow();
+}
+
+template <qint64 id>
+void Editor(TOperations& target) {
+  target.OpenSpecialEditor(id);
+}
+
+template <int id>
+void SwitchLogOf(TOperations& target) {
+  target.SwitchLog(id);
+}
+
+// Ids 29 to 98, looked up by the low word.
+const TPredefinedEntry FirstTable[] = {
+    {29, true, [](TOperations& t) { t.AddRow(); }},
+    {30, true, [](TOperations& t) { t.EditRow(); }},
+    {31, true, [](TOperations& t) { t.PreviewRow(); }},
+    {32, true, DeleteWithQuestion},
+    {33, true, [](TOperations& t) { t.PrintReport(); }},
+    {34, true, [](TOperations& t) { t.CopyRow(); }},
+    {35, true, [](TOperations& t) { t.GroupEditRows(); }},
+    {36, true, [](TOperations& t) { t.DeleteSelectedRows(); }},
+    {37, false, Nothing},
+    {38, false, Nothing},
+    {41, true, [](TOperations& t) { t.Refresh(); }},
+    {50, true, [](TOperations& t) { t.ReapplyFilters(); }},
+    {71, true, [](TOperations& t) { t.AddCorrectionRow(); }},
+    {72, true, [](TOperations& t) { t.CopyRowsAsText(); }},
+    {74, true, [](TOperations& t) { t.LockRow(); }},
+    {75, true, [](TOperations& t) { t.UnlockRowByCommand(); }},
+    {77, true, [](TOperations& t) { t.CopyRowIds(); }},
+    {78, false, [](TOperations& t) { t.CopySelectedRowsOfAllWindows(); }},
+    {85, false, [](TOperations& t) { t.OpenOptionHistory(); }},
+    {86, false, [](TOperations& t) { t.OpenRowHistory(); }},
+    {89, false, SwitchLogOf<89>},
+    {90, false, SwitchLogOf<90>},
+    {91, false, SwitchLogOf<91>},
+    {92, false, Nothing},
+    {94, true, [](TOperations& t) { t.OpenSourceRow(); }},
+    {95, false, [](TOperations& t) { t.RequestService(); }},
+    {98, false, [](TOperations& t) { t.OpenSqlExplorer(); }},
 };
 
 // Every other id, compared whole and in this order.
-constexpr TPredefinedOperation SecondTable[] = {
-    {Package(2, 54), TOperation::Nothing},
-    {Package(2, 969), TOperation::Nothing},
-    {Package(2, 1016), TOperation::Nothing},
-    {Package(1000002, 1), TOperation::Nothing},
-    {Package(2, 55), TOperation::Nothing},
-    {Package(2, 61), TOperation::Nothing},
-    {Package(2, 57), TOperation::Nothing},
-    {Package(2, 56), TOperation::Nothing},
-    {58, TOperation::Nothing},
-    {59, TOperation::Nothing},
-    {114, TOperation::Nothing},
-    {Package(2, 50), TOperation::Nothing},
-    {61, TOperation::Nothing},
-    {Package(2, 206), TOperation::Nothing},
-    {123, TOperation::Nothing},
-    {124, TOperation::Nothing},
-    {Package(1000000, 78), TOperation::Nothing},
+const TPredefinedEntry SecondTable[] = {
+    {Package(2, 54), false, Editor<Package(2, 54)>},
+    {Package(2, 969), false, Editor<Package(2, 969)>},
+    {Package(2, 1016), false, Editor<Package(2, 1016)>},
+    {Package(1000002, 1), false, Editor<Package(1000002, 1)>},
+    {Package(2, 55), false, Editor<Package(2, 55)>},
+    {Package(2, 61), false, Editor<Package(2, 61)>},
+    {Package(2, 57), false, Editor<Package(2, 57)>},
+    {Package(2, 56), false, Editor<Package(2, 56)>},
+    {58, true, [](TOperations& t) { t.CopyRowsJson(); }},
+    {59, true, [](TOperations& t) { t.PasteRows(); }},
+    {114, true, [](TOperations& t) { t.ReplaceRowFromClipboard(); }},
+    {Package(2, 50), true, [](TOperations& t) { t.CopyRowsToBasePackage(); }},
+    // The manager is optional: the browse opens without one too.
+    {61, false, [](TOperations& t) { t.OpenServiceBrowse(); }},
+    {Package(2, 206), true, [](TOperations& t) { t.ShowRowPackage(); }},
+    {123, true, [](TOperations& t) { t.CopyCell(); }},
+    {124, true, [](TOperations& t) { t.OpenGroupBrowse(); }},
+    {Package(1000000, 78), false, Nothing},
 };
 
-const TPredefinedOperation* FindOperation(qint64 actionId, int& table) {
+const TPredefinedEntry* FindOperation(qint64 actionId, int& table) {
   if (actionId < 100000) {
     const auto lowWord = qint64(quint32(actionId));
-    for (const TPredefinedOperation& entry : FirstTable)
+    for (const TPredefinedEntry& entry : FirstTable)
       if (entry.id == lowWord) {
         table = 1;
         return &entry;
       }
   }
-  for (const TPredefinedOperation& entry : SecondTable)
+  for (const TPredefinedEntry& entry : SecondTable)
     if (entry.id == actionId) {
       table = 2;
       return &entry;
     }
   table = 0;
   return nullptr;
-}
-
-void DeleteWithQuestion(IPredefinedOperations* target) {
-  if (!target->HasActRow()) {
-    ShowInfo(QStringLiteral("Brak pozycji do usunięcia."));
-    return;
-  }
-  if (AskQuestionDefaultNo(QStringLiteral("Czy na pewno chcesz usunąć aktualny wiersz?")))
-    target->DeleteRow();
 }
 
 }  // namespace
@@ -91,48 +131,78 @@ int PredefinedActionTable(qint64 actionId) {
   return table;
 }
 
-void RunPredefinedAction(qint64 actionId, IPredefinedOperations* target) {
+void RunPredefinedAction(qint64 actionId, IPredefinedOperations& operations) {
   int table = 0;
-  const TPredefinedOperation* entry = FindOperation(actionId, table);
+  const TPredefinedEntry* entry = FindOperation(actionId, table);
   if (!entry) {
     ShowInfo(QStringLiteral("Nieznane id predefiniowanej akcji = ") + QString::number(actionId));
     return;
   }
-  if (!target) return;
-  switch (entry->operation) {
-    case TOperation::Nothing:
-      return;
-    case TOperation::Add:
-      target->AddRow();
-      return;
-    case TOperation::Edit:
-      target->EditRow();
-      return;
-    case TOperation::Preview:
-      target->PreviewRow();
-      return;
-    case TOperation::Delete:
-      DeleteWithQuestion(target);
-      return;
-    case TOperation::GroupEdit:
-      target->GroupEditRows();
-      return;
-    case TOperation::Refresh:
-      target->Refresh();
-      return;
-  }
+  if (entry->onManager && !operations.HasManager()) return;
+  entry->run(operations);
 }
 
 bool TPredefinedAction::Execute() {
   TActionPerformAbs::Execute();
   if (!FAction) return true;
-  if (FManager) {
-    TOptionManagerOperations operations(FManager);
-    RunPredefinedAction(FAction->GetRowId(), &operations);
-  } else {
-    RunPredefinedAction(FAction->GetRowId(), nullptr);
-  }
+  TOptionManagerOperations operations(FManager, FAction);
+  RunPredefinedAction(FAction->GetRowId(), operations);
   return true;
+}
+
+// --- temporary action rows -----------------------------------------------------------------------
+
+namespace {
+
+struct TTemporaryRow {
+  std::unique_ptr<TSysActionDst> row;
+  quint8 historyKind = 0;
+};
+
+struct TTemporaryRows {
+  std::vector<TTemporaryRow> rows;
+  qint32 nextId = 0;
+};
+
+TTemporaryRows& Temporary() {
+  static TTemporaryRows kept;
+  return kept;
+}
+
+void SetMember(TSysActionDst* row, const char* key, qint64 value) {
+  row->GetOrAddChild(QLatin1String(key))->SetInt64(value);
+}
+
+}  // namespace
+
+TSysActionDst* TTemporaryActions::Create() {
+  TTemporaryRows& kept = Temporary();
+  auto row = PMake<TSysActionDst>();
+  row->SetKind(TJsonKind::jkObject);
+  row->SetRowId(qint64(kept.nextId--));
+  row->SetChildString(QStringLiteral("id_sys_const_item-action_type"), QStringLiteral("22"));
+  SetMember(row.get(), "id_sys_const_list-command_type", 46);
+  SetMember(row.get(), "id_sys_const_list-browse_show_type", 504);
+  TSysActionDst* made = row.get();
+  kept.rows.push_back({std::move(row), 0});
+  return made;
+}
+
+quint8 TTemporaryActions::HistoryKind(const TSysActionDst* row) {
+  if (!row || row->GetRowId() > 0) return 0;
+  for (const TTemporaryRow& kept : Temporary().rows)
+    if (kept.row.get() == row) return kept.historyKind;
+  return 0;
+}
+
+void TTemporaryActions::SetHistoryKind(TSysActionDst* row, quint8 kind) {
+  for (TTemporaryRow& kept : Temporary().rows)
+    if (kept.row.get() == row) kept.historyKind = kind;
+}
+
+void TTemporaryActions::Reset() {
+  Temporary().rows.clear();
+  Temporary().nextId = 0;
 }
 
 // --- the option manager's operations -------------------------------------------------------------
@@ -159,6 +229,105 @@ void TOptionManagerOperations::GroupEditRows() {
 
 void TOptionManagerOperations::Refresh() {
   if (FManager) FManager->Refresh();
+}
+
+void TOptionManagerOperations::PrintReport() {
+  auto* descriptor = TDataBaseDst::Instance();
+  TTableRowDstAbs* definition = descriptor ? descriptor->GetSysReport(1) : nullptr;
+  Service<IPredefinedPrograms>().PrintReport(definition, FManager);
+}
+
+// Copying a row, filtering again, correction documents, pasting and replacing rows and the
+// package operations are record operations the manager does not offer yet.
+void TOptionManagerOperations::CopyRow() {}
+void TOptionManagerOperations::ReapplyFilters() {}
+void TOptionManagerOperations::AddCorrectionRow() {}
+void TOptionManagerOperations::PasteRows() {}
+void TOptionManagerOperations::ReplaceRowFromClipboard() {}
+void TOptionManagerOperations::CopyRowsToBasePackage() {}
+void TOptionManagerOperations::ShowRowPackage() {}
+
+void TOptionManagerOperations::DeleteSelectedRows() {
+  if (FManager) TOptionRowCommands::DeleteSelectedRows(*FManager);
+}
+
+void TOptionManagerOperations::CopyRowsAsText() {
+  if (FManager) TOptionRowCommands::CopyRowsAsText(*FManager);
+}
+
+void TOptionManagerOperations::LockRow() {
+  if (FManager) TOptionRowCommands::LockRow(*FManager);
+}
+
+void TOptionManagerOperations::UnlockRowByCommand() {
+  if (FManager) TOptionRowCommands::UnlockRowByCommand(*FManager);
+}
+
+void TOptionManagerOperations::CopyRowIds() {
+  if (FManager) TOptionRowCommands::CopyRowIds(*FManager);
+}
+
+void TOptionManagerOperations::OpenOptionHistory() { ::OpenOptionHistory(FManager); }
+
+void TOptionManagerOperations::OpenRowHistory() { ::OpenRowHistory(FManager); }
+
+void TOptionManagerOperations::OpenSourceRow() {
+  if (FManager) TOptionRowCommands::OpenSourceRow(*FManager);
+}
+
+void TOptionManagerOperations::CopyRowsJson() {
+  if (FManager) TOptionRowCommands::CopyRowsJson(*FManager);
+}
+
+void TOptionManagerOperations::CopyCell() {
+  if (FManager) TOptionRowCommands::CopyCell(*FManager);
+}
+
+void TOptionManagerOperations::OpenGroupBrowse() {
+  if (FManager) Service<IPredefinedPrograms>().OpenGroupBrowse(FManager);
+}
+
+void TOptionManagerOperations::CopySelectedRowsOfAllWindows() {
+  Service<IPredefinedPrograms>().CopySelectedRowsOfAllWindows();
+}
+
+// The server's commands 28, 29 and 30 hear of the switch; only a flush always shows its answer.
+void TOptionManagerOperations::SwitchLog(int actionId) {
+  switch (actionId) {
+    case 89:
+      TGlobalLogger::Enable();
+      ExecuteCommandById(false, 89, 28);
+      return;
+    case 90:
+      TGlobalLogger::Disable();
+      ExecuteCommandById(false, 90, 29);
+      return;
+    case 91:
+      TGlobalLogger::Flush();
+      ExecuteCommandById(true, 91, 30);
+      return;
+    default:
+      return;
+  }
+}
+
+void TOptionManagerOperations::RequestService() { Service<IPredefinedPrograms>().RequestService(); }
+
+void TOptionManagerOperations::OpenSqlExplorer() {
+  Service<IPredefinedPrograms>().OpenSqlExplorer();
+}
+
+void TOptionManagerOperations::OpenServiceBrowse() { ::OpenServiceBrowse(FManager); }
+
+// A denied editor ends silently; the rights are asked afresh, as they may have changed.
+void TOptionManagerOperations::OpenSpecialEditor(qint64 actionId) {
+  if (FAction)
+    if (TAccessRight* rights = TAccessRight::Installed()) {
+      quint8 available = 0, granted = 0;
+      rights->GetActionState(FAction, available, granted);
+      if (available == 1) return;
+    }
+  Service<IPredefinedPrograms>().OpenSpecialEditor(actionId);
 }
 
 // The act row goes, unless the manager is busy or read-only, the row may not be changed, is

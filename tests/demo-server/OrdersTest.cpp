@@ -99,6 +99,35 @@ TEST_P(Orders, ADetailsSelectAnswersTheRowsOfTheMasterRowsItsWorkContextNames) {
   }
 }
 
+// A history window names in its user data the option, and for a row's history the row, whose
+// changes it shows; other options' changes stay out.
+TEST_P(Orders, AHistorySelectAnswersTheChangesOfTheOptionOrRowItsUserDataNames) {
+  struct Case {
+    const char* name;
+    Json extra;
+    size_t rows;
+  };
+  for (const Case& c :
+       {Case{"every change", Json::object(), 6},
+        Case{"the invoices'", {{"user_data", {{"_sys_id_option", 1004}}}}, 5},
+        Case{"one invoice's",
+             {{"user_data", {{"_sys_id_option", 1004}, {"_sys_id_row", CompanyRow(2)}}}},
+             2},
+        Case{"a contractor's, the row as text",
+             {{"user_data",
+               {{"_sys_id_option", 1001}, {"_sys_id_row", std::to_string(CompanyRow(1))}}}},
+             1},
+        Case{"an option without changes", {{"user_data", {{"_sys_id_option", 1003}}}}, 0}}) {
+    SCOPED_TRACE(c.name);
+    Json rows = client_->Select("sys_history", "", c.extra);
+    ASSERT_TRUE(rows.is_object()) << rows.dump();
+    EXPECT_EQ(rows.size(), c.rows);
+  }
+  // Options without those columns pass the user data over.
+  EXPECT_EQ(client_->Select("contractor", "", {{"user_data", {{"_sys_id_option", 1004}}}}).size(),
+            6u);
+}
+
 TEST_P(Orders, SendsValuesInTheFormsTheViewerReads) {
   Json invoice = Row("invoice", CompanyRow(1));
   EXPECT_EQ(invoice["number"].get<std::string>().rfind("FV/1/", 0), 0u);

@@ -341,9 +341,21 @@ SqlCondition MasterConditionOf(const OptionDef& def, const Json& orderData) {
   return result;
 }
 
+// A history window's select names in its user data the option, and for a row's history the row,
+// whose changes it shows; the history rows carry them as "_sys_id_option" and "_sys_id_row".
+SqlCondition HistoryConditionOf(const OptionDef& def, const Json& orderData) {
+  const Json user = ObjectOf(orderData, "user_data");
+  if (!user.contains("_sys_id_option") || !def.Find("_sys_id_option")) return SqlCondition();
+  std::string where = "_sys_id_option = " + std::to_string(IntOf(user, "_sys_id_option"));
+  if (user.contains("_sys_id_row"))
+    where += " and _sys_id_row = " + std::to_string(IntOf(user, "_sys_id_row"));
+  return ParseWhere(where, ResolverOf(def));
+}
+
 SqlCondition ConditionOf(Store& store, const OptionDef& def, const Json& orderData) {
   SqlCondition condition = ParseWhere(StringOf(orderData, "where"), ResolverOf(def));
   condition = AndConditions(std::move(condition), MasterConditionOf(def, orderData));
+  condition = AndConditions(std::move(condition), HistoryConditionOf(def, orderData));
   int64_t view = IntOf(orderData, "view");
   if (view != 0) {
     auto viewWhere = store.ViewWhere(view);

@@ -1,0 +1,43 @@
+#pragma once
+// Record operations of an option manager that the built-in actions run: the clipboard copies of
+// ids, rows, a cell or the grid's text, locking and unlocking rows through the server's
+// "lock_row" command, and the source document of a register row. They work on the marked rows
+// when any are marked, else on the act row.
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+class TOptionManager;
+class TTableRowDstAbs;
+
+class TOptionRowCommands {
+public:
+  // The marked rows' table rows, else the act row; none without either.
+  static QList<TTableRowDstAbs*> TargetRows(TOptionManager& manager);
+
+  // The ids joined by "," without blanks, as ordinary text; false with nothing to copy.
+  static bool CopyRowIds(TOptionManager& manager);
+  // The universal-rows JSON of the rows (portable ids for a built-in option).
+  static void CopyRowsJson(TOptionManager& manager);
+  // The display text of the grid's current cell.
+  static void CopyCell(TOptionManager& manager);
+  static void CopyRowsAsText(TOptionManager& manager);
+  // The header of the grid's column captions and a line per row, cells separated by TAB, lines
+  // by CR LF; empty without an act row or marked rows.
+  static QString RowsAsText(TOptionManager& manager);
+
+  // The marked rows go, last first, after one question (two for more than four); locked rows
+  // are skipped and counted. The first refused delete stops the rest; the summary shows anyway.
+  static bool DeleteSelectedRows(TOptionManager& manager);
+
+  // "lock_row" (command 38) for the rows, "lock" = 1 only when locking; the rows are read again.
+  static bool SendLockCommand(TOptionManager& manager, bool lock);
+  static void LockRow(TOptionManager& manager);
+  // Asks first when registers locked the act row.
+  static void UnlockRowByCommand(TOptionManager& manager);
+  // The question about the act row's register locks; empty when none locked it.
+  static QString DescribeRegisterLocks(TOptionManager& manager);
+
+  // The register row's source document ("_sys_id_option", "_sys_id_row") in a preview.
+  static void OpenSourceRow(TOptionManager& manager);
+};

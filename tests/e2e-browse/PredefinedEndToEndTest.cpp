@@ -1,0 +1,227 @@
+// After a real sign-in to the demo server as admin, "Faktury sprzedaży" offers the service
+// actions; "Historia opcji" opens "Faktury sprzedaży-HIST OPCJI" with the invoices' changes only,
+// "Historia wiersza" the changes of one invoice, also from inside the history window; marked
+// invoices are deleted after the question and counted. As demo no service actions are offered.
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
+#include <QtCore/QPointer>
+#include <algorithm>
+#include <memory>
+
+#include "ProgramServicesEndToEnd.h"
+#include "datamodel/DataBaseDst.h"
+#include "datamodel/GridData.h"
+#include "datamodel/TableDst.h"
+#include "datamodel/TableRow.h"
+#include "datamodel/UserConfig.h"
+#include "editing/EditBuffer.h"
+#include "forms/FormEdit.h"
+#include "options/ActionMap.h"
+#include "options/Browse.h"
+#include "options/OptionManagerList.h"
+#include "options/PredefinedActions.h"
+#include "options/TableDomains.h"
+#include "views/GridPanel.h"
+
+namespace {
+
+constexpr qint64 Company = qint64(2000) << 32;
+constexpr qint64 Admin = Company + 1;
+constexpr qint64 DemoUser = Company + 2;
+
+// The browse windows the actions open, kept by the test.
+class TKeptBrowses : public IBrowseHost {
+public:
+  void AddBrowseForm(TBasicBrowseForm* form, bool) override { forms.append(form); }
+  QList<QPointer<TBasicBrowseForm>> forms;
+};
+
+class PredefinedEndToEnd : public ProgramServicesEndToEnd {
+protected:
+  void SetUp() override {
+    ProgramServicesEndToEnd::SetUp();
+    if (HasFatalFailure()) return;
+    // The program's layout rows: a form's tab sheets and fields read as the program reads them.
+    RegisterTableDomainClasses(domains);
+    standIns.Install<IBrowseSettingsStore>(&settingsStore);
+    standIns.Install<IBrowseHost>(&browses);
+    TTemporaryActions::Reset();
+  }
+  void TearDown() override {
+    for (const QPointer<TBasicBrowseForm>& form : browses.forms)
+      if (form) {
+        form->close();
+        delete form.data();
+      }
+    if (form) {
+      form->close();
+      delete form.data();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    action.reset();
+    TTemporaryActions::Reset();
+    settingsStore.Config = nullptr;
+    userConfig.reset();
+    ProgramServicesEndToEnd::TearDown();
+  }
+
+  // "Faktury sprzedaży" in a window of its own, signed in as the user.
+  void OpenInvoices(const QString& login, const QString& password, qint64 userId) {
+    SignIn(login, password, userId);
+    userConfig.reset(PNew<TUserConfig>());
+    settingsStore.Config = userConfig.get();
+    action = BrowseAction(1004);
+    ASSERT_TRUE(action);
+    action->OpenInWindow();
+    form = action->OpenedWindow;
+    ASSERT_TRUE(form);
+    invoices = LayoutManager(form->BrowsePanel()->Layout(), QStringLiteral("faktury"));
+    ASSERT_NE(invoices, nullptr);
+    ASSERT_NE(invoices->GetComponentActions(), nullptr);
+  }
+  QList<qint64> Offered(TButtonType type) const {
+    QList<qint64> ids;
+    for (const auto& entry : invoices->GetComponentActions()->Map().List(type))
+      ids << entry->GetAction()->GetRowId();
+    return ids;
+  }
+  // Runs the built-in action of that id on the manager, as its menu item does.
+  void Run(qint64 id, TOptionManager* manager) {
+    TSysActionDst* row = descriptor->GetSysAction(id);
+    ASSERT_NE(row, nullptr) << id;
+    row->Execute(static_cast<TOptionManagerAbs*>(manager), false);
+  }
+  // The browse window the last action opened, its main manager and the ids of what it shows.
+  TOptionManager* LastHistory(const QString& caption) {
+    if (browses.forms.isEmpty() || !browses.forms.last()) return nullptr;
+    TBasicBrowseForm* history = browses.forms.last();
+    EXPECT_EQ(history->windowTitle().toStdString(), caption.toStdString());
+    return dynamic_cast<TOptionManager*>(history->BrowsePanel()->Layout()->GetMainManager());
+  }
+  static QList<qint64> ShownIds(TOptionManager* manager) {
+    QList<qint64> ids;
+    TGridData* data = manager && manager->GetGrid() ? manager->GetGrid()->GetGridData() : nullptr;
+    for (int i = 0; data && i < data->GetRowCount(); ++i) ids << data->GetRow(i)->GetRowId();
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  }
+
+  TTestSettingsStore settingsStore;
+  TKeptBrowses browses;
+  std::unique_ptr<TUserConfig> userConfig;
+  std::unique_ptr<TBrowseAction> action;
+  QPointer<TBasicBrowseForm> form;
+  TOptionManager* invoices = nullptr;
+};
+
+TEST_F(PredefinedEndToEnd, TheOptionAndRowHistoriesShowTheirOwnChanges) {
+  OpenInvoices(QStringLiteral("admin"), QStringLiteral("admin"), Admin);
+  if (HasFatalFailure()) return;
+  const QList<qint64> service = Offered(TButtonType::btSerwis);
+  for (qint64 id : {77, 85, 86, 61}) EXPECT_TRUE(service.contains(id)) << id;
+
+  Run(85, invoices);
+  TOptionManager* history = LastHistory(QStringLiteral("Faktury sprzedaży-HIST OPCJI"));
+  ASSERT_NE(history, nullptr);
+  EXPECT_EQ(history->GetOptionId(), 35);
+  EXPECT_EQ(history->GetSourceAction()->GetRowId(), 0);
+  // The invoices' five changes; the contractor's change is not the invoices'.
+  EXPECT_EQ(ShownIds(history), (QList<qint64>{8601, 8602, 8603, 8604, 8605}));
+  EXPECT_GE(Logged(QStringLiteral(R"("user_data":{"_sys_id_option":1004})")), 1);
+
+  TTableRowDstAbs* second = invoices->GetModel()->GetTable()->FindRowById(Company + 2);
+  ASSERT_NE(second, nullptr);
+  invoices->GetModel()->SetActRow(second);
+  Run(86, invoices);
+  TOptionManager* rowHistory =
+      LastHistory(QStringLiteral("Faktury sprzedaży-HIST WIERSZA: 8589934592002"));
+  ASSERT_NE(rowHistory, nullptr);
+  EXPECT_EQ(rowHistory->GetSourceAction()->GetRowId(), -1);
+  EXPECT_EQ(ShownIds(rowHistory), (QList<qint64>{8603, 8604}));
+
+  // In the option's history, a change's row history is that of the invoice it changed.
+  TTableRowDstAbs* change = history->GetModel()->GetTable()->FindRowById(8601);
+  ASSERT_NE(change, nullptr);
+  history->GetModel()->SetActRow(change);
+  Run(86, history);
+  TOptionManager* firstInvoice =
+      LastHistory(QStringLiteral("Faktury sprzedaży-HIST WIERSZA: 8589934592001"));
+  ASSERT_NE(firstInvoice, nullptr);
+  EXPECT_EQ(ShownIds(firstInvoice), (QList<qint64>{8601, 8602}));
+  EXPECT_TRUE(dialogs.AllAnswered());
+}
+
+// The service browse: form 10 offers the window's option, the user picks the contractors and a
+// condition; the browse "Kontrahenci-SRV" shows only the rows that meet it.
+TEST_F(PredefinedEndToEnd, TheServiceBrowseShowsTheChosenOptionUnderItsCondition) {
+  OpenInvoices(QStringLiteral("admin"), QStringLiteral("admin"), Admin);
+  if (HasFatalFailure()) return;
+  dialogs.Expect(QStringLiteral("TStandardFormEdit"), TModalResult::Ok,
+                 [](const TModalRequest& request) {
+                   auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
+                   ASSERT_NE(window, nullptr);
+                   TDataEditManager* buffer = window->EditBuffer;
+                   ASSERT_NE(buffer, nullptr) << "the form shows its fields";
+                   TDataDstAbs* option = buffer->GetValueByName(QStringLiteral("id_sys_option"));
+                   EXPECT_EQ(option->GetInt64(), 1004) << "the window's own option is offered";
+                   // Chosen in its field, an option brings its form and browse with it.
+                   option->SetInt64(1001);
+                   buffer->GetValueByName(QStringLiteral("id_sys_browse"))->SetInt64(1001);
+                   buffer->GetValueByName(QStringLiteral("id_edit_form"))->SetInt64(1001);
+                   buffer->GetValueByName(QStringLiteral("sql_where"))
+                       ->SetText(QStringLiteral("city = 'Kraków'"));
+                 });
+  Run(61, invoices);
+  EXPECT_TRUE(dialogs.AllAnswered());
+  TOptionManager* service = LastHistory(QStringLiteral("Kontrahenci-SRV"));
+  ASSERT_NE(service, nullptr);
+  EXPECT_EQ(service->GetOptionId(), 1001);
+  EXPECT_EQ(service->GetSqlCondition(), QStringLiteral("city = 'Kraków'"));
+  EXPECT_FALSE(service->ShowsOnlyDeleted());
+  EXPECT_EQ(ShownIds(service), (QList<qint64>{Company + 2}));
+}
+
+TEST_F(PredefinedEndToEnd, AsDemoNoServiceActionsAreOffered) {
+  OpenInvoices(QStringLiteral("demo"), QStringLiteral("plumvixa"), DemoUser);
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(Offered(TButtonType::btSerwis).isEmpty());
+  EXPECT_FALSE(Offered(TButtonType::btShow).isEmpty());
+}
+
+TEST_F(PredefinedEndToEnd, MarkedInvoicesGoAfterTheQuestionAndAreCounted) {
+  OpenInvoices(QStringLiteral("admin"), QStringLiteral("admin"), Admin);
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(Offered(TButtonType::btRemove).contains(36));
+  dialogs.Expect(QStringLiteral("Nie zaznaczyłeś żadnych pozycji do skasowania."),
+                 TModalResult::Ok);
+  Run(36, invoices);
+  EXPECT_TRUE(dialogs.AllAnswered());
+
+  TGridModelLink* link = invoices->GetGridLink();
+  TGridData* data = invoices->GetGrid()->GetGridData();
+  ASSERT_NE(data, nullptr);
+  QList<IGridRow*> marked;
+  for (qint64 id : {Company + 3, Company + 4}) marked << data->GetRows().FindById(id);
+  ASSERT_FALSE(marked.contains(nullptr));
+  link->SelectRows(marked);
+  const int deletes = Logged(QStringLiteral(R"("action":"delete")"));
+  dialogs.Expect(QStringLiteral("Chcesz usunąć 2 pozycje. Usunięcie będzie nieodwracalne."),
+                 TModalResult::No);
+  Run(36, invoices);
+  EXPECT_EQ(Logged(QStringLiteral(R"("action":"delete")")), deletes);
+
+  dialogs.Expect(QStringLiteral("Chcesz usunąć 2 pozycje."), TModalResult::Yes);
+  dialogs.Expect(QStringLiteral("Usunięto 2 pozycje."), TModalResult::Ok);
+  Run(36, invoices);
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(Logged(QStringLiteral(R"("action":"delete")")), deletes + 2);
+  TTableDst* table = invoices->GetModel()->GetTable();
+  EXPECT_EQ(table->FindRowById(Company + 3), nullptr);
+  EXPECT_EQ(table->FindRowById(Company + 4), nullptr);
+  EXPECT_NE(table->FindRowById(Company + 1), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+#!/usr/bin/python3
+"""The built-in actions of a browse, driven through X input and read through the accessibility
+tree.
+
+  predefined   sign in as admin to the company of full access; "Sprzedaż > Faktury sprzedaży"
+               as a tab; a right click on an invoice opens the row menu, whose "Serwis" offers
+               "Historia opcji"; it opens "Faktury sprzedaży-HIST OPCJI" as a tab showing the
+               invoices' changes
+"""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from guilayer import StepFailure, main  # noqa: E402
+from road import OPEN, Road  # noqa: E402
+
+FULL_COMPANY = "Velmora Demo Sp. z o.o. (pełny dostęp)(1002)"
+HISTORY = "Faktury sprzedaży-HIST OPCJI"
+
+
+class PredefinedRoad(Road):
+    """The steps of the built-in actions."""
+
+    def admin_login(self):
+        """The company of full access picked from the list of "Firma", admin typed in."""
+        company = self.field(self.login, "Firma")
+        if company is None:
+            raise StepFailure('no editor named "Firma" in "Logowanie"')
+        if self.s.text(company) != FULL_COMPANY:
+            drop = self.s.find(company, role="push button")
+            if drop is None:
+                raise StepFailure('"Firma" has no button that opens its list')
+            self.click(drop, 'the button of "Firma"')
+            # The list names each company with its number.
+            entry = self.s.wait_for(lambda: self.choice(FULL_COMPANY), OPEN,
+                                    f'the company "{FULL_COMPANY}" in the list of "Firma"')
+            self.click(entry, f'the entry "{FULL_COMPANY}"')
+        self.s.wait_for(lambda: self.s.text(company) == FULL_COMPANY, OPEN,
+                        f'"Firma" to read {FULL_COMPANY!r} (it reads {self.s.text(company)!r})')
+        if len(self.s.windows()) > 1:
+            self.s.key("Escape")
+        for caption, value in (("Użytkownik", "admin"), ("Hasło", "admin")):
+            edit = self.focus_field(self.login, caption)
+            self.s.key("ctrl+a")
+            self.s.type_text(value)
+            if caption == "Użytkownik":
+                self.s.wait_for(lambda: self.s.text(edit) == value, OPEN,
+                                f'"{caption}" to read {value!r}')
+
+    def hover(self, node):
+        """Moves the pointer onto the node, as a user reaching for it."""
+        from Xlib import X
+        from Xlib.ext import xtest
+        x, y, w, h = self.s.extents(node)
+        for dx in (w // 4, w // 2):
+            xtest.fake_input(self.s.x, X.MotionNotify, x=int(x + dx), y=int(y + h // 2))
+            self.s.x.sync()
+
+    def row_menu_opens_option_history(self):
+        cell = self.first_data_cell(self.tab_grid)
+        if cell is None:
+            raise StepFailure("the invoices' grid shows no row to click")
+        self.s.click_node(cell)
+        self.s.wait_for(lambda: self.current_row(self.tab_grid), OPEN,
+                        "the clicked invoice to become the grid's current row")
+        x, y, w, h = self.s.extents(cell)
+        self.s.click(x + w // 2, y + h // 2, button=3)
+
+        def item(name, outside=None):
+            for window in self.s.windows():
+                if window == self.main or window == outside:
+                    continue
+                found = self.s.find(window, name=name)
+                if found is not None:
+                    return window, found
+            return None
+
+        menu, service = self.s.wait_for(lambda: item("Serwis"), OPEN,
+                                        'the row menu with "Serwis" after a right click')
+        # "Serwis" runs no action of its own: the pointer resting on it opens its entries.
+        self.hover(service)
+        _, history = self.s.wait_for(lambda: item("Historia opcji", menu), OPEN,
+                                     'the entry "Historia opcji" of "Serwis" under the pointer')
+        self.s.click_node(history)
+
+        def selected_tab():
+            node = self.s.find(self.main, name=HISTORY, role="page tab")
+            return node if node is not None and self.s.has_state(node, "SELECTED") else None
+
+        self.s.wait_for(selected_tab, OPEN, f'the tab "{HISTORY}" on the main window, selected')
+
+    def history_shows_its_rows(self):
+        def grid_with_changes():
+            for grid in self.grids(self.main):
+                rows, _ = self.rows(grid, ("Operacja", "Zmiany"))
+                if any(row.get("Operacja") == "Dodanie" for row in rows):
+                    return grid, rows
+            return None
+
+        _, rows = self.s.wait_for(grid_with_changes, OPEN,
+                                  f'the grid of "{HISTORY}" showing the invoices\' changes')
+        if len(rows) != 5:
+            raise StepFailure(f"the history shows {len(rows)} changes, the invoices have 5 "
+                              f"(another option's changes shown?): {rows}")
+
+
+def predefined(s):
+    r = PredefinedRoad(s)
+    return [
+        ("the login window appears", r.login_window_appears),
+        ("the company of full access with admin's login", r.admin_login),
+        ("Zaloguj signs in as admin and shows the main window", r.sign_in),
+        ("Sprzedaz > Faktury sprzedazy opens as a tab", r.open_invoices),
+        ("the row menu's Serwis > Historia opcji opens the history as a tab",
+         r.row_menu_opens_option_history),
+        ("the history shows the invoices' changes", r.history_shows_its_rows),
+        ("the main window closes and LOGOUT reaches the server", r.close_main_window),
+    ]
+
+
+if __name__ == "__main__":
+    sys.exit(main({"predefined": predefined}))
