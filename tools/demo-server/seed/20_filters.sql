@@ -13,9 +13,9 @@ INSERT INTO invoice (id, number, doc_date, sale_date, due_date, id_contractor, "
   ((2000 << 32) + 7003, NULL, '2025-11-12', '2025-11-12', '2025-11-26', (2000 << 32) + 2, 10001, 1, 'O''Brien'),
   ((2000 << 32) + 7004, NULL, '2025-11-18', '2025-11-18', '2025-12-02', (2000 << 32) + 4, 10002, 1, 'Płatne przy odbiorze.'),
   ((2000 << 32) + 7005, NULL, '2025-11-21', '2025-11-21', '2025-12-05', (2000 << 32) + 1, 10001, 1, 'O''Brien'),
-  ((2000 << 32) + 7006, NULL, '2025-11-27', '2025-11-27', '2025-12-11', (2000 << 32) + 2, 10001, NULL, NULL),
-  ((2000 << 32) + 7007, NULL, '2025-11-28', '2025-11-28', '2025-12-12', (2000 << 32) + 4, 10001, NULL, 'O''Brien'),
-  ((2000 << 32) + 7008, NULL, '2025-12-01', '2025-12-01', '2025-12-15', (2000 << 32) + 4, 10001, NULL, 'O''Brien');
+  ((2000 << 32) + 7006, NULL, '2025-11-27', '2025-11-27', '2025-12-11', (2000 << 32) + 2, 10001, 1, NULL),
+  ((2000 << 32) + 7007, NULL, '2025-11-28', '2025-11-28', '2025-12-12', (2000 << 32) + 4, 10001, 1, 'O''Brien'),
+  ((2000 << 32) + 7008, NULL, '2025-12-01', '2025-12-01', '2025-12-15', (2000 << 32) + 4, 10001, 1, 'O''Brien');
 
 INSERT INTO invoice_pos (id, id_invoice, order_no, id_goods, name, quantity, unit, price_net, vat_rate) VALUES
   ((2000 << 32) + 7001, (2000 << 32) + 7001, 1, (2000 << 32) + 1, 'Herbata czarna liściasta 100 g', 24, 'szt.', 12.5, 23),
@@ -29,10 +29,11 @@ INSERT INTO invoice_pos (id, id_invoice, order_no, id_goods, name, quantity, uni
 
 -- The invoices' filter: the issue date, the contractors (a list of them, grouped on request) and
 -- the remarks go to the server; the row list leaves out an invoice that was cancelled.
--- Conditions: kind 120 a field, 203 a row list; comparison 116 "=", 117 between, 182 "<>".
+-- Conditions: kind 120 a field, 203 a row list; comparison 116 "=", 117 between, 182 "<>"; a
+-- date is asked as a range (domain 16, complex domain 19), the contractors as a list (310).
 INSERT INTO sys_filter_cond (id, name, id_sys_option, conditions, include_child_nodes, report_settings, save_set_possible, pivot_settings) VALUES
   (7001, 'Faktury sprzedaży – zestawienie', 1004, '[
-  {"id_sys_const_list-conditions_type": 120, "id_sys_field": 100402, "id_sys_const_list-field_conditions_type": 117, "id_sys_const_list-date_work_mode": 183, "ask_on_window": 1, "changeable": 1, "save_in_config": 1, "is_external": 1},
+  {"id_sys_const_list-conditions_type": 120, "id_sys_field": 100402, "id_sys_const_list-field_conditions_type": 117, "id_sys_const_list-domain": 16, "id_sys_table_domain": 19, "id_sys_const_list-date_work_mode": 183, "ask_on_window": 1, "changeable": 1, "save_in_config": 1, "is_external": 1},
   {"id_sys_const_list-conditions_type": 120, "id_sys_field": 100405, "id_sys_const_list-field_conditions_type": 116, "id_sys_const_list-domain": 310, "ask_on_window": 1, "changeable": 1, "save_in_config": 1, "is_external": 1},
   {"id_sys_const_list-conditions_type": 120, "id_sys_field": 100414, "id_sys_const_list-field_conditions_type": 116, "ask_on_window": 1, "changeable": 1, "is_external": 1},
   {"id_sys_const_list-conditions_type": 203, "id_sys_const_list-field_conditions_type": 182, "value": "8589934599001"}]', NULL, 1, 1, NULL);
@@ -61,7 +62,7 @@ INSERT INTO sys_edit_form (id, name, title, id_sys_option, tabsheets, min_width,
 -- Settings saved earlier: November's invoices of the pub, grouped by contractor.
 INSERT INTO sys_filter_cond_settings (id, id_sys_filtrer_cond, id_sys_view, id_sys_report, name, description, one_user_only, id_sys_user, default_settings, value) VALUES
   ((2000 << 32) + 7001, 7001, 7001, NULL, 'Pub O''Brien – listopad', 'Faktury pubu za listopad 2025, według kontrahenta.', NULL, NULL, NULL,
-   '{"order_of_grouping":{"id_contractor":"0"},"filters":[{"name":"doc_date","definition":[{"id_sys_const_fk-date_period_type":132,"id_sys_const_fk-date_time_grain_type":133,"first_date":"2025-11-01","second_date":"2025-11-30","duration":1}]},{"name":"id_contractor","group_by":"1","definition":[8589934592004]}]}'),
+   '{"order_of_grouping":{"id_contractor":"0"},"filters":[{"name":"doc_date","definition":{"id_sys_const_fk-date_period_type":"132","id_sys_const_fk-date_time_grain_type":"133","first_date":"2025-11-01","second_date":"2025-11-30"}},{"name":"id_contractor","group_by":"1","definition":[8589934592004]}]}'),
   ((2000 << 32) + 7002, 7001, 7001, NULL, 'Odbiorcy z Krakowa i Warszawy', 'Faktury Zielarni i Kowalskich.', 1, (2000 << 32) + 2, NULL,
    '{"filters":[{"name":"id_contractor","definition":[8589934592001,8589934592002]}]}');
 
@@ -91,7 +92,7 @@ INSERT INTO stock_movement (id, number, doc_date, id_goods, quantity, warehouse)
 -- The register's filter asks the period (the whole year by default) and the goods.
 INSERT INTO sys_filter_cond (id, name, id_sys_option, conditions, include_child_nodes, report_settings, save_set_possible, pivot_settings) VALUES
   (7002, 'Ruchy magazynowe – okres', 7001, '[
-  {"id_sys_const_list-conditions_type": 120, "id_sys_field": 700102, "id_sys_const_list-field_conditions_type": 117, "id_sys_const_list-date_work_mode": 183, "ask_on_window": 1, "changeable": 1, "save_in_config": 1, "is_external": 1},
+  {"id_sys_const_list-conditions_type": 120, "id_sys_field": 700102, "id_sys_const_list-field_conditions_type": 117, "id_sys_const_list-domain": 16, "id_sys_table_domain": 19, "id_sys_const_list-date_work_mode": 183, "ask_on_window": 1, "changeable": 1, "save_in_config": 1, "is_external": 1},
   {"id_sys_const_list-conditions_type": 120, "id_sys_field": 700103, "id_sys_const_list-field_conditions_type": 116, "id_sys_const_list-domain": 310, "ask_on_window": 1, "changeable": 1, "save_in_config": 1, "is_external": 1}]', NULL, 1, 1, NULL);
 
 INSERT INTO sys_view (id, name, id_sys_option, id_sys_filter_cond) VALUES
@@ -110,3 +111,7 @@ INSERT INTO sys_menu (id, name, id_sys_action, id_sys_menu, order_no) VALUES
 -- Both entries in the employees' pack.
 UPDATE sys_pack_menu SET menus = json_insert(json_insert(menus, '$[#]', json('{"id_sys_menu": 7001}')), '$[#]', json('{"id_sys_menu": 7002}'))
   WHERE id = (2000 << 32) + 1;
+
+-- The built-in action that resolves a window's filter again.
+INSERT INTO sys_action (id, name, "id_sys_const_item-action_type", id_sys_option, id_sys_browse, id_sys_command, "id_sys_const_list-command_type", order_no) VALUES
+  (50, 'Filtruj ponownie', 51, NULL, NULL, NULL, NULL, NULL);
