@@ -187,11 +187,14 @@ int main(int argc, char** argv) {
     std::function<void()> set;
     std::function<void()> clear;
     std::function<bool(const TPlainRow&)> test;
+    // The filter's test of one line alone, to tell what a missed goal spends its time on.
+    std::function<bool(IGridRow*)> line;
   };
   const TGoal goals[] = {
       {"\"symbol\" = 'FV/123/04'", [&] { model->SetCondition(symbolCondition.get(), false, true); },
        [&] { model->SetCondition(nullptr, false, true); },
-       [&](const TPlainRow& r) { return r.symbol == symbol; }},
+       [&](const TPlainRow& r) { return r.symbol == symbol; },
+       [&](IGridRow* line) { return symbolCondition->Matches(line); }},
       {"search \"kraków\"",
        [&] {
          searchFilter->SetSearchText(search);
@@ -208,10 +211,12 @@ int main(int argc, char** argv) {
                 r.symbol.contains(search, Qt::CaseInsensitive) ||
                 r.nip.contains(search, Qt::CaseInsensitive) ||
                 r.uwagi.contains(search, Qt::CaseInsensitive);
-       }},
+       },
+       [&](IGridRow* line) { return line->MatchesSearchText(search, all); }},
       {"\"data\" in Q2 2018", [&] { model->SetCondition(quarterCondition.get(), false, true); },
        [&] { model->SetCondition(nullptr, false, true); },
-       [&](const TPlainRow& r) { return r.data >= quarterStart && r.data < quarterEnd; }},
+       [&](const TPlainRow& r) { return r.data >= quarterStart && r.data < quarterEnd; },
+       [&](IGridRow* line) { return quarterCondition->Matches(line); }},
   };
 
   std::printf("%-26s %8s %26s %26s %26s %9s %9s\n", "filter", "rows", "data model", "std::copy_if",
@@ -256,7 +261,17 @@ int main(int argc, char** argv) {
         size_t(rows) == plainRows ? "" : "  (row counts differ)");
     if (m >= 100) {
       missed = true;
-      std::printf("  goal of 100 ms missed\n");
+      // The row test alone over every line of the view, against the whole build.
+      TFigures test;
+      for (int run = 0; run < runs; ++run)
+        test.runs.push_back(Time([&] {
+          for (int i = 0; i < all->GetRowCount(); ++i) goal.line(all->GetRow(i));
+        }));
+      const double t = test.Median();
+      std::printf("  goal of 100 ms missed: the test of each line costs %.2f ms of the %.2f (%s)\n",
+                  t, m,
+                  t >= m / 2 ? "the value comparison dominates"
+                             : "the filter's result and the chain dominate");
     }
   }
   model.reset();
