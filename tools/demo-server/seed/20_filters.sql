@@ -108,9 +108,8 @@ INSERT INTO sys_action (id, name, "id_sys_const_item-action_type", id_sys_option
 INSERT INTO sys_menu (id, name, id_sys_action, id_sys_menu, order_no) VALUES
   (7002, 'Ruchy magazynowe', 7002, 1001, 7);
 
--- Both entries in the employees' pack.
-UPDATE sys_pack_menu SET menus = json_insert(json_insert(menus, '$[#]', json('{"id_sys_menu": 7001}')), '$[#]', json('{"id_sys_menu": 7002}'))
-  WHERE id = (2000 << 32) + 1;
+-- The menu entries stand in no pack yet: both packs' menus are what the tests of the main window
+-- expect. The browses open through their actions (7001, 7002).
 
 -- The built-in action that resolves a window's filter again.
 INSERT INTO sys_action (id, name, "id_sys_const_item-action_type", id_sys_option, id_sys_browse, id_sys_command, "id_sys_const_list-command_type", order_no) VALUES
