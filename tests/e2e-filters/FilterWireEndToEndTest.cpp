@@ -23,8 +23,10 @@
 #include "datamodel/TableRow.h"
 #include "datamodel/UserConfig.h"
 #include "editing/DomainValues.h"
+#include "editing/Domains.h"
 #include "editing/EditBuffer.h"
 #include "filters/ConditionFilters.h"
+#include "filters/Conditions.h"
 #include "filters/FilterResolver.h"
 #include "filters/RowSelection.h"
 #include "foundation/libDate.h"
@@ -216,6 +218,27 @@ TEST_F(FilterWireEndToEnd, FilteringAgainReadsTheRowsOnlyWhenTheFilterChanged) {
   EXPECT_EQ(Logged(QStringLiteral("\"where\":\"") + pubWhere + u'"'), 1);
   EXPECT_EQ(ShownInvoices(), SelectedInvoices(pubWhere));
   EXPECT_EQ(ShownInvoices(), (QSet<qint64>{Company + 7002, Company + 7007}));
+}
+
+// The program's values make the filtering library's conditions: an edit value asked for its
+// equal condition (as the filter form's values are) no longer raises.
+TEST(FilterValueParts, AValuesEqualConditionIsTheFilteringLibrarys) {
+  StandIns standIns;
+  TDomainRegistries domains;
+  TFilterValueParts parts;
+  standIns.Install<IDomainRegistries>(&domains);
+  standIns.Install<IValueParts>(&parts);
+  TDataDefinition definition;
+  definition.Name = QStringLiteral("notes");
+  definition.Domain = FindFieldDomain(QStringLiteral("1"));
+  definition.External = true;
+  std::unique_ptr<TDataDstAbs> value(definition.CreateValue());
+  ASSERT_NE(value, nullptr);
+  value->SetText(QStringLiteral("O'Brien"));
+  std::unique_ptr<TRowConditionAbs> condition(value->CreateEqualCondition(0));
+  auto* made = dynamic_cast<ICondition*>(condition.get());
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetSqlText(), QStringLiteral("notes = 'O''Brien'"));
 }
 
 }  // namespace
