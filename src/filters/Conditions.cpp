@@ -349,11 +349,36 @@ bool TParamEqualValueCondition::Matches(IGridRow* gridRow) {
     passes = MatchesLikePattern(rowValue ? rowValue->GetText() : QString(), FValue->GetText());
   } else if (FValue) {
     TDataDstAbs* compared = rowValue ? rowValue : TDataDstAbs::GetEmptyValue();
-    passes = MatchesCompareResult(-FValue->CompareWith(compared, 0));
+    int result = 0;
+    if (!SameTextWithoutCollator(compared, result)) result = FValue->CompareWith(compared, 0);
+    passes = MatchesCompareResult(-result);
   }
   if (!passes && IncludeEmpty) passes = !rowValue || rowValue->IsEmpty();
   if (!passes) MarkFailedValue(gridRow, GetFieldName());
   return passes;
+}
+
+bool TParamEqualValueCondition::SameTextWithoutCollator(TDataDstAbs* compared, int& result) {
+  // Texts compare through the case-blind collator, which costs most of a filter over many rows.
+  // Equality of printable ASCII texts needs no collator: they are the same letters, case aside,
+  // or they differ.
+  if ((FComparison != 0 && FComparison != 4) || !dynamic_cast<TStringData*>(FValue.get()))
+    return false;
+  const auto printableAscii = [](const QString& text) {
+    for (const QChar c : text)
+      if (c.unicode() < 0x20 || c.unicode() > 0x7E) return false;
+    return true;
+  };
+  const QString own = FValue->GetText();
+  const QString other = compared->GetText();
+  if (!printableAscii(own) || !printableAscii(other)) return false;
+  if (own.compare(other, Qt::CaseInsensitive) == 0) {
+    result = 0;
+    return true;
+  }
+  // Unequal: only the sign of an ordering is left to the collator, which "=" and "<>" ignore.
+  result = 1;
+  return true;
 }
 
 QString TParamEqualValueCondition::GetDescription() {

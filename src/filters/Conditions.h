@@ -168,6 +168,8 @@ public:
   TDataDefinition* GetDefinition() const { return FDefinition.get(); }
 
 private:
+  // Equality of two printable ASCII texts, told without the collator; false when it cannot be.
+  bool SameTextWithoutCollator(TDataDstAbs* compared, int& result);
   // The value points at it: the destructor frees the value first.
   std::unique_ptr<TDataDefinition> FDefinition;
 };

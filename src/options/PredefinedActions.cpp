@@ -237,10 +237,9 @@ void TOptionManagerOperations::PrintReport() {
   Service<IPredefinedPrograms>().PrintReport(definition, FManager);
 }
 
-// Copying a row, filtering again, correction documents, pasting and replacing rows and the
+// Copying a row, correction documents, pasting and replacing rows and the
 // package operations are record operations the manager does not offer yet.
 void TOptionManagerOperations::CopyRow() {}
-void TOptionManagerOperations::ReapplyFilters() {}
 void TOptionManagerOperations::AddCorrectionRow() {}
 void TOptionManagerOperations::PasteRows() {}
 void TOptionManagerOperations::ReplaceRowFromClipboard() {}
@@ -328,6 +327,10 @@ void TOptionManagerOperations::OpenSpecialEditor(qint64 actionId) {
       if (available == 1) return;
     }
   Service<IPredefinedPrograms>().OpenSpecialEditor(actionId);
+}
+
+void TOptionManagerOperations::ReapplyFilters() {
+  if (FManager) FManager->ReapplyFilters();
 }
 
 // The act row goes, unless the manager is busy or read-only, the row may not be changed, is
