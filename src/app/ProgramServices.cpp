@@ -19,6 +19,7 @@
 #include "filters/RowSelection.h"
 #include "filters/SelectionScripts.h"
 #include "filters/SystemFilter.h"
+#include "filterwindows/FilterForms.h"
 #include "forms/CommandForms.h"
 #include "forms/EditComponentFactory.h"
 #include "foundation/Services.h"
@@ -111,6 +112,7 @@ public:
     InstallService<IDataModelFilters>(&FModelFilters);
     InstallService<IModelFilterFactory>(&FConditionFilters);
     InstallService<IFilterResolvers>(&FFilterResolvers);
+    InstallService<IFilterForms>(&FFilterForms);
     InstallService<ILookupActions>(&FLookupActions);
     InstallService<IChooseWindows>(&FChooseWindows);
     InstallService<IBrowseHost>(&FBrowseWindows);
@@ -123,6 +125,7 @@ public:
     InstallService<IBrowseHost>(nullptr);
     InstallService<IChooseWindows>(nullptr);
     InstallService<ILookupActions>(nullptr);
+    InstallService<IFilterForms>(nullptr);
     InstallService<IFilterResolvers>(nullptr);
     InstallService<IModelFilterFactory>(nullptr);
     InstallService<IDataModelFilters>(nullptr);
@@ -181,6 +184,7 @@ public:
   TOptionModelFilters FModelFilters;
   TFilterModelFilters FConditionFilters;
   TViewFilterResolvers FFilterResolvers;
+  TFilterForms FFilterForms;
   TBrowseLookupActions FLookupActions;
   TBrowseChooseWindows FChooseWindows;
   TProgramBrowseWindows FBrowseWindows;
