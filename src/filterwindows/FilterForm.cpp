@@ -592,7 +592,7 @@ void TFilterFormEdit::RebuildGroupingOrder(bool applySaved) {
     });
     for (QListWidgetItem* item : items) FGroupingList->addItem(item);
   }
-  const int before = FGroupingPanel->isVisible() ? FGroupingPanel->height() : 0;
+  const int before = FGroupingPanel->isHidden() ? 0 : FGroupingPanel->height();
   const bool shown = FGroupingList->count() > 0;
   const int row = std::max(FGroupingList->sizeHintForRow(0), 16);
   const int after = shown ? kCaptionStripHeight + FGroupingList->count() * row + 6 : 0;

@@ -54,6 +54,7 @@ protected:
     }
     standIns.Install<IEditComponents>(&factory);
     AddOption(kInvoices, QStringLiteral("faktury"));
+    AddOption(74, QStringLiteral("sys_filter_cond_settings"));
     Load();
     domains.field = [this](const QString& key) -> TDomainDstAbs* {
       if (key == QLatin1String("4")) return &flags;
@@ -322,7 +323,7 @@ TEST_F(FilterFormTest, TheRowCountIsAskedAboveTwentyThousand) {
     resolver->CountOptionId = kInvoices;
     Form();
     Set("kontrahent", "O'Brien");
-    Answer(QStringLiteral(R"({"rows_count":%1})").arg(test.count));
+    Answer(QStringLiteral(R"({"success":1,"rows_count":%1})").arg(test.count));
     if (test.asked)
       dialogs.Expect(QStringLiteral("Ustawienia filtru spowodują pobranie bardzo dużej ilości "
                                     "wierszy = %1<br><br>Czy chcesz poprawić ustawienia filtru?")
@@ -362,7 +363,7 @@ TEST_F(FilterFormTest, ACancelAfterTheCountKeepsTheResolversTreesAndFilters) {
       window->ConfirmClick();
     };
   };
-  Answer(QStringLiteral(R"({"rows_count":12})"));
+  Answer(QStringLiteral(R"({"success":1,"rows_count":12})"));
   dialogs.Expect(QStringLiteral("Ustawienia filtru"), TModalResult::Ok, fill("Hurtownia Wisła"));
   ASSERT_FALSE(resolver->Resolve(true).Cancelled);
   TAndCondition* trees = resolver->GetRequestConditions();
@@ -374,7 +375,7 @@ TEST_F(FilterFormTest, ACancelAfterTheCountKeepsTheResolversTreesAndFilters) {
   EXPECT_EQ(filters, QStringLiteral(R"([{"name":"kontrahent","definition":"Hurtownia Wisła"}])"));
 
   // Asked to correct a too large filter, the user cancels the form instead.
-  Answer(QStringLiteral(R"({"rows_count":25000})"));
+  Answer(QStringLiteral(R"({"success":1,"rows_count":25000})"));
   dialogs.Expect(QStringLiteral("Ustawienia filtru"), TModalResult::Discard, fill("O'Brien"));
   dialogs.Expect(QStringLiteral("wierszy = 25000"), TModalResult::Yes);
   EXPECT_TRUE(resolver->Resolve(true).Cancelled);
@@ -382,6 +383,73 @@ TEST_F(FilterFormTest, ACancelAfterTheCountKeepsTheResolversTreesAndFilters) {
   EXPECT_EQ(ICondition::GetConditionText(resolver->GetRequestConditions()), where);
   EXPECT_EQ(resolver->GetKeptFilters()->GetJson(), filters);
   EXPECT_TRUE(dialogs.AllAnswered());
+}
+
+TEST_F(FilterFormTest, AChosenSavedSettingFillsTheFormAndCancelPutsTheResolverBack) {
+  // The row as the saved-settings table holds it: "value" as the text of its object.
+  auto chosen = PMake<TJsonValue>();
+  TJsonParser::Parse(
+      QStringLiteral(R"({"id":5,"name":"Pub O'Brien – listopad","value":"{\"order_of_grouping\":)"
+                     R"({\"uwagi\":\"0\",\"kontrahent\":\"1\"},\"pivot\":{\"grain_type\":\"133\"},)"
+                     R"(\"filters\":[{\"name\":\"kontrahent\",\"group_by\":\"1\",)"
+                     R"(\"definition\":\"O'Brien\"},{\"name\":\"uwagi\",\"group_by\":\"1\"}]}"})"),
+      chosen.get());
+  struct Case {
+    const char* flags;
+    QStringList grouping;
+    const char* grain;
+  } cases[] = {
+      // With pivot settings the saved order and time grain apply.
+      {R"("report_settings":1,"save_set_possible":1,"pivot_settings":1,)"
+       R"("pivot_date_column_name":"doc_date",)",
+       {"uwagi", "kontrahent"},
+       "133"},
+      // Without them the boxes are checked in the conditions' order.
+      {R"("report_settings":1,"save_set_possible":1,)", {"kontrahent", "uwagi"}, ""},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.flags);
+    Definitions({kContractor, kNotes, kYear}, QLatin1String(test.flags));
+    Form();
+    ASSERT_NE(form->SavedSettingsSelect(), nullptr);
+    ASSERT_NE(form->SaveButton(), nullptr);
+    EXPECT_EQ(form->SaveButton()->Caption(), QStringLiteral("Zapisz filtr"));
+    EXPECT_EQ(form->GrainSelect() != nullptr, *test.grain != 0);
+    Set("uwagi", "stare uwagi");
+    form->SavedSettingsSelect()->SetChosenRow(chosen.get());
+    EXPECT_EQ(form->SavedSettingsSelect()->Edit()->text(),
+              QStringLiteral("Pub O'Brien – listopad"));
+    EXPECT_EQ(buffer->GetValueByName(QStringLiteral("kontrahent"))->GetText(),
+              QStringLiteral("O'Brien"));
+    EXPECT_EQ(buffer->GetValueByName(QStringLiteral("uwagi"))->GetText(), QString());
+    EXPECT_EQ(buffer->GetValueByName(QStringLiteral("rok"))->GetText(), QStringLiteral("2026"));
+    QStringList expected;
+    for (const QString& name : test.grouping) expected << name;
+    EXPECT_EQ(form->GroupingNames(), expected);
+    EXPECT_EQ(resolver->GrainTypeText, QLatin1String(test.grain));
+    if (form->GrainSelect()) {
+      EXPECT_EQ(form->GrainSelect()->GetValue()->GetText(), QLatin1String(test.grain));
+    }
+    form.reset();
+  }
+
+  // Shown and cancelled, the resolver keeps what it had before the setting was chosen.
+  TFilterForms forms;
+  standIns.Install<IFilterForms>(&forms);
+  Definitions({kContractor, kNotes}, QStringLiteral(R"("report_settings":1,"save_set_possible":1,)"
+                                                    R"("pivot_settings":1,)"));
+  dialogs.Expect(QStringLiteral("Ustawienia raportu"), TModalResult::Discard,
+                 [&](const TModalRequest& request) {
+                   auto* window =
+                       dynamic_cast<TFilterFormEdit*>(qobject_cast<QWidget*>(request.window));
+                   ASSERT_NE(window, nullptr);
+                   window->SavedSettingsSelect()->SetChosenRow(chosen.get());
+                   EXPECT_NE(resolver->GetKeptFilters(), nullptr);
+                 });
+  EXPECT_TRUE(resolver->Resolve(true).Cancelled);
+  EXPECT_EQ(resolver->GetKeptFilters(), nullptr);
+  EXPECT_EQ(resolver->GetOrderOfGrouping(), nullptr);
+  EXPECT_EQ(resolver->GetRequestConditions(), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,133 @@
+#!/usr/bin/python3
+"""The filter form that a view's conditions open before its window, driven through X input and
+read through the accessibility tree.
+
+  filters  sign in as demo; "Sprzedaż > Zestawienie faktur" asks its conditions in "Ustawienia
+           raportu" before the window opens, inside the screen, with "Filtruj", "Anuluj" and
+           "Zapisz filtr"; "Anuluj" cancels the window (no tab opens); opened again, "O'Brien"
+           typed into "Uwagi" and "Filtruj" send a select whose where text carries the remark
+           with its quote doubled, and the tab's grid shows only rows of that remark
+"""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from guilayer import StepFailure, main  # noqa: E402
+from road import OPEN, Road  # noqa: E402
+
+MENU = "Sprzedaż"
+ENTRY = "Zestawienie faktur"
+TAB = "Faktury sprzedaży – zestawienie"
+FORM = "Ustawienia raportu"
+REMARK = "O'Brien"
+# The requests that read the invoices' table.
+INVOICES = '"name":"invoice"'
+
+
+class FilterRoad(Road):
+    """The steps of the filter form."""
+
+    def form(self):
+        """The filter form: a window titled as the form, with "Filtruj"."""
+        for window in self.s.windows():
+            if self.s.find(window, role="menu bar"):
+                continue
+            if self.button(window, "Filtruj") and self.s.find(window, name=FORM):
+                return window
+        return None
+
+    def no_tab(self):
+        return self.s.find(self.main, name=TAB, role="page tab") is None
+
+    def open_entry(self):
+        top = self.s.wait_for(lambda: self.s.find(self.main, name=MENU, role=("menu", "menu item")),
+                              OPEN, f'the menu "{MENU}"')
+        self.s.click_node(top)
+        item = self.s.wait_for(
+            lambda: next((n for w in self.s.windows()
+                          for n in self.s.find_all(w, name=ENTRY, role="menu item")), None),
+            OPEN, f'the entry "{ENTRY}" of the menu "{MENU}"')
+        self.s.click_node(item)
+        self.filter_form = self.s.wait_for(self.form, OPEN,
+                                           f'"{FORM}" with "Filtruj" before the window opens')
+
+    def form_fits(self):
+        self.inside_screen(self.filter_form, f'"{FORM}"')
+        for name in ("Filtruj", "Anuluj", "Zapisz filtr"):
+            button = self.button(self.filter_form, name)
+            if button is None:
+                raise StepFailure(f'"{FORM}" has no button "{name}"')
+            self.inside_screen(button, f'the button "{name}"')
+        for caption in ("Kontrahent", "Uwagi"):
+            if self.field(self.filter_form, caption) is None:
+                raise StepFailure(f'"{FORM}" has no editor "{caption}"')
+
+    def cancel_cancels_window(self):
+        before = len(self.s.server_log_lines(INVOICES))
+        self.s.click_node(self.button(self.filter_form, "Anuluj"))
+        self.s.wait_for(lambda: self.form() is None, OPEN, f'"{FORM}" to close on "Anuluj"')
+        # The window was cancelled: no tab, and its rows were never asked for.
+        if not self.no_tab():
+            raise StepFailure(f'the tab "{TAB}" opened although the form was cancelled')
+        if len(self.s.server_log_lines(INVOICES)) != before:
+            raise StepFailure("a select reached the server although the form was cancelled")
+
+    def filter_confirms(self):
+        self.open_entry()
+        self.focus_field(self.filter_form, "Uwagi")
+        self.s.type_text(REMARK)
+        notes = self.field(self.filter_form, "Uwagi")
+        self.s.wait_for(lambda: (self.s.text(notes) or "") == REMARK, OPEN,
+                        f'"Uwagi" to read "{REMARK}"')
+        before = len(self.s.server_log_lines("O''Brien"))
+        self.s.click_node(self.button(self.filter_form, "Filtruj"))
+        self.s.wait_for(lambda: self.form() is None, OPEN, f'"{FORM}" to close on "Filtruj"')
+        self.s.wait_for_log("O''Brien", OPEN,
+                            "a select whose where text holds the remark with its quote doubled",
+                            after=before)
+
+        def selected_tab():
+            node = self.s.find(self.main, name=TAB, role="page tab")
+            return node if node is not None and self.s.has_state(node, "SELECTED") else None
+
+        self.s.wait_for(selected_tab, OPEN, f'the tab "{TAB}", selected')
+
+    def grid_shows_filtered_rows(self):
+        def grid():
+            for table in self.grids(self.main):
+                for index in range(min(table.get_child_count(), 60)):
+                    cell = table.get_child_at_index(index)
+                    if cell is None or self.s.role(cell) != "table column header":
+                        break
+                    if self.s.name(cell) == "Uwagi":
+                        return table
+            return None
+
+        table = self.s.wait_for(grid, OPEN, f'the grid of "{TAB}"')
+        rows, _ = self.rows(table, {"Uwagi"})
+        others = [row for row in rows if row.get("Uwagi") != REMARK]
+        if others:
+            raise StepFailure(f'the grid shows rows whose "Uwagi" is not "{REMARK}": {others}')
+
+
+def filters(s):
+    r = FilterRoad(s)
+    return [
+        ("the login window appears", r.login_window_appears),
+        ("the demo company fills in its user", r.demo_company_fills_in_the_user,
+         r.type_demo_login),
+        ("Zaloguj signs in as demo and shows the main window", r.sign_in),
+        ("Sprzedaz > Zestawienie faktur asks its conditions first", r.open_entry),
+        ("the form lies inside the screen with its buttons and fields", r.form_fits,
+         lambda: None),
+        ("Anuluj cancels the window", r.cancel_cancels_window),
+        ("the remark typed and Filtruj send the filtered select", r.filter_confirms),
+        ("the grid shows only the filtered rows", r.grid_shows_filtered_rows),
+        ("the main window closes and LOGOUT reaches the server", r.close_main_window),
+    ]
+
+
+if __name__ == "__main__":
+    sys.exit(main({"filters": filters}))
