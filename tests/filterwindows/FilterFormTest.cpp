@@ -54,7 +54,14 @@ protected:
     }
     standIns.Install<IEditComponents>(&factory);
     AddOption(kInvoices, QStringLiteral("faktury"));
-    AddOption(74, QStringLiteral("sys_filter_cond_settings"));
+    // The saved settings and the edit form that names them.
+    AddOption(74, QStringLiteral("sys_filter_cond_settings"), 31, 378);
+    qint64 id = 7400;
+    for (const char* name :
+         {"id_sys_filtrer_cond", "id_sys_view", "id_sys_report", "name", "description",
+          "one_user_only", "id_sys_user", "default_settings", "value"})
+      AddField(++id, 74, QLatin1String(name), QLatin1String(name) == "one_user_only" ? 4 : 1);
+    AddOption(11, QStringLiteral("sys_edit_form"), 31, 378);
     Load();
     domains.field = [this](const QString& key) -> TDomainDstAbs* {
       if (key == QLatin1String("4")) return &flags;
@@ -383,6 +390,48 @@ TEST_F(FilterFormTest, ACancelAfterTheCountKeepsTheResolversTreesAndFilters) {
   EXPECT_EQ(ICondition::GetConditionText(resolver->GetRequestConditions()), where);
   EXPECT_EQ(resolver->GetKeptFilters()->GetJson(), filters);
   EXPECT_TRUE(dialogs.AllAnswered());
+}
+
+TEST_F(FilterFormTest, SettingsAreSavedThroughForm43AsASavedSettingsRow) {
+  Definitions({kContractor, kNotes, kYear}, QStringLiteral(R"("report_settings":1,)"
+                                                           R"("save_set_possible":1,)"));
+  Form();
+  Set("kontrahent", "O'Brien");
+  Set("_grb_kontrahent", "1");
+  const int before = Requests();
+  Answer(QStringLiteral(
+      R"({"43":{"id":43,"name":"sys_filter_cond_settings","title":"Zapisanie ustawień filtra",)"
+      R"("id_sys_option":74,"tabsheets":[{"name":"dane","title":"Ustawienia",)"
+      R"("layout_columns":[{"stretch":1}],"components":[)"
+      R"({"id_sys_const_list-window_component":93,"id_sys_field":7404},)"
+      R"({"id_sys_const_list-window_component":93,"id_sys_field":7405},)"
+      R"({"id_sys_const_list-window_component":93,"id_sys_field":7406}]}]}})"));
+  dialogs.Expect(QStringLiteral("Zapisanie ustawień filtra"), TModalResult::Ok,
+                 [](const TModalRequest& request) {
+                   auto* window =
+                       dynamic_cast<TStandardFormEdit*>(qobject_cast<QWidget*>(request.window));
+                   ASSERT_NE(window, nullptr);
+                   window->EditBuffer->GetValueByName(QStringLiteral("name"))
+                       ->SetText(QStringLiteral("Pub O'Brien"));
+                 });
+  // No setting of that name yet: a new row is inserted.
+  Answer(QStringLiteral("{}"));
+  Answer(QStringLiteral(R"({"success":1,"id":9})"));
+  form->SaveSettingsClick();
+  ASSERT_EQ(Requests(), before + 3);
+  const QString insert = peer.Frames().last().json;
+  EXPECT_TRUE(insert.contains(QStringLiteral(R"("action":"insert")"))) << insert.toStdString();
+  EXPECT_TRUE(
+      insert.contains(QStringLiteral(R"("value":"{\"order_of_grouping\":{\"kontrahent\":\"0\"},)"
+                                     R"(\"filters\":[{\"name\":\"kontrahent\",\"group_by\":\"1\",)"
+                                     R"(\"definition\":\"O'Brien\"}]}")")))
+      << insert.toStdString();
+  EXPECT_TRUE(insert.contains(QStringLiteral(R"("id_sys_filtrer_cond":"77")")) ||
+              insert.contains(QStringLiteral(R"("id_sys_filtrer_cond":77)")))
+      << insert.toStdString();
+  EXPECT_EQ(form->SavedSettingsSelect()->Edit()->text(), QStringLiteral("Pub O'Brien"));
+  // The resolver takes the filters only when the form is confirmed.
+  EXPECT_EQ(resolver->GetKeptFilters(), nullptr);
 }
 
 TEST_F(FilterFormTest, AChosenSavedSettingFillsTheFormAndCancelPutsTheResolverBack) {
