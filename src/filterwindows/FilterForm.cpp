@@ -211,6 +211,8 @@ TFilterFormEdit::~TFilterFormEdit() {
 void TFilterFormEdit::AfterConstruction() {
   TBasicFormEdit::AfterConstruction();
   QWidget* client = GetClientPanel();
+  FLayoutHost = PNew<TPPanel>(nullptr);
+  FLayoutHost->setParent(client);
   if (FReportSettings) {
     FGroupingPanel = PNew<TPPanel>(nullptr);
     FGroupingPanel->setParent(client);
@@ -427,7 +429,7 @@ void TFilterFormEdit::BuildLayout() {
   FLayout = std::make_unique<TLayoutEdit>();
   Layout = FLayout.get();
   FLayout->SetDataEditManager(EditBuffer);
-  FLayout->HostPanel = GetClientPanel();
+  FLayout->HostPanel = FLayoutHost;
   FLayout->SetWindow(this);
   const QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size()
                                                         : QSize(1600, 1000);
@@ -499,9 +501,10 @@ void TFilterFormEdit::Resizing() {
     FGroupingList->setGeometry(0, kCaptionStripHeight, client->width(),
                                groupingHeight - kCaptionStripHeight);
   }
-  if (FLayout->PageControl() && FLayout->PageControl()->GetPlaceable())
-    FLayout->PageControl()->GetPlaceable()->SetBounds(
-        0, top, client->width(), std::max(0, client->height() - top - groupingHeight));
+  // The layout lies between the top panel and the grouping panel.
+  FLayoutHost->setGeometry(0, top, client->width(),
+                           std::max(0, client->height() - top - groupingHeight));
+  FLayout->Resize(FLayoutHost->width(), FLayoutHost->height());
   PlaceTopPanelControls();
 }
 

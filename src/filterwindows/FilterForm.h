@@ -125,7 +125,7 @@ private:
   std::unique_ptr<TSysFormEditDst> FForm;
   QPointer<TPConfirmButton> FConfirm, FSave;
   QPointer<TPCancelButton> FCancel;
-  QPointer<TPPanel> FTopPanel, FGroupingPanel, FGroupingCaption;
+  QPointer<TPPanel> FTopPanel, FGroupingPanel, FGroupingCaption, FLayoutHost;
   QPointer<TPListBox> FGroupingList;
   QPointer<TPLabel> FGroupLabel, FSumsLabel, FPivotLabel;
   TSelectEditDstOutside* FSavedSettings = nullptr;
