@@ -19,7 +19,6 @@
 #include "datamodel/WorkContext.h"
 #include "drawing/Colors.h"
 #include "editing/EditBuffer.h"
-#include "editing/ParserTextVariable.h"
 #include "filters/CompoundConditions.h"
 #include "filters/FilterResolver.h"
 #include "filters/ValueConditions.h"
@@ -29,6 +28,8 @@
 #include "foundation/GlobalState.h"
 #include "foundation/Json.h"
 #include "foundation/JsonParser.h"
+#include "foundation/Services.h"
+#include "foundation/TextVariables.h"
 #include "foundation/libMessages.h"
 #include "platformwidgets/PEventLoop.h"
 #include "platformwidgets/PKeys.h"
@@ -56,8 +57,11 @@ TJsonValue* Members(TJsonValue* row, const QString& key) {
   return list;
 }
 
+// The dictionary's text of the token; the default while there is none.
 QString Expanded(const QString& token, const QString& fallback) {
-  return TParserTextVariable::ExpandTextOrDefault(token, fallback, TTextVariableContext());
+  ITextVariables* variables = InstalledService<ITextVariables>();
+  const QString text = variables ? variables->Expand(token) : QString();
+  return text.isEmpty() || text.contains(QLatin1String("<?")) ? fallback : text;
 }
 
 QString NameOf(TEditComponentAbs* component) {
@@ -203,6 +207,9 @@ TFilterFormEdit::~TFilterFormEdit() {
   for (TSelectEditDst* select : FSelects) select->SetValue(nullptr);
   FLayout.reset();
   Layout = nullptr;
+  if (EditBuffer && EditBuffer->Definitions == FDefinitionList.get())
+    EditBuffer->Definitions = nullptr;
+  if (EditBuffer) EditBuffer->OnValueChanged = nullptr;
   FSelectPlaceables.clear();
   FSelectValues.clear();
   FSelectDefinitions.clear();
@@ -341,6 +348,8 @@ void TFilterFormEdit::ApplyThemeOverride(TFormEditThemeOverride* theme) {
 }
 
 void TFilterFormEdit::Prepare() {
+  // The form hears of every change the user makes (the grouping boxes among them).
+  if (EditBuffer) EditBuffer->MarkEditing(true);
   if (EditBuffer)
     EditBuffer->OnValueChanged = [this](TDataDstAbs* value) {
       TDataDefinition* definition = value ? value->GetDefinition() : nullptr;
@@ -435,13 +444,18 @@ void TFilterFormEdit::BuildLayout() {
                                                         : QSize(1600, 1000);
   FLayout->SetAvailableSize(screen.width() - 200, screen.height() - 250);
   if (EditBuffer) {
-    // Only what the form shows is published: the user conditions are read, never edited here.
+    // Only what the form shows is published (the user conditions are read, never edited here),
+    // in the buffer's order, which the default layout follows.
+    const bool listed = EditBuffer->Definitions != nullptr;
+    if (!listed) FDefinitionList = std::make_unique<TDataDefinitionList>();
     for (int i = 0; i < EditBuffer->GetValues()->Count(); ++i) {
       TDataDstAbs* value = EditBuffer->GetValues()->GetValue(i);
       TDataDefinition* definition = value->GetDefinition();
-      if (definition && definition->Name.startsWith(kUserCondition)) continue;
+      if (!definition || definition->Name.startsWith(kUserCondition)) continue;
       if (!EditBuffer->GetPublished()->Contains(value)) EditBuffer->GetPublished()->Add(value);
+      if (!listed) FDefinitionList->AddDefinition(definition->CopyTo());
     }
+    if (!listed) EditBuffer->Definitions = FDefinitionList.get();
   }
   if (FReportSettings) {
     BuildConditionLayoutRows();

@@ -18,6 +18,7 @@
 class TColumnsLayoutData;
 class TConditionData;
 class TDataDefinition;
+class TDataDefinitionList;
 class TEditComponentAbs;
 class TFilterFormEdit;
 class TFilterResolver;
@@ -123,6 +124,8 @@ private:
   int FExtraWidth = 0;
   std::unique_ptr<TLayoutEdit> FLayout;
   std::unique_ptr<TSysFormEditDst> FForm;
+  // The definitions of the shown values, for a buffer that came without.
+  std::unique_ptr<TDataDefinitionList> FDefinitionList;
   QPointer<TPConfirmButton> FConfirm, FSave;
   QPointer<TPCancelButton> FCancel;
   QPointer<TPPanel> FTopPanel, FGroupingPanel, FGroupingCaption, FLayoutHost;

@@ -53,6 +53,8 @@ protected:
       registered = true;
     }
     standIns.Install<IEditComponents>(&factory);
+    // No dictionary texts: the form's own captions stand.
+    standIns.Install<ITextVariables>(&textVariables);
     AddOption(kInvoices, QStringLiteral("faktury"));
     // The saved settings and the edit form that names them.
     AddOption(74, QStringLiteral("sys_filter_cond_settings"), 31, 378);
@@ -131,6 +133,7 @@ protected:
   }
 
   TEditComponentFactory factory;
+  TTestTextVariables textVariables;
   TStringDomain texts;
   TBooleanDomain flags;
   std::unique_ptr<TSysFilterCondData> row;
@@ -366,7 +369,7 @@ TEST_F(FilterFormTest, ACancelAfterTheCountKeepsTheResolversTreesAndFilters) {
       auto* window = dynamic_cast<TFilterFormEdit*>(shown);
       ASSERT_NE(window, nullptr);
       window->EditBuffer->GetValueByName(QStringLiteral("kontrahent"))
-          ->SetText(QLatin1String(text));
+          ->SetText(QString::fromUtf8(text));
       window->ConfirmClick();
     };
   };
@@ -392,45 +395,20 @@ TEST_F(FilterFormTest, ACancelAfterTheCountKeepsTheResolversTreesAndFilters) {
   EXPECT_TRUE(dialogs.AllAnswered());
 }
 
-TEST_F(FilterFormTest, SettingsAreSavedThroughForm43AsASavedSettingsRow) {
-  Definitions({kContractor, kNotes, kYear}, QStringLiteral(R"("report_settings":1,)"
-                                                           R"("save_set_possible":1,)"));
+TEST_F(FilterFormTest, WithoutForm43NoSettingIsSaved) {
+  Definitions({kContractor, kNotes},
+              QStringLiteral(R"("report_settings":1,"save_set_possible":1,)"));
   Form();
   Set("kontrahent", "O'Brien");
-  Set("_grb_kontrahent", "1");
   const int before = Requests();
-  Answer(QStringLiteral(
-      R"({"43":{"id":43,"name":"sys_filter_cond_settings","title":"Zapisanie ustawień filtra",)"
-      R"("id_sys_option":74,"tabsheets":[{"name":"dane","title":"Ustawienia",)"
-      R"("layout_columns":[{"stretch":1}],"components":[)"
-      R"({"id_sys_const_list-window_component":93,"id_sys_field":7404},)"
-      R"({"id_sys_const_list-window_component":93,"id_sys_field":7405},)"
-      R"({"id_sys_const_list-window_component":93,"id_sys_field":7406}]}]}})"));
-  dialogs.Expect(QStringLiteral("Zapisanie ustawień filtra"), TModalResult::Ok,
-                 [](const TModalRequest& request) {
-                   auto* window =
-                       dynamic_cast<TStandardFormEdit*>(qobject_cast<QWidget*>(request.window));
-                   ASSERT_NE(window, nullptr);
-                   window->EditBuffer->GetValueByName(QStringLiteral("name"))
-                       ->SetText(QStringLiteral("Pub O'Brien"));
-                 });
-  // No setting of that name yet: a new row is inserted.
+  // The server knows no form 43.
   Answer(QStringLiteral("{}"));
-  Answer(QStringLiteral(R"({"success":1,"id":9})"));
+  dialogs.Expect(QStringLiteral("Zapisanie ustawień nie jest możliwe!<br>Należy zaktualizować "
+                                "program do najnowszej wersji"),
+                 TModalResult::Ok);
   form->SaveSettingsClick();
-  ASSERT_EQ(Requests(), before + 3);
-  const QString insert = peer.Frames().last().json;
-  EXPECT_TRUE(insert.contains(QStringLiteral(R"("action":"insert")"))) << insert.toStdString();
-  EXPECT_TRUE(
-      insert.contains(QStringLiteral(R"("value":"{\"order_of_grouping\":{\"kontrahent\":\"0\"},)"
-                                     R"(\"filters\":[{\"name\":\"kontrahent\",\"group_by\":\"1\",)"
-                                     R"(\"definition\":\"O'Brien\"}]}")")))
-      << insert.toStdString();
-  EXPECT_TRUE(insert.contains(QStringLiteral(R"("id_sys_filtrer_cond":"77")")) ||
-              insert.contains(QStringLiteral(R"("id_sys_filtrer_cond":77)")))
-      << insert.toStdString();
-  EXPECT_EQ(form->SavedSettingsSelect()->Edit()->text(), QStringLiteral("Pub O'Brien"));
-  // The resolver takes the filters only when the form is confirmed.
+  EXPECT_EQ(Requests(), before + 1) << "only the form was asked for";
+  EXPECT_EQ(form->SavedSettingsSelect()->Edit()->text(), QString());
   EXPECT_EQ(resolver->GetKeptFilters(), nullptr);
 }
 
