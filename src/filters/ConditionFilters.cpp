@@ -190,8 +190,8 @@ bool TSearchColumnFilter::Holds(IGridRow* gridRow, TGridColumnHolderAbs*) {
 
 // --- TFilterModelFilters -----------------------------------------------------------------------
 
-std::unique_ptr<TSystemFilterAbs> TFilterModelFilters::CreateSystemFilter(TPObject*) {
-  return PMake<TSystemFilter>();
+std::unique_ptr<TSystemFilterAbs> TFilterModelFilters::CreateSystemFilter(TPObject* optionManager) {
+  return PMake<TSystemFilter>(optionManager);
 }
 
 std::unique_ptr<TModelFilterAbs> TFilterModelFilters::CreateFilter(TModelFilterKind kind,

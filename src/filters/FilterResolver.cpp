@@ -16,6 +16,7 @@
 #include "datamodel/TableRow.h"
 #include "datamodel/TableRowsText.h"
 #include "editing/DomainValues.h"
+#include "editing/Domains.h"
 #include "editing/EditBuffer.h"
 #include "filters/CompoundConditions.h"
 #include "filters/Conditions.h"
@@ -89,11 +90,46 @@ QString TDataResolver::GetConditionFieldName(TConditionData* definition) {
 }
 
 TDataResolver::TDataResolver(const QList<TConditionData*>& definitions, TFilterResolver* resolver)
-    : FConditions(definitions),
-      FResolver(resolver),
-      FDefinitions(std::make_unique<TDataDefinitionList>()),
-      FValues(std::make_unique<TDataEditMap>(true)) {
-  for (TConditionData* condition : FConditions) {
+    : FConditions(definitions), FResolver(resolver) {
+  FDefinitions = GetDataDefinitionList(FConditions);
+  FValues = CreateEditManager(FConditions, FDefinitions.get());
+}
+
+std::unique_ptr<TDataResolver> TDataResolver::CreateFromJson(TJsonValue* definitions,
+                                                             TFilterResolver* resolver) {
+  auto rows = PMake<TConditionTable>();
+  if (definitions) ReadRowsText(rows.get(), definitions->GetJson());
+  QList<TConditionData*> list;
+  for (int i = 0; i < rows->GetRowCount(); ++i)
+    if (TConditionData* condition = rows->GetCondition(i)) list.append(condition);
+  auto result = PMake<TDataResolver>(list, resolver);
+  result->FOwnRows = std::move(rows);
+  return result;
+}
+
+bool TDataResolver::AllowsValueList(TConditionData* definition, TDataDefinition* field,
+                                    TFilterResolver* resolver) {
+  if (!definition || !field || definition->OnlyOneValue || !resolver) return false;
+  TSysFilterCondData* row = resolver->GetFilterConditionRow();
+  const qint64 id = row ? row->GetRowId() : 0;
+  if ((id >> 32) != 2) return false;
+  const qint64 low = id & 0xFFFFFFFFLL;
+  if (low != 297 && low != 226 && low != 258 && low != 274) return false;
+  return dynamic_cast<TIDFKDomain*>(field->Domain) && !dynamic_cast<TIDFKSysConst*>(field->Domain);
+}
+
+std::unique_ptr<TDataDefinitionList> TDataResolver::GetDataDefinitionList(
+    const QList<TConditionData*>& definitions) const {
+  auto list = std::make_unique<TDataDefinitionList>();
+  const auto addCompanion = [&list](const QString& name, const QString& domainKey,
+                                    const QString& title) {
+    auto definition = PMake<TDataDefinition>();
+    definition->Name = name;
+    definition->Title = title;
+    definition->Domain = FindFieldDomain(domainKey);
+    list->AddDefinition(definition.release());
+  };
+  for (TConditionData* condition : definitions) {
     const QString name = GetConditionFieldName(condition);
     std::unique_ptr<TDataDefinition> definition;
     if (condition->ConditionType == 3) {
@@ -116,6 +152,8 @@ TDataResolver::TDataResolver(const QList<TConditionData*>& definitions, TFilterR
     definition->Name = name;
     if (condition->ConditionType != 3) {
       if (condition->Domain) definition->Domain = condition->Domain;
+      if (AllowsValueList(condition, definition.get(), FResolver))
+        if (TDomainDstAbs* list = FindFieldDomain(QStringLiteral("310"))) definition->Domain = list;
       definition->Required = condition->Required;
       if (condition->TableDomainId != 0) definition->TableDomainId = condition->TableDomainId;
       if (condition->IdSysAction != 0) definition->LookupActionId = condition->IdSysAction;
@@ -128,22 +166,32 @@ TDataResolver::TDataResolver(const QList<TConditionData*>& definitions, TFilterR
     definition->ClientNotEdit = false;
     definition->DontFocus = false;
     TDataDefinition* kept = definition.release();
-    FDefinitions->AddDefinition(kept);
-    if (TDataDstAbs* value = kept->CreateValue()) {
-      if (auto* range = dynamic_cast<TDateTimeRangeTable*>(value))
-        PrepareRange(range, condition);
-      else if (!condition->Value.isEmpty() && condition->ConditionType != 3)
-        value->SetText(condition->Value);
-      FValues->Add(value);
-    }
+    list->AddDefinition(kept);
     if (FResolver && FResolver->HasReportSettings() && HasGroupingFields(condition, kept)) {
-      AddCompanion(kGroupBy + name, QStringLiteral("4"), QStringLiteral("      "));
+      addCompanion(kGroupBy + name, QStringLiteral("4"), QStringLiteral("      "));
       if (FResolver->HasPivotSettings())
-        AddCompanion(kPivot + name, QStringLiteral("4"), QStringLiteral("      "));
-      AddCompanion(kSumPosition + name, QStringLiteral("4"), QStringLiteral("      "));
-      AddCompanion(kUserCondition + name, QStringLiteral("9"), QString());
+        addCompanion(kPivot + name, QStringLiteral("4"), QStringLiteral("      "));
+      addCompanion(kSumPosition + name, QStringLiteral("4"), QStringLiteral("      "));
+      addCompanion(kUserCondition + name, QStringLiteral("9"), QString());
     }
   }
+  return list;
+}
+
+std::unique_ptr<TDataEditMap> TDataResolver::CreateEditManager(
+    const QList<TConditionData*>& definitions, TDataDefinitionList* fields) {
+  auto values = std::make_unique<TDataEditMap>(true);
+  for (int i = 0; fields && i < fields->Count(); ++i)
+    if (TDataDstAbs* value = fields->GetDefinition(i)->CreateValue()) values->Add(value);
+  for (TConditionData* condition : definitions) {
+    TDataDstAbs* value = values->FindByName(GetConditionFieldName(condition));
+    if (!value) continue;
+    if (auto* range = dynamic_cast<TDateTimeRangeTable*>(value))
+      PrepareRange(range, condition);
+    else if (!condition->Value.isEmpty() && condition->ConditionType != 3)
+      value->SetText(condition->Value);
+  }
+  return values;
 }
 
 TDataResolver::~TDataResolver() {
@@ -181,17 +229,6 @@ void TDataResolver::PrepareRange(TDateTimeRangeTable* range, TConditionData* con
   second->ClientNotEdit = false;
   second->DontFocus = false;
   range->SetFieldDefinitionOwned(std::move(second));
-}
-
-void TDataResolver::AddCompanion(const QString& name, const QString& domainKey,
-                                 const QString& title) {
-  auto definition = PMake<TDataDefinition>();
-  definition->Name = name;
-  definition->Title = title;
-  definition->Domain = FindFieldDomain(domainKey);
-  TDataDefinition* kept = definition.release();
-  FDefinitions->AddDefinition(kept);
-  if (TDataDstAbs* value = kept->CreateValue()) FValues->Add(value);
 }
 
 bool TDataResolver::HasGroupingFields(TConditionData* condition, TDataDefinition* field) const {

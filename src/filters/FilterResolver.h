@@ -42,6 +42,22 @@ class TDataResolver : public TPObject {
 public:
   TDataResolver(const QList<TConditionData*>& definitions, TFilterResolver* resolver);
   ~TDataResolver() override;
+  // Over its own rows of a JSON array of condition definitions (a report's or a query's
+  // parameters); the resolver may be nil.
+  static std::unique_ptr<TDataResolver> CreateFromJson(TJsonValue* definitions,
+                                                       TFilterResolver* resolver);
+
+  // One field definition per condition (none for a field that no longer exists), each followed
+  // by its companions where the view has report settings.
+  std::unique_ptr<TDataDefinitionList> GetDataDefinitionList(
+      const QList<TConditionData*>& definitions) const;
+  // The edit values of the definitions made by GetDataDefinitionList (which the values point
+  // at): defaults, date ranges, external parameters.
+  std::unique_ptr<TDataEditMap> CreateEditManager(const QList<TConditionData*>& definitions,
+                                                  TDataDefinitionList* fields);
+  // A reference condition of one of the built-in filters of lists may hold several rows.
+  static bool AllowsValueList(TConditionData* definition, TDataDefinition* field,
+                              TFilterResolver* resolver);
 
   // "row_list" for a row-id list, the parameter's name, the field's path, else the field's name
   // (empty for a field that does not exist).
@@ -57,8 +73,9 @@ private:
   // A date range takes the definition's work mode, its default (or the work mode's) period and,
   // for a "period" condition, the definition of the validity's end.
   void PrepareRange(TDateTimeRangeTable* range, TConditionData* condition);
-  void AddCompanion(const QString& name, const QString& domainKey, const QString& title);
 
+  // The rows of a JSON array given to CreateFromJson.
+  std::unique_ptr<TConditionTable> FOwnRows;
   QList<TConditionData*> FConditions;
   TFilterResolver* FResolver;
   // The values point at the definitions: the values go first.

@@ -3,15 +3,40 @@
 // are shown in.
 
 #include <memory>
+#include <vector>
 
 #include "datamodel/GridData.h"
 #include "editing/DataModel.h"
 
+class TGridColumnCompData;
 class TTableDst;
+class TTableDstAbs;
 class TTableRowDstAbs;
+
+// What the view filter asks of the option manager whose grid it builds; the option managers
+// answer it.
+class IViewColumnsSource {
+public:
+  virtual ~IViewColumnsSource() = default;
+  // The column-layout rows of the manager's layout row or option; nil or empty for the table's
+  // own fields.
+  virtual TJsonValue* GetViewColumnsJson() = 0;
+};
+
+// The column tables that definition scripts give (the print library answers). Nothing known:
+// a script gives no columns.
+class IDefinitionScripts {
+public:
+  virtual ~IDefinitionScripts() = default;
+  // The column-layout rows the definition script returns for the manager; nil for none.
+  virtual std::unique_ptr<TTableDstAbs> GetGridColumnTable(qint64 scriptId,
+                                                           TPObject* optionManager);
+};
 
 class TSystemFilter : public TSystemFilterAbs {
 public:
+  explicit TSystemFilter(TPObject* optionManager = nullptr);
+  ~TSystemFilter() override;
   // A new grid data (the caller's) bound to the table, with one column per field of the table
   // and one line per row the user may see.
   static std::unique_ptr<TGridData> CreateGridData(TTableDst* table);
@@ -28,8 +53,28 @@ public:
   bool IsRowShown(TTableRowDstAbs* row) const;
   void InvalidateColumns() { FColumnsInvalid = true; }
   bool GetColumnsInvalid() const { return FColumnsInvalid; }
+  // The view filter always builds its grid data.
+  bool IsInactive() const { return false; }
+
+  // One entry of a columns JSON: a definition script's entry gives the script's columns, any
+  // other the column its layout row makes (nothing when its "visible" condition fails).
+  void ApplyRowColumnLayout(TGridData& gridData, TJsonValue* entry);
+  // The columns of the definition script, each by the same rule.
+  void AddScriptColumns(TGridData& gridData, qint64 scriptId);
 
 private:
+  // The columns of the manager's columns JSON, else of the table's fields; when none results,
+  // "title", "caption" or "name", else the visible ones among the first four fields but "id".
+  void BuildColumns(TGridData& gridData, TTableDst* table);
+  // The entry as a column-layout row: the entry itself, or a row read from it that the filter
+  // keeps.
+  TGridColumnCompData* CompDataOf(TJsonValue* entry);
+
+  TPObject* FOwner = nullptr;
+  std::vector<std::unique_ptr<TGridColumnCompData>> FMadeRows;
+  std::vector<std::unique_ptr<TTableDstAbs>> FScriptTables;
+  std::vector<std::unique_ptr<TGridColumnCompData>> FPreviousRows;
+  std::vector<std::unique_ptr<TTableDstAbs>> FPreviousScriptTables;
   QString FLinkField;
   qint64 FLinkId = 0;
   bool FEmptyView = false;

@@ -1,6 +1,7 @@
 // Where texts: the grammar the viewer writes becomes parameterised SQL; everything else is refused.
 
 #include "DemoServerTestSupport.h"
+#include "Json.h"
 #include "Where.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,49 @@ TEST(WhereText, BecomesParameterisedSql) {
       continue;
     }
     auto condition = demo::ParseWhere(c.text, Columns);
+    EXPECT_EQ(condition.sql, c.sql);
+    EXPECT_EQ(condition.params, c.params);
+  }
+}
+
+// The condition JSON a select's work context carries narrows the rows as a server applies it:
+// parameters and grouping-only conditions narrow nothing, a text's quote stays one value.
+TEST(WhereText, ConditionJsonBecomesTheSameSql) {
+  const Accepted cases[] = {
+      {R"({"kind":"and","items":[]})", "", {}},
+      {R"({"kind":"and","items":[{"fieldname":"name","comparison":"=","value":"O'Brien"}]})",
+       R"((("name" = ?)))",
+       {std::string("O'Brien")}},
+      {R"({"kind":"and","items":[{"fieldname":"doc_date","comparison":"between",
+          "start_value":"2025-11-01","end_value":"2025-12-01"},
+          {"fieldname":"id","comparison":"in","value":[5,7]}]})",
+       R"(((("doc_date" >= ? AND "doc_date" < ?)) AND ("id" IN (?, ?))))",
+       {std::string("2025-11-01"), std::string("2025-12-01"), int64_t{5}, int64_t{7}}},
+      {R"({"kind":"and","items":[{"fieldname":"kwota","comparison":"=","value":5},
+          {"fieldname":"paid","comparison":"isnull"}]})",
+       R"((("paid" IS NULL)))",
+       {}},
+      {R"({"kind":"and","items":[{"fieldname":"id","group_by":1}]})", "", {}},
+      {R"({"kind":"or","items":[{"fieldname":"paid","comparison":"=","value":1},
+          {"fieldname":"kwota","comparison":"=","value":5}]})",
+       "",
+       {}},
+      {R"({"kind":"and","items":[{"fieldname":"doc_date","comparison":">",
+          "start_value":"2025-11-01","end_value":"2025-12-01","is_null":1}]})",
+       R"(((("doc_date" >= ?) OR "doc_date" IS NULL)))",
+       {std::string("2025-12-01")}},
+      {R"({"kind":"and","items":[{"fieldname":"name","comparison":"; drop","value":"x"}]})",
+       nullptr,
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto json = demo::ParseLenient(c.text);
+    if (!c.sql) {
+      EXPECT_THROW(demo::ConditionJsonToWhere(json, Columns), demo::WhereError);
+      continue;
+    }
+    auto condition = demo::ConditionJsonToWhere(json, Columns);
     EXPECT_EQ(condition.sql, c.sql);
     EXPECT_EQ(condition.params, c.params);
   }

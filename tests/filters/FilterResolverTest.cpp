@@ -8,6 +8,7 @@
 #include "datamodel/DefinitionTables.h"
 #include "datamodel/LayoutTablesFilters.h"
 #include "datamodel/TableRow.h"
+#include "editing/DomainValues.h"
 #include "editing/Domains.h"
 #include "editing/EditBuffer.h"
 #include "filters/CompoundConditions.h"
@@ -46,6 +47,7 @@ protected:
     domains.field = [this](const QString& key) -> TDomainDstAbs* {
       if (key == QLatin1String("4")) return &flags;
       if (key == QLatin1String("3")) return &references;
+      if (key == QLatin1String("310")) return &referenceLists;
       return &texts;
     };
     standIns.Install<IFilterForms>(&forms);
@@ -58,11 +60,14 @@ protected:
     db->AddTable(6000, QStringLiteral(R"({"5":{"id":5},"7":{"id":7}})"));
   }
   // A filter-condition row with the definitions (JSON objects without braces).
-  TFilterResolver* Resolver(const QStringList& definitions, const QString& flags = QString()) {
+  TFilterResolver* Resolver(const QStringList& definitions, const QString& flags = QString(),
+                            qint64 id = 1) {
     row = PMake<TSysFilterCondData>();
-    TJsonParser::Parse(QStringLiteral(R"({"id":1,)") + flags + QStringLiteral(R"("conditions":[)") +
-                           u'{' + definitions.join(QStringLiteral("},{")) + QStringLiteral("}]}"),
+    TJsonParser::Parse(QStringLiteral(R"({"id":)") + QString::number(id) + u',' + flags +
+                           QStringLiteral(R"("conditions":[)") + u'{' +
+                           definitions.join(QStringLiteral("},{")) + QStringLiteral("}]}"),
                        row.get());
+    row->SetRowId(id);
     resolver = PMake<TFilterResolver>();
     resolver->SetFilterConditionRow(row.get());
     return resolver.get();
@@ -71,6 +76,7 @@ protected:
   TStringDomain texts;
   TBooleanDomain flags;
   TIDFKDomain references;
+  TIdFkListDomain referenceLists;
   TScriptedForms forms;
   TTestDataBase* db = nullptr;
   std::unique_ptr<TSysFilterCondData> row;
@@ -122,6 +128,54 @@ TEST_F(FilterResolverTest, TheFormAsksExactlyTheDefinitionsOfItsMoment) {
   forms.shown.clear();
   resolver->Resolve(false);
   EXPECT_EQ(forms.shown, QStringList({QStringLiteral("rok")}));
+}
+
+// The edit values of a JSON array of definitions (a report's parameters): a parameter's
+// description, a default shown, a vanished field asked nowhere; a reference of the built-in
+// filters of lists may hold several rows, unless it asks for one value.
+TEST_F(FilterResolverTest, DefinitionsGiveTheirEditValues) {
+  auto json = PMake<TJsonValue>();
+  TJsonParser::Parse(QStringLiteral(R"({"conditions":[{"id_sys_const_list-conditions_type":121,)"
+                                    R"("param_name":"p","param_caption":"Rok","value":"2026"},)"
+                                    R"({"id_sys_field":999,"value":"x"},)"
+                                    R"({"id_sys_field":101,"value":"Kraków"}]})"),
+                     json.get());
+  std::unique_ptr<TDataResolver> data =
+      TDataResolver::CreateFromJson(json->FindChild(QStringLiteral("conditions")), nullptr);
+  TDataDefinitionList* fields = data->GetDefinitions();
+  ASSERT_EQ(fields->Count(), 2);
+  EXPECT_EQ(fields->GetDefinition(0)->Name, QStringLiteral("p"));
+  EXPECT_TRUE(fields->GetDefinition(0)->Description.startsWith(QStringLiteral("Parametr: Rok")));
+  EXPECT_TRUE(fields->GetDefinition(0)->External);
+  EXPECT_EQ(fields->GetDefinition(1)->Name, QStringLiteral("miasto"));
+  EXPECT_EQ(data->GetValues()->FindByName(QStringLiteral("p"))->GetText(), QStringLiteral("2026"));
+  // A value given before the defaults are applied stays.
+  data->GetValues()->FindByName(QStringLiteral("miasto"))->SetText(QStringLiteral("Gdańsk"));
+  data->ApplyDefaultValues();
+  EXPECT_EQ(data->GetValues()->FindByName(QStringLiteral("miasto"))->GetText(),
+            QStringLiteral("Gdańsk"));
+
+  struct Case {
+    qint64 row;
+    const char* extra;
+    bool list;
+  };
+  const Case cases[] = {
+      {(qint64(2) << 32) + 297, "", true},
+      {(qint64(2) << 32) + 274, "", true},
+      {(qint64(2) << 32) + 297, R"(,"only_one_value":1)", false},
+      {(qint64(2) << 32) + 100, "", false},
+      {297, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QString::number(c.row).toStdString() + c.extra);
+    Resolver({QStringLiteral(R"("id_sys_field":102)") + QString::fromLatin1(c.extra)}, QString(),
+             c.row);
+    TDataResolver values(resolver->GetDefinitions(), resolver.get());
+    TDataDstAbs* group = values.GetValues()->FindByName(QStringLiteral("id_grupa"));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(dynamic_cast<TIdFkListData*>(group) != nullptr, c.list);
+  }
 }
 
 TEST_F(FilterResolverTest, ACancelledFormKeepsThePreviousTreesAndFilters) {

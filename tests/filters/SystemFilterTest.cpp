@@ -5,7 +5,10 @@
 
 #include "datamodel/DataModelTestSupport.h"
 #include "datamodel/GridData.h"
+#include "datamodel/LayoutTablesBase.h"
 #include "datamodel/SysTables.h"
+#include "datamodel/TableRowsText.h"
+#include "editing/Domains.h"
 #include "filters/SystemFilter.h"
 
 namespace {
@@ -66,6 +69,59 @@ TEST_F(SystemFilterTest, ATablesGridHasAColumnPerFieldAndTheRowsTheUserMaySee) {
   EXPECT_EQ(
       grid->GetRow(1)->GetValueForColumn(columns->FindByName(QStringLiteral("nazwa")))->GetString(),
       QStringLiteral("F3"));
+}
+
+// The manager's columns JSON, as its layout row gives it.
+class TColumnsOwner : public TPObject, public IViewColumnsSource {
+public:
+  TJsonValue* GetViewColumnsJson() override { return Columns.get(); }
+  std::unique_ptr<TJsonValue> Columns;
+};
+
+// Definition script 7 gives the column "nazwa".
+class TColumnScripts : public IDefinitionScripts {
+public:
+  std::unique_ptr<TTableDstAbs> GetGridColumnTable(qint64 scriptId, TPObject*) override {
+    asked.append(scriptId);
+    if (scriptId != 7) return nullptr;
+    auto rows = PMake<TTableData>();
+    ReadRowsText(rows.get(), QStringLiteral(R"([{"field":"nazwa"}])"));
+    return rows;
+  }
+  QList<qint64> asked;
+};
+
+QStringList ColumnNames(TGridDataAbs* grid) {
+  QStringList names;
+  TGridColumnList* columns = grid ? grid->GetColumnList() : nullptr;
+  for (int i = 0; columns && i < columns->GetCount(); ++i) names << columns->GetColumn(i)->Name;
+  return names;
+}
+
+// The view filter's columns come from the manager's columns JSON in its order, a definition
+// script's entry bringing the script's columns; without columns JSON, every field.
+TEST_F(SystemFilterTest, TheViewsColumnsFollowTheManagersColumnsJson) {
+  // The fields' real column kind, which the columns JSON makes their columns through.
+  TStringDomain texts;
+  for (int i = 0; i < table->GetFields()->Count(); ++i)
+    table->GetFields()->GetField(i)->GetFieldDefinition()->Domain = &texts;
+  TColumnScripts scripts;
+  standIns.Install<IDefinitionScripts>(&scripts);
+  auto json = PMake<TJsonValue>();
+  TJsonParser::Parse(QStringLiteral(R"({"columns":[{"field":"typ"},{"id_sys_script":7}]})"),
+                     json.get());
+  TColumnsOwner owner;
+  owner.Columns = json->FindChild(QStringLiteral("columns"))->Clone();
+  TSystemFilter filter(&owner);
+  bool changed = false;
+  std::unique_ptr<TGridDataAbs> grid = filter.MakeGridData(table, changed);
+  EXPECT_EQ(ColumnNames(grid.get()), (QStringList{"typ", "nazwa"}));
+  EXPECT_EQ(scripts.asked, QList<qint64>({7}));
+  EXPECT_EQ(Ids(grid.get()), QList<qint64>({1, 2, 3}));
+
+  owner.Columns.reset();
+  grid = filter.MakeGridData(table, changed);
+  EXPECT_EQ(ColumnNames(grid.get()).size(), table->GetFields()->Count());
 }
 
 TEST_F(SystemFilterTest, ATableFilteredToAFieldsTextKeepsItsLinesAlive) {

@@ -341,9 +341,25 @@ SqlCondition MasterConditionOf(const OptionDef& def, const Json& orderData) {
   return result;
 }
 
+// The window's filter travels in the work context too (the act option's "condition" items
+// without a "type"): it narrows the rows as the where text does.
+SqlCondition FilterConditionOf(const OptionDef& def, const Json& orderData) {
+  SqlCondition result;
+  if (!orderData.is_object() || !orderData.contains("work_context")) return result;
+  const Json& context = orderData["work_context"];
+  if (!context.is_object() || !context.contains("act_option")) return result;
+  const Json& act = context["act_option"];
+  if (!act.is_object() || !act.contains("condition") || !act["condition"].is_array()) return result;
+  for (const Json& condition : act["condition"])
+    if (condition.is_object() && !condition.contains("type"))
+      result = AndConditions(std::move(result), ConditionJsonToWhere(condition, ResolverOf(def)));
+  return result;
+}
+
 SqlCondition ConditionOf(Store& store, const OptionDef& def, const Json& orderData) {
   SqlCondition condition = ParseWhere(StringOf(orderData, "where"), ResolverOf(def));
   condition = AndConditions(std::move(condition), MasterConditionOf(def, orderData));
+  condition = AndConditions(std::move(condition), FilterConditionOf(def, orderData));
   int64_t view = IntOf(orderData, "view");
   if (view != 0) {
     auto viewWhere = store.ViewWhere(view);

@@ -6,6 +6,8 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <iterator>
+#include <optional>
 
 namespace demo {
 
@@ -305,6 +307,122 @@ SqlCondition ParseWhere(std::string_view text, const ColumnResolver& resolve) {
   }
   if (blank) return {};
   return Parser(Lexer(text).Run(), resolve).Run();
+}
+
+namespace {
+
+// A value of a condition as a where-text literal: numbers as they stand, texts between single
+// quotes with each quote doubled.
+std::optional<std::string> Literal(const Json& value) {
+  if (value.is_number_integer() || value.is_number_unsigned()) return value.dump();
+  if (value.is_number_float()) return value.dump();
+  if (value.is_boolean()) return value.get<bool>() ? "1" : "0";
+  if (!value.is_string()) return std::nullopt;
+  std::string out = "'";
+  for (char c : value.get<std::string>()) {
+    if (c == '\'') out += '\'';
+    out += c;
+  }
+  out += '\'';
+  return out;
+}
+
+std::string Text(const Json& node, const char* key) {
+  auto it = node.find(key);
+  return it != node.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+bool Flag(const Json& node, const char* key) {
+  auto it = node.find(key);
+  if (it == node.end()) return false;
+  if (it->is_boolean()) return it->get<bool>();
+  if (it->is_number()) return it->get<double>() != 0;
+  return it->is_string() && (*it == "1" || *it == "true");
+}
+
+// The where text of one node; empty when it narrows nothing.
+std::string NodeText(const Json& node, const ColumnResolver& resolve, int depth) {
+  if (!node.is_object()) return {};
+  if (depth > kMaxDepth) throw WhereError("Warunek jest zbyt głęboko zagnieżdżony");
+  const std::string kind = Text(node, "kind");
+  if (kind == "and" || kind == "or") {
+    auto items = node.find("items");
+    if (items == node.end() || !items->is_array()) return {};
+    std::string out;
+    for (const Json& item : *items) {
+      const std::string text = NodeText(item, resolve, depth + 1);
+      if (text.empty()) {
+        // An "or" with a part that narrows nothing lets every row through.
+        if (kind == "or") return {};
+        continue;
+      }
+      if (!out.empty()) out += " " + kind + " ";
+      out += "(" + text + ")";
+    }
+    return out;
+  }
+  const std::string field = Text(node, "fieldname");
+  if (field.empty() || !resolve(field)) return {};
+  const std::string comparison = Text(node, "comparison");
+  std::string text;
+  if (node.contains("start_value") || node.contains("end_value")) {
+    auto start = Literal(node.value("start_value", Json()));
+    auto end = Literal(node.value("end_value", Json()));
+    if (comparison == "<") {
+      if (start) text = field + " < " + *start;
+    } else if (comparison == ">") {
+      if (end) text = field + " >= " + *end;
+    } else if (comparison == "<>") {
+      if (start && end) text = "(" + field + " < " + *start + " or " + field + " >= " + *end + ")";
+    } else if (comparison == "period") {
+      const std::string second = Text(node, "fieldname-second");
+      if (start && end && !second.empty() && resolve(second))
+        text = "(" + field + " < " + *end + " and (" + second + " is null or " + second +
+               " >= " + *start + "))";
+    } else {
+      if (start && end) text = "(" + field + " >= " + *start + " and " + field + " < " + *end + ")";
+    }
+  } else if (comparison == "isnull") {
+    text = field + " is null";
+  } else if (comparison == "isnotnull") {
+    text = field + " is not null";
+  } else {
+    auto value = node.find("value");
+    if (value == node.end()) return {};
+    if (value->is_array()) {
+      std::string list;
+      for (const Json& member : *value) {
+        auto literal = Literal(member);
+        if (!literal) continue;
+        if (!list.empty()) list += ", ";
+        list += *literal;
+      }
+      if (list.empty()) return {};
+      text = field + " in (" + list + ")";
+    } else {
+      auto literal = Literal(*value);
+      if (!literal) return {};
+      static const char* const ops[] = {"=", "<>", "<", ">", "<=", ">=", "like"};
+      std::string op = comparison.empty() ? "in" : comparison;
+      if (op == "in")
+        text = field + " in (" + *literal + ")";
+      else if (std::find(std::begin(ops), std::end(ops), op) != std::end(ops))
+        text = field + " " + op + " " + *literal;
+      else
+        throw WhereError("Nieznane porównanie warunku: " + comparison);
+    }
+  }
+  if (text.empty()) return {};
+  if (Flag(node, "is_null")) text = "(" + text + ") or " + field + " is null";
+  return text;
+}
+
+}  // namespace
+
+SqlCondition ConditionJsonToWhere(const Json& condition, const ColumnResolver& resolve) {
+  const std::string text = NodeText(condition, resolve, 0);
+  if (text.empty()) return {};
+  return ParseWhere("(" + text + ")", resolve);
 }
 
 SqlCondition AndConditions(SqlCondition a, SqlCondition b) {

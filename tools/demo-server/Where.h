@@ -23,6 +23,8 @@
 #include <variant>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace demo {
 
 using SqlValue = std::variant<std::monostate, int64_t, double, std::string>;
@@ -41,6 +43,14 @@ struct WhereError : std::runtime_error {
 using ColumnResolver = std::function<std::optional<std::string>(std::string_view name)>;
 
 SqlCondition ParseWhere(std::string_view text, const ColumnResolver& resolve);
+
+// The condition JSON of a select's work context (the window's filter: nested
+// {"kind":"and"|"or","items":[...]} of simple conditions with "fieldname", "comparison" and
+// "value", or "start_value" and "end_value" for a period), as a server applies it: a condition on
+// a name the option does not know is a parameter of the server's query and narrows nothing here;
+// a condition without a value (a grouping) narrows nothing either.
+SqlCondition ConditionJsonToWhere(const nlohmann::ordered_json& condition,
+                                  const ColumnResolver& resolve);
 
 // Joins two conditions with "and"; either may be empty.
 SqlCondition AndConditions(SqlCondition a, SqlCondition b);
