@@ -22,6 +22,8 @@ ENTRY = "Zestawienie faktur"
 TAB = "Faktury sprzedaży – zestawienie"
 FORM = "Ustawienia raportu"
 REMARK = "O'Brien"
+SAVE_FORM = "Zapisanie ustawień filtra"
+SETTING = "Uwagi pubu"
 # The requests that read the invoices' table.
 INVOICES = '"name":"invoice"'
 
@@ -94,6 +96,34 @@ class FilterRoad(Road):
 
         self.s.wait_for(selected_tab, OPEN, f'the tab "{TAB}", selected')
 
+    def settings_saved(self):
+        """"Zapisz filtr" asks the setting's name in form 43 and saves the form's filters."""
+        self.open_entry()
+        self.s.click_node(self.button(self.filter_form, "Zapisz filtr"))
+
+        def naming():
+            for window in self.s.windows():
+                if self.button(window, "Zapisz") and self.s.find(window, name=SAVE_FORM):
+                    return window
+            return None
+
+        window = self.s.wait_for(naming, OPEN, f'"{SAVE_FORM}" with "Zapisz"')
+        self.inside_screen(window, f'"{SAVE_FORM}"')
+        self.focus_field(window, "Nazwa")
+        self.s.type_text(SETTING)
+        before = len(self.s.server_log_lines(SETTING))
+        self.s.click_node(self.button(window, "Zapisz"))
+        self.s.wait_for_log(SETTING, OPEN, f'the setting "{SETTING}" written at the demo server',
+                            after=before)
+        written = self.s.server_log_lines(SETTING)[-1]
+        if '\\"filters\\":[' not in written:
+            raise StepFailure(f'the saved setting holds no "filters": {written}')
+        self.s.wait_for(lambda: naming() is None, OPEN, f'"{SAVE_FORM}" to close')
+        if self.form() is None:
+            raise StepFailure(f'"{FORM}" closed when the setting was saved')
+        self.s.click_node(self.button(self.filter_form, "Anuluj"))
+        self.s.wait_for(lambda: self.form() is None, OPEN, f'"{FORM}" to close on "Anuluj"')
+
     def grid_shows_filtered_rows(self):
         def grid():
             for table in self.grids(self.main):
@@ -123,6 +153,7 @@ def filters(s):
         ("the form lies inside the screen with its buttons and fields", r.form_fits,
          lambda: None),
         ("Anuluj cancels the window", r.cancel_cancels_window),
+        ("Zapisz filtr saves the settings through form 43", r.settings_saved),
         ("the remark typed and Filtruj send the filtered select", r.filter_confirms),
         ("the grid shows only the filtered rows", r.grid_shows_filtered_rows),
         ("the main window closes and LOGOUT reaches the server", r.close_main_window),
