@@ -116,7 +116,7 @@ class FilterRoad(Road):
         self.s.wait_for_log(SETTING, OPEN, f'the setting "{SETTING}" written at the demo server',
                             after=before)
         written = self.s.server_log_lines(SETTING)[-1]
-        if '\\"filters\\":[' not in written:
+        if '"filters":[' not in written and '\\"filters\\":[' not in written:
             raise StepFailure(f'the saved setting holds no "filters": {written}')
         self.s.wait_for(lambda: naming() is None, OPEN, f'"{SAVE_FORM}" to close')
         if self.form() is None:
