@@ -3,6 +3,8 @@
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/DefinitionTables.h"
 #include "editing/EditBuffer.h"
+#include "filters/Conditions.h"
+#include "filters/ValueConditions.h"
 #include "foundation/Json.h"
 
 TViewFilterResolver::TViewFilterResolver(std::unique_ptr<TFilterResolver> resolver,
@@ -41,4 +43,10 @@ std::unique_ptr<TFilterResolverAbs> TViewFilterResolvers::CreateForView(
     return nullptr;
   }
   return std::make_unique<TViewFilterResolver>(std::move(resolver), grouping);
+}
+
+TRowConditionAbs* TFilterValueParts::CreateEqualCondition(TFieldDstAbs* field,
+                                                          TDataDefinition* definition,
+                                                          TDataDstAbs* value, int comparison) {
+  return ::CreateEqualCondition(field, definition, value, comparison).release();
 }

@@ -6,6 +6,7 @@
 
 #include "filters/FilterResolver.h"
 #include "options/OptionManagerList.h"
+#include "views/ViewValueParts.h"
 
 class TViewFilterResolver : public TFilterResolverAbs {
 public:
@@ -16,6 +17,7 @@ public:
   TJsonValue* GetFilterConditionRow() override;
   QString GetGrainTypeText() override { return FResolver->GrainTypeText; }
   void WriteLinkedData(TDataEditMap* values) override;
+  TFilterResolver* GetConditionResolver() override { return FResolver.get(); }
   TFilterResolver* GetResolver() const { return FResolver.get(); }
 
 private:
@@ -29,4 +31,12 @@ public:
   std::unique_ptr<TFilterResolverAbs> CreateForView(qint64 viewId, TJsonValue* filters,
                                                     TJsonValue* pivot, TJsonValue* grouping,
                                                     bool& cancelled) override;
+};
+
+// The values' conditions are the filtering library's: a value asked for its equal condition
+// (the filter form's and the resolver's values) gets the condition of its class.
+class TFilterValueParts : public TViewValueParts {
+public:
+  TRowConditionAbs* CreateEqualCondition(TFieldDstAbs* field, TDataDefinition* definition,
+                                         TDataDstAbs* value, int comparison) override;
 };

@@ -165,7 +165,7 @@ public:
   TThemeCellMetrics FCellMetrics;
   TEditComponentFactory FEditComponents;
   TDomainRegistries FDomains;
-  TViewValueParts FValueParts;
+  TFilterValueParts FValueParts;
   TScriptCache FScriptCache;
   TScriptLabels FScriptLabels;
   TViewerActionsFactory FViewerActions;

@@ -12,6 +12,7 @@
 #include "editing/ModelFilterRow.h"
 #include "editing/OptionValues.h"
 #include "editing/ParserTextVariable.h"
+#include "filters/CompoundConditions.h"
 #include "forms/FormEdit.h"
 #include "forms/LayoutEdit.h"
 #include "forms/LayoutForm.h"
@@ -409,13 +410,82 @@ void TOptionManager::CreateManager(TCacheLayoutTable* cache, TPOptionManagerInit
                                    TSysActionDst* sourceAction, const QString& componentName,
                                    qint64 viewId, qint64 editFormId, qint64 optionId) {
   FWindowCaption = captionText;
+  // The resolver's conditions are known before the model reads its first rows with them.
+  TFilterResolver* resolver = FFilterResolver ? FFilterResolver->GetConditionResolver() : nullptr;
+  if (resolver) {
+    FClientConditions = resolver->GetClientConditions();
+    FShownConditions = resolver->GetRequestConditions();
+  }
   TOptionManagerAbs::CreateManager(cache, initData, captionText, row, sourceAction, componentName,
                                    viewId, editFormId, optionId);
   if (FOption) {
     SetCaption(FOption->GetTitle());
     SetExtraRowMode(true);
   }
+  if (resolver) {
+    TFilterResolveResult result;
+    result.ClientConditions = resolver->GetClientConditions();
+    result.RequestConditions = resolver->GetRequestConditions();
+    ApplyResolver(FFilterResolver.get(), result, true);
+  }
 }
+
+// --- filter conditions ---------------------------------------------------------------------------
+
+void TOptionManager::ApplyResolver(TFilterResolverAbs* resolver, const TFilterResolveResult& result,
+                                   bool silent) {
+  if (!resolver || result.Cancelled || !result.ClientConditions) return;
+  FClientConditions = result.ClientConditions;
+  FShownConditions = result.RequestConditions;
+  const bool refresh = !silent && (result.RefreshData || FClientConditions->IsSqlCondition() ||
+                                   (FShownConditions && FShownConditions->IsSqlCondition()));
+  if (FModel) FModel->SetCondition(FClientConditions, refresh, silent);
+  if (ShowsBrowseDescription())
+    SetShownDescription(FShownConditions ? FShownConditions->GetDescription() : QString());
+}
+
+bool TOptionManager::ReapplyResolver(bool ask) {
+  TFilterResolver* resolver = FFilterResolver ? FFilterResolver->GetConditionResolver() : nullptr;
+  if (!resolver) return false;
+  const QString before = ShownWhereText() + u'\n' + ShownConditionJson();
+  const TFilterResolveResult result = resolver->Resolve(ask);
+  if (result.Cancelled) return true;
+  // The resolve freed the previous trees: the model takes the new ones at once, whether or not
+  // the rows are read again.
+  ApplyResolver(FFilterResolver.get(), result, true);
+  const bool changed =
+      resolver->FiltersChanged() || before != ShownWhereText() + u'\n' + ShownConditionJson();
+  if (changed)
+    Refresh();
+  else
+    RefreshComponent();
+  TJsonValue* filters = FFilterResolver->GetFiltersJson();
+  if (FBrowsePanel && filters && filters->Count() > 0) SaveBrowseSettings();
+  return true;
+}
+
+QString TOptionManager::ShownWhereText() {
+  return FShownConditions ? ICondition::GetConditionText(FShownConditions) : QString();
+}
+
+QString TOptionManager::ShownConditionJson() {
+  if (!FShownConditions) return QString();
+  std::unique_ptr<TJsonValue> json = FShownConditions->CreateJson();
+  return json ? json->GetJson() : QString();
+}
+
+QString TOptionManager::ShownConditionKey() {
+  return FShownConditions ? FShownConditions->GetKeyedJsonText() : QString();
+}
+
+QString TOptionManager::SelectUserData() {
+  // A window with a filter reads its first rows with it; the others as they always did.
+  QString text;
+  if (FShownConditions) GetSettingsJson(text);
+  return text;
+}
+
+QString TOptionManager::SelectWhereText() { return ShownWhereText(); }
 
 void TOptionManager::SetLayoutRow(TComponentLayoutData* row) {
   const bool changed = row && row != FLayoutRow;
@@ -479,6 +549,7 @@ void TOptionManager::OpenModel() {
     FModel = std::make_unique<TDataBaseModelDst>(this);
     if (!FSqlCondition.isEmpty() || FOnlyDeleted)
       FModel->SetFixedWhere(FSqlCondition, FOnlyDeleted);
+    if (FClientConditions) FModel->SetCondition(FClientConditions, false, true);
   }
   FModel->OpenOption(FViewId, FOptionId);
 }
@@ -546,7 +617,10 @@ void TOptionManager::ReloadTable(TTableDst* table) {
   QString settings;
   GetSettingsJson(settings);
   std::unique_ptr<TWorkContextAbs> context = CreateWorkContext();
-  table->SelectWhere(settings, table->GetWhereText(), std::move(context));
+  // The filter's server part goes as the where text, read again each time: the user may have
+  // changed the filter since the table was last read.
+  table->SelectWhere(settings, FShownConditions ? ShownWhereText() : table->GetWhereText(),
+                     std::move(context));
 }
 
 bool TOptionManager::IsBrowseLayout() { return dynamic_cast<TLayoutBrowse*>(FLayout) != nullptr; }
@@ -746,6 +820,8 @@ void TOptionManager::GetSettingsJson(QString& text) {
     }
     members << QStringLiteral("\"comp_data\":{") + pairs.join(u',') + u'}';
   }
+  if (const QString filter = ShownConditionKey(); !filter.isEmpty())
+    members << QStringLiteral("\"filter_data\":") + filter;
   if (FModel) {
     const QString relations =
         FModel->MasterRelations().WriteRelationData(QStringLiteral("rel_data"));

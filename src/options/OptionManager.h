@@ -16,6 +16,8 @@
 #include "datamodel/WorkContext.h"
 #include "editing/DataModel.h"
 #include "editing/EditBuffer.h"
+#include "filters/FilterResolver.h"
+#include "filters/SystemFilter.h"
 #include "foundation/Listeners.h"
 #include "platform/PComponent.h"
 #include "ui/IVelmora.h"
@@ -25,6 +27,7 @@
 class QWidget;
 class IPlaceable;
 class TBrowsePanelDst;
+class TAndCondition;
 class TComponentLayoutData;
 class TDataDefinition;
 class TDataDefinitionList;
@@ -81,6 +84,8 @@ public:
   virtual QString GetGrainTypeText() = 0;
   // A new row takes the values the resolver's linked conditions name; nothing by default.
   virtual void WriteLinkedData(TDataEditMap* values) { (void)values; }
+  // The filtering library's resolver that holds the condition trees; nil for none.
+  virtual TFilterResolver* GetConditionResolver() { return nullptr; }
 
   // "pivot_settings" of the filter-condition row; false without a resolver.
   static bool HasPivotSettings(TFilterResolverAbs* resolver);
@@ -213,6 +218,8 @@ public:
   bool IsInfoBarDismissed() const { return FInfoBarDismissed; }
   // The rows are filtered by the grid's column filter editors.
   bool IsSearchColumnMode() const;
+  // The resolver's filter again, without asking: what the user changed in the saved filters.
+  virtual bool ReapplyFilters() { return false; }
 
   // --- look-ups ---------------------------------------------------------------------------------
   // The window's saved entry of this component ("grids" of the settings), nil when none.
@@ -300,7 +307,8 @@ private:
 class TOptionManager : public TOptionManagerAbs,
                        public IDataModelOwner,
                        public IEditBufferOwner,
-                       public IContextWindow {
+                       public IContextWindow,
+                       public IViewColumnsSource {
 public:
   TOptionManager();
   ~TOptionManager() override;
@@ -371,8 +379,28 @@ public:
   QString ExpandText(const QString& text, TTableRowDstAbs* actRow) override;
   void GetSettingsJson(QString& text) override;
   TJsonValue* GetColumnsJson();
+  // IViewColumnsSource: the view filter's columns.
+  TJsonValue* GetViewColumnsJson() override { return GetColumnsJson(); }
   virtual bool CanNotifyMaster() { return true; }
   TDataDefinitionList* GetFieldDefinitions();
+
+  // --- filter conditions ------------------------------------------------------------------------
+  // Takes over a resolve: its request conditions go with every select (as condition JSON and as
+  // the where text of their server part) and their description is the caption's detail; its
+  // client conditions narrow the model's rows. Not silent, the rows are read again when the
+  // result asks for it or its conditions belong to the server. Nothing for a cancelled result.
+  void ApplyResolver(TFilterResolverAbs* resolver, const TFilterResolveResult& result, bool silent);
+  // Resolves the view's filter again (asking the user when told) and reads the rows again only
+  // when the saved filters or what the selects carry changed; a cancel changes nothing. False
+  // without a resolver.
+  bool ReapplyResolver(bool ask);
+  bool ReapplyFilters() override { return ReapplyResolver(false); }
+  // The request conditions the selects carry; nil for none (not owned: the resolver's).
+  TAndCondition* GetShownConditions() const { return FShownConditions; }
+  // The where text of their server part, their JSON and their keyed text; empty for none.
+  QString ShownWhereText();
+  QString ShownConditionJson();
+  QString ShownConditionKey();
 
   // --- record operations ------------------------------------------------------------------------
   bool AddRow() override;
@@ -470,6 +498,8 @@ public:
   TCacheLayoutTable* GetLayoutCache() override { return FLayoutCache; }
   bool NeedsRowLock() override;
   std::unique_ptr<TWorkContextAbs> CreateWorkContext() override;
+  QString SelectUserData() override;
+  QString SelectWhereText() override;
   // The manager of an option value of the record being edited.
   ISubOptionManager* FindSubManager(TDataDstAbs* value) override;
 
@@ -485,8 +515,8 @@ public:
   QString SelectedRowsJson(bool detailData) override;
   bool ShowsDetailData() override { return true; }
   IContextWindow* ConditionWindow() override { return nullptr; }
-  QString FilterConditionJson() override { return QString(); }
-  QString FilterConditionText() override { return QString(); }
+  QString FilterConditionJson() override { return ShownConditionJson(); }
+  QString FilterConditionText() override { return ShownConditionKey(); }
   QString MasterListenerConditionJson() override { return QString(); }
   QString MasterListenerConditionText() override { return QString(); }
   // A detail's select narrowed to its masters' current values.
@@ -555,4 +585,7 @@ protected:
   bool FEditWindowFlag = false;
   std::unique_ptr<TDataDefinitionList> FDefinitions;
   std::unique_ptr<TComponentActions> FComponentActions;
+  // The last applied resolve's trees, the resolver's: a successful resolve replaces both.
+  TAndCondition* FClientConditions = nullptr;
+  TAndCondition* FShownConditions = nullptr;
 };

@@ -12,7 +12,7 @@
 
 namespace {
 
-enum class TOperation { Nothing, Add, Edit, Preview, Delete, GroupEdit, Refresh };
+enum class TOperation { Nothing, Add, Edit, Preview, Delete, GroupEdit, Refresh, ReapplyFilters };
 
 struct TPredefinedOperation {
   qint64 id;
@@ -27,7 +27,7 @@ constexpr TPredefinedOperation FirstTable[] = {
     {29, TOperation::Add},       {30, TOperation::Edit},    {31, TOperation::Preview},
     {32, TOperation::Delete},    {33, TOperation::Nothing}, {34, TOperation::Nothing},
     {35, TOperation::GroupEdit}, {36, TOperation::Nothing}, {37, TOperation::Nothing},
-    {38, TOperation::Nothing},   {41, TOperation::Refresh}, {50, TOperation::Nothing},
+    {38, TOperation::Nothing},   {41, TOperation::Refresh}, {50, TOperation::ReapplyFilters},
     {71, TOperation::Nothing},   {72, TOperation::Nothing}, {74, TOperation::Nothing},
     {75, TOperation::Nothing},   {77, TOperation::Nothing}, {78, TOperation::Nothing},
     {85, TOperation::Nothing},   {86, TOperation::Nothing}, {89, TOperation::Nothing},
@@ -120,6 +120,9 @@ void RunPredefinedAction(qint64 actionId, IPredefinedOperations* target) {
     case TOperation::Refresh:
       target->Refresh();
       return;
+    case TOperation::ReapplyFilters:
+      target->ReapplyFilters();
+      return;
   }
 }
 
@@ -159,6 +162,10 @@ void TOptionManagerOperations::GroupEditRows() {
 
 void TOptionManagerOperations::Refresh() {
   if (FManager) FManager->Refresh();
+}
+
+void TOptionManagerOperations::ReapplyFilters() {
+  if (FManager) FManager->ReapplyFilters();
 }
 
 // The act row goes, unless the manager is busy or read-only, the row may not be changed, is

@@ -21,6 +21,8 @@ public:
   virtual void DeleteRow() = 0;
   virtual void GroupEditRows() = 0;
   virtual void Refresh() = 0;
+  // The window's filter again, without asking.
+  virtual void ReapplyFilters() {}
 };
 
 // The operations of an option manager.
@@ -34,6 +36,7 @@ public:
   void DeleteRow() override;
   void GroupEditRows() override;
   void Refresh() override;
+  void ReapplyFilters() override;
 
 private:
   TOptionManager* FManager;
