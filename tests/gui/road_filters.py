@@ -4,11 +4,14 @@ read through the accessibility tree.
 
   filters  sign in as demo; "Sprzedaż > Zestawienie faktur" asks its conditions in "Ustawienia
            raportu" before the window opens, inside the screen, with "Filtruj", "Anuluj" and
-           "Zapisz filtr"; "Anuluj" cancels the window (no tab opens); opened again, "O'Brien"
-           typed into "Uwagi" and "Filtruj" send a select whose where text carries the remark
-           with its quote doubled, and the tab's grid shows only rows of that remark
+           "Zapisz filtr"; "Anuluj" cancels the window (no tab opens); "Zapisz filtr" asks a
+           name in "Zapisanie ustawień filtra" and writes the setting with its filters; opened
+           again, "O'Brien" typed into "Uwagi" and "Filtruj" send a select whose where text
+           carries the remark with its quote doubled, and the tab's grid shows exactly the rows
+           the server answered, each of that remark
 """
 
+import json
 import os
 import sys
 
@@ -124,6 +127,20 @@ class FilterRoad(Road):
         self.s.click_node(self.button(self.filter_form, "Anuluj"))
         self.s.wait_for(lambda: self.form() is None, OPEN, f'"{FORM}" to close on "Anuluj"')
 
+    def answered_rows(self):
+        """The ids of the rows the demo server answered to the filtered select."""
+        asked = json.loads(self.s.server_log_lines("O''Brien")[-1].split(" Q: ", 1)[1],
+                           strict=False)
+        with open(self.s.server_log, encoding="utf-8", errors="replace") as log:
+            for line in log:
+                text = line.split(" A: ", 1)[1] if " A: " in line else ""
+                if not text.startswith('{"id":%d,' % asked["id"]):
+                    continue
+                answer = json.loads(text, strict=False)
+                if answer.get("id") == asked["id"]:
+                    return [key for key in answer.get("data", {}) if key.isdigit()]
+        raise StepFailure("the demo server's answer to the filtered select is not in its log")
+
     def grid_shows_filtered_rows(self):
         def grid():
             for table in self.grids(self.main):
@@ -135,11 +152,19 @@ class FilterRoad(Road):
                         return table
             return None
 
+        answered = self.answered_rows()
+        if not answered:
+            raise StepFailure(f'the demo server found no invoice remarked "{REMARK}" in the '
+                              "default period (its seed holds one of yesterday)")
         table = self.s.wait_for(grid, OPEN, f'the grid of "{TAB}"')
-        rows, _ = self.rows(table, {"Uwagi"})
+        rows = self.s.wait_for(lambda: self.rows(table, {"Numer", "Uwagi"})[0] or None, OPEN,
+                               f'the grid of "{TAB}" showing its rows')
         others = [row for row in rows if row.get("Uwagi") != REMARK]
         if others:
             raise StepFailure(f'the grid shows rows whose "Uwagi" is not "{REMARK}": {others}')
+        if len(rows) != len(answered):
+            raise StepFailure(f"the grid shows {len(rows)} rows, the server answered "
+                              f"{len(answered)}")
 
 
 def filters(s):
