@@ -1,5 +1,6 @@
 #include "app/FilterResolvers.h"
 
+#include "datamodel/DataBaseDst.h"
 #include "datamodel/DefinitionTables.h"
 #include "editing/EditBuffer.h"
 #include "filters/Conditions.h"
@@ -8,7 +9,10 @@
 
 TViewFilterResolver::TViewFilterResolver(std::unique_ptr<TFilterResolver> resolver,
                                          TJsonValue* grouping)
-    : FResolver(std::move(resolver)), FGrouping(grouping ? grouping->Clone() : nullptr) {}
+    : FResolver(std::move(resolver)) {
+  if (grouping && !FResolver->GetOrderOfGrouping())
+    FResolver->SetOrderOfGrouping(grouping->Clone());
+}
 
 TViewFilterResolver::~TViewFilterResolver() = default;
 
@@ -21,11 +25,19 @@ void TViewFilterResolver::WriteLinkedData(TDataEditMap* values) {
 }
 
 std::unique_ptr<TFilterResolverAbs> TViewFilterResolvers::CreateForView(
-    qint64 viewId, TJsonValue* filters, TJsonValue*, TJsonValue* grouping, bool& cancelled) {
+    qint64 viewId, TJsonValue* filters, TJsonValue* pivot, TJsonValue* grouping, bool& cancelled) {
   cancelled = false;
   std::unique_ptr<TFilterResolver> resolver = TFilterResolver::CreateForView(viewId);
   if (!resolver->GetFilterConditionRow()) return nullptr;
   resolver->SetKeptFilters(filters);
+  // The filter form starts from the saved order of grouping and time grain, and counts the rows
+  // of the view's option before it confirms.
+  if (grouping) resolver->SetOrderOfGrouping(grouping->Clone());
+  if (TJsonValue* grain = pivot ? pivot->FindChild(QStringLiteral("grain_type")) : nullptr)
+    resolver->GrainTypeText = grain->GetString();
+  TDataBaseDst* descriptor = TDataBaseDst::Instance();
+  if (TSysViewData* view = descriptor ? descriptor->GetSysView(viewId) : nullptr)
+    resolver->CountOptionId = view->GetChildInteger(QStringLiteral("id_sys_option"));
   if (resolver->Resolve(true).Cancelled) {
     cancelled = true;
     return nullptr;

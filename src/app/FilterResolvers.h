@@ -13,16 +13,15 @@ public:
   TViewFilterResolver(std::unique_ptr<TFilterResolver> resolver, TJsonValue* grouping);
   ~TViewFilterResolver() override;
   TJsonValue* GetFiltersJson() override { return FResolver->GetKeptFilters(); }
-  TJsonValue* GetGroupingJson() override { return FGrouping.get(); }
+  TJsonValue* GetGroupingJson() override { return FResolver->GetOrderOfGrouping(); }
   TJsonValue* GetFilterConditionRow() override;
-  QString GetGrainTypeText() override { return QString(); }
+  QString GetGrainTypeText() override { return FResolver->GrainTypeText; }
   void WriteLinkedData(TDataEditMap* values) override;
   TFilterResolver* GetConditionResolver() override { return FResolver.get(); }
   TFilterResolver* GetResolver() const { return FResolver.get(); }
 
 private:
   std::unique_ptr<TFilterResolver> FResolver;
-  std::unique_ptr<TJsonValue> FGrouping;
 };
 
 class TViewFilterResolvers : public IFilterResolvers {

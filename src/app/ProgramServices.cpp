@@ -20,6 +20,7 @@
 #include "filters/RowSelection.h"
 #include "filters/SelectionScripts.h"
 #include "filters/SystemFilter.h"
+#include "filterwindows/FilterForms.h"
 #include "forms/CommandForms.h"
 #include "forms/EditComponentFactory.h"
 #include "foundation/Services.h"
@@ -114,6 +115,7 @@ public:
     InstallService<IDataModelFilters>(&FModelFilters);
     InstallService<IModelFilterFactory>(&FConditionFilters);
     InstallService<IFilterResolvers>(&FFilterResolvers);
+    InstallService<IFilterForms>(&FFilterForms);
     InstallService<ILookupActions>(&FLookupActions);
     InstallService<IChooseWindows>(&FChooseWindows);
     InstallService<IBrowseHost>(&FBrowseWindows);
@@ -128,6 +130,7 @@ public:
     InstallService<IBrowseHost>(nullptr);
     InstallService<IChooseWindows>(nullptr);
     InstallService<ILookupActions>(nullptr);
+    InstallService<IFilterForms>(nullptr);
     InstallService<IFilterResolvers>(nullptr);
     InstallService<IModelFilterFactory>(nullptr);
     InstallService<IDataModelFilters>(nullptr);
@@ -189,6 +192,7 @@ public:
   TOptionModelFilters FModelFilters;
   TFilterModelFilters FConditionFilters;
   TViewFilterResolvers FFilterResolvers;
+  TFilterForms FFilterForms;
   TBrowseLookupActions FLookupActions;
   TBrowseChooseWindows FChooseWindows;
   TProgramBrowseWindows FBrowseWindows;

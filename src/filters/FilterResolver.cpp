@@ -305,6 +305,15 @@ bool TFilterResolver::HasPivotSettings() const {
   return FFilterCondRow && FFilterCondRow->HasPivotSettings();
 }
 
+bool TFilterResolver::HasPivotDateColumn() const {
+  return HasPivotSettings() && !FFilterCondRow->GetPivotDateColumnName().isEmpty();
+}
+
+void TFilterResolver::SetOrderOfGrouping(std::unique_ptr<TJsonValue> order) {
+  FOrderOfGrouping = std::move(order);
+  if (FOrderOfGrouping) FOrderOfGrouping->SetKey(QStringLiteral("order_of_grouping"));
+}
+
 void TFilterResolver::SetKeptFilters(TJsonValue* filters) {
   FKeptFilters = CopyOf(filters);
   FPreviousFilters = CopyOf(filters);

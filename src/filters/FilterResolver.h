@@ -144,6 +144,17 @@ public:
   static QString FilterAccessibleIds(TDataDefinition* definition, const QString& text);
   bool HasReportSettings() const;
   bool HasPivotSettings() const;
+  // Pivot settings with a pivot date column.
+  bool HasPivotDateColumn() const;
+  // The order of grouping ("order_of_grouping") the filter form keeps; nil for none.
+  TJsonValue* GetOrderOfGrouping() const { return FOrderOfGrouping.get(); }
+  void SetOrderOfGrouping(std::unique_ptr<TJsonValue> order);
+
+  // The text of the time grain the filter form's grain select holds; empty for none.
+  QString GrainTypeText;
+  // The option whose rows the filter form counts before it confirms (a browse's resolver);
+  // 0 for none.
+  qint64 CountOptionId = 0;
 
 private:
   void ResolveSilently(const QList<TConditionData*>& list, TFilterResolveResult& result);
@@ -165,4 +176,5 @@ private:
   bool FFiltersChanged = false;
   std::unique_ptr<TAndCondition> FClient;
   std::unique_ptr<TAndCondition> FRequest;
+  std::unique_ptr<TJsonValue> FOrderOfGrouping;
 };

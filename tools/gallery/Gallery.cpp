@@ -11,6 +11,7 @@
 #include "GalleryBrowse.h"
 #include "GalleryDataGrid.h"
 #include "GalleryFields.h"
+#include "GalleryFilters.h"
 #include "GalleryForms.h"
 #include "GalleryGrid.h"
 #include "GalleryPanels.h"
@@ -439,6 +440,7 @@ const TGalleryMakers& AllMakers() {
   static const TGalleryMakers all = [] {
     TGalleryMakers makers = Makers();
     makers.insert(FormsMakers().begin(), FormsMakers().end());
+    makers.insert(FilterMakers().begin(), FilterMakers().end());
     makers.insert(ShellMakers().begin(), ShellMakers().end());
     AddFieldMakers(makers);
     AddBrowseMakers(makers);

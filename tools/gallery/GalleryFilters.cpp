@@ -1,0 +1,92 @@
+#include "GalleryFilters.h"
+
+#include <QtCore/QObject>
+
+#include "datamodel/DefinitionTables.h"
+#include "editing/Domains.h"
+#include "editing/EditBuffer.h"
+#include "filters/FilterResolver.h"
+#include "filterwindows/FilterForm.h"
+#include "forms/EditComponentFactory.h"
+#include "forms/FieldComponents.h"
+#include "foundation/JsonParser.h"
+#include "foundation/Services.h"
+
+namespace {
+
+// The domains and components the conditions' values need, kept while the gallery runs.
+class FilterRecord : public IDomainRegistries {
+public:
+  FilterRecord() {
+    RegisterFieldComponents();
+    InstallService<IEditComponents>(&Factory);
+    InstallService<IDomainRegistries>(this);
+  }
+  TDomainDstAbs* FieldDomain(const QString& key) override {
+    if (key == QLatin1String("4")) return &Booleans;
+    return &Texts;
+  }
+  TEditComponentFactory Factory;
+  TStringDomain Texts;
+  TBooleanDomain Booleans;
+};
+
+// What one form works on; freed after the form let go of its values.
+struct Holder : QObject {
+  using QObject::QObject;
+  std::unique_ptr<TSysFilterCondData> Row;
+  std::unique_ptr<TFilterResolver> Resolver;
+  std::unique_ptr<TDataResolver> Data;
+  std::unique_ptr<TDataEditManager> Buffer;
+};
+
+std::unique_ptr<QWidget> FilterForm(const QString& flags, bool grouped) {
+  static FilterRecord record;
+  auto row = PMake<TSysFilterCondData>();
+  TJsonParser::Parse(
+      QStringLiteral(R"({"id":1,)") + flags +
+          QStringLiteral(
+              R"("conditions":[)"
+              R"({"id_sys_const_list-conditions_type":121,"param_name":"data_wystawienia",)"
+              R"("param_caption":"Data wystawienia","ask_on_window":1,"value":"2026-11-01"},)"
+              R"({"id_sys_const_list-conditions_type":121,"param_name":"kontrahent",)"
+              R"("param_caption":"Kontrahent","ask_on_window":1,"id_def_yes_no_group":518},)"
+              R"({"id_sys_const_list-conditions_type":121,"param_name":"uwagi",)"
+              R"("param_caption":"Uwagi","ask_on_window":1,"id_def_yes_no_group":518}]})"),
+      row.get());
+  auto resolver = PMake<TFilterResolver>();
+  resolver->SetFilterConditionRow(row.get());
+  auto data = std::make_unique<TDataResolver>(resolver->GetDefinitions(), resolver.get());
+  auto buffer = PMake<TDataEditManager>();
+  for (int i = 0; i < data->GetValues()->Count(); ++i)
+    buffer->AddValueCopy(data->GetValues()->GetValue(i), 0);
+  buffer->GetValueByName(QStringLiteral("kontrahent"))
+      ->SetText(QStringLiteral("Hurtownia Wisła sp. z o.o."));
+  if (grouped) {
+    buffer->GetValueByName(QStringLiteral("_grb_kontrahent"))->SetText(QStringLiteral("1"));
+    buffer->GetValueByName(QStringLiteral("_grb_uwagi"))->SetText(QStringLiteral("1"));
+  }
+  auto form = PMake<TFilterFormEdit>(nullptr, resolver.get());
+  auto* holder = new Holder(form.get());
+  form->EditBuffer = buffer.get();
+  form->Definitions = resolver->GetDefinitions();
+  holder->Row = std::move(row);
+  holder->Resolver = std::move(resolver);
+  holder->Data = std::move(data);
+  holder->Buffer = std::move(buffer);
+  form->Prepare();
+  return form;
+}
+
+}  // namespace
+
+const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& FilterMakers() {
+  static const std::map<QString, std::function<std::unique_ptr<QWidget>()>> makers = {
+      {QStringLiteral("TFilterFormEdit report"),
+       [] {
+         return FilterForm(QStringLiteral(R"("report_settings":1,"pivot_settings":1,)"), true);
+       }},
+      {QStringLiteral("TFilterFormEdit filter"), [] { return FilterForm(QString(), false); }},
+  };
+  return makers;
+}
