@@ -33,6 +33,8 @@ TColumnValueReader::TColumnValueReader(std::vector<IGridColumn*> columns)
         !column->Name.contains(QLatin1Char('.'))) {
       slot.key = JsonLowerKey(column->Name);
       FUsable = true;
+      for (size_t earlier = 0; earlier < i && slot.sameAs < 0; ++earlier)
+        if (FSlots[earlier].key == slot.key) slot.sameAs = int(earlier);
     }
   }
 }
@@ -64,7 +66,7 @@ bool TColumnValueReader::Bind(TTableDstAbs* table, TTableRowDstAbs* row) {
   FTable = table;
   FRow = row;
   for (TSlot& slot : FSlots) {
-    if (slot.key.isEmpty()) continue;
+    if (slot.key.isEmpty() || slot.sameAs >= 0) continue;
     TDataDstAbs* standIn = NextStandIn(slot);
     slot.used = 0;
     if (!standIn->ShowsOwnTextAlone()) return false;
@@ -98,7 +100,7 @@ TJsonValue* TColumnValueReader::ChildFor(const QString& key) {
     found = FOrder[position].second;
   } else {
     for (size_t i = 0; i < FSlots.size(); ++i)
-      if (FSlots[i].key == key) {
+      if (FSlots[i].sameAs < 0 && FSlots[i].key == key) {
         found = int(i);
         break;
       }
@@ -130,6 +132,8 @@ void TColumnValueReader::Take(IGridRow* line) {
       slot.value = line ? line->GetValueForColumn(slot.column) : nullptr;
     } else if (slot.key.isEmpty()) {
       slot.value = nullptr;
+    } else if (slot.sameAs >= 0) {
+      slot.value = FSlots[size_t(slot.sameAs)].value;
     } else if (slot.readAt == FSerial) {
       slot.value = slot.standIns[slot.used - 1].get();
     } else {

@@ -40,6 +40,8 @@ private:
     IGridColumn* column = nullptr;
     // The member key of a plain column (its lower-cased name); empty for other columns.
     QString key;
+    // An earlier slot of the same key, whose value this one shares.
+    int sameAs = -1;
     // The stand-ins handed out are the first `used`.
     std::vector<std::unique_ptr<TDataDstAbs>> standIns;
     size_t used = 0;

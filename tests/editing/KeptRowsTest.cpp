@@ -164,11 +164,14 @@ TEST_F(KeptRowsTest, SumsInPartsOfKeptRowsEqualOneByOneAddition) {
     std::unique_ptr<TGridData> grid = Grid(kept, {QLatin1String(name)});
     std::unique_ptr<TDataDstAbs> inParts(definition->CreateValue());
     std::unique_ptr<TDataDstAbs> oneByOne(definition->CreateValue());
-    TColumnValueReader reader({grid->GetColumnList()->GetColumn(0)});
+    // The column twice: both read the one member.
+    IGridColumn* column = grid->GetColumnList()->GetColumn(0);
+    TColumnValueReader reader({column, column});
     QList<TDataDstAbs*> part;
     for (int i = 0; i < grid->GetRowCount(); ++i) {
       reader.Take(grid->GetRows().GetRow(i));
       ASSERT_TRUE(reader.TookKeptText());
+      ASSERT_EQ(reader.ValueOf(1), reader.ValueOf(0));
       if (TDataDstAbs* value = reader.ValueOf(0)) part.append(value);
       oneByOne->AddValue(atOnce.GetRow(i)->FindValue(QLatin1String(name)), false, false);
       if (part.size() == 97 || i + 1 == grid->GetRowCount()) {
