@@ -1184,6 +1184,8 @@ void TGridData::ComputeColumnStatistics() {
         reader.Recycle();
       }
     }
+    // The reader's stand-ins go with it.
+    for (TColumnMeasure& measure : measures) measure.AddMeasured();
   }
   for (size_t c = 0; c < columns.size(); ++c) {
     TGridColumnAbs* column = columns[c];
