@@ -1,6 +1,8 @@
 // The user's rights evaluated on the client: groups, rights rows of the user and its groups,
 // references and the user's own fields, menu packages, actions.
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "DataModelTestSupport.h"
 #include "datamodel/AccessRight.h"
@@ -201,21 +203,27 @@ TEST_F(AccessRightTest, RightsReadOncePerOptionAnswerEveryRowAsRightsReadAfresh)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const QString text = "{" + QString::fromUtf8(c.rights) + "}";
-    auto once = Rights(4, text);
-    for (qint64 option : {500, 600, 700}) {
-      TTableDst* table = db->Table(option);
-      for (int i = 0; i < table->GetRowCount(); ++i) {
-        TTableRowDstAbs* row = table->GetRow(i);
-        SCOPED_TRACE(row->GetRowId());
-        db->GetSysOption(option)->SetRowsLimited(false);
-        row->SetCachedAccess(0);
-        const bool answer = once->GetAccess(row, nullptr);
-        db->GetSysOption(option)->SetRowsLimited(false);
-        row->SetCachedAccess(0);
-        EXPECT_EQ(answer, Rights(4, text)->GetAccess(row, nullptr));
-        row->SetCachedAccess(0);
+    // Each Rights() reads the user table anew, so the fresh answers come first.
+    auto eachRow = [&](const std::function<void(TTableRowDstAbs*)>& look) {
+      for (qint64 option : {500, 600, 700}) {
+        TTableDst* table = db->Table(option);
+        for (int i = 0; i < table->GetRowCount(); ++i) {
+          db->GetSysOption(option)->SetRowsLimited(false);
+          table->GetRow(i)->SetCachedAccess(0);
+          look(table->GetRow(i));
+          table->GetRow(i)->SetCachedAccess(0);
+        }
       }
-    }
+    };
+    std::vector<bool> afresh;
+    eachRow(
+        [&](TTableRowDstAbs* row) { afresh.push_back(Rights(4, text)->GetAccess(row, nullptr)); });
+    auto once = Rights(4, text);
+    size_t index = 0;
+    eachRow([&](TTableRowDstAbs* row) {
+      SCOPED_TRACE(row->GetRowId());
+      EXPECT_EQ(once->GetAccess(row, nullptr), afresh.at(index++));
+    });
   }
   auto rights = Rights(
       4,
