@@ -5,8 +5,9 @@
 // the viewer's and not the demo server's SQL. The browse action opens the window, which reads
 // the rows, builds its grid data and paints its first screen (together: opening); then a sort by
 // a text column whose keys are cached (its second click), a sort by an amount column, one page
-// scrolled and painted, and the heap in use per row. Beside it the same rows' texts in a
-// QStandardItemModel under a plain QTableView. Run it from a Release build.
+// scrolled and painted, and the heap in use per row. Beside it, like for like, a plain QTableView:
+// the same answer read from a loopback peer of its own, parsed by RapidJSON's DOM and its texts
+// put into a QStandardItemModel before the first paint. Run it from a Release build.
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
@@ -31,6 +32,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <rapidjson/document.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -385,22 +387,77 @@ TFigures MeasureBrowse(TSession& session, std::unique_ptr<TBasicBrowseForm>& kep
   return figures;
 }
 
-TFigures MeasureTable(TTableDst* table) {
+// The select's answer as the peer sends it, read back by the reference over a loopback socket.
+bool ReceiveAnswer(const QByteArray& rowsText, QByteArray& frame) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+      ::listen(listener, 1) != 0 ||
+      ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+    return false;
+  std::thread sender([&] {
+    const int peer = ::accept(listener, nullptr, nullptr);
+    if (peer < 0) return;
+    bench::SetNoDelay(peer);
+    const QByteArray head = R"({"id":1,"checksum":"","isresponse":1,"data":)";
+    char word[4];
+    qToBigEndian(quint32(head.size() + rowsText.size() + 1), word);
+    bench::SendParts(
+        peer, {std::string_view(word, 4), std::string_view(head.constData(), size_t(head.size())),
+               std::string_view(rowsText.constData(), size_t(rowsText.size())),
+               std::string_view("}", 1)});
+    ::close(peer);
+  });
+  const int client = ::socket(AF_INET, SOCK_STREAM, 0);
+  const bool read =
+      client >= 0 &&
+      ::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+      ReadFrame(client, frame);
+  sender.join();
+  if (client >= 0) ::close(client);
+  ::close(listener);
+  return read;
+}
+
+TFigures MeasureTable(const QByteArray& rowsText) {
   TFigures figures;
-  const int rows = table->GetRowCount();
-  figures.rows = rows;
   const size_t before = HeapInUse();
   QElapsedTimer timer;
   timer.start();
-  auto model = std::make_unique<QStandardItemModel>(rows, 13);
-  for (int r = 0; r < rows; ++r) {
-    TTableRowDstAbs* row = table->GetRow(r);
-    model->setItem(r, 0, new QStandardItem(QString::number(row->GetRowId())));
-    for (int c = 0; c < 12; ++c) {
-      TDataDstAbs* value = row->FindValue(QLatin1String(kFields[c]));
-      model->setItem(r, c + 1, new QStandardItem(value ? value->GetDisplayText() : QString()));
+  std::unique_ptr<QStandardItemModel> model;
+  {
+    QByteArray frame;
+    if (!ReceiveAnswer(rowsText, frame)) {
+      std::fprintf(stderr, "the reference's loopback peer failed\n");
+      std::exit(1);
+    }
+    // Numbers as their texts, as the browse keeps them.
+    rapidjson::Document document;
+    document.Parse<rapidjson::kParseNumbersAsStringsFlag>(frame.constData(), size_t(frame.size()));
+    const rapidjson::Value& data = document["data"];
+    const int rows = int(data.MemberCount());
+    figures.rows = rows;
+    model = std::make_unique<QStandardItemModel>(rows, 13);
+    auto text = [](const rapidjson::Value& value) {
+      return value.IsString() ? QString::fromUtf8(value.GetString(), value.GetStringLength())
+                              : QString();
+    };
+    int r = 0;
+    for (const auto& member : data.GetObject()) {
+      model->setItem(r, 0, new QStandardItem(text(member.name)));
+      for (int c = 0; c < 12; ++c) {
+        const auto found = member.value.FindMember(kFields[c]);
+        model->setItem(
+            r, c + 1,
+            new QStandardItem(found != member.value.MemberEnd() ? text(found->value) : QString()));
+      }
+      ++r;
     }
   }
+  const int rows = figures.rows;
   auto view = std::make_unique<QTableView>();
   view->verticalHeader()->setDefaultSectionSize(24);
   view->setModel(model.get());
@@ -455,7 +512,8 @@ int main(int argc, char** argv) {
   const bool openOnly = argc > 2 && QByteArray(argv[2]) == "open";
   TSession session;
   QString reason;
-  if (!session.Open(MakeRows(rows), rows, reason)) {
+  const QByteArray rowsText = MakeRows(rows);
+  if (!session.Open(rowsText, rows, reason)) {
     std::fprintf(stderr, "the demo server did not come up: %s\n", qPrintable(reason));
     return 1;
   }
@@ -473,8 +531,7 @@ int main(int argc, char** argv) {
                  session.Peer().SelectsServed(), session.Peer().SelectsRefused(), browse.rows);
     return 1;
   }
-  TTableDst* table = form->Manager()->GetModel()->GetTable();
-  const TFigures view = MeasureTable(table);
+  const TFigures view = MeasureTable(rowsText);
   form.reset();
   // The same browse end to end: the demo server produces the select and the answer crosses the
   // peer unchanged. A second open: the option's definitions are already read.

@@ -1,5 +1,10 @@
 #include "datamodel/AccessRight.h"
 
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <vector>
+
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/DataDefinition.h"
 #include "datamodel/DataModelServices.h"
@@ -60,6 +65,79 @@ TSysOptionDst* OptionOfRow(TTableRowDstAbs* row) {
 
 TAccessRight* gInstalled = nullptr;
 
+// A rights row as it decides the rows of one option, read from its JSON once: what stays to be
+// done per row is comparing the row's id and, for the rules on references, its values.
+struct TCompiledRight {
+  int kind = 0;
+  bool hasOptions = false;
+  bool matches = false;
+  // The action ids (of the action option only) and the row ids listed for the option.
+  bool marksActions = false;
+  bool marksOption = false;
+  std::vector<qint64> actionIds;
+  std::vector<qint64> rowIds;
+  // For the rules on references, read per row.
+  TJsonValue* rows = nullptr;
+  TJsonValue* users = nullptr;
+};
+
+bool Lists(const std::vector<qint64>& ids, qint64 id) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+std::vector<TCompiledRight> CompileRights(TJsonValue* rights, qint64 optionId) {
+  std::vector<TCompiledRight> compiled;
+  compiled.reserve(size_t(rights->Count()));
+  for (int i = 0; i < rights->Count(); ++i) {
+    TJsonValue* right = rights->GetItem(i);
+    TCompiledRight entry;
+    entry.kind =
+        TAccessRight::KindOf(right->GetChildInteger(QStringLiteral("id_sys_const_list-right")));
+    entry.hasOptions = HasOptions(right);
+    entry.matches = OptionsMatch(right, optionId);
+    TJsonValue* actions = right->FindChild(QStringLiteral("actions"));
+    entry.rows = right->FindChild(QStringLiteral("rows"));
+    entry.users = right->FindChild(QStringLiteral("users"));
+    if (optionId == kActionOption && actions) {
+      entry.marksActions = actions->Count() > 0;
+      for (int a = 0; a < actions->Count(); ++a)
+        entry.actionIds.push_back(
+            actions->GetItem(a)->GetChildInteger(QStringLiteral("id_sys_action")));
+    }
+    if (entry.rows)
+      for (int r = 0; r < entry.rows->Count(); ++r) {
+        TJsonValue* listed = entry.rows->GetItem(r);
+        if (listed->GetChildInteger(QStringLiteral("id_sys_option")) != optionId) continue;
+        entry.marksOption = true;
+        entry.rowIds.push_back(listed->GetChildInteger(QStringLiteral("id_row")));
+      }
+    compiled.push_back(std::move(entry));
+  }
+  return compiled;
+}
+
+// The compiled rights of each rights set and option, per rights object; a set lives until its
+// object sets another user.
+std::mutex gCompiledLock;
+std::map<const TAccessRight*,
+         std::map<std::pair<const TJsonValue*, qint64>, std::vector<TCompiledRight>>>
+    gCompiled;
+
+const std::vector<TCompiledRight>& CompiledRights(const TAccessRight* owner, TJsonValue* rights,
+                                                  qint64 optionId) {
+  std::lock_guard<std::mutex> lock(gCompiledLock);
+  auto& ofOwner = gCompiled[owner];
+  const auto key = std::make_pair(static_cast<const TJsonValue*>(rights), optionId);
+  auto found = ofOwner.find(key);
+  if (found == ofOwner.end()) found = ofOwner.emplace(key, CompileRights(rights, optionId)).first;
+  return found->second;
+}
+
+void ForgetCompiledRights(const TAccessRight* owner) {
+  std::lock_guard<std::mutex> lock(gCompiledLock);
+  gCompiled.erase(owner);
+}
+
 }  // namespace
 
 qint64 RowOptionId(TTableRowDstAbs* row) {
@@ -74,6 +152,7 @@ TAccessRight::TAccessRight() {
 }
 
 TAccessRight::~TAccessRight() {
+  ForgetCompiledRights(this);
   if (gInstalled == this) Uninstall();
 }
 
@@ -108,6 +187,7 @@ void TAccessRight::AddMenuPack(qint64 id) {
 
 void TAccessRight::SetUser(qint64 userId) {
   FUserId = userId;
+  ForgetCompiledRights(this);
   FRights.clear();
   FMenuPacks.clear();
   FGroupId = 0;
@@ -325,16 +405,19 @@ int TAccessRight::MatchUsers(TTableRowDstAbs* row, TJsonValue* users, bool withA
 int TAccessRight::GetRowRight(TTableRowDstAbs* row, TJsonValue* rights) {
   const qint64 optionId = RowOptionId(row);
   const qint64 rowId = row->GetRowId();
+  // The rights rows of this object's sets are read once per option; per row only the ids and
+  // the references count. A set given from outside is read for the call.
+  const bool kept =
+      std::any_of(FRights.begin(), FRights.end(),
+                  [&](const std::unique_ptr<TJsonValue>& set) { return set.get() == rights; });
+  std::vector<TCompiledRight> forCall;
+  if (!kept) forCall = CompileRights(rights, optionId);
+  const std::vector<TCompiledRight>& compiled =
+      kept ? CompiledRights(this, rights, optionId) : forCall;
   int result = 0;
   for (int pass = 0; pass < 2 && result == 0; ++pass) {
-    for (int i = 0; i < rights->Count(); ++i) {
-      TJsonValue* right = rights->GetItem(i);
-      if (HasOptions(right) != (pass == 0)) continue;
-      const int kind = KindOf(right->GetChildInteger(QStringLiteral("id_sys_const_list-right")));
-      const bool matches = OptionsMatch(right, optionId);
-      TJsonValue* actions = right->FindChild(QStringLiteral("actions"));
-      TJsonValue* rows = right->FindChild(QStringLiteral("rows"));
-      TJsonValue* users = right->FindChild(QStringLiteral("users"));
+    for (const TCompiledRight& right : compiled) {
+      if (right.hasOptions != (pass == 0)) continue;
       TDataBaseDstAbs* descriptor = TDataBaseDstAbs::Instance();
       auto markLimited = [&](qint64 option) {
         if (TSysOptionDst* definition = descriptor ? descriptor->GetSysOption(option) : nullptr)
@@ -342,56 +425,41 @@ int TAccessRight::GetRowRight(TTableRowDstAbs* row, TJsonValue* rights) {
         else if (option == optionId)
           if (TSysOptionDst* own = OptionOfRow(row)) own->SetRowsLimited(true);
       };
-      switch (kind) {
+      switch (right.kind) {
         case 1:
-          if (HasOptions(right) && matches) result = 2;
+          if (right.hasOptions && right.matches) result = 2;
           break;
         case 2:
-          if (HasOptions(right) && matches) return 1;
+          if (right.hasOptions && right.matches) return 1;
           break;
         case 3:
-          if (optionId == kActionOption && actions)
-            for (int a = 0; a < actions->Count(); ++a) {
-              markLimited(kActionOption);
-              if (actions->GetItem(a)->GetChildInteger(QStringLiteral("id_sys_action")) == rowId)
-                result = 2;
-            }
-          if (rows)
-            for (int r = 0; r < rows->Count(); ++r) {
-              TJsonValue* entry = rows->GetItem(r);
-              if (entry->GetChildInteger(QStringLiteral("id_sys_option")) != optionId) continue;
-              markLimited(optionId);
-              if (entry->GetChildInteger(QStringLiteral("id_row")) == rowId) result = 2;
-            }
+          if (right.marksActions) {
+            markLimited(kActionOption);
+            if (Lists(right.actionIds, rowId)) result = 2;
+          }
+          if (right.marksOption) {
+            markLimited(optionId);
+            if (Lists(right.rowIds, rowId)) result = 2;
+          }
           break;
         case 4:
-          if (optionId == kActionOption && actions)
-            for (int a = 0; a < actions->Count(); ++a)
-              if (actions->GetItem(a)->GetChildInteger(QStringLiteral("id_sys_action")) == rowId)
-                return 1;
-          if (rows)
-            for (int r = 0; r < rows->Count(); ++r) {
-              TJsonValue* entry = rows->GetItem(r);
-              if (entry->GetChildInteger(QStringLiteral("id_sys_option")) == optionId &&
-                  entry->GetChildInteger(QStringLiteral("id_row")) == rowId)
-                return 1;
-            }
+          if (Lists(right.actionIds, rowId) || Lists(right.rowIds, rowId)) return 1;
           break;
         case 5:
         case 6:
         case 7:
         case 8: {
-          if (!matches) break;
-          const bool reverse = kind == 6 || kind == 8;
-          const bool byPath = kind >= 7;
-          if (rows && rows->Count() > 0) {
-            int state = MatchRows(row, rows, byPath);
+          if (!right.matches) break;
+          const bool reverse = right.kind == 6 || right.kind == 8;
+          const bool byPath = right.kind >= 7;
+          if (right.rows && right.rows->Count() > 0) {
+            int state = MatchRows(row, right.rows, byPath);
             if (reverse) state = Reversed(state);
             result = state;
             if (result == 1) break;
           }
-          if (users && users->Count() > 0) {
-            int state = MatchUsers(row, users, !byPath);
+          if (right.users && right.users->Count() > 0) {
+            int state = MatchUsers(row, right.users, !byPath);
             if (reverse) state = Reversed(state);
             result = state;
           }

@@ -3,11 +3,13 @@
 #include <QtCore/QtMath>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <set>
 #include <typeinfo>
 #include <vector>
 
+#include "datamodel/ColumnValueReader.h"
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/DataDefinition.h"
 #include "datamodel/DataModelServices.h"
@@ -132,7 +134,7 @@ public:
     if (column->IsCountable()) {
       FSum.reset(column->Definition->CreateValue());
       FCount = rowCount;
-      FAdded.reserve(rowCount);
+      FAdded.reserve(kAddedAtOnce);
     } else {
       FCount = rowCount;
       TColStatistic* existing = column->GetStatistic();
@@ -160,9 +162,17 @@ public:
         std::max(FStatistic->MaxWidth, manyLines ? FCanvas->GetMaxLineWidth(text) : width);
   }
 
+  // Adds the values measured since the last time to the sum: a value read into a stand-in must
+  // be added before the stand-in is used again. Adding in parts sums as adding one by one.
+  void AddMeasured() {
+    if (!FSum || FAdded.isEmpty()) return;
+    FSum->AddValues(FAdded, false, false);
+    FAdded.clear();
+  }
+
   std::unique_ptr<TColStatistic> Finish() {
     if (FSum) {
-      FSum->AddValues(FAdded, false, false);
+      AddMeasured();
       // Room for the summary line.
       const int sumWidth = FCanvas->GetTextWidth(FSum->GetTextByType(FTextType));
       FStatistic->MaxWidthWord = std::max(FStatistic->MaxWidthWord, sumWidth);
@@ -170,6 +180,9 @@ public:
     }
     return std::move(FStatistic);
   }
+
+  // Lines measured between two AddMeasured.
+  static constexpr qsizetype kAddedAtOnce = 256;
 
 private:
   IValueCanvas* FCanvas;
@@ -188,8 +201,15 @@ std::unique_ptr<TColStatistic> TGridColumnAbs::ComputeStatistic(IValueCanvas* ca
                                                                 const QList<IGridRow*>& rows,
                                                                 const QString& caption) {
   TColumnMeasure measure(this, canvas, textType, rows.size(), caption);
-  for (qsizetype i = 0; i < measure.Count(); ++i)
-    measure.Measure(rows.at(i)->GetValueForColumn(this));
+  TColumnValueReader reader({this});
+  for (qsizetype i = 0; i < measure.Count(); ++i) {
+    reader.Take(rows.at(i));
+    measure.Measure(reader.ValueOf(0));
+    if ((i + 1) % TColumnMeasure::kAddedAtOnce == 0) {
+      measure.AddMeasured();
+      reader.Recycle();
+    }
+  }
   return measure.Finish();
 }
 
@@ -255,6 +275,7 @@ void TGridRowList::Sort(IGridColumn* column) {
     mutable bool idRead = false;
     mutable bool idNumbered = false;
     mutable TDataDstAbs* id = nullptr;
+    mutable const std::type_info* idClass = nullptr;
     mutable double idNumber = 0;
     TDataDstAbs* Further(const QStringList& names, qsizetype index) const {
       while (qsizetype(further.size()) <= index)
@@ -267,10 +288,12 @@ void TGridRowList::Sort(IGridColumn* column) {
       idRead = true;
       id = row ? row->FindValueByName(QStringLiteral("id")) : nullptr;
       idNumbered = id && id->GetSortNumber(idNumber);
+      if (id) idClass = &typeid(*id);
     }
   };
   std::vector<TKeyed> rows;
   rows.reserve(size_t(Count()));
+  bool allNumbers = true;
   for (IGridRow* gridRow : *this) {
     TKeyed keyed;
     keyed.row = gridRow;
@@ -284,6 +307,7 @@ void TGridRowList::Sort(IGridColumn* column) {
       keyed.kind = TKeyed::kText;
       if (!text.isEmpty()) keyed.text = TextSortKey(text);
     }
+    allNumbers = allNumbers && keyed.kind == TKeyed::kNumber;
     rows.push_back(std::move(keyed));
   }
   auto compareKeys = [](const TKeyed& a, const TKeyed& b) {
@@ -302,19 +326,38 @@ void TGridRowList::Sort(IGridColumn* column) {
     a.ReadId();
     b.ReadId();
     // Numbers stand for CompareWith only between values of one class.
-    if (a.idNumbered && b.idNumbered && typeid(*a.id) == typeid(*b.id))
+    if (a.idNumbered && b.idNumbered && *a.idClass == *b.idClass)
       return a.idNumber < b.idNumber ? -1 : (a.idNumber > b.idNumber ? 1 : 0);
     return TSortUtils::CompareValues(a.id, b.id);
   };
   TSortUtils::TSortSession session;
+  // Only the order changes: the list keeps owning the same lines.
+  const bool owns = OwnsObjects();
+  if (allNumbers && rows.size() <= size_t(std::numeric_limits<quint32>::max())) {
+    // Numbers alone (amounts): the lines sort as their numbers beside their places, 16 bytes
+    // each, and only equal numbers look at the lines' tie-breaking ids.
+    struct TNumberKey {
+      double number;
+      quint32 index;
+    };
+    std::vector<TNumberKey> keys(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) keys[i] = {rows[i].number, quint32(i)};
+    std::stable_sort(keys.begin(), keys.end(), [&](const TNumberKey& a, const TNumberKey& b) {
+      int result = a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+      if (result == 0) result = compareTie(rows[a.index], rows[b.index]);
+      return (Ascending ? result : -result) < 0;
+    });
+    SetOwnsObjects(false);
+    for (size_t i = 0; i < keys.size(); ++i) SetIndex(int(i), rows[keys[i].index].row);
+    SetOwnsObjects(owns);
+    return;
+  }
   std::stable_sort(rows.begin(), rows.end(), [&](const TKeyed& a, const TKeyed& b) {
     const bool keyed = a.kind != TKeyed::kOther && a.kind == b.kind;
     int result = keyed ? compareKeys(a, b) : TSortUtils::CompareValue(a.value, b.value, 0);
     if (result == 0) result = compareTie(a, b);
     return (Ascending ? result : -result) < 0;
   });
-  // Only the order changes: the list keeps owning the same lines.
-  const bool owns = OwnsObjects();
   SetOwnsObjects(false);
   for (int i = 0; i < int(rows.size()); ++i) SetIndex(i, rows[size_t(i)].row);
   SetOwnsObjects(owns);
@@ -1130,11 +1173,19 @@ void TGridData::ComputeColumnStatistics() {
       measures.emplace_back(column, canvas, TDataTextType::dttDisplay, rows.size(), QString());
       count = std::max(count, measures.back().Count());
     }
+    // Rows still kept as text are measured without making their values.
+    TColumnValueReader reader(std::vector<IGridColumn*>(columns.begin(), columns.end()));
     for (qsizetype r = 0; r < count; ++r) {
-      IGridRow* row = rows.at(r);
+      reader.Take(rows.at(r));
       for (size_t c = 0; c < columns.size(); ++c)
-        if (r < measures[c].Count()) measures[c].Measure(row->GetValueForColumn(columns[c]));
+        if (r < measures[c].Count()) measures[c].Measure(reader.ValueOf(c));
+      if ((r + 1) % TColumnMeasure::kAddedAtOnce == 0) {
+        for (TColumnMeasure& measure : measures) measure.AddMeasured();
+        reader.Recycle();
+      }
     }
+    // The reader's stand-ins go with it.
+    for (TColumnMeasure& measure : measures) measure.AddMeasured();
   }
   for (size_t c = 0; c < columns.size(); ++c) {
     TGridColumnAbs* column = columns[c];

@@ -38,6 +38,7 @@ class TBooleanData : public TDataDstAbs {
 public:
   TBooleanData() { FKind = TJsonKind::jkLiteral; }
   void Changed() override;
+  bool ShowsOwnTextAlone() const override { return true; }
   QString GetJson() const override;
   bool IsEmpty() const override;
   QString GetDisplayText(const TFormatArgs& args = TFormatArgs()) override;
@@ -58,6 +59,7 @@ class TIntegerData : public TForcableData {
 public:
   TIntegerData() { FKind = TJsonKind::jkLiteral; }
   void Changed() override;
+  bool ShowsOwnTextAlone() const override { return true; }
   int CompareWith(TDataDstAbs* other, int mode) override;
   void AddValue(TDataDstAbs* other, bool subtract, bool asText) override;
   bool Validate(IErrorReason*& reason) override;
@@ -92,6 +94,8 @@ public:
   void Changed() override;
   bool IsEmpty() const override { return FValue == 0; }
   bool IsReference() override { return true; }
+  // Shows its related row, which it finds and registers with.
+  bool ShowsOwnTextAlone() const override { return false; }
   bool CanEdit() override { return false; }
   void RefreshReference() override;
   TTableRowDstAbs* GetRelatedRow() override;
@@ -151,6 +155,7 @@ class TCurrencyData : public TForcableData {
 public:
   TCurrencyData() { FKind = TJsonKind::jkString; }
   void Changed() override;
+  bool ShowsOwnTextAlone() const override { return true; }
   QString GetJson() const override;
   bool IsEmpty() const override;
   void SetAsFloat(double value) override;
@@ -200,6 +205,7 @@ class TDateTimeData : public TDataDstAbs {
 public:
   TDateTimeData() { FKind = TJsonKind::jkString; }
   void Changed() override;
+  bool ShowsOwnTextAlone() const override { return true; }
   QString GetString() const override;
   QString GetJson() const override;
   bool IsEmpty() const override { return FDate == 0; }
@@ -227,6 +233,7 @@ class TTimeDurationData : public TForcableData {
 public:
   TTimeDurationData() { FKind = TJsonKind::jkLiteral; }
   void Changed() override;
+  bool ShowsOwnTextAlone() const override { return true; }
   qint64 GetInt64() const override { return FMilliseconds; }
   QString GetJson() const override;
   QString GetDisplayText(const TFormatArgs& args = TFormatArgs()) override;

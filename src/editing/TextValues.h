@@ -13,6 +13,7 @@ class TDefaultData : public TDataDstAbs {
 public:
   TDefaultData() { FKind = TJsonKind::jkString; }
   TJsonValue* CreateLike() const override;
+  bool ShowsOwnTextAlone() const override { return true; }
   // Texts keep the base's order by display text.
   bool GetSortText(QString& text) override {
     text = GetDisplayTextPlain();

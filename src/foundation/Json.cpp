@@ -712,6 +712,32 @@ void TJsonValue::ReadDeferred() const {
   TJsonParser::ReadDeferred(deferred->text, deferred->count, self);
 }
 
+bool TJsonParser::ReadKeptMembersInto(const TJsonValue* node, TJsonValue* target) {
+  if (!node || !target || !(node->FContainers & TJsonValue::kDeferred)) return false;
+  const auto* deferred =
+      reinterpret_cast<const TJsonValue::TDeferred*>(node->FContainers & ~TJsonValue::kDeferred);
+  ReadDeferred(deferred->text, deferred->count, target);
+  return true;
+}
+
+const TJsonObject* TJsonParser::ListedMembers(const TJsonValue* node) {
+  if (!node) return nullptr;
+  quintptr containers = node->FContainers;
+  if (containers & TJsonValue::kDeferred)
+    containers = reinterpret_cast<const TJsonValue::TDeferred*>(containers & ~TJsonValue::kDeferred)
+                     ->containers;
+  switch (containers & (TJsonValue::kHasObject | TJsonValue::kHasArray)) {
+    case TJsonValue::kHasObject:
+      return reinterpret_cast<const TJsonObject*>(containers & ~TJsonValue::kHasObject);
+    case TJsonValue::kHasObject | TJsonValue::kHasArray:
+      return reinterpret_cast<const TJsonValue::TBoth*>(
+                 containers & ~(TJsonValue::kHasObject | TJsonValue::kHasArray))
+          ->members;
+    default:
+      return nullptr;
+  }
+}
+
 void TJsonValue::DropDeferred() {
   if (!(FContainers & kDeferred)) return;
   std::unique_ptr<TDeferred> deferred(reinterpret_cast<TDeferred*>(FContainers & ~kDeferred));

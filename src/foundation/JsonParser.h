@@ -27,6 +27,7 @@
 
 #include "platform/PObject.h"
 
+class TJsonObject;
 class TJsonValue;
 
 class TJsonParser : public TPObject {
@@ -40,6 +41,12 @@ public:
   static bool ParseUtf8(QByteArrayView text, TJsonValue* target);
   // Decodes the escapes of a string's raw content. EConvertError for a bad \u sequence.
   static QString Unescape(const QString& raw);
+  // The members a node keeps as text, read into another node as they would be read into it;
+  // they stay kept in the node. False when it keeps none.
+  static bool ReadKeptMembersInto(const TJsonValue* node, TJsonValue* target);
+  // The members the node lists (nullptr when not an object), without reading those it keeps as
+  // text.
+  static const TJsonObject* ListedMembers(const TJsonValue* node);
 
 private:
   friend class TJsonValue;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "datamodel/AccessRight.h"
+#include "datamodel/ColumnValueReader.h"
 #include "datamodel/DataBaseDstAbs.h"
 #include "datamodel/DataDefinition.h"
 #include "datamodel/DataValue.h"
@@ -36,6 +37,9 @@
 #include "views/GridDrag.h"
 
 namespace {
+
+// Rows whose values a sum gathers before adding them.
+constexpr qsizetype kAddedAtOnce = 256;
 
 TUIThemeAbs* Theme() { return TUIThemeFactory::GetTheme(); }
 
@@ -1250,9 +1254,6 @@ void TGridSummary::Refresh(TGridModelLink* model, IGridOptionManager* manager) {
           IGridColumn* column;
           TDataDstAbs* target;
           QList<TDataDstAbs*> values;
-          // The rows' display column of the name, looked up once per column list.
-          TGridColumnList* lastColumns = nullptr;
-          IGridColumn* named = nullptr;
         };
         std::vector<TSummed> summed;
         TGridColumnList* sumColumns = FSumData->GetColumnList();
@@ -1262,26 +1263,45 @@ void TGridSummary::Refresh(TGridModelLink* model, IGridOptionManager* manager) {
           if (!countable && !(FSumsAll && IsSummableColumn(column))) continue;
           if (TDataDstAbs* target = sum->GetValueForColumn(column)) {
             summed.push_back(TSummed{column, target, {}});
-            summed.back().values.reserve(source->GetRowCount());
+            summed.back().values.reserve(kAddedAtOnce);
           }
         }
         if (summed.empty()) return;
+        // The rows' display columns of the names, read by a reader per column list, which sums
+        // rows kept as text without making their values. Adding in parts sums as one by one;
+        // the values gathered go before the reader's stand-ins are used again.
+        std::unique_ptr<TColumnValueReader> reader;
+        TGridColumnList* readerColumns = nullptr;
+        auto addGathered = [&] {
+          for (TSummed& column : summed) {
+            column.target->AddValues(column.values, false, false);
+            column.values.clear();
+          }
+          if (reader) reader->Recycle();
+        };
+        qsizetype gathered = 0;
         for (IGridRow* row : source->GetRows()) {
           if (markedOnly && !row->IsSelected()) continue;
           TTableRowDstAbs* tableRow = row->GetRow();
           if (tableRow && tableRow->HasRowInfo() && tableRow->GetRowInfo()->IsSummary()) continue;
           TGridColumnList* rowColumns = row->GetColumns();
-          for (TSummed& column : summed) {
-            if (rowColumns != column.lastColumns || !rowColumns) {
-              column.lastColumns = rowColumns;
-              column.named = rowColumns ? rowColumns->FindByName(column.column->Name) : nullptr;
-            }
-            TDataDstAbs* value = column.named ? row->GetValueForColumn(column.named) : nullptr;
-            if (!value) value = row->FindValueByName(column.column->Name);
-            if (value) column.values.append(value);
+          if (!reader || rowColumns != readerColumns) {
+            addGathered();
+            readerColumns = rowColumns;
+            std::vector<IGridColumn*> named;
+            for (const TSummed& column : summed)
+              named.push_back(rowColumns ? rowColumns->FindByName(column.column->Name) : nullptr);
+            reader = std::make_unique<TColumnValueReader>(std::move(named));
           }
+          reader->Take(row);
+          for (size_t c = 0; c < summed.size(); ++c) {
+            TDataDstAbs* value = reader->ValueOf(c);
+            if (!value) value = row->FindValueByName(summed[c].column->Name);
+            if (value) summed[c].values.append(value);
+          }
+          if (++gathered % kAddedAtOnce == 0) addGathered();
         }
-        for (TSummed& column : summed) column.target->AddValues(column.values, false, false);
+        addGathered();
       };
       if (model ? model->HasSelection() : false) addSum(1, true);
       addSum(0, false);

@@ -1,6 +1,8 @@
 // The user's rights evaluated on the client: groups, rights rows of the user and its groups,
 // references and the user's own fields, menu packages, actions.
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "DataModelTestSupport.h"
 #include "datamodel/AccessRight.h"
@@ -174,6 +176,64 @@ TEST_F(AccessRightTest, GroupRightsFollowTheUsersOwnAndAnswersAreCachedOnTheRow)
   // The group's menu package is the user's only one.
   EXPECT_EQ(rights->GetSingleMenuPack(), 12);
   EXPECT_FALSE(rights->IsAdmin());
+}
+
+// The rights rows are read once per option: every row of two options gets the answer that
+// rights read afresh for that row give, with rules on the rows' references (answered per row)
+// and without; and rights loaded again for the user follow the new rows, not those read before.
+TEST_F(AccessRightTest, RightsReadOncePerOptionAnswerEveryRowAsRightsReadAfresh) {
+  db->AddTable(700, QStringLiteral(R"({"3":{"id":3},"4":{"id":4}})"));
+  const struct {
+    const char* name;
+    const char* rights;
+  } cases[] = {
+      {"listed rows and a denied option",
+       R"("1":{"id_sys_const_list-right":107,"rows":[{"id_sys_option":500,"id_row":1},)"
+       R"({"id_sys_option":700,"id_row":4}]},)"
+       R"("2":{"id_sys_const_list-right":106,"options":[{"id_sys_option":600}]})"},
+      {"a row denied, others granted",
+       R"("1":{"id_sys_const_list-right":108,"rows":[{"id_sys_option":500,"id_row":2}]},)"
+       R"("2":{"id_sys_const_list-right":105,"options":[{"id_sys_option":500}]})"},
+      {"references and the user's worker",
+       R"("1":{"id_sys_const_list-right":239,"rows":[{"id_sys_option":700,"id_row":3}]},)"
+       R"("2":{"id_sys_const_list-right":240,"users":[{"id_sys_field":801}]})"},
+      {"relation paths",
+       R"("1":{"id_sys_const_list-right":241,"rows":[{"id_sys_option":600,"id_row":9}]})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString text = "{" + QString::fromUtf8(c.rights) + "}";
+    // Each Rights() reads the user table anew, so the fresh answers come first.
+    auto eachRow = [&](const std::function<void(TTableRowDstAbs*)>& look) {
+      for (qint64 option : {500, 600, 700}) {
+        TTableDst* table = db->Table(option);
+        for (int i = 0; i < table->GetRowCount(); ++i) {
+          db->GetSysOption(option)->SetRowsLimited(false);
+          table->GetRow(i)->SetCachedAccess(0);
+          look(table->GetRow(i));
+          table->GetRow(i)->SetCachedAccess(0);
+        }
+      }
+    };
+    std::vector<bool> afresh;
+    eachRow(
+        [&](TTableRowDstAbs* row) { afresh.push_back(Rights(4, text)->GetAccess(row, nullptr)); });
+    auto once = Rights(4, text);
+    size_t index = 0;
+    eachRow([&](TTableRowDstAbs* row) {
+      SCOPED_TRACE(row->GetRowId());
+      EXPECT_EQ(once->GetAccess(row, nullptr), afresh.at(index++));
+    });
+  }
+  auto rights = Rights(
+      4,
+      QStringLiteral(R"({"1":{"id_sys_const_list-right":106,"options":[{"id_sys_option":500}]}})"));
+  TTableRowDstAbs* row = docs->FindRowById(1);
+  EXPECT_FALSE(rights->GetAccess(row, nullptr));
+  db->Answers.insert(QStringLiteral("30:"), OwnedBy(QStringLiteral("{}"), "id_sys_user", 77));
+  rights->LoadCurrentUser();
+  row->SetCachedAccess(0);
+  EXPECT_TRUE(rights->GetAccess(row, nullptr));
 }
 
 TEST_F(AccessRightTest, GroupsDecideUsersAndGroupRows) {

@@ -1,0 +1,76 @@
+#pragma once
+// The values of a few columns over many lines at once (widths, sums) without making the values of
+// table rows still kept as text: such a row's members are read into stand-in values of their
+// fields, bound to the row as its own values would be, where every column's value class shows
+// what it holds from its own text alone. Other lines, columns and rows give their own values.
+
+#include <QtCore/QString>
+#include <memory>
+#include <vector>
+
+#include "foundation/Json.h"
+
+class IGridColumn;
+class IGridRow;
+class TDataDstAbs;
+class TTableDstAbs;
+class TTableRowDstAbs;
+
+class TColumnValueReader {
+public:
+  // The columns (nullptr stands for none) stay the caller's and outlive the reader.
+  explicit TColumnValueReader(std::vector<IGridColumn*> columns);
+  ~TColumnValueReader();
+  TColumnValueReader(const TColumnValueReader&) = delete;
+  TColumnValueReader& operator=(const TColumnValueReader&) = delete;
+
+  // Reads the line's values of the columns; ValueOf answers them until the next Take.
+  void Take(IGridRow* line);
+  // The value of the column at that index in the line taken last (nullptr for none, as the
+  // line's GetValueForColumn). A stand-in stays as it is until Recycle.
+  TDataDstAbs* ValueOf(size_t index) const { return FSlots[index].value; }
+  // The stand-ins handed out so far may be used again.
+  void Recycle();
+  // Whether the line taken last was read from its kept text.
+  bool TookKeptText() const { return FTookKept; }
+
+private:
+  class TMembers;
+  struct TSlot {
+    IGridColumn* column = nullptr;
+    // The member key of a plain column (its lower-cased name); empty for other columns.
+    QString key;
+    // An earlier slot of the same key, whose value this one shares.
+    int sameAs = -1;
+    // The stand-ins handed out are the first `used`.
+    std::vector<std::unique_ptr<TDataDstAbs>> standIns;
+    size_t used = 0;
+    // The line whose member a stand-in took last, counted by Take.
+    quint64 readAt = 0;
+    TDataDstAbs* value = nullptr;
+  };
+
+  // Whether the row's members can be read from its kept text for every keyed column.
+  bool CanReadKept(TTableRowDstAbs* row);
+  // Makes the first stand-in of every keyed column for the table; false when a column's
+  // class does not show its own text alone.
+  bool Bind(TTableDstAbs* table, TTableRowDstAbs* row);
+  // What the row makes for the member key while its kept text is read.
+  TJsonValue* ChildFor(const QString& key);
+  TDataDstAbs* NextStandIn(TSlot& slot);
+
+  std::vector<TSlot> FSlots;
+  std::unique_ptr<TMembers> FMembers;
+  // Members that no column reads land here.
+  TJsonValue FIgnored;
+  TTableDstAbs* FTable = nullptr;
+  bool FBound = false;
+  bool FUsable = false;
+  bool FTookKept = false;
+  quint64 FSerial = 0;
+  // The row being read, and per member position the slot its key was found at last time (the
+  // members of a select's rows come in the same order row after row).
+  TTableRowDstAbs* FRow = nullptr;
+  size_t FPosition = 0;
+  std::vector<std::pair<QString, int>> FOrder;
+};

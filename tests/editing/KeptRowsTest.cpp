@@ -1,0 +1,215 @@
+// Rows of a select answer kept as text until their values are asked for: measured for the grid's
+// widths and summed without making their values, with the widths and sums of rows read at once;
+// read, edited and written back as those are.
+#include <functional>
+#include <vector>
+
+#include "EditingTestSupport.h"
+#include "datamodel/ColumnValueReader.h"
+#include "datamodel/FieldDst.h"
+#include "datamodel/GridData.h"
+#include "editing/DomainValues.h"
+#include "editing/Domains.h"
+
+namespace {
+
+// A character outside ASCII is wider than one inside, so that a text decoded otherwise measures
+// otherwise; words are separated by blanks.
+class TLetterCanvas : public IValueCanvas {
+public:
+  void TextRect(const QRect&, int, int, const QString&) override {}
+  int GetTextWidth(const QString& text) override {
+    int width = 0;
+    for (QChar c : text) width += c.unicode() < 128 ? 7 : 11;
+    return Bold ? width + text.size() : width;
+  }
+  int GetMaxLineWidth(const QString& text) override {
+    int widest = 0;
+    for (const QString& line : QString(text).replace(QLatin1Char('\r'), QString()).split(u'\n'))
+      widest = std::max(widest, GetTextWidth(line));
+    return widest;
+  }
+  int GetMaxWordWidth(const QString& text) override {
+    int widest = 0;
+    for (const QString& word : text.split(QLatin1Char(' ')))
+      widest = std::max(widest, GetTextWidth(word));
+    return widest;
+  }
+  bool IsBold() override { return Bold; }
+  void SetBold(bool bold) override { Bold = bold; }
+  void DrawRichTextUnits(const TUnitRect&, const QString&, IValueCanvas*, THorizontalAlign,
+                         TVerticalAlign) override {}
+  bool Bold = false;
+};
+
+class KeptRowsTest : public DataModelTest {
+protected:
+  void SetUp() override {
+    DataModelTest::SetUp();
+    domains.field = [this](const QString& key) { return registries.FieldDomain(key); };
+    descriptor = MakeDataBase();
+    descriptor->LoadDictionary(
+        QStringLiteral(R"({"5000":{"id":5000}})"),
+        JsonObjectOf({FieldRowJson(1, 5000, QStringLiteral("id"), QStringLiteral("2")),
+                      FieldRowJson(2, 5000, QStringLiteral("nazwa"), QStringLiteral("1")),
+                      FieldRowJson(3, 5000, QStringLiteral("netto"), QStringLiteral("12")),
+                      FieldRowJson(4, 5000, QStringLiteral("ilosc"), QStringLiteral("12")),
+                      FieldRowJson(5, 5000, QStringLiteral("aktywny"), QStringLiteral("4")),
+                      FieldRowJson(6, 5000, QStringLiteral("data"), QStringLiteral("10")),
+                      FieldRowJson(7, 5000, QStringLiteral("numer"), QStringLiteral("8")),
+                      FieldRowJson(8, 5000, QStringLiteral("uwagi"), QStringLiteral("7")),
+                      FieldRowJson(9, 5000, QStringLiteral("kontrahent"), QStringLiteral("3"))}));
+  }
+
+  // The same answer read into a table that keeps its rows as text and into one that reads them
+  // at once.
+  void Read(const QByteArray& answer) {
+    for (TTableDst* table : {&kept, &atOnce}) table->SetSysOption(descriptor->GetSysOption(5000));
+    ASSERT_TRUE(TJsonParser::ParseUtf8(answer, &kept));
+    ASSERT_TRUE(TJsonParser::Parse(QString::fromUtf8(answer), &atOnce));
+    ASSERT_EQ(kept.GetRowCount(), atOnce.GetRowCount());
+    ASSERT_TRUE(kept.GetRow(0)->HasDeferredMembers());
+    ASSERT_FALSE(atOnce.GetRow(0)->HasDeferredMembers());
+  }
+
+  // A grid of the table's rows with a column of each field named.
+  std::unique_ptr<TGridData> Grid(TTableDst& table, const QStringList& names) {
+    auto grid = std::make_unique<TGridData>();
+    grid->SetTable(&table);
+    for (const QString& name : names)
+      grid->AddColumn(table.FindField(name)->GetFieldDefinition()->CreateGridColumn());
+    for (int i = 0; i < table.GetRowCount(); ++i) grid->AddRow(table.GetRow(i));
+    return grid;
+  }
+
+  int KeptRows() {
+    int count = 0;
+    for (int i = 0; i < kept.GetRowCount(); ++i) count += kept.GetRow(i)->HasDeferredMembers();
+    return count;
+  }
+
+  TDomainRegistries registries;
+  TTestDataBase* descriptor = nullptr;
+  TTableDst kept, atOnce;
+};
+
+// Rows of names with letters beyond ASCII and escapes, amounts of up to four decimals, empty
+// and negative ones, yes and no, dates, whole numbers and notes of two lines; more rows than a
+// sum adds at once.
+QByteArray Answer(int rows) {
+  const char* const names[] = {R"(Zażółć \"gęślą\" jaźń)", R"(Łódź \/ Śródmieście\\dział)",
+                               R"(Wiersz\u0020z\tTabem)", "Krótka", R"(A\nB)"};
+  const char* const amounts[] = {"1234.5", "0.1", "", "-17.05", "99999999.9999", "0.3333", "7"};
+  QByteArray text = "{";
+  for (int i = 1; i <= rows; ++i) {
+    if (i > 1) text += ',';
+    const QByteArray id = QByteArray::number(i);
+    text += '"' + id + R"(":{"id":)" + id + R"(,"nazwa":")" + names[i % 5] + " " + id +
+            R"(","netto":")" + amounts[i % 7] + R"(","ilosc":")" + amounts[(i * 3) % 7] +
+            R"(","aktywny":)" + (i % 3 ? "1" : "0") + R"(,"data":"2026-0)" +
+            QByteArray::number(1 + i % 9) + "-1" + QByteArray::number(i % 10) + R"(","numer":)" +
+            QByteArray::number(i * 37) + R"(,"uwagi":"linia\npo linii )" + id + "\"}";
+  }
+  return text + "}";
+}
+
+const QStringList kShown = {"id", "nazwa", "netto", "ilosc", "aktywny", "data", "numer", "uwagi"};
+
+}  // namespace
+
+// Widths, the sums' widths among them, are those of the rows read at once; measuring leaves the
+// rows kept (it made every row's values before). A column whose value shows another row reads
+// its rows and measures as before.
+TEST_F(KeptRowsTest, KeptRowsMeasureAsRowsReadAtOnceAndStayKept) {
+  Read(Answer(700));
+  const struct {
+    const char* name;
+    QStringList columns;
+    bool stayKept;
+  } cases[] = {
+      {"own texts", kShown, true},
+      {"with a reference", kShown + QStringList{QStringLiteral("kontrahent")}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TLetterCanvas canvas;
+    std::unique_ptr<TGridData> keptGrid = Grid(kept, c.columns);
+    std::unique_ptr<TGridData> atOnceGrid = Grid(atOnce, c.columns);
+    keptGrid->MeasureColumns(&canvas, 20);
+    atOnceGrid->MeasureColumns(&canvas, 20);
+    EXPECT_EQ(KeptRows(), c.stayKept ? kept.GetRowCount() : 0);
+    for (int i = 0; i < c.columns.size(); ++i) {
+      SCOPED_TRACE(c.columns.at(i).toStdString());
+      auto statistic = [i](TGridData& grid) {
+        return static_cast<TGridColumnAbs*>(grid.GetColumnList()->GetColumn(i))->GetStatistic();
+      };
+      const TColStatistic* mine = statistic(*keptGrid);
+      const TColStatistic* theirs = statistic(*atOnceGrid);
+      ASSERT_TRUE(mine && theirs);
+      EXPECT_EQ(mine->MaxWidthWord, theirs->MaxWidthWord);
+      EXPECT_EQ(mine->MaxWidth, theirs->MaxWidth);
+      EXPECT_EQ(mine->TotAvgWidth, theirs->TotAvgWidth);
+      EXPECT_EQ(mine->RowCountToStatistic, theirs->RowCountToStatistic);
+    }
+  }
+}
+
+// A sum of kept rows read in parts through the reader (its stand-ins used again after each part)
+// is the sum of the values added one by one, and so is each part's own text along the way.
+TEST_F(KeptRowsTest, SumsInPartsOfKeptRowsEqualOneByOneAddition) {
+  Read(Answer(1000));
+  for (const char* name : {"netto", "ilosc", "numer"}) {
+    SCOPED_TRACE(name);
+    TDataDefinition* definition = kept.FindField(QLatin1String(name))->GetFieldDefinition();
+    std::unique_ptr<TGridData> grid = Grid(kept, {QLatin1String(name)});
+    std::unique_ptr<TDataDstAbs> inParts(definition->CreateValue());
+    std::unique_ptr<TDataDstAbs> oneByOne(definition->CreateValue());
+    // The column twice: both read the one member.
+    IGridColumn* column = grid->GetColumnList()->GetColumn(0);
+    TColumnValueReader reader({column, column});
+    QList<TDataDstAbs*> part;
+    for (int i = 0; i < grid->GetRowCount(); ++i) {
+      reader.Take(grid->GetRows().GetRow(i));
+      ASSERT_TRUE(reader.TookKeptText());
+      ASSERT_EQ(reader.ValueOf(1), reader.ValueOf(0));
+      if (TDataDstAbs* value = reader.ValueOf(0)) part.append(value);
+      oneByOne->AddValue(atOnce.GetRow(i)->FindValue(QLatin1String(name)), false, false);
+      if (part.size() == 97 || i + 1 == grid->GetRowCount()) {
+        inParts->AddValues(part, false, false);
+        part.clear();
+        reader.Recycle();
+        ASSERT_EQ(inParts->GetText(), oneByOne->GetText()) << "after row " << i;
+      }
+    }
+    EXPECT_FALSE(oneByOne->GetText().isEmpty());
+    EXPECT_EQ(KeptRows(), kept.GetRowCount());
+  }
+}
+
+// After measuring, a kept row's values read, edited and written back are those of the row read
+// at once; their texts, Polish letters and escapes included, come back as they were read.
+TEST_F(KeptRowsTest, AMeasuredKeptRowIsReadEditedAndWrittenAsARowReadAtOnce) {
+  Read(Answer(12));
+  TLetterCanvas canvas;
+  Grid(kept, kShown)->MeasureColumns(&canvas, 20);
+  for (int i = 0; i < kept.GetRowCount(); ++i) {
+    TTableRowDstAbs* mine = kept.GetRow(i);
+    TTableRowDstAbs* theirs = atOnce.GetRow(i);
+    SCOPED_TRACE(mine->GetRowId());
+    ASSERT_TRUE(mine->HasDeferredMembers());
+    for (const QString& name : kShown) {
+      EXPECT_EQ(mine->FindValue(name)->GetText(), theirs->FindValue(name)->GetText())
+          << name.toStdString();
+      EXPECT_EQ(mine->FindValue(name)->GetDisplayTextPlain(),
+                theirs->FindValue(name)->GetDisplayTextPlain())
+          << name.toStdString();
+    }
+    EXPECT_EQ(mine->GetUpdateJson(), theirs->GetUpdateJson());
+    for (TTableRowDstAbs* row : {mine, theirs}) {
+      row->FindValue(QStringLiteral("nazwa"))->SetText(QStringLiteral("Źródło \"nowe\"\r\n2"));
+      row->FindValue(QStringLiteral("netto"))->SetText(QStringLiteral("12.345"));
+    }
+    EXPECT_EQ(mine->GetUpdateJson(), theirs->GetUpdateJson());
+  }
+  EXPECT_EQ(kept.GetJson(), atOnce.GetJson());
+}
