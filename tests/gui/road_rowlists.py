@@ -1,0 +1,93 @@
+#!/usr/bin/python3
+"""A task's resources, a sub-table of the task, through the real program.
+
+  rowlists  sign in as demo; "Terminarz > Zadania" as a tab; Enter on a task opens its window
+            inside the screen; Insert in the grid of "Zasoby" opens the resource's window, whose
+            "Godziny" is typed; "Zapisz" there and in the task's window writes the task with its
+            resources as an array of rows without ids
+"""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from guilayer import StepFailure, main  # noqa: E402
+from road import OPEN, SAVE, Road  # noqa: E402
+
+
+class RowListsRoad(Road):
+    """The steps of a task's resources."""
+
+    def open_tasks(self):
+        self.open_from_menu("Terminarz", "Zadania", "Zadania")
+
+    def task_opens(self):
+        cell = self.first_data_cell(self.tab_grid)
+        self.s.click_node(cell)
+        self.s.wait_for(lambda: self.current_row(self.tab_grid), OPEN,
+                        "the clicked task to become the grid's current row")
+        self.s.key("Return")
+        self.editor = self.s.wait_for(self.edit_window, OPEN,
+                                      'the task\'s edit window with "Zapisz" after Enter')
+
+    def edit_windows(self):
+        return [w for w in self.s.windows()
+                if not self.s.find(w, role="menu bar") and self.button(w, "Zapisz")]
+
+    def resource_added(self):
+        grids = self.grids(self.editor)
+        if not grids:
+            raise StepFailure('the task\'s window shows no grid of "Zasoby"')
+        resources = grids[-1]
+        self.click(resources, 'the grid of "Zasoby"')
+        before = self.edit_windows()
+        self.s.key("Insert")
+        self.row_window = self.s.wait_for(
+            lambda: next((w for w in self.edit_windows() if w not in before), None), OPEN,
+            'the resource\'s window after Insert in the grid of "Zasoby"')
+        self.inside_screen(self.row_window, "the resource's window")
+        hours = self.focus_field(self.row_window, "Godziny")
+        self.s.type_text("5")
+        self.s.wait_for(lambda: (self.s.text(hours) or "").startswith("5"), OPEN,
+                        'the editor "Godziny" to read "5"')
+        self.press(self.row_window, "Zapisz", "z")
+        self.s.wait_for(lambda: self.row_window not in self.edit_windows(), SAVE,
+                        "the resource's window to close after \"Zapisz\"")
+
+    def task_saved_with_resources(self):
+        before = len(self.s.server_log_lines('"action":"update"'))
+        self.press(self.editor, "Zapisz", "z")
+        self.s.wait_for(lambda: self.edit_window() is None, SAVE,
+                        'the task\'s window to close after "Zapisz"')
+        self.s.wait_for_log('"action":"update"', SAVE, "the task's update at the demo server",
+                            after=before)
+        update = self.s.server_log_lines('"action":"update"')[-1]
+        start = update.find('"resources":[{')
+        if start < 0:
+            raise StepFailure(f'the update carries no "resources" array: {update[:400]}')
+        rows = update[start:update.find("]", start)]
+        if '"id"' in rows or '"hours"' not in rows:
+            raise StepFailure(f"the resources are not written as rows without ids with their "
+                              f"hours: {rows}")
+
+
+def rowlists(s):
+    r = RowListsRoad(s)
+    return [
+        ("the login window appears", r.login_window_appears),
+        ("the demo company fills in its user", r.demo_company_fills_in_the_user,
+         r.type_demo_login),
+        ("Zaloguj signs in as demo and shows the main window", r.sign_in),
+        ("Terminarz > Zadania opens as a tab", r.open_tasks),
+        ("Enter on a task opens its edit window", r.task_opens, r.double_click_opens),
+        ("the task's window lies inside the screen with Zapisz and Anuluj", r.edit_window_fits,
+         lambda: None),
+        ("Insert in Zasoby adds a resource with its hours", r.resource_added),
+        ("Zapisz writes the task with its resources without ids", r.task_saved_with_resources),
+        ("the main window closes and LOGOUT reaches the server", r.close_main_window),
+    ]
+
+
+if __name__ == "__main__":
+    sys.exit(main({"rowlists": rowlists}))
