@@ -6,9 +6,11 @@
 
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/GridData.h"
+#include "datamodel/SysTables.h"
 #include "datamodel/TableRow.h"
 #include "editing/DataModel.h"
 #include "editing/EditBuffer.h"
+#include "editing/MasterDetail.h"
 #include "forms/LayoutEdit.h"
 #include "foundation/libMessages.h"
 #include "options/OptionManager.h"
@@ -23,6 +25,8 @@ constexpr int kRowGap = 5;
 
 // --- TOneRowEdit
 // ----------------------------------------------------------------------------------
+
+TOneRowEdit::TOneRowEdit() = default;
 
 TOneRowEdit::~TOneRowEdit() {
   FLayout.reset();

@@ -20,7 +20,7 @@ class TTableRowDstAbs;
 // One form of the list: the row it edits (nil for a new row), its buffer and layout.
 class TOneRowEdit : public TPObject {
 public:
-  TOneRowEdit() = default;
+  TOneRowEdit();
   // The layout goes before the buffer whose values its components show.
   ~TOneRowEdit() override;
 

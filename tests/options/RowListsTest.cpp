@@ -12,6 +12,7 @@
 #include "datamodel/FieldDst.h"
 #include "datamodel/GridData.h"
 #include "datamodel/LayoutTablesBase.h"
+#include "datamodel/LayoutTablesForms.h"
 #include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
 #include "editing/DataModel.h"
@@ -20,6 +21,7 @@
 #include "editing/ModelPartsStandIns.h"
 #include "filters/RowSelection.h"
 #include "filters/SystemFilter.h"
+#include "forms/LayoutEdit.h"
 #include "foundation/JsonParser.h"
 #include "options/ManagerAdapters.h"
 #include "options/OptionManager.h"
@@ -329,7 +331,7 @@ TEST(RowList, ThreeFormsStackWithTwoSeparatorsAndSavingStopsAtTheFirstFailure) {
     layouts += list->GetRowEdit(i)->GetLayoutHeight();
   }
   EXPECT_EQ(list->GetContentHeight(), layouts + 15);
-  EXPECT_EQ(list->GetContent()->findChildren<TSeparatorDst*>().size(), 2);
+  EXPECT_EQ(list->GetContent()->findChildren<TSeparatorDst*>(Qt::FindDirectChildrenOnly).size(), 2);
   EXPECT_FALSE(list->SaveAll());
   EXPECT_EQ(log, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
   // The list's option component answers for it: no current row, anything may be deleted.
