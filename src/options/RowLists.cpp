@@ -72,6 +72,8 @@ void TOneRowEdit::LoadRow(TTableRowDstAbs* row) {
   FBuffer->SetRowId(row->GetRowId());
   FBuffer->LoadEditMap(TDataBaseModelDst::CreateEditMap(row), false);
   FBuffer->InitValues(false, false);
+  // Empty values take their defaults, and from now on the form's changes are handled.
+  if (!FBuffer->ReadOnly) FBuffer->ApplyDefaults();
 }
 
 void TOneRowEdit::BuildLayout() {

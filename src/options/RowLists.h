@@ -126,6 +126,8 @@ public:
   TOneRowEdit* GetRowEdit(int index) const;
   int GetRowEditCount() const { return FRowEdits.Count(); }
   QWidget* GetContent() const { return FContent; }
+  // The lines between the forms.
+  int GetSeparatorCount() const { return FSeparators.size(); }
 
 protected:
   void resizeEvent(QResizeEvent* event) override;

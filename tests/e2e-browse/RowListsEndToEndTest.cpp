@@ -59,9 +59,8 @@ protected:
   }
   // The stored text of the column of the option's row, read from the server.
   static QString Stored(qint64 optionId, qint64 rowId, const QString& field) {
-    std::unique_ptr<TTableDst> table =
-        TTableFactory::CreateTableWhere(QStringLiteral("id=") + QString::number(rowId), false,
-                                        optionId);
+    std::unique_ptr<TTableDst> table = TTableFactory::CreateTableWhere(
+        QStringLiteral("id=") + QString::number(rowId), false, optionId);
     TTableRowDstAbs* row = table ? table->FindRowById(rowId) : nullptr;
     TDataDstAbs* value = row ? row->FindValue(field) : nullptr;
     return value ? value->GetJson() : QString();
@@ -88,6 +87,10 @@ TEST_F(RowListsEndToEnd, TheTasksGridSumsEachTasksHours) {
   ASSERT_NE(tasks, nullptr);
   TGridData* grid = dynamic_cast<TGridData*>(tasks->GetModel()->GetGridData());
   ASSERT_NE(grid, nullptr);
+  QStringList names;
+  for (int i = 0; i < grid->GetColumnList()->GetCount(); ++i)
+    names << grid->GetColumnList()->GetColumn(i)->Name;
+  SCOPED_TRACE(names.join(u' ').toStdString());
   IGridColumn* sum = grid->GetColumnList()->FindByName(QStringLiteral("_sum_resources.hours"));
   ASSERT_NE(sum, nullptr);
   EXPECT_EQ(sum->ColumnType, 3);
@@ -102,29 +105,29 @@ TEST_F(RowListsEndToEnd, AResourceAddedIsWrittenWithoutIdsAndRemovingAllWritesNo
   const qint64 task = Company + 1;
   TOptionManager* tasks = OpenOn(1008, task);
   ASSERT_NE(tasks, nullptr);
-  dialogs.Expect(
-      QStringLiteral("Poprawa pozycji"), TModalResult::Ok, [&](const TModalRequest& request) {
-        auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
-        ASSERT_NE(window, nullptr);
-        auto* value = dynamic_cast<TTableData*>(
-            window->EditBuffer->GetValueByName(QStringLiteral("resources")));
-        ASSERT_NE(value, nullptr);
-        EXPECT_EQ(value->GetRowCount(), 1);
-        auto* resources = dynamic_cast<TTableDomainOptionManager*>(value->GetManager());
-        ASSERT_NE(resources, nullptr);
-        EXPECT_TRUE(value->IsShownInGrid());
-        dialogs.Expect(QStringLiteral("Dodanie pozycji"), TModalResult::Ok,
-                       [&](const TModalRequest& inner) {
-                         auto* row = dynamic_cast<TStandardFormEdit*>(inner.window);
-                         ASSERT_NE(row, nullptr);
-                         row->EditBuffer->GetValueByName(QStringLiteral("resource"))
-                             ->SetText(QString::number(Company + 2));
-                         row->EditBuffer->GetValueByName(QStringLiteral("hours"))
-                             ->SetText(QStringLiteral("3"));
-                       });
-        EXPECT_TRUE(resources->AddRow());
-        EXPECT_EQ(value->GetRowCount(), 2);
-      });
+  dialogs.Expect(QStringLiteral("Poprawa pozycji"), TModalResult::Ok,
+                 [&](const TModalRequest& request) {
+                   auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
+                   ASSERT_NE(window, nullptr);
+                   auto* value = dynamic_cast<TTableData*>(
+                       window->EditBuffer->GetValueByName(QStringLiteral("resources")));
+                   ASSERT_NE(value, nullptr);
+                   EXPECT_EQ(value->GetRowCount(), 1);
+                   auto* resources = dynamic_cast<TTableDomainOptionManager*>(value->GetManager());
+                   ASSERT_NE(resources, nullptr);
+                   EXPECT_TRUE(value->IsShownInGrid());
+                   dialogs.Expect(QStringLiteral("Dodanie pozycji"), TModalResult::Ok,
+                                  [&](const TModalRequest& inner) {
+                                    auto* row = dynamic_cast<TStandardFormEdit*>(inner.window);
+                                    ASSERT_NE(row, nullptr);
+                                    row->EditBuffer->GetValueByName(QStringLiteral("resource"))
+                                        ->SetText(QString::number(Company + 2));
+                                    row->EditBuffer->GetValueByName(QStringLiteral("hours"))
+                                        ->SetText(QStringLiteral("3"));
+                                  });
+                   EXPECT_TRUE(resources->AddRow());
+                   EXPECT_EQ(value->GetRowCount(), 2);
+                 });
   EXPECT_TRUE(tasks->EditRow());
   EXPECT_TRUE(dialogs.AllAnswered());
   const QString written = LastUpdate();
@@ -133,7 +136,8 @@ TEST_F(RowListsEndToEnd, AResourceAddedIsWrittenWithoutIdsAndRemovingAllWritesNo
   const QString rows = written.mid(from, written.indexOf(u']', from) - from);
   EXPECT_FALSE(rows.contains(QStringLiteral("\"id\""))) << rows.toStdString();
   EXPECT_EQ(rows.count(QStringLiteral("\"resource\"")), 2) << rows.toStdString();
-  EXPECT_EQ(Stored(1008, task, QStringLiteral("resources")).count(QStringLiteral("resource")), 2);
+  EXPECT_EQ(Stored(1008, task, QStringLiteral("resources")).count(QStringLiteral("\"resource\"")),
+            2);
 
   // Every row removed: the task is written without its resources, and they are gone.
   dialogs.Expect(
@@ -172,6 +176,9 @@ TEST_F(RowListsEndToEnd, AContractorsDeliveryAddressIsOneRowFormSavedWithTheCont
         ASSERT_NE(buffer, nullptr);
         buffer->GetValueByName(QStringLiteral("street"))->SetText(QStringLiteral("ul. Polna 7"));
         buffer->GetValueByName(QStringLiteral("city"))->SetText(QStringLiteral("Radom"));
+        EXPECT_EQ(value->GetJson(), QStringLiteral(R"([{"street":"ul. Polna 7","city":"Radom"}])"))
+            << value->GetRowCount() << " " << (list->GetRowEdit(0)->GetRow() != nullptr) << " "
+            << list->GetRowEdit(0)->IsNewRow();
       });
   EXPECT_TRUE(contractors->EditRow());
   EXPECT_TRUE(dialogs.AllAnswered());

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """A task's resources, a sub-table of the task, through the real program.
 
-  rowlists  sign in as demo; "Terminarz > Zadania" as a tab; Enter on a task opens its window
+  rowlists  sign in as admin to the company of full access; "Terminarz > Zadania" as a tab; Enter on a task opens its window
             inside the screen; Insert in the grid of "Zasoby" opens the resource's window, whose
             "Godziny" is typed; "Zapisz" there and in the task's window writes the task with its
             resources as an array of rows without ids
@@ -16,8 +16,34 @@ from guilayer import StepFailure, main  # noqa: E402
 from road import OPEN, SAVE, Road  # noqa: E402
 
 
+ADMIN_COMPANY = "Velmora Demo Sp. z o.o. (pełny dostęp)"
+
+
 class RowListsRoad(Road):
     """The steps of a task's resources."""
+
+    def admin_signs_in(self):
+        """The company of full access picked from the list of "Firma", then admin's login."""
+        company = self.field(self.login, "Firma")
+        if company is None:
+            raise StepFailure('no editor named "Firma" in "Logowanie"')
+        drop = self.s.find(company, role="push button")
+        if drop is None:
+            raise StepFailure('"Firma" has no button that opens its list')
+        self.click(drop, 'the button of "Firma"')
+        entry = self.s.wait_for(lambda: self.choice(ADMIN_COMPANY), OPEN,
+                                f'the company "{ADMIN_COMPANY}" in the list of "Firma"')
+        self.click(entry, f'the entry "{ADMIN_COMPANY}"')
+        self.s.wait_for(lambda: self.s.text(company) == ADMIN_COMPANY, OPEN,
+                        f'"Firma" to read {ADMIN_COMPANY!r}')
+        for caption in ("Użytkownik", "Hasło"):
+            if len(self.s.windows()) > 1:
+                self.s.key("Escape")
+            self.s.wait_for(lambda: len(self.s.windows()) == 1, OPEN,
+                            '"Logowanie" alone on the screen')
+            self.click(self.field(self.login, caption), f'the editor "{caption}"')
+            self.s.key("ctrl+a")
+            self.s.type_text("admin")
 
     def open_tasks(self):
         self.open_from_menu("Terminarz", "Zadania", "Zadania")
@@ -76,9 +102,8 @@ def rowlists(s):
     r = RowListsRoad(s)
     return [
         ("the login window appears", r.login_window_appears),
-        ("the demo company fills in its user", r.demo_company_fills_in_the_user,
-         r.type_demo_login),
-        ("Zaloguj signs in as demo and shows the main window", r.sign_in),
+        ("the company of full access is picked and admin's login typed", r.admin_signs_in),
+        ("Zaloguj signs in as admin and shows the main window", r.sign_in),
         ("Terminarz > Zadania opens as a tab", r.open_tasks),
         ("Enter on a task opens its edit window", r.task_opens, r.double_click_opens),
         ("the task's window lies inside the screen with Zapisz and Anuluj", r.edit_window_fits,

@@ -331,7 +331,7 @@ TEST(RowList, ThreeFormsStackWithTwoSeparatorsAndSavingStopsAtTheFirstFailure) {
     layouts += list->GetRowEdit(i)->GetLayoutHeight();
   }
   EXPECT_EQ(list->GetContentHeight(), layouts + 15);
-  EXPECT_EQ(list->GetContent()->findChildren<TSeparatorDst*>(Qt::FindDirectChildrenOnly).size(), 2);
+  EXPECT_EQ(list->GetSeparatorCount(), 2);
   EXPECT_FALSE(list->SaveAll());
   EXPECT_EQ(log, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
   // The list's option component answers for it: no current row, anything may be deleted.
@@ -388,6 +388,24 @@ TEST_F(SubTableManagerTest, ADetailKindShowsOneRowFormWhoseSavesInsertThenUpdate
   EXPECT_EQ(value->GetJson(), QStringLiteral(R"([{"who":"Ewa"}])"));
   EXPECT_TRUE(manager->SaveRows());
   EXPECT_EQ(value->GetRowCount(), 1);
+}
+
+TEST_F(SubTableManagerTest, ADetailKindsStartingRowIsTheOneItsFormUpdates) {
+  Load(QStringLiteral(R"("id_sys_const_list-row_count":204)"));
+  TDataDefinition* definition = Field()->GetFieldDefinition();
+  std::unique_ptr<TTableData> value = Value(db, 7, QStringLiteral("[]"));
+  value->SetDefinition(definition);
+  value->AfterAssign();
+  ASSERT_EQ(value->GetRowCount(), 1);
+  auto* manager = dynamic_cast<TTableDomainOptionManager*>(managers.GetManager(value.get()));
+  ASSERT_NE(manager, nullptr);
+  manager->CreateComponent(&window, 0, nullptr);
+  TOneRowEdit* edit = manager->GetRowList()->GetRowEdit(0);
+  EXPECT_FALSE(edit->IsNewRow());
+  EXPECT_EQ(edit->GetRow(), value->GetRow(0));
+  edit->GetBuffer()->GetValueByName(QStringLiteral("who"))->SetText(QStringLiteral("Jan"));
+  EXPECT_EQ(value->GetRowCount(), 1);
+  EXPECT_EQ(value->GetJson(), QStringLiteral(R"([{"who":"Jan"}])"));
 }
 
 TEST_F(SubTableManagerTest, ValueManagerAndPlaceableGoInEitherOrder) {
