@@ -17,6 +17,8 @@ from road import OPEN, SAVE, Road  # noqa: E402
 
 
 ADMIN_COMPANY = "Velmora Demo Sp. z o.o. (pełny dostęp)"
+# The list shows a company without the demo mark with its number.
+ADMIN_ENTRY = ADMIN_COMPANY + "(1002)"
 
 
 class RowListsRoad(Road):
@@ -31,10 +33,10 @@ class RowListsRoad(Road):
         if drop is None:
             raise StepFailure('"Firma" has no button that opens its list')
         self.click(drop, 'the button of "Firma"')
-        entry = self.s.wait_for(lambda: self.choice(ADMIN_COMPANY), OPEN,
-                                f'the company "{ADMIN_COMPANY}" in the list of "Firma"')
-        self.click(entry, f'the entry "{ADMIN_COMPANY}"')
-        self.s.wait_for(lambda: self.s.text(company) == ADMIN_COMPANY, OPEN,
+        entry = self.s.wait_for(lambda: self.choice(ADMIN_ENTRY), OPEN,
+                                f'the company "{ADMIN_ENTRY}" in the list of "Firma"')
+        self.click(entry, f'the entry "{ADMIN_ENTRY}"')
+        self.s.wait_for(lambda: (self.s.text(company) or "").startswith(ADMIN_COMPANY), OPEN,
                         f'"Firma" to read {ADMIN_COMPANY!r}')
         for caption in ("Użytkownik", "Hasło"):
             if len(self.s.windows()) > 1:

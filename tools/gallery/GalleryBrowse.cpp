@@ -220,6 +220,5 @@ std::unique_ptr<QWidget> DemoRowList() {
 
 void AddBrowseMakers(TGalleryMakers& makers) {
   makers[QStringLiteral("TBasicBrowseForm Kontrahenci")] = [] { return DemoBrowse(1001); };
-  makers[QStringLiteral("TBasicBrowseForm Zadania")] = [] { return DemoBrowse(1008); };
   makers[QStringLiteral("TRowListDst")] = [] { return DemoRowList(); };
 }
