@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """A task's resources, a sub-table of the task, through the real program.
 
-  rowlists  sign in as admin to the company of full access; "Terminarz > Zadania" as a tab; Enter on a task opens its window
+  rowlists  sign in as admin to the company of full access; the pack "Kierownik";
+            "Terminarz > Zadania" as a tab; Enter on a task opens its window
             inside the screen; Insert in the grid of "Zasoby" opens the resource's window, whose
             "Godziny" is typed; "Zapisz" there and in the task's window writes the task with its
             resources as an array of rows without ids
@@ -13,7 +14,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from guilayer import StepFailure, main  # noqa: E402
-from road import OPEN, SAVE, Road  # noqa: E402
+from road import MENU_ROLES, OPEN, SAVE, Road  # noqa: E402
 
 
 ADMIN_COMPANY = "Velmora Demo Sp. z o.o. (pełny dostęp)"
@@ -46,6 +47,20 @@ class RowListsRoad(Road):
             self.click(self.field(self.login, caption), f'the editor "{caption}"')
             self.s.key("ctrl+a")
             self.s.type_text("admin")
+
+    def manager_pack_chosen(self):
+        """Admin switches to the menu pack "Kierownik", which holds "Terminarz"."""
+        top = self.s.wait_for(lambda: self.s.find(self.main, name="Zestawy menu",
+                                                  role=MENU_ROLES), OPEN,
+                              'the menu "Zestawy menu"')
+        self.s.click_node(top)
+        item = self.s.wait_for(
+            lambda: next((n for w in self.s.windows()
+                          for n in self.s.find_all(w, name="Kierownik", role=MENU_ROLES)),
+                         None), OPEN, 'the pack "Kierownik" in "Zestawy menu"')
+        self.s.click_node(item)
+        self.s.wait_for(lambda: self.s.find(self.main, name="Terminarz", role=MENU_ROLES), OPEN,
+                        'the menu "Terminarz" of the pack "Kierownik"')
 
     def open_tasks(self):
         self.open_from_menu("Terminarz", "Zadania", "Zadania")
@@ -106,6 +121,7 @@ def rowlists(s):
         ("the login window appears", r.login_window_appears),
         ("the company of full access is picked and admin's login typed", r.admin_signs_in),
         ("Zaloguj signs in as admin and shows the main window", r.sign_in),
+        ("Zestawy menu > Kierownik shows Terminarz", r.manager_pack_chosen),
         ("Terminarz > Zadania opens as a tab", r.open_tasks),
         ("Enter on a task opens its edit window", r.task_opens, r.double_click_opens),
         ("the task's window lies inside the screen with Zapisz and Anuluj", r.edit_window_fits,
