@@ -17,15 +17,14 @@ void AddFieldColumns(TGridData& gridData, TTableDst* table) {
     if (!column) column = PMake<TGridColumnString>();
     column->BindComponent(field, field->GetName());
     gridData.AddColumn(std::move(column));
-    // A table field's domain adds the columns that stand for its rows (sums over them).
+    // A table field's sums over its rows stand beside the field's own column.
     TDomainDstAbs* domain = field->GetDomain();
     if (!domain || !domain->HasKind(dkTable)) continue;
     TGridColumnList made(true);
     field->AddGridColumn(&made, QString(), field->GetName(), nullptr, 0);
     for (int i = 0; i < made.GetCount(); ++i) {
       IGridColumn* each = made.GetColumn(i);
-      if (!each->GetSubColumns() && each->Name != field->GetName())
-        gridData.AddColumn(each->CloneColumn());
+      if (each->ColumnType == 3) gridData.AddColumn(each->CloneColumn());
     }
   }
 }

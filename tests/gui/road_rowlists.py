@@ -79,16 +79,31 @@ class RowListsRoad(Road):
                 if not self.s.find(w, role="menu bar") and self.button(w, "Zapisz")]
 
     def resource_added(self):
-        grids = self.grids(self.editor)
-        if not grids:
-            raise StepFailure('the task\'s window shows no grid of "Zasoby"')
-        resources = grids[-1]
-        self.click(resources, 'the grid of "Zasoby"')
+        resources = next((g for g in self.grids(self.editor)
+                          if self.s.find(g, name="Godziny", role="table column header")), None)
+        if resources is None:
+            raise StepFailure('the task\'s window shows no grid of "Zasoby" with "Godziny"')
+        cell = self.first_data_cell(resources)
+        self.click(cell or resources, 'the grid of "Zasoby"')
         before = self.edit_windows()
+
+        def new_window():
+            return next((w for w in self.edit_windows() if w not in before), None)
+
         self.s.key("Insert")
-        self.row_window = self.s.wait_for(
-            lambda: next((w for w in self.edit_windows() if w not in before), None), OPEN,
-            'the resource\'s window after Insert in the grid of "Zasoby"')
+        try:
+            self.row_window = self.s.wait_for(new_window, 10, "the resource's window after Insert")
+        except StepFailure:
+            # The way round: "Dodaj" in the grid's row menu.
+            x, y, w, h = self.s.extents(cell or resources)
+            self.s.click(x + w // 2, y + h // 2, button=3)
+            item = self.s.wait_for(
+                lambda: next((n for win in self.s.windows()
+                              for n in self.s.find_all(win, name="Dodaj", role="menu item")),
+                             None), OPEN, 'the entry "Dodaj" in the row menu of "Zasoby"')
+            self.s.click_node(item)
+            self.row_window = self.s.wait_for(new_window, OPEN,
+                                              'the resource\'s window after "Dodaj"')
         self.inside_screen(self.row_window, "the resource's window")
         hours = self.focus_field(self.row_window, "Godziny")
         self.s.type_text("5")
