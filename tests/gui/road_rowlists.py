@@ -94,14 +94,29 @@ class RowListsRoad(Road):
         try:
             self.row_window = self.s.wait_for(new_window, 10, "the resource's window after Insert")
         except StepFailure:
-            # The way round: "Dodaj" in the grid's row menu.
+            # The way round: "Dodaj" in the grid's row menu, then the entry of its submenu.
             x, y, w, h = self.s.extents(cell or resources)
             self.s.click(x + w // 2, y + h // 2, button=3)
-            item = self.s.wait_for(
-                lambda: next((n for win in self.s.windows()
-                              for n in self.s.find_all(win, name="Dodaj", role="menu item")),
-                             None), OPEN, 'the entry "Dodaj" in the row menu of "Zasoby"')
-            self.s.click_node(item)
+
+            def in_menu(name, categories):
+                for window in self.s.windows():
+                    if window in (self.main, self.editor):
+                        continue
+                    if bool(self.s.find(window, name="Popraw")) != categories:
+                        continue
+                    node = (self.s.find(window, name=name) if name else
+                            self.s.find(window, role="menu item"))
+                    if node is not None:
+                        return node
+                return None
+
+            category = self.s.wait_for(lambda: in_menu("Dodaj", True), OPEN,
+                                       'the row menu of "Zasoby" with "Dodaj"')
+            self.s.click_node(category)
+            entry = self.s.wait_for(lambda: new_window() or in_menu(None, False), OPEN,
+                                    'the submenu of "Dodaj" or the resource\'s window')
+            if new_window() is None:
+                self.s.click_node(entry)
             self.row_window = self.s.wait_for(new_window, OPEN,
                                               'the resource\'s window after "Dodaj"')
         self.inside_screen(self.row_window, "the resource's window")
