@@ -105,7 +105,7 @@ class RowListsRoad(Road):
                     if bool(self.s.find(window, name="Popraw")) != categories:
                         continue
                     node = (self.s.find(window, name=name) if name else
-                            self.s.find(window, role="menu item"))
+                            self.s.find(window, role=("menu item", "push button")))
                     if node is not None:
                         return node
                 return None
