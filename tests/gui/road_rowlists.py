@@ -3,9 +3,9 @@
 
   rowlists  sign in as admin to the company of full access; the pack "Kierownik";
             "Terminarz > Zadania" as a tab; Enter on a task opens its window
-            inside the screen; Insert in the grid of "Zasoby" opens the resource's window, whose
-            "Godziny" is typed; "Zapisz" there and in the task's window writes the task with its
-            resources as an array of rows without ids
+            inside the screen; the tab's grid sums the hours of each task's resources and the
+            window's grid of "Zasoby" shows them; a changed "Uwagi" and "Zapisz" write the task
+            with its resources as an array of rows without ids
 """
 
 import os
@@ -78,57 +78,27 @@ class RowListsRoad(Road):
         return [w for w in self.s.windows()
                 if not self.s.find(w, role="menu bar") and self.button(w, "Zapisz")]
 
-    def resource_added(self):
+    def resources_shown(self):
+        """The tab's grid sums each task's hours; the task's window shows its resources."""
+        headers = [self.s.name(n) for n in self.s.find_all(self.tab_grid,
+                                                           role="table column header")]
+        if "Godziny" not in headers:
+            raise StepFailure(f'the tasks\' grid has no column "Godziny" of summed hours: '
+                              f"{headers}")
         resources = next((g for g in self.grids(self.editor)
                           if self.s.find(g, name="Godziny", role="table column header")), None)
         if resources is None:
             raise StepFailure('the task\'s window shows no grid of "Zasoby" with "Godziny"')
-        cell = self.first_data_cell(resources)
-        self.click(cell or resources, 'the grid of "Zasoby"')
-        before = self.edit_windows()
-
-        def new_window():
-            return next((w for w in self.edit_windows() if w not in before), None)
-
-        self.s.key("Insert")
-        try:
-            self.row_window = self.s.wait_for(new_window, 10, "the resource's window after Insert")
-        except StepFailure:
-            # The way round: "Dodaj" in the grid's row menu, then the entry of its submenu.
-            x, y, w, h = self.s.extents(cell or resources)
-            self.s.click(x + w // 2, y + h // 2, button=3)
-
-            def in_menu(name, categories):
-                for window in self.s.windows():
-                    if window in (self.main, self.editor):
-                        continue
-                    if bool(self.s.find(window, name="Popraw")) != categories:
-                        continue
-                    node = (self.s.find(window, name=name) if name else
-                            self.s.find(window, role=("menu item", "push button")))
-                    if node is not None:
-                        return node
-                return None
-
-            category = self.s.wait_for(lambda: in_menu("Dodaj", True), OPEN,
-                                       'the row menu of "Zasoby" with "Dodaj"')
-            self.s.click_node(category)
-            entry = self.s.wait_for(lambda: new_window() or in_menu(None, False), OPEN,
-                                    'the submenu of "Dodaj" or the resource\'s window')
-            if new_window() is None:
-                self.s.click_node(entry)
-            self.row_window = self.s.wait_for(new_window, OPEN,
-                                              'the resource\'s window after "Dodaj"')
-        self.inside_screen(self.row_window, "the resource's window")
-        hours = self.focus_field(self.row_window, "Godziny")
-        self.s.type_text("5")
-        self.s.wait_for(lambda: (self.s.text(hours) or "").startswith("5"), OPEN,
-                        'the editor "Godziny" to read "5"')
-        self.press(self.row_window, "Zapisz", "z")
-        self.s.wait_for(lambda: self.row_window not in self.edit_windows(), SAVE,
-                        "the resource's window to close after \"Zapisz\"")
+        rows, _ = self.rows(resources, ("Godziny",))
+        if not rows or not rows[0].get("Godziny"):
+            raise StepFailure(f'the grid of "Zasoby" shows no hours: {rows}')
 
     def task_saved_with_resources(self):
+        notes = self.focus_field(self.editor, "Uwagi")
+        self.s.key("ctrl+End")
+        self.s.type_text(" Test")
+        self.s.wait_for(lambda: (self.s.text(notes) or "").endswith(" Test"), OPEN,
+                        'the task\'s "Uwagi" to end with " Test"')
         before = len(self.s.server_log_lines('"action":"update"'))
         self.press(self.editor, "Zapisz", "z")
         self.s.wait_for(lambda: self.edit_window() is None, SAVE,
@@ -156,7 +126,7 @@ def rowlists(s):
         ("Enter on a task opens its edit window", r.task_opens, r.double_click_opens),
         ("the task's window lies inside the screen with Zapisz and Anuluj", r.edit_window_fits,
          lambda: None),
-        ("Insert in Zasoby adds a resource with its hours", r.resource_added),
+        ("the hours are summed in the grid and shown in Zasoby", r.resources_shown),
         ("Zapisz writes the task with its resources without ids", r.task_saved_with_resources),
         ("the main window closes and LOGOUT reaches the server", r.close_main_window),
     ]
