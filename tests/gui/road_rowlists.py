@@ -74,10 +74,6 @@ class RowListsRoad(Road):
         self.editor = self.s.wait_for(self.edit_window, OPEN,
                                       'the task\'s edit window with "Zapisz" after Enter')
 
-    def edit_windows(self):
-        return [w for w in self.s.windows()
-                if not self.s.find(w, role="menu bar") and self.button(w, "Zapisz")]
-
     def resources_shown(self):
         """The tab's grid sums each task's hours; the task's window shows its resources."""
         headers = [self.s.name(n) for n in self.s.find_all(self.tab_grid,
