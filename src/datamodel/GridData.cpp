@@ -941,7 +941,7 @@ void AddGridColumnByPath(TGridColumnList* list, TGridColumnCompData* compData, c
   const int subTableKind = summed ? 3 : 0;
   if (dot < 0) {
     if (DomainHas(field, dkTable))
-      domain->AddSubTableColumns(list, field, name, plain, subTableKind, prefix, compData);
+      domain->AddSubTableColumns(list, field, name, QString(), subTableKind, prefix, compData);
     else
       field->AddGridColumn(list, QString(), QualifyName(prefix, plain), compData,
                            prefix.isEmpty() ? 0 : 7);

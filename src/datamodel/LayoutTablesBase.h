@@ -16,13 +16,59 @@
 #include "datamodel/TableDst.h"
 #include "foundation/libGlobalType.h"
 
+// What a table value asks of the manager that shows its rows; the option managers' library
+// implements it.
+class ITableValueView {
+public:
+  virtual ~ITableValueView() = default;
+  // Around an assignment the component does not redraw; it is drawn once at the end.
+  virtual void BeginAssign() = 0;
+  virtual void EndAssign() = 0;
+  // The rows are shown in a grid (else as a stack of row forms).
+  virtual bool ShowsGrid() = 0;
+  // The row-count kind of the component's layout row; 0 for none.
+  virtual quint8 GetLayoutRowCountKind() = 0;
+  // The first row form takes the row's values as script changes named by the text.
+  virtual void ApplyRowToFirstEdit(TTableRowDstAbs* row, const QString& text) = 0;
+};
+
 // A table held in a table-typed value: an array of rows; the default class of the registry.
 // The value keeps the option manager that shows its rows (made by the option managers' library
 // on first need), so the manager goes before the rows it shows.
 class TTableData : public TTableDomainDst {
 public:
+  ~TTableData() override;
+
   TPObject* GetManager() const { return FManager.get(); }
   void SetManager(std::unique_ptr<TPObject> manager) { FManager = std::move(manager); }
+  ITableValueView* GetView() const { return dynamic_cast<ITableValueView*>(FManager.get()); }
+
+  // Empty for no rows; "(...)" unless shown as text; a fraction "3/4" ("1" for 1/1); else the
+  // first row's caption.
+  QString GetDisplayText(const TFormatArgs& args = TFormatArgs()) override;
+  // One row whose complex domain names "field_relation_to_show", or a fraction.
+  bool IsShownAsText();
+  // The rows without their ids, as an array; nothing at all without a written row, so that the
+  // record leaves the member out.
+  QString GetJson() const override;
+  bool IsEmpty() const override;
+  bool IsNullOrEmpty() const override { return IsEmpty(); }
+  void MeasureWidth(IValueCanvas* canvas, int& width, TDataTextType textType) override;
+  // Every row goes; the rows but the last while the model is told nothing.
+  void Clear() override;
+  // The source's rows (a table value's, or the items of a JSON array) in place of the value's,
+  // drawn once.
+  void AssignValue(TJsonValue* source, TDataDefinition* definition) override;
+  // AssignValue, then the related rows' display texts in one batch and the single-row push.
+  void AssignFrom(TJsonValue* source, TDataDefinition* definition,
+                  const QString& scriptName) override;
+  // Kinds 2 to 5 start with one new row.
+  void AfterAssign() override;
+  // The value's own kind, else the component's layout row's, else the definition's, else 1.
+  quint8 GetRowCountKind() override;
+  void SetTextDirect(const QString& text) { TDataDstAbs::SetText(text); }
+  // True when the manager shows the rows in a grid, false for row forms or without a manager.
+  bool IsShownInGrid();
 
 private:
   std::unique_ptr<TPObject> FManager;

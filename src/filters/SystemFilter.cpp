@@ -21,6 +21,15 @@ void AddFieldColumns(TGridData& gridData, TTableDst* table) {
     if (!column) column = PMake<TGridColumnString>();
     column->BindComponent(field, field->GetName());
     gridData.AddColumn(std::move(column));
+    // A table field's sums over its rows stand beside the field's own column.
+    TDomainDstAbs* domain = field->GetDomain();
+    if (!domain || !domain->HasKind(dkTable)) continue;
+    TGridColumnList made(true);
+    field->AddGridColumn(&made, QString(), field->GetName(), nullptr, 0);
+    for (int i = 0; i < made.GetCount(); ++i) {
+      IGridColumn* each = made.GetColumn(i);
+      if (each->ColumnType == 3) gridData.AddColumn(each->CloneColumn());
+    }
   }
 }
 

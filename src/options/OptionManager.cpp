@@ -26,6 +26,7 @@
 #include "options/Browse.h"
 #include "options/OptionPanels.h"
 #include "options/PredefinedActions.h"
+#include "options/ManagerAdapters.h"
 #include "platform/PException.h"
 #include "views/ColumnSettings.h"
 
@@ -338,27 +339,6 @@ int GridDataAbsRowCount(TDataBaseModelDst* model) {
   return grid ? grid->GetRowCount() : -1;
 }
 
-// The placement of an option panel.
-class TOptionManagerPlaceable : public IPlaceable {
-public:
-  explicit TOptionManagerPlaceable(TOptionManager* manager) : FManager(manager) {}
-  void SetParent(QWidget* parent) override {
-    if (QWidget* component = FManager->GetComponent()) component->setParent(parent);
-  }
-  void SetBounds(int left, int top, int width, int height) override {
-    if (QWidget* component = FManager->GetComponent()) {
-      component->setGeometry(left, top, width, height);
-      component->show();
-    }
-  }
-  void SetFocus() override {
-    if (IOptionComponent* component = FManager->GetOptionComponent()) component->SetFocus();
-  }
-  bool CanFocus() override { return FManager->GetComponent() != nullptr; }
-
-private:
-  TOptionManager* FManager;
-};
 
 // --- TOptionManager ------------------------------------------------------------------------------
 
@@ -373,6 +353,9 @@ TOptionManager::~TOptionManager() {
   FEditBuffer.reset();
   if (FLink) FLink->BuildBlocked = true;
   FreeComponent();
+  // The layout may still hold the placeable: it no longer reaches this manager.
+  if (auto* placeable = dynamic_cast<TOptionManagerPlaceable*>(FPlaceable.get()))
+    placeable->Detach();
   FPlaceable.reset();
   FLink.reset();
   std::unique_ptr<TDataBaseModelDst> model = std::move(FModel);
@@ -882,7 +865,9 @@ QString TOptionManager::SelectedRowsJson(bool) {
 }
 
 ISubOptionManager* TOptionManager::FindSubManager(TDataDstAbs* value) {
-  // Asking for a table value's manager would make one.
+  // Asking for a table value's manager would make one: only a manager made already answers.
+  if (auto* table = dynamic_cast<TTableData*>(value))
+    return dynamic_cast<ISubOptionManager*>(table->GetManager());
   if (!dynamic_cast<TOptionData*>(value)) return nullptr;
   return dynamic_cast<ISubOptionManager*>(Service<IValueManagers>().GetManager(value));
 }

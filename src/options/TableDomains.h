@@ -22,6 +22,26 @@ public:
 
 class TTableDomain : public TRowsDomain {
 public:
+  // Complex domains known by id: a fraction's rows hold "numerator" and "denominator"; the
+  // single-row domain's value is pushed into its row form after an assignment.
+  static constexpr qint64 kFractionDomainId = 26;
+  static constexpr qint64 kSingleRowDomainId = (qint64(2) << 32) + 66;
+
+  // The columns standing for a table field in a grid of its option: its sub-fields' own
+  // columns, sums over the rows, a group column of chosen sub-fields, or (for administrators)
+  // one plain column. The path is the field's qualified name.
+  void PutGridColumn(TGridColumnList* list, TFieldDstAbs* field, const QString& path,
+                     TGridColumnCompData* columnComponent, int columnType,
+                     const QString& text) override;
+  // The columns of a column path entering the field; the rest is what follows the field's name
+  // ("S" or "S.T", empty for none) and the kind 3 when the path asked for sums.
+  void AddSubTableColumns(TGridColumnList* list, TFieldDstAbs* field, const QString& name,
+                          const QString& rest, int kind, const QString& prefix,
+                          TGridColumnCompData* columnComponent) override;
+  // Show mode 1 (one column per visible sub-field) or 2 (sums and the group column), the layout
+  // column's when it gives one, else the definition's.
+  static bool ShowsFieldColumns(TDataDefinition* definition, TGridColumnCompData* column);
+  static bool ShowsSumColumns(TDataDefinition* definition, TGridColumnCompData* column);
   // The layout table registered for the definition's table-domain id (a plain table for an id
   // nobody registered), bound to that complex domain and to the definition.
   TDataDstAbs* CreateData(TDataDefinition* definition) override;

@@ -10,10 +10,11 @@
 #include "editing/ModelParts.h"
 #include "editing/OptionValues.h"
 #include "foundation/Services.h"
+#include "options/ManagerAdapters.h"
+#include "options/RowLists.h"
 
-TTableDomainOptionManager* TTableDomainOptionManager::ForTableValue(TTableData* value,
-                                                                    TCacheLayoutTable* cache,
-                                                                    TDataDefinition* definition) {
+TTableDomainOptionManager* TTableDomainOptionManager::CreateForTableValue(
+    TTableData* value, TCacheLayoutTable* cache, TDataDefinition* definition) {
   if (!value) return nullptr;
   if (auto* kept = dynamic_cast<TTableDomainOptionManager*>(value->GetManager())) return kept;
   auto manager = PMake<TTableDomainOptionManager>();
@@ -38,6 +39,79 @@ void TTableDomainOptionManager::SetLayoutRow(TComponentLayoutData* row) {
 void TTableDomainOptionManager::OpenModel() {
   if (!FModel) FModel = std::make_unique<TTableDataBaseModelDst>(this);
   FModel->SetTable(FValue, false, false);
+}
+
+QWidget* TTableDomainOptionManager::CreateComponent(QWidget* parent, quint8 choiceKind,
+                                                    TJsonValue* settings) {
+  const quint8 kind = FValue ? FValue->GetRowCountKind() : 1;
+  if (kind != 4 && kind != 5) return TOptionManager::CreateComponent(parent, choiceKind, settings);
+  FChoiceMode = choiceKind == 1 || choiceKind == 2;
+  FChoiceKind = choiceKind;
+  if (settings) FSettings = settings;
+  FreeComponent();
+  if (!FModel) OpenModel();
+  auto* list = new TRowListDst(nullptr);
+  list->setParent(parent);
+  FComponent = list;
+  FPlaceable = std::make_unique<TOptionManagerPlaceable>(this);
+  TTableRowDstAbs* first = FValue && FValue->GetRowCount() > 0 ? FValue->GetRow(0) : nullptr;
+  TRowListDst::AddRowEdit(list, first, this);
+  // Each change reaches the value at once, so the record writes what the form shows.
+  if (TOneRowEdit* edit = list->GetRowEdit(0))
+    if (TDataEditManager* buffer = edit->GetBuffer())
+      buffer->OnValueChanged = [edit](TDataDstAbs*) { RunGuarded([edit] { edit->Save(); }); };
+  list->resize(list->width(), list->GetContentHeight());
+  return list;
+}
+
+IOptionComponent* TTableDomainOptionManager::GetOptionComponent() {
+  if (TRowListDst* list = GetRowList()) return list->GetOptionComponent();
+  return TOptionManager::GetOptionComponent();
+}
+
+TRowListDst* TTableDomainOptionManager::GetRowList() const {
+  return dynamic_cast<TRowListDst*>(FComponent.data());
+}
+
+void TTableDomainOptionManager::BeginAssign() {
+  if (FAssignDepth++ > 0) return;
+  if (IOptionComponent* component = GetOptionComponent()) component->LockRedraw();
+}
+
+void TTableDomainOptionManager::EndAssign() {
+  if (FAssignDepth == 0 || --FAssignDepth > 0) return;
+  if (IOptionComponent* component = GetOptionComponent()) component->UnlockRedraw();
+}
+
+quint8 TTableDomainOptionManager::GetLayoutRowCountKind() {
+  return FLayoutRow ? FLayoutRow->RowCount : 0;
+}
+
+void TTableDomainOptionManager::ApplyRowToFirstEdit(TTableRowDstAbs* row, const QString& text) {
+  if (TRowListDst* list = GetRowList()) TRowListDst::ApplyRowToEdit(list->GetRowEdit(0), row, text);
+}
+
+bool TTableDomainOptionManager::SaveRows() {
+  TRowListDst* list = GetRowList();
+  return !list || list->SaveAll();
+}
+
+std::unique_ptr<TCustomTableOptionManager> TCustomTableOptionManager::CreateForTable(
+    TTableDst* table) {
+  auto manager = PMake<TCustomTableOptionManager>();
+  manager->FTable = table;
+  manager->CreateManager(nullptr, nullptr, QString(), nullptr, nullptr, QString(), 0, 0, 0);
+  if (table && table->GetSysOption()) {
+    manager->FOption = table->GetSysOption();
+    manager->FOptionId = table->GetOptionId();
+    manager->SetCaption(manager->FOption->GetTitle());
+  }
+  return manager;
+}
+
+void TCustomTableOptionManager::OpenModel() {
+  if (!FModel) FModel = std::make_unique<TDataBaseModelDst>(nullptr);
+  FModel->SetTable(FTable, false, false);
 }
 
 TOptionValueManager* TOptionValueManager::ForOptionValue(TOptionData* value,
@@ -133,7 +207,7 @@ IValueManager* TOptionValueManagers::GetManager(TDataDstAbs* value) {
                                                option->GetDefinition());
   auto* table = dynamic_cast<TTableData*>(value);
   if (!table) return nullptr;
-  return TTableDomainOptionManager::ForTableValue(table, nullptr, table->GetDefinition());
+  return TTableDomainOptionManager::CreateForTableValue(table, nullptr, table->GetDefinition());
 }
 
 void TOptionValueManagers::LinkToMaster(TDataDstAbs* value, IEditBufferOwner* owner) {

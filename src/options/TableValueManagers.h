@@ -2,19 +2,26 @@
 // The option managers of table and option values inside a record. The value keeps its manager;
 // the edit buffer and the embedded components reach it through IValueManagers.
 
+#include "datamodel/LayoutTablesBase.h"
+#include "editing/DataModel.h"
 #include "editing/EditBuffer.h"
 #include "options/OptionManager.h"
 
 class TOptionData;
+class TRowListDst;
 class TTableData;
+class TTableRowDstAbs;
 
 // The manager of a table value: its rows are the value's rows, kept on the client and saved
 // with the record.
-class TTableDomainOptionManager : public TOptionManager, public IValueManager {
+class TTableDomainOptionManager : public TOptionManager,
+                                  public IValueManager,
+                                  public ITableValueView,
+                                  public ISubOptionManager {
 public:
   // The value's manager, made on first request for the field's definition.
-  static TTableDomainOptionManager* ForTableValue(TTableData* value, TCacheLayoutTable* cache,
-                                                  TDataDefinition* definition);
+  static TTableDomainOptionManager* CreateForTableValue(TTableData* value, TCacheLayoutTable* cache,
+                                                        TDataDefinition* definition);
 
   // A sub-table grid offers neither sorting nor the column manager.
   void SetLayoutRow(TComponentLayoutData* row) override;
@@ -22,6 +29,23 @@ public:
   void OpenModel() override;
   bool CanNotifyMaster() override { return false; }
   bool IsMainManager() override { return false; }
+  // Detail kinds (4 and 5) show one row form for the value's first row (a new row when it has
+  // none), as high as its layout; other kinds the general component.
+  QWidget* CreateComponent(QWidget* parent, quint8 choiceKind, TJsonValue* settings) override;
+  IOptionComponent* GetOptionComponent() override;
+  TRowListDst* GetRowList() const;
+
+  // ITableValueView
+  void BeginAssign() override;
+  void EndAssign() override;
+  bool ShowsGrid() override { return GetRowList() == nullptr; }
+  quint8 GetLayoutRowCountKind() override;
+  void ApplyRowToFirstEdit(TTableRowDstAbs* row, const QString& text) override;
+
+  // ISubOptionManager: row forms write their rows into the value as the record is saved.
+  bool IsRowPanel() override { return GetRowList() != nullptr; }
+  void SetParentId(const QString&, qint64) override {}
+  bool SaveRows() override;
 
   // IEditBufferOwner
   bool IsTableDomain() override { return true; }
@@ -38,6 +62,21 @@ public:
 private:
   TDataDefinition* FDefinition = nullptr;
   TTableData* FValue = nullptr;
+  int FAssignDepth = 0;
+};
+
+// A manager over a table that another part of the program filled (an external query's
+// result): nothing is fetched for it.
+class TCustomTableOptionManager : public TOptionManager {
+public:
+  // Takes the table's option definition and its title as caption.
+  static std::unique_ptr<TCustomTableOptionManager> CreateForTable(TTableDst* table);
+  // A model without owner shows the table; no request is sent.
+  void OpenModel() override;
+  TTableDst* GetTable() const { return FTable; }
+
+private:
+  TTableDst* FTable = nullptr;
 };
 
 // The option manager of an option value: the rows of the option that the field names and that

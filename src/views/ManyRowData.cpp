@@ -44,6 +44,17 @@ QList<TDataDstAbs*> ValuesOf(TTableRowDstAbs* row) {
 
 TGridGroupColumn::TGridGroupColumn(const QString& prefixPath) : TGridColumnOf(prefixPath) {}
 
+std::unique_ptr<TGridGroupColumn> TGridGroupColumn::CreateNamed(const QString& path,
+                                                                TDataDefinition* definition) {
+  auto column = PMake<TGridGroupColumn>();
+  column->Definition = definition;
+  column->Name = path;
+  column->FieldName = definition ? definition->Name : path;
+  column->ColumnType = 4;
+  if (definition) column->Caption = definition->GetTitle();
+  return column;
+}
+
 std::unique_ptr<IGridColumn> TGridGroupColumn::CloneColumn() {
   auto copy = PMake<TGridGroupColumn>(GetPrefixPath());
   copy->Name = Name;

@@ -15,6 +15,9 @@ class TPCanvasAbstract;
 class TGridGroupColumn : public TGridColumnOf<TGridGroupColumn> {
 public:
   explicit TGridGroupColumn(const QString& prefixPath = QString());
+  // A group column of kind 4 under that path, bound to the table field's definition.
+  static std::unique_ptr<TGridGroupColumn> CreateNamed(const QString& path,
+                                                       TDataDefinition* definition);
   // The copy clones every sub-column too.
   std::unique_ptr<IGridColumn> CloneColumn() override;
   TGridColumnList* GetSubColumns() override { return &FSubColumns; }

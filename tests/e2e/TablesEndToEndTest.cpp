@@ -65,9 +65,9 @@ TEST_P(TablesEndToEnd, TheDictionaryDescribesItselfAndTheCompany) {
   ASSERT_NE(contractor, nullptr);
   EXPECT_EQ(contractor->GetRowId(), Contractors);
   EXPECT_EQ(contractor->GetTitle(), QStringLiteral("Kontrahenci"));
-  // Fourteen fields of its own (the contact persons among them) beside "id" and
-  // "_sys_row_status".
-  EXPECT_EQ(contractor->GetFieldList()->Count(), 16);
+  // Fifteen fields of its own (the contact persons and the delivery address among them) beside
+  // "id" and "_sys_row_status".
+  EXPECT_EQ(contractor->GetFieldList()->Count(), 17);
   TFieldDst* name = contractor->FindOptionField(QStringLiteral("name"));
   ASSERT_NE(name, nullptr);
   EXPECT_EQ(name->GetRowId(), 100102);

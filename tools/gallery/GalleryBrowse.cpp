@@ -8,6 +8,7 @@
 
 #include "datamodel/AccessRight.h"
 #include "datamodel/DataBaseDst.h"
+#include "datamodel/LayoutTablesBase.h"
 #include "datamodel/SharedValues.h"
 #include "datamodel/SysTables.h"
 #include "datamodel/TableFactory.h"
@@ -22,10 +23,13 @@
 #include "foundation/ConfigJson.h"
 #include "foundation/GlobalState.h"
 #include "foundation/JsonBuilders.h"
+#include "foundation/JsonParser.h"
 #include "foundation/Services.h"
 #include "options/Actions.h"
 #include "options/Browse.h"
 #include "options/OptionManagerList.h"
+#include "options/TableDomains.h"
+#include "options/TableValueManagers.h"
 #include "serverlink/Links.h"
 #include "serverlink/PortSender.h"
 #include "ui/UiServices.h"
@@ -49,6 +53,8 @@ public:
     InstallService<ILayoutComponents>(&FLayoutComponents);
     InstallService<IActionClasses>(&FActionClasses);
     InstallService<IActionRunner>(&FRunner);
+    RegisterTableDomainClasses(FDomains);
+    InstallService<IValueManagers>(&FValueManagers);
     FRegistry.reset(PNew<TTableRegistry>());
     RegisterSystemTableClasses(FRegistry.get());
     SetSystemTableRegistry(FRegistry.get());
@@ -64,6 +70,7 @@ public:
     SetConfigJSON(nullptr);
     SetVariableList(nullptr);
     SetSystemTableRegistry(nullptr);
+    InstallService<IValueManagers>(nullptr);
     InstallService<IActionRunner>(nullptr);
     InstallService<IActionClasses>(nullptr);
     InstallService<ILayoutComponents>(nullptr);
@@ -125,6 +132,7 @@ private:
   TOptionLayoutComponents FLayoutComponents;
   TOptionActionClasses FActionClasses;
   TActionRunner FRunner;
+  TOptionValueManagers FValueManagers;
   std::unique_ptr<TTableRegistry> FRegistry;
   std::unique_ptr<TVariableList> FVariables;
   std::unique_ptr<TConfigJSON> FConfig;
@@ -162,8 +170,55 @@ std::unique_ptr<QWidget> DemoBrowse(qint64 actionId) {
   return form;
 }
 
+// Keeps a value (and with it its manager) for as long as the window lives.
+class TValueHolder : public QObject {
+public:
+  explicit TValueHolder(std::unique_ptr<TDataDstAbs> value) : FValue(std::move(value)) {}
+
+private:
+  std::unique_ptr<TDataDstAbs> FValue;
+};
+
+// The row list of a contractor's delivery address (a sub-table of row-count kind 5): one row
+// form with the address the demo company holds.
+std::unique_ptr<QWidget> DemoRowList() {
+  static bool registered = false;
+  if (!registered) {
+    RegisterFieldComponents();
+    registered = true;
+  }
+  auto session = std::make_unique<TDemoBrowseSession>();
+  QString reason;
+  if (!session->Open(reason)) return Failed(reason);
+  TSysOptionDst* option = session->Descriptor()->GetSysOption(1001);
+  TFieldDstAbs* field =
+      option ? option->GetFieldList()->FindFieldByName(QStringLiteral("delivery_address"))
+             : nullptr;
+  if (!field) return Failed(QStringLiteral("brak pola delivery_address"));
+  std::unique_ptr<TDataDstAbs> value(field->GetFieldDefinition()->CreateValue());
+  auto* table = dynamic_cast<TTableData*>(value.get());
+  if (!table) return Failed(QStringLiteral("pole nie jest podtabelą"));
+  auto row = PMake<TJsonValue>();
+  TJsonParser::Parse(
+      QStringLiteral(R"({"street":"ul. Magazynowa 4","postal_code":"05-800","city":"Pruszków"})"),
+      row.get());
+  table->AddRowFromJson(row.get());
+  auto window = std::make_unique<QWidget>();
+  TTableDomainOptionManager* manager =
+      TTableDomainOptionManager::CreateForTableValue(table, nullptr, field->GetFieldDefinition());
+  QWidget* list = manager->CreateComponent(window.get(), 0, nullptr);
+  list->setGeometry(0, 0, 640, list->height());
+  list->show();
+  window->resize(640, list->height());
+  // Freed in this order: the list, the value with its manager, then the session's services.
+  (new TValueHolder(std::move(value)))->setParent(window.get());
+  session.release()->setParent(window.get());
+  return window;
+}
+
 }  // namespace
 
 void AddBrowseMakers(TGalleryMakers& makers) {
   makers[QStringLiteral("TBasicBrowseForm Kontrahenci")] = [] { return DemoBrowse(1001); };
+  makers[QStringLiteral("TRowListDst")] = [] { return DemoRowList(); };
 }
