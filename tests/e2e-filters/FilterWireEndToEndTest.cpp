@@ -196,7 +196,7 @@ TEST_F(FilterWireEndToEnd, FilteringAgainReadsTheRowsOnlyWhenTheFilterChanged) {
   EXPECT_EQ(ShownInvoices(), shown);
   // The built-in action does the same.
   TOptionManagerOperations operations(summary);
-  RunPredefinedAction(50, &operations);
+  RunPredefinedAction(50, operations);
   EXPECT_EQ(filterForm.Shown, 3);
   EXPECT_EQ(InvoiceSelects(), selects);
 
