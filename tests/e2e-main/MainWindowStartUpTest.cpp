@@ -238,9 +238,10 @@ TEST_F(MainWindowStartUp, TheMenuOpensBrowsesAsTabsThatTheSameItemAndCtrlTabActi
   StartProgram();
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(window->windowTitle(), "Velmora Demo Sp. z o.o. (1001), Velmora Demo");
-  EXPECT_EQ(Tree(window->MainMenu()->TopItems()),
-            "Kartoteki[Kontrahenci,Towary],"
-            "Sprzedaż[Faktury sprzedaży,Faktury niezapłacone,~Oznacz jako zapłacone]");
+  EXPECT_EQ(
+      Tree(window->MainMenu()->TopItems()),
+      "Kartoteki[Kontrahenci,Towary],"
+      "Sprzedaż[Faktury sprzedaży,Faktury niezapłacone,~Oznacz jako zapłacone,Zestawienie faktur]");
 
   // A refused command action: its class comes later, but the click still says why it refuses.
   dialogs.Expect(QStringLiteral("Brak dostępu poprzez ograniczone prawo do wybranej akcji"),

@@ -162,9 +162,10 @@ TEST_F(MainWindowEndToEnd, TheDemoUserWorksThroughThePacksMenu) {
   EXPECT_FALSE(OffersCopyOfDetails()) << "an ordinary user";
   OpenMainWindow();
   EXPECT_EQ(window->windowTitle(), "Velmora Demo Sp. z o.o. (1001), Velmora Demo");
-  EXPECT_EQ(Tree(window->MainMenu()->TopItems()),
-            "Kartoteki[Kontrahenci,Towary],"
-            "Sprzedaż[Faktury sprzedaży,Faktury niezapłacone,~Oznacz jako zapłacone]")
+  EXPECT_EQ(
+      Tree(window->MainMenu()->TopItems()),
+      "Kartoteki[Kontrahenci,Towary],"
+      "Sprzedaż[Faktury sprzedaży,Faktury niezapłacone,~Oznacz jako zapłacone,Zestawienie faktur]")
       << "the user's only pack, no packs item, the refused entry grey";
   EXPECT_EQ(variables->GetChildString("id_desktop_menu_pack"),
             QString::number((qint64(2000) << 32) + 1));
@@ -192,9 +193,10 @@ TEST_F(MainWindowEndToEnd, AnAdministratorSwitchesPacksAndTheNextStartKeepsTheCh
   SignIn("1002", "admin", "admin", Admin);
   EXPECT_TRUE(OffersCopyOfDetails()) << "an administrator";
   OpenMainWindow();
-  EXPECT_EQ(Tree(window->MainMenu()->TopItems()),
-            "Zestawy menu[Pracownik,Kierownik],Kartoteki[Kontrahenci,Towary],"
-            "Sprzedaż[Faktury sprzedaży,Faktury niezapłacone,Oznacz jako zapłacone]");
+  EXPECT_EQ(
+      Tree(window->MainMenu()->TopItems()),
+      "Zestawy menu[Pracownik,Kierownik],Kartoteki[Kontrahenci,Towary],"
+      "Sprzedaż[Faktury sprzedaży,Faktury niezapłacone,Oznacz jako zapłacone,Zestawienie faktur]");
   const int writesBefore = session.LoggedRequests("sys_workstation");
   Find(window->MainMenu()->TopItems(), "Zestawy menu › Kierownik")->trigger();
   const QString manager =

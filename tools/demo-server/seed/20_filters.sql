@@ -108,8 +108,11 @@ INSERT INTO sys_action (id, name, "id_sys_const_item-action_type", id_sys_option
 INSERT INTO sys_menu (id, name, id_sys_action, id_sys_menu, order_no) VALUES
   (7002, 'Ruchy magazynowe', 7002, 1001, 7);
 
--- The menu entries stand in no pack yet: both packs' menus are what the tests of the main window
--- expect. The browses open through their actions (7001, 7002).
+-- The employees' pack lists the summary under "Sprzedaż"; the stock movements open through their
+-- action (7002).
+UPDATE sys_pack_menu SET menus =
+  '[{"id_sys_menu": 1001}, {"id_sys_menu": 1002}, {"id_sys_menu": 1004}, {"id_sys_menu": 1010}, {"id_sys_menu": 1011}, {"id_sys_menu": 1012}, {"id_sys_menu": 1013}, {"id_sys_menu": 7001}]'
+  WHERE id = (2000 << 32) + 1;
 
 -- The built-in action that resolves a window's filter again.
 INSERT INTO sys_action (id, name, "id_sys_const_item-action_type", id_sys_option, id_sys_browse, id_sys_command, "id_sys_const_list-command_type", order_no) VALUES
