@@ -24,9 +24,9 @@
 #include "foundation/libString.h"
 #include "options/ActionMap.h"
 #include "options/Browse.h"
+#include "options/ManagerAdapters.h"
 #include "options/OptionPanels.h"
 #include "options/PredefinedActions.h"
-#include "options/ManagerAdapters.h"
 #include "platform/PException.h"
 #include "views/ColumnSettings.h"
 
@@ -338,7 +338,6 @@ int GridDataAbsRowCount(TDataBaseModelDst* model) {
   TGridDataAbs* grid = model ? model->GetGridData() : nullptr;
   return grid ? grid->GetRowCount() : -1;
 }
-
 
 // --- TOptionManager ------------------------------------------------------------------------------
 
