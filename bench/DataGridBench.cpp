@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "MeasuringOption.h"
 #include "SelectAnswer.h"
 #include "datamodel/DataDefinition.h"
 #include "datamodel/FieldDst.h"
@@ -30,59 +31,14 @@
 namespace {
 
 using bench::HeapInUse;
-constexpr qint64 kOption = 3600000123LL;
+using bench::kFields;
+using bench::kOption;
+using bench::MakeDefinition;
+using bench::TDomains;
+using bench::TFieldSpec;
 constexpr int kWidth = 1000, kHeight = 700, kPages = 40;
 
-enum TKind { kText, kAmount, kDate, kFlag, kNumber };
-struct TFieldSpec {
-  const char* name;
-  TKind kind;
-};
-const TFieldSpec kFields[] = {
-    {"nazwa", kText},         {"symbol", kText}, {"netto", kAmount}, {"brutto", kAmount},
-    {"data", kDate},          {"zmiana", kText}, {"aktywny", kFlag}, {"id_sys_option", kNumber},
-    {"id_sys_user", kNumber}, {"nip", kText},    {"ilosc", kAmount}, {"uwagi", kText}};
-
 double Millis(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
-
-struct TDomains {
-  std::unique_ptr<TDomainDstAbs> text = PMake<TDefaultDomain>();
-  std::unique_ptr<TDomainDstAbs> amount = PMake<TCurrencyDomain>();
-  std::unique_ptr<TDomainDstAbs> date = PMake<TDateDomain>();
-  std::unique_ptr<TDomainDstAbs> flag = PMake<TBooleanDomain>();
-  std::unique_ptr<TDomainDstAbs> number = PMake<TIntegerDomain>();
-  TDomainDstAbs* Of(TKind kind) const {
-    switch (kind) {
-      case kAmount:
-        return amount.get();
-      case kDate:
-        return date.get();
-      case kFlag:
-        return flag.get();
-      case kNumber:
-        return number.get();
-      default:
-        return text.get();
-    }
-  }
-};
-
-TSysOptionDst* MakeDefinition(const TDomains& domains) {
-  auto* option = PNew<TSysOptionDst>();
-  option->SetRowId(kOption);
-  option->GetFieldList()->SetOwnsObjects(true);
-  qint64 fieldId = kOption * 100;
-  for (const TFieldSpec& spec : kFields) {
-    auto* field = PNew<TFieldDst>();
-    field->SetRowId(++fieldId);
-    field->SetOptionId(kOption);
-    field->GetFieldDefinition()->Name = QString::fromLatin1(spec.name);
-    field->GetFieldDefinition()->SetTitle(QString::fromLatin1(spec.name));
-    field->GetFieldDefinition()->Domain = domains.Of(spec.kind);
-    option->GetFieldList()->Add(field);
-  }
-  return option;
-}
 
 struct TGridFigures {
   double parse = 0, build = 0, firstScreen = 0, sortText = 0, sortAmount = 0, page = 0;
