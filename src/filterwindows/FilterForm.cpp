@@ -24,6 +24,7 @@
 #include "filters/ValueConditions.h"
 #include "forms/ActionButtons.h"
 #include "forms/ChoiceComponents.h"
+#include "forms/DateComponents.h"
 #include "forms/LayoutEdit.h"
 #include "foundation/GlobalState.h"
 #include "foundation/Json.h"
@@ -463,6 +464,11 @@ void TFilterFormEdit::BuildLayout() {
     FLayout->EnsureWidth(430);
   }
   FLayout->Build();
+  // A date range has no control until the date-period panel is installed: its caption alone
+  // would lie over the next row's.
+  for (int i = 0; i < FLayout->EditComponents.Count(); ++i)
+    if (auto* range = dynamic_cast<TDateEditRangeComponent*>(FLayout->EditComponents.GetItem(i)))
+      if (!range->MainControl()) range->SetCaptionVisible(false);
   for (TSelectEditDst* select : FSelects) FLayout->EnsureLabelWidth(select->GetBoldCaptionWidth());
   FLayout->ApplyLabelWidth();
   const int captionWidth = FLayout->CommonCaptionWidth();

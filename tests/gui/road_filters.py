@@ -68,6 +68,15 @@ class FilterRoad(Road):
         for caption in ("Kontrahent", "Uwagi"):
             if self.field(self.filter_form, caption) is None:
                 raise StepFailure(f'"{FORM}" has no editor "{caption}"')
+        # No caption lies over another (a field without a control once left its caption
+        # over the next row's).
+        labels = [(self.s.name(n), self.s.extents(n))
+                  for n in self.s.find_all(self.filter_form, role="label")
+                  if self.s.name(n)]
+        for i, (a, (ax, ay, aw, ah)) in enumerate(labels):
+            for b, (bx, by, bw, bh) in labels[i + 1:]:
+                if ax < bx + bw and bx < ax + aw and ay < by + bh and by < ay + ah:
+                    raise StepFailure(f'the captions "{a}" and "{b}" of "{FORM}" overlap')
 
     def cancel_cancels_window(self):
         before = len(self.s.server_log_lines(INVOICES))
