@@ -29,6 +29,9 @@ CLOSE = 60      # the program ends
 
 DEMO_PASSWORD = "plumvixa"
 DEMO_COMPANY = "Velmora Demo Sp. z o.o."
+# The company of full access; its list entry carries its number.
+FULL_COMPANY = "Velmora Demo Sp. z o.o. (pełny dostęp)"
+FULL_ENTRY = FULL_COMPANY + "(1002)"
 # A menu bar's entry reads as a menu or a menu item, by toolkit.
 MENU_ROLES = ("menu", "menu item")
 
@@ -244,8 +247,8 @@ class Road:
             raise StepFailure(f"{failure} (they read {self.s.text(company)!r} and "
                               f"{self.s.text(user)!r})") from None
 
-    def click_picks_demo_company(self):
-        """The list of "Firma" opened by its button; a click on the demo company takes it."""
+    def pick_company(self, entry):
+        """The list of "Firma" opened by its button and the entry clicked; "Firma"'s editor."""
         company = self.field(self.login, "Firma")
         if company is None:
             raise StepFailure('no editor named "Firma" in "Logowanie"')
@@ -253,9 +256,14 @@ class Road:
         if drop is None:
             raise StepFailure('"Firma" has no button that opens its list')
         self.click(drop, 'the button of "Firma"')
-        entry = self.s.wait_for(lambda: self.choice(DEMO_COMPANY), OPEN,
-                                f'the demo company "{DEMO_COMPANY}" in the list of "Firma"')
-        self.click(entry, f'the entry "{DEMO_COMPANY}"')
+        item = self.s.wait_for(lambda: self.choice(entry), OPEN,
+                               f'the company "{entry}" in the list of "Firma"')
+        self.click(item, f'the entry "{entry}"')
+        return company
+
+    def click_picks_demo_company(self):
+        """The list of "Firma" opened by its button; a click on the demo company takes it."""
+        company = self.pick_company(DEMO_COMPANY)
         user = self.field(self.login, "Użytkownik")
         try:
             self.s.wait_for(lambda: self.s.text(company) == DEMO_COMPANY
@@ -273,9 +281,8 @@ class Road:
         self.s.wait_for(lambda: len(self.s.windows()) == 1, OPEN,
                         '"Logowanie" alone on the screen after Escape')
 
-    def type_demo_login(self):
-        """The way round a demo company that is not offered: the user types the demo login."""
-        for caption, value in (("Użytkownik", "demo"), ("Hasło", DEMO_PASSWORD)):
+    def type_login(self, user, password):
+        for caption, value in (("Użytkownik", user), ("Hasło", password)):
             edit = self.field(self.login, caption)
             # Escape closes a list left open (and only the list).
             if len(self.s.windows()) > 1:
@@ -285,6 +292,27 @@ class Road:
             self.click(edit, f'the editor "{caption}"')
             self.s.key("ctrl+a")
             self.s.type_text(value)
+
+    def type_demo_login(self):
+        """The way round a demo company that is not offered: the user types the demo login."""
+        self.type_login("demo", DEMO_PASSWORD)
+
+    def type_admin_login(self):
+        """The company of full access picked from the list of "Firma", admin's login typed."""
+        company = self.field(self.login, "Firma")
+        if company is None:
+            raise StepFailure('no editor named "Firma" in "Logowanie"')
+
+        def chosen():
+            return (self.s.text(company) or "").startswith(FULL_COMPANY)
+
+        if not chosen():
+            self.pick_company(FULL_ENTRY)
+        self.s.wait_for(chosen, OPEN, f'"Firma" to read {FULL_COMPANY!r} '
+                        f'(it reads {self.s.text(company)!r})')
+        self.type_login("admin", "admin")
+        user = self.field(self.login, "Użytkownik")
+        self.s.wait_for(lambda: self.s.text(user) == "admin", OPEN, '"Użytkownik" to read "admin"')
 
     def password_is_not_read_out(self):
         fields = self.s.find_all(self.login, role="password text")

@@ -17,7 +17,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from guilayer import StepFailure, WIDTH, HEIGHT, main  # noqa: E402
 from road import OPEN, Road  # noqa: E402
 
-FULL_COMPANY = "Velmora Demo Sp. z o.o. (pełny dostęp)"
 CATEGORIES = ("Dodaj", "Popraw", "Usuń", "Pokaż", "Drukuj", "Wykonaj", "Filtr", "Dane",
               "Ustawienia", "Serwis")
 INVOICE_BUTTONS = ["Dodaj", "Popraw", "Usuń", "Pokaż", "Drukuj", "Wykonaj", "Dane", "Serwis"]
@@ -57,39 +56,7 @@ class PanelRoad(Road):
     # -- the steps -----------------------------------------------------------------------------
 
     def admin_signs_in(self):
-        company = self.field(self.login, "Firma")
-        if company is None:
-            raise StepFailure('no editor named "Firma" in "Logowanie"')
-        def chosen():
-            return (self.s.text(company) or "").startswith(FULL_COMPANY)
-
-        if not chosen():
-            drop = self.s.find(company, role="push button")
-            if drop is None:
-                raise StepFailure('"Firma" has no button that opens its list')
-            self.click(drop, 'the button of "Firma"')
-
-            def entry():
-                # The list names a company with its number after it.
-                for window in self.s.windows():
-                    for node in self.s.find_all(window, role="list item"):
-                        if (self.s.name(node) or "").startswith(FULL_COMPANY):
-                            return node
-                return None
-
-            item = self.s.wait_for(entry, OPEN,
-                                   f'the company "{FULL_COMPANY}" in the list of "Firma"')
-            self.click(item, f'the entry "{FULL_COMPANY}"')
-            self.s.wait_for(chosen, OPEN, f'"Firma" to read {FULL_COMPANY!r}')
-        self.s.wait_for(lambda: len(self.s.windows()) == 1, OPEN,
-                        '"Logowanie" alone on the screen')
-        for caption, value in (("Użytkownik", "admin"), ("Hasło", "admin")):
-            edit = self.field(self.login, caption)
-            if edit is None:
-                raise StepFailure(f'no editor named "{caption}" in "Logowanie"')
-            self.click(edit, f'the editor "{caption}"')
-            self.s.key("ctrl+a")
-            self.s.type_text(value)
+        self.type_admin_login()
         self.sign_in()
 
     def invoice_panel_shows_its_categories(self):

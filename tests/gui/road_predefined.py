@@ -16,38 +16,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from guilayer import StepFailure, main  # noqa: E402
 from road import OPEN, Road  # noqa: E402
 
-FULL_COMPANY = "Velmora Demo Sp. z o.o. (pełny dostęp)(1002)"
 HISTORY = "Faktury sprzedaży-HIST OPCJI"
 
 
 class PredefinedRoad(Road):
     """The steps of the built-in actions."""
-
-    def admin_login(self):
-        """The company of full access picked from the list of "Firma", admin typed in."""
-        company = self.field(self.login, "Firma")
-        if company is None:
-            raise StepFailure('no editor named "Firma" in "Logowanie"')
-        if self.s.text(company) != FULL_COMPANY:
-            drop = self.s.find(company, role="push button")
-            if drop is None:
-                raise StepFailure('"Firma" has no button that opens its list')
-            self.click(drop, 'the button of "Firma"')
-            # The list names each company with its number.
-            entry = self.s.wait_for(lambda: self.choice(FULL_COMPANY), OPEN,
-                                    f'the company "{FULL_COMPANY}" in the list of "Firma"')
-            self.click(entry, f'the entry "{FULL_COMPANY}"')
-        self.s.wait_for(lambda: self.s.text(company) == FULL_COMPANY, OPEN,
-                        f'"Firma" to read {FULL_COMPANY!r} (it reads {self.s.text(company)!r})')
-        if len(self.s.windows()) > 1:
-            self.s.key("Escape")
-        for caption, value in (("Użytkownik", "admin"), ("Hasło", "admin")):
-            edit = self.focus_field(self.login, caption)
-            self.s.key("ctrl+a")
-            self.s.type_text(value)
-            if caption == "Użytkownik":
-                self.s.wait_for(lambda: self.s.text(edit) == value, OPEN,
-                                f'"{caption}" to read {value!r}')
 
     def hover(self, node):
         """Moves the pointer onto the node, as a user reaching for it."""
@@ -110,7 +83,7 @@ def predefined(s):
     r = PredefinedRoad(s)
     return [
         ("the login window appears", r.login_window_appears),
-        ("the company of full access with admin's login", r.admin_login),
+        ("the company of full access with admin's login", r.type_admin_login),
         ("Zaloguj signs in as admin and shows the main window", r.sign_in),
         ("Sprzedaz > Faktury sprzedazy opens as a tab", r.open_invoices),
         ("the row menu's Serwis > Historia opcji opens the history as a tab",

@@ -17,36 +17,8 @@ from guilayer import StepFailure, main  # noqa: E402
 from road import MENU_ROLES, OPEN, SAVE, Road  # noqa: E402
 
 
-ADMIN_COMPANY = "Velmora Demo Sp. z o.o. (pełny dostęp)"
-# The list shows a company without the demo mark with its number.
-ADMIN_ENTRY = ADMIN_COMPANY + "(1002)"
-
-
 class RowListsRoad(Road):
     """The steps of a task's resources."""
-
-    def admin_signs_in(self):
-        """The company of full access picked from the list of "Firma", then admin's login."""
-        company = self.field(self.login, "Firma")
-        if company is None:
-            raise StepFailure('no editor named "Firma" in "Logowanie"')
-        drop = self.s.find(company, role="push button")
-        if drop is None:
-            raise StepFailure('"Firma" has no button that opens its list')
-        self.click(drop, 'the button of "Firma"')
-        entry = self.s.wait_for(lambda: self.choice(ADMIN_ENTRY), OPEN,
-                                f'the company "{ADMIN_ENTRY}" in the list of "Firma"')
-        self.click(entry, f'the entry "{ADMIN_ENTRY}"')
-        self.s.wait_for(lambda: (self.s.text(company) or "").startswith(ADMIN_COMPANY), OPEN,
-                        f'"Firma" to read {ADMIN_COMPANY!r}')
-        for caption in ("Użytkownik", "Hasło"):
-            if len(self.s.windows()) > 1:
-                self.s.key("Escape")
-            self.s.wait_for(lambda: len(self.s.windows()) == 1, OPEN,
-                            '"Logowanie" alone on the screen')
-            self.click(self.field(self.login, caption), f'the editor "{caption}"')
-            self.s.key("ctrl+a")
-            self.s.type_text("admin")
 
     def manager_pack_chosen(self):
         """Admin switches to the menu pack "Kierownik", which holds "Terminarz"."""
@@ -115,7 +87,7 @@ def rowlists(s):
     r = RowListsRoad(s)
     return [
         ("the login window appears", r.login_window_appears),
-        ("the company of full access is picked and admin's login typed", r.admin_signs_in),
+        ("the company of full access is picked and admin's login typed", r.type_admin_login),
         ("Zaloguj signs in as admin and shows the main window", r.sign_in),
         ("Zestawy menu > Kierownik shows Terminarz", r.manager_pack_chosen),
         ("Terminarz > Zadania opens as a tab", r.open_tasks),
