@@ -15,7 +15,7 @@ void TRowNode::SetRow(TTableRowDstAbs* aRow) {
 }
 
 bool TRowNode::MatchesText(const QString& aText) const {
-  return FRow && FRow->MatchesSearchText(aText, nullptr, nullptr);
+  return TTreeModelDst::MatchesPath(FRow, aText);
 }
 
 TTreeModelDst::TTreeModelDst(std::unique_ptr<TRowNode> aRoot)
@@ -132,7 +132,7 @@ TRowNode* TTreeModelDst::AddRow(TTableRowDstAbs* aRow, TFieldDstAbs* aParentFiel
         filtered ? AddNodeAtPathEnd(ParentPathIn(FFilteredTree.get(), parentId), aRow) : nullptr;
   // The search copy holds filtered rows only.
   if (FSearchTree && HasSearchText())
-    result = filtered && aRow->MatchesSearchText(FSearchText, nullptr, nullptr)
+    result = filtered && MatchesPath(aRow, FSearchText)
                  ? AddNodeAtPathEnd(ParentPathIn(FSearchTree.get(), parentId), aRow)
                  : nullptr;
   return result;
@@ -189,12 +189,18 @@ TTreePath TTreeModelDst::GetPathOfRow(TTableRowDstAbs* aRow) {
   return aRow ? GetPath(aRow->GetRowId()) : TTreePath();
 }
 
-bool TTreeModelDst::RowPassesFilter(TTableRowDstAbs* aRow) {
-  if (!FFilter || !aRow) return false;
+bool TTreeModelDst::MatchesPath(TTableRowDstAbs* aRow, const QString& aText) {
+  return aRow && aRow->MatchesSearchText(aText, nullptr, nullptr);
+}
+
+bool TTreeModelDst::MatchesRow(TRowConditionAbs* aCondition, TTableRowDstAbs* aRow) {
+  if (!aCondition || !aRow) return false;
   TGridRow gridRow;
   gridRow.SetRow(aRow);
-  return FFilter->Evaluate(&gridRow);
+  return aCondition->Evaluate(&gridRow);
 }
+
+bool TTreeModelDst::RowPassesFilter(TTableRowDstAbs* aRow) { return MatchesRow(FFilter, aRow); }
 
 bool TTreeModelDst::NodePassesFilter(TRowNode* aNode) {
   return aNode && RowPassesFilter(aNode->GetRow());
@@ -202,7 +208,7 @@ bool TTreeModelDst::NodePassesFilter(TRowNode* aNode) {
 
 bool TTreeModelDst::IsRowVisible(TTableRowDstAbs* aRow) {
   return (!FFilter || RowPassesFilter(aRow)) &&
-         (!HasSearchText() || (aRow && aRow->MatchesSearchText(FSearchText, nullptr, nullptr)));
+         (!HasSearchText() || MatchesPath(aRow, FSearchText));
 }
 
 TRowTree* TTreeModelDst::GetActiveTree() const {

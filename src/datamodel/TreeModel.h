@@ -85,6 +85,11 @@ public:
   // Depth first, children in order; the root (having no row) is never the target.
   static TTreePath FindPath(TRowNode* aRoot, qint64 aRowId);
 
+  // The row's search test (the text anywhere in a shown value, case ignored); false for nil.
+  static bool MatchesPath(TTableRowDstAbs* aRow, const QString& aText);
+  // The condition's test on a grid row made for the row and freed afterwards; false for nil.
+  static bool MatchesRow(TRowConditionAbs* aCondition, TTableRowDstAbs* aRow);
+
   bool IsRowVisible(TTableRowDstAbs* aRow);
   bool RowPassesFilter(TTableRowDstAbs* aRow);
   bool NodePassesFilter(TRowNode* aNode);

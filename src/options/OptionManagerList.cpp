@@ -11,6 +11,7 @@
 #include "foundation/Services.h"
 #include "foundation/libMessages.h"
 #include "options/Browse.h"
+#include "options/TreeOption.h"
 
 // --- TOptionManagerList --------------------------------------------------------------------------
 
@@ -119,7 +120,10 @@ std::unique_ptr<TOptionManagerAbs> TOptionManagerFactory::CreateForBrowse(TCache
         FindBrowseGridSetting(row, layout, QStringLiteral("order_of_grouping")), cancelled);
     if (cancelled) return nullptr;
   }
-  auto manager = std::make_unique<TOptionManager>();
+  // An option shown as a tree has a manager of its own.
+  std::unique_ptr<TOptionManager> manager = kind == TWindowComponentKind::wcOptionAlike
+                                                ? std::make_unique<TTreeOptionManager>()
+                                                : std::make_unique<TOptionManager>();
   manager->SetFilterResolver(std::move(resolver));
   manager->SetLayout(layout);
   manager->SetLayoutRow(row);
