@@ -1,0 +1,195 @@
+// After a real sign-in to the demo server: the goods groups open as a tree fully expanded, the
+// search keeps the matching groups with their path, a double click on a leaf edits it with one
+// lock, a group added under "Herbaty" shows there at once, "Herbaty" is not deleted, a refresh
+// keeps the expansion; beside the goods the group chosen in the tree shows its goods.
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QThread>
+#include <QtWidgets/QApplication>
+#include <memory>
+
+#include "ProgramServicesEndToEnd.h"
+#include "datamodel/GridData.h"
+#include "datamodel/TableDst.h"
+#include "datamodel/TableRow.h"
+#include "datamodel/UserConfig.h"
+#include "editing/EditBuffer.h"
+#include "forms/FormEdit.h"
+#include "options/PredefinedActions.h"
+#include "options/TreeOption.h"
+#include "views/GridPanel.h"
+
+namespace {
+
+const char* const GroupsTree =
+    "Materiały biurowe\n"
+    "  Papier\n"
+    "Towary handlowe\n"
+    "  Herbaty\n"
+    "    Herbaty czarne\n"
+    "    Herbaty owocowe\n"
+    "    Herbaty zielone\n"
+    "  Kawy\n"
+    "    Kawy mielone\n"
+    "    Kawy ziarniste\n"
+    "  Zioła\n"
+    "Usługi\n"
+    "  Usługi doradcze\n"
+    "  Usługi transportowe\n";
+
+class TreeEndToEnd : public ProgramServicesEndToEnd {
+protected:
+  void SetUp() override {
+    ProgramServicesEndToEnd::SetUp();
+    if (HasFatalFailure()) return;
+    standIns.Install<IBrowseSettingsStore>(&settingsStore);
+    SignIn(QStringLiteral("demo"), QStringLiteral("plumvixa"), (qint64(2000) << 32) + 2);
+    userConfig.reset(PNew<TUserConfig>());
+    settingsStore.Config = userConfig.get();
+  }
+  void TearDown() override {
+    form.reset();
+    settingsStore.Config = nullptr;
+    userConfig.reset();
+    ProgramServicesEndToEnd::TearDown();
+  }
+
+  // The browse of the action, made but not shown; its tree of the goods groups.
+  TOptionTreeDst* OpenTree(qint64 actionId) {
+    action = BrowseAction(actionId);
+    if (!action) return nullptr;
+    form = action->CreateLookupForm(0, nullptr);
+    EXPECT_TRUE(form);
+    if (!form) return nullptr;
+    for (TOptionManagerAbs* manager : form->BrowsePanel()->Layout()->Managers())
+      if (auto* tree = dynamic_cast<TTreeOptionManager*>(manager)) treeManager = tree;
+    EXPECT_NE(treeManager, nullptr);
+    TTreeOptionPanel* panel = treeManager ? treeManager->GetTreePanel() : nullptr;
+    EXPECT_NE(panel, nullptr);
+    return panel ? panel->Tree() : nullptr;
+  }
+  static int LineOf(TOptionTreeDst* tree, const QString& caption) {
+    const QStringList lines = tree->LinesText().split(u'\n');
+    for (int i = 0; i < lines.size(); ++i)
+      if (lines[i].trimmed() == caption) return i;
+    ADD_FAILURE() << "no line " << caption.toStdString();
+    return -1;
+  }
+  static void MakeCurrent(TOptionTreeDst* tree, const QString& caption) {
+    tree->SetCurrentCell(0, LineOf(tree, caption), true, true);
+  }
+
+  TTestSettingsStore settingsStore;
+  std::unique_ptr<TUserConfig> userConfig;
+  std::unique_ptr<TBrowseAction> action;
+  std::unique_ptr<TBasicBrowseForm> form;
+  TTreeOptionManager* treeManager = nullptr;
+};
+
+TEST_F(TreeEndToEnd, GoodsGroupsShowAsATreeSearchEditAddRefuseDeleteAndRefresh) {
+  TOptionTreeDst* tree = OpenTree(1002);
+  ASSERT_NE(tree, nullptr);
+  // Fourteen groups: small enough to open fully, siblings by name.
+  EXPECT_EQ(tree->LinesText(), QString::fromUtf8(GroupsTree));
+  EXPECT_EQ(tree->RowCount(), 14);
+
+  treeManager->SetSearchText(QStringLiteral("herb"));
+  EXPECT_EQ(tree->LinesText(),
+            QStringLiteral("Towary handlowe\n  Herbaty\n    Herbaty czarne\n    Herbaty owocowe\n"
+                           "    Herbaty zielone\n"));
+  treeManager->SetSearchText(QString());
+  EXPECT_EQ(tree->LinesText(), QString::fromUtf8(GroupsTree));
+
+  // A double click on a leaf edits its row: one lock, and the cancelled edit unlocks it.
+  const int locks = Logged(QStringLiteral("select_and_lock"));
+  MakeCurrent(tree, QStringLiteral("Herbaty zielone"));
+  dialogs.Expect(
+      QStringLiteral("TStandardFormEdit"), TModalResult::Cancel, [&](const TModalRequest& request) {
+        auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->EditBuffer->GetValueByName(QStringLiteral("name"))->GetString(),
+                  QStringLiteral("Herbaty zielone"));
+      });
+  tree->DoRowsDblClick();
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(Logged(QStringLiteral("select_and_lock")), locks + 1);
+
+  // A group added under "Herbaty" shows there without a reload.
+  const int selects = Logged(QStringLiteral("\"select\""));
+  MakeCurrent(tree, QStringLiteral("Herbaty"));
+  const qint64 teas = treeManager->GetModel()->GetActRow()->GetRowId();
+  dialogs.Expect(QStringLiteral("Dodanie pozycji"), TModalResult::Ok,
+                 [&](const TModalRequest& request) {
+                   auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
+                   ASSERT_NE(window, nullptr);
+                   window->EditBuffer->GetValueByName(QStringLiteral("name"))
+                       ->SetText(QStringLiteral("Herbaty białe"));
+                   window->EditBuffer->GetValueByName(QStringLiteral("id_goods_group"))
+                       ->SetText(QString::number(teas));
+                 });
+  EXPECT_TRUE(treeManager->AddRow());
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(Logged(QStringLiteral("\"insert\"")), 1);
+  EXPECT_EQ(Logged(QStringLiteral("\"select\"")), selects) << "no reload";
+  EXPECT_TRUE(tree->LinesText().contains(QStringLiteral("  Herbaty\n    Herbaty białe\n")))
+      << tree->LinesText().toStdString();
+  EXPECT_EQ(tree->RowCount(), 15);
+
+  // "Herbaty" holds groups: it is not deleted, and nothing goes to the server.
+  MakeCurrent(tree, QStringLiteral("Herbaty"));
+  dialogs.Expect(
+      QStringLiteral("Nie można usunąć aktualnego wiersza gdyż posiada on wiersze podrzędne"),
+      TModalResult::Ok);
+  TOptionManagerOperations(treeManager).DeleteRow();
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(Logged(QStringLiteral("\"delete\"")), 0);
+
+  // A refresh reads the rows again and keeps what was closed closed.
+  tree->ToggleNode(tree->GetController()->GetNodeAtIndex(LineOf(tree, QStringLiteral("Usługi"))));
+  const QString expanded = tree->LinesText();
+  EXPECT_FALSE(expanded.contains(QStringLiteral("Usługi doradcze")));
+  treeManager->Refresh();
+  EXPECT_EQ(Logged(QStringLiteral("\"select\"")), selects + 1);
+  EXPECT_EQ(tree->LinesText(), expanded);
+}
+
+TEST_F(TreeEndToEnd, TheGroupChosenInTheTreeShowsItsGoods) {
+  TOptionTreeDst* tree = OpenTree(1003);
+  ASSERT_NE(tree, nullptr);
+  TOptionManager* goods = LayoutManager(form->BrowsePanel()->Layout(), QStringLiteral("towary"));
+  ASSERT_NE(goods, nullptr);
+  auto codes = [goods] {
+    QStringList list;
+    TGridDataAbs* data = goods->GetModel() ? goods->GetModel()->GetGridData() : nullptr;
+    for (int i = 0; data && i < data->GetRowCount(); ++i)
+      list << data->GetRow(i)->GetRow()->GetValueByName(QStringLiteral("code"))->GetString();
+    list.sort();
+    return list;
+  };
+  struct TCase {
+    const char* group;
+    QStringList codes;
+  };
+  const TCase cases[] = {
+      {"Kawy ziarniste", {"KW-ZIA-1000"}},
+      {"Zioła", {"ZL-MIE-50", "ZL-RUM-50"}},
+      {"Papier", {"PP-A4-500"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.group);
+    MakeCurrent(tree, QString::fromUtf8(c.group));
+    // The goods follow their master after a short quiet moment.
+    QElapsedTimer waited;
+    waited.start();
+    while (codes() != c.codes && waited.elapsed() < 10000) {
+      QCoreApplication::processEvents();
+      QThread::msleep(10);
+    }
+    EXPECT_EQ(codes(), c.codes);
+  }
+}
+
+}  // namespace
