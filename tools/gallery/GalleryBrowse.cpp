@@ -221,4 +221,5 @@ std::unique_ptr<QWidget> DemoRowList() {
 void AddBrowseMakers(TGalleryMakers& makers) {
   makers[QStringLiteral("TBasicBrowseForm Kontrahenci")] = [] { return DemoBrowse(1001); };
   makers[QStringLiteral("TRowListDst")] = [] { return DemoRowList(); };
+  makers[QStringLiteral("TTreeOptionPanel Grupy towarowe")] = [] { return DemoBrowse(1002); };
 }

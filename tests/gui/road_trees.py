@@ -1,0 +1,108 @@
+#!/usr/bin/python3
+"""The goods groups as a tree, driven through X input and read through the accessibility tree.
+
+  trees  sign in as demo; "Kartoteki > Grupy towarowe" opens as a tab whose tree shows every
+         group, three levels deep (a small tree opens fully); Left closes "Usługi" and Right
+         opens it again; "herb" typed keeps the tea groups with their path and Escape brings
+         every group back; Delete on "Herbaty" is refused with "Nie można usunąć aktualnego
+         wiersza gdyż posiada on wiersze podrzędne" and no delete reaches the server
+"""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from guilayer import StepFailure, main  # noqa: E402
+from road import OPEN, Road  # noqa: E402
+
+TAB = "Grupy towarowe"
+EVERY_GROUP = ["Materiały biurowe", "Papier", "Towary handlowe", "Herbaty", "Herbaty czarne",
+               "Herbaty owocowe", "Herbaty zielone", "Kawy", "Kawy mielone", "Kawy ziarniste",
+               "Zioła", "Usługi", "Usługi doradcze", "Usługi transportowe"]
+TEA_GROUPS = ["Towary handlowe", "Herbaty", "Herbaty czarne", "Herbaty owocowe",
+              "Herbaty zielone"]
+REFUSAL = "Nie można usunąć aktualnego wiersza gdyż posiada on wiersze podrzędne"
+
+
+class TreeRoad(Road):
+    """The steps of the groups' tree."""
+
+    def lines(self):
+        """The tree's shown lines, top to bottom, as the screen reader reads its cells."""
+        if self.tab_grid is None:
+            return []
+        names = []
+        for index in range(min(self.tab_grid.get_child_count(), 200)):
+            cell = self.tab_grid.get_child_at_index(index)
+            if cell is None:
+                break
+            name = (self.s.name(cell) or "").strip()
+            x, y, w, h = self.s.extents(cell)
+            if name and w > 0 and h > 0:
+                names.append(name)
+        return names
+
+    def line(self, name):
+        for index in range(min(self.tab_grid.get_child_count(), 200)):
+            cell = self.tab_grid.get_child_at_index(index)
+            if cell is not None and (self.s.name(cell) or "").strip() == name:
+                return cell
+        return None
+
+    def shows(self, wanted, what):
+        self.s.wait_for(lambda: self.lines() == wanted or None, OPEN, what)
+
+    def open_groups(self):
+        self.open_from_menu("Kartoteki", "Grupy towarowe", TAB)
+        self.inside_screen(self.tab_grid, "the tree of the goods groups")
+
+    def opens_fully(self):
+        self.shows(EVERY_GROUP, "the tree showing every group, fully open, siblings by name")
+
+    def keys_close_and_open(self):
+        self.s.click_node(self.line("Usługi"))
+        self.s.key("Left")
+        closed = [name for name in EVERY_GROUP if not name.startswith("Usługi ")]
+        self.shows(closed, 'Left closing "Usługi"')
+        self.s.key("Right")
+        self.shows(EVERY_GROUP, 'Right opening "Usługi" again')
+
+    def search_keeps_paths(self):
+        self.s.type_text("herb")
+        self.shows(TEA_GROUPS, '"herb" keeping the tea groups with their path')
+        self.s.key("Escape")
+        self.shows(EVERY_GROUP, "Escape bringing every group back, open as before")
+
+    def delete_refused(self):
+        deletes = len(self.s.server_log_lines('"action":"delete"'))
+        self.s.click_node(self.line("Herbaty"))
+        self.s.key("Delete")
+        message = self.s.wait_for(lambda: self.window_with(REFUSAL), OPEN, f'"{REFUSAL}"')
+        self.inside_screen(message, "the refusal")
+        self.s.key("Return")
+        self.s.wait_for(lambda: self.window_with(REFUSAL) is None or None, OPEN,
+                        "the refusal to close")
+        if len(self.s.server_log_lines('"action":"delete"')) != deletes:
+            raise StepFailure('a delete reached the server although "Herbaty" holds groups')
+        self.shows(EVERY_GROUP, "every group still shown")
+
+
+def trees(s):
+    r = TreeRoad(s)
+    return [
+        ("the login window appears", r.login_window_appears),
+        ("the demo company fills in its user", r.demo_company_fills_in_the_user,
+         r.type_demo_login),
+        ("Zaloguj signs in as demo and shows the main window", r.sign_in),
+        ("Kartoteki > Grupy towarowe opens the tree as a tab", r.open_groups),
+        ("the small tree opens fully", r.opens_fully),
+        ("Left and Right close and open the current group", r.keys_close_and_open),
+        ("a search keeps the matches with their path", r.search_keeps_paths),
+        ("a group holding groups is not deleted", r.delete_refused),
+        ("the main window closes and LOGOUT reaches the server", r.close_main_window),
+    ]
+
+
+if __name__ == "__main__":
+    sys.exit(main({"trees": trees}))
