@@ -4,12 +4,22 @@
 // text typed by the user, tested by each row's own search). Beside it in the same run: the same
 // rows as plain structs linked with std::unordered_map (parent id to children) and searched
 // with the same keep-paths rule over std::string names. Each is timed three times
-// (min / median / max). Run it from a Release build:
+// (min / median / max). Then the tree control, offscreen: the grid data to the first screen
+// painted with the 20 top-level groups collapsed and with 5 top-level groups (a tree of fewer
+// than 7 opens fully), opening and closing the group of 10,000 goods repainted, and a search
+// repainted; beside it QTreeView over a QStandardItemModel of the same rows, timed alike (its
+// search a recursive QSortFilterProxyModel), and the heap each takes a node. Run it from a
+// Release build:
 //
 //   bench_tree [rows] [runs]   (100,000 rows and 3 runs by default)
 
-#include <QtCore/QCoreApplication>
+#include <malloc.h>
+
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QSortFilterProxyModel>
+#include <QtGui/QStandardItemModel>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QTreeView>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +39,8 @@
 #include "editing/Domains.h"
 #include "foundation/JsonParser.h"
 #include "foundation/Services.h"
+#include "ui/UiServices.h"
+#include "views/TreeControl.h"
 
 namespace {
 
@@ -44,16 +56,16 @@ struct TShape {
 };
 
 // Row i (0-based) has id i + 1.
-std::vector<TShape> MakeShape(int rows) {
+std::vector<TShape> MakeShape(int rows, int topGroups = kTopGroups) {
   std::vector<TShape> shape;
   shape.reserve(size_t(rows));
   for (int i = 0; i < rows; ++i) {
     qint64 parent = 0;
     std::string name;
-    if (i < kTopGroups) {
+    if (i < topGroups) {
       name = "Grupa " + std::to_string(i + 1);
     } else if (i < kGroups) {
-      parent = 1 + i % kTopGroups;
+      parent = 1 + i % topGroups;
       name = "Podgrupa " + std::to_string(i + 1);
     } else {
       const int good = i - kGroups;
@@ -147,10 +159,121 @@ int KeepPathsPlain(const TPlainTree& tree, const std::vector<TShape>& shape, qin
   return name.find(lowerText) != std::string::npos ? 1 : 0;
 }
 
+size_t HeapInUse() { return mallinfo2().uordblks; }
+
+// Paints what the widget shows now, as a screen would.
+void Paint(QWidget* widget) { (void)widget->grab(); }
+
+struct TControlTimes {
+  std::vector<double> open, expand, collapse, search;
+  double heapPerNode = 0;
+  int lines = 0;
+};
+
+// The tree control over the rows: the grid data to the first screen, the big group opened and
+// closed, a search; each repainted.
+void TimeControl(TGridData* grid, TFieldDstAbs* idField, TFieldDstAbs* parentField,
+                 TControlTimes& times) {
+  QElapsedTimer timer;
+  const size_t heapBefore = HeapInUse();
+  timer.start();
+  auto tree = std::make_unique<TOptionTreeDst>(nullptr);
+  tree->resize(600, 800);
+  tree->GetCaptionFields() << QStringLiteral("nazwa");
+  tree->LoadTree(nullptr, nullptr, idField, parentField);
+  TTreeOptionComponent* component = tree->GetOptionComponent();
+  component->ClearRows();
+  component->SetGridData(grid);
+  component->Rebuild();
+  tree->show();
+  Paint(tree.get());
+  times.open.push_back(Millis(timer));
+  times.lines = tree->GetController()->VisibleCount();
+  times.heapPerNode = double(HeapInUse() - heapBefore) / grid->GetRowCount();
+
+  TTreeController* controller = tree->GetController();
+  TTreeModelDst* model = tree->GetModel();
+  const TTreePath path = model->GetPath(kTopGroups + 1);
+  controller->ExpandPath(TTreePath(path.begin(), path.end() - 1));
+  tree->UpdateRowCount();
+  const int line = controller->IndexOfRowNode(path.last());
+  TControllerNode* big = controller->GetNodeAtIndex(line);
+  if (!big) return;
+  // A tree opened fully shows the big group open: closed first, so that both are timed alike.
+  if (big->IsExpanded()) tree->ToggleNode(big);
+  tree->SetTopRow(std::max(0, line));
+  Paint(tree.get());
+  timer.start();
+  tree->ToggleNode(big);
+  Paint(tree.get());
+  times.expand.push_back(Millis(timer));
+  timer.start();
+  tree->ToggleNode(big);
+  Paint(tree.get());
+  times.collapse.push_back(Millis(timer));
+  timer.start();
+  tree->SetSearchText(QStringLiteral("TOWAR 4242"));
+  Paint(tree.get());
+  times.search.push_back(Millis(timer));
+}
+
+// QTreeView over a QStandardItemModel of the same rows, timed alike.
+void TimeReference(const std::vector<TShape>& shape, TControlTimes& times) {
+  QElapsedTimer timer;
+  const size_t heapBefore = HeapInUse();
+  timer.start();
+  auto model = std::make_unique<QStandardItemModel>();
+  std::unordered_map<qint64, QStandardItem*> items;
+  items.reserve(shape.size());
+  for (const TShape& s : shape)
+    items.emplace(s.id, new QStandardItem(QString::fromStdString(s.name)));
+  QStandardItem* root = model->invisibleRootItem();
+  std::unordered_map<qint64, QList<QStandardItem*>> children;
+  for (const TShape& s : shape) children[s.parent].append(items[s.id]);
+  for (auto& [parent, list] : children)
+    if (parent != 0) items[parent]->appendRows(list);
+  root->appendRows(children[0]);
+  auto proxy = std::make_unique<QSortFilterProxyModel>();
+  proxy->setRecursiveFilteringEnabled(true);
+  proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
+  proxy->setSourceModel(model.get());
+  auto view = std::make_unique<QTreeView>();
+  view->setUniformRowHeights(true);
+  view->resize(600, 800);
+  view->setModel(proxy.get());
+  // A small tree opens fully, as the control's does.
+  if (children[0].size() < 7) view->expandAll();
+  view->show();
+  Paint(view->viewport());
+  times.open.push_back(Millis(timer));
+  times.heapPerNode = double(HeapInUse() - heapBefore) / double(shape.size());
+
+  const QModelIndex big = proxy->mapFromSource(items[kTopGroups + 1]->index());
+  view->expand(big.parent());
+  view->scrollTo(big, QAbstractItemView::PositionAtTop);
+  Paint(view->viewport());
+  timer.start();
+  view->expand(big);
+  Paint(view->viewport());
+  times.expand.push_back(Millis(timer));
+  timer.start();
+  view->collapse(big);
+  Paint(view->viewport());
+  times.collapse.push_back(Millis(timer));
+  timer.start();
+  proxy->setFilterFixedString(QStringLiteral("TOWAR 4242"));
+  view->expandAll();
+  Paint(view->viewport());
+  times.search.push_back(Millis(timer));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication application(argc, argv);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  TUiStateWidgets stateWidgets;
+  InstallService<IStateWidgets>(&stateWidgets);
   const int rows =
       argc > 1 ? std::max(kGroups + kBigGroupGoods, QByteArray(argv[1]).toInt()) : 100000;
   const int runs = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 3;
@@ -223,8 +346,44 @@ int main(int argc, char** argv) {
               searchSpread.median / plainSearchSpread.median);
   std::printf("nodes %d (structs %d); filtered %d; searched %d (structs %d)\n", nodes, plainNodes,
               filtered, searched, plainSearched);
+
+  // The control and QTreeView: 20 top-level groups (collapsed) and 5 (opened fully).
+  for (int tops : {kTopGroups, 5}) {
+    const std::vector<TShape> controlShape = tops == kTopGroups ? shape : MakeShape(rows, tops);
+    std::unique_ptr<TTableDst> controlTable(PNew<TTableDst>());
+    controlTable->SetSysOption(definition.get());
+    TJsonParser::ParseUtf8(MakeAnswer(controlShape), controlTable.get());
+    auto controlGrid = std::make_unique<TGridData>();
+    controlGrid->SetTable(controlTable.get());
+    for (int r = 0; r < controlTable->GetRowCount(); ++r)
+      controlGrid->AddRow(controlTable->GetRow(r));
+    TControlTimes control, reference;
+    for (int run = 0; run < runs; ++run) {
+      TimeControl(controlGrid.get(), controlTable->FindField(QStringLiteral("id")),
+                  controlTable->FindField(QStringLiteral("id_grupa")), control);
+      TimeReference(controlShape, reference);
+    }
+    std::printf("\n%d top-level groups: the control shows %d lines after its refresh\n", tops,
+                control.lines);
+    std::printf("%-44s %9s %9s %9s  %s\n", "", "min", "median", "max", "median ratio");
+    auto pair = [&line](const char* what, const std::vector<double>& own,
+                        const std::vector<double>& other, double goal) {
+      const TSpread a = Spread(own), b = Spread(other);
+      line((std::string("tree control: ") + what).c_str(), a);
+      line((std::string("QTreeView: ") + what).c_str(), b);
+      std::printf("%-44s %.2f; goal %.0f ms %s\n", "", b.median > 0 ? a.median / b.median : 0.0,
+                  goal, a.median <= goal ? "met" : "MISSED");
+    };
+    pair("grid data to first screen", control.open, reference.open, 300);
+    pair("open the 10,000 goods, repainted", control.expand, reference.expand, 50);
+    pair("close the 10,000 goods, repainted", control.collapse, reference.collapse, 50);
+    pair("search, repainted", control.search, reference.search, 100);
+    std::printf("heap a node: tree control %.0f B, QTreeView %.0f B\n", control.heapPerNode,
+                reference.heapPerNode);
+  }
   grid.reset();
   table.reset();
+  InstallService<IStateWidgets>(nullptr);
   InstallService<IDomainRegistries>(nullptr);
   const bool agree = nodes == plainNodes && searched == plainSearched;
   std::printf("results agree: %s\n", agree ? "yes" : "NO");
