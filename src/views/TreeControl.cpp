@@ -40,17 +40,6 @@ TControllerNode* Walk(TControllerNode* aRoot, TVisit aVisit) {
   return nullptr;
 }
 
-// Counts the visible lines under a node without visiting them one by one where a whole
-// subtree can be skipped: a collapsed node has no children.
-int CountLines(TControllerNode* aRoot) {
-  int count = 0;
-  Walk(aRoot, [&count](TControllerNode*) {
-    ++count;
-    return false;
-  });
-  return count;
-}
-
 }  // namespace
 
 // --- TControllerNode -----------------------------------------------------------------------------
@@ -87,6 +76,7 @@ TTreeController::~TTreeController() {
 }
 
 void TTreeController::SetModel(std::unique_ptr<TTreeModelDst> aModel) {
+  Changed();
   FFilteredTree->Clear();
   FFullTree->Clear();
   FModel = std::move(aModel);
@@ -107,24 +97,39 @@ bool TTreeController::GetRowInfo(int aIndex, TTreeRowData& aData) {
   return true;
 }
 
+const std::vector<TControllerNode*>& TTreeController::Lines() const {
+  // Made again after every change of the tree in effect: a line is then found at once, not by
+  // a walk from the first line.
+  if (!FLinesValid) {
+    FLines.clear();
+    Walk(GetActiveTree()->GetRoot(), [this](TControllerNode* node) {
+      FLines.push_back(node);
+      return false;
+    });
+    FLinesValid = true;
+  }
+  return FLines;
+}
+
+void TTreeController::Changed() {
+  FLinesValid = false;
+  FLines.clear();
+}
+
 TControllerNode* TTreeController::GetNodeAtIndex(int aIndex) const {
-  if (aIndex < 0) return nullptr;
-  int at = 0;
-  return Walk(GetActiveTree()->GetRoot(),
-              [&at, aIndex](TControllerNode*) { return at++ == aIndex; });
+  const std::vector<TControllerNode*>& lines = Lines();
+  return aIndex >= 0 && aIndex < int(lines.size()) ? lines[size_t(aIndex)] : nullptr;
 }
 
 int TTreeController::IndexOfRowNode(TRowNode* aNode) const {
   if (!aNode) return -1;
-  int at = -1;
-  TControllerNode* found = Walk(GetActiveTree()->GetRoot(), [&at, aNode](TControllerNode* node) {
-    ++at;
-    return node->GetModelNode() == aNode;
-  });
-  return found ? at : -1;
+  const std::vector<TControllerNode*>& lines = Lines();
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i]->GetModelNode() == aNode) return int(i);
+  return -1;
 }
 
-int TTreeController::VisibleCount() const { return CountLines(GetActiveTree()->GetRoot()); }
+int TTreeController::VisibleCount() const { return int(Lines().size()); }
 
 QString TTreeController::GetCaption(TRowNode* aNode) const {
   TTableRowDstAbs* row = aNode ? aNode->GetRow() : nullptr;
@@ -140,6 +145,7 @@ QString TTreeController::GetCaption(TRowNode* aNode) const {
 }
 
 void TTreeController::BuildVisibleTree() {
+  Changed();
   TControllerTree* tree = GetActiveTree();
   tree->Clear();
   TControllerNode* root = tree->GetRoot();
@@ -152,6 +158,7 @@ void TTreeController::BuildVisibleTree() {
 }
 
 void TTreeController::SetExpanded(TControllerNode* aNode, bool aExpanded) {
+  Changed();
   if (!aNode) return;
   aNode->SetExpandedFlag(aExpanded);
   aNode->ClearChildren();
@@ -205,6 +212,7 @@ void TTreeController::SetFilter(TRowConditionAbs* aCondition, bool aIncludeChild
 }
 
 void TTreeController::ShowFilteredTree() {
+  Changed();
   // The model's copies were made again (or are no longer in effect): the filtered tree's nodes
   // may show freed copies, so it is built again or emptied.
   if (!IsFiltered()) {
@@ -237,6 +245,7 @@ void TTreeController::SaveState() {
 }
 
 void TTreeController::Clear() {
+  Changed();
   SaveState();
   for (TControllerTree* tree : {FFullTree.get(), FFilteredTree.get()}) {
     tree->Clear();
@@ -279,6 +288,7 @@ TControllerNode* TTreeController::FindShowing(TControllerTree* aTree, TRowNode* 
 
 bool TTreeController::AddRowNode(TRowNode* aNode) {
   if (!aNode) return false;
+  Changed();
   auto addTo = [aNode](TControllerTree* tree) {
     auto* parent = static_cast<TRowNode*>(aNode->GetParent());
     TControllerNode* shown =
@@ -294,6 +304,7 @@ bool TTreeController::AddRowNode(TRowNode* aNode) {
 
 bool TTreeController::RemoveRowNode(TRowNode* aNode) {
   if (!aNode) return false;
+  Changed();
   // The trees show the full model's nodes and the copies' nodes of the same rows: every line of
   // the row goes from each before the model frees its nodes.
   const qint64 id = aNode->GetRowId();
@@ -401,9 +412,9 @@ void TCustomTreeDst::SetCurrentNode(TControllerNode* aNode) { FCurrentNode = aNo
 void TCustomTreeDst::UpdateRowCount() {
   const int count = FController->VisibleCount() + FixedRows();
   SetRowCount(std::max(1, count));
-  // A node gone with its branch must not stay current.
-  if (FCurrentNode && FController->IndexOfRowNode(FCurrentNode->GetModelNode()) < 0)
-    FCurrentNode = nullptr;
+  // The current node is the one on the current line: a node freed with its branch never
+  // stays current.
+  FCurrentNode = FController->GetNodeAtIndex(Row() - FixedRows());
 }
 
 void TCustomTreeDst::SetModel(std::unique_ptr<TTreeModelDst> aModel) {
@@ -429,7 +440,18 @@ bool TCustomTreeDst::CanChoose(TControllerNode* aNode) const {
 
 void TCustomTreeDst::ToggleNode(TControllerNode* aNode) {
   if (!aNode) return;
+  bool holdsCurrent = false;
+  if (aNode->IsExpanded())
+    for (TPNodeAbs* node = FCurrentNode; node && !holdsCurrent; node = node->GetParent())
+      holdsCurrent = node != FCurrentNode && node == aNode;
   FController->SetExpanded(aNode, !aNode->IsExpanded());
+  // A line closed under the current one: the closed parent becomes current.
+  if (holdsCurrent) {
+    FCurrentNode = nullptr;
+    const int line = FController->IndexOfRowNode(aNode->GetModelNode());
+    UpdateRowCount();
+    if (line >= 0) SetCurrentCell(0, line + FixedRows(), true, true);
+  }
   UpdateRowCount();
   viewport()->update();
 }
@@ -709,22 +731,22 @@ void TOptionTreeDst::GoToRow(TTableRowDstAbs* aRow) {
   if (!aRow || !model) return;
   const TTreePath path = model->GetPathOfRow(aRow);
   if (path.isEmpty()) return;
-  GetController()->ExpandPath(path);
-  const int index = GetController()->IndexOfRowNode(path.last());
-  if (index >= 0) FCurrentNode = GetController()->GetNodeAtIndex(index);
-  UpdateRowCount();
-  if (index >= 0 && Row() != index + FixedRows()) {
-    // The tree moves to the model's act row: no echo back.
-    const bool setting = FSettingActRow;
-    FSettingActRow = true;
-    try {
-      SetCurrentCell(0, index + FixedRows(), true, true);
-    } catch (...) {
-      FSettingActRow = setting;
-      throw;
+  // The tree follows the model's act row: no line it passes sets the act row back.
+  const bool setting = FSettingActRow;
+  FSettingActRow = true;
+  try {
+    GetController()->ExpandPath(path);
+    const int index = GetController()->IndexOfRowNode(path.last());
+    UpdateRowCount();
+    if (index >= 0) {
+      if (Row() != index + FixedRows()) SetCurrentCell(0, index + FixedRows(), true, true);
+      FCurrentNode = GetController()->GetNodeAtIndex(index);
     }
+  } catch (...) {
     FSettingActRow = setting;
+    throw;
   }
+  FSettingActRow = setting;
   viewport()->update();
 }
 
@@ -754,11 +776,10 @@ bool TOptionTreeDst::RemoveRowNode(TTableRowDstAbs* aRow) {
   if (!model) return false;
   const TTreePath path = model->GetPathOfRow(aRow);
   if (path.isEmpty()) return false;
-  if (FCurrentNode && FCurrentNode->GetModelNode() &&
-      FCurrentNode->GetModelNode()->GetRowId() == path.last()->GetRowId())
-    FCurrentNode = nullptr;
+  FCurrentNode = nullptr;
   const bool result = GetController()->RemoveRowNode(path.last());
   model->RemoveRow(aRow);
+  UpdateRowCount();
   return result;
 }
 

@@ -10,6 +10,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
 #include <memory>
+#include <vector>
 
 #include "datamodel/TreeModel.h"
 #include "editing/DataModel.h"
@@ -128,6 +129,9 @@ public:
 private:
   void ExpandTopLevelDeeply();
   void ShowFilteredTree();
+  // The lines of the tree in effect, in order; made on first use after a change.
+  const std::vector<TControllerNode*>& Lines() const;
+  void Changed();
   // The first node (pre-order, root excluded) that shows the model node.
   static TControllerNode* FindShowing(TControllerTree* aTree, TRowNode* aNode);
 
@@ -142,6 +146,8 @@ private:
   std::unique_ptr<TTreeModelDst> FModel;
   std::unique_ptr<TControllerTree> FFullTree;
   std::unique_ptr<TControllerTree> FFilteredTree;
+  mutable std::vector<TControllerNode*> FLines;
+  mutable bool FLinesValid = false;
 };
 
 // Holds the tree control for a layout. Freeing it frees the control; a control freed first

@@ -379,9 +379,10 @@ TEST_F(TreeControlTest, RowsAddedAndRemovedChangeTheLinesInPlace) {
   tree->SetSearchText(QStringLiteral("zioł"));
   MakeCurrent(QStringLiteral("Zioła"));
   component->RemoveRow(table->FindRowById(2));
-  tree->UpdateRowCount();
-  EXPECT_EQ(tree->LinesText(), QString());
-  EXPECT_EQ(tree->GetCurrentNode(), nullptr);
+  // The path's top stays; the current node is the one on the current line, never a freed one.
+  EXPECT_EQ(tree->LinesText(), QStringLiteral("Napoje\n"));
+  EXPECT_EQ(tree->RowCount(), 1);
+  EXPECT_EQ(tree->GetCurrentNode(), tree->GetController()->GetNodeAtIndex(tree->Row()));
   tree->SetSearchText(QString());
   EXPECT_EQ(tree->LinesText(), QStringLiteral("Napoje\n  Soki\nSłodycze\n"));
   // A new top-level row shows at once at the end of the top level.
