@@ -130,6 +130,13 @@ std::unique_ptr<TOptionManagerAbs> TOptionManagerFactory::CreateForBrowse(TCache
   auto* browse = dynamic_cast<TLayoutBrowse*>(layout);
   TSysActionDst* action = browse ? browse->Action : nullptr;
   if (browse) manager->SetSettings(browse->Settings);
+  // The browse action says which nodes of a tree may be chosen: 200 any, 201 leaves, 202 rows
+  // that say so.
+  if (auto* tree = dynamic_cast<TTreeOptionManager*>(manager.get()); tree && action) {
+    const qint64 mode =
+        action->GetChildInteger(QStringLiteral("id_sys_const_list-tree_selection_mode"));
+    tree->SetTreeSelectionMode(mode >= 200 && mode <= 202 ? quint8(mode - 200) : 0);
+  }
   if (dynamic_cast<TLayoutEdit*>(layout))
     manager->CreateInEditLayout(cache, browse ? browse->InitData : nullptr, QString(), nullptr,
                                 action, row->Name, row->IdSysView, row->IdSysEditForm,
