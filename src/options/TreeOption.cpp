@@ -148,6 +148,15 @@ void TTreeOptionManager::RebuildGridPanel() {
   if (count >= 0) ShowRowCount(count, 0);
 }
 
+void TTreeOptionManager::GridDataBuilt(TGridDataAbs* gridData) {
+  TOptionManager::GridDataBuilt(gridData);
+  TTreeOptionPanel* panel = FGridDataBuilding ? nullptr : GetTreePanel();
+  TOptionTreeDst* tree = panel ? panel->Tree() : nullptr;
+  if (!tree || !gridData || gridData == tree->GetGridData()) return;
+  tree->SetGridData(gridData);
+  tree->viewport()->update();
+}
+
 // --- TTreeOptionPanel ----------------------------------------------------------------------------
 
 TTreeOptionPanel* TTreeOptionPanel::CreateForManager(TTreeOptionManager* manager, quint8 kind,

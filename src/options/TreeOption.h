@@ -38,6 +38,8 @@ public:
   void RefreshComponent() override;
   // A row added or removed changes the tree in place.
   void RebuildGridPanel() override;
+  // Grid data the model built by itself: the tree shows it, keeping its expansion.
+  void GridDataBuilt(TGridDataAbs* gridData) override;
   TTreeOptionPanel* GetTreePanel() const;
 
 private:
