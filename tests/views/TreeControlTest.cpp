@@ -241,23 +241,28 @@ TEST_F(TreeControlTest, LinesArePaintedInTheTreesColoursExpandedParentsBold) {
   Show();
   const QImage closed = Picture();
   Toggle(QStringLiteral("Napoje"));
-  MakeCurrent(QStringLiteral("Soki"));
+  Toggle(QStringLiteral("Słodycze"));
+  MakeCurrent(QStringLiteral("Słodycze"));
   QCoreApplication::processEvents();
   const QImage open = Picture();
   const int napoje = LineOf(QStringLiteral("Napoje"));
+  const int slodycze = LineOf(QStringLiteral("Słodycze"));
   const int soki = LineOf(QStringLiteral("Soki"));
-  const TRect sokiCell = tree->GetCellBounds(0, soki);
-  const TRect plainCell = tree->GetCellBounds(0, napoje);
+  const TRect current = tree->GetCellBounds(0, slodycze);
+  const TRect plain = tree->GetCellBounds(0, napoje);
   auto bgr = [](QRgb rgb) { return TColor(qRed(rgb) | (qGreen(rgb) << 8) | (qBlue(rgb) << 16)); };
-  EXPECT_EQ(bgr(open.pixel(sokiCell.Right - 5, sokiCell.Top + 3)), TColor(0xEDF8FE));
-  EXPECT_EQ(bgr(open.pixel(plainCell.Right - 5, plainCell.Top + 3)), TColor(0xFFFFFF));
-  EXPECT_GT(CountColour(open, soki, 0x008DE5), 0);
-  EXPECT_EQ(CountColour(open, soki, 0x73216D), 0);
+  EXPECT_EQ(bgr(open.pixel(current.Right - 5, current.Top + 3)), TColor(0xEDF8FE));
+  EXPECT_EQ(bgr(open.pixel(plain.Right - 5, plain.Top + 3)), TColor(0xFFFFFF));
+  // Bold captions have strokes wide enough to show their colour unblended.
+  EXPECT_GT(CountColour(open, slodycze, 0x008DE5), 0);
+  EXPECT_EQ(CountColour(open, slodycze, 0x73216D), 0);
   EXPECT_GT(CountColour(open, napoje, 0x73216D), 0);
+  EXPECT_EQ(CountColour(open, napoje, 0x008DE5), 0);
+  EXPECT_EQ(CountColour(open, soki, 0x008DE5), 0);
   // The same caption drawn bold once open: its strokes cover more pixels.
   EXPECT_GT(CountColour(open, napoje, 0x73216D), CountColour(closed, napoje, 0x73216D));
   EXPECT_EQ(tree->DefaultRowHeight(), 25);
-  EXPECT_EQ(sokiCell.Height(), 25);
+  EXPECT_EQ(current.Height(), 25);
 }
 
 TEST_F(TreeControlTest, SmallTreesOpenFullyOnEveryRefresh) {
@@ -395,9 +400,10 @@ TEST_F(TreeControlTest, RowsAddedAndRemovedChangeTheLinesInPlace) {
 }
 
 TEST_F(TreeControlTest, TheActRowFollowsTheCurrentLineAndBackWithoutEcho) {
+  // The counter outlives the model, which tells it it is going.
+  TActRowCounter counter;
   TDataBaseModelDst model(nullptr);
   model.SetTable(table, false, false);
-  TActRowCounter counter;
   model.RegisterActRowListener(&counter);
   counter.Count = 0;
   for (qint64 id : {1, 2, 3, 4, 5, 6, 7}) grid.AddRow(table->FindRowById(id));
@@ -408,7 +414,9 @@ TEST_F(TreeControlTest, TheActRowFollowsTheCurrentLineAndBackWithoutEcho) {
   tree->setGeometry(0, 0, 300, 400);
   TStandInTreeManager manager;
   tree->GetCaptionFields() << QStringLiteral("nazwa");
-  tree->LoadTree(&manager, &model, idField, parentField);
+  // The rows come from the fixture's grid data rather than the model's own.
+  tree->LoadTree(&manager, nullptr, idField, parentField);
+  tree->SetDataModel(&model);
   tree->SetGridData(&grid);
   tree->UpdateRowCount();
   window->show();
@@ -434,7 +442,6 @@ TEST_F(TreeControlTest, TheActRowFollowsTheCurrentLineAndBackWithoutEcho) {
   window.reset();
   model.SetActRow(table->FindRowById(1));
   EXPECT_EQ(counter.Count, 3);
-  model.UnregisterActRowListener(&counter);
 }
 
 }  // namespace
