@@ -11,6 +11,7 @@
 #include "datamodel/SysTables.h"
 #include "datamodel/TableRow.h"
 #include "drawing/PCanvas.h"
+#include "editing/DomainValues.h"
 #include "foundation/Json.h"
 #include "ui/IconSet.h"
 
@@ -438,6 +439,13 @@ bool TCustomTreeDst::CanChoose(TControllerNode* aNode) const {
   }
 }
 
+bool TCustomTreeDst::CanDeleteCurrent(QString& aMessage) const {
+  aMessage.clear();
+  if (!FCurrentNode || !FCurrentNode->HasChildren()) return true;
+  aMessage = QString::fromUtf8(TOptionTreeDst::CannotDeleteParent);
+  return false;
+}
+
 void TCustomTreeDst::ToggleNode(TControllerNode* aNode) {
   if (!aNode) return;
   bool holdsCurrent = false;
@@ -613,11 +621,7 @@ void TTreeOptionComponent::SetFocus() { FTree->setFocus(); }
 bool TTreeOptionComponent::CanUseCurrentRow() { return FTree->CanChooseCurrent(); }
 
 bool TTreeOptionComponent::CanDeleteCurrentRow(QString& aMessage) {
-  aMessage.clear();
-  TControllerNode* node = FTree->GetCurrentNode();
-  if (!node || !node->HasChildren()) return true;
-  aMessage = QString::fromUtf8(TOptionTreeDst::CannotDeleteParent);
-  return false;
+  return FTree->CanDeleteCurrent(aMessage);
 }
 
 void TTreeOptionComponent::ClearRows() { FTree->ClearRows(); }
@@ -691,6 +695,7 @@ void TOptionTreeDst::LoadTree(IGridOptionManager* aManager, TDataBaseModelDst* a
   }
   model->Build(FGridData, FIdField, FParentField);
   SetModel(std::move(model));
+  WarmParamTexts();
   UpdateRowCount();
   SelectCell(0, 0);
 }
@@ -718,6 +723,14 @@ void TOptionTreeDst::SetGridData(TGridDataAbs* aGridData) {
   if (TTreeModelDst* model = GetModel()) model->Build(aGridData, FIdField, FParentField);
   GetController()->Reload();
   UpdateRowCount();
+}
+
+void TOptionTreeDst::WarmParamTexts() {
+  for (int i = 0; FGridData && i < FGridData->GetRowCount(); ++i) {
+    TTableRowDstAbs* row = FGridData->GetRow(i)->GetRow();
+    for (int m = 0; row && m < row->Count(); ++m)
+      if (auto* param = dynamic_cast<TParamData*>(row->GetItem(m))) (void)param->GetDisplayText();
+  }
 }
 
 void TOptionTreeDst::ClearRows() {

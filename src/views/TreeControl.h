@@ -201,6 +201,9 @@ public:
   int GetChooseMode() const { return FChooseMode; }
   bool CanChoose(TControllerNode* aNode) const;
   bool CanChooseCurrent() const { return CanChoose(FCurrentNode); }
+  // A node holding nodes is not deleted: false with the message; true (message empty) for a
+  // leaf or no current node.
+  bool CanDeleteCurrent(QString& aMessage) const;
   void ToggleNode(TControllerNode* aNode);
   void SetSearchText(const QString& aText);
   void DoRowsDblClick();
@@ -331,6 +334,9 @@ public:
 
   void SetGridData(TGridDataAbs* aGridData);
   TGridDataAbs* GetGridData() const { return FGridData; }
+  // Every parameter value of the rows is asked its display text once, so that the first paint
+  // does not read their definitions (the texts are not kept).
+  void WarmParamTexts();
   void GoToRow(TTableRowDstAbs* aRow);
   void ClearRows();
   bool AddRowNode(TTableRowDstAbs* aRow);
