@@ -7,6 +7,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QThread>
 #include <QtWidgets/QApplication>
 #include <memory>
@@ -78,6 +79,17 @@ protected:
     ADD_FAILURE() << "no line " << caption.toStdString();
     return -1;
   }
+  // The selects that read the groups' table whole (not one row again by its id).
+  int GroupReads() const {
+    QFile log(session.LogPath());
+    if (!log.open(QIODevice::ReadOnly)) return -1;
+    int count = 0;
+    for (const QByteArray& line : log.readAll().split('\n'))
+      if (line.contains(" Q: ") && line.contains("\"select\"") && line.contains("goods_group") &&
+          !line.contains("id="))
+        ++count;
+    return count;
+  }
   static void MakeCurrent(TOptionTreeDst* tree, const QString& caption) {
     tree->SetCurrentCell(0, LineOf(tree, caption), true, true);
   }
@@ -117,8 +129,9 @@ TEST_F(TreeEndToEnd, GoodsGroupsShowAsATreeSearchEditAddRefuseDeleteAndRefresh) 
   EXPECT_TRUE(dialogs.AllAnswered());
   EXPECT_EQ(Logged(QStringLiteral("select_and_lock")), locks + 1);
 
-  // A group added under "Herbaty" shows there without a reload.
-  const int selects = Logged(QStringLiteral("\"select\""));
+  // A group added under "Herbaty" shows there without a reload, after its sisters.
+  const int reads = GroupReads();
+  ASSERT_GE(reads, 1);
   MakeCurrent(tree, QStringLiteral("Herbaty"));
   const qint64 teas = treeManager->GetModel()->GetActRow()->GetRowId();
   dialogs.Expect(QStringLiteral("Dodanie pozycji"), TModalResult::Ok,
@@ -133,8 +146,9 @@ TEST_F(TreeEndToEnd, GoodsGroupsShowAsATreeSearchEditAddRefuseDeleteAndRefresh) 
   EXPECT_TRUE(treeManager->AddRow());
   EXPECT_TRUE(dialogs.AllAnswered());
   EXPECT_EQ(Logged(QStringLiteral("\"insert\"")), 1);
-  EXPECT_EQ(Logged(QStringLiteral("\"select\"")), selects) << "no reload";
-  EXPECT_TRUE(tree->LinesText().contains(QStringLiteral("  Herbaty\n    Herbaty białe\n")))
+  EXPECT_EQ(GroupReads(), reads) << "no reload";
+  EXPECT_TRUE(tree->LinesText().contains(
+      QStringLiteral("    Herbaty zielone\n    Herbaty białe\n  Kawy\n")))
       << tree->LinesText().toStdString();
   EXPECT_EQ(tree->RowCount(), 15);
 
@@ -147,13 +161,17 @@ TEST_F(TreeEndToEnd, GoodsGroupsShowAsATreeSearchEditAddRefuseDeleteAndRefresh) 
   EXPECT_TRUE(dialogs.AllAnswered());
   EXPECT_EQ(Logged(QStringLiteral("\"delete\"")), 0);
 
-  // A refresh reads the rows again and keeps what was closed closed.
-  tree->ToggleNode(tree->GetController()->GetNodeAtIndex(LineOf(tree, QStringLiteral("Usługi"))));
-  const QString expanded = tree->LinesText();
-  EXPECT_FALSE(expanded.contains(QStringLiteral("Usługi doradcze")));
+  // A refresh reads the rows again and keeps the search in effect; the small tree stays open.
+  treeManager->SetSearchText(QStringLiteral("kaw"));
+  EXPECT_EQ(tree->LinesText(),
+            QStringLiteral("Towary handlowe\n  Kawy\n    Kawy mielone\n    Kawy ziarniste\n"));
   treeManager->Refresh();
-  EXPECT_EQ(Logged(QStringLiteral("\"select\"")), selects + 1);
-  EXPECT_EQ(tree->LinesText(), expanded);
+  EXPECT_EQ(GroupReads(), reads + 1);
+  EXPECT_EQ(tree->LinesText(),
+            QStringLiteral("Towary handlowe\n  Kawy\n    Kawy mielone\n    Kawy ziarniste\n"));
+  treeManager->SetSearchText(QString());
+  EXPECT_TRUE(tree->LinesText().contains(QStringLiteral("    Herbaty białe\n")));
+  EXPECT_EQ(tree->RowCount(), 15);
 }
 
 TEST_F(TreeEndToEnd, TheGroupChosenInTheTreeShowsItsGoods) {
