@@ -40,7 +40,8 @@ void Gradient(TPCanvas& canvas, const TRect& rect, TColor top, TColor bottom) {
     DrawVerticalGradientRect(*painter, ToQRect(rect), top, bottom);
 }
 
-// The grid options of the hierarchical grid.
+// The grid options of the hierarchical grid: FixedVertLines, VertLines, ColSizing, ColMoving,
+// Tabs, RowSelect, ThumbTracking, FixedRowClick and FixedHotTrack.
 constexpr TGridOptions kHierarchicalOptions = goFixedVertLines | goVertLines | goColSizing |
                                               goColMoving | goTabs | goRowSelect | goThumbTracking |
                                               goFixedRowClick | goFixedHotTrack;
