@@ -184,6 +184,7 @@ TEST_F(HierarchicalTest, BandsAndTheirRowsFollowStatesReloadsAndChangedTables) {
     bool withMasters;
     std::function<void(HierarchicalTest&, THierarchicalModel&)> steps;
     QStringList lines;
+    int masterRows = 3;
   };
   auto load = [](THierarchicalModel& m) {
     m.Reload();
@@ -241,6 +242,15 @@ TEST_F(HierarchicalTest, BandsAndTheirRowsFollowStatesReloadsAndChangedTables) {
          load(m);
        },
        {"V Księgowość", "  Kowalski", "  Zielińska", "> Sprzedaż"}},
+      {"a master without a key takes none of the rows without a master",
+       true,
+       [load](HierarchicalTest& t, THierarchicalModel& m) {
+         t.departments->AddRowFromJson(Parse(R"({"id":11004,"nazwa":"Zarząd"})").get());
+         load(m);
+         m.SetRowState(2, rsExpanded);
+       },
+       {"> Księgowość", "> Sprzedaż", "V Pozostałe", "  Wiśniewski"},
+       4},
       {"without a master model the rows follow one another",
        false,
        [](HierarchicalTest&, THierarchicalModel&) {},
@@ -254,7 +264,8 @@ TEST_F(HierarchicalTest, BandsAndTheirRowsFollowStatesReloadsAndChangedTables) {
     load(*m);
     c.steps(*this, *m);
     EXPECT_EQ(Lines(*m), c.lines);
-    EXPECT_EQ(masters->GetGrid()->GetRowCount(), 3) << "the masters' grid data keeps its rows";
+    EXPECT_EQ(masters->GetGrid()->GetRowCount(), c.masterRows)
+        << "the masters' grid data keeps its rows";
   }
 }
 
