@@ -16,6 +16,7 @@
 #include "editing/DomainValues.h"
 #include "editing/Domains.h"
 #include "editing/ParserTextVariable.h"
+#include "filters/ConditionFilters.h"
 #include "filters/RowSelection.h"
 #include "filters/SystemFilter.h"
 #include "forms/EditComponentFactory.h"
@@ -33,6 +34,7 @@
 #include "serverlink/Links.h"
 #include "serverlink/PortSender.h"
 #include "ui/UiServices.h"
+#include "views/HierarchicalGrid.h"
 
 namespace {
 
@@ -216,10 +218,80 @@ std::unique_ptr<QWidget> DemoRowList() {
   return window;
 }
 
+// The grouping filters for as long as the models that group live.
+class TGroupingFilters : public QObject {
+public:
+  TGroupingFilters() { InstallService<IModelFilterFactory>(&FFilters); }
+  ~TGroupingFilters() override { InstallService<IModelFilterFactory>(nullptr); }
+
+private:
+  TFilterModelFilters FFilters;
+};
+
+// The employees under their departments; the first department and the last band opened.
+std::unique_ptr<QWidget> DemoHierarchicalGrid() {
+  static bool registered = false;
+  if (!registered) {
+    RegisterFieldComponents();
+    registered = true;
+  }
+  auto filters = std::make_unique<TGroupingFilters>();
+  auto session = std::make_unique<TDemoBrowseSession>();
+  QString reason;
+  if (!session->Open(reason)) return Failed(reason);
+  auto window = std::make_unique<QWidget>();
+  window->resize(520, 360);
+  // Made first, freed first: before the models it shows.
+  auto* grid = PNew<TDrawHierarchicalGridDst>();
+  grid->setParent(window.get());
+  grid->setGeometry(0, 0, 520, 360);
+  TDataBaseModelDst* models[2] = {nullptr, nullptr};
+  const qint64 actions[2] = {11001, 1006};
+  for (int i = 0; i < 2; ++i) {
+    TSysActionDst* action = session->Descriptor()->GetSysAction(actions[i]);
+    std::unique_ptr<TActionPerformAbs> performer(
+        action ? session->Runner().CreateActionPerformer(action) : nullptr);
+    auto* browse = dynamic_cast<TBrowseAction*>(performer.get());
+    if (!browse) return Failed(QStringLiteral("akcja nie otwiera przeglądu"));
+    browse->SetOptionManager(nullptr);
+    std::unique_ptr<TBasicBrowseForm> form = browse->CreateLookupForm(0, nullptr);
+    TOptionManager* manager = form ? form->Manager() : nullptr;
+    if (!manager) return Failed(QStringLiteral("brak prawa do akcji"));
+    models[i] = manager->GetModel();
+    // The form keeps its manager and model, hidden inside the window.
+    form->setParent(window.get());
+    form->hide();
+    form.release();
+  }
+  TTableDst* employees = models[1]->GetTable();
+  TTableDst* departments = models[0]->GetTable();
+  TFieldDstAbs* key = employees ? employees->FindField(QStringLiteral("id_department")) : nullptr;
+  if (!key || !departments) return Failed(QStringLiteral("brak pola id_department"));
+  models[1]->SetGroupingField(key);
+  THierarchicalModel* model = grid->Model();
+  model->SetMasterModel(models[0]);
+  model->SetDetailModel(models[1]);
+  grid->MasterCaptionFields()->Add(departments->FindField(QStringLiteral("code")));
+  grid->MasterCaptionFields()->Add(departments->FindField(QStringLiteral("name")));
+  for (const char* name : {"name", "position", "phone"})
+    grid->DetailColumnFields()->Add(employees->FindField(QString::fromLatin1(name)));
+  const int widths[] = {190, 170, 120};
+  grid->ReloadModel();
+  model->SetRowState(0, rsExpanded);
+  model->SetRowState(model->MasterCount(), rsExpanded);
+  grid->RebuildModel();
+  for (int col = 0; col < 3; ++col) grid->SetColWidths(col, widths[col]);
+  // Freed after the forms' models: the session's services, then the grouping filters.
+  session.release()->setParent(window.get());
+  filters.release()->setParent(window.get());
+  return window;
+}
+
 }  // namespace
 
 void AddBrowseMakers(TGalleryMakers& makers) {
   makers[QStringLiteral("TBasicBrowseForm Kontrahenci")] = [] { return DemoBrowse(1001); };
   makers[QStringLiteral("TRowListDst")] = [] { return DemoRowList(); };
   makers[QStringLiteral("TTreeOptionPanel Grupy towarowe")] = [] { return DemoBrowse(1002); };
+  makers[QStringLiteral("TDrawHierarchicalGridDst")] = [] { return DemoHierarchicalGrid(); };
 }

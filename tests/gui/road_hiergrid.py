@@ -1,0 +1,136 @@
+#!/usr/bin/python3
+"""The hierarchical grid, driven through X input and read from the screen's pixels.
+
+No window of the program shows the grid yet (the calendar that stands on it comes later), so
+the road drives the gallery's window of it: the gallery signs in to a demo server of its own as
+demo and shows the employees under their departments, "Dział sprzedaży" and "Pozostałe" open,
+"Księgowość" closed.
+
+  hiergrid   a click on the closed band "Księgowość" opens it (its employee shows below it in a
+             striped row); a second click closes it (the band after it moves up); the grid's
+             window closes and the gallery ends cleanly
+"""
+
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from guilayer import StepFailure, main  # noqa: E402
+from road import CLOSE, OPEN, START, Road  # noqa: E402
+
+TITLE = "TDrawHierarchicalGridDst"
+HEADER = 32      # the header row's height
+ROW = 45         # a data row's height
+# Grid rows as the gallery opens them: 1 "Dział sprzedaży" (open), 2-3 its employees,
+# 4 "Księgowość" (closed), 5 "Pozostałe" (open), 6 its employee.
+BOOKKEEPING = 4
+AFTER_BOOKKEEPING = 5
+
+
+class HierarchicalRoad(Road):
+    """The steps over the gallery's hierarchical grid."""
+
+    def __init__(self, s):
+        super().__init__(s)
+        self.window = None
+
+    def start_gallery(self):
+        gallery = os.path.join(os.path.dirname(self.s.viewer_program), "gallery")
+        if not os.path.exists(gallery):
+            raise StepFailure(f"no gallery program beside the viewer: {gallery}")
+        env = dict(os.environ)
+        home = os.path.join(self.s.temp.name, "home")
+        os.makedirs(home, exist_ok=True)
+        env.update({
+            "QT_QPA_PLATFORM": "xcb",
+            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+            "QT_ACCESSIBILITY": "1",
+            "HOME": home,
+            "XDG_RUNTIME_DIR": self.s.temp.name,
+        })
+        if env.get("ASAN_OPTIONS"):
+            env["ASAN_OPTIONS"] += ":intercept_strndup=0"
+        os.chmod(self.s.temp.name, 0o700)
+        self.s.env = env
+        self.s.viewer = self.s.processes.start(
+            "gallery", [gallery, TITLE], env=env, stdout=open(self.s.viewer_log, "wb"),
+            stderr=subprocess.STDOUT)
+        self.s.wait_for_application(START)
+        self.window = self.s.wait_for(lambda: self.s.find_window(title=TITLE), OPEN,
+                                      f'the gallery\'s window "{TITLE}"')
+        self.inside_screen(self.window, "the hierarchical grid's window")
+        # The bands are painted once the models are read: the first band's colour shows it.
+        self.s.wait_for(lambda: self.is_band(1), OPEN, "the first band painted")
+
+    # -- reading the screen ----------------------------------------------------------------
+
+    def pixel(self, x, y):
+        from Xlib import X
+        image = self.s.x.screen().root.get_image(int(x), int(y), 1, 1, X.ZPixmap, 0xFFFFFFFF)
+        blue, green, red = image.data[0], image.data[1], image.data[2]
+        return red, green, blue
+
+    def row_point(self, row, dx=0.8):
+        """A point in the grid row, right of any text, a quarter down."""
+        x, y, w, _ = self.s.extents(self.window)
+        return x + int(w * dx), y + HEADER + (row - 1) * ROW + ROW // 4
+
+    def colour_of_row(self, row):
+        return self.pixel(*self.row_point(row))
+
+    def is_band(self, row):
+        """The band's purple gradient: green well under red and blue."""
+        red, green, blue = self.colour_of_row(row)
+        return red - green > 8 and blue - green > 8
+
+    def is_stripe(self, row):
+        red, green, blue = self.colour_of_row(row)
+        return red == green == blue and red >= 0xF0
+
+    # -- steps -------------------------------------------------------------------------------
+
+    def rows_as_opened(self):
+        for row, band in ((1, True), (2, False), (3, False), (4, True), (5, True), (6, False)):
+            if self.is_band(row) != band:
+                raise StepFailure(f"grid row {row} reads {self.colour_of_row(row)}, "
+                                  f"{'a band' if band else 'a striped row'} was expected")
+
+    def click_opens_bookkeeping(self):
+        x, y = self.row_point(BOOKKEEPING, dx=0.3)
+        self.s.click(x, y)
+        self.s.wait_for(lambda: self.is_stripe(AFTER_BOOKKEEPING), OPEN,
+                        '"Księgowość" opened: its employee in the striped row below it')
+        if not self.is_band(AFTER_BOOKKEEPING + 1):
+            raise StepFailure('"Pozostałe" did not move one row down')
+
+    def click_closes_bookkeeping(self):
+        x, y = self.row_point(BOOKKEEPING, dx=0.3)
+        self.s.click(x, y)
+        self.s.wait_for(lambda: self.is_band(AFTER_BOOKKEEPING), OPEN,
+                        '"Księgowość" closed: "Pozostałe" right below it again')
+
+    def close_gallery(self):
+        if not self.s.close_window(TITLE):
+            raise StepFailure(f'no window "{TITLE}" to close')
+        self.s.wait_for(self.s.viewer_ended, CLOSE, "the gallery to end",
+                        viewer_must_run=False)
+        if self.s.viewer.returncode != 0:
+            raise StepFailure(f"the gallery {self.s.describe_end()} (its output: "
+                              f"{self.s.viewer_log})")
+
+
+def hiergrid(s):
+    r = HierarchicalRoad(s)
+    return [
+        ("the gallery shows the employees under their departments", r.start_gallery),
+        ("bands and striped rows stand as opened", r.rows_as_opened),
+        ("a click on the closed band opens it", r.click_opens_bookkeeping),
+        ("a second click closes it", r.click_closes_bookkeeping),
+        ("the window closes and the gallery ends cleanly", r.close_gallery),
+    ]
+
+
+if __name__ == "__main__":
+    sys.exit(main({"hiergrid": hiergrid}))
