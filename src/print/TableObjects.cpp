@@ -5,6 +5,7 @@
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/DataBaseDstAbs.h"
 #include "datamodel/DataDefinition.h"
+#include "datamodel/DataModelServices.h"
 #include "datamodel/DataValue.h"
 #include "datamodel/DefinitionTables.h"
 #include "datamodel/FieldDst.h"
@@ -25,6 +26,7 @@
 #include "foundation/Json.h"
 #include "foundation/Services.h"
 #include "foundation/libMessages.h"
+#include "foundation/libNumber.h"
 #include "print/PrintObjectClasses.h"
 #include "print/PrintTableSource.h"
 #include "print/SimpleObjects.h"
@@ -352,6 +354,8 @@ TPrintTableObject::TPrintTableObject()
 }
 
 TPrintTableObject::~TPrintTableObject() {
+  ReleaseComputedValues();
+  ReleaseGridData();
   // The title's cells refer to rows kept here.
   FTitle.reset();
 }
@@ -399,6 +403,12 @@ QString TPrintTableObject::LimitationDescription() const {
   if (FManager && FManager->SelectedRowsOnly && model && model->Selection().HasSelection())
     lines << QStringLiteral("Wydruk ograniczony do pozycji zaznaczonych przez użytkownika");
   return lines.join(u'\r');
+}
+
+void TPrintTableObject::ReleaseGridData() {
+  // Copies go before the grid data whose lines they show.
+  while (!FKeptGridData.empty()) FKeptGridData.pop_back();
+  FPrintGridData.clear();
 }
 
 void TPrintTableObject::KeepGridData(std::unique_ptr<TGridDataAbs> made) {
@@ -462,7 +472,13 @@ TGridDataAbs* TPrintTableObject::GetGridData(TPrintManagerAbs* manager) {
     }
   }
   if (!natural && gridData) {
-    if (auto* sorted = dynamic_cast<TGridData*>(gridData)) {
+    // The print's own order goes into a copy: the window keeps its grid as it is.
+    if (auto* shown = dynamic_cast<TGridData*>(gridData)) {
+      std::unique_ptr<TGridData> copy = TGridData::CreateCopy(*shown);
+      for (IGridRow* line : shown->GetRows().Rows()) copy->GetRows().Add(line);
+      TGridData* sorted = copy.get();
+      gridData = sorted;
+      KeepGridData(std::move(copy));
       sorted->SortNames().clear();
       for (const auto& sort : sortColumns) sorted->SortNames().append(sort.first);
       sorted->GetRows().Ascending = !sortColumns.back().second;
@@ -652,28 +668,60 @@ void TPrintTableObject::BuildColumns() {
   }
 }
 
+void TPrintTableObject::ReleaseComputedValues() {
+  for (auto& [row, value] : FComputedValues) {
+    row->GetColumnValues()->Remove(value);
+    delete value;
+  }
+  FComputedValues.clear();
+}
+
 void TPrintTableObject::AddComputedColumns() {
   auto* source = dynamic_cast<TGridData*>(FGridData);
   TTableDst* table = source ? source->GetTable() : nullptr;
   if (!table || !FColumnRows) return;
-  // Amount columns computed from a text per row: each printed row gets its value.
+  // Amount columns computed from a text per row need a grid data of the table's own: the
+  // window's grid keeps its columns.
+  std::vector<TPrintTableColumnData*> computed;
   for (int i = 0; i < FColumnRows->GetRowCount(); ++i) {
     auto* column = dynamic_cast<TPrintTableColumnData*>(FColumnRows->GetRow(i));
-    if (!column || FindGridColumn(FGridData, column->Field)) continue;
-    if (table->FindField(column->Field) || column->TextCell.trimmed().isEmpty() || !column->Sumable)
+    if (!column || FindGridColumn(FGridData, column->Field) || table->FindField(column->Field))
       continue;
-    for (IGridRow* row : FRows) {
-      const QString text = Expand(FManager, column->TextCell, row);
-      TDataDstAbs* existing = row->FindColumnValue(column->Field);
-      if (existing) existing->SetText(text);
-    }
+    if (!column->TextCell.trimmed().isEmpty() && column->Sumable) computed.push_back(column);
   }
+  if (computed.empty()) return;
+  std::unique_ptr<TGridData> own = TGridData::CreateCopy(*source);
+  TDomainDstAbs* amounts = Service<IDomainRegistries>().FieldDomain(QStringLiteral("12"));
+  for (TPrintTableColumnData* column : computed) {
+    auto definition = std::make_unique<TDataDefinition>();
+    definition->Name = column->Field;
+    definition->Domain = amounts;
+    std::unique_ptr<IGridColumn> gridColumn =
+        amounts ? definition->CreateGridColumn() : std::unique_ptr<IGridColumn>();
+    if (!gridColumn) continue;
+    gridColumn->Name = column->Field;
+    gridColumn->Caption = column->Caption;
+    gridColumn->ColumnType = 6;
+    gridColumn->Definition = definition.get();
+    if (!own->AddColumn(std::move(gridColumn))) continue;
+    for (IGridRow* row : FRows) {
+      TDataDstAbs* value = definition->CreateValue();
+      if (!value) break;
+      value->SetAsFloat(TextToNumberLoose(Expand(FManager, column->TextCell, row)));
+      row->GetColumnValues()->AddNamed(column->Field, value);
+      FComputedValues.emplace_back(row, value);
+    }
+    FComputedDefinitions.push_back(std::move(definition));
+  }
+  for (IGridRow* row : FRows) own->GetRows().Add(row);
+  FGridData = own.get();
+  KeepGridData(std::move(own));
 }
 
 void TPrintTableObject::SetManager(TPrintManagerAbs* manager) {
   TPrintObjectAbs::SetManager(manager);
-  FKeptGridData.clear();
-  FPrintGridData.clear();
+  ReleaseComputedValues();
+  ReleaseGridData();
   FCaption->SetManager(manager);
   FGridData = manager ? GetGridData(manager) : nullptr;
   FRows.clear();
@@ -691,9 +739,9 @@ void TPrintTableObject::SetManager(TPrintManagerAbs* manager) {
     FCaption->SetDefinition(captionRow);
     FCaption->SetManager(manager);
   }
+  AddComputedColumns();
   FBody->SetRows(FGridData, FRows);
   FSummary->SetRows(FGridData, FRows);
-  AddComputedColumns();
   BuildColumns();
   FBody->SetColumns(&FColumns);
   FSummary->SetColumns(&FColumns);
@@ -763,6 +811,19 @@ void TPrintTableObject::SetWidth(qint64 availableWidth) {
         }
         maxWidth = std::max(maxWidth, widest);
         total += widest;
+      }
+      // A summed column must hold its total too, the widest of its amounts.
+      IGridColumn* gridColumn = FindGridColumn(FGridData, column->Field);
+      if (gridColumn && gridColumn->Definition && gridColumn->Definition->IsCountable()) {
+        std::unique_ptr<TDataDstAbs> total(gridColumn->Definition->CreateValue());
+        if (total) {
+          for (IGridRow* line : FRows)
+            if (TDataDstAbs* value = line->GetValueForColumn(gridColumn))
+              total->AddValue(value, false, false);
+          const qint64 width = canvas->GetTextWidthUnits(total->GetPrintText());
+          maxWord = std::max(maxWord, width);
+          maxWidth = std::max(maxWidth, width);
+        }
       }
       statistic->MaxWidthWord = qint32(maxWord);
       statistic->MaxWidth = qint32(std::max(maxWidth, maxWord));

@@ -13,6 +13,7 @@
 
 class IGridColumn;
 class IGridRow;
+class TDataDefinition;
 class TDataDstAbs;
 class TGridData;
 class TGridDataAbs;
@@ -150,6 +151,7 @@ protected:
   TGridDataAbs* GetGridDataFromRelation();
   // The own grid data (made by the table), kept until the next pass.
   void KeepGridData(std::unique_ptr<TGridDataAbs> made);
+  void ReleaseGridData();
   // A column row the table owns: a copy of the row, with the field and caption given.
   TPrintTableColumnData* MadeColumn(TPrintTableColumnData* like, const QString& field,
                                     const QString& caption);
@@ -172,6 +174,12 @@ protected:
   QList<IGridRow*> FRows;
   // Definition rows the table made (caption, title cells, columns of scripts and groups).
   std::vector<std::unique_ptr<TTableData>> FMadeRows;
+  // Takes back from the printed lines the values computed for them.
+  void ReleaseComputedValues();
+  // The definitions of computed amount columns, and the values lent to the printed lines, which
+  // belong to the window and outlive a pass.
+  std::vector<std::unique_ptr<TDataDefinition>> FComputedDefinitions;
+  std::vector<std::pair<IGridRow*, TDataDstAbs*>> FComputedValues;
   // Column rows read from the definition, once.
   std::unique_ptr<TTableData> FColumnRows;
 };

@@ -4,6 +4,7 @@
 // last total equals the sum of every row added one by one.
 
 #include <QtCore/QStringList>
+#include <algorithm>
 #include <memory>
 
 #include "datamodel/DataModelTestSupport.h"
@@ -314,6 +315,47 @@ TEST_F(PrintTableTest, ATotalOnlySummaryFollowsTheLastRow) {
       << pages[2].toStdString();
 }
 
+TEST_F(PrintTableTest, TheTablesOwnOrderLeavesTheWindowsOrderAlone) {
+  Open(6);
+  TPrintTableObject* printed = Table(QStringLiteral(
+      R"("name":"pozycje","column_to_sort":[{"field":"netto","sort_direction_desc":true}],)"
+      R"("table_columns":[{"field":"nazwa"},{"field":"netto"}])"));
+  printed->SetManager(&manager);
+  auto amounts = [](const QList<IGridRow*>& lines) {
+    QStringList texts;
+    for (IGridRow* line : lines)
+      texts << line->FindValueByName(QStringLiteral("netto"))->GetString();
+    return texts;
+  };
+  const QStringList window = amounts(model->GetGridData()->GetRows().Rows());
+  QStringList descending = window;
+  std::sort(descending.begin(), descending.end(),
+            [](const QString& a, const QString& b) { return a.toDouble() > b.toDouble(); });
+  EXPECT_EQ(amounts(printed->Body()->Rows()), descending);
+  EXPECT_NE(window, descending) << "the fixture's rows are not in that order already";
+  EXPECT_EQ(amounts(model->GetGridData()->GetRows().Rows()), window);
+}
+
+TEST_F(PrintTableTest, AComputedAmountColumnHasAValuePerRowSumsAndLeavesTheWindowsGridAlone) {
+  Open(3);
+  TPrintTableObject* printed = Table(QStringLiteral(
+      R"("name":"pozycje","id_sys_const_list-summary_type":210,"dont_print_filter_description":true,)"
+      R"("table_columns":[{"field":"nazwa"},{"field":"netto"},)"
+      R"({"field":"rabat","caption":"Rabat","text_cell":"2,50","sumable":true}])"));
+  manager.LayoutPages();
+  EXPECT_EQ(Fields(printed), QStringList({"nazwa", "netto", "rabat"}));
+  std::unique_ptr<TDataDstAbs> expected(
+      table->FindField(QStringLiteral("netto"))->GetFieldDefinition()->CreateValue());
+  expected->SetAsFloat(7.5);
+  EXPECT_EQ(Pieces(QStringLiteral("rabat")),
+            QStringList({"title, body 1-3, sum " + expected->GetString()}));
+  EXPECT_EQ(model->GetGridData()->GetColumnList()->FindByName(QStringLiteral("rabat")), nullptr);
+  // A second pass computes the values again instead of adding to them.
+  manager.LayoutPages();
+  EXPECT_EQ(Pieces(QStringLiteral("rabat")),
+            QStringList({"title, body 1-3, sum " + expected->GetString()}));
+}
+
 // Rows of a fixed height: the body takes a row that fits exactly, and below half a page left it
 // moves on to the next page, where the summary counts each row once.
 TEST_F(PrintTableTest, ARowThatFitsExactlyIsTakenAndAPageWithoutRowsGetsNoSummary) {
@@ -375,10 +417,21 @@ TEST_F(PrintTableTest, ACentredTablesPartsAlignOnTheFinalWidths) {
   manager.LayoutPages();
   ASSERT_EQ(manager.PageCount(), 1);
   TPage* page = manager.Pages().GetPage(1);
+  manager.DrawPage(1);
   QList<qint64> widths;
+  QList<qint64> lefts;
   for (const auto& piece : page->BodyObjects())
-    if (dynamic_cast<TPageGridObject*>(piece.get())) widths << piece->Width;
+    if (dynamic_cast<TPageGridObject*>(piece.get())) {
+      widths << piece->Width;
+      lefts << piece->Left;
+    }
   ASSERT_EQ(widths.size(), 3);
+  // Title and body start at the centred left edge; the summary further right, under the sums.
+  const qint64 centred =
+      manager.Paper().EffectiveLeftMargin() + (printed->AvailableWidth() - printed->Width()) / 2;
+  EXPECT_EQ(lefts[0], centred);
+  EXPECT_EQ(lefts[1], centred);
+  EXPECT_EQ(lefts[2], centred + printed->Summary()->HorizontalOffset);
   // Title, body and summary stand at one left edge: one width, centred alike.
   for (qint64 width : widths) EXPECT_EQ(width, printed->Width());
   EXPECT_LT(printed->Width(), printed->AvailableWidth());
