@@ -336,6 +336,34 @@ TEST_F(PrintTableTest, TheTablesOwnOrderLeavesTheWindowsOrderAlone) {
   EXPECT_EQ(amounts(model->GetGridData()->GetRows().Rows()), window);
 }
 
+TEST_F(PrintTableTest, ACorrectionRowShowsBeforeCorrectionAndAfterOnThreeLines) {
+  Open(3);
+  table->FindField(QStringLiteral("netto"))->GetFieldDefinition()->AdjustBehaviour = 4;
+  table->FindRowById(2)->GetRowInfo()->SetAdjust(2);
+  TPrintTableObject* printed = Table(
+      QStringLiteral(R"("name":"pozycje","dont_print_filter_description":true,"table_columns":[)"
+                     R"({"field":"$adjust_title"},{"field":"nazwa"},{"field":"netto"}])"));
+  manager.LayoutPages();
+  TPrintTableBodyObject* body = printed->Body();
+  struct Case {
+    int row;
+    bool titled;
+    int amountLines;
+  };
+  for (const Case& c : {Case{0, false, 1}, Case{1, true, 3}, Case{2, false, 1}}) {
+    SCOPED_TRACE(c.row);
+    EXPECT_EQ(body->CellOf(c.row, 0).Made, c.titled);
+    EXPECT_EQ(body->CellOf(c.row, 2).Text.split(u'\r').size(), c.amountLines);
+    // Three lines measure as one text: one unit of rounding from three single lines.
+    EXPECT_NEAR(double(body->GetRowHeight(c.row)), double(c.amountLines * body->GetRowHeight(0)),
+                1.0);
+  }
+  const QStringList lines = body->CellOf(1, 2).Text.split(u'\r');
+  TDataDstAbs* value = table->FindRowById(2)->FindValue(QStringLiteral("netto"));
+  EXPECT_EQ(lines, QStringList({value->GetBeforeValue()->GetPrintText(), value->GetPrintText(),
+                                value->GetAlternateValue()->GetPrintText()}));
+}
+
 TEST_F(PrintTableTest, AComputedAmountColumnHasAValuePerRowSumsAndLeavesTheWindowsGridAlone) {
   Open(3);
   TPrintTableObject* printed = Table(QStringLiteral(
