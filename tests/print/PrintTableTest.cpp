@@ -17,6 +17,7 @@
 #include "editing/DataModel.h"
 #include "editing/Domains.h"
 #include "editing/ModelSelection.h"
+#include "editing/ParserTextVariable.h"
 #include "filters/ConditionFilters.h"
 #include "filters/RowSelection.h"
 #include "print/PrintManager.h"
@@ -32,6 +33,17 @@ class TWindowManager : public TPObject, public IDataModelOwner {
 public:
   TPObject* AsOptionManager() override { return this; }
   void ReloadTable(TTableDst*) override {}
+};
+
+// The summary labels in Polish.
+class TLabels : public ITextVariableData {
+public:
+  QString TranslatedCaption(const QString& name, qint64) override {
+    if (name == QLatin1String("on_page")) return QStringLiteral("Na stronie");
+    if (name == QLatin1String("prev_page")) return QStringLiteral("Z poprzedniej strony");
+    if (name == QLatin1String("total")) return QStringLiteral("Razem");
+    return QString();
+  }
 };
 
 class TTableSource : public IPrintTableSource {
@@ -382,6 +394,51 @@ TEST_F(PrintTableTest, AComputedAmountColumnHasAValuePerRowSumsAndLeavesTheWindo
   manager.LayoutPages();
   EXPECT_EQ(Pieces(QStringLiteral("rabat")),
             QStringList({"title, body 1-3, sum " + expected->GetString()}));
+}
+
+TEST_F(PrintTableTest, TheSumsStandUnderTheirColumnsWithOrWithoutTheLabel) {
+  TLabels labels;
+  standIns.Install<ITextVariableData>(&labels);
+  struct Case {
+    const char* name;
+    QString first;
+    bool labelled;
+  };
+  const Case cases[] = {
+      {"a wide first column takes the label", QStringLiteral("nazwa"), true},
+      {"a column narrower than the label leaves it out", QStringLiteral("$order_no"), false},
+  };
+  Open(3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    manager.ClearObjectLists();
+    TPrintTableObject* printed =
+        Table(QStringLiteral(R"("name":"pozycje","id_sys_const_list-summary_type":209,)"
+                             R"("dont_print_filter_description":true,"table_columns":[)"
+                             R"({"field":"%1","caption":"Lp."},{"field":"netto"}])")
+                  .arg(c.first));
+    manager.LayoutPages();
+    manager.DrawPage(1);
+    EXPECT_EQ(!printed->Summary()->LabelMissing, c.labelled);
+    TPageObjectAbs* bodyAmount = nullptr;
+    TPageObjectAbs* sumAmount = nullptr;
+    QString label;
+    for (const auto& piece : manager.Pages().GetPage(1)->BodyObjects()) {
+      TPageObjectAbs* firstLine = piece->GetChildren().Item(0);
+      if (!firstLine) continue;
+      const int cells = firstLine->GetChildren().Count();
+      if (dynamic_cast<TPageTableBodyObject*>(piece.get()))
+        bodyAmount = firstLine->GetChildren().Item(cells - 1);
+      if (dynamic_cast<TPageTableSummary*>(piece.get())) {
+        sumAmount = firstLine->GetChildren().Item(cells - 1);
+        if (cells == 2) label = static_cast<TPageDataDst*>(firstLine->GetChildren().Item(0))->Text;
+      }
+    }
+    ASSERT_TRUE(bodyAmount && sumAmount);
+    EXPECT_EQ(sumAmount->Left, bodyAmount->Left);
+    EXPECT_EQ(sumAmount->Width, bodyAmount->Width);
+    EXPECT_EQ(label, c.labelled ? QStringLiteral("Na stronie") : QString());
+  }
 }
 
 // Rows of a fixed height: the body takes a row that fits exactly, and below half a page left it
