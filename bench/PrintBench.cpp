@@ -1,11 +1,11 @@
 // A report of about 1,000 pages laid out on the 1200 ppi measuring canvas: a header with
-// "$page_no" on every page, a grid of 45,000 generated rows in six text columns and a default
-// footer, three passes (as preview, print and PDF make them) with the minimum, median and
-// maximum (the first pass measures every cell, later ones reuse what did not change); then
-// every page drawn into a PDF once. With the argument "layout" it stops after the passes, for a
-// profiler. For scale, QTextDocument paginates the same
-// rows as a table on A4 at the same resolution. Run it from a Release build; the load of the
-// machine is printed with the figures.
+// "$page_no" on every page, a table of 45,000 generated rows in six columns whose pages end with
+// the page sum, the carried sum and the running total, and a default footer; three passes (as
+// preview, print and PDF make them) with the minimum, median and maximum; then every page drawn
+// into a PDF once. With the argument "grid" the rows are a grid of text cells instead. With the
+// argument "layout" it stops after the passes, for a profiler. For scale, QTextDocument paginates
+// the same rows as a table on A4 at the same resolution. Run it from a Release build; the load of
+// the machine is printed with the figures.
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -19,12 +19,25 @@
 #include <cstdio>
 #include <vector>
 
+#include "MeasuringOption.h"
+#include "SelectAnswer.h"
+#include "datamodel/GridData.h"
+#include "datamodel/SysTables.h"
+#include "datamodel/TableDst.h"
 #include "drawing/Fonts.h"
 #include "drawing/PCanvas.h"
+#include "editing/DataModel.h"
+#include "editing/Domains.h"
+#include "filters/ConditionFilters.h"
+#include "filters/RowSelection.h"
+#include "foundation/JsonParser.h"
+#include "foundation/Services.h"
 #include "print/GridObjects.h"
 #include "print/PrintManager.h"
 #include "print/PrintObjectClasses.h"
+#include "print/PrintTableSource.h"
 #include "print/SimpleObjects.h"
+#include "print/TableObjects.h"
 
 namespace {
 
@@ -53,6 +66,21 @@ QString Load() {
   if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("?");
   return QString::fromLatin1(file.readAll()).section(u' ', 0, 2);
 }
+
+// The window whose rows the table prints.
+class TWindow : public TPObject, public IDataModelOwner {
+public:
+  TPObject* AsOptionManager() override { return this; }
+  void ReloadTable(TTableDst*) override {}
+};
+
+class TWindowRows : public IPrintTableSource {
+public:
+  TDataBaseModelDst* ManagerModel(TPObject* optionManager) override {
+    return optionManager ? model : nullptr;
+  }
+  TDataBaseModelDst* model = nullptr;
+};
 
 struct TFigures {
   double min, median, max;
@@ -103,19 +131,52 @@ int main(int argc, char** argv) {
   header->SetDefinition(row(QStringLiteral(
       R"("text_value":"Faktura FV/1024/2026 – strona $page_no","print_on_every_page":true,"bold":true)")));
   manager.AddBodyObject(std::move(header));
-  auto grid = PMake<TPrintFrameObject>();
-  grid->SetManager(&manager);
-  grid->SetReport(nullptr);
-  grid->SetDefinition(
-      row(QStringLiteral(R"("name":"pozycje","grid_columns":[%1],"components":[%2])")
-              .arg(columns, cells)));
-  manager.AddBodyObject(std::move(grid));
+  const bool asGrid = argc > 1 && QString::fromLocal8Bit(argv[1]) == QLatin1String("grid");
+  // The table's rows: the benchmarks' measuring option read from a generated select answer.
+  TDomainRegistries registries;
+  InstallService<IDomainRegistries>(&registries);
+  TFilterModelFilters filters;
+  InstallService<IModelFilterFactory>(&filters);
+  TFilterModelParts parts;
+  InstallService<IModelParts>(&parts);
+  bench::TDomains domains;
+  std::unique_ptr<TSysOptionDst> definition(bench::MakeDefinition(domains));
+  std::unique_ptr<TTableDst> table(PNew<TTableDst>());
+  table->SetSysOption(definition.get());
+  TJsonParser::ParseUtf8(bench::MakeSelectAnswer(false, kRows), table.get());
+  TWindow window;
+  auto model = PMake<TDataBaseModelDst>(&window);
+  model->SetTable(table.get(), false, false);
+  model->GetGrid();
+  TWindowRows rowsOfWindow;
+  rowsOfWindow.model = model.get();
+  InstallService<IPrintTableSource>(&rowsOfWindow);
+  manager.SetOptionManager(&window);
+  if (asGrid) {
+    auto grid = PMake<TPrintFrameObject>();
+    grid->SetManager(&manager);
+    grid->SetReport(nullptr);
+    grid->SetDefinition(
+        row(QStringLiteral(R"("name":"pozycje","grid_columns":[%1],"components":[%2])")
+                .arg(columns, cells)));
+    manager.AddBodyObject(std::move(grid));
+  } else {
+    auto printed = PMake<TPrintTableObject>();
+    printed->SetReport(nullptr);
+    printed->SetDefinition(row(QStringLiteral(
+        R"("name":"pozycje","id_sys_const_list-summary_type":209,"table_columns":[)"
+        R"({"field":"$order_no","caption":"Lp."},{"field":"nazwa","caption":"Nazwa"},)"
+        R"({"field":"symbol","caption":"Symbol"},{"field":"data","caption":"Data"},)"
+        R"({"field":"netto","caption":"Netto"},{"field":"brutto","caption":"Brutto"}])")));
+    manager.AddBodyObject(std::move(printed));
+  }
   auto footer = PMake<TPrintTextObject>();
   footer->SetReport(nullptr);
   footer->SetDefinition(row(
       QStringLiteral(R"("text_value":"Strona $page_no","id_sys_const_list-horizontal_align":61)")));
   manager.AddDefaultFooterObject(std::move(footer));
-  std::printf("report built from %d rows x 6 cells: %.0f ms\n", kRows, double(timer.elapsed()));
+  std::printf("report built from %d rows x 6 %s: %.0f ms\n", kRows,
+              asGrid ? "grid cells" : "table columns", double(timer.elapsed()));
 
   std::vector<double> runs;
   for (int run = 0; run < kRuns; ++run) {
@@ -130,7 +191,10 @@ int main(int argc, char** argv) {
       "passes; the first %.0f ms, %.2f ms a page); goal: under 2000 ms\n",
       manager.PageCount(), layout.min, layout.median, layout.max, kRuns, first,
       first / std::max(manager.PageCount(), 1));
-  if (argc > 1 && QString::fromLocal8Bit(argv[1]) == QLatin1String("layout")) return 0;
+  if (argc > 1 && QString::fromLocal8Bit(argv[argc - 1]) == QLatin1String("layout")) {
+    InstallService<IPrintTableSource>(nullptr);
+    return 0;
+  }
 
   const QString pdf = QDir::temp().filePath(QStringLiteral("bench-print.pdf"));
   {
@@ -177,5 +241,10 @@ int main(int argc, char** argv) {
   std::printf("QTextDocument: the same rows as a table on %d pages in %.0f / %.0f / %.0f ms\n",
               referencePages, reference.min, reference.median, reference.max);
   std::printf("load after: %s\n", qPrintable(Load()));
+  manager.ClearObjectLists();
+  InstallService<IPrintTableSource>(nullptr);
+  InstallService<IModelParts>(nullptr);
+  InstallService<IModelFilterFactory>(nullptr);
+  InstallService<IDomainRegistries>(nullptr);
   return 0;
 }

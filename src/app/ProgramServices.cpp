@@ -28,6 +28,7 @@
 #include "options/Actions.h"
 #include "options/LookupWindows.h"
 #include "options/OptionManagerList.h"
+#include "options/PrintTables.h"
 #include "options/TableDomains.h"
 #include "options/TableValueManagers.h"
 #include "print/PrintObjectClasses.h"
@@ -108,6 +109,7 @@ public:
     InstallService<ILayoutComponents>(&FLayoutComponents);
     InstallService<IActionClasses>(&FActionClasses);
     InstallService<IPrintObjectClasses>(&FPrintObjectClasses);
+    InstallService<IPrintTableSource>(&FPrintTables);
     InstallService<IActionRunner>(&FActionRunner);
     InstallService<IRowWindows>(&FRowWindows);
     InstallService<ICommandForms>(&FCommandForms);
@@ -138,6 +140,7 @@ public:
     InstallService<ICommandForms>(nullptr);
     InstallService<IRowWindows>(nullptr);
     InstallService<IActionRunner>(nullptr);
+    InstallService<IPrintTableSource>(nullptr);
     InstallService<IPrintObjectClasses>(nullptr);
     InstallService<IActionClasses>(nullptr);
     InstallService<ISelectionScripts>(nullptr);
@@ -183,6 +186,7 @@ public:
   TOptionLayoutComponents FLayoutComponents;
   TOptionActionClasses FActionClasses;
   TPrintObjectClasses FPrintObjectClasses;
+  TPrintTableManagers FPrintTables;
   TProgramActionRunner FActionRunner;
   TOptionRowWindows FRowWindows;
   TCommandForms FCommandForms;

@@ -3,17 +3,44 @@
 #include <algorithm>
 
 #include "datamodel/DataModelServices.h"
+#include "datamodel/DefinitionTables.h"
+#include "datamodel/GridData.h"
 #include "datamodel/LayoutTablesPrint.h"
+#include "datamodel/ScriptRequests.h"
 #include "datamodel/SystemConstMappers.h"
 #include "drawing/PCanvas.h"
+#include "editing/DataModel.h"
+#include "editing/DefinitionScript.h"
+#include "editing/EditBuffer.h"
+#include "editing/ModelSelection.h"
 #include "foundation/Json.h"
 #include "foundation/Services.h"
 #include "print/PrintManager.h"
 #include "print/PrintObjectClasses.h"
+#include "print/PrintTableSource.h"
 
 namespace {
 
 constexpr qint64 kGridColumns = 9;
+
+// The components a script answers for the printed row, with the report's parameters and the
+// chosen rows: the window's marked rows, else for a report of type 1 every row it shows.
+std::unique_ptr<TTableData> RunScriptComponent(TReportComponentData* component,
+                                               TPrintManagerAbs* manager, TSysReportDst* report) {
+  TTableRowDstAbs* dataRow = manager ? manager->GetDataRow() : nullptr;
+  const QString context = TScriptRequests::GetRowContextJson(dataRow);
+  auto* params = manager ? dynamic_cast<TDataEditMap*>(manager->EditBuffer) : nullptr;
+  const TGridRowList* rows = nullptr;
+  TDataBaseModelDst* model =
+      manager && manager->OptionManager()
+          ? Service<IPrintTableSource>().ManagerModel(manager->OptionManager())
+          : nullptr;
+  if (model && model->Selection().HasSelection())
+    rows = model->Selection().GetSelectedRows();
+  else if (model && report && report->GetReportType() == 1 && model->GetGridData())
+    rows = &model->GetGridData()->GetRows();
+  return TDefinitionScript::GetPlacedReportComponentTable(component, context, params, rows);
+}
 
 bool ConditionHolds(TJsonValue* condition, TPrintManagerAbs* manager) {
   if (!condition) return true;
@@ -94,10 +121,23 @@ void TPrintGridObject::SetDefinition(TReportComponentData* row) {
                                    ? row->Name.trimmed()
                                    : ParentPath.trimmed() + u'/' + row->Name.trimmed();
     auto* printManager = dynamic_cast<TPrintManager*>(FManager);
+    // A script component stands for the components its script answers, placed where it stood.
+    std::vector<TReportComponentData*> placedCells;
     for (int i = 0; i < cells->GetRowCount(); ++i) {
       auto* component = dynamic_cast<TReportComponentData*>(cells->GetRow(i));
-      // Script components need the definition scripts of the server; they add nothing here.
-      if (!component || component->PrintComponentType == TPrintComponentKind::pcScript) continue;
+      if (!component) continue;
+      if (component->PrintComponentType != TPrintComponentKind::pcScript) {
+        placedCells.push_back(component);
+        continue;
+      }
+      std::unique_ptr<TTableData> placed = RunScriptComponent(component, FManager, FReport);
+      if (!placed) continue;
+      for (int j = 0; j < placed->GetRowCount(); ++j)
+        if (auto* made = dynamic_cast<TReportComponentData*>(placed->GetRow(j)))
+          placedCells.push_back(made);
+      FDefinitionRows.push_back(std::move(placed));
+    }
+    for (TReportComponentData* component : placedCells) {
       bool visible = true;
       QString text;
       if (printManager) printManager->ApplyUserOverride(component, parentPath, visible, text);

@@ -1,5 +1,8 @@
 #include "print/PrintManager.h"
 
+#include "foundation/Services.h"
+#include "print/PrintTableSource.h"
+
 #include "datamodel/DefinitionTables.h"
 #include "datamodel/LayoutTablesPrint.h"
 #include "datamodel/SystemConstMappers.h"
@@ -53,8 +56,9 @@ TJsonValue* FindEntry(TJsonValue* object, const QString& segment) {
 TPrintManager::TPrintManager() : FFiller(PMake<TPrintSpaceObject>()) {}
 
 TPrintManager::~TPrintManager() {
-  // Pages refer to the print objects: they go first.
-  FPages.Clear();
+  // Pages refer to the print objects, the objects to the rows of managers made for the print.
+  ClearObjectLists();
+  Service<IPrintTableSource>().ReleaseManagers(this);
 }
 
 void TPrintManager::AddBodyObject(std::unique_ptr<TPrintObjectAbs> object) {

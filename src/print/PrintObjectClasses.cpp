@@ -5,6 +5,7 @@
 #include "foundation/Registries.h"
 #include "print/GridObjects.h"
 #include "print/SimpleObjects.h"
+#include "print/TableObjects.h"
 
 TPClass TPrintObjectClasses::FindPrintObjectClass(const QString& className) {
   if (className == QLatin1String("TPrintTextObject"))
@@ -19,6 +20,10 @@ TPClass TPrintObjectClasses::FindPrintObjectClass(const QString& className) {
     return TPClass::Of<TPrintGridObject>(className);
   if (className == QLatin1String("TPrintFrameObject"))
     return TPClass::Of<TPrintFrameObject>(className);
+  if (className == QLatin1String("TPrintTableObject"))
+    return TPClass::Of<TPrintTableObject>(className);
+  if (className == QLatin1String("TPrintGroupGridObject"))
+    return TPClass::Of<TPrintGroupGridObject>(className);
   return TPClass();
 }
 

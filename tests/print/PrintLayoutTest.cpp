@@ -10,6 +10,7 @@
 #include "foundation/Registries.h"
 #include "foundation/Services.h"
 #include "print/GridObjects.h"
+#include "print/TableObjects.h"
 #include "support/StandIns.h"
 
 TEST(PrintUnitsTest, MillimetresBecomeTenThousandthsRoundedToTheNearest) {
@@ -309,11 +310,14 @@ TEST(PrintRegistryTest, TheLibraryOffersItsClassesForTheRegistrationKeys) {
   standIns.Install<IPrintObjectClasses>(&classes);
   TRTTIObjectList registry;
   const QStringList keys = RegisterPrintObjectClasses(&registry);
-  EXPECT_EQ(keys, QStringList({"54", "55", "56", "70", "91", "271", "274"}));
+  EXPECT_EQ(keys, QStringList({"54", "55", "56", "58", "70", "91", "143", "271", "274"}));
   EXPECT_NE(dynamic_cast<TPrintTextObject*>(CreatePrintObject(&registry, "54").get()), nullptr);
   EXPECT_NE(dynamic_cast<TPrintImageObject*>(CreatePrintObject(&registry, "271").get()), nullptr);
   EXPECT_NE(dynamic_cast<TPrintFrameObject*>(CreatePrintObject(&registry, "91").get()), nullptr);
-  EXPECT_EQ(CreatePrintObject(&registry, "58"), nullptr);
+  EXPECT_NE(dynamic_cast<TPrintTableObject*>(CreatePrintObject(&registry, "58").get()), nullptr);
+  EXPECT_NE(dynamic_cast<TPrintGroupGridObject*>(CreatePrintObject(&registry, "143").get()),
+            nullptr);
+  EXPECT_EQ(CreatePrintObject(&registry, "57"), nullptr);
 }
 
 TEST_F(PrintTest, CountersRestartAtOneInEveryPassAndTextVariablesReachThem) {

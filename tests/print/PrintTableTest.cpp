@@ -1,0 +1,525 @@
+// Printed tables over a window's rows: the columns chosen (all, one plus all, groups, empty ones
+// dropped), the caption that says how the rows were limited, the title on every page, the body
+// flowing over pages and each page's summary of page sum, carried sum and running total, whose
+// last total equals the sum of every row added one by one.
+
+#include <QtCore/QStringList>
+#include <algorithm>
+#include <memory>
+
+#include "datamodel/DataModelTestSupport.h"
+#include "datamodel/GridData.h"
+#include "datamodel/GridRow.h"
+#include "datamodel/LayoutTablesPrint.h"
+#include "datamodel/TableDst.h"
+#include "datamodel/TableRow.h"
+#include "drawing/PCanvas.h"
+#include "editing/DataModel.h"
+#include "editing/Domains.h"
+#include "editing/ModelSelection.h"
+#include "editing/ParserTextVariable.h"
+#include "filters/ConditionFilters.h"
+#include "filters/RowSelection.h"
+#include "print/PrintManager.h"
+#include "print/PrintObjectClasses.h"
+#include "print/PrintTableSource.h"
+#include "print/SimpleObjects.h"
+#include "print/TableObjects.h"
+
+namespace {
+
+// A window's manager: its model is the table's.
+class TWindowManager : public TPObject, public IDataModelOwner {
+public:
+  TPObject* AsOptionManager() override { return this; }
+  void ReloadTable(TTableDst*) override {}
+};
+
+// The summary labels in Polish.
+class TLabels : public ITextVariableData {
+public:
+  QString TranslatedCaption(const QString& name, qint64) override {
+    if (name == QLatin1String("on_page")) return QStringLiteral("Na stronie");
+    if (name == QLatin1String("prev_page")) return QStringLiteral("Z poprzedniej strony");
+    if (name == QLatin1String("total")) return QStringLiteral("Razem");
+    return QString();
+  }
+};
+
+class TTableSource : public IPrintTableSource {
+public:
+  TDataBaseModelDst* ManagerModel(TPObject* optionManager) override {
+    return optionManager == window ? model : nullptr;
+  }
+  QString FilterDescription(TPObject*) override { return filters; }
+  TPObject* window = nullptr;
+  TDataBaseModelDst* model = nullptr;
+  QString filters;
+};
+
+// Invoice positions: amounts whose sums in doubles are not exact; "uwagi" is never filled.
+QString Positions(int count) {
+  QStringList rows;
+  for (int i = 1; i <= count; ++i) {
+    const qint64 cents = 1001 + (i * 37) % 9000;
+    const QString amount =
+        QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QChar(u'0'));
+    rows << QStringLiteral(R"("%1":{"id":%1,"nazwa":"Śruba ocynkowana M%1","netto":"%2"})")
+                .arg(i)
+                .arg(amount);
+  }
+  return u'{' + rows.join(u',') + u'}';
+}
+
+class PrintTableTest : public DataModelTest {
+protected:
+  void SetUp() override {
+    DataModelTest::SetUp();
+    domains.field = [this](const QString& key) { return registries.FieldDomain(key); };
+    standIns.Install<IModelFilterFactory>(&filters);
+    standIns.Install<IModelParts>(&parts);
+    standIns.Install<IPrintTableSource>(&source);
+    db = MakeDataBase();
+    db->LoadDictionary(
+        QStringLiteral(R"({"5000":{"id":5000}})"),
+        JsonObjectOf({FieldRowJson(99, 5000, QStringLiteral("id"), QStringLiteral("2")),
+                      FieldRowJson(100, 5000, QStringLiteral("nazwa"), QStringLiteral("1")),
+                      FieldRowJson(101, 5000, QStringLiteral("netto"), QStringLiteral("12")),
+                      FieldRowJson(105, 5000, QStringLiteral("uwagi"), QStringLiteral("1"))}));
+    measuring.SetResolution(1200);
+    manager.MeasuringCanvas = &measuring;
+    manager.TargetCanvas = &measuring;
+    manager.PrintDate = QDate(2026, 3, 9);
+  }
+  void TearDown() override {
+    manager.ClearObjectLists();
+    model.reset();
+    DataModelTest::TearDown();
+  }
+
+  // The window shows that many positions.
+  void Open(int count) {
+    model.reset();
+    table = db->AddTable(5000, Positions(count));
+    model = PMake<TDataBaseModelDst>(&window);
+    model->SetTable(table, false, false);
+    ASSERT_NE(model->GetGrid(), nullptr);
+    source.window = &window;
+    source.model = model.get();
+    manager.SetOptionManager(&window);
+  }
+
+  // Net amounts per VAT rate as the grid sums them from the positions' rates: "vat.23.netto",
+  // "vat.8.netto" and "vat.5.netto" after the grid's own columns.
+  void AddVatColumns() {
+    auto* grid = dynamic_cast<TGridData*>(model->GetGridData());
+    ASSERT_NE(grid, nullptr);
+    TDataDefinition* amount = table->FindField(QStringLiteral("netto"))->GetFieldDefinition();
+    for (const char* rate : {"23", "8", "5"}) {
+      const QString name = QStringLiteral("vat.%1.netto").arg(QLatin1String(rate));
+      std::unique_ptr<IGridColumn> column = amount->CreateGridColumn();
+      column->Name = name;
+      column->Caption = QStringLiteral("Netto %1%").arg(QLatin1String(rate));
+      column->ColumnType = 3;
+      ASSERT_NE(grid->AddColumn(std::move(column)), nullptr);
+      for (int r = 0; r < grid->GetRowCount(); ++r) {
+        TDataDstAbs* value = amount->CreateValue();
+        value->SetText(QStringLiteral("%1.%2").arg(r + 1).arg(QLatin1String(rate)));
+        grid->GetRow(r)->GetColumnValues()->AddNamed(name, value);
+      }
+    }
+  }
+
+  // A table of the definition's members (JSON without braces) as the report's body.
+  TPrintTableObject* Table(const QString& members) {
+    rows.push_back(ReadReportComponents(QStringLiteral("[{") + members + QStringLiteral("}]")));
+    auto object = PMake<TPrintTableObject>();
+    object->SetReport(nullptr);
+    object->SetDefinition(dynamic_cast<TReportComponentData*>(rows.back()->GetRow(0)));
+    TPrintTableObject* made = object.get();
+    manager.AddBodyObject(std::move(object));
+    return made;
+  }
+
+  // The fields of the printed columns, set up for a layout pass.
+  static QStringList Fields(TPrintTableObject* table) {
+    QStringList fields;
+    for (TPrintTableColumnData* column : table->Columns()) fields << column->Field;
+    return fields;
+  }
+
+  // Per page: "title", "body first-last", "sum page|previous|total" of the column, in order.
+  QStringList Pieces(const QString& column) const {
+    QStringList pages;
+    for (int n = 1; n <= manager.PageCount(); ++n) {
+      QStringList pieces;
+      for (const auto& piece : manager.Pages().GetPage(n)->BodyObjects()) {
+        if (auto* body = dynamic_cast<TPageTableBodyObject*>(piece.get())) {
+          pieces << QStringLiteral("body %1-%2").arg(body->FirstRow + 1).arg(body->LastRow + 1);
+        } else if (auto* sums = dynamic_cast<TPageTableSummary*>(piece.get())) {
+          QStringList values;
+          for (int i = 0; i < sums->Sums()->GetRowCount(); ++i) {
+            TDataDstAbs* value = sums->Sums()->GetRow(i)->FindValueByName(column);
+            values << (value ? value->GetString() : QStringLiteral("-"));
+          }
+          pieces << QStringLiteral("sum ") + values.join(u'|');
+        } else if (dynamic_cast<TPageGridObject*>(piece.get())) {
+          pieces << QStringLiteral("title");
+        } else if (auto* text = dynamic_cast<TPageTextObject*>(piece.get())) {
+          pieces << QStringLiteral("caption ") + text->ShownText();
+        }
+      }
+      pages << pieces.join(QStringLiteral(", "));
+    }
+    return pages;
+  }
+
+  // The rows' amounts of the column added one by one, from first to last (1-based).
+  QString OneByOne(const QString& column, int first, int last) const {
+    TFieldDstAbs* field = table->FindField(column);
+    std::unique_ptr<TDataDstAbs> sum(field->GetFieldDefinition()->CreateValue());
+    for (int id = first; id <= last; ++id)
+      sum->AddValue(table->FindRowById(id)->FindValue(column), false, false);
+    return sum->GetString();
+  }
+
+  TDomainRegistries registries;
+  TFilterModelFilters filters;
+  TFilterModelParts parts;
+  TTableSource source;
+  TTestDataBase* db = nullptr;
+  TTableDst* table = nullptr;
+  TWindowManager window;
+  std::unique_ptr<TDataBaseModelDst> model;
+  std::vector<std::unique_ptr<TTableData>> rows;
+  TVirtualCanvas measuring;
+  TPrintManager manager;
+};
+
+TEST_F(PrintTableTest, TheColumnsAreTheListedOnesGroupsExpandedAndEmptyOnesDropped) {
+  struct Case {
+    const char* name;
+    QString members;
+    QStringList fields;
+  };
+  const Case cases[] = {
+      {"no listed columns: every column with a value",
+       QString(),
+       {"nazwa", "netto", "vat.23.netto", "vat.8.netto", "vat.5.netto"}},
+      {"one listed column comes first, then every column",
+       R"("table_columns":[{"field":"$order_no","caption":"Lp."}])",
+       {"$order_no", "nazwa", "netto", "vat.23.netto", "vat.8.netto", "vat.5.netto"}},
+      {"a group takes the columns of its items in grid order",
+       R"x("table_columns":[{"field":"nazwa"},{"field":"$vat(8,23)"}])x",
+       {"nazwa", "vat.23.netto", "vat.8.netto"}},
+      {"an empty column goes",
+       R"("table_columns":[{"field":"nazwa"},{"field":"uwagi"},{"field":"netto"}])",
+       {"nazwa", "netto"}},
+      {"unless it prints when empty",
+       R"("table_columns":[{"field":"nazwa"},{"field":"uwagi","print_if_empty":true}])",
+       {"nazwa", "uwagi"}},
+      {"or the table prints empty columns",
+       R"("print_empty_column":true,"table_columns":[{"field":"uwagi"},{"field":"netto"}])",
+       {"uwagi", "netto"}},
+      {"a column marking the row look is not printed",
+       R"("table_columns":[{"field":"nazwa"},{"field":"netto","look_control":true}])",
+       {"nazwa"}},
+  };
+  Open(5);
+  AddVatColumns();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    manager.ClearObjectLists();
+    TPrintTableObject* printed = Table(QStringLiteral(R"("name":"pozycje")") +
+                                       (c.members.isEmpty() ? QString() : u',' + c.members));
+    printed->SetManager(&manager);
+    EXPECT_EQ(Fields(printed), c.fields);
+  }
+}
+
+TEST_F(PrintTableTest, TheCaptionSaysHowTheRowsWereLimited) {
+  struct Case {
+    const char* name;
+    QString filters;
+    QString search;
+    int selected;
+    QString caption;
+    int rows;
+  };
+  const QString searchLine =
+      QStringLiteral("Wydruk ograniczony do pozycji zawierających ciąg znaków \"M1\"");
+  const QString selectionLine =
+      QStringLiteral("Wydruk ograniczony do pozycji zaznaczonych przez użytkownika");
+  const Case cases[] = {
+      {"nothing limited", QString(), QString(), 0, QString(), 12},
+      {"a search text", QString(), QStringLiteral("M1"), 0, searchLine, 4},
+      {"filters, then the search", QStringLiteral("nazwa = Śruba"), QStringLiteral("M1"), 0,
+       QStringLiteral("nazwa = Śruba\r") + searchLine, 4},
+      {"three marked rows printed alone", QString(), QString(), 3, selectionLine, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    manager.ClearObjectLists();
+    Open(12);
+    source.filters = c.filters;
+    model->SetSearchText(c.search);
+    ASSERT_NE(model->GetGrid(), nullptr);
+    QList<IGridRow*> marked;
+    for (int i = 0; i < c.selected; ++i) marked << model->GetGridData()->GetRow(2 * i + 1);
+    model->Selection().SelectRows(marked);
+    manager.SelectedRowsOnly = c.selected > 0;
+    TPrintTableObject* printed = Table(QStringLiteral(R"("name":"pozycje")"));
+    printed->SetManager(&manager);
+    EXPECT_EQ(printed->LimitationDescription(), c.caption);
+    EXPECT_EQ(printed->Body()->Rows().size(), c.rows);
+    if (c.selected > 0) {
+      EXPECT_EQ(printed->Body()->Rows(), marked);
+    }
+    model->Selection().ClearSelection();
+    model->SetSearchText(QString());
+  }
+}
+
+TEST_F(PrintTableTest, EveryPageEndsWithItsSumTheCarriedSumAndTheRunningTotal) {
+  Open(130);
+  model->SetSearchText(QStringLiteral("Śruba"));
+  Table(QStringLiteral(R"("name":"pozycje","id_sys_const_list-summary_type":209,)"
+                       R"("table_columns":[{"field":"nazwa"},{"field":"netto"}])"));
+  manager.LayoutPages();
+  const QStringList pages = Pieces(QStringLiteral("netto"));
+  ASSERT_EQ(pages.size(), 3) << pages.join(QStringLiteral(" / ")).toStdString();
+  // Each page: the caption, the title, its rows and its summary; the carried sum is the
+  // previous page's running total and the last total the sum of every row.
+  int first = 1;
+  QString carried;
+  for (int n = 0; n < 3; ++n) {
+    SCOPED_TRACE(n + 1);
+    const QStringList pieces = pages[n].split(QStringLiteral(", "));
+    ASSERT_EQ(pieces.size(), 4) << pages[n].toStdString();
+    EXPECT_EQ(pieces[0],
+              QStringLiteral("caption Wydruk ograniczony do pozycji zawierających ciąg znaków "
+                             "\"Śruba\""));
+    EXPECT_EQ(pieces[1], QStringLiteral("title"));
+    ASSERT_TRUE(pieces[2].startsWith(QStringLiteral("body %1-").arg(first)))
+        << pieces[2].toStdString();
+    const int last = pieces[2].section(u'-', 1).toInt();
+    EXPECT_EQ(pieces[3], QStringLiteral("sum %1|%2|%3")
+                             .arg(OneByOne(QStringLiteral("netto"), first, last), carried,
+                                  OneByOne(QStringLiteral("netto"), 1, last)));
+    carried = OneByOne(QStringLiteral("netto"), 1, last);
+    first = last + 1;
+  }
+  EXPECT_EQ(first, 131) << "every row printed once";
+}
+
+TEST_F(PrintTableTest, ATotalOnlySummaryFollowsTheLastRow) {
+  Open(130);
+  Table(QStringLiteral(R"("name":"pozycje","id_sys_const_list-summary_type":210,)"
+                       R"("dont_print_filter_description":true,)"
+                       R"("table_columns":[{"field":"nazwa"},{"field":"netto"}])"));
+  manager.LayoutPages();
+  const QStringList pages = Pieces(QStringLiteral("netto"));
+  ASSERT_EQ(pages.size(), 3);
+  EXPECT_FALSE(pages[0].contains(QStringLiteral("sum")));
+  EXPECT_FALSE(pages[1].contains(QStringLiteral("sum")));
+  EXPECT_TRUE(
+      pages[2].endsWith(QStringLiteral(", sum ") + OneByOne(QStringLiteral("netto"), 1, 130)))
+      << pages[2].toStdString();
+}
+
+TEST_F(PrintTableTest, TheTablesOwnOrderLeavesTheWindowsOrderAlone) {
+  Open(6);
+  TPrintTableObject* printed = Table(QStringLiteral(
+      R"("name":"pozycje","column_to_sort":[{"field":"netto","sort_direction_desc":true}],)"
+      R"("table_columns":[{"field":"nazwa"},{"field":"netto"}])"));
+  printed->SetManager(&manager);
+  auto amounts = [](const QList<IGridRow*>& lines) {
+    QStringList texts;
+    for (IGridRow* line : lines)
+      texts << line->FindValueByName(QStringLiteral("netto"))->GetString();
+    return texts;
+  };
+  const QStringList window = amounts(model->GetGridData()->GetRows().Rows());
+  QStringList descending = window;
+  std::sort(descending.begin(), descending.end(),
+            [](const QString& a, const QString& b) { return a.toDouble() > b.toDouble(); });
+  EXPECT_EQ(amounts(printed->Body()->Rows()), descending);
+  EXPECT_NE(window, descending) << "the fixture's rows are not in that order already";
+  EXPECT_EQ(amounts(model->GetGridData()->GetRows().Rows()), window);
+}
+
+TEST_F(PrintTableTest, ACorrectionRowShowsBeforeCorrectionAndAfterOnThreeLines) {
+  Open(3);
+  table->FindField(QStringLiteral("netto"))->GetFieldDefinition()->AdjustBehaviour = 4;
+  table->FindRowById(2)->GetRowInfo()->SetAdjust(2);
+  TPrintTableObject* printed = Table(
+      QStringLiteral(R"("name":"pozycje","dont_print_filter_description":true,"table_columns":[)"
+                     R"({"field":"$adjust_title"},{"field":"nazwa"},{"field":"netto"}])"));
+  manager.LayoutPages();
+  TPrintTableBodyObject* body = printed->Body();
+  struct Case {
+    int row;
+    bool titled;
+    int amountLines;
+  };
+  for (const Case& c : {Case{0, false, 1}, Case{1, true, 3}, Case{2, false, 1}}) {
+    SCOPED_TRACE(c.row);
+    EXPECT_EQ(body->CellOf(c.row, 0).Made, c.titled);
+    EXPECT_EQ(body->CellOf(c.row, 2).Text.split(u'\r').size(), c.amountLines);
+    // Three lines measure as one text: one unit of rounding from three single lines.
+    EXPECT_NEAR(double(body->GetRowHeight(c.row)), double(c.amountLines * body->GetRowHeight(0)),
+                1.0);
+  }
+  const QStringList lines = body->CellOf(1, 2).Text.split(u'\r');
+  TDataDstAbs* value = table->FindRowById(2)->FindValue(QStringLiteral("netto"));
+  EXPECT_EQ(lines, QStringList({value->GetBeforeValue()->GetPrintText(), value->GetPrintText(),
+                                value->GetAlternateValue()->GetPrintText()}));
+}
+
+TEST_F(PrintTableTest, AComputedAmountColumnHasAValuePerRowSumsAndLeavesTheWindowsGridAlone) {
+  Open(3);
+  TPrintTableObject* printed = Table(QStringLiteral(
+      R"("name":"pozycje","id_sys_const_list-summary_type":210,"dont_print_filter_description":true,)"
+      R"("table_columns":[{"field":"nazwa"},{"field":"netto"},)"
+      R"({"field":"rabat","caption":"Rabat","text_cell":"2,50","sumable":true}])"));
+  manager.LayoutPages();
+  EXPECT_EQ(Fields(printed), QStringList({"nazwa", "netto", "rabat"}));
+  std::unique_ptr<TDataDstAbs> expected(
+      table->FindField(QStringLiteral("netto"))->GetFieldDefinition()->CreateValue());
+  expected->SetAsFloat(7.5);
+  EXPECT_EQ(Pieces(QStringLiteral("rabat")),
+            QStringList({"title, body 1-3, sum " + expected->GetString()}));
+  EXPECT_EQ(model->GetGridData()->GetColumnList()->FindByName(QStringLiteral("rabat")), nullptr);
+  // A second pass computes the values again instead of adding to them.
+  manager.LayoutPages();
+  EXPECT_EQ(Pieces(QStringLiteral("rabat")),
+            QStringList({"title, body 1-3, sum " + expected->GetString()}));
+}
+
+TEST_F(PrintTableTest, TheSumsStandUnderTheirColumnsWithOrWithoutTheLabel) {
+  TLabels labels;
+  standIns.Install<ITextVariableData>(&labels);
+  struct Case {
+    const char* name;
+    QString first;
+    bool labelled;
+  };
+  const Case cases[] = {
+      {"a wide first column takes the label", QStringLiteral("nazwa"), true},
+      {"a column narrower than the label leaves it out", QStringLiteral("$order_no"), false},
+  };
+  Open(3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    manager.ClearObjectLists();
+    TPrintTableObject* printed =
+        Table(QStringLiteral(R"("name":"pozycje","id_sys_const_list-summary_type":209,)"
+                             R"("dont_print_filter_description":true,"table_columns":[)"
+                             R"({"field":"%1","caption":"Lp."},{"field":"netto"}])")
+                  .arg(c.first));
+    manager.LayoutPages();
+    manager.DrawPage(1);
+    EXPECT_EQ(!printed->Summary()->LabelMissing, c.labelled);
+    TPageObjectAbs* bodyAmount = nullptr;
+    TPageObjectAbs* sumAmount = nullptr;
+    QString label;
+    for (const auto& piece : manager.Pages().GetPage(1)->BodyObjects()) {
+      TPageObjectAbs* firstLine = piece->GetChildren().Item(0);
+      if (!firstLine) continue;
+      const int cells = firstLine->GetChildren().Count();
+      if (dynamic_cast<TPageTableBodyObject*>(piece.get()))
+        bodyAmount = firstLine->GetChildren().Item(cells - 1);
+      if (dynamic_cast<TPageTableSummary*>(piece.get())) {
+        sumAmount = firstLine->GetChildren().Item(cells - 1);
+        if (cells == 2) label = static_cast<TPageDataDst*>(firstLine->GetChildren().Item(0))->Text;
+      }
+    }
+    ASSERT_TRUE(bodyAmount && sumAmount);
+    EXPECT_EQ(sumAmount->Left, bodyAmount->Left);
+    EXPECT_EQ(sumAmount->Width, bodyAmount->Width);
+    EXPECT_EQ(label, c.labelled ? QStringLiteral("Na stronie") : QString());
+  }
+}
+
+// Rows of a fixed height: the body takes a row that fits exactly, and below half a page left it
+// moves on to the next page, where the summary counts each row once.
+TEST_F(PrintTableTest, ARowThatFitsExactlyIsTakenAndAPageWithoutRowsGetsNoSummary) {
+  Open(3);
+  TPrintTableObject* printed =
+      Table(QStringLiteral(R"("name":"pozycje","id_sys_const_list-summary_type":209,)"
+                           R"("table_columns":[{"field":"nazwa"},{"field":"netto"}])"));
+  manager.LayoutPages();
+  ASSERT_EQ(manager.PageCount(), 1);
+  // What the page offers the table, and what the table's parts take.
+  const qint64 room = manager.Pages().GetPage(1)->BodyHeight - manager.FooterReserve();
+  const qint64 title = printed->Title()->GetHeight() - printed->Title()->OuterHorizontalGap;
+  const qint64 summary = printed->Summary()->GetHeight();
+  TPrintTableBodyObject* body = printed->Body();
+  const qint64 firstRow = body->GetOuterHeight() + body->GetRowHeight(0);
+  ASSERT_GT(summary, 0);
+  ASSERT_EQ(body->GetRowHeight(0), body->GetRowHeight(2)) << "rows of one line each";
+  struct Case {
+    const char* name;
+    qint64 space;
+    QStringList pages;
+  };
+  const QString netto = QStringLiteral("netto");
+  const QString all = OneByOne(netto, 1, 3);
+  const QString two = OneByOne(netto, 1, 2);
+  const Case cases[] = {
+      {"everything fits exactly",
+       room - title - summary - body->GetHeight(),
+       {"title, body 1-3, sum " + all + "||" + all}},
+      {"one unit short: the last row moves on",
+       room - title - summary - body->GetHeight() + 1,
+       {"title, body 1-2, sum " + two + "||" + two,
+        "title, body 3-3, sum " + OneByOne(netto, 3, 3) + "|" + two + "|" + all}},
+      {"less than half a page left and no row fits: only the title stays",
+       room - title - summary - firstRow + 1,
+       {"title", "title, body 1-3, sum " + all + "||" + all}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    manager.ClearObjectLists();
+    auto filler = std::make_unique<TPrintSpaceObject>();
+    filler->SetHeight(c.space);
+    manager.AddBodyObject(std::move(filler));
+    Table(QStringLiteral(R"("name":"pozycje","id_sys_const_list-summary_type":209,)"
+                         R"("dont_print_filter_description":true,)"
+                         R"("table_columns":[{"field":"nazwa"},{"field":"netto"}])"));
+    manager.LayoutPages();
+    EXPECT_EQ(Pieces(QStringLiteral("netto")), c.pages);
+  }
+}
+
+TEST_F(PrintTableTest, ACentredTablesPartsAlignOnTheFinalWidths) {
+  Open(4);
+  TPrintTableObject* printed =
+      Table(QStringLiteral(R"("name":"pozycje","id_sys_const_list-summary_type":209,)"
+                           R"("id_sys_const_list-horizontal_align":%1,)"
+                           R"("table_columns":[{"field":"nazwa"},{"field":"netto"}])")
+                .arg(60));
+  manager.LayoutPages();
+  ASSERT_EQ(manager.PageCount(), 1);
+  TPage* page = manager.Pages().GetPage(1);
+  manager.DrawPage(1);
+  QList<qint64> widths;
+  QList<qint64> lefts;
+  for (const auto& piece : page->BodyObjects())
+    if (dynamic_cast<TPageGridObject*>(piece.get())) {
+      widths << piece->Width;
+      lefts << piece->Left;
+    }
+  ASSERT_EQ(widths.size(), 3);
+  // Title and body start at the centred left edge; the summary further right, under the sums.
+  const qint64 centred =
+      manager.Paper().EffectiveLeftMargin() + (printed->AvailableWidth() - printed->Width()) / 2;
+  EXPECT_EQ(lefts[0], centred);
+  EXPECT_EQ(lefts[1], centred);
+  EXPECT_EQ(lefts[2], centred + printed->Summary()->HorizontalOffset);
+  // Title, body and summary stand at one left edge: one width, centred alike.
+  for (qint64 width : widths) EXPECT_EQ(width, printed->Width());
+  EXPECT_LT(printed->Width(), printed->AvailableWidth());
+}
+
+}  // namespace
