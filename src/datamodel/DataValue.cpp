@@ -164,7 +164,14 @@ QString TDataDstAbs::GetPrintText(const TFormatArgs& args) { return GetDisplayTe
 
 QString TDataDstAbs::GetRawText() { return GetText(); }
 
+bool TDataDstAbs::HoldsLetter(const QString& text) {
+  for (const QChar c : text)
+    if (c.isLetter()) return true;
+  return false;
+}
+
 bool TDataDstAbs::MatchesSearchText(const QString& search) {
+  if (!MayShowLetters() && HoldsLetter(search)) return false;
   const TSearchMode mode = FDefinition ? FDefinition->SearchMode : TSearchMode::smContains;
   QString display = GetDisplayTextPlain();
   QString wanted = search;

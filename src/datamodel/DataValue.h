@@ -101,6 +101,10 @@ public:
   virtual QString GetRawText();
   // Quick search by the definition's search mode.
   virtual bool MatchesSearchText(const QString& search);
+  // Whether any text the value is searched by may hold a letter. A search text with a letter
+  // then passes by a value that cannot, without making its display text.
+  virtual bool MayShowLetters() { return true; }
+  static bool HoldsLetter(const QString& text);
   virtual void MeasureWidth(IValueCanvas* canvas, int& width, TDataTextType textType);
   virtual void MeasureLineWidth(IValueCanvas* canvas, int& width, TDataTextType textType);
   // Numeric values add (or take away) the other's amount; nothing here.

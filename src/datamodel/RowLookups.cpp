@@ -37,6 +37,34 @@ TJsonValue* RelationRows(TTableDstAbs* table) {
   return option ? option->GetFieldRelationToShow() : nullptr;
 }
 
+// The member as a value of the model: only those are field values. The test costs less than a
+// cast by type, which the quick search would pay for every value of every row.
+TDataDstAbs* AsFieldValue(TJsonValue* member) {
+  return member && member->IsFieldValue() ? static_cast<TDataDstAbs*>(member) : nullptr;
+}
+
+// A caption field: one of the option's relation fields, else "title", "caption", "code" or
+// "name".
+bool IsCaptionName(const QString& name, TJsonValue* relations) {
+  const int count = relations ? relations->Count() : 0;
+  for (int i = 0; i < count; ++i) {
+    TJsonValue* relation = relations->GetItem(i);
+    if (relation && relation->GetChildString(QStringLiteral("field")) == name) return true;
+  }
+  return name == QLatin1String("title") || name == QLatin1String("caption") ||
+         name == QLatin1String("code") || name == QLatin1String("name");
+}
+
+// A value the quick search always looks at: the administrator's id, a search key, an
+// identifying field or a caption field.
+bool IsKeyValue(TTableRowDstAbs* row, TDataDstAbs* value, TJsonValue* relations) {
+  if (DontSearch(value)) return false;
+  if (value->GetKey() == KId && IsAdminUser()) return true;
+  if (row->IsSearchKeyValue(value)) return true;
+  if (value->GetDefinition() && value->GetDefinition()->Ident) return true;
+  return IsCaptionName(value->GetKey(), relations);
+}
+
 void AppendWithBlank(QString& text, const QString& part) {
   if (!text.isEmpty()) text.append(QLatin1Char(' '));
   text.append(part);
@@ -47,7 +75,7 @@ void AppendWithBlank(QString& text, const QString& part) {
 // --- look-ups ----------------------------------------------------------------------------------
 
 TDataDstAbs* TTableRowDstAbs::FindValue(const QString& name) {
-  return dynamic_cast<TDataDstAbs*>(FindChild(name));
+  return AsFieldValue(FindChild(name));
 }
 
 TDataDstAbs* TTableRowDstAbs::GetValueByName(const QString& name) {
@@ -210,15 +238,7 @@ QString TTableRowDstAbs::GetCaption(const QString& fieldNames) {
 }
 
 bool TTableRowDstAbs::IsCaptionField(const QString& name) {
-  if (TJsonValue* relations = RelationRows(FTable)) {
-    const int count = relations->Count();
-    for (int i = 0; i < count; ++i) {
-      TJsonValue* relation = relations->GetItem(i);
-      if (relation && relation->GetChildString(QStringLiteral("field")) == name) return true;
-    }
-  }
-  return name == QLatin1String("title") || name == QLatin1String("caption") ||
-         name == QLatin1String("code") || name == QLatin1String("name");
+  return IsCaptionName(name, RelationRows(FTable));
 }
 
 bool TTableRowDstAbs::IsUncachedReference(TDataDstAbs* value) {
@@ -244,11 +264,7 @@ bool TTableRowDstAbs::IsSearchKeyValue(TDataDstAbs* value) {
 }
 
 bool TTableRowDstAbs::IsKeySearchValue(TDataDstAbs* value) {
-  if (DontSearch(value)) return false;
-  if (value->GetKey() == KId && IsAdminUser()) return true;
-  if (IsSearchKeyValue(value)) return true;
-  if (value->GetDefinition() && value->GetDefinition()->Ident) return true;
-  return IsCaptionField(value->GetKey());
+  return IsKeyValue(this, value, RelationRows(FTable));
 }
 
 bool TTableRowDstAbs::MatchesValue(TDataDstAbs* value, const QString& text, IGridRow* gridRow) {
@@ -262,9 +278,13 @@ bool TTableRowDstAbs::MatchesValue(TDataDstAbs* value, const QString& text, IGri
 bool TTableRowDstAbs::MatchesSearchText(const QString& text, TGridColumnHolderAbs* columnHolder,
                                         IGridRow* gridRow) {
   const int count = Count();
+  // The option's relation fields are read once for the row: a search asks every value of
+  // every row.
+  TJsonValue* relations = RelationRows(FTable);
   for (int i = 0; i < count; ++i) {
-    auto* value = dynamic_cast<TDataDstAbs*>(GetItem(i));
-    if (value && IsKeySearchValue(value) && MatchesValue(value, text, gridRow)) return true;
+    TDataDstAbs* value = AsFieldValue(GetItem(i));
+    const bool key = value && IsKeyValue(this, value, relations);
+    if (key && MatchesValue(value, text, gridRow)) return true;
   }
   TGridColumnList* columns = columnHolder ? columnHolder->GetColumnList() : nullptr;
   if (gridRow && columnHolder) {

@@ -275,6 +275,10 @@ TGridDataAbs* TDataBaseModelDst::GetGrid() {
   // EnsureTableLoaded may have replaced the table.
   if (!FTable || FAwaitingLoad || FRefreshDeferred || FHeldEmpty) return nullptr;
 
+  // The manager's pivot mode decides how the filters copy their columns.
+  const bool pivot = Service<IDataModelFilters>().HasPivotSettings(this);
+  FSystemFilter->SetPivotMode(pivot);
+  for (auto& filter : FFilters) filter->SetPivotMode(pivot);
   bool changed = false;
   if (!FSystemGridData || FSystemFilter->IsDirty()) {
     KeepColumnState();

@@ -78,7 +78,7 @@ class TModelFilterRow;
 class TModelSelection;
 
 // One filter of the model's chain. An inactive filter hands its input on unchanged.
-class TModelFilterAbs : public TPObject {
+class TFilterAbs : public TPObject {
 public:
   // The filter's output for the input; it stays the filter's (or is the input itself).
   virtual TGridDataAbs* Apply(TGridDataAbs* input) {
@@ -99,8 +99,17 @@ public:
   virtual bool IsActive() { return false; }
   // The grouping filter's groups of the grid data; nil from any other filter.
   virtual std::unique_ptr<TGridGroups> MakeGroupsFromGrid(TGridDataAbs*) { return nullptr; }
+  bool IsInactive() { return !IsActive(); }
+  // The line of the filter's grid data passes (or would pass) the filter; every line passes a
+  // filter without a result yet.
+  virtual bool Passes(IGridRow*) { return true; }
   bool IsDirty() const { return FDirty; }
   void SetDirty(bool dirty) { FDirty = dirty; }
+  // The next apply builds the result again.
+  virtual void MarkDirty() { FDirty = true; }
+  // The option manager's pivot mode, given before each apply: a pivot grid copies its columns
+  // another way.
+  virtual void SetPivotMode(bool) {}
   // The condition the filter holds (not owned); the master and condition filters take one.
   virtual void SetCondition(TModelConditionAbs*) {}
   // What the filter filters by, for a refusal's reasons.
@@ -120,9 +129,11 @@ public:
 private:
   bool FDirty = true;
 };
+// The name the model's callers know a filter by.
+using TModelFilterAbs = TFilterAbs;
 
 // The first filter: makes the grid data of the table's rows.
-class TSystemFilterAbs : public TModelFilterAbs {
+class TSystemFilterAbs : public TFilterAbs {
 public:
   // A new grid data of the table; changed tells whether the grid data was rebuilt.
   virtual std::unique_ptr<TGridDataAbs> MakeGridData(TTableDst* table, bool& changed) = 0;

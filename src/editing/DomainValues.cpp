@@ -613,7 +613,13 @@ bool TCurrencyData::SameValueText(const QString& a, const QString& b) {
   return TDataDstAbs::SameValueText(a, b) || TextToNumberLoose(a) == TextToNumberLoose(b);
 }
 
+bool TCurrencyData::MayShowLetters() {
+  // An infinite or undefined amount is written in letters.
+  return !std::isfinite(FAmount) || HoldsLetter(GetText()) || IsCorrectedQuantity();
+}
+
 bool TCurrencyData::MatchesSearchText(const QString& search) {
+  if (HoldsLetter(search) && !MayShowLetters()) return false;
   const QString display = GetDisplayTextPlain();
   if (display.contains(search, Qt::CaseInsensitive)) return true;
   const QString decimal = QLocale().decimalPoint();

@@ -168,6 +168,9 @@ public:
   // Rounded to 4 decimals, "." as separator whatever the locale, "0" for nothing.
   QString GetRawText() override;
   bool MatchesSearchText(const QString& search) override;
+  // Digits, signs and separators, but for a corrected quantity ("Przed: …") or a text with an
+  // exponent.
+  bool MayShowLetters() override;
   // Texts of equal amounts are the same value.
   bool SameValueText(const QString& a, const QString& b) override;
   int CompareWith(TDataDstAbs* other, int mode) override;
@@ -215,6 +218,9 @@ public:
   int CompareWith(TDataDstAbs* other, int mode) override;
   void PaintCell(const QRect& rect, IValueCanvas* canvas) override;
   TJsonValue* CreateLike() const override;
+  // A formatted date or time is digits and separators; the protocol's own text is searched as
+  // it came.
+  bool MayShowLetters() override { return FFormatKind == 0; }
   // 0 date, 1..4 as FormatDateByKind.
   quint8 GetFormatKind() const { return FFormatKind; }
   // Format kinds 3 and 4 show a time of day alone.

@@ -2,6 +2,7 @@
 
 #include <QtCore/QStringList>
 #include <exception>
+#include <utility>
 
 #include "datamodel/DataValue.h"
 #include "datamodel/GridRow.h"
@@ -11,82 +12,145 @@
 #include "filters/Grouping.h"
 #include "filters/SystemFilter.h"
 
-// --- TLineFilterAbs ----------------------------------------------------------------------------
+// --- TGridFilterAbs ----------------------------------------------------------------------------
 
-TLineFilterAbs::~TLineFilterAbs() = default;
+TGridFilterAbs::~TGridFilterAbs() = default;
 
-std::unique_ptr<TGridData> TLineFilterAbs::Filter(TGridDataAbs* input) {
-  auto* source = dynamic_cast<TGridData*>(input);
-  if (!source) return nullptr;
-  std::unique_ptr<TGridData> result = TGridData::CreateCopy(*source);
-  for (IGridRow* gridRow : source->GetRows())
-    if (Holds(gridRow, result.get())) result->GetRows().Add(gridRow);
+void TGridFilterAbs::SetReferenceMode(bool reference) {
+  if (reference == FReferenceMode) return;
+  FReferenceMode = reference;
+  MarkDirty();
+}
+
+std::unique_ptr<TGridData> TGridFilterAbs::NewResult(TGridData& source) const {
+  if (!FReferenceMode) return TGridData::CreateOwningCopy(source);
+  // A pivot grid's spread columns become columns of their own in the copy.
+  return FPivotMode ? TGridData::CreateFromDisplayColumns(source) : TGridData::CreateCopy(source);
+}
+
+void TGridFilterAbs::PrepareResult(TGridData& source) {
+  if (FResult && !IsDirty() && FReferenceMode && FSource == &source) return;
+  // The old lines may be the old source's: the result goes before anything reads them.
+  FResult.reset();
+  FResult = NewResult(source);
+  FSource = &source;
+  MarkDirty();
+}
+
+void TGridFilterAbs::Fill(TGridData& source) {
+  const bool all = IsInactive();
+  for (IGridRow* gridRow : source.GetRows()) {
+    if (!all && !TestRow(gridRow)) continue;
+    if (FReferenceMode)
+      FResult->GetRows().Add(gridRow);
+    else if (TTableRowDstAbs* row = gridRow->GetRow())
+      FResult->AddRow(row);
+  }
+}
+
+TGridDataAbs* TGridFilterAbs::ApplyToGridData(TGridDataAbs* source) {
+  FRebuilt = false;
+  auto* grid = dynamic_cast<TGridData*>(source);
+  if (IsInactive() || !grid || source == FResult.get()) {
+    // Lines kept from an earlier source could outlive it.
+    if (source != FResult.get()) {
+      FResult.reset();
+      FSource = nullptr;
+    }
+    SetDirty(false);
+    return source;
+  }
+  PrepareResult(*grid);
+  if (IsDirty()) {
+    FResult->ClearRows();
+    Fill(*grid);
+    FRebuilt = true;
+    SetDirty(false);
+  }
+  return FResult.get();
+}
+
+bool TGridFilterAbs::Passes(IGridRow* gridRow) {
+  if (!FResult || IsInactive()) return true;
+  return TestRow(gridRow);
+}
+
+std::unique_ptr<TGridData> TGridFilterAbs::DetachGridData(TGridDataAbs* reference) {
+  std::unique_ptr<TGridData> result = std::move(FResult);
+  FSource = nullptr;
+  MarkDirty();
+  if (!result || reference != result.get()) return nullptr;
   return result;
 }
 
-TGridDataAbs* TLineFilterAbs::Apply(TGridDataAbs* input) {
-  if (!IsActive() || !input || input == FResult.get()) {
-    FResult.reset();
-    FSource = nullptr;
-    SetDirty(false);
-    return input;
-  }
-  if (IsDirty() || !FResult || FSource != input) {
-    // The old lines are the old input's: the result goes before anything reads them.
-    FResult.reset();
-    FResult = Filter(input);
-    FSource = FResult ? input : nullptr;
-  }
-  SetDirty(false);
-  return FResult ? FResult.get() : input;
+std::unique_ptr<TGridDataAbs> TGridFilterAbs::ApplyApart(TGridDataAbs* input) {
+  auto* source = dynamic_cast<TGridData*>(input);
+  if (IsInactive() || !source) return nullptr;
+  // The filter's own result, which the component may show, stays as it is.
+  std::unique_ptr<TGridData> own = std::move(FResult);
+  TGridData* ownSource = std::exchange(FSource, nullptr);
+  const bool dirty = IsDirty();
+  std::unique_ptr<TGridData> apart = TGridData::CreateCopy(*source);
+  FResult = std::move(apart);
+  for (IGridRow* gridRow : source->GetRows())
+    if (TestRow(gridRow)) FResult->GetRows().Add(gridRow);
+  apart = std::move(FResult);
+  FResult = std::move(own);
+  FSource = ownSource;
+  SetDirty(dirty);
+  return apart;
 }
 
-std::unique_ptr<TGridDataAbs> TLineFilterAbs::ApplyApart(TGridDataAbs* input) {
-  if (!IsActive() || !input) return nullptr;
-  return Filter(input);
-}
-
-bool TLineFilterAbs::TestTableRow(TTableRowDstAbs* row, bool explain) {
-  if (!FResult || !IsActive() || !row) return true;
+bool TGridFilterAbs::TestTableRow(TTableRowDstAbs* row, bool explain) {
+  if (!FResult || IsInactive() || !row) return true;
   TGridRow gridRow;
   gridRow.SetRow(row);
   gridRow.SetExplaining(explain);
-  const bool holds = Holds(&gridRow, FResult.get());
+  const bool holds = Passes(&gridRow);
   gridRow.SetRow(nullptr);
   return holds;
 }
 
-bool TLineFilterAbs::RowPasses(TTableRowDstAbs* row) { return TestTableRow(row, false); }
+bool TGridFilterAbs::RowPasses(TTableRowDstAbs* row) { return TestTableRow(row, false); }
 
-bool TLineFilterAbs::RowPassesExplaining(TTableRowDstAbs* row) { return TestTableRow(row, true); }
+bool TGridFilterAbs::RowPassesExplaining(TTableRowDstAbs* row) { return TestTableRow(row, true); }
 
-bool TLineFilterAbs::AddRow(TTableRowDstAbs* row) {
+bool TGridFilterAbs::AddRow(TTableRowDstAbs* row) {
   if (!FResult) return true;
   if (!RowPasses(row)) return false;
-  IGridRow* line = FSource ? FSource->FindGridRow(row) : nullptr;
-  if (line && !FResult->FindGridRow(row))
+  if (FResult->FindGridRow(row)) return true;
+  if (!FReferenceMode) {
+    FResult->AddRow(row);
+    return true;
+  }
+  if (IGridRow* line = FSource ? FSource->FindGridRow(row) : nullptr)
     FResult->GetRows().Add(line);
-  else if (!line)
-    // The line comes with the input's next build.
-    SetDirty(true);
+  else
+    // The line comes with the source's next build.
+    MarkDirty();
   return true;
 }
 
-void TLineFilterAbs::RemoveRow(TTableRowDstAbs* row) {
+void TGridFilterAbs::RemoveRow(TTableRowDstAbs* row) {
   if (FResult) FResult->RemoveRow(row);
 }
 
-void TLineFilterAbs::ClearResult() {
+void TGridFilterAbs::ReloadRow(TTableRowDstAbs* row) {
+  // Lines the result owns carry their own derived values; shared ones are the source's.
+  if (FResult && !FReferenceMode) FResult->ReloadRow(row);
+}
+
+void TGridFilterAbs::ClearResult() {
   FResult.reset();
   FSource = nullptr;
-  SetDirty(true);
+  MarkDirty();
 }
 
 // --- TConditionFilter --------------------------------------------------------------------------
 
 void TConditionFilter::SetCondition(TModelConditionAbs* condition) {
   FCondition = condition;
-  SetDirty(true);
+  MarkDirty();
 }
 
 bool TConditionFilter::HasCondition() {
@@ -103,9 +167,7 @@ bool TConditionFilter::IsActive() {
   return !condition || !condition->IsEmpty();
 }
 
-bool TConditionFilter::Holds(IGridRow* gridRow, TGridColumnHolderAbs*) {
-  return FCondition->Evaluate(gridRow);
-}
+bool TConditionFilter::TestRow(IGridRow* gridRow) { return FCondition->Evaluate(gridRow); }
 
 QString TConditionFilter::GetDescription() {
   return FCondition ? FCondition->GetShortDescription() : QString();
@@ -115,12 +177,12 @@ QString TConditionFilter::GetDescription() {
 
 void TSearchStringFilter::SetSearchText(const QString& text) {
   FText = text.trimmed();
-  SetDirty(true);
+  MarkDirty();
 }
 
-bool TSearchStringFilter::Holds(IGridRow* gridRow, TGridColumnHolderAbs* columns) {
+bool TSearchStringFilter::TestRow(IGridRow* gridRow) {
   try {
-    return gridRow->MatchesSearchText(FText, columns);
+    return gridRow->MatchesSearchText(FText, GetResult());
   } catch (const std::exception&) {
     // A value that cannot be searched hides no line.
     return true;
@@ -132,15 +194,15 @@ bool TSearchStringFilter::Holds(IGridRow* gridRow, TGridColumnHolderAbs* columns
 void TFilter::SetLinkId(qint64 id) {
   if (id == FLinkId) return;
   FLinkId = id;
-  SetDirty(true);
+  MarkDirty();
 }
 
 void TFilter::SetLinkField(const QString& fieldName) {
   FLinkField = fieldName;
-  SetDirty(true);
+  MarkDirty();
 }
 
-bool TFilter::Holds(IGridRow* gridRow, TGridColumnHolderAbs*) {
+bool TFilter::TestRow(IGridRow* gridRow) {
   if (FLinkField.isEmpty()) return true;
   TDataDstAbs* value = gridRow->FindValueByName(FLinkField);
   return (value ? value->GetInt64() : 0) == FLinkId;
@@ -160,7 +222,7 @@ TModelFilterRow* TSearchColumnFilter::FilterRow() const {
 void TSearchColumnFilter::SetActive(bool active) {
   if (active == FActive) return;
   FActive = active;
-  SetDirty(true);
+  MarkDirty();
 }
 
 QString TSearchColumnFilter::GetDescription() {
@@ -173,7 +235,7 @@ QString TSearchColumnFilter::GetDescription() {
   return texts.join(QStringLiteral("; "));
 }
 
-bool TSearchColumnFilter::Holds(IGridRow* gridRow, TGridColumnHolderAbs*) {
+bool TSearchColumnFilter::TestRow(IGridRow* gridRow) {
   TModelFilterRow* row = FilterRow();
   if (!row) return true;
   const bool explaining = gridRow->IsExplaining();
@@ -185,6 +247,8 @@ bool TSearchColumnFilter::Holds(IGridRow* gridRow, TGridColumnHolderAbs*) {
     if (edit->Matches(value ? value : TDataDstAbs::GetEmptyValue())) continue;
     passes = false;
     if (!explaining) break;
+    // The refusal names each value the editors refused.
+    if (value) TFailedValueMarks::Mark(value);
   }
   return passes;
 }

@@ -1,41 +1,64 @@
 #pragma once
 // The row filters of a data model after its view filter: the model's own condition, its
 // masters' condition, the link, the search text and the column filters of the grid's filter
-// row. A result refers to the input's lines that pass, so that filtering copies no row.
+// row. A result refers to the source's lines that pass, so that filtering copies no row.
 
 #include <memory>
 
 #include "datamodel/GridData.h"
 #include "editing/DataModel.h"
 
-// What the line filters share: an inactive filter hands its input on; an active one keeps the
-// lines that pass, built again when it is dirty or its input changed.
-class TLineFilterAbs : public TModelFilterAbs {
+// What the grid filters share: an inactive filter hands its source on; an active one keeps the
+// lines that pass, built again when it is dirty or its source changed. In reference mode (the
+// default) the result shares the source's lines, otherwise it owns new lines over the same
+// table rows.
+class TGridFilterAbs : public TFilterAbs {
 public:
-  ~TLineFilterAbs() override;
+  ~TGridFilterAbs() override;
 
-  TGridDataAbs* Apply(TGridDataAbs* input) override;
+  TGridDataAbs* Apply(TGridDataAbs* input) override { return ApplyToGridData(input); }
+  // The source itself when the filter is inactive or the source is its own result; else the
+  // result, filled again when the filter is dirty.
+  TGridDataAbs* ApplyToGridData(TGridDataAbs* source);
+  // Keeps a clean result of the same source in reference mode; otherwise a new, empty result
+  // over the source's columns, and the filter turns dirty.
+  void PrepareResult(TGridData& source);
+  // The source's lines that pass go into the result (all of them while inactive).
+  virtual void Fill(TGridData& source);
+  // Whether the line passes; the result is the grid data it is tested for.
+  virtual bool TestRow(IGridRow* gridRow) = 0;
+  bool Passes(IGridRow* gridRow) override;
+  // The caller takes the result over when its reference points at it; otherwise the result
+  // goes. The filter forgets it either way.
+  std::unique_ptr<TGridData> DetachGridData(TGridDataAbs* reference);
+  TGridData* GetResult() const { return FResult.get(); }
+  // The last apply filled the result again.
+  bool IsRebuilt() const { return FRebuilt; }
+  bool IsReferenceMode() const { return FReferenceMode; }
+  void SetReferenceMode(bool reference);
+  void SetPivotMode(bool pivot) override { FPivotMode = pivot; }
+
   std::unique_ptr<TGridDataAbs> ApplyApart(TGridDataAbs* input) override;
   bool RowPasses(TTableRowDstAbs* row) override;
   bool RowPassesExplaining(TTableRowDstAbs* row) override;
   bool AddRow(TTableRowDstAbs* row) override;
   void RemoveRow(TTableRowDstAbs* row) override;
+  void ReloadRow(TTableRowDstAbs* row) override;
   void ClearResult() override;
-
-protected:
-  // Whether the line passes; the column holder is the grid data the line is to be shown in.
-  virtual bool Holds(IGridRow* gridRow, TGridColumnHolderAbs* columns) = 0;
 
 private:
   bool TestTableRow(TTableRowDstAbs* row, bool explain);
-  // A new grid data with the input's columns and the lines that pass.
-  std::unique_ptr<TGridData> Filter(TGridDataAbs* input);
+  // An empty grid data over the source's columns, of the variant the modes ask for.
+  std::unique_ptr<TGridData> NewResult(TGridData& source) const;
 
   std::unique_ptr<TGridData> FResult;
-  TGridDataAbs* FSource = nullptr;
+  TGridData* FSource = nullptr;
+  bool FReferenceMode = true;
+  bool FPivotMode = false;
+  bool FRebuilt = false;
 };
 
-class TConditionFilter : public TLineFilterAbs {
+class TConditionFilter : public TGridFilterAbs {
 public:
   // Not owned; the filter is built again at the next apply.
   void SetCondition(TModelConditionAbs* condition) override;
@@ -47,7 +70,7 @@ public:
   QString GetDescription() override;
 
 protected:
-  bool Holds(IGridRow* gridRow, TGridColumnHolderAbs* columns) override;
+  bool TestRow(IGridRow* gridRow) override;
 
 private:
   TModelConditionAbs* FCondition = nullptr;
@@ -55,21 +78,21 @@ private:
 
 // Lines one of whose searchable values contains the text (trimmed) pass; an empty text lets
 // every line pass untouched.
-class TSearchStringFilter : public TLineFilterAbs {
+class TSearchStringFilter : public TGridFilterAbs {
 public:
   void SetSearchText(const QString& text) override;
   QString GetSearchText() override { return FText; }
   bool IsActive() override { return !FText.isEmpty(); }
 
 protected:
-  bool Holds(IGridRow* gridRow, TGridColumnHolderAbs* columns) override;
+  bool TestRow(IGridRow* gridRow) override;
 
 private:
   QString FText;
 };
 
 // Lines whose link field holds the link id pass; without an id every line passes untouched.
-class TFilter : public TLineFilterAbs {
+class TFilter : public TGridFilterAbs {
 public:
   // Marks the filter dirty only when the id changes.
   void SetLinkId(qint64 id);
@@ -79,7 +102,7 @@ public:
   bool IsActive() override { return FLinkId != 0; }
 
 protected:
-  bool Holds(IGridRow* gridRow, TGridColumnHolderAbs* columns) override;
+  bool TestRow(IGridRow* gridRow) override;
 
 private:
   qint64 FLinkId = 0;
@@ -90,7 +113,7 @@ class TModelFilterRow;
 
 // The active column filter editors of the grid's filter row, in their order: a line passes
 // when each passes its column's value. Explaining a line, every editor is asked.
-class TSearchColumnFilter : public TLineFilterAbs {
+class TSearchColumnFilter : public TGridFilterAbs {
 public:
   // The option manager whose model holds the editors.
   explicit TSearchColumnFilter(TPObject* optionManager = nullptr);
@@ -103,7 +126,7 @@ public:
   QString GetDescription() override;
 
 protected:
-  bool Holds(IGridRow* gridRow, TGridColumnHolderAbs* columns) override;
+  bool TestRow(IGridRow* gridRow) override;
 
 private:
   TModelFilterRow* FilterRow() const;

@@ -2,12 +2,14 @@
 // The view filter: the first filter of a data model, which makes the grid data its table's rows
 // are shown in.
 
+#include <QtCore/QStringList>
 #include <memory>
 #include <vector>
 
 #include "datamodel/GridData.h"
 #include "editing/DataModel.h"
 
+class TFieldDstAbs;
 class TGridColumnCompData;
 class TTableDst;
 class TTableDstAbs;
@@ -21,6 +23,14 @@ public:
   // The column-layout rows of the manager's layout row or option; nil or empty for the table's
   // own fields.
   virtual TJsonValue* GetViewColumnsJson() = 0;
+  // The user's saved settings of the manager's grid; nil for none.
+  virtual TJsonValue* GetViewGridSettings() { return nullptr; }
+  // Rows marked "inactive" stay out of the grid (a browse that hides them).
+  virtual bool HidesInactiveRows() { return false; }
+  // The manager shows its option as a list to choose a related row from.
+  virtual bool ShowsRelationList() { return false; }
+  // The column-layout rows of such a list; nil for none.
+  virtual TJsonValue* GetRelationFieldsJson() { return nullptr; }
 };
 
 // The column tables that definition scripts give (the print library answers). Nothing known:
@@ -44,6 +54,25 @@ public:
   // The grid data of the rows the view shows: none for an empty view, else those the user may
   // see that hold the link id in the link field, when one is set.
   std::unique_ptr<TGridDataAbs> MakeGridData(TTableDst* table, bool& changed) override;
+  // The same with the columns of every field of the table (fields only), or of the option's
+  // describing fields (relation mode), else of the manager's columns and the user's settings.
+  std::unique_ptr<TGridData> MakeGridDataFromTable(TTableDst* table, bool fieldsOnly,
+                                                   bool relationMode);
+  // An empty grid data for the table sorted as the option's "fields_to_sort" say.
+  static std::unique_ptr<TGridData> NewGridData(TTableDst* table);
+  // SetLinkTest by the field; nil: every row.
+  void SetLinkFilter(TFieldDstAbs* field, qint64 id);
+  // The grid data's column names, in order, become the filter's own column list: the next
+  // grid data takes those columns while nothing asks for new ones.
+  void SetColumnList(TGridDataAbs* gridData);
+  const QStringList& GetColumnList() const { return FColumnList; }
+  // What the user's saved grid settings ask of a new grid data: the columns added, the order,
+  // without the removed ones, the widths set by hand and the sort column.
+  void ApplyViewColumnSettings(TGridData& gridData);
+  // The columns the settings' "column_list" names go to the front in that order; nothing in
+  // pivot mode.
+  void ApplyColumnOrder(TGridData& gridData);
+  void SetPivotMode(bool pivot) override { FPivotMode = pivot; }
   bool AreColumnsInvalid() override { return FColumnsInvalid; }
   void SetLinkTest(const QString& fieldName, qint64 id) override;
   void SetView(TJsonValue* columns, bool emptyParameter) override;
@@ -52,6 +81,8 @@ public:
   bool RowPasses(TTableRowDstAbs* row) override { return IsRowShown(row); }
   bool IsRowShown(TTableRowDstAbs* row) const;
   void InvalidateColumns() { FColumnsInvalid = true; }
+  bool IsFieldsOnly() const { return FFieldsOnly; }
+  bool IsRelationMode() const { return FRelationMode; }
   bool GetColumnsInvalid() const { return FColumnsInvalid; }
   // The view filter always builds its grid data.
   bool IsInactive() const { return false; }
@@ -66,6 +97,12 @@ private:
   // The columns of the manager's columns JSON, else of the table's fields; when none results,
   // "title", "caption" or "name", else the visible ones among the first four fields but "id".
   void BuildColumns(TGridData& gridData, TTableDst* table);
+  // A relation list's columns: its relation fields, else the identifying ones among the
+  // manager's columns, else the option's "field_relation_to_show", else the identifying fields.
+  void BuildRelationColumns(TGridData& gridData, TTableDst* table);
+  // A column of the field by a layout row the filter keeps.
+  void AddNamedColumn(TGridData& gridData, const QString& name, const QString& caption = {});
+  IViewColumnsSource* Source() const;
   // The entry as a column-layout row: the entry itself, or a row read from it that the filter
   // keeps.
   TGridColumnCompData* CompDataOf(TJsonValue* entry);
@@ -75,10 +112,16 @@ private:
   std::vector<std::unique_ptr<TTableDstAbs>> FScriptTables;
   std::vector<std::unique_ptr<TGridColumnCompData>> FPreviousRows;
   std::vector<std::unique_ptr<TTableDstAbs>> FPreviousScriptTables;
+  QStringList FColumnList;
   QString FLinkField;
   qint64 FLinkId = 0;
   bool FEmptyView = false;
   bool FColumnsInvalid = true;
+  bool FFieldsOnly = false;
+  bool FRelationMode = false;
+  bool FPivotMode = false;
+  bool FApplyColumnOrder = false;
+  bool FSortAscending = true;
 };
 
 // The view filter as the data model asks for grids of its tables.

@@ -686,3 +686,55 @@ TEST_F(DomainValuesTest, AReferenceListReadsAnArrayOfIds) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a search found before a search text with letters could pass by digits-only values:
+// the display text (and, for amounts, the stored text and the display with "." for ",").
+bool FoundByDisplay(TDataDstAbs* value, const QString& search) {
+  const QString display = value->GetDisplayTextPlain();
+  if (display.contains(search, Qt::CaseInsensitive)) return true;
+  if (!dynamic_cast<TCurrencyData*>(value)) return false;
+  QString dotted = search;
+  dotted.replace(QLatin1Char(','), QLatin1Char('.'));
+  QString displayDotted = display;
+  displayDotted.replace(QLatin1Char(','), QLatin1Char('.'));
+  return value->GetText().contains(dotted, Qt::CaseInsensitive) ||
+         displayDotted.contains(dotted, Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+// Amounts and formatted dates are not formatted for a search text with letters; they find
+// exactly what their display texts find.
+TEST_F(DomainValuesTest, ASearchFindsInAmountsAndDatesWhatTheirDisplayShows) {
+  const struct {
+    const char* name;
+    TMaker make;
+    const char* text;
+  } values[] = {
+      {"amount", Make<TCurrencyData>(), "1234.5"},
+      {"negative amount", Make<TCurrencyData>(), "-98765.4321"},
+      {"amount with an exponent", Make<TCurrencyData>(), "1E+20"},
+      {"small amount with an exponent", Make<TCurrencyData>(), "5e-7"},
+      {"no amount", Make<TCurrencyData>(), ""},
+      {"date", Make<TDateTimeData>(), "2024-05-15"},
+      {"date and time", Make<TDateTimeData>([](TDateTimeData* v) { v->SetFormatKind(1); }),
+       "2024-05-15 10:30:15"},
+      {"date and time with seconds",
+       Make<TDateTimeData>([](TDateTimeData* v) { v->SetFormatKind(2); }), "2024-05-15 10:30:15"},
+      {"time", Make<TDateTimeData>([](TDateTimeData* v) { v->SetFormatKind(3); }), "07:30"},
+  };
+  const char* const searches[] = {
+      "kraków", "KRAKÓW", "e",   "E",   "e+",    "inf",   "a1",  "Ż", "1", "234",          "1 234",
+      "234,5",  "234.5",  ",50", "-98", "05-15", "10:30", "7:3", "",  " ", "2024-05-15 10"};
+  for (const auto& v : values) {
+    std::unique_ptr<TDataDstAbs> value(v.make());
+    value->SetText(QString::fromUtf8(v.text));
+    for (const char* search : searches) {
+      SCOPED_TRACE(std::string(v.name) + " / \"" + search + "\"");
+      const QString text = QString::fromUtf8(search);
+      EXPECT_EQ(value->MatchesSearchText(text), FoundByDisplay(value.get(), text));
+    }
+  }
+}

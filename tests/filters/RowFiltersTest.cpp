@@ -3,6 +3,7 @@
 // link and empty views, and why a row is refused when the model explains it.
 
 #include <QtCore/QStringList>
+#include <functional>
 #include <memory>
 
 #include "datamodel/DataModelTestSupport.h"
@@ -260,6 +261,140 @@ TEST_F(RowFiltersTest, ExplainingARowNamesEveryFailingConditionAndColumnFilter) 
   model->GetGrid();
   EXPECT_EQ(byName->Calls, 3);
   EXPECT_EQ(byCity->Calls, 2);
+}
+
+TGridFilterAbs* GridFilter(TDataBaseModelDst& model, TModelFilterKind kind) {
+  return dynamic_cast<TGridFilterAbs*>(model.GetFilter(kind));
+}
+
+// After each change, the filters from the changed one on fill their results again and the
+// earlier ones keep theirs.
+TEST_F(RowFiltersTest, EachChangeRefillsTheChangedFilterAndTheLaterOnes) {
+  using K = TModelFilterKind;
+  TCountingCondition condition({QStringLiteral("F1"), QStringLiteral("F3")});
+  TCountingCondition other({QStringLiteral("F2"), QStringLiteral("F3")});
+  TModelFilterRow& row = model->FilterRow();
+  model->GetGrid();
+  auto* byCity = static_cast<TRefusingEdit*>(row.GetColumnFilterEdit(QStringLiteral("miasto")));
+  ASSERT_NE(byCity, nullptr);
+  byCity->Refused = QStringLiteral("Gdańsk");
+  const struct {
+    const char* change;
+    std::function<void()> make;
+    bool condition, search, columns;
+    const char* names;
+  } steps[] = {
+      {"a condition, a search and the column filters",
+       [&] {
+         model->SetCondition(&condition, false, true);
+         model->SetSearchText(QStringLiteral("F"));
+         model->SetSearchColumn(true);
+       },
+       true, true, true, "F1,F3"},
+      {"nothing", [] {}, false, false, false, "F1,F3"},
+      {"the search text", [&] { model->SetSearchText(QStringLiteral("F3")); }, false, true, true,
+       "F3"},
+      {"the column filters",
+       [&] {
+         byCity->Refused.clear();
+         model->SetSearchColumn(false);
+       },
+       false, false, false, "F3"},
+      {"another condition", [&] { model->SetCondition(&other, false, true); }, true, true, false,
+       "F3"},
+      {"no search", [&] { model->SetSearchText(QString()); }, false, false, false, "F2,F3"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.change);
+    step.make();
+    EXPECT_EQ(Names(model->GetGrid()), QString::fromUtf8(step.names));
+    EXPECT_EQ(GridFilter(*model, K::fkCondition)->IsRebuilt(), step.condition);
+    EXPECT_EQ(GridFilter(*model, K::fkSearch)->IsRebuilt(), step.search);
+    EXPECT_EQ(GridFilter(*model, K::fkColumnSearch)->IsRebuilt(), step.columns);
+  }
+}
+
+// In reference mode the result shares the source's lines; otherwise it owns lines of its own
+// over the same rows. Either way a row added passes the same test, and the result is handed
+// over only to the caller that holds it.
+TEST_F(RowFiltersTest, AResultSharesTheSourcesLinesOrOwnsItsOwn) {
+  TTableRowDstAbs* refused = AddRow(R"({"id":5,"nazwa":"F5"})");
+  TTableRowDstAbs* kept = AddRow(R"({"id":4,"nazwa":"F4"})");
+  auto* all = dynamic_cast<TGridData*>(model->GetGrid());
+  ASSERT_NE(all, nullptr);
+  ASSERT_NE(all->FindGridRow(kept), nullptr);
+  TCountingCondition condition({QStringLiteral("F1"), QStringLiteral("F3"), QStringLiteral("F4")});
+  for (const bool reference : {true, false}) {
+    SCOPED_TRACE(reference ? "reference" : "own lines");
+    TConditionFilter filter;
+    filter.SetReferenceMode(reference);
+    TGridRow outside;
+    outside.SetRow(table->FindRowById(2));
+    EXPECT_TRUE(filter.Passes(&outside)) << "nothing is refused before the first result";
+    EXPECT_TRUE(filter.AddRow(refused));
+    filter.SetCondition(&condition);
+    TGridDataAbs* result = filter.ApplyToGridData(all);
+    ASSERT_NE(result, all);
+    EXPECT_EQ(Names(result), QStringLiteral("F1,F3,F4"));
+    EXPECT_EQ(result->GetRow(0) == all->GetRow(0), reference);
+    EXPECT_EQ(result->GetRow(0)->GetRow(), all->GetRow(0)->GetRow());
+    EXPECT_FALSE(filter.Passes(&outside));
+    outside.SetRow(nullptr);
+    // A clean filter keeps a result that shares the source's lines; one of its own lines is
+    // made again.
+    TGridDataAbs* next = filter.ApplyToGridData(all);
+    EXPECT_EQ(next == result, reference);
+    EXPECT_EQ(filter.IsRebuilt(), !reference);
+    result = next;
+    EXPECT_EQ(Names(result), QStringLiteral("F1,F3,F4"));
+
+    filter.RemoveRow(kept);
+    EXPECT_EQ(result->FindGridRow(kept), nullptr);
+    EXPECT_FALSE(filter.AddRow(refused));
+    EXPECT_EQ(result->FindGridRow(refused), nullptr);
+    EXPECT_TRUE(filter.AddRow(kept));
+    ASSERT_NE(result->FindGridRow(kept), nullptr);
+    EXPECT_EQ(result->FindGridRow(kept) == all->FindGridRow(kept), reference);
+    EXPECT_EQ(result->FindGridRow(kept)->GetRow(), kept);
+
+    EXPECT_EQ(filter.DetachGridData(all), nullptr) << "a caller holding another is given none";
+    EXPECT_EQ(filter.GetResult(), nullptr);
+    TGridDataAbs* again = filter.ApplyToGridData(all);
+    EXPECT_TRUE(filter.IsRebuilt());
+    std::unique_ptr<TGridData> taken = filter.DetachGridData(again);
+    EXPECT_EQ(taken.get(), again);
+    EXPECT_EQ(filter.GetResult(), nullptr);
+    EXPECT_TRUE(filter.IsDirty());
+  }
+}
+
+// Explaining a row, the column filters mark each value their editors refused; filtering the
+// grid marks nothing.
+TEST_F(RowFiltersTest, ExplainingARowMarksTheValuesTheColumnFiltersRefused) {
+  model->GetGrid();
+  TModelFilterRow& row = model->FilterRow();
+  auto* byName = static_cast<TRefusingEdit*>(row.GetColumnFilterEdit(QStringLiteral("nazwa")));
+  auto* byCity = static_cast<TRefusingEdit*>(row.GetColumnFilterEdit(QStringLiteral("miasto")));
+  ASSERT_NE(byName, nullptr);
+  ASSERT_NE(byCity, nullptr);
+  byName->Refused = QStringLiteral("F1");
+  byCity->Refused = QStringLiteral("Kraków");
+  model->SetSearchColumn(true);
+  model->GetGrid();
+  TTableRowDstAbs* first = table->FindRowById(1);
+  TDataDstAbs* name = first->FindValue(QStringLiteral("nazwa"));
+  TDataDstAbs* city = first->FindValue(QStringLiteral("miasto"));
+  TModelFilterAbs* columns = model->GetFilter(TModelFilterKind::fkColumnSearch);
+  {
+    TFailedValueMarks marks;
+    EXPECT_FALSE(columns->RowPasses(first));
+    EXPECT_TRUE(marks.IsEmpty());
+  }
+  TFailedValueMarks marks;
+  EXPECT_FALSE(columns->RowPassesExplaining(first));
+  EXPECT_TRUE(marks.IsMarked(name));
+  EXPECT_TRUE(marks.IsMarked(city));
+  EXPECT_FALSE(marks.IsMarked(first->FindValue(QStringLiteral("id_grupa"))));
 }
 
 }  // namespace

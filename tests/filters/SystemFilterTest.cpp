@@ -1,15 +1,18 @@
 // The view filter's grid of a table, the table's rows narrowed to a field's text, and the
 // scripts of an option read through them.
 
+#include <QtCore/QStringList>
 #include <memory>
 
 #include "datamodel/DataModelTestSupport.h"
 #include "datamodel/GridData.h"
 #include "datamodel/LayoutTablesBase.h"
 #include "datamodel/SysTables.h"
+#include "datamodel/TableDst.h"
 #include "datamodel/TableRowsText.h"
 #include "editing/Domains.h"
 #include "filters/SystemFilter.h"
+#include "foundation/JsonParser.h"
 
 namespace {
 
@@ -40,10 +43,12 @@ protected:
     standIns.Install<IAccessRights>(&access);
     db = MakeDataBase();
     db->LoadDictionary(
-        QStringLiteral(R"({"16":{"id":16},"5000":{"id":5000},"5001":{"id":5001}})"),
-        JsonObjectOf({Field(100, 5000, "nazwa"), Field(101, 5000, "typ"),
-                      Field(160, 16, "id_sys_option"), Field(161, 16, "id_sys_table_domain"),
-                      Field(162, 16, "inactive"),
+        QStringLiteral(
+            R"({"16":{"id":16},"5000":{"id":5000},"5001":{"id":5001},"5002":{"id":5002}})"),
+        JsonObjectOf({Field(100, 5000, "nazwa"), Field(101, 5000, "typ"), Field(200, 5002, "nazwa"),
+                      Field(201, 5002, "miasto"), Field(202, 5002, "kod"),
+                      Field(203, 5002, "inactive"), Field(160, 16, "id_sys_option"),
+                      Field(161, 16, "id_sys_table_domain"), Field(162, 16, "inactive"),
                       Field(163, 16, "id_sys_const_item-option_script_type"),
                       Field(164, 16, "id_sys_script")}));
     table = db->AddTable(5000, QStringLiteral(R"({"1":{"id":1,"nazwa":"F1","typ":"A"},)"
@@ -167,6 +172,186 @@ TEST_F(SystemFilterTest, AnOptionsActiveScriptsOfATypeAreReadOnceUntilForgotten)
   EXPECT_EQ(Ids(option->GetOptionScripts(0).get()), QList<qint64>({1}));
   option->SetScriptsLoaded(false);
   EXPECT_EQ(Ids(option->GetOptionScripts(0).get()), QList<qint64>({1, 6}));
+}
+
+// The manager as the view filter asks it: its columns, the user's grid settings, whether it
+// hides inactive rows and whether it shows a relation list.
+class TViewOwner : public TPObject, public IViewColumnsSource {
+public:
+  TJsonValue* GetViewColumnsJson() override { return Columns.get(); }
+  TJsonValue* GetViewGridSettings() override { return Settings.get(); }
+  bool HidesInactiveRows() override { return HidesInactive; }
+  bool ShowsRelationList() override { return RelationList; }
+  std::unique_ptr<TJsonValue> Columns;
+  std::unique_ptr<TJsonValue> Settings;
+  bool HidesInactive = false;
+  bool RelationList = false;
+};
+
+std::unique_ptr<TJsonValue> JsonOf(const char* text) {
+  if (!*text) return nullptr;
+  auto json = PMake<TJsonValue>();
+  TJsonParser::Parse(QStringLiteral(R"({"v":)") + QString::fromUtf8(text) + u'}', json.get());
+  return json->FindChild(QStringLiteral("v"))->Clone();
+}
+
+// Where the view filter's columns and rows come from: the manager's columns JSON, the user's
+// settings (added, ordered, removed, widths, sort; no order in pivot mode), a relation list's
+// identifying fields, every field when only fields are asked for, and inactive rows left out
+// where the manager hides them.
+TEST_F(SystemFilterTest, TheViewsColumnsAndRowsFollowTheManagerAndTheUsersSettings) {
+  TTableDst* firms = db->AddTable(
+      5002, QStringLiteral(R"({"1":{"id":1,"nazwa":"Alfa","miasto":"Kraków","kod":"A1"},)"
+                           R"("2":{"id":2,"nazwa":"Beta","miasto":"Gdańsk","kod":"B2",)"
+                           R"("inactive":"1"},)"
+                           R"("3":{"id":3,"nazwa":"Gamma","miasto":"Poznań","kod":"C3"}})"));
+  TStringDomain texts;
+  for (int i = 0; i < firms->GetFields()->Count(); ++i)
+    firms->GetFields()->GetField(i)->GetFieldDefinition()->Domain = &texts;
+  firms->FindField(QStringLiteral("kod"))->GetFieldDefinition()->Ident = true;
+  const char* settings = R"({"column_list":["miasto","nazwa"],"column_list_to_remove":["kod"],)"
+                         R"("column_list_width":[{"column_name":"nazwa","column_width":140}],)"
+                         R"("column_to_sort":"miasto","sort_direction_grow":true})";
+  struct TCase {
+    const char* name;
+    const char* columns;
+    const char* settings;
+    bool pivot, fieldsOnly, relation, hidesInactive;
+    const char* shown;
+    const char* sort;
+    QList<qint64> rows;
+  } cases[] = {
+      {"every field",
+       "",
+       "",
+       false,
+       false,
+       false,
+       false,
+       "id,_sys_row_status,nazwa,miasto,kod,inactive",
+       "",
+       {1, 2, 3}},
+      {"the manager's columns",
+       R"([{"field":"kod"},{"field":"nazwa"}])",
+       "",
+       false,
+       false,
+       false,
+       false,
+       "kod,nazwa",
+       "",
+       {1, 2, 3}},
+      {"the user's settings",
+       "",
+       settings,
+       false,
+       false,
+       false,
+       false,
+       "miasto,nazwa,id,_sys_row_status,inactive",
+       "miasto",
+       {1, 2, 3}},
+      {"no order in pivot mode",
+       "",
+       settings,
+       true,
+       false,
+       false,
+       false,
+       "id,_sys_row_status,nazwa,miasto,inactive",
+       "miasto",
+       {1, 2, 3}},
+      {"fields only",
+       R"([{"field":"kod"}])",
+       settings,
+       false,
+       true,
+       false,
+       false,
+       "id,_sys_row_status,nazwa,miasto,kod,inactive",
+       "",
+       {1, 2, 3}},
+      {"a relation list's identifying field",
+       R"([{"field":"nazwa"},{"field":"kod"}])",
+       settings,
+       false,
+       false,
+       true,
+       false,
+       "kod",
+       "",
+       {1, 2, 3}},
+      {"inactive rows hidden",
+       "",
+       "",
+       false,
+       false,
+       false,
+       true,
+       "id,_sys_row_status,nazwa,miasto,kod,inactive",
+       "",
+       {1, 3}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TViewOwner owner;
+    owner.Columns = JsonOf(c.columns);
+    owner.Settings = JsonOf(c.settings);
+    owner.HidesInactive = c.hidesInactive;
+    TSystemFilter filter(&owner);
+    filter.SetPivotMode(c.pivot);
+    std::unique_ptr<TGridData> grid = filter.MakeGridDataFromTable(firms, c.fieldsOnly, c.relation);
+    EXPECT_EQ(ColumnNames(grid.get()).join(u','), QString::fromUtf8(c.shown));
+    IGridColumn* sort = grid->GetSortColumn();
+    EXPECT_EQ(sort ? sort->Name : QString(), QString::fromUtf8(c.sort));
+    if (sort) {
+      EXPECT_TRUE(grid->IsAscending());
+    }
+    EXPECT_EQ(Ids(grid.get()), c.rows);
+    if (*c.settings && !c.fieldsOnly && !c.relation) {
+      auto* name =
+          dynamic_cast<TGridColumnAbs*>(grid->GetColumnList()->FindByName(QStringLiteral("nazwa")));
+      ASSERT_NE(name, nullptr);
+      EXPECT_EQ(name->GetWidth(), 140);
+    }
+  }
+}
+
+// The filter's own column list stands for the next grid data until new columns are asked
+// for; a new grid data is sorted as the option's "fields_to_sort" say, the last entry deciding
+// the direction.
+TEST_F(SystemFilterTest, TheOwnColumnListHoldsUntilTheColumnsAreInvalidated) {
+  TStringDomain texts;
+  for (int i = 0; i < table->GetFields()->Count(); ++i)
+    table->GetFields()->GetField(i)->GetFieldDefinition()->Domain = &texts;
+  TViewOwner owner;
+  TSystemFilter filter(&owner);
+  std::unique_ptr<TGridData> first = filter.MakeGridDataFromTable(table, false, false);
+  const QStringList fields = ColumnNames(first.get());
+  EXPECT_EQ(fields.join(u','), QStringLiteral("id,_sys_row_status,nazwa,typ"));
+  TGridColumnList* columns = first->GetColumnList();
+  // The user moved "typ" to the front and no longer shows the row status.
+  columns->Move(columns->IndexOfName(QStringLiteral("typ")), 0);
+  columns->Delete(columns->IndexOfName(QStringLiteral("_sys_row_status")));
+  filter.SetColumnList(first.get());
+  const QStringList own{"typ", "id", "nazwa"};
+  EXPECT_EQ(filter.GetColumnList(), own);
+  EXPECT_EQ(ColumnNames(filter.MakeGridDataFromTable(table, false, false).get()), own);
+  filter.InvalidateColumns();
+  EXPECT_EQ(ColumnNames(filter.MakeGridDataFromTable(table, false, false).get()), fields);
+
+  std::unique_ptr<TJsonValue> option =
+      JsonOf(R"({"fields_to_sort":[{"field":"typ","sort_direction_desc":false},)"
+             R"({"field":"nazwa","sort_direction_desc":true}]})");
+  db->GetSysOption(5000)->AddChild(
+      option->FindChild(QStringLiteral("fields_to_sort"))->Clone().release());
+  std::unique_ptr<TGridData> sorted = TSystemFilter::NewGridData(table);
+  EXPECT_EQ(sorted->SortNames(), (QStringList{"typ", "nazwa"}));
+  sorted->AddFieldColumns(nullptr);
+  for (int r = 0; r < table->GetRowCount(); ++r) sorted->AddRow(table->GetRow(r));
+  sorted->SortRows();
+  ASSERT_EQ(sorted->GetRowCount(), 3);
+  EXPECT_EQ(sorted->GetRow(0)->GetRowId(), 3) << "by \"typ\", descending as the last entry says";
 }
 
 }  // namespace
