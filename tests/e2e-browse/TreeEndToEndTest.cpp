@@ -7,7 +7,9 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QEvent>
 #include <QtCore/QFile>
+#include <QtCore/QPointer>
 #include <QtCore/QThread>
 #include <QtWidgets/QApplication>
 #include <memory>
@@ -18,6 +20,7 @@
 #include "datamodel/TableRow.h"
 #include "datamodel/UserConfig.h"
 #include "editing/EditBuffer.h"
+#include "filters/RowSelection.h"
 #include "forms/FormEdit.h"
 #include "options/PredefinedActions.h"
 #include "options/TreeOption.h"
@@ -47,25 +50,36 @@ protected:
     ProgramServicesEndToEnd::SetUp();
     if (HasFatalFailure()) return;
     standIns.Install<IBrowseSettingsStore>(&settingsStore);
+    // The goods follow their group through the filtering library's master conditions.
+    standIns.Install<IModelParts>(&parts);
     SignIn(QStringLiteral("demo"), QStringLiteral("plumvixa"), (qint64(2000) << 32) + 2);
     userConfig.reset(PNew<TUserConfig>());
     settingsStore.Config = userConfig.get();
   }
   void TearDown() override {
     form.reset();
+    if (window) window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     settingsStore.Config = nullptr;
     userConfig.reset();
     ProgramServicesEndToEnd::TearDown();
   }
 
-  // The browse of the action, made but not shown; its tree of the goods groups.
-  TOptionTreeDst* OpenTree(qint64 actionId) {
+  // The browse of the action, made but not shown, or shown in a window of its own; its tree of
+  // the goods groups.
+  TOptionTreeDst* OpenTree(qint64 actionId, bool shown = false) {
     action = BrowseAction(actionId);
     if (!action) return nullptr;
-    form = action->CreateLookupForm(0, nullptr);
-    EXPECT_TRUE(form);
-    if (!form) return nullptr;
-    for (TOptionManagerAbs* manager : form->BrowsePanel()->Layout()->Managers())
+    if (shown) {
+      action->OpenInWindow();
+      window = action->OpenedWindow;
+    } else {
+      form = action->CreateLookupForm(0, nullptr);
+      window = form.get();
+    }
+    EXPECT_TRUE(window);
+    if (!window) return nullptr;
+    for (TOptionManagerAbs* manager : window->BrowsePanel()->Layout()->Managers())
       if (auto* tree = dynamic_cast<TTreeOptionManager*>(manager)) treeManager = tree;
     EXPECT_NE(treeManager, nullptr);
     TTreeOptionPanel* panel = treeManager ? treeManager->GetTreePanel() : nullptr;
@@ -94,10 +108,12 @@ protected:
     tree->SetCurrentCell(0, LineOf(tree, caption), true, true);
   }
 
+  TFilterModelParts parts;
   TTestSettingsStore settingsStore;
   std::unique_ptr<TUserConfig> userConfig;
   std::unique_ptr<TBrowseAction> action;
   std::unique_ptr<TBasicBrowseForm> form;
+  QPointer<TBasicBrowseForm> window;
   TTreeOptionManager* treeManager = nullptr;
 };
 
@@ -175,13 +191,13 @@ TEST_F(TreeEndToEnd, GoodsGroupsShowAsATreeSearchEditAddRefuseDeleteAndRefresh) 
 }
 
 TEST_F(TreeEndToEnd, TheGroupChosenInTheTreeShowsItsGoods) {
-  TOptionTreeDst* tree = OpenTree(1003);
+  TOptionTreeDst* tree = OpenTree(1003, true);
   ASSERT_NE(tree, nullptr);
-  TOptionManager* goods = LayoutManager(form->BrowsePanel()->Layout(), QStringLiteral("towary"));
+  TOptionManager* goods = LayoutManager(window->BrowsePanel()->Layout(), QStringLiteral("towary"));
   ASSERT_NE(goods, nullptr);
   auto codes = [goods] {
     QStringList list;
-    TGridDataAbs* data = goods->GetModel() ? goods->GetModel()->GetGridData() : nullptr;
+    TGridDataAbs* data = goods->GetModel() ? goods->GetModel()->GetGrid() : nullptr;
     for (int i = 0; data && i < data->GetRowCount(); ++i)
       list << data->GetRow(i)->GetRow()->GetValueByName(QStringLiteral("code"))->GetString();
     list.sort();
