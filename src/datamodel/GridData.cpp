@@ -1,5 +1,7 @@
 #include "datamodel/GridData.h"
 
+#include <QtCore/QHash>
+#include <QtCore/QLocale>
 #include <QtCore/QtMath>
 #include <algorithm>
 #include <cmath>
@@ -258,17 +260,54 @@ int TGridRowList::CompareRows(int indexA, int indexB, IGridColumn* column) const
                                  SortKeys, Ascending);
 }
 
+namespace {
+
+// The lines' number and text keys of the last sort on this thread, kept for the next sort of
+// the same lines (a second click on a header). A key follows from the value's class, definition
+// and own text alone (such values show their own text alone), so an entry serves only a value
+// with the same class and definition whose text is still of the same length and hash; anything
+// else is read again. The entries are in the lines' order after that sort: the next sort finds
+// a line's entry at its place.
+struct TSortMemo {
+  struct TEntry {
+    const void* value = nullptr;  // compared, never followed
+    const std::type_info* valueClass = nullptr;
+    const void* definition = nullptr;
+    qsizetype textSize = 0;
+    size_t textHash = 0;
+    bool isNumber = false;
+    double number = 0;
+    // Unset for an empty text, which sorts first.
+    std::optional<QCollatorSortKey> key;
+  };
+  const void* list = nullptr;
+  const void* column = nullptr;
+  // The collator's locale the text keys were made in.
+  QString locale;
+  std::vector<TEntry> entries;
+
+  static size_t HashOf(const QString& text) { return qHash(text, size_t(0x9e3779b97f4a7c15ull)); }
+  static bool Serves(const TEntry& entry, TDataDstAbs* value) {
+    return entry.value == value && *entry.valueClass == typeid(*value) &&
+           entry.definition == value->GetDefinition() &&
+           entry.textSize == value->GetText().size() && entry.textHash == HashOf(value->GetText());
+  }
+};
+
+thread_local TSortMemo sortMemo;
+
+}  // namespace
+
 void TGridRowList::Sort(IGridColumn* column) {
   // Each line's value of the column is looked up once, not at every comparison; so is the
   // number or the text key of a value ordered by one (unless sort paths order it), and so are the
-  // values of the further sort names and the id that break ties (each on first need).
+  // values of the further sort names and the id that break ties (each on first need). The lines
+  // sort as small keys beside their places; the number and text keys are kept for the next sort.
+  using TEntry = TSortMemo::TEntry;
   struct TKeyed {
     IGridRow* row = nullptr;
     TDataDstAbs* value = nullptr;
     enum { kOther, kNumber, kText } kind = kOther;
-    double number = 0;
-    // Unset for an empty text, which sorts first.
-    std::optional<QCollatorSortKey> text;
     // The further sort names' values, as far as read.
     mutable std::vector<TDataDstAbs*> further;
     // The tie-breaking id: its value, and its number when its class orders by one.
@@ -291,29 +330,63 @@ void TGridRowList::Sort(IGridColumn* column) {
       if (id) idClass = &typeid(*id);
     }
   };
-  std::vector<TKeyed> rows;
-  rows.reserve(size_t(Count()));
-  bool allNumbers = true;
-  for (IGridRow* gridRow : *this) {
-    TKeyed keyed;
-    keyed.row = gridRow;
-    keyed.value = column ? gridRow->GetValueForColumn(column) : nullptr;
-    TDataDefinition* definition = keyed.value ? keyed.value->GetDefinition() : nullptr;
-    QString text;
-    if (!keyed.value || (definition && !definition->SortFields.isEmpty())) {
-    } else if (keyed.value->GetSortNumber(keyed.number)) {
-      keyed.kind = TKeyed::kNumber;
-    } else if (keyed.value->GetSortText(text)) {
-      keyed.kind = TKeyed::kText;
-      if (!text.isEmpty()) keyed.text = TextSortKey(text);
+  const size_t count = size_t(Count());
+  // The keys of the last sort serve only the same lines' next sort by the same column.
+  TSortMemo old = std::move(sortMemo);
+  sortMemo = TSortMemo();
+  TSortMemo memo;
+  memo.list = this;
+  memo.column = column;
+  memo.locale = QLocale().name();
+  const bool oldUsable = old.list == this && old.column == column && old.locale == memo.locale;
+  if (!oldUsable) old = TSortMemo();
+  memo.entries.resize(count);
+  std::vector<TKeyed> rows(count);
+  // The values first (a row kept as text makes its values now), then the keys: the keys then
+  // lie side by side in memory instead of among the values, which the comparisons feel.
+  for (size_t i = 0; i < count; ++i) {
+    rows[i].row = Items(int(i));
+    rows[i].value = column ? rows[i].row->GetValueForColumn(column) : nullptr;
+  }
+  bool allNumbers = true, allTexts = true;
+  QString text;
+  for (size_t i = 0; i < count; ++i) {
+    TKeyed& keyed = rows[i];
+    TEntry& entry = memo.entries[i];
+    TDataDstAbs* value = keyed.value;
+    TDataDefinition* definition = value ? value->GetDefinition() : nullptr;
+    if (value && !(definition && !definition->SortFields.isEmpty())) {
+      if (i < old.entries.size() && old.entries[i].value &&
+          TSortMemo::Serves(old.entries[i], value)) {
+        entry = std::move(old.entries[i]);
+        keyed.kind = entry.isNumber ? TKeyed::kNumber : TKeyed::kText;
+      } else if (value->GetSortNumber(entry.number)) {
+        keyed.kind = TKeyed::kNumber;
+        entry.isNumber = true;
+      } else if (value->GetSortText(text)) {
+        keyed.kind = TKeyed::kText;
+        if (!text.isEmpty()) entry.key = TextSortKey(text);
+      }
+      // Only a key that follows from the value's own text is kept for the next sort.
+      if (keyed.kind != TKeyed::kOther && !entry.value && value->ShowsOwnTextAlone()) {
+        entry.value = value;
+        entry.valueClass = &typeid(*value);
+        entry.definition = definition;
+        entry.textSize = value->GetText().size();
+        entry.textHash = TSortMemo::HashOf(value->GetText());
+      }
     }
     allNumbers = allNumbers && keyed.kind == TKeyed::kNumber;
-    rows.push_back(std::move(keyed));
+    allTexts = allTexts && keyed.kind == TKeyed::kText;
   }
-  auto compareKeys = [](const TKeyed& a, const TKeyed& b) {
-    if (a.kind == TKeyed::kNumber) return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
-    if (!a.text || !b.text) return !a.text ? (!b.text ? 0 : -1) : 1;
-    const int result = a.text->compare(*b.text);
+  old = TSortMemo();
+  const std::vector<TEntry>& entries = memo.entries;
+  auto compareKeys = [&](quint32 a, quint32 b) {
+    const TEntry& x = entries[a];
+    const TEntry& y = entries[b];
+    if (x.isNumber) return x.number < y.number ? -1 : (x.number > y.number ? 1 : 0);
+    if (!x.key || !y.key) return !x.key ? (!y.key ? 0 : -1) : 1;
+    const int result = x.key->compare(*y.key);
     return result < 0 ? -1 : (result > 0 ? 1 : 0);
   };
   // Equal keys: the further sort names, then the ids, as TSortUtils::CompareRows goes on.
@@ -331,36 +404,74 @@ void TGridRowList::Sort(IGridColumn* column) {
     return TSortUtils::CompareValues(a.id, b.id);
   };
   TSortUtils::TSortSession session;
-  // Only the order changes: the list keeps owning the same lines.
-  const bool owns = OwnsObjects();
-  if (allNumbers && rows.size() <= size_t(std::numeric_limits<quint32>::max())) {
-    // Numbers alone (amounts): the lines sort as their numbers beside their places, 16 bytes
-    // each, and only equal numbers look at the lines' tie-breaking ids.
+  std::vector<quint32> order(count);
+  // Lines keyed alone sort by their keys first, equal keys keeping their order; each run of
+  // equal keys is then ordered by the tie-breaks: the order one comparison of both gives, with
+  // the tie-breaks' look-ups among the few lines that need them.
+  auto sortKeyed = [&](auto& keys, auto compareKey) {
+    std::stable_sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+      const int result = compareKey(a, b);
+      return (Ascending ? result : -result) < 0;
+    });
+    for (size_t from = 0; from < count;) {
+      size_t to = from + 1;
+      while (to < count && compareKey(keys[from], keys[to]) == 0) ++to;
+      if (to - from > 1)
+        std::stable_sort(keys.begin() + qsizetype(from), keys.begin() + qsizetype(to),
+                         [&](const auto& a, const auto& b) {
+                           const int result = compareTie(rows[a.index], rows[b.index]);
+                           return (Ascending ? result : -result) < 0;
+                         });
+      from = to;
+    }
+    for (size_t i = 0; i < count; ++i) order[i] = keys[i].index;
+  };
+  if (allNumbers) {
+    // Numbers alone (amounts): 16 bytes a line.
     struct TNumberKey {
       double number;
       quint32 index;
     };
-    std::vector<TNumberKey> keys(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) keys[i] = {rows[i].number, quint32(i)};
-    std::stable_sort(keys.begin(), keys.end(), [&](const TNumberKey& a, const TNumberKey& b) {
-      int result = a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
-      if (result == 0) result = compareTie(rows[a.index], rows[b.index]);
+    std::vector<TNumberKey> keys(count);
+    for (size_t i = 0; i < count; ++i) keys[i] = {entries[i].number, quint32(i)};
+    sortKeyed(keys, [](const TNumberKey& a, const TNumberKey& b) {
+      return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+    });
+  } else if (allTexts) {
+    // Texts alone: each line's key beside its place.
+    struct TTextKey {
+      const QCollatorSortKey* key;
+      quint32 index;
+    };
+    std::vector<TTextKey> keys(count);
+    for (size_t i = 0; i < count; ++i)
+      keys[i] = {entries[i].key ? &*entries[i].key : nullptr, quint32(i)};
+    sortKeyed(keys, [](const TTextKey& a, const TTextKey& b) {
+      if (!a.key || !b.key) return !a.key ? (!b.key ? 0 : -1) : 1;
+      const int result = a.key->compare(*b.key);
+      return result < 0 ? -1 : (result > 0 ? 1 : 0);
+    });
+  } else {
+    for (size_t i = 0; i < count; ++i) order[i] = quint32(i);
+    std::stable_sort(order.begin(), order.end(), [&](quint32 a, quint32 b) {
+      const TKeyed& x = rows[a];
+      const TKeyed& y = rows[b];
+      const bool keyed = x.kind != TKeyed::kOther && x.kind == y.kind;
+      int result = keyed ? compareKeys(a, b) : TSortUtils::CompareValue(x.value, y.value, 0);
+      if (result == 0) result = compareTie(x, y);
       return (Ascending ? result : -result) < 0;
     });
-    SetOwnsObjects(false);
-    for (size_t i = 0; i < keys.size(); ++i) SetIndex(int(i), rows[keys[i].index].row);
-    SetOwnsObjects(owns);
-    return;
   }
-  std::stable_sort(rows.begin(), rows.end(), [&](const TKeyed& a, const TKeyed& b) {
-    const bool keyed = a.kind != TKeyed::kOther && a.kind == b.kind;
-    int result = keyed ? compareKeys(a, b) : TSortUtils::CompareValue(a.value, b.value, 0);
-    if (result == 0) result = compareTie(a, b);
-    return (Ascending ? result : -result) < 0;
-  });
+  // Only the order changes: the list keeps owning the same lines.
+  const bool owns = OwnsObjects();
   SetOwnsObjects(false);
-  for (int i = 0; i < int(rows.size()); ++i) SetIndex(i, rows[size_t(i)].row);
+  for (size_t i = 0; i < count; ++i) SetIndex(int(i), rows[order[i]].row);
   SetOwnsObjects(owns);
+  // The kept keys follow their lines to their new places.
+  std::vector<TEntry> placed(count);
+  for (size_t i = 0; i < count; ++i) placed[i] = std::move(memo.entries[order[i]]);
+  memo.entries = std::move(placed);
+  sortMemo = std::move(memo);
 }
 
 void TGridRowList::SortIfKeyed(IGridColumn* column) {

@@ -1,6 +1,7 @@
 #include "foundation/JsonParser.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QStringDecoder>
 #include <QtCore/QThread>
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <typeinfo>
 
 #include "foundation/Json.h"
+#include "foundation/JsonKeptText.h"
 #include "foundation/libMessages.h"
 #include "platform/PException.h"
 
@@ -99,6 +101,9 @@ private:
   qsizetype FTaken = 0;
 };
 
+// The answer whose parse ParseUtf8Keeping runs on this thread.
+thread_local const QByteArray* keptSource = nullptr;
+
 // The texts of objects kept for a later read (see TJsonValue::ReadDeferredMembers), side by side
 // in shared blocks of bytes like the texts above; each holds a reference to its block.
 class TByteSlab {
@@ -108,7 +113,19 @@ public:
   TByteSlab& operator=(const TByteSlab&) = delete;
   ~TByteSlab() { Drop(); }
 
+  // Texts of the answer the parse reads are shared with it instead of copied: the rows keep the
+  // buffer the answer was received into.
+  void Share(const QByteArray& source) {
+    FSource = const_cast<QByteArray&>(source).data_ptr().d_ptr();
+    FSourceBegin = source.constData();
+    FSourceEnd = FSourceBegin + source.size();
+  }
+
   QByteArray Copy(const char* text, qsizetype length) {
+    if (FSource && text >= FSourceBegin && text + length <= FSourceEnd) {
+      FSource->ref();
+      return QByteArray(QByteArrayData(FSource, const_cast<char*>(text), length));
+    }
     if (length > kBlock / 4) return QByteArray(text, length);
     if (FEnd - FFree < length + 1) NewBlock();
     char* at = FFree;
@@ -138,6 +155,9 @@ private:
   }
 
   QTypedArrayData<char>* FBlock = nullptr;
+  QTypedArrayData<char>* FSource = nullptr;
+  const char* FSourceBegin = nullptr;
+  const char* FSourceEnd = nullptr;
   char* FFree = nullptr;
   char* FEnd = nullptr;
 };
@@ -295,7 +315,12 @@ template <class Ch>
 class TJsonParser::TRun {
 public:
   TRun(const Ch* text, qsizetype length, bool deferred = false)
-      : s(text), n(length), quiet(deferred), slab(deferred ? deferredSlab : ownSlab) {}
+      : s(text), n(length), quiet(deferred), slab(deferred ? deferredSlab : ownSlab) {
+    // Only the parse of the kept answer itself shares its bytes (not a parse its nodes start).
+    if constexpr (std::is_same_v<Ch, char>)
+      if (!deferred && keptSource && keptSource->constData() == text && keptSource->size() == n)
+        deferredTexts.Share(*keptSource);
+  }
 
   // Members kept by Defer, into their node.
   void ReadDeferred(TJsonValue* target, int count) {
@@ -704,6 +729,14 @@ bool TJsonParser::Parse(const QString& text, TJsonValue* target) {
 
 bool TJsonParser::ParseUtf8(QByteArrayView text, TJsonValue* target) {
   return RunGuarded(text.data(), text.size(), target);
+}
+
+bool ParseUtf8Keeping(const QByteArray& text, TJsonValue* target) {
+  // Bytes the array does not own (fromRawData) may go away: those are copied as usual.
+  const bool owned = const_cast<QByteArray&>(text).data_ptr().d_ptr() != nullptr;
+  keptSource = owned ? &text : nullptr;
+  auto reset = qScopeGuard([] { keptSource = nullptr; });
+  return TJsonParser::ParseUtf8(text, target);
 }
 
 QString TJsonParser::Unescape(const QString& raw) {

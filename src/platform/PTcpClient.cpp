@@ -226,22 +226,37 @@ quint32 TTcpClient::ReadUInt32() {
 }
 
 void TTcpClient::ReadInto(qint64 byteCount, bool reportWork, const TSink& sink) {
+  QByteArray buffer(static_cast<qsizetype>(std::clamp<qint64>(byteCount, 0, kChunkSize)),
+                    Qt::Uninitialized);
+  ReadInPlace(
+      byteCount, reportWork, [&buffer](qint64) { return buffer.data(); },
+      [&buffer, &sink](qint64 size) {
+        if (size > 0) sink(buffer.constData(), size);
+      });
+}
+
+void TTcpClient::ReadInPlace(qint64 byteCount, bool reportWork,
+                             const std::function<char*(qint64 size)>& room,
+                             const std::function<void(qint64 size)>& received) {
   if (byteCount < 0) throw Exception(QStringLiteral("Invalid byte count %1").arg(byteCount));
   TUse use(*this);
   try {
     if (reportWork) BeginWork(TWorkMode::Read, byteCount);
-    QByteArray buffer(static_cast<qsizetype>(std::min(byteCount, kChunkSize)), Qt::Uninitialized);
     qint64 done = 0;
     while (done < byteCount) {
-      const size_t wanted = static_cast<size_t>(std::min(byteCount - done, kChunkSize));
-      ssize_t received = ::recv(use.Socket(), buffer.data(), wanted, 0);
-      if (received == 0) RaiseTransferError(0);
-      if (received < 0) {
-        if (errno == EINTR) continue;
+      const qint64 wanted = std::min(byteCount - done, kChunkSize);
+      char* target = room(wanted);
+      ssize_t got = ::recv(use.Socket(), target, static_cast<size_t>(wanted), 0);
+      if (got == 0) RaiseTransferError(0);
+      if (got < 0) {
+        if (errno == EINTR) {
+          received(0);
+          continue;
+        }
         RaiseTransferError(errno);
       }
-      sink(buffer.constData(), received);
-      done += received;
+      received(got);
+      done += got;
       if (reportWork) DoWork(TWorkMode::Read, done);
     }
   } catch (...) {
@@ -280,6 +295,11 @@ void TTcpClient::ReadStream(QIODevice& stream, qint64 byteCount) {
 void TTcpClient::ReadChunks(qint64 byteCount,
                             const std::function<void(const char* data, qint64 size)>& sink) {
   ReadInto(byteCount, true, sink);
+}
+
+void TTcpClient::ReadChunksInPlace(qint64 byteCount, const std::function<char*(qint64 size)>& room,
+                                   const std::function<void(qint64 size)>& received) {
+  ReadInPlace(byteCount, true, room, received);
 }
 
 void TTcpClient::SetKeepAlive(int idleSeconds, int intervalSeconds, int probes) {

@@ -73,6 +73,10 @@ public:
   void ReadStream(QIODevice& stream, qint64 byteCount);
   // Reads exactly byteCount bytes and hands them to the sink as they arrive, in chunks.
   void ReadChunks(qint64 byteCount, const std::function<void(const char* data, qint64 size)>& sink);
+  // The same received straight into the caller's memory: `room` gives where up to `size` bytes
+  // go, `received` how many came there.
+  void ReadChunksInPlace(qint64 byteCount, const std::function<char*(qint64 size)>& room,
+                         const std::function<void(qint64 size)>& received);
 
   // TCP keep-alive probes: after idleSeconds of silence a probe every intervalSeconds, and
   // after `probes` unanswered ones the connection fails; unacknowledged writes fail after as
@@ -94,6 +98,8 @@ private:
   using TSink = std::function<void(const char* data, qint64 size)>;
 
   void ReadInto(qint64 byteCount, bool reportWork, const TSink& sink);
+  void ReadInPlace(qint64 byteCount, bool reportWork, const std::function<char*(qint64 size)>& room,
+                   const std::function<void(qint64 size)>& received);
   void Receive(int socket, char* data, qint64 size);
   [[noreturn]] void RaiseTransferError(int error);
   void BeginWork(TWorkMode mode, qint64 countMax);

@@ -2,9 +2,12 @@
 
 #include <QtCore/QtEndian>
 #include <algorithm>
+#include <cstring>
 
 #if defined(__linux__)
+#include <malloc.h>
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -43,19 +46,26 @@ qsizetype SkipNested(QByteArrayView s, qsizetype from) {
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Room for `more` bytes after those of the part, which is to be `length` bytes long. The room
-// doubles with what arrived, never beyond the length: a promise alone costs nothing, and a long
-// part is moved a few times only. The room of a long part is backed by huge pages where the
-// system grants them: a page fault per 4 KB of a large answer costs more than reading it.
+// doubles with what arrived, never beyond the length: a promise alone costs nothing. A long
+// part's room is a mapping of its own, which the system moves as it grows without copying the
+// bytes (mremap); it is backed by huge pages where the system grants them, since a page fault
+// per 4 KB of a large answer costs more than reading it. The advice covers the whole mapping:
+// advice on a part of it splits it, and a split mapping can only grow by a copy.
 void MakeRoom(QByteArray& part, qsizetype more, quint32 length) {
   const qsizetype needed = part.size() + more;
   if (needed <= part.capacity()) return;
   part.reserve(std::min<qsizetype>(qsizetype(length), 2 * needed));
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr quintptr kHugePage = quintptr(2) << 20;
-  const auto start = reinterpret_cast<quintptr>(part.data());
-  const quintptr from = (start + kHugePage - 1) & ~(kHugePage - 1);
-  const quintptr to = (start + quintptr(part.capacity())) & ~(kHugePage - 1);
-  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+  // Blocks this large are always mappings of their own (above any threshold the allocator
+  // moves to); the block begins one chunk header after the mapping's first page.
+  constexpr qsizetype kMapped = qsizetype(64) << 20;
+  if (part.capacity() < kMapped) return;
+  void* block = part.data_ptr().d_ptr();
+  const auto begin = reinterpret_cast<quintptr>(block) - 2 * sizeof(size_t);
+  const quintptr end = reinterpret_cast<quintptr>(block) + ::malloc_usable_size(block);
+  const auto page = quintptr(::sysconf(_SC_PAGESIZE));
+  if (begin % page == 0 && end % page == 0)
+    ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 #endif
 }
 
@@ -78,6 +88,7 @@ qint64 TFrameReader::Needed() const {
 }
 
 void TFrameReader::Feed(QByteArrayView bytes) {
+  CloseRoom();
   if (FBroken)
     throw EFrameError(QStringLiteral("Strumień odpowiedzi serwera jest rozsynchronizowany."));
   const char* data = bytes.data();
@@ -98,24 +109,52 @@ void TFrameReader::Feed(QByteArrayView bytes) {
         }
         break;
       case TPart::Json:
-        MakeRoom(FCurrent.json, take, FJsonLength);
-        FCurrent.json.append(data, take);
-        if (Needed() == 0) {
-          if (FFileLength > 0)
-            FPart = TPart::File;
-          else
-            FrameComplete();
-        }
-        break;
       case TPart::File:
-        MakeRoom(FCurrent.file, take, FFileLength);
-        FCurrent.file.append(data, take);
-        if (Needed() == 0) FrameComplete();
+        std::memcpy(Room(take), data, size_t(take));
+        Received(take);
         break;
     }
     data += take;
     left -= take;
   }
+}
+
+char* TFrameReader::Room(qint64 size) {
+  CloseRoom();
+  if (FBroken)
+    throw EFrameError(QStringLiteral("Strumień odpowiedzi serwera jest rozsynchronizowany."));
+  if (FPart == TPart::Header) return nullptr;
+  size = std::clamp<qint64>(size, 0, Needed());
+  QByteArray& part = CurrentPart();
+  const qsizetype from = part.size();
+  MakeRoom(part, qsizetype(size), FPart == TPart::File ? FFileLength : FJsonLength);
+  part.resize(from + qsizetype(size));
+  FRoomFrom = from;
+  return part.data() + from;
+}
+
+void TFrameReader::Received(qint64 count) {
+  if (FRoomFrom < 0) return;
+  QByteArray& part = CurrentPart();
+  const qsizetype from = FRoomFrom;
+  FRoomFrom = -1;
+  part.resize(from + qsizetype(std::clamp<qint64>(count, 0, part.size() - from)));
+  PartGrown();
+}
+
+void TFrameReader::CloseRoom() {
+  if (FRoomFrom < 0) return;
+  CurrentPart().resize(FRoomFrom);
+  FRoomFrom = -1;
+}
+
+// The part read so far has grown: on to the file, or the frame is whole.
+void TFrameReader::PartGrown() {
+  if (Needed() != 0) return;
+  if (FPart == TPart::Json && FFileLength > 0)
+    FPart = TPart::File;
+  else
+    FrameComplete();
 }
 
 // A word of the extended header that no frame can have fails at once: a peer that sends a few

@@ -39,6 +39,12 @@ public:
 
   // Takes every byte given. EFrameError for a malformed header.
   void Feed(QByteArrayView bytes);
+  // The same without a copy, for the JSON and file parts: room for `size` bytes (1 to Needed())
+  // at the end of the part, to be received into directly; Received tells how many of them came
+  // (0 to `size`). Room opened again, or Feed, before Received drops what the open room held.
+  // nullptr while a header is being read.
+  char* Room(qint64 size);
+  void Received(qint64 count);
   // Moves the oldest whole frame out; false while none is complete.
   bool NextFrame(TFrame& frame);
 
@@ -58,6 +64,9 @@ private:
   void JudgeWord(int index);
   void HeaderComplete();
   void FrameComplete();
+  void PartGrown();
+  QByteArray& CurrentPart() { return FPart == TPart::File ? FCurrent.file : FCurrent.json; }
+  void CloseRoom();
 
   bool FExtended;
   quint32 FMaxPart;
@@ -69,6 +78,7 @@ private:
   quint32 FFileLength = 0;
   qint64 FZeroWords = 0;
   TFrame FCurrent;
+  qsizetype FRoomFrom = -1;  // size of the part before the open room; -1 when none is open
   std::deque<TFrame> FDone;
 };
 

@@ -18,6 +18,7 @@
 #include "foundation/ConfigJson.h"
 #include "foundation/Folders.h"
 #include "foundation/GlobalState.h"
+#include "foundation/JsonKeptText.h"
 #include "foundation/JsonParser.h"
 #include "foundation/PTimer.h"
 #include "foundation/Services.h"
@@ -411,9 +412,9 @@ void TPortSender::WriteFrame(TOrder* order) {
 // the header promised.
 void TPortSender::ReadFrame(TFrameReader::TFrame& frame) {
   TFrameReader reader(FExtendedFraming, MaxFramePart);
-  auto feed = [&reader](const char* data, qint64 size) {
-    reader.Feed(QByteArrayView(data, qsizetype(size)));
-  };
+  // The parts are received straight into the frame's own buffers.
+  auto room = [&reader](qint64 size) { return reader.Room(size); };
+  auto received = [&reader](qint64 size) { reader.Received(size); };
   qint64 zeroWords = 0;
   while (!reader.NextFrame(frame)) {
     if (reader.Part() == TFrameReader::TPart::Header) {
@@ -434,7 +435,7 @@ void TPortSender::ReadFrame(TFrameReader::TFrame& frame) {
     }
     // A failure inside the read (the reader's included) disconnects the client.
     FTransferPhase.store(reader.Part() == TFrameReader::TPart::File ? 4 : 0);
-    FClient->ReadChunks(reader.Needed(), feed);
+    FClient->ReadChunksInPlace(reader.Needed(), room, received);
   }
   FTransferPhase.store(0);
 }
@@ -518,7 +519,7 @@ void TPortSender::ParseAnswer(const QByteArray& json, TJsonValue* answer) {
   bool whole;
   {
     std::unique_ptr<TRawAnswer> raw(PNew<TRawAnswer>(answer));
-    whole = TJsonParser::ParseUtf8(json, raw.get());
+    whole = ParseUtf8Keeping(json, raw.get());
   }
   LogCommunication(QStringLiteral("Stop parse"), true);
   if (whole) return;

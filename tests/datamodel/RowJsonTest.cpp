@@ -8,6 +8,7 @@
 #include "datamodel/SharedValues.h"
 #include "datamodel/ValueListeners.h"
 #include "foundation/GlobalState.h"
+#include "foundation/JsonKeptText.h"
 #include "support/ScriptedDialogs.h"
 
 namespace {
@@ -276,6 +277,60 @@ TEST_F(RowJsonTest, ARowKeptAsTextAnswersEveryLookAsARowReadAtOnce) {
     EXPECT_EQ(look.look(kept, keptRow), look.look(atOnce, atOnceRow));
     EXPECT_FALSE(keptRow->HasDeferredMembers());
     EXPECT_EQ(keptRow->GetJsonWithBefore(true, false), atOnceRow->GetJsonWithBefore(true, false));
+    EXPECT_EQ(kept.GetJson(), atOnce.GetJson());
+  }
+}
+
+// Rows kept from a large answer share the answer's own bytes. Whatever becomes of the array the
+// answer came in afterwards (written over, dropped, or never owned by it), every row reads as
+// one read from the same answer at once.
+TEST_F(RowJsonTest, RowsKeptFromAnAnswersBytesOutliveWhatBecomesOfTheArray) {
+  QByteArray answer = R"({"8589934597":{"id":8589934597,"nazwa":"Zażółć \"gęślą\" jaźń",)"
+                      R"("kwota":"12.50","opis":"„cytat” \/ ścieżka\\dysk\nnowa linia \u0105"},)"
+                      R"("2":{"id":2,"nazwa":"F2","_x":"read at once"})";
+  for (int i = 3; i < 300; ++i)
+    answer +=
+        QStringLiteral(R"(,"%1":{"id":%1,"nazwa":"Łódź %1","kwota":"%1.05"})").arg(i).toUtf8();
+  answer += "}";
+  struct Case {
+    const char* name;
+    std::function<void(QByteArray& bytes)> after;
+    bool owned;
+  } cases[] = {
+      {"written over", [](QByteArray& bytes) { bytes.fill('#'); }, true},
+      {"dropped", [](QByteArray& bytes) { bytes = QByteArray(); }, true},
+      {"reused for the next answer",
+       [](QByteArray& bytes) {
+         bytes.resize(0);
+         bytes.append(QByteArray(4096, '#'));
+       },
+       true},
+      {"never owned by the array", [](QByteArray&) {}, false},
+  };
+  TSysOptionDst* invoices = FDataBase->GetSysOption(5000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTableDst kept, atOnce;
+    kept.SetSysOption(invoices);
+    atOnce.SetSysOption(invoices);
+    ASSERT_TRUE(TJsonParser::Parse(QString::fromUtf8(answer), &atOnce));
+    QByteArray storage(answer.constData(), answer.size());
+    QByteArray bytes =
+        c.owned ? storage : QByteArray::fromRawData(storage.constData(), storage.size());
+    if (c.owned) storage = QByteArray();
+    ASSERT_TRUE(ParseUtf8Keeping(bytes, &kept));
+    ASSERT_EQ(kept.GetRowCount(), atOnce.GetRowCount());
+    TTableRowDstAbs* first = kept.FindRowById(8589934597LL);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->HasDeferredMembers());
+    EXPECT_FALSE(kept.FindRowById(2)->HasDeferredMembers());
+    c.after(bytes);
+    if (!c.owned) storage.fill('#');
+    EXPECT_EQ(first->FindValue(QStringLiteral("opis"))->GetText(),
+              QStringLiteral("„cytat” / ścieżka\\dysk\r\nnowa linia ą"));
+    for (int i = 0; i < atOnce.GetRowCount(); ++i)
+      EXPECT_EQ(kept.GetRow(i)->GetJsonWithBefore(true, false),
+                atOnce.GetRow(i)->GetJsonWithBefore(true, false));
     EXPECT_EQ(kept.GetJson(), atOnce.GetJson());
   }
 }

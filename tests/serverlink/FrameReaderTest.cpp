@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QtEndian>
+#include <cstring>
 #include <optional>
 
 #include "serverlink/FrameReader.h"
@@ -195,6 +196,124 @@ TEST(FrameReader, LongPartsArriveWholeWithRoomFollowingTheBytes) {
     EXPECT_TRUE(frame.json == json);
     EXPECT_TRUE(frame.file == (c.extended ? file : QByteArray()));
     EXPECT_FALSE(reader.NextFrame(frame));
+  }
+}
+
+// Received as the link receives: header words fed, the parts received straight into the frame's
+// own room, the bytes arriving cut at `cut` (and at every 1 << 20 after it); a receive may bring
+// fewer bytes than the room asked for.
+TFed ReceiveInPlace(bool extended, const QByteArray& bytes, qsizetype cut, bool shortReceives) {
+  TFrameReader reader(extended);
+  TFed fed;
+  auto take = [&](TFrameReader::TFrame& frame) {
+    while (reader.NextFrame(frame)) fed.frames.append(frame);
+  };
+  qsizetype at = 0;
+  try {
+    while (at < bytes.size()) {
+      const qsizetype arrived = at < cut ? cut : bytes.size();
+      const qsizetype wanted = std::min<qsizetype>(reader.Needed(), arrived - at);
+      if (reader.Part() == TFrameReader::TPart::Header) {
+        reader.Feed(QByteArrayView(bytes).sliced(at, wanted));
+        at += wanted;
+      } else {
+        char* room = reader.Room(wanted);
+        const qsizetype got = shortReceives && wanted > 1 ? wanted / 2 : wanted;
+        std::memcpy(room, bytes.constData() + at, size_t(got));
+        // Bytes past those received must never count: scribble over them.
+        std::memset(room + got, '#', size_t(wanted - got));
+        reader.Received(got);
+        at += got;
+      }
+      TFrameReader::TFrame frame;
+      take(frame);
+    }
+  } catch (const EFrameError& e) {
+    fed.error = e.Message();
+    TFrameReader::TFrame frame;
+    take(frame);
+  }
+  return fed;
+}
+
+// Whatever byte the bytes are cut at (inside a header word, inside a letter of two or three
+// bytes, inside an escape, between the JSON and the file), the frames come out as sent, and a
+// header that breaks the rules after a good frame fails as it does when fed.
+TEST(FrameReader, FramesReceivedInPlaceWhereverTheBytesAreCut) {
+  const QByteArray json =
+      R"({"id":1,"data":{"7":{"id":7,"nazwa":"Zażółć \"gęślą\" jaźń","uwagi":"„Ź”\n\u0105\\"}}})";
+  const QByteArray file("pdf\0\xff\xc5", 6);
+  struct Case {
+    const char* name;
+    bool extended;
+    QByteArray bytes;
+    QList<QPair<QByteArray, QByteArray>> frames;
+    const char* error;
+  } cases[] = {
+      {"plain, two frames",
+       false,
+       Plain(json) + Words({0}) + Plain(json),
+       {{json, {}}, {json, {}}},
+       nullptr},
+      {"extended with a file, then without",
+       true,
+       Extended(json, file) + Extended(json),
+       {{json, file}, {json, {}}},
+       nullptr},
+      {"extended, a file alone", true, Extended({}, file), {{{}, file}}, nullptr},
+      {"a good frame, then a broken header",
+       true,
+       Extended(json) + Words({quint32(json.size()) + 12, 9, quint32(json.size()), 0}) + json,
+       {{json, {}}},
+       "Nieprawidłowy nagłówek odpowiedzi serwera: drugie słowo 9"},
+  };
+  for (const Case& c : cases) {
+    for (bool shortReceives : {false, true}) {
+      for (qsizetype cut = 0; cut <= c.bytes.size(); ++cut) {
+        SCOPED_TRACE(std::string(c.name) + ", cut at " + std::to_string(cut) +
+                     (shortReceives ? ", short receives" : ""));
+        const TFed fed = ReceiveInPlace(c.extended, c.bytes, cut, shortReceives);
+        ASSERT_EQ(fed.frames.size(), c.frames.size());
+        for (int i = 0; i < fed.frames.size(); ++i) {
+          EXPECT_EQ(fed.frames[i].json, c.frames[i].first);
+          EXPECT_EQ(fed.frames[i].file, c.frames[i].second);
+        }
+        if (c.error) {
+          ASSERT_TRUE(fed.error.has_value());
+          EXPECT_TRUE(fed.error->startsWith(QString::fromUtf8(c.error)))
+              << fed.error->toStdString();
+        } else {
+          EXPECT_FALSE(fed.error.has_value()) << fed.error->toStdString();
+        }
+      }
+    }
+  }
+}
+
+// Room given and never received into (a receive that failed or was interrupted) holds nothing
+// of the frame: the next bytes, fed or received, follow those received before it.
+TEST(FrameReader, RoomNeverReceivedIntoCountsNothing) {
+  const QByteArray json = R"({"id":1,"data":{"nazwa":"Łódź"}})";
+  for (bool fedAfter : {false, true}) {
+    SCOPED_TRACE(fedAfter ? "fed after" : "received after");
+    TFrameReader reader(false);
+    reader.Feed(Words({quint32(json.size())}));
+    std::memcpy(reader.Room(5), json.constData(), 5);
+    reader.Received(5);
+    std::memset(reader.Room(reader.Needed()), '#', size_t(reader.Needed()));
+    const QByteArray rest = json.sliced(5);
+    if (fedAfter) {
+      reader.Feed(rest);
+    } else {
+      char* room = reader.Room(rest.size());
+      std::memcpy(room, rest.constData(), size_t(rest.size()));
+      reader.Received(rest.size());
+    }
+    TFrameReader::TFrame frame;
+    ASSERT_TRUE(reader.NextFrame(frame));
+    EXPECT_EQ(frame.json, json);
+    EXPECT_EQ(reader.Part(), TFrameReader::TPart::Header);
+    EXPECT_EQ(reader.Room(4), nullptr);
   }
 }
 

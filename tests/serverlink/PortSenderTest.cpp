@@ -235,6 +235,56 @@ TEST_F(PortSenderTest, ASelectLostWhileReadingIsSentAgainAfterSigningInAgain) {
   EXPECT_TRUE(link->IsConnected());
 }
 
+// An answer arriving in pieces of any size reads as sent, letters beyond ASCII and escapes split
+// anywhere; one cut off in the middle (inside a header word, a letter, an escape or the file) is
+// a lost answer: the select goes again after signing in again and gets its own rows whole.
+TEST_F(PortSenderTest, AnswersInPiecesOrCutOffMidFrame) {
+  const QString answer = QStringLiteral(
+      R"({"id":1,"isresponse":1,"data":{"7":{"id":7,"nazwa":"Zażółć \"gęślą\" jaźń",)"
+      R"("uwagi":"„Ź”\n\u0105"},"8":{"id":8,"nazwa":"Łódź"}}})");
+  const QByteArray file("pdf\0\xc5\x81", 6);
+  const qsizetype letter = answer.toUtf8().indexOf("ż") + 1;
+  const qsizetype escape = answer.toUtf8().indexOf("\\u0105") + 2;
+  struct Case {
+    const char* name;
+    TFraming framing;
+    TPeerStep first;  // the first answer's step; cut off steps are followed by a new sign-in
+    bool cut;
+  } cases[] = {
+      {"plain, byte by byte", TFraming::Plain, Peer::Answer(answer).InPieces(1, 0), false},
+      {"extended, in pieces of 7", TFraming::Extended, Peer::Answer(answer, file).InPieces(7, 0),
+       false},
+      {"plain, cut inside the header", TFraming::Plain, Peer::CloseMidAnswer(answer, 2), true},
+      {"plain, cut inside a letter", TFraming::Plain, Peer::CloseMidAnswer(answer, 4 + letter),
+       true},
+      {"extended, cut inside an escape", TFraming::Extended,
+       Peer::CloseMidAnswer(answer, 16 + escape, file).InPieces(5, 0), true},
+      {"extended, cut inside the file", TFraming::Extended,
+       Peer::CloseMidAnswer(answer, 16 + answer.toUtf8().size() + 3, file), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(c.framing);
+    peer->Then(c.first);
+    if (c.cut) peer->Then(Peer::Answer(kLoginOk)).Then(Peer::Answer(answer));
+    std::unique_ptr<TJsonValue> rows = PMake<TJsonValue>();
+    link->SendOrderAndWait(Select(), rows.get(), true);
+    EXPECT_EQ(rows->Count(), 2);
+    TJsonValue* row = rows->FindChild(QStringLiteral("7"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->GetChildString(QStringLiteral("nazwa")),
+              QStringLiteral("Zażółć \"gęślą\" jaźń"));
+    EXPECT_EQ(row->GetChildString(QStringLiteral("uwagi")), QStringLiteral("„Ź”\r\ną"));
+    EXPECT_EQ(rows->FindChild(QStringLiteral("8"))->GetChildString(QStringLiteral("nazwa")),
+              QStringLiteral("Łódź"));
+    EXPECT_EQ(peer->Connections(), c.cut ? 2 : 1);
+    EXPECT_EQ(terminated, 0);
+    EXPECT_TRUE(link->IsConnected());
+    EXPECT_TRUE(peer->Errors().isEmpty()) << peer->Errors().join(QLatin1Char('\n')).toStdString();
+    link.reset();
+  }
+}
+
 // An unreadable answer to the sign-in after a reconnection is shown before the program ends.
 TEST_F(PortSenderTest, AnUnreadableAnswerToSigningInAgainIsShownBeforeTheEnd) {
   Open(TFraming::Plain);

@@ -82,6 +82,68 @@ TEST_F(GridDataSortTest, EqualKeysAreOrderedByTheFurtherNamesThenByTheirIds) {
   }
 }
 
+// A second sort of the same column reads the keys the first one made only for lines whose value
+// is still the same: whatever changed in between, it orders the lines as a first sort would.
+TEST_F(GridDataSortTest, ASecondSortOfAColumnFollowsWhatChangedSinceTheFirst) {
+  auto value = [this](qint64 id, const char* name) {
+    return table->FindRowById(id)->FindValue(QLatin1String(name));
+  };
+  struct TCase {
+    const char* column;
+    std::function<void(TGridData&)> change;
+  } cases[] = {
+      {"kontrahent", [](TGridData&) {}},
+      {"kontrahent", [&](TGridData&) { value(4, "kontrahent")->SetText(QStringLiteral("Żak")); }},
+      {"kontrahent", [&](TGridData&) { value(2, "kontrahent")->SetText(QString()); }},
+      {"kontrahent",
+       [&](TGridData&) {
+         // The same text again, from a buffer of its own.
+         value(6, "kontrahent")->SetText(QString::fromUtf8("Zieliński"));
+       }},
+      {"kontrahent",
+       [&](TGridData&) {
+         // Ł comes after L in Polish only.
+         value(1, "kontrahent")->SetText(QStringLiteral("Łabędź"));
+         value(4, "kontrahent")->SetText(QStringLiteral("Lis"));
+         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+       }},
+      {"kontrahent", [&](TGridData& gridData) { gridData.RemoveRow(table->FindRowById(5)); }},
+      {"kwota", [&](TGridData&) { value(3, "kwota")->SetText(QStringLiteral("1000")); }},
+      {"kwota",
+       [&](TGridData&) {
+         value(1, "kwota")->SetText(QStringLiteral("7"));
+         value(5, "kwota")->SetText(QStringLiteral("100"));
+       }},
+      {"kwota", [&](TGridData& gridData) { gridData.RemoveRow(table->FindRowById(3)); }},
+  };
+  const QLocale locale;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.column);
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    QMap<QString, QString> texts;
+    for (qint64 id = 1; id <= 6; ++id)
+      for (const char* name : {"kontrahent", "kwota"})
+        if (TDataDstAbs* v = value(id, name)) texts[QString::number(id) + name] = v->GetText();
+    std::unique_ptr<TGridData> gridData = MakeGridData({4, 3, 2, 1, 6, 5});
+    IGridColumn* column = Column(*gridData, QLatin1String(c.column));
+    gridData->ToggleSort(column);
+    c.change(*gridData);
+    gridData->ToggleSort(column);
+    ASSERT_FALSE(gridData->IsAscending());
+    // A first sort of the same lines in the same direction.
+    QList<qint64> ids;
+    for (const QString& id : Ids(*gridData)) ids << id.toLongLong();
+    std::unique_ptr<TGridData> fresh = MakeGridData(ids);
+    fresh->RestoreSortState(Column(*fresh, QLatin1String(c.column)), nullptr, false);
+    fresh->SortByCurrentColumn();
+    EXPECT_EQ(Ids(*gridData), Ids(*fresh));
+    QLocale::setDefault(locale);
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it)
+      value(it.key().left(1).toLongLong(), it.key().mid(1).toUtf8().constData())
+          ->SetText(it.value());
+  }
+}
+
 TEST_F(GridDataSortTest, TheFirstSortNameChoosesTheColumnAndOrderedViewsSortByTheirNumber) {
   std::unique_ptr<TGridData> gridData =
       MakeGridData({1, 2, 3, 4}, {QStringLiteral("kontrahent"), QStringLiteral("order_no")});
