@@ -32,3 +32,8 @@ INSERT INTO goods (id, code, name, id_goods_group, unit, price_net, vat_rate, ea
   ((2000 << 32) + 9503, 'KW-ZIA-1000', 'Kawa ziarnista Arabica 1 kg', (2000 << 32) + 9504, 'szt.', 79, 23, NULL),
   ((2000 << 32) + 9504, 'KW-MIE-250', 'Kawa mielona 250 g', (2000 << 32) + 9505, 'szt.', 21.5, 23, NULL),
   ((2000 << 32) + 9505, 'PP-A4-500', 'Papier ksero A4 500 arkuszy', (2000 << 32) + 9507, 'ryza', 24.9, 23, NULL);
+
+-- The employees keep the goods groups too: their pack lists the groups' tree under "Kartoteki".
+UPDATE sys_pack_menu SET menus =
+  '[{"id_sys_menu": 1001}, {"id_sys_menu": 1002}, {"id_sys_menu": 1004}, {"id_sys_menu": 1005}, {"id_sys_menu": 1010}, {"id_sys_menu": 1011}, {"id_sys_menu": 1012}, {"id_sys_menu": 1013}, {"id_sys_menu": 7001}]'
+  WHERE id = (2000 << 32) + 1;
