@@ -481,7 +481,7 @@ TEST_F(OptionLinkTest, WithoutTheFilteringConditionsTheValueShowsNoneOfTheOtherR
   EXPECT_EQ(manager->GetMasterManager(), record);
   EXPECT_FALSE(manager->HasRelations());
   EXPECT_EQ(manager->GetModel()->GetTable(), nullptr);
-  EXPECT_EQ(value->RowCount(), 0);
+  EXPECT_EQ(value->GetShownRowCount(), 0);
   standIns.Install<IModelParts>(&parts);
 }
 

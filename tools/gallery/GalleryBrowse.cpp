@@ -220,5 +220,7 @@ std::unique_ptr<QWidget> DemoRowList() {
 
 void AddBrowseMakers(TGalleryMakers& makers) {
   makers[QStringLiteral("TBasicBrowseForm Kontrahenci")] = [] { return DemoBrowse(1001); };
+  // With a sum row of each task's hours.
+  makers[QStringLiteral("TBasicBrowseForm Zadania")] = [] { return DemoBrowse(1008); };
   makers[QStringLiteral("TRowListDst")] = [] { return DemoRowList(); };
 }
