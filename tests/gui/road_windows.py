@@ -115,10 +115,20 @@ class WindowsRoad(RowListsRoad):
         menu, add = self.s.wait_for(lambda: item("Dodaj"), OPEN,
                                     'the row menu of "Zasoby" with "Dodaj" after a right click')
         self.s.click_node(add)
+
+        def entry():
+            """The first entry of the submenu "Dodaj" opened beside the row menu."""
+            for window in self.s.windows():
+                if window in (self.main, self.editor, menu):
+                    continue
+                for node in self.s.walk(window):
+                    if self.s.role(node) in MENU_ROLES + ("push button",) and self.s.name(node):
+                        return window, node
+            return None
+
         # The category runs its action, or opens its entries, whose first one adds.
-        found = self.s.wait_for(
-            lambda: self.resource_window() or item("Dodaj", (menu,)), OPEN,
-            'the new resource\'s window or the entries of "Dodaj"')
+        found = self.s.wait_for(lambda: self.resource_window() or entry(), OPEN,
+                                'the new resource\'s window or the entries of "Dodaj"')
         if isinstance(found, tuple):
             self.s.click_node(found[1])
         self.resource_saved(grid, "5", '"Dodaj" in the row menu of "Zasoby"')
