@@ -134,13 +134,15 @@ class WindowsRoad(RowListsRoad):
         self.resource_saved(grid, "5", '"Dodaj" in the row menu of "Zasoby"')
 
     def task_saved_with_new_resources(self):
-        before = len(self.s.server_log_lines('"action":"update"'))
+        # The window's size is written to the user's settings too: only the task's update counts.
+        task_update = '"action":"update","data":{"name":"task"'
+        before = len(self.s.server_log_lines(task_update))
         self.press(self.editor, "Zapisz", "z")
         self.s.wait_for(lambda: self.edit_window() is None, SAVE,
                         'the task\'s window to close after "Zapisz"')
-        self.s.wait_for_log('"action":"update"', SAVE, "the task's update at the demo server",
+        self.s.wait_for_log(task_update, SAVE, "the task's update at the demo server",
                             after=before)
-        update = self.s.server_log_lines('"action":"update"')[-1]
+        update = self.s.server_log_lines(task_update)[-1]
         start = update.find('"resources":[{')
         if start < 0:
             raise StepFailure(f'the update carries no "resources" array: {update[:400]}')
