@@ -262,7 +262,13 @@ void TBasicFormEdit::showEvent(QShowEvent* event) {
     // Without a window manager nobody else gives a new window the keyboard: Escape and the
     // shortcuts would go nowhere until the user clicked into it.
     activateWindow();
-    if (Layout) Layout->FocusFirstField();
+    if (!Layout) return;
+    // Shown for editing (modally), the window starts in its first field; shown otherwise only a
+    // new row's first empty field takes the focus.
+    if (isModal())
+      Layout->FocusFirstField();
+    else
+      Layout->FocusFirstEmptyOnNew();
   });
 }
 
