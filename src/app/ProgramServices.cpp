@@ -28,6 +28,7 @@
 #include "options/Actions.h"
 #include "options/LookupWindows.h"
 #include "options/OptionManagerList.h"
+#include "options/OptionPanels.h"
 #include "options/PrintTables.h"
 #include "options/TableDomains.h"
 #include "options/TableValueManagers.h"
@@ -124,8 +125,10 @@ public:
     InstallService<IBrowseWindows>(&FBrowseWindows);
     InstallService<IRowActionMenus>(&FRowMenus);
     InstallService<IPredefinedPrograms>(&FPredefinedPrograms);
+    InstallService<IDeferredPanels>(&FDeferredPanels);
   }
   ~TProgramServicesParts() {
+    InstallService<IDeferredPanels>(nullptr);
     InstallService<IPredefinedPrograms>(nullptr);
     InstallService<IRowActionMenus>(nullptr);
     InstallService<IBrowseWindows>(nullptr);
@@ -191,6 +194,7 @@ public:
   TOptionRowWindows FRowWindows;
   TCommandForms FCommandForms;
   TRowActionMenus FRowMenus;
+  TDeferredOptionPanels FDeferredPanels;
   TPredefinedPrograms FPredefinedPrograms;
   TOptionValueManagers FValueManagers;
   TOptionModelFilters FModelFilters;

@@ -527,7 +527,7 @@ bool TDataBaseModelDst::IsFieldVisible(TFieldDstAbs* field) const {
   return field && !FHiddenFields.contains(field) && field->IsVisible();
 }
 
-void TDataBaseModelDst::AddExcludedField(TFieldDstAbs* field) {
+void TDataBaseModelDst::AddHiddenField(TFieldDstAbs* field) {
   if (field && !FHiddenFields.contains(field)) FHiddenFields.append(field);
 }
 

@@ -328,7 +328,7 @@ public:
   // Not a hidden field and visible itself.
   bool IsFieldVisible(TFieldDstAbs* field) const;
   // The field is never shown as a column.
-  void AddExcludedField(TFieldDstAbs* field);
+  void AddHiddenField(TFieldDstAbs* field);
   // The view's "report" flag.
   bool IsReportView() const;
   // The owner hears the number of lines and of marked lines; nothing while notices are off.

@@ -36,7 +36,7 @@ quint8 TOptionData::GetRowCountKind() {
   return manager ? manager->GetComponentRowCountKind(fallback) : fallback;
 }
 
-int TOptionData::RowCount() {
+int TOptionData::GetShownRowCount() {
   IValueManager* manager = GetValueManager();
   TDataBaseModelDst* model = manager ? manager->GetModel() : nullptr;
   TGridDataAbs* grid = model ? model->GetGridData() : nullptr;

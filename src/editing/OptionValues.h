@@ -32,7 +32,7 @@ public:
   quint8 GetRowCountKind() override;
 
   // Rows of the manager's model as its grid data holds them; 0 without manager or grid data.
-  int RowCount();
+  int GetShownRowCount();
 
   TPObject* GetManager() const { return FManager.get(); }
   void SetManager(std::unique_ptr<TPObject> manager);

@@ -266,7 +266,7 @@ void TButtonComponentDst::RunMainActionFromButton() {
   RunMainAction();
 }
 
-QAction* TButtonComponentDst::GetAsMenuItem() {
+QAction* TButtonComponentDst::GetMenuItem() {
   if (FAsMenu) return FAsMenu->menuAction();
   FAsMenu = std::make_unique<QMenu>();
   QString caption;

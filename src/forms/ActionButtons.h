@@ -119,7 +119,7 @@ public:
   virtual void AddSeparator() = 0;
   virtual void AdjustWidth() = 0;
   virtual int GetMenuItemCount() = 0;
-  virtual QAction* GetAsMenuItem() = 0;
+  virtual QAction* GetMenuItem() = 0;
   virtual QWidget* GetButton() = 0;
   virtual IAlignedPlaceable* GetPlaceable() = 0;
 };
@@ -186,7 +186,7 @@ public:
   void AddSeparator() override;
   void AdjustWidth() override;
   int GetMenuItemCount() override;
-  QAction* GetAsMenuItem() override;
+  QAction* GetMenuItem() override;
   QWidget* GetButton() override { return FButton; }
   IAlignedPlaceable* GetPlaceable() override;
   void SetAction(TSysActionDst* action) override;

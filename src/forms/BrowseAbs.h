@@ -79,5 +79,11 @@ public:
   QString ConditionText;
 
 protected:
+  // The panel becomes the window's visible child.
+  void CreateWithPanel(TBrowsePanelAbs* panel);
+  // The window chooses a row for the target: the panel takes the choice mode; modes 1 and 2
+  // (drop-downs) have no border.
+  void CreateForChoice(QObject* target, quint8 mode, TBrowsePanelAbs* panel);
+
   QPointer<TBrowsePanelAbs> FPanel;
 };

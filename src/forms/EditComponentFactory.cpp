@@ -24,6 +24,12 @@ TEditComponentAbs* TEditComponentList::FindByFieldName(const QString& name) cons
   return nullptr;
 }
 
+TEditComponentAbs* TEditComponentList::FindByComponentName(const QString& name) const {
+  for (TEditComponentAbs* component : FItems)
+    if (component->Name == name) return component;
+  return nullptr;
+}
+
 void TEditComponentFactory::Register(TEditorKind kind, TMaker maker) {
   if (maker)
     Makers().insert(static_cast<int>(kind), std::move(maker));

@@ -21,6 +21,8 @@ public:
   const QList<TEditComponentAbs*>& Items() const { return FItems; }
   // By the name of the definition the component shows; nullptr when none.
   TEditComponentAbs* FindByFieldName(const QString& name) const;
+  // By the component's name in its window (a relation's target); nullptr when none.
+  TEditComponentAbs* FindByComponentName(const QString& name) const;
 
 private:
   QList<TEditComponentAbs*> FItems;

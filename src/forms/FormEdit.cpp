@@ -259,7 +259,16 @@ void TBasicFormEdit::showEvent(QShowEvent* event) {
   if (FActivated) return;
   FActivated = true;
   GuardEventHandler([this] {
-    if (Layout) Layout->FocusFirstEmptyOnNew();
+    // Without a window manager nobody else gives a new window the keyboard: Escape and the
+    // shortcuts would go nowhere until the user clicked into it.
+    activateWindow();
+    if (!Layout) return;
+    // Shown for editing (modally), the window starts in its first field; shown otherwise only a
+    // new row's first empty field takes the focus.
+    if (isModal())
+      Layout->FocusFirstField();
+    else
+      Layout->FocusFirstEmptyOnNew();
   });
 }
 
@@ -278,7 +287,7 @@ TModalResult TBasicFormEdit::ShowEditModal() {
 }
 
 bool TBasicFormEdit::CloseQuery() {
-  if (Busy) {
+  if (HasRunningTransfers()) {
     ShowWarning(QStringLiteral(
         "W aplikacji trwają niezakończone operacje, nie można w tym momencie zamknąć tego "
         "okna.<br> Spróbuj ponownie za chwilę.<br><br><br>Przerwanie operacji jest możliwe w "
@@ -289,7 +298,7 @@ bool TBasicFormEdit::CloseQuery() {
   if (!AskOnCancel ||
       (result != ModalCode(TModalResult::Cancel) && result != ModalCode(TModalResult::Abort)))
     return true;
-  if (!FCanCancel) {
+  if (!IsCancelAllowed()) {
     ShowWarning(
         QStringLiteral("Istnieją zmiany dokumentu które uniemożliwają anulowanie edycji.<br>Zapisz "
                        "dokument jeśli chcesz zamknać okno."));
@@ -366,8 +375,8 @@ bool TStandardFormEdit::DispatchKey(Word& key, TShiftState shift) {
   return TBasicFormEdit::DispatchKey(key, shift);
 }
 
-void TStandardFormEdit::SetCanCancel(bool value) {
-  TBasicFormEdit::SetCanCancel(value);
+void TStandardFormEdit::SetCancelAllowed(bool value) {
+  TBasicFormEdit::SetCancelAllowed(value);
   if (!FCancel) return;
   FCancel->setEnabled(value);
   FCancel->setToolTip(value ? QString() : QStringLiteral("Zablokowano możliwość anulowania"));

@@ -60,17 +60,20 @@ public:
   virtual TModalResult ShowEditModal() = 0;
   virtual QWidget* GetClientPanel() = 0;
   virtual void SetContentSize(int width, int height) = 0;
-  virtual void SetCanCancel(bool value) { FCanCancel = value; }
+  virtual bool IsCancelAllowed() const { return FCancelAllowed; }
+  virtual void SetCancelAllowed(bool value) { FCancelAllowed = value; }
+  // Set while an option manager of the window sends or fetches files: the window stays open.
+  virtual bool HasRunningTransfers() const { return FRunningTransfers; }
+  virtual void SetRunningTransfers(bool value) { FRunningTransfers = value; }
   virtual void ApplyThemeOverride(TFormEditThemeOverride* theme);
   bool IsReadOnly() const;
 
   TDataEditManager* EditBuffer = nullptr;
   TLayoutEdit* Layout = nullptr;
-  bool CanCancel() const { return FCanCancel; }
-  bool Busy = false;
 
 protected:
-  bool FCanCancel = true;
+  bool FCancelAllowed = true;
+  bool FRunningTransfers = false;
 };
 
 class TBasicFormEdit : public TBasicFormEditAbs {
@@ -123,7 +126,7 @@ public:
   void Confirm();
   void Cancel();
   bool DispatchKey(Word& key, TShiftState shift) override;
-  void SetCanCancel(bool value) override;
+  void SetCancelAllowed(bool value) override;
   TModalResult ShowEditModal() override;
   void ApplyThemeOverride(TFormEditThemeOverride* theme) override;
   QString ModalKind() const override { return QStringLiteral("TStandardFormEdit"); }

@@ -424,6 +424,22 @@ void TLayoutEdit::FocusFirstEmpty() {
     if (component->FieldComponent) component->FieldComponent->FocusControl();
 }
 
+void TLayoutEdit::FocusFirstField() {
+  if (!FPageControl) return;
+  if (FWindow && !FWindow->isVisible()) return;
+  TComponentLayout* component =
+      FBuffer && FBuffer->NewRow ? FPageControl->FindFirstEmptyComponent() : nullptr;
+  if (!component) {
+    std::function<bool(TComponentLayout*)> takesFocus = [](TComponentLayout* candidate) {
+      TEditComponentAbs* field = candidate->FieldComponent;
+      return field && candidate->Placeable && candidate->Placeable->CanFocus() &&
+             field->IsFocusable();
+    };
+    component = FPageControl->FindComponent(takesFocus);
+  }
+  if (component && component->FieldComponent) component->FieldComponent->FocusControl();
+}
+
 bool TLayoutEdit::SetOnInvalidDataComponent() {
   if (!FPageControl || !FBuffer) return false;
   TComponentLayout* found = FPageControl->FindComponent([this](TComponentLayout* component) {

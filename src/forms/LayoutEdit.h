@@ -67,6 +67,8 @@ public:
   void LoadTabSheets(TJsonValue* sheets);
   void FocusFirstEmptyOnNew();
   void FocusFirstEmpty();
+  // A new row's first empty field, else the first field of the first tab that takes the focus.
+  void FocusFirstField();
   // Gives the first invalid field the focus (its tab to the front); false when none.
   bool SetOnInvalidDataComponent();
   void MeasureLabelWidths();

@@ -409,7 +409,7 @@ void TActionPanel::MakeOverflowMenu() {
   for (TButtonSection section : {TButtonSection::bsPresentation, TButtonSection::bsAdvanced})
     for (TButtonComponentDst* button : FSections[section]) {
       if (!button->GetEnabled()) continue;
-      QAction* item = button->GetAsMenuItem();
+      QAction* item = button->GetMenuItem();
       item->setData(static_cast<int>(section));
       FOverflowMenu->addAction(item);
     }

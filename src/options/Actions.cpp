@@ -81,16 +81,7 @@ bool TActionPerformAbs::CanExecute() {
   // A row command checks one row: none, or marked rows, refuse it without running the script.
   if (commandType == 1 && (!act || (link && link->HasSelection()))) return false;
   std::unique_ptr<TDataEditManager> buffer;
-  if ((commandType == 1 || commandType == 2 || commandType == 4) && act) {
-    buffer = PMake<TDataEditManager>();
-    buffer->SetOptionManager(FManager);
-    buffer->OptionId = FManager->GetOptionId();
-    buffer->SetSysOption(FManager->GetOptionDefinition());
-    buffer->Definitions = FManager->GetFieldDefinitions();
-    buffer->ReadOnly = true;
-    buffer->LoadEditMap(TDataBaseModelDst::CreateEditMap(act), false);
-    buffer->InitValues(false, false);
-  }
+  if (commandType == 1 || commandType == 2 || commandType == 4) buffer = MakeRowBuffer(act);
   TOptionScriptResult result;
   try {
     TEditScript::CanExecuteAction(buffer.get(), result, FAction->GetCanExecuteScriptId());
@@ -105,6 +96,21 @@ bool TActionPerformAbs::CanExecute() {
                        QStringLiteral("<br>Czy chcesz kontynuować mimo to?"));
   ShowError(QStringLiteral("Błąd:<br><br>") + text);
   return false;
+}
+
+std::unique_ptr<TDataEditManager> TActionPerformAbs::MakeRowBuffer(TTableRowDstAbs* row) {
+  if (!FManager || !row) return nullptr;
+  auto buffer = PMake<TDataEditManager>();
+  buffer->ReadOnly = true;
+  // A sub-table's fields belong to its table domain, whose id the manager carries.
+  buffer->OwnershipMode = FManager->IsTableDomain() ? 2 : 1;
+  buffer->SetOptionManager(FManager);
+  buffer->OptionId = FManager->GetOptionId();
+  buffer->SetSysOption(FManager->GetOptionDefinition());
+  buffer->Definitions = FManager->GetFieldDefinitions();
+  buffer->LoadEditMap(TDataBaseModelDst::CreateEditMap(row), false);
+  buffer->InitValues(false, false);
+  return buffer;
 }
 
 // --- record actions ------------------------------------------------------------------------------

@@ -41,6 +41,9 @@ public:
   // The guarded run: the right, a pending refresh, the permission script; then Execute.
   bool ExecuteWithCheckRight();
   bool CanExecute();
+  // A read-only buffer of the row for the permission script (kind 2 for a sub-table's manager,
+  // else 1); nil without a manager or a row.
+  std::unique_ptr<TDataEditManager> MakeRowBuffer(TTableRowDstAbs* row);
 
   quint8 UseType = 0;
   // 2 when a menu item runs it.

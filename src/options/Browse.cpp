@@ -661,14 +661,9 @@ std::unique_ptr<TBasicBrowseForm> TBrowseAction::CreateLookupForm(quint8 mode, Q
   auto* panel = PNew<TBrowsePanelDst>(nullptr, mode != 1 && mode != 2);
   panel->ReadOnly = IsReadOnlyRight();
   panel->Action = FAction;
-  panel->PanelMode = mode;
   panel->ContextValue = ContextValue;
   panel->InitData = MakeInitData();
-  std::unique_ptr<TBasicBrowseForm> form;
-  if (mode == 0)
-    form.reset(PNew<TBasicBrowseForm>(nullptr, target, mode, panel));
-  else
-    form.reset(PNew<TBasicBrowseForm>(nullptr, target, mode, panel));
+  std::unique_ptr<TBasicBrowseForm> form(PNew<TBasicBrowseForm>(nullptr, target, mode, panel));
   form->Lookup = forLookup || mode != 0;
   form->ConditionText = ConditionText;
   form->Prepare();

@@ -8,6 +8,7 @@
 #include "foundation/libGlobalType.h"
 #include "options/Browse.h"
 #include "options/OptionManager.h"
+#include "options/RowLists.h"
 #include "platformwidgets/PEventLoop.h"
 #include "ui/Separator.h"
 #include "ui/UITheme.h"
@@ -264,4 +265,97 @@ void TOptionPanel::resizeEvent(QResizeEvent* event) {
     FGrid->setGeometry(0, top, width(), gridHeight);
   else
     FGrid->move(0, top);
+}
+
+// --- TOptionRowPanel -----------------------------------------------------------------------------
+
+TOptionRowPanel* TOptionRowPanel::CreateForManager(TOptionManager* manager, quint8 rowCountKind) {
+  return PNew<TOptionRowPanel>(manager, rowCountKind);
+}
+
+TOptionRowPanel::TOptionRowPanel(TOptionManager* manager, quint8 rowCountKind)
+    : TOptionPanelAbs(nullptr), FRowCountKind(rowCountKind) {
+  FManager = manager;
+}
+
+void TOptionRowPanel::AfterConstruction() {
+  TOptionPanelAbs::AfterConstruction();
+  if (FRowCountKind != 4 && FRowCountKind != 5) {
+    auto* actions = PNew<TRowActionPanel>(nullptr);
+    actions->setParent(this);
+    actions->SetOptionManager(FManager);
+    actions->show();
+    FActionPanel = actions;
+  }
+  FRowList = new TRowListDst(nullptr);
+  FRowList->setParent(this);
+  FRowList->show();
+  if (FRowCountKind != 5) {
+    CreateTitle();
+    CreateBottomSeparator();
+  }
+  if (FManager) SetTitle(FManager->GetCaption());
+}
+
+TRowListDst* TOptionRowPanel::RowList() const { return FRowList; }
+
+TRowActionPanel* TOptionRowPanel::RowActionPanel() const {
+  return dynamic_cast<TRowActionPanel*>(FActionPanel.data());
+}
+
+void TOptionRowPanel::SetTitle(const QString& text) {
+  if (TRowActionPanel* actions = RowActionPanel())
+    actions->SetCaption(text);
+  else
+    TOptionPanelAbs::SetTitle(text);
+}
+
+QString TOptionRowPanel::GetTitle() const {
+  if (TRowActionPanel* actions = RowActionPanel()) return actions->GetCaption();
+  return TOptionPanelAbs::GetTitle();
+}
+
+IOptionComponent* TOptionRowPanel::GetOptionComponent() {
+  return FRowList ? FRowList->GetOptionComponent() : nullptr;
+}
+
+QWidget* TOptionRowPanel::GetDataControl() { return FRowList; }
+
+int TOptionRowPanel::GetContentHeight() const {
+  const int forms = FRowList ? FRowList->GetContentHeight() : 0;
+  return forms + ActionPanelHeight() + TitleHeight() + BottomSeparatorHeight();
+}
+
+void TOptionRowPanel::resizeEvent(QResizeEvent* event) {
+  TOptionPanelAbs::resizeEvent(event);
+  Arrange();
+}
+
+void TOptionRowPanel::Arrange() {
+  const int titleHeight = TitleHeight();
+  if (FTitle) FTitle->setGeometry(0, 0, width(), titleHeight);
+  const int actionHeight = ActionPanelHeight();
+  if (FActionPanel) FActionPanel->setGeometry(0, titleHeight, width(), actionHeight);
+  const int bottomHeight = BottomSeparatorHeight();
+  if (FBottomSeparator)
+    FBottomSeparator->setGeometry(0, height() - bottomHeight, width(), bottomHeight);
+  if (FRowList)
+    FRowList->setGeometry(0, titleHeight + actionHeight, width(),
+                          std::max(0, height() - titleHeight - actionHeight - bottomHeight));
+}
+
+// --- deferred panels -----------------------------------------------------------------------------
+
+void LoadDeferredOptionPanel(QWidget* control) {
+  auto* panel = dynamic_cast<TOptionPanel*>(control);
+  TOptionManager* manager = panel ? panel->GetOptionManager() : nullptr;
+  TDataBaseModelDst* model = manager ? manager->GetModel() : nullptr;
+  if (model && model->IsRefreshDeferred()) model->Refresh(false);
+}
+
+void TDeferredOptionPanels::LoadDeferredPanels(QWidget* page) {
+  if (!page) return;
+  RunGuarded([page] {
+    for (QWidget* control : page->findChildren<QWidget*>()) LoadDeferredOptionPanel(control);
+  });
 }

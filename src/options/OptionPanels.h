@@ -12,11 +12,13 @@
 #include "options/ActionPanels.h"
 #include "ui/Panels.h"
 #include "ui/Separator.h"
+#include "ui/TabStrip.h"
 #include "views/GridPanel.h"
 
 class TJsonValue;
 class TOptionAction;
 class TOptionManager;
+class TRowListDst;
 
 class TOptionPanelAbs : public TPanelDst {
 public:
@@ -104,4 +106,42 @@ private:
   quint8 FKind = 1;
   bool FReadOnly = false;
   quint8 FChoiceMode = 0;
+};
+
+// Over a row list: a sub-table or sub-option shown row by row as stacked forms. Detail kinds (4
+// and 5) have no action panel; kind 5 has neither title nor separators either.
+class TOptionRowPanel : public TOptionPanelAbs {
+public:
+  static TOptionRowPanel* CreateForManager(TOptionManager* manager, quint8 rowCountKind);
+  TOptionRowPanel(TOptionManager* manager, quint8 rowCountKind);
+  void AfterConstruction() override;
+
+  void SetTitle(const QString& text) override;
+  QString GetTitle() const override;
+  void RefreshView() override {}
+  IOptionComponent* GetOptionComponent() override;
+  QWidget* GetDataControl() override;
+
+  TRowListDst* RowList() const;
+  TRowActionPanel* RowActionPanel() const;
+  // The forms' height and what stands above and below them, so that no form is cut.
+  int GetContentHeight() const;
+  // Title, actions, forms and bottom separator at the panel's size (also before it shows).
+  void Arrange();
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+private:
+  quint8 FRowCountKind = 0;
+  QPointer<TRowListDst> FRowList;
+};
+
+// A panel whose manager's model put a refresh off while its grid was hidden reads it now.
+void LoadDeferredOptionPanel(QWidget* control);
+
+// The option panels of a page shown for the first time; installed at start-up.
+class TDeferredOptionPanels : public IDeferredPanels {
+public:
+  void LoadDeferredPanels(QWidget* page) override;
 };

@@ -334,7 +334,7 @@ bool TOptionManager::UnlockRow(TTableRowDstAbs* row) {
 }
 
 void TOptionManager::BlockEditCancel() {
-  if (FEditWindow) FEditWindow->SetCanCancel(false);
+  if (FEditWindow) FEditWindow->SetCancelAllowed(false);
 }
 
 qint64 TOptionManager::GetMasterRowId() {

@@ -9,6 +9,7 @@
 #include "foundation/JsonParser.h"
 #include "foundation/Services.h"
 #include "foundation/libString.h"
+#include "options/ManagerAdapters.h"
 #include "options/OptionManager.h"
 #include "views/GridMain.h"
 
@@ -56,7 +57,48 @@ QString DefaultGridEntry(TOptionManager* manager) {
 
 }  // namespace
 
+namespace {
+
+// Asks the component for its manager on every key: the value (and its manager) may change.
+class TEmbeddedManagerKeys : public TShortcutListener {
+public:
+  explicit TEmbeddedManagerKeys(TOptionComponentEdit* component) : FComponent(component) {}
+  void HandleShortcut(Word& key, TShiftState shift, bool& handled) override {
+    TOptionManager* manager = FComponent->GetEmbeddedManager();
+    if (!manager) return;
+    RunGuarded([&] { TOptionShortcutListener(manager).KeyPressed(key, shift, handled); });
+  }
+  bool IsShortcutActive() override {
+    TOptionManager* manager = FComponent->GetEmbeddedManager();
+    return manager && TOptionShortcutListener(manager).IsShortcutActive();
+  }
+
+private:
+  TOptionComponentEdit* FComponent;
+};
+
+class TEmbeddedManagerFocus : public TFocusChangeListener {
+public:
+  explicit TEmbeddedManagerFocus(TOptionComponentEdit* component) : FComponent(component) {}
+  void FocusChanged(QWidget* control, bool& handled) override {
+    if (TOptionManager* manager = FComponent->GetEmbeddedManager())
+      TOptionFocusChangeListener(manager).FocusChanged(control, handled);
+  }
+
+private:
+  TOptionComponentEdit* FComponent;
+};
+
+}  // namespace
+
 TOptionComponentEdit::~TOptionComponentEdit() { LetGoOfManager(); }
+
+ILayoutListener* TOptionComponentEdit::GetShortcutListener() {
+  if (!FManagerListener)
+    FManagerListener = std::make_unique<TLayoutListenerAbs>(new TEmbeddedManagerKeys(this),
+                                                            new TEmbeddedManagerFocus(this));
+  return FManagerListener.get();
+}
 
 void TOptionComponentEdit::LetGoOfManager() {
   // A value being destroyed has freed its manager already (and the panel with it).

@@ -50,6 +50,10 @@ public:
   // Another value brings its own manager.
   void SetValue(TDataDstAbs* value) override;
 
+  // The embedded panel's keys (Insert, Enter, Delete, the F-keys) and focus go to its manager
+  // while the focus is inside it, as a browse's do.
+  ILayoutListener* GetShortcutListener() override;
+
   // --- "formedit" settings ----------------------------------------------------------------------
   QString GetExtraText() override { return QStringLiteral("grids"); }
   // The "grids" member of the embedded manager's settings; nil without settings.
@@ -78,6 +82,7 @@ private:
   std::unique_ptr<TJsonValue> FSettings;
   // What GetExtraValue answered last.
   std::unique_ptr<TJsonValue> FExtraCopy;
+  std::unique_ptr<ILayoutListener> FManagerListener;
 };
 
 class TTableComponentEdit : public TOptionComponentEdit {

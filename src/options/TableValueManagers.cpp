@@ -11,6 +11,7 @@
 #include "editing/OptionValues.h"
 #include "foundation/Services.h"
 #include "options/ManagerAdapters.h"
+#include "options/OptionPanels.h"
 #include "options/RowLists.h"
 
 TTableDomainOptionManager* TTableDomainOptionManager::CreateForTableValue(
@@ -50,18 +51,20 @@ QWidget* TTableDomainOptionManager::CreateComponent(QWidget* parent, quint8 choi
   if (settings) FSettings = settings;
   FreeComponent();
   if (!FModel) OpenModel();
-  auto* list = new TRowListDst(nullptr);
-  list->setParent(parent);
-  FComponent = list;
+  TOptionRowPanel* panel = TOptionRowPanel::CreateForManager(this, kind);
+  panel->setParent(parent);
+  FComponent = panel;
   FPlaceable = std::make_unique<TOptionManagerPlaceable>(this);
+  TRowListDst* list = panel->RowList();
   TTableRowDstAbs* first = FValue && FValue->GetRowCount() > 0 ? FValue->GetRow(0) : nullptr;
   TRowListDst::AddRowEdit(list, first, this);
   // Each change reaches the value at once, so the record writes what the form shows.
   if (TOneRowEdit* edit = list->GetRowEdit(0))
     if (TDataEditManager* buffer = edit->GetBuffer())
       buffer->OnValueChanged = [edit](TDataDstAbs*) { RunGuarded([edit] { edit->Save(); }); };
-  list->resize(list->width(), list->GetContentHeight());
-  return list;
+  panel->resize(panel->width(), panel->GetContentHeight());
+  panel->Arrange();
+  return panel;
 }
 
 IOptionComponent* TTableDomainOptionManager::GetOptionComponent() {
@@ -70,7 +73,8 @@ IOptionComponent* TTableDomainOptionManager::GetOptionComponent() {
 }
 
 TRowListDst* TTableDomainOptionManager::GetRowList() const {
-  return dynamic_cast<TRowListDst*>(FComponent.data());
+  auto* panel = dynamic_cast<TOptionRowPanel*>(FComponent.data());
+  return panel ? panel->RowList() : nullptr;
 }
 
 void TTableDomainOptionManager::BeginAssign() {
@@ -158,7 +162,7 @@ void TOptionValueManager::LinkToMaster(TOptionManager* master) {
     return;
   }
   FLinkedModel = masterModel;
-  FModel->AddExcludedField(linkField);
+  FModel->AddHiddenField(linkField);
   FModel->MasterRelations().AddMasterRelation(masterModel, masterField, false, QString(), true,
                                               linkField);
 }

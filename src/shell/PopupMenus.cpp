@@ -2,6 +2,7 @@
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFrame>
 #include <algorithm>
@@ -376,6 +377,15 @@ QPoint TPopupMenuDst::PopupPosition(QPoint point, QSize size, const QRect& workA
 void TPopupMenuDst::PopupAt(int x, int y) {
   FForm->HoldCount = 0;
   if (!FParent && !FForm->isVisible()) FActiveBefore = QApplication::activeWindow();
+  // Over a modal window (a grid in an edit window) a popup window of its own would be blocked
+  // and take no clicks: it stands for that window's (the menu keeps owning it).
+  if (!FForm->isVisible()) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == FForm.get()) modal = nullptr;
+    FForm->winId();
+    if (QWindow* handle = FForm->windowHandle())
+      handle->setTransientParent(modal ? modal->window()->windowHandle() : nullptr);
+  }
   const QPoint at = PopupPosition(QPoint(x, y), FForm->size(), WorkAreaAt(QPoint(x, y)),
                                   FParent ? FParent->Form()->x() : 0, FParent != nullptr);
   FForm->move(at);

@@ -178,7 +178,7 @@ public:
   // The button's own fitting, + 28, + 28 more with a glyph.
   void AdjustWidth() override;
   int GetMenuItemCount() override;
-  QAction* GetAsMenuItem() override { return nullptr; }
+  QAction* GetMenuItem() override { return nullptr; }
   QWidget* GetButton() override;
   IAlignedPlaceable* GetPlaceable() override { return FPlaceable.get(); }
   void SetAction(TSysActionDst* action) override;

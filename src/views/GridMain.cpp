@@ -1327,8 +1327,11 @@ void TGridSummary::UpdateHeight() {
   if (horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && bar->maximum() > bar->minimum())
     height += bar->sizeHint().height();
   for (int i = 0; i < rows; ++i) SetRowHeights(i, FSumData->GetRow(i)->Height);
+  const int before = this->height();
   setFixedHeight(height);
   setVisible(true);
+  // Shown already, the row says nothing by showing: its panel must place it again.
+  if (height != before && OnHeightChanged) OnHeightChanged(this);
 }
 
 void TGridSummary::SyncColumns(bool forced) {

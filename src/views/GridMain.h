@@ -31,6 +31,8 @@ public:
 
   void SetMainGrid(TGridMain* grid) { FMainGrid = grid; }
   TGridMain* MainGrid() const { return FMainGrid; }
+  // Told when the row takes another height (a scroll bar came or went, a line was added).
+  TNotifyEvent OnHeightChanged;
   void Refresh(TGridModelLink* model, IGridOptionManager* manager);
   void UpdateHeight();
   // Takes the main grid's column counts; the widths when the counts changed or when forced.

@@ -92,6 +92,9 @@ TGridDst::TGridDst(TPComponent* owner, bool withSummary) : TPPanel(owner) {
     FSummary->OnVisibleChanging = [this](TPObject*) {
       OnSummaryVisibleChanging(!FSummary->isVisible());
     };
+    FSummary->OnHeightChanged = [this](TPObject*) {
+      if (FSummaryShown) Arrange();
+    };
   }
   FMainGrid = new TGridMain(this, FSummary);
   FMainGrid->setParent(this);
@@ -108,7 +111,10 @@ TGridDst::TGridDst(TPComponent* owner, bool withSummary) : TPPanel(owner) {
 
 TGridDst::~TGridDst() {
   // The grids go with the panel, and hiding them on the way must not call back into it.
-  if (FSummary) FSummary->OnVisibleChanging = nullptr;
+  if (FSummary) {
+    FSummary->OnVisibleChanging = nullptr;
+    FSummary->OnHeightChanged = nullptr;
+  }
   if (FMainGrid) {
     FMainGrid->FitColumns = nullptr;
     // The model link keeps no pointer to them after this.
@@ -226,6 +232,7 @@ void TGridDst::HideSummaryForGood() {
   if (FStrip) FStrip->hide();
   if (FSummary) {
     FSummary->OnVisibleChanging = nullptr;
+    FSummary->OnHeightChanged = nullptr;
     FSummary->hide();
     FMainGrid->DetachSummary();
   }

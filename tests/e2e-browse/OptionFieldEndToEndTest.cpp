@@ -230,7 +230,7 @@ TEST_F(OptionFieldEndToEnd, AContactWrittenInTheRecordsWindowBlocksItsCancelAndR
         dialogs.Expect(QStringLiteral("Osoba kontaktowa została dodana."), TModalResult::Ok);
         EXPECT_TRUE(contacts->AddRow());
         EXPECT_FALSE(window->CancelButton()->isEnabled());
-        EXPECT_FALSE(window->CanCancel());
+        EXPECT_FALSE(window->IsCancelAllowed());
         EXPECT_EQ(window->CancelButton()->toolTip(),
                   QStringLiteral("Zablokowano możliwość anulowania"));
         EXPECT_EQ(Logged(childScript), scriptsBefore + 1);

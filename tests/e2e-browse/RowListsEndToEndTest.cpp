@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QFile>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
+#include <functional>
 #include <memory>
 
 #include "ProgramServicesEndToEnd.h"
@@ -19,11 +21,16 @@
 #include "datamodel/TableRow.h"
 #include "editing/DataModel.h"
 #include "editing/EditBuffer.h"
+#include "forms/ActionButtons.h"
 #include "forms/FormEdit.h"
+#include "foundation/Services.h"
+#include "options/ActionMap.h"
 #include "options/Browse.h"
 #include "options/RowLists.h"
 #include "options/TableDomains.h"
 #include "options/TableValueManagers.h"
+#include "views/GridMain.h"
+#include "views/GridPanel.h"
 
 namespace {
 
@@ -153,6 +160,75 @@ TEST_F(RowListsEndToEnd, AResourceAddedIsWrittenWithoutIdsAndRemovingAllWritesNo
   EXPECT_TRUE(dialogs.AllAnswered());
   EXPECT_FALSE(LastUpdate().contains(QStringLiteral("\"resources\"")));
   EXPECT_EQ(Stored(1008, task, QStringLiteral("resources")), QString());
+}
+
+// In the task's window shown on screen, the grid of "Zasoby" adds a resource as a browse does:
+// Insert while it has the focus, and "Dodaj" of its row menu (the first action of the category,
+// run as the menu runs it).
+TEST_F(RowListsEndToEnd, InsertAndTheRowMenusDodajAddAResourceInTheTasksWindow) {
+  const qint64 task = Company + 3;
+  const struct {
+    const char* way;
+    std::function<void(TTableDomainOptionManager*)> add;
+  } ways[] = {
+      {"Insert in the grid",
+       [](TTableDomainOptionManager* resources) {
+         QWidget* grid = resources->GetGrid() ? resources->GetGrid()->MainGrid() : nullptr;
+         ASSERT_NE(grid, nullptr);
+         grid->setFocus();
+         QCoreApplication::processEvents();
+         ASSERT_EQ(QApplication::focusWidget(), grid);
+         QKeyEvent press(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
+         QApplication::sendEvent(grid, &press);
+       }},
+      {"Dodaj of the row menu",
+       [](TTableDomainOptionManager* resources) {
+         TComponentActions* actions = resources->GetComponentActions();
+         ASSERT_NE(actions, nullptr);
+         TSysActionDst* add = actions->Map().FirstAction(TButtonType::btAdd);
+         ASSERT_NE(add, nullptr);
+         EXPECT_TRUE(Service<ISystemActionRunner>().RunAction(add, resources, 2));
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.way);
+    TOptionManager* tasks = OpenOn(1008, task);
+    ASSERT_NE(tasks, nullptr);
+    int before = -1, after = -1;
+    dialogs.Expect(
+        QStringLiteral("Poprawa pozycji"), TModalResult::Ok, [&](const TModalRequest& request) {
+          auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
+          ASSERT_NE(window, nullptr);
+          auto* value = dynamic_cast<TTableData*>(
+              window->EditBuffer->GetValueByName(QStringLiteral("resources")));
+          ASSERT_NE(value, nullptr);
+          auto* resources = dynamic_cast<TTableDomainOptionManager*>(value->GetManager());
+          ASSERT_NE(resources, nullptr);
+          window->show();
+          QApplication::setActiveWindow(window);
+          QCoreApplication::processEvents();
+          before = value->GetRowCount();
+          dialogs.Expect(QStringLiteral("Dodanie pozycji"), TModalResult::Ok,
+                         [&](const TModalRequest& inner) {
+                           auto* row = dynamic_cast<TStandardFormEdit*>(inner.window);
+                           ASSERT_NE(row, nullptr);
+                           row->EditBuffer->GetValueByName(QStringLiteral("hours"))
+                               ->SetText(QStringLiteral("5"));
+                         });
+          way.add(resources);
+          after = value->GetRowCount();
+          window->hide();
+        });
+    EXPECT_TRUE(tasks->EditRow());
+    EXPECT_TRUE(dialogs.AllAnswered());
+    EXPECT_EQ(after, before + 1);
+    const QString written = LastUpdate();
+    const int from = written.indexOf(QStringLiteral("\"resources\":["));
+    ASSERT_GE(from, 0) << written.toStdString();
+    const QString rows = written.mid(from, written.indexOf(u']', from) - from);
+    EXPECT_EQ(rows.count(u'{'), after) << rows.toStdString();
+    EXPECT_FALSE(rows.contains(QStringLiteral("\"id\""))) << rows.toStdString();
+  }
 }
 
 TEST_F(RowListsEndToEnd, AContractorsDeliveryAddressIsOneRowFormSavedWithTheContractor) {

@@ -659,7 +659,7 @@ TEST_F(OptionModelTest, RowsMoveHiddenFieldsStayHiddenAndLinesAreFoundById) {
   TFieldDstAbs* name = table->FindField(QStringLiteral("nazwa"));
   ASSERT_NE(name, nullptr);
   const bool shown = model->IsFieldVisible(name);
-  model->AddExcludedField(name);
+  model->AddHiddenField(name);
   EXPECT_FALSE(model->IsFieldVisible(name));
   EXPECT_EQ(shown, name->IsVisible());
 }

@@ -119,8 +119,8 @@ TEST(ActionButtons, AMenuItemRunsItsActionAsAnItemAndTheButtonFocusesTheGridFirs
   EXPECT_EQ(actions.runner.Focused, QList<TPObject*>{&actions.manager});
   EXPECT_EQ(actions.runner.Runs.last().action, actions.add.get());
   // Where the buttons do not fit, the panel shows them as menu items with the same actions.
-  QAction* asItem = button.GetAsMenuItem();
-  EXPECT_EQ(asItem, button.GetAsMenuItem());
+  QAction* asItem = button.GetMenuItem();
+  EXPECT_EQ(asItem, button.GetMenuItem());
   ASSERT_EQ(asItem->menu()->actions().size(), 2);
   asItem->menu()->actions()[0]->trigger();
   EXPECT_EQ(actions.runner.Runs.last().action, actions.add.get());

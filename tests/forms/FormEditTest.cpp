@@ -154,7 +154,7 @@ TEST_F(FormEditTest, ClosingAsksOnlyWhenChangesWouldBeLost) {
     for (const auto& [match, answer] : c.answers) dialogs.Expect(QString::fromUtf8(match), answer);
     EditWindow edit(&texts);
     edit.buffer.ReadOnly = c.readOnly;
-    edit.window->SetCanCancel(c.canCancel);
+    edit.window->SetCancelAllowed(c.canCancel);
     edit.Show();
     c.act(edit);
     EXPECT_TRUE(dialogs.AllAnswered()) << c.name;
@@ -167,7 +167,7 @@ TEST_F(FormEditTest, ABusyWindowRefusesToClose) {
   ScriptedDialogs dialogs;
   dialogs.Expect(QStringLiteral("niezakończone operacje"), TModalResult::Ok);
   EditWindow edit(&texts);
-  edit.window->Busy = true;
+  edit.window->SetRunningTransfers(true);
   edit.Show();
   edit.window->CancelButton()->Click();
   EXPECT_TRUE(dialogs.AllAnswered());
@@ -176,11 +176,11 @@ TEST_F(FormEditTest, ABusyWindowRefusesToClose) {
 
 TEST_F(FormEditTest, LockedCancellingDisablesTheCancelButtonWithAHint) {
   EditWindow edit(&texts);
-  edit.window->SetCanCancel(false);
+  edit.window->SetCancelAllowed(false);
   EXPECT_FALSE(edit.window->CancelButton()->isEnabled());
   EXPECT_EQ(edit.window->CancelButton()->toolTip(),
             QStringLiteral("Zablokowano możliwość anulowania"));
-  edit.window->SetCanCancel(true);
+  edit.window->SetCancelAllowed(true);
   EXPECT_TRUE(edit.window->CancelButton()->isEnabled());
 }
 

@@ -446,3 +446,30 @@ TEST(BrowseSettings, TheFactoryHandsTheComponentsSavedMembersToItsViewsResolver)
 }
 
 }  // namespace
+
+// A window made to choose a row takes its panel as a shown child in the panel's choice mode; only
+// the drop-down lists (modes 1 and 2) lose the window's border.
+TEST(BrowseWindow, AChoiceWindowTakesItsPanelAndOnlyDropDownsAreBorderless) {
+  const struct {
+    quint8 mode;
+    bool borderless;
+  } cases[] = {{0, false}, {1, true}, {2, true}, {4, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.mode));
+    auto* panel = PNew<TBrowsePanelDst>(nullptr, c.mode != 1 && c.mode != 2);
+    std::unique_ptr<TBasicBrowseForm> form(PNew<TBasicBrowseForm>(nullptr, nullptr, c.mode, panel));
+    EXPECT_EQ(form->GetBrowsePanel(), panel);
+    EXPECT_EQ(panel->parentWidget(), form.get());
+    EXPECT_FALSE(panel->isHidden());
+    EXPECT_EQ(panel->PanelMode, c.mode);
+    EXPECT_TRUE(form->Lookup);
+    EXPECT_EQ(form->LookupMode, c.mode);
+    EXPECT_EQ(form->windowFlags().testFlag(Qt::FramelessWindowHint), c.borderless);
+  }
+  // A plain window around a panel: the same child, no choosing.
+  auto* panel = PNew<TBrowsePanelDst>(nullptr, true);
+  std::unique_ptr<TBasicBrowseForm> plain(PNew<TBasicBrowseForm>(nullptr, panel));
+  EXPECT_EQ(panel->parentWidget(), plain.get());
+  EXPECT_FALSE(panel->isHidden());
+  EXPECT_FALSE(plain->Lookup);
+}

@@ -83,7 +83,7 @@ TEST(OptionData, IsNeverWrittenShowsEllipsisAndTakesItsRowCountKindFromItsCompon
   EXPECT_TRUE(value.IsNullOrEmpty());
   EXPECT_EQ(value.GetJson(), QString());
   EXPECT_EQ(value.GetDisplayText(), QStringLiteral("(...)"));
-  EXPECT_EQ(value.RowCount(), 0);
+  EXPECT_EQ(value.GetShownRowCount(), 0);
   IErrorReason* reason = nullptr;
   definition.Required = true;
   EXPECT_TRUE(value.Validate(reason));
@@ -331,7 +331,7 @@ TEST_F(OptionRebuildTest, AKind3OneRowPanelGivenSeveralRowsRebuildsAndComesBackT
     manager->Model = model.get();
     manager->OneRow = c.oneRow;
     value.SetManager(std::move(manager));
-    EXPECT_EQ(value.RowCount(), c.rows);
+    EXPECT_EQ(value.GetShownRowCount(), c.rows);
     TDataEditManager buffer;
     EXPECT_EQ(buffer.NeedsRebuild(&value), c.rebuilds);
     // The grid that replaces the panel comes back to the row the panel showed.
@@ -481,7 +481,7 @@ TEST_F(OptionLinkTest, WithoutTheFilteringConditionsTheValueShowsNoneOfTheOtherR
   EXPECT_EQ(manager->GetMasterManager(), record);
   EXPECT_FALSE(manager->HasRelations());
   EXPECT_EQ(manager->GetModel()->GetTable(), nullptr);
-  EXPECT_EQ(value->RowCount(), 0);
+  EXPECT_EQ(value->GetShownRowCount(), 0);
   standIns.Install<IModelParts>(&parts);
 }
 

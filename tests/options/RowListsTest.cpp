@@ -23,8 +23,10 @@
 #include "filters/SystemFilter.h"
 #include "forms/LayoutEdit.h"
 #include "foundation/JsonParser.h"
+#include "options/Actions.h"
 #include "options/ManagerAdapters.h"
 #include "options/OptionManager.h"
+#include "options/OptionPanels.h"
 #include "options/RowLists.h"
 #include "options/TableDomains.h"
 #include "options/TableValueManagers.h"
@@ -388,6 +390,66 @@ TEST_F(SubTableManagerTest, ADetailKindShowsOneRowFormWhoseSavesInsertThenUpdate
   EXPECT_EQ(value->GetJson(), QStringLiteral(R"([{"who":"Ewa"}])"));
   EXPECT_TRUE(manager->SaveRows());
   EXPECT_EQ(value->GetRowCount(), 1);
+}
+
+// Kind 4 puts the form under the sub-table's title between two separators; kind 5 shows the form
+// alone. Neither has an action panel, and no form is cut by what stands above or below it.
+TEST_F(SubTableManagerTest, ADetailKindsRowPanelHasATitleAndSeparatorsUnlessKindFive) {
+  const struct {
+    const char* rowCount;
+    bool framed;
+  } cases[] = {{R"("id_sys_const_list-row_count":127)", true},
+               {R"("id_sys_const_list-row_count":204)", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rowCount);
+    Load(QString::fromUtf8(c.rowCount));
+    std::unique_ptr<TTableData> value = Value(db, 7, QStringLiteral(R"([{"who":"Jan"}])"));
+    value->SetDefinition(Field()->GetFieldDefinition());
+    auto* manager = dynamic_cast<TTableDomainOptionManager*>(managers.GetManager(value.get()));
+    ASSERT_NE(manager, nullptr);
+    auto* panel = dynamic_cast<TOptionRowPanel*>(manager->CreateComponent(&window, 0, nullptr));
+    ASSERT_NE(panel, nullptr);
+    TRowListDst* list = manager->GetRowList();
+    ASSERT_EQ(list, panel->RowList());
+    EXPECT_EQ(panel->GetActionPanel(), nullptr);
+    EXPECT_EQ(panel->TitleControl() != nullptr, c.framed);
+    EXPECT_EQ(panel->BottomSeparator() != nullptr, c.framed);
+    EXPECT_EQ(panel->GetTitle(), c.framed ? manager->GetCaption() : QString());
+    const int frame = c.framed ? 14 + 2 : 0;
+    EXPECT_EQ(panel->height(), list->GetContentHeight() + frame);
+    EXPECT_EQ(list->height(), list->GetContentHeight());
+    EXPECT_EQ(list->y(), c.framed ? 14 : 0);
+    manager->FreeComponent();
+  }
+}
+
+// The permission script of an action reads the row through a read-only buffer: a sub-table's
+// row by its table domain, under the domain's id; an action without a manager makes none.
+TEST_F(SubTableManagerTest, AnActionsRowBufferOfASubTableRowIsReadOnlyUnderTheDomainsId) {
+  Load(QString());
+  std::unique_ptr<TTableData> value = Value(db, 7, QStringLiteral(R"([{"who":"Jan","hours":3}])"));
+  value->SetDefinition(Field()->GetFieldDefinition());
+  auto* manager = dynamic_cast<TTableDomainOptionManager*>(managers.GetManager(value.get()));
+  ASSERT_NE(manager, nullptr);
+  manager->OpenModel();
+  ASSERT_EQ(value->GetRowCount(), 1);
+  TTableRowDstAbs* row = value->GetRow(0);
+
+  TActionPerformAbs without;
+  EXPECT_EQ(without.MakeRowBuffer(row), nullptr);
+
+  TActionPerformAbs action;
+  action.SetOptionManager(manager);
+  std::unique_ptr<TDataEditManager> buffer = action.MakeRowBuffer(row);
+  ASSERT_NE(buffer, nullptr);
+  EXPECT_TRUE(buffer->ReadOnly);
+  EXPECT_FALSE(buffer->NewRow);
+  EXPECT_EQ(buffer->OwnershipMode, 2);
+  EXPECT_EQ(buffer->OptionId, manager->GetOptionId());
+  EXPECT_EQ(buffer->OptionId, value->GetDefinition()->TableDomainId);
+  TDataDstAbs* who = buffer->GetValueByName(QStringLiteral("who"));
+  ASSERT_NE(who, nullptr);
+  EXPECT_EQ(who->GetText(), QStringLiteral("Jan"));
 }
 
 TEST_F(SubTableManagerTest, ADetailKindsStartingRowIsTheOneItsFormUpdates) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QSet>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 
 #include "ShellTestPrinters.h"
@@ -183,6 +185,55 @@ TEST_F(PopupMenus, HoverHoldAndEscapeCloseOnlyWhatTheyShould) {
   EXPECT_EQ(menu.Form()->HoldCount, 0);
   menu.Form()->Deactivated();
   EXPECT_FALSE(menu.Form()->isVisible());
+}
+
+// Records the windows a modal window blocks (they get no clicks) as Qt tells them.
+class TBlockedWindows : public QObject {
+public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::WindowBlocked) Blocked.insert(watched);
+    if (event->type() == QEvent::WindowUnblocked) Blocked.remove(watched);
+    return false;
+  }
+  QSet<QObject*> Blocked;
+};
+
+// A row menu of a grid inside an edit window pops up while that window is modal: the menu and
+// its submenu must take clicks, which a window of their own would not.
+TEST_F(PopupMenus, OverAModalWindowTheMenuAndItsSubmenuAreNotBlocked) {
+  QWidget modal;
+  modal.setWindowModality(Qt::ApplicationModal);
+  modal.resize(300, 200);
+  modal.show();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::activeModalWidget(), &modal);
+  TBlockedWindows recorder;
+  qApp->installEventFilter(&recorder);
+  QWidget other;
+  other.resize(100, 100);
+  other.show();
+  TActionsPopupMenuDst menu;
+  menu.AddActionToItem(TActionCategory::CATEGORY_ADD(), Entry(1), 1);
+  menu.PopupAt(10, 10);
+  TMenuItemAbs* category = menu.GetItem(0);
+  ASSERT_NE(category, nullptr);
+  category->OpenSubmenu();
+  QCoreApplication::processEvents();
+  qApp->removeEventFilter(&recorder);
+  const struct {
+    const char* window;
+    QWidget* widget;
+    bool blocked;
+  } cases[] = {{"another window", &other, true},
+               {"the menu", menu.Form(), false},
+               {"its submenu", category->GetSubmenu()->Form(), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.window);
+    ASSERT_TRUE(c.widget->isVisible());
+    ASSERT_NE(c.widget->windowHandle(), nullptr);
+    EXPECT_EQ(recorder.Blocked.contains(c.widget->windowHandle()), c.blocked);
+  }
+  menu.Close();
 }
 
 TEST_F(PopupMenus, TheWindowActiveBeforeTheMenuIsActiveAgainWhenEscapeClosesIt) {

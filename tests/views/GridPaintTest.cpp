@@ -1,6 +1,7 @@
 // The data grid painted offscreen: stripes, marks, the row look and the colour rules of rows
 // entered by hand and rows with a status, the header's height, and the sum rows.
 
+#include <QtWidgets/QScrollBar>
 #include <optional>
 
 #include "ViewsTestSupport.h"
@@ -251,6 +252,32 @@ TEST_F(GridPaintTest, SumRowsSumEveryLineAndTheMarkedOnesWhileAnyIsMarked) {
   panel->Rebuild();
   EXPECT_FALSE(summary->isVisibleTo(panel));
   EXPECT_FALSE(panel->Strip()->isVisibleTo(panel));
+}
+
+TEST_F(GridPaintTest, TheSumRowStaysInsideItsPanelAsItsScrollBarComesAndGoes) {
+  std::unique_ptr<TGridData> gridData = MakeGridData({1, 2, 3});
+  ShowPanel(gridData.get());
+  TGridSummary* summary = panel->Summary();
+  ASSERT_NE(summary, nullptr);
+  ASSERT_TRUE(summary->isVisible());
+  const int rowHeight = summary->height();
+  const int bar = summary->horizontalScrollBar()->sizeHint().height();
+  const int strip = Theme()->GetSummaryBarHeight();
+  // Column widths of the sum row: wider than the panel brings its scroll bar, narrow takes it.
+  const struct {
+    int width;
+    int height;
+  } cases[] = {{900, rowHeight + bar}, {60, rowHeight}, {900, rowHeight + bar}};
+  for (const auto& step : cases) {
+    SCOPED_TRACE(step.width);
+    for (int col = 0; col < summary->ColCount(); ++col) summary->SetColWidths(col, step.width);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(summary->height(), step.height);
+    EXPECT_EQ(summary->y() + summary->height(), panel->height() - 2);
+    EXPECT_EQ(panel->Strip()->y() + strip, summary->y());
+    const QRect grid = panel->MainGrid()->geometry();
+    EXPECT_EQ(grid.y() + grid.height(), panel->Strip()->y());
+  }
 }
 
 TEST_F(GridPaintTest, APanelWithoutSumRowHasNoStrip) {

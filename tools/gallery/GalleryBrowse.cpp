@@ -291,6 +291,8 @@ std::unique_ptr<QWidget> DemoHierarchicalGrid() {
 
 void AddBrowseMakers(TGalleryMakers& makers) {
   makers[QStringLiteral("TBasicBrowseForm Kontrahenci")] = [] { return DemoBrowse(1001); };
+  // With a sum row of each task's hours.
+  makers[QStringLiteral("TBasicBrowseForm Zadania")] = [] { return DemoBrowse(1008); };
   makers[QStringLiteral("TRowListDst")] = [] { return DemoRowList(); };
   makers[QStringLiteral("TTreeOptionPanel Grupy towarowe")] = [] { return DemoBrowse(1002); };
   makers[QStringLiteral("TDrawHierarchicalGridDst")] = [] { return DemoHierarchicalGrid(); };
