@@ -110,8 +110,10 @@ bool TOptionManager::InsertFromUniversalRow(TUniversalRow* item, bool showWindow
     TDataDefinition* definition = parentValue ? parentValue->GetDefinition() : nullptr;
     // A plain reference to the parent option links the row as well: left alone it would still
     // name the copied row's parent, and the new child would land under the old parent.
-    if (definition && (dynamic_cast<TIDParentFKDomain*>(definition->Domain) ||
-                       definition->RelatedOptionId == parentOption->GetRowId()))
+    const qint64 parentId = parentOption->GetRowId();
+    if (definition &&
+        (dynamic_cast<TIDParentFKDomain*>(definition->Domain) ||
+         definition->RelatedOptionId == parentId || definition->LookupOptionId == parentId))
       parentValue->SetText(QString::number(parentRowId));
   }
   TTableRowDstAbs* insertedRow = nullptr;
@@ -128,7 +130,9 @@ bool TOptionManager::InsertFromUniversalRow(TUniversalRow* item, bool showWindow
       if (answer && !answer->success) answer->ReportFailure();
       return false;
     }
-    insertedRow = FModel->GetActRow();
+    // The new row becomes the act row, which the child rows name as their parent.
+    insertedRow = FModel->GetTable()->FindRowById(FEditBuffer->GetRowId());
+    if (insertedRow) FModel->SetActRow(insertedRow);
     if (TModelFilterAbs* filter = FModel->GetFilter(TModelFilterKind::fkCondition))
       filter->SetDirty(true);
     for (TUniversalRows* rows : childRows) InsertChildRows(rows, adjust);

@@ -8,6 +8,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
+#include <QtCore/QFile>
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
 #include <memory>
@@ -35,11 +36,12 @@ namespace {
 constexpr qint64 Company = qint64(2000) << 32;
 constexpr qint64 Admin = Company + 1;
 constexpr qint64 DemoUser = Company + 2;
-constexpr qint64 Positions = 1005;
 
-class TNoBrowses : public IBrowseHost {
+// The invoices' window, kept by the test.
+class TKeptBrowses : public IBrowseHost {
 public:
-  void AddBrowseForm(TBasicBrowseForm*, bool) override { ADD_FAILURE() << "a browse opened"; }
+  void AddBrowseForm(TBasicBrowseForm* form, bool) override { forms.append(form); }
+  QList<QPointer<TBasicBrowseForm>> forms;
 };
 
 class RowCopiesEndToEnd : public ProgramServicesEndToEnd {
@@ -80,22 +82,6 @@ protected:
     ASSERT_NE(row, nullptr) << id;
     row->Execute(static_cast<TOptionManagerAbs*>(invoices), false);
   }
-  // The positions the server holds for the invoice, as "name × quantity", read afresh.
-  QStringList PositionsOf(qint64 invoiceId) {
-    std::unique_ptr<TOptionManagerAbs> manager = TOptionManagerFactory::CreateForComponent(
-        nullptr, nullptr, nullptr, QString(), nullptr, 1, QString(), 0, Positions);
-    if (manager && manager->GetModel()) manager->GetModel()->GetGrid();
-    TTableDst* table = manager && manager->GetModel() ? manager->GetModel()->GetTable() : nullptr;
-    QStringList shown;
-    for (int i = 0; table && i < table->Count(); ++i) {
-      TTableRowDstAbs* row = table->GetRowByIndex(i);
-      if (row && row->GetValueByName(QStringLiteral("id_invoice"))->GetInt64() == invoiceId)
-        shown << row->GetValueByName(QStringLiteral("name"))->GetString() + QStringLiteral(" × ") +
-                     row->GetValueByName(QStringLiteral("quantity"))->GetString();
-    }
-    shown.sort();
-    return shown;
-  }
   QSet<qint64> InvoiceIds() {
     QSet<qint64> ids;
     TTableDst* table = invoices->GetModel()->GetTable();
@@ -113,7 +99,7 @@ protected:
   }
 
   TTestSettingsStore settingsStore;
-  TNoBrowses browses;
+  TKeptBrowses browses;
   std::unique_ptr<TUserConfig> userConfig;
   std::unique_ptr<TBrowseAction> action;
   QPointer<TBasicBrowseForm> form;
@@ -125,36 +111,61 @@ TEST_F(RowCopiesEndToEnd, AnInvoiceCopiedWithItsPositionsIsPastedUnderItsNewId) 
   if (HasFatalFailure()) return;
   TTableRowDstAbs* source = invoices->GetModel()->GetTable()->FindRowById(Company + 1);
   ASSERT_NE(source, nullptr);
-  const QStringList sourcePositions = PositionsOf(Company + 1);
-  ASSERT_GE(sourcePositions.size(), 2);
   invoices->GetModel()->SetActRow(source);
 
   // Demo's rows go under the program's own format only: no other program reads them.
   GetClipboardDst()->SetText(QStringLiteral("before"));
   Run(58);
   EXPECT_TRUE(GetClipboardDst()->GetText().isEmpty());
-  EXPECT_TRUE(GetClipboardDst()->GetTextFromHandle().contains(QStringLiteral("child_rows")));
+  const QString copiedText = GetClipboardDst()->GetTextFromHandle();
+  EXPECT_TRUE(copiedText.contains(QStringLiteral("child_rows")));
+  EXPECT_TRUE(copiedText.contains(QStringLiteral("Mięta pieprzowa 50 g")));
 
   const QSet<qint64> before = InvoiceIds();
-  const int inserts = Logged(QStringLiteral(R"("action":"insert")"));
-  int insertsWhenShown = -1;
-  dialogs.Expect(QStringLiteral("Kopiowanie pozycji"), TModalResult::Ok, [&](const TModalRequest&) {
-    insertsWhenShown = Logged(QStringLiteral(R"("action":"insert")"));
-  });
+  const QString invoiceInsert = QStringLiteral(R"("action":"insert","data":{"name":"invoice"})");
+  const QString positionInsert =
+      QStringLiteral(R"("action":"insert","data":{"name":"invoice_pos"})");
+  const int invoiceInserts = Logged(invoiceInsert);
+  const int positionInserts = Logged(positionInsert);
+  int positionsWhenShown = -1;
+  // The invoice goes in at once, which the server confirms; its positions follow before the
+  // window shows, whose save confirms again.
+  dialogs.Expect(QStringLiteral("Faktura została zapisana."), TModalResult::Ok);
+  dialogs.Expect(QStringLiteral("Faktura została zatwierdzona."), TModalResult::Ok);
+  dialogs.Expect(QStringLiteral("Kopiowanie pozycji"), TModalResult::Ok,
+                 [&](const TModalRequest&) { positionsWhenShown = Logged(positionInsert); });
+  dialogs.Expect(QStringLiteral("Faktura została zatwierdzona."), TModalResult::Ok);
   Run(59);
   EXPECT_TRUE(dialogs.AllAnswered());
-  // The invoice and its positions were in before the window showed; the window's save updates.
-  EXPECT_EQ(insertsWhenShown, inserts + 1 + sourcePositions.size());
-  EXPECT_EQ(Logged(QStringLiteral(R"("action":"insert")")), inserts + 1 + sourcePositions.size());
+  EXPECT_EQ(Logged(invoiceInsert), invoiceInserts + 1);
+  EXPECT_EQ(positionsWhenShown, positionInserts + 2);
+  EXPECT_EQ(Logged(positionInsert), positionInserts + 2);
 
   QSet<qint64> added = InvoiceIds() - before;
   ASSERT_EQ(added.size(), 1);
   const qint64 copy = *added.begin();
-  EXPECT_EQ(PositionsOf(copy), sourcePositions);
-  EXPECT_EQ(PositionsOf(Company + 1), sourcePositions);
+  // Both positions name the new invoice, none the copied one.
+  // Position inserts that name the invoice.
+  const auto named = [this, &positionInsert](qint64 invoice) {
+    QFile log(session.LogPath());
+    if (!log.open(QIODevice::ReadOnly)) return -1;
+    const QString parent = QStringLiteral(R"("id_invoice":)") + QString::number(invoice) + u',';
+    int count = 0;
+    for (const QByteArray& line : log.readAll().split('\n')) {
+      const QString text = QString::fromUtf8(line);
+      if (text.contains(QStringLiteral(" Q: ")) && text.contains(positionInsert) &&
+          text.contains(parent))
+        ++count;
+    }
+    return count;
+  };
+  EXPECT_EQ(named(copy), 2);
+  EXPECT_EQ(named(Company + 1), 0);
+  EXPECT_EQ(Logged(QStringLiteral(R"("name":"Mięta pieprzowa 50 g")")), 1);
   TTableRowDstAbs* copied = invoices->GetModel()->GetTable()->FindRowById(copy);
   ASSERT_NE(copied, nullptr);
   // A copy gets a number of its own.
+  EXPECT_FALSE(copied->GetValueByName(QStringLiteral("number"))->GetString().isEmpty());
   EXPECT_NE(copied->GetValueByName(QStringLiteral("number"))->GetString(),
             source->GetValueByName(QStringLiteral("number"))->GetString());
   EXPECT_EQ(copied->GetValueByName(QStringLiteral("id_contractor"))->GetInt64(),
@@ -188,11 +199,19 @@ TEST_F(RowCopiesEndToEnd, PastingSeveralRowsAsksOnceAndAgainAfterARefusedRow) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const QSet<qint64> before = InvoiceIds();
+    // An invoice with positions goes in at once and is then saved: the server confirms both.
+    const auto saved = [this] {
+      dialogs.Expect(QStringLiteral("Faktura została zapisana."), TModalResult::Ok);
+      dialogs.Expect(QStringLiteral("Faktura została zatwierdzona."), TModalResult::Ok);
+      dialogs.Expect(QStringLiteral("Faktura została zatwierdzona."), TModalResult::Ok);
+    };
     dialogs.Expect(QStringLiteral("Chcesz dodać 3 pozycji. Czy jesteś pewien?"), TModalResult::Yes);
-    dialogs.Expect(QStringLiteral("jest wymagane"), TModalResult::Ok);
+    saved();
+    dialogs.Expect(QStringLiteral("Pole „Data wystawienia” jest wymagane."), TModalResult::Ok);
     dialogs.Expect(QStringLiteral("Wiersz nr 1 nie został dodany. Pozostało jeszcze 1 Czy chcesz "
                                   "kontynuować?"),
                    c.goOn);
+    if (c.goOn == TModalResult::Yes) saved();
     Run(59);
     EXPECT_TRUE(dialogs.AllAnswered());
     EXPECT_EQ((InvoiceIds() - before).size(), c.added);

@@ -78,11 +78,11 @@ TEST_F(SearchBox, TypedTextReachesTheManagerOnceAndItsOwnTextIsNotSentBack) {
   EXPECT_EQ(edit->text(), QString());
   EXPECT_EQ(manager->Sent.size(), 2);
 
-  // A key typed in the grid goes through the box, once.
+  // A key typed in the grid goes through the box, once; the manager's text had stayed "ab".
   manager->TypeSearchKey(QChar(u'ł'));
-  EXPECT_EQ(edit->text(), QStringLiteral("ł"));
+  EXPECT_EQ(edit->text(), QStringLiteral("abł"));
   EXPECT_EQ(manager->Sent,
-            (QStringList{QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("ł")}));
+            (QStringList{QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("abł")}));
 }
 
 TEST_F(SearchBox, NavigationKeysGoToTheGridAndTheOthersStayInTheBox) {
@@ -113,7 +113,9 @@ TEST_F(SearchBox, NavigationKeysGoToTheGridAndTheOthersStayInTheBox) {
     Press(edit, c.key);
     EXPECT_EQ(grid.Keys, c.forwarded ? QList<int>{c.key} : QList<int>{});
     // A forwarded key leaves the caret and the text where they were.
-    if (c.forwarded) EXPECT_EQ(edit->cursorPosition(), 1);
+    if (c.forwarded) {
+      EXPECT_EQ(edit->cursorPosition(), 1);
+    }
     EXPECT_EQ(edit->text(), QStringLiteral("abc"));
   }
   Press(edit, Qt::Key_Right);
