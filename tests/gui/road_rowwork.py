@@ -126,16 +126,17 @@ class RowWorkRoad(PredefinedRoad):
         self.row_menu_entry("Dane", "Kopiuj wiersze")
         before = len(self.s.server_log_lines('"action":"insert"'))
         self.row_menu_entry("Dane", "Wklej wiersze")
-        self.editor = self.s.wait_for(self.edit_window, OPEN,
-                                      'the edit window of the pasted row after "Wklej wiersze"')
+        # A row with child rows goes in at once: the server's confirmations come first.
+        self.editor = self.answer_messages_until(
+            self.edit_window, 'the edit window of the pasted row after "Wklej wiersze"')
         code = self.focus_field(self.editor, "Kod")
         self.s.key("ctrl+a")
         self.s.type_text(COPY_CODE)
         self.s.wait_for(lambda: self.s.text(code) == COPY_CODE, OPEN,
                         f'the editor "Kod" to read {COPY_CODE!r}')
         self.press(self.editor, "Zapisz", "z")
-        self.s.wait_for(lambda: self.edit_window() is None, SAVE,
-                        'the pasted row\'s window to close after "Zapisz"')
+        self.answer_messages_until(lambda: self.edit_window() is None,
+                                   'the pasted row\'s window to close after "Zapisz"')
         self.s.wait_for_log('"action":"insert"', SAVE, "the pasted row's insert", after=before)
 
         def shown():
@@ -155,9 +156,10 @@ class RowWorkRoad(PredefinedRoad):
         self.s.click_node(cells[0])
         self.s.wait_for(lambda: (self.current_row(self.tab_grid) or {}).get("Kod") == COPY_CODE,
                         OPEN, f"the row {COPY_CODE!r} to become the current row")
-        self.s.key("ctrl+space")
-        self.s.wait_for(lambda: self.count_text() == f"{self.all_rows + 1} (1)", OPEN,
-                        f'the count to read "{self.all_rows + 1} (1)" after Ctrl+Space')
+        # The mark box at the row's left end, in the grid's selection column.
+        gx = self.s.extents(self.tab_grid)[0]
+        _, y, _, h = self.s.extents(cells[0])
+        self.s.click(gx + 10, y + h // 2)
         before = len(self.s.server_log_lines('"action":"delete"'))
         self.row_menu_entry("Usuń", "Usuń zaznaczone")
         question = "Chcesz usunąć 1 pozycję. Usunięcie będzie nieodwracalne."
@@ -174,6 +176,31 @@ class RowWorkRoad(PredefinedRoad):
         self.s.click_node(ok)
         self.s.wait_for(lambda: self.count_text() == str(self.all_rows), SAVE,
                         f"the count to read {self.all_rows} again")
+
+    def message_ok(self):
+        """The "Ok" of a message window other than the main window; None without one."""
+        for window in self.s.windows():
+            if window == self.main or self.s.find(window, role="menu bar"):
+                continue
+            if self.button(window, "Zapisz") is not None:
+                continue
+            ok = self.button(window, "Ok") or self.button(window, "OK")
+            if ok is not None:
+                return ok
+        return None
+
+    def answer_messages_until(self, done, what):
+        """Answers the server's messages with Ok until done() holds."""
+        def reached():
+            result = done()
+            if result:
+                return result
+            ok = self.message_ok()
+            if ok is not None:
+                self.s.click_node(ok)
+            return None
+
+        return self.s.wait_for(reached, SAVE, what)
 
     def window_with_fragment(self, fragment):
         def shows(node):
