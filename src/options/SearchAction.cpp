@@ -84,6 +84,17 @@ void TButtonedEditOptionAction::SetLeft(int left) {
 
 TSearchOptionAction::~TSearchOptionAction() {
   if (FManager) FManager->DetachSearchAction(this);
+  ListenTo(nullptr);
+}
+
+void TSearchOptionAction::ListenTo(TGridModelLink* link) {
+  if (FLink) FLink->RemoveListener(this);
+  FLink = link;
+  if (FLink) FLink->AddListener(this);
+}
+
+void TSearchOptionAction::SelectionChanged() {
+  if (FManager && FLink) FManager->SelectedCountChanged(int(FLink->SelectedRows().size()));
 }
 
 void TSearchOptionAction::PlaceInto(QWidget* control) {
@@ -184,6 +195,7 @@ void TOptionManager::CreateSearchAction() {
   actionPanel->AddPanelAction(std::move(action));
   FSearchAction = made;
   if (TGridDst* grid = GetGrid()) made->SetKeyTarget(grid->MainGrid());
+  made->ListenTo(FLink.get());
   made->ShowSearchText(FSearchText);
   const int count = GridDataAbsRowCount(FModel.get());
   const int marked = FLink && FLink->HasSelection() ? int(FLink->SelectedRows().size()) : 0;
@@ -193,5 +205,7 @@ void TOptionManager::CreateSearchAction() {
 void TOptionManager::DetachSearchAction(TSearchOptionAction* action) {
   if (!action || action != FSearchAction) return;
   FSearchAction = nullptr;
+  // The link goes with the manager.
+  action->ListenTo(nullptr);
   action->ForgetManager();
 }

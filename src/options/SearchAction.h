@@ -10,6 +10,7 @@
 
 #include "options/ActionPanels.h"
 #include "platformwidgets/PStdControls.h"
+#include "views/GridContracts.h"
 
 class TGradientDecorator;
 class TImageList;
@@ -73,9 +74,13 @@ protected:
   QMetaObject::Connection FTextChanged;
 };
 
-class TSearchOptionAction : public TButtonedEditOptionAction {
+class TSearchOptionAction : public TButtonedEditOptionAction, public IGridModelListener {
 public:
   ~TSearchOptionAction() override;
+
+  // Marks made in the grid change the count: the link tells the action (not owned; nil stops).
+  void ListenTo(TGridModelLink* link);
+  void SelectionChanged() override;
 
   QString GetCaption() override { return QStringLiteral("Szukaj"); }
   void PlaceInto(QWidget* control) override;
@@ -99,4 +104,5 @@ private:
   const TImageList* FButtonImages = nullptr;
   bool FEchoGuard = false;
   QPointer<TPLabel> FCountLabel;
+  TGridModelLink* FLink = nullptr;
 };

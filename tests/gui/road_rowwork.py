@@ -160,6 +160,8 @@ class RowWorkRoad(PredefinedRoad):
         gx = self.s.extents(self.tab_grid)[0]
         _, y, _, h = self.s.extents(cells[0])
         self.s.click(gx + 10, y + h // 2)
+        self.s.wait_for(lambda: self.count_text() == f"{self.all_rows + 1} (1)", OPEN,
+                        f'the count to read "{self.all_rows + 1} (1)" after the row was marked')
         before = len(self.s.server_log_lines('"action":"delete"'))
         self.row_menu_entry("Usuń", "Usuń zaznaczone")
         question = "Chcesz usunąć 1 pozycję. Usunięcie będzie nieodwracalne."
