@@ -26,8 +26,8 @@
 #include "options/Browse.h"
 #include "options/ManagerAdapters.h"
 #include "options/OptionPanels.h"
-#include "options/SearchAction.h"
 #include "options/PredefinedActions.h"
+#include "options/SearchAction.h"
 #include "platform/PException.h"
 #include "views/ColumnSettings.h"
 
@@ -769,7 +769,8 @@ bool TOptionManager::HandleShortcut(Word key, TShiftState shift) {
 
 void TOptionManager::ShowRowCount(int count, int markedCount) {
   TOptionManagerAbs::ShowRowCount(count, markedCount);
-  if (FSearchAction) FSearchAction->SetCountText(TSearchOptionAction::CountText(count, markedCount));
+  if (FSearchAction)
+    FSearchAction->SetCountText(TSearchOptionAction::CountText(count, markedCount));
 }
 
 // --- queries -------------------------------------------------------------------------------------
