@@ -79,6 +79,8 @@ public:
   bool HasShortId() const;
   // The id's package word is exactly 2.
   bool IsPackage2Row() const;
+  // A basic package now claims the row.
+  void MarkPackageClaimed() { FRowPackageState = 2; }
   // Delivered with a server package and protected against editing and deleting.
   bool IsPredefinedRow();
   // A predefined row of an option above the built-in ones that allows overlays.

@@ -428,6 +428,19 @@ void TDataEditManager::RefreshCorrectionTables() {
   }
 }
 
+void TDataEditManager::ReloadOptionValues() {
+  IValueManagers& managers = Service<IValueManagers>();
+  for (int i = 0; i < FValues->Count(); ++i) {
+    TDataDstAbs* value = FValues->GetValue(i);
+    IValueManager* manager =
+        dynamic_cast<TTableDstAbs*>(value) ? nullptr : managers.GetManager(value);
+    TDataBaseModelDst* model = manager ? manager->GetModel() : nullptr;
+    if (!model) continue;
+    model->GetSystemFilter()->SetDirty(true);
+    manager->Refresh();
+  }
+}
+
 void TDataEditManager::NotifyParentOptionManager() {
   if (FOwner) FOwner->NotifyParentOwnerData();
 }

@@ -199,6 +199,8 @@ public:
   void ExpandText(const QString& text, QString& result);
   // The rows of the record's sub-options are read again as a correction shows them ("-kor").
   void RefreshCorrectionTables();
+  // The rows of the record's option values are read again (rows were written under it).
+  void ReloadOptionValues();
   // The parent component's owner data hears of a change (every change, with NotifyParent).
   void NotifyParentOptionManager();
   // Components made for this buffer; not owned.

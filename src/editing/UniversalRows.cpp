@@ -44,7 +44,7 @@ void TUniversalRows::ChildChanged(TJsonValue* child) {
   if (child->GetKey() == QLatin1String("id_sys_option")) FOptionId = child->GetInt64();
 }
 
-void TUniversalRows::PropagateOptionId() {
+void TUniversalRows::SpreadOptionId() {
   if (!FRows) return;
   for (int i = 0; i < FRows->Count(); ++i)
     if (auto* row = dynamic_cast<TUniversalRow*>(FRows->GetItem(i))) row->SetOptionId(FOptionId);

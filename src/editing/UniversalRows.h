@@ -24,7 +24,7 @@ public:
   void ChildChanged(TJsonValue* child) override;
 
   // Every row gets this object's option id.
-  void PropagateOptionId();
+  void SpreadOptionId();
   qint64 GetOptionId() const { return FOptionId; }
   TUniversalRowsList* GetRows() const { return FRows; }
 

@@ -27,6 +27,7 @@
 #include "options/ManagerAdapters.h"
 #include "options/OptionPanels.h"
 #include "options/PredefinedActions.h"
+#include "options/SearchAction.h"
 #include "platform/PException.h"
 #include "views/ColumnSettings.h"
 
@@ -352,6 +353,8 @@ TOptionManager::~TOptionManager() {
   FEditBuffer.reset();
   if (FLink) FLink->BuildBlocked = true;
   FreeComponent();
+  // A search box that outlives the component no longer reaches this manager.
+  DetachSearchAction(FSearchAction);
   // The layout may still hold the placeable: it no longer reaches this manager.
   if (auto* placeable = dynamic_cast<TOptionManagerPlaceable*>(FPlaceable.get()))
     placeable->Detach();
@@ -483,6 +486,7 @@ QWidget* TOptionManager::CreateComponent(QWidget* parent, quint8 choiceKind, TJs
   RefreshComponent();
   panel->resize(panel->width(), 220);
   FPlaceable = std::make_unique<TOptionManagerPlaceable>(this);
+  CreateSearchAction();
   CollectActionDefinitions();
   return panel;
 }
@@ -611,7 +615,10 @@ void TOptionManager::SelectedCountChanged(int count) {
 
 // --- search --------------------------------------------------------------------------------------
 
-void TOptionManager::SetSearchText(const QString& text) { TOptionManagerAbs::SetSearchText(text); }
+void TOptionManager::SetSearchText(const QString& text) {
+  TOptionManagerAbs::SetSearchText(text);
+  if (FSearchAction) FSearchAction->ShowSearchText(text);
+}
 
 void TOptionManager::ApplySearch() {
   if (TModelFilterAbs* filter = FModel ? FModel->GetFilter(TModelFilterKind::fkSearch) : nullptr) {
@@ -682,7 +689,11 @@ void TOptionManager::TypeSearchKey(QChar character) {
   } else {
     text += character;
   }
-  SetSearchText(text);
+  // The box shows the text and hands it on.
+  if (FSearchAction)
+    FSearchAction->SetSearchText(text);
+  else
+    SetSearchText(text);
 }
 
 QString TOptionManager::KeyCategory(Word key, TShiftState shift) {
@@ -758,6 +769,8 @@ bool TOptionManager::HandleShortcut(Word key, TShiftState shift) {
 
 void TOptionManager::ShowRowCount(int count, int markedCount) {
   TOptionManagerAbs::ShowRowCount(count, markedCount);
+  if (FSearchAction)
+    FSearchAction->SetCountText(TSearchOptionAction::CountText(count, markedCount));
 }
 
 // --- queries -------------------------------------------------------------------------------------

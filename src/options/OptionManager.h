@@ -49,6 +49,9 @@ class TSysOptionDst;
 class TTableRowDstAbs;
 class TTableDst;
 class TComponentActions;
+class TSearchOptionAction;
+class TUniversalRow;
+class TUniversalRows;
 
 // The manager tells its description listeners (TDescriptionChangeListener) its caption as the
 // title and, as descriptions, kind 0 the caption extra and detail, kind 1 the row count and kind
@@ -539,6 +542,33 @@ public:
   // The use type of the action run on the manager (the work context reads it).
   void SetUseType(quint8 useType) { FUseType = useType; }
 
+  // --- the search box -------------------------------------------------------------------------
+  // The search box on the action panel (none on a row panel's header); its key target is the
+  // grid. The panel owns it.
+  void CreateSearchAction();
+  TSearchOptionAction* GetSearchAction() const { return FSearchAction; }
+  // The search action is going: the manager no longer shows its text or count there.
+  void DetachSearchAction(TSearchOptionAction* action);
+
+  // --- rows from universal-rows JSON ----------------------------------------------------------
+  // A new row still being entered in the grid is saved first; false when it could not be.
+  bool FinishPendingNewRow();
+  // One universal row as a new row (or, replacing, into the act row) with its child rows,
+  // through the edit window when shown; adjust makes it a correction of the item's row. True
+  // when it was saved.
+  bool InsertFromUniversalRow(TUniversalRow* item, bool showWindow, bool replace,
+                              TSysOptionDstAbs* parentOption, qint64 parentRowId, bool adjust);
+  // The child rows, each as a row of its own option naming the act row as its parent; true.
+  bool InsertChildRows(TUniversalRows* childRows, bool adjust);
+  // A correction of the document chosen in the one-field choice window (choice kinds 1 and 2).
+  virtual void AddFromChosenRow(quint8 choiceKind);
+  // The act row with its child rows as a new row.
+  virtual void CopyRow();
+  // The clipboard's rows as new rows; several after one question.
+  virtual void PasteRows();
+  // The clipboard's one row over the act row.
+  virtual void ReplaceRowFromClipboard();
+
 protected:
   std::unique_ptr<TDataEditManager> NewBuffer(bool newRow);
   // The option's edit scripts of the kind (6 as the window opens, 7 before the save).
@@ -588,4 +618,6 @@ protected:
   // The last applied resolve's trees, the resolver's: a successful resolve replaces both.
   TAndCondition* FClientConditions = nullptr;
   TAndCondition* FShownConditions = nullptr;
+  // Not owned: the action panel frees it, and it tells the manager first.
+  TSearchOptionAction* FSearchAction = nullptr;
 };

@@ -10,13 +10,16 @@
 #include "datamodel/TableRow.h"
 #include "editing/Commands.h"
 #include "editing/DataModel.h"
+#include "editing/EditBuffer.h"
 #include "editing/UniversalRows.h"
 #include "foundation/GlobalState.h"
+#include "foundation/Services.h"
 #include "foundation/libMessages.h"
 #include "foundation/libNumber.h"
 #include "foundation/libString.h"
 #include "options/Actions.h"
 #include "options/OptionManager.h"
+#include "options/OptionManagerList.h"
 #include "serverlink/Answers.h"
 #include "ui/ClipboardDst.h"
 #include "views/GridMain.h"
@@ -214,6 +217,11 @@ bool TOptionRowCommands::DeleteSelectedRows(TOptionManager& manager) {
   return result;
 }
 
+QString TOptionRowCommands::LockParams(bool lock) {
+  // A member of the command's JSON payload.
+  return lock ? QStringLiteral("\"lock\":1") : QString();
+}
+
 bool TOptionRowCommands::SendLockCommand(TOptionManager& manager, bool lock) {
   const QList<TTableRowDstAbs*> rows = TargetRows(manager);
   if (rows.isEmpty()) return false;
@@ -222,7 +230,7 @@ bool TOptionRowCommands::SendLockCommand(TOptionManager& manager, bool lock) {
   command.SetCommandName(QStringLiteral("lock_row"));
   command.SetCommandId(38);
   command.SetContext(&window, &rows);
-  if (lock) command.SetParams(QStringLiteral("\"lock\" = 1"));
+  command.SetParams(LockParams(lock));
   std::unique_ptr<TAnswer> answer = command.Execute();
   if (!answer) return false;
   if (!answer->success) {
@@ -272,4 +280,146 @@ void TOptionRowCommands::OpenSourceRow(TOptionManager& manager) {
   const qint64 rowId = act->GetValueByName(QStringLiteral("_sys_id_row"))->GetInt64();
   if (optionId == 0 || rowId == 0) return;
   OpenRowInOwnManager(manager.GetLayoutCache(), 0, optionId, rowId, false);
+}
+
+bool TOptionRowCommands::SetRowLockInfo(TOptionManager& manager, qint64 sourceOptionId) {
+  TTableRowDstAbs* act = ActRow(manager);
+  return act && SetRowLockState(manager, act, true, sourceOptionId);
+}
+
+bool TOptionRowCommands::SetRowLockState(TOptionManager& manager, TTableRowDstAbs* row, bool lock,
+                                         qint64 sourceOptionId) {
+  if (!row) return false;
+  const bool differs = row->IsLocked() != lock;
+  const bool newSource = sourceOptionId != 0 && !row->IsLockedBySource(sourceOptionId);
+  if (!differs && !newSource) return false;
+  row->SetLocked(lock);
+  if (row->HasRowInfo()) {
+    if (!lock)
+      row->GetRowInfo()->ClearLockSources();
+    else if (sourceOptionId != 0)
+      row->GetRowInfo()->AddLockSource(sourceOptionId);
+  }
+  std::unique_ptr<TDataEditManager> buffer = manager.CreateEditBufferForRow(row, false);
+  TDataBaseModelDst* model = manager.GetModel();
+  if (!buffer || !model) return false;
+  buffer->PublishValues();
+  std::unique_ptr<TDBAnswer> answer = model->UpdateEditedRowNoCommit(buffer->GetValues(), row);
+  return true;
+}
+
+namespace {
+
+constexpr qint64 kChooseBasicPackageAction = (qint64(2) << 32) + 57;
+
+// A manager of the row-package option, read from the server; nil when it cannot be made.
+std::unique_ptr<TOptionManagerAbs> RowPackageManager() {
+  std::unique_ptr<TOptionManagerAbs> manager = TOptionManagerFactory::CreateForComponent(
+      nullptr, nullptr, nullptr, QString(), nullptr, 1, QString(), 0,
+      TSysOptionDstTable::GetRowPackageTableId());
+  // Its rows are read with its first grid.
+  if (manager && manager->GetModel()) manager->GetModel()->GetGrid();
+  return manager;
+}
+
+// The row-package row of the option's row; nil when no package claims it.
+TTableRowDstAbs* FindAssignment(TOptionManagerAbs* packages, qint64 optionId, qint64 rowId) {
+  TDataBaseModelDst* model = packages ? packages->GetModel() : nullptr;
+  TTableDst* table = model ? model->GetTable() : nullptr;
+  if (!table) return nullptr;
+  for (int i = 0; i < table->Count(); ++i) {
+    TTableRowDstAbs* row = table->GetRowByIndex(i);
+    if (row && row->GetValueByName(QStringLiteral("id_sys_option"))->GetInt64() == optionId &&
+        row->GetValueByName(QStringLiteral("id_row"))->GetInt64() == rowId)
+      return row;
+  }
+  return nullptr;
+}
+
+void SetAssignment(TTableRowDstAbs* row, qint64 packageId, qint64 optionId, qint64 rowId) {
+  row->GetValueByName(QStringLiteral("id_sys_basic_package"))->SetText(QString::number(packageId));
+  row->GetValueByName(QStringLiteral("id_sys_option"))->SetText(QString::number(optionId));
+  row->GetValueByName(QStringLiteral("id_row"))->SetText(QString::number(rowId));
+}
+
+}  // namespace
+
+void TOptionRowCommands::ShowRowPackage(TOptionManager& manager) {
+  TTableRowDstAbs* act = ActRow(manager);
+  if (!act) return;
+  if (!act->IsPackage2Row()) {
+    ShowWarning(QStringLiteral("Wiersz nie należy do bazy pakietowej."));
+    return;
+  }
+  std::unique_ptr<TOptionManagerAbs> packages = RowPackageManager();
+  TTableRowDstAbs* assignment =
+      FindAssignment(packages.get(), manager.GetOptionId(), act->GetRowId());
+  if (!assignment) {
+    ShowInfo(QStringLiteral("Wiersz nie należy do żadnego pakietu."));
+    return;
+  }
+  const qint64 packageId =
+      assignment->GetValueByName(QStringLiteral("id_sys_basic_package"))->GetInt64();
+  TDataBaseDst* descriptor = TDataBaseDst::Instance();
+  TTableRowDstAbs* package =
+      descriptor ? descriptor->GetRow(packageId, TSysOptionDstTable::GetSysBasicPackageTableId())
+                 : nullptr;
+  const QString name =
+      package ? package->GetValueByName(QStringLiteral("name"))->GetString() : QString();
+  const QString description =
+      package ? package->GetValueByName(QStringLiteral("description"))->GetString() : QString();
+  ShowInfo(QStringLiteral("Wiersz należy do pakietu:<br><br>") + name + QStringLiteral("<br><br>") +
+           description);
+}
+
+qint64 TOptionRowCommands::ChooseBasicPackage() {
+  qint64 chosen = 0;
+  if (!Service<IChooseWindows>().ChooseRow(kChooseBasicPackageAction, 0, chosen)) return 0;
+  return chosen;
+}
+
+void TOptionRowCommands::AssignToBasePackage(TOptionManager& manager, TTableRowDstAbs* row,
+                                             qint64 packageId) {
+  if (!row || packageId == 0) return;
+  std::unique_ptr<TOptionManagerAbs> packages = RowPackageManager();
+  TDataBaseModelDst* model = packages ? packages->GetModel() : nullptr;
+  if (!model || !model->GetTable()) return;
+  const qint64 optionId = manager.GetOptionId();
+  if (TTableRowDstAbs* assignment = FindAssignment(packages.get(), optionId, row->GetRowId())) {
+    SetAssignment(assignment, packageId, optionId, row->GetRowId());
+    if (!model->UpdateRow(assignment)) return;
+  } else {
+    std::unique_ptr<TTableRowDstAbs> made = model->GetTable()->CreateNewRow();
+    if (!made) return;
+    SetAssignment(made.get(), packageId, optionId, row->GetRowId());
+    if (!model->InsertRow(made.get())) return;
+  }
+  row->MarkPackageClaimed();
+}
+
+void TOptionRowCommands::CopyRowsToBasePackage(TOptionManager& manager) {
+  const QList<IGridRow*> lines = SelectedLines(manager);
+  QList<TTableRowDstAbs*> rows;
+  if (lines.isEmpty()) {
+    TTableRowDstAbs* act = ActRow(manager);
+    if (!act) return;
+    if (!act->IsPackage2Row()) {
+      ShowWarning(QStringLiteral("Wiersz nie należy do bazy pakietowej."));
+      return;
+    }
+    rows.append(act);
+  } else {
+    for (IGridRow* line : lines)
+      if (TTableRowDstAbs* row = line ? line->GetRow() : nullptr)
+        if (row->IsPackage2Row()) rows.append(row);
+    if (rows.isEmpty()) {
+      ShowWarning(QStringLiteral("Żaden z zaznaczonych wierszy nie jest z bazy pakietowej"));
+      return;
+    }
+  }
+  // One choice for the whole operation; none ends it silently.
+  const qint64 packageId = ChooseBasicPackage();
+  if (packageId == 0) return;
+  for (TTableRowDstAbs* row : rows) AssignToBasePackage(manager, row, packageId);
+  if (!lines.isEmpty()) ShowInfo(QStringLiteral("Zakończono operację"));
 }

@@ -30,13 +30,32 @@ public:
   // are skipped and counted. The first refused delete stops the rest; the summary shows anyway.
   static bool DeleteSelectedRows(TOptionManager& manager);
 
-  // "lock_row" (command 38) for the rows, "lock" = 1 only when locking; the rows are read again.
+  // "lock_row" (command 38) for the rows, "lock":1 only when locking; the rows are read again.
   static bool SendLockCommand(TOptionManager& manager, bool lock);
+  // The command's parameters: "lock":1 when locking, none when unlocking.
+  static QString LockParams(bool lock);
   static void LockRow(TOptionManager& manager);
   // Asks first when registers locked the act row.
   static void UnlockRowByCommand(TOptionManager& manager);
   // The question about the act row's register locks; empty when none locked it.
   static QString DescribeRegisterLocks(TOptionManager& manager);
+
+  // The act row locked by a source document's option; true when it changed.
+  static bool SetRowLockInfo(TOptionManager& manager, qint64 sourceOptionId);
+  // The row's lock state (and, locking, the source's id among its lock sources; unlocking clears
+  // them) written to the server without a commit, when it differs from the row's; true then.
+  static bool SetRowLockState(TOptionManager& manager, TTableRowDstAbs* row, bool lock,
+                              qint64 sourceOptionId);
+
+  // --- basic packages of the system package's rows ---------------------------------------------
+  // The package the act row belongs to.
+  static void ShowRowPackage(TOptionManager& manager);
+  // The marked (else the act) system-package rows assigned to one basic package the user chooses.
+  static void CopyRowsToBasePackage(TOptionManager& manager);
+  // The basic package chosen in system action 57; 0 for none.
+  static qint64 ChooseBasicPackage();
+  // The row's assignment to the package, updated or inserted; the row counts as claimed.
+  static void AssignToBasePackage(TOptionManager& manager, TTableRowDstAbs* row, qint64 packageId);
 
   // The register row's source document ("_sys_id_option", "_sys_id_row") in a preview.
   static void OpenSourceRow(TOptionManager& manager);

@@ -237,14 +237,30 @@ void TOptionManagerOperations::PrintReport() {
   Service<IPredefinedPrograms>().PrintReport(definition, FManager);
 }
 
-// Copying a row, correction documents, pasting and replacing rows and the
-// package operations are record operations the manager does not offer yet.
-void TOptionManagerOperations::CopyRow() {}
-void TOptionManagerOperations::AddCorrectionRow() {}
-void TOptionManagerOperations::PasteRows() {}
-void TOptionManagerOperations::ReplaceRowFromClipboard() {}
-void TOptionManagerOperations::CopyRowsToBasePackage() {}
-void TOptionManagerOperations::ShowRowPackage() {}
+void TOptionManagerOperations::CopyRow() {
+  if (FManager) FManager->CopyRow();
+}
+
+// The document to correct is chosen in "Wybierz dokument".
+void TOptionManagerOperations::AddCorrectionRow() {
+  if (FManager) FManager->AddFromChosenRow(2);
+}
+
+void TOptionManagerOperations::PasteRows() {
+  if (FManager) FManager->PasteRows();
+}
+
+void TOptionManagerOperations::ReplaceRowFromClipboard() {
+  if (FManager) FManager->ReplaceRowFromClipboard();
+}
+
+void TOptionManagerOperations::CopyRowsToBasePackage() {
+  if (FManager) TOptionRowCommands::CopyRowsToBasePackage(*FManager);
+}
+
+void TOptionManagerOperations::ShowRowPackage() {
+  if (FManager) TOptionRowCommands::ShowRowPackage(*FManager);
+}
 
 void TOptionManagerOperations::DeleteSelectedRows() {
   if (FManager) TOptionRowCommands::DeleteSelectedRows(*FManager);

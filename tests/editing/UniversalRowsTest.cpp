@@ -45,7 +45,7 @@ protected:
   std::unique_ptr<TUniversalRows> Read(const QString& text) {
     auto rows = std::make_unique<TUniversalRows>();
     EXPECT_TRUE(TJsonParser::Parse(text, rows.get())) << text.toStdString();
-    rows->PropagateOptionId();
+    rows->SpreadOptionId();
     return rows;
   }
 

@@ -140,8 +140,9 @@ class PanelRoad(Road):
     def narrowing_folds_the_panel(self):
         x, _, w, _ = self.s.extents(self.panel_button("Drukuj"))
         wx = self.s.extents(self.main)[0]
-        # Room for the modify and presentation buttons, not for the advanced ones.
-        width = x + w - wx + 60
+        # Room for the modify and presentation buttons and the search box (130 pixels at the
+        # right end), not for the advanced ones.
+        width = x + w - wx + 60 + 130
         self.resize_main(width)
 
         def folded():

@@ -9,6 +9,7 @@
 #include "options/ActionPanels.h"
 #include "options/OptionManager.h"
 #include "options/OptionPanels.h"
+#include "options/SearchAction.h"
 
 namespace {
 
@@ -90,9 +91,27 @@ std::unique_ptr<QWidget> ChoiceWindowPanel() {
   return window;
 }
 
+// The grid's action panel with its search box: a search typed, 1250 rows of which 3 are marked.
+std::unique_ptr<QWidget> SearchBoxPanel() {
+  auto window = std::make_unique<TPanelSample>();
+  window->resize(1000, 60);
+  TActionPanel* panel = TActionPanel::CreateForManager(nullptr, 1, false);
+  panel->setParent(window.get());
+  auto search = PMake<TSearchOptionAction>();
+  TSearchOptionAction* shown = search.get();
+  panel->AddPanelAction(std::move(search));
+  window->Fill(panel);
+  panel->setGeometry(0, 8, 1000, panel->height());
+  shown->ShowSearchText(QStringLiteral("kraków"));
+  shown->SetCountText(TSearchOptionAction::CountText(1250, 3));
+  panel->show();
+  return window;
+}
+
 }  // namespace
 
 void AddPanelMakers(TGalleryMakers& makers) {
   makers[QStringLiteral("TActionPanel kinds")] = ActionPanelKinds;
   makers[QStringLiteral("TOptionPanel choice window")] = ChoiceWindowPanel;
+  makers[QStringLiteral("TSearchOptionAction")] = SearchBoxPanel;
 }
