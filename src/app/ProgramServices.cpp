@@ -20,6 +20,8 @@
 #include "filters/RowSelection.h"
 #include "filters/SelectionScripts.h"
 #include "filters/SystemFilter.h"
+#include "filterwindows/ColumnFilterEdits.h"
+#include "filterwindows/DateTimeFilterPanel.h"
 #include "filterwindows/FilterForms.h"
 #include "forms/CommandForms.h"
 #include "forms/EditComponentFactory.h"
@@ -116,6 +118,7 @@ public:
     InstallService<IModelFilterFactory>(&FConditionFilters);
     InstallService<IFilterResolvers>(&FFilterResolvers);
     InstallService<IFilterForms>(&FFilterForms);
+    InstallService<IDateRangePanels>(&FDateRangePanels);
     InstallService<ILookupActions>(&FLookupActions);
     InstallService<IChooseWindows>(&FChooseWindows);
     InstallService<IBrowseHost>(&FBrowseWindows);
@@ -130,6 +133,7 @@ public:
     InstallService<IBrowseHost>(nullptr);
     InstallService<IChooseWindows>(nullptr);
     InstallService<ILookupActions>(nullptr);
+    InstallService<IDateRangePanels>(nullptr);
     InstallService<IFilterForms>(nullptr);
     InstallService<IFilterResolvers>(nullptr);
     InstallService<IModelFilterFactory>(nullptr);
@@ -178,7 +182,7 @@ public:
   TSystemFilterGridData FTableGridData;
   TTextVariables FTextVariables;
   TOptionTextVariableWindows FTextVariableWindows;
-  TFilterModelParts FModelParts;
+  TColumnFilterModelParts FModelParts;
   TEditSelectionScripts FSelectionScripts;
   TOptionLayoutComponents FLayoutComponents;
   TOptionActionClasses FActionClasses;
@@ -193,6 +197,7 @@ public:
   TFilterModelFilters FConditionFilters;
   TViewFilterResolvers FFilterResolvers;
   TFilterForms FFilterForms;
+  TDateRangePanels FDateRangePanels;
   TBrowseLookupActions FLookupActions;
   TBrowseChooseWindows FChooseWindows;
   TProgramBrowseWindows FBrowseWindows;

@@ -24,11 +24,13 @@
 #include "foundation/libString.h"
 #include "options/ActionMap.h"
 #include "options/Browse.h"
+#include "options/FilterRowLink.h"
 #include "options/ManagerAdapters.h"
 #include "options/OptionPanels.h"
 #include "options/PredefinedActions.h"
 #include "platform/PException.h"
 #include "views/ColumnSettings.h"
+#include "views/GridMain.h"
 
 int GridDataAbsRowCount(TDataBaseModelDst* model);
 
@@ -458,6 +460,13 @@ void TOptionManager::SetLayoutRow(TComponentLayoutData* row) {
   if (changed) SetExtraRowMode(false);
 }
 
+void TOptionManager::RefreshFilter() {
+  TModelFilterAbs* filter = FModel ? FModel->GetFilter(TModelFilterKind::fkColumnSearch) : nullptr;
+  if (!filter) return;
+  filter->SetDirty(true);
+  RefreshComponent();
+}
+
 void TOptionManager::SetExtraRowMode(bool on) {
   const QString forced = MemberText(FLayoutRow, "id_use_column_filter");
   if (forced == QLatin1String("518"))
@@ -475,7 +484,11 @@ QWidget* TOptionManager::CreateComponent(QWidget* parent, quint8 choiceKind, TJs
   if (settings) FSettings = settings;
   const bool readOnly = IsReadOnly();
   FreeComponent();
-  if (!FLink) FLink = std::make_unique<TGridModelLink>(FModel.get());
+  if (!FLink)
+    FLink = std::make_unique<TFilterRowGridLink>(FModel.get(), [this]() -> QWidget* {
+      TGridDst* grid = GetGrid();
+      return grid ? grid->MainGrid() : nullptr;
+    });
   TOptionPanel* panel =
       TOptionPanel::CreateForManager(this, GetActionPanelKind(), readOnly, choiceKind, FSettings);
   panel->setParent(parent);

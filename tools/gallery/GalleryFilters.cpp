@@ -6,6 +6,7 @@
 #include "editing/Domains.h"
 #include "editing/EditBuffer.h"
 #include "filters/FilterResolver.h"
+#include "filterwindows/DateTimeFilterPanel.h"
 #include "filterwindows/FilterForm.h"
 #include "forms/EditComponentFactory.h"
 #include "forms/FieldComponents.h"
@@ -87,6 +88,26 @@ const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& FilterMakers
          return FilterForm(QStringLiteral(R"("report_settings":1,"pivot_settings":1,)"), true);
        }},
       {QStringLiteral("TFilterFormEdit filter"), [] { return FilterForm(QString(), false); }},
+      {QStringLiteral("TDateTimeFilterPanel"),
+       []() -> std::unique_ptr<QWidget> {
+         auto panel = PMake<TDateTimeFilterPanel>(nullptr);
+         panel->SetWorkMode(1);
+         panel->SetPeriod(TTimeGrain::tgMonth, TFilterPeriodType::ptActual, 1, 0, 0);
+         return panel;
+       }},
+      {QStringLiteral("TDateTimeFilterPanel month"),
+       []() -> std::unique_ptr<QWidget> {
+         auto panel = PMake<TDateTimeFilterPanel>(nullptr);
+         panel->SetWorkMode(3);
+         panel->SetPeriod(TTimeGrain::tgMonth, TFilterPeriodType::ptPoint, 1, 45352, 0);
+         return panel;
+       }},
+      {QStringLiteral("TDateTimeAdvancedFilterForm"),
+       []() -> std::unique_ptr<QWidget> {
+         auto form = PMake<TDateTimeAdvancedFilterForm>(nullptr);
+         form->Panel()->SetPeriodType(TFilterPeriodType::ptRange);
+         return form;
+       }},
   };
   return makers;
 }
