@@ -200,6 +200,13 @@ void TPFilterBaseEdit::SetGridControl(QWidget* control) {
   SetVisible(FVisible);
 }
 
+void TPFilterBaseEdit::Setup(const QString& relationField, bool required, const QString& caption,
+                             const QString& key, const QString& dateColumns,
+                             qint64 lookupOptionId) {
+  TPFilterEdit::Setup(relationField, required, caption, key, dateColumns, lookupOptionId);
+  if (FEdit) FEdit->setAccessibleName(QStringLiteral("Filtr ") + caption.trimmed());
+}
+
 void TPFilterBaseEdit::SetBounds(int left, int top, int height, int width) {
   if (!FEdit || !FEdit->parentWidget()) return;
   FEdit->setGeometry(left, top + 2, width - 2 * kImageWidth, height - 1);
@@ -704,7 +711,7 @@ void TPSimpleFilterEdit::ConfirmClick() {
 bool TPSimpleFilterEdit::Matches(TDataDstAbs* value) {
   if (HasText()) return TPFilterFormEdit::Matches(value);
   if (!IsActive() || IsMissing(value)) return true;
-  const bool empty = value->GetRawText().isEmpty();
+  const bool empty = value->IsEmpty();
   if (FEmpty->isChecked()) return empty;
   if (FFilled->isChecked()) return !empty;
   return true;
@@ -867,7 +874,7 @@ bool TPFilterDate::Matches(TDataDstAbs* value) {
   if (!IsActive()) return true;
   if (!TPFilterFormEdit::Matches(value)) return false;
   if (!HasDropDownCondition()) return true;
-  const double day = IsMissing(value) ? 0 : std::floor(value->GetAsFloat());
+  const double day = IsMissing(value) ? 0 : std::floor(value->GetDateTime());
   if (FPicker->DateFrom != 0 && day < FPicker->DateFrom) return false;
   if (FPicker->DateTo != 0 && day > FPicker->DateTo) return false;
   return true;

@@ -115,6 +115,9 @@ public:
 
   void SetGridControl(QWidget* control) override;
   void SetBounds(int left, int top, int height, int width) override;
+  // The box is named after its column ("Filtr Nazwa") for screen readers.
+  void Setup(const QString& relationField, bool required, const QString& caption,
+             const QString& key, const QString& dateColumns, qint64 lookupOptionId) override;
   bool IsActive() override { return HasText() || HasDropDownCondition(); }
   bool IsFocused() override;
   QString GetDescription() override;

@@ -1,6 +1,7 @@
 #include "options/OptionManager.h"
 
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/GridData.h"
@@ -731,6 +732,10 @@ QString TOptionManager::KeyCategory(Word key, TShiftState shift) {
 }
 
 bool TOptionManager::HandleShortcut(Word key, TShiftState shift) {
+  // A key typed into a column filter's box is the box's: letters, Enter and Delete included.
+  auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  if (box && !box->isReadOnly() && (key < 112 || key > 123) && (shift & (ssCtrl | ssAlt)) == 0)
+    return false;
   bool handled = false;
   const QString category = KeyCategory(key, shift);
   TActionPanelAbs* actionPanel = GetOptionPanel() ? GetOptionPanel()->GetActionPanel() : nullptr;

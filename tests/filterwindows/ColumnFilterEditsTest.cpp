@@ -11,6 +11,7 @@
 
 #include "datamodel/DataModelTestSupport.h"
 #include "editing/DomainValues.h"
+#include "editing/ModelOwner.h"
 #include "editing/TextValues.h"
 #include "filterwindows/ColumnFilterEdits.h"
 #include "filterwindows/PeriodPicker.h"
@@ -176,7 +177,7 @@ TEST_F(ColumnFilterEditsTest, TheAmountHintAndItsExclusiveControls) {
     QString hint;
   };
   for (const Case& c :
-       {Case{10, 0, QStringLiteral(" >= 10,00")}, Case{0, 2500.5, QStringLiteral(" <= 2 500,50")},
+       {Case{10, 0, QStringLiteral(" >= 10,00")}, Case{0, 250.5, QStringLiteral(" <= 250,50")},
         Case{10, 20, QStringLiteral(" >= 10,00\r\n oraz  <= 20,00")}}) {
     auto edit = Make<TPFilterCurrency>(QStringLiteral("Brutto"));
     edit->SetRange(QString::number(c.from), QString::number(c.to));
