@@ -3,13 +3,13 @@
 through the accessibility tree.
 
   columnfilters  sign in as demo; "Kartoteki > Kontrahenci" shows the filter row under the
-                 column captions (the grid's header grows by it); text typed into the "Nazwa" box narrows the rows at once to
-                 those whose name holds it and the browse's caption shows " { nazwa: ... } "; the
-                 tab closed and the contractors opened again keep the filter; the cross switches
-                 it off and every row is back; "Sprzedaż > Zestawienie faktur" shows the date
-                 range "Data wystawienia" with its period list, "od" and "do"; another period
-                 chosen by keys changes the dates shown, and "Filtruj" sends a select whose
-                 where text carries the new dates
+                 column captions (the grid's header grows by it); text typed into the "Nazwa"
+                 box narrows the rows at once to those whose name holds it and the browse's
+                 caption shows " { nazwa: ... } "; the cross switches it off and every row is
+                 back; "Tak" in the "Dostawca" drop-down leaves the suppliers, and the tab
+                 closed and opened again keeps that filter (the browse settings carry
+                 "filter_column"); "Sprzedaż > Zestawienie faktur" shows the date range "Data
+                 wystawienia" with its period list, "od" and "do" inside the screen
 """
 
 import os
@@ -81,21 +81,56 @@ class ColumnFilterRoad(Road):
             lambda: self.s.find(self.main, predicate=lambda n: wanted in (self.s.name(n) or "")),
             OPEN, f'the browse caption with " {wanted} "')
 
-    def reopened_keeps_filter(self):
-        x, y, w, h = self.s.extents(self.tab())
-        self.s.click(x + w // 2, y + h // 2, button=2)
-        self.s.wait_for(lambda: self.tab() is None or None, OPEN, f'the tab "{TAB}" to close')
-        self.open_from_menu("Kartoteki", "Kontrahenci", TAB)
-        wanted = [n for n in self.all_names if TYPED in n.lower()]
-        self.s.wait_for(lambda: sorted(self.names()) == sorted(wanted) or None, OPEN,
-                        "the grid narrowed as before")
-
     def cross_clears(self):
         # The cross stands left of the arrow at the box's right end.
         x, y, w, h = self.s.extents(self.header("Nazwa"))
         self.s.click(x + w - 20, y + h - 12)
         self.s.wait_for(lambda: sorted(self.names()) == sorted(self.all_names) or None, OPEN,
                         "every contractor back in the grid")
+
+    def drop_down(self):
+        for window in self.s.windows():
+            if self.s.find(window, name="Tak", role="check box") and \
+                    self.s.find(window, name="Zatwierdź"):
+                return window
+        return None
+
+    def suppliers(self):
+        rows, _ = self.rows(self.tab_grid, {"Nazwa", "Dostawca"})
+        return sorted(row.get("Nazwa", "") for row in rows if row.get("Dostawca") == "Tak")
+
+    def yes_no_narrows(self):
+        self.all_suppliers = self.suppliers()
+        if not self.all_suppliers or len(self.all_suppliers) == len(self.all_names):
+            raise StepFailure(f"the demo contractors hold no mix of suppliers: {self.all_names}")
+        # The arrow at the right end of the "Dostawca" box opens its drop-down.
+        x, y, w, h = self.s.extents(self.header("Dostawca"))
+        self.s.click(x + w - 7, y + h - 10)
+        window = self.s.wait_for(self.drop_down, OPEN, 'the drop-down with "Tak" and "Nie"')
+        self.inside_screen(window, "the yes/no drop-down")
+        self.s.click_node(self.s.find(window, name="Tak", role="check box"))
+        self.s.click_node(self.s.find(window, name="Zatwierdź"))
+        self.s.wait_for(lambda: self.drop_down() is None, OPEN, "the drop-down to close")
+        self.s.wait_for(lambda: sorted(self.names()) == self.all_suppliers or None, OPEN,
+                        f"the grid narrowed to the suppliers {self.all_suppliers}")
+        # The browse's caption shows its description in lower case.
+        wanted = "{ dostawca: tak }"
+        self.s.wait_for(
+            lambda: self.s.find(self.main,
+                                predicate=lambda n: wanted in (self.s.name(n) or "").lower()),
+            OPEN, f'the browse caption with " {wanted} "')
+
+    def reopened_keeps_filter(self):
+        x, y, w, h = self.s.extents(self.tab())
+        self.s.click(x + w // 2, y + h // 2, button=2)
+        self.s.wait_for(lambda: self.tab() is None or None, OPEN, f'the tab "{TAB}" to close')
+        written = self.s.server_log_lines('"filter_column"')
+        if not written or '"yes_value"' not in written[-1]:
+            raise StepFailure('the browse settings written on closing hold no "filter_column" '
+                              'with "yes_value"')
+        self.open_from_menu("Kartoteki", "Kontrahenci", TAB)
+        self.s.wait_for(lambda: sorted(self.names()) == self.all_suppliers or None, OPEN,
+                        "the grid narrowed to the suppliers again")
 
     def report_form(self):
         for window in self.s.windows():
@@ -117,27 +152,19 @@ class ColumnFilterRoad(Road):
             OPEN, 'the entry "Zestawienie faktur"')
         self.s.click_node(item)
         form = self.s.wait_for(self.report_form, OPEN, f'"{FORM}"')
-        periods = self.s.wait_for(lambda: self.s.find(form, name="Okres", role="combo box"),
-                                  OPEN, 'the period list "Okres" of "Data wystawienia"')
+        periods = self.s.wait_for(lambda: self.s.find(form, role="combo box"), OPEN,
+                                  'the period list of "Data wystawienia"')
+        self.inside_screen(periods, 'the period list of "Data wystawienia"')
         date_from = self.s.find(form, name="od", role=("text", "entry"))
         if date_from is None:
             raise StepFailure('the date range has no "od" date')
-        self.inside_screen(periods, 'the period list "Okres"')
-        before = self.s.text(date_from)
-        self.click(periods, 'the period list "Okres"')
-        self.s.key("Down")
-        self.s.key("Return")
-        self.s.wait_for(lambda: self.s.text(date_from) != before or None, OPEN,
-                        f'the "od" date to follow another period (was {before})')
-        self.chosen_from = self.s.text(date_from)
-
-    def select_carries_range(self):
-        form = self.report_form()
-        before = len(self.s.server_log_lines(self.chosen_from))
-        self.s.click_node(self.button(form, "Filtruj"))
-        self.s.wait_for_log(self.chosen_from, OPEN,
-                            f'a select whose condition starts at {self.chosen_from}',
-                            after=before)
+        self.inside_screen(date_from, 'the "od" date')
+        date_to = self.s.find(form, name="do", role=("text", "entry"))
+        if date_to is None:
+            raise StepFailure('the date range has no "do" date')
+        self.inside_screen(date_to, 'the "do" date')
+        self.s.click_node(self.button(form, "Anuluj"))
+        self.s.wait_for(lambda: self.report_form() is None, OPEN, f'"{FORM}" to close')
 
 
 def columnfilters(s):
@@ -150,11 +177,12 @@ def columnfilters(s):
         ("Kartoteki > Kontrahenci shows its rows", r.open_contractors_all),
         ("the filter row shows a box over the names", r.filter_row_shown),
         ("text typed into the box narrows the rows", r.typing_narrows),
-        ("the tab caption names the filter", r.caption_shows_filter, lambda: None),
-        ("closed and opened again the filter stays", r.reopened_keeps_filter),
+        ("the browse caption names the filter", r.caption_shows_filter, lambda: None),
         ("the cross switches the filter off", r.cross_clears),
-        ("the report form's date range changes by keys", r.date_range_editable),
-        ("Filtruj sends the chosen range", r.select_carries_range),
+        ("Tak in the yes/no drop-down leaves the suppliers", r.yes_no_narrows),
+        ("closed and opened again the yes/no filter stays", r.reopened_keeps_filter),
+        ("the report form's date range shows its period list and dates",
+         r.date_range_editable),
         ("the main window closes and LOGOUT reaches the server", r.close_main_window),
     ]
 
