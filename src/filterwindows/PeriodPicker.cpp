@@ -2,6 +2,7 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QSignalBlocker>
+#include <QtGui/QFontMetrics>
 #include <cmath>
 
 #include "platformwidgets/PEventLoop.h"
@@ -86,8 +87,11 @@ TPeriodPanel::TPeriodPanel(QWidget* parent, quint8 kind, const QString& title,
   FRadio = Child<TRadioNoGroup>(strip);
   FRadio->setAccessibleName(title);
   FRadio->setGeometry(4, 2, 13, kStripHeight - 4);
-  FTitle = new QLabel(title, strip);
-  FTitle->move(FRadio->x() + 13 + 10, 4);
+  // The title stands on the radio, so that a click on either selects the panel.
+  FFullTitle = title;
+  FTitle = new QLabel(title, FRadio);
+  FTitle->setToolTip(title);
+  FTitle->move(13 + 10, 2);
   FTitle->adjustSize();
   FClient = new QWidget(FPanel);
   FClient->move(0, kStripHeight);
@@ -111,7 +115,11 @@ void TPeriodPanel::Look(bool selected) {
     QFont font = FTitle->font();
     font.setBold(selected);
     FTitle->setFont(font);
+    // A bold title longer than its radio is shortened with an ellipsis, never cut.
+    const int room = FRadio->width() - FTitle->x();
+    FTitle->setText(QFontMetrics(font).elidedText(FFullTitle, Qt::ElideRight, room));
     FTitle->adjustSize();
+    FTitle->resize(std::min(FTitle->width(), room), FTitle->height());
     Paint(FTitle, Qt::transparent, selected ? QColor(0x4F, 0x09, 0x51) : QColor(Qt::black));
     FTitle->setAutoFillBackground(false);
   }
@@ -215,7 +223,6 @@ TEditDateFilter::TEditDateFilter(QWidget* parent, int index, const QString& capt
     if (QWidget* strip = panel->Radio()->parentWidget())
       strip->resize(widget->width(), kStripHeight);
     panel->Radio()->setGeometry(4, 2, widget->width() - 8, kStripHeight - 4);
-    panel->Title()->move(2 + 13 + 10, 4);
     panel->Client()->setGeometry(0, kStripHeight, widget->width(), widget->height() - kStripHeight);
     panel->Radio()->IsShowing = [this] { return IsShowing && IsShowing(); };
     const quint8 kind = panel->Kind();

@@ -51,6 +51,7 @@ public:
 private:
   void Look(bool selected);
   quint8 FKind;
+  QString FFullTitle;
   bool FSelected = false;
   QPointer<QWidget> FPanel, FClient;
   QPointer<TRadioNoGroup> FRadio;

@@ -8,6 +8,7 @@
 #include "filters/FilterResolver.h"
 #include "filterwindows/DateTimeFilterPanel.h"
 #include "filterwindows/FilterForm.h"
+#include "filterwindows/PeriodPicker.h"
 #include "forms/EditComponentFactory.h"
 #include "forms/FieldComponents.h"
 #include "foundation/JsonParser.h"
@@ -101,6 +102,21 @@ const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& FilterMakers
          panel->SetWorkMode(3);
          panel->SetPeriod(TTimeGrain::tgMonth, TFilterPeriodType::ptPoint, 1, 45352, 0);
          return panel;
+       }},
+      {QStringLiteral("TEditDateFilter"),
+       []() -> std::unique_ptr<QWidget> {
+         // The picker lives as long as the widget that shows it.
+         struct PickerHolder : QObject {
+           using QObject::QObject;
+           std::unique_ptr<TEditDateFilter> Picker;
+         };
+         auto host = std::make_unique<QWidget>();
+         auto picker = PMake<TEditDateFilter>(host.get(), 0, QStringLiteral("Data wystawienia"));
+         picker->SetActive(true);
+         picker->QuickPanel()->List->setCurrentIndex(2);
+         host->resize(picker->OuterPanel()->size());
+         (new PickerHolder(host.get()))->Picker = std::move(picker);
+         return host;
        }},
       {QStringLiteral("TDateTimeAdvancedFilterForm"),
        []() -> std::unique_ptr<QWidget> {
