@@ -20,7 +20,6 @@
 #include "filters/RowSelection.h"
 #include "filters/SelectionScripts.h"
 #include "filters/SystemFilter.h"
-#include "filterwindows/ColumnFilterEdits.h"
 #include "filterwindows/DateTimeFilterPanel.h"
 #include "filterwindows/FilterForms.h"
 #include "forms/CommandForms.h"
@@ -182,7 +181,7 @@ public:
   TSystemFilterGridData FTableGridData;
   TTextVariables FTextVariables;
   TOptionTextVariableWindows FTextVariableWindows;
-  TColumnFilterModelParts FModelParts;
+  TFilterModelParts FModelParts;
   TEditSelectionScripts FSelectionScripts;
   TOptionLayoutComponents FLayoutComponents;
   TOptionActionClasses FActionClasses;
