@@ -20,6 +20,7 @@
 #include "filters/RowSelection.h"
 #include "filters/SelectionScripts.h"
 #include "filters/SystemFilter.h"
+#include "filterwindows/DateTimeFilterPanel.h"
 #include "filterwindows/FilterForms.h"
 #include "forms/CommandForms.h"
 #include "forms/EditComponentFactory.h"
@@ -119,6 +120,7 @@ public:
     InstallService<IModelFilterFactory>(&FConditionFilters);
     InstallService<IFilterResolvers>(&FFilterResolvers);
     InstallService<IFilterForms>(&FFilterForms);
+    InstallService<IDateRangePanels>(&FDateRangePanels);
     InstallService<ILookupActions>(&FLookupActions);
     InstallService<IChooseWindows>(&FChooseWindows);
     InstallService<IBrowseHost>(&FBrowseWindows);
@@ -135,6 +137,7 @@ public:
     InstallService<IBrowseHost>(nullptr);
     InstallService<IChooseWindows>(nullptr);
     InstallService<ILookupActions>(nullptr);
+    InstallService<IDateRangePanels>(nullptr);
     InstallService<IFilterForms>(nullptr);
     InstallService<IFilterResolvers>(nullptr);
     InstallService<IModelFilterFactory>(nullptr);
@@ -201,6 +204,7 @@ public:
   TFilterModelFilters FConditionFilters;
   TViewFilterResolvers FFilterResolvers;
   TFilterForms FFilterForms;
+  TDateRangePanels FDateRangePanels;
   TBrowseLookupActions FLookupActions;
   TBrowseChooseWindows FChooseWindows;
   TProgramBrowseWindows FBrowseWindows;

@@ -6,7 +6,9 @@
 #include "editing/Domains.h"
 #include "editing/EditBuffer.h"
 #include "filters/FilterResolver.h"
+#include "filterwindows/DateTimeFilterPanel.h"
 #include "filterwindows/FilterForm.h"
+#include "filterwindows/PeriodPicker.h"
 #include "forms/EditComponentFactory.h"
 #include "forms/FieldComponents.h"
 #include "foundation/JsonParser.h"
@@ -87,6 +89,41 @@ const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& FilterMakers
          return FilterForm(QStringLiteral(R"("report_settings":1,"pivot_settings":1,)"), true);
        }},
       {QStringLiteral("TFilterFormEdit filter"), [] { return FilterForm(QString(), false); }},
+      {QStringLiteral("TDateTimeFilterPanel"),
+       []() -> std::unique_ptr<QWidget> {
+         auto panel = PMake<TDateTimeFilterPanel>(nullptr);
+         panel->SetWorkMode(1);
+         panel->SetPeriod(TTimeGrain::tgMonth, TFilterPeriodType::ptActual, 1, 0, 0);
+         return panel;
+       }},
+      {QStringLiteral("TDateTimeFilterPanel month"),
+       []() -> std::unique_ptr<QWidget> {
+         auto panel = PMake<TDateTimeFilterPanel>(nullptr);
+         panel->SetWorkMode(3);
+         panel->SetPeriod(TTimeGrain::tgMonth, TFilterPeriodType::ptPoint, 1, 45352, 0);
+         return panel;
+       }},
+      {QStringLiteral("TEditDateFilter"),
+       []() -> std::unique_ptr<QWidget> {
+         // The picker lives as long as the widget that shows it.
+         struct PickerHolder : QObject {
+           using QObject::QObject;
+           std::unique_ptr<TEditDateFilter> Picker;
+         };
+         auto host = std::make_unique<QWidget>();
+         auto picker = PMake<TEditDateFilter>(host.get(), 0, QStringLiteral("Data wystawienia"));
+         picker->SetActive(true);
+         picker->QuickPanel()->List->setCurrentIndex(2);
+         host->resize(picker->OuterPanel()->size());
+         (new PickerHolder(host.get()))->Picker = std::move(picker);
+         return host;
+       }},
+      {QStringLiteral("TDateTimeAdvancedFilterForm"),
+       []() -> std::unique_ptr<QWidget> {
+         auto form = PMake<TDateTimeAdvancedFilterForm>(nullptr);
+         form->Panel()->SetPeriodType(TFilterPeriodType::ptRange);
+         return form;
+       }},
   };
   return makers;
 }

@@ -1,0 +1,191 @@
+#!/usr/bin/python3
+"""The grid's filter row and the report form's date range, driven through X input and read
+through the accessibility tree.
+
+  columnfilters  sign in as demo; "Kartoteki > Kontrahenci" shows the filter row under the
+                 column captions (the grid's header grows by it); text typed into the "Nazwa"
+                 box narrows the rows at once to those whose name holds it and the browse's
+                 caption shows " { nazwa: ... } "; the cross switches it off and every row is
+                 back; "Tak" in the "Dostawca" drop-down leaves the suppliers, and the tab
+                 closed and opened again keeps that filter (the browse settings carry
+                 "filter_column"); "Sprzedaż > Zestawienie faktur" shows the date range "Data
+                 wystawienia" with its period list, "od" and "do" inside the screen
+"""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from guilayer import StepFailure, main  # noqa: E402
+from road import OPEN, Road  # noqa: E402
+
+TAB = "Kontrahenci"
+TYPED = "sp. z o.o."
+FORM = "Ustawienia raportu"
+
+
+class ColumnFilterRoad(Road):
+    """The steps of the filter row and the date range."""
+
+    def tab(self):
+        for node in self.s.find_all(self.main, role="page tab"):
+            if (self.s.name(node) or "").startswith(TAB):
+                return node
+        return None
+
+    def names(self):
+        rows, _ = self.rows(self.tab_grid, {"Nazwa"})
+        return [row.get("Nazwa", "") for row in rows]
+
+    def header(self, caption):
+        return next((n for n in self.s.find_all(self.tab_grid, name=caption,
+                                                 role="table column header")), None)
+
+    def click_filter_cell(self, caption):
+        """Clicks the column's filter box: the bottom strip of its header cell (the boxes stand
+        on the grid's surface, which the accessibility tree does not show)."""
+        x, y, w, h = self.s.extents(self.header(caption))
+        self.s.click(x + w // 3, y + h - 10)
+
+    def open_contractors_all(self):
+        self.open_contractors()
+        self.all_names = self.s.wait_for(lambda: self.names() or None, OPEN,
+                                         "the contractors' names in the grid")
+
+    def filter_row_shown(self):
+        header = self.s.wait_for(lambda: self.header("Nazwa"), OPEN,
+                                 'the column caption "Nazwa"')
+        self.inside_screen(header, 'the column caption "Nazwa"')
+        first = self.first_data_cell(self.tab_grid)
+        _, _, _, header_height = self.s.extents(header)
+        _, _, _, row_height = self.s.extents(first)
+        # Two caption lines, the filter row under them.
+        if header_height < 2 * row_height:
+            raise StepFailure(f"the header is {header_height} px high for rows of {row_height} "
+                              "px: no filter row under the captions")
+
+    def typing_narrows(self):
+        self.click_filter_cell("Nazwa")
+        self.s.type_text(TYPED)
+        wanted = [n for n in self.all_names if TYPED in n.lower()]
+        if not wanted or len(wanted) == len(self.all_names):
+            raise StepFailure(f'the demo contractors do not show what "{TYPED}" filters: '
+                              f"{self.all_names}")
+        self.s.wait_for(lambda: sorted(self.names()) == sorted(wanted) or None, OPEN,
+                        f'the grid narrowed to the names holding "{TYPED}": {wanted}')
+
+    def caption_shows_filter(self):
+        wanted = "{ nazwa: " + TYPED + "... }"
+        self.s.wait_for(
+            lambda: self.s.find(self.main, predicate=lambda n: wanted in (self.s.name(n) or "")),
+            OPEN, f'the browse caption with " {wanted} "')
+
+    def cross_clears(self):
+        # The cross stands left of the arrow at the box's right end.
+        x, y, w, h = self.s.extents(self.header("Nazwa"))
+        self.s.click(x + w - 20, y + h - 12)
+        self.s.wait_for(lambda: sorted(self.names()) == sorted(self.all_names) or None, OPEN,
+                        "every contractor back in the grid")
+
+    def drop_down(self):
+        for window in self.s.windows():
+            if self.s.find(window, name="Tak", role="check box") and \
+                    self.s.find(window, name="Zatwierdź"):
+                return window
+        return None
+
+    def suppliers(self):
+        rows, _ = self.rows(self.tab_grid, {"Nazwa", "Dostawca"})
+        return sorted(row.get("Nazwa", "") for row in rows if row.get("Dostawca") == "Tak")
+
+    def yes_no_narrows(self):
+        self.all_suppliers = self.suppliers()
+        if not self.all_suppliers or len(self.all_suppliers) == len(self.all_names):
+            raise StepFailure(f"the demo contractors hold no mix of suppliers: {self.all_names}")
+        # The arrow at the right end of the "Dostawca" box opens its drop-down.
+        x, y, w, h = self.s.extents(self.header("Dostawca"))
+        self.s.click(x + w - 7, y + h - 10)
+        window = self.s.wait_for(self.drop_down, OPEN, 'the drop-down with "Tak" and "Nie"')
+        self.inside_screen(window, "the yes/no drop-down")
+        self.s.click_node(self.s.find(window, name="Tak", role="check box"))
+        self.s.click_node(self.s.find(window, name="Zatwierdź"))
+        self.s.wait_for(lambda: self.drop_down() is None, OPEN, "the drop-down to close")
+        self.s.wait_for(lambda: sorted(self.names()) == self.all_suppliers or None, OPEN,
+                        f"the grid narrowed to the suppliers {self.all_suppliers}")
+        # The browse's caption shows its description in lower case.
+        wanted = "{ dostawca: tak }"
+        self.s.wait_for(
+            lambda: self.s.find(self.main,
+                                predicate=lambda n: wanted in (self.s.name(n) or "").lower()),
+            OPEN, f'the browse caption with " {wanted} "')
+
+    def reopened_keeps_filter(self):
+        x, y, w, h = self.s.extents(self.tab())
+        self.s.click(x + w // 2, y + h // 2, button=2)
+        self.s.wait_for(lambda: self.tab() is None or None, OPEN, f'the tab "{TAB}" to close')
+        written = self.s.server_log_lines('"filter_column"')
+        if not written or '"yes_value"' not in written[-1]:
+            raise StepFailure('the browse settings written on closing hold no "filter_column" '
+                              'with "yes_value"')
+        self.open_from_menu("Kartoteki", "Kontrahenci", TAB)
+        self.s.wait_for(lambda: sorted(self.names()) == self.all_suppliers or None, OPEN,
+                        "the grid narrowed to the suppliers again")
+
+    def report_form(self):
+        for window in self.s.windows():
+            if self.s.find(window, role="menu bar"):
+                continue
+            if self.button(window, "Filtruj") and self.s.find(window, name=FORM):
+                return window
+        return None
+
+    def date_range_editable(self):
+        top = self.s.wait_for(lambda: self.s.find(self.main, name="Sprzedaż",
+                                                  role=("menu", "menu item")),
+                              OPEN, 'the menu "Sprzedaż"')
+        self.s.click_node(top)
+        item = self.s.wait_for(
+            lambda: next((n for w in self.s.windows()
+                          for n in self.s.find_all(w, name="Zestawienie faktur",
+                                                   role="menu item")), None),
+            OPEN, 'the entry "Zestawienie faktur"')
+        self.s.click_node(item)
+        form = self.s.wait_for(self.report_form, OPEN, f'"{FORM}"')
+        periods = self.s.wait_for(lambda: self.s.find(form, role="combo box"), OPEN,
+                                  'the period list of "Data wystawienia"')
+        self.inside_screen(periods, 'the period list of "Data wystawienia"')
+        date_from = self.s.find(form, name="od", role=("text", "entry"))
+        if date_from is None:
+            raise StepFailure('the date range has no "od" date')
+        self.inside_screen(date_from, 'the "od" date')
+        date_to = self.s.find(form, name="do", role=("text", "entry"))
+        if date_to is None:
+            raise StepFailure('the date range has no "do" date')
+        self.inside_screen(date_to, 'the "do" date')
+        self.s.click_node(self.button(form, "Anuluj"))
+        self.s.wait_for(lambda: self.report_form() is None, OPEN, f'"{FORM}" to close')
+
+
+def columnfilters(s):
+    r = ColumnFilterRoad(s)
+    return [
+        ("the login window appears", r.login_window_appears),
+        ("the demo company fills in its user", r.demo_company_fills_in_the_user,
+         r.type_demo_login),
+        ("Zaloguj signs in as demo and shows the main window", r.sign_in),
+        ("Kartoteki > Kontrahenci shows its rows", r.open_contractors_all),
+        ("the filter row shows a box over the names", r.filter_row_shown),
+        ("text typed into the box narrows the rows", r.typing_narrows),
+        ("the browse caption names the filter", r.caption_shows_filter, lambda: None),
+        ("the cross switches the filter off", r.cross_clears),
+        ("Tak in the yes/no drop-down leaves the suppliers", r.yes_no_narrows),
+        ("closed and opened again the yes/no filter stays", r.reopened_keeps_filter),
+        ("the report form's date range shows its period list and dates",
+         r.date_range_editable),
+        ("the main window closes and LOGOUT reaches the server", r.close_main_window),
+    ]
+
+
+if __name__ == "__main__":
+    sys.exit(main({"columnfilters": columnfilters}))
