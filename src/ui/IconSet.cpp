@@ -152,6 +152,26 @@ QImage Logo(int size, QColor colour) {
 }
 
 // One glyph of an image list, by index: plus, pencil, minus, eye, ... so that neighbours differ.
+// The tree's expander pictures: 0 expanded (a box with a minus), 1 collapsed (a box with a
+// plus), 2 a leaf (a dot where the box would be).
+QImage TreeGlyph(int width, int height, int index, QColor colour) {
+  QImage image = Blank(width, height);
+  QPainter painter(&image);
+  painter.setPen(QPen(colour, 1));
+  painter.setBrush(Qt::NoBrush);
+  const int last = std::min(width, height) - 1;
+  const int middle = last / 2;
+  if (index == 2) {
+    painter.setBrush(colour);
+    painter.drawRect(middle - 1, middle - 1, 2, 2);
+    return image;
+  }
+  painter.drawRect(0, 0, last, last);
+  painter.drawLine(2, middle, last - 2, middle);
+  if (index == 1) painter.drawLine(middle, 2, middle, last - 2);
+  return image;
+}
+
 QImage Glyph(int width, int height, int index, QColor colour) {
   QImage image = Blank(width, height);
   QPainter painter(&image);
@@ -292,7 +312,13 @@ TFIconsForm::TFIconsForm() {
   list(QStringLiteral("ImageListSelect"), 15, 15, 1, kPurple, 6);
   list(QStringLiteral("ImageList24"), 28, 19, 11, kPurple);
   list(QStringLiteral("ImageList19"), 26, 19, 11, kPurple);
-  list(QStringLiteral("ImageListTree11"), 11, 11, 3, QColor(0x49, 0x49, 0x49));
+  {
+    auto tree = std::make_unique<TImageList>();
+    tree->Width = 11;
+    tree->Height = 11;
+    for (int i = 0; i < 3; ++i) tree->Images.append(TreeGlyph(11, 11, i, QColor(0x49, 0x49, 0x49)));
+    FLists[QStringLiteral("ImageListTree11")] = std::move(tree);
+  }
   list(QStringLiteral("ImageListPrint"), 24, 24, 7, kPurple);
   list(QStringLiteral("ImageListPreview"), 32, 32, 12, kPurple);
   list(QStringLiteral("ImageListPreviewTwo"), 64, 32, 2, kPurple);

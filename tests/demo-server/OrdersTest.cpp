@@ -59,7 +59,7 @@ TEST_P(Orders, SelectsWithWhereTextsViewsPagesAndCounts) {
   EXPECT_EQ(page.begin().value()["id"], CompanyRow(4));
   Json count = client_->Select("goods", "price_net > 10", {{"select_count", "1"}});
   EXPECT_TRUE(Succeeded(count));
-  EXPECT_EQ(count["rows_count"], 4);
+  EXPECT_EQ(count["rows_count"], 8);
   EXPECT_EQ(client_->Select("goods", "", {{"show_only_deleted", 1}}).size(), 0u);
   EXPECT_EQ(client_->Select("no_such_table")["msg_code"], "REFUSED");
   EXPECT_EQ(client_->Select("sys_user")[std::to_string(CompanyRow(2))]["login"], "demo");

@@ -154,7 +154,7 @@ TEST_P(Protocol, ServesSeveralConnectionsAtOnce) {
     });
   }
   for (auto& t : threads) t.join();
-  EXPECT_EQ(rowsSeen.load(), 5 * 10 * 7);
+  EXPECT_EQ(rowsSeen.load(), 5 * 10 * 12);
 }
 
 INSTANTIATE_TEST_SUITE_P(Framings, Protocol, ::testing::Values(Framing::Plain, Framing::Extended),

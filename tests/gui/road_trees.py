@@ -4,8 +4,9 @@
   trees  sign in as demo; "Kartoteki > Grupy towarowe" opens as a tab whose tree shows every
          group, three levels deep (a small tree opens fully); Left closes "Usługi" and Right
          opens it again; "herb" typed keeps the tea groups with their path and Escape brings
-         every group back; Delete on "Herbaty" is refused with "Nie można usunąć aktualnego
-         wiersza gdyż posiada on wiersze podrzędne" and no delete reaches the server
+         every group back; Delete on "Herbaty", its question answered "Tak", is refused with
+         "Nie można usunąć aktualnego wiersza gdyż posiada on wiersze podrzędne" and no delete
+         reaches the server
 """
 
 import os
@@ -78,6 +79,10 @@ class TreeRoad(Road):
         deletes = len(self.s.server_log_lines('"action":"delete"'))
         self.s.click_node(self.line("Herbaty"))
         self.s.key("Delete")
+        # The delete question comes first; "Tak" reaches the tree's refusal.
+        question = self.s.wait_for(lambda: self.window_with(self.DELETE_QUESTION), OPEN,
+                                   f'the question "{self.DELETE_QUESTION}"')
+        self.s.click_node(self.button(question, "Tak"))
         message = self.s.wait_for(lambda: self.window_with(REFUSAL), OPEN, f'"{REFUSAL}"')
         self.inside_screen(message, "the refusal")
         self.s.key("Return")
