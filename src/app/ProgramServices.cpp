@@ -20,6 +20,7 @@
 #include "filters/RowSelection.h"
 #include "filters/SelectionScripts.h"
 #include "filters/SystemFilter.h"
+#include "filterwindows/ColumnFilterEdits.h"
 #include "filterwindows/DateTimeFilterPanel.h"
 #include "filterwindows/FilterForms.h"
 #include "forms/CommandForms.h"
@@ -187,7 +188,7 @@ public:
   TSystemFilterGridData FTableGridData;
   TTextVariables FTextVariables;
   TOptionTextVariableWindows FTextVariableWindows;
-  TFilterModelParts FModelParts;
+  TColumnFilterModelParts FModelParts;
   TEditSelectionScripts FSelectionScripts;
   TOptionLayoutComponents FLayoutComponents;
   TOptionActionClasses FActionClasses;

@@ -1,6 +1,7 @@
 #include "options/OptionManager.h"
 
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/GridData.h"
@@ -24,12 +25,14 @@
 #include "foundation/libString.h"
 #include "options/ActionMap.h"
 #include "options/Browse.h"
+#include "options/FilterRowLink.h"
 #include "options/ManagerAdapters.h"
 #include "options/OptionPanels.h"
 #include "options/PredefinedActions.h"
 #include "options/SearchAction.h"
 #include "platform/PException.h"
 #include "views/ColumnSettings.h"
+#include "views/GridMain.h"
 
 int GridDataAbsRowCount(TDataBaseModelDst* model);
 
@@ -461,6 +464,13 @@ void TOptionManager::SetLayoutRow(TComponentLayoutData* row) {
   if (changed) SetExtraRowMode(false);
 }
 
+void TOptionManager::RefreshFilter() {
+  TModelFilterAbs* filter = FModel ? FModel->GetFilter(TModelFilterKind::fkColumnSearch) : nullptr;
+  if (!filter) return;
+  filter->SetDirty(true);
+  RefreshComponent();
+}
+
 void TOptionManager::SetExtraRowMode(bool on) {
   const QString forced = MemberText(FLayoutRow, "id_use_column_filter");
   if (forced == QLatin1String("518"))
@@ -478,7 +488,11 @@ QWidget* TOptionManager::CreateComponent(QWidget* parent, quint8 choiceKind, TJs
   if (settings) FSettings = settings;
   const bool readOnly = IsReadOnly();
   FreeComponent();
-  if (!FLink) FLink = std::make_unique<TGridModelLink>(FModel.get());
+  if (!FLink)
+    FLink = std::make_unique<TFilterRowGridLink>(FModel.get(), [this]() -> QWidget* {
+      TGridDst* grid = GetGrid();
+      return grid ? grid->MainGrid() : nullptr;
+    });
   TOptionPanel* panel =
       TOptionPanel::CreateForManager(this, GetActionPanelKind(), readOnly, choiceKind, FSettings);
   panel->setParent(parent);
@@ -729,6 +743,14 @@ QString TOptionManager::KeyCategory(Word key, TShiftState shift) {
 }
 
 bool TOptionManager::HandleShortcut(Word key, TShiftState shift) {
+  // A key typed into a column filter's box (it stands on the grid) is the box's: letters, Enter
+  // and Delete included. The search box beside the actions hands its keys on itself.
+  auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  TGridDst* grid = GetGrid();
+  QWidget* gridControl = grid ? grid->MainGrid() : nullptr;
+  if (box && !box->isReadOnly() && gridControl && gridControl->isAncestorOf(box) &&
+      (key < 112 || key > 123) && (shift & (ssCtrl | ssAlt)) == 0)
+    return false;
   bool handled = false;
   const QString category = KeyCategory(key, shift);
   TActionPanelAbs* actionPanel = GetOptionPanel() ? GetOptionPanel()->GetActionPanel() : nullptr;

@@ -328,6 +328,9 @@ public:
   // The grid's column-filter row; a layout row's "id_use_column_filter" 518 forces it on, 519 off.
   void SetExtraRowMode(bool on);
   bool GetExtraRowMode() const { return FExtraRow; }
+  bool HasColumnFilters() override { return FExtraRow; }
+  // A column filter changed: the rows are filtered again.
+  void RefreshFilter() override;
   void SetGroupingView(bool grouping) { FGroupingView = grouping; }
   bool IsGroupingView() const { return FGroupingView; }
 

@@ -81,8 +81,8 @@ TEST_F(EditFormsLayout, EveryEditFormFitsTheScreenAtTheSizeItsLayoutNeeds) {
       WaitUntilLogged(select, Logged(select) + 1);
     }
     // A tree shows the model's own grid data; a grid its own.
-    TGridDataAbs* data = manager->GetGrid() ? manager->GetGrid()->GetGridData()
-                                            : manager->GetModel()->GetGridData();
+    TGridDataAbs* data =
+        manager->GetGrid() ? manager->GetGrid()->GetGridData() : manager->GetModel()->GetGridData();
     ASSERT_NE(data, nullptr);
     ASSERT_GT(data->GetRowCount(), 0);
     manager->GetModel()->SetActRow(data->GetRow(0)->GetRow());
