@@ -32,13 +32,6 @@ constexpr qint64 Company = qint64(2000) << 32;
 constexpr qint64 Admin = Company + 1;
 constexpr qint64 DemoUser = Company + 2;
 
-// The browse windows the actions open, kept by the test.
-class TKeptBrowses : public IBrowseHost {
-public:
-  void AddBrowseForm(TBasicBrowseForm* form, bool) override { forms.append(form); }
-  QList<QPointer<TBasicBrowseForm>> forms;
-};
-
 class PredefinedEndToEnd : public ProgramServicesEndToEnd {
 protected:
   void SetUp() override {

@@ -5,6 +5,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QPointer>
 #include <QtCore/QThread>
 
 #include "SignedInEndToEnd.h"
@@ -34,6 +35,13 @@ public:
   }
   TUserConfig* Config = nullptr;
   int Saves = 0;
+};
+
+// The browse windows an action opens, kept by the test.
+class TKeptBrowses : public IBrowseHost {
+public:
+  void AddBrowseForm(TBasicBrowseForm* form, bool) override { forms.append(form); }
+  QList<QPointer<TBasicBrowseForm>> forms;
 };
 
 class ProgramServicesEndToEnd : public SignedInEndToEnd {

@@ -37,13 +37,6 @@ constexpr qint64 Company = qint64(2000) << 32;
 constexpr qint64 Admin = Company + 1;
 constexpr qint64 DemoUser = Company + 2;
 
-// The invoices' window, kept by the test.
-class TKeptBrowses : public IBrowseHost {
-public:
-  void AddBrowseForm(TBasicBrowseForm* form, bool) override { forms.append(form); }
-  QList<QPointer<TBasicBrowseForm>> forms;
-};
-
 class RowCopiesEndToEnd : public ProgramServicesEndToEnd {
 protected:
   void SetUp() override {

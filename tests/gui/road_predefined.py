@@ -31,13 +31,14 @@ class PredefinedRoad(Road):
             xtest.fake_input(self.s.x, X.MotionNotify, x=int(x + dx), y=int(y + h // 2))
             self.s.x.sync()
 
-    def row_menu_opens_option_history(self):
+    def row_menu_entry(self, category, entry):
+        """Runs the entry of the row menu's category on the grid's first row."""
         cell = self.first_data_cell(self.tab_grid)
         if cell is None:
-            raise StepFailure("the invoices' grid shows no row to click")
+            raise StepFailure("the grid shows no row to click")
         self.s.click_node(cell)
         self.s.wait_for(lambda: self.current_row(self.tab_grid), OPEN,
-                        "the clicked invoice to become the grid's current row")
+                        "the clicked row to become the grid's current row")
         x, y, w, h = self.s.extents(cell)
         self.s.click(x + w // 2, y + h // 2, button=3)
 
@@ -50,13 +51,16 @@ class PredefinedRoad(Road):
                     return window, found
             return None
 
-        menu, service = self.s.wait_for(lambda: item("Serwis"), OPEN,
-                                        'the row menu with "Serwis" after a right click')
-        # "Serwis" runs no action of its own: the pointer resting on it opens its entries.
-        self.hover(service)
-        _, history = self.s.wait_for(lambda: item("Historia opcji", menu), OPEN,
-                                     'the entry "Historia opcji" of "Serwis" under the pointer')
-        self.s.click_node(history)
+        menu, node = self.s.wait_for(lambda: item(category), OPEN,
+                                     f'the row menu with "{category}" after a right click')
+        # A category runs no action of its own: the pointer resting on it opens its entries.
+        self.hover(node)
+        _, node = self.s.wait_for(lambda: item(entry, menu), OPEN,
+                                  f'the entry "{entry}" of "{category}" under the pointer')
+        self.s.click_node(node)
+
+    def row_menu_opens_option_history(self):
+        self.row_menu_entry("Serwis", "Historia opcji")
 
         def selected_tab():
             node = self.s.find(self.main, name=HISTORY, role="page tab")

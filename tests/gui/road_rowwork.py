@@ -96,31 +96,6 @@ class RowWorkRoad(PredefinedRoad):
         self.s.wait_for(lambda: self.edit_window() is None, OPEN,
                         'the edit window to close on "Anuluj"')
 
-    def row_menu_entry(self, category, entry):
-        """Runs the entry of the row menu's category on the grid's first row."""
-        cell = self.first_data_cell(self.tab_grid)
-        self.s.click_node(cell)
-        self.s.wait_for(lambda: self.current_row(self.tab_grid), OPEN,
-                        "the clicked row to become the grid's current row")
-        x, y, w, h = self.s.extents(cell)
-        self.s.click(x + w // 2, y + h // 2, button=3)
-
-        def item(name, outside=None):
-            for window in self.s.windows():
-                if window == self.main or window == outside:
-                    continue
-                found = self.s.find(window, name=name)
-                if found is not None:
-                    return window, found
-            return None
-
-        menu, node = self.s.wait_for(lambda: item(category), OPEN,
-                                     f'the row menu with "{category}" after a right click')
-        self.hover(node)
-        _, node = self.s.wait_for(lambda: item(entry, menu), OPEN,
-                                  f'the entry "{entry}" of "{category}"')
-        self.s.click_node(node)
-
     def copy_and_paste_adds_a_row(self):
         self.copied = self.current_row(self.tab_grid) or {}
         self.row_menu_entry("Dane", "Kopiuj wiersze")
