@@ -20,6 +20,7 @@
 #include "datamodel/TableRow.h"
 #include "datamodel/UserConfig.h"
 #include "editing/EditBuffer.h"
+#include "filters/ConditionFilters.h"
 #include "filters/RowSelection.h"
 #include "forms/FormEdit.h"
 #include "options/PredefinedActions.h"
@@ -52,6 +53,7 @@ protected:
     standIns.Install<IBrowseSettingsStore>(&settingsStore);
     // The goods follow their group through the filtering library's master conditions.
     standIns.Install<IModelParts>(&parts);
+    standIns.Install<IModelFilterFactory>(&filters);
     SignIn(QStringLiteral("demo"), QStringLiteral("plumvixa"), (qint64(2000) << 32) + 2);
     userConfig.reset(PNew<TUserConfig>());
     settingsStore.Config = userConfig.get();
@@ -109,6 +111,7 @@ protected:
   }
 
   TFilterModelParts parts;
+  TFilterModelFilters filters;
   TTestSettingsStore settingsStore;
   std::unique_ptr<TUserConfig> userConfig;
   std::unique_ptr<TBrowseAction> action;
@@ -196,18 +199,45 @@ TEST_F(TreeEndToEnd, TheGroupChosenInTheTreeLeadsTheGoods) {
   TOptionManager* goods = LayoutManager(window->BrowsePanel()->Layout(), QStringLiteral("towary"));
   ASSERT_NE(goods, nullptr);
   EXPECT_EQ(goods->GetMasterManager(), treeManager);
-  for (const char* group : {"Kawy ziarniste", "Zioła", "Papier"}) {
-    SCOPED_TRACE(group);
+  auto codes = [goods] {
+    QStringList list;
+    TGridDataAbs* data = goods->GetModel() ? goods->GetModel()->GetGridData() : nullptr;
+    for (int i = 0; data && i < data->GetRowCount(); ++i)
+      list << data->GetRow(i)->GetRow()->GetValueByName(QStringLiteral("code"))->GetString();
+    list.sort();
+    return list;
+  };
+  // Demo's group may see one of the goods only ("HB-CZA-100" of "Herbaty"): the group chosen
+  // shows what of its own goods the rights let through, and nothing of another group's.
+  struct TCase {
+    const char* group;
+    QStringList codes;
+  };
+  const TCase cases[] = {
+      {"Herbaty", {"HB-CZA-100"}},
+      {"Kawy ziarniste", {}},
+      {"Herbaty", {"HB-CZA-100"}},
+      {"Zioła", {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.group);
     const int selects = Logged(QStringLiteral("\"goods\""));
-    MakeCurrent(tree, QString::fromUtf8(group));
+    MakeCurrent(tree, QString::fromUtf8(c.group));
     // The line chosen is the groups' act row, and after a short quiet moment the goods are
     // read again for it, once.
     TTableRowDstAbs* chosen = treeManager->GetModel()->GetActRow();
     ASSERT_NE(chosen, nullptr);
     EXPECT_EQ(chosen->GetValueByName(QStringLiteral("name"))->GetString(),
-              QString::fromUtf8(group));
+              QString::fromUtf8(c.group));
     WaitUntilLogged(QStringLiteral("\"goods\""), selects + 1);
     EXPECT_EQ(Logged(QStringLiteral("\"goods\"")), selects + 1);
+    QElapsedTimer waited;
+    waited.start();
+    while (codes() != c.codes && waited.elapsed() < 10000) {
+      QCoreApplication::processEvents();
+      QThread::msleep(10);
+    }
+    EXPECT_EQ(codes(), c.codes);
   }
 }
 
