@@ -114,7 +114,14 @@ class WindowsRoad(RowListsRoad):
 
         menu, add = self.s.wait_for(lambda: item("Dodaj"), OPEN,
                                     'the row menu of "Zasoby" with "Dodaj" after a right click')
-        self.s.click_node(add)
+        # A user reaches for "Dodaj" first: resting on a category opens its entries; a click
+        # follows when nothing opened under the pointer.
+        from Xlib import X
+        from Xlib.ext import xtest
+        ax, ay, aw, ah = self.s.extents(add)
+        for dx in (aw // 4, aw // 2):
+            xtest.fake_input(self.s.x, X.MotionNotify, x=int(ax + dx), y=int(ay + ah // 2))
+            self.s.x.sync()
 
         def entry():
             """The first entry of the submenu "Dodaj" opened beside the row menu."""
@@ -127,8 +134,13 @@ class WindowsRoad(RowListsRoad):
             return None
 
         # The category runs its action, or opens its entries, whose first one adds.
-        found = self.s.wait_for(lambda: self.resource_window() or entry(), OPEN,
-                                'the new resource\'s window or the entries of "Dodaj"')
+        try:
+            found = self.s.wait_for(lambda: self.resource_window() or entry(), 5,
+                                    'the entries of "Dodaj" under the pointer')
+        except StepFailure:
+            self.s.click_node(add)
+            found = self.s.wait_for(lambda: self.resource_window() or entry(), OPEN,
+                                    'the new resource\'s window or the entries of "Dodaj"')
         if isinstance(found, tuple):
             self.s.click_node(found[1])
         self.resource_saved(grid, "5", '"Dodaj" in the row menu of "Zasoby"')
