@@ -1,6 +1,7 @@
 #include "foundation/TreeNode.h"
 
 #include <algorithm>
+#include <vector>
 
 TPNode::~TPNode() {
   if (!FChildren) return;
@@ -32,15 +33,44 @@ int TPNode::RemoveChild(TPNodeAbs* aNode) {
 
 void TPNode::ClearChildren() {
   if (!FChildren) return;
-  while (!FChildren->isEmpty()) Release(FChildren->takeLast());
+  if (!FOwnsChildren) {
+    FChildren->clear();
+    return;
+  }
+  // A parent chain from the server may be hundreds of thousands deep: the owned subtree is
+  // freed from a list of its own, each node emptied of its children before it goes, so that
+  // no destructor frees another.
+  std::vector<TPNodeAbs*> pending(FChildren->rbegin(), FChildren->rend());
+  FChildren->clear();
+  while (!pending.empty()) {
+    TPNodeAbs* node = pending.back();
+    pending.pop_back();
+    if (auto* plain = dynamic_cast<TPNode*>(node);
+        plain && plain->FOwnsChildren && plain->FChildren) {
+      pending.insert(pending.end(), plain->FChildren->rbegin(), plain->FChildren->rend());
+      plain->FChildren->clear();
+    }
+    delete node;
+  }
 }
 
 void TPNode::SortChildren(const TNodeComparer& aComparer) {
-  if (!FChildren) return;
-  std::stable_sort(
-      FChildren->begin(), FChildren->end(),
-      [&aComparer](TPNodeAbs* left, TPNodeAbs* right) { return aComparer(left, right) < 0; });
-  for (TPNodeAbs* child : *FChildren) child->SortChildren(aComparer);
+  // Walks the subtree from a list of its own rather than by recursion (deep parent chains).
+  std::vector<TPNodeAbs*> pending{this};
+  while (!pending.empty()) {
+    TPNodeAbs* node = pending.back();
+    pending.pop_back();
+    auto* plain = dynamic_cast<TPNode*>(node);
+    if (!plain) {
+      node->SortChildren(aComparer);
+      continue;
+    }
+    if (!plain->FChildren) continue;
+    std::stable_sort(
+        plain->FChildren->begin(), plain->FChildren->end(),
+        [&aComparer](TPNodeAbs* left, TPNodeAbs* right) { return aComparer(left, right) < 0; });
+    pending.insert(pending.end(), plain->FChildren->begin(), plain->FChildren->end());
+  }
 }
 
 void TPNode::Release(TPNodeAbs* aChild) {

@@ -124,4 +124,28 @@ TEST(TreeNodeTest, CreateNodeGivesAPlainOwningNode) {
   delete node;
 }
 
+TEST(TreeNodeTest, ADeepParentChainSortsAndFreesWithoutExhaustingTheStack) {
+  // A chain as deep as a long run of documents each pointing at the one before: freeing or
+  // sorting it by recursion overflows the stack.
+  constexpr int depth = 300000;
+  TIdNode* root = PNew<TIdNode>(0);
+  TIdNode* last = root;
+  for (int level = 1; level < depth; ++level) {
+    auto* child = PNew<TIdNode>(level);
+    last->AddChild(child);
+    if (level % 1000 == 0) last->AddChild(PNew<TIdNode>(-level));
+    last = child;
+  }
+  ASSERT_EQ(TIdNode::alive, depth + depth / 1000 - 1);
+  root->SortChildren([](TPNodeAbs* left, TPNodeAbs* right) {
+    return left->GetId() < right->GetId() ? -1 : (left->GetId() > right->GetId() ? 1 : 0);
+  });
+  // The chain goes on through each node's last child once the side leaves sort before it.
+  TPNodeAbs* node = root;
+  for (int level = 0; level < 999; ++level) node = node->GetChild(node->ChildCount() - 1);
+  EXPECT_EQ(ChildIds(node), (QList<qint64>{-1000, 1000}));
+  delete root;
+  EXPECT_EQ(TIdNode::alive, 0);
+}
+
 }  // namespace
