@@ -6,6 +6,7 @@
 #include <QtCore/QString>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "foundation/TreeNode.h"
@@ -36,35 +37,26 @@ public:
   // A bare copy of the node (CreateNode) with copies of all its descendants, in order.
   static std::unique_ptr<TNode> CopySubtree(TNode* aNode) {
     std::unique_ptr<TNode> copy = BareCopy(aNode);
-    for (int i = 0; i < aNode->ChildCount(); ++i)
-      copy->AddChild(CopySubtree(ChildOf(aNode, i)).release());
+    // Walked from a list of its own: a parent chain from the server may be very deep.
+    std::vector<std::pair<TNode*, TNode*>> pending{{aNode, copy.get()}};
+    while (!pending.empty()) {
+      auto [source, target] = pending.back();
+      pending.pop_back();
+      for (int i = 0; i < source->ChildCount(); ++i) {
+        std::unique_ptr<TNode> child = BareCopy(ChildOf(source, i));
+        pending.emplace_back(ChildOf(source, i), child.get());
+        target->AddChild(child.release());
+      }
+    }
     return copy;
   }
 
   // The nodes the predicate accepts with the path down to them; a kept node keeps only those of
   // its descendants that lead to accepted nodes. Nil when nothing is accepted.
-  std::unique_ptr<TNode> FilterKeepPaths(TNode* aNode) const {
-    std::unique_ptr<TNode> copy;
-    for (int i = 0; i < aNode->ChildCount(); ++i)
-      if (std::unique_ptr<TNode> kept = FilterKeepPaths(ChildOf(aNode, i))) {
-        if (!copy) copy = BareCopy(aNode);
-        copy->AddChild(kept.release());
-      }
-    if (!copy && Accepts(aNode)) copy = BareCopy(aNode);
-    return copy;
-  }
+  std::unique_ptr<TNode> FilterKeepPaths(TNode* aNode) const { return Walk(aNode, false); }
 
   // As FilterKeepPaths, but an accepted node keeps its whole subtree, matching or not.
-  std::unique_ptr<TNode> FilterKeepSubtrees(TNode* aNode) const {
-    if (Accepts(aNode)) return aNode->IsLeaf() ? BareCopy(aNode) : CopySubtree(aNode);
-    std::unique_ptr<TNode> copy;
-    for (int i = 0; i < aNode->ChildCount(); ++i)
-      if (std::unique_ptr<TNode> kept = FilterKeepSubtrees(ChildOf(aNode, i))) {
-        if (!copy) copy = BareCopy(aNode);
-        copy->AddChild(kept.release());
-      }
-    return copy;
-  }
+  std::unique_ptr<TNode> FilterKeepSubtrees(TNode* aNode) const { return Walk(aNode, true); }
 
   bool MatchesSearchText(TNode* aNode) const { return aNode->MatchesText(FSearchText); }
 
@@ -115,6 +107,51 @@ protected:
 
 private:
   bool Accepts(TNode* aNode) const { return FPredicate && FPredicate(aNode); }
+
+  // Both filters in one depth-first walk with a stack of its own, children in order. Keeping
+  // paths tests a node only when none of its descendants was kept; keeping subtrees tests it
+  // before its children and copies an accepted node whole.
+  std::unique_ptr<TNode> Walk(TNode* aNode, bool aKeepSubtrees) const {
+    struct TFrame {
+      TNode* node;
+      int next;
+      std::unique_ptr<TNode> copy;
+    };
+    std::vector<TFrame> stack;
+    std::unique_ptr<TNode> result;
+    // Hands a finished node's copy (or nil) to its parent's copy; true once the start is done.
+    auto finish = [&](std::unique_ptr<TNode> done) {
+      if (stack.empty()) {
+        result = std::move(done);
+        return true;
+      }
+      if (done) {
+        TFrame& parent = stack.back();
+        if (!parent.copy) parent.copy = BareCopy(parent.node);
+        parent.copy->AddChild(done.release());
+      }
+      return false;
+    };
+    auto enter = [&](TNode* node) {
+      if (aKeepSubtrees && Accepts(node))
+        return finish(node->IsLeaf() ? BareCopy(node) : CopySubtree(node));
+      stack.push_back({node, 0, nullptr});
+      return false;
+    };
+    if (enter(aNode)) return result;
+    while (!stack.empty()) {
+      TFrame& top = stack.back();
+      if (top.next < top.node->ChildCount()) {
+        if (enter(ChildOf(top.node, top.next++))) break;
+        continue;
+      }
+      std::unique_ptr<TNode> done = std::move(top.copy);
+      if (!done && !aKeepSubtrees && Accepts(top.node)) done = BareCopy(top.node);
+      stack.pop_back();
+      if (finish(std::move(done))) break;
+    }
+    return result;
+  }
   std::unique_ptr<TPTree> MakeFiltered(bool aKeepSubtrees) const {
     auto tree = PMake<TPTree>();
     if (FRoot)

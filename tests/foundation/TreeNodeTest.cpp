@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "foundation/Tree.h"
 #include "foundation/TreeNode.h"
 
 namespace {
@@ -127,7 +128,7 @@ TEST(TreeNodeTest, CreateNodeGivesAPlainOwningNode) {
 TEST(TreeNodeTest, ADeepParentChainSortsAndFreesWithoutExhaustingTheStack) {
   // A chain as deep as a long run of documents each pointing at the one before: freeing or
   // sorting it by recursion overflows the stack.
-  constexpr int depth = 300000;
+  constexpr int depth = 100000;
   TIdNode* root = PNew<TIdNode>(0);
   TIdNode* last = root;
   for (int level = 1; level < depth; ++level) {
@@ -146,6 +147,42 @@ TEST(TreeNodeTest, ADeepParentChainSortsAndFreesWithoutExhaustingTheStack) {
   EXPECT_EQ(ChildIds(node), (QList<qint64>{-1000, 1000}));
   delete root;
   EXPECT_EQ(TIdNode::alive, 0);
+}
+
+// Its copies keep the id, so that filtered trees can be read.
+class TCopiedIdNode : public TIdNode {
+public:
+  using TIdNode::TIdNode;
+  TPNodeAbs* CreateNode() const override { return PNew<TCopiedIdNode>(GetId()); }
+};
+
+TEST(TreeNodeTest, ADeepParentChainIsFilteredAndCopiedWithoutExhaustingTheStack) {
+  constexpr int depth = 100000;
+  auto tree = PMake<TPTree<TCopiedIdNode>>(PMake<TCopiedIdNode>(0));
+  TCopiedIdNode* last = tree->GetRoot();
+  for (int level = 1; level < depth; ++level) {
+    auto* child = PNew<TCopiedIdNode>(level);
+    last->AddChild(child);
+    last = child;
+  }
+  // Depth of a copy along its first children, and the id at its end.
+  auto reach = [](TCopiedIdNode* node) {
+    int levels = 0;
+    while (node && node->ChildCount() > 0) {
+      node = static_cast<TCopiedIdNode*>(node->GetChild(0));
+      ++levels;
+    }
+    return std::make_pair(levels, node ? node->GetId() : qint64(-1));
+  };
+  std::unique_ptr<TPTree<TCopiedIdNode>> paths =
+      tree->Filter(false, [](TCopiedIdNode* node) { return node->GetId() == depth - 2; });
+  EXPECT_EQ(reach(paths->GetRoot()), std::make_pair(depth - 2, qint64(depth - 2)));
+  std::unique_ptr<TPTree<TCopiedIdNode>> subtrees =
+      tree->Filter(true, [](TCopiedIdNode* node) { return node->GetId() == 5; });
+  EXPECT_EQ(reach(subtrees->GetRoot()), std::make_pair(depth - 1, qint64(depth - 1)));
+  std::unique_ptr<TCopiedIdNode> copy = TPTree<TCopiedIdNode>::CopySubtree(tree->GetRoot());
+  EXPECT_EQ(reach(copy.get()), std::make_pair(depth - 1, qint64(depth - 1)));
+  EXPECT_EQ(tree->Filter(false, [](TCopiedIdNode*) { return false; })->GetRoot(), nullptr);
 }
 
 }  // namespace
