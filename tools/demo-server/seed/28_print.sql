@@ -42,6 +42,6 @@ INSERT INTO srv_script (id, answer, sql) VALUES
              GROUP BY vat_rate
              ORDER BY vat_rate DESC)'),
   (11502, '{"success": 0, "msg": "Kolumny VAT są tylko w wydruku pozycji faktury.", "user_error": 1}',
-   'SELECT ''{"success": 1, "result": [{"field": "vat_rate", "caption": "VAT %"}, {"field": "amount_gross", "caption": "Wartość brutto"}]}''
+   'SELECT ''{"success": 1, "result": [{"field": "vat_rate", "caption": "VAT"}, {"field": "amount_gross", "caption": "Brutto"}]}''
      WHERE json_extract(:data, ''$._sys_id_option'') = ''1005''
        AND json_extract(:data, ''$._sys_row.id_invoice'') IS NOT NULL');
