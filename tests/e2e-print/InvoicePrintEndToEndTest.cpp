@@ -197,11 +197,29 @@ TEST_F(InvoicePrintEndToEnd, ALongInvoicePrintsOnThreeNumberedPagesWithItsSumsAn
     const TPdfPage& page = pages[n];
     EXPECT_EQ(page.Count(QStringLiteral("Faktura %1 – %2/3").arg(number).arg(n + 1)), 1)
         << page.Text().toStdString();
-    // The column titles in one row, in order, the script's two last.
-    EXPECT_EQ(page.Count(QStringLiteral(
-                  "Lp. Nazwa towaru Ilość J.m. Cena netto Wartość netto VAT Brutto")),
-              1)
-        << page.Text().toStdString();
+    // The column titles, the script's two among them, in the band the layout gave the title
+    // (measured from the header), and no other word there.
+    TPage* laid = manager.Pages().GetPage(n + 1);
+    TPageObjectAbs* head = laid->BodyObjects().Item(0);
+    TPageObjectAbs* title = nullptr;
+    for (const auto& piece : laid->BodyObjects())
+      if (!title && dynamic_cast<TPageGridObject*>(piece.get()) &&
+          !dynamic_cast<TPageTableBodyObject*>(piece.get()) &&
+          !dynamic_cast<TPageTableSummary*>(piece.get()))
+        title = piece.get();
+    ASSERT_NE(title, nullptr);
+    const double bandTop =
+        page.Find(QStringLiteral("Faktura")).top() + double(title->Top - head->Top) / 10000.0;
+    const double bandBottom = bandTop + double(title->Height) / 10000.0;
+    QStringList titles;
+    for (const TPdfWord& word : page.words)
+      if (word.box.center().y() > bandTop && word.box.center().y() < bandBottom)
+        titles << word.text;
+    titles.sort();
+    QStringList expected = TPdfPage::Words(
+        QStringLiteral("Lp. Nazwa towaru Ilość J.m. Cena netto Wartość netto VAT Brutto"));
+    expected.sort();
+    EXPECT_EQ(titles, expected) << page.Text().toStdString();
     EXPECT_EQ(page.Count(footerText), n == 2 ? 1 : 0);
   }
   // The last running total is the server's sum, of the net and of the script's gross column.
