@@ -1,5 +1,6 @@
 #include "print/TableObjects.h"
 
+#include <QtCore/QHash>
 #include <algorithm>
 
 #include "datamodel/DataBaseDst.h"
@@ -12,8 +13,10 @@
 #include "datamodel/GridData.h"
 #include "datamodel/GridRow.h"
 #include "datamodel/LayoutTablesPrint.h"
+#include "datamodel/ScriptRequests.h"
 #include "datamodel/SharedValues.h"
 #include "datamodel/TableDst.h"
+#include "drawing/Graphics.h"
 #include "drawing/PCanvas.h"
 #include "editing/DataModel.h"
 #include "editing/DefinitionScript.h"
@@ -32,6 +35,18 @@
 #include "print/SimpleObjects.h"
 
 namespace {
+
+// One line of words between single blanks, without tags or control characters: the wrap puts it
+// on one line exactly when its words and blanks fit.
+bool IsPlainLine(const QString& text) {
+  if (text.isEmpty() || text.front() == u' ' || text.back() == u' ') return false;
+  QChar previous;
+  for (const QChar c : text) {
+    if (c.unicode() < 0x20 || c == u'<' || (c == u' ' && previous == u' ')) return false;
+    previous = c;
+  }
+  return true;
+}
 
 constexpr qint64 kPrintTableColumns = 13;
 constexpr qint64 kMeasureHeight = 100000000;
@@ -114,6 +129,7 @@ void TPrintTableBodyObject::SetRows(TGridDataAbs* gridData, const QList<IGridRow
   FRows = rows;
   FOrderColumnInData = FindGridColumn(gridData, QStringLiteral("order_no")) != nullptr;
   FRowHeights.clear();
+  KeepCells({}, 0);
   FNextRow = 0;
   FLastPiece = nullptr;
 }
@@ -123,6 +139,15 @@ const TPrintTableColumnList& TPrintTableBodyObject::TableColumns() const {
   return FTableColumns ? *FTableColumns : none;
 }
 
+void TPrintTableBodyObject::KeepCells(std::vector<TCell> cells, int columns) {
+  FKeptCells = std::move(cells);
+  FKeptColumns = columns;
+  if (FKeptColumns <= 0 || FKeptCells.size() != size_t(FRows.size()) * size_t(FKeptColumns)) {
+    FKeptCells.clear();
+    FKeptColumns = 0;
+  }
+}
+
 TPrintTableBodyObject::TCell TPrintTableBodyObject::CellOf(int rowIndex, int column) {
   TCell cell;
   const TPrintTableColumnList& columns = TableColumns();
@@ -130,6 +155,7 @@ TPrintTableBodyObject::TCell TPrintTableBodyObject::CellOf(int rowIndex, int col
     cell.Made = false;
     return cell;
   }
+  if (column < FKeptColumns) return FKeptCells[size_t(rowIndex) * size_t(FKeptColumns) + column];
   IGridRow* gridRow = FRows.at(rowIndex);
   TPrintTableColumnData* definition = columns[size_t(column)];
   const QString& field = definition->Field;
@@ -168,13 +194,19 @@ void TPrintTableBodyObject::MeasureRows() {
   if (!canvas) return;
   SelectFont(canvas);
   const int columns = int(TableColumns().size());
+  // A text that fits its column on one line is one line high: only the others are wrapped.
+  const qint64 lineHeight = canvas->GetTextHeightUnits(QStringLiteral(" "));
   for (int r = 0; r < FRows.size(); ++r) {
     qint64 height = 0;
     for (int p = 0; p < columns; ++p) {
       const TCell cell = CellOf(r, p);
       if (!cell.Made || cell.Text.isEmpty()) continue;
       const qint64 width = std::max<qint64>(FColumnWidths.At(p), 1);
-      height = std::max(height, canvas->GetTextHeightForWidthUnits(cell.Text, width));
+      const int pixels = canvas->UnitsToPixelsX(width);
+      if (cell.OneLineWidth >= 0 && pixels > 0 && cell.OneLineWidth <= pixels)
+        height = std::max(height, lineHeight);
+      else
+        height = std::max(height, canvas->GetTextHeightForWidthUnits(cell.Text, width));
     }
     FRowHeights[size_t(r)] = height;
   }
@@ -603,9 +635,10 @@ void TPrintTableObject::AddColumn(TPrintTableColumnData* column) {
     return;
   }
   if (column->IdSysScript > 0) {
-    const QString context = dataRow ? dataRow->GetJson() : QStringLiteral("{}");
-    std::unique_ptr<TTableData> table =
-        TDefinitionScript::GetPrintTableColumnTable(context, column->IdSysScript);
+    // The request's data takes the row's context as members: a row's whole JSON object there
+    // would make the request unreadable.
+    std::unique_ptr<TTableData> table = TDefinitionScript::GetPrintTableColumnTable(
+        TScriptRequests::GetRowContextJson(dataRow), column->IdSysScript);
     if (!table) return;
     TTableData* rows = table.get();
     FMadeRows.push_back(std::move(table));
@@ -784,6 +817,19 @@ void TPrintTableObject::SetWidth(qint64 availableWidth) {
     std::vector<std::unique_ptr<TColStatistic>> statistics;
     QList<TColStatistic*> list;
     const int rows = int(FRows.size());
+    // Each cell is made and measured once a pass: its text and its one-line width stay with the
+    // body for the rows' heights and the pieces. Words repeat down a column, so their widths are
+    // kept by text (one font for the whole body).
+    FBody->KeepCells({}, 0);
+    std::vector<TPrintTableBodyObject::TCell> cells(size_t(rows) * size_t(count));
+    QHash<QString, int> wordPixels;
+    const auto pixelsOf = [&](const QString& word) {
+      auto known = wordPixels.constFind(word);
+      if (known != wordPixels.constEnd()) return known.value();
+      return wordPixels.insert(word, canvas->TextWidth(word)).value();
+    };
+    const auto units = [&](int pixels) { return RoundHalfEven(canvas->PixelsToUnitsX(pixels)); };
+    const int blankPixels = canvas->TextWidth(QStringLiteral(" "));
     for (int p = 0; p < count; ++p) {
       TPrintTableColumnData* column = FColumns[size_t(p)];
       auto statistic = std::make_unique<TColStatistic>();
@@ -793,21 +839,38 @@ void TPrintTableObject::SetWidth(qint64 availableWidth) {
       qint64 maxWidth = maxWord;
       qint64 total = 0;
       for (int r = 0; r < rows; ++r) {
-        const TPrintTableBodyObject::TCell cell = FBody->CellOf(r, p);
+        TPrintTableBodyObject::TCell& cell = cells[size_t(r) * size_t(count) + size_t(p)];
+        cell = FBody->CellOf(r, p);
         if (!cell.Made) continue;
         qint64 widest = 0;
         // An amount is one word, whatever spaces group its digits.
         const bool amount =
             cell.Value && cell.Value->GetDefinition() && cell.Value->GetDefinition()->IsCountable();
-        for (const QString& line : cell.Text.split(u'\r')) {
-          const qint64 lineWidth = canvas->GetTextWidthUnits(line);
-          widest = std::max(widest, lineWidth);
-          if (amount) {
-            maxWord = std::max(maxWord, lineWidth);
-            continue;
+        if (IsPlainLine(cell.Text)) {
+          // One line of words between single blanks: the wrap adds the same widths.
+          int linePixels = 0;
+          int words = 0;
+          for (const QString& word : cell.Text.split(u' ')) {
+            const int wordWidth = pixelsOf(word);
+            linePixels += wordWidth + (words++ > 0 ? blankPixels : 0);
+            if (!amount) maxWord = std::max(maxWord, units(wordWidth));
           }
-          for (const QString& word : line.split(u' ', Qt::SkipEmptyParts))
-            maxWord = std::max(maxWord, canvas->GetTextWidthUnits(word));
+          const qint64 lineWidth =
+              words == 1 ? units(linePixels) : canvas->GetTextWidthUnits(cell.Text);
+          if (amount) maxWord = std::max(maxWord, lineWidth);
+          cell.OneLineWidth = linePixels;
+          widest = lineWidth;
+        } else {
+          for (const QString& line : cell.Text.split(u'\r')) {
+            const qint64 lineWidth = canvas->GetTextWidthUnits(line);
+            widest = std::max(widest, lineWidth);
+            if (amount) {
+              maxWord = std::max(maxWord, lineWidth);
+              continue;
+            }
+            for (const QString& word : line.split(u' ', Qt::SkipEmptyParts))
+              maxWord = std::max(maxWord, units(pixelsOf(word)));
+          }
         }
         maxWidth = std::max(maxWidth, widest);
         total += widest;
@@ -837,6 +900,7 @@ void TPrintTableObject::SetWidth(qint64 availableWidth) {
       list.append(statistic.get());
       statistics.push_back(std::move(statistic));
     }
+    FBody->KeepCells(std::move(cells), count);
     TGridDataAbs::TrimColumnsToWidth(list, FBody->ColumnGap, FBody->OuterVerticalGap,
                                      availableWidth);
     if (list.size() < count) FColumns.resize(size_t(list.size()));

@@ -49,7 +49,10 @@ class TPageTableBodyObject;
 class TPrintTableBodyObject : public TPrintTablePart {
 public:
   void SetRows(TGridDataAbs* gridData, const QList<IGridRow*>& rows);
-  void SetColumns(const TPrintTableColumnList* columns) { FTableColumns = columns; }
+  void SetColumns(const TPrintTableColumnList* columns) {
+    FTableColumns = columns;
+    KeepCells({}, 0);
+  }
   void SetCurrencyDisplayType(quint8 type) { FCurrencyDisplayType = type; }
   // Measures every row for the widths set; the pass starts at the first row.
   void MeasureRows();
@@ -64,8 +67,16 @@ public:
     TDataDstAbs* Value = nullptr;
     bool Made = true;
     bool SharedZero = false;
+    // The width of the text on one line in the measuring canvas's pixels, as the wrap adds its
+    // words and blanks; -1 when only the wrap can tell its height (line breaks, tags, runs of
+    // blanks).
+    qint64 OneLineWidth = -1;
   };
+  // Kept from the pass's width measure when there is one.
   TCell CellOf(int rowIndex, int column);
+  // Keeps the pass's cells, row by row, so that they are made and measured once a pass;
+  // forgotten when the rows or the columns change.
+  void KeepCells(std::vector<TCell> cells, int columns);
 
   TGridDataAbs* GridData() const { return FGridData; }
   const QList<IGridRow*>& Rows() const { return FRows; }
@@ -80,6 +91,8 @@ private:
   QList<IGridRow*> FRows;
   const TPrintTableColumnList* FTableColumns = nullptr;
   std::vector<qint64> FRowHeights;
+  std::vector<TCell> FKeptCells;
+  int FKeptColumns = 0;
   TPageTableBodyObject* FLastPiece = nullptr;
   bool FPlacedRows = false;
   bool FOrderColumnInData = false;

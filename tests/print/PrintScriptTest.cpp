@@ -1,7 +1,9 @@
 // Print objects whose parts a server script answers, against a scripted peer: a grid's script
 // component becomes the components the script returns, placed where it stood; a table column
-// with a script becomes the script's columns; a failed script is shown once and adds nothing.
+// with a script becomes the script's columns; a failed script is shown once and adds nothing;
+// every request reads as JSON.
 
+#include <QtCore/QJsonDocument>
 #include <QtCore/QStringList>
 #include <memory>
 
@@ -99,6 +101,10 @@ TEST_F(PrintScriptTest, ATableColumnsScriptGivesItsColumnsAndAFailureGivesNone) 
     for (TPrintTableColumnData* column : table->Columns()) fields << column->Field;
     EXPECT_EQ(fields, c.fields);
     EXPECT_TRUE(LastFrame().contains(QLatin1String("11502"))) << LastFrame().toStdString();
+    // Without a printed row the request still reads as JSON.
+    QJsonParseError error;
+    QJsonDocument::fromJson(LastFrame().toUtf8(), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << LastFrame().toStdString();
   }
 }
 

@@ -1,7 +1,8 @@
 // Printed tables over a window's rows: the columns chosen (all, one plus all, groups, empty ones
 // dropped), the caption that says how the rows were limited, the title on every page, the body
 // flowing over pages and each page's summary of page sum, carried sum and running total, whose
-// last total equals the sum of every row added one by one.
+// last total equals the sum of every row added one by one; rows as high as their cells wrap, and
+// a zero amount where a column asks for one.
 
 #include <QtCore/QStringList>
 #include <algorithm>
@@ -11,10 +12,12 @@
 #include "datamodel/GridData.h"
 #include "datamodel/GridRow.h"
 #include "datamodel/LayoutTablesPrint.h"
+#include "datamodel/SharedValues.h"
 #include "datamodel/TableDst.h"
 #include "datamodel/TableRow.h"
 #include "drawing/PCanvas.h"
 #include "editing/DataModel.h"
+#include "editing/DomainValues.h"
 #include "editing/Domains.h"
 #include "editing/ModelSelection.h"
 #include "editing/ParserTextVariable.h"
@@ -523,3 +526,88 @@ TEST_F(PrintTableTest, ACentredTablesPartsAlignOnTheFinalWidths) {
 }
 
 }  // namespace
+
+TEST_F(PrintTableTest, EveryRowIsAsHighAsItsCellsWrapInTheirColumns) {
+  // Names in a column 30 mm wide, each in a row of its own; the row is as high as the
+  // name wraps in its column (a text wider than the column, a line break, tags or blanks in a
+  // run take more lines or keep their own).
+  const QStringList names = {
+      QStringLiteral("Śruba"),
+      QStringLiteral("Śruba M8"),
+      QStringLiteral("Śruba ocynkowana z łbem sześciokątnym M8 x 40, klasa 8.8"),
+      QStringLiteral("Śruba  ocynkowana   M8"),
+      QStringLiteral("Śruba\rocynkowana"),
+      QStringLiteral("<b>Śruba</b> ocynkowana M8"),
+      QStringLiteral("Samozabezpieczająca-nakrętka-kołnierzowa-M8"),
+      QStringLiteral("Podkładka sprężysta M8 DIN 127"),
+  };
+  QStringList json;
+  for (int i = 0; i < names.size(); ++i) {
+    QString name = names[i];
+    name.replace(QStringLiteral("\r"), QStringLiteral("\\r"));
+    json << QStringLiteral(R"("%1":{"id":%1,"nazwa":"%2","netto":"10.00"})").arg(i + 1).arg(name);
+  }
+  table = db->AddTable(5000, u'{' + json.join(u',') + u'}');
+  model = PMake<TDataBaseModelDst>(&window);
+  model->SetTable(table, false, false);
+  ASSERT_NE(model->GetGrid(), nullptr);
+  source.window = &window;
+  source.model = model.get();
+  manager.SetOptionManager(&window);
+  TPrintTableObject* printed =
+      Table(QStringLiteral(R"("name":"pozycje","table_columns":[{"field":"nazwa",)"
+                           R"("id_sys_const_list-column_type":"84","width":30},)"
+                           R"({"field":"netto"}])"));
+  manager.LayoutPages();
+  TPrintTableBodyObject* body = printed->Body();
+  const qint64 width = body->ColumnWidths().At(0);
+  ASSERT_EQ(width, 300000);
+  body->SelectFont(&measuring);
+  const qint64 amountHeight =
+      measuring.GetTextHeightForWidthUnits(QStringLiteral("10,00"), body->ColumnWidths().At(1));
+  for (int r = 0; r < names.size(); ++r) {
+    SCOPED_TRACE(names[r].toStdString());
+    const QString shown = body->CellOf(r, 0).Text;
+    EXPECT_EQ(body->GetRowHeight(r),
+              std::max(measuring.GetTextHeightForWidthUnits(shown, width), amountHeight));
+  }
+  // The long name takes more than one line, the plain short ones one.
+  EXPECT_GT(body->GetRowHeight(2), body->GetRowHeight(0));
+}
+
+TEST_F(PrintTableTest, AnEmptyCellOfAPrintZeroColumnShowsAZeroAmountOnTheRight) {
+  SetSharedZeroAmount(PMake<TCurrencyData>());
+  Open(2);
+  struct Case {
+    const char* name;
+    const char* column;
+    QString text;
+    bool zero;
+  };
+  const Case cases[] = {
+      {"an empty cell stays empty", R"({"field":"uwagi","print_if_empty":true})", QString(), false},
+      {"with print_zero it shows a zero amount",
+       R"({"field":"uwagi","print_if_empty":true,"print_zero":true})", QStringLiteral("0,00"),
+       true},
+      {"a cell with a value shows its own", R"({"field":"nazwa","print_zero":true})",
+       QStringLiteral("Śruba ocynkowana M1"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    manager.ClearObjectLists();
+    TPrintTableObject* printed = Table(
+        QStringLiteral(R"("name":"pozycje","table_columns":[%1])").arg(QLatin1String(c.column)));
+    manager.LayoutPages();
+    TPageTableBodyObject* piece = printed->Body()->LastPiece();
+    ASSERT_NE(piece, nullptr);
+    auto* cell = dynamic_cast<TPageDataDst*>(piece->GetChildren().Item(0)->GetChildren().Item(0));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->Text, c.text);
+    EXPECT_EQ(cell->SharedZero, c.zero);
+    if (c.zero) {
+      EXPECT_EQ(cell->CellAlignment(), THorizontalAlign::haRight);
+    }
+  }
+  manager.ClearObjectLists();
+  SetSharedZeroAmount(nullptr);
+}

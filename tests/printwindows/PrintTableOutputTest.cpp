@@ -1,7 +1,8 @@
 // Real output of a table: an invoice's 130 positions printed through the printer contract into
 // QPrinter's PDF output and read back: three pages numbered "1/3" to "3/3", the column titles on
-// every page, the last running total equal to the rows' sum, Polish letters intact and the first
-// position's name where the layout put it.
+// every page, the last running total equal to the rows' sum, Polish letters intact, the first
+// positions' names where the layout put them (read by QtPdf and by poppler-utils) and every font
+// embedded.
 #include <gtest/gtest.h>
 
 #include <QtCore/QStringList>
@@ -11,6 +12,7 @@
 #include <QtPrintSupport/QPrinter>
 #include <memory>
 
+#include "PdfWords.h"
 #include "datamodel/DataModelTestSupport.h"
 #include "datamodel/LayoutTablesPrint.h"
 #include "datamodel/TableDst.h"
@@ -173,6 +175,32 @@ TEST_F(PrintTableOutputTest, AnInvoicesPositionsPrintOnThreeNumberedPagesWithThe
               double(names[1]->Left - headerPiece->Left) / 10000.0, 0.5);
   EXPECT_NEAR((secondName.top() - firstName.top()) * mm,
               double(names[1]->Top - names[0]->Top) / 10000.0, 0.5);
+
+  // Read by poppler-utils as well: the same words where the layout put them (boxes in mm), the
+  // Polish letters intact, and every font embedded, so that the file prints alike anywhere.
+  QString error;
+  const QList<TPdfPage> pages = ReadPdfWords(file, error);
+  ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+  ASSERT_EQ(pages.size(), 3);
+  for (int n = 0; n < 3; ++n)
+    EXPECT_EQ(pages[n].Count(QStringLiteral("Faktura FV/7/2026 – %1/3").arg(n + 1)), 1)
+        << pages[n].Text().toStdString();
+  EXPECT_EQ(pages[2].Count(QStringLiteral("Łożysko kulkowe 130")), 1);
+  const QRectF popplerHeader = pages[0].Find(QStringLiteral("Faktura"));
+  const QRectF popplerFirst = pages[0].Find(QStringLiteral("Łożysko kulkowe 1"));
+  const QRectF popplerSecond = pages[0].Find(QStringLiteral("Łożysko kulkowe 2"));
+  ASSERT_FALSE(popplerHeader.isEmpty());
+  ASSERT_FALSE(popplerFirst.isEmpty());
+  ASSERT_FALSE(popplerSecond.isEmpty());
+  EXPECT_NEAR(popplerFirst.left() - popplerHeader.left(),
+              double(names[0]->Left - headerPiece->Left) / 10000.0, 0.5);
+  EXPECT_NEAR(popplerSecond.left() - popplerHeader.left(),
+              double(names[1]->Left - headerPiece->Left) / 10000.0, 0.5);
+  EXPECT_NEAR(popplerSecond.top() - popplerFirst.top(),
+              double(names[1]->Top - names[0]->Top) / 10000.0, 0.5);
+  const QStringList notEmbedded = FontsNotEmbedded(file, error);
+  EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+  EXPECT_TRUE(notEmbedded.isEmpty()) << notEmbedded.join(u',').toStdString();
   manager.ClearObjectLists();
   model.reset();
 }
