@@ -70,6 +70,10 @@ public:
   void SetReport(TSysReportDst* report) { FReport = report; }
   TSysReportDst* Report() const { return FReport; }
   const TPageList& Pages() const { return FPages; }
+  const TPrintObjectList& BodyObjects() const { return FBodyObjects; }
+  const TPrintObjectList& PositionedObjects() const { return FPositionedObjects; }
+  const TPrintObjectList& FooterObjects() const { return FFooterObjects; }
+  const TPrintObjectList& DefaultFooterObjects() const { return FDefaultFooterObjects; }
   qint64 FooterReserve() const { return FFooterReserve; }
   qint64 FooterHeight() const { return FFooterHeight; }
   QList<TPageBackground> PageBackgrounds;
