@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "foundation/Log.h"
+#include "foundation/Services.h"
 #include "foundation/libMessages.h"
 #include "print/PrintManager.h"
 #include "print/ReportMaker.h"
@@ -240,13 +241,15 @@ void TPreview::LayoutPages() {
 void TPreview::GoToPage(int n) {
   if (n < 1 || n > PageCount()) return;
   FCurrentPage = n;
+  // The scroll that follows is this jump's own, not the user's.
+  FJumping = true;
   if (TPreviewPage* page = Page(n)) FScroll->verticalScrollBar()->setValue(page->y() - kGap);
-  FCurrentPage = n;
+  FJumping = false;
   UpdateButtons();
 }
 
 void TPreview::UpdateCurrentPage() {
-  if (PageCount() == 0) return;
+  if (PageCount() == 0 || FJumping) return;
   const int top = FScroll->verticalScrollBar()->value();
   const int bottom = top + FScroll->viewport()->height();
   auto visible = [&](TPreviewPage* page) {

@@ -100,4 +100,5 @@ private:
   std::vector<QPointer<TPreviewPage>> FPages;
   int FCurrentPage = 1;
   bool FCanvasesSet = false;
+  bool FJumping = false;
 };

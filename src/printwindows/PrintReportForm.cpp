@@ -10,7 +10,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "datamodel/DataBaseDst.h"
-#include "datamodel/SysTables.h"
+#include "datamodel/DefinitionTables.h"
 #include "datamodel/TableRow.h"
 #include "datamodel/UserConfig.h"
 #include "editing/ParserTextVariable.h"
@@ -31,20 +31,6 @@ QString Text(const QString& token, const QString& fallback) {
       TParserTextVariable::ExpandText(token, TDataTextType::dttString, 0).trimmed();
   if (expanded.isEmpty() || expanded.contains(QLatin1String("<?"))) return fallback;
   return expanded;
-}
-
-// The title of a constant item (the constant-items table), or the fallback.
-QString ConstantTitle(qint64 id, const QString& fallback) {
-  try {
-    TDataBaseDst* descriptor = TDataBaseDst::Instance();
-    TTableRowDstAbs* row =
-        descriptor ? descriptor->GetRow(id, TSysOptionDstTable::GetSysConstItemTableId()) : nullptr;
-    TJsonValue* title = row ? row->FindChild(QStringLiteral("title")) : nullptr;
-    if (title && !title->GetString().trimmed().isEmpty()) return title->GetString();
-  } catch (const std::exception&) {
-    // The item is only a caption.
-  }
-  return fallback;
 }
 
 template <class TAction>
@@ -117,8 +103,7 @@ void TPrintReportForm::BuildOptionsForm() {
         {TReportMaker::kDuplicate, "Duplikat"},
         {TReportMaker::kOriginalOnly, "Oryginał"},
         {TReportMaker::kCopyOnly, "Kopia"}};
-    for (const auto& [id, title] : kinds)
-      FOriginalKind->addItem(ConstantTitle(id, QString::fromUtf8(title)), id);
+    for (const auto& [id, title] : kinds) FOriginalKind->addItem(QString::fromUtf8(title), id);
     FOriginalKind->setCurrentIndex(0);
     field(FOriginalKind,
           MarkingMode == 1

@@ -108,14 +108,10 @@ bool TPrintAction::Execute() {
 bool TReportWindows::BeginReport(TPObject* optionManager) {
   TOptionManager* manager = ManagerOf(optionManager);
   if (!manager) return true;
-  if (manager->IsRefreshPending()) return false;
-  manager->SuspendParentPanel();
-  return true;
+  return !manager->IsRefreshPending();
 }
 
-void TReportWindows::EndReport(TPObject* optionManager) {
-  if (TOptionManager* manager = ManagerOf(optionManager)) manager->ResumeParentPanel();
-}
+void TReportWindows::EndReport(TPObject*) {}
 
 QString TReportWindows::Caption(TPObject* optionManager) {
   TOptionManager* manager = ManagerOf(optionManager);
