@@ -6,6 +6,7 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <functional>
 #include <memory>
@@ -13,8 +14,6 @@
 
 #include "drawing/PCanvas.h"
 
-class QPushButton;
-class QScrollArea;
 class TPreview;
 class TPrintManager;
 class TReportMaker;

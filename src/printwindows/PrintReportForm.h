@@ -5,12 +5,13 @@
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
+#include <memory>
 
-class QCheckBox;
-class QComboBox;
-class QPushButton;
-class QSpinBox;
 class TReportMaker;
 
 class TPrintReportForm : public QDialog {
