@@ -6,10 +6,14 @@
 // argument "layout" it stops after the passes, for a profiler. For scale, QTextDocument paginates
 // the same rows as a table on A4 at the same resolution. Run it from a Release build; the load of
 // the machine is printed with the figures.
+#include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+#include <QtGui/QPageLayout>
+#include <QtGui/QPageSize>
 #include <QtGui/QPainter>
 #include <QtGui/QPdfWriter>
 #include <QtGui/QTextCursor>
@@ -33,9 +37,11 @@
 #include "foundation/JsonParser.h"
 #include "foundation/Services.h"
 #include "print/GridObjects.h"
+#include "print/PdfCanvas.h"
 #include "print/PrintManager.h"
 #include "print/PrintObjectClasses.h"
 #include "print/PrintTableSource.h"
+#include "print/ReportMaker.h"
 #include "print/SimpleObjects.h"
 #include "print/TableObjects.h"
 
@@ -89,6 +95,82 @@ struct TFigures {
 TFigures Figures(std::vector<double> runs) {
   std::sort(runs.begin(), runs.end());
   return {runs.front(), runs[runs.size() / 2], runs.back()};
+}
+
+// The report saved as a PDF file the way the report maker saves it: the PDF's geometry, Qt's PDF
+// writer at 1200 ppi with the PDF canvas drawing and measuring, every page laid out again and
+// drawn, the author added; min, median and max of the runs.
+void SaveAsPdfFigures(TPrintManager& manager, const QString& file) {
+  std::vector<double> runs;
+  int pages = 0;
+  qint64 bytes = 0;
+  TPaperDim& paper = manager.Paper();
+  paper.PaperWidth = paper.PrintableWidth = 2100000;
+  paper.PaperHeight = paper.PrintableHeight = 2970000;
+  paper.LeftOffset = paper.RightOffset = paper.TopOffset = paper.BottomOffset = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    QElapsedTimer timer;
+    timer.start();
+    QByteArray pdf;
+    {
+      QBuffer buffer(&pdf);
+      buffer.open(QIODevice::WriteOnly);
+      QPdfWriter writer(&buffer);
+      writer.setResolution(1200);
+      writer.setPageLayout(
+          QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+      TPdfCanvas canvas(&writer);
+      manager.SetCanvases(&canvas, &canvas);
+      manager.LayoutPages();
+      for (int n = 1; n <= manager.PageCount(); ++n) {
+        if (n > 1) canvas.NewPage();
+        manager.DrawPage(n);
+      }
+      manager.RestoreCanvases();
+      canvas.Finish();
+    }
+    pdf = AddPdfAuthor(pdf, QStringLiteral("Velmora"));
+    QFile out(file);
+    if (out.open(QIODevice::WriteOnly)) out.write(pdf);
+    out.close();
+    runs.push_back(double(timer.nsecsElapsed()) / 1e6);
+    pages = manager.PageCount();
+    bytes = pdf.size();
+  }
+  QFile::remove(file);
+  const TFigures figures = Figures(runs);
+  std::printf(
+      "saved as PDF as the report maker saves it: %d pages, %lld bytes, %.0f / %.0f / %.0f "
+      "ms (min / median / max of %d runs)\n",
+      pages, static_cast<long long>(bytes), figures.min, figures.median, figures.max, kRuns);
+}
+
+// One page of the laid-out report painted as the preview paints it: 96 pixels an inch on a
+// widget-sized image; min, median and max of the runs.
+void PreviewPageFigures(TPrintManager& manager, TPCanvas& measuring) {
+  manager.SetCanvases(&measuring, &measuring);
+  manager.LayoutPages();
+  manager.RestoreCanvases();
+  std::vector<double> runs;
+  QImage page(794, 1123, QImage::Format_ARGB32_Premultiplied);
+  for (int run = 0; run < kRuns; ++run) {
+    QElapsedTimer timer;
+    timer.start();
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    TPCanvas canvas(&painter);
+    canvas.SetResolution(96);
+    manager.SetCanvases(&canvas, &measuring);
+    manager.DrawPage(2);
+    manager.RestoreCanvases();
+    painter.end();
+    runs.push_back(double(timer.nsecsElapsed()) / 1e6);
+  }
+  const TFigures figures = Figures(runs);
+  std::printf(
+      "one preview page painted at 96 ppi: %.2f / %.2f / %.2f ms (min / median / max of "
+      "%d runs)\n",
+      figures.min, figures.median, figures.max, kRuns);
 }
 
 }  // namespace
@@ -217,6 +299,8 @@ int main(int argc, char** argv) {
                 double(timer.elapsed()), static_cast<long long>(QFileInfo(pdf).size()));
   }
   QFile::remove(pdf);
+  SaveAsPdfFigures(manager, pdf);
+  PreviewPageFigures(manager, measuring);
 
   runs.clear();
   int referencePages = 0;

@@ -13,6 +13,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth dbus-daemon at-spi2-core python3 python3-gi gir1.2-atspi-2.0 python3-xlib
   poppler-utils
+  cups-daemon cups-client
 )
 if [ "${1:-}" = --list ]; then
   printf '%s\n' "${packages[@]}"

@@ -4,9 +4,12 @@
 #include <memory>
 
 #include "datamodel/DataBaseDst.h"
+#include "datamodel/DefinitionTables.h"
 #include "foundation/Services.h"
 #include "foundation/libMessages.h"
+#include "options/OptionManager.h"
 #include "platform/PException.h"
+#include "print/ReportManager.h"
 #include "shell/FormDialogs.h"
 #include "shell/SupportMail.h"
 
@@ -17,6 +20,15 @@ const QString FailureText = QStringLiteral(
     "spróbować ponownie.\r\rTreść błędu: \r");
 
 }  // namespace
+
+void TPredefinedPrograms::PrintReport(TTableRowDstAbs* reportDefinition, TOptionManager* manager) {
+  auto* report = dynamic_cast<TSysReportDst*>(reportDefinition);
+  if (!report) {
+    ShowInfo(QStringLiteral("Nie znaleziono raportu o id - 1"));
+    return;
+  }
+  TReportManager::PrintReport(report, manager);
+}
 
 void TPredefinedPrograms::RequestService() {
   ISupportMail* mail = InstalledService<ISupportMail>();

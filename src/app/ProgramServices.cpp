@@ -35,6 +35,8 @@
 #include "options/TableDomains.h"
 #include "options/TableValueManagers.h"
 #include "print/PrintObjectClasses.h"
+#include "printwindows/PrintCanvas.h"
+#include "printwindows/ReportWindows.h"
 #include "serverlink/Links.h"
 #include "shell/FormDialogs.h"
 #include "shell/LinkQuestions.h"
@@ -112,6 +114,8 @@ public:
     InstallService<ILayoutComponents>(&FLayoutComponents);
     InstallService<IActionClasses>(&FActionClasses);
     InstallService<IPrintObjectClasses>(&FPrintObjectClasses);
+    InstallService<IReportWindows>(&FReportWindows);
+    InstallService<IPrinter>(&FPrinterDevice);
     InstallService<IPrintTableSource>(&FPrintTables);
     InstallService<IActionRunner>(&FActionRunner);
     InstallService<IRowWindows>(&FRowWindows);
@@ -148,6 +152,8 @@ public:
     InstallService<IRowWindows>(nullptr);
     InstallService<IActionRunner>(nullptr);
     InstallService<IPrintTableSource>(nullptr);
+    InstallService<IPrinter>(nullptr);
+    InstallService<IReportWindows>(nullptr);
     InstallService<IPrintObjectClasses>(nullptr);
     InstallService<IActionClasses>(nullptr);
     InstallService<ISelectionScripts>(nullptr);
@@ -191,7 +197,10 @@ public:
   TColumnFilterModelParts FModelParts;
   TEditSelectionScripts FSelectionScripts;
   TOptionLayoutComponents FLayoutComponents;
-  TOptionActionClasses FActionClasses;
+  TPrintActionClasses FActionClasses;
+  TReportWindows FReportWindows;
+  QPrinter FPrinter;
+  TPrinterDevice FPrinterDevice{&FPrinter};
   TPrintObjectClasses FPrintObjectClasses;
   TPrintTableManagers FPrintTables;
   TProgramActionRunner FActionRunner;

@@ -91,6 +91,12 @@ void TPrintManager::ClearObjectLists() {
   FFooterObjects.Clear();
   FPositionedObjects.Clear();
   FDefaultFooterObjects.Clear();
+  FBuiltRows.clear();
+  HasConfigurableComponents = false;
+}
+
+void TPrintManager::KeepRows(std::unique_ptr<TTableData> rows) {
+  if (rows) FBuiltRows.push_back(std::move(rows));
 }
 
 bool TPrintManager::LoadReportConfig(const QString& settingName, qint64 savedSettingId) {

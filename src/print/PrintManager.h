@@ -39,6 +39,8 @@ public:
   void AddPositionedObject(std::unique_ptr<TPrintObjectAbs> object);
   void AddDefaultFooterObject(std::unique_ptr<TPrintObjectAbs> object);
   void ClearObjectLists();
+  // Keeps component rows read while building the report for as long as its objects live.
+  void KeepRows(std::unique_ptr<TTableData> rows);
 
   // Loads the user's saved print setting of the report (by name, or the default one on the
   // first load); true when it holds overrides.
@@ -68,9 +70,15 @@ public:
   void SetReport(TSysReportDst* report) { FReport = report; }
   TSysReportDst* Report() const { return FReport; }
   const TPageList& Pages() const { return FPages; }
+  const TPrintObjectList& BodyObjects() const { return FBodyObjects; }
+  const TPrintObjectList& PositionedObjects() const { return FPositionedObjects; }
+  const TPrintObjectList& FooterObjects() const { return FFooterObjects; }
+  const TPrintObjectList& DefaultFooterObjects() const { return FDefaultFooterObjects; }
   qint64 FooterReserve() const { return FFooterReserve; }
   qint64 FooterHeight() const { return FFooterHeight; }
   QList<TPageBackground> PageBackgrounds;
+  // Some component may be hidden or retitled by the user.
+  bool HasConfigurableComponents = false;
 
 protected:
   TPage* NewPage();
@@ -86,6 +94,8 @@ private:
   TPCanvas* FSavedTarget = nullptr;
   TPCanvas* FSavedMeasuring = nullptr;
   TSysReportDst* FReport = nullptr;
+  // Declared before the objects so that they go first.
+  std::vector<std::unique_ptr<TTableData>> FBuiltRows;
   TPrintObjectList FBodyObjects;
   TPrintObjectList FFooterObjects;
   TPrintObjectList FPositionedObjects;

@@ -1,0 +1,314 @@
+#include "printwindows/Preview.h"
+
+#include <QtGui/QIntValidator>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QVBoxLayout>
+#include <algorithm>
+
+#include "foundation/Log.h"
+#include "foundation/Services.h"
+#include "foundation/libMessages.h"
+#include "print/PrintManager.h"
+#include "print/ReportMaker.h"
+
+namespace {
+
+constexpr int kPreviewPpi = 96;
+
+int UnitsToPreviewPixels(qint64 units) {
+  return int(std::lround(double(units) / 10000.0 / 25.4 * kPreviewPpi));
+}
+
+// Runs a toolbar's output; its failure is shown, never lets the event loop see it.
+template <class TAction>
+void Guarded(TAction action) {
+  try {
+    action();
+  } catch (const std::exception& error) {
+    ShowError(QString::fromUtf8(error.what()));
+  }
+}
+
+}  // namespace
+
+// --- the page number ---------------------------------------------------------------------
+
+TPageNumberEdit::TPageNumberEdit(QWidget* parent) : QLineEdit(parent) {
+  setAlignment(Qt::AlignCenter);
+  setValidator(new QIntValidator(0, 999999, this));
+  setAccessibleName(QStringLiteral("Numer strony"));
+  FLabel = new QLabel(parent);
+  SetPageNumber(1);
+}
+
+void TPageNumberEdit::SetPageNumber(int n) {
+  FCurrent = n;
+  setText(QString::number(n));
+}
+
+void TPageNumberEdit::SetPageCount(int n) {
+  FPageCount = n;
+  if (FLabel) FLabel->setText(QStringLiteral("/ ") + QString::number(n));
+}
+
+void TPageNumberEdit::Commit() {
+  bool ok = false;
+  const int typed = text().trimmed().toInt(&ok);
+  if (!ok || typed <= 0 || typed > FPageCount) {
+    SetPageNumber(FCurrent);
+    return;
+  }
+  if (typed == FCurrent) return;
+  FCurrent = typed;
+  if (OnPageChanged) OnPageChanged(typed);
+}
+
+void TPageNumberEdit::focusOutEvent(QFocusEvent* event) {
+  Commit();
+  QLineEdit::focusOutEvent(event);
+}
+
+void TPageNumberEdit::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    Commit();
+    event->accept();
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
+// --- a page ------------------------------------------------------------------------------
+
+TPreviewPage::TPreviewPage(QWidget* parent, TPrintManager* manager, int number)
+    : QWidget(parent), FManager(manager), FNumber(number) {
+  const TPaperDim& paper = manager->Paper();
+  setFixedSize(UnitsToPreviewPixels(paper.PaperWidth), UnitsToPreviewPixels(paper.PaperHeight));
+  FBands =
+      QMargins(UnitsToPreviewPixels(paper.LeftOffset), UnitsToPreviewPixels(paper.TopOffset),
+               UnitsToPreviewPixels(paper.RightOffset), UnitsToPreviewPixels(paper.BottomOffset));
+  setAccessibleName(QStringLiteral("Strona ") + QString::number(number));
+}
+
+void TPreviewPage::paintEvent(QPaintEvent*) {
+  try {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    const QColor band(0xEE, 0xEE, 0xEE);
+    painter.fillRect(QRect(0, 0, width(), FBands.top()), band);
+    painter.fillRect(QRect(0, height() - FBands.bottom(), width(), FBands.bottom()), band);
+    painter.fillRect(
+        QRect(0, FBands.top(), FBands.left(), height() - FBands.top() - FBands.bottom()), band);
+    painter.fillRect(QRect(width() - FBands.right(), FBands.top(), FBands.right(),
+                           height() - FBands.top() - FBands.bottom()),
+                     band);
+    auto* canvas = dynamic_cast<TPCanvas*>(FManager->TargetCanvas);
+    if (!canvas) return;
+    painter.translate(FBands.left(), FBands.top());
+    canvas->SetPainter(&painter);
+    FManager->DrawPage(FNumber);
+    canvas->SetPainter(nullptr);
+  } catch (const std::exception& error) {
+    TGlobalLogger::LogInfo(QStringLiteral("Podgląd strony ") + QString::number(FNumber) +
+                           QStringLiteral(": ") + QString::fromUtf8(error.what()));
+  }
+}
+
+// --- the window --------------------------------------------------------------------------
+
+TPreview::TPreview(QWidget* owner) : QDialog(owner) {
+  setWindowTitle(QStringLiteral("Podgląd wydruku"));
+  setObjectName(QStringLiteral("TPreview"));
+  setMinimumSize(301, 201);
+  FCanvas.SetResolution(kPreviewPpi);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  auto* toolbar = new QFrame(this);
+  toolbar->setFixedHeight(42);
+  toolbar->setAutoFillBackground(true);
+  toolbar->setStyleSheet(QStringLiteral(
+      "QFrame{background:qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 #4A6FA5,stop:1 #2F4F7F);}"));
+  auto* bar = new QHBoxLayout(toolbar);
+  bar->setContentsMargins(6, 3, 6, 3);
+  bar->setSpacing(6);
+  auto button = [&](const QString& hint, const QString& text) {
+    auto* made = new QPushButton(text, toolbar);
+    made->setFixedSize(34, 34);
+    made->setToolTip(hint);
+    made->setAccessibleName(hint);
+    bar->addWidget(made);
+    return made;
+  };
+  FSave = button(QStringLiteral("Zapisz PDF"), QStringLiteral("PDF"));
+  FPrint = button(QStringLiteral("Drukuj"), QStringLiteral("⎙"));
+  FMail = button(QStringLiteral("E-Mail"), QStringLiteral("@"));
+  auto* separator = new QFrame(toolbar);
+  separator->setFixedSize(2, 24);
+  separator->setFrameShape(QFrame::VLine);
+  bar->addWidget(separator);
+  FPrevious = button(QStringLiteral("Poprzednia strona"), QStringLiteral("◀"));
+  FNext = button(QStringLiteral("Następna strona"), QStringLiteral("▶"));
+  FPageEdit = new TPageNumberEdit(toolbar);
+  QFont font = FPageEdit->font();
+  font.setPointSize(11);
+  FPageEdit->setFont(font);
+  FPageEdit->setFixedWidth(30);
+  FPageEdit->CountLabel()->setFont(font);
+  FPageEdit->CountLabel()->setStyleSheet(QStringLiteral("color:white;background:transparent;"));
+  FPageEdit->CountLabel()->setMinimumWidth(20);
+  bar->addWidget(FPageEdit);
+  bar->addWidget(FPageEdit->CountLabel());
+  bar->addStretch(1);
+  layout->addWidget(toolbar);
+
+  FScroll = new QScrollArea(this);
+  FScroll->setFrameShape(QFrame::NoFrame);
+  FScroll->setWidgetResizable(false);
+  FPageHost = new QWidget();
+  FScroll->setWidget(FPageHost);
+  layout->addWidget(FScroll, 1);
+
+  connect(FPrevious, &QPushButton::clicked, this, [this] {
+    GoToPage(FCurrentPage - 1);
+    FPageEdit->SetPageNumber(FCurrentPage);
+  });
+  connect(FNext, &QPushButton::clicked, this, [this] {
+    GoToPage(FCurrentPage + 1);
+    FPageEdit->SetPageNumber(FCurrentPage);
+  });
+  connect(FSave, &QPushButton::clicked, this, [this] { SaveToPdfAction(); });
+  connect(FPrint, &QPushButton::clicked, this, [this] { PrintAction(); });
+  connect(FMail, &QPushButton::clicked, this, [this] { MailAction(); });
+  connect(FScroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
+          [this] { UpdateCurrentPage(); });
+  FPageEdit->OnPageChanged = [this](int n) { GoToPage(n); };
+  UpdateButtons();
+}
+
+TPreview::~TPreview() {
+  if (FManager && FCanvasesSet) FManager->RestoreCanvases();
+}
+
+QPushButton* TPreview::Button(int index) const {
+  const QPushButton* buttons[] = {FSave, FPrint, FMail, FPrevious, FNext};
+  return index >= 0 && index < 5 ? const_cast<QPushButton*>(buttons[index]) : nullptr;
+}
+
+void TPreview::SetMaker(TReportMaker* maker) {
+  FMaker = maker;
+  FManager = maker ? maker->PrintManager() : nullptr;
+  if (!FManager) return;
+  FMail->setVisible(InstalledService<IReportMailer>() != nullptr);
+  FManager->SetCanvases(&FCanvas, &FMeasuring);
+  FCanvasesSet = true;
+  FManager->LayoutPages();
+  for (int n = 1; n <= FManager->PageCount(); ++n) {
+    auto* page = new TPreviewPage(FPageHost, FManager, n);
+    page->show();
+    FPages.emplace_back(page);
+  }
+  FPageEdit->SetPageCount(PageCount());
+  FPageEdit->SetPageNumber(1);
+  LayoutPages();
+  UpdateButtons();
+}
+
+TPreviewPage* TPreview::Page(int n) const {
+  return n >= 1 && n <= PageCount() ? FPages[n - 1].data() : nullptr;
+}
+
+void TPreview::LayoutPages() {
+  if (!FScroll || !FPageHost) return;
+  const int clientWidth = FScroll->viewport()->width();
+  int y = kGap;
+  int widest = 0;
+  for (const auto& page : FPages) {
+    if (!page) continue;
+    const int left = std::max(kGap, (clientWidth - page->width() - 2 * kGap) / 2);
+    page->move(left, y);
+    y += page->height() + 2 * kGap;
+    widest = std::max(widest, left + page->width() + kGap);
+  }
+  FPageHost->resize(std::max(widest, clientWidth), y);
+}
+
+void TPreview::GoToPage(int n) {
+  if (n < 1 || n > PageCount()) return;
+  FCurrentPage = n;
+  // The scroll that follows is this jump's own, not the user's.
+  FJumping = true;
+  if (TPreviewPage* page = Page(n)) FScroll->verticalScrollBar()->setValue(page->y() - kGap);
+  FJumping = false;
+  UpdateButtons();
+}
+
+void TPreview::UpdateCurrentPage() {
+  if (PageCount() == 0 || FJumping) return;
+  const int top = FScroll->verticalScrollBar()->value();
+  const int bottom = top + FScroll->viewport()->height();
+  auto visible = [&](TPreviewPage* page) {
+    return std::max(0, std::min(bottom, page->y() + page->height()) - std::max(top, page->y()));
+  };
+  int found = 0;
+  for (int n = 1; n <= PageCount(); ++n) {
+    if (visible(Page(n)) > 0) {
+      found = n;
+      break;
+    }
+  }
+  if (found == 0) return;
+  if (found < PageCount() && visible(Page(found + 1)) > visible(Page(found))) ++found;
+  if (found == FCurrentPage) return;
+  FCurrentPage = found;
+  FPageEdit->SetPageNumber(found);
+  UpdateButtons();
+}
+
+void TPreview::UpdateButtons() {
+  FPrevious->setEnabled(FCurrentPage > 1);
+  FNext->setEnabled(FCurrentPage < PageCount());
+}
+
+void TPreview::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  LayoutPages();
+}
+
+void TPreview::SaveToPdfAction() {
+  TGlobalLogger::LogInfo(QStringLiteral("TPreview.SaveToPdfAction - 1/7"));
+  Guarded([this] {
+    if (FMaker) FMaker->SaveAsPdf();
+  });
+  TGlobalLogger::LogInfo(QStringLiteral("TPreview.SaveToPdfAction - 7/7"));
+  Relayout();
+}
+
+void TPreview::PrintAction() {
+  Guarded([this] {
+    if (FMaker) FMaker->Print();
+  });
+}
+
+void TPreview::MailAction() {
+  Guarded([this] {
+    if (FMaker) FMaker->SendByMail();
+  });
+  Relayout();
+}
+
+void TPreview::Relayout() {
+  // The PDF left its geometry and pages behind; the preview's come back.
+  Guarded([this] {
+    if (!FMaker || !FManager) return;
+    if (!FMaker->ReadPrinterGeometry(false)) FMaker->SetScreenGeometry();
+    FManager->LayoutPages();
+  });
+  for (const auto& page : FPages)
+    if (page) page->update();
+}

@@ -1,0 +1,131 @@
+#!/usr/bin/python3
+"""Printing an invoice, driven through X input and read through the accessibility tree.
+
+  print   sign in as demo; "Sprzedaż > Faktury sprzedaży" as a tab; "Drukuj fakturę" on the
+          current invoice opens the print options window "Faktura VAT", inside the screen;
+          "Zapisz PDF" asks for the file once and the invoice's original and copy are saved
+          into the road's folder; "Podgląd" shows "Podgląd wydruku" with its page; the page
+          number typed and Enter keep the page; Escape closes the preview and the options
+"""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from guilayer import StepFailure, main  # noqa: E402
+from road import OPEN, SAVE, Road  # noqa: E402
+
+OPTIONS = "Faktura VAT"
+PREVIEW = "Podgląd wydruku"
+FILES = ("velmora_demo_faktura_oryginal.pdf", "velmora_demo_faktura_kopia.pdf")
+
+
+class PrintRoad(Road):
+    """The steps of the print road."""
+
+    def __init__(self, s):
+        super().__init__(s)
+        self.options = None
+        self.folder = os.path.join(s.temp.name, "wydruki")
+        os.makedirs(self.folder, exist_ok=True)
+
+    def window_titled(self, title):
+        for window in self.s.windows():
+            if self.s.name(window) == title:
+                return window
+        return None
+
+    def print_action_opens_options(self):
+        cell = self.first_data_cell(self.tab_grid)
+        if cell is None:
+            raise StepFailure("the invoices' grid shows no row")
+        self.s.click_node(cell)
+        self.s.wait_for(lambda: self.current_row(self.tab_grid), OPEN,
+                        "the clicked invoice to become the grid's current row")
+        button = self.s.wait_for(lambda: self.button(self.main, "Drukuj fakturę"), OPEN,
+                                 'the button "Drukuj fakturę" on the invoices\' action panel')
+        self.s.click_node(button)
+        self.options = self.s.wait_for(lambda: self.window_titled(OPTIONS), OPEN,
+                                       f'the print options window "{OPTIONS}"')
+
+    def options_fit(self):
+        self.inside_screen(self.options, f'"{OPTIONS}"')
+        for name in ("Drukuj", "Zapisz PDF", "Podgląd", "Zamknij"):
+            button = self.button(self.options, name)
+            if button is None:
+                raise StepFailure(f'"{OPTIONS}" has no button "{name}"')
+            self.inside_screen(button, f'the button "{name}"')
+
+    def save_as_pdf(self):
+        self.s.click_node(self.button(self.options, "Zapisz PDF"))
+
+        def file_dialog():
+            for window in self.s.windows():
+                if window not in (self.main, self.options) and \
+                        self.s.find(window, role="text") is not None:
+                    return window
+            return None
+
+        self.s.wait_for(file_dialog, OPEN, "the window asking where to save the PDF")
+        self.s.key("ctrl+a")
+        self.s.type_text(os.path.join(self.folder, FILES[0]))
+        self.s.key("Return")
+
+        def saved():
+            present = set(os.listdir(self.folder))
+            return all(name in present for name in FILES)
+
+        self.s.wait_for(saved, SAVE, f"{' and '.join(FILES)} in the road's folder")
+        self.s.wait_for_log('"print_way":"pdf"', SAVE, "the invoice reported printed as pdf")
+
+    def preview_shows_pages(self):
+        self.s.click_node(self.button(self.options, "Podgląd"))
+        preview = self.s.wait_for(lambda: self.window_titled(PREVIEW), OPEN, f'"{PREVIEW}"')
+        self.s.wait_for(lambda: self.s.find(preview, name="Strona 1"), OPEN,
+                        f'the first page in "{PREVIEW}"')
+        self.inside_screen(preview, f'"{PREVIEW}"')
+        self.preview = preview
+
+    def page_number_by_keys(self):
+        edit = self.s.find(self.preview, name="Numer strony")
+        if edit is None:
+            raise StepFailure("the preview has no page number")
+        self.s.click_node(edit)
+        self.s.key("ctrl+a")
+        self.s.type_text("9")
+        self.s.key("Return")
+        # A page the report does not have: the current one stays.
+        self.s.wait_for(lambda: self.s.text(edit) == "1", OPEN,
+                        "the page number back at 1 after a page the report lacks")
+
+    def escape_closes_both(self):
+        self.s.key("Escape")
+        self.s.wait_for(lambda: self.window_titled(PREVIEW) is None, OPEN,
+                        f'"{PREVIEW}" closed by Escape')
+        self.s.key("Escape")
+        self.s.wait_for(lambda: self.window_titled(OPTIONS) is None, OPEN,
+                        f'"{OPTIONS}" closed by Escape')
+
+
+def print_road(s):
+    r = PrintRoad(s)
+    return [
+        ("the login window appears", r.login_window_appears),
+        ("the demo company fills in its user", r.demo_company_fills_in_the_user,
+         r.type_demo_login),
+        ("Zaloguj signs in as demo and shows the main window", r.sign_in),
+        ("Sprzedaz > Faktury sprzedazy opens as a tab", r.open_invoices),
+        ("Drukuj fakture opens the print options", r.print_action_opens_options),
+        ("the print options lie inside the screen with their buttons", r.options_fit),
+        ("Zapisz PDF saves the original and the copy into the folder", r.save_as_pdf),
+        ("Podglad shows the invoice's page", r.preview_shows_pages),
+        ("a page the report lacks typed in the page number keeps the page",
+         r.page_number_by_keys),
+        ("Escape closes the preview and the options", r.escape_closes_both),
+        ("the main window closes and LOGOUT reaches the server", r.close_main_window),
+    ]
+
+
+if __name__ == "__main__":
+    sys.exit(main({"print": print_road}))
