@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev rapidjson-dev
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth dbus-daemon at-spi2-core python3 python3-gi gir1.2-atspi-2.0 python3-xlib
+  python3-aiosmtpd openssl
 )
 if [ "${1:-}" = --list ]; then
   printf '%s\n' "${packages[@]}"
