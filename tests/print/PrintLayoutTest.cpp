@@ -310,8 +310,8 @@ TEST(PrintRegistryTest, TheLibraryOffersItsClassesForTheRegistrationKeys) {
   standIns.Install<IPrintObjectClasses>(&classes);
   TRTTIObjectList registry;
   const QStringList keys = RegisterPrintObjectClasses(&registry);
-  EXPECT_EQ(keys, QStringList({"54", "55", "56", "57", "58", "70", "91", "143", "167", "168",
-                               "173", "174", "271", "274"}));
+  EXPECT_EQ(keys, QStringList({"54", "55", "56", "57", "58", "70", "91", "143", "167", "168", "173",
+                               "174", "271", "274"}));
   EXPECT_NE(dynamic_cast<TPrintTextObject*>(CreatePrintObject(&registry, "54").get()), nullptr);
   EXPECT_NE(dynamic_cast<TPrintImageObject*>(CreatePrintObject(&registry, "271").get()), nullptr);
   EXPECT_NE(dynamic_cast<TPrintFrameObject*>(CreatePrintObject(&registry, "91").get()), nullptr);

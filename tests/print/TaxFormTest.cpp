@@ -67,9 +67,10 @@ TEST_F(TaxFormTest, NumbersRunThroughThePrintSkippingFieldsWithoutThem) {
   auto* a = Add<TPrintPitEditObject>(R"("name":"a","title":"Nazwisko","min_height":10)");
   auto* b = Add<TPrintPitEditObject>(
       R"("name":"b","title":"PESEL","min_height":10,"auto_number_off":true)");
-  auto* c = Add<TPrintPitCheckObject>(R"("name":"c","title":"Cel","min_height":10,"text_value":"1",)"
-                                      R"("checkbox_position":[{"pos_x":5,"pos_y":8,"text":"A",)"
-                                      R"("field_value":"1"}])");
+  auto* c =
+      Add<TPrintPitCheckObject>(R"("name":"c","title":"Cel","min_height":10,"text_value":"1",)"
+                                R"("checkbox_position":[{"pos_x":5,"pos_y":8,"text":"A",)"
+                                R"("field_value":"1"}])");
   auto* d = Add<TPrintPitTextObject>(R"("name":"d","title":"Uwagi","min_height":10)");
   auto* e = Add<TPrintPitEditObject>(R"("name":"e","title":"Imię","min_height":10)");
   for (int pass = 0; pass < 2; ++pass) {
@@ -113,10 +114,8 @@ TEST_F(TaxFormTest, BoxesShowOneCharacterEachCutToTheirCountAndCombsLikewise) {
     const qint64 x0 = piece->Left + 20000;
     const qint64 y = c.style == 177 ? piece->Top + 40000 : piece->Top + 40000 - 50000;
     for (int k = 0; k < 3; ++k)
-      EXPECT_EQ(target.Places[k], QStringLiteral("%1 %2,%3")
-                                      .arg(c.shown[k])
-                                      .arg(Px(x0 + k * 60000))
-                                      .arg(Py(y)));
+      EXPECT_EQ(target.Places[k],
+                QStringLiteral("%1 %2,%3").arg(c.shown[k]).arg(Px(x0 + k * 60000)).arg(Py(y)));
   }
 }
 
@@ -124,7 +123,8 @@ TEST_F(TaxFormTest, CheckBoxesAreTickedByTheWholeNumberOfTheValue) {
   struct Case {
     const char* value;
     QList<bool> checked;
-  } cases[] = {{"2", {false, true, false}}, {"9", {false, false, false}}, {" 3", {false, false, true}}};
+  } cases[] = {
+      {"2", {false, true, false}}, {"9", {false, false, false}}, {" 3", {false, false, true}}};
   const QString boxes = QStringLiteral(
       R"("checkbox_position":[{"pos_x":5,"pos_y":8,"text":"kawaler","field_value":"1"},)"
       R"({"pos_x":35,"pos_y":8,"text":"żonaty","field_value":"2"},)"
@@ -180,10 +180,11 @@ TEST_F(TaxFormTest, AFieldWithoutTitleAlignsItsValueRightUnlessTheComponentSaysO
 
 TEST_F(TaxFormTest, FieldsTakeTheirHeightOrGrowToTheirValueAndMoveWholeToTheNextPage) {
   Add<TPrintPitEditObject>(R"("name":"A","title":"Adres","min_height":100)");
-  auto* grown = Add<TPrintPitEditObject>(R"("name":"G","title":"Adres","text_value":"ul. Długa 5")");
-  auto* twoLines =
-      Add<TPrintPitEditObject>("\"name\":\"T\",\"title\":\"Adres\",\"text_value\":\"ul. Długa "
-                               "5\\r\\n00-950 Warszawa\"");
+  auto* grown =
+      Add<TPrintPitEditObject>(R"("name":"G","title":"Adres","text_value":"ul. Długa 5")");
+  auto* twoLines = Add<TPrintPitEditObject>(
+      "\"name\":\"T\",\"title\":\"Adres\",\"text_value\":\"ul. Długa "
+      "5\\r\\n00-950 Warszawa\"");
   // A field taller than an empty page is placed cut, once, and the report goes on.
   Add<TPrintPitTextObject>(R"("name":"H","title":"Załącznik","min_height":300)");
   manager.LayoutPages();
@@ -192,10 +193,10 @@ TEST_F(TaxFormTest, FieldsTakeTheirHeightOrGrowToTheirValueAndMoveWholeToTheNext
   EXPECT_GT(one, 0);
   EXPECT_GT(two, one);
   // The grown fields take their room: the next one starts below them.
-  EXPECT_EQ(Pages(), QStringLiteral("A 0+100, G 100+%1, T %2+%3, ~ %4+%5 / H! 0+273")
-                         .arg(Millimetres(one), Millimetres(1000000 + one), Millimetres(two),
-                              Millimetres(1000000 + one + two),
-                              Millimetres(2730000 - 1000000 - one - two)));
+  EXPECT_EQ(Pages(),
+            QStringLiteral("A 0+100, G 100+%1, T %2+%3, ~ %4+%5 / H! 0+273")
+                .arg(Millimetres(one), Millimetres(1000000 + one), Millimetres(two),
+                     Millimetres(1000000 + one + two), Millimetres(2730000 - 1000000 - one - two)));
 }
 
 TEST_F(TaxFormTest, AnAreaStacksItsFieldsInsideItsFrameAndAFrameBelowLeavesAMillimetre) {
@@ -268,10 +269,10 @@ TEST_F(TaxFormTest, ALineIsDrawnMidwayOrAsABarOfItsBackgroundAndMovesWholeWhenIt
                                                 .arg(Py(c.pen))}));
     } else {
       EXPECT_TRUE(target.Shaded.isEmpty());
-      EXPECT_EQ(target.Lines, QStringList({QStringLiteral("%1,%2 %3")
-                                               .arg(Px(piece->Left))
-                                               .arg(Py(y))
-                                               .arg(Px(piece->Width))}));
+      EXPECT_EQ(
+          target.Lines,
+          QStringList(
+              {QStringLiteral("%1,%2 %3").arg(Px(piece->Left)).arg(Py(y)).arg(Px(piece->Width))}));
     }
   }
 }
