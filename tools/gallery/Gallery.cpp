@@ -12,6 +12,7 @@
 #include "GalleryDataGrid.h"
 #include "GalleryFields.h"
 #include "GalleryFilters.h"
+#include "GalleryPrint.h"
 #include "GalleryForms.h"
 #include "GalleryGrid.h"
 #include "GalleryPanels.h"
@@ -441,6 +442,7 @@ const TGalleryMakers& AllMakers() {
     TGalleryMakers makers = Makers();
     makers.insert(FormsMakers().begin(), FormsMakers().end());
     makers.insert(FilterMakers().begin(), FilterMakers().end());
+    makers.insert(PrintMakers().begin(), PrintMakers().end());
     makers.insert(ShellMakers().begin(), ShellMakers().end());
     AddFieldMakers(makers);
     AddBrowseMakers(makers);
