@@ -1,5 +1,6 @@
 #include "printwindows/PrintConfigTree.h"
 
+#include <QtCore/QStringList>
 #include <algorithm>
 #include <functional>
 
@@ -15,16 +16,11 @@ bool Truthy(TJsonValue* value) {
   return !text.isEmpty() && text != QLatin1String("0") && text != QLatin1String("false");
 }
 
-// A component counts when it, or one below it, lets users change something: its node then
-// leads to them.
+// A component counts when its own row lets users hide it or change its text; components below
+// a plain one hang under the node above it.
 bool OffersChanges(TJsonValue* item) {
-  if (!item) return false;
-  if (Truthy(item->FindChild(QStringLiteral("allow_change_visible"))) ||
-      Truthy(item->FindChild(QStringLiteral("allow_change_text"))))
-    return true;
-  for (int i = 0; i < item->Count(); ++i)
-    if (OffersChanges(item->GetItem(i))) return true;
-  return false;
+  return item && (Truthy(item->FindChild(QStringLiteral("allow_change_visible"))) ||
+                  Truthy(item->FindChild(QStringLiteral("allow_change_text"))));
 }
 
 QString NameOf(TJsonValue* item) {
@@ -41,25 +37,30 @@ void Walk(const TReportConfigNode* node,
   }
 }
 
-void CollectInto(const TReportConfigNode* node, TJsonValue* parentObject) {
-  if (node->children.empty()) return;
-  TJsonValue* components = parentObject->GetOrAddChild(QStringLiteral("components"));
-  components->SetKind(TJsonKind::jkObject);
-  for (const auto& child : node->children) {
-    const QString key = child->info ? child->info->name : child->caption;
-    TJsonValue* entry = components->GetOrAddChild(key);
-    entry->SetKind(TJsonKind::jkObject);
-    if (child->info) {
-      if (child->info->hidden) {
-        TJsonValue* hidden = entry->GetOrAddChild(QStringLiteral("not_visible"));
-        hidden->SetKind(TJsonKind::jkLiteral);
-        hidden->SetText(QStringLiteral("true"));
-      }
-      if (!child->info->newText.trimmed().isEmpty())
-        entry->SetChildString(QStringLiteral("new_text"), child->info->newText);
+TJsonValue* Member(TJsonValue* object, const QString& key) {
+  TJsonValue* member = object->GetOrAddChild(key);
+  member->SetKind(TJsonKind::jkObject);
+  return member;
+}
+
+// Each component's entry stands at its path, as the print manager looks it up, also where a
+// plain component above it has no node.
+void CollectInto(const TReportConfigNode* root, TJsonValue* report) {
+  Walk(root, [report](const TReportConfigNode* node) {
+    if (!node->info) return;
+    TJsonValue* entry = report;
+    QStringList path = node->info->parentPath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    path.append(node->info->name);
+    for (const QString& segment : path)
+      entry = Member(Member(entry, QStringLiteral("components")), segment);
+    if (node->info->hidden) {
+      TJsonValue* hidden = entry->GetOrAddChild(QStringLiteral("not_visible"));
+      hidden->SetKind(TJsonKind::jkLiteral);
+      hidden->SetText(QStringLiteral("true"));
     }
-    CollectInto(child.get(), entry);
-  }
+    if (!node->info->newText.trimmed().isEmpty())
+      entry->SetChildString(QStringLiteral("new_text"), node->info->newText);
+  });
 }
 
 }  // namespace
@@ -74,9 +75,11 @@ TReportConfigNode* TReportConfigNode::AddChild(const QString& text) {
 
 void TReportConfigTree::Load(const QString& reportName, const QString& componentListJson,
                              TViewer viewer) {
-  TJsonValue list;
-  if (!componentListJson.trimmed().isEmpty()) TJsonParser::Parse(componentListJson, &list);
-  Load(reportName, &list, viewer);
+  // The list is read as a member: the parser keeps a bare array's first item only.
+  TJsonValue holder;
+  if (!componentListJson.trimmed().isEmpty())
+    TJsonParser::Parse(QStringLiteral("{\"component_list\":") + componentListJson + u'}', &holder);
+  Load(reportName, holder.FindChild(QStringLiteral("component_list")), viewer);
 }
 
 void TReportConfigTree::Load(const QString& reportName, TJsonValue* componentList, TViewer viewer) {

@@ -98,7 +98,7 @@ TEST_F(PrintConfigDialog, ThePreviewAppliesInMemoryAndOnlySaveStores) {
       },
       TModalResult::Ok);
   const QString json = QStringLiteral(
-      R"({"report":{"components":{"naglowek":{"components":{"logo":{"not_visible":true}}},"stopka":{}}}})");
+      R"({"report":{"components":{"naglowek":{"components":{"logo":{"not_visible":true}}}}}})");
   EXPECT_EQ(store.applied, QStringList({json, json}));
   EXPECT_EQ(store.asked, QStringList({"Faktura VAT"})) << "the report's name is proposed";
   EXPECT_EQ(store.stored, QStringList({"Faktura VAT #0 " + json}));

@@ -12,8 +12,8 @@
 namespace {
 
 // The invoice's components: a header that is not configurable holding a configurable logo, a
-// summary grid with two configurable cells, a duplicate of the summary's path, a list of
-// footers without a name, an item with neither a name nor "components" (skipped with its child).
+// summary grid with two configurable cells, a duplicate of the summary's path, plain footers
+// holding a configurable one, an item without a name (skipped with what it holds).
 const char* ComponentList = R"([
   {"name":"naglowek","text_value":"Faktura","components":[
     {"name":"logo","allow_change_visible":true,"change_param_title":"Logo firmy"}]},
@@ -27,7 +27,7 @@ const char* ComponentList = R"([
      "id_sys_const_list-print_component_type":"54"}]},
   {"name":"podsumowanie","allow_change_text":true,"components":[
     {"name":"ukryty","allow_change_visible":true}]},
-  {"components":[{"name":"stopka","allow_change_visible":true,"text_value":"Dziękujemy"}]},
+  {"name":"stopki","components":[{"name":"stopka","allow_change_visible":true,"text_value":"Dziękujemy"}]},
   {"title":"bez nazwy","x":[{"name":"zgubiony","allow_change_visible":true}]},
   {"name":"tlo","text_value":"nic do zmiany"}
 ])";
@@ -75,8 +75,8 @@ TEST(PrintConfigTree, WhatANodeOffersFollowsItsFlagsAndTheUsersRights) {
       {"razem", "podsumowanie", false, false, true, false},
       {"razem", "podsumowanie", true, false, true, true},
       // A visible switch with a defined text: administrators may also change the text.
-      {"stopka", "", false, true, false, false},
-      {"stopka", "", true, true, true, true},
+      {"stopka", "stopki", false, true, false, false},
+      {"stopka", "stopki", true, true, true, true},
   };
   for (const Case& c : cases) {
     TReportConfigTree tree;
@@ -102,15 +102,15 @@ TEST(PrintConfigTree, TheConfigurationGoesToJsonAndComesBack) {
   tree.FindNode(QStringLiteral("razem"), QStringLiteral("podsumowanie"))->info->newText =
       QStringLiteral("Razem do zapłaty \"brutto\"");
   // An empty text is no text of its own: the defined one prints.
-  tree.FindNode(QStringLiteral("stopka"), QString())->info->newText = QStringLiteral("  ");
+  tree.FindNode(QStringLiteral("stopka"), QStringLiteral("stopki"))->info->newText =
+      QStringLiteral("  ");
   EXPECT_TRUE(tree.HasSettings());
   const QString json = tree.CollectJson();
   EXPECT_EQ(
       json,
       QStringLiteral(
-          R"({"report":{"components":{"logo":{},"podsumowanie":{"components":{)"
-          R"("razem":{"new_text":"Razem do zapłaty \"brutto\""},"uwagi":{"not_visible":true}}},)"
-          R"x("podsumowanie ( zdublowana nazwa obiektu! )":{},"stopka":{}}}})x"));
+          R"({"report":{"components":{"podsumowanie":{"components":{)"
+          R"("razem":{"new_text":"Razem do zapłaty \"brutto\""},"uwagi":{"not_visible":true}}}}}})"));
 
   TReportConfigTree loaded;
   loaded.Load(QStringLiteral("Faktura VAT"), QString::fromUtf8(ComponentList), {});
@@ -137,8 +137,10 @@ TEST_F(PrintConfigLayout, AComponentHiddenInTheTreeIsGoneFromTheNextLayoutAndIts
   tree.FindNode(QStringLiteral("razem"), QStringLiteral("podsumowanie"))->info->newText =
       QStringLiteral("Razem");
   auto layOut = [this] {
-    TJsonValue list;
-    EXPECT_TRUE(TJsonParser::Parse(QString::fromUtf8(ComponentList), &list));
+    TJsonValue holder;
+    EXPECT_TRUE(TJsonParser::Parse(
+        QStringLiteral("{\"list\":") + QString::fromUtf8(ComponentList) + u'}', &holder));
+    TJsonValue& list = *holder.FindChild(QStringLiteral("list"));
     auto grid = PMake<TPrintGridObject>();
     grid->SetManager(&manager);
     grid->SetReport(nullptr);
