@@ -9,9 +9,9 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMainWindow>
 
-#include "../serverlink/LocalServers.h"
 #include "app/SupportMailClient.h"
 #include "foundation/GlobalState.h"
+#include "serverlink/LocalServers.h"
 #include "shell/FormDialogs.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StandIns.h"

@@ -9,9 +9,9 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPdfWriter>
 
-#include "../serverlink/LocalServers.h"
 #include "foundation/GlobalState.h"
 #include "print/Mailing.h"
+#include "serverlink/LocalServers.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "../print/PrintTestSupport.h"
 #include "foundation/Json.h"
 #include "foundation/JsonParser.h"
 #include "print/GridObjects.h"
+#include "print/PrintTestSupport.h"
 #include "printwindows/PrintConfigTree.h"
 
 namespace {

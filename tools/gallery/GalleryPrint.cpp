@@ -41,8 +41,8 @@ std::unique_ptr<QWidget> MakeConfigDialog() {
                             {true, false});
   dialog->setWindowTitle(QStringLiteral("Konfiguracja wydruku - Faktura VAT"));
   dialog->TreeView()->expandAll();
-  const QList<QTreeWidgetItem*> found =
-      dialog->TreeView()->findItems(QStringLiteral("Stopka"), Qt::MatchExactly | Qt::MatchRecursive);
+  const QList<QTreeWidgetItem*> found = dialog->TreeView()->findItems(
+      QStringLiteral("Stopka"), Qt::MatchExactly | Qt::MatchRecursive);
   if (!found.isEmpty()) dialog->TreeView()->setCurrentItem(found.first());
   return dialog;
 }
