@@ -4,6 +4,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QRegularExpression>
 
 #include "serverlink/ServiceClients.h"
 
@@ -101,6 +102,82 @@ TMailOutcome TReportMailing::Send(const TMailChoice& choice, const std::vector<T
     ++outcome.sent;
   }
   return outcome;
+}
+
+// --- the mail dialog's rules ---
+
+namespace {
+
+bool RowsBringAddresses(const TMailDialogRules::TPrefill& prefill) {
+  return prefill.perRow && (!prefill.templateReceiver.trimmed().isEmpty() ||
+                            !prefill.customerEmail.trimmed().isEmpty());
+}
+
+}  // namespace
+
+TMailDialogValues TMailDialogRules::Prefill(const TPrefill& prefill) {
+  TMailDialogValues values;
+  values.idCustomer = prefill.customerId;
+  if (prefill.messageTemplate) {
+    values.useEmail = true;
+    values.emailTemplateId = prefill.messageTemplate->id;
+    values.topic = prefill.messageTemplate->title;
+    values.message = prefill.messageTemplate->contents;
+  } else {
+    values.topic = prefill.subject;
+    values.message = prefill.body;
+  }
+  values.useClientServer = prefill.mailConfigured;
+  values.clientServerReadOnly = !prefill.mailConfigured;
+  values.useVelmoraServer = !prefill.mailConfigured;
+  values.velmoraServerReadOnly = !prefill.mailConfigured;
+  values.senderEmail = prefill.sender;
+  if (RowsBringAddresses(prefill)) {
+    values.idCustomer.clear();
+    values.customerReadOnly = true;
+    values.emailReadOnly = true;
+  } else if (!prefill.perRow && !prefill.templateReceiver.trimmed().isEmpty()) {
+    values.email = prefill.templateReceiver.trimmed();
+  }
+  return values;
+}
+
+void TMailDialogRules::ServerSwitchChanged(TMailDialogValues& values, bool clientServerChanged) {
+  if (clientServerChanged)
+    values.useVelmoraServer = !values.useClientServer;
+  else
+    values.useClientServer = !values.useVelmoraServer;
+}
+
+bool TMailDialogRules::AddressesValid(const QString& list) {
+  static const QRegularExpression address(
+      QStringLiteral(R"(^[^@\s<>(),;:"]+@[^@\s<>(),;:"]+\.[^@\s<>(),;:".]+$)"));
+  for (const QString& part : list.split(QLatin1Char(','))) {
+    const QString trimmed = part.trimmed();
+    if (trimmed.isEmpty() && list.trimmed().isEmpty()) continue;
+    if (!address.match(trimmed).hasMatch()) return false;
+  }
+  return true;
+}
+
+TMailChoice TMailDialogRules::Confirm(const TMailDialogValues& values, const TPrefill& prefill,
+                                      const QString& bcc) {
+  TMailChoice choice;
+  choice.recipient = RowsBringAddresses(prefill) ? QString() : values.email;
+  choice.useService = values.useVelmoraServer;
+  choice.subject = values.topic;
+  choice.body = values.message;
+  choice.sender = values.senderEmail;
+  choice.bcc = bcc;
+  choice.channels.useEmail = values.useEmail;
+  choice.channels.useEdi = values.useEdi;
+  choice.channels.useSms = values.useSms;
+  choice.channels.emailTemplateId = values.emailTemplateId;
+  choice.channels.ediTemplateId = values.ediTemplateId;
+  choice.channels.smsTemplateId = values.smsTemplateId;
+  if (!choice.channels.useEmail && !choice.channels.useEdi && !choice.channels.useSms)
+    choice.channels.useEmail = true;
+  return choice;
 }
 
 // --- transports ---

@@ -109,6 +109,53 @@ public:
                            bool perRow, IMailTransport& transport);
 };
 
+// The fields of the mail dialog ("Wysyłka elektroniczna dokumentów", edit form 2:87) and what
+// the dialog may change.
+struct TMailDialogValues {
+  QString idCustomer;
+  bool useEmail = false;
+  bool useEdi = false;
+  bool useSms = false;
+  qint64 emailTemplateId = 0;
+  qint64 ediTemplateId = 0;
+  qint64 smsTemplateId = 0;
+  QString topic;
+  QString message;
+  bool useClientServer = false;
+  bool useVelmoraServer = false;
+  QString senderEmail;
+  QString email;
+  bool clientServerReadOnly = false;
+  bool velmoraServerReadOnly = false;
+  bool customerReadOnly = false;
+  bool emailReadOnly = false;
+};
+
+// The mail dialog's rules, apart from the form that shows them.
+class TMailDialogRules {
+public:
+  struct TPrefill {
+    const TMessageTemplate* messageTemplate = nullptr;
+    QString customerId;
+    QString subject;
+    QString body;
+    bool mailConfigured = false;
+    QString sender;
+    // Each checked row goes to its own addressee.
+    bool perRow = false;
+    QString templateReceiver;
+    QString customerEmail;
+  };
+  static TMailDialogValues Prefill(const TPrefill& prefill);
+  // One of the two server switches changed: the other takes the opposite state.
+  static void ServerSwitchChanged(TMailDialogValues& values, bool clientServerChanged);
+  // A list of addresses separated by ",", each one an e-mail address; empty is valid.
+  static bool AddressesValid(const QString& list);
+  // The confirmed dialog as the sending needs it; with no channel chosen, e-mail.
+  static TMailChoice Confirm(const TMailDialogValues& values, const TPrefill& prefill,
+                             const QString& bcc);
+};
+
 // The transports over the mail sender and the forward service.
 class TMailTransports : public IMailTransport {
 public:

@@ -71,6 +71,87 @@ TEST(MailSettings, DefaultsAndTheSenderFollowTheCompanysSettings) {
   }
 }
 
+TEST(MailDialogRules, TheDialogIsFilledFromTheTemplateTheSettingsAndTheRow) {
+  const TMessageTemplate invoiceTemplate{15500, QStringLiteral("Faktura od Velmora Demo"),
+                                         QStringLiteral("W załączeniu faktura."), QString()};
+  struct Case {
+    const char* name;
+    bool withTemplate, configured, perRow;
+    const char* receiver;
+    const char* customer;
+    const char* topic;
+    bool useEmail, clientServer, clientReadOnly, velmora, velmoraReadOnly;
+    const char* idCustomer;
+    const char* email;
+    bool addressesReadOnly;
+  } cases[] = {
+      {"a template, mail configured", true, true, false, "", "", "Faktura od Velmora Demo", true,
+       true, false, false, false, "15520", "", false},
+      {"no template, no mail server", false, false, false, "", "", "Wiadomość", false, false, true,
+       true, true, "15520", "", false},
+      {"the template's receiver goes into the address", true, true, false, "ksiegowosc@abc.pl", "",
+       "Faktura od Velmora Demo", true, true, false, false, false, "15520", "ksiegowosc@abc.pl",
+       false},
+      {"each row brings its address", true, true, true, "", "jan@przyklad.pl",
+       "Faktura od Velmora Demo", true, true, false, false, false, "", "", true},
+      {"per row without any address", false, true, true, "", "", "Wiadomość", false, true, false,
+       false, false, "15520", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMailDialogRules::TPrefill prefill;
+    prefill.messageTemplate = c.withTemplate ? &invoiceTemplate : nullptr;
+    prefill.customerId = QStringLiteral("15520");
+    prefill.subject = QStringLiteral("Wiadomość");
+    prefill.body = QStringLiteral("Treść");
+    prefill.mailConfigured = c.configured;
+    prefill.perRow = c.perRow;
+    prefill.templateReceiver = QString::fromUtf8(c.receiver);
+    prefill.customerEmail = QString::fromUtf8(c.customer);
+    const TMailDialogValues values = TMailDialogRules::Prefill(prefill);
+    EXPECT_EQ(values.topic, QString::fromUtf8(c.topic));
+    EXPECT_EQ(values.useEmail, c.useEmail);
+    EXPECT_EQ(values.emailTemplateId, c.withTemplate ? 15500 : 0);
+    EXPECT_EQ(values.useClientServer, c.clientServer);
+    EXPECT_EQ(values.clientServerReadOnly, c.clientReadOnly);
+    EXPECT_EQ(values.useVelmoraServer, c.velmora);
+    EXPECT_EQ(values.velmoraServerReadOnly, c.velmoraReadOnly);
+    EXPECT_EQ(values.idCustomer, QString::fromUtf8(c.idCustomer));
+    EXPECT_EQ(values.email, QString::fromUtf8(c.email));
+    EXPECT_EQ(values.customerReadOnly, c.addressesReadOnly);
+    EXPECT_EQ(values.emailReadOnly, c.addressesReadOnly);
+    const TMailChoice choice = TMailDialogRules::Confirm(values, prefill, QString());
+    EXPECT_EQ(choice.recipient, QString::fromUtf8(c.email));
+    EXPECT_EQ(choice.useService, c.velmora);
+    EXPECT_TRUE(choice.channels.useEmail) << "with no channel chosen, e-mail";
+  }
+}
+
+TEST(MailDialogRules, TheServerSwitchesFollowEachOtherAndAddressesAreChecked) {
+  TMailDialogValues values;
+  values.useClientServer = true;
+  TMailDialogRules::ServerSwitchChanged(values, true);
+  EXPECT_FALSE(values.useVelmoraServer);
+  values.useClientServer = false;
+  TMailDialogRules::ServerSwitchChanged(values, true);
+  EXPECT_TRUE(values.useVelmoraServer);
+  values.useVelmoraServer = false;
+  TMailDialogRules::ServerSwitchChanged(values, false);
+  EXPECT_TRUE(values.useClientServer);
+  struct Case {
+    const char* list;
+    bool valid;
+  } cases[] = {{"", true},
+               {"jan@przyklad.pl", true},
+               {"jan@przyklad.pl, ewa.nowak@firma.com.pl", true},
+               {"jan@przyklad.pl,", false},
+               {"jan przyklad.pl", false},
+               {"jan@przyklad", false},
+               {"jan@przyklad.pl; ewa@firma.pl", false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(TMailDialogRules::AddressesValid(QString::fromUtf8(c.list)), c.valid) << c.list;
+}
+
 class TRecordingTransport : public IMailTransport {
 public:
   void ForwardByService(const QString& recipient, const TMailChoice&,
