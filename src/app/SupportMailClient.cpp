@@ -1,6 +1,8 @@
 #include "app/SupportMailClient.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEventLoop>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QWidget>
@@ -33,6 +35,8 @@ QByteArray Jpeg(const QImage& picture) {
 }  // namespace
 
 QByteArray TSupportMailClient::TakeScreenshot() {
+  // The report window has just been hidden; the screen shows what the user saw before it.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   QByteArray jpeg = CaptureScreenAsJpeg();
   if (!jpeg.isEmpty() && QGuiApplication::platformName() != QLatin1String("offscreen")) return jpeg;
   // Offscreen the screen holds no pixels of its own: the main window stands for it.
