@@ -14,6 +14,7 @@ packages=(
   xvfb xauth dbus-daemon at-spi2-core python3 python3-gi gir1.2-atspi-2.0 python3-xlib
   poppler-utils
   cups-daemon cups-client
+  python3-aiosmtpd openssl
 )
 if [ "${1:-}" = --list ]; then
   printf '%s\n' "${packages[@]}"

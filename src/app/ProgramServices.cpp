@@ -4,6 +4,7 @@
 #include "app/FilterResolvers.h"
 #include "app/PredefinedPrograms.h"
 #include "app/RowMenus.h"
+#include "app/SupportMailClient.h"
 #include "app/TextVariableWindows.h"
 #include "datamodel/AccessRight.h"
 #include "datamodel/DataBaseDst.h"
@@ -133,8 +134,10 @@ public:
     InstallService<IRowActionMenus>(&FRowMenus);
     InstallService<IPredefinedPrograms>(&FPredefinedPrograms);
     InstallService<IDeferredPanels>(&FDeferredPanels);
+    InstallService<ISupportMail>(&FSupportMail);
   }
   ~TProgramServicesParts() {
+    InstallService<ISupportMail>(nullptr);
     InstallService<IDeferredPanels>(nullptr);
     InstallService<IPredefinedPrograms>(nullptr);
     InstallService<IRowActionMenus>(nullptr);
@@ -207,6 +210,7 @@ public:
   TOptionRowWindows FRowWindows;
   TCommandForms FCommandForms;
   TRowActionMenus FRowMenus;
+  TSupportMailClient FSupportMail;
   TDeferredOptionPanels FDeferredPanels;
   TPredefinedPrograms FPredefinedPrograms;
   TOptionValueManagers FValueManagers;

@@ -4,8 +4,10 @@
 #include "foundation/JsonParser.h"
 #include "foundation/Registries.h"
 #include "print/GridObjects.h"
+#include "print/LineObjects.h"
 #include "print/SimpleObjects.h"
 #include "print/TableObjects.h"
+#include "print/TaxForm.h"
 
 TPClass TPrintObjectClasses::FindPrintObjectClass(const QString& className) {
   if (className == QLatin1String("TPrintTextObject"))
@@ -24,6 +26,16 @@ TPClass TPrintObjectClasses::FindPrintObjectClass(const QString& className) {
     return TPClass::Of<TPrintTableObject>(className);
   if (className == QLatin1String("TPrintGroupGridObject"))
     return TPClass::Of<TPrintGroupGridObject>(className);
+  if (className == QLatin1String("TPrintLineObject"))
+    return TPClass::Of<TPrintLineObject>(className);
+  if (className == QLatin1String("TPrintPitAreaObject"))
+    return TPClass::Of<TPrintPitAreaObject>(className);
+  if (className == QLatin1String("TPrintPitEditObject"))
+    return TPClass::Of<TPrintPitEditObject>(className);
+  if (className == QLatin1String("TPrintPitTextObject"))
+    return TPClass::Of<TPrintPitTextObject>(className);
+  if (className == QLatin1String("TPrintPitCheckObject"))
+    return TPClass::Of<TPrintPitCheckObject>(className);
   return TPClass();
 }
 

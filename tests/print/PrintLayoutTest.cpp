@@ -310,14 +310,15 @@ TEST(PrintRegistryTest, TheLibraryOffersItsClassesForTheRegistrationKeys) {
   standIns.Install<IPrintObjectClasses>(&classes);
   TRTTIObjectList registry;
   const QStringList keys = RegisterPrintObjectClasses(&registry);
-  EXPECT_EQ(keys, QStringList({"54", "55", "56", "58", "70", "91", "143", "271", "274"}));
+  EXPECT_EQ(keys, QStringList({"54", "55", "56", "57", "58", "70", "91", "143", "167", "168", "173",
+                               "174", "271", "274"}));
   EXPECT_NE(dynamic_cast<TPrintTextObject*>(CreatePrintObject(&registry, "54").get()), nullptr);
   EXPECT_NE(dynamic_cast<TPrintImageObject*>(CreatePrintObject(&registry, "271").get()), nullptr);
   EXPECT_NE(dynamic_cast<TPrintFrameObject*>(CreatePrintObject(&registry, "91").get()), nullptr);
   EXPECT_NE(dynamic_cast<TPrintTableObject*>(CreatePrintObject(&registry, "58").get()), nullptr);
   EXPECT_NE(dynamic_cast<TPrintGroupGridObject*>(CreatePrintObject(&registry, "143").get()),
             nullptr);
-  EXPECT_EQ(CreatePrintObject(&registry, "57"), nullptr);
+  EXPECT_EQ(CreatePrintObject(&registry, "59"), nullptr);
 }
 
 TEST_F(PrintTest, CountersRestartAtOneInEveryPassAndTextVariablesReachThem) {

@@ -16,6 +16,7 @@
 #include "GalleryForms.h"
 #include "GalleryGrid.h"
 #include "GalleryPanels.h"
+#include "GalleryPrint.h"
 #include "GalleryShell.h"
 #include "drawing/PCanvas.h"
 #include "platformwidgets/PStdControls.h"

@@ -1,6 +1,6 @@
 #pragma once
-// The print windows in the gallery: the print options window of an invoice report and the
-// preview of a report of several pages.
+// The print windows in the gallery: the print options window of an invoice report, the
+// preview of a report of several pages and the print configuration of an invoice.
 
 #include <QtWidgets/QWidget>
 #include <functional>
