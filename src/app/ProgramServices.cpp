@@ -28,6 +28,7 @@
 #include "foundation/Services.h"
 #include "foundation/libMessages.h"
 #include "options/Actions.h"
+#include "options/CalendarComponents.h"
 #include "options/LookupWindows.h"
 #include "options/OptionManagerList.h"
 #include "options/OptionPanels.h"
@@ -129,8 +130,10 @@ public:
     InstallService<IRowActionMenus>(&FRowMenus);
     InstallService<IPredefinedPrograms>(&FPredefinedPrograms);
     InstallService<IDeferredPanels>(&FDeferredPanels);
+    InstallCalendarDropSources(true);
   }
   ~TProgramServicesParts() {
+    InstallCalendarDropSources(false);
     InstallService<IDeferredPanels>(nullptr);
     InstallService<IPredefinedPrograms>(nullptr);
     InstallService<IRowActionMenus>(nullptr);
