@@ -11,7 +11,7 @@
 #include "options/OptionManager.h"
 #include "options/OptionManagerList.h"
 #include "views/CalendarGrid.h"
-#include "views/Chart.h"
+#include "views/ChartComponent.h"
 #include "views/GridDrag.h"
 #include "views/HierarchicalCalendar.h"
 
@@ -177,15 +177,9 @@ TBuiltComponent BuildSchedulerComponent(TLayoutForm* layout, TComponentLayoutDat
 TBuiltComponent BuildChartComponent(TLayoutForm* layout, TComponentLayoutData* row, QWidget* parent,
                                     TOptionManagerList* managers) {
   TBuiltComponent built;
-  auto chart = std::make_unique<TOptionChartDst>();
-  chart->SetLeftAxis(row->GetLeftAxis());
-  chart->SetBottomAxis(row->GetBottomAxis());
   TLayoutChartSources sources(layout, managers);
-  chart->LoadSeries(row->GetSeries(), sources);
-  TChartDst* control = chart->Chart();
-  auto placeable = std::make_unique<TChartPlaceable>(control);
-  placeable->SetParent(parent);
-  control->Adopt(std::move(chart));
+  std::unique_ptr<IPlaceable> placeable = CreateChartComponent(
+      row->GetLeftAxis(), row->GetBottomAxis(), row->GetSeries(), sources, parent);
   built.Placeable = placeable.release();
   built.OwnsPlaceable = true;
   built.PreferredWidth = 600;

@@ -590,3 +590,17 @@ void TOptionChartDst::RebuildAxes() {
     for (QLegendMarker* marker : chart->legend()->markers(FGanttAnchor)) marker->setVisible(false);
   }
 }
+
+std::unique_ptr<IPlaceable> CreateChartComponent(TJsonValue* leftAxis, TJsonValue* bottomAxis,
+                                                 TJsonValue* series, IChartDataSources& sources,
+                                                 QWidget* parent) {
+  auto chart = std::make_unique<TOptionChartDst>();
+  chart->SetLeftAxis(leftAxis);
+  chart->SetBottomAxis(bottomAxis);
+  chart->LoadSeries(series, sources);
+  TChartDst* control = chart->Chart();
+  auto placeable = std::make_unique<TChartPlaceable>(control);
+  placeable->SetParent(parent);
+  control->Adopt(std::move(chart));
+  return placeable;
+}

@@ -12,6 +12,7 @@
 #include "drawing/Colors.h"
 #include "editing/DataModel.h"
 #include "ui/IVelmora.h"
+#include "views/ChartComponent.h"
 
 class QAbstractAxis;
 class QAbstractSeries;
@@ -19,19 +20,6 @@ class QChart;
 class TJsonValue;
 class TOptionChartDst;
 class TChartSeriesDst;
-
-// Finds or makes the option manager of a series and answers its data model (the option
-// library answers); nothing known: none.
-class IChartDataSources {
-public:
-  virtual ~IChartDataSources() = default;
-  virtual TDataBaseModelDst* GetOrCreate(const QString& name, qint64 viewId, qint64 optionId) {
-    (void)name;
-    (void)viewId;
-    (void)optionId;
-    return nullptr;
-  }
-};
 
 // A date-time label format with month as "mm" and minutes as "nn", in the chart library's
 // letters ("MM" and "mm").
