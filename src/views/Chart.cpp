@@ -598,6 +598,12 @@ std::unique_ptr<IPlaceable> CreateChartComponent(TJsonValue* leftAxis, TJsonValu
   chart->SetLeftAxis(leftAxis);
   chart->SetBottomAxis(bottomAxis);
   chart->LoadSeries(series, sources);
+  // A series' manager that shows no grid of its own reads its rows now.
+  for (int i = 0; i < chart->SeriesCount(); ++i) {
+    TChartSeriesDst* one = chart->Series(i);
+    if (one->Model() && !one->Model()->GetGridData() && one->Model()->GetGrid()) one->LoadData();
+  }
+  chart->AdjustAxes();
   TChartDst* control = chart->Chart();
   auto placeable = std::make_unique<TChartPlaceable>(control);
   placeable->SetParent(parent);

@@ -1,6 +1,7 @@
 #include "views/HierarchicalCalendar.h"
 
 #include <QtWidgets/QHBoxLayout>
+#include <algorithm>
 
 #include "datamodel/DataDefinition.h"
 #include "datamodel/FieldDst.h"
@@ -67,6 +68,7 @@ THierarchicalSchedulerDst::THierarchicalSchedulerDst(TPComponent* owner) : TPPan
 
 THierarchicalSchedulerDst::~THierarchicalSchedulerDst() {
   // The calendar listens to the resource grid's model: it goes first.
+  FResourceGrid->SetScheduler(nullptr);
   delete FCalendar;
   FCalendar = nullptr;
 }
@@ -116,6 +118,10 @@ TFieldDstAbs* THierarchicalSchedulerDst::GetKeyField() const {
 void THierarchicalSchedulerDst::RefreshViews() {
   FResourceGrid->ReloadModel();
   FResourceGrid->RebuildModel();
+  // The resources' columns share the grid's first width.
+  const int columns = std::max(FResourceGrid->ColCount() - FResourceGrid->FixedCols(), 1);
+  for (int col = FResourceGrid->FixedCols(); col < FResourceGrid->ColCount(); ++col)
+    FResourceGrid->SetColWidths(col, std::max(kResourceGridWidth / columns - 1, 64));
   FCalendar->Refresh();
 }
 

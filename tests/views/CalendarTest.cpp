@@ -339,7 +339,9 @@ TEST_F(CalendarTest, DragHandlersMarkTheCellAndRefuseBands) {
       const TRect cell = calendar->GetCellBounds(m.col, m.row);
       calendar->DragOver(drag, cell.Left + 3, cell.Top + 3, TDragState::Move, accept);
       EXPECT_EQ(accept, m.accepted) << m.col << "," << m.row;
-      if (m.accepted) EXPECT_EQ(calendar->DropHoverCell(), (TCellCoord{m.col, m.row}));
+      if (m.accepted) {
+        EXPECT_EQ(calendar->DropHoverCell(), (TCellCoord{m.col, m.row}));
+      }
     }
     EXPECT_EQ(calendar->CurrentDate(), dateBefore) << "the date stays while a row is dragged";
     calendar->RepaintWholeGrid();

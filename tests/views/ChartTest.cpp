@@ -27,10 +27,16 @@ public:
   void ReloadTable(TTableDst*) override {}
 };
 
-std::unique_ptr<TJsonValue> Parse(const QString& json) {
-  auto value = PMake<TJsonValue>();
-  TJsonParser::Parse(json, value.get());
-  return value;
+// A list of layout rows as a row's member holds it; the member stays the root's.
+struct TList {
+  std::unique_ptr<TJsonValue> root;
+  TJsonValue* get() const { return root->FindChild(QStringLiteral("list")); }
+};
+
+TList Parse(const QString& json) {
+  TList list{PMake<TJsonValue>()};
+  TJsonParser::Parse(QStringLiteral("{\"list\":") + json + u'}', list.root.get());
+  return list;
 }
 
 // The models of the series by component name.
@@ -125,19 +131,18 @@ TEST_F(ChartTest, GanttBarsTakeTheirRowsSlots) {
             R"("3":{"id":3,"name":"Bez końca","date_from":"2011-10-05"}})"));
   chart = std::make_unique<TOptionChartDst>();
   auto series = Parse(QStringLiteral(
-      R"([{"id_sys_const_list-chart_series_type":461,"title":"Zadania (plan)","option_component_name":"zadania"
-}])"));
+      R"j([{"id_sys_const_list-chart_series_type":461,"title":"Zadania (plan)","option_component_name":"zadania"}])j"));
   chart->LoadSeries(series.get(), sources);
-ASSERT_EQ(chart->SeriesCount(), 1);
-EXPECT_EQ(chart->Series(0)->Name(), QStringLiteral("Zadania (plan)")) << "any characters";
-const std::vector<TGanttBar> bars = chart->GanttBars();
-ASSERT_EQ(bars.size(), 2u);
-EXPECT_EQ(bars[0].Y, 2);
-EXPECT_EQ(bars[0].End - bars[0].Start, 10 * kDay);
-EXPECT_EQ(bars[0].Label, QStringLiteral("Montaż"));
-EXPECT_EQ(bars[1].Y, 6) << "the row without a start keeps its slot";
-EXPECT_EQ(bars[1].End - bars[1].Start, 30 * kDay);
-EXPECT_EQ(chart->Depth3D(), 5);
+  ASSERT_EQ(chart->SeriesCount(), 1);
+  EXPECT_EQ(chart->Series(0)->Name(), QStringLiteral("Zadania (plan)")) << "any characters";
+  const std::vector<TGanttBar> bars = chart->GanttBars();
+  ASSERT_EQ(bars.size(), 2u);
+  EXPECT_EQ(bars[0].Y, 2);
+  EXPECT_EQ(bars[0].End - bars[0].Start, 10 * kDay);
+  EXPECT_EQ(bars[0].Label, QStringLiteral("Montaż"));
+  EXPECT_EQ(bars[1].Y, 6) << "the row without a start keeps its slot";
+  EXPECT_EQ(bars[1].End - bars[1].Start, 30 * kDay);
+  EXPECT_EQ(chart->Depth3D(), 5);
 }
 
 TEST_F(ChartTest, ProgressAddsAGreyBarOfItsShareUnderTheTask) {
