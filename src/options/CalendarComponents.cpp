@@ -1,5 +1,7 @@
 #include "options/CalendarComponents.h"
 
+#include "options/Browse.h"
+
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/FieldDst.h"
 #include "datamodel/LayoutTablesForms.h"
@@ -84,9 +86,57 @@ private:
   TOptionManagerList* FManagers;
 };
 
-TComponentLayoutData* FirstRowOf(TJsonValue* rows) {
-  return rows && rows->Count() > 0 ? dynamic_cast<TComponentLayoutData*>(rows->GetItem(0))
-                                   : nullptr;
+// The manager of the row's option under the row's name: the layout's when it has one, else made
+// for the browse (the factory's own makes managers of option components only).
+TOptionManager* ManagerForRow(TComponentLayoutData* row, TLayoutForm* layout,
+                              TOptionManagerList* managers) {
+  if (auto* found =
+          dynamic_cast<TOptionManager*>(managers->FindManager(row->Name, row->IdSysOption)))
+    return found;
+  auto manager = std::make_unique<TOptionManager>();
+  manager->SetLayout(layout);
+  manager->SetLayoutRow(row);
+  auto* browse = dynamic_cast<TLayoutBrowse*>(layout);
+  if (browse) manager->SetSettings(browse->Settings);
+  manager->CreateManager(managers->LayoutCache, browse ? browse->InitData : nullptr, QString(),
+                         nullptr, browse ? browse->Action : nullptr, row->Name, row->IdSysView,
+                         row->IdSysEditForm, row->IdSysOption);
+  TOptionManager* made = manager.get();
+  managers->Add(std::move(manager));
+  return made;
+}
+
+// What the calendar reads of its resource entry (a layout row, or its JSON as the row holds it).
+struct TResourceEntry {
+  qint64 OptionId = 0;
+  QString Name;
+  qint64 ViewId = 0;
+  qint64 DefinitionId = 0;
+  bool Related = false;
+  TJsonValue* Relations = nullptr;
+};
+
+bool FirstResourceOf(TJsonValue* rows, TResourceEntry& entry) {
+  TJsonValue* item = rows && rows->Count() > 0 ? rows->GetItem(0) : nullptr;
+  if (!item) return false;
+  if (auto* row = dynamic_cast<TComponentLayoutData*>(item)) {
+    entry = {row->IdSysOption,
+             row->Name,
+             row->IdSysView,
+             row->IdResourceDefinition,
+             row->WindowComponent == TWindowComponentKind::wcReserved5,
+             row->GetRelations()};
+    return true;
+  }
+  entry.OptionId = item->GetChildInteger(QStringLiteral("id_sys_option"));
+  entry.Name = item->GetChildString(QStringLiteral("name"));
+  entry.ViewId = item->GetChildInteger(QStringLiteral("id_sys_view"));
+  entry.DefinitionId = item->GetChildInteger(QStringLiteral("id_resource_definition"));
+  // Constant 104: the resources are grouped under the rows of their relation's option.
+  entry.Related =
+      item->GetChildInteger(QStringLiteral("id_sys_const_list-window_component")) == 104;
+  entry.Relations = item->FindChild(QStringLiteral("relations"));
+  return true;
 }
 
 TFieldDstAbs* DictionaryFieldIn(TTableDst* table, qint64 fieldId) {
@@ -96,9 +146,8 @@ TFieldDstAbs* DictionaryFieldIn(TTableDst* table, qint64 fieldId) {
 }
 
 // The resources grouped under the superior rows of their relation; false when the set-up ends.
-bool ApplyResourceRelation(THierarchicalSchedulerDst* scheduler, TComponentLayoutData* resourceRow,
+bool ApplyResourceRelation(THierarchicalSchedulerDst* scheduler, TJsonValue* relations,
                            TOptionManager* resources, TOptionManagerList* managers) {
-  TJsonValue* relations = resourceRow->GetRelations();
   if (!relations || relations->Count() == 0) {
     ShowInfo(QStringLiteral("Brak relacji nadrzędnej dla opcji zasobów"));
     return false;
@@ -146,24 +195,23 @@ void InstallCalendarDropSources(bool install) {
 TBuiltComponent BuildSchedulerComponent(TLayoutForm* layout, TComponentLayoutData* row,
                                         QWidget* parent, TOptionManagerList* managers) {
   TBuiltComponent built;
-  auto* tasks = dynamic_cast<TOptionManager*>(managers->GetOrCreateForLayoutRow(row, layout));
-  if (!tasks) throw LayoutAbortedException("Nie utworzono komponentu kalendarza.");
-  tasks->SetLayout(layout);
+  TOptionManager* tasks = ManagerForRow(row, layout, managers);
   auto* scheduler = PNew<TOptionSchedulerDst>(tasks);
   std::unique_ptr<THierarchicalSchedulerPlaceable> placeable = scheduler->GetPlaceable();
   placeable->SetParent(parent);
   built.PreferredWidth = 600;
   built.PreferredHeight = 300;
-  TComponentLayoutData* resourceRow = FirstRowOf(row->GetMainResource());
-  if (!resourceRow) {
+  TResourceEntry entry;
+  TOptionManager* resources = nullptr;
+  if (!FirstResourceOf(row->GetMainResource(), entry)) {
     ShowInfo(QStringLiteral("Nie przypisano zasobów do kalendarza!"));
-  } else if (auto* resources = dynamic_cast<TOptionManager*>(
-                 managers->GetOrCreateForLayoutRow(resourceRow, layout))) {
+  } else if ((resources = dynamic_cast<TOptionManager*>(
+                  managers->GetOrCreate(entry.Name, nullptr, nullptr, QString(), nullptr,
+                                        entry.ViewId, entry.OptionId)))) {
     resources->SetLayout(layout);
     scheduler->SetResourceManager(resources->GetModel());
-    scheduler->SetResourceId(resourceRow->IdResourceDefinition);
-    const bool related = resourceRow->WindowComponent == TWindowComponentKind::wcReserved5;
-    if (!related || ApplyResourceRelation(scheduler, resourceRow, resources, managers)) {
+    scheduler->SetResourceId(entry.DefinitionId);
+    if (!entry.Related || ApplyResourceRelation(scheduler, entry.Relations, resources, managers)) {
       // The resource grid lists the visible "ident" fields it is given again after grouping.
       scheduler->SetResourceManager(resources->GetModel());
       scheduler->RefreshViews();

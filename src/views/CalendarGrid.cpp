@@ -376,7 +376,7 @@ void TSchedulerDst::SetGrainMask(quint8 grains) {
   const int dataRows = RowCount() - oldFixed;
   SetRowCount(std::max(dataRows, 1) + fixed);
   SetFixedRows(fixed);
-  if (FCurrentDataRow != -1) FCurrentDataRow = std::max(FCurrentDataRow, 0);
+  if (FCurrentDataRow != -1) FCurrentDataRow += fixed - oldFixed;
   SetDefaultRowHeight(44);
   for (int r = 0; r < fixed; ++r) SetRowHeights(r, 24);
   FHeaderCellList->Clear();

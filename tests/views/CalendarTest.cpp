@@ -179,8 +179,10 @@ TEST_F(CalendarTest, ASwitchOfViewsKeepsTheDataRows) {
   Show();
   calendar->SetView(2);
   calendar->SetRowCount(calendar->FixedRows() + 5);
+  calendar->SetCurrentDataRow(2);
   calendar->SetView(1);
   EXPECT_EQ(calendar->RowCount(), 2 + 5);
+  EXPECT_EQ(calendar->CurrentDataRow(), 2 + 2) << "the current resource stays the same";
   EXPECT_EQ(calendar->GetRowHeights(2), 44) << "the former header row is a data row";
   calendar->SetView(0);
   EXPECT_EQ(calendar->RowCount(), 2 + 5);

@@ -210,6 +210,7 @@ TEST_F(ChartTest, BarsAndALineShareTheCategoriesAndFollowAReload) {
   EXPECT_EQ(line->at(1), QPointF(1, 500)) << "the line stands on the bars' categories";
 
   // New rows of the model reach the chart.
+  sales->SetTable(nullptr, false, false);  // the old table goes with the new one
   sales->SetTable(
       db->AddTable(
           6100, QStringLiteral(R"({"1":{"id":1,"miesiac":"1","brutto":"2000","netto":"1600"}})")),
