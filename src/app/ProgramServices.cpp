@@ -29,6 +29,7 @@
 #include "foundation/Services.h"
 #include "foundation/libMessages.h"
 #include "options/Actions.h"
+#include "options/CalendarComponents.h"
 #include "options/LookupWindows.h"
 #include "options/OptionManagerList.h"
 #include "options/OptionPanels.h"
@@ -135,8 +136,10 @@ public:
     InstallService<IPredefinedPrograms>(&FPredefinedPrograms);
     InstallService<IDeferredPanels>(&FDeferredPanels);
     InstallService<ISupportMail>(&FSupportMail);
+    InstallCalendarDropSources(true);
   }
   ~TProgramServicesParts() {
+    InstallCalendarDropSources(false);
     InstallService<ISupportMail>(nullptr);
     InstallService<IDeferredPanels>(nullptr);
     InstallService<IPredefinedPrograms>(nullptr);

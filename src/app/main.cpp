@@ -1,3 +1,4 @@
+#include <QtCore/QDate>
 #include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 
@@ -15,6 +16,7 @@
 #include "shell/MainWindow.h"
 #include "shell/PopupMenus.h"
 #include "ui/UiServices.h"
+#include "views/CalendarGrid.h"
 
 // The active form as the screen tracker sees it: the window of the focus.
 static void TrackActiveForms(TPApplication& application) {
@@ -66,6 +68,10 @@ int main(int argc, char* argv[]) {
     ShowInfo(QStringLiteral("Przekazano parametry: ") + GetCommandLineText());
   if (!HasParamContaining(QStringLiteral("-update"))) ShowSplash();
   if (HasParamContaining(QStringLiteral("-log"))) TGlobalLogger::Enable();
+  // The GUI tests pin the calendar's today (yyyy-mm-dd) so that its period does not follow the
+  // clock.
+  const QDate today = QDate::fromString(qEnvironmentVariable("VIEWER_TODAY"), Qt::ISODate);
+  if (today.isValid()) TSchedulerDst::SetToday(QDate(1899, 12, 30).daysTo(today) + 0.5);
   // The session goes after the main window: its link logs out as it goes.
   TViewerSession session;
   return session.Run();

@@ -11,6 +11,7 @@
 #include "foundation/Services.h"
 #include "foundation/libMessages.h"
 #include "options/Browse.h"
+#include "options/CalendarComponents.h"
 #include "options/TreeOption.h"
 
 // --- TOptionManagerList --------------------------------------------------------------------------
@@ -216,6 +217,10 @@ TBuiltComponent TOptionLayoutComponents::BuildComponent(TLayoutForm* layout,
   TBuiltComponent built;
   if (!layout || !row) return built;
   const TWindowComponentKind kind = row->WindowComponent;
+  if (kind == TWindowComponentKind::wcScheduler)
+    return BuildSchedulerComponent(layout, row, parent, ManagersOf(layout));
+  if (kind == TWindowComponentKind::wcChart)
+    return BuildChartComponent(layout, row, parent, ManagersOf(layout));
   if (kind != TWindowComponentKind::wcOption && kind != TWindowComponentKind::wcOptionAlike)
     return built;
   TOptionManagerList* list = ManagersOf(layout);

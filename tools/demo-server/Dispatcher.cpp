@@ -567,7 +567,15 @@ Json Dispatcher::Command(Connection& c, const Json& orderData, const Json& data,
   Json answer = Json::parse(command->answer, nullptr, false);
   if (!answer.is_object())
     return Failure("Polecenie " + command->name + " ma nieprawidłową odpowiedź.", "SERVER_ERROR");
-  auto rows = store_.RunCommandSql(*command, data, c.userId);
+  std::vector<int64_t> rows;
+  try {
+    rows = store_.RunCommandSql(*command, data, c.userId);
+  } catch (const SqlError& e) {
+    // A command's SQL refuses with RAISE(ABORT, 'REFUSED: reason'): the reason goes to the user.
+    static const std::string refused = "REFUSED: ";
+    if (e.DatabaseMessage().rfind(refused, 0) != 0) throw;
+    return Failure(e.DatabaseMessage().substr(refused.size()), "REFUSED", true);
+  }
   if (!rows.empty() && command->option != 0) {
     std::string sql = Lower(Trim(command->sql));
     int changeType = sql.rfind("delete", 0) == 0 ? 277 : 276;

@@ -1,5 +1,6 @@
 #include "GalleryBrowse.h"
 
+#include <QtCore/QDate>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
@@ -34,6 +35,7 @@
 #include "serverlink/Links.h"
 #include "serverlink/PortSender.h"
 #include "ui/UiServices.h"
+#include "views/CalendarGrid.h"
 #include "views/HierarchicalGrid.h"
 
 namespace {
@@ -287,9 +289,39 @@ std::unique_ptr<QWidget> DemoHierarchicalGrid() {
   return window;
 }
 
+// The calendar's week of 16 November 2026, whatever the day the gallery runs.
+void PinCalendarToday() {
+  TSchedulerDst::SetToday(static_cast<double>(QDate(1899, 12, 30).daysTo(QDate(2026, 11, 18))) +
+                          0.5);
+}
+
+// The calendar alone, without resources: its time line in the day view.
+std::unique_ptr<QWidget> DemoCalendar() {
+  PinCalendarToday();
+  auto window = std::make_unique<QWidget>();
+  window->resize(900, 260);
+  auto* calendar = PNew<TSchedulerDst>();
+  calendar->setParent(window.get());
+  calendar->setGeometry(0, 0, 900, 260);
+  calendar->SetRowCount(calendar->FixedRows() + 4);
+  calendar->SetCurrentDataRow(1);
+  calendar->GoToDate(TSchedulerDst::Today());
+  return window;
+}
+
 }  // namespace
 
 void AddBrowseMakers(TGalleryMakers& makers) {
+  makers[QStringLiteral("TSchedulerDst")] = [] { return DemoCalendar(); };
+  makers[QStringLiteral("THierarchicalSchedulerDst Terminarz")] = [] {
+    PinCalendarToday();
+    // The employees are grouped under their departments for as long as the window lives.
+    auto filters = std::make_unique<TGroupingFilters>();
+    std::unique_ptr<QWidget> window = DemoBrowse(1007);
+    filters.release()->setParent(window.get());
+    return window;
+  };
+  makers[QStringLiteral("TOptionChartDst Wykresy")] = [] { return DemoBrowse(13500); };
   makers[QStringLiteral("TBasicBrowseForm Kontrahenci")] = [] { return DemoBrowse(1001); };
   // With a sum row of each task's hours.
   makers[QStringLiteral("TBasicBrowseForm Zadania")] = [] { return DemoBrowse(1008); };

@@ -1,0 +1,104 @@
+#pragma once
+// The tasks of the calendar as cell regions: one region per task group, one child region per
+// task or per piece of a chained task, each over the columns of its dates with fractional
+// starts and ends.
+
+#include <memory>
+#include <vector>
+
+#include "ui/Grids.h"
+
+class TScheduleTaskData;
+class TScheduleTaskGroup;
+class TChildCellRegion;
+
+// Task colours (the grid's BGR notation).
+constexpr TColor kAbsenceColor = 0xC4EEC4;
+constexpr TColor kChainedPieceColor = 0x3C70F3;
+constexpr TColor kTaskColor = 0x4763FF;
+constexpr TColor kGroupColor = 0x00FFFF;
+
+// An absence by its name: "urlop", "nieobecno", "chorobo" or "delegacja" in any letter case.
+bool IsAbsenceName(const QString& name);
+
+class TCellRegionBase : public TCellRegionAbs {
+public:
+  void SetCaption(const QString&) override {}
+  void SetColor(TColor) override {}
+  bool IsSelected() override { return FSelected; }
+  void SetSelected(bool value) override { FSelected = value; }
+  float GetStartPercent() override { return FStartPercent; }
+  float GetEndPercent() override { return FEndPercent; }
+  void SetStartPercent(float value) override { FStartPercent = value; }
+  void SetEndPercent(float value) override { FEndPercent = value; }
+  void SetCells(const TCellRange& cells) override { FCells = cells; }
+  const TCellRange& StoredCells() const { return FCells; }
+  int GetRowOffset() const { return FRowOffset; }
+
+protected:
+  bool FSelected = false;
+  float FStartPercent = 0;
+  float FEndPercent = 0;
+  TCellRange FCells;
+  int FRowOffset = 0;
+};
+
+// The region of one task group.
+class TCellRegion : public TCellRegionBase {
+public:
+  explicit TCellRegion(TScheduleTaskGroup* group);
+  ~TCellRegion() override;
+
+  void GetCaption(QString& text) override;
+  TColor GetColor() override { return kGroupColor; }
+  void GetCells(TCellRange& cells) override;
+  bool IsVisible() override;
+  int GetChildCount() override { return static_cast<int>(FChildren.size()); }
+  // Hands the child over: the grid's decorator owns it from then on.
+  TCellRegionAbs* GetChild(int index) override;
+  void ClearChildren() override;
+  bool IsChild() override { return false; }
+  bool DrawsItself() override;
+  bool IsChained() override;
+
+  void SetRowOffset(int offset);
+  void AddChild(std::unique_ptr<TChildCellRegion> child);
+  TChildCellRegion* Child(int index) const { return FChildren.at(index); }
+  TScheduleTaskGroup* Group() const { return FGroup; }
+
+private:
+  std::vector<TChildCellRegion*> FChildren;
+  // The children not yet handed over.
+  std::vector<std::unique_ptr<TChildCellRegion>> FOwned;
+  TScheduleTaskGroup* FGroup;
+};
+
+// The region of one task, or of one piece of a chained task (its own span of time).
+class TChildCellRegion : public TCellRegionBase {
+public:
+  TChildCellRegion(TCellRegion* parent, TScheduleTaskData* task, double from, double to)
+      : FParent(parent), FTask(task), FFrom(from), FTo(to) {}
+
+  void GetCaption(QString& text) override;
+  TColor GetColor() override;
+  void GetCells(TCellRange& cells) override;
+  bool IsVisible() override;
+  int GetChildCount() override { return 0; }
+  TCellRegionAbs* GetChild(int) override { return nullptr; }
+  void ClearChildren() override {}
+  bool IsChild() override { return true; }
+  bool DrawsItself() override { return false; }
+  bool IsChained() override;
+
+  void SetRowOffset(int offset) { FRowOffset = offset; }
+  TScheduleTaskData* Task() const { return FTask; }
+  TCellRegion* Parent() const { return FParent; }
+  double From() const { return FFrom; }
+  double To() const { return FTo; }
+
+private:
+  TCellRegion* FParent;
+  TScheduleTaskData* FTask;
+  double FFrom;
+  double FTo;
+};

@@ -1,0 +1,358 @@
+#include "views/SchedulerModel.h"
+
+#include <QtCore/QDate>
+#include <algorithm>
+#include <cmath>
+
+#include "datamodel/DataValue.h"
+#include "datamodel/GridData.h"
+#include "datamodel/GridRow.h"
+#include "datamodel/SystemConstMappers.h"
+#include "datamodel/TableDst.h"
+#include "datamodel/TableRow.h"
+#include "editing/DataModel.h"
+#include "foundation/libDate.h"
+#include "foundation/libMessages.h"
+#include "serverlink/Answers.h"
+#include "views/HierarchicalModel.h"
+
+namespace {
+
+double DaysFromEpoch(int year, int month, int day) {
+  return static_cast<double>(QDate(1899, 12, 30).daysTo(QDate(year, month, day)));
+}
+
+TDataDstAbs* ValueOf(TTableRowDstAbs* row, const char* name) {
+  return row ? row->FindValue(QLatin1String(name)) : nullptr;
+}
+
+double DateOf(TTableRowDstAbs* row, const char* name) {
+  TDataDstAbs* value = ValueOf(row, name);
+  return value && !value->IsNullOrEmpty() ? value->GetDateTime() : 0;
+}
+
+qint64 IntOf(TTableRowDstAbs* row, const char* name) {
+  TDataDstAbs* value = ValueOf(row, name);
+  return value && !value->IsNullOrEmpty() ? value->GetInt64() : 0;
+}
+
+TTableRowDstAbs* RelatedOf(TTableRowDstAbs* row, const char* name) {
+  TDataDstAbs* value = ValueOf(row, name);
+  return value && !value->IsNullOrEmpty() ? value->GetRelatedRow() : nullptr;
+}
+
+bool SameDay(double a, double b) { return std::floor(a) == std::floor(b); }
+
+}  // namespace
+
+double SchedulerMaxDate() { return DaysFromEpoch(9999, 12, 31) + 86399999.0 / 86400000.0; }
+
+double SchedulerMinDate() { return DaysFromEpoch(100, 1, 1); }
+
+quint8 TaskKindOfRow(TTableRowDstAbs* row) {
+  TTableRowDstAbs* prototype = RelatedOf(row, "id_task_prototype");
+  TTableRowDstAbs* definition = RelatedOf(prototype, "id_task_definition");
+  TDataDstAbs* type = ValueOf(definition, "id_sys_const_list-task_type");
+  if (!type || type->IsNullOrEmpty()) return 0;
+  return GetTaskType(type->GetString());
+}
+
+// --- tasks ---------------------------------------------------------------------------------------
+
+std::unique_ptr<TScheduleTaskData> TScheduleTaskData::Create(TTableRowDstAbs* row,
+                                                             qint64 resourceId) {
+  return std::make_unique<TScheduleTaskData>(row, resourceId, TaskKindOfRow(row));
+}
+
+double TScheduleTaskData::GetDateFrom() const { return DateOf(FRow, "date_from"); }
+double TScheduleTaskData::GetDateTo() const { return DateOf(FRow, "date_to"); }
+qint64 TScheduleTaskData::GetDuration() const { return IntOf(FRow, "duration"); }
+
+QString TScheduleTaskData::GetName() const {
+  TDataDstAbs* value = ValueOf(FRow, "name");
+  return value ? value->GetDisplayText() : QString();
+}
+
+// --- groups --------------------------------------------------------------------------------------
+
+std::unique_ptr<TScheduleTaskGroup> TScheduleTaskGroup::CreateSingle(
+    std::unique_ptr<TScheduleTaskData> task) {
+  auto group = std::make_unique<TScheduleTaskGroup>();
+  group->Add(std::move(task));
+  return group;
+}
+
+std::unique_ptr<TScheduleTaskGroup> TScheduleTaskGroup::CreateForGroupRow(
+    TTableRowDstAbs* groupRow) {
+  auto group = std::make_unique<TScheduleTaskGroup>();
+  group->FGroupRow = groupRow;
+  return group;
+}
+
+std::unique_ptr<TScheduleTaskGroup> TScheduleTaskGroup::CreateChained(
+    std::unique_ptr<TScheduleTaskData> task) {
+  auto group = std::make_unique<TScheduleTaskGroup>();
+  group->FChained = true;
+  group->FChainedTask = std::move(task);
+  return group;
+}
+
+void TScheduleTaskGroup::Add(std::unique_ptr<TScheduleTaskData> task) {
+  FTasks.push_back(std::move(task));
+}
+
+TScheduleTaskData* TScheduleTaskGroup::FirstTask() const {
+  if (FChainedTask) return FChainedTask.get();
+  return FTasks.empty() ? nullptr : FTasks.front().get();
+}
+
+bool TScheduleTaskGroup::HoldsRow(TTableRowDstAbs* row) const {
+  if (FChainedTask && FChainedTask->GetRow() == row) return true;
+  return std::any_of(FTasks.begin(), FTasks.end(),
+                     [row](const auto& task) { return task->GetRow() == row; });
+}
+
+bool TScheduleTaskGroup::RemoveTaskOfRow(TTableRowDstAbs* row) {
+  if (FChainedTask && FChainedTask->GetRow() == row) {
+    FChainedTask.reset();
+    FPieces.clear();
+    return true;
+  }
+  auto it = std::find_if(FTasks.begin(), FTasks.end(),
+                         [row](const auto& task) { return task->GetRow() == row; });
+  if (it == FTasks.end()) return false;
+  FTasks.erase(it);
+  return true;
+}
+
+double TScheduleTaskGroup::GetDateFrom() const {
+  if (FGroupRow) {
+    double result = SchedulerMaxDate();
+    for (const auto& task : FTasks) result = std::min(result, task->GetDateFrom());
+    return result;
+  }
+  TScheduleTaskData* task = FirstTask();
+  return task ? task->GetDateFrom() : 0;
+}
+
+double TScheduleTaskGroup::GetDateTo() const {
+  if (FGroupRow) {
+    double result = SchedulerMinDate();
+    for (const auto& task : FTasks) result = std::max(result, task->GetDateTo());
+    return result;
+  }
+  TScheduleTaskData* task = FirstTask();
+  return task ? task->GetDateTo() : 0;
+}
+
+qint64 TScheduleTaskGroup::GetDuration() const {
+  if (FGroupRow) return std::llround((GetDateTo() - GetDateFrom()) * 86400000.0);
+  TScheduleTaskData* task = FirstTask();
+  return task ? task->GetDuration() : 0;
+}
+
+QString TScheduleTaskGroup::GetName() const {
+  TDataDstAbs* value = ValueOf(FGroupRow, "name");
+  return value ? value->GetDisplayText() : QString();
+}
+
+qint64 TScheduleTaskGroup::GetGroupId() const { return FGroupRow ? FGroupRow->GetRowId() : -1; }
+
+int TScheduleTaskGroup::GetRowIndex() const {
+  TScheduleTaskData* task = FirstTask();
+  return task ? task->GetRowIndex() : -1;
+}
+
+void TScheduleTaskGroup::SetRowIndex(int index) {
+  if (FChainedTask) FChainedTask->SetRowIndex(index);
+  for (const auto& task : FTasks) task->SetRowIndex(index);
+}
+
+// --- lists ---------------------------------------------------------------------------------------
+
+TScheduleTaskGroup* TScheduleTaskList::Add(std::unique_ptr<TScheduleTaskGroup> group) {
+  group->SetRowIndex(FRowIndex);
+  FGroups.push_back(std::move(group));
+  return FGroups.back().get();
+}
+
+TScheduleTaskGroup* TScheduleTaskList::FindGroup(double date, qint64 groupId) const {
+  for (const auto& group : FGroups)
+    if (group->GetGroupId() == groupId && SameDay(group->GetDateFrom(), date)) return group.get();
+  return nullptr;
+}
+
+void TScheduleTaskList::SetRowIndex(int index) {
+  if (index == FRowIndex) return;
+  FRowIndex = index;
+  for (const auto& group : FGroups) group->SetRowIndex(index);
+}
+
+// --- commands ------------------------------------------------------------------------------------
+
+namespace {
+
+void AddId(TJsonDataBuilder& builder, const char* key, qint64 value) {
+  if (value != 0) builder.AddInt64(QLatin1String(key), value);
+}
+
+}  // namespace
+
+void TDropCommand::SetParameters(const TDropCommandParameters& p) {
+  FBuilder.Clear();
+  AddId(FBuilder, "row_id", p.RowId);
+  AddId(FBuilder, "option_id", p.SourceOptionId);
+  AddId(FBuilder, "option_id_res_def", p.SourceResourceDefinitionId);
+  FBuilder.AddDate(QStringLiteral("act_date"), p.Date);
+  AddId(FBuilder, "main_resource_id", p.TargetResourceRowId);
+  AddId(FBuilder, "main_resource_def_id", p.ResourceDefinitionId);
+  FBuilder.AddTrue(QStringLiteral("is_phantom"), p.Phantom);
+  if (!p.RowJson.isEmpty()) FBuilder.AddRaw(QStringLiteral("row_data"), p.RowJson);
+  AddId(FBuilder, "target_task_id", p.TargetTaskId);
+}
+
+void TRemoveTaskCommand::SetParameters(qint64 taskId, qint64 resourceDefinitionId) {
+  FBuilder.Clear();
+  AddId(FBuilder, "target_task_id", taskId);
+  AddId(FBuilder, "main_resource_def_id", resourceDefinitionId);
+}
+
+// --- the model -----------------------------------------------------------------------------------
+
+TSchedulerModel::TSchedulerModel()
+    : FRemoveCommand(std::make_unique<TRemoveTaskCommand>()),
+      FDropCommand(std::make_unique<TDropCommand>()) {}
+
+TSchedulerModel::~TSchedulerModel() = default;
+
+QString TSchedulerModel::PeriodCondition(double start, double end) {
+  return QStringLiteral("date_from < '") + DateToJsonText(end) + QStringLiteral("'") +
+         QStringLiteral("and date_from >= ") + QStringLiteral("'") + DateToJsonText(start) +
+         QStringLiteral("'");
+}
+
+void TSchedulerModel::SetPeriod(double start, double end) {
+  if (!FTaskModel) return;
+  // The select's builder escapes the where text as it writes it into the request.
+  if (TTableDst* table = FTaskModel->GetTable()) table->SetWhereText(PeriodCondition(start, end));
+  FTaskModel->Refresh();
+  FTaskGridData = FTaskModel->GetGrid();
+  BuildTaskLists();
+}
+
+TScheduleTaskList* TSchedulerModel::FindTaskList(qint64 resourceId) const {
+  auto it = FTaskLists.find(resourceId);
+  return it == FTaskLists.end() ? nullptr : it->second.get();
+}
+
+quint8 TSchedulerModel::KindOf(TTableRowDstAbs* row) {
+  const qint64 prototype = IntOf(row, "id_task_prototype");
+  if (prototype == 0) return 0;
+  auto it = FKinds.find(prototype);
+  if (it != FKinds.end()) return it->second;
+  const quint8 kind = TaskKindOfRow(row);
+  FKinds.emplace(prototype, kind);
+  return kind;
+}
+
+void TSchedulerModel::BuildTaskLists() {
+  FTaskLists.clear();
+  FKinds.clear();
+  if (!FTaskGridData) return;
+  for (int i = 0; i < FTaskGridData->GetRowCount(); ++i)
+    if (IGridRow* line = FTaskGridData->GetRow(i)) AddTask(line->GetRow());
+}
+
+void TSchedulerModel::AddTask(TTableRowDstAbs* row) {
+  if (!row) return;
+  auto* resources = dynamic_cast<TTableDst*>(ValueOf(row, "resources"));
+  if (!resources) return;
+  const qint64 definition = FHierarchicalModel ? FHierarchicalModel->GetResourceDefinitionId() : 0;
+  qint64 resourceId = 0;
+  bool found = false;
+  for (int i = 0; i < resources->Count() && !found; ++i) {
+    TTableRowDstAbs* assignment = resources->GetRowByIndex(i);
+    if (IntOf(assignment, "id_resource_definition") != definition) continue;
+    resourceId = IntOf(assignment, "resource");
+    found = true;
+  }
+  if (!found) return;
+  std::unique_ptr<TScheduleTaskList>& list = FTaskLists[resourceId];
+  if (!list) list = std::make_unique<TScheduleTaskList>();
+  auto task = std::make_unique<TScheduleTaskData>(row, resourceId, KindOf(row));
+  const qint64 groupId = IntOf(row, "id_task_group");
+  if (groupId != 0) {
+    TScheduleTaskGroup* group = list->FindGroup(task->GetDateFrom(), groupId);
+    if (!group) {
+      TTableRowDstAbs* groupRow = RelatedOf(row, "id_task_group");
+      if (!groupRow) {
+        // A group row that cannot be read leaves the task on its own.
+        list->Add(TScheduleTaskGroup::CreateSingle(std::move(task)));
+        return;
+      }
+      group = list->Add(TScheduleTaskGroup::CreateForGroupRow(groupRow));
+    }
+    task->SetRowIndex(list->GetRowIndex());
+    group->Add(std::move(task));
+    return;
+  }
+  if (task->GetTaskKind() == ChainedTaskKind)
+    list->Add(TScheduleTaskGroup::CreateChained(std::move(task)));
+  else
+    list->Add(TScheduleTaskGroup::CreateSingle(std::move(task)));
+}
+
+void TSchedulerModel::AssignRows() {
+  for (auto& [id, list] : FTaskLists) list->SetRowIndex(-1);
+  if (!FHierarchicalModel) return;
+  std::unique_ptr<TEnumeratorOf<TRowData>> walk = FHierarchicalModel->GetEnumerator();
+  int counter = 0;
+  while (walk->MoveNext()) {
+    const TRowData data = walk->Current();
+    if (!data.Master && data.Row)
+      if (TScheduleTaskList* list = FindTaskList(data.Row->GetRowId())) list->SetRowIndex(counter);
+    ++counter;
+  }
+}
+
+QString TSchedulerModel::FailureText(TAnswer* answer, const QString& operation) {
+  if (!answer || answer->success) return QString();
+  return QStringLiteral("Operacja ") + operation +
+         QStringLiteral(" zakończona niepowodzeniem<br>") + QStringLiteral("Kod: ") +
+         answer->msg_code + QStringLiteral("<br>") + QStringLiteral("Powód: ") + answer->msg +
+         QStringLiteral("<br>");
+}
+
+void TSchedulerModel::ShowFailure(TAnswer* answer, const QString& operation) {
+  const QString text = FailureText(answer, operation);
+  if (!text.isEmpty()) ShowError(text);
+}
+
+bool TSchedulerModel::Drop(const TDropCommandParameters& parameters) {
+  FDropCommand->SetParameters(parameters);
+  std::unique_ptr<TAnswer> answer = FDropCommand->Execute();
+  ShowFailure(answer.get(), QStringLiteral("na kalendarzu"));
+  // Read before the answer goes.
+  return answer && answer->success;
+}
+
+bool TSchedulerModel::RemoveTask(qint64 taskId) {
+  FRemoveCommand->SetParameters(
+      taskId, FHierarchicalModel ? FHierarchicalModel->GetResourceDefinitionId() : 0);
+  std::unique_ptr<TAnswer> answer = FRemoveCommand->Execute();
+  ShowFailure(answer.get(), QStringLiteral("usuwanie zadania z kalendarza"));
+  return answer && answer->success;
+}
+
+void TSchedulerModel::RemoveTaskRow(TTableRowDstAbs* row) {
+  if (!row) return;
+  if (FTaskGridData) FTaskGridData->RemoveRow(row);
+  for (auto& [id, list] : FTaskLists) {
+    for (int i = 0; i < list->Count(); ++i) {
+      TScheduleTaskGroup* group = list->Group(i);
+      if (!group->RemoveTaskOfRow(row)) continue;
+      if (group->IsEmpty()) list->Delete(i);
+      return;
+    }
+  }
+}

@@ -1,0 +1,199 @@
+#pragma once
+// The tasks of a calendar's period sorted per resource into the groups the calendar draws, and
+// the calendar's two server commands (a row dropped onto the calendar, a task removed). No
+// widget here: the calendar grid above reads the lists and groups directly.
+
+#include <QtCore/QString>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "editing/Commands.h"
+#include "foundation/JsonBuilders.h"
+#include "platform/PObject.h"
+
+class TAnswer;
+class TDataBaseModelDst;
+class TGridDataAbs;
+class THierarchicalModel;
+class TTableRowDstAbs;
+
+// The largest and the smallest date-time a group's span starts from.
+double SchedulerMaxDate();
+double SchedulerMinDate();
+
+// Task kinds (0..4); 4 is a chained task, cut into pieces around the other tasks of its day.
+constexpr quint8 ChainedTaskKind = 4;
+
+// The task kind of a task row: prototype, its definition, the definition's task type; 0 when a
+// link is missing.
+quint8 TaskKindOfRow(TTableRowDstAbs* row);
+
+// One task placed on one resource.
+class TScheduleTaskData : public TPObject {
+public:
+  TScheduleTaskData(TTableRowDstAbs* row, qint64 resourceId, quint8 kind)
+      : FKind(kind), FResourceId(resourceId), FRow(row) {}
+  static std::unique_ptr<TScheduleTaskData> Create(TTableRowDstAbs* row, qint64 resourceId);
+
+  double GetDateFrom() const;
+  double GetDateTo() const;
+  qint64 GetDuration() const;
+  QString GetName() const;
+  bool HasRow() const { return FRowIndex != -1; }
+  quint8 GetTaskKind() const { return FKind; }
+  qint64 GetResourceId() const { return FResourceId; }
+  TTableRowDstAbs* GetRow() const { return FRow; }
+  int GetRowIndex() const { return FRowIndex; }
+  void SetRowIndex(int index) { FRowIndex = index; }
+
+private:
+  quint8 FKind;
+  qint64 FResourceId;
+  TTableRowDstAbs* FRow;
+  int FRowIndex = -1;
+};
+
+// One piece of a chained task.
+struct TDataPair {
+  double Start = 0;
+  double End = 0;
+};
+using TDataPairList = std::vector<TDataPair>;
+
+// What the calendar draws as one region: a single task, the tasks of one group row on one day,
+// or a chained task (held apart, its pieces laid out later).
+class TScheduleTaskGroup : public TPObject {
+public:
+  static std::unique_ptr<TScheduleTaskGroup> CreateSingle(std::unique_ptr<TScheduleTaskData> task);
+  static std::unique_ptr<TScheduleTaskGroup> CreateForGroupRow(TTableRowDstAbs* groupRow);
+  static std::unique_ptr<TScheduleTaskGroup> CreateChained(std::unique_ptr<TScheduleTaskData> task);
+
+  void Add(std::unique_ptr<TScheduleTaskData> task);
+  int Count() const { return static_cast<int>(FTasks.size()); }
+  TScheduleTaskData* Task(int index) const { return FTasks.at(index).get(); }
+  TScheduleTaskData* ChainedTask() const { return FChainedTask.get(); }
+  TDataPairList& Pieces() { return FPieces; }
+  // Frees the task of that row; false when the group holds none.
+  bool RemoveTaskOfRow(TTableRowDstAbs* row);
+  bool HoldsRow(TTableRowDstAbs* row) const;
+
+  double GetDateFrom() const;
+  double GetDateTo() const;
+  qint64 GetDuration() const;
+  QString GetName() const;
+  qint64 GetGroupId() const;
+  int GetRowIndex() const;
+  void SetRowIndex(int index);
+  bool HasRow() const { return GetRowIndex() != -1; }
+  bool IsChained() const { return FChained; }
+  bool HasGroupRow() const { return FGroupRow != nullptr; }
+  bool IsEmpty() const { return FTasks.empty() && !FChainedTask; }
+  TTableRowDstAbs* GetGroupRow() const { return FGroupRow; }
+
+private:
+  TScheduleTaskData* FirstTask() const;
+
+  bool FChained = false;
+  TTableRowDstAbs* FGroupRow = nullptr;
+  std::unique_ptr<TScheduleTaskData> FChainedTask;
+  TDataPairList FPieces;
+  std::vector<std::unique_ptr<TScheduleTaskData>> FTasks;
+};
+
+// The groups of one resource.
+class TScheduleTaskList : public TPObject {
+public:
+  int Count() const { return static_cast<int>(FGroups.size()); }
+  TScheduleTaskGroup* Group(int index) const { return FGroups.at(index).get(); }
+  TScheduleTaskGroup* Add(std::unique_ptr<TScheduleTaskGroup> group);
+  void Delete(int index) { FGroups.erase(FGroups.begin() + index); }
+  // The group of that group id starting on the date's day; nil when none.
+  TScheduleTaskGroup* FindGroup(double date, qint64 groupId) const;
+  int GetRowIndex() const { return FRowIndex; }
+  void SetRowIndex(int index);
+
+private:
+  std::vector<std::unique_ptr<TScheduleTaskGroup>> FGroups;
+  int FRowIndex = -1;
+};
+
+class TDropCommandParameters : public TPObject {
+public:
+  qint64 RowId = 0;
+  qint64 SourceOptionId = 0;
+  qint64 SourceResourceDefinitionId = 0;
+  double Date = 0;
+  qint64 TargetResourceRowId = 0;
+  qint64 ResourceDefinitionId = 0;
+  bool Phantom = false;
+  QString RowJson;
+  qint64 TargetTaskId = 0;
+};
+
+class TDropCommand : public TNamedCommandAbs {
+public:
+  void SetParameters(const TDropCommandParameters& parameters);
+  QString GetParams() override { return FBuilder.GetJson(false); }
+  QString GetCommandName() override { return QStringLiteral("drop_on_calendar"); }
+  qint64 GetCommandId() override { return (qint64(2) << 32) + 3; }
+
+private:
+  TJsonDataBuilder FBuilder;
+};
+
+class TRemoveTaskCommand : public TNamedCommandAbs {
+public:
+  void SetParameters(qint64 taskId, qint64 resourceDefinitionId);
+  QString GetParams() override { return FBuilder.GetJson(false); }
+  QString GetCommandName() override { return QStringLiteral("remove_task_command"); }
+  qint64 GetCommandId() override { return (qint64(2) << 32) + 4; }
+
+private:
+  TJsonDataBuilder FBuilder;
+};
+
+class TSchedulerModel : public TPObject {
+public:
+  TSchedulerModel();
+  ~TSchedulerModel() override;
+
+  void SetHierarchicalModel(THierarchicalModel* model) { FHierarchicalModel = model; }
+  THierarchicalModel* GetHierarchicalModel() const { return FHierarchicalModel; }
+  void SetTaskModel(TDataBaseModelDst* model) { FTaskModel = model; }
+  TDataBaseModelDst* GetTaskModel() const { return FTaskModel; }
+  TGridDataAbs* GetTaskGridData() const { return FTaskGridData; }
+
+  // The where text of a period: tasks starting in [start, end).
+  static QString PeriodCondition(double start, double end);
+  // Reads the period's task rows again and rebuilds the groups.
+  void SetPeriod(double start, double end);
+  void BuildTaskLists();
+  void AssignRows();
+  bool Drop(const TDropCommandParameters& parameters);
+  bool RemoveTask(qint64 taskId);
+  void RemoveTaskRow(TTableRowDstAbs* row);
+  // The error box of a refused command; nothing on success or without an answer.
+  static void ShowFailure(TAnswer* answer, const QString& operation);
+  static QString FailureText(TAnswer* answer, const QString& operation);
+
+  const std::map<qint64, std::unique_ptr<TScheduleTaskList>>& TaskLists() const {
+    return FTaskLists;
+  }
+  TScheduleTaskList* FindTaskList(qint64 resourceId) const;
+  TDropCommand& GetDropCommand() { return *FDropCommand; }
+  TRemoveTaskCommand& GetRemoveCommand() { return *FRemoveCommand; }
+
+private:
+  void AddTask(TTableRowDstAbs* row);
+  quint8 KindOf(TTableRowDstAbs* row);
+
+  std::unique_ptr<TRemoveTaskCommand> FRemoveCommand;
+  std::unique_ptr<TDropCommand> FDropCommand;
+  THierarchicalModel* FHierarchicalModel = nullptr;
+  TDataBaseModelDst* FTaskModel = nullptr;
+  TGridDataAbs* FTaskGridData = nullptr;
+  std::map<qint64, std::unique_ptr<TScheduleTaskList>> FTaskLists;
+  // Task kinds by prototype id, looked up once per build.
+  std::map<qint64, quint8> FKinds;
+};

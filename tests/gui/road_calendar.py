@@ -1,0 +1,251 @@
+#!/usr/bin/python3
+"""The calendar of tasks and the charts, through the real program, with today pinned to
+18 November 2026 (the program reads VIEWER_TODAY).
+
+  calendar  sign in as admin; the pack "Kierownik"; "Terminarz > Terminarz" as a tab: the
+            departments as closed bands at the left, the time line at the right (two header rows
+            of 24 px and day columns of 60 px, lines between); a click on "Dział sprzedaży"
+            opens it in both grids; the header menu's "Godzinowy" narrows the columns to 24 px
+            and "Dniowy" widens them back; Right to 18 November and a click on Katarzyna's
+            holiday makes her row current on the left too; the task menu's "Pokaż" shows the
+            task; "Terminarz > Wykresy" draws the tasks' Gantt bars
+"""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from guilayer import StepFailure, main  # noqa: E402
+from road import MENU_ROLES, OPEN  # noqa: E402
+from road_rowlists import RowListsRoad  # noqa: E402
+
+# The calendar's period follows today: pinned, it runs from 1 October to 15 December 2026.
+os.environ["VIEWER_TODAY"] = "2026-11-18"
+
+HEADER_ROW = 24      # a header row of the time line
+DATA_ROW = 44        # a data row of the calendar
+LINE = 1             # the grid's lines
+DAY_COLUMN = 60      # a column of the day view
+HOUR_COLUMN = 24     # a column of the hourly view
+BAND_ROW = 45        # a row of the resources' grid (no lines between its rows)
+# Closed, the bands read "Dział sprzedaży", "Księgowość", "Pozostałe"; "Dział sprzedaży" opened
+# shows Jan Kowalski, Katarzyna Wiśniewska and Tomasz Lewandowski under it.
+KATARZYNA = 3        # her data row once sales are open (1-based)
+TODAY_COLUMN = 48    # 18 November, counted from 1 October (0-based)
+GANTT = (0x64, 0x95, 0xED)  # the Gantt series' colour
+
+
+class CalendarRoad(RowListsRoad):
+    """The steps over the calendar and the charts."""
+
+    def __init__(self, s):
+        super().__init__(s)
+        self.tables = []
+
+    # -- reading the screen ----------------------------------------------------------------
+
+    def pixel(self, x, y):
+        from Xlib import X
+        image = self.s.x.screen().root.get_image(int(x), int(y), 1, 1, X.ZPixmap, 0xFFFFFFFF)
+        blue, green, red = image.data[0], image.data[1], image.data[2]
+        return red, green, blue
+
+    def resources(self):
+        return self.tables[0]
+
+    def calendar(self):
+        return self.tables[1]
+
+    def is_band(self, x, y):
+        red, green, blue = self.pixel(x, y)
+        return red - green > 8 and blue - green > 8
+
+    def header_height(self):
+        return 2 * (HEADER_ROW + LINE)
+
+    def data_row_top(self, row):
+        """The top of a calendar data row (1-based), below the time line."""
+        _, y, _, _ = self.s.extents(self.calendar())
+        return y + self.header_height() + (row - 1) * (DATA_ROW + LINE)
+
+    def column_left(self, col, width):
+        x, _, _, _ = self.s.extents(self.calendar())
+        return x + col * (width + LINE)
+
+    def is_line(self, x, y):
+        red, green, blue = self.pixel(x, y)
+        return red < 0xE8 and abs(red - green) < 12 and abs(green - blue) < 12
+
+    # -- steps -------------------------------------------------------------------------------
+
+    def open_calendar(self):
+        top = self.s.wait_for(lambda: self.s.find(self.main, name="Terminarz", role=MENU_ROLES),
+                              OPEN, 'the menu "Terminarz"')
+        self.s.click_node(top)
+        self.s.key("Down")
+        self.s.key("Return")
+
+        def tab():
+            node = self.s.find(self.main, name="Terminarz", role="page tab")
+            return node if node is not None and self.s.has_state(node, "SELECTED") else None
+
+        self.s.wait_for(tab, OPEN, 'the tab "Terminarz" selected, opened by keys')
+
+        def two_grids():
+            tables = [t for t in self.s.find_all(self.main, role="table")
+                      if self.s.extents(t)[2] > 100]
+            return tables if len(tables) >= 2 else None
+
+        tables = self.s.wait_for(two_grids, OPEN, "the resources' grid and the calendar")
+        tables.sort(key=lambda t: self.s.extents(t)[0])
+        self.tables = tables[:2]
+        self.inside_screen(self.resources(), "the resources' grid")
+        self.inside_screen(self.calendar(), "the calendar")
+        rx, ry, rw, _ = self.s.extents(self.resources())
+        cx, cy, _, _ = self.s.extents(self.calendar())
+        if ry != cy or cx < rx + rw:
+            raise StepFailure(f"the calendar at {cx},{cy} does not stand right of the resources "
+                              f"at {rx},{ry} (width {rw})")
+        self.s.wait_for(lambda: self.is_band(rx + rw // 2, ry + self.header_height() + 10),
+                        OPEN, "the first department's band painted")
+
+    def time_line_geometry(self):
+        """Two header rows of 24 px, a line under each; day columns of 60 px, a line after."""
+        x, y, _, _ = self.s.extents(self.calendar())
+        checks = [
+            ("the line under the first header row", x + 30, y + HEADER_ROW, True),
+            ("the second header row", x + 30, y + HEADER_ROW + LINE + 12, False),
+            ("the line under the time line", x + 30, y + 2 * HEADER_ROW + LINE, True),
+            ("the line after the first day", x + DAY_COLUMN, y + HEADER_ROW + LINE + 12, True),
+            ("inside the second day", x + DAY_COLUMN + LINE + 30, y + HEADER_ROW + LINE + 12,
+             False),
+        ]
+        for what, px, py, line in checks:
+            if self.is_line(px, py) != line:
+                raise StepFailure(f"{what} at {px},{py} reads {self.pixel(px, py)}")
+        rx, ry, rw, _ = self.s.extents(self.resources())
+        for band in range(3):
+            by = ry + self.header_height() + band * BAND_ROW + 10
+            if not self.is_band(rx + rw // 2, by):
+                raise StepFailure(f"band {band + 1} of the resources is not painted at {by}")
+
+    def band_click_opens_sales(self):
+        rx, ry, rw, _ = self.s.extents(self.resources())
+        self.s.click(rx + rw // 3, ry + self.header_height() + 10)
+        # Opened: an employee's row (no band) under the band, in both grids.
+        self.s.wait_for(lambda: not self.is_band(rx + rw // 2,
+                                                 ry + self.header_height() + BAND_ROW + 10),
+                        OPEN, '"Dział sprzedaży" opened: its employees below it')
+        y = self.data_row_top(2) + 10
+        x = self.column_left(2, DAY_COLUMN) + 30
+        red, green, blue = self.pixel(x, y)
+        if red - green > 8 and blue - green > 8:
+            raise StepFailure(f"the calendar's second row still reads as a band: {(red, green, blue)}")
+
+    def switch_view(self, caption):
+        x, y, _, _ = self.s.extents(self.calendar())
+        self.s.click(x + 30, y + 10, button=3)
+        item = self.s.wait_for(
+            lambda: next((n for w in self.s.windows()
+                          for n in self.s.find_all(w, name=caption, role="menu item")), None),
+            OPEN, f'"{caption}" in the time line\'s menu')
+        self.s.click_node(item)
+
+    def hourly_view(self):
+        self.switch_view("Godzinowy")
+        x, y, _, _ = self.s.extents(self.calendar())
+        probe = y + HEADER_ROW + LINE + 12
+        self.s.wait_for(lambda: self.is_line(x + HOUR_COLUMN, probe), OPEN,
+                        "hour columns of 24 px")
+
+    def daily_view(self):
+        self.switch_view("Dniowy")
+        x, y, _, _ = self.s.extents(self.calendar())
+        probe = y + HEADER_ROW + LINE + 12
+        self.s.wait_for(lambda: self.is_line(x + DAY_COLUMN, probe) and
+                        not self.is_line(x + HOUR_COLUMN, probe), OPEN, "day columns of 60 px")
+
+    def holiday_click_moves_the_row(self):
+        # Katarzyna's first cell, then Right to 18 November: the calendar scrolls it into view.
+        self.s.click(self.column_left(0, DAY_COLUMN) + 30, self.data_row_top(KATARZYNA) + 10)
+        for _ in range(TODAY_COLUMN):
+            self.s.key("Right")
+        x, _, w, _ = self.s.extents(self.calendar())
+        # The current column is the last one shown; the holiday runs over it.
+        target_x = x + w - DAY_COLUMN // 2 - 20
+        target_y = self.data_row_top(KATARZYNA) + DATA_ROW // 2
+        self.s.wait_for(lambda: self.pixel(target_x, target_y)[1] > 0xD0 and
+                        self.pixel(target_x, target_y)[0] < 0xD8, OPEN,
+                        "Katarzyna's green holiday at 18 November")
+        self.s.click(target_x, target_y)
+        rx, ry, rw, _ = self.s.extents(self.resources())
+        row_y = ry + self.header_height() + KATARZYNA * BAND_ROW + 10
+
+        def current():
+            red, green, blue = self.pixel(rx + rw // 2, row_y)
+            return blue > red and blue > 0xE0 and red < 0xF8
+        self.s.wait_for(current, OPEN, "Katarzyna's row current in the resources' grid")
+        self.holiday = (target_x, target_y)
+
+    def task_menu_shows_the_task(self):
+        self.s.click(*self.holiday, button=3)
+        item = self.s.wait_for(
+            lambda: next((n for w in self.s.windows()
+                          for n in self.s.find_all(w, name="Pokaż", role="menu item")), None),
+            OPEN, '"Pokaż" in the task\'s menu')
+        for name in ("Popraw", "Usuń"):
+            if not any(self.s.find_all(w, name=name, role="menu item") for w in self.s.windows()):
+                raise StepFailure(f'the task\'s menu has no "{name}"')
+        self.s.click_node(item)
+        window = self.s.wait_for(lambda: self.window_with("Urlop wypoczynkowy"), OPEN,
+                                 "the holiday's window")
+        self.inside_screen(window, "the task's window")
+        self.s.key("Escape")
+        self.s.wait_for(lambda: self.window_with("Urlop wypoczynkowy") is None, OPEN,
+                        "the task's window closed by Escape")
+
+    def charts_drawn(self):
+        top = self.s.wait_for(lambda: self.s.find(self.main, name="Terminarz", role=MENU_ROLES),
+                              OPEN, 'the menu "Terminarz"')
+        self.s.click_node(top)
+        item = self.s.wait_for(
+            lambda: next((n for w in self.s.windows()
+                          for n in self.s.find_all(w, name="Wykresy", role="menu item")), None),
+            OPEN, 'the entry "Wykresy"')
+        self.s.click_node(item)
+        x, y, w, h = self.s.extents(self.main)
+
+        def gantt_bar():
+            from Xlib import X
+            image = self.s.x.screen().root.get_image(x, y + h // 2, w, h // 2, X.ZPixmap,
+                                                     0xFFFFFFFF)
+            data = image.data
+            for i in range(0, len(data) - 4, 16):
+                if (data[i + 2], data[i + 1], data[i]) == GANTT:
+                    return True
+            return False
+        self.s.wait_for(gantt_bar, OPEN, "a Gantt bar of the tasks in the lower chart")
+
+
+def calendar(s):
+    r = CalendarRoad(s)
+    return [
+        ("the login window appears", r.login_window_appears),
+        ("the company of full access is picked and admin's login typed", r.type_admin_login),
+        ("Zaloguj signs in as admin and shows the main window", r.sign_in),
+        ("Zestawy menu > Kierownik shows Terminarz", r.manager_pack_chosen),
+        ("Terminarz > Terminarz opens by keys with both grids inside the screen", r.open_calendar),
+        ("the time line and the bands stand at their sizes", r.time_line_geometry),
+        ("a click on Dział sprzedaży opens it in both grids", r.band_click_opens_sales),
+        ("the header menu's Godzinowy shows hour columns", r.hourly_view),
+        ("the header menu's Dniowy shows day columns again", r.daily_view),
+        ("a click on a task makes its employee's row current", r.holiday_click_moves_the_row),
+        ("the task menu's Pokaż shows the task", r.task_menu_shows_the_task),
+        ("Terminarz > Wykresy draws the tasks as Gantt bars", r.charts_drawn),
+        ("the main window closes and LOGOUT reaches the server", r.close_main_window),
+    ]
+
+
+if __name__ == "__main__":
+    sys.exit(main({"calendar": calendar}))

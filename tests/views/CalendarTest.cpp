@@ -1,0 +1,361 @@
+// The calendar grid offscreen with today pinned to 15 November 2011: grain arithmetic, the time
+// line of every view, what a switch of views keeps, cell colours read from the painted grid,
+// one resized column resizing all, the where text of the period and the drop's parameters, and
+// the drag handlers called directly (a cell marked while a row hovers, bands refused).
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDate>
+#include <QtGui/QImage>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+
+#include "datamodel/DataModelTestSupport.h"
+#include "datamodel/GridData.h"
+#include "datamodel/TableDst.h"
+#include "datamodel/TableRow.h"
+#include "editing/DataModel.h"
+#include "filters/ConditionFilters.h"
+#include "foundation/libNumber.h"
+#include "serverlink/Answers.h"
+#include "ui/UITheme.h"
+#include "views/CalendarGrid.h"
+#include "views/CalendarTask.h"
+#include "views/GridDrag.h"
+#include "views/HierarchicalGrid.h"
+#include "views/SchedulerModel.h"
+
+namespace {
+
+double Day(int year, int month, int day, int hour = 0, int minute = 0) {
+  return static_cast<double>(QDate(1899, 12, 30).daysTo(QDate(year, month, day))) +
+         (hour * 60 + minute) / 1440.0;
+}
+
+TColor Sample(const QImage& picture, int x, int y) {
+  const QRgb rgb = picture.pixel(x, y);
+  return static_cast<TColor>(qRed(rgb) | (qGreen(rgb) << 8) | (qBlue(rgb) << 16));
+}
+
+const char* kDepartments = R"({"11001":{"id":11001,"nazwa":"Księgowość"},)"
+                           R"("11003":{"id":11003,"nazwa":"Sprzedaż"}})";
+const char* kEmployees = R"({"1":{"id":1,"nazwisko":"Nowak","dzial":"11003"},)"
+                         R"("2":{"id":2,"nazwisko":"Kowalski","dzial":"11001"},)"
+                         R"("3":{"id":3,"nazwisko":"Wiśniewski"}})";
+
+class TOwner : public TPObject, public IDataModelOwner {
+public:
+  TPObject* AsOptionManager() override { return this; }
+  void ReloadTable(TTableDst*) override {}
+};
+
+}  // namespace
+
+class CalendarTest : public DataModelTest {
+public:
+  void SetUp() override {
+    DataModelTest::SetUp();
+    TSchedulerDst::SetToday(Day(2011, 11, 15, 10));
+  }
+  void TearDown() override {
+    calendar.reset();
+    window.reset();
+    TSchedulerDst::SetToday(0);
+    DataModelTest::TearDown();
+  }
+  void Show(int width = 800, int height = 400) {
+    window = std::make_unique<QWidget>();
+    window->resize(width, height);
+    calendar = std::make_unique<TSchedulerDst>();
+    calendar->setParent(window.get());
+    calendar->setGeometry(0, 0, width, height);
+    calendar->SetScrollBars(TScrollStyle::ssNone);
+    window->show();
+    QCoreApplication::processEvents();
+  }
+  // The captions of one header row, in order.
+  QStringList Captions(int row) const {
+    QStringList captions;
+    for (TGridCellDecorator* decorator : *calendar->TimeLine())
+      if (decorator->Row == row) captions << decorator->Cell->Caption;
+    return captions;
+  }
+  QImage Picture() { return calendar->viewport()->grab().toImage(); }
+
+  TFilterModelFilters filters;
+  std::unique_ptr<QWidget> window;
+  std::unique_ptr<TSchedulerDst> calendar;
+};
+
+TEST_F(CalendarTest, GrainArithmeticOverMonthAndYearEnds) {
+  using namespace SchedulerTime;
+  struct TCase {
+    const char* what;
+    qint64 got;
+    qint64 expected;
+  } cases[] = {
+      {"months from December to January, both counted",
+       GrainCount(tgMonth, true, Day(2012, 1, 10), Day(2011, 12, 20)), 2},
+      {"days of the period", GrainCount(tgDay, true, Day(2011, 12, 15), Day(2011, 10, 1)), 75},
+      {"hours of the period", GrainCount(tgHour, true, Day(2011, 12, 15), Day(2011, 10, 1)), 1800},
+      {"weeks, floor", GrainCount(tgWeek, false, Day(2011, 10, 20), Day(2011, 10, 1)), 2},
+      {"week of the year over the year end", GrainNumber(tgWeek, Day(2012, 1, 1)), 52},
+      {"Monday is 1", GrainNumber(tgDayOfWeek, Day(2011, 10, 3)), 1},
+      {"a month added at the year end", qint64(AddGrains(tgMonth, 1, Day(2011, 12, 31))),
+       qint64(Day(2012, 1, 31))},
+      {"end of February 2012 (leap)", qint64(EndOfGrain(tgMonth, Day(2012, 2, 10))),
+       qint64(Day(2012, 2, 29))},
+      {"end of the week is Sunday", qint64(EndOfGrain(tgWeek, Day(2011, 12, 29))),
+       qint64(Day(2012, 1, 1))},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(c.got, c.expected) << c.what;
+  EXPECT_DOUBLE_EQ(FractionOfGrain(tgDay, Day(2011, 10, 1, 6)), 0.25);
+  EXPECT_DOUBLE_EQ(FractionOfGrain(tgHour, Day(2011, 10, 1, 6, 30)), 0.5);
+  EXPECT_TRUE(SamePeriod(tgDay, Day(2011, 10, 1, 1), Day(2011, 10, 1, 23)));
+  EXPECT_FALSE(SamePeriod(tgDay, Day(2011, 10, 1, 23), Day(2011, 10, 2, 1)));
+  double start = 0, end = 0;
+  PeriodAround(Day(2011, 11, 15, 10), start, end);
+  EXPECT_EQ(start, Day(2011, 10, 1));
+  EXPECT_EQ(end, Day(2011, 12, 15));
+  PeriodAround(Day(2012, 1, 3), start, end);
+  EXPECT_EQ(start, Day(2011, 12, 1)) << "the month before reaches over the year end";
+  EXPECT_EQ(end, Day(2012, 2, 15));
+}
+
+TEST_F(CalendarTest, EveryViewLaysOutItsTimeLine) {
+  Show();
+  struct TCase {
+    int view;
+    int columns;
+    int headerRows;
+    int width;
+    QStringList firstRow;  // the first captions of the top row
+    QStringList lastRow;   // the first captions of the finest row
+  } cases[] = {
+      {0, 1800, 2, 24, {"1 Październik(Sobota)", "2 Październik(Niedziela)"}, {"0", "1", "2"}},
+      {1,
+       75,
+       2,
+       60,
+       {"Październik 2011", "Listopad 2011", "Grudzień 2011"},
+       {"1 So", "2 Nd", "3 Pn"}},
+      {2, 12, 3, 160, {"2011"}, {"39", "40", "41"}},
+      {3, 3, 2, 200, {"2011"}, {"Październik", "Listopad", "Grudzień"}},
+      {4, 0, 2, 100, {"1 Październik(Sobota)"}, {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.view);
+    calendar->SetView(c.view);
+    EXPECT_EQ(calendar->FixedRows(), c.headerRows);
+    EXPECT_EQ(calendar->DefaultColWidth(), c.width);
+    EXPECT_EQ(calendar->ColCount(), std::max(c.columns, 1));
+    for (int row = 0; row < c.headerRows; ++row) EXPECT_EQ(calendar->GetRowHeights(row), 24);
+    EXPECT_EQ(calendar->GetRowHeights(c.headerRows), 44);
+    const QStringList top = Captions(0);
+    EXPECT_EQ(top.mid(0, c.firstRow.size()), c.firstRow);
+    EXPECT_EQ(Captions(c.headerRows - 1).mid(0, c.lastRow.size()), c.lastRow);
+    // The cells of every header row cover the time columns exactly.
+    for (int row = 0; row < c.headerRows && c.columns > 0; ++row) {
+      int covered = 0;
+      for (TGridCellDecorator* decorator : *calendar->TimeLine())
+        if (decorator->Row == row) covered += decorator->Cell->ColSpan;
+      EXPECT_EQ(covered, c.columns) << "row " << row;
+    }
+  }
+  calendar->SetView(1);
+  int december = -1;
+  for (TGridCellDecorator* decorator : *calendar->TimeLine())
+    if (decorator->Cell->Caption == QStringLiteral("Grudzień 2011"))
+      december = decorator->Cell->ColSpan;
+  EXPECT_EQ(december, 14) << "the period ends before 15 December";
+  // Each date's column is the finest cell holding it.
+  EXPECT_EQ(calendar->ColumnOfDate(Day(2011, 10, 3, 12)), 2);
+  EXPECT_EQ(calendar->ColumnDate(2), Day(2011, 10, 3));
+  calendar->SetView(2);
+  EXPECT_EQ(calendar->ColumnOfDate(Day(2011, 10, 2, 23)), 0) << "the partial first week";
+  EXPECT_EQ(calendar->ColumnOfDate(Day(2011, 10, 3)), 1);
+}
+
+TEST_F(CalendarTest, ASwitchOfViewsKeepsTheDataRows) {
+  Show();
+  calendar->SetView(2);
+  calendar->SetRowCount(calendar->FixedRows() + 5);
+  calendar->SetCurrentDataRow(2);
+  calendar->SetView(1);
+  EXPECT_EQ(calendar->RowCount(), 2 + 5);
+  EXPECT_EQ(calendar->CurrentDataRow(), 2 + 2) << "the current resource stays the same";
+  EXPECT_EQ(calendar->GetRowHeights(2), 44) << "the former header row is a data row";
+  calendar->SetView(0);
+  EXPECT_EQ(calendar->RowCount(), 2 + 5);
+}
+
+TEST_F(CalendarTest, CellColoursMarkWeekendsHolidaysAndTheCurrentRow) {
+  Show(1200, 400);
+  calendar->SetRowCount(calendar->FixedRows() + 3);
+  calendar->SetCurrentDataRow(1);
+  calendar->RepaintWholeGrid();
+  QCoreApplication::processEvents();
+  const QImage picture = Picture();
+  auto at = [&](int col, int row) {
+    const TRect cell = calendar->GetCellBounds(col, row);
+    return Sample(picture, cell.Left + 5, cell.Top + 5);
+  };
+  const TColor current = TUIThemeFactory::GetTheme()->GetActRowGradientTop();
+  struct TCase {
+    const char* what;
+    int col;
+    int row;
+    TColor expected;
+  } cases[] = {
+      {"Saturday on an ordinary row", 0, 4, 0xFBFBFB},
+      {"Monday on an ordinary row", 2, 4, 0xFFFFFF},
+      {"Monday on the current row", 2, 3, current},
+      {"Saturday on the current row", 0, 3, TColor(DarkenColor(current, 10))},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(at(c.col, c.row), c.expected) << c.what;
+  // 1 November 2011 is a Tuesday and a public holiday.
+  EXPECT_EQ(calendar->CellColor(31, 3), TColor(LightenColor(current, 7)));
+  EXPECT_NE(calendar->CellColor(31, 3), current);
+}
+
+TEST_F(CalendarTest, OneResizedColumnResizesAll) {
+  Show();
+  calendar->SetColWidths(5, 83);
+  for (int col : {0, 4, 5, 6, 74}) EXPECT_EQ(calendar->GetColWidths(col), 83) << col;
+  calendar->SetView(0);
+  EXPECT_EQ(calendar->GetColWidths(100), 24) << "a new view takes its own width";
+}
+
+TEST_F(CalendarTest, ThePeriodsWhereTextAndTheDropsParameters) {
+  EXPECT_EQ(TSchedulerModel::PeriodCondition(Day(2011, 10, 1), Day(2011, 12, 15)),
+            QStringLiteral("date_from < '2011-12-15'and date_from >= '2011-10-01'"));
+  struct TCase {
+    const char* what;
+    std::function<void(TDropCommandParameters&)> fill;
+    QString expected;
+  } cases[] = {
+      {"every member",
+       [](TDropCommandParameters& p) {
+         p.RowId = 8589934593;
+         p.SourceOptionId = 1008;
+         p.SourceResourceDefinitionId = 2;
+         p.Date = Day(2011, 11, 3, 9, 30);
+         p.TargetResourceRowId = 17;
+         p.ResourceDefinitionId = 1;
+         p.Phantom = true;
+         p.RowJson = QStringLiteral("{\"name\":\"O \\\"A\\\"\"}");
+         p.TargetTaskId = 44;
+       },
+       QStringLiteral("\"row_id\":8589934593,\"option_id\":1008,\"option_id_res_def\":2,"
+                      "\"act_date\":'2011-11-03 09:30:00',\"main_resource_id\":17,"
+                      "\"main_resource_def_id\":1,\"is_phantom\":1,"
+                      "\"row_data\":{\"name\":\"O \\\"A\\\"\"},\"target_task_id\":44")},
+      {"zeros and empties left out, a whole day as a date",
+       [](TDropCommandParameters& p) {
+         p.RowId = 5;
+         p.Date = Day(2011, 11, 3);
+         p.ResourceDefinitionId = 1;
+       },
+       QStringLiteral("\"row_id\":5,\"act_date\":'2011-11-03',\"main_resource_def_id\":1")},
+  };
+  for (const TCase& c : cases) {
+    TDropCommandParameters parameters;
+    c.fill(parameters);
+    TDropCommand command;
+    command.SetParameters(parameters);
+    EXPECT_EQ(command.GetParams(), c.expected) << c.what;
+  }
+  TRemoveTaskCommand remove;
+  remove.SetParameters(44, 1);
+  EXPECT_EQ(remove.GetParams(), QStringLiteral("\"target_task_id\":44,\"main_resource_def_id\":1"));
+  EXPECT_EQ(remove.GetCommandName(), QStringLiteral("remove_task_command"));
+  EXPECT_EQ(TDropCommand().GetCommandId(), (qint64(2) << 32) + 3);
+}
+
+TEST_F(CalendarTest, TheRefusalTextNamesTheOperationCodeAndReason) {
+  TAnswer answer;
+  answer.success = false;
+  answer.msg_code = QStringLiteral("REFUSED");
+  answer.msg = QStringLiteral("Zadanie jest już wykonane.");
+  EXPECT_EQ(TSchedulerModel::FailureText(&answer, QStringLiteral("na kalendarzu")),
+            QStringLiteral("Operacja na kalendarzu zakończona niepowodzeniem<br>Kod: REFUSED<br>"
+                           "Powód: Zadanie jest już wykonane.<br>"));
+  answer.success = true;
+  EXPECT_EQ(TSchedulerModel::FailureText(&answer, QStringLiteral("na kalendarzu")), QString());
+}
+
+TEST_F(CalendarTest, AbsencesAreToldByTheirNames) {
+  struct TCase {
+    const char* name;
+    bool absence;
+  } cases[] = {{"Urlop wypoczynkowy", true}, {"URLOP", true},
+               {"Nieobecność", true},        {"Zwolnienie chorobowe", true},
+               {"Delegacja Kraków", true},   {"Spotkanie", false}};
+  for (const TCase& c : cases)
+    EXPECT_EQ(IsAbsenceName(QString::fromUtf8(c.name)), c.absence) << c.name;
+}
+
+TEST_F(CalendarTest, DragHandlersMarkTheCellAndRefuseBands) {
+  standIns.Install<IModelFilterFactory>(&filters);
+  TTestDataBase* db = MakeDataBase();
+  db->LoadDictionary(
+      QStringLiteral(R"({"5000":{"id":5000},"5100":{"id":5100}})"),
+      JsonObjectOf({FieldRowJson(100, 5000, QStringLiteral("nazwisko"), QStringLiteral("1")),
+                    FieldRowJson(102, 5000, QStringLiteral("dzial"), QStringLiteral("1")),
+                    FieldRowJson(111, 5100, QStringLiteral("nazwa"), QStringLiteral("1"))}));
+  TTableDst* departments = db->AddTable(5100, QString::fromUtf8(kDepartments));
+  TTableDst* employees = db->AddTable(5000, QString::fromUtf8(kEmployees));
+  TOwner masterOwner, detailOwner;
+  auto masters = PMake<TDataBaseModelDst>(&masterOwner);
+  masters->SetTable(departments, false, false);
+  auto details = PMake<TDataBaseModelDst>(&detailOwner);
+  details->SetTable(employees, false, false);
+  details->SetGroupingField(employees->FindField(QStringLiteral("dzial")));
+  {
+    Show();
+    TDrawHierarchicalGridDst resources;
+    resources.Model()->SetMasterModel(masters.get());
+    resources.Model()->SetDetailModel(details.get());
+    resources.ReloadModel();
+    resources.RebuildModel();
+    for (int i = 0; i <= resources.Model()->MasterCount(); ++i)
+      resources.Model()->SetRowState(i, rsExpanded);
+    resources.Model()->Rebuild();
+    calendar->SetHierarchicalModel(resources.Model());
+    calendar->UpdateRowCount();
+    // Bands at data rows 0, 2 and 4 ("Księgowość", "Sprzedaż", "Pozostałe").
+    ASSERT_EQ(calendar->RowCount(), 2 + 6);
+
+    TOptionDragObject* drag = TOptionDragObject::NewDragObject();
+    drag->Rows.append(employees->FindRowById(3));
+    bool accept = false;
+    calendar->DragOver(drag, 0, 0, TDragState::Enter, accept);
+    EXPECT_TRUE(accept);
+    EXPECT_EQ(calendar->DropMode(), TDropMode::Cell) << "a row of no resource marks cells";
+    const double dateBefore = calendar->CurrentDate();
+    struct TCase {
+      int col;
+      int row;
+      bool accepted;
+    } moves[] = {{3, 3, true}, {4, 2, false}, {5, 5, true}, {6, 6, false}};
+    for (const TCase& m : moves) {
+      const TRect cell = calendar->GetCellBounds(m.col, m.row);
+      calendar->DragOver(drag, cell.Left + 3, cell.Top + 3, TDragState::Move, accept);
+      EXPECT_EQ(accept, m.accepted) << m.col << "," << m.row;
+      if (m.accepted) {
+        EXPECT_EQ(calendar->DropHoverCell(), (TCellCoord{m.col, m.row}));
+      }
+    }
+    EXPECT_EQ(calendar->CurrentDate(), dateBefore) << "the date stays while a row is dragged";
+    calendar->RepaintWholeGrid();
+    QCoreApplication::processEvents();
+    const QImage picture = Picture();
+    const TRect hovered = calendar->GetCellBounds(5, 5);
+    EXPECT_EQ(Sample(picture, hovered.Left + 5, hovered.Top + 5), TColor(0xCAEEFF));
+    EXPECT_EQ(Sample(picture, hovered.Left, hovered.Top + 5), TColor(0x38BEFF));
+    calendar->DragOver(drag, -1, -1, TDragState::Leave, accept);
+    EXPECT_EQ(calendar->DropMode(), TDropMode::None);
+    EXPECT_EQ(calendar->DropHoverCell(), (TCellCoord{-1, -1}));
+    calendar->SetHierarchicalModel(nullptr);
+    calendar.reset();
+  }
+}

@@ -1,0 +1,234 @@
+// The chart offscreen over models of test tables: label steps and formats from axis rows, the
+// Gantt bars' slots (with progress, without an end, without a start), bars and a line on one
+// category axis, the 3D depth, the Gantt bar painted where its dates are, and a reload of the
+// series' rows.
+
+#include <QtCharts/QBarSeries>
+#include <QtCharts/QBarSet>
+#include <QtCharts/QChart>
+#include <QtCharts/QLineSeries>
+#include <QtCore/QCoreApplication>
+#include <QtGui/QImage>
+#include <QtWidgets/QWidget>
+
+#include "datamodel/DataModelTestSupport.h"
+#include "datamodel/GridData.h"
+#include "datamodel/TableDst.h"
+#include "editing/DataModel.h"
+#include "filters/ConditionFilters.h"
+#include "foundation/JsonParser.h"
+#include "views/Chart.h"
+
+namespace {
+
+class TOwner : public TPObject, public IDataModelOwner {
+public:
+  TPObject* AsOptionManager() override { return this; }
+  void ReloadTable(TTableDst*) override {}
+};
+
+// A list of layout rows as a row's member holds it; the member stays the root's.
+struct TList {
+  std::unique_ptr<TJsonValue> root;
+  TJsonValue* get() const { return root->FindChild(QStringLiteral("list")); }
+};
+
+TList Parse(const QString& json) {
+  TList list{PMake<TJsonValue>()};
+  TJsonParser::Parse(QStringLiteral("{\"list\":") + json + u'}', list.root.get());
+  return list;
+}
+
+// The models of the series by component name.
+class TSources : public IChartDataSources {
+public:
+  TDataBaseModelDst* GetOrCreate(const QString& name, qint64, qint64) override {
+    asked << name;
+    auto it = models.find(name);
+    return it == models.end() ? nullptr : it->second;
+  }
+  std::map<QString, TDataBaseModelDst*> models;
+  QStringList asked;
+};
+
+constexpr qint64 kDay = 86400000;
+
+}  // namespace
+
+class ChartTest : public DataModelTest {
+public:
+  void SetUp() override {
+    DataModelTest::SetUp();
+    standIns.Install<IModelFilterFactory>(&filters);
+    db = MakeDataBase();
+    db->LoadDictionary(
+        QStringLiteral(R"({"6000":{"id":6000},"6100":{"id":6100}})"),
+        JsonObjectOf({FieldRowJson(200, 6000, QStringLiteral("name"), QStringLiteral("1")),
+                      FieldRowJson(201, 6000, QStringLiteral("date_from"), QStringLiteral("1")),
+                      FieldRowJson(202, 6000, QStringLiteral("date_to"), QStringLiteral("1")),
+                      FieldRowJson(203, 6000, QStringLiteral("progress"), QStringLiteral("1")),
+                      FieldRowJson(210, 6100, QStringLiteral("miesiac"), QStringLiteral("1")),
+                      FieldRowJson(211, 6100, QStringLiteral("brutto"), QStringLiteral("1")),
+                      FieldRowJson(212, 6100, QStringLiteral("netto"), QStringLiteral("1"))}));
+  }
+  void TearDown() override {
+    chart.reset();
+    models.clear();
+    DataModelTest::TearDown();
+  }
+  TDataBaseModelDst* Model(const QString& name, qint64 option, const QString& rows) {
+    auto model = PMake<TDataBaseModelDst>(&owner);
+    model->SetTable(db->AddTable(option, rows), false, false);
+    model->GetGrid();
+    sources.models[name] = model.get();
+    models.push_back(std::move(model));
+    return models.back().get();
+  }
+
+  TFilterModelFilters filters;
+  TTestDataBase* db = nullptr;
+  TOwner owner;
+  TSources sources;
+  std::vector<std::unique_ptr<TDataBaseModelDst>> models;
+  std::unique_ptr<TOptionChartDst> chart;
+};
+
+TEST_F(ChartTest, AxisRowsGiveTitlesFormatsAndLabelSteps) {
+  struct TCase {
+    const char* row;
+    double increment;
+  } cases[] = {
+      {R"({"id_sys_const_list-chart_time_grain":247,"timegrain_count":0})", 1},
+      {R"({"id_sys_const_list-chart_time_grain":248,"timegrain_count":2})", 14},
+      {R"({"id_sys_const_list-chart_time_grain":251,"timegrain_count":1})", 360},
+      {R"({"id_sys_const_list-chart_time_grain":253,"timegrain_count":30})", 30.0 / 1440},
+      {R"({"timegrain_count":5})", 0},
+  };
+  for (const TCase& c : cases) {
+    TOptionChartDst target;
+    auto list = Parse(QStringLiteral("[") + QString::fromLatin1(c.row) + u']');
+    target.SetBottomAxis(list.get());
+    EXPECT_DOUBLE_EQ(target.BottomAxis().Increment, c.increment) << c.row;
+  }
+  TOptionChartDst target;
+  auto axis = Parse(QStringLiteral(
+      R"([{"title":"Termin","not_visible":1,"datetime_format":"dd.mm.yyyy hh:nn"}])"));
+  target.SetLeftAxis(axis.get());
+  EXPECT_EQ(target.LeftAxis().Title, QStringLiteral("Termin"));
+  EXPECT_TRUE(target.LeftAxis().Hidden);
+  EXPECT_EQ(target.LeftAxis().Format, QStringLiteral("dd.MM.yyyy hh:mm"));
+  auto empty = Parse(QStringLiteral("[]"));
+  target.SetBottomAxis(empty.get());
+  target.SetBottomAxis(nullptr);
+  EXPECT_EQ(target.BottomAxis().Title, QString());
+}
+
+TEST_F(ChartTest, GanttBarsTakeTheirRowsSlots) {
+  Model(QStringLiteral("zadania"), 6000,
+        QStringLiteral(
+            R"({"1":{"id":1,"name":"Montaż","date_from":"2011-10-01","date_to":"2011-10-11"},)"
+            R"("2":{"id":2,"name":"Bez daty"},)"
+            R"("3":{"id":3,"name":"Bez końca","date_from":"2011-10-05"}})"));
+  chart = std::make_unique<TOptionChartDst>();
+  auto series = Parse(QStringLiteral(
+      R"j([{"id_sys_const_list-chart_series_type":461,"title":"Zadania (plan)","option_component_name":"zadania"}])j"));
+  chart->LoadSeries(series.get(), sources);
+  ASSERT_EQ(chart->SeriesCount(), 1);
+  EXPECT_EQ(chart->Series(0)->Name(), QStringLiteral("Zadania (plan)")) << "any characters";
+  const std::vector<TGanttBar> bars = chart->GanttBars();
+  ASSERT_EQ(bars.size(), 2u);
+  EXPECT_EQ(bars[0].Y, 2);
+  EXPECT_EQ(bars[0].End - bars[0].Start, 10 * kDay);
+  EXPECT_EQ(bars[0].Label, QStringLiteral("Montaż"));
+  EXPECT_EQ(bars[1].Y, 6) << "the row without a start keeps its slot";
+  EXPECT_EQ(bars[1].End - bars[1].Start, 30 * kDay);
+  EXPECT_EQ(chart->Depth3D(), 5);
+}
+
+TEST_F(ChartTest, ProgressAddsAGreyBarOfItsShareUnderTheTask) {
+  Model(
+      QStringLiteral("zadania"), 6000,
+      QStringLiteral(
+          R"({"1":{"id":1,"name":"A","date_from":"2011-10-01","date_to":"2011-10-11","progress":"50"},)"
+          R"("2":{"id":2,"name":"B","date_from":"2011-10-02","date_to":"2011-10-04","progress":"100"}})"));
+  chart = std::make_unique<TOptionChartDst>();
+  auto series = Parse(QStringLiteral(
+      R"([{"id_sys_const_list-chart_series_type":461,"option_component_name":"zadania"}])"));
+  chart->LoadSeries(series.get(), sources);
+  const std::vector<TGanttBar> bars = chart->GanttBars();
+  ASSERT_EQ(bars.size(), 4u);
+  struct TCase {
+    double y;
+    qint64 length;
+    bool progress;
+  } expected[] = {
+      {2, 10 * kDay, false}, {1, 5 * kDay, true}, {6, 2 * kDay, false}, {5, 2 * kDay, true}};
+  for (size_t i = 0; i < bars.size(); ++i) {
+    EXPECT_EQ(bars[i].Y, expected[i].y) << i;
+    EXPECT_EQ(bars[i].End - bars[i].Start, expected[i].length) << i;
+    EXPECT_EQ(bars[i].Progress, expected[i].progress) << i;
+  }
+
+  // The task's bar is painted at its dates' place, the grey one under it.
+  QWidget window;
+  window.resize(800, 500);
+  chart->Chart()->setParent(&window);
+  chart->Chart()->setGeometry(0, 0, 800, 500);
+  window.show();
+  QCoreApplication::processEvents();
+  const QImage picture = chart->Chart()->grab().toImage();
+  const QPointF middle = chart->Chart()->MapToWidget((bars[0].Start + bars[0].End) / 2, 2);
+  const QPointF grey = chart->Chart()->MapToWidget(bars[1].Start + kDay, 1);
+  EXPECT_NE(picture.pixel(middle.toPoint()), qRgb(255, 255, 255)) << "the bar is drawn";
+  EXPECT_EQ(picture.pixel(grey.toPoint()), qRgb(0xC0, 0xC0, 0xC0)) << "the progress is grey";
+  chart->Chart()->setParent(nullptr);
+}
+
+TEST_F(ChartTest, BarsAndALineShareTheCategoriesAndFollowAReload) {
+  TDataBaseModelDst* sales =
+      Model(QStringLiteral("sprzedaz"), 6100,
+            QStringLiteral(R"({"1":{"id":1,"miesiac":"1","brutto":"1230","netto":"1000"},)"
+                           R"("2":{"id":2,"miesiac":"2","brutto":"615,5","netto":"500"}})"));
+  chart = std::make_unique<TOptionChartDst>();
+  auto series = Parse(QStringLiteral(
+      R"([{"id_sys_const_list-chart_series_type":244,"title":"Brutto","x_values_field":"miesiac","y_values_field":"brutto","option_component_name":"sprzedaz"},)"
+      R"({"id_sys_const_list-chart_series_type":245,"title":"Netto","x_values_field":"miesiac","y_values_field":"netto","option_component_name":"sprzedaz"},)"
+      R"({"id_sys_const_list-chart_series_type":244,"title":"Brak","option_component_name":"nieznany"}])"));
+  chart->LoadSeries(series.get(), sources);
+  ASSERT_EQ(chart->SeriesCount(), 2) << "a series without a manager is left out";
+  EXPECT_EQ(chart->Depth3D(), 0);
+  auto* bars = dynamic_cast<QBarSeries*>(chart->Series(0)->GetSeries());
+  ASSERT_NE(bars, nullptr);
+  ASSERT_EQ(bars->barSets().size(), 1);
+  QBarSet* set = bars->barSets().first();
+  ASSERT_EQ(set->count(), 2);
+  EXPECT_EQ(set->at(0), 1230);
+  EXPECT_EQ(set->at(1), 615.5) << "a decimal comma reads as a point";
+  auto* line = dynamic_cast<QLineSeries*>(chart->Series(1)->GetSeries());
+  ASSERT_NE(line, nullptr);
+  ASSERT_EQ(line->count(), 2);
+  EXPECT_EQ(line->at(1), QPointF(1, 500)) << "the line stands on the bars' categories";
+
+  // New rows of the model reach the chart.
+  sales->SetTable(nullptr, false, false);  // the old table goes with the new one
+  sales->SetTable(
+      db->AddTable(
+          6100, QStringLiteral(R"({"1":{"id":1,"miesiac":"1","brutto":"2000","netto":"1600"}})")),
+      false, false);
+  sales->GetGrid();
+  set = dynamic_cast<QBarSeries*>(chart->Series(0)->GetSeries())->barSets().first();
+  ASSERT_EQ(set->count(), 1);
+  EXPECT_EQ(set->at(0), 2000);
+}
+
+TEST_F(ChartTest, DateFormatsTranslateMonthsAndMinutes) {
+  struct TCase {
+    const char* from;
+    const char* to;
+  } cases[] = {{"dd.mm.yyyy", "dd.MM.yyyy"},
+               {"hh:nn", "hh:mm"},
+               {"mmm yyyy", "MMM yyyy"},
+               {"dd 'mm' nn", "dd 'mm' mm"}};
+  for (const TCase& c : cases)
+    EXPECT_EQ(TranslateDateTimeFormat(QString::fromLatin1(c.from)), QString::fromLatin1(c.to));
+}
