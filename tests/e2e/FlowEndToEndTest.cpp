@@ -51,8 +51,11 @@ protected:
     definition->Domain = domains.FieldDomain(QStringLiteral("161"));
     std::unique_ptr<TDataDstAbs> sum(definition->CreateBoundValue());
     model.RowSum(line, sum.get());
+    // A line whose sum is not compared may hold nothing.
     TJsonValue* valid = model.GetValidRowSum(line);
-    const bool off = valid ? sum->GetInt64() != valid->GetInt64() : !sum->IsNullOrEmpty();
+    const bool off = !model.IsRowSumChecked(line) ? !sum->IsNullOrEmpty()
+                     : valid                      ? sum->GetInt64() != valid->GetInt64()
+                                                  : false;
     return {sum->GetDisplayTextPlain(), off};
   }
 
@@ -83,6 +86,15 @@ TEST_F(FlowEndToEnd, TheDayShowsWorkersByPrototypesWithTheSumsTheirLinesMustReac
     SCOPED_TRACE(c.worker.toStdString());
     EXPECT_EQ(Sum(*model, c.worker), std::make_pair(c.sum, c.off));
   }
+  // The leave closes the day's cells of its line only.
+  const int away = Line(*model, "Tomasz Zając");
+  const int present = Line(*model, "Ewa Lis");
+  for (int column = 0; column < model->GetDataCount(); ++column) {
+    EXPECT_TRUE(model->IsCellReadOnly(column, away));
+    EXPECT_FALSE(model->IsCellReadOnly(column, present));
+  }
+  EXPECT_EQ(model->GetRowValue(away, QStringLiteral("symbol"))->GetString(), "U");
+  EXPECT_EQ(model->GetRowValue(present, QStringLiteral("symbol"))->GetString(), "p");
   EXPECT_EQ(Cell(*model, "Marek Wiśniewski", "Montaż")->GetDisplayTextPlain(), "06:00");
   // Office workers only.
   auto office = Day(StaffDay, 2);
@@ -97,7 +109,7 @@ TEST_F(FlowEndToEnd, ASavedDurationIsReadBackAndARefusedOneStaysOutOfTheServer) 
   TDataDstAbs* changeover = Cell(*model, "Marek Wiśniewski", "Przezbrojenie linii");
   changeover->SetText(QString::number(2 * 3600 * 1000));
   changed.Add(changeover);
-  TDataDstAbs* assembly = Cell(*model, "Tomasz Zając", "Montaż");
+  TDataDstAbs* assembly = Cell(*model, "Katarzyna Dudek", "Montaż");
   assembly->SetText(QString::number(90 * 60 * 1000));
   changed.Add(assembly);
   ASSERT_TRUE(model->Commit(changed));
@@ -105,7 +117,8 @@ TEST_F(FlowEndToEnd, ASavedDurationIsReadBackAndARefusedOneStaysOutOfTheServer) 
 
   auto again = Day(StaffDay);
   EXPECT_EQ(Sum(*again, "Marek Wiśniewski"), std::make_pair(QStringLiteral("08:00"), false));
-  EXPECT_EQ(Cell(*again, "Tomasz Zając", "Montaż")->GetDisplayTextPlain(), "01:30");
+  EXPECT_EQ(Cell(*again, "Katarzyna Dudek", "Montaż")->GetDisplayTextPlain(), "01:30");
+  EXPECT_EQ(Sum(*again, "Katarzyna Dudek"), std::make_pair(QStringLiteral("09:30"), true));
 
   // Twenty-five hours in one cell: the server refuses the whole commit.
   dialogs.Expect(QStringLiteral("Czas zadania w jednym dniu musi mieścić się w 24 godzinach."),

@@ -15,6 +15,7 @@ namespace {
 // The duration field and the points field of "flow_task", the data columns' fields.
 constexpr int64_t kDurationField = 14004;
 constexpr int64_t kPointsField = 14005;
+constexpr int64_t kSymbolField = 14006;
 constexpr int64_t kFlowTaskOption = 14000;
 constexpr int64_t kDayMs = 24LL * 3600 * 1000;
 
@@ -92,28 +93,42 @@ Json DayDefinition(Database& db, const Json& data) {
   const std::vector<Worker> workers = Workers(db, Int(data, "worker_type"));
   std::map<int64_t, int64_t> lineOf;
   Json names = Json::array(), ids = Json::array(), sums = Json::array();
-  std::map<int64_t, bool> absent;
+  std::map<int64_t, std::string> absent;
   {
     Statement q(db,
-                "SELECT a.id_worker FROM srv_flow_attendance a JOIN srv_flow_symbol s "
+                "SELECT a.id_worker, s.code FROM srv_flow_attendance a JOIN srv_flow_symbol s "
                 "ON s.id = a.id_symbol WHERE a.work_date = ?1 AND s.code <> 'p'");
     q.Bind(1, Text(*date));
-    while (q.Step()) absent[q.Int(0)] = true;
+    while (q.Step()) absent[q.Int(0)] = q.Text(1);
   }
+  Json symbols = Json::array();
   for (size_t i = 0; i < workers.size(); ++i) {
     const Worker& w = workers[i];
     lineOf[w.id] = static_cast<int64_t>(i);
     names.push_back(Json{{"row_num", i}, {"row_value", w.name}});
     ids.push_back(Json{{"row_num", i}, {"row_value", w.id}});
-    // A worker away that day has no sum to reach.
-    if (!absent.count(w.id)) sums.push_back(Json{{"row_num", i}, {"row_value", w.norm}});
+    // A worker away that day has no sum to reach, and the day's cells are closed.
+    auto away = absent.find(w.id);
+    if (away == absent.end())
+      sums.push_back(Json{{"row_num", i}, {"row_value", w.norm}});
+    else
+      symbols.push_back(Json{{"row_num", i}, {"row_value", away->second}});
   }
   Json columns = Json::array();
   columns.push_back(PlainColumn("worker", "Pracownik", "1", false));
   columns.push_back(PlainColumn("id", "Id", "8", true));
+  columns.push_back(Json{{"name", "symbol"},
+                         {"title", "Symbol"},
+                         {"const_column_type", 1},
+                         {"id_data_field", kSymbolField},
+                         {"id_domain", "1"},
+                         {"id_option", kFlowTaskOption},
+                         {"readonly", 1},
+                         {"default_value", "p"}});
   Json rows = Json::array();
   rows.push_back(PlainRow("worker", names));
   rows.push_back(PlainRow("id", ids));
+  rows.push_back(PlainRow("symbol", std::move(symbols)));
   Json hidden = Json::array();
   Statement prototypes(db, "SELECT id, name FROM srv_flow_prototype ORDER BY order_no");
   while (prototypes.Step()) {

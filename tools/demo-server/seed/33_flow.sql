@@ -48,7 +48,8 @@ INSERT INTO sys_field (id, id_sys_option, "id_sys_table_domain-parent", fieldnam
   (14002, 14000, NULL, 'id_task_prototype', 'Zadanie', 8, NULL, NULL, NULL, NULL, 1, NULL, NULL, NULL, NULL),
   (14003, 14000, NULL, 'work_date', 'Dzień', 10, NULL, NULL, NULL, NULL, 1, NULL, NULL, NULL, NULL),
   (14004, 14000, NULL, 'duration', 'Czas', 161, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
-  (14005, 14000, NULL, 'points', 'Punkty', 8, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
+  (14005, 14000, NULL, 'points', 'Punkty', 8, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (14006, 14000, NULL, 'symbol_code', 'Symbol', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
 
 -- @sync
 
