@@ -1,5 +1,6 @@
 #include "views/FlowGrid.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtGui/QPainter>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
@@ -523,6 +524,37 @@ void TFlowGridEditorDst::CellValueChanged(TDataDstAbs* value) {
   FChanged.Add(value);
   for (TChildGridListener* listener : QList<TChildGridListener*>(FListeners))
     listener->ValueChanged(value);
+}
+
+int TFlowGridEditorDst::PasteText(const QString& text) {
+  if (!FModel) return 0;
+  EndCellEdit();
+  static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+  QStringList lines = text.split(lineBreak);
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  const int startCol = Col(), startRow = Row();
+  int written = 0;
+  for (int i = 0; i < lines.size(); ++i) {
+    const int row = startRow + i;
+    if (row >= RowCount()) break;
+    const QStringList cells = lines[i].split(u'\t');
+    for (int j = 0; j < cells.size(); ++j) {
+      const int col = startCol + j;
+      if (col >= ColCount()) break;
+      if (col < FixedCols() || IsCellReadOnly(col, row)) continue;
+      TDataDstAbs* value = GetCellValue(col, row);
+      if (!value) continue;
+      value->SetText(cells[j]);
+      FChanged.Add(value);
+      ++written;
+    }
+  }
+  // One notice for the whole table: the sums are computed once.
+  if (written > 0)
+    for (TChildGridListener* listener : QList<TChildGridListener*>(FListeners))
+      listener->ValueChanged(nullptr);
+  RepaintWholeGrid();
+  return written;
 }
 
 void TFlowGridEditorDst::AdjustCellColor(int col, int row, TColor& color, TDataDstAbs* value,

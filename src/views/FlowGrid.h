@@ -191,6 +191,10 @@ public:
   TDataDstSet& GetChangedValues() { return FChanged; }
   // A value of a cell took new text: the followers hear of it and the set keeps it.
   void CellValueChanged(TDataDstAbs* value);
+  // A TAB table (lines cut at CR or LF, empty cells kept, a last empty line ignored) written
+  // from the current cell on; heading columns, closed cells and cells past the grid are passed
+  // over. The number of cells written.
+  int PasteText(const QString& text);
 
   TDataDstAbs* GetCellValue(int col, int row) override;
   TDataDefinition* GetHeaderDefinition(int col, int row) override;

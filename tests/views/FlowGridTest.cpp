@@ -6,6 +6,7 @@
 #include <QtWidgets/QWidget>
 #include <memory>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include "datamodel/DataModelTestSupport.h"
@@ -231,6 +232,56 @@ TEST_F(FlowGridTest, TypedValuesMoveTheSumsAndAreCollectedOnce) {
   // A reload forgets what was changed.
   grid->Rebuild();
   EXPECT_TRUE(grid->GetChangedValues().IsEmpty());
+}
+
+TEST_F(FlowGridTest, APastedTableLandsInItsColumnsAndPassesOverClosedCells) {
+  struct Case {
+    const char* name;
+    int col, row;
+    QString text;
+    int written;
+    // Line, column name, text expected after the paste.
+    std::vector<std::tuple<int, const char*, QString>> expected;
+  };
+  const Case cases[] = {
+      {"3 x 2 at the last row",
+       1,
+       4,
+       "1\t2\n3\t4\n5\t6\n",
+       2,
+       {{3, "7001", "1"}, {3, "7002", "2"}, {2, "7001", ""}}},
+      {"past the last column", 3, 1, "1\t2\t3\t4", 2, {{0, "7003", "1"}, {0, "7004", "2"}}},
+      // Empty cells are written too; the closed cell of line 1 keeps its value.
+      {"leading tabs keep their columns",
+       1,
+       1,
+       "\t\t7\r\n\t8",
+       4,
+       {{0, "7001", ""}, {0, "7003", "7"}, {1, "7001", ""}, {1, "7002", ""}}},
+      {"a closed cell is passed over",
+       1,
+       2,
+       "5\t6\t7",
+       2,
+       {{1, "7001", "5"}, {1, "7002", ""}, {1, "7003", "7"}}},
+      {"a last empty line is no line", 1, 3, "9\r\n\r\n", 2, {{2, "7001", "9"}, {3, "7001", ""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    model =
+        std::make_unique<TTestFlowModel>(Domain(QStringLiteral("1")), Domain(QStringLiteral("11")));
+    model->Closed = {{1, 1}};
+    Show();
+    grid->MoveCurrentCell(c.col, c.row, true, true);
+    EXPECT_EQ(grid->PasteText(c.text), c.written);
+    EXPECT_EQ(grid->GetChangedValues().Count(), c.written);
+    for (const auto& [line, name, text] : c.expected)
+      EXPECT_EQ(model->GetRowValue(line, QString::fromUtf8(name))->GetString(), text)
+          << line << " " << name;
+    sums.reset();
+    columnSums.reset();
+    grid.reset();
+  }
 }
 
 TEST_F(FlowGridTest, WideModeWidensEveryDataColumnBy28AndSumsTheExtensions) {
