@@ -15,6 +15,7 @@
 #include "foundation/Json.h"
 #include "foundation/JsonParser.h"
 #include "views/FlowGrid.h"
+#include "views/FlowPanels.h"
 
 namespace {
 
@@ -40,7 +41,13 @@ public:
     const char* names[] = {"Anna Kowalczyk", "Marek Wiśniewski", "Ewa Lis", "Tomasz Zając"};
     for (int i = 0; i < 4; ++i) Set(i, "worker", names[i]);
   }
-  bool Commit(const TDataDstSet&) override { return true; }
+  bool Commit(const TDataDstSet& changed) override {
+    Commits.append(changed.Count());
+    return CommitSucceeds;
+  }
+  bool HasDataToSave() override { return true; }
+  QList<int> Commits;
+  bool CommitSucceeds = true;
   TDataEditManager* GetRow(int line) override {
     return line >= 0 && line < static_cast<int>(FBuffers.size())
                ? FBuffers[static_cast<size_t>(line)].get()
@@ -78,6 +85,16 @@ private:
   }
   std::vector<std::unique_ptr<TDataEditManager>> FBuffers;
   std::vector<std::unique_ptr<TJsonValue>> FKept;
+};
+
+// A panel over a model the test makes; commits are counted, not sent.
+class TTestPanel : public TFlowGridDataEditorAbs {
+public:
+  explicit TTestPanel(std::unique_ptr<TTestFlowModel> model) : FMade(std::move(model)) { Build(); }
+  std::unique_ptr<TFlowModelAbs> CreateModel() override { return std::move(FMade); }
+
+private:
+  std::unique_ptr<TTestFlowModel> FMade;
 };
 
 class FlowGridTest : public DataModelTest {
@@ -338,6 +355,63 @@ TEST_F(FlowGridTest, ScrollingEitherGridMovesTheOtherWithoutEcho) {
   EXPECT_EQ(grid->TopRow(), 2);
   grid->SetLeftCol(3);
   EXPECT_EQ(columnSums->LeftCol(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FlowGridTest, APanelSavesOnlyWhenWritableAndForgetsWhatItSaved) {
+  struct Case {
+    const char* name;
+    bool readOnly;
+    bool commitSucceeds;
+    bool saved;
+    QList<int> commits;
+    int keptAfter;
+  };
+  const Case cases[] = {
+      {"writable", false, true, true, {1}, 0},
+      {"refused by the server", false, false, false, {1}, 1},
+      {"read-only", true, true, false, {}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto made =
+        std::make_unique<TTestFlowModel>(Domain(QStringLiteral("1")), Domain(QStringLiteral("11")));
+    made->CommitSucceeds = c.commitSucceeds;
+    TTestFlowModel* own = made.get();
+    TTestPanel panel(std::move(made));
+    panel.SetReadOnly(c.readOnly);
+    panel.SetShowRowSums(true);
+    panel.SetRowSumDomain(Domain(QStringLiteral("11")));
+    panel.resize(700, 300);
+    panel.Load();
+    EXPECT_EQ(panel.HasDataToSave(), !c.readOnly);
+    panel.GetGrid()->SetEditText(1, 1, QStringLiteral("3600000"));
+    EXPECT_EQ(panel.SaveChanges(), c.saved);
+    EXPECT_EQ(own->Commits, c.commits);
+    EXPECT_EQ(panel.GetGrid()->GetChangedValues().Count(), c.keptAfter);
+  }
+}
+
+TEST_F(FlowGridTest, WithoutRowSumsThePanelHidesThemAndItsGridScrollsItself) {
+  for (bool show : {true, false}) {
+    SCOPED_TRACE(show);
+    TTestPanel panel(std::make_unique<TTestFlowModel>(Domain(QStringLiteral("1")),
+                                                      Domain(QStringLiteral("11"))));
+    panel.SetShowRowSums(show);
+    panel.SetRowSumDomain(Domain(QStringLiteral("11")));
+    panel.resize(700, 300);
+    panel.Load();
+    panel.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel.GetRowSums()->isVisible(), show);
+    EXPECT_EQ(panel.GetGrid()->ScrollBars(),
+              show ? TScrollStyle::ssHorizontal : TScrollStyle::ssBoth);
+    EXPECT_EQ(panel.GetPreferredWidth(),
+              panel.GetGrid()->GetContentWidth() + (show ? panel.GetRowSums()->width() : 0) + 3);
+  }
 }
 
 }  // namespace
