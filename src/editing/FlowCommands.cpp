@@ -305,6 +305,31 @@ std::unique_ptr<TAbsenceDataAnswer> TGetWorkerAbsenceDataCommand::Request() {
   return answer;
 }
 
+QString TCommitEditSheetDataCommand::GetCommandName() { return QStringLiteral("commit_sheet"); }
+
+QString TCommitEditSheetDataCommand::GetParams() {
+  FBuilder.Clear();
+  FBuilder.AddString("edited_option", EditedOption);
+  TJsonArrayBuilder rows;
+  for (int line = 0; Rows && line < Rows->GetCount(); ++line) {
+    TDataEditManager* buffer = Rows->GetItem(line);
+    TDataEditMap* published = buffer->GetPublished();
+    TJsonDataBuilder row;
+    for (int i = 0; i < published->Count(); ++i) {
+      TDataDstAbs* value = published->GetValue(i);
+      if (!Changed || !Changed->Contains(value)) continue;
+      const QString name = NameOf(value);
+      if (!DataDefinitions || !DataDefinitions->FindByName(name)) continue;
+      if (row.IsEmpty()) row.AddInt64("id", buffer->GetRowId());
+      // The server reads the text as it would stand in a where text.
+      row.AddString(name, value->GetRawText().replace(u'\'', QStringLiteral("''")));
+    }
+    if (!row.IsEmpty()) rows.AddItemText(row.GetJson(true));
+  }
+  if (!rows.IsEmpty()) FBuilder.AddArray("edited_rows", rows);
+  return FBuilder.GetJson(false);
+}
+
 bool ExecuteFlowCommit(TCommandAbs& command) {
   std::unique_ptr<TAnswer> answer = command.Execute();
   if (!answer) return false;

@@ -219,5 +219,22 @@ private:
   TJsonDataBuilder FBuilder;
 };
 
+// The changed cells of an edit sheet: per line with a change, the row's id and the changed
+// fields' raw texts.
+class TCommitEditSheetDataCommand : public TNamedCommandAbs {
+public:
+  QString GetParams() override;
+  QString GetCommandName() override;
+  qint64 GetCommandId() override { return 50; }
+
+  QString EditedOption;
+  TDataEditManagerRows* Rows = nullptr;
+  TDataDefinitionList* DataDefinitions = nullptr;
+  const TDataDstSet* Changed = nullptr;
+
+private:
+  TJsonDataBuilder FBuilder;
+};
+
 // Sends a commit command: true on success, a failure reported; nothing sent is a failure too.
 bool ExecuteFlowCommit(TCommandAbs& command);

@@ -480,6 +480,78 @@ bool TRemoteFlowDataModel::Commit(const TDataDstSet& changed) {
   return ExecuteFlowCommit(command);
 }
 
+// ===== edit sheets ==============================================================================
+
+std::unique_ptr<TEditSheetDataModel> TEditSheetDataModel::LoadForWindow(
+    TSysCommandDst* command, ICommandWindow* window, const QList<TTableRowDstAbs*>& rows,
+    TTableDst* table, const QString& optionName) {
+  auto model = std::make_unique<TEditSheetDataModel>();
+  model->SetSourceTable(table);
+  model->SetEditedOption(optionName);
+  model->SetCommitWindow(window);
+  TCommand request;
+  request.SetDefinition(command);
+  request.SetContext(window, &rows);
+  auto answer = PMake<TRequestFlowEditDefinitionAnswer>();
+  const bool sent = request.SendCommand(*answer);
+  if (sent && answer->success) {
+    model->LoadDefinition(std::move(answer));
+  } else {
+    model->LoadDefinition(nullptr);
+    if (sent) model->FLastFailure = std::move(answer);
+  }
+  return model;
+}
+
+void TEditSheetDataModel::CreateRowBuffers(TJsonValue* rows) {
+  for (int i = 0; i < rows->Count(); ++i) AddBuffer(i);
+  FLineCount = rows->Count();
+}
+
+void TEditSheetDataModel::ReadRows(TJsonValue* rows) {
+  if (rows->Count() == 0) return;
+  CreateRowBuffers(rows);
+  TJsonValue* columns = GetColumns();
+  for (int line = 0; line < rows->Count(); ++line) {
+    TJsonValue* item = rows->GetItem(line);
+    TDataEditManager* buffer = FRows.GetItem(line);
+    buffer->SetRowId(item->GetChildInteger("id"));
+    TTableRowDstAbs* row = FSourceTable ? FSourceTable->FindRowById(buffer->GetRowId()) : nullptr;
+    for (int c = 0; columns && c < columns->Count(); ++c) {
+      const TJsonFlowCol column(columns->GetItem(c));
+      const QString name = column.Name();
+      TDataDefinition* definition = FindDefinition(name, true);
+      if (!definition) continue;
+      TDataDstAbs* copy = nullptr;
+      if (TDataDstAbs* own = row ? row->FindValue(name) : nullptr) {
+        copy = own->CreateCopy();
+      } else {
+        // The answer's member stands in for a field the row does not have.
+        TJsonValue* member = item->FindChild(name);
+        if (member && !member->GetString().isEmpty() && FHeading->FindByName(name)) {
+          copy = NewValue(DomainOf(column), definition);
+          if (copy) copy->SetText(member->GetString());
+        }
+      }
+      if (!copy) continue;
+      copy->BindToRow(row, definition);
+      copy->SetKey(name);
+      buffer->AttachValue(copy);
+    }
+  }
+}
+
+bool TEditSheetDataModel::Commit(const TDataDstSet& changed) {
+  if (changed.IsEmpty()) return true;
+  TCommitEditSheetDataCommand command;
+  command.EditedOption = FEditedOption;
+  command.Rows = &FRows;
+  command.DataDefinitions = FData.get();
+  command.Changed = &changed;
+  if (FWindow) command.SetContext(FWindow, nullptr);
+  return ExecuteFlowCommit(command);
+}
+
 // ===== the attendance symbols of a month ========================================================
 
 std::unique_ptr<TMonthSymbolsDataModel> TMonthSymbolsDataModel::Load(qint64 groupingId,

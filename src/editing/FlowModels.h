@@ -11,6 +11,10 @@
 #include "editing/FlowCommands.h"
 
 class TCacheRowTable;
+class ICommandWindow;
+class TTableDst;
+class TTableRowDstAbs;
+class TSysCommandDst;
 class TDataDstAbs;
 class TDataEditManager;
 class TJsonValue;
@@ -138,6 +142,35 @@ public:
 private:
   bool SymbolIsDefault(int line, bool emptyCounts);
   qint64 FTaskPrototypeId = 0;
+};
+
+// The rows of an option's window under the columns a server command chose; read-only cells
+// follow the day flows.
+class TEditSheetDataModel : public TRemoteFlowDataModel {
+public:
+  // Runs the sheet's command (its parameters asked first) over the window's selected rows, or
+  // all of them, and loads its answer; a cancelled or failed command leaves the sheet empty
+  // (GetLastFailure tells a failure).
+  static std::unique_ptr<TEditSheetDataModel> LoadForWindow(TSysCommandDst* command,
+                                                            ICommandWindow* window,
+                                                            const QList<TTableRowDstAbs*>& rows,
+                                                            TTableDst* table,
+                                                            const QString& optionName);
+  // The rows come from the window's table (not owned; nil: only the answer's own members).
+  void SetSourceTable(TTableDst* table) { FSourceTable = table; }
+  void SetEditedOption(const QString& name) { FEditedOption = name; }
+  // The window the commit names (without rows); not owned.
+  void SetCommitWindow(ICommandWindow* window) { FWindow = window; }
+  bool Commit(const TDataDstSet& changed) override;
+
+protected:
+  void CreateRowBuffers(TJsonValue* rows) override;
+  void ReadRows(TJsonValue* rows) override;
+
+private:
+  TTableDst* FSourceTable = nullptr;
+  ICommandWindow* FWindow = nullptr;
+  QString FEditedOption;
 };
 
 // A month of attendance symbols: days as columns.

@@ -15,6 +15,7 @@ namespace {
 constexpr qint64 TaskOption = 14010;
 constexpr qint64 DurationField = 14011;
 constexpr qint64 SymbolField = 14012;
+constexpr qint64 RemarksField = 14013;
 
 // A day of three workers over two task prototypes, with the sums the lines must reach.
 const char* const DayAnswer = R"({"success":1,"row_count":3,
@@ -81,6 +82,7 @@ protected:
     AddOption(TaskOption, QStringLiteral("flow_task"));
     AddField(DurationField, TaskOption, QStringLiteral("duration"), 11);
     AddField(SymbolField, TaskOption, QStringLiteral("symbol"), 3);
+    AddField(RemarksField, TaskOption, QStringLiteral("remarks"), 1);
     Load();
   }
   template <class T>
@@ -369,6 +371,47 @@ TEST_F(FlowModelsTest, TheDaySymbolDecidesReadOnlyCellsAndCheckedSums) {
   TCommitFlowDataCommand command;
   command.Parameters = &parameters;
   EXPECT_EQ(command.GetParams(), QString());
+}
+
+TEST_F(FlowModelsTest, ASheetSendsOneObjectPerEditedRowWithItsTextsAsStrings) {
+  const char* const answer = R"({"success":1,
+   "columns":[
+    {"name":"number","title":"Numer","const_column_type":2,"id_domain":"1"},
+    {"name":"remarks","title":"Uwagi","const_column_type":1,"id_data_field":14013,"id_domain":"1",
+     "id_option":14010},
+    {"name":"discount","title":"Rabat","const_column_type":1,"id_data_field":14013,
+     "id_domain":"21","id_option":14010}],
+   "rows":[{"id":14301,"number":"FV/2024/03/0007"},{"id":14302,"number":"FV/2024/03/0008"}]})";
+  auto model = Model<TEditSheetDataModel>(answer);
+  model->SetEditedOption("invoice");
+  ASSERT_EQ(model->GetRowCount(), 2);
+  EXPECT_EQ(model->GetRow(1)->GetRowId(), 14302);
+  EXPECT_EQ(Text(*model, 1, "number"), "FV/2024/03/0008");
+  EXPECT_EQ(model->GetDataCount(), 2);
+
+  const int before = Requests();
+  EXPECT_TRUE(model->Commit(TDataDstSet()));
+  EXPECT_EQ(Requests(), before) << "a sheet without changes sends nothing";
+
+  TDataDstSet changed;
+  for (const auto& [name, text] :
+       {std::pair<const char*, const char*>{"remarks", R"(Dostawa "Pilne" O'Neill)"},
+        {"discount", "150"}}) {
+    TDataDstAbs* value = model->GetRowValue(0, name);
+    value->SetText(QString::fromUtf8(text));
+    changed.Add(value);
+  }
+  TCommitEditSheetDataCommand command;
+  command.EditedOption = "invoice";
+  command.Rows = model->GetRows();
+  command.DataDefinitions = model->GetDataDefinitions();
+  command.Changed = &changed;
+  EXPECT_EQ(command.GetParams(), R"("edited_option":"invoice","edited_rows":[{"id":14301,)"
+                                 R"("remarks":"Dostawa \"Pilne\" O''Neill","discount":"150"}])");
+  EXPECT_EQ(command.GetCommandName(), "commit_sheet");
+  Answer(R"({"success":1})");
+  EXPECT_TRUE(model->Commit(changed));
+  EXPECT_TRUE(Order().contains(R"("edited_rows":[{"id":14301,)")) << Order().toStdString();
 }
 
 }  // namespace
