@@ -43,11 +43,11 @@ const char* const DayAnswer = R"({"success":1,"row_count":3,
 const char* const MonthAnswer = R"({"success":1,"row_count":3,
  "columns":[
   {"name":"date","title":"Dzień","const_column_type":2,"id_domain":"1"},
-  {"name":"symbol","title":"Symbol","const_column_type":1,"id_data_field":14012,"id_domain":"3",
+  {"name":"symbol","title":"Symbol","const_column_type":1,"id_data_field":14012,"id_domain":"22",
    "id_option":14010},
   {"name":"7001","title":"Montaż","const_column_type":1,"id_data_field":14011,"id_domain":"21",
    "id_option":14010},
-  {"name":"_default_value_symbol","const_column_type":2,"id_domain":"3","is_invisible":1}],
+  {"name":"_default_value_symbol","const_column_type":2,"id_domain":"22","is_invisible":1}],
  "rows":[
   {"row_data_type":1,"col_name":"date","row_values":[{"row_num":0,"row_value":"2024-03-01"},
    {"row_num":1,"row_value":"2024-03-02"},{"row_num":2,"row_value":"2024-03-04"}]},
@@ -63,6 +63,12 @@ public:
   TTestDuration() { FKind = TJsonKind::jkLiteral; }
 };
 
+// A text as the string domains keep one.
+class TTestText : public TDataDstAbs {
+public:
+  TTestText() { FKind = TJsonKind::jkString; }
+};
+
 std::unique_ptr<TRequestFlowEditDefinitionAnswer> AnswerOf(const char* text) {
   auto answer = PMake<TRequestFlowEditDefinitionAnswer>();
   TJsonParser::Parse(QString::fromUtf8(text), answer.get());
@@ -76,6 +82,7 @@ protected:
     duration.Summable = true;
     domains.field = [this](const QString& key) -> TDomainDstAbs* {
       if (key == QLatin1String("21")) return &duration;
+      if (key == QLatin1String("22")) return &text;
       TTestDomain* domain = Domain(key);
       return domain ? domain : Domain(QStringLiteral("1"));
     };
@@ -99,6 +106,7 @@ protected:
       if (all->GetDefinition(i)->Name == name) return i;
     return -1;
   }
+  QString LastFrame() const { return peer.Frames().last().json; }
   static QString Text(TFlowModelAbs& model, int line, const QString& name) {
     TDataDstAbs* value = model.GetRowValue(line, name);
     return value ? value->GetString() : QStringLiteral("<none>");
@@ -111,6 +119,7 @@ protected:
     return definition;
   }
   TClassDomain<TTestDuration> duration;
+  TClassDomain<TTestText> text;
 };
 
 TEST_F(FlowModelsTest, CommandMembersAreWrittenInOrderAndAsText) {
@@ -287,8 +296,8 @@ TEST_F(FlowModelsTest, TheDayCommitWritesOneTaskPerChangedValue) {
   changed.Add(v);
   Answer(R"({"success":1})");
   EXPECT_TRUE(model->Commit(changed));
-  EXPECT_TRUE(Order().contains(R"("tasks":[{"id":0,"value":5400000,"prototype_id":7001,)"))
-      << Order().toStdString();
+  EXPECT_TRUE(LastFrame().contains(R"("tasks":[{"id":0,"value":5400000,"prototype_id":7001,)"))
+      << LastFrame().toStdString();
   EXPECT_TRUE(model->HasDataToSave());
 }
 
@@ -341,7 +350,7 @@ TEST_F(FlowModelsTest, TheDaySymbolDecidesReadOnlyCellsAndCheckedSums) {
   const char* const answer = R"({"success":1,"row_count":2,
    "columns":[
     {"name":"id","const_column_type":2,"id_domain":"8","is_invisible":1},
-    {"name":"symbol","const_column_type":1,"id_data_field":14012,"id_domain":"3",
+    {"name":"symbol","const_column_type":1,"id_data_field":14012,"id_domain":"22",
      "id_option":14010,"default_value":"p"},
     {"name":"7001","const_column_type":1,"id_data_field":14011,"id_domain":"21","id_option":14010}],
    "rows":[
@@ -355,10 +364,11 @@ TEST_F(FlowModelsTest, TheDaySymbolDecidesReadOnlyCellsAndCheckedSums) {
   EXPECT_FALSE(model->IsCellReadOnly(0, 1));
   EXPECT_TRUE(model->IsRowSumChecked(0));
   EXPECT_FALSE(model->IsRowSumChecked(1));
-  // A symbol only at its default is nothing to save.
+  // A symbol the server did not store is nothing to save; a duration is.
+  EXPECT_FALSE(model->HasDataToSave());
+  model->GetRowValue(0, "7001")->SetText("3600000");
   EXPECT_TRUE(model->HasDataToSave());
   model->GetRowValue(1, "symbol")->SetText("p");
-  EXPECT_FALSE(model->HasDataToSave());
   // A changed symbol equal to the default and not stored writes no task.
   TDataDstSet changed;
   changed.Add(model->GetRowValue(1, "symbol"));
@@ -411,7 +421,7 @@ TEST_F(FlowModelsTest, ASheetSendsOneObjectPerEditedRowWithItsTextsAsStrings) {
   EXPECT_EQ(command.GetCommandName(), "commit_sheet");
   Answer(R"({"success":1})");
   EXPECT_TRUE(model->Commit(changed));
-  EXPECT_TRUE(Order().contains(R"("edited_rows":[{"id":14301,)")) << Order().toStdString();
+  EXPECT_TRUE(LastFrame().contains(R"("edited_rows":[{"id":14301,)")) << LastFrame().toStdString();
 }
 
 }  // namespace
