@@ -113,7 +113,9 @@ TEST_F(FlowEndToEnd, ASavedDurationIsReadBackAndARefusedOneStaysOutOfTheServer) 
   assembly->SetText(QString::number(90 * 60 * 1000));
   changed.Add(assembly);
   ASSERT_TRUE(model->Commit(changed));
-  EXPECT_EQ(Logged(QStringLiteral(R"("date":'2024-03-05')")), 1);
+  // The log writes the request as the server read it: the quoted date is a text.
+  EXPECT_EQ(Logged(QStringLiteral(R"("commit_flow_data_command")")), 1);
+  EXPECT_EQ(Logged(QStringLiteral(R"("date":"2024-03-05","param_name":"duration")")), 1);
 
   auto again = Day(StaffDay);
   EXPECT_EQ(Sum(*again, "Marek Wiśniewski"), std::make_pair(QStringLiteral("08:00"), false));
