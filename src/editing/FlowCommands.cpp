@@ -15,11 +15,18 @@ TDataEditManagerRows::~TDataEditManagerRows() = default;
 void TDataEditManagerRows::Add(std::unique_ptr<TDataEditManager> buffer, qint64 key) {
   FByKey.insert(key, buffer.get());
   FItems.push_back(std::move(buffer));
+  FKeys.push_back(key);
 }
 
 void TDataEditManagerRows::Clear() {
   FByKey.clear();
   FItems.clear();
+  FKeys.clear();
+}
+
+qint64 TDataEditManagerRows::GetKey(int index) const {
+  if (index < 0 || index >= GetCount()) return -1;
+  return FKeys[static_cast<size_t>(index)];
 }
 
 TDataEditManager* TDataEditManagerRows::GetItem(int index) const {

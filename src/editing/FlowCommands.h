@@ -44,10 +44,13 @@ public:
   void Clear();
   int GetCount() const { return static_cast<int>(FItems.size()); }
   TDataEditManager* GetItem(int index) const;
+  // The line key the buffer at the index was added under; -1 outside.
+  qint64 GetKey(int index) const;
   TDataEditManager* Find(qint64 key) const { return FByKey.value(key); }
 
 private:
   std::vector<std::unique_ptr<TDataEditManager>> FItems;
+  std::vector<qint64> FKeys;
   QHash<qint64, TDataEditManager*> FByKey;
 };
 

@@ -51,8 +51,10 @@ public:
   // Nil on any failure.
   TDataDstAbs* GetCellValue(int line, int column);
   TDataDstAbs* GetRowValue(int line, const QString& name);
-  // The valid sum of the line (by its position), or nil.
-  TJsonValue* GetValidRowSum(int line) const { return FValidRowSums.value(line); }
+  // The valid sum of the line (by the line's key, its "row_num"), or nil.
+  TJsonValue* GetValidRowSum(int line) { return FValidRowSums.value(GetLineKey(line)); }
+  // The key the answer gave the line; its position unless the model knows better.
+  virtual qint64 GetLineKey(int line) { return line; }
   TDataDefinitionList* GetAllDefinitions();
   TDataDefinitionList* GetHeadingDefinitions() const { return FHeading.get(); }
   TDataDefinitionList* GetDataDefinitions() const { return FData.get(); }
@@ -81,6 +83,7 @@ public:
   // Takes the answer over and rebuilds everything from it.
   void LoadDefinition(std::unique_ptr<TRequestFlowEditDefinitionAnswer> answer);
   TDataEditManager* GetRow(int line) override { return FRows.GetItem(line); }
+  qint64 GetLineKey(int line) override { return FRows.GetKey(line); }
   int GetRowCount() override { return FRows.GetCount(); }
   QList<TDataDefinition*> GetExtensionDefinitionsByName(const QString& name) override;
   TRequestFlowEditDefinitionAnswer* GetAnswer() const { return FAnswer.get(); }

@@ -16,6 +16,7 @@ constexpr qint64 TaskOption = 14010;
 constexpr qint64 DurationField = 14011;
 constexpr qint64 SymbolField = 14012;
 constexpr qint64 RemarksField = 14013;
+constexpr qint64 WorkerOption = 14020;
 
 // A day of three workers over two task prototypes, with the sums the lines must reach.
 const char* const DayAnswer = R"({"success":1,"row_count":3,
@@ -90,6 +91,9 @@ protected:
     AddField(DurationField, TaskOption, QStringLiteral("duration"), 11);
     AddField(SymbolField, TaskOption, QStringLiteral("symbol"), 3);
     AddField(RemarksField, TaskOption, QStringLiteral("remarks"), 1);
+    AddOption(WorkerOption, QStringLiteral("flow_worker"));
+    AddField(14021, WorkerOption, QStringLiteral("last_name"), 1);
+    AddField(14022, WorkerOption, QStringLiteral("first_name"), 1);
     Load();
   }
   template <class T>
@@ -381,6 +385,42 @@ TEST_F(FlowModelsTest, TheDaySymbolDecidesReadOnlyCellsAndCheckedSums) {
   TCommitFlowDataCommand command;
   command.Parameters = &parameters;
   EXPECT_EQ(command.GetParams(), QString());
+}
+
+TEST_F(FlowModelsTest, IdentifiedLinesAreTheReferencedRowsThatExistReadInOneSelect) {
+  // Line 1 names a worker the server no longer has: it is left out, whatever "row_count" says.
+  const char* const answer = R"({"success":1,"row_count":3,
+   "columns":[
+    {"name":"last_name","title":"Nazwisko","const_column_type":0,"id_data_field":14021,
+     "id_option":14020,"is_ident":1},
+    {"name":"first_name","const_column_type":0,"id_data_field":14022,"id_option":14020},
+    {"name":"7001","const_column_type":1,"id_data_field":14011,"id_domain":"21","id_option":14010}],
+   "rows":[
+    {"row_data_type":0,"col_name":"last_name","row_values":[{"row_num":0,"row_value":14101},
+     {"row_num":1,"row_value":14199},{"row_num":2,"row_value":14103}]},
+    {"row_data_type":0,"col_name":"first_name","row_values":[{"row_num":0,"row_value":14101},
+     {"row_num":2,"row_value":14103}]},
+    {"row_data_type":1,"col_name":"7001","row_values":[{"row_num":2,"row_value":3600000}]}],
+   "valid_rowsums":[{"row_num":1,"row_value":28800000},{"row_num":2,"row_value":14400000}]})";
+  const QString workers =
+      QStringLiteral(R"({"14101":{"id":14101,"last_name":"Kowalczyk","first_name":"Anna"},)"
+                     R"("14103":{"id":14103,"last_name":"Lis","first_name":"Ewa"}})");
+  const int before = Requests();
+  Answer(workers);  // the whole option, for the lines
+  Answer(workers);  // the referenced rows, once for every column of that option
+  auto model = Model<TRemoteFlowDataModel>(answer);
+  EXPECT_EQ(Requests() - before, 2);
+  ASSERT_EQ(model->GetRowCount(), 2);
+  EXPECT_EQ(Text(*model, 0, "last_name"), "Kowalczyk");
+  EXPECT_EQ(Text(*model, 1, "last_name"), "Lis");
+  EXPECT_EQ(Text(*model, 1, "first_name"), "Ewa");
+  EXPECT_EQ(Text(*model, 1, "7001"), "3600000");
+  EXPECT_EQ(model->GetRowValue(1, "id")->GetInt64(), 14103);
+  EXPECT_EQ(model->CreateMapByRow().value(1).first, 14103);
+  // A valid sum belongs to the line of its "row_num", not to the line at that position.
+  EXPECT_EQ(model->GetValidRowSum(0), nullptr);
+  ASSERT_TRUE(model->GetValidRowSum(1));
+  EXPECT_EQ(model->GetValidRowSum(1)->GetInt64(), 14400000);
 }
 
 TEST_F(FlowModelsTest, ASheetSendsOneObjectPerEditedRowWithItsTextsAsStrings) {
