@@ -33,10 +33,10 @@ void SignedInEndToEnd::TearDown() {
   EXPECT_TRUE(dialogs.AllAnswered());
 }
 
-void SignedInEndToEnd::SignIn(const QString& login, const QString& password, qint64 userId) {
+void SignedInEndToEnd::SignIn(const QString& login, const QString& password, qint64 userId,
+                              const QString& company) {
   QString message;
-  ASSERT_TRUE(session.SignIn(QStringLiteral("1001"), login, password, message))
-      << message.toStdString();
+  ASSERT_TRUE(session.SignIn(company, login, password, message)) << message.toStdString();
   FVariables->SetChildString(QStringLiteral("user_id"), QString::number(userId));
   descriptor.reset(PNew<TDataBaseDst>());
   descriptor->LoadSystemTables();

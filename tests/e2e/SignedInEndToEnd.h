@@ -33,7 +33,8 @@ protected:
   void TearDown() override;
 
   // Signs in and loads the dictionary and the user's rights.
-  void SignIn(const QString& login, const QString& password, qint64 userId);
+  void SignIn(const QString& login, const QString& password, qint64 userId,
+              const QString& company = QStringLiteral("1001"));
   // Requests in the server's log whose text holds the fragment.
   int Logged(const QString& fragment) const;
 

@@ -1,5 +1,7 @@
 #include "Dispatcher.h"
 
+#include "Flow.h"
+
 #include "Where.h"
 
 #include <cctype>
@@ -560,6 +562,7 @@ Json Dispatcher::GetFile(Connection& c, const Json& orderData, const Json& data,
 Json Dispatcher::Command(Connection& c, const Json& orderData, const Json& data, const Frame&) {
   const std::string name = StringOf(orderData, "name");
   const int64_t id = IntOf(orderData, "id");
+  if (IsFlowCommand(name)) return FlowCommand(store_, name, data);
   auto command = store_.FindCommand(id, name);
   if (!command)
     return Failure("Nieznane polecenie " + name + " (id " + std::to_string(id) + ").",

@@ -1,0 +1,345 @@
+#include "editing/FlowCommands.h"
+
+#include "datamodel/DataDefinition.h"
+#include "datamodel/DataValue.h"
+#include "datamodel/TableRow.h"
+#include "editing/EditBuffer.h"
+#include "foundation/Json.h"
+#include "platform/PException.h"
+
+// ===== line buffers =============================================================================
+
+TDataEditManagerRows::TDataEditManagerRows() = default;
+TDataEditManagerRows::~TDataEditManagerRows() = default;
+
+void TDataEditManagerRows::Add(std::unique_ptr<TDataEditManager> buffer, qint64 key) {
+  FByKey.insert(key, buffer.get());
+  FItems.push_back(std::move(buffer));
+  FKeys.push_back(key);
+}
+
+void TDataEditManagerRows::Clear() {
+  FByKey.clear();
+  FItems.clear();
+  FKeys.clear();
+}
+
+qint64 TDataEditManagerRows::GetKey(int index) const {
+  if (index < 0 || index >= GetCount()) return -1;
+  return FKeys[static_cast<size_t>(index)];
+}
+
+TDataEditManager* TDataEditManagerRows::GetItem(int index) const {
+  if (index < 0 || index >= GetCount()) return nullptr;
+  return FItems[static_cast<size_t>(index)].get();
+}
+
+// ===== columns and answers ======================================================================
+
+QString TJsonFlowCol::Title() const { return FItem ? FItem->GetChildString("title") : QString(); }
+QString TJsonFlowCol::Name() const { return FItem ? FItem->GetChildString("name") : QString(); }
+qint64 TJsonFlowCol::ConstColumnType() const {
+  return FItem ? FItem->GetChildInteger("const_column_type") : -1;
+}
+bool TJsonFlowCol::ReadOnly() const { return FItem && FItem->GetChildBoolean("readonly"); }
+QString TJsonFlowCol::DomainId() const {
+  return FItem ? FItem->GetChildString("id_domain") : QString();
+}
+qint64 TJsonFlowCol::OptionId() const { return FItem ? FItem->GetChildInteger("id_option") : 0; }
+qint64 TJsonFlowCol::DataFieldId() const {
+  return FItem ? FItem->GetChildInteger("id_data_field") : 0;
+}
+bool TJsonFlowCol::IsIdent() const { return FItem && FItem->GetChildBoolean("is_ident"); }
+QString TJsonFlowCol::Description() const {
+  return FItem ? FItem->GetChildString("description") : QString();
+}
+QString TJsonFlowCol::DefaultValue() const {
+  return FItem ? FItem->GetChildString("default_value") : QString();
+}
+bool TJsonFlowCol::IsHoliday() const { return FItem && FItem->GetChildBoolean("is_holiday"); }
+bool TJsonFlowCol::IsWeekend() const { return FItem && FItem->GetChildBoolean("is_weekend"); }
+qint64 TJsonFlowCol::SysActionId() const {
+  return FItem ? FItem->GetChildInteger("id_sys_action") : 0;
+}
+bool TJsonFlowCol::IsInvisible() const { return FItem && FItem->GetChildBoolean("is_invisible"); }
+
+QStringList TJsonFlowCol::ExtensionCols() const {
+  QStringList names;
+  TJsonValue* list = FItem ? FItem->FindChild("extension_cols") : nullptr;
+  for (int i = 0; list && i < list->Count(); ++i) names.append(list->GetItem(i)->GetString());
+  return names;
+}
+
+TJsonFlowCol TJsonFlowCol::Find(TJsonValue* columns, const QString& name) {
+  for (int i = 0; columns && i < columns->Count(); ++i) {
+    TJsonValue* item = columns->GetItem(i);
+    if (item->GetChildString("name") == name) return TJsonFlowCol(item);
+  }
+  return TJsonFlowCol();
+}
+
+TJsonValue* TRequestFlowEditDefinitionAnswer::GetColumns() const { return FindChild("columns"); }
+TJsonValue* TRequestFlowEditDefinitionAnswer::GetRows() const { return FindChild("rows"); }
+TJsonValue* TRequestFlowEditDefinitionAnswer::GetValidRowSums() const {
+  return FindChild("valid_rowsums");
+}
+qint64 TRequestFlowEditDefinitionAnswer::GetRowCount() const {
+  return GetChildInteger("row_count");
+}
+
+int TAbsenceDataAnswer::LeaveToUse() const {
+  return static_cast<int>(GetChildInteger("leave_to_use"));
+}
+int TAbsenceDataAnswer::LeaveUsed() const {
+  return static_cast<int>(GetChildInteger("leave_used"));
+}
+
+// ===== the definition request ===================================================================
+
+QString TRequestFlowEditDefinitionCommand::GetCommandName() {
+  return QStringLiteral("request_flow_edit_definition_command");
+}
+
+QString TRequestFlowEditDefinitionCommand::GetParams() {
+  FBuilder.Clear();
+  FBuilder.AddInt64("view_type", ViewType);
+  FBuilder.AddDate("current_date", CurrentDate);
+  FBuilder.AddInt64("grouping_id", GroupingId);
+  FBuilder.AddInt64("worker_id", WorkerId);
+  FBuilder.AddInt64("worker_type", WorkerType);
+  FBuilder.AddInt64("id_task_prototype", TaskPrototypeId);
+  return FBuilder.GetJson(false);
+}
+
+std::unique_ptr<TRequestFlowEditDefinitionAnswer> TRequestFlowEditDefinitionCommand::Request() {
+  auto answer = PMake<TRequestFlowEditDefinitionAnswer>();
+  SendCommand(*answer);
+  return answer;
+}
+
+// ===== the commits ==============================================================================
+
+namespace {
+
+QString NameOf(TDataDstAbs* value) {
+  if (TDataDefinition* definition = value->GetDefinition()) return definition->Name;
+  return value->GetKey();
+}
+
+// A value stored in a row of the server's table gives that row's id.
+qint64 StoredRowId(TDataDstAbs* value) {
+  TTableRowDstAbs* row = value->GetOwnerRow();
+  return row ? row->GetRowId() : 0;
+}
+
+TDataDstAbs* HandedOut(TDataEditManager* buffer, const QString& name) {
+  return buffer->GetPublished()->FindByName(name);
+}
+
+qint64 NameAsNumber(const QString& name) {
+  bool ok = false;
+  const qint64 number = name.toLongLong(&ok);
+  if (!ok) throw PException(QStringLiteral("Kolumna \"%1\" nie jest liczbą.").arg(name));
+  return number;
+}
+
+QString ValueJson(TDataDstAbs* value) {
+  return value->IsNullOrEmpty() ? QStringLiteral("0") : value->GetJson();
+}
+
+}  // namespace
+
+QString TCommitFlowDataCommand::GetCommandName() {
+  return QStringLiteral("commit_flow_data_command");
+}
+
+void TCommitFlowDataCommand::AddHeadMembers() {
+  FBuilder.AddDate("date", Parameters->Date);
+  if (!Parameters->ParamName.isEmpty()) FBuilder.AddString("param_name", Parameters->ParamName);
+  if (Parameters->MainResourceId != 0)
+    FBuilder.AddInt64("main_resource_def_id", Parameters->MainResourceId);
+}
+
+void TCommitFlowDataCommand::AddTasks(TJsonArrayBuilder& tasks) {
+  for (const auto& [rowId, buffer] : Parameters->Map)
+    AddBufferTasks(tasks, buffer, rowId, false, 0);
+}
+
+QString TCommitFlowDataCommand::GetParams() {
+  FBuilder.Clear();
+  if (!Parameters) return QString();
+  AddHeadMembers();
+  TJsonArrayBuilder tasks;
+  AddTasks(tasks);
+  if (!tasks.IsEmpty()) FBuilder.AddArray("tasks", tasks);
+  return FBuilder.GetJson(false);
+}
+
+void TCommitFlowDataCommand::AddBufferTasks(TJsonArrayBuilder& tasks, TDataEditManager* buffer,
+                                            qint64 rowId, bool month, int day) {
+  const TDataDstSet& changed = *Parameters->Changed;
+  TDataEditMap* published = buffer->GetPublished();
+  const QString symbolName =
+      Parameters->SymbolColumn.IsNull() ? QString() : Parameters->SymbolColumn.Name();
+  static const QString extPrefix = QStringLiteral("_ext_point_");
+  for (int i = 0; i < published->Count(); ++i) {
+    TDataDstAbs* v = published->GetValue(i);
+    if (!changed.Contains(v)) continue;
+    QString name = NameOf(v);
+    if (name.startsWith(extPrefix, Qt::CaseInsensitive)) {
+      // An extension value travels with its base value; a base of its own change writes it.
+      TDataDstAbs* base = HandedOut(buffer, name.mid(extPrefix.size()));
+      if (!base || changed.Contains(base)) continue;
+      v = base;
+      name = NameOf(v);
+    }
+    if (!Parameters->DataDefinitions || !Parameters->DataDefinitions->FindByName(name)) continue;
+    const bool isSymbol = !symbolName.isEmpty() && name == symbolName;
+    TJsonDataBuilder task;
+    const TJsonFlowCol column = TJsonFlowCol::Find(Parameters->Columns, name);
+    const qint64 storedId = StoredRowId(v);
+    for (const QString& extension : column.ExtensionCols()) {
+      TDataDstAbs* e = HandedOut(buffer, extension);
+      if (!e) continue;
+      if ((month || storedId == 0) && e->IsNullOrEmpty()) continue;
+      task.AddRaw(extension, e->GetJson());
+    }
+    if (storedId != 0) {
+      task.AddInt64("id", storedId);
+    } else if (isSymbol) {
+      QString defaultText;
+      if (month) {
+        if (TDataDstAbs* own = HandedOut(buffer, "_default_value_" + symbolName))
+          defaultText = own->GetString();
+      } else {
+        defaultText = Parameters->SymbolColumn.DefaultValue();
+      }
+      if ((defaultText.isEmpty() && !v->IsNullOrEmpty()) ||
+          (!defaultText.isEmpty() && v->GetString() != defaultText))
+        task.AddInt64("id", 0);
+    } else if (!v->IsNullOrEmpty() || (!month && !task.IsEmpty())) {
+      task.AddInt64("id", 0);
+    }
+    if (isSymbol && !task.IsEmpty()) task.AddTrue("symbol");
+    if (task.IsEmpty()) continue;
+    task.AddRaw("value", ValueJson(v));
+    task.AddInt64("prototype_id", isSymbol ? v->GetInt64() : NameAsNumber(name));
+    if (month) {
+      task.AddInt64("resource_id", rowId);
+      task.AddInt64("day", day + 1);
+    } else {
+      task.AddInt64("resource_id", rowId);
+    }
+    tasks.AddItemText(task.GetJson(true));
+  }
+}
+
+void TCommitFlowDataCommandInMonth::AddHeadMembers() {
+  TCommitFlowDataCommand::AddHeadMembers();
+  FBuilder.AddTrue("month_resolution");
+}
+
+void TCommitFlowDataCommandInMonth::AddTasks(TJsonArrayBuilder& tasks) {
+  auto* month = dynamic_cast<TCommitFlowDataParametersMonth*>(Parameters);
+  if (!month || !month->Rows) return;
+  for (int d = 0; d < month->Rows->GetCount(); ++d)
+    AddBufferTasks(tasks, month->Rows->GetItem(d), month->WorkerId, true, d);
+}
+
+QString TCommitMonthDataCommand::GetCommandName() { return QStringLiteral("commit_month_data"); }
+
+QString TCommitMonthDataCommand::GetParams() {
+  FBuilder.Clear();
+  FBuilder.AddInt64("year", Year);
+  FBuilder.AddInt64("month", Month);
+  TJsonArrayBuilder tasks;
+  for (const auto& [rowId, buffer] : Map) {
+    TDataEditMap* published = buffer->GetPublished();
+    for (int i = 0; i < published->Count(); ++i) {
+      TDataDstAbs* v = published->GetValue(i);
+      if (!Changed || !Changed->Contains(v)) continue;
+      const QString name = NameOf(v);
+      if (!DataDefinitions || !DataDefinitions->FindByName(name)) continue;
+      const QString defaultText = TJsonFlowCol::Find(Columns, name).DefaultValue();
+      TJsonDataBuilder task;
+      if (const qint64 storedId = StoredRowId(v)) {
+        task.AddInt64("id", storedId);
+      } else if ((defaultText.isEmpty() && !v->IsNullOrEmpty()) ||
+                 (!defaultText.isEmpty() && v->GetString() != defaultText)) {
+        task.AddInt64("id", 0);
+      }
+      if (task.IsEmpty()) continue;
+      task.AddRaw("value", ValueJson(v));
+      task.AddInt64("prototype_id", v->GetInt64());
+      task.AddInt64("day", NameAsNumber(name));
+      task.AddInt64("resource_id", rowId);
+      tasks.AddItemText(task.GetJson(true));
+    }
+  }
+  if (!tasks.IsEmpty()) FBuilder.AddArray("tasks", tasks);
+  return FBuilder.GetJson(false);
+}
+
+QString TCommitRangeValuesCommand::GetCommandName() {
+  return QStringLiteral("commit_range_values_command");
+}
+
+QString TCommitRangeValuesCommand::GetParams() {
+  FBuilder.Clear();
+  FBuilder.AddInt64("worker_id", WorkerId);
+  FBuilder.AddInt64("symbol_id", SymbolId);
+  FBuilder.AddDate("start_date", StartDate);
+  FBuilder.AddDate("end_date", EndDate);
+  return FBuilder.GetJson(false);
+}
+
+bool TCommitRangeValuesCommand::CommitRange() { return ExecuteFlowCommit(*this); }
+
+QString TGetWorkerAbsenceDataCommand::GetCommandName() {
+  return QStringLiteral("get_worker_absence_data_command");
+}
+
+QString TGetWorkerAbsenceDataCommand::GetParams() {
+  FBuilder.Clear();
+  FBuilder.AddInt64("worker_id", WorkerId);
+  FBuilder.AddDate("date", Date);
+  return FBuilder.GetJson(false);
+}
+
+std::unique_ptr<TAbsenceDataAnswer> TGetWorkerAbsenceDataCommand::Request() {
+  auto answer = PMake<TAbsenceDataAnswer>();
+  SendCommand(*answer);
+  return answer;
+}
+
+QString TCommitEditSheetDataCommand::GetCommandName() { return QStringLiteral("commit_sheet"); }
+
+QString TCommitEditSheetDataCommand::GetParams() {
+  FBuilder.Clear();
+  FBuilder.AddString("edited_option", EditedOption);
+  TJsonArrayBuilder rows;
+  for (int line = 0; Rows && line < Rows->GetCount(); ++line) {
+    TDataEditManager* buffer = Rows->GetItem(line);
+    TDataEditMap* published = buffer->GetPublished();
+    TJsonDataBuilder row;
+    for (int i = 0; i < published->Count(); ++i) {
+      TDataDstAbs* value = published->GetValue(i);
+      if (!Changed || !Changed->Contains(value)) continue;
+      const QString name = NameOf(value);
+      if (!DataDefinitions || !DataDefinitions->FindByName(name)) continue;
+      if (row.IsEmpty()) row.AddInt64("id", buffer->GetRowId());
+      // The server reads the text as it would stand in a where text.
+      row.AddString(name, value->GetRawText().replace(u'\'', QStringLiteral("''")));
+    }
+    if (!row.IsEmpty()) rows.AddItemText(row.GetJson(true));
+  }
+  if (!rows.IsEmpty()) FBuilder.AddArray("edited_rows", rows);
+  return FBuilder.GetJson(false);
+}
+
+bool ExecuteFlowCommit(TCommandAbs& command) {
+  std::unique_ptr<TAnswer> answer = command.Execute();
+  if (!answer) return false;
+  if (!answer->success) answer->ReportFailure();
+  return answer->success;
+}

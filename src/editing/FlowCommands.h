@@ -1,0 +1,243 @@
+#pragma once
+
+// The planning editors' server commands: the definition request, the commits of changed values
+// (a day, a worker's month, a month of attendance symbols), a symbol written over a date range
+// and a worker's leave figures. Each builds its own members; the base sends them.
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+#include <memory>
+
+#include "editing/Commands.h"
+#include "foundation/JsonBuilders.h"
+#include "serverlink/Answers.h"
+
+class TDataDefinitionList;
+class TDataDstAbs;
+class TDataEditManager;
+class TJsonValue;
+
+// The values a grid saw changed, by identity; it owns none of them.
+class TDataDstSet {
+public:
+  void Add(TDataDstAbs* value) { FItems.insert(value); }
+  bool Contains(TDataDstAbs* value) const { return FItems.contains(value); }
+  int Count() const { return static_cast<int>(FItems.size()); }
+  bool IsEmpty() const { return FItems.isEmpty(); }
+  void Clear() { FItems.clear(); }
+
+private:
+  QSet<TDataDstAbs*> FItems;
+};
+
+// The line buffers of a flow in their order, also found by their line key. Owns them.
+class TDataEditManagerRows {
+public:
+  TDataEditManagerRows();
+  ~TDataEditManagerRows();
+  TDataEditManagerRows(const TDataEditManagerRows&) = delete;
+  TDataEditManagerRows& operator=(const TDataEditManagerRows&) = delete;
+
+  void Add(std::unique_ptr<TDataEditManager> buffer, qint64 key);
+  void Clear();
+  int GetCount() const { return static_cast<int>(FItems.size()); }
+  TDataEditManager* GetItem(int index) const;
+  // The line key the buffer at the index was added under; -1 outside.
+  qint64 GetKey(int index) const;
+  TDataEditManager* Find(qint64 key) const { return FByKey.value(key); }
+
+private:
+  std::vector<std::unique_ptr<TDataEditManager>> FItems;
+  std::vector<qint64> FKeys;
+  QHash<qint64, TDataEditManager*> FByKey;
+};
+
+// Line buffers by the id of the row they show, in the order they were added; not owned.
+using TDataEditManagerMap = QList<std::pair<qint64, TDataEditManager*>>;
+
+// Column kinds of a definition's "columns".
+namespace FlowColumnType {
+constexpr qint64 Field = 0;
+constexpr qint64 Option = 1;
+constexpr qint64 Plain = 2;
+}  // namespace FlowColumnType
+
+// Readers of one "columns" item; the item belongs to the kept answer.
+class TJsonFlowCol {
+public:
+  explicit TJsonFlowCol(TJsonValue* item = nullptr) : FItem(item) {}
+  bool IsNull() const { return FItem == nullptr; }
+  TJsonValue* Json() const { return FItem; }
+  QString Title() const;
+  QString Name() const;
+  qint64 ConstColumnType() const;
+  bool ReadOnly() const;
+  QString DomainId() const;
+  qint64 OptionId() const;
+  qint64 DataFieldId() const;
+  bool IsIdent() const;
+  QString Description() const;
+  // The text of "default_value"; empty when absent.
+  QString DefaultValue() const;
+  bool IsHoliday() const;
+  bool IsWeekend() const;
+  qint64 SysActionId() const;
+  bool IsInvisible() const;
+  QStringList ExtensionCols() const;
+  // The item of "columns" with this "name"; null when absent.
+  static TJsonFlowCol Find(TJsonValue* columns, const QString& name);
+
+private:
+  TJsonValue* FItem;
+};
+
+// The answer of the definition request: "columns", "rows", "valid_rowsums" and "row_count".
+class TRequestFlowEditDefinitionAnswer : public TAnswer {
+public:
+  TJsonValue* GetColumns() const;
+  TJsonValue* GetRows() const;
+  TJsonValue* GetValidRowSums() const;
+  qint64 GetRowCount() const;
+};
+
+class TAbsenceDataAnswer : public TAnswer {
+public:
+  int LeaveToUse() const;
+  int LeaveUsed() const;
+};
+
+// The built-in command ids: high word 2.
+constexpr qint64 FlowCommandId(qint64 low) { return (qint64(2) << 32) | low; }
+
+class TRequestFlowEditDefinitionCommand : public TNamedCommandAbs {
+public:
+  QString GetParams() override;
+  QString GetCommandName() override;
+  qint64 GetCommandId() override { return FlowCommandId(7); }
+  // Sends the request into a new answer; no failure is shown here.
+  std::unique_ptr<TRequestFlowEditDefinitionAnswer> Request();
+
+  quint8 ViewType = 0;
+  double CurrentDate = 0;
+  qint64 GroupingId = 0;
+  qint64 WorkerId = 0;
+  quint8 WorkerType = 0;
+  qint64 TaskPrototypeId = 0;
+
+private:
+  TJsonDataBuilder FBuilder;
+};
+
+// What the flow commits are made of; nothing owned.
+class TCommitFlowDataParameters {
+public:
+  virtual ~TCommitFlowDataParameters() = default;
+  double Date = 0;
+  QString ParamName;
+  qint64 MainResourceId = 0;
+  TDataEditManagerMap Map;
+  TDataDefinitionList* DataDefinitions = nullptr;
+  TDataDefinitionList* HiddenDefinitions = nullptr;
+  TJsonValue* Columns = nullptr;
+  TJsonFlowCol SymbolColumn;
+  const TDataDstSet* Changed = nullptr;
+};
+
+// A worker's month: the buffers are the days in order.
+class TCommitFlowDataParametersMonth : public TCommitFlowDataParameters {
+public:
+  TDataEditManagerRows* Rows = nullptr;
+  qint64 WorkerId = 0;
+};
+
+class TCommitFlowDataCommand : public TNamedCommandAbs {
+public:
+  QString GetParams() override;
+  QString GetCommandName() override;
+  qint64 GetCommandId() override { return FlowCommandId(5); }
+  TCommitFlowDataParameters* Parameters = nullptr;
+
+protected:
+  virtual void AddHeadMembers();
+  virtual void AddTasks(TJsonArrayBuilder& tasks);
+  // The task objects of one line buffer; month resolution numbers the day from 1.
+  void AddBufferTasks(TJsonArrayBuilder& tasks, TDataEditManager* buffer, qint64 rowId, bool month,
+                      int day);
+  TJsonDataBuilder FBuilder;
+};
+
+class TCommitFlowDataCommandInMonth : public TCommitFlowDataCommand {
+protected:
+  void AddHeadMembers() override;
+  void AddTasks(TJsonArrayBuilder& tasks) override;
+};
+
+class TCommitMonthDataCommand : public TNamedCommandAbs {
+public:
+  QString GetParams() override;
+  QString GetCommandName() override;
+  qint64 GetCommandId() override { return FlowCommandId(6); }
+
+  quint16 Year = 0;
+  quint16 Month = 0;
+  TDataEditManagerMap Map;
+  TDataDefinitionList* DataDefinitions = nullptr;
+  TJsonValue* Columns = nullptr;
+  const TDataDstSet* Changed = nullptr;
+
+private:
+  TJsonDataBuilder FBuilder;
+};
+
+class TCommitRangeValuesCommand : public TNamedCommandAbs {
+public:
+  QString GetParams() override;
+  QString GetCommandName() override;
+  qint64 GetCommandId() override { return FlowCommandId(8); }
+  // Sends the command; a failure is reported and answers false.
+  bool CommitRange();
+
+  qint64 WorkerId = 0;
+  double StartDate = 0;
+  double EndDate = 0;
+  qint64 SymbolId = 0;
+
+private:
+  TJsonDataBuilder FBuilder;
+};
+
+class TGetWorkerAbsenceDataCommand : public TNamedCommandAbs {
+public:
+  QString GetParams() override;
+  QString GetCommandName() override;
+  qint64 GetCommandId() override { return FlowCommandId(9); }
+  std::unique_ptr<TAbsenceDataAnswer> Request();
+
+  qint64 WorkerId = 0;
+  double Date = 0;
+
+private:
+  TJsonDataBuilder FBuilder;
+};
+
+// The changed cells of an edit sheet: per line with a change, the row's id and the changed
+// fields' raw texts.
+class TCommitEditSheetDataCommand : public TNamedCommandAbs {
+public:
+  QString GetParams() override;
+  QString GetCommandName() override;
+  qint64 GetCommandId() override { return 50; }
+
+  QString EditedOption;
+  TDataEditManagerRows* Rows = nullptr;
+  TDataDefinitionList* DataDefinitions = nullptr;
+  const TDataDstSet* Changed = nullptr;
+
+private:
+  TJsonDataBuilder FBuilder;
+};
+
+// Sends a commit command: true on success, a failure reported; nothing sent is a failure too.
+bool ExecuteFlowCommit(TCommandAbs& command);

@@ -1,0 +1,682 @@
+#include "editing/FlowModels.h"
+
+#include <typeinfo>
+
+#include "datamodel/DataBaseDstAbs.h"
+#include "datamodel/DataModelServices.h"
+#include "datamodel/DataValue.h"
+#include "datamodel/FieldDst.h"
+#include "datamodel/RowCache.h"
+#include "datamodel/SysTables.h"
+#include "datamodel/TableDst.h"
+#include "datamodel/TableRow.h"
+#include "editing/EditBuffer.h"
+#include "foundation/Json.h"
+#include "foundation/Services.h"
+#include "foundation/libDate.h"
+
+namespace {
+
+std::unique_ptr<TDataDefinitionList> NonOwningList() {
+  auto list = PMake<TDataDefinitionList>();
+  list->SetOwnsObjects(false);
+  return list;
+}
+
+bool SameDomainClass(TDomainDstAbs* a, TDomainDstAbs* b) {
+  return a && b && typeid(*a) == typeid(*b);
+}
+
+TDomainDstAbs* DomainOf(const TJsonFlowCol& column) {
+  const QString id = column.DomainId();
+  if (id.isEmpty()) return nullptr;
+  return Service<IDomainRegistries>().FieldDomain(id);
+}
+
+// A new value of the domain for the definition, its key the definition's name.
+TDataDstAbs* NewValue(TDomainDstAbs* domain, TDataDefinition* definition) {
+  if (!domain) domain = definition->Domain;
+  if (!domain) return nullptr;
+  TDataDstAbs* value = domain->CreateData(definition);
+  if (!value) return nullptr;
+  value->SetDefinition(definition);
+  value->SetKey(definition->Name);
+  return value;
+}
+
+}  // namespace
+
+// ===== TFlowModelAbs ============================================================================
+
+TFlowModelAbs::TFlowModelAbs()
+    : FHeading(PMake<TDataDefinitionList>()),
+      FData(PMake<TDataDefinitionList>()),
+      FHidden(PMake<TDataDefinitionList>()),
+      FAll(NonOwningList()) {}
+
+TFlowModelAbs::~TFlowModelAbs() = default;
+
+TDataDefinitionList* TFlowModelAbs::GetAllDefinitions() {
+  if (FAll->Count() != FHeading->Count() + FData->Count() + FHidden->Count()) {
+    FAll->Clear();
+    for (TDataDefinitionList* list : {FHeading.get(), FData.get(), FHidden.get()})
+      for (TDataDefinition* definition : *list) FAll->Add(definition);
+  }
+  return FAll.get();
+}
+
+QList<TDataDefinition*> TFlowModelAbs::GetExtensionDefinitions(int dataColumn) {
+  if (dataColumn < 0 || dataColumn >= FData->Count()) return {};
+  return GetExtensionDefinitionsByName(FData->GetDefinition(dataColumn)->Name);
+}
+
+void TFlowModelAbs::PrepareRows() {
+  TDataDefinitionList* all = GetAllDefinitions();
+  for (int i = 0; i < GetRowCount(); ++i) {
+    TDataEditManager* buffer = GetRow(i);
+    buffer->Definitions = all;
+    buffer->InitValues(false, false);
+  }
+}
+
+TDataDstAbs* TFlowModelAbs::GetValue(int line, TDataDefinition* definition) {
+  TDataEditManager* buffer = GetRow(line);
+  if (!buffer || !definition) return nullptr;
+  return buffer->GetValueByName(definition->Name);
+}
+
+TDataDstAbs* TFlowModelAbs::GetCellValue(int line, int column) {
+  try {
+    TDataDefinitionList* all = GetAllDefinitions();
+    if (column < 0 || column >= all->Count()) return nullptr;
+    return GetValue(line, all->GetDefinition(column));
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+TDataDstAbs* TFlowModelAbs::GetRowValue(int line, const QString& name) {
+  TDataEditManager* buffer = GetRow(line);
+  return buffer ? buffer->GetValueByName(name) : nullptr;
+}
+
+void TFlowModelAbs::ColumnSum(TDataDefinition* definition, TDataDstAbs* sum) {
+  TDataDefinition* own = sum->GetDefinition();
+  if (!own || !own->Domain || !own->Domain->IsSummable() || FData->Count() == 0) return;
+  sum->Clear();
+  for (int line = SkipFirstLine ? 1 : 0; line < GetRowCount(); ++line)
+    if (TDataDstAbs* value = GetValue(line, definition)) sum->AddValue(value, false, false);
+}
+
+void TFlowModelAbs::RowSum(int line, TDataDstAbs* sum) {
+  TDataDefinition* own = sum->GetDefinition();
+  if (!own || !own->Domain || !own->Domain->IsSummable()) return;
+  sum->Clear();
+  for (TDataDefinition* definition : *FData)
+    if (SameDomainClass(definition->Domain, own->Domain))
+      if (TDataDstAbs* value = GetValue(line, definition)) sum->AddValue(value, false, false);
+  TDataDefinition* calculated = FHeading->FindByName(QStringLiteral("xxx_calculated_1"));
+  if (calculated && SameDomainClass(calculated->Domain, own->Domain))
+    if (TDataDstAbs* value = GetValue(line, calculated)) sum->AddValue(value, false, false);
+}
+
+// ===== TRemoteDataModelAbs ======================================================================
+
+TRemoteDataModelAbs::TRemoteDataModelAbs() : FRowCache(PMake<TCacheRowTable>()) {}
+TRemoteDataModelAbs::~TRemoteDataModelAbs() {
+  // Buffers hold values that refer to definitions of the lists.
+  FRows.Clear();
+}
+
+TJsonValue* TRemoteDataModelAbs::GetColumns() const {
+  return FAnswer ? FAnswer->GetColumns() : nullptr;
+}
+
+bool TRemoteDataModelAbs::IsStored(TDataDstAbs* value) {
+  TTableRowDstAbs* row = value ? value->GetOwnerRow() : nullptr;
+  return row && row->GetRowId() != 0;
+}
+
+bool TRemoteDataModelAbs::HoldsData(TDataDstAbs* value) {
+  return value && (!value->IsNullOrEmpty() || IsStored(value));
+}
+
+void TRemoteDataModelAbs::LoadDefinition(std::unique_ptr<TRequestFlowEditDefinitionAnswer> answer) {
+  FRows.Clear();
+  FAnswer = std::move(answer);
+  FLineCount = FAnswer ? FAnswer->GetRowCount() : 0;
+  FSymbolColumn = TJsonFlowCol();
+  FDateColumn = TJsonFlowCol();
+  FAll->Clear();
+  FHeading->Clear();
+  FData->Clear();
+  FHidden->Clear();
+  FValidRowSums.clear();
+  FRowCache = PMake<TCacheRowTable>();
+  if (!FAnswer || FAnswer->Count() == 0) return;
+  TJsonValue* columns = FAnswer->GetColumns();
+  for (int i = 0; columns && i < columns->Count(); ++i)
+    ReadColumn(TJsonFlowCol(columns->GetItem(i)));
+  if (TJsonValue* rows = FAnswer->GetRows()) ReadRows(rows);
+  if (TJsonValue* sums = FAnswer->GetValidRowSums())
+    for (int i = 0; i < sums->Count(); ++i) {
+      TJsonValue* element = sums->GetItem(i);
+      FValidRowSums.insert(element->GetChildInteger("row_num"), element->FindChild("row_value"));
+    }
+}
+
+void TRemoteDataModelAbs::ReadColumn(const TJsonFlowCol& column) {
+  const QString name = column.Name();
+  if (name == QLatin1String("symbol")) FSymbolColumn = column;
+  if (name == QLatin1String("date")) FDateColumn = column;
+  const qint64 kind = column.ConstColumnType();
+  if (kind == FlowColumnType::Plain) {
+    auto* definition = PNew<TDataDefinition>();
+    definition->Title = column.Title();
+    definition->Name = name;
+    definition->Domain = DomainOf(column);
+    definition->Description = column.Description();
+    (column.IsInvisible() ? FHidden : FHeading)->AddDefinition(definition);
+    return;
+  }
+  if (kind != FlowColumnType::Field && kind != FlowColumnType::Option) return;
+  TDataBaseDstAbs* descriptor = TDataBaseDstAbs::Instance();
+  TFieldDst* field = descriptor ? descriptor->GetSysField(column.DataFieldId()) : nullptr;
+  if (!field || !field->GetFieldDefinition()) return;
+  if (!Service<IAccessRights>().GetAccess(field, nullptr)) return;
+  TDataDefinition* definition = field->GetFieldDefinition()->CopyTo();
+  if (!column.Title().isEmpty()) definition->Title = column.Title();
+  if (!column.Description().isEmpty()) definition->Description = column.Description();
+  definition->DefinitionField = false;
+  if (kind == FlowColumnType::Field) {
+    FHeading->AddDefinition(definition);
+    return;
+  }
+  definition->Name = name;
+  if (TDomainDstAbs* domain = DomainOf(column)) definition->Domain = domain;
+  if (column.OptionId() != 0) definition->OptionId = column.OptionId();
+  if (column.SysActionId() != 0) definition->LookupActionId = column.SysActionId();
+  definition->FieldRelationToShow = QStringLiteral("code");
+  if (column.ReadOnly())
+    FHeading->AddDefinition(definition);
+  else if (column.IsInvisible())
+    FHidden->AddDefinition(definition);
+  else
+    FData->AddDefinition(definition);
+}
+
+void TRemoteDataModelAbs::AddBuffer(qint64 key) {
+  auto buffer = PMake<TDataEditManager>();
+  FRows.Add(std::move(buffer), key);
+}
+
+void TRemoteDataModelAbs::CreateRowBuffers(TJsonValue* rows) {
+  TJsonValue* columns = FAnswer->GetColumns();
+  const TJsonFlowCol first(columns && columns->Count() ? columns->GetItem(0) : nullptr);
+  if (first.IsNull() || !first.IsIdent()) {
+    for (qint64 i = 0; i < FLineCount; ++i) AddBuffer(i);
+    return;
+  }
+  TJsonValue* entry = rows->Count() ? rows->GetItem(0) : nullptr;
+  if (entry && entry->GetChildInteger("row_data_type") == 0) {
+    TDataBaseDstAbs* descriptor = TDataBaseDstAbs::Instance();
+    TTableRef table = descriptor ? descriptor->GetTable(first.OptionId()) : TTableRef();
+    TJsonValue* values = entry->FindChild("row_values");
+    for (int i = 0; table && values && i < values->Count(); ++i) {
+      TJsonValue* element = values->GetItem(i);
+      TTableRowDstAbs* row = table->FindRowById(element->GetChildInteger("row_value"));
+      if (row && Service<IAccessRights>().GetAccess(row, nullptr))
+        AddBuffer(element->GetChildInteger("row_num"));
+    }
+  }
+  FLineCount = FRows.GetCount();
+}
+
+void TRemoteDataModelAbs::ReadRows(TJsonValue* rows) {
+  CreateRowBuffers(rows);
+  for (int i = 0; i < rows->Count(); ++i) {
+    TJsonValue* entry = rows->GetItem(i);
+    const qint64 type = entry->GetChildInteger("row_data_type");
+    if (type == 1)
+      ReadPlainValues(entry);
+    else if (type == 0)
+      ReadReferences(entry);
+  }
+  if (!FSymbolColumn.IsNull()) ApplySymbolDefaults();
+}
+
+TDataDefinition* TRemoteDataModelAbs::FindDefinition(const QString& name, bool withHidden) const {
+  if (TDataDefinition* definition = FHeading->FindByName(name)) return definition;
+  if (TDataDefinition* definition = FData->FindByName(name)) return definition;
+  return withHidden ? FHidden->FindByName(name) : nullptr;
+}
+
+void TRemoteDataModelAbs::ReadPlainValues(TJsonValue* entry) {
+  const QString name = entry->GetChildString("col_name");
+  TDataDefinition* definition = FindDefinition(name, true);
+  const TJsonFlowCol column = TJsonFlowCol::Find(FAnswer->GetColumns(), name);
+  if (!definition || column.IsNull()) return;
+  TDomainDstAbs* domain = DomainOf(column);
+  TJsonValue* values = entry->FindChild("row_values");
+  for (int i = 0; values && i < values->Count(); ++i) {
+    TJsonValue* element = values->GetItem(i);
+    TDataEditManager* buffer = FRows.Find(element->GetChildInteger("row_num"));
+    if (!buffer) continue;
+    TDataDstAbs* value = NewValue(domain, definition);
+    if (!value) continue;
+    TJsonValue* raw = element->FindChild("row_value");
+    value->SetText(raw ? raw->GetString() : QString());
+    buffer->AttachValue(value);
+  }
+  ApplyColumnDefaults(column, definition);
+}
+
+void TRemoteDataModelAbs::ReadReferences(TJsonValue* entry) {
+  const QString name = entry->GetChildString("col_name");
+  const TJsonFlowCol column = TJsonFlowCol::Find(FAnswer->GetColumns(), name);
+  TDataDefinition* definition = FindDefinition(name, false);
+  if (column.IsNull() || !definition) return;
+  TDataBaseDstAbs* descriptor = TDataBaseDstAbs::Instance();
+  TSysOptionDst* option = descriptor ? descriptor->GetSysOption(column.OptionId()) : nullptr;
+  if (column.IsIdent() && option && !FHidden->FindByName(QStringLiteral("id")))
+    if (TFieldDst* id = option->FindOptionField(QStringLiteral("id")))
+      if (id->GetFieldDefinition()) FHidden->AddDefinition(id->GetFieldDefinition()->CopyTo());
+  TJsonValue* values = entry->FindChild("row_values");
+  FillReferences(values, column, definition, column.OptionId());
+  ApplyColumnDefaults(column, definition);
+  for (const QString& extension : column.ExtensionCols()) {
+    const TJsonFlowCol extColumn = TJsonFlowCol::Find(FAnswer->GetColumns(), extension);
+    TDataDefinition* extDefinition = FHidden->FindByName(extension);
+    if (extColumn.IsNull() || !extDefinition) continue;
+    // Extension values are other fields of the same rows.
+    FillReferences(values, extColumn, extDefinition, column.OptionId());
+    ApplyColumnDefaults(column, extDefinition);
+  }
+}
+
+void TRemoteDataModelAbs::FillReferences(TJsonValue* values, const TJsonFlowCol& column,
+                                         TDataDefinition* definition, qint64 optionId) {
+  if (!values) return;
+  for (int i = 0; i < values->Count(); ++i) {
+    TJsonValue* element = values->GetItem(i);
+    if (FRows.Find(element->GetChildInteger("row_num")))
+      FRowCache->RequestRow(element->GetChildInteger("row_value"), optionId);
+  }
+  FRowCache->FetchPendingRows();
+  TDataBaseDstAbs* descriptor = TDataBaseDstAbs::Instance();
+  TFieldDst* field = descriptor ? descriptor->GetSysField(column.DataFieldId()) : nullptr;
+  for (int i = 0; i < values->Count(); ++i) {
+    TJsonValue* element = values->GetItem(i);
+    TDataEditManager* buffer = FRows.Find(element->GetChildInteger("row_num"));
+    if (!buffer) continue;
+    TTableRowDstAbs* row = FRowCache->FindRow(element->GetChildInteger("row_value"), optionId);
+    if (!row || !Service<IAccessRights>().GetAccess(row, nullptr)) continue;
+    if (column.ConstColumnType() == FlowColumnType::Field) {
+      if (TDataDstAbs* source = row->FindValue(column.Name())) {
+        TDataDstAbs* copy = source->CreateCopy();
+        copy->SetDefinition(definition);
+        copy->SetKey(definition->Name);
+        buffer->AttachValue(copy);
+      }
+      if (column.IsIdent())
+        if (TDataDstAbs* id = row->FindValue(QStringLiteral("id"))) {
+          TDataDstAbs* copy = id->CreateCopy();
+          copy->SetKey(QStringLiteral("id"));
+          if (TDataDefinition* idDefinition = FHidden->FindByName(QStringLiteral("id")))
+            copy->SetDefinition(idDefinition);
+          buffer->AttachValue(copy);
+        }
+    } else if (column.ConstColumnType() == FlowColumnType::Option && field) {
+      if (TDataDstAbs* source = row->FindValue(field->GetName())) {
+        TDataDstAbs* copy = source->CreateCopy();
+        copy->BindToRow(row, definition);
+        copy->SetKey(definition->Name);
+        buffer->AttachValue(copy);
+      }
+    }
+  }
+}
+
+void TRemoteDataModelAbs::ApplyColumnDefaults(const TJsonFlowCol& column,
+                                              TDataDefinition* definition) {
+  const QString text = column.DefaultValue();
+  if (text.isEmpty()) return;
+  TDomainDstAbs* domain = DomainOf(column);
+  for (int i = 0; i < FRows.GetCount(); ++i) {
+    TDataEditManager* buffer = FRows.GetItem(i);
+    if (buffer->GetValues()->FindByName(definition->Name)) continue;
+    if (TDataDstAbs* value = NewValue(domain, definition)) {
+      value->SetText(text);
+      buffer->AttachValue(value);
+    }
+  }
+}
+
+void TRemoteDataModelAbs::ApplySymbolDefaults() {
+  const QString name = FSymbolColumn.Name();
+  const QString defaultName = QStringLiteral("_default_value_") + name;
+  if (!FHidden->FindByName(defaultName)) return;
+  TDataDefinition* symbol = FData->FindByName(name);
+  if (!symbol) symbol = FHeading->FindByName(name);
+  if (!symbol) return;
+  for (int i = 0; i < FRows.GetCount(); ++i) {
+    TDataEditManager* buffer = FRows.GetItem(i);
+    if (buffer->GetValues()->FindByName(name)) continue;
+    TDataDstAbs* own = buffer->GetValues()->FindByName(defaultName);
+    if (!own || own->IsNullOrEmpty()) continue;
+    TDataDstAbs* copy = own->CreateCopy();
+    copy->SetDefinition(symbol);
+    copy->SetKey(name);
+    buffer->AttachValue(copy);
+  }
+}
+
+QList<TDataDefinition*> TRemoteDataModelAbs::GetExtensionDefinitionsByName(const QString& name) {
+  QList<TDataDefinition*> list;
+  const TJsonFlowCol column = TJsonFlowCol::Find(GetColumns(), name);
+  for (const QString& extension : column.ExtensionCols())
+    if (TDataDefinition* definition = FHidden->FindByName(extension)) list.append(definition);
+  return list;
+}
+
+TDataEditManagerMap TRemoteDataModelAbs::CreateMapByRow() {
+  TDataEditManagerMap map;
+  for (int i = 0; i < FRows.GetCount(); ++i) {
+    TDataEditManager* buffer = FRows.GetItem(i);
+    TDataDstAbs* id = buffer->GetValues()->FindByName(QStringLiteral("id"));
+    map.append({id ? id->GetInt64() : 0, buffer});
+  }
+  return map;
+}
+
+bool TRemoteDataModelAbs::Request(quint8 viewType, double date, qint64 groupingId, qint64 workerId,
+                                  quint8 workerType, qint64 taskPrototypeId) {
+  TRequestFlowEditDefinitionCommand command;
+  command.ViewType = viewType;
+  command.CurrentDate = date;
+  command.GroupingId = groupingId;
+  command.WorkerId = workerId;
+  command.WorkerType = workerType;
+  command.TaskPrototypeId = taskPrototypeId;
+  std::unique_ptr<TRequestFlowEditDefinitionAnswer> answer = command.Request();
+  const bool success = answer->success;
+  FDate = date;
+  FLastFailure.reset();
+  // A failed answer leaves an empty model.
+  LoadDefinition(success ? std::move(answer) : nullptr);
+  if (!success) FLastFailure = std::move(answer);
+  return success;
+}
+
+// ===== the day flows and budgets ================================================================
+
+std::unique_ptr<TRemoteFlowDataModel> TRemoteFlowDataModel::Load(quint8 viewType, quint8 workerType,
+                                                                 qint64 taskPrototypeId,
+                                                                 qint64 groupingId, double date) {
+  auto model = std::make_unique<TRemoteFlowDataModel>();
+  model->FTaskPrototypeId = taskPrototypeId;
+  model->Request(viewType, date, groupingId, 0, workerType, taskPrototypeId);
+  return model;
+}
+
+void TRemoteFlowDataModel::Reload(quint8 viewType, quint8 workerType, qint64 groupingId,
+                                  double date) {
+  Request(viewType, date, groupingId, 0, workerType, 0);
+}
+
+bool TRemoteFlowDataModel::SymbolIsDefault(int line, bool emptyCounts) {
+  TDataDstAbs* symbol = GetRowValue(line, FSymbolColumn.Name());
+  if (!symbol) return false;
+  if (symbol->IsNullOrEmpty()) return emptyCounts;
+  return symbol->GetString() == FSymbolColumn.DefaultValue();
+}
+
+bool TRemoteFlowDataModel::IsCellReadOnly(int dataColumn, int line) {
+  if (FSymbolColumn.IsNull()) return false;
+  if (FData->Count() == 0) return true;
+  if (dataColumn < 0 || dataColumn >= FData->Count()) return false;
+  if (FData->GetDefinition(dataColumn)->Name == FSymbolColumn.Name()) return false;
+  if (FSymbolColumn.DefaultValue().isEmpty()) return false;
+  TDataDstAbs* symbol = GetRowValue(line, FSymbolColumn.Name());
+  return symbol && !symbol->IsNullOrEmpty() && symbol->GetString() != FSymbolColumn.DefaultValue();
+}
+
+bool TRemoteFlowDataModel::IsRowSumChecked(int line) {
+  if (FSymbolColumn.IsNull() || FSymbolColumn.DefaultValue().isEmpty()) return false;
+  return SymbolIsDefault(line, true);
+}
+
+bool TRemoteFlowDataModel::HasDataToSave() {
+  const QString symbolName = FSymbolColumn.IsNull() ? QString() : FSymbolColumn.Name();
+  for (int line = 0; line < GetRowCount(); ++line)
+    for (TDataDefinition* definition : *FData) {
+      TDataDstAbs* value = GetRow(line)->GetValues()->FindByName(definition->Name);
+      if (!HoldsData(value)) continue;
+      if (definition->Name != symbolName) return true;
+      if (IsStored(value) && value->GetString() != FSymbolColumn.DefaultValue()) return true;
+    }
+  return false;
+}
+
+bool TRemoteFlowDataModel::Commit(const TDataDstSet& changed) {
+  if (changed.IsEmpty()) return true;
+  TCommitFlowDataParameters parameters;
+  parameters.Date = FDate;
+  if (FTaskPrototypeId > 0) {
+    parameters.ParamName = QStringLiteral("budget");
+    parameters.MainResourceId = FTaskPrototypeId;
+  } else {
+    parameters.ParamName = QStringLiteral("duration");
+    parameters.MainResourceId = StaffFlowResourceId;
+  }
+  parameters.SymbolColumn = FSymbolColumn;
+  parameters.Map = CreateMapByRow();
+  parameters.DataDefinitions = FData.get();
+  parameters.HiddenDefinitions = FHidden.get();
+  parameters.Columns = GetColumns();
+  parameters.Changed = &changed;
+  TCommitFlowDataCommand command;
+  command.Parameters = &parameters;
+  return ExecuteFlowCommit(command);
+}
+
+// ===== edit sheets ==============================================================================
+
+std::unique_ptr<TEditSheetDataModel> TEditSheetDataModel::LoadForWindow(
+    TSysCommandDst* command, ICommandWindow* window, const QList<TTableRowDstAbs*>& rows,
+    TTableDst* table, const QString& optionName) {
+  auto model = std::make_unique<TEditSheetDataModel>();
+  model->SetSourceTable(table);
+  model->SetEditedOption(optionName);
+  model->SetCommitWindow(window);
+  TCommand request;
+  request.SetDefinition(command);
+  request.SetContext(window, &rows);
+  auto answer = PMake<TRequestFlowEditDefinitionAnswer>();
+  const bool sent = request.SendCommand(*answer);
+  if (sent && answer->success) {
+    model->LoadDefinition(std::move(answer));
+  } else {
+    model->LoadDefinition(nullptr);
+    if (sent) model->FLastFailure = std::move(answer);
+  }
+  return model;
+}
+
+void TEditSheetDataModel::CreateRowBuffers(TJsonValue* rows) {
+  for (int i = 0; i < rows->Count(); ++i) AddBuffer(i);
+  FLineCount = rows->Count();
+}
+
+void TEditSheetDataModel::ReadRows(TJsonValue* rows) {
+  if (rows->Count() == 0) return;
+  CreateRowBuffers(rows);
+  TJsonValue* columns = GetColumns();
+  for (int line = 0; line < rows->Count(); ++line) {
+    TJsonValue* item = rows->GetItem(line);
+    TDataEditManager* buffer = FRows.GetItem(line);
+    buffer->SetRowId(item->GetChildInteger("id"));
+    TTableRowDstAbs* row = FSourceTable ? FSourceTable->FindRowById(buffer->GetRowId()) : nullptr;
+    for (int c = 0; columns && c < columns->Count(); ++c) {
+      const TJsonFlowCol column(columns->GetItem(c));
+      const QString name = column.Name();
+      TDataDefinition* definition = FindDefinition(name, true);
+      if (!definition) continue;
+      TDataDstAbs* copy = nullptr;
+      if (TDataDstAbs* own = row ? row->FindValue(name) : nullptr) {
+        copy = own->CreateCopy();
+      } else {
+        // The answer's member stands in for a field the row does not have.
+        TJsonValue* member = item->FindChild(name);
+        if (member && !member->GetString().isEmpty() && FHeading->FindByName(name)) {
+          copy = NewValue(DomainOf(column), definition);
+          if (copy) copy->SetText(member->GetString());
+        }
+      }
+      if (!copy) continue;
+      copy->BindToRow(row, definition);
+      copy->SetKey(name);
+      buffer->AttachValue(copy);
+    }
+  }
+}
+
+bool TEditSheetDataModel::Commit(const TDataDstSet& changed) {
+  if (changed.IsEmpty()) return true;
+  TCommitEditSheetDataCommand command;
+  command.EditedOption = FEditedOption;
+  command.Rows = &FRows;
+  command.DataDefinitions = FData.get();
+  command.Changed = &changed;
+  if (FWindow) command.SetContext(FWindow, nullptr);
+  return ExecuteFlowCommit(command);
+}
+
+// ===== the attendance symbols of a month ========================================================
+
+std::unique_ptr<TMonthSymbolsDataModel> TMonthSymbolsDataModel::Load(qint64 groupingId,
+                                                                     quint8 workerType,
+                                                                     double date) {
+  auto model = std::make_unique<TMonthSymbolsDataModel>();
+  model->Request(3, date, groupingId, 0, workerType, 0);
+  return model;
+}
+
+void TMonthSymbolsDataModel::Reload(qint64 groupingId, quint8 workerType, double date) {
+  if (!Request(3, date, groupingId, 0, workerType, 0) && FLastFailure)
+    FLastFailure->ReportFailure();
+}
+
+bool TMonthSymbolsDataModel::HasDataToSave() {
+  for (int line = 0; line < GetRowCount(); ++line)
+    for (TDataDefinition* definition : *FData) {
+      TDataDstAbs* value = GetRow(line)->GetValues()->FindByName(definition->Name);
+      if (!HoldsData(value)) continue;
+      if (IsStored(value) || value->GetDisplayTextPlain().toLower() != QLatin1String("p"))
+        return true;
+    }
+  return false;
+}
+
+bool TMonthSymbolsDataModel::Commit(const TDataDstSet& changed) {
+  if (changed.IsEmpty()) return true;
+  // The date's text is "yyyy-mm-dd".
+  const QString text = DateToJsonText(FDate);
+  TCommitMonthDataCommand command;
+  command.Year = static_cast<quint16>(text.left(4).toInt());
+  command.Month = static_cast<quint16>(text.mid(5, 2).toInt());
+  command.Map = CreateMapByRow();
+  command.DataDefinitions = FData.get();
+  command.Columns = GetColumns();
+  command.Changed = &changed;
+  return ExecuteFlowCommit(command);
+}
+
+bool TMonthSymbolsDataModel::IsWeekendColumn(int dataColumn) const {
+  if (dataColumn < 0 || dataColumn >= FData->Count()) return false;
+  return TJsonFlowCol::Find(GetColumns(), FData->GetDefinition(dataColumn)->Name).IsWeekend();
+}
+
+bool TMonthSymbolsDataModel::IsHolidayColumn(int dataColumn) const {
+  if (dataColumn < 0 || dataColumn >= FData->Count()) return false;
+  return TJsonFlowCol::Find(GetColumns(), FData->GetDefinition(dataColumn)->Name).IsHoliday();
+}
+
+// ===== one worker's month =======================================================================
+
+std::unique_ptr<TMonthWorkerDataModel> TMonthWorkerDataModel::Load(quint8 viewType,
+                                                                   qint64 groupingId,
+                                                                   qint64 workerId, double date) {
+  auto model = std::make_unique<TMonthWorkerDataModel>();
+  model->FWorkerId = workerId;
+  model->FDate = date;
+  if (workerId != 0) model->Request(viewType, date, groupingId, workerId, 0, 0);
+  return model;
+}
+
+void TMonthWorkerDataModel::Reload(quint8 viewType, qint64 groupingId, qint64 workerId,
+                                   double date) {
+  FWorkerId = workerId;
+  Request(viewType, date, groupingId, workerId, 0, 0);
+}
+
+QString TMonthWorkerDataModel::SymbolText(int line) {
+  if (FSymbolColumn.IsNull()) return QString();
+  TDataDstAbs* symbol = GetRowValue(line, FSymbolColumn.Name());
+  return symbol ? symbol->GetDisplayTextPlain() : QString();
+}
+
+bool TMonthWorkerDataModel::IsCellReadOnly(int dataColumn, int line) {
+  if (FSymbolColumn.IsNull()) return false;
+  if (dataColumn >= FData->Count()) return true;
+  if (dataColumn < 0) return false;
+  if (FData->GetDefinition(dataColumn)->Name == FSymbolColumn.Name()) return false;
+  const QString text = SymbolText(line);
+  return !text.isEmpty() && text.compare(QLatin1String("p"), Qt::CaseInsensitive) != 0;
+}
+
+bool TMonthWorkerDataModel::IsRowSumChecked(int line) {
+  return SymbolText(line).compare(QLatin1String("p"), Qt::CaseInsensitive) == 0;
+}
+
+bool TMonthWorkerDataModel::HasDataToSave() {
+  const QString symbolName = FSymbolColumn.IsNull() ? QString() : FSymbolColumn.Name();
+  for (int line = 0; line < GetRowCount(); ++line)
+    for (TDataDefinition* definition : *FData) {
+      TDataDstAbs* value = GetRow(line)->GetValues()->FindByName(definition->Name);
+      if (!HoldsData(value)) continue;
+      if (definition->Name != symbolName) return true;
+      if (IsStored(value) && value->GetString().toLower() != QLatin1String("p")) return true;
+    }
+  return false;
+}
+
+bool TMonthWorkerDataModel::Commit(const TDataDstSet& changed) {
+  if (changed.IsEmpty()) return true;
+  TCommitFlowDataParametersMonth parameters;
+  parameters.Date = FDate;
+  parameters.ParamName = QStringLiteral("duration");
+  parameters.MainResourceId = StaffFlowResourceId;
+  parameters.SymbolColumn = FSymbolColumn;
+  parameters.Rows = &FRows;
+  parameters.WorkerId = FWorkerId;
+  parameters.DataDefinitions = FData.get();
+  parameters.HiddenDefinitions = FHidden.get();
+  parameters.Columns = GetColumns();
+  parameters.Changed = &changed;
+  TCommitFlowDataCommandInMonth command;
+  command.Parameters = &parameters;
+  return ExecuteFlowCommit(command);
+}
+
+bool TMonthWorkerDataModel::IsWeekendLine(int line) {
+  if (FDateColumn.IsNull()) return false;
+  TDataDstAbs* value = GetRowValue(line, QStringLiteral("_is_weekend_") + FDateColumn.Name());
+  return value && value->GetBoolean();
+}
+
+bool TMonthWorkerDataModel::IsHolidayLine(int line) {
+  if (FDateColumn.IsNull()) return false;
+  TDataDstAbs* value = GetRowValue(line, QStringLiteral("_is_holiday_") + FDateColumn.Name());
+  return value && value->GetBoolean();
+}

@@ -1,0 +1,212 @@
+#pragma once
+
+// The data behind the planning editors: lines of resources by columns the server defines, one
+// edit buffer per line, the sums the lines must reach, and the commit of changed values.
+
+#include <QtCore/QHash>
+#include <QtCore/QString>
+#include <memory>
+
+#include "datamodel/DataDefinition.h"
+#include "editing/FlowCommands.h"
+
+class TCacheRowTable;
+class ICommandWindow;
+class TTableDst;
+class TTableRowDstAbs;
+class TSysCommandDst;
+class TDataDstAbs;
+class TDataEditManager;
+class TJsonValue;
+
+class TFlowModelAbs {
+public:
+  TFlowModelAbs();
+  virtual ~TFlowModelAbs();
+  TFlowModelAbs(const TFlowModelAbs&) = delete;
+  TFlowModelAbs& operator=(const TFlowModelAbs&) = delete;
+
+  // True when nothing needed sending or the server took it; a failure is reported.
+  virtual bool Commit(const TDataDstSet& changed) = 0;
+  virtual TDataEditManager* GetRow(int line) = 0;
+  virtual int GetRowCount() = 0;
+  virtual bool IsCellReadOnly(int dataColumn, int line) {
+    (void)dataColumn;
+    (void)line;
+    return false;
+  }
+  virtual bool HasDataToSave() { return true; }
+  // The hidden definitions named by the column's "extension_cols".
+  virtual QList<TDataDefinition*> GetExtensionDefinitions(int dataColumn);
+  virtual QList<TDataDefinition*> GetExtensionDefinitionsByName(const QString& name) = 0;
+  virtual bool IsRowSumChecked(int line) {
+    (void)line;
+    return false;
+  }
+  // The row sum of the line is compared with its valid sum.
+
+  // Every line buffer gets the definitions and makes its values.
+  void PrepareRows();
+  TDataDstAbs* GetValue(int line, TDataDefinition* definition);
+  // Nil on any failure.
+  TDataDstAbs* GetCellValue(int line, int column);
+  TDataDstAbs* GetRowValue(int line, const QString& name);
+  // The valid sum of the line (by the line's key, its "row_num"), or nil.
+  TJsonValue* GetValidRowSum(int line) { return FValidRowSums.value(GetLineKey(line)); }
+  // The key the answer gave the line; its position unless the model knows better.
+  virtual qint64 GetLineKey(int line) { return line; }
+  TDataDefinitionList* GetAllDefinitions();
+  TDataDefinitionList* GetHeadingDefinitions() const { return FHeading.get(); }
+  TDataDefinitionList* GetDataDefinitions() const { return FData.get(); }
+  TDataDefinitionList* GetHiddenDefinitions() const { return FHidden.get(); }
+  int GetHeadingCount() const { return FHeading->Count(); }
+  int GetDataCount() const { return FData->Count(); }
+  void ColumnSum(TDataDefinition* definition, TDataDstAbs* sum);
+  void RowSum(int line, TDataDstAbs* sum);
+
+  // Line 0 stays out of the column sums (a budget's total line).
+  bool SkipFirstLine = false;
+
+protected:
+  std::unique_ptr<TDataDefinitionList> FHeading;
+  std::unique_ptr<TDataDefinitionList> FData;
+  std::unique_ptr<TDataDefinitionList> FHidden;
+  std::unique_ptr<TDataDefinitionList> FAll;
+  QHash<qint64, TJsonValue*> FValidRowSums;
+};
+
+class TRemoteDataModelAbs : public TFlowModelAbs {
+public:
+  TRemoteDataModelAbs();
+  ~TRemoteDataModelAbs() override;
+
+  // Takes the answer over and rebuilds everything from it.
+  void LoadDefinition(std::unique_ptr<TRequestFlowEditDefinitionAnswer> answer);
+  TDataEditManager* GetRow(int line) override { return FRows.GetItem(line); }
+  qint64 GetLineKey(int line) override { return FRows.GetKey(line); }
+  int GetRowCount() override { return FRows.GetCount(); }
+  QList<TDataDefinition*> GetExtensionDefinitionsByName(const QString& name) override;
+  TRequestFlowEditDefinitionAnswer* GetAnswer() const { return FAnswer.get(); }
+  TJsonValue* GetColumns() const;
+  TJsonFlowCol GetSymbolColumn() const { return FSymbolColumn; }
+  TJsonFlowCol GetDateColumn() const { return FDateColumn; }
+  TDataEditManagerRows* GetRows() { return &FRows; }
+  double GetDate() const { return FDate; }
+  void SetDate(double date) { FDate = date; }
+  // Buffers by the row id their "id" value holds.
+  TDataEditManagerMap CreateMapByRow();
+  // Whether a line's value counts as "something to save": a value with a text or in a row.
+  static bool HoldsData(TDataDstAbs* value);
+  static bool IsStored(TDataDstAbs* value);
+  // The answer of the last request when it failed; nil after a success.
+  TRequestFlowEditDefinitionAnswer* GetLastFailure() const { return FLastFailure.get(); }
+
+protected:
+  virtual void ReadRows(TJsonValue* rows);
+  virtual void CreateRowBuffers(TJsonValue* rows);
+  // Sends the definition request and loads its answer; false on a failed answer.
+  bool Request(quint8 viewType, double date, qint64 groupingId, qint64 workerId, quint8 workerType,
+               qint64 taskPrototypeId);
+  void AddBuffer(qint64 key);
+  TDataDefinition* FindDefinition(const QString& name, bool withHidden) const;
+
+  TJsonFlowCol FSymbolColumn;
+  TJsonFlowCol FDateColumn;
+  std::unique_ptr<TRequestFlowEditDefinitionAnswer> FAnswer;
+  qint64 FLineCount = 0;
+  double FDate = 0;
+  TDataEditManagerRows FRows;
+  std::unique_ptr<TRequestFlowEditDefinitionAnswer> FLastFailure;
+
+private:
+  void ReadColumn(const TJsonFlowCol& column);
+  void ReadPlainValues(TJsonValue* entry);
+  void ReadReferences(TJsonValue* entry);
+  void FillReferences(TJsonValue* values, const TJsonFlowCol& column, TDataDefinition* definition,
+                      qint64 optionId);
+  void ApplyColumnDefaults(const TJsonFlowCol& column, TDataDefinition* definition);
+  void ApplySymbolDefaults();
+  std::unique_ptr<TCacheRowTable> FRowCache;
+};
+
+// Day flows and budgets.
+class TRemoteFlowDataModel : public TRemoteDataModelAbs {
+public:
+  static std::unique_ptr<TRemoteFlowDataModel> Load(quint8 viewType, quint8 workerType,
+                                                    qint64 taskPrototypeId, qint64 groupingId,
+                                                    double date);
+  void Reload(quint8 viewType, quint8 workerType, qint64 groupingId, double date);
+  bool IsCellReadOnly(int dataColumn, int line) override;
+  bool IsRowSumChecked(int line) override;
+  bool HasDataToSave() override;
+  bool Commit(const TDataDstSet& changed) override;
+  qint64 GetTaskPrototypeId() const { return FTaskPrototypeId; }
+
+private:
+  bool SymbolIsDefault(int line, bool emptyCounts);
+  qint64 FTaskPrototypeId = 0;
+};
+
+// The rows of an option's window under the columns a server command chose; read-only cells
+// follow the day flows.
+class TEditSheetDataModel : public TRemoteFlowDataModel {
+public:
+  // Runs the sheet's command (its parameters asked first) over the window's selected rows, or
+  // all of them, and loads its answer; a cancelled or failed command leaves the sheet empty
+  // (GetLastFailure tells a failure).
+  static std::unique_ptr<TEditSheetDataModel> LoadForWindow(TSysCommandDst* command,
+                                                            ICommandWindow* window,
+                                                            const QList<TTableRowDstAbs*>& rows,
+                                                            TTableDst* table,
+                                                            const QString& optionName);
+  // The rows come from the window's table (not owned; nil: only the answer's own members).
+  void SetSourceTable(TTableDst* table) { FSourceTable = table; }
+  void SetEditedOption(const QString& name) { FEditedOption = name; }
+  // The window the commit names (without rows); not owned.
+  void SetCommitWindow(ICommandWindow* window) { FWindow = window; }
+  bool Commit(const TDataDstSet& changed) override;
+
+protected:
+  void CreateRowBuffers(TJsonValue* rows) override;
+  void ReadRows(TJsonValue* rows) override;
+
+private:
+  TTableDst* FSourceTable = nullptr;
+  ICommandWindow* FWindow = nullptr;
+  QString FEditedOption;
+};
+
+// A month of attendance symbols: days as columns.
+class TMonthSymbolsDataModel : public TRemoteDataModelAbs {
+public:
+  static std::unique_ptr<TMonthSymbolsDataModel> Load(qint64 groupingId, quint8 workerType,
+                                                      double date);
+  // A failed answer is reported.
+  void Reload(qint64 groupingId, quint8 workerType, double date);
+  bool HasDataToSave() override;
+  bool Commit(const TDataDstSet& changed) override;
+  bool IsWeekendColumn(int dataColumn) const;
+  bool IsHolidayColumn(int dataColumn) const;
+};
+
+// One worker's month: days as lines.
+class TMonthWorkerDataModel : public TRemoteDataModelAbs {
+public:
+  static std::unique_ptr<TMonthWorkerDataModel> Load(quint8 viewType, qint64 groupingId,
+                                                     qint64 workerId, double date);
+  void Reload(quint8 viewType, qint64 groupingId, qint64 workerId, double date);
+  bool IsCellReadOnly(int dataColumn, int line) override;
+  bool IsRowSumChecked(int line) override;
+  bool HasDataToSave() override;
+  bool Commit(const TDataDstSet& changed) override;
+  bool IsWeekendLine(int line);
+  bool IsHolidayLine(int line);
+  qint64 GetWorkerId() const { return FWorkerId; }
+
+private:
+  QString SymbolText(int line);
+  qint64 FWorkerId = 0;
+};
+
+// The id of the staff flow's main resource: high word 2, low word 1.
+constexpr qint64 StaffFlowResourceId = (qint64(2) << 32) | 1;

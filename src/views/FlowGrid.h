@@ -1,0 +1,245 @@
+#pragma once
+// The planning editors' grids: the editing grid over a flow model (heading columns of the lines'
+// resources, one column per kind of work), and the two sum grids that follow it, one sum per
+// line at the right and one per column below.
+
+#include <QtCore/QList>
+#include <memory>
+
+#include "editing/FlowCommands.h"
+#include "ui/Grids.h"
+
+class TDataDefinition;
+class TDataDstAbs;
+class TDomainDstAbs;
+class TFlowGridEditorDst;
+class TFlowModelAbs;
+class TValueCanvas;
+
+// What the editing grid tells the grids and windows that follow it.
+class TChildGridListener {
+public:
+  virtual ~TChildGridListener() = default;
+  virtual void ColumnWidthsChanged(TFlowGridEditorDst* grid) = 0;
+  virtual void TopLeftChanged(int topRow, int leftCol) = 0;
+  virtual void ValueChanged(TDataDstAbs* value) = 0;
+  virtual void CurrentCellChanged(TFlowGridEditorDst* grid, int col, int row) = 0;
+};
+
+class TChildGridListenerAdapter : public TChildGridListener {
+public:
+  void ColumnWidthsChanged(TFlowGridEditorDst*) override {}
+  void TopLeftChanged(int, int) override {}
+  void ValueChanged(TDataDstAbs*) override {}
+  void CurrentCellChanged(TFlowGridEditorDst*, int, int) override {}
+};
+
+class TFlowGridAbs : public TPCustomDrawGrid {
+public:
+  explicit TFlowGridAbs(TPComponent* owner = nullptr);
+  ~TFlowGridAbs() override;
+
+  virtual void DrawFixedCell(int col, int row, TDataDefinition* definition, TGridDrawState state,
+                             const TRect& rect);
+  virtual void DrawDataCell(int col, int row, TDataDstAbs* value, TGridDrawState state,
+                            const TRect& rect);
+  virtual void DrawCellValue(int col, int row, TDataDstAbs* value, TGridDrawState state,
+                             const TRect& rect);
+  virtual void AdjustCellColor(int col, int row, TColor& color, TDataDstAbs* value,
+                               TGridDrawState state, const TRect& rect);
+  virtual void AdjustFixedCellColors(int col, int row, TColor& bottom, TColor& top,
+                                     TDataDefinition* definition, TGridDrawState state,
+                                     const TRect& rect);
+  virtual TDataDstAbs* GetCellValue(int col, int row) = 0;
+  virtual TDataDefinition* GetHeaderDefinition(int col, int row) = 0;
+  virtual TColor GetCellFontColor(int col, int row, TDataDstAbs* value);
+  virtual bool IsSumGrid() { return false; }
+  virtual bool IsCellReadOnly(int col, int row) = 0;
+  virtual void EndCellEdit() = 0;
+  virtual int GetContentWidth();
+  virtual int GetContentHeight();
+
+  void DrawCell(int aCol, int aRow, const TRect& aRect, TGridDrawState aState) override;
+  bool SelectCell(int aCol, int aRow) override;
+
+protected:
+  void DrawGridLine(int row, const TRect& rect);
+  TValueCanvas* ValueCanvas() const { return FValueCanvas.get(); }
+
+private:
+  std::unique_ptr<TValueCanvas> FValueCanvas;
+};
+
+class TSumFlowGrid : public TFlowGridAbs {
+public:
+  explicit TSumFlowGrid(TPComponent* owner = nullptr);
+  ~TSumFlowGrid() override;
+
+  virtual void SetModel(TFlowModelAbs* model) = 0;
+  virtual void RecomputeSums() = 0;
+  virtual void BuildSumValues() = 0;
+  virtual void FitToContent() = 0;
+  virtual TChildGridListener* GetChildGridListener() = 0;
+
+  void SetEditingGrid(TFlowGridEditorDst* grid) { FEditingGrid = grid; }
+  TFlowGridEditorDst* GetEditingGrid() const { return FEditingGrid; }
+  // Moves to the editing grid's first row and column without telling it back.
+  void FollowTo(int topRow, int leftCol);
+
+  bool IsSumGrid() override { return true; }
+  bool IsCellReadOnly(int, int) override { return false; }
+  void EndCellEdit() override {}
+  bool SelectCell(int, int) override { return false; }
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+  std::unique_ptr<TDataDefinition> FHeader;
+  TFlowModelAbs* FModel = nullptr;
+  TFlowGridEditorDst* FEditingGrid = nullptr;
+  bool FSynchronising = false;
+};
+
+// One sum per line, compared with the sum the line must reach.
+class TRowSumflowGrid : public TSumFlowGrid {
+public:
+  explicit TRowSumflowGrid(TPComponent* owner = nullptr);
+  ~TRowSumflowGrid() override;
+
+  void SetModel(TFlowModelAbs* model) override;
+  void RecomputeSums() override;
+  void BuildSumValues() override;
+  void FitToContent() override;
+  TChildGridListener* GetChildGridListener() override;
+  TDataDstAbs* GetCellValue(int col, int row) override;
+  TDataDefinition* GetHeaderDefinition(int col, int row) override;
+  void DrawCellValue(int col, int row, TDataDstAbs* value, TGridDrawState state,
+                     const TRect& rect) override;
+  void TopLeftChanged() override;
+
+  void SetRowSumDomain(TDomainDstAbs* domain) { FDomain = domain; }
+  void SetHidden(bool hidden) { FHidden = hidden; }
+  bool IsHidden() const { return FHidden; }
+  // False paints the sum red.
+  bool IsRowSumValid(int row);
+  // The text a sum cell shows: an empty invalid sum shows "00:00".
+  QString SumText(int row);
+
+private:
+  std::vector<std::unique_ptr<TDataDefinition>> FDefinitions;
+  std::vector<std::unique_ptr<TDataDstAbs>> FSums;
+  TDomainDstAbs* FDomain = nullptr;
+  std::unique_ptr<TChildGridListener> FListener;
+  bool FHidden = false;
+};
+
+// One sum per column, with a second sum of each column's extension values in wide mode.
+class TColSumflowGrid : public TSumFlowGrid {
+public:
+  explicit TColSumflowGrid(TPComponent* owner = nullptr);
+  ~TColSumflowGrid() override;
+
+  void SetModel(TFlowModelAbs* model) override;
+  void RecomputeSums() override;
+  void BuildSumValues() override;
+  void FitToContent() override;
+  TChildGridListener* GetChildGridListener() override;
+  virtual void SetWideMode(bool wide);
+  bool IsWideMode() const { return FWide; }
+  TDataDstAbs* GetCellValue(int col, int row) override;
+  TDataDefinition* GetHeaderDefinition(int col, int row) override;
+  void DrawDataCell(int col, int row, TDataDstAbs* value, TGridDrawState state,
+                    const TRect& rect) override;
+  void TopLeftChanged() override;
+  // The extension sum of a data column; nil when the column has none.
+  TDataDstAbs* GetExtensionSum(int dataColumn) const;
+
+private:
+  std::vector<std::unique_ptr<TDataDefinition>> FDefinitions;
+  std::vector<std::unique_ptr<TDataDstAbs>> FSums;
+  // Per data column: the extension sum or nil.
+  std::vector<std::unique_ptr<TDataDstAbs>> FExtensionSums;
+  std::unique_ptr<TChildGridListener> FListener;
+  bool FWide = false;
+};
+
+// The editing grid: values typed into the current cell, arrows that skip read-only cells, and
+// the set of values the user changed.
+class TFlowGridEditorDst : public TFlowGridAbs {
+public:
+  explicit TFlowGridEditorDst(TPComponent* owner = nullptr);
+  ~TFlowGridEditorDst() override;
+
+  virtual void DrawHeadingColumnCell(int col, int row, TDataDstAbs* value, TGridDrawState state,
+                                     const TRect& rect);
+  virtual void AdjustHeadingColumnColor(int col, int row, TColor& color, TDataDstAbs* value,
+                                        TGridDrawState state, const TRect& rect);
+  virtual void ApplyColumnWidths();
+  virtual void Rebuild();
+  virtual bool MoveCursor(int colStep, int rowStep);
+
+  void SetModel(TFlowModelAbs* model) { FModel = model; }
+  TFlowModelAbs* GetModel() const { return FModel; }
+  // Followers are not owned.
+  void AddChildGridListener(TChildGridListener* listener);
+  void RemoveChildGridListener(TChildGridListener* listener);
+  int GetHeaderColCount() const { return FixedCols(); }
+  int GetHeaderRowCount() const { return FixedRows(); }
+  void SetWideColumns(bool wide);
+  bool IsWide() const { return FWide; }
+  void SetReadOnly(bool readOnly) { FReadOnly = readOnly; }
+  bool IsReadOnly() const { return FReadOnly; }
+  TDataDstSet& GetChangedValues() { return FChanged; }
+  // A value of a cell took new text: the followers hear of it and the set keeps it.
+  void CellValueChanged(TDataDstAbs* value);
+  // A TAB table (lines cut at CR or LF, empty cells kept, a last empty line ignored) written
+  // from the current cell on; heading columns, closed cells and cells past the grid are passed
+  // over. The number of cells written.
+  int PasteText(const QString& text);
+
+  TDataDstAbs* GetCellValue(int col, int row) override;
+  TDataDefinition* GetHeaderDefinition(int col, int row) override;
+  bool IsCellReadOnly(int col, int row) override;
+  void EndCellEdit() override;
+  void AdjustCellColor(int col, int row, TColor& color, TDataDstAbs* value, TGridDrawState state,
+                       const TRect& rect) override;
+  void DrawDataCell(int col, int row, TDataDstAbs* value, TGridDrawState state,
+                    const TRect& rect) override;
+  void DrawCell(int aCol, int aRow, const TRect& aRect, TGridDrawState aState) override;
+  bool SelectCell(int aCol, int aRow) override;
+  void ColumnWidthsChanged() override;
+  void TopLeftChanged() override;
+  void KeyDown(Word& aKey, TShiftState aShift) override;
+  QString GetEditText(int aCol, int aRow) override;
+  void SetEditText(int aCol, int aRow, const QString& aValue) override;
+
+protected:
+  TFlowModelAbs* FModel = nullptr;
+
+private:
+  QList<TChildGridListener*> FListeners;
+  TDataDstSet FChanged;
+  bool FWide = false;
+  bool FReadOnly = false;
+  int FEditCol = -1;
+  int FEditRow = -1;
+};
+
+// Attendance symbols by day: narrow day columns, weekends and holidays shaded.
+class TMonthGridEditorDst : public TFlowGridEditorDst {
+public:
+  explicit TMonthGridEditorDst(TPComponent* owner = nullptr);
+  void Rebuild() override;
+  void AdjustCellColor(int col, int row, TColor& color, TDataDstAbs* value, TGridDrawState state,
+                       const TRect& rect) override;
+  void AdjustFixedCellColors(int col, int row, TColor& bottom, TColor& top,
+                             TDataDefinition* definition, TGridDrawState state,
+                             const TRect& rect) override;
+};
+
+// One worker's month: the days' heading cells shaded on weekends and holidays.
+class TMonthWorkerGridEditorDst : public TFlowGridEditorDst {
+public:
+  using TFlowGridEditorDst::TFlowGridEditorDst;
+  void AdjustHeadingColumnColor(int col, int row, TColor& color, TDataDstAbs* value,
+                                TGridDrawState state, const TRect& rect) override;
+};

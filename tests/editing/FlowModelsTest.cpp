@@ -1,0 +1,467 @@
+// The planning editors' data: a definition answer read into lines and columns, read-only cells,
+// sums, and what the commits send for the values a grid saw changed.
+#include <memory>
+
+#include "EditingTestSupport.h"
+#include "datamodel/DataValue.h"
+#include "editing/EditBuffer.h"
+#include "editing/FlowCommands.h"
+#include "editing/FlowModels.h"
+#include "foundation/JsonParser.h"
+#include "foundation/libDate.h"
+
+namespace {
+
+constexpr qint64 TaskOption = 14010;
+constexpr qint64 DurationField = 14011;
+constexpr qint64 SymbolField = 14012;
+constexpr qint64 RemarksField = 14013;
+constexpr qint64 WorkerOption = 14020;
+
+// A day of three workers over two task prototypes, with the sums the lines must reach.
+const char* const DayAnswer = R"({"success":1,"row_count":3,
+ "columns":[
+  {"name":"worker","title":"Pracownik","const_column_type":2,"id_domain":"1"},
+  {"name":"id","const_column_type":2,"id_domain":"8","is_invisible":1},
+  {"name":"7001","title":"Montaż","const_column_type":1,"id_data_field":14011,"id_domain":"21",
+   "id_option":14010,"extension_cols":["_ext_point_7001"]},
+  {"name":"7002","title":"Pakowanie","const_column_type":1,"id_data_field":14011,
+   "id_domain":"21","id_option":14010},
+  {"name":"_ext_point_7001","const_column_type":1,"id_data_field":14011,"id_domain":"21",
+   "id_option":14010,"is_invisible":1},
+  {"name":"norma","const_column_type":7,"id_domain":"1"}],
+ "rows":[
+  {"row_data_type":1,"col_name":"worker","row_values":[{"row_num":0,"row_value":"Anna Kowalczyk"},
+   {"row_num":1,"row_value":"Marek Wiśniewski"},{"row_num":2,"row_value":"Ewa Lis"}]},
+  {"row_data_type":1,"col_name":"id","row_values":[{"row_num":0,"row_value":14101},
+   {"row_num":1,"row_value":14102},{"row_num":2,"row_value":14103}]},
+  {"row_data_type":1,"col_name":"7001","row_values":[{"row_num":0,"row_value":3600000},
+   {"row_num":2,"row_value":1800000}]},
+  {"row_data_type":1,"col_name":"7002","row_values":[{"row_num":0,"row_value":1800000}]}],
+ "valid_rowsums":[{"row_num":0,"row_value":5400000},{"row_num":1,"row_value":28800000}]})";
+
+// A worker's month: days as lines, a symbol column with the line's own default.
+const char* const MonthAnswer = R"({"success":1,"row_count":3,
+ "columns":[
+  {"name":"date","title":"Dzień","const_column_type":2,"id_domain":"1"},
+  {"name":"symbol","title":"Symbol","const_column_type":1,"id_data_field":14012,"id_domain":"22",
+   "id_option":14010},
+  {"name":"7001","title":"Montaż","const_column_type":1,"id_data_field":14011,"id_domain":"21",
+   "id_option":14010},
+  {"name":"_default_value_symbol","const_column_type":2,"id_domain":"22","is_invisible":1}],
+ "rows":[
+  {"row_data_type":1,"col_name":"date","row_values":[{"row_num":0,"row_value":"2024-03-01"},
+   {"row_num":1,"row_value":"2024-03-02"},{"row_num":2,"row_value":"2024-03-04"}]},
+  {"row_data_type":1,"col_name":"_default_value_symbol","row_values":[{"row_num":0,"row_value":"p"},
+   {"row_num":2,"row_value":"p"}]},
+  {"row_data_type":1,"col_name":"symbol","row_values":[{"row_num":1,"row_value":"U"}]},
+  {"row_data_type":1,"col_name":"7001","row_values":[{"row_num":0,"row_value":28800000}]}],
+ "valid_rowsums":[{"row_num":0,"row_value":28800000},{"row_num":2,"row_value":28800000}]})";
+
+// A duration as the server writes it: milliseconds, unquoted.
+class TTestDuration : public TTestNumber {
+public:
+  TTestDuration() { FKind = TJsonKind::jkLiteral; }
+};
+
+// A text as the string domains keep one.
+class TTestText : public TDataDstAbs {
+public:
+  TTestText() { FKind = TJsonKind::jkString; }
+};
+
+std::unique_ptr<TRequestFlowEditDefinitionAnswer> AnswerOf(const char* text) {
+  auto answer = PMake<TRequestFlowEditDefinitionAnswer>();
+  TJsonParser::Parse(QString::fromUtf8(text), answer.get());
+  return answer;
+}
+
+class FlowModelsTest : public DescriptorTest {
+protected:
+  void SetUp() override {
+    DescriptorTest::SetUp();
+    duration.Summable = true;
+    domains.field = [this](const QString& key) -> TDomainDstAbs* {
+      if (key == QLatin1String("21")) return &duration;
+      if (key == QLatin1String("22")) return &text;
+      TTestDomain* domain = Domain(key);
+      return domain ? domain : Domain(QStringLiteral("1"));
+    };
+    AddOption(TaskOption, QStringLiteral("flow_task"));
+    AddField(DurationField, TaskOption, QStringLiteral("duration"), 11);
+    AddField(SymbolField, TaskOption, QStringLiteral("symbol"), 3);
+    AddField(RemarksField, TaskOption, QStringLiteral("remarks"), 1);
+    AddOption(WorkerOption, QStringLiteral("flow_worker"));
+    AddField(14021, WorkerOption, QStringLiteral("last_name"), 1);
+    AddField(14022, WorkerOption, QStringLiteral("first_name"), 1);
+    Load();
+  }
+  template <class T>
+  std::unique_ptr<T> Model(const char* text) {
+    auto model = std::make_unique<T>();
+    model->LoadDefinition(AnswerOf(text));
+    model->SetDate(SafeEncodeDate(2024, 3, 5));
+    model->PrepareRows();
+    return model;
+  }
+  static int ColumnOf(TFlowModelAbs& model, const QString& name) {
+    TDataDefinitionList* all = model.GetAllDefinitions();
+    for (int i = 0; i < all->Count(); ++i)
+      if (all->GetDefinition(i)->Name == name) return i;
+    return -1;
+  }
+  QString LastFrame() const { return peer.Frames().last().json; }
+  static QString Text(TFlowModelAbs& model, int line, const QString& name) {
+    TDataDstAbs* value = model.GetRowValue(line, name);
+    return value ? value->GetString() : QStringLiteral("<none>");
+  }
+  // A sum of durations.
+  std::unique_ptr<TDataDefinition> SumDefinition() {
+    auto definition = PMake<TDataDefinition>();
+    definition->Name = QStringLiteral("suma");
+    definition->Domain = &duration;
+    return definition;
+  }
+  TClassDomain<TTestDuration> duration;
+  TClassDomain<TTestText> text;
+};
+
+TEST_F(FlowModelsTest, CommandMembersAreWrittenInOrderAndAsText) {
+  TRequestFlowEditDefinitionCommand request;
+  request.ViewType = 1;
+  request.CurrentDate = SafeEncodeDate(2024, 3, 5);
+  request.GroupingId = 14001;
+  request.WorkerType = 2;
+  TRequestFlowEditDefinitionCommand undated;
+  undated.ViewType = 7;
+  undated.TaskPrototypeId = 7001;
+  TCommitRangeValuesCommand range;
+  range.WorkerId = 14101;
+  range.SymbolId = 14021;
+  range.StartDate = SafeEncodeDate(2024, 3, 4);
+  range.EndDate = SafeEncodeDate(2024, 3, 8);
+  TGetWorkerAbsenceDataCommand absence;
+  absence.WorkerId = 14102;
+  absence.Date = SafeEncodeDate(2024, 3, 1);
+  struct Case {
+    const char* name;
+    TCommandAbs* command;
+    QString commandName;
+    qint64 low;
+    QString params;
+  };
+  const Case cases[] = {
+      {"definition", &request, "request_flow_edit_definition_command", 7,
+       R"("view_type":1,"current_date":'2024-03-05',"grouping_id":14001,"worker_id":0,)"
+       R"("worker_type":2,"id_task_prototype":0)"},
+      {"definition without a date", &undated, "request_flow_edit_definition_command", 7,
+       R"("view_type":7,"grouping_id":0,"worker_id":0,"worker_type":0,"id_task_prototype":7001)"},
+      {"range", &range, "commit_range_values_command", 8,
+       R"("worker_id":14101,"symbol_id":14021,"start_date":'2024-03-04',"end_date":'2024-03-08')"},
+      {"absence", &absence, "get_worker_absence_data_command", 9,
+       R"("worker_id":14102,"date":'2024-03-01')"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.command->GetParams(), c.params);
+    EXPECT_EQ(c.command->GetCommandName(), c.commandName);
+    EXPECT_EQ(c.command->GetCommandId(), (qint64(2) << 32) | c.low);
+  }
+}
+
+TEST_F(FlowModelsTest, ADayAnswerGivesLinesColumnsAndSums) {
+  auto model = Model<TRemoteFlowDataModel>(DayAnswer);
+  EXPECT_EQ(model->GetRowCount(), 3);
+  EXPECT_EQ(model->GetHeadingCount(), 1);
+  EXPECT_EQ(model->GetDataCount(), 2);
+  // Column kind 7 is unknown and left out; the extension column is hidden.
+  EXPECT_EQ(model->GetAllDefinitions()->Count(), 5);
+  EXPECT_EQ(ColumnOf(*model, "7001"), 1);
+  EXPECT_EQ(Text(*model, 1, "worker"), "Marek Wiśniewski");
+  EXPECT_EQ(Text(*model, 2, "7001"), "1800000");
+  EXPECT_TRUE(model->GetRowValue(1, "7001")->IsNullOrEmpty());
+  ASSERT_EQ(model->GetExtensionDefinitions(0).size(), 1);
+  EXPECT_EQ(model->GetExtensionDefinitions(0)[0]->Name, "_ext_point_7001");
+  EXPECT_TRUE(model->GetExtensionDefinitions(1).isEmpty());
+  // Valid sums are found by the line's position.
+  ASSERT_TRUE(model->GetValidRowSum(1));
+  EXPECT_EQ(model->GetValidRowSum(1)->GetInt64(), 28800000);
+  EXPECT_EQ(model->GetValidRowSum(2), nullptr);
+
+  auto definition = SumDefinition();
+  std::unique_ptr<TDataDstAbs> sum(definition->CreateBoundValue());
+  struct SumCase {
+    const char* name;
+    int line;  // -1: the column sum of "7001"
+    bool skipFirst;
+    qint64 expected;
+  };
+  const SumCase sums[] = {
+      {"row 0", 0, false, 5400000},
+      {"row 1 empty", 1, false, 0},
+      {"row 2", 2, false, 1800000},
+      {"column", -1, false, 5400000},
+      {"column without line 0", -1, true, 1800000},
+  };
+  for (const SumCase& c : sums) {
+    SCOPED_TRACE(c.name);
+    model->SkipFirstLine = c.skipFirst;
+    if (c.line < 0)
+      model->ColumnSum(model->GetDataDefinitions()->FindByName("7001"), sum.get());
+    else
+      model->RowSum(c.line, sum.get());
+    EXPECT_EQ(sum->GetInt64(), c.expected);
+  }
+}
+
+TEST_F(FlowModelsTest, AnAnswerWithoutMembersLeavesAnEmptyModelAndAnEmptySetSendsNothing) {
+  auto model = std::make_unique<TRemoteFlowDataModel>();
+  model->LoadDefinition(AnswerOf(R"({})"));
+  model->PrepareRows();
+  EXPECT_EQ(model->GetRowCount(), 0);
+  EXPECT_EQ(model->GetAllDefinitions()->Count(), 0);
+  const int before = Requests();
+  TDataDstSet changed;
+  EXPECT_TRUE(model->Commit(changed));
+  EXPECT_EQ(Requests(), before);
+}
+
+TEST_F(FlowModelsTest, TheDayCommitWritesOneTaskPerChangedValue) {
+  auto model = Model<TRemoteFlowDataModel>(DayAnswer);
+  const int c7001 = ColumnOf(*model, "7001");
+  const int c7002 = ColumnOf(*model, "7002");
+  struct Case {
+    const char* name;
+    std::function<void(TRemoteFlowDataModel&, TDataDstSet&)> edit;
+    QString params;
+  };
+  const Case cases[] = {
+      {"a new duration",
+       [&](TRemoteFlowDataModel& m, TDataDstSet& set) {
+         TDataDstAbs* v = m.GetCellValue(1, c7001);
+         v->SetText("5400000");
+         set.Add(v);
+         set.Add(v);
+       },
+       R"("date":'2024-03-05',"param_name":"duration","main_resource_def_id":8589934593,)"
+       R"("tasks":[{"id":0,"value":5400000,"prototype_id":7001,"resource_id":14102}])"},
+      {"a cleared new value writes nothing",
+       [&](TRemoteFlowDataModel& m, TDataDstSet& set) {
+         TDataDstAbs* v = m.GetCellValue(1, c7002);
+         v->SetText("");
+         set.Add(v);
+       },
+       R"("date":'2024-03-05',"param_name":"duration","main_resource_def_id":8589934593)"},
+      {"an extension value with its base changed writes one task",
+       [&](TRemoteFlowDataModel& m, TDataDstSet& set) {
+         TDataDstAbs* base = m.GetCellValue(0, c7001);
+         TDataDstAbs* points = m.GetRowValue(0, "_ext_point_7001");
+         base->SetText("7200000");
+         points->SetText("12");
+         set.Add(points);
+         set.Add(base);
+       },
+       R"("date":'2024-03-05',"param_name":"duration","main_resource_def_id":8589934593,)"
+       R"("tasks":[{"_ext_point_7001":12,"id":0,"value":7200000,"prototype_id":7001,)"
+       R"("resource_id":14101}])"},
+      {"an extension value alone writes its base",
+       [&](TRemoteFlowDataModel& m, TDataDstSet& set) {
+         TDataDstAbs* points = m.GetRowValue(2, "_ext_point_7001");
+         points->SetText("4");
+         set.Add(points);
+       },
+       R"("date":'2024-03-05',"param_name":"duration","main_resource_def_id":8589934593,)"
+       R"("tasks":[{"_ext_point_7001":4,"id":0,"value":1800000,"prototype_id":7001,)"
+       R"("resource_id":14103}])"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto fresh = Model<TRemoteFlowDataModel>(DayAnswer);
+    TDataDstSet changed;
+    c.edit(*fresh, changed);
+    TCommitFlowDataParameters parameters;
+    parameters.Date = fresh->GetDate();
+    parameters.ParamName = "duration";
+    parameters.MainResourceId = StaffFlowResourceId;
+    parameters.Map = fresh->CreateMapByRow();
+    parameters.DataDefinitions = fresh->GetDataDefinitions();
+    parameters.HiddenDefinitions = fresh->GetHiddenDefinitions();
+    parameters.Columns = fresh->GetColumns();
+    parameters.SymbolColumn = fresh->GetSymbolColumn();
+    parameters.Changed = &changed;
+    TCommitFlowDataCommand command;
+    command.Parameters = &parameters;
+    EXPECT_EQ(command.GetParams(), c.params);
+  }
+  // The model sends the same and answers the server's verdict.
+  TDataDstSet changed;
+  TDataDstAbs* v = model->GetCellValue(1, c7001);
+  v->SetText("5400000");
+  changed.Add(v);
+  Answer(R"({"success":1})");
+  EXPECT_TRUE(model->Commit(changed));
+  EXPECT_TRUE(LastFrame().contains(R"("tasks":[{"id":0,"value":5400000,"prototype_id":7001,)"))
+      << LastFrame().toStdString();
+  EXPECT_TRUE(model->HasDataToSave());
+}
+
+TEST_F(FlowModelsTest, AMonthOfAWorkerReadsSymbolsAndNumbersDaysFromOne) {
+  auto model = Model<TMonthWorkerDataModel>(MonthAnswer);
+  ASSERT_EQ(model->GetRowCount(), 3);
+  const int dataSymbol = 0;
+  const int data7001 = 1;
+  // Line 0 and 2 take "p" from their own default; line 1 is on leave.
+  struct Case {
+    int line;
+    QString symbol;
+    bool readOnly;
+    bool checked;
+  };
+  const Case cases[] = {{0, "p", false, true}, {1, "U", true, false}, {2, "p", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(Text(*model, c.line, "symbol"), c.symbol);
+    EXPECT_EQ(model->IsCellReadOnly(data7001, c.line), c.readOnly);
+    EXPECT_FALSE(model->IsCellReadOnly(dataSymbol, c.line));
+    EXPECT_TRUE(model->IsCellReadOnly(2, c.line));
+    EXPECT_EQ(model->IsRowSumChecked(c.line), c.checked);
+  }
+  TDataDstSet changed;
+  TDataDstAbs* v = model->GetCellValue(2, 2);
+  ASSERT_TRUE(v);
+  v->SetText("3600000");
+  changed.Add(v);
+  TCommitFlowDataParametersMonth parameters;
+  parameters.Date = SafeEncodeDate(2024, 3, 1);
+  parameters.ParamName = "duration";
+  parameters.MainResourceId = StaffFlowResourceId;
+  parameters.Rows = model->GetRows();
+  parameters.WorkerId = 14102;
+  parameters.DataDefinitions = model->GetDataDefinitions();
+  parameters.Columns = model->GetColumns();
+  parameters.SymbolColumn = model->GetSymbolColumn();
+  parameters.Changed = &changed;
+  TCommitFlowDataCommandInMonth command;
+  command.Parameters = &parameters;
+  EXPECT_EQ(command.GetParams(),
+            R"("date":'2024-03-01',"param_name":"duration","main_resource_def_id":8589934593,)"
+            R"("month_resolution":1,"tasks":[{"id":0,"value":3600000,"prototype_id":7001,)"
+            R"("resource_id":14102,"day":3}])");
+}
+
+TEST_F(FlowModelsTest, TheDaySymbolDecidesReadOnlyCellsAndCheckedSums) {
+  // A day with a symbol column whose default is "p".
+  const char* const answer = R"({"success":1,"row_count":2,
+   "columns":[
+    {"name":"id","const_column_type":2,"id_domain":"8","is_invisible":1},
+    {"name":"symbol","const_column_type":1,"id_data_field":14012,"id_domain":"22",
+     "id_option":14010,"default_value":"p"},
+    {"name":"7001","const_column_type":1,"id_data_field":14011,"id_domain":"21","id_option":14010}],
+   "rows":[
+    {"row_data_type":1,"col_name":"id","row_values":[{"row_num":0,"row_value":14101},
+     {"row_num":1,"row_value":14102}]},
+    {"row_data_type":1,"col_name":"symbol","row_values":[{"row_num":1,"row_value":"U"}]}]})";
+  auto model = Model<TRemoteFlowDataModel>(answer);
+  EXPECT_EQ(Text(*model, 0, "symbol"), "p");
+  EXPECT_FALSE(model->IsCellReadOnly(1, 0));
+  EXPECT_TRUE(model->IsCellReadOnly(1, 1));
+  EXPECT_FALSE(model->IsCellReadOnly(0, 1));
+  EXPECT_TRUE(model->IsRowSumChecked(0));
+  EXPECT_FALSE(model->IsRowSumChecked(1));
+  // A symbol the server did not store is nothing to save; a duration is.
+  EXPECT_FALSE(model->HasDataToSave());
+  model->GetRowValue(0, "7001")->SetText("3600000");
+  EXPECT_TRUE(model->HasDataToSave());
+  model->GetRowValue(1, "symbol")->SetText("p");
+  // A changed symbol equal to the default and not stored writes no task.
+  TDataDstSet changed;
+  changed.Add(model->GetRowValue(1, "symbol"));
+  TCommitFlowDataParameters parameters;
+  parameters.Map = model->CreateMapByRow();
+  parameters.DataDefinitions = model->GetDataDefinitions();
+  parameters.Columns = model->GetColumns();
+  parameters.SymbolColumn = model->GetSymbolColumn();
+  parameters.Changed = &changed;
+  TCommitFlowDataCommand command;
+  command.Parameters = &parameters;
+  EXPECT_EQ(command.GetParams(), QString());
+}
+
+TEST_F(FlowModelsTest, IdentifiedLinesAreTheReferencedRowsThatExistReadInOneSelect) {
+  // Line 1 names a worker the server no longer has: it is left out, whatever "row_count" says.
+  const char* const answer = R"({"success":1,"row_count":3,
+   "columns":[
+    {"name":"last_name","title":"Nazwisko","const_column_type":0,"id_data_field":14021,
+     "id_option":14020,"is_ident":1},
+    {"name":"first_name","const_column_type":0,"id_data_field":14022,"id_option":14020},
+    {"name":"7001","const_column_type":1,"id_data_field":14011,"id_domain":"21","id_option":14010}],
+   "rows":[
+    {"row_data_type":0,"col_name":"last_name","row_values":[{"row_num":0,"row_value":14101},
+     {"row_num":1,"row_value":14199},{"row_num":2,"row_value":14103}]},
+    {"row_data_type":0,"col_name":"first_name","row_values":[{"row_num":0,"row_value":14101},
+     {"row_num":2,"row_value":14103}]},
+    {"row_data_type":1,"col_name":"7001","row_values":[{"row_num":2,"row_value":3600000}]}],
+   "valid_rowsums":[{"row_num":1,"row_value":28800000},{"row_num":2,"row_value":14400000}]})";
+  const QString workers =
+      QStringLiteral(R"({"14101":{"id":14101,"last_name":"Kowalczyk","first_name":"Anna"},)"
+                     R"("14103":{"id":14103,"last_name":"Lis","first_name":"Ewa"}})");
+  const int before = Requests();
+  Answer(workers);  // the whole option, for the lines
+  Answer(workers);  // the referenced rows, once for every column of that option
+  auto model = Model<TRemoteFlowDataModel>(answer);
+  EXPECT_EQ(Requests() - before, 2);
+  ASSERT_EQ(model->GetRowCount(), 2);
+  EXPECT_EQ(Text(*model, 0, "last_name"), "Kowalczyk");
+  EXPECT_EQ(Text(*model, 1, "last_name"), "Lis");
+  EXPECT_EQ(Text(*model, 1, "first_name"), "Ewa");
+  EXPECT_EQ(Text(*model, 1, "7001"), "3600000");
+  EXPECT_EQ(model->GetRowValue(1, "id")->GetInt64(), 14103);
+  EXPECT_EQ(model->CreateMapByRow().value(1).first, 14103);
+  // A valid sum belongs to the line of its "row_num", not to the line at that position.
+  EXPECT_EQ(model->GetValidRowSum(0), nullptr);
+  ASSERT_TRUE(model->GetValidRowSum(1));
+  EXPECT_EQ(model->GetValidRowSum(1)->GetInt64(), 14400000);
+}
+
+TEST_F(FlowModelsTest, ASheetSendsOneObjectPerEditedRowWithItsTextsAsStrings) {
+  const char* const answer = R"({"success":1,
+   "columns":[
+    {"name":"number","title":"Numer","const_column_type":2,"id_domain":"1"},
+    {"name":"remarks","title":"Uwagi","const_column_type":1,"id_data_field":14013,"id_domain":"1",
+     "id_option":14010},
+    {"name":"discount","title":"Rabat","const_column_type":1,"id_data_field":14013,
+     "id_domain":"21","id_option":14010}],
+   "rows":[{"id":14301,"number":"FV/2024/03/0007"},{"id":14302,"number":"FV/2024/03/0008"}]})";
+  auto model = Model<TEditSheetDataModel>(answer);
+  model->SetEditedOption("invoice");
+  ASSERT_EQ(model->GetRowCount(), 2);
+  EXPECT_EQ(model->GetRow(1)->GetRowId(), 14302);
+  EXPECT_EQ(Text(*model, 1, "number"), "FV/2024/03/0008");
+  EXPECT_EQ(model->GetDataCount(), 2);
+
+  const int before = Requests();
+  EXPECT_TRUE(model->Commit(TDataDstSet()));
+  EXPECT_EQ(Requests(), before) << "a sheet without changes sends nothing";
+
+  TDataDstSet changed;
+  for (const auto& [name, text] :
+       {std::pair<const char*, const char*>{"remarks", R"(Dostawa "Pilne" O'Neill)"},
+        {"discount", "150"}}) {
+    TDataDstAbs* value = model->GetRowValue(0, name);
+    value->SetText(QString::fromUtf8(text));
+    changed.Add(value);
+  }
+  TCommitEditSheetDataCommand command;
+  command.EditedOption = "invoice";
+  command.Rows = model->GetRows();
+  command.DataDefinitions = model->GetDataDefinitions();
+  command.Changed = &changed;
+  EXPECT_EQ(command.GetParams(), R"("edited_option":"invoice","edited_rows":[{"id":14301,)"
+                                 R"("remarks":"Dostawa \"Pilne\" O''Neill","discount":"150"}])");
+  EXPECT_EQ(command.GetCommandName(), "commit_sheet");
+  Answer(R"({"success":1})");
+  EXPECT_TRUE(model->Commit(changed));
+  EXPECT_TRUE(LastFrame().contains(R"("edited_rows":[{"id":14301,)")) << LastFrame().toStdString();
+}
+
+}  // namespace
