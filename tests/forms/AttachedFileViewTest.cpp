@@ -318,7 +318,8 @@ TEST_F(FileViewTest, PrzerwijKeepsTheSourceAndTheNextAttachWorks) {
   rows[14512] = {true, 14512, QStringLiteral("faktury/14512.pdf"), Md5(pdf)};
   peer->Script(
       {Peer::Answer(kOk),
-       Peer::Answer(QStringLiteral(R"({"id":1,"data":{"success":1,"id":14599}})")).Delayed(1500),
+       // The server holds its answer: the upload runs until "Przerwij".
+       Peer::Answer(QStringLiteral(R"({"id":1,"data":{"success":1,"id":14599}})")).Delayed(8000),
        Peer::Answer(kOk),
        Peer::Answer(QStringLiteral(R"({"id":1,"data":{"success":1,"id":14512}})"))});
   MakeView(0, true);
@@ -329,7 +330,8 @@ TEST_F(FileViewTest, PrzerwijKeepsTheSourceAndTheNextAttachWorks) {
   dialogs.Expect(QStringLiteral("TOpenDialog"), TModalResult::Ok, choose);
   dialogs.Expect(QStringLiteral("Przerwano załączanie pliku : <br>") + source, TModalResult::Ok);
   view->AttachButton()->click();
-  ASSERT_TRUE(PumpUntil([&] { return view->Progress() && view->Progress()->IsShown(); }));
+  // The panel came with the transfer; a small file's bar may be full and hidden already.
+  ASSERT_TRUE(PumpUntil([&] { return view->Progress() != nullptr && peer->Frames().size() == 2; }));
   TTcpProgressFiles* progress = view->Progress();
   EXPECT_EQ(progress->Panel()->size(), QSize(200, 70));
   EXPECT_EQ(progress->Panel()->pos(), QPoint(640 / 2 - 100, 520 / 2));
@@ -338,6 +340,7 @@ TEST_F(FileViewTest, PrzerwijKeepsTheSourceAndTheNextAttachWorks) {
   EXPECT_EQ(progress->Bar()->geometry(), QRect(17, 17, 166, 10));
   EXPECT_EQ(view->GetTransferCount(), 1);
   progress->CancelButton()->click();
+  EXPECT_FALSE(progress->IsShown());
   EXPECT_EQ(view->GetTransferCount(), 0);
   ASSERT_TRUE(PumpUntil([&] { return !view->IsTransferring(); }));
   EXPECT_TRUE(dialogs.AllAnswered());
