@@ -16,16 +16,20 @@
 #include <memory>
 #include <vector>
 
-#include "../serverlink/LinkFixture.h"
 #include "forms/AttachedFileView.h"
 #include "forms/AttachedFileViewPdf.h"
 #include "forms/TransferProgress.h"
+#include "foundation/ConfigJson.h"
 #include "foundation/FileCachePaths.h"
 #include "foundation/Folders.h"
+#include "foundation/GlobalState.h"
 #include "platformwidgets/PStdControls.h"
+#include "serverlink/LinkServices.h"
+#include "serverlink/Orders.h"
 #include "serverlink/PortSender.h"
 #include "support/FramePeer.h"
 #include "support/ScriptedDialogs.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -98,16 +102,39 @@ bool PageShowsInk(QWidget* reader) {
       20000);
 }
 
-class FileViewTest : public LinkTest {
+// The attached-file table as the descriptor names it to the orders.
+class TFileTableOption : public IOrderOption {
+public:
+  qint64 GetOrderOptionId() const override { return 54; }
+  QString GetOrderTableName() const override { return QStringLiteral("sys_file"); }
+  bool IsNeverCached() const override { return false; }
+  qint64 GetOrderOptionType() const override { return 31; }
+  QString GetOrderOptionTitle() const override { return QStringLiteral("Pliki"); }
+};
+
+class TFileTableCatalog : public IOptionCatalog {
+public:
+  const IOrderOption* FindOption(qint64 id) override { return id == 54 ? &option : nullptr; }
+  TFileTableOption option;
+};
+
+class FileViewTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    LinkTest::SetUp();
-    options[54] = std::make_shared<TTestOption>(54, QStringLiteral("sys_file"));
+    standIns.Install<IOptionCatalog>(&catalog);
+    SetCompanyDatabaseNumber(QStringLiteral("1234"));
+    SetLoginCredentials(QStringLiteral("jan"), QStringLiteral("tajne"));
     ASSERT_TRUE(root.isValid());
     cache = root.filePath(QStringLiteral("cache/Orvane/"));
     SetFileCacheFolder(cache);
     peer = std::make_unique<TFramePeer>(TFraming::Extended);
-    UseSettings(peer->Port(), false);
+    // A remote server (the settings name its host): the extended framing carries files.
+    QFile settings(root.filePath(QStringLiteral("config.dst")));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(R"({"host":"127.0.0.1","port":")" + QByteArray::number(peer->Port()) + R"("})");
+    settings.close();
+    config.reset(PNew<TConfigJSON>(root.path() + QStringLiteral("/"), QStringList()));
+    SetConfigJSON(config.get());
     for (int i = 0; i < 3; ++i) links.push_back(TPortSender::CreateSecondary(true));
     savedFactory = TFileViewDst::ReaderFactory();
     window.resize(640, 520);
@@ -117,7 +144,11 @@ protected:
     links.clear();
     TFileViewDst::ReaderFactory() = savedFactory;
     SetFileCacheFolder(QString());
-    LinkTest::TearDown();
+    SetConfigJSON(nullptr);
+    SetProgramArguments({});
+    SetCompanyDatabaseNumber(QString());
+    SetLoginCredentials(QString(), QString());
+    standIns.Restore();
   }
 
   void MakeView(qint64 fileId, bool editable) {
@@ -152,6 +183,9 @@ protected:
            view->MessageLabel()->text() == text;
   }
 
+  TFileTableCatalog catalog;
+  StandIns standIns;
+  std::unique_ptr<TConfigJSON> config;
   QTemporaryDir root;
   QString cache;
   std::unique_ptr<TFramePeer> peer;
