@@ -1,11 +1,16 @@
 #include "options/OptionManagerList.h"
 
+#include "forms/AttachedFileView.h"
+
 #include "datamodel/DataBaseDst.h"
+#include "datamodel/DataValue.h"
 #include "datamodel/FieldDst.h"
 #include "datamodel/LayoutTablesForms.h"
 #include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
+#include "editing/EditBuffer.h"
 #include "editing/MasterDetail.h"
+#include "forms/AttachedFileView.h"
 #include "forms/LayoutEdit.h"
 #include "foundation/Json.h"
 #include "foundation/Services.h"
@@ -203,6 +208,45 @@ void TManagerTrees::Refresh() {
 
 // --- TOptionLayoutComponents ---------------------------------------------------------------------
 
+namespace {
+
+// The attached-file view of a layout row: the record's file id from its field (editable) or
+// from the row's "field_path" (read-only); a layout without a buffer gives a read-only view.
+TBuiltComponent BuildFileView(TLayoutForm* layout, TComponentLayoutData* row, QWidget* parent) {
+  auto view = PMake<TFileViewDst>();
+  view->ResourceType = row->IdSysFileResourceType;
+  TDataBaseDst* descriptor = TDataBaseDst::Instance();
+  TFieldDst* field =
+      descriptor && row->IdSysField > 0 ? descriptor->GetSysField(row->IdSysField) : nullptr;
+  view->FieldName = field ? field->GetName() : row->Name;
+  auto* manager = dynamic_cast<TOptionManagerAbs*>(layout->ParentManager);
+  constexpr qint64 kAnyFileOption = (qint64(2) << 32) | 40;
+  view->AnyFileMode = manager && manager->GetOptionId() == kAnyFileOption;
+  if (TDataEditManager* buffer = layout->EditBuffer()) {
+    const QString path = row->FieldPath.trimmed();
+    const QString name = path.isEmpty() ? view->FieldName : path;
+    TDataDstAbs* value = name.isEmpty() ? nullptr : buffer->GetValueByName(name);
+    view->SetFileId(value ? value->GetRawText().trimmed().toLongLong() : 0);
+    if (path.isEmpty() && value) {
+      view->RecordWriter = [buffer, name](const QString& idText) {
+        if (TDataDstAbs* target = buffer->GetValueByName(name)) target->SetText(idText);
+      };
+    }
+  }
+  if (layout->ReadOnly || row->ReadOnly) view->SetReadOnly(true);
+  view->GetPlaceable()->SetParent(parent);
+  TFileViewDst* shown = view.get();
+  TBuiltComponent built;
+  built.Placeable = PNew<TFileViewHolder>(std::move(view));
+  built.OwnsPlaceable = true;
+  built.PreferredWidth = 400;
+  built.PreferredHeight = 300;
+  shown->RefreshView();
+  return built;
+}
+
+}  // namespace
+
 TOptionLayoutComponents::~TOptionLayoutComponents() = default;
 
 TOptionManagerList* TOptionLayoutComponents::ManagersOf(TLayoutForm* layout) {
@@ -221,6 +265,7 @@ TBuiltComponent TOptionLayoutComponents::BuildComponent(TLayoutForm* layout,
     return BuildSchedulerComponent(layout, row, parent, ManagersOf(layout));
   if (kind == TWindowComponentKind::wcChart)
     return BuildChartComponent(layout, row, parent, ManagersOf(layout));
+  if (kind == TWindowComponentKind::wcFileView) return BuildFileView(layout, row, parent);
   if (kind != TWindowComponentKind::wcOption && kind != TWindowComponentKind::wcOptionAlike)
     return built;
   TOptionManagerList* list = ManagersOf(layout);

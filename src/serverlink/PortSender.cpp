@@ -5,6 +5,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QSet>
 #include <QtCore/QThread>
@@ -509,8 +510,10 @@ void TPortSender::SaveAnswerFile(const QByteArray& bytes, const QByteArray& answ
   } else {
     return;
   }
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+  // Written beside the target and moved over it only when whole, so that a failed write leaves
+  // an older copy as it was.
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
     throw PException(QStringLiteral("Nie można zapisać pliku: ") + path);
 }
 

@@ -335,6 +335,21 @@ TEST_P(Orders, StoresAndSendsAttachedFiles) {
   EXPECT_EQ(elsewhere["msg_code"], "REFUSED");
 }
 
+TEST_P(Orders, TheSeededScanIsAWholePdfHangingOnAnInvoice) {
+  if (GetParam() == Framing::Plain) return;
+  const int64_t scan = CompanyRow(14501);
+  Json stored = Row("sys_file", scan);
+  std::string received;
+  Json get = client_->Order("file", "get", {{"name", "sys_file"}, {"id", 54}}, {{"id", scan}}, {},
+                            &received);
+  ASSERT_TRUE(Succeeded(get)) << get.dump();
+  EXPECT_EQ(received.substr(0, 8), "%PDF-1.4");
+  EXPECT_NE(received.find("%%EOF"), std::string::npos);
+  EXPECT_EQ(stored["file_checksum"], demo::Md5Hex(received));
+  EXPECT_EQ(stored["file_size"], static_cast<int64_t>(received.size()));
+  EXPECT_EQ(Row("invoice", CompanyRow(3))["id_sys_file-scan"], scan);
+}
+
 TEST_P(Orders, RunsCommandsFromTheirTable) {
   int64_t a = CompanyRow(2), b = CompanyRow(3);
   // As the viewer sends a command on selected rows: ids after a comma and a blank, rows raw.

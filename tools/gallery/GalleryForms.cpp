@@ -1,12 +1,21 @@
 #include "GalleryForms.h"
 
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QObject>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QPageSize>
+#include <QtGui/QPainter>
+#include <QtGui/QPdfWriter>
 #include <vector>
 
 #include "datamodel/DataDefinition.h"
 #include "datamodel/TableRow.h"
 #include "editing/Domains.h"
 #include "editing/EditBuffer.h"
+#include "forms/AttachedFileView.h"
 #include "forms/EditComponentFactory.h"
 #include "forms/FieldComponents.h"
 #include "forms/FormEdit.h"
@@ -14,6 +23,8 @@
 #include "forms/NumberComponents.h"
 #include "forms/TitlePanels.h"
 #include "forms/ToolDialog.h"
+#include "forms/TransferProgress.h"
+#include "foundation/FileCachePaths.h"
 #include "foundation/Services.h"
 #include "ui/SimpleEdits.h"
 
@@ -64,7 +75,11 @@ struct Holder : QObject {
   std::unique_ptr<TDataEditManager> Buffer;
   std::unique_ptr<TLayoutEdit> Layout;
   std::unique_ptr<TDataDefinitionList> Definitions;
+  std::unique_ptr<TTcpProgressFiles> Progress;
+  std::unique_ptr<TFileViewDst> FileView;
   ~Holder() override {
+    Progress.reset();
+    FileView.reset();
     if (Buffer) Buffer->ReleaseComponents();
     Layout.reset();
     Placeables.clear();
@@ -153,6 +168,77 @@ std::unique_ptr<QWidget> TitlePanels() {
   return window;
 }
 
+// A scanned delivery note in the gallery's own file cache; answers its MD5.
+QString WriteDeliveryNote(const QString& path) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  {
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setResolution(72);
+    writer.setTitle(QStringLiteral("Dowód dostawy WZ 14/12/2026"));
+    QPainter painter(&writer);
+    QFont font = painter.font();
+    font.setPointSize(16);
+    painter.setFont(font);
+    painter.drawText(QPoint(50, 60), QStringLiteral("Hurtownia Spożywcza Kłos Sp. z o.o."));
+    painter.fillRect(QRect(40, 90, 515, 30), QColor(0xD8, 0xD8, 0xD8));
+    painter.drawText(QPoint(50, 112), QStringLiteral("Dowód dostawy WZ 14/12/2026"));
+    font.setPointSize(10);
+    painter.setFont(font);
+    const char* const lines[] = {
+        "Odbiorca: Delikatesy Pod Lipami s.c., ul. Lipowa 3, 62-200 Gniezno",
+        "1.  Herbata czarna liściasta 100 g      24 szt.",
+        "2.  Kawa ziarnista Arabica 1 kg          6 szt.",
+        "3.  Zioła - mięta pieprzowa 50 g        12 szt.", "Wydał: Ł. Nowicki"};
+    int top = 150;
+    for (const char* line : lines) {
+      painter.drawText(QPoint(50, top), QString::fromUtf8(line));
+      top += 22;
+    }
+  }
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return QString();
+  return QString::fromLatin1(
+      QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5).toHex().toUpper());
+}
+
+QTemporaryDir& GalleryCache() {
+  static QTemporaryDir cache;
+  return cache;
+}
+
+// An invoice's scan as its edit window shows it on the tab "Skan".
+std::unique_ptr<QWidget> FileView() {
+  SetFileCacheFolder(GalleryCache().path());
+  const QString relative = QStringLiteral("demo/14501/WZ-14-12-2026.pdf");
+  const QString digest = WriteDeliveryNote(GetFileCacheFolder() + relative);
+  auto window = std::make_unique<QWidget>();
+  window->resize(620, 560);
+  auto* holder = new Holder(window.get());
+  holder->FileView = PMake<TFileViewDst>();
+  TFileViewDst* view = holder->FileView.get();
+  view->RowReader = [relative, digest](qint64 id) {
+    return TFileRowInfo{true, id, relative, digest};
+  };
+  view->RecordWriter = [](const QString&) {};
+  view->SetFileId(14501);
+  view->GetPlaceable()->SetParent(window.get());
+  view->GetPlaceable()->SetBounds(0, 0, 620, 560);
+  view->RefreshView();
+  return window;
+}
+
+// A scan being sent: the progress panel over the attached-file view.
+std::unique_ptr<QWidget> ProgressPanel() {
+  auto window = std::make_unique<QWidget>();
+  window->resize(620, 400);
+  auto* holder = new Holder(window.get());
+  holder->Progress = std::make_unique<TTcpProgressFiles>(window.get());
+  holder->Progress->Start(2 * 1024 * 1024);
+  holder->Progress->Step(1300 * 1024);
+  return window;
+}
+
 }  // namespace
 
 const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& FormsMakers() {
@@ -160,6 +246,8 @@ const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& FormsMakers(
       {QStringLiteral("TToolDialog extension"), ExtensionDialog},
       {QStringLiteral("TStandardFormEdit contractor"), EditWindow},
       {QStringLiteral("TTitlePanel family"), TitlePanels},
+      {QStringLiteral("TFileViewDst"), FileView},
+      {QStringLiteral("TTcpProgressFiles"), ProgressPanel},
   };
   return makers;
 }

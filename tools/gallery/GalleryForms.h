@@ -1,6 +1,7 @@
 #pragma once
 // The windows of the forms library in the gallery: the comment / forced-value dialog of a
-// field, an edit window of a demo contractor and the title panels.
+// field, an edit window of a demo contractor, the title panels, an invoice's scanned document
+// and the progress panel of a file being sent.
 
 #include <QtWidgets/QWidget>
 #include <functional>

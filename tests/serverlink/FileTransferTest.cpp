@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "LinkFixture.h"
+#include "serverlink/FileTransfer.h"
+#include "serverlink/PortSender.h"
+#include "support/FramePeer.h"
+
+namespace {
+
+using TFraming = TFramePeer::TFraming;
+
+const QString kOk = QStringLiteral(R"({"id":1,"isresponse":1,"data":{"success":1}})");
+const QString kInserted =
+    QStringLiteral(R"({"id":1,"isresponse":1,"data":{"success":1,"id":14502}})");
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The window's count as a stand-in manager keeps it: every value it was given.
+class TCounter : public ITransferCounter {
+public:
+  int GetTransferCount() const override { return count; }
+  void SetTransferCount(int value) override {
+    count = value;
+    seen.push_back(value);
+  }
+  int count = 0;
+  std::vector<int> seen;
+};
+
+// What the main thread heard of one transfer, in order.
+struct TRecord {
+  QStringList events;
+  qint64 maximum = -1;
+  qint64 lastStep = -1;
+  bool stepsInOrder = true;
+  bool finished = false;
+
+  void Attach(TTcpTransportFile& transfer) {
+    transfer.Events.BeginTransfer = [this] { events << QStringLiteral("begin"); };
+    transfer.Events.Start = [this](qint64 maximum_) {
+      events << QStringLiteral("start");
+      maximum = maximum_;
+    };
+    transfer.Events.Step = [this](qint64 position) {
+      if (position < lastStep || (maximum >= 0 && position > maximum)) stepsInOrder = false;
+      lastStep = position;
+    };
+    transfer.Events.Finish = [this] { events << QStringLiteral("finish"); };
+    transfer.Events.ShowServerError = [this](const QString& message, const QString&) {
+      events << QStringLiteral("error: ") + message;
+    };
+    transfer.Events.Finished = [this](TTcpTransportFile&) {
+      events << QStringLiteral("finished");
+      finished = true;
+    };
+  }
+};
+
+class FileTransferTest : public LinkTest {
+protected:
+  void SetUp() override {
+    LinkTest::SetUp();
+    options[54] = std::make_shared<TTestOption>(54, QStringLiteral("sys_file"));
+    ASSERT_TRUE(files.isValid());
+    peer = std::make_unique<TFramePeer>(TFraming::Extended);
+    UseSettings(peer->Port(), false);
+  }
+  void TearDown() override {
+    links.clear();
+    LinkTest::TearDown();
+  }
+
+  // A background link of its own to the peer for each transfer, made here on the main thread.
+  // The peer serves one connection at a time: the links before are cut unless kept.
+  std::function<TPortSender*()> NewLinkProvider(bool keepEarlier = false) {
+    if (!keepEarlier)
+      for (const auto& earlier : links) earlier->AbortConnection();
+    links.push_back(TPortSender::CreateSecondary(true));
+    TPortSender* link = links.back().get();
+    return [link] { return link; };
+  }
+  QString WriteFile(const QString& name, const QByteArray& bytes) {
+    const QString path = files.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+  }
+  // Runs the main thread's events until the condition holds.
+  static bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 60000) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition()) {
+      if (waited.elapsed() > timeoutMs) return false;
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+  }
+
+  std::unique_ptr<TFramePeer> peer;
+  std::vector<std::unique_ptr<TPortSender>> links;
+  QTemporaryDir files;
+};
+
+TEST_F(FileTransferTest, TheUploadRowNamesTheFileItsTypeAndSizeEscaped) {
+  const QDateTime when(QDate(2026, 3, 9), QTime(8, 5, 7));
+  struct TCase {
+    QString name;
+    qint64 bytes;
+    QString fileNameJson;
+    QString sizeText;
+  } const cases[] = {
+      {QStringLiteral("dostawa.pdf"), 3000, QStringLiteral("dostawa.pdf"), QStringLiteral(" 3")},
+      {QStringLiteral("pusty.pdf"), 0, QStringLiteral("pusty.pdf"), QStringLiteral(" 1")},
+      {QStringLiteral("rowno.pdf"), 1024, QStringLiteral("rowno.pdf"), QStringLiteral(" 2")},
+      {QStringLiteral("skan \"WZ\" 7.pdf"), 10, QStringLiteral("skan \\\"WZ\\\" 7.pdf"),
+       QStringLiteral(" 1")},
+      {QStringLiteral("a\\b.pdf"), 10, QStringLiteral("a\\\\b.pdf"), QStringLiteral(" 1")},
+  };
+  for (const TCase& c : cases) {
+    const QString path = WriteFile(c.name, QByteArray(c.bytes, 'x'));
+    EXPECT_EQ(
+        TTCPSendFile::UploadRowJson(path, 7, when),
+        QStringLiteral(R"({"row":{"name":"plik","filename":")") + c.fileNameJson +
+            QStringLiteral(
+                R"(","id_sys_file_resource_type":"7","description":"09.03.2026 08:05:07  Rozm.)") +
+            c.sizeText + QStringLiteral(R"(KB"}})"))
+        << c.name.toStdString();
+  }
+}
+
+TEST_F(FileTransferTest, DownloadsArriveWholeAndOnlyTheFilePartMovesTheBar) {
+  const qint64 sizes[] = {1, 65535, 65536, 65537, 50LL * 1024 * 1024};
+  int index = 0;
+  for (qint64 size : sizes) {
+    ++index;
+    QByteArray bytes(size, '\0');
+    for (qint64 i = 0; i < size; ++i) bytes[i] = char((i * 7 + i / 65536) & 0xff);
+    peer->Script({Peer::Answer(kOk), Peer::Answer(kOk, bytes)});
+    const QString target = files.filePath(QStringLiteral("cache/faktury/%1.pdf").arg(size));
+    TCounter counter;
+    TRecord record;
+    auto transfer = std::make_unique<TTCPRecvFile>(&counter, 0, target);
+    transfer->LinkProvider = NewLinkProvider();
+    transfer->SetFileRowId(14501);
+    record.Attach(*transfer);
+    transfer->Start();
+    EXPECT_EQ(counter.count, 1);
+    ASSERT_TRUE(PumpUntil([&] { return record.finished; })) << size;
+    EXPECT_TRUE(transfer->IsSuccess()) << size << transfer->GetFailureText().toStdString();
+    EXPECT_EQ(QCryptographicHash::hash(ReadAll(target), QCryptographicHash::Md5),
+              QCryptographicHash::hash(bytes, QCryptographicHash::Md5))
+        << size;
+    EXPECT_EQ(record.maximum, size);
+    EXPECT_EQ(record.lastStep, size);
+    EXPECT_TRUE(record.stepsInOrder) << size;
+    EXPECT_EQ(record.events.first(), QStringLiteral("begin"));
+    EXPECT_EQ(record.events.count(QStringLiteral("start")), 1) << size;
+    EXPECT_EQ(record.events.last(), QStringLiteral("finished"));
+    EXPECT_EQ(counter.seen, (std::vector<int>{1, 0}));
+    // Nothing but the target is left in its folder.
+    EXPECT_EQ(QDir(files.filePath(QStringLiteral("cache/faktury")))
+                  .entryList(QDir::Files | QDir::Hidden)
+                  .size(),
+              index);
+  }
+  const QList<TPeerFrame> frames = peer->Frames();
+  ASSERT_EQ(frames.size(), 10);
+  EXPECT_TRUE(frames[1].json.contains(QLatin1String(R"("action":"get")")));
+  EXPECT_TRUE(frames[1].json.contains(QLatin1String(R"("id":14501)")))
+      << frames[1].json.toStdString();
+  EXPECT_TRUE(frames[1].json.contains(QLatin1String("sys_file")));
+}
+
+TEST_F(FileTransferTest, AnUploadSendsTheFileAndGetsItsRowWithTheBarOverTheFileOnly) {
+  QByteArray bytes(200000, 'p');
+  const QString source = WriteFile(QStringLiteral("dostawa.pdf"), bytes);
+  peer->Script({Peer::Answer(kOk), Peer::Answer(kInserted)});
+  TCounter counter;
+  TRecord record;
+  TTCPSendFile transfer(&counter, 3, source);
+  transfer.LinkProvider = NewLinkProvider();
+  record.Attach(transfer);
+  transfer.Start();
+  ASSERT_TRUE(PumpUntil([&] { return record.finished; }));
+  EXPECT_TRUE(transfer.IsSuccess());
+  EXPECT_EQ(transfer.GetFileRowId(), 14502);
+  EXPECT_EQ(record.maximum, 200000);
+  EXPECT_EQ(record.lastStep, 200000);
+  EXPECT_TRUE(record.stepsInOrder);
+  const QList<TPeerFrame> frames = peer->Frames();
+  ASSERT_EQ(frames.size(), 2);
+  EXPECT_EQ(frames[1].file, bytes);
+  EXPECT_TRUE(frames[1].json.contains(QLatin1String(R"("filename":"dostawa.pdf")")));
+  EXPECT_TRUE(frames[1].json.contains(QLatin1String(R"("id_sys_file_resource_type":"3")")));
+  EXPECT_EQ(counter.seen, (std::vector<int>{1, 0}));
+}
+
+TEST_F(FileTransferTest, ACutOrRefusedTransferLeavesTheOlderCopyAndSaysWhy) {
+  const QString target = WriteFile(QStringLiteral("FV-17.pdf"), "starsza kopia");
+  const QByteArray bytes(300000, 'n');
+  const QString refusal = QStringLiteral(
+      R"({"id":1,"data":{"success":0,"msg":"Brak pliku","msg_err_details":"id 14501"}})");
+  struct TCase {
+    TPeerStep answer;
+    QString error;
+  } const cases[] = {
+      {Peer::CloseMidAnswer(kOk, 150000, bytes),
+       QStringLiteral("error: Wystąpił błąd podczas odbierania załączonego pliku z serwera.")},
+      {Peer::Answer(refusal),
+       QStringLiteral("error: Wystąpił błąd podczas odbierania załączonego pliku z serwera.")},
+  };
+  for (const TCase& c : cases) {
+    peer->Script({Peer::Answer(kOk)}).Then(c.answer);
+    TCounter counter;
+    TRecord record;
+    TTCPRecvFile transfer(&counter, 0, target);
+    transfer.LinkProvider = NewLinkProvider();
+    transfer.SetFileRowId(14501);
+    record.Attach(transfer);
+    transfer.Start();
+    ASSERT_TRUE(PumpUntil([&] { return record.finished; }));
+    EXPECT_FALSE(transfer.IsSuccess());
+    EXPECT_EQ(ReadAll(target), QByteArray("starsza kopia"));
+    EXPECT_EQ(QDir(files.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("FV-17.pdf")});
+    // The refusal is told before the view hears of the end.
+    ASSERT_GE(record.events.size(), 2);
+    EXPECT_EQ(record.events.at(record.events.size() - 2), c.error);
+    EXPECT_EQ(counter.count, 0);
+  }
+}
+
+TEST_F(FileTransferTest, TwoTransfersCancelledDuringAndAfterCountOnceEach) {
+  const QString first = WriteFile(QStringLiteral("pierwszy.pdf"), QByteArray(5000, 'a'));
+  const QString second = WriteFile(QStringLiteral("drugi.pdf"), QByteArray(5000, 'b'));
+  // The first upload's answer never comes before its cancel; the second goes through.
+  peer->Script({Peer::Answer(kOk), Peer::Answer(kInserted).Delayed(1500), Peer::Answer(kOk),
+                Peer::Answer(kInserted)});
+  TCounter counter;
+  TRecord one, two;
+  TTCPSendFile upload1(&counter, 3, first);
+  TTCPSendFile upload2(&counter, 3, second);
+  upload1.LinkProvider = NewLinkProvider();
+  upload2.LinkProvider = NewLinkProvider(true);
+  one.Attach(upload1);
+  two.Attach(upload2);
+  upload1.Start();
+  upload2.Start();
+  EXPECT_EQ(counter.count, 2);
+  ASSERT_TRUE(peer->WaitForFrames(2, 20000));
+  ASSERT_TRUE(PumpUntil([&] { return one.events.contains(QStringLiteral("begin")); }));
+  upload1.Cancel();
+  EXPECT_EQ(counter.count, 1);
+  EXPECT_EQ(one.events.last(), QStringLiteral("finish"));  // the panel goes at once
+  upload1.Cancel();
+  EXPECT_EQ(counter.count, 1);
+  ASSERT_TRUE(PumpUntil([&] { return one.finished && two.finished; }));
+  EXPECT_EQ(counter.count, 0);
+  upload2.Cancel();
+  upload1.Cancel();
+  EXPECT_EQ(counter.seen, (std::vector<int>{1, 2, 1, 0}));
+  EXPECT_TRUE(upload1.IsCancelled());
+  EXPECT_EQ(upload1.GetFileRowId(), 0);
+  EXPECT_FALSE(one.events.join(u',').contains(QStringLiteral("error")));
+  EXPECT_FALSE(upload2.IsCancelled());
+  EXPECT_EQ(upload2.GetFileRowId(), 14502);
+}
+
+TEST_F(FileTransferTest, ATransferFreedWhileRunningIsCutAndNothingOfItRunsAfterwards) {
+  const QString source = WriteFile(QStringLiteral("skan.pdf"), QByteArray(5000, 's'));
+  peer->Script({Peer::Answer(kOk), Peer::Answer(kInserted).Delayed(1500)});
+  TCounter counter;
+  TRecord record;
+  auto transfer = std::make_unique<TTCPSendFile>(&counter, 3, source);
+  transfer->LinkProvider = NewLinkProvider();
+  record.Attach(*transfer);
+  transfer->Start();
+  ASSERT_TRUE(peer->WaitForFrames(2, 20000));
+  transfer.reset();
+  EXPECT_EQ(counter.count, 0);
+  const int heard = int(record.events.size());
+  ASSERT_TRUE(peer->WaitScriptDone(20000));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(record.events.size(), heard);
+  EXPECT_FALSE(record.finished);
+  EXPECT_EQ(counter.seen, (std::vector<int>{1, 0}));
+}
+
+}  // namespace
