@@ -39,6 +39,7 @@
 #include "shell/FormDialogs.h"
 #include "shell/LinkQuestions.h"
 #include "shell/MainWindow.h"
+#include "shell/StartDesktop.h"
 #include "ui/UITheme.h"
 #include "ui/UiServices.h"
 #include "views/ViewValueParts.h"
@@ -129,8 +130,10 @@ public:
     InstallService<IRowActionMenus>(&FRowMenus);
     InstallService<IPredefinedPrograms>(&FPredefinedPrograms);
     InstallService<IDeferredPanels>(&FDeferredPanels);
+    InstallService<IStartDesktop>(&FDesktop);
   }
   ~TProgramServicesParts() {
+    InstallService<IStartDesktop>(nullptr);
     InstallService<IDeferredPanels>(nullptr);
     InstallService<IPredefinedPrograms>(nullptr);
     InstallService<IRowActionMenus>(nullptr);
@@ -200,6 +203,7 @@ public:
   TRowActionMenus FRowMenus;
   TDeferredOptionPanels FDeferredPanels;
   TPredefinedPrograms FPredefinedPrograms;
+  TDesktopMananger FDesktop;
   TOptionValueManagers FValueManagers;
   TOptionModelFilters FModelFilters;
   TFilterModelFilters FConditionFilters;

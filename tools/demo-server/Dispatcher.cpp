@@ -560,6 +560,7 @@ Json Dispatcher::GetFile(Connection& c, const Json& orderData, const Json& data,
 Json Dispatcher::Command(Connection& c, const Json& orderData, const Json& data, const Frame&) {
   const std::string name = StringOf(orderData, "name");
   const int64_t id = IntOf(orderData, "id");
+  if (auto answer = external_.Answer(name, data)) return *answer;
   auto command = store_.FindCommand(id, name);
   if (!command)
     return Failure("Nieznane polecenie " + name + " (id " + std::to_string(id) + ").",

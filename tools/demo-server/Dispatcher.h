@@ -5,6 +5,7 @@
 
 #include "Framing.h"
 #include "Json.h"
+#include "ExternalSources.h"
 #include "Store.h"
 
 #include <cstdint>
@@ -90,6 +91,7 @@ private:
 
   std::mutex mutex_;
   Store& store_;
+  ExternalSources external_{store_.db()};
   std::map<RowKey, Lock> locks_;
   std::map<int64_t, Session> sessions_;
   int64_t nextSession_;
