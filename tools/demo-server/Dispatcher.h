@@ -81,7 +81,8 @@ private:
   Json Commit(Connection& c, const Json& orderData, const Json& data);
   Json Print(Connection& c, const Json& orderData, const Json& data);
   Json GetFile(Connection& c, const Json& orderData, const Json& data, std::string& fileOut);
-  Json Command(Connection& c, const Json& orderData, const Json& data, const Frame& request);
+  Json Command(Connection& c, const Json& orderData, const Json& data, const Frame& request,
+               std::string& fileOut);
   Json Script(Connection& c, const Json& orderData, const Json& data);
 
   // A lock of another session on the row, or null.

@@ -1,5 +1,8 @@
 #include "ExternalSources.h"
 
+#include <algorithm>
+#include <fstream>
+
 namespace demo {
 
 namespace {
@@ -144,6 +147,91 @@ Json ExternalSources::RunStored(const Json& data) {
   }
   if (const int64_t chosen = IdOf(data, "id_external_data_source"); chosen != 0) sourceId = chosen;
   return Run(sourceId, sql, data.contains("params") ? data["params"] : Json::object());
+}
+
+}  // namespace demo
+
+namespace demo {
+
+namespace {
+
+// A CSV field: quoted when it holds the separator, a quote or a line break.
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(";\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char ch : text) {
+    if (ch == '"') quoted += '"';
+    quoted += ch;
+  }
+  return quoted + "\"";
+}
+
+std::string ValueText(const Json& value) {
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_null()) return {};
+  return value.dump();
+}
+
+}  // namespace
+
+std::optional<Json> FileCommandAnswer(Database& company, const std::string& name,
+                                      const Json& data, bool extended, std::string& fileOut) {
+  if (name == "file_import_command") {
+    const Json paths = data.is_object() && data.contains("file_path") ? data["file_path"] : Json();
+    if (!paths.is_array() || paths.empty()) return Failed("Nie wskazano plików do importu.");
+    int64_t lines = 0;
+    for (const Json& path : paths) {
+      std::ifstream in(ValueText(path), std::ios::binary);
+      if (!in) return Failed("Nie można odczytać pliku " + ValueText(path) + ".");
+      std::string line;
+      while (std::getline(in, line)) ++lines;
+    }
+    return Json{{"success", 1},
+                {"msg", "Zaimportowano pliki: " + std::to_string(paths.size()) + " (wierszy: " +
+                            std::to_string(lines) + ")."}};
+  }
+  if (name == "file_export_command") {
+    if (!extended)
+      return Json{{"success", false},
+                  {"msg", "Pliki są przesyłane tylko w ramkach rozszerzonych (port 1617)."},
+                  {"msg_code", "NEEDS_EXTENDED_FRAMING"}};
+    const int64_t id = IdOf(data, "id_sys_file_export");
+    std::string fileName;
+    {
+      Statement st(company, "SELECT file_name FROM sys_file_export WHERE id = ?");
+      st.Bind(1, id);
+      if (!st.Step()) return Failed("Brak definicji eksportu " + std::to_string(id) + ".");
+      fileName = st.Text(0);
+    }
+    if (fileName.empty()) fileName = "eksport.csv";
+    // The rows sent, their own members (not the viewer's "_" ones) as columns.
+    const Json rows = data.is_object() && data.contains("_sys_row") ? data["_sys_row"] : Json();
+    std::vector<std::string> columns;
+    std::vector<Json> list;
+    if (rows.is_array() || rows.is_object())
+      for (const Json& row : rows) list.push_back(row);
+    for (const Json& row : list)
+      if (row.is_object())
+        for (auto it = row.begin(); it != row.end(); ++it)
+          if (!it.key().empty() && it.key()[0] != '_' &&
+              std::find(columns.begin(), columns.end(), it.key()) == columns.end())
+            columns.push_back(it.key());
+    std::string csv;
+    for (size_t i = 0; i < columns.size(); ++i) csv += (i ? ";" : "") + CsvField(columns[i]);
+    csv += "\r\n";
+    for (const Json& row : list) {
+      for (size_t i = 0; i < columns.size(); ++i)
+        csv += (i ? ";" : "") +
+               CsvField(row.is_object() && row.contains(columns[i]) ? ValueText(row[columns[i]])
+                                                                   : std::string());
+      csv += "\r\n";
+    }
+    fileOut = csv;
+    return Json{{"success", 1},
+                {"msg", "Wyeksportowano wierszy: " + std::to_string(list.size()) + "."},
+                {"_save_filename", fileName}};
+  }
+  return std::nullopt;
 }
 
 }  // namespace demo

@@ -63,3 +63,15 @@ INSERT INTO sys_menu (id, name, id_sys_action, id_sys_menu, order_no) VALUES
 
 UPDATE sys_pack_menu SET menus = json_insert(menus, '$[#]', json('{"id_sys_menu": 15031}'))
   WHERE id = (2000 << 32) + 2;
+
+-- An import and an export of the employees: the import reads a CSV file the user picks, the
+-- export sends the browse's rows and comes back as a CSV file to save.
+INSERT INTO sys_file_import (id, name, "id_sys_const_list-import_file_format", file_name, file_path, dont_ask_for_path) VALUES
+  (15040, 'Import pracowników z pliku CSV', 351, 'pracownicy.csv', NULL, NULL);
+
+INSERT INTO sys_file_export (id, name, file_name, file_path, dont_ask_for_path) VALUES
+  (15041, 'Lista pracowników', 'pracownicy.csv', NULL, NULL);
+
+INSERT INTO sys_action (id, name, "id_sys_const_item-action_type", id_sys_option, id_sys_browse, id_sys_command, "id_sys_const_list-command_type", order_no, id_sys_file_import, id_sys_file_export) VALUES
+  (15042, 'Import z pliku', 304, 1006, NULL, NULL, NULL, 20, 15040, NULL),
+  (15043, 'Eksport do pliku', 207, 1006, NULL, NULL, NULL, 21, NULL, 15041);
