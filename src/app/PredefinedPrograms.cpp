@@ -8,6 +8,8 @@
 #include "foundation/libMessages.h"
 #include "platform/PException.h"
 #include "shell/FormDialogs.h"
+#include "shell/MainWindow.h"
+#include "shell/SqlExplorerPanel.h"
 #include "shell/SupportMail.h"
 
 namespace {
@@ -65,4 +67,8 @@ void TPredefinedPrograms::RequestService() {
   ShowInfo(
       QStringLiteral("Dziękujemy za wysłanie zgłoszenia, dołożymy wszelkich starań by jak "
                      "najszybciej udzielić odpowiedzi."));
+}
+
+void TPredefinedPrograms::OpenSqlExplorer() {
+  if (TMainFormMDI* window = TMainFormMDI::Current()) ::OpenSqlExplorer(window->BrowseManager());
 }

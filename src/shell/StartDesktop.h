@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "forms/TitlePanels.h"
 #include "shell/BrowseManager.h"
 #include "ui/Buttons.h"
 #include "ui/IVelmora.h"
@@ -16,7 +17,6 @@
 
 class TJsonValue;
 class TSysActionDst;
-class TTableTitlePanel;
 
 // The picture index of a tile's icon key.
 class TDesktopIconFactory {
