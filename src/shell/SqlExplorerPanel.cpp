@@ -135,6 +135,17 @@ TExplorerPanel::~TExplorerPanel() {
 
 int TExplorerPanel::OpenPanels() { return openPanels; }
 
+TPTreeView* TExplorerPanel::Tree() const { return FTree; }
+QsciScintilla* TExplorerPanel::Editor() const { return FEditor; }
+TPComboBox* TExplorerPanel::History() const { return FHistory; }
+TPComboBox* TExplorerPanel::DataSources() const { return FDataSources; }
+TPComboBox* TExplorerPanel::SavedQueries() const { return FSavedQueries; }
+TPMemo* TExplorerPanel::MessageLog() const { return FLog; }
+TGridDst* TExplorerPanel::ResultGrid() const { return FGrid; }
+TPSpeedButton* TExplorerPanel::SystemToggle() const { return FSystem; }
+TPSpeedButton* TExplorerPanel::DataToggle() const { return FData; }
+TPActionSpeedButton* TExplorerPanel::RunButton() const { return FRun; }
+
 void TExplorerPanel::BuildControls() {
   FTitle = PNew<TTableTitlePanel>(nullptr);
   FTitle->setParent(this);

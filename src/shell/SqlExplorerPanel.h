@@ -132,17 +132,17 @@ public:
   static constexpr int HistorySize = 50;
 
   TExplorerModel* Model() const { return FModel.get(); }
-  TPTreeView* Tree() const { return FTree; }
-  QsciScintilla* Editor() const { return FEditor; }
-  TPComboBox* History() const { return FHistory; }
-  TPComboBox* DataSources() const { return FDataSources; }
-  TPComboBox* SavedQueries() const { return FSavedQueries; }
-  TPMemo* MessageLog() const { return FLog; }
-  TGridDst* ResultGrid() const { return FGrid; }
+  TPTreeView* Tree() const;
+  QsciScintilla* Editor() const;
+  TPComboBox* History() const;
+  TPComboBox* DataSources() const;
+  TPComboBox* SavedQueries() const;
+  TPMemo* MessageLog() const;
+  TGridDst* ResultGrid() const;
   TTableDst* ResultTable() const { return FResult.get(); }
-  TPSpeedButton* SystemToggle() const { return FSystem; }
-  TPSpeedButton* DataToggle() const { return FData; }
-  TPActionSpeedButton* RunButton() const { return FRun; }
+  TPSpeedButton* SystemToggle() const;
+  TPSpeedButton* DataToggle() const;
+  TPActionSpeedButton* RunButton() const;
   // Table names the editor marks and completes.
   QStringList MarkedTables() const { return FTableNames; }
 

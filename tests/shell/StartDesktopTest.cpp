@@ -8,6 +8,7 @@
 #include "datamodel/DataModelServices.h"
 #include "datamodel/SysTables.h"
 #include "shell/StartDesktop.h"
+#include "support/ScriptedDialogs.h"
 #include "support/StandIns.h"
 
 namespace {
@@ -198,7 +199,7 @@ public:
   }
 };
 
-TEST(StartDesktop, AClickOrEnterRunsTheTilesActionWithoutAWindowAndAFailureStaysInside) {
+TEST(StartDesktop, AClickRunsTheTilesActionWithoutAWindowAndAFailureIsShown) {
   TRecordingRunner runner;
   StandIns standIns;
   standIns.Install<IActionRunner>(&runner);
@@ -211,9 +212,13 @@ TEST(StartDesktop, AClickOrEnterRunsTheTilesActionWithoutAWindowAndAFailureStays
   EXPECT_EQ(runner.runs[0].manager, nullptr);
   EXPECT_TRUE(runner.runs[0].refresh);
 
+  // A failing action is reported, and the failure does not leave the click.
   TFailingRunner failing;
   standIns.Install<IActionRunner>(&failing);
+  ScriptedDialogs dialogs;
+  dialogs.Expect(QStringLiteral("the action failed"), TModalResult::Ok);
   EXPECT_NO_THROW(widget->Button()->Click());
+  EXPECT_TRUE(dialogs.AllAnswered());
 }
 
 }  // namespace
