@@ -39,6 +39,7 @@
 #include "shell/FormDialogs.h"
 #include "shell/LinkQuestions.h"
 #include "shell/MainWindow.h"
+#include "shell/SqlExplorerQuery.h"
 #include "shell/StartDesktop.h"
 #include "ui/UITheme.h"
 #include "ui/UiServices.h"
@@ -81,6 +82,23 @@ public:
 
 private:
   TShellActionRunner FMainWindow;
+};
+
+// The option library's action classes and the shell's stored queries.
+class TProgramActionClasses : public TOptionActionClasses {
+public:
+  TComponentClass FindActionClass(const QString& className) override {
+    if (className == QLatin1String("TExternalQueryAction"))
+      return TComponentClass::Of<TRegisteredQueryAction>(className);
+    return TOptionActionClasses::FindActionClass(className);
+  }
+
+private:
+  class TRegisteredQueryAction : public TExternalQueryAction {
+  public:
+    explicit TRegisteredQueryAction(QObject* owner)
+        : TExternalQueryAction(dynamic_cast<TPComponent*>(owner)) {}
+  };
 };
 
 }  // namespace
@@ -194,7 +212,7 @@ public:
   TColumnFilterModelParts FModelParts;
   TEditSelectionScripts FSelectionScripts;
   TOptionLayoutComponents FLayoutComponents;
-  TOptionActionClasses FActionClasses;
+  TProgramActionClasses FActionClasses;
   TPrintObjectClasses FPrintObjectClasses;
   TPrintTableManagers FPrintTables;
   TProgramActionRunner FActionRunner;

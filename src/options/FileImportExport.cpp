@@ -203,12 +203,16 @@ void TFileExportManager::Export(TSysFileExportData* definition, TOptionManager* 
   QString settings;
   if (manager) manager->GetSettingsJson(settings);
   TFileExportCommand command(definition->GetRowId(), QString(), settings);
-  std::unique_ptr<TExportWindow> window;
+  std::unique_ptr<ICommandWindow> window;
   if (manager) {
-    window = std::make_unique<TExportWindow>(*manager);
+    window = CreateManagerCommandWindow(*manager);
     command.SetContext(window.get(), &rows);
   }
   command.Run();
+}
+
+std::unique_ptr<ICommandWindow> CreateManagerCommandWindow(TOptionManager& manager) {
+  return std::make_unique<TExportWindow>(manager);
 }
 
 // --- the actions ---------------------------------------------------------------------------------

@@ -90,6 +90,9 @@ public:
               const QList<TTableRowDstAbs*>& rows);
 };
 
+// The manager as the window a command runs for: its option, context and rows.
+std::unique_ptr<ICommandWindow> CreateManagerCommandWindow(TOptionManager& manager);
+
 class TFileImportAction : public TActionPerformAbs {
 public:
   using TActionPerformAbs::TActionPerformAbs;

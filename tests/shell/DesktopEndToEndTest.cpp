@@ -7,6 +7,7 @@
 
 #include "datamodel/AccessRight.h"
 #include "datamodel/DataBaseDst.h"
+#include "datamodel/DefinitionTables.h"
 #include "datamodel/ScriptCache.h"
 #include "datamodel/ScriptRequests.h"
 #include "datamodel/TableDst.h"
@@ -22,6 +23,7 @@
 #include "shell/MainMenu.h"
 #include "shell/MainWindow.h"
 #include "shell/SqlExplorerPanel.h"
+#include "shell/SqlExplorerQuery.h"
 #include "shell/StartDesktop.h"
 #include "support/ScriptedDialogs.h"
 
@@ -261,6 +263,37 @@ TEST_F(DesktopEndToEnd, TheHistoryKeepsOneEntryPerQueryAndFiftyAtMost) {
   TExplorerPanel* second = OpenSqlExplorer(window->BrowseManager());
   EXPECT_EQ(second->OpenCount(), explorer->OpenCount() + 1);
   EXPECT_EQ(second->SerialNumber(), explorer->SerialNumber() + 1);
+}
+
+TEST_F(DesktopEndToEnd, StoredQueriesOpenTheirResultsAsTabs) {
+  SignIn("1002", "admin", "admin", Admin);
+  const struct {
+    qint64 query;
+    const char* name;
+    bool asks;
+  } cases[] = {
+      {15020, "Zamówienia kontrahenta z archiwum", true},
+      {15021, "Wszystkie zamówienia z archiwum", false},
+  };
+  for (const auto& c : cases) {
+    auto* definition =
+        dynamic_cast<TSysExternalQueryDst*>(descriptor->GetSysExternalQuery(c.query));
+    ASSERT_NE(definition, nullptr) << c.name;
+    const int sent = session.LoggedRequests("run_stored_sql_query");
+    const int withParams = session.LoggedRequests("\"params\"");
+    TExternalQueryManager manager;
+    manager.Run(definition, nullptr, {});
+    EXPECT_EQ(session.LoggedRequests("run_stored_sql_query"), sent + 1) << c.name;
+    // The parameter (confirmed empty: every customer) goes only with the query that asks it.
+    EXPECT_EQ(session.LoggedRequests("\"params\""), withParams + (c.asks ? 1 : 0)) << c.name;
+    EXPECT_EQ(Tabs().last(), QString::fromUtf8(c.name));
+    auto* tab = dynamic_cast<TOptionProxyControl*>(
+        window->BrowseManager()->GetBrowse(window->BrowseManager()->Count() - 1));
+    ASSERT_NE(tab, nullptr) << c.name;
+    ASSERT_NE(tab->Table(), nullptr) << c.name;
+    EXPECT_EQ(tab->Table()->Count(), 4) << c.name;
+    EXPECT_TRUE(tab->Manager()->IsReadOnly()) << c.name;
+  }
 }
 
 }  // namespace

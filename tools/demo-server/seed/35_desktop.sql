@@ -49,7 +49,7 @@ INSERT INTO doc_ORDER VALUES (1, 1, ''zamowienie_2025_11_04.pdf'');');
 INSERT INTO sys_external_query (id, name, sql, id_sys_external_data_source, param_def_sql, "update", allow_data_source_change) VALUES
   (15020, 'Zamówienia kontrahenta z archiwum',
    'SELECT id, customer, order_date, amount FROM orders WHERE customer LIKE :kontrahent || ''%'' ORDER BY order_date',
-   15001, NULL, NULL, NULL),
+   15001, '[{"id_sys_const_list-conditions_type": 121, "param_name": "kontrahent", "param_caption": "Kontrahent", "id_sys_const_list-domain": 1, "ask_on_window": 1}]', NULL, NULL),
   (15021, 'Wszystkie zamówienia z archiwum',
    'SELECT id, customer, order_date, amount FROM orders ORDER BY order_date', 15001, NULL, NULL, NULL);
 
@@ -57,9 +57,16 @@ INSERT INTO sys_external_query (id, name, sql, id_sys_external_data_source, para
 INSERT INTO sys_action (id, name, "id_sys_const_item-action_type", id_sys_option, id_sys_browse, id_sys_command, "id_sys_const_list-command_type", order_no) VALUES
   (98, 'Przeglądarka baz danych', 51, NULL, NULL, NULL, NULL, NULL);
 
+-- The stored queries on the archive (action type 355) beside it.
+INSERT INTO sys_action (id, name, "id_sys_const_item-action_type", id_sys_option, id_sys_browse, id_sys_command, "id_sys_const_list-command_type", order_no, id_sys_external_query) VALUES
+  (15044, 'Zamówienia kontrahenta z archiwum', 355, NULL, NULL, NULL, NULL, 22, 15020),
+  (15045, 'Wszystkie zamówienia z archiwum', 355, NULL, NULL, NULL, NULL, 23, 15021);
+
 INSERT INTO sys_menu (id, name, id_sys_action, id_sys_menu, order_no) VALUES
   (15031, 'Narzędzia', NULL, NULL, 8),
-  (15032, 'Przeglądarka baz danych', 98, 15031, 1);
+  (15032, 'Przeglądarka baz danych', 98, 15031, 1),
+  (15033, 'Zamówienia kontrahenta z archiwum', 15044, 15031, 2),
+  (15034, 'Wszystkie zamówienia z archiwum', 15045, 15031, 3);
 
 UPDATE sys_pack_menu SET menus = json_insert(menus, '$[#]', json('{"id_sys_menu": 15031}'))
   WHERE id = (2000 << 32) + 2;
