@@ -1,6 +1,6 @@
 #pragma once
 // The program's answers to what the built-in actions need of its higher parts: the service
-// request and the SQL explorer. The report manager, the group browse, the main window's copy of
+// request, the SQL explorer and the group browse. The report manager, the main window's copy of
 // every window's marked rows and the special editors still do nothing.
 
 #include "options/PredefinedContracts.h"
@@ -12,4 +12,6 @@ public:
   void RequestService() override;
   // "Przeglądarka baz danych": a new explorer as the active tab of the main window.
   void OpenSqlExplorer() override;
+  // Ctrl+G: the window's rows grouped by the column under its cursor, as a new active tab.
+  void OpenGroupBrowse(TOptionManager* manager) override;
 };
