@@ -13,6 +13,7 @@
 #include <QtCore/QLocale>
 #include <QtGui/QResizeEvent>
 #include <QtGui/QShowEvent>
+#include <QtWidgets/QVBoxLayout>
 
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/DataDefinition.h"
@@ -26,6 +27,7 @@
 #include "platformwidgets/PStdControls.h"
 #include "ui/Buttons.h"
 #include "ui/TabStrip.h"
+#include "ui/UITheme.h"
 #include "views/GridContracts.h"
 #include "views/GridMain.h"
 #include "views/GridPanel.h"
@@ -52,6 +54,14 @@ public:
 private:
   QByteArray FNames;
 };
+
+// The control fills the page, whatever size the page gets.
+void FillPage(QWidget* page, QWidget* control) {
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(control);
+}
 
 // The result grid's manager: a plain grid without settings kept.
 class TExplorerGridManager : public IGridOptionManager {
@@ -155,6 +165,9 @@ void TExplorerPanel::BuildControls() {
   FTopBar = PNew<TGradientPanel>(nullptr);
   FTopBar->setParent(this);
   FTopBar->BandVisible = false;
+  // The theme's banner colour, under the white captions of the selectors.
+  FTopBar->GradientTop = FTopBar->GradientBottom =
+      TUIThemeFactory::GetTheme()->GetBannerGradientTop();
   auto button = [this](const QString& hint, int x, void (TExplorerPanel::*click)()) {
     TPActionSpeedButton* made = PNew<TPActionSpeedButton>(nullptr);
     made->setParent(FTopBar);
@@ -256,6 +269,7 @@ void TExplorerPanel::BuildControls() {
   FResultTabs->AddTab(resultPage);
   FGrid = new TGridDst(nullptr, false);
   FGrid->setParent(resultPage);
+  FillPage(resultPage, FGrid);
   FGrid->SetOptionManager(&GridManager());
   FGridLink = std::make_unique<TGridModelLink>();
   FGrid->SetModel(FGridLink.get());
@@ -268,6 +282,7 @@ void TExplorerPanel::BuildControls() {
   FLog->setFrameShape(QFrame::NoFrame);
   FLog->setLineWrapMode(QPlainTextEdit::NoWrap);
   FLog->setAccessibleName(QStringLiteral("Komunikaty"));
+  FillPage(logPage, FLog);
   FResultTabs->ShowPageAt(0);
   PlaceParts();
 }
@@ -301,11 +316,14 @@ void TExplorerPanel::PlaceParts() {
   const int boxHeight = FDataSources->sizeHint().height();
   const int y = (38 - boxHeight) / 2;
   int x = FRefresh->geometry().right() + 1 + 10;
-  FSourceCaption->setGeometry(x, y, 80, boxHeight);
-  FDataSources->setGeometry(x + 80, y, 220 - 80, boxHeight);
-  x += 220 + 10;
-  FQueryCaption->setGeometry(x, y, 130, boxHeight);
-  FSavedQueries->setGeometry(x + 130, y, 280 - 130, boxHeight);
+  // A caption keeps its whole text where the font is wider than the one it was laid out for.
+  const int sourceCaption = std::max(80, FSourceCaption->sizeHint().width());
+  FSourceCaption->setGeometry(x, y, sourceCaption, boxHeight);
+  FDataSources->setGeometry(x + sourceCaption, y, 140, boxHeight);
+  x += sourceCaption + 140 + 10;
+  const int queryCaption = std::max(130, FQueryCaption->sizeHint().width());
+  FQueryCaption->setGeometry(x, y, queryCaption, boxHeight);
+  FSavedQueries->setGeometry(x + queryCaption, y, 150, boxHeight);
 
   FMain->setGeometry(0, top, w, std::max(0, height() - top));
   const int mainHeight = FMain->height();
@@ -321,8 +339,6 @@ void TExplorerPanel::PlaceParts() {
   FHistory->setGeometry(historyX, 1, std::max(0, editorWidth - historyX - 2), 22);
   FEditor->setGeometry(0, 24, editorWidth, std::max(0, editorHeight - 24));
   FResultTabs->setGeometry(0, editorHeight, editorWidth, resultHeight);
-  if (TTabPanelDst* page = FResultTabs->GetPage(0)) FGrid->setGeometry(page->rect());
-  if (TTabPanelDst* page = FResultTabs->GetPage(1)) FLog->setGeometry(page->rect());
 }
 
 void TExplorerPanel::Log(const QString& text) {
