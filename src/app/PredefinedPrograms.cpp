@@ -5,12 +5,17 @@
 
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/DefinitionTables.h"
+#include "datamodel/TableDst.h"
 #include "foundation/Services.h"
 #include "foundation/libMessages.h"
+#include "options/GroupBrowse.h"
 #include "options/OptionManager.h"
 #include "platform/PException.h"
 #include "print/ReportManager.h"
 #include "shell/FormDialogs.h"
+#include "shell/MainWindow.h"
+#include "shell/SqlExplorerPanel.h"
+#include "shell/SqlExplorerQuery.h"
 #include "shell/SupportMail.h"
 
 namespace {
@@ -77,4 +82,20 @@ void TPredefinedPrograms::RequestService() {
   ShowInfo(
       QStringLiteral("Dziękujemy za wysłanie zgłoszenia, dołożymy wszelkich starań by jak "
                      "najszybciej udzielić odpowiedzi."));
+}
+
+void TPredefinedPrograms::OpenSqlExplorer() {
+  if (TMainFormMDI* window = TMainFormMDI::Current()) ::OpenSqlExplorer(window->BrowseManager());
+}
+
+void TPredefinedPrograms::OpenGroupBrowse(TOptionManager* manager) {
+  TMainFormMDI* window = TMainFormMDI::Current();
+  if (!window) return;
+  TGroupBrowseView view = TPGroupBrowse::Show(manager);
+  if (!view.Panel) return;
+  auto proxy = std::make_unique<TOptionProxyControl>(std::move(view.Panel), nullptr,
+                                                     std::move(view.Manager));
+  proxy->Caption = view.Caption;
+  proxy->Hint = view.Caption;
+  window->BrowseManager()->AddBrowse(std::move(proxy), true);
 }

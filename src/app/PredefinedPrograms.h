@@ -1,7 +1,7 @@
 #pragma once
-// The program's answers to what the built-in actions need of its higher parts. Of them only the
-// service request and the report manager exist so far: the SQL explorer, the group browse, the
-// main window's copy of every window's marked rows and the special editors still do nothing.
+// The program's answers to what the built-in actions need of its higher parts: the service
+// request, the report manager, the SQL explorer and the group browse. The main window's copy of
+// every window's marked rows and the special editors still do nothing.
 
 #include "options/PredefinedContracts.h"
 
@@ -12,4 +12,8 @@ public:
   // "Zapytanie serwisowe": what the user asks goes to the maker's support through the
   // support-mail client, when one is installed; without one the action does nothing.
   void RequestService() override;
+  // "Przeglądarka baz danych": a new explorer as the active tab of the main window.
+  void OpenSqlExplorer() override;
+  // Ctrl+G: the window's rows grouped by the column under its cursor, as a new active tab.
+  void OpenGroupBrowse(TOptionManager* manager) override;
 };

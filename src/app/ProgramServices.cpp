@@ -43,6 +43,8 @@
 #include "shell/FormDialogs.h"
 #include "shell/LinkQuestions.h"
 #include "shell/MainWindow.h"
+#include "shell/SqlExplorerQuery.h"
+#include "shell/StartDesktop.h"
 #include "ui/UITheme.h"
 #include "ui/UiServices.h"
 #include "views/ViewValueParts.h"
@@ -84,6 +86,23 @@ public:
 
 private:
   TShellActionRunner FMainWindow;
+};
+
+// The option library's action classes, the print action and the shell's stored queries.
+class TProgramActionClasses : public TPrintActionClasses {
+public:
+  TComponentClass FindActionClass(const QString& className) override {
+    if (className == QLatin1String("TExternalQueryAction"))
+      return TComponentClass::Of<TRegisteredQueryAction>(className);
+    return TPrintActionClasses::FindActionClass(className);
+  }
+
+private:
+  class TRegisteredQueryAction : public TExternalQueryAction {
+  public:
+    explicit TRegisteredQueryAction(QObject* owner)
+        : TExternalQueryAction(dynamic_cast<TPComponent*>(owner)) {}
+  };
 };
 
 }  // namespace
@@ -137,8 +156,10 @@ public:
     InstallService<IDeferredPanels>(&FDeferredPanels);
     InstallService<ISupportMail>(&FSupportMail);
     InstallCalendarDropSources(true);
+    InstallService<IStartDesktop>(&FDesktop);
   }
   ~TProgramServicesParts() {
+    InstallService<IStartDesktop>(nullptr);
     InstallCalendarDropSources(false);
     InstallService<ISupportMail>(nullptr);
     InstallService<IDeferredPanels>(nullptr);
@@ -203,7 +224,7 @@ public:
   TColumnFilterModelParts FModelParts;
   TEditSelectionScripts FSelectionScripts;
   TOptionLayoutComponents FLayoutComponents;
-  TPrintActionClasses FActionClasses;
+  TProgramActionClasses FActionClasses;
   TReportWindows FReportWindows;
   QPrinter FPrinter;
   TPrinterDevice FPrinterDevice{&FPrinter};
@@ -216,6 +237,7 @@ public:
   TSupportMailClient FSupportMail;
   TDeferredOptionPanels FDeferredPanels;
   TPredefinedPrograms FPredefinedPrograms;
+  TDesktopMananger FDesktop;
   TOptionValueManagers FValueManagers;
   TOptionModelFilters FModelFilters;
   TFilterModelFilters FConditionFilters;

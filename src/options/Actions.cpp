@@ -12,6 +12,7 @@
 #include "editing/ParserTextVariable.h"
 #include "foundation/libMessages.h"
 #include "options/Browse.h"
+#include "options/FileImportExport.h"
 #include "options/OptionManager.h"
 #include "options/OptionManagerList.h"
 #include "options/PredefinedActions.h"
@@ -247,6 +248,8 @@ TComponentClass TOptionActionClasses::FindActionClass(const QString& className) 
       ActionClass<TShowRowAction>("TShowRowAction"),
       ActionClass<TEditRowAction>("TEditRowAction"),
       ActionClass<TPredefinedAction>("TPredefinedAction"),
+      ActionClass<TFileImportAction>("TFileImportAction"),
+      ActionClass<TFileExportAction>("TFileExportAction"),
   };
   for (const auto& [name, actionClass] : classes)
     if (className == name) return actionClass;

@@ -408,7 +408,7 @@ Json Dispatcher::HandleOrder(Connection& c, const Json& order, const Json& data,
   } else if (kind == "file" && action == "get") {
     return GetFile(c, orderData, data, fileOut);
   } else if (kind == "command" && action == "execute") {
-    return Command(c, orderData, data, request);
+    return Command(c, orderData, data, request, fileOut);
   } else if (kind == "script" && action == "execute") {
     return Script(c, orderData, data);
   }
@@ -559,10 +559,15 @@ Json Dispatcher::GetFile(Connection& c, const Json& orderData, const Json& data,
   return answer;
 }
 
-Json Dispatcher::Command(Connection& c, const Json& orderData, const Json& data, const Frame&) {
+Json Dispatcher::Command(Connection& c, const Json& orderData, const Json& data, const Frame&,
+                         std::string& fileOut) {
   const std::string name = StringOf(orderData, "name");
   const int64_t id = IntOf(orderData, "id");
   if (IsFlowCommand(name)) return FlowCommand(store_, name, data);
+  if (auto answer = external_.Answer(name, data)) return *answer;
+  if (auto answer =
+          FileCommandAnswer(store_.db(), name, data, c.framing == Framing::Extended, fileOut))
+    return *answer;
   auto command = store_.FindCommand(id, name);
   if (!command)
     return Failure("Nieznane polecenie " + name + " (id " + std::to_string(id) + ").",

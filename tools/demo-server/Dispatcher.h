@@ -5,6 +5,7 @@
 
 #include "Framing.h"
 #include "Json.h"
+#include "ExternalSources.h"
 #include "Store.h"
 
 #include <cstdint>
@@ -80,7 +81,8 @@ private:
   Json Commit(Connection& c, const Json& orderData, const Json& data);
   Json Print(Connection& c, const Json& orderData, const Json& data);
   Json GetFile(Connection& c, const Json& orderData, const Json& data, std::string& fileOut);
-  Json Command(Connection& c, const Json& orderData, const Json& data, const Frame& request);
+  Json Command(Connection& c, const Json& orderData, const Json& data, const Frame& request,
+               std::string& fileOut);
   Json Script(Connection& c, const Json& orderData, const Json& data);
 
   // A lock of another session on the row, or null.
@@ -90,6 +92,7 @@ private:
 
   std::mutex mutex_;
   Store& store_;
+  ExternalSources external_{store_.db()};
   std::map<RowKey, Lock> locks_;
   std::map<int64_t, Session> sessions_;
   int64_t nextSession_;

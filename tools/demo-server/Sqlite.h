@@ -78,6 +78,7 @@ public:
   int64_t Int(int column) const;
   double Real(int column) const;
   std::string Text(int column) const;
+  std::string ColumnName(int column) const;
   std::optional<std::string> OptText(int column) const;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "datamodel/GridRow.h"
 #include "datamodel/SysTables.h"
+#include "forms/TitlePanels.h"
 #include "foundation/JsonParser.h"
 #include "foundation/libGlobalType.h"
 #include "platform/PException.h"
@@ -11,6 +12,8 @@
 #include "shell/MainMenu.h"
 #include "shell/MainWindow.h"
 #include "shell/PopupMenus.h"
+#include "shell/SqlExplorerPanel.h"
+#include "shell/StartDesktop.h"
 
 namespace {
 
@@ -170,6 +173,69 @@ private:
   TActionsPopupMenuDst menu;
 };
 
+// The start desktop of a demo pack: tiles of four actions, one of them the special picture.
+class TGalleryDesktop : public QWidget {
+public:
+  TGalleryDesktop() {
+    actions.reset(PNew<TSysActionDstTable>());
+    TJsonParser::Parse(R"({"11":{"id":11,"name":"Kontrahenci"},"12":{"id":12,"name":"Towary"},)"
+                       R"("13":{"id":13,"name":"Faktury sprzedaży"},)"
+                       R"("14":{"id":14,"name":"Rejestr VAT"},"15":{"id":15,"name":"Fundusze"}})",
+                       actions.get());
+    layout.Columns = 4;
+    layout.Rows = 3;
+    layout.SetMargins(20);
+    layout.InsetTop = layout.InsetBottom = 10;
+    layout.InsetLeft = layout.InsetRight = 5;
+    panel = PNew<TDesktopPanelDst>(nullptr);
+    panel->setParent(this);
+    panel->TitlePanel()->SetTitle(QStringLiteral("Pulpit"));
+    panel->TitlePanel()->SetDescription(QStringLiteral(" Wybierz kafelek, aby rozpocząć pracę"));
+    panel->SetLayout(&layout);
+    const struct {
+      qint64 action;
+      const char* icon;
+      int row, column;
+    } tiles[] = {{11, "kontrahenci", 0, 0},
+                 {12, "towary", 0, 1},
+                 {13, " Dokumenty ", 0, 2},
+                 {14, "rejestry", 1, 0},
+                 {15, "ue", 1, 1}};
+    for (const auto& t : tiles) {
+      auto tile = PMake<TActionButtonWidget>();
+      tile->SetAction(actions->FindActionById(t.action));
+      tile->Button()->SetIconKey(QString::fromUtf8(t.icon));
+      layout.AddElement(std::unique_ptr<IPlaceable>(tile->GetPlaceable()), t.row, t.column);
+      widgets.push_back(std::move(tile));
+    }
+    resize(1000, 600);
+    panel->show();
+  }
+  ~TGalleryDesktop() override {
+    widgets.clear();
+    layout.Clear();
+  }
+
+protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    panel->setGeometry(rect());
+  }
+
+private:
+  std::unique_ptr<TSysActionDstTable> actions;
+  TDesktopGridLayout layout;
+  std::vector<std::unique_ptr<TActionButtonWidget>> widgets;
+  TDesktopPanelDst* panel = nullptr;
+};
+
+std::unique_ptr<QWidget> ExplorerPanel() {
+  auto panel = PMake<TExplorerPanel>();
+  panel->BuildControls();
+  panel->resize(1000, 600);
+  return panel;
+}
+
 }  // namespace
 
 const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& ShellMakers() {
@@ -180,6 +246,8 @@ const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& ShellMakers(
       {QStringLiteral("TDBAnwerHandleDialog unexpected error"), UnexpectedError},
       {QStringLiteral("TSendReportDialog"), ReportDialog},
       {QStringLiteral("TActionsPopupMenuDst"), [] { return std::make_unique<TGalleryPopup>(); }},
+      {QStringLiteral("TDesktopPanelDst"), [] { return std::make_unique<TGalleryDesktop>(); }},
+      {QStringLiteral("TExplorerPanel"), ExplorerPanel},
   };
   return makers;
 }

@@ -1,0 +1,299 @@
+// The start desktop and the SQL explorer against the demo server: the demo pack's tiles in the
+// first tab and what their clicks run; the archive source's tables and columns, and SQL run on it.
+
+#include <gtest/gtest.h>
+
+#include <QtWidgets/QApplication>
+
+#include "datamodel/AccessRight.h"
+#include "datamodel/DataBaseDst.h"
+#include "datamodel/DefinitionTables.h"
+#include "datamodel/ScriptCache.h"
+#include "datamodel/ScriptRequests.h"
+#include "datamodel/TableDst.h"
+#include "datamodel/UserConfig.h"
+#include "e2e/DemoSession.h"
+#include "editing/ParserTextVariable.h"
+#include "foundation/GlobalState.h"
+#include "foundation/JsonBuilders.h"
+#include "foundation/libMessages.h"
+#include "platformwidgets/PControls.h"
+#include "platformwidgets/PStdControls.h"
+#include "shell/BrowseManager.h"
+#include "shell/MainMenu.h"
+#include "shell/MainWindow.h"
+#include "shell/SqlExplorerPanel.h"
+#include "shell/SqlExplorerQuery.h"
+#include "shell/StartDesktop.h"
+#include "support/ScriptedDialogs.h"
+
+#define signals Q_SIGNALS
+#define slots Q_SLOTS
+#include <Qsci/qsciscintilla.h>
+#undef slots
+#undef signals
+
+namespace {
+
+// A refused action says so; any other opens a tab of its name.
+class TTabActions : public IActionRunner {
+public:
+  void ExecuteAction(TSysActionDst* action, TPObject*, bool) override {
+    if (!TAccessRight::Installed()->CanRunAction(action)) {
+      ShowInfo(QStringLiteral("Brak dostępu poprzez ograniczone prawo do wybranej akcji. \r\n"
+                              "Nazwa akcji: ") +
+               action->GetName() + QStringLiteral(", id:") + QString::number(action->GetRowId()));
+      return;
+    }
+    auto proxy = PMake<TBrowseProxyControl>(std::make_unique<QWidget>());
+    proxy->Caption = action->GetName();
+    proxy->Id = action->GetRowId();
+    TMainFormMDI::Current()->BrowseManager()->AddBrowse(std::move(proxy), true);
+  }
+};
+
+constexpr qint64 DemoUser = (qint64(2000) << 32) + 2;
+constexpr qint64 Admin = (qint64(2000) << 32) + 1;
+
+class DesktopEndToEnd : public ::testing::Test {
+protected:
+  void SetUp() override {
+    QString reason;
+    ASSERT_TRUE(session.Start(reason, {QStringLiteral("--log"), session.LogPath()}))
+        << reason.toStdString();
+    services.standIns.Install<IConditionScripts>(&scripts);
+    services.standIns.Install<IActionRunner>(&actions);
+    services.standIns.Install<ITextVariables>(&textVariables);
+    services.standIns.Install<IStartDesktop>(&desktop);
+    savedVariables = GetVariableList();
+    SetVariableList(variables.get());
+    TScriptRequests::ClearResultCache();
+  }
+  void TearDown() override {
+    window.reset();
+    SetMenuUserConfig(nullptr);
+    config.reset();
+    TAccessRight::Uninstall();
+    rights.reset();
+    descriptor.reset();
+    SetVariableList(savedVariables);
+    TScriptRequests::ClearResultCache();
+    EXPECT_TRUE(dialogs.AllAnswered());
+  }
+  void SignIn(const QString& company, const QString& login, const QString& password,
+              qint64 userId) {
+    QString message;
+    ASSERT_TRUE(session.SignIn(company, login, password, message)) << message.toStdString();
+    variables->SetChildString("user_id", QString::number(userId));
+    descriptor.reset(PNew<TDataBaseDst>());
+    descriptor->LoadSystemTables();
+    rights.reset(PNew<TAccessRight>());
+    rights->LoadCurrentUser();
+    rights->Install();
+    config.reset(PNew<TUserConfig>());
+    SetMenuUserConfig(config.get());
+    window = PMake<TMainFormMDI>();
+    window->resize(1280, 900);
+    window->show();
+    QApplication::processEvents();
+  }
+  QStringList Tabs() const {
+    QStringList captions;
+    TBrowseManager* manager = window->BrowseManager();
+    for (int i = 0; i < manager->Count(); ++i) captions.append(manager->GetBrowse(i)->GetCaption());
+    return captions;
+  }
+  TActionButton* Tile(const QString& caption) {
+    for (int i = 0; i < desktop.WidgetCount(); ++i)
+      if (auto* tile = dynamic_cast<TActionButtonWidget*>(desktop.Widget(i)))
+        if (tile->Button()->Caption() == caption) return tile->Button();
+    return nullptr;
+  }
+
+  TDemoSession session;
+  TDemoDescriptorServices services;
+  TScriptCache scripts;
+  TTabActions actions;
+  TTextVariables textVariables;
+  TDesktopMananger desktop;
+  ScriptedDialogs dialogs;
+  std::unique_ptr<TVariableList> variables{PNew<TVariableList>()};
+  TVariableList* savedVariables = nullptr;
+  std::unique_ptr<TDataBaseDst> descriptor;
+  std::unique_ptr<TAccessRight> rights;
+  std::unique_ptr<TUserConfig> config;
+  std::unique_ptr<TMainFormMDI> window;
+};
+
+TEST_F(DesktopEndToEnd, TheDemoPacksTilesComeFirstAndRunTheirActions) {
+  SignIn("1001", "demo", "plumvixa", DemoUser);
+  ASSERT_NE(window->BrowseManager()->DesktopProxy(), nullptr);
+  EXPECT_EQ(window->BrowseManager()->GetBrowse(0), window->BrowseManager()->DesktopProxy());
+  // Seven placed tiles; the item without a place makes none.
+  EXPECT_EQ(desktop.WidgetCount(), 7);
+  EXPECT_EQ(Tile("Grupy towarowe"), nullptr);
+
+  // The tiles' cells follow the tile area's size exactly.
+  QWidget* area = desktop.Layout()->GetHost();
+  ASSERT_NE(area, nullptr);
+  const int cellWidth = (area->width() - 40) / 4;
+  const int cellHeight = (area->height() - 40) / 3;
+  const struct {
+    const char* caption;
+    int row, column, icon;
+  } tiles[] = {
+      {"Kontrahenci", 0, 0, 2},           {"Towary", 0, 1, 5},
+      {"Faktury sprzedaży", 0, 2, 1},     {"Zadania", 0, 3, 7},
+      {"Faktury niezapłacone", 1, 0, 3},  {"Pracownicy", 1, 1, 0},
+      {"Oznacz jako zapłacone", 1, 2, 1},
+  };
+  for (const auto& t : tiles) {
+    TActionButton* tile = Tile(QString::fromUtf8(t.caption));
+    ASSERT_NE(tile, nullptr) << t.caption;
+    EXPECT_EQ(tile->parentWidget(), area) << t.caption;
+    EXPECT_EQ(tile->geometry(), QRect(20 + cellWidth * t.column + 5, 20 + cellHeight * t.row + 10,
+                                      cellWidth - 10, cellHeight - 20))
+        << t.caption;
+    EXPECT_EQ(tile->IconIndex(), t.icon) << t.caption;
+  }
+  EXPECT_EQ(Tile("Kontrahenci")->toolTip(), "Odbiorcy i dostawcy firmy");
+
+  Tile("Kontrahenci")->Click();
+  EXPECT_EQ(Tabs(), QStringList({"", "Kontrahenci"}));
+
+  dialogs.Expect(
+      "Brak dostępu poprzez ograniczone prawo do wybranej akcji. \r\nNazwa akcji: "
+      "Oznacz jako zapłacone, id:1010",
+      TModalResult::Ok);
+  Tile("Oznacz jako zapłacone")->Click();
+  EXPECT_EQ(Tabs(), QStringList({"", "Kontrahenci"})) << "nothing opens";
+}
+
+QStringList Children(QTreeWidgetItem* item) {
+  QStringList texts;
+  for (int i = 0; i < item->childCount(); ++i) texts.append(item->child(i)->text(0));
+  return texts;
+}
+
+QTreeWidgetItem* Child(QTreeWidgetItem* item, const QString& text) {
+  for (int i = 0; i < item->childCount(); ++i)
+    if (item->child(i)->text(0) == text) return item->child(i);
+  return nullptr;
+}
+
+TEST_F(DesktopEndToEnd, TheExplorerReadsTheArchiveOnceAndRunsSqlIntact) {
+  SignIn("1002", "admin", "admin", Admin);
+  TExplorerPanel* explorer = OpenSqlExplorer(window->BrowseManager());
+  ASSERT_NE(explorer, nullptr);
+  QApplication::processEvents();
+  EXPECT_EQ(Tabs().last(), "Przeglądarka baz danych");
+  EXPECT_EQ(explorer->GetDataSourceId(), 15001);
+  const int tableRequests = session.LoggedRequests("get_db_tables");
+  EXPECT_EQ(explorer->MarkedTables(), QStringList({"orders", "orders_rel", "doc_ORDER"}));
+
+  // SYS up: the system tables stay out; the names come from the cache.
+  QTreeWidget* tree = explorer->Tree();
+  ASSERT_EQ(tree->topLevelItemCount(), 1);
+  QTreeWidgetItem* source = tree->topLevelItem(0);
+  EXPECT_EQ(source->text(0), "Archiwum zamówień");
+  source->setExpanded(true);
+  QTreeWidgetItem* tables = Child(source, "tabele");
+  ASSERT_NE(tables, nullptr);
+  tables->setExpanded(true);
+  EXPECT_EQ(Children(tables), QStringList({"orders"}));
+  EXPECT_EQ(session.LoggedRequests("get_db_tables"), tableRequests);
+  QTreeWidgetItem* orders = Child(tables, "orders");
+  orders->setExpanded(true);
+  ASSERT_GE(orders->childCount(), 1);
+  EXPECT_EQ(orders->child(0)->text(0), "id(PK,not null,default = 0,int4)");
+  const int columnRequests = session.LoggedRequests("get_columns_for_table");
+  orders->setExpanded(false);
+  orders->setExpanded(true);
+  EXPECT_EQ(session.LoggedRequests("get_columns_for_table"), columnRequests) << "read once";
+
+  // SYS down: the tree is built again with every table.
+  explorer->SystemToggle()->click();
+  source = tree->topLevelItem(0);
+  source->setExpanded(true);
+  tables = Child(source, "tabele");
+  tables->setExpanded(true);
+  EXPECT_EQ(Children(tables), QStringList({"orders", "orders_rel", "doc_ORDER"}));
+  EXPECT_EQ(session.LoggedRequests("get_db_tables"), tableRequests) << "still cached";
+  // The refresh button empties the cache: the names are asked again.
+  explorer->RefreshDataSources();
+  tree->topLevelItem(0)->setExpanded(true);
+  Child(tree->topLevelItem(0), "tabele")->setExpanded(true);
+  EXPECT_EQ(session.LoggedRequests("get_db_tables"), tableRequests + 1);
+
+  const QString sql = QStringLiteral(
+      "SELECT id, customer AS \"klient\", 'C:\\archiwum' AS folder\nFROM orders WHERE amount > "
+      "3000");
+  explorer->SetSqlText(sql);
+  explorer->RunButton()->click();
+  ASSERT_NE(explorer->ResultTable(), nullptr);
+  EXPECT_EQ(explorer->ResultTable()->Count(), 3);
+  EXPECT_TRUE(explorer->MessageLog()->toPlainText().contains("Wykonuje zapytanie: " + sql));
+  EXPECT_TRUE(explorer->MessageLog()->toPlainText().contains("Zapytanie zwróciło 3 wierszy"));
+  EXPECT_EQ(explorer->History()->itemText(0), sql);
+
+  // A write is refused by the read-only source: the failure is shown and logged, the grid
+  // keeps its rows, the query still goes to the history.
+  dialogs.Expect("Nieudane wykonanie zapytania", TModalResult::Ok);
+  explorer->SetSqlText("DELETE FROM orders");
+  explorer->RunButton()->click();
+  EXPECT_EQ(explorer->ResultTable()->Count(), 3);
+  EXPECT_TRUE(explorer->MessageLog()->toPlainText().contains(
+      "Nieudane wykonanie zapytania: Nieudane wykonanie zapytania."));
+  EXPECT_EQ(explorer->History()->itemText(0), "DELETE FROM orders");
+  EXPECT_EQ(explorer->History()->itemText(1), sql);
+}
+
+TEST_F(DesktopEndToEnd, TheHistoryKeepsOneEntryPerQueryAndFiftyAtMost) {
+  SignIn("1002", "admin", "admin", Admin);
+  TExplorerPanel* explorer = OpenSqlExplorer(window->BrowseManager());
+  for (int i = 1; i <= 51; ++i) explorer->AddToHistory(QStringLiteral("SELECT %1").arg(i));
+  EXPECT_EQ(explorer->History()->count(), 50);
+  EXPECT_EQ(explorer->History()->itemText(0), "SELECT 51");
+  EXPECT_EQ(explorer->History()->itemText(49), "SELECT 2") << "the oldest went";
+  explorer->AddToHistory("SELECT 30");
+  EXPECT_EQ(explorer->History()->count(), 50);
+  EXPECT_EQ(explorer->History()->itemText(0), "SELECT 30");
+  EXPECT_EQ(explorer->History()->findText("SELECT 30"), 0) << "one entry";
+  // A second explorer counts the open ones and numbers itself on.
+  TExplorerPanel* second = OpenSqlExplorer(window->BrowseManager());
+  EXPECT_EQ(second->OpenCount(), explorer->OpenCount() + 1);
+  EXPECT_EQ(second->SerialNumber(), explorer->SerialNumber() + 1);
+}
+
+TEST_F(DesktopEndToEnd, StoredQueriesOpenTheirResultsAsTabs) {
+  SignIn("1002", "admin", "admin", Admin);
+  const struct {
+    qint64 query;
+    const char* name;
+    bool asks;
+  } cases[] = {
+      {15020, "Zamówienia kontrahenta z archiwum", true},
+      {15021, "Wszystkie zamówienia z archiwum", false},
+  };
+  for (const auto& c : cases) {
+    auto* definition =
+        dynamic_cast<TSysExternalQueryDst*>(descriptor->GetSysExternalQuery(c.query));
+    ASSERT_NE(definition, nullptr) << c.name;
+    const int sent = session.LoggedRequests("run_stored_sql_query");
+    const int withParams = session.LoggedRequests("\"params\"");
+    TExternalQueryManager manager;
+    manager.Run(definition, nullptr, {});
+    EXPECT_EQ(session.LoggedRequests("run_stored_sql_query"), sent + 1) << c.name;
+    // The parameter (confirmed empty: every customer) goes only with the query that asks it.
+    EXPECT_EQ(session.LoggedRequests("\"params\""), withParams + (c.asks ? 1 : 0)) << c.name;
+    EXPECT_EQ(Tabs().last(), QString::fromUtf8(c.name));
+    auto* tab = dynamic_cast<TOptionProxyControl*>(
+        window->BrowseManager()->GetBrowse(window->BrowseManager()->Count() - 1));
+    ASSERT_NE(tab, nullptr) << c.name;
+    ASSERT_NE(tab->Table(), nullptr) << c.name;
+    EXPECT_EQ(tab->Table()->Count(), 4) << c.name;
+    EXPECT_TRUE(tab->Manager()->IsReadOnly()) << c.name;
+  }
+}
+
+}  // namespace
