@@ -413,33 +413,32 @@ void TDataEditManager::ExpandText(const QString& text, QString& result) {
   result = FOwner ? FOwner->ExpandText(text, ActRow) : ExpandPlainTextVariables(text);
 }
 
-void TDataEditManager::RefreshCorrectionTables() {
+namespace {
+
+// Every option value of the buffer with a model reads its rows again, in the order given (none
+// keeps the table's own); a table value's rows travel with the record.
+void RefreshOptionValues(TDataEditMap* values, const QString& orderText) {
   IValueManagers& managers = Service<IValueManagers>();
-  for (int i = 0; i < FValues->Count(); ++i) {
-    TDataDstAbs* value = FValues->GetValue(i);
-    // Option values only: a table value's rows travel with the record.
+  for (int i = 0; i < values->Count(); ++i) {
+    TDataDstAbs* value = values->GetValue(i);
     IValueManager* manager =
         dynamic_cast<TTableDstAbs*>(value) ? nullptr : managers.GetManager(value);
     TDataBaseModelDst* model = manager ? manager->GetModel() : nullptr;
     if (!model) continue;
-    if (TTableDst* table = model->GetTable()) table->SetOrderText(QStringLiteral("-kor"));
+    if (TTableDst* table = model->GetTable(); table && !orderText.isEmpty())
+      table->SetOrderText(orderText);
     model->GetSystemFilter()->SetDirty(true);
     manager->Refresh();
   }
 }
 
-void TDataEditManager::ReloadOptionValues() {
-  IValueManagers& managers = Service<IValueManagers>();
-  for (int i = 0; i < FValues->Count(); ++i) {
-    TDataDstAbs* value = FValues->GetValue(i);
-    IValueManager* manager =
-        dynamic_cast<TTableDstAbs*>(value) ? nullptr : managers.GetManager(value);
-    TDataBaseModelDst* model = manager ? manager->GetModel() : nullptr;
-    if (!model) continue;
-    model->GetSystemFilter()->SetDirty(true);
-    manager->Refresh();
-  }
+}  // namespace
+
+void TDataEditManager::RefreshCorrectionTables() {
+  RefreshOptionValues(FValues.get(), QStringLiteral("-kor"));
 }
+
+void TDataEditManager::ReloadOptionValues() { RefreshOptionValues(FValues.get(), QString()); }
 
 void TDataEditManager::NotifyParentOptionManager() {
   if (FOwner) FOwner->NotifyParentOwnerData();

@@ -155,6 +155,8 @@ public:
   // The option whose rows the filter form counts before it confirms (a browse's resolver);
   // 0 for none.
   qint64 CountOptionId = 0;
+  // The view's filter keeps a match's child nodes in a tree.
+  bool IncludesChildNodes() const { return FIncludeChildNodes; }
 
 private:
   void ResolveSilently(const QList<TConditionData*>& list, TFilterResolveResult& result);

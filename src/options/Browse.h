@@ -81,6 +81,8 @@ public:
   TJsonValue* Settings = nullptr;
   int MinWidth = 0, MinHeight = 0;
   bool Centered = false;
+  // Rows marked "inactive" stay out of the grids of the layout's managers.
+  bool HideInactiveRows = false;
   QString ConditionText;
   TSysActionDst* Action = nullptr;
   TPOptionManagerInitData* InitData = nullptr;

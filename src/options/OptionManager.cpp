@@ -324,6 +324,11 @@ qint64 TOptionManagerAbs::GetBrowseId() {
 
 bool TOptionManagerAbs::ShowsBrowseDescription() { return true; }
 
+bool TOptionManagerAbs::HidesInactiveRows() {
+  auto* browse = dynamic_cast<TLayoutBrowse*>(FLayout);
+  return browse && browse->HideInactiveRows;
+}
+
 bool TOptionManagerAbs::IsBrowseMain() {
   return dynamic_cast<TLayoutBrowse*>(FLayout) && FLayout->MainManager == this;
 }
@@ -397,6 +402,7 @@ void TOptionManager::CreateManager(TCacheLayoutTable* cache, TPOptionManagerInit
     TFilterResolveResult result;
     result.ClientConditions = resolver->GetClientConditions();
     result.RequestConditions = resolver->GetRequestConditions();
+    result.IncludeChildNodes = resolver->IncludesChildNodes();
     ApplyResolver(FFilterResolver.get(), result, true);
   }
 }
@@ -858,6 +864,16 @@ TJsonValue* TOptionManager::GetColumnsJson() {
   if (FChooserMode) return nullptr;
   if (FColumns && FColumns->Count() > 0) return FColumns;
   return FOption ? FOption->FindChild(QStringLiteral("columns")) : nullptr;
+}
+
+TJsonValue* TOptionManager::GetRelationFieldsJson() {
+  if (FLayoutRow) {
+    TJsonValue* own = FLayoutRow->FindChild(QStringLiteral("field_relation_to_show"));
+    if (own && own->Count() > 0) return own;
+  } else if (FChooserMode) {
+    return nullptr;
+  }
+  return FOption ? FOption->GetFieldRelationToShow() : nullptr;
 }
 
 // --- work context --------------------------------------------------------------------------------

@@ -239,6 +239,8 @@ public:
   qint64 GetBrowseId();
   bool ShowsBrowseDescription();
   bool IsBrowseMain();
+  // The browse layout's flag for hiding rows marked "inactive"; false outside a browse layout.
+  bool HidesInactiveRows();
 
   // IGridOptionManager
   QString GetOptionName() override;
@@ -385,8 +387,15 @@ public:
   QString ExpandText(const QString& text, TTableRowDstAbs* actRow) override;
   void GetSettingsJson(QString& text) override;
   TJsonValue* GetColumnsJson();
-  // IViewColumnsSource: the view filter's columns.
+  // IViewColumnsSource: the view filter builds the grid data's columns from these, the user's
+  // grid settings included, so that the grid applies nothing of them a second time.
   TJsonValue* GetViewColumnsJson() override { return GetColumnsJson(); }
+  TJsonValue* GetViewGridSettings() override { return FindGridSettings(); }
+  bool HidesInactiveRows() override { return TOptionManagerAbs::HidesInactiveRows(); }
+  bool ShowsRelationList() override { return IsRelationList(); }
+  // The layout row's "field_relation_to_show" when it has items, else the option's; nil for a
+  // choice list without a layout row.
+  TJsonValue* GetRelationFieldsJson() override;
   virtual bool CanNotifyMaster() { return true; }
   TDataDefinitionList* GetFieldDefinitions();
 
@@ -395,7 +404,8 @@ public:
   // the where text of their server part) and their description is the caption's detail; its
   // client conditions narrow the model's rows. Not silent, the rows are read again when the
   // result asks for it or its conditions belong to the server. Nothing for a cancelled result.
-  void ApplyResolver(TFilterResolverAbs* resolver, const TFilterResolveResult& result, bool silent);
+  virtual void ApplyResolver(TFilterResolverAbs* resolver, const TFilterResolveResult& result,
+                             bool silent);
   // Resolves the view's filter again (asking the user when told) and reads the rows again only
   // when the saved filters or what the selects carry changed; a cancel changes nothing. False
   // without a resolver.

@@ -419,7 +419,7 @@ bool TOptionManager::AskEditInvisibleRow(TTableRowDstAbs* row, bool& askAgain) {
   for (int kind = 0; kind < kModelFilterCount; ++kind)
     filters << FModel->GetFilter(static_cast<TModelFilterKind>(kind));
   for (TModelFilterAbs* filter : filters) {
-    if (!filter || filter->RowPasses(row)) continue;
+    if (!filter || filter->RowPassesExplaining(row)) continue;
     passes = false;
     const QString description = filter->GetDescription().trimmed();
     if (!description.isEmpty()) failed << description;

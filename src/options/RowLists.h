@@ -88,7 +88,7 @@ public:
   void SelectRow(TTableRowDstAbs*, bool&) override {}
   void RevealRow(TTableRowDstAbs*, bool&) override {}
   void RemoveRow(TTableRowDstAbs*) override {}
-  void SetSortColumn(IGridColumn*, bool) override {}
+  void ApplyResolvedFilter(const TResolvedFilter&) override {}
   void BeginUpdate() override {}
   void EndUpdate() override {}
   // Only grids are asked.

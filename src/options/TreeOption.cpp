@@ -10,6 +10,8 @@
 #include "datamodel/TableDst.h"
 #include "datamodel/TableRow.h"
 #include "editing/DataModel.h"
+#include "filters/CompoundConditions.h"
+#include "filters/FilterResolver.h"
 #include "foundation/Json.h"
 #include "options/Actions.h"
 #include "options/ManagerAdapters.h"
@@ -67,12 +69,35 @@ QWidget* TTreeOptionManager::CreateComponent(QWidget* parent, quint8 choiceKind,
       TTreeOptionPanel::CreateForManager(this, GetTreePanelKind(), readOnly, FTreeSelectionMode);
   panel->setParent(parent);
   FComponent = panel;
-  if (IOptionComponent* component = panel->GetOptionComponent()) component->Rebuild();
+  if (IOptionComponent* component = panel->GetOptionComponent()) {
+    component->ApplyResolvedFilter(FLastResolved);
+    component->Rebuild();
+  }
   panel->resize(panel->width(), 220);
   FPlaceable = std::make_unique<TOptionManagerPlaceable>(this);
   CollectActionDefinitions();
   if (ShowsBrowseDescription()) panel->SetDescription(GetCaptionDetail());
   return panel;
+}
+
+void TTreeOptionManager::OpenModel() {
+  FClientConditions = nullptr;
+  TOptionManager::OpenModel();
+}
+
+void TTreeOptionManager::ApplyResolver(TFilterResolverAbs* resolver,
+                                       const TFilterResolveResult& result, bool silent) {
+  FLastResolved = {result.ClientConditions, result.RequestConditions, result.RefreshData,
+                   result.Cancelled, result.IncludeChildNodes};
+  if (!resolver || result.Cancelled || !result.ClientConditions) return;
+  // The selects still carry the request conditions.
+  FShownConditions = result.RequestConditions;
+  if (!silent && result.RefreshData && FModel) FModel->Refresh();
+  if (IOptionComponent* component = GetOptionComponent())
+    component->ApplyResolvedFilter(FLastResolved);
+  if (!ShowsBrowseDescription()) return;
+  SetShownDescription(FShownConditions ? FShownConditions->GetDescription() : QString());
+  if (TTreeOptionPanel* panel = GetTreePanel()) panel->SetDescription(GetCaptionDetail());
 }
 
 TTreeOptionPanel* TTreeOptionManager::GetTreePanel() const {

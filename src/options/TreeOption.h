@@ -33,6 +33,13 @@ public:
 
   // A tree does not narrow its rows by the search text: the tree searches them itself.
   void ApplySearch() override {}
+  // A resolve narrows the tree, not the model: its matches stay with their path. The record is
+  // kept for the tree made later.
+  void ApplyResolver(TFilterResolverAbs* resolver, const TFilterResolveResult& result,
+                     bool silent) override;
+  const TResolvedFilter& GetLastResolved() const { return FLastResolved; }
+  // The model reads the option's rows without the resolve's client conditions.
+  void OpenModel() override;
   QWidget* CreateComponent(QWidget* parent, quint8 choiceKind, TJsonValue* settings) override;
   IOptionComponent* GetOptionComponent() override;
   void RefreshComponent() override;
@@ -47,6 +54,7 @@ private:
   TFieldDstAbs* FIdField = nullptr;
   TFieldDstAbs* FParentField = nullptr;
   quint8 FTreeSelectionMode = 0;
+  TResolvedFilter FLastResolved;
 };
 
 class TTreeOptionPanel : public TOptionPanelAbs {

@@ -174,27 +174,6 @@ void DropDisplayColumn(TGridData* gridData, IGridColumn* column) {
                                previous == column ? nullptr : previous, gridData->IsAscending());
 }
 
-// The columns of the names go to the front in that order; unknown names are skipped.
-void OrderDisplayColumns(TGridData* gridData, const QList<IGridColumn*>& order) {
-  for (TGridColumnList* list : {gridData->GetColumnList(), gridData->GetVisibleColumns()}) {
-    int position = 0;
-    for (IGridColumn* column : order) {
-      const int at = list->IndexOfName(column->Name);
-      if (at < 0 || list->GetColumn(at) != column) continue;
-      if (at != position) list->Move(at, position);
-      ++position;
-    }
-  }
-}
-
-QStringList StringItems(TJsonValue* array) {
-  QStringList items;
-  for (int i = 0; array && i < array->Count(); ++i)
-    if (array->GetItem(i)->GetKind() == TJsonKind::jkString)
-      items << array->GetItem(i)->GetString();
-  return items;
-}
-
 }  // namespace
 
 void ApplyColumnWidthSettings(TGridData* gridData, TJsonValue* settings) {
@@ -209,39 +188,6 @@ void ApplyColumnWidthSettings(TGridData* gridData, TJsonValue* settings) {
   }
 }
 
-void ApplyColumnSettings(TGridData* gridData, TJsonValue* settings, bool withSort) {
-  if (!gridData || !settings) return;
-  TJsonValue* added = settings->FindChild(QStringLiteral("column_list_to_add"));
-  for (int i = 0; added && i < added->Count(); ++i) {
-    const QString name = added->GetItem(i)->GetChildString(QStringLiteral("column_name"));
-    if (!name.isEmpty() && !FindStoredColumn(gridData, name)) gridData->AddPivotColumn(name);
-  }
-  QList<IGridColumn*> order;
-  for (const QString& name : StringItems(settings->FindChild(QStringLiteral("column_list"))))
-    if (IGridColumn* column = FindStoredColumn(gridData, name))
-      if (!order.contains(column)) order << column;
-  OrderDisplayColumns(gridData, order);
-  for (const QString& name :
-       StringItems(settings->FindChild(QStringLiteral("column_list_to_remove"))))
-    if (IGridColumn* column = FindStoredColumn(gridData, name)) DropDisplayColumn(gridData, column);
-  ApplyColumnWidthSettings(gridData, settings);
-  if (!withSort) return;
-  const QString sortName = settings->GetChildString(QStringLiteral("column_to_sort"));
-  IGridColumn* sort =
-      sortName.isEmpty() ? nullptr : gridData->GetColumnList()->FindByName(sortName);
-  if (!sort) return;
-  TJsonValue* grow = settings->FindChild(QStringLiteral("sort_direction_grow"));
-  // The direction is written with the column whenever a grid is sorted; the user settings keep
-  // their members without a false one, so a sort column alone means a descending sort.
-  const bool ascending = grow && grow->GetBoolean();
-  // A later choice of the initial sort (the model's) comes to the same column and direction.
-  gridData->SortNames().removeAll(sort->Name);
-  gridData->SortNames().prepend(sort->Name);
-  gridData->SetDefaultAscending(ascending);
-  gridData->RestoreSortState(sort, nullptr, ascending);
-  gridData->SortByCurrentColumn();
-}
-
 void DropHiddenColumns(TGridData* gridData) {
   if (!gridData) return;
   TGridColumnList* columns = gridData->GetColumnList();
@@ -253,39 +199,6 @@ void DropHiddenColumns(TGridData* gridData) {
     if (field && column->GetPrefixPath().isEmpty() && !field->IsVisible()) hidden << column;
   }
   for (IGridColumn* column : hidden) DropDisplayColumn(gridData, column);
-}
-
-void NarrowToRelationColumns(TGridData* gridData, TSysOptionDst* option) {
-  if (!gridData) return;
-  TGridColumnList* columns = gridData->GetColumnList();
-  QList<IGridColumn*> chosen;
-  auto choose = [&](const QString& name) {
-    IGridColumn* column = columns->FindByName(name);
-    if (column && !chosen.contains(column)) chosen << column;
-    return column != nullptr;
-  };
-  TJsonValue* relations = option ? option->GetFieldRelationToShow() : nullptr;
-  for (int i = 0; relations && i < relations->Count(); ++i)
-    choose(relations->GetItem(i)->GetChildString(QStringLiteral("field")));
-  for (int i = 0; chosen.isEmpty() && i < columns->GetCount(); ++i)
-    if (columns->GetColumn(i)->Definition && columns->GetColumn(i)->Definition->Ident)
-      chosen << columns->GetColumn(i);
-  for (const char* name : {"title", "caption", "name"})
-    if (chosen.isEmpty() && choose(QLatin1String(name))) break;
-  TRelatedRowList* fields = gridData->GetTable() ? gridData->GetTable()->GetFields() : nullptr;
-  if (chosen.isEmpty() && fields) {
-    int seen = 0;
-    for (TFieldDstAbs* field : *fields) {
-      if (++seen > 4) break;
-      if (field->GetName() != QLatin1String("id") && field->IsVisible()) choose(field->GetName());
-    }
-  }
-  if (chosen.isEmpty()) return;
-  QList<IGridColumn*> others;
-  for (int i = 0; i < columns->GetCount(); ++i)
-    if (!chosen.contains(columns->GetColumn(i))) others << columns->GetColumn(i);
-  for (IGridColumn* column : others) DropDisplayColumn(gridData, column);
-  OrderDisplayColumns(gridData, chosen);
 }
 
 QString ColumnFilterKey(IGridColumn* column) {

@@ -42,20 +42,11 @@ void HideColumnInSettings(TJsonValue* settings, const QString& name);
 // A removed view's column is only taken back; any other is listed as added.
 void AddColumnInSettings(TJsonValue* settings, const QString& fullName, const QString& caption);
 
-// What the user's entry asks of new grid data: the columns the user added, the shown ones in
-// the listed order, without the removed ones, in the widths set by hand, and (withSort) sorted
-// as the entry says. Nothing without an entry.
-void ApplyColumnSettings(TGridData* gridData, TJsonValue* settings, bool withSort);
 // The widths set by hand, over whatever fitting gave.
 void ApplyColumnWidthSettings(TGridData* gridData, TJsonValue* settings);
 // Columns of fields the user may not see (hidden fields, the row status, "id" but for
 // administrators) leave the display.
 void DropHiddenColumns(TGridData* gridData);
-// A list to choose a related row from shows the option's describing columns only: its relation
-// fields, else its identifying fields, else "title", "caption" or "name", else the first four
-// visible fields but "id".
-void NarrowToRelationColumns(TGridData* gridData, TSysOptionDst* option);
-
 // The key the column filters keep a column's editor under: its full name.
 QString ColumnFilterKey(IGridColumn* column);
 

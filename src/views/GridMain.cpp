@@ -13,7 +13,6 @@
 
 #include "datamodel/AccessRight.h"
 #include "datamodel/ColumnValueReader.h"
-#include "datamodel/DataBaseDstAbs.h"
 #include "datamodel/DataDefinition.h"
 #include "datamodel/DataValue.h"
 #include "datamodel/GridData.h"
@@ -966,7 +965,6 @@ void TGridMain::HeaderClick(int col) {
   } else if (IGridColumn* column = GetColumnAt(col)) {
     if (!(FManager && FManager->ForbidsSorting())) {
       FGridData->ToggleSort(column);
-      FSortedByUser = true;
     }
   }
   ApplyRowHeights();
@@ -1126,17 +1124,9 @@ TJsonValue* TGridMain::EditedGridSettings() {
 }
 
 void TGridMain::SelectColumns() {
-  if (!FGridData) return;
-  DropHiddenColumns(FGridData);
-  if (!FManager) return;
-  if (FManager->IsRelationList()) {
-    TDataBaseDstAbs* descriptor = TDataBaseDstAbs::Instance();
-    NarrowToRelationColumns(
-        FGridData, descriptor ? descriptor->GetSysOption(FManager->GetOptionId()) : nullptr);
-    return;
-  }
-  // The saved sort holds until the user sorts by a header; the model carries that sort over.
-  ApplyColumnSettings(FGridData, GetGridSettingsJson(), !FSortedByUser);
+  // The user's column settings and a choice list's describing columns came with the grid data
+  // (its view filter applied them); only the fields the user may not see leave here.
+  if (FGridData) DropHiddenColumns(FGridData);
 }
 
 QString TGridMain::StoredColumnName(IGridColumn* column, bool forColumnList) {

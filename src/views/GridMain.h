@@ -221,5 +221,4 @@ private:
   QPoint FPressPoint;
   TCellCoord FHotCell{-1, -1};
   TJsonValue* FGridSettings = nullptr;
-  bool FSortedByUser = false;
 };

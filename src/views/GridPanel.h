@@ -12,6 +12,18 @@
 #include "views/GridMain.h"
 
 class TGridDst;
+class TRowConditionAbs;
+
+// An option manager's last filter resolve as its component takes it: the condition the rows are
+// narrowed by and the one the caption shows (neither owned), whether the rows are to be read
+// again, whether the resolve was cancelled, and whether a match keeps its child nodes.
+struct TResolvedFilter {
+  TRowConditionAbs* Condition = nullptr;
+  TRowConditionAbs* ShownCondition = nullptr;
+  bool RefreshData = false;
+  bool Cancelled = false;
+  bool IncludeChildNodes = false;
+};
 
 // What an option manager drives its component through (grids, trees, row lists).
 class IOptionComponent {
@@ -38,7 +50,8 @@ public:
   virtual void SelectRow(TTableRowDstAbs* row, bool& flag) = 0;
   virtual void RevealRow(TTableRowDstAbs* row, bool& flag) = 0;
   virtual void RemoveRow(TTableRowDstAbs* row) = 0;
-  virtual void SetSortColumn(IGridColumn* column, bool ascending) = 0;
+  // A grid narrows nothing by it (its model does); a tree filters its nodes.
+  virtual void ApplyResolvedFilter(const TResolvedFilter& record) = 0;
   virtual void BeginUpdate() = 0;
   virtual void EndUpdate() = 0;
   virtual bool IsDrawingSuspended() = 0;
@@ -70,7 +83,7 @@ public:
   void SelectRow(TTableRowDstAbs*, bool&) override {}
   void RevealRow(TTableRowDstAbs*, bool&) override {}
   void RemoveRow(TTableRowDstAbs*) override {}
-  void SetSortColumn(IGridColumn*, bool) override {}
+  void ApplyResolvedFilter(const TResolvedFilter&) override {}
   void BeginUpdate() override;
   void EndUpdate() override;
   // True while the main grid paints a cell.

@@ -1,6 +1,7 @@
 #include "views/HierarchicalGrid.h"
 
 #include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
 #include <vector>
 
 #include "datamodel/DataDefinition.h"
@@ -289,6 +290,12 @@ void TCustomHierarchicalGridDst::ColumnMoved(int aFrom, int aTo) {
 
 void TCustomHierarchicalGridDst::MouseDown(TMouseButton aButton, TShiftState aShift, int aX,
                                            int aY) {
+  // Without a window manager a press does not make its window active, and the grid's own press
+  // handling stops short of the current row in a window that is not: the press activates it.
+  if (QWidget* form = window(); form && !form->isActiveWindow() && isEnabled()) {
+    form->activateWindow();
+    QApplication::setActiveWindow(form);
+  }
   TCustomDrawGridDst::MouseDown(aButton, aShift, aX, aY);
   const TCellCoord cell = ClientPointToCell(aX, aY);
   if (cell.Row < FixedRows() || !FModel->IsMasterRow(cell.Row)) return;

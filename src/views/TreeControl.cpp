@@ -660,10 +660,9 @@ void TTreeOptionComponent::ExpandAllIfSmall() {
     controller->ExpandAll();
 }
 
-void TTreeOptionComponent::ApplyResolvedFilter(TRowConditionAbs* aCondition,
-                                               bool aIncludeChildNodes, bool aCancelled) {
-  if (aCancelled || !aCondition) return;
-  FTree->ApplyResolvedFilter(aCondition, aIncludeChildNodes);
+void TTreeOptionComponent::ApplyResolvedFilter(const TResolvedFilter& aRecord) {
+  if (aRecord.Cancelled || !aRecord.Condition) return;
+  FTree->ApplyResolvedFilter(aRecord.Condition, aRecord.IncludeChildNodes);
 }
 
 // --- TOptionTreeDst ------------------------------------------------------------------------------

@@ -300,15 +300,15 @@ public:
   void SelectRow(TTableRowDstAbs* aRow, bool& aChanged) override;
   void RevealRow(TTableRowDstAbs* aRow, bool& aShown) override;
   void RemoveRow(TTableRowDstAbs* aRow) override;
-  void SetSortColumn(IGridColumn*, bool) override {}
   void BeginUpdate() override;
   void EndUpdate() override;
   bool IsDrawingSuspended() override { return false; }
 
   // Under 50 rows or 7 top-level nodes the whole tree opens.
   void ExpandAllIfSmall();
-  // The resolved filter: its condition (not owned) and include-child-nodes flag.
-  void ApplyResolvedFilter(TRowConditionAbs* aCondition, bool aIncludeChildNodes, bool aCancelled);
+  // The resolved filter's condition, matches kept with their path (and their child nodes when
+  // the record says so); nothing for a cancelled resolve or one without a condition.
+  void ApplyResolvedFilter(const TResolvedFilter& aRecord) override;
 
 private:
   TOptionTreeDst* FTree;

@@ -3,6 +3,7 @@
 // day of its own (never the clock's), two contractors and the remark "O'Brien". The server hears
 // the where text with the quote doubled and the condition JSON, the grid holds exactly the rows
 // a select with that where text returns, and filtering again with the same values reads nothing.
+// The stock movements' real filter form counts the rows its settings would read before it closes.
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,10 @@
 #include "filters/Conditions.h"
 #include "filters/FilterResolver.h"
 #include "filters/RowSelection.h"
+#include "filterwindows/FilterForm.h"
+#include "filterwindows/FilterForms.h"
+#include "forms/LayoutForm.h"
+#include "foundation/GlobalState.h"
 #include "foundation/libDate.h"
 #include "options/Browse.h"
 #include "options/PredefinedActions.h"
@@ -218,6 +223,57 @@ TEST_F(FilterWireEndToEnd, FilteringAgainReadsTheRowsOnlyWhenTheFilterChanged) {
   EXPECT_EQ(Logged(QStringLiteral("\"where\":\"") + pubWhere + u'"'), 1);
   EXPECT_EQ(ShownInvoices(), SelectedInvoices(pubWhere));
   EXPECT_EQ(ShownInvoices(), (QSet<qint64>{Company + 7002, Company + 7007}));
+}
+
+// The stock movements' filter form, confirmed for the whole of 2025, asks the server to count
+// the rows first (the new protocol's "select_count"); the 25,000 the server counts ask the user,
+// and Tak keeps the form open for another setting.
+// Signed in with the new protocol, whose selects the server may be asked to count.
+class CountGuardEndToEnd : public FilterWireEndToEnd {
+protected:
+  void SetUp() override {
+    SetProtocolLevel(2);
+    FilterWireEndToEnd::SetUp();
+  }
+  void TearDown() override {
+    FilterWireEndToEnd::TearDown();
+    SetProtocolLevel(1);
+  }
+};
+
+TEST_F(CountGuardEndToEnd, OverTwentyThousandRowsTheFormAsksAndTakKeepsItOpen) {
+  TFilterForms forms;
+  standIns.Install<IFilterForms>(&forms);
+  const QString question = QStringLiteral(
+      "Ustawienia filtru spowodują pobranie bardzo dużej ilości wierszy = 25000<br><br>Czy "
+      "chcesz poprawić ustawienia filtru?");
+  int afterTak = -1;
+  dialogs.Expect(QStringLiteral("TFilterFormEdit"), TModalResult::Cancel,
+                 [&afterTak](const TModalRequest& request) {
+                   auto* form = dynamic_cast<TFilterFormEdit*>(request.window);
+                   ASSERT_NE(form, nullptr);
+                   ASSERT_NE(form->EditBuffer, nullptr);
+                   auto* range = dynamic_cast<TDateTimeRangeTable*>(
+                       form->EditBuffer->GetValueByName(QStringLiteral("doc_date")));
+                   ASSERT_NE(range, nullptr);
+                   range->SetText(QStringLiteral(R"({"id_sys_const_fk-date_period_type":"132",)"
+                                                 R"("id_sys_const_fk-date_time_grain_type":"133",)"
+                                                 R"("first_date":"2025-01-01",)"
+                                                 R"("second_date":"2025-12-31"})"));
+                   form->ConfirmClick();
+                   afterTak = form->ModalResult();
+                 });
+  dialogs.Expect(question, TModalResult::Yes);
+  action = BrowseAction(7002);
+  ASSERT_TRUE(action);
+  // The form cancelled afterwards cancels the window.
+  EXPECT_THROW(action->OpenInWindow(), LayoutAbortedException);
+  EXPECT_TRUE(dialogs.AllAnswered());
+  ASSERT_EQ(dialogs.Seen().size(), 2);
+  EXPECT_EQ(dialogs.Seen().at(1).text.toStdString(), question.toStdString());
+  EXPECT_EQ(afterTak, 0) << "the form stays open";
+  EXPECT_EQ(Logged(QStringLiteral(R"("select_count":"1")")), 1);
+  EXPECT_FALSE(action->OpenedWindow);
 }
 
 // The program's values make the filtering library's conditions: an edit value asked for its

@@ -5,7 +5,10 @@ through the accessibility tree.
   columnfilters  sign in as demo; "Kartoteki > Kontrahenci" shows the filter row under the
                  column captions (the grid's header grows by it); text typed into the "Nazwa"
                  box narrows the rows at once to those whose name holds it and the browse's
-                 caption shows " { nazwa: ... } "; the cross switches it off and every row is
+                 caption shows " { nazwa: ... } "; a row whose name is edited so that it no
+                 longer holds the text asks, on saving, whether to edit it again (Enter
+                 answers Tak and opens it again, Escape and Tak close it, and the row is
+                 gone from the narrowed grid); the cross switches it off and every row is
                  back; "Tak" in the "Dostawca" drop-down leaves the suppliers, and the tab
                  closed and opened again keeps that filter (the browse settings carry
                  "filter_column"); "Sprzedaż > Zestawienie faktur" shows the date range "Data
@@ -18,9 +21,11 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from guilayer import StepFailure, main  # noqa: E402
-from road import OPEN, Road  # noqa: E402
+from road import OPEN, SAVE, Road  # noqa: E402
 
 TAB = "Kontrahenci"
+QUESTION = "Edytowana pozycja będzie niewidoczna"
+CLOSE_QUESTION = "Czy na pewno chcesz zamknąć to okno?"
 TYPED = "sp. z o.o."
 FORM = "Ustawienia raportu"
 
@@ -80,6 +85,58 @@ class ColumnFilterRoad(Road):
         self.s.wait_for(
             lambda: self.s.find(self.main, predicate=lambda n: wanted in (self.s.name(n) or "")),
             OPEN, f'the browse caption with " {wanted} "')
+
+    def question(self):
+        return self.window_with(QUESTION)
+
+    def question_text(self, window):
+        label = self.s.find(window, predicate=lambda n: self.s.role(n) in ("label", "text") and
+                            QUESTION in (self.s.text(n) or ""))
+        return self.s.text(label) if label is not None else ""
+
+    def edited_out_of_filter_asks(self):
+        narrowed = self.names()
+        self.s.click_node(self.first_data_cell(self.tab_grid))
+        self.s.wait_for(lambda: self.current_row(self.tab_grid), OPEN,
+                        "the clicked row to become the grid's current row")
+        original = self.current_row(self.tab_grid).get("Nazwa", "")
+        at = original.lower().find(TYPED)
+        if at < 0:
+            raise StepFailure(f'the current row {original!r} does not hold "{TYPED}"')
+        renamed = original[:at] + "S.A." + original[at + len(TYPED):]
+        self.s.key("Return")
+        editor = self.s.wait_for(self.edit_window, OPEN, 'the edit window after Enter')
+        edit = self.focus_field(editor, "Nazwa")
+        # Only the filtered text's end is typed again: the keyboard has no Polish letters.
+        self.s.key("End")
+        for _ in range(len(original) - at):
+            self.s.key("BackSpace")
+        self.s.type_text(renamed[at:])
+        self.s.wait_for(lambda: self.s.text(edit) == renamed, OPEN,
+                        f'the editor "Nazwa" to read {renamed!r} (it reads {self.s.text(edit)!r})')
+        before = len(self.s.server_log_lines('"action":"update"'))
+        self.press(editor, "Zapisz", "z")
+        question = self.s.wait_for(self.question, SAVE,
+                                   f'the question "{QUESTION} ..." after saving')
+        self.s.wait_for_log('"action":"update"', SAVE, "the update at the demo server", after=before)
+        if "Nazwa = " + renamed not in self.question_text(question):
+            raise StepFailure(f'the question does not name "Nazwa = {renamed}": '
+                              f'{self.question_text(question)!r}')
+        # Enter answers the question's first button, Tak: the row opens again.
+        self.s.key("Return")
+        self.s.wait_for(lambda: self.question() is None, OPEN, "the question to close")
+        editor = self.s.wait_for(self.edit_window, OPEN, "the row's edit window again after Tak")
+        # Escape asks before it drops what the window holds; Enter answers Tak.
+        self.s.key("Escape")
+        self.s.wait_for(lambda: self.window_with(CLOSE_QUESTION), OPEN,
+                        f'the question "{CLOSE_QUESTION}" on Escape')
+        self.s.key("Return")
+        self.s.wait_for(lambda: self.edit_window() is None, OPEN,
+                        "the edit window to close after Tak")
+        wanted = sorted(n for n in narrowed if n != original)
+        self.s.wait_for(lambda: sorted(self.names()) == wanted or None, SAVE,
+                        f'the narrowed grid without {original!r}: {wanted}')
+        self.all_names = [renamed if n == original else n for n in self.all_names]
 
     def cross_clears(self):
         # The cross stands left of the arrow at the box's right end.
@@ -178,6 +235,8 @@ def columnfilters(s):
         ("the filter row shows a box over the names", r.filter_row_shown),
         ("text typed into the box narrows the rows", r.typing_narrows),
         ("the browse caption names the filter", r.caption_shows_filter, lambda: None),
+        ("a row edited out of the filter asks whether to edit it again",
+         r.edited_out_of_filter_asks),
         ("the cross switches the filter off", r.cross_clears),
         ("Tak in the yes/no drop-down leaves the suppliers", r.yes_no_narrows),
         ("closed and opened again the yes/no filter stays", r.reopened_keeps_filter),

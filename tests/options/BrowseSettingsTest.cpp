@@ -9,6 +9,7 @@
 #include "datamodel/GridData.h"
 #include "datamodel/LayoutTablesForms.h"
 #include "editing/ModelParts.h"
+#include "filters/SystemFilter.h"
 #include "forms/TitlePanels.h"
 #include "foundation/Json.h"
 #include "foundation/JsonParser.h"
@@ -361,6 +362,52 @@ TEST(BrowseSettings, AManagersGridIsReadWithItsDismissedBarResolverAndKeptColumn
             R"("filters":[{"name":"year","definition":"2026"}],"hide_info_panel":"-1",)"
             R"("column_list":["code","name"],"column_list_to_add":["nip"]})");
   manager.GetGridLink()->SetGridData(nullptr);
+}
+
+// The view filter builds a manager's grid data from what the manager answers: its grid's saved
+// entry, whether its browse layout hides inactive rows, whether it is a choice list and the
+// layout row's describing fields. Outside a browse layout nothing is hidden or narrowed.
+TEST(BrowseSettings, AManagerHandsItsViewFilterItsSettingsChoiceModeAndInactiveRows) {
+  auto settings = Parse(QStringLiteral(
+      R"({"grids":[{"id_sys_option":0,"id_sys_view":0,"name":"","column_list":["nip"]}]})"));
+  struct Case {
+    const char* name;
+    bool inBrowse;
+    quint8 lookupMode;
+    bool hideInactive;
+    const char* rowMembers;
+    bool hides, relationList;
+    const char* relationFields;
+  };
+  for (const Case& c : {
+           Case{"a browse", true, 0, false, "{}", false, false, ""},
+           Case{"a browse hiding inactive rows", true, 0, true, "{}", true, false, ""},
+           Case{"a drop-down of a layout row's fields", true, 1, false,
+                R"({"field_relation_to_show":[{"field":"nip"}]})", false, true,
+                R"([{"field":"nip"}])"},
+           Case{"a choice window, the row's list empty", true, 2, false,
+                R"({"field_relation_to_show":[]})", false, true, ""},
+           Case{"outside a browse", false, 1, true, "{}", false, false, ""},
+       }) {
+    SCOPED_TRACE(c.name);
+    TLayoutBrowse layout;
+    layout.LookupMode = c.lookupMode;
+    layout.HideInactiveRows = c.hideInactive;
+    TComponentLayoutData row;
+    TJsonParser::Parse(QString::fromUtf8(c.rowMembers), &row);
+    TOptionManager manager;
+    manager.SetSettings(settings.get());
+    manager.SetLayoutRow(&row);
+    if (c.inBrowse) manager.SetLayout(&layout);
+    IViewColumnsSource& source = manager;
+    EXPECT_EQ(source.GetViewGridSettings(),
+              settings->FindChild(QStringLiteral("grids"))->GetItem(0));
+    EXPECT_EQ(source.HidesInactiveRows(), c.hides);
+    EXPECT_EQ(source.ShowsRelationList(), c.relationList);
+    TJsonValue* fields = source.GetRelationFieldsJson();
+    EXPECT_EQ(fields ? fields->GetJson().toStdString() : std::string(), c.relationFields);
+    manager.SetLayout(nullptr);
+  }
 }
 
 TEST(BrowseSettings, TheWorkContextTakesThePivotOfTheManagersResolver) {

@@ -1,5 +1,6 @@
 // Rules of the option manager's record operations: the look-up action of a new row's economic
-// event under the built-in master option 22, and what group edit copies of a sub-table.
+// event under the built-in master option 22, what group edit copies of a sub-table, and the
+// question about a saved row the window's filters no longer show.
 
 #include <gtest/gtest.h>
 
@@ -10,10 +11,15 @@
 #include "datamodel/LayoutTablesBase.h"
 #include "datamodel/TableDst.h"
 #include "editing/DataModel.h"
+#include "editing/Domains.h"
 #include "editing/EditBuffer.h"
 #include "editing/TextValues.h"
+#include "filters/CompoundConditions.h"
+#include "filters/ConditionFilters.h"
+#include "filters/Conditions.h"
 #include "foundation/JsonParser.h"
 #include "options/OptionManager.h"
+#include "support/ScriptedDialogs.h"
 
 namespace {
 
@@ -193,6 +199,105 @@ TEST_F(GroupSubTableTest, TheFirstPositionIsCopiedOnlyWhileItsManagersLastUpdate
     EXPECT_EQ(quantity->GetString(), QString::fromUtf8(c.quantity));
     TDataDstAbs* note = first->GetValueByName(QStringLiteral("note"));
     EXPECT_EQ(note ? note->GetString() : QString(), QString::fromUtf8(c.note));
+  }
+}
+
+// Contractors under the window's condition "nazwa = Alfa and miasto = Kraków", through the
+// program's filter chain.
+class InvisibleRowTest : public DataModelTest {
+protected:
+  static constexpr qint64 Contractors = 5000;
+
+  void SetUp() override {
+    DataModelTest::SetUp();
+    standIns.Install<IModelFilterFactory>(&filters);
+    db = MakeDataBase();
+    db->LoadDictionary(
+        QStringLiteral(R"({"5000":{"id":5000}})"),
+        JsonObjectOf(
+            {FieldRowJson(50001, Contractors, QStringLiteral("id"), QStringLiteral("2")),
+             FieldRowJson(50002, Contractors, QStringLiteral("nazwa"), QStringLiteral("1")),
+             FieldRowJson(50003, Contractors, QStringLiteral("miasto"), QStringLiteral("1"))}));
+    table = db->AddTable(Contractors,
+                         QStringLiteral(R"({"1":{"id":1,"nazwa":"Alfa","miasto":"Kraków"},)"
+                                        R"("2":{"id":2,"nazwa":"Beta","miasto":"Gdańsk"},)"
+                                        R"("3":{"id":3,"nazwa":"Alfa","miasto":"Gdańsk"}})"));
+    // Names and cities are texts: the conditions compare them as text.
+    for (int i = 0; i < table->GetFields()->Count(); ++i)
+      table->GetFields()->GetField(i)->GetFieldDefinition()->Domain = &texts;
+    manager.FOptionId = Contractors;
+    manager.FModel = PMake<TDataBaseModelDst>(&manager);
+    manager.FModel->SetTable(table, false, false);
+    condition = PMake<TAndCondition>();
+    for (auto [name, value] : {std::pair{"nazwa", "Alfa"}, std::pair{"miasto", "Kraków"}}) {
+      auto each =
+          TParamEqualValueCondition::CreateForField(table->FindField(QString::fromUtf8(name)));
+      each->SetValueText(QString::fromUtf8(value));
+      condition->Add(std::move(each));
+    }
+    manager.FModel->SetCondition(condition.get(), false, true);
+    // The window shows Alfa of Kraków only.
+    TGridDataAbs* grid = manager.FModel->GetGrid();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->GetRowCount(), 1);
+  }
+  void TearDown() override {
+    manager.FModel.reset();
+    condition.reset();
+    DataModelTest::TearDown();
+  }
+
+  TFilterModelFilters filters;
+  TStringDomain texts;
+  TTestDataBase* db = nullptr;
+  TTableDst* table = nullptr;
+  std::unique_ptr<TAndCondition> condition;
+  TMasterManager manager;
+};
+
+// The question names every field whose condition the row fails, with the row's value and the
+// condition about it; the answer decides whether the row is edited again, and a row that still
+// passes asks nothing.
+TEST_F(InvisibleRowTest, TheQuestionNamesEveryFailingFieldAndTheAnswerDecidesAnotherEdit) {
+  const QString question = QStringLiteral(
+      "Edytowana pozycja będzie niewidoczna gdyż nie spełnia poniższych warunków "
+      "wyszukiwania:<br><br>nazwa = Beta (<i>aktualny filtr: nazwa = Alfa</i>)<br>miasto = Gdańsk "
+      "(<i>aktualny filtr: miasto = Kraków</i>)<br><br><b>Czy chcesz ponownie poprawić tę "
+      "pozycję?</b>");
+  struct Case {
+    const char* name;
+    qint64 row;
+    TModalResult answer;
+    QString named;
+    QString notNamed;
+    bool askAgain;
+  };
+  for (const Case& c : {
+           Case{"both conditions fail, Tak", 2, TModalResult::Yes, question, {}, true},
+           Case{"only the city fails, Nie", 3, TModalResult::No,
+                QStringLiteral("<br>miasto = Gdańsk (<i>aktualny filtr: miasto = Kraków</i>)"),
+                QStringLiteral("<br>nazwa = "), false},
+           Case{"the row passes", 1, TModalResult::None, {}, {}, false},
+       }) {
+    SCOPED_TRACE(c.name);
+    ScriptedDialogs dialogs;
+    QString asked;
+    if (!c.named.isEmpty())
+      dialogs.Expect(QStringLiteral("niewidoczna"), c.answer,
+                     [&asked](const TModalRequest& request) { asked = request.text; });
+    bool askAgain = !c.askAgain;
+    manager.FModel->SetActRow(table->FindRowById(c.row));
+    EXPECT_EQ(manager.CheckActRowVisible(askAgain, false), c.named.isEmpty());
+    EXPECT_EQ(askAgain, c.askAgain);
+    EXPECT_TRUE(dialogs.AllAnswered());
+    if (c.named == question) {
+      EXPECT_EQ(asked.toStdString(), question.toStdString());
+    } else {
+      EXPECT_TRUE(asked.contains(c.named)) << asked.toStdString();
+    }
+    if (!c.notNamed.isEmpty()) {
+      EXPECT_FALSE(asked.contains(c.notNamed)) << asked.toStdString();
+    }
   }
 }
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "ViewsTestSupport.h"
+#include "editing/Domains.h"
+#include "filters/SystemFilter.h"
 #include "ui/IconSet.h"
 #include "views/ColumnSettings.h"
 
@@ -34,6 +36,19 @@ void CollectFullNames(TJsonValue* node, QStringList& names) {
   if (!name.isEmpty() && !node->FindChild(QStringLiteral("next_level"))) names << name;
   for (int i = 0; i < node->Count(); ++i) CollectFullNames(node->GetItem(i), names);
 }
+
+// The stand-in manager as its model's view filter asks it: the view filter builds the grid data
+// the grid is given.
+class TViewSource : public TPObject, public IViewColumnsSource {
+public:
+  explicit TViewSource(TStandInManager& manager) : FManager(manager) {}
+  TJsonValue* GetViewColumnsJson() override { return nullptr; }
+  TJsonValue* GetViewGridSettings() override { return FManager.FindGridSettings(); }
+  bool ShowsRelationList() override { return FManager.IsRelationList(); }
+
+private:
+  TStandInManager& FManager;
+};
 
 }  // namespace
 
@@ -232,6 +247,11 @@ TEST_F(ColumnSettingsTest, NewGridDataShowsTheSavedOrderWidthsAndSortWithoutTheR
                            R"("column_list":["kwota","numer"],"column_list_to_remove":)"
                            R"(["kontrahent"],"column_list_width":[{"column_name":"numer",)"
                            R"("column_width":133}]})"));
+  // The view filter applies the settings to the grid data it makes, the model sorts it, and the
+  // grid shows it as it came.
+  TViewSource source(manager);
+  TSystemFilter(&source).ApplyViewColumnSettings(*gridData);
+  gridData->SortAndNotify();
   ShowPanel(gridData.get());
   TGridMain* grid = panel->MainGrid();
   QStringList shown;
@@ -249,6 +269,7 @@ TEST_F(ColumnSettingsTest, NewGridDataShowsTheSavedOrderWidthsAndSortWithoutTheR
 TEST_F(ColumnSettingsTest, HiddenAndBuiltInFieldsAreNoColumnsAndAChoiceListShowsItsDescribingOne) {
   // As the real id domain: its field is no column of a list.
   Domain(QStringLiteral("2"))->VisibleByDefault = false;
+  TStringDomain texts;
   struct TCase {
     const char* name;
     bool admin;
@@ -265,17 +286,29 @@ TEST_F(ColumnSettingsTest, HiddenAndBuiltInFieldsAreNoColumnsAndAChoiceListShows
     TDataDefinition* ident =
         *c.ident ? table->FindField(QString::fromUtf8(c.ident))->GetFieldDefinition() : nullptr;
     if (ident) ident->Ident = true;
+    // The identifying field's own domain makes its column, as a text domain does.
+    TDomainDstAbs* ownDomain = ident ? ident->Domain : nullptr;
+    if (ident) ident->Domain = &texts;
     manager.RelationList = c.relationList;
-    std::unique_ptr<TGridData> gridData = MakeGridData(
-        {1, 2}, {QStringLiteral("id"), QStringLiteral("numer"), QStringLiteral("_sys_row_status"),
-                 QStringLiteral("kontrahent"), QStringLiteral("kwota")});
+    // A choice list's columns are those its view filter makes.
+    TViewSource source(manager);
+    TSystemFilter filter(&source);
+    std::unique_ptr<TGridData> gridData =
+        c.relationList
+            ? filter.MakeGridDataFromTable(table, false, true)
+            : MakeGridData({1, 2}, {QStringLiteral("id"), QStringLiteral("numer"),
+                                    QStringLiteral("_sys_row_status"), QStringLiteral("kontrahent"),
+                                    QStringLiteral("kwota")});
     ShowPanel(gridData.get());
     TGridMain* grid = panel->MainGrid();
     QStringList shown;
     for (int col = grid->SelectColumnCount(); col < grid->ColCount(); ++col)
       shown << grid->GetColumnAt(col)->Name;
     EXPECT_EQ(shown.join(u','), QString::fromUtf8(c.shown)) << c.name;
-    if (ident) ident->Ident = false;
     window.reset();
+    if (ident) {
+      ident->Ident = false;
+      ident->Domain = ownDomain;
+    }
   }
 }

@@ -324,6 +324,24 @@ TEST_F(HierarchicalTest, APressOnABandTogglesItAndTheMastersActRow) {
   EXPECT_EQ(grid->RowCount(), 5);
 }
 
+// A press in a window that another window keeps inactive (no window manager activates it) still
+// moves the current row, on a band as on a detail row.
+TEST_F(HierarchicalTest, APressInAnInactiveWindowMovesTheCurrentRow) {
+  ShowGrid();
+  QWidget other;
+  other.show();
+  QApplication::setActiveWindow(&other);
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(window->isActiveWindow());
+  PressAt(0, 2);  // Sprzedaż opens
+  EXPECT_EQ(grid->Row(), 2);
+  EXPECT_EQ(grid->Model()->GetRowState(1), rsExpanded);
+  QApplication::setActiveWindow(&other);
+  PressAt(1, 3);
+  EXPECT_EQ(grid->Row(), 3);
+  EXPECT_NE(details->GetActRow(), nullptr);
+}
+
 TEST_F(HierarchicalTest, StripesBandGradientAndTheCurrentRowArePaintedInTheirColours) {
   ShowGrid();
   grid->Model()->SetRowState(0, rsExpanded);

@@ -365,6 +365,53 @@ TEST_F(TreeControlTest, SearchShowsMatchesWithTheirPathsAndReloadsKeepExpansionA
   EXPECT_EQ(tree->GetOptionComponent()->GetCurrentRow(), nullptr);
 }
 
+// The rows whose name holds the text.
+class TNameCondition : public TRowConditionAbs {
+public:
+  explicit TNameCondition(QString text) : Text(std::move(text)) {}
+  bool Evaluate(IGridRow* gridRow) override {
+    TDataDstAbs* value = gridRow->FindValueByName(QStringLiteral("nazwa"));
+    return value && value->GetString().contains(Text);
+  }
+  QString Text;
+};
+
+// The manager's resolve reaches the tree as a record: its condition keeps the matches with their
+// path (and their child nodes when the record says so); a cancelled resolve or one without a
+// condition leaves the tree whole.
+TEST_F(TreeControlTest, AResolvedFilterKeepsItsMatchesWithTheirPath) {
+  TNameCondition herbaty(QStringLiteral("Herbaty"));
+  const QString whole = QStringLiteral("Napoje\n  Herbaty\n  Soki\nSłodycze\n");
+  struct Case {
+    const char* name;
+    TRowConditionAbs* condition;
+    bool cancelled, includeChildNodes;
+    QString lines;
+  };
+  for (const Case& c : {
+           Case{"the match with its path", &herbaty, false, false,
+                QStringLiteral("Napoje\n  Herbaty\n")},
+           Case{"with its child nodes", &herbaty, false, true,
+                QStringLiteral("Napoje\n  Herbaty\n    Herbata zielona\n    Zioła\n")},
+           Case{"a cancelled resolve", &herbaty, true, false, whole},
+           Case{"no condition", nullptr, false, true, whole},
+       }) {
+    SCOPED_TRACE(c.name);
+    Show();
+    Toggle(QStringLiteral("Napoje"));
+    ASSERT_EQ(tree->LinesText(), whole);
+    TResolvedFilter record;
+    record.Condition = c.condition;
+    record.Cancelled = c.cancelled;
+    record.IncludeChildNodes = c.includeChildNodes;
+    IOptionComponent* component = tree->GetOptionComponent();
+    component->ApplyResolvedFilter(record);
+    EXPECT_EQ(tree->LinesText(), c.lines);
+    window.reset();
+    grid.ClearRows();
+  }
+}
+
 TEST_F(TreeControlTest, RowsAddedAndRemovedChangeTheLinesInPlace) {
   Show();
   TTreeOptionComponent* component = tree->GetOptionComponent();
