@@ -1200,12 +1200,16 @@ void TPageDataDst::Draw(qint64 left, qint64 top) {
       target->FillShadedRectUnits(PrintObject->BackgroundStyle(), left, top, Width, Height);
   }
   const TUnitsRect box{left, top, left + Width, top + Height};
-  if (TCurrencyData* amount = PaintingAmount(Value)) {
-    amount->SetCurrencyDisplayMode(CurrencyDisplayType);
+  TCurrencyData* amount = PaintingAmount(Value);
+  if (amount && (amount->IsTwoCurrency() || !Text.isEmpty())) {
     TPrintValueCanvas canvas(target, Manager->MeasuringCanvas, CellAlignment());
     if (amount->IsTwoCurrency()) {
-      // Its own painting puts the converted amount and its own on the lines the type shows.
+      // Its own painting puts the converted amount and its own on the lines the type shows. The
+      // value is the window's too: its grid keeps the type it shows.
+      const quint8 shown = amount->GetCurrencyDisplayMode();
+      amount->SetCurrencyDisplayMode(CurrencyDisplayType);
       amount->PaintCell(canvas.DeviceRect(box), &canvas);
+      amount->SetCurrencyDisplayMode(shown);
     } else {
       TPrintValueCanvas measuring(Manager->MeasuringCanvas);
       amount->PaintOnCanvas(TUnitRect{box.Left, box.Top, box.Right, box.Bottom}, &canvas,

@@ -726,6 +726,8 @@ TEST_F(PrintTableTest, EachCellsValueDrawsItselfWhereItsColumnAlignsIt) {
     ASSERT_FALSE(drawn.isEmpty());
     EXPECT_TRUE(drawn.takeFirst().startsWith(QStringLiteral("1 ")));
     EXPECT_EQ(drawn, expected);
+    // The window's grid keeps showing the amount its own way.
+    EXPECT_EQ(amount->GetCurrencyDisplayMode(), 0);
   }
   amount->SetTwoCurrency(false);
   manager.TargetCanvas = &measuring;
