@@ -20,6 +20,7 @@
 #include "drawing/PCanvas.h"
 #include "editing/DataModel.h"
 #include "editing/DefinitionScript.h"
+#include "editing/DomainValues.h"
 #include "editing/ModelSelection.h"
 #include "editing/ParserTextVariable.h"
 #include "filters/CompoundConditions.h"
@@ -32,6 +33,7 @@
 #include "foundation/libNumber.h"
 #include "print/PrintObjectClasses.h"
 #include "print/PrintTableSource.h"
+#include "print/PrintValueCanvas.h"
 #include "print/SimpleObjects.h"
 
 namespace {
@@ -86,6 +88,18 @@ QString PrintedText(TDataDstAbs* value) {
       return before + QStringLiteral("\r \r") + value->GetPrintText();
   }
   return value->GetPrintText();
+}
+
+// An amount paints itself, but for one of a corrected row, which shows its three texts.
+TCurrencyData* PaintingAmount(TDataDstAbs* value) {
+  auto* amount = dynamic_cast<TCurrencyData*>(value);
+  return amount && value->GetAdjustState() != 2 ? amount : nullptr;
+}
+
+// An amount in a foreign currency shown with its converted amount above it takes two lines.
+bool TakesTwoLines(TDataDstAbs* value, quint8 currencyDisplayType) {
+  TCurrencyData* amount = PaintingAmount(value);
+  return amount && amount->IsTwoCurrency() && currencyDisplayType == 0;
 }
 
 IGridColumn* FindGridColumn(TGridDataAbs* gridData, const QString& field) {
@@ -203,10 +217,11 @@ void TPrintTableBodyObject::MeasureRows() {
       if (!cell.Made || cell.Text.isEmpty()) continue;
       const qint64 width = std::max<qint64>(FColumnWidths.At(p), 1);
       const int pixels = canvas->UnitsToPixelsX(width);
-      if (cell.OneLineWidth >= 0 && pixels > 0 && cell.OneLineWidth <= pixels)
-        height = std::max(height, lineHeight);
-      else
-        height = std::max(height, canvas->GetTextHeightForWidthUnits(cell.Text, width));
+      qint64 cellHeight = cell.OneLineWidth >= 0 && pixels > 0 && cell.OneLineWidth <= pixels
+                              ? lineHeight
+                              : canvas->GetTextHeightForWidthUnits(cell.Text, width);
+      if (TakesTwoLines(cell.Value, FCurrencyDisplayType)) cellHeight *= 2;
+      height = std::max(height, cellHeight);
     }
     FRowHeights[size_t(r)] = height;
   }
@@ -1184,8 +1199,23 @@ void TPageDataDst::Draw(qint64 left, qint64 top) {
     if (PrintObject && PrintObject->BackgroundStyle() != 0)
       target->FillShadedRectUnits(PrintObject->BackgroundStyle(), left, top, Width, Height);
   }
-  if (!Text.isEmpty()) {
-    TUnitsRect box{left, top, left + Width, top + Height};
+  const TUnitsRect box{left, top, left + Width, top + Height};
+  TCurrencyData* amount = PaintingAmount(Value);
+  if (amount && (amount->IsTwoCurrency() || !Text.isEmpty())) {
+    TPrintValueCanvas canvas(target, Manager->MeasuringCanvas, CellAlignment());
+    if (amount->IsTwoCurrency()) {
+      // Its own painting puts the converted amount and its own on the lines the type shows. The
+      // value is the window's too: its grid keeps the type it shows.
+      const quint8 shown = amount->GetCurrencyDisplayMode();
+      amount->SetCurrencyDisplayMode(CurrencyDisplayType);
+      amount->PaintCell(canvas.DeviceRect(box), &canvas);
+      amount->SetCurrencyDisplayMode(shown);
+    } else {
+      TPrintValueCanvas measuring(Manager->MeasuringCanvas);
+      amount->PaintOnCanvas(TUnitRect{box.Left, box.Top, box.Right, box.Bottom}, &canvas,
+                            CellAlignment(), TVerticalAlign::vaTop, &measuring);
+    }
+  } else if (!Text.isEmpty()) {
     target->DrawRichTextUnits(box, Text, CellAlignment(), TVerticalAlign::vaTop,
                               Manager->MeasuringCanvas);
   }

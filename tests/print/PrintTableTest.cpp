@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "PrintTestSupport.h"
 #include "datamodel/DataModelTestSupport.h"
 #include "datamodel/GridData.h"
 #include "datamodel/GridRow.h"
@@ -610,4 +611,125 @@ TEST_F(PrintTableTest, AnEmptyCellOfAPrintZeroColumnShowsAZeroAmountOnTheRight) 
   }
   manager.ClearObjectLists();
   SetSharedZeroAmount(nullptr);
+}
+
+// Cells drawn on a recording canvas: a name as its text, an amount painting itself where its
+// column aligns it (by default on the right), and an amount in a foreign currency with its
+// converted amount above its own, or only one of the two, as the table's currency display type
+// says; its row is two lines high only where both are shown.
+TEST_F(PrintTableTest, EachCellsValueDrawsItselfWhereItsColumnAlignsIt) {
+  enum Edge { kLeft, kCentre, kRight };
+  struct Line {
+    QString text;
+    Edge edge;
+  };
+  struct Case {
+    const char* name;
+    // The members of the column, 30 mm wide, after the row number.
+    const char* column;
+    const char* displayType;
+    bool foreign;
+    // Drawn through rich text, else by the amount's own painting of lines.
+    bool richText;
+    std::vector<Line> lines;
+    int rowLines;
+  };
+  const QString name = QStringLiteral("Śruba ocynkowana M1");
+  const QString own = QStringLiteral("10,38");
+  const QString converted = QStringLiteral("41,52");
+  const Case cases[] = {
+      {"a name on the left", R"("field":"nazwa"})", "382", false, true, {{name, kLeft}}, 1},
+      {"an amount on the right", R"("field":"netto"})", "382", false, true, {{own, kRight}}, 1},
+      {"an amount in a centred column",
+       R"("field":"netto","id_sys_const_list-horizontal_align":60})",
+       "382",
+       false,
+       true,
+       {{own, kCentre}},
+       1},
+      {"a foreign amount under its converted one",
+       R"("field":"netto"})",
+       "382",
+       true,
+       false,
+       {{converted, kRight}, {own, kRight}},
+       2},
+      {"a foreign amount shown converted only",
+       R"("field":"netto"})",
+       "383",
+       true,
+       false,
+       {{converted, kRight}},
+       1},
+      {"a foreign amount shown as its own only",
+       R"("field":"netto"})",
+       "384",
+       true,
+       false,
+       {{own, kRight}},
+       1},
+      {"a foreign amount in a left-aligned column",
+       R"("field":"netto","id_sys_const_list-horizontal_align":59})",
+       "382",
+       true,
+       false,
+       {{converted, kLeft}, {own, kLeft}},
+       2},
+  };
+  Open(1);
+  auto* amount =
+      dynamic_cast<TCurrencyData*>(table->FindRowById(1)->FindValue(QStringLiteral("netto")));
+  ASSERT_NE(amount, nullptr);
+  TRecordingCanvas target;
+  manager.TargetCanvas = &target;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    amount->SetTwoCurrency(c.foreign);
+    amount->SetPairedAmount(c.foreign ? 41.52 : 0);
+    manager.ClearObjectLists();
+    TPrintTableObject* printed =
+        Table(QStringLiteral(R"("name":"pozycje","dont_show_title":true,)"
+                             R"("id_sys_const_list-curr_displ_type":"%1","table_columns":[)"
+                             R"({"field":"$order_no"},{"id_sys_const_list-column_type":"84",)"
+                             R"("width":30,%2])")
+                  .arg(QLatin1String(c.displayType), QLatin1String(c.column)));
+    manager.LayoutPages();
+    target.Texts.clear();
+    target.Places.clear();
+    manager.DrawPage(1);
+    TPageTableBodyObject* piece = printed->Body()->LastPiece();
+    ASSERT_NE(piece, nullptr);
+    auto* cell = dynamic_cast<TPageDataDst*>(piece->GetChildren().Item(0)->GetChildren().Item(1));
+    ASSERT_NE(cell, nullptr);
+
+    printed->Body()->SelectFont(&measuring);
+    EXPECT_EQ(printed->Body()->GetRowHeight(0),
+              c.rowLines * measuring.GetTextHeightUnits(QStringLiteral(" ")));
+
+    const int left = target.UnitsToPixelsX(cell->Left);
+    const int right = target.UnitsToPixelsX(cell->Left + cell->Width);
+    const int top = target.UnitsToPixelsY(cell->Top);
+    const int height = target.UnitsToPixelsY(cell->Top + cell->Height) - top;
+    QStringList expected;
+    for (size_t i = 0; i < c.lines.size(); ++i) {
+      const Line& line = c.lines[i];
+      const int width = target.TextWidth(line.text);
+      const int x = line.edge == kLeft    ? left
+                    : line.edge == kRight ? right - width
+                                          : left + (right - left - width) / 2;
+      // The amount's own painting keeps 2 pixels above a line and halves the cell for two.
+      const int y = c.richText ? top : top + 2 + int(i) * (height / 2);
+      expected << QStringLiteral("%1 %2,%3").arg(line.text).arg(x).arg(y);
+    }
+    // The row number's cell comes first.
+    QStringList drawn = target.Places;
+    ASSERT_FALSE(drawn.isEmpty());
+    EXPECT_TRUE(drawn.takeFirst().startsWith(QStringLiteral("1 ")));
+    EXPECT_EQ(drawn, expected);
+    // The window's grid keeps showing the amount its own way.
+    EXPECT_EQ(amount->GetCurrencyDisplayMode(), 0);
+  }
+  amount->SetTwoCurrency(false);
+  manager.TargetCanvas = &measuring;
+  manager.ClearObjectLists();
 }

@@ -55,6 +55,7 @@ public:
     Texts.append(text);
     Places.append(QStringLiteral("%1 %2,%3").arg(text).arg(x).arg(y));
   }
+  void TextRect(const TRect&, int x, int y, const QString& text) override { TextOut(x, y, text); }
   void DrawText(const TRect& rect, const QString& text, THorizontalAlign, TVerticalAlign) override {
     Texts.append(text);
     Places.append(QStringLiteral("%1 %2,%3").arg(text).arg(rect.Left).arg(rect.Top));
