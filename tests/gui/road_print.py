@@ -43,9 +43,13 @@ class PrintRoad(Road):
         self.s.click_node(cell)
         self.s.wait_for(lambda: self.current_row(self.tab_grid), OPEN,
                         "the clicked invoice to become the grid's current row")
-        button = self.s.wait_for(lambda: self.button(self.main, "Drukuj fakturę"), OPEN,
-                                 'the button "Drukuj fakturę" on the invoices\' action panel')
+        # The invoices' panel is the first; its "Drukuj" drops down the print actions.
+        button = self.s.wait_for(lambda: self.button(self.main, "Drukuj"), OPEN,
+                                 'the drop-down "Drukuj" on the invoices\' action panel')
         self.s.click_node(button)
+        entry = self.s.wait_for(lambda: self.choice("Drukuj fakturę"), OPEN,
+                                '"Drukuj fakturę" among the print actions')
+        self.s.click_node(entry)
         self.options = self.s.wait_for(lambda: self.window_titled(OPTIONS), OPEN,
                                        f'the print options window "{OPTIONS}"')
 
