@@ -47,9 +47,15 @@ class PrintRoad(Road):
         button = self.s.wait_for(lambda: self.button(self.main, "Drukuj"), OPEN,
                                  'the drop-down "Drukuj" on the invoices\' action panel')
         self.s.click_node(button)
-        entry = self.s.wait_for(lambda: self.choice("Drukuj fakturę"), OPEN,
-                                '"Drukuj fakturę" among the print actions')
-        self.s.click_node(entry)
+
+        # The button runs its only print action at once; with more it offers them.
+        def options_or_entry():
+            return self.window_titled(OPTIONS) or self.choice("Drukuj fakturę")
+
+        found = self.s.wait_for(options_or_entry, OPEN,
+                                f'"{OPTIONS}" or "Drukuj fakturę" among the print actions')
+        if self.s.name(found) != OPTIONS:
+            self.s.click_node(found)
         self.options = self.s.wait_for(lambda: self.window_titled(OPTIONS), OPEN,
                                        f'the print options window "{OPTIONS}"')
 
