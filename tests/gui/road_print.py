@@ -67,6 +67,19 @@ class PrintRoad(Road):
                 raise StepFailure(f'"{OPTIONS}" has no button "{name}"')
             self.inside_screen(button, f'the button "{name}"')
 
+    def choose_original_and_copy(self):
+        marking = self.s.find(self.options, name="Oryginał / kopia")
+        if marking is None:
+            raise StepFailure(f'"{OPTIONS}" has no choice "Oryginał / kopia"')
+        self.s.click_node(marking)
+        entry = self.s.wait_for(lambda: self.choice("Oryginał i kopia"), OPEN,
+                                '"Oryginał i kopia" in the list of markings')
+        self.s.click_node(entry)
+        self.s.wait_for(lambda: self.s.name(marking) == "Oryginał i kopia" or
+                        self.s.text(marking) == "Oryginał i kopia" or
+                        self.s.find(self.options, name="Oryginał i kopia") is not None, OPEN,
+                        '"Oryginał i kopia" chosen')
+
     def save_as_pdf(self):
         self.s.click_node(self.button(self.options, "Zapisz PDF"))
 
@@ -128,6 +141,7 @@ def print_road(s):
         ("Sprzedaz > Faktury sprzedazy opens as a tab", r.open_invoices),
         ("Drukuj fakture opens the print options", r.print_action_opens_options),
         ("the print options lie inside the screen with their buttons", r.options_fit),
+        ("Oryginal i kopia is chosen from the list of markings", r.choose_original_and_copy),
         ("Zapisz PDF saves the original and the copy into the folder", r.save_as_pdf),
         ("Podglad shows the invoice's page", r.preview_shows_pages),
         ("a page the report lacks typed in the page number keeps the page",
