@@ -68,17 +68,16 @@ class PrintRoad(Road):
             self.inside_screen(button, f'the button "{name}"')
 
     def choose_original_and_copy(self):
-        marking = self.s.find(self.options, name="Oryginał / kopia")
+        # The marking's drop-down reads as its current entry.
+        marking = self.s.find(self.options, name="Bez oznaczenia", role="combo box")
         if marking is None:
-            raise StepFailure(f'"{OPTIONS}" has no choice "Oryginał / kopia"')
+            raise StepFailure(f'"{OPTIONS}" has no marking drop-down at "Bez oznaczenia"')
         self.s.click_node(marking)
-        entry = self.s.wait_for(lambda: self.choice("Oryginał i kopia"), OPEN,
-                                '"Oryginał i kopia" in the list of markings')
-        self.s.click_node(entry)
-        self.s.wait_for(lambda: self.s.name(marking) == "Oryginał i kopia" or
-                        self.s.text(marking) == "Oryginał i kopia" or
-                        self.s.find(self.options, name="Oryginał i kopia") is not None, OPEN,
-                        '"Oryginał i kopia" chosen')
+        self.s.key("Down")
+        self.s.key("Return")
+        self.s.wait_for(
+            lambda: self.s.find(self.options, name="Oryginał i kopia", role="combo box"), OPEN,
+            '"Oryginał i kopia" chosen by Down and Enter in the marking\'s list')
 
     def save_as_pdf(self):
         self.s.click_node(self.button(self.options, "Zapisz PDF"))
