@@ -125,6 +125,11 @@ class PrintRoad(Road):
         self.s.key("Escape")
         self.s.wait_for(lambda: self.window_titled(PREVIEW) is None, OPEN,
                         f'"{PREVIEW}" closed by Escape')
+        # Without a window manager the keyboard stays where the preview was: a click on the
+        # options' label gives it back to them.
+        label = self.s.find(self.options, name="Liczba kopii", role="label")
+        if label is not None:
+            self.s.click_node(label)
         self.s.key("Escape")
         self.s.wait_for(lambda: self.window_titled(OPTIONS) is None, OPEN,
                         f'"{OPTIONS}" closed by Escape')
