@@ -89,7 +89,13 @@ class PrintRoad(Road):
                     return window
             return None
 
-        self.s.wait_for(file_dialog, OPEN, "the window asking where to save the PDF")
+        dialog = self.s.wait_for(file_dialog, OPEN, "the window asking where to save the PDF")
+        # Without a window manager the window may not have the keyboard: a click on its file
+        # name gives it.
+        names = [node for node in self.s.find_all(dialog, role="text")
+                 if self.s.text(node) and self.s.text(node).endswith(".pdf")]
+        if names:
+            self.s.click_node(names[0])
         self.s.key("ctrl+a")
         self.s.type_text(os.path.join(self.folder, FILES[0]))
         self.s.key("Return")
