@@ -395,6 +395,8 @@ QString TReportMaker::GetFileName(const QString& suffix) {
                .arg(now.time().hour())
                .arg(now.time().minute())
                .arg(now.time().second());
+    // Every round's file carries its suffix: the rounds of one save never share a name.
+    name = Suffixed(name, suffix);
   }
   const QString company = CompanyTechName();
   if (!company.isEmpty()) name = company + u'_' + name;

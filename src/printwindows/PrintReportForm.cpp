@@ -307,6 +307,8 @@ void TPrintReportForm::SavePrintSettings(qint64 reportId) {
   if (reportId == 0) return;
   Guarded([&] {
     TUserConfig config;
-    config.SetReportSettings(SettingsJson(), reportId);
+    // The configuration braces the members itself.
+    const QString json = SettingsJson();
+    config.SetReportSettings(json.mid(1, json.size() - 2), reportId);
   });
 }

@@ -43,9 +43,19 @@ class PrintRoad(Road):
         self.s.click_node(cell)
         self.s.wait_for(lambda: self.current_row(self.tab_grid), OPEN,
                         "the clicked invoice to become the grid's current row")
-        button = self.s.wait_for(lambda: self.button(self.main, "Drukuj fakturę"), OPEN,
-                                 'the button "Drukuj fakturę" on the invoices\' action panel')
+        # The invoices' panel is the first; its "Drukuj" drops down the print actions.
+        button = self.s.wait_for(lambda: self.button(self.main, "Drukuj"), OPEN,
+                                 'the drop-down "Drukuj" on the invoices\' action panel')
         self.s.click_node(button)
+
+        # The button runs its only print action at once; with more it offers them.
+        def options_or_entry():
+            return self.window_titled(OPTIONS) or self.choice("Drukuj fakturę")
+
+        found = self.s.wait_for(options_or_entry, OPEN,
+                                f'"{OPTIONS}" or "Drukuj fakturę" among the print actions')
+        if self.s.name(found) != OPTIONS:
+            self.s.click_node(found)
         self.options = self.s.wait_for(lambda: self.window_titled(OPTIONS), OPEN,
                                        f'the print options window "{OPTIONS}"')
 
@@ -57,6 +67,18 @@ class PrintRoad(Road):
                 raise StepFailure(f'"{OPTIONS}" has no button "{name}"')
             self.inside_screen(button, f'the button "{name}"')
 
+    def choose_original_and_copy(self):
+        # The marking's drop-down reads as its current entry.
+        marking = self.s.find(self.options, name="Bez oznaczenia", role="combo box")
+        if marking is None:
+            raise StepFailure(f'"{OPTIONS}" has no marking drop-down at "Bez oznaczenia"')
+        self.s.click_node(marking)
+        self.s.key("Down")
+        self.s.key("Return")
+        self.s.wait_for(
+            lambda: self.s.find(self.options, name="Oryginał i kopia", role="combo box"), OPEN,
+            '"Oryginał i kopia" chosen by Down and Enter in the marking\'s list')
+
     def save_as_pdf(self):
         self.s.click_node(self.button(self.options, "Zapisz PDF"))
 
@@ -67,7 +89,13 @@ class PrintRoad(Road):
                     return window
             return None
 
-        self.s.wait_for(file_dialog, OPEN, "the window asking where to save the PDF")
+        dialog = self.s.wait_for(file_dialog, OPEN, "the window asking where to save the PDF")
+        # Without a window manager the window may not have the keyboard: a click on its file
+        # name gives it.
+        names = [node for node in self.s.find_all(dialog, role="text")
+                 if self.s.text(node) and self.s.text(node).endswith(".pdf")]
+        if names:
+            self.s.click_node(names[0])
         self.s.key("ctrl+a")
         self.s.type_text(os.path.join(self.folder, FILES[0]))
         self.s.key("Return")
@@ -103,6 +131,11 @@ class PrintRoad(Road):
         self.s.key("Escape")
         self.s.wait_for(lambda: self.window_titled(PREVIEW) is None, OPEN,
                         f'"{PREVIEW}" closed by Escape')
+        # Without a window manager the keyboard stays where the preview was: a click on the
+        # options' label gives it back to them.
+        label = self.s.find(self.options, name="Liczba kopii", role="label")
+        if label is not None:
+            self.s.click_node(label)
         self.s.key("Escape")
         self.s.wait_for(lambda: self.window_titled(OPTIONS) is None, OPEN,
                         f'"{OPTIONS}" closed by Escape')
@@ -118,6 +151,7 @@ def print_road(s):
         ("Sprzedaz > Faktury sprzedazy opens as a tab", r.open_invoices),
         ("Drukuj fakture opens the print options", r.print_action_opens_options),
         ("the print options lie inside the screen with their buttons", r.options_fit),
+        ("Oryginal i kopia is chosen from the list of markings", r.choose_original_and_copy),
         ("Zapisz PDF saves the original and the copy into the folder", r.save_as_pdf),
         ("Podglad shows the invoice's page", r.preview_shows_pages),
         ("a page the report lacks typed in the page number keeps the page",

@@ -126,7 +126,9 @@ TEST_F(ReportMakerTest, AFileIsNamedByTheReportOrTheWindowAndTheRound) {
       {"a given extension is not doubled", R"("filename":"faktura.PDF")", "", "faktura.pdf"},
       {"characters files refuse", R"("filename":"FV 1/2026: korekta")", "kopia",
        "FV 1_2026_ korekta_kopia.pdf"},
-      {"the window's caption and the time", R"("id_sys_const_list-report_type":50)", "kopia",
+      {"the window's caption, the time and the round", R"("id_sys_const_list-report_type":50)",
+       "kopia", "Faktury sprzedaży_2026-3-9_8_5_7_kopia.pdf"},
+      {"an unmarked round of the window", R"("id_sys_const_list-report_type":43)", "",
        "Faktury sprzedaży_2026-3-9_8_5_7.pdf"},
   };
   for (const TCase& c : cases) {
@@ -165,6 +167,25 @@ TEST_F(ReportMakerTest, ASaveAsksOnceAndWritesEveryRoundBesideTheFirstFile) {
     EXPECT_TRUE(pdf.contains("/Creator"));
     EXPECT_TRUE(pdf.trimmed().endsWith("%%EOF"));
   }
+}
+
+TEST_F(ReportMakerTest, NoFileOfASaveOverwritesAnother) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  dialog.Folder = folder.path();
+  // Without "filename" the rounds are named by the window and the time, each with its round.
+  TReportMaker byWindow(nullptr);
+  byWindow.FixedNow = QDateTime(QDate(2026, 3, 9), QTime(8, 5, 7));
+  TReportManager::BuildReport(
+      Report(QStringLiteral(R"("id_sys_const_list-print_oryg_copy":198,)") + kInvoiceBody),
+      byWindow.PrintManager(), 0, QString());
+  byWindow.HasOptions = true;
+  byWindow.Options.OriginalKind = TReportMaker::kOriginalAndCopy;
+  byWindow.SaveAsPdf();
+  const QDir saved(folder.path());
+  EXPECT_EQ(byWindow.SavedFiles,
+            QStringList({saved.filePath("Faktury sprzedaży_2026-3-9_8_5_7_oryginal.pdf"),
+                         saved.filePath("Faktury sprzedaży_2026-3-9_8_5_7_kopia.pdf")}));
 }
 
 TEST_F(ReportMakerTest, ACancelledSaveDialogEndsEveryLaterRound) {

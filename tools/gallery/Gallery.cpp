@@ -12,7 +12,6 @@
 #include "GalleryDataGrid.h"
 #include "GalleryFields.h"
 #include "GalleryFilters.h"
-#include "GalleryPrint.h"
 #include "GalleryForms.h"
 #include "GalleryGrid.h"
 #include "GalleryPanels.h"

@@ -1,4 +1,4 @@
--- The sales invoice as a printed report: "Drukuj fakturę" on the invoices' action panel prints the
+-- The sales invoice as a printed report: "Drukuj fakturę" (the invoices' "Drukuj") prints the
 -- current invoice (a report of one row) marked "Oryginał" and "Kopia", into files named
 -- "faktura_oryginal.pdf" and so on, prefixed by the company's technical name, and tells the
 -- server which invoices were printed. The report table gains the fields the print engine reads.
@@ -31,4 +31,4 @@ INSERT INTO sys_report (id, name, id_sys_option, "id_sys_const_list-report_type"
 INSERT INTO sys_action (id, name, "id_sys_const_item-action_type", id_sys_option, id_sys_browse, id_sys_command, "id_sys_const_list-command_type", order_no, id_sys_report) VALUES
   (12011, 'Drukuj fakturę', 92, 1004, NULL, NULL, NULL, 2, 12010);
 
-UPDATE sys_option SET actions = '[{"id_sys_action": 1010, "id_sys_const_list-button_type": 79, "order_no": 1}, {"id_sys_action": 12011, "id_sys_const_list-button_type": 79, "order_no": 2}]' WHERE id = 1004;
+UPDATE sys_option SET actions = '[{"id_sys_action": 1010, "id_sys_const_list-button_type": 79, "order_no": 1}, {"id_sys_action": 12011, "id_sys_const_list-button_type": 78, "order_no": 2}]' WHERE id = 1004;
