@@ -199,6 +199,7 @@ Json Dispatcher::HandleSystemMessage(Connection& c, const std::string& type, con
 Json Dispatcher::DbList() {
   Json list = Json::array();
   for (const auto& company : store_.Companies()) {
+    if (company.unlisted) continue;
     Json entry = Json::object();
     entry["name"] = company.name;
     try {

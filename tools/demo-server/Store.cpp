@@ -498,7 +498,8 @@ std::vector<Company> Store::Companies() {
   std::vector<Company> out;
   Statement st(
       db_,
-      "SELECT no, name, demo, need_register, existing_base FROM srv_company ORDER BY order_no, no");
+      "SELECT no, name, demo, need_register, existing_base, unlisted FROM srv_company ORDER BY "
+      "order_no, no");
   while (st.Step()) {
     Company c;
     c.number = st.Text(0);
@@ -506,6 +507,7 @@ std::vector<Company> Store::Companies() {
     c.demo = st.Int(2) != 0;
     c.needRegister = st.Int(3) != 0;
     c.existingBase = st.Int(4) != 0;
+    c.unlisted = st.Int(5) != 0;
     out.push_back(std::move(c));
   }
   return out;

@@ -34,6 +34,7 @@ struct Company {
   bool demo = false;
   bool needRegister = false;
   bool existingBase = false;
+  bool unlisted = false;
 };
 
 struct UserRecord {
