@@ -199,7 +199,6 @@ Json Dispatcher::HandleSystemMessage(Connection& c, const std::string& type, con
 Json Dispatcher::DbList() {
   Json list = Json::array();
   for (const auto& company : store_.Companies()) {
-    if (company.unlisted) continue;
     Json entry = Json::object();
     entry["name"] = company.name;
     try {
@@ -224,7 +223,7 @@ Json Dispatcher::Login(Connection& c, const Json& data) {
   const std::string companyNumber = Trim(StringOf(data, "company_id"));
 
   const Company* company = nullptr;
-  auto companies = store_.Companies();
+  auto companies = store_.Companies(true);
   for (const auto& candidate : companies) {
     if (candidate.number == companyNumber) company = &candidate;
   }
