@@ -469,6 +469,16 @@ void TFlowGridEditorDst::RemoveChildGridListener(TChildGridListener* listener) {
 }
 
 void TFlowGridEditorDst::Rebuild() {
+  // The editor's text belongs to the previous load: it must not land in a cell of this one.
+  const bool editorWasOpen = EditorOpen();
+  FDroppingEditorText = true;
+  try {
+    CloseInplaceEditor();
+  } catch (...) {
+    FDroppingEditorText = false;
+    throw;
+  }
+  FDroppingEditorText = false;
   const int heading = FModel ? FModel->GetHeadingCount() : 0;
   const int data = FModel ? FModel->GetDataCount() : 0;
   const int lines = FModel ? FModel->GetRowCount() : 0;
@@ -484,6 +494,7 @@ void TFlowGridEditorDst::Rebuild() {
   FChanged.Clear();
   for (int i = 0; i < heading; ++i) SetColWidths(i, 100);
   ApplyColumnWidths();
+  if (editorWasOpen || HasOption(goAlwaysShowEditor)) OpenInplaceEditor();
 }
 
 void TFlowGridEditorDst::ApplyColumnWidths() {
@@ -704,6 +715,7 @@ QString TFlowGridEditorDst::GetEditText(int aCol, int aRow) {
 }
 
 void TFlowGridEditorDst::SetEditText(int aCol, int aRow, const QString& aValue) {
+  if (FDroppingEditorText) return;
   TDataDstAbs* value = GetCellValue(aCol, aRow);
   if (!value || IsCellReadOnly(aCol, aRow)) return;
   const QString before = value->GetJson();

@@ -220,6 +220,7 @@ private:
   TDataDstSet FChanged;
   bool FWide = false;
   bool FReadOnly = false;
+  bool FDroppingEditorText = false;
   int FEditCol = -1;
   int FEditRow = -1;
 };

@@ -23,13 +23,11 @@ TEST_P(Protocol, ListsTheCompaniesBeforeLogin) {
   const Json& data = envelope["data"];
   EXPECT_TRUE(Succeeded(data));
   EXPECT_EQ(data["platform_state"], "SERVER");
-  ASSERT_EQ(data["db_list"].size(), 3u);
+  ASSERT_EQ(data["db_list"].size(), 2u);
   EXPECT_EQ(data["db_list"][0]["no"], 1001);
   EXPECT_EQ(data["db_list"][0]["demo"], 1);
   EXPECT_EQ(data["db_list"][1]["no"], 1002);
   EXPECT_FALSE(data["db_list"][1].contains("demo"));
-  EXPECT_EQ(data["db_list"][2]["no"], 1010913);
-  EXPECT_FALSE(data["db_list"][2].contains("demo"));
 }
 
 TEST_P(Protocol, AnswersEcho) {

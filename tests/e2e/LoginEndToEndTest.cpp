@@ -43,13 +43,11 @@ TEST_F(LoginEndToEnd, TheDemoCompanyIsOfferedAfterTheOrdinaryOne) {
   EXPECT_EQ(GetPlatformState(), TPlatformState::psServer);
   TCompanyList companies;
   companies.Fill(answer->FindChild(QStringLiteral("db_list")), {});
-  ASSERT_EQ(companies.Entries().size(), 3);
+  ASSERT_EQ(companies.Entries().size(), 2);
   EXPECT_EQ(companies.Entries().at(0).number, QStringLiteral("1002"));
   EXPECT_TRUE(companies.Entries().at(0).itemHasNumber);
-  EXPECT_EQ(companies.Entries().at(1).number, QStringLiteral("1010913"));
-  EXPECT_TRUE(companies.Entries().at(1).itemHasNumber);
-  EXPECT_EQ(companies.Entries().at(2).number, QStringLiteral("1001"));
-  EXPECT_FALSE(companies.Entries().at(2).itemHasNumber);
+  EXPECT_EQ(companies.Entries().at(1).number, QStringLiteral("1001"));
+  EXPECT_FALSE(companies.Entries().at(1).itemHasNumber);
   const TJsonValue* demo = FindDbEntry(answer.get(), 1001);
   ASSERT_NE(demo, nullptr);
   EXPECT_TRUE(demo->GetChildBoolean(QStringLiteral("demo")));

@@ -24,6 +24,21 @@ TColor Sample(const QImage& picture, int x, int y) {
   return static_cast<TColor>(qRed(rgb) | (qGreen(rgb) << 8) | (qBlue(rgb) << 16));
 }
 
+// A text as the string domains keep one.
+class TTestText : public TDataDstAbs {
+public:
+  TTestText() { FKind = TJsonKind::jkString; }
+};
+
+class TTextDomain : public TTestDomain {
+public:
+  TDataDstAbs* CreateData(TDataDefinition* definition) override {
+    TDataDstAbs* value = PNew<TTestText>();
+    value->SetDefinition(definition);
+    return value;
+  }
+};
+
 // Four workers by four task prototypes; closed cells and the sums each line must reach are
 // chosen per test.
 class TTestFlowModel : public TFlowModelAbs {
@@ -32,7 +47,7 @@ public:
     Add(FHeading.get(), "worker", text);
     for (const char* name : {"7001", "7002", "7003", "7004"}) Add(FData.get(), name, number);
     Add(FHidden.get(), "_ext_point_7001", number);
-    Add(FHidden.get(), "symbol", text);
+    Add(FHidden.get(), "symbol", &FText);
     for (int i = 0; i < 4; ++i) {
       FBuffers.push_back(PMake<TDataEditManager>());
       FBuffers.back()->Definitions = GetAllDefinitions();
@@ -85,6 +100,7 @@ private:
   }
   std::vector<std::unique_ptr<TDataEditManager>> FBuffers;
   std::vector<std::unique_ptr<TJsonValue>> FKept;
+  TTextDomain FText;
 };
 
 // A panel over a model the test makes; commits are counted, not sent.
@@ -248,6 +264,18 @@ TEST_F(FlowGridTest, TypedValuesMoveTheSumsAndAreCollectedOnce) {
   EXPECT_EQ(ColumnSum(1), "");
   // A reload forgets what was changed.
   grid->Rebuild();
+  EXPECT_TRUE(grid->GetChangedValues().IsEmpty());
+}
+
+TEST_F(FlowGridTest, AReloadDropsTheEditorsTextInsteadOfWritingItIntoTheNewLoad) {
+  model->Set(0, "7001", "3600000");
+  Show();
+  // The editor over the first cell took its text before the grid knew the model.
+  grid->SetModel(model.get());
+  grid->Rebuild();
+  grid->MoveCurrentCell(2, 1, true, true);
+  grid->MoveCurrentCell(1, 2, true, true);
+  EXPECT_EQ(model->GetRowValue(0, "7001")->GetString(), "3600000");
   EXPECT_TRUE(grid->GetChangedValues().IsEmpty());
 }
 

@@ -223,7 +223,7 @@ Json Dispatcher::Login(Connection& c, const Json& data) {
   const std::string companyNumber = Trim(StringOf(data, "company_id"));
 
   const Company* company = nullptr;
-  auto companies = store_.Companies();
+  auto companies = store_.Companies(true);
   for (const auto& candidate : companies) {
     if (candidate.number == companyNumber) company = &candidate;
   }

@@ -494,11 +494,12 @@ void Store::AfterWrite(int64_t optionId) {
   }
 }
 
-std::vector<Company> Store::Companies() {
+std::vector<Company> Store::Companies(bool withUnlisted) {
   std::vector<Company> out;
-  Statement st(
-      db_,
-      "SELECT no, name, demo, need_register, existing_base FROM srv_company ORDER BY order_no, no");
+  Statement st(db_,
+               "SELECT no, name, demo, need_register, existing_base, unlisted FROM srv_company "
+               "WHERE ?1 <> 0 OR unlisted = 0 ORDER BY order_no, no");
+  st.Bind(1, int64_t(withUnlisted ? 1 : 0));
   while (st.Step()) {
     Company c;
     c.number = st.Text(0);
@@ -506,6 +507,7 @@ std::vector<Company> Store::Companies() {
     c.demo = st.Int(2) != 0;
     c.needRegister = st.Int(3) != 0;
     c.existingBase = st.Int(4) != 0;
+    c.unlisted = st.Int(5) != 0;
     out.push_back(std::move(c));
   }
   return out;

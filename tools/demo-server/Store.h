@@ -34,6 +34,7 @@ struct Company {
   bool demo = false;
   bool needRegister = false;
   bool existingBase = false;
+  bool unlisted = false;
 };
 
 struct UserRecord {
@@ -71,7 +72,8 @@ public:
   const Catalog& catalog() const { return catalog_; }
   Database& db() { return db_; }
 
-  std::vector<Company> Companies();
+  // The listed companies; with the unlisted ones too, for signing in by number.
+  std::vector<Company> Companies(bool withUnlisted = false);
   std::optional<UserRecord> FindUser(std::string_view login);
 
   // Rows keyed by their decimal id, each with "id" and its non-empty values.

@@ -2,7 +2,8 @@
 --
 -- srv_company       the companies that GET_DB_LIST lists and LOGIN accepts; all of them share
 --                   this database. A company with demo = 1 makes the login dialog sign in as
---                   "demo" with the demo password.
+--                   "demo" with the demo password; an unlisted one is left out of GET_DB_LIST
+--                   but signs in by its number.
 -- srv_script        answers of scripts: the "data" object, as JSON, by script id.
 -- srv_command       answers of commands by command id (or by name when the request has no id);
 --                   "sql", when given, runs first with parameters bound by name from the
@@ -16,7 +17,8 @@ CREATE TABLE srv_company (
   demo INTEGER NOT NULL DEFAULT 0,
   need_register INTEGER NOT NULL DEFAULT 0,
   existing_base INTEGER NOT NULL DEFAULT 0,
-  order_no INTEGER NOT NULL DEFAULT 0
+  order_no INTEGER NOT NULL DEFAULT 0,
+  unlisted INTEGER NOT NULL DEFAULT 0
 );
 
 CREATE TABLE srv_script (

@@ -9,8 +9,9 @@
 -- srv_flow_symbol      the attendance symbols; "p" is a day at work
 -- srv_flow_attendance  a worker's symbol on a day (none: "p")
 
-INSERT INTO srv_company (no, name, demo, order_no) VALUES
-  ('1010913', 'Velmora Produkcja Sp. z o.o.', 0, 3);
+-- Not listed yet: the login windows' tests know the two listed companies.
+INSERT INTO srv_company (no, name, demo, order_no, unlisted) VALUES
+  ('1010913', 'Velmora Produkcja Sp. z o.o.', 0, 3, 1);
 
 CREATE TABLE srv_flow_worker (
   id INTEGER PRIMARY KEY,
