@@ -23,6 +23,7 @@
 #include "shell/MainMenu.h"
 #include "shell/MainWindow.h"
 #include "shell/SqlExplorerPanel.h"
+#include "options/OptionManager.h"
 #include "shell/SqlExplorerQuery.h"
 #include "shell/StartDesktop.h"
 #include "support/ScriptedDialogs.h"
