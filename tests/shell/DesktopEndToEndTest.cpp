@@ -14,16 +14,17 @@
 #include "datamodel/UserConfig.h"
 #include "e2e/DemoSession.h"
 #include "editing/ParserTextVariable.h"
+#include "filters/SystemFilter.h"
 #include "foundation/GlobalState.h"
 #include "foundation/JsonBuilders.h"
 #include "foundation/libMessages.h"
+#include "options/OptionManager.h"
 #include "platformwidgets/PControls.h"
 #include "platformwidgets/PStdControls.h"
 #include "shell/BrowseManager.h"
 #include "shell/MainMenu.h"
 #include "shell/MainWindow.h"
 #include "shell/SqlExplorerPanel.h"
-#include "options/OptionManager.h"
 #include "shell/SqlExplorerQuery.h"
 #include "shell/StartDesktop.h"
 #include "support/ScriptedDialogs.h"
@@ -66,6 +67,7 @@ protected:
     services.standIns.Install<IActionRunner>(&actions);
     services.standIns.Install<ITextVariables>(&textVariables);
     services.standIns.Install<IStartDesktop>(&desktop);
+    services.standIns.Install<ITableGridData>(&gridData);
     savedVariables = GetVariableList();
     SetVariableList(variables.get());
     TScriptRequests::ClearResultCache();
@@ -117,6 +119,7 @@ protected:
   TTabActions actions;
   TTextVariables textVariables;
   TDesktopMananger desktop;
+  TSystemFilterGridData gridData;
   ScriptedDialogs dialogs;
   std::unique_ptr<TVariableList> variables{PNew<TVariableList>()};
   TVariableList* savedVariables = nullptr;
@@ -191,6 +194,8 @@ TEST_F(DesktopEndToEnd, TheExplorerReadsTheArchiveOnceAndRunsSqlIntact) {
   EXPECT_EQ(explorer->GetDataSourceId(), 15001);
   const int tableRequests = session.LoggedRequests("get_db_tables");
   EXPECT_EQ(explorer->MarkedTables(), QStringList({"orders", "orders_rel", "doc_ORDER"}));
+  EXPECT_EQ(explorer->CompletionsFor("ord"), QStringList({"orders", "orders_rel"}));
+  EXPECT_EQ(explorer->CompletionsFor("DOC"), QStringList({"doc_ORDER"}));
 
   // SYS up: the system tables stay out; the names come from the cache.
   QTreeWidget* tree = explorer->Tree();
