@@ -90,15 +90,15 @@ protected:
     DescriptorTest::SetUp();
     Load();
   }
-  // The data object of the request at that index.
-  std::unique_ptr<TJsonValue> Data(int index) const {
-    auto request = PMake<TJsonValue>();
-    TJsonParser::Parse(peer.Frames().at(index).json, request.get());
-    auto data = PMake<TJsonValue>();
-    if (TJsonValue* found = request->FindChild(QStringLiteral("data")))
-      TJsonParser::Parse(found->GetJson(), data.get());
-    return data;
+  // The data object of the request at that index, as the server reads it.
+  TJsonValue* Data(int index) {
+    requests.push_back(PMake<TJsonValue>());
+    TJsonParser::Parse(peer.Frames().at(index).json, requests.back().get());
+    TJsonValue* data = requests.back()->FindChild(QStringLiteral("data"));
+    EXPECT_NE(data, nullptr);
+    return data ? data : requests.back().get();
   }
+  std::vector<std::unique_ptr<TJsonValue>> requests;
 };
 
 TEST_F(SqlExplorerModelTest, TableNamesAreAskedOncePerSourceUntilTheCacheIsCleared) {

@@ -68,7 +68,10 @@ INSERT INTO sys_menu (id, name, id_sys_action, id_sys_menu, order_no) VALUES
   (15033, 'Zamówienia kontrahenta z archiwum', 15044, 15031, 2),
   (15034, 'Wszystkie zamówienia z archiwum', 15045, 15031, 3);
 
-UPDATE sys_pack_menu SET menus = json_insert(menus, '$[#]', json('{"id_sys_menu": 15031}'))
+UPDATE sys_pack_menu SET menus = json_insert(menus, '$[#]', json('{"id_sys_menu": 15031}'),
+                                          '$[#]', json('{"id_sys_menu": 15032}'),
+                                          '$[#]', json('{"id_sys_menu": 15033}'),
+                                          '$[#]', json('{"id_sys_menu": 15034}'))
   WHERE id = (2000 << 32) + 2;
 
 -- An import and an export of the employees: the import reads a CSV file the user picks, the
