@@ -479,7 +479,8 @@ void TExplorerPanel::LoadTableNames() {
   FTableNames = FModel->GetTables(source);
   static_cast<TTableNamesLexer*>(FLexer)->SetNames(FTableNames);
   static_cast<TTableNamesCompletion*>(FCompletion)->Names = FTableNames;
-  if (FEditor) FEditor->recolor();
+  // The editor reads the keyword lists when it is given its lexer.
+  if (FEditor) FEditor->setLexer(FLexer);
 }
 
 void TExplorerPanel::LoadSavedQuery() {

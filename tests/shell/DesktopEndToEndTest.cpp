@@ -13,12 +13,14 @@
 #include "datamodel/TableDst.h"
 #include "datamodel/UserConfig.h"
 #include "e2e/DemoSession.h"
+#include "editing/Domains.h"
 #include "editing/ParserTextVariable.h"
 #include "filters/SystemFilter.h"
 #include "foundation/GlobalState.h"
 #include "foundation/JsonBuilders.h"
 #include "foundation/libMessages.h"
 #include "options/OptionManager.h"
+#include "options/TableDomains.h"
 #include "platformwidgets/PControls.h"
 #include "platformwidgets/PStdControls.h"
 #include "shell/BrowseManager.h"
@@ -68,6 +70,8 @@ protected:
     services.standIns.Install<ITextVariables>(&textVariables);
     services.standIns.Install<IStartDesktop>(&desktop);
     services.standIns.Install<ITableGridData>(&gridData);
+    RegisterTableDomainClasses(domains);
+    services.standIns.Install<IDomainRegistries>(&domains);
     savedVariables = GetVariableList();
     SetVariableList(variables.get());
     TScriptRequests::ClearResultCache();
@@ -120,6 +124,7 @@ protected:
   TTextVariables textVariables;
   TDesktopMananger desktop;
   TSystemFilterGridData gridData;
+  TDomainRegistries domains;
   ScriptedDialogs dialogs;
   std::unique_ptr<TVariableList> variables{PNew<TVariableList>()};
   TVariableList* savedVariables = nullptr;
@@ -285,6 +290,17 @@ TEST_F(DesktopEndToEnd, StoredQueriesOpenTheirResultsAsTabs) {
     auto* definition =
         dynamic_cast<TSysExternalQueryDst*>(descriptor->GetSysExternalQuery(c.query));
     ASSERT_NE(definition, nullptr) << c.name;
+    {
+      // The parameter is confirmed empty (every customer): it goes by its name.
+      TExternalQueryManager asking;
+      bool cancelled = false;
+      std::unique_ptr<TQueryParams> params = asking.AskParams(definition, cancelled);
+      EXPECT_FALSE(cancelled) << c.name;
+      EXPECT_EQ(params && params->Values() ? TExternalQueryManager::ParamsToJson(params->Values())
+                                           : QString(),
+                c.asks ? R"({"kontrahent":""})" : "")
+          << c.name;
+    }
     const int sent = session.LoggedRequests("run_stored_sql_query");
     const int withParams = session.LoggedRequests("\"params\"");
     TExternalQueryManager manager;

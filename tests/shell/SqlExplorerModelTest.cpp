@@ -142,7 +142,10 @@ TEST_F(SqlExplorerModelTest, AQueryReachesTheServerIntactAndItsTableComesBack) {
       R"("rows":{"1":{"id":1,"customer":"Hurtownia Zefir"},"2":{"id":2,"customer":"Lumen"}}}]})");
   TExplorerModel model;
   std::unique_ptr<TTableDst> table = model.RunSql(sql, false, 15001);
-  EXPECT_EQ(Data(before)->GetChildString("sql"), sql);
+  // The text goes escaped, its line break as \n (which the server reads as a line feed).
+  EXPECT_TRUE(peer.Frames().at(before).json.contains(
+      R"("sql" : "SELECT \"customer\", 'C:\\dane'\nFROM orders")"))
+      << peer.Frames().at(before).json.toStdString();
   EXPECT_EQ(Data(before)->FindChild("resolve_data"), nullptr);
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->GetRowCount(), 2);
