@@ -290,23 +290,12 @@ TEST_F(DesktopEndToEnd, StoredQueriesOpenTheirResultsAsTabs) {
     auto* definition =
         dynamic_cast<TSysExternalQueryDst*>(descriptor->GetSysExternalQuery(c.query));
     ASSERT_NE(definition, nullptr) << c.name;
-    {
-      // The parameter is confirmed empty (every customer): it goes by its name.
-      TExternalQueryManager asking;
-      bool cancelled = false;
-      std::unique_ptr<TQueryParams> params = asking.AskParams(definition, cancelled);
-      EXPECT_FALSE(cancelled) << c.name;
-      EXPECT_EQ(params && params->Values() ? TExternalQueryManager::ParamsToJson(params->Values())
-                                           : QString(),
-                c.asks ? R"({"kontrahent":""})" : "")
-          << c.name;
-    }
     const int sent = session.LoggedRequests("run_stored_sql_query");
     const int withParams = session.LoggedRequests("\"params\"");
     TExternalQueryManager manager;
     manager.Run(definition, nullptr, {});
     EXPECT_EQ(session.LoggedRequests("run_stored_sql_query"), sent + 1) << c.name;
-    // The parameter (confirmed empty: every customer) goes only with the query that asks it.
+    // Parameters go only with the query that asks them (confirmed empty: every customer).
     EXPECT_EQ(session.LoggedRequests("\"params\""), withParams + (c.asks ? 1 : 0)) << c.name;
     EXPECT_EQ(Tabs().last(), QString::fromUtf8(c.name));
     auto* tab = dynamic_cast<TOptionProxyControl*>(

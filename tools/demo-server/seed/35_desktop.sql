@@ -48,7 +48,7 @@ INSERT INTO doc_ORDER VALUES (1, 1, ''zamowienie_2025_11_04.pdf'');');
 
 INSERT INTO sys_external_query (id, name, sql, id_sys_external_data_source, param_def_sql, "update", allow_data_source_change) VALUES
   (15020, 'Zamówienia kontrahenta z archiwum',
-   'SELECT id, customer, order_date, amount FROM orders WHERE customer LIKE :kontrahent || ''%'' ORDER BY order_date',
+   'SELECT id, customer, order_date, amount FROM orders WHERE :kontrahent IS NULL OR customer LIKE :kontrahent || ''%'' ORDER BY order_date',
    15001, '[{"id_sys_const_list-conditions_type": 121, "param_name": "kontrahent", "param_caption": "Kontrahent", "ask_on_window": 1}]', NULL, NULL),
   (15021, 'Wszystkie zamówienia z archiwum',
    'SELECT id, customer, order_date, amount FROM orders ORDER BY order_date', 15001, NULL, NULL, NULL);
