@@ -3,7 +3,7 @@
 // QScintilla's headers use Qt's keywords, which the build switches off.
 #define signals Q_SIGNALS
 #define slots Q_SLOTS
-#include <Qsci/qsciapis.h>
+#include <Qsci/qsciabstractapis.h>
 #include <Qsci/qscilexersql.h>
 #include <Qsci/qsciscintilla.h>
 #undef slots
@@ -62,6 +62,23 @@ void FillPage(QWidget* page, QWidget* control) {
   layout->setSpacing(0);
   layout->addWidget(control);
 }
+
+// The completion list: the source's table names that begin with the word typed, case ignored.
+// It answers at once (no preparation on a thread of its own).
+class TTableNamesCompletion : public QsciAbstractAPIs {
+public:
+  using QsciAbstractAPIs::QsciAbstractAPIs;
+  void updateAutoCompletionList(const QStringList& context, QStringList& list) override {
+    const QString typed = context.isEmpty() ? QString() : context.last();
+    for (const QString& name : Names)
+      if (name.startsWith(typed, Qt::CaseInsensitive)) list.append(name);
+  }
+  QStringList callTips(const QStringList&, int, QsciScintilla::CallTipsStyle,
+                       QList<int>&) override {
+    return {};
+  }
+  QStringList Names;
+};
 
 // The result grid's manager: a plain grid without settings kept.
 class TExplorerGridManager : public IGridOptionManager {
@@ -144,6 +161,12 @@ TExplorerPanel::~TExplorerPanel() {
 }
 
 int TExplorerPanel::OpenPanels() { return openPanels; }
+
+QStringList TExplorerPanel::CompletionsFor(const QString& typed) const {
+  QStringList list;
+  if (FCompletion) FCompletion->updateAutoCompletionList({typed}, list);
+  return list;
+}
 
 TPTreeView* TExplorerPanel::Tree() const { return FTree; }
 QsciScintilla* TExplorerPanel::Editor() const { return FEditor; }
@@ -255,7 +278,7 @@ void TExplorerPanel::BuildControls() {
   underlined.setUnderline(true);
   lexer->setFont(underlined, QsciLexerSQL::KeywordSet5);
   FLexer = lexer;
-  FCompletion = new QsciAPIs(FLexer);
+  FCompletion = new TTableNamesCompletion(FLexer);
   FEditor->setLexer(FLexer);
   FEditor->setAutoCompletionSource(QsciScintilla::AcsAPIs);
   FEditor->setAutoCompletionThreshold(2);
@@ -455,10 +478,9 @@ void TExplorerPanel::LoadTableNames() {
   if (source == 0 || !FLexer) return;
   FTableNames = FModel->GetTables(source);
   static_cast<TTableNamesLexer*>(FLexer)->SetNames(FTableNames);
-  FCompletion->clear();
-  for (const QString& name : FTableNames) FCompletion->add(name);
-  FCompletion->prepare();
-  if (FEditor) FEditor->recolor();
+  static_cast<TTableNamesCompletion*>(FCompletion)->Names = FTableNames;
+  // The editor reads the keyword lists when it is given its lexer.
+  if (FEditor) FEditor->setLexer(FLexer);
 }
 
 void TExplorerPanel::LoadSavedQuery() {

@@ -16,7 +16,7 @@
 
 class QsciScintilla;
 class QsciLexerSQL;
-class QsciAPIs;
+class QsciAbstractAPIs;
 class TGradientPanel;
 class TGridData;
 class TGridDst;
@@ -145,6 +145,8 @@ public:
   TPActionSpeedButton* RunButton() const;
   // Table names the editor marks and completes.
   QStringList MarkedTables() const { return FTableNames; }
+  // What the completion list offers for the word typed.
+  QStringList CompletionsFor(const QString& typed) const;
 
 protected:
   void showEvent(QShowEvent* event) override;
@@ -179,7 +181,7 @@ private:
   QPointer<TPComboBox> FHistory;
   QPointer<QsciScintilla> FEditor;
   QsciLexerSQL* FLexer = nullptr;
-  QsciAPIs* FCompletion = nullptr;
+  QsciAbstractAPIs* FCompletion = nullptr;
   QPointer<TTabbedComponentDst> FResultTabs;
   QPointer<TGridDst> FGrid;
   QPointer<TPMemo> FLog;

@@ -103,6 +103,12 @@ std::unique_ptr<TQueryParams> TExternalQueryManager::AskParams(TSysExternalQuery
   }
   TJsonValue* conditions = definition->GetParamDefSql();
   if (!conditions) return nullptr;
+  // The definitions may come as the JSON text of their array.
+  auto parsed = PMake<TJsonValue>();
+  if (conditions->Count() == 0 && !conditions->GetString().trimmed().isEmpty() &&
+      TJsonParser::Parse(conditions->GetString(), parsed.get()))
+    conditions = parsed.get();
+  if (conditions->Count() == 0 && !definition->AllowsDataSourceChange()) return nullptr;
   QStringList items;
   if (definition->AllowsDataSourceChange())
     items.append(DataSourceCondition(definition->GetDataSourceId()));

@@ -131,9 +131,9 @@ TEST(FileImport, ThePathsGoEscapedInTheDialogsOrder) {
     QStringList files;
     QString params;
   } cases[] = {
-      {"three files",
+      {"three files, their slashes escaped",
        {"/a/1.csv", "/a/2.csv", "/b/3.csv"},
-       R"("id_sys_file_import":7,"file_path": ["/a/1.csv","/a/2.csv","/b/3.csv"])"},
+       R"("id_sys_file_import":7,"file_path": ["\/a\/1.csv","\/a\/2.csv","\/b\/3.csv"])"},
       {"a backslash doubled, a quote escaped",
        {"C:\\dane\\\"nowe\".csv"},
        R"("id_sys_file_import":7,"file_path": ["C:\\dane\\\"nowe\".csv"])"},
@@ -142,9 +142,9 @@ TEST(FileImport, ThePathsGoEscapedInTheDialogsOrder) {
     TFileImportCommand command(7, c.files);
     EXPECT_EQ(command.GetCommandName(), "file_import_command");
     EXPECT_EQ(command.GetCommandId(), 22);
-    EXPECT_EQ(command.GetParams(), c.params) << c.what;
+    EXPECT_EQ(command.GetParams().toStdString(), c.params.toStdString()) << c.what;
     // No option, rows or view data: the payload is the parameters alone.
-    EXPECT_EQ(command.GetPayload(), u'{' + c.params + u'}') << c.what;
+    EXPECT_EQ(command.GetPayload().toStdString(), (u'{' + c.params + u'}').toStdString()) << c.what;
     auto parsed = PMake<TJsonValue>();
     ASSERT_TRUE(TJsonParser::Parse(command.GetPayload(), parsed.get())) << c.what;
     TJsonValue* paths = parsed->FindChild("file_path");

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../datamodel/DataModelTestSupport.h"
+#include "datamodel/DataModelTestSupport.h"
 #include "options/GroupBrowse.h"
 
 namespace {

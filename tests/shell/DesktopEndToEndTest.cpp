@@ -13,10 +13,14 @@
 #include "datamodel/TableDst.h"
 #include "datamodel/UserConfig.h"
 #include "e2e/DemoSession.h"
+#include "editing/Domains.h"
 #include "editing/ParserTextVariable.h"
+#include "filters/SystemFilter.h"
 #include "foundation/GlobalState.h"
 #include "foundation/JsonBuilders.h"
 #include "foundation/libMessages.h"
+#include "options/OptionManager.h"
+#include "options/TableDomains.h"
 #include "platformwidgets/PControls.h"
 #include "platformwidgets/PStdControls.h"
 #include "shell/BrowseManager.h"
@@ -65,6 +69,9 @@ protected:
     services.standIns.Install<IActionRunner>(&actions);
     services.standIns.Install<ITextVariables>(&textVariables);
     services.standIns.Install<IStartDesktop>(&desktop);
+    services.standIns.Install<ITableGridData>(&gridData);
+    RegisterTableDomainClasses(domains);
+    services.standIns.Install<IDomainRegistries>(&domains);
     savedVariables = GetVariableList();
     SetVariableList(variables.get());
     TScriptRequests::ClearResultCache();
@@ -116,6 +123,8 @@ protected:
   TTabActions actions;
   TTextVariables textVariables;
   TDesktopMananger desktop;
+  TSystemFilterGridData gridData;
+  TDomainRegistries domains;
   ScriptedDialogs dialogs;
   std::unique_ptr<TVariableList> variables{PNew<TVariableList>()};
   TVariableList* savedVariables = nullptr;
@@ -190,6 +199,8 @@ TEST_F(DesktopEndToEnd, TheExplorerReadsTheArchiveOnceAndRunsSqlIntact) {
   EXPECT_EQ(explorer->GetDataSourceId(), 15001);
   const int tableRequests = session.LoggedRequests("get_db_tables");
   EXPECT_EQ(explorer->MarkedTables(), QStringList({"orders", "orders_rel", "doc_ORDER"}));
+  EXPECT_EQ(explorer->CompletionsFor("ord"), QStringList({"orders", "orders_rel"}));
+  EXPECT_EQ(explorer->CompletionsFor("DOC"), QStringList({"doc_ORDER"}));
 
   // SYS up: the system tables stay out; the names come from the cache.
   QTreeWidget* tree = explorer->Tree();
@@ -284,7 +295,7 @@ TEST_F(DesktopEndToEnd, StoredQueriesOpenTheirResultsAsTabs) {
     TExternalQueryManager manager;
     manager.Run(definition, nullptr, {});
     EXPECT_EQ(session.LoggedRequests("run_stored_sql_query"), sent + 1) << c.name;
-    // The parameter (confirmed empty: every customer) goes only with the query that asks it.
+    // Parameters go only with the query that asks them (confirmed empty: every customer).
     EXPECT_EQ(session.LoggedRequests("\"params\""), withParams + (c.asks ? 1 : 0)) << c.name;
     EXPECT_EQ(Tabs().last(), QString::fromUtf8(c.name));
     auto* tab = dynamic_cast<TOptionProxyControl*>(

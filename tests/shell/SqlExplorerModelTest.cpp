@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../datamodel/DataModelTestSupport.h"
+#include "datamodel/DataModelTestSupport.h"
 #include "foundation/JsonParser.h"
 #include "shell/SqlExplorerModel.h"
 
@@ -90,15 +90,15 @@ protected:
     DescriptorTest::SetUp();
     Load();
   }
-  // The data object of the request at that index.
-  std::unique_ptr<TJsonValue> Data(int index) const {
-    auto request = PMake<TJsonValue>();
-    TJsonParser::Parse(peer.Frames().at(index).json, request.get());
-    auto data = PMake<TJsonValue>();
-    if (TJsonValue* found = request->FindChild(QStringLiteral("data")))
-      TJsonParser::Parse(found->GetJson(), data.get());
-    return data;
+  // The data object of the request at that index, as the server reads it.
+  TJsonValue* Data(int index) {
+    requests.push_back(PMake<TJsonValue>());
+    TJsonParser::Parse(peer.Frames().at(index).json, requests.back().get());
+    TJsonValue* data = requests.back()->FindChild(QStringLiteral("data"));
+    EXPECT_NE(data, nullptr);
+    return data ? data : requests.back().get();
   }
+  std::vector<std::unique_ptr<TJsonValue>> requests;
 };
 
 TEST_F(SqlExplorerModelTest, TableNamesAreAskedOncePerSourceUntilTheCacheIsCleared) {
@@ -142,7 +142,10 @@ TEST_F(SqlExplorerModelTest, AQueryReachesTheServerIntactAndItsTableComesBack) {
       R"("rows":{"1":{"id":1,"customer":"Hurtownia Zefir"},"2":{"id":2,"customer":"Lumen"}}}]})");
   TExplorerModel model;
   std::unique_ptr<TTableDst> table = model.RunSql(sql, false, 15001);
-  EXPECT_EQ(Data(before)->GetChildString("sql"), sql);
+  // The text goes escaped, its line break as \n (which the server reads as a line feed).
+  EXPECT_TRUE(peer.Frames().at(before).json.contains(
+      R"("sql" : "SELECT \"customer\", 'C:\\dane'\nFROM orders")"))
+      << peer.Frames().at(before).json.toStdString();
   EXPECT_EQ(Data(before)->FindChild("resolve_data"), nullptr);
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->GetRowCount(), 2);

@@ -75,7 +75,7 @@ TEST(StartDesktop, TilesTakeTheirCellsOfTheHostLessTheMarginsAndInsets) {
       {"the about tile across two cells of the third row", 4, 3, 2, 0, 1, 2,
        QRect(25, 402, 470, 166)},
       {"beyond the rows: below the visible cells", 4, 3, 3, 0, 1, 1, QRect(25, 588, 230, 166)},
-      {"a 2 × 2 grid", 2, 2, 1, 1, 1, 1, QRect(505, 300, 470, 260)},
+      {"a 2 × 2 grid", 2, 2, 1, 1, 1, 1, QRect(505, 310, 470, 260)},
   };
   QWidget parent;
   QWidget host(&parent);

@@ -48,8 +48,8 @@ INSERT INTO doc_ORDER VALUES (1, 1, ''zamowienie_2025_11_04.pdf'');');
 
 INSERT INTO sys_external_query (id, name, sql, id_sys_external_data_source, param_def_sql, "update", allow_data_source_change) VALUES
   (15020, 'Zamówienia kontrahenta z archiwum',
-   'SELECT id, customer, order_date, amount FROM orders WHERE customer LIKE :kontrahent || ''%'' ORDER BY order_date',
-   15001, '[{"id_sys_const_list-conditions_type": 121, "param_name": "kontrahent", "param_caption": "Kontrahent", "id_sys_const_list-domain": 1, "ask_on_window": 1}]', NULL, NULL),
+   'SELECT id, customer, order_date, amount FROM orders WHERE :kontrahent IS NULL OR customer LIKE :kontrahent || ''%'' ORDER BY order_date',
+   15001, '[{"id_sys_const_list-conditions_type": 121, "param_name": "kontrahent", "param_caption": "Kontrahent", "ask_on_window": 1}]', NULL, NULL),
   (15021, 'Wszystkie zamówienia z archiwum',
    'SELECT id, customer, order_date, amount FROM orders ORDER BY order_date', 15001, NULL, NULL, NULL);
 
@@ -68,7 +68,10 @@ INSERT INTO sys_menu (id, name, id_sys_action, id_sys_menu, order_no) VALUES
   (15033, 'Zamówienia kontrahenta z archiwum', 15044, 15031, 2),
   (15034, 'Wszystkie zamówienia z archiwum', 15045, 15031, 3);
 
-UPDATE sys_pack_menu SET menus = json_insert(menus, '$[#]', json('{"id_sys_menu": 15031}'))
+UPDATE sys_pack_menu SET menus = json_insert(menus, '$[#]', json('{"id_sys_menu": 15031}'),
+                                          '$[#]', json('{"id_sys_menu": 15032}'),
+                                          '$[#]', json('{"id_sys_menu": 15033}'),
+                                          '$[#]', json('{"id_sys_menu": 15034}'))
   WHERE id = (2000 << 32) + 2;
 
 -- An import and an export of the employees: the import reads a CSV file the user picks, the
