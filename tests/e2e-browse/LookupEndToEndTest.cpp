@@ -49,7 +49,7 @@ constexpr qint64 Contractors = 1001;
 const qint64 Kowalski = Company + 2;
 const qint64 Baltyk = Company + 3;
 
-// The search filter of the filtering library to come: the rows whose name holds the manager's
+// The program's view filter, and a search filter of the rows whose name holds the manager's
 // search text, in any case.
 class TNameSearchFilters : public IModelFilterFactory {
 public:
@@ -78,6 +78,9 @@ public:
     TOptionManagerAbs* FManager;
     std::unique_ptr<TGridData> FResult, FPrevious;
   };
+  std::unique_ptr<TSystemFilterAbs> CreateSystemFilter(TPObject* optionManager) override {
+    return TFilterModelFilters().CreateSystemFilter(optionManager);
+  }
   std::unique_ptr<TModelFilterAbs> CreateFilter(TModelFilterKind kind,
                                                 TPObject* optionManager) override {
     if (kind == TModelFilterKind::fkSearch) return std::make_unique<TNameSearch>(optionManager);

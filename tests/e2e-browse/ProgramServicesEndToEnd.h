@@ -14,6 +14,7 @@
 #include "editing/Domains.h"
 #include "editing/ModelPartsStandIns.h"
 #include "editing/ParserTextVariable.h"
+#include "filters/ConditionFilters.h"
 #include "filters/RowSelection.h"
 #include "filters/SystemFilter.h"
 #include "forms/EditComponentFactory.h"
@@ -52,6 +53,8 @@ protected:
     standIns.Install<IDomainRegistries>(&domains);
     standIns.Install<IValueParts>(&valueParts);
     standIns.Install<ITableGridData>(&gridData);
+    // The view filter builds the grids' columns from the managers' settings, as in the program.
+    standIns.Install<IModelFilterFactory>(&modelFilters);
     standIns.Install<ITextVariables>(&textVariables);
     modelParts.selection = [] { return TFilterModelParts().CreateRowSelection(); };
     standIns.Install<IModelParts>(&modelParts);
@@ -104,6 +107,7 @@ protected:
   TDomainRegistries domains;
   TEditingValueParts valueParts;
   TSystemFilterGridData gridData;
+  TFilterModelFilters modelFilters;
   TTextVariables textVariables;
   TTestModelParts modelParts;
   TEditComponentFactory editComponents;

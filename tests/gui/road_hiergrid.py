@@ -7,8 +7,9 @@ demo and shows the employees under their departments, "Dział sprzedaży" and "P
 "Księgowość" closed.
 
   hiergrid   a click on the closed band "Księgowość" opens it (its employee shows below it in a
-             striped row); a second click closes it (the band after it moves up); the grid's
-             window closes and the gallery ends cleanly
+             striped row); a second click closes it (the band after it moves up); a click on
+             an employee's row makes it the current row (no window manager makes the window
+             active first); the grid's window closes and the gallery ends cleanly
 """
 
 import os
@@ -27,6 +28,7 @@ ROW = 45         # a data row's height
 # 4 "Księgowość" (closed), 5 "Pozostałe" (open), 6 its employee.
 BOOKKEEPING = 4
 AFTER_BOOKKEEPING = 5
+SECOND_SALES_EMPLOYEE = 3
 
 
 class HierarchicalRoad(Road):
@@ -111,6 +113,22 @@ class HierarchicalRoad(Road):
         self.s.wait_for(lambda: self.is_band(AFTER_BOOKKEEPING), OPEN,
                         '"Księgowość" closed: "Pozostałe" right below it again')
 
+    def is_current(self, row):
+        """The current row's warm gradient: red well over blue."""
+        red, _, blue = self.colour_of_row(row)
+        return red - blue > 15
+
+    def click_makes_employee_current(self):
+        row = SECOND_SALES_EMPLOYEE
+        x, y = self.row_point(row, dx=0.3)
+        self.s.click(x, y)
+        self.s.wait_for(lambda: self.is_current(row), OPEN,
+                        f"grid row {row} painted as the current row after a click on it "
+                        f"(it reads {self.colour_of_row(row)})")
+        if self.is_current(row - 1):
+            raise StepFailure(f"grid row {row - 1} reads {self.colour_of_row(row - 1)}: painted "
+                              "as current beside the clicked row")
+
     def close_gallery(self):
         if not self.s.close_window(TITLE):
             raise StepFailure(f'no window "{TITLE}" to close')
@@ -128,6 +146,7 @@ def hiergrid(s):
         ("bands and striped rows stand as opened", r.rows_as_opened),
         ("a click on the closed band opens it", r.click_opens_bookkeeping),
         ("a second click closes it", r.click_closes_bookkeeping),
+        ("a click on an employee makes it the current row", r.click_makes_employee_current),
         ("the window closes and the gallery ends cleanly", r.close_gallery),
     ]
 
