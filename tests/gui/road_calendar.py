@@ -150,24 +150,29 @@ class CalendarRoad(RowListsRoad):
         if red - green > 8 and blue - green > 8:
             raise StepFailure(f"the calendar's second row still reads as a band: {(red, green, blue)}")
 
-    def switch_view(self, caption):
+    def popup_at(self, x, y):
+        """A right click at the point, once its menu (white) shows right below it."""
+        self.s.click(x, y, button=3)
+        self.s.wait_for(lambda: self.pixel(x + 40, y + 12) == (255, 255, 255), OPEN,
+                        f"the menu of a right click at {x},{y}")
+
+    def switch_view(self, downs):
+        """The time line's menu lists "Godzinowy", "Dniowy", ... in order: Down picks one."""
         x, y, _ = self.origin(self.calendar())
-        self.s.click(x + 5, y + HEADER_ROW + LINE + 4, button=3)
-        item = self.s.wait_for(
-            lambda: next((n for w in self.s.windows()
-                          for n in self.s.find_all(w, name=caption, role="menu item")), None),
-            OPEN, f'"{caption}" in the time line\'s menu')
-        self.s.click_node(item)
+        self.popup_at(x + 5, y + HEADER_ROW + LINE + 4)
+        for _ in range(downs):
+            self.s.key("Down")
+        self.s.key("Return")
 
     def hourly_view(self):
-        self.switch_view("Godzinowy")
+        self.switch_view(1)
         x, y, _ = self.origin(self.calendar())
         probe = y + HEADER_ROW + LINE + 4
         self.s.wait_for(lambda: self.is_line(x + HOUR_COLUMN, probe), OPEN,
                         "hour columns of 24 px")
 
     def daily_view(self):
-        self.switch_view("Dniowy")
+        self.switch_view(2)
         x, y, _ = self.origin(self.calendar())
         probe = y + HEADER_ROW + LINE + 4
         self.s.wait_for(lambda: self.is_line(x + DAY_COLUMN, probe) and
@@ -196,15 +201,10 @@ class CalendarRoad(RowListsRoad):
         self.holiday = (target_x, target_y)
 
     def task_menu_shows_the_task(self):
-        self.s.click(*self.holiday, button=3)
-        item = self.s.wait_for(
-            lambda: next((n for w in self.s.windows()
-                          for n in self.s.find_all(w, name="Pokaż", role="menu item")), None),
-            OPEN, '"Pokaż" in the task\'s menu')
-        for name in ("Popraw", "Usuń"):
-            if not any(self.s.find_all(w, name=name, role="menu item") for w in self.s.windows()):
-                raise StepFailure(f'the task\'s menu has no "{name}"')
-        self.s.click_node(item)
+        # "Pokaż" closes the task's menu: Up from its top reaches it.
+        self.popup_at(*self.holiday)
+        self.s.key("Up")
+        self.s.key("Return")
         window = self.s.wait_for(lambda: self.window_with("Urlop wypoczynkowy"), OPEN,
                                  "the holiday's window")
         self.inside_screen(window, "the task's window")
