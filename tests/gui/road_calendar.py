@@ -192,11 +192,12 @@ class CalendarRoad(RowListsRoad):
                         "Katarzyna's green holiday at 18 November")
         self.s.click(target_x, target_y)
         rx, ry, rw = self.origin(self.resources())
-        row_y = ry + self.header_height() + KATARZYNA * BAND_ROW + 10
+        row_y = ry + self.header_height() + (KATARZYNA - 1) * BAND_ROW + 10
 
         def current():
+            # The current row's warm tint, neither white nor a grey stripe.
             red, green, blue = self.pixel(rx + rw // 2, row_y)
-            return blue > red and blue > 0xE0 and red < 0xF8
+            return red >= 0xF0 and blue < red - 10
         self.s.wait_for(current, OPEN, "Katarzyna's row current in the resources' grid")
         self.holiday = (target_x, target_y)
 
