@@ -30,10 +30,10 @@ INSERT INTO task_prototype (id, name, id_task_definition) VALUES
   ((2000 << 32) + 13512, 'Urlop', (2000 << 32) + 13502),
   ((2000 << 32) + 13513, 'Obsługa zamówień', (2000 << 32) + 13503);
 
--- Two more employees: one in sales, one in accounting.
+-- Two employees hired this autumn, not assigned to a department yet.
 INSERT INTO employee (id, name, position, email, phone, id_department) VALUES
-  ((2000 << 32) + 13501, 'Tomasz Lewandowski', 'Przedstawiciel handlowy', 't.lewandowski@demo.velmora.invalid', '600 100 005', (2000 << 32) + 11002),
-  ((2000 << 32) + 13502, 'Ewa Kamińska', 'Specjalistka ds. płac', 'e.kaminska@demo.velmora.invalid', '600 100 006', (2000 << 32) + 11003);
+  ((2000 << 32) + 13501, 'Tomasz Lewandowski', 'Przedstawiciel handlowy', 't.lewandowski@demo.velmora.invalid', '600 100 005', NULL),
+  ((2000 << 32) + 13502, 'Ewa Kamińska', 'Specjalistka ds. płac', 'e.kaminska@demo.velmora.invalid', '600 100 006', NULL);
 
 INSERT INTO task (id, name, date_from, date_to, id_task_group, id_contractor, done, id_task_prototype, resources) VALUES
   ((2000 << 32) + 13531, 'Spotkanie zespołu sprzedaży', '2026-11-16 08:00:00', '2026-11-16 09:00:00',
