@@ -106,7 +106,7 @@ INSERT INTO sys_browse (id, caption, id_sys_option, components, layout_columns) 
    "series": [
      {"id_sys_const_list-chart_series_type": 244, "title": "Sprzedaż brutto", "color": 15453831, "id_sys_option": 1004, "x_values_field": "doc_date", "y_values_field": "amount_gross", "option_component_name": "faktury_wykres"},
      {"id_sys_const_list-chart_series_type": 245, "title": "Sprzedaż netto", "color": 3381606, "id_sys_option": 1004, "x_values_field": "doc_date", "y_values_field": "amount_net", "option_component_name": "faktury_wykres"}]},
-  {"id_sys_const_list-window_component": 242, "name": "harmonogram", "stretch": 1,
+  {"id_sys_const_list-window_component": 242, "name": "harmonogram", "stretch": 2,
    "bottom_axis": [{"title": "Termin", "datetime_format": "dd.mm hh:nn", "id_sys_const_list-chart_time_grain": 248, "timegrain_count": 1}],
    "series": [
      {"id_sys_const_list-chart_series_type": 461, "title": "Zadania", "color": 15570276, "id_sys_option": 1008, "option_component_name": "zadania_wykres"}]}]', NULL);
