@@ -11,6 +11,7 @@
 #include "options/OptionManager.h"
 #include "platformwidgets/PEventLoop.h"
 #include "shell/MainWindow.h"
+#include "views/HierarchicalCalendar.h"
 
 namespace {
 
@@ -214,12 +215,24 @@ void TProgramBrowseWindows::ActivateBrowse(QWidget* browse, bool refresh) {
   IBrowseHost::ActivateBrowse(browse, refresh);
 }
 
+namespace {
+
+bool ShowsCalendarOrChart(QWidget* panel) {
+  for (QWidget* child : panel->findChildren<QWidget*>())
+    if (dynamic_cast<THierarchicalSchedulerDst*>(child) ||
+        QLatin1String(child->metaObject()->className()).endsWith(QLatin1String("QChartView")))
+      return true;
+  return false;
+}
+
+}  // namespace
+
 bool TProgramBrowseWindows::AddBrowsePanel(TBrowsePanelDst* panel, bool activate) {
   TBrowseManager* manager = OpenManager();
   if (!manager || !panel) return false;
-  // A browse of components whose kinds are not built yet (a scheduler) would be an empty tab: the
-  // user is told instead, as for an action whose type is not built.
-  if (!panel->Layout() || panel->Layout()->Managers().isEmpty()) {
+  // A browse of components whose kinds are not built yet would be an empty tab: the user is told
+  // instead, as for an action whose type is not built. A calendar or a chart is such a component.
+  if (!panel->Layout() || (panel->Layout()->Managers().isEmpty() && !ShowsCalendarOrChart(panel))) {
     std::unique_ptr<TBrowsePanelDst> empty(panel);
     ShowInfo(QStringLiteral("Brak akcji o ID: ") +
              QString::number(panel->Action ? panel->Action->GetRowId() : 0));

@@ -231,6 +231,6 @@ TBuiltComponent BuildChartComponent(TLayoutForm* layout, TComponentLayoutData* r
   built.Placeable = placeable.release();
   built.OwnsPlaceable = true;
   built.PreferredWidth = 600;
-  built.PreferredHeight = 300;
+  built.PreferredHeight = 180;
   return built;
 }

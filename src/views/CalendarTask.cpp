@@ -458,8 +458,9 @@ void TSchedulerDst::DragDrop(TOptionDragObject* source, int x, int y) {
   FDropCol = FDropRow = -1;
   SetHotRegion(nullptr);
   if (FModel->Drop(parameters)) {
-    Reload();
+    // The source first: its rows may be the calendar's own, which the reload then reads anew.
     if (drop) drop->RefreshData();
+    Reload();
   }
   if (mode == TDropMode::Cell) GoToDate(FCurrentDate);
   RepaintWholeGrid();

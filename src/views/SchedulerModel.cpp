@@ -265,15 +265,18 @@ void TSchedulerModel::BuildTaskLists() {
 
 void TSchedulerModel::AddTask(TTableRowDstAbs* row) {
   if (!row) return;
-  auto* resources = dynamic_cast<TTableDst*>(ValueOf(row, "resources"));
+  // The assignments: the rows of a table value, or the items of its JSON as a select gives them.
+  TDataDstAbs* resources = ValueOf(row, "resources");
   if (!resources) return;
   const qint64 definition = FHierarchicalModel ? FHierarchicalModel->GetResourceDefinitionId() : 0;
   qint64 resourceId = 0;
   bool found = false;
   for (int i = 0; i < resources->Count() && !found; ++i) {
-    TTableRowDstAbs* assignment = resources->GetRowByIndex(i);
-    if (IntOf(assignment, "id_resource_definition") != definition) continue;
-    resourceId = IntOf(assignment, "resource");
+    TJsonValue* assignment = resources->GetItem(i);
+    if (!assignment ||
+        assignment->GetChildInteger(QStringLiteral("id_resource_definition")) != definition)
+      continue;
+    resourceId = assignment->GetChildInteger(QStringLiteral("resource"));
     found = true;
   }
   if (!found) return;

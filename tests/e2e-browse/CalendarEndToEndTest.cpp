@@ -9,6 +9,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDate>
 #include <QtCore/QEvent>
+#include <QtCore/QFile>
 #include <QtCore/QPointer>
 #include <memory>
 
@@ -95,6 +96,15 @@ protected:
         if (auto* region = dynamic_cast<TChildCellRegion*>(child->Region.get()))
           if (region->Task()->GetRow()->GetRowId() == taskId) found << region;
     return found;
+  }
+  // The server's log line of the request holding the fragment.
+  QString LoggedLine(const QString& fragment) const {
+    QFile log(session.LogPath());
+    if (!log.open(QIODevice::ReadOnly)) return QString();
+    for (const QByteArray& line : log.readAll().split('\n'))
+      if (line.contains(" Q: ") && QString::fromUtf8(line).contains(fragment))
+        return QString::fromUtf8(line);
+    return QString();
   }
   static QString Stored(qint64 optionId, qint64 rowId, const QString& field) {
     std::unique_ptr<TTableDst> table = TTableFactory::CreateTableWhere(
@@ -209,10 +219,11 @@ TEST_F(CalendarEndToEnd, BandsTasksViewsDropsRefusalsAndRemovals) {
   DropOn(calendar, offer, jan, Day(2026, 11, 19));
   EXPECT_EQ(Logged(QStringLiteral("\"drop_on_calendar\"")), 1);
   EXPECT_EQ(Logged(QStringLiteral("\"row_id\":") + QString::number(Company + 13537) +
-                   QStringLiteral(",\"option_id\":1008,\"act_date\":'2026-11-19',"
+                   QStringLiteral(",\"option_id\":1008,\"act_date\":\"2026-11-19\","
                                   "\"main_resource_id\":") +
                    QString::number(Company + 1) + QStringLiteral(",\"main_resource_def_id\":1,")),
-            1);
+            1)
+      << LoggedLine(QStringLiteral("drop_on_calendar")).toStdString();
   EXPECT_EQ(Stored(1008, Company + 13537, QStringLiteral("date_from")),
             QStringLiteral("\"2026-11-19 09:00:00\""));
   const QList<TChildCellRegion*> moved = RegionsOf(calendar, Company + 13537);

@@ -92,9 +92,9 @@ TEST_F(HierarchicalEndToEnd, EmployeesGroupedByDepartmentGiveBandsInOrderAndPozo
     else
       lines << (data.Row ? Text(data.Row, "name") : QStringLiteral("Pozostałe"));
   }
-  EXPECT_EQ(lines,
-            QStringList({"Dział sprzedaży", "  Jan Kowalski", "  Katarzyna Wiśniewska",
-                         "Księgowość", "  Małgorzata Wójcik", "Pozostałe", "  Piotr Zieliński"}));
+  EXPECT_EQ(lines, QStringList({"Dział sprzedaży", "  Jan Kowalski", "  Katarzyna Wiśniewska",
+                                "Księgowość", "  Małgorzata Wójcik", "Pozostałe",
+                                "  Piotr Zieliński", "  Tomasz Lewandowski", "  Ewa Kamińska"}));
   EXPECT_EQ(masters->GetGrid()->GetRowCount(), departmentCount)
       << "the board, without employees, stays in the departments' grid data";
   EXPECT_NE(masters->GetGrid()->FindRowById(Company + 11001), nullptr);

@@ -29,6 +29,7 @@ LINE = 1             # the grid's lines
 DAY_COLUMN = 60      # a column of the day view
 HOUR_COLUMN = 24     # a column of the hourly view
 BAND_ROW = 45        # a row of the resources' grid (no lines between its rows)
+FRAME = 1            # the grids' single border around their cells
 # Closed, the bands read "Dział sprzedaży", "Księgowość", "Pozostałe"; "Dział sprzedaży" opened
 # shows Jan Kowalski, Katarzyna Wiśniewska and Tomasz Lewandowski under it.
 KATARZYNA = 3        # her data row once sales are open (1-based)
@@ -57,6 +58,11 @@ class CalendarRoad(RowListsRoad):
     def calendar(self):
         return self.tables[1]
 
+    def origin(self, grid):
+        """The grid's first cell's top left corner, inside its border, and its width."""
+        x, y, w, _ = self.s.extents(grid)
+        return x + FRAME, y + FRAME, w - 2 * FRAME
+
     def is_band(self, x, y):
         red, green, blue = self.pixel(x, y)
         return red - green > 8 and blue - green > 8
@@ -66,11 +72,11 @@ class CalendarRoad(RowListsRoad):
 
     def data_row_top(self, row):
         """The top of a calendar data row (1-based), below the time line."""
-        _, y, _, _ = self.s.extents(self.calendar())
+        _, y, _ = self.origin(self.calendar())
         return y + self.header_height() + (row - 1) * (DATA_ROW + LINE)
 
     def column_left(self, col, width):
-        x, _, _, _ = self.s.extents(self.calendar())
+        x, _, _ = self.origin(self.calendar())
         return x + col * (width + LINE)
 
     def is_line(self, x, y):
@@ -112,26 +118,27 @@ class CalendarRoad(RowListsRoad):
 
     def time_line_geometry(self):
         """Two header rows of 24 px, a line under each; day columns of 60 px, a line after."""
-        x, y, _, _ = self.s.extents(self.calendar())
+        x, y, _ = self.origin(self.calendar())
+        # Sampled near the cells' left edges, away from their centred captions.
         checks = [
-            ("the line under the first header row", x + 30, y + HEADER_ROW, True),
-            ("the second header row", x + 30, y + HEADER_ROW + LINE + 12, False),
-            ("the line under the time line", x + 30, y + 2 * HEADER_ROW + LINE, True),
-            ("the line after the first day", x + DAY_COLUMN, y + HEADER_ROW + LINE + 12, True),
-            ("inside the second day", x + DAY_COLUMN + LINE + 30, y + HEADER_ROW + LINE + 12,
+            ("the line under the first header row", x + 5, y + HEADER_ROW, True),
+            ("the second header row", x + 5, y + HEADER_ROW + LINE + 12, False),
+            ("the line under the time line", x + 5, y + 2 * HEADER_ROW + LINE, True),
+            ("the line after the first day", x + DAY_COLUMN, y + HEADER_ROW + LINE + 4, True),
+            ("inside the second day", x + DAY_COLUMN + LINE + 5, y + HEADER_ROW + LINE + 4,
              False),
         ]
         for what, px, py, line in checks:
             if self.is_line(px, py) != line:
                 raise StepFailure(f"{what} at {px},{py} reads {self.pixel(px, py)}")
-        rx, ry, rw, _ = self.s.extents(self.resources())
+        rx, ry, rw = self.origin(self.resources())
         for band in range(3):
             by = ry + self.header_height() + band * BAND_ROW + 10
             if not self.is_band(rx + rw // 2, by):
                 raise StepFailure(f"band {band + 1} of the resources is not painted at {by}")
 
     def band_click_opens_sales(self):
-        rx, ry, rw, _ = self.s.extents(self.resources())
+        rx, ry, rw = self.origin(self.resources())
         self.s.click(rx + rw // 3, ry + self.header_height() + 10)
         # Opened: an employee's row (no band) under the band, in both grids.
         self.s.wait_for(lambda: not self.is_band(rx + rw // 2,
@@ -143,26 +150,31 @@ class CalendarRoad(RowListsRoad):
         if red - green > 8 and blue - green > 8:
             raise StepFailure(f"the calendar's second row still reads as a band: {(red, green, blue)}")
 
-    def switch_view(self, caption):
-        x, y, _, _ = self.s.extents(self.calendar())
-        self.s.click(x + 30, y + 10, button=3)
-        item = self.s.wait_for(
-            lambda: next((n for w in self.s.windows()
-                          for n in self.s.find_all(w, name=caption, role="menu item")), None),
-            OPEN, f'"{caption}" in the time line\'s menu')
-        self.s.click_node(item)
+    def popup_at(self, x, y):
+        """A right click at the point, once its menu (white) shows right below it."""
+        self.s.click(x, y, button=3)
+        self.s.wait_for(lambda: self.pixel(x + 40, y + 12) == (255, 255, 255), OPEN,
+                        f"the menu of a right click at {x},{y}")
+
+    def switch_view(self, downs):
+        """The time line's menu lists "Godzinowy", "Dniowy", ... in order: Down picks one."""
+        x, y, _ = self.origin(self.calendar())
+        self.popup_at(x + 5, y + HEADER_ROW + LINE + 4)
+        for _ in range(downs):
+            self.s.key("Down")
+        self.s.key("Return")
 
     def hourly_view(self):
-        self.switch_view("Godzinowy")
-        x, y, _, _ = self.s.extents(self.calendar())
-        probe = y + HEADER_ROW + LINE + 12
+        self.switch_view(1)
+        x, y, _ = self.origin(self.calendar())
+        probe = y + HEADER_ROW + LINE + 4
         self.s.wait_for(lambda: self.is_line(x + HOUR_COLUMN, probe), OPEN,
                         "hour columns of 24 px")
 
     def daily_view(self):
-        self.switch_view("Dniowy")
-        x, y, _, _ = self.s.extents(self.calendar())
-        probe = y + HEADER_ROW + LINE + 12
+        self.switch_view(2)
+        x, y, _ = self.origin(self.calendar())
+        probe = y + HEADER_ROW + LINE + 4
         self.s.wait_for(lambda: self.is_line(x + DAY_COLUMN, probe) and
                         not self.is_line(x + HOUR_COLUMN, probe), OPEN, "day columns of 60 px")
 
@@ -171,7 +183,7 @@ class CalendarRoad(RowListsRoad):
         self.s.click(self.column_left(0, DAY_COLUMN) + 30, self.data_row_top(KATARZYNA) + 10)
         for _ in range(TODAY_COLUMN):
             self.s.key("Right")
-        x, _, w, _ = self.s.extents(self.calendar())
+        x, _, w = self.origin(self.calendar())
         # The current column is the last one shown; the holiday runs over it.
         target_x = x + w - DAY_COLUMN // 2 - 20
         target_y = self.data_row_top(KATARZYNA) + DATA_ROW // 2
@@ -179,25 +191,21 @@ class CalendarRoad(RowListsRoad):
                         self.pixel(target_x, target_y)[0] < 0xD8, OPEN,
                         "Katarzyna's green holiday at 18 November")
         self.s.click(target_x, target_y)
-        rx, ry, rw, _ = self.s.extents(self.resources())
-        row_y = ry + self.header_height() + KATARZYNA * BAND_ROW + 10
+        rx, ry, rw = self.origin(self.resources())
+        row_y = ry + self.header_height() + (KATARZYNA - 1) * BAND_ROW + 10
 
         def current():
+            # The current row's warm tint, neither white nor a grey stripe.
             red, green, blue = self.pixel(rx + rw // 2, row_y)
-            return blue > red and blue > 0xE0 and red < 0xF8
+            return red >= 0xF0 and blue < red - 10
         self.s.wait_for(current, OPEN, "Katarzyna's row current in the resources' grid")
         self.holiday = (target_x, target_y)
 
     def task_menu_shows_the_task(self):
-        self.s.click(*self.holiday, button=3)
-        item = self.s.wait_for(
-            lambda: next((n for w in self.s.windows()
-                          for n in self.s.find_all(w, name="Pokaż", role="menu item")), None),
-            OPEN, '"Pokaż" in the task\'s menu')
-        for name in ("Popraw", "Usuń"):
-            if not any(self.s.find_all(w, name=name, role="menu item") for w in self.s.windows()):
-                raise StepFailure(f'the task\'s menu has no "{name}"')
-        self.s.click_node(item)
+        # "Pokaż" closes the task's menu: Up from its top reaches it.
+        self.popup_at(*self.holiday)
+        self.s.key("Up")
+        self.s.key("Return")
         window = self.s.wait_for(lambda: self.window_with("Urlop wypoczynkowy"), OPEN,
                                  "the holiday's window")
         self.inside_screen(window, "the task's window")

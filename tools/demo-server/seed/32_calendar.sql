@@ -30,10 +30,10 @@ INSERT INTO task_prototype (id, name, id_task_definition) VALUES
   ((2000 << 32) + 13512, 'Urlop', (2000 << 32) + 13502),
   ((2000 << 32) + 13513, 'Obsługa zamówień', (2000 << 32) + 13503);
 
--- Two more employees: one in sales, one in accounting.
+-- Two employees hired this autumn, not assigned to a department yet.
 INSERT INTO employee (id, name, position, email, phone, id_department) VALUES
-  ((2000 << 32) + 13501, 'Tomasz Lewandowski', 'Przedstawiciel handlowy', 't.lewandowski@demo.velmora.invalid', '600 100 005', (2000 << 32) + 11002),
-  ((2000 << 32) + 13502, 'Ewa Kamińska', 'Specjalistka ds. płac', 'e.kaminska@demo.velmora.invalid', '600 100 006', (2000 << 32) + 11003);
+  ((2000 << 32) + 13501, 'Tomasz Lewandowski', 'Przedstawiciel handlowy', 't.lewandowski@demo.velmora.invalid', '600 100 005', NULL),
+  ((2000 << 32) + 13502, 'Ewa Kamińska', 'Specjalistka ds. płac', 'e.kaminska@demo.velmora.invalid', '600 100 006', NULL);
 
 INSERT INTO task (id, name, date_from, date_to, id_task_group, id_contractor, done, id_task_prototype, resources) VALUES
   ((2000 << 32) + 13531, 'Spotkanie zespołu sprzedaży', '2026-11-16 08:00:00', '2026-11-16 09:00:00',
@@ -106,7 +106,7 @@ INSERT INTO sys_browse (id, caption, id_sys_option, components, layout_columns) 
    "series": [
      {"id_sys_const_list-chart_series_type": 244, "title": "Sprzedaż brutto", "color": 15453831, "id_sys_option": 1004, "x_values_field": "doc_date", "y_values_field": "amount_gross", "option_component_name": "faktury_wykres"},
      {"id_sys_const_list-chart_series_type": 245, "title": "Sprzedaż netto", "color": 3381606, "id_sys_option": 1004, "x_values_field": "doc_date", "y_values_field": "amount_net", "option_component_name": "faktury_wykres"}]},
-  {"id_sys_const_list-window_component": 242, "name": "harmonogram", "stretch": 1,
+  {"id_sys_const_list-window_component": 242, "name": "harmonogram", "stretch": 2,
    "bottom_axis": [{"title": "Termin", "datetime_format": "dd.mm hh:nn", "id_sys_const_list-chart_time_grain": 248, "timegrain_count": 1}],
    "series": [
      {"id_sys_const_list-chart_series_type": 461, "title": "Zadania", "color": 15570276, "id_sys_option": 1008, "option_component_name": "zadania_wykres"}]}]', NULL);
