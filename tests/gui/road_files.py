@@ -63,17 +63,21 @@ class FilesRoad(Road):
         unlink = self.button(self.editor, "Odepnij plik")
         return (attach, unlink) if attach is not None and unlink is not None else None
 
+    def scan_tab(self):
+        """The tab "Skan", its caption numbered as the window numbers its tabs ("3. Skan")."""
+        return self.s.find(self.editor, role="page tab",
+                           predicate=lambda n: self.s.name(n).split(". ", 1)[-1] == "Skan")
+
     def scan_tab_shows_the_pdf(self):
-        tab = self.s.wait_for(lambda: self.s.find(self.editor, name="Skan", role="page tab"),
-                              OPEN, 'the tab "Skan" on the invoice\'s window')
-        before = len(self.s.server_log_lines('"get"'))
+        tab = self.s.wait_for(self.scan_tab, OPEN, 'the tab "Skan" on the invoice\'s window')
         self.click(tab, 'the tab "Skan"')
         self.s.wait_for(lambda: self.s.has_state(tab, "SELECTED"), OPEN,
                         'the tab "Skan" to be selected')
         self.s.wait_for(self.view_buttons, OPEN,
                         '"Załącz plik" and "Odepnij plik" on the tab "Skan"')
-        self.s.wait_for_log('"get"', OPEN, "the scan's download from the demo server",
-                            after=before)
+        # The view fetches the scan as the window opens, before its tab is shown.
+        self.s.wait_for_log('"id":"file","action":"get"', OPEN,
+                            "the scan's download from the demo server")
 
         def page_drawn():
             shown = self.s.find(self.editor, role="label",
@@ -83,35 +87,42 @@ class FilesRoad(Road):
                 raise StepFailure(f"the view says {self.s.name(shown)!r} instead of the PDF")
             return self.page_is_not_blank()
 
-        self.s.wait_for(page_drawn, OPEN, "the scan's page drawn above the view's buttons")
+        self.s.wait_for(page_drawn, OPEN, "the scan's page drawn on the tab")
 
     def view_area(self):
-        """The part of the window between the tab row and the view's buttons."""
-        tab = self.s.find(self.editor, name="Skan", role="page tab")
-        attach, _ = self.view_buttons()
-        _, ty, _, th = self.s.extents(tab)
+        """The part of the window below the tab row and the view's buttons, above "Anuluj",
+        left of the page's scroll bar."""
+        tab = self.scan_tab()
+        attach, unlink = self.view_buttons()
+        cancel = self.button(self.editor, "Anuluj")
+        if cancel is None:
+            raise StepFailure('the invoice\'s window has no button "Anuluj" showing')
         wx, _, ww, _ = self.s.extents(self.editor)
-        _, by, _, _ = self.s.extents(attach)
-        return wx + 8, ty + th + 8, ww - 16, by - (ty + th) - 16
+        top = max(sum(self.s.extents(node)[1::2]) for node in (tab, attach, unlink)) + 8
+        bottom = self.s.extents(cancel)[1] - 8
+        return wx + 8, top, ww - 48, bottom - top
 
     def page_is_not_blank(self):
-        """The page's text and shading: dark pixels among light ones, in several shades."""
+        """The scan's page: white paper, the grey band of its title (0.85 grey: 217) and the
+        dark print of its text."""
         from Xlib import X
         x, y, w, h = self.view_area()
         if w < 50 or h < 50:
-            raise StepFailure(f"the view's area above its buttons is {w} x {h}")
+            raise StepFailure(f"the view's area is {w} x {h}")
         image = self.s.x.screen().root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF)
         data = image.data
-        shades, dark, light = set(), 0, 0
-        for index in range(0, len(data) - 3, 4 * 7):
+        paper = band = dark = 0
+        for index in range(0, len(data) - 3, 4 * 3):
             blue, green, red = data[index], data[index + 1], data[index + 2]
-            grey = (red + green + blue) // 3
-            shades.add(grey // 16)
-            if grey < 80:
+            if max(red, green, blue) - min(red, green, blue) > 6:
+                continue
+            if red == 255:
+                paper += 1
+            elif 214 <= red <= 220:
+                band += 1
+            elif red < 100:
                 dark += 1
-            elif grey > 200:
-                light += 1
-        return dark > 20 and light > 200 and len(shades) >= 4
+        return paper > 2000 and band > 300 and dark > 30
 
     def view_fits(self):
         self.inside_screen(self.editor, "the invoice's window")
