@@ -6,10 +6,13 @@ and the screen's pixels, against a demo server that carries file parts.
          of Pub O'Brien (net 340,00), Enter opens it; the tab "Skan" shows its delivery note's
          PDF fetched from the server (the page is not blank) with "Załącz plik" and "Odepnij
          plik" inside the window and apart; "Odepnij plik" asks first and "Nie", reached by
-         keys, keeps the file; "Anuluj" closes the window
+         keys, keeps the file; "Załącz plik" with a path typed into the file dialog sends the
+         file as a new file row, shows it and removes the source; "Zapisz" stores it
 """
 
+import json
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -20,7 +23,16 @@ from road import OPEN, SAVE, Road  # noqa: E402
 CONTRACTOR = "Pub O'Brien Sp. z o.o."
 NET = "340,00"
 UNLINK_QUESTION = "Czy chcesz odpiąć załączony do dokumentu plik PDF ?"
-SCAN_NAME = "WZ-14-12-2026.pdf"
+SEED = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools",
+                    "demo-server", "seed", "34_files.sql")
+# The next delivery note, scanned to be attached: the seeded scan's bytes under a new name.
+NEW_SCAN = "WZ-15-12-2026.pdf"
+
+
+def logged_json(line, mark):
+    """The JSON of a logged request (" Q: ") or answer (" A: "), without the note on its file
+    part that may follow it."""
+    return json.JSONDecoder().raw_decode(line.split(mark, 1)[1].strip())[0]
 
 
 def plain(text):
@@ -174,10 +186,69 @@ class FilesRoad(Road):
         self.s.wait_for(lambda: self.view_buttons() is not None and self.page_is_not_blank(),
                         OPEN, "the scan to stay shown after Nie")
 
-    def cancel_closes(self):
-        self.press(self.editor, "Anuluj", "a")
-        self.s.wait_for(lambda: self.edit_window() is None, SAVE,
-                        'the invoice\'s window to close after "Anuluj"')
+    def file_inserts(self):
+        return [line for line in self.s.server_log_lines('"action":"insert"')
+                if '"sys_file"' in line]
+
+    def attach_through_the_dialog(self):
+        """"Załącz plik", the path typed into the file dialog and Enter: the scan is sent as a
+        new file row, shown, and its source removed."""
+        with open(SEED, encoding="utf-8") as seed:
+            scan = bytes.fromhex(re.search(r"X'([0-9A-F]+)'", seed.read()).group(1))
+        folder = os.path.join(self.s.temp.name, "skany")
+        os.makedirs(folder, exist_ok=True)
+        self.source = os.path.join(folder, NEW_SCAN)
+        with open(self.source, "wb") as out:
+            out.write(scan)
+        before = len(self.file_inserts())
+        attach, _ = self.view_buttons()
+        self.click(attach, 'the button "Załącz plik"')
+        dialog = self.s.wait_for(lambda: self.s.find_window(title="Otwórz"), OPEN,
+                                 'the file dialog "Otwórz"')
+        self.inside_screen(dialog, 'the file dialog "Otwórz"')
+        self.s.type_text(self.source)
+        self.s.key("Return")
+        self.s.wait_for(lambda: self.s.find_window(title="Otwórz") is None, OPEN,
+                        "the file dialog to close on Enter")
+        self.s.wait_for(lambda: len(self.file_inserts()) > before, SAVE,
+                        "the scan's file row inserted at the demo server")
+        if NEW_SCAN not in self.file_inserts()[-1]:
+            raise StepFailure(f"the file row sent does not name {NEW_SCAN}: "
+                              f"{self.file_inserts()[-1][:300]}")
+        self.s.wait_for(lambda: self.view_buttons() is not None and self.page_is_not_blank(),
+                        SAVE, "the attached scan drawn on the tab")
+        self.s.wait_for(lambda: not os.path.exists(self.source), SAVE,
+                        f"the attached source {self.source} removed")
+
+    def inserted_file_id(self):
+        """The id the server gave the last file row sent, read from its answer in the log."""
+        request = logged_json(self.file_inserts()[-1], " Q: ")["id"]
+        with open(self.s.server_log, encoding="utf-8", errors="replace") as log:
+            for line in log:
+                # Long answers are logged cut short: only the one answering the request is read.
+                if f' A: {{"id":{request},' not in line:
+                    continue
+                answer = logged_json(line, " A: ")
+                if answer.get("id") == request and answer.get("data", {}).get("success"):
+                    return answer["data"]["id"]
+        raise StepFailure(f"the server's answer to the file row sent (request {request}) gives "
+                          "no id")
+
+    def saved_with_the_new_scan(self):
+        before = len(self.s.server_log_lines('"action":"commit"'))
+        self.press(self.editor, "Zapisz", "z")
+        self.s.wait_for_log('"action":"commit"', SAVE, "the invoice's commit at the demo server",
+                            after=before)
+        new_id = self.inserted_file_id()
+        stored = [logged_json(line, " Q: ")["data"]["row"].get("id_sys_file-scan")
+                  for line in self.s.server_log_lines('"action":"update"')
+                  if '"name":"invoice"' in line]
+        if new_id not in stored:
+            raise StepFailure(f'the invoice\'s update carries "id_sys_file-scan" {stored}, not '
+                              f"the new file row {new_id}")
+        message = "Faktura została zatwierdzona."
+        self.message = self.s.wait_for(lambda: self.window_with(message), SAVE,
+                                       f'the message "{message}"')
 
 
 def files(s):
@@ -193,7 +264,10 @@ def files(s):
         ("the tab Skan shows the scan fetched from the server", r.scan_tab_shows_the_pdf),
         ("the view and its buttons lie inside the window, apart", r.view_fits, lambda: None),
         ("Odepnij plik asks first and Nie keeps the file", r.unlink_asks_and_no_keeps),
-        ("Anuluj closes the invoice's window", r.cancel_closes),
+        ("Zalacz plik sends a file typed into the file dialog and shows it",
+         r.attach_through_the_dialog),
+        ("Zapisz stores the new scan in the invoice", r.saved_with_the_new_scan),
+        ("Ok on the message closes it", r.message_answered),
         ("the main window closes and LOGOUT reaches the server", r.close_main_window),
     ]
 
