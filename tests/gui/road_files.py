@@ -172,11 +172,17 @@ class FilesRoad(Road):
         no = self.button(asked, "Nie")
         if no is None:
             raise StepFailure('the question has no button "Nie"')
+        def focused():
+            node = self.s.find(asked, predicate=lambda n: self.s.has_state(n, "FOCUSED"))
+            return self.s.name(node) if node is not None else None
+
         for _ in range(6):
             if self.s.has_state(no, "FOCUSED"):
                 break
+            before = focused()
             self.s.key("Tab")
-            self.s.wait_for(lambda: self.question() is not None, OPEN, "the question to stay")
+            self.s.wait_for(lambda: focused() not in (None, before), OPEN,
+                            f"Tab to move the focus on from {before!r} in the question")
         else:
             raise StepFailure('Tab never brings the focus to "Nie"')
         self.s.key("Return")
