@@ -7,7 +7,8 @@ and the screen's pixels, against a demo server that carries file parts.
          PDF fetched from the server (the page is not blank) with "Załącz plik" and "Odepnij
          plik" inside the window and apart; "Odepnij plik" asks first and "Nie", reached by
          keys, keeps the file; "Załącz plik" with a path typed into the file dialog sends the
-         file as a new file row, shows it and removes the source; "Zapisz" stores it
+         file as a new file row, shows it, removes the source and disables "Anuluj"; "Zapisz"
+         stores it
 """
 
 import json
@@ -212,10 +213,38 @@ class FilesRoad(Road):
         dialog = self.s.wait_for(lambda: self.s.find_window(title="Otwórz"), OPEN,
                                  'the file dialog "Otwórz"')
         self.inside_screen(dialog, 'the file dialog "Otwórz"')
+        field = self.s.wait_for(
+            lambda: self.s.find(dialog, role="text",
+                                predicate=lambda n: self.s.has_state(n, "FOCUSED")), OPEN,
+            "the file dialog's name field to have the focus")
         self.s.type_text(self.source)
-        self.s.key("Return")
-        self.s.wait_for(lambda: self.s.find_window(title="Otwórz") is None, OPEN,
-                        "the file dialog to close on Enter")
+        # Typing the folder's "/" may take the dialog into the folder and clear the field:
+        # the name alone is typed there.
+        self.s.wait_for(lambda: (self.s.text(field) or "") in ("", self.source, NEW_SCAN), OPEN,
+                        f"the name field to read the typed path (it reads "
+                        f"{self.s.text(field)!r})")
+        if not self.s.text(field):
+            self.s.type_text(NEW_SCAN)
+            self.s.wait_for(lambda: self.s.text(field) == NEW_SCAN, OPEN,
+                            f"the name field to read {NEW_SCAN!r}")
+
+        def closed():
+            return self.s.find_window(title="Otwórz") is None
+
+        def completion_list():
+            return len(self.s.windows()) > 3  # beside the main window, the invoice, the dialog
+
+        # With the completion list open, Enter only takes its choice; then Enter again.
+        for _ in range(3):
+            listed = completion_list()
+            self.s.key("Return")
+            if not listed:
+                break
+            self.s.wait_for(lambda: closed() or not completion_list(), OPEN,
+                            "the completion list to close on Enter")
+            if closed():
+                break
+        self.s.wait_for(closed, OPEN, "the file dialog to close on Enter")
         self.s.wait_for(lambda: len(self.file_inserts()) > before, SAVE,
                         "the scan's file row inserted at the demo server")
         if NEW_SCAN not in self.file_inserts()[-1]:
@@ -225,6 +254,10 @@ class FilesRoad(Road):
                         SAVE, "the attached scan drawn on the tab")
         self.s.wait_for(lambda: not os.path.exists(self.source), SAVE,
                         f"the attached source {self.source} removed")
+        # The new file row exists on the server: the window no longer lets the user cancel.
+        self.s.wait_for(
+            lambda: not self.s.has_state(self.button(self.editor, "Anuluj"), "ENABLED"), SAVE,
+            '"Anuluj" disabled once the scan is attached')
 
     def inserted_file_id(self):
         """The id the server gave the last file row sent, read from its answer in the log."""
