@@ -6,7 +6,8 @@
 
 void SignedInEndToEnd::SetUp() {
   QString reason;
-  ASSERT_TRUE(session.Start(reason, {QStringLiteral("--log"), session.LogPath()}))
+  ASSERT_TRUE(session.Start(
+      reason, QStringList{QStringLiteral("--log"), session.LogPath()} + serverSwitches))
       << reason.toStdString();
   standIns.Install<IOptionCatalog>(&descriptorAnswers);
   standIns.Install<IServerData>(&descriptorAnswers);

@@ -38,6 +38,8 @@ protected:
   // Requests in the server's log whose text holds the fragment.
   int Logged(const QString& fragment) const;
 
+  // Further switches of the demo server, set before SetUp starts it.
+  QStringList serverSwitches;
   TDemoSession session;
   ScriptedDialogs dialogs;
   TDataBaseLinkAnswers descriptorAnswers;

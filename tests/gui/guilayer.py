@@ -119,8 +119,11 @@ def write_png(path, width, height, bgrx):
 
 
 class Session:
-    def __init__(self, viewer, server, shots):
+    def __init__(self, viewer, server, shots, framing="plain"):
         self.viewer_program = viewer
+        # "extended" carries file parts (attached files): the server is told so and the settings
+        # name the host, as they do for a server on another computer.
+        self.framing = framing
         self.server_program = server
         self.shots = shots
         os.makedirs(shots, exist_ok=True)
@@ -217,7 +220,7 @@ class Session:
     def start_server(self):
         self.server = self.processes.start(
             "demo server",
-            [self.server_program, "--port", "0", "--db",
+            [self.server_program, "--port", "0", "--framing", self.framing, "--db",
              os.path.join(self.temp.name, "demo.sqlite"), "--log", self.server_log],
             stdout=subprocess.PIPE, stderr=open(os.path.join(self.shots, "server.log"), "wb"))
         line = self._read_line(self.server.stdout.fileno(), limit(60),
@@ -232,7 +235,10 @@ class Session:
         name = f"gui-{os.getpid()}-{self.port}"
         self.settings_file = os.path.join(os.path.dirname(self.viewer_program), name + ".dst")
         with open(self.settings_file, "w") as settings:
-            settings.write('{"port":"%d"}' % self.port)
+            if self.framing == "extended":
+                settings.write('{"host":"127.0.0.1","port":"%d"}' % self.port)
+            else:
+                settings.write('{"port":"%d"}' % self.port)
         home = os.path.join(self.temp.name, "home")
         os.makedirs(home, exist_ok=True)
         env = dict(os.environ)
@@ -588,8 +594,9 @@ class Road:
         return "\n".join(lines)
 
 
-def main(tests):
-    """Runs the named test: `<script> NAME --viewer V --server S --shots DIR`."""
+def main(tests, framing="plain"):
+    """Runs the named test: `<script> NAME --viewer V --server S --shots DIR`; the demo server
+    speaks the framing given ("plain" or "extended")."""
     import argparse
     parser = argparse.ArgumentParser()
     parser.add_argument("test", choices=sorted(tests))
@@ -598,7 +605,7 @@ def main(tests):
     parser.add_argument("--shots", required=True)
     args = parser.parse_args()
     shots = os.path.join(args.shots, args.test)
-    session = Session(args.viewer, args.server, shots)
+    session = Session(args.viewer, args.server, shots, framing)
     road = Road(session, args.test)
     ok = False
 

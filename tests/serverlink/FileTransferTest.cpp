@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -244,11 +247,38 @@ TEST_F(FileTransferTest, ACutOrRefusedTransferLeavesTheOlderCopyAndSaysWhy) {
   }
 }
 
+TEST_F(FileTransferTest, ADownloadThatCannotBeWrittenWholeLeavesTheOlderCopy) {
+  const QString target = WriteFile(QStringLiteral("FV-18.pdf"), "starsza kopia");
+  peer->Script({Peer::Answer(kOk), Peer::Answer(kOk, QByteArray(300000, 'n'))});
+  TCounter counter;
+  TRecord record;
+  TTCPRecvFile transfer(&counter, 0, target);
+  transfer.LinkProvider = NewLinkProvider();
+  transfer.SetFileRowId(14501);
+  record.Attach(transfer);
+  // The disk takes no more than 100 kB of one file.
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 100000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  transfer.Start();
+  const bool ended = PumpUntil([&] { return record.finished; });
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  ASSERT_TRUE(ended);
+  EXPECT_FALSE(transfer.IsSuccess());
+  EXPECT_EQ(ReadAll(target), QByteArray("starsza kopia"));
+  EXPECT_EQ(QDir(files.path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList{QStringLiteral("FV-18.pdf")});
+}
+
 TEST_F(FileTransferTest, TwoTransfersCancelledDuringAndAfterCountOnceEach) {
   const QString first = WriteFile(QStringLiteral("pierwszy.pdf"), QByteArray(5000, 'a'));
   const QString second = WriteFile(QStringLiteral("drugi.pdf"), QByteArray(5000, 'b'));
   // The first upload's answer never comes before its cancel; the second goes through.
-  peer->Script({Peer::Answer(kOk), Peer::Answer(kInserted).Delayed(1500), Peer::Answer(kOk),
+  peer->Script({Peer::Answer(kOk), Peer::Answer(kInserted).Delayed(8000), Peer::Answer(kOk),
                 Peer::Answer(kInserted)});
   TCounter counter;
   TRecord one, two;
@@ -259,10 +289,12 @@ TEST_F(FileTransferTest, TwoTransfersCancelledDuringAndAfterCountOnceEach) {
   one.Attach(upload1);
   two.Attach(upload2);
   upload1.Start();
-  upload2.Start();
-  EXPECT_EQ(counter.count, 2);
+  EXPECT_EQ(counter.count, 1);
   ASSERT_TRUE(peer->WaitForFrames(2, 20000));
   ASSERT_TRUE(PumpUntil([&] { return one.events.contains(QStringLiteral("begin")); }));
+  // The second waits for its turn on the link while the first runs.
+  upload2.Start();
+  EXPECT_EQ(counter.count, 2);
   upload1.Cancel();
   EXPECT_EQ(counter.count, 1);
   EXPECT_EQ(one.events.last(), QStringLiteral("finish"));  // the panel goes at once
