@@ -167,8 +167,8 @@ bool TReportMailer::SendReport(TReportMaker* maker, const std::vector<TReportFil
   prefill.sender =
       TReportMailing::GetSenderAddress(userEmail, IsCompanyInMailLayoutList(), settings);
   prefill.mailConfigured = settings.IsConfigured();
-  prefill.perRow = maker->ReportType == 2 && maker->SelectionMode && maker->HasOptions &&
-                   maker->Options.CheckedRows;
+  // As the maker made the files: one set a checked row.
+  prefill.perRow = maker->ReportType == 2 && maker->SelectionMode && maker->PrintsCheckedRows();
 
   TTableRowDstAbs* templateRow = TemplateRow(descriptor, report);
   TMessageTemplate messageTemplate;
