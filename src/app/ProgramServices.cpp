@@ -38,6 +38,8 @@
 #include "options/TableValueManagers.h"
 #include "print/PrintObjectClasses.h"
 #include "printwindows/PrintCanvas.h"
+#include "printwindows/ReportConfigurator.h"
+#include "printwindows/ReportMailer.h"
 #include "printwindows/ReportWindows.h"
 #include "serverlink/Links.h"
 #include "shell/FormDialogs.h"
@@ -136,6 +138,8 @@ public:
     InstallService<IActionClasses>(&FActionClasses);
     InstallService<IPrintObjectClasses>(&FPrintObjectClasses);
     InstallService<IReportWindows>(&FReportWindows);
+    InstallService<IReportMailer>(&FReportMailer);
+    InstallService<IReportConfigurator>(&FReportConfigurator);
     InstallService<IPrinter>(&FPrinterDevice);
     InstallService<IPrintTableSource>(&FPrintTables);
     InstallService<IActionRunner>(&FActionRunner);
@@ -180,6 +184,8 @@ public:
     InstallService<IActionRunner>(nullptr);
     InstallService<IPrintTableSource>(nullptr);
     InstallService<IPrinter>(nullptr);
+    InstallService<IReportConfigurator>(nullptr);
+    InstallService<IReportMailer>(nullptr);
     InstallService<IReportWindows>(nullptr);
     InstallService<IPrintObjectClasses>(nullptr);
     InstallService<IActionClasses>(nullptr);
@@ -226,6 +232,8 @@ public:
   TOptionLayoutComponents FLayoutComponents;
   TProgramActionClasses FActionClasses;
   TReportWindows FReportWindows;
+  TReportMailer FReportMailer;
+  TReportConfigurator FReportConfigurator;
   QPrinter FPrinter;
   TPrinterDevice FPrinterDevice{&FPrinter};
   TPrintObjectClasses FPrintObjectClasses;

@@ -100,6 +100,7 @@ void TPrintManager::KeepRows(std::unique_ptr<TTableData> rows) {
 }
 
 bool TPrintManager::LoadReportConfig(const QString& settingName, qint64 savedSettingId) {
+  if (KeepOverrides) return FOverrides != nullptr;
   const bool later = FOverrides != nullptr;
   QString name = settingName;
   if (name.isEmpty() && FReport) name = FReport->GetName();

@@ -79,6 +79,8 @@ public:
   QList<TPageBackground> PageBackgrounds;
   // Some component may be hidden or retitled by the user.
   bool HasConfigurableComponents = false;
+  // Set while a configuration not yet stored is tried: a build keeps the overrides given.
+  bool KeepOverrides = false;
 
 protected:
   TPage* NewPage();

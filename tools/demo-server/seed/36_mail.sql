@@ -15,6 +15,14 @@ INSERT INTO sys_field (id, id_sys_option, "id_sys_table_domain-parent", fieldnam
   (15511, (2 << 32) + 2, NULL, 'email', 'E-mail', 217, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
   (15520, 1004, NULL, 'id_customer', 'Odbiorca dokumentów', 3, (2 << 32) + 2, NULL, NULL, NULL, NULL, NULL, 'name', NULL, NULL);
 
+-- Edit form 46 asks the name, description and default flag of a print setting being saved.
+INSERT INTO sys_edit_form (id, name, title, id_sys_option, tabsheets, min_width, min_height, only_used_components) VALUES
+  (46, 'sys_print_settings', 'Zapisanie ustawień wydruku', 74, '[
+  {"name": "dane", "title": "Ustawienia", "layout_columns": [{"stretch": 1}], "components": [
+    {"id_sys_const_list-window_component": 93, "id_sys_field": 7404},
+    {"id_sys_const_list-window_component": 93, "id_sys_field": 7405},
+    {"id_sys_const_list-window_component": 93, "id_sys_field": 7408}]}]', 420, 240, NULL);
+
 -- @sync
 
 INSERT INTO sys_message_template (id, name, title, contents, receiver_path) VALUES
