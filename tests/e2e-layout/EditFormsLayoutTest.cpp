@@ -54,7 +54,7 @@ TEST_F(EditFormsLayout, EveryEditFormFitsTheScreenAtTheSizeItsLayoutNeeds) {
   const FormCase cases[] = {
       {"contractor", 1001, "", "", 0, 1001, 600},
       {"goods group", 1002, "", "", 0, 1002, 420},
-      {"goods", 1003, "towary", "grupy", Company + 3, 1003, 560},
+      {"goods", 1003, "towary", "grupy", Company + 2, 1003, 560},
       {"invoice", 1004, "", "", 0, 1004, 720},
       {"invoice position", 1004, "pozycje", "faktury", Company + 1, 1005, 560},
       {"employee", 1006, "", "", 0, 1006, 480},

@@ -198,14 +198,17 @@ protected:
     item->trigger();
   }
   TBrowseManager* Manager() const { return window->BrowseManager(); }
+  // The browses' tabs after the start desktop, which the pack gives the first tab.
   QStringList Tabs() const {
     QStringList captions;
     for (int i = 0; i < Manager()->Count(); ++i)
-      captions.append(Manager()->GetBrowse(i)->GetCaption());
+      if (Manager()->GetBrowse(i)->GetActionId() != TDesktopProxy::DesktopId)
+        captions.append(Manager()->GetBrowse(i)->GetCaption());
     return captions;
   }
   QString Current() const {
     TBrowseProxyAbs* current = Manager()->CurrentBrowse();
+    if (current && current->GetActionId() == TDesktopProxy::DesktopId) return "Pulpit";
     return current ? current->GetCaption() : QString();
   }
   TDockedBrowseProxy* Docked(qint64 actionId) const {
@@ -282,7 +285,7 @@ TEST_F(MainWindowStartUp, TheMenuOpensBrowsesAsTabsThatTheSameItemAndCtrlTabActi
   EXPECT_EQ(Current(), "Towary");
   key = VK_TAB;
   EXPECT_TRUE(window->DispatchKey(key, ssCtrl));
-  EXPECT_EQ(Current(), "Kontrahenci") << "past the last tab, the first";
+  EXPECT_EQ(Current(), "Pulpit") << "past the last tab, the first: the start desktop";
   key = VK_TAB;
   EXPECT_TRUE(window->DispatchKey(key, ssCtrl | ssShift));
   EXPECT_EQ(Current(), "Towary");
@@ -305,7 +308,7 @@ TEST_F(MainWindowStartUp, AClosedTabTakesItsBrowseAndANewWindowGetsATabOfItsOwn)
 
   // "Otwórz w nowym oknie": the browse again, in a window of its own with its own tab.
   Manager()->OpenInNewWindow(Manager()->CurrentBrowse()->GetKey());
-  ASSERT_EQ(Manager()->Count(), 2);
+  ASSERT_EQ(Tabs().size(), 2);
   auto* separate = dynamic_cast<TFormBrowseProxy*>(Manager()->FindBrowse(false, Contractors));
   ASSERT_NE(separate, nullptr);
   ASSERT_NE(separate->Form(), nullptr);
@@ -325,12 +328,12 @@ TEST_F(MainWindowStartUp, AClosedTabTakesItsBrowseAndANewWindowGetsATabOfItsOwn)
 
   // Asked again, the open window is activated, not a second one made.
   Manager()->OpenInNewWindow(Manager()->CurrentBrowse()->GetKey());
-  EXPECT_EQ(Manager()->Count(), 2);
+  EXPECT_EQ(Tabs().size(), 2);
 
   // The user closes the window: its tab goes with it.
   separate->Form()->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(Manager()->Count(), 1);
+  EXPECT_EQ(Tabs().size(), 1);
   EXPECT_EQ(Manager()->FindBrowse(false, Contractors), nullptr);
 
   // A window still open when the main window goes is closed with it.
@@ -588,17 +591,16 @@ TEST_F(MainWindowStartUp, TextVariablesReachTheOptionManagersOfTheOpenWindows) {
             (itemName + " (" + groupName + ", " + groupName + ")").toStdString());
 }
 
-// "Terminarz" is a browse whose only component is a scheduler, a kind not built yet: no empty tab
-// opens, the user is told as for an action whose type is not built.
-TEST_F(MainWindowStartUp, ABrowseWithNothingBuiltToShowSaysSoInsteadOfAnEmptyTab) {
+// "Terminarz" is a browse whose only component is a scheduler: it opens as a tab of its own,
+// not as an empty one and not as an action the program cannot run.
+TEST_F(MainWindowStartUp, TheScheduleBrowseOpensAsATabOfItsScheduler) {
   StartProgram();
   ASSERT_FALSE(HasFatalFailure());
   TSysActionDst* schedule = TDataBaseDst::Instance()->GetSysAction(1007);
   ASSERT_NE(schedule, nullptr);
-  dialogs.Expect(QStringLiteral("Brak akcji o ID: 1007"), TModalResult::Ok);
   schedule->Execute(nullptr, true);
   EXPECT_TRUE(dialogs.AllAnswered());
-  EXPECT_TRUE(Tabs().isEmpty());
+  EXPECT_EQ(Tabs(), QStringList({"Terminarz"}));
 }
 
 TEST_F(MainWindowStartUp, TheSplashGoesBeforeTheLoginOpens) {

@@ -6,7 +6,7 @@
           "Konfiguracja wydruku - Faktura VAT" with the report's components, inside the screen,
           its buttons apart; the buyer's component hidden by "Ukryj"; "Podgląd" shows
           "Podgląd wydruku" with its page; Escape closes it; "Anuluj" closes the configuration
-          and Escape the options
+          and "Zamknij" the options
 """
 
 import os
@@ -15,7 +15,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from guilayer import StepFailure, main  # noqa: E402
-from road import OPEN, Road  # noqa: E402
+from road import OPEN  # noqa: E402
+from road_print import PrintRoad  # noqa: E402
 
 OPTIONS = "Faktura VAT"
 CONFIGURATION = "Konfiguracja wydruku - Faktura VAT"
@@ -23,32 +24,12 @@ PREVIEW = "Podgląd wydruku"
 BUTTONS = ("Zapisz", "Anuluj", "Podgląd")
 
 
-class MailRoad(Road):
-    """The steps of the print configuration road."""
+class MailRoad(PrintRoad):
+    """The steps of the print configuration road; the print action is opened as in printing."""
 
     def __init__(self, s):
         super().__init__(s)
-        self.options = None
         self.configuration = None
-
-    def window_titled(self, title):
-        for window in self.s.windows():
-            if self.s.name(window) == title:
-                return window
-        return None
-
-    def print_action_opens_options(self):
-        cell = self.first_data_cell(self.tab_grid)
-        if cell is None:
-            raise StepFailure("the invoices' grid shows no row")
-        self.s.click_node(cell)
-        self.s.wait_for(lambda: self.current_row(self.tab_grid), OPEN,
-                        "the clicked invoice to become the grid's current row")
-        button = self.s.wait_for(lambda: self.button(self.main, "Drukuj fakturę"), OPEN,
-                                 'the button "Drukuj fakturę" on the invoices\' action panel')
-        self.s.click_node(button)
-        self.options = self.s.wait_for(lambda: self.window_titled(OPTIONS), OPEN,
-                                       f'the print options window "{OPTIONS}"')
 
     def configure_opens_tree(self):
         button = self.button(self.options, "Konfiguracja")
@@ -76,7 +57,7 @@ class MailRoad(Road):
         item = self.s.wait_for(
             lambda: self.s.find(self.configuration,
                                 predicate=lambda n: "nabywca" in self.s.name(n).lower()
-                                and "item" in self.s.role(n)),
+                                and ("item" in self.s.role(n) or "cell" in self.s.role(n))),
             OPEN, "the buyer's component in the tree")
         self.s.click_node(item)
         switch = self.s.wait_for(
@@ -100,9 +81,11 @@ class MailRoad(Road):
         self.s.click_node(self.button(self.configuration, "Anuluj"))
         self.s.wait_for(lambda: self.window_titled(CONFIGURATION) is None, OPEN,
                         f'"{CONFIGURATION}" closed by "Anuluj"')
-        self.s.key("Escape")
+        # Without a window manager the closed dialog hands no focus back: the user reaches
+        # for the options window's own button.
+        self.s.click_node(self.button(self.options, "Zamknij"))
         self.s.wait_for(lambda: self.window_titled(OPTIONS) is None, OPEN,
-                        f'"{OPTIONS}" closed by Escape')
+                        f'"{OPTIONS}" closed by "Zamknij"')
 
 
 def mail_road(s):
@@ -118,7 +101,7 @@ def mail_road(s):
         ("the configuration lies inside the screen, its buttons apart", r.configuration_fits),
         ("the buyer's component is hidden", r.component_hidden),
         ("Podglad shows the configured page and Escape closes it", r.preview_shows_page),
-        ("Anuluj closes the configuration and Escape the options", r.cancel_closes_both),
+        ("Anuluj closes the configuration and Zamknij the options", r.cancel_closes_both),
         ("the main window closes and LOGOUT reaches the server", r.close_main_window),
     ]
 

@@ -311,9 +311,11 @@ TEST_F(ReportMakerTest, BuildingFollowsConditionsTheUsersConfigurationAndTheFoot
   // A margin of 0 keeps the paper's.
   EXPECT_EQ(manager.Paper().TopMargin, 100000);
   EXPECT_EQ(manager.FileName, QStringLiteral("faktura"));
-  // The default footer: its grid of program, page and licence owner (the line has no class).
-  ASSERT_EQ(manager.DefaultFooterObjects().Count(), 1);
+  // The default footer: a line over the grid of program, page and licence owner.
+  ASSERT_EQ(manager.DefaultFooterObjects().Count(), 2);
   EXPECT_EQ(manager.DefaultFooterObjects().Item(0)->Definition()->PrintComponentType,
+            TPrintComponentKind::pcLine);
+  EXPECT_EQ(manager.DefaultFooterObjects().Item(1)->Definition()->PrintComponentType,
             TPrintComponentKind::pcGrid);
 
   TPrintManager withoutFooter;

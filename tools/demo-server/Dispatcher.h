@@ -3,9 +3,9 @@
 // and the orders on options, files, commands and scripts. Keeps the sessions and the row locks.
 // Every request runs under one lock, so that the store sees one request at a time.
 
+#include "ExternalSources.h"
 #include "Framing.h"
 #include "Json.h"
-#include "ExternalSources.h"
 #include "Store.h"
 
 #include <cstdint>

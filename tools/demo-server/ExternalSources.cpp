@@ -114,8 +114,8 @@ Json ExternalSources::Run(int64_t sourceId, const std::string& sql, const Json& 
     for (int c = 0; c < st.ColumnCount(); ++c) {
       const std::string name = st.ColumnName(c);
       if (name == "id") idColumn = c;
-      fields.push_back(Json{{"id", c + 1}, {"fieldname", name}, {"title", name},
-                            {"id_sys_const_item-domain", 1}});
+      fields.push_back(Json{
+          {"id", c + 1}, {"fieldname", name}, {"title", name}, {"id_sys_const_item-domain", 1}});
     }
     Json rows = Json::object();
     int64_t counted = 0;
@@ -127,7 +127,8 @@ Json ExternalSources::Run(int64_t sourceId, const std::string& sql, const Json& 
         if (c != idColumn && !st.IsNull(c)) row[st.ColumnName(c)] = st.Text(c);
       rows[std::to_string(rowId)] = std::move(row);
     }
-    return Json{{"success", 1}, {"tables", Json::array({Json{{"sys_field", fields}, {"rows", rows}}})}};
+    return Json{{"success", 1},
+                {"tables", Json::array({Json{{"sys_field", fields}, {"rows", rows}}})}};
   } catch (const SqlError& error) {
     return Failed("Nieudane wykonanie zapytania.", error.DatabaseMessage());
   }
@@ -174,8 +175,8 @@ std::string ValueText(const Json& value) {
 
 }  // namespace
 
-std::optional<Json> FileCommandAnswer(Database& company, const std::string& name,
-                                      const Json& data, bool extended, std::string& fileOut) {
+std::optional<Json> FileCommandAnswer(Database& company, const std::string& name, const Json& data,
+                                      bool extended, std::string& fileOut) {
   if (name == "file_import_command") {
     const Json paths = data.is_object() && data.contains("file_path") ? data["file_path"] : Json();
     if (!paths.is_array() || paths.empty()) return Failed("Nie wskazano plików do importu.");
@@ -187,8 +188,8 @@ std::optional<Json> FileCommandAnswer(Database& company, const std::string& name
       while (std::getline(in, line)) ++lines;
     }
     return Json{{"success", 1},
-                {"msg", "Zaimportowano pliki: " + std::to_string(paths.size()) + " (wierszy: " +
-                            std::to_string(lines) + ")."}};
+                {"msg", "Zaimportowano pliki: " + std::to_string(paths.size()) +
+                            " (wierszy: " + std::to_string(lines) + ")."}};
   }
   if (name == "file_export_command") {
     if (!extended)
@@ -221,9 +222,9 @@ std::optional<Json> FileCommandAnswer(Database& company, const std::string& name
     csv += "\r\n";
     for (const Json& row : list) {
       for (size_t i = 0; i < columns.size(); ++i)
-        csv += (i ? ";" : "") +
-               CsvField(row.is_object() && row.contains(columns[i]) ? ValueText(row[columns[i]])
-                                                                   : std::string());
+        csv += (i ? ";" : "") + CsvField(row.is_object() && row.contains(columns[i])
+                                             ? ValueText(row[columns[i]])
+                                             : std::string());
       csv += "\r\n";
     }
     fileOut = csv;

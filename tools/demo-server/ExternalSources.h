@@ -35,7 +35,7 @@ private:
 // The answers of "file_import_command" (the files at the paths are read, as the server's import
 // would) and "file_export_command" (the rows sent, as a CSV file in the answer's file part, to be
 // saved under the definition's file name); null for any other command.
-std::optional<Json> FileCommandAnswer(Database& company, const std::string& name,
-                                      const Json& data, bool extended, std::string& fileOut);
+std::optional<Json> FileCommandAnswer(Database& company, const std::string& name, const Json& data,
+                                      bool extended, std::string& fileOut);
 
 }  // namespace demo
