@@ -20,6 +20,7 @@
 #include "ui/UITheme.h"
 #include "views/CalendarTask.h"
 #include "views/GridDrag.h"
+#include "views/GridLook.h"
 #include "views/HierarchicalGrid.h"
 
 const TSchedulerView SchedulerViews[5] = {{"Godzinowy", 24, 0x0A},
@@ -278,8 +279,6 @@ namespace {
 double gToday = 0;
 
 TUIThemeAbs* Theme() { return TUIThemeFactory::GetTheme(); }
-
-QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
 
 constexpr TGridOptions kSchedulerOptions =
     goFixedVertLines | goFixedHorzLines | goVertLines | goHorzLines | goColSizing | goThumbTracking;

@@ -15,6 +15,7 @@
 #include "views/CalendarGrid.h"
 #include "views/GridContracts.h"
 #include "views/GridDrag.h"
+#include "views/GridLook.h"
 #include "views/SchedulerModel.h"
 
 namespace {
@@ -23,8 +24,6 @@ constexpr qint64 kMsPerDay = 86400000;
 
 qint64 ToMs(double date) { return std::llround(date * kMsPerDay); }
 double FromMs(qint64 ms) { return static_cast<double>(ms) / kMsPerDay; }
-
-QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
 
 }  // namespace
 

@@ -23,26 +23,6 @@ namespace {
 
 TUIThemeAbs* Theme() { return TUIThemeFactory::GetTheme(); }
 
-QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
-
-TRect Shrunk(const TRect& r, int by) {
-  return TRect{r.Left + by, r.Top + by, r.Right - by, r.Bottom - by};
-}
-
-void DrawLine(TPCanvas& canvas, int x1, int y1, int x2, int y2) {
-  QPainter* painter = canvas.Painter();
-  if (!painter) return;
-  painter->save();
-  painter->setPen(QPen(ColorToQColor(canvas.GetPen().Color), canvas.GetPen().Width));
-  painter->drawLine(x1, y1, x2, y2);
-  painter->restore();
-}
-
-void Gradient(TPCanvas& canvas, const TRect& rect, TColor top, TColor bottom) {
-  if (QPainter* painter = canvas.Painter())
-    DrawVerticalGradientRect(*painter, ToQRect(rect), top, bottom);
-}
-
 constexpr TGridOptions kFlowOptions =
     goFixedVertLines | goFixedHorzLines | goVertLines | goHorzLines | goThumbTracking;
 constexpr int kWideStep = 28;

@@ -1,6 +1,8 @@
 #include "views/GridLook.h"
 
 #include <QtCore/QDate>
+#include <QtGui/QPainter>
+#include <QtGui/QPen>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -12,6 +14,7 @@
 #include "datamodel/DataValue.h"
 #include "datamodel/GridRow.h"
 #include "drawing/CanvasAbstract.h"
+#include "drawing/Graphics.h"
 #include "drawing/PCanvas.h"
 #include "foundation/Json.h"
 #include "foundation/libNumber.h"
@@ -337,4 +340,24 @@ void PaintCellMark(IGridColumn* column, IGridRow* row, const TRect& rect, TValue
     surface->GetBrush() = brush;
     surface->GetPen() = pen;
   }
+}
+
+QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
+
+TRect Shrunk(const TRect& r, int by) {
+  return TRect{r.Left + by, r.Top + by, r.Right - by, r.Bottom - by};
+}
+
+void DrawLine(TPCanvas& canvas, int x1, int y1, int x2, int y2) {
+  QPainter* painter = canvas.Painter();
+  if (!painter) return;
+  painter->save();
+  painter->setPen(QPen(ColorToQColor(canvas.GetPen().Color), canvas.GetPen().Width));
+  painter->drawLine(x1, y1, x2, y2);
+  painter->restore();
+}
+
+void Gradient(TPCanvas& canvas, const TRect& rect, TColor top, TColor bottom) {
+  if (QPainter* painter = canvas.Painter())
+    DrawVerticalGradientRect(*painter, ToQRect(rect), top, bottom);
 }

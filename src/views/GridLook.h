@@ -17,7 +17,17 @@
 class IGridColumn;
 class IGridRow;
 class TJsonValue;
+class TPCanvas;
 class TPCanvasAbstract;
+
+// The drawing steps the grids of this library share.
+QRect ToQRect(const TRect& r);
+// The rectangle moved in by the same amount on every side.
+TRect Shrunk(const TRect& r, int by);
+// A line in the canvas's pen.
+void DrawLine(TPCanvas& canvas, int x1, int y1, int x2, int y2);
+// A vertical gradient from the top colour to the bottom one.
+void Gradient(TPCanvas& canvas, const TRect& rect, TColor top, TColor bottom);
 
 class TGridLookControl {
 public:

@@ -34,6 +34,7 @@
 #include "views/ColumnSettings.h"
 #include "views/CurrencyDisplay.h"
 #include "views/GridDrag.h"
+#include "views/GridLook.h"
 
 namespace {
 
@@ -41,22 +42,6 @@ namespace {
 constexpr qsizetype kAddedAtOnce = 256;
 
 TUIThemeAbs* Theme() { return TUIThemeFactory::GetTheme(); }
-
-QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
-
-// A line in the canvas's pen.
-void DrawLine(TPCanvas& canvas, int x1, int y1, int x2, int y2) {
-  QPainter* painter = canvas.Painter();
-  if (!painter) return;
-  painter->save();
-  painter->setPen(QPen(ColorToQColor(canvas.GetPen().Color), canvas.GetPen().Width));
-  painter->drawLine(x1, y1, x2, y2);
-  painter->restore();
-}
-
-TRect Shrunk(const TRect& r, int by) {
-  return TRect{r.Left + by, r.Top + by, r.Right - by, r.Bottom - by};
-}
 
 bool UserInGroup1() {
   TAccessRight* rights = TAccessRight::Installed();
