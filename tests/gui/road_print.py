@@ -10,6 +10,7 @@
 
 import os
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -99,6 +100,16 @@ class PrintRoad(Road):
         self.s.key("ctrl+a")
         self.s.type_text(os.path.join(self.folder, FILES[0]))
         self.s.key("Return")
+        # The file name's completion list may take that Enter; the user then presses the
+        # dialog's own button.
+        deadline = time.monotonic() + 5
+        while dialog in self.s.windows() and time.monotonic() < deadline:
+            time.sleep(0.2)
+        if dialog in self.s.windows():
+            button = self.s.find(dialog, name="Save", role="push button") or \
+                self.s.find(dialog, name="Zapisz", role="push button")
+            if button is not None:
+                self.s.click_node(button)
 
         def saved():
             present = set(os.listdir(self.folder))
