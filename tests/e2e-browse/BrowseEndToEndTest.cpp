@@ -64,8 +64,7 @@ protected:
     if (HasFatalFailure()) return;
     standIns.Install<IBrowseSettingsStore>(&settingsStore);
     SignIn(QStringLiteral("demo"), QStringLiteral("plumvixa"), DemoUser);
-    userConfig.reset(PNew<TUserConfig>());
-    settingsStore.Config = userConfig.get();
+    NewUserSettings();
   }
   void TearDown() override {
     // Windows a failed test left open go before the services they use.
@@ -73,8 +72,6 @@ protected:
     for (QWidget* widget : QApplication::topLevelWidgets())
       if (dynamic_cast<TBasicBrowseForm*>(widget)) open << widget;
     for (const QPointer<QWidget>& widget : open) delete widget.data();
-    settingsStore.Config = nullptr;
-    userConfig.reset();
     otherLink.reset();
     ProgramServicesEndToEnd::TearDown();
   }
@@ -110,8 +107,6 @@ protected:
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
-  TTestSettingsStore settingsStore;
-  std::unique_ptr<TUserConfig> userConfig;
   std::unique_ptr<TPortSender> otherLink;
 };
 
@@ -258,8 +253,7 @@ TEST_F(BrowseEndToEnd, ASeparateWindowSavesItsMovedColumnsAndTheNextOpeningReads
   EXPECT_GE(Logged(QStringLiteral("\"browse\"")), 1) << "the settings went to the server";
 
   // A fresh configuration reads the row again from the server.
-  userConfig.reset(PNew<TUserConfig>());
-  settingsStore.Config = userConfig.get();
+  NewUserSettings();
   std::unique_ptr<TBrowseAction> again = Action(1001);
   again->OpenInWindow();
   QPointer<TBasicBrowseForm> second = again->OpenedWindow;
@@ -323,8 +317,7 @@ TEST_F(BrowseEndToEnd, AReopenedBrowseShowsTheColumnsWidthsAndSortItWasClosedWit
   DeleteClosedWindows();
   ASSERT_FALSE(form);
 
-  userConfig.reset(PNew<TUserConfig>());
-  settingsStore.Config = userConfig.get();
+  NewUserSettings();
   std::unique_ptr<TBrowseAction> again = Action(1001);
   again->OpenInWindow();
   QPointer<TBasicBrowseForm> second = again->OpenedWindow;

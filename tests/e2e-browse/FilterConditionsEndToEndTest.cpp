@@ -84,10 +84,7 @@ protected:
 
   // Opens "Towary" in a window of its own; nil managers when it did not open.
   void OpenGoods() {
-    action = BrowseAction(1003);
-    ASSERT_NE(action, nullptr);
-    action->OpenInWindow();
-    form = action->OpenedWindow;
+    TBasicBrowseForm* form = OpenWindow(1003);
     ASSERT_TRUE(form);
     groups = LayoutManager(form->BrowsePanel()->Layout(), QStringLiteral("grupy"));
     goods = LayoutManager(form->BrowsePanel()->Layout(), QStringLiteral("towary"));
@@ -95,17 +92,8 @@ protected:
     ASSERT_NE(goods, nullptr);
   }
 
-  void TearDown() override {
-    if (form) form->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    action.reset();
-    ProgramServicesEndToEnd::TearDown();
-  }
-
   TFilterModelParts parts;
   TKeptMasterConditions filters;
-  std::unique_ptr<TBrowseAction> action;
-  QPointer<TBasicBrowseForm> form;
   TOptionManager* groups = nullptr;
   TOptionManager* goods = nullptr;
 };

@@ -32,32 +32,16 @@ protected:
     standIns.Install<IModelFilterFactory>(&filters);
     SignIn(QStringLiteral("demo"), QStringLiteral("plumvixa"), DemoUser);
   }
-  void TearDown() override {
-    for (QPointer<TBasicBrowseForm>& form : forms)
-      if (form) form->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    actions.clear();
-    ProgramServicesEndToEnd::TearDown();
-  }
   // Opens the browse of the menu action in a window of its own: the manager of the component.
   TOptionManager* Open(qint64 actionId, const QString& component) {
-    std::unique_ptr<TBrowseAction> action = BrowseAction(actionId);
-    if (!action) return nullptr;
-    action->OpenInWindow();
-    QPointer<TBasicBrowseForm> form = action->OpenedWindow;
-    actions.push_back(std::move(action));
-    EXPECT_TRUE(form);
-    if (!form) return nullptr;
-    forms.push_back(form);
-    return LayoutManager(form->BrowsePanel()->Layout(), component);
+    TBasicBrowseForm* form = OpenWindow(actionId);
+    return form ? LayoutManager(form->BrowsePanel()->Layout(), component) : nullptr;
   }
   static QString Text(TTableRowDstAbs* row, const char* field) {
     return row->GetValueByName(QString::fromLatin1(field))->GetString();
   }
 
   TFilterModelFilters filters;
-  std::vector<std::unique_ptr<TBrowseAction>> actions;
-  std::vector<QPointer<TBasicBrowseForm>> forms;
 };
 
 }  // namespace

@@ -51,12 +51,8 @@ protected:
     // An option-typed field (the invoice's positions) gets its own manager, as in the program.
     standIns.Install<IValueManagers>(&valueManagers);
     SignIn(QStringLiteral("demo"), QStringLiteral("plumvixa"), DemoUser);
-    userConfig.reset(PNew<TUserConfig>());
-    settingsStore.Config = userConfig.get();
-    action = BrowseAction(1004);
-    ASSERT_TRUE(action);
-    action->OpenInWindow();
-    form = action->OpenedWindow;
+    NewUserSettings();
+    form = OpenWindow(1004);
     ASSERT_TRUE(form);
     form->resize(1200, 800);
     TLayoutBrowse* layout = form->BrowsePanel()->Layout();
@@ -69,18 +65,6 @@ protected:
     ASSERT_NE(positions->GetGrid(), nullptr);
     Paint();
   }
-  void TearDown() override {
-    if (form) {
-      form->close();
-      delete form.data();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    action.reset();
-    settingsStore.Config = nullptr;
-    userConfig.reset();
-    ProgramServicesEndToEnd::TearDown();
-  }
-
   // Every grid of the window painted, as the screen does after any change.
   void Paint() {
     if (form) form->grab();
@@ -133,9 +117,6 @@ protected:
   TFilterModelParts programParts;
   TFilterModelFilters programFilters;
   TOptionValueManagers valueManagers;
-  TTestSettingsStore settingsStore;
-  std::unique_ptr<TUserConfig> userConfig;
-  std::unique_ptr<TBrowseAction> action;
   QPointer<TBasicBrowseForm> form;
   TOptionManager* invoices = nullptr;
   TOptionManager* positions = nullptr;

@@ -44,32 +44,15 @@ protected:
     TTemporaryActions::Reset();
   }
   void TearDown() override {
-    for (const QPointer<TBasicBrowseForm>& form : browses.forms)
-      if (form) {
-        form->close();
-        delete form.data();
-      }
-    if (form) {
-      form->close();
-      delete form.data();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    action.reset();
-    TTemporaryActions::Reset();
-    settingsStore.Config = nullptr;
-    userConfig.reset();
     ProgramServicesEndToEnd::TearDown();
+    TTemporaryActions::Reset();
   }
 
   // "Faktury sprzedaży" in a window of its own, signed in as the user.
   void OpenInvoices(const QString& login, const QString& password, qint64 userId) {
     SignIn(login, password, userId);
-    userConfig.reset(PNew<TUserConfig>());
-    settingsStore.Config = userConfig.get();
-    action = BrowseAction(1004);
-    ASSERT_TRUE(action);
-    action->OpenInWindow();
-    form = action->OpenedWindow;
+    NewUserSettings();
+    form = OpenWindow(1004);
     ASSERT_TRUE(form);
     invoices = LayoutManager(form->BrowsePanel()->Layout(), QStringLiteral("faktury"));
     ASSERT_NE(invoices, nullptr);
@@ -102,10 +85,6 @@ protected:
     return ids;
   }
 
-  TTestSettingsStore settingsStore;
-  TKeptBrowses browses;
-  std::unique_ptr<TUserConfig> userConfig;
-  std::unique_ptr<TBrowseAction> action;
   QPointer<TBasicBrowseForm> form;
   TOptionManager* invoices = nullptr;
 };

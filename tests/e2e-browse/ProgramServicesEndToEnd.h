@@ -10,6 +10,7 @@
 
 #include "SignedInEndToEnd.h"
 #include "datamodel/Registrations.h"
+#include "datamodel/UserConfig.h"
 #include "editing/DomainValues.h"
 #include "editing/Domains.h"
 #include "editing/ModelPartsStandIns.h"
@@ -69,6 +70,40 @@ protected:
       registered = true;
     }
   }
+  // The windows go before the services they use.
+  void TearDown() override {
+    for (QPointer<TBasicBrowseForm>& window : openedWindows + browses.forms)
+      if (window) {
+        window->close();
+        delete window.data();
+      }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    openedWindows.clear();
+    browses.forms.clear();
+    openedActions.clear();
+    settingsStore.Config = nullptr;
+    userConfig.reset();
+    SignedInEndToEnd::TearDown();
+  }
+
+  // The browse settings of the signed-in user start empty, in a configuration of the test's own.
+  void NewUserSettings() {
+    userConfig.reset(PNew<TUserConfig>());
+    settingsStore.Config = userConfig.get();
+  }
+
+  // Opens the browse of the menu action in a window of its own, kept until the test ends; nil
+  // (a failure) when it did not open.
+  TBasicBrowseForm* OpenWindow(qint64 actionId) {
+    std::unique_ptr<TBrowseAction> action = BrowseAction(actionId);
+    if (!action) return nullptr;
+    action->OpenInWindow();
+    QPointer<TBasicBrowseForm> window = action->OpenedWindow;
+    openedActions.push_back(std::move(action));
+    EXPECT_TRUE(window);
+    if (window) openedWindows.append(window);
+    return window;
+  }
 
   // The browse action of the menu's action of that id, on no option manager; nil (a failure)
   // when the action is no browse.
@@ -115,4 +150,12 @@ protected:
   TOptionLayoutComponents layoutComponents;
   TOptionActionClasses actionClasses;
   TActionRunner runner;
+  // Installed by the tests that keep settings or the windows their actions open.
+  TTestSettingsStore settingsStore;
+  TKeptBrowses browses;
+  std::unique_ptr<TUserConfig> userConfig;
+
+private:
+  std::vector<std::unique_ptr<TBrowseAction>> openedActions;
+  QList<QPointer<TBasicBrowseForm>> openedWindows;
 };

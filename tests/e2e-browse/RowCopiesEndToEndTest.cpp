@@ -46,26 +46,10 @@ protected:
     standIns.Install<IBrowseSettingsStore>(&settingsStore);
     standIns.Install<IBrowseHost>(&browses);
   }
-  void TearDown() override {
-    if (form) {
-      form->close();
-      delete form.data();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    action.reset();
-    settingsStore.Config = nullptr;
-    userConfig.reset();
-    ProgramServicesEndToEnd::TearDown();
-  }
-
   void OpenInvoices(const QString& login, const QString& password, qint64 userId) {
     SignIn(login, password, userId);
-    userConfig.reset(PNew<TUserConfig>());
-    settingsStore.Config = userConfig.get();
-    action = BrowseAction(1004);
-    ASSERT_TRUE(action);
-    action->OpenInWindow();
-    form = action->OpenedWindow;
+    NewUserSettings();
+    form = OpenWindow(1004);
     ASSERT_TRUE(form);
     invoices = LayoutManager(form->BrowsePanel()->Layout(), QStringLiteral("faktury"));
     ASSERT_NE(invoices, nullptr);
@@ -91,10 +75,6 @@ protected:
     invoices->GetGridLink()->SelectRows(marked);
   }
 
-  TTestSettingsStore settingsStore;
-  TKeptBrowses browses;
-  std::unique_ptr<TUserConfig> userConfig;
-  std::unique_ptr<TBrowseAction> action;
   QPointer<TBasicBrowseForm> form;
   TOptionManager* invoices = nullptr;
 };

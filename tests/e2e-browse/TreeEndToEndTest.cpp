@@ -55,15 +55,12 @@ protected:
     standIns.Install<IModelParts>(&parts);
     standIns.Install<IModelFilterFactory>(&filters);
     SignIn(QStringLiteral("demo"), QStringLiteral("plumvixa"), (qint64(2000) << 32) + 2);
-    userConfig.reset(PNew<TUserConfig>());
-    settingsStore.Config = userConfig.get();
+    NewUserSettings();
   }
   void TearDown() override {
     form.reset();
     if (window) window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    settingsStore.Config = nullptr;
-    userConfig.reset();
     ProgramServicesEndToEnd::TearDown();
   }
 
@@ -112,8 +109,6 @@ protected:
 
   TFilterModelParts parts;
   TFilterModelFilters filters;
-  TTestSettingsStore settingsStore;
-  std::unique_ptr<TUserConfig> userConfig;
   std::unique_ptr<TBrowseAction> action;
   std::unique_ptr<TBasicBrowseForm> form;
   QPointer<TBasicBrowseForm> window;

@@ -99,8 +99,7 @@ protected:
     standIns.Install<IFilterForms>(&filterForm);
     standIns.Install<IBrowseSettingsStore>(&settingsStore);
     SignIn(QStringLiteral("demo"), QStringLiteral("plumvixa"), DemoUser);
-    userConfig.reset(PNew<TUserConfig>());
-    settingsStore.Config = userConfig.get();
+    NewUserSettings();
   }
   void TearDown() override {
     if (window) {
@@ -109,8 +108,6 @@ protected:
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     action.reset();
-    settingsStore.Config = nullptr;
-    userConfig.reset();
     ProgramServicesEndToEnd::TearDown();
   }
 
@@ -149,8 +146,6 @@ protected:
   TFilterModelFilters programFilters;
   TViewFilterResolvers resolvers;
   TScriptedFilterForm filterForm;
-  TTestSettingsStore settingsStore;
-  std::unique_ptr<TUserConfig> userConfig;
   std::unique_ptr<TBrowseAction> action;
   QPointer<TBasicBrowseForm> window;
   TOptionManager* summary = nullptr;
