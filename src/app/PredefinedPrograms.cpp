@@ -1,6 +1,9 @@
 #include "app/PredefinedPrograms.h"
 
+#include "app/FlowPrograms.h"
+
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDateTime>
 #include <memory>
 
 #include "datamodel/DataBaseDst.h"
@@ -17,6 +20,7 @@
 #include "shell/SqlExplorerPanel.h"
 #include "shell/SqlExplorerQuery.h"
 #include "shell/SupportMail.h"
+#include "ui/Calendars.h"
 
 namespace {
 
@@ -98,4 +102,11 @@ void TPredefinedPrograms::OpenGroupBrowse(TOptionManager* manager) {
   proxy->Caption = view.Caption;
   proxy->Hint = view.Caption;
   window->BrowseManager()->AddBrowse(std::move(proxy), true);
+}
+
+void TPredefinedPrograms::OpenSpecialEditor(qint64 actionId, qint64 actRowId) {
+  // The user's grant never means read-only use (see TActionPerformAbs::IsReadOnlyRight).
+  const QDateTime now = QDateTime::currentDateTime();
+  OpenFlowEditor(actionId, false, actRowId,
+                 DaysOfDate(now.date()) + now.time().msecsSinceStartOfDay() / 86400000.0);
 }
