@@ -3,7 +3,6 @@
 #include "app/FlowPrograms.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QDateTime>
 #include <memory>
 
 #include "datamodel/DataBaseDst.h"
@@ -20,7 +19,7 @@
 #include "shell/SqlExplorerPanel.h"
 #include "shell/SqlExplorerQuery.h"
 #include "shell/SupportMail.h"
-#include "ui/Calendars.h"
+#include "views/CalendarGrid.h"
 
 namespace {
 
@@ -106,7 +105,6 @@ void TPredefinedPrograms::OpenGroupBrowse(TOptionManager* manager) {
 
 void TPredefinedPrograms::OpenSpecialEditor(qint64 actionId, qint64 actRowId) {
   // The user's grant never means read-only use (see TActionPerformAbs::IsReadOnlyRight).
-  const QDateTime now = QDateTime::currentDateTime();
-  OpenFlowEditor(actionId, false, actRowId,
-                 DaysOfDate(now.date()) + now.time().msecsSinceStartOfDay() / 86400000.0);
+  // The calendar's today, which the GUI tests pin.
+  OpenFlowEditor(actionId, false, actRowId, TSchedulerDst::Today());
 }

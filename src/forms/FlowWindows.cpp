@@ -454,7 +454,8 @@ bool TTaskFlowEditAbs::eventFilter(QObject* watched, QEvent* event) {
 // ===== the worker-type choice ====================================================================
 
 TWorkerTypeChoice::TWorkerTypeChoice(TPComponent* owner) : TPPanel(owner) {
-  resize(180, 40);
+  // Centred in the button bar, which is lower than the choice's usual 40 pixels.
+  resize(180, 30);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   auto* caption = PNew<TPLabel>(nullptr);
@@ -510,7 +511,7 @@ void TTaskFlowEdit::Build(double date) {
       AddFillRangeButton();
       FWorkerType = PNew<TWorkerTypeChoice>(nullptr);
       FWorkerType->setParent(ButtonBar());
-      FButtons.AddControlEx(FWorkerType, 1, 0, 10, 10, 0, 0);
+      FButtons.AddControlEx(FWorkerType, 1, 1, 10, 0, 0, 0);
       workerType = FWorkerType->WorkerType();
     }
   }
@@ -809,7 +810,7 @@ void TMonthSymbolsEdit::Build(double date) {
     FButtons.AddControlEx(FFillRange, 1, 1, 15, 0, 0, 0);
     FWorkerType = PNew<TWorkerTypeChoice>(nullptr);
     FWorkerType->setParent(ButtonBar());
-    FButtons.AddControlEx(FWorkerType, 1, 0, 10, 10, 0, 0);
+    FButtons.AddControlEx(FWorkerType, 1, 1, 10, 0, 0, 0);
     workerType = FWorkerType->WorkerType();
   }
   FPanel = PMake<TMonthSymbolDataEditor>(nullptr, workerType, TTaskFlowEditAbs::PlanningGroup(),
