@@ -323,78 +323,75 @@ std::unique_ptr<QWidget> DemoFlowDay() {
 }
 
 // Two invoices under the columns a sheet command would choose.
-class TInvoiceSheet
-    : public QObject,
-      public IEditSheetSource{public : std::unique_ptr<TEditSheetDataModel> LoadSheet()
-                                  override{auto answer = PMake<TRequestFlowEditDefinitionAnswer>();
-    TJsonParser::Parse(QString::fromUtf8(R"({"success":1,
+class TInvoiceSheet : public QObject, public IEditSheetSource {
+public:
+  std::unique_ptr<TEditSheetDataModel> LoadSheet() override {
+    auto answer = PMake<TRequestFlowEditDefinitionAnswer>();
+    TJsonParser::Parse(QString::fromUtf8(R"json({"success":1,
      "columns":[
       {"name":"number","title":"Numer","const_column_type":2,"id_domain":"1"},
       {"name":"customer","title":"Kontrahent","const_column_type":2,"id_domain":"1"},
       {"name":"remarks","title":"Uwagi","const_column_type":1,"id_domain":"1"},
-      {"name":"due_days","title":"Termin płatności (dni)","const_column_type":1,"id_domain":"8"
-    }],
+      {"name":"due_days","title":"Termin płatności (dni)","const_column_type":1,"id_domain":"8"}],
      "rows":[
       {"id":1,"number":"FV/2024/03/0007","customer":"Hurtownia Wisła sp. z o.o.",
        "remarks":"Dostawa we wtorek","due_days":14},
       {"id":2,"number":"FV/2024/03/0008","customer":"Piekarnia Złoty Kłos s.c.",
-       "due_days":30}]
-    })"),
+       "due_days":30}]})json"),
                        answer.get());
     auto model = std::make_unique<TEditSheetDataModel>();
     model->LoadDefinition(std::move(answer));
     return model;
-    }
-    }
-    ;
+  }
+};
 
-    std::unique_ptr<QWidget> DemoEditSheet() {
-      auto session = std::make_unique<TDemoBrowseSession>();
-      QString reason;
-      if (!session->Open(reason)) return Failed(reason);
-      auto source = std::make_unique<TInvoiceSheet>();
-      std::unique_ptr<TFormEditSheet> window =
-          TFormEditSheet::CreateForAction(nullptr, false, source.get());
-      if (!window) return Failed(QStringLiteral("arkusz się nie wczytał"));
-      window->setWindowTitle(QStringLiteral("Faktury"));
-      window->SetTitle(QStringLiteral("Faktury"));
-      source.release()->setParent(window.get());
-      session.release()->setParent(window.get());
-      return window;
-    }
+std::unique_ptr<QWidget> DemoEditSheet() {
+  auto session = std::make_unique<TDemoBrowseSession>();
+  QString reason;
+  if (!session->Open(reason)) return Failed(reason);
+  auto source = std::make_unique<TInvoiceSheet>();
+  std::unique_ptr<TFormEditSheet> window =
+      TFormEditSheet::CreateForAction(nullptr, false, source.get());
+  if (!window) return Failed(QStringLiteral("arkusz się nie wczytał"));
+  window->setWindowTitle(QStringLiteral("Faktury"));
+  window->SetTitle(QStringLiteral("Faktury"));
+  source.release()->setParent(window.get());
+  session.release()->setParent(window.get());
+  return window;
+}
 
-    // The range window over the worker-type company's workers and symbols.
-    std::unique_ptr<QWidget> DemoRangeWindow() {
-      auto session = std::make_unique<TDemoBrowseSession>();
-      QString reason;
-      if (!session->Open(reason, QStringLiteral("1010913"))) return Failed(reason);
-      auto window = PMake<TFlowRangeDataEdit>();
-      window->BuildRangeForm();
-      window->SetDate(SafeEncodeDate(2024, 3, 5));
-      session.release()->setParent(window.get());
-      return window;
-    }
+// The range window over the worker-type company's workers and symbols.
+std::unique_ptr<QWidget> DemoRangeWindow() {
+  auto session = std::make_unique<TDemoBrowseSession>();
+  QString reason;
+  if (!session->Open(reason, QStringLiteral("1010913"))) return Failed(reason);
+  auto window = PMake<TFlowRangeDataEdit>();
+  window->BuildRangeForm();
+  window->SetDate(SafeEncodeDate(2024, 3, 5));
+  session.release()->setParent(window.get());
+  return window;
+}
 
-    }  // namespace
+}  // namespace
 
-    void AddBrowseMakers(TGalleryMakers& makers) {
-      makers[QStringLiteral("TFormEditSheet")] = [] { return DemoEditSheet(); };
-      makers[QStringLiteral("TFlowRangeDataEdit")] = [] { return DemoRangeWindow(); };
-      makers[QStringLiteral("TTaskFlowEdit")] = [] { return DemoFlowDay(); };
-      makers[QStringLiteral("TSchedulerDst")] = [] { return DemoCalendar(); };
-      makers[QStringLiteral("THierarchicalSchedulerDst Terminarz")] = [] {
-        PinCalendarToday();
-        // The employees are grouped under their departments for as long as the window lives.
-        auto filters = std::make_unique<TGroupingFilters>();
-        std::unique_ptr<QWidget> window = DemoBrowse(1007);
-        filters.release()->setParent(window.get());
-        return window;
-      };
-      makers[QStringLiteral("TOptionChartDst Wykresy")] = [] { return DemoBrowse(13500); };
-      makers[QStringLiteral("TBasicBrowseForm Kontrahenci")] = [] { return DemoBrowse(1001); };
-      // With a sum row of each task's hours.
-      makers[QStringLiteral("TBasicBrowseForm Zadania")] = [] { return DemoBrowse(1008); };
-      makers[QStringLiteral("TRowListDst")] = [] { return DemoRowList(); };
-      makers[QStringLiteral("TTreeOptionPanel Grupy towarowe")] = [] { return DemoBrowse(1002); };
-      makers[QStringLiteral("TDrawHierarchicalGridDst")] = [] { return DemoHierarchicalGrid(); };
-    }
+void AddBrowseMakers(TGalleryMakers& makers) {
+  makers[QStringLiteral("TFormEditSheet")] = [] { return DemoEditSheet(); };
+  makers[QStringLiteral("TFlowRangeDataEdit")] = [] { return DemoRangeWindow(); };
+  makers[QStringLiteral("TTaskFlowEdit")] = [] { return DemoFlowDay(); };
+  makers[QStringLiteral("TSchedulerDst")] = [] { return DemoCalendar(); };
+  makers[QStringLiteral("THierarchicalSchedulerDst Terminarz")] = [] {
+    PinCalendarToday();
+    // The employees are grouped under their departments for as long as the window lives.
+    auto filters = std::make_unique<TGroupingFilters>();
+    std::unique_ptr<QWidget> window = DemoBrowse(1007);
+    filters.release()->setParent(window.get());
+    return window;
+  };
+  makers[QStringLiteral("TOptionChartDst Wykresy")] = [] { return DemoBrowse(13500); };
+  makers[QStringLiteral("TBasicBrowseForm Kontrahenci")] = [] { return DemoBrowse(1001); };
+  // With a sum row of each task's hours.
+  makers[QStringLiteral("TBasicBrowseForm Zadania")] = [] { return DemoBrowse(1008); };
+  makers[QStringLiteral("TRowListDst")] = [] { return DemoRowList(); };
+  makers[QStringLiteral("TTreeOptionPanel Grupy towarowe")] = [] { return DemoBrowse(1002); };
+  makers[QStringLiteral("TDrawHierarchicalGridDst")] = [] { return DemoHierarchicalGrid(); };
+}
