@@ -1,5 +1,7 @@
 #include "app/PredefinedPrograms.h"
 
+#include "app/FlowPrograms.h"
+
 #include <QtCore/QCoreApplication>
 #include <memory>
 
@@ -17,6 +19,7 @@
 #include "shell/SqlExplorerPanel.h"
 #include "shell/SqlExplorerQuery.h"
 #include "shell/SupportMail.h"
+#include "views/CalendarGrid.h"
 
 namespace {
 
@@ -98,4 +101,10 @@ void TPredefinedPrograms::OpenGroupBrowse(TOptionManager* manager) {
   proxy->Caption = view.Caption;
   proxy->Hint = view.Caption;
   window->BrowseManager()->AddBrowse(std::move(proxy), true);
+}
+
+void TPredefinedPrograms::OpenSpecialEditor(qint64 actionId, qint64 actRowId) {
+  // The user's grant never means read-only use (see TActionPerformAbs::IsReadOnlyRight).
+  // The calendar's today, which the GUI tests pin.
+  OpenFlowEditor(actionId, false, actRowId, TSchedulerDst::Today());
 }

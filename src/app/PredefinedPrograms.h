@@ -1,7 +1,7 @@
 #pragma once
 // The program's answers to what the built-in actions need of its higher parts: the service
 // request, the report manager, the SQL explorer and the group browse. The main window's copy of
-// every window's marked rows and the special editors still do nothing.
+// every window's marked rows still does nothing.
 
 #include "options/PredefinedContracts.h"
 
@@ -16,4 +16,6 @@ public:
   void OpenSqlExplorer() override;
   // Ctrl+G: the window's rows grouped by the column under its cursor, as a new active tab.
   void OpenGroupBrowse(TOptionManager* manager) override;
+  // The planners' day, month and budget windows.
+  void OpenSpecialEditor(qint64 actionId, qint64 actRowId) override;
 };

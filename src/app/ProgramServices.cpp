@@ -2,6 +2,7 @@
 
 #include "app/BrowseWindows.h"
 #include "app/FilterResolvers.h"
+#include "app/FlowPrograms.h"
 #include "app/PredefinedPrograms.h"
 #include "app/RowMenus.h"
 #include "app/SupportMailClient.h"
@@ -96,6 +97,8 @@ public:
   TComponentClass FindActionClass(const QString& className) override {
     if (className == QLatin1String("TExternalQueryAction"))
       return TComponentClass::Of<TRegisteredQueryAction>(className);
+    if (className == QLatin1String("TEditSheetAction"))
+      return TComponentClass::Of<TEditSheetAction>(className);
     return TPrintActionClasses::FindActionClass(className);
   }
 
@@ -161,8 +164,10 @@ public:
     InstallService<ISupportMail>(&FSupportMail);
     InstallCalendarDropSources(true);
     InstallService<IStartDesktop>(&FDesktop);
+    InstallService<ICalendarFlowEdit>(&FCalendarFlowEdit);
   }
   ~TProgramServicesParts() {
+    InstallService<ICalendarFlowEdit>(nullptr);
     InstallService<IStartDesktop>(nullptr);
     InstallCalendarDropSources(false);
     InstallService<ISupportMail>(nullptr);
@@ -231,6 +236,7 @@ public:
   TEditSelectionScripts FSelectionScripts;
   TOptionLayoutComponents FLayoutComponents;
   TProgramActionClasses FActionClasses;
+  TCalendarFlowEdit FCalendarFlowEdit;
   TReportWindows FReportWindows;
   TReportMailer FReportMailer;
   TReportConfigurator FReportConfigurator;

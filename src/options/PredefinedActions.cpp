@@ -342,7 +342,9 @@ void TOptionManagerOperations::OpenSpecialEditor(qint64 actionId) {
       rights->GetActionState(FAction, available, granted);
       if (available == 1) return;
     }
-  Service<IPredefinedPrograms>().OpenSpecialEditor(actionId);
+  TTableRowDstAbs* actRow =
+      FManager && FManager->GetModel() ? FManager->GetModel()->GetActRow() : nullptr;
+  Service<IPredefinedPrograms>().OpenSpecialEditor(actionId, actRow ? actRow->GetRowId() : 0);
 }
 
 void TOptionManagerOperations::ReapplyFilters() {

@@ -23,6 +23,10 @@ public:
   virtual void OpenGroupBrowse(TOptionManager* manager) { (void)manager; }
   // The marked rows of every open window onto the clipboard.
   virtual void CopySelectedRowsOfAllWindows() {}
-  // The task-flow, budget, attendance and per-worker editors of package 2.
-  virtual void OpenSpecialEditor(qint64 actionId) { (void)actionId; }
+  // The task-flow, budget, attendance and per-worker editors of package 2; the budgets are of
+  // the window's current row (0: none).
+  virtual void OpenSpecialEditor(qint64 actionId, qint64 actRowId) {
+    (void)actionId;
+    (void)actRowId;
+  }
 };

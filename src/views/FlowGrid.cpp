@@ -152,6 +152,12 @@ void TFlowGridAbs::DrawFixedCell(int col, int row, TDataDefinition* definition,
                   TVerticalAlign::vaBottom);
 }
 
+QString TFlowGridAbs::AccessibleCellText(int aCol, int aRow) {
+  if (TDataDstAbs* value = GetCellValue(aCol, aRow)) return value->GetDisplayTextPlain();
+  TDataDefinition* definition = GetHeaderDefinition(aCol, aRow);
+  return definition ? definition->Title : QString();
+}
+
 int TFlowGridAbs::GetContentWidth() {
   int width = GridLineWidth();
   for (int i = 0; i < ColCount(); ++i) width += GetColWidths(i) + GridLineWidth();

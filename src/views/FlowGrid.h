@@ -58,6 +58,8 @@ public:
   virtual void EndCellEdit() = 0;
   virtual int GetContentWidth();
   virtual int GetContentHeight();
+  // What the cell shows: a column's title, a value's display text.
+  QString AccessibleCellText(int aCol, int aRow) override;
 
   void DrawCell(int aCol, int aRow, const TRect& aRect, TGridDrawState aState) override;
   bool SelectCell(int aCol, int aRow) override;

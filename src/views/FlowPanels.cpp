@@ -191,3 +191,68 @@ void TMonthWorkerDataEditor::Reload() {
   Load();
   RefreshSums();
 }
+
+// ===== edit sheets ===============================================================================
+
+TEditSheetDataEditor::TEditSheetDataEditor(TPComponent* owner, IEditSheetSource* source)
+    : TFlowGridDataEditorAbs(owner), FSource(source) {
+  Build();
+}
+
+std::unique_ptr<TFlowModelAbs> TEditSheetDataEditor::CreateModel() {
+  std::unique_ptr<TEditSheetDataModel> model = FSource ? FSource->LoadSheet() : nullptr;
+  if (!model) {
+    model = std::make_unique<TEditSheetDataModel>();
+    model->LoadDefinition(nullptr);
+  }
+  return model;
+}
+
+TEditSheetDataModel* TEditSheetDataEditor::GetSheetModel() const {
+  return static_cast<TEditSheetDataModel*>(FModel.get());
+}
+
+// ===== the month of symbols ======================================================================
+
+TMonthSymbolDataEditor::TMonthSymbolDataEditor(TPComponent* owner, quint8 workerType,
+                                               qint64 groupingId, double date)
+    : TPPanel(owner), FDate(date), FGroupingId(groupingId), FWorkerType(workerType) {
+  FModel = TMonthSymbolsDataModel::Load(FGroupingId, FWorkerType, FDate);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  FGrid = PMake<TMonthGridEditorDst>();
+  FGrid->setParent(this);
+  FGrid->SetScrollBars(TScrollStyle::ssBoth);
+  layout->addWidget(FGrid.get());
+}
+
+TMonthSymbolDataEditor::~TMonthSymbolDataEditor() {
+  // The grid refers to the model.
+  FGrid.reset();
+}
+
+void TMonthSymbolDataEditor::Load() {
+  FModel->PrepareRows();
+  FGrid->SetModel(FModel.get());
+  FGrid->Rebuild();
+}
+
+bool TMonthSymbolDataEditor::HasDataToSave() { return !FReadOnly && FModel->HasDataToSave(); }
+
+void TMonthSymbolDataEditor::LoadData() {
+  FModel->Reload(FGroupingId, FWorkerType, FDate);
+  Load();
+}
+
+bool TMonthSymbolDataEditor::SaveChanges() {
+  if (FReadOnly) return false;
+  FGrid->EndCellEdit();
+  if (!FModel->Commit(FGrid->GetChangedValues())) return false;
+  FGrid->GetChangedValues().Clear();
+  return true;
+}
+
+void TMonthSymbolDataEditor::SetReadOnly(bool readOnly) {
+  FReadOnly = readOnly;
+  FGrid->SetReadOnly(readOnly);
+}

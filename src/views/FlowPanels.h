@@ -87,6 +87,7 @@ public:
   std::unique_ptr<TFlowGridEditorDst> CreateGrid() override;
   void Reload() override;
   void SetDate(double date) { FDate = date; }
+  double GetDate() const { return FDate; }
   void SetWorkerId(qint64 workerId) { FWorkerId = workerId; }
   qint64 GetWorkerId() const { return FWorkerId; }
 
@@ -95,4 +96,52 @@ private:
   quint8 FViewType;
   qint64 FWorkerId;
   qint64 FGroupingId;
+};
+
+// Where an edit sheet's rows come from: the action that opens it, over its window's rows.
+class IEditSheetSource {
+public:
+  virtual ~IEditSheetSource() = default;
+  // The sheet's model; an empty one when the command failed or was cancelled.
+  virtual std::unique_ptr<TEditSheetDataModel> LoadSheet() = 0;
+};
+
+// A window's rows under the columns a server command chose.
+class TEditSheetDataEditor : public TFlowGridDataEditorAbs {
+public:
+  // The source (not owned) is asked at once.
+  TEditSheetDataEditor(TPComponent* owner, IEditSheetSource* source);
+  std::unique_ptr<TFlowModelAbs> CreateModel() override;
+  TEditSheetDataModel* GetSheetModel() const;
+
+private:
+  IEditSheetSource* FSource;
+};
+
+// A month of attendance symbols of every worker: no sums.
+class TMonthSymbolDataEditor : public TPPanel {
+public:
+  TMonthSymbolDataEditor(TPComponent* owner, quint8 workerType, qint64 groupingId, double date);
+  ~TMonthSymbolDataEditor() override;
+  virtual void Load();
+  virtual bool HasDataToSave();
+  // Reads the month again with the current parameters.
+  void LoadData();
+  bool SaveChanges();
+  void SetReadOnly(bool readOnly);
+  bool IsReadOnly() const { return FReadOnly; }
+  void SetDate(double date) { FDate = date; }
+  double GetDate() const { return FDate; }
+  void SetWorkerType(quint8 workerType) { FWorkerType = workerType; }
+  quint8 GetWorkerType() const { return FWorkerType; }
+  TMonthSymbolsDataModel* GetModel() const { return FModel.get(); }
+  TMonthGridEditorDst* GetGrid() const { return FGrid.get(); }
+
+private:
+  double FDate;
+  qint64 FGroupingId;
+  quint8 FWorkerType;
+  bool FReadOnly = false;
+  std::unique_ptr<TMonthSymbolsDataModel> FModel;
+  std::unique_ptr<TMonthGridEditorDst> FGrid;
 };

@@ -21,12 +21,15 @@
 #include "filters/RowSelection.h"
 #include "filters/SystemFilter.h"
 #include "forms/EditComponentFactory.h"
+#include "forms/EditSheet.h"
 #include "forms/FieldComponents.h"
+#include "forms/FlowWindows.h"
 #include "foundation/ConfigJson.h"
 #include "foundation/GlobalState.h"
 #include "foundation/JsonBuilders.h"
 #include "foundation/JsonParser.h"
 #include "foundation/Services.h"
+#include "foundation/libDate.h"
 #include "options/Actions.h"
 #include "options/Browse.h"
 #include "options/OptionManagerList.h"
@@ -94,7 +97,7 @@ public:
   }
 
   // False with the reason when the server does not come up or refuses the demo user.
-  bool Open(QString& reason) {
+  bool Open(QString& reason, const QString& company = QStringLiteral("1001")) {
     const quint16 port =
         StartDemoServer(FServer, QStringLiteral(DEMO_SERVER_PROGRAM),
                         FFolder.filePath(QStringLiteral("demo.sqlite")), {}, reason);
@@ -104,10 +107,9 @@ public:
     SetConfigJSON(FConfig.get());
     FLink = TPortSender::Create();
     SetMainPortSender(FLink.get());
-    SetCompanyDatabaseNumber(QStringLiteral("1001"));
+    SetCompanyDatabaseNumber(company);
     SetLoginCredentials(QStringLiteral("demo"), QStringLiteral("plumvixa"));
-    if (!FLink->Login(QStringLiteral("1001"), QStringLiteral("demo"), reason,
-                      QStringLiteral("plumvixa")))
+    if (!FLink->Login(company, QStringLiteral("demo"), reason, QStringLiteral("plumvixa")))
       return false;
     FVariables->SetChildString(QStringLiteral("user_id"),
                                QString::number((qint64(2000) << 32) + 2));
@@ -309,9 +311,73 @@ std::unique_ptr<QWidget> DemoCalendar() {
   return window;
 }
 
+// The staff of 5 March 2024 in the worker-type company, by task prototypes.
+std::unique_ptr<QWidget> DemoFlowDay() {
+  auto session = std::make_unique<TDemoBrowseSession>();
+  QString reason;
+  if (!session->Open(reason, QStringLiteral("1010913"))) return Failed(reason);
+  std::unique_ptr<TTaskFlowEdit> window =
+      TTaskFlowEdit::CreateForDay(nullptr, false, 1, SafeEncodeDate(2024, 3, 5));
+  session.release()->setParent(window.get());
+  return window;
+}
+
+// Two invoices under the columns a sheet command would choose.
+class TInvoiceSheet : public QObject, public IEditSheetSource {
+public:
+  std::unique_ptr<TEditSheetDataModel> LoadSheet() override {
+    auto answer = PMake<TRequestFlowEditDefinitionAnswer>();
+    TJsonParser::Parse(QString::fromUtf8(R"json({"success":1,
+     "columns":[
+      {"name":"number","title":"Numer","const_column_type":2,"id_domain":"1"},
+      {"name":"customer","title":"Kontrahent","const_column_type":2,"id_domain":"1"},
+      {"name":"remarks","title":"Uwagi","const_column_type":1,"id_domain":"1"},
+      {"name":"due_days","title":"Termin płatności (dni)","const_column_type":1,"id_domain":"8"}],
+     "rows":[
+      {"id":1,"number":"FV/2024/03/0007","customer":"Hurtownia Wisła sp. z o.o.",
+       "remarks":"Dostawa we wtorek","due_days":14},
+      {"id":2,"number":"FV/2024/03/0008","customer":"Piekarnia Złoty Kłos s.c.",
+       "due_days":30}]})json"),
+                       answer.get());
+    auto model = std::make_unique<TEditSheetDataModel>();
+    model->LoadDefinition(std::move(answer));
+    return model;
+  }
+};
+
+std::unique_ptr<QWidget> DemoEditSheet() {
+  auto session = std::make_unique<TDemoBrowseSession>();
+  QString reason;
+  if (!session->Open(reason)) return Failed(reason);
+  auto source = std::make_unique<TInvoiceSheet>();
+  std::unique_ptr<TFormEditSheet> window =
+      TFormEditSheet::CreateForAction(nullptr, false, source.get());
+  if (!window) return Failed(QStringLiteral("arkusz się nie wczytał"));
+  window->setWindowTitle(QStringLiteral("Faktury"));
+  window->SetTitle(QStringLiteral("Faktury"));
+  source.release()->setParent(window.get());
+  session.release()->setParent(window.get());
+  return window;
+}
+
+// The range window over the worker-type company's workers and symbols.
+std::unique_ptr<QWidget> DemoRangeWindow() {
+  auto session = std::make_unique<TDemoBrowseSession>();
+  QString reason;
+  if (!session->Open(reason, QStringLiteral("1010913"))) return Failed(reason);
+  auto window = PMake<TFlowRangeDataEdit>();
+  window->BuildRangeForm();
+  window->SetDate(SafeEncodeDate(2024, 3, 5));
+  session.release()->setParent(window.get());
+  return window;
+}
+
 }  // namespace
 
 void AddBrowseMakers(TGalleryMakers& makers) {
+  makers[QStringLiteral("TFormEditSheet")] = [] { return DemoEditSheet(); };
+  makers[QStringLiteral("TFlowRangeDataEdit")] = [] { return DemoRangeWindow(); };
+  makers[QStringLiteral("TTaskFlowEdit")] = [] { return DemoFlowDay(); };
   makers[QStringLiteral("TSchedulerDst")] = [] { return DemoCalendar(); };
   makers[QStringLiteral("THierarchicalSchedulerDst Terminarz")] = [] {
     PinCalendarToday();

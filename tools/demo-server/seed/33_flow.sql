@@ -87,3 +87,13 @@ INSERT INTO srv_flow_attendance (id_worker, work_date, id_symbol) VALUES
   (14104, '2024-03-05', 14042),
   (14104, '2024-03-06', 14042),
   (14103, '2024-03-11', 14043);
+
+-- The staff day of the planners (built-in action 2:61) under "Terminarz" of the managers' pack.
+INSERT INTO sys_action (id, name, "id_sys_const_item-action_type", id_sys_option, id_sys_browse, id_sys_command, "id_sys_const_list-command_type", order_no) VALUES
+  ((2 << 32) + 61, 'Edycja kadrowa dnia', 51, NULL, NULL, NULL, NULL, NULL);
+
+INSERT INTO sys_menu (id, name, id_sys_action, id_sys_menu, order_no) VALUES
+  (14050, 'Edycja kadrowa dnia', (2 << 32) + 61, 1020, 5);
+
+UPDATE sys_pack_menu SET menus = json_insert(menus, '$[#]', json('{"id_sys_menu": 14050}'))
+  WHERE id = (2000 << 32) + 2;

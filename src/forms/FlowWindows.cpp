@@ -1,0 +1,920 @@
+#include "forms/FlowWindows.h"
+
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QVBoxLayout>
+#include <algorithm>
+
+#include "datamodel/AccessRight.h"
+#include "datamodel/DataBaseDst.h"
+#include "datamodel/DataModelServices.h"
+#include "datamodel/ValueListeners.h"
+#include "editing/EditBuffer.h"
+#include "forms/ActionButtons.h"
+#include "forms/LayoutEdit.h"
+#include "forms/SelectEdits.h"
+#include "foundation/libGlobalType.h"
+#include "foundation/libMessages.h"
+#include "platformwidgets/PEventLoop.h"
+#include "platformwidgets/PKeys.h"
+#include "platformwidgets/PStdControls.h"
+#include "ui/Buttons.h"
+#include "ui/Calendars.h"
+#include "ui/DateEdits.h"
+#include "ui/Panels.h"
+
+namespace {
+
+constexpr qint64 WorkersOptionId = (qint64(2) << 32) | 33;
+constexpr qint64 WorkerChooseActionId = (qint64(2) << 32) | 58;
+constexpr qint64 SymbolsOptionId = (qint64(2) << 32) | 40;
+constexpr qint64 SymbolChooseActionId = (qint64(2) << 32) | 45;
+const char* const ReadOnlySuffix = " - tylko do odczytu";
+
+TPLabel* TitleBarLabel(QWidget* parent, int points, bool bold, TColor color, int left, int top,
+                       const QString& text) {
+  auto* label = PNew<TPLabel>(nullptr);
+  label->setParent(parent);
+  QFont font = label->font();
+  font.setPointSize(points);
+  font.setBold(bold);
+  label->setFont(font);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, ColorToQColor(color));
+  label->setPalette(palette);
+  label->setAttribute(Qt::WA_TranslucentBackground);
+  label->setText(text);
+  label->adjustSize();
+  label->move(left, top);
+  return label;
+}
+
+QSize ScreenSize() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->size() : QSize(1024, 768);
+}
+
+// The panel fills the window's client panel.
+void FillClient(QWidget* client, QWidget* panel) {
+  auto* layout = new QVBoxLayout(client);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  panel->setParent(client);
+  layout->addWidget(panel);
+}
+
+// A failed definition answer is shown; the caller then keeps the window read-only.
+bool ReportedLoadFailure(TFlowModelAbs* model) {
+  auto* remote = dynamic_cast<TRemoteDataModelAbs*>(model);
+  if (!remote || !remote->GetLastFailure()) return false;
+  remote->GetLastFailure()->ReportFailure();
+  return true;
+}
+
+// The title-bar editors: 12 points, flat.
+void StyleChooser(QLineEdit* edit) {
+  QFont font = edit->font();
+  font.setPointSize(12);
+  edit->setFont(font);
+  edit->setFrame(false);
+  edit->adjustSize();
+}
+
+TGradientDecorator* FrameOnTitleBar(QWidget* titleBar, QWidget* editor, int width) {
+  auto* frame = PNew<TGradientDecorator>(nullptr, editor);
+  frame->setParent(titleBar);
+  frame->resize(width, editor->sizeHint().height() + 6);
+  frame->SetMargins(5, 3, 5, 3);
+  frame->move(frame->x(), 4);
+  return frame;
+}
+
+// A button-bar button in the theme's semibold, one point larger.
+TPMultiActionButton* FillRangeButtonOn(QWidget* bar, bool enabled) {
+  auto* button = PNew<TPMultiActionButton>(nullptr);
+  button->setParent(bar);
+  button->setText(QStringLiteral("Wypełnij Od-do..."));
+  button->setAccessibleName(button->text());
+  QFont font(QStringLiteral("Segoe UI Semibold"));
+  font.setPointSize(button->font().pointSize() + 1);
+  button->setFont(font);
+  button->Margin = 5;
+  button->resize(120, 33);
+  button->setEnabled(enabled);
+  return button;
+}
+
+class TValueListener : public TDataValueChangeListenerAbs {
+public:
+  explicit TValueListener(std::function<void()> reaction) : FReaction(std::move(reaction)) {}
+  void ValueChanged() override { FReaction(); }
+
+private:
+  std::function<void()> FReaction;
+};
+
+// The bold title label names the column the cursor is in.
+class TFormEditFlowGridListener : public TChildGridListenerAdapter {
+public:
+  explicit TFormEditFlowGridListener(TTaskFlowEditAbs* window) : FWindow(window) {}
+  void CurrentCellChanged(TFlowGridEditorDst* grid, int col, int row) override {
+    (void)row;
+    TDataDefinition* definition = grid->GetHeaderDefinition(col, 0);
+    if (!definition) return;
+    FWindow->SetSelectedCaption(definition->Description.isEmpty() ? definition->Title
+                                                                  : definition->Description);
+  }
+
+private:
+  TTaskFlowEditAbs* FWindow;
+};
+
+class TMonthWorkerValueListner : public TChildGridListenerAdapter {
+public:
+  explicit TMonthWorkerValueListner(TMonthWorkerEdit* window) : FWindow(window) {}
+  void ValueChanged(TDataDstAbs*) override { FWindow->CountLeave(); }
+
+private:
+  TMonthWorkerEdit* FWindow;
+};
+
+TDataDefinition* AddDefinition(TDataDefinitionList* list, const char* name, const char* title,
+                               const char* domain) {
+  auto* definition = PNew<TDataDefinition>();
+  definition->Name = QString::fromUtf8(name);
+  definition->SetTitle(QString::fromUtf8(title));
+  definition->Domain = FindFieldDomain(QString::fromUtf8(domain));
+  list->AddDefinition(definition);
+  return definition;
+}
+
+// A cell editor of the grid has the focus.
+bool EditingInGrid(QWidget* focused, QWidget* grid) {
+  return focused && grid && qobject_cast<QLineEdit*>(focused) && grid->isAncestorOf(focused);
+}
+
+}  // namespace
+
+double FirstDayOfMonth(double date) {
+  const QDate day = DateOfDays(date);
+  return DaysOfDate(QDate(day.year(), day.month(), 1));
+}
+
+// ===== the range window ==========================================================================
+
+TFlowRangeDataEdit::TFlowRangeDataEdit(TPComponent* owner) : TDataStandardFormEdit(owner) {
+  AskOnCancel = false;
+}
+
+TFlowRangeDataEdit::~TFlowRangeDataEdit() {
+  FStartListener.reset();
+  FEndListener.reset();
+}
+
+void TFlowRangeDataEdit::AfterConstruction() {
+  TDataStandardFormEdit::AfterConstruction();
+  setWindowTitle(QStringLiteral("Edycja symboli od-do"));
+  SetTitle(QStringLiteral("Edycja symboli od-do"));
+  if (ConfirmButton()) ConfirmButton()->OnClick = [this](TPObject*) { ConfirmRange(); };
+}
+
+void TFlowRangeDataEdit::BuildRangeForm() {
+  TDataDefinition* worker = AddDefinition(Definitions.get(), "worker_id", "Pracownik", "3");
+  worker->RelatedOptionId = WorkersOptionId;
+  worker->LookupActionId = WorkerChooseActionId;
+  worker->FieldRelationToShow = QStringLiteral("first_name;last_name");
+  worker->ClientNotEdit = !WorkerEditable;
+  TDataDefinition* symbol = AddDefinition(Definitions.get(), "symbol_id", "Symbol", "3");
+  symbol->RelatedOptionId = SymbolsOptionId;
+  symbol->LookupActionId = SymbolChooseActionId;
+  symbol->FieldRelationToShow = QStringLiteral("code");
+  AddDefinition(Definitions.get(), "start_date", "Od daty", "10");
+  AddDefinition(Definitions.get(), "end_date", "Do daty", "10")->Required = true;
+  OwnedBuffer->Definitions = Definitions.get();
+  OwnedBuffer->InitValues(false, false);
+  TDataDstAbs* start = OwnedBuffer->GetValueByName(QStringLiteral("start_date"));
+  TDataDstAbs* end = OwnedBuffer->GetValueByName(QStringLiteral("end_date"));
+  if (start && end) {
+    FStartListener = std::make_unique<TValueListener>([start, end] {
+      if (!end->IsNullOrEmpty() && start->GetDateTime() > end->GetDateTime())
+        end->SetDateTime(start->GetDateTime());
+    });
+    FEndListener = std::make_unique<TValueListener>([start, end] {
+      if (!start->IsNullOrEmpty() && end->GetDateTime() < start->GetDateTime())
+        start->SetDateTime(end->GetDateTime());
+    });
+    start->RegisterListener(FStartListener.get());
+    end->RegisterListener(FEndListener.get());
+  }
+  BuildFromDefinitions();
+}
+
+void TFlowRangeDataEdit::SetDate(double date) {
+  for (const char* name : {"start_date", "end_date"})
+    if (TDataDstAbs* value = OwnedBuffer->GetValueByName(QString::fromUtf8(name)))
+      value->SetDateTime(date);
+}
+
+void TFlowRangeDataEdit::SetWorkerId(qint64 workerId) {
+  if (TDataDstAbs* value = OwnedBuffer->GetValueByName(QStringLiteral("worker_id")))
+    value->SetText(QString::number(workerId));
+}
+
+bool TFlowRangeDataEdit::CommitRange() {
+  auto integer = [this](const char* name) {
+    TDataDstAbs* value = OwnedBuffer->GetValueByName(QString::fromUtf8(name));
+    return value ? value->GetInt64() : 0;
+  };
+  auto date = [this](const char* name) {
+    TDataDstAbs* value = OwnedBuffer->GetValueByName(QString::fromUtf8(name));
+    return value ? value->GetDateTime() : 0.0;
+  };
+  RangeCommand.WorkerId = integer("worker_id");
+  RangeCommand.SymbolId = integer("symbol_id");
+  RangeCommand.StartDate = date("start_date");
+  RangeCommand.EndDate = date("end_date");
+  return RangeCommand.CommitRange();
+}
+
+void TFlowRangeDataEdit::ConfirmRange() {
+  Confirm();
+  if (ModalResult() != ModalCode(TModalResult::Ok)) return;
+  if (!CommitRange()) SetModalResult(0);
+}
+
+// ===== the worker's leave ========================================================================
+
+TWorkerInfoPanel::TWorkerInfoPanel(TPComponent* owner) : TPPanel(owner) {}
+
+TWorkerInfoPanel::~TWorkerInfoPanel() {
+  if (FBuffer) FBuffer->ReleaseComponents();
+  FLayout.reset();
+}
+
+void TWorkerInfoPanel::BuildLayout() {
+  FDefinitions = std::make_unique<TDataDefinitionList>();
+  AddDefinition(FDefinitions.get(), "leave_to_use", "Wymiar urlopu", "8");
+  AddDefinition(FDefinitions.get(), "leave_used", "Wykorzystano urlopu", "8");
+  AddDefinition(FDefinitions.get(), "leave_left", "Pozostało urlopu", "8");
+  FBuffer = PMake<TDataEditManager>();
+  FBuffer->ReadOnly = true;
+  FBuffer->Definitions = FDefinitions.get();
+  FBuffer->InitValues(false, false);
+  FLayout = std::make_unique<TLayoutEdit>();
+  FLayout->ReadOnly = true;
+  FLayout->SetDataEditManager(FBuffer.get());
+  FLayout->HostPanel = this;
+  FLayout->SetAvailableSize(150, ScreenSize().height() - 250);
+  FLayout->Build();
+  resize(FLayout->RequiredWidth, FLayout->RequiredHeight);
+}
+
+qint64 TWorkerInfoPanel::Figure(const char* name) {
+  TDataDstAbs* value = FBuffer ? FBuffer->GetValueByName(QString::fromUtf8(name)) : nullptr;
+  return value ? value->GetInt64() : 0;
+}
+
+void TWorkerInfoPanel::SetFigure(const char* name, qint64 value) {
+  if (TDataDstAbs* figure = FBuffer ? FBuffer->GetValueByName(QString::fromUtf8(name)) : nullptr)
+    figure->SetText(QString::number(value));
+}
+
+void TWorkerInfoPanel::LoadAbsenceData() {
+  std::unique_ptr<TAbsenceDataAnswer> answer = FAbsence.Request();
+  if (!answer || !answer->success) return;
+  SetFigure("leave_to_use", answer->LeaveToUse());
+  SetFigure("leave_used", answer->LeaveUsed());
+  SetFigure("leave_left", answer->LeaveToUse() - answer->LeaveUsed());
+}
+
+void TWorkerInfoPanel::SetLeaveUsed(int used) {
+  SetFigure("leave_used", used);
+  SetFigure("leave_left", Figure("leave_to_use") - used);
+}
+
+void TWorkerInfoPanel::resizeEvent(QResizeEvent* event) {
+  TPPanel::resizeEvent(event);
+  GuardEventHandler([this] {
+    if (FLayout) FLayout->Resize(width(), height());
+  });
+}
+
+// ===== the shared base ===========================================================================
+
+bool TTaskFlowEditAbs::ReadOnlyRule(bool asked) { return asked || !IsWorkerTypeCompany(); }
+
+qint64 TTaskFlowEditAbs::PlanningGroup() {
+  TDataBaseDst* descriptor = TDataBaseDst::Instance();
+  TAccessRight* rights = TAccessRight::Installed();
+  TTableRowDstAbs* user =
+      descriptor && rights ? descriptor->GetSysUserRow(rights->GetUserId()) : nullptr;
+  return user ? user->GetChildInteger(QStringLiteral("id_planing_group")) : 0;
+}
+
+TTaskFlowEditAbs::TTaskFlowEditAbs(TPComponent* owner, bool readOnly, quint8 flowKind)
+    : TStandardFormEdit(owner), FFlowKind(flowKind), FReadOnly(ReadOnlyRule(readOnly)) {
+  // Known before the button bar is built: a read-only window has no confirm button.
+  NoConfirmButton = FReadOnly;
+  AskOnCancel = false;
+  EnterMovesFocus = false;
+}
+
+TTaskFlowEditAbs::~TTaskFlowEditAbs() = default;
+
+void TTaskFlowEditAbs::AfterConstruction() {
+  TStandardFormEdit::AfterConstruction();
+  if (ConfirmButton()) ConfirmButton()->OnClick = [this](TPObject*) { ConfirmFlow(); };
+  if (CancelButton())
+    CancelButton()->SetCaption(ExpandDialogText(QStringLiteral("<?$text.close?>")));
+  FSelectedLabel =
+      TitleBarLabel(TitleBar(), 10, true, clWhite, 5, 17, QStringLiteral("nie wybrano"));
+  FSmallLabel = TitleBarLabel(TitleBar(), 8, false, 0xDDDDDD, 5, 2, QString());
+}
+
+void TTaskFlowEditAbs::AddFillRangeButton() {
+  FFillRange = FillRangeButtonOn(ButtonBar(), !FReadOnly);
+  FFillRange->OnMainClick = [this](TPObject*) { FillRange(); };
+  FButtons.AddControlEx(FFillRange, 1, 1, 15, 0, 0, 0);
+}
+
+void TTaskFlowEditAbs::AddPointsBox() {
+  FPointsBox = PNew<TCheckBoxDst>(nullptr);
+  FPointsBox->setParent(ButtonBar());
+  FPointsBox->setAccessibleName(QStringLiteral("Edycja punktów"));
+  FPointsBox->OnClick = [this](TPObject*) { ApplyPoints(); };
+  FButtons.AddControlEx(FPointsBox, 1, 1, 15, 0, 0, 0);
+  FPointsLabel = PNew<TPLabel>(nullptr);
+  FPointsLabel->setParent(ButtonBar());
+  FPointsLabel->setText(QStringLiteral("Edycja punktów"));
+  FPointsLabel->adjustSize();
+  FPointsLabel->installEventFilter(this);
+  FButtons.AddControlEx(FPointsLabel, 1, 1, 5, 0, 0, 0);
+}
+
+void TTaskFlowEditAbs::ApplyPoints() {
+  TFlowGridDataEditorAbs* panel = GetDataEditor();
+  if (!panel || !FPointsBox) return;
+  panel->GetGrid()->SetWideColumns(FPointsBox->Checked());
+  panel->GetColSums()->SetWideMode(FPointsBox->Checked());
+  panel->SyncColSumWidth();
+}
+
+void TTaskFlowEditAbs::ListenToGrid() {
+  FGridListener = std::make_unique<TFormEditFlowGridListener>(this);
+  GetDataEditor()->GetGrid()->AddChildGridListener(FGridListener.get());
+}
+
+void TTaskFlowEditAbs::SetCaptions(const QString& caption, const QString& small) {
+  if (FSmallLabel) {
+    FSmallLabel->setText(small);
+    FSmallLabel->adjustSize();
+  }
+  SetTitle(caption);
+  setWindowTitle(FReadOnly ? caption + QString::fromUtf8(ReadOnlySuffix) : caption);
+}
+
+void TTaskFlowEditAbs::LoadFailed() {
+  FReadOnly = true;
+  if (ConfirmButton()) ConfirmButton()->hide();
+  if (FFillRange) FFillRange->setEnabled(false);
+  if (FPointsBox) FPointsBox->setEnabled(false);
+}
+
+void TTaskFlowEditAbs::SizeToPanel() {
+  TFlowGridDataEditorAbs* panel = GetDataEditor();
+  const QSize screen = ScreenSize();
+  SetContentSize(std::min(panel->GetPreferredWidth(), screen.width() - 200),
+                 std::min(panel->GetPreferredHeight(), screen.height() - 250));
+  setMinimumSize(500, 250 + GetFrameHeight());
+}
+
+void TTaskFlowEditAbs::AlignTitleLabels() {
+  TStandardFormEdit::AlignTitleLabels();
+  if (!TitleLabel() || !GetClientPanel()) return;
+  TitleLabel()->move(GetClientPanel()->width() - TitleLabel()->width() - GetTitleRightWidth() - 15,
+                     TitleLabel()->y());
+}
+
+bool TTaskFlowEditAbs::DispatchKey(Word& key, TShiftState shift) {
+  TFlowGridDataEditorAbs* panel = GetDataEditor();
+  if (key == VK_TAB && shift == 0 && panel && EditingInGrid(focusWidget(), panel->GetGrid())) {
+    panel->GetGrid()->MoveCursor(1, 0);
+    return true;
+  }
+  return TStandardFormEdit::DispatchKey(key, shift);
+}
+
+void TTaskFlowEditAbs::ConfirmFlow() {
+  // Leaving the cell ends its edit.
+  if (ConfirmButton()) ConfirmButton()->setFocus();
+  if (FReadOnly) return;
+  if (GetDataEditor()->SaveChanges()) SetModalResult(ModalCode(TModalResult::Ok));
+}
+
+TFlowRangeDataEdit* TTaskFlowEditAbs::GetRangeWindow() {
+  if (!FRangeWindow) {
+    FRangeWindow = PMake<TFlowRangeDataEdit>(this);
+    PrepareRangeWindow(FRangeWindow.get());
+    FRangeWindow->BuildRangeForm();
+  }
+  return FRangeWindow.get();
+}
+
+void TTaskFlowEditAbs::SetSelectedCaption(const QString& text) {
+  if (!FSelectedLabel) return;
+  FSelectedLabel->setText(text);
+  FSelectedLabel->adjustSize();
+}
+
+void TTaskFlowEditAbs::showEvent(QShowEvent* event) {
+  TStandardFormEdit::showEvent(event);
+  if (!FFirstActivation) return;
+  FFirstActivation = false;
+  GuardEventHandler([this] {
+    if (TFlowGridDataEditorAbs* panel = GetDataEditor()) panel->SyncColSumWidth();
+  });
+}
+
+// The label beside the points box toggles it.
+bool TTaskFlowEditAbs::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FPointsLabel && event->type() == QEvent::MouseButtonRelease && FPointsBox) {
+    GuardEventHandler([this] {
+      FPointsBox->SetChecked(!FPointsBox->Checked());
+      FPointsBox->setFocus();
+      ApplyPoints();
+    });
+    return true;
+  }
+  return TStandardFormEdit::eventFilter(watched, event);
+}
+
+// ===== the worker-type choice ====================================================================
+
+TWorkerTypeChoice::TWorkerTypeChoice(TPComponent* owner) : TPPanel(owner) {
+  // Centred in the button bar, which is lower than the choice's usual 40 pixels.
+  resize(180, 30);
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* caption = PNew<TPLabel>(nullptr);
+  caption->setParent(this);
+  caption->setText(QStringLiteral("Pracownicy"));
+  caption->setFixedWidth(70);
+  layout->addWidget(caption);
+  FBox = PNew<TPComboBox>(nullptr);
+  FBox->setParent(this);
+  FBox->addItems(
+      {QStringLiteral("Wszyscy"), QStringLiteral("Fizyczni"), QStringLiteral("Umysłowi")});
+  FBox->setAccessibleName(QStringLiteral("Pracownicy"));
+  caption->setBuddy(FBox);
+  layout->addWidget(FBox, 1);
+  QObject::connect(FBox.data(), &QComboBox::currentIndexChanged, this, [this](int) {
+    GuardEventHandler([this] {
+      if (OnChange) OnChange();
+    });
+  });
+}
+
+quint8 TWorkerTypeChoice::WorkerType() const {
+  return FBox ? static_cast<quint8>(std::max(0, FBox->currentIndex())) : 0;
+}
+
+// ===== the day ===================================================================================
+
+TTaskFlowEdit::TTaskFlowEdit(TPComponent* owner, bool readOnly, quint8 flowKind)
+    : TTaskFlowEditAbs(owner, readOnly, flowKind) {}
+
+TTaskFlowEdit::~TTaskFlowEdit() = default;
+
+std::unique_ptr<TTaskFlowEdit> TTaskFlowEdit::CreateForDay(TPComponent* owner, bool readOnly,
+                                                           quint8 flowKind, double date) {
+  auto window = PMake<TTaskFlowEdit>(owner, readOnly, flowKind);
+  window->Build(date);
+  return window;
+}
+
+void TTaskFlowEdit::Build(double date) {
+  FDateEdit = PNew<TPDateEdit>(nullptr);
+  FDateEdit->setAccessibleName(QStringLiteral("Dzień"));
+  FDateEdit->Required = true;
+  FDateEdit->SetDate(date);
+  StyleChooser(FDateEdit);
+  FDateFrame = FrameOnTitleBar(TitleBar(), FDateEdit, FDateEdit->sizeHint().width() + 10);
+  const bool orders = FFlowKind == 2 || FFlowKind == 5;
+  quint8 workerType = 0;
+  if (IsWorkerTypeCompany()) {
+    if (orders) {
+      AddPointsBox();
+    } else {
+      AddFillRangeButton();
+      FWorkerType = PNew<TWorkerTypeChoice>(nullptr);
+      FWorkerType->setParent(ButtonBar());
+      FButtons.AddControlEx(FWorkerType, 1, 1, 10, 0, 0, 0);
+      workerType = FWorkerType->WorkerType();
+    }
+  }
+  FPanel =
+      PMake<TRemoteFlowTaskDataEditor>(nullptr, 0, workerType, PlanningGroup(), FFlowKind, date);
+  if (ReportedLoadFailure(FPanel->GetModel())) LoadFailed();
+  FPanel->SetReadOnly(FReadOnly);
+  FillClient(GetClientPanel(), FPanel.get());
+  FPanel->SetShowRowSums(true);
+  FPanel->SetRowSumDomain(FindFieldDomain(QStringLiteral("161")));
+  FPanel->Load();
+  ListenToGrid();
+  SizeToPanel();
+  SetCaptions(
+      orders ? QStringLiteral("Edycja zleceń w dniu ") : QStringLiteral("Edycja kadrowa w dniu "),
+      orders ? QStringLiteral("Wybrane zlecenie:") : QStringLiteral("Wybrana kolumna:"));
+  FDateEdit->onValueChanched = [this](TPObject*) { DateChanged(); };
+  if (FWorkerType) FWorkerType->OnChange = [this] { WorkerTypeChanged(); };
+  FButtons.ArrangeControls(ButtonBar());
+}
+
+int TTaskFlowEdit::GetTitleRightWidth() { return FDateFrame ? FDateFrame->width() : 0; }
+
+void TTaskFlowEdit::resizeEvent(QResizeEvent* event) {
+  TTaskFlowEditAbs::resizeEvent(event);
+  GuardEventHandler([this] {
+    if (FDateFrame && GetClientPanel())
+      FDateFrame->move(GetClientPanel()->width() - FDateFrame->width() - 10, 4);
+    AlignTitleLabels();
+  });
+}
+
+void TTaskFlowEdit::DateChanged() {
+  if (!FPanel || !FDateEdit || FDateEdit->Date() == FPanel->GetDate()) return;
+  if (FPanel->HasDataToSave() && !FPanel->SaveChanges()) {
+    // The edits stay with the day they belong to.
+    FDateEdit->SetDate(FPanel->GetDate());
+    return;
+  }
+  FPanel->SetDate(FDateEdit->Date());
+  FPanel->Reload();
+  if (ReportedLoadFailure(FPanel->GetModel()))
+    FPanel->SetReadOnly(true);
+  else
+    FPanel->SetReadOnly(FReadOnly);
+  update();
+}
+
+void TTaskFlowEdit::WorkerTypeChanged() {
+  if (!FPanel || !FWorkerType || FWorkerType->WorkerType() == FPanel->GetWorkerType()) return;
+  if (FPanel->HasDataToSave() && !FPanel->SaveChanges()) {
+    const QSignalBlocker quiet(FWorkerType->Box());
+    FWorkerType->Box()->setCurrentIndex(FPanel->GetWorkerType());
+    return;
+  }
+  FPanel->SetWorkerType(FWorkerType->WorkerType());
+  FPanel->Reload();
+  ReportedLoadFailure(FPanel->GetModel());
+  FPanel->GetGrid()->update();
+  update();
+}
+
+void TTaskFlowEdit::FillRange() {
+  TFlowRangeDataEdit* range = GetRangeWindow();
+  range->SetDate(FDateEdit->Date());
+  TFlowGridEditorDst* grid = FPanel->GetGrid();
+  const int line = grid->Row() - grid->GetHeaderRowCount();
+  if (line >= 0 && line < FPanel->GetModel()->GetRowCount())
+    if (TDataDstAbs* id = FPanel->GetModel()->GetRowValue(line, QStringLiteral("id")))
+      range->SetWorkerId(id->GetInt64());
+  if (range->ShowEditModal() != TModalResult::Ok) return;
+  FPanel->Reload();
+  update();
+}
+
+// ===== one worker's month ========================================================================
+
+TMonthWorkerEdit::TMonthWorkerEdit(TPComponent* owner, bool readOnly, quint8 flowKind)
+    : TTaskFlowEditAbs(owner, readOnly, flowKind) {}
+
+TMonthWorkerEdit::~TMonthWorkerEdit() {
+  FWorkerListener.reset();
+  if (FWorkerBuffer) FWorkerBuffer->ReleaseComponents();
+  FWorkerLayout.reset();
+}
+
+std::unique_ptr<TMonthWorkerEdit> TMonthWorkerEdit::CreateForMonth(TPComponent* owner,
+                                                                   bool readOnly, quint8 flowKind,
+                                                                   double date) {
+  auto window = PMake<TMonthWorkerEdit>(owner, readOnly, flowKind);
+  window->Build(date);
+  return window;
+}
+
+void TMonthWorkerEdit::Build(double date) {
+  FMonthEdit = PNew<TPMonthYearEdit>(nullptr);
+  FMonthEdit->setAccessibleName(QStringLiteral("Miesiąc"));
+  const QDate day = DateOfDays(date);
+  FMonthEdit->SetValue(day.year() * 100 + day.month());
+  StyleChooser(FMonthEdit);
+  FMonthFrame = FrameOnTitleBar(TitleBar(), FMonthEdit, 150);
+  FWorkerLabel = TitleBarLabel(TitleBar(), 15, true, clWhite, 0, 7, QStringLiteral("pracownika "));
+  // The worker lookup: one foreign-key field on the title bar.
+  FWorkerDefinitions = std::make_unique<TDataDefinitionList>();
+  TDataDefinition* worker =
+      AddDefinition(FWorkerDefinitions.get(), "worker_select", "Aktualny pracownik", "3");
+  worker->RelatedOptionId = WorkersOptionId;
+  worker->LookupActionId = WorkerChooseActionId;
+  worker->FieldRelationToShow = QStringLiteral("first_name;last_name");
+  FWorkerBuffer = PMake<TDataEditManager>();
+  FWorkerBuffer->Definitions = FWorkerDefinitions.get();
+  FWorkerBuffer->InitValues(false, false);
+  FWorkerHost = PNew<TPPanel>(nullptr);
+  FWorkerHost->setParent(TitleBar());
+  FWorkerHost->setAttribute(Qt::WA_TranslucentBackground);
+  FWorkerHost->setGeometry(0, 4, 150, 40);
+  FWorkerLayout = std::make_unique<TLayoutEdit>();
+  FWorkerLayout->SetDataEditManager(FWorkerBuffer.get());
+  FWorkerLayout->HostPanel = FWorkerHost;
+  FWorkerLayout->SetAvailableSize(150, 40);
+  FWorkerLayout->Build();
+  const qint64 group = PlanningGroup();
+  const bool orders = FFlowKind == 2 || FFlowKind == 5;
+  if (IsWorkerTypeCompany()) {
+    if (orders) {
+      AddPointsBox();
+    } else {
+      AddFillRangeButton();
+      AddWorkerInfoPanel();
+    }
+  }
+  FPanel = PMake<TMonthWorkerDataEditor>(nullptr, group, 0, FFlowKind, FirstDayOfMonth(date));
+  if (ReportedLoadFailure(FPanel->GetModel())) LoadFailed();
+  FPanel->SetReadOnly(FReadOnly);
+  auto* client = GetClientPanel();
+  auto* layout = new QHBoxLayout(client);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  FPanel->setParent(client);
+  layout->addWidget(FPanel.get(), 1);
+  if (FInfo) layout->addWidget(FInfo);
+  FPanel->SetShowRowSums(true);
+  FPanel->SetRowSumDomain(FindFieldDomain(QStringLiteral("161")));
+  FPanel->Load();
+  ListenToGrid();
+  FLeaveListener = std::make_unique<TMonthWorkerValueListner>(this);
+  FPanel->GetGrid()->AddChildGridListener(FLeaveListener.get());
+  if (TDataDstAbs* value = FWorkerBuffer->GetValueByName(QStringLiteral("worker_select"))) {
+    FWorkerListener = std::make_unique<TValueListener>([this] {
+      WorkerChanged();
+      RefreshWorkerInfo();
+    });
+    value->RegisterListener(FWorkerListener.get());
+  }
+  for (TEditComponentAbs* component : FWorkerLayout->EditComponents.Items())
+    if (auto* select = dynamic_cast<TSelectEditDst*>(component)) select->SelectFirstRow();
+  const QSize screen = ScreenSize();
+  SetContentSize(screen.width() >= 1130 ? 930 : screen.width() - 200, screen.height() - 250);
+  setMinimumSize(500, 400 + GetFrameHeight());
+  SetCaptions(orders ? QStringLiteral("Edycja zleceń") : QStringLiteral("Edycja kadrowa"),
+              orders ? QStringLiteral("Wybrane zlecenie:") : QStringLiteral("Wybrana kolumna:"));
+  FMonthEdit->onValueChanched = [this](TPObject*) { MonthChanged(); };
+  FButtons.ArrangeControls(ButtonBar());
+}
+
+void TMonthWorkerEdit::AddWorkerInfoPanel() {
+  FInfo = PNew<TWorkerInfoPanel>(nullptr);
+  FInfo->BuildLayout();
+  FInfo->setFixedWidth(180);
+}
+
+int TMonthWorkerEdit::GetTitleRightWidth() {
+  return (FMonthFrame ? FMonthFrame->width() + 5 : 0) + (FWorkerLabel ? FWorkerLabel->width() : 0) +
+         (FWorkerHost ? FWorkerHost->width() + 10 : 0) - 10;
+}
+
+// Right to left: the lookup, the label, the month, the title.
+void TMonthWorkerEdit::AlignTitleLabels() {
+  if (GetClientPanel() && FWorkerHost && FWorkerLabel && FMonthFrame) {
+    const int width = GetClientPanel()->width();
+    FWorkerHost->setGeometry(width - 150 - 10, 4, 150, 40);
+    FWorkerLabel->move(FWorkerHost->x() - FWorkerLabel->width(), 7);
+    FMonthFrame->move(FWorkerLabel->x() - 5 - FMonthFrame->width(), 4);
+    if (TitleLabel())
+      TitleLabel()->move(FMonthFrame->x() - 15 - TitleLabel()->width(), TitleLabel()->y());
+    return;
+  }
+  TTaskFlowEditAbs::AlignTitleLabels();
+}
+
+void TMonthWorkerEdit::PrepareRangeWindow(TFlowRangeDataEdit* window) {
+  window->WorkerEditable = false;
+}
+
+qint64 TMonthWorkerEdit::GetWorkerId() {
+  TDataDstAbs* value =
+      FWorkerBuffer ? FWorkerBuffer->GetValueByName(QStringLiteral("worker_select")) : nullptr;
+  return value ? value->GetInt64() : 0;
+}
+
+void TMonthWorkerEdit::MonthChanged() {
+  if (!FPanel || !FMonthEdit) return;
+  const double first = FMonthEdit->GetMonthYearAsDate();
+  if (first == FPanel->GetDate()) return;
+  if (FPanel->HasDataToSave() && !FPanel->SaveChanges()) {
+    const QDate day = DateOfDays(FPanel->GetDate());
+    FMonthEdit->SetValue(day.year() * 100 + day.month());
+    return;
+  }
+  FPanel->SetDate(first);
+  FPanel->Reload();
+  ReportedLoadFailure(FPanel->GetModel());
+  CountLeave();
+  update();
+}
+
+void TMonthWorkerEdit::WorkerChanged() {
+  if (!FPanel) return;
+  const qint64 worker = GetWorkerId();
+  if (worker == FPanel->GetWorkerId()) return;
+  if (FPanel->HasDataToSave() && !FPanel->SaveChanges()) return;
+  FPanel->SetWorkerId(worker);
+  FPanel->Reload();
+  ReportedLoadFailure(FPanel->GetModel());
+  update();
+}
+
+void TMonthWorkerEdit::RefreshWorkerInfo() {
+  if (!FInfo) return;
+  FInfo->SetWorkerId(GetWorkerId());
+  FInfo->SetDate(FMonthEdit ? FMonthEdit->GetMonthYearAsDate() : FPanel->GetDate());
+  FInfo->LoadAbsenceData();
+  FInfo->update();
+}
+
+void TMonthWorkerEdit::CountLeave() {
+  if (!FInfo || !FPanel) return;
+  TFlowModelAbs* model = FPanel->GetModel();
+  int used = 0;
+  for (int line = 0; line < model->GetRowCount(); ++line)
+    if (TDataDstAbs* symbol = model->GetRowValue(line, QStringLiteral("symbol")))
+      if (symbol->GetDisplayText() == QLatin1String("U")) ++used;
+  FInfo->SetLeaveUsed(used);
+}
+
+void TMonthWorkerEdit::FillRange() {
+  TFlowRangeDataEdit* range = GetRangeWindow();
+  double date = FMonthEdit->GetMonthYearAsDate();
+  TFlowGridEditorDst* grid = FPanel->GetGrid();
+  const int line = grid->Row() - grid->GetHeaderRowCount();
+  if (line >= 0 && line < FPanel->GetModel()->GetRowCount()) date += line;
+  range->SetDate(date);
+  range->SetWorkerId(GetWorkerId());
+  if (range->ShowEditModal() != TModalResult::Ok) return;
+  FPanel->Reload();
+  RefreshWorkerInfo();
+  update();
+}
+
+// ===== the month of symbols ======================================================================
+
+TMonthSymbolsEdit::TMonthSymbolsEdit(TPComponent* owner, bool readOnly)
+    : TStandardFormEdit(owner), FReadOnly(TTaskFlowEditAbs::ReadOnlyRule(readOnly)) {
+  NoConfirmButton = FReadOnly;
+  AskOnCancel = false;
+  EnterMovesFocus = false;
+}
+
+TMonthSymbolsEdit::~TMonthSymbolsEdit() = default;
+
+void TMonthSymbolsEdit::AfterConstruction() {
+  TStandardFormEdit::AfterConstruction();
+  if (ConfirmButton()) ConfirmButton()->OnClick = [this](TPObject*) { ConfirmSymbols(); };
+  if (CancelButton())
+    CancelButton()->SetCaption(ExpandDialogText(QStringLiteral("<?$text.close?>")));
+}
+
+std::unique_ptr<TMonthSymbolsEdit> TMonthSymbolsEdit::CreateForMonth(TPComponent* owner,
+                                                                     bool readOnly, double date) {
+  auto window = PMake<TMonthSymbolsEdit>(owner, readOnly);
+  window->Build(date);
+  return window;
+}
+
+void TMonthSymbolsEdit::Build(double date) {
+  FMonthEdit = PNew<TPMonthYearEdit>(nullptr);
+  FMonthEdit->setAccessibleName(QStringLiteral("Miesiąc"));
+  const QDate day = DateOfDays(date);
+  FMonthEdit->SetValue(day.year() * 100 + day.month());
+  StyleChooser(FMonthEdit);
+  FMonthFrame = FrameOnTitleBar(TitleBar(), FMonthEdit, 150);
+  quint8 workerType = 0;
+  if (IsWorkerTypeCompany()) {
+    FFillRange = FillRangeButtonOn(ButtonBar(), !FReadOnly);
+    FFillRange->OnMainClick = [this](TPObject*) { FillRange(); };
+    FButtons.AddControlEx(FFillRange, 1, 1, 15, 0, 0, 0);
+    FWorkerType = PNew<TWorkerTypeChoice>(nullptr);
+    FWorkerType->setParent(ButtonBar());
+    FButtons.AddControlEx(FWorkerType, 1, 1, 10, 0, 0, 0);
+    workerType = FWorkerType->WorkerType();
+  }
+  FPanel = PMake<TMonthSymbolDataEditor>(nullptr, workerType, TTaskFlowEditAbs::PlanningGroup(),
+                                         FirstDayOfMonth(date));
+  if (ReportedLoadFailure(FPanel->GetModel())) {
+    FReadOnly = true;
+    if (ConfirmButton()) ConfirmButton()->hide();
+    if (FFillRange) FFillRange->setEnabled(false);
+  }
+  FPanel->SetReadOnly(FReadOnly);
+  FillClient(GetClientPanel(), FPanel.get());
+  FPanel->Load();
+  const QSize screen = ScreenSize();
+  SetContentSize(screen.width() >= 1616 ? 1415 : screen.width() - 200,
+                 std::min(FPanel->GetGrid()->GetContentHeight(), screen.height() - 250));
+  setMinimumSize(500, 250 + GetFrameHeight());
+  const QString caption = QStringLiteral("Miesięczna edycja symboli ewidencji");
+  SetTitle(caption + QStringLiteral(" w "));
+  setWindowTitle(FReadOnly ? caption + QStringLiteral("- tylko do odczytu") : caption);
+  FMonthEdit->onValueChanched = [this](TPObject*) { MonthChanged(); };
+  if (FWorkerType) FWorkerType->OnChange = [this] { WorkerTypeChanged(); };
+  FButtons.ArrangeControls(ButtonBar());
+}
+
+void TMonthSymbolsEdit::AlignTitleLabels() {
+  TStandardFormEdit::AlignTitleLabels();
+  if (!TitleLabel() || !GetClientPanel()) return;
+  const int frame = FMonthFrame ? FMonthFrame->width() : 0;
+  TitleLabel()->move(GetClientPanel()->width() - TitleLabel()->width() - frame - 15,
+                     TitleLabel()->y());
+}
+
+void TMonthSymbolsEdit::resizeEvent(QResizeEvent* event) {
+  TStandardFormEdit::resizeEvent(event);
+  GuardEventHandler([this] {
+    if (FMonthFrame && GetClientPanel())
+      FMonthFrame->move(GetClientPanel()->width() - FMonthFrame->width() - 10, 4);
+    AlignTitleLabels();
+  });
+}
+
+// Tab from a cell editor moves the grid; the other keys go to the window as in every form.
+bool TMonthSymbolsEdit::DispatchKey(Word& key, TShiftState shift) {
+  if (key == VK_TAB && shift == 0 && FPanel && EditingInGrid(focusWidget(), FPanel->GetGrid())) {
+    FPanel->GetGrid()->MoveCursor(1, 0);
+    return true;
+  }
+  return TStandardFormEdit::DispatchKey(key, shift);
+}
+
+void TMonthSymbolsEdit::ConfirmSymbols() {
+  if (ConfirmButton()) ConfirmButton()->setFocus();
+  if (FReadOnly) return;
+  if (FPanel->SaveChanges()) SetModalResult(ModalCode(TModalResult::Ok));
+}
+
+void TMonthSymbolsEdit::MonthChanged() {
+  if (!FPanel || !FMonthEdit) return;
+  const double first = FMonthEdit->GetMonthYearAsDate();
+  if (first == FPanel->GetDate()) return;
+  if (FPanel->HasDataToSave() && !FPanel->SaveChanges()) {
+    const QDate day = DateOfDays(FPanel->GetDate());
+    FMonthEdit->SetValue(day.year() * 100 + day.month());
+    return;
+  }
+  FPanel->SetDate(first);
+  FPanel->LoadData();
+  update();
+}
+
+void TMonthSymbolsEdit::WorkerTypeChanged() {
+  if (!FPanel || !FWorkerType || FWorkerType->WorkerType() == FPanel->GetWorkerType()) return;
+  if (FPanel->HasDataToSave() && !FPanel->SaveChanges()) {
+    const QSignalBlocker quiet(FWorkerType->Box());
+    FWorkerType->Box()->setCurrentIndex(FPanel->GetWorkerType());
+    return;
+  }
+  FPanel->SetWorkerType(FWorkerType->WorkerType());
+  FPanel->LoadData();
+  update();
+}
+
+TFlowRangeDataEdit* TMonthSymbolsEdit::GetRangeWindow() {
+  if (!FRangeWindow) {
+    FRangeWindow = PMake<TFlowRangeDataEdit>(this);
+    FRangeWindow->BuildRangeForm();
+  }
+  return FRangeWindow.get();
+}
+
+void TMonthSymbolsEdit::FillRange() {
+  TFlowRangeDataEdit* range = GetRangeWindow();
+  double date = FMonthEdit->GetMonthYearAsDate();
+  TMonthGridEditorDst* grid = FPanel->GetGrid();
+  TFlowModelAbs* model = FPanel->GetModel();
+  const int column = grid->Col() - grid->GetHeaderColCount();
+  if (column >= 0 && column < model->GetDataCount())
+    date += model->GetDataDefinitions()->GetDefinition(column)->Name.toInt() - 1;
+  range->SetDate(date);
+  const int line = grid->Row() - grid->GetHeaderRowCount();
+  if (line >= 0 && line < model->GetRowCount())
+    if (TDataDstAbs* id = model->GetRowValue(line, QStringLiteral("id")))
+      range->SetWorkerId(id->GetInt64());
+  if (range->ShowEditModal() != TModalResult::Ok) return;
+  FPanel->LoadData();
+  update();
+}

@@ -1,0 +1,254 @@
+#pragma once
+// The planners' windows: every worker's day by task prototypes, one worker's month with the
+// leave figures, a month of attendance symbols, and the small window that writes one symbol
+// over a range of dates. Each saves what was typed before it loads another day, month, worker
+// or worker type; outside the worker-type company each is read-only.
+
+#include <QtCore/QPointer>
+#include <memory>
+
+#include "forms/ActionButtons.h"
+#include "forms/FormEdit.h"
+#include "platformwidgets/PStdControls.h"
+#include "ui/Buttons.h"
+#include "ui/DateEdits.h"
+#include "ui/Panels.h"
+#include "views/FlowPanels.h"
+
+class TDataEditManager;
+class TLayoutEdit;
+class TSelectEditDst;
+class TFlowRangeDataEdit;
+class TChildGridListener;
+class TDataValueChangeListenerAbs;
+
+// "Edycja symboli od-do": a worker's attendance symbol over a range of dates.
+class TFlowRangeDataEdit : public TDataStandardFormEdit {
+public:
+  explicit TFlowRangeDataEdit(TPComponent* owner = nullptr);
+  ~TFlowRangeDataEdit() override;
+  void AfterConstruction() override;
+  virtual void BuildRangeForm();
+  // Validates; confirmed, the range is sent and a refusal keeps the window open.
+  void ConfirmRange();
+  void SetDate(double date);
+  void SetWorkerId(qint64 workerId);
+  bool CommitRange();
+  QString ModalKind() const override { return QStringLiteral("TFlowRangeDataEdit"); }
+
+  // False: the worker is the window's own and cannot be changed.
+  bool WorkerEditable = true;
+  TCommitRangeValuesCommand RangeCommand;
+
+private:
+  std::unique_ptr<TDataValueChangeListenerAbs> FStartListener, FEndListener;
+};
+
+// The worker's leave: its yearly measure, what is used and what is left.
+class TWorkerInfoPanel : public TPPanel {
+public:
+  explicit TWorkerInfoPanel(TPComponent* owner = nullptr);
+  ~TWorkerInfoPanel() override;
+  void BuildLayout();
+  void SetWorkerId(qint64 workerId) { FAbsence.WorkerId = workerId; }
+  void SetDate(double date) { FAbsence.Date = date; }
+  // A failed answer leaves the figures as they were; it is not reported.
+  void LoadAbsenceData();
+  void SetLeaveUsed(int used);
+  TDataEditManager* GetBuffer() const { return FBuffer.get(); }
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+private:
+  qint64 Figure(const char* name);
+  void SetFigure(const char* name, qint64 value);
+  std::unique_ptr<TDataDefinitionList> FDefinitions;
+  std::unique_ptr<TDataEditManager> FBuffer;
+  std::unique_ptr<TLayoutEdit> FLayout;
+  TGetWorkerAbsenceDataCommand FAbsence;
+};
+
+// What the day window, the worker's month and the budget sheet share: the read-only rule, the
+// title labels, the confirm that saves, the points box and the range button.
+class TTaskFlowEditAbs : public TStandardFormEdit {
+public:
+  TTaskFlowEditAbs(TPComponent* owner, bool readOnly, quint8 flowKind);
+  ~TTaskFlowEditAbs() override;
+  void AfterConstruction() override;
+
+  virtual void PrepareRangeWindow(TFlowRangeDataEdit* window) { (void)window; }
+  void AddFillRangeButton();
+  virtual TFlowGridDataEditorAbs* GetDataEditor() = 0;
+  virtual int GetTitleRightWidth() = 0;
+  virtual void FillRange() {}
+  void AlignTitleLabels() override;
+  bool DispatchKey(Word& key, TShiftState shift) override;
+  // The panel saves; only a success closes the window.
+  void ConfirmFlow();
+  TFlowRangeDataEdit* GetRangeWindow();
+  void SetSelectedCaption(const QString& text);
+  bool IsFlowReadOnly() const { return FReadOnly; }
+  quint8 GetFlowKind() const { return FFlowKind; }
+  TPLabel* SelectedLabel() const { return FSelectedLabel; }
+  TPLabel* SmallLabel() const { return FSmallLabel; }
+  TCheckBoxDst* PointsBox() const { return FPointsBox; }
+  TPMultiActionButton* FillRangeButton() const { return FFillRange; }
+  // Applies the points box: both grids widen their columns for the extension values.
+  void ApplyPoints();
+
+  // Read-only when asked or outside the worker-type company.
+  static bool ReadOnlyRule(bool asked);
+  // The signed-in user's planning group.
+  static qint64 PlanningGroup();
+
+protected:
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void AddPointsBox();
+  // The grid's column shows in the bold title label.
+  void ListenToGrid();
+  // The window's caption and title, " - tylko do odczytu" after the caption when read-only.
+  void SetCaptions(const QString& caption, const QString& small);
+  // The content size from the panel, within the screen less 200 × 250.
+  void SizeToPanel();
+  // The definition did not come: the window stays empty and read-only.
+  void LoadFailed();
+
+  quint8 FFlowKind;
+  bool FReadOnly;
+
+private:
+  bool FFirstActivation = true;
+  std::unique_ptr<TFlowRangeDataEdit> FRangeWindow;
+  QPointer<TPLabel> FSelectedLabel, FSmallLabel, FPointsLabel;
+  QPointer<TCheckBoxDst> FPointsBox;
+  QPointer<TPMultiActionButton> FFillRange;
+  std::unique_ptr<TChildGridListener> FGridListener;
+};
+
+// "Pracownicy": all, manual or office workers (0, 1, 2).
+class TWorkerTypeChoice : public TPPanel {
+public:
+  explicit TWorkerTypeChoice(TPComponent* owner = nullptr);
+  quint8 WorkerType() const;
+  TPComboBox* Box() const { return FBox; }
+  std::function<void()> OnChange;
+
+private:
+  QPointer<TPComboBox> FBox;
+};
+
+// Every worker's day by task prototypes.
+class TTaskFlowEdit : public TTaskFlowEditAbs {
+public:
+  TTaskFlowEdit(TPComponent* owner, bool readOnly, quint8 flowKind);
+  ~TTaskFlowEdit() override;
+  // Flow kind 1 staff, 2 orders; the window loads the day at once.
+  static std::unique_ptr<TTaskFlowEdit> CreateForDay(TPComponent* owner, bool readOnly,
+                                                     quint8 flowKind, double date);
+  TFlowGridDataEditorAbs* GetDataEditor() override { return FPanel.get(); }
+  int GetTitleRightWidth() override;
+  void FillRange() override;
+  QString ModalKind() const override { return QStringLiteral("TTaskFlowEdit"); }
+
+  // Saves pending edits, then loads the day of the date edit; a failed save keeps the edits and
+  // puts the previous date back.
+  void DateChanged();
+  void WorkerTypeChanged();
+  TPDateEdit* DateEdit() const { return FDateEdit; }
+  TWorkerTypeChoice* WorkerTypeChoice() const { return FWorkerType; }
+  TRemoteFlowTaskDataEditor* Panel() const { return FPanel.get(); }
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+private:
+  void Build(double date);
+  QPointer<TPDateEdit> FDateEdit;
+  QPointer<TGradientDecorator> FDateFrame;
+  QPointer<TWorkerTypeChoice> FWorkerType;
+  std::unique_ptr<TRemoteFlowTaskDataEditor> FPanel;
+};
+
+// One worker's month, a line a day, with the worker's leave beside it.
+class TMonthWorkerEdit : public TTaskFlowEditAbs {
+public:
+  TMonthWorkerEdit(TPComponent* owner, bool readOnly, quint8 flowKind);
+  ~TMonthWorkerEdit() override;
+  // Flow kind 4 staff, 5 orders.
+  static std::unique_ptr<TMonthWorkerEdit> CreateForMonth(TPComponent* owner, bool readOnly,
+                                                          quint8 flowKind, double date);
+  TFlowGridDataEditorAbs* GetDataEditor() override { return FPanel.get(); }
+  int GetTitleRightWidth() override;
+  void PrepareRangeWindow(TFlowRangeDataEdit* window) override;
+  void FillRange() override;
+  void AlignTitleLabels() override;
+  void AddWorkerInfoPanel();
+  QString ModalKind() const override { return QStringLiteral("TMonthWorkerEdit"); }
+
+  void MonthChanged();
+  // The lookup's worker is loaded (after the pending edits were saved).
+  void WorkerChanged();
+  void RefreshWorkerInfo();
+  // The lines showing "U" are the leave used.
+  void CountLeave();
+  qint64 GetWorkerId();
+  TPMonthYearEdit* MonthEdit() const { return FMonthEdit; }
+  TWorkerInfoPanel* InfoPanel() const { return FInfo; }
+  TMonthWorkerDataEditor* Panel() const { return FPanel.get(); }
+  TDataEditManager* WorkerBuffer() const { return FWorkerBuffer.get(); }
+
+private:
+  void Build(double date);
+  QPointer<TPMonthYearEdit> FMonthEdit;
+  QPointer<TGradientDecorator> FMonthFrame;
+  QPointer<TPLabel> FWorkerLabel;
+  QPointer<TPPanel> FWorkerHost;
+  QPointer<TWorkerInfoPanel> FInfo;
+  std::unique_ptr<TDataDefinitionList> FWorkerDefinitions;
+  std::unique_ptr<TDataEditManager> FWorkerBuffer;
+  std::unique_ptr<TLayoutEdit> FWorkerLayout;
+  std::unique_ptr<TDataValueChangeListenerAbs> FWorkerListener;
+  std::unique_ptr<TChildGridListener> FLeaveListener;
+  std::unique_ptr<TMonthWorkerDataEditor> FPanel;
+};
+
+// Every worker's attendance symbols over a month.
+class TMonthSymbolsEdit : public TStandardFormEdit {
+public:
+  TMonthSymbolsEdit(TPComponent* owner, bool readOnly);
+  ~TMonthSymbolsEdit() override;
+  static std::unique_ptr<TMonthSymbolsEdit> CreateForMonth(TPComponent* owner, bool readOnly,
+                                                           double date);
+  void AfterConstruction() override;
+  void AlignTitleLabels() override;
+  bool DispatchKey(Word& key, TShiftState shift) override;
+  void ConfirmSymbols();
+  void FillRange();
+  void MonthChanged();
+  void WorkerTypeChanged();
+  TFlowRangeDataEdit* GetRangeWindow();
+  bool IsFlowReadOnly() const { return FReadOnly; }
+  QString ModalKind() const override { return QStringLiteral("TMonthSymbolsEdit"); }
+  TPMonthYearEdit* MonthEdit() const { return FMonthEdit; }
+  TMonthSymbolDataEditor* Panel() const { return FPanel.get(); }
+  TPMultiActionButton* FillRangeButton() const { return FFillRange; }
+  TWorkerTypeChoice* WorkerTypeChoice() const { return FWorkerType; }
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+private:
+  void Build(double date);
+  bool FReadOnly;
+  std::unique_ptr<TFlowRangeDataEdit> FRangeWindow;
+  QPointer<TPMonthYearEdit> FMonthEdit;
+  QPointer<TGradientDecorator> FMonthFrame;
+  QPointer<TPMultiActionButton> FFillRange;
+  QPointer<TWorkerTypeChoice> FWorkerType;
+  std::unique_ptr<TMonthSymbolDataEditor> FPanel;
+};
+
+// The first day of the month of the date.
+double FirstDayOfMonth(double date);
