@@ -390,6 +390,7 @@ void TPortSender::WriteFrame(TOrder* order) {
   const QByteArray json = FWriter->jsonStream;
   auto clear = qScopeGuard([this] { FWriter->Clear(); });
   try {
+    std::lock_guard writing(FWriteLock);
     FWriter->PrepareFrame(order, FExtendedFraming);
     FClient->Write(FWriter->headerStream);
     FClient->Write(FWriter->jsonStream);
@@ -681,6 +682,26 @@ int TPortSender::GetDeadPeerSeconds() const {
 void TPortSender::AbortConnection() {
   std::lock_guard guard(FStateLock);
   if (FClient) FClient->Disconnect();
+}
+
+void TPortSender::CancelExchange() {
+  // A request's JSON is written in a moment; its file part may take long, and is not waited for.
+  std::unique_lock writing(FWriteLock, std::defer_lock);
+  if (FTransferPhase.load() != 3) (void)writing.try_lock_for(std::chrono::milliseconds(250));
+  if (writing.owns_lock()) {
+    try {
+      std::unique_ptr<TOrder> logout = PMake<TLogoutOrder>();
+      TOrderSender frame;
+      frame.jsonStream = logout->GetMessageText().toUtf8();
+      frame.PrepareFrame(logout.get(), FExtendedFraming);
+      std::lock_guard guard(FStateLock);
+      // A transfer's progress acts only while its file part is written, never for this.
+      if (FClient && FClient->Connected()) FClient->Write(frame.headerStream + frame.jsonStream);
+    } catch (...) {
+      // The connection is closed below all the same.
+    }
+  }
+  AbortConnection();
 }
 
 void TPortSender::SetWorkEvents(std::function<void(TWorkMode, qint64)> begin,

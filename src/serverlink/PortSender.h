@@ -153,6 +153,12 @@ public:
   int GetDeadPeerSeconds() const;
   // Ends the connection now, from any thread; a blocked exchange on another thread fails.
   void AbortConnection();
+  // Ends, from another thread, the exchange a worker runs on this link: the server is told by a
+  // logout written after the request, and the connection closed, which fails the exchange at
+  // once. While the request is still being written (an upload's file half sent) a frame
+  // written now would land inside it, so the connection is only closed; the server drops the
+  // unfinished request.
+  void CancelExchange();
   // Work events of the TCP client (transfer progress); kept for the clients of later
   // reconnections too. Empty handlers clear them.
   void SetWorkEvents(std::function<void(TWorkMode, qint64)> begin,
@@ -229,6 +235,8 @@ private:
   int FPort = 0;
   int FIdlePingAfterMs = 10000;
   int FReconnectPauseMs = 1000;
+  // Held while a frame is written, so that a cancel from another thread never writes into it.
+  std::timed_mutex FWriteLock;
   // Serialises the exchanges of threads; FBusyThread detects re-entry on one thread.
   std::mutex FExchangeLock;
   std::atomic<std::thread::id> FBusyThread{};

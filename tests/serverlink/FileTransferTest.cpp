@@ -6,6 +6,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 
 #include <atomic>
@@ -381,12 +382,44 @@ TEST_F(FileTransferTest, ADownloadThatCannotBeWrittenWholeLeavesTheOlderCopy) {
             QStringList{QStringLiteral("FV-18.pdf")});
 }
 
+TEST_F(FileTransferTest, PrzerwijLogsOutOfTheServerAndLeavesNoPartOfTheDownload) {
+  const QString target = files.filePath(QStringLiteral("cache/FV-19.pdf"));
+  // The answer is held back, so that the cancel comes while the worker waits for it.
+  peer->Script({Peer::Answer(kOk), Peer::Answer(kOk, QByteArray(400000, 'n')).Delayed(1500),
+                Peer::CloseBeforeAnswer()});
+  TCounter counter;
+  TRecord record;
+  TTCPRecvFile transfer(&counter, 0, target);
+  transfer.LinkProvider = NewLinkProvider();
+  transfer.SetFileRowId(14501);
+  record.Attach(transfer);
+  transfer.Start();
+  ASSERT_TRUE(peer->WaitForFrames(2, 20000));
+  ASSERT_TRUE(PumpUntil([&] { return record.events.contains(QStringLiteral("begin")); }));
+  transfer.Cancel();
+  EXPECT_EQ(counter.count, 0);
+  ASSERT_TRUE(peer->WaitForFrames(3, 20000));
+  const QList<TPeerFrame> frames = peer->Frames();
+  EXPECT_TRUE(frames[1].json.contains(QLatin1String(R"("action":"get")")));
+  EXPECT_TRUE(frames[2].json.contains(QLatin1String("LOGOUT"))) << frames[2].json.toStdString();
+  ASSERT_TRUE(PumpUntil([&] { return record.finished; }));
+  EXPECT_TRUE(transfer.IsCancelled());
+  EXPECT_FALSE(transfer.IsSuccess());
+  EXPECT_FALSE(record.events.join(u',').contains(QStringLiteral("error")));
+  EXPECT_FALSE(QFileInfo::exists(target));
+  EXPECT_TRUE(QDir(files.filePath(QStringLiteral("cache")))
+                  .entryList(QDir::Files | QDir::Hidden)
+                  .isEmpty());
+  EXPECT_EQ(counter.seen, (std::vector<int>{1, 0}));
+}
+
 TEST_F(FileTransferTest, TwoTransfersCancelledDuringAndAfterCountOnceEach) {
   const QString first = WriteFile(QStringLiteral("pierwszy.pdf"), QByteArray(5000, 'a'));
   const QString second = WriteFile(QStringLiteral("drugi.pdf"), QByteArray(5000, 'b'));
   // The first upload's answer never comes before its cancel; the second goes through.
-  peer->Script({Peer::Answer(kOk), Peer::Answer(kInserted).Delayed(8000), Peer::Answer(kOk),
-                Peer::Answer(kInserted)});
+  // The cancel's logout follows the first upload on its connection.
+  peer->Script({Peer::Answer(kOk), Peer::Answer(kInserted).Delayed(8000), Peer::CloseBeforeAnswer(),
+                Peer::Answer(kOk), Peer::Answer(kInserted)});
   TCounter counter;
   TRecord one, two;
   TTCPSendFile upload1(&counter, 3, first);
@@ -417,6 +450,9 @@ TEST_F(FileTransferTest, TwoTransfersCancelledDuringAndAfterCountOnceEach) {
   EXPECT_FALSE(one.events.join(u',').contains(QStringLiteral("error")));
   EXPECT_FALSE(upload2.IsCancelled());
   EXPECT_EQ(upload2.GetFileRowId(), 14502);
+  const QList<TPeerFrame> frames = peer->Frames();
+  ASSERT_EQ(frames.size(), 5);
+  EXPECT_TRUE(frames[2].json.contains(QLatin1String("LOGOUT")));
 }
 
 TEST_F(FileTransferTest, ATransferFreedWhileRunningIsCutAndNothingOfItRunsAfterwards) {
