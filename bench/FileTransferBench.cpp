@@ -13,11 +13,13 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>
+#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtCore/QtEndian>
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -63,9 +65,18 @@ public:
   void TerminateApplication() override { std::fprintf(stderr, "the link gave up\n"); }
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+// Bytes the program holds on the heap, as its allocator counts them.
 qint64 HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return qint64(__sanitizer_get_current_allocated_bytes());
+#else
   const struct mallinfo2 info = ::mallinfo2();
   return qint64(info.uordblks + info.hblkhd);
+#endif
 }
 
 // The peak resident memory, after the kernel was told to start counting it anew.
@@ -176,6 +187,94 @@ double PlainCopyMs(const QString& from, const QString& to) {
   return ms;
 }
 
+// A bare server for the link alone: it answers an echo, takes an upload's file part and drops
+// it, and serves the source file as the file part of a get, reading it in 64 KiB pieces.
+class TBarePeer {
+public:
+  explicit TBarePeer(const QString& file) : FFile(file) {
+    FListener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(FListener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(FListener, 8);
+    ::getsockname(FListener, reinterpret_cast<sockaddr*>(&address), &length);
+    FPort = ntohs(address.sin_port);
+    FThread = std::thread([this] { Serve(); });
+  }
+  ~TBarePeer() {
+    ::shutdown(FListener, SHUT_RDWR);
+    ::close(FListener);
+    FThread.join();
+  }
+  quint16 Port() const { return FPort; }
+
+private:
+  static bool ReadExactly(int socket, char* data, qint64 size) {
+    for (qint64 done = 0; done < size;) {
+      const ssize_t got = ::recv(socket, data + done, size_t(size - done), 0);
+      if (got <= 0) return false;
+      done += got;
+    }
+    return true;
+  }
+  static quint32 Word(const char* bytes) { return qFromBigEndian<quint32>(bytes); }
+  static QByteArray Header(quint32 json, quint32 file) {
+    QByteArray header(16, Qt::Uninitialized);
+    qToBigEndian(json + file + 12, header.data());
+    qToBigEndian(quint32(0), header.data() + 4);
+    qToBigEndian(json, header.data() + 8);
+    qToBigEndian(file, header.data() + 12);
+    return header;
+  }
+  static bool SendAll(int socket, const char* data, qint64 size) {
+    for (qint64 done = 0; done < size;) {
+      const ssize_t sent = ::send(socket, data + done, size_t(size - done), MSG_NOSIGNAL);
+      if (sent <= 0) return false;
+      done += sent;
+    }
+    return true;
+  }
+  void Serve() {
+    for (;;) {
+      const int socket = ::accept(FListener, nullptr, nullptr);
+      if (socket < 0) return;
+      std::vector<char> piece(65536);
+      char header[16];
+      while (ReadExactly(socket, header, 16)) {
+        QByteArray json(Word(header + 8), Qt::Uninitialized);
+        qint64 file = Word(header + 12);
+        if (!ReadExactly(socket, json.data(), json.size())) break;
+        while (file > 0) {
+          const qint64 take = std::min<qint64>(file, qint64(piece.size()));
+          if (!ReadExactly(socket, piece.data(), take)) break;
+          file -= take;
+        }
+        const QByteArray id = json.mid(json.indexOf(':') + 1).split(',').value(0);
+        const bool get = json.contains(R"("action":"get")");
+        const QByteArray answer =
+            R"({"id":)" + id + R"(,"isresponse":1,"data":{"success":1,"id":1,"msg":"ok"}})";
+        QFile source(FFile);
+        const qint64 size = get && source.open(QIODevice::ReadOnly) ? source.size() : 0;
+        const QByteArray head = Header(quint32(answer.size()), quint32(size)) + answer;
+        if (!SendAll(socket, head.constData(), head.size())) break;
+        for (qint64 sent = 0; sent < size;) {
+          const qint64 got = source.read(piece.data(), qint64(piece.size()));
+          if (got <= 0 || !SendAll(socket, piece.data(), got)) break;
+          sent += got;
+        }
+      }
+      ::close(socket);
+    }
+  }
+
+  QString FFile;
+  int FListener = -1;
+  quint16 FPort = 0;
+  std::thread FThread;
+};
+
 struct TFigures {
   std::vector<double> values;
   void Add(double value) { values.push_back(value); }
@@ -189,6 +288,75 @@ struct TFigures {
         .arg(sorted.back(), 0, 'f', decimals);
   }
 };
+
+struct TSeries {
+  TFigures up, down, md5, upGap, downGap, upHeap, downHeap, upResident, downResident;
+  bool ok = true;
+};
+
+// One upload and one download of the source through a link of their own to the port.
+void MeasureOnce(TSeries& series, const QString& source, const QByteArray& sourceDigest,
+                 const QString& folder, quint16 port, bool signIn) {
+  QDir().mkpath(folder);
+  {
+    QFile settings(QDir(folder).filePath(QStringLiteral("config.dst")));
+    settings.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    settings.write(R"({"host":"127.0.0.1","port":")" + QByteArray::number(port) + R"("})");
+  }
+  std::unique_ptr<TConfigJSON> config(
+      PNew<TConfigJSON>(folder + QStringLiteral("/"), QStringList()));
+  SetConfigJSON(config.get());
+  std::unique_ptr<TPortSender> link = TPortSender::CreateSecondary(true);
+  QString message;
+  if (signIn && !link->Login(QStringLiteral("1001"), QStringLiteral("demo"), message,
+                             QStringLiteral("plumvixa"))) {
+    std::fprintf(stderr, "no sign-in: %s\n", qPrintable(message));
+    series.ok = false;
+    SetConfigJSON(nullptr);
+    return;
+  }
+  TPortSender* on = link.get();
+  TTCPSendFile upload(nullptr, 3, source);
+  upload.LinkProvider = [on] { return on; };
+  const TMeasure sent = Run(upload);
+  const QString target = QDir(folder).filePath(QStringLiteral("cache/skan.pdf"));
+  TTCPRecvFile download(nullptr, 0, target);
+  download.SetFileRowId(upload.GetFileRowId());
+  download.LinkProvider = [on] { return on; };
+  const TMeasure fetched = Run(download);
+  QByteArray digest;
+  const double md5Ms = Md5Ms(target, digest);
+  series.ok = series.ok && sent.ok && fetched.ok && digest == sourceDigest;
+  series.up.Add(sent.ms);
+  series.down.Add(fetched.ms);
+  series.md5.Add(md5Ms);
+  series.upGap.Add(sent.longestGapMs);
+  series.downGap.Add(fetched.longestGapMs);
+  series.upHeap.Add(sent.heapGrowthMb);
+  series.downHeap.Add(fetched.heapGrowthMb);
+  series.upResident.Add(sent.residentGrowthMb);
+  series.downResident.Add(fetched.residentGrowthMb);
+  QFile::remove(target);
+  link.reset();
+  SetConfigJSON(nullptr);
+}
+
+void Print(const char* title, const TSeries& series) {
+  std::printf("%s\n", title);
+  std::printf("  %-46s %s\n", "upload, ms", qPrintable(series.up.Text()));
+  std::printf("  %-46s %s\n", "download into the cache, ms", qPrintable(series.down.Text()));
+  std::printf("  %-46s %s\n", "MD5 of the cached copy, ms", qPrintable(series.md5.Text()));
+  std::printf("  %-46s %s\n", "longest gap of a 10 ms timer, upload, ms",
+              qPrintable(series.upGap.Text(1)));
+  std::printf("  %-46s %s\n", "longest gap of a 10 ms timer, download, ms",
+              qPrintable(series.downGap.Text(1)));
+  std::printf("  %-46s %s\n", "heap growth, upload, MB", qPrintable(series.upHeap.Text(2)));
+  std::printf("  %-46s %s\n", "heap growth, download, MB", qPrintable(series.downHeap.Text(2)));
+  std::printf("  %-46s %s\n", "peak resident growth, upload, MB",
+              qPrintable(series.upResident.Text(2)));
+  std::printf("  %-46s %s\n", "peak resident growth, download, MB",
+              qPrintable(series.downResident.Text(2)));
+}
 
 }  // namespace
 
@@ -205,18 +373,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the demo server did not come up: %s\n", qPrintable(reason));
     return 1;
   }
-  {
-    QFile settings(folder.filePath(QStringLiteral("config.dst")));
-    settings.open(QIODevice::WriteOnly);
-    settings.write(R"({"host":"127.0.0.1","port":")" + QByteArray::number(port) + R"("})");
-  }
   TCatalog catalog;
   TQuietUser user;
   InstallService<IOptionCatalog>(&catalog);
   InstallService<ILinkUserInterface>(&user);
-  std::unique_ptr<TConfigJSON> config(
-      PNew<TConfigJSON>(folder.path() + QStringLiteral("/"), QStringList()));
-  SetConfigJSON(config.get());
   SetCompanyDatabaseNumber(QStringLiteral("1001"));
   SetLoginCredentials(QStringLiteral("demo"), QStringLiteral("plumvixa"));
 
@@ -239,61 +399,30 @@ int main(int argc, char** argv) {
   }
   QByteArray sourceDigest;
   Md5Ms(source, sourceDigest);
+  TBarePeer bare(source);
 
-  TFigures up, down, md5, upGap, downGap, upHeap, downHeap, upResident, downResident, plainUp,
-      plainDown;
-  bool allOk = true;
+  TSeries demo, alone;
+  TFigures plainUp, plainDown;
   for (int run = 1; run <= runs; ++run) {
-    std::unique_ptr<TPortSender> link = TPortSender::CreateSecondary(true);
-    QString message;
-    if (!link->Login(QStringLiteral("1001"), QStringLiteral("demo"), message,
-                     QStringLiteral("plumvixa"))) {
-      std::fprintf(stderr, "no sign-in: %s\n", qPrintable(message));
-      return 1;
-    }
-    TPortSender* on = link.get();
-    TTCPSendFile upload(nullptr, 3, source);
-    upload.LinkProvider = [on] { return on; };
-    const TMeasure sent = Run(upload);
-    const QString target = folder.filePath(QStringLiteral("cache/run%1/skan.pdf").arg(run));
-    TTCPRecvFile download(nullptr, 0, target);
-    download.SetFileRowId(upload.GetFileRowId());
-    download.LinkProvider = [on] { return on; };
-    const TMeasure fetched = Run(download);
-    QByteArray digest;
-    const double md5Ms = Md5Ms(target, digest);
-    allOk = allOk && sent.ok && fetched.ok && digest == sourceDigest;
-    up.Add(sent.ms);
-    down.Add(fetched.ms);
-    md5.Add(md5Ms);
-    upGap.Add(sent.longestGapMs);
-    downGap.Add(fetched.longestGapMs);
-    upHeap.Add(sent.heapGrowthMb);
-    downHeap.Add(fetched.heapGrowthMb);
-    upResident.Add(sent.residentGrowthMb);
-    downResident.Add(fetched.residentGrowthMb);
+    MeasureOnce(demo, source, sourceDigest, folder.filePath(QStringLiteral("demo%1").arg(run)),
+                port, true);
+    MeasureOnce(alone, source, sourceDigest, folder.filePath(QStringLiteral("bare%1").arg(run)),
+                bare.Port(), false);
     plainUp.Add(PlainCopyMs(source, QString()));
-    plainDown.Add(PlainCopyMs(source, folder.filePath(QStringLiteral("plain%1.pdf").arg(run))));
-    QFile::remove(target);
-    QFile::remove(folder.filePath(QStringLiteral("plain%1.pdf").arg(run)));
-    std::fprintf(stderr, "run %d: up %.0f ms, down %.0f ms%s\n", run, sent.ms, fetched.ms,
-                 digest == sourceDigest ? "" : " (the copy differs)");
+    const QString copy = folder.filePath(QStringLiteral("plain%1.pdf").arg(run));
+    plainDown.Add(PlainCopyMs(source, copy));
+    QFile::remove(copy);
+    std::fprintf(stderr, "run %d done\n", run);
   }
   std::printf("50 MB over loopback, %d runs (min / median / max)\n", runs);
-  std::printf("%-44s %s\n", "upload, ms", qPrintable(up.Text()));
-  std::printf("%-44s %s\n", "  plain socket copy, same run, ms", qPrintable(plainUp.Text()));
-  std::printf("%-44s %s\n", "download into the cache, ms", qPrintable(down.Text()));
-  std::printf("%-44s %s\n", "  plain socket copy into a file, same run, ms",
-              qPrintable(plainDown.Text()));
-  std::printf("%-44s %s\n", "MD5 of the cached copy, ms", qPrintable(md5.Text()));
-  std::printf("%-44s %s\n", "longest 10 ms timer gap, upload, ms", qPrintable(upGap.Text(1)));
-  std::printf("%-44s %s\n", "longest 10 ms timer gap, download, ms", qPrintable(downGap.Text(1)));
-  std::printf("%-44s %s\n", "heap growth, upload, MB", qPrintable(upHeap.Text(2)));
-  std::printf("%-44s %s\n", "heap growth, download, MB", qPrintable(downHeap.Text(2)));
-  std::printf("%-44s %s\n", "peak resident growth, upload, MB", qPrintable(upResident.Text(2)));
-  std::printf("%-44s %s\n", "peak resident growth, download, MB", qPrintable(downResident.Text(2)));
-  SetConfigJSON(nullptr);
+  Print("through the demo server (stores the file in SQLite, checks its MD5):", demo);
+  Print("the link alone, against a bare server that drops or streams the bytes:", alone);
+  std::printf("reference, same runs: a plain socket copy of the file on loopback\n");
+  std::printf("  %-46s %s\n", "from the file to a reader that drops it, ms",
+              qPrintable(plainUp.Text()));
+  std::printf("  %-46s %s\n", "from the file into another file, ms", qPrintable(plainDown.Text()));
   server.terminate();
   server.waitForFinished(5000);
-  return allOk ? 0 : 1;
+  if (!demo.ok || !alone.ok) std::fprintf(stderr, "a transfer failed or its copy differs\n");
+  return demo.ok && alone.ok ? 0 : 1;
 }
