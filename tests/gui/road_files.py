@@ -26,6 +26,7 @@ from road import OPEN, SAVE, Road  # noqa: E402
 
 CONTRACTOR = "Pub O'Brien Sp. z o.o."
 NET = "340,00"
+NUMBER = "FV/3/2026"
 UNLINK_QUESTION = "Czy chcesz odpiąć załączony do dokumentu plik PDF ?"
 SEED = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools",
                     "demo-server", "seed", "34_files.sql")
@@ -320,6 +321,13 @@ class FilesRoad(Road):
             os.remove(copy)
         gets = len(self.s.server_log_lines('"action":"get"'))
         logouts = len(self.s.server_log_lines('"LOGOUT"'))
+        # The closed window left the keyboard nowhere: a click on the invoice's row takes it.
+        cell = self.s.find(self.tab_grid, name=NUMBER, role="table cell")
+        if cell is None:
+            raise StepFailure(f"the invoice {NUMBER} is not in the grid any more")
+        self.click(cell, "the scanned invoice's row")
+        self.s.wait_for(lambda: self.is_the_scanned_invoice(self.current_row(self.tab_grid)),
+                        OPEN, "the clicked invoice to become the grid's current row")
         self.s.key("Return")
         self.editor = self.s.wait_for(self.edit_window, OPEN,
                                       "the invoice's edit window after Enter again")
