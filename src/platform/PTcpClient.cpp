@@ -176,6 +176,19 @@ void TTcpClient::RaiseTransferError(int error) {
   throw ESocketError(error, SystemErrorText(error));
 }
 
+void TTcpClient::Send(int socket, const char* data, qint64 size) {
+  qint64 done = 0;
+  while (done < size) {
+    const size_t chunk = static_cast<size_t>(std::min(size - done, kChunkSize));
+    ssize_t sent = ::send(socket, data + done, chunk, MSG_NOSIGNAL);
+    if (sent < 0) {
+      if (errno == EINTR) continue;
+      RaiseTransferError(errno);
+    }
+    done += sent;
+  }
+}
+
 void TTcpClient::Write(const QByteArray& bytes) {
   TUse use(*this);
   const qint64 size = bytes.size();
@@ -183,13 +196,39 @@ void TTcpClient::Write(const QByteArray& bytes) {
     BeginWork(TWorkMode::Write, size);
     qint64 done = 0;
     while (done < size) {
-      const size_t chunk = static_cast<size_t>(std::min(size - done, kChunkSize));
-      ssize_t sent = ::send(use.Socket(), bytes.constData() + done, chunk, MSG_NOSIGNAL);
-      if (sent < 0) {
-        if (errno == EINTR) continue;
-        RaiseTransferError(errno);
-      }
-      done += sent;
+      const qint64 chunk = std::min(size - done, kChunkSize);
+      Send(use.Socket(), bytes.constData() + done, chunk);
+      done += chunk;
+      DoWork(TWorkMode::Write, done);
+    }
+  } catch (...) {
+    Disconnect();
+    try {
+      EndWork(TWorkMode::Write);
+    } catch (...) {
+      // The transfer's own failure is the one to report.
+    }
+    throw;
+  }
+  EndWork(TWorkMode::Write);
+}
+
+void TTcpClient::WriteStream(QIODevice& stream, qint64 byteCount) {
+  if (byteCount < 0) throw Exception(QStringLiteral("Invalid byte count %1").arg(byteCount));
+  TUse use(*this);
+  try {
+    BeginWork(TWorkMode::Write, byteCount);
+    QByteArray piece(static_cast<qsizetype>(std::min(byteCount, kChunkSize)), Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < byteCount) {
+      const qint64 wanted = std::min(byteCount - done, kChunkSize);
+      const qint64 got = stream.read(piece.data(), wanted);
+      if (got <= 0)
+        throw Exception(
+            QStringLiteral("Cannot read the bytes to send: ") +
+            (got < 0 ? stream.errorString() : QStringLiteral("the stream ended early")));
+      Send(use.Socket(), piece.constData(), got);
+      done += got;
       DoWork(TWorkMode::Write, done);
     }
   } catch (...) {

@@ -65,6 +65,9 @@ public:
 
   // Writes all the bytes. A peer that has gone raises an error here, never SIGPIPE.
   void Write(const QByteArray& bytes);
+  // Writes byteCount bytes read from the stream, one 64 KiB piece at a time, as one work. A
+  // stream that ends early or fails raises and disconnects: the peer was promised the count.
+  void WriteStream(QIODevice& stream, qint64 byteCount);
   // Reads a 32-bit word sent in network byte order.
   quint32 ReadUInt32();
   // Each reads exactly byteCount bytes; the stream gets them written at its position.
@@ -97,6 +100,7 @@ private:
   class TUse;
   using TSink = std::function<void(const char* data, qint64 size)>;
 
+  void Send(int socket, const char* data, qint64 size);
   void ReadInto(qint64 byteCount, bool reportWork, const TSink& sink);
   void ReadInPlace(qint64 byteCount, bool reportWork, const std::function<char*(qint64 size)>& room,
                    const std::function<void(qint64 size)>& received);

@@ -203,8 +203,9 @@ void TTcpTransportFile::Cancel() {
   if (!FStarted || !FState->running.load() || FState->cancelled.exchange(true)) return;
   if (Events.Finish) Events.Finish();
   {
+    // The server hears the logout; the worker's request fails at once.
     std::lock_guard guard(FState->linkLock);
-    if (FState->link) FState->link->AbortConnection();
+    if (FState->link) FState->link->CancelExchange();
   }
   DecTransferCount();
 }

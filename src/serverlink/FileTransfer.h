@@ -63,8 +63,8 @@ public:
 
   // Main thread: raises the count and starts the worker; once.
   void Start();
-  // Main thread ("Przerwij"): hides the progress, cuts the link's exchange and lowers the count;
-  // only the first call acts.
+  // Main thread ("Przerwij"): hides the progress, logs the link out (which ends its exchange)
+  // and lowers the count; only the first call acts.
   void Cancel();
 
   bool IsStarted() const { return FStarted; }

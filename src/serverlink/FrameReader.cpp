@@ -82,7 +82,7 @@ qint64 TFrameReader::Needed() const {
     case TPart::Json:
       return qint64(FJsonLength) - FCurrent.json.size();
     case TPart::File:
-      return qint64(FFileLength) - FCurrent.file.size();
+      return qint64(FFileLength) - FCurrent.file.size() - FFilePassed;
   }
   return 0;
 }
@@ -139,6 +139,15 @@ void TFrameReader::Received(qint64 count) {
   const qsizetype from = FRoomFrom;
   FRoomFrom = -1;
   part.resize(from + qsizetype(std::clamp<qint64>(count, 0, part.size() - from)));
+  PartGrown();
+}
+
+void TFrameReader::PassFile(qint64 count) {
+  CloseRoom();
+  if (FBroken)
+    throw EFrameError(QStringLiteral("Strumień odpowiedzi serwera jest rozsynchronizowany."));
+  if (FPart != TPart::File || count <= 0) return;
+  FFilePassed += std::min(count, Needed());
   PartGrown();
 }
 
@@ -219,6 +228,7 @@ void TFrameReader::HeaderComplete() {
     }
   }
   FCurrent = TFrame();
+  FFilePassed = 0;
   FPart = TPart::Json;
   if (FJsonLength == 0) {
     if (FFileLength > 0)

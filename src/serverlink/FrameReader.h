@@ -45,6 +45,11 @@ public:
   // nullptr while a header is being read.
   char* Room(qint64 size);
   void Received(qint64 count);
+  // Counts `count` bytes of the file part (at most Needed()) as read without holding them: the
+  // caller stored them elsewhere, and the frame's file stays empty.
+  void PassFile(qint64 count);
+  // Bytes of the frame's file part counted by PassFile.
+  qint64 FilePassed() const { return FFilePassed; }
   // Moves the oldest whole frame out; false while none is complete.
   bool NextFrame(TFrame& frame);
 
@@ -76,6 +81,7 @@ private:
   int FHeaderFill = 0;
   quint32 FJsonLength = 0;
   quint32 FFileLength = 0;
+  qint64 FFilePassed = 0;
   qint64 FZeroWords = 0;
   TFrame FCurrent;
   qsizetype FRoomFrom = -1;  // size of the part before the open room; -1 when none is open

@@ -142,9 +142,11 @@ QString AnswerExcerpt(const QByteArray& answer) {
 
 // --- frames --------------------------------------------------------------------------------
 
+TOrderSender::~TOrderSender() = default;
+
 void TOrderSender::PrepareFrame(const TOrder* order, bool extended) {
   const quint32 jsonLength = quint32(jsonStream.size());
-  fileStream.clear();
+  fileStream.reset();
   fileLength = 0;
   if (!extended) {
     words[0] = jsonLength;
@@ -154,11 +156,13 @@ void TOrderSender::PrepareFrame(const TOrder* order, bool extended) {
   QString uploadPath = order->GetUploadPath();
   uploadPath.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
   if (!uploadPath.isEmpty() && QFileInfo(uploadPath).isFile()) {
-    QFile file(uploadPath);
-    if (!file.open(QIODevice::ReadOnly))
+    auto file = std::make_unique<QFile>(uploadPath);
+    if (!file->open(QIODevice::ReadOnly))
       throw PException(QStringLiteral("Nie można odczytać pliku do wysłania: ") + uploadPath);
-    fileStream = file.readAll();
-    fileLength = fileStream.size();
+    fileLength = file->size();
+    if (fileLength > qint64(TPortSender::MaxFramePart))
+      throw PException(QStringLiteral("Plik do wysłania jest za duży: ") + uploadPath);
+    fileStream = std::move(file);
   }
   words[0] = jsonLength + quint32(fileLength) + 12;
   words[1] = 0;
@@ -169,7 +173,7 @@ void TOrderSender::PrepareFrame(const TOrder* order, bool extended) {
 }
 
 void TOrderSender::Clear() {
-  fileStream.clear();
+  fileStream.reset();
   fileLength = 0;
   headerStream = BigEndianWord(words[0]);
 }
@@ -386,12 +390,16 @@ void TPortSender::WriteFrame(TOrder* order) {
   const QByteArray json = FWriter->jsonStream;
   auto clear = qScopeGuard([this] { FWriter->Clear(); });
   try {
+    std::lock_guard writing(FWriteLock);
     FWriter->PrepareFrame(order, FExtendedFraming);
     FClient->Write(FWriter->headerStream);
     FClient->Write(FWriter->jsonStream);
     if (FExtendedFraming && !order->GetUploadPath().isEmpty()) {
       FTransferPhase.store(3);
-      FClient->Write(FWriter->fileStream);
+      if (FWriter->fileStream)
+        FClient->WriteStream(*FWriter->fileStream, FWriter->fileLength);
+      else
+        FClient->Write(QByteArray());
       FTransferPhase.store(0);
     }
   } catch (...) {
@@ -410,12 +418,18 @@ void TPortSender::WriteFrame(TOrder* order) {
 }
 
 // Reads one frame in blocks, so that memory follows the bytes that really arrive whatever length
-// the header promised.
-void TPortSender::ReadFrame(TFrameReader::TFrame& frame) {
+// the header promised. A file part for a file goes there in 64 KiB pieces as it arrives.
+qint64 TPortSender::ReadFrame(TFrameReader::TFrame& frame, QSaveFile* file) {
   TFrameReader reader(FExtendedFraming, MaxFramePart);
   // The parts are received straight into the frame's own buffers.
   auto room = [&reader](qint64 size) { return reader.Room(size); };
   auto received = [&reader](qint64 size) { reader.Received(size); };
+  // A file that refuses its bytes is told after the frame: the link reads on and stays in step.
+  auto store = [&reader, file](const char* data, qint64 size) {
+    if (file->error() == QFileDevice::NoError && file->write(data, size) != size)
+      file->cancelWriting();
+    reader.PassFile(size);
+  };
   qint64 zeroWords = 0;
   while (!reader.NextFrame(frame)) {
     if (reader.Part() == TFrameReader::TPart::Header) {
@@ -435,10 +449,15 @@ void TPortSender::ReadFrame(TFrameReader::TFrame& frame) {
       continue;
     }
     // A failure inside the read (the reader's included) disconnects the client.
-    FTransferPhase.store(reader.Part() == TFrameReader::TPart::File ? 4 : 0);
-    FClient->ReadChunksInPlace(reader.Needed(), room, received);
+    const bool inFile = reader.Part() == TFrameReader::TPart::File;
+    FTransferPhase.store(inFile ? 4 : 0);
+    if (inFile && file)
+      FClient->ReadChunks(reader.Needed(), store);
+    else
+      FClient->ReadChunksInPlace(reader.Needed(), room, received);
   }
   FTransferPhase.store(0);
+  return reader.FilePassed();
 }
 
 bool TPortSender::ReadAnswer(TJsonValue* answer) {
@@ -446,8 +465,13 @@ bool TPortSender::ReadAnswer(TJsonValue* answer) {
   try {
     const qint64 orderId = FCurrentOrder ? FCurrentOrder->GetSequenceId() : 0;
     TFrameReader::TFrame frame;
+    std::unique_ptr<QSaveFile> file;
+    qint64 streamed = 0;
     for (;;) {
-      ReadFrame(frame);
+      // Each frame's file part starts a file of its own: a skipped answer's bytes never reach
+      // the target.
+      file = OpenAnswerFile();
+      streamed = ReadFrame(frame, file.get());
       qint64 answerId = 0;
       // An answer without an id (or with 0) names no order: it is taken as this one's.
       if (orderId == 0 || !FindAnswerId(frame.json, answerId) || answerId == 0 ||
@@ -476,7 +500,15 @@ bool TPortSender::ReadAnswer(TJsonValue* answer) {
                            QStringLiteral(") ") + MaskPassword(AnswerExcerpt(frame.json)),
                        true);
     }
-    if (!frame.file.isEmpty()) SaveAnswerFile(frame.file, frame.json);
+    if (streamed > 0) {
+      // Moved over the target only when whole, so that a failed write leaves an older copy as
+      // it was.
+      if (!file->commit())
+        throw PException(QStringLiteral("Nie można zapisać pliku: ") + file->fileName());
+    } else if (!frame.file.isEmpty()) {
+      SaveAnswerFile(frame.file, frame.json);
+    }
+    file.reset();
     frame.file.clear();
     ParseAnswer(frame.json, answer);
     FLastAnswerTime.store(NowMs());
@@ -489,6 +521,19 @@ bool TPortSender::ReadAnswer(TJsonValue* answer) {
     HandleTransferError(std::current_exception());
     return false;
   }
+}
+
+std::unique_ptr<QSaveFile> TPortSender::OpenAnswerFile() const {
+  const QString target = FReader->targetPath.trimmed();
+  if (target.isEmpty()) return nullptr;
+  const QString folder = QFileInfo(target).absolutePath();
+  QDir().mkpath(folder);
+  // A target whose folder cannot be made gets nothing, as before the file was streamed.
+  if (!QFileInfo(folder).isDir()) return nullptr;
+  auto file = std::make_unique<QSaveFile>(target);
+  // One that cannot be opened: the bytes are kept in memory and saving them tells why.
+  if (!file->open(QIODevice::WriteOnly)) return nullptr;
+  return file;
 }
 
 void TPortSender::SaveAnswerFile(const QByteArray& bytes, const QByteArray& answerText) {
@@ -637,6 +682,26 @@ int TPortSender::GetDeadPeerSeconds() const {
 void TPortSender::AbortConnection() {
   std::lock_guard guard(FStateLock);
   if (FClient) FClient->Disconnect();
+}
+
+void TPortSender::CancelExchange() {
+  // A request's JSON is written in a moment; its file part may take long, and is not waited for.
+  std::unique_lock writing(FWriteLock, std::defer_lock);
+  if (FTransferPhase.load() != 3) (void)writing.try_lock_for(std::chrono::milliseconds(250));
+  if (writing.owns_lock()) {
+    try {
+      std::unique_ptr<TOrder> logout = PMake<TLogoutOrder>();
+      TOrderSender frame;
+      frame.jsonStream = logout->GetMessageText().toUtf8();
+      frame.PrepareFrame(logout.get(), FExtendedFraming);
+      std::lock_guard guard(FStateLock);
+      // A transfer's progress acts only while its file part is written, never for this.
+      if (FClient && FClient->Connected()) FClient->Write(frame.headerStream + frame.jsonStream);
+    } catch (...) {
+      // The connection is closed below all the same.
+    }
+  }
+  AbortConnection();
 }
 
 void TPortSender::SetWorkEvents(std::function<void(TWorkMode, qint64)> begin,

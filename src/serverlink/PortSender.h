@@ -34,6 +34,8 @@
 #include "platform/PObject.h"
 #include "serverlink/FrameReader.h"
 
+class QFile;
+class QSaveFile;
 class TOrder;
 class TJsonValue;
 class TPTimer;
@@ -43,13 +45,15 @@ enum class TWorkMode;
 // Builds the frame of one request.
 class TOrderSender : public TPObject {
 public:
+  ~TOrderSender() override;
   // Fills header, JSON and file parts for the order whose text is already in the JSON part.
   void PrepareFrame(const TOrder* order, bool extended);
   // Empties header and file parts and puts the current first word back into the header.
   void Clear();
 
   QByteArray headerStream;
-  QByteArray fileStream;
+  // The upload's file, open for reading; it goes out in pieces straight from the disk.
+  std::unique_ptr<QFile> fileStream;
   QByteArray jsonStream;
   quint32 words[4] = {0, 0, 0, 0};
   qint64 fileLength = 0;
@@ -149,6 +153,12 @@ public:
   int GetDeadPeerSeconds() const;
   // Ends the connection now, from any thread; a blocked exchange on another thread fails.
   void AbortConnection();
+  // Ends, from another thread, the exchange a worker runs on this link: the server is told by a
+  // logout written after the request, and the connection closed, which fails the exchange at
+  // once. While the request is still being written (an upload's file half sent) a frame
+  // written now would land inside it, so the connection is only closed; the server drops the
+  // unfinished request.
+  void CancelExchange();
   // Work events of the TCP client (transfer progress); kept for the clients of later
   // reconnections too. Empty handlers clear them.
   void SetWorkEvents(std::function<void(TWorkMode, qint64)> begin,
@@ -175,9 +185,14 @@ private:
   // the failure was dealt with (a reconnection, or the fatal path). EUnreadableAnswer for a
   // whole answer that cannot be parsed.
   bool ReadAnswer(TJsonValue* answer);
-  void ReadFrame(TFrameReader::TFrame& frame);
+  // The answer's file part is written to the file when one is given, else kept in the frame;
+  // the bytes written to the file.
+  qint64 ReadFrame(TFrameReader::TFrame& frame, QSaveFile* file);
   void ParseAnswer(const QByteArray& json, TJsonValue* answer);
   void SaveAnswerFile(const QByteArray& bytes, const QByteArray& answerText);
+  // Opens the temporary file that an answer file for the order's target path is written to as
+  // it arrives; nullptr when the order names no target.
+  std::unique_ptr<QSaveFile> OpenAnswerFile() const;
   void ReportFailure(TOrder* order, TJsonValue* answer, const std::exception_ptr& error);
   void StartKeepAliveProbes();
   bool HandleTransferError(const std::exception_ptr& error);
@@ -220,6 +235,8 @@ private:
   int FPort = 0;
   int FIdlePingAfterMs = 10000;
   int FReconnectPauseMs = 1000;
+  // Held while a frame is written, so that a cancel from another thread never writes into it.
+  std::timed_mutex FWriteLock;
   // Serialises the exchanges of threads; FBusyThread detects re-entry on one thread.
   std::mutex FExchangeLock;
   std::atomic<std::thread::id> FBusyThread{};

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <thread>
 
 namespace demotest {
@@ -119,6 +120,43 @@ TEST_P(Faults, CutsAnAnswerInTheMiddleOfItsFrame) {
   std::string got = client->ReceiveBytes(whole.size(), std::chrono::seconds(5));
   EXPECT_EQ(got.size(), whole.size() / 2);
   EXPECT_EQ(got, whole.substr(0, whole.size() / 2));
+}
+
+TEST_P(Faults, SendsFilesPacedAndHearsALogoutBetweenPieces) {
+  if (GetParam() == Framing::Plain) GTEST_SKIP() << "only the extended framing carries files";
+  const std::string log = dir_.File("requests.log");
+  auto server = Start({}, 64, [&](demo::ServerConfig& config) {
+    config.fileRateKiB = 512;
+    config.logPath = log;
+  });
+  auto client = Connect(*server);
+  ASSERT_TRUE(Succeeded(client->Login("demo", "plumvixa")));
+  const std::string bytes = std::string("%PDF-1.4\n") + std::string(2u << 20, 'x');
+  Json row = {{"name", "plik"},
+              {"filename", "skan.pdf"},
+              {"id_sys_file_resource_type", "3"},
+              {"description", "Skan"}};
+  Json inserted = client->Order("option", "insert", {{"name", "sys_file"}}, {{"row", row}}, bytes);
+  ASSERT_TRUE(Succeeded(inserted)) << inserted.dump();
+  const Json get = {
+      {"id", 50},
+      {"order", {{"id", "file"}, {"action", "get"}, {"data", {{"name", "sys_file"}, {"id", 54}}}}},
+      {"checksum", ""},
+      {"data", {{"id", inserted["id"]}}}};
+  client->SendText(demo::WriteJson(get));
+  // The header, the JSON and the first piece come at once; the rest is paced.
+  const std::string begun = client->ReceiveBytes(16, std::chrono::seconds(5));
+  ASSERT_EQ(begun.size(), 16u);
+  client->SendText(R"({"id":51,"checksum":"","systemmessagetype":"LOGOUT"})");
+  EXPECT_TRUE(client->ClosedByServer(std::chrono::seconds(5)));
+  std::ifstream in(log);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(written.find("LOGOUT"), std::string::npos) << written;
+  const std::string cut = "odpowiedź przerwana przez klienta po ";
+  const size_t at = written.find(cut);
+  ASSERT_NE(at, std::string::npos) << written;
+  // Paced at 512 KiB a second, the 2 MB file was far from sent when the logout came.
+  EXPECT_LT(std::stoull(written.substr(at + cut.size())), bytes.size() / 2);
 }
 
 TEST_P(Faults, SendsZeroWordsBeforeTheLength) {

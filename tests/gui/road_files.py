@@ -8,7 +8,10 @@ and the screen's pixels, against a demo server that carries file parts.
          plik" inside the window and apart; "Odepnij plik" asks first and "Nie", reached by
          keys, keeps the file; "Załącz plik" with a path typed into the file dialog sends the
          file as a new file row, shows it, removes the source and disables "Anuluj"; "Zapisz"
-         stores it
+         stores it; with its copy gone from the cache the invoice, opened again, fetches the
+         scan slowly (the demo server sends files at 256 KiB/s here), and "Przerwij" on the
+         progress panel logs the transfer out at the server, leaves no part of the file in the
+         cache and says the file is missing; the window and the program go on as before
 """
 
 import json
@@ -23,11 +26,18 @@ from road import OPEN, SAVE, Road  # noqa: E402
 
 CONTRACTOR = "Pub O'Brien Sp. z o.o."
 NET = "340,00"
+NUMBER = "FV/3/2026"
 UNLINK_QUESTION = "Czy chcesz odpiąć załączony do dokumentu plik PDF ?"
 SEED = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools",
                     "demo-server", "seed", "34_files.sql")
-# The next delivery note, scanned to be attached: the seeded scan's bytes under a new name.
+# The next delivery note, scanned to be attached: the seeded scan's bytes under a new name, made
+# as large as a scan at a high resolution by a comment after them (the end of the file, which a
+# reader reads first, is repeated after it).
 NEW_SCAN = "WZ-15-12-2026.pdf"
+SCAN_PADDING = 3 * 1024 * 1024
+# Files leave the demo server this slowly, so that a download can be cancelled.
+FILE_RATE_KIB = 256
+os.environ["VIEWER_DEMO_FILE_RATE"] = str(FILE_RATE_KIB)
 
 
 def logged_json(line, mark):
@@ -202,6 +212,8 @@ class FilesRoad(Road):
         new file row, shown, and its source removed."""
         with open(SEED, encoding="utf-8") as seed:
             scan = bytes.fromhex(re.search(r"X'([0-9A-F]+)'", seed.read()).group(1))
+        tail = scan[scan.rindex(b"startxref"):]
+        scan += b"%" + b"0" * SCAN_PADDING + b"\n" + tail
         folder = os.path.join(self.s.temp.name, "skany")
         os.makedirs(folder, exist_ok=True)
         self.source = os.path.join(folder, NEW_SCAN)
@@ -290,6 +302,66 @@ class FilesRoad(Road):
                                        f'the message "{message}"')
 
 
+    def cached_scans(self):
+        """The cache's copies of the attached scan, and files beside them."""
+        cache = os.path.join(self.s.temp.name, "home", "cache")
+        found = []
+        for folder, _, names in os.walk(cache):
+            found += [os.path.join(folder, name) for name in names if NEW_SCAN in name]
+        return found
+
+    def przerwij_cancels_a_slow_download(self):
+        """The cached copy removed, the invoice opened again fetches the scan from the server;
+        "Przerwij" ends the download at once."""
+        copies = self.cached_scans()
+        if not copies:
+            raise StepFailure(f"no copy of {NEW_SCAN} in the cache after it was attached")
+        self.scan_folder = os.path.dirname(copies[0])
+        for copy in copies:
+            os.remove(copy)
+        gets = len(self.s.server_log_lines('"action":"get"'))
+        logouts = len(self.s.server_log_lines('"LOGOUT"'))
+        # The closed window left the keyboard nowhere: a click on the invoice's row takes it.
+        cell = self.s.find(self.tab_grid, name=NUMBER, role="table cell")
+        if cell is None:
+            raise StepFailure(f"the invoice {NUMBER} is not in the grid any more")
+        self.click(cell, "the scanned invoice's row")
+        self.s.wait_for(lambda: self.is_the_scanned_invoice(self.current_row(self.tab_grid)),
+                        OPEN, "the clicked invoice to become the grid's current row")
+        self.s.key("Return")
+        self.editor = self.s.wait_for(self.edit_window, OPEN,
+                                      "the invoice's edit window after Enter again")
+        tab = self.s.wait_for(self.scan_tab, OPEN, 'the tab "Skan" on the invoice\'s window')
+        self.click(tab, 'the tab "Skan"')
+        self.s.wait_for_log('"action":"get"', OPEN, "the scan's download from the demo server",
+                            after=gets)
+        stop = self.s.wait_for(lambda: self.button(self.editor, "Przerwij"), OPEN,
+                               'the progress panel\'s button "Przerwij"')
+        self.click(stop, 'the button "Przerwij"')
+        self.s.wait_for_log('"LOGOUT"', SAVE, "the cancelled transfer's LOGOUT at the demo server",
+                            after=logouts)
+        missing = "Brak pliku w zasobach lokalnych"
+        self.s.wait_for(
+            lambda: self.s.find(self.editor, role="label",
+                                predicate=lambda n: missing in (self.s.name(n) or "")), SAVE,
+            f'the view to say "{missing}"')
+        if self.button(self.editor, "Przerwij") is not None:
+            raise StepFailure('the progress panel with "Przerwij" still shows after the cancel')
+        left = os.listdir(self.scan_folder) if os.path.isdir(self.scan_folder) else []
+        if left:
+            raise StepFailure(f"the cancelled download left {left} in {self.scan_folder}")
+        with open(self.s.server_log, encoding="utf-8", errors="replace") as log:
+            stopped = "przerwana przez klienta" in log.read()
+        if not stopped:
+            raise StepFailure("the demo server sent the whole file: no cancel was heard "
+                              "in the middle of it")
+
+    def window_closes_after_the_cancel(self):
+        self.press(self.editor, "Anuluj", "a")
+        self.s.wait_for(lambda: self.edit_window() is None, SAVE,
+                        "the invoice's window to close on Anuluj after the cancel")
+
+
 def files(s):
     r = FilesRoad(s)
     return [
@@ -307,6 +379,8 @@ def files(s):
          r.attach_through_the_dialog),
         ("Zapisz stores the new scan in the invoice", r.saved_with_the_new_scan),
         ("Ok on the message closes it", r.message_answered),
+        ("Przerwij cancels a slow download and leaves no file", r.przerwij_cancels_a_slow_download),
+        ("the invoice's window closes after the cancel", r.window_closes_after_the_cancel),
         ("the main window closes and LOGOUT reaches the server", r.close_main_window),
     ]
 

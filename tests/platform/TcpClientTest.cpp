@@ -199,6 +199,48 @@ TEST(TcpClient, LargeFileBothWaysWithProgress) {
   EXPECT_TRUE(server.Errors().isEmpty()) << server.Errors().join('\n').toStdString();
 }
 
+TEST(TcpClient, AStreamIsWrittenInPiecesAsOneWorkAndAShortOneEndsTheConnection) {
+  // Around the 64 KiB piece: the peer must get every byte of a file part sent from a stream.
+  for (qsizetype size : {qsizetype(0), qsizetype(1), qsizetype(65535), qsizetype(65536),
+                         qsizetype(65537), qsizetype(3 * 65536 + 5)}) {
+    SCOPED_TRACE(size);
+    const QByteArray file = Pattern(size);
+    const QByteArray frame = ExtendedFrame(QStringLiteral(R"({"id":2})"), file);
+    TFramePeer server(TFramePeer::TFraming::Extended);
+    server.Then(Peer::Answer(QStringLiteral("{}")));
+    TTcpClient client;
+    client.Connect(QStringLiteral("127.0.0.1"), server.Port());
+    client.Write(frame.first(frame.size() - size));
+    TWorkLog writing;
+    writing.Attach(client);
+    QBuffer source;
+    source.setData(file);
+    source.open(QIODevice::ReadOnly);
+    client.WriteStream(source, size);
+    EXPECT_EQ(writing.events, (QList<QString>{QStringLiteral("begin write %1").arg(size),
+                                              QStringLiteral("end write")}));
+    if (size > 0) {
+      EXPECT_TRUE(writing.CountsRiseTo(size));
+    }
+    EXPECT_EQ(writing.counts.size(), (size + 65535) / 65536);
+    ASSERT_TRUE(server.WaitForFrames(1));
+    EXPECT_TRUE(server.Frames()[0].file == file);
+  }
+  // A stream with fewer bytes than the header promised: the frame cannot be finished.
+  TFramePeer server(TFramePeer::TFraming::Extended);
+  server.Then(Peer::Answer(QStringLiteral("{}")));
+  TTcpClient client;
+  client.Connect(QStringLiteral("127.0.0.1"), server.Port());
+  QBuffer source;
+  source.setData(Pattern(70000));
+  source.open(QIODevice::ReadOnly);
+  TWorkLog writing;
+  writing.Attach(client);
+  EXPECT_EQ(FailureOf([&] { client.WriteStream(source, 100000); }), QStringLiteral("Exception"));
+  EXPECT_FALSE(client.Connected());
+  EXPECT_EQ(writing.events.last(), QStringLiteral("end write"));
+}
+
 TEST(TcpClient, EndingTheWorkEarlyStopsItsEvents) {
   TFramePeer server;
   const QString text = QString(300, QChar(u'ą'));

@@ -6,9 +6,12 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 
+#include <atomic>
 #include <csignal>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -25,6 +28,34 @@ using TFraming = TFramePeer::TFraming;
 const QString kOk = QStringLiteral(R"({"id":1,"isresponse":1,"data":{"success":1}})");
 const QString kInserted =
     QStringLiteral(R"({"id":1,"isresponse":1,"data":{"success":1,"id":14502}})");
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*,
+                                                                          size_t),
+                                                         void (*onFree)(const volatile void*));
+#endif
+
+// The largest block a measured thread asked the allocator for. A transfer's worker marks itself
+// when it fetches its link, so that the peer's own copies of the file are not counted.
+thread_local bool tMeasured = false;
+std::atomic<size_t> gLargestBlock{0};
+
+void NoteBlock(const volatile void*, size_t size) {
+  if (!tMeasured) return;
+  size_t seen = gLargestBlock.load(std::memory_order_relaxed);
+  while (size > seen && !gLargestBlock.compare_exchange_weak(seen, size)) {}
+}
+
+void NoteFree(const volatile void*) {}
+
+bool CountBlocks() {
+#if defined(__SANITIZE_ADDRESS__)
+  static const bool installed = __sanitizer_install_malloc_and_free_hooks(NoteBlock, NoteFree) != 0;
+  return installed;
+#else
+  return false;
+#endif
+}
 
 QByteArray ReadAll(const QString& path) {
   QFile file(path);
@@ -212,19 +243,96 @@ TEST_F(FileTransferTest, AnUploadSendsTheFileAndGetsItsRowWithTheBarOverTheFileO
   EXPECT_EQ(counter.seen, (std::vector<int>{1, 0}));
 }
 
+TEST_F(FileTransferTest, UploadsAroundThePieceSizeArriveWhole) {
+  const qint64 sizes[] = {0, 1, 65535, 65536, 65537, 3 * 65536 + 1};
+  for (qint64 size : sizes) {
+    QByteArray bytes(size, '\0');
+    for (qint64 i = 0; i < size; ++i) bytes[i] = char((i * 13 + i / 65536) & 0xff);
+    const QString source = WriteFile(QStringLiteral("wz-%1.pdf").arg(size), bytes);
+    peer->Script({Peer::Answer(kOk), Peer::Answer(kInserted)});
+    TCounter counter;
+    TRecord record;
+    TTCPSendFile transfer(&counter, 3, source);
+    transfer.LinkProvider = NewLinkProvider();
+    record.Attach(transfer);
+    transfer.Start();
+    ASSERT_TRUE(PumpUntil([&] { return record.finished; })) << size;
+    EXPECT_TRUE(transfer.IsSuccess()) << size;
+    EXPECT_EQ(record.maximum, size);
+    if (size > 0) {
+      EXPECT_EQ(record.lastStep, size);
+    }
+    EXPECT_TRUE(record.stepsInOrder) << size;
+    const QList<TPeerFrame> frames = peer->Frames();
+    ASSERT_FALSE(frames.isEmpty());
+    EXPECT_EQ(frames.last().header.value(3), quint32(size));
+    EXPECT_TRUE(frames.last().file == bytes) << size;
+  }
+}
+
+TEST_F(FileTransferTest, AFiftyMegabyteFileTravelsBothWaysInPiecesNeverHeldWhole) {
+  if (!CountBlocks()) GTEST_SKIP() << "the allocator's hooks come with AddressSanitizer";
+  const qint64 size = 50LL * 1024 * 1024;
+  QByteArray bytes(size, '\0');
+  for (qint64 i = 0; i < size; ++i) bytes[i] = char((i * 31 + i / 65536) & 0xff);
+  const QString source = WriteFile(QStringLiteral("skan-50.pdf"), bytes);
+  const QString target = files.filePath(QStringLiteral("cache/skan-50.pdf"));
+  peer->Script(
+      {Peer::Answer(kOk), Peer::Answer(kInserted), Peer::Answer(kOk), Peer::Answer(kOk, bytes)});
+  for (bool upload : {true, false}) {
+    SCOPED_TRACE(upload ? "upload" : "download");
+    TCounter counter;
+    TRecord record;
+    std::unique_ptr<TTcpTransportFile> transfer;
+    if (upload)
+      transfer = std::make_unique<TTCPSendFile>(&counter, 3, source);
+    else
+      transfer = std::make_unique<TTCPRecvFile>(&counter, 0, target);
+    transfer->SetFileRowId(14502);
+    auto provider = NewLinkProvider();
+    transfer->LinkProvider = [provider] {
+      tMeasured = true;
+      return provider();
+    };
+    record.Attach(*transfer);
+    gLargestBlock.store(0);
+    transfer->Start();
+    ASSERT_TRUE(PumpUntil([&] { return record.finished; }));
+    EXPECT_TRUE(transfer->IsSuccess()) << transfer->GetFailureText().toStdString();
+    EXPECT_EQ(record.lastStep, size);
+    // A piece and the bookkeeping around it; the whole file would be 50 MB.
+    EXPECT_GE(gLargestBlock.load(), size_t(65536));
+    EXPECT_LE(gLargestBlock.load(), size_t(256 * 1024));
+  }
+  const QList<TPeerFrame> frames = peer->Frames();
+  ASSERT_EQ(frames.size(), 4);
+  EXPECT_TRUE(frames[1].file == bytes);
+  EXPECT_TRUE(ReadAll(target) == bytes);
+}
+
 TEST_F(FileTransferTest, ACutOrRefusedTransferLeavesTheOlderCopyAndSaysWhy) {
   const QString target = WriteFile(QStringLiteral("FV-17.pdf"), "starsza kopia");
   const QByteArray bytes(300000, 'n');
   const QString refusal = QStringLiteral(
       R"({"id":1,"data":{"success":0,"msg":"Brak pliku","msg_err_details":"id 14501"}})");
+  // Without an id the answer is taken as the order's, and its file part begins at a known byte.
+  const QString ok = QStringLiteral(R"({"isresponse":1,"data":{"success":1}})");
+  const qint64 file = 16 + ok.toUtf8().size();
+  const QString error =
+      QStringLiteral("error: Wystąpił błąd podczas odbierania załączonego pliku z serwera.");
   struct TCase {
     TPeerStep answer;
     QString error;
   } const cases[] = {
-      {Peer::CloseMidAnswer(kOk, 150000, bytes),
-       QStringLiteral("error: Wystąpił błąd podczas odbierania załączonego pliku z serwera.")},
-      {Peer::Answer(refusal),
-       QStringLiteral("error: Wystąpił błąd podczas odbierania załączonego pliku z serwera.")},
+      {Peer::CloseMidAnswer(kOk, 150000, bytes), error},
+      {Peer::Answer(refusal), error},
+      // Cut before the file part, after its first byte, and around the end of a 64 KiB piece.
+      {Peer::CloseMidAnswer(ok, file, bytes), error},
+      {Peer::CloseMidAnswer(ok, file + 1, bytes), error},
+      {Peer::CloseMidAnswer(ok, file + 65535, bytes), error},
+      {Peer::CloseMidAnswer(ok, file + 65536, bytes), error},
+      {Peer::CloseMidAnswer(ok, file + 65537, bytes), error},
+      {Peer::CloseMidAnswer(ok, file + 299999, bytes), error},
   };
   for (const TCase& c : cases) {
     peer->Script({Peer::Answer(kOk)}).Then(c.answer);
@@ -274,12 +382,44 @@ TEST_F(FileTransferTest, ADownloadThatCannotBeWrittenWholeLeavesTheOlderCopy) {
             QStringList{QStringLiteral("FV-18.pdf")});
 }
 
+TEST_F(FileTransferTest, PrzerwijLogsOutOfTheServerAndLeavesNoPartOfTheDownload) {
+  const QString target = files.filePath(QStringLiteral("cache/FV-19.pdf"));
+  // The answer is held back, so that the cancel comes while the worker waits for it.
+  peer->Script({Peer::Answer(kOk), Peer::Answer(kOk, QByteArray(400000, 'n')).Delayed(1500),
+                Peer::CloseBeforeAnswer()});
+  TCounter counter;
+  TRecord record;
+  TTCPRecvFile transfer(&counter, 0, target);
+  transfer.LinkProvider = NewLinkProvider();
+  transfer.SetFileRowId(14501);
+  record.Attach(transfer);
+  transfer.Start();
+  ASSERT_TRUE(peer->WaitForFrames(2, 20000));
+  ASSERT_TRUE(PumpUntil([&] { return record.events.contains(QStringLiteral("begin")); }));
+  transfer.Cancel();
+  EXPECT_EQ(counter.count, 0);
+  ASSERT_TRUE(peer->WaitForFrames(3, 20000));
+  const QList<TPeerFrame> frames = peer->Frames();
+  EXPECT_TRUE(frames[1].json.contains(QLatin1String(R"("action":"get")")));
+  EXPECT_TRUE(frames[2].json.contains(QLatin1String("LOGOUT"))) << frames[2].json.toStdString();
+  ASSERT_TRUE(PumpUntil([&] { return record.finished; }));
+  EXPECT_TRUE(transfer.IsCancelled());
+  EXPECT_FALSE(transfer.IsSuccess());
+  EXPECT_FALSE(record.events.join(u',').contains(QStringLiteral("error")));
+  EXPECT_FALSE(QFileInfo::exists(target));
+  EXPECT_TRUE(QDir(files.filePath(QStringLiteral("cache")))
+                  .entryList(QDir::Files | QDir::Hidden)
+                  .isEmpty());
+  EXPECT_EQ(counter.seen, (std::vector<int>{1, 0}));
+}
+
 TEST_F(FileTransferTest, TwoTransfersCancelledDuringAndAfterCountOnceEach) {
   const QString first = WriteFile(QStringLiteral("pierwszy.pdf"), QByteArray(5000, 'a'));
   const QString second = WriteFile(QStringLiteral("drugi.pdf"), QByteArray(5000, 'b'));
   // The first upload's answer never comes before its cancel; the second goes through.
-  peer->Script({Peer::Answer(kOk), Peer::Answer(kInserted).Delayed(8000), Peer::Answer(kOk),
-                Peer::Answer(kInserted)});
+  // The cancel's logout follows the first upload on its connection.
+  peer->Script({Peer::Answer(kOk), Peer::Answer(kInserted).Delayed(8000), Peer::CloseBeforeAnswer(),
+                Peer::Answer(kOk), Peer::Answer(kInserted)});
   TCounter counter;
   TRecord one, two;
   TTCPSendFile upload1(&counter, 3, first);
@@ -310,6 +450,9 @@ TEST_F(FileTransferTest, TwoTransfersCancelledDuringAndAfterCountOnceEach) {
   EXPECT_FALSE(one.events.join(u',').contains(QStringLiteral("error")));
   EXPECT_FALSE(upload2.IsCancelled());
   EXPECT_EQ(upload2.GetFileRowId(), 14502);
+  const QList<TPeerFrame> frames = peer->Frames();
+  ASSERT_EQ(frames.size(), 5);
+  EXPECT_TRUE(frames[2].json.contains(QLatin1String("LOGOUT")));
 }
 
 TEST_F(FileTransferTest, ATransferFreedWhileRunningIsCutAndNothingOfItRunsAfterwards) {

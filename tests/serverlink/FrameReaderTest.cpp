@@ -317,6 +317,39 @@ TEST(FrameReader, RoomNeverReceivedIntoCountsNothing) {
   }
 }
 
+TEST(FrameReader, AFilePartPassedOnIsCountedButNotHeld) {
+  const QByteArray json = R"({"id":3,"data":{"success":1}})";
+  const qint64 piece = 65536;
+  // File lengths around the piece size, passed on in pieces of 64 KiB as a link does.
+  for (qint64 length : {qint64(1), piece - 1, piece, piece + 1, 3 * piece}) {
+    SCOPED_TRACE(length);
+    TFrameReader reader(true);
+    reader.Feed(
+        Words({quint32(json.size() + length + 12), 0, quint32(json.size()), quint32(length)}) +
+        json);
+    ASSERT_EQ(reader.Part(), TFrameReader::TPart::File);
+    qint64 passed = 0;
+    while (reader.Part() == TFrameReader::TPart::File) {
+      EXPECT_EQ(reader.Needed(), length - passed);
+      const qint64 count = std::min(piece, reader.Needed());
+      reader.PassFile(count);
+      passed += count;
+      EXPECT_LT(reader.Held(), 4096);
+    }
+    EXPECT_EQ(passed, length);
+    EXPECT_EQ(reader.FilePassed(), length);
+    // More than the part needs is not counted into the next frame.
+    reader.PassFile(5);
+    TFrameReader::TFrame frame;
+    ASSERT_TRUE(reader.NextFrame(frame));
+    EXPECT_EQ(frame.json, json);
+    EXPECT_TRUE(frame.file.isEmpty());
+    reader.Feed(Extended(json, "ab"));
+    ASSERT_TRUE(reader.NextFrame(frame));
+    EXPECT_EQ(frame.file, QByteArray("ab"));
+  }
+}
+
 TEST(FrameReader, TheAnswerIdAtTheTopLevelOnly) {
   struct Case {
     const char* json;

@@ -62,6 +62,8 @@ std::string UsageText() {
          "  --garbage N          answer request N with a frame that is not JSON\n"
          "  --zero-words N       send N zero words before every answer\n"
          "  --delay-ms MS        wait MS milliseconds before every answer\n"
+         "  --file-rate KIB      send the file part of an answer at most KIB KiB a second\n"
+         "                       (default: VIEWER_DEMO_FILE_RATE, else no limit)\n"
          "  --faults-repeat      fire the faults on every connection\n"
          "  --stop-on TEXT       stop serving instead of answering the first request whose text\n"
          "                       holds TEXT (later connections are refused)\n"
@@ -72,6 +74,8 @@ std::string UsageText() {
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine out;
   ServerConfig& c = out.config;
+  if (const char* rate = std::getenv("VIEWER_DEMO_FILE_RATE"); rate && *rate)
+    c.fileRateKiB = ToInt("VIEWER_DEMO_FILE_RATE", rate, 0, 1 << 20);
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&]() -> std::string {
@@ -114,6 +118,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       c.faults.zeroWords = ToInt(a, value(), 0, 1000);
     else if (a == "--delay-ms")
       c.faults.delayMs = ToInt(a, value(), 0, 600000);
+    else if (a == "--file-rate")
+      c.fileRateKiB = ToInt(a, value(), 0, 1 << 20);
     else if (a == "--faults-repeat")
       c.faults.repeat = true;
     else if (a == "--stop-on") {

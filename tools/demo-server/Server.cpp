@@ -265,6 +265,43 @@ int Server::CountLogin(const Reply& reply) {
   return WrongPasswordDelayMs(config_, failures);
 }
 
+bool Server::SendAnswerWithFile(int fd, Connection& connection, const std::string& bytes,
+                                size_t fileStart) {
+  // 64 KiB pieces, smaller under a low rate, so that the pace is even and a logout is heard soon.
+  const size_t kPiece =
+      config_.fileRateKiB > 0
+          ? std::clamp<size_t>(static_cast<size_t>(config_.fileRateKiB) * 1024 / 10, 1024,
+                               64 * 1024)
+          : 64 * 1024;
+  const std::string_view all(bytes);
+  if (!WriteAll(fd, all.substr(0, fileStart))) return false;
+  const auto begun = std::chrono::steady_clock::now();
+  for (size_t at = fileStart; at < all.size(); at += kPiece) {
+    if (config_.fileRateKiB > 0) {
+      // Paced by the bytes sent so far, so that the rate holds whatever each write costs.
+      const auto due = begun + std::chrono::microseconds(static_cast<long long>(
+                                   (at - fileStart) * 1000000.0 / (config_.fileRateKiB * 1024.0)));
+      while (std::chrono::steady_clock::now() < due && !stopping_.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    pollfd ready{fd, POLLIN, 0};
+    if (::poll(&ready, 1, 0) > 0) {
+      // A client sends nothing while it is answered, unless it gives up: it logs out and goes.
+      Frame request;
+      FrameLimits limits;
+      limits.frameTimeoutMs = config_.readTimeoutMs;
+      if (!ReadFrame(fd, framing_, request, limits)) return false;
+      Log(connection.id, "Q", MaskPasswords(request.json));
+      dispatcher_->Handle(connection, request);
+      Log(connection.id, "!",
+          "odpowiedź przerwana przez klienta po " + std::to_string(at - fileStart) + " B pliku");
+      return false;
+    }
+    if (!WriteAll(fd, all.substr(at, kPiece))) return false;
+  }
+  return true;
+}
+
 void Server::ServeConnection(int fd, uint64_t id) {
   Connection connection;
   connection.id = id;
@@ -325,7 +362,11 @@ void Server::ServeConnection(int fd, uint64_t id) {
         Log(id, "!", "odpowiedź urwana w połowie ramki (próba)");
         break;
       }
-      if (!WriteAll(fd, bytes)) break;
+      if (!answer.file.empty()) {
+        if (!SendAnswerWithFile(fd, connection, bytes, bytes.size() - answer.file.size())) break;
+      } else if (!WriteAll(fd, bytes)) {
+        break;
+      }
     }
   } catch (const FrameError& e) {
     Log(id, "!", e.what());

@@ -50,6 +50,9 @@ struct ServerConfig {
   int wrongPasswordDelayMs = 200;
   int maxWrongPasswordDelayMs = 5000;
   int benchRows = 0;  // generated rows of the measuring option (bench_row)
+  // The file part of an answer goes out at most this many KiB a second (0: as fast as it can),
+  // so that a client's cancel can be tried in the middle of a download.
+  int fileRateKiB = 0;
   FaultPlan faults;
 };
 
@@ -84,6 +87,11 @@ private:
   };
 
   void ServeConnection(int fd, uint64_t id);
+  // Writes an answer whose file part starts at fileStart, that part in pieces at the configured
+  // rate. A client that logs out meanwhile is heard between pieces: the rest is not
+  // sent. False when the connection is to close.
+  bool SendAnswerWithFile(int fd, Connection& connection, const std::string& bytes,
+                          size_t fileStart);
   bool FaultFires(int at, int requestNumber, std::atomic<bool>& fired);
   void Log(uint64_t connection, const char* direction, const std::string& text);
   // Counts a sign-in's outcome for its login; the wait owed for a wrong password.
