@@ -13,6 +13,7 @@
 #include "datamodel/GridData.h"
 #include "datamodel/GridRow.h"
 #include "datamodel/LayoutTablesPrint.h"
+#include "datamodel/MultiLineValue.h"
 #include "datamodel/ScriptRequests.h"
 #include "datamodel/SharedValues.h"
 #include "datamodel/TableDst.h"
@@ -100,6 +101,46 @@ TCurrencyData* PaintingAmount(TDataDstAbs* value) {
 bool TakesTwoLines(TDataDstAbs* value, quint8 currencyDisplayType) {
   TCurrencyData* amount = PaintingAmount(value);
   return amount && amount->IsTwoCurrency() && currencyDisplayType == 0;
+}
+
+// The lines of a value of several lines, 15000 apart: each as high as the text "a", a line
+// 6500 above every one but the first.
+constexpr qint64 kLineSpacing = 15000;
+constexpr qint64 kLineRuleAbove = 6500;
+constexpr qint64 kLineRulePen = 2000;
+
+QString LinesText(IMultiLineValue* lines) {
+  QStringList texts;
+  for (TDataDstAbs* value : lines->GetLineValues())
+    texts << (value ? value->GetPrintText() : QString());
+  return texts.join(u'\r');
+}
+
+qint64 LinesHeight(IMultiLineValue* lines, TPCanvasAbstract* canvas) {
+  const qint64 count = lines->GetLineValues().size();
+  if (count == 0) return 0;
+  return count * canvas->GetTextHeightUnits(QStringLiteral("a")) + (count - 1) * kLineSpacing;
+}
+
+void DrawLines(IMultiLineValue* lines, const TUnitsRect& box, THorizontalAlign align,
+               TPCanvas* target, TPCanvas* measuring) {
+  if (!measuring) measuring = target;
+  const QList<TDataDstAbs*> values = lines->GetLineValues();
+  const qint64 step = measuring->GetTextHeightUnits(QStringLiteral("a")) + kLineSpacing;
+  const TPPen targetPen = target->GetPen();
+  const TPPen measuringPen = measuring->GetPen();
+  target->SetPenWidthUnits(kLineRulePen);
+  measuring->SetPenWidthUnits(kLineRulePen);
+  qint64 top = box.Top;
+  for (int i = 0; i < values.size(); ++i, top += step) {
+    if (i > 0) target->HorizontalLineUnits(box.Left, top - kLineRuleAbove, box.Right - box.Left);
+    if (values.at(i))
+      target->DrawRichTextUnits(TUnitsRect{box.Left, top, box.Right, box.Bottom},
+                                values.at(i)->GetPrintText(), align, TVerticalAlign::vaTop,
+                                measuring);
+  }
+  target->GetPen() = targetPen;
+  measuring->GetPen() = measuringPen;
 }
 
 IGridColumn* FindGridColumn(TGridDataAbs* gridData, const QString& field) {
@@ -196,6 +237,11 @@ TPrintTableBodyObject::TCell TPrintTableBodyObject::CellOf(int rowIndex, int col
     cell.SharedZero = value != nullptr;
   }
   cell.Value = value;
+  if (auto* lines = dynamic_cast<IMultiLineValue*>(value)) {
+    cell.Lines = lines;
+    cell.Text = LinesText(lines);
+    return cell;
+  }
   cell.Text = PrintedText(value);
   return cell;
 }
@@ -214,6 +260,10 @@ void TPrintTableBodyObject::MeasureRows() {
     qint64 height = 0;
     for (int p = 0; p < columns; ++p) {
       const TCell cell = CellOf(r, p);
+      if (cell.Lines) {
+        height = std::max(height, LinesHeight(cell.Lines, canvas));
+        continue;
+      }
       if (!cell.Made || cell.Text.isEmpty()) continue;
       const qint64 width = std::max<qint64>(FColumnWidths.At(p), 1);
       const int pixels = canvas->UnitsToPixelsX(width);
@@ -1109,6 +1159,7 @@ void TPageTableRow::BuildCells() {
     cell->Height = Height;
     cell->CurrencyDisplayType = Body->CurrencyDisplayType();
     cell->Value = shown.Value;
+    cell->Lines = shown.Lines;
     cell->Text = shown.Text;
     cell->SharedZero = shown.SharedZero;
     cell->RowLook = look;
@@ -1201,7 +1252,9 @@ void TPageDataDst::Draw(qint64 left, qint64 top) {
   }
   const TUnitsRect box{left, top, left + Width, top + Height};
   TCurrencyData* amount = PaintingAmount(Value);
-  if (amount && (amount->IsTwoCurrency() || !Text.isEmpty())) {
+  if (Lines) {
+    DrawLines(Lines, box, CellAlignment(), target, Manager->MeasuringCanvas);
+  } else if (amount && (amount->IsTwoCurrency() || !Text.isEmpty())) {
     TPrintValueCanvas canvas(target, Manager->MeasuringCanvas, CellAlignment());
     if (amount->IsTwoCurrency()) {
       // Its own painting puts the converted amount and its own on the lines the type shows. The

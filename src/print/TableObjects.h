@@ -13,6 +13,7 @@
 
 class IGridColumn;
 class IGridRow;
+class IMultiLineValue;
 class TDataDefinition;
 class TDataDstAbs;
 class TGridData;
@@ -67,6 +68,8 @@ public:
     TDataDstAbs* Value = nullptr;
     bool Made = true;
     bool SharedZero = false;
+    // A value of several lines: its text is theirs, one a line.
+    IMultiLineValue* Lines = nullptr;
     // The width of the text on one line in the measuring canvas's pixels, as the wrap adds its
     // words and blanks; -1 when only the wrap can tell its height (line breaks, tags, runs of
     // blanks).
@@ -272,6 +275,8 @@ public:
   THorizontalAlign Alignment = THorizontalAlign::haNone;
   // The value shown; none for a number or text the table made.
   TDataDstAbs* Value = nullptr;
+  // The value as lines of its own, each drawn under the other.
+  IMultiLineValue* Lines = nullptr;
   QString Text;
   bool SharedZero = false;
   quint8 CurrencyDisplayType = 0;
