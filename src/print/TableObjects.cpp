@@ -179,7 +179,19 @@ void TPrintTablePart::PreparePiece(TPageGridObject* piece, int first, int last,
 
 // --- body -----------------------------------------------------------------------------------
 
+void TPrintTableBodyObject::RemovePendingPiece(TPageTableBodyObject* piece) {
+  FPendingPieces.erase(std::remove(FPendingPieces.begin(), FPendingPieces.end(), piece),
+                       FPendingPieces.end());
+}
+
+void TPrintTableBodyObject::BuildPendingPieces() {
+  const std::vector<TPageTableBodyObject*> pieces = std::move(FPendingPieces);
+  FPendingPieces.clear();
+  for (TPageTableBodyObject* piece : pieces) piece->GetChildren();
+}
+
 void TPrintTableBodyObject::SetRows(TGridDataAbs* gridData, const QList<IGridRow*>& rows) {
+  BuildPendingPieces();
   FGridData = gridData;
   FRows = rows;
   FOrderColumnInData = FindGridColumn(gridData, QStringLiteral("order_no")) != nullptr;
@@ -195,6 +207,7 @@ const TPrintTableColumnList& TPrintTableBodyObject::TableColumns() const {
 }
 
 void TPrintTableBodyObject::KeepCells(std::vector<TCell> cells, int columns) {
+  BuildPendingPieces();
   FKeptCells = std::move(cells);
   FKeptColumns = columns;
   if (FKeptColumns <= 0 || FKeptCells.size() != size_t(FRows.size()) * size_t(FKeptColumns)) {
@@ -247,6 +260,7 @@ TPrintTableBodyObject::TCell TPrintTableBodyObject::CellOf(int rowIndex, int col
 }
 
 void TPrintTableBodyObject::MeasureRows() {
+  BuildPendingPieces();
   FNextRow = 0;
   FLastPiece = nullptr;
   FRowHeights.assign(size_t(FRows.size()), 0);
@@ -1131,6 +1145,21 @@ TPageTableBodyObject::TPageTableBodyObject(TPrintTableBodyObject* body, TPage* p
 void TPageTableBodyObject::BuildTableRows() {
   View->ColumnWidths = Body->ColumnWidths();
   View->RowHeights.Clear();
+  for (int r = FirstRow; r <= LastRow; ++r) View->RowHeights.Add(Body->GetRowHeight(r));
+  if (FPending || FirstRow > LastRow) return;
+  FPending = true;
+  Body->AddPendingPiece(this);
+  DeferChildren();
+}
+
+TPageTableBodyObject::~TPageTableBodyObject() {
+  if (FPending) Body->RemovePendingPiece(this);
+}
+
+void TPageTableBodyObject::BuildDeferredChildren() {
+  if (!FPending) return;
+  FPending = false;
+  Body->RemovePendingPiece(this);
   for (int r = FirstRow; r <= LastRow; ++r) {
     auto row = std::make_unique<TPageTableRow>(Body, Page);
     row->SetManager(Manager);
@@ -1139,7 +1168,6 @@ void TPageTableBodyObject::BuildTableRows() {
     row->RowNumber = r - FirstRow + 1;
     row->FirstRow = FirstRow;
     row->BuildCells();
-    View->RowHeights.Add(row->Height);
     GetChildren().Add(std::move(row));
   }
 }

@@ -51,10 +51,14 @@ class TPrintTableBodyObject : public TPrintTablePart {
 public:
   void SetRows(TGridDataAbs* gridData, const QList<IGridRow*>& rows);
   void SetColumns(const TPrintTableColumnList* columns) {
+    BuildPendingPieces();
     FTableColumns = columns;
     KeepCells({}, 0);
   }
-  void SetCurrencyDisplayType(quint8 type) { FCurrencyDisplayType = type; }
+  void SetCurrencyDisplayType(quint8 type) {
+    BuildPendingPieces();
+    FCurrencyDisplayType = type;
+  }
   // Measures every row for the widths set; the pass starts at the first row.
   void MeasureRows();
   qint64 GetRowHeight(int index) const;
@@ -88,8 +92,14 @@ public:
   TPageTableBodyObject* LastPiece() const { return FLastPiece; }
   // Whether the latest PlaceOnPage placed rows.
   bool PlacedRows() const { return FPlacedRows; }
+  // A piece makes its rows from what the body holds when they are first asked for: it waits
+  // here, and makes them before the body's rows, columns or cells change.
+  void AddPendingPiece(TPageTableBodyObject* piece) { FPendingPieces.push_back(piece); }
+  void RemovePendingPiece(TPageTableBodyObject* piece);
+  void BuildPendingPieces();
 
 private:
+  std::vector<TPageTableBodyObject*> FPendingPieces;
   TGridDataAbs* FGridData = nullptr;
   QList<IGridRow*> FRows;
   const TPrintTableColumnList* FTableColumns = nullptr;
@@ -226,8 +236,16 @@ public:
 class TPageTableBodyObject : public TPageFrameObject {
 public:
   TPageTableBodyObject(TPrintTableBodyObject* body, TPage* page);
+  ~TPageTableBodyObject() override;
+  // The view's widths and heights now; the rows and their cells when first asked for.
   void BuildTableRows();
   TPrintTableBodyObject* Body;
+
+protected:
+  void BuildDeferredChildren() override;
+
+private:
+  bool FPending = false;
 };
 
 class TPageTableRow : public TPageGridRow {

@@ -6,6 +6,7 @@
 
 #include <QtCore/QStringList>
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "PrintTestSupport.h"
@@ -633,6 +634,48 @@ TEST_F(PrintTableTest, AnEmptyCellOfAPrintZeroColumnShowsAZeroAmountOnTheRight) 
   }
   manager.ClearObjectLists();
   SetSharedZeroAmount(nullptr);
+}
+
+// A page's rows and cells are made when first asked for, from what the body held when the page
+// was laid out: rows or cells the body takes afterwards do not reach the page.
+TEST_F(PrintTableTest, APagesCellsShowTheRowsItWasLaidOutWithWhateverTheBodyTakesLater) {
+  Open(3);
+  TPrintTableObject* printed = Table(QStringLiteral(
+      R"("name":"pozycje","dont_show_title":true,"table_columns":[{"field":"nazwa"}])"));
+  manager.LayoutPages();
+  TPrintTableBodyObject* body = printed->Body();
+  TPageTableBodyObject* piece = body->LastPiece();
+  ASSERT_NE(piece, nullptr);
+  const QList<IGridRow*> rows = body->Rows();
+  ASSERT_EQ(rows.size(), 3);
+  struct Change {
+    const char* name;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"the rows in reverse",
+       [&] {
+         body->SetRows(body->GridData(), {rows[2], rows[1], rows[0]});
+       }},
+      {"no columns", [&] { body->SetColumns(nullptr); }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    manager.LayoutPages();
+    piece = body->LastPiece();
+    ASSERT_NE(piece, nullptr);
+    change.apply();
+    QStringList shown;
+    for (const auto& row : piece->GetChildren()) {
+      auto* cell = dynamic_cast<TPageDataDst*>(row->GetChildren().Item(0));
+      shown << (cell ? cell->Text : QStringLiteral("-"));
+    }
+    EXPECT_EQ(shown, QStringList({QStringLiteral("Śruba ocynkowana M1"),
+                                  QStringLiteral("Śruba ocynkowana M2"),
+                                  QStringLiteral("Śruba ocynkowana M3")}));
+    body->SetRows(body->GridData(), rows);
+  }
+  manager.ClearObjectLists();
 }
 
 // Cells drawn on a recording canvas: a name as its text, an amount painting itself where its
