@@ -1,6 +1,7 @@
 #include "print/TableObjects.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QStringTokenizer>
 #include <algorithm>
 
 #include "datamodel/DataBaseDst.h"
@@ -214,6 +215,14 @@ void TPrintTableBodyObject::KeepCells(std::vector<TCell> cells, int columns) {
     FKeptCells.clear();
     FKeptColumns = 0;
   }
+}
+
+std::vector<TPrintTableBodyObject::TCell> TPrintTableBodyObject::TakeKeptCells() {
+  BuildPendingPieces();
+  std::vector<TCell> cells = std::move(FKeptCells);
+  FKeptCells.clear();
+  FKeptColumns = 0;
+  return cells;
 }
 
 TPrintTableBodyObject::TCell TPrintTableBodyObject::CellOf(int rowIndex, int column) {
@@ -899,13 +908,16 @@ void TPrintTableObject::SetWidth(qint64 availableWidth) {
     // Each cell is made and measured once a pass: its text and its one-line width stay with the
     // body for the rows' heights and the pieces. Words repeat down a column, so their widths are
     // kept by text (one font for the whole body).
-    FBody->KeepCells({}, 0);
-    std::vector<TPrintTableBodyObject::TCell> cells(size_t(rows) * size_t(count));
-    QHash<QString, int> wordPixels;
-    const auto pixelsOf = [&](const QString& word) {
+    // The last pass's cell list is used again: a fresh one of this size would be new memory
+    // from the system every pass.
+    std::vector<TPrintTableBodyObject::TCell> cells = FBody->TakeKeptCells();
+    cells.assign(size_t(rows) * size_t(count), TPrintTableBodyObject::TCell());
+    // The words are views of the cells' texts, which outlive the table of widths.
+    QHash<QStringView, int> wordPixels;
+    const auto pixelsOf = [&](QStringView word) {
       auto known = wordPixels.constFind(word);
       if (known != wordPixels.constEnd()) return known.value();
-      return wordPixels.insert(word, canvas->TextWidth(word)).value();
+      return wordPixels.insert(word, canvas->TextWidth(word.toString())).value();
     };
     const auto units = [&](int pixels) { return RoundHalfEven(canvas->PixelsToUnitsX(pixels)); };
     const int blankPixels = canvas->TextWidth(QStringLiteral(" "));
@@ -929,7 +941,7 @@ void TPrintTableObject::SetWidth(qint64 availableWidth) {
           // One line of words between single blanks: the wrap adds the same widths.
           int linePixels = 0;
           int words = 0;
-          for (const QString& word : cell.Text.split(u' ')) {
+          for (QStringView word : qTokenize(cell.Text, u' ')) {
             const int wordWidth = pixelsOf(word);
             linePixels += wordWidth + (words++ > 0 ? blankPixels : 0);
             if (!amount) maxWord = std::max(maxWord, units(wordWidth));
@@ -940,14 +952,14 @@ void TPrintTableObject::SetWidth(qint64 availableWidth) {
           cell.OneLineWidth = linePixels;
           widest = lineWidth;
         } else {
-          for (const QString& line : cell.Text.split(u'\r')) {
-            const qint64 lineWidth = canvas->GetTextWidthUnits(line);
+          for (QStringView line : qTokenize(cell.Text, u'\r')) {
+            const qint64 lineWidth = canvas->GetTextWidthUnits(line.toString());
             widest = std::max(widest, lineWidth);
             if (amount) {
               maxWord = std::max(maxWord, lineWidth);
               continue;
             }
-            for (const QString& word : line.split(u' ', Qt::SkipEmptyParts))
+            for (QStringView word : qTokenize(line, u' ', Qt::SkipEmptyParts))
               maxWord = std::max(maxWord, units(pixelsOf(word)));
           }
         }

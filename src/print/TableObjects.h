@@ -84,6 +84,8 @@ public:
   // Keeps the pass's cells, row by row, so that they are made and measured once a pass;
   // forgotten when the rows or the columns change.
   void KeepCells(std::vector<TCell> cells, int columns);
+  // The kept cells handed back (none kept from now on), so that a pass can fill their list anew.
+  std::vector<TCell> TakeKeptCells();
 
   TGridDataAbs* GridData() const { return FGridData; }
   const QList<IGridRow*>& Rows() const { return FRows; }
