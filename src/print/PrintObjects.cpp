@@ -189,6 +189,10 @@ void TPageObjectAbs::SetManager(TPrintManagerAbs* manager) {
 }
 
 TPageObjectList& TPageObjectAbs::GetChildren() {
+  if (FChildrenDeferred) {
+    FChildrenDeferred = false;
+    BuildDeferredChildren();
+  }
   if (!FChildren) FChildren = PMake<TPageObjectList>();
   return *FChildren;
 }

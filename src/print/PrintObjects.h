@@ -191,8 +191,15 @@ public:
   // clipped to its height, with a dashed line at the cut.
   bool Clipped = false;
 
+protected:
+  // The children are made on first request: a layout pass places a long table's rows by their
+  // heights alone, and a preview draws few of its pages.
+  void DeferChildren() { FChildrenDeferred = true; }
+  virtual void BuildDeferredChildren() {}
+
 private:
   std::unique_ptr<TPageObjectList> FChildren;
+  bool FChildrenDeferred = false;
 };
 
 class TPage : public TPObject {

@@ -1,6 +1,7 @@
 #include "print/TableObjects.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QStringTokenizer>
 #include <algorithm>
 
 #include "datamodel/DataBaseDst.h"
@@ -13,6 +14,7 @@
 #include "datamodel/GridData.h"
 #include "datamodel/GridRow.h"
 #include "datamodel/LayoutTablesPrint.h"
+#include "datamodel/MultiLineValue.h"
 #include "datamodel/ScriptRequests.h"
 #include "datamodel/SharedValues.h"
 #include "datamodel/TableDst.h"
@@ -102,6 +104,46 @@ bool TakesTwoLines(TDataDstAbs* value, quint8 currencyDisplayType) {
   return amount && amount->IsTwoCurrency() && currencyDisplayType == 0;
 }
 
+// The lines of a value of several lines, 15000 apart: each as high as the text "a", a line
+// 6500 above every one but the first.
+constexpr qint64 kLineSpacing = 15000;
+constexpr qint64 kLineRuleAbove = 6500;
+constexpr qint64 kLineRulePen = 2000;
+
+QString LinesText(IMultiLineValue* lines) {
+  QStringList texts;
+  for (TDataDstAbs* value : lines->GetLineValues())
+    texts << (value ? value->GetPrintText() : QString());
+  return texts.join(u'\r');
+}
+
+qint64 LinesHeight(IMultiLineValue* lines, TPCanvasAbstract* canvas) {
+  const qint64 count = lines->GetLineValues().size();
+  if (count == 0) return 0;
+  return count * canvas->GetTextHeightUnits(QStringLiteral("a")) + (count - 1) * kLineSpacing;
+}
+
+void DrawLines(IMultiLineValue* lines, const TUnitsRect& box, THorizontalAlign align,
+               TPCanvas* target, TPCanvas* measuring) {
+  if (!measuring) measuring = target;
+  const QList<TDataDstAbs*> values = lines->GetLineValues();
+  const qint64 step = measuring->GetTextHeightUnits(QStringLiteral("a")) + kLineSpacing;
+  const TPPen targetPen = target->GetPen();
+  const TPPen measuringPen = measuring->GetPen();
+  target->SetPenWidthUnits(kLineRulePen);
+  measuring->SetPenWidthUnits(kLineRulePen);
+  qint64 top = box.Top;
+  for (int i = 0; i < values.size(); ++i, top += step) {
+    if (i > 0) target->HorizontalLineUnits(box.Left, top - kLineRuleAbove, box.Right - box.Left);
+    if (values.at(i))
+      target->DrawRichTextUnits(TUnitsRect{box.Left, top, box.Right, box.Bottom},
+                                values.at(i)->GetPrintText(), align, TVerticalAlign::vaTop,
+                                measuring);
+  }
+  target->GetPen() = targetPen;
+  measuring->GetPen() = measuringPen;
+}
+
 IGridColumn* FindGridColumn(TGridDataAbs* gridData, const QString& field) {
   return gridData ? gridData->GetColumnList()->FindByName(field) : nullptr;
 }
@@ -138,7 +180,19 @@ void TPrintTablePart::PreparePiece(TPageGridObject* piece, int first, int last,
 
 // --- body -----------------------------------------------------------------------------------
 
+void TPrintTableBodyObject::RemovePendingPiece(TPageTableBodyObject* piece) {
+  FPendingPieces.erase(std::remove(FPendingPieces.begin(), FPendingPieces.end(), piece),
+                       FPendingPieces.end());
+}
+
+void TPrintTableBodyObject::BuildPendingPieces() {
+  const std::vector<TPageTableBodyObject*> pieces = std::move(FPendingPieces);
+  FPendingPieces.clear();
+  for (TPageTableBodyObject* piece : pieces) piece->GetChildren();
+}
+
 void TPrintTableBodyObject::SetRows(TGridDataAbs* gridData, const QList<IGridRow*>& rows) {
+  BuildPendingPieces();
   FGridData = gridData;
   FRows = rows;
   FOrderColumnInData = FindGridColumn(gridData, QStringLiteral("order_no")) != nullptr;
@@ -154,12 +208,21 @@ const TPrintTableColumnList& TPrintTableBodyObject::TableColumns() const {
 }
 
 void TPrintTableBodyObject::KeepCells(std::vector<TCell> cells, int columns) {
+  BuildPendingPieces();
   FKeptCells = std::move(cells);
   FKeptColumns = columns;
   if (FKeptColumns <= 0 || FKeptCells.size() != size_t(FRows.size()) * size_t(FKeptColumns)) {
     FKeptCells.clear();
     FKeptColumns = 0;
   }
+}
+
+std::vector<TPrintTableBodyObject::TCell> TPrintTableBodyObject::TakeKeptCells() {
+  BuildPendingPieces();
+  std::vector<TCell> cells = std::move(FKeptCells);
+  FKeptCells.clear();
+  FKeptColumns = 0;
+  return cells;
 }
 
 TPrintTableBodyObject::TCell TPrintTableBodyObject::CellOf(int rowIndex, int column) {
@@ -196,11 +259,17 @@ TPrintTableBodyObject::TCell TPrintTableBodyObject::CellOf(int rowIndex, int col
     cell.SharedZero = value != nullptr;
   }
   cell.Value = value;
+  if (auto* lines = dynamic_cast<IMultiLineValue*>(value)) {
+    cell.Lines = lines;
+    cell.Text = LinesText(lines);
+    return cell;
+  }
   cell.Text = PrintedText(value);
   return cell;
 }
 
 void TPrintTableBodyObject::MeasureRows() {
+  BuildPendingPieces();
   FNextRow = 0;
   FLastPiece = nullptr;
   FRowHeights.assign(size_t(FRows.size()), 0);
@@ -214,6 +283,10 @@ void TPrintTableBodyObject::MeasureRows() {
     qint64 height = 0;
     for (int p = 0; p < columns; ++p) {
       const TCell cell = CellOf(r, p);
+      if (cell.Lines) {
+        height = std::max(height, LinesHeight(cell.Lines, canvas));
+        continue;
+      }
       if (!cell.Made || cell.Text.isEmpty()) continue;
       const qint64 width = std::max<qint64>(FColumnWidths.At(p), 1);
       const int pixels = canvas->UnitsToPixelsX(width);
@@ -835,13 +908,16 @@ void TPrintTableObject::SetWidth(qint64 availableWidth) {
     // Each cell is made and measured once a pass: its text and its one-line width stay with the
     // body for the rows' heights and the pieces. Words repeat down a column, so their widths are
     // kept by text (one font for the whole body).
-    FBody->KeepCells({}, 0);
-    std::vector<TPrintTableBodyObject::TCell> cells(size_t(rows) * size_t(count));
-    QHash<QString, int> wordPixels;
-    const auto pixelsOf = [&](const QString& word) {
+    // The last pass's cell list is used again: a fresh one of this size would be new memory
+    // from the system every pass.
+    std::vector<TPrintTableBodyObject::TCell> cells = FBody->TakeKeptCells();
+    cells.assign(size_t(rows) * size_t(count), TPrintTableBodyObject::TCell());
+    // The words are views of the cells' texts, which outlive the table of widths.
+    QHash<QStringView, int> wordPixels;
+    const auto pixelsOf = [&](QStringView word) {
       auto known = wordPixels.constFind(word);
       if (known != wordPixels.constEnd()) return known.value();
-      return wordPixels.insert(word, canvas->TextWidth(word)).value();
+      return wordPixels.insert(word, canvas->TextWidth(word.toString())).value();
     };
     const auto units = [&](int pixels) { return RoundHalfEven(canvas->PixelsToUnitsX(pixels)); };
     const int blankPixels = canvas->TextWidth(QStringLiteral(" "));
@@ -865,7 +941,7 @@ void TPrintTableObject::SetWidth(qint64 availableWidth) {
           // One line of words between single blanks: the wrap adds the same widths.
           int linePixels = 0;
           int words = 0;
-          for (const QString& word : cell.Text.split(u' ')) {
+          for (QStringView word : qTokenize(cell.Text, u' ')) {
             const int wordWidth = pixelsOf(word);
             linePixels += wordWidth + (words++ > 0 ? blankPixels : 0);
             if (!amount) maxWord = std::max(maxWord, units(wordWidth));
@@ -876,14 +952,14 @@ void TPrintTableObject::SetWidth(qint64 availableWidth) {
           cell.OneLineWidth = linePixels;
           widest = lineWidth;
         } else {
-          for (const QString& line : cell.Text.split(u'\r')) {
-            const qint64 lineWidth = canvas->GetTextWidthUnits(line);
+          for (QStringView line : qTokenize(cell.Text, u'\r')) {
+            const qint64 lineWidth = canvas->GetTextWidthUnits(line.toString());
             widest = std::max(widest, lineWidth);
             if (amount) {
               maxWord = std::max(maxWord, lineWidth);
               continue;
             }
-            for (const QString& word : line.split(u' ', Qt::SkipEmptyParts))
+            for (QStringView word : qTokenize(line, u' ', Qt::SkipEmptyParts))
               maxWord = std::max(maxWord, units(pixelsOf(word)));
           }
         }
@@ -1081,6 +1157,21 @@ TPageTableBodyObject::TPageTableBodyObject(TPrintTableBodyObject* body, TPage* p
 void TPageTableBodyObject::BuildTableRows() {
   View->ColumnWidths = Body->ColumnWidths();
   View->RowHeights.Clear();
+  for (int r = FirstRow; r <= LastRow; ++r) View->RowHeights.Add(Body->GetRowHeight(r));
+  if (FPending || FirstRow > LastRow) return;
+  FPending = true;
+  Body->AddPendingPiece(this);
+  DeferChildren();
+}
+
+TPageTableBodyObject::~TPageTableBodyObject() {
+  if (FPending) Body->RemovePendingPiece(this);
+}
+
+void TPageTableBodyObject::BuildDeferredChildren() {
+  if (!FPending) return;
+  FPending = false;
+  Body->RemovePendingPiece(this);
   for (int r = FirstRow; r <= LastRow; ++r) {
     auto row = std::make_unique<TPageTableRow>(Body, Page);
     row->SetManager(Manager);
@@ -1089,7 +1180,6 @@ void TPageTableBodyObject::BuildTableRows() {
     row->RowNumber = r - FirstRow + 1;
     row->FirstRow = FirstRow;
     row->BuildCells();
-    View->RowHeights.Add(row->Height);
     GetChildren().Add(std::move(row));
   }
 }
@@ -1109,6 +1199,7 @@ void TPageTableRow::BuildCells() {
     cell->Height = Height;
     cell->CurrencyDisplayType = Body->CurrencyDisplayType();
     cell->Value = shown.Value;
+    cell->Lines = shown.Lines;
     cell->Text = shown.Text;
     cell->SharedZero = shown.SharedZero;
     cell->RowLook = look;
@@ -1201,7 +1292,9 @@ void TPageDataDst::Draw(qint64 left, qint64 top) {
   }
   const TUnitsRect box{left, top, left + Width, top + Height};
   TCurrencyData* amount = PaintingAmount(Value);
-  if (amount && (amount->IsTwoCurrency() || !Text.isEmpty())) {
+  if (Lines) {
+    DrawLines(Lines, box, CellAlignment(), target, Manager->MeasuringCanvas);
+  } else if (amount && (amount->IsTwoCurrency() || !Text.isEmpty())) {
     TPrintValueCanvas canvas(target, Manager->MeasuringCanvas, CellAlignment());
     if (amount->IsTwoCurrency()) {
       // Its own painting puts the converted amount and its own on the lines the type shows. The

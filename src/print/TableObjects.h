@@ -13,6 +13,7 @@
 
 class IGridColumn;
 class IGridRow;
+class IMultiLineValue;
 class TDataDefinition;
 class TDataDstAbs;
 class TGridData;
@@ -50,10 +51,14 @@ class TPrintTableBodyObject : public TPrintTablePart {
 public:
   void SetRows(TGridDataAbs* gridData, const QList<IGridRow*>& rows);
   void SetColumns(const TPrintTableColumnList* columns) {
+    BuildPendingPieces();
     FTableColumns = columns;
     KeepCells({}, 0);
   }
-  void SetCurrencyDisplayType(quint8 type) { FCurrencyDisplayType = type; }
+  void SetCurrencyDisplayType(quint8 type) {
+    BuildPendingPieces();
+    FCurrencyDisplayType = type;
+  }
   // Measures every row for the widths set; the pass starts at the first row.
   void MeasureRows();
   qint64 GetRowHeight(int index) const;
@@ -67,6 +72,8 @@ public:
     TDataDstAbs* Value = nullptr;
     bool Made = true;
     bool SharedZero = false;
+    // A value of several lines: its text is theirs, one a line.
+    IMultiLineValue* Lines = nullptr;
     // The width of the text on one line in the measuring canvas's pixels, as the wrap adds its
     // words and blanks; -1 when only the wrap can tell its height (line breaks, tags, runs of
     // blanks).
@@ -77,6 +84,8 @@ public:
   // Keeps the pass's cells, row by row, so that they are made and measured once a pass;
   // forgotten when the rows or the columns change.
   void KeepCells(std::vector<TCell> cells, int columns);
+  // The kept cells handed back (none kept from now on), so that a pass can fill their list anew.
+  std::vector<TCell> TakeKeptCells();
 
   TGridDataAbs* GridData() const { return FGridData; }
   const QList<IGridRow*>& Rows() const { return FRows; }
@@ -85,8 +94,14 @@ public:
   TPageTableBodyObject* LastPiece() const { return FLastPiece; }
   // Whether the latest PlaceOnPage placed rows.
   bool PlacedRows() const { return FPlacedRows; }
+  // A piece makes its rows from what the body holds when they are first asked for: it waits
+  // here, and makes them before the body's rows, columns or cells change.
+  void AddPendingPiece(TPageTableBodyObject* piece) { FPendingPieces.push_back(piece); }
+  void RemovePendingPiece(TPageTableBodyObject* piece);
+  void BuildPendingPieces();
 
 private:
+  std::vector<TPageTableBodyObject*> FPendingPieces;
   TGridDataAbs* FGridData = nullptr;
   QList<IGridRow*> FRows;
   const TPrintTableColumnList* FTableColumns = nullptr;
@@ -223,8 +238,16 @@ public:
 class TPageTableBodyObject : public TPageFrameObject {
 public:
   TPageTableBodyObject(TPrintTableBodyObject* body, TPage* page);
+  ~TPageTableBodyObject() override;
+  // The view's widths and heights now; the rows and their cells when first asked for.
   void BuildTableRows();
   TPrintTableBodyObject* Body;
+
+protected:
+  void BuildDeferredChildren() override;
+
+private:
+  bool FPending = false;
 };
 
 class TPageTableRow : public TPageGridRow {
@@ -272,6 +295,8 @@ public:
   THorizontalAlign Alignment = THorizontalAlign::haNone;
   // The value shown; none for a number or text the table made.
   TDataDstAbs* Value = nullptr;
+  // The value as lines of its own, each drawn under the other.
+  IMultiLineValue* Lines = nullptr;
   QString Text;
   bool SharedZero = false;
   quint8 CurrencyDisplayType = 0;

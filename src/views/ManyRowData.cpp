@@ -106,13 +106,18 @@ TDataDstAbs* TManyRowDataDst::GetFirstValue() const {
   return FItems->GetCount() > 0 ? FItems->GetValue(0) : nullptr;
 }
 
-void TManyRowDataDst::PaintCell(const QRect& rect, IValueCanvas* canvas) {
+QList<TDataDstAbs*> TManyRowDataDst::GetLineValues() const {
   QList<TDataDstAbs*> lines;
   if (FKeys) {
     for (const QString& key : *FKeys) lines << FItems->GetValueByName(key);
   } else {
     for (int i = 0; i < FItems->GetCount(); ++i) lines << FItems->GetValue(i);
   }
+  return lines;
+}
+
+void TManyRowDataDst::PaintCell(const QRect& rect, IValueCanvas* canvas) {
+  const QList<TDataDstAbs*> lines = GetLineValues();
   auto* surface = dynamic_cast<TValueCanvas*>(canvas);
   for (int i = 0; i < lines.size(); ++i) {
     const QRect line(rect.left(), rect.top() + i * LineHeight, rect.width(), LineHeight);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "datamodel/GridData.h"
+#include "datamodel/MultiLineValue.h"
 #include "datamodel/TableRow.h"
 
 class TPCanvasAbstract;
@@ -29,7 +30,7 @@ private:
 };
 
 // Several values, one per line key, shown on lines of their own.
-class TManyRowDataDst : public TDataDstAbs {
+class TManyRowDataDst : public TDataDstAbs, public IMultiLineValue {
 public:
   TManyRowDataDst();
   // The items are another value's (a sub-array's own values): they are not freed here.
@@ -40,6 +41,8 @@ public:
   // One line per key (or item) 24 pixels high, a line between them; a key without an item
   // leaves its line empty.
   void PaintCell(const QRect& rect, IValueCanvas* canvas) override;
+  // One per key of the key list in its order, or per item when there is no key list.
+  QList<TDataDstAbs*> GetLineValues() const override;
 
   void MakeKeyList();
   // Shares the line keys of the other multi-line values of the same line.

@@ -9,6 +9,7 @@
 #include "datamodel/LayoutTablesBase.h"
 #include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
+#include "datamodel/TableGridData.h"
 #include "datamodel/TableRowsText.h"
 #include "editing/Domains.h"
 #include "filters/SystemFilter.h"
@@ -74,6 +75,20 @@ TEST_F(SystemFilterTest, ATablesGridHasAColumnPerFieldAndTheRowsTheUserMaySee) {
   EXPECT_EQ(
       grid->GetRow(1)->GetValueForColumn(columns->FindByName(QStringLiteral("nazwa")))->GetString(),
       QStringLiteral("F3"));
+}
+
+// A table value's own grid, as the data model asks for it below the filters: the same rows and
+// columns through the installed view filter, the caller's to free before the table.
+TEST_F(SystemFilterTest, ATableValuesGridComesThroughTheInstalledViewFilter) {
+  access.Denied = 2;
+  EXPECT_EQ(MakeTableGridData(nullptr), nullptr);
+  std::unique_ptr<TGridDataAbs> grid = MakeTableGridData(table);
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(Ids(grid.get()), QList<qint64>({1, 3}));
+  for (const char* field : {"nazwa", "typ"})
+    EXPECT_NE(grid->GetColumnList()->FindByName(QLatin1String(field)), nullptr) << field;
+  grid.reset();
+  EXPECT_EQ(table->GetRowCount(), 3);
 }
 
 // The manager's columns JSON, as its layout row gives it.

@@ -6,6 +6,7 @@
 
 #include <QtCore/QStringList>
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "PrintTestSupport.h"
@@ -13,6 +14,7 @@
 #include "datamodel/GridData.h"
 #include "datamodel/GridRow.h"
 #include "datamodel/LayoutTablesPrint.h"
+#include "datamodel/MultiLineValue.h"
 #include "datamodel/SharedValues.h"
 #include "datamodel/TableDst.h"
 #include "datamodel/TableRow.h"
@@ -48,6 +50,27 @@ public:
     if (name == QLatin1String("total")) return QStringLiteral("Razem");
     return QString();
   }
+};
+
+// A value of several lines, as the grids make one for a sub-table's rows inside their parent's
+// line; its items are not its own.
+class TLinesValue : public TDataDstAbs, public IMultiLineValue {
+public:
+  QList<TDataDstAbs*> GetLineValues() const override { return items; }
+  bool IsEmpty() const override {
+    return std::all_of(items.begin(), items.end(),
+                       [](TDataDstAbs* item) { return !item || item->IsEmpty(); });
+  }
+  QList<TDataDstAbs*> items;
+};
+
+// The recording canvas that also keeps where each horizontal line goes.
+class TRuleCanvas : public TRecordingCanvas {
+public:
+  void DrawHorzLine(int x, int y, int length) override {
+    rules << QStringLiteral("%1,%2 %3").arg(x).arg(y).arg(length);
+  }
+  QStringList rules;
 };
 
 class TTableSource : public IPrintTableSource {
@@ -613,6 +636,48 @@ TEST_F(PrintTableTest, AnEmptyCellOfAPrintZeroColumnShowsAZeroAmountOnTheRight) 
   SetSharedZeroAmount(nullptr);
 }
 
+// A page's rows and cells are made when first asked for, from what the body held when the page
+// was laid out: rows or cells the body takes afterwards do not reach the page.
+TEST_F(PrintTableTest, APagesCellsShowTheRowsItWasLaidOutWithWhateverTheBodyTakesLater) {
+  Open(3);
+  TPrintTableObject* printed = Table(QStringLiteral(
+      R"("name":"pozycje","dont_show_title":true,"table_columns":[{"field":"nazwa"}])"));
+  manager.LayoutPages();
+  TPrintTableBodyObject* body = printed->Body();
+  TPageTableBodyObject* piece = body->LastPiece();
+  ASSERT_NE(piece, nullptr);
+  const QList<IGridRow*> rows = body->Rows();
+  ASSERT_EQ(rows.size(), 3);
+  struct Change {
+    const char* name;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"the rows in reverse",
+       [&] {
+         body->SetRows(body->GridData(), {rows[2], rows[1], rows[0]});
+       }},
+      {"no columns", [&] { body->SetColumns(nullptr); }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    manager.LayoutPages();
+    piece = body->LastPiece();
+    ASSERT_NE(piece, nullptr);
+    change.apply();
+    QStringList shown;
+    for (const auto& row : piece->GetChildren()) {
+      auto* cell = dynamic_cast<TPageDataDst*>(row->GetChildren().Item(0));
+      shown << (cell ? cell->Text : QStringLiteral("-"));
+    }
+    EXPECT_EQ(shown, QStringList({QStringLiteral("Śruba ocynkowana M1"),
+                                  QStringLiteral("Śruba ocynkowana M2"),
+                                  QStringLiteral("Śruba ocynkowana M3")}));
+    body->SetRows(body->GridData(), rows);
+  }
+  manager.ClearObjectLists();
+}
+
 // Cells drawn on a recording canvas: a name as its text, an amount painting itself where its
 // column aligns it (by default on the right), and an amount in a foreign currency with its
 // converted amount above its own, or only one of the two, as the table's currency display type
@@ -730,6 +795,115 @@ TEST_F(PrintTableTest, EachCellsValueDrawsItselfWhereItsColumnAlignsIt) {
     EXPECT_EQ(amount->GetCurrencyDisplayMode(), 0);
   }
   amount->SetTwoCurrency(false);
+  manager.TargetCanvas = &measuring;
+  manager.ClearObjectLists();
+}
+
+// A sub-table's rows shown as several lines of one cell print one under the other: each line's
+// value as its text where the column aligns it, the next line the height of "a" and 15000 lower,
+// a rule 6500 above every line but the first, and a line without a value left empty. The row is
+// as high as the lines.
+TEST_F(PrintTableTest, ACellOfSeveralLinesPrintsEachLineUnderTheOtherWithARuleBetween) {
+  struct Case {
+    const char* name;
+    // The field whose definition the lines' values share.
+    const char* field;
+    // The lines' stored texts; nullptr for a line without a value.
+    std::vector<const char*> lines;
+    // What each line shows, and whether on the right of the column.
+    std::vector<const char*> shown;
+    bool right;
+  };
+  const Case cases[] = {
+      {"three delivered amounts",
+       "netto",
+       {"10.38", "41.52", "7"},
+       {"10,38", "41,52", "7,00"},
+       true},
+      {"two batches and a line without one",
+       "nazwa",
+       {"Partia 2026/03/114", nullptr, "Partia 2026/04/007"},
+       {"Partia 2026/03/114", nullptr, "Partia 2026/04/007"},
+       false},
+      {"one line", "nazwa", {"Partia 2026/03/114"}, {"Partia 2026/03/114"}, false},
+  };
+  Open(1);
+  auto* grid = dynamic_cast<TGridData*>(model->GetGridData());
+  ASSERT_NE(grid, nullptr);
+  TRuleCanvas target;
+  manager.TargetCanvas = &target;
+  std::vector<std::unique_ptr<TDataDstAbs>> items;
+  int made = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDataDefinition* definition = table->FindField(QLatin1String(c.field))->GetFieldDefinition();
+    auto lines = std::make_unique<TLinesValue>();
+    lines->SetDefinition(definition);
+    for (const char* text : c.lines) {
+      if (!text) {
+        lines->items << nullptr;
+        continue;
+      }
+      items.push_back(std::unique_ptr<TDataDstAbs>(definition->CreateValue()));
+      items.back()->SetText(QLatin1String(text));
+      lines->items << items.back().get();
+    }
+    const QString name = QStringLiteral("dostawy.%1.%2").arg(QLatin1String(c.field)).arg(++made);
+    std::unique_ptr<IGridColumn> column = definition->CreateGridColumn();
+    column->Name = name;
+    column->ColumnType = 6;
+    ASSERT_NE(grid->AddColumn(std::move(column)), nullptr);
+    grid->GetRow(0)->GetColumnValues()->AddNamed(name, lines.release());
+    manager.ClearObjectLists();
+    TPrintTableObject* printed =
+        Table(QStringLiteral(R"("name":"pozycje","dont_show_title":true,"table_columns":[)"
+                             R"({"field":"$order_no"},{"id_sys_const_list-column_type":"84",)"
+                             R"("width":30,"field":"%1"}])")
+                  .arg(name));
+    manager.LayoutPages();
+    target.Places.clear();
+    target.rules.clear();
+    manager.DrawPage(1);
+    TPageTableBodyObject* piece = printed->Body()->LastPiece();
+    ASSERT_NE(piece, nullptr);
+    auto* cell = dynamic_cast<TPageDataDst*>(piece->GetChildren().Item(0)->GetChildren().Item(1));
+    ASSERT_NE(cell, nullptr);
+
+    printed->Body()->SelectFont(&measuring);
+    const qint64 a = measuring.GetTextHeightUnits(QStringLiteral("a"));
+    const qint64 count = qint64(c.lines.size());
+    EXPECT_EQ(printed->Body()->GetRowHeight(0), count * a + (count - 1) * 15000);
+
+    const int left = target.UnitsToPixelsX(cell->Left);
+    const int right = target.UnitsToPixelsX(cell->Left + cell->Width);
+    QStringList texts;
+    QStringList rules;
+    for (size_t i = 0; i < c.shown.size(); ++i) {
+      const qint64 top = cell->Top + qint64(i) * (a + 15000);
+      if (i > 0)
+        rules << QStringLiteral("%1,%2 %3")
+                     .arg(left)
+                     .arg(target.UnitsToPixelsY(top - 6500))
+                     .arg(target.UnitsToPixelsX(cell->Width));
+      if (!c.shown[i]) continue;
+      const QString text = QString::fromUtf8(c.shown[i]);
+      const int x = c.right ? right - target.TextWidth(text) : left;
+      texts << QStringLiteral("%1 %2,%3").arg(text).arg(x).arg(target.UnitsToPixelsY(top));
+    }
+    QStringList drawn = target.Places;
+    ASSERT_FALSE(drawn.isEmpty());
+    EXPECT_TRUE(drawn.takeFirst().startsWith(QStringLiteral("1 ")));
+    EXPECT_EQ(drawn, texts);
+    // The rules inside the cell are the ones between its lines.
+    QStringList inside;
+    const int top = target.UnitsToPixelsY(cell->Top);
+    const int bottom = target.UnitsToPixelsY(cell->Top + cell->Height);
+    for (const QString& rule : target.rules) {
+      const int y = rule.section(u',', 1).section(u' ', 0, 0).toInt();
+      if (y > top && y < bottom) inside << rule;
+    }
+    EXPECT_EQ(inside, rules);
+  }
   manager.TargetCanvas = &measuring;
   manager.ClearObjectLists();
 }
