@@ -12,6 +12,7 @@
 #include "foundation/libMessages.h"
 #include "platformwidgets/PEventLoop.h"
 #include "platformwidgets/PKeys.h"
+#include "shell/StartDesktop.h"
 #include "ui/UITheme.h"
 
 // --- proxies ---------------------------------------------------------------------------------
@@ -110,8 +111,8 @@ TTabButton* TBrowsePanel::AddDesktopTab(TTabKey key, TTabMouseDown onMouseDown) 
   TTabButton* button = AddTabButton(
       key, QString(), 1,
       [onMouseDown](TTabButton* pressed) { onMouseDown(pressed->Key, Qt::LeftButton); }, nullptr,
-      QStringLiteral("Pokaż pulpit"));
-  button->resize(24, 24);
+      QStringLiteral("Pulpit"), PNew<TDesktopButton>(nullptr));
+  button->resize(TDesktopButton::Side, TDesktopButton::Side);
   FixedButton = button;
   LayoutTabs();
   return button;

@@ -8,6 +8,7 @@
 #include "datamodel/DataModelServices.h"
 #include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
+#include "drawing/Colors.h"
 #include "forms/TitlePanels.h"
 #include "foundation/GlobalState.h"
 #include "foundation/Json.h"
@@ -18,18 +19,10 @@
 #include "platform/PException.h"
 #include "platformwidgets/PEventLoop.h"
 #include "ui/IconSet.h"
+#include "ui/UITheme.h"
 
 namespace {
 
-// Tile colours: white at rest, a light violet while the mouse is over the tile, a deeper one
-// while it is held down.
-const QColor TileFontColor(0x33, 0x33, 0x33);
-const QColor TileHotTop(0xF6, 0xEE, 0xF7);
-const QColor TileHotBottom(0xEA, 0xDA, 0xEC);
-const QColor TileHotFrame(0xC9, 0xA4, 0xCC);
-const QColor TileDownTop(0xE4, 0xCF, 0xE6);
-const QColor TileDownBottom(0xD3, 0xB3, 0xD6);
-const QColor TileDownFrame(0x97, 0x43, 0x9B);
 const QColor TileFocusFrame(0x97, 0x43, 0x9B);
 
 // The special picture drawn into the rectangle from the area's left and bottom edges, as large
@@ -139,7 +132,7 @@ void TActionButton::AfterConstruction() {
   QFont font(QStringLiteral("Segoe UI Semibold"));
   font.setPointSize(12);
   setFont(font);
-  SetFontColor(TileFontColor.red() | TileFontColor.green() << 8 | TileFontColor.blue() << 16);
+  SetFontColor(TUIThemeFactory::GetTheme()->GetTileFontColor());
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_Hover);
 }
@@ -192,11 +185,15 @@ void TActionButton::paintEvent(QPaintEvent*) {
     const bool down = Pressed();
     const bool hot = Hot() || underMouse();
     if (down || hot) {
+      TUIThemeAbs* theme = TUIThemeFactory::GetTheme();
       QLinearGradient gradient(0, 0, 0, height());
-      gradient.setColorAt(0, down ? TileDownTop : TileHotTop);
-      gradient.setColorAt(1, down ? TileDownBottom : TileHotBottom);
+      gradient.setColorAt(
+          0, ColorToQColor(down ? theme->GetTileDownTopColor() : theme->GetTileHotTopColor()));
+      gradient.setColorAt(1, ColorToQColor(down ? theme->GetTileDownBottomColor()
+                                                : theme->GetTileHotBottomColor()));
       painter.fillRect(rect(), gradient);
-      painter.setPen(down ? TileDownFrame : TileHotFrame);
+      painter.setPen(
+          ColorToQColor(down ? theme->GetTileDownFrameColor() : theme->GetTileHotFrameColor()));
       painter.drawRect(rect().adjusted(0, 0, -1, -1));
     } else {
       painter.fillRect(rect(), Qt::white);
@@ -219,9 +216,28 @@ void TActionButton::paintEvent(QPaintEvent*) {
   }
   if (!Caption().isEmpty()) {
     painter.setFont(font());
-    painter.setPen(TileFontColor);
+    painter.setPen(ColorToQColor(TUIThemeFactory::GetTheme()->GetTileFontColor()));
     painter.drawText(GetCaptionRect(), Qt::AlignCenter | Qt::TextSingleLine, Caption());
   }
+}
+
+// --- the desktop's tab ---------------------------------------------------------------------------
+
+void TDesktopButton::InitLook() {
+  TTabButton::InitLook();
+  resize(Side, Side);
+  ShowClose = false;
+  SelectedBottom = 0xEAEAEA;
+  setToolTip(QStringLiteral("Pulpit"));
+  setAccessibleName(QStringLiteral("Pulpit"));
+}
+
+void TDesktopButton::paintEvent(QPaintEvent* event) {
+  TTabButton::paintEvent(event);
+  const QImage* picture = TUIThemeFactory::GetTheme()->GetDesktopPicture();
+  if (!picture) return;
+  QPainter painter(this);
+  painter.drawImage((width() - picture->width()) / 2, (height() - picture->height()) / 2, *picture);
 }
 
 // --- the tile's widget -------------------------------------------------------------------------
@@ -271,7 +287,7 @@ IPlaceable* TAboutWidget::GetPlaceable() { return FPanel ? FPanel->GetPlaceable(
 // --- the desktop's panel ---------------------------------------------------------------------
 
 TDesktopPanelDst::TDesktopPanelDst(TPComponent* owner) : TPanelDst(owner) {
-  FTitle = PNew<TTableTitlePanel>(nullptr);
+  FTitle = PNew<TDesktopTitlePanel>(nullptr);
   FTitle->setParent(this);
   FArea = PNew<TPanelDst>(nullptr);
   FArea->setParent(this);

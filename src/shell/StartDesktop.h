@@ -14,6 +14,7 @@
 #include "ui/Buttons.h"
 #include "ui/IVelmora.h"
 #include "ui/Panels.h"
+#include "ui/TabStrip.h"
 
 class TJsonValue;
 class TSysActionDst;
@@ -140,21 +141,39 @@ private:
   QPointer<TAboutPanel> FPanel;
 };
 
+// The desktop's title bar.
+class TDesktopTitlePanel : public TTableTitlePanel {
+public:
+  using TTableTitlePanel::TTableTitlePanel;
+};
+
 // The desktop's panel: the title bar on top, the tile area (the layout's host) below.
 class TDesktopPanelDst : public TPanelDst {
 public:
   explicit TDesktopPanelDst(TPComponent* owner = nullptr);
   void SetLayout(TDesktopGridLayout* layout);
-  TTableTitlePanel* TitlePanel() const { return FTitle; }
+  TDesktopTitlePanel* TitlePanel() const { return FTitle; }
   TPanelDst* TileArea() const { return FArea; }
 
 protected:
   void resizeEvent(QResizeEvent* event) override;
 
 private:
-  QPointer<TTableTitlePanel> FTitle;
+  QPointer<TDesktopTitlePanel> FTitle;
   QPointer<TPanelDst> FArea;
   TDesktopGridLayout* FLayout = nullptr;
+};
+
+// The desktop's own small tab on the tab belt: the theme's desktop picture over the tab's face,
+// named "Pulpit" for its hint and for screen readers, never closed.
+class TDesktopButton : public TTabButton {
+public:
+  using TTabButton::TTabButton;
+  void InitLook() override;
+  static constexpr int Side = 24;
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
 };
 
 // Builds the desktop of the current menu pack; the browse manager shows it as the first tab.

@@ -236,6 +236,122 @@ QImage Glyph(int width, int height, int index, QColor colour) {
   return image;
 }
 
+// The start desktop's tile pictures, one subject each, drawn for the size they are shown at:
+// 0 any action, 1 documents, 2 contractors, 3 reports, 4 cars, 5 goods, 6 purchases and stores,
+// 7 business events, 8 copiers.
+QImage DesktopGlyph(int size, int index, QColor colour) {
+  QImage image = Blank(size, size);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const qreal s = size;
+  const qreal pen = std::max(2.0, s / 24);
+  painter.setPen(QPen(colour, pen, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  painter.setBrush(Qt::NoBrush);
+  const QColor light = colour.lighter(185);
+  auto at = [s](qreal x, qreal y) { return QPointF(x * s, y * s); };
+  auto box = [s](qreal x, qreal y, qreal w, qreal h) { return QRectF(x * s, y * s, w * s, h * s); };
+  switch (index) {
+    case 1: {  // a page with a folded corner and lines of text
+      painter.setBrush(light);
+      painter.drawPolygon(QPolygonF(
+          {at(0.25, 0.12), at(0.62, 0.12), at(0.75, 0.25), at(0.75, 0.88), at(0.25, 0.88)}));
+      painter.drawPolyline(QPolygonF({at(0.62, 0.12), at(0.62, 0.25), at(0.75, 0.25)}));
+      for (qreal y : {0.42, 0.54, 0.66, 0.78})
+        painter.drawLine(at(0.34, y), at(y < 0.7 ? 0.66 : 0.52, y));
+      break;
+    }
+    case 2:  // two people
+      painter.setBrush(light);
+      painter.drawEllipse(box(0.18, 0.2, 0.22, 0.22));
+      painter.drawChord(box(0.08, 0.48, 0.42, 0.44), 0, 180 * 16);
+      painter.setBrush(colour);
+      painter.drawEllipse(box(0.52, 0.16, 0.26, 0.26));
+      painter.drawChord(box(0.4, 0.46, 0.5, 0.5), 0, 180 * 16);
+      break;
+    case 3:  // a bar chart over its axis
+      painter.drawPolyline(QPolygonF({at(0.14, 0.14), at(0.14, 0.86), at(0.88, 0.86)}));
+      painter.setBrush(colour);
+      painter.drawRect(box(0.24, 0.56, 0.12, 0.24));
+      painter.setBrush(light);
+      painter.drawRect(box(0.44, 0.34, 0.12, 0.46));
+      painter.setBrush(colour);
+      painter.drawRect(box(0.64, 0.2, 0.12, 0.6));
+      break;
+    case 4:  // a car from the side
+      painter.setBrush(light);
+      painter.drawPolygon(
+          QPolygonF({at(0.08, 0.66), at(0.08, 0.5), at(0.26, 0.46), at(0.36, 0.3), at(0.66, 0.3),
+                     at(0.78, 0.46), at(0.92, 0.5), at(0.92, 0.66)}));
+      painter.drawLine(at(0.5, 0.3), at(0.5, 0.46));
+      painter.drawLine(at(0.26, 0.46), at(0.78, 0.46));
+      painter.setBrush(colour);
+      painter.drawEllipse(box(0.18, 0.58, 0.18, 0.18));
+      painter.drawEllipse(box(0.64, 0.58, 0.18, 0.18));
+      break;
+    case 5:  // a parcel, tied
+      painter.setBrush(light);
+      painter.drawPolygon(QPolygonF({at(0.5, 0.14), at(0.86, 0.3), at(0.5, 0.46), at(0.14, 0.3)}));
+      painter.setBrush(Qt::NoBrush);
+      painter.drawPolygon(QPolygonF({at(0.14, 0.3), at(0.5, 0.46), at(0.5, 0.88), at(0.14, 0.72)}));
+      painter.drawPolygon(QPolygonF({at(0.86, 0.3), at(0.5, 0.46), at(0.5, 0.88), at(0.86, 0.72)}));
+      painter.drawLine(at(0.32, 0.22), at(0.68, 0.38));
+      break;
+    case 6:  // a shopping cart
+      painter.drawPolyline(
+          QPolygonF({at(0.08, 0.2), at(0.22, 0.2), at(0.32, 0.64), at(0.8, 0.64)}));
+      painter.setBrush(light);
+      painter.drawPolygon(QPolygonF({at(0.25, 0.3), at(0.88, 0.3), at(0.8, 0.54), at(0.3, 0.54)}));
+      painter.setBrush(colour);
+      painter.drawEllipse(box(0.3, 0.72, 0.12, 0.12));
+      painter.drawEllipse(box(0.68, 0.72, 0.12, 0.12));
+      break;
+    case 7: {  // a calendar sheet with a marked day
+      painter.setBrush(light);
+      painter.drawRect(box(0.14, 0.2, 0.72, 0.66));
+      painter.setBrush(colour);
+      painter.drawRect(box(0.14, 0.2, 0.72, 0.16));
+      painter.drawLine(at(0.32, 0.12), at(0.32, 0.26));
+      painter.drawLine(at(0.68, 0.12), at(0.68, 0.26));
+      painter.setBrush(Qt::NoBrush);
+      for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 4; ++col) {
+          const QRectF day = box(0.2 + col * 0.16, 0.44 + row * 0.13, 0.1, 0.08);
+          if (row == 1 && col == 2)
+            painter.fillRect(day, colour);
+          else
+            painter.drawPoint(day.center());
+        }
+      break;
+    }
+    case 8:  // a copier: the machine, its lid and a sheet coming out
+      painter.setBrush(light);
+      painter.drawRect(box(0.12, 0.36, 0.76, 0.4));
+      painter.setBrush(colour);
+      painter.drawRect(box(0.12, 0.26, 0.76, 0.1));
+      painter.setBrush(Qt::white);
+      painter.drawRect(box(0.3, 0.62, 0.4, 0.24));
+      painter.drawLine(at(0.68, 0.46), at(0.8, 0.46));
+      break;
+    default:  // any action: a window with a title bar
+      painter.setBrush(light);
+      painter.drawRoundedRect(box(0.14, 0.18, 0.72, 0.64), s / 20, s / 20);
+      painter.drawLine(at(0.14, 0.34), at(0.86, 0.34));
+      painter.setBrush(colour);
+      painter.drawEllipse(box(0.2, 0.23, 0.06, 0.06));
+      break;
+  }
+  return image;
+}
+
+// The desktop tab's picture: four tiles.
+QImage DesktopTabPicture(QColor colour) {
+  QImage image = Blank(16, 16);
+  QPainter painter(&image);
+  for (int row = 0; row < 2; ++row)
+    for (int col = 0; col < 2; ++col) painter.fillRect(2 + col * 7, 2 + row * 7, 5, 5, colour);
+  return image;
+}
+
 }  // namespace
 
 TFIconsForm& TFIconsForm::Instance() {
@@ -291,6 +407,7 @@ TFIconsForm::TFIconsForm() {
     painter.end();
     add(QStringLiteral("Arrow_Down"), arrow);
   }
+  add(QStringLiteral("IDesktop"), DesktopTabPicture(kPurple));
   add(QStringLiteral("IEU"), Band(345, 118, QColor(0x00, 0x33, 0x99), QColor(0xFF, 0xCC, 0x00)));
   add(QStringLiteral("IEUBig"),
       Band(1577, 370, QColor(0x00, 0x33, 0x99), QColor(0xFF, 0xCC, 0x00)));
@@ -322,9 +439,12 @@ TFIconsForm::TFIconsForm() {
   list(QStringLiteral("ImageListPrint"), 24, 24, 7, kPurple);
   list(QStringLiteral("ImageListPreview"), 32, 32, 12, kPurple);
   list(QStringLiteral("ImageListPreviewTwo"), 64, 32, 2, kPurple);
-  list(QStringLiteral("ilDesktop64"), 64, 64, 9, kPurple);
-  list(QStringLiteral("ilDesktop96"), 96, 96, 9, kPurple);
-  list(QStringLiteral("ilDesktop128"), 128, 128, 9, kPurple);
+  for (int size : {64, 96, 128}) {
+    auto desktop = std::make_unique<TImageList>();
+    desktop->Width = desktop->Height = size;
+    for (int i = 0; i < 9; ++i) desktop->Images.append(DesktopGlyph(size, i, kPurple));
+    FLists[QStringLiteral("ilDesktop") + QString::number(size)] = std::move(desktop);
+  }
 }
 
 const QImage* TFIconsForm::Picture(const QString& name) const {

@@ -126,9 +126,10 @@ TTabBeltPanel::~TTabBeltPanel() = default;
 
 TTabButton* TTabBeltPanel::AddTabButton(TTabKey key, const QString& caption, int groupIndex,
                                         std::function<void(TTabButton*)> onMouseDown,
-                                        TNotifyEvent onClick, const QString& hint) {
+                                        TNotifyEvent onClick, const QString& hint,
+                                        TTabButton* made) {
   FRemoved.clear();
-  auto* button = PNew<TTabButton>(nullptr);
+  auto* button = made ? made : PNew<TTabButton>(nullptr);
   button->setParent(this);
   button->resize(button->width(), RowHeight);
   button->Key = key;

@@ -68,9 +68,10 @@ public:
   // Stands first on the bottom row (the main window's start button).
   QPointer<TTabButton> FixedButton;
 
+  // A button of a kind of its own may be given ready made; the strip takes it.
   TTabButton* AddTabButton(TTabKey key, const QString& caption, int groupIndex,
                            std::function<void(TTabButton*)> onMouseDown, TNotifyEvent onClick,
-                           const QString& hint);
+                           const QString& hint, TTabButton* made = nullptr);
   virtual void SetTabCaption(TTabButton* button, const QString& caption);
   TTabButton* FindTabButton(TTabKey key) const;
   // The button leaves the strip; it is freed at the next AddTabButton or with the strip.

@@ -69,6 +69,13 @@
   X(GetEditFrameShadowColor, 0xC8C8C8, 0xC8C8C8)        \
   X(GetFocusFrameColor, 0x7F367E, 0xF0F0F0)             \
   X(GetEditBackgroundColor, 0xFFFFFF, 0xFFFFFF)         \
+  X(GetTileFontColor, 0x333333, 0x333333)               \
+  X(GetTileHotTopColor, 0xF7EEF6, 0xF7EEF6)             \
+  X(GetTileHotBottomColor, 0xECDAEA, 0xECDAEA)          \
+  X(GetTileHotFrameColor, 0xCCA4C9, 0xCCA4C9)           \
+  X(GetTileDownTopColor, 0xE6CFE4, 0xE6CFE4)            \
+  X(GetTileDownBottomColor, 0xD6B3D3, 0xD6B3D3)         \
+  X(GetTileDownFrameColor, 0x9B4397, 0x9B4397)          \
   X(GetCalendarTextColor, 0x515151, 0x515151)           \
   X(GetCalendarSelectedTextColor, 0xFFFFFF, 0xFFFFFF)   \
   X(GetCalendarHolidayTextColor, 0x0900EB, 0x0900EB)    \
@@ -113,6 +120,7 @@
   X(GetCheckBoxPicture, u"IChkBoxGrey", u"IChkBoxGrey")                   \
   X(GetCheckMarkPicture, u"ICheck", u"ICheck")                            \
   X(GetSmallLogoPicture, u"IOrvane16", u"IKestrel16")                     \
+  X(GetDesktopPicture, u"IDesktop", u"IDesktop")                          \
   X(GetConfirmButtonPicture, u"IButtonPurple", nullptr)                   \
   X(GetConfirmButtonHotPicture, u"IButtonPurpleOver", nullptr)            \
   X(GetConfirmButtonDownPicture, u"IButtonPurpleDown", nullptr)           \

@@ -31,6 +31,10 @@ constexpr qint64 kMsPerDay = 86400000;
 constexpr TColor kProgressColor = 0xC0C0C0;
 // The bar half-height of a Gantt bar (the pointer's vertical size).
 constexpr int kGanttHalfHeight = 7;
+// The walls of a chart drawn with depth: the left wall, the floor and their edges.
+constexpr TColor kLeftWallColor = 0xECECEC;
+constexpr TColor kFloorColor = 0xDCDCDC;
+constexpr TColor kWallEdgeColor = 0xA0A0A0;
 
 TDataDstAbs* ValueOf(TTableRowDstAbs* row, const QString& name) {
   return row && !name.isEmpty() ? row->FindValue(name) : nullptr;
@@ -126,6 +130,8 @@ bool TChartPlaceable::CanFocus() { return FChart && FChart->isEnabled(); }
 
 TChartDst::TChartDst(QWidget* parent) : QChartView(new QChart(), parent) {
   chart()->setBackgroundBrush(Qt::white);
+  // The view paints the white, so that a chart with depth can draw its walls under the series.
+  chart()->setBackgroundVisible(false);
   setBackgroundBrush(Qt::white);
   // No zooming and no panning.
   setRubberBand(QChartView::NoRubberBand);
@@ -156,6 +162,45 @@ QPointF TChartDst::MapToWidget(qint64 x, double y) const {
   if (!anchor) return {};
   const QPointF scene = chart()->mapToPosition(QPointF(static_cast<double>(x), y), anchor);
   return mapFromScene(chart()->mapToScene(scene));
+}
+
+int TChartDst::DepthPixels() const {
+  const int percent = FOwnerChart ? FOwnerChart->Depth3D() : 0;
+  if (percent <= 0) return 0;
+  const QRectF plot = chart()->plotArea();
+  return static_cast<int>(std::lround(percent * std::min(plot.width(), plot.height()) / 100.0));
+}
+
+QRect TChartDst::PlotRect() const {
+  return mapFromScene(chart()->mapToScene(chart()->plotArea())).boundingRect();
+}
+
+void TChartDst::drawBackground(QPainter* painter, const QRectF& rect) {
+  QChartView::drawBackground(painter, rect);
+  const int depth = DepthPixels();
+  if (depth <= 0) return;
+  // The plot is the front of a box: its back wall stands the depth up and to the right, the left
+  // wall and the floor join the two; the series are drawn over them.
+  const QRectF plot = chart()->mapToScene(chart()->plotArea()).boundingRect();
+  const qreal d = depth;
+  const QPolygonF floor({plot.bottomLeft(), plot.bottomRight() - QPointF(d, 0),
+                         plot.bottomRight() - QPointF(0, d), plot.bottomLeft() + QPointF(d, -d)});
+  const QPolygonF wall({plot.bottomLeft(), plot.topLeft() + QPointF(0, d),
+                        plot.topLeft() + QPointF(d, 0), plot.bottomLeft() + QPointF(d, -d)});
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing, false);
+  painter->setPen(Qt::NoPen);
+  painter->setBrush(ColorToQColor(kLeftWallColor));
+  painter->drawPolygon(wall);
+  painter->setBrush(ColorToQColor(kFloorColor));
+  painter->drawPolygon(floor);
+  painter->setPen(ColorToQColor(kWallEdgeColor));
+  painter->setBrush(Qt::NoBrush);
+  painter->drawRect(QRectF(plot.topLeft() + QPointF(d, 0), plot.bottomRight() - QPointF(0, d)));
+  painter->drawLine(plot.bottomLeft(), plot.bottomLeft() + QPointF(d, -d));
+  painter->drawLine(plot.bottomRight() - QPointF(d, 0), plot.bottomRight() - QPointF(0, d));
+  painter->drawLine(plot.topLeft() + QPointF(0, d), plot.topLeft() + QPointF(d, 0));
+  painter->restore();
 }
 
 void TChartDst::drawForeground(QPainter* painter, const QRectF& rect) {

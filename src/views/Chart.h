@@ -1,7 +1,8 @@
 #pragma once
 // The chart component of a window: the rows of option managers shown as bar, line or Gantt
 // series, each reloaded whenever its manager's model builds its grid data anew. Bars and lines
-// are the chart library's series; the Gantt bars are drawn by the chart itself over its plot.
+// are the chart library's series; the Gantt bars are drawn by the chart itself over its plot, and
+// a chart with 3D depth draws its plot as the front of a box with a left wall and a floor.
 // Dates are 64-bit milliseconds since 1970 (local time) on the chart.
 
 #include <QtCharts/QChartView>
@@ -63,8 +64,13 @@ public:
   void SetOwnerChart(TOptionChartDst* chart) { FOwnerChart = chart; }
   // Where a value of the Gantt axes lies on the widget.
   QPointF MapToWidget(qint64 x, double y) const;
+  // The depth of the chart's box in pixels: its 3D depth, in per cent of the plot's shorter side.
+  int DepthPixels() const;
+  // The plot's rectangle on the widget.
+  QRect PlotRect() const;
 
 protected:
+  void drawBackground(QPainter* painter, const QRectF& rect) override;
   void drawForeground(QPainter* painter, const QRectF& rect) override;
   void wheelEvent(QWheelEvent* event) override;
 

@@ -8,7 +8,11 @@
             opens it in both grids; the header menu's "Godzinowy" narrows the columns to 24 px
             and "Dniowy" widens them back; Right to 18 November and a click on Katarzyna's
             holiday makes her row current on the left too; the task menu's "Pokaż" shows the
-            task; "Terminarz > Wykresy" draws the tasks' Gantt bars
+            task; "Terminarz > Wykresy" draws the tasks' Gantt bars; "Terminarz > Planowanie
+            zadań" shows the calendar over the tasks: a task's row dragged by the mouse onto
+            Jan's 19 November reaches the server as "drop_on_calendar" and is drawn there from
+            09:00 to 12:00; a finished task dragged onto the next day is refused with the
+            server's reason, Enter closes the message and nothing moves
 """
 
 import os
@@ -17,7 +21,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from guilayer import StepFailure, main  # noqa: E402
-from road import MENU_ROLES, OPEN  # noqa: E402
+from road import MENU_ROLES, OPEN, SAVE  # noqa: E402
 from road_rowlists import RowListsRoad  # noqa: E402
 
 # The calendar's period follows today: pinned, it runs from 1 October to 15 December 2026.
@@ -35,6 +39,12 @@ FRAME = 1            # the grids' single border around their cells
 KATARZYNA = 3        # her data row once sales are open (1-based)
 TODAY_COLUMN = 48    # 18 November, counted from 1 October (0-based)
 GANTT = (0x64, 0x95, 0xED)  # the Gantt series' colour
+JAN = 2              # Jan Kowalski's data row once sales are open (1-based)
+NOVEMBER_20 = 50     # 20 November, counted from 1 October (0-based)
+COMPANY = 2000 << 32  # the demo company's part of a row id
+OFFER = "Przygotowanie oferty dla hurtowni"  # Tomasz's task of 20 November, 09:00 to 12:00
+DONE = "Sprawdzenie list płac"  # finished: the server refuses to move it
+REFUSAL = "Operacja na kalendarzu zakończona niepowodzeniem"
 
 
 class CalendarRoad(RowListsRoad):
@@ -236,8 +246,148 @@ class CalendarRoad(RowListsRoad):
         self.s.wait_for(gantt_bar, OPEN, "a Gantt bar of the tasks in the lower chart")
 
 
+class PlanningRoad(CalendarRoad):
+    """Rows of "Zadania" dragged onto the calendar by the mouse, in "Planowanie zadań"."""
+
+    def __init__(self, s):
+        super().__init__(s)
+        self.tasks = None
+        self.drops = 0
+
+    def open_planning(self):
+        top = self.s.wait_for(lambda: self.s.find(self.main, name="Terminarz", role=MENU_ROLES),
+                              OPEN, 'the menu "Terminarz"')
+        self.s.click_node(top)
+        item = self.s.wait_for(
+            lambda: next((n for w in self.s.windows()
+                          for n in self.s.find_all(w, name="Planowanie zadań",
+                                                   role="menu item")), None),
+            OPEN, 'the entry "Planowanie zadań"')
+        self.s.click_node(item)
+
+        def three_grids():
+            tables = [t for t in self.s.find_all(self.main, role="table")
+                      if self.s.extents(t)[2] > 100]
+            return tables if len(tables) >= 3 else None
+
+        tables = self.s.wait_for(three_grids, OPEN,
+                                 "the resources, the calendar and the tasks below them")
+        tables.sort(key=lambda t: (self.s.extents(t)[1], self.s.extents(t)[0]))
+        self.tables = sorted(tables[:2], key=lambda t: self.s.extents(t)[0])
+        self.tasks = tables[2]
+        for node, what in ((self.resources(), "the resources' grid"),
+                           (self.calendar(), "the calendar"), (self.tasks, "the tasks' grid")):
+            self.inside_screen(node, what)
+        _, cy, _, ch = self.s.extents(self.calendar())
+        if self.s.extents(self.tasks)[1] < cy + ch:
+            raise StepFailure("the tasks' grid does not stand below the calendar")
+        rx, ry, rw, _ = self.s.extents(self.resources())
+        self.s.wait_for(lambda: self.is_band(rx + rw // 2, ry + self.header_height() + 10),
+                        OPEN, "the first department's band painted")
+
+    def current_day(self):
+        """The left edge of the current date's column: its header cell is the light one."""
+        from Xlib import X
+        x, y, w = self.origin(self.calendar())
+        probe = y + 2 * HEADER_ROW + LINE - 2
+        data = self.s.x.screen().root.get_image(x, probe, w, 1, X.ZPixmap, 0xFFFFFFFF).data
+        # The other cells' gradient ends at 0xD6 there, today's too.
+        light = [x + i // 4 for i in range(0, len(data) - 3, 4)
+                 if 0xEC <= data[i + 2] <= 0xF4 and data[i + 2] == data[i] == data[i + 1]]
+        if len(light) < DAY_COLUMN // 2:
+            return None
+        return light[0]
+
+    def row_cell(self, text):
+        return self.s.find(self.tasks, name=text, role="table cell")
+
+    def drag(self, start, end, what):
+        """Presses at start, moves to end in steps, and lets go once the calendar marks the
+        cell under the pointer as the drop's cell."""
+        from Xlib import X
+        from Xlib.ext import xtest
+        (x0, y0), (x1, y1) = start, end
+
+        def move(x, y):
+            xtest.fake_input(self.s.x, X.MotionNotify, x=int(x), y=int(y))
+            self.s.x.sync()
+
+        move(x0, y0)
+        self.s._fake(X.ButtonPress, 1)
+        for step in range(1, 41):
+            move(x0 + (x1 - x0) * step / 40, y0 + (y1 - y0) * step / 40)
+
+        def marked():
+            move(x1, y1)
+            return self.pixel(x1 + 15, y1 + 12) == (0xFF, 0xEE, 0xCA)
+        try:
+            self.s.wait_for(marked, OPEN, f"{what}: the cell under the pointer marked for the drop")
+        finally:
+            self.s._fake(X.ButtonRelease, 1)
+
+    def is_task(self, x, y):
+        red, green, blue = self.pixel(x, y)
+        return red - green > 0x50 and red - blue > 0x60
+
+    def day_on_jan(self, days_after_current):
+        """Jan's cell of a day counted from the current date's: its left edge and top."""
+        left = self.s.wait_for(self.current_day, OPEN, "the current date's header cell")
+        return left + days_after_current * (DAY_COLUMN + LINE), self.data_row_top(JAN)
+
+    def drag_moves_the_task(self):
+        # Jan's row current on 20 November, the offer's day: the drag's entry keeps the columns.
+        self.s.click(self.column_left(0, DAY_COLUMN) + 30, self.data_row_top(JAN) + 10)
+        for _ in range(NOVEMBER_20):
+            self.s.key("Right")
+        x0, y0 = self.day_on_jan(0)
+        left, top = x0 - (DAY_COLUMN + LINE), y0
+        # 09:00 to 12:00 of a 60 px day: from 22 px (22.5 rounded to even) to 30 px.
+        inside = (left + 26, top + DATA_ROW // 2)
+        if self.is_task(*inside):
+            raise StepFailure(f"Jan's 19 November already shows a task at {inside}")
+        cell = self.s.wait_for(lambda: self.row_cell(OFFER), OPEN, f'the row "{OFFER}"')
+        cx, cy, cw, ch = self.s.extents(cell)
+        before = len(self.s.server_log_lines('"drop_on_calendar"'))
+        self.drag((cx + cw // 2, cy + ch // 2), (left + 5, top + 5), f'"{OFFER}"')
+        self.s.wait_for_log('"drop_on_calendar"', SAVE, "the drop sent to the server",
+                            after=before)
+        line = self.s.server_log_lines('"drop_on_calendar"')[-1]
+        for part in (f'"row_id":{COMPANY + 13537}', '"option_id":1008',
+                     '"act_date":"2026-11-19"', f'"main_resource_id":{COMPANY + 1}',
+                     '"main_resource_def_id":1'):
+            if part not in line:
+                raise StepFailure(f"the drop's request lacks {part}: {line.strip()}")
+        self.s.wait_for(lambda: self.is_task(*inside), SAVE,
+                        "the offer drawn on Jan's 19 November from 09:00 to 12:00")
+        for what, px in (("before 09:00", left + 20), ("after 12:00", left + 32)):
+            if self.is_task(px, inside[1]):
+                raise StepFailure(f"the moved task reaches {what} at {px},{inside[1]}")
+        self.moved = inside
+
+    def refused_drop_is_shown(self):
+        x0, y0 = self.day_on_jan(0)
+        left, top = x0 + DAY_COLUMN + LINE, y0
+        cell = self.s.wait_for(lambda: self.row_cell(DONE), OPEN, f'the row "{DONE}"')
+        cx, cy, cw, ch = self.s.extents(cell)
+        before = len(self.s.server_log_lines('"drop_on_calendar"'))
+        self.drag((cx + cw // 2, cy + ch // 2), (left + 5, top + 5), f'"{DONE}"')
+        self.s.wait_for_log('"drop_on_calendar"', SAVE, "the refused drop sent to the server",
+                            after=before)
+        message = self.s.wait_for(lambda: self.window_with(REFUSAL), OPEN,
+                                  "the refusal with the server's code and reason")
+        self.inside_screen(message, "the refusal")
+        self.s.key("Return")
+        self.s.wait_for(lambda: self.window_with(REFUSAL) is None, OPEN,
+                        "the refusal closed by Enter")
+        # 10:00 to 12:00 on Jan's 20 November stays empty; the moved offer stays.
+        if self.is_task(left + 27, top + DATA_ROW // 2):
+            raise StepFailure("the refused task was drawn on Jan's 20 November")
+        if not self.is_task(*self.moved):
+            raise StepFailure("the moved offer went from Jan's 19 November")
+
+
 def calendar(s):
-    r = CalendarRoad(s)
+    r = PlanningRoad(s)
     return [
         ("the login window appears", r.login_window_appears),
         ("the company of full access is picked and admin's login typed", r.type_admin_login),
@@ -251,6 +401,11 @@ def calendar(s):
         ("a click on a task makes its employee's row current", r.holiday_click_moves_the_row),
         ("the task menu's Pokaż shows the task", r.task_menu_shows_the_task),
         ("Terminarz > Wykresy draws the tasks as Gantt bars", r.charts_drawn),
+        ("Terminarz > Planowanie zadań shows the calendar over the tasks", r.open_planning),
+        ("a click on Dział sprzedaży opens it in both grids", r.band_click_opens_sales),
+        ("a task dragged onto Jan's 19 November moves there", r.drag_moves_the_task),
+        ("a finished task dragged is refused, the reason shown and Enter closes it",
+         r.refused_drop_is_shown),
         ("the main window closes and LOGOUT reaches the server", r.close_main_window),
     ]
 

@@ -7,6 +7,7 @@
 
 #include "datamodel/DataModelServices.h"
 #include "datamodel/SysTables.h"
+#include "shell/BrowseManager.h"
 #include "shell/StartDesktop.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StandIns.h"
@@ -222,3 +223,46 @@ TEST(StartDesktop, AClickRunsTheTilesActionWithoutAWindowAndAFailureIsShown) {
 }
 
 }  // namespace
+
+// The desktop's tab is a small square of its own: the desktop picture on the tab's face, and
+// "Pulpit" as its hint and as the name a screen reader reads out, never a close cross.
+TEST(StartDesktop, TheDesktopTabShowsItsPictureAndIsCalledPulpit) {
+  auto belt = PMake<TBrowsePanel>();
+  belt->resize(600, 30);
+  TTabButton* tab = belt->AddDesktopTab(1, [](TTabKey, Qt::MouseButton) {});
+  ASSERT_NE(dynamic_cast<TDesktopButton*>(tab), nullptr);
+  EXPECT_EQ(tab->size(), QSize(24, 24));
+  EXPECT_EQ(tab->toolTip(), QStringLiteral("Pulpit"));
+  EXPECT_EQ(tab->accessibleName(), QStringLiteral("Pulpit"));
+  EXPECT_FALSE(tab->ShowClose);
+  EXPECT_EQ(tab->SelectedBottom, TColor(0xEAEAEA));
+
+  // The 16-pixel picture of four tiles, centred: its first tile from (4 + 2, 4 + 2) to (10, 10),
+  // the gap between the tiles at 11 and 12.
+  const QImage face = tab->grab().toImage();
+  const QColor violet(0x75, 0x30, 0x6F);
+  const struct {
+    int x, y;
+    bool tile;
+  } samples[] = {{6, 6, true},   {10, 10, true},  {13, 6, true}, {17, 17, true},
+                 {11, 6, false}, {12, 12, false}, {5, 5, false}, {19, 19, false}};
+  for (const auto& sample : samples)
+    EXPECT_EQ(face.pixelColor(sample.x, sample.y) == violet, sample.tile)
+        << sample.x << "," << sample.y;
+}
+
+// Each tile subject has a picture of its own at each of the three sizes, drawn at that size.
+TEST(StartDesktop, EverySubjectHasAPictureOfItsOwnAtEachSize) {
+  for (int size : {64, 96, 128}) {
+    QList<QImage> seen;
+    for (int index = 0; index < 9; ++index) {
+      const QImage* icon = DesktopIcon(index, size);
+      ASSERT_NE(icon, nullptr) << index << " at " << size;
+      EXPECT_EQ(icon->size(), QSize(size, size));
+      for (int other = 0; other < seen.size(); ++other)
+        EXPECT_NE(*icon, seen.at(other)) << index << " draws as " << other << " at " << size;
+      seen << *icon;
+    }
+    EXPECT_EQ(DesktopIcon(9, size), nullptr);
+  }
+}

@@ -10,6 +10,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QImage>
 #include <QtWidgets/QWidget>
+#include <algorithm>
 
 #include "datamodel/DataModelTestSupport.h"
 #include "datamodel/GridData.h"
@@ -231,4 +232,58 @@ TEST_F(ChartTest, DateFormatsTranslateMonthsAndMinutes) {
                {"dd 'mm' nn", "dd 'mm' mm"}};
   for (const TCase& c : cases)
     EXPECT_EQ(TranslateDateTimeFormat(QString::fromLatin1(c.from)), QString::fromLatin1(c.to));
+}
+
+// A chart with a Gantt series has a depth of 5 per cent of its plot's shorter side: its plot is
+// the front of a box whose left wall and floor show; bars and lines alone keep a flat plot.
+TEST_F(ChartTest, AGanttChartDrawsItsDepthAsALeftWallAndAFloor) {
+  Model(QStringLiteral("zadania"), 6000,
+        QStringLiteral(
+            R"({"1":{"id":1,"name":"Montaż","date_from":"2011-10-01","date_to":"2011-10-11"}})"));
+  Model(QStringLiteral("sprzedaz"), 6100,
+        QStringLiteral(R"({"1":{"id":1,"miesiac":"1","brutto":"1230","netto":"1000"}})"));
+  const QRgb wallColour = qRgb(0xEC, 0xEC, 0xEC), floorColour = qRgb(0xDC, 0xDC, 0xDC);
+  const struct {
+    const char* series;
+    bool depth;
+  } cases[] = {
+      {R"([{"id_sys_const_list-chart_series_type":461,"option_component_name":"zadania"}])", true},
+      {R"([{"id_sys_const_list-chart_series_type":244,"x_values_field":"miesiac","y_values_field":"brutto","option_component_name":"sprzedaz"},)"
+       R"({"id_sys_const_list-chart_series_type":245,"x_values_field":"miesiac","y_values_field":"netto","option_component_name":"sprzedaz"}])",
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.series);
+    chart = std::make_unique<TOptionChartDst>();
+    auto series = Parse(QString::fromUtf8(c.series));
+    chart->LoadSeries(series.get(), sources);
+    QWidget window;
+    window.resize(800, 500);
+    chart->Chart()->setParent(&window);
+    chart->Chart()->setGeometry(0, 0, 800, 500);
+    window.show();
+    QCoreApplication::processEvents();
+    const QImage picture = chart->Chart()->grab().toImage();
+    const QRect plot = chart->Chart()->PlotRect();
+    const int shorter = std::min(plot.width(), plot.height());
+    const int d = chart->Chart()->DepthPixels();
+    EXPECT_EQ(d, c.depth ? (5 * shorter + 50) / 100 : 0);
+    // Sampled across the floor's middle and down the left wall's; the series and the grid's
+    // lines may cross a few of the samples.
+    int floorSamples = 0, floorHits = 0, wallSamples = 0, wallHits = 0;
+    const int depth = std::max((5 * shorter + 50) / 100, 4);
+    for (int x = plot.left() + depth + 2; x < plot.right() - depth - 2; x += 5, ++floorSamples)
+      floorHits += picture.pixel(x, plot.bottom() - depth / 2) == floorColour;
+    for (int y = plot.top() + depth + 2; y < plot.bottom() - depth - 2; y += 3, ++wallSamples)
+      wallHits += picture.pixel(plot.left() + depth / 2, y) == wallColour;
+    if (c.depth) {
+      EXPECT_GT(floorHits * 10, floorSamples * 8) << floorHits << " of " << floorSamples;
+      EXPECT_GT(wallHits * 10, wallSamples * 8) << wallHits << " of " << wallSamples;
+    } else {
+      EXPECT_EQ(floorHits, 0);
+      EXPECT_EQ(wallHits, 0);
+    }
+    chart->Chart()->setParent(nullptr);
+    chart.reset();
+  }
 }

@@ -229,6 +229,17 @@ private:
   TDesktopPanelDst* panel = nullptr;
 };
 
+// The tab belt with the desktop's own tab first, selected, and a browse tab after it.
+std::unique_ptr<QWidget> DesktopTab() {
+  auto belt = PMake<TBrowsePanel>();
+  belt->resize(400, 30);
+  belt->AddDesktopTab(1, [](TTabKey, Qt::MouseButton) {});
+  belt->AddBrowseTab(2, QStringLiteral("Kontrahenci"), QStringLiteral("Kontrahenci"), true,
+                     [](TTabKey, Qt::MouseButton) {});
+  belt->SetTabSelected(1, true);
+  return belt;
+}
+
 std::unique_ptr<QWidget> ExplorerPanel() {
   auto panel = PMake<TExplorerPanel>();
   panel->BuildControls();
@@ -247,6 +258,7 @@ const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& ShellMakers(
       {QStringLiteral("TSendReportDialog"), ReportDialog},
       {QStringLiteral("TActionsPopupMenuDst"), [] { return std::make_unique<TGalleryPopup>(); }},
       {QStringLiteral("TDesktopPanelDst"), [] { return std::make_unique<TGalleryDesktop>(); }},
+      {QStringLiteral("TDesktopButton"), DesktopTab},
       {QStringLiteral("TExplorerPanel"), ExplorerPanel},
   };
   return makers;

@@ -119,3 +119,18 @@ INSERT INTO sys_menu (id, name, id_sys_action, id_sys_menu, order_no) VALUES
 
 UPDATE sys_pack_menu SET menus = json_insert(menus, '$[#]', json('{"id_sys_menu": 13500}'))
   WHERE id = (2000 << 32) + 2;
+
+-- Planning: the calendar over the list of tasks, whose rows are dragged onto its cells.
+INSERT INTO sys_browse (id, caption, id_sys_option, components, layout_columns) VALUES
+  (13501, 'Planowanie zadań', 1008, '[
+  {"id_sys_const_list-window_component": 95, "id_sys_option": 1008, "name": "terminarz", "stretch": 2, "main_resource": [{"id_sys_const_list-window_component": 104, "id_sys_option": 1006, "name": "zasoby", "id_resource_definition": 1, "relations": [{"id_sys_const_list-window_component": 94, "id_sys_option": 11001, "name": "dzialy", "id_sys_field-detail": 11020}]}]},
+  {"id_sys_const_list-window_component": 94, "id_sys_option": 1008, "name": "zadania", "stretch": 1}]', NULL);
+
+INSERT INTO sys_action (id, name, "id_sys_const_item-action_type", id_sys_option, id_sys_browse, id_sys_command, "id_sys_const_list-command_type", order_no) VALUES
+  (13501, 'Planowanie zadań', 22, 1008, 13501, NULL, NULL, 15);
+
+INSERT INTO sys_menu (id, name, id_sys_action, id_sys_menu, order_no) VALUES
+  (13501, 'Planowanie zadań', 13501, 1020, 5);
+
+UPDATE sys_pack_menu SET menus = json_insert(menus, '$[#]', json('{"id_sys_menu": 13501}'))
+  WHERE id = (2000 << 32) + 2;
