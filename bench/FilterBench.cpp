@@ -1,7 +1,8 @@
 // The row filters of a data model over the table benchmark's 100,000 rows (13 fields, typed by
-// their domains): a text condition ("symbol" equality), the search text "kraków" and a date
-// period (a quarter of "data"), each built with the view filter's grid data already made, as
-// after the first build; the first build itself is reported apart. Beside them, in the same run,
+// their domains): the search text "kraków" over the rows as the open leaves them (kept as text),
+// a text condition ("symbol" equality), a date period (a quarter of "data"), and the search again
+// over the values the conditions made; each built with the view filter's grid data already made,
+// as after the first build; the first build itself is reported apart. Beside them, in the same run,
 // the same rows as plain structs through std::copy_if (and std::stable_sort of the result by
 // "nazwa", as a grid shows it sorted), with the ratios. The goal is 100 ms a filter.
 //
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "SelectAnswer.h"
+#include "datamodel/ColumnValueReader.h"
 #include "datamodel/DataBaseDstAbs.h"
 #include "datamodel/DataDefinition.h"
 #include "datamodel/FieldDst.h"
@@ -108,6 +110,13 @@ struct TFigures {
 
 int RowCount(TGridDataAbs* grid) { return grid ? grid->GetRowCount() : -1; }
 
+// Rows whose values are not made yet.
+int KeptRows(TTableDst* table) {
+  int kept = 0;
+  for (int i = 0; i < table->GetRowCount(); ++i) kept += table->GetRow(i)->HasDeferredMembers();
+  return kept;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,14 +154,18 @@ int main(int argc, char** argv) {
               bench::kRows, runs);
   TGridDataAbs* all = nullptr;
   const double first = Time([&] { all = model->GetGrid(); });
-  std::printf("first build (view filter, every row's values made): %9.1f ms, %d rows\n", first,
-              RowCount(all));
+  std::printf("first build (view filter): %9.1f ms, %d rows, %d of them kept as text\n", first,
+              RowCount(all), KeptRows(table.get()));
 
-  // The reference rows, made from the typed values once.
+  // The reference rows, made from the typed values of the same answer read apart, so that the
+  // model's rows stay as the open leaves them.
+  auto source = std::unique_ptr<TTableDst>(PNew<TTableDst>());
+  source->SetSysOption(definition.get());
+  if (!TJsonParser::ParseUtf8(answer, source.get())) return 2;
   std::vector<TPlainRow> plain;
-  plain.reserve(size_t(table->GetRowCount()));
-  for (int i = 0; i < table->GetRowCount(); ++i) {
-    TTableRowDstAbs* row = table->GetRow(i);
+  plain.reserve(size_t(source->GetRowCount()));
+  for (int i = 0; i < source->GetRowCount(); ++i) {
+    TTableRowDstAbs* row = source->GetRow(i);
     TPlainRow p;
     p.id = row->GetRowId();
     p.nazwa = row->GetValueByName(QStringLiteral("nazwa"))->GetString();
@@ -190,34 +203,42 @@ int main(int argc, char** argv) {
     // The filter's test of one line alone, to tell what a missed goal spends its time on.
     std::function<bool(IGridRow*)> line;
   };
-  const TGoal goals[] = {
-      {"\"symbol\" = 'FV/123/04'", [&] { model->SetCondition(symbolCondition.get(), false, true); },
-       [&] { model->SetCondition(nullptr, false, true); },
-       [&](const TPlainRow& r) { return r.symbol == symbol; },
-       [&](IGridRow* line) { return symbolCondition->Matches(line); }},
-      {"search \"kraków\"",
-       [&] {
-         searchFilter->SetSearchText(search);
-         searchFilter->SetDirty(true);
-         searchFilter->SetActive(true);
-       },
-       [&] {
-         searchFilter->SetSearchText(QString());
-         searchFilter->SetDirty(true);
-         searchFilter->SetActive(false);
-       },
-       [&](const TPlainRow& r) {
-         return r.nazwa.contains(search, Qt::CaseInsensitive) ||
-                r.symbol.contains(search, Qt::CaseInsensitive) ||
-                r.nip.contains(search, Qt::CaseInsensitive) ||
-                r.uwagi.contains(search, Qt::CaseInsensitive);
-       },
-       [&](IGridRow* line) { return line->MatchesSearchText(search, all); }},
-      {"\"data\" in Q2 2018", [&] { model->SetCondition(quarterCondition.get(), false, true); },
-       [&] { model->SetCondition(nullptr, false, true); },
-       [&](const TPlainRow& r) { return r.data >= quarterStart && r.data < quarterEnd; },
-       [&](IGridRow* line) { return quarterCondition->Matches(line); }},
+  const TGoal symbolGoal = {"\"symbol\" = 'FV/123/04'",
+                            [&] { model->SetCondition(symbolCondition.get(), false, true); },
+                            [&] { model->SetCondition(nullptr, false, true); },
+                            [&](const TPlainRow& r) { return r.symbol == symbol; },
+                            [&](IGridRow* line) { return symbolCondition->Matches(line); }};
+  // The search as the lines' own test runs it (over rows kept as text, as the filter does).
+  TKeptRowSearch lineSearch(all);
+  auto searchGoal = [&](const char* name) {
+    return TGoal{name,
+                 [&] {
+                   searchFilter->SetSearchText(search);
+                   searchFilter->SetDirty(true);
+                   searchFilter->SetActive(true);
+                 },
+                 [&] {
+                   searchFilter->SetSearchText(QString());
+                   searchFilter->SetDirty(true);
+                   searchFilter->SetActive(false);
+                 },
+                 [&](const TPlainRow& r) {
+                   return r.nazwa.contains(search, Qt::CaseInsensitive) ||
+                          r.symbol.contains(search, Qt::CaseInsensitive) ||
+                          r.nip.contains(search, Qt::CaseInsensitive) ||
+                          r.uwagi.contains(search, Qt::CaseInsensitive);
+                 },
+                 [&](IGridRow* line) { return lineSearch.Matches(line, search); }};
   };
+  const TGoal quarterGoal = {
+      "\"data\" in Q2 2018", [&] { model->SetCondition(quarterCondition.get(), false, true); },
+      [&] { model->SetCondition(nullptr, false, true); },
+      [&](const TPlainRow& r) { return r.data >= quarterStart && r.data < quarterEnd; },
+      [&](IGridRow* line) { return quarterCondition->Matches(line); }};
+  // The search first, over the rows as the open leaves them (kept as text); the conditions
+  // then make the values they test, and the search runs again over made values.
+  const TGoal goals[] = {searchGoal("search \"kraków\""), symbolGoal, quarterGoal,
+                         searchGoal("search, values made")};
 
   std::printf("%-26s %8s %26s %26s %26s %9s %9s\n", "filter", "rows", "data model", "std::copy_if",
               "copy_if + stable_sort", "ratio", "ratio+s");
@@ -274,7 +295,9 @@ int main(int argc, char** argv) {
                              : "the filter's result and the chain dominate");
     }
   }
+  std::printf("rows still kept as text after the filters: %d\n", KeptRows(table.get()));
   model.reset();
+  source.reset();
   table.reset();
   InstallService<ITableGridData>(nullptr);
   InstallService<IModelParts>(nullptr);

@@ -12,6 +12,8 @@
 
 class IGridColumn;
 class IGridRow;
+class TGridColumnHolderAbs;
+class TDataDefinition;
 class TDataDstAbs;
 class TTableDstAbs;
 class TTableRowDstAbs;
@@ -73,4 +75,77 @@ private:
   TTableRowDstAbs* FRow = nullptr;
   size_t FPosition = 0;
   std::vector<std::pair<QString, int>> FOrder;
+};
+
+// The quick search of grid lines (IGridRow::MatchesSearchText) over rows still kept as text,
+// without making their values: each member the search looks at is read into a stand-in of its
+// field's value, bound to the row as the row's own value would be, and searched as that value.
+// Grids with columns of other kinds than a member by name, and members whose class shows more
+// than its own text, are searched as before, which makes the rows' values.
+class TKeptRowSearch {
+public:
+  // The holder (nullptr for none) stays the caller's; its columns do not change while the
+  // search is used.
+  explicit TKeptRowSearch(TGridColumnHolderAbs* columnHolder);
+  ~TKeptRowSearch();
+  TKeptRowSearch(const TKeptRowSearch&) = delete;
+  TKeptRowSearch& operator=(const TKeptRowSearch&) = delete;
+
+  // What line->MatchesSearchText(text, columnHolder) answers.
+  bool Matches(IGridRow* line, const QString& text);
+  // Whether the line matched last was searched in its kept text.
+  bool SearchedKeptText() const { return FSearchedKept; }
+
+private:
+  class TMembers;
+  struct TSlot {
+    QString key;
+    std::unique_ptr<TDataDstAbs> standIn;
+    // The search looks at the member whatever the columns.
+    bool searchKey = false;
+    // A column shows the member.
+    bool shown = false;
+    // Its class shows its own text alone, and it holds no rows of its own.
+    bool usable = false;
+    // The row, counted by Matches, whose member the stand-in holds.
+    quint64 readAt = 0;
+  };
+
+  // False when the row cannot be searched in its kept text; else `matched` answers.
+  bool MatchesKept(TTableRowDstAbs* row, const QString& text, bool& matched);
+  // The same for a row whose values are made, without looking each column's member up by name.
+  bool MatchesMade(TTableRowDstAbs* row, const QString& text, bool& matched);
+  void Bind(TTableDstAbs* table, TTableRowDstAbs* row);
+  int SlotFor(const QString& key);
+  TJsonValue* ChildFor(const QString& key);
+
+  TGridColumnHolderAbs* FHolder;
+  // Per column, the slot of the member it shows, or -1 for a column that shows none.
+  std::vector<int> FColumnSlots;
+  std::vector<QString> FColumnKeys;
+  // A column reaches beyond the row's members: every line is searched as before.
+  bool FUsable = true;
+  std::vector<TSlot> FSlots;
+  std::unique_ptr<TMembers> FMembers;
+  TJsonValue FIgnored;
+  TTableDstAbs* FTable = nullptr;
+  TTableRowDstAbs* FRow = nullptr;
+  quint64 FSerial = 0;
+  // The slots read for the row, in the order of its members.
+  std::vector<int> FRead;
+  // A member the search looks at cannot stand in: the row is searched as before.
+  bool FRefused = false;
+  bool FSearchedKept = false;
+  size_t FPosition = 0;
+  std::vector<std::pair<QString, int>> FOrder;
+  // Per member place of made rows, what the last row held there.
+  struct TMadeMember {
+    TDataDefinition* definition = nullptr;
+    TTableDstAbs* table = nullptr;
+    QString key;
+    bool searchKey = false;
+  };
+  std::vector<TMadeMember> FMade;
+  // Per column, the member place it was found at in the last made row.
+  std::vector<int> FMadeColumns;
 };

@@ -1,5 +1,6 @@
 #include "datamodel/DataValue.h"
 
+#include <array>
 #include <memory>
 
 #include "datamodel/DataDefinition.h"
@@ -170,6 +171,48 @@ bool TDataDstAbs::HoldsLetter(const QString& text) {
   return false;
 }
 
+namespace {
+
+// One UTF-16 unit (not a surrogate) by its simple case folding, as Qt compares ignoring case.
+char16_t FoldedUnit(char16_t c) {
+  if (c < 128) return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+  // Latin letters with their marks (Polish among them) from a table made once.
+  static const auto latin = [] {
+    std::array<char16_t, 0x250> table{};
+    for (char16_t u = 0; u < table.size(); ++u)
+      table[u] = char16_t(QChar::toCaseFolded(char32_t(u)));
+    return table;
+  }();
+  if (c < latin.size()) return latin[c];
+  return char16_t(QChar::toCaseFolded(char32_t(c)));
+}
+
+// text.contains(wanted, Qt::CaseInsensitive), without the matcher Qt builds at every call: a
+// search asks it of every value of every row. Texts with surrogates are left to Qt.
+bool ContainsIgnoringCase(const QString& text, const QString& wanted) {
+  const qsizetype m = wanted.size();
+  const qsizetype n = text.size();
+  if (m == 0 || m > 32) return text.contains(wanted, Qt::CaseInsensitive);
+  char16_t folded[32];
+  for (qsizetype j = 0; j < m; ++j) {
+    const char16_t c = wanted.at(j).unicode();
+    if (QChar::isSurrogate(c)) return text.contains(wanted, Qt::CaseInsensitive);
+    folded[j] = FoldedUnit(c);
+  }
+  const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+  for (qsizetype i = 0; i < n; ++i)
+    if (QChar::isSurrogate(units[i])) return text.contains(wanted, Qt::CaseInsensitive);
+  for (qsizetype i = 0; i + m <= n; ++i) {
+    if (FoldedUnit(units[i]) != folded[0]) continue;
+    qsizetype j = 1;
+    while (j < m && FoldedUnit(units[i + j]) == folded[j]) ++j;
+    if (j == m) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool TDataDstAbs::MatchesSearchText(const QString& search) {
   if (!MayShowLetters() && HoldsLetter(search)) return false;
   const TSearchMode mode = FDefinition ? FDefinition->SearchMode : TSearchMode::smContains;
@@ -181,7 +224,7 @@ bool TDataDstAbs::MatchesSearchText(const QString& search) {
   }
   if (mode == TSearchMode::smBeginsWith || mode == TSearchMode::smBeginsWithPacked)
     return display.startsWith(wanted, Qt::CaseInsensitive);
-  return display.contains(wanted, Qt::CaseInsensitive);
+  return ContainsIgnoringCase(display, wanted);
 }
 
 void TDataDstAbs::MeasureWidth(IValueCanvas* canvas, int& width, TDataTextType textType) {

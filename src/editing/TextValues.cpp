@@ -28,7 +28,9 @@ bool TDefaultData::Validate(IErrorReason*& reason) {
 
 QString TStringData::GetDisplayText(const TFormatArgs& args) {
   QString text = TDataDstAbs::GetDisplayText(args);
-  if (!KeepsLineBreaks()) text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+  // The look for a CR alone costs far less than the replace's search for the pair.
+  if (!KeepsLineBreaks() && text.contains(QLatin1Char('\r')))
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
   TDataDefinition* definition = GetDefinition();
   TTableRowDstAbs* row = GetOwnerRow();
   if (!definition || definition->OptionId == 0 || !row) return text;

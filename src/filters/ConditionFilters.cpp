@@ -1,5 +1,6 @@
 #include "filters/ConditionFilters.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QStringList>
 #include <exception>
 #include <utility>
@@ -180,8 +181,16 @@ void TSearchStringFilter::SetSearchText(const QString& text) {
   MarkDirty();
 }
 
+void TSearchStringFilter::Fill(TGridData& source) {
+  TKeptRowSearch search(GetResult());
+  FKeptSearch = &search;
+  const auto done = qScopeGuard([this] { FKeptSearch = nullptr; });
+  TGridFilterAbs::Fill(source);
+}
+
 bool TSearchStringFilter::TestRow(IGridRow* gridRow) {
   try {
+    if (FKeptSearch) return FKeptSearch->Matches(gridRow, FText);
     return gridRow->MatchesSearchText(FText, GetResult());
   } catch (const std::exception&) {
     // A value that cannot be searched hides no line.

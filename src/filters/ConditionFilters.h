@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "datamodel/ColumnValueReader.h"
 #include "datamodel/GridData.h"
 #include "editing/DataModel.h"
 
@@ -83,12 +84,16 @@ public:
   void SetSearchText(const QString& text) override;
   QString GetSearchText() override { return FText; }
   bool IsActive() override { return !FText.isEmpty(); }
+  // Rows still kept as text are searched without making their values.
+  void Fill(TGridData& source) override;
 
 protected:
   bool TestRow(IGridRow* gridRow) override;
 
 private:
   QString FText;
+  // Set while Fill runs.
+  TKeptRowSearch* FKeptSearch = nullptr;
 };
 
 // Lines whose link field holds the link id pass; without an id every line passes untouched.

@@ -253,6 +253,59 @@ TEST_F(ValueTest, QuickSearchFollowsTheSearchMode) {
   }
 }
 
+// The search ignores case exactly as Qt's comparison does: Polish letters in either case, letters
+// whose folding leaves their script (Kelvin sign, long s, micro sign), final sigma, German sharp
+// s, the Turkish dotted capital I, texts beyond the basic plane and wanted texts longer than
+// the value's.
+TEST_F(ValueTest, QuickSearchIgnoresCaseAsQtDoes) {
+  const char* const texts[] = {"Zażółć gęślą jaźń",
+                               "ŁÓDŹ Śródmieście",
+                               "Kraków, ul. Długa 5",
+                               "\xe2\x84\xaa"
+                               "elvin \xc5\xbfs \xc2\xb5m",
+                               "ΟΔΟΣ σοφίας",
+                               "Straße STRASSE",
+                               "İstanbul ıi",
+                               "Emoji \xf0\x9f\x98\x80 ok",
+                               "a",
+                               "",
+                               "\"cytat\" \\ ukośnik\ttab"};
+  const char* const searches[] = {"ŻÓŁĆ",
+                                  "zażółć",
+                                  "łódź",
+                                  "śRÓD",
+                                  "KRAKÓW",
+                                  "ków, u",
+                                  "kelvin",
+                                  "ss",
+                                  "µM",
+                                  "μm",
+                                  "οδος",
+                                  "ΣΟΦ",
+                                  "ς",
+                                  "straße",
+                                  "STRASSE",
+                                  "istanbul",
+                                  "İ",
+                                  "I",
+                                  "\xf0\x9f\x98\x80 OK",
+                                  "moji \xf0\x9f",
+                                  "A",
+                                  "aa",
+                                  "\"CYTAT\"",
+                                  "\\ UK",
+                                  "\tTAB",
+                                  "x"};
+  for (const char* text : texts)
+    for (const char* search : searches) {
+      SCOPED_TRACE(std::string(text) + " / " + search);
+      std::unique_ptr<TDataDstAbs> value(NewValue());
+      value->SetString(QString::fromUtf8(text));
+      EXPECT_EQ(value->MatchesSearchText(QString::fromUtf8(search)),
+                QString::fromUtf8(text).contains(QString::fromUtf8(search), Qt::CaseInsensitive));
+    }
+}
+
 TEST_F(ValueTest, DefaultIsExpandedAndSetUnlessComputed) {
   QStringList expanded;
   TTestTextVariables variables;

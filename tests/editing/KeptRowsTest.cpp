@@ -58,7 +58,9 @@ protected:
                       FieldRowJson(6, 5000, QStringLiteral("data"), QStringLiteral("10")),
                       FieldRowJson(7, 5000, QStringLiteral("numer"), QStringLiteral("8")),
                       FieldRowJson(8, 5000, QStringLiteral("uwagi"), QStringLiteral("7")),
-                      FieldRowJson(9, 5000, QStringLiteral("kontrahent"), QStringLiteral("3"))}));
+                      FieldRowJson(9, 5000, QStringLiteral("kontrahent"), QStringLiteral("3")),
+                      FieldRowJson(10, 5000, QStringLiteral("code"), QStringLiteral("1")),
+                      FieldRowJson(11, 5000, QStringLiteral("opis"), QStringLiteral("15"))}));
   }
 
   // The same answer read into a table that keeps its rows as text and into one that reads them
@@ -114,6 +116,30 @@ QByteArray Answer(int rows) {
 }
 
 const QStringList kShown = {"id", "nazwa", "netto", "ilosc", "aktywny", "data", "numer", "uwagi"};
+
+// Rows for the quick search: names with Polish letters and escapes, a code (a member the search
+// always looks at) that no column shows, amounts, yes and no, dates, notes of two lines as help
+// text and as a memo; every fourth row names a contractor (a reference, shown from another row).
+QByteArray SearchAnswer(int rows) {
+  const char* const names[] = {R"(Zażółć \"gęślą\" jaźń)", R"(Łódź \/ Śródmieście\\dział)",
+                               R"(Wiersz\u0020z\tTabem)", "KRAKÓW Krótka", R"(A\nB)"};
+  const char* const amounts[] = {"1234.5", "0.1", "", "-17.05", "99999999.9999", "0.3333", "7"};
+  QByteArray text = "{";
+  for (int i = 1; i <= rows; ++i) {
+    if (i > 1) text += ',';
+    const QByteArray id = QByteArray::number(i);
+    const QByteArray code = R"("code":"KOD-)" + QByteArray::number(i * 7) + R"(",)";
+    // Every fifth row holds its members in another order.
+    text += '"' + id + R"(":{"id":)" + id + (i % 5 ? "," + code : ",") + R"("nazwa":")" +
+            names[i % 5] + " " + id + R"(","netto":")" + amounts[i % 7] + R"(","aktywny":)" +
+            (i % 3 ? "1" : "0") + R"(,"data":"2026-0)" + QByteArray::number(1 + i % 9) + "-1" +
+            QByteArray::number(i % 10) + R"(","numer":)" + QByteArray::number(i * 37) +
+            R"(,"uwagi":"linia\npo linii )" + id + R"(","opis":"kraków\r\nul. Długa )" + id + '"' +
+            (i % 5 ? "" : "," + code.chopped(1)) +
+            (i % 4 ? QByteArray() : R"(,"kontrahent":)" + QByteArray::number(9000 + i)) + "}";
+  }
+  return text + "}";
+}
 
 }  // namespace
 
@@ -212,4 +238,67 @@ TEST_F(KeptRowsTest, AMeasuredKeptRowIsReadEditedAndWrittenAsARowReadAtOnce) {
     EXPECT_EQ(mine->GetUpdateJson(), theirs->GetUpdateJson());
   }
   EXPECT_EQ(kept.GetJson(), atOnce.GetJson());
+}
+
+// The quick search of kept rows finds in every line what the search of the rows read at once
+// finds: Polish letters in either case, escaped characters, line breaks as each class shows them,
+// amounts and dates as displayed, members no column shows that the search always looks at, the
+// administrator's id, members in another order from row to row; and so does the same search
+// over rows whose values are made. Rows whose members all show their own text stay kept; a row
+// with a reference shown is searched through its made values.
+TEST_F(KeptRowsTest, TheQuickSearchOfKeptRowsFindsWhatTheRowsReadAtOnceShow) {
+  Read(SearchAnswer(60));
+  const QStringList texts = {"łódź",      "ZAŻÓŁĆ", "\"gęślą\"", "\\dział",  "/ śród",
+                             "wiersz z",  "z\tTab", "a b",       "linia po", "KRAKÓW\r\nul",
+                             "kraków ul", "1234,5", "1234.5",    "0,33",     "99 999 999",
+                             "-17,05",    "kod-14", "2026-03",   "tak",      "37",
+                             "7",         "",       "xyz"};
+  const struct {
+    const char* name;
+    QStringList columns;
+    bool admin;
+    bool stayKept;
+  } cases[] = {
+      {"own texts", kShown + QStringList{QStringLiteral("opis")}, false, true},
+      {"own texts, administrator", kShown, true, true},
+      {"amounts only", {QStringLiteral("netto")}, false, true},
+      {"with a reference", kShown + QStringList{QStringLiteral("kontrahent")}, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (&c != cases) {
+      // Rows made by a search stay made: each case starts from kept rows.
+      kept.ClearRows();
+      atOnce.ClearRows();
+      Read(SearchAnswer(60));
+    }
+    SetAdmin(c.admin);
+    std::unique_ptr<TGridData> keptGrid = Grid(kept, c.columns);
+    std::unique_ptr<TGridData> atOnceGrid = Grid(atOnce, c.columns);
+    TKeptRowSearch search(keptGrid.get());
+    // The same search over rows whose values are made.
+    TKeptRowSearch madeSearch(atOnceGrid.get());
+    int allFound = 0;
+    for (const QString& text : texts) {
+      SCOPED_TRACE(text.toStdString());
+      int found = 0, searchedKept = 0;
+      for (int i = 0; i < keptGrid->GetRowCount(); ++i) {
+        const bool expected =
+            atOnceGrid->GetRows().GetRow(i)->MatchesSearchText(text, atOnceGrid.get());
+        EXPECT_EQ(search.Matches(keptGrid->GetRows().GetRow(i), text), expected) << "row " << i;
+        EXPECT_EQ(madeSearch.Matches(atOnceGrid->GetRows().GetRow(i), text), expected)
+            << "made row " << i;
+        found += expected;
+        searchedKept += search.SearchedKeptText();
+      }
+      allFound += found;
+      if (c.stayKept) {
+        EXPECT_EQ(searchedKept, keptGrid->GetRowCount());
+      }
+    }
+    // Some lines pass and some do not.
+    EXPECT_GT(allFound, keptGrid->GetRowCount());
+    EXPECT_LT(allFound, keptGrid->GetRowCount() * (texts.size() - 1));
+    EXPECT_EQ(KeptRows(), c.stayKept ? kept.GetRowCount() : kept.GetRowCount() * 3 / 4);
+  }
 }
