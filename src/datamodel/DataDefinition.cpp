@@ -121,7 +121,7 @@ quint8 TDataDefinition::GetAdjustKind() {
     case 4:
       return 2;
     default:
-      return Domain ? Domain->GetAdjustKind() : 1;
+      return Domain ? Domain->GetDefaultAdjustKind() : 1;
   }
 }
 

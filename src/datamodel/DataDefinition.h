@@ -54,15 +54,15 @@ public:
   virtual bool IsSummable() { return false; }
   // The columns of a column path entering a sub-table field (kind 3 for sums, else 0), named
   // under the prefix; only sub-table domains add any.
-  virtual void AddSubTableColumns(TGridColumnList* /*list*/, TFieldDstAbs* /*field*/,
-                                  const QString& /*name*/, const QString& /*path*/, int /*kind*/,
-                                  const QString& /*prefix*/,
-                                  TGridColumnCompData* /*columnComponent*/) {}
+  virtual void AddPathColumns(TGridColumnList* /*list*/, TFieldDstAbs* /*field*/,
+                              const QString& /*name*/, const QString& /*path*/, int /*kind*/,
+                              const QString& /*prefix*/, TGridColumnCompData* /*columnComponent*/) {
+  }
   // Horizontal alignment of printed columns.
   virtual THorizontalAlign GetDefaultAlignment() { return THorizontalAlign::haLeft; }
   virtual bool IsVisibleByDefault() { return true; }
   // Adjust kind 0..2 of the domain's fields in correction documents.
-  virtual quint8 GetAdjustKind() { return 1; }
+  virtual quint8 GetDefaultAdjustKind() { return 1; }
   // The column filter editor, or nullptr.
   virtual TPComponent* CreateColumnFilterEdit() { return nullptr; }
   // TDomainKind flags.

@@ -1052,7 +1052,7 @@ void AddGridColumnByPath(TGridColumnList* list, TGridColumnCompData* compData, c
   const int subTableKind = summed ? 3 : 0;
   if (dot < 0) {
     if (DomainHas(field, dkTable))
-      domain->AddSubTableColumns(list, field, name, QString(), subTableKind, prefix, compData);
+      domain->AddPathColumns(list, field, name, QString(), subTableKind, prefix, compData);
     else
       field->AddGridColumn(list, QString(), QualifyName(prefix, plain), compData,
                            prefix.isEmpty() ? 0 : 7);
@@ -1060,7 +1060,7 @@ void AddGridColumnByPath(TGridColumnList* list, TGridColumnCompData* compData, c
   }
   const QString rest = plain.mid(dot + 1);
   if (DomainHas(field, dkTable))
-    domain->AddSubTableColumns(list, field, name, rest, subTableKind, prefix, compData);
+    domain->AddPathColumns(list, field, name, rest, subTableKind, prefix, compData);
   // The referenced option's fields carry the rest; each step of the path is one reference.
   if (DomainHas(field, dkForeignKey))
     AddGridColumnByPath(list, compData, name, rest, QualifyName(prefix, head),

@@ -175,7 +175,7 @@ public:
   int GetColumnWidth() const override { return 80; }
   bool IsSummable() override { return true; }
   THorizontalAlign GetDefaultAlignment() override { return THorizontalAlign::haRight; }
-  quint8 GetAdjustKind() override { return 2; }
+  quint8 GetDefaultAdjustKind() override { return 2; }
   TColumnFilterKind GetColumnFilterKind() const override { return TColumnFilterKind::cfCurrency; }
 
 protected:

@@ -280,9 +280,9 @@ void TTableDomain::PutGridColumn(TGridColumnList* list, TFieldDstAbs* field, con
   }
 }
 
-void TTableDomain::AddSubTableColumns(TGridColumnList* list, TFieldDstAbs* field,
-                                      const QString& name, const QString& rest, int kind,
-                                      const QString& prefix, TGridColumnCompData* columnComponent) {
+void TTableDomain::AddPathColumns(TGridColumnList* list, TFieldDstAbs* field, const QString& name,
+                                  const QString& rest, int kind, const QString& prefix,
+                                  TGridColumnCompData* columnComponent) {
   if (!list || !field) return;
   TDataDefinition* definition = field->GetFieldDefinition();
   const QString owner = field->GetName();

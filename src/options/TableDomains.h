@@ -17,7 +17,7 @@ public:
                      TGridColumnCompData* columnComponent, int columnType,
                      const QString& text) override;
   // Values holding rows are not adjusted in corrections unless their definition says so.
-  quint8 GetAdjustKind() override { return 0; }
+  quint8 GetDefaultAdjustKind() override { return 0; }
 };
 
 class TTableDomain : public TRowsDomain {
@@ -35,9 +35,9 @@ public:
                      const QString& text) override;
   // The columns of a column path entering the field; the rest is what follows the field's name
   // ("S" or "S.T", empty for none) and the kind 3 when the path asked for sums.
-  void AddSubTableColumns(TGridColumnList* list, TFieldDstAbs* field, const QString& name,
-                          const QString& rest, int kind, const QString& prefix,
-                          TGridColumnCompData* columnComponent) override;
+  void AddPathColumns(TGridColumnList* list, TFieldDstAbs* field, const QString& name,
+                      const QString& rest, int kind, const QString& prefix,
+                      TGridColumnCompData* columnComponent) override;
   // Show mode 1 (one column per visible sub-field) or 2 (sums and the group column), the layout
   // column's when it gives one, else the definition's.
   static bool ShowsFieldColumns(TDataDefinition* definition, TGridColumnCompData* column);

@@ -99,7 +99,7 @@ public:
   void PutGridColumn(TGridColumnList*, TFieldDstAbs*, const QString&, TGridColumnCompData*, int,
                      const QString&) override {}
   bool IsSummable() override { return Summable; }
-  quint8 GetAdjustKind() override { return AdjustKind; }
+  quint8 GetDefaultAdjustKind() override { return AdjustKind; }
   bool IsVisibleByDefault() override { return VisibleByDefault; }
   quint32 GetDomainKinds() const override { return FKinds; }
 

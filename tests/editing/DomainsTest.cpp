@@ -509,7 +509,7 @@ TEST_F(DomainsTest, EachDomainMakesItsValueEditorsColumnAndAnswers) {
     EXPECT_EQ(domain->IsSummable(), c.summable);
     EXPECT_EQ(int(domain->GetDefaultAlignment()), c.alignment);
     EXPECT_EQ(domain->IsVisibleByDefault(), c.listed);
-    EXPECT_EQ(domain->GetAdjustKind(), c.adjust);
+    EXPECT_EQ(domain->GetDefaultAdjustKind(), c.adjust);
     filters.Asked.clear();
     EXPECT_EQ(domain->CreateColumnFilterEdit(), nullptr);
     EXPECT_EQ(filters.Asked,

@@ -54,7 +54,7 @@ public:
   std::unique_ptr<IGridColumn> GetGridColumn() override { return nullptr; }
   void PutGridColumn(TGridColumnList*, TFieldDstAbs*, const QString&, TGridColumnCompData*, int,
                      const QString&) override {}
-  quint8 GetAdjustKind() override { return FAdjustKind; }
+  quint8 GetDefaultAdjustKind() override { return FAdjustKind; }
   quint32 GetDomainKinds() const override { return FTable ? dkTable : 0; }
 
 private:

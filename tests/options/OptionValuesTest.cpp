@@ -38,7 +38,7 @@ TEST(OptionDomain, FieldDomain100MakesOptionValuesTheEmbeddedComponentAndAnUnsum
   EXPECT_TRUE(domain->HasKind(dkOption));
   EXPECT_FALSE(domain->HasKind(dkTable));
   EXPECT_FALSE(domain->IsSummable());
-  EXPECT_EQ(domain->GetAdjustKind(), 0);
+  EXPECT_EQ(domain->GetDefaultAdjustKind(), 0);
   std::unique_ptr<IGridColumn> column = domain->GetGridColumn();
   EXPECT_NE(dynamic_cast<TGridColumnString*>(column.get()), nullptr);
 

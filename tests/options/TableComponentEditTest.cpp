@@ -291,7 +291,7 @@ TEST(TableDomainRegistrations, EachTableDomainIdGetsItsClassAndItsComponent) {
     TDomainDstAbs* domain = registries.TableDomain(QLatin1String(c.key));
     ASSERT_NE(domain, nullptr);
     EXPECT_TRUE(domain->HasKind(dkTable));
-    EXPECT_EQ(domain->GetAdjustKind(), 0);
+    EXPECT_EQ(domain->GetDefaultAdjustKind(), 0);
     IDataEditComponent* made = domain->GetComponentEdit(&definition, nullptr, 0);
     auto* component = dynamic_cast<TEditComponentAbs*>(made);
     ASSERT_NE(component, nullptr);

@@ -17,7 +17,7 @@ namespace {
 class TRecordingTableDomain : public TTestDomain {
 public:
   TRecordingTableDomain() : TTestDomain(vkTable, dkTable) {}
-  void AddSubTableColumns(TGridColumnList* list, TFieldDstAbs* field, const QString& name,
+  void AddPathColumns(TGridColumnList* list, TFieldDstAbs* field, const QString& name,
                           const QString& path, int kind, const QString& prefix,
                           TGridColumnCompData*) override {
     auto column = PMake<TGridColumnString>();
