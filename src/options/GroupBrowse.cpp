@@ -9,6 +9,7 @@
 #include "datamodel/GridRow.h"
 #include "forms/TitlePanels.h"
 #include "ui/Panels.h"
+#include "views/GridContracts.h"
 #include "views/GridMain.h"
 #include "views/GridPanel.h"
 
@@ -38,6 +39,15 @@ TExternalGroupOptionManager::TExternalGroupOptionManager() {
   SetReadOnly(true);
 }
 
+void TExternalGroupOptionManager::RefreshComponent() {
+  TGroupOptionManager::RefreshComponent();
+  TGridModelLink* link = GetGridLink();
+  TGridData* grouped = link ? link->GetGridData() : nullptr;
+  if (!grouped || FSortColumnName.isEmpty()) return;
+  if (IGridColumn* column = grouped->GetAllColumns()->FindByFieldName(FSortColumnName))
+    grouped->SetSortColumn(column);
+}
+
 QString TPGroupBrowse::GroupLevels(IGridColumn* column) {
   if (!column || column->Name.isEmpty()) return QString();
   TDataDefinition* definition = column->Definition;
@@ -58,6 +68,7 @@ TGroupBrowseView TPGroupBrowse::Show(TOptionManager* source) {
 
   view.Manager = PMake<TExternalGroupOptionManager>();
   view.Manager->SetGrouping(levels, QString(levels.count(u'\n'), u'\n'));
+  view.Manager->SetSortColumnName(column->Name);
   view.Manager->SetDataModel(source);
   auto panel = PMake<TGroupBrowsePanel>();
   panel->setObjectName(QStringLiteral("groupBrowse"));
@@ -68,6 +79,7 @@ TGroupBrowseView TPGroupBrowse::Show(TOptionManager* source) {
   panel->Title->SetDescription(column->GetCaption());
   panel->Component = view.Manager->CreateComponent(panel.get(), 0, nullptr);
   view.Manager->RefreshComponent();
+  if (TGridDst* grouped = view.Manager->GetGrid()) grouped->GoToActRow();
   view.Panel = std::move(panel);
   return view;
 }

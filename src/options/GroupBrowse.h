@@ -17,6 +17,13 @@ class QWidget;
 class TExternalGroupOptionManager : public TGroupOptionManager {
 public:
   TExternalGroupOptionManager();
+  // The grouped rows come sorted by this column, also when the source's rows are grouped anew.
+  void SetSortColumnName(const QString& name) { FSortColumnName = name; }
+  QString GetSortColumnName() const { return FSortColumnName; }
+  void RefreshComponent() override;
+
+private:
+  QString FSortColumnName;
 };
 
 // What the group browse makes for its tab: the panel with the grouped grid, and its manager.

@@ -11,6 +11,7 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QLocale>
+#include <QtCore/QSignalBlocker>
 #include <QtGui/QResizeEvent>
 #include <QtGui/QShowEvent>
 #include <QtWidgets/QVBoxLayout>
@@ -20,8 +21,11 @@
 #include "datamodel/GridData.h"
 #include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
+#include "editing/EditBuffer.h"
 #include "forms/TitlePanels.h"
+#include "foundation/libGlobalType.h"
 #include "foundation/libMessages.h"
+#include "options/OptionManager.h"
 #include "platformwidgets/PControls.h"
 #include "platformwidgets/PEventLoop.h"
 #include "platformwidgets/PStdControls.h"
@@ -178,6 +182,7 @@ TGridDst* TExplorerPanel::ResultGrid() const { return FGrid; }
 TPSpeedButton* TExplorerPanel::SystemToggle() const { return FSystem; }
 TPSpeedButton* TExplorerPanel::DataToggle() const { return FData; }
 TPActionSpeedButton* TExplorerPanel::RunButton() const { return FRun; }
+TPActionSpeedButton* TExplorerPanel::SaveButton() const { return FSave; }
 
 void TExplorerPanel::BuildControls() {
   FTitle = PNew<TTableTitlePanel>(nullptr);
@@ -205,6 +210,9 @@ void TExplorerPanel::BuildControls() {
   FRun = button(QStringLiteral("Wykonaj SQL"), 0, &TExplorerPanel::RunQuery);
   FRefresh =
       button(QStringLiteral("Odśwież żródła danych"), 34, &TExplorerPanel::RefreshDataSources);
+  // Placed beside the saved queries' selector.
+  FSave = button(GlobalCaptions().bt_save + GlobalCaptions().inf_query, 0,
+                 &TExplorerPanel::SaveQueryClicked);
 
   auto selector = [this](const QString& caption, QPointer<TPLabel>& label) {
     label = PNew<TPLabel>(nullptr);
@@ -347,6 +355,7 @@ void TExplorerPanel::PlaceParts() {
   const int queryCaption = std::max(130, FQueryCaption->sizeHint().width());
   FQueryCaption->setGeometry(x, y, queryCaption, boxHeight);
   FSavedQueries->setGeometry(x + queryCaption, y, 150, boxHeight);
+  FSave->move(FSavedQueries->geometry().right() + 1 + 10, 2);
 
   FMain->setGeometry(0, top, w, std::max(0, height() - top));
   const int mainHeight = FMain->height();
@@ -489,6 +498,37 @@ void TExplorerPanel::LoadSavedQuery() {
   if (query == 0) return;
   const QString sql = RowText(SavedQueryOptionId, query, QStringLiteral("sql"));
   if (!sql.isEmpty()) SetSqlText(sql);
+}
+
+bool TExplorerPanel::SaveQuery() {
+  if (!FSaveManager) {
+    FSaveManager = std::make_unique<TOptionManager>();
+    FSaveManager->CreateManager(nullptr, nullptr, QString(), nullptr, nullptr, QString(), 0, 0,
+                                SavedQueryOptionId);
+  }
+  TSysOptionDst* option = FSaveManager->GetOptionDefinition();
+  if (!option) return false;
+  auto buffer = PMake<TDataEditManager>();
+  buffer->SetOptionManager(FSaveManager.get());
+  buffer->OwnershipMode = 1;
+  buffer->OptionId = SavedQueryOptionId;
+  buffer->SetSysOption(option);
+  buffer->Definitions = FSaveManager->GetFieldDefinitions();
+  buffer->NewRow = true;
+  buffer->InitValues(true, true);
+  buffer->ApplyDefaults();
+  if (TDataDstAbs* source = buffer->GetValueByName(QStringLiteral("id_sys_external_data_source")))
+    source->SetText(QString::number(GetDataSourceId()));
+  if (TDataDstAbs* sql = buffer->GetValueByName(QStringLiteral("sql"))) sql->SetText(GetSqlText());
+  if (!FSaveManager->RunAddItem(buffer.get())) return false;
+  // The new query can be chosen at once.
+  const qint64 chosen = FSavedQueries->currentData().toLongLong();
+  const QSignalBlocker quiet(FSavedQueries);
+  FSavedQueries->clear();
+  FSavedQueries->addItem(QString(), qint64(0));
+  for (const auto& [id, name] : RowNames(SavedQueryOptionId)) FSavedQueries->addItem(name, id);
+  FSavedQueries->setCurrentIndex(std::max(0, FSavedQueries->findData(chosen)));
+  return true;
 }
 
 // --- the tab -----------------------------------------------------------------------------------

@@ -18,6 +18,7 @@ class QsciScintilla;
 class QsciLexerSQL;
 class QsciAbstractAPIs;
 class TGradientPanel;
+class TOptionManager;
 class TGridData;
 class TGridDst;
 class TGridModelLink;
@@ -125,6 +126,9 @@ public:
   void FillTree();
   void LoadTableNames();
   void LoadSavedQuery();
+  // The add window of a saved query, filled with the chosen source and the editor's SQL; the
+  // user names it and saves it there. True when it was saved.
+  bool SaveQuery();
 
   int OpenCount() const { return FOpenCount; }
   int SerialNumber() const { return FSerialNumber; }
@@ -143,6 +147,7 @@ public:
   TPSpeedButton* SystemToggle() const;
   TPSpeedButton* DataToggle() const;
   TPActionSpeedButton* RunButton() const;
+  TPActionSpeedButton* SaveButton() const;
   // Table names the editor marks and completes.
   QStringList MarkedTables() const { return FTableNames; }
   // What the completion list offers for the word typed.
@@ -154,6 +159,7 @@ protected:
 
 private:
   void ArrangeOnFirstShow();
+  void SaveQueryClicked() { SaveQuery(); }
   void Expand(QTreeWidgetItem* item);
   void PlaceParts();
 
@@ -169,6 +175,9 @@ private:
   QPointer<TPComboBox> FDataSources;
   QPointer<TPLabel> FQueryCaption;
   QPointer<TPComboBox> FSavedQueries;
+  QPointer<TPActionSpeedButton> FSave;
+  // The saved queries' manager, made on the first save.
+  std::unique_ptr<TOptionManager> FSaveManager;
   QPointer<QWidget> FMain;
   QPointer<QWidget> FTreeSide;
   QPointer<TPTreeView> FTree;

@@ -58,6 +58,15 @@ QString DataSourceCondition(qint64 sourceId) {
          QString::number(sourceId) + QStringLiteral("\"}");
 }
 
+// The parser reads an object at the root (an array there would give its first object's
+// members): an array is read as the member "items" of one.
+std::unique_ptr<TJsonValue> ParseArray(const QString& text) {
+  auto holder = PMake<TJsonValue>();
+  holder->SetKind(TJsonKind::jkObject);
+  TJsonParser::Parse(QStringLiteral("{\"items\":") + text + u'}', holder.get());
+  return holder;
+}
+
 // The result's tab: the title on top, the grid under it, both as wide as the tab.
 class TQueryResultPanel : public TPanelDst {
 public:
@@ -104,18 +113,19 @@ std::unique_ptr<TQueryParams> TExternalQueryManager::AskParams(TSysExternalQuery
   TJsonValue* conditions = definition->GetParamDefSql();
   if (!conditions) return nullptr;
   // The definitions may come as the JSON text of their array.
-  auto parsed = PMake<TJsonValue>();
-  if (conditions->Count() == 0 && !conditions->GetString().trimmed().isEmpty() &&
-      TJsonParser::Parse(conditions->GetString(), parsed.get()))
-    conditions = parsed.get();
+  std::unique_ptr<TJsonValue> parsed;
+  if (conditions->Count() == 0 && !conditions->GetString().trimmed().isEmpty()) {
+    parsed = ParseArray(conditions->GetString());
+    if (TJsonValue* items = parsed->FindChild(QStringLiteral("items"))) conditions = items;
+  }
   if (conditions->Count() == 0 && !definition->AllowsDataSourceChange()) return nullptr;
   QStringList items;
   if (definition->AllowsDataSourceChange())
     items.append(DataSourceCondition(definition->GetDataSourceId()));
   for (int i = 0; i < conditions->Count(); ++i) items.append(conditions->GetItem(i)->GetJson());
-  auto list = PMake<TJsonValue>();
-  TJsonParser::Parse(u'[' + items.join(u',') + u']', list.get());
-  std::unique_ptr<TDataResolver> resolver = TDataResolver::CreateFromJson(list.get(), nullptr);
+  std::unique_ptr<TJsonValue> list = ParseArray(u'[' + items.join(u',') + u']');
+  std::unique_ptr<TDataResolver> resolver =
+      TDataResolver::CreateFromJson(list->FindChild(QStringLiteral("items")), nullptr);
   if (!resolver->ShowFilterForm()) {
     cancelled = true;
     return nullptr;

@@ -7,20 +7,30 @@ accessibility tree.
            tab; Alt+` shows the desktop again and a click on "Towary" opens the goods' tab;
            "Zestawy menu > Kierownik" and "Narzędzia > Przeglądarka baz danych" open the
            explorer: the archive source opens to its tables (the system ones left out), a
-           SELECT typed and "Wykonaj SQL" fill the result grid, and "Komunikaty" logs it
+           SELECT typed and "Wykonaj SQL" fill the result grid, and "Komunikaty" logs it;
+           "Zapisz zapytanie" opens the add window of a saved query filled with the editor's SQL
+           and saves it under the name typed; "Narzędzia > Zamówienia kontrahenta z archiwum"
+           asks its parameter, which reaches the query and leaves only that customer's orders in
+           the result's tab; back on the employees' pack, "Dane > Eksport do pliku" of the
+           employees' tab asks where to save the file the server sends back (answered by keys),
+           the file holds the current employee's row and the server's message closes on "Ok"
 """
 
 import os
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from guilayer import StepFailure, main  # noqa: E402
-from road import MENU_ROLES, OPEN, Road  # noqa: E402
+from road import MENU_ROLES, OPEN, SAVE, Road  # noqa: E402
 
 TILES = [("Kontrahenci", 0, 0), ("Towary", 0, 1), ("Faktury sprzedaży", 0, 2), ("Zadania", 0, 3),
          ("Faktury niezapłacone", 1, 0), ("Pracownicy", 1, 1), ("Oznacz jako zapłacone", 1, 2)]
 EXPLORER = "Przeglądarka baz danych"
+QUERY = "Zamówienia kontrahenta z archiwum"
+SAVED_QUERY = "Duze zamowienia archiwum"
+EXPORTED = "pracownicy.csv"
 
 
 class DesktopRoad(Road):
@@ -60,6 +70,76 @@ class DesktopRoad(Road):
             self.tile("Towary"))[2] > 0 else None, OPEN, "the desktop shown again by Alt+`")
         self.s.click_node(towary)
         self.s.wait_for(lambda: self.tab("Towary"), OPEN, 'the tab "Towary" opened by a click')
+
+    def new_window(self, *known):
+        for window in self.s.windows():
+            if window not in known and window != self.main:
+                return window
+        return None
+
+    def export_saves_file(self):
+        # Back to the employees' pack, whose desktop offers them.
+        self.s.click_node(self.s.find(self.main, name="Zestawy menu", role=MENU_ROLES))
+        item = self.s.wait_for(
+            lambda: next((n for w in self.s.windows()
+                          for n in self.s.find_all(w, name="Pracownik", role=MENU_ROLES)),
+                         None), OPEN, 'the pack "Pracownik" in "Zestawy menu"')
+        self.s.click_node(item)
+        self.s.key("alt+grave")
+        tile = self.s.wait_for(lambda: self.tile("Pracownicy") if self.s.extents(
+            self.tile("Pracownicy"))[2] > 0 else None, OPEN, "the desktop shown again by Alt+`")
+        self.s.click_node(tile)
+        self.s.wait_for(lambda: self.tab("Pracownicy"), OPEN, 'the tab "Pracownicy"')
+        self.s.wait_for(lambda: self.button(self.main, "Dane"), OPEN,
+                        'the drop-down "Dane" on the employees\' action panel')
+        # The file actions are offered by the drop-down "Dane": its arrow opens the list.
+        x, y, w, h = self.s.extents(self.button(self.main, "Dane"))
+        self.s.click(x + w - 8, y + h // 2)
+        # The list is no window of the accessibility tree: its second entry, after "Import z
+        # pliku", is chosen by keys.
+        self.s.key("Down")
+        self.s.key("Down")
+        folder = os.path.join(self.s.temp.name, "eksport")
+        os.makedirs(folder, exist_ok=True)
+        target = os.path.join(folder, EXPORTED)
+        before = len(self.s.server_log_lines('"file_export_command"'))
+        self.s.key("Return")
+        self.s.wait_for_log('"file_export_command"', OPEN, "the export at the demo server",
+                            after=before)
+        dialog = self.s.wait_for(lambda: self.new_window(), OPEN,
+                                 "the window asking where to save the exported file")
+        # The proposed name is the definition's; a click on it gives the window the keyboard.
+        names = [node for node in self.s.find_all(dialog, role="text")
+                 if (self.s.text(node) or "").endswith(".csv")]
+        if not names:
+            raise StepFailure(f'the save window does not propose "{EXPORTED}"')
+        self.s.click_node(names[0])
+        self.s.key("ctrl+a")
+        self.s.type_text(target)
+        self.s.key("Return")
+        # The file name's completion list may take that Enter; the user then presses the
+        # window's own button.
+        deadline = time.monotonic() + 5
+        while dialog in self.s.windows() and time.monotonic() < deadline:
+            time.sleep(0.2)
+        if dialog in self.s.windows():
+            button = self.s.find(dialog, name="Save", role="push button") or \
+                self.s.find(dialog, name="Zapisz", role="push button")
+            if button is not None:
+                self.s.click_node(button)
+        self.s.wait_for(lambda: os.path.exists(target), SAVE, f"{target} saved")
+        with open(target, encoding="utf-8") as file:
+            lines = file.read().splitlines()
+        if len(lines) < 2 or "name" not in lines[0].split(";"):
+            raise StepFailure(f"the saved file is not the employees' CSV: {lines[:3]}")
+        if not any("Jan Kowalski" in line for line in lines[1:]):
+            raise StepFailure(f"the saved file lacks the current employee: {lines}")
+        # The server's word on the export closes with its "Ok".
+        told = self.s.wait_for(lambda: self.window_with("Wyeksportowano wierszy: 1."), OPEN,
+                               'the message "Wyeksportowano wierszy: 1."')
+        self.s.click_node(self.button(told, "Ok"))
+        self.s.wait_for(lambda: self.window_with("Wyeksportowano wierszy: 1.") is None, OPEN,
+                        'the message to close on "Ok"')
 
     def manager_pack_chosen(self):
         top = self.s.wait_for(lambda: self.s.find(self.main, name="Zestawy menu",
@@ -135,6 +215,58 @@ class DesktopRoad(Road):
         if "Zapytanie zwróciło 4 wierszy" not in (text or ""):
             raise StepFailure(f'"Komunikaty" without the query\'s row count: {text!r}')
 
+    def save_query(self):
+        button = self.button(self.main, "Zapisz zapytanie")
+        if button is None:
+            raise StepFailure('the explorer has no button "Zapisz zapytanie"')
+        self.inside_screen(button, 'the button "Zapisz zapytanie"')
+        self.s.click_node(button)
+        window = self.s.wait_for(self.edit_window, OPEN, "the add window of a saved query")
+        self.inside_screen(window, "the add window of a saved query")
+        self.focus_field(window, "Nazwa")
+        self.s.type_text(SAVED_QUERY)
+        before = len(self.s.server_log_lines('"insert"'))
+        self.press(window, "Zapisz", "z")
+        self.s.wait_for(lambda: self.edit_window() is None, SAVE,
+                        'the add window to close after "Zapisz"')
+        self.s.wait_for_log('"insert"', SAVE, "the saved query at the demo server", after=before)
+        inserts = self.s.server_log_lines('"insert"')[before:]
+        if not any(SAVED_QUERY in line and "SELECT id, customer FROM orders" in line
+                   for line in inserts):
+            raise StepFailure(f"the insert does not carry the name and the SQL: "
+                              f"{inserts[-1][:400] if inserts else ''}")
+
+    def stored_query_parameter(self):
+        before = len(self.s.server_log_lines('"run_stored_sql_query"'))
+        self.open_menu_entry("Narzędzia", QUERY)
+        form = self.s.wait_for(lambda: self.new_window(), OPEN,
+                               f'the parameter window of "{QUERY}"')
+        self.inside_screen(form, "the parameter window")
+        self.focus_field(form, "Kontrahent")
+        self.s.type_text("Piekarnia")
+        confirm = self.button(form, "Wykonaj") or self.button(form, "Filtruj")
+        if confirm is None:
+            raise StepFailure("the parameter window has no confirming button")
+        self.s.click_node(confirm)
+        self.s.wait_for_log('"run_stored_sql_query"', OPEN, "the stored query at the demo server",
+                            after=before)
+        sent = self.s.server_log_lines('"run_stored_sql_query"')[before:]
+        if not any('"kontrahent":"Piekarnia"' in line for line in sent):
+            raise StepFailure(f"the query went without its parameter: {sent[-1][:400]}")
+        self.s.wait_for(lambda: self.tab(QUERY), OPEN, f'the tab "{QUERY}"')
+
+        def customers():
+            for grid in self.grids(self.main):
+                rows, _ = self.rows(grid, {"customer"})
+                names = [row.get("customer", "") for row in rows]
+                if "Piekarnia Złoty Kłos s.c." in names:
+                    return names
+            return None
+
+        names = self.s.wait_for(customers, OPEN, "the result's grid showing the bakery's order")
+        if names != ["Piekarnia Złoty Kłos s.c."]:
+            raise StepFailure(f"the result shows {names}, not the one order of the customer")
+
 
 def desktop(s):
     r = DesktopRoad(s)
@@ -149,9 +281,12 @@ def desktop(s):
         ("Narzędzia > Przeglądarka baz danych opens the explorer", r.open_explorer),
         ("the archive source opens to its tables", r.source_opens),
         ("Wykonaj SQL fills the grid and logs the query", r.run_sql),
+        ("Zapisz zapytanie saves the editor's SQL under the name typed", r.save_query),
+        ("a stored query's parameter narrows its result", r.stored_query_parameter),
+        ("Eksport do pliku saves the returned file where the keys say", r.export_saves_file),
         ("the main window closes and LOGOUT reaches the server", r.close_main_window),
     ]
 
 
 if __name__ == "__main__":
-    sys.exit(main({"desktop": desktop}))
+    sys.exit(main({"desktop": desktop}, framing="extended"))

@@ -14,8 +14,11 @@
 #include "datamodel/UserConfig.h"
 #include "e2e/DemoSession.h"
 #include "editing/Domains.h"
+#include "editing/EditBuffer.h"
 #include "editing/ParserTextVariable.h"
+#include "filters/FilterResolver.h"
 #include "filters/SystemFilter.h"
+#include "forms/FormEdit.h"
 #include "foundation/GlobalState.h"
 #include "foundation/JsonBuilders.h"
 #include "foundation/libMessages.h"
@@ -54,6 +57,22 @@ public:
     proxy->Id = action->GetRowId();
     TMainFormMDI::Current()->BrowseManager()->AddBrowse(std::move(proxy), true);
   }
+};
+
+// The parameter form as a user fills it: each named parameter gets its text, then "Wykonaj".
+class TTypedParams : public IFilterForms {
+public:
+  bool ShowFilterForm(TFilterResolver*, TDataEditMap* values,
+                      const QList<TConditionData*>& definitions) override {
+    ++Shown;
+    Asked = definitions.size();
+    for (const auto& [name, text] : Typed)
+      if (TDataDstAbs* value = values ? values->FindByName(name) : nullptr) value->SetText(text);
+    return true;
+  }
+  std::map<QString, QString> Typed;
+  int Shown = 0;
+  qsizetype Asked = 0;
 };
 
 constexpr qint64 DemoUser = (qint64(2000) << 32) + 2;
@@ -305,6 +324,84 @@ TEST_F(DesktopEndToEnd, StoredQueriesOpenTheirResultsAsTabs) {
     EXPECT_EQ(tab->Table()->Count(), 4) << c.name;
     EXPECT_TRUE(tab->Manager()->IsReadOnly()) << c.name;
   }
+}
+
+TEST_F(DesktopEndToEnd, AStoredQuerysParameterReachesTheQueryAndNarrowsItsRows) {
+  SignIn("1002", "admin", "admin", Admin);
+  TTypedParams form;
+  services.standIns.Install<IFilterForms>(&form);
+  auto* definition = dynamic_cast<TSysExternalQueryDst*>(descriptor->GetSysExternalQuery(15020));
+  ASSERT_NE(definition, nullptr);
+  const struct {
+    const char* typed;
+    const char* sent;
+    QStringList customers;
+  } cases[] = {
+      {"Hurtownia",
+       R"("params":{"kontrahent":"Hurtownia"})",
+       {"Hurtownia Spożywcza Zefir Sp. z o.o.", "Hurtownia Spożywcza Zefir Sp. z o.o."}},
+      {"Piekarnia", R"("params":{"kontrahent":"Piekarnia"})", {"Piekarnia Złoty Kłos s.c."}},
+      // A quote typed into the parameter stays inside its JSON string.
+      {"O\'Brien \"Lux\"", R"("params":{"kontrahent":"O'Brien \"Lux\""})", {}},
+  };
+  for (const auto& c : cases) {
+    form.Typed = {{QStringLiteral("kontrahent"), QString::fromUtf8(c.typed)}};
+    const int sent = session.LoggedRequests(QString::fromUtf8(c.sent));
+    const int tabs = window->BrowseManager()->Count();
+    TExternalQueryManager manager;
+    manager.Run(definition, nullptr, {});
+    EXPECT_EQ(form.Asked, 1) << c.typed;
+    EXPECT_EQ(session.LoggedRequests(QString::fromUtf8(c.sent)), sent + 1) << c.typed;
+    ASSERT_EQ(window->BrowseManager()->Count(), tabs + 1) << c.typed;
+    auto* tab = dynamic_cast<TOptionProxyControl*>(
+        window->BrowseManager()->GetBrowse(window->BrowseManager()->Count() - 1));
+    ASSERT_NE(tab, nullptr) << c.typed;
+    ASSERT_NE(tab->Table(), nullptr) << c.typed;
+    QStringList customers;
+    for (int i = 0; i < tab->Table()->Count(); ++i)
+      customers.append(tab->Table()->GetRow(i)->GetValueByName("customer")->GetText());
+    EXPECT_EQ(customers, c.customers) << c.typed;
+  }
+}
+
+TEST_F(DesktopEndToEnd, TheSaveButtonAddsTheEditorsQueryForItsSourceAsASavedQuery) {
+  SignIn("1002", "admin", "admin", Admin);
+  TExplorerPanel* explorer = OpenSqlExplorer(window->BrowseManager());
+  ASSERT_NE(explorer->SaveButton(), nullptr);
+  EXPECT_EQ(explorer->SaveButton()->toolTip(), "Zapisz zapytanie");
+  const QString sql = QStringLiteral("SELECT customer, amount\nFROM orders WHERE amount > 5000");
+  explorer->SetSqlText(sql);
+  const struct {
+    const char* name;
+    TModalResult answer;
+    bool saved;
+  } cases[] = {
+      {"Zamówienia powyżej 5000 zł", TModalResult::Cancel, false},
+      {"Zamówienia powyżej 5000 zł", TModalResult::Ok, true},
+  };
+  for (const auto& c : cases) {
+    const int inserts = session.LoggedRequests("\"insert\"");
+    QString shownSql, shownSource;
+    dialogs.Expect(QStringLiteral("Dodanie pozycji"), c.answer, [&](const TModalRequest& request) {
+      auto* form = dynamic_cast<TStandardFormEdit*>(request.window);
+      ASSERT_NE(form, nullptr);
+      shownSql = form->EditBuffer->GetValueByName(QStringLiteral("sql"))->GetText();
+      shownSource = form->EditBuffer->GetValueByName(QStringLiteral("id_sys_external_data_source"))
+                        ->GetText();
+      form->EditBuffer->GetValueByName(QStringLiteral("name"))->SetText(QString::fromUtf8(c.name));
+    });
+    EXPECT_EQ(explorer->SaveQuery(), c.saved) << c.saved;
+    EXPECT_EQ(shownSql, sql) << "the add window comes filled";
+    EXPECT_EQ(shownSource, "15001");
+    EXPECT_EQ(session.LoggedRequests("\"insert\""), inserts + (c.saved ? 1 : 0));
+    EXPECT_EQ(explorer->SavedQueries()->findText(QString::fromUtf8(c.name)) >= 0, c.saved);
+  }
+  // Chosen in the selector, the saved query's SQL comes back into the editor (its lines kept as
+  // a memo keeps them, CR LF).
+  explorer->SetSqlText(QString());
+  explorer->SavedQueries()->setCurrentIndex(
+      explorer->SavedQueries()->findText(QString::fromUtf8(cases[1].name)));
+  EXPECT_EQ(explorer->GetSqlText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")), sql);
 }
 
 }  // namespace

@@ -85,3 +85,9 @@ INSERT INTO sys_file_export (id, name, file_name, file_path, dont_ask_for_path) 
 INSERT INTO sys_action (id, name, "id_sys_const_item-action_type", id_sys_option, id_sys_browse, id_sys_command, "id_sys_const_list-command_type", order_no, id_sys_file_import, id_sys_file_export) VALUES
   (15042, 'Import z pliku', 304, 1006, NULL, NULL, NULL, 20, 15040, NULL),
   (15043, 'Eksport do pliku', 207, 1006, NULL, NULL, NULL, 21, NULL, 15041);
+
+-- Both are offered under "Dane" of the employees' panel.
+UPDATE sys_option SET actions =
+  '[{"id_sys_action": 15042, "id_sys_const_list-button_type": 215, "order_no": 1},
+    {"id_sys_action": 15043, "id_sys_const_list-button_type": 215, "order_no": 2}]'
+  WHERE id = 1006;
