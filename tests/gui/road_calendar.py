@@ -301,6 +301,26 @@ class PlanningRoad(CalendarRoad):
     def row_cell(self, text):
         return self.s.find(self.tasks, name=text, role="table cell")
 
+    def task_row(self, text):
+        """The task's cell of "Nazwa", brought into view by Down from the grid's first row."""
+        _, gy, _, gh = self.s.extents(self.tasks)
+
+        def shown():
+            cell = self.row_cell(text)
+            if cell is None:
+                return None
+            _, y, _, h = self.s.extents(cell)
+            return cell if y >= gy and y + h <= gy + gh - 20 else None
+
+        if shown() is None:
+            self.s.click_node(self.s.wait_for(lambda: self.first_data_cell(self.tasks), OPEN,
+                                              "the tasks' first row"))
+            for _ in range(40):
+                if shown() is not None:
+                    break
+                self.s.key("Down")
+        return self.s.wait_for(shown, OPEN, f'the row "{text}" shown whole')
+
     def drag(self, start, end, what):
         """Presses at start, moves to end in steps, and lets go once the calendar marks the
         cell under the pointer as the drop's cell."""
@@ -345,7 +365,7 @@ class PlanningRoad(CalendarRoad):
         inside = (left + 26, top + DATA_ROW // 2)
         if self.is_task(*inside):
             raise StepFailure(f"Jan's 19 November already shows a task at {inside}")
-        cell = self.s.wait_for(lambda: self.row_cell(OFFER), OPEN, f'the row "{OFFER}"')
+        cell = self.task_row(OFFER)
         cx, cy, cw, ch = self.s.extents(cell)
         before = len(self.s.server_log_lines('"drop_on_calendar"'))
         self.drag((cx + cw // 2, cy + ch // 2), (left + 5, top + 5), f'"{OFFER}"')
@@ -367,7 +387,7 @@ class PlanningRoad(CalendarRoad):
     def refused_drop_is_shown(self):
         x0, y0 = self.day_on_jan(0)
         left, top = x0 + DAY_COLUMN + LINE, y0
-        cell = self.s.wait_for(lambda: self.row_cell(DONE), OPEN, f'the row "{DONE}"')
+        cell = self.task_row(DONE)
         cx, cy, cw, ch = self.s.extents(cell)
         before = len(self.s.server_log_lines('"drop_on_calendar"'))
         self.drag((cx + cw // 2, cy + ch // 2), (left + 5, top + 5), f'"{DONE}"')

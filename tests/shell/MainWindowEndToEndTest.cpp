@@ -201,8 +201,8 @@ TEST_F(MainWindowEndToEnd, AnAdministratorSwitchesPacksAndTheNextStartKeepsTheCh
   Find(window->MainMenu()->TopItems(), "Zestawy menu › Kierownik")->trigger();
   const QString manager =
       "Zestawy menu[Pracownik,Kierownik],Kartoteki[Wiersze pomiarowe],"
-      "Sprzedaż[Faktury sprzedaży],Terminarz[Terminarz,Zadania,Grupy zadań,Wykresy,"
-      "Edycja kadrowa dnia],"
+      "Sprzedaż[Faktury sprzedaży],"
+      "Terminarz[Terminarz,Zadania,Grupy zadań,Wykresy,Planowanie zadań,Edycja kadrowa dnia],"
       "Narzędzia[Przeglądarka baz danych,Zamówienia kontrahenta z archiwum,"
       "Wszystkie zamówienia z archiwum]";
   EXPECT_EQ(Tree(window->MainMenu()->TopItems()), manager);

@@ -130,7 +130,7 @@ INSERT INTO sys_action (id, name, "id_sys_const_item-action_type", id_sys_option
   (13501, 'Planowanie zadań', 22, 1008, 13501, NULL, NULL, 15);
 
 INSERT INTO sys_menu (id, name, id_sys_action, id_sys_menu, order_no) VALUES
-  (13501, 'Planowanie zadań', 13501, 1020, 5);
+  (13501, 'Planowanie zadań', 13501, 1020, 6);
 
 UPDATE sys_pack_menu SET menus = json_insert(menus, '$[#]', json('{"id_sys_menu": 13501}'))
   WHERE id = (2000 << 32) + 2;
