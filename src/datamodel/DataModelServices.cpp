@@ -2,6 +2,9 @@
 
 #include "datamodel/DataValue.h"
 #include "datamodel/FieldDst.h"
+#include "datamodel/FieldExtensions.h"
+#include "datamodel/GridData.h"
+#include "datamodel/SysTables.h"
 #include "foundation/Json.h"
 #include "foundation/Services.h"
 #include "foundation/TextVariables.h"
@@ -45,22 +48,18 @@ QString IFieldTitles::TranslatedFieldTitle(TFieldDstAbs* field) {
 
 int ICellMetrics::CellTextMargin() { return 2; }
 
-TFieldExtensionAbs* IValueParts::CreateSimpleExtension(TDataDstAbs*) {
-  throw PException(QStringLiteral("No field extension class is installed."));
+TFieldExtensionAbs* IValueParts::CreateSimpleExtension(TDataDstAbs* value) {
+  return PNew<TSimpleFieldExtension>(value);
 }
 
 TRowConditionAbs* IValueParts::CreateEqualCondition(TFieldDstAbs*, TDataDefinition*, TDataDstAbs*,
                                                     int) {
-  throw PException(QStringLiteral("Filter conditions are not available."));
+  return nullptr;
 }
 
-IGridRow* IValueParts::CreateGridRow() {
-  throw PException(QStringLiteral("Grid rows are not available."));
-}
+IGridRow* IValueParts::CreateGridRow() { return PNew<TGridRow>(); }
 
-QString IValueParts::UniversalRowJson(TTableRowDstAbs*) {
-  throw PException(QStringLiteral("Universal rows are not available."));
-}
+QString IValueParts::UniversalRowJson(TTableRowDstAbs*) { return QString(); }
 
 std::unique_ptr<TDataDstAbs> IValueParts::CreateListValue(const QString&,
                                                           const QList<TDataDstAbs*>&) {
@@ -80,12 +79,12 @@ TDomainDstAbs* IDomainRegistries::FieldDomain(const QString&) { return nullptr; 
 
 TDomainDstAbs* IDomainRegistries::TableDomain(const QString&) { return nullptr; }
 
-TActionPerformAbs* IActionRunner::CreateActionPerformer(TSysActionDst*) {
-  throw PException(QStringLiteral("Actions are not available."));
-}
+TActionPerformAbs* IActionRunner::CreateActionPerformer(TSysActionDst*) { return nullptr; }
 
-void IActionRunner::ExecuteAction(TSysActionDst*, TPObject*, bool) {
-  throw PException(QStringLiteral("Actions are not available."));
+void IActionRunner::ExecuteAction(TSysActionDst* action, TPObject*, bool) {
+  if (!action) return;
+  // As for a type no class is registered for: the run fails and says which action.
+  throw PException(QStringLiteral("Brak akcji o ID: ") + QString::number(action->GetRowId()));
 }
 
 void IActionRunner::RebuildMainMenu() {}

@@ -2,8 +2,8 @@
 // What the data model asks of the layers above it (rights, scripts, text variables, widgets,
 // filters, grids, actions). The data model owns only these interfaces; the start-up installs
 // each layer's implementation (foundation/Services.h). Until then each answers as noted beside
-// it, and where no sound answer exists without the layer, it raises PException instead of
-// pretending.
+// it: the plain form of the object where the data model has one, else an answer that claims
+// nothing.
 
 #include <QtCore/QList>
 #include <QtCore/QRect>
@@ -127,19 +127,20 @@ public:
   virtual int CellTextMargin();
 };
 
-// The parts of values and rows that higher libraries make. Nothing known: each raises
-// PException, as no sound object can stand in.
+// The parts of values and rows that higher libraries make or refine. Nothing known: as noted.
 class IValueParts {
 public:
   virtual ~IValueParts() = default;
-  // The simple (comment) extension of a value.
+  // The simple (comment) extension of a value. Nothing known: that extension.
   virtual TFieldExtensionAbs* CreateSimpleExtension(TDataDstAbs* value);
   // An equality condition on the field (or, without one, the definition) holding the value.
+  // Nothing known: nullptr, since only the filtering library's conditions can judge a value.
   virtual TRowConditionAbs* CreateEqualCondition(TFieldDstAbs* field, TDataDefinition* definition,
                                                  TDataDstAbs* value, int comparison);
-  // A new concrete grid line (not bound to anything yet).
+  // A new concrete grid line (not bound to anything yet). Nothing known: a plain line.
   virtual IGridRow* CreateGridRow();
-  // The row in the universal-rows form.
+  // The row in the universal-rows form. Nothing known: an empty text, as for a row of no
+  // option: nothing to copy.
   virtual QString UniversalRowJson(TTableRowDstAbs* row);
 
   // What grid lines derive from nested tables in classes made above the data model.
@@ -173,10 +174,10 @@ class IActionRunner {
 public:
   virtual ~IActionRunner() = default;
   // A new action object bound to the definition (owned by the main window). Nothing known:
-  // raises.
+  // nullptr, as for a type with no class.
   virtual TActionPerformAbs* CreateActionPerformer(TSysActionDst* action);
   // The whole run of an action definition (made, bound, run with its right check and freed).
-  // Nothing known: raises.
+  // Nothing known: raises PException "Brak akcji o ID: " + the action's id, since nothing runs.
   virtual void ExecuteAction(TSysActionDst* action, TPObject* optionManager, bool refresh);
   // The main window rebuilds its main menu. Nothing known: nothing to rebuild yet.
   virtual void RebuildMainMenu();

@@ -1,10 +1,10 @@
 #include "editing/Domains.h"
 
 #include "datamodel/FieldDst.h"
+#include "datamodel/FieldExtensions.h"
 #include "datamodel/GridData.h"
 #include "datamodel/GridRow.h"
 #include "editing/DomainValues.h"
-#include "editing/FieldExtensions.h"
 #include "editing/UniversalRows.h"
 #include "foundation/Services.h"
 #include "serverlink/PortSender.h"

@@ -1,7 +1,7 @@
 #pragma once
-// What the data model needs of the filtering library: the conditions of its master filter, the
-// column filter editors of its filter row and its row selection. The filtering library makes
-// them (IModelParts); nothing else in the model knows their classes.
+// What the data model needs of the filtering library: the conditions of its master filter and
+// the column filter editors of its filter row (IModelParts); nothing else in the model knows
+// their classes. The row selection is the model's own and lives here.
 
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "datamodel/DataModelServices.h"
+#include "datamodel/GridData.h"
 #include "platform/PObject.h"
 
 class IGridColumn;
@@ -19,6 +20,8 @@ class TFieldDstAbs;
 class TGridDataAbs;
 class TGridRowList;
 class TJsonValue;
+class TSysOptionDst;
+class TTableRowDstAbs;
 
 // A condition the model builds and hands to a filter. The kinds below share it virtually, so
 // that one class of the filtering library may be a condition of its own tree and a kind.
@@ -143,9 +146,54 @@ public:
   virtual void WriteSelectedValuesJson(TJsonValue* array) = 0;
 };
 
-// The filtering library's parts; installed at start-up. Nothing known: the conditions and the
-// selection raise PException, since no sound object can stand in; without editors a grid has no
-// filter row.
+// The option's row-selection scripts, which the edit scripts run. Nothing known: no script runs.
+class ISelectionScripts {
+public:
+  virtual ~ISelectionScripts() = default;
+  // mode: 0 a row selected, 1 unselected, 2 the whole grid selected, 3 all unselected.
+  virtual void RunSelectionScripts(TSysOptionDst* option, TTableRowDstAbs* row, TPObject* owner,
+                                   int mode);
+};
+
+// A copy of the JSON the line's table row keeps; nil without a table row.
+std::unique_ptr<TJsonValue> GetStoredRowJson(IGridRow* gridRow);
+
+class TRowSelection : public TRowSelectionAbs {
+public:
+  TRowSelection();
+  ~TRowSelection() override;
+
+  void SetScriptOwner(TPObject* owner) override { FScriptOwner = owner; }
+  // Callers select only lines not yet selected.
+  void Select(IGridRow* gridRow) override;
+  void Unselect(IGridRow* gridRow) override;
+  // The scripts run once, for the first selected row.
+  void Clear() override;
+  void Forget(IGridRow* gridRow) override;
+  bool IsSelected(IGridRow* gridRow) override { return gridRow && gridRow->IsSelected(); }
+  bool IsEmpty() override { return FSelected.isEmpty(); }
+  bool IsCollectedEmpty() override { return FCollected.Count() == 0; }
+  TGridRowList* GetSelectedRows(TGridDataAbs* gridData) override;
+  void SaveSelectedIds() override;
+  void RestoreSelection(TGridDataAbs* gridData) override;
+  int GetCount() override { return static_cast<int>(FSelected.size()); }
+  void WriteSelectedRowsJson(TJsonValue* array) override;
+  void WriteSelectedValuesJson(TJsonValue* array) override;
+
+  void CollectMarkedRows(TGridDataAbs* gridData);
+  void RunSelectionScript(TTableRowDstAbs* row, int mode);
+  const QList<qint64>& RememberedIds() const { return FRememberedIds; }
+
+private:
+  QList<qint64> FRememberedIds;
+  QList<IGridRow*> FSelected;
+  TPObject* FScriptOwner = nullptr;
+  TGridRowList FCollected{false};
+};
+
+// The filtering library's parts; installed at start-up. Nothing known: plain conditions (a value
+// set on the line's value texts; an AND of children, false without any, or an OR) and the row
+// selection above; without editors a grid has no filter row.
 class IModelParts {
 public:
   virtual ~IModelParts() = default;

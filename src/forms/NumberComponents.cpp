@@ -2,7 +2,7 @@
 
 #include "datamodel/DataDefinition.h"
 #include "datamodel/DataValue.h"
-#include "editing/FieldExtensions.h"
+#include "datamodel/FieldExtensions.h"
 #include "foundation/libNumber.h"
 #include "ui/NumberEdits.h"
 #include "ui/UITheme.h"

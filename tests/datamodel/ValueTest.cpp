@@ -467,10 +467,18 @@ TEST_F(ValueTest, TextToInt64NeverRaises) {
   EXPECT_EQ(TDataDstAbs::TextToInt64(QStringLiteral("8589934658")), 8589934658LL);
 }
 
-TEST_F(ValueTest, ExtensionWithoutItsClassFailsLoudly) {
+TEST_F(ValueTest, WithoutAHigherExtensionClassAValueKeepsItsComment) {
   valueParts.extensions = false;
   std::unique_ptr<TDataDstAbs> value(NewValue());
-  EXPECT_THROW(value->GetOrCreateExtension(QStringLiteral("_f_nazwa")), PException);
+  TFieldExtensionAbs* extension = value->GetOrCreateExtension(QStringLiteral("_f_nazwa"));
+  ASSERT_NE(extension, nullptr);
+  EXPECT_EQ(extension->GetMenuCaption(), QStringLiteral("Komentarz"));
+  EXPECT_EQ(extension->GetHintText(), QString());
+  extension->EnsureMembers();
+  auto* comment = dynamic_cast<TDataDstAbs*>(extension->FindChild(QStringLiteral("comment")));
+  ASSERT_NE(comment, nullptr);
+  comment->SetText(QStringLiteral("Dostawa po 15:00"));
+  EXPECT_EQ(extension->GetHintText(), QStringLiteral("Notatka: Dostawa po 15:00"));
 }
 
 }  // namespace

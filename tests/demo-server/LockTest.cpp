@@ -132,6 +132,44 @@ TEST_P(Locks, AcceptsUnlockRowsAsPlainIds) {
   EXPECT_EQ(server().dispatcher().LockCount(), 0u);
 }
 
+// The "lock_row" command's lock belongs to the row, not to a session: the row reads as locked,
+// every session's update and delete are refused, and the command without "lock" frees it.
+TEST_P(Locks, TheLockCommandLocksTheRowForEverySessionUntilUnlocked) {
+  auto anna = ConnectAs("demo", "plumvixa");
+  auto jan = ConnectAs("jkowalski", "jkowalski");
+  const int64_t row = CompanyRow(4);
+  auto command = [&](RawClient& c, bool lock) {
+    Json payload = {{"_sys_id_option", 1001}, {"_sys_id_row", Json::array({row})}};
+    if (lock) payload["lock"] = 1;
+    return c.Order("command", "execute", {{"name", "lock_row"}, {"id", 38}}, payload);
+  };
+  auto rowInfo = [&](RawClient& c) {
+    Json rows = c.Select("contractor", "id=" + std::to_string(row));
+    return rows[std::to_string(row)].value("_row_info", Json::object());
+  };
+  EXPECT_TRUE(rowInfo(*jan).empty());
+  ASSERT_TRUE(Succeeded(command(*anna, true)));
+  EXPECT_EQ(rowInfo(*jan), (Json{{"locked", 1}}));
+  EXPECT_TRUE(rowInfo(*anna).contains("locked"));
+  EXPECT_EQ(server().dispatcher().LockCount(), 0u) << "no session holds it";
+
+  for (RawClient* c : {anna.get(), jan.get()}) {
+    for (Json refused :
+         {Update(*c, row, "Zmiana"),
+          c->Order("option", "delete", {{"name", "contractor"}, {"id", 1001}}, {{"id", row}})}) {
+      EXPECT_FALSE(Succeeded(refused));
+      EXPECT_EQ(refused["msg_code"], "ROW_LOCKED");
+      EXPECT_EQ(refused["user_error"], 1);
+    }
+  }
+  // Other rows stay free.
+  EXPECT_TRUE(Succeeded(Update(*jan, CompanyRow(5), "Jan")));
+
+  ASSERT_TRUE(Succeeded(command(*jan, false)));
+  EXPECT_TRUE(rowInfo(*anna).empty());
+  EXPECT_TRUE(Succeeded(Update(*anna, row, "Anna")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Framings, Locks, ::testing::Values(Framing::Plain, Framing::Extended),
                          FramingParamName);
 

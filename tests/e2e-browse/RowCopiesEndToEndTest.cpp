@@ -219,4 +219,65 @@ TEST_F(RowCopiesEndToEnd, SixMarkedInvoicesAreAskedAboutTwice) {
   for (qint64 id : six) EXPECT_EQ(invoices->GetModel()->GetTable()->FindRowById(id), nullptr);
 }
 
+// "Zablokuj" locks the current invoice on the server: read again it is locked, the server refuses
+// its update and delete, and deleting three marked invoices leaves it with the summary's note;
+// "Odblokuj" frees it, and it goes.
+TEST_F(RowCopiesEndToEnd, ALockedInvoiceIsRefusedUntilUnlockedAndSkippedByDelete) {
+  OpenInvoices(QStringLiteral("admin"), QStringLiteral("admin"), Admin);
+  if (HasFatalFailure()) return;
+  TTableDst* table = invoices->GetModel()->GetTable();
+  const qint64 locked = Company + 2;
+  ASSERT_NE(table->FindRowById(locked), nullptr);
+  EXPECT_FALSE(table->FindRowById(locked)->IsLocked());
+  invoices->GetModel()->SetActRow(table->FindRowById(locked));
+  const int commands = Logged(QStringLiteral(R"("name":"lock_row")"));
+  dialogs.Expect(
+      QStringLiteral("Wiersz został zablokowany, do momentu odblokowania nie jest możliwa jego "
+                     "edycja"),
+      TModalResult::Ok);
+  Run(74);
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(Logged(QStringLiteral(R"("name":"lock_row")")), commands + 1);
+  EXPECT_EQ(Logged(QStringLiteral(R"("lock":1)")), 1);
+  ASSERT_NE(table->FindRowById(locked), nullptr);
+  EXPECT_TRUE(table->FindRowById(locked)->IsLocked());
+
+  for (bool update : {true, false}) {
+    std::unique_ptr<TDBAnswer> answer =
+        update ? invoices->GetModel()->SendUpdateRow(table->FindRowById(locked), false)
+               : invoices->GetModel()->SendDeleteRow(table->FindRowById(locked));
+    ASSERT_NE(answer, nullptr) << update;
+    EXPECT_FALSE(answer->success) << update;
+    EXPECT_TRUE(answer->msg.contains(QStringLiteral("zablokowana"))) << answer->msg.toStdString();
+  }
+
+  const int deletes = Logged(QStringLiteral(R"("action":"delete")"));
+  Mark({Company + 1, locked, Company + 3});
+  dialogs.Expect(QStringLiteral("Chcesz usunąć 3 pozycje."), TModalResult::Yes);
+  dialogs.Expect(
+      QStringLiteral("Usunięto 2 pozycje.<br>1 pozycję nie usunięto ze względu na blokadę edycji."),
+      TModalResult::Ok);
+  Run(36);
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(Logged(QStringLiteral(R"("action":"delete")")), deletes + 2);
+  EXPECT_EQ(table->FindRowById(Company + 1), nullptr);
+  EXPECT_EQ(table->FindRowById(Company + 3), nullptr);
+  ASSERT_NE(table->FindRowById(locked), nullptr);
+
+  // Unlocking sends the command without the lock; no register locked the row, so nothing is asked
+  // first.
+  invoices->GetModel()->SetActRow(table->FindRowById(locked));
+  dialogs.Expect(QStringLiteral("Wiersz został odblokowany, jego edycja jest teraz możliwa."),
+                 TModalResult::Ok);
+  Run(75);
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(Logged(QStringLiteral(R"("name":"lock_row")")), commands + 2);
+  EXPECT_EQ(Logged(QStringLiteral(R"("lock":1)")), 1);
+  ASSERT_NE(table->FindRowById(locked), nullptr);
+  EXPECT_FALSE(table->FindRowById(locked)->IsLocked());
+  std::unique_ptr<TDBAnswer> deleted = invoices->GetModel()->DeleteRow(table->FindRowById(locked));
+  EXPECT_TRUE(!deleted || deleted->success);
+  EXPECT_EQ(table->FindRowById(locked), nullptr);
+}
+
 }  // namespace

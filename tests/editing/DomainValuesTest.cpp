@@ -5,10 +5,10 @@
 #include <typeinfo>
 
 #include "EditingTestSupport.h"
+#include "datamodel/FieldExtensions.h"
 #include "datamodel/ValueListeners.h"
 #include "editing/DomainValues.h"
 #include "editing/Domains.h"
-#include "editing/FieldExtensions.h"
 #include "foundation/libDate.h"
 #include "foundation/libNumber.h"
 

@@ -53,7 +53,6 @@ class RowSelectionTest : public DataModelTest {
 protected:
   void SetUp() override {
     DataModelTest::SetUp();
-    parts.selection = [] { return std::unique_ptr<TRowSelectionAbs>(PNew<TRowSelection>()); };
     standIns.Install<IModelParts>(&parts);
     standIns.Install<IModelFilterFactory>(&filters);
     standIns.Install<ISelectionScripts>(&scripts);

@@ -6,8 +6,8 @@
 #include <QtWidgets/QMenu>
 
 #include "FormsTestSupport.h"
+#include "datamodel/FieldExtensions.h"
 #include "editing/EditBuffer.h"
-#include "editing/FieldExtensions.h"
 #include "forms/FormDst.h"
 #include "forms/ToolDialog.h"
 

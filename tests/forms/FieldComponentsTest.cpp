@@ -10,10 +10,10 @@
 #include <QtWidgets/QPlainTextEdit>
 
 #include "FormsTestSupport.h"
+#include "datamodel/FieldExtensions.h"
 #include "editing/Domains.h"
 #include "editing/EditBuffer.h"
 #include "editing/EditComponents.h"
-#include "editing/FieldExtensions.h"
 #include "forms/ActionButtons.h"
 #include "forms/ChoiceComponents.h"
 #include "forms/EditComponentFactory.h"

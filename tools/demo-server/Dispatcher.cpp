@@ -285,6 +285,11 @@ const Dispatcher::Lock* Dispatcher::ForeignLock(const Connection& c, int64_t opt
   return &it->second;
 }
 
+static Json RowLockedAnswer() {
+  return Failure("Pozycja jest zablokowana do edycji. Odblokuj ją, aby ją zmienić lub usunąć.",
+                 "ROW_LOCKED", true);
+}
+
 Json Dispatcher::LockedAnswer(const Lock& lock) const {
   Json answer = Failure(
       "Pozycja jest zablokowana przez użytkownika " + lock.login + " (od " + lock.since + ").",
@@ -495,6 +500,7 @@ Json Dispatcher::Update(Connection& c, const Json& orderData, const Json& data) 
                    "NO_ROW", true);
   }
   if (const Lock* lock = ForeignLock(c, optionId, id)) return LockedAnswer(*lock);
+  if (store_.RowLocked(optionId, id)) return RowLockedAnswer();
   if (!data.contains("row")) return Failure("Zlecenie zapisu nie zawiera wiersza.", "BAD_REQUEST");
   store_.UpdateRow(optionId, id, data["row"]);
   // The edit is over: the session's own lock of the row goes with a successful update.
@@ -513,6 +519,7 @@ Json Dispatcher::Delete(Connection& c, const Json& orderData, const Json& data) 
                    "NO_ROW", true);
   }
   if (const Lock* lock = ForeignLock(c, optionId, id)) return LockedAnswer(*lock);
+  if (store_.RowLocked(optionId, id)) return RowLockedAnswer();
   store_.DeleteRow(optionId, id);
   locks_.erase({optionId, id});
   return WriteSuccess(optionId, "delete", id);

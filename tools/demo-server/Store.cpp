@@ -619,16 +619,20 @@ Json Store::SelectRows(const OptionDef& option, const SqlCondition& where, int64
   Statement st(db_, SelectSql(option, where, limit));
   BindSelect(st, where, limit, offset);
   const bool distinctColumns = DistinctColumnNames(option);
+  const std::set<int64_t> locked = LockedRows(option.id);
   // Ids are the table's key: appended without a look-up. Collected first, because the object's
   // members copy on growth (their names are const).
   std::vector<std::pair<std::string, Json>> collected;
   while (st.Step()) {
-    std::string key = std::to_string(st.Int(0));
+    const int64_t rowId = st.Int(0);
+    std::string key = std::to_string(rowId);
+    Json row = RowOf(st, option, distinctColumns);
+    if (locked.count(rowId)) row["_row_info"] = Json{{"locked", 1}};
     // A table without a key on id: the later row of an id replaces the earlier one.
     if (!collected.empty() && collected.back().first == key)
-      collected.back().second = RowOf(st, option, distinctColumns);
+      collected.back().second = std::move(row);
     else
-      collected.emplace_back(std::move(key), RowOf(st, option, distinctColumns));
+      collected.emplace_back(std::move(key), std::move(row));
   }
   Json rows = Json::object();
   auto& members = rows.get_ref<Json::object_t&>();
@@ -642,6 +646,7 @@ std::string Store::SelectRowsJson(const OptionDef& option, const SqlCondition& w
   Statement st(db_, SelectSql(option, where, limit));
   BindSelect(st, where, limit, offset);
   const bool distinctColumns = DistinctColumnNames(option);
+  const std::set<int64_t> locked = LockedRows(option.id);
   // Each column's ",\"name\":" written once.
   std::vector<std::string> names;
   for (const auto& c : option.columns) {
@@ -664,13 +669,16 @@ std::string Store::SelectRowsJson(const OptionDef& option, const SqlCondition& w
     AppendJsonString(out, id);
     out += ':';
     if (!distinctColumns) {
-      AppendJson(out, RowOf(st, option, false));
+      Json row = RowOf(st, option, false);
+      if (locked.count(rowId)) row["_row_info"] = Json{{"locked", 1}};
+      AppendJson(out, row);
       continue;
     }
     out += "{\"id\":";
     out += id;
     for (size_t i = 0; i < option.columns.size(); ++i)
       AppendMember(out, names[i], st, static_cast<int>(i) + 1, option.columns[i]);
+    if (locked.count(rowId)) out += ",\"_row_info\":{\"locked\":1}";
     out += '}';
   }
   out += '}';
@@ -696,6 +704,17 @@ std::vector<int64_t> Store::SelectIds(const OptionDef& option, const SqlConditio
   while (st.Step()) out.push_back(st.Int(0));
   return out;
 }
+
+std::set<int64_t> Store::LockedRows(int64_t optionId) {
+  std::set<int64_t> ids;
+  if (!db_.TableExists("srv_row_lock")) return ids;
+  Statement st(db_, "SELECT id_row FROM srv_row_lock WHERE id_sys_option = ?");
+  st.Bind(1, optionId);
+  while (st.Step()) ids.insert(st.Int(0));
+  return ids;
+}
+
+bool Store::RowLocked(int64_t optionId, int64_t id) { return LockedRows(optionId).count(id) > 0; }
 
 bool Store::RowExists(const OptionDef& option, int64_t id) {
   Statement st(db_, "SELECT 1 FROM " + QuoteIdentifier(option.name) + " WHERE id = ?");

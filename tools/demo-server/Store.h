@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -86,6 +87,9 @@ public:
   int64_t CountRows(const OptionDef& option, const SqlCondition& where);
   std::vector<int64_t> SelectIds(const OptionDef& option, const SqlCondition& where);
   bool RowExists(const OptionDef& option, int64_t id);
+  // Rows locked by the "lock_row" command (table srv_row_lock, made by the seed that defines the
+  // command): a select marks them with "_row_info":{"locked":1}, and writes refuse them.
+  bool RowLocked(int64_t optionId, int64_t id);
 
   // Writes. A row is an object of values keyed by field name, as the viewer sends it.
   int64_t InsertRow(int64_t optionId, const Json& row, const std::string* file,
@@ -114,6 +118,8 @@ public:
                                      int64_t userId);
 
 private:
+  std::set<int64_t> LockedRows(int64_t optionId);
+
   void Seed(const std::vector<SeedFile>& seed);
   void RequireServerTables();
   void ReloadCatalog();

@@ -3,9 +3,9 @@
 -- action, so that Enter shows a row instead.
 
 -- Built-in actions (type 51): the row's id names the operation. Those without an operation in
--- this company (88, 93, 62, 120, 141) get no rows; the log switches, the locks, the report
--- manager and the service request neither, as the demo server has no commands and no support
--- mail for them.
+-- this company (88, 93, 62, 120, 141) get no rows; the log switches, the report manager and the
+-- service request neither, as the demo server has no commands and no support mail for them (the
+-- locks come with their command in 37_filters.sql).
 INSERT INTO sys_action (id, name, "id_sys_const_item-action_type", id_sys_option, id_sys_browse, id_sys_command, "id_sys_const_list-command_type", order_no) VALUES
   (36, 'Usuń zaznaczone', 51, NULL, NULL, NULL, NULL, NULL),
   (58, 'Kopiuj wiersze', 51, NULL, NULL, NULL, NULL, NULL),

@@ -1,4 +1,4 @@
-#include "editing/FieldExtensions.h"
+#include "datamodel/FieldExtensions.h"
 
 #include "datamodel/DataDefinition.h"
 #include "datamodel/DataModelServices.h"
