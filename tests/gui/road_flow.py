@@ -40,22 +40,28 @@ class FlowRoad(RowListsRoad):
     def tables(self):
         return [t for t in self.s.find_all(self.day, role="table") if self.s.children(t)]
 
+    def cells(self, table):
+        """A table's cells (the walk of the tree passes over them)."""
+        return [c for c in self.s.children(table) if self.s.role(c) == "table cell"]
+
     def editing_grid(self):
-        """The grid with the prototypes' column headers."""
+        """The grid with the workers' lines."""
         for table in self.tables():
-            if self.s.find(table, name="Montaż", role="table column header"):
+            if any(self.s.name(c) == "Katarzyna Dudek" for c in self.cells(table)):
                 return table
-        raise StepFailure('the day window shows no grid with the column "Montaż"')
+        raise StepFailure("the day window shows no grid with Katarzyna Dudek's line")
 
     def cell(self, grid, worker, column):
         """The cell of the worker's line under the column header."""
-        header = self.s.find(grid, name=column, role="table column header")
-        name = self.s.find(grid, name=worker, role="table cell")
+        children = self.s.children(grid)
+        header = next((c for c in children if self.s.role(c) == "table column header"
+                       and self.s.name(c) == column), None)
+        name = next((c for c in self.cells(grid) if self.s.name(c) == worker), None)
         if header is None or name is None:
             raise StepFailure(f'no cell of "{worker}" under "{column}" in the day grid')
         hx, _, hw, _ = self.s.extents(header)
         _, ny, _, nh = self.s.extents(name)
-        for node in self.s.find_all(grid, role="table cell"):
+        for node in self.cells(grid):
             x, y, w, h = self.s.extents(node)
             if x <= hx + hw // 2 < x + w and y <= ny + nh // 2 < y + h:
                 return node
@@ -64,12 +70,12 @@ class FlowRoad(RowListsRoad):
     def shows(self, text, what):
         """Some grid of the window shows the text in a cell."""
         def found():
-            return any(self.s.find(t, name=text, role="table cell") for t in self.tables())
+            return any(self.s.name(c) == text for t in self.tables() for c in self.cells(t))
         self.s.wait_for(found, SAVE, f"{what} to read {text!r}")
 
     def current_worker(self, grid):
         """The worker of the grid's current line (its cells read as selected)."""
-        for node in self.s.find_all(grid, role="table cell"):
+        for node in self.cells(grid):
             if self.s.name(node) in WORKERS and self.s.has_state(node, "SELECTED"):
                 return self.s.name(node)
         return None
@@ -91,12 +97,14 @@ class FlowRoad(RowListsRoad):
         top = self.s.wait_for(lambda: self.s.find(self.main, name="Terminarz", role=MENU_ROLES),
                               OPEN, 'the menu "Terminarz"')
         self.s.click_node(top)
-        for _ in range(ENTRIES_ABOVE):
+        # The menu opens with nothing marked: the first Down marks its first entry.
+        for _ in range(ENTRIES_ABOVE + 1):
             self.s.key("Down")
         self.s.key("Return")
         self.day = self.s.wait_for(lambda: self.s.find_window(title=TITLE), OPEN,
                                    f'the window "{TITLE}" after "{ENTRY}" chosen by keys')
-        self.s.wait_for(lambda: self.s.find(self.day, name="Katarzyna Dudek", role="table cell"),
+        self.s.wait_for(lambda: any(self.s.name(c) == "Katarzyna Dudek"
+                                    for t in self.tables() for c in self.cells(t)),
                         OPEN, "the day's workers in the grid")
 
     def day_window_fits(self):
