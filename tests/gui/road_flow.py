@@ -116,10 +116,14 @@ class FlowRoad(RowListsRoad):
             if button is None:
                 raise StepFailure(f'the day window has no button "{name}" showing')
             placed.append((name, self.s.extents(button)))
-        choice = self.s.find(self.day, name="Pracownicy", role="combo box")
-        if choice is None:
+        caption = self.s.find(self.day, name="Pracownicy", role="label")
+        choice = self.s.find(self.day, role="combo box")
+        if caption is None or choice is None:
             raise StepFailure('the day window has no choice "Pracownicy"')
-        placed.append(("Pracownicy", self.s.extents(choice)))
+        if self.s.name(choice) != "Wszyscy":
+            raise StepFailure(f'"Pracownicy" reads {self.s.name(choice)!r}, not "Wszyscy"')
+        placed.append(("Pracownicy", self.s.extents(caption)))
+        placed.append(("the choice of Pracownicy", self.s.extents(choice)))
         for name, (x, y, w, h) in placed:
             if x < wx or y < wy or x + w > wx + ww or y + h > wy + wh:
                 raise StepFailure(f'"{name}" at {x},{y} lies outside the window at {wx},{wy} '
