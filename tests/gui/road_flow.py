@@ -167,8 +167,8 @@ class FlowRoad(RowListsRoad):
             raise StepFailure('the day window has no date editor "Dzień"')
         self.click(date, 'the date editor "Dzień"')
         self.s.key("ctrl+a")
+        # The typed date is taken as its last digit completes it (Enter would open the calendar).
         self.s.type_text("2024-03-11")
-        self.s.key("Return")
         self.s.wait_for_log("2024-03-11", OPEN, "the definition of 11 March at the server")
         grid = self.editing_grid()
         self.click(self.cell(grid, "Anna Kowalczyk", "Pakowanie"), "Anna Kowalczyk's Pakowanie")
