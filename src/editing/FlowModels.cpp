@@ -185,7 +185,12 @@ void TRemoteDataModelAbs::ReadColumn(const TJsonFlowCol& column) {
   if (!field || !field->GetFieldDefinition()) return;
   if (!Service<IAccessRights>().GetAccess(field, nullptr)) return;
   TDataDefinition* definition = field->GetFieldDefinition()->CopyTo();
-  if (!column.Title().isEmpty()) definition->Title = column.Title();
+  // The column's caption wins over its field's: every prototype of a day is the same "Czas".
+  if (!column.Title().isEmpty()) {
+    definition->Title = column.Title();
+    definition->TitleOverride = column.Title();
+    definition->ResolvedTitle.clear();
+  }
   if (!column.Description().isEmpty()) definition->Description = column.Description();
   definition->DefinitionField = false;
   if (kind == FlowColumnType::Field) {

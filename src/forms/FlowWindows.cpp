@@ -4,6 +4,8 @@
 #include <QtGui/QScreen>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 #include <algorithm>
@@ -332,6 +334,9 @@ void TTaskFlowEditAbs::AfterConstruction() {
   FSelectedLabel =
       TitleBarLabel(TitleBar(), 10, true, clWhite, 5, 17, QStringLiteral("nie wybrano"));
   FSmallLabel = TitleBarLabel(TitleBar(), 8, false, 0xDDDDDD, 5, 2, QString());
+  // The edit window's own subtitle gives way to these two.
+  for (auto* label : TitleBar()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+    if (label != TitleLabel() && label != FSelectedLabel && label != FSmallLabel) label->hide();
 }
 
 void TTaskFlowEditAbs::AddFillRangeButton() {
@@ -434,7 +439,14 @@ void TTaskFlowEditAbs::showEvent(QShowEvent* event) {
   if (!FFirstActivation) return;
   FFirstActivation = false;
   GuardEventHandler([this] {
-    if (TFlowGridDataEditorAbs* panel = GetDataEditor()) panel->SyncColSumWidth();
+    TFlowGridDataEditorAbs* panel = GetDataEditor();
+    if (!panel) return;
+    panel->SyncColSumWidth();
+    // The rows take their heights as the grid is shown: the sums and the window follow them.
+    panel->GetColSums()->FitToContent();
+    if (QLayout* bottom = panel->GetColSums()->parentWidget()->layout()) bottom->activate();
+    if (panel->layout()) panel->layout()->activate();
+    if (panel->height() < panel->GetPreferredHeight()) SizeToPanel();
   });
 }
 

@@ -422,8 +422,9 @@ void TColSumflowGrid::FitToContent() {
   if (HasOption(goHorzLines)) height += GridLineWidth();
   if (horizontalScrollBar()->isVisible()) height += ScrollBarExtent(this);
   if (this->height() != height) setFixedHeight(height);
+  // The panel holds the sums under a bar of 3 pixels.
   if (QWidget* parent = parentWidget())
-    if (parent->height() != height + 2) parent->setFixedHeight(height + 2);
+    if (parent->height() != height + 3) parent->setFixedHeight(height + 3);
 }
 
 TChildGridListener* TColSumflowGrid::GetChildGridListener() {

@@ -86,8 +86,9 @@ void TFlowGridDataEditorAbs::Load() {
   FGrid->Rebuild();
   FRowSums->BuildSumValues();
   FColSums->BuildSumValues();
-  FColSums->setFixedHeight(FColSums->GetRowHeights(0) + FColSums->GridLineWidth());
-  FBottom->setFixedHeight(FColSums->height() + 3);
+  const int sumsHeight = FColSums->GetRowHeights(0) + FColSums->GridLineWidth();
+  FColSums->setFixedHeight(sumsHeight);
+  FBottom->setFixedHeight(sumsHeight + 3);
   if (FShowRowSums) FRowSums->setFixedWidth(FRowSums->GetColWidths(0) + 20);
   SyncColSumWidth();
   RefreshSums();

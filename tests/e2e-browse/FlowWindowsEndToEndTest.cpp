@@ -20,6 +20,7 @@
 #include "platformwidgets/PStdControls.h"
 #include "ui/Buttons.h"
 #include "ui/DateEdits.h"
+#include "ui/Grids.h"
 
 namespace {
 
@@ -82,9 +83,18 @@ TEST_F(FlowWindowsEndToEnd, TheDayWindowSumsWhatIsTypedSavesItAndShowsItAgain) {
     const TCell cell = CellOf(panel, QStringLiteral("Katarzyna Dudek"), QStringLiteral("Montaż"));
     ASSERT_GE(cell.col, 0);
     ASSERT_GE(cell.row, 0);
-    panel->GetGrid()->MoveCurrentCell(cell.col, cell.row, true, true);
+    TFlowGridEditorDst* grid = panel->GetGrid();
+    grid->MoveCurrentCell(cell.col, cell.row, true, true);
+    // The grid tells the window its current column as it paints.
+    grid->grab();
     EXPECT_EQ(window->SelectedLabel()->text(), "Montaż");
-    panel->GetGrid()->SetEditText(cell.col, cell.row, QStringLiteral("1,5"));
+    // The column is captioned by its prototype, not by the duration field all of them share.
+    EXPECT_EQ(grid->GetHeaderDefinition(cell.col, 0)->GetTitle(), "Montaż");
+    EXPECT_EQ(grid->AccessibleCellText(cell.col, 0), "Montaż");
+    // Typed into the cell's editor, taken when the cell is left.
+    grid->OpenInplaceEditorWithChar(QLatin1Char('1'));
+    grid->InplaceEditor()->setText(QStringLiteral("1,5"));
+    grid->EndCellEdit();
     EXPECT_EQ(Shown(panel, cell), "01:30");
     // Her line was whole at 08:00; now it is over its norm.
     EXPECT_EQ(panel->GetRowSums()->SumText(cell.row), "09:30");
@@ -171,8 +181,10 @@ public:
     TJsonParser::Parse(QString::fromUtf8(R"({"success":1,
      "columns":[
       {"name":"number","title":"Numer","const_column_type":2,"id_domain":"1"},
-      {"name":"remarks","title":"Uwagi","const_column_type":1,"id_domain":"1"},
-      {"name":"discount","title":"Rabat","const_column_type":1,"id_domain":"1"}],
+      {"name":"remarks","title":"Uwagi","const_column_type":1,"id_data_field":14006,
+       "id_domain":"1","id_option":14000},
+      {"name":"discount","title":"Rabat","const_column_type":1,"id_data_field":14005,
+       "id_domain":"8","id_option":14000}],
      "rows":[{"id":14301,"number":"FV/2024/03/0007"},{"id":14302,"number":"FV/2024/03/0008"}]})"),
                        answer.get());
     auto model = std::make_unique<TEditSheetDataModel>();

@@ -40,22 +40,28 @@ class FlowRoad(RowListsRoad):
     def tables(self):
         return [t for t in self.s.find_all(self.day, role="table") if self.s.children(t)]
 
+    def cells(self, table):
+        """A table's cells (the walk of the tree passes over them)."""
+        return [c for c in self.s.children(table) if self.s.role(c) == "table cell"]
+
     def editing_grid(self):
-        """The grid with the prototypes' column headers."""
+        """The grid with the workers' lines."""
         for table in self.tables():
-            if self.s.find(table, name="Montaż", role="table column header"):
+            if any(self.s.name(c) == "Katarzyna Dudek" for c in self.cells(table)):
                 return table
-        raise StepFailure('the day window shows no grid with the column "Montaż"')
+        raise StepFailure("the day window shows no grid with Katarzyna Dudek's line")
 
     def cell(self, grid, worker, column):
         """The cell of the worker's line under the column header."""
-        header = self.s.find(grid, name=column, role="table column header")
-        name = self.s.find(grid, name=worker, role="table cell")
+        children = self.s.children(grid)
+        header = next((c for c in children if self.s.role(c) == "table column header"
+                       and self.s.name(c) == column), None)
+        name = next((c for c in self.cells(grid) if self.s.name(c) == worker), None)
         if header is None or name is None:
             raise StepFailure(f'no cell of "{worker}" under "{column}" in the day grid')
         hx, _, hw, _ = self.s.extents(header)
         _, ny, _, nh = self.s.extents(name)
-        for node in self.s.find_all(grid, role="table cell"):
+        for node in self.cells(grid):
             x, y, w, h = self.s.extents(node)
             if x <= hx + hw // 2 < x + w and y <= ny + nh // 2 < y + h:
                 return node
@@ -64,12 +70,12 @@ class FlowRoad(RowListsRoad):
     def shows(self, text, what):
         """Some grid of the window shows the text in a cell."""
         def found():
-            return any(self.s.find(t, name=text, role="table cell") for t in self.tables())
+            return any(self.s.name(c) == text for t in self.tables() for c in self.cells(t))
         self.s.wait_for(found, SAVE, f"{what} to read {text!r}")
 
     def current_worker(self, grid):
         """The worker of the grid's current line (its cells read as selected)."""
-        for node in self.s.find_all(grid, role="table cell"):
+        for node in self.cells(grid):
             if self.s.name(node) in WORKERS and self.s.has_state(node, "SELECTED"):
                 return self.s.name(node)
         return None
@@ -91,12 +97,14 @@ class FlowRoad(RowListsRoad):
         top = self.s.wait_for(lambda: self.s.find(self.main, name="Terminarz", role=MENU_ROLES),
                               OPEN, 'the menu "Terminarz"')
         self.s.click_node(top)
-        for _ in range(ENTRIES_ABOVE):
+        # The menu opens with nothing marked: the first Down marks its first entry.
+        for _ in range(ENTRIES_ABOVE + 1):
             self.s.key("Down")
         self.s.key("Return")
         self.day = self.s.wait_for(lambda: self.s.find_window(title=TITLE), OPEN,
                                    f'the window "{TITLE}" after "{ENTRY}" chosen by keys')
-        self.s.wait_for(lambda: self.s.find(self.day, name="Katarzyna Dudek", role="table cell"),
+        self.s.wait_for(lambda: any(self.s.name(c) == "Katarzyna Dudek"
+                                    for t in self.tables() for c in self.cells(t)),
                         OPEN, "the day's workers in the grid")
 
     def day_window_fits(self):
@@ -108,10 +116,14 @@ class FlowRoad(RowListsRoad):
             if button is None:
                 raise StepFailure(f'the day window has no button "{name}" showing')
             placed.append((name, self.s.extents(button)))
-        choice = self.s.find(self.day, name="Pracownicy", role="combo box")
-        if choice is None:
+        caption = self.s.find(self.day, name="Pracownicy", role="label")
+        choice = self.s.find(self.day, role="combo box")
+        if caption is None or choice is None:
             raise StepFailure('the day window has no choice "Pracownicy"')
-        placed.append(("Pracownicy", self.s.extents(choice)))
+        if self.s.name(choice) != "Wszyscy":
+            raise StepFailure(f'"Pracownicy" reads {self.s.name(choice)!r}, not "Wszyscy"')
+        placed.append(("Pracownicy", self.s.extents(caption)))
+        placed.append(("the choice of Pracownicy", self.s.extents(choice)))
         for name, (x, y, w, h) in placed:
             if x < wx or y < wy or x + w > wx + ww or y + h > wy + wh:
                 raise StepFailure(f'"{name}" at {x},{y} lies outside the window at {wx},{wy} '
@@ -155,8 +167,8 @@ class FlowRoad(RowListsRoad):
             raise StepFailure('the day window has no date editor "Dzień"')
         self.click(date, 'the date editor "Dzień"')
         self.s.key("ctrl+a")
+        # The typed date is taken as its last digit completes it (Enter would open the calendar).
         self.s.type_text("2024-03-11")
-        self.s.key("Return")
         self.s.wait_for_log("2024-03-11", OPEN, "the definition of 11 March at the server")
         grid = self.editing_grid()
         self.click(self.cell(grid, "Anna Kowalczyk", "Pakowanie"), "Anna Kowalczyk's Pakowanie")

@@ -311,17 +311,6 @@ std::unique_ptr<QWidget> DemoCalendar() {
   return window;
 }
 
-// The staff of 5 March 2024 in the worker-type company, by task prototypes.
-std::unique_ptr<QWidget> DemoFlowDay() {
-  auto session = std::make_unique<TDemoBrowseSession>();
-  QString reason;
-  if (!session->Open(reason, QStringLiteral("1010913"))) return Failed(reason);
-  std::unique_ptr<TTaskFlowEdit> window =
-      TTaskFlowEdit::CreateForDay(nullptr, false, 1, SafeEncodeDate(2024, 3, 5));
-  session.release()->setParent(window.get());
-  return window;
-}
-
 // Two invoices under the columns a sheet command would choose.
 class TInvoiceSheet : public QObject, public IEditSheetSource {
 public:
@@ -377,7 +366,6 @@ std::unique_ptr<QWidget> DemoRangeWindow() {
 void AddBrowseMakers(TGalleryMakers& makers) {
   makers[QStringLiteral("TFormEditSheet")] = [] { return DemoEditSheet(); };
   makers[QStringLiteral("TFlowRangeDataEdit")] = [] { return DemoRangeWindow(); };
-  makers[QStringLiteral("TTaskFlowEdit")] = [] { return DemoFlowDay(); };
   makers[QStringLiteral("TSchedulerDst")] = [] { return DemoCalendar(); };
   makers[QStringLiteral("THierarchicalSchedulerDst Terminarz")] = [] {
     PinCalendarToday();
