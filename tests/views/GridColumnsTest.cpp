@@ -18,8 +18,8 @@ class TRecordingTableDomain : public TTestDomain {
 public:
   TRecordingTableDomain() : TTestDomain(vkTable, dkTable) {}
   void AddPathColumns(TGridColumnList* list, TFieldDstAbs* field, const QString& name,
-                          const QString& path, int kind, const QString& prefix,
-                          TGridColumnCompData*) override {
+                      const QString& path, int kind, const QString& prefix,
+                      TGridColumnCompData*) override {
     auto column = PMake<TGridColumnString>();
     column->Name = QStringLiteral("sub(%1,%2,%3,%4,%5)")
                        .arg(field->GetName(), name, path)
