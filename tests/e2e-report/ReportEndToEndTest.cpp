@@ -232,22 +232,27 @@ TEST_F(ReportEndToEnd, AnInvoiceSentFromThePrintOptionsReachesItsCustomerWithBot
                    ASSERT_TRUE(send && !send->isHidden());
                    send->Click();
                  });
-  // The server's form 2:87 asks how; it comes filled with the customer's address.
+  // The server's form 2:87 asks how: it names the invoice's customer, and the user types the
+  // address the invoice goes to.
   dialogs.Expect(QStringLiteral("TStandardFormEdit"), TModalResult::Ok,
                  [](const TModalRequest& request) {
                    auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
                    ASSERT_TRUE(window && window->EditBuffer);
-                   TDataDstAbs* email = window->EditBuffer->GetValueByName(QStringLiteral("email"));
-                   ASSERT_NE(email, nullptr);
-                   EXPECT_EQ(email->GetText(), QStringLiteral("faktury@zielarnia.invalid"));
+                   TDataEditManager* buffer = window->EditBuffer;
+                   TDataDstAbs* customer = buffer->GetValueByName(QStringLiteral("id_customer"));
+                   TDataDstAbs* email = buffer->GetValueByName(QStringLiteral("email"));
+                   ASSERT_TRUE(customer && email);
+                   EXPECT_EQ(customer->GetInt64(), Company + 15500);
+                   email->SetText(QStringLiteral("faktury@zielarnia.invalid"));
                  });
   dialogs.Expect(QStringLiteral("Wysyłanie wiadomości zostało zakończone sukcesem"),
                  TModalResult::Ok);
   EXPECT_TRUE(print->Execute());
   EXPECT_TRUE(dialogs.AllAnswered());
 
+  // The signed-in user, who has an address of their own, sends it.
   EXPECT_EQ(server.Read(QStringLiteral("envelope-0.txt")),
-            QByteArray("from faktury@velmora-demo.invalid\nto faktury@zielarnia.invalid\n"));
+            QByteArray("from demo@demo.velmora.invalid\nto faktury@zielarnia.invalid\n"));
   const QJsonArray parts =
       server.Json(QStringLiteral("mail-0.eml.json"))[QStringLiteral("parts")].toArray();
   ASSERT_EQ(parts.size(), 3);
