@@ -178,7 +178,6 @@ void PreviewPageFigures(TPrintManager& manager, TPCanvas& measuring) {
 // writer at the same resolution; min, median and max of the runs.
 void TextDocumentPdfFigures(const QString& file) {
   std::vector<double> runs;
-  int pages = 0;
   for (int run = 0; run < kRuns; ++run) {
     QTextDocument document;
     QTextCursor cursor(&document);
@@ -199,15 +198,14 @@ void TextDocumentPdfFigures(const QString& file) {
         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5)));
     document.print(&writer);
     runs.push_back(double(timer.nsecsElapsed()) / 1e6);
-    pages = document.pageCount();
   }
   const qint64 bytes = QFileInfo(file).size();
   QFile::remove(file);
   const TFigures figures = Figures(runs);
   std::printf(
-      "QTextDocument printed to QPdfWriter: %d pages, %lld bytes, %.0f / %.0f / %.0f ms (min / "
-      "median / max of %d runs)\n",
-      pages, static_cast<long long>(bytes), figures.min, figures.median, figures.max, kRuns);
+      "QTextDocument printed to QPdfWriter: %lld bytes, %.0f / %.0f / %.0f ms (min / median / "
+      "max of %d runs)\n",
+      static_cast<long long>(bytes), figures.min, figures.median, figures.max, kRuns);
 }
 
 }  // namespace

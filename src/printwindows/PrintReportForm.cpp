@@ -155,7 +155,8 @@ void TPrintReportForm::FillButtonBar(TControlsLayout& layout) {
     button->setParent(ButtonBar());
     button->SetCaption(caption);
     button->setAccessibleName(caption);
-    button->resize(100, 30);
+    // 100 px wide, or as wide as a longer caption needs to show whole.
+    button->resize(std::max(100, button->fontMetrics().horizontalAdvance(caption) + 24), 30);
     button->OnClick = [this, click](TPObject*) { Guarded([&] { (this->*click)(); }); };
     layout.AddControlEx(button, 3, 1, 2, 2, 0, 0);
     FButtons.append(button);
@@ -385,9 +386,15 @@ void TPrintReportForm::BuildOptionsForm() {
   Layout->SetWindow(this);
   Layout->SetDataEditManager(EditBuffer);
   Layout->SetEditForm(FForm.get());
-  Layout->EnsureWidth(643);
-  Layout->EnsureHeight(RowsOffered ? 130 : 100);
   Layout->Build();
+  // The button bar shows every button beside the others.
+  int bar = 0;
+  for (QWidget* child : ButtonBar()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (dynamic_cast<TCustomButtonAbs*>(child) && child->isVisibleTo(this))
+      bar += child->width() + 20;
+  Layout->EnsureWidth(std::max(
+      643, bar + 16 - (FMaker && FMaker->Report() && FMaker->Report()->SavesSettings() ? 105 : 0)));
+  Layout->EnsureHeight(RowsOffered ? 130 : 100);
   FindSettingsLookup();
   SetContentSize(Layout->RequiredWidth + (FSettingsLookup ? 105 : 0), Layout->RequiredHeight);
 }

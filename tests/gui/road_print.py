@@ -4,7 +4,7 @@
   print   sign in as demo; "Sprzedaż > Faktury sprzedaży" as a tab; F6 on the current invoice
           runs "Drukuj fakturę", which opens the print options window "Faktura VAT", inside the
           screen, its fields ("Drukarka", "Orientacja", "Liczba kopii", "Szablon wydruku", the
-          marking) and buttons apart; the marking "Oryginał i kopia" is chosen by typing;
+          marking) and buttons apart; the marking "Oryginał i kopia" is taken from its list;
           "Zapisz PDF" asks for the file once and the invoice's original and copy are saved
           into the road's folder; "Podgląd" shows "Podgląd wydruku" with its page; the page
           number typed and Enter keep the page; Escape closes the preview and the options
@@ -81,18 +81,23 @@ class PrintRoad(Road):
                     raise StepFailure(f"{first} and {second} overlap")
 
     def choose_original_and_copy(self):
-        # The marking is a choice among the system's constants: the typed text finds the entry
-        # and Enter takes it.
-        marking = self.focus_field(self.options, MARKING)
+        # The marking is a choice among the system's constants: its button opens their list,
+        # where Enter takes the entry chosen.
+        marking = self.field(self.options, MARKING)
+        if marking is None:
+            raise StepFailure(f'"{OPTIONS}" has no field "{MARKING}"')
         if self.s.text(marking) != "Bez oznaczenia":
             raise StepFailure(f'"{MARKING}" reads {self.s.text(marking)!r}, not "Bez oznaczenia"')
-        self.s.key("ctrl+a")
-        self.s.type_text("Oryginał i")
-        self.s.wait_for(lambda: self.choice("Oryginał i kopia"), OPEN,
-                        '"Oryginał i kopia" offered for the typed text')
+        button = self.s.find(marking, role="push button")
+        if button is None:
+            raise StepFailure(f'"{MARKING}" has no button that opens its list')
+        self.click(button, f'the button of "{MARKING}"')
+        entry = self.s.wait_for(lambda: self.choice("Oryginał i kopia"), OPEN,
+                                '"Oryginał i kopia" in the list of markings')
+        self.s.click_node(entry)
         self.s.key("Return")
         self.s.wait_for(lambda: self.s.text(marking) == "Oryginał i kopia", OPEN,
-                        f'"{MARKING}" to read "Oryginał i kopia" after Enter')
+                        f'"{MARKING}" to read "Oryginał i kopia" after the entry was taken')
 
     def save_as_pdf(self):
         self.s.click_node(self.button(self.options, "Zapisz PDF"))
@@ -177,7 +182,7 @@ def print_road(s):
         ("F6 runs Drukuj fakture, which opens the print options", r.print_action_opens_options),
         ("the print options lie inside the screen, their fields and buttons apart",
          r.options_fit),
-        ("Oryginal i kopia is chosen by typing in the marking", r.choose_original_and_copy),
+        ("Oryginal i kopia is taken from the list of markings", r.choose_original_and_copy),
         ("Zapisz PDF saves the original and the copy into the folder", r.save_as_pdf),
         ("Podglad shows the invoice's page", r.preview_shows_pages),
         ("a page the report lacks typed in the page number keeps the page",

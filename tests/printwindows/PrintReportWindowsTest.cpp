@@ -234,7 +234,24 @@ TEST_F(PrintReportWindowsTest, TheFieldsLieInTheirPanelsAndTheButtonsFollowTheBa
     TCustomButtonAbs* button = form->Button(c.button);
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->Caption(), QString::fromUtf8(c.caption));
-    EXPECT_EQ(button->size(), QSize(100, 30));
+    EXPECT_EQ(button->height(), 30);
+    // 100 px, unless the caption needs more to show whole.
+    EXPECT_LT(button->fontMetrics().horizontalAdvance(button->Caption()), button->width());
+  }
+  EXPECT_EQ(form->Button(TPrintReportForm::bPrint)->width(), 100);
+  // No button lies over another on the bar.
+  QList<TCustomButtonAbs*> bar;
+  for (QWidget* child :
+       form->ButtonBar()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (auto* button = dynamic_cast<TCustomButtonAbs*>(child)) bar.append(button);
+  form->show();
+  QCoreApplication::processEvents();
+  for (int i = 0; i < bar.size(); ++i) {
+    for (int j = i + 1; j < bar.size(); ++j) {
+      if (bar[i]->isHidden() || bar[j]->isHidden()) continue;
+      EXPECT_FALSE(bar[i]->geometry().intersects(bar[j]->geometry()))
+          << bar[i]->Caption().toStdString() << " / " << bar[j]->Caption().toStdString();
+    }
   }
   ASSERT_NE(form->ConfirmButton(), nullptr);
   EXPECT_EQ(form->ConfirmButton()->Caption(), QStringLiteral("Zamknij"));
