@@ -333,7 +333,15 @@ class PlanningRoad(CalendarRoad):
             self.s.wait_for(lambda: current() != name, OPEN, f"{key} from \"{name}\"")
         if current() != text:
             raise StepFailure(f'Down and Up came back to "{current()}", not "{text}"')
-        return self.s.wait_for(shown, OPEN, f'the row "{text}" shown whole')
+        # The accessibility tree follows a scroll a little later: the same place read thrice.
+        seen = []
+
+        def settled():
+            cell = shown()
+            place = self.s.extents(cell) if cell is not None else None
+            seen.append(place)
+            return cell if place is not None and seen[-3:] == [place] * 3 else None
+        return self.s.wait_for(settled, OPEN, f'the row "{text}" shown whole where it stays')
 
     def drag(self, start, end, what):
         """Presses at start, moves to end in steps, and lets go once the calendar marks the
