@@ -343,6 +343,15 @@ class PlanningRoad(CalendarRoad):
             return cell if place is not None and seen[-3:] == [place] * 3 else None
         return self.s.wait_for(settled, OPEN, f'the row "{text}" shown whole where it stays')
 
+    def current_row_middle(self, x):
+        """The middle of the tasks' current row, read from its warm tint down the column at x."""
+        from Xlib import X
+        _, gy, _, gh = self.s.extents(self.tasks)
+        data = self.s.x.screen().root.get_image(x, gy, 1, gh, X.ZPixmap, 0xFFFFFFFF).data
+        tinted = [gy + i // 4 for i in range(0, len(data) - 3, 4)
+                  if data[i + 2] >= 0xF8 and 0xD8 <= data[i + 1] <= 0xF8 and data[i] <= 0xE8]
+        return (tinted[0] + tinted[-1]) // 2 if len(tinted) >= 8 else None
+
     def drag(self, start, end, what):
         """Presses at start, moves to end in steps, and lets go once the calendar marks the
         cell under the pointer as the drop's cell."""
@@ -408,6 +417,8 @@ class PlanningRoad(CalendarRoad):
             raise StepFailure(f"Jan's 19 November already shows a task at {inside}")
         cell = self.task_row(OFFER)
         cx, cy, cw, ch = self.s.extents(cell)
+        cy = self.s.wait_for(lambda: self.current_row_middle(cx + cw // 2), OPEN,
+                             "the tasks' current row") - ch // 2
         before = len(self.s.server_log_lines('"drop_on_calendar"'))
         self.drag((cx + cw // 2, cy + ch // 2), (left + 5, top + 5), f'"{OFFER}"')
         self.s.wait_for_log('"drop_on_calendar"', SAVE, "the drop sent to the server",
@@ -430,6 +441,8 @@ class PlanningRoad(CalendarRoad):
         left, top = self.day_on_jan(2, 1)
         cell = self.task_row(DONE)
         cx, cy, cw, ch = self.s.extents(cell)
+        cy = self.s.wait_for(lambda: self.current_row_middle(cx + cw // 2), OPEN,
+                             "the tasks' current row") - ch // 2
         before = len(self.s.server_log_lines('"drop_on_calendar"'))
         self.drag((cx + cw // 2, cy + ch // 2), (left + 5, top + 5), f'"{DONE}"')
         self.s.wait_for_log('"drop_on_calendar"', SAVE, "the refused drop sent to the server",
