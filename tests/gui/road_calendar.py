@@ -310,16 +310,47 @@ class PlanningRoad(CalendarRoad):
             if cell is None:
                 return None
             _, y, _, h = self.s.extents(cell)
-            return cell if y >= gy and y + h <= gy + gh - 20 else None
+            return cell if y >= gy and y + h <= gy + gh else None
 
-        if shown() is None:
-            self.s.click_node(self.s.wait_for(lambda: self.first_data_cell(self.tasks), OPEN,
-                                              "the tasks' first row"))
-            for _ in range(40):
-                if shown() is not None:
-                    break
-                self.s.key("Down")
-        return self.s.wait_for(shown, OPEN, f'the row "{text}" shown whole')
+        def current():
+            return (self.current_row(self.tasks) or {}).get("Nazwa")
+
+        # One Down at a time, each waited for: the grid shows its current row whole.
+        self.s.click_node(self.s.wait_for(lambda: self.first_data_cell(self.tasks), OPEN,
+                                          "the tasks' first row"))
+        self.s.wait_for(current, OPEN, "a current row in the tasks' grid")
+        for _ in range(40):
+            name = current()
+            if name == text:
+                break
+            self.s.key("Down")
+            self.s.wait_for(lambda: current() != name, OPEN, f'the row after "{name}" current')
+        # Two rows on and back, so that the row does not stand at the grid's lower edge, where
+        # the grid scrolls it once more.
+        for key in ("Down", "Down", "Up", "Up"):
+            name = current()
+            self.s.key(key)
+            self.s.wait_for(lambda: current() != name, OPEN, f"{key} from \"{name}\"")
+        if current() != text:
+            raise StepFailure(f'Down and Up came back to "{current()}", not "{text}"')
+        # The accessibility tree follows a scroll a little later: the same place read thrice.
+        seen = []
+
+        def settled():
+            cell = shown()
+            place = self.s.extents(cell) if cell is not None else None
+            seen.append(place)
+            return cell if place is not None and seen[-3:] == [place] * 3 else None
+        return self.s.wait_for(settled, OPEN, f'the row "{text}" shown whole where it stays')
+
+    def current_row_middle(self, x):
+        """The middle of the tasks' current row, read from its warm tint down the column at x."""
+        from Xlib import X
+        _, gy, _, gh = self.s.extents(self.tasks)
+        data = self.s.x.screen().root.get_image(x, gy, 1, gh, X.ZPixmap, 0xFFFFFFFF).data
+        tinted = [gy + i // 4 for i in range(0, len(data) - 3, 4)
+                  if data[i + 2] >= 0xF8 and 0xD8 <= data[i + 1] <= 0xF8 and data[i] <= 0xE8]
+        return (tinted[0] + tinted[-1]) // 2 if len(tinted) >= 8 else None
 
     def drag(self, start, end, what):
         """Presses at start, moves to end in steps, and lets go once the calendar marks the
@@ -349,24 +380,45 @@ class PlanningRoad(CalendarRoad):
         red, green, blue = self.pixel(x, y)
         return red - green > 0x50 and red - blue > 0x60
 
-    def day_on_jan(self, days_after_current):
-        """Jan's cell of a day counted from the current date's: its left edge and top."""
-        left = self.s.wait_for(self.current_day, OPEN, "the current date's header cell")
-        return left + days_after_current * (DAY_COLUMN + LINE), self.data_row_top(JAN)
+    def marks_today(self, left):
+        """Whether the day header cell from that left edge shows today's violet caption."""
+        from Xlib import X
+        _, y, _ = self.origin(self.calendar())
+        image = self.s.x.screen().root.get_image(left, y + HEADER_ROW + LINE, DAY_COLUMN,
+                                                 HEADER_ROW, X.ZPixmap, 0xFFFFFFFF)
+        data = image.data
+        return any(data[i + 2] < 0x90 and data[i + 1] < 0x50 and data[i] > 0x50
+                   for i in range(0, len(data) - 3, 4))
+
+    def day_on_jan(self, days_after_today, current_after_today):
+        """Jan's cell of a day counted from today: its left edge and top, once the current date
+        (that many days after today) is shown; the keys that move it may still be on their way."""
+        step = DAY_COLUMN + LINE
+
+        def settled():
+            left = self.current_day()
+            if left is None or not self.marks_today(left - current_after_today * step):
+                return None
+            return left
+
+        left = self.s.wait_for(settled, OPEN,
+                               f"the current date {current_after_today} days after today")
+        return left + (days_after_today - current_after_today) * step, self.data_row_top(JAN)
 
     def drag_moves_the_task(self):
         # Jan's row current on 20 November, the offer's day: the drag's entry keeps the columns.
         self.s.click(self.column_left(0, DAY_COLUMN) + 30, self.data_row_top(JAN) + 10)
         for _ in range(NOVEMBER_20):
             self.s.key("Right")
-        x0, y0 = self.day_on_jan(0)
-        left, top = x0 - (DAY_COLUMN + LINE), y0
+        left, top = self.day_on_jan(1, 2)
         # 09:00 to 12:00 of a 60 px day: from 22 px (22.5 rounded to even) to 30 px.
         inside = (left + 26, top + DATA_ROW // 2)
         if self.is_task(*inside):
             raise StepFailure(f"Jan's 19 November already shows a task at {inside}")
         cell = self.task_row(OFFER)
         cx, cy, cw, ch = self.s.extents(cell)
+        cy = self.s.wait_for(lambda: self.current_row_middle(cx + cw // 2), OPEN,
+                             "the tasks' current row") - ch // 2
         before = len(self.s.server_log_lines('"drop_on_calendar"'))
         self.drag((cx + cw // 2, cy + ch // 2), (left + 5, top + 5), f'"{OFFER}"')
         self.s.wait_for_log('"drop_on_calendar"', SAVE, "the drop sent to the server",
@@ -385,10 +437,12 @@ class PlanningRoad(CalendarRoad):
         self.moved = inside
 
     def refused_drop_is_shown(self):
-        x0, y0 = self.day_on_jan(0)
-        left, top = x0 + DAY_COLUMN + LINE, y0
+        # The drop made 19 November the current date.
+        left, top = self.day_on_jan(2, 1)
         cell = self.task_row(DONE)
         cx, cy, cw, ch = self.s.extents(cell)
+        cy = self.s.wait_for(lambda: self.current_row_middle(cx + cw // 2), OPEN,
+                             "the tasks' current row") - ch // 2
         before = len(self.s.server_log_lines('"drop_on_calendar"'))
         self.drag((cx + cw // 2, cy + ch // 2), (left + 5, top + 5), f'"{DONE}"')
         self.s.wait_for_log('"drop_on_calendar"', SAVE, "the refused drop sent to the server",
