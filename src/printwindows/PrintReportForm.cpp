@@ -8,6 +8,7 @@
 #include "datamodel/DataModelServices.h"
 #include "datamodel/DefinitionTables.h"
 #include "datamodel/LayoutTablesForms.h"
+#include "datamodel/SysTables.h"
 #include "datamodel/TableRow.h"
 #include "datamodel/UserConfig.h"
 #include "editing/DomainValues.h"
@@ -255,7 +256,9 @@ void TPrintReportForm::MakeDefinitions() {
             : Text(QStringLiteral("<?$text.print_designation?>"), QStringLiteral("Oznaczenie")),
         Text(QStringLiteral("<?$text.print_designation_description?>"),
              QStringLiteral("Oznaczenie drukowanych egzemplarzy")));
+    // As a field row of a constant list: its list opens through the constant lists' lookup.
     marking->ConstListId = kMarkingListId;
+    marking->LookupActionId = TSysActionDstTable::GetConstListActionId();
     marking->RelatedOptionId = kConstItemsOptionId;
     marking->LookupOptionId = kConstItemsOptionId;
   }

@@ -202,7 +202,7 @@ TEST_F(MainWindowEndToEnd, AnAdministratorSwitchesPacksAndTheNextStartKeepsTheCh
   const QString manager =
       "Zestawy menu[Pracownik,Kierownik],Kartoteki[Wiersze pomiarowe],"
       "Sprzedaż[Faktury sprzedaży],"
-      "Terminarz[Terminarz,Zadania,Grupy zadań,Wykresy,Planowanie zadań,Edycja kadrowa dnia],"
+      "Terminarz[Terminarz,Zadania,Grupy zadań,Wykresy,Edycja kadrowa dnia,Planowanie zadań],"
       "Narzędzia[Przeglądarka baz danych,Zamówienia kontrahenta z archiwum,"
       "Wszystkie zamówienia z archiwum]";
   EXPECT_EQ(Tree(window->MainMenu()->TopItems()), manager);
