@@ -469,8 +469,15 @@ TEST_F(OptionLinkTest, AMasterWhoseOptionTheRowsDoNotNameLinksNoRelation) {
 
 TEST_F(OptionLinkTest, WithoutTheFilteringConditionsTheValueShowsNoneOfTheOtherRecordsRows) {
   TOptionManager* record = Master(Contractors, 11);
-  // Model parts that cannot make conditions, as before the filtering library provides them.
-  IModelParts noConditions;
+  // Model parts that cannot make conditions.
+  struct TNoConditions : IModelParts {
+    std::unique_ptr<TValueSetConditionAbs> CreateValueInSetCondition(TFieldDstAbs*) override {
+      throw PException(QStringLiteral("no conditions"));
+    }
+    std::unique_ptr<TCompoundConditionAbs> CreateCompoundCondition(bool) override {
+      throw PException(QStringLiteral("no conditions"));
+    }
+  } noConditions;
   standIns.Install<IModelParts>(&noConditions);
   TOptionData* value = Value();
   Answer(QStringLiteral(R"({"5":{"id":5,"ID_Contractor":11,"name":"Anna"},)"
