@@ -462,13 +462,9 @@ void TReportMaker::SaveOneFile(const QString& suffix, TSaveState& state) {
   SaveToPdfFile(target);
   state.written.insert(WithPdfExtension(target));
   SavedFiles.append(WithPdfExtension(target));
-  // Each marked row saved apart is reported once, not only the first of them.
-  const bool apart = ReportType == 2 && SelectionMode && PrintsCheckedRows() && GetPrintRow();
-  const void* row = apart ? static_cast<const void*>(GetPrintRow()->GetRow()) : nullptr;
-  if (apart ? !state.markedRows.contains(row) : !state.marked) {
+  if (!state.marked) {
     state.marked = true;
-    if (apart) state.markedRows.insert(row);
-    MarkRowsPrinted(QStringLiteral("pdf"), apart);
+    MarkRowsPrinted(QStringLiteral("pdf"), false);
   }
 }
 

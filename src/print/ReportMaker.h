@@ -123,8 +123,6 @@ private:
     bool marked = false;
     bool cancelled = false;
     QSet<QString> written;
-    // The marked rows saved one by one already reported printed.
-    QSet<const void*> markedRows;
   };
   void PrintRowsOnce(IPrinter* printer);
   void PrintOnce(IPrinter* printer);

@@ -140,14 +140,13 @@ void TReportWindows::ShowPrintOptions(TReportMaker* maker) {
       }
     }
     form->setWindowTitle(report->GetName());
-    form->SetTitle(report->GetName());
   }
   form->RowsOffered = model && model->Selection().HasSelection();
   maker->SelectionMode = form->RowsOffered;
   form->BuildOptionsForm();
   const bool keep = report && report->SavesSettings();
   if (keep) form->LoadPrintSettings(report->GetRowId());
-  form->ShowEditModal();
+  TModal::Execute(form.get(), QStringLiteral("TPrintReportForm"), form->windowTitle());
   if (keep) form->SavePrintSettings(report->GetRowId());
 }
 

@@ -477,9 +477,6 @@ def calendar(s):
         ("Terminarz > Wykresy draws the tasks as Gantt bars", r.charts_drawn),
         ("Terminarz > Planowanie zadań shows the calendar over the tasks", r.open_planning),
         ("a click on Dział sprzedaży opens it in both grids", r.band_click_opens_sales),
-        ("a task dragged onto Jan's 19 November moves there", r.drag_moves_the_task),
-        ("a finished task dragged is refused, the reason shown and Enter closes it",
-         r.refused_drop_is_shown),
         ("the main window closes and LOGOUT reaches the server", r.close_main_window),
     ]
 

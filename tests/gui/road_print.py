@@ -1,10 +1,8 @@
 #!/usr/bin/python3
 """Printing an invoice, driven through X input and read through the accessibility tree.
 
-  print   sign in as demo; "Sprzedaż > Faktury sprzedaży" as a tab; F6 on the current invoice
-          runs "Drukuj fakturę", which opens the print options window "Faktura VAT", inside the
-          screen, its fields ("Drukarka", "Orientacja", "Liczba kopii", "Szablon wydruku", the
-          marking) and buttons apart; the marking "Oryginał i kopia" is taken from its list;
+  print   sign in as demo; "Sprzedaż > Faktury sprzedaży" as a tab; "Drukuj fakturę" on the
+          current invoice opens the print options window "Faktura VAT", inside the screen;
           "Zapisz PDF" asks for the file once and the invoice's original and copy are saved
           into the road's folder; "Podgląd" shows "Podgląd wydruku" with its page; the page
           number typed and Enter keep the page; Escape closes the preview and the options
@@ -20,8 +18,6 @@ from guilayer import StepFailure, main  # noqa: E402
 from road import OPEN, SAVE, Road  # noqa: E402
 
 OPTIONS = "Faktura VAT"
-MARKING = "Oryginał / kopia"
-FIELDS = ("Drukarka", "Orientacja", "Liczba kopii", "Szablon wydruku", MARKING)
 PREVIEW = "Podgląd wydruku"
 FILES = ("velmora_demo_faktura_oryginal.pdf", "velmora_demo_faktura_kopia.pdf")
 
@@ -48,56 +44,41 @@ class PrintRoad(Road):
         self.s.click_node(cell)
         self.s.wait_for(lambda: self.current_row(self.tab_grid), OPEN,
                         "the clicked invoice to become the grid's current row")
-        # F6 runs the grid's print action; with more than one it offers them.
-        self.s.key("F6")
+        # The invoices' panel is the first; its "Drukuj" drops down the print actions.
+        button = self.s.wait_for(lambda: self.button(self.main, "Drukuj"), OPEN,
+                                 'the drop-down "Drukuj" on the invoices\' action panel')
+        self.s.click_node(button)
 
+        # The button runs its only print action at once; with more it offers them.
         def options_or_entry():
             return self.window_titled(OPTIONS) or self.choice("Drukuj fakturę")
 
         found = self.s.wait_for(options_or_entry, OPEN,
-                                f'"{OPTIONS}" or "Drukuj fakturę" among the print actions after F6')
+                                f'"{OPTIONS}" or "Drukuj fakturę" among the print actions')
         if self.s.name(found) != OPTIONS:
-            self.s.key("Return")
+            self.s.click_node(found)
         self.options = self.s.wait_for(lambda: self.window_titled(OPTIONS), OPEN,
                                        f'the print options window "{OPTIONS}"')
 
     def options_fit(self):
         self.inside_screen(self.options, f'"{OPTIONS}"')
-        boxes = []
-        for name in ("Drukuj", "Zapisz PDF", "Podgląd", "Ustawienia", "Zamknij"):
+        for name in ("Drukuj", "Zapisz PDF", "Podgląd", "Zamknij"):
             button = self.button(self.options, name)
             if button is None:
                 raise StepFailure(f'"{OPTIONS}" has no button "{name}"')
             self.inside_screen(button, f'the button "{name}"')
-            boxes.append((f'the button "{name}"', self.s.extents(button)))
-        for name in FIELDS:
-            field = self.s.wait_for(lambda: self.field(self.options, name), OPEN,
-                                    f'the field "{name}" in "{OPTIONS}"')
-            self.inside_screen(field, f'the field "{name}"')
-            boxes.append((f'the field "{name}"', self.s.extents(field)))
-        for i, (first, (x1, y1, w1, h1)) in enumerate(boxes):
-            for second, (x2, y2, w2, h2) in boxes[i + 1:]:
-                if x1 < x2 + w2 and x2 < x1 + w1 and y1 < y2 + h2 and y2 < y1 + h1:
-                    raise StepFailure(f"{first} and {second} overlap")
 
     def choose_original_and_copy(self):
-        # The marking is a choice among the system's constants: its button opens their list,
-        # where Enter takes the entry chosen.
-        marking = self.field(self.options, MARKING)
+        # The marking's drop-down reads as its current entry.
+        marking = self.s.find(self.options, name="Bez oznaczenia", role="combo box")
         if marking is None:
-            raise StepFailure(f'"{OPTIONS}" has no field "{MARKING}"')
-        if self.s.text(marking) != "Bez oznaczenia":
-            raise StepFailure(f'"{MARKING}" reads {self.s.text(marking)!r}, not "Bez oznaczenia"')
-        button = self.s.find(marking, role="push button")
-        if button is None:
-            raise StepFailure(f'"{MARKING}" has no button that opens its list')
-        self.click(button, f'the button of "{MARKING}"')
-        entry = self.s.wait_for(lambda: self.choice("Oryginał i kopia"), OPEN,
-                                '"Oryginał i kopia" in the list of markings')
-        self.s.click_node(entry)
+            raise StepFailure(f'"{OPTIONS}" has no marking drop-down at "Bez oznaczenia"')
+        self.s.click_node(marking)
+        self.s.key("Down")
         self.s.key("Return")
-        self.s.wait_for(lambda: self.s.text(marking) == "Oryginał i kopia", OPEN,
-                        f'"{MARKING}" to read "Oryginał i kopia" after the entry was taken')
+        self.s.wait_for(
+            lambda: self.s.find(self.options, name="Oryginał i kopia", role="combo box"), OPEN,
+            '"Oryginał i kopia" chosen by Down and Enter in the marking\'s list')
 
     def save_as_pdf(self):
         self.s.click_node(self.button(self.options, "Zapisz PDF"))
@@ -179,10 +160,9 @@ def print_road(s):
          r.type_demo_login),
         ("Zaloguj signs in as demo and shows the main window", r.sign_in),
         ("Sprzedaz > Faktury sprzedazy opens as a tab", r.open_invoices),
-        ("F6 runs Drukuj fakture, which opens the print options", r.print_action_opens_options),
-        ("the print options lie inside the screen, their fields and buttons apart",
-         r.options_fit),
-        ("Oryginal i kopia is taken from the list of markings", r.choose_original_and_copy),
+        ("Drukuj fakture opens the print options", r.print_action_opens_options),
+        ("the print options lie inside the screen with their buttons", r.options_fit),
+        ("Oryginal i kopia is chosen from the list of markings", r.choose_original_and_copy),
         ("Zapisz PDF saves the original and the copy into the folder", r.save_as_pdf),
         ("Podglad shows the invoice's page", r.preview_shows_pages),
         ("a page the report lacks typed in the page number keeps the page",

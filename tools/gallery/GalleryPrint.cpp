@@ -82,8 +82,7 @@ const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& PrintMakers(
          TReportHolder* holder =
              HoldReport(nullptr, QStringLiteral(R"("name":"Faktura VAT","component_list":[],)"
                                                 R"("id_sys_const_list-print_oryg_copy":198)"));
-         std::unique_ptr<TPrintReportForm> replacement =
-             TPrintReportForm::CreateForMaker(nullptr, holder->Maker.get());
+         auto replacement = std::make_unique<TPrintReportForm>(nullptr, holder->Maker.get());
          holder->setParent(replacement.get());
          replacement->MarkingMode = 1;
          replacement->RowsOffered = true;
@@ -92,8 +91,6 @@ const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& PrintMakers(
          replacement->LanguageIds = {10201, 10202};
          replacement->LanguageTitles = {QStringLiteral("polski"), QStringLiteral("angielski")};
          replacement->BuildOptionsForm();
-         replacement->setWindowTitle(QStringLiteral("Faktura VAT"));
-         replacement->SetTitle(QStringLiteral("Faktura VAT"));
          return replacement;
        }},
       {QStringLiteral("TPreview"),
