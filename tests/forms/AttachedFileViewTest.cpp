@@ -355,8 +355,7 @@ TEST_F(FileViewTest, PrzerwijKeepsTheSourceAndTheNextAttachWorks) {
        // The server holds its answer: the upload runs until "Przerwij".
        Peer::Answer(QStringLiteral(R"({"id":1,"data":{"success":1,"id":14599}})")).Delayed(8000),
        // "Przerwij" logs the link out after the whole request.
-       Peer::CloseBeforeAnswer(),
-       Peer::Answer(kOk),
+       Peer::CloseBeforeAnswer(), Peer::Answer(kOk),
        Peer::Answer(QStringLiteral(R"({"id":1,"data":{"success":1,"id":14512}})"))});
   MakeView(0, true);
   auto choose = [&](const TModalRequest& r) {
