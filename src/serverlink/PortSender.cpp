@@ -685,9 +685,11 @@ void TPortSender::AbortConnection() {
 }
 
 void TPortSender::CancelExchange() {
-  // A request's JSON is written in a moment; its file part may take long, and is not waited for.
+  // A request's JSON is written in a moment; its file part may take long, so while it is being
+  // written the cancel waits only a blink (the part may be just ending), never holding the window.
   std::unique_lock writing(FWriteLock, std::defer_lock);
-  if (FTransferPhase.load() != 3) (void)writing.try_lock_for(std::chrono::milliseconds(250));
+  (void)writing.try_lock_for(FTransferPhase.load() == 3 ? std::chrono::milliseconds(40)
+                                                        : std::chrono::milliseconds(250));
   if (writing.owns_lock()) {
     try {
       std::unique_ptr<TOrder> logout = PMake<TLogoutOrder>();

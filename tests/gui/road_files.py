@@ -18,6 +18,7 @@ import json
 import os
 import re
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -256,6 +257,17 @@ class FilesRoad(Road):
                             "the completion list to close on Enter")
             if closed():
                 break
+        # The completion list may open just after a Return and take it; the user then presses
+        # the dialog's own button.
+        deadline = time.monotonic() + 5
+        while not closed() and time.monotonic() < deadline:
+            time.sleep(0.2)
+        dialog = self.s.find_window(title="Otwórz")
+        if dialog is not None:
+            button = self.s.find(dialog, name="Open", role="push button") or \
+                self.s.find(dialog, name="Otwórz", role="push button")
+            if button is not None:
+                self.s.click_node(button)
         self.s.wait_for(closed, OPEN, "the file dialog to close on Enter")
         self.s.wait_for(lambda: len(self.file_inserts()) > before, SAVE,
                         "the scan's file row inserted at the demo server")
