@@ -9,33 +9,12 @@
 #include <algorithm>
 
 #include "forms/ActionButtons.h"
+#include "forms/FlowWindows.h"
 #include "foundation/libMessages.h"
 #include "platformwidgets/PEventLoop.h"
 #include "platformwidgets/PKeys.h"
 #include "platformwidgets/PStdControls.h"
 #include "ui/Panels.h"
-
-namespace {
-
-TPLabel* SheetLabel(QWidget* parent, int points, bool bold, TColor color, int left, int top,
-                    const QString& text) {
-  auto* label = PNew<TPLabel>(nullptr);
-  label->setParent(parent);
-  QFont font = label->font();
-  font.setPointSize(points);
-  font.setBold(bold);
-  label->setFont(font);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, ColorToQColor(color));
-  label->setPalette(palette);
-  label->setAttribute(Qt::WA_TranslucentBackground);
-  label->setText(text);
-  label->adjustSize();
-  label->move(left, top);
-  return label;
-}
-
-}  // namespace
 
 TFormEditSheetAbs::TFormEditSheetAbs(TPComponent* owner, bool readOnly)
     : TStandardFormEdit(owner), FReadOnly(readOnly) {
@@ -52,8 +31,9 @@ void TFormEditSheetAbs::AfterConstruction() {
   if (ConfirmButton()) ConfirmButton()->OnClick = [this](TPObject*) { ConfirmSheet(); };
   if (CancelButton())
     CancelButton()->SetCaption(ExpandDialogText(QStringLiteral("<?$text.close?>")));
-  FSelectedLabel = SheetLabel(TitleBar(), 10, true, clWhite, 5, 17, QStringLiteral("nie wybrano"));
-  FSmallLabel = SheetLabel(TitleBar(), 8, false, 0xDDDDDD, 5, 2, QString());
+  FSelectedLabel =
+      TitleBarLabel(TitleBar(), 10, true, clWhite, 5, 17, QStringLiteral("nie wybrano"));
+  FSmallLabel = TitleBarLabel(TitleBar(), 8, false, 0xDDDDDD, 5, 2, QString());
   // The edit window's own subtitle gives way to these two.
   for (auto* label : TitleBar()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
     if (label != TitleLabel() && label != FSelectedLabel && label != FSmallLabel) label->hide();

@@ -36,24 +36,6 @@ constexpr qint64 SymbolsOptionId = (qint64(2) << 32) | 40;
 constexpr qint64 SymbolChooseActionId = (qint64(2) << 32) | 45;
 const char* const ReadOnlySuffix = " - tylko do odczytu";
 
-TPLabel* TitleBarLabel(QWidget* parent, int points, bool bold, TColor color, int left, int top,
-                       const QString& text) {
-  auto* label = PNew<TPLabel>(nullptr);
-  label->setParent(parent);
-  QFont font = label->font();
-  font.setPointSize(points);
-  font.setBold(bold);
-  label->setFont(font);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, ColorToQColor(color));
-  label->setPalette(palette);
-  label->setAttribute(Qt::WA_TranslucentBackground);
-  label->setText(text);
-  label->adjustSize();
-  label->move(left, top);
-  return label;
-}
-
 QSize ScreenSize() {
   QScreen* screen = QGuiApplication::primaryScreen();
   return screen ? screen->size() : QSize(1024, 768);
@@ -159,6 +141,24 @@ bool EditingInGrid(QWidget* focused, QWidget* grid) {
 }
 
 }  // namespace
+
+TPLabel* TitleBarLabel(QWidget* parent, int points, bool bold, TColor color, int left, int top,
+                       const QString& text) {
+  auto* label = PNew<TPLabel>(nullptr);
+  label->setParent(parent);
+  QFont font = label->font();
+  font.setPointSize(points);
+  font.setBold(bold);
+  label->setFont(font);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, ColorToQColor(color));
+  label->setPalette(palette);
+  label->setAttribute(Qt::WA_TranslucentBackground);
+  label->setText(text);
+  label->adjustSize();
+  label->move(left, top);
+  return label;
+}
 
 double FirstDayOfMonth(double date) {
   const QDate day = DateOfDays(date);

@@ -23,6 +23,10 @@ class TChildGridListener;
 class TDataValueChangeListenerAbs;
 
 // "Edycja symboli od-do": a worker's attendance symbol over a range of dates.
+// A label on a window's title bar: its font size, weight and colour, placed at left, top.
+TPLabel* TitleBarLabel(QWidget* parent, int points, bool bold, TColor color, int left, int top,
+                       const QString& text);
+
 class TFlowRangeDataEdit : public TDataStandardFormEdit {
 public:
   explicit TFlowRangeDataEdit(TPComponent* owner = nullptr);
