@@ -8,6 +8,11 @@
 -- srv_flow_prototype   the task prototypes, the columns of a day
 -- srv_flow_symbol      the attendance symbols; "p" is a day at work
 -- srv_flow_attendance  a worker's symbol on a day (none: "p")
+-- flow_budget          the year's amounts (zł) of a task prototype by month: the team's plan
+--                      (id_worker 0) and its share per worker
+--
+-- The invoices carry an edit sheet (action type 516) over their payment term and remarks; its
+-- command answers with the chosen invoices and "commit_sheet" writes them back (Flow.cpp).
 
 -- Not listed yet: the login windows' tests know the two listed companies.
 INSERT INTO srv_company (no, name, demo, order_no, unlisted) VALUES
@@ -52,6 +57,16 @@ INSERT INTO sys_field (id, id_sys_option, "id_sys_table_domain-parent", fieldnam
   (14005, 14000, NULL, 'points', 'Punkty', 8, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
   (14006, 14000, NULL, 'symbol_code', 'Symbol', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
 
+INSERT INTO sys_option (id, name, title, "id_sys_const_item-option_type", id_sys_edit_form, id_sys_browse, is_tree, commit_needed) VALUES
+  (18500, 'flow_budget', 'Budżety zadań', 31, NULL, NULL, NULL, NULL);
+
+INSERT INTO sys_field (id, id_sys_option, "id_sys_table_domain-parent", fieldname, title, "id_sys_const_item-domain", "id_sys_option-rel", "id_sys_table_domain-fk", id_sys_const_list, ident, required, calculated, field_relation_to_show, param_domain, "id_sys_option-pos") VALUES
+  (18501, 18500, NULL, 'id_worker', 'Pracownik', 8, NULL, NULL, NULL, NULL, 1, NULL, NULL, NULL, NULL),
+  (18502, 18500, NULL, 'id_task_prototype', 'Zadanie', 8, NULL, NULL, NULL, NULL, 1, NULL, NULL, NULL, NULL),
+  (18503, 18500, NULL, 'budget_year', 'Rok', 8, NULL, NULL, NULL, NULL, 1, NULL, NULL, NULL, NULL),
+  (18504, 18500, NULL, 'budget_month', 'Miesiąc', 8, NULL, NULL, NULL, NULL, 1, NULL, NULL, NULL, NULL),
+  (18505, 18500, NULL, 'amount', 'Kwota', 12, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
+
 -- @sync
 
 INSERT INTO srv_flow_worker (id, first_name, last_name, worker_type, daily_norm, leave_to_use) VALUES
@@ -86,7 +101,26 @@ INSERT INTO srv_flow_attendance (id_worker, work_date, id_symbol) VALUES
   (14104, '2024-03-04', 14042),
   (14104, '2024-03-05', 14042),
   (14104, '2024-03-06', 14042),
-  (14103, '2024-03-11', 14043);
+  (14103, '2024-03-11', 14043),
+  (14103, '2024-03-12', 14043),
+  (14102, '2024-03-15', 14044),
+  (14101, '2024-03-25', 14042),
+  (14101, '2024-03-26', 14042);
+
+-- Marek's first week of March 2024: a full day of assembly on Monday, Friday 1 March half done.
+INSERT INTO flow_task (id, id_worker, id_task_prototype, work_date, duration, points) VALUES
+  ((2000 << 32) + 18601, 14102, 14021, '2024-03-01', 14400000, 8),
+  ((2000 << 32) + 18602, 14102, 14021, '2024-03-04', 28800000, 16);
+
+-- The 2024 budget of assembly: the team's plan for the first quarter and its share per worker.
+INSERT INTO flow_budget (id, id_worker, id_task_prototype, budget_year, budget_month, amount) VALUES
+  ((2000 << 32) + 18651, 0, 14021, 2024, 1, 42000),
+  ((2000 << 32) + 18652, 0, 14021, 2024, 2, 40000),
+  ((2000 << 32) + 18653, 0, 14021, 2024, 3, 44000),
+  ((2000 << 32) + 18654, 14102, 14021, 2024, 1, 9500),
+  ((2000 << 32) + 18655, 14102, 14021, 2024, 2, 9000),
+  ((2000 << 32) + 18656, 14103, 14021, 2024, 1, 4800),
+  ((2000 << 32) + 18657, 14104, 14021, 2024, 1, 8700);
 
 -- The staff day of the planners (built-in action 2:61) under "Terminarz" of the managers' pack.
 INSERT INTO sys_action (id, name, "id_sys_const_item-action_type", id_sys_option, id_sys_browse, id_sys_command, "id_sys_const_list-command_type", order_no) VALUES
@@ -97,3 +131,15 @@ INSERT INTO sys_menu (id, name, id_sys_action, id_sys_menu, order_no) VALUES
 
 UPDATE sys_pack_menu SET menus = json_insert(menus, '$[#]', json('{"id_sys_menu": 14050}'))
   WHERE id = (2000 << 32) + 2;
+
+-- The invoices' payment sheet: the edit-sheet action (type 516) over a command the server answers
+-- with the chosen invoices' payment term and remarks.
+INSERT INTO sys_command (id, name, "id_sys_const_item-command_type", "id_sys_const_list-refresh_type", show_succes_result, description) VALUES
+  (18510, 'Arkusz płatności faktur', 47, 369, NULL, 'Terminy płatności i uwagi zaznaczonych faktur.');
+
+INSERT INTO sys_action (id, name, "id_sys_const_item-action_type", id_sys_option, id_sys_browse, id_sys_command, "id_sys_const_list-command_type", order_no) VALUES
+  (18511, 'Arkusz płatności', 516, 1004, NULL, 18510, 47, 30);
+
+UPDATE sys_option SET actions = json_insert(actions, '$[#]',
+    json('{"id_sys_action": 18511, "id_sys_const_list-button_type": 79, "order_no": 3}'))
+  WHERE id = 1004;
