@@ -1,13 +1,17 @@
 // The planners' windows against the demo server: the day window edits, sums and saves, saves
-// before another day loads and keeps its edits when that save is refused; the month and budget
-// windows the demo server cannot answer stay empty and read-only; outside the worker-type
-// company every window is read-only; an edit sheet takes a pasted TAB table.
+// before another day loads and keeps its edits when that save is refused; the month of symbols,
+// the worker's month and the budget load, edit, save and show what was saved; a window whose
+// definition is refused stays empty and read-only; outside the worker-type company every window
+// is read-only; an edit sheet takes a pasted TAB table, and the invoices' sheet saves its cells.
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 
 #include "SignedInEndToEnd.h"
 #include "datamodel/DataDefinition.h"
 #include "datamodel/DataValue.h"
+#include "datamodel/TableDst.h"
+#include "datamodel/TableRow.h"
+#include "editing/Commands.h"
 #include "editing/Domains.h"
 #include "editing/EditBuffer.h"
 #include "forms/ActionButtons.h"
@@ -35,7 +39,9 @@ struct TCell {
   int row = -1;
 };
 
-TCell CellOf(TFlowGridDataEditorAbs* panel, const QString& worker, const QString& title) {
+// Any flow panel: with or without sums.
+template <class TPanel>
+TCell CellOf(TPanel* panel, const QString& worker, const QString& title) {
   TFlowGridEditorDst* grid = panel->GetGrid();
   TFlowModelAbs* model = panel->GetModel();
   TCell cell;
@@ -48,7 +54,23 @@ TCell CellOf(TFlowGridDataEditorAbs* panel, const QString& worker, const QString
   return cell;
 }
 
-QString Shown(TFlowGridDataEditorAbs* panel, const TCell& cell) {
+// The cell of the line whose heading value is the text, under the column titled so.
+template <class TPanel>
+TCell LineCell(TPanel* panel, const QString& heading, const QString& text, const QString& title) {
+  TFlowGridEditorDst* grid = panel->GetGrid();
+  TFlowModelAbs* model = panel->GetModel();
+  TCell cell;
+  for (int line = 0; line < model->GetRowCount(); ++line)
+    if (TDataDstAbs* value = model->GetRowValue(line, heading))
+      if (value->GetDisplayTextPlain() == text) cell.row = line + grid->GetHeaderRowCount();
+  for (int col = 0; col < grid->ColCount(); ++col)
+    if (TDataDefinition* definition = grid->GetHeaderDefinition(col, 0))
+      if (definition->Title == title) cell.col = col;
+  return cell;
+}
+
+template <class TPanel>
+QString Shown(TPanel* panel, const TCell& cell) {
   TDataDstAbs* value = panel->GetGrid()->GetCellValue(cell.col, cell.row);
   return value ? value->GetDisplayTextPlain() : QStringLiteral("<none>");
 }
@@ -137,23 +159,166 @@ TEST_F(FlowWindowsEndToEnd, ANewDaySavesFirstAndARefusedSaveKeepsTheEditsAndTheD
   EXPECT_EQ(Logged(QStringLiteral("request_flow_edit_definition_command")), 2);
 }
 
-TEST_F(FlowWindowsEndToEnd, WindowsTheServerCannotAnswerStayEmptyAndReadOnly) {
+TEST_F(FlowWindowsEndToEnd, AWindowWhoseDefinitionIsRefusedStaysEmptyAndReadOnly) {
   SignInTo(QStringLiteral("1010913"));
-  const QString refusal = QStringLiteral("Ten widok planu nie jest dostępny");
-  dialogs.Expect(refusal, TModalResult::Ok);
-  auto symbols = TMonthSymbolsEdit::CreateForMonth(nullptr, false, PlanDay());
-  EXPECT_TRUE(symbols->IsFlowReadOnly());
-  EXPECT_TRUE(symbols->ConfirmButton() == nullptr || symbols->ConfirmButton()->isHidden());
-  EXPECT_EQ(symbols->Panel()->GetModel()->GetRowCount(), 0);
-  EXPECT_EQ(symbols->windowTitle(), "Miesięczna edycja symboli ewidencji- tylko do odczytu");
-  EXPECT_EQ(symbols->GetTitle(), "Miesięczna edycja symboli ewidencji w ");
-
-  dialogs.Expect(refusal, TModalResult::Ok);
-  auto budget = TFormEditBudgetSheet::CreateBudgetSheet(nullptr, 14021, false, 7, PlanDay());
+  // No task prototype of that id: the server has no budget to show.
+  dialogs.Expect(QStringLiteral("Wybierz zadanie, którego budżet edytujesz."), TModalResult::Ok);
+  auto budget = TFormEditBudgetSheet::CreateBudgetSheet(nullptr, 14099, false, 7, PlanDay());
   EXPECT_TRUE(budget->IsFlowReadOnly());
   EXPECT_TRUE(budget->ConfirmButton()->isHidden());
+  EXPECT_EQ(budget->Panel()->GetModel()->GetRowCount(), 0);
   EXPECT_EQ(budget->windowTitle(), "Edycja budżetu - tylko do odczytu");
   EXPECT_TRUE(budget->Panel()->GetModel()->SkipFirstLine);
+  const int commits = Logged(QStringLiteral("commit_flow_data_command"));
+  budget->ConfirmFlow();
+  EXPECT_EQ(Logged(QStringLiteral("commit_flow_data_command")), commits);
+  EXPECT_TRUE(dialogs.AllAnswered());
+}
+
+TEST_F(FlowWindowsEndToEnd, TheMonthOfSymbolsHighlightsAbsencesAndSavesATypedSymbol) {
+  SignInTo(QStringLiteral("1010913"));
+  {
+    auto window = TMonthSymbolsEdit::CreateForMonth(nullptr, false, PlanDay());
+    EXPECT_FALSE(window->IsFlowReadOnly());
+    EXPECT_EQ(window->windowTitle(), "Miesięczna edycja symboli ewidencji");
+    EXPECT_EQ(window->GetTitle(), "Miesięczna edycja symboli ewidencji w ");
+    TMonthSymbolDataEditor* panel = window->Panel();
+    auto* model = dynamic_cast<TMonthSymbolsDataModel*>(panel->GetModel());
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->GetRowCount(), 5);
+    EXPECT_EQ(model->GetDataCount(), 31);
+    TMonthGridEditorDst* grid = panel->GetGrid();
+    // March 2024: the 2nd is a Saturday, the 4th a Monday.
+    struct Case {
+      const char* worker;
+      const char* day;
+      const char* shown;
+      bool highlighted;
+    };
+    const Case cases[] = {{"Tomasz Zając", "4", "U", true},
+                          {"Tomasz Zając", "7", "p", false},
+                          {"Ewa Lis", "11", "L4", true},
+                          {"Marek Wiśniewski", "15", "UŻ", true},
+                          {"Anna Kowalczyk", "2", "", false}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.worker) + " " + c.day);
+      const TCell cell = CellOf(panel, QString::fromUtf8(c.worker), QString::fromUtf8(c.day));
+      ASSERT_GE(cell.col, 0);
+      ASSERT_GE(cell.row, 0);
+      EXPECT_EQ(Shown(panel, cell), QString::fromUtf8(c.shown));
+      TColor color = clWhite;
+      grid->AdjustCellColor(cell.col, cell.row, color, grid->GetCellValue(cell.col, cell.row), 0,
+                            TRect{0, 0, 10, 10});
+      EXPECT_EQ(color == 0xDEF4FF, c.highlighted);
+    }
+    EXPECT_TRUE(model->IsWeekendColumn(1));
+    EXPECT_FALSE(model->IsWeekendColumn(3));
+    const TCell cell = CellOf(panel, QStringLiteral("Ewa Lis"), QStringLiteral("7"));
+    grid->SetEditText(cell.col, cell.row, QStringLiteral("U"));
+    window->ConfirmSymbols();
+    EXPECT_EQ(window->ModalResult(), ModalCode(TModalResult::Ok));
+    EXPECT_EQ(Logged(QStringLiteral(R"("commit_month_data")")), 1);
+    EXPECT_EQ(Logged(QStringLiteral(R"("year":2024,"month":3)")), 1);
+  }
+  auto again = TMonthSymbolsEdit::CreateForMonth(nullptr, false, PlanDay());
+  EXPECT_EQ(
+      Shown(again->Panel(), CellOf(again->Panel(), QStringLiteral("Ewa Lis"), QStringLiteral("7"))),
+      "U");
+  EXPECT_TRUE(dialogs.AllAnswered());
+}
+
+TEST_F(FlowWindowsEndToEnd, TheWorkersMonthCountsLeaveSumsItsDaysAndSavesThem) {
+  SignInTo(QStringLiteral("1010913"));
+  const auto open = [] {
+    auto window = TMonthWorkerEdit::CreateForMonth(nullptr, false, 4, PlanDay());
+    // Tomasz Zając: on leave from the 4th to the 6th of March.
+    window->WorkerBuffer()->GetValueByName(QStringLiteral("worker_select"))->SetText("14104");
+    return window;
+  };
+  {
+    auto window = open();
+    TMonthWorkerDataEditor* panel = window->Panel();
+    TFlowModelAbs* model = panel->GetModel();
+    ASSERT_EQ(model->GetRowCount(), 31);
+    ASSERT_NE(window->InfoPanel(), nullptr);
+    TDataEditManager* info = window->InfoPanel()->GetBuffer();
+    EXPECT_EQ(info->GetValueByName("leave_to_use")->GetInt64(), 20);
+    EXPECT_EQ(info->GetValueByName("leave_used")->GetInt64(), 3);
+    EXPECT_EQ(info->GetValueByName("leave_left")->GetInt64(), 17);
+    const TCell leave = LineCell(panel, "date", "05.03 wt", "Montaż");
+    const TCell friday = LineCell(panel, "date", "08.03 pt", "Montaż");
+    const TCell symbol = LineCell(panel, "date", "07.03 cz", "Symbol");
+    ASSERT_GE(leave.row, 0);
+    ASSERT_GE(friday.row, 0);
+    ASSERT_GE(symbol.row, 0);
+    TFlowGridEditorDst* grid = panel->GetGrid();
+    EXPECT_TRUE(grid->IsCellReadOnly(leave.col, leave.row));
+    EXPECT_FALSE(grid->IsCellReadOnly(friday.col, friday.row));
+    // A day's durations reach the norm: the sum is valid.
+    grid->SetEditText(friday.col, friday.row, QStringLiteral("6"));
+    const TCell packing = LineCell(panel, "date", "08.03 pt", "Pakowanie");
+    grid->SetEditText(packing.col, packing.row, QStringLiteral("2"));
+    EXPECT_EQ(panel->GetRowSums()->SumText(friday.row), "08:00");
+    EXPECT_TRUE(panel->GetRowSums()->IsRowSumValid(friday.row));
+    // A fourth day of leave typed: the figures follow before anything is saved.
+    grid->SetEditText(symbol.col, symbol.row, QStringLiteral("U"));
+    EXPECT_EQ(info->GetValueByName("leave_used")->GetInt64(), 4);
+    EXPECT_EQ(info->GetValueByName("leave_left")->GetInt64(), 16);
+    window->ConfirmFlow();
+    EXPECT_EQ(window->ModalResult(), ModalCode(TModalResult::Ok));
+    EXPECT_EQ(Logged(QStringLiteral(R"("month_resolution":1)")), 1);
+  }
+  auto again = open();
+  TMonthWorkerDataEditor* panel = again->Panel();
+  EXPECT_EQ(Shown(panel, LineCell(panel, "date", "08.03 pt", "Montaż")), "06:00");
+  EXPECT_EQ(Shown(panel, LineCell(panel, "date", "07.03 cz", "Symbol")), "U");
+  EXPECT_EQ(again->InfoPanel()->GetBuffer()->GetValueByName("leave_used")->GetInt64(), 4);
+  EXPECT_TRUE(dialogs.AllAnswered());
+}
+
+TEST_F(FlowWindowsEndToEnd, TheBudgetLeavesTheTeamOutOfItsSumsAndRefusesANegativeAmount) {
+  SignInTo(QStringLiteral("1010913"));
+  const QString team = QStringLiteral("Zespół: Montaż");
+  {
+    auto budget = TFormEditBudgetSheet::CreateBudgetSheet(nullptr, 14021, false, 7, PlanDay());
+    EXPECT_FALSE(budget->IsFlowReadOnly());
+    EXPECT_EQ(budget->windowTitle(), "Edycja budżetu");
+    TRemoteFlowTaskDataEditor* panel = budget->Panel();
+    ASSERT_EQ(panel->GetModel()->GetRowCount(), 6);
+    const TCell teamJanuary = CellOf(panel, team, QStringLiteral("Styczeń"));
+    const TCell anna = CellOf(panel, QStringLiteral("Anna Kowalczyk"), QStringLiteral("Styczeń"));
+    ASSERT_EQ(teamJanuary.row, panel->GetGrid()->GetHeaderRowCount());
+    EXPECT_EQ(Shown(panel, teamJanuary), "42 000,00");
+    // 9 500 + 4 800 + 8 700 of the workers; the team's 42 000 is the plan they share.
+    TColSumflowGrid* sums = panel->GetColSums();
+    EXPECT_EQ(sums->GetCellValue(anna.col, 0)->GetDisplayTextPlain(), "23 000,00");
+    panel->GetGrid()->SetEditText(anna.col, anna.row, QStringLiteral("5000"));
+    EXPECT_EQ(sums->GetCellValue(anna.col, 0)->GetDisplayTextPlain(), "28 000,00");
+    EXPECT_EQ(panel->GetRowSums()->SumText(anna.row), "5 000,00");
+
+    const TCell ewa = CellOf(panel, QStringLiteral("Ewa Lis"), QStringLiteral("Luty"));
+    panel->GetGrid()->SetEditText(ewa.col, ewa.row, QStringLiteral("-100"));
+    dialogs.Expect(QStringLiteral("Kwota budżetu nie może być ujemna."), TModalResult::Ok);
+    budget->ConfirmFlow();
+    EXPECT_TRUE(dialogs.AllAnswered());
+    EXPECT_NE(budget->ModalResult(), ModalCode(TModalResult::Ok));
+    EXPECT_EQ(panel->GetGrid()->GetChangedValues().Count(), 2);
+    panel->GetGrid()->SetEditText(ewa.col, ewa.row, QStringLiteral("4500"));
+    budget->ConfirmFlow();
+    EXPECT_EQ(budget->ModalResult(), ModalCode(TModalResult::Ok));
+    EXPECT_EQ(Logged(QStringLiteral(R"("param_name":"budget","main_resource_def_id":14021)")), 2);
+  }
+  auto again = TFormEditBudgetSheet::CreateBudgetSheet(nullptr, 14021, false, 7, PlanDay());
+  TRemoteFlowTaskDataEditor* panel = again->Panel();
+  EXPECT_EQ(
+      Shown(panel, CellOf(panel, QStringLiteral("Anna Kowalczyk"), QStringLiteral("Styczeń"))),
+      "5 000,00");
+  EXPECT_EQ(Shown(panel, CellOf(panel, QStringLiteral("Ewa Lis"), QStringLiteral("Luty"))),
+            "4 500,00");
+  // View 8 has no team line and sums every line.
+  auto all = TFormEditBudgetSheet::CreateBudgetSheet(nullptr, 14021, false, 8, PlanDay());
+  EXPECT_EQ(all->Panel()->GetModel()->GetRowCount(), 5);
+  EXPECT_FALSE(all->Panel()->GetModel()->SkipFirstLine);
   EXPECT_TRUE(dialogs.AllAnswered());
 }
 
@@ -220,6 +385,86 @@ TEST_F(FlowWindowsEndToEnd, CtrlVPastesATabTableIntoTheSheetFromTheCurrentCell) 
   readOnly->FormKeyDown(key = 'V', ssCtrl);
   EXPECT_EQ(readOnly->Panel()->GetModel()->GetRowValue(0, QStringLiteral("remarks"))->GetString(),
             "");
+}
+
+// The invoices' window as the sheet's command sees it: the chosen rows, nothing else.
+class TInvoiceWindow : public ICommandWindow {
+public:
+  qint64 OptionId() override { return 1004; }
+  IContextWindow* ContextWindow() override { return nullptr; }
+  ICommandWindow* ParentWindow() override { return nullptr; }
+  void ClearSelection() override {}
+  bool HasSelection() override { return true; }
+  QList<TTableRowDstAbs*> AllGridRows() override { return Rows; }
+  bool CheckPendingRow() override { return true; }
+  void BeginComponentUpdate() override {}
+  void EndComponentUpdate() override {}
+  void FullRefresh() override {}
+  bool RefreshHostForm() override { return false; }
+  void NotifyActRowChanged() override {}
+  QList<TTableRowDstAbs*> Rows;
+};
+
+// The invoices' payment sheet loaded through its command, as the edit-sheet action loads it.
+class TInvoiceSheet : public IEditSheetSource {
+public:
+  std::unique_ptr<TEditSheetDataModel> LoadSheet() override {
+    TDataBaseDst* descriptor = TDataBaseDst::Instance();
+    auto* command = dynamic_cast<TSysCommandDst*>(descriptor->GetSysCommand(18510));
+    if (!command) return nullptr;
+    TTableRef table = descriptor->GetTable(1004);
+    window.Rows.clear();
+    for (qint64 id : {Company + 1, Company + 2})
+      if (TTableRowDstAbs* row = table ? table->FindRowById(id) : nullptr) window.Rows.append(row);
+    return TEditSheetDataModel::LoadForWindow(command, &window, window.Rows, table.get(),
+                                              QStringLiteral("invoice"));
+  }
+  TInvoiceWindow window;
+};
+
+TEST_F(FlowWindowsEndToEnd, TheInvoicesSheetSendsEditedRowsAndTheServerKeepsThem) {
+  SignInTo(QStringLiteral("1010913"));
+  TInvoiceSheet source;
+  auto sheet = TFormEditSheet::CreateForAction(nullptr, false, &source);
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_EQ(source.window.Rows.size(), 2);
+  TEditSheetDataEditor* panel = sheet->Panel();
+  TFlowGridEditorDst* grid = panel->GetGrid();
+  ASSERT_EQ(panel->GetModel()->GetRowCount(), 2);
+  EXPECT_EQ(panel->GetModel()->GetDataCount(), 2);
+  const int header = grid->GetHeaderRowCount();
+  int notes = -1, due = -1;
+  for (int col = 0; col < grid->ColCount(); ++col)
+    if (TDataDefinition* definition = grid->GetHeaderDefinition(col, 0)) {
+      if (definition->Title == "Uwagi") notes = col;
+      if (definition->Title == "Termin płatności") due = col;
+    }
+  ASSERT_GE(notes, 0);
+  ASSERT_GE(due, 0);
+  // A quote travels doubled, as the server reads a where text.
+  grid->MoveCurrentCell(notes, header, true, true);
+  QGuiApplication::clipboard()->setText(
+      QStringLiteral("Zapłata w dwóch ratach\r\nKlient 'Nowak'\r\n"));
+  Word key = 'V';
+  sheet->FormKeyDown(key, ssCtrl);
+  EXPECT_EQ(grid->GetChangedValues().Count(), 2);
+  // A payment term before the invoice was issued is refused; the sheet stays with its edits.
+  grid->SetEditText(due, header, QStringLiteral("01.01.2020"));
+  dialogs.Expect(QStringLiteral("Termin płatności faktury "), TModalResult::Ok);
+  sheet->ConfirmSheet();
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_NE(sheet->ModalResult(), ModalCode(TModalResult::Ok));
+  grid->SetEditText(due, header, QStringLiteral("31.12.2099"));
+  sheet->ConfirmSheet();
+  EXPECT_EQ(sheet->ModalResult(), ModalCode(TModalResult::Ok));
+  EXPECT_EQ(Logged(QStringLiteral(R"("edited_option":"invoice","edited_rows":[{"id":)")), 2);
+  EXPECT_EQ(Logged(QStringLiteral(R"("notes":"Klient ''Nowak''")")), 2);
+
+  // The server keeps what the sheet sent: the next sheet's command reads it back.
+  auto again = TFormEditSheet::CreateForAction(nullptr, false, &source);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(Logged(QStringLiteral("Arkusz płatności faktur")), 2);
+  EXPECT_TRUE(dialogs.AllAnswered());
 }
 
 }  // namespace
