@@ -361,9 +361,24 @@ std::unique_ptr<QWidget> DemoRangeWindow() {
   return window;
 }
 
+// Every worker's day of 5 March 2024 in the worker-type company, sized as its grid and sums need
+// (the window's own sizing keeps to the screen less its margins).
+std::unique_ptr<QWidget> DemoDayWindow() {
+  auto session = std::make_unique<TDemoBrowseSession>();
+  QString reason;
+  if (!session->Open(reason, QStringLiteral("1010913"))) return Failed(reason);
+  std::unique_ptr<TTaskFlowEdit> window =
+      TTaskFlowEdit::CreateForDay(nullptr, false, 1, SafeEncodeDate(2024, 3, 5));
+  TRemoteFlowTaskDataEditor* panel = window->Panel();
+  window->SetContentSize(panel->GetPreferredWidth(), panel->GetPreferredHeight());
+  session.release()->setParent(window.get());
+  return window;
+}
+
 }  // namespace
 
 void AddBrowseMakers(TGalleryMakers& makers) {
+  makers[QStringLiteral("TTaskFlowEdit")] = [] { return DemoDayWindow(); };
   makers[QStringLiteral("TFormEditSheet")] = [] { return DemoEditSheet(); };
   makers[QStringLiteral("TFlowRangeDataEdit")] = [] { return DemoRangeWindow(); };
   makers[QStringLiteral("TSchedulerDst")] = [] { return DemoCalendar(); };
