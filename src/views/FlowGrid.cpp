@@ -775,3 +775,13 @@ void TMonthWorkerGridEditorDst::AdjustHeadingColumnColor(int, int row, TColor& c
   else if (model->IsHolidayLine(line))
     color = 0xFCD1FC;
 }
+
+TEditSheetGridEditorDst::TEditSheetGridEditorDst(TPComponent* owner) : TFlowGridEditorDst(owner) {
+  SetDefaultColWidth(90);
+  if (ColCount() > 0) SetColWidths(0, 180);
+}
+
+void TEditSheetGridEditorDst::ApplyColumnWidths() {
+  TFlowGridEditorDst::ApplyColumnWidths();
+  if (ColCount() > 0) SetColWidths(0, 200);
+}

@@ -246,3 +246,10 @@ public:
   void AdjustHeadingColumnColor(int col, int row, TColor& color, TDataDstAbs* value,
                                 TGridDrawState state, const TRect& rect) override;
 };
+
+// An edit sheet's grid: wider data columns, and room for the row's name in the first column.
+class TEditSheetGridEditorDst : public TFlowGridEditorDst {
+public:
+  explicit TEditSheetGridEditorDst(TPComponent* owner = nullptr);
+  void ApplyColumnWidths() override;
+};

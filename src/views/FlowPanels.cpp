@@ -209,6 +209,10 @@ std::unique_ptr<TFlowModelAbs> TEditSheetDataEditor::CreateModel() {
   return model;
 }
 
+std::unique_ptr<TFlowGridEditorDst> TEditSheetDataEditor::CreateGrid() {
+  return PMake<TEditSheetGridEditorDst>();
+}
+
 TEditSheetDataModel* TEditSheetDataEditor::GetSheetModel() const {
   return static_cast<TEditSheetDataModel*>(FModel.get());
 }

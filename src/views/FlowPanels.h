@@ -112,6 +112,7 @@ public:
   // The source (not owned) is asked at once.
   TEditSheetDataEditor(TPComponent* owner, IEditSheetSource* source);
   std::unique_ptr<TFlowModelAbs> CreateModel() override;
+  std::unique_ptr<TFlowGridEditorDst> CreateGrid() override;
   TEditSheetDataModel* GetSheetModel() const;
 
 private:

@@ -4,6 +4,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QImage>
 #include <QtWidgets/QWidget>
+#include <functional>
 #include <memory>
 #include <set>
 #include <tuple>
@@ -351,6 +352,39 @@ TEST_F(FlowGridTest, WideModeWidensEveryDataColumnBy28AndSumsTheExtensions) {
   EXPECT_EQ(grid->GetColWidths(1), 98) << "switching on twice widens once";
   grid->SetWideColumns(false);
   EXPECT_EQ(grid->GetColWidths(1), 70);
+}
+
+TEST_F(FlowGridTest, EachKindOfGridLaysItsColumnsOutAtItsOwnWidths) {
+  struct Case {
+    const char* kind;
+    std::function<std::unique_ptr<TFlowGridEditorDst>()> make;
+    int firstBefore;  // column 0 as made, before any layout
+    int first;        // column 0 after the layout
+    int data;
+    int firstApplied;  // column 0 after the column widths are applied again
+  };
+  const Case cases[] = {
+      {"day", [] { return PMake<TFlowGridEditorDst>(); }, 70, 150, 70, 150},
+      // The heading columns narrow after the layout only.
+      {"month of symbols", [] { return PMake<TMonthGridEditorDst>(); }, 40, 70, 40, 150},
+      {"edit sheet", [] { return PMake<TEditSheetGridEditorDst>(); }, 180, 200, 90, 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    std::unique_ptr<TFlowGridEditorDst> made = c.make();
+    EXPECT_EQ(made->GetColWidths(0), c.firstBefore);
+    made->SetModel(model.get());
+    made->Rebuild();
+    EXPECT_EQ(made->GetColWidths(0), c.first);
+    for (int col = made->FixedCols(); col < made->ColCount(); ++col)
+      EXPECT_EQ(made->GetColWidths(col), c.data) << col;
+    // Wide mode adds the same 28 to every data column of every kind.
+    made->SetWideColumns(true);
+    EXPECT_EQ(made->GetColWidths(made->ColCount() - 1), c.data + 28);
+    made->ApplyColumnWidths();
+    EXPECT_EQ(made->GetColWidths(0), c.firstApplied);
+    EXPECT_EQ(made->GetColWidths(made->ColCount() - 1), c.data + 28);
+  }
 }
 
 TEST_F(FlowGridTest, SymbolsOtherThanPresenceAreHighlighted) {
