@@ -304,11 +304,11 @@ void TWorkerInfoPanel::resizeEvent(QResizeEvent* event) {
   });
 }
 
-// ===== the shared base ===========================================================================
+// ===== what every planner's window shares ========================================================
 
-bool TTaskFlowEditAbs::ReadOnlyRule(bool asked) { return asked || !IsWorkerTypeCompany(); }
+bool TFlowWindowAbs::ReadOnlyRule(bool asked) { return asked || !IsWorkerTypeCompany(); }
 
-qint64 TTaskFlowEditAbs::PlanningGroup() {
+qint64 TFlowWindowAbs::PlanningGroup() {
   TDataBaseDst* descriptor = TDataBaseDst::Instance();
   TAccessRight* rights = TAccessRight::Installed();
   TTableRowDstAbs* user =
@@ -316,21 +316,109 @@ qint64 TTaskFlowEditAbs::PlanningGroup() {
   return user ? user->GetChildInteger(QStringLiteral("id_planing_group")) : 0;
 }
 
-TTaskFlowEditAbs::TTaskFlowEditAbs(TPComponent* owner, bool readOnly, quint8 flowKind)
-    : TStandardFormEdit(owner), FFlowKind(flowKind), FReadOnly(ReadOnlyRule(readOnly)) {
+bool TFlowWindowAbs::SavedBeforeLoad(bool hasData, const std::function<bool()>& save) {
+  return !hasData || save();
+}
+
+TFlowWindowAbs::TFlowWindowAbs(TPComponent* owner, bool readOnly)
+    : TStandardFormEdit(owner), FReadOnly(ReadOnlyRule(readOnly)) {
   // Known before the button bar is built: a read-only window has no confirm button.
   NoConfirmButton = FReadOnly;
   AskOnCancel = false;
   EnterMovesFocus = false;
 }
 
+TFlowWindowAbs::~TFlowWindowAbs() = default;
+
+void TFlowWindowAbs::AfterConstruction() {
+  TStandardFormEdit::AfterConstruction();
+  if (ConfirmButton()) ConfirmButton()->OnClick = [this](TPObject*) { SaveAndClose(); };
+  if (CancelButton())
+    CancelButton()->SetCaption(ExpandDialogText(QStringLiteral("<?$text.close?>")));
+}
+
+void TFlowWindowAbs::SaveAndClose() {
+  // Leaving the cell ends its edit.
+  if (ConfirmButton()) ConfirmButton()->setFocus();
+  if (FReadOnly) return;
+  if (SaveEdits()) SetModalResult(ModalCode(TModalResult::Ok));
+}
+
+bool TFlowWindowAbs::DispatchKey(Word& key, TShiftState shift) {
+  TFlowGridEditorDst* grid = EditingGrid();
+  if (key == VK_TAB && shift == 0 && grid && EditingInGrid(focusWidget(), grid)) {
+    grid->MoveCursor(1, 0);
+    return true;
+  }
+  return TStandardFormEdit::DispatchKey(key, shift);
+}
+
+void TFlowWindowAbs::AddFillRangeButton() {
+  FFillRange = FillRangeButtonOn(ButtonBar(), !FReadOnly);
+  FFillRange->OnMainClick = [this](TPObject*) { FillRange(); };
+  FButtons.AddControlEx(FFillRange, 1, 1, 15, 0, 0, 0);
+}
+
+quint8 TFlowWindowAbs::AddWorkerTypeChoice() {
+  FWorkerType = PNew<TWorkerTypeChoice>(nullptr);
+  FWorkerType->setParent(ButtonBar());
+  FButtons.AddControlEx(FWorkerType, 1, 1, 10, 0, 0, 0);
+  FWorkerType->OnChange = [this] { WorkerTypeChanged(); };
+  return FWorkerType->WorkerType();
+}
+
+void TFlowWindowAbs::PutChooserOnTitleBar(QLineEdit* editor, int width) {
+  StyleChooser(editor);
+  FChooserFrame = FrameOnTitleBar(TitleBar(), editor, width);
+}
+
+TPMonthYearEdit* TFlowWindowAbs::AddMonthChooser(double date) {
+  auto* edit = PNew<TPMonthYearEdit>(nullptr);
+  edit->setAccessibleName(QStringLiteral("Miesiąc"));
+  ShowMonth(edit, date);
+  PutChooserOnTitleBar(edit, 150);
+  return edit;
+}
+
+void TFlowWindowAbs::ShowMonth(TPMonthYearEdit* edit, double date) {
+  const QDate day = DateOfDays(date);
+  edit->SetValue(day.year() * 100 + day.month());
+}
+
+void TFlowWindowAbs::LoadFailed() {
+  FReadOnly = true;
+  if (ConfirmButton()) ConfirmButton()->hide();
+  if (FFillRange) FFillRange->setEnabled(false);
+}
+
+TFlowRangeDataEdit* TFlowWindowAbs::GetRangeWindow() {
+  if (!FRangeWindow) {
+    FRangeWindow = PMake<TFlowRangeDataEdit>(this);
+    PrepareRangeWindow(FRangeWindow.get());
+    FRangeWindow->BuildRangeForm();
+  }
+  return FRangeWindow.get();
+}
+
+// The chooser keeps to the right of the title bar; the labels follow it.
+void TFlowWindowAbs::resizeEvent(QResizeEvent* event) {
+  TStandardFormEdit::resizeEvent(event);
+  GuardEventHandler([this] {
+    if (FChooserFrame && GetClientPanel())
+      FChooserFrame->move(GetClientPanel()->width() - FChooserFrame->width() - 10, 4);
+    AlignTitleLabels();
+  });
+}
+
+// ===== the windows with a sum panel ==============================================================
+
+TTaskFlowEditAbs::TTaskFlowEditAbs(TPComponent* owner, bool readOnly, quint8 flowKind)
+    : TFlowWindowAbs(owner, readOnly), FFlowKind(flowKind) {}
+
 TTaskFlowEditAbs::~TTaskFlowEditAbs() = default;
 
 void TTaskFlowEditAbs::AfterConstruction() {
-  TStandardFormEdit::AfterConstruction();
-  if (ConfirmButton()) ConfirmButton()->OnClick = [this](TPObject*) { ConfirmFlow(); };
-  if (CancelButton())
-    CancelButton()->SetCaption(ExpandDialogText(QStringLiteral("<?$text.close?>")));
+  TFlowWindowAbs::AfterConstruction();
   FSelectedLabel =
       TitleBarLabel(TitleBar(), 10, true, clWhite, 5, 17, QStringLiteral("nie wybrano"));
   FSmallLabel = TitleBarLabel(TitleBar(), 8, false, 0xDDDDDD, 5, 2, QString());
@@ -339,11 +427,12 @@ void TTaskFlowEditAbs::AfterConstruction() {
     if (label != TitleLabel() && label != FSelectedLabel && label != FSmallLabel) label->hide();
 }
 
-void TTaskFlowEditAbs::AddFillRangeButton() {
-  FFillRange = FillRangeButtonOn(ButtonBar(), !FReadOnly);
-  FFillRange->OnMainClick = [this](TPObject*) { FillRange(); };
-  FButtons.AddControlEx(FFillRange, 1, 1, 15, 0, 0, 0);
+TFlowGridEditorDst* TTaskFlowEditAbs::EditingGrid() {
+  TFlowGridDataEditorAbs* panel = GetDataEditor();
+  return panel ? panel->GetGrid() : nullptr;
 }
+
+bool TTaskFlowEditAbs::SaveEdits() { return GetDataEditor()->SaveChanges(); }
 
 void TTaskFlowEditAbs::AddPointsBox() {
   FPointsBox = PNew<TCheckBoxDst>(nullptr);
@@ -382,9 +471,7 @@ void TTaskFlowEditAbs::SetCaptions(const QString& caption, const QString& small)
 }
 
 void TTaskFlowEditAbs::LoadFailed() {
-  FReadOnly = true;
-  if (ConfirmButton()) ConfirmButton()->hide();
-  if (FFillRange) FFillRange->setEnabled(false);
+  TFlowWindowAbs::LoadFailed();
   if (FPointsBox) FPointsBox->setEnabled(false);
 }
 
@@ -403,31 +490,6 @@ void TTaskFlowEditAbs::AlignTitleLabels() {
                      TitleLabel()->y());
 }
 
-bool TTaskFlowEditAbs::DispatchKey(Word& key, TShiftState shift) {
-  TFlowGridDataEditorAbs* panel = GetDataEditor();
-  if (key == VK_TAB && shift == 0 && panel && EditingInGrid(focusWidget(), panel->GetGrid())) {
-    panel->GetGrid()->MoveCursor(1, 0);
-    return true;
-  }
-  return TStandardFormEdit::DispatchKey(key, shift);
-}
-
-void TTaskFlowEditAbs::ConfirmFlow() {
-  // Leaving the cell ends its edit.
-  if (ConfirmButton()) ConfirmButton()->setFocus();
-  if (FReadOnly) return;
-  if (GetDataEditor()->SaveChanges()) SetModalResult(ModalCode(TModalResult::Ok));
-}
-
-TFlowRangeDataEdit* TTaskFlowEditAbs::GetRangeWindow() {
-  if (!FRangeWindow) {
-    FRangeWindow = PMake<TFlowRangeDataEdit>(this);
-    PrepareRangeWindow(FRangeWindow.get());
-    FRangeWindow->BuildRangeForm();
-  }
-  return FRangeWindow.get();
-}
-
 void TTaskFlowEditAbs::SetSelectedCaption(const QString& text) {
   if (!FSelectedLabel) return;
   FSelectedLabel->setText(text);
@@ -435,7 +497,7 @@ void TTaskFlowEditAbs::SetSelectedCaption(const QString& text) {
 }
 
 void TTaskFlowEditAbs::showEvent(QShowEvent* event) {
-  TStandardFormEdit::showEvent(event);
+  TFlowWindowAbs::showEvent(event);
   if (!FFirstActivation) return;
   FFirstActivation = false;
   GuardEventHandler([this] {
@@ -460,7 +522,7 @@ bool TTaskFlowEditAbs::eventFilter(QObject* watched, QEvent* event) {
     });
     return true;
   }
-  return TStandardFormEdit::eventFilter(watched, event);
+  return TFlowWindowAbs::eventFilter(watched, event);
 }
 
 // ===== the worker-type choice ====================================================================
@@ -512,8 +574,7 @@ void TTaskFlowEdit::Build(double date) {
   FDateEdit->setAccessibleName(QStringLiteral("Dzień"));
   FDateEdit->Required = true;
   FDateEdit->SetDate(date);
-  StyleChooser(FDateEdit);
-  FDateFrame = FrameOnTitleBar(TitleBar(), FDateEdit, FDateEdit->sizeHint().width() + 10);
+  PutChooserOnTitleBar(FDateEdit, FDateEdit->sizeHint().width() + 10);
   const bool orders = FFlowKind == 2 || FFlowKind == 5;
   quint8 workerType = 0;
   if (IsWorkerTypeCompany()) {
@@ -521,10 +582,7 @@ void TTaskFlowEdit::Build(double date) {
       AddPointsBox();
     } else {
       AddFillRangeButton();
-      FWorkerType = PNew<TWorkerTypeChoice>(nullptr);
-      FWorkerType->setParent(ButtonBar());
-      FButtons.AddControlEx(FWorkerType, 1, 1, 10, 0, 0, 0);
-      workerType = FWorkerType->WorkerType();
+      workerType = AddWorkerTypeChoice();
     }
   }
   FPanel =
@@ -541,24 +599,14 @@ void TTaskFlowEdit::Build(double date) {
       orders ? QStringLiteral("Edycja zleceń w dniu ") : QStringLiteral("Edycja kadrowa w dniu "),
       orders ? QStringLiteral("Wybrane zlecenie:") : QStringLiteral("Wybrana kolumna:"));
   FDateEdit->onValueChanched = [this](TPObject*) { DateChanged(); };
-  if (FWorkerType) FWorkerType->OnChange = [this] { WorkerTypeChanged(); };
   FButtons.ArrangeControls(ButtonBar());
 }
 
-int TTaskFlowEdit::GetTitleRightWidth() { return FDateFrame ? FDateFrame->width() : 0; }
-
-void TTaskFlowEdit::resizeEvent(QResizeEvent* event) {
-  TTaskFlowEditAbs::resizeEvent(event);
-  GuardEventHandler([this] {
-    if (FDateFrame && GetClientPanel())
-      FDateFrame->move(GetClientPanel()->width() - FDateFrame->width() - 10, 4);
-    AlignTitleLabels();
-  });
-}
+int TTaskFlowEdit::GetTitleRightWidth() { return FChooserFrame ? FChooserFrame->width() : 0; }
 
 void TTaskFlowEdit::DateChanged() {
   if (!FPanel || !FDateEdit || FDateEdit->Date() == FPanel->GetDate()) return;
-  if (FPanel->HasDataToSave() && !FPanel->SaveChanges()) {
+  if (!SavedBeforeLoad(FPanel->HasDataToSave(), [this] { return FPanel->SaveChanges(); })) {
     // The edits stay with the day they belong to.
     FDateEdit->SetDate(FPanel->GetDate());
     return;
@@ -573,13 +621,14 @@ void TTaskFlowEdit::DateChanged() {
 }
 
 void TTaskFlowEdit::WorkerTypeChanged() {
-  if (!FPanel || !FWorkerType || FWorkerType->WorkerType() == FPanel->GetWorkerType()) return;
-  if (FPanel->HasDataToSave() && !FPanel->SaveChanges()) {
-    const QSignalBlocker quiet(FWorkerType->Box());
-    FWorkerType->Box()->setCurrentIndex(FPanel->GetWorkerType());
+  TWorkerTypeChoice* choice = WorkerTypeChoice();
+  if (!FPanel || !choice || choice->WorkerType() == FPanel->GetWorkerType()) return;
+  if (!SavedBeforeLoad(FPanel->HasDataToSave(), [this] { return FPanel->SaveChanges(); })) {
+    const QSignalBlocker quiet(choice->Box());
+    choice->Box()->setCurrentIndex(FPanel->GetWorkerType());
     return;
   }
-  FPanel->SetWorkerType(FWorkerType->WorkerType());
+  FPanel->SetWorkerType(choice->WorkerType());
   FPanel->Reload();
   ReportedLoadFailure(FPanel->GetModel());
   FPanel->GetGrid()->update();
@@ -619,12 +668,7 @@ std::unique_ptr<TMonthWorkerEdit> TMonthWorkerEdit::CreateForMonth(TPComponent* 
 }
 
 void TMonthWorkerEdit::Build(double date) {
-  FMonthEdit = PNew<TPMonthYearEdit>(nullptr);
-  FMonthEdit->setAccessibleName(QStringLiteral("Miesiąc"));
-  const QDate day = DateOfDays(date);
-  FMonthEdit->SetValue(day.year() * 100 + day.month());
-  StyleChooser(FMonthEdit);
-  FMonthFrame = FrameOnTitleBar(TitleBar(), FMonthEdit, 150);
+  FMonthEdit = AddMonthChooser(date);
   FWorkerLabel = TitleBarLabel(TitleBar(), 15, true, clWhite, 0, 7, QStringLiteral("pracownika "));
   // The worker lookup: one foreign-key field on the title bar.
   FWorkerDefinitions = std::make_unique<TDataDefinitionList>();
@@ -696,19 +740,20 @@ void TMonthWorkerEdit::AddWorkerInfoPanel() {
 }
 
 int TMonthWorkerEdit::GetTitleRightWidth() {
-  return (FMonthFrame ? FMonthFrame->width() + 5 : 0) + (FWorkerLabel ? FWorkerLabel->width() : 0) +
+  return (FChooserFrame ? FChooserFrame->width() + 5 : 0) +
+         (FWorkerLabel ? FWorkerLabel->width() : 0) +
          (FWorkerHost ? FWorkerHost->width() + 10 : 0) - 10;
 }
 
 // Right to left: the lookup, the label, the month, the title.
 void TMonthWorkerEdit::AlignTitleLabels() {
-  if (GetClientPanel() && FWorkerHost && FWorkerLabel && FMonthFrame) {
+  if (GetClientPanel() && FWorkerHost && FWorkerLabel && FChooserFrame) {
     const int width = GetClientPanel()->width();
     FWorkerHost->setGeometry(width - 150 - 10, 4, 150, 40);
     FWorkerLabel->move(FWorkerHost->x() - FWorkerLabel->width(), 7);
-    FMonthFrame->move(FWorkerLabel->x() - 5 - FMonthFrame->width(), 4);
+    FChooserFrame->move(FWorkerLabel->x() - 5 - FChooserFrame->width(), 4);
     if (TitleLabel())
-      TitleLabel()->move(FMonthFrame->x() - 15 - TitleLabel()->width(), TitleLabel()->y());
+      TitleLabel()->move(FChooserFrame->x() - 15 - TitleLabel()->width(), TitleLabel()->y());
     return;
   }
   TTaskFlowEditAbs::AlignTitleLabels();
@@ -728,9 +773,8 @@ void TMonthWorkerEdit::MonthChanged() {
   if (!FPanel || !FMonthEdit) return;
   const double first = FMonthEdit->GetMonthYearAsDate();
   if (first == FPanel->GetDate()) return;
-  if (FPanel->HasDataToSave() && !FPanel->SaveChanges()) {
-    const QDate day = DateOfDays(FPanel->GetDate());
-    FMonthEdit->SetValue(day.year() * 100 + day.month());
+  if (!SavedBeforeLoad(FPanel->HasDataToSave(), [this] { return FPanel->SaveChanges(); })) {
+    ShowMonth(FMonthEdit, FPanel->GetDate());
     return;
   }
   FPanel->SetDate(first);
@@ -744,7 +788,7 @@ void TMonthWorkerEdit::WorkerChanged() {
   if (!FPanel) return;
   const qint64 worker = GetWorkerId();
   if (worker == FPanel->GetWorkerId()) return;
-  if (FPanel->HasDataToSave() && !FPanel->SaveChanges()) return;
+  if (!SavedBeforeLoad(FPanel->HasDataToSave(), [this] { return FPanel->SaveChanges(); })) return;
   FPanel->SetWorkerId(worker);
   FPanel->Reload();
   ReportedLoadFailure(FPanel->GetModel());
@@ -786,20 +830,9 @@ void TMonthWorkerEdit::FillRange() {
 // ===== the month of symbols ======================================================================
 
 TMonthSymbolsEdit::TMonthSymbolsEdit(TPComponent* owner, bool readOnly)
-    : TStandardFormEdit(owner), FReadOnly(TTaskFlowEditAbs::ReadOnlyRule(readOnly)) {
-  NoConfirmButton = FReadOnly;
-  AskOnCancel = false;
-  EnterMovesFocus = false;
-}
+    : TFlowWindowAbs(owner, readOnly) {}
 
 TMonthSymbolsEdit::~TMonthSymbolsEdit() = default;
-
-void TMonthSymbolsEdit::AfterConstruction() {
-  TStandardFormEdit::AfterConstruction();
-  if (ConfirmButton()) ConfirmButton()->OnClick = [this](TPObject*) { ConfirmSymbols(); };
-  if (CancelButton())
-    CancelButton()->SetCaption(ExpandDialogText(QStringLiteral("<?$text.close?>")));
-}
 
 std::unique_ptr<TMonthSymbolsEdit> TMonthSymbolsEdit::CreateForMonth(TPComponent* owner,
                                                                      bool readOnly, double date) {
@@ -809,29 +842,15 @@ std::unique_ptr<TMonthSymbolsEdit> TMonthSymbolsEdit::CreateForMonth(TPComponent
 }
 
 void TMonthSymbolsEdit::Build(double date) {
-  FMonthEdit = PNew<TPMonthYearEdit>(nullptr);
-  FMonthEdit->setAccessibleName(QStringLiteral("Miesiąc"));
-  const QDate day = DateOfDays(date);
-  FMonthEdit->SetValue(day.year() * 100 + day.month());
-  StyleChooser(FMonthEdit);
-  FMonthFrame = FrameOnTitleBar(TitleBar(), FMonthEdit, 150);
+  FMonthEdit = AddMonthChooser(date);
   quint8 workerType = 0;
   if (IsWorkerTypeCompany()) {
-    FFillRange = FillRangeButtonOn(ButtonBar(), !FReadOnly);
-    FFillRange->OnMainClick = [this](TPObject*) { FillRange(); };
-    FButtons.AddControlEx(FFillRange, 1, 1, 15, 0, 0, 0);
-    FWorkerType = PNew<TWorkerTypeChoice>(nullptr);
-    FWorkerType->setParent(ButtonBar());
-    FButtons.AddControlEx(FWorkerType, 1, 1, 10, 0, 0, 0);
-    workerType = FWorkerType->WorkerType();
+    AddFillRangeButton();
+    workerType = AddWorkerTypeChoice();
   }
-  FPanel = PMake<TMonthSymbolDataEditor>(nullptr, workerType, TTaskFlowEditAbs::PlanningGroup(),
-                                         FirstDayOfMonth(date));
-  if (ReportedLoadFailure(FPanel->GetModel())) {
-    FReadOnly = true;
-    if (ConfirmButton()) ConfirmButton()->hide();
-    if (FFillRange) FFillRange->setEnabled(false);
-  }
+  FPanel =
+      PMake<TMonthSymbolDataEditor>(nullptr, workerType, PlanningGroup(), FirstDayOfMonth(date));
+  if (ReportedLoadFailure(FPanel->GetModel())) LoadFailed();
   FPanel->SetReadOnly(FReadOnly);
   FillClient(GetClientPanel(), FPanel.get());
   FPanel->Load();
@@ -843,49 +862,29 @@ void TMonthSymbolsEdit::Build(double date) {
   SetTitle(caption + QStringLiteral(" w "));
   setWindowTitle(FReadOnly ? caption + QStringLiteral("- tylko do odczytu") : caption);
   FMonthEdit->onValueChanched = [this](TPObject*) { MonthChanged(); };
-  if (FWorkerType) FWorkerType->OnChange = [this] { WorkerTypeChanged(); };
   FButtons.ArrangeControls(ButtonBar());
 }
 
 void TMonthSymbolsEdit::AlignTitleLabels() {
   TStandardFormEdit::AlignTitleLabels();
   if (!TitleLabel() || !GetClientPanel()) return;
-  const int frame = FMonthFrame ? FMonthFrame->width() : 0;
+  const int frame = FChooserFrame ? FChooserFrame->width() : 0;
   TitleLabel()->move(GetClientPanel()->width() - TitleLabel()->width() - frame - 15,
                      TitleLabel()->y());
 }
 
-void TMonthSymbolsEdit::resizeEvent(QResizeEvent* event) {
-  TStandardFormEdit::resizeEvent(event);
-  GuardEventHandler([this] {
-    if (FMonthFrame && GetClientPanel())
-      FMonthFrame->move(GetClientPanel()->width() - FMonthFrame->width() - 10, 4);
-    AlignTitleLabels();
-  });
+TFlowGridEditorDst* TMonthSymbolsEdit::EditingGrid() {
+  return FPanel ? FPanel->GetGrid() : nullptr;
 }
 
-// Tab from a cell editor moves the grid; the other keys go to the window as in every form.
-bool TMonthSymbolsEdit::DispatchKey(Word& key, TShiftState shift) {
-  if (key == VK_TAB && shift == 0 && FPanel && EditingInGrid(focusWidget(), FPanel->GetGrid())) {
-    FPanel->GetGrid()->MoveCursor(1, 0);
-    return true;
-  }
-  return TStandardFormEdit::DispatchKey(key, shift);
-}
-
-void TMonthSymbolsEdit::ConfirmSymbols() {
-  if (ConfirmButton()) ConfirmButton()->setFocus();
-  if (FReadOnly) return;
-  if (FPanel->SaveChanges()) SetModalResult(ModalCode(TModalResult::Ok));
-}
+bool TMonthSymbolsEdit::SaveEdits() { return FPanel->SaveChanges(); }
 
 void TMonthSymbolsEdit::MonthChanged() {
   if (!FPanel || !FMonthEdit) return;
   const double first = FMonthEdit->GetMonthYearAsDate();
   if (first == FPanel->GetDate()) return;
-  if (FPanel->HasDataToSave() && !FPanel->SaveChanges()) {
-    const QDate day = DateOfDays(FPanel->GetDate());
-    FMonthEdit->SetValue(day.year() * 100 + day.month());
+  if (!SavedBeforeLoad(FPanel->HasDataToSave(), [this] { return FPanel->SaveChanges(); })) {
+    ShowMonth(FMonthEdit, FPanel->GetDate());
     return;
   }
   FPanel->SetDate(first);
@@ -894,23 +893,16 @@ void TMonthSymbolsEdit::MonthChanged() {
 }
 
 void TMonthSymbolsEdit::WorkerTypeChanged() {
-  if (!FPanel || !FWorkerType || FWorkerType->WorkerType() == FPanel->GetWorkerType()) return;
-  if (FPanel->HasDataToSave() && !FPanel->SaveChanges()) {
-    const QSignalBlocker quiet(FWorkerType->Box());
-    FWorkerType->Box()->setCurrentIndex(FPanel->GetWorkerType());
+  TWorkerTypeChoice* choice = WorkerTypeChoice();
+  if (!FPanel || !choice || choice->WorkerType() == FPanel->GetWorkerType()) return;
+  if (!SavedBeforeLoad(FPanel->HasDataToSave(), [this] { return FPanel->SaveChanges(); })) {
+    const QSignalBlocker quiet(choice->Box());
+    choice->Box()->setCurrentIndex(FPanel->GetWorkerType());
     return;
   }
-  FPanel->SetWorkerType(FWorkerType->WorkerType());
+  FPanel->SetWorkerType(choice->WorkerType());
   FPanel->LoadData();
   update();
-}
-
-TFlowRangeDataEdit* TMonthSymbolsEdit::GetRangeWindow() {
-  if (!FRangeWindow) {
-    FRangeWindow = PMake<TFlowRangeDataEdit>(this);
-    FRangeWindow->BuildRangeForm();
-  }
-  return FRangeWindow.get();
 }
 
 void TMonthSymbolsEdit::FillRange() {

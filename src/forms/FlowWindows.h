@@ -5,6 +5,7 @@
 // or worker type; outside the worker-type company each is read-only.
 
 #include <QtCore/QPointer>
+#include <functional>
 #include <memory>
 
 #include "forms/ActionButtons.h"
@@ -21,12 +22,13 @@ class TSelectEditDst;
 class TFlowRangeDataEdit;
 class TChildGridListener;
 class TDataValueChangeListenerAbs;
+class QLineEdit;
 
-// "Edycja symboli od-do": a worker's attendance symbol over a range of dates.
 // A label on a window's title bar: its font size, weight and colour, placed at left, top.
 TPLabel* TitleBarLabel(QWidget* parent, int points, bool bold, TColor color, int left, int top,
                        const QString& text);
 
+// "Edycja symboli od-do": a worker's attendance symbol over a range of dates.
 class TFlowRangeDataEdit : public TDataStandardFormEdit {
 public:
   explicit TFlowRangeDataEdit(TPComponent* owner = nullptr);
@@ -73,64 +75,6 @@ private:
   TGetWorkerAbsenceDataCommand FAbsence;
 };
 
-// What the day window, the worker's month and the budget sheet share: the read-only rule, the
-// title labels, the confirm that saves, the points box and the range button.
-class TTaskFlowEditAbs : public TStandardFormEdit {
-public:
-  TTaskFlowEditAbs(TPComponent* owner, bool readOnly, quint8 flowKind);
-  ~TTaskFlowEditAbs() override;
-  void AfterConstruction() override;
-
-  virtual void PrepareRangeWindow(TFlowRangeDataEdit* window) { (void)window; }
-  void AddFillRangeButton();
-  virtual TFlowGridDataEditorAbs* GetDataEditor() = 0;
-  virtual int GetTitleRightWidth() = 0;
-  virtual void FillRange() {}
-  void AlignTitleLabels() override;
-  bool DispatchKey(Word& key, TShiftState shift) override;
-  // The panel saves; only a success closes the window.
-  void ConfirmFlow();
-  TFlowRangeDataEdit* GetRangeWindow();
-  void SetSelectedCaption(const QString& text);
-  bool IsFlowReadOnly() const { return FReadOnly; }
-  quint8 GetFlowKind() const { return FFlowKind; }
-  TPLabel* SelectedLabel() const { return FSelectedLabel; }
-  TPLabel* SmallLabel() const { return FSmallLabel; }
-  TCheckBoxDst* PointsBox() const { return FPointsBox; }
-  TPMultiActionButton* FillRangeButton() const { return FFillRange; }
-  // Applies the points box: both grids widen their columns for the extension values.
-  void ApplyPoints();
-
-  // Read-only when asked or outside the worker-type company.
-  static bool ReadOnlyRule(bool asked);
-  // The signed-in user's planning group.
-  static qint64 PlanningGroup();
-
-protected:
-  void showEvent(QShowEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void AddPointsBox();
-  // The grid's column shows in the bold title label.
-  void ListenToGrid();
-  // The window's caption and title, " - tylko do odczytu" after the caption when read-only.
-  void SetCaptions(const QString& caption, const QString& small);
-  // The content size from the panel, within the screen less 200 × 250.
-  void SizeToPanel();
-  // The definition did not come: the window stays empty and read-only.
-  void LoadFailed();
-
-  quint8 FFlowKind;
-  bool FReadOnly;
-
-private:
-  bool FFirstActivation = true;
-  std::unique_ptr<TFlowRangeDataEdit> FRangeWindow;
-  QPointer<TPLabel> FSelectedLabel, FSmallLabel, FPointsLabel;
-  QPointer<TCheckBoxDst> FPointsBox;
-  QPointer<TPMultiActionButton> FFillRange;
-  std::unique_ptr<TChildGridListener> FGridListener;
-};
-
 // "Pracownicy": all, manual or office workers (0, 1, 2).
 class TWorkerTypeChoice : public TPPanel {
 public:
@@ -141,6 +85,102 @@ public:
 
 private:
   QPointer<TPComboBox> FBox;
+};
+
+// What every planner's window shares: the read-only rule, the confirm that saves and the close
+// button, the day or month chooser on the title bar, "Wypełnij Od-do..." with its range window,
+// the worker-type choice, Tab in a cell editor, and the save that comes before another load.
+class TFlowWindowAbs : public TStandardFormEdit {
+public:
+  TFlowWindowAbs(TPComponent* owner, bool readOnly);
+  ~TFlowWindowAbs() override;
+  void AfterConstruction() override;
+  bool DispatchKey(Word& key, TShiftState shift) override;
+  virtual void PrepareRangeWindow(TFlowRangeDataEdit* window) { (void)window; }
+  virtual void FillRange() {}
+  // The grid whose cell editor Tab leaves for the next cell; nil when there is none.
+  virtual TFlowGridEditorDst* EditingGrid() = 0;
+  // The panel saves; only a success closes the window.
+  void SaveAndClose();
+  TFlowRangeDataEdit* GetRangeWindow();
+  bool IsFlowReadOnly() const { return FReadOnly; }
+  TPMultiActionButton* FillRangeButton() const { return FFillRange; }
+  TWorkerTypeChoice* WorkerTypeChoice() const { return FWorkerType; }
+
+  // Read-only when asked or outside the worker-type company.
+  static bool ReadOnlyRule(bool asked);
+  // The signed-in user's planning group.
+  static qint64 PlanningGroup();
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+  // Saves the window's edits; true when nothing needed saving or the server took them.
+  virtual bool SaveEdits() = 0;
+  virtual void WorkerTypeChanged() {}
+  void AddFillRangeButton();
+  // "Pracownicy" in the button bar: the worker type it starts with.
+  quint8 AddWorkerTypeChoice();
+  // The editor framed at the right of the title bar.
+  void PutChooserOnTitleBar(QLineEdit* editor, int width);
+  // "Miesiąc" on the title bar, set to the month of the date.
+  TPMonthYearEdit* AddMonthChooser(double date);
+  // Puts the month of the date back into the month chooser.
+  static void ShowMonth(TPMonthYearEdit* edit, double date);
+  // Pending edits are saved before another load; false (the edits kept) when the save failed.
+  static bool SavedBeforeLoad(bool hasData, const std::function<bool()>& save);
+  // The definition did not come: the window stays empty and read-only.
+  virtual void LoadFailed();
+
+  bool FReadOnly;
+  QPointer<TGradientDecorator> FChooserFrame;
+
+private:
+  std::unique_ptr<TFlowRangeDataEdit> FRangeWindow;
+  QPointer<TPMultiActionButton> FFillRange;
+  QPointer<TWorkerTypeChoice> FWorkerType;
+};
+
+// What the day window, the worker's month and the budget sheet share: the title labels, the
+// sum panel and the points box.
+class TTaskFlowEditAbs : public TFlowWindowAbs {
+public:
+  TTaskFlowEditAbs(TPComponent* owner, bool readOnly, quint8 flowKind);
+  ~TTaskFlowEditAbs() override;
+  void AfterConstruction() override;
+
+  virtual TFlowGridDataEditorAbs* GetDataEditor() = 0;
+  virtual int GetTitleRightWidth() = 0;
+  TFlowGridEditorDst* EditingGrid() override;
+  void AlignTitleLabels() override;
+  void ConfirmFlow() { SaveAndClose(); }
+  void SetSelectedCaption(const QString& text);
+  quint8 GetFlowKind() const { return FFlowKind; }
+  TPLabel* SelectedLabel() const { return FSelectedLabel; }
+  TPLabel* SmallLabel() const { return FSmallLabel; }
+  TCheckBoxDst* PointsBox() const { return FPointsBox; }
+  // Applies the points box: both grids widen their columns for the extension values.
+  void ApplyPoints();
+
+protected:
+  bool SaveEdits() override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void AddPointsBox();
+  // The grid's column shows in the bold title label.
+  void ListenToGrid();
+  // The window's caption and title, " - tylko do odczytu" after the caption when read-only.
+  void SetCaptions(const QString& caption, const QString& small);
+  // The content size from the panel, within the screen less 200 × 250.
+  void SizeToPanel();
+  void LoadFailed() override;
+
+  quint8 FFlowKind;
+
+private:
+  bool FFirstActivation = true;
+  QPointer<TPLabel> FSelectedLabel, FSmallLabel, FPointsLabel;
+  QPointer<TCheckBoxDst> FPointsBox;
+  std::unique_ptr<TChildGridListener> FGridListener;
 };
 
 // Every worker's day by task prototypes.
@@ -159,19 +199,13 @@ public:
   // Saves pending edits, then loads the day of the date edit; a failed save keeps the edits and
   // puts the previous date back.
   void DateChanged();
-  void WorkerTypeChanged();
+  void WorkerTypeChanged() override;
   TPDateEdit* DateEdit() const { return FDateEdit; }
-  TWorkerTypeChoice* WorkerTypeChoice() const { return FWorkerType; }
   TRemoteFlowTaskDataEditor* Panel() const { return FPanel.get(); }
-
-protected:
-  void resizeEvent(QResizeEvent* event) override;
 
 private:
   void Build(double date);
   QPointer<TPDateEdit> FDateEdit;
-  QPointer<TGradientDecorator> FDateFrame;
-  QPointer<TWorkerTypeChoice> FWorkerType;
   std::unique_ptr<TRemoteFlowTaskDataEditor> FPanel;
 };
 
@@ -206,7 +240,6 @@ public:
 private:
   void Build(double date);
   QPointer<TPMonthYearEdit> FMonthEdit;
-  QPointer<TGradientDecorator> FMonthFrame;
   QPointer<TPLabel> FWorkerLabel;
   QPointer<TPPanel> FWorkerHost;
   QPointer<TWorkerInfoPanel> FInfo;
@@ -219,38 +252,28 @@ private:
 };
 
 // Every worker's attendance symbols over a month.
-class TMonthSymbolsEdit : public TStandardFormEdit {
+class TMonthSymbolsEdit : public TFlowWindowAbs {
 public:
   TMonthSymbolsEdit(TPComponent* owner, bool readOnly);
   ~TMonthSymbolsEdit() override;
   static std::unique_ptr<TMonthSymbolsEdit> CreateForMonth(TPComponent* owner, bool readOnly,
                                                            double date);
-  void AfterConstruction() override;
   void AlignTitleLabels() override;
-  bool DispatchKey(Word& key, TShiftState shift) override;
-  void ConfirmSymbols();
-  void FillRange();
+  TFlowGridEditorDst* EditingGrid() override;
+  void ConfirmSymbols() { SaveAndClose(); }
+  void FillRange() override;
   void MonthChanged();
-  void WorkerTypeChanged();
-  TFlowRangeDataEdit* GetRangeWindow();
-  bool IsFlowReadOnly() const { return FReadOnly; }
+  void WorkerTypeChanged() override;
   QString ModalKind() const override { return QStringLiteral("TMonthSymbolsEdit"); }
   TPMonthYearEdit* MonthEdit() const { return FMonthEdit; }
   TMonthSymbolDataEditor* Panel() const { return FPanel.get(); }
-  TPMultiActionButton* FillRangeButton() const { return FFillRange; }
-  TWorkerTypeChoice* WorkerTypeChoice() const { return FWorkerType; }
 
 protected:
-  void resizeEvent(QResizeEvent* event) override;
+  bool SaveEdits() override;
 
 private:
   void Build(double date);
-  bool FReadOnly;
-  std::unique_ptr<TFlowRangeDataEdit> FRangeWindow;
   QPointer<TPMonthYearEdit> FMonthEdit;
-  QPointer<TGradientDecorator> FMonthFrame;
-  QPointer<TPMultiActionButton> FFillRange;
-  QPointer<TWorkerTypeChoice> FWorkerType;
   std::unique_ptr<TMonthSymbolDataEditor> FPanel;
 };
 
