@@ -144,15 +144,12 @@ UPDATE sys_option SET actions = json_insert(actions, '$[#]',
     json('{"id_sys_action": 18511, "id_sys_const_list-button_type": 79, "order_no": 3}'))
   WHERE id = 1004;
 
--- The month of attendance symbols (2:55) and a worker's month (2:56) beside the staff day.
+-- The month of attendance symbols (2:55) beside the staff day.
 INSERT INTO sys_action (id, name, "id_sys_const_item-action_type", id_sys_option, id_sys_browse, id_sys_command, "id_sys_const_list-command_type", order_no) VALUES
-  ((2 << 32) + 55, 'Ewidencja obecności', 51, NULL, NULL, NULL, NULL, NULL),
-  ((2 << 32) + 56, 'Edycja kadrowa pracownika', 51, NULL, NULL, NULL, NULL, NULL);
+  ((2 << 32) + 55, 'Ewidencja obecności', 51, NULL, NULL, NULL, NULL, NULL);
 
 INSERT INTO sys_menu (id, name, id_sys_action, id_sys_menu, order_no) VALUES
-  (18520, 'Ewidencja obecności', (2 << 32) + 55, 1020, 6),
-  (18521, 'Edycja kadrowa pracownika', (2 << 32) + 56, 1020, 7);
+  (18520, 'Ewidencja obecności', (2 << 32) + 55, 1020, 6);
 
-UPDATE sys_pack_menu SET menus = json_insert(menus, '$[#]', json('{"id_sys_menu": 18520}'),
-                                             '$[#]', json('{"id_sys_menu": 18521}'))
+UPDATE sys_pack_menu SET menus = json_insert(menus, '$[#]', json('{"id_sys_menu": 18520}'))
   WHERE id = (2000 << 32) + 2;
