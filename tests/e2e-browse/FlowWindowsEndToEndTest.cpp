@@ -33,6 +33,9 @@ constexpr qint64 DemoUser = Company + 2;
 
 double PlanDay() { return SafeEncodeDate(2024, 3, 5); }
 
+// An amount as the Polish locale shows it: thousands apart by a no-break space.
+QString Amount(const char* text) { return QString::fromUtf8(text).replace(u' ', QChar(0x00A0)); }
+
 // The grid cell of the worker's line under the column titled so.
 struct TCell {
   int col = -1;
@@ -288,13 +291,13 @@ TEST_F(FlowWindowsEndToEnd, TheBudgetLeavesTheTeamOutOfItsSumsAndRefusesANegativ
     const TCell teamJanuary = CellOf(panel, team, QStringLiteral("Styczeń"));
     const TCell anna = CellOf(panel, QStringLiteral("Anna Kowalczyk"), QStringLiteral("Styczeń"));
     ASSERT_EQ(teamJanuary.row, panel->GetGrid()->GetHeaderRowCount());
-    EXPECT_EQ(Shown(panel, teamJanuary), "42 000,00");
+    EXPECT_EQ(Shown(panel, teamJanuary), Amount("42 000,00"));
     // 9 500 + 4 800 + 8 700 of the workers; the team's 42 000 is the plan they share.
     TColSumflowGrid* sums = panel->GetColSums();
-    EXPECT_EQ(sums->GetCellValue(anna.col, 0)->GetDisplayTextPlain(), "23 000,00");
+    EXPECT_EQ(sums->GetCellValue(anna.col, 0)->GetDisplayTextPlain(), Amount("23 000,00"));
     panel->GetGrid()->SetEditText(anna.col, anna.row, QStringLiteral("5000"));
-    EXPECT_EQ(sums->GetCellValue(anna.col, 0)->GetDisplayTextPlain(), "28 000,00");
-    EXPECT_EQ(panel->GetRowSums()->SumText(anna.row), "5 000,00");
+    EXPECT_EQ(sums->GetCellValue(anna.col, 0)->GetDisplayTextPlain(), Amount("28 000,00"));
+    EXPECT_EQ(panel->GetRowSums()->SumText(anna.row), Amount("5 000,00"));
 
     const TCell ewa = CellOf(panel, QStringLiteral("Ewa Lis"), QStringLiteral("Luty"));
     panel->GetGrid()->SetEditText(ewa.col, ewa.row, QStringLiteral("-100"));
@@ -312,9 +315,9 @@ TEST_F(FlowWindowsEndToEnd, TheBudgetLeavesTheTeamOutOfItsSumsAndRefusesANegativ
   TRemoteFlowTaskDataEditor* panel = again->Panel();
   EXPECT_EQ(
       Shown(panel, CellOf(panel, QStringLiteral("Anna Kowalczyk"), QStringLiteral("Styczeń"))),
-      "5 000,00");
+      Amount("5 000,00"));
   EXPECT_EQ(Shown(panel, CellOf(panel, QStringLiteral("Ewa Lis"), QStringLiteral("Luty"))),
-            "4 500,00");
+            Amount("4 500,00"));
   // View 8 has no team line and sums every line.
   auto all = TFormEditBudgetSheet::CreateBudgetSheet(nullptr, 14021, false, 8, PlanDay());
   EXPECT_EQ(all->Panel()->GetModel()->GetRowCount(), 5);
@@ -449,12 +452,12 @@ TEST_F(FlowWindowsEndToEnd, TheInvoicesSheetSendsEditedRowsAndTheServerKeepsThem
   sheet->FormKeyDown(key, ssCtrl);
   EXPECT_EQ(grid->GetChangedValues().Count(), 2);
   // A payment term before the invoice was issued is refused; the sheet stays with its edits.
-  grid->SetEditText(due, header, QStringLiteral("01.01.2020"));
+  grid->SetEditText(due, header, QStringLiteral("2020-01-01"));
   dialogs.Expect(QStringLiteral("Termin płatności faktury "), TModalResult::Ok);
   sheet->ConfirmSheet();
   EXPECT_TRUE(dialogs.AllAnswered());
   EXPECT_NE(sheet->ModalResult(), ModalCode(TModalResult::Ok));
-  grid->SetEditText(due, header, QStringLiteral("31.12.2099"));
+  grid->SetEditText(due, header, QStringLiteral("2099-12-31"));
   sheet->ConfirmSheet();
   EXPECT_EQ(sheet->ModalResult(), ModalCode(TModalResult::Ok));
   EXPECT_EQ(Logged(QStringLiteral(R"("edited_option":"invoice","edited_rows":[{"id":)")), 2);

@@ -787,7 +787,11 @@ Json CommitSheet(Database& db, const Json& data) {
         update.BindAll({text, id});
         update.Step();
       } else if (name == "due_date") {
-        auto due = NormalizeDate(text, false);
+        // A date's text is its SQL literal, quotes included.
+        std::string literal = text;
+        if (literal.size() >= 2 && literal.front() == '\'' && literal.back() == '\'')
+          literal = literal.substr(1, literal.size() - 2);
+        auto due = NormalizeDate(literal, false);
         if (!due) return Failure("Podaj termin płatności faktury " + number + ".", "REFUSED", true);
         if (*due < issued.substr(0, 10))
           return Failure(
