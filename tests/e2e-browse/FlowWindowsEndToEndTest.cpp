@@ -415,13 +415,16 @@ public:
     TDataBaseDst* descriptor = TDataBaseDst::Instance();
     auto* command = dynamic_cast<TSysCommandDst*>(descriptor->GetSysCommand(18510));
     if (!command) return nullptr;
-    TTableRef table = descriptor->GetTable(1004);
+    // The rows stay while any sheet made from them lives: its values are bound to them.
+    tables.push_back(descriptor->GetTable(1004));
+    TTableDst* table = tables.back().get();
     window.Rows.clear();
     for (qint64 id : {Company + 1, Company + 2})
       if (TTableRowDstAbs* row = table ? table->FindRowById(id) : nullptr) window.Rows.append(row);
-    return TEditSheetDataModel::LoadForWindow(command, &window, window.Rows, table.get(),
+    return TEditSheetDataModel::LoadForWindow(command, &window, window.Rows, table,
                                               QStringLiteral("invoice"));
   }
+  std::vector<TTableRef> tables;
   TInvoiceWindow window;
 };
 
