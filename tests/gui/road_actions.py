@@ -2,8 +2,8 @@
 """A goods item's packaging, a sub-table laid out field by field that the goods' form does not
 place, through the real program.
 
-  actions   sign in as demo; "Kartoteki > Towary" as a tab; Enter on "Herbata czarna
-            liściasta 100 g" opens its window; Alt+2 shows its tab "2. Pozostałe", where the
+  actions   sign in as demo; "Kartoteki > Towary" as a tab; F5 on "Herbata czarna liściasta
+            100 g" shows it read-only ("Pokaż") and Escape closes it; Enter opens its window; Alt+2 shows its tab "2. Pozostałe", where the
             packaging's fields stand one by one with the values of its only row; a changed
             "Masa brutto (g)" and "Zapisz" write the goods item with its packaging as an array
             of one row without an id
@@ -54,6 +54,33 @@ class ActionsRoad(Road):
         self.s.key("Return")
         self.editor = self.s.wait_for(self.edit_window, OPEN,
                                       f'the window of "{TEA}" with "Zapisz" after Enter')
+
+    def preview_window(self):
+        """A window other than the main one whose "Nazwa" shows the tea and takes no typing."""
+        for window in self.s.windows():
+            if window == self.main or self.s.find(window, role="menu bar"):
+                continue
+            edit = self.field(window, "Nazwa")
+            if edit is not None and (self.s.text(edit) or "") == TEA:
+                return window, edit
+        return None
+
+    def f5_shows_read_only(self):
+        self.click(self.tea_cell(self.goods), f'the goods item "{TEA}"')
+        self.s.wait_for(lambda: (self.current_row(self.goods) or {}).get("Nazwa") == TEA, OPEN,
+                        f'"{TEA}" to become the grid\'s current row')
+        self.s.key("F5")
+        window, edit = self.s.wait_for(self.preview_window, OPEN,
+                                       f'the window of "{TEA}" shown by F5 ("Pokaż")')
+        if self.s.has_state(edit, "EDITABLE") and not self.s.has_state(edit, "READ_ONLY"):
+            raise StepFailure(f'F5 shows "{TEA}" with "Nazwa" open to typing')
+        self.s.key("Escape")
+        self.s.wait_for(lambda: self.preview_window() is None, OPEN,
+                        f'the read-only window of "{TEA}" to close on Escape without a question')
+
+    def no_preview_left(self):
+        if self.preview_window() is not None:
+            raise StepFailure("the read-only window is still open")
 
     def others_tab(self):
         node = self.s.find(self.editor, name=OTHERS, role="page tab")
@@ -117,6 +144,8 @@ def actions(s):
          r.type_demo_login),
         ("Zaloguj signs in as demo and shows the main window", r.sign_in),
         ("Kartoteki > Towary opens as a tab with the goods", r.open_goods),
+        ("F5 shows a goods item read-only and Escape closes it", r.f5_shows_read_only,
+         r.no_preview_left),
         ("Enter on a goods item opens its window", r.tea_opens, r.double_click_opens),
         ("Alt+2 shows the tab of the fields no form places", r.others_by_keys,
          r.others_by_click),
