@@ -8,6 +8,9 @@
 #include "datamodel/DataDefinition.h"
 #include "datamodel/DefinitionTables.h"
 #include "datamodel/LayoutTablesForms.h"
+#include "datamodel/SysTables.h"
+#include "datamodel/TableDst.h"
+#include "datamodel/TableRow.h"
 #include "datamodel/UserConfig.h"
 #include "editing/Domains.h"
 #include "editing/EditBuffer.h"
@@ -183,24 +186,7 @@ void TLayoutEdit::PlaceUnplacedFields() {
   if (onlyUsed && !admin) return;
   if (FUnplacedValues.isEmpty() || !FBuffer) return;
   FUnplacedComponents.clear();
-  for (TDataDstAbs* value : FUnplacedValues) {
-    TDataDefinition* definition = value->GetDefinition();
-    TDomainDstAbs* domain = definition ? definition->Domain : nullptr;
-    if (!domain || domain->HasKind(dkOption)) continue;
-    if (!admin && (dynamic_cast<TIDDomain*>(domain) || definition->Hidden)) continue;
-    FBuffer->ApplyComponentSettings(value, nullptr);
-    auto* component =
-        dynamic_cast<TEditComponentAbs*>(domain->PutComponentEdit(&EditComponents, definition, 0));
-    if (!component) continue;
-    FUnplacedPlaceables.emplace_back(component->GetPlaceable());
-    component->SetParent(HostPanel);
-    component->SetValue(value);
-    FBuffer->AddComponent(component);
-    component->SetVisible(false);
-    EditComponents.Add(component);
-    LayoutListeners.append(component->GetShortcutListener());
-    FUnplacedComponents.append(component);
-  }
+  for (TDataDstAbs* value : FUnplacedValues) PlaceUnplacedValue(value, admin);
   if (onlyUsed) {
     TTabData* tab = FPageControl->AddTab();
     tab->Name = LeftTabName();
@@ -219,6 +205,51 @@ void TLayoutEdit::PlaceUnplacedFields() {
     BuildOverflowTabs(nested, QStringLiteral("SRV:"));
   } else {
     BuildOverflowTabs(FPageControl, QString());
+  }
+}
+
+void TLayoutEdit::PlaceUnplacedValue(TDataDstAbs* value, bool admin) {
+  TDataDefinition* definition = value->GetDefinition();
+  TDomainDstAbs* domain = definition ? definition->Domain : nullptr;
+  if (!domain || domain->HasKind(dkOption)) return;
+  if (!admin && (dynamic_cast<TIDDomain*>(domain) || definition->Hidden)) return;
+  FBuffer->ApplyComponentSettings(value, nullptr);
+  if (auto* table = dynamic_cast<TTableDst*>(value); table && definition->IsDetailKind()) {
+    if (!definition->OptionalField) PlaceDetailFields(table, admin);
+    return;
+  }
+  auto* component =
+      dynamic_cast<TEditComponentAbs*>(domain->PutComponentEdit(&EditComponents, definition, 0));
+  if (!component) return;
+  FUnplacedPlaceables.emplace_back(component->GetPlaceable());
+  component->SetParent(HostPanel);
+  component->SetValue(value);
+  FBuffer->AddComponent(component);
+  component->SetVisible(false);
+  EditComponents.Add(component);
+  LayoutListeners.append(component->GetShortcutListener());
+  FUnplacedComponents.append(component);
+}
+
+void TLayoutEdit::PlaceDetailFields(TTableDst* table, bool admin) {
+  TSysOptionDst* domain = table->GetSysOption();
+  TRelatedRowList* fields = domain ? domain->GetFieldList() : nullptr;
+  if (!fields) return;
+  // The sub-fields edit the first row in place; the record writes the table with it.
+  TTableRowDstAbs* first =
+      table->GetRowCount() > 0 ? table->GetRowByIndex(0) : table->AddRow(table->CreateNewRow(), 0);
+  if (!first) return;
+  for (TFieldDstAbs* field : *fields) {
+    TDataDefinition* definition = field->GetFieldDefinition();
+    // Sub-table rows travel without ids: there is no id to show.
+    if (!definition || !definition->Domain || definition->Domain->HasKind(dkId)) continue;
+    TDataDstAbs* value = first->FindValueByField(field);
+    if (!value) {
+      value = definition->CreateValue();
+      value->AttachToRow(first, field);
+    }
+    value->SetReadOnly(value->IsReadOnly() || table->IsReadOnly());
+    PlaceUnplacedValue(value, admin);
   }
 }
 

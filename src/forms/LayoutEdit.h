@@ -13,6 +13,7 @@
 class TBasicFormEdit;
 class TSysFormEditDst;
 class TUserConfig;
+class TTableDst;
 
 // Where windows keep the user's settings of a form. Nothing known: nothing is kept.
 class IFormSettingsStore {
@@ -103,6 +104,10 @@ private:
   QSize Screen() const;
   TTabData* AddOverflowTab(TPageControlLayout* pages, const QString& prefix, const QString& title);
   void CloseTab(TTabData*& tab);
+  // One unplaced value's components: its own, or for a sub-table laid out field by field
+  // (row-count kinds 4 and 5) one per sub-field, bound to the sub-table's first row.
+  void PlaceUnplacedValue(TDataDstAbs* value, bool admin);
+  void PlaceDetailFields(TTableDst* table, bool admin);
 
   bool FRebuilt = false;
   TPageControlLayout* FPageControl = nullptr;

@@ -76,7 +76,7 @@ void IBrowseHost::AddBrowseForm(TBasicBrowseForm* form, bool activate) {
 namespace {
 
 // The managers the component builder keeps for the layout.
-TOptionManagerList* ManagersOf(TLayoutForm* layout) {
+TOptionComponentsList* ManagersOf(TLayoutForm* layout) {
   auto* components = dynamic_cast<TOptionLayoutComponents*>(&Service<ILayoutComponents>());
   return components ? components->ManagersOf(layout) : nullptr;
 }
@@ -168,7 +168,7 @@ void TLayoutBrowse::SetBrowseDefinition(TSysBrowseDst* browse) {
 }
 
 void TLayoutBrowse::AddDefaultComponent(TComponentLayoutList* area) {
-  TOptionManagerList* list = ManagersOf(this);
+  TOptionComponentsList* list = ManagersOf(this);
   if (!list || !Action) return;
   auto* manager = dynamic_cast<TOptionManager*>(list->GetOrCreate(
       QString(), Action, InitData, ConditionText, nullptr, 0, Action->GetOptionId()));

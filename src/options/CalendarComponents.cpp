@@ -71,7 +71,7 @@ TOptionDropSources gDropSources;
 
 class TLayoutChartSources : public IChartDataSources {
 public:
-  TLayoutChartSources(TLayoutForm* layout, TOptionManagerList* managers)
+  TLayoutChartSources(TLayoutForm* layout, TOptionComponentsList* managers)
       : FLayout(layout), FManagers(managers) {}
   TDataBaseModelDst* GetOrCreate(const QString& name, qint64 viewId, qint64 optionId) override {
     auto* manager = dynamic_cast<TOptionManager*>(
@@ -83,15 +83,15 @@ public:
 
 private:
   TLayoutForm* FLayout;
-  TOptionManagerList* FManagers;
+  TOptionComponentsList* FManagers;
 };
 
 // The manager of the row's option under the row's name: the layout's when it has one, else made
 // for the browse (the factory's own makes managers of option components only).
 TOptionManager* ManagerForRow(TComponentLayoutData* row, TLayoutForm* layout,
-                              TOptionManagerList* managers) {
+                              TOptionComponentsList* managers) {
   if (auto* found =
-          dynamic_cast<TOptionManager*>(managers->FindManager(row->Name, row->IdSysOption)))
+          dynamic_cast<TOptionManager*>(managers->FindComponent(row->Name, row->IdSysOption)))
     return found;
   auto manager = std::make_unique<TOptionManager>();
   manager->SetLayout(layout);
@@ -147,7 +147,7 @@ TFieldDstAbs* DictionaryFieldIn(TTableDst* table, qint64 fieldId) {
 
 // The resources grouped under the superior rows of their relation; false when the set-up ends.
 bool ApplyResourceRelation(THierarchicalSchedulerDst* scheduler, TJsonValue* relations,
-                           TOptionManager* resources, TOptionManagerList* managers) {
+                           TOptionManager* resources, TOptionComponentsList* managers) {
   if (!relations || relations->Count() == 0) {
     ShowInfo(QStringLiteral("Brak relacji nadrzędnej dla opcji zasobów"));
     return false;
@@ -193,7 +193,7 @@ void InstallCalendarDropSources(bool install) {
 }
 
 TBuiltComponent BuildSchedulerComponent(TLayoutForm* layout, TComponentLayoutData* row,
-                                        QWidget* parent, TOptionManagerList* managers) {
+                                        QWidget* parent, TOptionComponentsList* managers) {
   TBuiltComponent built;
   TOptionManager* tasks = ManagerForRow(row, layout, managers);
   auto* scheduler = PNew<TOptionSchedulerDst>(tasks);
@@ -223,7 +223,7 @@ TBuiltComponent BuildSchedulerComponent(TLayoutForm* layout, TComponentLayoutDat
 }
 
 TBuiltComponent BuildChartComponent(TLayoutForm* layout, TComponentLayoutData* row, QWidget* parent,
-                                    TOptionManagerList* managers) {
+                                    TOptionComponentsList* managers) {
   TBuiltComponent built;
   TLayoutChartSources sources(layout, managers);
   std::unique_ptr<IPlaceable> placeable = CreateChartComponent(

@@ -35,7 +35,7 @@ class TGridDst;
 class TJsonValue;
 class TLayoutForm;
 class TOptionManagerAbs;
-class TOptionManagerList;
+class TOptionComponentsList;
 class TOptionPanel;
 class TOptionPanelAbs;
 class TActionMap;

@@ -19,30 +19,32 @@
 #include "options/CalendarComponents.h"
 #include "options/TreeOption.h"
 
-// --- TOptionManagerList --------------------------------------------------------------------------
+// --- TOptionComponentsList
+// --------------------------------------------------------------------------
 
-TOptionManagerList::~TOptionManagerList() {
+TOptionComponentsList::~TOptionComponentsList() {
   // Details go before the masters they follow.
   while (!FItems.empty()) FItems.pop_back();
 }
 
-TOptionManagerAbs* TOptionManagerList::FindManager(const QString& name, qint64 optionId) const {
+TOptionManagerAbs* TOptionComponentsList::FindComponent(const QString& name,
+                                                        qint64 optionId) const {
   for (const auto& manager : FItems)
     if (manager->GetOptionId() == optionId && manager->GetComponentName() == name)
       return manager.get();
   return nullptr;
 }
 
-void TOptionManagerList::Add(std::unique_ptr<TOptionManagerAbs> manager) {
+void TOptionComponentsList::Add(std::unique_ptr<TOptionManagerAbs> manager) {
   if (manager) FItems.push_back(std::move(manager));
 }
 
-TOptionManagerAbs* TOptionManagerList::GetOrCreate(const QString& name, TSysActionDst* action,
-                                                   TPOptionManagerInitData* initData,
-                                                   const QString& captionText,
-                                                   TComponentLayoutData* row, qint64 viewId,
-                                                   qint64 optionId) {
-  if (TOptionManagerAbs* found = FindManager(name, optionId)) return found;
+TOptionManagerAbs* TOptionComponentsList::GetOrCreate(const QString& name, TSysActionDst* action,
+                                                      TPOptionManagerInitData* initData,
+                                                      const QString& captionText,
+                                                      TComponentLayoutData* row, qint64 viewId,
+                                                      qint64 optionId) {
+  if (TOptionManagerAbs* found = FindComponent(name, optionId)) return found;
   std::unique_ptr<TOptionManagerAbs> made = TOptionManagerFactory::CreateForComponent(
       LayoutCache, action, initData, captionText, row, 1, name, viewId, optionId);
   TOptionManagerAbs* result = made.get();
@@ -50,10 +52,10 @@ TOptionManagerAbs* TOptionManagerList::GetOrCreate(const QString& name, TSysActi
   return result;
 }
 
-TOptionManagerAbs* TOptionManagerList::GetOrCreateForLayoutRow(TComponentLayoutData* row,
-                                                               TLayoutForm* layout) {
+TOptionManagerAbs* TOptionComponentsList::GetOrCreateForLayoutRow(TComponentLayoutData* row,
+                                                                  TLayoutForm* layout) {
   if (!row) return nullptr;
-  if (TOptionManagerAbs* found = FindManager(row->Name, row->IdSysOption)) return found;
+  if (TOptionManagerAbs* found = FindComponent(row->Name, row->IdSysOption)) return found;
   std::unique_ptr<TOptionManagerAbs> made =
       TOptionManagerFactory::CreateForBrowse(LayoutCache, row, layout);
   TOptionManagerAbs* result = made.get();
@@ -249,9 +251,9 @@ TBuiltComponent BuildFileView(TLayoutForm* layout, TComponentLayoutData* row, QW
 
 TOptionLayoutComponents::~TOptionLayoutComponents() = default;
 
-TOptionManagerList* TOptionLayoutComponents::ManagersOf(TLayoutForm* layout) {
+TOptionComponentsList* TOptionLayoutComponents::ManagersOf(TLayoutForm* layout) {
   auto& list = FLists[layout];
-  if (!list) list = std::make_unique<TOptionManagerList>();
+  if (!list) list = std::make_unique<TOptionComponentsList>();
   return list.get();
 }
 
@@ -268,7 +270,7 @@ TBuiltComponent TOptionLayoutComponents::BuildComponent(TLayoutForm* layout,
   if (kind == TWindowComponentKind::wcFileView) return BuildFileView(layout, row, parent);
   if (kind != TWindowComponentKind::wcOption && kind != TWindowComponentKind::wcOptionAlike)
     return built;
-  TOptionManagerList* list = ManagersOf(layout);
+  TOptionComponentsList* list = ManagersOf(layout);
   auto* manager = dynamic_cast<TOptionManager*>(list->GetOrCreateForLayoutRow(row, layout));
   if (!manager) throw LayoutAbortedException("Nie utworzono komponentu opcji.");
   manager->SetLayout(layout);
@@ -287,7 +289,7 @@ TBuiltComponent TOptionLayoutComponents::BuildComponent(TLayoutForm* layout,
 void TOptionLayoutComponents::WireRelations(TLayoutForm* layout) {
   auto it = FLists.find(layout);
   if (it == FLists.end()) return;
-  TOptionManagerList* list = it->second.get();
+  TOptionComponentsList* list = it->second.get();
   TDataBaseDst* descriptor = TDataBaseDst::Instance();
   // The manager whose record an edit window shows: a relation naming no option (or that
   // manager's own) follows its record.
@@ -303,7 +305,7 @@ void TOptionLayoutComponents::WireRelations(TLayoutForm* layout) {
       auto* master =
           windowManager && (masterOption == 0 || masterOption == windowManager->GetOptionId())
               ? windowManager
-              : dynamic_cast<TOptionManager*>(list->FindManager(
+              : dynamic_cast<TOptionManager*>(list->FindComponent(
                     relation->GetChildString(QStringLiteral("name")), masterOption));
       if (!master || master == detail || !master->GetModel()) continue;
       TFieldDst* detailField = descriptor ? descriptor->GetSysField(relation->GetChildInteger(
@@ -326,7 +328,7 @@ void TOptionLayoutComponents::WireRelations(TLayoutForm* layout) {
 TPObject* TOptionLayoutComponents::FindManager(TLayoutForm* layout, const QString& name,
                                                qint64 optionId) {
   auto it = FLists.find(layout);
-  return it == FLists.end() ? nullptr : it->second->FindManager(name, optionId);
+  return it == FLists.end() ? nullptr : it->second->FindComponent(name, optionId);
 }
 
 qint64 TOptionLayoutComponents::ManagerOption(TPObject* manager) {
@@ -342,7 +344,7 @@ TDataBaseModelDst* TOptionLayoutComponents::ManagerModel(TPObject* manager) {
 void TOptionLayoutComponents::ReleaseLayout(TLayoutForm* layout) {
   auto it = FLists.find(layout);
   if (it == FLists.end()) return;
-  std::unique_ptr<TOptionManagerList> list = std::move(it->second);
+  std::unique_ptr<TOptionComponentsList> list = std::move(it->second);
   FLists.erase(it);
   list.reset();
 }

@@ -19,14 +19,16 @@ class TLayoutBrowse;
 class TPOptionManagerInitData;
 class TSysActionDst;
 
-class TOptionManagerList {
+// The option managers of a layout, owned by the list; a component is found by its name and its
+// option's id, both exact.
+class TOptionComponentsList {
 public:
-  TOptionManagerList() = default;
-  ~TOptionManagerList();
-  TOptionManagerList(const TOptionManagerList&) = delete;
-  TOptionManagerList& operator=(const TOptionManagerList&) = delete;
+  TOptionComponentsList() = default;
+  ~TOptionComponentsList();
+  TOptionComponentsList(const TOptionComponentsList&) = delete;
+  TOptionComponentsList& operator=(const TOptionComponentsList&) = delete;
 
-  TOptionManagerAbs* FindManager(const QString& name, qint64 optionId) const;
+  TOptionManagerAbs* FindComponent(const QString& name, qint64 optionId) const;
   TOptionManagerAbs* GetOrCreate(const QString& name, TSysActionDst* action,
                                  TPOptionManagerInitData* initData, const QString& captionText,
                                  TComponentLayoutData* row, qint64 viewId, qint64 optionId);
@@ -104,8 +106,8 @@ public:
   qint64 ManagerOption(TPObject* manager) override;
   TDataBaseModelDst* ManagerModel(TPObject* manager) override;
   // The layout's managers; made on first request.
-  TOptionManagerList* ManagersOf(TLayoutForm* layout);
+  TOptionComponentsList* ManagersOf(TLayoutForm* layout);
 
 private:
-  std::map<TLayoutForm*, std::unique_ptr<TOptionManagerList>> FLists;
+  std::map<TLayoutForm*, std::unique_ptr<TOptionComponentsList>> FLists;
 };

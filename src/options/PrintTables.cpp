@@ -44,9 +44,9 @@ TPObject* TPrintTableManagers::LayoutManager(TPrintManagerAbs* print, const QStr
   auto* layout = print ? dynamic_cast<TLayoutForm*>(print->Layout()) : nullptr;
   if (!layout) return nullptr;
   if (TOptionManagerAbs* found = FindIn(layout->OptionManagers, name, optionId)) return found;
-  std::unique_ptr<TOptionManagerList>& made = FMade[print];
-  if (!made) made = std::make_unique<TOptionManagerList>();
-  if (TOptionManagerAbs* found = made->FindManager(name, optionId)) return found;
+  std::unique_ptr<TOptionComponentsList>& made = FMade[print];
+  if (!made) made = std::make_unique<TOptionComponentsList>();
+  if (TOptionManagerAbs* found = made->FindComponent(name, optionId)) return found;
   if (!create) return nullptr;
   auto* owner = dynamic_cast<TOptionManagerAbs*>(print->OptionManager());
   std::unique_ptr<TOptionManagerAbs> manager = TOptionManagerFactory::CreateForComponent(

@@ -8,7 +8,7 @@
 
 #include "print/PrintTableSource.h"
 
-class TOptionManagerList;
+class TOptionComponentsList;
 
 class TPrintTableManagers : public IPrintTableSource {
 public:
@@ -24,5 +24,5 @@ public:
   int MadeCount() const;
 
 private:
-  std::map<TPrintManagerAbs*, std::unique_ptr<TOptionManagerList>> FMade;
+  std::map<TPrintManagerAbs*, std::unique_ptr<TOptionComponentsList>> FMade;
 };

@@ -8,6 +8,7 @@
 #include "datamodel/FieldDst.h"
 #include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
+#include "datamodel/TableGridData.h"
 #include "drawing/CanvasAbstract.h"
 #include "editing/Domains.h"
 #include "foundation/libNumber.h"
@@ -271,6 +272,20 @@ QString SubTableOptionName(TGridGroupColumn* column, TTableDstAbs* subTable) {
   return column->FieldName.isEmpty() ? column->Name : column->FieldName;
 }
 
+// The sub-rows the user may see, taken as every grid of a table's values takes them.
+QList<TTableRowDstAbs*> ShownSubRows(TTableDstAbs* subTable) {
+  QList<TTableRowDstAbs*> rows;
+  if (auto* table = dynamic_cast<TTableDst*>(subTable)) {
+    std::unique_ptr<TGridDataAbs> gridData = MakeTableGridData(table);
+    for (int i = 0; gridData && i < gridData->GetRowCount(); ++i)
+      if (IGridRow* line = gridData->GetRow(i); line && line->GetRow()) rows << line->GetRow();
+    return rows;
+  }
+  for (int r = 0; r < subTable->GetRowCount(); ++r)
+    if (TTableRowDstAbs* row = subTable->GetRow(r)) rows << row;
+  return rows;
+}
+
 }  // namespace
 
 void FillSubTableGroupValues(TGridGroupColumn* column, TTableDstAbs* subTable, IGridRow* gridRow) {
@@ -285,9 +300,9 @@ void FillSubTableGroupValues(TGridGroupColumn* column, TTableDstAbs* subTable, I
   // the sums of its summable values.
   std::vector<TGroup> groups;
   QMap<QString, size_t> byKey;
-  for (int r = 0; r < subTable->GetRowCount(); ++r) {
-    TTableRowDstAbs* subRow = subTable->GetRow(r);
-    if (!subRow) continue;
+  const QList<TTableRowDstAbs*> subRows = ShownSubRows(subTable);
+  for (int r = 0; r < subRows.size(); ++r) {
+    TTableRowDstAbs* subRow = subRows.at(r);
     QString key = QString::number(r);
     if (!showTable)
       key = GetSubTableColumnKey(nullptr, subRow, definition->GroupToColumn) + QLatin1Char('|') +

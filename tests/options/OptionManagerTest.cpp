@@ -311,7 +311,7 @@ TEST(OptionManagerTrees, DetailsRefreshBeforeTheirMastersWhateverTheOrderTheyCam
 }
 
 TEST(OptionManagerList, OneManagerPerNameAndOption) {
-  TOptionManagerList list;
+  TOptionComponentsList list;
   auto first = std::make_unique<TTestManager>(nullptr, QStringLiteral("a"));
   first->FOptionId = 1001;
   auto second = std::make_unique<TTestManager>(nullptr, QStringLiteral("b"));
@@ -320,10 +320,10 @@ TEST(OptionManagerList, OneManagerPerNameAndOption) {
   TOptionManagerAbs* secondHeld = second.get();
   list.Add(std::move(first));
   list.Add(std::move(second));
-  EXPECT_EQ(list.FindManager(QStringLiteral("a"), 1001), firstHeld);
-  EXPECT_EQ(list.FindManager(QStringLiteral("b"), 1001), secondHeld);
-  EXPECT_EQ(list.FindManager(QStringLiteral("a"), 1002), nullptr);
-  EXPECT_EQ(list.FindManager(QStringLiteral("A"), 1001), nullptr);
+  EXPECT_EQ(list.FindComponent(QStringLiteral("a"), 1001), firstHeld);
+  EXPECT_EQ(list.FindComponent(QStringLiteral("b"), 1001), secondHeld);
+  EXPECT_EQ(list.FindComponent(QStringLiteral("a"), 1002), nullptr);
+  EXPECT_EQ(list.FindComponent(QStringLiteral("A"), 1001), nullptr);
 }
 
 }  // namespace

@@ -21,6 +21,9 @@
 #include "editing/ModelPartsStandIns.h"
 #include "filters/RowSelection.h"
 #include "filters/SystemFilter.h"
+#include "forms/EditComponentFactory.h"
+#include "forms/FieldComponents.h"
+#include "forms/FormEdit.h"
 #include "forms/LayoutEdit.h"
 #include "foundation/JsonParser.h"
 #include "options/Actions.h"
@@ -28,6 +31,7 @@
 #include "options/OptionManager.h"
 #include "options/OptionPanels.h"
 #include "options/RowLists.h"
+#include "options/TableComponentEdit.h"
 #include "options/TableDomains.h"
 #include "options/TableValueManagers.h"
 #include "support/ScriptedDialogs.h"
@@ -468,6 +472,105 @@ TEST_F(SubTableManagerTest, ADetailKindsStartingRowIsTheOneItsFormUpdates) {
   edit->GetBuffer()->GetValueByName(QStringLiteral("who"))->SetText(QStringLiteral("Jan"));
   EXPECT_EQ(value->GetRowCount(), 1);
   EXPECT_EQ(value->GetJson(), QStringLiteral(R"([{"who":"Jan"}])"));
+}
+
+// A sub-table laid out field by field (row-count kinds 4 and 5) that the form does not place:
+// each sub-field becomes a field of the record's window, typed into the sub-table's first row
+// (made when the record has none), and no grid or row form stands for the table.
+TEST_F(SubTableManagerTest, AnUnplacedDetailKindShowsItsSubFieldsBoundToTheFirstRow) {
+  static bool registered = false;
+  if (!registered) {
+    RegisterFieldComponents();
+    registered = true;
+  }
+  TEditComponentFactory factory;
+  standIns.Install<IEditComponents>(&factory);
+  const struct {
+    const char* rowCount;
+    const char* rows;
+    bool admin, readOnly;
+    QStringList shown;
+    const char* written;
+  } cases[] = {
+      {R"("id_sys_const_list-row_count":127)",
+       "[]",
+       false,
+       false,
+       {QStringLiteral("who"), QStringLiteral("hours"), QStringLiteral("cost")},
+       R"([{"who":"Anna"}])"},
+      {R"("id_sys_const_list-row_count":204)",
+       R"([{"who":"Jan"},{"who":"Ewa"}])",
+       false,
+       false,
+       {QStringLiteral("who"), QStringLiteral("hours"), QStringLiteral("cost")},
+       R"([{"who":"Anna"},{"who":"Ewa"}])"},
+      {R"("id_sys_const_list-row_count":204)",
+       "[]",
+       true,
+       false,
+       {QStringLiteral("who"), QStringLiteral("hours"), QStringLiteral("cost"),
+        QStringLiteral("note")},
+       R"([{"who":"Anna"}])"},
+      {R"("id_sys_const_list-row_count":127)",
+       R"([{"who":"Jan"}])",
+       false,
+       true,
+       {QStringLiteral("who"), QStringLiteral("hours"), QStringLiteral("cost")},
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rowCount << " " << c.rows << " admin " << c.admin);
+    Load(QString::fromUtf8(c.rowCount));
+    SetAdmin(c.admin);
+    TDataDefinitionList definitions;
+    definitions.AddDefinition(Field()->GetFieldDefinition()->CopyTo(nullptr));
+    TDataEditManager buffer;
+    buffer.Definitions = &definitions;
+    buffer.ReadOnly = c.readOnly;
+    buffer.InitValues(false, true);
+    auto* table = dynamic_cast<TTableData*>(buffer.GetValueByName(QStringLiteral("res")));
+    ASSERT_NE(table, nullptr);
+    std::unique_ptr<TTableData> loaded = Value(db, 7, QString::fromUtf8(c.rows));
+    table->AssignValue(loaded.get(), table->GetDefinition());
+
+    auto owner = PMake<TStandardFormEdit>();
+    TLayoutEdit layout;
+    owner->EditBuffer = &buffer;
+    owner->Layout = &layout;
+    layout.SetDataEditManager(&buffer);
+    layout.HostPanel = owner->GetClientPanel();
+    layout.SetWindow(owner.get());
+    layout.SetAvailableSize(800, 600);
+    layout.Build();
+
+    EXPECT_EQ(layout.EditComponents.FindByFieldName(QStringLiteral("res")), nullptr);
+    for (TEditComponentAbs* component : layout.EditComponents.Items())
+      EXPECT_EQ(dynamic_cast<TOptionComponentEdit*>(component), nullptr);
+    ASSERT_GE(table->GetRowCount(), 1);
+    TTableRowDstAbs* first = table->GetRow(0);
+    QStringList shown;
+    for (TEditComponentAbs* component : layout.EditComponents.Items()) {
+      TDataDefinition* definition = component->GetValue()->GetDefinition();
+      shown << definition->Name;
+      EXPECT_EQ(component->GetValue(), first->FindValue(definition->Name))
+          << definition->Name.toStdString();
+      EXPECT_EQ(component->ReadOnly(), c.readOnly) << definition->Name.toStdString();
+    }
+    EXPECT_EQ(shown, c.shown);
+    if (c.written) {
+      TEditComponentAbs* who = layout.EditComponents.FindByFieldName(QStringLiteral("who"));
+      ASSERT_NE(who, nullptr);
+      who->SetControlText(QStringLiteral("Anna"));
+      who->CommitControlText();
+      EXPECT_EQ(table->GetJson(), QString::fromUtf8(c.written));
+      EXPECT_TRUE(buffer.GetValues()
+                      ->GetMembersText(false, false)
+                      .contains(QStringLiteral(R"("res":)") + QString::fromUtf8(c.written)));
+    }
+    buffer.ReleaseComponents();
+    owner->EditBuffer = nullptr;
+    owner->Layout = nullptr;
+  }
 }
 
 TEST_F(SubTableManagerTest, ValueManagerAndPlaceableGoInEitherOrder) {

@@ -6,11 +6,19 @@
 #include "ViewsTestSupport.h"
 #include "drawing/PCanvas.h"
 #include "editing/Domains.h"
+#include "filters/SystemFilter.h"
 #include "views/GridLook.h"
 #include "views/ManyRowData.h"
 #include "views/ViewValueParts.h"
 
 namespace {
+
+// Rights that hide the listed rows from the user.
+class THiddenRows : public IAccessRights {
+public:
+  QList<TTableRowDstAbs*> rows;
+  bool GetAccess(TTableRowDstAbs* row, TPObject*) override { return !rows.contains(row); }
+};
 
 struct TSubTableCase {
   const char* name;
@@ -28,8 +36,10 @@ protected:
   void SetUp() override {
     ViewsTest::SetUp();
     standIns.Install<IValueParts>(&viewParts);
+    standIns.Install<ITableGridData>(&tableGrids);
   }
   TViewValueParts viewParts;
+  TSystemFilterGridData tableGrids;
 
   // Grid data of the invoices with the ids, the lines spread by the group column.
   std::unique_ptr<TGridData> Spread(const QList<qint64>& ids, const TSubTableCase& c) {
@@ -96,6 +106,34 @@ TEST_F(SubTableColumnsTest, ShownTablesMakeOneLinePerSubRowWithTheirSum) {
   EXPECT_EQ(goods->GetString(), QStringLiteral("a, b, c"));
   EXPECT_EQ(goods->GetCopyText(), QStringLiteral("a;b;c"));
   EXPECT_FALSE(goods->IsEmpty());
+}
+
+// A line the user may not see stays out of the sums and of the lines shown, as it stays out of
+// every grid of a table's values.
+TEST_F(SubTableColumnsTest, LinesTheUserMayNotSeeStayOutOfSumsAndShownLines) {
+  auto* lines =
+      dynamic_cast<TTableDstAbs*>(table->FindRowById(1)->FindValue(QStringLiteral("pozycje")));
+  ASSERT_NE(lines, nullptr);
+  ASSERT_EQ(lines->GetRowCount(), 3);
+  THiddenRows hidden;
+  hidden.rows << lines->GetRow(2);
+  standIns.Install<IAccessRights>(&hidden);
+
+  std::unique_ptr<TGridData> grouped = Spread({1}, {"by rate", "stawka", "", false});
+  EXPECT_EQ(Shown(*grouped, 0, QStringLiteral("pozycje_faktur.wartosc.23")), QStringLiteral("10"));
+  EXPECT_EQ(Shown(*grouped, 0, QStringLiteral("pozycje_faktur.wartosc.-NN")), QStringLiteral("5"));
+
+  std::unique_ptr<TGridData> shown = Spread({1}, {"table", "", "", true});
+  IGridRow* invoice = shown->GetRow(0);
+  EXPECT_EQ(invoice->LineCount, 2);
+  auto* goods = dynamic_cast<TManyRowDataDst*>(
+      invoice->GetColumnValues()->GetValueByName(QStringLiteral("pozycje_faktur.towar.")));
+  ASSERT_NE(goods, nullptr);
+  EXPECT_EQ(goods->GetString(), QStringLiteral("a, b"));
+  auto* amounts = dynamic_cast<TManyRowDataDst*>(
+      invoice->GetColumnValues()->GetValueByName(QStringLiteral("pozycje_faktur.wartosc.")));
+  ASSERT_NE(amounts, nullptr);
+  EXPECT_EQ(amounts->GetString(), QStringLiteral("15"));
 }
 
 TEST_F(SubTableColumnsTest, GroupCopiesCloneTheirSubColumns) {

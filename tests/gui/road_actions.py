@@ -1,0 +1,159 @@
+#!/usr/bin/python3
+"""A goods item's packaging, a sub-table laid out field by field that the goods' form does not
+place, through the real program.
+
+  actions   sign in as demo; "Kartoteki > Towary" as a tab; F5 on "Herbata czarna liściasta
+            100 g" shows it read-only ("Pokaż") and Escape closes it; Enter opens its window; Alt+2 shows its tab "2. Pozostałe", where the
+            packaging's fields stand one by one with the values of its only row; a changed
+            "Masa brutto (g)" and "Zapisz" write the goods item with its packaging as an array
+            of one row without an id
+"""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from guilayer import StepFailure, main  # noqa: E402
+from road import OPEN, SAVE, Road  # noqa: E402
+
+TEA = "Herbata czarna liściasta 100 g"
+# The packaging of the tea as the demo company holds it.
+PACKAGING = {"Długość opakowania (mm)": "120", "Szerokość opakowania (mm)": "70",
+             "Wysokość opakowania (mm)": "160", "Masa brutto (g)": "135"}
+OTHERS = "2. Pozostałe"
+
+
+class ActionsRoad(Road):
+    """The steps of a record's fields that no form places."""
+
+    def goods_grid(self):
+        for grid in self.grids(self.main):
+            if self.s.find(grid, name="Cena netto", role="table column header") and \
+                    self.tea_cell(grid):
+                return grid
+        return None
+
+    def tea_cell(self, grid):
+        for index in range(min(grid.get_child_count(), 400)):
+            cell = grid.get_child_at_index(index)
+            if cell is not None and self.s.role(cell) == "table cell" and \
+                    self.s.name(cell) == TEA:
+                return cell
+        return None
+
+    def open_goods(self):
+        self.open_from_menu("Kartoteki", "Towary", "Towary")
+        self.goods = self.s.wait_for(self.goods_grid, OPEN,
+                                     f'the grid of goods with "Cena netto" showing "{TEA}"')
+
+    def tea_opens(self):
+        self.click(self.tea_cell(self.goods), f'the goods item "{TEA}"')
+        self.s.wait_for(lambda: (self.current_row(self.goods) or {}).get("Nazwa") == TEA, OPEN,
+                        f'"{TEA}" to become the grid\'s current row')
+        self.s.key("Return")
+        self.editor = self.s.wait_for(self.edit_window, OPEN,
+                                      f'the window of "{TEA}" with "Zapisz" after Enter')
+
+    def preview_window(self):
+        """A window other than the main one whose "Nazwa" shows the tea and takes no typing."""
+        for window in self.s.windows():
+            if window == self.main or self.s.find(window, role="menu bar"):
+                continue
+            edit = self.field(window, "Nazwa")
+            if edit is not None and (self.s.text(edit) or "") == TEA:
+                return window, edit
+        return None
+
+    def f5_shows_read_only(self):
+        self.click(self.tea_cell(self.goods), f'the goods item "{TEA}"')
+        self.s.wait_for(lambda: (self.current_row(self.goods) or {}).get("Nazwa") == TEA, OPEN,
+                        f'"{TEA}" to become the grid\'s current row')
+        self.s.key("F5")
+        window, edit = self.s.wait_for(self.preview_window, OPEN,
+                                       f'the window of "{TEA}" shown by F5 ("Pokaż")')
+        if self.s.has_state(edit, "EDITABLE") and not self.s.has_state(edit, "READ_ONLY"):
+            raise StepFailure(f'F5 shows "{TEA}" with "Nazwa" open to typing')
+        self.s.key("Escape")
+        self.s.wait_for(lambda: self.preview_window() is None, OPEN,
+                        f'the read-only window of "{TEA}" to close on Escape without a question')
+
+    def no_preview_left(self):
+        if self.preview_window() is not None:
+            raise StepFailure("the read-only window is still open")
+
+    def others_tab(self):
+        node = self.s.find(self.editor, name=OTHERS, role="page tab")
+        return node if node is not None and self.s.has_state(node, "SELECTED") else None
+
+    def others_by_keys(self):
+        if self.s.find(self.editor, name=OTHERS, role="page tab") is None:
+            raise StepFailure(f'the goods item\'s window has no tab "{OTHERS}"')
+        self.s.key("alt+2")
+        self.s.wait_for(self.others_tab, OPEN, f'the tab "{OTHERS}" in front after Alt+2')
+
+    def others_by_click(self):
+        """The way round a tab that Alt+2 did not bring to the front: a click on it."""
+        tab = self.s.find(self.editor, name=OTHERS, role="page tab")
+        if tab is None:
+            raise StepFailure(f'the goods item\'s window has no tab "{OTHERS}"')
+        self.click(tab, f'the tab "{OTHERS}"')
+        self.s.wait_for(self.others_tab, OPEN, f'the tab "{OTHERS}" in front after a click')
+
+    def packaging_shown(self):
+        for caption, wanted in PACKAGING.items():
+            edit = self.s.wait_for(lambda: self.field(self.editor, caption), OPEN,
+                                   f'the field "{caption}" on "{OTHERS}"')
+            self.s.wait_for(lambda: (self.s.text(edit) or "").strip() == wanted, OPEN,
+                            f'the field "{caption}" to read {wanted!r} (it reads '
+                            f'{self.s.text(edit)!r})')
+        if self.field(self.editor, "Opakowanie") is not None:
+            raise StepFailure('the packaging stands as one field "Opakowanie" beside its own '
+                              "fields")
+
+    def packaging_saved(self):
+        caption = "Masa brutto (g)"
+        edit = self.focus_field(self.editor, caption)
+        self.s.key("ctrl+a")
+        self.s.type_text("140")
+        self.s.wait_for(lambda: (self.s.text(edit) or "").strip() == "140", OPEN,
+                        f'the field "{caption}" to read "140" (it reads {self.s.text(edit)!r})')
+        goods_update = '"action":"update","data":{"name":"goods"'
+        before = len(self.s.server_log_lines(goods_update))
+        self.press(self.editor, "Zapisz", "z")
+        self.s.wait_for(lambda: self.edit_window() is None, SAVE,
+                        'the goods item\'s window to close after "Zapisz"')
+        self.s.wait_for_log(goods_update, SAVE, "the goods item's update at the demo server",
+                            after=before)
+        update = self.s.server_log_lines(goods_update)[-1]
+        start = update.find('"packaging":[{')
+        if start < 0:
+            raise StepFailure(f'the update carries no "packaging" array: {update[:400]}')
+        rows = update[start:update.find("]", start) + 1]
+        if '"id"' in rows or rows.count("{") != 1 or '"gross_weight_g":' not in rows or \
+                "140" not in rows or '"length_mm":' not in rows:
+            raise StepFailure(f"the update does not write the packaging's one row, without an "
+                              f'id, with "gross_weight_g" 140 and its length kept: {rows}')
+
+
+def actions(s):
+    r = ActionsRoad(s)
+    return [
+        ("the login window appears", r.login_window_appears),
+        ("the demo company fills in its user", r.demo_company_fills_in_the_user,
+         r.type_demo_login),
+        ("Zaloguj signs in as demo and shows the main window", r.sign_in),
+        ("Kartoteki > Towary opens as a tab with the goods", r.open_goods),
+        ("F5 shows a goods item read-only and Escape closes it", r.f5_shows_read_only,
+         r.no_preview_left),
+        ("Enter on a goods item opens its window", r.tea_opens, r.double_click_opens),
+        ("Alt+2 shows the tab of the fields no form places", r.others_by_keys,
+         r.others_by_click),
+        ("the packaging's fields show its only row one by one", r.packaging_shown),
+        ("Zapisz writes the packaging as one row without an id", r.packaging_saved),
+        ("the main window closes and LOGOUT reaches the server", r.close_main_window),
+    ]
+
+
+if __name__ == "__main__":
+    sys.exit(main({"actions": actions}))
