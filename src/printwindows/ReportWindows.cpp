@@ -140,13 +140,14 @@ void TReportWindows::ShowPrintOptions(TReportMaker* maker) {
       }
     }
     form->setWindowTitle(report->GetName());
+    form->SetTitle(report->GetName());
   }
   form->RowsOffered = model && model->Selection().HasSelection();
   maker->SelectionMode = form->RowsOffered;
   form->BuildOptionsForm();
   const bool keep = report && report->SavesSettings();
   if (keep) form->LoadPrintSettings(report->GetRowId());
-  TModal::Execute(form.get(), QStringLiteral("TPrintReportForm"), form->windowTitle());
+  form->ShowEditModal();
   if (keep) form->SavePrintSettings(report->GetRowId());
 }
 

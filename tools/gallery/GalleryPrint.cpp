@@ -82,7 +82,8 @@ const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& PrintMakers(
          TReportHolder* holder =
              HoldReport(nullptr, QStringLiteral(R"("name":"Faktura VAT","component_list":[],)"
                                                 R"("id_sys_const_list-print_oryg_copy":198)"));
-         auto replacement = std::make_unique<TPrintReportForm>(nullptr, holder->Maker.get());
+         std::unique_ptr<TPrintReportForm> replacement =
+             TPrintReportForm::CreateForMaker(nullptr, holder->Maker.get());
          holder->setParent(replacement.get());
          replacement->MarkingMode = 1;
          replacement->RowsOffered = true;
@@ -91,6 +92,8 @@ const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& PrintMakers(
          replacement->LanguageIds = {10201, 10202};
          replacement->LanguageTitles = {QStringLiteral("polski"), QStringLiteral("angielski")};
          replacement->BuildOptionsForm();
+         replacement->setWindowTitle(QStringLiteral("Faktura VAT"));
+         replacement->SetTitle(QStringLiteral("Faktura VAT"));
          return replacement;
        }},
       {QStringLiteral("TPreview"),
