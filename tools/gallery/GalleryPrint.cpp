@@ -61,8 +61,8 @@ const char* InvoiceComponents = R"([
 
 std::unique_ptr<QWidget> MakeConfigDialog() {
   static TGalleryConfigStore store;
-  auto dialog = std::make_unique<TTreeReportComponentManager>(
-      store, QStringLiteral("Ustawienia"), QStringLiteral("Dostępne komponenty"));
+  auto dialog = TTreeReportComponentManager::CreateForReport(store, QStringLiteral("Ustawienia"),
+                                                             QStringLiteral("Dostępne komponenty"));
   dialog->LoadComponentList(QStringLiteral("Faktura VAT"), QString::fromUtf8(InvoiceComponents),
                             {true, false});
   dialog->setWindowTitle(QStringLiteral("Konfiguracja wydruku - Faktura VAT"));
