@@ -361,7 +361,7 @@ TEST_F(ReportMakerTest, TheUsersConfigurationHidesOrRetitlesOnlyTheComponentsItN
 
 TEST_F(ReportMakerTest, TheScriptsTakeTheParametersOfWhicheverFormAskedForThem) {
   auto buffer = PMake<TDataEditManager>();
-  TDataEditMap map(true);
+  auto map = PMake<TDataEditMap>(true);
   auto other = PMake<TPObject>();
   ASSERT_NE(buffer->GetValues(), nullptr);
   const struct {
@@ -369,7 +369,7 @@ TEST_F(ReportMakerTest, TheScriptsTakeTheParametersOfWhicheverFormAskedForThem) 
     TPObject* parameters;
     TDataEditMap* values;
   } cases[] = {{"the parameter edit form's buffer", buffer.get(), buffer->GetValues()},
-               {"a value map", &map, &map},
+               {"a value map", map.get(), map.get()},
                {"something else", other.get(), nullptr},
                {"no parameters", nullptr, nullptr}};
   for (const auto& c : cases) {
