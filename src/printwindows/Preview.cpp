@@ -242,6 +242,9 @@ TPreviewPage* TPreview::Page(int n) const {
 
 void TPreview::LayoutPages() {
   if (!FScroll || !FPageHost) return;
+  // The scroll box takes the window's new width only when the layout runs: before it, a page
+  // would be centred in the width the box had.
+  if (layout()) layout()->activate();
   const int clientWidth = FScroll->viewport()->width();
   int y = kGap;
   int widest = 0;

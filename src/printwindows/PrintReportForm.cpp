@@ -140,6 +140,8 @@ std::unique_ptr<TPrintReportForm> TPrintReportForm::CreateForMaker(QWidget* owne
 TPrintReportForm::TPrintReportForm(TReportMaker* maker)
     : TStandardFormEdit(nullptr), FMaker(maker) {
   setObjectName(QStringLiteral("TPrintReportForm"));
+  // Nothing typed here is lost by closing: the choices are kept whichever way it closes.
+  AskOnCancel = false;
   Definitions = std::make_unique<TDataDefinitionList>();
   OwnedBuffer = PMake<TDataEditManager>();
   EditBuffer = OwnedBuffer.get();

@@ -268,6 +268,18 @@ TEST_F(PrintReportWindowsTest, TheFieldsLieInTheirPanelsAndTheButtonsFollowTheBa
   EXPECT_EQ(form->ConfirmButton()->Caption(), QStringLiteral("Zamknij"));
 }
 
+TEST_F(PrintReportWindowsTest, EscapeClosesTheOptionsWithoutAQuestionAfterAChoice) {
+  // No window is expected: a question whether to lose the changes fails the test.
+  ScriptedDialogs dialogs;
+  TReportMaker maker(nullptr);
+  std::unique_ptr<TPrintReportForm> form = TPrintReportForm::CreateForMaker(nullptr, &maker);
+  form->MarkingMode = 1;
+  form->BuildOptionsForm();
+  form->Value(QStringLiteral("copy_count"))->SetText(QStringLiteral("3"));
+  EXPECT_TRUE(form->SetModalResult(ModalCode(TModalResult::Cancel)));
+  EXPECT_TRUE(dialogs.AllAnswered());
+}
+
 TEST_F(PrintReportWindowsTest, WithoutAPrinterTheSettingsButtonSaysSo) {
   TReportMaker maker(nullptr);
   std::unique_ptr<TPrintReportForm> form = TPrintReportForm::CreateForMaker(nullptr, &maker);
@@ -295,6 +307,11 @@ TEST_F(PrintReportWindowsTest, ThePreviewShowsAPanelAPageAndNavigatesThem) {
   EXPECT_EQ(preview.Page(1)->Bands(), QMargins(19, 19, 19, 19));
   EXPECT_EQ(preview.Page(1)->y(), 8);
   EXPECT_EQ(preview.Page(2)->y(), 8 + 1123 + 16);
+  // Centred in the scroll box as wide as the window.
+  auto* scroll = preview.findChild<QScrollArea*>();
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_EQ(scroll->width(), 1200);
+  EXPECT_EQ(preview.Page(1)->x(), (scroll->viewport()->width() - 794 - 16) / 2);
   EXPECT_FALSE(preview.PreviousButton()->isEnabled());
   EXPECT_TRUE(preview.NextButton()->isEnabled());
 
