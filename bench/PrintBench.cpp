@@ -4,8 +4,9 @@
 // preview, print and PDF make them) with the minimum, median and maximum; then every page drawn
 // into a PDF once. With the argument "grid" the rows are a grid of text cells instead. With the
 // argument "layout" it stops after the passes, for a profiler. For scale, QTextDocument paginates
-// the same rows as a table on A4 at the same resolution. Run it from a Release build; the load of
-// the machine is printed with the figures.
+// the same rows as a table on A4 at the same resolution, and prints them to a PDF beside the saved
+// PDF's figures. Run it from a Release build; the load of the machine is printed with the
+// figures.
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -173,6 +174,40 @@ void PreviewPageFigures(TPrintManager& manager, TPCanvas& measuring) {
       figures.min, figures.median, figures.max, kRuns);
 }
 
+// For scale beside the saved PDF: QTextDocument printing the same rows as a table to Qt's PDF
+// writer at the same resolution; min, median and max of the runs.
+void TextDocumentPdfFigures(const QString& file) {
+  std::vector<double> runs;
+  for (int run = 0; run < kRuns; ++run) {
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextTableFormat format;
+    format.setHeaderRowCount(1);
+    QTextTable* table = cursor.insertTable(kRows + 1, 6, format);
+    for (int r = 0; r < kRows; ++r)
+      for (int column = 0; column < 6; ++column)
+        table->cellAt(r + 1, column).firstCursorPosition().insertText(Cell(r, column));
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(8);
+    document.setDefaultFont(font);
+    QElapsedTimer timer;
+    timer.start();
+    QPdfWriter writer(file);
+    writer.setResolution(1200);
+    writer.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5)));
+    document.print(&writer);
+    runs.push_back(double(timer.nsecsElapsed()) / 1e6);
+  }
+  const qint64 bytes = QFileInfo(file).size();
+  QFile::remove(file);
+  const TFigures figures = Figures(runs);
+  std::printf(
+      "QTextDocument printed to QPdfWriter: %lld bytes, %.0f / %.0f / %.0f ms (min / median / "
+      "max of %d runs)\n",
+      static_cast<long long>(bytes), figures.min, figures.median, figures.max, kRuns);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -300,6 +335,7 @@ int main(int argc, char** argv) {
   }
   QFile::remove(pdf);
   SaveAsPdfFigures(manager, pdf);
+  TextDocumentPdfFigures(pdf);
   PreviewPageFigures(manager, measuring);
 
   runs.clear();

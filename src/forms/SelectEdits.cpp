@@ -569,15 +569,19 @@ int TSelectConstList::GetChoiceMode() {
 ILookupWindow* TSelectConstList::GetDropDownWindow(QWidget* panel) {
   if (FDropDownWindow || ReadOnly()) return FDropDownWindow.get();
   TDataDefinition* definition = GetDefinition();
-  TSysActionDst* row = definition && Descriptor() && definition->LookupActionId != 0
-                           ? Descriptor()->GetSysAction(definition->LookupActionId)
-                           : nullptr;
-  auto action = row ? Service<ILookupActions>().CreateAction(row, true, Context) : nullptr;
-  if (!action) return nullptr;
   if (!definition || definition->ConstListId == 0) {
     ShowInfo(QStringLiteral("Nie wskazano nagłówka do typu stałej."));
     return nullptr;
   }
+  TSysActionDst* row = Descriptor() && definition->LookupActionId != 0
+                           ? Descriptor()->GetSysAction(definition->LookupActionId)
+                           : nullptr;
+  // A server without the constant lists' lookup action still lists the items: over their
+  // option, as a reference field without an action does.
+  auto action =
+      row ? Service<ILookupActions>().CreateAction(row, true, Context)
+          : Service<ILookupActions>().CreateOptionBrowseAction(ConstItemsOptionId, true, Context);
+  if (!action) return nullptr;
   FDropDownWindow = action->CreateLookupForm(GetChoiceMode(), panel);
   FDropDownAction = std::move(action);
   if (FDropDownWindow) FDropDownWindow->FilterConstList(definition->ConstListId, QString());
@@ -603,6 +607,8 @@ ILookupWindow* TSelectConstList::GetChoiceWindow() {
     action = Service<ILookupActions>().CreateConstListAction(editable && editable->GetBoolean(),
                                                              Context);
   }
+  if (!action)
+    action = Service<ILookupActions>().CreateOptionBrowseAction(ConstItemsOptionId, false, Context);
   if (!action) return nullptr;
   if (!action->HasRight()) {
     ShowInfo(QStringLiteral("Brak dostępu do opcji."));

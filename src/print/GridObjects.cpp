@@ -18,6 +18,7 @@
 #include "print/PrintManager.h"
 #include "print/PrintObjectClasses.h"
 #include "print/PrintTableSource.h"
+#include "print/ReportManager.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ std::unique_ptr<TTableData> RunScriptComponent(TReportComponentData* component,
                                                TPrintManagerAbs* manager, TSysReportDst* report) {
   TTableRowDstAbs* dataRow = manager ? manager->GetDataRow() : nullptr;
   const QString context = TScriptRequests::GetRowContextJson(dataRow);
-  auto* params = manager ? dynamic_cast<TDataEditMap*>(manager->EditBuffer) : nullptr;
+  TDataEditMap* params = manager ? TReportManager::ParameterValues(manager->EditBuffer) : nullptr;
   const TGridRowList* rows = nullptr;
   TDataBaseModelDst* model =
       manager && manager->OptionManager()

@@ -37,7 +37,7 @@ TMailSettings TMailSettings::FromJson(const QString& arrayJson) {
   return settings;
 }
 
-bool TMailSettings::IsConfigured() const {
+bool TMailSettings::IsMailConfigured() const {
   return !outHost.isEmpty() && outPort != 0 && !user.isEmpty() && !password.isEmpty() &&
          !senderAddress.isEmpty();
 }
@@ -96,12 +96,17 @@ TMailOutcome TReportMailing::Send(const TMailChoice& choice, const std::vector<T
       outcome.skipped.append(row.label);
       continue;
     }
-    if (choice.useService) transport.ForwardByService(recipient, choice, row);
-    if (!choice.useService || choice.channels.useEdi || choice.channels.useSms)
-      transport.SendByMailServer(recipient, choice, row);
+    SendOne(recipient, choice, row, transport);
     ++outcome.sent;
   }
   return outcome;
+}
+
+void TReportMailing::SendOne(const QString& recipient, const TMailChoice& choice,
+                             const TMailRow& row, IMailTransport& transport) {
+  if (choice.useService) transport.ForwardByService(recipient, choice, row);
+  if (!choice.useService || choice.channels.useEdi || choice.channels.useSms)
+    transport.SendByMailServer(recipient, choice, row);
 }
 
 // --- the mail dialog's rules ---

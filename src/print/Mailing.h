@@ -29,13 +29,13 @@ struct TMailSettings {
   // Reads the parameter's JSON array (its first object); empty settings for anything else.
   static TMailSettings FromJson(const QString& arrayJson);
   // Host, port, user, password and sender address all given.
-  bool IsConfigured() const;
+  bool IsMailConfigured() const;
   // The company's preferred sender, else the account's address.
   QString CompanySender() const;
 };
 
 // The message template (option 67) that serves a printed row, and its addressee.
-struct TMessageTemplate {
+struct TEmailTemplateToPrint {
   qint64 id = 0;
   QString title;
   QString contents;
@@ -107,6 +107,10 @@ public:
   // Sends every row that has a recipient, in order; a failure stops the rest and raises.
   static TMailOutcome Send(const TMailChoice& choice, const std::vector<TMailRow>& rows,
                            bool perRow, IMailTransport& transport);
+  // One row's message: through the service when it is chosen, through the mail server when it
+  // is not or when EDI or SMS go too.
+  static void SendOne(const QString& recipient, const TMailChoice& choice, const TMailRow& row,
+                      IMailTransport& transport);
 };
 
 // The fields of the mail dialog ("Wysyłka elektroniczna dokumentów", edit form 2:87) and what
@@ -135,7 +139,7 @@ struct TMailDialogValues {
 class TMailDialogRules {
 public:
   struct TPrefill {
-    const TMessageTemplate* messageTemplate = nullptr;
+    const TEmailTemplateToPrint* messageTemplate = nullptr;
     QString customerId;
     QString subject;
     QString body;

@@ -48,6 +48,8 @@ public:
   // Takes the overrides (the "report" object of a saved setting) directly.
   void SetOverrides(std::unique_ptr<TJsonValue> overrides);
   TJsonValue* Overrides() const { return FOverrides.get(); }
+  // The saved setting the last load found; nullptr when none.
+  TTableRowDstAbs* PrintConfig() const { return FPrintConfig; }
   // The override of the component at parentPath: whether it shows and the text replacing its
   // own (empty: its own). True when an entry was found. The row is never changed: callers put
   // the text into a copy of it.

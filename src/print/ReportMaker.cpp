@@ -462,9 +462,13 @@ void TReportMaker::SaveOneFile(const QString& suffix, TSaveState& state) {
   SaveToPdfFile(target);
   state.written.insert(WithPdfExtension(target));
   SavedFiles.append(WithPdfExtension(target));
-  if (!state.marked) {
+  // Each marked row saved apart is reported once, not only the first of them.
+  const bool apart = ReportType == 2 && SelectionMode && PrintsCheckedRows() && GetPrintRow();
+  const void* row = apart ? static_cast<const void*>(GetPrintRow()->GetRow()) : nullptr;
+  if (apart ? !state.markedRows.contains(row) : !state.marked) {
     state.marked = true;
-    MarkRowsPrinted(QStringLiteral("pdf"), false);
+    if (apart) state.markedRows.insert(row);
+    MarkRowsPrinted(QStringLiteral("pdf"), apart);
   }
 }
 

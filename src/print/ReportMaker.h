@@ -123,6 +123,8 @@ private:
     bool marked = false;
     bool cancelled = false;
     QSet<QString> written;
+    // The marked rows saved one by one already reported printed.
+    QSet<const void*> markedRows;
   };
   void PrintRowsOnce(IPrinter* printer);
   void PrintOnce(IPrinter* printer);

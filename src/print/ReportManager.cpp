@@ -12,6 +12,7 @@
 #include "editing/DataModel.h"
 #include "editing/DefinitionScript.h"
 #include "editing/EditBuffer.h"
+#include "filters/FilterResolver.h"
 #include "foundation/Json.h"
 #include "foundation/Services.h"
 #include "foundation/libMessages.h"
@@ -58,7 +59,7 @@ TTableData* ScriptRows(TReportComponentData* component, TPrintManager* manager,
   }
   const QString context = TScriptRequests::GetRowContextJson(manager->GetDataRow());
   std::unique_ptr<TTableData> rows = TDefinitionScript::GetPlacedReportComponentTable(
-      component, context, dynamic_cast<TDataEditMap*>(manager->EditBuffer), nullptr);
+      component, context, TReportManager::ParameterValues(manager->EditBuffer), nullptr);
   TTableData* kept = rows.get();
   manager->KeepRows(std::move(rows));
   return kept;
@@ -244,4 +245,11 @@ void TReportManager::PrintReport(TSysReportDst* report, TPObject* optionManager)
     }
   }
   windows.ShowPrintOptions(maker.get());
+}
+
+TDataEditMap* TReportManager::ParameterValues(TPObject* parameters) {
+  if (auto* map = dynamic_cast<TDataEditMap*>(parameters)) return map;
+  if (auto* buffer = dynamic_cast<TDataEditManager*>(parameters)) return buffer->GetValues();
+  if (auto* form = dynamic_cast<TDataResolver*>(parameters)) return form->GetValues();
+  return nullptr;
 }

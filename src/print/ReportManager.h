@@ -6,6 +6,7 @@
 
 #include "platform/PObject.h"
 
+class TDataEditMap;
 class TPrintManager;
 class TReportComponentData;
 class TSysReportDst;
@@ -38,4 +39,7 @@ public:
   static bool IsConfigurable(TReportComponentData* component);
   // The report of that id among the system's reports; nullptr when there is none.
   static TSysReportDst* FindReport(qint64 reportId);
+  // The values of the report's parameters as the scripts take them: those of the parameter
+  // edit form's buffer, of the parameter filter form, or a value map itself; nullptr for none.
+  static TDataEditMap* ParameterValues(TPObject* parameters);
 };

@@ -1,8 +1,10 @@
 #include "printwindows/Preview.h"
 
+#include <QtGui/QGuiApplication>
 #include <QtGui/QIntValidator>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QScreen>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPushButton>
@@ -16,6 +18,7 @@
 #include "foundation/libMessages.h"
 #include "print/PrintManager.h"
 #include "print/ReportMaker.h"
+#include "ui/IconSet.h"
 
 namespace {
 
@@ -137,23 +140,33 @@ TPreview::TPreview(QWidget* owner) : QDialog(owner) {
   auto* bar = new QHBoxLayout(toolbar);
   bar->setContentsMargins(6, 3, 6, 3);
   bar->setSpacing(6);
-  auto button = [&](const QString& hint, const QString& text) {
-    auto* made = new QPushButton(text, toolbar);
+  // The buttons show pictures of the icon set: a text glyph the font may lack draws an empty box.
+  auto button = [&](const QString& hint, const QString& list, int index) {
+    auto* made = new QPushButton(toolbar);
     made->setFixedSize(34, 34);
     made->setToolTip(hint);
     made->setAccessibleName(hint);
+    const TImageList* pictures = IconImageList(list);
+    if (pictures && index < pictures->Count()) {
+      // A picture of two looks holds the enabled one at its left.
+      const QImage& picture = pictures->Images.at(index);
+      const int side = std::min(picture.width(), picture.height());
+      made->setIcon(QIcon(QPixmap::fromImage(picture.copy(0, 0, side, side))));
+      made->setIconSize(QSize(26, 26));
+    }
     bar->addWidget(made);
     return made;
   };
-  FSave = button(QStringLiteral("Zapisz PDF"), QStringLiteral("PDF"));
-  FPrint = button(QStringLiteral("Drukuj"), QStringLiteral("⎙"));
-  FMail = button(QStringLiteral("E-Mail"), QStringLiteral("@"));
+  const QString images = QStringLiteral("ImageListPreview");
+  FSave = button(QStringLiteral("Zapisz PDF"), images, 2);
+  FPrint = button(QStringLiteral("Drukuj"), images, 0);
+  FMail = button(QStringLiteral("E-Mail"), images, 1);
   auto* separator = new QFrame(toolbar);
   separator->setFixedSize(2, 24);
   separator->setFrameShape(QFrame::VLine);
   bar->addWidget(separator);
-  FPrevious = button(QStringLiteral("Poprzednia strona"), QStringLiteral("◀"));
-  FNext = button(QStringLiteral("Następna strona"), QStringLiteral("▶"));
+  FPrevious = button(QStringLiteral("Poprzednia strona"), QStringLiteral("ImageListPreviewTwo"), 1);
+  FNext = button(QStringLiteral("Następna strona"), QStringLiteral("ImageListPreviewTwo"), 0);
   FPageEdit = new TPageNumberEdit(toolbar);
   QFont font = FPageEdit->font();
   font.setPointSize(11);
@@ -189,6 +202,10 @@ TPreview::TPreview(QWidget* owner) : QDialog(owner) {
           [this] { UpdateCurrentPage(); });
   FPageEdit->OnPageChanged = [this](int n) { GoToPage(n); };
   UpdateButtons();
+  // Maximized; without a window manager nobody else gives it the screen.
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    setGeometry(screen->availableGeometry());
+  setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 TPreview::~TPreview() {
@@ -225,6 +242,9 @@ TPreviewPage* TPreview::Page(int n) const {
 
 void TPreview::LayoutPages() {
   if (!FScroll || !FPageHost) return;
+  // The scroll box takes the window's new width only when the layout runs: before it, a page
+  // would be centred in the width the box had.
+  if (layout()) layout()->activate();
   const int clientWidth = FScroll->viewport()->width();
   int y = kGap;
   int widest = 0;

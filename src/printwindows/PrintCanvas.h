@@ -39,6 +39,8 @@ public:
   TPCanvas* BeginDocument(const QString& title) override;
   void NewPage() override;
   void EndDocument() override;
+  // The system's printer, for its settings dialog.
+  QPrinter* Device() const { return FPrinter; }
 
 private:
   QPrinter* FPrinter;

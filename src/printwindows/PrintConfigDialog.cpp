@@ -79,7 +79,7 @@ TTreeReportComponentManager::TTreeReportComponentManager(IReportConfigStore& sto
             if (previous) previous->setFont(0, font);
             font.setBold(true);
             if (current) current->setFont(0, font);
-            ShowNode(current);
+            ShowComponentSettings(current);
           });
 
   FSide = new QWidget(this);
@@ -133,6 +133,12 @@ TTreeReportComponentManager::TTreeReportComponentManager(IReportConfigStore& sto
 }
 
 TTreeReportComponentManager::~TTreeReportComponentManager() = default;
+
+std::unique_ptr<TTreeReportComponentManager> TTreeReportComponentManager::CreateForReport(
+    IReportConfigStore& store, const QString& rightCaption, const QString& leftCaption,
+    QWidget* parent) {
+  return std::make_unique<TTreeReportComponentManager>(store, rightCaption, leftCaption, parent);
+}
 
 void TTreeReportComponentManager::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
@@ -198,7 +204,7 @@ void TTreeReportComponentManager::TakeControls() {
   for (QWidget* control : FSettingsPanel->findChildren<QWidget*>()) control->hide();
 }
 
-void TTreeReportComponentManager::ShowNode(QTreeWidgetItem* item) {
+void TTreeReportComponentManager::ShowComponentSettings(QTreeWidgetItem* item) {
   TakeControls();
   TReportConfigNode* node = NodeOf(item);
   if (!node || !node->info) return;
@@ -257,7 +263,7 @@ void TTreeReportComponentManager::ChooseSetting(qint64 id) {
   const QString json = FStore.LoadSetting(id, storedName, FDefault, FDescription);
   FTree.Apply(json);
   FStore.ApplyInMemory(json);
-  ShowNode(FTreeView->currentItem());
+  ShowComponentSettings(FTreeView->currentItem());
 }
 
 void TTreeReportComponentManager::Save() {

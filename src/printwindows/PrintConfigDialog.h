@@ -50,6 +50,11 @@ public:
   TTreeReportComponentManager(IReportConfigStore& store, const QString& rightCaption,
                               const QString& leftCaption, QWidget* parent = nullptr);
   ~TTreeReportComponentManager() override;
+  // The dialog over the store, with its right and left panels' captions.
+  static std::unique_ptr<TTreeReportComponentManager> CreateForReport(IReportConfigStore& store,
+                                                                      const QString& rightCaption,
+                                                                      const QString& leftCaption,
+                                                                      QWidget* parent = nullptr);
 
   // Fills the tree from the report's "component_list".
   void LoadComponentList(const QString& reportName, const QString& componentListJson,
@@ -62,7 +67,7 @@ public:
 
   // The steps of the buttons and the selector, for the modal seam's responders too.
   void ChooseSetting(qint64 id);
-  void ShowNode(QTreeWidgetItem* item);
+  void ShowComponentSettings(QTreeWidgetItem* item);
   void Save();
   void PreviewReport();
   void CancelDialog();

@@ -1,27 +1,56 @@
 #pragma once
-// The print options window: printer, orientation, language, copies, the copy marking and which
-// rows, then print, save as PDF, send, preview, the printer's settings or the configuration of
-// the report's components. The report maker does the outputs; the choices are kept per report.
+// The print options window: printer, orientation, language, copies, the copy marking, which rows
+// and the print template, then print, save as PDF, send, preview, the printer's settings or the
+// configuration of the report's components. It is an edit window whose fields and layout rows
+// are made here; the layout engine places ordinary field components. The report maker does the
+// outputs; the choices are kept per report.
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>
-#include <QtWidgets/QCheckBox>
-#include <QtWidgets/QComboBox>
-#include <QtWidgets/QDialog>
-#include <QtWidgets/QPushButton>
-#include <QtWidgets/QSpinBox>
+#include <QtCore/QStringList>
 #include <memory>
+#include <vector>
 
+#include "datamodel/ValueListeners.h"
+#include "forms/FormEdit.h"
+
+class QPrintDialog;
+class TChoiceData;
+class TPActionSpeedButton;
+class TDataDstAbs;
+class TEditComponentAbs;
+class TPrintReportForm;
 class TReportMaker;
+class TSelectEditDst;
+class TSysFormEditDst;
 
-class TPrintReportForm : public QDialog {
+// Keeps the two row-choice boxes exclusive: one listener on each of the two values.
+class TDataValueChangeListenerPrintReport : public TDataValueChangeListenerAbs {
+public:
+  TDataValueChangeListenerPrintReport(TPrintReportForm* form, TDataDstAbs* value);
+  ~TDataValueChangeListenerPrintReport() override;
+  void ValueChanged() override;
+  void ValueDestroyed() override { FValue = nullptr; }
+
+private:
+  TPrintReportForm* FForm;
+  TDataDstAbs* FValue;
+};
+
+class TPrintReportForm : public TStandardFormEdit {
 public:
   static constexpr int kMaxLanguages = 101;
+  // The predefined lookup of the report's print templates.
+  static constexpr qint64 kTemplateLookupActionId = 155;
+  // The buttons in their order on the button bar.
+  enum TButton { bPrint, bSavePdf, bSend, bPreview, bPrinterSettings, bConfigure };
 
   // The window over the maker (not owned); the caller then sets the inputs and builds it.
   static std::unique_ptr<TPrintReportForm> CreateForMaker(QWidget* owner, TReportMaker* maker);
-  explicit TPrintReportForm(QWidget* owner, TReportMaker* maker);
+  explicit TPrintReportForm(TReportMaker* maker);
   ~TPrintReportForm() override;
+  void FillButtonBar(TControlsLayout& layout) override;
+  QString ModalKind() const override { return QStringLiteral("TPrintReportForm"); }
 
   // 0 no marking field, 1 "oryginał/kopia", others the designation.
   quint8 MarkingMode = 0;
@@ -49,27 +78,40 @@ public:
   void PrinterSettingsClick();
   void ConfigureClick();
 
-  QComboBox* Printers() const { return FPrinters; }
-  QComboBox* Orientation() const { return FOrientation; }
-  QComboBox* Language() const { return FLanguage; }
-  QSpinBox* CopyCount() const { return FCopies; }
-  QComboBox* OriginalKind() const { return FOriginalKind; }
-  QCheckBox* CheckedRows() const { return FCheckedRows; }
-  QCheckBox* OtherRows() const { return FOtherRows; }
-  QPushButton* Button(int index) const { return FButtons.value(index); }
+  // The field of the edit buffer by name ("printers", "orientation", "copy_count", …); nullptr
+  // when the window has no such field.
+  TDataDstAbs* Value(const QString& name) const;
+  TEditComponentAbs* Component(const QString& name) const;
+  // The chosen item of a choice field; -1 when none.
+  int ChoiceIndex(const QString& name) const;
+  void SetChoiceIndex(const QString& name, int index);
+  // The lookup of the print templates, once built; nullptr when the report keeps none.
+  TSelectEditDst* SettingsLookup() const { return FSettingsLookup; }
+  TPActionSpeedButton* Button(TButton button) const;
+  // The row-choice listener's step: exactly one of the two row boxes stays ticked.
+  void RowChoiceChanged(TDataDstAbs* changed);
 
 private:
-  // The two row boxes stay exclusive.
-  void RowChoiceChanged(QCheckBox* changed);
+  void MakeDefinitions();
+  void FillChoices();
+  void MakeLayoutRows();
+  void FindSettingsLookup();
+  // The chosen template rebuilds the report with its configuration.
+  void ApplyTemplate(TSelectEditDst* lookup);
+  QString OtherRowsName() const;
   // Runs an output with the print language as the language of the expanded texts.
   template <class TOutput>
   void RunOutput(TOutput output);
 
   TReportMaker* FMaker;
-  QPointer<QComboBox> FPrinters, FOrientation, FLanguage, FOriginalKind;
-  QPointer<QSpinBox> FCopies;
-  QPointer<QCheckBox> FCheckedRows, FOtherRows;
-  QList<QPushButton*> FButtons;
+  std::unique_ptr<TSysFormEditDst> FForm;
+  std::vector<std::unique_ptr<TDataValueChangeListenerPrintReport>> FRowListeners;
+  TSelectEditDst* FSettingsLookup = nullptr;
+  std::unique_ptr<QPrintDialog> FPrintDialog;
+  QList<QPointer<TPActionSpeedButton>> FButtons;
+  // The language of the expanded texts while no output runs.
+  qint64 FSavedLanguage = 0;
+  bool FCheckedRowsState = false;
   bool FBusy = false;
   bool FPrinting = false;
 };

@@ -142,19 +142,20 @@ bool TReportConfigurator::Configure(TReportMaker* maker, qint64& templateId) {
   TSysReportDst* report = maker ? maker->Report() : nullptr;
   if (!report) return false;
   TMakerConfigStore store(maker);
-  TTreeReportComponentManager dialog(store, QStringLiteral("Ustawienia"),
-                                     QStringLiteral("Dostępne komponenty"),
-                                     QApplication::activeWindow());
+  std::unique_ptr<TTreeReportComponentManager> dialog =
+      TTreeReportComponentManager::CreateForReport(store, QStringLiteral("Ustawienia"),
+                                                   QStringLiteral("Dostępne komponenty"),
+                                                   QApplication::activeWindow());
   TReportConfigTree::TViewer viewer;
   if (TAccessRight* rights = TAccessRight::Installed()) {
     viewer.isAdmin = rights->IsAdmin();
     viewer.inGroupOne = rights->IsInGroup1();
   }
   TJsonValue* components = report->GetComponentList();
-  dialog.LoadComponentList(report->GetName(), components ? components->GetJson() : QString(),
-                           viewer);
-  const bool saved = dialog.ShowConfiguration(templateId);
+  dialog->LoadComponentList(report->GetName(), components ? components->GetJson() : QString(),
+                            viewer);
+  const bool saved = dialog->ShowConfiguration(templateId);
   // Cancelling keeps whatever was last saved or previewed; a save names the setting in use.
-  if (saved || dialog.SettingsListChanged()) templateId = dialog.SettingId();
+  if (saved || dialog->SettingsListChanged()) templateId = dialog->SettingId();
   return saved;
 }

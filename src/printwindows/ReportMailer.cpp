@@ -72,7 +72,7 @@ void SetFlagField(TDataEditManager* buffer, const QString& name, bool flag) {
 }
 
 // The mail dialog over the server's form; false when it is missing or cancelled.
-bool AskMailDialog(TMailDialogValues& values) {
+bool ShowMailDialog(TMailDialogValues& values) {
   std::unique_ptr<TStandardFormEdit> window = TStandardFormEdit::CreateForFormEdit(0, kMailFormId);
   if (!window) {
     ShowInfo(
@@ -119,6 +119,10 @@ bool AskMailDialog(TMailDialogValues& values) {
 
 }  // namespace
 
+TMailSettings TReportMailer::ReadMailSettings(TDataBaseDst* descriptor) {
+  return TMailSettings::FromJson(ParamText(descriptor, kMailSettingsParam));
+}
+
 std::vector<TMailRow> TReportMailer::WriteRows(const std::vector<TReportFile>& files,
                                                const QString& folder,
                                                const TRowFactsReader& facts) {
@@ -154,7 +158,7 @@ bool TReportMailer::SendReport(TReportMaker* maker, const std::vector<TReportFil
   if (!maker || files.empty()) return false;
   TDataBaseDst* descriptor = TDataBaseDst::Instance();
   TSysReportDst* report = maker->Report();
-  const TMailSettings settings = TMailSettings::FromJson(ParamText(descriptor, kMailSettingsParam));
+  const TMailSettings settings = ReadMailSettings(descriptor);
 
   TMailDialogRules::TPrefill prefill;
   QString bcc;
@@ -166,12 +170,12 @@ bool TReportMailer::SendReport(TReportMaker* maker, const std::vector<TReportFil
       userEmail = user->GetChildString(QStringLiteral("email"));
   prefill.sender =
       TReportMailing::GetSenderAddress(userEmail, IsCompanyInMailLayoutList(), settings);
-  prefill.mailConfigured = settings.IsConfigured();
+  prefill.mailConfigured = settings.IsMailConfigured();
   // As the maker made the files: one set a checked row.
   prefill.perRow = maker->ReportType == 2 && maker->SelectionMode && maker->PrintsCheckedRows();
 
   TTableRowDstAbs* templateRow = TemplateRow(descriptor, report);
-  TMessageTemplate messageTemplate;
+  TEmailTemplateToPrint messageTemplate;
   if (templateRow) {
     messageTemplate.id = templateRow->GetRowId();
     messageTemplate.title = templateRow->GetChildString(QStringLiteral("title"));
@@ -187,7 +191,7 @@ bool TReportMailer::SendReport(TReportMaker* maker, const std::vector<TReportFil
   prefill.templateReceiver = TemplateReceiver(templateRow, firstRow, maker->OptionManager());
 
   TMailDialogValues values = TMailDialogRules::Prefill(prefill);
-  if (!AskMailDialog(values)) return false;
+  if (!ShowMailDialog(values)) return false;
   const TMailChoice choice = TMailDialogRules::Confirm(values, prefill, bcc);
 
   const qint64 optionId = model ? model->GetOptionId() : 0;

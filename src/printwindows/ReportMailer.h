@@ -10,6 +10,7 @@
 #include "print/Mailing.h"
 #include "print/ReportOutputs.h"
 
+class TDataBaseDst;
 class TTableRowDstAbs;
 
 class TReportMailer : public IReportMailer {
@@ -24,6 +25,8 @@ public:
   using TRowFactsReader = std::function<TRowFacts(TTableRowDstAbs* row)>;
 
   bool SendReport(TReportMaker* maker, const std::vector<TReportFile>& files) override;
+  // The company's mail settings (system parameter 2:19).
+  static TMailSettings ReadMailSettings(TDataBaseDst* descriptor);
 
   // Writes the files under the folder, each printed row's files in a folder of their own (the
   // rows' files share names), and makes one mail row a printed row in the order they came. A

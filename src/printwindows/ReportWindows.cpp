@@ -11,7 +11,9 @@
 #include "editing/DataModel.h"
 #include "editing/ModelSelection.h"
 #include "editing/ParserTextVariable.h"
+#include "filters/FilterResolver.h"
 #include "forms/FormEdit.h"
+#include "foundation/Json.h"
 #include "foundation/libMessages.h"
 #include "options/OptionManager.h"
 #include "print/PrintManager.h"
@@ -140,13 +142,14 @@ void TReportWindows::ShowPrintOptions(TReportMaker* maker) {
       }
     }
     form->setWindowTitle(report->GetName());
+    form->SetTitle(report->GetName());
   }
   form->RowsOffered = model && model->Selection().HasSelection();
   maker->SelectionMode = form->RowsOffered;
   form->BuildOptionsForm();
   const bool keep = report && report->SavesSettings();
   if (keep) form->LoadPrintSettings(report->GetRowId());
-  TModal::Execute(form.get(), QStringLiteral("TPrintReportForm"), form->windowTitle());
+  form->ShowEditModal();
   if (keep) form->SavePrintSettings(report->GetRowId());
 }
 
@@ -159,7 +162,17 @@ void TReportWindows::ShowPreview(TReportMaker* maker) {
 
 bool TReportWindows::AskParameters(TSysReportDst* report, std::unique_ptr<TPObject>& parameters) {
   parameters.reset();
-  if (!report || report->GetParamsEditFormId() <= 0) return true;
+  if (!report) return true;
+  if (report->GetParamsEditFormId() <= 0) {
+    // Without a parameter form the report's "params" conditions ask through a filter form.
+    TJsonValue* params = report->GetParams();
+    if (!params || params->Count() == 0) return true;
+    std::unique_ptr<TDataResolver> form = TDataResolver::CreateFromJson(params, nullptr);
+    if (!form) return true;
+    if (!form->ShowFilterForm()) return false;
+    parameters = std::move(form);
+    return true;
+  }
   TFormEditThemeOverride theme;
   theme.Caption = report->GetName();
   theme.Title = report->GetName();

@@ -2,21 +2,23 @@
 // print options window; "Oryginał i kopia" with two copies saved as PDF into a folder asked once
 // gives two files named by the company and the round, each holding the invoice's number,
 // contractor and totals with its marking, on A4 by the program as author; the server counts the
-// invoice printed as "pdf".
+// invoice printed as "pdf". Sent from the same window, the invoice reaches its customer's
+// address at a local mail server with both PDFs, and the server counts it printed as "email".
+// Two marked invoices saved as PDF give one file each, and the server hears of both.
 
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QEvent>
+#include <QtCore/QJsonArray>
 #include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
 #include <QtPdf/QPdfDocument>
-#include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QSpinBox>
 #include <memory>
 
+#include "LocalServers.h"
 #include "ProgramServicesEndToEnd.h"
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/TableDst.h"
@@ -24,11 +26,16 @@
 #include "datamodel/TableRow.h"
 #include "datamodel/UserConfig.h"
 #include "editing/DataModel.h"
+#include "editing/EditBuffer.h"
+#include "editing/ModelSelection.h"
+#include "forms/FormEdit.h"
 #include "options/PrintTables.h"
 #include "options/TableDomains.h"
 #include "print/ReportMaker.h"
 #include "printwindows/PrintReportForm.h"
+#include "printwindows/ReportMailer.h"
 #include "printwindows/ReportWindows.h"
+#include "ui/Buttons.h"
 
 namespace {
 
@@ -118,11 +125,13 @@ TEST_F(ReportEndToEnd, AnInvoiceSavedAsOriginalAndCopyGivesTwoMarkedPdfsAndIsCou
                  [](const TModalRequest& request) {
                    auto* options = dynamic_cast<TPrintReportForm*>(request.window);
                    ASSERT_NE(options, nullptr);
-                   ASSERT_NE(options->OriginalKind(), nullptr);
-                   options->OriginalKind()->setCurrentIndex(
-                       options->OriginalKind()->findData(qint64(TReportMaker::kOriginalAndCopy)));
-                   options->CopyCount()->setValue(2);
-                   options->Button(1)->click();
+                   TDataDstAbs* marking = options->Value(QStringLiteral("oryg_kind"));
+                   ASSERT_NE(marking, nullptr);
+                   // The demo's markings are the constant list the field names.
+                   EXPECT_EQ(marking->GetDisplayText(), QStringLiteral("Bez oznaczenia"));
+                   marking->SetText(QString::number(TReportMaker::kOriginalAndCopy));
+                   options->Value(QStringLiteral("copy_count"))->SetText(QStringLiteral("2"));
+                   options->Button(TPrintReportForm::bSavePdf)->click();
                  });
   EXPECT_TRUE(print->Execute());
   EXPECT_TRUE(dialogs.AllAnswered());
@@ -162,4 +171,191 @@ TEST_F(ReportEndToEnd, AnInvoiceSavedAsOriginalAndCopyGivesTwoMarkedPdfsAndIsCou
   ASSERT_NE(way, nullptr);
   EXPECT_EQ(way->GetString(), QStringLiteral("pdf"));
   EXPECT_EQ(Logged(QStringLiteral("\"print_way\":\"pdf\"")), 1);
+}
+
+TEST_F(ReportEndToEnd, AnInvoiceSentFromThePrintOptionsReachesItsCustomerWithBothPdfs) {
+  TLocalServer server(QStringLiteral("smtp"));
+  ASSERT_GT(server.Port(), 0);
+  TReportMailer mailer;
+  mailer.caFile = server.CaFile();
+  standIns.Install<IReportMailer>(&mailer);
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  save.Folder = folder.path();
+  SignIn(QStringLiteral("demo"), QStringLiteral("plumvixa"), DemoUser);
+  userConfig.reset(PNew<TUserConfig>());
+  settingsStore.Config = userConfig.get();
+  // The company's mail server is the test's own.
+  TDataDstAbs* mailSettings = descriptor->GetSysParamValue((qint64(2) << 32) + 19);
+  ASSERT_NE(mailSettings, nullptr);
+  mailSettings->SetText(
+      QStringLiteral(R"([{"mail_config":[{"out_host":"127.0.0.1","out_port":%1,"user":"biuro",)"
+                     R"("password":"Tajne!haslo1","sender_address":"faktury@velmora-demo.invalid",)"
+                     R"("sender_name":"Velmora Demo Sp. z o.o."}],)"
+                     R"("sender_email":"faktury@velmora-demo.invalid","title":"","text":"",)"
+                     R"("bcc":""}])")
+          .arg(server.Port()));
+  action = BrowseAction(1004);
+  ASSERT_TRUE(action);
+  action->OpenInWindow();
+  form = action->OpenedWindow;
+  ASSERT_TRUE(form);
+  TOptionManager* invoices =
+      LayoutManager(form->BrowsePanel()->Layout(), QStringLiteral("faktury"));
+  ASSERT_NE(invoices, nullptr);
+  // An invoice of the customer whose documents go to faktury@zielarnia.invalid.
+  TTableDst* table = invoices->GetModel()->GetTable();
+  ASSERT_NE(table, nullptr);
+  TTableRowDstAbs* invoice = nullptr;
+  for (int i = 0; i < table->Count() && !invoice; ++i)
+    if (table->GetRow(i)->GetChildInteger(QStringLiteral("id_customer")) == Company + 15500)
+      invoice = table->GetRow(i);
+  ASSERT_NE(invoice, nullptr);
+  IGridRow* current = invoices->GetModel()->FindGridRow(invoice->GetRowId());
+  ASSERT_NE(current, nullptr);
+  invoices->GetModel()->SetActGridRow(current);
+  const QString number = invoice->GetChildString(QStringLiteral("number"));
+
+  TSysActionDst* printRow = descriptor->GetSysAction(12011);
+  ASSERT_NE(printRow, nullptr);
+  std::unique_ptr<TActionPerformAbs> print(runner.CreateActionPerformer(printRow));
+  ASSERT_NE(print, nullptr);
+  print->SetOptionManager(invoices);
+
+  dialogs.Expect(QStringLiteral("TPrintReportForm"), TModalResult::Cancel,
+                 [](const TModalRequest& request) {
+                   auto* options = dynamic_cast<TPrintReportForm*>(request.window);
+                   ASSERT_NE(options, nullptr);
+                   options->Value(QStringLiteral("oryg_kind"))
+                       ->SetText(QString::number(TReportMaker::kOriginalAndCopy));
+                   TPActionSpeedButton* send = options->Button(TPrintReportForm::bSend);
+                   ASSERT_TRUE(send && !send->isHidden());
+                   send->click();
+                 });
+  // The server's form 2:87 asks how: it names the invoice's customer, and the user types the
+  // address the invoice goes to.
+  dialogs.Expect(QStringLiteral("TStandardFormEdit"), TModalResult::Ok,
+                 [](const TModalRequest& request) {
+                   auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
+                   ASSERT_TRUE(window && window->EditBuffer);
+                   TDataEditManager* buffer = window->EditBuffer;
+                   TDataDstAbs* customer = buffer->GetValueByName(QStringLiteral("id_customer"));
+                   TDataDstAbs* email = buffer->GetValueByName(QStringLiteral("email"));
+                   ASSERT_TRUE(customer && email);
+                   EXPECT_EQ(customer->GetInt64(), Company + 15500);
+                   email->SetText(QStringLiteral("faktury@zielarnia.invalid"));
+                 });
+  dialogs.Expect(QStringLiteral("Wysyłanie wiadomości zostało zakończone sukcesem"),
+                 TModalResult::Ok);
+  EXPECT_TRUE(print->Execute());
+  EXPECT_TRUE(dialogs.AllAnswered());
+
+  // The signed-in user, who has an address of their own, sends it.
+  EXPECT_EQ(server.Read(QStringLiteral("envelope-0.txt")),
+            QByteArray("from demo@demo.velmora.invalid\nto faktury@zielarnia.invalid\n"));
+  const QJsonArray parts =
+      server.Json(QStringLiteral("mail-0.eml.json"))[QStringLiteral("parts")].toArray();
+  ASSERT_EQ(parts.size(), 3);
+  struct TCase {
+    const char* file;
+    const char* mark;
+  } cases[] = {{"velmora_demo_faktura_oryginal.pdf", "Oryginał"},
+               {"velmora_demo_faktura_kopia.pdf", "Kopia"}};
+  for (int i = 0; i < 2; ++i) {
+    const TCase& c = cases[i];
+    SCOPED_TRACE(c.file);
+    const QJsonObject part = parts[i + 1].toObject();
+    EXPECT_EQ(part[QStringLiteral("filename")].toString(), QString::fromUtf8(c.file));
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(part[QStringLiteral("file")].toString()), QPdfDocument::Error::None);
+    const QString text = pdf.getAllText(0).text();
+    for (const QString& expected : {number, QString::fromUtf8(c.mark)})
+      EXPECT_TRUE(text.contains(expected))
+          << expected.toStdString() << " in " << text.toStdString();
+  }
+  EXPECT_EQ(Logged(QStringLiteral("\"print_way\":\"email\"")), 1);
+}
+
+TEST_F(ReportEndToEnd, MarkedInvoicesAreSavedOneFileEachAndEachIsCountedPrinted) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  save.Folder = folder.path();
+  SignIn(QStringLiteral("demo"), QStringLiteral("plumvixa"), DemoUser);
+  userConfig.reset(PNew<TUserConfig>());
+  settingsStore.Config = userConfig.get();
+  action = BrowseAction(1004);
+  ASSERT_TRUE(action);
+  action->OpenInWindow();
+  form = action->OpenedWindow;
+  ASSERT_TRUE(form);
+  TOptionManager* invoices =
+      LayoutManager(form->BrowsePanel()->Layout(), QStringLiteral("faktury"));
+  ASSERT_NE(invoices, nullptr);
+  TDataBaseModelDst* model = invoices->GetModel();
+  TTableDst* table = model->GetTable();
+  ASSERT_TRUE(table && table->Count() >= 3);
+  // The second and third invoices are marked; the first stays current and unmarked.
+  const qint64 current = table->GetRow(0)->GetRowId();
+  ASSERT_NE(model->FindGridRow(current), nullptr);
+  model->SetActGridRow(model->FindGridRow(current));
+  QList<qint64> marked;
+  QStringList numbers;
+  for (int i : {1, 2}) {
+    TTableRowDstAbs* row = table->GetRow(i);
+    IGridRow* gridRow = model->FindGridRow(row->GetRowId());
+    ASSERT_NE(gridRow, nullptr);
+    model->Selection().SelectRow(gridRow);
+    marked.append(row->GetRowId());
+    numbers.append(row->GetChildString(QStringLiteral("number")));
+  }
+
+  TSysActionDst* printRow = descriptor->GetSysAction(12011);
+  ASSERT_NE(printRow, nullptr);
+  std::unique_ptr<TActionPerformAbs> print(runner.CreateActionPerformer(printRow));
+  ASSERT_NE(print, nullptr);
+  print->SetOptionManager(invoices);
+  dialogs.Expect(QStringLiteral("TPrintReportForm"), TModalResult::Cancel,
+                 [](const TModalRequest& request) {
+                   auto* options = dynamic_cast<TPrintReportForm*>(request.window);
+                   ASSERT_NE(options, nullptr);
+                   // The marked rows are offered beside the current one, which is chosen.
+                   TDataDstAbs* checked = options->Value(QStringLiteral("checked_rows"));
+                   TDataDstAbs* act = options->Value(QStringLiteral("act_row"));
+                   ASSERT_TRUE(checked && act);
+                   EXPECT_FALSE(checked->GetBoolean());
+                   EXPECT_TRUE(act->GetBoolean());
+                   checked->SetBoolean(true);
+                   EXPECT_FALSE(act->GetBoolean());
+                   options->Value(QStringLiteral("oryg_kind"))
+                       ->SetText(QString::number(TReportMaker::kOriginalOnly));
+                   options->Button(TPrintReportForm::bSavePdf)->click();
+                 });
+  EXPECT_TRUE(print->Execute());
+  EXPECT_TRUE(dialogs.AllAnswered());
+
+  // One file a marked invoice: the first under the proposed name, the next beside it.
+  EXPECT_EQ(save.Proposed, QStringList({"velmora_demo_faktura_oryginal.pdf"}));
+  const QStringList files =
+      QDir(folder.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+  ASSERT_EQ(files, QStringList({"velmora_demo_faktura_oryginal.pdf",
+                                "velmora_demo_faktura_oryginal_2.pdf"}));
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(files[i].toStdString());
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(QDir(folder.path()).filePath(files[i])), QPdfDocument::Error::None);
+    const QString text = pdf.getAllText(0).text();
+    EXPECT_TRUE(text.contains(numbers[i])) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Oryginał"))) << text.toStdString();
+  }
+
+  // The server hears of both marked invoices, once each, and of no other.
+  EXPECT_EQ(Logged(QStringLiteral("\"print_way\":\"pdf\"")), 2);
+  const auto printWay = [](qint64 id) {
+    std::unique_ptr<TTableDst> reread =
+        TTableFactory::CreateTableWhere(QStringLiteral("id = ") + QString::number(id), false, 1004);
+    TTableRowDstAbs* row = reread ? reread->FindRowById(id) : nullptr;
+    return row ? row->GetChildString(QStringLiteral("last_print_way")) : QStringLiteral("?");
+  };
+  for (qint64 id : marked) EXPECT_EQ(printWay(id), QStringLiteral("pdf")) << id;
+  EXPECT_NE(printWay(current), QStringLiteral("pdf"));
 }

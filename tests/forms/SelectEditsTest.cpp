@@ -152,7 +152,9 @@ protected:
                                      R"("2":{"id":2,"name":"Xab"},"3":{"id":3,"name":"Cdx"}})"));
     // Constant lists, the one a standard dictionary, and their items.
     db->AddTable(9, QStringLiteral(R"({"5":{"id":5,"standard_dictionary":1,"caption":"Jednostki"},)"
-                                   R"("6":{"id":6,"standard_dictionary":0,"editable":1}})"));
+                                   R"("6":{"id":6,"standard_dictionary":0,"editable":1},)"
+                                   R"("7":{"id":7,"standard_dictionary":1,"id_sys_action":999,)"
+                                   R"("caption":"Waluty"}})"));
     db->AddTable(10, QStringLiteral(R"({"101":{"id":101,"name":"szt.","id_sys_const_list":5}})"));
     db->AddTable(710, QStringLiteral(R"({"5":{"id":5,"name":"Abc"}})"));
     // Invoices whose "id_kontrahent" points at contractors.
@@ -410,6 +412,26 @@ TEST_F(SelectEditsTest, AStandardDictionaryIsChosenModallyAndOtherConstantListsD
     lookup->SelectClick();
     EXPECT_EQ(log.opened, c.opened);
     EXPECT_TRUE(dialogs.AllAnswered());
+  }
+}
+
+TEST_F(SelectEditsTest, WithoutTheConstantListsLookupActionTheItemsAreListedOverTheirOption) {
+  // The descriptor holds neither the fields' lookup action (10) nor the action list 7 names.
+  const struct {
+    qint64 list;
+    QStringList opened;
+  } cases[] = {
+      {6, {QStringLiteral("option 10 drop-down mode 1"), QStringLiteral("filter 6 ")}},
+      {7, {QStringLiteral("option 10 mode 0"), QStringLiteral("filter 7 Waluty")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.list);
+    log.opened.clear();
+    TDataDefinition* definition = Reference(0, TSysActionDstTable::GetConstListActionId());
+    definition->ConstListId = c.list;
+    auto* lookup = Put(PNew<TSelectConstList>(definition), ValueOf(definition));
+    lookup->SelectClick();
+    EXPECT_EQ(log.opened, c.opened);
   }
 }
 

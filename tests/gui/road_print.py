@@ -1,8 +1,11 @@
 #!/usr/bin/python3
 """Printing an invoice, driven through X input and read through the accessibility tree.
 
-  print   sign in as demo; "Sprzedaż > Faktury sprzedaży" as a tab; "Drukuj fakturę" on the
-          current invoice opens the print options window "Faktura VAT", inside the screen;
+  print   sign in as demo; "Sprzedaż > Faktury sprzedaży" as a tab; F6 on the current invoice
+          runs "Drukuj fakturę", which opens the print options window "Faktura VAT", inside the
+          screen, its fields ("Drukarka", "Orientacja", "Liczba kopii", "Szablon wydruku", the
+          marking) and buttons apart; the marking "Oryginał i kopia" is taken by keys from the
+          list that Down drops under the field;
           "Zapisz PDF" asks for the file once and the invoice's original and copy are saved
           into the road's folder; "Podgląd" shows "Podgląd wydruku" with its page; the page
           number typed and Enter keep the page; Escape closes the preview and the options
@@ -18,6 +21,8 @@ from guilayer import StepFailure, main  # noqa: E402
 from road import OPEN, SAVE, Road  # noqa: E402
 
 OPTIONS = "Faktura VAT"
+MARKING = "Oryginał / kopia"
+FIELDS = ("Drukarka", "Orientacja", "Liczba kopii", "Szablon wydruku", MARKING)
 PREVIEW = "Podgląd wydruku"
 FILES = ("velmora_demo_faktura_oryginal.pdf", "velmora_demo_faktura_kopia.pdf")
 
@@ -44,41 +49,73 @@ class PrintRoad(Road):
         self.s.click_node(cell)
         self.s.wait_for(lambda: self.current_row(self.tab_grid), OPEN,
                         "the clicked invoice to become the grid's current row")
-        # The invoices' panel is the first; its "Drukuj" drops down the print actions.
-        button = self.s.wait_for(lambda: self.button(self.main, "Drukuj"), OPEN,
-                                 'the drop-down "Drukuj" on the invoices\' action panel')
-        self.s.click_node(button)
+        # F6 runs the grid's print action; with more than one it offers them.
+        self.s.key("F6")
 
-        # The button runs its only print action at once; with more it offers them.
         def options_or_entry():
             return self.window_titled(OPTIONS) or self.choice("Drukuj fakturę")
 
         found = self.s.wait_for(options_or_entry, OPEN,
-                                f'"{OPTIONS}" or "Drukuj fakturę" among the print actions')
+                                f'"{OPTIONS}" or "Drukuj fakturę" among the print actions after F6')
         if self.s.name(found) != OPTIONS:
-            self.s.click_node(found)
+            self.s.key("Return")
         self.options = self.s.wait_for(lambda: self.window_titled(OPTIONS), OPEN,
                                        f'the print options window "{OPTIONS}"')
 
     def options_fit(self):
         self.inside_screen(self.options, f'"{OPTIONS}"')
-        for name in ("Drukuj", "Zapisz PDF", "Podgląd", "Zamknij"):
+        boxes = []
+        for name in ("Drukuj", "Zapisz PDF", "Podgląd", "Ustawienia", "Zamknij"):
             button = self.button(self.options, name)
             if button is None:
                 raise StepFailure(f'"{OPTIONS}" has no button "{name}"')
             self.inside_screen(button, f'the button "{name}"')
+            boxes.append((f'the button "{name}"', self.s.extents(button)))
+        # Nothing is cut at the window's edges: every button and field lies whole inside it.
+        wx, wy, ww, wh = self.s.extents(self.options)
+        for name in FIELDS:
+            field = self.s.wait_for(lambda: self.field(self.options, name), OPEN,
+                                    f'the field "{name}" in "{OPTIONS}"')
+            self.inside_screen(field, f'the field "{name}"')
+            boxes.append((f'the field "{name}"', self.s.extents(field)))
+        for what, (x, y, w, h) in boxes:
+            if x < wx or y < wy or x + w > wx + ww or y + h > wy + wh:
+                raise StepFailure(f"{what} at {x},{y} size {w} x {h} is cut by the window at "
+                                  f"{wx},{wy} size {ww} x {wh}")
+        for i, (first, (x1, y1, w1, h1)) in enumerate(boxes):
+            for second, (x2, y2, w2, h2) in boxes[i + 1:]:
+                if x1 < x2 + w2 and x2 < x1 + w1 and y1 < y2 + h2 and y2 < y1 + h1:
+                    raise StepFailure(f"{first} and {second} overlap")
 
     def choose_original_and_copy(self):
-        # The marking's drop-down reads as its current entry.
-        marking = self.s.find(self.options, name="Bez oznaczenia", role="combo box")
+        # The marking is one of the system's constants: Down in its field drops their list
+        # down, Down moves in it and Enter takes the entry.
+        marking = self.field(self.options, MARKING)
         if marking is None:
-            raise StepFailure(f'"{OPTIONS}" has no marking drop-down at "Bez oznaczenia"')
-        self.s.click_node(marking)
+            raise StepFailure(f'"{OPTIONS}" has no field "{MARKING}"')
+        if self.s.text(marking) != "Bez oznaczenia":
+            raise StepFailure(f'"{MARKING}" reads {self.s.text(marking)!r}, not "Bez oznaczenia"')
+        self.focus_field(self.options, MARKING)
         self.s.key("Down")
+        entry = self.s.wait_for(lambda: self.choice("Oryginał i kopia"), OPEN,
+                                f'"Oryginał i kopia" in the list that Down drops under "{MARKING}"')
+        grids = self.grids(self.top_window(entry))
+        if not grids:
+            raise StepFailure("the list of markings shows no grid")
+
+        def on_entry():
+            row = self.current_row(grids[0])
+            return row is not None and "Oryginał i kopia" in row.values()
+
+        for _ in range(6):
+            if on_entry():
+                break
+            self.s.key("Down")
+            time.sleep(0.2)
+        self.s.wait_for(on_entry, OPEN, '"Oryginał i kopia" current in the list after Down')
         self.s.key("Return")
-        self.s.wait_for(
-            lambda: self.s.find(self.options, name="Oryginał i kopia", role="combo box"), OPEN,
-            '"Oryginał i kopia" chosen by Down and Enter in the marking\'s list')
+        self.s.wait_for(lambda: self.s.text(marking) == "Oryginał i kopia", OPEN,
+                        f'"{MARKING}" to read "Oryginał i kopia" after Enter took the entry')
 
     def save_as_pdf(self):
         self.s.click_node(self.button(self.options, "Zapisz PDF"))
@@ -160,9 +197,10 @@ def print_road(s):
          r.type_demo_login),
         ("Zaloguj signs in as demo and shows the main window", r.sign_in),
         ("Sprzedaz > Faktury sprzedazy opens as a tab", r.open_invoices),
-        ("Drukuj fakture opens the print options", r.print_action_opens_options),
-        ("the print options lie inside the screen with their buttons", r.options_fit),
-        ("Oryginal i kopia is chosen from the list of markings", r.choose_original_and_copy),
+        ("F6 runs Drukuj fakture, which opens the print options", r.print_action_opens_options),
+        ("the print options lie inside the screen, their fields and buttons apart",
+         r.options_fit),
+        ("Oryginal i kopia is taken by keys from the list of markings", r.choose_original_and_copy),
         ("Zapisz PDF saves the original and the copy into the folder", r.save_as_pdf),
         ("Podglad shows the invoice's page", r.preview_shows_pages),
         ("a page the report lacks typed in the page number keeps the page",

@@ -24,7 +24,7 @@ const char* SettingsJson =
 
 TEST(MailSettings, ConfiguredOnlyWithHostPortUserPasswordAndSender) {
   const TMailSettings full = TMailSettings::FromJson(QString::fromUtf8(SettingsJson));
-  EXPECT_TRUE(full.IsConfigured());
+  EXPECT_TRUE(full.IsMailConfigured());
   EXPECT_EQ(full.outPort, 587);
   EXPECT_EQ(full.senderName, QStringLiteral("Hurtownia Zdrój"));
   EXPECT_EQ(full.bcc, QStringLiteral("archiwum@hurtownia-zdroj.pl"));
@@ -33,10 +33,10 @@ TEST(MailSettings, ConfiguredOnlyWithHostPortUserPasswordAndSender) {
     QString json = QString::fromUtf8(SettingsJson);
     json.replace(QStringLiteral("\"%1\":").arg(QLatin1String(key)),
                  QStringLiteral("\"x_%1\":").arg(QLatin1String(key)));
-    EXPECT_FALSE(TMailSettings::FromJson(json).IsConfigured()) << key;
+    EXPECT_FALSE(TMailSettings::FromJson(json).IsMailConfigured()) << key;
   }
-  EXPECT_FALSE(TMailSettings::FromJson(QString()).IsConfigured());
-  EXPECT_FALSE(TMailSettings::FromJson(QStringLiteral("[]")).IsConfigured());
+  EXPECT_FALSE(TMailSettings::FromJson(QString()).IsMailConfigured());
+  EXPECT_FALSE(TMailSettings::FromJson(QStringLiteral("[]")).IsMailConfigured());
 }
 
 TEST(MailSettings, DefaultsAndTheSenderFollowTheCompanysSettings) {
@@ -72,8 +72,8 @@ TEST(MailSettings, DefaultsAndTheSenderFollowTheCompanysSettings) {
 }
 
 TEST(MailDialogRules, TheDialogIsFilledFromTheTemplateTheSettingsAndTheRow) {
-  const TMessageTemplate invoiceTemplate{15500, QStringLiteral("Faktura od Velmora Demo"),
-                                         QStringLiteral("W załączeniu faktura."), QString()};
+  const TEmailTemplateToPrint invoiceTemplate{15500, QStringLiteral("Faktura od Velmora Demo"),
+                                              QStringLiteral("W załączeniu faktura."), QString()};
   struct Case {
     const char* name;
     bool withTemplate, configured, perRow;

@@ -12,6 +12,7 @@
 #include "datamodel/DefinitionTables.h"
 #include "datamodel/LayoutTablesPrint.h"
 #include "datamodel/MemberCases.h"
+#include "editing/EditBuffer.h"
 #include "foundation/JsonParser.h"
 #include "print/PdfCanvas.h"
 #include "print/PrintManager.h"
@@ -355,5 +356,24 @@ TEST_F(ReportMakerTest, TheUsersConfigurationHidesOrRetitlesOnlyTheComponentsItN
     auto* row = dynamic_cast<TReportComponentData*>(rows->GetRow(c.row));
     EXPECT_EQ(TReportManager::IsComponentVisible(row, &manager, QString(), text), c.visible);
     EXPECT_EQ(text, QString::fromUtf8(c.text));
+  }
+}
+
+TEST_F(ReportMakerTest, TheScriptsTakeTheParametersOfWhicheverFormAskedForThem) {
+  auto buffer = PMake<TDataEditManager>();
+  auto map = PMake<TDataEditMap>(true);
+  auto other = PMake<TPObject>();
+  ASSERT_NE(buffer->GetValues(), nullptr);
+  const struct {
+    const char* what;
+    TPObject* parameters;
+    TDataEditMap* values;
+  } cases[] = {{"the parameter edit form's buffer", buffer.get(), buffer->GetValues()},
+               {"a value map", map.get(), map.get()},
+               {"something else", other.get(), nullptr},
+               {"no parameters", nullptr, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(TReportManager::ParameterValues(c.parameters), c.values);
   }
 }

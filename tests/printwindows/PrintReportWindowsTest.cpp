@@ -1,29 +1,38 @@
 // The print options window and the preview offscreen, and a marked report saved as PDFs read
 // back: the two row boxes stay exclusive, a copy count of 0 shows 1, the saved choices go to
-// JSON and back (a saved portrait never turns a landscape default), the choices reach the maker;
+// JSON and back (a saved portrait never turns a landscape default, a language is kept by id),
+// the choices reach the maker, the fields lie in their panels, no printer says so;
 // the preview pages, their numbers and the navigation; "Oryginał" and "Kopia" in their files.
 
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
 #include <QtPdf/QPdfDocument>
-#include <QtWidgets/QCheckBox>
-#include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
-#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QToolButton>
 #include <memory>
 
 #include "datamodel/DataModelTestSupport.h"
 #include "datamodel/DefinitionTables.h"
 #include "datamodel/MemberCases.h"
+#include "editing/Domains.h"
+#include "editing/EditBuffer.h"
+#include "forms/ChoiceComponents.h"
+#include "forms/EditComponentFactory.h"
+#include "forms/FieldComponents.h"
+#include "forms/LayoutEdit.h"
 #include "print/PrintManager.h"
 #include "print/ReportMaker.h"
 #include "print/ReportManager.h"
 #include "printwindows/Preview.h"
 #include "printwindows/PrintReportForm.h"
 #include "serverlink/LinkServices.h"
+#include "support/ScriptedDialogs.h"
+#include "ui/Buttons.h"
 
 namespace {
 
@@ -40,6 +49,9 @@ protected:
   void SetUp() override {
     DataModelTest::SetUp();
     standIns.Install<ILinkUserInterface>(&save);
+    standIns.Install<IDomainRegistries>(&fieldDomains);
+    standIns.Install<IEditComponents>(&components);
+    RegisterFieldComponents();
   }
   TSysReportDst* Report(const QString& members) {
     reports.push_back(std::make_unique<TReadRow<TSysReportDstTable, TSysReportDst>>(members));
@@ -56,6 +68,9 @@ protected:
   }
 
   TSaveInto save;
+  // The real field domains and components: the window is built by the layout engine.
+  TDomainRegistries fieldDomains;
+  TEditComponentFactory components;
   std::vector<std::unique_ptr<TReadRow<TSysReportDstTable, TSysReportDst>>> reports;
 };
 
@@ -64,45 +79,58 @@ protected:
 TEST_F(PrintReportWindowsTest, TheRowBoxesStayExclusiveInEitherRowMode) {
   struct TCase {
     quint8 rowMode;
+    const char* other;
     bool checkedAtStart, otherAtStart;
     const char* otherCaption;
-  } cases[] = {{2, false, true, "aktualna pozycja"}, {0, true, false, "wszystkie pozycje"}};
+  } cases[] = {{2, "act_row", false, true, "aktualna pozycja"},
+               {0, "all_rows", true, false, "wszystkie pozycje"}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.otherCaption);
     TReportMaker maker(nullptr);
-    TPrintReportForm form(nullptr, &maker);
-    form.RowsOffered = true;
-    form.RowMode = c.rowMode;
-    form.BuildOptionsForm();
-    ASSERT_TRUE(form.CheckedRows() && form.OtherRows());
-    EXPECT_EQ(form.OtherRows()->text(), QString::fromUtf8(c.otherCaption));
-    EXPECT_EQ(form.CheckedRows()->isChecked(), c.checkedAtStart);
-    EXPECT_EQ(form.OtherRows()->isChecked(), c.otherAtStart);
-    for (QCheckBox* clicked : {form.CheckedRows(), form.OtherRows(), form.CheckedRows()}) {
-      clicked->click();
-      EXPECT_NE(form.CheckedRows()->isChecked(), form.OtherRows()->isChecked());
+    std::unique_ptr<TPrintReportForm> form = TPrintReportForm::CreateForMaker(nullptr, &maker);
+    form->RowsOffered = true;
+    form->RowMode = c.rowMode;
+    form->BuildOptionsForm();
+    TDataDstAbs* checked = form->Value(QStringLiteral("checked_rows"));
+    TDataDstAbs* other = form->Value(QString::fromUtf8(c.other));
+    ASSERT_TRUE(checked && other);
+    EXPECT_EQ(other->GetDefinition()->Title, QString::fromUtf8(c.otherCaption));
+    EXPECT_EQ(checked->GetBoolean(), c.checkedAtStart);
+    EXPECT_EQ(other->GetBoolean(), c.otherAtStart);
+    // Both are boxes of the window; ticking either unticks the other and back.
+    auto* checkedBox = dynamic_cast<TBooleanComponent*>(form->Component("checked_rows"));
+    auto* otherBox = dynamic_cast<TBooleanComponent*>(form->Component(QString::fromUtf8(c.other)));
+    ASSERT_TRUE(checkedBox && otherBox && checkedBox->CheckBox() && otherBox->CheckBox());
+    for (TCheckBoxDst* clicked :
+         {checkedBox->CheckBox(), otherBox->CheckBox(), checkedBox->CheckBox()}) {
+      clicked->Click();
+      EXPECT_NE(checked->GetBoolean(), other->GetBoolean());
+      EXPECT_EQ(checkedBox->CheckBox()->Checked(), checked->GetBoolean());
+      EXPECT_EQ(otherBox->CheckBox()->Checked(), other->GetBoolean());
     }
   }
 }
 
 TEST_F(PrintReportWindowsTest, TheChoicesReachTheMakerAndAreKeptAsJson) {
   TReportMaker maker(nullptr);
-  TPrintReportForm form(nullptr, &maker);
-  form.MarkingMode = 1;
-  form.RowsOffered = true;
-  form.RowMode = 2;
-  form.DefaultCopyCount = 0;
-  form.BuildOptionsForm();
-  // A copy count of 0 shows 1; a report without languages has no language field.
-  EXPECT_EQ(form.CopyCount()->value(), 1);
-  EXPECT_EQ(form.Language(), nullptr);
-  ASSERT_NE(form.OriginalKind(), nullptr);
+  std::unique_ptr<TPrintReportForm> form = TPrintReportForm::CreateForMaker(nullptr, &maker);
+  form->MarkingMode = 1;
+  form->RowsOffered = true;
+  form->RowMode = 2;
+  form->DefaultCopyCount = 0;
+  form->BuildOptionsForm();
+  // A copy count of 0 shows 1; a report without languages has no language field; the marking
+  // starts without a marking.
+  EXPECT_EQ(form->Value(QStringLiteral("copy_count"))->GetInt64(), 1);
+  EXPECT_EQ(form->Value(QStringLiteral("language")), nullptr);
+  ASSERT_NE(form->Value(QStringLiteral("oryg_kind")), nullptr);
+  EXPECT_EQ(form->Value(QStringLiteral("oryg_kind"))->GetInt64(), TReportMaker::kNoMarking);
 
-  form.CopyCount()->setValue(2);
-  form.OriginalKind()->setCurrentIndex(form.OriginalKind()->findData(qint64(386)));
-  form.Orientation()->setCurrentIndex(1);
-  form.CheckedRows()->click();
-  form.ApplyOptions();
+  form->Value(QStringLiteral("copy_count"))->SetText(QStringLiteral("2"));
+  form->Value(QStringLiteral("oryg_kind"))->SetText(QStringLiteral("386"));
+  form->SetChoiceIndex(QStringLiteral("orientation"), 1);
+  form->Value(QStringLiteral("checked_rows"))->SetBoolean(true);
+  form->ApplyOptions();
   EXPECT_TRUE(maker.HasOptions);
   EXPECT_TRUE(maker.SelectionMode);
   EXPECT_EQ(maker.Options.CopyCount, 2);
@@ -111,21 +139,156 @@ TEST_F(PrintReportWindowsTest, TheChoicesReachTheMakerAndAreKeptAsJson) {
   EXPECT_FALSE(maker.Options.ActRow);
   EXPECT_EQ(maker.Orientation, 1);
 
-  const QString saved = form.SettingsJson();
+  const QString saved = form->SettingsJson();
   EXPECT_EQ(saved, QStringLiteral(R"({"print":{"copy_count":2,"orientation":1,"oryg_kind":386}})"));
 
-  TPrintReportForm again(nullptr, &maker);
-  again.MarkingMode = 1;
-  again.BuildOptionsForm();
-  again.ApplySettingsJson(saved);
-  EXPECT_EQ(again.CopyCount()->value(), 2);
-  EXPECT_EQ(again.Orientation()->currentIndex(), 1);
-  EXPECT_EQ(again.OriginalKind()->currentData().toLongLong(), 386);
+  std::unique_ptr<TPrintReportForm> again = TPrintReportForm::CreateForMaker(nullptr, &maker);
+  again->MarkingMode = 1;
+  again->BuildOptionsForm();
+  again->ApplySettingsJson(saved);
+  EXPECT_EQ(again->Value(QStringLiteral("copy_count"))->GetInt64(), 2);
+  EXPECT_EQ(again->ChoiceIndex(QStringLiteral("orientation")), 1);
+  EXPECT_EQ(again->Value(QStringLiteral("oryg_kind"))->GetInt64(), 386);
   // A saved portrait leaves the landscape chosen; a printer no longer installed is ignored.
-  again.ApplySettingsJson(
+  again->ApplySettingsJson(
       QStringLiteral(R"({"print":{"orientation":0,"printer":"Brak takiej drukarki"}})"));
-  EXPECT_EQ(again.Orientation()->currentIndex(), 1);
-  EXPECT_EQ(again.Printers()->currentIndex(), -1);
+  EXPECT_EQ(again->ChoiceIndex(QStringLiteral("orientation")), 1);
+  EXPECT_EQ(again->ChoiceIndex(QStringLiteral("printers")), -1);
+}
+
+TEST_F(PrintReportWindowsTest, LanguagesAreChosenByIndexAndKeptById) {
+  TReportMaker maker(nullptr);
+  std::unique_ptr<TPrintReportForm> form = TPrintReportForm::CreateForMaker(nullptr, &maker);
+  form->LanguageIds = {10201, 10202};
+  form->LanguageTitles = {QStringLiteral("polski"), QStringLiteral("angielski")};
+  form->BuildOptionsForm();
+  EXPECT_EQ(form->ChoiceIndex(QStringLiteral("language")), 0);
+  EXPECT_EQ(form->Value(QStringLiteral("language"))->GetText(), QStringLiteral("polski"));
+  struct TCase {
+    const char* saved;
+    int index;
+  } cases[] = {{R"({"print":{"language":10202}})", 1},
+               // A language the report no longer has leaves the choice.
+               {R"({"print":{"language":10299}})", 1},
+               {R"({"print":{"language":10201}})", 0}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.saved);
+    form->ApplySettingsJson(QString::fromUtf8(c.saved));
+    EXPECT_EQ(form->ChoiceIndex(QStringLiteral("language")), c.index);
+  }
+  form->SetChoiceIndex(QStringLiteral("language"), 1);
+  form->ApplyOptions();
+  EXPECT_EQ(maker.PrintManager()->GetLanguageId(), 10202);
+  EXPECT_EQ(form->SettingsJson(), QStringLiteral(R"({"print":{"copy_count":1,"language":10202}})"));
+}
+
+TEST_F(PrintReportWindowsTest, TheFieldsLieInTheirPanelsAndTheButtonsFollowTheBar) {
+  TReportMaker maker(nullptr);
+  std::unique_ptr<TPrintReportForm> form = TPrintReportForm::CreateForMaker(nullptr, &maker);
+  form->MarkingMode = 1;
+  form->RowsOffered = true;
+  form->RowMode = 0;
+  form->LanguageIds = {10201};
+  form->LanguageTitles = {QStringLiteral("polski")};
+  form->BuildOptionsForm();
+  const auto at = [&](const char* name) {
+    TEditComponentAbs* component = form->Component(QString::fromUtf8(name));
+    EXPECT_NE(component, nullptr) << name;
+    if (!component || !component->GetPlaceable()) return QRect();
+    QWidget* control = component->MainControl();
+    return control ? QRect(control->mapTo(form.get(), QPoint(0, 0)), control->size()) : QRect();
+  };
+  const QRect printers = at("printers"), orientation = at("orientation"), copies = at("copy_count"),
+              language = at("language"), marking = at("oryg_kind"), checked = at("checked_rows"),
+              all = at("all_rows");
+  // Row 1: the printer over two columns, the language in the third; row 2: orientation, copies
+  // and the marking; the row boxes below, marked rows first.
+  EXPECT_EQ(orientation.left(), printers.left());
+  EXPECT_GT(copies.left(), orientation.right());
+  EXPECT_GE(printers.right(), copies.right());
+  EXPECT_GT(language.left(), printers.right());
+  EXPECT_EQ(marking.left(), language.left());
+  EXPECT_EQ(language.top(), printers.top());
+  EXPECT_EQ(copies.top(), orientation.top());
+  EXPECT_EQ(marking.top(), orientation.top());
+  EXPECT_GT(orientation.top(), printers.bottom());
+  EXPECT_GT(checked.top(), orientation.bottom());
+  EXPECT_EQ(all.top(), checked.top());
+  EXPECT_GT(all.left(), checked.right());
+  // The copy count keeps its column's width beside the two weighted ones.
+  EXPECT_GT(copies.width(), 100);
+  EXPECT_GT(orientation.width(), 100);
+  EXPECT_GE(form->Layout->RequiredWidth, 643);
+  // No template field: the report keeps no settings.
+  EXPECT_EQ(form->Value(QStringLiteral("setting")), nullptr);
+  EXPECT_EQ(form->SettingsLookup(), nullptr);
+
+  struct TCase {
+    TPrintReportForm::TButton button;
+    const char* caption;
+  } cases[] = {{TPrintReportForm::bPrint, "Drukuj"},
+               {TPrintReportForm::bSavePdf, "Zapisz PDF"},
+               {TPrintReportForm::bSend, "Wyślij"},
+               {TPrintReportForm::bPreview, "Podgląd"},
+               {TPrintReportForm::bPrinterSettings, "Ustawienia"},
+               {TPrintReportForm::bConfigure, "Konfiguracja"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.caption);
+    TPActionSpeedButton* button = form->Button(c.button);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QString::fromUtf8(c.caption));
+    EXPECT_EQ(button->height(), 30);
+    // 100 px, unless the caption needs more to show whole beside its picture.
+    EXPECT_FALSE(button->icon().isNull());
+    EXPECT_GE(button->width(), button->sizeHint().width());
+  }
+  EXPECT_EQ(form->Button(TPrintReportForm::bPrint)->width(), 100);
+  // No button lies over another on the bar, and each lies whole inside it.
+  QList<QWidget*> bar;
+  for (QWidget* child :
+       form->ButtonBar()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (dynamic_cast<TCustomButtonAbs*>(child) || qobject_cast<QToolButton*>(child))
+      bar.append(child);
+  form->show();
+  QCoreApplication::processEvents();
+  for (int i = 0; i < bar.size(); ++i) {
+    if (bar[i]->isHidden()) continue;
+    EXPECT_TRUE(form->ButtonBar()->rect().contains(bar[i]->geometry()))
+        << bar[i]->accessibleName().toStdString();
+    EXPECT_LE(form->ButtonBar()->mapTo(form.get(), QPoint(0, form->ButtonBar()->height())).y(),
+              form->height());
+    for (int j = i + 1; j < bar.size(); ++j) {
+      if (bar[j]->isHidden()) continue;
+      EXPECT_FALSE(bar[i]->geometry().intersects(bar[j]->geometry()))
+          << bar[i]->accessibleName().toStdString() << " / "
+          << bar[j]->accessibleName().toStdString();
+    }
+  }
+  ASSERT_NE(form->ConfirmButton(), nullptr);
+  EXPECT_EQ(form->ConfirmButton()->Caption(), QStringLiteral("Zamknij"));
+}
+
+TEST_F(PrintReportWindowsTest, EscapeClosesTheOptionsWithoutAQuestionAfterAChoice) {
+  // No window is expected: a question whether to lose the changes fails the test.
+  ScriptedDialogs dialogs;
+  TReportMaker maker(nullptr);
+  std::unique_ptr<TPrintReportForm> form = TPrintReportForm::CreateForMaker(nullptr, &maker);
+  form->MarkingMode = 1;
+  form->BuildOptionsForm();
+  form->Value(QStringLiteral("copy_count"))->SetText(QStringLiteral("3"));
+  EXPECT_TRUE(form->SetModalResult(ModalCode(TModalResult::Cancel)));
+  EXPECT_TRUE(dialogs.AllAnswered());
+}
+
+TEST_F(PrintReportWindowsTest, WithoutAPrinterTheSettingsButtonSaysSo) {
+  TReportMaker maker(nullptr);
+  std::unique_ptr<TPrintReportForm> form = TPrintReportForm::CreateForMaker(nullptr, &maker);
+  form->BuildOptionsForm();
+  EXPECT_EQ(form->ChoiceIndex(QStringLiteral("printers")), -1);
+  ScriptedDialogs dialogs;
+  dialogs.Expect(QStringLiteral("Brak zainstalowanej drukarki w systemie."), TModalResult::Ok);
+  form->Button(TPrintReportForm::bPrinterSettings)->click();
+  EXPECT_TRUE(dialogs.AllAnswered());
 }
 
 TEST_F(PrintReportWindowsTest, ThePreviewShowsAPanelAPageAndNavigatesThem) {
@@ -144,6 +307,11 @@ TEST_F(PrintReportWindowsTest, ThePreviewShowsAPanelAPageAndNavigatesThem) {
   EXPECT_EQ(preview.Page(1)->Bands(), QMargins(19, 19, 19, 19));
   EXPECT_EQ(preview.Page(1)->y(), 8);
   EXPECT_EQ(preview.Page(2)->y(), 8 + 1123 + 16);
+  // Centred in the scroll box as wide as the window.
+  auto* scroll = preview.findChild<QScrollArea*>();
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_EQ(scroll->width(), 1200);
+  EXPECT_EQ(preview.Page(1)->x(), (scroll->viewport()->width() - 794 - 16) / 2);
   EXPECT_FALSE(preview.PreviousButton()->isEnabled());
   EXPECT_TRUE(preview.NextButton()->isEnabled());
 
@@ -180,6 +348,22 @@ TEST_F(PrintReportWindowsTest, AOnePageReportShowsBothNavigationButtonsDisabled)
   EXPECT_FALSE(preview.PreviousButton()->isEnabled());
   EXPECT_FALSE(preview.NextButton()->isEnabled());
   EXPECT_EQ(preview.minimumSize(), QSize(301, 201));
+}
+
+TEST_F(PrintReportWindowsTest, ThePreviewTakesTheWholeScreenAndEveryButtonShowsAPicture) {
+  TPreview preview(nullptr);
+  // Maximized also where no window manager would size it.
+  ASSERT_NE(QGuiApplication::primaryScreen(), nullptr);
+  EXPECT_TRUE(preview.windowState() & Qt::WindowMaximized);
+  EXPECT_EQ(preview.geometry(), QGuiApplication::primaryScreen()->availableGeometry());
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    QPushButton* button = preview.Button(i);
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->icon().isNull());
+    EXPECT_TRUE(button->text().isEmpty());
+    EXPECT_FALSE(button->accessibleName().isEmpty());
+  }
 }
 
 TEST_F(PrintReportWindowsTest, EachCopyRoundsFileCarriesItsMarking) {

@@ -61,8 +61,8 @@ const char* InvoiceComponents = R"([
 
 std::unique_ptr<QWidget> MakeConfigDialog() {
   static TGalleryConfigStore store;
-  auto dialog = std::make_unique<TTreeReportComponentManager>(
-      store, QStringLiteral("Ustawienia"), QStringLiteral("Dostępne komponenty"));
+  auto dialog = TTreeReportComponentManager::CreateForReport(store, QStringLiteral("Ustawienia"),
+                                                             QStringLiteral("Dostępne komponenty"));
   dialog->LoadComponentList(QStringLiteral("Faktura VAT"), QString::fromUtf8(InvoiceComponents),
                             {true, false});
   dialog->setWindowTitle(QStringLiteral("Konfiguracja wydruku - Faktura VAT"));
@@ -82,7 +82,8 @@ const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& PrintMakers(
          TReportHolder* holder =
              HoldReport(nullptr, QStringLiteral(R"("name":"Faktura VAT","component_list":[],)"
                                                 R"("id_sys_const_list-print_oryg_copy":198)"));
-         auto replacement = std::make_unique<TPrintReportForm>(nullptr, holder->Maker.get());
+         std::unique_ptr<TPrintReportForm> replacement =
+             TPrintReportForm::CreateForMaker(nullptr, holder->Maker.get());
          holder->setParent(replacement.get());
          replacement->MarkingMode = 1;
          replacement->RowsOffered = true;
@@ -91,6 +92,8 @@ const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& PrintMakers(
          replacement->LanguageIds = {10201, 10202};
          replacement->LanguageTitles = {QStringLiteral("polski"), QStringLiteral("angielski")};
          replacement->BuildOptionsForm();
+         replacement->setWindowTitle(QStringLiteral("Faktura VAT"));
+         replacement->SetTitle(QStringLiteral("Faktura VAT"));
          return replacement;
        }},
       {QStringLiteral("TPreview"),
