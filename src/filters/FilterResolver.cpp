@@ -63,6 +63,12 @@ bool IFilterForms::ShowFilterForm(TFilterResolver*, TDataEditMap*, const QList<T
   return true;
 }
 
+bool IFilterForms::ShowThemedFilterForm(TFilterResolver* resolver, TDataEditMap* values,
+                                        const QList<TConditionData*>& definitions,
+                                        TFormEditThemeOverride*) {
+  return ShowFilterForm(resolver, values, definitions);
+}
+
 // --- TDataResolver -------------------------------------------------------------------------------
 
 QString TDataResolver::GetConditionFieldName(TConditionData* definition) {
@@ -95,6 +101,11 @@ TDataResolver::TDataResolver(const QList<TConditionData*>& definitions, TFilterR
   FValues = CreateEditManager(FConditions, FDefinitions.get());
 }
 
+std::unique_ptr<TDataResolver> TDataResolver::CreateForConditions(
+    const QList<TConditionData*>& definitions, TFilterResolver* resolver) {
+  return PMake<TDataResolver>(definitions, resolver);
+}
+
 std::unique_ptr<TDataResolver> TDataResolver::CreateFromJson(TJsonValue* definitions,
                                                              TFilterResolver* resolver) {
   auto rows = PMake<TConditionTable>();
@@ -102,7 +113,7 @@ std::unique_ptr<TDataResolver> TDataResolver::CreateFromJson(TJsonValue* definit
   QList<TConditionData*> list;
   for (int i = 0; i < rows->GetRowCount(); ++i)
     if (TConditionData* condition = rows->GetCondition(i)) list.append(condition);
-  auto result = PMake<TDataResolver>(list, resolver);
+  std::unique_ptr<TDataResolver> result = CreateForConditions(list, resolver);
   result->FOwnRows = std::move(rows);
   return result;
 }
@@ -245,8 +256,10 @@ void TDataResolver::ApplyDefaultValues() {
   }
 }
 
-bool TDataResolver::ShowFilterForm() {
-  return Service<IFilterForms>().ShowFilterForm(FResolver, FValues.get(), FConditions);
+bool TDataResolver::ShowFilterForm(TFormEditThemeOverride* theme) {
+  IFilterForms& forms = Service<IFilterForms>();
+  return theme ? forms.ShowThemedFilterForm(FResolver, FValues.get(), FConditions, theme)
+               : forms.ShowFilterForm(FResolver, FValues.get(), FConditions);
 }
 
 // --- TFilterResolver -----------------------------------------------------------------------------

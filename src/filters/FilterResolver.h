@@ -22,6 +22,7 @@ class TDataEditMap;
 class TDataEditValuesAbs;
 class TDateTimeRangeTable;
 class TFilterResolver;
+class TFormEditThemeOverride;
 class TJsonValue;
 class TSysFilterCondData;
 
@@ -34,6 +35,11 @@ public:
   // True when the user confirmed.
   virtual bool ShowFilterForm(TFilterResolver* resolver, TDataEditMap* values,
                               const QList<TConditionData*>& definitions);
+  // The form dressed in the caller's window caption, title and confirm caption (nil or an empty
+  // text leaves the form's own). Without a form of its own: as ShowFilterForm.
+  virtual bool ShowThemedFilterForm(TFilterResolver* resolver, TDataEditMap* values,
+                                    const QList<TConditionData*>& definitions,
+                                    TFormEditThemeOverride* theme);
 };
 
 // The edit values of a list of condition definitions: one per definition, and companions for
@@ -42,8 +48,12 @@ class TDataResolver : public TPObject {
 public:
   TDataResolver(const QList<TConditionData*>& definitions, TFilterResolver* resolver);
   ~TDataResolver() override;
-  // Over its own rows of a JSON array of condition definitions (a report's or a query's
-  // parameters); the resolver may be nil.
+  // Over condition rows the caller keeps for as long as the data resolver lives (a stored
+  // query's parameters); the resolver may be nil.
+  static std::unique_ptr<TDataResolver> CreateForConditions(
+      const QList<TConditionData*>& definitions, TFilterResolver* resolver);
+  // Over its own rows of a JSON array of condition definitions (a report's parameters); the
+  // resolver may be nil.
   static std::unique_ptr<TDataResolver> CreateFromJson(TJsonValue* definitions,
                                                        TFilterResolver* resolver);
 
@@ -64,7 +74,8 @@ public:
   static QString GetConditionFieldName(TConditionData* definition);
   // Fills each value still empty with its definition's default.
   void ApplyDefaultValues();
-  bool ShowFilterForm();
+  // True when the user confirmed; the theme (nil for none) dresses the form.
+  bool ShowFilterForm(TFormEditThemeOverride* theme = nullptr);
   TDataEditMap* GetValues() const { return FValues.get(); }
   TDataDefinitionList* GetDefinitions() const { return FDefinitions.get(); }
 

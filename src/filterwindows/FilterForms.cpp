@@ -7,6 +7,12 @@
 
 bool TFilterForms::ShowFilterForm(TFilterResolver* resolver, TDataEditMap* values,
                                   const QList<TConditionData*>& definitions) {
+  return ShowThemedFilterForm(resolver, values, definitions, nullptr);
+}
+
+bool TFilterForms::ShowThemedFilterForm(TFilterResolver* resolver, TDataEditMap* values,
+                                        const QList<TConditionData*>& definitions,
+                                        TFormEditThemeOverride* theme) {
   if (!values) return false;
   auto buffer = PMake<TDataEditManager>();
   for (int i = 0; i < values->Count(); ++i) buffer->AddValueCopy(values->GetValue(i), 0);
@@ -25,6 +31,7 @@ bool TFilterForms::ShowFilterForm(TFilterResolver* resolver, TDataEditMap* value
     form->EditBuffer = buffer.get();
     form->Definitions = definitions;
     form->Prepare();
+    if (theme) form->ApplyThemeOverride(theme);
     confirmed = form->ShowEditModal() == TModalResult::Ok;
   }
   if (!confirmed) {

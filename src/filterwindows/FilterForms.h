@@ -9,4 +9,7 @@ class TFilterForms : public IFilterForms {
 public:
   bool ShowFilterForm(TFilterResolver* resolver, TDataEditMap* values,
                       const QList<TConditionData*>& definitions) override;
+  bool ShowThemedFilterForm(TFilterResolver* resolver, TDataEditMap* values,
+                            const QList<TConditionData*>& definitions,
+                            TFormEditThemeOverride* theme) override;
 };

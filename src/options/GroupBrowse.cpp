@@ -39,6 +39,11 @@ TExternalGroupOptionManager::TExternalGroupOptionManager() {
   SetReadOnly(true);
 }
 
+void TExternalGroupOptionManager::OpenModel() {
+  if (!FModel) FModel = std::make_unique<TGroupingDatabaseModel>(this);
+  GroupingModel()->BindToOption(GetOptionDefinition());
+}
+
 void TExternalGroupOptionManager::RefreshComponent() {
   TGroupOptionManager::RefreshComponent();
   TGridModelLink* link = GetGridLink();

@@ -17,6 +17,8 @@ class QWidget;
 class TExternalGroupOptionManager : public TGroupOptionManager {
 public:
   TExternalGroupOptionManager();
+  // The grouping model over the source's rows, bound to the manager's option; nothing is read.
+  void OpenModel() override;
   // The grouped rows come sorted by this column, also when the source's rows are grouped anew.
   void SetSortColumnName(const QString& name) { FSortColumnName = name; }
   QString GetSortColumnName() const { return FSortColumnName; }

@@ -110,6 +110,13 @@ void TGroupingDatabaseModel::ApplyViewDefinition(TJsonValue* view, TSysOptionDst
   FFilter->SetSumRowColumns(view->FindChild(QStringLiteral("sum_row_columns")));
 }
 
+void TGroupingDatabaseModel::BindToOption(TSysOptionDst* option) {
+  FOption = option;
+  if (!FFilter) return;
+  FFilter->SetRowColumns(nullptr);
+  FFilter->SetSumRowColumns(nullptr);
+}
+
 // --- TGroupOptionManager -------------------------------------------------------------------------
 
 TGroupOptionManager::TGroupOptionManager() { SetGroupingView(true); }

@@ -49,12 +49,17 @@ public:
   void OpenView(qint64 viewId, qint64 optionId);
   // The view row's definitions handed to the filter; fields the option lacks are left out.
   void ApplyViewDefinition(TJsonValue* view, TSysOptionDst* option);
+  // Grouping another window's rows: the option is the window's, no view's row definitions
+  // apply and the groups are told by column names.
+  void BindToOption(TSysOptionDst* option);
+  TSysOptionDst* GetBoundOption() const { return FOption; }
   IGroupSumFilter* Filter() const { return FFilter.get(); }
 
 private:
   std::unique_ptr<IGroupSumFilter> FFilter;
   std::unique_ptr<TGridData> FEmpty;
   TGridData* FSource = nullptr;
+  TSysOptionDst* FOption = nullptr;
 };
 
 class TGroupOptionManager : public TOptionManager, private IGridModelListener {

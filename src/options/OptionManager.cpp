@@ -29,6 +29,7 @@
 #include "options/ManagerAdapters.h"
 #include "options/OptionPanels.h"
 #include "options/PredefinedActions.h"
+#include "options/PredefinedContracts.h"
 #include "options/SearchAction.h"
 #include "platform/PException.h"
 #include "views/ColumnSettings.h"
@@ -341,6 +342,11 @@ QString TOptionManagerAbs::GetOptionTitle() { return FOption ? FOption->GetTitle
 
 void TOptionManagerAbs::SaveBrowseSettings() {
   if (FBrowsePanel) FBrowsePanel->SaveSet();
+}
+
+void TOptionManager::OpenGroupBrowse() {
+  if (FGroupingView) return;
+  Service<IPredefinedPrograms>().OpenGroupBrowse(this);
 }
 
 int GridDataAbsRowCount(TDataBaseModelDst* model) {

@@ -334,6 +334,9 @@ public:
   // A column filter changed: the rows are filtered again.
   void RefreshFilter() override;
   void SetGroupingView(bool grouping) { FGroupingView = grouping; }
+  // The rows grouped by the column under the grid cursor in a tab of their own (Ctrl+G); a
+  // grouping view groups nothing further.
+  void OpenGroupBrowse() override;
   bool IsGroupingView() const { return FGroupingView; }
 
   // --- search -----------------------------------------------------------------------------------

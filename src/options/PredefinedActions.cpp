@@ -299,7 +299,7 @@ void TOptionManagerOperations::CopyCell() {
 }
 
 void TOptionManagerOperations::OpenGroupBrowse() {
-  if (FManager) Service<IPredefinedPrograms>().OpenGroupBrowse(FManager);
+  if (FManager) FManager->OpenGroupBrowse();
 }
 
 void TOptionManagerOperations::CopySelectedRowsOfAllWindows() {

@@ -159,6 +159,9 @@ TExplorerPanel::TExplorerPanel(TPComponent* owner)
 
 TExplorerPanel::~TExplorerPanel() {
   --openPanels;
+  // The selectors' listeners go before the selectors.
+  if (FDataSources) QObject::disconnect(FDataSources, nullptr, this, nullptr);
+  if (FSavedQueries) QObject::disconnect(FSavedQueries, nullptr, this, nullptr);
   // The grid lets go of the data before the data and the table go.
   if (FGridLink) FGridLink->SetGridData(nullptr);
   if (FGrid) FGrid->SetModel(nullptr);
@@ -228,13 +231,15 @@ void TExplorerPanel::BuildControls() {
   FDataSources = selector(QStringLiteral("Żródło danych"), FSourceCaption);
   for (const auto& [id, name] : RowNames(DataSourceOptionId)) FDataSources->addItem(name, id);
   if (FDataSources->count() > 0) FDataSources->setCurrentIndex(0);
+  FSourceListener = PMake<TDataSourceChangeListener>(this);
   QObject::connect(FDataSources, &QComboBox::currentIndexChanged, this,
-                   [this] { GuardEventHandler([this] { LoadTableNames(); }); });
+                   [this] { GuardEventHandler([this] { FSourceListener->ValueChanged(); }); });
   FSavedQueries = selector(QStringLiteral("Zapisane zapytania"), FQueryCaption);
   FSavedQueries->addItem(QString(), qint64(0));
   for (const auto& [id, name] : RowNames(SavedQueryOptionId)) FSavedQueries->addItem(name, id);
+  FQueryListener = PMake<TSavedQueryDataChangeListener>(this);
   QObject::connect(FSavedQueries, &QComboBox::currentIndexChanged, this,
-                   [this] { GuardEventHandler([this] { LoadSavedQuery(); }); });
+                   [this] { GuardEventHandler([this] { FQueryListener->ValueChanged(); }); });
 
   FMain = new QWidget(this);
   FTreeSide = new QWidget(FMain);
@@ -480,6 +485,16 @@ void TExplorerPanel::Expand(QTreeWidgetItem* item) {
     if (!leaf) childItem->addChild(new QTreeWidgetItem(QStringList{QStringLiteral("dummy")}));
     item->addChild(childItem);
   }
+}
+
+void TDataSourceChangeListener::ValueChanged() {
+  TDataValueChangeListenerAbs::ValueChanged();
+  if (FPanel) FPanel->LoadTableNames();
+}
+
+void TSavedQueryDataChangeListener::ValueChanged() {
+  TDataValueChangeListenerAbs::ValueChanged();
+  if (FPanel) FPanel->LoadSavedQuery();
 }
 
 void TExplorerPanel::LoadTableNames() {

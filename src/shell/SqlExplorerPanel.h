@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "datamodel/ValueListeners.h"
 #include "shell/BrowseManager.h"
 #include "shell/SqlExplorerModel.h"
 #include "ui/Panels.h"
@@ -108,6 +109,28 @@ private:
   std::unique_ptr<IDataNode> FNode;
 };
 
+class TExplorerPanel;
+
+// The data-source selector changed: the panel reads the chosen source's table names.
+class TDataSourceChangeListener : public TDataValueChangeListenerAbs {
+public:
+  explicit TDataSourceChangeListener(TExplorerPanel* panel) : FPanel(panel) {}
+  void ValueChanged() override;
+
+private:
+  TExplorerPanel* FPanel;
+};
+
+// The saved-query selector changed: the panel puts the chosen query's SQL into its editor.
+class TSavedQueryDataChangeListener : public TDataValueChangeListenerAbs {
+public:
+  explicit TSavedQueryDataChangeListener(TExplorerPanel* panel) : FPanel(panel) {}
+  void ValueChanged() override;
+
+private:
+  TExplorerPanel* FPanel;
+};
+
 class TExplorerPanel : public TPanelDst {
 public:
   explicit TExplorerPanel(TPComponent* owner = nullptr);
@@ -175,6 +198,9 @@ private:
   QPointer<TPComboBox> FDataSources;
   QPointer<TPLabel> FQueryCaption;
   QPointer<TPComboBox> FSavedQueries;
+  // Heard only once the first source is chosen.
+  std::unique_ptr<TDataSourceChangeListener> FSourceListener;
+  std::unique_ptr<TSavedQueryDataChangeListener> FQueryListener;
   QPointer<TPActionSpeedButton> FSave;
   // The saved queries' manager, made on the first save.
   std::unique_ptr<TOptionManager> FSaveManager;

@@ -8,8 +8,10 @@
 #include "datamodel/DataValue.h"
 #include "datamodel/DefinitionTables.h"
 #include "datamodel/EditValues.h"
+#include "datamodel/LayoutTablesFilters.h"
 #include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
+#include "datamodel/TableRowsText.h"
 #include "editing/EditBuffer.h"
 #include "filters/FilterResolver.h"
 #include "forms/FormEdit.h"
@@ -41,14 +43,22 @@ private:
   std::unique_ptr<TDataEditManager> FBuffer;
 };
 
-// The parameters asked as conditions: the resolver keeps the values and their definitions.
+// The parameters asked as conditions: the data resolver keeps the values and their
+// definitions, over the condition rows kept here.
 class TConditionParams : public TQueryParams {
 public:
-  explicit TConditionParams(std::unique_ptr<TDataResolver> resolver)
-      : FResolver(std::move(resolver)) {}
+  explicit TConditionParams(std::unique_ptr<TConditionTable> rows) : FRows(std::move(rows)) {
+    QList<TConditionData*> conditions;
+    for (int i = 0; i < FRows->GetRowCount(); ++i)
+      if (TConditionData* condition = FRows->GetCondition(i)) conditions.append(condition);
+    FResolver = TDataResolver::CreateForConditions(conditions, nullptr);
+  }
   TDataEditValuesAbs* Values() override { return FResolver ? FResolver->GetValues() : nullptr; }
+  TDataResolver* Resolver() const { return FResolver.get(); }
 
 private:
+  // The resolver points at the rows: it goes first.
+  std::unique_ptr<TConditionTable> FRows;
   std::unique_ptr<TDataResolver> FResolver;
 };
 
@@ -123,14 +133,14 @@ std::unique_ptr<TQueryParams> TExternalQueryManager::AskParams(TSysExternalQuery
   if (definition->AllowsDataSourceChange())
     items.append(DataSourceCondition(definition->GetDataSourceId()));
   for (int i = 0; i < conditions->Count(); ++i) items.append(conditions->GetItem(i)->GetJson());
-  std::unique_ptr<TJsonValue> list = ParseArray(u'[' + items.join(u',') + u']');
-  std::unique_ptr<TDataResolver> resolver =
-      TDataResolver::CreateFromJson(list->FindChild(QStringLiteral("items")), nullptr);
-  if (!resolver->ShowFilterForm()) {
+  auto rows = PMake<TConditionTable>();
+  ReadRowsText(rows.get(), u'[' + items.join(u',') + u']');
+  auto params = std::make_unique<TConditionParams>(std::move(rows));
+  if (!params->Resolver()->ShowFilterForm(&theme)) {
     cancelled = true;
     return nullptr;
   }
-  return std::make_unique<TConditionParams>(std::move(resolver));
+  return params;
 }
 
 QString TExternalQueryManager::ParamsToJson(TDataEditValuesAbs* values) {

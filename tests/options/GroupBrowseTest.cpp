@@ -10,7 +10,13 @@
 #include "editing/Domains.h"
 #include "filters/SystemFilter.h"
 #include "options/GroupBrowse.h"
+#include "options/GroupRowsFixture.h"
+#include "options/PredefinedContracts.h"
+#include "platformwidgets/PKeys.h"
+#include "support/StandIns.h"
 #include "views/GridContracts.h"
+#include "views/GridMain.h"
+#include "views/GridPanel.h"
 
 namespace {
 
@@ -48,46 +54,38 @@ TEST(GroupBrowse, TheGroupViewIsReadOnlyWithoutTheShowingActions) {
   EXPECT_TRUE(manager.IsGroupBrowse());
 }
 
+// Records which windows asked for their group browse.
+class TGroupBrowsePrograms : public IPredefinedPrograms {
+public:
+  void OpenGroupBrowse(TOptionManager* manager) override { Asked.append(manager); }
+  QList<TOptionManager*> Asked;
+};
+
+TEST(GroupBrowse, CtrlGInAWindowsGridAsksForItsGroupBrowseButNotInTheGroupView) {
+  StandIns standIns;
+  TGroupBrowsePrograms programs;
+  standIns.Install<IPredefinedPrograms>(&programs);
+  TOptionManager window;
+  TExternalGroupOptionManager groupView;
+  QWidget parent;
+  for (TOptionManager* manager :
+       {static_cast<TOptionManager*>(&window), static_cast<TOptionManager*>(&groupView)}) {
+    manager->CreateComponent(&parent, 0, nullptr);
+    ASSERT_NE(manager->GetGrid(), nullptr);
+    EXPECT_TRUE(manager->GetGrid()->MainGrid()->HandleShortcut('g', ssCtrl));
+    manager->FreeComponent();
+  }
+  EXPECT_EQ(programs.Asked, QList<TOptionManager*>({&window}));
+}
+
 TEST(GroupBrowse, WithoutAWindowNothingOpens) {
   TGroupBrowseView view = TPGroupBrowse::Show(nullptr);
   EXPECT_EQ(view.Panel, nullptr);
   EXPECT_EQ(view.Manager, nullptr);
 }
 
-// The group view over a window of three invoice lines: two cities, the first one met last in
-// alphabetical order.
-class GroupBrowseRowsTest : public DataModelTest {
-protected:
-  void SetUp() override {
-    DataModelTest::SetUp();
-    domains.field = [this](const QString& key) { return registries.FieldDomain(key); };
-    TTestDataBase* db = MakeDataBase();
-    db->LoadDictionary(
-        QStringLiteral(R"({"5000":{"id":5000}})"),
-        JsonObjectOf({FieldRowJson(99, 5000, QStringLiteral("id"), QStringLiteral("2")),
-                      FieldRowJson(100, 5000, QStringLiteral("miasto"), QStringLiteral("1")),
-                      FieldRowJson(101, 5000, QStringLiteral("netto"), QStringLiteral("12"))}));
-    TTableDst* table =
-        db->AddTable(5000, QStringLiteral(R"({"1":{"id":1,"miasto":"Łódź","netto":"10.50"},)"
-                                          R"("2":{"id":2,"miasto":"Kraków","netto":"1.25"},)"
-                                          R"("3":{"id":3,"miasto":"Łódź","netto":"0.05"}})"));
-    grid = TSystemFilter::CreateGridData(table);
-  }
-  void TearDown() override {
-    grid.reset();
-    DataModelTest::TearDown();
-  }
-  static QStringList Lines(TOptionManager& manager) {
-    QStringList lines;
-    TGridData* grouped = manager.GetGridLink() ? manager.GetGridLink()->GetGridData() : nullptr;
-    for (int i = 0; grouped && i < grouped->GetRowCount(); ++i)
-      lines << grouped->GetRow(i)->FindValueByName(QStringLiteral("miasto"))->GetString() + u'|' +
-                   grouped->GetRow(i)->FindValueByName(QStringLiteral("_counter"))->GetString();
-    return lines;
-  }
-  TDomainRegistries registries;
-  std::unique_ptr<TGridData> grid;
-};
+// The group view over a window of the three invoice lines.
+class GroupBrowseRowsTest : public GroupRowsFixture {};
 
 TEST_F(GroupBrowseRowsTest, TheGroupsComeSortedByTheGroupColumnAlsoWhenRegrouped) {
   TOptionManager source;
@@ -100,11 +98,56 @@ TEST_F(GroupBrowseRowsTest, TheGroupsComeSortedByTheGroupColumnAlsoWhenRegrouped
   QWidget tab;
   manager.CreateComponent(&tab, 0, nullptr);
   source.GetGridLink()->SetGridData(grid.get());
-  EXPECT_EQ(Lines(manager), QStringList({"Kraków|1", "Łódź|2"}));
+  EXPECT_EQ(Lines(manager, {"miasto", "_counter"}), QStringList({"Kraków|1", "Łódź|2"}));
   // The source's rows read again are grouped anew, and sorted again.
   source.GetGridLink()->SetGridData(nullptr);
   source.GetGridLink()->SetGridData(grid.get());
-  EXPECT_EQ(Lines(manager), QStringList({"Kraków|1", "Łódź|2"}));
+  EXPECT_EQ(Lines(manager, {"miasto", "_counter"}), QStringList({"Kraków|1", "Łódź|2"}));
+  manager.FreeComponent();
+  source.FreeComponent();
+}
+
+TEST_F(GroupBrowseRowsTest, TheGroupedColumnsKeepTheCaptionsAndWidthsTheWindowShows) {
+  const struct {
+    const char* name;
+    const char* caption;
+    int width;
+  } shown[] = {
+      {"miasto", "Miasto dostawy", 143},
+      {"netto", "Wartość netto", 87},
+  };
+  for (const auto& c : shown) {
+    auto* column = dynamic_cast<TGridColumnAbs*>(grid->GetAllColumns()->FindByName(c.name));
+    ASSERT_NE(column, nullptr) << c.name;
+    column->Caption = QString::fromUtf8(c.caption);
+    column->SetWidthFactor(c.width);
+  }
+  TOptionManager source;
+  QWidget window;
+  source.CreateComponent(&window, 0, nullptr);
+  TExternalGroupOptionManager manager;
+  manager.SetGrouping(QStringLiteral("miasto"), QString());
+  manager.SetDataModel(&source);
+  QWidget tab;
+  manager.CreateComponent(&tab, 0, nullptr);
+  source.GetGridLink()->SetGridData(grid.get());
+  TGridData* grouped = manager.GetGridLink()->GetGridData();
+  ASSERT_NE(grouped, nullptr);
+  TGridMain* main = manager.GetGrid()->MainGrid();
+  const int fixed = main->SelectColumnCount();
+  QStringList columns;
+  for (int i = 0; i < grouped->GetColumnList()->GetCount(); ++i) {
+    auto* column = dynamic_cast<TGridColumnAbs*>(grouped->GetColumnList()->GetColumn(i));
+    ASSERT_NE(column, nullptr);
+    columns << QStringLiteral("%1 %2").arg(column->GetCaption()).arg(main->GetColWidths(fixed + i));
+  }
+  // The group column and the sums as the window shows them, the count between them.
+  const int counter = dynamic_cast<TGridColumnAbs*>(
+                          grouped->GetColumnList()->FindByName(QStringLiteral("_counter")))
+                          ->GetWidth();
+  EXPECT_EQ(columns,
+            QStringList({"Miasto dostawy 143", QStringLiteral("Ilość pozycji %1").arg(counter),
+                         "Wartość netto 87"}));
   manager.FreeComponent();
   source.FreeComponent();
 }

@@ -15,6 +15,7 @@
 #include "foundation/Json.h"
 #include "foundation/JsonParser.h"
 #include "options/GroupOption.h"
+#include "options/GroupRowsFixture.h"
 #include "support/StandIns.h"
 
 namespace {
@@ -132,30 +133,7 @@ TEST_F(GroupOptionTest, AViewWithoutGroupOrSumColumnsStillHandsItsRowDefinitions
 }
 
 // The filtering library's group-sum filter, over a grid of real values.
-class GroupOptionSumsTest : public DataModelTest {
-protected:
-  void SetUp() override {
-    DataModelTest::SetUp();
-    domains.field = [this](const QString& key) { return registries.FieldDomain(key); };
-    TTestDataBase* db = MakeDataBase();
-    db->LoadDictionary(
-        QStringLiteral(R"({"5000":{"id":5000}})"),
-        JsonObjectOf({FieldRowJson(99, 5000, QStringLiteral("id"), QStringLiteral("2")),
-                      FieldRowJson(100, 5000, QStringLiteral("miasto"), QStringLiteral("1")),
-                      FieldRowJson(101, 5000, QStringLiteral("netto"), QStringLiteral("12"))}));
-    TTableDst* table =
-        db->AddTable(5000, QStringLiteral(R"({"1":{"id":1,"miasto":"Łódź","netto":"10.50"},)"
-                                          R"("2":{"id":2,"miasto":"Kraków","netto":"1.25"},)"
-                                          R"("3":{"id":3,"miasto":"Łódź","netto":"0.05"}})"));
-    grid = TSystemFilter::CreateGridData(table);
-  }
-  void TearDown() override {
-    grid.reset();
-    DataModelTest::TearDown();
-  }
-  TDomainRegistries registries;
-  std::unique_ptr<TGridData> grid;
-};
+class GroupOptionSumsTest : public GroupRowsFixture {};
 
 TEST_F(GroupOptionSumsTest, TheGroupedGridCountsAndSumsTheSourceByTheChosenColumns) {
   TGroupOptionManager manager;
@@ -166,14 +144,8 @@ TEST_F(GroupOptionSumsTest, TheGroupedGridCountsAndSumsTheSourceByTheChosenColum
   TGridData* grouped = manager.GroupingModel()->BuildGroupedGridData(changed);
   EXPECT_TRUE(changed);
   ASSERT_EQ(grouped->GetRowCount(), 2);
-  QStringList lines;
-  for (int i = 0; i < grouped->GetRowCount(); ++i) {
-    QStringList values;
-    for (const char* name : {"miasto", "_counter", "netto"})
-      values << grouped->GetRow(i)->FindValueByName(QLatin1String(name))->GetString();
-    lines << values.join(u'|');
-  }
-  EXPECT_EQ(lines, QStringList({"Łódź|2|10.55", "Kraków|1|1.25"}));
+  EXPECT_EQ(Lines(grouped, {"miasto", "_counter", "netto"}),
+            QStringList({"Łódź|2|10.55", "Kraków|1|1.25"}));
   manager.GroupingModel()->BuildGroupedGridData(changed);
   EXPECT_FALSE(changed) << "nothing changed since";
 }
