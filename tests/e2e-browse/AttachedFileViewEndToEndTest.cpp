@@ -304,8 +304,8 @@ protected:
 };
 
 TEST_F(AttachedFileViewSlowUpload, PrzerwijAtTwentyMegabytesLeavesNoRowAndTheNextAttachWorks) {
-  const QByteArray scan = DeliveryNotePdf(QStringLiteral("16/12/2026"), FiftyMegabytes);
-  const QString big = WriteFile(root.filePath(QStringLiteral("skany/WZ-16-12-2026.pdf")), scan);
+  const QByteArray scan = DeliveryNotePdf(QStringLiteral("18/12/2026"), FiftyMegabytes);
+  const QString big = WriteFile(root.filePath(QStringLiteral("skany/WZ-18-12-2026.pdf")), scan);
   const QByteArray note = DeliveryNotePdf(QStringLiteral("17/12/2026"));
   const QString small = WriteFile(root.filePath(QStringLiteral("skany/WZ-17-12-2026.pdf")), note);
   MakeView(0);
@@ -327,7 +327,7 @@ TEST_F(AttachedFileViewSlowUpload, PrzerwijAtTwentyMegabytesLeavesNoRowAndTheNex
   EXPECT_EQ(ReadAll(big), scan);
   // The server took no part of it: no insert was read whole, no row holds it.
   EXPECT_EQ(Logged(QStringLiteral(R"("action":"insert")")), 0);
-  EXPECT_EQ(FileRowsNamed(QStringLiteral("WZ-16-12-2026.pdf")), 0);
+  EXPECT_EQ(FileRowsNamed(QStringLiteral("WZ-18-12-2026.pdf")), 0);
 
   // The program goes on: the next file travels on a new background link.
   ChooseInDialog(small);
@@ -343,7 +343,7 @@ TEST_F(AttachedFileViewSlowUpload, PrzerwijAtTwentyMegabytesLeavesNoRowAndTheNex
   EXPECT_EQ(ReadAll(CacheFileOf(cache, row->GetChildString(QStringLiteral("relative_path")))),
             note);
   EXPECT_FALSE(QFileInfo::exists(small));
-  EXPECT_EQ(FileRowsNamed(QStringLiteral("WZ-16-12-2026.pdf")), 0);
+  EXPECT_EQ(FileRowsNamed(QStringLiteral("WZ-18-12-2026.pdf")), 0);
 }
 
 // The server cuts the first file it sends in the middle.
