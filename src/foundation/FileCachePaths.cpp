@@ -23,6 +23,18 @@ bool IsDriveLetterPath(const QString& path) {
   return path.size() >= 2 && path.at(1) == u':' && path.at(0).isLetter();
 }
 
+// A name the server sent that a file on disk must not bear: control characters (a line break
+// or a terminal's escape would pass into messages and logs as they stand) or more bytes than
+// the file system takes in one name.
+bool IsUnfitName(const QString& part) {
+  constexpr qsizetype kNameMax = 255;
+  for (const QChar c : part) {
+    const char16_t code = c.unicode();
+    if (code < 0x20 || (code >= 0x7F && code <= 0x9F)) return true;
+  }
+  return part.toUtf8().size() > kNameMax;
+}
+
 // The canonical form of a path whose end may not exist yet: the deepest existing folder resolved
 // (links included), the missing parts appended as they stand. Empty when an existing part cannot
 // be resolved (a dangling link).
@@ -71,7 +83,7 @@ QString CacheFileOf(const QString& cacheFolder, const QString& relativePath) {
   QStringList parts;
   for (const QString& part : path.split(u'/', Qt::SkipEmptyParts)) {
     const QString trimmed = part.trimmed();
-    if (trimmed == QLatin1String("..") || part.contains(QChar(0))) return QString();
+    if (trimmed == QLatin1String("..") || IsUnfitName(part)) return QString();
     if (trimmed.isEmpty() || trimmed == QLatin1String(".")) continue;
     parts.append(part);
   }
@@ -79,6 +91,8 @@ QString CacheFileOf(const QString& cacheFolder, const QString& relativePath) {
   if (parts.size() < 2) return QString();
   const QString folder = WithSlash(QDir::cleanPath(cacheFolder));
   const QString file = (folder + parts.join(u'/')).trimmed();
+  constexpr qsizetype kPathMax = 4095;
+  if (file.toUtf8().size() > kPathMax) return QString();
   // Whatever lies on disk already (a link among the folders, the file itself a link) must not
   // lead out of the cache.
   const QString canonicalCache = CanonicalOfExisting(folder);

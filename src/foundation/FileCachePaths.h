@@ -13,8 +13,9 @@ void SetFileCacheFolder(const QString& folder);
 
 // The file of a relative path inside the cache folder, or an empty text when the path cannot
 // name one: empty, absolute ("/x", "\\srv\x"), with a drive letter ("C:\x"), with a ".." part,
-// without a folder or a file name, or leading (through a link on disk) out of the cache. "\"
-// separates like "/", empty and "." parts are dropped.
+// without a folder or a file name, with a control character or a name or path longer than the
+// file system takes, or leading (through a link on disk) out of the cache. "\" separates like
+// "/", empty and "." parts are dropped.
 QString CacheFileOf(const QString& cacheFolder, const QString& relativePath);
 
 // The MD5 of the file's bytes as 32 upper-case hexadecimal digits; empty when it cannot be read.

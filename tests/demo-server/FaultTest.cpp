@@ -159,6 +159,62 @@ TEST_P(Faults, SendsFilesPacedAndHearsALogoutBetweenPieces) {
   EXPECT_LT(std::stoull(written.substr(at + cut.size())), bytes.size() / 2);
 }
 
+TEST_P(Faults, ReadsUploadsPacedKeepsNothingOfOneCutShortAndCutsTheFirstFileSent) {
+  if (GetParam() == Framing::Plain) GTEST_SKIP() << "only the extended framing carries files";
+  auto server = Start({}, 64, [](demo::ServerConfig& config) {
+    config.uploadRateKiB = 1024;
+    // Shorter than the paced upload takes: the pace's waits do not count against it.
+    config.readTimeoutMs = 400;
+    config.faults.cutFile = true;
+  });
+  auto client = Connect(*server);
+  ASSERT_TRUE(Succeeded(client->Login("demo", "plumvixa")));
+  const std::string bytes = std::string("%PDF-1.4\n") + std::string(1u << 20, 'x');
+  Json row = {{"name", "plik"},
+              {"filename", "WZ-paced.pdf"},
+              {"id_sys_file_resource_type", "1"},
+              {"description", "Skan"}};
+  const auto begun = std::chrono::steady_clock::now();
+  Json inserted = client->Order("option", "insert", {{"name", "sys_file"}}, {{"row", row}}, bytes);
+  ASSERT_TRUE(Succeeded(inserted)) << inserted.dump();
+  // A mebibyte read at 1024 KiB a second.
+  EXPECT_GE(std::chrono::steady_clock::now() - begun, std::chrono::milliseconds(900));
+
+  // An upload that stops in the middle of its file leaves no row behind.
+  row["filename"] = "WZ-przerwany.pdf";
+  const Json request = {
+      {"id", 90},
+      {"order", {{"id", "option"}, {"action", "insert"}, {"data", {{"name", "sys_file"}}}}},
+      {"checksum", ""},
+      {"data", {{"row", row}}}};
+  const std::string frame =
+      demo::EncodeFrame(Framing::Extended, Frame{demo::WriteJson(request), bytes});
+  auto quitter = Connect(*server);
+  quitter->SendBytes(frame.substr(0, frame.size() / 2));
+  quitter->Close();
+  const Json rows = client->Select("sys_file", "filename = 'WZ-przerwany.pdf'");
+  EXPECT_EQ(rows.dump().find("WZ-przerwany.pdf"), std::string::npos) << rows.dump();
+
+  // The first file sent stops in its middle and the connection closes; the next comes whole.
+  const Json get = {
+      {"id", 91},
+      {"order", {{"id", "file"}, {"action", "get"}, {"data", {{"name", "sys_file"}, {"id", 54}}}}},
+      {"checksum", ""},
+      {"data", {{"id", inserted["id"]}}}};
+  client->SendText(demo::WriteJson(get));
+  const std::string cut = client->ReceiveBytes(bytes.size() + 4096);
+  EXPECT_GT(cut.size(), bytes.size() / 2);
+  EXPECT_LT(cut.size(), bytes.size());
+  EXPECT_TRUE(client->ClosedByServer());
+  auto again = Connect(*server);
+  ASSERT_TRUE(Succeeded(again->Login("demo", "plumvixa")));
+  std::string file;
+  Json whole = again->Order("file", "get", {{"name", "sys_file"}, {"id", 54}},
+                            {{"id", inserted["id"]}}, {}, &file);
+  ASSERT_TRUE(Succeeded(whole)) << whole.dump();
+  EXPECT_TRUE(file == bytes);
+}
+
 TEST_P(Faults, SendsZeroWordsBeforeTheLength) {
   demo::FaultPlan faults;
   faults.zeroWords = 3;

@@ -59,6 +59,12 @@ TEST_F(FileCachePathsTest, RelativePathsGiveACacheFileOrNothing) {
       {"faktury/obcy.pdf", nullptr},    // the file itself a link outside
       {"faktury/martwy.pdf", nullptr},  // a link to nothing, which a write would make outside
       {"wyjscie/nowy/x.pdf", nullptr},  // below a link outside, not made yet
+      {"faktury/Łódź – dostawa.pdf", "faktury/Łódź – dostawa.pdf"},
+      {"faktury/WZ\x07.pdf", nullptr},  // control characters, in a name or a folder
+      {"faktury/WZ\n14.pdf", nullptr},
+      {"faktury\x1b[31m/x.pdf", nullptr},
+      {"faktury/WZ\x7f.pdf", nullptr},
+      {"faktury/WZ \xc2\x85.pdf", nullptr},
   };
   for (const TPathCase& c : cases) {
     const QString got = CacheFileOf(cache, QString::fromUtf8(c.relative));
@@ -69,6 +75,27 @@ TEST_F(FileCachePathsTest, RelativePathsGiveACacheFileOrNothing) {
   }
   // No cache folder, no file.
   EXPECT_TRUE(CacheFileOf(QString(), QStringLiteral("faktury/x.pdf")).isEmpty());
+
+  // A name of at most 255 bytes (Polish letters take two), a path of at most 4095.
+  const QString folders = (QString(200, u'f') + u'/').repeated(20);
+  const struct {
+    QString relative;
+    bool taken;
+  } lengths[] = {
+      {QStringLiteral("faktury/") + QString(251, u'W') + QStringLiteral(".pdf"), true},
+      {QStringLiteral("faktury/") + QString(252, u'W') + QStringLiteral(".pdf"), false},
+      {QStringLiteral("faktury/") + QString(125, u'Ł') + QStringLiteral(".pdf"), true},
+      {QStringLiteral("faktury/") + QString(126, u'Ł') + QStringLiteral(".pdf"), false},
+      {QString(256, u'f') + QStringLiteral("/x.pdf"), false},
+      {folders + QStringLiteral("x.pdf"), false},
+  };
+  for (const auto& c : lengths) {
+    const QString got = CacheFileOf(cache, c.relative);
+    EXPECT_EQ(got.isEmpty(), !c.taken) << c.relative.size() << " characters";
+    if (c.taken) {
+      EXPECT_EQ(got, cache + c.relative);
+    }
+  }
 }
 
 TEST_F(FileCachePathsTest, ACacheFolderReachedThroughALinkStillTakesItsFiles) {

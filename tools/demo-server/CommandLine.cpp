@@ -64,6 +64,9 @@ std::string UsageText() {
          "  --delay-ms MS        wait MS milliseconds before every answer\n"
          "  --file-rate KIB      send the file part of an answer at most KIB KiB a second\n"
          "                       (default: VIEWER_DEMO_FILE_RATE, else no limit)\n"
+         "  --upload-rate KIB    read the file part of a request at most KIB KiB a second\n"
+         "  --cut-file           send half of the file part of the first answer carrying a file,\n"
+         "                       then close\n"
          "  --faults-repeat      fire the faults on every connection\n"
          "  --stop-on TEXT       stop serving instead of answering the first request whose text\n"
          "                       holds TEXT (later connections are refused)\n"
@@ -120,6 +123,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       c.faults.delayMs = ToInt(a, value(), 0, 600000);
     else if (a == "--file-rate")
       c.fileRateKiB = ToInt(a, value(), 0, 1 << 20);
+    else if (a == "--upload-rate")
+      c.uploadRateKiB = ToInt(a, value(), 0, 1 << 20);
+    else if (a == "--cut-file")
+      c.faults.cutFile = true;
     else if (a == "--faults-repeat")
       c.faults.repeat = true;
     else if (a == "--stop-on") {

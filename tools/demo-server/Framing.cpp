@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <optional>
+#include <thread>
 
 namespace demo {
 
@@ -90,12 +91,25 @@ uint32_t MustReadWord(int fd, Deadline& deadline) {
   return w;
 }
 
-// Reads in blocks: memory follows the bytes received, not the length a header promised.
-std::string MustRead(int fd, size_t n, Deadline& deadline) {
-  constexpr size_t kBlock = 64 * 1024;
+// Reads in blocks: memory follows the bytes received, not the length a header promised. At a
+// rate, each block waits until the bytes before it are due, so that the sender is held back by
+// its full socket.
+std::string MustRead(int fd, size_t n, Deadline& deadline, int rateKiB = 0) {
+  const size_t kBlock = rateKiB > 0 ? std::clamp<size_t>(size_t(rateKiB) * 1024 / 10, 1024, 65536)
+                                    : size_t(64 * 1024);
+  const auto begun = Clock::now();
   std::string s;
   while (s.size() < n) {
     const size_t have = s.size();
+    if (rateKiB > 0) {
+      const auto due = begun + std::chrono::microseconds(static_cast<long long>(
+                                   double(have) * 1000000.0 / (double(rateKiB) * 1024.0)));
+      const auto now = Clock::now();
+      if (due > now) {
+        std::this_thread::sleep_for(due - now);
+        if (deadline.frameEnd) *deadline.frameEnd += due - now;
+      }
+    }
     const size_t want = std::min(kBlock, n - have);
     s.resize(have + want);
     if (ReadExact(fd, s.data() + have, want, deadline) == ReadResult::Closed)
@@ -151,7 +165,7 @@ bool ReadFrame(int fd, Framing framing, Frame& frame, const FrameLimits& limits)
   if (fileLength > limits.maxFile)
     throw FrameError("the file part is too long: " + std::to_string(fileLength) + " bytes");
   frame.json = MustRead(fd, jsonLength, deadline);
-  frame.file = MustRead(fd, fileLength, deadline);
+  frame.file = MustRead(fd, fileLength, deadline, limits.fileRateKiB);
   return true;
 }
 

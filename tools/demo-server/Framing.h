@@ -35,6 +35,9 @@ struct FrameLimits {
   int frameTimeoutMs = -1;
   // The first byte of the frame must come within this many milliseconds; -1: wait for ever.
   int waitTimeoutMs = -1;
+  // The file part is read at most this many KiB a second (0: as fast as it comes); the time
+  // spent waiting is added to the frame's time limit.
+  int fileRateKiB = 0;
 };
 
 // Reads one frame from a blocking socket. Returns false when the peer closed the connection

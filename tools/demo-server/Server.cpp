@@ -311,6 +311,7 @@ void Server::ServeConnection(int fd, uint64_t id) {
   try {
     FrameLimits limits;
     limits.frameTimeoutMs = config_.readTimeoutMs;
+    limits.fileRateKiB = config_.uploadRateKiB;
     // Only a new connection must speak at once; a signed-in viewer may stay idle for long.
     limits.waitTimeoutMs = config_.readTimeoutMs;
     for (;;) {
@@ -360,6 +361,12 @@ void Server::ServeConnection(int fd, uint64_t id) {
       if (FaultFires(faults.cutFrameAt, requestNumber, cutFired_)) {
         WriteAll(fd, std::string_view(bytes).substr(0, bytes.size() / 2));
         Log(id, "!", "odpowiedź urwana w połowie ramki (próba)");
+        break;
+      }
+      // Whatever its request number: the first answer carrying a file is cut inside the file.
+      if (!answer.file.empty() && faults.cutFile && FaultFires(1, 1, cutFileFired_)) {
+        WriteAll(fd, std::string_view(bytes).substr(0, bytes.size() - answer.file.size() / 2));
+        Log(id, "!", "odpowiedź urwana w połowie pliku (próba)");
         break;
       }
       if (!answer.file.empty()) {

@@ -28,6 +28,9 @@ struct FaultPlan {
   int zeroWords = 0;    // zero words before every answer
   int delayMs = 0;      // wait before every answer
   bool repeat = false;
+  // Send half of the file part of the first answer that carries one, whatever its request
+  // number, then close.
+  bool cutFile = false;
   // Stop serving (as on SIGTERM) instead of answering the first request whose text holds this:
   // the server goes away, and a client's reconnection is refused.
   std::string stopOn;
@@ -53,6 +56,9 @@ struct ServerConfig {
   // The file part of an answer goes out at most this many KiB a second (0: as fast as it can),
   // so that a client's cancel can be tried in the middle of a download.
   int fileRateKiB = 0;
+  // The file part of a request is read at most this many KiB a second (0: as fast as it comes),
+  // so that a client's cancel can be tried in the middle of an upload.
+  int uploadRateKiB = 0;
   FaultPlan faults;
 };
 
@@ -118,6 +124,7 @@ private:
 
   std::atomic<bool> dropFired_{false};
   std::atomic<bool> cutFired_{false};
+  std::atomic<bool> cutFileFired_{false};
   std::atomic<bool> garbageFired_{false};
 
   std::mutex logMutex_;

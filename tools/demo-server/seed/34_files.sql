@@ -25,3 +25,11 @@ INSERT INTO sys_file (id, name, filename, id_sys_file_resource_type, description
   ((2000 << 32) + 14504, 'plik', 'x.pdf', 1, '05.12.2026 10:01:04  Rozm. 13KB', 'C:\x.pdf', '55CCAB82DA05C4C6F9D5467385D7999B', 12568, (SELECT "_content" FROM sys_file WHERE id = (2000 << 32) + 14501));
 
 UPDATE invoice SET "id_sys_file-scan" = (2000 << 32) + 14501 WHERE id = (2000 << 32) + 3;
+
+-- More rows a careless or hostile server could send: a control character in the place, a file
+-- name longer than a file system takes, and a size that lies about the file (the bytes are the
+-- delivery note's, the checksum theirs).
+INSERT INTO sys_file (id, name, filename, id_sys_file_resource_type, description, relative_path, file_checksum, file_size, "_content") VALUES
+  ((2000 << 32) + 18000, 'plik', 'WZ' || char(7) || '.pdf', 1, '06.12.2026 08:30:10  Rozm. 13KB', 'demo/18000/WZ' || char(7) || '.pdf', '55CCAB82DA05C4C6F9D5467385D7999B', 12568, (SELECT "_content" FROM sys_file WHERE id = (2000 << 32) + 14501)),
+  ((2000 << 32) + 18001, 'plik', 'WZ.pdf', 1, '06.12.2026 08:30:11  Rozm. 13KB', 'demo/18001/' || replace(hex(zeroblob(150)), '0', 'W') || '.pdf', '55CCAB82DA05C4C6F9D5467385D7999B', 12568, (SELECT "_content" FROM sys_file WHERE id = (2000 << 32) + 14501)),
+  ((2000 << 32) + 18002, 'plik', 'WZ-16-12-2026.pdf', 1, '06.12.2026 08:30:12  Rozm. 51201KB', 'demo/18002/WZ-16-12-2026.pdf', '55CCAB82DA05C4C6F9D5467385D7999B', 52428800, (SELECT "_content" FROM sys_file WHERE id = (2000 << 32) + 14501));
