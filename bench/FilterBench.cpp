@@ -9,106 +9,26 @@
 //   bench_filters [runs]      (default 7; each figure is the median of the runs, min and max
 //                              beside it)
 
-#include <QtCore/QByteArray>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDate>
 #include <QtCore/QString>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
 
-#include "SelectAnswer.h"
+#include "FilterBenchRows.h"
 #include "datamodel/ColumnValueReader.h"
 #include "datamodel/DataBaseDstAbs.h"
-#include "datamodel/DataDefinition.h"
-#include "datamodel/FieldDst.h"
-#include "datamodel/GridData.h"
-#include "datamodel/SharedValues.h"
-#include "datamodel/SysTables.h"
-#include "datamodel/TableDst.h"
-#include "datamodel/TableRow.h"
-#include "editing/DataModel.h"
-#include "editing/DomainValues.h"
-#include "editing/Domains.h"
-#include "filters/ConditionFilters.h"
 #include "filters/Conditions.h"
-#include "filters/RowSelection.h"
-#include "filters/SystemFilter.h"
-#include "foundation/JsonParser.h"
-#include "foundation/Services.h"
-#include "foundation/libDate.h"
+
+using namespace bench;
 
 namespace {
 
 constexpr qint64 kOption = 3600000123LL;
-
-// The fields of the table benchmark's answer, with the domains a register gives them.
-const std::pair<const char*, const char*> kFields[] = {
-    {"nazwa", "1"},       {"symbol", "1"},  {"netto", "12"},  {"brutto", "12"},
-    {"data", "10"},       {"zmiana", "11"}, {"aktywny", "4"}, {"id_sys_option", "8"},
-    {"id_sys_user", "8"}, {"nip", "1"},     {"ilosc", "12"},  {"uwagi", "1"}};
-
-TSysOptionDst* MakeDefinition() {
-  auto* option = PNew<TSysOptionDst>();
-  option->SetRowId(kOption);
-  option->GetFieldList()->SetOwnsObjects(true);
-  qint64 fieldId = kOption * 100;
-  for (const auto& [name, domain] : kFields) {
-    auto* field = PNew<TFieldDst>();
-    field->SetRowId(++fieldId);
-    field->SetOptionId(kOption);
-    TDataDefinition* definition = field->GetFieldDefinition();
-    definition->Name = QString::fromLatin1(name);
-    definition->SetTitle(QString::fromLatin1(name));
-    definition->Domain = FindFieldDomain(QString::fromLatin1(domain));
-    option->GetFieldList()->Add(field);
-  }
-  return option;
-}
-
-// The option manager the filters find their model through.
-class TBenchOwner : public TPObject, public IDataModelOwner {
-public:
-  bool IsMainManager() override { return true; }
-  TPObject* AsOptionManager() override { return this; }
-  TDataBaseModelDst* GetModel() override { return Model; }
-  void ReloadTable(TTableDst*) override {}
-  TDataBaseModelDst* Model = nullptr;
-};
-
-// A row as a plain struct, the reference.
-struct TPlainRow {
-  qint64 id = 0;
-  QString nazwa, symbol, nip, uwagi;
-  double netto = 0, brutto = 0, ilosc = 0;
-  QDate data;
-};
-
-double Milliseconds(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double Time(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return Milliseconds(std::chrono::steady_clock::now() - start);
-}
-
-struct TFigures {
-  std::vector<double> runs;
-  double Median() {
-    std::sort(runs.begin(), runs.end());
-    return runs[runs.size() / 2];
-  }
-  double Min() { return *std::min_element(runs.begin(), runs.end()); }
-  double Max() { return *std::max_element(runs.begin(), runs.end()); }
-};
-
-int RowCount(TGridDataAbs* grid) { return grid ? grid->GetRowCount() : -1; }
 
 // Rows whose values are not made yet.
 int KeptRows(TTableDst* table) {
@@ -123,35 +43,21 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
 
-  TDomainRegistries domains;
-  TEditingValueParts values;
-  TFilterModelFilters filters;
   TFilterModelParts parts;
-  TSystemFilterGridData gridData;
-  InstallService<IDomainRegistries>(&domains);
-  InstallService<IValueParts>(&values);
-  InstallService<IModelFilterFactory>(&filters);
-  InstallService<IModelParts>(&parts);
-  InstallService<ITableGridData>(&gridData);
-  SetSharedZeroAmount(PMake<TCurrencyData>());
-  SetDefaultFieldDomain(PMake<TDefaultDomain>());
+  TFilterBenchServices services(&parts);
 
-  std::unique_ptr<TSysOptionDst> definition(MakeDefinition());
-  const QByteArray answer = bench::MakeSelectAnswer(false, bench::kRows);
-  auto table = std::unique_ptr<TTableDst>(PNew<TTableDst>());
-  table->SetSysOption(definition.get());
-  if (!TJsonParser::ParseUtf8(answer, table.get()) || table->GetRowCount() != bench::kRows) {
-    std::fprintf(stderr, "the answer was not read whole\n");
-    return 2;
-  }
+  std::unique_ptr<TSysOptionDst> definition(MakeFilterDefinition(kOption));
+  const QByteArray answer = MakeSelectAnswer(false, kRows);
+  std::unique_ptr<TTableDst> table = ReadFilterTable(definition.get(), answer);
+  if (!table) return 2;
 
-  TBenchOwner owner;
+  TFilterBenchOwner owner;
   auto model = std::make_unique<TDataBaseModelDst>(&owner);
   owner.Model = model.get();
   model->SetTable(table.get(), false, false);
 
-  std::printf("Row filters of a data model over %d rows (%d runs; median [min, max] ms)\n",
-              bench::kRows, runs);
+  std::printf("Row filters of a data model over %d rows (%d runs; median [min, max] ms)\n", kRows,
+              runs);
   TGridDataAbs* all = nullptr;
   const double first = Time([&] { all = model->GetGrid(); });
   std::printf("first build (view filter): %9.1f ms, %d rows, %d of them kept as text\n", first,
@@ -162,23 +68,7 @@ int main(int argc, char** argv) {
   auto source = std::unique_ptr<TTableDst>(PNew<TTableDst>());
   source->SetSysOption(definition.get());
   if (!TJsonParser::ParseUtf8(answer, source.get())) return 2;
-  std::vector<TPlainRow> plain;
-  plain.reserve(size_t(source->GetRowCount()));
-  for (int i = 0; i < source->GetRowCount(); ++i) {
-    TTableRowDstAbs* row = source->GetRow(i);
-    TPlainRow p;
-    p.id = row->GetRowId();
-    p.nazwa = row->GetValueByName(QStringLiteral("nazwa"))->GetString();
-    p.symbol = row->GetValueByName(QStringLiteral("symbol"))->GetString();
-    p.nip = row->GetValueByName(QStringLiteral("nip"))->GetString();
-    p.uwagi = row->GetValueByName(QStringLiteral("uwagi"))->GetString();
-    p.netto = row->GetValueByName(QStringLiteral("netto"))->GetAsFloat();
-    p.brutto = row->GetValueByName(QStringLiteral("brutto"))->GetAsFloat();
-    p.ilosc = row->GetValueByName(QStringLiteral("ilosc"))->GetAsFloat();
-    p.data = QDate::fromString(
-        DateToJsonText(row->GetValueByName(QStringLiteral("data"))->GetDateTime()), Qt::ISODate);
-    plain.push_back(std::move(p));
-  }
+  const std::vector<TPlainRow> plain = ReadPlainRows(source.get());
 
   TFieldDstAbs* symbolField = table->FindField(QStringLiteral("symbol"));
   TFieldDstAbs* dateField = table->FindField(QStringLiteral("data"));

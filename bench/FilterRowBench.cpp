@@ -8,7 +8,6 @@
 //
 //   bench_filterrow [runs]    (default 3; min / median / max over every key of every run)
 
-#include <QtCore/QByteArray>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSortFilterProxyModel>
 #include <QtCore/QString>
@@ -16,60 +15,22 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QStandardItemModel>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <iterator>
 #include <memory>
 #include <set>
 #include <vector>
 
-#include "SelectAnswer.h"
-#include "datamodel/DataDefinition.h"
-#include "datamodel/FieldDst.h"
-#include "datamodel/GridData.h"
+#include "FilterBenchRows.h"
 #include "datamodel/GridRow.h"
-#include "datamodel/SharedValues.h"
-#include "datamodel/SysTables.h"
-#include "datamodel/TableDst.h"
-#include "datamodel/TableRow.h"
-#include "editing/DataModel.h"
-#include "editing/DomainValues.h"
-#include "editing/Domains.h"
 #include "editing/ModelFilterRow.h"
-#include "filters/ConditionFilters.h"
-#include "filters/RowSelection.h"
-#include "filters/SystemFilter.h"
-#include "foundation/JsonParser.h"
-#include "foundation/Services.h"
+
+using namespace bench;
 
 namespace {
 
 constexpr qint64 kOption = 3600000124LL;
-
-const std::pair<const char*, const char*> kFields[] = {
-    {"nazwa", "1"},       {"symbol", "1"},  {"netto", "12"},  {"brutto", "12"},
-    {"data", "10"},       {"zmiana", "11"}, {"aktywny", "4"}, {"id_sys_option", "8"},
-    {"id_sys_user", "8"}, {"nip", "1"},     {"ilosc", "12"},  {"uwagi", "1"}};
-
-TSysOptionDst* MakeDefinition() {
-  auto* option = PNew<TSysOptionDst>();
-  option->SetRowId(kOption);
-  option->GetFieldList()->SetOwnsObjects(true);
-  qint64 fieldId = kOption * 100;
-  for (const auto& [name, domain] : kFields) {
-    auto* field = PNew<TFieldDst>();
-    field->SetRowId(++fieldId);
-    field->SetOptionId(kOption);
-    TDataDefinition* definition = field->GetFieldDefinition();
-    definition->Name = QString::fromLatin1(name);
-    definition->SetTitle(QString::fromLatin1(name));
-    definition->Domain = FindFieldDomain(QString::fromLatin1(domain));
-    option->GetFieldList()->Add(field);
-  }
-  return option;
-}
 
 // The filter row's text box: the trimmed text, matched as the value's search text.
 class TTextFilter : public TColumnFilterEditAbs {
@@ -124,70 +85,20 @@ public:
   }
 };
 
-class TBenchOwner : public TPObject, public IDataModelOwner {
-public:
-  bool IsMainManager() override { return true; }
-  TPObject* AsOptionManager() override { return this; }
-  TDataBaseModelDst* GetModel() override { return Model; }
-  void ReloadTable(TTableDst*) override {}
-  TDataBaseModelDst* Model = nullptr;
-};
-
-struct TPlainRow {
-  QString nazwa;
-  QString option;
-};
-
-double Time(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-      .count();
-}
-
-struct TFigures {
-  std::vector<double> runs;
-  double Median() {
-    std::sort(runs.begin(), runs.end());
-    return runs[runs.size() / 2];
-  }
-  double Min() { return *std::min_element(runs.begin(), runs.end()); }
-  double Max() { return *std::max_element(runs.begin(), runs.end()); }
-  void Print(const char* name) {
-    std::printf("  %-34s %8.2f / %8.2f / %8.2f ms\n", name, Min(), Median(), Max());
-  }
-};
-
-int RowCount(TGridDataAbs* grid) { return grid ? grid->GetRowCount() : -1; }
-
 }  // namespace
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
 
-  TDomainRegistries domains;
-  TEditingValueParts values;
-  TFilterModelFilters filters;
   TBenchParts parts;
-  TSystemFilterGridData gridData;
-  InstallService<IDomainRegistries>(&domains);
-  InstallService<IValueParts>(&values);
-  InstallService<IModelFilterFactory>(&filters);
-  InstallService<IModelParts>(&parts);
-  InstallService<ITableGridData>(&gridData);
-  SetSharedZeroAmount(PMake<TCurrencyData>());
-  SetDefaultFieldDomain(PMake<TDefaultDomain>());
+  TFilterBenchServices services(&parts);
 
-  std::unique_ptr<TSysOptionDst> definition(MakeDefinition());
-  const QByteArray answer = bench::MakeSelectAnswer(false, bench::kRows);
-  auto table = std::unique_ptr<TTableDst>(PNew<TTableDst>());
-  table->SetSysOption(definition.get());
-  if (!TJsonParser::ParseUtf8(answer, table.get()) || table->GetRowCount() != bench::kRows) {
-    std::fprintf(stderr, "the answer was not read whole\n");
-    return 2;
-  }
-  TBenchOwner owner;
+  std::unique_ptr<TSysOptionDst> definition(MakeFilterDefinition(kOption));
+  std::unique_ptr<TTableDst> table =
+      ReadFilterTable(definition.get(), MakeSelectAnswer(false, kRows));
+  if (!table) return 2;
+  TFilterBenchOwner owner;
   auto model = std::make_unique<TDataBaseModelDst>(&owner);
   owner.Model = model.get();
   model->SetTable(table.get(), false, false);
@@ -209,16 +120,11 @@ int main(int argc, char** argv) {
   };
 
   // The references: plain structs, and Qt's item models, of the same rows.
-  std::vector<TPlainRow> plain;
-  plain.reserve(size_t(bench::kRows));
-  QStandardItemModel items(bench::kRows, 2);
-  for (int i = 0; i < table->GetRowCount(); ++i) {
-    TTableRowDstAbs* row = table->GetRow(i);
-    TPlainRow p{row->GetValueByName(QStringLiteral("nazwa"))->GetString(),
-                row->GetValueByName(QStringLiteral("id_sys_option"))->GetRawText()};
-    items.setItem(i, 0, new QStandardItem(p.nazwa));
-    items.setItem(i, 1, new QStandardItem(p.option));
-    plain.push_back(std::move(p));
+  const std::vector<TPlainRow> plain = ReadPlainRows(table.get());
+  QStandardItemModel items(kRows, 2);
+  for (int i = 0; i < int(plain.size()); ++i) {
+    items.setItem(i, 0, new QStandardItem(plain[size_t(i)].nazwa));
+    items.setItem(i, 1, new QStandardItem(plain[size_t(i)].option));
   }
   QSortFilterProxyModel proxy;
   proxy.setSourceModel(&items);
@@ -229,8 +135,7 @@ int main(int argc, char** argv) {
   const qint64 base = qint64(2000) << 32;
   for (int i = 0; i < 5; ++i) chosen.append(QString::number(base + 77 + i * 7));
 
-  std::printf("The filter row over %d rows, %d runs (first build %.1f ms)\n", bench::kRows, runs,
-              first);
+  std::printf("The filter row over %d rows, %d runs (first build %.1f ms)\n", kRows, runs, first);
   TFigures keyModel, keyPlain, keyProxy, idsModel, idsPlain, idsProxy;
   int keyRows = 0, keyPlainRows = 0, keyProxyRows = 0;
   int idRows = 0, idPlainRows = 0, idProxyRows = 0;

@@ -1,6 +1,7 @@
 #include "app/ProgramServices.h"
 
 #include "app/BrowseWindows.h"
+#include "app/FilterDictionaryLists.h"
 #include "app/FilterResolvers.h"
 #include "app/FlowPrograms.h"
 #include "app/PredefinedPrograms.h"
@@ -155,6 +156,7 @@ public:
     InstallService<IFilterForms>(&FFilterForms);
     InstallService<IDateRangePanels>(&FDateRangePanels);
     InstallService<ILookupActions>(&FLookupActions);
+    InstallService<IFilterDictionaryLists>(&FDictionaryLists);
     InstallService<IChooseWindows>(&FChooseWindows);
     InstallService<IBrowseHost>(&FBrowseWindows);
     InstallService<IBrowseWindows>(&FBrowseWindows);
@@ -177,6 +179,7 @@ public:
     InstallService<IBrowseWindows>(nullptr);
     InstallService<IBrowseHost>(nullptr);
     InstallService<IChooseWindows>(nullptr);
+    InstallService<IFilterDictionaryLists>(nullptr);
     InstallService<ILookupActions>(nullptr);
     InstallService<IDateRangePanels>(nullptr);
     InstallService<IFilterForms>(nullptr);
@@ -259,6 +262,7 @@ public:
   TFilterForms FFilterForms;
   TDateRangePanels FDateRangePanels;
   TBrowseLookupActions FLookupActions;
+  TBrowseDictionaryLists FDictionaryLists;
   TBrowseChooseWindows FChooseWindows;
   TProgramBrowseWindows FBrowseWindows;
 };

@@ -121,12 +121,12 @@ void TModelFilterRow::PrepareBuild(TGridDataAbs* gridData) {
     if (TColumnFilterEditAbs* edit = GetColumnFilterEdit(parts.GetColumnFilterKey(column), column))
       edit->SetVisible(false);
   }
-  PublishDescription();
   ApplySavedFilters();
   if (!FDatesBound && owner->HasComponent()) {
     FDatesBound = true;
     BindDateFilters();
   }
+  PublishDescription();
   FModel->GetFilter(TModelFilterKind::fkColumnSearch)->SetActive(AnyActive());
 }
 
@@ -137,6 +137,8 @@ void TModelFilterRow::BindDateFilters() {
     edit->BindDateColumns();
     if (edit->FiltersByPeriod()) {
       edit->Refresh();
+      // Once, for the first editor of the date columns filtered together.
+      edit->TakeDefaultPeriod();
       return;
     }
   }

@@ -50,4 +50,10 @@ public:
   virtual void RefreshFilter() {}
   // The number of marked rows changed.
   virtual void SelectedCountChanged(int count) { (void)count; }
+  // The date column filters' defaults: the layout row asks the current month; the browse
+  // definition of the action that opened the window (0 for none: then no default is taken); the
+  // columns layout, whose entries may name a column's default period.
+  virtual bool CurrentMonthDefault() { return false; }
+  virtual qint64 BrowseDefinitionId() { return 0; }
+  virtual TJsonValue* ColumnsLayout() { return nullptr; }
 };

@@ -105,6 +105,9 @@ public:
   virtual void SetDateSettings(const TDateFilterSettings& settings) { Q_UNUSED(settings); }
   virtual bool FiltersByPeriod() { return false; }
   virtual void BindDateColumns() {}
+  // The default period taken while the model builds its grid: that build filters by it, so the
+  // owner is not told (telling it would start a build inside the build).
+  virtual void TakeDefaultPeriod() {}
   virtual void Refresh() {}
 
   // What the browse settings save of the editor. An editor may hold a value without being

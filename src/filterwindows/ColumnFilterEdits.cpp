@@ -6,17 +6,25 @@
 #include <QtGui/QScreen>
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
 #include <cmath>
 
+#include "datamodel/DataBaseDst.h"
 #include "datamodel/DataDefinition.h"
 #include "datamodel/DataValue.h"
 #include "datamodel/GridData.h"
 #include "datamodel/GridRow.h"
+#include "datamodel/LayoutTablesForms.h"
+#include "datamodel/SysTables.h"
+#include "datamodel/TableDst.h"
+#include "datamodel/TableRow.h"
 #include "drawing/Colors.h"
 #include "editing/DataModel.h"
 #include "editing/Domains.h"
 #include "editing/ModelFilterRow.h"
 #include "filterwindows/PeriodPicker.h"
+#include "foundation/Services.h"
+#include "foundation/libMessages.h"
 #include "foundation/libNumber.h"
 #include "platformwidgets/PEventLoop.h"
 #include "ui/UITheme.h"
@@ -104,7 +112,8 @@ void TPFilterEdit::Init(TPObject* optionManager, TDataDefinition* definition, bo
                         const QString& caption, const QString& key, const QString& dateColumns) {
   Owner = optionManager;
   Definition = definition;
-  MultiDate = isDate && dateColumns.count(QLatin1Char(';')) > 1;
+  // The period-filtered group's list names its columns; any other date column's ends in ";".
+  MultiDate = isDate && !dateColumns.isEmpty() && !dateColumns.endsWith(QLatin1Char(';'));
   QString relation;
   bool required = false;
   qint64 lookup = 0;
@@ -734,7 +743,24 @@ TEditDateFilter* TPFilterDate::MakePicker() {
   return FPicker.get();
 }
 
+qint64 TPFilterDate::ColumnDefaultPeriod(TJsonValue* columns) const {
+  for (int i = 0; columns && i < columns->Count(); ++i) {
+    TJsonValue* entry = columns->GetItem(i);
+    if (auto* column = dynamic_cast<TGridColumnCompData*>(entry)) {
+      if (column->Field == Key) return column->FilterDatePeriod;
+    } else if (entry && entry->GetChildString(QStringLiteral("field")) == Key) {
+      return entry->GetChildInteger(QStringLiteral("id_sys_const_list-filtr_date_period"));
+    }
+  }
+  return 0;
+}
+
 void TPFilterDate::Bind() {
+  if (auto* owner = dynamic_cast<IFilterRowOwner*>(Owner)) {
+    CurrentMonthDefault = owner->CurrentMonthDefault();
+    DefaultAllowed = owner->BrowseDefinitionId() != 0;
+    DefaultPeriodId = MultiDate ? ColumnDefaultPeriod(owner->ColumnsLayout()) : 0;
+  }
   DateEditors.clear();
   TModelFilterRow* row = nullptr;
   if (auto* owner = dynamic_cast<IDataModelOwner*>(Owner))
@@ -852,13 +878,20 @@ void TPFilterDate::StoreState() {
 }
 
 void TPFilterDate::ApplyDefault() {
-  if (HasDropDownCondition() || !DefaultAllowed) return;
+  if (TakeDefault()) OwnerRefresh(false);
+}
+
+bool TPFilterDate::TakeDefault() {
+  if (HasDropDownCondition() || !DefaultAllowed) return false;
   int index = -1;
-  if (CurrentMonthDefault)
+  if (CurrentMonthDefault) {
     index = 2;
-  else if (DefaultPeriodId != 0)
+  } else if (DefaultPeriodId != 0) {
     index = QuickIndexOfConstant(DefaultPeriodId);
-  if (index < 0) return;
+    // A constant that names no defined period gives no default.
+    if (QuickConstantOfIndex(index) != DefaultPeriodId) index = -1;
+  }
+  if (index < 0) return false;
   TEditDateFilter* picker = MakePicker();
   TEditDateFilter::TState state = picker->GetState();
   state.Mode = 1;
@@ -867,7 +900,7 @@ void TPFilterDate::ApplyDefault() {
   picker->SetState(state);
   StoreState();
   Apply();
-  OwnerRefresh(false);
+  return true;
 }
 
 bool TPFilterDate::Matches(TDataDstAbs* value) {
@@ -914,6 +947,273 @@ TDateFilterSettings TPFilterDate::GetDateSettings() {
   return settings;
 }
 
+// --- the dictionary lists ------------------------------------------------------------------------
+
+std::unique_ptr<IFilterDictionaryList> IFilterDictionaryLists::CreateList(TSysActionDst*, qint64,
+                                                                          qint64, const QString&,
+                                                                          QWidget*) {
+  return nullptr;
+}
+
+TTableRowDstAbs* IFilterDictionaryLists::FindReferredRow(TPObject*, qint64 optionId, qint64 rowId) {
+  TDataBaseDst* descriptor = TDataBaseDst::Instance();
+  if (!descriptor || rowId == 0) return nullptr;
+  if (TTableDst* kept = descriptor->FindKeptTable(optionId))
+    if (TTableRowDstAbs* row = kept->FindRowById(rowId)) return row;
+  return descriptor->GetCachedRow(rowId, optionId);
+}
+
+// --- TStringEdit, TPFilterDictionary -------------------------------------------------------------
+
+TStringEdit::TStringEdit(QWidget* panel) {
+  FEdit = PNew<TPEdit>(nullptr);
+  FEdit->setParent(panel);
+  FEdit->setFrame(false);
+  auto* layout = new QVBoxLayout(panel);
+  layout->setContentsMargins(panel->contentsMargins());
+  layout->addWidget(FEdit);
+}
+
+TStringEdit::~TStringEdit() {
+  if (FEdit) delete FEdit.data();
+}
+
+QString TStringEdit::Text() const { return FEdit ? FEdit->text() : QString(); }
+
+void TStringEdit::SetText(const QString& text) {
+  if (FEdit) FEdit->setText(text);
+}
+
+namespace {
+
+constexpr int kSearchPanelHeight = 30;
+constexpr int kNoValuePanelHeight = 28;
+
+void PaintRow(QWidget* panel, bool checked) {
+  QPalette palette = panel->palette();
+  palette.setColor(QPalette::Window, ColorToQColor(checked ? 0xE3D1E3 : 0xF4F4F4));
+  panel->setPalette(palette);
+}
+
+}  // namespace
+
+void TPFilterDictionary::AfterConstruction() {
+  TPFilterFormEdit::AfterConstruction();
+  FSearchPanel = new QWidget(FClient);
+  FSearchPanel->setContentsMargins(3, 3, 3, 3);
+  FSearch = std::make_unique<TStringEdit>(FSearchPanel);
+  FSearch->Edit()->setAccessibleName(QStringLiteral("Szukaj"));
+  FListPanel = new QWidget(FClient);
+  FNoValuePanel = new QWidget(FClient);
+  FNoValuePanel->setAutoFillBackground(true);
+  PaintRow(FNoValuePanel, false);
+  FNoValue = Child<TPCheckBox>(FNoValuePanel);
+  FNoValue->setText(QStringLiteral("  Brak wartości"));
+  FNoValue->setAccessibleName(QStringLiteral("Brak wartości"));
+  FNoValue->setGeometry(11, 5, 150, 20);
+  QObject::connect(FNoValue, &QAbstractButton::clicked, FNoValue,
+                   [this] { GuardEventHandler([this] { NoValueClick(); }); });
+  QObject::connect(FSearch->Edit(), &QLineEdit::textChanged, FSearch->Edit(),
+                   [this] { GuardEventHandler([this] { SearchTextChanged(); }); });
+}
+
+TPFilterDictionary::~TPFilterDictionary() {
+  // The list's browse stands on the client panel: it goes before the drop-down.
+  FList.reset();
+  FSearch.reset();
+}
+
+QString TPFilterDictionary::SearchText() const {
+  return FSearch ? FSearch->Text().trimmed() : QString();
+}
+
+void TPFilterDictionary::Clear() {
+  TPFilterFormEdit::Clear();
+  if (FSearch) {
+    const QSignalBlocker blocker(FSearch->Edit());
+    FSearch->SetText(QString());
+  }
+  if (FNoValue) FNoValue->setChecked(false);
+  SelectedIds.clear();
+  IdListText.clear();
+}
+
+bool TPFilterDictionary::TakesDropDownText() { return !SearchText().isEmpty(); }
+
+QString TPFilterDictionary::GetDropDownText() { return SearchText(); }
+
+void TPFilterDictionary::AddValue(const QString& id) {
+  if (!SelectedIds.contains(id)) SelectedIds.append(id);
+}
+
+QStringList TPFilterDictionary::GetValues() {
+  QStringList values = SelectedIds;
+  values.removeAll(QStringLiteral("0"));
+  return values;
+}
+
+void TPFilterDictionary::NoValueClick() {
+  if (FNoValuePanel && FNoValue) PaintRow(FNoValuePanel, FNoValue->isChecked());
+}
+
+void TPFilterDictionary::SearchTextChanged() {
+  if (!FList) return;
+  FList->SetSearchText(FSearch->Text());
+  ShownRows = FList->RowCount();
+  SizeDropDown();
+}
+
+void TPFilterDictionary::CollectSelection() {
+  SelectedIds = FList ? FList->MarkedIds() : QStringList();
+  if (FNoValue && FNoValue->isChecked()) SelectedIds.append(QStringLiteral("0"));
+  Apply();
+}
+
+void TPFilterDictionary::RestoreSelection() {
+  if (FNoValue) {
+    FNoValue->setChecked(SelectedIds.contains(QStringLiteral("0")));
+    NoValueClick();
+  }
+  if (!FList) return;
+  for (const QString& id : SelectedIds)
+    if (id != QStringLiteral("0") && FList->HasRow(id)) FList->MarkRow(id);
+  if (FSearch && FSearch->Text() != FList->SearchText()) {
+    FList->SetSearchText(FSearch->Text());
+  }
+  ShownRows = FList->RowCount();
+  SizeDropDown();
+}
+
+QString TPFilterDictionary::RowText(const QString& id) {
+  TTableRowDstAbs* row = FList ? FList->FindRow(id) : nullptr;
+  if (!row)
+    row = Service<IFilterDictionaryLists>().FindReferredRow(Owner, LookupOptionId, id.toLongLong());
+  // A row no cache holds is named by its id.
+  if (!row) return id;
+  if (RelationField.isEmpty())
+    for (const char* name : {"title", "caption", "name"})
+      if (row->FindValue(QString::fromLatin1(name))) {
+        RelationField = QString::fromLatin1(name);
+        break;
+      }
+  TDataDstAbs* value = RelationField.isEmpty() ? nullptr : row->FindValue(RelationField);
+  return value ? value->GetDisplayTextPlain() : row->GetCaption();
+}
+
+void TPFilterDictionary::Apply() {
+  QStringList texts;
+  for (const QString& id : SelectedIds) {
+    if (id == QStringLiteral("0")) {
+      texts.append(QStringLiteral("Brak wartości"));
+      if (FNoValue) FNoValue->setChecked(true);
+    } else {
+      texts.append(RowText(id));
+    }
+  }
+  Hint = texts.join(QStringLiteral(",\r\n"));
+  TPFilterFormEdit::Apply();
+}
+
+bool TPFilterDictionary::Matches(TDataDstAbs* value) {
+  if (!IsActive()) return true;
+  if (!TPFilterFormEdit::Matches(value)) return false;
+  const QString search = SearchText();
+  if (!search.isEmpty() && (!FList || FList->MarkedIds().isEmpty()))
+    return !IsMissing(value) && value->MatchesSearchText(search);
+  if (SelectedIds.isEmpty()) return true;
+  const QString stored =
+      IsMissing(value) || value->IsEmpty() ? QStringLiteral("0") : value->GetString();
+  return SelectedIds.contains(stored);
+}
+
+bool TPFilterDictionary::BuildList() {
+  FList.reset();
+  TDataBaseDst* descriptor = TDataBaseDst::Instance();
+  IFilterDictionaryLists& lists = Service<IFilterDictionaryLists>();
+  if (LookupOptionId == ConstItemOptionId) {
+    FSearchPanel->hide();
+    const qint64 listId = Definition ? Definition->ConstListId : 0;
+    if (listId == 0) {
+      ShowInfo(QStringLiteral("Nie wskazano nagłówka do typu stałej."));
+      return false;
+    }
+    TSysActionDst* action =
+        descriptor ? descriptor->GetSysAction(TSysActionDstTable::GetConstListActionId()) : nullptr;
+    if (!action) return false;
+    FList = lists.CreateList(action, ConstItemOptionId, listId, IdListText, FListPanel);
+  } else {
+    FSearchPanel->show();
+    const qint64 actionId = Definition ? Definition->LookupActionId : 0;
+    const qint64 optionId = Definition && Definition->RelatedOptionId != 0
+                                ? Definition->RelatedOptionId
+                                : LookupOptionId;
+    if (actionId != 0) {
+      // An id that names no action gives no list and no message.
+      TSysActionDst* action = descriptor ? descriptor->GetSysAction(actionId) : nullptr;
+      if (!action) return false;
+      FList = lists.CreateList(action, optionId, 0, IdListText, FListPanel);
+    } else if (optionId != 0) {
+      FList = lists.CreateList(nullptr, optionId, 0, IdListText, FListPanel);
+    } else {
+      ShowInfo(QStringLiteral("Nie podano akcji, ani opcji do relacji - sprawdź definicję pola"));
+      return false;
+    }
+  }
+  return FList != nullptr;
+}
+
+void TPFilterDictionary::PositionDropDown() {
+  TPFilterFormEdit::PositionDropDown();
+  FNoValuePanel->setVisible(!Required);
+  if (BuildList()) {
+    QWidget* widget = FList->Widget();
+    if (widget && widget->parentWidget() != FListPanel) widget->setParent(FListPanel);
+    if (ListWidth == 0) ListWidth = std::max(FList->ColumnsWidth(), 120);
+    ShownRows = FList->RowCount();
+  } else {
+    ShownRows = 0;
+  }
+  if (ListWidth == 0) ListWidth = 120;
+  SizeDropDown();
+  RestoreSelection();
+  if (FList && FList->Widget()) FList->Widget()->show();
+}
+
+void TPFilterDictionary::SizeDropDown() {
+  if (!FForm) return;
+  const int rowHeight = FList ? FList->RowHeight() : 0;
+  const int fixed = (FSearchPanel->isVisibleTo(FForm.get()) ? kSearchPanelHeight : 0) +
+                    (FNoValuePanel->isVisibleTo(FForm.get()) ? kNoValuePanelHeight : 0) +
+                    kButtonPanelHeight + 2 * kClientBorder + 8;
+  int height = (rowHeight + 12) * ShownRows + fixed;
+  int limit = MaxDropDownHeight;
+  if (limit > 0) {
+    // The list's part of the limit is a whole number of 25 px steps.
+    const int rest = (limit - fixed) % 25;
+    if (rest > 0) limit -= rest;
+    height = std::min(height, limit);
+  }
+  FForm->resize(ListWidth, height);
+  LayoutButtons();
+  LayOutClient();
+}
+
+void TPFilterDictionary::LayOutClient() {
+  const int width = FClient->width() - 2 * kClientBorder;
+  int top = kClientBorder;
+  int bottom = FClient->height() - kClientBorder;
+  if (FSearchPanel->isVisibleTo(FForm.get())) {
+    FSearchPanel->setGeometry(kClientBorder, top, width, kSearchPanelHeight);
+    top += kSearchPanelHeight;
+  }
+  if (FNoValuePanel->isVisibleTo(FForm.get())) {
+    bottom -= kNoValuePanelHeight;
+    FNoValuePanel->setGeometry(kClientBorder, bottom, width, kNoValuePanelHeight);
+  }
+  FListPanel->setGeometry(kClientBorder, top, width, std::max(bottom - top, 0));
+  if (FList && FList->Widget()) FList->Widget()->setGeometry(FListPanel->rect());
+}
+
 // --- TColumnFilterModelParts ---------------------------------------------------------------------
 
 std::unique_ptr<TColumnFilterEditAbs> TColumnFilterModelParts::CreateSimpleFilterEdit() {
@@ -933,10 +1233,17 @@ std::unique_ptr<TColumnFilterEditAbs> TColumnFilterModelParts::CreateColumnFilte
     case TColumnFilterKind::cfDate:
       return PMake<TPFilterDate>();
     case TColumnFilterKind::cfDictionary:
+      return PMake<TPFilterDictionary>();
     case TColumnFilterKind::cfNone:
       break;
   }
   return nullptr;
+}
+
+bool TColumnFilterModelParts::FiltersByPeriod(IGridColumn* column) {
+  auto* own = dynamic_cast<TGridColumnAbs*>(column);
+  TGridColumnCompData* layout = own ? own->GetCompData() : nullptr;
+  return layout && layout->FilterDatePeriod != 0;
 }
 
 QString TColumnFilterModelParts::GetColumnFilterKey(IGridColumn* column) {

@@ -19,6 +19,9 @@
 #include "views/GridContracts.h"
 
 class TDataDefinition;
+class TJsonValue;
+class TSysActionDst;
+class TTableRowDstAbs;
 class TEditDateFilter;
 class TPFilterBaseEdit;
 
@@ -290,6 +293,110 @@ private:
   QPointer<TPCheckBox> FEmpty, FFilled;
 };
 
+// The rows a dictionary filter's drop-down lists: the browse of the referred option (or of the
+// column's constant list) standing in the drop-down. Ids are decimal texts.
+class IFilterDictionaryList {
+public:
+  virtual ~IFilterDictionaryList() = default;
+  virtual QWidget* Widget() = 0;
+  // The rows the list shows now (after its search).
+  virtual int RowCount() = 0;
+  virtual int RowHeight() = 0;
+  // The widths of its columns added up.
+  virtual int ColumnsWidth() = 0;
+  virtual QString SearchText() = 0;
+  virtual void SetSearchText(const QString& text) = 0;
+  virtual bool HasRow(const QString& id) = 0;
+  virtual void MarkRow(const QString& id) = 0;
+  // The marked rows' ids in the list's order.
+  virtual QStringList MarkedIds() = 0;
+  // A row the list holds; nullptr when it holds none of that id.
+  virtual TTableRowDstAbs* FindRow(const QString& id) = 0;
+};
+
+// Makes the dictionary lists; the start-up installs the browse's. Nothing known: no list, and
+// referred rows only from the descriptor's kept tables and row cache.
+class IFilterDictionaryLists {
+public:
+  virtual ~IFilterDictionaryLists() = default;
+  // The browse of a copy of the action row marked as chosen from a column filter, on the
+  // panel; constListId (non-zero) keeps only that constant list's items. A new browse row of
+  // the option is made when action is nullptr.
+  virtual std::unique_ptr<IFilterDictionaryList> CreateList(TSysActionDst* action, qint64 optionId,
+                                                            qint64 constListId,
+                                                            const QString& idListText,
+                                                            QWidget* panel);
+  // A referred row for the hint: the owner's window cache first where there is one.
+  virtual TTableRowDstAbs* FindReferredRow(TPObject* owner, qint64 optionId, qint64 rowId);
+};
+
+// A flat edit filling its panel, owned through this holder.
+class TStringEdit : public TPObject {
+public:
+  explicit TStringEdit(QWidget* panel);
+  ~TStringEdit() override;
+  TPEdit* Edit() const { return FEdit; }
+  QString Text() const;
+  void SetText(const QString& text);
+
+private:
+  QPointer<TPEdit> FEdit;
+};
+
+// Reference and constant-list columns: the rows ticked in the referred option's list, "  Brak
+// wartości" for rows without a value, or a search text typed over the list.
+class TPFilterDictionary : public TPFilterFormEdit {
+public:
+  ~TPFilterDictionary() override;
+  void AfterConstruction() override;
+  TKind Kind() override { return fkDictionary; }
+  void Clear() override;
+  bool HasDropDownCondition() override { return !SelectedIds.isEmpty(); }
+  bool TakesDropDownText() override;
+  QString GetDropDownText() override;
+  void CollectSelection() override;
+  void RestoreSelection() override;
+  void Apply() override;
+  void PositionDropDown() override;
+  void SetText(const QString& text) override { IdListText = text; }
+  bool Matches(TDataDstAbs* value) override;
+  void FillValueList() override { Apply(); }
+  void AddValue(const QString& id) override;
+  bool HasValue() override { return HasDropDownCondition(); }
+  QStringList GetValues() override;
+  bool GetEmptyValue() override { return SelectedIds.contains(QStringLiteral("0")); }
+
+  virtual void NoValueClick();
+  virtual void SearchTextChanged();
+
+  // The search typed over the list, trimmed.
+  QString SearchText() const;
+  TStringEdit* SearchEdit() const { return FSearch.get(); }
+  TPCheckBox* NoValueBox() const { return FNoValue; }
+  QWidget* SearchPanel() const { return FSearchPanel; }
+  QWidget* NoValuePanel() const { return FNoValuePanel; }
+  IFilterDictionaryList* List() const { return FList.get(); }
+
+  QStringList SelectedIds;
+  int ShownRows = 0;
+  QString IdListText;
+  int ListWidth = 0;
+
+  static constexpr qint64 ConstItemOptionId = 10;
+
+private:
+  // The list made anew for each opening; false when the column names none.
+  bool BuildList();
+  void SizeDropDown();
+  void LayOutClient();
+  QString RowText(const QString& id);
+
+  std::unique_ptr<IFilterDictionaryList> FList;
+  QPointer<QWidget> FSearchPanel, FNoValuePanel, FListPanel;
+  std::unique_ptr<TStringEdit> FSearch;
+  QPointer<TPCheckBox> FNoValue;
+};
+
 class TPFilterDate : public TPFilterFormEdit {
 public:
   ~TPFilterDate() override;
@@ -311,6 +418,9 @@ public:
   bool HasValue() override { return PeriodPicker() != nullptr; }
   bool FiltersByPeriod() override { return MultiDate; }
   void BindDateColumns() override { Bind(); }
+  void TakeDefaultPeriod() override { TakeDefault(); }
+  // The default period without telling the owner; false when none was taken.
+  bool TakeDefault();
   void Refresh() override;
 
   // The editors of the date columns filtered together, this one among them, and their pickers.
@@ -319,6 +429,8 @@ public:
   void LayOutPickers(bool opening);
   TEditDateFilter* PeriodPicker() const { return FPicker.get(); }
   TEditDateFilter* MakePicker();
+  // The default period the columns layout gives this editor's column; 0 for none.
+  qint64 ColumnDefaultPeriod(TJsonValue* columns) const;
   // The editors of the group, by key.
   std::vector<std::pair<QString, TPFilterDate*>> DateEditors;
   bool CurrentMonthDefault = false;
@@ -333,10 +445,12 @@ private:
 };
 
 // The filtering library's model parts with the filter row's editors: the column's field domain
-// names the kind; a dictionary column is filtered by text.
+// names the kind.
 class TColumnFilterModelParts : public TFilterModelParts {
 public:
   std::unique_ptr<TColumnFilterEditAbs> CreateSimpleFilterEdit() override;
   std::unique_ptr<TColumnFilterEditAbs> CreateColumnFilterEdit(IGridColumn* column) override;
   QString GetColumnFilterKey(IGridColumn* column) override;
+  // A date column whose layout entry names a default period.
+  bool FiltersByPeriod(IGridColumn* column) override;
 };

@@ -866,6 +866,10 @@ void TOptionManager::GetSettingsJson(QString& text) {
   text = members.isEmpty() ? QString() : u'{' + members.join(u',') + u'}';
 }
 
+bool TOptionManager::CurrentMonthDefault() {
+  return FLayoutRow && FLayoutRow->DateFilterNotRequired;
+}
+
 TJsonValue* TOptionManager::GetColumnsJson() {
   if (FChooserMode) return nullptr;
   if (FColumns && FColumns->Count() > 0) return FColumns;

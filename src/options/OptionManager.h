@@ -503,6 +503,9 @@ public:
     TOptionManagerAbs::SetCaptionDetail(detail);
   }
   void SelectedCountChanged(int count) override;
+  bool CurrentMonthDefault() override;
+  qint64 BrowseDefinitionId() override { return GetBrowseId(); }
+  TJsonValue* ColumnsLayout() override { return GetColumnsJson(); }
   bool IsActRowEdited() override { return FEditWindowFlag; }
   void GridDataBuilt(TGridDataAbs* gridData) override;
   void ReloadTable(TTableDst* table) override;

@@ -179,11 +179,22 @@ TEST_F(ModelFilterRowTest, ManagersOfKindsOneAndTwoRestoreNoSavedFilters) {
 
 TEST_F(ModelFilterRowTest, DateEditorsAreBoundOnceUpToTheFirstThatFiltersByPeriod) {
   model->GetGrid();
-  EXPECT_EQ(parts.EditLog, QStringList({"data bind", "termin bind", "termin refresh"}));
+  EXPECT_EQ(parts.EditLog,
+            QStringList({"data bind", "termin bind", "termin refresh", "termin default"}));
   parts.EditLog.clear();
   model->GetSystemFilter()->SetDirty(true);
   model->GetGrid();
   EXPECT_EQ(parts.EditLog, QStringList());
+}
+
+TEST_F(ModelFilterRowTest, TheDefaultPeriodIsTakenInsideTheFirstBuildAndFiltersIt) {
+  parts.DefaultPeriods = {{QStringLiteral("termin"), QStringLiteral("Aktualny miesiąc")}};
+  model->GetGrid();
+  // Taken without a refresh (which would build inside the build), and already in the caption
+  // and the column filter of this build.
+  EXPECT_EQ(owner.Refreshes, 0);
+  EXPECT_EQ(owner.Caption, QStringLiteral(" { termin=Aktualny miesiąc } "));
+  EXPECT_TRUE(Filter(TModelFilterKind::fkColumnSearch)->Active);
 }
 
 TEST_F(ModelFilterRowTest, ClearingAColumnFilterHidesItAndRefreshesTheManager) {

@@ -129,8 +129,14 @@ public:
   bool FiltersByPeriod() override { return ByPeriod; }
   void BindDateColumns() override { Log(QStringLiteral("bind")); }
   void Refresh() override { Log(QStringLiteral("refresh")); }
+  void TakeDefaultPeriod() override {
+    Log(QStringLiteral("default"));
+    if (!DefaultPeriod.isEmpty()) Set(DefaultPeriod);
+  }
 
   QString Key, Caption, DateColumns;
+  // What TakeDefaultPeriod sets; empty for none.
+  QString DefaultPeriod;
   QStringList Values;
   bool IsDate = false;
   bool Active = false;
@@ -167,6 +173,8 @@ public:
     if (kind == EditKinds.end()) return nullptr;
     auto edit = PMake<TTestFilterEdit>(kind->second, &EditLog);
     edit->ByPeriod = PeriodColumns.contains(column->Name);
+    if (auto period = DefaultPeriods.find(column->Name); period != DefaultPeriods.end())
+      edit->DefaultPeriod = period->second;
     return edit;
   }
   bool FiltersByPeriod(IGridColumn* column) override {
@@ -179,6 +187,8 @@ public:
 
   std::map<QString, TColumnFilterEditAbs::TKind> EditKinds;
   QStringList PeriodColumns;
+  // The default period a column's editor takes.
+  std::map<QString, QString> DefaultPeriods;
   QStringList EditLog;
 };
 

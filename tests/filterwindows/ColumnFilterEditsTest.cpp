@@ -15,7 +15,9 @@
 #include "editing/TextValues.h"
 #include "filterwindows/ColumnFilterEdits.h"
 #include "filterwindows/PeriodPicker.h"
+#include "foundation/JsonParser.h"
 #include "foundation/libDate.h"
+#include "support/ScriptedDialogs.h"
 
 static void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
 
@@ -383,3 +385,311 @@ TEST_F(ColumnFilterEditsTest, ADateDropDownCancelsToItsSnapshotAndConfirmsOnlyAn
 }
 
 }  // namespace
+
+namespace {
+
+// The referred option's rows as the drop-down lists them: a search narrows them, ticks mark
+// them.
+class FakeDictionaryList : public IFilterDictionaryList {
+public:
+  FakeDictionaryList(TTableDst* table, QWidget* panel) : FTable(table), FWidget(panel) {}
+  QWidget* Widget() override { return &FWidget; }
+  int RowCount() override { return int(Shown().size()); }
+  int RowHeight() override { return 24; }
+  int ColumnsWidth() override { return Width; }
+  QString SearchText() override { return FSearch; }
+  void SetSearchText(const QString& text) override { FSearch = text; }
+  bool HasRow(const QString& id) override { return Shown().contains(id); }
+  void MarkRow(const QString& id) override { Marked.append(id); }
+  QStringList MarkedIds() override { return Marked; }
+  TTableRowDstAbs* FindRow(const QString& id) override {
+    return FTable->FindRowById(id.toLongLong());
+  }
+  QStringList Shown() {
+    QStringList ids;
+    for (qint64 id : {12, 13, 14}) {
+      TTableRowDstAbs* row = FTable->FindRowById(id);
+      if (row &&
+          (FSearch.trimmed().isEmpty() ||
+           row->GetValueByName(QStringLiteral("nazwa"))->MatchesSearchText(FSearch.trimmed())))
+        ids.append(QString::number(id));
+    }
+    return ids;
+  }
+  QStringList Marked;
+  int Width = 100;
+
+private:
+  TTableDst* FTable;
+  QWidget FWidget;
+  QString FSearch;
+};
+
+class FakeDictionaryLists : public IFilterDictionaryLists {
+public:
+  std::unique_ptr<IFilterDictionaryList> CreateList(TSysActionDst* action, qint64 optionId,
+                                                    qint64 constListId, const QString&,
+                                                    QWidget* panel) override {
+    Made.append(QStringLiteral("%1/%2/%3").arg(action != nullptr).arg(optionId).arg(constListId));
+    auto list = std::make_unique<FakeDictionaryList>(Table, panel);
+    list->Width = NextWidth;
+    Last = list.get();
+    return list;
+  }
+  TTableDst* Table = nullptr;
+  int NextWidth = 100;
+  QStringList Made;
+  FakeDictionaryList* Last = nullptr;
+};
+
+}  // namespace
+
+class DictionaryFilterTest : public ColumnFilterEditsTest {
+protected:
+  void SetUp() override {
+    ColumnFilterEditsTest::SetUp();
+    lists.Table = MakeDataBase()->AddTable(
+        700, QStringLiteral(R"({"12":{"id":12,"nazwa":"Hurtownia Zbożex"},)"
+                            R"("13":{"id":13,"nazwa":"Piekarnia Kłos"},)"
+                            R"("14":{"id":14,"nazwa":"Młyn Wisła"}})"));
+    standIns.Install<IFilterDictionaryLists>(&lists);
+    definition = PMake<TDataDefinition>();
+    definition->RelatedOptionId = 700;
+    definition->LookupOptionId = 700;
+  }
+  std::unique_ptr<TPFilterDictionary> MakeDictionary(bool required = false) {
+    definition->Required = required;
+    auto edit = PMake<TPFilterDictionary>();
+    edit->Init(&owner, definition.get(), false, QStringLiteral("Kontrahent"),
+               QStringLiteral("kontrahent"), QString());
+    edit->SetGridControl(&grid);
+    edit->SetVisible(true);
+    edit->PlaceAt(20, 40, 150, 22);
+    return edit;
+  }
+  FakeDictionaryLists lists;
+  std::unique_ptr<TDataDefinition> definition;
+};
+
+TEST_F(DictionaryFilterTest, TickedRowsNoValueAndASearchOverTheListTestTheRow) {
+  struct Case {
+    const char* name;
+    QStringList ticked;
+    bool noValue;
+    QString search;
+    const char* value;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"one ticked, its row", {"12"}, false, QString(), "12", true},
+      {"one ticked, another row", {"12"}, false, QString(), "13", false},
+      {"one ticked, no value", {"12"}, false, QString(), "", false},
+      {"two ticked", {"12", "14"}, false, QString(), "14", true},
+      // Only "Brak wartości": exactly the rows without a value.
+      {"no value, empty", {}, true, QString(), "", true},
+      {"no value, filled", {}, true, QString(), "12", false},
+      {"ticked and no value, empty", {"13"}, true, QString(), "", true},
+      // A search with nothing ticked filters by the text the row shows.
+      {"search, nothing ticked", {}, false, QStringLiteral("zboż"), "Hurtownia Zbożex", true},
+      {"search, nothing ticked, other", {}, false, QStringLiteral("zboż"), "Młyn Wisła", false},
+      // Ticking switches to the ids.
+      {"search and a tick", {"13"}, false, QStringLiteral("kłos"), "13", true},
+      {"search and a tick, other", {"13"}, false, QStringLiteral("kłos"), "12", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto edit = MakeDictionary();
+    edit->DropDown();
+    edit->SearchEdit()->SetText(c.search);
+    lists.Last->Marked = c.ticked;
+    edit->NoValueBox()->setChecked(c.noValue);
+    edit->ConfirmClick();
+    const bool searchOnly = c.ticked.isEmpty() && !c.noValue;
+    EXPECT_EQ(edit->HasDropDownCondition(), !searchOnly);
+    // A search nothing was ticked for stands in the box as its text.
+    EXPECT_EQ(edit->EditBox()->text(), searchOnly ? c.search : QStringLiteral("(...)"));
+    auto value = Value<TStringData>(QString::fromUtf8(c.value));
+    EXPECT_EQ(edit->Matches(value.get()), c.matches);
+  }
+}
+
+TEST_F(DictionaryFilterTest, TheHintNamesTheTickedRowsAndTheSettingsComeBack) {
+  auto edit = MakeDictionary();
+  edit->DropDown();
+  lists.Last->Marked = {QStringLiteral("13"), QStringLiteral("12")};
+  edit->NoValueBox()->setChecked(true);
+  edit->ConfirmClick();
+  EXPECT_EQ(edit->SelectedIds, QStringList({"13", "12", "0"}));
+  EXPECT_EQ(edit->Hint, QStringLiteral("Piekarnia Kłos,\r\nHurtownia Zbożex,\r\nBrak wartości"));
+  EXPECT_EQ(edit->GetText(),
+            QStringLiteral("kontrahent: Piekarnia Kłos,Hurtownia Zbożex,Brak wartości"));
+  EXPECT_EQ(edit->GetValues(), QStringList({"13", "12"}));
+  EXPECT_TRUE(edit->GetEmptyValue());
+  EXPECT_EQ(owner.Marked, 1);
+
+  // What the browse settings saved, given to a new editor: its list shows them ticked.
+  auto restored = MakeDictionary();
+  restored->Clear();
+  restored->AddValue(QStringLiteral("0"));
+  restored->AddValue(QStringLiteral("14"));
+  restored->Display();
+  restored->Apply();
+  EXPECT_TRUE(restored->IsActive());
+  EXPECT_EQ(restored->EditBox()->text(), QStringLiteral("(...)"));
+  restored->DropDown();
+  EXPECT_EQ(lists.Last->Marked, QStringList({"14"}));
+  EXPECT_TRUE(restored->NoValueBox()->isChecked());
+  // Cancelled: nothing changes.
+  lists.Last->Marked.clear();
+  restored->CancelClick();
+  EXPECT_EQ(restored->SelectedIds, QStringList({"0", "14"}));
+  // The cross clears ids and search alike.
+  restored->ClearClick();
+  EXPECT_FALSE(restored->IsActive());
+  EXPECT_TRUE(restored->SelectedIds.isEmpty());
+  EXPECT_EQ(restored->EditBox()->text(), QString());
+}
+
+TEST_F(DictionaryFilterTest, TheDropDownIsSizedByItsRowsWithinAWholeNumberOfSteps) {
+  struct Case {
+    const char* name;
+    bool required;
+    QString search;
+    int limit;
+    int width;
+    int height;
+  };
+  // Fixed part: search 30 + no value 28 + buttons 30 + borders 6 + 8 = 102; a row 24 + 12.
+  const Case cases[] = {
+      {"three rows", false, QString(), 0, 120, 3 * 36 + 102},
+      {"required: no no-value panel", true, QString(), 0, 120, 3 * 36 + 74},
+      {"one row found", false, QStringLiteral("młyn"), 0, 120, 36 + 102},
+      // 200 − 102 = 98 leaves 23 over four steps: the limit is 177.
+      {"limited", false, QString(), 200, 120, 177},
+      {"limit reached exactly", false, QString(), 202, 120, 202},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto edit = MakeDictionary(c.required);
+    edit->SetMaxDropDownHeight(c.limit);
+    edit->SearchEdit()->SetText(c.search);
+    edit->DropDown();
+    EXPECT_EQ(edit->ShownRows, c.search.isEmpty() ? 3 : 1);
+    EXPECT_EQ(edit->DropDownForm()->width(), c.width);
+    EXPECT_EQ(edit->DropDownForm()->height(), c.height);
+    EXPECT_EQ(edit->NoValuePanel()->isVisibleTo(edit->DropDownForm()), !c.required);
+    edit->CancelClick();
+  }
+  // The width is measured once, from the list's columns.
+  auto wide = MakeDictionary();
+  lists.NextWidth = 260;
+  wide->DropDown();
+  EXPECT_EQ(wide->DropDownForm()->width(), 260);
+  wide->CancelClick();
+  lists.NextWidth = 300;
+  wide->DropDown();
+  EXPECT_EQ(wide->DropDownForm()->width(), 260);
+  wide->CancelClick();
+}
+
+TEST_F(DictionaryFilterTest, AColumnNamingNoListSaysSoAndOpensEmpty) {
+  struct Case {
+    const char* name;
+    qint64 option, related, constList;
+    QString message;
+  };
+  const Case cases[] = {
+      {"constant list without its header", 10, 0, 0,
+       QStringLiteral("Nie wskazano nagłówka do typu stałej.")},
+      {"no action and no option", 0, 0, 0,
+       QStringLiteral("Nie podano akcji, ani opcji do relacji - sprawdź definicję pola")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    definition->LookupOptionId = c.option;
+    definition->RelatedOptionId = c.related;
+    definition->ConstListId = c.constList;
+    auto edit = MakeDictionary();
+    ScriptedDialogs dialogs;
+    dialogs.Expect(c.message, TModalResult::Ok);
+    lists.Made.clear();
+    edit->DropDown();
+    EXPECT_TRUE(dialogs.AllAnswered());
+    EXPECT_TRUE(lists.Made.isEmpty());
+    EXPECT_EQ(edit->List(), nullptr);
+    EXPECT_EQ(edit->ShownRows, 0);
+    edit->CancelClick();
+  }
+}
+
+namespace {
+
+// The option manager's part in a date filter's default: its layout row, the browse definition
+// that opened it and its columns layout.
+class DefaultsOwner : public CountingOwner {
+public:
+  bool CurrentMonthDefault() override { return Month; }
+  qint64 BrowseDefinitionId() override { return Browse; }
+  TJsonValue* ColumnsLayout() override { return Columns.get(); }
+  bool Month = false;
+  qint64 Browse = 0;
+  std::unique_ptr<TJsonValue> Columns;
+};
+
+}  // namespace
+
+TEST_F(ColumnFilterEditsTest, ADateFilterTakesItsDefaultPeriodWithoutTellingTheOwner) {
+  struct Case {
+    const char* name;
+    QString dateColumns;
+    bool month;
+    qint64 browse;
+    qint64 columnPeriod;
+    bool multiDate;
+    QString from, to;
+  };
+  // Today is Sunday 2024-03-31.
+  const Case cases[] = {
+      {"current month asked", QStringLiteral("data"), true, 7, 0, true, "2024-03-01", "2024-03-31"},
+      {"the column's period: current and previous month", QStringLiteral("data;termin"), false, 7,
+       466, true, "2024-02-01", "2024-03-31"},
+      {"the month wins over the column's period", QStringLiteral("data;termin"), true, 7, 466, true,
+       "2024-03-01", "2024-03-31"},
+      {"no browse definition: no default", QStringLiteral("data"), true, 0, 466, true, "", ""},
+      {"a date column outside the group has no period of its own", QStringLiteral("data;"), false,
+       7, 466, false, "", ""},
+      // A constant no defined period has gives none (not the list's first, "Aktualny dzień").
+      {"unknown constant", QStringLiteral("data"), false, 7, 9999, true, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DefaultsOwner owner;
+    owner.Month = c.month;
+    owner.Browse = c.browse;
+    owner.Columns = PMake<TJsonValue>();
+    TJsonParser::Parse(
+        QStringLiteral(
+            R"([{"field":"netto"},{"field":"data","id_sys_const_list-filtr_date_period":%1}])")
+            .arg(c.columnPeriod),
+        owner.Columns.get());
+    auto edit = PMake<TPFilterDate>();
+    edit->Init(&owner, nullptr, true, QStringLiteral("Data"), QStringLiteral("data"),
+               c.dateColumns);
+    edit->SetGridControl(&grid);
+    edit->Today = Day(2024, 3, 31);
+    EXPECT_EQ(edit->MultiDate, c.multiDate);
+    edit->BindDateColumns();
+    edit->TakeDefaultPeriod();
+    // The model takes it inside its build: a refresh now would build again.
+    EXPECT_EQ(owner.Refreshed, 0);
+    EXPECT_EQ(edit->IsActive(), !c.from.isEmpty());
+    if (c.from.isEmpty()) continue;
+    EXPECT_EQ(DateToJsonText(edit->PeriodPicker()->DateFrom), c.from);
+    EXPECT_EQ(DateToJsonText(edit->PeriodPicker()->DateTo), c.to);
+    EXPECT_EQ(edit->EditBox()->text(), QStringLiteral("(...)"));
+    // Taken once: a period already set stays.
+    edit->PeriodPicker()->QuickPanel()->List->setCurrentIndex(0);
+    edit->ApplyDefault();
+    EXPECT_EQ(edit->PeriodPicker()->QuickPanel()->List->currentIndex(), 0);
+  }
+}

@@ -11,8 +11,11 @@ through the accessibility tree.
                  gone from the narrowed grid); the cross switches it off and every row is
                  back; "Tak" in the "Dostawca" drop-down leaves the suppliers, and the tab
                  closed and opened again keeps that filter (the browse settings carry
-                 "filter_column"); "Sprzedaż > Zestawienie faktur" shows the date range "Data
-                 wystawienia" with its period list, "od" and "do" inside the screen
+                 "filter_column"); "Sprzedaż > Faktury sprzedaży": the "Kontrahent" drop-down
+                 lists the contractors, a search typed over it leaves one, Ctrl+Space ticks it
+                 and "Zatwierdź" leaves that contractor's invoices; "Sprzedaż > Zestawienie
+                 faktur" shows the date range "Data wystawienia" with its period list, "od" and
+                 "do" inside the screen
 """
 
 import os
@@ -27,6 +30,7 @@ TAB = "Kontrahenci"
 QUESTION = "Edytowana pozycja będzie niewidoczna"
 CLOSE_QUESTION = "Czy na pewno chcesz zamknąć to okno?"
 TYPED = "sp. z o.o."
+CONTRACTOR = "Kowalski i Synowie s.c."
 FORM = "Ustawienia raportu"
 
 
@@ -189,6 +193,66 @@ class ColumnFilterRoad(Road):
         self.s.wait_for(lambda: sorted(self.names()) == self.all_suppliers or None, OPEN,
                         "the grid narrowed to the suppliers again")
 
+    def dictionary_drop_down(self):
+        for window in self.s.windows():
+            if self.s.find(window, name="Szukaj", role=("text", "entry")) and \
+                    self.s.find(window, name="Zatwierdź"):
+                return window
+        return None
+
+    def list_names(self, window):
+        """The texts of the drop-down list's shown cells."""
+        names = []
+        for grid in self.grids(window):
+            for cell in self.s.find_all(grid, role="table cell"):
+                x, y, w, h = self.s.extents(cell)
+                if w > 0 and h > 0 and self.s.name(cell):
+                    names.append(self.s.name(cell))
+        return names
+
+    def invoice_contractors(self):
+        rows, _ = self.rows(self.tab_grid, {"Numer", "Kontrahent"})
+        return [row.get("Kontrahent", "") for row in rows]
+
+    def dictionary_narrows(self):
+        self.open_invoices()
+        every = self.s.wait_for(lambda: self.invoice_contractors() or None, OPEN,
+                                "the invoices' contractors in the grid")
+        wanted = [c for c in every if c == CONTRACTOR]
+        if not wanted or len(wanted) == len(every):
+            raise StepFailure(f"the demo invoices hold no mix of contractors with {CONTRACTOR!r}: "
+                              f"{every}")
+        # The arrow at the right end of the "Kontrahent" box opens the contractors' list.
+        x, y, w, h = self.s.extents(self.header("Kontrahent"))
+        self.s.click(x + w - 7, y + h - 10)
+        window = self.s.wait_for(self.dictionary_drop_down, OPEN,
+                                 'the drop-down with "Szukaj" and the contractors')
+        self.inside_screen(window, "the contractors' drop-down")
+        self.s.wait_for(lambda: CONTRACTOR in self.list_names(window) or None, OPEN,
+                        f"{CONTRACTOR!r} in the drop-down's list")
+        self.s.click_node(self.s.find(window, name="Szukaj", role=("text", "entry")))
+        self.s.type_text("kowal")
+        others = set(every) - {CONTRACTOR}
+
+        def narrowed():
+            names = set(self.list_names(window))
+            return CONTRACTOR in names and not names & others or None
+
+        self.s.wait_for(narrowed, OPEN, f"the list narrowed to {CONTRACTOR!r} without {others}")
+        cell = next(c for g in self.grids(window) for c in self.s.find_all(g, role="table cell")
+                    if self.s.name(c) == CONTRACTOR)
+        self.s.click_node(cell)
+        self.s.key("ctrl+space")
+        self.s.click_node(self.s.find(window, name="Zatwierdź"))
+        self.s.wait_for(lambda: self.dictionary_drop_down() is None, OPEN,
+                        "the drop-down to close")
+        self.s.wait_for(lambda: self.invoice_contractors() == wanted or None, OPEN,
+                        f"the grid narrowed to the {len(wanted)} invoices of {CONTRACTOR!r}")
+        caption = "{ kontrahent: " + CONTRACTOR + " }"
+        self.s.wait_for(
+            lambda: self.s.find(self.main, predicate=lambda n: caption in (self.s.name(n) or "")),
+            OPEN, f'the browse caption with " {caption} "')
+
     def report_form(self):
         for window in self.s.windows():
             if self.s.find(window, role="menu bar"):
@@ -240,6 +304,8 @@ def columnfilters(s):
         ("the cross switches the filter off", r.cross_clears),
         ("Tak in the yes/no drop-down leaves the suppliers", r.yes_no_narrows),
         ("closed and opened again the yes/no filter stays", r.reopened_keeps_filter),
+        ("a contractor ticked in the dictionary drop-down leaves its invoices",
+         r.dictionary_narrows),
         ("the report form's date range shows its period list and dates",
          r.date_range_editable),
         ("the main window closes and LOGOUT reaches the server", r.close_main_window),

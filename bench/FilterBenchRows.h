@@ -1,0 +1,158 @@
+#pragma once
+// What the filter benchmarks share: the table benchmark's answer read into a typed table of its
+// 13 fields, the data model over it, the same rows as plain structs for the references, and the
+// timing.
+
+#include <QtCore/QByteArray>
+#include <QtCore/QDate>
+#include <QtCore/QString>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "SelectAnswer.h"
+#include "datamodel/DataDefinition.h"
+#include "datamodel/FieldDst.h"
+#include "datamodel/GridData.h"
+#include "datamodel/SharedValues.h"
+#include "datamodel/SysTables.h"
+#include "datamodel/TableDst.h"
+#include "datamodel/TableRow.h"
+#include "editing/DataModel.h"
+#include "editing/DomainValues.h"
+#include "editing/Domains.h"
+#include "filters/ConditionFilters.h"
+#include "filters/RowSelection.h"
+#include "filters/SystemFilter.h"
+#include "foundation/JsonParser.h"
+#include "foundation/Services.h"
+#include "foundation/libDate.h"
+
+namespace bench {
+
+// The fields of the table benchmark's answer, with the domains a register gives them.
+inline const std::pair<const char*, const char*> kFilterFields[] = {
+    {"nazwa", "1"},       {"symbol", "1"},  {"netto", "12"},  {"brutto", "12"},
+    {"data", "10"},       {"zmiana", "11"}, {"aktywny", "4"}, {"id_sys_option", "8"},
+    {"id_sys_user", "8"}, {"nip", "1"},     {"ilosc", "12"},  {"uwagi", "1"}};
+
+inline TSysOptionDst* MakeFilterDefinition(qint64 optionId) {
+  auto* option = PNew<TSysOptionDst>();
+  option->SetRowId(optionId);
+  option->GetFieldList()->SetOwnsObjects(true);
+  qint64 fieldId = optionId * 100;
+  for (const auto& [name, domain] : kFilterFields) {
+    auto* field = PNew<TFieldDst>();
+    field->SetRowId(++fieldId);
+    field->SetOptionId(optionId);
+    TDataDefinition* definition = field->GetFieldDefinition();
+    definition->Name = QString::fromLatin1(name);
+    definition->SetTitle(QString::fromLatin1(name));
+    definition->Domain = FindFieldDomain(QString::fromLatin1(domain));
+    option->GetFieldList()->Add(field);
+  }
+  return option;
+}
+
+// The services a data model's filters need, installed for the benchmark's life; parts are the
+// benchmark's own model parts.
+class TFilterBenchServices {
+public:
+  explicit TFilterBenchServices(IModelParts* parts) {
+    InstallService<IDomainRegistries>(&FDomains);
+    InstallService<IValueParts>(&FValues);
+    InstallService<IModelFilterFactory>(&FFilters);
+    InstallService<IModelParts>(parts);
+    InstallService<ITableGridData>(&FGridData);
+    SetSharedZeroAmount(PMake<TCurrencyData>());
+    SetDefaultFieldDomain(PMake<TDefaultDomain>());
+  }
+
+private:
+  TDomainRegistries FDomains;
+  TEditingValueParts FValues;
+  TFilterModelFilters FFilters;
+  TSystemFilterGridData FGridData;
+};
+
+// The answer read into a table of the option; nullptr (after saying so) when it was not read
+// whole.
+inline std::unique_ptr<TTableDst> ReadFilterTable(TSysOptionDst* option, const QByteArray& answer) {
+  auto table = std::unique_ptr<TTableDst>(PNew<TTableDst>());
+  table->SetSysOption(option);
+  if (!TJsonParser::ParseUtf8(answer, table.get()) || table->GetRowCount() != kRows) {
+    std::fprintf(stderr, "the answer was not read whole\n");
+    return nullptr;
+  }
+  return table;
+}
+
+// The option manager the filters find their model through.
+class TFilterBenchOwner : public TPObject, public IDataModelOwner {
+public:
+  bool IsMainManager() override { return true; }
+  TPObject* AsOptionManager() override { return this; }
+  TDataBaseModelDst* GetModel() override { return Model; }
+  void ReloadTable(TTableDst*) override {}
+  TDataBaseModelDst* Model = nullptr;
+};
+
+// A row as a plain struct, the reference.
+struct TPlainRow {
+  qint64 id = 0;
+  QString nazwa, symbol, nip, uwagi;
+  // "id_sys_option" as the value's stored text.
+  QString option;
+  double netto = 0, brutto = 0, ilosc = 0;
+  QDate data;
+};
+
+// The typed values of the table's rows as plain structs.
+inline std::vector<TPlainRow> ReadPlainRows(TTableDst* table) {
+  std::vector<TPlainRow> plain;
+  plain.reserve(size_t(table->GetRowCount()));
+  for (int i = 0; i < table->GetRowCount(); ++i) {
+    TTableRowDstAbs* row = table->GetRow(i);
+    auto value = [row](const char* name) { return row->GetValueByName(QString::fromLatin1(name)); };
+    TPlainRow p;
+    p.id = row->GetRowId();
+    p.nazwa = value("nazwa")->GetString();
+    p.symbol = value("symbol")->GetString();
+    p.nip = value("nip")->GetString();
+    p.uwagi = value("uwagi")->GetString();
+    p.option = value("id_sys_option")->GetRawText();
+    p.netto = value("netto")->GetAsFloat();
+    p.brutto = value("brutto")->GetAsFloat();
+    p.ilosc = value("ilosc")->GetAsFloat();
+    p.data = QDate::fromString(DateToJsonText(value("data")->GetDateTime()), Qt::ISODate);
+    plain.push_back(std::move(p));
+  }
+  return plain;
+}
+
+inline double Time(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+struct TFigures {
+  std::vector<double> runs;
+  double Median() {
+    std::sort(runs.begin(), runs.end());
+    return runs[runs.size() / 2];
+  }
+  double Min() { return *std::min_element(runs.begin(), runs.end()); }
+  double Max() { return *std::max_element(runs.begin(), runs.end()); }
+  void Print(const char* name) {
+    std::printf("  %-34s %8.2f / %8.2f / %8.2f ms\n", name, Min(), Median(), Max());
+  }
+};
+
+inline int RowCount(TGridDataAbs* grid) { return grid ? grid->GetRowCount() : -1; }
+
+}  // namespace bench
