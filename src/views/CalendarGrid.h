@@ -9,6 +9,7 @@
 
 #include "editing/MasterDetail.h"
 #include "ui/Grids.h"
+#include "views/CalendarTask.h"
 #include "views/HierarchicalModel.h"
 #include "views/SchedulerModel.h"
 
@@ -218,7 +219,7 @@ private:
   void NotifyDateChanged();
   void RepaintTimeLine();
   // The groups of the resource whose start lies on the day (the group itself left out).
-  std::vector<TScheduleTaskGroup*> GroupsOfResourceOnDay(TScheduleTaskGroup* group, double day);
+  TTaskGroupList GroupsOfResourceOnDay(TScheduleTaskGroup* group, double day);
   void LayoutChained(TCellRegion* region);
   bool IsBandRow(int row) const;
   TTableRowDstAbs* ActTaskRow() const;

@@ -148,9 +148,8 @@ void TSchedulerDst::LayoutRegion(TCellRegion* region) {
   region->SetRowOffset(FixedRows());
 }
 
-std::vector<TScheduleTaskGroup*> TSchedulerDst::GroupsOfResourceOnDay(TScheduleTaskGroup* group,
-                                                                      double day) {
-  std::vector<TScheduleTaskGroup*> groups;
+TTaskGroupList TSchedulerDst::GroupsOfResourceOnDay(TScheduleTaskGroup* group, double day) {
+  TTaskGroupList groups;
   TScheduleTaskData* task = group->ChainedTask() ? group->ChainedTask()
                             : group->Count() > 0 ? group->Task(0)
                                                  : nullptr;
@@ -158,10 +157,40 @@ std::vector<TScheduleTaskGroup*> TSchedulerDst::GroupsOfResourceOnDay(TScheduleT
   if (!list) return groups;
   for (int i = 0; i < list->Count(); ++i) {
     TScheduleTaskGroup* other = list->Group(i);
-    if (other != group && std::floor(other->GetDateFrom()) == std::floor(day))
-      groups.push_back(other);
+    if (other != group && std::floor(other->GetDateFrom()) == std::floor(day)) groups.Add(other);
   }
   return groups;
+}
+
+std::vector<std::pair<qint64, qint64>> TTaskGroupList::TakenSpans() const {
+  std::vector<std::pair<qint64, qint64>> taken;
+  for (TScheduleTaskGroup* other : FGroups) {
+    if (other->IsChained()) {
+      for (const TDataPair& piece : other->Pieces())
+        taken.emplace_back(ToMs(piece.Start), ToMs(piece.End));
+    } else {
+      taken.emplace_back(ToMs(other->GetDateFrom()), ToMs(other->GetDateTo()));
+    }
+  }
+  return taken;
+}
+
+TFreeSlot FindFreeSlot(const std::vector<std::pair<qint64, qint64>>& taken, qint64 cursor,
+                       qint64 dayEnd) {
+  TFreeSlot slot{cursor, dayEnd};
+  // A span holding the start (not only one starting there) pushes it on, until none does.
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (const auto& [from, to] : taken)
+      if (to > from && slot.Start >= from && slot.Start < to) {
+        slot.Start = to;
+        moved = true;
+      }
+  }
+  if (slot.Start >= dayEnd) return {dayEnd, dayEnd};
+  for (const auto& [from, to] : taken)
+    if (from > slot.Start) slot.End = std::min(slot.End, from);
+  return slot;
 }
 
 void TSchedulerDst::LayoutChained(TCellRegion* region) {
@@ -174,32 +203,12 @@ void TSchedulerDst::LayoutChained(TCellRegion* region) {
   const qint64 dayEnd = dayStart + kMsPerDay;
   qint64 cursor = dayStart;
   qint64 remaining = task->GetDuration();
-  const std::vector<TScheduleTaskGroup*> others = GroupsOfResourceOnDay(group, task->GetDateFrom());
-  // What the others take of the day, as spans.
-  std::vector<std::pair<qint64, qint64>> taken;
-  for (TScheduleTaskGroup* other : others) {
-    if (other->IsChained()) {
-      for (const TDataPair& piece : other->Pieces())
-        taken.emplace_back(ToMs(piece.Start), ToMs(piece.End));
-    } else {
-      taken.emplace_back(ToMs(other->GetDateFrom()), ToMs(other->GetDateTo()));
-    }
-  }
+  const std::vector<std::pair<qint64, qint64>> taken =
+      GroupsOfResourceOnDay(group, task->GetDateFrom()).TakenSpans();
   while (remaining > 0 && cursor < dayEnd) {
-    // The free slot at the cursor: past every span holding its start, up to the next start.
-    qint64 slotStart = cursor;
-    for (bool moved = true; moved;) {
-      moved = false;
-      for (const auto& [from, to] : taken)
-        if (to > from && slotStart >= from && slotStart < to) {
-          slotStart = to;
-          moved = true;
-        }
-    }
-    if (slotStart >= dayEnd) break;
-    qint64 slotEnd = dayEnd;
-    for (const auto& [from, to] : taken)
-      if (from > slotStart) slotEnd = std::min(slotEnd, from);
+    const TFreeSlot slot = FindFreeSlot(taken, cursor, dayEnd);
+    if (slot.Start >= dayEnd) break;
+    const qint64 slotStart = slot.Start, slotEnd = slot.End;
     const qint64 pieceEnd = std::min(slotEnd, slotStart + remaining);
     auto child =
         std::make_unique<TChildCellRegion>(region, task, FromMs(slotStart), FromMs(pieceEnd));

@@ -4,6 +4,7 @@
 // starts and ends.
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "ui/Grids.h"
@@ -102,3 +103,26 @@ private:
   double FFrom;
   double FTo;
 };
+
+// The task groups of one resource on one day that a chained task is laid out around (not owned).
+class TTaskGroupList {
+public:
+  void Add(TScheduleTaskGroup* group) { FGroups.push_back(group); }
+  int Count() const { return static_cast<int>(FGroups.size()); }
+  TScheduleTaskGroup* Group(int index) const { return FGroups.at(index); }
+  // What they take of the day, in milliseconds: a chained group's pieces, another group's span.
+  std::vector<std::pair<qint64, qint64>> TakenSpans() const;
+
+private:
+  std::vector<TScheduleTaskGroup*> FGroups;
+};
+
+struct TFreeSlot {
+  qint64 Start = 0;
+  qint64 End = 0;
+};
+
+// The free slot at the cursor: its start moved past every taken span holding it, its end the
+// next span's start, at the latest the day's end. A start at the day's end: the day is full.
+TFreeSlot FindFreeSlot(const std::vector<std::pair<qint64, qint64>>& taken, qint64 cursor,
+                       qint64 dayEnd);

@@ -133,11 +133,31 @@ TChartDst::TChartDst(QWidget* parent) : QChartView(new QChart(), parent) {
   // The view paints the white, so that a chart with depth can draw its walls under the series.
   chart()->setBackgroundVisible(false);
   setBackgroundBrush(Qt::white);
-  // No zooming and no panning.
-  setRubberBand(QChartView::NoRubberBand);
-  setDragMode(QGraphicsView::NoDrag);
-  setInteractive(false);
+  SetAllowZoom(false);
+  SetAllowPanning(TPanningMode::pmNone);
   setRenderHint(QPainter::Antialiasing, false);
+}
+
+void TChartDst::SetAllowZoom(bool allow) {
+  FAllowZoom = allow;
+  setRubberBand(allow ? QChartView::RectangleRubberBand : QChartView::NoRubberBand);
+  setInteractive(FAllowZoom || FAllowPanning != TPanningMode::pmNone);
+}
+
+void TChartDst::SetAllowPanning(TPanningMode mode) {
+  FAllowPanning = mode;
+  setDragMode(mode == TPanningMode::pmNone ? QGraphicsView::NoDrag : QGraphicsView::ScrollHandDrag);
+  setInteractive(FAllowZoom || FAllowPanning != TPanningMode::pmNone);
+}
+
+void TChartDst::SetChart3DPercent(int percent) {
+  if (FChart3DPercent == percent) return;
+  FChart3DPercent = percent;
+  viewport()->update();
+}
+
+void TChartDst::AddSeries(TChartSeriesDst* series) {
+  if (series) FSeriesList.push_back(series);
 }
 
 TChartDst::~TChartDst() {
@@ -153,7 +173,12 @@ IPlaceable* TChartDst::GetPlaceable() {
   return FPlaceable.get();
 }
 
-void TChartDst::wheelEvent(QWheelEvent* event) { event->ignore(); }
+void TChartDst::wheelEvent(QWheelEvent* event) {
+  if (FAllowZoom)
+    QChartView::wheelEvent(event);
+  else
+    event->ignore();
+}
 
 QPointF TChartDst::MapToWidget(qint64 x, double y) const {
   QAbstractSeries* anchor = nullptr;
@@ -165,7 +190,7 @@ QPointF TChartDst::MapToWidget(qint64 x, double y) const {
 }
 
 int TChartDst::DepthPixels() const {
-  const int percent = FOwnerChart ? FOwnerChart->Depth3D() : 0;
+  const int percent = FChart3DPercent;
   if (percent <= 0) return 0;
   const QRectF plot = chart()->plotArea();
   return static_cast<int>(std::lround(percent * std::min(plot.width(), plot.height()) / 100.0));
@@ -212,7 +237,11 @@ void TChartDst::drawForeground(QPainter* painter, const QRectF& rect) {
   if (!anchor) return;
   painter->save();
   painter->setClipRect(chart()->mapToScene(chart()->plotArea()).boundingRect());
-  for (const TGanttBar& bar : FOwnerChart->GanttBars()) {
+  std::vector<TGanttBar> bars;
+  for (TChartSeriesDst* series : FSeriesList)
+    if (series->Kind() == TChartSeriesKind::Gantt)
+      bars.insert(bars.end(), series->Bars().begin(), series->Bars().end());
+  for (const TGanttBar& bar : bars) {
     const QPointF from =
         chart()->mapToScene(chart()->mapToPosition(QPointF(double(bar.Start), bar.Y), anchor));
     const QPointF to =
@@ -303,9 +332,35 @@ void TChartSeriesDst::Setup(TJsonValue* definition, TDataBaseModelDst* model) {
   LoadData();
 }
 
-void TChartSeriesDst::LoadData() {
-  FPoints.clear();
+void TChartSeriesDst::AddXY(double x, double y) {
+  FXValues.Values.push_back(x);
+  FYValues.Values.push_back(y);
+}
+
+void TChartSeriesDst::AddGantt(qint64 start, qint64 end, double y, const QString& label) {
+  FBars.push_back({start, end, y, label, FColor, false});
+}
+
+void TChartSeriesDst::AddGanttColor(qint64 start, qint64 end, double y, TColor color) {
+  FBars.push_back({start, end, y, QString(), color, true});
+}
+
+void TChartSeriesDst::Clear() {
+  FXValues.Values.clear();
+  FYValues.Values.clear();
   FBars.clear();
+}
+
+std::vector<QPointF> TChartSeriesDst::Points() const {
+  std::vector<QPointF> points;
+  const size_t count = std::min(FXValues.Values.size(), FYValues.Values.size());
+  points.reserve(count);
+  for (size_t i = 0; i < count; ++i) points.emplace_back(FXValues.Values[i], FYValues.Values[i]);
+  return points;
+}
+
+void TChartSeriesDst::LoadData() {
+  Clear();
   if (FKind == TChartSeriesKind::Gantt)
     LoadGantt();
   else
@@ -339,11 +394,10 @@ void TChartSeriesDst::LoadGantt() {
     TDataDstAbs* progress = ValueOf(row, QStringLiteral("progress"));
     if (progress) {
       const double part = NumberOf(progress) * (to - from) / 100.0;
-      FBars.push_back({from, to, 4.0 * i + 2, label, FColor, false});
-      FBars.push_back(
-          {from, from + std::llround(part), 4.0 * i + 1, QString(), kProgressColor, true});
+      AddGantt(from, to, 4.0 * i + 2, label);
+      AddGanttColor(from, from + std::llround(part), 4.0 * i + 1, kProgressColor);
     } else {
-      FBars.push_back({from, to, 2.0 * i + 2, label, FColor, false});
+      AddGantt(from, to, 2.0 * i + 2, label);
     }
   }
 }
@@ -361,15 +415,17 @@ void TChartSeriesDst::LoadPoints() {
     TDataDstAbs* y = ValueOf(row, yField);
     if (x && !xSeen) {
       xSeen = true;
-      if (IsDateValue(x)) FXDateTime = true;
+      if (IsDateValue(x)) FXValues.DateTime = true;
     }
     if (y && !ySeen) {
       ySeen = true;
-      if (IsDateValue(y)) FYDateTime = true;
+      if (IsDateValue(y)) FYValues.DateTime = true;
     }
-    const double xv = FXDateTime ? (x ? double(DateTimeToChartMs(DateOf(x))) : 0) : NumberOf(x);
-    const double yv = FYDateTime ? (y ? double(DateTimeToChartMs(DateOf(y))) : 0) : NumberOf(y);
-    FPoints.emplace_back(xv, yv);
+    const double xv =
+        FXValues.DateTime ? (x ? double(DateTimeToChartMs(DateOf(x))) : 0) : NumberOf(x);
+    const double yv =
+        FYValues.DateTime ? (y ? double(DateTimeToChartMs(DateOf(y))) : 0) : NumberOf(y);
+    AddXY(xv, yv);
   }
 }
 
@@ -383,6 +439,7 @@ TOptionChartDst::~TOptionChartDst() {
   FListeners.clear();
   if (FChartGuard) {
     FChartGuard->SetOwnerChart(nullptr);
+    FChartGuard->RemoveAllSeries();
     for (auto& series : FSeries)
       if (QAbstractSeries* held = series->GetSeries(); held && held->chart())
         FChart->chart()->removeSeries(held);
@@ -428,9 +485,10 @@ void TOptionChartDst::LoadSeries(TJsonValue* seriesList, IChartDataSources& sour
   for (auto& series : FSeries)
     if (QAbstractSeries* held = series->GetSeries(); held && held->chart())
       chart->removeSeries(held);
+  FChart->RemoveAllSeries();
   FSeries.clear();
   FListeners.clear();
-  FDepth3D = 0;
+  int depth = 0;
   if (seriesList) {
     for (int i = 0; i < seriesList->Count(); ++i) {
       TJsonValue* row = seriesList->GetItem(i);
@@ -442,12 +500,14 @@ void TOptionChartDst::LoadSeries(TJsonValue* seriesList, IChartDataSources& sour
       if (!model) continue;
       auto series = std::make_unique<TChartSeriesDst>();
       series->Setup(row, model);
-      if (series->Kind() == TChartSeriesKind::Gantt) FDepth3D = 5;
+      if (series->Kind() == TChartSeriesKind::Gantt) depth = 5;
+      FChart->AddSeries(series.get());
       FListeners.push_back(
           std::make_unique<TOptionGridDataChangeListener>(this, series.get(), model));
       FSeries.push_back(std::move(series));
     }
   }
+  FChart->SetChart3DPercent(depth);
   AdjustAxes();
 }
 
@@ -469,6 +529,17 @@ void TOptionChartDst::Invalidate() {
   FChart->update();
 }
 
+void AdjustMaxMin(QAbstractAxis* axis, double min, double max) {
+  if (auto* dates = dynamic_cast<QDateTimeAxis*>(axis)) {
+    const qint64 from = std::llround(min);
+    qint64 to = std::llround(max);
+    if (to <= from) to = from + kMsPerDay;
+    dates->setRange(QDateTime::fromMSecsSinceEpoch(from), QDateTime::fromMSecsSinceEpoch(to));
+  } else if (auto* values = dynamic_cast<QValueAxis*>(axis)) {
+    values->setRange(min, max > min ? max : min + 1);
+  }
+}
+
 namespace {
 
 void ApplyLook(QAbstractAxis* axis, const TOptionChartDst::TAxisSettings& settings) {
@@ -480,8 +551,8 @@ void ApplyLook(QAbstractAxis* axis, const TOptionChartDst::TAxisSettings& settin
 QDateTimeAxis* MakeDateAxis(qint64 min, qint64 max,
                             const TOptionChartDst::TAxisSettings& settings) {
   auto* axis = new QDateTimeAxis();
+  AdjustMaxMin(axis, double(min), double(max));
   if (max <= min) max = min + kMsPerDay;
-  axis->setRange(QDateTime::fromMSecsSinceEpoch(min), QDateTime::fromMSecsSinceEpoch(max));
   axis->setFormat(settings.Format.isEmpty() ? QStringLiteral("dd.MM.yyyy") : settings.Format);
   if (settings.Increment > 0) {
     const double ticks = (max - min) / (settings.Increment * kMsPerDay);
@@ -492,8 +563,7 @@ QDateTimeAxis* MakeDateAxis(qint64 min, qint64 max,
 
 QValueAxis* MakeValueAxis(double min, double max) {
   auto* axis = new QValueAxis();
-  if (max <= min) max = min + 1;
-  axis->setRange(min, max);
+  AdjustMaxMin(axis, min, max);
   return axis;
 }
 
@@ -528,7 +598,7 @@ void TOptionChartDst::RebuildAxes() {
   bool hasBars = false, xDate = false;
   for (auto& series : FSeries) {
     if (series->Kind() == TChartSeriesKind::Bar) hasBars = true;
-    if (series->XIsDateTime()) xDate = true;
+    if (series->XValues().DateTime) xDate = true;
   }
   if (!bars.empty()) {
     auto* anchor = new QScatterSeries();

@@ -52,6 +52,9 @@ struct TGanttBar {
   bool Progress = false;
 };
 
+// Which ways the user may drag the plot.
+enum class TPanningMode { pmNone, pmHorizontal, pmVertical, pmBoth };
+
 // The chart control: white, no zooming or panning; it draws the Gantt bars of its series.
 class TChartDst : public QChartView {
 public:
@@ -66,6 +69,18 @@ public:
   QPointF MapToWidget(qint64 x, double y) const;
   // The depth of the chart's box in pixels: its 3D depth, in per cent of the plot's shorter side.
   int DepthPixels() const;
+  // The 3D depth in per cent (0, flat, unless a Gantt series asks for depth).
+  int Chart3DPercent() const { return FChart3DPercent; }
+  void SetChart3DPercent(int percent);
+  // Off: neither a rubber band nor the wheel changes the axes.
+  bool AllowZoom() const { return FAllowZoom; }
+  void SetAllowZoom(bool allow);
+  TPanningMode AllowPanning() const { return FAllowPanning; }
+  void SetAllowPanning(TPanningMode mode);
+  // The series the chart shows (not owned): their Gantt bars are drawn over the plot.
+  void AddSeries(TChartSeriesDst* series);
+  void RemoveAllSeries() { FSeriesList.clear(); }
+  const std::vector<TChartSeriesDst*>& SeriesList() const { return FSeriesList; }
   // The plot's rectangle on the widget.
   QRect PlotRect() const;
 
@@ -77,6 +92,10 @@ protected:
 private:
   std::unique_ptr<TChartPlaceable> FPlaceable;
   TOptionChartDst* FOwnerChart = nullptr;
+  std::vector<TChartSeriesDst*> FSeriesList;
+  int FChart3DPercent = 0;
+  bool FAllowZoom = true;
+  TPanningMode FAllowPanning = TPanningMode::pmBoth;
   std::unique_ptr<TOptionChartDst> FAdopted;
 };
 
@@ -99,6 +118,16 @@ private:
 
 enum class TChartSeriesKind { Bar = 0, Line = 1, Gantt = 2 };
 
+// The X or Y values of a series' points, dates (chart milliseconds) when DateTime is set.
+struct TChartValueList {
+  std::vector<double> Values;
+  bool DateTime = false;
+};
+
+// A value axis' or a date axis' range set to [min, max] (date axes in chart milliseconds); an
+// empty span grows to one unit (one day on a date axis) so that the points stay in sight.
+void AdjustMaxMin(QAbstractAxis* axis, double min, double max);
+
 class TChartSeriesDst : public TPObject {
 public:
   TChartSeriesDst() = default;
@@ -108,15 +137,21 @@ public:
   // The library's series (bars and lines); nil for a Gantt series.
   virtual QAbstractSeries* GetSeries() const { return FSeries; }
 
+  // The points, in the order added.
+  void AddXY(double x, double y);
+  void AddGantt(qint64 start, qint64 end, double y, const QString& label);
+  void AddGanttColor(qint64 start, qint64 end, double y, TColor color);
+  void Clear();
+
   TChartSeriesKind Kind() const { return FKind; }
   QString Name() const { return FName; }
   TColor Color() const { return FColor; }
   TDataBaseModelDst* Model() const { return FModel; }
   // Bars and lines: the points read; Gantt: the bars.
-  const std::vector<QPointF>& Points() const { return FPoints; }
+  std::vector<QPointF> Points() const;
+  const TChartValueList& XValues() const { return FXValues; }
+  const TChartValueList& YValues() const { return FYValues; }
   const std::vector<TGanttBar>& Bars() const { return FBars; }
-  bool XIsDateTime() const { return FXDateTime; }
-  bool YIsDateTime() const { return FYDateTime; }
   // Takes the series back from the chart that held it.
   QAbstractSeries* ReleaseSeries();
 
@@ -130,10 +165,9 @@ private:
   TChartSeriesKind FKind = TChartSeriesKind::Bar;
   QString FName;
   TColor FColor = 0;
-  std::vector<QPointF> FPoints;
+  TChartValueList FXValues;
+  TChartValueList FYValues;
   std::vector<TGanttBar> FBars;
-  bool FXDateTime = false;
-  bool FYDateTime = false;
 };
 
 class TOptionChartDst : public TPObject {
@@ -166,8 +200,6 @@ public:
   // The axes the chart shows now (rebuilt by AdjustAxes).
   QAbstractAxis* XAxis() const { return FXAxis; }
   QAbstractAxis* YAxis() const { return FYAxis; }
-  // 3D depth in per cent (5 with a Gantt series; the library's 0 otherwise).
-  int Depth3D() const { return FDepth3D; }
   // The control goes first: the option chart lets go of it.
   void ForgetChart();
 
@@ -184,5 +216,4 @@ private:
   QAbstractAxis* FYAxis = nullptr;
   // The Gantt bars' invisible anchor series, which keeps the axes over their span.
   QAbstractSeries* FGanttAnchor = nullptr;
-  int FDepth3D = 0;
 };

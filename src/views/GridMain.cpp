@@ -845,6 +845,10 @@ void TGridMain::StartDragIfFar(int x, int y) {
     return;
   FDragArmed = false;
   if (PointerState() != TGridState::Normal && PointerState() != TGridState::Selecting) return;
+  // The drag takes the pointer and its release: the grid stops selecting (and scrolling after
+  // the pointer) now, not at a release it never sees.
+  CancelMode();
+  FLeftButtonDown = false;
   TOptionDragObject* object = TOptionDragObject::NewDragObject();
   object->SourceManager = FManager;
   IGridRow* act = FModel ? FModel->GetActGridRow() : FCurrentRow;
@@ -896,6 +900,12 @@ bool TGridMain::viewportEvent(QEvent* aEvent) {
 }
 
 void TGridMain::MouseMove(TShiftState aShift, int aX, int aY) {
+  // A press that may start a drag holds the pointer: on its way to the threshold it selects no
+  // other row, so that the drag carries the row pressed, however fast the pointer leaves it.
+  if (FDragArmed && FLeftButtonDown && !DropDownListMode) {
+    StartDragIfFar(aX, aY);
+    return;
+  }
   TPCustomDrawGrid::MouseMove(aShift, aX, aY);
   const TCellCoord cell = CellAtPoint(aX, aY);
   if (DropDownListMode) {

@@ -294,6 +294,31 @@ TEST_F(CalendarTest, AbsencesAreToldByTheirNames) {
     EXPECT_EQ(IsAbsenceName(QString::fromUtf8(c.name)), c.absence) << c.name;
 }
 
+// A chained task's pieces go where the day's other tasks leave room: the free slot at a cursor.
+TEST(FreeSlotTest, TheSlotStartsPastWhatHoldsTheCursorAndEndsAtTheNextStart) {
+  constexpr qint64 h = 3600000;
+  struct TCase {
+    const char* what;
+    std::vector<std::pair<qint64, qint64>> taken;
+    qint64 cursor;
+    qint64 start, end;
+  } cases[] = {
+      {"an empty day", {}, 0, 0, 24 * h},
+      {"up to the next start", {{8 * h, 9 * h}}, 0, 0, 8 * h},
+      {"a task starting at the cursor", {{8 * h, 9 * h}}, 8 * h, 9 * h, 24 * h},
+      {"a task holding the cursor", {{8 * h, 9 * h}}, 8 * h + h / 2, 9 * h, 24 * h},
+      {"tasks one after the other", {{9 * h, 10 * h}, {8 * h, 9 * h}}, 8 * h, 10 * h, 24 * h},
+      {"between two tasks", {{8 * h, 9 * h}, {12 * h, 13 * h}}, 9 * h, 9 * h, 12 * h},
+      {"an empty span holds nothing", {{10 * h, 10 * h}}, 10 * h, 10 * h, 24 * h},
+      {"the rest of the day taken", {{20 * h, 24 * h}}, 20 * h, 24 * h, 24 * h},
+  };
+  for (const TCase& c : cases) {
+    const TFreeSlot slot = FindFreeSlot(c.taken, c.cursor, 24 * h);
+    EXPECT_EQ(slot.Start, c.start) << c.what;
+    EXPECT_EQ(slot.End, c.end) << c.what;
+  }
+}
+
 TEST_F(CalendarTest, DragHandlersMarkTheCellAndRefuseBands) {
   standIns.Install<IModelFilterFactory>(&filters);
   TTestDataBase* db = MakeDataBase();

@@ -6,9 +6,14 @@
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
 #include <QtCharts/QChart>
+#include <QtCharts/QDateTimeAxis>
 #include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDateTime>
 #include <QtGui/QImage>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QWheelEvent>
 #include <QtWidgets/QWidget>
 #include <algorithm>
 
@@ -143,7 +148,7 @@ TEST_F(ChartTest, GanttBarsTakeTheirRowsSlots) {
   EXPECT_EQ(bars[0].Label, QStringLiteral("Montaż"));
   EXPECT_EQ(bars[1].Y, 6) << "the row without a start keeps its slot";
   EXPECT_EQ(bars[1].End - bars[1].Start, 30 * kDay);
-  EXPECT_EQ(chart->Depth3D(), 5);
+  EXPECT_EQ(chart->Chart()->Chart3DPercent(), 5);
 }
 
 TEST_F(ChartTest, ProgressAddsAGreyBarOfItsShareUnderTheTask) {
@@ -197,7 +202,7 @@ TEST_F(ChartTest, BarsAndALineShareTheCategoriesAndFollowAReload) {
       R"({"id_sys_const_list-chart_series_type":244,"title":"Brak","option_component_name":"nieznany"}])"));
   chart->LoadSeries(series.get(), sources);
   ASSERT_EQ(chart->SeriesCount(), 2) << "a series without a manager is left out";
-  EXPECT_EQ(chart->Depth3D(), 0);
+  EXPECT_EQ(chart->Chart()->Chart3DPercent(), 0);
   auto* bars = dynamic_cast<QBarSeries*>(chart->Series(0)->GetSeries());
   ASSERT_NE(bars, nullptr);
   ASSERT_EQ(bars->barSets().size(), 1);
@@ -209,6 +214,9 @@ TEST_F(ChartTest, BarsAndALineShareTheCategoriesAndFollowAReload) {
   ASSERT_NE(line, nullptr);
   ASSERT_EQ(line->count(), 2);
   EXPECT_EQ(line->at(1), QPointF(1, 500)) << "the line stands on the bars' categories";
+  EXPECT_EQ(chart->Series(1)->XValues().Values, (std::vector<double>{1, 2}));
+  EXPECT_EQ(chart->Series(1)->YValues().Values, (std::vector<double>{1000, 500}));
+  EXPECT_FALSE(chart->Series(1)->YValues().DateTime) << "numbers, not dates";
 
   // New rows of the model reach the chart.
   sales->SetTable(nullptr, false, false);  // the old table goes with the new one
@@ -286,4 +294,75 @@ TEST_F(ChartTest, AGanttChartDrawsItsDepthAsALeftWallAndAFloor) {
     chart->Chart()->setParent(nullptr);
     chart.reset();
   }
+}
+
+TEST_F(ChartTest, AnAxisRangeHoldsItsPointsAndAnEmptySpanGrowsToOneUnit) {
+  const qint64 day = QDateTime(QDate(2026, 11, 18), QTime(0, 0)).toMSecsSinceEpoch();
+  struct TCase {
+    const char* what;
+    bool dates;
+    double min, max;
+    double wantMin, wantMax;
+  } cases[] = {
+      {"values", false, 2, 8, 2, 8},
+      {"one value", false, 3, 3, 3, 4},
+      {"the upper below the lower", false, 5, 1, 5, 6},
+      {"dates", true, double(day), double(day + 3 * kDay), double(day), double(day + 3 * kDay)},
+      {"one date", true, double(day), double(day), double(day), double(day + kDay)},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.dates) {
+      QDateTimeAxis axis;
+      AdjustMaxMin(&axis, c.min, c.max);
+      EXPECT_EQ(axis.min().toMSecsSinceEpoch(), qint64(c.wantMin));
+      EXPECT_EQ(axis.max().toMSecsSinceEpoch(), qint64(c.wantMax));
+    } else {
+      QValueAxis axis;
+      AdjustMaxMin(&axis, c.min, c.max);
+      EXPECT_EQ(axis.min(), c.wantMin);
+      EXPECT_EQ(axis.max(), c.wantMax);
+    }
+  }
+}
+
+// Neither the wheel nor a drag over the plot changes what the axes show.
+TEST_F(ChartTest, ZoomingAndPanningStayOffSoTheAxesKeepTheirRanges) {
+  Model(QStringLiteral("sprzedaz"), 6100,
+        QStringLiteral(R"({"1":{"id":1,"miesiac":"1","brutto":"1230","netto":"1000"},)"
+                       R"("2":{"id":2,"miesiac":"5","brutto":"615","netto":"500"}})"));
+  chart = std::make_unique<TOptionChartDst>();
+  auto series = Parse(QStringLiteral(
+      R"([{"id_sys_const_list-chart_series_type":245,"x_values_field":"miesiac","y_values_field":"netto","option_component_name":"sprzedaz"}])"));
+  chart->LoadSeries(series.get(), sources);
+  TChartDst* control = chart->Chart();
+  EXPECT_FALSE(control->AllowZoom());
+  EXPECT_EQ(control->AllowPanning(), TPanningMode::pmNone);
+  auto* x = dynamic_cast<QValueAxis*>(chart->XAxis());
+  ASSERT_NE(x, nullptr);
+  QWidget window;
+  window.resize(600, 400);
+  control->setParent(&window);
+  control->setGeometry(0, 0, 600, 400);
+  window.show();
+  QCoreApplication::processEvents();
+  const double min = x->min(), max = x->max();
+  const QPointF middle = control->rect().center();
+  QWheelEvent wheel(middle, control->mapToGlobal(middle), QPoint(), QPoint(0, 240), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(control->viewport(), &wheel);
+  const QPoint from = middle.toPoint(), to = from + QPoint(120, 60);
+  QMouseEvent press(QEvent::MouseButtonPress, from, control->mapToGlobal(from), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent move(QEvent::MouseMove, to, control->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, to, control->mapToGlobal(to), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(control->viewport(), &press);
+  QCoreApplication::sendEvent(control->viewport(), &move);
+  QCoreApplication::sendEvent(control->viewport(), &release);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(x->min(), min);
+  EXPECT_EQ(x->max(), max);
+  control->setParent(nullptr);
 }

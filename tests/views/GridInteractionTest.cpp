@@ -290,6 +290,51 @@ TEST_F(GridInteractionTest, DraggingStartsAfterFivePixelsAndReordersRowsOfOption
   EXPECT_FALSE(grid->DragOverAccepts(object));
 }
 
+TEST_F(GridInteractionTest, ADragCarriesThePressedRowHoweverFastThePointerLeavesIt) {
+  std::unique_ptr<TGridData> gridData = MakeGridData({1, 2, 3, 4, 5});
+  ShowPanel(gridData.get());
+  TGridMain* grid = panel->MainGrid();
+  TOptionDragObject* started = nullptr;
+  grid->OnStartDrag = [&](TOptionDragObject* object) { started = object; };
+  const TRect cell = grid->GetCellBounds(2, 3);  // the line of id 3
+  const int h = cell.Height();
+  // Where the press lands in the cell (from its top) and the pointer's moves, one event each.
+  struct Case {
+    const char* what;
+    int pressDy;
+    QList<int> steps;
+  };
+  const Case cases[] = {
+      {"one event far up into the line above", h / 2, {-h}},
+      {"one event far down into the line below", h / 2, {+h}},
+      {"under the threshold into the line above, then on", 1, {-3, -h}},
+      {"under the threshold into the line below, then on", h - 2, {+3, +h}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    grid->SetCurrentGridRow(gridData->GetRow(0));
+    started = nullptr;
+    const int x = cell.Left + 5;
+    int y = cell.Top + c.pressDy;
+    grid->MouseDown(TMouseButton::mbLeft, ssLeft, x, y);
+    ASSERT_EQ(grid->GetCurrentGridRow()->GetRowId(), 3);
+    for (int step : c.steps) {
+      y += step;
+      grid->MouseMove(ssLeft, x, y);
+      EXPECT_EQ(grid->GetCurrentGridRow()->GetRowId(), 3) << "after a step of " << step;
+    }
+    ASSERT_NE(started, nullptr);
+    ASSERT_EQ(started->Rows.size(), 1);
+    EXPECT_EQ(started->Rows.first(), table->FindRowById(3));
+    // The drag has the pointer and its release now: the grid neither selects nor scrolls after
+    // it.
+    EXPECT_EQ(grid->PointerState(), TGridState::Normal);
+    EXPECT_FALSE(grid->Timer().Running());
+    grid->MouseMove(ssLeft, x, cell.Top - 2 * h);
+    EXPECT_EQ(grid->GetCurrentGridRow()->GetRowId(), 3);
+  }
+}
+
 TEST_F(GridInteractionTest, TheAdapterDrivesThePanelForItsManager) {
   std::unique_ptr<TGridData> gridData = MakeGridData({1, 2});
   ShowPanel(gridData.get());
