@@ -108,11 +108,7 @@ bool EvaluateScriptById(bool negate, qint64 scriptId) {
 }
 
 QString ExpandPlainTextVariables(const QString& text) {
-  if (ITextVariables* variables = InstalledService<ITextVariables>())
-    return variables->Expand(text);
-  if (text.contains(QLatin1String("<?")))
-    throw PException(QStringLiteral("Text variables cannot be expanded yet: ") + text);
-  return text;
+  return Service<ITextVariables>().Expand(text);
 }
 
 int GetCellTextMargin() { return Service<ICellMetrics>().CellTextMargin(); }

@@ -38,15 +38,6 @@ QString ScriptParamsOf(TPObject* context) {
   return source ? source->BuildScriptParams() : QString();
 }
 
-QString ExpandForRow(const QString& text, TPObject* source, TTableRowDstAbs* row,
-                     TPObject* editContext) {
-  if (ITextVariables* variables = InstalledService<ITextVariables>())
-    return variables->ExpandForRow(text, source, row, editContext);
-  if (text.contains(QLatin1String("<?")))
-    throw PException(QStringLiteral("Text variables cannot be expanded yet: ") + text);
-  return text;
-}
-
 }  // namespace
 
 bool TScriptCache::TRScriptInfo::IsStatic() const { return script && script->IsStatic(); }
@@ -133,8 +124,8 @@ bool TScriptCache::EvaluateStatic(TRScriptInfo& info) {
 bool TScriptCache::EvaluateStaticForRow(TRScriptInfo& info, TTableRowDstAbs* row) {
   bool usable = false;
   try {
-    info.expandedKey =
-        ExpandForRow(info.script->GetStaticKeyValue(), FParamSource, row, FEditContext);
+    info.expandedKey = Service<ITextVariables>().ExpandForRow(info.script->GetStaticKeyValue(),
+                                                              FParamSource, row, FEditContext);
     usable = MakeCacheKey(info);
   } catch (const Exception&) {
     TellUnusableKey(info);

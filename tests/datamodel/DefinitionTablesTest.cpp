@@ -7,6 +7,8 @@
 #include "MemberCases.h"
 #include "datamodel/DefinitionTables.h"
 #include "foundation/JsonParser.h"
+#include "foundation/Services.h"
+#include "platform/PException.h"
 
 namespace {
 
@@ -131,6 +133,39 @@ TEST_F(DefinitionTablesTest, AnEditFormsCaptionIsItsNameOrItsExpandedTitleWhiche
   EXPECT_TRUE(sizes.row->ActsAsWizard());
   ASSERT_NE(sizes.row->GetTabSheets(), nullptr);
   EXPECT_EQ(sizes.row->GetTabSheets()->Count(), 1);
+}
+
+TEST_F(DefinitionTablesTest, WithoutTheParserOnlyATextWithoutExpressionsExpands) {
+  // An expression no parser expanded must never become a value or a cache key.
+  struct TCase {
+    const char* text;
+    bool raises;
+  } cases[] = {
+      {"Kontrahent", false},
+      {"", false},
+      {"Zysk > 50% ? tak : nie", false},
+      {"Zamówienie <?$var.user_id?>", true},
+      {"<?$actrow.nazwa", true},
+  };
+  TPObject row;
+  for (const TCase& c : cases) {
+    const QString text = QString::fromUtf8(c.text);
+    SCOPED_TRACE(c.text);
+    const std::function<QString()> ways[] = {
+        [&] { return ExpandPlainTextVariables(text); },
+        [&] { return Service<ITextVariables>().ExpandForSource(text, nullptr, nullptr); },
+        [&] { return Service<ITextVariables>().ExpandForRow(text, nullptr, &row, nullptr); },
+    };
+    for (const auto& expand : ways) {
+      try {
+        EXPECT_EQ(expand(), text);
+        EXPECT_FALSE(c.raises) << "expanded without a parser";
+      } catch (const PException& e) {
+        EXPECT_TRUE(c.raises);
+        EXPECT_EQ(e.Message(), QStringLiteral("Brak parsera zmiennych tekstowych: ") + text);
+      }
+    }
+  }
 }
 
 TEST_F(DefinitionTablesTest, AReportsInlineChoicesKeepTheirValueForIdsTheyDoNotList) {

@@ -345,6 +345,8 @@ TEST_F(TextVariablesTest, InstalledDefaultsAndDialogTextsExpand) {
   EXPECT_EQ(owner->GetText(), "12-");
   owner->SetDefinition(nullptr);
   EXPECT_EQ(ExpandDialogText(QStringLiteral("Użytkownik <?$var.user_id?>")), "Użytkownik 12");
+  // The data model's own expansions go through the same parser.
+  EXPECT_EQ(ExpandPlainTextVariables(QStringLiteral("Nr <?$var.user_id?>/2026")), "Nr 12/2026");
 }
 
 TEST_F(TextVariablesTest, PrintTextsCountTakeReportParametersAndTheReportsLanguage) {
