@@ -12,8 +12,8 @@ through the accessibility tree.
                  back; "Tak" in the "Dostawca" drop-down leaves the suppliers, and the tab
                  closed and opened again keeps that filter (the browse settings carry
                  "filter_column"); "Sprzedaż > Faktury sprzedaży": the "Kontrahent" drop-down
-                 lists the contractors, a search typed over it leaves one, Ctrl+Space ticks it
-                 and "Zatwierdź" leaves that contractor's invoices; "Sprzedaż > Zestawienie
+                 lists the contractors, a search typed over it leaves one, its mark box ticks
+                 it and "Zatwierdź" leaves that contractor's invoices; "Sprzedaż > Zestawienie
                  faktur" shows the date range "Data wystawienia" with its period list, "od" and
                  "do" inside the screen
 """
@@ -241,8 +241,12 @@ class ColumnFilterRoad(Road):
         self.s.wait_for(narrowed, OPEN, f"the list narrowed to {CONTRACTOR!r} without {others}")
         cell = next(c for g in self.grids(window) for c in self.s.find_all(g, role="table cell")
                     if self.s.name(c) == CONTRACTOR)
-        self.s.click_node(cell)
-        self.s.key("ctrl+space")
+        # The row's mark box stands left of its first cell.
+        _, y, _, h = self.s.extents(cell)
+        row_cells = [c for g in self.grids(window) for c in self.s.find_all(g, role="table cell")
+                     if self.s.extents(c)[1] == y and self.s.extents(c)[2] > 0]
+        left = min(self.s.extents(c)[0] for c in row_cells)
+        self.s.click(left - 9, y + h // 2)
         self.s.click_node(self.s.find(window, name="Zatwierdź"))
         self.s.wait_for(lambda: self.dictionary_drop_down() is None, OPEN,
                         "the drop-down to close")
