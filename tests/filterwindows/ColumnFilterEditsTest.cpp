@@ -448,10 +448,14 @@ class DictionaryFilterTest : public ColumnFilterEditsTest {
 protected:
   void SetUp() override {
     ColumnFilterEditsTest::SetUp();
-    lists.Table = MakeDataBase()->AddTable(
-        700, QStringLiteral(R"({"12":{"id":12,"nazwa":"Hurtownia Zbożex"},)"
-                            R"("13":{"id":13,"nazwa":"Piekarnia Kłos"},)"
-                            R"("14":{"id":14,"nazwa":"Młyn Wisła"}})"));
+    TTestDataBase* db = MakeDataBase();
+    db->LoadDictionary(
+        QStringLiteral(R"({"700":{"id":700}})"),
+        JsonObjectOf({FieldRowJson(70001, 700, QStringLiteral("id"), QStringLiteral("2")),
+                      FieldRowJson(70002, 700, QStringLiteral("nazwa"), QStringLiteral("1"))}));
+    lists.Table = db->AddTable(700, QStringLiteral(R"({"12":{"id":12,"nazwa":"Hurtownia Zbożex"},)"
+                                                   R"("13":{"id":13,"nazwa":"Piekarnia Kłos"},)"
+                                                   R"("14":{"id":14,"nazwa":"Młyn Wisła"}})"));
     standIns.Install<IFilterDictionaryLists>(&lists);
     definition = PMake<TDataDefinition>();
     definition->RelatedOptionId = 700;
@@ -630,7 +634,9 @@ class DefaultsOwner : public CountingOwner {
 public:
   bool CurrentMonthDefault() override { return Month; }
   qint64 BrowseDefinitionId() override { return Browse; }
-  TJsonValue* ColumnsLayout() override { return Columns.get(); }
+  TJsonValue* ColumnsLayout() override {
+    return Columns ? Columns->FindChild(QStringLiteral("columns")) : nullptr;
+  }
   bool Month = false;
   qint64 Browse = 0;
   std::unique_ptr<TJsonValue> Columns;
@@ -668,8 +674,8 @@ TEST_F(ColumnFilterEditsTest, ADateFilterTakesItsDefaultPeriodWithoutTellingTheO
     owner.Browse = c.browse;
     owner.Columns = PMake<TJsonValue>();
     TJsonParser::Parse(
-        QStringLiteral(
-            R"([{"field":"netto"},{"field":"data","id_sys_const_list-filtr_date_period":%1}])")
+        QStringLiteral(R"({"columns":[{"field":"netto"},)"
+                       R"({"field":"data","id_sys_const_list-filtr_date_period":%1}]})")
             .arg(c.columnPeriod),
         owner.Columns.get());
     auto edit = PMake<TPFilterDate>();

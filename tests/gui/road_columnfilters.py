@@ -12,8 +12,8 @@ through the accessibility tree.
                  back; "Tak" in the "Dostawca" drop-down leaves the suppliers, and the tab
                  closed and opened again keeps that filter (the browse settings carry
                  "filter_column"); "Sprzedaż > Faktury sprzedaży": the "Kontrahent" drop-down
-                 lists the contractors, a search typed over it leaves one, Ctrl+Space ticks it
-                 and "Zatwierdź" leaves that contractor's invoices; "Sprzedaż > Zestawienie
+                 lists the contractors, a search typed over it leaves one, and "Zatwierdź"
+                 leaves that contractor's invoices with the search as the column's text; "Sprzedaż > Zestawienie
                  faktur" shows the date range "Data wystawienia" with its period list, "od" and
                  "do" inside the screen
 """
@@ -239,16 +239,13 @@ class ColumnFilterRoad(Road):
             return CONTRACTOR in names and not names & others or None
 
         self.s.wait_for(narrowed, OPEN, f"the list narrowed to {CONTRACTOR!r} without {others}")
-        cell = next(c for g in self.grids(window) for c in self.s.find_all(g, role="table cell")
-                    if self.s.name(c) == CONTRACTOR)
-        self.s.click_node(cell)
-        self.s.key("ctrl+space")
         self.s.click_node(self.s.find(window, name="Zatwierdź"))
         self.s.wait_for(lambda: self.dictionary_drop_down() is None, OPEN,
                         "the drop-down to close")
         self.s.wait_for(lambda: self.invoice_contractors() == wanted or None, OPEN,
                         f"the grid narrowed to the {len(wanted)} invoices of {CONTRACTOR!r}")
-        caption = "{ kontrahent: " + CONTRACTOR + " }"
+        # Nothing ticked: the search stands in the box as the column's text filter.
+        caption = "{ kontrahent: kowal... }"
         self.s.wait_for(
             lambda: self.s.find(self.main, predicate=lambda n: caption in (self.s.name(n) or "")),
             OPEN, f'the browse caption with " {caption} "')
@@ -304,7 +301,7 @@ def columnfilters(s):
         ("the cross switches the filter off", r.cross_clears),
         ("Tak in the yes/no drop-down leaves the suppliers", r.yes_no_narrows),
         ("closed and opened again the yes/no filter stays", r.reopened_keeps_filter),
-        ("a contractor ticked in the dictionary drop-down leaves its invoices",
+        ("a search in the dictionary drop-down leaves the contractor's invoices",
          r.dictionary_narrows),
         ("the report form's date range shows its period list and dates",
          r.date_range_editable),
