@@ -10,19 +10,7 @@
 #include "datamodel/TableRow.h"
 #include "foundation/JsonParser.h"
 
-// The node a row's kept text is read into: each member goes where the reader says.
-class TColumnValueReader::TMembers : public TJsonValue {
-public:
-  explicit TMembers(TColumnValueReader* reader) : FReader(reader) {}
-  TJsonValue* CreateChild(const QString& key) override { return FReader->ChildFor(key); }
-
-private:
-  TColumnValueReader* FReader;
-};
-
-TColumnValueReader::TColumnValueReader(std::vector<IGridColumn*> columns)
-    : FMembers(std::make_unique<TMembers>(this)) {
-  FIgnored.SetDontAddToParent(true);
+TColumnValueReader::TColumnValueReader(std::vector<IGridColumn*> columns) {
   FSlots.resize(columns.size());
   for (size_t i = 0; i < columns.size(); ++i) {
     TSlot& slot = FSlots[i];
@@ -91,28 +79,43 @@ TDataDstAbs* TColumnValueReader::NextStandIn(TSlot& slot) {
   return standIn;
 }
 
-TJsonValue* TColumnValueReader::ChildFor(const QString& key) {
-  // The row reads its id member into its own id value, which stays as it is.
-  if (FRow->GetIdValue() && key == QLatin1String("id")) return &FIgnored;
-  const size_t position = FPosition++;
+int TColumnValueReader::SlotAt(size_t position, QByteArrayView key) {
+  // The members of a select's rows come in the same order row after row.
+  if (position < FOrder.size() && QByteArrayView(FOrder[position].first) == key)
+    return FOrder[position].second;
+  // Keys are read as the parse reads them: raw, lower-cased.
+  const QString lower = JsonLowerKey(QString::fromUtf8(key));
   int found = -1;
-  if (position < FOrder.size() && FOrder[position].first == key) {
-    found = FOrder[position].second;
-  } else {
+  // The row reads its id member into its own id value, which stays as it is.
+  if (!(FRow->GetIdValue() && lower == QLatin1String("id")))
     for (size_t i = 0; i < FSlots.size(); ++i)
-      if (FSlots[i].sameAs < 0 && FSlots[i].key == key) {
+      if (FSlots[i].sameAs < 0 && FSlots[i].key == lower) {
         found = int(i);
         break;
       }
-    if (position >= FOrder.size()) FOrder.resize(position + 1);
-    FOrder[position] = {key, found};
+  if (position >= FOrder.size()) FOrder.resize(position + 1);
+  FOrder[position] = {key.toByteArray(), found};
+  return found;
+}
+
+void TColumnValueReader::ReadKept(TTableRowDstAbs* row) {
+  // Only the members a column shows are read; the others are stepped over unread.
+  TJsonParser::TKeptMembers members(row);
+  TJsonParser::TKeptMember member;
+  for (size_t position = 0; members.Next(member); ++position) {
+    const int found = SlotAt(position, member.key);
+    if (found < 0) continue;
+    TSlot& slot = FSlots[size_t(found)];
+    // A key repeated in the row sets its one value again, as the row's own reading does.
+    TDataDstAbs* standIn = nullptr;
+    if (slot.readAt == FSerial) {
+      standIn = slot.standIns[slot.used - 1].get();
+    } else {
+      slot.readAt = FSerial;
+      standIn = NextStandIn(slot);
+    }
+    TJsonParser::ReadKeptValue(member.value, standIn);
   }
-  if (found < 0) return &FIgnored;
-  TSlot& slot = FSlots[size_t(found)];
-  // A key repeated in the row sets its one value again, as the row's own reading does.
-  if (slot.readAt == FSerial) return slot.standIns[slot.used - 1].get();
-  slot.readAt = FSerial;
-  return NextStandIn(slot);
 }
 
 void TColumnValueReader::Take(IGridRow* line) {
@@ -122,8 +125,7 @@ void TColumnValueReader::Take(IGridRow* line) {
   FTookKept = line && typeid(*line) == typeid(TGridRow) && CanReadKept(row);
   if (FTookKept) {
     FRow = row;
-    FPosition = 0;
-    TJsonParser::ReadKeptMembersInto(row, FMembers.get());
+    ReadKept(row);
   }
   for (TSlot& slot : FSlots) {
     if (!slot.column) {
@@ -167,20 +169,20 @@ bool IsSearchKey(TTableRowDstAbs* row, TDataDstAbs* value) {
   return (definition && definition->Ident) || row->IsCaptionField(value->GetKey());
 }
 
+// A member token that may hold a letter: any byte beyond ASCII, or an ASCII letter. Long
+// number texts are read (they might not stay finite).
+bool TokenMayHoldLetter(QByteArrayView token) {
+  if (token.size() > 32) return true;
+  for (char c : token) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 0x80 || unsigned((u | 0x20) - 'a') < 26u) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-class TKeptRowSearch::TMembers : public TJsonValue {
-public:
-  explicit TMembers(TKeptRowSearch* search) : FSearch(search) {}
-  TJsonValue* CreateChild(const QString& key) override { return FSearch->ChildFor(key); }
-
-private:
-  TKeptRowSearch* FSearch;
-};
-
-TKeptRowSearch::TKeptRowSearch(TGridColumnHolderAbs* columnHolder)
-    : FHolder(columnHolder), FMembers(std::make_unique<TMembers>(this)) {
-  FIgnored.SetDontAddToParent(true);
+TKeptRowSearch::TKeptRowSearch(TGridColumnHolderAbs* columnHolder) : FHolder(columnHolder) {
   TGridColumnList* columns = columnHolder ? columnHolder->GetColumnList() : nullptr;
   // Without columns the row searches every member it holds (not only the search keys).
   FUsable = columns != nullptr;
@@ -243,35 +245,51 @@ int TKeptRowSearch::SlotFor(const QString& key) {
   slot.standIn->SetDontAddToParent(true);
   slot.usable = slot.standIn->ShowsOwnTextAlone() && !HoldsRows(slot.standIn.get());
   slot.searchKey = IsSearchKey(FRow, slot.standIn.get());
+  slot.kept = quint8(slot.standIn->GetKeptTextSearch());
+  TDataDefinition* definition = slot.standIn->GetDefinition();
+  slot.mode = quint8(definition ? definition->SearchMode : TSearchMode::smContains);
   FSlots.push_back(std::move(slot));
   return int(FSlots.size() - 1);
 }
 
-TJsonValue* TKeptRowSearch::ChildFor(const QString& key) {
+int TKeptRowSearch::SlotAt(size_t position, QByteArrayView key) {
+  // The members of a select's rows come in the same order row after row.
+  if (position < FOrder.size() && QByteArrayView(FOrder[position].first) == key)
+    return FOrder[position].second;
+  // Keys are read as the parse reads them: raw, lower-cased.
+  const QString lower = JsonLowerKey(QString::fromUtf8(key));
   // The row reads its id member into its own id value, which stays as it is.
-  if (FRow->GetIdValue() && key == QLatin1String("id")) return &FIgnored;
-  const size_t position = FPosition++;
-  int found;
-  if (position < FOrder.size() && FOrder[position].first == key) {
-    found = FOrder[position].second;
-  } else {
-    found = SlotFor(key);
-    if (position >= FOrder.size()) FOrder.resize(position + 1);
-    FOrder[position] = {key, found};
+  const int found = FRow->GetIdValue() && lower == QLatin1String("id") ? -1 : SlotFor(lower);
+  if (position >= FOrder.size()) FOrder.resize(position + 1);
+  FOrder[position] = {key.toByteArray(), found};
+  return found;
+}
+
+bool TKeptRowSearch::MemberMatches(TSlot& slot, const QString& text, bool cheapOnly,
+                                   bool& decided) {
+  using K = TDataDstAbs::TKeptTextSearch;
+  decided = true;
+  switch (K(slot.kept)) {
+    case K::ktAsShown:
+      TJsonParser::ReadKeptText(slot.token, FText);
+      // A line break shows as the class shows it.
+      if (!FText.contains(QLatin1Char('\r')))
+        return TDataDstAbs::SearchMatches(FText, text, TSearchMode(slot.mode));
+      break;
+    case K::ktLettersFromText:
+      if (FSearchHasLetter && !TokenMayHoldLetter(slot.token)) return false;
+      break;
+    case K::ktRead:
+      break;
   }
-  TSlot& slot = FSlots[size_t(found)];
-  if (!slot.searchKey && !slot.shown) return &FIgnored;
-  if (!slot.usable) {
-    FRefused = true;
-    return &FIgnored;
+  if (cheapOnly) {
+    decided = false;
+    return false;
   }
-  // A key repeated in the row sets its one value again, as the row's own reading does.
-  if (slot.readAt != FSerial) {
-    slot.readAt = FSerial;
-    slot.standIn->SetOwnerRow(FRow);
-    FRead.push_back(found);
-  }
-  return slot.standIn.get();
+  ++FMembersRead;
+  slot.standIn->SetOwnerRow(FRow);
+  TJsonParser::ReadKeptValue(slot.token, slot.standIn.get());
+  return slot.standIn->MatchesSearchText(text);
 }
 
 bool TKeptRowSearch::MatchesKept(TTableRowDstAbs* row, const QString& text, bool& matched) {
@@ -284,30 +302,49 @@ bool TKeptRowSearch::MatchesKept(TTableRowDstAbs* row, const QString& text, bool
   TDataDstAbs* id = row->GetIdValue();
   if (count > 1 || (count == 1 && (!id || listed->GetItem(0) != id || HoldsRows(id)))) return false;
   if (table != FTable) Bind(table, row);
+  if (text.constData() != FSearch.constData() || text.size() != FSearch.size()) {
+    FSearch = text;
+    FSearchHasLetter = TDataDstAbs::HoldsLetter(text);
+  }
   ++FSerial;
   FRow = row;
-  FPosition = 0;
   FRead.clear();
-  FRefused = false;
-  if (!TJsonParser::ReadKeptMembersInto(row, FMembers.get()) || FRefused) return false;
-  // The row's members in their order: the listed id value, then the kept ones.
-  matched = true;
-  if (count == 1 && id->IsFieldValue() && IsSearchKey(row, id) && id->MatchesSearchText(text))
-    return true;
-  for (int s : FRead)
-    if (FSlots[size_t(s)].searchKey && FSlots[size_t(s)].standIn->MatchesSearchText(text))
-      return true;
-  // Then each column's value; one searched already answers as it did.
-  for (size_t c = 0; c < FColumnSlots.size(); ++c) {
-    const TSlot& slot = FSlots[size_t(FColumnSlots[c])];
-    TDataDstAbs* value = nullptr;
-    if (slot.readAt == FSerial) {
-      if (slot.searchKey) continue;
-      value = slot.standIn.get();
-    } else if (count == 1 && listed->GetItem(0)->GetKey() == slot.key && id->IsFieldValue()) {
-      value = id;
+  TJsonParser::TKeptMembers members(row);
+  TJsonParser::TKeptMember member;
+  for (size_t position = 0; members.Next(member); ++position) {
+    const int found = SlotAt(position, member.key);
+    if (found < 0) continue;
+    TSlot& slot = FSlots[size_t(found)];
+    if (!slot.searchKey && !slot.shown) continue;
+    // A member the search looks at cannot stand in: the row is searched as before.
+    if (!slot.usable) return false;
+    // A key repeated in the row sets its one value again: the last text counts.
+    if (slot.readAt != FSerial) {
+      slot.readAt = FSerial;
+      FRead.push_back(found);
     }
-    if (value && value->MatchesSearchText(text)) return true;
+    slot.token = member.value;
+  }
+  matched = true;
+  // The listed id value, searched where a search key or a column's member.
+  if (count == 1 && id->IsFieldValue()) {
+    bool searched = IsSearchKey(row, id);
+    for (size_t c = 0; !searched && c < FColumnSlots.size(); ++c)
+      searched = FSlots[size_t(FColumnSlots[c])].readAt != FSerial &&
+                 listed->GetItem(0)->GetKey() == FSlots[size_t(FColumnSlots[c])].key;
+    if (searched && id->MatchesSearchText(text)) return true;
+  }
+  // Whether a line matches does not depend on the order its members are looked at in: those
+  // decided by their text alone go first.
+  FPending.clear();
+  for (int s : FRead) {
+    bool decided = false;
+    if (MemberMatches(FSlots[size_t(s)], text, true, decided)) return true;
+    if (!decided) FPending.push_back(s);
+  }
+  for (int s : FPending) {
+    bool decided = false;
+    if (MemberMatches(FSlots[size_t(s)], text, false, decided)) return true;
   }
   matched = false;
   return true;

@@ -4,6 +4,8 @@
 // fields, bound to the row as its own values would be, where every column's value class shows
 // what it holds from its own text alone. Other lines, columns and rows give their own values.
 
+#include <QtCore/QByteArray>
+#include <QtCore/QByteArrayView>
 #include <QtCore/QString>
 #include <memory>
 #include <vector>
@@ -37,7 +39,6 @@ public:
   bool TookKeptText() const { return FTookKept; }
 
 private:
-  class TMembers;
   struct TSlot {
     IGridColumn* column = nullptr;
     // The member key of a plain column (its lower-cased name); empty for other columns.
@@ -57,31 +58,30 @@ private:
   // Makes the first stand-in of every keyed column for the table; false when a column's
   // class does not show its own text alone.
   bool Bind(TTableDstAbs* table, TTableRowDstAbs* row);
-  // What the row makes for the member key while its kept text is read.
-  TJsonValue* ChildFor(const QString& key);
+  // Reads the members of the row's kept text that the columns show into stand-ins.
+  void ReadKept(TTableRowDstAbs* row);
+  // The slot of the member key at that place of the row's kept text (-1 for none).
+  int SlotAt(size_t position, QByteArrayView key);
   TDataDstAbs* NextStandIn(TSlot& slot);
 
   std::vector<TSlot> FSlots;
-  std::unique_ptr<TMembers> FMembers;
-  // Members that no column reads land here.
-  TJsonValue FIgnored;
   TTableDstAbs* FTable = nullptr;
   bool FBound = false;
   bool FUsable = false;
   bool FTookKept = false;
   quint64 FSerial = 0;
-  // The row being read, and per member position the slot its key was found at last time (the
-  // members of a select's rows come in the same order row after row).
+  // The row being read, and per member place the key written there last and its slot.
   TTableRowDstAbs* FRow = nullptr;
-  size_t FPosition = 0;
-  std::vector<std::pair<QString, int>> FOrder;
+  std::vector<std::pair<QByteArray, int>> FOrder;
 };
 
 // The quick search of grid lines (IGridRow::MatchesSearchText) over rows still kept as text,
-// without making their values: each member the search looks at is read into a stand-in of its
-// field's value, bound to the row as the row's own value would be, and searched as that value.
-// Grids with columns of other kinds than a member by name, and members whose class shows more
-// than its own text, are searched as before, which makes the rows' values.
+// without making their values: each member the search looks at is searched in its kept text
+// where its value class shows that text unchanged (or cannot show the search's letters), else
+// read into a stand-in of its field's value, bound to the row as the row's own value would be,
+// and searched as that value. Grids with columns of other kinds than a member by name, and
+// members whose class shows more than its own text, are searched as before, which makes the
+// rows' values.
 class TKeptRowSearch {
 public:
   // The holder (nullptr for none) stays the caller's; its columns do not change while the
@@ -95,29 +95,38 @@ public:
   bool Matches(IGridRow* line, const QString& text);
   // Whether the line matched last was searched in its kept text.
   bool SearchedKeptText() const { return FSearchedKept; }
+  // How many members of kept rows were read into stand-ins since the search was made.
+  quint64 MembersRead() const { return FMembersRead; }
 
 private:
-  class TMembers;
   struct TSlot {
     QString key;
     std::unique_ptr<TDataDstAbs> standIn;
+    // How the member's kept text is searched (the stand-in's class tells).
+    quint8 kept = 0;
+    quint8 mode = 0;
     // The search looks at the member whatever the columns.
     bool searchKey = false;
     // A column shows the member.
     bool shown = false;
     // Its class shows its own text alone, and it holds no rows of its own.
     bool usable = false;
-    // The row, counted by Matches, whose member the stand-in holds.
+    // The row, counted by Matches, whose member `token` is.
     quint64 readAt = 0;
+    // The member's value token in the row's kept text.
+    QByteArrayView token;
   };
 
   // False when the row cannot be searched in its kept text; else `matched` answers.
   bool MatchesKept(TTableRowDstAbs* row, const QString& text, bool& matched);
+  // Whether the member matches, looking at its kept text alone where its class allows.
+  bool MemberMatches(TSlot& slot, const QString& text, bool cheapOnly, bool& decided);
   // The same for a row whose values are made, without looking each column's member up by name.
   bool MatchesMade(TTableRowDstAbs* row, const QString& text, bool& matched);
   void Bind(TTableDstAbs* table, TTableRowDstAbs* row);
   int SlotFor(const QString& key);
-  TJsonValue* ChildFor(const QString& key);
+  // The slot of the member key at that place of the row's kept text (-1 for none).
+  int SlotAt(size_t position, QByteArrayView key);
 
   TGridColumnHolderAbs* FHolder;
   // Per column, the slot of the member it shows, or -1 for a column that shows none.
@@ -126,18 +135,23 @@ private:
   // A column reaches beyond the row's members: every line is searched as before.
   bool FUsable = true;
   std::vector<TSlot> FSlots;
-  std::unique_ptr<TMembers> FMembers;
-  TJsonValue FIgnored;
   TTableDstAbs* FTable = nullptr;
   TTableRowDstAbs* FRow = nullptr;
   quint64 FSerial = 0;
-  // The slots read for the row, in the order of its members.
+  quint64 FMembersRead = 0;
+  // The slots read for the row, in the order of its members, and those their text alone did
+  // not decide.
   std::vector<int> FRead;
-  // A member the search looks at cannot stand in: the row is searched as before.
-  bool FRefused = false;
+  std::vector<int> FPending;
   bool FSearchedKept = false;
-  size_t FPosition = 0;
-  std::vector<std::pair<QString, int>> FOrder;
+  // Per member place of kept rows, the key written there last and its slot (-1 for none, -2
+  // for the row's own id).
+  std::vector<std::pair<QByteArray, int>> FOrder;
+  // The search text last asked for, and whether it holds a letter.
+  QString FSearch;
+  bool FSearchHasLetter = false;
+  // Room for a member's text.
+  QString FText;
   // Per member place of made rows, what the last row held there.
   struct TMadeMember {
     TDataDefinition* definition = nullptr;

@@ -215,8 +215,12 @@ bool ContainsIgnoringCase(const QString& text, const QString& wanted) {
 
 bool TDataDstAbs::MatchesSearchText(const QString& search) {
   if (!MayShowLetters() && HoldsLetter(search)) return false;
-  const TSearchMode mode = FDefinition ? FDefinition->SearchMode : TSearchMode::smContains;
-  QString display = GetDisplayTextPlain();
+  return SearchMatches(GetDisplayTextPlain(), search,
+                       FDefinition ? FDefinition->SearchMode : TSearchMode::smContains);
+}
+
+bool TDataDstAbs::SearchMatches(const QString& shown, const QString& search, TSearchMode mode) {
+  QString display = shown;
   QString wanted = search;
   if (mode == TSearchMode::smContainsPacked || mode == TSearchMode::smBeginsWithPacked) {
     display = StripBlanksAndDashes(display);

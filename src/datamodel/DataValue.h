@@ -105,6 +105,16 @@ public:
   // then passes by a value that cannot, without making its display text.
   virtual bool MayShowLetters() { return true; }
   static bool HoldsLetter(const QString& text);
+  // MatchesSearchText's test of a display text by the search mode.
+  static bool SearchMatches(const QString& display, const QString& search, TSearchMode mode);
+  // How the quick search of a row kept as text may look at a member that a value bound as this
+  // one (a fresh one, given only the member) would hold, without making that value: ktRead makes
+  // it; ktAsShown searches the member's text itself by the definition's search mode (the value
+  // shows its stored text unchanged, a text with a line break excepted); ktLettersFromText passes
+  // a search text with a letter by a member whose text holds none (the value then shows no
+  // letter). The answer follows from the class, definition and field alone.
+  enum class TKeptTextSearch : quint8 { ktRead, ktAsShown, ktLettersFromText };
+  virtual TKeptTextSearch GetKeptTextSearch() { return TKeptTextSearch::ktRead; }
   virtual void MeasureWidth(IValueCanvas* canvas, int& width, TDataTextType textType);
   virtual void MeasureLineWidth(IValueCanvas* canvas, int& width, TDataTextType textType);
   // Numeric values add (or take away) the other's amount; nothing here.

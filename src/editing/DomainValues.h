@@ -60,6 +60,8 @@ public:
   TIntegerData() { FKind = TJsonKind::jkLiteral; }
   void Changed() override;
   bool ShowsOwnTextAlone() const override { return true; }
+  // Shows its canonical number: digits and a sign.
+  TKeptTextSearch GetKeptTextSearch() override { return TKeptTextSearch::ktLettersFromText; }
   int CompareWith(TDataDstAbs* other, int mode) override;
   void AddValue(TDataDstAbs* other, bool subtract, bool asText) override;
   bool Validate(IErrorReason*& reason) override;
@@ -96,6 +98,7 @@ public:
   bool IsReference() override { return true; }
   // Shows its related row, which it finds and registers with.
   bool ShowsOwnTextAlone() const override { return false; }
+  TKeptTextSearch GetKeptTextSearch() override { return TKeptTextSearch::ktRead; }
   bool CanEdit() override { return false; }
   void RefreshReference() override;
   TTableRowDstAbs* GetRelatedRow() override;
@@ -171,6 +174,8 @@ public:
   // Digits, signs and separators, but for a corrected quantity ("Przed: …") or a text with an
   // exponent.
   bool MayShowLetters() override;
+  // A fresh value is no corrected quantity.
+  TKeptTextSearch GetKeptTextSearch() override { return TKeptTextSearch::ktLettersFromText; }
   // Texts of equal amounts are the same value.
   bool SameValueText(const QString& a, const QString& b) override;
   int CompareWith(TDataDstAbs* other, int mode) override;
@@ -221,6 +226,9 @@ public:
   // A formatted date or time is digits and separators; the protocol's own text is searched as
   // it came.
   bool MayShowLetters() override { return FFormatKind == 0; }
+  TKeptTextSearch GetKeptTextSearch() override {
+    return FFormatKind == 0 ? TKeptTextSearch::ktRead : TKeptTextSearch::ktLettersFromText;
+  }
   // 0 date, 1..4 as FormatDateByKind.
   quint8 GetFormatKind() const { return FFormatKind; }
   // Format kinds 3 and 4 show a time of day alone.

@@ -14,6 +14,7 @@ public:
   TDefaultData() { FKind = TJsonKind::jkString; }
   TJsonValue* CreateLike() const override;
   bool ShowsOwnTextAlone() const override { return true; }
+  TKeptTextSearch GetKeptTextSearch() override { return TKeptTextSearch::ktAsShown; }
   // Texts keep the base's order by display text.
   bool GetSortText(QString& text) override {
     text = GetDisplayTextPlain();
@@ -88,6 +89,7 @@ class TNIPData : public TDefaultData {
 public:
   // The display text and the search text compared without "-".
   bool MatchesSearchText(const QString& search) override;
+  TKeptTextSearch GetKeptTextSearch() override { return TKeptTextSearch::ktRead; }
   TJsonValue* CreateLike() const override;
 
   static constexpr qint64 HomeCountryId = 8589934611;
@@ -117,6 +119,7 @@ private:
 class TPasswordData : public TDefaultData {
 public:
   QString GetDisplayText(const TFormatArgs& args = TFormatArgs()) override;
+  TKeptTextSearch GetKeptTextSearch() override { return TKeptTextSearch::ktRead; }
   bool IsRequiredSatisfied() override;
   // The stored password stays on the server: the text is emptied and "required" is satisfied.
   void MarkStoredPassword();

@@ -720,6 +720,12 @@ bool TJsonParser::ReadKeptMembersInto(const TJsonValue* node, TJsonValue* target
   return true;
 }
 
+QByteArrayView TJsonParser::KeptText(const TJsonValue* node) {
+  if (!node || !(node->FContainers & TJsonValue::kDeferred)) return {};
+  return reinterpret_cast<const TJsonValue::TDeferred*>(node->FContainers & ~TJsonValue::kDeferred)
+      ->text;
+}
+
 const TJsonObject* TJsonParser::ListedMembers(const TJsonValue* node) {
   if (!node) return nullptr;
   quintptr containers = node->FContainers;

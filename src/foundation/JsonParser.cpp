@@ -723,6 +723,74 @@ void TJsonParser::ReadDeferred(QByteArrayView text, int count, TJsonValue* targe
   }
 }
 
+TJsonParser::TKeptMembers::TKeptMembers(const TJsonValue* node) : FText(KeptText(node)) {}
+
+bool TJsonParser::TKeptMembers::Next(TKeptMember& member) {
+  const char* s = FText.data();
+  const qsizetype n = FText.size();
+  if (FPos >= n || s[FPos] == '}') return false;
+  // Defer kept only "key":value pairs, each but the last followed by one ",".
+  const qsizetype open = FText.indexOf('"', FPos);
+  if (open < 0) return false;
+  const qsizetype close = FText.indexOf('"', open + 1);
+  if (close < 0) return false;
+  member.key = FText.sliced(open + 1, close - open - 1);
+  qsizetype at = close + 2;
+  const qsizetype start = at;
+  if (at < n && s[at] == '"') {
+    ++at;
+    while (at < n && s[at] != '"') at += s[at] == '\\' ? 2 : 1;
+    ++at;
+  } else {
+    while (at < n && s[at] != ',' && s[at] != ']' && s[at] != '}') ++at;
+  }
+  if (at > n) return false;
+  member.value = FText.sliced(start, at - start);
+  FPos = at < n && s[at] == ',' ? at + 1 : at;
+  return true;
+}
+
+void TJsonParser::ReadKeptText(QByteArrayView value, QString& text) {
+  const bool quoted = !value.isEmpty() && value.front() == '"';
+  const QByteArrayView raw = quoted ? value.sliced(1, value.size() - 2) : value;
+  // UTF-8 never takes fewer bytes than UTF-16 units.
+  text.resize(raw.size());
+  char16_t* out = reinterpret_cast<char16_t*>(text.data());
+  qsizetype written = 0;
+  bool escaped = false, high = false;
+  for (char c : raw) {
+    escaped = escaped || c == '\\';
+    high = high || static_cast<unsigned char>(c) >= 0x80;
+  }
+  if (high) {
+    QStringDecoder decoder = Utf8Decoder();
+    written = reinterpret_cast<char16_t*>(decoder.appendToBuffer(text.data(), raw)) - out;
+  } else {
+    for (char c : raw) out[written++] = static_cast<unsigned char>(c);
+  }
+  if (quoted && escaped) written = UnescapeInPlace(out, written);
+  text.resize(written);
+}
+
+void TJsonParser::ReadKeptValue(QByteArrayView value, TJsonValue* target) {
+  // As the parse assigns a string or a literal it read.
+  try {
+    QString text;
+    ReadKeptText(value, text);
+    target->FKind =
+        !value.isEmpty() && value.front() == '"' ? TJsonKind::jkString : TJsonKind::jkLiteral;
+    if (!target->IsPlain()) {
+      target->SetText(text);
+      return;
+    }
+    if (target->FText == text) return;
+    target->FText = std::move(text);
+    if (target->FParent) target->FParent->ChildChanged(target);
+  } catch (...) {
+    // As in a parse: what was read stays.
+  }
+}
+
 bool TJsonParser::Parse(const QString& text, TJsonValue* target) {
   return RunGuarded(reinterpret_cast<const char16_t*>(text.constData()), text.size(), target);
 }

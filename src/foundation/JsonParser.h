@@ -48,8 +48,34 @@ public:
   // text.
   static const TJsonObject* ListedMembers(const TJsonValue* node);
 
+  // A member of a node's kept text as its bytes: the key as written (the parse lower-cases it)
+  // and the value's token (a string with its quotes and escapes, or a literal).
+  struct TKeptMember {
+    QByteArrayView key;
+    QByteArrayView value;
+  };
+  // Steps through the members a node keeps as text without reading them, in their order (none
+  // when it keeps none). Kept text is compact and checked (see the parse's rules above), so the
+  // steps need no checks of their own.
+  class TKeptMembers {
+  public:
+    explicit TKeptMembers(const TJsonValue* node);
+    bool Next(TKeptMember& member);
+
+  private:
+    QByteArrayView FText;
+    qsizetype FPos = 0;
+  };
+  // The text a kept member's value token reads as (escapes decoded), written into `text`, whose
+  // room serves again from one call to the next.
+  static void ReadKeptText(QByteArrayView value, QString& text);
+  // A kept member's value token read into a node as the parse reads it.
+  static void ReadKeptValue(QByteArrayView value, TJsonValue* target);
+
 private:
   friend class TJsonValue;
+  // The members a node keeps as text (empty when it keeps none).
+  static QByteArrayView KeptText(const TJsonValue* node);
   // The members a node kept as text (TJsonValue::ReadDeferredMembers), read into it. Never
   // raises and shows nothing: a failure ends the read.
   static void ReadDeferred(QByteArrayView text, int count, TJsonValue* target);

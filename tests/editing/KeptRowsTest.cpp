@@ -122,8 +122,11 @@ const QStringList kShown = {"id", "nazwa", "netto", "ilosc", "aktywny", "data", 
 // text and as a memo; every fourth row names a contractor (a reference, shown from another row).
 QByteArray SearchAnswer(int rows) {
   const char* const names[] = {R"(Zażółć \"gęślą\" jaźń)", R"(Łódź \/ Śródmieście\\dział)",
-                               R"(Wiersz\u0020z\tTabem)", "KRAKÓW Krótka", R"(A\nB)"};
-  const char* const amounts[] = {"1234.5", "0.1", "", "-17.05", "99999999.9999", "0.3333", "7"};
+                               R"(Wiersz\u0020z\tTabem \u0104\u017bUR)", "KRAKÓW Krótka",
+                               R"(A\nB)"};
+  // The last amount is written with an exponent: its text holds a letter.
+  const char* const amounts[] = {"1234.5",        "0.1",    "",  "-17.05",
+                                 "99999999.9999", "0.3333", "7", "2.5e3"};
   QByteArray text = "{";
   for (int i = 1; i <= rows; ++i) {
     if (i > 1) text += ',';
@@ -131,7 +134,7 @@ QByteArray SearchAnswer(int rows) {
     const QByteArray code = R"("code":"KOD-)" + QByteArray::number(i * 7) + R"(",)";
     // Every fifth row holds its members in another order.
     text += '"' + id + R"(":{"id":)" + id + (i % 5 ? "," + code : ",") + R"("nazwa":")" +
-            names[i % 5] + " " + id + R"(","netto":")" + amounts[i % 7] + R"(","aktywny":)" +
+            names[i % 5] + " " + id + R"(","netto":")" + amounts[i % 8] + R"(","aktywny":)" +
             (i % 3 ? "1" : "0") + R"(,"data":"2026-0)" + QByteArray::number(1 + i % 9) + "-1" +
             QByteArray::number(i % 10) + R"(","numer":)" + QByteArray::number(i * 37) +
             R"(,"uwagi":"linia\npo linii )" + id + R"(","opis":"kraków\r\nul. Długa )" + id + '"' +
@@ -248,21 +251,25 @@ TEST_F(KeptRowsTest, AMeasuredKeptRowIsReadEditedAndWrittenAsARowReadAtOnce) {
 // with a reference shown is searched through its made values.
 TEST_F(KeptRowsTest, TheQuickSearchOfKeptRowsFindsWhatTheRowsReadAtOnceShow) {
   Read(SearchAnswer(60));
-  const QStringList texts = {"łódź",      "ZAŻÓŁĆ", "\"gęślą\"", "\\dział",  "/ śród",
-                             "wiersz z",  "z\tTab", "a b",       "linia po", "KRAKÓW\r\nul",
-                             "kraków ul", "1234,5", "1234.5",    "0,33",     "99 999 999",
-                             "-17,05",    "kod-14", "2026-03",   "tak",      "37",
-                             "7",         "",       "xyz"};
+  const QStringList texts = {
+      "łódź",       "ZAŻÓŁĆ",   "\"gęślą\"",    "\\dział",   "/ śród", "wiersz z", "z\tTab",
+      "a b",        "linia po", "KRAKÓW\r\nul", "kraków ul", "1234,5", "1234.5",   "0,33",
+      "99 999 999", "-17,05",   "kod-14",       "2026-03",   "tak",    "37",       "7",
+      "",           "xyz",      "ążur",         "2 500",     "e3",     "E"};
   const struct {
     const char* name;
     QStringList columns;
     bool admin;
     bool stayKept;
+    // Members read into stand-ins by a search that finds nothing (-1: not counted).
+    int readByNoMatch;
   } cases[] = {
-      {"own texts", kShown + QStringList{QStringLiteral("opis")}, false, true},
-      {"own texts, administrator", kShown, true, true},
-      {"amounts only", {QStringLiteral("netto")}, false, true},
-      {"with a reference", kShown + QStringList{QStringLiteral("kontrahent")}, false, false},
+      {"own texts", kShown + QStringList{QStringLiteral("opis")}, false, true, -1},
+      {"own texts, administrator", kShown, true, true, -1},
+      // Texts are searched in their kept text, and only the amounts written with a letter can
+      // show the letters searched for (rows 7, 15, …, 55).
+      {"amounts only", {QStringLiteral("netto")}, false, true, 7},
+      {"with a reference", kShown + QStringList{QStringLiteral("kontrahent")}, false, false, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -282,6 +289,7 @@ TEST_F(KeptRowsTest, TheQuickSearchOfKeptRowsFindsWhatTheRowsReadAtOnceShow) {
     for (const QString& text : texts) {
       SCOPED_TRACE(text.toStdString());
       int found = 0, searchedKept = 0;
+      const quint64 readBefore = search.MembersRead();
       for (int i = 0; i < keptGrid->GetRowCount(); ++i) {
         const bool expected =
             atOnceGrid->GetRows().GetRow(i)->MatchesSearchText(text, atOnceGrid.get());
@@ -292,6 +300,9 @@ TEST_F(KeptRowsTest, TheQuickSearchOfKeptRowsFindsWhatTheRowsReadAtOnceShow) {
         searchedKept += search.SearchedKeptText();
       }
       allFound += found;
+      if (found == 0 && c.readByNoMatch >= 0 && TDataDstAbs::HoldsLetter(text)) {
+        EXPECT_EQ(search.MembersRead() - readBefore, quint64(c.readByNoMatch));
+      }
       if (c.stayKept) {
         EXPECT_EQ(searchedKept, keptGrid->GetRowCount());
       }

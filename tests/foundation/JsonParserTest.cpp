@@ -169,6 +169,27 @@ TEST(JsonParser, AnObjectKeptAsTextReadsAsItWouldHaveAtOnce) {
       EXPECT_EQ(TDeferringNode::Made, 0) << c.name;
       ASSERT_NE(plain.GetItem(0), nullptr) << c.name;
       EXPECT_EQ(row->GetKind(), plain.GetItem(0)->GetKind()) << c.name;
+      // Stepped through without reading, each member's key and text are what the parse reads.
+      const TJsonValue* plainRow = plain.GetItem(0);
+      TJsonParser::TKeptMembers members(row);
+      TJsonParser::TKeptMember member;
+      std::vector<TJsonParser::TKeptMember> all;
+      while (members.Next(member)) all.push_back(member);
+      EXPECT_EQ(TDeferringNode::Made, 0) << c.name;
+      // A repeated key is listed once.
+      EXPECT_GE(int(all.size()), plainRow->Count()) << c.name;
+      QString text;
+      for (size_t i = 0; i < all.size(); ++i) {
+        TJsonValue single;
+        TJsonParser::ReadKeptValue(all[i].value, &single);
+        TJsonParser::ReadKeptText(all[i].value, text);
+        EXPECT_EQ(text, single.GetString()) << c.name;
+        if (int(all.size()) != plainRow->Count()) continue;
+        const TJsonValue* read = plainRow->GetItem(int(i));
+        EXPECT_EQ(JsonLowerKey(QString::fromUtf8(all[i].key)), read->GetKey()) << c.name;
+        EXPECT_EQ(single.GetKind(), read->GetKind()) << c.name;
+        EXPECT_EQ(text, read->GetString()) << c.name;
+      }
     }
     EXPECT_EQ(complete, plainComplete) << c.name;
     EXPECT_EQ(Shape(&holder), Shape(&plain)) << c.name;
