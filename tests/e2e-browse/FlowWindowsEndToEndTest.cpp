@@ -449,22 +449,24 @@ TEST_F(FlowWindowsEndToEnd, TheInvoicesSheetSendsEditedRowsAndTheServerKeepsThem
   ASSERT_GE(due, 0);
   // A quote travels doubled, as the server reads a where text.
   grid->MoveCurrentCell(notes, header, true, true);
-  QGuiApplication::clipboard()->setText(
-      QStringLiteral("Zapłata w dwóch ratach\r\nKlient 'Nowak'\r\n"));
+  const QString tooLong = QStringLiteral("Zapłata w dwóch ratach. ") + QString(480, u'x');
+  QGuiApplication::clipboard()->setText(tooLong + QStringLiteral("\r\nKlient 'Nowak'\r\n"));
   Word key = 'V';
   sheet->FormKeyDown(key, ssCtrl);
   EXPECT_EQ(grid->GetChangedValues().Count(), 2);
-  // A payment term before the invoice was issued is refused; the sheet stays with its edits.
-  grid->SetEditText(due, header, QStringLiteral("2020-01-01"));
-  dialogs.Expect(QStringLiteral("Termin płatności faktury "), TModalResult::Ok);
+  // Remarks over 500 characters are refused; the sheet stays with its edits.
+  dialogs.Expect(QStringLiteral("mogą mieć najwyżej 500 znaków"), TModalResult::Ok);
   sheet->ConfirmSheet();
   EXPECT_TRUE(dialogs.AllAnswered());
   EXPECT_NE(sheet->ModalResult(), ModalCode(TModalResult::Ok));
-  grid->SetEditText(due, header, QStringLiteral("2099-12-31"));
+  EXPECT_EQ(grid->GetChangedValues().Count(), 2);
+  grid->SetEditText(notes, header, QStringLiteral("Zapłata w dwóch ratach"));
   sheet->ConfirmSheet();
   EXPECT_EQ(sheet->ModalResult(), ModalCode(TModalResult::Ok));
   EXPECT_EQ(Logged(QStringLiteral(R"("edited_option":"invoice","edited_rows":[{"id":)")), 2);
-  EXPECT_EQ(Logged(QStringLiteral(R"("notes":"Klient ''Nowak''")")), 2);
+  // The remark's literal, its quotes doubled once more.
+  EXPECT_EQ(Logged(QStringLiteral(R"("notes":"''Klient ''''Nowak''''''")")), 2);
+  EXPECT_EQ(Logged(QStringLiteral(R"("notes":"''Zapłata w dwóch ratach''")")), 1);
 
   // The server keeps what the sheet sent: the next sheet's command reads it back.
   auto again = TFormEditSheet::CreateForAction(nullptr, false, &source);

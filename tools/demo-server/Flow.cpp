@@ -757,10 +757,26 @@ Json InvoiceSheet(Database& db, const Json& data) {
   return Json{{"success", 1}, {"columns", std::move(columns)}, {"rows", std::move(rows)}};
 }
 
-// The texts come as they would stand between quotes of a where text.
+// Characters, not bytes, of a UTF-8 text.
+size_t Utf8Length(const std::string& text) {
+  size_t count = 0;
+  for (unsigned char c : text)
+    if ((c & 0xC0) != 0x80) ++count;
+  return count;
+}
+
+// A text comes as it would stand between quotes of a where text: an SQL literal, its quotes
+// doubled once more.
 std::string Unquoted(std::string text) {
-  for (size_t at = text.find("''"); at != std::string::npos; at = text.find("''", at + 1))
-    text.erase(at, 1);
+  const auto undouble = [](std::string& t) {
+    for (size_t at = t.find("''"); at != std::string::npos; at = t.find("''", at + 1))
+      t.erase(at, 1);
+  };
+  undouble(text);
+  if (text.size() >= 2 && text.front() == '\'' && text.back() == '\'') {
+    text = text.substr(1, text.size() - 2);
+    undouble(text);
+  }
   return text;
 }
 
@@ -783,15 +799,15 @@ Json CommitSheet(Database& db, const Json& data) {
       if (name == "id") continue;
       const std::string text = value.is_string() ? Unquoted(value.get<std::string>()) : "";
       if (name == "notes") {
+        // The remarks print under the invoice: 500 characters at most.
+        if (Utf8Length(text) > 500)
+          return Failure("Uwagi faktury " + number + " mogą mieć najwyżej 500 znaków.", "REFUSED",
+                         true);
         Statement update(db, "UPDATE invoice SET notes = nullif(?1, '') WHERE id = ?2");
         update.BindAll({text, id});
         update.Step();
       } else if (name == "due_date") {
-        // A date's text is its SQL literal, quotes included.
-        std::string literal = text;
-        if (literal.size() >= 2 && literal.front() == '\'' && literal.back() == '\'')
-          literal = literal.substr(1, literal.size() - 2);
-        auto due = NormalizeDate(literal, false);
+        auto due = NormalizeDate(text, false);
         if (!due) return Failure("Podaj termin płatności faktury " + number + ".", "REFUSED", true);
         if (*due < issued.substr(0, 10))
           return Failure(
