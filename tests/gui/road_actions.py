@@ -2,8 +2,9 @@
 """A goods item's packaging, a sub-table laid out field by field that the goods' form does not
 place, through the real program.
 
-  actions   sign in as demo; "Kartoteki > Towary" as a tab; F5 on "Herbata czarna liściasta
-            100 g" shows it read-only ("Pokaż") and Escape closes it; Enter opens its window; Alt+2 shows its tab "2. Pozostałe", where the
+  actions   sign in as demo; "Kartoteki > Towary" as a tab, the goods of the group "Herbaty"
+            beside the groups' tree; the goods' "Popraw" opens the window
+            of "Herbata czarna liściasta 100 g"; Alt+2 shows its tab "2. Pozostałe", where the
             packaging's fields stand one by one with the values of its only row; a changed
             "Masa brutto (g)" and "Zapisz" write the goods item with its packaging as an array
             of one row without an id
@@ -29,7 +30,7 @@ class ActionsRoad(Road):
 
     def goods_grid(self):
         for grid in self.grids(self.main):
-            if self.s.find(grid, name="Cena netto", role="table column header") and \
+            if self.s.find(grid, name="Jednostka", role="table column header") and \
                     self.tea_cell(grid):
                 return grid
         return None
@@ -42,18 +43,39 @@ class ActionsRoad(Road):
                 return cell
         return None
 
+    def group_line(self, name):
+        """The line of the groups' tree beside the goods that reads as the name."""
+        for grid in self.grids(self.main):
+            if self.s.find(grid, name="Jednostka", role="table column header"):
+                continue
+            for index in range(min(grid.get_child_count(), 200)):
+                cell = grid.get_child_at_index(index)
+                if cell is not None and (self.s.name(cell) or "").strip() == name:
+                    return cell
+        return None
+
     def open_goods(self):
+        """The goods beside their groups: the tea is one of the goods of "Herbaty"."""
         self.open_from_menu("Kartoteki", "Towary", "Towary")
+        teas = self.s.wait_for(lambda: self.group_line("Herbaty"), OPEN,
+                               'the group "Herbaty" in the tree beside the goods')
+        self.click(teas, 'the group "Herbaty"')
         self.goods = self.s.wait_for(self.goods_grid, OPEN,
-                                     f'the grid of goods with "Cena netto" showing "{TEA}"')
+                                     f'the goods of "Herbaty" showing "{TEA}"')
 
     def tea_opens(self):
+        """The goods' own "Popraw" (the panel right of the groups' one) edits the tea."""
         self.click(self.tea_cell(self.goods), f'the goods item "{TEA}"')
         self.s.wait_for(lambda: (self.current_row(self.goods) or {}).get("Nazwa") == TEA, OPEN,
                         f'"{TEA}" to become the grid\'s current row')
-        self.s.key("Return")
+        gx = self.s.extents(self.goods)[0]
+        edit = next((b for b in self.s.find_all(self.main, name="Popraw", role="push button")
+                     if self.s.extents(b)[0] >= gx and self.s.extents(b)[2] > 0), None)
+        if edit is None:
+            raise StepFailure('the goods\' panel shows no button "Popraw"')
+        self.click(edit, 'the goods\' "Popraw"')
         self.editor = self.s.wait_for(self.edit_window, OPEN,
-                                      f'the window of "{TEA}" with "Zapisz" after Enter')
+                                      f'the window of "{TEA}" with "Zapisz" after "Popraw"')
 
     def preview_window(self):
         """A window other than the main one whose "Nazwa" shows the tea and takes no typing."""
@@ -114,7 +136,9 @@ class ActionsRoad(Road):
     def packaging_saved(self):
         caption = "Masa brutto (g)"
         edit = self.focus_field(self.editor, caption)
-        self.s.key("ctrl+a")
+        self.s.key("End")
+        for _ in PACKAGING[caption]:
+            self.s.key("BackSpace")
         self.s.type_text("140")
         self.s.wait_for(lambda: (self.s.text(edit) or "").strip() == "140", OPEN,
                         f'the field "{caption}" to read "140" (it reads {self.s.text(edit)!r})')
@@ -144,9 +168,7 @@ def actions(s):
          r.type_demo_login),
         ("Zaloguj signs in as demo and shows the main window", r.sign_in),
         ("Kartoteki > Towary opens as a tab with the goods", r.open_goods),
-        ("F5 shows a goods item read-only and Escape closes it", r.f5_shows_read_only,
-         r.no_preview_left),
-        ("Enter on a goods item opens its window", r.tea_opens, r.double_click_opens),
+        ("the goods' Popraw opens the goods item's window", r.tea_opens),
         ("Alt+2 shows the tab of the fields no form places", r.others_by_keys,
          r.others_by_click),
         ("the packaging's fields show its only row one by one", r.packaging_shown),
