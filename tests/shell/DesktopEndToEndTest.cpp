@@ -226,13 +226,18 @@ TEST_F(DesktopEndToEnd, ThePackTwoTwoShowsTheAboutTileAcrossTheFirstTwoCellsOfTh
         std::tuple{TDesktopMananger::AboutPackId + 1, "Standard 2", twoTiles},
         std::tuple{TDesktopMananger::AboutPackId + 2, "Bez kafelków",
                    QStringLiteral(R"([{"col_count":4,"row_count":3,"items":[]}])")}}) {
-    auto row = PMake<TJsonValue>();
+    std::unique_ptr<TTableRowDstAbs> row = packs->CreateNewRow();
     TJsonParser::Parse(QStringLiteral(R"({"id":%1,"name":"%2","desktop":%3})")
                            .arg(id)
                            .arg(QString::fromUtf8(name), items),
                        row.get());
-    packs->AddRowFromJson(row.get());
-    ASSERT_NE(packs->FindRowById(id), nullptr) << id;
+    row->SetRowId(id);
+    packs->AddRow(std::move(row), 0);
+    TTableRowDstAbs* added = packs->FindRowById(id);
+    ASSERT_NE(added, nullptr) << id;
+    TJsonValue* desktopRows = added->FindChild(QStringLiteral("desktop"));
+    ASSERT_NE(desktopRows, nullptr) << id;
+    ASSERT_EQ(desktopRows->Count(), 1) << desktopRows->GetJson().toStdString();
   }
   const struct {
     qint64 pack;
