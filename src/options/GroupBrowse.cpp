@@ -48,9 +48,30 @@ void TExternalGroupOptionManager::RefreshComponent() {
   TGroupOptionManager::RefreshComponent();
   TGridModelLink* link = GetGridLink();
   TGridData* grouped = link ? link->GetGridData() : nullptr;
-  if (!grouped || FSortColumnName.isEmpty()) return;
+  if (!grouped) return;
+  KeepSourceWidths(grouped);
+  if (FSortColumnName.isEmpty()) return;
   if (IGridColumn* column = grouped->GetAllColumns()->FindByFieldName(FSortColumnName))
     grouped->SetSortColumn(column);
+}
+
+void TExternalGroupOptionManager::KeepSourceWidths(TGridData* grouped) {
+  TGroupingDatabaseModel* model = GroupingModel();
+  TGridData* source = model ? model->GetSourceGridData() : nullptr;
+  if (!source) return;
+  // A column the window shows is as wide here as there, whatever the grouped rows measure.
+  TGridColumnList* columns = grouped->GetAllColumns();
+  for (int i = 0; i < columns->GetCount(); ++i) {
+    auto* own = dynamic_cast<TGridColumnAbs*>(columns->GetColumn(i));
+    auto* shown =
+        own ? dynamic_cast<TGridColumnAbs*>(source->GetAllColumns()->FindByName(own->Name))
+            : nullptr;
+    if (!shown) continue;
+    own->SetFixedWidth(false);
+    own->SetWidthFactor(shown->GetWidth());
+    own->SetFixedWidth(true);
+  }
+  if (TGridDst* grid = GetGrid()) grid->MainGrid()->ApplyColumnWidths();
 }
 
 QString TPGroupBrowse::GroupLevels(IGridColumn* column) {

@@ -10,6 +10,7 @@
 #include "ui/IVelmora.h"
 
 class IGridColumn;
+class TGridData;
 class QWidget;
 
 // A grouping manager over another window's rows: read-only, without the show, refresh, source-row
@@ -25,6 +26,8 @@ public:
   void RefreshComponent() override;
 
 private:
+  void KeepSourceWidths(TGridData* grouped);
+
   QString FSortColumnName;
 };
 

@@ -122,7 +122,11 @@ void TGroupingDatabaseModel::BindToOption(TSysOptionDst* option) {
 TGroupOptionManager::TGroupOptionManager() { SetGroupingView(true); }
 
 TGroupOptionManager::~TGroupOptionManager() {
-  if (FSource && FSource->GetGridLink()) FSource->GetGridLink()->RemoveListener(this);
+  if (TGridModelLink* link = SourceLink()) link->RemoveListener(this);
+}
+
+TGridModelLink* TGroupOptionManager::SourceLink() const {
+  return FSource && FSourceComponent ? FSource->GetGridLink() : nullptr;
 }
 
 TGroupingDatabaseModel* TGroupOptionManager::GroupingModel() const {
@@ -135,8 +139,9 @@ void TGroupOptionManager::OpenModel() {
 }
 
 void TGroupOptionManager::SetDataModel(TOptionManager* source) {
-  if (FSource && FSource->GetGridLink()) FSource->GetGridLink()->RemoveListener(this);
+  if (TGridModelLink* link = SourceLink()) link->RemoveListener(this);
   FSource = source;
+  FSourceComponent = source ? source->GetComponent() : nullptr;
   if (!GroupingModel()) OpenModel();
   TGridModelLink* link = source ? source->GetGridLink() : nullptr;
   GroupingModel()->SetSourceGridData(link ? link->GetGridData() : nullptr);

@@ -3,6 +3,7 @@
 // that grid whenever it gets new grid data. The grouping itself is the filtering library's
 // group-sum filter.
 
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <memory>
 
@@ -82,6 +83,9 @@ public:
 
 private:
   void GridDataReplaced(TGridData* gridData) override;
+  // The source's link while its window lives: a source window closed first takes its link along.
+  TGridModelLink* SourceLink() const;
 
   TOptionManager* FSource = nullptr;
+  QPointer<QWidget> FSourceComponent;
 };

@@ -665,8 +665,13 @@ void TGridMain::SelectRange() {
 }
 
 bool TGridMain::HandleShortcut(Word key, TShiftState shift) {
-  if (!SelectColumnShown) return false;
   const bool ctrl = shift & ssCtrl, withShift = shift & ssShift;
+  // Grouping needs no marks: it works without the select column too.
+  if (IsLetter(key, 'G') && ctrl) {
+    if (FManager) FManager->OpenGroupBrowse();
+    return true;
+  }
+  if (!SelectColumnShown) return false;
   if ((key == VK_UP || key == VK_DOWN) && withShift) {
     ToggleCurrentMark();
     return true;
@@ -685,10 +690,6 @@ bool TGridMain::HandleShortcut(Word key, TShiftState shift) {
   if (key == VK_SPACE && ctrl) {
     ToggleCurrentMark();
     MoveToNextRow();
-    return true;
-  }
-  if (IsLetter(key, 'G') && ctrl) {
-    if (FManager) FManager->OpenGroupBrowse();
     return true;
   }
   return false;
@@ -791,6 +792,8 @@ void TGridMain::KeyDown(Word& aKey, TShiftState aShift) {
     if (!text.isEmpty())
       if (TClipboardDst* clipboard = GetClipboardDst()) clipboard->SetText(text);
   }
+  // The marking keys with Ctrl and Ctrl+G are the grid's own.
+  if ((aShift & ssCtrl) && HandleShortcut(aKey, aShift)) return;
   if (FModel && FModel->Building) return;
   if (!FGridData) {
     if (!(FManager && FManager->IsGroupBrowse())) AskForGridData();

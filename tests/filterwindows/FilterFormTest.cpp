@@ -25,6 +25,7 @@
 #include "foundation/GlobalState.h"
 #include "platformwidgets/PKeys.h"
 #include "platformwidgets/PStdControls.h"
+#include "ui/IVelmora.h"
 
 static void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
 
@@ -392,6 +393,42 @@ TEST_F(FilterFormTest, ACancelAfterTheCountKeepsTheResolversTreesAndFilters) {
   EXPECT_EQ(resolver->GetRequestConditions(), trees);
   EXPECT_EQ(ICondition::GetConditionText(resolver->GetRequestConditions()), where);
   EXPECT_EQ(resolver->GetKeptFilters()->GetJson(), filters);
+  EXPECT_TRUE(dialogs.AllAnswered());
+}
+
+TEST_F(FilterFormTest, ACallersThemeDressesTheFormAndNoThemeLeavesItsOwnTexts) {
+  TFilterForms forms;
+  standIns.Install<IFilterForms>(&forms);
+  Definitions({kContractor});
+  TFormEditThemeOverride theme;
+  theme.Caption = QStringLiteral("Parametry zapytania");
+  theme.Title = QStringLiteral("Zamówienia kontrahenta z archiwum");
+  theme.ConfirmCaption = QStringLiteral("Wykonaj");
+  const struct {
+    TFormEditThemeOverride* theme;
+    const char* caption;
+    const char* title;
+    const char* confirm;
+  } cases[] = {
+      {&theme, "Parametry zapytania", "Zamówienia kontrahenta z archiwum", "Wykonaj"},
+      {nullptr, "Ustawienia filtru", "Ustawienia filtru", "Filtruj"},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<TDataResolver> values =
+        TDataResolver::CreateForConditions(resolver->GetDefinitions(), nullptr);
+    QString title, confirm;
+    dialogs.Expect(QString::fromUtf8(c.caption), TModalResult::Ok,
+                   [&](const TModalRequest& request) {
+                     auto* window = dynamic_cast<TFilterFormEdit*>(request.window);
+                     ASSERT_NE(window, nullptr);
+                     EXPECT_EQ(window->windowTitle(), QString::fromUtf8(c.caption));
+                     title = window->GetTitle();
+                     confirm = window->ConfirmButton()->Caption();
+                   });
+    EXPECT_TRUE(values->ShowFilterForm(c.theme)) << c.caption;
+    EXPECT_EQ(title, QString::fromUtf8(c.title));
+    EXPECT_EQ(confirm, QString::fromUtf8(c.confirm));
+  }
   EXPECT_TRUE(dialogs.AllAnswered());
 }
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QMap>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
 #include "datamodel/DataModelTestSupport.h"
@@ -72,7 +75,9 @@ TEST(GroupBrowse, CtrlGInAWindowsGridAsksForItsGroupBrowseButNotInTheGroupView) 
        {static_cast<TOptionManager*>(&window), static_cast<TOptionManager*>(&groupView)}) {
     manager->CreateComponent(&parent, 0, nullptr);
     ASSERT_NE(manager->GetGrid(), nullptr);
-    EXPECT_TRUE(manager->GetGrid()->MainGrid()->HandleShortcut('g', ssCtrl));
+    // The key as the user presses it, not the grid's handler called directly.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_G, Qt::ControlModifier, QStringLiteral("\x07"));
+    QApplication::sendEvent(manager->GetGrid()->MainGrid(), &press);
     manager->FreeComponent();
   }
   EXPECT_EQ(programs.Asked, QList<TOptionManager*>({&window}));
@@ -108,48 +113,61 @@ TEST_F(GroupBrowseRowsTest, TheGroupsComeSortedByTheGroupColumnAlsoWhenRegrouped
 }
 
 TEST_F(GroupBrowseRowsTest, TheGroupedColumnsKeepTheCaptionsAndWidthsTheWindowShows) {
-  const struct {
-    const char* name;
-    const char* caption;
-    int width;
-  } shown[] = {
-      {"miasto", "Miasto dostawy", 143},
-      {"netto", "Wartość netto", 87},
-  };
-  for (const auto& c : shown) {
-    auto* column = dynamic_cast<TGridColumnAbs*>(grid->GetAllColumns()->FindByName(c.name));
-    ASSERT_NE(column, nullptr) << c.name;
-    column->Caption = QString::fromUtf8(c.caption);
-    column->SetWidthFactor(c.width);
-  }
+  for (const auto& [name, caption] :
+       {std::pair{"miasto", "Miasto dostawy"}, std::pair{"netto", "Wartość netto"}})
+    grid->GetAllColumns()->FindByName(QLatin1String(name))->Caption = QString::fromUtf8(caption);
   TOptionManager source;
   QWidget window;
+  window.resize(900, 400);
   source.CreateComponent(&window, 0, nullptr);
+  source.GetGrid()->resize(900, 300);
   TExternalGroupOptionManager manager;
   manager.SetGrouping(QStringLiteral("miasto"), QString());
   manager.SetDataModel(&source);
   QWidget tab;
+  tab.resize(500, 400);
   manager.CreateComponent(&tab, 0, nullptr);
+  manager.GetGrid()->resize(500, 300);
   source.GetGridLink()->SetGridData(grid.get());
-  TGridData* grouped = manager.GetGridLink()->GetGridData();
-  ASSERT_NE(grouped, nullptr);
-  TGridMain* main = manager.GetGrid()->MainGrid();
-  const int fixed = main->SelectColumnCount();
-  QStringList columns;
-  for (int i = 0; i < grouped->GetColumnList()->GetCount(); ++i) {
-    auto* column = dynamic_cast<TGridColumnAbs*>(grouped->GetColumnList()->GetColumn(i));
-    ASSERT_NE(column, nullptr);
-    columns << QStringLiteral("%1 %2").arg(column->GetCaption()).arg(main->GetColWidths(fixed + i));
-  }
-  // The group column and the sums as the window shows them, the count between them.
-  const int counter = dynamic_cast<TGridColumnAbs*>(
-                          grouped->GetColumnList()->FindByName(QStringLiteral("_counter")))
-                          ->GetWidth();
-  EXPECT_EQ(columns,
-            QStringList({"Miasto dostawy 143", QStringLiteral("Ilość pozycji %1").arg(counter),
-                         "Wartość netto 87"}));
+  // Each column as "caption width" the way its grid shows it.
+  const auto shown = [](TOptionManager& owner) {
+    TGridMain* main = owner.GetGrid()->MainGrid();
+    TGridColumnList* columns = owner.GetGridLink()->GetGridData()->GetColumnList();
+    QMap<QString, QString> texts;
+    for (int i = 0; i < columns->GetCount(); ++i)
+      texts.insert(columns->GetColumn(i)->Name,
+                   QStringLiteral("%1 %2")
+                       .arg(columns->GetColumn(i)->GetCaption())
+                       .arg(main->GetColWidths(main->SelectColumnCount() + i)));
+    return texts;
+  };
+  const QMap<QString, QString> inWindow = shown(source), grouped = shown(manager);
+  ASSERT_EQ(grouped.keys(), QStringList({"_counter", "miasto", "netto"}));
+  EXPECT_TRUE(inWindow.value("miasto").startsWith("Miasto dostawy "));
+  EXPECT_EQ(grouped.value("miasto"), inWindow.value("miasto"));
+  EXPECT_EQ(grouped.value("netto"), inWindow.value("netto"));
+  // Regrouped, and the grouped grid fitted to its width again, the widths stay the window's.
+  source.GetGridLink()->SetGridData(nullptr);
+  source.GetGridLink()->SetGridData(grid.get());
+  manager.GetGrid()->FitColumnsToWidth(true);
+  EXPECT_EQ(shown(manager).value("netto"), inWindow.value("netto"));
   manager.FreeComponent();
   source.FreeComponent();
+}
+
+TEST_F(GroupBrowseRowsTest, TheGroupViewOutlivesTheWindowItGroups) {
+  QWidget window, tab;
+  auto source = std::make_unique<TOptionManager>();
+  source->CreateComponent(&window, 0, nullptr);
+  auto manager = std::make_unique<TExternalGroupOptionManager>();
+  manager->SetGrouping(QStringLiteral("miasto"), QString());
+  manager->SetDataModel(source.get());
+  manager->CreateComponent(&tab, 0, nullptr);
+  source->GetGridLink()->SetGridData(grid.get());
+  EXPECT_EQ(Lines(*manager, {"miasto", "_counter"}), QStringList({"Łódź|2", "Kraków|1"}));
+  // The window's tab closed first (the program's end closes the tabs in their order).
+  source.reset();
+  manager.reset();
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QtWidgets/QApplication>
+#include <tuple>
 
 #include "datamodel/AccessRight.h"
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/DefinitionTables.h"
 #include "datamodel/ScriptCache.h"
 #include "datamodel/ScriptRequests.h"
+#include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
 #include "datamodel/UserConfig.h"
 #include "e2e/DemoSession.h"
@@ -20,7 +22,9 @@
 #include "filters/SystemFilter.h"
 #include "forms/FormEdit.h"
 #include "foundation/GlobalState.h"
+#include "foundation/Json.h"
 #include "foundation/JsonBuilders.h"
+#include "foundation/JsonParser.h"
 #include "foundation/libMessages.h"
 #include "options/OptionManager.h"
 #include "options/TableDomains.h"
@@ -33,6 +37,7 @@
 #include "shell/SqlExplorerQuery.h"
 #include "shell/StartDesktop.h"
 #include "support/ScriptedDialogs.h"
+#include "ui/IVelmora.h"
 
 #define signals Q_SIGNALS
 #define slots Q_SLOTS
@@ -70,7 +75,16 @@ public:
       if (TDataDstAbs* value = values ? values->FindByName(name) : nullptr) value->SetText(text);
     return true;
   }
+  bool ShowThemedFilterForm(TFilterResolver* resolver, TDataEditMap* values,
+                            const QList<TConditionData*>& definitions,
+                            TFormEditThemeOverride* theme) override {
+    Dressed =
+        theme ? QStringList({theme->Caption, theme->Title, theme->ConfirmCaption}) : QStringList();
+    return ShowFilterForm(resolver, values, definitions);
+  }
   std::map<QString, QString> Typed;
+  // The window caption, title and confirm caption the form was dressed in.
+  QStringList Dressed;
   int Shown = 0;
   qsizetype Asked = 0;
 };
@@ -195,6 +209,63 @@ TEST_F(DesktopEndToEnd, TheDemoPacksTilesComeFirstAndRunTheirActions) {
       TModalResult::Ok);
   Tile("Oznacz jako zapłacone")->Click();
   EXPECT_EQ(Tabs(), QStringList({"", "Kontrahenci"})) << "nothing opens";
+}
+
+// The system's own pack 2:2 adds the about tile after its items; no other pack has it. The pack is
+// added on this client alone, so the server's packs and every user's start pack stay as they are.
+TEST_F(DesktopEndToEnd, ThePackTwoTwoShowsTheAboutTileAcrossTheFirstTwoCellsOfTheThirdRow) {
+  SignIn("1001", "demo", "plumvixa", DemoUser);
+  TTableRef packs = descriptor->GetTable(TSysOptionDstTable::GetSysMenuPackTableId());
+  ASSERT_NE(packs.get(), nullptr);
+  const QString twoTiles = QStringLiteral(
+      R"([{"col_count":4,"row_count":3,"items":[)"
+      R"({"id_sys_action":1001,"row":1,"col":1,"id_icon":"kontrahenci","title":"Kontrahenci"},)"
+      R"({"id_sys_action":1003,"row":1,"col":2,"id_icon":"towary","title":"Towary"}]}])");
+  for (const auto& [id, name, items] :
+       {std::tuple{TDesktopMananger::AboutPackId, "Standard", twoTiles},
+        std::tuple{TDesktopMananger::AboutPackId + 1, "Standard 2", twoTiles},
+        std::tuple{TDesktopMananger::AboutPackId + 2, "Bez kafelków",
+                   QStringLiteral(R"([{"col_count":4,"row_count":3,"items":[]}])")}}) {
+    std::unique_ptr<TTableRowDstAbs> row = packs->CreateNewRow();
+    TJsonParser::Parse(QStringLiteral(R"({"id":%1,"name":"%2","desktop":%3})")
+                           .arg(id)
+                           .arg(QString::fromUtf8(name), items),
+                       row.get());
+    row->SetRowId(id);
+    packs->AddRow(std::move(row), 0);
+    TTableRowDstAbs* added = packs->FindRowById(id);
+    ASSERT_NE(added, nullptr) << id;
+    TJsonValue* desktopRows = added->FindChild(QStringLiteral("desktop"));
+    ASSERT_NE(desktopRows, nullptr) << id;
+    ASSERT_EQ(desktopRows->Count(), 1) << desktopRows->GetJson().toStdString();
+  }
+  const struct {
+    qint64 pack;
+    int widgets;
+    bool about;
+  } cases[] = {
+      {TDesktopMananger::AboutPackId, 3, true},
+      {TDesktopMananger::AboutPackId + 1, 2, false},
+      // Without item rows there is no desktop, about tile or not.
+      {TDesktopMananger::AboutPackId + 2, 0, false},
+  };
+  for (const auto& c : cases) {
+    variables->SetChildString("id_desktop_menu_pack", QString::number(c.pack));
+    EXPECT_EQ(desktop.LoadDesktop(), c.widgets) << c.pack;
+    auto* about = desktop.WidgetCount() > 0
+                      ? dynamic_cast<TAboutWidget*>(desktop.Widget(desktop.WidgetCount() - 1))
+                      : nullptr;
+    EXPECT_EQ(about != nullptr, c.about) << c.pack;
+    if (!about) continue;
+    QWidget* area = desktop.Layout()->GetHost();
+    ASSERT_NE(area, nullptr);
+    area->resize(1000, 600);
+    desktop.Layout()->Arrange();
+    // Cells of (1000 - 40) / 4 = 240 by (600 - 40) / 3 = 186, less the insets.
+    EXPECT_EQ(about->Panel()->parentWidget(), area);
+    EXPECT_EQ(about->Panel()->geometry(), QRect(25, 20 + 2 * 186 + 10, 2 * 240 - 10, 186 - 20));
+    EXPECT_FALSE(about->Panel()->Big) << "not the maker's company";
+  }
 }
 
 QStringList Children(QTreeWidgetItem* item) {
@@ -351,6 +422,9 @@ TEST_F(DesktopEndToEnd, AStoredQuerysParameterReachesTheQueryAndNarrowsItsRows) 
     TExternalQueryManager manager;
     manager.Run(definition, nullptr, {});
     EXPECT_EQ(form.Asked, 1) << c.typed;
+    EXPECT_EQ(form.Dressed,
+              QStringList({"Parametry zapytania", "Zamówienia kontrahenta z archiwum", "Wykonaj"}))
+        << c.typed;
     EXPECT_EQ(session.LoggedRequests(QString::fromUtf8(c.sent)), sent + 1) << c.typed;
     ASSERT_EQ(window->BrowseManager()->Count(), tabs + 1) << c.typed;
     auto* tab = dynamic_cast<TOptionProxyControl*>(
