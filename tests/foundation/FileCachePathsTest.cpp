@@ -77,7 +77,7 @@ TEST_F(FileCachePathsTest, RelativePathsGiveACacheFileOrNothing) {
   EXPECT_TRUE(CacheFileOf(QString(), QStringLiteral("faktury/x.pdf")).isEmpty());
 
   // A name of at most 255 bytes (Polish letters take two), a path of at most 4095.
-  const QString folders = (QString(200, u'f') + u'/').repeated(20);
+  const QString folders = (QString(200, u'f') + u'/').repeated(21);
   const struct {
     QString relative;
     bool taken;

@@ -8,8 +8,10 @@ and the screen's pixels, against a demo server that carries file parts.
          plik" inside the window and apart; "Odepnij plik" asks first and "Nie", reached by
          keys, keeps the file; "Załącz plik" with a path typed into the file dialog sends the
          file as a new file row, shows it, removes the source and disables "Anuluj"; "Zapisz"
-         stores it; with its copy gone from the cache the invoice, opened again, fetches the
-         scan slowly (the demo server sends files at 256 KiB/s here), and "Przerwij" on the
+         stores it; the invoice's row refers to the new file row under "Skan dokumentu", and
+         the invoice opened again shows it from the cache without a download; with its copy
+         gone from the cache the invoice, opened again, fetches the scan slowly (the demo
+         server sends files at 256 KiB/s here), and "Przerwij" on the
          progress panel logs the transfer out at the server, leaves no part of the file in the
          cache and says the file is missing; the window and the program go on as before
 """
@@ -28,6 +30,7 @@ from road import OPEN, SAVE, Road  # noqa: E402
 CONTRACTOR = "Pub O'Brien Sp. z o.o."
 NET = "340,00"
 NUMBER = "FV/3/2026"
+SCAN_COLUMN = "Skan dokumentu"
 UNLINK_QUESTION = "Czy chcesz odpiąć załączony do dokumentu plik PDF ?"
 SEED = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools",
                     "demo-server", "seed", "34_files.sql")
@@ -314,6 +317,40 @@ class FilesRoad(Road):
                                        f'the message "{message}"')
 
 
+    def attached_scan_listed(self):
+        """The saved invoice's row refers to the new file row in its column "Skan dokumentu"."""
+        new_id = self.inserted_file_id()
+
+        def listed():
+            row = self.current_row(self.tab_grid)
+            return row is not None and plain(row.get(SCAN_COLUMN)) == str(new_id)
+
+        self.s.wait_for(listed, SAVE, f'the invoice\'s row to show the new file row {new_id} '
+                        f'under "{SCAN_COLUMN}"')
+
+    def attached_scan_opens_from_the_cache(self):
+        """Enter on the row opens the invoice again; its tab "Skan" shows the attached scan
+        from the cache, with no download."""
+        gets = len(self.s.server_log_lines('"action":"get"'))
+        cell = self.s.find(self.tab_grid, name=NUMBER, role="table cell")
+        if cell is None:
+            raise StepFailure(f"the invoice {NUMBER} is not in the grid any more")
+        self.click(cell, "the scanned invoice's row")
+        self.s.wait_for(lambda: self.is_the_scanned_invoice(self.current_row(self.tab_grid)),
+                        OPEN, "the clicked invoice to become the grid's current row")
+        self.s.key("Return")
+        self.editor = self.s.wait_for(self.edit_window, OPEN,
+                                      "the invoice's edit window after Enter")
+        tab = self.s.wait_for(self.scan_tab, OPEN, 'the tab "Skan" on the invoice\'s window')
+        self.click(tab, 'the tab "Skan"')
+        self.s.wait_for(lambda: self.view_buttons() is not None and self.page_is_not_blank(),
+                        OPEN, "the attached scan drawn on the tab")
+        if len(self.s.server_log_lines('"action":"get"')) != gets:
+            raise StepFailure("the scan in the cache was fetched from the server again")
+        self.press(self.editor, "Anuluj", "a")
+        self.s.wait_for(lambda: self.edit_window() is None, SAVE,
+                        "the invoice's window to close on Anuluj")
+
     def cached_scans(self):
         """The cache's copies of the attached scan, and files beside them."""
         cache = os.path.join(self.s.temp.name, "home", "cache")
@@ -391,6 +428,9 @@ def files(s):
          r.attach_through_the_dialog),
         ("Zapisz stores the new scan in the invoice", r.saved_with_the_new_scan),
         ("Ok on the message closes it", r.message_answered),
+        ("the invoice's row lists the new scan", r.attached_scan_listed, lambda: None),
+        ("the invoice opened again shows the scan from the cache",
+         r.attached_scan_opens_from_the_cache),
         ("Przerwij cancels a slow download and leaves no file", r.przerwij_cancels_a_slow_download),
         ("the invoice's window closes after the cancel", r.window_closes_after_the_cancel),
         ("the main window closes and LOGOUT reaches the server", r.close_main_window),
