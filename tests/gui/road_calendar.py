@@ -9,7 +9,10 @@
             and "Dniowy" widens them back; Right to 18 November and a click on Katarzyna's
             holiday makes her row current on the left too; the task menu's "Pokaż" shows the
             task; "Terminarz > Wykresy" draws the tasks' Gantt bars; "Terminarz > Planowanie
-            zadań" shows the calendar over the tasks
+            zadań" shows the calendar over the tasks: a task's row dragged by the mouse onto
+            Jan's 19 November reaches the server as "drop_on_calendar" and is drawn there from
+            09:00 to 12:00; a finished task dragged onto the next day is refused with the
+            server's reason, Enter closes the message and nothing moves
 """
 
 import os
@@ -18,7 +21,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from guilayer import StepFailure, main  # noqa: E402
-from road import MENU_ROLES, OPEN  # noqa: E402
+from road import MENU_ROLES, OPEN, SAVE  # noqa: E402
 from road_rowlists import RowListsRoad  # noqa: E402
 
 # The calendar's period follows today: pinned, it runs from 1 October to 15 December 2026.
@@ -36,6 +39,12 @@ FRAME = 1            # the grids' single border around their cells
 KATARZYNA = 3        # her data row once sales are open (1-based)
 TODAY_COLUMN = 48    # 18 November, counted from 1 October (0-based)
 GANTT = (0x64, 0x95, 0xED)  # the Gantt series' colour
+JAN = 2              # Jan Kowalski's data row once sales are open (1-based)
+NOVEMBER_20 = 50     # 20 November, counted from 1 October (0-based)
+COMPANY = 2000 << 32  # the demo company's part of a row id
+OFFER = "Przygotowanie oferty dla hurtowni"  # Tomasz's task of 20 November, 09:00 to 12:00
+DONE = "Sprawdzenie list płac"  # finished: the server refuses to move it
+REFUSAL = "Operacja na kalendarzu zakończona niepowodzeniem"
 
 
 class CalendarRoad(RowListsRoad):
@@ -238,11 +247,12 @@ class CalendarRoad(RowListsRoad):
 
 
 class PlanningRoad(CalendarRoad):
-    """The calendar over the tasks' grid, in "Planowanie zadań"."""
+    """Rows of "Zadania" dragged onto the calendar by the mouse, in "Planowanie zadań"."""
 
     def __init__(self, s):
         super().__init__(s)
         self.tasks = None
+        self.drops = 0
 
     def open_planning(self):
         top = self.s.wait_for(lambda: self.s.find(self.main, name="Terminarz", role=MENU_ROLES),
@@ -275,6 +285,180 @@ class PlanningRoad(CalendarRoad):
         self.s.wait_for(lambda: self.is_band(rx + rw // 2, ry + self.header_height() + 10),
                         OPEN, "the first department's band painted")
 
+    def current_day(self):
+        """The left edge of the current date's column: its header cell is the light one."""
+        from Xlib import X
+        x, y, w = self.origin(self.calendar())
+        probe = y + 2 * HEADER_ROW + LINE - 2
+        data = self.s.x.screen().root.get_image(x, probe, w, 1, X.ZPixmap, 0xFFFFFFFF).data
+        # The other cells' gradient ends at 0xD6 there, today's too.
+        light = [x + i // 4 for i in range(0, len(data) - 3, 4)
+                 if 0xEC <= data[i + 2] <= 0xF4 and data[i + 2] == data[i] == data[i + 1]]
+        if len(light) < DAY_COLUMN // 2:
+            return None
+        return light[0]
+
+    def row_cell(self, text):
+        return self.s.find(self.tasks, name=text, role="table cell")
+
+    def task_row(self, text):
+        """The task's cell of "Nazwa", brought into view by Down from the grid's first row."""
+        _, gy, _, gh = self.s.extents(self.tasks)
+
+        def shown():
+            cell = self.row_cell(text)
+            if cell is None:
+                return None
+            _, y, _, h = self.s.extents(cell)
+            return cell if y >= gy and y + h <= gy + gh else None
+
+        def current():
+            return (self.current_row(self.tasks) or {}).get("Nazwa")
+
+        # One Down at a time, each waited for: the grid shows its current row whole.
+        self.s.click_node(self.s.wait_for(lambda: self.first_data_cell(self.tasks), OPEN,
+                                          "the tasks' first row"))
+        self.s.wait_for(current, OPEN, "a current row in the tasks' grid")
+        for _ in range(40):
+            name = current()
+            if name == text:
+                break
+            self.s.key("Down")
+            self.s.wait_for(lambda: current() != name, OPEN, f'the row after "{name}" current')
+        # Two rows on and back, so that the row does not stand at the grid's lower edge, where
+        # the grid scrolls it once more.
+        for key in ("Down", "Down", "Up", "Up"):
+            name = current()
+            self.s.key(key)
+            self.s.wait_for(lambda: current() != name, OPEN, f"{key} from \"{name}\"")
+        if current() != text:
+            raise StepFailure(f'Down and Up came back to "{current()}", not "{text}"')
+        # The accessibility tree follows a scroll a little later: the same place read thrice.
+        seen = []
+
+        def settled():
+            cell = shown()
+            place = self.s.extents(cell) if cell is not None else None
+            seen.append(place)
+            return cell if place is not None and seen[-3:] == [place] * 3 else None
+        return self.s.wait_for(settled, OPEN, f'the row "{text}" shown whole where it stays')
+
+    def current_row_middle(self, x):
+        """The middle of the tasks' current row, read from its warm tint down the column at x."""
+        from Xlib import X
+        _, gy, _, gh = self.s.extents(self.tasks)
+        data = self.s.x.screen().root.get_image(x, gy, 1, gh, X.ZPixmap, 0xFFFFFFFF).data
+        tinted = [gy + i // 4 for i in range(0, len(data) - 3, 4)
+                  if data[i + 2] >= 0xF8 and 0xD8 <= data[i + 1] <= 0xF8 and data[i] <= 0xE8]
+        return (tinted[0] + tinted[-1]) // 2 if len(tinted) >= 8 else None
+
+    def drag(self, start, end, what):
+        """Presses at start, moves to end in steps, and lets go once the calendar marks the
+        cell under the pointer as the drop's cell."""
+        from Xlib import X
+        from Xlib.ext import xtest
+        (x0, y0), (x1, y1) = start, end
+
+        def move(x, y):
+            xtest.fake_input(self.s.x, X.MotionNotify, x=int(x), y=int(y))
+            self.s.x.sync()
+
+        move(x0, y0)
+        self.s._fake(X.ButtonPress, 1)
+        for step in range(1, 41):
+            move(x0 + (x1 - x0) * step / 40, y0 + (y1 - y0) * step / 40)
+
+        def marked():
+            move(x1, y1)
+            return self.pixel(x1 + 15, y1 + 12) == (0xFF, 0xEE, 0xCA)
+        try:
+            self.s.wait_for(marked, OPEN, f"{what}: the cell under the pointer marked for the drop")
+        finally:
+            self.s._fake(X.ButtonRelease, 1)
+
+    def is_task(self, x, y):
+        red, green, blue = self.pixel(x, y)
+        return red - green > 0x50 and red - blue > 0x60
+
+    def marks_today(self, left):
+        """Whether the day header cell from that left edge shows today's violet caption."""
+        from Xlib import X
+        _, y, _ = self.origin(self.calendar())
+        image = self.s.x.screen().root.get_image(left, y + HEADER_ROW + LINE, DAY_COLUMN,
+                                                 HEADER_ROW, X.ZPixmap, 0xFFFFFFFF)
+        data = image.data
+        return any(data[i + 2] < 0x90 and data[i + 1] < 0x50 and data[i] > 0x50
+                   for i in range(0, len(data) - 3, 4))
+
+    def day_on_jan(self, days_after_today, current_after_today):
+        """Jan's cell of a day counted from today: its left edge and top, once the current date
+        (that many days after today) is shown; the keys that move it may still be on their way."""
+        step = DAY_COLUMN + LINE
+
+        def settled():
+            left = self.current_day()
+            if left is None or not self.marks_today(left - current_after_today * step):
+                return None
+            return left
+
+        left = self.s.wait_for(settled, OPEN,
+                               f"the current date {current_after_today} days after today")
+        return left + (days_after_today - current_after_today) * step, self.data_row_top(JAN)
+
+    def drag_moves_the_task(self):
+        # Jan's row current on 20 November, the offer's day: the drag's entry keeps the columns.
+        self.s.click(self.column_left(0, DAY_COLUMN) + 30, self.data_row_top(JAN) + 10)
+        for _ in range(NOVEMBER_20):
+            self.s.key("Right")
+        left, top = self.day_on_jan(1, 2)
+        # 09:00 to 12:00 of a 60 px day: from 22 px (22.5 rounded to even) to 30 px.
+        inside = (left + 26, top + DATA_ROW // 2)
+        if self.is_task(*inside):
+            raise StepFailure(f"Jan's 19 November already shows a task at {inside}")
+        cell = self.task_row(OFFER)
+        cx, cy, cw, ch = self.s.extents(cell)
+        cy = self.s.wait_for(lambda: self.current_row_middle(cx + cw // 2), OPEN,
+                             "the tasks' current row") - ch // 2
+        before = len(self.s.server_log_lines('"drop_on_calendar"'))
+        self.drag((cx + cw // 2, cy + ch // 2), (left + 5, top + 5), f'"{OFFER}"')
+        self.s.wait_for_log('"drop_on_calendar"', SAVE, "the drop sent to the server",
+                            after=before)
+        line = self.s.server_log_lines('"drop_on_calendar"')[-1]
+        for part in (f'"row_id":{COMPANY + 13537}', '"option_id":1008',
+                     '"act_date":"2026-11-19"', f'"main_resource_id":{COMPANY + 1}',
+                     '"main_resource_def_id":1'):
+            if part not in line:
+                raise StepFailure(f"the drop's request lacks {part}: {line.strip()}")
+        self.s.wait_for(lambda: self.is_task(*inside), SAVE,
+                        "the offer drawn on Jan's 19 November from 09:00 to 12:00")
+        for what, px in (("before 09:00", left + 20), ("after 12:00", left + 32)):
+            if self.is_task(px, inside[1]):
+                raise StepFailure(f"the moved task reaches {what} at {px},{inside[1]}")
+        self.moved = inside
+
+    def refused_drop_is_shown(self):
+        # The drop made 19 November the current date.
+        left, top = self.day_on_jan(2, 1)
+        cell = self.task_row(DONE)
+        cx, cy, cw, ch = self.s.extents(cell)
+        cy = self.s.wait_for(lambda: self.current_row_middle(cx + cw // 2), OPEN,
+                             "the tasks' current row") - ch // 2
+        before = len(self.s.server_log_lines('"drop_on_calendar"'))
+        self.drag((cx + cw // 2, cy + ch // 2), (left + 5, top + 5), f'"{DONE}"')
+        self.s.wait_for_log('"drop_on_calendar"', SAVE, "the refused drop sent to the server",
+                            after=before)
+        message = self.s.wait_for(lambda: self.window_with(REFUSAL), OPEN,
+                                  "the refusal with the server's code and reason")
+        self.inside_screen(message, "the refusal")
+        self.s.key("Return")
+        self.s.wait_for(lambda: self.window_with(REFUSAL) is None, OPEN,
+                        "the refusal closed by Enter")
+        # 10:00 to 12:00 on Jan's 20 November stays empty; the moved offer stays.
+        if self.is_task(left + 27, top + DATA_ROW // 2):
+            raise StepFailure("the refused task was drawn on Jan's 20 November")
+        if not self.is_task(*self.moved):
+            raise StepFailure("the moved offer went from Jan's 19 November")
+
 
 def calendar(s):
     r = PlanningRoad(s)
@@ -293,6 +477,9 @@ def calendar(s):
         ("Terminarz > Wykresy draws the tasks as Gantt bars", r.charts_drawn),
         ("Terminarz > Planowanie zadań shows the calendar over the tasks", r.open_planning),
         ("a click on Dział sprzedaży opens it in both grids", r.band_click_opens_sales),
+        ("a task dragged onto Jan's 19 November moves there", r.drag_moves_the_task),
+        ("a finished task dragged is refused, the reason shown and Enter closes it",
+         r.refused_drop_is_shown),
         ("the main window closes and LOGOUT reaches the server", r.close_main_window),
     ]
 
