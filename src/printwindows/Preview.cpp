@@ -242,10 +242,11 @@ TPreviewPage* TPreview::Page(int n) const {
 
 void TPreview::LayoutPages() {
   if (!FScroll || !FPageHost) return;
-  // The scroll box takes the window's new width only when the layout runs: before it, a page
-  // would be centred in the width the box had.
+  // The scroll box takes the window's new width only when the layout runs, and sizes its view
+  // only once shown: before that a page would be centred in a width the box no longer has.
   if (layout()) layout()->activate();
-  const int clientWidth = FScroll->viewport()->width();
+  const int clientWidth =
+      FScroll->isVisible() ? FScroll->viewport()->width() : FScroll->maximumViewportSize().width();
   int y = kGap;
   int widest = 0;
   for (const auto& page : FPages) {

@@ -307,11 +307,8 @@ TEST_F(PrintReportWindowsTest, ThePreviewShowsAPanelAPageAndNavigatesThem) {
   EXPECT_EQ(preview.Page(1)->Bands(), QMargins(19, 19, 19, 19));
   EXPECT_EQ(preview.Page(1)->y(), 8);
   EXPECT_EQ(preview.Page(2)->y(), 8 + 1123 + 16);
-  // Centred in the scroll box as wide as the window.
-  auto* scroll = preview.findChild<QScrollArea*>();
-  ASSERT_NE(scroll, nullptr);
-  EXPECT_EQ(scroll->width(), 1200);
-  EXPECT_EQ(preview.Page(1)->x(), (scroll->viewport()->width() - 794 - 16) / 2);
+  // Centred in the window's width, though the window was never shown.
+  EXPECT_EQ(preview.Page(1)->x(), (1200 - 794 - 16) / 2);
   EXPECT_FALSE(preview.PreviousButton()->isEnabled());
   EXPECT_TRUE(preview.NextButton()->isEnabled());
 
