@@ -5,6 +5,9 @@ accessibility tree.
   desktop  sign in as admin; the pack "Pracownik" shows its desktop as the first tab, the tiles
            in their cells of the 4 x 3 grid; a click on "Kontrahenci" opens the contractors'
            tab; Alt+` shows the desktop again and a click on "Towary" opens the goods' tab;
+           Ctrl+G on a contractor's cell of the invoices opens their rows grouped by
+           contractor in a tab of their own, the columns captioned and as wide as the
+           invoices show them, one line per contractor with its count;
            "Zestawy menu > Kierownik" and "Narzędzia > Przeglądarka baz danych" open the
            explorer: the archive source opens to its tables (the system ones left out), a
            SELECT typed and "Wykonaj SQL" fill the result grid, and "Komunikaty" logs it;
@@ -31,6 +34,9 @@ EXPLORER = "Przeglądarka baz danych"
 QUERY = "Zamówienia kontrahenta z archiwum"
 SAVED_QUERY = "Duze zamowienia archiwum"
 EXPORTED = "pracownicy.csv"
+INVOICES = "Faktury sprzedaży"
+GROUPED = "Kontrahent"
+COUNTER = "Ilość pozycji"
 
 
 class DesktopRoad(Road):
@@ -70,6 +76,68 @@ class DesktopRoad(Road):
             self.tile("Towary"))[2] > 0 else None, OPEN, "the desktop shown again by Alt+`")
         self.s.click_node(towary)
         self.s.wait_for(lambda: self.tab("Towary"), OPEN, 'the tab "Towary" opened by a click')
+
+    def header_cells(self, grid):
+        """The grid's column headers as (caption, node), left to right."""
+        cells = []
+        while len(cells) < grid.get_child_count():
+            cell = grid.get_child_at_index(len(cells))
+            if cell is None or self.s.role(cell) != "table column header":
+                break
+            cells.append((self.s.name(cell), cell))
+        return cells
+
+    def widths(self, grid):
+        return {name: self.s.extents(cell)[2] for name, cell in self.header_cells(grid) if name}
+
+    def group_browse(self):
+        self.s.key("alt+grave")
+        tile = self.s.wait_for(lambda: self.tile(INVOICES) if self.s.extents(
+            self.tile(INVOICES))[2] > 0 else None, OPEN, "the desktop shown again by Alt+`")
+        self.s.click_node(tile)
+        self.s.wait_for(lambda: self.tab(INVOICES), OPEN, f'the tab "{INVOICES}"')
+
+        def invoices():
+            for grid in self.grids(self.main):
+                rows, _ = self.rows(grid, {GROUPED})
+                if rows and all(row.get(GROUPED) for row in rows):
+                    return grid, rows
+            return None
+
+        grid, rows = self.s.wait_for(invoices, OPEN, "the invoices' grid with their contractors")
+        source = self.widths(grid)
+        cells = self.header_cells(grid)
+        column = [name for name, _ in cells].index(GROUPED)
+        # The first data row's cell of the contractor; the keys then ask for the grouping.
+        self.s.click_node(grid.get_child_at_index(len(cells) + column))
+        self.s.key("ctrl+g")
+
+        def grouped():
+            for other in self.grids(self.main):
+                names = [name for name, _ in self.header_cells(other) if name]
+                if names[:2] == [GROUPED, COUNTER]:
+                    return other
+            return None
+
+        group = self.s.wait_for(grouped, OPEN, f'the rows grouped by "{GROUPED}" in a tab')
+        widths = self.widths(group)
+        # Each column the invoices show keeps its caption and its width there.
+        for name, width in widths.items():
+            if name in source and width != source[name]:
+                raise StepFailure(f'the grouped column "{name}" is {width} wide, '
+                                  f'not {source[name]} as in the invoices')
+        sums = [name for name in widths if name not in (GROUPED, COUNTER)]
+        if not sums or any(name not in source for name in sums):
+            raise StepFailure(f"the grouped columns {list(widths)} are not the invoices' sums")
+        lines, _ = self.rows(group, {GROUPED, COUNTER})
+        contractors = [line.get(GROUPED, "") for line in lines]
+        expected = sorted({row[GROUPED] for row in rows})
+        if contractors != expected:
+            raise StepFailure(f"the groups {contractors}, not one per contractor {expected}")
+        counts = sum(int(line.get(COUNTER, "0").replace("\xa0", "").replace(" ", "") or 0)
+                     for line in lines)
+        if counts != len(rows):
+            raise StepFailure(f"the groups count {counts} invoices, not {len(rows)}")
 
     def new_window(self, *known):
         for window in self.s.windows():
@@ -277,6 +345,7 @@ def desktop(s):
         ("the desktop comes first with its tiles in their cells", r.desktop_first),
         ("a click on a tile opens its window", r.click_opens),
         ("Alt+` shows the desktop again and a tile opens the goods", r.keys_open),
+        ("Ctrl+G groups the invoices by contractor in the columns they show", r.group_browse),
         ("Zestawy menu > Kierownik shows Narzędzia", r.manager_pack_chosen),
         ("Narzędzia > Przeglądarka baz danych opens the explorer", r.open_explorer),
         ("the archive source opens to its tables", r.source_opens),
