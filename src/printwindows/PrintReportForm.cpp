@@ -68,17 +68,17 @@ struct TColumn {
   int width;
 };
 
-void AddColumn(TJsonValue* columns, TColumn spec) {
+void AddColumn(TJsonValue* columns, TColumn shape) {
   auto* column = PNew<TColumnsLayoutData>();
   column->SetKey(QString::number(columns->Count() + 1));
-  column->Stretch = spec.weight;
-  column->StableWidth = spec.width;
+  column->Stretch = shape.weight;
+  column->StableWidth = shape.width;
   columns->AddChild(column);
 }
 
 // A nested panel of the sheet with its columns.
 TComponentLayoutData* AddPanel(TJsonValue* components, const QString& name, int y,
-                               std::initializer_list<TColumn> specs) {
+                               std::initializer_list<TColumn> shapes) {
   auto* panel = PNew<TComponentLayoutData>();
   panel->SetKey(QString::number(components->Count() + 1));
   panel->WindowComponent = TWindowComponentKind::wcArea;
@@ -87,7 +87,7 @@ TComponentLayoutData* AddPanel(TJsonValue* components, const QString& name, int 
   panel->Y = y;
   panel->WidthX = 1;
   TJsonValue* columns = Members(panel, QStringLiteral("layout_columns"));
-  for (const TColumn& spec : specs) AddColumn(columns, spec);
+  for (const TColumn& shape : shapes) AddColumn(columns, shape);
   Members(panel, QStringLiteral("components"));
   components->AddChild(panel);
   return panel;

@@ -83,6 +83,23 @@ protected:
     ProgramServicesEndToEnd::TearDown();
   }
 
+  // Signs the demo user in, with saved files going to `folder`.
+  void SignInSavingInto(const QTemporaryDir& folder) {
+    save.Folder = folder.path();
+    SignIn(QStringLiteral("demo"), QStringLiteral("plumvixa"), DemoUser);
+    userConfig.reset(PNew<TUserConfig>());
+    settingsStore.Config = userConfig.get();
+  }
+  // Opens the invoices' window; null when it or its manager is missing.
+  TOptionManager* OpenInvoices() {
+    action = BrowseAction(1004);
+    if (!action) return nullptr;
+    action->OpenInWindow();
+    form = action->OpenedWindow;
+    if (!form) return nullptr;
+    return LayoutManager(form->BrowsePanel()->Layout(), QStringLiteral("faktury"));
+  }
+
   TTestSettingsStore settingsStore;
   TKeptBrowses browses;
   TPrintActionClasses printActions;
@@ -99,17 +116,8 @@ protected:
 TEST_F(ReportEndToEnd, AnInvoiceSavedAsOriginalAndCopyGivesTwoMarkedPdfsAndIsCountedPrinted) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
-  save.Folder = folder.path();
-  SignIn(QStringLiteral("demo"), QStringLiteral("plumvixa"), DemoUser);
-  userConfig.reset(PNew<TUserConfig>());
-  settingsStore.Config = userConfig.get();
-  action = BrowseAction(1004);
-  ASSERT_TRUE(action);
-  action->OpenInWindow();
-  form = action->OpenedWindow;
-  ASSERT_TRUE(form);
-  TOptionManager* invoices =
-      LayoutManager(form->BrowsePanel()->Layout(), QStringLiteral("faktury"));
+  SignInSavingInto(folder);
+  TOptionManager* invoices = OpenInvoices();
   ASSERT_NE(invoices, nullptr);
   TTableRowDstAbs* invoice = invoices->GetModel()->GetActRow();
   ASSERT_NE(invoice, nullptr);
@@ -181,10 +189,7 @@ TEST_F(ReportEndToEnd, AnInvoiceSentFromThePrintOptionsReachesItsCustomerWithBot
   standIns.Install<IReportMailer>(&mailer);
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
-  save.Folder = folder.path();
-  SignIn(QStringLiteral("demo"), QStringLiteral("plumvixa"), DemoUser);
-  userConfig.reset(PNew<TUserConfig>());
-  settingsStore.Config = userConfig.get();
+  SignInSavingInto(folder);
   // The company's mail server is the test's own.
   TDataDstAbs* mailSettings = descriptor->GetSysParamValue((qint64(2) << 32) + 19);
   ASSERT_NE(mailSettings, nullptr);
@@ -195,13 +200,7 @@ TEST_F(ReportEndToEnd, AnInvoiceSentFromThePrintOptionsReachesItsCustomerWithBot
                      R"("sender_email":"faktury@velmora-demo.invalid","title":"","text":"",)"
                      R"("bcc":""}])")
           .arg(server.Port()));
-  action = BrowseAction(1004);
-  ASSERT_TRUE(action);
-  action->OpenInWindow();
-  form = action->OpenedWindow;
-  ASSERT_TRUE(form);
-  TOptionManager* invoices =
-      LayoutManager(form->BrowsePanel()->Layout(), QStringLiteral("faktury"));
+  TOptionManager* invoices = OpenInvoices();
   ASSERT_NE(invoices, nullptr);
   // An invoice of the customer whose documents go to faktury@zielarnia.invalid.
   TTableDst* table = invoices->GetModel()->GetTable();
@@ -279,17 +278,8 @@ TEST_F(ReportEndToEnd, AnInvoiceSentFromThePrintOptionsReachesItsCustomerWithBot
 TEST_F(ReportEndToEnd, MarkedInvoicesAreSavedOneFileEachAndEachIsCountedPrinted) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
-  save.Folder = folder.path();
-  SignIn(QStringLiteral("demo"), QStringLiteral("plumvixa"), DemoUser);
-  userConfig.reset(PNew<TUserConfig>());
-  settingsStore.Config = userConfig.get();
-  action = BrowseAction(1004);
-  ASSERT_TRUE(action);
-  action->OpenInWindow();
-  form = action->OpenedWindow;
-  ASSERT_TRUE(form);
-  TOptionManager* invoices =
-      LayoutManager(form->BrowsePanel()->Layout(), QStringLiteral("faktury"));
+  SignInSavingInto(folder);
+  TOptionManager* invoices = OpenInvoices();
   ASSERT_NE(invoices, nullptr);
   TDataBaseModelDst* model = invoices->GetModel();
   TTableDst* table = model->GetTable();
