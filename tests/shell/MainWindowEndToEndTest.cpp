@@ -202,7 +202,8 @@ TEST_F(MainWindowEndToEnd, AnAdministratorSwitchesPacksAndTheNextStartKeepsTheCh
   const QString manager =
       "Zestawy menu[Pracownik,Kierownik],Kartoteki[Wiersze pomiarowe],"
       "Sprzedaż[Faktury sprzedaży],"
-      "Terminarz[Terminarz,Zadania,Grupy zadań,Wykresy,Edycja kadrowa dnia,Planowanie zadań],"
+      "Terminarz[Terminarz,Zadania,Grupy zadań,Wykresy,Edycja kadrowa dnia,Planowanie zadań,"
+      "Ewidencja obecności],"
       "Narzędzia[Przeglądarka baz danych,Zamówienia kontrahenta z archiwum,"
       "Wszystkie zamówienia z archiwum]";
   EXPECT_EQ(Tree(window->MainMenu()->TopItems()), manager);
