@@ -436,7 +436,15 @@ TFIconsForm::TFIconsForm() {
     for (int i = 0; i < 3; ++i) tree->Images.append(TreeGlyph(11, 11, i, QColor(0x49, 0x49, 0x49)));
     FLists[QStringLiteral("ImageListTree11")] = std::move(tree);
   }
-  list(QStringLiteral("ImageListPrint"), 24, 24, 7, kPurple);
+  {
+    // The print options' own pictures: save as PDF, print, preview, send, printer settings, the
+    // list's spare and the configuration.
+    auto print = std::make_unique<TImageList>();
+    print->Width = print->Height = 24;
+    print->Images.append(DesktopGlyph(24, 1, kPurple));
+    for (int glyph : {5, 0, 6, 8, 7, 10}) print->Images.append(Glyph(24, 24, glyph, kPurple));
+    FLists[QStringLiteral("ImageListPrint")] = std::move(print);
+  }
   list(QStringLiteral("ImageListPreview"), 32, 32, 12, kPurple);
   list(QStringLiteral("ImageListPreviewTwo"), 64, 32, 2, kPurple);
   for (int size : {64, 96, 128}) {
