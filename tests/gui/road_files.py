@@ -332,6 +332,18 @@ class FilesRoad(Road):
         """Enter on the row opens the invoice again; its tab "Skan" shows the attached scan
         from the cache, with no download."""
         gets = len(self.s.server_log_lines('"action":"get"'))
+        self.open_scan_tab()
+        self.s.wait_for(lambda: self.view_buttons() is not None and self.page_is_not_blank(),
+                        OPEN, "the attached scan drawn on the tab")
+        if len(self.s.server_log_lines('"action":"get"')) != gets:
+            raise StepFailure("the scan in the cache was fetched from the server again")
+        self.press(self.editor, "Anuluj", "a")
+        self.s.wait_for(lambda: self.edit_window() is None, SAVE,
+                        "the invoice's window to close on Anuluj")
+
+    def open_scan_tab(self):
+        """Opens the scanned invoice by Enter on its row and shows its tab "Skan". A click on
+        the row first: a closed window leaves the keyboard nowhere."""
         cell = self.s.find(self.tab_grid, name=NUMBER, role="table cell")
         if cell is None:
             raise StepFailure(f"the invoice {NUMBER} is not in the grid any more")
@@ -343,13 +355,6 @@ class FilesRoad(Road):
                                       "the invoice's edit window after Enter")
         tab = self.s.wait_for(self.scan_tab, OPEN, 'the tab "Skan" on the invoice\'s window')
         self.click(tab, 'the tab "Skan"')
-        self.s.wait_for(lambda: self.view_buttons() is not None and self.page_is_not_blank(),
-                        OPEN, "the attached scan drawn on the tab")
-        if len(self.s.server_log_lines('"action":"get"')) != gets:
-            raise StepFailure("the scan in the cache was fetched from the server again")
-        self.press(self.editor, "Anuluj", "a")
-        self.s.wait_for(lambda: self.edit_window() is None, SAVE,
-                        "the invoice's window to close on Anuluj")
 
     def cached_scans(self):
         """The cache's copies of the attached scan, and files beside them."""
@@ -370,18 +375,7 @@ class FilesRoad(Road):
             os.remove(copy)
         gets = len(self.s.server_log_lines('"action":"get"'))
         logouts = len(self.s.server_log_lines('"LOGOUT"'))
-        # The closed window left the keyboard nowhere: a click on the invoice's row takes it.
-        cell = self.s.find(self.tab_grid, name=NUMBER, role="table cell")
-        if cell is None:
-            raise StepFailure(f"the invoice {NUMBER} is not in the grid any more")
-        self.click(cell, "the scanned invoice's row")
-        self.s.wait_for(lambda: self.is_the_scanned_invoice(self.current_row(self.tab_grid)),
-                        OPEN, "the clicked invoice to become the grid's current row")
-        self.s.key("Return")
-        self.editor = self.s.wait_for(self.edit_window, OPEN,
-                                      "the invoice's edit window after Enter again")
-        tab = self.s.wait_for(self.scan_tab, OPEN, 'the tab "Skan" on the invoice\'s window')
-        self.click(tab, 'the tab "Skan"')
+        self.open_scan_tab()
         self.s.wait_for_log('"action":"get"', OPEN, "the scan's download from the demo server",
                             after=gets)
         stop = self.s.wait_for(lambda: self.button(self.editor, "Przerwij"), OPEN,
