@@ -12,9 +12,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
-#include <QtGui/QPageSize>
-#include <QtGui/QPainter>
-#include <QtGui/QPdfWriter>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QWidget>
 #include <atomic>
@@ -31,13 +28,8 @@
 #include "serverlink/Links.h"
 #include "serverlink/Orders.h"
 #include "serverlink/PortSender.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*,
-                                                                          size_t),
-                                                         void (*onFree)(const volatile void*));
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#endif
+#include "support/DeliveryNotePdf.h"
+#include "support/HeapBlocks.h"
 
 namespace {
 
@@ -50,33 +42,11 @@ constexpr qint64 FiftyMegabytes = 50LL * 1024 * 1024;
 // What the link may add to the heap while it carries a file.
 constexpr qint64 HeapGoal = 8LL * 1024 * 1024;
 
-// The largest block asked of the allocator while a transfer is measured, on any thread.
+// A transfer is measured on any thread.
 std::atomic<bool> gMeasuring{false};
-std::atomic<size_t> gLargestBlock{0};
-
-[[maybe_unused]] void NoteBlock(const volatile void*, size_t size) {
-  if (!gMeasuring.load(std::memory_order_relaxed)) return;
-  size_t seen = gLargestBlock.load(std::memory_order_relaxed);
-  while (size > seen && !gLargestBlock.compare_exchange_weak(seen, size)) {}
-}
-
-[[maybe_unused]] void NoteFree(const volatile void*) {}
 
 bool HeapIsMeasured() {
-#if defined(__SANITIZE_ADDRESS__)
-  static const bool installed = __sanitizer_install_malloc_and_free_hooks(NoteBlock, NoteFree) != 0;
-  return installed;
-#else
-  return false;
-#endif
-}
-
-qint64 AllocatedBytes() {
-#if defined(__SANITIZE_ADDRESS__)
-  return qint64(__sanitizer_get_current_allocated_bytes());
-#else
-  return 0;
-#endif
+  return HeapBlocks::Watch([] { return gMeasuring.load(std::memory_order_relaxed); });
 }
 
 // The heap while one transfer runs: its largest block and how far the bytes in use grew.
@@ -84,12 +54,12 @@ struct THeapWatch {
   qint64 base = 0;
   qint64 peak = 0;
   void Begin() {
-    gLargestBlock.store(0);
-    base = peak = AllocatedBytes();
+    HeapBlocks::ResetLargest();
+    base = peak = HeapBlocks::AllocatedBytes();
     gMeasuring.store(true);
   }
   void Sample() {
-    if (gMeasuring.load()) peak = std::max(peak, AllocatedBytes());
+    if (gMeasuring.load()) peak = std::max(peak, HeapBlocks::AllocatedBytes());
   }
   void End() {
     Sample();
@@ -104,32 +74,6 @@ QByteArray ReadAll(const QString& path) {
 }
 
 QString Md5Of(const QString& path) { return FileMd5Hex(path); }
-
-// A one-page delivery note as a scanner's software saves it; padded, it is as large as a scan
-// at a high resolution (a comment after the page, the end of the file repeated after it, which a
-// reader reads first).
-QByteArray DeliveryNotePdf(const QString& number, qint64 size = 0) {
-  QTemporaryDir folder;
-  const QString path = folder.filePath(QStringLiteral("wz.pdf"));
-  {
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setResolution(72);
-    writer.setTitle(QStringLiteral("Dowód dostawy ") + number);
-    QPainter painter(&writer);
-    painter.drawText(QPoint(50, 80), QStringLiteral("WZ ") + number);
-    painter.drawText(QPoint(50, 110),
-                     QStringLiteral("Dostawca: Hurtownia Spożywcza Kłos Sp. z o.o., Poznań"));
-    painter.drawText(QPoint(50, 134), QStringLiteral("1. Kawa ziarnista Arabica 1 kg    6 szt."));
-  }
-  QByteArray bytes = ReadAll(path);
-  if (size > bytes.size()) {
-    const QByteArray tail = bytes.mid(bytes.lastIndexOf("startxref"));
-    const qint64 padding = size - bytes.size() - tail.size() - 2;
-    bytes += '%' + QByteArray(padding, '0') + '\n' + tail;
-  }
-  return bytes;
-}
 
 QString WriteFile(const QString& path, const QByteArray& bytes) {
   QDir().mkpath(QFileInfo(path).absolutePath());
@@ -282,7 +226,7 @@ TEST_F(AttachedFileViewEndToEnd, AFiftyMegabyteScanArrivesWholeAndShowsAgainWith
   EXPECT_EQ(view->Reader()->Src(), local);
   EXPECT_EQ(view->GetTransferCount(), 0);
   if (HeapIsMeasured()) {
-    EXPECT_LT(gLargestBlock.load(), size_t(HeapGoal));
+    EXPECT_LT(HeapBlocks::Largest(), size_t(HeapGoal));
     EXPECT_LT(heap.Growth(), HeapGoal);
   }
 

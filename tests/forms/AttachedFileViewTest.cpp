@@ -8,9 +8,6 @@
 #include <QtCore/QMap>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
-#include <QtGui/QPageSize>
-#include <QtGui/QPainter>
-#include <QtGui/QPdfWriter>
 #include <QtWidgets/QFileDialog>
 #include <atomic>
 #include <memory>
@@ -27,6 +24,7 @@
 #include "serverlink/LinkServices.h"
 #include "serverlink/Orders.h"
 #include "serverlink/PortSender.h"
+#include "support/DeliveryNotePdf.h"
 #include "support/FramePeer.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StandIns.h"
@@ -44,38 +42,6 @@ QByteArray ReadAll(const QString& path) {
 
 QString Md5(const QByteArray& bytes) {
   return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
-}
-
-// A one-page delivery note as a scanner's software would save it.
-QByteArray DeliveryNotePdf(const QString& number) {
-  QTemporaryDir folder;
-  const QString path = folder.filePath(QStringLiteral("wz.pdf"));
-  {
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setResolution(72);
-    writer.setTitle(QStringLiteral("Dowód dostawy ") + number);
-    QPainter painter(&writer);
-    painter.fillRect(QRect(40, 40, 515, 70), QColor(0x30, 0x30, 0x30));
-    painter.setPen(Qt::white);
-    QFont font = painter.font();
-    font.setPointSize(20);
-    painter.setFont(font);
-    painter.drawText(QRect(50, 50, 500, 50), Qt::AlignVCenter, QStringLiteral("WZ ") + number);
-    painter.setPen(Qt::black);
-    font.setPointSize(11);
-    painter.setFont(font);
-    const char* const lines[] = {"Dostawca: Hurtownia Spożywcza Kłos Sp. z o.o., Poznań",
-                                 "Odbiorca: Delikatesy Pod Lipami, Gniezno",
-                                 "1. Herbata czarna liściasta 100 g    24 szt.",
-                                 "2. Kawa ziarnista Arabica 1 kg        6 szt."};
-    int top = 140;
-    for (const char* line : lines) {
-      painter.drawText(QPoint(50, top), QString::fromUtf8(line));
-      top += 24;
-    }
-  }
-  return ReadAll(path);
 }
 
 bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 60000) {

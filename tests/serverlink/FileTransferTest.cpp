@@ -20,6 +20,7 @@
 #include "serverlink/FileTransfer.h"
 #include "serverlink/PortSender.h"
 #include "support/FramePeer.h"
+#include "support/HeapBlocks.h"
 
 namespace {
 
@@ -29,32 +30,12 @@ const QString kOk = QStringLiteral(R"({"id":1,"isresponse":1,"data":{"success":1
 const QString kInserted =
     QStringLiteral(R"({"id":1,"isresponse":1,"data":{"success":1,"id":14502}})");
 
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*,
-                                                                          size_t),
-                                                         void (*onFree)(const volatile void*));
-#endif
-
-// The largest block a measured thread asked the allocator for. A transfer's worker marks itself
-// when it fetches its link, so that the peer's own copies of the file are not counted.
+// A transfer's worker marks itself when it fetches its link, so that the peer's own copies of
+// the file are not counted.
 thread_local bool tMeasured = false;
-std::atomic<size_t> gLargestBlock{0};
-
-void NoteBlock(const volatile void*, size_t size) {
-  if (!tMeasured) return;
-  size_t seen = gLargestBlock.load(std::memory_order_relaxed);
-  while (size > seen && !gLargestBlock.compare_exchange_weak(seen, size)) {}
-}
-
-void NoteFree(const volatile void*) {}
 
 bool CountBlocks() {
-#if defined(__SANITIZE_ADDRESS__)
-  static const bool installed = __sanitizer_install_malloc_and_free_hooks(NoteBlock, NoteFree) != 0;
-  return installed;
-#else
-  return false;
-#endif
+  return HeapBlocks::Watch([] { return tMeasured; });
 }
 
 QByteArray ReadAll(const QString& path) {
@@ -295,14 +276,14 @@ TEST_F(FileTransferTest, AFiftyMegabyteFileTravelsBothWaysInPiecesNeverHeldWhole
       return provider();
     };
     record.Attach(*transfer);
-    gLargestBlock.store(0);
+    HeapBlocks::ResetLargest();
     transfer->Start();
     ASSERT_TRUE(PumpUntil([&] { return record.finished; }));
     EXPECT_TRUE(transfer->IsSuccess()) << transfer->GetFailureText().toStdString();
     EXPECT_EQ(record.lastStep, size);
     // A piece and the bookkeeping around it; the whole file would be 50 MB.
-    EXPECT_GE(gLargestBlock.load(), size_t(65536));
-    EXPECT_LE(gLargestBlock.load(), size_t(256 * 1024));
+    EXPECT_GE(HeapBlocks::Largest(), size_t(65536));
+    EXPECT_LE(HeapBlocks::Largest(), size_t(256 * 1024));
   }
   const QList<TPeerFrame> frames = peer->Frames();
   ASSERT_EQ(frames.size(), 4);
