@@ -57,6 +57,14 @@ public:
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    // The Escape that closes the open list is the list's: the window around the field asks for
+    // it first and would close as well.
+    if (event->type() == QEvent::ShortcutOverride && FForm && FForm->isVisible() &&
+        FForm->LookupMode == 1 && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+      event->accept();
+      return true;
+    }
     const bool press = event->type() == QEvent::KeyPress;
     if ((!press && event->type() != QEvent::KeyRelease) || !FForm || !FForm->isVisible() ||
         FForm->LookupMode != 1)

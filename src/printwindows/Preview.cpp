@@ -18,7 +18,6 @@
 #include "foundation/libMessages.h"
 #include "print/PrintManager.h"
 #include "print/ReportMaker.h"
-#include "ui/IconSet.h"
 
 namespace {
 
@@ -140,33 +139,26 @@ TPreview::TPreview(QWidget* owner) : QDialog(owner) {
   auto* bar = new QHBoxLayout(toolbar);
   bar->setContentsMargins(6, 3, 6, 3);
   bar->setSpacing(6);
-  // The buttons show pictures of the icon set: a text glyph the font may lack draws an empty box.
-  auto button = [&](const QString& hint, const QString& list, int index) {
+  // The buttons show pictures of their own: a text glyph the font may lack draws an empty box.
+  auto button = [&](const QString& hint, TPicture picture) {
     auto* made = new QPushButton(toolbar);
     made->setFixedSize(34, 34);
     made->setToolTip(hint);
     made->setAccessibleName(hint);
-    const TImageList* pictures = IconImageList(list);
-    if (pictures && index < pictures->Count()) {
-      // A picture of two looks holds the enabled one at its left.
-      const QImage& picture = pictures->Images.at(index);
-      const int side = std::min(picture.width(), picture.height());
-      made->setIcon(QIcon(QPixmap::fromImage(picture.copy(0, 0, side, side))));
-      made->setIconSize(QSize(26, 26));
-    }
+    made->setIcon(QIcon(QPixmap::fromImage(Picture(picture, kPictureSide))));
+    made->setIconSize(QSize(kPictureSide, kPictureSide));
     bar->addWidget(made);
     return made;
   };
-  const QString images = QStringLiteral("ImageListPreview");
-  FSave = button(QStringLiteral("Zapisz PDF"), images, 2);
-  FPrint = button(QStringLiteral("Drukuj"), images, 0);
-  FMail = button(QStringLiteral("E-Mail"), images, 1);
+  FSave = button(QStringLiteral("Zapisz PDF"), pSavePdf);
+  FPrint = button(QStringLiteral("Drukuj"), pPrint);
+  FMail = button(QStringLiteral("E-Mail"), pMail);
   auto* separator = new QFrame(toolbar);
   separator->setFixedSize(2, 24);
   separator->setFrameShape(QFrame::VLine);
   bar->addWidget(separator);
-  FPrevious = button(QStringLiteral("Poprzednia strona"), QStringLiteral("ImageListPreviewTwo"), 1);
-  FNext = button(QStringLiteral("Następna strona"), QStringLiteral("ImageListPreviewTwo"), 0);
+  FPrevious = button(QStringLiteral("Poprzednia strona"), pPrevious);
+  FNext = button(QStringLiteral("Następna strona"), pNext);
   FPageEdit = new TPageNumberEdit(toolbar);
   QFont font = FPageEdit->font();
   font.setPointSize(11);
@@ -210,6 +202,48 @@ TPreview::TPreview(QWidget* owner) : QDialog(owner) {
 
 TPreview::~TPreview() {
   if (FManager && FCanvasesSet) FManager->RestoreCanvases();
+}
+
+QImage TPreview::Picture(TPicture picture, int side) {
+  QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QColor colour(0x2F, 0x4F, 0x7F);
+  const qreal s = side;
+  painter.setPen(QPen(colour, std::max(1.5, s / 14), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  painter.setBrush(Qt::NoBrush);
+  auto at = [s](qreal x, qreal y) { return QPointF(x * s, y * s); };
+  auto box = [s](qreal x, qreal y, qreal w, qreal h) { return QRectF(x * s, y * s, w * s, h * s); };
+  switch (picture) {
+    case pSavePdf:  // a page with a folded corner and an arrow down into it
+      painter.drawPolygon(QPolygonF(
+          {at(0.24, 0.12), at(0.6, 0.12), at(0.76, 0.28), at(0.76, 0.88), at(0.24, 0.88)}));
+      painter.drawPolyline(QPolygonF({at(0.6, 0.12), at(0.6, 0.28), at(0.76, 0.28)}));
+      painter.drawLine(at(0.5, 0.36), at(0.5, 0.74));
+      painter.drawPolyline(QPolygonF({at(0.38, 0.62), at(0.5, 0.74), at(0.62, 0.62)}));
+      break;
+    case pPrint:  // a printer with a sheet in and a sheet out
+      painter.drawRect(box(0.3, 0.12, 0.4, 0.22));
+      painter.setBrush(colour.lighter(185));
+      painter.drawRoundedRect(box(0.12, 0.34, 0.76, 0.34), s / 16, s / 16);
+      painter.setBrush(Qt::white);
+      painter.drawRect(box(0.3, 0.56, 0.4, 0.3));
+      break;
+    case pMail:  // an envelope
+      painter.drawRect(box(0.12, 0.24, 0.76, 0.52));
+      painter.drawPolyline(QPolygonF({at(0.12, 0.24), at(0.5, 0.54), at(0.88, 0.24)}));
+      break;
+    case pPrevious:
+    case pNext: {  // an arrow head, left or right, each the other's mirror image
+      const qreal tip = picture == pNext ? 0.7 : 0.3;
+      const qreal back = picture == pNext ? 0.36 : 0.64;
+      painter.setBrush(colour);
+      painter.drawPolygon(QPolygonF({at(back, 0.22), at(tip, 0.5), at(back, 0.78)}));
+      break;
+    }
+  }
+  return image;
 }
 
 QPushButton* TPreview::Button(int index) const {

@@ -3,6 +3,7 @@
 // 96 pixels per inch, with printing, saving as PDF, sending and page navigation.
 
 #include <QtCore/QPointer>
+#include <QtGui/QImage>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -62,6 +63,11 @@ private:
 class TPreview : public QDialog {
 public:
   static constexpr int kGap = 8;
+  // The buttons' pictures, in the buttons' order.
+  enum TPicture { pSavePdf, pPrint, pMail, pPrevious, pNext };
+  static constexpr int kPictureSide = 26;
+  // A picture drawn whole and centred in a square of that side.
+  static QImage Picture(TPicture picture, int side);
   explicit TPreview(QWidget* owner);
   ~TPreview() override;
 

@@ -3,6 +3,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtPrintSupport/QPrintDialog>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QToolButton>
 
 #include "datamodel/DataBaseDst.h"
@@ -34,6 +35,7 @@
 #include "printwindows/PrintCanvas.h"
 #include "ui/Buttons.h"
 #include "ui/IconSet.h"
+#include "ui/SimpleEdits.h"
 
 namespace {
 
@@ -426,8 +428,8 @@ void TPrintReportForm::FindSettingsLookup() {
     FSettingsLookup = lookup;
     lookup->ConditionId = report->GetRowId();
     lookup->ReportWithDefault = true;
-    // Chosen only through the list.
-    lookup->SetReadOnly(true);
+    // Chosen only through the list: its text takes no typing, but its list still opens.
+    if (QLineEdit* edit = lookup->Edit()) edit->setReadOnly(true);
   }
   if (!FSettingsLookup) return;
   // The template chosen later rebuilds the report; the one selected here is already built.
@@ -461,7 +463,10 @@ void TPrintReportForm::ApplyTemplate(TSelectEditDst* lookup) {
   TJsonValue* name = row->FindChild(QStringLiteral("name"));
   if (!id || !name) return;
   Guarded([&] {
-    TReportManager::BuildReport(report, FMaker->PrintManager(), id->GetInt64(), name->GetString());
+    // The objects of the template chosen before go first, or both would print.
+    TPrintManager* manager = FMaker->PrintManager();
+    manager->ClearObjectLists();
+    TReportManager::BuildReport(report, manager, id->GetInt64(), name->GetString());
   });
 }
 

@@ -4,7 +4,10 @@
 // contractor and totals with its marking, on A4 by the program as author; the server counts the
 // invoice printed as "pdf". Sent from the same window, the invoice reaches its customer's
 // address at a local mail server with both PDFs, and the server counts it printed as "email".
-// Two marked invoices saved as PDF give one file each, and the server hears of both.
+// Two marked invoices saved as PDF give one file each, and the server hears of both. A print
+// template chosen in the window reaches the PDF, and so does a component hidden in the
+// configuration and saved through form 46. The markings' list opens by Alt+Down, and Escape
+// closes the list, not the window.
 
 #include <gtest/gtest.h>
 
@@ -14,8 +17,13 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QKeyEvent>
 #include <QtPdf/QPdfDocument>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTreeWidget>
+#include <functional>
 #include <memory>
 
 #include "LocalServers.h"
@@ -29,10 +37,15 @@
 #include "editing/EditBuffer.h"
 #include "editing/ModelSelection.h"
 #include "forms/FormEdit.h"
+#include "forms/SelectEdits.h"
+#include "options/Browse.h"
+#include "options/LookupWindows.h"
 #include "options/PrintTables.h"
 #include "options/TableDomains.h"
 #include "print/ReportMaker.h"
+#include "printwindows/PrintConfigDialog.h"
 #include "printwindows/PrintReportForm.h"
+#include "printwindows/ReportConfigurator.h"
 #include "printwindows/ReportMailer.h"
 #include "printwindows/ReportWindows.h"
 #include "ui/Buttons.h"
@@ -65,6 +78,8 @@ protected:
     standIns.Install<IPrintTableSource>(&printTables);
     standIns.Install<IReportWindows>(&reportWindows);
     standIns.Install<ILinkUserInterface>(&save);
+    standIns.Install<ILookupActions>(&lookups);
+    standIns.Install<IReportConfigurator>(&configurator);
   }
   void TearDown() override {
     for (const QPointer<TBasicBrowseForm>& form : browses.forms)
@@ -99,6 +114,32 @@ protected:
     if (!form) return nullptr;
     return LayoutManager(form->BrowsePanel()->Layout(), QStringLiteral("faktury"));
   }
+  // Runs "Drukuj fakturę" on the current invoice; `choose` works the print options window,
+  // whose PDF is then saved without marking into `folder`. The text of the PDF's first page.
+  QString PrintWithOptions(TOptionManager* invoices, const QTemporaryDir& folder,
+                           const std::function<void(TPrintReportForm*)>& choose) {
+    save.Folder = folder.path();
+    save.Proposed.clear();
+    TSysActionDst* printRow = descriptor->GetSysAction(12011);
+    EXPECT_NE(printRow, nullptr);
+    if (!printRow) return QString();
+    std::unique_ptr<TActionPerformAbs> print(runner.CreateActionPerformer(printRow));
+    print->SetOptionManager(invoices);
+    dialogs.Expect(QStringLiteral("TPrintReportForm"), TModalResult::Cancel,
+                   [&](const TModalRequest& request) {
+                     auto* options = dynamic_cast<TPrintReportForm*>(request.window);
+                     ASSERT_NE(options, nullptr);
+                     choose(options);
+                     options->Button(TPrintReportForm::bSavePdf)->click();
+                   });
+    EXPECT_TRUE(print->Execute());
+    EXPECT_TRUE(dialogs.AllAnswered());
+    if (save.Proposed.size() != 1) return QString();
+    QPdfDocument pdf;
+    if (pdf.load(QDir(folder.path()).filePath(save.Proposed.first())) != QPdfDocument::Error::None)
+      return QString();
+    return pdf.getAllText(0).text();
+  }
 
   TTestSettingsStore settingsStore;
   TKeptBrowses browses;
@@ -106,6 +147,8 @@ protected:
   TPrintTableManagers printTables;
   TReportWindows reportWindows;
   TSaveInto save;
+  TBrowseLookupActions lookups;
+  TReportConfigurator configurator;
   std::unique_ptr<TUserConfig> userConfig;
   std::unique_ptr<TBrowseAction> action;
   QPointer<TBasicBrowseForm> form;
@@ -348,4 +391,166 @@ TEST_F(ReportEndToEnd, MarkedInvoicesAreSavedOneFileEachAndEachIsCountedPrinted)
   };
   for (qint64 id : marked) EXPECT_EQ(printWay(id), QStringLiteral("pdf")) << id;
   EXPECT_NE(printWay(current), QStringLiteral("pdf"));
+}
+
+TEST_F(ReportEndToEnd, TheChosenPrintTemplateReachesThePdf) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  SignInSavingInto(folder);
+  TOptionManager* invoices = OpenInvoices();
+  ASSERT_NE(invoices, nullptr);
+  const QString account =
+      QStringLiteral("Płatność przelewem na rachunek 77 1140 2004 0000 3502 7654 3210.");
+  struct TCase {
+    const char* name;
+    // The templates chosen one after another in the same window.
+    std::vector<qint64> chosen;
+    int buyers;
+    bool account;
+  } cases[] = {
+      {"the template with the account", {Company + 20001}, 1, true},
+      {"the simplified invoice", {Company + 20002}, 0, false},
+      {"back to the standard print", {Company + 20001, Company + 20002, 1}, 1, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir into;
+    ASSERT_TRUE(into.isValid());
+    const QString text = PrintWithOptions(invoices, into, [&](TPrintReportForm* options) {
+      TSelectEditDst* lookup = options->SettingsLookup();
+      ASSERT_NE(lookup, nullptr);
+      ASSERT_NE(lookup->GetSelectedRow(), nullptr);
+      // The system's own template is the first choice; the list, not typing, changes it.
+      EXPECT_EQ(lookup->GetSelectedRow()->GetRowId(), 1);
+      ASSERT_NE(lookup->Edit(), nullptr);
+      EXPECT_TRUE(lookup->Edit()->isReadOnly());
+      EXPECT_FALSE(lookup->ReadOnly());
+      for (qint64 id : c.chosen) {
+        lookup->SelectRowById(id);
+        ASSERT_NE(lookup->GetSelectedRow(), nullptr);
+        EXPECT_EQ(lookup->GetSelectedRow()->GetRowId(), id);
+      }
+    });
+    ASSERT_FALSE(text.isEmpty());
+    // Every component prints once: the template rebuilt the report in place of the first build.
+    EXPECT_EQ(text.count(QStringLiteral("Faktura VAT")), 1) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("Do zapłaty")), 1) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("Nabywca: ")), c.buyers) << text.toStdString();
+    EXPECT_EQ(text.contains(account), c.account) << text.toStdString();
+  }
+}
+
+TEST_F(ReportEndToEnd, AComponentHiddenAndSavedThroughFormFortySixIsGoneFromTheNextPdf) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  SignInSavingInto(folder);
+  TOptionManager* invoices = OpenInvoices();
+  ASSERT_NE(invoices, nullptr);
+  const QString name = QStringLiteral("Faktura bez nabywcy");
+  qint64 saved = 0;
+  QTemporaryDir first;
+  ASSERT_TRUE(first.isValid());
+  const QString text = PrintWithOptions(invoices, first, [&](TPrintReportForm* options) {
+    dialogs.Expect(QStringLiteral("TTreeReportComponentManager"), TModalResult::Ok,
+                   [](const TModalRequest& request) {
+                     auto* tree = dynamic_cast<TTreeReportComponentManager*>(request.window);
+                     ASSERT_NE(tree, nullptr);
+                     const QList<QTreeWidgetItem*> found = tree->TreeView()->findItems(
+                         QStringLiteral("(nabywca)"), Qt::MatchExactly | Qt::MatchRecursive);
+                     ASSERT_EQ(found.size(), 1);
+                     tree->TreeView()->setCurrentItem(found.first());
+                     ASSERT_TRUE(tree->HideSwitch()->isEnabled());
+                     tree->HideSwitch()->setChecked(true);
+                     tree->SaveButton()->click();
+                   });
+    // Form 46 names the setting.
+    dialogs.Expect(
+        QStringLiteral("TStandardFormEdit"), TModalResult::Ok, [&](const TModalRequest& request) {
+          auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
+          ASSERT_TRUE(window && window->EditBuffer);
+          TDataDstAbs* named = window->EditBuffer->GetValueByName(QStringLiteral("name"));
+          ASSERT_NE(named, nullptr);
+          EXPECT_EQ(named->GetText(), QStringLiteral("Faktura VAT"));
+          named->SetText(name);
+        });
+    options->Button(TPrintReportForm::bConfigure)->click();
+    TSelectEditDst* lookup = options->SettingsLookup();
+    ASSERT_TRUE(lookup && lookup->GetSelectedRow());
+    // The new setting is the window's template now.
+    EXPECT_EQ(lookup->GetDisplayText(), name);
+    saved = lookup->GetSelectedRow()->GetRowId();
+  });
+  EXPECT_EQ(text.count(QStringLiteral("Nabywca: ")), 0) << text.toStdString();
+  EXPECT_EQ(text.count(QStringLiteral("Faktura VAT")), 1) << text.toStdString();
+  ASSERT_GT(saved, 1);
+
+  // Stored on the server: the next print finds it among the invoice's templates.
+  std::unique_ptr<TTableDst> stored =
+      TTableFactory::CreateTableWhere(QStringLiteral("id = ") + QString::number(saved), false, 74);
+  ASSERT_TRUE(stored && stored->Count() == 1);
+  EXPECT_EQ(stored->GetRow(0)->GetChildString(QStringLiteral("name")), name);
+  EXPECT_EQ(stored->GetRow(0)->GetChildInteger(QStringLiteral("id_sys_report")), 12010);
+  QTemporaryDir next;
+  ASSERT_TRUE(next.isValid());
+  const QString again = PrintWithOptions(invoices, next, [&](TPrintReportForm* options) {
+    TSelectEditDst* lookup = options->SettingsLookup();
+    ASSERT_NE(lookup, nullptr);
+    lookup->SelectRowById(saved);
+    ASSERT_NE(lookup->GetSelectedRow(), nullptr);
+    EXPECT_EQ(lookup->GetSelectedRow()->GetRowId(), saved);
+  });
+  EXPECT_EQ(again.count(QStringLiteral("Nabywca: ")), 0) << again.toStdString();
+  EXPECT_EQ(again.count(QStringLiteral("Do zapłaty")), 1) << again.toStdString();
+}
+
+TEST_F(ReportEndToEnd, AltDownOpensTheMarkingsListAndEscapeClosesTheListButNotTheWindow) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  SignInSavingInto(folder);
+  TOptionManager* invoices = OpenInvoices();
+  ASSERT_NE(invoices, nullptr);
+  const auto shownLists = [] {
+    QList<TBasicBrowseForm*> shown;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* list = dynamic_cast<TBasicBrowseForm*>(widget);
+          list && list->isVisible() && list->LookupMode == 1)
+        shown << list;
+    return shown;
+  };
+  const auto key = [](QWidget* to, int code, Qt::KeyboardModifiers modifiers) {
+    QKeyEvent press(QEvent::KeyPress, code, modifiers);
+    QCoreApplication::sendEvent(to, &press);
+    QKeyEvent release(QEvent::KeyRelease, code, modifiers);
+    QCoreApplication::sendEvent(to, &release);
+    QCoreApplication::processEvents();
+  };
+  QTemporaryDir into;
+  ASSERT_TRUE(into.isValid());
+  const QString text = PrintWithOptions(invoices, into, [&](TPrintReportForm* options) {
+    auto* marking = dynamic_cast<TSelectEditDst*>(options->Component(QStringLiteral("oryg_kind")));
+    ASSERT_TRUE(marking && marking->Edit());
+    options->show();
+    options->activateWindow();
+    QCoreApplication::processEvents();
+    marking->Edit()->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), marking->Edit());
+    ASSERT_TRUE(shownLists().isEmpty());
+    key(marking->Edit(), Qt::Key_Down, Qt::AltModifier);
+    ASSERT_EQ(shownLists().size(), 1) << "Alt+Down drops the markings down";
+    key(marking->Edit(), Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_TRUE(shownLists().isEmpty()) << "Escape closes the list";
+    EXPECT_TRUE(options->isVisible()) << "and leaves the window open";
+    // The window still works: Alt+Down again, Down to the second marking, Enter takes it.
+    key(marking->Edit(), Qt::Key_Down, Qt::AltModifier);
+    ASSERT_EQ(shownLists().size(), 1);
+    key(marking->Edit(), Qt::Key_Down, Qt::NoModifier);
+    key(marking->Edit(), Qt::Key_Return, Qt::NoModifier);
+    EXPECT_TRUE(shownLists().isEmpty());
+    EXPECT_EQ(options->Value(QStringLiteral("oryg_kind"))->GetInt64(),
+              TReportMaker::kOriginalAndCopy);
+    options->hide();
+  });
+  EXPECT_EQ(save.Proposed, QStringList({"velmora_demo_faktura_oryginal.pdf"}));
+  EXPECT_TRUE(text.contains(QStringLiteral("Oryginał"))) << text.toStdString();
 }

@@ -5,13 +5,16 @@
           runs "Drukuj fakturę", which opens the print options window "Faktura VAT", inside the
           screen, its fields ("Drukarka", "Orientacja", "Liczba kopii", "Szablon wydruku", the
           marking) and buttons apart; the marking "Oryginał i kopia" is taken by keys from the
-          list that Down drops under the field;
+          list that Alt+Down drops under the field, after an Escape closed that list alone;
+          the template "Faktura z numerem rachunku" is taken by keys from the list that
+          Alt+Down drops under "Szablon wydruku";
           "Zapisz PDF" asks for the file once and the invoice's original and copy are saved
-          into the road's folder; "Podgląd" shows "Podgląd wydruku" with its page; the page
+          into the road's folder, both with the template's account number; "Podgląd" shows "Podgląd wydruku" with its page; the page
           number typed and Enter keep the page; Escape closes the preview and the options
 """
 
 import os
+import subprocess
 import sys
 import time
 
@@ -22,7 +25,10 @@ from road import OPEN, SAVE, Road  # noqa: E402
 
 OPTIONS = "Faktura VAT"
 MARKING = "Oryginał / kopia"
-FIELDS = ("Drukarka", "Orientacja", "Liczba kopii", "Szablon wydruku", MARKING)
+TEMPLATE = "Szablon wydruku"
+ACCOUNT_TEMPLATE = "Faktura z numerem rachunku"
+ACCOUNT = "77 1140 2004 0000 3502 7654 3210"
+FIELDS = ("Drukarka", "Orientacja", "Liczba kopii", TEMPLATE, MARKING)
 PREVIEW = "Podgląd wydruku"
 FILES = ("velmora_demo_faktura_oryginal.pdf", "velmora_demo_faktura_kopia.pdf")
 
@@ -87,35 +93,53 @@ class PrintRoad(Road):
                 if x1 < x2 + w2 and x2 < x1 + w1 and y1 < y2 + h2 and y2 < y1 + h1:
                     raise StepFailure(f"{first} and {second} overlap")
 
-    def choose_original_and_copy(self):
-        # The marking is one of the system's constants: Down in its field drops their list
-        # down, Down moves in it and Enter takes the entry.
-        marking = self.field(self.options, MARKING)
-        if marking is None:
-            raise StepFailure(f'"{OPTIONS}" has no field "{MARKING}"')
-        if self.s.text(marking) != "Bez oznaczenia":
-            raise StepFailure(f'"{MARKING}" reads {self.s.text(marking)!r}, not "Bez oznaczenia"')
-        self.focus_field(self.options, MARKING)
-        self.s.key("Down")
-        entry = self.s.wait_for(lambda: self.choice("Oryginał i kopia"), OPEN,
-                                f'"Oryginał i kopia" in the list that Down drops under "{MARKING}"')
+    def take_from_drop_down(self, caption, key, entry_name, start_text):
+        """Opens the field's list by `key`, moves to the entry by Down and takes it by Enter."""
+        field = self.field(self.options, caption)
+        if field is None:
+            raise StepFailure(f'"{OPTIONS}" has no field "{caption}"')
+        if self.s.text(field) != start_text:
+            raise StepFailure(f'"{caption}" reads {self.s.text(field)!r}, not "{start_text}"')
+        self.focus_field(self.options, caption)
+        self.s.key(key)
+        entry = self.s.wait_for(lambda: self.choice(entry_name), OPEN,
+                                f'"{entry_name}" in the list that {key} drops under "{caption}"')
         grids = self.grids(self.top_window(entry))
         if not grids:
-            raise StepFailure("the list of markings shows no grid")
+            raise StepFailure(f'the list of "{caption}" shows no grid')
 
         def on_entry():
             row = self.current_row(grids[0])
-            return row is not None and "Oryginał i kopia" in row.values()
+            return row is not None and entry_name in row.values()
 
         for _ in range(6):
             if on_entry():
                 break
             self.s.key("Down")
             time.sleep(0.2)
-        self.s.wait_for(on_entry, OPEN, '"Oryginał i kopia" current in the list after Down')
+        self.s.wait_for(on_entry, OPEN, f'"{entry_name}" current in the list after Down')
         self.s.key("Return")
-        self.s.wait_for(lambda: self.s.text(marking) == "Oryginał i kopia", OPEN,
-                        f'"{MARKING}" to read "Oryginał i kopia" after Enter took the entry')
+        self.s.wait_for(lambda: self.s.text(field) == entry_name, OPEN,
+                        f'"{caption}" to read "{entry_name}" after Enter took the entry')
+
+    def choose_original_and_copy(self):
+        # The marking is one of the system's constants: Alt+Down drops their list down as in
+        # every edit form, and Escape closes the list alone.
+        self.focus_field(self.options, MARKING)
+        self.s.key("alt+Down")
+        self.s.wait_for(lambda: self.choice("Oryginał i kopia"), OPEN,
+                        f'the list that Alt+Down drops under "{MARKING}"')
+        self.s.key("Escape")
+        self.s.wait_for(lambda: self.choice("Oryginał i kopia") is None, OPEN,
+                        f'the list under "{MARKING}" closed by Escape')
+        time.sleep(0.5)
+        if self.window_titled(OPTIONS) is None:
+            raise StepFailure(f'the Escape that closed the list closed "{OPTIONS}" as well')
+        self.take_from_drop_down(MARKING, "alt+Down", "Oryginał i kopia", "Bez oznaczenia")
+
+    def choose_account_template(self):
+        # The system's own template comes first; the list holds the invoice's templates.
+        self.take_from_drop_down(TEMPLATE, "alt+Down", ACCOUNT_TEMPLATE, "Wydruk standardowy")
 
     def save_as_pdf(self):
         self.s.click_node(self.button(self.options, "Zapisz PDF"))
@@ -154,6 +178,11 @@ class PrintRoad(Road):
 
         self.s.wait_for(saved, SAVE, f"{' and '.join(FILES)} in the road's folder")
         self.s.wait_for_log('"print_way":"pdf"', SAVE, "the invoice reported printed as pdf")
+        for name in FILES:
+            text = subprocess.run(["pdftotext", os.path.join(self.folder, name), "-"],
+                                  capture_output=True, text=True, check=False).stdout
+            if ACCOUNT not in text:
+                raise StepFailure(f'{name} lacks the template\'s account number "{ACCOUNT}"')
 
     def preview_shows_pages(self):
         self.s.click_node(self.button(self.options, "Podgląd"))
@@ -200,8 +229,12 @@ def print_road(s):
         ("F6 runs Drukuj fakture, which opens the print options", r.print_action_opens_options),
         ("the print options lie inside the screen, their fields and buttons apart",
          r.options_fit),
-        ("Oryginal i kopia is taken by keys from the list of markings", r.choose_original_and_copy),
-        ("Zapisz PDF saves the original and the copy into the folder", r.save_as_pdf),
+        ("Escape closes the list of markings alone; Oryginal i kopia is taken by Alt+Down",
+         r.choose_original_and_copy),
+        ("Faktura z numerem rachunku is taken by Alt+Down from the list of templates",
+         r.choose_account_template),
+        ("Zapisz PDF saves the original and the copy with the template into the folder",
+         r.save_as_pdf),
         ("Podglad shows the invoice's page", r.preview_shows_pages),
         ("a page the report lacks typed in the page number keeps the page",
          r.page_number_by_keys),

@@ -2,7 +2,8 @@
 // back: the two row boxes stay exclusive, a copy count of 0 shows 1, the saved choices go to
 // JSON and back (a saved portrait never turns a landscape default, a language is kept by id),
 // the choices reach the maker, the fields lie in their panels, no printer says so;
-// the preview pages, their numbers and the navigation; "Oryginał" and "Kopia" in their files.
+// the preview pages, their numbers, the navigation and the buttons' pictures; "Oryginał" and
+// "Kopia" in their files.
 
 #include <gtest/gtest.h>
 
@@ -361,6 +362,48 @@ TEST_F(PrintReportWindowsTest, ThePreviewTakesTheWholeScreenAndEveryButtonShowsA
     EXPECT_TRUE(button->text().isEmpty());
     EXPECT_FALSE(button->accessibleName().isEmpty());
   }
+}
+
+namespace {
+
+// The box of a picture's painted pixels.
+QRect PaintedBox(const QImage& image) {
+  QRect box;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(image.pixel(x, y)) != 0) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+}  // namespace
+
+TEST_F(PrintReportWindowsTest, ThePreviewsPicturesLieWholeAndCentredOnTheirButtons) {
+  TPreview preview(nullptr);
+  // Save as PDF, print, mail, previous and next page: each picture whole inside its square.
+  const QRect boxes[] = {QRect(5, 2, 16, 22), QRect(2, 2, 22, 22), QRect(2, 5, 22, 16),
+                         QRect(6, 4, 12, 18), QRect(8, 4, 12, 18)};
+  QList<QImage> shown;
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    QPushButton* button = preview.Button(i);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->iconSize(), QSize(26, 26));
+    const QImage image = button->icon()
+                             .pixmap(QSize(26, 26))
+                             .toImage()
+                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(image.size(), QSize(26, 26));
+    EXPECT_EQ(image, TPreview::Picture(TPreview::TPicture(i), 26));
+    EXPECT_EQ(PaintedBox(image), boxes[i]);
+    for (const QImage& other : shown) EXPECT_NE(image, other) << "two buttons share a picture";
+    shown.append(image);
+  }
+  // The page arrows are each other's mirror image, the whole of both drawn.
+  const QRect previous = PaintedBox(shown[3]);
+  const QRect next = PaintedBox(shown[4]);
+  EXPECT_EQ(previous.left(), 26 - 1 - next.right());
+  EXPECT_EQ(previous.top(), next.top());
+  EXPECT_EQ(previous.size(), next.size());
 }
 
 TEST_F(PrintReportWindowsTest, EachCopyRoundsFileCarriesItsMarking) {

@@ -42,3 +42,16 @@ INSERT INTO sys_edit_form (id, name, title, id_sys_option, tabsheets, min_width,
     {"id_sys_const_list-window_component": 93, "id_sys_field": 17018, "x": 2, "y": 6, "width_x": 1}]}]', 560, 360, 1);
 
 -- @sync
+
+-- Print templates: saved print settings (option 74) of the sales invoice, listed in the print
+-- options' "Szablon wydruku" through the built-in template lookup (155). Row 1 is the system's
+-- own template, offered for every report: the report as defined, nothing changed.
+INSERT INTO sys_action (id, name, "id_sys_const_item-action_type", id_sys_option, id_sys_browse, id_sys_command, "id_sys_const_list-command_type", order_no) VALUES
+  (155, 'Szablony wydruku', 22, 74, NULL, NULL, NULL, NULL);
+
+INSERT INTO sys_filter_cond_settings (id, id_sys_filtrer_cond, id_sys_view, id_sys_report, name, description, one_user_only, id_sys_user, default_settings, value) VALUES
+  (1, NULL, NULL, NULL, 'Wydruk standardowy', 'Raport tak, jak go zdefiniowano.', NULL, NULL, NULL, '{}'),
+  ((2000 << 32) + 20001, NULL, NULL, 12010, 'Faktura z numerem rachunku', 'Uwagi zastąpione numerem rachunku firmy do przelewu.', NULL, NULL, NULL,
+   '{"report":{"components":{"uwagi":{"new_text":"Płatność przelewem na rachunek 77 1140 2004 0000 3502 7654 3210."}}}}'),
+  ((2000 << 32) + 20002, NULL, NULL, 12010, 'Faktura uproszczona', 'Bez danych nabywcy, dla sprzedaży do 450 zł brutto.', NULL, NULL, NULL,
+   '{"report":{"components":{"nabywca":{"not_visible":true}}}}');
