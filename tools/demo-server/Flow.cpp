@@ -765,18 +765,13 @@ size_t Utf8Length(const std::string& text) {
   return count;
 }
 
-// A text comes as it would stand between quotes of a where text: an SQL literal, its quotes
-// doubled once more.
+// A sheet value is the SQL literal of a where text: a text between single quotes with its
+// quotes doubled, or a bare number.
 std::string Unquoted(std::string text) {
-  const auto undouble = [](std::string& t) {
-    for (size_t at = t.find("''"); at != std::string::npos; at = t.find("''", at + 1))
-      t.erase(at, 1);
-  };
-  undouble(text);
-  if (text.size() >= 2 && text.front() == '\'' && text.back() == '\'') {
-    text = text.substr(1, text.size() - 2);
-    undouble(text);
-  }
+  if (text.size() < 2 || text.front() != '\'' || text.back() != '\'') return text;
+  text = text.substr(1, text.size() - 2);
+  for (size_t at = text.find("''"); at != std::string::npos; at = text.find("''", at + 1))
+    text.erase(at, 1);
   return text;
 }
 
