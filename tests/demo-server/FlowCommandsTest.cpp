@@ -1,5 +1,6 @@
-// The invoices' sheet at the server: "commit_sheet" reads each value as the literal of a where
-// text, stores what it stands for and refuses what the invoice cannot hold.
+// The planners' commands at the server: "commit_sheet" reads each value as the literal of a
+// where text, stores what it stands for and refuses what the invoice cannot hold; a worker
+// chosen from the workers' lookup is the planning tables' worker.
 
 #include "DemoServerTestSupport.h"
 
@@ -54,6 +55,24 @@ TEST_P(FlowSheet, ReadsEachValueAsTheLiteralOfAWhereText) {
   EXPECT_FALSE(Succeeded(early)) << early.dump();
   EXPECT_EQ(Invoice(invoice)["due_date"].get<std::string>().substr(0, 10), "2031-01-31");
   EXPECT_LT(std::string("2000-01-03"), issued);
+}
+
+TEST_P(FlowSheet, AWorkerOfTheLookupIsThePlannedWorker) {
+  Json workers = client_->Select("flow_worker", "last_name = 'Zając'");
+  ASSERT_EQ(workers.size(), 1u) << workers.dump();
+  const int64_t chosen = workers.begin().value()["id"].get<int64_t>();
+  EXPECT_EQ(chosen, CompanyRow(14104));
+  EXPECT_EQ(client_->Select("flow_symbol", "code = 'U'").size(), 1u);
+  // Tomasz Zając is on leave from 4 to 6 March 2024.
+  Json absence = client_->Order("command", "execute", {{"name", "get_worker_absence_data_command"}},
+                                {{"worker_id", chosen}, {"date", "2024-03-05"}});
+  ASSERT_TRUE(Succeeded(absence)) << absence.dump();
+  EXPECT_EQ(absence["leave_used"], 3);
+  Json month =
+      client_->Order("command", "execute", {{"name", "request_flow_edit_definition_command"}},
+                     {{"view_type", 4}, {"worker_id", chosen}, {"current_date", "2024-03-05"}});
+  ASSERT_TRUE(Succeeded(month)) << month.dump();
+  EXPECT_EQ(month["row_count"], 31);
 }
 
 INSTANTIATE_TEST_SUITE_P(Framings, FlowSheet, ::testing::Values(Framing::Plain), FramingParamName);
