@@ -328,8 +328,9 @@ QString TCommitEditSheetDataCommand::GetParams() {
       const QString name = NameOf(value);
       if (!DataDefinitions || !DataDefinitions->FindByName(name)) continue;
       if (row.IsEmpty()) row.AddInt64("id", buffer->GetRowId());
-      // The server reads the text as it would stand in a where text.
-      row.AddString(name, value->GetRawText().replace(u'\'', QStringLiteral("''")));
+      // The literal as a where text holds it (its own quotes doubled once); the JSON string
+      // escapes it, nothing more.
+      row.AddString(name, value->GetRawText());
     }
     if (!row.IsEmpty()) rows.AddItemText(row.GetJson(true));
   }

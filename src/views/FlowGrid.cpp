@@ -551,8 +551,18 @@ int TFlowGridEditorDst::PasteText(const QString& text) {
   if (written > 0)
     for (TChildGridListener* listener : QList<TChildGridListener*>(FListeners))
       listener->ValueChanged(nullptr);
+  ShowValueInEditor();
   RepaintWholeGrid();
   return written;
+}
+
+void TFlowGridEditorDst::ShowValueInEditor() {
+  // The editor reads its cell only when it comes to it; left with the text it read, it would
+  // write that text back over the value at its next store.
+  TInplaceEditDst* editor = InplaceEditor();
+  if (!editor || EditorCol() < 0 || EditorRow() < 0) return;
+  const QString text = GetEditText(EditorCol(), EditorRow());
+  if (editor->text() != text) editor->setText(text);
 }
 
 void TFlowGridEditorDst::AdjustCellColor(int col, int row, TColor& color, TDataDstAbs* value,
@@ -717,6 +727,11 @@ void TFlowGridEditorDst::SetEditText(int aCol, int aRow, const QString& aValue) 
     value->SetText(aValue);
   }
   if (value->GetJson() != before) CellValueChanged(value);
+  // A text set from outside the editor standing on the cell is shown in it; the editor's own
+  // text (typing) is left as typed.
+  TInplaceEditDst* editor = InplaceEditor();
+  if (editor && aCol == EditorCol() && aRow == EditorRow() && editor->text() != aValue)
+    ShowValueInEditor();
 }
 
 void TFlowGridEditorDst::ColumnWidthsChanged() {

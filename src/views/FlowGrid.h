@@ -197,6 +197,8 @@ public:
   // from the current cell on; heading columns, closed cells and cells past the grid are passed
   // over. The number of cells written.
   int PasteText(const QString& text);
+  // The in-place editor shows its cell's value as it now stands.
+  void ShowValueInEditor();
 
   TDataDstAbs* GetCellValue(int col, int row) override;
   TDataDefinition* GetHeaderDefinition(int col, int row) override;

@@ -5,6 +5,7 @@
 // is read-only; an edit sheet takes a pasted TAB table, and the invoices' sheet saves its cells.
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <cmath>
 
 #include "SignedInEndToEnd.h"
 #include "datamodel/DataDefinition.h"
@@ -447,26 +448,34 @@ TEST_F(FlowWindowsEndToEnd, TheInvoicesSheetSendsEditedRowsAndTheServerKeepsThem
     }
   ASSERT_GE(notes, 0);
   ASSERT_GE(due, 0);
-  // A quote travels doubled, as the server reads a where text.
+  // A due date typed into the second invoice's cell: a month after it was issued.
+  TDataDstAbs* issued = source.window.Rows[1]->FindValue(QStringLiteral("doc_date"));
+  ASSERT_NE(issued, nullptr);
+  const QString dueText = DateToJsonText(std::floor(issued->GetDateTime()) + 30).left(10);
+  grid->MoveCurrentCell(due, header + 1, true, true);
+  grid->SetEditText(due, header + 1, dueText);
+  EXPECT_EQ(grid->GetCellValue(due, header + 1)->GetString().left(10), dueText);
   grid->MoveCurrentCell(notes, header, true, true);
   const QString tooLong = QStringLiteral("Zapłata w dwóch ratach. ") + QString(480, u'x');
   QGuiApplication::clipboard()->setText(tooLong + QStringLiteral("\r\nKlient 'Nowak'\r\n"));
   Word key = 'V';
   sheet->FormKeyDown(key, ssCtrl);
-  EXPECT_EQ(grid->GetChangedValues().Count(), 2);
+  EXPECT_EQ(grid->GetChangedValues().Count(), 3);
   // Remarks over 500 characters are refused; the sheet stays with its edits.
   dialogs.Expect(QStringLiteral("mogą mieć najwyżej 500 znaków"), TModalResult::Ok);
   sheet->ConfirmSheet();
   EXPECT_TRUE(dialogs.AllAnswered());
   EXPECT_NE(sheet->ModalResult(), ModalCode(TModalResult::Ok));
-  EXPECT_EQ(grid->GetChangedValues().Count(), 2);
+  EXPECT_EQ(grid->GetChangedValues().Count(), 3);
   grid->SetEditText(notes, header, QStringLiteral("Zapłata w dwóch ratach"));
   sheet->ConfirmSheet();
   EXPECT_EQ(sheet->ModalResult(), ModalCode(TModalResult::Ok));
   EXPECT_EQ(Logged(QStringLiteral(R"("edited_option":"invoice","edited_rows":[{"id":)")), 2);
-  // The remark's literal, its quotes doubled once more.
-  EXPECT_EQ(Logged(QStringLiteral(R"("notes":"''Klient ''''Nowak''''''")")), 2);
-  EXPECT_EQ(Logged(QStringLiteral(R"("notes":"''Zapłata w dwóch ratach''")")), 1);
+  // Each value is the literal a where text holds, its quotes doubled once; the date is the one
+  // typed, not the one the invoice had.
+  EXPECT_EQ(Logged(QStringLiteral(R"("notes":"'Klient ''Nowak'''")")), 2);
+  EXPECT_EQ(Logged(QStringLiteral(R"("notes":"'Zapłata w dwóch ratach'")")), 1);
+  EXPECT_EQ(Logged(QStringLiteral(R"("due_date":"'%1'")").arg(dueText)), 2);
 
   // The server keeps what the sheet sent: the next sheet's command reads it back.
   auto again = TFormEditSheet::CreateForAction(nullptr, false, &source);

@@ -1,12 +1,15 @@
 // The planning editors' data: a definition answer read into lines and columns, read-only cells,
 // sums, and what the commits send for the values a grid saw changed.
 #include <memory>
+#include <tuple>
 
 #include "EditingTestSupport.h"
 #include "datamodel/DataValue.h"
+#include "editing/DomainValues.h"
 #include "editing/EditBuffer.h"
 #include "editing/FlowCommands.h"
 #include "editing/FlowModels.h"
+#include "editing/TextValues.h"
 #include "foundation/JsonParser.h"
 #include "foundation/libDate.h"
 
@@ -84,6 +87,8 @@ protected:
     domains.field = [this](const QString& key) -> TDomainDstAbs* {
       if (key == QLatin1String("21")) return &duration;
       if (key == QLatin1String("22")) return &text;
+      if (key == QLatin1String("23")) return &words;
+      if (key == QLatin1String("24")) return &dates;
       TTestDomain* domain = Domain(key);
       return domain ? domain : Domain(QStringLiteral("1"));
     };
@@ -124,6 +129,8 @@ protected:
   }
   TClassDomain<TTestDuration> duration;
   TClassDomain<TTestText> text;
+  TClassDomain<TStringData> words;
+  TClassDomain<TDateTimeData> dates;
 };
 
 TEST_F(FlowModelsTest, CommandMembersAreWrittenInOrderAndAsText) {
@@ -423,31 +430,40 @@ TEST_F(FlowModelsTest, IdentifiedLinesAreTheReferencedRowsThatExistReadInOneSele
   EXPECT_EQ(model->GetValidRowSum(1)->GetInt64(), 14400000);
 }
 
-TEST_F(FlowModelsTest, ASheetSendsOneObjectPerEditedRowWithItsTextsAsStrings) {
+TEST_F(FlowModelsTest, ASheetSendsOneObjectPerEditedRowWithItsRawTextsAsStrings) {
   const char* const answer = R"({"success":1,
    "columns":[
     {"name":"number","title":"Numer","const_column_type":2,"id_domain":"1"},
-    {"name":"remarks","title":"Uwagi","const_column_type":1,"id_data_field":14013,"id_domain":"1",
+    {"name":"remarks","title":"Uwagi","const_column_type":1,"id_data_field":14013,"id_domain":"23",
      "id_option":14010},
     {"name":"discount","title":"Rabat","const_column_type":1,"id_data_field":14013,
-     "id_domain":"21","id_option":14010}],
+     "id_domain":"21","id_option":14010},
+    {"name":"due_date","title":"Termin","const_column_type":1,"id_data_field":14013,
+     "id_domain":"24","id_option":14010},
+    {"name":"code","title":"Kod","const_column_type":1,"id_data_field":14013,"id_domain":"1",
+     "id_option":14010}],
    "rows":[{"id":14301,"number":"FV/2024/03/0007"},{"id":14302,"number":"FV/2024/03/0008"}]})";
   auto model = Model<TEditSheetDataModel>(answer);
   model->SetEditedOption("invoice");
   ASSERT_EQ(model->GetRowCount(), 2);
   EXPECT_EQ(model->GetRow(1)->GetRowId(), 14302);
   EXPECT_EQ(Text(*model, 1, "number"), "FV/2024/03/0008");
-  EXPECT_EQ(model->GetDataCount(), 2);
+  EXPECT_EQ(model->GetDataCount(), 4);
 
   const int before = Requests();
   EXPECT_TRUE(model->Commit(TDataDstSet()));
   EXPECT_EQ(Requests(), before) << "a sheet without changes sends nothing";
 
+  // Each value goes as its raw text, the literal a where text would hold (a text's quotes
+  // doubled once), escaped as a JSON string and nothing more.
   TDataDstSet changed;
-  for (const auto& [name, text] :
-       {std::pair<const char*, const char*>{"remarks", R"(Dostawa "Pilne" O'Neill)"},
-        {"discount", "150"}}) {
-    TDataDstAbs* value = model->GetRowValue(0, name);
+  for (const auto& [line, name, text] :
+       {std::tuple<int, const char*, const char*>{0, "remarks", R"(Dostawa "Pilne" O'Neill)"},
+        {0, "discount", "150"},
+        {1, "due_date", "2024-04-19"},
+        {1, "code", "O'N"}}) {
+    TDataDstAbs* value = model->GetRowValue(line, name);
+    ASSERT_NE(value, nullptr) << name;
     value->SetText(QString::fromUtf8(text));
     changed.Add(value);
   }
@@ -456,8 +472,10 @@ TEST_F(FlowModelsTest, ASheetSendsOneObjectPerEditedRowWithItsTextsAsStrings) {
   command.Rows = model->GetRows();
   command.DataDefinitions = model->GetDataDefinitions();
   command.Changed = &changed;
-  EXPECT_EQ(command.GetParams(), R"("edited_option":"invoice","edited_rows":[{"id":14301,)"
-                                 R"("remarks":"Dostawa \"Pilne\" O''Neill","discount":"150"}])");
+  EXPECT_EQ(command.GetParams(),
+            R"("edited_option":"invoice","edited_rows":[)"
+            R"({"id":14301,"remarks":"'Dostawa \"Pilne\" O''Neill'","discount":"150"},)"
+            R"({"id":14302,"due_date":"'2024-04-19'","code":"O'N"}])");
   EXPECT_EQ(command.GetCommandName(), "commit_sheet");
   Answer(R"({"success":1})");
   EXPECT_TRUE(model->Commit(changed));

@@ -7,11 +7,18 @@
         screen, its buttons apart; "1,5" typed into Katarzyna Dudek's "Montaż" shows "01:30",
         her line's sum "09:30" and the column's sum "07:30"; "Zapisz" saves and closes, and the
         window opened again shows "01:30"; on 11 March Ewa Lis is on sick leave and Down from
-        Anna Kowalczyk's line passes over hers to Marek Wiśniewski's; Escape closes the window
+        Anna Kowalczyk's line passes over hers to Marek Wiśniewski's; Escape closes the window;
+        "Terminarz > Ewidencja obecności" opened by keys takes "U" typed into Marek
+        Wiśniewski's 7 March and "Zapisz" sends it; "Sprzedaż > Faktury sprzedaży" and its
+        button "Arkusz płatności" open the invoices' sheet, a remark typed into its first line
+        and two lines of remarks pasted by Ctrl+V under it reach the server on "Zapisz", each
+        the literal of a where text (its quotes doubled once)
 """
 
 import os
 import sys
+import threading
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -24,8 +31,67 @@ os.environ["VIEWER_TODAY"] = "2024-03-05"
 COMPANY = "1010913"
 TITLE = "Edycja kadrowa w dniu "
 ENTRY = "Edycja kadrowa dnia"
+SYMBOLS_TITLE = "Miesięczna edycja symboli ewidencji"
+# A symbol's commit: "U" on Marek Wiśniewski's (14102) 7 March.
+SYMBOL_SENT = ('"value":"U"', '"day":7,"resource_id":14102')
+SHEET_ACTION = "Arkusz płatności"
+TYPED_REMARK = "Faktura korygowana"
+PASTED_REMARKS = ("Klient 'Nowak'", "Płatne przelewem")
 # The lines by last name: Dudek, Kowalczyk, Lis, Wiśniewski, Zając.
 ENTRIES_ABOVE = 4    # "Terminarz", "Zadania", "Grupy zadań", "Wykresy" come first
+MENU_LENGTH = 12
+
+
+class Clipboard:
+    """A text on the X clipboard, served as the program a user copied it from serves it, until
+    another program takes the clipboard or the holder is closed."""
+
+    def __init__(self, display_name, text):
+        from Xlib import X, display as xdisplay
+        self.display = xdisplay.Display(display_name)
+        self.data = text.encode("utf-8")
+        self.window = self.display.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
+        self.clipboard = self.display.intern_atom("CLIPBOARD")
+        self.targets = self.display.intern_atom("TARGETS")
+        self.texts = (self.display.intern_atom("UTF8_STRING"),
+                      self.display.intern_atom("text/plain;charset=utf-8"))
+        self.window.set_selection_owner(self.clipboard, X.CurrentTime)
+        self.display.sync()
+        if self.display.get_selection_owner(self.clipboard) != self.window:
+            raise StepFailure("the clipboard could not be taken for the pasted lines")
+        self.closed = False
+        self.thread = threading.Thread(target=self.serve, daemon=True)
+        self.thread.start()
+
+    def serve(self):
+        from Xlib import X, Xatom
+        from Xlib.protocol import event
+        while not self.closed:
+            if self.display.pending_events() == 0:
+                time.sleep(0.02)
+                continue
+            request = self.display.next_event()
+            if request.type == X.SelectionClear:
+                return
+            if request.type != X.SelectionRequest:
+                continue
+            where = request.property or request.target
+            if request.target == self.targets:
+                request.requestor.change_property(where, Xatom.ATOM, 32,
+                                                  [self.targets, *self.texts])
+            elif request.target in self.texts:
+                request.requestor.change_property(where, request.target, 8, self.data)
+            else:
+                where = X.NONE
+            request.requestor.send_event(event.SelectionNotify(
+                time=request.time, requestor=request.requestor, selection=request.selection,
+                target=request.target, property=where), event_mask=0)
+            self.display.flush()
+
+    def close(self):
+        self.closed = True
+        self.thread.join(2)
+        self.display.close()
 
 
 class FlowRoad(RowListsRoad):
@@ -34,22 +100,25 @@ class FlowRoad(RowListsRoad):
     def __init__(self, s):
         super().__init__(s)
         self.day = None
+        self.symbols = None
+        self.sheet = None
 
     # -- reading the window ------------------------------------------------------------------
 
-    def tables(self):
-        return [t for t in self.s.find_all(self.day, role="table") if self.s.children(t)]
+    def tables(self, window=None):
+        window = window or self.day
+        return [t for t in self.s.find_all(window, role="table") if self.s.children(t)]
 
     def cells(self, table):
         """A table's cells (the walk of the tree passes over them)."""
         return [c for c in self.s.children(table) if self.s.role(c) == "table cell"]
 
-    def editing_grid(self):
-        """The grid with the workers' lines."""
-        for table in self.tables():
-            if any(self.s.name(c) == "Katarzyna Dudek" for c in self.cells(table)):
+    def editing_grid(self, window=None, line="Katarzyna Dudek"):
+        """The grid with the lines (the workers' by default)."""
+        for table in self.tables(window):
+            if any(self.s.name(c) == line for c in self.cells(table)):
                 return table
-        raise StepFailure("the day window shows no grid with Katarzyna Dudek's line")
+        raise StepFailure(f"the window shows no grid with the line {line!r}")
 
     def cell(self, grid, worker, column):
         """The cell of the worker's line under the column header."""
@@ -58,7 +127,7 @@ class FlowRoad(RowListsRoad):
                        and self.s.name(c) == column), None)
         name = next((c for c in self.cells(grid) if self.s.name(c) == worker), None)
         if header is None or name is None:
-            raise StepFailure(f'no cell of "{worker}" under "{column}" in the day grid')
+            raise StepFailure(f'no cell of "{worker}" under "{column}" in the grid')
         hx, _, hw, _ = self.s.extents(header)
         _, ny, _, nh = self.s.extents(name)
         for node in self.cells(grid):
@@ -184,6 +253,138 @@ class FlowRoad(RowListsRoad):
         self.s.wait_for(lambda: self.s.find_window(title=TITLE) is None, OPEN,
                         "the day window to close on Escape")
 
+    def marked_entry(self):
+        """The name of the menu entry the keys have marked, or None."""
+        for window in self.s.windows():
+            for node in self.s.find_all(window, role="menu item"):
+                if self.s.has_state(node, "FOCUSED") or self.s.has_state(node, "SELECTED"):
+                    return self.s.name(node)
+        return None
+
+    def menu_entry_by_keys(self, menu, entry):
+        """Opens the menu and walks it with Down until the entry is marked, then Return: entries
+        that other features put above it may move it."""
+        top = self.s.wait_for(lambda: self.s.find(self.main, name=menu, role=MENU_ROLES),
+                              OPEN, f'the menu "{menu}"')
+        self.s.click_node(top)
+        marked = None
+        for _ in range(MENU_LENGTH):
+            self.s.key("Down")
+            before = marked
+            marked = self.s.wait_for(lambda: (self.marked_entry() or "") != (before or "")
+                                     and self.marked_entry(), OPEN,
+                                     f'Down to mark the next entry of "{menu}" after {before!r}')
+            if marked == entry:
+                self.s.key("Return")
+                return
+        raise StepFailure(f'Down never marked "{entry}" in the menu "{menu}"')
+
+    def open_symbols(self):
+        self.menu_entry_by_keys("Terminarz", "Ewidencja obecności")
+        self.symbols = self.s.wait_for(lambda: self.s.find_window(title=SYMBOLS_TITLE), OPEN,
+                                       f'the window "{SYMBOLS_TITLE}" after "Ewidencja '
+                                       'obecności" chosen by keys')
+        self.s.wait_for(lambda: any(self.s.name(c) == "Marek Wiśniewski"
+                                    for t in self.tables(self.symbols) for c in self.cells(t)),
+                        OPEN, "the workers' lines of the month")
+        self.inside_screen(self.symbols, "the month of symbols")
+
+    def symbol_typed_and_saved(self):
+        grid = self.editing_grid(self.symbols, "Marek Wiśniewski")
+        cell = self.cell(grid, "Marek Wiśniewski", "7")
+        self.click(cell, "Marek Wiśniewski's 7 March")
+        self.s.key("ctrl+a")
+        self.s.type_text("U")
+        self.s.key("Return")
+        self.s.wait_for(lambda: self.s.name(cell) == "U", OPEN,
+                        f"Marek Wiśniewski's 7 March to read 'U' (it reads {self.s.name(cell)!r})")
+        before = len(self.s.server_log_lines("commit_month_data"))
+        self.s.click_node(self.button(self.symbols, "Zapisz"))
+        self.s.wait_for_log("commit_month_data", SAVE, "the month's commit at the server",
+                            after=before)
+        sent = " ".join(self.s.server_log_lines("commit_month_data")[before:])
+        if not all(fragment in sent for fragment in SYMBOL_SENT):
+            raise StepFailure(f"the commit did not carry U on 7 March for Marek Wiśniewski: {sent}")
+        self.s.wait_for(lambda: self.s.find_window(title=SYMBOLS_TITLE) is None, SAVE,
+                        "the month of symbols to close after its save")
+
+    def sheet_window(self):
+        """A window other than the main one with a grid under the column "Uwagi"."""
+        for window in self.s.windows():
+            if self.s.find(window, role="menu bar"):
+                continue
+            if self.remarks_header(window) is not None:
+                return window
+        return None
+
+    def remarks_header(self, window):
+        for table in self.s.find_all(window, role="table"):
+            for node in self.s.children(table):
+                if self.s.role(node) == "table column header" and self.s.name(node) == "Uwagi":
+                    return table, node
+        return None
+
+    def open_sheet(self):
+        self.open_invoices()
+        self.s.click_node(self.first_data_cell(self.tab_grid))
+        button = self.s.wait_for(lambda: self.button(self.main, SHEET_ACTION), OPEN,
+                                 f'the button "{SHEET_ACTION}" of the invoices')
+        self.click(button, f'the button "{SHEET_ACTION}"')
+        self.sheet = self.s.wait_for(self.sheet_window, OPEN,
+                                     'the invoices\' sheet with its column "Uwagi"')
+        self.inside_screen(self.sheet, "the invoices' sheet")
+
+    def remarks_cells(self):
+        """The cells under "Uwagi", top to bottom."""
+        found = self.remarks_header(self.sheet)
+        if found is None:
+            raise StepFailure('the sheet shows no grid with the column "Uwagi"')
+        grid, header = found
+        hx, hy, hw, hh = self.s.extents(header)
+        middle = hx + hw // 2
+        below = []
+        for node in self.cells(grid):
+            x, y, w, _ = self.s.extents(node)
+            if x <= middle < x + w and y >= hy + hh:
+                below.append((y, node))
+        return [node for _, node in sorted(below, key=lambda item: item[0])]
+
+    def sheet_typed_and_pasted(self):
+        cells = self.remarks_cells()
+        if len(cells) < 3:
+            raise StepFailure(f'the sheet shows {len(cells)} lines under "Uwagi", not 3 or more')
+        self.click(cells[0], "the first line's remark")
+        self.s.key("ctrl+a")
+        self.s.type_text(TYPED_REMARK)
+        self.s.key("Down")
+        self.s.wait_for(lambda: self.s.name(cells[0]) == TYPED_REMARK, OPEN,
+                        f"the first remark to read the typed text (it reads "
+                        f"{self.s.name(cells[0])!r})")
+        holder = Clipboard(self.s.display_name, "\r\n".join(PASTED_REMARKS) + "\r\n")
+        try:
+            self.s.key("ctrl+v")
+            self.s.wait_for(lambda: self.s.name(cells[2]) == PASTED_REMARKS[1], OPEN,
+                            f"the pasted lines from the second on (the third reads "
+                            f"{self.s.name(cells[2])!r})")
+        finally:
+            holder.close()
+        if self.s.name(cells[1]) != PASTED_REMARKS[0]:
+            raise StepFailure(f"the second remark reads {self.s.name(cells[1])!r}, not "
+                              f"{PASTED_REMARKS[0]!r}")
+
+    def sheet_saved(self):
+        before = len(self.s.server_log_lines("commit_sheet"))
+        self.s.click_node(self.button(self.sheet, "Zapisz"))
+        self.s.wait_for_log("commit_sheet", SAVE, "the sheet's commit at the server", after=before)
+        sent = " ".join(self.s.server_log_lines("commit_sheet")[before:])
+        for remark in (TYPED_REMARK, *PASTED_REMARKS):
+            # The literal of a where text (its quotes doubled once) in a JSON string.
+            literal = "'" + remark.replace("'", "''") + "'"
+            if f'"notes":"{literal}"' not in sent:
+                raise StepFailure(f"the commit did not carry the remark as {literal}: {sent}")
+        self.s.wait_for(lambda: self.sheet_window() is None, SAVE,
+                        "the sheet to close after its save")
+
 
 WORKERS = ("Katarzyna Dudek", "Anna Kowalczyk", "Ewa Lis", "Marek Wiśniewski", "Tomasz Zając")
 
@@ -202,6 +403,11 @@ def flow(s):
         ("the day opened again shows what was saved", r.reopened_shows_saved),
         ("Down passes over a line on sick leave", r.arrows_pass_over_sick_leave),
         ("Escape closes the day window", r.escape_closes),
+        ("Terminarz > Ewidencja obecności opens the month of symbols by keys", r.open_symbols),
+        ("U typed into a day is saved by Zapisz", r.symbol_typed_and_saved),
+        ("Arkusz płatności opens the invoices' sheet", r.open_sheet),
+        ("a remark typed and two pasted by Ctrl+V land in their cells", r.sheet_typed_and_pasted),
+        ("Zapisz sends the sheet's remarks as literals and closes it", r.sheet_saved),
         ("the main window closes and LOGOUT reaches the server", r.close_main_window),
     ]
 

@@ -203,7 +203,7 @@ TEST_F(MainWindowEndToEnd, AnAdministratorSwitchesPacksAndTheNextStartKeepsTheCh
       "Zestawy menu[Pracownik,Kierownik],Kartoteki[Wiersze pomiarowe],"
       "Sprzedaż[Faktury sprzedaży],"
       "Terminarz[Terminarz,Zadania,Grupy zadań,Wykresy,Edycja kadrowa dnia,Planowanie zadań,"
-      "Ewidencja obecności],"
+      "Ewidencja obecności,Miesiąc pracownika],"
       "Narzędzia[Przeglądarka baz danych,Zamówienia kontrahenta z archiwum,"
       "Wszystkie zamówienia z archiwum]";
   EXPECT_EQ(Tree(window->MainMenu()->TopItems()), manager);

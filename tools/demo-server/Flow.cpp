@@ -46,6 +46,10 @@ int64_t Int(const Json& obj, const char* key) {
   return 0;
 }
 
+// A worker or a symbol: the planning tables know it by the low word of the row id the lookups
+// (2:33, 2:40) give, whose high word is the company's.
+int64_t PlanId(const Json& obj, const char* key) { return Int(obj, key) & 0xFFFFFFFF; }
+
 std::optional<std::chrono::year_month_day> DateOf(const Json& data, const char* key) {
   if (!data.is_object() || !data.contains(key) || !data[key].is_string()) return std::nullopt;
   auto text = NormalizeDate(data[key].get<std::string>(), false);
@@ -244,7 +248,7 @@ Json CommitFlowData(Database& db, const Json& data) {
   Transaction transaction(db);
   int stored = 0;
   for (const Json& task : tasks) {
-    const int64_t worker = Int(task, "resource_id");
+    const int64_t worker = PlanId(task, "resource_id");
     std::chrono::year_month_day day = *date;
     if (month) {
       const std::chrono::year_month_day first{date->year(), date->month(), std::chrono::day{1}};
@@ -285,8 +289,8 @@ Json CommitFlowData(Database& db, const Json& data) {
 Json CommitRange(Database& db, const Json& data) {
   const auto start = DateOf(data, "start_date");
   const auto end = DateOf(data, "end_date");
-  const int64_t worker = Int(data, "worker_id");
-  const int64_t symbol = Int(data, "symbol_id");
+  const int64_t worker = PlanId(data, "worker_id");
+  const int64_t symbol = PlanId(data, "symbol_id");
   if (!start || !end) return Failure("Podaj zakres dat.", "BAD_REQUEST", true);
   if (std::chrono::sys_days{*end} < std::chrono::sys_days{*start})
     return Failure("Data końca poprzedza datę początku.", "REFUSED", true);
@@ -312,7 +316,7 @@ Json CommitRange(Database& db, const Json& data) {
 
 Json AbsenceData(Database& db, const Json& data) {
   const auto date = DateOf(data, "date");
-  const int64_t worker = Int(data, "worker_id");
+  const int64_t worker = PlanId(data, "worker_id");
   Statement w(db, "SELECT leave_to_use FROM srv_flow_worker WHERE id = ?1");
   w.Bind(1, worker);
   if (!w.Step() || !date) return Failure("Nieznany pracownik.", "REFUSED", true);
@@ -491,7 +495,7 @@ Json CommitMonthData(Database& db, const Json& data) {
   Transaction transaction(db);
   int stored = 0;
   for (const Json& task : tasks) {
-    const int64_t worker = Int(task, "resource_id");
+    const int64_t worker = PlanId(task, "resource_id");
     const int64_t day = Int(task, "day");
     if (!WorkerExists(db, worker))
       return Failure("Nieznany pracownik o id " + std::to_string(worker) + ".", "REFUSED", true);
@@ -520,7 +524,7 @@ Json CommitMonthData(Database& db, const Json& data) {
 Json MonthWorkerDefinition(Database& db, const Json& data) {
   const auto date = DateOf(data, "current_date");
   if (!date) return Failure("Nie podano miesiąca planu.", "BAD_REQUEST", true);
-  const int64_t workerId = Int(data, "worker_id");
+  const int64_t workerId = PlanId(data, "worker_id");
   Statement w(db, "SELECT daily_norm FROM srv_flow_worker WHERE id = ?1");
   w.Bind(1, workerId);
   if (!w.Step()) return Failure("Wybierz pracownika.", "REFUSED", true);
@@ -686,7 +690,7 @@ Json CommitBudget(Database& db, const Json& data, const std::chrono::year_month_
   Transaction transaction(db);
   int stored = 0;
   for (const Json& task : tasks) {
-    const int64_t worker = Int(task, "resource_id");
+    const int64_t worker = PlanId(task, "resource_id");
     const int64_t month = Int(task, "prototype_id");
     if (worker != 0 && !WorkerExists(db, worker))
       return Failure("Nieznany pracownik o id " + std::to_string(worker) + ".", "REFUSED", true);
@@ -765,18 +769,13 @@ size_t Utf8Length(const std::string& text) {
   return count;
 }
 
-// A text comes as it would stand between quotes of a where text: an SQL literal, its quotes
-// doubled once more.
+// A sheet value is the SQL literal of a where text: a text between single quotes with its
+// quotes doubled, or a bare number.
 std::string Unquoted(std::string text) {
-  const auto undouble = [](std::string& t) {
-    for (size_t at = t.find("''"); at != std::string::npos; at = t.find("''", at + 1))
-      t.erase(at, 1);
-  };
-  undouble(text);
-  if (text.size() >= 2 && text.front() == '\'' && text.back() == '\'') {
-    text = text.substr(1, text.size() - 2);
-    undouble(text);
-  }
+  if (text.size() < 2 || text.front() != '\'' || text.back() != '\'') return text;
+  text = text.substr(1, text.size() - 2);
+  for (size_t at = text.find("''"); at != std::string::npos; at = text.find("''", at + 1))
+    text.erase(at, 1);
   return text;
 }
 

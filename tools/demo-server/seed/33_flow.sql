@@ -153,3 +153,42 @@ INSERT INTO sys_menu (id, name, id_sys_action, id_sys_menu, order_no) VALUES
 
 UPDATE sys_pack_menu SET menus = json_insert(menus, '$[#]', json('{"id_sys_menu": 18520}'))
   WHERE id = (2000 << 32) + 2;
+
+-- The planners' lookups: the workers (2:33) and the attendance symbols (2:40), each chosen from
+-- its list (actions 2:58 and 2:45); their rows are those of the planning tables above, in the
+-- company's id range (Flow.cpp reads an id by its low word).
+INSERT INTO sys_option (id, name, title, "id_sys_const_item-option_type", id_sys_edit_form, id_sys_browse, is_tree, commit_needed) VALUES
+  ((2 << 32) + 33, 'flow_worker', 'Pracownicy planu', 31, NULL, 20510, NULL, NULL),
+  ((2 << 32) + 40, 'flow_symbol', 'Symbole ewidencji', 31, NULL, 20511, NULL, NULL);
+
+INSERT INTO sys_field (id, id_sys_option, "id_sys_table_domain-parent", fieldname, title, "id_sys_const_item-domain", "id_sys_option-rel", "id_sys_table_domain-fk", id_sys_const_list, ident, required, calculated, field_relation_to_show, param_domain, "id_sys_option-pos") VALUES
+  (20501, (2 << 32) + 33, NULL, 'first_name', 'Imię', 1, NULL, NULL, NULL, NULL, 1, NULL, NULL, NULL, NULL),
+  (20502, (2 << 32) + 33, NULL, 'last_name', 'Nazwisko', 1, NULL, NULL, NULL, NULL, 1, NULL, NULL, NULL, NULL),
+  (20503, (2 << 32) + 40, NULL, 'code', 'Symbol', 1, NULL, NULL, NULL, NULL, 1, NULL, NULL, NULL, NULL),
+  (20504, (2 << 32) + 40, NULL, 'name', 'Nazwa', 1, NULL, NULL, NULL, NULL, 1, NULL, NULL, NULL, NULL);
+
+-- @sync
+
+INSERT INTO flow_worker (id, first_name, last_name)
+  SELECT (2000 << 32) + id, first_name, last_name FROM srv_flow_worker;
+
+INSERT INTO flow_symbol (id, code, name)
+  SELECT (2000 << 32) + id, code, name FROM srv_flow_symbol;
+
+INSERT INTO sys_browse (id, caption, id_sys_option, components, layout_columns) VALUES
+  (20510, 'Pracownicy planu', (2 << 32) + 33, '[
+  {"id_sys_const_list-window_component": 94, "id_sys_option": 8589934625, "name": "pracownicy", "stretch": 1}]', NULL),
+  (20511, 'Symbole ewidencji', (2 << 32) + 40, '[
+  {"id_sys_const_list-window_component": 94, "id_sys_option": 8589934632, "name": "symbole", "stretch": 1}]', NULL);
+
+INSERT INTO sys_action (id, name, "id_sys_const_item-action_type", id_sys_option, id_sys_browse, id_sys_command, "id_sys_const_list-command_type", order_no) VALUES
+  ((2 << 32) + 58, 'Pracownicy planu', 22, (2 << 32) + 33, 20510, NULL, NULL, NULL),
+  ((2 << 32) + 45, 'Symbole ewidencji', 22, (2 << 32) + 40, 20511, NULL, NULL, NULL),
+  ((2 << 32) + 56, 'Miesiąc pracownika', 51, NULL, NULL, NULL, NULL, NULL);
+
+-- One worker's month (2:56) under the month of symbols.
+INSERT INTO sys_menu (id, name, id_sys_action, id_sys_menu, order_no) VALUES
+  (20520, 'Miesiąc pracownika', (2 << 32) + 56, 1020, 7);
+
+UPDATE sys_pack_menu SET menus = json_insert(menus, '$[#]', json('{"id_sys_menu": 20520}'))
+  WHERE id = (2000 << 32) + 2;
