@@ -54,6 +54,8 @@ std::string UsageText() {
          "  --login-delay MS     each wrong password of a login in a row waits MS longer\n"
          "                       before its answer, up to 5 s (default 200; 0: none)\n"
          "  --bench-rows N       fill the measuring option bench_row with N generated rows\n"
+         "  --bench-calendar N   add 500 employees in 20 departments and N generated tasks of\n"
+         "                       October to mid-December 2026 (the calendar benchmark)\n"
          "\n"
          "Faults, for testing the viewer's link (N counts the requests of a connection from 1;\n"
          "each fault fires once, on the first connection that reaches it):\n"
@@ -111,6 +113,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       c.wrongPasswordDelayMs = ToInt(a, value(), 0, 60000);
     else if (a == "--bench-rows")
       c.benchRows = ToInt(a, value(), 0, 1000000);
+    else if (a == "--bench-calendar")
+      c.benchCalendarTasks = ToInt(a, value(), 0, 1000000);
     else if (a == "--drop-after")
       c.faults.dropAfter = ToInt(a, value(), 0, 1 << 30);
     else if (a == "--cut-frame")

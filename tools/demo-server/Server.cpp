@@ -109,6 +109,93 @@ void Server::FillBenchRows(int count) {
       "FROM d");
 }
 
+// A larger company for the calendar: 20 departments of 25 employees, and the tasks spread over
+// them, 40 an employee at most, two a working day from 1 October to 14 December 2026. Every
+// tenth day holds a chained order handling cut by a call at 08:00 and a morning's business trip
+// (an absence), every fifth the group's two meetings. Row ids lie far above the seed's.
+void Server::FillBenchCalendar(int tasks) {
+  const std::string company = "(2000 << 32) + 2100000";
+  store_.db().Exec(
+      "INSERT INTO department (id, code, name, location) "
+      "WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < 19) "
+      "SELECT " +
+      company +
+      " + x, "
+      "json_extract('[\"ZAK\",\"LOG\",\"MAG\",\"KAD\",\"IT\",\"MKT\",\"BOK\",\"KJA\","
+      "\"PRA\",\"PRB\",\"UR\",\"PRW\",\"CTR\",\"SER\",\"EKS\",\"BHP\",\"ADM\",\"LAB\","
+      "\"TRA\",\"PRJ\"]', '$[' || x || ']'), "
+      "json_extract('[\"Dział zakupów\",\"Logistyka\",\"Magazyn centralny\",\"Kadry i płace\","
+      "\"Dział IT\",\"Marketing\",\"Obsługa klienta\",\"Kontrola jakości\","
+      "\"Produkcja – zmiana A\",\"Produkcja – zmiana B\",\"Utrzymanie ruchu\","
+      "\"Dział prawny\",\"Controlling\",\"Serwis terenowy\",\"Dział eksportu\","
+      "\"Dział BHP\",\"Administracja\",\"Laboratorium\",\"Transport\","
+      "\"Dział projektowy\"]', '$[' || x || ']'), "
+      "CASE WHEN x < 10 THEN 'Warszawa, ul. Lipowa 12' ELSE 'Radom, ul. Fabryczna 7' END FROM n");
+  store_.db().Exec(
+      "INSERT INTO employee (id, name, position, email, phone, id_department) "
+      "WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < 499), "
+      "p(x, first, last) AS (SELECT x, "
+      "json_extract('[\"Anna\",\"Piotr\",\"Katarzyna\",\"Tomasz\",\"Magdalena\","
+      "\"Paweł\",\"Agnieszka\",\"Michał\",\"Joanna\",\"Krzysztof\",\"Monika\","
+      "\"Marcin\",\"Aleksandra\",\"Łukasz\",\"Ewa\",\"Grzegorz\",\"Barbara\","
+      "\"Jakub\",\"Zofia\",\"Andrzej\"]', '$[' || (x % 20) || ']'), "
+      "json_extract('[\"Nowak\",\"Kowalczyk\",\"Mazur\",\"Krawczyk\",\"Zając\","
+      "\"Król\",\"Wieczorek\",\"Jabłoński\",\"Wróbel\",\"Dudek\",\"Adamczyk\","
+      "\"Pawlak\",\"Sikora\",\"Walczak\",\"Baran\",\"Michalak\",\"Szewczyk\","
+      "\"Ostrowski\",\"Tomaszewski\",\"Pietrzak\",\"Marciniak\",\"Jasiński\","
+      "\"Zawadzki\",\"Bąk\",\"Jakubowski\"]', '$[' || (x * 7 % 25) || ']') FROM n) "
+      "SELECT " +
+      company +
+      " + x, "
+      "CASE WHEN substr(first, -1) = 'a' AND substr(last, -1) = 'i' "
+      "THEN first || ' ' || substr(last, 1, length(last) - 1) || 'a' ELSE first || ' ' || last "
+      "END, "
+      "CASE WHEN x % 25 = 0 THEN 'Kierownik działu' WHEN x % 5 = 0 THEN 'Starszy specjalista' "
+      "ELSE 'Specjalista' END, "
+      "'p' || x || '@demo.velmora.invalid', printf('600 2%02d %03d', x / 25, x % 1000), " +
+      company + " + x / 25 FROM p");
+  // Employee e takes the tasks e*40 .. e*40+39 (k of them its own): the pair k/2 shares a day.
+  store_.db().Exec(
+      "INSERT INTO task (id, name, date_from, date_to, id_task_group, id_contractor, done, "
+      "id_task_prototype, resources) "
+      "WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < " +
+      std::to_string(tasks - 1) +
+      "), t(x, e, k, w) AS (SELECT x, x / 40 % 500, x % 40, 3 + (x % 40 / 2) * 51 / 19 + x / 40 % "
+      "2 "
+      "FROM n), "
+      "d(x, e, k, day) AS (SELECT x, e, k, date('2026-09-28', '+' || ((w / 5) * 7 + w % 5) || "
+      "' days') FROM t), "
+      "s(x, e, k, day, kind) AS (SELECT x, e, k, day, CASE WHEN k % 20 IN (0, 1) THEN 'chain' "
+      "WHEN k % 10 IN (4, 5) THEN 'group' WHEN k % 20 = 12 THEN 'leave' ELSE 'task' END FROM d) "
+      "SELECT " +
+      company +
+      " + x, "
+      "CASE kind WHEN 'chain' THEN CASE WHEN k % 2 = 0 THEN 'Obsługa zamówień internetowych' "
+      "ELSE 'Telefon do hurtowni' END "
+      "WHEN 'group' THEN CASE WHEN k % 2 = 0 THEN 'Spotkanie zespołu' "
+      "ELSE 'Spotkanie z klientem' END "
+      "WHEN 'leave' THEN 'Delegacja – Radom' "
+      "ELSE json_extract('[\"Przygotowanie oferty\",\"Dostawa do klienta\","
+      "\"Przegląd dokumentacji\",\"Inwentaryzacja regału\",\"Szkolenie stanowiskowe\","
+      "\"Rozmowa z dostawcą\",\"Kontrola zamówień\"]', '$[' || (x % 7) || ']') END, "
+      "day || CASE WHEN kind = 'chain' AND k % 2 = 0 THEN ' 00:00:00' "
+      "WHEN kind = 'chain' THEN ' 08:00:00' "
+      "WHEN k % 2 = 0 THEN ' 09:00:00' ELSE ' 13:00:00' END, "
+      "day || CASE WHEN kind = 'chain' AND k % 2 = 0 THEN ' 10:00:00' "
+      "WHEN kind = 'chain' THEN ' 09:00:00' "
+      "WHEN k % 2 = 0 THEN ' 11:00:00' ELSE ' 15:30:00' END, "
+      "CASE WHEN kind = 'group' THEN (2000 << 32) + 2 END, "
+      "CASE WHEN x % 3 = 0 THEN (2000 << 32) + 1 + x % 2 END, "
+      "CASE WHEN day < '2026-11-02' AND x % 4 = 0 THEN 1 END, "
+      "CASE WHEN kind = 'chain' AND k % 2 = 0 THEN (2000 << 32) + 13513 "
+      "WHEN kind = 'leave' THEN (2000 << 32) + 13512 WHEN kind = 'group' THEN (2000 << 32) + 13511 "
+      "END, "
+      "json_array(json_object('resource', " +
+      company +
+      " + e, 'id_resource_definition', 1)) "
+      "FROM s");
+}
+
 void Server::Start() {
   framing_ = config_.framing ? *config_.framing
                              : (config_.port == 1617 ? Framing::Extended : Framing::Plain);
@@ -116,6 +203,7 @@ void Server::Start() {
   auto seed = config_.seedDir.empty() ? EmbeddedSeed() : ReadSeedDirectory(config_.seedDir);
   openReport_ = store_.Open(config_.databasePath, seed, config_.resetDatabase);
   if (config_.benchRows > 0) FillBenchRows(config_.benchRows);
+  if (config_.benchCalendarTasks > 0) FillBenchCalendar(config_.benchCalendarTasks);
   dispatcher_ = std::make_unique<Dispatcher>(store_);
 
   if (!config_.logPath.empty()) {

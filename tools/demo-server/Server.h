@@ -53,6 +53,8 @@ struct ServerConfig {
   int wrongPasswordDelayMs = 200;
   int maxWrongPasswordDelayMs = 5000;
   int benchRows = 0;  // generated rows of the measuring option (bench_row)
+  // Generated tasks (with 500 employees in 20 departments) for the calendar benchmark.
+  int benchCalendarTasks = 0;
   // The file part of an answer goes out at most this many KiB a second (0: as fast as it can),
   // so that a client's cancel can be tried in the middle of a download.
   int fileRateKiB = 0;
@@ -87,6 +89,7 @@ public:
 
 private:
   void FillBenchRows(int count);
+  void FillBenchCalendar(int tasks);
   struct Worker {
     std::thread thread;
     std::atomic<bool> done{false};
