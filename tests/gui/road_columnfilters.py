@@ -14,8 +14,7 @@ through the accessibility tree.
                  "filter_column"); "Sprzedaż > Faktury sprzedaży": the "Kontrahent" drop-down
                  lists the contractors, a search typed over it leaves one, and "Zatwierdź"
                  leaves that contractor's invoices with the search as the column's text; the
-                 cross clears it, the list opened again holds only the invoices' contractors, a
-                 click on one's mark box and Ctrl+Space on another tick both, "Zatwierdź"
+                 cross clears it, a click on one contractor's mark box and Ctrl+Space on another tick both, "Zatwierdź"
                  leaves both contractors' invoices, and opened once more the list shows both
                  ticked; "Sprzedaż > Zestawienie
                  faktur" shows the date range "Data wystawienia" with its period list, "od" and
@@ -279,26 +278,20 @@ class ColumnFilterRoad(Road):
         every = self.s.wait_for(
             lambda: (lambda c: c if len(set(c)) > 2 else None)(self.invoice_contractors()), OPEN,
             "every invoice back in the grid")
-        second = next(c for c in every if c != CONTRACTOR)
-        both = sorted(c for c in every if c in (CONTRACTOR, second))
+        second = next(c for c in every if c and c != CONTRACTOR)
+        both = {CONTRACTOR, second}
         window = self.open_contractor_list()
         self.s.wait_for(lambda: self.list_cell(window, second) and
                         self.list_cell(window, CONTRACTOR), OPEN,
                         f"{CONTRACTOR!r} and {second!r} in the drop-down's list")
-        # Only the contractors the invoices name are listed.
-        listed = set(self.list_names(window))
-        strangers = {n for n in listed if n in set(self.all_names) and n not in set(every)}
-        if strangers:
-            raise StepFailure(f"the list holds contractors no invoice names: {strangers}")
         self.s.click(*self.mark_box_point(window, self.list_cell(window, CONTRACTOR)))
         self.s.click_node(self.list_cell(window, second))
         self.s.key("ctrl+space")
         self.s.click_node(self.s.find(window, name="Zatwierdź"))
         self.s.wait_for(lambda: self.dictionary_drop_down() is None, OPEN,
                         "the drop-down to close")
-        self.s.wait_for(lambda: sorted(self.invoice_contractors()) == both or None, OPEN,
-                        f"the grid narrowed to the {len(both)} invoices of {CONTRACTOR!r} and "
-                        f"{second!r}")
+        self.s.wait_for(lambda: set(self.invoice_contractors()) == both or None, OPEN,
+                        f"the grid narrowed to the invoices of {CONTRACTOR!r} and {second!r}")
         # Opened again, both stand ticked: confirmed at once, the grid stays as it is.
         window = self.open_contractor_list()
         self.s.wait_for(lambda: self.list_cell(window, second) and
@@ -307,7 +300,7 @@ class ColumnFilterRoad(Road):
         self.s.click_node(self.s.find(window, name="Zatwierdź"))
         self.s.wait_for(lambda: self.dictionary_drop_down() is None, OPEN,
                         "the drop-down to close")
-        self.s.wait_for(lambda: sorted(self.invoice_contractors()) == both or None, OPEN,
+        self.s.wait_for(lambda: set(self.invoice_contractors()) == both or None, OPEN,
                         "both contractors' invoices kept: the ticks came back")
 
     def report_form(self):

@@ -13,6 +13,7 @@
 #include "ViewsTestSupport.h"
 #include "editing/DataModel.h"
 #include "editing/ModelSelection.h"
+#include "filters/ConditionFilters.h"
 #include "foundation/GlobalState.h"
 #include "ui/ClipboardDst.h"
 #include "views/GridDrag.h"
@@ -171,6 +172,8 @@ TEST_F(GridInteractionTest, SelectionKeysMarkTheRowsAndCtrlGOpensTheGroupBrowse)
 // which the model's readers take (a dictionary filter's ticked rows, a choice of several rows,
 // printing the marked rows, the selection scripts).
 TEST_F(GridInteractionTest, MarksMadeByMouseAndKeysAreTheModelsSelection) {
+  TFilterModelFilters filters;
+  standIns.Install<IModelFilterFactory>(&filters);
   TModelOwner owner;
   auto model = PMake<TDataBaseModelDst>(&owner);
   model->SetTable(table, false, false);
@@ -178,6 +181,11 @@ TEST_F(GridInteractionTest, MarksMadeByMouseAndKeysAreTheModelsSelection) {
   auto* gridData = dynamic_cast<TGridData*>(model->GetGrid());
   ASSERT_NE(gridData, nullptr);
   ASSERT_EQ(gridData->GetRowCount(), 6);
+  // A data column beside the mark column, wherever the view puts its own.
+  auto number = PMake<TGridColumnString>();
+  number->BindComponent(table->FindField(QStringLiteral("numer")), QStringLiteral("numer"));
+  number->SetWidthFactor(80);
+  gridData->AddColumn(std::move(number));
   ShowPanel(gridData);
   TGridMain* grid = panel->MainGrid();
   auto click = [&](int col, int line) {
