@@ -1,10 +1,13 @@
 #include "app/FilterDictionaryLists.h"
 
+#include <QtCore/QSet>
+
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/GridData.h"
 #include "datamodel/GridRow.h"
 #include "datamodel/LayoutRowCache.h"
 #include "datamodel/SysTables.h"
+#include "datamodel/TableDst.h"
 #include "datamodel/TableRow.h"
 #include "editing/DataModel.h"
 #include "editing/ModelSelection.h"
@@ -18,10 +21,7 @@
 
 namespace {
 
-// The copy of the action row the list runs: its kind and option (and a constant list's form
-// and command); its browse's manager is told it chooses for a column filter.
-std::unique_ptr<TSysActionDst> ChooserRow(TSysActionDst* action, qint64 optionId, bool constList) {
-  if (!action) return MakeOptionBrowseActionRow(optionId);
+std::unique_ptr<TSysActionDst> CopiedActionRow(TSysActionDst* action, bool constList) {
   QString json = QStringLiteral("{");
   QStringList names{QStringLiteral("id_sys_const_item-action_type"),
                     QStringLiteral("id_sys_option"), QStringLiteral("name")};
@@ -34,6 +34,18 @@ std::unique_ptr<TSysActionDst> ChooserRow(TSysActionDst* action, qint64 optionId
   auto row = PMake<TSysActionDst>();
   row->SetKind(TJsonKind::jkObject);
   TJsonParser::Parse(json, row.get());
+  return row;
+}
+
+// The copy of the action row the list runs: its kind and option (and a constant list's form
+// and command); its browse's manager is told it chooses for a column filter. Ids (digits and
+// commas only) narrow its select to those rows.
+std::unique_ptr<TSysActionDst> ChooserRow(TSysActionDst* action, qint64 optionId, bool constList,
+                                          const QString& ids) {
+  std::unique_ptr<TSysActionDst> row =
+      action ? CopiedActionRow(action, constList) : MakeOptionBrowseActionRow(optionId);
+  if (row && !ids.isEmpty())
+    row->SetChildString(QStringLiteral("sql_where"), QStringLiteral("id in (") + ids + u')');
   return row;
 }
 
@@ -80,7 +92,8 @@ public:
   QStringList MarkedIds() override {
     QStringList ids;
     TDataBaseModelDst* model = Model();
-    if (!model || !model->Selection().HasSelection()) return ids;
+    if (!model) return ids;
+    // The marked lines themselves: a line the grid marked is ticked whoever keeps the mark.
     if (TGridRowList* rows = model->Selection().GetSelectedRows())
       for (IGridRow* gridRow : rows->Rows())
         if (gridRow && gridRow->GetRow())
@@ -113,7 +126,8 @@ std::unique_ptr<IFilterDictionaryList> TBrowseDictionaryLists::CreateList(TSysAc
                                                                           qint64 constListId,
                                                                           const QString& idListText,
                                                                           QWidget* panel) {
-  std::unique_ptr<TSysActionDst> row = ChooserRow(action, optionId, constListId != 0);
+  std::unique_ptr<TSysActionDst> row = ChooserRow(action, optionId, constListId != 0,
+                                                  TPFilterDictionary::ListIdsText(idListText, {}));
   if (!row || !panel) return nullptr;
   auto browse = PMake<TBrowseAction>();
   browse->SetSysAction(row.get());
@@ -140,4 +154,25 @@ TTableRowDstAbs* TBrowseDictionaryLists::FindReferredRow(TPObject* owner, qint64
     if (TCacheLayoutTable* cache = manager->GetLayoutCache())
       if (TTableRowDstAbs* row = cache->GetRow(rowId, optionId)) return row;
   return IFilterDictionaryLists::FindReferredRow(owner, optionId, rowId);
+}
+
+QString TBrowseDictionaryLists::ReferredIdsText(TPObject* owner, const QString& fieldName) {
+  auto* manager = dynamic_cast<TOptionManager*>(owner);
+  TDataBaseModelDst* model = manager ? manager->GetModel() : nullptr;
+  TTableDst* table = model ? model->GetTable() : nullptr;
+  if (!table || fieldName.isEmpty()) return QString();
+  QStringList ids;
+  QSet<qint64> seen;
+  for (int i = 0; i < table->GetRowCount(); ++i) {
+    TTableRowDstAbs* row = table->GetRow(i);
+    TDataDstAbs* value = row ? row->FindValue(fieldName) : nullptr;
+    if (!value || value->IsEmpty()) continue;
+    bool ok = false;
+    const qint64 id = value->GetString().toLongLong(&ok);
+    if (ok && id > 0 && !seen.contains(id)) {
+      seen.insert(id);
+      ids.append(QString::number(id));
+    }
+  }
+  return ids.join(QLatin1Char(','));
 }

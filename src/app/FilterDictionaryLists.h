@@ -10,4 +10,6 @@ public:
                                                     qint64 constListId, const QString& idListText,
                                                     QWidget* panel) override;
   TTableRowDstAbs* FindReferredRow(TPObject* owner, qint64 optionId, qint64 rowId) override;
+  // The ids the owner's table rows hold in the field.
+  QString ReferredIdsText(TPObject* owner, const QString& fieldName) override;
 };

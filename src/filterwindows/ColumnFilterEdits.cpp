@@ -963,6 +963,8 @@ TTableRowDstAbs* IFilterDictionaryLists::FindReferredRow(TPObject*, qint64 optio
   return descriptor->GetCachedRow(rowId, optionId);
 }
 
+QString IFilterDictionaryLists::ReferredIdsText(TPObject*, const QString&) { return QString(); }
+
 // --- TStringEdit, TPFilterDictionary -------------------------------------------------------------
 
 TStringEdit::TStringEdit(QWidget* panel) {
@@ -1050,6 +1052,19 @@ QStringList TPFilterDictionary::GetValues() {
   QStringList values = SelectedIds;
   values.removeAll(QStringLiteral("0"));
   return values;
+}
+
+QString TPFilterDictionary::ListIdsText(const QString& referred, const QStringList& chosen) {
+  QStringList ids;
+  auto add = [&ids](const QString& text) {
+    bool ok = false;
+    const qint64 id = text.trimmed().toLongLong(&ok);
+    if (ok && id > 0 && !ids.contains(QString::number(id))) ids.append(QString::number(id));
+  };
+  for (const QString& text : referred.split(QLatin1Char(','), Qt::SkipEmptyParts)) add(text);
+  if (ids.isEmpty()) return QString();
+  for (const QString& text : chosen) add(text);
+  return ids.join(QLatin1Char(','));
 }
 
 void TPFilterDictionary::NoValueClick() {
@@ -1140,7 +1155,8 @@ bool TPFilterDictionary::BuildList() {
     TSysActionDst* action =
         descriptor ? descriptor->GetSysAction(TSysActionDstTable::GetConstListActionId()) : nullptr;
     if (!action) return false;
-    FList = lists.CreateList(action, ConstItemOptionId, listId, IdListText, FListPanel);
+    FList = lists.CreateList(action, ConstItemOptionId, listId,
+                             ListIdsText(IdListText, SelectedIds), FListPanel);
   } else {
     FSearchPanel->show();
     const qint64 actionId = Definition ? Definition->LookupActionId : 0;
@@ -1151,9 +1167,11 @@ bool TPFilterDictionary::BuildList() {
       // An id that names no action gives no list and no message.
       TSysActionDst* action = descriptor ? descriptor->GetSysAction(actionId) : nullptr;
       if (!action) return false;
-      FList = lists.CreateList(action, optionId, 0, IdListText, FListPanel);
+      FList =
+          lists.CreateList(action, optionId, 0, ListIdsText(IdListText, SelectedIds), FListPanel);
     } else if (optionId != 0) {
-      FList = lists.CreateList(nullptr, optionId, 0, IdListText, FListPanel);
+      FList =
+          lists.CreateList(nullptr, optionId, 0, ListIdsText(IdListText, SelectedIds), FListPanel);
     } else {
       ShowInfo(QStringLiteral("Nie podano akcji, ani opcji do relacji - sprawdź definicję pola"));
       return false;
@@ -1165,6 +1183,10 @@ bool TPFilterDictionary::BuildList() {
 void TPFilterDictionary::PositionDropDown() {
   TPFilterFormEdit::PositionDropDown();
   FNoValuePanel->setVisible(!Required);
+  // The rows the column refers to: taken once and kept while the filter is off, afresh while
+  // it is on.
+  if (IdListText.isEmpty() || IsActive())
+    IdListText = Service<IFilterDictionaryLists>().ReferredIdsText(Owner, Key);
   if (BuildList()) {
     QWidget* widget = FList->Widget();
     if (widget && widget->parentWidget() != FListPanel) widget->setParent(FListPanel);

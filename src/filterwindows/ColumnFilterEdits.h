@@ -328,6 +328,9 @@ public:
                                                             QWidget* panel);
   // A referred row for the hint: the owner's window cache first where there is one.
   virtual TTableRowDstAbs* FindReferredRow(TPObject* owner, qint64 optionId, qint64 rowId);
+  // The ids, joined by ",", of the rows the owner's rows refer to through the field; empty when
+  // nothing is known.
+  virtual QString ReferredIdsText(TPObject* owner, const QString& fieldName);
 };
 
 // A flat edit filling its panel, owned through this holder.
@@ -383,6 +386,10 @@ public:
   int ListWidth = 0;
 
   static constexpr qint64 ConstItemOptionId = 10;
+
+  // The ids the list keeps: the referred ones and the chosen ones, each once; empty (every row)
+  // when no referred id is known. Anything but a positive whole number is dropped.
+  static QString ListIdsText(const QString& referred, const QStringList& chosen);
 
 private:
   // The list made anew for each opening; false when the column names none.

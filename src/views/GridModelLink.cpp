@@ -2,7 +2,21 @@
 
 #include "datamodel/GridData.h"
 #include "editing/DataModel.h"
+#include "editing/ModelSelection.h"
 #include "views/GridContracts.h"
+
+namespace {
+
+// The model's selection when the link shows the model's own lines; nullptr otherwise (a line of
+// other grid data must not outlive its mark there).
+TModelSelection* ModelSelectionOf(const TGridModelLink& link) {
+  TDataBaseModelDst* model = link.GetModel();
+  return model && link.GetGridData() && model->GetGridData() == link.GetGridData()
+             ? &model->Selection()
+             : nullptr;
+}
+
+}  // namespace
 
 // Forwards the model's act-row changes to the grid's listeners.
 class TGridModelLink::TActRowRelay : public TChangeActRowAbs {
@@ -108,29 +122,54 @@ bool TGridModelLink::IsRowSelected(IGridRow* gridRow) const {
 
 void TGridModelLink::SelectRow(IGridRow* gridRow) {
   if (!gridRow) return;
-  gridRow->SetSelected(true);
+  if (TModelSelection* selection = ModelSelectionOf(*this))
+    selection->SelectRow(gridRow);
+  else
+    gridRow->SetSelected(true);
   NotifySelectionChanged();
 }
 
 void TGridModelLink::UnselectRow(IGridRow* gridRow) {
   if (!gridRow) return;
-  gridRow->SetSelected(false);
+  if (TModelSelection* selection = ModelSelectionOf(*this))
+    selection->UnselectRow(gridRow);
+  else
+    gridRow->SetSelected(false);
   NotifySelectionChanged();
 }
 
 void TGridModelLink::SelectRows(const QList<IGridRow*>& rows) {
-  for (IGridRow* gridRow : rows) gridRow->SetSelected(true);
+  if (TModelSelection* selection = ModelSelectionOf(*this))
+    selection->SelectRows(rows);
+  else
+    for (IGridRow* gridRow : rows) gridRow->SetSelected(true);
   NotifySelectionChanged();
 }
 
 void TGridModelLink::ClearSelection() {
+  if (TModelSelection* selection = ModelSelectionOf(*this)) selection->ClearSelection();
   if (FGridData)
     for (IGridRow* gridRow : FGridData->GetRows()) gridRow->SetSelected(false);
   NotifySelectionChanged();
 }
 
 void TGridModelLink::InvertSelection(const QList<IGridRow*>& rows) {
-  for (IGridRow* gridRow : rows) gridRow->SetSelected(!gridRow->IsSelected());
+  TModelSelection* selection = ModelSelectionOf(*this);
+  if (!selection) {
+    for (IGridRow* gridRow : rows) gridRow->SetSelected(!gridRow->IsSelected());
+    NotifySelectionChanged();
+    return;
+  }
+  QList<IGridRow*> marked;
+  for (IGridRow* gridRow : rows)
+    if (gridRow->IsSelected())
+      selection->RowSelection()->Unselect(gridRow);
+    else
+      marked.append(gridRow);
+  if (marked.isEmpty())
+    selection->NotifySelectionChanged();
+  else
+    selection->SelectRows(marked);
   NotifySelectionChanged();
 }
 
@@ -140,7 +179,16 @@ void TGridModelLink::SelectRange(IGridRow* from, IGridRow* to) {
   int last = FGridData->IndexOfGridRow(to);
   if (first < 0 || last < 0) return;
   if (first > last) std::swap(first, last);
-  for (int i = first; i <= last; ++i) FGridData->GetRow(i)->SetSelected(true);
+  TModelSelection* selection = ModelSelectionOf(*this);
+  QList<IGridRow*> rows;
+  for (int i = first; i <= last; ++i) {
+    IGridRow* gridRow = FGridData->GetRow(i);
+    if (selection)
+      rows.append(gridRow);
+    else
+      gridRow->SetSelected(true);
+  }
+  if (selection) selection->SelectRows(rows);
 }
 
 bool TGridModelLink::HasSelection() const {

@@ -428,17 +428,23 @@ private:
 class FakeDictionaryLists : public IFilterDictionaryLists {
 public:
   std::unique_ptr<IFilterDictionaryList> CreateList(TSysActionDst* action, qint64 optionId,
-                                                    qint64 constListId, const QString&,
+                                                    qint64 constListId, const QString& ids,
                                                     QWidget* panel) override {
     Made.append(QStringLiteral("%1/%2/%3").arg(action != nullptr).arg(optionId).arg(constListId));
+    ListIds.append(ids);
     auto list = std::make_unique<FakeDictionaryList>(Table, panel);
     list->Width = NextWidth;
     Last = list.get();
     return list;
   }
+  QString ReferredIdsText(TPObject*, const QString& fieldName) override {
+    AskedFields.append(fieldName);
+    return Referred;
+  }
   TTableDst* Table = nullptr;
   int NextWidth = 100;
-  QStringList Made;
+  QStringList Made, ListIds, AskedFields;
+  QString Referred;
   FakeDictionaryList* Last = nullptr;
 };
 
@@ -594,6 +600,63 @@ TEST_F(DictionaryFilterTest, TheDropDownIsSizedByItsRowsWithinAWholeNumberOfStep
   wide->DropDown();
   EXPECT_EQ(wide->DropDownForm()->width(), 260);
   wide->CancelClick();
+}
+
+// The list holds the rows the column refers to (taken once while the filter is off, afresh
+// while it is on) and the chosen ones, so that a chosen row is ticked again when it opens.
+TEST_F(DictionaryFilterTest, TheListHoldsTheReferredAndTheChosenRows) {
+  struct Case {
+    const char* name;
+    QString referred;
+    QStringList chosen;
+    QString ids;
+  } cases[] = {
+      {"referred only", QStringLiteral("13,12"), {}, QStringLiteral("13,12")},
+      {"chosen added once", QStringLiteral("13,12"), {"12", "14", "0"}, QStringLiteral("13,12,14")},
+      {"nothing referred: every row", QString(), {"12"}, QString()},
+      {"only whole positive ids",
+       QStringLiteral(" 7, x,-3,0,7, 9);drop"),
+       {"1 or 1=1"},
+       QStringLiteral("7")},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TPFilterDictionary::ListIdsText(c.referred, c.chosen), c.ids) << c.name;
+
+  auto edit = MakeDictionary();
+  struct Step {
+    const char* what;
+    QString referred;
+    QStringList ticked;
+    QString ids;
+  } steps[] = {
+      {"first opening", QStringLiteral("13,12"), {}, QStringLiteral("13,12")},
+      {"the filter off keeps what it took", QStringLiteral("14"), {"12"}, QStringLiteral("13,12")},
+      {"the filter on takes them afresh, the chosen row with them",
+       QStringLiteral("14"),
+       {},
+       QStringLiteral("14,12")},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    lists.Referred = step.referred;
+    edit->DropDown();
+    EXPECT_EQ(lists.ListIds.last(), step.ids);
+    if (step.ticked.isEmpty()) {
+      edit->CancelClick();
+      continue;
+    }
+    lists.Last->Marked = step.ticked;
+    edit->ConfirmClick();
+  }
+  // Opened again, the chosen row is ticked in the list.
+  EXPECT_EQ(lists.Last->Marked, QStringList({"12"}));
+  EXPECT_EQ(lists.AskedFields.last(), QStringLiteral("kontrahent"));
+  // The cross forgets the referred rows with the choice.
+  edit->ClearClick();
+  lists.Referred = QStringLiteral("13");
+  edit->DropDown();
+  EXPECT_EQ(lists.ListIds.last(), QStringLiteral("13"));
+  edit->CancelClick();
 }
 
 TEST_F(DictionaryFilterTest, AColumnNamingNoListSaysSoAndOpensEmpty) {

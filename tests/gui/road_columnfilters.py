@@ -13,7 +13,10 @@ through the accessibility tree.
                  closed and opened again keeps that filter (the browse settings carry
                  "filter_column"); "Sprzedaż > Faktury sprzedaży": the "Kontrahent" drop-down
                  lists the contractors, a search typed over it leaves one, and "Zatwierdź"
-                 leaves that contractor's invoices with the search as the column's text; "Sprzedaż > Zestawienie
+                 leaves that contractor's invoices with the search as the column's text; the
+                 cross clears it, a click on one contractor's mark box and Ctrl+Space on another tick both, "Zatwierdź"
+                 leaves both contractors' invoices, and opened once more the list shows both
+                 ticked; "Sprzedaż > Zestawienie
                  faktur" shows the date range "Data wystawienia" with its period list, "od" and
                  "do" inside the screen
 """
@@ -250,6 +253,56 @@ class ColumnFilterRoad(Road):
             lambda: self.s.find(self.main, predicate=lambda n: caption in (self.s.name(n) or "")),
             OPEN, f'the browse caption with " {caption} "')
 
+    def list_cell(self, window, name):
+        return next((c for g in self.grids(window) for c in self.s.find_all(g, role="table cell")
+                     if self.s.name(c) == name and self.s.extents(c)[2] > 0), None)
+
+    def mark_box_point(self, window, cell):
+        """The middle of the row's mark box, left of the row's first shown cell."""
+        _, y, _, h = self.s.extents(cell)
+        row_cells = [c for g in self.grids(window) for c in self.s.find_all(g, role="table cell")
+                     if self.s.extents(c)[1] == y and self.s.extents(c)[2] > 0]
+        left = min(self.s.extents(c)[0] for c in row_cells)
+        return left - 9, y + h // 2
+
+    def open_contractor_list(self):
+        x, y, w, h = self.s.extents(self.header("Kontrahent"))
+        self.s.click(x + w - 7, y + h - 10)
+        return self.s.wait_for(self.dictionary_drop_down, OPEN,
+                               'the drop-down with "Szukaj" and the contractors')
+
+    def dictionary_ticks_two(self):
+        # The cross clears the search left in the box.
+        x, y, w, h = self.s.extents(self.header("Kontrahent"))
+        self.s.click(x + w - 20, y + h - 12)
+        every = self.s.wait_for(
+            lambda: (lambda c: c if len(set(c)) > 2 else None)(self.invoice_contractors()), OPEN,
+            "every invoice back in the grid")
+        second = next(c for c in every if c and c != CONTRACTOR)
+        both = {CONTRACTOR, second}
+        window = self.open_contractor_list()
+        self.s.wait_for(lambda: self.list_cell(window, second) and
+                        self.list_cell(window, CONTRACTOR), OPEN,
+                        f"{CONTRACTOR!r} and {second!r} in the drop-down's list")
+        self.s.click(*self.mark_box_point(window, self.list_cell(window, CONTRACTOR)))
+        self.s.click_node(self.list_cell(window, second))
+        self.s.key("ctrl+space")
+        self.s.click_node(self.s.find(window, name="Zatwierdź"))
+        self.s.wait_for(lambda: self.dictionary_drop_down() is None, OPEN,
+                        "the drop-down to close")
+        self.s.wait_for(lambda: set(self.invoice_contractors()) == both or None, OPEN,
+                        f"the grid narrowed to the invoices of {CONTRACTOR!r} and {second!r}")
+        # Opened again, both stand ticked: confirmed at once, the grid stays as it is.
+        window = self.open_contractor_list()
+        self.s.wait_for(lambda: self.list_cell(window, second) and
+                        self.list_cell(window, CONTRACTOR), OPEN,
+                        "both contractors in the list opened again")
+        self.s.click_node(self.s.find(window, name="Zatwierdź"))
+        self.s.wait_for(lambda: self.dictionary_drop_down() is None, OPEN,
+                        "the drop-down to close")
+        self.s.wait_for(lambda: set(self.invoice_contractors()) == both or None, OPEN,
+                        "both contractors' invoices kept: the ticks came back")
+
     def report_form(self):
         for window in self.s.windows():
             if self.s.find(window, role="menu bar"):
@@ -303,6 +356,8 @@ def columnfilters(s):
         ("closed and opened again the yes/no filter stays", r.reopened_keeps_filter),
         ("a search in the dictionary drop-down leaves the contractor's invoices",
          r.dictionary_narrows),
+        ("two contractors ticked by a click and Ctrl+Space leave their invoices",
+         r.dictionary_ticks_two),
         ("the report form's date range shows its period list and dates",
          r.date_range_editable),
         ("the main window closes and LOGOUT reaches the server", r.close_main_window),

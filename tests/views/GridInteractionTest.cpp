@@ -6,10 +6,14 @@
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <algorithm>
 #include <functional>
 
 #include "ViewsTestSupport.h"
+#include "editing/DataModel.h"
+#include "editing/ModelSelection.h"
+#include "filters/ConditionFilters.h"
 #include "foundation/GlobalState.h"
 #include "ui/ClipboardDst.h"
 #include "views/GridDrag.h"
@@ -33,6 +37,20 @@ void Press(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoMod
 QList<qint64> MarkedIds(TGridModelLink& link) {
   QList<qint64> ids;
   for (IGridRow* row : link.SelectedRows()) ids << row->GetRowId();
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+class TModelOwner : public TPObject, public IDataModelOwner {
+public:
+  TPObject* AsOptionManager() override { return this; }
+  void ReloadTable(TTableDst*) override {}
+};
+
+QList<qint64> ModelMarks(TDataBaseModelDst& model) {
+  QList<qint64> ids;
+  if (model.Selection().HasSelection())
+    for (IGridRow* row : model.Selection().GetSelectedRows()->Rows()) ids << row->GetRowId();
   std::sort(ids.begin(), ids.end());
   return ids;
 }
@@ -148,6 +166,73 @@ TEST_F(GridInteractionTest, SelectionKeysMarkTheRowsAndCtrlGOpensTheGroupBrowse)
   EXPECT_EQ(manager.GroupBrowses, 1);
   grid->SelectColumnShown = false;
   EXPECT_FALSE(grid->HandleShortcut('A', ssCtrl));
+}
+
+// A grid over a data model: what the user marks by the mouse and the keys is the model's selection,
+// which the model's readers take (a dictionary filter's ticked rows, a choice of several rows,
+// printing the marked rows, the selection scripts).
+TEST_F(GridInteractionTest, MarksMadeByMouseAndKeysAreTheModelsSelection) {
+  TFilterModelFilters filters;
+  standIns.Install<IModelFilterFactory>(&filters);
+  TModelOwner owner;
+  auto model = PMake<TDataBaseModelDst>(&owner);
+  model->SetTable(table, false, false);
+  link = std::make_unique<TGridModelLink>(model.get());
+  auto* gridData = dynamic_cast<TGridData*>(model->GetGrid());
+  ASSERT_NE(gridData, nullptr);
+  ASSERT_EQ(gridData->GetRowCount(), 6);
+  // A data column beside the mark column, wherever the view puts its own.
+  auto number = PMake<TGridColumnString>();
+  number->BindComponent(table->FindField(QStringLiteral("numer")), QStringLiteral("numer"));
+  number->SetWidthFactor(80);
+  gridData->AddColumn(std::move(number));
+  ShowPanel(gridData);
+  TGridMain* grid = panel->MainGrid();
+  auto click = [&](int col, int line) {
+    const TRect cell = grid->GetCellBounds(col, line);
+    const QPointF at((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent event(type, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                        Qt::NoModifier);
+      QCoreApplication::sendEvent(grid->viewport(), &event);
+    }
+  };
+  auto id = [&](int line) { return gridData->GetRow(line - 1)->GetRowId(); };
+  struct TStep {
+    const char* what;
+    std::function<void()> act;
+    QList<int> lines;
+  } steps[] = {
+      {"a click on the first line's mark cell", [&] { click(0, 1); }, {1}},
+      {"Ctrl+Space unmarks it and moves on",
+       [&] { Press(grid, Qt::Key_Space, Qt::ControlModifier); },
+       {}},
+      {"Ctrl+Space marks the second line",
+       [&] { Press(grid, Qt::Key_Space, Qt::ControlModifier); },
+       {2}},
+      {"and the third", [&] { Press(grid, Qt::Key_Space, Qt::ControlModifier); }, {2, 3}},
+      {"a click on the fifth line's mark cell", [&] { click(0, 5); }, {2, 3, 5}},
+      {"a click on a data cell marks nothing", [&] { click(1, 6); }, {2, 3, 5}},
+      {"Ctrl+Shift+X inverts",
+       [&] { Press(grid, Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier); },
+       {1, 4, 6}},
+      {"the mark column's header unmarks all", [&] { grid->HeaderClick(0); }, {}},
+      {"Ctrl+A marks all",
+       [&] { Press(grid, Qt::Key_A, Qt::ControlModifier); },
+       {1, 2, 3, 4, 5, 6}},
+  };
+  for (const TStep& step : steps) {
+    step.act();
+    QList<qint64> wanted;
+    for (int line : step.lines) wanted << id(line);
+    std::sort(wanted.begin(), wanted.end());
+    EXPECT_EQ(ModelMarks(*model), wanted) << step.what;
+    EXPECT_EQ(MarkedIds(*link), wanted) << step.what;
+  }
+  // The panel and the link go before the model they show.
+  window.reset();
+  link.reset();
 }
 
 // "Any line marked?" is answered from a count of marked lines: it must agree with the lines
