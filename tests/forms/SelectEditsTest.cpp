@@ -311,7 +311,9 @@ TEST_F(SelectEditsTest, AnIdWhoseRowIsNotAtHandStaysInTheValue) {
     TDataDefinition* definition = Reference(700);
     TDataDstAbs* value = ValueOf(definition, QString::fromUtf8(c.start));
     auto* lookup = Put(PNew<TSelectEditDst>(definition), value);
-    if (c.shownFirst) EXPECT_EQ(lookup->Edit()->text(), QString::fromUtf8(c.shownFirst));
+    if (c.shownFirst) {
+      EXPECT_EQ(lookup->Edit()->text(), QString::fromUtf8(c.shownFirst));
+    }
 
     value->SetText(QStringLiteral("8"));
     EXPECT_EQ(value->GetText(), QStringLiteral("8"));
