@@ -12,6 +12,7 @@
 #include "datamodel/TableDst.h"
 #include "datamodel/TableRow.h"
 #include "datamodel/UserConfig.h"
+#include "datamodel/ValueListeners.h"
 #include "editing/Domains.h"
 #include "editing/EditBuffer.h"
 #include "forms/EditComponentAbs.h"
@@ -46,6 +47,48 @@ const QString& LeftTabName() {
 
 }  // namespace
 
+// The sub-field components of a sub-table laid out in the record edit its first row. A table
+// whose rows were replaced as a whole (by a script) hands them its new first row, so that they
+// neither hold freed values nor lose what they show.
+class TDetailFieldsBinding : public IRowChanged {
+public:
+  TDetailFieldsBinding(TLayoutEdit* layout, TTableDst* table, TTableRowDstAbs* first)
+      : FLayout(layout), FTable(table), FFirst(first) {
+    table->RegisterRowListener(this);
+  }
+  void Add(TEditComponentAbs* component, TFieldDstAbs* field) {
+    FFields.append({component, field});
+  }
+  void RowAdded(TTableRowDstAbs* row) override {
+    if (!FFirst && FTable->GetRowCount() > 0 && FTable->GetRowByIndex(0) == row) Bind(row);
+  }
+  void RowUpdated(TTableRowDstAbs*) override {}
+  void RowRemoving(TTableRowDstAbs* row) override {
+    if (row == FFirst) Unbind();
+  }
+  void RowRemoved() override {}
+  // Told before every row goes at once.
+  void TableReset() override { Unbind(); }
+  void BeginRowChange() override {}
+  void EndRowChange() override {}
+
+private:
+  void Unbind() {
+    if (!FFirst) return;
+    FFirst = nullptr;
+    for (const auto& [component, field] : FFields) component->SetValue(nullptr);
+  }
+  void Bind(TTableRowDstAbs* row) {
+    FFirst = row;
+    for (const auto& [component, field] : FFields)
+      component->SetValue(FLayout->DetailValue(FTable, row, field));
+  }
+  TLayoutEdit* FLayout;
+  TTableDst* FTable;
+  TTableRowDstAbs* FFirst;
+  QList<QPair<TEditComponentAbs*, TFieldDstAbs*>> FFields;
+};
+
 TLayoutEdit::TLayoutEdit(TPObject* manager) : FManager(manager) {
   ParentManager = manager;
   Margin = 0;
@@ -54,6 +97,7 @@ TLayoutEdit::TLayoutEdit(TPObject* manager) : FManager(manager) {
 }
 
 TLayoutEdit::~TLayoutEdit() {
+  FDetailBindings.clear();
   if (FBuffer) {
     FBuffer->ReleaseComponents();
     FBuffer->OnRebuild = nullptr;
@@ -186,6 +230,7 @@ void TLayoutEdit::PlaceUnplacedFields() {
   if (onlyUsed && !admin) return;
   if (FUnplacedValues.isEmpty() || !FBuffer) return;
   FUnplacedComponents.clear();
+  FDetailBindings.clear();
   for (TDataDstAbs* value : FUnplacedValues) PlaceUnplacedValue(value, admin);
   if (onlyUsed) {
     TTabData* tab = FPageControl->AddTab();
@@ -239,18 +284,27 @@ void TLayoutEdit::PlaceDetailFields(TTableDst* table, bool admin) {
   TTableRowDstAbs* first =
       table->GetRowCount() > 0 ? table->GetRowByIndex(0) : table->AddRow(table->CreateNewRow(), 0);
   if (!first) return;
+  auto binding = std::make_unique<TDetailFieldsBinding>(this, table, first);
   for (TFieldDstAbs* field : *fields) {
     TDataDefinition* definition = field->GetFieldDefinition();
     // Sub-table rows travel without ids: there is no id to show.
     if (!definition || !definition->Domain || definition->Domain->HasKind(dkId)) continue;
-    TDataDstAbs* value = first->FindValueByField(field);
-    if (!value) {
-      value = definition->CreateValue();
-      value->AttachToRow(first, field);
-    }
-    value->SetReadOnly(value->IsReadOnly() || table->IsReadOnly());
+    TDataDstAbs* value = DetailValue(table, first, field);
+    const qsizetype placed = FUnplacedComponents.size();
     PlaceUnplacedValue(value, admin);
+    if (FUnplacedComponents.size() > placed) binding->Add(FUnplacedComponents.last(), field);
   }
+  FDetailBindings.push_back(std::move(binding));
+}
+
+TDataDstAbs* TLayoutEdit::DetailValue(TTableDst* table, TTableRowDstAbs* row, TFieldDstAbs* field) {
+  TDataDstAbs* value = row->FindValueByField(field);
+  if (!value) {
+    value = field->GetFieldDefinition()->CreateValue();
+    value->AttachToRow(row, field);
+  }
+  value->SetReadOnly(value->IsReadOnly() || table->IsReadOnly());
+  return value;
 }
 
 TTabData* TLayoutEdit::AddOverflowTab(TPageControlLayout* pages, const QString& prefix,
@@ -402,6 +456,7 @@ void TLayoutEdit::Rebuild() {
   FRebuilt = false;
   const int width = RequiredWidth, height = RequiredHeight;
   RequiredWidth = RequiredHeight = 0;
+  FDetailBindings.clear();
   if (FBuffer) FBuffer->ReleaseComponents();
   EditComponents.Clear();
   UnregisterListeners();

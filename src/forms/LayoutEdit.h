@@ -14,6 +14,10 @@ class TBasicFormEdit;
 class TSysFormEditDst;
 class TUserConfig;
 class TTableDst;
+class TTableRowDstAbs;
+class TFieldDstAbs;
+class TDataDstAbs;
+class TDetailFieldsBinding;
 
 // Where windows keep the user's settings of a form. Nothing known: nothing is kept.
 class IFormSettingsStore {
@@ -109,7 +113,15 @@ private:
   void PlaceUnplacedValue(TDataDstAbs* value, bool admin);
   void PlaceDetailFields(TTableDst* table, bool admin);
 
+public:
+  // The value of the field in a sub-table's row that the record's sub-field component edits,
+  // made when the row has none.
+  TDataDstAbs* DetailValue(TTableDst* table, TTableRowDstAbs* row, TFieldDstAbs* field);
+
+private:
   bool FRebuilt = false;
+  // Sub-tables laid out field by field, each with its components.
+  std::vector<std::unique_ptr<TDetailFieldsBinding>> FDetailBindings;
   TPageControlLayout* FPageControl = nullptr;
   std::unique_ptr<IPlaceable> FPagePlaceable;
   std::unique_ptr<IPlaceable> FPreviousPagePlaceable;

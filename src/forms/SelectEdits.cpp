@@ -245,7 +245,7 @@ int TSelectEditDst::GetChoiceMode() { return FTyped && !IsSpecialBrowse() ? 1 : 
 // ----------------------------------------------------------------
 
 QString TSelectEditDst::GetControlText() {
-  return FSelectedRow ? QString::number(FSelectedRow->GetRowId()) : QString();
+  return FSelectedRow ? QString::number(FSelectedRow->GetRowId()) : FUnresolvedId;
 }
 
 void TSelectEditDst::SetControlText(const QString& text) {
@@ -256,7 +256,16 @@ void TSelectEditDst::SetControlText(const QString& text) {
     auto* reference = dynamic_cast<TIDFKData*>(value);
     row = reference ? reference->GetRelatedRowCached() : value->GetRelatedRow();
   }
-  SetSelectedRow(row);
+  if (row || !value || text.isEmpty()) {
+    SetSelectedRow(row);
+  } else {
+    // Showing a value never changes it: an id whose row is not at hand (not read yet, or out of
+    // the user's reach) stays, shown as the grid shows it.
+    FSelectedRow = nullptr;
+    FUnresolvedId = value->GetText();
+    ShowText(GetDisplayText());
+    if (FEdit) FShownText = FEdit->text();
+  }
   if (FPreviousEdit && PreviousValueMode() == TShowPreviousValue::spPrevious && value &&
       !FPreviousLooked) {
     FPreviousLooked = true;
@@ -277,6 +286,7 @@ void TSelectEditDst::SetSelectedRow(TTableRowDstAbs* row) {
   }
   if (row != FSelectedRow) {
     FSelectedRow = row;
+    FUnresolvedId.clear();
     if (TDataDstAbs* value = GetValue()) {
       FSettingRow = true;
       struct TDone {
@@ -297,7 +307,8 @@ void TSelectEditDst::ShowText(const QString& text) {
 }
 
 QString TSelectEditDst::GetDisplayText() {
-  if (!FSelectedRow) return QString();
+  if (!FSelectedRow)
+    return !FUnresolvedId.isEmpty() && GetValue() ? GetValue()->GetDisplayTextPlain() : QString();
   return FSelectedRow->GetCaption(GetDefinition() ? GetDefinition()->FieldRelationToShow
                                                   : QString());
 }
@@ -361,7 +372,10 @@ void TSelectEditDst::ValueChanged() {
     // A search without a pick restores what was shown.
     if (!OpenSearch()) SetSelectedRow(FSelectedRow);
   } else if (text.isEmpty()) {
-    if (!FDropDownWindow || !FDropDownWindow->IsShown()) FSelectedRow = nullptr;
+    if (!FDropDownWindow || !FDropDownWindow->IsShown()) {
+      FSelectedRow = nullptr;
+      FUnresolvedId.clear();
+    }
   }
 }
 

@@ -182,6 +182,8 @@ protected:
   bool FSearchOnExit = false;
   // Set while the component writes the value itself, so that it does not read it back.
   bool FSettingRow = false;
+  // The value's id while its row is not at hand: shown and kept as it is.
+  QString FUnresolvedId;
   QString FShownText;
   TTableRowDstAbs* FSelectedRow = nullptr;
   std::unique_ptr<ILookupAction> FChoiceAction, FDropDownAction;

@@ -30,7 +30,8 @@ bool TOptionManagerPlaceable::CanFocus() {
 }
 
 void TOptionShortcutListener::KeyPressed(Word& key, TShiftState shift, bool& handled) {
-  handled = FManager && FManager->HandleShortcut(key, shift);
+  handled = false;
+  if (FManager) RunGuarded([&] { handled = FManager->HandleShortcut(key, shift); });
 }
 
 bool TOptionShortcutListener::IsShortcutActive() {

@@ -279,6 +279,13 @@ TBuiltComponent TOptionLayoutComponents::BuildComponent(TLayoutForm* layout,
   (void)style;
   auto* browse = dynamic_cast<TLayoutBrowse*>(layout);
   manager->CreateComponent(parent, browse ? browse->LookupMode : 0, manager->GetSettings());
+  // A key pressed in a detail's component (the goods beside their groups' tree) is that
+  // manager's, not the main one's.
+  if (browse && layout->MainManager != manager) {
+    auto& listeners = FKeyListeners[layout];
+    listeners.push_back(std::make_unique<TOptionLayoutListener>(manager));
+    layout->LayoutListeners.append(listeners.back().get());
+  }
   built.Placeable = manager->GetPlaceable();
   built.OwnsPlaceable = false;
   built.PreferredWidth = 600;
@@ -342,6 +349,10 @@ TDataBaseModelDst* TOptionLayoutComponents::ManagerModel(TPObject* manager) {
 }
 
 void TOptionLayoutComponents::ReleaseLayout(TLayoutForm* layout) {
+  if (auto keys = FKeyListeners.find(layout); keys != FKeyListeners.end()) {
+    for (const auto& listener : keys->second) layout->LayoutListeners.removeAll(listener.get());
+    FKeyListeners.erase(keys);
+  }
   auto it = FLists.find(layout);
   if (it == FLists.end()) return;
   std::unique_ptr<TOptionComponentsList> list = std::move(it->second);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "forms/LayoutForm.h"
+#include "options/ManagerAdapters.h"
 #include "options/OptionManager.h"
 
 class TCacheLayoutTable;
@@ -110,4 +111,6 @@ public:
 
 private:
   std::map<TLayoutForm*, std::unique_ptr<TOptionComponentsList>> FLists;
+  // The keys of a browse's managers other than its main one, which the browse asks itself.
+  std::map<TLayoutForm*, std::vector<std::unique_ptr<TOptionLayoutListener>>> FKeyListeners;
 };

@@ -12,6 +12,8 @@
 #include <QtCore/QPointer>
 #include <QtCore/QThread>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <memory>
@@ -1144,6 +1146,55 @@ TEST_F(BrowseEndToEnd,
   ASSERT_NE(goods->GetModel()->GetGridData(), nullptr);
   EXPECT_EQ(goods->GetGrid()->GetGridData(), goods->GetModel()->GetGridData())
       << "the grid shows the detail's new rows";
+  form->close();
+  DeleteClosedWindows();
+}
+
+// A click on a goods row gives their grid the keyboard, and the keys pressed next are the
+// goods', not those of the groups' tree that leads the window.
+TEST_F(BrowseEndToEnd, AClickOnAGoodsRowHandsTheKeysToTheGoodsBesideTheGroupsTree) {
+  std::unique_ptr<TBrowseAction> action = Action(1003);
+  action->OpenInWindow();
+  QPointer<TBasicBrowseForm> form = action->OpenedWindow;
+  ASSERT_TRUE(form);
+  form->show();
+  QApplication::setActiveWindow(form);
+  QCoreApplication::processEvents();
+  TLayoutBrowse* layout = form->BrowsePanel()->Layout();
+  ASSERT_NE(layout, nullptr);
+  TOptionManager* groups = LayoutManager(layout, QStringLiteral("grupy"));
+  TOptionManager* goods = LayoutManager(layout, QStringLiteral("towary"));
+  ASSERT_NE(groups, nullptr);
+  ASSERT_NE(goods, nullptr);
+  TTableRowDstAbs* herbs = groups->GetModel()->GetTable()->FindRowById(Company + 3);
+  ASSERT_NE(herbs, nullptr);
+  const int selects = Logged(QStringLiteral("\"goods\""));
+  groups->GetModel()->SetActRow(herbs);
+  WaitUntilLogged(QStringLiteral("\"goods\""), selects + 1);
+  TGridMain* grid = goods->GetGrid()->MainGrid();
+  ASSERT_GE(grid->RowCount(), 3);
+
+  const TRect cell = grid->GetCellBounds(1, 2);
+  const QPointF at(cell.Left + 5, cell.Top + 3);
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent click(type, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(grid->viewport(), &click);
+  }
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(grid->hasFocus());
+  EXPECT_EQ(grid->Row(), 2);
+
+  // Ctrl+R reads the goods again, and the groups not.
+  const int goodsBefore = Logged(QStringLiteral("\"goods\""));
+  const int groupsBefore = Logged(QStringLiteral("\"goods_group\""));
+  QKeyEvent refresh(QEvent::KeyPress, Qt::Key_R, Qt::ControlModifier, QString());
+  QCoreApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : form,
+                              &refresh);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Logged(QStringLiteral("\"goods_group\"")), groupsBefore);
+  EXPECT_GT(Logged(QStringLiteral("\"goods\"")), goodsBefore);
   form->close();
   DeleteClosedWindows();
 }

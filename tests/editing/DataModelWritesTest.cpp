@@ -22,6 +22,7 @@ constexpr qint64 Contractors = 5001;
 constexpr qint64 Invoices = 5002;
 constexpr qint64 Currencies = 5003;
 constexpr qint64 Documents = 5004;
+constexpr qint64 Files = 5005;
 
 // A single-row panel of a sub-option shown in the record.
 class TStandInPanel : public ISubOptionManager {
@@ -103,6 +104,11 @@ protected:
     AddOption(Documents, QStringLiteral("dokument"), 31, 378);
     AddOption(TSysOptionDstTable::GetSysViewTableId(), QStringLiteral("sys_view"), 31, 378);
     AddField(500401, Documents, QStringLiteral("nazwa"));
+    // The document's scan names a row of the files, shown by its file name.
+    AddOption(Files, QStringLiteral("plik"));
+    AddField(500501, Files, QStringLiteral("filename"));
+    AddField(500402, Documents, QStringLiteral("id_plik-skan"), 3,
+             QStringLiteral(R"("id_sys_option-rel":5005,"field_relation_to_show":"filename")"));
     Load();
   }
   void TearDown() override {
@@ -343,6 +349,34 @@ TEST_F(DataModelWritesTest, AnUpdateIsSentWithTheRowsIdAndTheRowIsReadAgain) {
   EXPECT_TRUE(listener.Log.contains("updated 3"));
   EXPECT_EQ(model->GetActRow(), row);
   EXPECT_FALSE(owner.emptySave);
+}
+
+// A reference the user did not touch is written back as read: the update holds every value that
+// is not empty, the scan's file row among them.
+TEST_F(DataModelWritesTest, AnUpdateCarriesAnUntouchedReferenceAsRead) {
+  TTableDst* table = Open(
+      Documents, QStringLiteral(R"({"3":{"id":3,"nazwa":"Faktura","id_plik-skan":8589948997}})"));
+  TTableRowDstAbs* row = table->FindRowById(3);
+  TDataEditManager buffer;
+  buffer.LoadEditMap(TDataBaseModelDst::CreateEditMap(row), false);
+  TDataEditMap* map = buffer.GetValues();
+  map->FindByName(QStringLiteral("nazwa"))->SetText(QStringLiteral("Faktura korygująca"));
+
+  const int before = Requests();
+  Answer(QStringLiteral(R"({"success":1,"id":3})"));
+  // The file rows, read once the reference is looked up, and the document read again.
+  Answer(QStringLiteral(R"({"8589948997":{"id":8589948997,"filename":"WZ-14-12-2026.pdf"}})"));
+  Answer(
+      QStringLiteral(R"({"3":{"id":3,"nazwa":"Faktura korygująca","id_plik-skan":8589948997}})"));
+  std::unique_ptr<TDBAnswer> answer = model->UpdateEditedRow(map, row);
+
+  ASSERT_TRUE(answer && answer->success);
+  ASSERT_GT(Requests(), before);
+  const QString update = peer.Frames().at(before).json;
+  EXPECT_TRUE(update.contains(QStringLiteral(R"("action":"update")"))) << update.toStdString();
+  EXPECT_TRUE(update.contains(QStringLiteral(R"("id_plik-skan":8589948997)")))
+      << update.toStdString();
+  EXPECT_EQ(Text(row, "id_plik-skan"), "8589948997");
 }
 
 TEST_F(DataModelWritesTest, AnEmptyUpdateOfASubTableWhileItsParentSavesSendsNothing) {

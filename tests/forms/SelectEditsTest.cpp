@@ -298,6 +298,38 @@ TEST_F(SelectEditsTest, AResultFieldTakesTheRowTheChosenRowPointsTo) {
   EXPECT_EQ(other->GetText(), QString());
 }
 
+// Showing a reference never changes it: an id whose row is not at hand (a row the record was
+// just given by another field, or one out of the user's reach) stays in the value, so that the
+// record saves it, and a row found later or an emptied field still count.
+TEST_F(SelectEditsTest, AnIdWhoseRowIsNotAtHandStaysInTheValue) {
+  const struct {
+    const char* start;
+    const char* shownFirst;
+  } cases[] = {{"", ""}, {"1", "Abc sp."}, {"8", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    TDataDefinition* definition = Reference(700);
+    TDataDstAbs* value = ValueOf(definition, QString::fromUtf8(c.start));
+    auto* lookup = Put(PNew<TSelectEditDst>(definition), value);
+    if (c.shownFirst) {
+      EXPECT_EQ(lookup->Edit()->text(), QString::fromUtf8(c.shownFirst));
+    }
+
+    value->SetText(QStringLiteral("8"));
+    EXPECT_EQ(value->GetText(), QStringLiteral("8"));
+    EXPECT_EQ(lookup->Edit()->text(), value->GetDisplayTextPlain());
+    lookup->CommitControlText();
+    Leave(lookup->Edit());
+    EXPECT_EQ(value->GetText(), QStringLiteral("8"));
+
+    value->SetText(QStringLiteral("3"));
+    EXPECT_EQ(lookup->Edit()->text(), QStringLiteral("Cdx"));
+    lookup->Edit()->clear();
+    Leave(lookup->Edit());
+    EXPECT_EQ(value->GetText(), QString());
+  }
+}
+
 TEST_F(SelectEditsTest, AReadOnlyLookupLetsTheUserBrowseButTakesNothing) {
   TDataDefinition* definition = Reference(700);
   TDataDstAbs* value = ValueOf(definition, QStringLiteral("1"));

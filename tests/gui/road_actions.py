@@ -3,11 +3,12 @@
 place, through the real program.
 
   actions   sign in as demo; "Kartoteki > Towary" as a tab, the goods of the group "Herbaty"
-            beside the groups' tree; the goods' "Popraw" opens the window
-            of "Herbata czarna liściasta 100 g"; Alt+2 shows its tab "2. Pozostałe", where the
+            beside the groups' tree; a click on "Herbata czarna liściasta 100 g" and Enter
+            open its window; Alt+2 shows its tab "2. Pozostałe", where the
             packaging's fields stand one by one with the values of its only row; a changed
             "Masa brutto (g)" and "Zapisz" write the goods item with its packaging as an array
-            of one row without an id
+            of one row without an id; "Kartoteki > Kontrahenci (podgląd)", whose browse hides
+            editing, offers no "Popraw" and Enter shows a contractor read-only
 """
 
 import os
@@ -63,11 +64,25 @@ class ActionsRoad(Road):
         self.goods = self.s.wait_for(self.goods_grid, OPEN,
                                      f'the goods of "Herbaty" showing "{TEA}"')
 
-    def tea_opens(self):
-        """The goods' own "Popraw" (the panel right of the groups' one) edits the tea."""
+    def tea_current(self):
         self.click(self.tea_cell(self.goods), f'the goods item "{TEA}"')
         self.s.wait_for(lambda: (self.current_row(self.goods) or {}).get("Nazwa") == TEA, OPEN,
                         f'"{TEA}" to become the grid\'s current row')
+
+    def tea_opens(self):
+        """A click on the tea gives the goods' grid the keyboard: Enter edits the tea, not the
+        group of the tree beside it."""
+        self.tea_current()
+        self.s.key("Return")
+        self.editor = self.s.wait_for(self.edit_window, OPEN,
+                                      f'the window of "{TEA}" with "Zapisz" after a click and '
+                                      "Enter")
+
+    def tea_opens_by_popraw(self):
+        """The way round: the goods' own "Popraw" (the panel right of the groups' one)."""
+        if self.edit_window() is not None:
+            self.s.key("Escape")
+        self.tea_current()
         gx = self.s.extents(self.goods)[0]
         edit = next((b for b in self.s.find_all(self.main, name="Popraw", role="push button")
                      if self.s.extents(b)[0] >= gx and self.s.extents(b)[2] > 0), None)
@@ -88,9 +103,7 @@ class ActionsRoad(Road):
         return None
 
     def f5_shows_read_only(self):
-        self.click(self.tea_cell(self.goods), f'the goods item "{TEA}"')
-        self.s.wait_for(lambda: (self.current_row(self.goods) or {}).get("Nazwa") == TEA, OPEN,
-                        f'"{TEA}" to become the grid\'s current row')
+        self.tea_current()
         self.s.key("F5")
         window, edit = self.s.wait_for(self.preview_window, OPEN,
                                        f'the window of "{TEA}" shown by F5 ("Pokaż")')
@@ -160,19 +173,75 @@ class ActionsRoad(Road):
                               f'id, with "gross_weight_g" 140 and its length kept: {rows}')
 
 
+class PreviewBrowseSteps:
+    """The contractors' browse whose component hides the edit action."""
+
+    TAB = "Kontrahenci (podgląd)"
+
+    def open_preview_browse(self):
+        self.open_from_menu("Kartoteki", self.TAB, self.TAB)
+
+        def shown_grid():
+            # The goods' tab stays open behind this one: only a grid on the screen counts.
+            return next((g for g in self.grids(self.main)
+                         if self.s.has_state(g, "SHOWING") and self.first_data_cell(g)), None)
+
+        self.tab_grid = self.s.wait_for(shown_grid, OPEN, f'the grid of "{self.TAB}" on the '
+                                        "screen")
+
+    def no_edit_button(self):
+        shown = [b for b in self.s.find_all(self.main, name="Popraw", role="push button")
+                 if self.s.has_state(b, "SHOWING") and self.s.extents(b)[2] > 0]
+        if shown:
+            raise StepFailure(f'"{self.TAB}" offers "Popraw" though its browse hides editing')
+
+    def contractor_window(self, name):
+        for window in self.s.windows():
+            if window == self.main or self.s.find(window, role="menu bar"):
+                continue
+            edit = self.field(window, "Nazwa")
+            if edit is not None and (self.s.text(edit) or "").strip() == name:
+                return window, edit
+        return None
+
+    def enter_previews(self):
+        cell = self.first_data_cell(self.tab_grid)
+        self.click(cell, f'the first contractor of "{self.TAB}"')
+        row = self.s.wait_for(lambda: self.current_row(self.tab_grid), OPEN,
+                              "the clicked contractor to become the grid's current row")
+        name = (row.get("Nazwa") or "").strip()
+        self.s.key("Return")
+        window, edit = self.s.wait_for(lambda: self.contractor_window(name), OPEN,
+                                       f'the window of "{name}" after Enter')
+        if self.s.has_state(edit, "EDITABLE") and not self.s.has_state(edit, "READ_ONLY"):
+            raise StepFailure(f'Enter in "{self.TAB}" opens "{name}" for editing, not for '
+                              "reading")
+        self.s.key("Escape")
+        self.s.wait_for(lambda: self.contractor_window(name) is None, OPEN,
+                        f'the read-only window of "{name}" to close on Escape')
+
+
+class ActionsRoadWithPreview(PreviewBrowseSteps, ActionsRoad):
+    pass
+
+
 def actions(s):
-    r = ActionsRoad(s)
+    r = ActionsRoadWithPreview(s)
     return [
         ("the login window appears", r.login_window_appears),
         ("the demo company fills in its user", r.demo_company_fills_in_the_user,
          r.type_demo_login),
         ("Zaloguj signs in as demo and shows the main window", r.sign_in),
         ("Kartoteki > Towary opens as a tab with the goods", r.open_goods),
-        ("the goods' Popraw opens the goods item's window", r.tea_opens),
+        ("a click on the tea and Enter open the goods item's window", r.tea_opens,
+         r.tea_opens_by_popraw),
         ("Alt+2 shows the tab of the fields no form places", r.others_by_keys,
          r.others_by_click),
         ("the packaging's fields show its only row one by one", r.packaging_shown),
         ("Zapisz writes the packaging as one row without an id", r.packaging_saved),
+        ("Kartoteki > Kontrahenci (podgląd) opens as a tab", r.open_preview_browse),
+        ("the read-only contractors offer no Popraw", r.no_edit_button),
+        ("Enter shows a contractor read-only", r.enter_previews),
         ("the main window closes and LOGOUT reaches the server", r.close_main_window),
     ]
 

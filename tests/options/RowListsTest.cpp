@@ -573,6 +573,64 @@ TEST_F(SubTableManagerTest, AnUnplacedDetailKindShowsItsSubFieldsBoundToTheFirst
   }
 }
 
+// A script that replaces such a sub-table as a whole hands the sub-field components its new
+// first row: they show the new values and what is typed next lands in the table.
+TEST_F(SubTableManagerTest, TheSubFieldsFollowASubTableAScriptReplaced) {
+  static bool registered = false;
+  if (!registered) {
+    RegisterFieldComponents();
+    registered = true;
+  }
+  TEditComponentFactory factory;
+  standIns.Install<IEditComponents>(&factory);
+  Load(QStringLiteral(R"("id_sys_const_list-row_count":127)"));
+  TDataDefinitionList definitions;
+  definitions.AddDefinition(Field()->GetFieldDefinition()->CopyTo(nullptr));
+  TDataEditManager buffer;
+  buffer.Definitions = &definitions;
+  buffer.InitValues(false, true);
+  auto* table = dynamic_cast<TTableData*>(buffer.GetValueByName(QStringLiteral("res")));
+  ASSERT_NE(table, nullptr);
+  std::unique_ptr<TTableData> loaded = Value(db, 7, QStringLiteral(R"([{"who":"Jan"}])"));
+  table->AssignValue(loaded.get(), table->GetDefinition());
+
+  auto owner = PMake<TStandardFormEdit>();
+  TLayoutEdit layout;
+  owner->EditBuffer = &buffer;
+  owner->Layout = &layout;
+  layout.SetDataEditManager(&buffer);
+  layout.HostPanel = owner->GetClientPanel();
+  layout.SetWindow(owner.get());
+  layout.SetAvailableSize(800, 600);
+  layout.Build();
+  TEditComponentAbs* who = layout.EditComponents.FindByFieldName(QStringLiteral("who"));
+  ASSERT_NE(who, nullptr);
+  EXPECT_EQ(who->GetControlText(), QStringLiteral("Jan"));
+
+  std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
+  TJsonParser::Parse(QStringLiteral(R"([{"who":"Ola","hours":5}])"), rows.get());
+  TDataDstAbs::ApplyScriptChange(table, rows.get(), QStringLiteral("skrypt"));
+  ASSERT_EQ(table->GetRowCount(), 1);
+  TTableRowDstAbs* first = table->GetRow(0);
+  for (TEditComponentAbs* component : layout.EditComponents.Items()) {
+    TDataDefinition* definition = component->GetDefinition();
+    ASSERT_NE(definition, nullptr);
+    EXPECT_EQ(component->GetValue(), first->FindValue(definition->Name))
+        << definition->Name.toStdString();
+  }
+  EXPECT_EQ(who->GetControlText(), QStringLiteral("Ola"));
+  EXPECT_FALSE(who->ReadOnly());
+  who->SetControlText(QStringLiteral("Iza"));
+  who->CommitControlText();
+  const QString written = table->GetJson();
+  EXPECT_TRUE(written.startsWith(QStringLiteral(R"([{"who":"Iza","hours":)")))
+      << written.toStdString();
+  EXPECT_EQ(written.count(u'{'), 1) << written.toStdString();
+  buffer.ReleaseComponents();
+  owner->EditBuffer = nullptr;
+  owner->Layout = nullptr;
+}
+
 TEST_F(SubTableManagerTest, ValueManagerAndPlaceableGoInEitherOrder) {
   Load(QString());
   TDataDefinition* definition = Field()->GetFieldDefinition();

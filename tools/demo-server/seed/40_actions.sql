@@ -22,3 +22,11 @@ UPDATE goods SET packaging = json_array(json_object('length_mm', 120, 'width_mm'
   'height_mm', 160, 'gross_weight_g', 130)) WHERE id = (2000 << 32) + 2;
 UPDATE goods SET packaging = json_array(json_object('length_mm', 150, 'width_mm', 90,
   'height_mm', 200, 'gross_weight_g', 245)) WHERE id = (2000 << 32) + 7;
+
+-- The contractors' read-only browse (8601, whose component hides the edit action) has its own
+-- entry under "Kartoteki", also in the employees' menu pack.
+INSERT INTO sys_menu (id, name, id_sys_action, id_sys_menu, order_no) VALUES
+  (22501, 'Kontrahenci (podgląd)', 8601, 1001, 6);
+
+UPDATE sys_pack_menu SET menus = json_insert(menus, '$[#]', json('{"id_sys_menu": 22501}'))
+  WHERE id = (2000 << 32) + 1;
