@@ -271,6 +271,14 @@ int TIntegerData::CompareWith(TDataDstAbs* other, int) {
   return Sign(FValue, other ? other->TJsonValue::GetInteger() : 0);
 }
 
+bool TIntegerData::GetSortNumber(double& number) {
+  const qint64 value = TJsonValue::GetInteger();
+  constexpr qint64 exact = qint64(1) << 53;
+  if (value > exact || value < -exact) return false;
+  number = double(value);
+  return true;
+}
+
 void TIntegerData::AddValue(TDataDstAbs* other, bool subtract, bool) {
   if (!other) return;
   const qint64 theirs = other->TJsonValue::GetInteger();

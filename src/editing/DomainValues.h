@@ -63,6 +63,8 @@ public:
   // Shows its canonical number: digits and a sign.
   TKeptTextSearch GetKeptTextSearch() override { return TKeptTextSearch::ktLettersFromText; }
   int CompareWith(TDataDstAbs* other, int mode) override;
+  // The number CompareWith reads from the other value's text, while a double holds it exactly.
+  bool GetSortNumber(double& number) override;
   void AddValue(TDataDstAbs* other, bool subtract, bool asText) override;
   bool Validate(IErrorReason*& reason) override;
   TJsonValue* CreateLike() const override;
@@ -105,6 +107,8 @@ public:
   QString GetDisplayText(const TFormatArgs& args = TFormatArgs()) override;
   // Mode 0 the ids, mode 1 the display texts.
   int CompareWith(TDataDstAbs* other, int mode) override;
+  // A sort orders it by its related row's text, not by its number.
+  bool GetSortNumber(double&) override { return false; }
   void PaintCell(const QRect& rect, IValueCanvas* canvas) override;
   TJsonValue* CreateLike() const override;
 

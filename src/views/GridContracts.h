@@ -156,4 +156,6 @@ private:
   TTableRowDstAbs* FActRow = nullptr;
   IGridRow* FActGridRow = nullptr;
   QList<IGridModelListener*> FListeners;
+  // Where HasSelection last found a marked line; -1 for nowhere.
+  mutable int FMarkedAt = -1;
 };

@@ -192,10 +192,22 @@ void TGridModelLink::SelectRange(IGridRow* from, IGridRow* to) {
 }
 
 bool TGridModelLink::HasSelection() const {
-  // Asked at every header paint: a scan of every line only while some line is marked.
+  // Asked at every header paint: no scan while no line is marked anywhere, and none while the
+  // line found marked last time is still marked at its place. Only the place is kept, never
+  // the line: a line freed since is never touched.
   if (!FGridData || IGridRow::MarkedLineCount() == 0) return false;
-  for (IGridRow* gridRow : FGridData->GetRows())
-    if (gridRow->IsSelected()) return true;
+  const TGridRowList& rows = FGridData->GetRows();
+  if (FMarkedAt >= 0 && FMarkedAt < rows.Count() && rows.Items(FMarkedAt)->IsSelected())
+    return true;
+  FMarkedAt = -1;
+  int index = 0;
+  for (IGridRow* gridRow : rows) {
+    if (gridRow->IsSelected()) {
+      FMarkedAt = index;
+      return true;
+    }
+    ++index;
+  }
   return false;
 }
 

@@ -74,6 +74,41 @@ TEST(JsonWriter, WritesWhatTheViewerReads) {
             "\xC5\xBC\",\"list\":[1,null,0,\"\",{}],\"amount\":12.5}");
 }
 
+// Texts go out in runs between the characters that need escaping: the runs must start and end
+// exactly where those characters are, whatever stands first or last.
+TEST(JsonWriter, TextsAreEscapedWhereverTheEscapedCharactersStand) {
+  struct TCase {
+    const char* name;
+    std::string text;
+    std::string written;
+  } cases[] = {
+      {"empty", "", R"("")"},
+      {"plain", "FV/2024/05", R"("FV/2024/05")"},
+      {"escapes alone", "\"\\\n\t", R"("\"\\\n\t")"},
+      {"escapes at both ends", "\"Nowak\"", R"("\"Nowak\"")"},
+      {"carriage returns dropped", "\r\nA\r", R"("\nA")"},
+      {"control characters", std::string("\x01x\x1f\0", 4), R"("\u0001x\u001f\u0000")"},
+      {"Polish letters among escapes", "Zażółć \"gęślą\"\tjaźń",
+       "\"Za\u017c\u00f3\u0142\u0107 \\\"g\u0119\u015bl\u0105\\\"\\tja\u017a\u0144\""},
+      {"four bytes",
+       "a\xF0\x9F\x98\x80"
+       "b",
+       "\"a\xF0\x9F\x98\x80"
+       "b\""},
+      {"a broken byte between runs",
+       "ab\xC4"
+       "cd",
+       "\"ab\xEF\xBF\xBD"
+       "cd\""},
+      {"a sequence cut at the end", "ab\xC5", "\"ab\xEF\xBF\xBD\""},
+  };
+  for (const TCase& c : cases) {
+    std::string out = "x";
+    demo::AppendJsonString(out, c.text);
+    EXPECT_EQ(out, "x" + c.written) << c.name;
+  }
+}
+
 TEST(JsonWriter, AnswersAreCompactAndWithoutLiteralsTheViewerMisreads) {
   Json value = {
       {"id", 7},

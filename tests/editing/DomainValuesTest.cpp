@@ -71,6 +71,10 @@ TEST_F(DomainValuesTest, EachClassReadsWritesShowsAndComparesItsText) {
       {"not a number", Make<TIntegerData>(), "abc", "0", "0", "0", false, "0", 0},
       {"no number", Make<TIntegerData>(), "", "", "", "", true, "1", -1},
       {"id", Make<TIDData>(), "42", "42", "42", "42", false, "41", 1},
+      {"id beyond a double's digits", Make<TIDData>(), "9007199254740993", "9007199254740993",
+       "9007199254740993", "9007199254740993", false, "9007199254740992", 1},
+      {"id of another server", Make<TIDData>(), "8589934601", "8589934601", "8589934601",
+       "8589934601", false, "8589934600", 1},
       {"amount zero", Make<TCurrencyData>(), "0", "", "\"\"", "0,00", true, "1", -1},
       {"amount typed with comma", Make<TCurrencyData>(), "1 234,50", "1234.5", "\"1234.5\"",
        "1\u00a0234,50", false, "1234.5", 0},
@@ -127,6 +131,12 @@ TEST_F(DomainValuesTest, EachClassReadsWritesShowsAndComparesItsText) {
     other->SetText(QString::fromUtf8(c.other));
     const int order = value->CompareWith(other.get(), 0);
     EXPECT_EQ((order > 0) - (order < 0), c.order) << "against " << c.other;
+    // A sort reads a number once instead of comparing: it must order as the comparison does.
+    const int shown = value->CompareWith(other.get(), 1);
+    double number = 0, otherNumber = 0;
+    if (value->GetSortNumber(number) && other->GetSortNumber(otherNumber)) {
+      EXPECT_EQ((number > otherNumber) - (number < otherNumber), (shown > 0) - (shown < 0));
+    }
   }
 }
 

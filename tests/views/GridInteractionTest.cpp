@@ -278,6 +278,24 @@ TEST_F(GridInteractionTest, TheLinkTellsWhetherAnyOfItsLinesIsMarked) {
        false},
       {"all", [&] { link->SelectRows(gridData->GetRows().Rows()); }, true},
       {"cleared", [&] { link->ClearSelection(); }, false},
+      // The place of the line found marked is kept: it must not answer for another line.
+      {"the last line alone", [&] { link->SelectRow(line(2)); }, true},
+      {"that line moved first", [&] { link->MoveRow(line(2), 0); }, true},
+      {"the last marked, the first unmarked",
+       [&] {
+         link->SelectRow(line(2));
+         link->UnselectRow(line(0));
+       },
+       true},
+      {"the marked line removed", [&] { gridData->RemoveRow(line(2)->GetRow()); }, false},
+      {"an unmarked line at the place found before",
+       [&] {
+         link->SelectRow(line(1));
+         EXPECT_TRUE(link->HasSelection());
+         link->MoveRow(line(1), 0);
+         link->UnselectRow(line(0));
+       },
+       false},
       {"marked, then every line freed",
        [&] {
          link->SelectRow(line(0));

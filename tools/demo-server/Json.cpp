@@ -403,19 +403,28 @@ std::string_view Utf8Prefix(std::string_view text, size_t maxBytes) {
 void AppendJsonString(std::string& out, std::string_view text) {
   static const char* const kHex = "0123456789abcdef";
   out += '"';
-  for (size_t at = 0; at < text.size(); ++at) {
-    const char ch = text[at];
-    auto c = static_cast<unsigned char>(ch);
-    if (c >= 0x80) {
-      const size_t n = Utf8SequenceLength(text, at);
-      if (n == 0) {
-        out += "\xEF\xBF\xBD";
-      } else {
-        out.append(text.substr(at, n));
-        at += n - 1;
-      }
+  // What goes out as it stands (most of a text) is copied a run at a time, not byte by byte.
+  size_t run = 0, at = 0;
+  auto flush = [&] {
+    if (at > run) out.append(text.data() + run, at - run);
+  };
+  while (at < text.size()) {
+    const auto c = static_cast<unsigned char>(text[at]);
+    if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+      ++at;
       continue;
     }
+    if (c >= 0x80) {
+      if (const size_t n = Utf8SequenceLength(text, at)) {
+        at += n;
+        continue;
+      }
+      flush();
+      out += "\xEF\xBF\xBD";
+      run = ++at;
+      continue;
+    }
+    flush();
     switch (c) {
       case '"':
         out += "\\\"";
@@ -438,15 +447,13 @@ void AppendJsonString(std::string& out, std::string_view text) {
       case '\r':
         break;
       default:
-        if (c < 0x20) {
-          out += "\\u00";
-          out += kHex[c >> 4];
-          out += kHex[c & 0xF];
-        } else {
-          out += ch;
-        }
+        out += "\\u00";
+        out += kHex[c >> 4];
+        out += kHex[c & 0xF];
     }
+    run = ++at;
   }
+  flush();
   out += '"';
 }
 

@@ -78,6 +78,8 @@ public:
   int64_t Int(int column) const;
   double Real(int column) const;
   std::string Text(int column) const;
+  // The text in the statement's own buffer, valid until the next step.
+  std::string_view TextView(int column) const;
   std::string ColumnName(int column) const;
   std::optional<std::string> OptText(int column) const;
 

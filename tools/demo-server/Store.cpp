@@ -580,7 +580,7 @@ void AppendMember(std::string& out, const std::string& name, const Statement& st
       return;
     }
     default: {
-      std::string text = st.Text(column);
+      const std::string_view text = st.TextView(column);
       if (text.empty()) return;
       out += name;
       AppendJsonString(out, text);
