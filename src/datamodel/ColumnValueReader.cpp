@@ -276,10 +276,10 @@ bool TKeptRowSearch::MemberMatches(TSlot& slot, const QString& text, bool cheapO
         const bool quoted = !slot.token.isEmpty() && slot.token.front() == '"';
         const QByteArrayView raw =
             quoted ? slot.token.sliced(1, slot.token.size() - 2) : slot.token;
-        if (!raw.contains('\\') && !raw.contains('\r')) {
-          const int found = FFolded.FindInUtf8(raw);
-          if (found >= 0) return found == 1;
-        }
+        bool plain = true;
+        for (const char c : raw) plain &= (c != '\\') & (c != '\r');
+        const int found = plain ? FFolded.FindInUtf8(raw) : -1;
+        if (found >= 0) return found == 1;
       }
       TJsonParser::ReadKeptText(slot.token, FText);
       // A line break shows as the class shows it.
