@@ -99,10 +99,3 @@ bool TOptionTextVariableWindows::FindFilterCondition(TPObject* optionManager,
   }
   return true;
 }
-
-qint64 TOptionTextVariableWindows::NextDocumentNumber(TPObject* printManager,
-                                                      const QString& counter) {
-  if (auto* numbering = dynamic_cast<TDocumentNumbering*>(printManager))
-    return numbering->NextDocumentNumber(counter);
-  return ITextVariableWindows::NextDocumentNumber(printManager, counter);
-}

@@ -1,9 +1,8 @@
 #pragma once
 // What the text variables ask of windows, answered by the option managers: the act row of a
 // manager's data model, its master, caption and option, the layout it belongs to and the other
-// managers of a layout, the layout-row cache, the manager's filter conditions, and the numbering
-// of the print manager. A manager may come as itself or as its data model (a label passes the
-// model it follows).
+// managers of a layout, the layout-row cache and the manager's filter conditions. A manager may
+// come as itself or as its data model (a label passes the model it follows).
 
 #include "editing/ParserTextVariable.h"
 
@@ -20,7 +19,6 @@ public:
   TCacheLayoutTableAbs* RowCacheOf(TPObject* managerOrLayout) override;
   bool FindFilterCondition(TPObject* optionManager, const QString& fieldName,
                            TFilterCondition& condition) override;
-  qint64 NextDocumentNumber(TPObject* printManager, const QString& counter) override;
 
   // The manager the object stands for: itself, or the manager that owns the data model.
   static TOptionManagerAbs* ManagerOf(TPObject* object);

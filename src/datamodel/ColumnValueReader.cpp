@@ -270,12 +270,23 @@ bool TKeptRowSearch::MemberMatches(TSlot& slot, const QString& text, bool cheapO
   using K = TDataDstAbs::TKeptTextSearch;
   decided = true;
   switch (K(slot.kept)) {
-    case K::ktAsShown:
+    case K::ktAsShown: {
+      // Most texts hold no escape: their bytes are searched as they stand.
+      if (FFolded.IsSet() && TSearchMode(slot.mode) == TSearchMode::smContains) {
+        const bool quoted = !slot.token.isEmpty() && slot.token.front() == '"';
+        const QByteArrayView raw =
+            quoted ? slot.token.sliced(1, slot.token.size() - 2) : slot.token;
+        bool plain = true;
+        for (const char c : raw) plain &= (c != '\\') & (c != '\r');
+        const int found = plain ? FFolded.FindInUtf8(raw) : -1;
+        if (found >= 0) return found == 1;
+      }
       TJsonParser::ReadKeptText(slot.token, FText);
       // A line break shows as the class shows it.
       if (!FText.contains(QLatin1Char('\r')))
         return TDataDstAbs::SearchMatches(FText, text, TSearchMode(slot.mode));
       break;
+    }
     case K::ktLettersFromText:
       if (FSearchHasLetter && !TokenMayHoldLetter(slot.token)) return false;
       break;
@@ -305,6 +316,7 @@ bool TKeptRowSearch::MatchesKept(TTableRowDstAbs* row, const QString& text, bool
   if (text.constData() != FSearch.constData() || text.size() != FSearch.size()) {
     FSearch = text;
     FSearchHasLetter = TDataDstAbs::HoldsLetter(text);
+    FFolded.Set(text);
   }
   ++FSerial;
   FRow = row;

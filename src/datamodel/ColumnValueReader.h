@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "datamodel/DataValue.h"
 #include "foundation/Json.h"
 
 class IGridColumn;
@@ -150,6 +151,7 @@ private:
   // The search text last asked for, and whether it holds a letter.
   QString FSearch;
   bool FSearchHasLetter = false;
+  TFoldedSearch FFolded;
   // Room for a member's text.
   QString FText;
   // Per member place of made rows, what the last row held there.

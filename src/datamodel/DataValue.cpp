@@ -213,6 +213,56 @@ bool ContainsIgnoringCase(const QString& text, const QString& wanted) {
 
 }  // namespace
 
+bool TFoldedSearch::Set(const QString& search) {
+  FSize = 0;
+  if (search.isEmpty() || search.size() > qsizetype(std::size(FUnits))) return false;
+  for (qsizetype j = 0; j < search.size(); ++j) {
+    const char16_t c = search.at(j).unicode();
+    if (QChar::isSurrogate(c)) return false;
+    FUnits[j] = FoldedUnit(c);
+  }
+  FSize = search.size();
+  return true;
+}
+
+int TFoldedSearch::FindInUtf8(QByteArrayView text) const {
+  // UTF-8 never takes fewer bytes than UTF-16 units.
+  char16_t units[256];
+  if (FSize == 0 || text.size() > qsizetype(std::size(units))) return -1;
+  const auto* b = reinterpret_cast<const unsigned char*>(text.data());
+  const qsizetype size = text.size();
+  qsizetype n = 0;
+  for (qsizetype i = 0; i < size;) {
+    const unsigned char lead = b[i];
+    char32_t c;
+    if (lead < 0x80) {
+      c = lead;
+      i += 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      if (i + 1 >= size || (b[i + 1] & 0xC0) != 0x80) return -1;
+      c = char32_t(lead & 0x1F) << 6 | (b[i + 1] & 0x3F);
+      i += 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      if (i + 2 >= size || (b[i + 1] & 0xC0) != 0x80 || (b[i + 2] & 0xC0) != 0x80) return -1;
+      c = char32_t(lead & 0x0F) << 12 | char32_t(b[i + 1] & 0x3F) << 6 | (b[i + 2] & 0x3F);
+      // Overlong forms and surrogates are not well-formed.
+      if (c < 0x800 || QChar::isSurrogate(c)) return -1;
+      i += 3;
+    } else {
+      // Beyond the basic plane (a pair of surrogates in UTF-16) or not UTF-8.
+      return -1;
+    }
+    units[n++] = FoldedUnit(char16_t(c));
+  }
+  for (qsizetype i = 0; i + FSize <= n; ++i) {
+    if (units[i] != FUnits[0]) continue;
+    qsizetype j = 1;
+    while (j < FSize && units[i + j] == FUnits[j]) ++j;
+    if (j == FSize) return 1;
+  }
+  return 0;
+}
+
 bool TDataDstAbs::MatchesSearchText(const QString& search) {
   if (!MayShowLetters() && HoldsLetter(search)) return false;
   return SearchMatches(GetDisplayTextPlain(), search,

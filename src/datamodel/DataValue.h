@@ -8,6 +8,7 @@
 // used state, made on first need, which then holds the owner row), its definition and a few flag
 // bytes.
 
+#include <QtCore/QByteArrayView>
 #include <QtCore/QList>
 #include <QtCore/QRect>
 #include <QtCore/QString>
@@ -334,6 +335,24 @@ private:
   // The owner row, or the rare state's head with kRareTag set.
   quintptr FOwner = 0;
   TDataDefinition* FDefinition = nullptr;
+};
+
+// A search text folded once, so that many stored texts can be searched by it as SearchMatches
+// searches a display text in the plain contains mode, straight from their UTF-8 bytes and
+// without making a QString of each.
+class TFoldedSearch {
+public:
+  // False when the search cannot be looked for this way: empty, longer than 32 units, or
+  // holding a surrogate.
+  bool Set(const QString& search);
+  bool IsSet() const { return FSize > 0; }
+  // 1 when the text holds the search ignoring case, 0 when not; -1 when the bytes are not
+  // well-formed UTF-8 of the basic plane, or too many, and the caller decodes them.
+  int FindInUtf8(QByteArrayView text) const;
+
+private:
+  char16_t FUnits[32] = {};
+  qsizetype FSize = 0;
 };
 
 // A list of values, owning them or not as its creator asks.

@@ -91,7 +91,7 @@ bool TScriptCache::Lookup(TRScriptInfo& info, const QString& dataMembers) {
     result = cached.value();
   } else {
     TPortSender* link = GetMainPortSender();
-    if (!link) throw PException(QStringLiteral("No link to the server for a script."));
+    if (!link) throw PException(QStringLiteral("Brak połączenia z serwerem."));
     TAnswer answer;
     link->SendOrderAndWait(TScriptOrder::CreateFor(dataMembers, QString(), info.scriptId), &answer,
                            true);

@@ -54,7 +54,7 @@ bool MayCache(qint64 scriptId, bool condition) {
 
 void SendScript(std::unique_ptr<TOrder> order, TJsonValue* answer) {
   TPortSender* link = GetMainPortSender();
-  if (!link) throw PException(QStringLiteral("No link to the server for a script."));
+  if (!link) throw PException(QStringLiteral("Brak połączenia z serwerem."));
   link->SendOrderAndWait(std::move(order), answer, true);
 }
 

@@ -69,7 +69,7 @@ bool MemberFlag(TTableRowDstAbs* row, const QString& key) {
 
 TPortSender* MainLink() {
   TPortSender* link = GetMainPortSender();
-  if (!link) throw PException(QStringLiteral("No link to the server for the user's settings."));
+  if (!link) throw PException(QStringLiteral("Brak połączenia z serwerem."));
   return link;
 }
 

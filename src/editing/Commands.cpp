@@ -46,7 +46,7 @@ TModalResult AskThroughSeam(TCommandFormRequest& request, const QString& caption
 
 TPortSender* MainLink() {
   TPortSender* link = GetMainPortSender();
-  if (!link) throw PException(QStringLiteral("No link to the server for a command."));
+  if (!link) throw PException(QStringLiteral("Brak połączenia z serwerem."));
   return link;
 }
 
@@ -192,7 +192,7 @@ void TCommandAbs::SendFiles(TAnswer& answer, const QString& workContext, const Q
   }
   if (files.isEmpty()) RaiseCancel();
   TPortSender* link = GetBackgroundPortSender();
-  if (!link) throw PException(QStringLiteral("No background link for the command's files."));
+  if (!link) throw PException(QStringLiteral("Brak połączenia z serwerem."));
   bool allDone = true;
   // Every file but the last is answered apart: its row changes apply and its failure shows.
   for (int i = 0; i + 1 < files.size(); ++i) {

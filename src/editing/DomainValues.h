@@ -230,9 +230,9 @@ public:
   // A formatted date or time is digits and separators; the protocol's own text is searched as
   // it came.
   bool MayShowLetters() override { return FFormatKind == 0; }
-  TKeptTextSearch GetKeptTextSearch() override {
-    return FFormatKind == 0 ? TKeptTextSearch::ktRead : TKeptTextSearch::ktLettersFromText;
-  }
+  // A fresh value keeps the protocol's text only where it is a date in digits, else writes its
+  // date again in digits: no letter shows that its member's text lacks.
+  TKeptTextSearch GetKeptTextSearch() override { return TKeptTextSearch::ktLettersFromText; }
   // 0 date, 1..4 as FormatDateByKind.
   quint8 GetFormatKind() const { return FFormatKind; }
   // Format kinds 3 and 4 show a time of day alone.

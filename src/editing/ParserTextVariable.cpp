@@ -37,8 +37,9 @@ bool ITextVariableWindows::FindFilterCondition(TPObject*, const QString&, TFilte
   return false;
 }
 qint64 ITextVariableWindows::PrintLanguageId(TPObject*) { return 0; }
-qint64 ITextVariableWindows::NextDocumentNumber(TPObject*, const QString& counter) {
-  throw PException(QStringLiteral("No report counts ") + counter);
+qint64 ITextVariableWindows::NextDocumentNumber(TPObject* printManager, const QString& counter) {
+  auto* numbering = dynamic_cast<TDocumentNumbering*>(printManager);
+  return numbering ? numbering->NextDocumentNumber(counter) : 0;
 }
 TDataDstAbs* ITextVariableWindows::PrintParameter(TPObject*, const QString&) { return nullptr; }
 
@@ -424,12 +425,12 @@ void TScriptTextVariable::EvaluateGetRow(const QString& root, const QString& rem
 
 void TScriptTextVariable::EvaluateCounter(const QString& root) {
   if (!FContext.PrintManager) return;
+  FResult.clear();
   try {
-    FResult =
-        QString::number(Windows().NextDocumentNumber(FContext.PrintManager, ArgumentsOf(root)));
+    const qint64 number = Windows().NextDocumentNumber(FContext.PrintManager, ArgumentsOf(root));
+    if (number > 0) FResult = QString::number(number);
   } catch (const std::exception&) {
     // A counter that cannot count leaves its place empty.
-    FResult.clear();
   }
 }
 

@@ -81,7 +81,7 @@ public:
   virtual bool FindFilterCondition(TPObject* optionManager, const QString& fieldName,
                                    TFilterCondition& condition);
   virtual qint64 PrintLanguageId(TPObject* printManager);
-  // Advances the report's counter; raises when it cannot.
+  // Advances the counter of the print manager's own numbering; 0 when it keeps none.
   virtual qint64 NextDocumentNumber(TPObject* printManager, const QString& counter);
   // The value of a report parameter; nullptr when the report has none of that name.
   virtual TDataDstAbs* PrintParameter(TPObject* printManager, const QString& name);

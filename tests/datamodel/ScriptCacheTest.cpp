@@ -1,5 +1,6 @@
 // Condition and text scripts asked of the server: what is cached for the process, under which
 // key, and what goes to the server every time.
+#include <functional>
 #include <memory>
 
 #include "DataModelTestSupport.h"
@@ -7,6 +8,7 @@
 #include "datamodel/ScriptRequests.h"
 #include "foundation/GlobalState.h"
 #include "foundation/TextVariables.h"
+#include "serverlink/Links.h"
 
 namespace {
 
@@ -250,6 +252,35 @@ TEST_F(ScriptCacheTest, TextResultsShareTheCacheUnlessUserDataTravels) {
   EXPECT_EQ(text, QString());
   TScriptRequests::GetScriptResult(QString(), QString(), text, 2);
   EXPECT_EQ(Sent(), 5);
+}
+
+TEST_F(ScriptCacheTest, WithoutALinkAScriptRequestSaysSoInPolish) {
+  TPortSender* link = GetMainPortSender();
+  SetMainPortSender(nullptr);
+  const struct {
+    const char* name;
+    std::function<void()> request;
+  } cases[] = {
+      {"condition", [&] { cache.EvaluateScriptById(false, 1); }},
+      {"static condition", [&] { Evaluate(Condition(3)); }},
+      {"condition request", [] { TScriptRequests::EvaluateCondition(false, QString(), 2); }},
+      {"text",
+       [] {
+         QString text;
+         TScriptRequests::GetScriptResult(QString(), QString(), text, 1);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      c.request();
+      ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Brak połączenia z serwerem."));
+    }
+  }
+  SetMainPortSender(link);
+  EXPECT_EQ(Sent(), 0);
 }
 
 TEST_F(ScriptCacheTest, TheScriptUseLabelNamesRunContextAndScript) {

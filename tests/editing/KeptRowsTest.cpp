@@ -117,13 +117,19 @@ QByteArray Answer(int rows) {
 
 const QStringList kShown = {"id", "nazwa", "netto", "ilosc", "aktywny", "data", "numer", "uwagi"};
 
-// Rows for the quick search: names with Polish letters and escapes, a code (a member the search
-// always looks at) that no column shows, amounts, yes and no, dates, notes of two lines as help
-// text and as a memo; every fourth row names a contractor (a reference, shown from another row).
+// Rows for the quick search: names with Polish and Greek letters, escapes and a character beyond
+// the basic plane, a code (a member the search always looks at) that no column shows, amounts,
+// yes and no, dates, notes of two lines as help text and as a memo; every fourth row names a
+// contractor (a reference, shown from another row).
 QByteArray SearchAnswer(int rows) {
-  const char* const names[] = {R"(Zażółć \"gęślą\" jaźń)", R"(Łódź \/ Śródmieście\\dział)",
-                               R"(Wiersz\u0020z\tTabem \u0104\u017bUR)", "KRAKÓW Krótka",
-                               R"(A\nB)"};
+  const char* const names[] = {R"(Zażółć \"gęślą\" jaźń)",
+                               R"(Łódź \/ Śródmieście\\dział)",
+                               R"(Wiersz\u0020z\tTabem \u0104\u017bUR)",
+                               "KRAKÓW Krótka",
+                               R"(A\nB)",
+                               "Łódzka Spółdzielnia Mleczarska",
+                               "Σίσυφος 😀 sp. j.",
+                               "ΣΊΣΥΦΟΣ Żuk"};
   // The last amount is written with an exponent: its text holds a letter.
   const char* const amounts[] = {"1234.5",        "0.1",    "",  "-17.05",
                                  "99999999.9999", "0.3333", "7", "2.5e3"};
@@ -134,7 +140,7 @@ QByteArray SearchAnswer(int rows) {
     const QByteArray code = R"("code":"KOD-)" + QByteArray::number(i * 7) + R"(",)";
     // Every fifth row holds its members in another order.
     text += '"' + id + R"(":{"id":)" + id + (i % 5 ? "," + code : ",") + R"("nazwa":")" +
-            names[i % 5] + " " + id + R"(","netto":")" + amounts[i % 8] + R"(","aktywny":)" +
+            names[i % 8] + " " + id + R"(","netto":")" + amounts[i % 8] + R"(","aktywny":)" +
             (i % 3 ? "1" : "0") + R"(,"data":"2026-0)" + QByteArray::number(1 + i % 9) + "-1" +
             QByteArray::number(i % 10) + R"(","numer":)" + QByteArray::number(i * 37) +
             R"(,"uwagi":"linia\npo linii )" + id + R"(","opis":"kraków\r\nul. Długa )" + id + '"' +
@@ -252,10 +258,14 @@ TEST_F(KeptRowsTest, AMeasuredKeptRowIsReadEditedAndWrittenAsARowReadAtOnce) {
 TEST_F(KeptRowsTest, TheQuickSearchOfKeptRowsFindsWhatTheRowsReadAtOnceShow) {
   Read(SearchAnswer(60));
   const QStringList texts = {
-      "łódź",       "ZAŻÓŁĆ",   "\"gęślą\"",    "\\dział",   "/ śród", "wiersz z", "z\tTab",
-      "a b",        "linia po", "KRAKÓW\r\nul", "kraków ul", "1234,5", "1234.5",   "0,33",
-      "99 999 999", "-17,05",   "kod-14",       "2026-03",   "tak",    "37",       "7",
-      "",           "xyz",      "ążur",         "2 500",     "e3",     "E"};
+      "łódź", "ZAŻÓŁĆ", "\"gęślą\"", "\\dział", "/ śród", "wiersz z", "z\tTab", "a b", "linia po",
+      "KRAKÓW\r\nul", "kraków ul", "1234,5", "1234.5", "0,33", "99 999 999", "-17,05", "kod-14",
+      "2026-03", "tak", "37", "7", "", "xyz", "ążur", "2 500", "e3", "E",
+      // Texts searched in their bytes: across Polish letters, at a text's end, in Greek (final
+      // sigma folds as sigma), beside and of a character beyond the basic plane, and a search
+      // longer than the bytes can be searched for.
+      "ÓDZKA SPÓŁ", "krótka 3", "ska 13", "a", "σίσυφος", "ΣΊΣΥΦΟς", "😀 sp", "😀",
+      "łódzka spółdzielnia mleczarska 13"};
   const struct {
     const char* name;
     QStringList columns;
@@ -269,6 +279,8 @@ TEST_F(KeptRowsTest, TheQuickSearchOfKeptRowsFindsWhatTheRowsReadAtOnceShow) {
       // Texts are searched in their kept text, and only the amounts written with a letter can
       // show the letters searched for (rows 7, 15, …, 55).
       {"amounts only", {QStringLiteral("netto")}, false, true, 7},
+      // A date shows no letter its text lacks: none is read.
+      {"dates only", {QStringLiteral("data")}, false, true, 0},
       {"with a reference", kShown + QStringList{QStringLiteral("kontrahent")}, false, false, -1},
   };
   for (const auto& c : cases) {

@@ -381,6 +381,35 @@ TEST_F(TextVariablesTest, PrintTextsCountTakeReportParametersAndTheReportsLangua
   EXPECT_EQ(windows.Counted, 2);
 }
 
+TEST_F(TextVariablesTest, CountersComeFromThePrintManagersOwnNumbering) {
+  // Nothing above the parser answers: the print manager's numbering counts by itself.
+  ITextVariableWindows plainWindows;
+  standIns.Install<ITextVariableWindows>(&plainWindows);
+  struct TNumberedManager : TPObject, TDocumentNumbering {};
+  TNumberedManager numbered;
+  TPObject unnumbered;
+  const struct {
+    TPObject* printManager;
+    const char* result;
+  } cases[] = {
+      {&numbered, "1,2|1"},
+      {&unnumbered, ",|"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.result);
+    TTextVariableContext context;
+    context.PrintManager = c.printManager;
+    EXPECT_EQ(TParserTextVariable::ExpandTextVariables(
+                  QStringLiteral("<?$counter(fv)?>,<?$counter(fv)?>|<?$counter(kp)?>"), context),
+              QString::fromUtf8(c.result));
+  }
+  numbered.Restart();
+  TTextVariableContext context;
+  context.PrintManager = &numbered;
+  EXPECT_EQ(TParserTextVariable::ExpandTextVariables(QStringLiteral("<?$counter(kp)?>"), context),
+            "1");
+}
+
 // A table value whose rows each hold a "rate" and a "name".
 TTableDstAbs* AddRates(TTableRowDst* owner, const QString& key, const QStringList& rates) {
   TTableDstAbs* table = AddValue<TTableDstAbs>(owner, key);
