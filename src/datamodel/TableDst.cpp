@@ -284,7 +284,16 @@ void TTableDst::ClearRows() {
   // Whoever shows the rows lets go of them before they are freed.
   if (TRowChangeListenerList* listeners = RowListeners())
     ForEachRowListener(listeners, [](IRowChanged* listener) { listener->TableReset(); });
-  while (GetRowCount() > 0) DeleteRow(GetRow(0));
+  // All at once: removed one by one, every removal renumbers the rest of the key index, which
+  // made a re-read of 20,000 rows take seconds.
+  BeginUpdate();
+  try {
+    TJsonValue::Clear();
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
 }
 
 void TTableDst::RegisterRowListener(IRowChanged* listener) {

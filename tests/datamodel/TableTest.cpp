@@ -191,6 +191,29 @@ TEST_F(TablesTest, ATableHeldInAValueTellsItsListenersAsAnyTableDoes) {
   table->UnregisterRowListener(&listener);
 }
 
+TEST_F(TablesTest, ClearingATableFreesEveryRowInOneChangeAndLeavesItsKeysFree) {
+  std::unique_ptr<TSysOptionDst> option = MakeOption(1001, {{"code", "1"}});
+  std::unique_ptr<TTableDst> table = TableOf(option.get());
+  QString json = QStringLiteral("{");
+  for (int id = 1; id <= 300; ++id)
+    json += QStringLiteral(R"(%1"%2":{"id":%2,"code":"K%2"})").arg(id > 1 ? "," : "").arg(id);
+  ASSERT_TRUE(TJsonParser::Parse(json + u'}', table.get()));
+  ASSERT_EQ(table->GetRowCount(), 300);
+  TRecordingRowListener listener;
+  table->RegisterRowListener(&listener);
+  table->ClearRows();
+  EXPECT_EQ(listener.Log, QStringList({"reset", "begin", "end"}));
+  EXPECT_EQ(table->GetRowCount(), 0);
+  EXPECT_EQ(table->FindRowById(150), nullptr);
+  // The ids are free again: a re-read takes them without a clash.
+  ASSERT_TRUE(
+      TJsonParser::Parse(QStringLiteral(R"({"150":{"id":150,"code":"Nowy"}})"), table.get()));
+  ASSERT_EQ(table->GetRowCount(), 1);
+  EXPECT_EQ(table->FindRowById(150)->GetValueByName(QStringLiteral("code"))->GetText(),
+            QStringLiteral("Nowy"));
+  table->UnregisterRowListener(&listener);
+}
+
 TEST_F(TablesTest, ARowReadBeforeItIsBoundTurnsItsIdMemberIntoItsIdValue) {
   std::unique_ptr<TSysOptionDst> option = MakeOption(1001, {{"id", "2"}, {"code", "1"}});
   std::unique_ptr<TTableDst> table = TableOf(option.get());
