@@ -390,6 +390,8 @@ void TIDFKData::SetRelatedRow(TTableRowDstAbs* row) {
   if (FRelatedRow) FRelatedRow->RemoveForeignKeyValue(this);
   FRelatedRow = row;
   FUnavailable = row == nullptr;
+  // The row tells the value when it goes: a lookup's rows may go before the value they fill.
+  if (row) row->AddForeignKeyValue(this);
 }
 
 QString TIDFKData::GetDisplayText(const TFormatArgs&) {

@@ -541,7 +541,13 @@ void TSelectEditDst::SelectFirstRow() {
 }
 
 void TSelectEditDst::RefreshChoiceData() {
-  if (ILookupWindow* window = GetChoiceWindow()) window->Reload();
+  ILookupWindow* window = GetChoiceWindow();
+  if (!window) return;
+  // The reload frees the rows read before: the selected one is found again among the new.
+  const qint64 selected = FSelectedRow ? FSelectedRow->GetRowId() : 0;
+  FSelectedRow = nullptr;
+  window->Reload();
+  if (selected != 0) FSelectedRow = window->FindRow(selected);
 }
 
 void TSelectEditDst::AttachConditionValue(TPObject* object) {

@@ -103,9 +103,13 @@ qint64 TMakerConfigStore::StoreSetting(const QString& name, bool isDefault, qint
                                        bool& created) {
   TAccessRight* rights = TAccessRight::Installed();
   const QString user = QString::number(rights ? rights->GetUserId() : 0);
+  // The row keeps the configuration's members and puts its own braces round them.
+  QString members = json.trimmed();
+  if (members.startsWith(u'{') && members.endsWith(u'}'))
+    members = members.mid(1, members.size() - 2);
   TPrintReportConditionConfig config;
   qint64 settingId = id;
-  config.FillPrintRow(name, isDefault, settingId, created, description, json, user, ReportId());
+  config.FillPrintRow(name, isDefault, settingId, created, description, members, user, ReportId());
   return settingId;
 }
 
