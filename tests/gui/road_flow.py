@@ -9,8 +9,8 @@
         window opened again shows "01:30"; on 11 March Ewa Lis is on sick leave and Down from
         Anna Kowalczyk's line passes over hers to Marek Wiśniewski's; Escape closes the window;
         "Terminarz > Ewidencja obecności" opened by keys takes "U" typed into Marek
-        Wiśniewski's 7 March and "Zapisz" sends it; "Sprzedaż > Faktury sprzedaży" and its
-        button "Arkusz płatności" open the invoices' sheet, a remark typed into its first line
+        Wiśniewski's 7 March and "Zapisz" sends it; "Sprzedaż > Faktury sprzedaży" and
+        "Wykonaj > Arkusz płatności" of its row menu open the invoices' sheet, a remark typed into its first line
         and two lines of remarks pasted by Ctrl+V under it reach the server on "Zapisz", each
         the literal of a where text (its quotes doubled once)
 """
@@ -39,7 +39,6 @@ TYPED_REMARK = "Faktura korygowana"
 PASTED_REMARKS = ("Klient 'Nowak'", "Płatne przelewem")
 # The lines by last name: Dudek, Kowalczyk, Lis, Wiśniewski, Zając.
 ENTRIES_ABOVE = 4    # "Terminarz", "Zadania", "Grupy zadań", "Wykresy" come first
-MENU_LENGTH = 12
 
 
 class Clipboard:
@@ -253,31 +252,26 @@ class FlowRoad(RowListsRoad):
         self.s.wait_for(lambda: self.s.find_window(title=TITLE) is None, OPEN,
                         "the day window to close on Escape")
 
-    def marked_entry(self):
-        """The name of the menu entry the keys have marked, or None."""
-        for window in self.s.windows():
-            for node in self.s.find_all(window, role="menu item"):
-                if self.s.has_state(node, "FOCUSED") or self.s.has_state(node, "SELECTED"):
-                    return self.s.name(node)
-        return None
-
     def menu_entry_by_keys(self, menu, entry):
-        """Opens the menu and walks it with Down until the entry is marked, then Return: entries
-        that other features put above it may move it."""
+        """Opens the menu and presses Down until the entry is marked, then Return; the entry's
+        place is read from the open menu, as entries other features add may move it."""
         top = self.s.wait_for(lambda: self.s.find(self.main, name=menu, role=MENU_ROLES),
                               OPEN, f'the menu "{menu}"')
         self.s.click_node(top)
-        marked = None
-        for _ in range(MENU_LENGTH):
+
+        def place():
+            for popup in self.s.find_all(self.main, role="popup menu"):
+                items = [n for n in self.s.children(popup) if self.s.role(n) == "menu item"]
+                names = [self.s.name(n) for n in items]
+                if entry in names:
+                    return names.index(entry) + 1
+            return None
+
+        index = self.s.wait_for(place, OPEN, f'"{entry}" in the open menu "{menu}"')
+        # The menu opens with nothing marked: the first Down marks its first entry.
+        for _ in range(index):
             self.s.key("Down")
-            before = marked
-            marked = self.s.wait_for(lambda: (self.marked_entry() or "") != (before or "")
-                                     and self.marked_entry(), OPEN,
-                                     f'Down to mark the next entry of "{menu}" after {before!r}')
-            if marked == entry:
-                self.s.key("Return")
-                return
-        raise StepFailure(f'Down never marked "{entry}" in the menu "{menu}"')
+        self.s.key("Return")
 
     def open_symbols(self):
         self.menu_entry_by_keys("Terminarz", "Ewidencja obecności")
@@ -324,12 +318,29 @@ class FlowRoad(RowListsRoad):
                     return table, node
         return None
 
+    def popup_item(self, name):
+        """An entry of the row menu or of its submenus (windows of their own)."""
+        for window in self.s.windows():
+            if window == self.main:
+                continue
+            item = self.s.find(window, name=name)
+            if item is not None:
+                return item
+        return None
+
     def open_sheet(self):
         self.open_invoices()
-        self.s.click_node(self.first_data_cell(self.tab_grid))
-        button = self.s.wait_for(lambda: self.button(self.main, SHEET_ACTION), OPEN,
-                                 f'the button "{SHEET_ACTION}" of the invoices')
-        self.click(button, f'the button "{SHEET_ACTION}"')
+        cell = self.first_data_cell(self.tab_grid)
+        self.s.click_node(cell)
+        x, y, w, h = self.s.extents(cell)
+        self.s.click(x + w // 2, y + h // 2, button=3)
+        # The row menu lists the actions by category; the sheet is one of "Wykonaj".
+        category = self.s.wait_for(lambda: self.popup_item("Wykonaj"), OPEN,
+                                   'the row menu with "Wykonaj" after a right click')
+        self.s.click_node(category)
+        entry = self.s.wait_for(lambda: self.popup_item(SHEET_ACTION), OPEN,
+                                f'"{SHEET_ACTION}" under "Wykonaj"')
+        self.s.click_node(entry)
         self.sheet = self.s.wait_for(self.sheet_window, OPEN,
                                      'the invoices\' sheet with its column "Uwagi"')
         self.inside_screen(self.sheet, "the invoices' sheet")
@@ -405,7 +416,7 @@ def flow(s):
         ("Escape closes the day window", r.escape_closes),
         ("Terminarz > Ewidencja obecności opens the month of symbols by keys", r.open_symbols),
         ("U typed into a day is saved by Zapisz", r.symbol_typed_and_saved),
-        ("Arkusz płatności opens the invoices' sheet", r.open_sheet),
+        ("Wykonaj > Arkusz płatności of the row menu opens the invoices' sheet", r.open_sheet),
         ("a remark typed and two pasted by Ctrl+V land in their cells", r.sheet_typed_and_pasted),
         ("Zapisz sends the sheet's remarks as literals and closes it", r.sheet_saved),
         ("the main window closes and LOGOUT reaches the server", r.close_main_window),
