@@ -86,7 +86,7 @@ T* FindWidget(QWidget* root) {
   return nullptr;
 }
 
-// The demo server with the generated company and the viewer's services, signed in as demo.
+// The demo server with the generated company and the viewer's services, signed in as admin.
 class TSession {
 public:
   TSession() {
@@ -133,11 +133,11 @@ public:
     FLink = TPortSender::Create();
     SetMainPortSender(FLink.get());
     SetCompanyDatabaseNumber(QStringLiteral("1001"));
-    SetLoginCredentials(QStringLiteral("demo"), QStringLiteral("plumvixa"));
-    if (!FLink->Login(QStringLiteral("1001"), QStringLiteral("demo"), reason,
-                      QStringLiteral("plumvixa")))
+    SetLoginCredentials(QStringLiteral("admin"), QStringLiteral("admin"));
+    if (!FLink->Login(QStringLiteral("1001"), QStringLiteral("admin"), reason,
+                      QStringLiteral("admin")))
       return false;
-    FVariables->SetChildString(QStringLiteral("user_id"), QString::number(kCompany + 2));
+    FVariables->SetChildString(QStringLiteral("user_id"), QString::number(kCompany + 1));
     FDescriptor.reset(PNew<TDataBaseDst>());
     FDescriptor->LoadSystemTables();
     FRights.reset(PNew<TAccessRight>());
@@ -282,7 +282,10 @@ public:
   }
   void Paint() { FView.viewport()->repaint(); }
   double PageDown() {
+    // The view sets its bars' ranges for the scene's new size on its next events.
+    QApplication::processEvents();
     QScrollBar* bar = FView.verticalScrollBar();
+    if (bar->maximum() <= 0) return -1;
     bar->setValue(0);
     Paint();
     QElapsedTimer timer;
@@ -436,6 +439,8 @@ bool Measure(TSession& session, TRun& run, QString& fault) {
     const TRowData data = model->GetRowData(i);
     if (!data.Master && data.Row) dataRow = i;
   }
+  // The list reads its rows again after the drop: the row is known by its id from then on.
+  const qint64 draggedId = dragged->GetRowId();
   TOptionDragObject* drag = TOptionDragObject::NewDragObject();
   drag->SourceManager = zadania;
   drag->Rows = {dragged};
@@ -446,6 +451,9 @@ bool Measure(TSession& session, TRun& run, QString& fault) {
   bool accept = false;
   TRect cell = calendar->GetCellBounds(target - 2, row);
   calendar->DragOver(drag, cell.Left + 2, cell.Bottom - 3, TDragState::Enter, accept);
+  // The calendar went to the task's own date: back to the cells it is dragged over.
+  calendar->SetTopLeft(std::max(target - 3, 0), calendar->FixedRows());
+  Paint(calendar, resources);
   timer.restart();
   for (int i = 0; i < kMoves; ++i) {
     cell = calendar->GetCellBounds(target - 2 + i % 5, row + (i / 5) % 2);
@@ -459,6 +467,20 @@ bool Measure(TSession& session, TRun& run, QString& fault) {
   calendar->DragDrop(drag, cell.Left + 2, cell.Bottom - 3);
   Paint(calendar, resources);
   run.drop = Millis(timer);
+  // The figure counts only when the task was moved there and read again.
+  bool moved = false;
+  for (int i = 0; i < calendar->GetRegionCount() && !moved; ++i)
+    for (TCellRegionDecorator* child : calendar->GetRegionDecorator(i)->Children) {
+      auto* region = dynamic_cast<TChildCellRegion*>(child->Region.get());
+      TCellRange cells;
+      if (region) region->GetCells(cells);
+      if (region && region->Task()->GetRow()->GetRowId() == draggedId)
+        moved = cells.Left == target && cells.Top == row;
+    }
+  if (!moved) {
+    fault = QStringLiteral("the dropped task is not on the cell it was dropped on");
+    return false;
+  }
   list.reset();
   form.reset();
   return true;
