@@ -72,6 +72,8 @@ constexpr int kMoves = 40;
 constexpr qint64 kCalendarAction = 1007;
 constexpr qint64 kTasksAction = 1008;
 constexpr qint64 kCompany = qint64(2000) << 32;
+// For a profiler: the monthly view paged this many times more.
+int gExtraMonthPaging = 0;
 
 double Millis(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
 
@@ -417,6 +419,10 @@ bool Measure(TSession& session, TRun& run, QString& fault) {
   ScrollPages(calendar, resources, run.weekDown, run.weekRight);
   calendar->SetView(3);
   ScrollPages(calendar, resources, run.monthDown, run.monthRight);
+  for (int i = 0; i < gExtraMonthPaging; ++i) {
+    double down = 0, right = 0;
+    ScrollPages(calendar, resources, down, right);
+  }
   calendar->SetView(1);
 
   // A task of the list dragged over the first employee's cells and dropped on 19 November.
@@ -514,7 +520,9 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   MapFontFamilies();
-  // bench_calendar [tasks [runs]]  (20,000 tasks and 3 runs by default)
+  // bench_calendar [tasks [runs [pages]]]  (20,000 tasks and 3 runs by default; "pages" pages the
+  // monthly view 20 times more, for a profiler)
+  if (argc > 3 && QByteArray(argv[3]) == "pages") gExtraMonthPaging = 20;
   const int tasks = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : kTasks;
   const int runs = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 3;
   TSchedulerDst::SetToday(Day(2026, 11, 18, 12));
