@@ -1,0 +1,568 @@
+// The calendar of tasks ("Terminarz") over 500 employees in 20 departments and 20,000 tasks of
+// a period, which the demo server generates on loopback (--bench-calendar) in a database of its
+// own; today is pinned to 18 November 2026, so the period runs from 1 October to 15 December.
+// Measured: the action opening the window to its first paint, every department band opened,
+// the period's tasks read (the select and its rows) apart from the tasks made into regions and
+// painted, the hourly view and back, a page scrolled and painted in the weekly and the monthly
+// view (down and to the right), a row of "Zadania" dragged over the cells and dropped (the
+// server's command, the calendar's reload and paint). Beside them, in the same run: the same
+// tasks' rows parsed by QJsonDocument, and a QGraphicsView of one rectangle and caption per task
+// region placed, laid out again for the hourly columns, scrolled a page and rebuilt. Run it from
+// a Release build.
+#include <QtCore/QDate>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QGraphicsRectItem>
+#include <QtWidgets/QGraphicsScene>
+#include <QtWidgets/QGraphicsSimpleTextItem>
+#include <QtWidgets/QGraphicsView>
+#include <QtWidgets/QScrollBar>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "datamodel/AccessRight.h"
+#include "datamodel/DataBaseDst.h"
+#include "datamodel/GridData.h"
+#include "datamodel/GridRow.h"
+#include "datamodel/SysTables.h"
+#include "datamodel/TableDst.h"
+#include "datamodel/TableFactory.h"
+#include "datamodel/TableRow.h"
+#include "demo-server/DemoServerLaunch.h"
+#include "drawing/Fonts.h"
+#include "editing/DataModel.h"
+#include "editing/DomainValues.h"
+#include "editing/Domains.h"
+#include "editing/ParserTextVariable.h"
+#include "filters/ConditionFilters.h"
+#include "filters/RowSelection.h"
+#include "filters/SystemFilter.h"
+#include "forms/EditComponentFactory.h"
+#include "foundation/ConfigJson.h"
+#include "foundation/GlobalState.h"
+#include "foundation/Services.h"
+#include "options/Actions.h"
+#include "options/Browse.h"
+#include "options/CalendarComponents.h"
+#include "options/OptionManager.h"
+#include "options/OptionManagerList.h"
+#include "platformwidgets/PKeys.h"
+#include "serverlink/Links.h"
+#include "serverlink/PortSender.h"
+#include "ui/UiServices.h"
+#include "views/CalendarGrid.h"
+#include "views/CalendarTask.h"
+#include "views/GridDrag.h"
+#include "views/HierarchicalCalendar.h"
+#include "views/HierarchicalGrid.h"
+#include "views/SchedulerModel.h"
+
+namespace {
+
+constexpr int kTasks = 20000;
+constexpr int kPages = 20;
+constexpr int kMoves = 40;
+constexpr qint64 kCalendarAction = 1007;
+constexpr qint64 kTasksAction = 1008;
+constexpr qint64 kCompany = qint64(2000) << 32;
+// For a profiler: the monthly view paged this many times more.
+int gExtraMonthPaging = 0;
+
+double Millis(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
+
+double Day(int year, int month, int day, int hour = 0) {
+  return static_cast<double>(QDate(1899, 12, 30).daysTo(QDate(year, month, day))) + hour / 24.0;
+}
+
+template <class T>
+T* FindWidget(QWidget* root) {
+  for (QWidget* child : root->findChildren<QWidget*>())
+    if (auto* found = dynamic_cast<T*>(child)) return found;
+  return nullptr;
+}
+
+// The demo server with the generated company and the viewer's services, signed in as admin.
+class TSession {
+public:
+  TSession() {
+    InstallService<IOptionCatalog>(&FAnswers);
+    InstallService<IServerData>(&FAnswers);
+    InstallService<IDomainRegistries>(&FDomains);
+    InstallService<IValueParts>(&FValueParts);
+    // The view filter builds the grids' columns from the managers' settings, as in the program.
+    InstallService<IModelFilterFactory>(&FModelFilters);
+    InstallService<ITableGridData>(&FGridData);
+    InstallService<ITextVariables>(&FTextVariables);
+    InstallService<IModelParts>(&FModelParts);
+    InstallService<IEditComponents>(&FEditComponents);
+    InstallService<IStateWidgets>(&FStateWidgets);
+    InstallService<ILayoutComponents>(&FLayoutComponents);
+    InstallService<IActionClasses>(&FActionClasses);
+    InstallService<IActionRunner>(&FRunner);
+    FRegistry.reset(PNew<TTableRegistry>());
+    RegisterSystemTableClasses(FRegistry.get());
+    SetSystemTableRegistry(FRegistry.get());
+    FVariables.reset(PNew<TVariableList>());
+    SetVariableList(FVariables.get());
+  }
+  ~TSession() {
+    InstallCalendarDropSources(false);
+    TAccessRight::Uninstall();
+    FRights.reset();
+    FDescriptor.reset();
+    SetMainPortSender(nullptr);
+    FLink.reset();
+    FServer.terminate();
+    FServer.waitForFinished(5000);
+  }
+
+  bool Open(int tasks, QString& reason) {
+    const quint16 port = StartDemoServer(
+        FServer, QStringLiteral(DEMO_SERVER_PROGRAM),
+        FFolder.filePath(QStringLiteral("demo.sqlite")),
+        {QStringLiteral("--bench-calendar"), QString::number(tasks)}, reason, 120000);
+    if (port == 0) return false;
+    if (!WriteDemoSettings(FFolder.path(), port, reason)) return false;
+    FConfig.reset(PNew<TConfigJSON>(FFolder.path() + QStringLiteral("/"), QStringList()));
+    SetConfigJSON(FConfig.get());
+    FLink = TPortSender::Create();
+    SetMainPortSender(FLink.get());
+    SetCompanyDatabaseNumber(QStringLiteral("1001"));
+    SetLoginCredentials(QStringLiteral("admin"), QStringLiteral("admin"));
+    if (!FLink->Login(QStringLiteral("1001"), QStringLiteral("admin"), reason,
+                      QStringLiteral("admin")))
+      return false;
+    FVariables->SetChildString(QStringLiteral("user_id"), QString::number(kCompany + 1));
+    FDescriptor.reset(PNew<TDataBaseDst>());
+    FDescriptor->LoadSystemTables();
+    FRights.reset(PNew<TAccessRight>());
+    FRights->LoadCurrentUser();
+    FRights->Install();
+    InstallCalendarDropSources(true);
+    return true;
+  }
+  // The action's window, shown at the size of a full-HD screen's work area.
+  std::unique_ptr<TBasicBrowseForm> OpenWindow(qint64 actionId) {
+    std::unique_ptr<TActionPerformAbs> performer(
+        FRunner.CreateActionPerformer(FDescriptor->GetSysAction(actionId)));
+    auto* action = dynamic_cast<TBrowseAction*>(performer.get());
+    if (!action) return nullptr;
+    action->SetOptionManager(nullptr);
+    std::unique_ptr<TBasicBrowseForm> form = action->CreateLookupForm(0, nullptr);
+    if (!form) return nullptr;
+    form->resize(1500, 900);
+    form->show();
+    return form;
+  }
+
+private:
+  QTemporaryDir FFolder;
+  QProcess FServer;
+  TDataBaseLinkAnswers FAnswers;
+  TDomainRegistries FDomains;
+  TEditingValueParts FValueParts;
+  TSystemFilterGridData FGridData;
+  TFilterModelFilters FModelFilters;
+  TTextVariables FTextVariables;
+  TFilterModelParts FModelParts;
+  TEditComponentFactory FEditComponents;
+  TUiStateWidgets FStateWidgets;
+  TOptionLayoutComponents FLayoutComponents;
+  TOptionActionClasses FActionClasses;
+  TActionRunner FRunner;
+  std::unique_ptr<TTableRegistry> FRegistry;
+  std::unique_ptr<TVariableList> FVariables;
+  std::unique_ptr<TConfigJSON> FConfig;
+  std::unique_ptr<TPortSender> FLink;
+  std::unique_ptr<TDataBaseDst> FDescriptor;
+  std::unique_ptr<TAccessRight> FRights;
+};
+
+void Paint(TSchedulerDst* calendar, TDrawHierarchicalGridDst* resources) {
+  calendar->viewport()->repaint();
+  resources->viewport()->repaint();
+}
+
+struct TChildCount {
+  int regions = 0, children = 0, placed = 0;
+};
+
+// Regions, their task children, and the children the last layout placed in view.
+TChildCount CountRegions(TSchedulerDst* calendar) {
+  TChildCount count;
+  count.regions = calendar->GetRegionCount();
+  for (int i = 0; i < count.regions; ++i) {
+    TCellRegionDecorator* decorator = calendar->GetRegionDecorator(i);
+    count.children += decorator->Children.Count();
+    if (decorator->Visible) count.placed += decorator->Children.Count();
+  }
+  return count;
+}
+
+// The window's manager of the component of that name; nil for none.
+TOptionManager* LayoutManager(TLayoutBrowse* layout, const QString& name) {
+  for (TOptionManagerAbs* manager : layout->Managers())
+    if (manager->GetComponentName() == name) return dynamic_cast<TOptionManager*>(manager);
+  return nullptr;
+}
+
+// One page down the rows and one to the right, each painted; the mean of a page.
+void ScrollPages(TSchedulerDst* calendar, TDrawHierarchicalGridDst* resources, double& down,
+                 double& right) {
+  calendar->SetTopLeft(calendar->FixedCols(), calendar->FixedRows());
+  Paint(calendar, resources);
+  QElapsedTimer timer;
+  timer.start();
+  for (int i = 0; i < kPages; ++i) {
+    calendar->SetTopRow(std::min(calendar->TopRow() + calendar->VisibleRows(),
+                                 calendar->RowCount() - calendar->VisibleRows()));
+    Paint(calendar, resources);
+  }
+  down = Millis(timer) / kPages;
+  calendar->SetTopRow(calendar->FixedRows());
+  Paint(calendar, resources);
+  timer.restart();
+  for (int i = 0; i < kPages; ++i) {
+    calendar->SetLeftCol(std::min(calendar->LeftCol() + calendar->VisibleColumns(),
+                                  calendar->ColCount() - calendar->VisibleColumns()));
+    Paint(calendar, resources);
+  }
+  right = Millis(timer) / kPages;
+  calendar->SetLeftCol(calendar->FixedCols());
+}
+
+// --- the reference: a graphics scene of the same regions ----------------------------------------
+
+class TSceneReference {
+public:
+  TSceneReference() {
+    FView.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    FView.resize(1500, 900);
+    FView.setScene(&FScene);
+    FView.show();
+  }
+  // One rectangle with its caption per placed task piece, on the grid's cell geometry.
+  void Build(TSchedulerDst* calendar) {
+    FScene.clear();
+    FItems.clear();
+    const int rowHeight = calendar->DefaultRowHeight() + calendar->GridLineWidth();
+    FColumnWidth = calendar->DefaultColWidth() + calendar->GridLineWidth();
+    FScene.setSceneRect(0, 0, double(calendar->ColCount()) * FColumnWidth,
+                        double(calendar->RowCount()) * rowHeight);
+    for (int i = 0; i < calendar->GetRegionCount(); ++i)
+      for (TCellRegionDecorator* child : calendar->GetRegionDecorator(i)->Children) {
+        TCellRegionAbs* region = child->Region.get();
+        if (!region->IsVisible()) continue;
+        TCellRange cells;
+        region->GetCells(cells);
+        QString caption;
+        region->GetCaption(caption);
+        TItem item{cells, region->GetStartPercent(), region->GetEndPercent(), nullptr};
+        item.rect = FScene.addRect(Geometry(item, rowHeight), QPen(Qt::darkGray),
+                                   QBrush(QColor(0xFF, 0x63, 0x47)));
+        auto* text = new QGraphicsSimpleTextItem(caption, item.rect);
+        text->setPos(item.rect->rect().topLeft() + QPointF(2, 2));
+        FItems.push_back(item);
+      }
+  }
+  // Every item placed again for columns of another width.
+  void Relayout(int columnWidth, int rowHeight) {
+    FColumnWidth = columnWidth;
+    FScene.setSceneRect(0, 0, FScene.sceneRect().width() * 24, FScene.sceneRect().height());
+    for (TItem& item : FItems) {
+      const QRectF r = Geometry(item, rowHeight);
+      item.rect->setRect(r);
+      item.rect->childItems().front()->setPos(r.topLeft() + QPointF(2, 2));
+    }
+  }
+  void Paint() { FView.viewport()->repaint(); }
+  double PageDown() {
+    // The view sets its bars' ranges for the scene's new size on its next events.
+    QApplication::processEvents();
+    QScrollBar* bar = FView.verticalScrollBar();
+    if (bar->maximum() <= 0) return -1;
+    bar->setValue(0);
+    Paint();
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < kPages; ++i) {
+      bar->setValue(bar->value() + bar->pageStep());
+      Paint();
+    }
+    return Millis(timer) / kPages;
+  }
+  int Items() const { return static_cast<int>(FItems.size()); }
+
+private:
+  struct TItem {
+    TCellRange cells;
+    float start, end;
+    QGraphicsRectItem* rect;
+  };
+  QRectF Geometry(const TItem& item, int rowHeight) const {
+    const double left = (item.cells.Left + item.start / 100.0) * FColumnWidth;
+    const double right = (item.cells.Right + item.end / 100.0) * FColumnWidth;
+    return QRectF(left, double(item.cells.Top) * rowHeight, std::max(right - left, 1.0),
+                  rowHeight - 1);
+  }
+  QGraphicsScene FScene;
+  QGraphicsView FView;
+  std::vector<TItem> FItems;
+  int FColumnWidth = 60;
+};
+
+// The period's rows as the select answer holds them ({"id": row, ...}).
+QByteArray AnswerText(TGridDataAbs* tasks) {
+  QString text = QStringLiteral("{");
+  for (int i = 0; i < tasks->GetRowCount(); ++i) {
+    TTableRowDstAbs* row = tasks->GetRow(i)->GetRow();
+    if (i) text += u',';
+    text += u'"' + QString::number(row->GetRowId()) + QStringLiteral("\":") +
+            row->GetJsonWithBefore(true, false);
+  }
+  text += u'}';
+  return text.toUtf8();
+}
+
+struct TRun {
+  double open = 0, bands = 0, select = 0, regions = 0, hourly = 0, daily = 0;
+  double weekDown = 0, weekRight = 0, monthDown = 0, monthRight = 0;
+  double move = 0, drop = 0;
+  double jsonParse = 0, sceneBuild = 0, sceneRelayout = 0, scenePage = 0;
+  int employees = 0, tasks = 0, children = 0, placed = 0, sceneItems = 0;
+};
+
+bool Measure(TSession& session, TRun& run, QString& fault) {
+  QElapsedTimer timer;
+  timer.start();
+  std::unique_ptr<TBasicBrowseForm> form = session.OpenWindow(kCalendarAction);
+  if (!form) {
+    fault = QStringLiteral("the calendar's action did not open its window");
+    return false;
+  }
+  auto* panel = FindWidget<THierarchicalSchedulerDst>(form.get());
+  if (!panel) {
+    fault = QStringLiteral("the window has no calendar");
+    return false;
+  }
+  TSchedulerDst* calendar = panel->Calendar();
+  TDrawHierarchicalGridDst* resources = panel->ResourceGrid();
+  THierarchicalModel* model = resources->Model();
+  Paint(calendar, resources);
+  QApplication::processEvents();
+  run.open = Millis(timer);
+
+  // Every department opened, the last band first so that the indexes hold.
+  timer.restart();
+  for (int i = model->MasterCount(); i >= 0; --i)
+    resources->ToggleMasterRow(i, model->GetRowData(model->GetBandRow(i) - 1));
+  Paint(calendar, resources);
+  run.bands = Millis(timer);
+  run.employees = static_cast<int>(model->GetRowCount()) - model->MasterCount() - 1;
+
+  // The period read again: the select and its rows, then the rows made into regions and painted.
+  TSchedulerModel* tasks = calendar->Model();
+  calendar->ClearRegions(false);
+  timer.restart();
+  tasks->SetPeriod(calendar->PeriodStart(), calendar->PeriodEnd());
+  run.select = Millis(timer);
+  timer.restart();
+  tasks->BuildTaskLists();
+  tasks->AssignRows();
+  calendar->BuildRegions();
+  calendar->RepaintWholeGrid();
+  Paint(calendar, resources);
+  run.regions = Millis(timer);
+  run.tasks = tasks->GetTaskGridData() ? tasks->GetTaskGridData()->GetRowCount() : 0;
+  const TChildCount count = CountRegions(calendar);
+  run.children = count.children;
+  run.placed = count.placed;
+
+  TSceneReference scene;
+  timer.restart();
+  scene.Build(calendar);
+  scene.Paint();
+  run.sceneBuild = Millis(timer);
+  run.sceneItems = scene.Items();
+  const QByteArray answer = AnswerText(tasks->GetTaskGridData());
+  timer.restart();
+  const QJsonDocument parsed = QJsonDocument::fromJson(answer);
+  run.jsonParse = Millis(timer);
+  if (parsed.object().size() != run.tasks) {
+    fault = QStringLiteral("the reference's answer did not parse");
+    return false;
+  }
+
+  timer.restart();
+  calendar->SetView(0);
+  Paint(calendar, resources);
+  run.hourly = Millis(timer);
+  timer.restart();
+  scene.Relayout(calendar->DefaultColWidth() + calendar->GridLineWidth(),
+                 calendar->DefaultRowHeight() + calendar->GridLineWidth());
+  scene.Paint();
+  run.sceneRelayout = Millis(timer);
+  timer.restart();
+  calendar->SetView(1);
+  Paint(calendar, resources);
+  run.daily = Millis(timer);
+  run.scenePage = scene.PageDown();
+
+  calendar->SetView(2);
+  ScrollPages(calendar, resources, run.weekDown, run.weekRight);
+  calendar->SetView(3);
+  ScrollPages(calendar, resources, run.monthDown, run.monthRight);
+  for (int i = 0; i < gExtraMonthPaging; ++i) {
+    double down = 0, right = 0;
+    ScrollPages(calendar, resources, down, right);
+  }
+  calendar->SetView(1);
+
+  // A task of the list dragged over the first employee's cells and dropped on 19 November.
+  std::unique_ptr<TBasicBrowseForm> list = session.OpenWindow(kTasksAction);
+  TOptionManager* zadania =
+      list ? LayoutManager(list->BrowsePanel()->Layout(), QStringLiteral("zadania")) : nullptr;
+  TTableRowDstAbs* dragged = nullptr;
+  if (zadania)
+    for (int i = 0; i < zadania->GetModel()->GetGrid()->GetRowCount() && !dragged; ++i) {
+      TTableRowDstAbs* row = zadania->GetModel()->GetGrid()->GetRow(i)->GetRow();
+      TDataDstAbs* done = row->FindValue(QStringLiteral("done"));
+      if (row->GetRowId() >= kCompany + 2100000 && (!done || done->IsNullOrEmpty())) dragged = row;
+    }
+  if (!dragged) {
+    fault = QStringLiteral("no task row to drag");
+    return false;
+  }
+  int dataRow = -1;
+  for (int i = 0; i < model->GetRowCount() && dataRow < 0; ++i) {
+    const TRowData data = model->GetRowData(i);
+    if (!data.Master && data.Row) dataRow = i;
+  }
+  // The list reads its rows again after the drop: the row is known by its id from then on.
+  const qint64 draggedId = dragged->GetRowId();
+  TOptionDragObject* drag = TOptionDragObject::NewDragObject();
+  drag->SourceManager = zadania;
+  drag->Rows = {dragged};
+  const int target = calendar->ColumnOfDate(Day(2026, 11, 19));
+  calendar->SetTopLeft(std::max(target - 3, 0), calendar->FixedRows());
+  Paint(calendar, resources);
+  const int row = dataRow + calendar->FixedRows();
+  bool accept = false;
+  TRect cell = calendar->GetCellBounds(target - 2, row);
+  calendar->DragOver(drag, cell.Left + 2, cell.Bottom - 3, TDragState::Enter, accept);
+  // The calendar went to the task's own date: back to the cells it is dragged over.
+  calendar->SetTopLeft(std::max(target - 3, 0), calendar->FixedRows());
+  Paint(calendar, resources);
+  timer.restart();
+  for (int i = 0; i < kMoves; ++i) {
+    cell = calendar->GetCellBounds(target - 2 + i % 5, row + (i / 5) % 2);
+    calendar->DragOver(drag, cell.Left + 2, cell.Bottom - 3, TDragState::Move, accept);
+    Paint(calendar, resources);
+  }
+  run.move = Millis(timer) / kMoves;
+  cell = calendar->GetCellBounds(target, row);
+  calendar->DragOver(drag, cell.Left + 2, cell.Bottom - 3, TDragState::Move, accept);
+  timer.restart();
+  calendar->DragDrop(drag, cell.Left + 2, cell.Bottom - 3);
+  Paint(calendar, resources);
+  run.drop = Millis(timer);
+  // The figure counts only when the task was moved there and read again.
+  bool moved = false;
+  for (int i = 0; i < calendar->GetRegionCount() && !moved; ++i)
+    for (TCellRegionDecorator* child : calendar->GetRegionDecorator(i)->Children) {
+      auto* region = dynamic_cast<TChildCellRegion*>(child->Region.get());
+      TCellRange cells;
+      if (region) region->GetCells(cells);
+      if (region && region->Task()->GetRow()->GetRowId() == draggedId)
+        moved = cells.Left == target && cells.Top == row;
+    }
+  if (!moved) {
+    fault = QStringLiteral("the dropped task is not on the cell it was dropped on");
+    return false;
+  }
+  list.reset();
+  form.reset();
+  return true;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+void Line(const char* what, const std::vector<TRun>& runs, double TRun::*field,
+          double TRun::*reference = nullptr, const char* goal = "") {
+  std::vector<double> values, others;
+  for (const TRun& run : runs) {
+    values.push_back(run.*field);
+    if (reference) others.push_back(run.*reference);
+  }
+  std::printf("%-42s %8.2f %8.2f %8.2f", what, *std::min_element(values.begin(), values.end()),
+              Median(values), *std::max_element(values.begin(), values.end()));
+  if (reference)
+    std::printf("   %8.2f %8.2f %8.2f", *std::min_element(others.begin(), others.end()),
+                Median(others), *std::max_element(others.begin(), others.end()));
+  else
+    std::printf("   %26s", "");
+  std::printf("  %s\n", goal);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  MapFontFamilies();
+  // bench_calendar [tasks [runs [pages]]]  (20,000 tasks and 3 runs by default; "pages" pages the
+  // monthly view 20 times more, for a profiler)
+  if (argc > 3 && QByteArray(argv[3]) == "pages") gExtraMonthPaging = 20;
+  const int tasks = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : kTasks;
+  const int runs = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 3;
+  TSchedulerDst::SetToday(Day(2026, 11, 18, 12));
+  TSession session;
+  QString reason;
+  if (!session.Open(tasks, reason)) {
+    std::fprintf(stderr, "the demo server did not come up: %s\n", qPrintable(reason));
+    return 1;
+  }
+  std::vector<TRun> figures;
+  for (int i = 0; i < runs; ++i) {
+    TRun run;
+    if (!Measure(session, run, reason)) {
+      std::fprintf(stderr, "run %d: %s\n", i + 1, qPrintable(reason));
+      return 1;
+    }
+    figures.push_back(run);
+  }
+  const TRun& first = figures.front();
+  std::printf(
+      "%d employees, %d tasks of the period (%d task pieces, %d placed in view), window "
+      "1500x900, offscreen, %d runs\n",
+      first.employees, first.tasks, first.children, first.placed, runs);
+  std::printf("%-42s %8s %8s %8s   %8s %8s %8s\n", "", "min", "median", "max", "ref min", "median",
+              "max");
+  Line("open (action to first paint)", figures, &TRun::open);
+  Line("every department band opened", figures, &TRun::bands);
+  Line("period read (select, rows) / QJsonDocument", figures, &TRun::select, &TRun::jsonParse);
+  Line("tasks to regions, first paint / scene", figures, &TRun::regions, &TRun::sceneBuild,
+       "goal < 200");
+  Line("to the hourly view / scene laid out", figures, &TRun::hourly, &TRun::sceneRelayout,
+       "goal < 100");
+  Line("back to the daily view", figures, &TRun::daily, nullptr, "goal < 100");
+  Line("week: page down, painted / scene page", figures, &TRun::weekDown, &TRun::scenePage,
+       "goal < 16");
+  Line("week: page right, painted", figures, &TRun::weekRight, nullptr, "goal < 16");
+  Line("month: page down, painted", figures, &TRun::monthDown, nullptr, "goal < 16");
+  Line("month: page right, painted", figures, &TRun::monthRight, nullptr, "goal < 16");
+  Line("drag over a cell, painted", figures, &TRun::move);
+  Line("drop: command, reload, paint", figures, &TRun::drop);
+  std::printf("(figures in ms; the scene holds %d items)\n", first.sceneItems);
+  return 0;
+}
