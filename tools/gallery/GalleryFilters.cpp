@@ -2,9 +2,7 @@
 
 #include <QtCore/QObject>
 #include <algorithm>
-#include <type_traits>
 
-#include "datamodel/DataDefinition.h"
 #include "datamodel/DefinitionTables.h"
 #include "editing/Domains.h"
 #include "editing/EditBuffer.h"
@@ -93,26 +91,20 @@ struct ColumnFilterHolder : QObject {
   using QObject::QObject;
   std::unique_ptr<TColumnFilterEditAbs> Edit;
   std::unique_ptr<FilterRowOwner> Owner;
-  std::unique_ptr<TDataDefinition> Definition;
 };
 
 // The grid's filter cell with the editor's drop-down opened under it, as one window: the
-// drop-down is taken into the window instead of standing on its own. The gallery has no server:
-// a dictionary column's look-up action names none, and its drop-down shows the search, the empty
-// list and "Brak wartości".
+// drop-down is taken into the window instead of standing on its own. A dictionary column names
+// no list here: its drop-down shows the search, the empty list and "Brak wartości".
 template <class T>
 std::unique_ptr<QWidget> ColumnFilter(const QString& caption, bool isDate,
                                       const std::function<void(T*)>& prepare = nullptr) {
   auto host = std::make_unique<QWidget>();
   auto* holder = new ColumnFilterHolder(host.get());
   holder->Owner = std::make_unique<FilterRowOwner>();
-  if (std::is_same_v<T, TPFilterDictionary>) {
-    holder->Definition = PMake<TDataDefinition>();
-    holder->Definition->LookupActionId = 1;
-  }
   auto edit = PMake<T>();
   const QString key = caption.toLower();
-  edit->Init(holder->Owner.get(), holder->Definition.get(), isDate, caption, key,
+  edit->Init(holder->Owner.get(), nullptr, isDate, caption, key,
              isDate ? key + QLatin1Char(';') : QString());
   edit->SetGridControl(host.get());
   edit->SetVisible(true);
