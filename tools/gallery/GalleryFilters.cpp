@@ -1,14 +1,11 @@
 #include "GalleryFilters.h"
 
 #include <QtCore/QObject>
-#include <algorithm>
 
 #include "datamodel/DefinitionTables.h"
 #include "editing/Domains.h"
 #include "editing/EditBuffer.h"
-#include "editing/ModelOwner.h"
 #include "filters/FilterResolver.h"
-#include "filterwindows/ColumnFilterEdits.h"
 #include "filterwindows/DateTimeFilterPanel.h"
 #include "filterwindows/FilterForm.h"
 #include "filterwindows/PeriodPicker.h"
@@ -83,47 +80,6 @@ std::unique_ptr<QWidget> FilterForm(const QString& flags, bool grouped) {
   return form;
 }
 
-// The option manager as a column filter editor sees it: nothing to refresh in the gallery.
-class FilterRowOwner : public TPObject, public IFilterRowOwner {};
-
-// The editor and its owner, kept while the window shows its drop-down.
-struct ColumnFilterHolder : QObject {
-  using QObject::QObject;
-  std::unique_ptr<TColumnFilterEditAbs> Edit;
-  std::unique_ptr<FilterRowOwner> Owner;
-};
-
-// The grid's filter cell with the editor's drop-down opened under it, as one window: the
-// drop-down is taken into the window instead of standing on its own. A dictionary column names
-// no list here: its drop-down shows the search, the empty list and "Brak wartości".
-template <class T>
-std::unique_ptr<QWidget> ColumnFilter(const QString& caption, bool isDate,
-                                      const std::function<void(T*)>& prepare = nullptr) {
-  auto host = std::make_unique<QWidget>();
-  auto* holder = new ColumnFilterHolder(host.get());
-  holder->Owner = std::make_unique<FilterRowOwner>();
-  auto edit = PMake<T>();
-  const QString key = caption.toLower();
-  edit->Init(holder->Owner.get(), nullptr, isDate, caption, key,
-             isDate ? key + QLatin1Char(';') : QString());
-  edit->SetGridControl(host.get());
-  edit->SetVisible(true);
-  edit->PlaceAt(10, 10, 160, 22);
-  if (prepare) prepare(edit.get());
-  edit->DropDown();
-  if (TLockForm* form = edit->DropDownForm()) {
-    form->OnDeactivate = nullptr;
-    form->hide();
-    // The editor keeps the drop-down; the holder, the window's first child, frees it first.
-    form->setParent(host.get(), Qt::Widget);
-    form->move(10, 32);
-    form->show();
-    host->resize(std::max(form->width(), 160) + 20, form->height() + 42);
-  }
-  holder->Edit = std::move(edit);
-  return host;
-}
-
 }  // namespace
 
 const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& FilterMakers() {
@@ -162,25 +118,6 @@ const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& FilterMakers
          (new PickerHolder(host.get()))->Picker = std::move(picker);
          return host;
        }},
-      {QStringLiteral("TPFilterBoolean"),
-       [] {
-         return ColumnFilter<TPFilterBoolean>(
-             QStringLiteral("Dostawca"), false,
-             [](TPFilterBoolean* edit) { edit->SetYesNo(true, false); });
-       }},
-      {QStringLiteral("TPFilterCurrency"),
-       [] {
-         return ColumnFilter<TPFilterCurrency>(
-             QStringLiteral("Brutto"), false, [](TPFilterCurrency* edit) {
-               edit->SetRange(QStringLiteral("100"), QStringLiteral("2500"));
-             });
-       }},
-      {QStringLiteral("TPSimpleFilterEdit"),
-       [] { return ColumnFilter<TPSimpleFilterEdit>(QStringLiteral("Uwagi"), false); }},
-      {QStringLiteral("TPFilterDictionary"),
-       [] { return ColumnFilter<TPFilterDictionary>(QStringLiteral("Kontrahent"), false); }},
-      {QStringLiteral("TPFilterDate"),
-       [] { return ColumnFilter<TPFilterDate>(QStringLiteral("Data wystawienia"), true); }},
       {QStringLiteral("TDateTimeAdvancedFilterForm"),
        []() -> std::unique_ptr<QWidget> {
          auto form = PMake<TDateTimeAdvancedFilterForm>(nullptr);
