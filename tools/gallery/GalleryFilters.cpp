@@ -1,11 +1,14 @@
 #include "GalleryFilters.h"
 
 #include <QtCore/QObject>
+#include <algorithm>
 
 #include "datamodel/DefinitionTables.h"
 #include "editing/Domains.h"
 #include "editing/EditBuffer.h"
+#include "editing/ModelOwner.h"
 #include "filters/FilterResolver.h"
+#include "filterwindows/ColumnFilterEdits.h"
 #include "filterwindows/DateTimeFilterPanel.h"
 #include "filterwindows/FilterForm.h"
 #include "filterwindows/PeriodPicker.h"
@@ -80,6 +83,48 @@ std::unique_ptr<QWidget> FilterForm(const QString& flags, bool grouped) {
   return form;
 }
 
+// The option manager as a column filter editor sees it: nothing to refresh in the gallery.
+class FilterRowOwner : public TPObject, public IFilterRowOwner {};
+
+// The editor and its owner, kept while the window shows its drop-down.
+struct ColumnFilterHolder : QObject {
+  using QObject::QObject;
+  std::unique_ptr<TColumnFilterEditAbs> Edit;
+  std::unique_ptr<FilterRowOwner> Owner;
+};
+
+// The grid's filter cell with the editor's drop-down opened under it, as one window: the
+// drop-down is taken into the window instead of standing on its own.
+template <class T>
+std::unique_ptr<QWidget> ColumnFilter(const QString& caption, bool isDate,
+                                      const std::function<void(T*)>& prepare = nullptr) {
+  auto host = std::make_unique<QWidget>();
+  auto* holder = new ColumnFilterHolder(host.get());
+  holder->Owner = std::make_unique<FilterRowOwner>();
+  auto edit = PMake<T>();
+  const QString key = caption.toLower();
+  edit->Init(holder->Owner.get(), nullptr, isDate, caption, key,
+             isDate ? key + QLatin1Char(';') : QString());
+  edit->SetGridControl(host.get());
+  edit->SetVisible(true);
+  edit->PlaceAt(10, 10, 160, 22);
+  if (prepare) prepare(edit.get());
+  edit->DropDown();
+  if (TLockForm* form = edit->DropDownForm()) {
+    form->OnDeactivate = nullptr;
+    form->hide();
+    // The editor keeps the drop-down; the holder, the window's first child, frees it first.
+    form->setParent(host.get(), Qt::Widget);
+    // Under the box and its buttons.
+    const int top = host->childrenRect().bottom() + 4;
+    form->move(10, top);
+    form->show();
+    host->resize(std::max(form->width(), 160) + 20, top + form->height() + 10);
+  }
+  holder->Edit = std::move(edit);
+  return host;
+}
+
 }  // namespace
 
 const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& FilterMakers() {
@@ -117,6 +162,13 @@ const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& FilterMakers
          host->resize(picker->OuterPanel()->size());
          (new PickerHolder(host.get()))->Picker = std::move(picker);
          return host;
+       }},
+      {QStringLiteral("TPFilterCurrency"),
+       [] {
+         return ColumnFilter<TPFilterCurrency>(
+             QStringLiteral("Brutto"), false, [](TPFilterCurrency* edit) {
+               edit->SetRange(QStringLiteral("100"), QStringLiteral("2500"));
+             });
        }},
       {QStringLiteral("TDateTimeAdvancedFilterForm"),
        []() -> std::unique_ptr<QWidget> {
