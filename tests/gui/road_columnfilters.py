@@ -258,12 +258,13 @@ class ColumnFilterRoad(Road):
                      if self.s.name(c) == name and self.s.extents(c)[2] > 0), None)
 
     def mark_box_point(self, window, cell):
-        """The middle of the row's mark box, left of the row's first shown cell."""
+        """The middle of the row's mark box: the row's first cell, left of its data."""
         _, y, _, h = self.s.extents(cell)
-        row_cells = [c for g in self.grids(window) for c in self.s.find_all(g, role="table cell")
+        row_cells = [self.s.extents(c) for g in self.grids(window)
+                     for c in self.s.find_all(g, role="table cell")
                      if self.s.extents(c)[1] == y and self.s.extents(c)[2] > 0]
-        left = min(self.s.extents(c)[0] for c in row_cells)
-        return left - 9, y + h // 2
+        left, _, width, _ = min(row_cells)
+        return left + width // 2, y + h // 2
 
     def open_contractor_list(self):
         x, y, w, h = self.s.extents(self.header("Kontrahent"))

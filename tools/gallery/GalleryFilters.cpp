@@ -2,9 +2,7 @@
 
 #include <QtCore/QObject>
 #include <algorithm>
-#include <type_traits>
 
-#include "datamodel/DataDefinition.h"
 #include "datamodel/DefinitionTables.h"
 #include "editing/Domains.h"
 #include "editing/EditBuffer.h"
@@ -93,26 +91,19 @@ struct ColumnFilterHolder : QObject {
   using QObject::QObject;
   std::unique_ptr<TColumnFilterEditAbs> Edit;
   std::unique_ptr<FilterRowOwner> Owner;
-  std::unique_ptr<TDataDefinition> Definition;
 };
 
 // The grid's filter cell with the editor's drop-down opened under it, as one window: the
-// drop-down is taken into the window instead of standing on its own. The gallery has no server:
-// a dictionary column's look-up action names none, and its drop-down shows the search, the empty
-// list and "Brak wartości".
+// drop-down is taken into the window instead of standing on its own.
 template <class T>
 std::unique_ptr<QWidget> ColumnFilter(const QString& caption, bool isDate,
                                       const std::function<void(T*)>& prepare = nullptr) {
   auto host = std::make_unique<QWidget>();
   auto* holder = new ColumnFilterHolder(host.get());
   holder->Owner = std::make_unique<FilterRowOwner>();
-  if (std::is_same_v<T, TPFilterDictionary>) {
-    holder->Definition = PMake<TDataDefinition>();
-    holder->Definition->LookupActionId = 1;
-  }
   auto edit = PMake<T>();
   const QString key = caption.toLower();
-  edit->Init(holder->Owner.get(), holder->Definition.get(), isDate, caption, key,
+  edit->Init(holder->Owner.get(), nullptr, isDate, caption, key,
              isDate ? key + QLatin1Char(';') : QString());
   edit->SetGridControl(host.get());
   edit->SetVisible(true);
@@ -124,9 +115,11 @@ std::unique_ptr<QWidget> ColumnFilter(const QString& caption, bool isDate,
     form->hide();
     // The editor keeps the drop-down; the holder, the window's first child, frees it first.
     form->setParent(host.get(), Qt::Widget);
-    form->move(10, 32);
+    // Under the box and its buttons.
+    const int top = host->childrenRect().bottom() + 4;
+    form->move(10, top);
     form->show();
-    host->resize(std::max(form->width(), 160) + 20, form->height() + 42);
+    host->resize(std::max(form->width(), 160) + 20, top + form->height() + 10);
   }
   holder->Edit = std::move(edit);
   return host;
@@ -170,12 +163,6 @@ const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& FilterMakers
          (new PickerHolder(host.get()))->Picker = std::move(picker);
          return host;
        }},
-      {QStringLiteral("TPFilterBoolean"),
-       [] {
-         return ColumnFilter<TPFilterBoolean>(
-             QStringLiteral("Dostawca"), false,
-             [](TPFilterBoolean* edit) { edit->SetYesNo(true, false); });
-       }},
       {QStringLiteral("TPFilterCurrency"),
        [] {
          return ColumnFilter<TPFilterCurrency>(
@@ -183,12 +170,6 @@ const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& FilterMakers
                edit->SetRange(QStringLiteral("100"), QStringLiteral("2500"));
              });
        }},
-      {QStringLiteral("TPSimpleFilterEdit"),
-       [] { return ColumnFilter<TPSimpleFilterEdit>(QStringLiteral("Uwagi"), false); }},
-      {QStringLiteral("TPFilterDictionary"),
-       [] { return ColumnFilter<TPFilterDictionary>(QStringLiteral("Kontrahent"), false); }},
-      {QStringLiteral("TPFilterDate"),
-       [] { return ColumnFilter<TPFilterDate>(QStringLiteral("Data wystawienia"), true); }},
       {QStringLiteral("TDateTimeAdvancedFilterForm"),
        []() -> std::unique_ptr<QWidget> {
          auto form = PMake<TDateTimeAdvancedFilterForm>(nullptr);
