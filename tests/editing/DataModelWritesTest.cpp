@@ -364,10 +364,10 @@ TEST_F(DataModelWritesTest, AnUpdateCarriesAnUntouchedReferenceAsRead) {
 
   const int before = Requests();
   Answer(QStringLiteral(R"({"success":1,"id":3})"));
-  // The file rows, read once the reference is looked up, and the document read again.
-  Answer(QStringLiteral(R"({"8589948997":{"id":8589948997,"filename":"WZ-14-12-2026.pdf"}})"));
+  // The document read again, then the file rows its reference looks up.
   Answer(
       QStringLiteral(R"({"3":{"id":3,"nazwa":"Faktura korygująca","id_plik-skan":8589948997}})"));
+  Answer(QStringLiteral(R"({"8589948997":{"id":8589948997,"filename":"WZ-14-12-2026.pdf"}})"));
   std::unique_ptr<TDBAnswer> answer = model->UpdateEditedRow(map, row);
 
   ASSERT_TRUE(answer && answer->success);

@@ -318,13 +318,14 @@ class FilesRoad(Road):
 
 
     def attached_scan_listed(self):
-        """The saved invoice's row shows the new file by its name in its column "Skan dokumentu"."""
+        """The saved invoice's row refers to the new file row in its column "Skan dokumentu"."""
+        new_id = self.inserted_file_id()
 
         def listed():
             row = self.current_row(self.tab_grid)
-            return row is not None and plain(row.get(SCAN_COLUMN)) == NEW_SCAN
+            return row is not None and plain(row.get(SCAN_COLUMN)) == str(new_id)
 
-        self.s.wait_for(listed, SAVE, f'the invoice\'s row to show "{NEW_SCAN}" '
+        self.s.wait_for(listed, SAVE, f'the invoice\'s row to show the new file row {new_id} '
                         f'under "{SCAN_COLUMN}"')
 
     def attached_scan_opens_from_the_cache(self):

@@ -607,9 +607,10 @@ TEST_F(SubTableManagerTest, TheSubFieldsFollowASubTableAScriptReplaced) {
   ASSERT_NE(who, nullptr);
   EXPECT_EQ(who->GetControlText(), QStringLiteral("Jan"));
 
-  std::unique_ptr<TJsonValue> rows(PNew<TJsonValue>());
-  TJsonParser::Parse(QStringLiteral(R"([{"who":"Ola","hours":5}])"), rows.get());
-  TDataDstAbs::ApplyScriptChange(table, rows.get(), QStringLiteral("skrypt"));
+  std::unique_ptr<TJsonValue> rows = Rows(QStringLiteral(R"([{"who":"Ola","hours":5}])"));
+  TJsonValue* replaced = rows->FindChild(QStringLiteral("a"));
+  ASSERT_NE(replaced, nullptr);
+  TDataDstAbs::ApplyScriptChange(table, replaced, QStringLiteral("skrypt"));
   ASSERT_EQ(table->GetRowCount(), 1);
   TTableRowDstAbs* first = table->GetRow(0);
   for (TEditComponentAbs* component : layout.EditComponents.Items()) {
