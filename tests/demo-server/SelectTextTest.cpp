@@ -69,6 +69,10 @@ TEST_F(SelectText, EqualsTheWrittenTreeForConditionsPagesAndRepeatedNames) {
   const Case cases[] = {
       {"condition", &Bench(), "aktywny = 1 and netto > 100", -1, 0},
       {"page", &Bench(), "", 30, 470},
+      // Longer than the rows that foretell an answer's length before room is made for it.
+      {"long page", &Bench(), "", 400, 50},
+      {"long page cut by the end", &Bench(), "", 400, 200},
+      {"long narrowed", &Bench(), "netto > 1", -1, 0},
       {"nothing found", &Bench(), "nazwa = 'O''Brien'", -1, 0},
       {"repeated names", &repeated, "", 40, 0},
   };

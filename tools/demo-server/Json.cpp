@@ -466,7 +466,9 @@ std::string WriteJson(const Json& value) {
 void AppendJson(std::string& out, const Json& value) { Write(out, value); }
 
 Json RawJson(std::string_view text) {
-  return Json::binary(Json::binary_t::container_type(text.begin(), text.end()), kRawJsonSubtype);
+  // Bytes to bytes: one block copy rather than a character at a time.
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  return Json::binary(Json::binary_t::container_type(bytes, bytes + text.size()), kRawJsonSubtype);
 }
 
 }  // namespace demo

@@ -641,6 +641,13 @@ Json Store::SelectRows(const OptionDef& option, const SqlCondition& where, int64
   return rows;
 }
 
+namespace {
+
+// Rows a select writes before it reserves room for the rest.
+constexpr int64_t kRowsForetelling = 256;
+
+}  // namespace
+
 std::string Store::SelectRowsJson(const OptionDef& option, const SqlCondition& where, int64_t limit,
                                   int64_t offset) {
   Statement st(db_, SelectSql(option, where, limit));
@@ -658,7 +665,16 @@ std::string Store::SelectRowsJson(const OptionDef& option, const SqlCondition& w
   std::string out = "{";
   bool first = true;
   int64_t last = 0;
+  int64_t written = 0;
   while (st.Step()) {
+    // A large answer gets its room once, as its first rows foretell it: growing step by step
+    // would copy it again and again into fresh memory, which costs more than making it.
+    if (++written == kRowsForetelling) {
+      int64_t total = CountRows(option, where) - offset;
+      if (limit >= 0) total = std::min(total, limit);
+      if (total > written)
+        out.reserve(out.size() + (out.size() / written) * (total - written) * 21 / 20 + 4096);
+    }
     const int64_t rowId = st.Int(0);
     // Rows come by id: a repeated id (a table without a key on it) takes the tree's way.
     if (!first && rowId == last) return WriteJson(SelectRows(option, where, limit, offset));
