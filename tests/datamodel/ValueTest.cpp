@@ -1,5 +1,6 @@
 // Field values: validation, listeners, states, copies, corrections, comparison and search.
 #include <functional>
+#include <string_view>
 
 #include "DataModelTestSupport.h"
 #include "datamodel/EditValues.h"
@@ -301,9 +302,50 @@ TEST_F(ValueTest, QuickSearchIgnoresCaseAsQtDoes) {
       SCOPED_TRACE(std::string(text) + " / " + search);
       std::unique_ptr<TDataDstAbs> value(NewValue());
       value->SetString(QString::fromUtf8(text));
-      EXPECT_EQ(value->MatchesSearchText(QString::fromUtf8(search)),
-                QString::fromUtf8(text).contains(QString::fromUtf8(search), Qt::CaseInsensitive));
+      const bool expected =
+          QString::fromUtf8(text).contains(QString::fromUtf8(search), Qt::CaseInsensitive);
+      EXPECT_EQ(value->MatchesSearchText(QString::fromUtf8(search)), expected);
+      // The same search straight from the bytes, which leaves texts beyond the basic plane to
+      // the caller.
+      TFoldedSearch folded;
+      if (folded.Set(QString::fromUtf8(search))) {
+        const bool beyond = std::string_view(text).find('\xf0') != std::string_view::npos;
+        EXPECT_EQ(folded.FindInUtf8(text), beyond ? -1 : int(expected));
+      }
     }
+}
+
+TEST_F(ValueTest, TheSearchInBytesLeavesWhatIsNotWellFormedToTheCaller) {
+  TFoldedSearch folded;
+  EXPECT_FALSE(folded.Set(QString()));
+  EXPECT_FALSE(folded.Set(QString(33, QLatin1Char('a'))));
+  EXPECT_FALSE(folded.Set(QString::fromUtf8("\xf0\x9f\x98\x80")));
+  ASSERT_TRUE(folded.Set(QString(32, QLatin1Char('A'))));
+  EXPECT_EQ(folded.FindInUtf8(QByteArray(32, 'a')), 1);
+  EXPECT_EQ(folded.FindInUtf8(QByteArray(31, 'a')), 0);
+  ASSERT_TRUE(folded.Set(QStringLiteral("ó")));
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    int found;
+  } cases[] = {
+      {"plain", "Kraków", 1},
+      {"capital", "KRAKÓW", 1},
+      {"none", "Krakow", 0},
+      {"cut after its lead byte", "Krak\xc3", -1},
+      {"a lone continuation byte", "Krak\xb3w", -1},
+      {"an overlong form", "Krak\xc1\xb3w", -1},
+      {"an overlong three-byte form", "\xe0\x83\xb3", -1},
+      {"an encoded surrogate", "\xed\xa0\x80 ó", -1},
+      {"beyond the basic plane", "\xf0\x9f\x98\x80 ó", -1},
+      {"not UTF-8", "\xff ó", -1},
+      {"256 bytes", QByteArray(254, 'x') + "ó", 1},
+      {"257 bytes", QByteArray(255, 'x') + "ó", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(folded.FindInUtf8(c.bytes), c.found);
+  }
 }
 
 TEST_F(ValueTest, DefaultIsExpandedAndSetUnlessComputed) {
