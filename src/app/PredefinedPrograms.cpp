@@ -92,15 +92,10 @@ void TPredefinedPrograms::OpenSqlExplorer() {
 }
 
 void TPredefinedPrograms::OpenGroupBrowse(TOptionManager* manager) {
-  TMainFormMDI* window = TMainFormMDI::Current();
-  if (!window) return;
   TGroupBrowseView view = TPGroupBrowse::Show(manager);
   if (!view.Panel) return;
-  auto proxy = std::make_unique<TOptionProxyControl>(std::move(view.Panel), nullptr,
-                                                     std::move(view.Manager));
-  proxy->Caption = view.Caption;
-  proxy->Hint = view.Caption;
-  window->BrowseManager()->AddBrowse(std::move(proxy), true);
+  // Without a tab strip the group view has nowhere to go: the panel is freed.
+  if (Service<IBrowseHost>().AddBrowsePanel(view.Panel.get(), true)) view.Panel.release();
 }
 
 void TPredefinedPrograms::OpenSpecialEditor(qint64 actionId, qint64 actRowId) {

@@ -1247,6 +1247,18 @@ void TGridData::SetSortColumn(IGridColumn* column) {
   SortAndNotify();
 }
 
+void TGridData::SortByColumn(IGridColumn* column) {
+  if (!column) return;
+  if (column == FSortColumn) {
+    FAscending = !FAscending;
+  } else {
+    FPreviousSortColumn = FSortColumn;
+    FSortColumn = column;
+    FAscending = true;
+  }
+  SortAndNotify();
+}
+
 void TGridData::RestoreSortState(IGridColumn* sortColumn, IGridColumn* previousColumn,
                                  bool ascending) {
   FSortColumn = sortColumn;

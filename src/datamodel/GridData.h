@@ -373,6 +373,9 @@ public:
   // descending goes back to the column sorted before (ascending) when there was one.
   void ToggleSort(IGridColumn* column);
   void SetSortColumn(IGridColumn* column);
+  // Sorts by the column: the same column again turns the direction round; another column sorts
+  // ascending, and the column sorted before is kept as the previous one.
+  void SortByColumn(IGridColumn* column);
   // The sort of an earlier grid data, without sorting; the columns must be this grid data's.
   void RestoreSortState(IGridColumn* sortColumn, IGridColumn* previousColumn, bool ascending);
   void SortAndNotify();

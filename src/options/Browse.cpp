@@ -170,8 +170,12 @@ void TLayoutBrowse::SetBrowseDefinition(TSysBrowseDst* browse) {
 void TLayoutBrowse::AddDefaultComponent(TComponentLayoutList* area) {
   TOptionComponentsList* list = ManagersOf(this);
   if (!list || !Action) return;
-  auto* manager = dynamic_cast<TOptionManager*>(list->GetOrCreate(
-      QString(), Action, InitData, ConditionText, nullptr, 0, Action->GetOptionId()));
+  TOptionManager* manager = PlacedManager.get();
+  if (PlacedManager)
+    list->Add(std::move(PlacedManager));
+  else
+    manager = dynamic_cast<TOptionManager*>(list->GetOrCreate(
+        QString(), Action, InitData, ConditionText, nullptr, 0, Action->GetOptionId()));
   if (!manager) throw LayoutAbortedException("Nie utworzono komponentu opcji.");
   manager->SetLayout(this);
   manager->SetSettings(Settings);
@@ -247,6 +251,7 @@ void TBrowsePanelDst::MakeLayout() {
   FLayout->LookupMode = PanelMode;
   FLayout->Action = Action;
   FLayout->HostPanel = FInner;
+  FLayout->PlacedManager = std::move(PlacedManager);
 }
 
 void TBrowsePanelDst::CreateLayout() {

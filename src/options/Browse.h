@@ -86,6 +86,9 @@ public:
   QString ConditionText;
   TSysActionDst* Action = nullptr;
   TPOptionManagerInitData* InitData = nullptr;
+  // A manager made by the layout's maker that stands in the default component's place; the
+  // layout's managers own it once placed, and none is made for the action's option.
+  std::unique_ptr<TOptionManager> PlacedManager;
 
 private:
   std::unique_ptr<TTableData> FComponentRows, FColumnRows;
@@ -108,6 +111,9 @@ public:
   void RegisterListeners() override;
   void UnregisterListeners() override;
   void RefreshManagers() override;
+
+  // Handed to the layout the panel makes (see TLayoutBrowse::PlacedManager).
+  std::unique_ptr<TOptionManager> PlacedManager;
 
   void SetTitle(const QString& text);
   void SetDescription(const QString& text);

@@ -1,34 +1,28 @@
 #include "options/GroupBrowse.h"
 
-#include <QtCore/QPointer>
-#include <QtGui/QResizeEvent>
+#include <stdexcept>
 
 #include "datamodel/DataDefinition.h"
 #include "datamodel/DataValue.h"
 #include "datamodel/GridData.h"
 #include "datamodel/GridRow.h"
-#include "forms/TitlePanels.h"
-#include "ui/Panels.h"
+#include "datamodel/SysTables.h"
+#include "foundation/Json.h"
 #include "views/GridContracts.h"
 #include "views/GridMain.h"
 #include "views/GridPanel.h"
 
 namespace {
 
-// The group view's tab: the title on top, the grouped grid under it.
-class TGroupBrowsePanel : public TPanelDst {
-public:
-  using TPanelDst::TPanelDst;
-  QPointer<TTableTitlePanel> Title;
-  QPointer<QWidget> Component;
+// The action row the group tab was opened with: made here, not part of the action table, and
+// owned by the tab. It goes after the panel, which reads it while it goes.
+struct TGroupActionRow {
+  std::unique_ptr<TSysActionDst> Row = PMake<TSysActionDst>();
+};
 
-protected:
-  void resizeEvent(QResizeEvent* event) override {
-    TPanelDst::resizeEvent(event);
-    const int top = Title ? Title->height() : 0;
-    if (Title) Title->setGeometry(0, 0, width(), top);
-    if (Component) Component->setGeometry(0, top, width(), std::max(0, height() - top));
-  }
+class TGroupBrowsePanel : private TGroupActionRow, public TBrowsePanelDst {
+public:
+  TGroupBrowsePanel() : TBrowsePanelDst(nullptr, true) { Action = Row.get(); }
 };
 
 }  // namespace
@@ -51,8 +45,10 @@ void TExternalGroupOptionManager::RefreshComponent() {
   if (!grouped) return;
   KeepSourceWidths(grouped);
   if (FSortColumnName.isEmpty()) return;
-  if (IGridColumn* column = grouped->GetAllColumns()->FindByFieldName(FSortColumnName))
-    grouped->SetSortColumn(column);
+  // Grouped anew, the rows come sorted by the group column again; grid data already sorted by
+  // it keeps the direction the user chose.
+  IGridColumn* column = grouped->GetAllColumns()->FindByFieldName(FSortColumnName);
+  if (column && grouped->GetSortColumn() != column) grouped->SortByColumn(column);
 }
 
 void TExternalGroupOptionManager::KeepSourceWidths(TGridData* grouped) {
@@ -92,18 +88,32 @@ TGroupBrowseView TPGroupBrowse::Show(TOptionManager* source) {
   const QString levels = GroupLevels(column);
   if (levels.isEmpty()) return view;
 
-  view.Manager = PMake<TExternalGroupOptionManager>();
-  view.Manager->SetGrouping(levels, QString(levels.count(u'\n'), u'\n'));
-  view.Manager->SetSortColumnName(column->Name);
-  view.Manager->SetDataModel(source);
   auto panel = PMake<TGroupBrowsePanel>();
   panel->setObjectName(QStringLiteral("groupBrowse"));
-  panel->Title = PNew<TTableTitlePanel>(nullptr);
-  panel->Title->setParent(panel.get());
+  TSysActionDst* action = panel->Action;
+  action->SetKind(TJsonKind::jkObject);
+  action->SetChildString(QStringLiteral("id_sys_const_item-action_type"), QStringLiteral("22"));
+  action->SetChildString(QStringLiteral("name"), source->GetCaption());
+  action->GetOrAddChild(QStringLiteral("id_sys_option"))->SetInt64(source->GetOptionId());
+  // The grouping is no browse of the option: nothing of it is kept as the option's settings.
+  panel->SettingsFrozen = true;
+
+  auto manager = PMake<TExternalGroupOptionManager>();
+  view.Manager = manager.get();
+  manager->SetGrouping(levels, QString(levels.count(u'\n'), u'\n'));
+  manager->SetSortColumnName(column->Name);
+  manager->SetDataModel(source);
+  // The layout places the grouping manager where it would make a manager of the option: no
+  // filter form is asked and no rows are read for the tab.
+  panel->PlacedManager = std::move(manager);
+  try {
+    panel->BuildLayout();
+  } catch (const std::exception&) {
+    return TGroupBrowseView();
+  }
   view.Caption = source->GetCaption();
-  panel->Title->SetTitle(view.Caption);
-  panel->Title->SetDescription(column->GetCaption());
-  panel->Component = view.Manager->CreateComponent(panel.get(), 0, nullptr);
+  panel->SetTitle(view.Caption);
+  panel->SetDescription(column->GetCaption());
   view.Manager->RefreshComponent();
   if (TGridDst* grouped = view.Manager->GetGrid()) grouped->GoToActRow();
   view.Panel = std::move(panel);

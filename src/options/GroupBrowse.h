@@ -6,12 +6,12 @@
 #include <QtCore/QString>
 #include <memory>
 
+#include "options/Browse.h"
 #include "options/GroupOption.h"
 #include "ui/IVelmora.h"
 
 class IGridColumn;
 class TGridData;
-class QWidget;
 
 // A grouping manager over another window's rows: read-only, without the show, refresh, source-row
 // and group-browse actions.
@@ -31,10 +31,11 @@ private:
   QString FSortColumnName;
 };
 
-// What the group browse makes for its tab: the panel with the grouped grid, and its manager.
+// What the group browse makes for its tab: the option's browse panel, whose layout holds the
+// grouping manager in its first manager's place (and owns it).
 struct TGroupBrowseView {
-  std::unique_ptr<QWidget> Panel;
-  std::unique_ptr<TExternalGroupOptionManager> Manager;
+  std::unique_ptr<TBrowsePanelDst> Panel;
+  TExternalGroupOptionManager* Manager = nullptr;
   QString Caption;
 };
 

@@ -122,11 +122,15 @@ void TGroupingDatabaseModel::BindToOption(TSysOptionDst* option) {
 TGroupOptionManager::TGroupOptionManager() { SetGroupingView(true); }
 
 TGroupOptionManager::~TGroupOptionManager() {
-  if (TGridModelLink* link = SourceLink()) link->RemoveListener(this);
+  if (FSourceLink) FSourceLink->RemoveListener(this);
 }
 
-TGridModelLink* TGroupOptionManager::SourceLink() const {
-  return FSource && FSourceComponent ? FSource->GetGridLink() : nullptr;
+void TGroupOptionManager::GridModelLinkGone(TGridModelLink* link) {
+  if (link != FSourceLink) return;
+  FSourceLink = nullptr;
+  FSource = nullptr;
+  // The source's rows went with it.
+  if (TGroupingDatabaseModel* model = GroupingModel()) model->SetSourceGridData(nullptr);
 }
 
 TGroupingDatabaseModel* TGroupOptionManager::GroupingModel() const {
@@ -139,13 +143,12 @@ void TGroupOptionManager::OpenModel() {
 }
 
 void TGroupOptionManager::SetDataModel(TOptionManager* source) {
-  if (TGridModelLink* link = SourceLink()) link->RemoveListener(this);
+  if (FSourceLink) FSourceLink->RemoveListener(this);
   FSource = source;
-  FSourceComponent = source ? source->GetComponent() : nullptr;
+  FSourceLink = source ? source->GetGridLink() : nullptr;
   if (!GroupingModel()) OpenModel();
-  TGridModelLink* link = source ? source->GetGridLink() : nullptr;
-  GroupingModel()->SetSourceGridData(link ? link->GetGridData() : nullptr);
-  if (link) link->AddListener(this);
+  GroupingModel()->SetSourceGridData(FSourceLink ? FSourceLink->GetGridData() : nullptr);
+  if (FSourceLink) FSourceLink->AddListener(this);
 }
 
 void TGroupOptionManager::SetGrouping(const QString& names, const QString& captions) {

@@ -83,9 +83,11 @@ public:
 
 private:
   void GridDataReplaced(TGridData* gridData) override;
-  // The source's link while its window lives: a source window closed first takes its link along.
-  TGridModelLink* SourceLink() const;
+  // The source's manager went first, and its link with it.
+  void GridModelLinkGone(TGridModelLink* link) override;
 
   TOptionManager* FSource = nullptr;
-  QPointer<QWidget> FSourceComponent;
+  // The link this view listens to; it lives as long as the source's manager, whose component
+  // may come and go meanwhile.
+  TGridModelLink* FSourceLink = nullptr;
 };

@@ -280,7 +280,12 @@ void TAboutPanel::paintEvent(QPaintEvent*) {
   }
 }
 
-TAboutWidget::TAboutWidget() { FPanel = PNew<TAboutPanel>(nullptr); }
+TAboutWidget::TAboutWidget() {
+  FPanel = PNew<TAboutPanel>(nullptr);
+  // A picture alone: its name tells what it is to whoever cannot see it.
+  FPanel->setObjectName(QStringLiteral("aboutTile"));
+  FPanel->setAccessibleName(QStringLiteral("O programie"));
+}
 
 IPlaceable* TAboutWidget::GetPlaceable() { return FPanel ? FPanel->GetPlaceable() : nullptr; }
 

@@ -17,6 +17,7 @@ class TOptionAction;
 class TSysActionDst;
 class TTableRowDstAbs;
 class IGridOptionManager;
+class TGridModelLink;
 
 // The context menu of an option's actions (the actions menus implement it).
 class IGridActionsMenu {
@@ -85,6 +86,8 @@ public:
   virtual void ActRowChanged() {}
   virtual void SelectionChanged() {}
   virtual void GridDataReplaced(TGridData*) {}
+  // The link goes (with the grid's manager): the listener may no longer reach it.
+  virtual void GridModelLinkGone(TGridModelLink*) {}
 };
 
 // The grid's link to its data model: the grid data shown, the act row and act line, the marked

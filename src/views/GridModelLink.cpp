@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 
 #include "datamodel/GridData.h"
 #include "editing/DataModel.h"
@@ -37,6 +38,8 @@ TGridModelLink::TGridModelLink(TDataBaseModelDst* model) : FModel(model) {
 
 TGridModelLink::~TGridModelLink() {
   if (FModel && FRelay) FModel->UnregisterActRowListener(FRelay.get());
+  const QList<IGridModelListener*> listeners = std::exchange(FListeners, {});
+  for (IGridModelListener* listener : listeners) listener->GridModelLinkGone(this);
 }
 
 void TGridModelLink::AddListener(IGridModelListener* listener) {

@@ -12,10 +12,13 @@
 #include "datamodel/GridData.h"
 #include "editing/Domains.h"
 #include "filters/SystemFilter.h"
+#include "options/Browse.h"
 #include "options/GroupBrowse.h"
 #include "options/GroupRowsFixture.h"
+#include "options/OptionManagerList.h"
 #include "options/PredefinedContracts.h"
 #include "platformwidgets/PKeys.h"
+#include "support/ScriptedDialogs.h"
 #include "support/StandIns.h"
 #include "views/GridContracts.h"
 #include "views/GridMain.h"
@@ -168,6 +171,98 @@ TEST_F(GroupBrowseRowsTest, TheGroupViewOutlivesTheWindowItGroups) {
   // The window's tab closed first (the program's end closes the tabs in their order).
   source.reset();
   manager.reset();
+}
+
+// Records the browse settings written.
+class TRecordingSettings : public IBrowseSettingsStore {
+public:
+  void SetSettings(const QString& membersText, qint64, qint64) override {
+    Written.append(membersText);
+  }
+  QStringList Written;
+};
+
+// Puts the window's grid cursor on the first line's cell of the column.
+void PutCursorOn(TOptionManager& window, const QString& name) {
+  TGridMain* main = window.GetGrid()->MainGrid();
+  for (int col = 0; col < main->ColCount(); ++col) {
+    IGridColumn* column = main->GetColumnAt(col);
+    if (!column || column->Name != name) continue;
+    for (int row = 0; row < main->RowCount(); ++row)
+      if (main->GetCellValue(col, row)) {
+        main->SetCurrentCell(col, row, true, false);
+        return;
+      }
+  }
+  ADD_FAILURE() << "no cell of " << name.toStdString();
+}
+
+TEST_F(GroupBrowseRowsTest, TheTabIsTheOptionsBrowseWithTheGroupGridAsItsOnlyManager) {
+  TOptionLayoutComponents layoutComponents;
+  standIns.Install<ILayoutComponents>(&layoutComponents);
+  TRecordingSettings settings;
+  standIns.Install<IBrowseSettingsStore>(&settings);
+  // A filter form or any other window would fail the test.
+  ScriptedDialogs dialogs;
+  grid->GetAllColumns()->FindByName(QStringLiteral("miasto"))->Caption = QStringLiteral("Miasto");
+  TOptionManager source;
+  source.SetOption(5000);
+  source.SetCaption(QStringLiteral("Faktury sprzedaży"));
+  QWidget window;
+  window.resize(900, 400);
+  source.CreateComponent(&window, 0, nullptr);
+  source.GetGrid()->resize(900, 300);
+  source.GetGridLink()->SetGridData(grid.get());
+  PutCursorOn(source, QStringLiteral("miasto"));
+
+  TGroupBrowseView view = TPGroupBrowse::Show(&source);
+  ASSERT_NE(view.Panel, nullptr);
+  ASSERT_NE(view.Manager, nullptr);
+  // The option's panel, opened by an action row of its own that no table holds.
+  TSysActionDst* action = view.Panel->Action;
+  ASSERT_NE(action, nullptr);
+  EXPECT_EQ(action->GetActionTypeKey(), QStringLiteral("22"));
+  EXPECT_EQ(action->GetName(), QStringLiteral("Faktury sprzedaży"));
+  EXPECT_EQ(action->GetOptionId(), 5000);
+  EXPECT_EQ(view.Panel->GetTitle(), QStringLiteral("Faktury sprzedaży"));
+  EXPECT_EQ(view.Panel->GetDescription(), QStringLiteral("Miasto"));
+  // Its layout's first (and only) manager is the grouping one, its grid on the panel.
+  ASSERT_NE(view.Panel->Layout(), nullptr);
+  EXPECT_EQ(view.Panel->Layout()->Managers(),
+            QList<TOptionManagerAbs*>({static_cast<TOptionManagerAbs*>(view.Manager)}));
+  EXPECT_EQ(view.Panel->Layout()->GetMainManager(), view.Manager);
+  ASSERT_NE(view.Manager->GetComponent(), nullptr);
+  EXPECT_TRUE(view.Panel->isAncestorOf(view.Manager->GetComponent()));
+  EXPECT_TRUE(view.Manager->IsReadOnly());
+  EXPECT_EQ(view.Manager->GetSourceManager(), &source);
+  EXPECT_EQ(Lines(*view.Manager, {"miasto", "_counter"}), QStringList({"Kraków|1", "Łódź|2"}));
+  // Nothing was read for the tab.
+  EXPECT_EQ(MakeDataBase()->Selects, QStringList());
+  // Sorted the other way by the user, the group tab still writes no settings when it goes.
+  TGridData* grouped = view.Manager->GetGridLink()->GetGridData();
+  grouped->ToggleSort(grouped->GetAllColumns()->FindByFieldName(QStringLiteral("miasto")));
+  EXPECT_EQ(Lines(*view.Manager, {"miasto", "_counter"}), QStringList({"Łódź|2", "Kraków|1"}));
+  view.Panel.reset();
+  EXPECT_EQ(settings.Written, QStringList());
+}
+
+// Only the window's grid closed, its manager living on: the group view that goes is no longer
+// told of the rows that manager gets next.
+TEST_F(GroupBrowseRowsTest, TheGroupViewLeavesAWindowWhoseGridClosedButWhoseManagerLives) {
+  QWidget window, tab;
+  TOptionManager source;
+  source.CreateComponent(&window, 0, nullptr);
+  auto manager = std::make_unique<TExternalGroupOptionManager>();
+  manager->SetGrouping(QStringLiteral("miasto"), QString());
+  manager->SetDataModel(&source);
+  manager->CreateComponent(&tab, 0, nullptr);
+  source.GetGridLink()->SetGridData(grid.get());
+  EXPECT_EQ(Lines(*manager, {"miasto", "_counter"}), QStringList({"Łódź|2", "Kraków|1"}));
+  source.FreeComponent();
+  manager.reset();
+  source.GetGridLink()->SetGridData(nullptr);
+  source.GetGridLink()->SetGridData(grid.get());
+  EXPECT_EQ(source.GetGridLink()->GetGridData(), grid.get());
 }
 
 }  // namespace

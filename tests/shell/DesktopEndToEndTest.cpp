@@ -211,8 +211,8 @@ TEST_F(DesktopEndToEnd, TheDemoPacksTilesComeFirstAndRunTheirActions) {
   EXPECT_EQ(Tabs(), QStringList({"", "Kontrahenci"})) << "nothing opens";
 }
 
-// The system's own pack 2:2 adds the about tile after its items; no other pack has it. The pack is
-// added on this client alone, so the server's packs and every user's start pack stay as they are.
+// The system's own pack 2:2 (the demo server's, of four tiles) adds the about tile after its
+// items; no other pack has it. The packs beside it are added on this client alone.
 TEST_F(DesktopEndToEnd, ThePackTwoTwoShowsTheAboutTileAcrossTheFirstTwoCellsOfTheThirdRow) {
   SignIn("1001", "demo", "plumvixa", DemoUser);
   TTableRef packs = descriptor->GetTable(TSysOptionDstTable::GetSysMenuPackTableId());
@@ -222,8 +222,7 @@ TEST_F(DesktopEndToEnd, ThePackTwoTwoShowsTheAboutTileAcrossTheFirstTwoCellsOfTh
       R"({"id_sys_action":1001,"row":1,"col":1,"id_icon":"kontrahenci","title":"Kontrahenci"},)"
       R"({"id_sys_action":1003,"row":1,"col":2,"id_icon":"towary","title":"Towary"}]}])");
   for (const auto& [id, name, items] :
-       {std::tuple{TDesktopMananger::AboutPackId, "Standard", twoTiles},
-        std::tuple{TDesktopMananger::AboutPackId + 1, "Standard 2", twoTiles},
+       {std::tuple{TDesktopMananger::AboutPackId + 1, "Standard 2", twoTiles},
         std::tuple{TDesktopMananger::AboutPackId + 2, "Bez kafelków",
                    QStringLiteral(R"([{"col_count":4,"row_count":3,"items":[]}])")}}) {
     std::unique_ptr<TTableRowDstAbs> row = packs->CreateNewRow();
@@ -244,7 +243,7 @@ TEST_F(DesktopEndToEnd, ThePackTwoTwoShowsTheAboutTileAcrossTheFirstTwoCellsOfTh
     int widgets;
     bool about;
   } cases[] = {
-      {TDesktopMananger::AboutPackId, 3, true},
+      {TDesktopMananger::AboutPackId, 5, true},
       {TDesktopMananger::AboutPackId + 1, 2, false},
       // Without item rows there is no desktop, about tile or not.
       {TDesktopMananger::AboutPackId + 2, 0, false},
@@ -266,6 +265,40 @@ TEST_F(DesktopEndToEnd, ThePackTwoTwoShowsTheAboutTileAcrossTheFirstTwoCellsOfTh
     EXPECT_EQ(about->Panel()->geometry(), QRect(25, 20 + 2 * 186 + 10, 2 * 240 - 10, 186 - 20));
     EXPECT_FALSE(about->Panel()->Big) << "not the maker's company";
   }
+}
+
+// The server lists the standard pack 2:2 before the company's packs; it displaces no one's
+// start: the demo user has one pack, the administrator starts in the pack chosen last. Chosen,
+// it brings the about tile after its four tiles.
+TEST_F(DesktopEndToEnd, TheServersPackTwoTwoLeavesTheStartPacksAndBringsTheAboutTile) {
+  const struct {
+    const char* company;
+    const char* login;
+    const char* password;
+    qint64 user;
+  } users[] = {{"1001", "demo", "plumvixa", DemoUser}, {"1002", "admin", "admin", Admin}};
+  for (const auto& u : users) {
+    if (window) {
+      window.reset();
+      SetMenuUserConfig(nullptr);
+      config.reset();
+      TAccessRight::Uninstall();
+      rights.reset();
+      descriptor.reset();
+    }
+    SignIn(u.company, u.login, u.password, u.user);
+    EXPECT_EQ(variables->GetChildString("id_desktop_menu_pack"),
+              QString::number((qint64(2000) << 32) + 1))
+        << u.login;
+    EXPECT_EQ(desktop.WidgetCount(), 7) << u.login;
+  }
+  TTableRef packs = descriptor->GetTable(TSysOptionDstTable::GetSysMenuPackTableId());
+  ASSERT_NE(packs.get(), nullptr);
+  ASSERT_NE(packs->FindRowById(TDesktopMananger::AboutPackId), nullptr);
+  variables->SetChildString("id_desktop_menu_pack", QString::number(TDesktopMananger::AboutPackId));
+  EXPECT_EQ(desktop.LoadDesktop(), 5);
+  EXPECT_NE(dynamic_cast<TAboutWidget*>(desktop.Widget(desktop.WidgetCount() - 1)), nullptr);
+  EXPECT_NE(Tile("Faktury niezapłacone"), nullptr);
 }
 
 QStringList Children(QTreeWidgetItem* item) {

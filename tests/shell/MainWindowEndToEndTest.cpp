@@ -195,12 +195,12 @@ TEST_F(MainWindowEndToEnd, AnAdministratorSwitchesPacksAndTheNextStartKeepsTheCh
   OpenMainWindow();
   EXPECT_EQ(
       Tree(window->MainMenu()->TopItems()),
-      "Zestawy menu[Pracownik,Kierownik],Kartoteki[Kontrahenci,Towary,Grupy towarowe],"
+      "Zestawy menu[Standardowy,Pracownik,Kierownik],Kartoteki[Kontrahenci,Towary,Grupy towarowe],"
       "Sprzedaż[Faktury sprzedaży,Faktury niezapłacone,Oznacz jako zapłacone,Zestawienie faktur]");
   const int writesBefore = session.LoggedRequests("sys_workstation");
   Find(window->MainMenu()->TopItems(), "Zestawy menu › Kierownik")->trigger();
   const QString manager =
-      "Zestawy menu[Pracownik,Kierownik],Kartoteki[Wiersze pomiarowe],"
+      "Zestawy menu[Standardowy,Pracownik,Kierownik],Kartoteki[Wiersze pomiarowe],"
       "Sprzedaż[Faktury sprzedaży],"
       "Terminarz[Terminarz,Zadania,Grupy zadań,Wykresy,Edycja kadrowa dnia,Planowanie zadań,"
       "Ewidencja obecności,Miesiąc pracownika],"

@@ -54,6 +54,36 @@ TEST_F(GridDataSortTest, HeaderClicksCycleAscendingDescendingAndBackToThePreviou
   }
 }
 
+// Sorting by a column from the program (the group view does): the same column turns round
+// every time and never goes back to the previous one; another column starts ascending.
+TEST_F(GridDataSortTest, SortingByAColumnTurnsItRoundOrStartsAnotherAscending) {
+  std::unique_ptr<TGridData> gridData = MakeGridData({1, 2, 3, 4, 5, 6});
+  IGridColumn* number = Column(*gridData, QStringLiteral("numer"));
+  IGridColumn* customer = Column(*gridData, QStringLiteral("kontrahent"));
+  gridData->SortByColumn(number);
+  struct TStep {
+    IGridColumn* column;
+    bool ascending;
+    IGridColumn* previous;
+    const char* ids;
+  } steps[] = {
+      {customer, true, number, "3,4,1,2,5,6"},  {customer, false, number, "6,5,2,1,4,3"},
+      {customer, true, number, "3,4,1,2,5,6"},  {number, true, customer, "1,2,3,4,5,6"},
+      {number, false, customer, "6,5,4,3,2,1"}, {customer, true, number, "3,4,1,2,5,6"},
+  };
+  for (const TStep& step : steps) {
+    gridData->SortByColumn(step.column);
+    EXPECT_EQ(gridData->GetSortColumn(), step.column) << step.ids;
+    EXPECT_EQ(gridData->IsAscending(), step.ascending) << step.ids;
+    EXPECT_EQ(gridData->GetPreviousSortColumn(), step.previous) << step.ids;
+    EXPECT_EQ(Ids(*gridData).join(u','), QLatin1String(step.ids));
+  }
+  // No column: the order stays.
+  gridData->SortByColumn(nullptr);
+  EXPECT_EQ(gridData->GetSortColumn(), customer);
+  EXPECT_EQ(Ids(*gridData).join(u','), QStringLiteral("3,4,1,2,5,6"));
+}
+
 // Equal keys go by the further sort names, then by the ids, the other way round when descending.
 TEST_F(GridDataSortTest, EqualKeysAreOrderedByTheFurtherNamesThenByTheirIds) {
   struct TCase {

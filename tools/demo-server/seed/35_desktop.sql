@@ -91,3 +91,20 @@ UPDATE sys_option SET actions =
   '[{"id_sys_action": 15042, "id_sys_const_list-button_type": 215, "order_no": 1},
     {"id_sys_action": 15043, "id_sys_const_list-button_type": 215, "order_no": 2}]'
   WHERE id = 1006;
+
+-- The system's standard pack (id 2:2, whose desktop the program gives the about tile): the files
+-- and the sales with four tiles. The server lists it before the company's packs, so the
+-- administrators' remembered choice of "Pracownik" keeps them starting where they did.
+INSERT INTO sys_pack_menu (id, name, code, description, menus, desktop) VALUES
+  ((2 << 32) + 2, 'Standardowy', 'STD', 'Standardowy zestaw menu programu.',
+   '[{"id_sys_menu": 1001}, {"id_sys_menu": 1002}, {"id_sys_menu": 1004}, {"id_sys_menu": 1010}, {"id_sys_menu": 1011}, {"id_sys_menu": 1012}]',
+   '[{"col_count": 4, "row_count": 3, "items": [
+      {"id_sys_action": 1001, "row": 1, "col": 1, "id_icon": "Kontrahenci", "title": "Kontrahenci", "description": "Odbiorcy i dostawcy firmy"},
+      {"id_sys_action": 1003, "row": 1, "col": 2, "id_icon": "towary", "title": "Towary", "description": "Kartoteka towarów i usług"},
+      {"id_sys_action": 1004, "row": 1, "col": 3, "id_icon": " Dokumenty ", "title": "Faktury sprzedaży", "description": "Wystawione faktury sprzedaży"},
+      {"id_sys_action": 1005, "row": 2, "col": 1, "id_icon": "raporty", "title": "Faktury niezapłacone", "description": "Faktury czekające na zapłatę"}
+    ]}]');
+
+INSERT INTO sys_workstation (id, id_sys_user, "id_sys_const_list-set_workstation_type", value) VALUES
+  ((2000 << 32) + 21500, (2000 << 32) + 1, 188, (2000 << 32) + 1),
+  ((2000 << 32) + 21501, (2000 << 32) + 3, 188, (2000 << 32) + 1);
