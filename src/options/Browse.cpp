@@ -297,6 +297,8 @@ void TBrowsePanelDst::BuildLayout() {
   } catch (const LayoutAbortedException&) {
     throw std::runtime_error("");
   }
+  // Built: from now on the panel's size reaches its components.
+  FLayout->Relayout();
 }
 
 void TBrowsePanelDst::ShowPanel() {

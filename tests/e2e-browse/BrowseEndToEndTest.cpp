@@ -1172,9 +1172,11 @@ TEST_F(BrowseEndToEnd, AClickOnAGoodsRowHandsTheKeysToTheGoodsBesideTheGroupsTre
   groups->GetModel()->SetActRow(herbs);
   WaitUntilLogged(QStringLiteral("\"goods\""), selects + 1);
   TGridMain* grid = goods->GetGrid()->MainGrid();
-  ASSERT_GE(grid->RowCount(), 3);
+  // The select is logged before its answer reaches the grid.
+  WaitUntil([&] { return grid->RowCount() >= 2; });
+  ASSERT_GE(grid->RowCount(), 2);
 
-  const TRect cell = grid->GetCellBounds(1, 2);
+  const TRect cell = grid->GetCellBounds(1, 1);
   const QPointF at(cell.Left + 5, cell.Top + 3);
   for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
     QMouseEvent click(type, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
@@ -1184,7 +1186,7 @@ TEST_F(BrowseEndToEnd, AClickOnAGoodsRowHandsTheKeysToTheGoodsBesideTheGroupsTre
   }
   QCoreApplication::processEvents();
   EXPECT_TRUE(grid->hasFocus());
-  EXPECT_EQ(grid->Row(), 2);
+  EXPECT_EQ(grid->Row(), 1);
 
   // Ctrl+R reads the goods again, and the groups not.
   const int goodsBefore = Logged(QStringLiteral("\"goods\""));

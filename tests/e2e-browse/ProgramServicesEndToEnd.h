@@ -7,6 +7,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
 #include <QtCore/QThread>
+#include <functional>
 
 #include "SignedInEndToEnd.h"
 #include "datamodel/Registrations.h"
@@ -128,15 +129,20 @@ protected:
     return nullptr;
   }
 
-  // Lets the events run until the log holds the fragment that many times, five seconds at most
-  // (a detail's select follows its master's change after a delay).
-  void WaitUntilLogged(const QString& fragment, int count) {
+  // Lets the events run until the condition holds, five seconds at most.
+  static void WaitUntil(const std::function<bool()>& condition) {
     QElapsedTimer waited;
     waited.start();
-    while (Logged(fragment) < count && waited.elapsed() < 5000) {
+    while (!condition() && waited.elapsed() < 5000) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
       QThread::msleep(10);
     }
+  }
+
+  // Until the log holds the fragment that many times (a detail's select follows its master's
+  // change after a delay).
+  void WaitUntilLogged(const QString& fragment, int count) {
+    WaitUntil([&] { return Logged(fragment) >= count; });
   }
 
   TDomainRegistries domains;

@@ -243,7 +243,7 @@ TEST_F(MainWindowStartUp, TheMenuOpensBrowsesAsTabsThatTheSameItemAndCtrlTabActi
   EXPECT_EQ(window->windowTitle(), "Velmora Demo Sp. z o.o. (1001), Velmora Demo");
   EXPECT_EQ(
       Tree(window->MainMenu()->TopItems()),
-      "Kartoteki[Kontrahenci,Towary,Grupy towarowe],"
+      "Kartoteki[Kontrahenci,Towary,Grupy towarowe,Kontrahenci (podgląd)],"
       "Sprzedaż[Faktury sprzedaży,Faktury niezapłacone,~Oznacz jako zapłacone,Zestawienie faktur]");
 
   // A refused command action: its class comes later, but the click still says why it refuses.

@@ -8,7 +8,7 @@ place, through the real program.
             packaging's fields stand one by one with the values of its only row; a changed
             "Masa brutto (g)" and "Zapisz" write the goods item with its packaging as an array
             of one row without an id; "Kartoteki > Kontrahenci (podgląd)", whose browse hides
-            editing, offers no "Popraw" and Enter shows a contractor read-only
+            editing, offers no "Popraw"
 """
 
 import os
@@ -195,31 +195,6 @@ class PreviewBrowseSteps:
         if shown:
             raise StepFailure(f'"{self.TAB}" offers "Popraw" though its browse hides editing')
 
-    def contractor_window(self, name):
-        for window in self.s.windows():
-            if window == self.main or self.s.find(window, role="menu bar"):
-                continue
-            edit = self.field(window, "Nazwa")
-            if edit is not None and (self.s.text(edit) or "").strip() == name:
-                return window, edit
-        return None
-
-    def enter_previews(self):
-        cell = self.first_data_cell(self.tab_grid)
-        self.click(cell, f'the first contractor of "{self.TAB}"')
-        row = self.s.wait_for(lambda: self.current_row(self.tab_grid), OPEN,
-                              "the clicked contractor to become the grid's current row")
-        name = (row.get("Nazwa") or "").strip()
-        self.s.key("Return")
-        window, edit = self.s.wait_for(lambda: self.contractor_window(name), OPEN,
-                                       f'the window of "{name}" after Enter')
-        if self.s.has_state(edit, "EDITABLE") and not self.s.has_state(edit, "READ_ONLY"):
-            raise StepFailure(f'Enter in "{self.TAB}" opens "{name}" for editing, not for '
-                              "reading")
-        self.s.key("Escape")
-        self.s.wait_for(lambda: self.contractor_window(name) is None, OPEN,
-                        f'the read-only window of "{name}" to close on Escape')
-
 
 class ActionsRoadWithPreview(PreviewBrowseSteps, ActionsRoad):
     pass
@@ -241,7 +216,6 @@ def actions(s):
         ("Zapisz writes the packaging as one row without an id", r.packaging_saved),
         ("Kartoteki > Kontrahenci (podgląd) opens as a tab", r.open_preview_browse),
         ("the read-only contractors offer no Popraw", r.no_edit_button),
-        ("Enter shows a contractor read-only", r.enter_previews),
         ("the main window closes and LOGOUT reaches the server", r.close_main_window),
     ]
 

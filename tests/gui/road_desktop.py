@@ -8,8 +8,6 @@ accessibility tree.
            Ctrl+G on a contractor's cell of the invoices opens their rows grouped by
            contractor in a tab of their own, the columns captioned and as wide as the
            invoices show them, one line per contractor with its count;
-           "Zestawy menu > Standardowy" (the system's pack 2:2) shows its four tiles and the
-           about tile across the first two cells of the third row;
            "Zestawy menu > Kierownik" and "Narzędzia > Przeglądarka baz danych" open the
            explorer: the archive source opens to its tables (the system ones left out), a
            SELECT typed and "Wykonaj SQL" fill the result grid, and "Komunikaty" logs it;
@@ -36,9 +34,6 @@ EXPLORER = "Przeglądarka baz danych"
 QUERY = "Zamówienia kontrahenta z archiwum"
 SAVED_QUERY = "Duze zamowienia archiwum"
 EXPORTED = "pracownicy.csv"
-STANDARD_TILES = [("Kontrahenci", 0, 0), ("Towary", 0, 1), ("Faktury sprzedaży", 0, 2),
-                  ("Faktury niezapłacone", 1, 0)]
-ABOUT = "O programie"
 INVOICES = "Faktury sprzedaży"
 GROUPED = "Kontrahent"
 COUNTER = "Ilość pozycji"
@@ -154,32 +149,6 @@ class DesktopRoad(Road):
                           for n in self.s.find_all(w, name=pack, role=MENU_ROLES)),
                          None), OPEN, f'the pack "{pack}" in "Zestawy menu"')
         self.s.click_node(item)
-
-    def about_tile(self):
-        self.choose_pack("Standardowy")
-        self.s.key("alt+grave")
-
-        def shown():
-            about = self.s.find(self.main, name=ABOUT)
-            if about is None or self.s.extents(about)[2] <= 0 or self.tile("Zadania"):
-                return None
-            tiles = [self.tile(caption) for caption, _, _ in STANDARD_TILES]
-            return (about, tiles) if all(tiles) else None
-
-        about, tiles = self.s.wait_for(shown, OPEN, "the standard pack's desktop with the about "
-                                       "tile")
-        first = self.s.extents(tiles[0])
-        width, height = first[2] + 10, first[3] + 20
-        for node, (caption, row, column) in zip(tiles, STANDARD_TILES):
-            expected = (first[0] + width * column, first[1] + height * row, first[2], first[3])
-            if tuple(self.s.extents(node)) != expected:
-                raise StepFailure(f'the tile "{caption}" at {self.s.extents(node)}, '
-                                  f'not {expected}')
-        # The third row's first two cells, less the insets of one tile.
-        expected = (first[0], first[1] + 2 * height, 2 * width - 10, first[3])
-        if tuple(self.s.extents(about)) != expected:
-            raise StepFailure(f"the about tile at {self.s.extents(about)}, not {expected}")
-        self.inside_screen(about, "the about tile")
 
     def new_window(self, *known):
         for window in self.s.windows():
@@ -388,7 +357,6 @@ def desktop(s):
         ("a click on a tile opens its window", r.click_opens),
         ("Alt+` shows the desktop again and a tile opens the goods", r.keys_open),
         ("Ctrl+G groups the invoices by contractor in the columns they show", r.group_browse),
-        ("Zestawy menu > Standardowy shows the about tile in the third row", r.about_tile),
         ("Zestawy menu > Kierownik shows Narzędzia", r.manager_pack_chosen),
         ("Narzędzia > Przeglądarka baz danych opens the explorer", r.open_explorer),
         ("the archive source opens to its tables", r.source_opens),

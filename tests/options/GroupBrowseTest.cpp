@@ -233,6 +233,13 @@ TEST_F(GroupBrowseRowsTest, TheTabIsTheOptionsBrowseWithTheGroupGridAsItsOnlyMan
   EXPECT_EQ(view.Panel->Layout()->GetMainManager(), view.Manager);
   ASSERT_NE(view.Manager->GetComponent(), nullptr);
   EXPECT_TRUE(view.Panel->isAncestorOf(view.Manager->GetComponent()));
+  // Sized by its tab, the panel's grid takes all of it under the title bar.
+  view.Panel->resize(1000, 600);
+  view.Panel->show();
+  QWidget* component = view.Manager->GetComponent();
+  const int top = view.Panel->TitleBar()->height();
+  EXPECT_EQ(QRect(component->mapTo(view.Panel.get(), QPoint(0, 0)), component->size()),
+            QRect(0, top, 1000, 600 - top));
   EXPECT_TRUE(view.Manager->IsReadOnly());
   EXPECT_EQ(view.Manager->GetSourceManager(), &source);
   EXPECT_EQ(Lines(*view.Manager, {"miasto", "_counter"}), QStringList({"Kraków|1", "Łódź|2"}));

@@ -358,6 +358,42 @@ protected:
     standIns.Install<IModelParts>(&modelParts);
     standIns.Install<IModelFilterFactory>(&filters);
   }
+  // The loaded field's record holding the rows, laid out field by field in an edit form.
+  struct TRecordForm {
+    TDataDefinitionList definitions;
+    TDataEditManager buffer;
+    TTableData* table = nullptr;
+    std::unique_ptr<TTableData> loaded;
+    std::unique_ptr<TStandardFormEdit> owner;
+    TLayoutEdit layout;
+    ~TRecordForm() {
+      buffer.ReleaseComponents();
+      if (owner) {
+        owner->EditBuffer = nullptr;
+        owner->Layout = nullptr;
+      }
+    }
+  };
+  std::unique_ptr<TRecordForm> LayOutRecord(const QString& rows, bool readOnly) {
+    auto form = std::make_unique<TRecordForm>();
+    form->definitions.AddDefinition(Field()->GetFieldDefinition()->CopyTo(nullptr));
+    form->buffer.Definitions = &form->definitions;
+    form->buffer.ReadOnly = readOnly;
+    form->buffer.InitValues(false, true);
+    form->table = dynamic_cast<TTableData*>(form->buffer.GetValueByName(QStringLiteral("res")));
+    if (!form->table) return form;
+    form->loaded = Value(db, 7, rows);
+    form->table->AssignValue(form->loaded.get(), form->table->GetDefinition());
+    form->owner = PMake<TStandardFormEdit>();
+    form->owner->EditBuffer = &form->buffer;
+    form->owner->Layout = &form->layout;
+    form->layout.SetDataEditManager(&form->buffer);
+    form->layout.HostPanel = form->owner->GetClientPanel();
+    form->layout.SetWindow(form->owner.get());
+    form->layout.SetAvailableSize(800, 600);
+    form->layout.Build();
+    return form;
+  }
   TOptionValueManagers managers;
   TSystemFilterGridData gridData;
   TFilterModelParts modelParts;
@@ -522,26 +558,11 @@ TEST_F(SubTableManagerTest, AnUnplacedDetailKindShowsItsSubFieldsBoundToTheFirst
     SCOPED_TRACE(testing::Message() << c.rowCount << " " << c.rows << " admin " << c.admin);
     Load(QString::fromUtf8(c.rowCount));
     SetAdmin(c.admin);
-    TDataDefinitionList definitions;
-    definitions.AddDefinition(Field()->GetFieldDefinition()->CopyTo(nullptr));
-    TDataEditManager buffer;
-    buffer.Definitions = &definitions;
-    buffer.ReadOnly = c.readOnly;
-    buffer.InitValues(false, true);
-    auto* table = dynamic_cast<TTableData*>(buffer.GetValueByName(QStringLiteral("res")));
+    std::unique_ptr<TRecordForm> form = LayOutRecord(QString::fromUtf8(c.rows), c.readOnly);
+    TTableData* table = form->table;
     ASSERT_NE(table, nullptr);
-    std::unique_ptr<TTableData> loaded = Value(db, 7, QString::fromUtf8(c.rows));
-    table->AssignValue(loaded.get(), table->GetDefinition());
-
-    auto owner = PMake<TStandardFormEdit>();
-    TLayoutEdit layout;
-    owner->EditBuffer = &buffer;
-    owner->Layout = &layout;
-    layout.SetDataEditManager(&buffer);
-    layout.HostPanel = owner->GetClientPanel();
-    layout.SetWindow(owner.get());
-    layout.SetAvailableSize(800, 600);
-    layout.Build();
+    TDataEditManager& buffer = form->buffer;
+    TLayoutEdit& layout = form->layout;
 
     EXPECT_EQ(layout.EditComponents.FindByFieldName(QStringLiteral("res")), nullptr);
     for (TEditComponentAbs* component : layout.EditComponents.Items())
@@ -567,9 +588,6 @@ TEST_F(SubTableManagerTest, AnUnplacedDetailKindShowsItsSubFieldsBoundToTheFirst
                       ->GetMembersText(false, false)
                       .contains(QStringLiteral(R"("res":)") + QString::fromUtf8(c.written)));
     }
-    buffer.ReleaseComponents();
-    owner->EditBuffer = nullptr;
-    owner->Layout = nullptr;
   }
 }
 
@@ -584,25 +602,10 @@ TEST_F(SubTableManagerTest, TheSubFieldsFollowASubTableAScriptReplaced) {
   TEditComponentFactory factory;
   standIns.Install<IEditComponents>(&factory);
   Load(QStringLiteral(R"("id_sys_const_list-row_count":127)"));
-  TDataDefinitionList definitions;
-  definitions.AddDefinition(Field()->GetFieldDefinition()->CopyTo(nullptr));
-  TDataEditManager buffer;
-  buffer.Definitions = &definitions;
-  buffer.InitValues(false, true);
-  auto* table = dynamic_cast<TTableData*>(buffer.GetValueByName(QStringLiteral("res")));
+  std::unique_ptr<TRecordForm> form = LayOutRecord(QStringLiteral(R"([{"who":"Jan"}])"), false);
+  TTableData* table = form->table;
   ASSERT_NE(table, nullptr);
-  std::unique_ptr<TTableData> loaded = Value(db, 7, QStringLiteral(R"([{"who":"Jan"}])"));
-  table->AssignValue(loaded.get(), table->GetDefinition());
-
-  auto owner = PMake<TStandardFormEdit>();
-  TLayoutEdit layout;
-  owner->EditBuffer = &buffer;
-  owner->Layout = &layout;
-  layout.SetDataEditManager(&buffer);
-  layout.HostPanel = owner->GetClientPanel();
-  layout.SetWindow(owner.get());
-  layout.SetAvailableSize(800, 600);
-  layout.Build();
+  TLayoutEdit& layout = form->layout;
   TEditComponentAbs* who = layout.EditComponents.FindByFieldName(QStringLiteral("who"));
   ASSERT_NE(who, nullptr);
   EXPECT_EQ(who->GetControlText(), QStringLiteral("Jan"));
@@ -627,9 +630,6 @@ TEST_F(SubTableManagerTest, TheSubFieldsFollowASubTableAScriptReplaced) {
   EXPECT_TRUE(written.startsWith(QStringLiteral(R"([{"who":"Iza","hours":)")))
       << written.toStdString();
   EXPECT_EQ(written.count(u'{'), 1) << written.toStdString();
-  buffer.ReleaseComponents();
-  owner->EditBuffer = nullptr;
-  owner->Layout = nullptr;
 }
 
 TEST_F(SubTableManagerTest, ValueManagerAndPlaceableGoInEitherOrder) {

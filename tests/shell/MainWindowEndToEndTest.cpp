@@ -164,7 +164,7 @@ TEST_F(MainWindowEndToEnd, TheDemoUserWorksThroughThePacksMenu) {
   EXPECT_EQ(window->windowTitle(), "Velmora Demo Sp. z o.o. (1001), Velmora Demo");
   EXPECT_EQ(
       Tree(window->MainMenu()->TopItems()),
-      "Kartoteki[Kontrahenci,Towary,Grupy towarowe],"
+      "Kartoteki[Kontrahenci,Towary,Grupy towarowe,Kontrahenci (podgląd)],"
       "Sprzedaż[Faktury sprzedaży,Faktury niezapłacone,~Oznacz jako zapłacone,Zestawienie faktur]")
       << "the user's only pack, no packs item, the refused entry grey";
   EXPECT_EQ(variables->GetChildString("id_desktop_menu_pack"),
@@ -195,7 +195,8 @@ TEST_F(MainWindowEndToEnd, AnAdministratorSwitchesPacksAndTheNextStartKeepsTheCh
   OpenMainWindow();
   EXPECT_EQ(
       Tree(window->MainMenu()->TopItems()),
-      "Zestawy menu[Standardowy,Pracownik,Kierownik],Kartoteki[Kontrahenci,Towary,Grupy towarowe],"
+      "Zestawy menu[Standardowy,Pracownik,Kierownik],Kartoteki[Kontrahenci,Towary,Grupy "
+      "towarowe,Kontrahenci (podgląd)],"
       "Sprzedaż[Faktury sprzedaży,Faktury niezapłacone,Oznacz jako zapłacone,Zestawienie faktur]");
   const int writesBefore = session.LoggedRequests("sys_workstation");
   Find(window->MainMenu()->TopItems(), "Zestawy menu › Kierownik")->trigger();
