@@ -79,31 +79,18 @@ TDataDstAbs* TColumnValueReader::NextStandIn(TSlot& slot) {
   return standIn;
 }
 
-int TColumnValueReader::SlotAt(size_t position, QByteArrayView key) {
-  // The members of a select's rows come in the same order row after row.
-  if (position < FOrder.size() && QByteArrayView(FOrder[position].first) == key)
-    return FOrder[position].second;
-  // Keys are read as the parse reads them: raw, lower-cased.
-  const QString lower = JsonLowerKey(QString::fromUtf8(key));
-  int found = -1;
-  // The row reads its id member into its own id value, which stays as it is.
-  if (!(FRow->GetIdValue() && lower == QLatin1String("id")))
-    for (size_t i = 0; i < FSlots.size(); ++i)
-      if (FSlots[i].sameAs < 0 && FSlots[i].key == lower) {
-        found = int(i);
-        break;
-      }
-  if (position >= FOrder.size()) FOrder.resize(position + 1);
-  FOrder[position] = {key.toByteArray(), found};
-  return found;
-}
-
 void TColumnValueReader::ReadKept(TTableRowDstAbs* row) {
   // Only the members a column shows are read; the others are stepped over unread.
   TJsonParser::TKeptMembers members(row);
   TJsonParser::TKeptMember member;
   for (size_t position = 0; members.Next(member); ++position) {
-    const int found = SlotAt(position, member.key);
+    const int found = FPlaces.SlotAt(position, member.key, FRow->GetIdValue() != nullptr,
+                                     [this](const QString& lower) {
+                                       for (size_t i = 0; i < FSlots.size(); ++i)
+                                         if (FSlots[i].sameAs < 0 && FSlots[i].key == lower)
+                                           return int(i);
+                                       return -1;
+                                     });
     if (found < 0) continue;
     TSlot& slot = FSlots[size_t(found)];
     // A key repeated in the row sets its one value again, as the row's own reading does.
@@ -222,7 +209,7 @@ void TKeptRowSearch::Bind(TTableDstAbs* table, TTableRowDstAbs* row) {
   FTable = table;
   FRow = row;
   FSlots.clear();
-  FOrder.clear();
+  FPlaces.Clear();
   FColumnSlots.clear();
   for (const QString& key : FColumnKeys) {
     const int slot = SlotFor(key);
@@ -250,19 +237,6 @@ int TKeptRowSearch::SlotFor(const QString& key) {
   slot.mode = quint8(definition ? definition->SearchMode : TSearchMode::smContains);
   FSlots.push_back(std::move(slot));
   return int(FSlots.size() - 1);
-}
-
-int TKeptRowSearch::SlotAt(size_t position, QByteArrayView key) {
-  // The members of a select's rows come in the same order row after row.
-  if (position < FOrder.size() && QByteArrayView(FOrder[position].first) == key)
-    return FOrder[position].second;
-  // Keys are read as the parse reads them: raw, lower-cased.
-  const QString lower = JsonLowerKey(QString::fromUtf8(key));
-  // The row reads its id member into its own id value, which stays as it is.
-  const int found = FRow->GetIdValue() && lower == QLatin1String("id") ? -1 : SlotFor(lower);
-  if (position >= FOrder.size()) FOrder.resize(position + 1);
-  FOrder[position] = {key.toByteArray(), found};
-  return found;
 }
 
 bool TKeptRowSearch::MemberMatches(TSlot& slot, const QString& text, bool cheapOnly,
@@ -324,7 +298,8 @@ bool TKeptRowSearch::MatchesKept(TTableRowDstAbs* row, const QString& text, bool
   TJsonParser::TKeptMembers members(row);
   TJsonParser::TKeptMember member;
   for (size_t position = 0; members.Next(member); ++position) {
-    const int found = SlotAt(position, member.key);
+    const int found = FPlaces.SlotAt(position, member.key, FRow->GetIdValue() != nullptr,
+                                     [this](const QString& lower) { return SlotFor(lower); });
     if (found < 0) continue;
     TSlot& slot = FSlots[size_t(found)];
     if (!slot.searchKey && !slot.shown) continue;

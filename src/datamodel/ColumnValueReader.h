@@ -13,6 +13,29 @@
 #include "datamodel/DataValue.h"
 #include "foundation/Json.h"
 
+// The slot each member place of kept rows leads to. A select's rows hold their members in the
+// same order row after row, so a place whose key is the one seen there last keeps its slot
+// without the key being lower-cased and looked up again.
+class TKeptMemberPlaces {
+public:
+  // The slot of the raw key at that place: -1 for the row's own id member, which the row
+  // reads into its id value, else what resolve gives for the lower-cased key.
+  template <class Resolve>
+  int SlotAt(size_t position, QByteArrayView key, bool rowHasId, Resolve resolve) {
+    if (position < FPlaces.size() && QByteArrayView(FPlaces[position].first) == key)
+      return FPlaces[position].second;
+    const QString lower = JsonLowerKey(QString::fromUtf8(key));
+    const int found = rowHasId && lower == QLatin1String("id") ? -1 : resolve(lower);
+    if (position >= FPlaces.size()) FPlaces.resize(position + 1);
+    FPlaces[position] = {key.toByteArray(), found};
+    return found;
+  }
+  void Clear() { FPlaces.clear(); }
+
+private:
+  std::vector<std::pair<QByteArray, int>> FPlaces;
+};
+
 class IGridColumn;
 class IGridRow;
 class TGridColumnHolderAbs;
@@ -61,8 +84,6 @@ private:
   bool Bind(TTableDstAbs* table, TTableRowDstAbs* row);
   // Reads the members of the row's kept text that the columns show into stand-ins.
   void ReadKept(TTableRowDstAbs* row);
-  // The slot of the member key at that place of the row's kept text (-1 for none).
-  int SlotAt(size_t position, QByteArrayView key);
   TDataDstAbs* NextStandIn(TSlot& slot);
 
   std::vector<TSlot> FSlots;
@@ -71,9 +92,9 @@ private:
   bool FUsable = false;
   bool FTookKept = false;
   quint64 FSerial = 0;
-  // The row being read, and per member place the key written there last and its slot.
+  // The row being read.
   TTableRowDstAbs* FRow = nullptr;
-  std::vector<std::pair<QByteArray, int>> FOrder;
+  TKeptMemberPlaces FPlaces;
 };
 
 // The quick search of grid lines (IGridRow::MatchesSearchText) over rows still kept as text,
@@ -126,8 +147,6 @@ private:
   bool MatchesMade(TTableRowDstAbs* row, const QString& text, bool& matched);
   void Bind(TTableDstAbs* table, TTableRowDstAbs* row);
   int SlotFor(const QString& key);
-  // The slot of the member key at that place of the row's kept text (-1 for none).
-  int SlotAt(size_t position, QByteArrayView key);
 
   TGridColumnHolderAbs* FHolder;
   // Per column, the slot of the member it shows, or -1 for a column that shows none.
@@ -145,9 +164,7 @@ private:
   std::vector<int> FRead;
   std::vector<int> FPending;
   bool FSearchedKept = false;
-  // Per member place of kept rows, the key written there last and its slot (-1 for none, -2
-  // for the row's own id).
-  std::vector<std::pair<QByteArray, int>> FOrder;
+  TKeptMemberPlaces FPlaces;
   // The search text last asked for, and whether it holds a letter.
   QString FSearch;
   bool FSearchHasLetter = false;
