@@ -226,11 +226,14 @@ TEST(TcpClient, AStreamIsWrittenInPiecesAsOneWorkAndAShortOneEndsTheConnection) 
     ASSERT_TRUE(server.WaitForFrames(1));
     EXPECT_TRUE(server.Frames()[0].file == file);
   }
-  // A stream with fewer bytes than the header promised: the frame cannot be finished.
+  // A stream with fewer bytes than the header promised: the frame cannot be finished. The
+  // header goes first so that the peer waits for the file instead of dropping a broken frame.
   TFramePeer server(TFramePeer::TFraming::Extended);
   server.Then(Peer::Answer(QStringLiteral("{}")));
   TTcpClient client;
   client.Connect(QStringLiteral("127.0.0.1"), server.Port());
+  const QByteArray promised = ExtendedFrame(QStringLiteral(R"({"id":3})"), Pattern(100000));
+  client.Write(promised.first(promised.size() - 100000));
   QBuffer source;
   source.setData(Pattern(70000));
   source.open(QIODevice::ReadOnly);
