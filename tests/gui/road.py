@@ -208,6 +208,10 @@ class Road:
                                  'the login window "Logowanie"')
         self.s.wait_for(lambda: self.button(window, "Zaloguj"), OPEN,
                         'the button "Zaloguj" in "Logowanie"')
+        # The tree may show the window before its fields; later steps look them up at once.
+        for caption in ("Firma", "Użytkownik", "Hasło"):
+            self.s.wait_for(lambda: self.field(window, caption), OPEN,
+                            f'the editor "{caption}" in "Logowanie"')
         self.login = window
 
     def demo_company_fills_in_the_user(self):
