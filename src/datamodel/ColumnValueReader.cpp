@@ -1,5 +1,7 @@
 #include "datamodel/ColumnValueReader.h"
 
+#include <cstring>
+#include <iterator>
 #include <typeinfo>
 
 #include "datamodel/DataDefinition.h"
@@ -167,6 +169,21 @@ bool TokenMayHoldLetter(QByteArrayView token) {
   return false;
 }
 
+// The same for a value's text.
+bool TextMayHoldLetter(const QString& text) {
+  if (text.size() > 32) return true;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u >= 0x80 || unsigned((u | 0x20) - 'a') < 26u) return true;
+  }
+  return false;
+}
+
+// Keys read by one parse share their text: most compare by their address alone.
+bool SameKey(const QString& a, const QString& b) {
+  return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
 }  // namespace
 
 TKeptRowSearch::TKeptRowSearch(TGridColumnHolderAbs* columnHolder) : FHolder(columnHolder) {
@@ -267,6 +284,16 @@ bool TKeptRowSearch::MemberMatches(TSlot& slot, const QString& text, bool cheapO
     case K::ktRead:
       break;
   }
+  // Literals only: a string's escapes could spell one text in several ways.
+  TSlot::TMemo* const memoEnd = slot.memo + std::size(slot.memo);
+  const bool memoable = K(slot.kept) == K::ktRead && !slot.token.isEmpty() &&
+                        slot.token.front() != '"' &&
+                        slot.token.size() <= qsizetype(sizeof(slot.memo[0].bytes));
+  if (memoable)
+    for (TSlot::TMemo* m = slot.memo; m != memoEnd; ++m)
+      if (m->size == slot.token.size() &&
+          std::memcmp(m->bytes, slot.token.data(), size_t(m->size)) == 0)
+        return m->matched;
   if (cheapOnly) {
     decided = false;
     return false;
@@ -274,10 +301,19 @@ bool TKeptRowSearch::MemberMatches(TSlot& slot, const QString& text, bool cheapO
   ++FMembersRead;
   slot.standIn->SetOwnerRow(FRow);
   TJsonParser::ReadKeptValue(slot.token, slot.standIn.get());
-  return slot.standIn->MatchesSearchText(text);
+  const bool matched = slot.standIn->MatchesSearchText(text);
+  if (memoable) {
+    TSlot::TMemo& m = slot.memo[slot.memoNext];
+    slot.memoNext = quint8((slot.memoNext + 1) % std::size(slot.memo));
+    std::memcpy(m.bytes, slot.token.data(), size_t(slot.token.size()));
+    m.size = quint8(slot.token.size());
+    m.matched = matched;
+  }
+  return matched;
 }
 
 bool TKeptRowSearch::MatchesKept(TTableRowDstAbs* row, const QString& text, bool& matched) {
+  using K = TDataDstAbs::TKeptTextSearch;
   TTableDstAbs* table = row->GetTable();
   if (!table) return false;
   // A member listed before the rest was kept (other than the row's id value) would take a kept
@@ -291,6 +327,8 @@ bool TKeptRowSearch::MatchesKept(TTableRowDstAbs* row, const QString& text, bool
     FSearch = text;
     FSearchHasLetter = TDataDstAbs::HoldsLetter(text);
     FFolded.Set(text);
+    for (TSlot& slot : FSlots)
+      for (TSlot::TMemo& m : slot.memo) m.size = 0xFF;
   }
   ++FSerial;
   FRow = row;
@@ -315,10 +353,42 @@ bool TKeptRowSearch::MatchesKept(TTableRowDstAbs* row, const QString& text, bool
   matched = true;
   // The listed id value, searched where a search key or a column's member.
   if (count == 1 && id->IsFieldValue()) {
-    bool searched = IsSearchKey(row, id);
+    // Whether it is a search key follows from its key and definition, as for made rows.
+    TMadeMember& known = FKeptId;
+    if (known.definition != id->GetDefinition() || known.table != table ||
+        !SameKey(known.key, id->GetKey())) {
+      known.definition = id->GetDefinition();
+      known.table = table;
+      known.key = id->GetKey();
+      known.searchKey = IsSearchKey(row, id);
+      known.kept = quint8(id->GetKeptTextSearch());
+      TDataDefinition* definition = id->GetDefinition();
+      known.mode = quint8(definition ? definition->SearchMode : TSearchMode::smContains);
+    }
+    bool searched = known.searchKey;
     for (size_t c = 0; !searched && c < FColumnSlots.size(); ++c)
       searched = FSlots[size_t(FColumnSlots[c])].readAt != FSerial &&
                  listed->GetItem(0)->GetKey() == FSlots[size_t(FColumnSlots[c])].key;
+    // The id was read from its member as a stand-in would be: its text decides as a member's.
+    if (searched && K(known.kept) == K::ktLettersFromText && FSearchHasLetter &&
+        !TextMayHoldLetter(id->GetText()))
+      searched = false;
+    if (searched && K(known.kept) == K::ktAsShown && FFolded.IsSet() &&
+        TSearchMode(known.mode) == TSearchMode::smContains) {
+      // A text of ASCII alone (digits, most often) is searched as its bytes.
+      const QString& idText = id->GetText();
+      char bytes[32];
+      bool plain = idText.size() <= qsizetype(sizeof bytes);
+      for (qsizetype i = 0; plain && i < idText.size(); ++i) {
+        const char16_t u = idText.at(i).unicode();
+        plain = u < 0x80 && u != '\r';
+        bytes[i] = char(u);
+      }
+      if (plain) {
+        if (FFolded.FindInUtf8(QByteArrayView(bytes, idText.size())) == 1) return true;
+        searched = false;
+      }
+    }
     if (searched && id->MatchesSearchText(text)) return true;
   }
   // Whether a line matches does not depend on the order its members are looked at in: those
@@ -348,8 +418,8 @@ bool TKeptRowSearch::MatchesMade(TTableRowDstAbs* row, const QString& text, bool
     if (!member || !member->IsFieldValue()) continue;
     auto* value = static_cast<TDataDstAbs*>(member);
     TMadeMember& known = FMade[size_t(i)];
-    if (known.definition != value->GetDefinition() || known.key != value->GetKey() ||
-        known.table != row->GetTable()) {
+    if (known.definition != value->GetDefinition() || known.table != row->GetTable() ||
+        !SameKey(known.key, value->GetKey())) {
       known.definition = value->GetDefinition();
       known.key = value->GetKey();
       known.table = row->GetTable();
@@ -366,7 +436,7 @@ bool TKeptRowSearch::MatchesMade(TTableRowDstAbs* row, const QString& text, bool
     const QString& key = FColumnKeys[c];
     int& at = FMadeColumns[c];
     TJsonValue* member = at >= 0 && at < count ? row->GetItem(at) : nullptr;
-    if (!member || member->GetKey() != key) {
+    if (!member || !SameKey(member->GetKey(), key)) {
       member = row->FindChild(key);
       at = member ? row->IndexOf(member) : -1;
     }

@@ -22,8 +22,17 @@ public:
   // reads into its id value, else what resolve gives for the lower-cased key.
   template <class Resolve>
   int SlotAt(size_t position, QByteArrayView key, bool rowHasId, Resolve resolve) {
-    if (position < FPlaces.size() && QByteArrayView(FPlaces[position].first) == key)
-      return FPlaces[position].second;
+    if (position < FPlaces.size()) {
+      // Compared inline: this runs for every member of every row.
+      const QByteArray& known = FPlaces[position].first;
+      if (known.size() == key.size()) {
+        const char* a = known.constData();
+        const char* b = key.data();
+        qsizetype i = 0;
+        while (i < key.size() && a[i] == b[i]) ++i;
+        if (i == key.size()) return FPlaces[position].second;
+      }
+    }
     const QString lower = JsonLowerKey(QString::fromUtf8(key));
     const int found = rowHasId && lower == QLatin1String("id") ? -1 : resolve(lower);
     if (position >= FPlaces.size()) FPlaces.resize(position + 1);
@@ -137,6 +146,16 @@ private:
     quint64 readAt = 0;
     // The member's value token in the row's kept text.
     QByteArrayView token;
+    // Of a member read into its stand-in, the last short literals read and whether they
+    // matched: a value that shows its own text alone answers the same for the same text, and a
+    // yes/no or a choice holds few texts row after row.
+    struct TMemo {
+      char bytes[14] = {};
+      quint8 size = 0xFF;
+      bool matched = false;
+    };
+    TMemo memo[2];
+    quint8 memoNext = 0;
   };
 
   // False when the row cannot be searched in its kept text; else `matched` answers.
@@ -177,8 +196,13 @@ private:
     TTableDstAbs* table = nullptr;
     QString key;
     bool searchKey = false;
+    // How its text is searched, as of a member kept as text (see GetKeptTextSearch).
+    quint8 kept = 0;
+    quint8 mode = 0;
   };
   std::vector<TMadeMember> FMade;
+  // The same for the id value listed by kept rows.
+  TMadeMember FKeptId;
   // Per column, the member place it was found at in the last made row.
   std::vector<int> FMadeColumns;
 };

@@ -231,6 +231,22 @@ int TFoldedSearch::FindInUtf8(QByteArrayView text) const {
   if (FSize == 0 || text.size() > qsizetype(std::size(units))) return -1;
   const auto* b = reinterpret_cast<const unsigned char*>(text.data());
   const qsizetype size = text.size();
+  // Most texts are ASCII: their bytes are their units, folded as they are compared. Such a text
+  // folds to ASCII alone, so that a search folded to a letter beyond it cannot be found there.
+  unsigned char high = 0;
+  for (qsizetype i = 0; i < size; ++i) high |= b[i];
+  if (high < 0x80) {
+    for (qsizetype j = 0; j < FSize; ++j)
+      if (FUnits[j] >= 0x80) return 0;
+    const auto fold = [](unsigned char c) { return char16_t(c >= 'A' && c <= 'Z' ? c + 32 : c); };
+    for (qsizetype i = 0; i + FSize <= size; ++i) {
+      if (fold(b[i]) != FUnits[0]) continue;
+      qsizetype j = 1;
+      while (j < FSize && fold(b[i + j]) == FUnits[j]) ++j;
+      if (j == FSize) return 1;
+    }
+    return 0;
+  }
   qsizetype n = 0;
   for (qsizetype i = 0; i < size;) {
     const unsigned char lead = b[i];

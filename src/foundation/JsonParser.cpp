@@ -726,16 +726,19 @@ void TJsonParser::ReadDeferred(QByteArrayView text, int count, TJsonValue* targe
 TJsonParser::TKeptMembers::TKeptMembers(const TJsonValue* node) : FText(KeptText(node)) {}
 
 bool TJsonParser::TKeptMembers::Next(TKeptMember& member) {
+  // Members are short: plain loops beat a library search per token.
   const char* s = FText.data();
   const qsizetype n = FText.size();
-  if (FPos >= n || s[FPos] == '}') return false;
-  // Defer kept only "key":value pairs, each but the last followed by one ",".
-  const qsizetype open = FText.indexOf('"', FPos);
-  if (open < 0) return false;
-  const qsizetype close = FText.indexOf('"', open + 1);
-  if (close < 0) return false;
-  member.key = FText.sliced(open + 1, close - open - 1);
-  qsizetype at = close + 2;
+  qsizetype at = FPos;
+  if (at >= n || s[at] == '}') return false;
+  // Defer kept only "key":value pairs, each but the last followed by one ","; blanks may stand
+  // before a key.
+  while (at < n && s[at] != '"') ++at;
+  const qsizetype open = at++;
+  while (at < n && s[at] != '"') ++at;
+  if (at >= n) return false;
+  member.key = QByteArrayView(s + open + 1, at - open - 1);
+  at += 2;
   const qsizetype start = at;
   if (at < n && s[at] == '"') {
     ++at;
@@ -745,7 +748,7 @@ bool TJsonParser::TKeptMembers::Next(TKeptMember& member) {
     while (at < n && s[at] != ',' && s[at] != ']' && s[at] != '}') ++at;
   }
   if (at > n) return false;
-  member.value = FText.sliced(start, at - start);
+  member.value = QByteArrayView(s + start, at - start);
   FPos = at < n && s[at] == ',' ? at + 1 : at;
   return true;
 }

@@ -257,7 +257,7 @@ TEST_F(ValueTest, QuickSearchFollowsTheSearchMode) {
 // The search ignores case exactly as Qt's comparison does: Polish letters in either case, letters
 // whose folding leaves their script (Kelvin sign, long s, micro sign), final sigma, German sharp
 // s, the Turkish dotted capital I, texts beyond the basic plane and wanted texts longer than
-// the value's.
+// the value's; a text of ASCII alone, found by letters from beyond it that fold into it.
 TEST_F(ValueTest, QuickSearchIgnoresCaseAsQtDoes) {
   const char* const texts[] = {"Zażółć gęślą jaźń",
                                "ŁÓDŹ Śródmieście",
@@ -270,7 +270,8 @@ TEST_F(ValueTest, QuickSearchIgnoresCaseAsQtDoes) {
                                "Emoji \xf0\x9f\x98\x80 ok",
                                "a",
                                "",
-                               "\"cytat\" \\ ukośnik\ttab"};
+                               "\"cytat\" \\ ukośnik\ttab",
+                               "Kelvin LONG S, Krakow ul. Dluga 5"};
   const char* const searches[] = {"ŻÓŁĆ",
                                   "zażółć",
                                   "łódź",
@@ -278,6 +279,11 @@ TEST_F(ValueTest, QuickSearchIgnoresCaseAsQtDoes) {
                                   "KRAKÓW",
                                   "ków, u",
                                   "kelvin",
+                                  "\xe2\x84\xaa"
+                                  "ELVIN",
+                                  "long \xc5\xbf",
+                                  "KRAKOW UL",
+                                  "dluga 5",
                                   "ss",
                                   "µM",
                                   "μm",

@@ -119,8 +119,8 @@ const QStringList kShown = {"id", "nazwa", "netto", "ilosc", "aktywny", "data", 
 
 // Rows for the quick search: names with Polish and Greek letters, escapes and a character beyond
 // the basic plane, a code (a member the search always looks at) that no column shows, amounts,
-// yes and no, dates, notes of two lines as help text and as a memo; every fourth row names a
-// contractor (a reference, shown from another row).
+// yes and no in both spellings, dates, notes of two lines as help text and as a memo; every fourth
+// row names a contractor (a reference, shown from another row).
 QByteArray SearchAnswer(int rows) {
   const char* const names[] = {R"(Zażółć \"gęślą\" jaźń)",
                                R"(Łódź \/ Śródmieście\\dział)",
@@ -138,10 +138,12 @@ QByteArray SearchAnswer(int rows) {
     if (i > 1) text += ',';
     const QByteArray id = QByteArray::number(i);
     const QByteArray code = R"("code":"KOD-)" + QByteArray::number(i * 7) + R"(",)";
+    // Yes and no are written in both of their spellings.
+    const char* const flag = i % 3 ? (i % 2 ? "1" : "true") : (i % 2 ? "0" : "false");
     // Every fifth row holds its members in another order.
     text += '"' + id + R"(":{"id":)" + id + (i % 5 ? "," + code : ",") + R"("nazwa":")" +
-            names[i % 8] + " " + id + R"(","netto":")" + amounts[i % 8] + R"(","aktywny":)" +
-            (i % 3 ? "1" : "0") + R"(,"data":"2026-0)" + QByteArray::number(1 + i % 9) + "-1" +
+            names[i % 8] + " " + id + R"(","netto":")" + amounts[i % 8] + R"(","aktywny":)" + flag +
+            R"(,"data":"2026-0)" + QByteArray::number(1 + i % 9) + "-1" +
             QByteArray::number(i % 10) + R"(","numer":)" + QByteArray::number(i * 37) +
             R"(,"uwagi":"linia\npo linii )" + id + R"(","opis":"kraków\r\nul. Długa )" + id + '"' +
             (i % 5 ? "" : "," + code.chopped(1)) +
@@ -261,6 +263,8 @@ TEST_F(KeptRowsTest, TheQuickSearchOfKeptRowsFindsWhatTheRowsReadAtOnceShow) {
       "łódź", "ZAŻÓŁĆ", "\"gęślą\"", "\\dział", "/ śród", "wiersz z", "z\tTab", "a b", "linia po",
       "KRAKÓW\r\nul", "kraków ul", "1234,5", "1234.5", "0,33", "99 999 999", "-17,05", "kod-14",
       "2026-03", "tak", "37", "7", "", "xyz", "ążur", "2 500", "e3", "E",
+      // Yes and no, whose texts are not in the row's text.
+      "NIE", "ta", "k",
       // Texts searched in their bytes: across Polish letters, at a text's end, in Greek (final
       // sigma folds as sigma), beside and of a character beyond the basic plane, and a search
       // longer than the bytes can be searched for.
