@@ -298,7 +298,7 @@ thread_local TSortMemo sortMemo;
 
 }  // namespace
 
-void TGridRowList::Sort(IGridColumn* column) {
+void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
   // Each line's value of the column is looked up once, not at every comparison; so is the
   // number or the text key of a value ordered by one (unless sort paths order it), and so are the
   // values of the further sort names and the id that break ties (each on first need). The lines
@@ -308,6 +308,9 @@ void TGridRowList::Sort(IGridColumn* column) {
     IGridRow* row = nullptr;
     TDataDstAbs* value = nullptr;
     enum { kOther, kNumber, kText } kind = kOther;
+    // The second column's value, once read.
+    mutable bool secondRead = false;
+    mutable TDataDstAbs* secondValue = nullptr;
     // The further sort names' values, as far as read.
     mutable std::vector<TDataDstAbs*> further;
     // The tie-breaking id: its value, and its number when its class orders by one.
@@ -316,6 +319,13 @@ void TGridRowList::Sort(IGridColumn* column) {
     mutable TDataDstAbs* id = nullptr;
     mutable const std::type_info* idClass = nullptr;
     mutable double idNumber = 0;
+    TDataDstAbs* Second(IGridColumn* by) const {
+      if (!secondRead) {
+        secondRead = true;
+        secondValue = row ? row->GetValueForColumn(by) : nullptr;
+      }
+      return secondValue;
+    }
     TDataDstAbs* Further(const QStringList& names, qsizetype index) const {
       while (qsizetype(further.size()) <= index)
         further.push_back(row ? row->FindValueByName(names.at(qsizetype(further.size())))
@@ -389,8 +399,14 @@ void TGridRowList::Sort(IGridColumn* column) {
     const int result = x.key->compare(*y.key);
     return result < 0 ? -1 : (result > 0 ? 1 : 0);
   };
-  // Equal keys: the further sort names, then the ids, as TSortUtils::CompareRows goes on.
-  auto compareTie = [this](const TKeyed& a, const TKeyed& b) {
+  // Equal keys: the second column, the further sort names, then the ids, as
+  // TSortUtils::CompareRows goes on.
+  if (second == column) second = nullptr;
+  auto compareTie = [this, second](const TKeyed& a, const TKeyed& b) {
+    if (second) {
+      const int result = TSortUtils::CompareValue(a.Second(second), b.Second(second), 0);
+      if (result != 0) return result;
+    }
     for (qsizetype i = 0; i < SortKeys.size(); ++i) {
       const int result =
           TSortUtils::CompareValue(a.Further(SortKeys, i), b.Further(SortKeys, i), 0);
@@ -1256,7 +1272,10 @@ void TGridData::SortByColumn(IGridColumn* column) {
     FSortColumn = column;
     FAscending = true;
   }
-  SortAndNotify();
+  // The column sorted before orders the lines the new one finds equal.
+  FRows.Ascending = FAscending;
+  FRows.Sort(FSortColumn, FPreviousSortColumn);
+  NotifyListeners();
 }
 
 void TGridData::RestoreSortState(IGridColumn* sortColumn, IGridColumn* previousColumn,

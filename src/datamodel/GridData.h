@@ -135,8 +135,9 @@ public:
   // The lines' row ids joined by "," (no blanks).
   QString GetIdsText() const;
   QList<IGridRow*> Rows() const;
-  // Stable: equal lines keep their order.
-  void Sort(IGridColumn* column);
+  // Stable: equal lines keep their order. Lines equal in the column go by the second column
+  // (when given), then by the further sort names, then by their ids.
+  void Sort(IGridColumn* column, IGridColumn* second = nullptr);
   // Sorts only when there are sort keys.
   void SortIfKeyed(IGridColumn* column);
   int CompareRows(int indexA, int indexB, IGridColumn* column) const;
@@ -374,7 +375,8 @@ public:
   void ToggleSort(IGridColumn* column);
   void SetSortColumn(IGridColumn* column);
   // Sorts by the column: the same column again turns the direction round; another column sorts
-  // ascending, and the column sorted before is kept as the previous one.
+  // ascending, and the column sorted before is kept as the previous one, which orders the lines
+  // equal in the column.
   void SortByColumn(IGridColumn* column);
   // The sort of an earlier grid data, without sorting; the columns must be this grid data's.
   void RestoreSortState(IGridColumn* sortColumn, IGridColumn* previousColumn, bool ascending);

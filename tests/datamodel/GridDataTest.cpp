@@ -281,6 +281,36 @@ TEST_F(GridDataTest, ALineWithoutValuesOfItsOwnAnswersFromItsRow) {
   EXPECT_EQ(line->GetColumnValues()->GetCount(), 0);
 }
 
+// Sorted by the program, the lines equal in the new column go by the column sorted before,
+// ahead of their ids, and turn round with the column; the header's sort keeps to the ids. F1 and
+// F3 are both of type A; F3 has no sum, which comes first.
+TEST_F(GridDataTest, SortingByAnotherColumnOrdersItsEqualLinesByTheOneSortedBefore) {
+  struct TCase {
+    QStringList columns;
+    bool byHeader;
+    const char* ids;
+  } cases[] = {
+      {{"suma", "typ"}, false, "3,1,2"},       {{"suma", "typ", "typ"}, false, "2,1,3"},
+      {{"nazwa", "typ"}, false, "1,3,2"},      {{"suma", "typ"}, true, "1,3,2"},
+      {{"suma", "typ", "typ"}, true, "2,3,1"},
+  };
+  for (const TCase& c : cases) {
+    TGridData grid;
+    grid.SetTable(table);
+    for (const char* name : {"nazwa", "typ", "suma"}) grid.AddColumn(Column(QLatin1String(name)));
+    for (qint64 id : {2, 3, 1}) grid.AddRow(table->FindRowById(id));
+    for (const QString& name : c.columns) {
+      IGridColumn* column = grid.GetAllColumns()->FindByName(name);
+      if (c.byHeader)
+        grid.ToggleSort(column);
+      else
+        grid.SortByColumn(column);
+    }
+    EXPECT_EQ(grid.GetRows().GetIdsText(), QLatin1String(c.ids))
+        << c.columns.join(u',').toStdString() << (c.byHeader ? " by the header" : "");
+  }
+}
+
 TEST_F(GridDataTest, EmptyColumnsAndTheReportStateColumnAreRemoved) {
   TGridData grid;
   grid.AddColumn(Column(QStringLiteral("nazwa")));

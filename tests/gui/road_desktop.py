@@ -8,6 +8,8 @@ accessibility tree.
            Ctrl+G on a contractor's cell of the invoices opens their rows grouped by
            contractor in a tab of their own, the columns captioned and as wide as the
            invoices show them, one line per contractor with its count;
+           "Zestawy menu > Standardowy" (the system's pack 2:2) shows its four tiles and the
+           about tile across the first two cells of the third row;
            "Zestawy menu > Kierownik" and "Narzędzia > Przeglądarka baz danych" open the
            explorer: the archive source opens to its tables (the system ones left out), a
            SELECT typed and "Wykonaj SQL" fill the result grid, and "Komunikaty" logs it;
@@ -21,7 +23,6 @@ accessibility tree.
 
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -34,6 +35,12 @@ EXPLORER = "Przeglądarka baz danych"
 QUERY = "Zamówienia kontrahenta z archiwum"
 SAVED_QUERY = "Duze zamowienia archiwum"
 EXPORTED = "pracownicy.csv"
+STANDARD_TILES = [("Kontrahenci", 0, 0), ("Towary", 0, 1), ("Faktury sprzedaży", 0, 2),
+                  ("Faktury niezapłacone", 1, 0)]
+ABOUT = "O programie"
+# The packs of "Zestawy menu" by their ids.
+PACKS = {"Standardowy": (2 << 32) + 2, "Pracownik": (2000 << 32) + 1,
+         "Kierownik": (2000 << 32) + 2}
 INVOICES = "Faktury sprzedaży"
 GROUPED = "Kontrahent"
 COUNTER = "Ilość pozycji"
@@ -139,16 +146,74 @@ class DesktopRoad(Road):
         if counts != len(rows):
             raise StepFailure(f"the groups count {counts} invoices, not {len(rows)}")
 
+    def point_at(self, node):
+        """Moves the pointer onto the middle of the node, without a click."""
+        from Xlib import X
+        from Xlib.ext import xtest
+        x, y, w, h = self.s.extents(node)
+        # A pointer already there is nudged off and back, so that the menu sees it move.
+        for dx in (1, 0):
+            xtest.fake_input(self.s.x, X.MotionNotify, x=x + w // 2 + dx, y=y + h // 2)
+            self.s.x.sync()
+
     def choose_pack(self, pack):
+        """"Zestawy menu" opened by a click, the pack's entry clicked. The button goes down only
+        once the pointer has made that entry the menu's current one. The program switches the
+        pack within the click, the closed menu holding the keyboard until it is done: keys
+        pressed meanwhile go to the menu. So the step ends only once the switch is kept at the
+        server and the program answers again with the menu gone."""
         top = self.s.wait_for(lambda: self.s.find(self.main, name="Zestawy menu",
                                                   role=MENU_ROLES), OPEN,
                               'the menu "Zestawy menu"')
         self.s.click_node(top)
         item = self.s.wait_for(
             lambda: next((n for w in self.s.windows()
-                          for n in self.s.find_all(w, name=pack, role=MENU_ROLES)),
+                          for n in self.s.find_all(w, name=pack, role="menu item")),
                          None), OPEN, f'the pack "{pack}" in "Zestawy menu"')
+
+        def current():
+            if self.s.has_state(item, "FOCUSED"):
+                return True
+            self.point_at(item)
+            return False
+
+        self.s.wait_for(current, OPEN, f'the entry "{pack}" to be the current one under the '
+                        "pointer")
+        before = len(self.s.server_log_lines('"sys_workstation"'))
         self.s.click_node(item)
+        kept = f'"value":{PACKS[pack]}'
+        self.s.wait_for(lambda: any(kept in line for line in
+                                    self.s.server_log_lines('"sys_workstation"')[before:]),
+                        SAVE, f'the pack "{pack}" kept as the user\'s choice')
+        self.s.wait_for(lambda: not [w for w in self.s.windows()
+                                     if w != self.main and self.s.find(w, name=pack)], OPEN,
+                        f'the program to answer with "Zestawy menu" closed after "{pack}"')
+
+    def about_tile(self):
+        self.choose_pack("Standardowy")
+        self.s.key("alt+grave")
+
+        def shown():
+            about = self.s.find(self.main, name=ABOUT)
+            if about is None or self.s.extents(about)[2] <= 0 or self.tile("Zadania"):
+                return None
+            tiles = [self.tile(caption) for caption, _, _ in STANDARD_TILES]
+            return (about, tiles) if all(tiles) else None
+
+        about, tiles = self.s.wait_for(shown, OPEN, "the standard pack's desktop with the about "
+                                       "tile")
+        first = self.s.extents(tiles[0])
+        width, height = first[2] + 10, first[3] + 20
+        for node, (caption, row, column) in zip(tiles, STANDARD_TILES):
+            expected = (first[0] + width * column, first[1] + height * row, first[2], first[3])
+            if tuple(self.s.extents(node)) != expected:
+                raise StepFailure(f'the tile "{caption}" at {self.s.extents(node)}, '
+                                  f'not {expected}')
+        # The third row's first two cells, less the insets of one tile.
+        expected = (first[0], first[1] + 2 * height, 2 * width - 10, first[3])
+        if tuple(self.s.extents(about)) != expected:
+            raise StepFailure(f"the about tile at {self.s.extents(about)}, not {expected}")
+        self.inside_screen(about, "the about tile")
 
     def new_window(self, *known):
         for window in self.s.windows():
@@ -158,12 +223,7 @@ class DesktopRoad(Road):
 
     def export_saves_file(self):
         # Back to the employees' pack, whose desktop offers them.
-        self.s.click_node(self.s.find(self.main, name="Zestawy menu", role=MENU_ROLES))
-        item = self.s.wait_for(
-            lambda: next((n for w in self.s.windows()
-                          for n in self.s.find_all(w, name="Pracownik", role=MENU_ROLES)),
-                         None), OPEN, 'the pack "Pracownik" in "Zestawy menu"')
-        self.s.click_node(item)
+        self.choose_pack("Pracownik")
         self.s.key("alt+grave")
         tile = self.s.wait_for(lambda: self.tile("Pracownicy") if self.s.extents(
             self.tile("Pracownicy"))[2] > 0 else None, OPEN, "the desktop shown again by Alt+`")
@@ -187,25 +247,29 @@ class DesktopRoad(Road):
                             after=before)
         dialog = self.s.wait_for(lambda: self.new_window(), OPEN,
                                  "the window asking where to save the exported file")
-        # The proposed name is the definition's; a click on it gives the window the keyboard.
-        names = [node for node in self.s.find_all(dialog, role="text")
-                 if (self.s.text(node) or "").endswith(".csv")]
-        if not names:
-            raise StepFailure(f'the save window does not propose "{EXPORTED}"')
-        self.s.click_node(names[0])
+        # The proposed name is the definition's.
+        names = self.s.wait_for(
+            lambda: [node for node in self.s.find_all(dialog, role="text")
+                     if (self.s.text(node) or "").endswith(".csv")], OPEN,
+            f'the save window to propose "{EXPORTED}"')
+        name = names[0]
+        # Keys typed before the window holds the keyboard would be lost to the program: the
+        # name's editor must have the focus first.
+        self.click(name, "the file name's editor")
+        self.s.wait_for(lambda: self.s.has_state(name, "FOCUSED"), OPEN,
+                        "the file name's editor to take the focus on a click")
         self.s.key("ctrl+a")
         self.s.type_text(target)
+        self.s.wait_for(lambda: self.s.text(name) == target, OPEN,
+                        f"the file name's editor to read {target!r} as typed "
+                        f"(it reads {self.s.text(name)!r})")
+        # A completion list open under the name would take the Enter for itself: the target's
+        # folder is empty, so it closes once the name is typed whole.
+        self.s.wait_for(lambda: not [w for w in self.s.windows() if w not in (self.main, dialog)],
+                        OPEN, "the file name's completion list to close")
         self.s.key("Return")
-        # The file name's completion list may take that Enter; the user then presses the
-        # window's own button.
-        deadline = time.monotonic() + 5
-        while dialog in self.s.windows() and time.monotonic() < deadline:
-            time.sleep(0.2)
-        if dialog in self.s.windows():
-            button = self.s.find(dialog, name="Save", role="push button") or \
-                self.s.find(dialog, name="Zapisz", role="push button")
-            if button is not None:
-                self.s.click_node(button)
+        self.s.wait_for(lambda: dialog not in self.s.windows(), OPEN,
+                        "the save window to close on Enter")
         self.s.wait_for(lambda: os.path.exists(target), SAVE, f"{target} saved")
         with open(target, encoding="utf-8") as file:
             lines = file.read().splitlines()
@@ -221,15 +285,7 @@ class DesktopRoad(Road):
                         'the message to close on "Ok"')
 
     def manager_pack_chosen(self):
-        top = self.s.wait_for(lambda: self.s.find(self.main, name="Zestawy menu",
-                                                  role=MENU_ROLES), OPEN,
-                              'the menu "Zestawy menu"')
-        self.s.click_node(top)
-        item = self.s.wait_for(
-            lambda: next((n for w in self.s.windows()
-                          for n in self.s.find_all(w, name="Kierownik", role=MENU_ROLES)),
-                         None), OPEN, 'the pack "Kierownik" in "Zestawy menu"')
-        self.s.click_node(item)
+        self.choose_pack("Kierownik")
         self.s.wait_for(lambda: self.s.find(self.main, name="Narzędzia", role=MENU_ROLES), OPEN,
                         'the menu "Narzędzia" of the pack "Kierownik"')
 
@@ -357,6 +413,7 @@ def desktop(s):
         ("a click on a tile opens its window", r.click_opens),
         ("Alt+` shows the desktop again and a tile opens the goods", r.keys_open),
         ("Ctrl+G groups the invoices by contractor in the columns they show", r.group_browse),
+        ("Zestawy menu > Standardowy shows the about tile in the third row", r.about_tile),
         ("Zestawy menu > Kierownik shows Narzędzia", r.manager_pack_chosen),
         ("Narzędzia > Przeglądarka baz danych opens the explorer", r.open_explorer),
         ("the archive source opens to its tables", r.source_opens),

@@ -1,0 +1,344 @@
+// The group browse (Ctrl+G) of a browse window over the measuring option's rows, which the demo
+// server generates on loopback (100,000 by default; their "numer_opcji" takes 50 values). The
+// window is opened by its action and its grid cursor put on a "numer_opcji" cell; then, timed
+// each run: the group view made from the window's rows (the option's browse panel, the grouping
+// manager, one line per value with the count and the sums, sorted by the value) and its first
+// screen painted (together: the tab's opening); the grouped lines sorted the other way round;
+// and the tab closed. Beside it in the same run, on the same lines: the group-sum filter alone
+// grouping the window's grid data, and the rows' numbers as plain structs grouped with
+// std::unordered_map and ordered with std::sort. Run it from a Release build:
+//
+//   bench_group_browse [rows] [runs]   (100,000 rows and 3 runs by default)
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QApplication>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "SelectAnswer.h"
+#include "datamodel/AccessRight.h"
+#include "datamodel/DataBaseDst.h"
+#include "datamodel/DataValue.h"
+#include "datamodel/GridData.h"
+#include "datamodel/GridRow.h"
+#include "datamodel/SysTables.h"
+#include "datamodel/TableFactory.h"
+#include "demo-server/DemoServerLaunch.h"
+#include "drawing/Fonts.h"
+#include "editing/DomainValues.h"
+#include "editing/Domains.h"
+#include "editing/ParserTextVariable.h"
+#include "filters/Grouping.h"
+#include "filters/RowSelection.h"
+#include "filters/SystemFilter.h"
+#include "forms/EditComponentFactory.h"
+#include "foundation/ConfigJson.h"
+#include "foundation/GlobalState.h"
+#include "foundation/Services.h"
+#include "options/Actions.h"
+#include "options/Browse.h"
+#include "options/GroupBrowse.h"
+#include "options/OptionManagerList.h"
+#include "serverlink/Links.h"
+#include "serverlink/PortSender.h"
+#include "ui/UiServices.h"
+#include "views/GridMain.h"
+#include "views/GridPanel.h"
+
+namespace {
+
+constexpr qint64 kAction = 1013;
+const QString kGroupColumn = QStringLiteral("numer_opcji");
+const char* const kSums[] = {"netto", "brutto", "ilosc"};
+
+double Millis(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
+
+struct TSpread {
+  double min = 0, median = 0, max = 0;
+};
+
+TSpread Spread(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  return {times.front(), times[times.size() / 2], times.back()};
+}
+
+// The demo server with its generated rows and the viewer's services, signed in as demo.
+class TSession {
+public:
+  TSession() {
+    InstallService<IOptionCatalog>(&FAnswers);
+    InstallService<IServerData>(&FAnswers);
+    InstallService<IDomainRegistries>(&FDomains);
+    InstallService<IValueParts>(&FValueParts);
+    InstallService<ITableGridData>(&FGridData);
+    InstallService<ITextVariables>(&FTextVariables);
+    InstallService<IModelParts>(&FModelParts);
+    InstallService<IEditComponents>(&FEditComponents);
+    InstallService<IStateWidgets>(&FStateWidgets);
+    InstallService<ILayoutComponents>(&FLayoutComponents);
+    InstallService<IActionClasses>(&FActionClasses);
+    InstallService<IActionRunner>(&FRunner);
+    FRegistry.reset(PNew<TTableRegistry>());
+    RegisterSystemTableClasses(FRegistry.get());
+    SetSystemTableRegistry(FRegistry.get());
+    FVariables.reset(PNew<TVariableList>());
+    SetVariableList(FVariables.get());
+  }
+  ~TSession() {
+    TAccessRight::Uninstall();
+    FRights.reset();
+    FDescriptor.reset();
+    SetMainPortSender(nullptr);
+    FLink.reset();
+    FServer.terminate();
+    FServer.waitForFinished(5000);
+  }
+
+  bool Open(int rowCount, QString& reason) {
+    const quint16 port = StartDemoServer(
+        FServer, QStringLiteral(DEMO_SERVER_PROGRAM),
+        FFolder.filePath(QStringLiteral("demo.sqlite")),
+        {QStringLiteral("--bench-rows"), QString::number(rowCount)}, reason, 120000);
+    if (port == 0 || !WriteDemoSettings(FFolder.path(), port, reason)) return false;
+    FConfig.reset(PNew<TConfigJSON>(FFolder.path() + QStringLiteral("/"), QStringList()));
+    SetConfigJSON(FConfig.get());
+    FLink = TPortSender::Create();
+    SetMainPortSender(FLink.get());
+    SetCompanyDatabaseNumber(QStringLiteral("1001"));
+    SetLoginCredentials(QStringLiteral("demo"), QStringLiteral("plumvixa"));
+    if (!FLink->Login(QStringLiteral("1001"), QStringLiteral("demo"), reason,
+                      QStringLiteral("plumvixa")))
+      return false;
+    FVariables->SetChildString(QStringLiteral("user_id"),
+                               QString::number((qint64(2000) << 32) + 2));
+    FDescriptor.reset(PNew<TDataBaseDst>());
+    FDescriptor->LoadSystemTables();
+    FRights.reset(PNew<TAccessRight>());
+    FRights->LoadCurrentUser();
+    FRights->Install();
+    return true;
+  }
+  TDataBaseDst* Descriptor() const { return FDescriptor.get(); }
+  TActionRunner& Runner() { return FRunner; }
+
+private:
+  QTemporaryDir FFolder;
+  QProcess FServer;
+  TDataBaseLinkAnswers FAnswers;
+  TDomainRegistries FDomains;
+  TEditingValueParts FValueParts;
+  TSystemFilterGridData FGridData;
+  TTextVariables FTextVariables;
+  TFilterModelParts FModelParts;
+  TEditComponentFactory FEditComponents;
+  TUiStateWidgets FStateWidgets;
+  TOptionLayoutComponents FLayoutComponents;
+  TOptionActionClasses FActionClasses;
+  TActionRunner FRunner;
+  std::unique_ptr<TTableRegistry> FRegistry;
+  std::unique_ptr<TVariableList> FVariables;
+  std::unique_ptr<TConfigJSON> FConfig;
+  std::unique_ptr<TPortSender> FLink;
+  std::unique_ptr<TDataBaseDst> FDescriptor;
+  std::unique_ptr<TAccessRight> FRights;
+};
+
+// The grid cursor on the first line's cell of the column, as a click puts it.
+bool PutCursorOn(TOptionManager& window, const QString& name) {
+  TGridMain* main = window.GetGrid()->MainGrid();
+  for (int col = 0; col < main->ColCount(); ++col) {
+    IGridColumn* column = main->GetColumnAt(col);
+    if (!column || column->Name != name) continue;
+    for (int row = 0; row < main->RowCount(); ++row)
+      if (main->GetCellValue(col, row)) {
+        main->SetCurrentCell(col, row, true, false);
+        return true;
+      }
+  }
+  return false;
+}
+
+double Number(IGridRow* row, const char* name) {
+  TDataDstAbs* value = row->FindValueByName(QLatin1String(name));
+  return value ? value->GetNumber() : 0;
+}
+
+// The reference: the lines' numbers as plain structs.
+struct TPlainRow {
+  qint64 key = 0;
+  double sums[3] = {0, 0, 0};
+};
+struct TPlainGroup {
+  qint64 key = 0;
+  qint64 count = 0;
+  double sums[3] = {0, 0, 0};
+};
+
+std::vector<TPlainGroup> GroupPlain(const std::vector<TPlainRow>& rows) {
+  std::unordered_map<qint64, size_t> index;
+  std::vector<TPlainGroup> groups;
+  for (const TPlainRow& row : rows) {
+    auto [at, made] = index.try_emplace(row.key, groups.size());
+    if (made) groups.push_back({row.key, 0, {0, 0, 0}});
+    TPlainGroup& group = groups[at->second];
+    ++group.count;
+    for (int i = 0; i < 3; ++i) group.sums[i] += row.sums[i];
+  }
+  std::sort(groups.begin(), groups.end(),
+            [](const TPlainGroup& a, const TPlainGroup& b) { return a.key < b.key; });
+  return groups;
+}
+
+// The group view's lines as the group value, its count and its netto sum.
+struct TLine {
+  qint64 key = 0, count = 0;
+  double netto = 0;
+};
+
+std::vector<TLine> LinesOf(TGridData* grouped) {
+  std::vector<TLine> lines;
+  for (int i = 0; grouped && i < grouped->GetRowCount(); ++i) {
+    IGridRow* row = grouped->GetRow(i);
+    TDataDstAbs* key = row->FindValueByName(kGroupColumn);
+    TDataDstAbs* count = row->FindValueByName(QStringLiteral("_counter"));
+    lines.push_back(
+        {key ? key->GetInteger() : 0, count ? count->GetInteger() : 0, Number(row, "netto")});
+  }
+  return lines;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  MapFontFamilies();
+  const int rows = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : bench::kRows;
+  const int runs = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 3;
+  TSession session;
+  QString reason;
+  if (!session.Open(rows, reason)) {
+    std::fprintf(stderr, "the demo server did not come up: %s\n", qPrintable(reason));
+    return 1;
+  }
+  std::unique_ptr<TActionPerformAbs> performer(
+      session.Runner().CreateActionPerformer(session.Descriptor()->GetSysAction(kAction)));
+  auto* action = dynamic_cast<TBrowseAction*>(performer.get());
+  if (!action) {
+    std::fprintf(stderr, "action %lld opens no browse\n", static_cast<long long>(kAction));
+    return 1;
+  }
+  action->SetOptionManager(nullptr);
+  std::unique_ptr<TBasicBrowseForm> form = action->CreateLookupForm(0, nullptr);
+  form->resize(1157, 600);
+  form->show();
+  QApplication::processEvents();
+  TOptionManager* window = form->Manager();
+  TGridData* source = window->GetGrid()->GetGridData();
+  if (!source || source->GetRowCount() != rows || !PutCursorOn(*window, kGroupColumn)) {
+    std::fprintf(stderr, "the browse shows %d rows, not %d, or no \"%s\" cell\n",
+                 source ? source->GetRowCount() : 0, rows, qPrintable(kGroupColumn));
+    return 1;
+  }
+
+  // The reference's input: the same lines' numbers, read once.
+  std::vector<TPlainRow> plain;
+  plain.reserve(size_t(rows));
+  for (int r = 0; r < source->GetRowCount(); ++r) {
+    IGridRow* row = source->GetRow(r);
+    TDataDstAbs* key = row->FindValueByName(kGroupColumn);
+    TPlainRow line{key ? key->GetInteger() : 0, {0, 0, 0}};
+    for (int i = 0; i < 3; ++i) line.sums[i] = Number(row, kSums[i]);
+    plain.push_back(line);
+  }
+  auto filter = TGroupSumFilter::CreateForColumnNames(nullptr);
+  filter->SetGroupColumnsText(kGroupColumn, QStringLiteral("Numer opcji"));
+  filter->SetSumColumnNames(
+      {QStringLiteral("netto"), QStringLiteral("brutto"), QStringLiteral("ilosc")});
+
+  std::vector<double> openTimes, sortTimes, closeTimes, filterTimes, plainTimes;
+  std::vector<TLine> shown;
+  std::vector<TPlainGroup> reference;
+  int filterLines = 0;
+  bool sortedBack = true;
+  QElapsedTimer timer;
+  for (int run = 0; run < runs; ++run) {
+    timer.start();
+    TGroupBrowseView view = TPGroupBrowse::Show(window);
+    if (!view.Panel || !view.Manager || !view.Manager->GetGrid()) {
+      std::fprintf(stderr, "no group view opened\n");
+      return 1;
+    }
+    view.Panel->resize(1157, 600);
+    view.Panel->show();
+    view.Manager->GetGrid()->MainGrid()->viewport()->repaint();
+    QApplication::processEvents();
+    openTimes.push_back(Millis(timer));
+    TGridData* grouped = view.Manager->GetGridLink()->GetGridData();
+    shown = LinesOf(grouped);
+
+    IGridColumn* column = grouped->GetAllColumns()->FindByFieldName(kGroupColumn);
+    timer.restart();
+    grouped->SortByColumn(column);
+    view.Manager->GetGrid()->MainGrid()->viewport()->repaint();
+    sortTimes.push_back(Millis(timer));
+    const std::vector<TLine> turned = LinesOf(grouped);
+    sortedBack = sortedBack && turned.size() == shown.size() &&
+                 std::equal(turned.begin(), turned.end(), shown.rbegin(),
+                            [](const TLine& a, const TLine& b) { return a.key == b.key; });
+
+    timer.restart();
+    view.Panel.reset();
+    QApplication::processEvents();
+    closeTimes.push_back(Millis(timer));
+
+    filter->SetDirty(true);
+    timer.restart();
+    TGridDataAbs* filtered = filter->MakeGroupedGridData(source);
+    filterTimes.push_back(Millis(timer));
+    filterLines = filtered ? filtered->GetRowCount() : 0;
+
+    timer.restart();
+    reference = GroupPlain(plain);
+    plainTimes.push_back(Millis(timer));
+  }
+
+  // The view and the reference agree on the groups, their order, the counts and the sums (to
+  // the cent).
+  bool agree = shown.size() == reference.size() && filterLines == int(reference.size());
+  for (size_t i = 0; agree && i < shown.size(); ++i)
+    agree = shown[i].key == reference[i].key && shown[i].count == reference[i].count &&
+            std::llround(shown[i].netto * 100) == std::llround(reference[i].sums[0] * 100);
+
+  double load[3] = {0, 0, 0};
+  getloadavg(load, 3);
+  const TSpread open = Spread(openTimes), sort = Spread(sortTimes), close = Spread(closeTimes),
+                grouped = Spread(filterTimes), structs = Spread(plainTimes);
+  std::printf(
+      "%d rows in the window, %zu groups by %s; sums of netto, brutto, ilosc and _counter; "
+      "offscreen 1157x600; %d runs; load %.2f %.2f %.2f\n",
+      rows, shown.size(), qPrintable(kGroupColumn), runs, load[0], load[1], load[2]);
+  std::printf("%-44s %9s %9s %9s\n", "", "min", "median", "max");
+  auto line = [](const char* what, const TSpread& s) {
+    std::printf("%-44s %6.2f ms %6.2f ms %6.2f ms\n", what, s.min, s.median, s.max);
+  };
+  line("group tab opened, first screen painted", open);
+  line("group lines sorted the other way, painted", sort);
+  line("group tab closed", close);
+  line("reference: group-sum filter alone", grouped);
+  line("reference: structs, unordered_map + sort", structs);
+  std::printf("median ratios: tab / filter %.2f, tab / structs %.0f\n",
+              open.median / grouped.median, open.median / structs.median);
+  std::printf("results agree: %s; sorted back: %s\n", agree ? "yes" : "NO",
+              sortedBack ? "yes" : "NO");
+  form.reset();
+  performer.reset();
+  return agree && sortedBack ? 0 : 1;
+}
