@@ -59,7 +59,9 @@ bool TColumnValueReader::Bind(TTableDstAbs* table, TTableRowDstAbs* row) {
     if (slot.key.isEmpty() || slot.sameAs >= 0) continue;
     TDataDstAbs* standIn = NextStandIn(slot);
     slot.used = 0;
-    if (!standIn->ShowsOwnTextAlone()) return false;
+    // A member no row keeps as text (the row's own id, a field the select left out) needs no
+    // stand-in: only the rows whose kept text holds such a member make their values.
+    slot.standsIn = standIn->ShowsOwnTextAlone();
   }
   return true;
 }
@@ -81,8 +83,10 @@ TDataDstAbs* TColumnValueReader::NextStandIn(TSlot& slot) {
   return standIn;
 }
 
-void TColumnValueReader::ReadKept(TTableRowDstAbs* row) {
-  // Only the members a column shows are read; the others are stepped over unread.
+bool TColumnValueReader::ReadKept(TTableRowDstAbs* row) {
+  // Only the members a column shows are read; the others are stepped over unread. Nothing is
+  // read before every shown member is known to have a stand-in.
+  FFound.clear();
   TJsonParser::TKeptMembers members(row);
   TJsonParser::TKeptMember member;
   for (size_t position = 0; members.Next(member); ++position) {
@@ -94,6 +98,10 @@ void TColumnValueReader::ReadKept(TTableRowDstAbs* row) {
                                        return -1;
                                      });
     if (found < 0) continue;
+    if (!FSlots[size_t(found)].standsIn) return false;
+    FFound.push_back({found, member.value});
+  }
+  for (const auto& [found, value] : FFound) {
     TSlot& slot = FSlots[size_t(found)];
     // A key repeated in the row sets its one value again, as the row's own reading does.
     TDataDstAbs* standIn = nullptr;
@@ -103,8 +111,9 @@ void TColumnValueReader::ReadKept(TTableRowDstAbs* row) {
       slot.readAt = FSerial;
       standIn = NextStandIn(slot);
     }
-    TJsonParser::ReadKeptValue(member.value, standIn);
+    TJsonParser::ReadKeptValue(value, standIn);
   }
+  return true;
 }
 
 void TColumnValueReader::Take(IGridRow* line) {
@@ -114,7 +123,7 @@ void TColumnValueReader::Take(IGridRow* line) {
   FTookKept = line && typeid(*line) == typeid(TGridRow) && CanReadKept(row);
   if (FTookKept) {
     FRow = row;
-    ReadKept(row);
+    FTookKept = ReadKept(row);
   }
   for (TSlot& slot : FSlots) {
     if (!slot.column) {

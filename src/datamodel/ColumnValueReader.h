@@ -84,15 +84,17 @@ private:
     // The line whose member a stand-in took last, counted by Take.
     quint64 readAt = 0;
     TDataDstAbs* value = nullptr;
+    // Its field's class shows what a member holds from the member's own text alone.
+    bool standsIn = true;
   };
 
   // Whether the row's members can be read from its kept text for every keyed column.
   bool CanReadKept(TTableRowDstAbs* row);
-  // Makes the first stand-in of every keyed column for the table; false when a column's
-  // class does not show its own text alone.
+  // Makes the first stand-in of every keyed column for the table and learns which can stand in.
   bool Bind(TTableDstAbs* table, TTableRowDstAbs* row);
-  // Reads the members of the row's kept text that the columns show into stand-ins.
-  void ReadKept(TTableRowDstAbs* row);
+  // Reads the members of the row's kept text that the columns show into stand-ins; false (and
+  // nothing read) when one of them has a class that cannot stand in.
+  bool ReadKept(TTableRowDstAbs* row);
   TDataDstAbs* NextStandIn(TSlot& slot);
 
   std::vector<TSlot> FSlots;
@@ -104,6 +106,8 @@ private:
   // The row being read.
   TTableRowDstAbs* FRow = nullptr;
   TKeptMemberPlaces FPlaces;
+  // The shown members of the row being read: slot and value token.
+  std::vector<std::pair<int, QByteArrayView>> FFound;
 };
 
 // The quick search of grid lines (IGridRow::MatchesSearchText) over rows still kept as text,

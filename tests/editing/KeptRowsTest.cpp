@@ -155,8 +155,8 @@ QByteArray SearchAnswer(int rows) {
 }  // namespace
 
 // Widths, the sums' widths among them, are those of the rows read at once; measuring leaves the
-// rows kept (it made every row's values before). A column whose value shows another row reads
-// its rows and measures as before.
+// rows kept (it made every row's values before), also beside a column whose value shows another
+// row when no row holds that member.
 TEST_F(KeptRowsTest, KeptRowsMeasureAsRowsReadAtOnceAndStayKept) {
   Read(Answer(700));
   const struct {
@@ -165,7 +165,7 @@ TEST_F(KeptRowsTest, KeptRowsMeasureAsRowsReadAtOnceAndStayKept) {
     bool stayKept;
   } cases[] = {
       {"own texts", kShown, true},
-      {"with a reference", kShown + QStringList{QStringLiteral("kontrahent")}, false},
+      {"with a reference no row holds", kShown + QStringList{QStringLiteral("kontrahent")}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -188,6 +188,38 @@ TEST_F(KeptRowsTest, KeptRowsMeasureAsRowsReadAtOnceAndStayKept) {
       EXPECT_EQ(mine->TotAvgWidth, theirs->TotAvgWidth);
       EXPECT_EQ(mine->RowCountToStatistic, theirs->RowCountToStatistic);
     }
+  }
+}
+
+// A column whose value shows another row reads only the rows that hold that member; the others,
+// Polish letters and escapes among their texts, are measured from their kept text and stay kept.
+// The widths are those of the rows read at once.
+TEST_F(KeptRowsTest, OnlyRowsHoldingAReferenceShownAreReadToMeasure) {
+  Read(SearchAnswer(240));
+  const QStringList columns = {"id",   "nazwa", "netto", "aktywny",
+                               "data", "numer", "uwagi", "kontrahent"};
+  TLetterCanvas canvas;
+  std::unique_ptr<TGridData> keptGrid = Grid(kept, columns);
+  std::unique_ptr<TGridData> atOnceGrid = Grid(atOnce, columns);
+  keptGrid->MeasureColumns(&canvas, 20);
+  atOnceGrid->MeasureColumns(&canvas, 20);
+  for (int i = 0; i < kept.GetRowCount(); ++i) {
+    const bool holdsReference = kept.GetRow(i)->GetRowId() % 4 == 0;
+    EXPECT_EQ(kept.GetRow(i)->HasDeferredMembers(), !holdsReference)
+        << "row " << kept.GetRow(i)->GetRowId();
+  }
+  for (int i = 0; i < columns.size(); ++i) {
+    SCOPED_TRACE(columns.at(i).toStdString());
+    auto statistic = [i](TGridData& grid) {
+      return static_cast<TGridColumnAbs*>(grid.GetColumnList()->GetColumn(i))->GetStatistic();
+    };
+    const TColStatistic* mine = statistic(*keptGrid);
+    const TColStatistic* theirs = statistic(*atOnceGrid);
+    ASSERT_TRUE(mine && theirs);
+    EXPECT_EQ(mine->MaxWidthWord, theirs->MaxWidthWord);
+    EXPECT_EQ(mine->MaxWidth, theirs->MaxWidth);
+    EXPECT_EQ(mine->TotAvgWidth, theirs->TotAvgWidth);
+    EXPECT_EQ(mine->RowCountToStatistic, theirs->RowCountToStatistic);
   }
 }
 
