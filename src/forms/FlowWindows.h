@@ -236,6 +236,7 @@ public:
   TWorkerInfoPanel* InfoPanel() const { return FInfo; }
   TMonthWorkerDataEditor* Panel() const { return FPanel.get(); }
   TDataEditManager* WorkerBuffer() const { return FWorkerBuffer.get(); }
+  TLayoutEdit* WorkerLayout() const { return FWorkerLayout.get(); }
 
 private:
   void Build(double date);

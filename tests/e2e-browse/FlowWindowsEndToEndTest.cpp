@@ -19,6 +19,8 @@
 #include "forms/BudgetSheet.h"
 #include "forms/EditSheet.h"
 #include "forms/FlowWindows.h"
+#include "forms/LayoutEdit.h"
+#include "forms/SelectEdits.h"
 #include "foundation/JsonParser.h"
 #include "foundation/libDate.h"
 #include "platformwidgets/PKeys.h"
@@ -277,6 +279,31 @@ TEST_F(FlowWindowsEndToEnd, TheWorkersMonthCountsLeaveSumsItsDaysAndSavesThem) {
   EXPECT_EQ(Shown(panel, LineCell(panel, "date", "08.03 pt", "Montaż")), "06:00");
   EXPECT_EQ(Shown(panel, LineCell(panel, "date", "07.03 cz", "Symbol")), "U");
   EXPECT_EQ(again->InfoPanel()->GetBuffer()->GetValueByName("leave_used")->GetInt64(), 4);
+  EXPECT_TRUE(dialogs.AllAnswered());
+}
+
+TEST_F(FlowWindowsEndToEnd, AWorkerChosenFromTheLookupIsLeftCleanlyWhenItsRowsOrTheWindowGo) {
+  SignInTo(QStringLiteral("1010913"));
+  constexpr qint64 Zajac = Company + 14104;
+  auto window = TMonthWorkerEdit::CreateForMonth(nullptr, false, 4, PlanDay());
+  TSelectEditDst* lookup = nullptr;
+  for (TEditComponentAbs* component : window->WorkerLayout()->EditComponents.Items())
+    if (auto* select = dynamic_cast<TSelectEditDst*>(component)) lookup = select;
+  ASSERT_NE(lookup, nullptr);
+  TDataDstAbs* chosen = window->WorkerBuffer()->GetValueByName(QStringLiteral("worker_select"));
+  // The window opens on the list's first worker; choosing another loads his month.
+  lookup->SelectRowById(Zajac);
+  EXPECT_EQ(chosen->GetInt64(), Zajac);
+  EXPECT_EQ(window->Panel()->GetWorkerId(), Zajac);
+  EXPECT_TRUE(chosen->GetDisplayTextPlain().contains(QStringLiteral("Zając")))
+      << chosen->GetDisplayTextPlain().toStdString();
+  // The list read again frees the row the value was given, and the value keeps its worker.
+  lookup->RefreshChoiceData();
+  EXPECT_EQ(chosen->GetInt64(), Zajac);
+  (void)chosen->GetDisplayTextPlain();
+  lookup->SelectRowById(Zajac);
+  // Closing the window frees the list before the value that names one of its rows.
+  window.reset();
   EXPECT_TRUE(dialogs.AllAnswered());
 }
 

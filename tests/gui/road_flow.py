@@ -12,7 +12,13 @@
         Wiśniewski's 7 March and "Zapisz" sends it; "Sprzedaż > Faktury sprzedaży" and
         "Wykonaj > Arkusz płatności" of its row menu open the invoices' sheet, a remark typed into its first line
         and two lines of remarks pasted by Ctrl+V under it reach the server on "Zapisz", each
-        the literal of a where text (its quotes doubled once)
+        the literal of a where text (its quotes doubled once); "Terminarz > Miesiąc
+        pracownika" opened by keys shows March, Tab from its month reaches "Aktualny
+        pracownik", whose list chosen by Return, Down and Return loads Tomasz Zając's month, and
+        "Zamknij" closes it with the program still running; "Wykonaj > Edycja budżetu" of the
+        row menu of "Terminarz > Budżety zadań" opens the budget of "Montaż", its team's line
+        left out of the months' sums; 1500 typed into Katarzyna Dudek's April shows "1 500,00"
+        and "Zapisz" sends it and closes the window
 """
 
 import os
@@ -39,6 +45,25 @@ TYPED_REMARK = "Faktura korygowana"
 PASTED_REMARKS = ("Klient 'Nowak'", "Płatne przelewem")
 # The lines by last name: Dudek, Kowalczyk, Lis, Wiśniewski, Zając.
 ENTRIES_ABOVE = 4    # "Terminarz", "Zadania", "Grupy zadań", "Wykresy" come first
+MONTH_TITLE = "Edycja kadrowa"
+LOOKUP = "Aktualny pracownik"
+LOOKUP_LIST = "Pracownicy planu"
+# The lookup's list reads Kowalczyk, Wiśniewski, Lis, Zając, Dudek; Zając is three lines down.
+CHOSEN = "Tomasz Zając"
+CHOSEN_LINES_DOWN = 3
+CHOSEN_SENT = '"worker_id":8589934606104'
+BUDGET_TITLE = "Edycja budżetu"
+# The budget of "Montaż", the first prototype: the team's line and the workers'.
+BUDGET_TEAM = "Zespół: Montaż"
+BUDGET_SHOWN = ((BUDGET_TEAM, "Styczeń", "42\u00a0000,00"),
+                ("Marek Wiśniewski", "Luty", "9\u00a0000,00"),
+                ("Tomasz Zając", "Styczeń", "8\u00a0700,00"))
+BUDGET_JANUARY_SUM = "23\u00a0000,00"
+BUDGET_WORKER = "Katarzyna Dudek"
+BUDGET_MONTH = "Kwiecień"
+BUDGET_TYPED = "1500"
+BUDGET_SHOWS = "1\u00a0500,00"
+BUDGET_SENT = ('"param_name":"budget"', '"value":"1500","prototype_id":4')
 
 
 class Clipboard:
@@ -101,6 +126,8 @@ class FlowRoad(RowListsRoad):
         self.day = None
         self.symbols = None
         self.sheet = None
+        self.month = None
+        self.budget = None
 
     # -- reading the window ------------------------------------------------------------------
 
@@ -397,6 +424,95 @@ class FlowRoad(RowListsRoad):
                         "the sheet to close after its save")
 
 
+    def open_worker_month(self):
+        self.menu_entry_by_keys("Terminarz", "Miesiąc pracownika")
+        self.month = self.s.wait_for(lambda: self.s.find_window(title=MONTH_TITLE), OPEN,
+                                     f'the window "{MONTH_TITLE}" after "Miesiąc pracownika" '
+                                     "chosen by keys")
+        self.s.wait_for(lambda: any(self.s.name(c) == "01.03 pt"
+                                    for t in self.tables(self.month) for c in self.cells(t)),
+                        OPEN, "the days of March in the worker's month")
+
+    def worker_chosen_by_keys(self):
+        lookup = self.s.find(self.month, name=LOOKUP, role="text")
+        if lookup is None:
+            raise StepFailure(f'the worker\'s month has no editor "{LOOKUP}"')
+        # The lookup follows the month on the title bar: Tab from the month reaches it.
+        self.click(self.s.find(self.month, name="Miesiąc", role="text"), 'the month editor')
+        self.s.key("Tab")
+        self.s.wait_for(lambda: self.s.has_state(lookup, "FOCUSED"), OPEN,
+                        f'"{LOOKUP}" focused after Tab from the month')
+        before = len(self.s.server_log_lines("request_flow_edit_definition_command"))
+        self.s.key("Return")
+        self.s.wait_for(lambda: self.s.find_window(title=LOOKUP_LIST), OPEN,
+                        f'the list "{LOOKUP_LIST}" after Return in "{LOOKUP}"')
+        for _ in range(CHOSEN_LINES_DOWN):
+            self.s.key("Down")
+        self.s.key("Return")
+        self.s.wait_for(lambda: self.s.text(lookup) == CHOSEN, OPEN,
+                        f'"{LOOKUP}" to read {CHOSEN!r} (it reads {self.s.text(lookup)!r})')
+        self.s.wait_for(lambda: any(CHOSEN_SENT in line for line in self.s.server_log_lines(
+            "request_flow_edit_definition_command")[before:]), OPEN,
+                        f"the month of {CHOSEN} asked of the server")
+        self.s.wait_for(lambda: self.s.find_window(title=LOOKUP_LIST) is None, OPEN,
+                        f'the list "{LOOKUP_LIST}" to close')
+
+    def worker_month_closes(self):
+        self.s.click_node(self.button(self.month, "Zamknij"))
+        self.s.wait_for(lambda: self.s.find_window(title=MONTH_TITLE) is None, OPEN,
+                        "the worker's month to close on Zamknij")
+        # The program outlives the window's end: the main window still answers.
+        self.s.wait_for(lambda: self.s.find(self.main, name="Terminarz", role=MENU_ROLES), OPEN,
+                        "the main window after the worker's month closed")
+
+    def open_budget(self):
+        self.open_from_menu("Terminarz", "Budżety zadań", "Budżety zadań")
+        cell = self.first_data_cell(self.tab_grid)
+        self.s.click_node(cell)
+        x, y, w, h = self.s.extents(cell)
+        self.s.click(x + w // 2, y + h // 2, button=3)
+        category = self.s.wait_for(lambda: self.popup_item("Wykonaj"), OPEN,
+                                   'the row menu with "Wykonaj" after a right click')
+        self.s.click_node(category)
+        entry = self.s.wait_for(lambda: self.popup_item(BUDGET_TITLE), OPEN,
+                                f'"{BUDGET_TITLE}" under "Wykonaj"')
+        self.s.click_node(entry)
+        self.budget = self.s.wait_for(lambda: self.s.find_window(title=BUDGET_TITLE), OPEN,
+                                      f'the window "{BUDGET_TITLE}"')
+        self.inside_screen(self.budget, "the budget window")
+
+    def budget_shows_its_year(self):
+        grid = self.editing_grid(self.budget, BUDGET_TEAM)
+        for line, month, figure in BUDGET_SHOWN:
+            cell = self.cell(grid, line, month)
+            if self.s.name(cell) != figure:
+                raise StepFailure(f'{line}\'s {month} reads {self.s.name(cell)!r}, not {figure!r}')
+        # The team's line is left out of the months' sums: January's is the workers' alone.
+        sums = [c for t in self.tables(self.budget) for c in self.cells(t)
+                if self.s.name(c) == BUDGET_JANUARY_SUM]
+        if not sums:
+            raise StepFailure(f"no sum of January reads {BUDGET_JANUARY_SUM!r}")
+
+    def budget_typed_and_saved(self):
+        grid = self.editing_grid(self.budget, BUDGET_TEAM)
+        cell = self.cell(grid, BUDGET_WORKER, BUDGET_MONTH)
+        self.click(cell, f"{BUDGET_WORKER}'s {BUDGET_MONTH}")
+        self.s.type_text(BUDGET_TYPED)
+        self.s.key("Return")
+        self.s.wait_for(lambda: self.s.name(cell) == BUDGET_SHOWS, OPEN,
+                        f"{BUDGET_WORKER}'s {BUDGET_MONTH} to read {BUDGET_SHOWS!r} (it reads "
+                        f"{self.s.name(cell)!r})")
+        before = len(self.s.server_log_lines("commit_flow_data_command"))
+        self.s.click_node(self.button(self.budget, "Zapisz"))
+        self.s.wait_for_log("commit_flow_data_command", SAVE, "the budget's commit at the server",
+                            after=before)
+        sent = " ".join(self.s.server_log_lines("commit_flow_data_command")[before:])
+        if not all(fragment in sent for fragment in BUDGET_SENT):
+            raise StepFailure(f"the commit did not carry 1500 for April of the worker: {sent}")
+        self.s.wait_for(lambda: self.s.find_window(title=BUDGET_TITLE) is None, SAVE,
+                        "the budget to close after its save")
+
+
 WORKERS = ("Katarzyna Dudek", "Anna Kowalczyk", "Ewa Lis", "Marek Wiśniewski", "Tomasz Zając")
 
 
@@ -419,6 +535,13 @@ def flow(s):
         ("Wykonaj > Arkusz płatności of the row menu opens the invoices' sheet", r.open_sheet),
         ("a remark typed and two pasted by Ctrl+V land in their cells", r.sheet_typed_and_pasted),
         ("Zapisz sends the sheet's remarks as literals and closes it", r.sheet_saved),
+        ("Terminarz > Miesiąc pracownika opens the worker's month by keys", r.open_worker_month),
+        ("a worker chosen by keys in Aktualny pracownik loads his month", r.worker_chosen_by_keys),
+        ("Zamknij closes the worker's month cleanly", r.worker_month_closes),
+        ("Wykonaj > Edycja budżetu of the prototypes' row menu opens the budget", r.open_budget),
+        ("the budget shows the team and the workers, the team out of the sums",
+         r.budget_shows_its_year),
+        ("an amount typed into the budget is saved by Zapisz", r.budget_typed_and_saved),
         ("the main window closes and LOGOUT reaches the server", r.close_main_window),
     ]
 

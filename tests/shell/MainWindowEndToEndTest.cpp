@@ -204,7 +204,7 @@ TEST_F(MainWindowEndToEnd, AnAdministratorSwitchesPacksAndTheNextStartKeepsTheCh
       "Zestawy menu[Standardowy,Pracownik,Kierownik],Kartoteki[Wiersze pomiarowe],"
       "Sprzedaż[Faktury sprzedaży],"
       "Terminarz[Terminarz,Zadania,Grupy zadań,Wykresy,Edycja kadrowa dnia,Planowanie zadań,"
-      "Ewidencja obecności,Miesiąc pracownika],"
+      "Ewidencja obecności,Miesiąc pracownika,Budżety zadań],"
       "Narzędzia[Przeglądarka baz danych,Zamówienia kontrahenta z archiwum,"
       "Wszystkie zamówienia z archiwum]";
   EXPECT_EQ(Tree(window->MainMenu()->TopItems()), manager);

@@ -621,7 +621,8 @@ Json Amount(double amount) {
 Json BudgetDefinition(Database& db, const Json& data) {
   const auto date = DateOf(data, "current_date");
   if (!date) return Failure("Nie podano roku budżetu.", "BAD_REQUEST", true);
-  const int64_t prototype = Int(data, "id_task_prototype");
+  // The list of the planning's task prototypes hands the row id, whose low word is the plan's id.
+  const int64_t prototype = PlanId(data, "id_task_prototype");
   Statement p(db, "SELECT name FROM srv_flow_prototype WHERE id = ?1");
   p.Bind(1, prototype);
   if (!p.Step()) return Failure("Wybierz zadanie, którego budżet edytujesz.", "REFUSED", true);
@@ -684,7 +685,7 @@ double Number(const Json& value) {
 }
 
 Json CommitBudget(Database& db, const Json& data, const std::chrono::year_month_day& date) {
-  const int64_t prototype = Int(data, "main_resource_def_id");
+  const int64_t prototype = PlanId(data, "main_resource_def_id");
   const Json tasks =
       data.contains("tasks") && data["tasks"].is_array() ? data["tasks"] : Json::array();
   Transaction transaction(db);

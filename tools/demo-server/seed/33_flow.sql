@@ -192,3 +192,36 @@ INSERT INTO sys_menu (id, name, id_sys_action, id_sys_menu, order_no) VALUES
 
 UPDATE sys_pack_menu SET menus = json_insert(menus, '$[#]', json('{"id_sys_menu": 20520}'))
   WHERE id = (2000 << 32) + 2;
+
+-- The planning's task prototypes listed under "Terminarz" ("Budżety zadań"): the row menu's
+-- "Edycja budżetu" (built-in action 2:969) opens the year's budget of the chosen prototype. The
+-- rows keep the plan's ids in their low word, as the workers' do.
+INSERT INTO sys_option (id, name, title, "id_sys_const_item-option_type", id_sys_edit_form, id_sys_browse, is_tree, commit_needed) VALUES
+  (26500, 'flow_prototype', 'Zadania planu', 31, NULL, 26510, NULL, NULL);
+
+INSERT INTO sys_field (id, id_sys_option, "id_sys_table_domain-parent", fieldname, title, "id_sys_const_item-domain", "id_sys_option-rel", "id_sys_table_domain-fk", id_sys_const_list, ident, required, calculated, field_relation_to_show, param_domain, "id_sys_option-pos") VALUES
+  (26501, 26500, NULL, 'name', 'Zadanie', 1, NULL, NULL, NULL, 1, 1, NULL, NULL, NULL, NULL),
+  (26502, 26500, NULL, 'order_no', 'Kolejność', 8, NULL, NULL, NULL, NULL, 1, NULL, NULL, NULL, NULL);
+
+-- @sync
+
+INSERT INTO flow_prototype (id, name, order_no)
+  SELECT (2000 << 32) + id, name, order_no FROM srv_flow_prototype;
+
+INSERT INTO sys_browse (id, caption, id_sys_option, components, layout_columns) VALUES
+  (26510, 'Budżety zadań', 26500, '[
+  {"id_sys_const_list-window_component": 94, "id_sys_option": 26500, "name": "zadania", "stretch": 1}]', NULL);
+
+INSERT INTO sys_action (id, name, "id_sys_const_item-action_type", id_sys_option, id_sys_browse, id_sys_command, "id_sys_const_list-command_type", order_no) VALUES
+  ((2 << 32) + 969, 'Edycja budżetu', 51, 26500, NULL, NULL, NULL, NULL),
+  (26511, 'Budżety zadań', 22, 26500, 26510, NULL, NULL, NULL);
+
+UPDATE sys_option SET actions =
+    '[{"id_sys_action": 8589935561, "id_sys_const_list-button_type": 79, "order_no": 1}]'
+  WHERE id = 26500;
+
+INSERT INTO sys_menu (id, name, id_sys_action, id_sys_menu, order_no) VALUES
+  (26520, 'Budżety zadań', 26511, 1020, 8);
+
+UPDATE sys_pack_menu SET menus = json_insert(menus, '$[#]', json('{"id_sys_menu": 26520}'))
+  WHERE id = (2000 << 32) + 2;
