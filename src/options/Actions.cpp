@@ -7,6 +7,7 @@
 #include "datamodel/TableDst.h"
 #include "datamodel/TableFactory.h"
 #include "datamodel/TableRow.h"
+#include "editing/Commands.h"
 #include "editing/EditBuffer.h"
 #include "editing/EditScript.h"
 #include "editing/ParserTextVariable.h"
@@ -221,6 +222,13 @@ bool TChildRowEditAction::Execute() {
   return true;
 }
 
+bool TCommandActionAbs::Execute() {
+  TActionPerformAbs::Execute();
+  std::unique_ptr<ICommandWindow> window =
+      FManager ? CreateManagerCommandWindow(*FManager) : nullptr;
+  return TCommandAction::Execute(FAction, window.get(), FTargetRows);
+}
+
 // --- the registry --------------------------------------------------------------------------------
 
 namespace {
@@ -245,6 +253,7 @@ TComponentClass TOptionActionClasses::FindActionClass(const QString& className) 
       ActionClass<TBrowseAction>("TBrowseAction"),
       ActionClass<TInsertToOptionAction>("TInsertToOptionAction"),
       ActionClass<TChildRowEditAction>("TChildRowEditAction"),
+      ActionClass<TCommandActionAbs>("TCommandAction"),
       ActionClass<TShowRowAction>("TShowRowAction"),
       ActionClass<TEditRowAction>("TEditRowAction"),
       ActionClass<TPredefinedAction>("TPredefinedAction"),

@@ -119,6 +119,14 @@ public:
   bool Execute() override;
 };
 
+// The action that runs a server command on the window's target rows; the result is the
+// command's, so a refused or failed command is never taken for done.
+class TCommandActionAbs : public TActionPerformAbs {
+public:
+  using TActionPerformAbs::TActionPerformAbs;
+  bool Execute() override;
+};
+
 // The action classes this library offers to the registration table, by class name.
 class TOptionActionClasses : public IActionClasses {
 public:

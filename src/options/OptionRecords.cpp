@@ -888,8 +888,15 @@ void TOptionManager::GroupEditRows() {
 }
 
 void TOptionManager::RunDefaultAction() {
-  if (IsEditBlocked())
-    PreviewRow();
-  else
-    EditRow();
+  // Before the component's actions are known the row is edited or shown directly.
+  if (!FComponentActions) {
+    if (IsEditBlocked())
+      PreviewRow();
+    else
+      EditRow();
+    return;
+  }
+  // A window whose actions hide editing shows the row instead: the edit is never run around it.
+  TSysActionDst* action = IsEditBlocked() || !EditAction ? PreviewAction : EditAction;
+  if (action) action->Execute(this, false);
 }

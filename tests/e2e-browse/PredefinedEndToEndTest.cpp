@@ -1,7 +1,8 @@
 // After a real sign-in to the demo server as admin, "Faktury sprzedaży" offers the service
 // actions; "Historia opcji" opens "Faktury sprzedaży-HIST OPCJI" with the invoices' changes only,
 // "Historia wiersza" the changes of one invoice, also from inside the history window; marked
-// invoices are deleted after the question and counted. As demo no service actions are offered.
+// invoices are deleted after the question and counted; the invoices' command goes with the act
+// row and a refused command is no success. As demo no service actions are offered.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include "editing/EditBuffer.h"
 #include "forms/FormEdit.h"
 #include "options/ActionMap.h"
+#include "options/Actions.h"
 #include "options/Browse.h"
 #include "options/OptionManagerList.h"
 #include "options/PredefinedActions.h"
@@ -194,6 +196,39 @@ TEST_F(PredefinedEndToEnd, MarkedInvoicesGoAfterTheQuestionAndAreCounted) {
   EXPECT_EQ(table->FindRowById(Company + 3), nullptr);
   EXPECT_EQ(table->FindRowById(Company + 4), nullptr);
   EXPECT_NE(table->FindRowById(Company + 1), nullptr);
+}
+
+TEST_F(PredefinedEndToEnd, TheCommandActionSendsTheActRowAndAFailedCommandIsNoSuccess) {
+  OpenInvoices(QStringLiteral("admin"), QStringLiteral("admin"), Admin);
+  if (HasFatalFailure()) return;
+  TTableRowDstAbs* act = invoices->GetModel()->GetActRow();
+  ASSERT_NE(act, nullptr);
+  const QString sentRow = QStringLiteral(R"("_sys_id_row":[%1])").arg(act->GetRowId());
+  const int sent = Logged(sentRow);
+  const int named = Logged(QStringLiteral("Oznacz jako zapłacone"));
+
+  // The invoices' own command, as its menu item, button and key run it.
+  dialogs.Expect(QStringLiteral("Faktury oznaczono jako zapłacone."), TModalResult::Ok);
+  Run(1010, invoices);
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(Logged(QStringLiteral("Oznacz jako zapłacone")), named + 1);
+  EXPECT_EQ(Logged(sentRow), sent + 1);
+
+  // A command the server refuses: the reason is shown, the success message never.
+  TSysActionDst posting;
+  posting.SetRowId(25002);
+  posting.SetChildString(QStringLiteral("id_sys_const_item-action_type"), QStringLiteral("23"));
+  posting.SetChildString(QStringLiteral("id_sys_command"), QStringLiteral("25001"));
+  posting.SetChildString(QStringLiteral("id_sys_option"), QStringLiteral("1004"));
+  TCommandActionAbs action;
+  action.SetSysAction(&posting);
+  action.SetOptionManager(invoices);
+  dialogs.Expect(QStringLiteral("Okres księgowy faktury jest zamknięty."), TModalResult::Ok);
+  EXPECT_FALSE(action.Execute());
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(Logged(sentRow), sent + 2) << "the refused command went with the act row too";
+  for (const auto& seen : dialogs.Seen())
+    EXPECT_FALSE(seen.text.contains(QStringLiteral("zaksięgowano"))) << seen.text.toStdString();
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ protected:
 TEST_F(ActionRegistry, TheTableRegistersTheClassesTheOptionLibraryOffers) {
   TRTTIComponentList registry;
   EXPECT_EQ(RegisterActionClasses(&registry),
-            QStringList({"22", "51", "207", "218", "221", "304", "439", "440"}));
+            QStringList({"22", "23", "51", "207", "218", "221", "304", "439", "440"}));
   // Each offered class answers to its own name only.
   for (const TRegistration& row : ActionTypeRegistrations()) {
     const TComponentClass offered = classes.FindActionClass(row.className);
@@ -45,14 +45,15 @@ TEST_F(ActionRegistry, TheTableRegistersTheClassesTheOptionLibraryOffers) {
     EXPECT_NE(dynamic_cast<TActionPerformAbs*>(made.get()), nullptr) << row.key.toStdString();
     EXPECT_EQ(offered.ClassName(), row.className);
   }
-  EXPECT_FALSE(classes.FindActionClass(QStringLiteral("TCommandAction")).IsAssigned());
+  // The print action is the print windows' to offer.
+  EXPECT_FALSE(classes.FindActionClass(QStringLiteral("TPrintAction")).IsAssigned());
 }
 
 TEST_F(ActionRegistry, ATypeWithoutAClassMakesNothingAndItsRunSaysSo) {
   const struct {
     const char* type;
     const char* why;
-  } cases[] = {{"23", "in the table, its class not built yet"}, {"9999", "not in the table"}};
+  } cases[] = {{"92", "in the table, its class not offered here"}, {"9999", "not in the table"}};
   for (const auto& c : cases) {
     std::unique_ptr<TSysActionDst> row = Row(c.type);
     EXPECT_ANY_THROW(std::unique_ptr<TActionPerformAbs>(runner.CreateActionPerformer(row.get())))

@@ -246,7 +246,7 @@ TEST_F(MainWindowStartUp, TheMenuOpensBrowsesAsTabsThatTheSameItemAndCtrlTabActi
       "Kartoteki[Kontrahenci,Towary,Grupy towarowe,Kontrahenci (podgląd)],"
       "Sprzedaż[Faktury sprzedaży,Faktury niezapłacone,~Oznacz jako zapłacone,Zestawienie faktur]");
 
-  // A refused command action: its class comes later, but the click still says why it refuses.
+  // A command action the demo user has no right to: the click says why it refuses.
   dialogs.Expect(QStringLiteral("Brak dostępu poprzez ograniczone prawo do wybranej akcji"),
                  TModalResult::Ok);
   Run("Sprzedaż › Oznacz jako zapłacone");

@@ -8,7 +8,8 @@ place, through the real program.
             packaging's fields stand one by one with the values of its only row; a changed
             "Masa brutto (g)" and "Zapisz" write the goods item with its packaging as an array
             of one row without an id; "Kartoteki > Kontrahenci (podgląd)", whose browse hides
-            editing, offers no "Popraw"
+            editing, offers no "Popraw", and Enter and a double click show a contractor
+            read-only: no "Zapisz", "Nazwa" not open to typing
 """
 
 import os
@@ -195,6 +196,43 @@ class PreviewBrowseSteps:
         if shown:
             raise StepFailure(f'"{self.TAB}" offers "Popraw" though its browse hides editing')
 
+    def contractor_window(self, name):
+        """A window other than the main one whose "Nazwa" shows the contractor."""
+        for window in self.s.windows():
+            if window == self.main or self.s.find(window, role="menu bar"):
+                continue
+            edit = self.field(window, "Nazwa")
+            if edit is not None and (self.s.text(edit) or "").strip() == name:
+                return window, edit
+        return None
+
+    def shows_read_only(self, how):
+        """The current contractor's window opened by the way given: read-only, closed by
+        Escape."""
+        row = self.s.wait_for(lambda: self.current_row(self.tab_grid), OPEN,
+                              "the clicked contractor to become the grid's current row")
+        name = (row.get("Nazwa") or "").strip()
+        how()
+        window, edit = self.s.wait_for(lambda: self.contractor_window(name), OPEN,
+                                       f'the window of "{name}"')
+        if self.button(window, "Zapisz") is not None:
+            raise StepFailure(f'"{self.TAB}" opens "{name}" with "Zapisz", for editing')
+        if self.s.has_state(edit, "EDITABLE") and self.s.has_state(edit, "ENABLED") and \
+                not self.s.has_state(edit, "READ_ONLY"):
+            raise StepFailure(f'"{self.TAB}" opens "{name}" with "Nazwa" open to typing')
+        self.s.key("Escape")
+        self.s.wait_for(lambda: self.contractor_window(name) is None, OPEN,
+                        f'the read-only window of "{name}" to close on Escape')
+
+    def enter_previews(self):
+        self.click(self.first_data_cell(self.tab_grid), f'the first contractor of "{self.TAB}"')
+        self.shows_read_only(lambda: self.s.key("Return"))
+
+    def double_click_previews(self):
+        cell = self.first_data_cell(self.tab_grid)
+        self.click(cell, f'the first contractor of "{self.TAB}"')
+        self.shows_read_only(lambda: self.click(cell, "the contractor", double=True))
+
 
 class ActionsRoadWithPreview(PreviewBrowseSteps, ActionsRoad):
     pass
@@ -216,6 +254,8 @@ def actions(s):
         ("Zapisz writes the packaging as one row without an id", r.packaging_saved),
         ("Kartoteki > Kontrahenci (podgląd) opens as a tab", r.open_preview_browse),
         ("the read-only contractors offer no Popraw", r.no_edit_button),
+        ("Enter shows a contractor read-only", r.enter_previews),
+        ("a double click shows a contractor read-only", r.double_click_previews),
         ("the main window closes and LOGOUT reaches the server", r.close_main_window),
     ]
 

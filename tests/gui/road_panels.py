@@ -4,8 +4,10 @@
   panels       sign in as admin to the full-access company; "Faktury sprzedaży" shows its
                category buttons Dodaj, Popraw, Usuń, Pokaż, Drukuj, Wykonaj, Dane and Serwis in
                that order; Enter, Insert and F3 open the edit window, Delete and F4 ask before
-               deleting; the buttons Popraw, Dodaj and Usuń do the same; a narrowed window folds
-               the advanced buttons into "Pozostałe opcje", whose menu opens under it
+               deleting; F7 runs "Oznacz jako zapłacone" on the current invoice and shows the
+               server's answer; the buttons Popraw, Dodaj and Usuń open and ask as their keys
+               do; a narrowed window folds the advanced buttons into "Pozostałe opcje", whose
+               menu opens under it
   panels-demo  sign in as demo; the invoices' panel offers no service actions
 """
 
@@ -21,6 +23,9 @@ CATEGORIES = ("Dodaj", "Popraw", "Usuń", "Pokaż", "Drukuj", "Wykonaj", "Filtr"
               "Ustawienia", "Serwis")
 INVOICE_BUTTONS = ["Dodaj", "Popraw", "Usuń", "Pokaż", "Drukuj", "Wykonaj", "Dane", "Serwis"]
 OVERFLOW = "Pozostałe opcje"
+PAID = "Faktury oznaczono jako zapłacone."
+# What only a command's request carries: the rows it runs on.
+COMMAND_ROWS = '"_sys_id_row":['
 
 
 class PanelRoad(Road):
@@ -104,6 +109,24 @@ class PanelRoad(Road):
             self.s.key(key)
             self.no_keeps_the_row(key)
         return step
+
+    def f7_marks_the_invoice_paid(self):
+        """F7 runs the invoices' command on the current row: the request carries the row, the
+        server's answer is shown and "OK" closes it."""
+        self.pick_first_row()
+        before = len(self.s.server_log_lines(COMMAND_ROWS))
+        self.s.key("F7")
+        self.s.wait_for_log(COMMAND_ROWS, OPEN, 'the command "Oznacz jako zapłacone" with the '
+                            "invoice's id to reach the server", after=before)
+        message = self.s.wait_for(lambda: self.window_with(PAID), OPEN, f'the message "{PAID}"')
+        ok = self.button(message, "OK") or self.button(message, "Ok")
+        if ok is None:
+            raise StepFailure(f'the message "{PAID}" has no button "OK"')
+        self.s.click_node(ok)
+        self.s.wait_for(lambda: self.window_with(PAID) is None, OPEN,
+                        f'the message "{PAID}" to close after "OK"')
+        if self.window_with("Brak akcji o ID"):
+            raise StepFailure("F7 also reported the command action as unknown")
 
     def button_opens_edit_window(self, name):
         def step():
@@ -209,6 +232,8 @@ def panels(s):
         ("Delete asks first and Nie keeps the row", r.key_asks_before_delete("Delete"),
          lambda: None),
         ("F4 asks first and Nie keeps the row", r.key_asks_before_delete("F4"), lambda: None),
+        ("F7 marks the invoice paid and the server's answer is shown",
+         r.f7_marks_the_invoice_paid),
         ("the button Popraw opens the edit window", r.button_opens_edit_window("Popraw"),
          r.no_edit_window_left),
         ("the button Dodaj opens a new row's window", r.button_opens_edit_window("Dodaj"),

@@ -17,6 +17,7 @@
 #include "options/OptionManager.h"
 #include "options/OptionPanels.h"
 #include "platformwidgets/PKeys.h"
+#include "views/GridPanel.h"
 
 namespace {
 
@@ -246,6 +247,23 @@ protected:
     AddOption(Contractors, QStringLiteral("contractor"));
     AddField(100100, Contractors, QStringLiteral("id"), 2);
     AddField(100101, Contractors, QStringLiteral("name"));
+    // The same rows behind windows whose actions hide editing, hide showing too, or that may
+    // not be changed at all.
+    const QString hideEdits =
+        QStringLiteral(R"({"id_sys_action":30,"id_sys_const_list-element_action":49},)"
+                       R"({"id_sys_action":35,"id_sys_const_list-element_action":49})");
+    const QString hideShow =
+        QStringLiteral(R"({"id_sys_action":31,"id_sys_const_list-element_action":49})");
+    AddOption(HidingEdits, QStringLiteral("contractor_view"), 31, 0,
+              QStringLiteral(R"("actions":[%1])").arg(hideEdits));
+    AddOption(HidingAll, QStringLiteral("contractor_none"), 31, 0,
+              QStringLiteral(R"("actions":[%1,%2])").arg(hideEdits, hideShow));
+    AddOption(ReadOnly, QStringLiteral("contractor_read"), 31, 0,
+              QStringLiteral(R"("readonly":true)"));
+    for (qint64 option : {HidingEdits, HidingAll, ReadOnly}) {
+      AddField(option * 100, option, QStringLiteral("id"), 2);
+      AddField(option * 100 + 1, option, QStringLiteral("name"));
+    }
     QStringList rows;
     for (int id : {29, 30, 31, 32, 33, 34, 35, 36, 41, 58, 72, 92, 95, 123, 124})
       rows << QStringLiteral(
@@ -269,6 +287,9 @@ protected:
     DescriptorTest::TearDown();
   }
   static constexpr qint64 Contractors = 1001;
+  static constexpr qint64 HidingEdits = 1011;
+  static constexpr qint64 HidingAll = 1012;
+  static constexpr qint64 ReadOnly = 1013;
   std::unique_ptr<TOptionManager> Manager;
   QList<qint64> Run;
 };
@@ -370,6 +391,49 @@ TEST_F(ActionKeysTest, ThePanelsButtonsCarryTheActionsAndTheKeysRunThem) {
   EXPECT_TRUE(panel->FindButton(TActionCategory::CATEGORY_REMOVE())->Menu()->isVisible());
   panel->FindButton(TActionCategory::CATEGORY_REMOVE())->Menu()->close();
   Manager.reset();
+}
+
+// Enter and a double click on a row run the window's edit action, or its preview action where
+// the window's actions hide editing or the option may not be changed; never the edit around them.
+TEST_F(ActionKeysTest, EnterAndADoubleClickEditOrShowAsTheWindowsActionsAllow) {
+  const struct {
+    const char* name;
+    qint64 option;
+    qint64 runs;  // 0: none
+  } cases[] = {
+      {"a window that edits", Contractors, 30},
+      {"a window whose actions hide editing shows the row", HidingEdits, 31},
+      {"a window hiding editing and showing runs nothing", HidingAll, 0},
+      {"a read-only option shows the row", ReadOnly, 31},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Answer(QStringLiteral(R"({"11":{"id":11,"name":"A"}})"));
+    auto manager = PMake<TPanelledManager>();
+    manager->CreateManager(nullptr, nullptr, QString(), nullptr, nullptr, QString(), 0, 0,
+                           c.option);
+    auto* panel = TOptionPanel::CreateForManager(manager.get(), manager->GetActionPanelKind(),
+                                                 manager->IsReadOnly(), 0, nullptr);
+    manager->Attach(panel);
+    manager->CollectActionDefinitions();
+    Manager = std::move(manager);
+    const int requests = Requests();
+    for (const char* way : {"Enter", "double click"}) {
+      SCOPED_TRACE(way);
+      Run.clear();
+      if (QLatin1String(way) == QLatin1String("Enter"))
+        EXPECT_TRUE(Manager->HandleShortcut(13, 0));
+      else
+        panel->Grid()->OnRowsDblClick()(nullptr);
+      ASSERT_EQ(Run.size(), c.runs ? 1 : 0);
+      if (c.runs) {
+        EXPECT_EQ(Run.first(), c.runs);
+      }
+    }
+    // Neither edited nor locked a row itself.
+    EXPECT_EQ(Requests(), requests);
+    Manager.reset();
+  }
 }
 
 }  // namespace
