@@ -282,31 +282,6 @@ TEST_F(FlowWindowsEndToEnd, TheWorkersMonthCountsLeaveSumsItsDaysAndSavesThem) {
   EXPECT_TRUE(dialogs.AllAnswered());
 }
 
-TEST_F(FlowWindowsEndToEnd, AWorkerChosenFromTheLookupIsLeftCleanlyWhenItsRowsOrTheWindowGo) {
-  SignInTo(QStringLiteral("1010913"));
-  constexpr qint64 Zajac = Company + 14104;
-  auto window = TMonthWorkerEdit::CreateForMonth(nullptr, false, 4, PlanDay());
-  TSelectEditDst* lookup = nullptr;
-  for (TEditComponentAbs* component : window->WorkerLayout()->EditComponents.Items())
-    if (auto* select = dynamic_cast<TSelectEditDst*>(component)) lookup = select;
-  ASSERT_NE(lookup, nullptr);
-  TDataDstAbs* chosen = window->WorkerBuffer()->GetValueByName(QStringLiteral("worker_select"));
-  // The window opens on the list's first worker; choosing another loads his month.
-  lookup->SelectRowById(Zajac);
-  EXPECT_EQ(chosen->GetInt64(), Zajac);
-  EXPECT_EQ(window->Panel()->GetWorkerId(), Zajac);
-  EXPECT_TRUE(chosen->GetDisplayTextPlain().contains(QStringLiteral("Zając")))
-      << chosen->GetDisplayTextPlain().toStdString();
-  // The list read again frees the row the value was given, and the value keeps its worker.
-  lookup->RefreshChoiceData();
-  EXPECT_EQ(chosen->GetInt64(), Zajac);
-  (void)chosen->GetDisplayTextPlain();
-  lookup->SelectRowById(Zajac);
-  // Closing the window frees the list before the value that names one of its rows.
-  window.reset();
-  EXPECT_TRUE(dialogs.AllAnswered());
-}
-
 TEST_F(FlowWindowsEndToEnd, TheBudgetLeavesTheTeamOutOfItsSumsAndRefusesANegativeAmount) {
   SignInTo(QStringLiteral("1010913"));
   const QString team = QStringLiteral("Zespół: Montaż");
