@@ -310,7 +310,8 @@ bool TOptionRowCommands::SetRowLockState(TOptionManager& manager, TTableRowDstAb
 
 namespace {
 
-constexpr qint64 kChooseBasicPackageAction = (qint64(2) << 32) + 57;
+// The system's own chooser of basic packages; 2:57 is another action (the worker's month).
+constexpr qint64 kChooseBasicPackageAction = 57;
 
 // A manager of the row-package option, read from the server; nil when it cannot be made.
 std::unique_ptr<TOptionManagerAbs> RowPackageManager() {
