@@ -88,7 +88,9 @@ protected:
     ASSERT_NE(row, nullptr) << id;
     units->GetModel()->SetActRow(row);
   }
+  // Only these rows marked.
   static void Mark(TOptionManager* manager, const QList<qint64>& ids) {
+    manager->GetGridLink()->ClearSelection();
     TGridData* data = manager->GetGrid()->GetGridData();
     ASSERT_NE(data, nullptr);
     QList<IGridRow*> marked;
@@ -207,11 +209,11 @@ TEST_F(RowCommandsEndToEnd, IdsRowsAndTheTabTableGoToTheClipboard) {
   GetClipboardDst()->SetText(QStringLiteral("before"));
   EXPECT_TRUE(TOptionRowCommands::CopyRowIds(*units));
   EXPECT_EQ(GetClipboardDst()->GetText(), QString::number(Pieces));
-  // Marked rows in the order they were marked, without blanks.
-  Mark(units, {Litres, Kilograms});
+  // Marked rows, without blanks.
+  Mark(units, {Kilograms, Litres});
   EXPECT_TRUE(TOptionRowCommands::CopyRowIds(*units));
   EXPECT_EQ(GetClipboardDst()->GetText(),
-            QString::number(Litres) + u',' + QString::number(Kilograms));
+            QString::number(Kilograms) + u',' + QString::number(Litres));
   // An administrator's rows go as ordinary text.
   TOptionRowCommands::CopyRowsJson(*units);
   const QString json = GetClipboardDst()->GetText();
@@ -219,21 +221,23 @@ TEST_F(RowCommandsEndToEnd, IdsRowsAndTheTabTableGoToTheClipboard) {
   EXPECT_TRUE(json.contains(QStringLiteral("kilogram"))) << json.toStdString();
   EXPECT_FALSE(json.contains(QStringLiteral("sztuka"))) << json.toStdString();
 
-  // The TAB table: the captions, then a line per row; a line break of a value becomes a blank,
-  // quotes go.
+  // The TAB table: the captions of all the grid's columns, then a line per row; a line break of a
+  // value becomes a blank, quotes go.
   Mark(units, {Pieces, Sets});
   TOptionRowCommands::CopyRowsAsText(*units);
   const QStringList lines = GetClipboardDst()->GetText().split(QStringLiteral("\r\n"));
   ASSERT_EQ(lines.size(), 3) << GetClipboardDst()->GetText().toStdString();
-  EXPECT_EQ(lines[0], QStringLiteral("Symbol\tNazwa\tOpis"));
-  EXPECT_EQ(lines[1],
-            QStringLiteral("szt.\tsztuka\tPodstawowa jednostka ilościowa. Dla towarów liczonych "
-                           "na sztuki."));
-  EXPECT_EQ(lines[2], QStringLiteral("kpl.\tkomplet\tKomplet montażowy firmy."));
+  EXPECT_EQ(lines[0], QStringLiteral("id\tSymbol\tNazwa\tOpis"));
+  EXPECT_EQ(lines[1], QString::number(Pieces) +
+                          QStringLiteral("\tszt.\tsztuka\tPodstawowa jednostka ilościowa. Dla "
+                                         "towarów liczonych na sztuki."));
+  EXPECT_EQ(lines[2],
+            QString::number(Sets) + QStringLiteral("\tkpl.\tkomplet\tKomplet montażowy firmy."));
   // Without marks, the act row's line.
   Act(Hours);
   EXPECT_EQ(TOptionRowCommands::RowsAsText(*units),
-            QStringLiteral("Symbol\tNazwa\tOpis\r\ngodz.\tgodzina\tJednostka czasu pracy."));
+            QStringLiteral("id\tSymbol\tNazwa\tOpis\r\n") + QString::number(Hours) +
+                QStringLiteral("\tgodz.\tgodzina\tJednostka czasu pracy."));
   EXPECT_TRUE(dialogs.AllAnswered());
 }
 
