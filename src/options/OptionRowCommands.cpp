@@ -393,7 +393,7 @@ void TOptionRowCommands::AssignToBasePackage(TOptionManager& manager, TTableRowD
     std::unique_ptr<TTableRowDstAbs> made = model->GetTable()->CreateNewRow();
     if (!made) return;
     SetAssignment(made.get(), packageId, optionId, row->GetRowId());
-    if (!model->InsertRow(made.get())) return;
+    if (!model->InsertRow(std::move(made))) return;
   }
   row->MarkPackageClaimed();
 }
