@@ -378,8 +378,9 @@ public:
   std::unique_ptr<TDBAnswer> UpdateEditedRow(TDataEditMap* map, TTableRowDstAbs* row);
   void UpdateEditedRowAndFree(TDataEditMap* map, TTableRowDstAbs* row);
   std::unique_ptr<TDBAnswer> UpdateEditedRowNoCommit(TDataEditMap* map, TTableRowDstAbs* row);
-  // Without buffer and re-read; true on success.
-  bool InsertRow(TTableRowDstAbs* row);
+  // Without buffer and re-read; true on success. The inserted row goes to the table, which owns
+  // it from then on (a row whose key the table already holds is freed); a refused one is freed.
+  bool InsertRow(std::unique_ptr<TTableRowDstAbs> row);
   bool UpdateRow(TTableRowDstAbs* row);
   std::unique_ptr<TDBAnswer> DeleteRow(TTableRowDstAbs* row);
   void CopyEditMapToRow(TTableRowDstAbs* row, TDataEditMap* map);

@@ -371,10 +371,11 @@ std::unique_ptr<TDBAnswer> TDataBaseModelDst::UpdateEditedRowNoCommit(TDataEditM
   return answer;
 }
 
-bool TDataBaseModelDst::InsertRow(TTableRowDstAbs* row) {
-  std::unique_ptr<TDBAnswer> answer = SendInsertRow(row, false);
+bool TDataBaseModelDst::InsertRow(std::unique_ptr<TTableRowDstAbs> row) {
+  if (!row) return false;
+  std::unique_ptr<TDBAnswer> answer = SendInsertRow(row.get(), false);
   if (!Succeeded(answer)) return false;
-  if (FTable) FTable->AddRow(row, 0);
+  if (FTable) FTable->AddRow(std::move(row), 0);
   return true;
 }
 

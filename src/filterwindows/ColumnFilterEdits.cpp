@@ -36,6 +36,15 @@ namespace {
 constexpr int kImageWidth = 13;
 constexpr int kButtonPanelHeight = 30;
 constexpr int kClientBorder = 3;
+// A row's check box: 150 px at left 11 of a row filling the client panel. The drop-downs that
+// hold such rows are wide enough for them, so that "  Zanacz wszystko" is never cut.
+constexpr int kRowBoxLeft = 11;
+constexpr int kRowBoxWidth = 150;
+constexpr int kRowsWidth = 2 * kClientBorder + kRowBoxLeft + kRowBoxWidth;
+constexpr int kBooleanWidth = kRowsWidth;
+// The with-or-without-a-value boxes are the client panel's width - 70: 140 px, as the amount
+// drop-down's, hold "Tylko bez wartości".
+constexpr int kSimpleWidth = 210;
 
 const QDate kDayZero(1899, 12, 30);
 
@@ -437,15 +446,15 @@ void TPFilterFormEdit::UpdateText() {
 
 void TPFilterBoolean::AfterConstruction() {
   TPFilterFormEdit::AfterConstruction();
-  int top = 0;
+  int top = kClientBorder;
   auto row = [&](const QString& caption) {
     auto* panel = new QWidget(FClient);
-    panel->setGeometry(0, top, 130, 25);
+    panel->setGeometry(kClientBorder, top, kRowsWidth - 2 * kClientBorder, 25);
     panel->setAutoFillBackground(true);
     auto* box = Child<TPCheckBox>(panel);
     box->setText(caption);
     box->setAccessibleName(caption.trimmed());
-    box->setGeometry(11, (25 - 20) / 2, 150, 20);
+    box->setGeometry(kRowBoxLeft, (25 - 20) / 2, kRowBoxWidth, 20);
     QObject::connect(box, &QAbstractButton::clicked, box,
                      [this, box] { GuardEventHandler([this, box] { CheckBoxClick(box); }); });
     top += 25;
@@ -512,7 +521,7 @@ void TPFilterBoolean::CancelClick() {
 
 void TPFilterBoolean::PositionDropDown() {
   TPFilterFormEdit::PositionDropDown();
-  FForm->resize(130, 110);
+  FForm->resize(kBooleanWidth, 110);
   LayoutButtons();
 }
 
@@ -674,7 +683,7 @@ double TPFilterCurrency::GetValueTo() { return FTo->Value(); }
 
 void TPSimpleFilterEdit::AfterConstruction() {
   TPFilterFormEdit::AfterConstruction();
-  const int width = 130 - 70 + 50;
+  const int width = kSimpleWidth - 70;
   FEmpty = Child<TPCheckBox>(FClient);
   FEmpty->setText(QStringLiteral("Tylko bez wartości"));
   FEmpty->setAccessibleName(FEmpty->text());
@@ -685,7 +694,7 @@ void TPSimpleFilterEdit::AfterConstruction() {
   FFilled->setGeometry(10, 35, width, 20);
   auto* clear = Child<TPButton>(FClient);
   clear->setText(QStringLiteral("Czyść"));
-  clear->setGeometry((130 - 60) / 2, 60, 60, 20);
+  clear->setGeometry((kSimpleWidth - 60) / 2, 60, 60, 20);
   QObject::connect(FEmpty, &QAbstractButton::clicked, FEmpty, [this] {
     if (FEmpty->isChecked()) FFilled->setChecked(false);
   });
@@ -708,7 +717,7 @@ bool TPSimpleFilterEdit::HasDropDownCondition() {
 
 void TPSimpleFilterEdit::PositionDropDown() {
   TPFilterFormEdit::PositionDropDown();
-  FForm->resize(130, 115);
+  FForm->resize(kSimpleWidth, 115);
   LayoutButtons();
 }
 
@@ -798,7 +807,8 @@ void TPFilterDate::LayOutPickers(bool opening) {
     const int height = active ? 100 : 23 + 4;
     outer->setGeometry(0, top, outer->width(), height);
     outer->show();
-    if (first) width = outer->width() - 1;
+    // As wide as the first picker: one pixel less would cut its right edge off.
+    if (first) width = outer->width();
     top += active ? height : height - 2;
     if (!entry.second->IsFocused()) entry.second->UpdateText();
     first = false;
@@ -1012,7 +1022,7 @@ void TPFilterDictionary::AfterConstruction() {
   FNoValue = Child<TPCheckBox>(FNoValuePanel);
   FNoValue->setText(QStringLiteral("  Brak wartości"));
   FNoValue->setAccessibleName(QStringLiteral("Brak wartości"));
-  FNoValue->setGeometry(11, 5, 150, 20);
+  FNoValue->setGeometry(kRowBoxLeft, 5, kRowBoxWidth, 20);
   QObject::connect(FNoValue, &QAbstractButton::clicked, FNoValue,
                    [this] { GuardEventHandler([this] { NoValueClick(); }); });
   QObject::connect(FSearch->Edit(), &QLineEdit::textChanged, FSearch->Edit(),
@@ -1180,6 +1190,11 @@ bool TPFilterDictionary::BuildList() {
   return FList != nullptr;
 }
 
+int TPFilterDictionary::DictionaryMinWidth() const {
+  // "  Brak wartości" needs its row; a required column shows none.
+  return Required ? 120 : kRowsWidth;
+}
+
 void TPFilterDictionary::PositionDropDown() {
   TPFilterFormEdit::PositionDropDown();
   FNoValuePanel->setVisible(!Required);
@@ -1190,12 +1205,12 @@ void TPFilterDictionary::PositionDropDown() {
   if (BuildList()) {
     QWidget* widget = FList->Widget();
     if (widget && widget->parentWidget() != FListPanel) widget->setParent(FListPanel);
-    if (ListWidth == 0) ListWidth = std::max(FList->ColumnsWidth(), 120);
+    if (ListWidth == 0) ListWidth = std::max(FList->ColumnsWidth(), DictionaryMinWidth());
     ShownRows = FList->RowCount();
   } else {
     ShownRows = 0;
   }
-  if (ListWidth == 0) ListWidth = 120;
+  if (ListWidth == 0) ListWidth = DictionaryMinWidth();
   SizeDropDown();
   RestoreSelection();
   if (FList && FList->Widget()) FList->Widget()->show();

@@ -392,6 +392,8 @@ public:
   static QString ListIdsText(const QString& referred, const QStringList& chosen);
 
 private:
+  // The least width of the drop-down: the no-value row's when it shows.
+  int DictionaryMinWidth() const;
   // The list made anew for each opening; false when the column names none.
   bool BuildList();
   void SizeDropDown();

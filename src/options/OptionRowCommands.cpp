@@ -293,16 +293,25 @@ bool TOptionRowCommands::SetRowLockState(TOptionManager& manager, TTableRowDstAb
   const bool differs = row->IsLocked() != lock;
   const bool newSource = sourceOptionId != 0 && !row->IsLockedBySource(sourceOptionId);
   if (!differs && !newSource) return false;
-  row->SetLocked(lock);
-  if (row->HasRowInfo()) {
-    if (!lock)
-      row->GetRowInfo()->ClearLockSources();
-    else if (sourceOptionId != 0)
-      row->GetRowInfo()->AddLockSource(sourceOptionId);
-  }
+  // The lock sources live only here: a re-read from the server must not drop them.
+  QList<qint64> sources;
+  if (lock && row->HasRowInfo())
+    for (int i = 0; i < row->GetRowInfo()->GetLockSourceCount(); ++i)
+      sources.append(row->GetRowInfo()->GetLockSource(i));
+  if (lock && sourceOptionId != 0 && !sources.contains(sourceOptionId))
+    sources.append(sourceOptionId);
+  const auto applyState = [&] {
+    row->SetLocked(lock);
+    if (!row->HasRowInfo()) return;
+    if (!lock) row->GetRowInfo()->ClearLockSources();
+    for (qint64 source : sources) row->GetRowInfo()->AddLockSource(source);
+  };
+  applyState();
   std::unique_ptr<TDataEditManager> buffer = manager.CreateEditBufferForRow(row, false);
   TDataBaseModelDst* model = manager.GetModel();
   if (!buffer || !model) return false;
+  // Making the buffer re-reads the row, which brings back the server's state.
+  applyState();
   buffer->PublishValues();
   std::unique_ptr<TDBAnswer> answer = model->UpdateEditedRowNoCommit(buffer->GetValues(), row);
   return true;
@@ -310,7 +319,8 @@ bool TOptionRowCommands::SetRowLockState(TOptionManager& manager, TTableRowDstAb
 
 namespace {
 
-constexpr qint64 kChooseBasicPackageAction = (qint64(2) << 32) + 57;
+// The system's own chooser of basic packages; 2:57 is another action (the worker's month).
+constexpr qint64 kChooseBasicPackageAction = 57;
 
 // A manager of the row-package option, read from the server; nil when it cannot be made.
 std::unique_ptr<TOptionManagerAbs> RowPackageManager() {
@@ -392,7 +402,7 @@ void TOptionRowCommands::AssignToBasePackage(TOptionManager& manager, TTableRowD
     std::unique_ptr<TTableRowDstAbs> made = model->GetTable()->CreateNewRow();
     if (!made) return;
     SetAssignment(made.get(), packageId, optionId, row->GetRowId());
-    if (!model->InsertRow(made.get())) return;
+    if (!model->InsertRow(std::move(made))) return;
   }
   row->MarkPackageClaimed();
 }

@@ -119,9 +119,11 @@ TEST_P(Dictionary, EveryOptionAnswersItsSelectWithItsOwnFields) {
           EXPECT_TRUE(names.count(member)) << "no field " << member;
         }
       }
-      // Rows of the company's own options are never the viewer's predefined data.
+      // Rows of the company's own options are never the viewer's predefined data: they are the
+      // company's, or the system package's (high word 2) that the package base delivers.
       if (option["id"].get<int64_t>() > 1000) {
-        EXPECT_GE(row["id"].get<int64_t>(), CompanyRow(1));
+        const int64_t rowId = row["id"].get<int64_t>();
+        EXPECT_TRUE(rowId >= CompanyRow(1) || (rowId >> 32) == 2) << rowId;
       }
     }
   }

@@ -17,6 +17,7 @@
 #include "filterwindows/PeriodPicker.h"
 #include "foundation/JsonParser.h"
 #include "foundation/libDate.h"
+#include "support/LayoutCheck.h"
 #include "support/ScriptedDialogs.h"
 
 static void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
@@ -285,6 +286,48 @@ TEST_F(ColumnFilterEditsTest, ADropDownPastTheGridsRightEdgeMeetsTheBoxsRightEdg
   }
 }
 
+// Each drop-down, opened at its own size, holds its controls whole: nothing stands out of its
+// panel, nothing overlaps and no caption is cut.
+TEST_F(ColumnFilterEditsTest, EachDropDownHoldsItsControlsWholeAtItsOwnSize) {
+  auto yesNo = Make<TPFilterBoolean>();
+  auto simple = Make<TPSimpleFilterEdit>(QStringLiteral("Miasto"));
+  auto amount = Make<TPFilterCurrency>(QStringLiteral("Brutto"));
+  auto date = Make<TPFilterDate>(QStringLiteral("Data wystawienia"));
+  date->Today = Day(2024, 3, 31);
+  struct Case {
+    const char* name;
+    TPFilterFormEdit* edit;
+    QSize size;
+  };
+  const Case cases[] = {
+      // Three 25 px rows, each with a 150 px box at left 11, inside the 3 px borders.
+      {"yes/no", yesNo.get(), QSize(167, 110)},
+      // Boxes of the client panel's width − 70, 140 px as the amount's.
+      {"with or without a value", simple.get(), QSize(210, 115)},
+      {"amount", amount.get(), QSize(190, 150)},
+      // The picker: its four panels (174 + 127 + 181 + 195) and 2 px; the buttons under it.
+      {"date", date.get(), QSize(679, 130)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.edit->DropDown();
+    TLockForm* form = c.edit->DropDownForm();
+    ASSERT_TRUE(form->isVisible());
+    EXPECT_EQ(form->size(), c.size);
+    EXPECT_EQ(c.edit->ClientPanel()->geometry(), QRect(0, 0, c.size.width(), c.size.height() - 30));
+    EXPECT_EQ(CheckLayout(form), QStringList());
+    c.edit->CancelClick();
+  }
+  const TPCheckBox* rows[] = {yesNo->AllBox(), yesNo->YesBox(), yesNo->NoBox()};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(rows[i]->parentWidget()->geometry(), QRect(3, 3 + 25 * i, 161, 25)) << i;
+    EXPECT_EQ(rows[i]->geometry(), QRect(11, 2, 150, 20)) << i;
+  }
+  EXPECT_EQ(simple->EmptyBox()->geometry(), QRect(10, 15, 140, 20));
+  EXPECT_EQ(simple->FilledBox()->geometry(), QRect(10, 35, 140, 20));
+  EXPECT_EQ(date->PeriodPicker()->OuterPanel()->geometry(), QRect(0, 0, 679, 100));
+}
+
 TEST_F(ColumnFilterEditsTest, ConfirmingCancellingLosingFocusAndTheCross) {
   auto edit = Make<TPFilterBoolean>();
   edit->SetYesNo(true, false);
@@ -359,9 +402,9 @@ TEST_F(ColumnFilterEditsTest, ADateDropDownCancelsToItsSnapshotAndConfirmsOnlyAn
   edit->DropDown();
   TEditDateFilter* picker = edit->PeriodPicker();
   ASSERT_NE(picker, nullptr);
-  // Opening activates the picker; the drop-down is as wide as the picker - 1.
+  // Opening activates the picker; the drop-down is as wide as the picker.
   EXPECT_TRUE(picker->IsActive());
-  EXPECT_EQ(edit->DropDownForm()->width(), 678);
+  EXPECT_EQ(edit->DropDownForm()->width(), 679);
   EXPECT_EQ(edit->DropDownForm()->height(), 100 + 30);
   picker->QuickPanel()->List->setCurrentIndex(2);
   edit->ConfirmClick();
@@ -570,13 +613,15 @@ TEST_F(DictionaryFilterTest, TheDropDownIsSizedByItsRowsWithinAWholeNumberOfStep
     int height;
   };
   // Fixed part: search 30 + no value 28 + buttons 30 + borders 6 + 8 = 102; a row 24 + 12.
+  // A narrow list leaves the drop-down 120 wide, or 167 where the no-value row's 150 px box at
+  // left 11 has to fit inside the client panel's borders.
   const Case cases[] = {
-      {"three rows", false, QString(), 0, 120, 3 * 36 + 102},
+      {"three rows", false, QString(), 0, 167, 3 * 36 + 102},
       {"required: no no-value panel", true, QString(), 0, 120, 3 * 36 + 74},
-      {"one row found", false, QStringLiteral("młyn"), 0, 120, 36 + 102},
+      {"one row found", false, QStringLiteral("młyn"), 0, 167, 36 + 102},
       // 200 − 102 = 98 leaves 23 over four steps: the limit is 177.
-      {"limited", false, QString(), 200, 120, 177},
-      {"limit reached exactly", false, QString(), 202, 120, 202},
+      {"limited", false, QString(), 200, 167, 177},
+      {"limit reached exactly", false, QString(), 202, 167, 202},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -588,6 +633,11 @@ TEST_F(DictionaryFilterTest, TheDropDownIsSizedByItsRowsWithinAWholeNumberOfStep
     EXPECT_EQ(edit->DropDownForm()->width(), c.width);
     EXPECT_EQ(edit->DropDownForm()->height(), c.height);
     EXPECT_EQ(edit->NoValuePanel()->isVisibleTo(edit->DropDownForm()), !c.required);
+    if (!c.required) {
+      EXPECT_EQ(edit->NoValuePanel()->geometry(), QRect(3, c.height - 30 - 3 - 28, 167 - 6, 28));
+      EXPECT_EQ(edit->NoValueBox()->geometry(), QRect(11, 5, 150, 20));
+    }
+    EXPECT_EQ(CheckLayout(edit->DropDownForm()), QStringList());
     edit->CancelClick();
   }
   // The width is measured once, from the list's columns.

@@ -19,6 +19,11 @@ through the accessibility tree.
                  ticked; "Sprzedaż > Zestawienie
                  faktur" shows the date range "Data wystawienia" with its period list, "od" and
                  "do" inside the screen
+  packages       sign in as admin to the system package's base, company 2 typed into "Firma";
+                 the pack "Kierownik"; "Kartoteki > Jednostki miary" as a tab; "Serwis > Pakiet
+                 wiersza" of the row "kg" names its package "Handel"; "Serwis > Przypisz do
+                 pakietu" of the row "m" opens the packages' list inside the screen, "Produkcja"
+                 chosen by Enter is written to the server and "Pakiet wiersza" names it
 """
 
 import os
@@ -28,6 +33,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from guilayer import StepFailure, main  # noqa: E402
 from road import OPEN, SAVE, Road  # noqa: E402
+from road_predefined import PredefinedRoad  # noqa: E402
+from road_rowlists import RowListsRoad  # noqa: E402
 
 TAB = "Kontrahenci"
 QUESTION = "Edytowana pozycja będzie niewidoczna"
@@ -339,6 +346,158 @@ class ColumnFilterRoad(Road):
         self.s.wait_for(lambda: self.report_form() is None, OPEN, f'"{FORM}" to close')
 
 
+PACKAGE_BASE = "2"
+UNITS = "Jednostki miary"
+PACKAGES = "Pakiety"
+
+
+class PackagesRoad(RowListsRoad, PredefinedRoad):
+    """The steps of the system package's rows and their basic packages."""
+
+    def company_typed_with_admin_login(self):
+        company = self.field(self.login, "Firma")
+        if company is None:
+            raise StepFailure('no editor named "Firma" in "Logowanie"')
+        self.click(company, 'the editor "Firma"')
+        self.s.key("ctrl+a")
+        self.s.type_text(PACKAGE_BASE)
+        self.s.wait_for(lambda: (self.s.text(company) or "").strip() == PACKAGE_BASE, OPEN,
+                        f'"Firma" to read {PACKAGE_BASE!r}')
+        self.type_login("admin", "admin")
+
+    def symbols(self):
+        rows, _ = self.rows(self.tab_grid, {"Symbol"})
+        return [row.get("Symbol", "") for row in rows]
+
+    def open_units(self):
+        self.open_from_menu("Kartoteki", UNITS, UNITS)
+        self.s.wait_for(lambda: {"kg", "m", "szt."} <= set(self.symbols()) or None, OPEN,
+                        'the units "kg", "m" and "szt." in the grid')
+
+    def row_serwis_entry(self, symbol, entry):
+        """Runs "Serwis > entry" of the row menu on the unit's row."""
+        cell = next((c for c in self.s.find_all(self.tab_grid, role="table cell")
+                     if self.s.name(c) == symbol and self.s.extents(c)[2] > 0), None)
+        if cell is None:
+            raise StepFailure(f"no cell {symbol!r} in the grid: {self.symbols()}")
+        self.s.click_node(cell)
+        polls = [0]
+
+        def current():
+            # The first click after a message closed may only bring the focus back: click again,
+            # a second and more apart so that two clicks never make a double click.
+            if (self.current_row(self.tab_grid) or {}).get("Symbol") == symbol:
+                return True
+            polls[0] += 1
+            if polls[0] % 8 == 0:
+                self.s.click_node(cell)
+            return None
+
+        self.s.wait_for(current, OPEN, f"the row {symbol!r} to become the grid's current row")
+        x, y, w, h = self.s.extents(cell)
+        self.s.click(x + w // 2, y + h // 2, button=3)
+
+        def item(name, outside=None):
+            for window in self.s.windows():
+                if window in (self.main, outside):
+                    continue
+                found = self.s.find(window, name=name)
+                if found is not None:
+                    return window, found
+            return None
+
+        menu, node = self.s.wait_for(lambda: item("Serwis"), OPEN,
+                                     'the row menu with "Serwis" after a right click')
+        self.hover(node)
+        _, node = self.s.wait_for(lambda: item(entry, menu), OPEN,
+                                  f'the entry "{entry}" of "Serwis" under the pointer')
+        self.s.click_node(node)
+
+    def package_said(self, symbol, name):
+        """"Pakiet wiersza" of the unit's row shows the package's name; Ok closes it."""
+        self.row_serwis_entry(symbol, "Pakiet wiersza")
+        message = self.s.wait_for(lambda: self.window_with_text("Wiersz należy do pakietu:"),
+                                  OPEN, f'the message naming the package of {symbol!r}')
+        text = self.message_text(message)
+        if name not in text:
+            raise StepFailure(f"the package of {symbol!r} should be {name!r}; the message "
+                              f"reads {text!r}")
+        self.inside_screen(message, "the package's message")
+        ok = self.button(message, "OK") or self.button(message, "Ok")
+        if ok is None:
+            raise StepFailure("the package's message has no OK button")
+        self.s.click_node(ok)
+        self.s.wait_for(lambda: self.window_with_text("Wiersz należy do pakietu:") is None,
+                        OPEN, "the package's message to close")
+
+    def window_with_text(self, fragment):
+        for window in self.s.windows():
+            if window != self.main and fragment in self.message_text(window):
+                return window
+        return None
+
+    def message_text(self, window):
+        texts = [self.s.text(n) or self.s.name(n) or "" for n in self.s.walk(window)
+                 if self.s.role(n) in ("label", "text")]
+        return " ".join(texts)
+
+    def package_of_kg_named(self):
+        self.package_said("kg", "Handel")
+
+    def packages_list(self):
+        """The window other than the main one whose grid lists the packages."""
+        for window in self.s.windows():
+            if window == self.main:
+                continue
+            for grid in self.grids(window):
+                if any(self.s.name(c) == "Kadry i płace"
+                       for c in self.s.find_all(grid, role="table cell")):
+                    return window
+        return None
+
+    def package_chosen_for_m(self):
+        before = len(self.s.server_log_lines('"name":"sys_row_package"'))
+        self.row_serwis_entry("m", "Przypisz do pakietu")
+        window = self.s.wait_for(self.packages_list, OPEN,
+                                 f'the list "{PACKAGES}" with "Kadry i płace"')
+        self.inside_screen(window, "the packages' list")
+        names = ("Handel", "Kadry i płace", "Produkcja")
+
+        def cell(name):
+            return next((c for g in self.grids(window) for c in self.s.find_all(
+                g, role="table cell") if self.s.name(c) == name and self.s.extents(c)[2] > 0),
+                        None)
+
+        self.s.wait_for(lambda: all(cell(n) for n in names) or None, OPEN,
+                        f"the packages {names} in the list")
+        self.s.click_node(cell("Produkcja"))
+        self.s.wait_for(lambda: self.s.has_state(cell("Produkcja"), "SELECTED") or None, OPEN,
+                        '"Produkcja" to become the list\'s current row')
+        self.s.key("Return")
+        self.s.wait_for(lambda: self.packages_list() is None, OPEN,
+                        "the packages' list to close on Enter")
+        self.s.wait_for_log('"action":"insert","data":{"name":"sys_row_package"', SAVE,
+                            'the assignment of "m" at the demo server')
+        if len(self.s.server_log_lines('"name":"sys_row_package"')) <= before:
+            raise StepFailure("no request of the row-package table reached the server")
+        self.package_said("m", "Produkcja")
+
+
+def packages(s):
+    r = PackagesRoad(s)
+    return [
+        ("the login window appears", r.login_window_appears),
+        ("company 2 is typed with admin's login", r.company_typed_with_admin_login),
+        ("Zaloguj signs in as admin and shows the main window", r.sign_in),
+        ("Zestawy menu > Kierownik shows Terminarz", r.manager_pack_chosen),
+        ("Kartoteki > Jednostki miary opens as a tab", r.open_units),
+        ("Serwis > Pakiet wiersza names the package of kg", r.package_of_kg_named),
+        ("Serwis > Przypisz do pakietu: Produkcja chosen in the packages' list",
+         r.package_chosen_for_m),
+        ("the main window closes and LOGOUT reaches the server", r.close_main_window),
+    ]
+
+
 def columnfilters(s):
     r = ColumnFilterRoad(s)
     return [
@@ -366,4 +525,4 @@ def columnfilters(s):
 
 
 if __name__ == "__main__":
-    sys.exit(main({"columnfilters": columnfilters}))
+    sys.exit(main({"columnfilters": columnfilters, "packages": packages}))

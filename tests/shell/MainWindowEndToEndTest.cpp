@@ -201,7 +201,7 @@ TEST_F(MainWindowEndToEnd, AnAdministratorSwitchesPacksAndTheNextStartKeepsTheCh
   const int writesBefore = session.LoggedRequests("sys_workstation");
   Find(window->MainMenu()->TopItems(), "Zestawy menu › Kierownik")->trigger();
   const QString manager =
-      "Zestawy menu[Standardowy,Pracownik,Kierownik],Kartoteki[Wiersze pomiarowe],"
+      "Zestawy menu[Standardowy,Pracownik,Kierownik],Kartoteki[Wiersze pomiarowe,Jednostki miary],"
       "Sprzedaż[Faktury sprzedaży],"
       "Terminarz[Terminarz,Zadania,Grupy zadań,Wykresy,Edycja kadrowa dnia,Planowanie zadań,"
       "Ewidencja obecności,Miesiąc pracownika,Budżety zadań],"

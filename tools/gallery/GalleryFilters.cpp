@@ -1,8 +1,12 @@
 #include "GalleryFilters.h"
 
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QTableWidget>
 #include <algorithm>
 
+#include "datamodel/DataDefinition.h"
 #include "datamodel/DefinitionTables.h"
 #include "editing/Domains.h"
 #include "editing/EditBuffer.h"
@@ -86,24 +90,96 @@ std::unique_ptr<QWidget> FilterForm(const QString& flags, bool grouped) {
 // The option manager as a column filter editor sees it: nothing to refresh in the gallery.
 class FilterRowOwner : public TPObject, public IFilterRowOwner {};
 
-// The editor and its owner, kept while the window shows its drop-down.
+// The editor, its column's definition and its owner, kept while the window shows its drop-down.
 struct ColumnFilterHolder : QObject {
   using QObject::QObject;
-  std::unique_ptr<TColumnFilterEditAbs> Edit;
+  std::unique_ptr<TDataDefinition> Definition;
   std::unique_ptr<FilterRowOwner> Owner;
+  std::unique_ptr<TColumnFilterEditAbs> Edit;
+};
+
+// A few contractors in the dictionary drop-down's list, as the referred option's browse would
+// list them; a row's id is its line's data.
+class GalleryDictionaryList : public IFilterDictionaryList {
+public:
+  explicit GalleryDictionaryList(QWidget* panel) : FTable(new QTableWidget(panel)) {
+    const char* names[] = {"Hurtownia Wisła sp. z o.o.", "Kowalski i Synowie s.c.",
+                           "Zielarnia Pod Lipą Sp. z o.o."};
+    FTable->setColumnCount(1);
+    FTable->setRowCount(3);
+    FTable->setHorizontalHeaderLabels({QStringLiteral("Nazwa")});
+    FTable->verticalHeader()->hide();
+    FTable->setSelectionMode(QAbstractItemView::MultiSelection);
+    FTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    for (int i = 0; i < 3; ++i) {
+      auto* item = new QTableWidgetItem(QString::fromUtf8(names[i]));
+      item->setData(Qt::UserRole, QString::number(101 + i));
+      FTable->setItem(i, 0, item);
+    }
+    FTable->setColumnWidth(0, 220);
+  }
+  ~GalleryDictionaryList() override {
+    if (FTable) delete FTable.data();
+  }
+  QWidget* Widget() override { return FTable; }
+  int RowCount() override {
+    int count = 0;
+    for (int i = 0; i < FTable->rowCount(); ++i) count += FTable->isRowHidden(i) ? 0 : 1;
+    return count;
+  }
+  int RowHeight() override { return FTable->verticalHeader()->defaultSectionSize(); }
+  int ColumnsWidth() override { return FTable->columnWidth(0); }
+  QString SearchText() override { return FSearch; }
+  void SetSearchText(const QString& text) override {
+    FSearch = text;
+    for (int i = 0; i < FTable->rowCount(); ++i)
+      FTable->setRowHidden(
+          i, !FTable->item(i, 0)->text().contains(text.trimmed(), Qt::CaseInsensitive));
+  }
+  bool HasRow(const QString& id) override { return Line(id) >= 0; }
+  void MarkRow(const QString& id) override {
+    if (Line(id) >= 0) FTable->selectRow(Line(id));
+  }
+  QStringList MarkedIds() override {
+    QStringList ids;
+    for (int i = 0; i < FTable->rowCount(); ++i)
+      if (FTable->item(i, 0)->isSelected())
+        ids << FTable->item(i, 0)->data(Qt::UserRole).toString();
+    return ids;
+  }
+  TTableRowDstAbs* FindRow(const QString&) override { return nullptr; }
+
+private:
+  int Line(const QString& id) {
+    for (int i = 0; i < FTable->rowCount(); ++i)
+      if (FTable->item(i, 0)->data(Qt::UserRole).toString() == id) return i;
+    return -1;
+  }
+  QPointer<QTableWidget> FTable;
+  QString FSearch;
+};
+
+class GalleryDictionaryLists : public IFilterDictionaryLists {
+public:
+  std::unique_ptr<IFilterDictionaryList> CreateList(TSysActionDst*, qint64, qint64, const QString&,
+                                                    QWidget* panel) override {
+    return std::make_unique<GalleryDictionaryList>(panel);
+  }
 };
 
 // The grid's filter cell with the editor's drop-down opened under it, as one window: the
 // drop-down is taken into the window instead of standing on its own.
 template <class T>
 std::unique_ptr<QWidget> ColumnFilter(const QString& caption, bool isDate,
-                                      const std::function<void(T*)>& prepare = nullptr) {
+                                      const std::function<void(T*)>& prepare = nullptr,
+                                      std::unique_ptr<TDataDefinition> definition = nullptr) {
   auto host = std::make_unique<QWidget>();
   auto* holder = new ColumnFilterHolder(host.get());
   holder->Owner = std::make_unique<FilterRowOwner>();
+  holder->Definition = std::move(definition);
   auto edit = PMake<T>();
   const QString key = caption.toLower();
-  edit->Init(holder->Owner.get(), nullptr, isDate, caption, key,
+  edit->Init(holder->Owner.get(), holder->Definition.get(), isDate, caption, key,
              isDate ? key + QLatin1Char(';') : QString());
   edit->SetGridControl(host.get());
   edit->SetVisible(true);
@@ -163,6 +239,31 @@ const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& FilterMakers
          (new PickerHolder(host.get()))->Picker = std::move(picker);
          return host;
        }},
+      {QStringLiteral("TPFilterBoolean"),
+       [] {
+         return ColumnFilter<TPFilterBoolean>(
+             QStringLiteral("Dostawca"), false,
+             [](TPFilterBoolean* edit) { edit->SetYesNo(true, false); });
+       }},
+      {QStringLiteral("TPSimpleFilterEdit"),
+       [] {
+         return ColumnFilter<TPSimpleFilterEdit>(
+             QStringLiteral("Miejscowość"), false,
+             [](TPSimpleFilterEdit* edit) { edit->FilledBox()->setChecked(true); });
+       }},
+      {QStringLiteral("TPFilterDictionary"),
+       [] {
+         static GalleryDictionaryLists lists;
+         InstallService<IFilterDictionaryLists>(&lists);
+         // A reference to the contractors, listed by their name.
+         auto definition = PMake<TDataDefinition>();
+         definition->RelatedOptionId = 1001;
+         definition->LookupOptionId = 1001;
+         return ColumnFilter<TPFilterDictionary>(QStringLiteral("Kontrahent"), false, nullptr,
+                                                 std::move(definition));
+       }},
+      {QStringLiteral("TPFilterDate"),
+       [] { return ColumnFilter<TPFilterDate>(QStringLiteral("Data wystawienia"), true); }},
       {QStringLiteral("TPFilterCurrency"),
        [] {
          return ColumnFilter<TPFilterCurrency>(

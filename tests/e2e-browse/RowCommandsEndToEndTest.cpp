@@ -1,0 +1,316 @@
+// Against the demo server, as admin of the system package's base (company 2), on its units of
+// measure: a row's package is named, or its absence said; rows go to a package chosen once in
+// the packages' list, their assignments inserted or moved, and the company's own rows are
+// refused; the copies of ids, rows and the TAB table; a delete of marked rows that the server
+// refuses half-way ends there and still sums up; a row locked by a register asks before it is
+// unlocked.
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QPointer>
+
+#include "ProgramServicesEndToEnd.h"
+#include "datamodel/GridData.h"
+#include "datamodel/TableDst.h"
+#include "datamodel/TableRow.h"
+#include "foundation/GlobalState.h"
+#include "options/Browse.h"
+#include "options/LookupWindows.h"
+#include "options/OptionManagerList.h"
+#include "options/OptionRowCommands.h"
+#include "options/TableDomains.h"
+#include "ui/ClipboardDst.h"
+#include "views/GridPanel.h"
+
+namespace {
+
+constexpr qint64 System = qint64(2) << 32;
+constexpr qint64 Company = qint64(2000) << 32;
+constexpr qint64 Admin = Company + 1;
+constexpr qint64 UnitsAction = 25500;
+constexpr qint64 PackagesAction = 57;
+constexpr qint64 Pieces = System + 25510;
+constexpr qint64 Kilograms = System + 25511;
+constexpr qint64 Metres = System + 25512;
+constexpr qint64 Litres = System + 25513;
+constexpr qint64 Hours = System + 25514;
+constexpr qint64 Sets = Company + 25515;
+constexpr qint64 Trade = System + 25520;
+constexpr qint64 Production = System + 25522;
+
+const QString TradeText = QStringLiteral(
+    "Wiersz należy do pakietu:<br><br>Handel<br><br>Sprzedaż, zakupy i gospodarka magazynowa.");
+const QString PayrollText = QStringLiteral(
+    "Wiersz należy do pakietu:<br><br>Kadry i płace<br><br>Ewidencja pracowników, czas pracy i "
+    "wynagrodzenia.");
+const QString ProductionText = QStringLiteral(
+    "Wiersz należy do pakietu:<br><br>Produkcja<br><br>Technologie, zlecenia i rozliczenie "
+    "produkcji.");
+const QString NoPackageText = QStringLiteral("Wiersz nie należy do żadnego pakietu.");
+const QString NotPackageBaseText = QStringLiteral("Wiersz nie należy do bazy pakietowej.");
+const QString AssignmentInsert =
+    QStringLiteral(R"("action":"insert","data":{"name":"sys_row_package")");
+const QString AssignmentUpdate =
+    QStringLiteral(R"("action":"update","data":{"name":"sys_row_package")");
+
+class RowCommandsEndToEnd : public ProgramServicesEndToEnd {
+protected:
+  void SetUp() override {
+    ProgramServicesEndToEnd::SetUp();
+    if (HasFatalFailure()) return;
+    FSavedCompany = GetCompanyDatabaseNumber();
+    RegisterTableDomainClasses(domains);
+    standIns.Install<IBrowseSettingsStore>(&settingsStore);
+    standIns.Install<IBrowseHost>(&browses);
+    standIns.Install<IChooseWindows>(&chooseWindows);
+  }
+  void TearDown() override {
+    ProgramServicesEndToEnd::TearDown();
+    SetCompanyDatabaseNumber(FSavedCompany);
+  }
+  // Signs in to the company and opens the units of measure.
+  void OpenUnits(const QString& company = QStringLiteral("2")) {
+    SetCompanyDatabaseNumber(company);
+    SignIn(QStringLiteral("admin"), QStringLiteral("admin"), Admin, company);
+    NewUserSettings();
+    TBasicBrowseForm* form = OpenWindow(UnitsAction);
+    ASSERT_TRUE(form);
+    units = LayoutManager(form->BrowsePanel()->Layout(), QStringLiteral("jednostki"));
+    ASSERT_NE(units, nullptr);
+  }
+  TTableRowDstAbs* Row(TOptionManager* manager, qint64 id) {
+    return manager->GetModel()->GetTable()->FindRowById(id);
+  }
+  // The act row, nothing marked.
+  void Act(qint64 id) {
+    units->GetGridLink()->ClearSelection();
+    TTableRowDstAbs* row = Row(units, id);
+    ASSERT_NE(row, nullptr) << id;
+    units->GetModel()->SetActRow(row);
+  }
+  // Only these rows marked.
+  static void Mark(TOptionManager* manager, const QList<qint64>& ids) {
+    manager->GetGridLink()->ClearSelection();
+    TGridData* data = manager->GetGrid()->GetGridData();
+    ASSERT_NE(data, nullptr);
+    QList<IGridRow*> marked;
+    for (qint64 id : ids) marked << data->GetRows().FindById(id);
+    ASSERT_FALSE(marked.contains(nullptr));
+    manager->GetGridLink()->SelectRows(marked);
+  }
+  // What "Pakiet wiersza" says of the row.
+  QString PackageSaid(qint64 id) {
+    Act(id);
+    QString said;
+    dialogs.Expect(QStringLiteral("Wiersz"), TModalResult::Ok,
+                   [&said](const TModalRequest& request) { said = request.text; });
+    TOptionRowCommands::ShowRowPackage(*units);
+    EXPECT_TRUE(dialogs.AllAnswered());
+    return said;
+  }
+  // The packages' list answers the package chosen in it.
+  void ExpectPackageChosen(qint64 package) {
+    dialogs.Expect(QStringLiteral("Pakiety"), TModalResult::Ok,
+                   [package](const TModalRequest& request) {
+                     auto* chooser = dynamic_cast<TBasicBrowseForm*>(request.window);
+                     ASSERT_NE(chooser, nullptr);
+                     EXPECT_EQ(chooser->Manager()->GetOptionId(), 36);
+                     TDataBaseModelDst* model = chooser->Manager()->GetModel();
+                     IGridRow* row = model->FindGridRow(package);
+                     ASSERT_NE(row, nullptr) << "package " << package << " is not listed";
+                     model->SetActGridRow(row);
+                   });
+  }
+
+  TBrowseChooseWindows chooseWindows;
+  TOptionManager* units = nullptr;
+
+private:
+  QString FSavedCompany;
+};
+
+TEST_F(RowCommandsEndToEnd, ARowsPackageIsNamedOrItsAbsenceSaid) {
+  OpenUnits();
+  if (HasFatalFailure()) return;
+  struct Case {
+    const char* name;
+    qint64 row;
+    QString said;
+  };
+  const Case cases[] = {
+      {"in the trade package", Kilograms, TradeText},
+      {"in the payroll package", Hours, PayrollText},
+      {"in no package", Metres, NoPackageText},
+      {"the company's own row", Sets, NotPackageBaseText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(PackageSaid(c.row), c.said);
+  }
+  EXPECT_EQ(Logged(AssignmentInsert) + Logged(AssignmentUpdate), 0);
+  // The rows know it too: only a system row that no package claims is unpackaged.
+  EXPECT_TRUE(Row(units, Metres)->IsUnpackagedRow());
+  EXPECT_FALSE(Row(units, Kilograms)->IsUnpackagedRow());
+  EXPECT_FALSE(Row(units, Sets)->IsUnpackagedRow());
+}
+
+TEST_F(RowCommandsEndToEnd, RowsGoToThePackageChosenOnceAndTheCompanysRowsAreRefused) {
+  OpenUnits();
+  if (HasFatalFailure()) return;
+  // The act row, the choice cancelled: nothing is written.
+  Act(Metres);
+  dialogs.Expect(QStringLiteral("Pakiety"), TModalResult::Cancel);
+  TOptionRowCommands::CopyRowsToBasePackage(*units);
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(Logged(AssignmentInsert) + Logged(AssignmentUpdate), 0);
+  EXPECT_EQ(PackageSaid(Metres), NoPackageText);
+
+  // The act row in no package gets an assignment, without a closing message.
+  Act(Metres);
+  ExpectPackageChosen(Production);
+  TOptionRowCommands::CopyRowsToBasePackage(*units);
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(Logged(AssignmentInsert), 1);
+  EXPECT_EQ(Logged(AssignmentUpdate), 0);
+  EXPECT_FALSE(Row(units, Metres)->IsUnpackagedRow());
+  EXPECT_EQ(PackageSaid(Metres), ProductionText);
+
+  // Marked rows: one choice for all; a row in a package moves, one in none is added, the
+  // company's own row is passed over.
+  Mark(units, {Kilograms, Litres, Sets});
+  ExpectPackageChosen(System + 25521);
+  dialogs.Expect(QStringLiteral("Zakończono operację"), TModalResult::Ok);
+  TOptionRowCommands::CopyRowsToBasePackage(*units);
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(Logged(AssignmentInsert), 2);
+  EXPECT_EQ(Logged(AssignmentUpdate), 1);
+  EXPECT_EQ(PackageSaid(Kilograms), PayrollText);
+  EXPECT_EQ(PackageSaid(Litres), PayrollText);
+  EXPECT_EQ(PackageSaid(Pieces), TradeText);
+  EXPECT_EQ(PackageSaid(Sets), NotPackageBaseText);
+
+  // Only the company's rows: refused before anything is chosen.
+  Mark(units, {Sets});
+  dialogs.Expect(QStringLiteral("Żaden z zaznaczonych wierszy nie jest z bazy pakietowej"),
+                 TModalResult::Ok);
+  TOptionRowCommands::CopyRowsToBasePackage(*units);
+  Act(Sets);
+  dialogs.Expect(NotPackageBaseText, TModalResult::Ok);
+  TOptionRowCommands::CopyRowsToBasePackage(*units);
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(Logged(AssignmentInsert), 2);
+  EXPECT_EQ(Logged(AssignmentUpdate), 1);
+}
+
+TEST_F(RowCommandsEndToEnd, IdsRowsAndTheTabTableGoToTheClipboard) {
+  OpenUnits();
+  if (HasFatalFailure()) return;
+  Act(Pieces);
+  GetClipboardDst()->SetText(QStringLiteral("before"));
+  EXPECT_TRUE(TOptionRowCommands::CopyRowIds(*units));
+  EXPECT_EQ(GetClipboardDst()->GetText(), QString::number(Pieces));
+  // Marked rows, without blanks.
+  Mark(units, {Kilograms, Litres});
+  EXPECT_TRUE(TOptionRowCommands::CopyRowIds(*units));
+  EXPECT_EQ(GetClipboardDst()->GetText(),
+            QString::number(Kilograms) + u',' + QString::number(Litres));
+  // An administrator's rows go as ordinary text.
+  TOptionRowCommands::CopyRowsJson(*units);
+  const QString json = GetClipboardDst()->GetText();
+  EXPECT_TRUE(json.contains(QStringLiteral("litr"))) << json.toStdString();
+  EXPECT_TRUE(json.contains(QStringLiteral("kilogram"))) << json.toStdString();
+  EXPECT_FALSE(json.contains(QStringLiteral("sztuka"))) << json.toStdString();
+
+  // The TAB table: the captions of all the grid's columns, then a line per row; a line break of a
+  // value becomes a blank, quotes go.
+  Mark(units, {Pieces, Sets});
+  TOptionRowCommands::CopyRowsAsText(*units);
+  const QStringList lines = GetClipboardDst()->GetText().split(QStringLiteral("\r\n"));
+  ASSERT_EQ(lines.size(), 3) << GetClipboardDst()->GetText().toStdString();
+  EXPECT_EQ(lines[0], QStringLiteral("id\tSymbol\tNazwa\tOpis"));
+  EXPECT_EQ(lines[1], QString::number(Pieces) +
+                          QStringLiteral("\tszt.\tsztuka\tPodstawowa jednostka ilościowa. Dla "
+                                         "towarów liczonych na sztuki."));
+  EXPECT_EQ(lines[2],
+            QString::number(Sets) + QStringLiteral("\tkpl.\tkomplet\tKomplet montażowy firmy."));
+  // Without marks, the act row's line.
+  Act(Hours);
+  EXPECT_EQ(TOptionRowCommands::RowsAsText(*units),
+            QStringLiteral("id\tSymbol\tNazwa\tOpis\r\n") + QString::number(Hours) +
+                QStringLiteral("\tgodz.\tgodzina\tJednostka czasu pracy."));
+  EXPECT_TRUE(dialogs.AllAnswered());
+}
+
+// The packages' list: deleting marked packages goes from the last marked to the first; the
+// server refuses a package that rows are assigned to, which ends the deletes there, and the
+// summary still counts what went.
+TEST_F(RowCommandsEndToEnd, ARefusedDeleteEndsTheMarkedRowsDeletesAndTheSummaryShows) {
+  OpenUnits();
+  if (HasFatalFailure()) return;
+  dialogs.Expect(QStringLiteral("Nie zaznaczyłeś żadnych pozycji do skasowania."),
+                 TModalResult::Ok);
+  Act(Metres);
+  EXPECT_FALSE(TOptionRowCommands::DeleteSelectedRows(*units));
+  // Answered No: nothing goes.
+  const QString deletes = QStringLiteral(R"("action":"delete")");
+  Mark(units, {Metres, Litres});
+  dialogs.Expect(QStringLiteral("Chcesz usunąć 2 pozycje. Usunięcie będzie nieodwracalne."),
+                 TModalResult::No);
+  EXPECT_FALSE(TOptionRowCommands::DeleteSelectedRows(*units));
+  EXPECT_EQ(Logged(deletes), 0);
+  EXPECT_NE(Row(units, Litres), nullptr);
+  EXPECT_TRUE(dialogs.AllAnswered());
+
+  TBasicBrowseForm* list = OpenWindow(PackagesAction);
+  ASSERT_TRUE(list);
+  TOptionManager* packages = list->Manager();
+  ASSERT_NE(packages, nullptr);
+  ASSERT_NE(Row(packages, Trade), nullptr);
+  ASSERT_NE(Row(packages, Production), nullptr);
+  Mark(packages, {Trade, Production});
+  dialogs.Expect(QStringLiteral("Chcesz usunąć 2 pozycje."), TModalResult::Yes);
+  dialogs.Expect(QStringLiteral("Nie można usunąć pozycji, ponieważ jest używana"),
+                 TModalResult::Ok);
+  dialogs.Expect(QStringLiteral("Usunięto 1 pozycję."), TModalResult::Ok);
+  EXPECT_FALSE(TOptionRowCommands::DeleteSelectedRows(*packages));
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(Logged(deletes), 2);
+  EXPECT_EQ(Row(packages, Production), nullptr);
+  EXPECT_NE(Row(packages, Trade), nullptr);
+}
+
+// A row locked by a register's change names the register before it is unlocked; "Nie" sends
+// nothing.
+TEST_F(RowCommandsEndToEnd, ARowLockedByARegisterAsksBeforeItIsUnlocked) {
+  OpenUnits();
+  if (HasFatalFailure()) return;
+  Act(Metres);
+  EXPECT_EQ(TOptionRowCommands::DescribeRegisterLocks(*units), QString());
+  EXPECT_TRUE(TOptionRowCommands::SetRowLockInfo(*units, 35));
+  EXPECT_TRUE(Row(units, Metres)->IsLocked());
+  EXPECT_TRUE(Row(units, Metres)->IsLockedBySource(35));
+  // Locked by that register already: nothing changes.
+  EXPECT_FALSE(TOptionRowCommands::SetRowLockInfo(*units, 35));
+  const QString question = QStringLiteral(
+      "Czy na pewno chcesz odblokować dokument? Został on zablokowany z powodu modyfikacji "
+      "rejestru: Historia zmian");
+  EXPECT_EQ(TOptionRowCommands::DescribeRegisterLocks(*units), question);
+  const QString command = QStringLiteral(R"("name":"lock_row")");
+  dialogs.Expect(question, TModalResult::No);
+  TOptionRowCommands::UnlockRowByCommand(*units);
+  EXPECT_EQ(Logged(command), 0);
+  dialogs.Expect(question, TModalResult::Yes);
+  dialogs.Expect(QStringLiteral("Wiersz został odblokowany, jego edycja jest teraz możliwa."),
+                 TModalResult::Ok);
+  TOptionRowCommands::UnlockRowByCommand(*units);
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(Logged(command), 1);
+  EXPECT_EQ(Logged(QStringLiteral(R"("lock":1)")), 0);
+  EXPECT_FALSE(Row(units, Metres)->IsLocked());
+  // Nothing to lock without a row.
+  units->GetModel()->SetActRow(nullptr);
+  EXPECT_FALSE(TOptionRowCommands::SendLockCommand(*units, true));
+  EXPECT_EQ(Logged(command), 1);
+}
+
+}  // namespace
