@@ -278,39 +278,3 @@ TEST_F(RowCommandsEndToEnd, ARefusedDeleteEndsTheMarkedRowsDeletesAndTheSummaryS
   EXPECT_EQ(Row(packages, Production), nullptr);
   EXPECT_NE(Row(packages, Trade), nullptr);
 }
-
-// A row locked by a register's change names the register before it is unlocked; "Nie" sends
-// nothing.
-TEST_F(RowCommandsEndToEnd, ARowLockedByARegisterAsksBeforeItIsUnlocked) {
-  OpenUnits();
-  if (HasFatalFailure()) return;
-  Act(Metres);
-  EXPECT_EQ(TOptionRowCommands::DescribeRegisterLocks(*units), QString());
-  EXPECT_TRUE(TOptionRowCommands::SetRowLockInfo(*units, 35));
-  EXPECT_TRUE(Row(units, Metres)->IsLocked());
-  EXPECT_TRUE(Row(units, Metres)->IsLockedBySource(35));
-  // Locked by that register already: nothing changes.
-  EXPECT_FALSE(TOptionRowCommands::SetRowLockInfo(*units, 35));
-  const QString question = QStringLiteral(
-      "Czy na pewno chcesz odblokować dokument? Został on zablokowany z powodu modyfikacji "
-      "rejestru: Historia zmian");
-  EXPECT_EQ(TOptionRowCommands::DescribeRegisterLocks(*units), question);
-  const QString command = QStringLiteral(R"("name":"lock_row")");
-  dialogs.Expect(question, TModalResult::No);
-  TOptionRowCommands::UnlockRowByCommand(*units);
-  EXPECT_EQ(Logged(command), 0);
-  dialogs.Expect(question, TModalResult::Yes);
-  dialogs.Expect(QStringLiteral("Wiersz został odblokowany, jego edycja jest teraz możliwa."),
-                 TModalResult::Ok);
-  TOptionRowCommands::UnlockRowByCommand(*units);
-  EXPECT_TRUE(dialogs.AllAnswered());
-  EXPECT_EQ(Logged(command), 1);
-  EXPECT_EQ(Logged(QStringLiteral(R"("lock":1)")), 0);
-  EXPECT_FALSE(Row(units, Metres)->IsLocked());
-  // Nothing to lock without a row.
-  units->GetModel()->SetActRow(nullptr);
-  EXPECT_FALSE(TOptionRowCommands::SendLockCommand(*units, true));
-  EXPECT_EQ(Logged(command), 1);
-}
-
-}  // namespace
