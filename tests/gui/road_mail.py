@@ -65,7 +65,7 @@ class MailRoad(PrintRoad):
         """The road's mail server, the company's settings pointing at it, and its authority as
         the program's trust store: all before the program starts."""
         server = self.s.processes.start(
-            "mail server", [sys.executable, MAIL_SERVERS, "smtp", self.mail_folder],
+            "mail server", ["/usr/bin/python3", MAIL_SERVERS, "smtp", self.mail_folder],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE,
             stderr=open(os.path.join(self.s.shots, "mail-server.log"), "wb"))
         line = self.s._read_line(server.stdout.fileno(), OPEN, "the mail server's port")
