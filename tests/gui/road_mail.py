@@ -146,19 +146,42 @@ class MailRoad(PrintRoad):
         if self.number is None:
             raise StepFailure(f"the current invoice shows no number: {row}")
         self.s.click_node(self.button(self.options, "Wyślij"))
-        self.sending = self.s.wait_for(lambda: self.window_titled(SENDING), OPEN, f'"{SENDING}"')
+        # The form's window carries the generic title; its caption bar shows the form's own.
+        self.sending = self.s.wait_for(lambda: self.window_with(SENDING), OPEN, f'"{SENDING}"')
         self.inside_screen(self.sending, f'"{SENDING}"')
 
+    def flag_box(self, caption):
+        """The form's flag: an unnamed box left of its caption, on the caption's line."""
+        label = self.s.find(self.sending, name=caption, role="label")
+        if label is None:
+            return None
+        lx, ly, _, lh = self.s.extents(label)
+        for node in self.s.find_all(self.sending, role="push button"):
+            if self.s.name(node):
+                continue
+            x, y, w, h = self.s.extents(node)
+            if 0 <= lx - (x + w) <= 8 and y < ly + lh and ly < y + h:
+                return node
+        return None
+
+    def ticked(self, box):
+        """A tick drawn inside the box: dark ink away from its border."""
+        from Xlib import X
+        x, y, w, h = self.s.extents(box)
+        image = self.s.x.screen().root.get_image(int(x) + 5, int(y) + 5, int(w) - 10,
+                                                  int(h) - 10, X.ZPixmap, 0xFFFFFFFF)
+        data = image.data
+        ink = sum(1 for i in range(0, len(data) - 3, 4) if data[i] + data[i + 1] + data[i + 2] < 450)
+        return ink > 4
+
     def mail_chosen_and_typed(self):
-        by_mail = self.s.wait_for(
-            lambda: self.s.find(self.sending, name=BY_MAIL, role="check box"), OPEN,
-            f'"{BY_MAIL}" in "{SENDING}"')
-        if not self.s.has_state(by_mail, "CHECKED"):
+        by_mail = self.s.wait_for(lambda: self.flag_box(BY_MAIL), OPEN,
+                                  f'"{BY_MAIL}" in "{SENDING}"')
+        if not self.ticked(by_mail):
             self.s.click_node(by_mail)
-            self.s.wait_for(lambda: self.s.has_state(by_mail, "CHECKED"), OPEN,
-                            f'"{BY_MAIL}" ticked by a click')
-        company = self.s.find(self.sending, name="Przez serwer poczty firmy", role="check box")
-        if company is None or not self.s.has_state(company, "CHECKED"):
+            self.s.wait_for(lambda: self.ticked(by_mail), OPEN, f'"{BY_MAIL}" ticked by a click')
+        company = self.flag_box("Przez serwer poczty firmy")
+        if company is None or not self.ticked(company):
             raise StepFailure("the company's configured mail server is not the chosen way")
         for caption, text in (("Adres odbiorcy", RECEIVER), ("Temat", SUBJECT)):
             edit = self.focus_field(self.sending, caption)
