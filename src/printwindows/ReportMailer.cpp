@@ -217,7 +217,9 @@ bool TReportMailer::SendReport(TReportMaker* maker, const std::vector<TReportFil
     transports.reportId = report ? report->GetRowId() : 0;
     if (TSysCommandDst* command = descriptor ? descriptor->GetSysCommand(kMailCommandId) : nullptr)
       transports.commandName = command->GetName();
-    transports.caFile = caFile;
+    // The trust store named by OpenSSL's own variable stands in for the system's, as it does
+    // for other programs on the machine; libcurl itself reads only its built-in bundle.
+    transports.caFile = caFile.isEmpty() ? qEnvironmentVariable("SSL_CERT_FILE") : caFile;
     outcome = TReportMailing::Send(choice, rows, prefill.perRow, transports);
   } catch (const EMailSendError& error) {
     ShowError(error.Message());
