@@ -278,3 +278,5 @@ TEST_F(RowCommandsEndToEnd, ARefusedDeleteEndsTheMarkedRowsDeletesAndTheSummaryS
   EXPECT_EQ(Row(packages, Production), nullptr);
   EXPECT_NE(Row(packages, Trade), nullptr);
 }
+
+}  // namespace
