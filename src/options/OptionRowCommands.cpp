@@ -293,25 +293,16 @@ bool TOptionRowCommands::SetRowLockState(TOptionManager& manager, TTableRowDstAb
   const bool differs = row->IsLocked() != lock;
   const bool newSource = sourceOptionId != 0 && !row->IsLockedBySource(sourceOptionId);
   if (!differs && !newSource) return false;
-  // The lock sources live only here: a re-read from the server must not drop them.
-  QList<qint64> sources;
-  if (lock && row->HasRowInfo())
-    for (int i = 0; i < row->GetRowInfo()->GetLockSourceCount(); ++i)
-      sources.append(row->GetRowInfo()->GetLockSource(i));
-  if (lock && sourceOptionId != 0 && !sources.contains(sourceOptionId))
-    sources.append(sourceOptionId);
-  const auto applyState = [&] {
-    row->SetLocked(lock);
-    if (!row->HasRowInfo()) return;
-    if (!lock) row->GetRowInfo()->ClearLockSources();
-    for (qint64 source : sources) row->GetRowInfo()->AddLockSource(source);
-  };
-  applyState();
+  row->SetLocked(lock);
+  if (row->HasRowInfo()) {
+    if (!lock)
+      row->GetRowInfo()->ClearLockSources();
+    else if (sourceOptionId != 0)
+      row->GetRowInfo()->AddLockSource(sourceOptionId);
+  }
   std::unique_ptr<TDataEditManager> buffer = manager.CreateEditBufferForRow(row, false);
   TDataBaseModelDst* model = manager.GetModel();
   if (!buffer || !model) return false;
-  // Making the buffer re-reads the row, which brings back the server's state.
-  applyState();
   buffer->PublishValues();
   std::unique_ptr<TDBAnswer> answer = model->UpdateEditedRowNoCommit(buffer->GetValues(), row);
   return true;
