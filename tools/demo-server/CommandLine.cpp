@@ -24,15 +24,16 @@ int ToInt(const std::string& option, const std::string& value, int min, int max)
 }  // namespace
 
 std::string DefaultDatabasePath() {
-  std::string base;
+  // Built by appending only: g++ 12 at -O3 warns falsely (-Wrestrict) on assigning a short literal.
+  std::string path;
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
-    base = xdg;
+    path.append(xdg);
   } else if (const char* home = std::getenv("HOME"); home && *home) {
-    base = std::string(home) + "/.local/share";
+    path.append(home).append("/.local/share");
   } else {
-    base = ".";
+    path.push_back('.');
   }
-  return base + "/velmora/demo-server/demo.sqlite";
+  return path.append("/velmora/demo-server/demo.sqlite");
 }
 
 std::string UsageText() {
