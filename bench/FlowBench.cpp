@@ -141,9 +141,10 @@ QByteArray MakeAnswer() {
         false);
   }
   out += R"(],"valid_rowsums":[)";
-  for (int w = 0; w < kWorkers; ++w)
-    out += (w ? "," : "") + std::string(R"({"row_num":)") + std::to_string(w) +
-           R"(,"row_value":28800000})";
+  for (int w = 0; w < kWorkers; ++w) {
+    if (w) out += ',';
+    out.append(R"({"row_num":)").append(std::to_string(w)).append(R"(,"row_value":28800000})");
+  }
   out += "]}";
   return QByteArray::fromStdString(out);
 }
