@@ -513,6 +513,15 @@ std::vector<Company> Store::Companies(bool withUnlisted) {
   return out;
 }
 
+std::map<std::string, std::string> Store::CompanyParams(const std::string& company) {
+  std::map<std::string, std::string> params;
+  if (!db_.TableExists("srv_company_param")) return params;
+  Statement st(db_, "SELECT name, value FROM srv_company_param WHERE no = ?");
+  st.Bind(1, company);
+  while (st.Step()) params[st.Text(0)] = st.Text(1);
+  return params;
+}
+
 std::optional<UserRecord> Store::FindUser(std::string_view login) {
   Statement st(
       db_,

@@ -10,6 +10,7 @@
 #include "Where.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -75,6 +76,9 @@ public:
 
   // The listed companies; with the unlisted ones too, for signing in by number.
   std::vector<Company> Companies(bool withUnlisted = false);
+  // The system parameters in which the company differs from the data every company shares:
+  // name -> value as "sys_param" keeps it (JSON text).
+  std::map<std::string, std::string> CompanyParams(const std::string& company);
   std::optional<UserRecord> FindUser(std::string_view login);
 
   // Rows keyed by their decimal id, each with "id" and its non-empty values.
