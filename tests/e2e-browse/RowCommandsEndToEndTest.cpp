@@ -411,6 +411,14 @@ TEST_F(RowCommandsEndToEnd, ARowLockedByARegisterStaysLockedAndAsksBeforeItIsUnl
   EXPECT_EQ(Logged(command), 1);
   EXPECT_EQ(Logged(QStringLiteral(R"("lock":1)")), 0);
   EXPECT_FALSE(Row(units, Metres)->IsLocked());
+  // Unlocked by its state, the row loses its registers with the lock, and the write says so.
+  EXPECT_TRUE(TOptionRowCommands::SetRowLockInfo(*units, 35));
+  EXPECT_TRUE(TOptionRowCommands::SetRowLockState(*units, Row(units, Metres), false, 0));
+  EXPECT_EQ(Logged(update), 4);
+  EXPECT_FALSE(Row(units, Metres)->IsLocked());
+  EXPECT_EQ(TOptionRowCommands::DescribeRegisterLocks(*units), QString());
+  EXPECT_FALSE(TOptionRowCommands::SetRowLockState(*units, Row(units, Metres), false, 0));
+  EXPECT_EQ(Logged(update), 4);
 }
 
 // A write the server refuses is no change: the refusal is shown, the row keeps the state it had
