@@ -70,7 +70,8 @@ TTableRowDstAbs* ActRow(TOptionManager& manager) {
 TClipboardDst* Clipboard() { return GetClipboardDst(); }
 
 // A cell of the copied text: a list cell its values' texts, an amount its number, any other
-// value the text it shows on one line; quotes never.
+// value the text it shows; on one line and in one column, so a TAB or a lone CR or LF becomes a
+// blank too; quotes never.
 QString CellText(TDataDstAbs* value) {
   QString text;
   if (auto* many = dynamic_cast<TManyRowDataDst*>(value))
@@ -78,7 +79,10 @@ QString CellText(TDataDstAbs* value) {
   else if (value && value->GetDefinition() && value->GetDefinition()->IsCurrency)
     text = NormalizeNumberText(value->GetString());
   else if (value)
-    text = value->GetDisplayText().replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text = value->GetDisplayText();
+  text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+  for (QChar& c : text)
+    if (c == u'\t' || c == u'\r' || c == u'\n') c = u' ';
   text = RemoveQuotes(text);
   return text.isEmpty() ? QStringLiteral(" ") : text;
 }
@@ -293,19 +297,44 @@ bool TOptionRowCommands::SetRowLockState(TOptionManager& manager, TTableRowDstAb
   const bool differs = row->IsLocked() != lock;
   const bool newSource = sourceOptionId != 0 && !row->IsLockedBySource(sourceOptionId);
   if (!differs && !newSource) return false;
-  row->SetLocked(lock);
-  if (row->HasRowInfo()) {
-    if (!lock)
-      row->GetRowInfo()->ClearLockSources();
-    else if (sourceOptionId != 0)
-      row->GetRowInfo()->AddLockSource(sourceOptionId);
+  // The lock sources are the viewer's own: the re-read that making the buffer does drops them,
+  // and the write copies the buffer's row information back into the row.
+  QList<qint64> sources;
+  if (lock) {
+    if (row->HasRowInfo())
+      for (int i = 0; i < row->GetRowInfo()->GetLockSourceCount(); ++i)
+        sources.append(row->GetRowInfo()->GetLockSource(i));
+    if (sourceOptionId != 0) sources.append(sourceOptionId);
   }
+  auto before = PMake<TRowInfo>();
+  if (row->HasRowInfo()) row->GetRowInfo()->CopyTo(before.get());
+  const auto apply = [lock, &sources](TRowInfo* info) {
+    info->SetLocked(lock);
+    if (!lock) info->ClearLockSources();
+    for (qint64 source : sources) info->AddLockSource(source);
+  };
+  if (lock || row->HasRowInfo()) apply(row->GetRowInfo());
+  // Nothing written: the row keeps the state it had.
+  const auto restore = [row, &before] {
+    if (!row->HasRowInfo()) return;
+    row->GetRowInfo()->Clear();
+    before->CopyTo(row->GetRowInfo());
+  };
   std::unique_ptr<TDataEditManager> buffer = manager.CreateEditBufferForRow(row, false);
   TDataBaseModelDst* model = manager.GetModel();
-  if (!buffer || !model) return false;
+  if (!buffer || !model) {
+    restore();
+    return false;
+  }
+  apply(buffer->EnsureRowInfo());
   buffer->PublishValues();
   std::unique_ptr<TDBAnswer> answer = model->UpdateEditedRowNoCommit(buffer->GetValues(), row);
-  return true;
+  if (answer && answer->success) return true;
+  if (answer) answer->ReportFailure();
+  // The re-read took the row for this session; a refused write leaves it taken.
+  manager.UnlockRow(row);
+  restore();
+  return false;
 }
 
 namespace {

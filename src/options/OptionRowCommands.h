@@ -19,7 +19,7 @@ public:
   static bool CopyRowIds(TOptionManager& manager);
   // The universal-rows JSON of the rows (portable ids for a built-in option).
   static void CopyRowsJson(TOptionManager& manager);
-  // The display text of the grid's current cell.
+  // The display text of the grid's current cell; nothing for an empty one.
   static void CopyCell(TOptionManager& manager);
   static void CopyRowsAsText(TOptionManager& manager);
   // The header of the grid's column captions and a line per row, cells separated by TAB, lines
@@ -43,7 +43,8 @@ public:
   // The act row locked by a source document's option; true when it changed.
   static bool SetRowLockInfo(TOptionManager& manager, qint64 sourceOptionId);
   // The row's lock state (and, locking, the source's id among its lock sources; unlocking clears
-  // them) written to the server without a commit, when it differs from the row's; true then.
+  // them) written to the server without a commit, when it differs from the row's; true when the
+  // server took the write. A refused write is shown and leaves the row as it was.
   static bool SetRowLockState(TOptionManager& manager, TTableRowDstAbs* row, bool lock,
                               qint64 sourceOptionId);
 

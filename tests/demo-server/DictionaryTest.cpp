@@ -113,8 +113,9 @@ TEST_P(Dictionary, EveryOptionAnswersItsSelectWithItsOwnFields) {
     auto names = FieldNames(option["id"]);
     for (const auto& [id, row] : rows.items()) {
       for (const auto& [member, value] : row.items()) {
+        // A locked row carries its row information too.
         bool builtIn = member == "_can_choose" || member == "_sys_id_option" ||
-                       member == "_sys_id_row" || member == "_hand_modify";
+                       member == "_sys_id_row" || member == "_hand_modify" || member == "_row_info";
         if (member != "id" && !builtIn) {
           EXPECT_TRUE(names.count(member)) << "no field " << member;
         }

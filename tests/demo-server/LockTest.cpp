@@ -170,6 +170,25 @@ TEST_P(Locks, TheLockCommandLocksTheRowForEverySessionUntilUnlocked) {
   EXPECT_TRUE(Succeeded(Update(*anna, row, "Anna")));
 }
 
+// A lock that a register's change made reads with the register among its lock sources; writes
+// are refused as for any lock, and the command frees it.
+TEST_P(Locks, ARowLockedByARegisterNamesItsOption) {
+  auto admin = ConnectAs("admin", "admin");
+  const int64_t pallet = CompanyRow(27500);
+  Json rows = admin->Select("unit", "id=" + std::to_string(pallet));
+  EXPECT_EQ(rows[std::to_string(pallet)]["_row_info"],
+            (Json{{"locked", 1}, {"_lock_source", Json::array({35})}}))
+      << rows.dump();
+  Json refused = admin->Order("option", "update", {{"name", "unit"}, {"id", 25500}},
+                              {{"id", pallet}, {"row", {{"name", "paleta EUR"}}}});
+  EXPECT_EQ(refused["msg_code"], "ROW_LOCKED") << refused.dump();
+  ASSERT_TRUE(
+      Succeeded(admin->Order("command", "execute", {{"name", "lock_row"}, {"id", 38}},
+                             {{"_sys_id_option", 25500}, {"_sys_id_row", Json::array({pallet})}})));
+  rows = admin->Select("unit", "id=" + std::to_string(pallet));
+  EXPECT_FALSE(rows[std::to_string(pallet)].contains("_row_info")) << rows.dump();
+}
+
 INSTANTIATE_TEST_SUITE_P(Framings, Locks, ::testing::Values(Framing::Plain, Framing::Extended),
                          FramingParamName);
 

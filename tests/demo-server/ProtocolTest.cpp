@@ -48,6 +48,31 @@ TEST_P(Protocol, SignsInWithTheDemoLoginOfTheDemoCompany) {
   EXPECT_GT(answer["session_id"].get<int64_t>(), 0);
 }
 
+// Every company reads the shared data, but the name it shows users is its own: the login's
+// "company_name" and the parameter "company_common_name" name the same company.
+TEST_P(Protocol, EachCompanyReadsItsOwnNameAmongTheSystemParameters) {
+  struct Case {
+    const char* login;
+    const char* password;
+    const char* company;
+    const char* name;
+  } cases[] = {
+      {"demo", "plumvixa", "1001", "Velmora Demo Sp. z o.o."},
+      {"admin", "admin", "2", "Velmora Baza Systemowa"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.company);
+    auto client = Connect();
+    Json answer = client->Login(c.login, c.password, c.company);
+    ASSERT_TRUE(Succeeded(answer)) << answer.dump();
+    EXPECT_EQ(answer["company_name"], c.name);
+    Json params = client->Select("sys_param");
+    EXPECT_EQ(params["2"]["value"], c.name) << params.dump();
+    EXPECT_EQ(params["3"]["value"], "Velmora Demo Sp. z o.o.") << params.dump();
+    EXPECT_EQ(params["1"]["value"], "Velmora Demo") << params.dump();
+  }
+}
+
 TEST_P(Protocol, RefusesBadLogins) {
   struct Case {
     const char* login;

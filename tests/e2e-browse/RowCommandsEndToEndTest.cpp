@@ -2,8 +2,8 @@
 // measure: a row's package is named, or its absence said; rows go to a package chosen once in
 // the packages' list, their assignments inserted or moved, and the company's own rows are
 // refused; the copies of ids, rows and the TAB table; a delete of marked rows that the server
-// refuses half-way ends there and still sums up; a row locked by a register asks before it is
-// unlocked.
+// refuses half-way ends there and still sums up; locking by command, refused or not; a row
+// locked by a register keeps its lock and asks before it is unlocked.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@
 #include "options/OptionRowCommands.h"
 #include "options/TableDomains.h"
 #include "ui/ClipboardDst.h"
+#include "views/GridMain.h"
 #include "views/GridPanel.h"
 
 namespace {
@@ -277,6 +278,167 @@ TEST_F(RowCommandsEndToEnd, ARefusedDeleteEndsTheMarkedRowsDeletesAndTheSummaryS
   EXPECT_EQ(Logged(deletes), 2);
   EXPECT_EQ(Row(packages, Production), nullptr);
   EXPECT_NE(Row(packages, Trade), nullptr);
+}
+
+// The grid's current cell goes to the clipboard as the text it shows; an empty cell leaves the
+// clipboard as it was.
+TEST_F(RowCommandsEndToEnd, TheCurrentCellGoesToTheClipboard) {
+  OpenUnits();
+  if (HasFatalFailure()) return;
+  TGridMain* grid = units->GetGrid()->MainGrid();
+  ASSERT_NE(grid, nullptr);
+  const auto column = [grid](const QString& caption) {
+    for (int col = 0; col < grid->ColCount(); ++col)
+      if (IGridColumn* c = grid->GetColumnAt(col); c && c->GetCaption() == caption) return col;
+    return -1;
+  };
+  Row(units, Sets)->GetValueByName(QStringLiteral("description"))->Clear();
+  struct Case {
+    const char* name;
+    qint64 row;
+    QString caption;
+    QString copied;
+  };
+  const Case cases[] = {
+      {"a name", Kilograms, QStringLiteral("Nazwa"), QStringLiteral("kilogram")},
+      {"a symbol", Hours, QStringLiteral("Symbol"), QStringLiteral("godz.")},
+      {"an empty description", Sets, QStringLiteral("Opis"), QStringLiteral("godz.")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IGridRow* line = units->GetGrid()->GetGridData()->GetRows().FindById(c.row);
+    ASSERT_NE(line, nullptr);
+    grid->SetCurrentGridRow(line);
+    ASSERT_GE(column(c.caption), 0);
+    grid->SetCol(column(c.caption));
+    TOptionRowCommands::CopyCell(*units);
+    EXPECT_EQ(GetClipboardDst()->GetText(), c.copied);
+  }
+}
+
+// A cell holding a TAB, a lone CR or LF or a CR LF stays one cell of one line in the TAB table.
+TEST_F(RowCommandsEndToEnd, NoCellTextBreaksTheTabTablesLinesOrColumns) {
+  OpenUnits();
+  if (HasFatalFailure()) return;
+  const QString head = QStringLiteral("id\tSymbol\tNazwa\tOpis\r\n") + QString::number(Hours) +
+                       QStringLiteral("\tgodz.\tgodzina\t");
+  struct Case {
+    const char* name;
+    QString description;
+    QString cell;
+  };
+  const Case cases[] = {
+      {"a TAB", QStringLiteral("Norma:\t8 godz."), QStringLiteral("Norma: 8 godz.")},
+      {"a lone LF", QStringLiteral("Czas pracy\nw godzinach"),
+       QStringLiteral("Czas pracy w godzinach")},
+      {"a lone CR", QStringLiteral("Czas pracy\rw godzinach"),
+       QStringLiteral("Czas pracy w godzinach")},
+      {"a CR LF", QStringLiteral("Czas pracy\r\nw godzinach"),
+       QStringLiteral("Czas pracy w godzinach")},
+      {"all of them, quoted", QStringLiteral("\"Norma\"\t8\r\n'h'\n\r"),
+       QStringLiteral("Norma 8 h  ")},
+  };
+  Act(Hours);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Row(units, Hours)->GetValueByName(QStringLiteral("description"))->SetText(c.description);
+    EXPECT_EQ(TOptionRowCommands::RowsAsText(*units), head + c.cell);
+  }
+}
+
+// "Zablokuj" on a row the server refuses to lock says why, and nothing reads as locked; a row
+// it locks says so and reads as locked.
+TEST_F(RowCommandsEndToEnd, LockingByCommandSaysWhatTheServerAnswered) {
+  OpenUnits();
+  if (HasFatalFailure()) return;
+  const QString command = QStringLiteral(R"("name":"lock_row")");
+  Act(Metres);
+  dialogs.Expect(QStringLiteral("Jednostek miary dostarczonych z systemem nie można blokować."),
+                 TModalResult::Ok);
+  TOptionRowCommands::LockRow(*units);
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(Logged(command), 1);
+  EXPECT_FALSE(Row(units, Metres)->IsLocked());
+  Act(Sets);
+  dialogs.Expect(QStringLiteral("Wiersz został zablokowany, do momentu odblokowania nie jest "
+                                "możliwa jego edycja"),
+                 TModalResult::Ok);
+  TOptionRowCommands::LockRow(*units);
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(Logged(command), 2);
+  EXPECT_TRUE(Row(units, Sets)->IsLocked());
+  // Nothing to lock without a row.
+  units->GetModel()->SetActRow(nullptr);
+  EXPECT_FALSE(TOptionRowCommands::SendLockCommand(*units, true));
+  EXPECT_EQ(Logged(command), 2);
+}
+
+// A row locked by a register's change keeps the lock and the register through the re-read and
+// the write, which carries them; a second register joins the first. Unlocking names them
+// first, and "Nie" sends nothing.
+TEST_F(RowCommandsEndToEnd, ARowLockedByARegisterStaysLockedAndAsksBeforeItIsUnlocked) {
+  OpenUnits();
+  if (HasFatalFailure()) return;
+  Act(Metres);
+  const QString update = QStringLiteral(R"("action":"update","data":{"name":"unit")");
+  EXPECT_EQ(TOptionRowCommands::DescribeRegisterLocks(*units), QString());
+  EXPECT_TRUE(TOptionRowCommands::SetRowLockInfo(*units, 35));
+  EXPECT_EQ(Logged(update), 1);
+  EXPECT_EQ(Logged(QStringLiteral(R"("_lock_source":[35])")), 1);
+  EXPECT_TRUE(Row(units, Metres)->IsLocked());
+  EXPECT_TRUE(Row(units, Metres)->IsLockedBySource(35));
+  // Locked by that register already: nothing changes.
+  EXPECT_FALSE(TOptionRowCommands::SetRowLockInfo(*units, 35));
+  EXPECT_EQ(Logged(update), 1);
+  EXPECT_TRUE(TOptionRowCommands::SetRowLockInfo(*units, 36));
+  EXPECT_EQ(Logged(update), 2);
+  EXPECT_TRUE(Row(units, Metres)->IsLockedBySource(35));
+  EXPECT_TRUE(Row(units, Metres)->IsLockedBySource(36));
+  const QString question = QStringLiteral(
+      "Czy na pewno chcesz odblokować dokument? Został on zablokowany z powodu modyfikacji "
+      "rejestru: Historia zmian, Pakiety");
+  EXPECT_EQ(TOptionRowCommands::DescribeRegisterLocks(*units), question);
+  const QString command = QStringLiteral(R"("name":"lock_row")");
+  dialogs.Expect(question, TModalResult::No);
+  TOptionRowCommands::UnlockRowByCommand(*units);
+  EXPECT_EQ(Logged(command), 0);
+  EXPECT_TRUE(Row(units, Metres)->IsLockedBySource(35));
+  dialogs.Expect(question, TModalResult::Yes);
+  dialogs.Expect(QStringLiteral("Wiersz został odblokowany, jego edycja jest teraz możliwa."),
+                 TModalResult::Ok);
+  TOptionRowCommands::UnlockRowByCommand(*units);
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(Logged(command), 1);
+  EXPECT_EQ(Logged(QStringLiteral(R"("lock":1)")), 0);
+  EXPECT_FALSE(Row(units, Metres)->IsLocked());
+  // Unlocked by its state, the row loses its registers with the lock, and the write says so.
+  EXPECT_TRUE(TOptionRowCommands::SetRowLockInfo(*units, 35));
+  EXPECT_TRUE(TOptionRowCommands::SetRowLockState(*units, Row(units, Metres), false, 0));
+  EXPECT_EQ(Logged(update), 4);
+  EXPECT_FALSE(Row(units, Metres)->IsLocked());
+  EXPECT_EQ(TOptionRowCommands::DescribeRegisterLocks(*units), QString());
+  EXPECT_FALSE(TOptionRowCommands::SetRowLockState(*units, Row(units, Metres), false, 0));
+  EXPECT_EQ(Logged(update), 4);
+}
+
+// A write the server refuses is no change: the refusal is shown, the row keeps the state it had
+// and is not left taken by this session.
+TEST_F(RowCommandsEndToEnd, ARefusedWriteOfARegisterLockChangesNothing) {
+  OpenUnits();
+  if (HasFatalFailure()) return;
+  Act(Sets);
+  dialogs.Expect(QStringLiteral("Wiersz został zablokowany"), TModalResult::Ok);
+  TOptionRowCommands::LockRow(*units);
+  ASSERT_TRUE(Row(units, Sets)->IsLocked());
+  const QString update = QStringLiteral(R"("action":"update","data":{"name":"unit")");
+  dialogs.Expect(QStringLiteral("Pozycja jest zablokowana do edycji."), TModalResult::Ok);
+  EXPECT_FALSE(TOptionRowCommands::SetRowLockInfo(*units, 35));
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(Logged(update), 1);
+  EXPECT_EQ(Logged(QStringLiteral(R"("action":"unlock")")), 1);
+  EXPECT_TRUE(Row(units, Sets)->IsLocked());
+  EXPECT_FALSE(Row(units, Sets)->IsLockedBySource(35));
+  EXPECT_EQ(TOptionRowCommands::DescribeRegisterLocks(*units), QString());
 }
 
 }  // namespace

@@ -23,7 +23,13 @@ through the accessibility tree.
                  the pack "Kierownik"; "Kartoteki > Jednostki miary" as a tab; "Serwis > Pakiet
                  wiersza" of the row "kg" names its package "Handel"; "Serwis > Przypisz do
                  pakietu" of the row "m" opens the packages' list inside the screen, "Produkcja"
-                 chosen by Enter is written to the server and "Pakiet wiersza" names it
+                 chosen by Enter is written to the server and "Pakiet wiersza" names it; the
+                 main window's title names company 2; "Popraw" on the pallet, which a change
+                 in "Historia zmian" locked, names that register and opens no edit window,
+                 also after "Pokaż > Odśwież"; "Dane > Odblokuj" asks, naming the register:
+                 "Nie" sends nothing and the lock stays, "Tak" sends "lock_row", says the row
+                 is unlocked, and "Popraw" then opens its edit window (Escape and Tak
+                 close it)
 """
 
 import os
@@ -349,6 +355,14 @@ class ColumnFilterRoad(Road):
 PACKAGE_BASE = "2"
 UNITS = "Jednostki miary"
 PACKAGES = "Pakiety"
+BASE_CAPTION = "Velmora Baza Systemowa (2), "
+PALLET = "pal."
+REGISTER_LOCK = ("Modyfikacja pozycji nie jest możliwa. Została ona zablokowana ze względu na "
+                 "zmiane powiązanego dokumentu w: Historia zmian")
+UNLOCK_QUESTION = ("Czy na pewno chcesz odblokować dokument? Został on zablokowany z powodu "
+                   "modyfikacji rejestru: Historia zmian")
+UNLOCKED = "Wiersz został odblokowany, jego edycja jest teraz możliwa."
+LOCK_COMMAND = '"name":"lock_row"'
 
 
 class PackagesRoad(RowListsRoad, PredefinedRoad):
@@ -376,6 +390,10 @@ class PackagesRoad(RowListsRoad, PredefinedRoad):
 
     def row_serwis_entry(self, symbol, entry):
         """Runs "Serwis > entry" of the row menu on the unit's row."""
+        self.row_entry(symbol, "Serwis", entry)
+
+    def row_entry(self, symbol, category, entry):
+        """Runs "category > entry" of the row menu on the unit's row."""
         cell = next((c for c in self.s.find_all(self.tab_grid, role="table cell")
                      if self.s.name(c) == symbol and self.s.extents(c)[2] > 0), None)
         if cell is None:
@@ -406,11 +424,11 @@ class PackagesRoad(RowListsRoad, PredefinedRoad):
                     return window, found
             return None
 
-        menu, node = self.s.wait_for(lambda: item("Serwis"), OPEN,
-                                     'the row menu with "Serwis" after a right click')
+        menu, node = self.s.wait_for(lambda: item(category), OPEN,
+                                     f'the row menu with "{category}" after a right click')
         self.hover(node)
         _, node = self.s.wait_for(lambda: item(entry, menu), OPEN,
-                                  f'the entry "{entry}" of "Serwis" under the pointer')
+                                  f'the entry "{entry}" of "{category}" under the pointer')
         self.s.click_node(node)
 
     def package_said(self, symbol, name):
@@ -483,17 +501,83 @@ class PackagesRoad(RowListsRoad, PredefinedRoad):
         self.package_said("m", "Produkcja")
 
 
+    def main_window_names_the_company(self):
+        title = self.s.name(self.main) or ""
+        if not title.startswith(BASE_CAPTION):
+            raise StepFailure(f"the main window should be titled {BASE_CAPTION!r}...; it is "
+                              f"{title!r}")
+
+    def answer(self, fragment, buttons, what):
+        """The message showing the fragment is answered by the first of the buttons it has."""
+        message = self.s.wait_for(lambda: self.window_with_text(fragment), OPEN, what)
+        self.inside_screen(message, what)
+        button = next((b for b in map(lambda name: self.button(message, name), buttons)
+                       if b is not None), None)
+        if button is None:
+            raise StepFailure(f"{what} has none of the buttons {buttons}: "
+                              f"{self.message_text(message)!r}")
+        self.s.click_node(button)
+        self.s.wait_for(lambda: self.window_with_text(fragment) is None, OPEN,
+                        f"{what} to close")
+
+    def pallet_edit_refused(self):
+        """"Popraw > Popraw" on the pallet names the register that locked it, and no edit
+        window opens."""
+        self.row_entry(PALLET, "Popraw", "Popraw")
+        self.answer(REGISTER_LOCK, ("OK", "Ok"), "the message naming the register's lock")
+        if self.edit_window() is not None:
+            raise StepFailure("the locked pallet opened an edit window")
+
+    def refreshed_pallet_stays_locked(self):
+        before = len(self.s.server_log_lines('"name":"unit"'))
+        self.row_entry(PALLET, "Pokaż", "Odśwież")
+        self.s.wait_for_log('"name":"unit"', OPEN, "the units read again at the demo server",
+                            after=before)
+        self.s.wait_for(lambda: PALLET in self.symbols() or None, OPEN,
+                        f"the unit {PALLET!r} in the grid again")
+        self.pallet_edit_refused()
+
+    def unlock_answered_no_keeps_the_lock(self):
+        before = len(self.s.server_log_lines(LOCK_COMMAND))
+        self.row_entry(PALLET, "Dane", "Odblokuj")
+        self.answer(UNLOCK_QUESTION, ("Nie",), "the question naming the register")
+        if len(self.s.server_log_lines(LOCK_COMMAND)) > before:
+            raise StepFailure('"Nie" sent "lock_row" to the server')
+        self.pallet_edit_refused()
+
+    def unlock_answered_yes_frees_the_pallet(self):
+        before = len(self.s.server_log_lines(LOCK_COMMAND))
+        self.row_entry(PALLET, "Dane", "Odblokuj")
+        self.answer(UNLOCK_QUESTION, ("Tak",), "the question naming the register")
+        self.s.wait_for_log(LOCK_COMMAND, SAVE, '"lock_row" at the demo server', after=before)
+        self.answer(UNLOCKED, ("OK", "Ok"), "the message that the row is unlocked")
+        self.row_entry(PALLET, "Popraw", "Popraw")
+        window = self.s.wait_for(self.edit_window, OPEN, "the pallet's edit window")
+        self.inside_screen(window, "the pallet's edit window")
+        self.s.key("Escape")
+        self.answer(CLOSE_QUESTION, ("Tak",), "the question before the edit window closes")
+        self.s.wait_for(lambda: self.edit_window() is None, OPEN,
+                        "the edit window to close on Escape")
+
+
 def packages(s):
     r = PackagesRoad(s)
     return [
         ("the login window appears", r.login_window_appears),
         ("company 2 is typed with admin's login", r.company_typed_with_admin_login),
         ("Zaloguj signs in as admin and shows the main window", r.sign_in),
+        ("the main window names the company signed in to", r.main_window_names_the_company),
         ("Zestawy menu > Kierownik shows Terminarz", r.manager_pack_chosen),
         ("Kartoteki > Jednostki miary opens as a tab", r.open_units),
         ("Serwis > Pakiet wiersza names the package of kg", r.package_of_kg_named),
         ("Serwis > Przypisz do pakietu: Produkcja chosen in the packages' list",
          r.package_chosen_for_m),
+        ("Popraw on the pallet names the register that locked it", r.pallet_edit_refused),
+        ("Pokaż > Odśwież: the pallet stays locked by the register",
+         r.refreshed_pallet_stays_locked),
+        ("Dane > Odblokuj answered Nie keeps the lock", r.unlock_answered_no_keeps_the_lock),
+        ("Dane > Odblokuj answered Tak frees the pallet for editing",
+         r.unlock_answered_yes_frees_the_pallet),
         ("the main window closes and LOGOUT reaches the server", r.close_main_window),
     ]
 

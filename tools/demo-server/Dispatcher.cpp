@@ -439,6 +439,17 @@ Json Dispatcher::Select(Connection& c, const Json& orderData) {
   }
   Json rows = RawJson(deletedOnly ? std::string("{}")
                                   : store_.SelectRowsJson(def, condition, limit, offset));
+  // Every company shares the demo company's data, but a company's own name is its own.
+  if (def.name == "sys_param" && !deletedOnly) {
+    const auto params = store_.CompanyParams(c.company);
+    if (!params.empty()) {
+      rows = store_.SelectRows(def, condition, limit, offset);
+      for (auto& [key, row] : rows.items()) {
+        auto own = params.find(StringOf(row, "name"));
+        if (own != params.end()) row["value"] = Json::parse(own->second, nullptr, false);
+      }
+    }
+  }
   // Level 1 answers carry the rows alone: any other member would be read as a row.
   if (c.protocolLevel < 2) return rows;
   return Json{{"rows", std::move(rows)}, {"success", 1}};

@@ -513,6 +513,15 @@ std::vector<Company> Store::Companies(bool withUnlisted) {
   return out;
 }
 
+std::map<std::string, std::string> Store::CompanyParams(const std::string& company) {
+  std::map<std::string, std::string> params;
+  if (!db_.TableExists("srv_company_param")) return params;
+  Statement st(db_, "SELECT name, value FROM srv_company_param WHERE no = ?");
+  st.Bind(1, company);
+  while (st.Step()) params[st.Text(0)] = st.Text(1);
+  return params;
+}
+
 std::optional<UserRecord> Store::FindUser(std::string_view login) {
   Statement st(
       db_,
@@ -619,7 +628,7 @@ Json Store::SelectRows(const OptionDef& option, const SqlCondition& where, int64
   Statement st(db_, SelectSql(option, where, limit));
   BindSelect(st, where, limit, offset);
   const bool distinctColumns = DistinctColumnNames(option);
-  const std::set<int64_t> locked = LockedRows(option.id);
+  const std::map<int64_t, Json> locked = LockedRows(option.id);
   // Ids are the table's key: appended without a look-up. Collected first, because the object's
   // members copy on growth (their names are const).
   std::vector<std::pair<std::string, Json>> collected;
@@ -627,7 +636,7 @@ Json Store::SelectRows(const OptionDef& option, const SqlCondition& where, int64
     const int64_t rowId = st.Int(0);
     std::string key = std::to_string(rowId);
     Json row = RowOf(st, option, distinctColumns);
-    if (locked.count(rowId)) row["_row_info"] = Json{{"locked", 1}};
+    if (auto lock = locked.find(rowId); lock != locked.end()) row["_row_info"] = lock->second;
     // A table without a key on id: the later row of an id replaces the earlier one.
     if (!collected.empty() && collected.back().first == key)
       collected.back().second = std::move(row);
@@ -653,7 +662,7 @@ std::string Store::SelectRowsJson(const OptionDef& option, const SqlCondition& w
   Statement st(db_, SelectSql(option, where, limit));
   BindSelect(st, where, limit, offset);
   const bool distinctColumns = DistinctColumnNames(option);
-  const std::set<int64_t> locked = LockedRows(option.id);
+  const std::map<int64_t, Json> locked = LockedRows(option.id);
   // Each column's ",\"name\":" written once.
   std::vector<std::string> names;
   for (const auto& c : option.columns) {
@@ -686,7 +695,7 @@ std::string Store::SelectRowsJson(const OptionDef& option, const SqlCondition& w
     out += ':';
     if (!distinctColumns) {
       Json row = RowOf(st, option, false);
-      if (locked.count(rowId)) row["_row_info"] = Json{{"locked", 1}};
+      if (auto lock = locked.find(rowId); lock != locked.end()) row["_row_info"] = lock->second;
       AppendJson(out, row);
       continue;
     }
@@ -694,7 +703,10 @@ std::string Store::SelectRowsJson(const OptionDef& option, const SqlCondition& w
     out += id;
     for (size_t i = 0; i < option.columns.size(); ++i)
       AppendMember(out, names[i], st, static_cast<int>(i) + 1, option.columns[i]);
-    if (locked.count(rowId)) out += ",\"_row_info\":{\"locked\":1}";
+    if (auto lock = locked.find(rowId); lock != locked.end()) {
+      out += ",\"_row_info\":";
+      AppendJson(out, lock->second);
+    }
     out += '}';
   }
   out += '}';
@@ -721,13 +733,23 @@ std::vector<int64_t> Store::SelectIds(const OptionDef& option, const SqlConditio
   return out;
 }
 
-std::set<int64_t> Store::LockedRows(int64_t optionId) {
-  std::set<int64_t> ids;
-  if (!db_.TableExists("srv_row_lock")) return ids;
-  Statement st(db_, "SELECT id_row FROM srv_row_lock WHERE id_sys_option = ?");
+std::map<int64_t, Json> Store::LockedRows(int64_t optionId) {
+  std::map<int64_t, Json> rows;
+  if (!db_.TableExists("srv_row_lock")) return rows;
+  const auto columns = db_.ColumnsOf("srv_row_lock");
+  const bool sources =
+      std::find(columns.begin(), columns.end(), "id_source_option") != columns.end();
+  Statement st(db_, sources ? "SELECT id_row, id_source_option FROM srv_row_lock "
+                              "WHERE id_sys_option = ?"
+                            : "SELECT id_row, NULL FROM srv_row_lock WHERE id_sys_option = ?");
   st.Bind(1, optionId);
-  while (st.Step()) ids.insert(st.Int(0));
-  return ids;
+  while (st.Step()) {
+    Json info = Json{{"locked", 1}};
+    // A lock that a register's change made names the register.
+    if (!st.IsNull(1)) info["_lock_source"] = Json::array({st.Int(1)});
+    rows[st.Int(0)] = std::move(info);
+  }
+  return rows;
 }
 
 bool Store::RowLocked(int64_t optionId, int64_t id) { return LockedRows(optionId).count(id) > 0; }

@@ -10,6 +10,7 @@
 #include "Where.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -75,6 +76,9 @@ public:
 
   // The listed companies; with the unlisted ones too, for signing in by number.
   std::vector<Company> Companies(bool withUnlisted = false);
+  // The system parameters in which the company differs from the data every company shares:
+  // name -> value as "sys_param" keeps it (JSON text).
+  std::map<std::string, std::string> CompanyParams(const std::string& company);
   std::optional<UserRecord> FindUser(std::string_view login);
 
   // Rows keyed by their decimal id, each with "id" and its non-empty values.
@@ -88,7 +92,8 @@ public:
   std::vector<int64_t> SelectIds(const OptionDef& option, const SqlCondition& where);
   bool RowExists(const OptionDef& option, int64_t id);
   // Rows locked by the "lock_row" command (table srv_row_lock, made by the seed that defines the
-  // command): a select marks them with "_row_info":{"locked":1}, and writes refuse them.
+  // command): a select marks them with "_row_info":{"locked":1} (and "_lock_source" when a
+  // register's change locked them), and writes refuse them.
   bool RowLocked(int64_t optionId, int64_t id);
 
   // Writes. A row is an object of values keyed by field name, as the viewer sends it.
@@ -118,7 +123,8 @@ public:
                                      int64_t userId);
 
 private:
-  std::set<int64_t> LockedRows(int64_t optionId);
+  // Locked row -> its "_row_info".
+  std::map<int64_t, Json> LockedRows(int64_t optionId);
 
   void Seed(const std::vector<SeedFile>& seed);
   void RequireServerTables();
