@@ -18,7 +18,9 @@ accessibility tree.
            asks its parameter, which reaches the query and leaves only that customer's orders in
            the result's tab; back on the employees' pack, "Dane > Eksport do pliku" of the
            employees' tab asks where to save the file the server sends back (answered by keys),
-           the file holds the current employee's row and the server's message closes on "Ok"
+           the file holds the current employee's row and the server's message closes on "Ok";
+           "Dane > Import z pliku" asks for the files, two typed in the folder entered by keys go
+           to the server in the order typed, and its message counting their lines closes on "Ok"
 """
 
 import os
@@ -35,6 +37,8 @@ EXPLORER = "Przeglądarka baz danych"
 QUERY = "Zamówienia kontrahenta z archiwum"
 SAVED_QUERY = "Duze zamowienia archiwum"
 EXPORTED = "pracownicy.csv"
+IMPORTED = [("kadra1.csv", ["name;position", "Ewa Nowak;księgowa"]),
+            ("kadra2.csv", ["name;position", "Adam Wiśniewski;magazynier", "Olga Lis;handlowiec"])]
 STANDARD_TILES = [("Kontrahenci", 0, 0), ("Towary", 0, 1), ("Faktury sprzedaży", 0, 2),
                   ("Faktury niezapłacone", 1, 0)]
 ABOUT = "O programie"
@@ -284,6 +288,63 @@ class DesktopRoad(Road):
         self.s.wait_for(lambda: self.window_with("Wyeksportowano wierszy: 1.") is None, OPEN,
                         'the message to close on "Ok"')
 
+    def import_sends_both_files(self):
+        # Two files of employees to import, in a folder of their own.
+        folder = os.path.join(self.s.temp.name, "import")
+        os.makedirs(folder, exist_ok=True)
+        for name, lines in IMPORTED:
+            with open(os.path.join(folder, name), "w", encoding="utf-8") as file:
+                file.write("".join(line + "\n" for line in lines))
+        x, y, w, h = self.s.extents(self.button(self.main, "Dane"))
+        self.s.click(x + w - 8, y + h // 2)
+        # "Import z pliku" is the list's first entry.
+        self.s.key("Down")
+        self.s.key("Return")
+        dialog = self.s.wait_for(lambda: self.new_window(), OPEN,
+                                 "the window asking for the files to import")
+        self.inside_screen(dialog, "the import's open window")
+        names = self.s.wait_for(
+            lambda: [node for node in self.s.find_all(dialog, role="text")
+                     if (self.s.text(node) or "").endswith(".csv")], OPEN,
+            'the open window to propose the definition\'s "pracownicy.csv"')
+        name = names[0]
+        self.click(name, "the file name's editor")
+        self.s.wait_for(lambda: self.s.has_state(name, "FOCUSED"), OPEN,
+                        "the file name's editor to take the focus on a click")
+        # The folder first: Enter on a folder's path opens it.
+        self.s.key("ctrl+a")
+        self.s.type_text(folder)
+        self.s.wait_for(lambda: self.s.text(name) == folder, OPEN,
+                        f"the file name's editor to read {folder!r}")
+        self.s.wait_for(lambda: not [w for w in self.s.windows() if w not in (self.main, dialog)],
+                        OPEN, "the file name's completion list to close")
+        self.s.key("Return")
+        self.s.wait_for(lambda: not self.s.text(name), OPEN,
+                        "the open window to enter the folder and clear the name")
+        # Both files named at once, in quotes, the second first.
+        chosen = " ".join(f'"{file}"' for file, _ in reversed(IMPORTED))
+        self.s.type_text(chosen)
+        self.s.wait_for(lambda: self.s.text(name) == chosen, OPEN,
+                        f"the file name's editor to read {chosen!r}")
+        self.s.wait_for(lambda: not [w for w in self.s.windows() if w not in (self.main, dialog)],
+                        OPEN, "the file name's completion list to close")
+        before = len(self.s.server_log_lines('"file_import_command"'))
+        self.s.key("Return")
+        self.s.wait_for(lambda: dialog not in self.s.windows(), OPEN,
+                        "the open window to close on Enter")
+        self.s.wait_for_log('"file_import_command"', SAVE, "the import at the demo server",
+                            after=before)
+        sent = self.s.server_log_lines('"file_import_command"')[before:][0]
+        second, first = (sent.find(file) for file, _ in reversed(IMPORTED))
+        if first < 0 or second < 0 or first < second:
+            raise StepFailure(f"the import did not send both files as chosen: {sent[:400]}")
+        rows = sum(len(lines) for _, lines in IMPORTED)
+        message = f"Zaimportowano pliki: 2 (wierszy: {rows})."
+        told = self.s.wait_for(lambda: self.window_with(message), OPEN, f'the message "{message}"')
+        self.s.click_node(self.button(told, "Ok"))
+        self.s.wait_for(lambda: self.window_with(message) is None, OPEN,
+                        'the message to close on "Ok"')
+
     def manager_pack_chosen(self):
         self.choose_pack("Kierownik")
         self.s.wait_for(lambda: self.s.find(self.main, name="Narzędzia", role=MENU_ROLES), OPEN,
@@ -421,6 +482,7 @@ def desktop(s):
         ("Zapisz zapytanie saves the editor's SQL under the name typed", r.save_query),
         ("a stored query's parameter narrows its result", r.stored_query_parameter),
         ("Eksport do pliku saves the returned file where the keys say", r.export_saves_file),
+        ("Import z pliku sends the two files chosen in the open window", r.import_sends_both_files),
         ("the main window closes and LOGOUT reaches the server", r.close_main_window),
     ]
 
