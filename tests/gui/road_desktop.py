@@ -7,7 +7,7 @@ accessibility tree.
            tab; Alt+` shows the desktop again and a click on "Towary" opens the goods' tab;
            Ctrl+G on a contractor's cell of the invoices opens their rows grouped by
            contractor in a tab of their own, the columns captioned and as wide as the
-           invoices show them, one line per contractor with its count;
+           invoices show them, one line per contractor with its count, and no select sent;
            "Zestawy menu > Standardowy" (the system's pack 2:2) shows its four tiles and the
            about tile across the first two cells of the third row;
            "Zestawy menu > Kierownik" and "Narzędzia > Przeglądarka baz danych" open the
@@ -48,6 +48,7 @@ PACKS = {"Standardowy": (2 << 32) + 2, "Pracownik": (2000 << 32) + 1,
 INVOICES = "Faktury sprzedaży"
 GROUPED = "Kontrahent"
 COUNTER = "Ilość pozycji"
+INVOICES_SELECT = '"action":"select","data":{"name":"invoice"'
 
 
 class DesktopRoad(Road):
@@ -121,6 +122,7 @@ class DesktopRoad(Road):
         column = [name for name, _ in cells].index(GROUPED)
         # The first data row's cell of the contractor; the keys then ask for the grouping.
         self.s.click_node(grid.get_child_at_index(len(cells) + column))
+        selects = len(self.s.server_log_lines(INVOICES_SELECT))
         self.s.key("ctrl+g")
 
         def grouped():
@@ -149,6 +151,9 @@ class DesktopRoad(Road):
                      for line in lines)
         if counts != len(rows):
             raise StepFailure(f"the groups count {counts} invoices, not {len(rows)}")
+        # The groups are made of the rows the invoices' tab holds: the server is not asked again.
+        if len(self.s.server_log_lines(INVOICES_SELECT)) != selects:
+            raise StepFailure("the grouping selected the invoices from the server again")
 
     def point_at(self, node):
         """Moves the pointer onto the middle of the node, without a click."""
