@@ -319,9 +319,9 @@ class DesktopRoad(Road):
                         f"the file name's editor to read {target!r} as typed "
                         f"(it reads {self.s.text(name)!r})")
         # A completion list open under the name would take the Enter for itself: the target's
-        # folder is empty, so it closes once the name is typed whole.
-        self.s.wait_for(lambda: not [w for w in self.s.windows() if w not in (self.main, dialog)],
-                        OPEN, "the file name's completion list to close")
+        # folder is empty, so it closes once the name is typed whole. It is a popup of the X
+        # screen, no window of the accessibility tree.
+        self.s.wait_for(lambda: not self.popups(), OPEN, "the file name's completion list to close")
         self.s.key("Return")
         self.s.wait_for(lambda: dialog not in self.s.windows(), OPEN,
                         "the save window to close on Enter")
@@ -380,8 +380,12 @@ class DesktopRoad(Road):
         self.s.type_text(folder)
         self.s.wait_for(lambda: self.s.text(name) == folder, OPEN,
                         f"the file name's editor to read {folder!r}")
-        self.s.wait_for(lambda: not [w for w in self.s.windows() if w not in (self.main, dialog)],
-                        OPEN, "the file name's completion list to close")
+        # The folder's own name completes it, so its list stays open and would take the Enter:
+        # Escape closes it.
+        if self.popups():
+            self.s.key("Escape")
+            self.s.wait_for(lambda: not self.popups(), OPEN,
+                            "the file name's completion list to close")
         self.s.key("Return")
         self.s.wait_for(lambda: not self.s.text(name), OPEN,
                         "the open window to enter the folder and clear the name")
