@@ -12,9 +12,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
-#include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QTemporaryDir>
 #include <QtCore/QtEndian>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QStandardItemModel>
@@ -36,33 +34,19 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "DemoSession.h"
 #include "LoopbackSend.h"
 #include "SelectAnswer.h"
-#include "datamodel/AccessRight.h"
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/GridData.h"
 #include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
-#include "datamodel/TableFactory.h"
-#include "demo-server/DemoServerLaunch.h"
 #include "drawing/Fonts.h"
 #include "editing/DomainValues.h"
-#include "editing/Domains.h"
-#include "editing/ParserTextVariable.h"
-#include "filters/RowSelection.h"
-#include "filters/SystemFilter.h"
-#include "forms/EditComponentFactory.h"
-#include "foundation/ConfigJson.h"
-#include "foundation/GlobalState.h"
 #include "foundation/JsonBuilders.h"
-#include "foundation/Services.h"
 #include "options/Actions.h"
 #include "options/Browse.h"
-#include "options/OptionManagerList.h"
 #include "platformwidgets/PKeys.h"
-#include "serverlink/Links.h"
-#include "serverlink/PortSender.h"
-#include "ui/UiServices.h"
 #include "views/GridMain.h"
 
 namespace {
@@ -254,90 +238,27 @@ private:
 };
 
 // The demo server, the peer in front of it and the viewer's services, signed in as demo.
-class TSession {
+class TSession : public bench::TDemoSession {
 public:
-  TSession() {
-    InstallService<IOptionCatalog>(&FAnswers);
-    InstallService<IServerData>(&FAnswers);
-    InstallService<IDomainRegistries>(&FDomains);
-    InstallService<IValueParts>(&FValueParts);
-    InstallService<ITableGridData>(&FGridData);
-    InstallService<ITextVariables>(&FTextVariables);
-    InstallService<IModelParts>(&FModelParts);
-    InstallService<IEditComponents>(&FEditComponents);
-    InstallService<IStateWidgets>(&FStateWidgets);
-    InstallService<ILayoutComponents>(&FLayoutComponents);
-    InstallService<IActionClasses>(&FActionClasses);
-    InstallService<IActionRunner>(&FRunner);
-    FRegistry.reset(PNew<TTableRegistry>());
-    RegisterSystemTableClasses(FRegistry.get());
-    SetSystemTableRegistry(FRegistry.get());
-    FVariables.reset(PNew<TVariableList>());
-    SetVariableList(FVariables.get());
-  }
-  ~TSession() {
-    TAccessRight::Uninstall();
-    FRights.reset();
-    FDescriptor.reset();
-    SetMainPortSender(nullptr);
-    FLink.reset();
+  ~TSession() override {
+    SignOut();
     FPeer.reset();
-    FServer.terminate();
-    FServer.waitForFinished(5000);
   }
 
   bool Open(const QByteArray& rows, int rowCount, QString& reason) {
     // The server generates as many rows of its own for the road through it.
-    const quint16 port = StartDemoServer(
-        FServer, QStringLiteral(DEMO_SERVER_PROGRAM),
-        FFolder.filePath(QStringLiteral("demo.sqlite")),
-        {QStringLiteral("--bench-rows"), QString::number(rowCount)}, reason, 120000);
-    if (port == 0) return false;
-    FPeer = std::make_unique<TSelectPeer>(port, QStringLiteral("bench_row"), rows, rowCount);
-    if (!WriteDemoSettings(FFolder.path(), FPeer->Port(), reason)) return false;
-    FConfig.reset(PNew<TConfigJSON>(FFolder.path() + QStringLiteral("/"), QStringList()));
-    SetConfigJSON(FConfig.get());
-    FLink = TPortSender::Create();
-    SetMainPortSender(FLink.get());
-    SetCompanyDatabaseNumber(QStringLiteral("1001"));
-    SetLoginCredentials(QStringLiteral("demo"), QStringLiteral("plumvixa"));
-    if (!FLink->Login(QStringLiteral("1001"), QStringLiteral("demo"), reason,
-                      QStringLiteral("plumvixa")))
-      return false;
-    FVariables->SetChildString(QStringLiteral("user_id"),
-                               QString::number((qint64(2000) << 32) + 2));
-    FDescriptor.reset(PNew<TDataBaseDst>());
-    FDescriptor->LoadSystemTables();
-    FRights.reset(PNew<TAccessRight>());
-    FRights->LoadCurrentUser();
-    FRights->Install();
-    return true;
+    return TDemoSession::Open(
+        {QStringLiteral("--bench-rows"), QString::number(rowCount)},
+        {QStringLiteral("demo"), QStringLiteral("plumvixa"), (qint64(2000) << 32) + 2}, reason,
+        [&](quint16 port) {
+          FPeer = std::make_unique<TSelectPeer>(port, QStringLiteral("bench_row"), rows, rowCount);
+          return FPeer->Port();
+        });
   }
-  TDataBaseDst* Descriptor() const { return FDescriptor.get(); }
-  TActionRunner& Runner() { return FRunner; }
   TSelectPeer& Peer() { return *FPeer; }
 
 private:
-  QTemporaryDir FFolder;
-  QProcess FServer;
   std::unique_ptr<TSelectPeer> FPeer;
-  TDataBaseLinkAnswers FAnswers;
-  TDomainRegistries FDomains;
-  TEditingValueParts FValueParts;
-  TSystemFilterGridData FGridData;
-  TTextVariables FTextVariables;
-  TFilterModelParts FModelParts;
-  TEditComponentFactory FEditComponents;
-  TUiStateWidgets FStateWidgets;
-  TOptionLayoutComponents FLayoutComponents;
-  TOptionActionClasses FActionClasses;
-  TActionRunner FRunner;
-  std::unique_ptr<TTableRegistry> FRegistry;
-  std::unique_ptr<TVariableList> FVariables;
-  std::unique_ptr<TConfigJSON> FConfig;
-  std::unique_ptr<TPortSender> FLink;
-  std::unique_ptr<TDataBaseDst> FDescriptor;
-  std::unique_ptr<TAccessRight> FRights;
 };
 
 struct TFigures {

@@ -13,8 +13,6 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
-#include <QtCore/QProcess>
-#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsRectItem>
 #include <QtWidgets/QGraphicsScene>
@@ -27,36 +25,21 @@
 #include <memory>
 #include <vector>
 
-#include "datamodel/AccessRight.h"
+#include "DemoSession.h"
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/GridData.h"
 #include "datamodel/GridRow.h"
 #include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
-#include "datamodel/TableFactory.h"
 #include "datamodel/TableRow.h"
-#include "demo-server/DemoServerLaunch.h"
 #include "drawing/Fonts.h"
 #include "editing/DataModel.h"
 #include "editing/DomainValues.h"
-#include "editing/Domains.h"
-#include "editing/ParserTextVariable.h"
-#include "filters/ConditionFilters.h"
-#include "filters/RowSelection.h"
-#include "filters/SystemFilter.h"
-#include "forms/EditComponentFactory.h"
-#include "foundation/ConfigJson.h"
-#include "foundation/GlobalState.h"
-#include "foundation/Services.h"
 #include "options/Actions.h"
 #include "options/Browse.h"
 #include "options/CalendarComponents.h"
 #include "options/OptionManager.h"
-#include "options/OptionManagerList.h"
 #include "platformwidgets/PKeys.h"
-#include "serverlink/Links.h"
-#include "serverlink/PortSender.h"
-#include "ui/UiServices.h"
 #include "views/CalendarGrid.h"
 #include "views/CalendarTask.h"
 #include "views/GridDrag.h"
@@ -89,69 +72,24 @@ T* FindWidget(QWidget* root) {
 }
 
 // The demo server with the generated company and the viewer's services, signed in as admin.
-class TSession {
+// The view filter builds the grids' columns from the managers' settings, as in the program.
+class TSession : public bench::TDemoSession {
 public:
-  TSession() {
-    InstallService<IOptionCatalog>(&FAnswers);
-    InstallService<IServerData>(&FAnswers);
-    InstallService<IDomainRegistries>(&FDomains);
-    InstallService<IValueParts>(&FValueParts);
-    // The view filter builds the grids' columns from the managers' settings, as in the program.
-    InstallService<IModelFilterFactory>(&FModelFilters);
-    InstallService<ITableGridData>(&FGridData);
-    InstallService<ITextVariables>(&FTextVariables);
-    InstallService<IModelParts>(&FModelParts);
-    InstallService<IEditComponents>(&FEditComponents);
-    InstallService<IStateWidgets>(&FStateWidgets);
-    InstallService<ILayoutComponents>(&FLayoutComponents);
-    InstallService<IActionClasses>(&FActionClasses);
-    InstallService<IActionRunner>(&FRunner);
-    FRegistry.reset(PNew<TTableRegistry>());
-    RegisterSystemTableClasses(FRegistry.get());
-    SetSystemTableRegistry(FRegistry.get());
-    FVariables.reset(PNew<TVariableList>());
-    SetVariableList(FVariables.get());
-  }
-  ~TSession() {
-    InstallCalendarDropSources(false);
-    TAccessRight::Uninstall();
-    FRights.reset();
-    FDescriptor.reset();
-    SetMainPortSender(nullptr);
-    FLink.reset();
-    FServer.terminate();
-    FServer.waitForFinished(5000);
-  }
+  TSession() : TDemoSession(true) {}
+  ~TSession() override { InstallCalendarDropSources(false); }
 
   bool Open(int tasks, QString& reason) {
-    const quint16 port = StartDemoServer(
-        FServer, QStringLiteral(DEMO_SERVER_PROGRAM),
-        FFolder.filePath(QStringLiteral("demo.sqlite")),
-        {QStringLiteral("--bench-calendar"), QString::number(tasks)}, reason, 120000);
-    if (port == 0) return false;
-    if (!WriteDemoSettings(FFolder.path(), port, reason)) return false;
-    FConfig.reset(PNew<TConfigJSON>(FFolder.path() + QStringLiteral("/"), QStringList()));
-    SetConfigJSON(FConfig.get());
-    FLink = TPortSender::Create();
-    SetMainPortSender(FLink.get());
-    SetCompanyDatabaseNumber(QStringLiteral("1001"));
-    SetLoginCredentials(QStringLiteral("admin"), QStringLiteral("admin"));
-    if (!FLink->Login(QStringLiteral("1001"), QStringLiteral("admin"), reason,
-                      QStringLiteral("admin")))
+    if (!TDemoSession::Open({QStringLiteral("--bench-calendar"), QString::number(tasks)},
+                            {QStringLiteral("admin"), QStringLiteral("admin"), kCompany + 1},
+                            reason))
       return false;
-    FVariables->SetChildString(QStringLiteral("user_id"), QString::number(kCompany + 1));
-    FDescriptor.reset(PNew<TDataBaseDst>());
-    FDescriptor->LoadSystemTables();
-    FRights.reset(PNew<TAccessRight>());
-    FRights->LoadCurrentUser();
-    FRights->Install();
     InstallCalendarDropSources(true);
     return true;
   }
   // The action's window, shown at the size of a full-HD screen's work area.
   std::unique_ptr<TBasicBrowseForm> OpenWindow(qint64 actionId) {
     std::unique_ptr<TActionPerformAbs> performer(
-        FRunner.CreateActionPerformer(FDescriptor->GetSysAction(actionId)));
+        Runner().CreateActionPerformer(Descriptor()->GetSysAction(actionId)));
     auto* action = dynamic_cast<TBrowseAction*>(performer.get());
     if (!action) return nullptr;
     action->SetOptionManager(nullptr);
@@ -161,28 +99,6 @@ public:
     form->show();
     return form;
   }
-
-private:
-  QTemporaryDir FFolder;
-  QProcess FServer;
-  TDataBaseLinkAnswers FAnswers;
-  TDomainRegistries FDomains;
-  TEditingValueParts FValueParts;
-  TSystemFilterGridData FGridData;
-  TFilterModelFilters FModelFilters;
-  TTextVariables FTextVariables;
-  TFilterModelParts FModelParts;
-  TEditComponentFactory FEditComponents;
-  TUiStateWidgets FStateWidgets;
-  TOptionLayoutComponents FLayoutComponents;
-  TOptionActionClasses FActionClasses;
-  TActionRunner FRunner;
-  std::unique_ptr<TTableRegistry> FRegistry;
-  std::unique_ptr<TVariableList> FVariables;
-  std::unique_ptr<TConfigJSON> FConfig;
-  std::unique_ptr<TPortSender> FLink;
-  std::unique_ptr<TDataBaseDst> FDescriptor;
-  std::unique_ptr<TAccessRight> FRights;
 };
 
 void Paint(TSchedulerDst* calendar, TDrawHierarchicalGridDst* resources) {

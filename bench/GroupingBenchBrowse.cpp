@@ -11,8 +11,6 @@
 //   bench_group_browse [rows] [runs]   (100,000 rows and 3 runs by default)
 
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QProcess>
-#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 #include <algorithm>
 #include <cmath>
@@ -22,33 +20,19 @@
 #include <unordered_map>
 #include <vector>
 
+#include "DemoSession.h"
 #include "SelectAnswer.h"
-#include "datamodel/AccessRight.h"
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/DataValue.h"
 #include "datamodel/GridData.h"
 #include "datamodel/GridRow.h"
 #include "datamodel/SysTables.h"
-#include "datamodel/TableFactory.h"
-#include "demo-server/DemoServerLaunch.h"
 #include "drawing/Fonts.h"
 #include "editing/DomainValues.h"
-#include "editing/Domains.h"
-#include "editing/ParserTextVariable.h"
 #include "filters/Grouping.h"
-#include "filters/RowSelection.h"
-#include "filters/SystemFilter.h"
-#include "forms/EditComponentFactory.h"
-#include "foundation/ConfigJson.h"
-#include "foundation/GlobalState.h"
-#include "foundation/Services.h"
 #include "options/Actions.h"
 #include "options/Browse.h"
 #include "options/GroupBrowse.h"
-#include "options/OptionManagerList.h"
-#include "serverlink/Links.h"
-#include "serverlink/PortSender.h"
-#include "ui/UiServices.h"
 #include "views/GridMain.h"
 #include "views/GridPanel.h"
 
@@ -70,84 +54,13 @@ TSpread Spread(std::vector<double> times) {
 }
 
 // The demo server with its generated rows and the viewer's services, signed in as demo.
-class TSession {
+class TSession : public bench::TDemoSession {
 public:
-  TSession() {
-    InstallService<IOptionCatalog>(&FAnswers);
-    InstallService<IServerData>(&FAnswers);
-    InstallService<IDomainRegistries>(&FDomains);
-    InstallService<IValueParts>(&FValueParts);
-    InstallService<ITableGridData>(&FGridData);
-    InstallService<ITextVariables>(&FTextVariables);
-    InstallService<IModelParts>(&FModelParts);
-    InstallService<IEditComponents>(&FEditComponents);
-    InstallService<IStateWidgets>(&FStateWidgets);
-    InstallService<ILayoutComponents>(&FLayoutComponents);
-    InstallService<IActionClasses>(&FActionClasses);
-    InstallService<IActionRunner>(&FRunner);
-    FRegistry.reset(PNew<TTableRegistry>());
-    RegisterSystemTableClasses(FRegistry.get());
-    SetSystemTableRegistry(FRegistry.get());
-    FVariables.reset(PNew<TVariableList>());
-    SetVariableList(FVariables.get());
-  }
-  ~TSession() {
-    TAccessRight::Uninstall();
-    FRights.reset();
-    FDescriptor.reset();
-    SetMainPortSender(nullptr);
-    FLink.reset();
-    FServer.terminate();
-    FServer.waitForFinished(5000);
-  }
-
   bool Open(int rowCount, QString& reason) {
-    const quint16 port = StartDemoServer(
-        FServer, QStringLiteral(DEMO_SERVER_PROGRAM),
-        FFolder.filePath(QStringLiteral("demo.sqlite")),
-        {QStringLiteral("--bench-rows"), QString::number(rowCount)}, reason, 120000);
-    if (port == 0 || !WriteDemoSettings(FFolder.path(), port, reason)) return false;
-    FConfig.reset(PNew<TConfigJSON>(FFolder.path() + QStringLiteral("/"), QStringList()));
-    SetConfigJSON(FConfig.get());
-    FLink = TPortSender::Create();
-    SetMainPortSender(FLink.get());
-    SetCompanyDatabaseNumber(QStringLiteral("1001"));
-    SetLoginCredentials(QStringLiteral("demo"), QStringLiteral("plumvixa"));
-    if (!FLink->Login(QStringLiteral("1001"), QStringLiteral("demo"), reason,
-                      QStringLiteral("plumvixa")))
-      return false;
-    FVariables->SetChildString(QStringLiteral("user_id"),
-                               QString::number((qint64(2000) << 32) + 2));
-    FDescriptor.reset(PNew<TDataBaseDst>());
-    FDescriptor->LoadSystemTables();
-    FRights.reset(PNew<TAccessRight>());
-    FRights->LoadCurrentUser();
-    FRights->Install();
-    return true;
+    return TDemoSession::Open(
+        {QStringLiteral("--bench-rows"), QString::number(rowCount)},
+        {QStringLiteral("demo"), QStringLiteral("plumvixa"), (qint64(2000) << 32) + 2}, reason);
   }
-  TDataBaseDst* Descriptor() const { return FDescriptor.get(); }
-  TActionRunner& Runner() { return FRunner; }
-
-private:
-  QTemporaryDir FFolder;
-  QProcess FServer;
-  TDataBaseLinkAnswers FAnswers;
-  TDomainRegistries FDomains;
-  TEditingValueParts FValueParts;
-  TSystemFilterGridData FGridData;
-  TTextVariables FTextVariables;
-  TFilterModelParts FModelParts;
-  TEditComponentFactory FEditComponents;
-  TUiStateWidgets FStateWidgets;
-  TOptionLayoutComponents FLayoutComponents;
-  TOptionActionClasses FActionClasses;
-  TActionRunner FRunner;
-  std::unique_ptr<TTableRegistry> FRegistry;
-  std::unique_ptr<TVariableList> FVariables;
-  std::unique_ptr<TConfigJSON> FConfig;
-  std::unique_ptr<TPortSender> FLink;
-  std::unique_ptr<TDataBaseDst> FDescriptor;
-  std::unique_ptr<TAccessRight> FRights;
 };
 
 // The grid cursor on the first line's cell of the column, as a click puts it.

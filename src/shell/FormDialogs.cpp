@@ -465,7 +465,9 @@ void TDBAnwerHandleDialog::SendReport() {
   QString failure;
   BeginWait();
   try {
-    if (report.screenshot && wasVisible) hide();
+    // Only the window leaves the screen for the grab: QDialog's own hide would also end the
+    // dialog's modal loop, closing it under the user.
+    if (report.screenshot && wasVisible) QWidget::setVisible(false);
     sent = mail->SendSupportReport(report) == QLatin1String("OK");
     if (!sent)
       failure = QStringLiteral(

@@ -7,7 +7,7 @@ accessibility tree.
            tab; Alt+` shows the desktop again and a click on "Towary" opens the goods' tab;
            Ctrl+G on a contractor's cell of the invoices opens their rows grouped by
            contractor in a tab of their own, the columns captioned and as wide as the
-           invoices show them, one line per contractor with its count;
+           invoices show them, one line per contractor with its count, and no select sent;
            "Zestawy menu > Standardowy" (the system's pack 2:2) shows its four tiles and the
            about tile across the first two cells of the third row;
            "Zestawy menu > Kierownik" and "Narzędzia > Przeglądarka baz danych" open the
@@ -18,11 +18,21 @@ accessibility tree.
            asks its parameter, which reaches the query and leaves only that customer's orders in
            the result's tab; back on the employees' pack, "Dane > Eksport do pliku" of the
            employees' tab asks where to save the file the server sends back (answered by keys),
-           the file holds the current employee's row and the server's message closes on "Ok"
+           the file holds the current employee's row and the server's message closes on "Ok";
+           "Dane > Import z pliku" asks for the files, two picked in the folder entered by keys go
+           to the server in the dialog's order, and its message counting their lines closes on "Ok";
+           "Dane > Przelicz urlopy" fails on the server with "Wyślij zgłoszenie", whose report
+           window sends the text and e-mail typed to a stand-in service with an unsigned
+           certificate: the client breaks the handshake off, the failure is told, the failure
+           dialog is back and a second report keeps the text
 """
 
 import os
+import socket
+import ssl
+import subprocess
 import sys
+import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -35,6 +45,8 @@ EXPLORER = "Przeglądarka baz danych"
 QUERY = "Zamówienia kontrahenta z archiwum"
 SAVED_QUERY = "Duze zamowienia archiwum"
 EXPORTED = "pracownicy.csv"
+IMPORTED = [("kadra1.csv", ["name;position", "Ewa Nowak;księgowa"]),
+            ("kadra2.csv", ["name;position", "Adam Wiśniewski;magazynier", "Olga Lis;handlowiec"])]
 STANDARD_TILES = [("Kontrahenci", 0, 0), ("Towary", 0, 1), ("Faktury sprzedaży", 0, 2),
                   ("Faktury niezapłacone", 1, 0)]
 ABOUT = "O programie"
@@ -44,6 +56,45 @@ PACKS = {"Standardowy": (2 << 32) + 2, "Pracownik": (2000 << 32) + 1,
 INVOICES = "Faktury sprzedaży"
 GROUPED = "Kontrahent"
 COUNTER = "Ilość pozycji"
+REPORT = "Wyślij zgłoszenie"
+SCREENSHOT = "Wyślij zrzut ekranu"
+REPORT_TEXT = "DELETE on the archive refused"
+REPORT_EMAIL = "anna.kowalska@example.com"
+NOT_SENT = "Nie udało się wysłać zgłoszenia o błędzie."
+INVOICES_SELECT = '"action":"select","data":{"name":"invoice"'
+
+
+class UntrustedService:
+    """A stand-in of the maker's service on loopback whose certificate no one signed: it counts
+    the handshakes the client broke off and the requests that came through anyway."""
+
+    def __init__(self, folder):
+        key, cert = os.path.join(folder, "service.key"), os.path.join(folder, "service.pem")
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
+                        key, "-out", cert, "-subj", "/CN=127.0.0.1", "-days", "1"],
+                       check=True, capture_output=True)
+        self.context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        self.context.load_cert_chain(cert, key)
+        self.listener = socket.create_server(("127.0.0.1", 0))
+        self.url = f"https://127.0.0.1:{self.listener.getsockname()[1]}/"
+        self.refused = 0
+        self.requests = 0
+        threading.Thread(target=self.serve, daemon=True).start()
+
+    def serve(self):
+        while True:
+            try:
+                connection, _ = self.listener.accept()
+            except OSError:
+                return
+            with connection:
+                connection.settimeout(30)
+                try:
+                    with self.context.wrap_socket(connection, server_side=True) as tls:
+                        if tls.recv(1):
+                            self.requests += 1
+                except (ssl.SSLError, OSError):
+                    self.refused += 1
 
 
 class DesktopRoad(Road):
@@ -117,6 +168,7 @@ class DesktopRoad(Road):
         column = [name for name, _ in cells].index(GROUPED)
         # The first data row's cell of the contractor; the keys then ask for the grouping.
         self.s.click_node(grid.get_child_at_index(len(cells) + column))
+        selects = len(self.s.server_log_lines(INVOICES_SELECT))
         self.s.key("ctrl+g")
 
         def grouped():
@@ -145,6 +197,9 @@ class DesktopRoad(Road):
                      for line in lines)
         if counts != len(rows):
             raise StepFailure(f"the groups count {counts} invoices, not {len(rows)}")
+        # The groups are made of the rows the invoices' tab holds: the server is not asked again.
+        if len(self.s.server_log_lines(INVOICES_SELECT)) != selects:
+            raise StepFailure("the grouping selected the invoices from the server again")
 
     def point_at(self, node):
         """Moves the pointer onto the middle of the node, without a click."""
@@ -264,9 +319,9 @@ class DesktopRoad(Road):
                         f"the file name's editor to read {target!r} as typed "
                         f"(it reads {self.s.text(name)!r})")
         # A completion list open under the name would take the Enter for itself: the target's
-        # folder is empty, so it closes once the name is typed whole.
-        self.s.wait_for(lambda: not [w for w in self.s.windows() if w not in (self.main, dialog)],
-                        OPEN, "the file name's completion list to close")
+        # folder is empty, so it closes once the name is typed whole. It is a popup of the X
+        # screen, no window of the accessibility tree.
+        self.s.wait_for(lambda: not self.popups(), OPEN, "the file name's completion list to close")
         self.s.key("Return")
         self.s.wait_for(lambda: dialog not in self.s.windows(), OPEN,
                         "the save window to close on Enter")
@@ -282,6 +337,97 @@ class DesktopRoad(Road):
                                'the message "Wyeksportowano wierszy: 1."')
         self.s.click_node(self.button(told, "Ok"))
         self.s.wait_for(lambda: self.window_with("Wyeksportowano wierszy: 1.") is None, OPEN,
+                        'the message to close on "Ok"')
+
+    def popups(self):
+        """The shown popups (override-redirect windows) of the X screen."""
+        from Xlib import X
+        shown = []
+        for window in self.s.x.screen().root.query_tree().children:
+            try:
+                attributes = window.get_attributes()
+                if attributes.map_state == X.IsViewable and attributes.override_redirect:
+                    shown.append(window)
+            except Exception:
+                continue
+        return shown
+
+    def import_sends_both_files(self):
+        # Two files of employees to import, in a folder of their own.
+        folder = os.path.join(self.s.temp.name, "import")
+        os.makedirs(folder, exist_ok=True)
+        for name, lines in IMPORTED:
+            with open(os.path.join(folder, name), "w", encoding="utf-8") as file:
+                file.write("".join(line + "\n" for line in lines))
+        x, y, w, h = self.s.extents(self.button(self.main, "Dane"))
+        self.s.click(x + w - 8, y + h // 2)
+        # "Import z pliku" is the list's first entry.
+        self.s.key("Down")
+        self.s.key("Return")
+        dialog = self.s.wait_for(lambda: self.new_window(), OPEN,
+                                 "the window asking for the files to import")
+        self.inside_screen(dialog, "the import's open window")
+        names = self.s.wait_for(
+            lambda: [node for node in self.s.find_all(dialog, role="text")
+                     if (self.s.text(node) or "").endswith(".csv")], OPEN,
+            'the open window to propose the definition\'s "pracownicy.csv"')
+        name = names[0]
+        self.click(name, "the file name's editor")
+        self.s.wait_for(lambda: self.s.has_state(name, "FOCUSED"), OPEN,
+                        "the file name's editor to take the focus on a click")
+        # The folder first: Enter on a folder's path opens it.
+        self.s.key("ctrl+a")
+        self.s.type_text(folder)
+        self.s.wait_for(lambda: self.s.text(name) == folder, OPEN,
+                        f"the file name's editor to read {folder!r}")
+        # The folder's own name completes it, so its list stays open and would take the Enter:
+        # Escape closes it.
+        if self.popups():
+            self.s.key("Escape")
+            self.s.wait_for(lambda: not self.popups(), OPEN,
+                            "the file name's completion list to close")
+        self.s.key("Return")
+        self.s.wait_for(lambda: not self.s.text(name), OPEN,
+                        "the open window to enter the folder and clear the name")
+        # Both files picked in the folder's list: the first by a click, the second added by
+        # Shift+Down; the name's editor then lists them in quotes, in the dialog's order.
+        names = [file for file, _ in IMPORTED]
+        cells = self.s.wait_for(
+            lambda: [cell for cell in (self.s.find(dialog, name=file, role="table cell")
+                                       for file in names) if cell] or None
+            if all(self.s.find(dialog, name=file, role="table cell") for file in names) else None,
+            OPEN, f"{names} listed in the folder")
+        # The name's completion list opens on the emptied name; it is no window of the
+        # accessibility tree and would take the click for itself: Escape closes it.
+        if self.popups():
+            self.s.key("Escape")
+            self.s.wait_for(lambda: not self.popups(), OPEN, "the completion list to close")
+        self.click(cells[0], f"{names[0]} in the list")
+        self.s.wait_for(lambda: self.s.has_state(cells[0], "SELECTED"), OPEN,
+                        f"{names[0]} selected by the click")
+        self.s.key("shift+Down")
+
+        def listed():
+            text = self.s.text(name) or ""
+            chosen = [part for part in text.split('"') if part.strip()]
+            return chosen if sorted(chosen) == sorted(names) else None
+
+        chosen = self.s.wait_for(listed, OPEN, f"the file name's editor to list {names}")
+        before = len(self.s.server_log_lines('"file_import_command"'))
+        self.s.click_node(self.button(dialog, "Open"))
+        self.s.wait_for(lambda: dialog not in self.s.windows(), OPEN,
+                        "the open window to close on Open")
+        self.s.wait_for_log('"file_import_command"', SAVE, "the import at the demo server",
+                            after=before)
+        sent = self.s.server_log_lines('"file_import_command"')[before:][0]
+        places = [sent.find("/" + file) for file in chosen]
+        if min(places) < 0 or places != sorted(places):
+            raise StepFailure(f"the import did not send {chosen} in that order: {sent[:400]}")
+        rows = sum(len(lines) for _, lines in IMPORTED)
+        message = f"Zaimportowano pliki: 2 (wierszy: {rows})."
+        told = self.s.wait_for(lambda: self.window_with(message), OPEN, f'the message "{message}"')
+        self.s.click_node(self.button(told, "Ok"))
+        self.s.wait_for(lambda: self.window_with(message) is None, OPEN,
                         'the message to close on "Ok"')
 
     def manager_pack_chosen(self):
@@ -371,6 +517,72 @@ class DesktopRoad(Road):
             raise StepFailure(f"the insert does not carry the name and the SQL: "
                               f"{inserts[-1][:400] if inserts else ''}")
 
+    def report_fails_over_untrusted_tls(self):
+        # "Przelicz urlopy", the third entry of the employees' "Dane", fails on the server.
+        x, y, w, h = self.s.extents(self.button(self.main, "Dane"))
+        self.s.click(x + w - 8, y + h // 2)
+        for _ in range(3):
+            self.s.key("Down")
+        before = len(self.s.server_log_lines('"Przelicz urlopy"'))
+        self.s.key("Return")
+        self.s.wait_for_log('"Przelicz urlopy"', OPEN, "the command at the demo server",
+                            after=before)
+
+        def failure_dialog():
+            for window in self.s.windows():
+                if window != self.main and self.button(window, REPORT):
+                    return window
+            return None
+
+        failure = self.s.wait_for(failure_dialog, OPEN,
+                                  f'the command\'s failure offering "{REPORT}"')
+        self.inside_screen(failure, "the failure dialog")
+        self.s.click_node(self.button(failure, REPORT))
+        report = self.s.wait_for(lambda: self.window_with(SCREENSHOT), OPEN,
+                                 "the report window")
+        self.inside_screen(report, "the report window")
+        fields = sorted(self.s.find_all(report, role="text"),
+                        key=lambda node: self.s.extents(node)[3])
+        if len(fields) < 2:
+            raise StepFailure("the report window lacks its text or its e-mail")
+        email, memo = fields[0], fields[-1]
+        self.click(memo, "the report's text")
+        self.s.key("ctrl+a")
+        self.s.type_text(REPORT_TEXT)
+        self.s.wait_for(lambda: self.s.text(memo) == REPORT_TEXT, OPEN,
+                        "the report's text as typed")
+        self.click(email, "the report's e-mail")
+        self.s.key("ctrl+a")
+        self.s.type_text(REPORT_EMAIL)
+        self.s.wait_for(lambda: self.s.text(email) == REPORT_EMAIL, OPEN,
+                        "the report's e-mail as typed")
+        self.s.click_node(self.button(report, "Wyślij"))
+        told = self.s.wait_for(lambda: self.window_with(NOT_SENT), SAVE,
+                               f'the message "{NOT_SENT}"')
+        if self.service.refused < 1 or self.service.requests:
+            raise StepFailure(f"the service saw {self.service.refused} broken handshakes and "
+                              f"{self.service.requests} requests, not a refused certificate")
+        if report in self.s.windows():
+            raise StepFailure("the report window stays open over the failure")
+        self.s.click_node(self.button(told, "OK") or self.button(told, "Ok"))
+        self.s.wait_for(lambda: self.window_with(NOT_SENT) is None, OPEN,
+                        "the message to close")
+        # Hidden for the screen grab, the failure dialog is back, its report not marked sent:
+        # a second report opens the window again with the text kept.
+        failure = self.s.wait_for(failure_dialog, OPEN, "the failure dialog shown again")
+        self.s.click_node(self.button(failure, REPORT))
+        report = self.s.wait_for(lambda: self.window_with(SCREENSHOT), OPEN,
+                                 "the report window again")
+        self.s.wait_for(lambda: REPORT_TEXT in [self.s.text(node) for node in
+                                                self.s.find_all(report, role="text")],
+                        OPEN, "the report's text kept from the failed attempt")
+        self.s.key("Escape")
+        self.s.wait_for(lambda: self.window_with(SCREENSHOT) is None, OPEN,
+                        "the report window to close on Escape")
+        self.s.key("Escape")
+        self.s.wait_for(lambda: failure_dialog() is None, OPEN,
+                        "the failure dialog to close on Escape")
+
     def stored_query_parameter(self):
         before = len(self.s.server_log_lines('"run_stored_sql_query"'))
         self.open_menu_entry("Narzędzia", QUERY)
@@ -405,6 +617,9 @@ class DesktopRoad(Road):
 
 def desktop(s):
     r = DesktopRoad(s)
+    # Reports go to the stand-in, never to the maker's service.
+    r.service = UntrustedService(s.temp.name)
+    os.environ["VIEWER_SERVICE_URL"] = r.service.url
     return [
         ("the login window appears", r.login_window_appears),
         ("the company of full access is picked and admin's login typed", r.type_admin_login),
@@ -421,6 +636,9 @@ def desktop(s):
         ("Zapisz zapytanie saves the editor's SQL under the name typed", r.save_query),
         ("a stored query's parameter narrows its result", r.stored_query_parameter),
         ("Eksport do pliku saves the returned file where the keys say", r.export_saves_file),
+        ("Import z pliku sends the two files chosen in the open window", r.import_sends_both_files),
+        ("a report over an untrusted certificate fails and keeps its text",
+         r.report_fails_over_untrusted_tls),
         ("the main window closes and LOGOUT reaches the server", r.close_main_window),
     ]
 

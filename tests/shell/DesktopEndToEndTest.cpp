@@ -41,6 +41,7 @@
 
 #define signals Q_SIGNALS
 #define slots Q_SLOTS
+#include <Qsci/qscilexersql.h>
 #include <Qsci/qsciscintilla.h>
 #undef slots
 #undef signals
@@ -324,6 +325,25 @@ TEST_F(DesktopEndToEnd, TheExplorerReadsTheArchiveOnceAndRunsSqlIntact) {
   EXPECT_EQ(explorer->MarkedTables(), QStringList({"orders", "orders_rel", "doc_ORDER"}));
   EXPECT_EQ(explorer->CompletionsFor("ord"), QStringList({"orders", "orders_rel"}));
   EXPECT_EQ(explorer->CompletionsFor("DOC"), QStringList({"doc_ORDER"}));
+  // The editor marks the source's table names, whatever their case, and no other word.
+  explorer->SetSqlText("SELECT * FROM DOC_order JOIN orders_rel ON ordersx.id = orders.id");
+  QsciScintilla* editor = explorer->Editor();
+  editor->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
+  const struct {
+    const char* word;
+    bool marked;
+  } words[] = {{"SELECT", false},
+               {"DOC_order", true},
+               {"orders_rel", true},
+               {"ordersx", false},
+               {"orders.", true}};
+  for (const auto& w : words) {
+    const long at = editor->text().indexOf(QLatin1String(w.word));
+    ASSERT_GE(at, 0) << w.word;
+    const bool marked =
+        editor->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, at) == QsciLexerSQL::KeywordSet5;
+    EXPECT_EQ(marked, w.marked) << w.word;
+  }
 
   // SYS up: the system tables stay out; the names come from the cache.
   QTreeWidget* tree = explorer->Tree();

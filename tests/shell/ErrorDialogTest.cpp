@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
@@ -224,6 +225,35 @@ TEST_F(ErrorDialog, ReportIsSentOnceAndAFailureKeepsTheText) {
   dialogs.Expect("Zgłoszenie zostało juz wysłane.", TModalResult::Ok);
   dialog->SendReport();
   EXPECT_EQ(mail.sent.size(), 3);
+}
+
+// In the program the dialog runs its own modal loop: leaving the screen for the grab must not end
+// it, or the dialog would close under the user.
+TEST_F(ErrorDialog, TheDialogLeavesTheScreenForTheGrabAndComesBackStillOpen) {
+  TStandInMail mail;
+  standIns.Install<ISupportMail>(&mail);
+  std::unique_ptr<TDBAnwerHandleDialog> dialog = MakeAnswerDialog();
+  dialog->SetDetailsSummary("pełne szczegóły błędu, dłuższe niż dwadzieścia znaków");
+  bool shownDuringGrab = true;
+  mail.failure = [&] { shownDuringGrab = dialog->isVisible(); };
+  ScriptedDialogs dialogs;
+  dialogs.Expect("TSendReportDialog", TModalResult::Ok,
+                 FillReport("Kliknąłem Zapisz", "jan@firma.pl", true));
+  dialogs.Expect("Dziękujemy za wysłanie zgłoszenia", TModalResult::Ok);
+  bool openAfter = false;
+  QTimer::singleShot(0, dialog.get(), [&] {
+    dialog->SendReportButton()->click();
+    // Runs only while the dialog's loop still runs.
+    QTimer::singleShot(0, dialog.get(), [&] {
+      openAfter = dialog->isVisible();
+      dialog->accept();
+    });
+  });
+  EXPECT_EQ(dialog->exec(), QDialog::Accepted);
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_FALSE(shownDuringGrab);
+  EXPECT_TRUE(openAfter);
+  EXPECT_TRUE(dialog->ReportSent());
 }
 
 TEST_F(ErrorDialog, ReportWindowRefusesAnEmptyTextOrEMail) {
