@@ -272,15 +272,16 @@ struct TSortMemo {
   struct TEntry {
     // The value, or for a row read from its kept text the line: compared, never followed.
     const void* value = nullptr;
-    bool kept = false;
     const std::type_info* valueClass = nullptr;
     const void* definition = nullptr;
     qsizetype textSize = 0;
     size_t textHash = 0;
-    bool isNumber = false;
     double number = 0;
     // Unset for an empty text, which sorts first.
     std::optional<QCollatorSortKey> key;
+    // Side by side: an entry stays for every line until the next sort.
+    bool kept = false;
+    bool isNumber = false;
   };
   const void* list = nullptr;
   const void* column = nullptr;
