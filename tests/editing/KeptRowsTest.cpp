@@ -411,7 +411,8 @@ TEST_F(KeptRowsTest, TheQuickSearchOfKeptRowsFindsWhatTheRowsReadAtOnceShow) {
 // A sort of kept rows orders them as the sort of the same rows read at once: texts by the
 // grid's collation, numbers as numbers however written, empty, null and absent members where
 // those sort, equal keys by the second column, the sort names and then by id, either way
-// round; yes and no, and a number a key cannot hold, compared as values. The rows stay kept.
+// round; yes and no, and a number a key cannot hold, compared as values; also among rows made
+// before the sort (as an editor makes them). The rows kept stay kept.
 TEST_F(KeptRowsTest, KeptRowsSortAsRowsReadAtOnce) {
   const QStringList columns = {"id", "nazwa", "netto", "numer", "data", "aktywny", "uwagi"};
   const struct {
@@ -431,30 +432,36 @@ TEST_F(KeptRowsTest, KeptRowsSortAsRowsReadAtOnce) {
                {"id", nullptr, {}}};
   for (const auto& c : cases) {
     for (const bool ascending : {true, false}) {
-      SCOPED_TRACE(std::string(c.column) + " then " + (c.second ? c.second : "") + " " +
-                   c.sortNames.join(QLatin1Char(' ')).toStdString() +
-                   (ascending ? ", ascending" : ", descending"));
-      kept.ClearRows();
-      atOnce.ClearRows();
-      Read(SortAnswer(70));
-      std::unique_ptr<TGridData> keptGrid = Grid(kept, columns);
-      std::unique_ptr<TGridData> atOnceGrid = Grid(atOnce, columns);
-      std::vector<qint64> mine, theirs;
-      for (TGridData* grid : {keptGrid.get(), atOnceGrid.get()}) {
-        TGridColumnList* list = grid->GetColumnList();
-        grid->GetRows().SortKeys = c.sortNames;
-        // Turned round the second time, which reuses the first sort's keys.
-        for (const bool way : {ascending, !ascending}) {
-          grid->GetRows().Ascending = way;
-          grid->GetRows().Sort(list->FindByName(QLatin1String(c.column)),
-                               c.second ? list->FindByName(QLatin1String(c.second)) : nullptr);
-          std::vector<qint64>& ids = grid == keptGrid.get() ? mine : theirs;
-          for (int i = 0; i < grid->GetRowCount(); ++i)
-            ids.push_back(grid->GetRows().GetRow(i)->GetRowId());
+      for (const int madeEvery : {0, 6}) {
+        SCOPED_TRACE(std::string(c.column) + " then " + (c.second ? c.second : "") + " " +
+                     c.sortNames.join(QLatin1Char(' ')).toStdString() +
+                     (ascending ? ", ascending" : ", descending") +
+                     (madeEvery ? ", some made" : ""));
+        kept.ClearRows();
+        atOnce.ClearRows();
+        Read(SortAnswer(70));
+        int made = 0;
+        for (int i = 0; madeEvery && i < kept.GetRowCount(); i += madeEvery, ++made)
+          kept.GetRow(i)->FindValue(QStringLiteral("uwagi"));
+        std::unique_ptr<TGridData> keptGrid = Grid(kept, columns);
+        std::unique_ptr<TGridData> atOnceGrid = Grid(atOnce, columns);
+        std::vector<qint64> mine, theirs;
+        for (TGridData* grid : {keptGrid.get(), atOnceGrid.get()}) {
+          TGridColumnList* list = grid->GetColumnList();
+          grid->GetRows().SortKeys = c.sortNames;
+          // Turned round the second time, which reuses the first sort's keys.
+          for (const bool way : {ascending, !ascending}) {
+            grid->GetRows().Ascending = way;
+            grid->GetRows().Sort(list->FindByName(QLatin1String(c.column)),
+                                 c.second ? list->FindByName(QLatin1String(c.second)) : nullptr);
+            std::vector<qint64>& ids = grid == keptGrid.get() ? mine : theirs;
+            for (int i = 0; i < grid->GetRowCount(); ++i)
+              ids.push_back(grid->GetRows().GetRow(i)->GetRowId());
+          }
         }
+        EXPECT_EQ(mine, theirs);
+        EXPECT_EQ(KeptRows(), kept.GetRowCount() - made);
       }
-      EXPECT_EQ(mine, theirs);
-      EXPECT_EQ(KeptRows(), kept.GetRowCount());
     }
   }
 }
