@@ -66,6 +66,7 @@ public:
   // The value of the column at that index in the line taken last (nullptr for none, as the
   // line's GetValueForColumn). A stand-in stays as it is until Recycle.
   TDataDstAbs* ValueOf(size_t index) const { return FSlots[index].value; }
+  IGridColumn* Column(size_t index) const { return FSlots[index].column; }
   // The stand-ins handed out so far may be used again.
   void Recycle();
   // Whether the line taken last was read from its kept text.

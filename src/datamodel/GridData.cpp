@@ -270,15 +270,18 @@ namespace {
 // a line's entry at its place.
 struct TSortMemo {
   struct TEntry {
-    const void* value = nullptr;  // compared, never followed
+    // The value, or for a row read from its kept text the line: compared, never followed.
+    const void* value = nullptr;
     const std::type_info* valueClass = nullptr;
     const void* definition = nullptr;
     qsizetype textSize = 0;
     size_t textHash = 0;
-    bool isNumber = false;
     double number = 0;
     // Unset for an empty text, which sorts first.
     std::optional<QCollatorSortKey> key;
+    // Side by side: an entry stays for every line until the next sort.
+    bool kept = false;
+    bool isNumber = false;
   };
   const void* list = nullptr;
   const void* column = nullptr;
@@ -287,14 +290,28 @@ struct TSortMemo {
   std::vector<TEntry> entries;
 
   static size_t HashOf(const QString& text) { return qHash(text, size_t(0x9e3779b97f4a7c15ull)); }
-  static bool Serves(const TEntry& entry, TDataDstAbs* value) {
-    return entry.value == value && *entry.valueClass == typeid(*value) &&
+  static bool Serves(const TEntry& entry, const void* identity, bool kept, TDataDstAbs* value) {
+    return entry.value == identity && entry.kept == kept && *entry.valueClass == typeid(*value) &&
            entry.definition == value->GetDefinition() &&
            entry.textSize == value->GetText().size() && entry.textHash == HashOf(value->GetText());
   }
 };
 
 thread_local TSortMemo sortMemo;
+
+// The id value a kept plain line's row lists before its kept members, where the line's
+// FindValueByName("id") would find that value only after making the row's values; else nullptr.
+TDataDstAbs* KeptIdValue(IGridRow* line) {
+  TTableRowDstAbs* row = line->GetRow();
+  if (!row || !row->HasDeferredMembers() || typeid(*line) != typeid(TGridRow)) return nullptr;
+  TDataDstAbs* id = row->GetIdValue();
+  if (!id || line->FindColumnValue(QStringLiteral("id"))) return nullptr;
+  // A column of that name that is not a member by name looks elsewhere.
+  TGridColumnList* columns = line->GetColumns();
+  IGridColumn* column = columns ? columns->FindByName(QStringLiteral("id")) : nullptr;
+  if (column && column->ColumnType != 0 && column->ColumnType != 1) return nullptr;
+  return id;
+}
 
 }  // namespace
 
@@ -303,11 +320,26 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
   // number or the text key of a value ordered by one (unless sort paths order it), and so are the
   // values of the further sort names and the id that break ties (each on first need). The lines
   // sort as small keys beside their places; the number and text keys are kept for the next sort.
+  // A row still kept as text gives its key from its member's text, read as the column reader
+  // reads it; the values a comparison needs (ties, values without a key) are read the same way
+  // into stand-ins, so the sort leaves the rows kept unless sort paths order a value.
   using TEntry = TSortMemo::TEntry;
   struct TKeyed {
     IGridRow* row = nullptr;
-    TDataDstAbs* value = nullptr;
+    // Unset while the row is kept as text (`kept`): its member is then read on need into a
+    // stand-in of the reader, which stays until the sort ends.
+    mutable TDataDstAbs* value = nullptr;
+    mutable bool kept = false;
+    bool present = false;
     enum { kOther, kNumber, kText } kind = kOther;
+    TDataDstAbs* Value(IGridColumn* column, TColumnValueReader& reader) const {
+      if (kept) {
+        kept = false;
+        reader.Take(row);
+        value = reader.ValueOf(0);
+      }
+      return value;
+    }
     // The second column's value, once read.
     mutable bool secondRead = false;
     mutable TDataDstAbs* secondValue = nullptr;
@@ -319,23 +351,58 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
     mutable TDataDstAbs* id = nullptr;
     mutable const std::type_info* idClass = nullptr;
     mutable double idNumber = 0;
-    TDataDstAbs* Second(IGridColumn* by) const {
+    // A kept row's value of the second column is read into a stand-in of the reader, which
+    // stays until the sort ends.
+    TDataDstAbs* Second(IGridColumn* by, TColumnValueReader& reader) const {
       if (!secondRead) {
         secondRead = true;
-        secondValue = row ? row->GetValueForColumn(by) : nullptr;
+        reader.Take(row);
+        secondValue = reader.ValueOf(0);
+        TDataDefinition* definition = secondValue ? secondValue->GetDefinition() : nullptr;
+        // Sort paths lead to other rows: only the row's own value follows them.
+        if (reader.TookKeptText() && definition && !definition->SortFields.isEmpty())
+          secondValue = row->GetValueForColumn(by);
       }
       return secondValue;
     }
-    TDataDstAbs* Further(const QStringList& names, qsizetype index) const {
-      while (qsizetype(further.size()) <= index)
-        further.push_back(row ? row->FindValueByName(names.at(qsizetype(further.size())))
-                              : nullptr);
+    // As FindValueByName; a kept row's member shown by the grid's column of that name is read
+    // into a stand-in of that column's reader.
+    TDataDstAbs* Further(const QStringList& names, qsizetype index,
+                         std::vector<std::unique_ptr<TColumnValueReader>>& readers) const {
+      while (qsizetype(further.size()) <= index) {
+        const size_t at = further.size();
+        const QString& name = names.at(qsizetype(at));
+        TDataDstAbs* found = nullptr;
+        bool decided = false;
+        TGridColumnList* columns = row ? row->GetColumns() : nullptr;
+        IGridColumn* column = columns ? columns->FindByName(name) : nullptr;
+        if (column && row->GetRow() && row->GetRow()->HasDeferredMembers()) {
+          if (readers.size() <= at) readers.resize(at + 1);
+          if (!readers[at])
+            readers[at] = std::make_unique<TColumnValueReader>(std::vector<IGridColumn*>{column});
+          TColumnValueReader& reader = *readers[at];
+          // The reader serves the column it was made for.
+          if (reader.Column(0) == column) {
+            reader.Take(row);
+            found = reader.ValueOf(0);
+            TDataDefinition* definition = found ? found->GetDefinition() : nullptr;
+            if (!reader.TookKeptText() || (definition && !definition->SortFields.isEmpty()))
+              found = nullptr;
+            // A member the kept text lacks is found nowhere else by a name without a path
+            // unless the line holds a value of that name itself.
+            decided = found || (reader.TookKeptText() && !name.contains(QLatin1Char('.')) &&
+                                !row->FindColumnValue(name));
+          }
+        }
+        further.push_back(decided ? found : (row ? row->FindValueByName(name) : nullptr));
+      }
       return further[size_t(index)];
     }
     void ReadId() const {
       if (idRead) return;
       idRead = true;
-      id = row ? row->FindValueByName(QStringLiteral("id")) : nullptr;
+      id = row ? KeptIdValue(row) : nullptr;
+      if (!id) id = row ? row->FindValueByName(QStringLiteral("id")) : nullptr;
       idNumbered = id && id->GetSortNumber(idNumber);
       if (id) idClass = &typeid(*id);
     }
@@ -352,39 +419,67 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
   if (!oldUsable) old = TSortMemo();
   memo.entries.resize(count);
   std::vector<TKeyed> rows(count);
-  // The values first (a row kept as text makes its values now), then the keys: the keys then
-  // lie side by side in memory instead of among the values, which the comparisons feel.
-  for (size_t i = 0; i < count; ++i) {
-    rows[i].row = Items(int(i));
-    rows[i].value = column ? rows[i].row->GetValueForColumn(column) : nullptr;
-  }
-  bool allNumbers = true, allTexts = true;
   QString text;
-  for (size_t i = 0; i < count; ++i) {
+  // The line's key from the value (a stand-in of a kept row's member while `kept`).
+  auto readKey = [&](size_t i, TDataDstAbs* value, bool kept) {
     TKeyed& keyed = rows[i];
     TEntry& entry = memo.entries[i];
-    TDataDstAbs* value = keyed.value;
     TDataDefinition* definition = value ? value->GetDefinition() : nullptr;
-    if (value && !(definition && !definition->SortFields.isEmpty())) {
-      if (i < old.entries.size() && old.entries[i].value &&
-          TSortMemo::Serves(old.entries[i], value)) {
-        entry = std::move(old.entries[i]);
-        keyed.kind = entry.isNumber ? TKeyed::kNumber : TKeyed::kText;
-      } else if (value->GetSortNumber(entry.number)) {
-        keyed.kind = TKeyed::kNumber;
-        entry.isNumber = true;
-      } else if (value->GetSortText(text)) {
-        keyed.kind = TKeyed::kText;
-        if (!text.isEmpty()) entry.key = TextSortKey(text);
+    if (!value || (definition && !definition->SortFields.isEmpty())) return;
+    const void* identity = kept ? static_cast<const void*>(keyed.row) : value;
+    if (i < old.entries.size() && old.entries[i].value &&
+        TSortMemo::Serves(old.entries[i], identity, kept, value)) {
+      entry = std::move(old.entries[i]);
+      keyed.kind = entry.isNumber ? TKeyed::kNumber : TKeyed::kText;
+    } else if (value->GetSortNumber(entry.number)) {
+      keyed.kind = TKeyed::kNumber;
+      entry.isNumber = true;
+    } else if (value->GetSortText(text)) {
+      keyed.kind = TKeyed::kText;
+      if (!text.isEmpty()) entry.key = TextSortKey(text);
+    }
+    // Only a key that follows from the value's own text is kept for the next sort.
+    if (keyed.kind != TKeyed::kOther && !entry.value && value->ShowsOwnTextAlone()) {
+      entry.value = identity;
+      entry.kept = kept;
+      entry.valueClass = &typeid(*value);
+      entry.definition = definition;
+      entry.textSize = value->GetText().size();
+      entry.textHash = TSortMemo::HashOf(value->GetText());
+    }
+  };
+  // The values first, then the keys: the keys then lie side by side in memory instead of among
+  // the values, which the comparisons feel. A kept row's key is read at once from the member's
+  // stand-in, which then serves the next row; a member ordered by sort paths, which lead to
+  // other rows, makes the row's value.
+  TColumnValueReader reader({column});
+  TColumnValueReader heldReader({column});
+  for (size_t i = 0; i < count; ++i) {
+    TKeyed& keyed = rows[i];
+    keyed.row = Items(int(i));
+    if (!column) continue;
+    reader.Take(keyed.row);
+    if (reader.TookKeptText()) {
+      TDataDstAbs* standIn = reader.ValueOf(0);
+      TDataDefinition* definition = standIn ? standIn->GetDefinition() : nullptr;
+      keyed.present = standIn != nullptr;
+      if (definition && !definition->SortFields.isEmpty()) {
+        keyed.value = keyed.row->GetValueForColumn(column);
+      } else if (standIn) {
+        readKey(i, standIn, true);
+        keyed.kept = true;
       }
-      // Only a key that follows from the value's own text is kept for the next sort.
-      if (keyed.kind != TKeyed::kOther && !entry.value && value->ShowsOwnTextAlone()) {
-        entry.value = value;
-        entry.valueClass = &typeid(*value);
-        entry.definition = definition;
-        entry.textSize = value->GetText().size();
-        entry.textHash = TSortMemo::HashOf(value->GetText());
-      }
+      reader.Recycle();
+    } else {
+      keyed.value = reader.ValueOf(0);
+    }
+  }
+  bool allNumbers = true, allTexts = true;
+  for (size_t i = 0; i < count; ++i) {
+    TKeyed& keyed = rows[i];
+    if (!keyed.kept) {
+      readKey(i, keyed.value, false);
+      keyed.present = keyed.value != nullptr;
     }
     allNumbers = allNumbers && keyed.kind == TKeyed::kNumber;
     allTexts = allTexts && keyed.kind == TKeyed::kText;
@@ -402,14 +497,18 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
   // Equal keys: the second column, the further sort names, then the ids, as
   // TSortUtils::CompareRows goes on.
   if (second == column) second = nullptr;
-  auto compareTie = [this, second](const TKeyed& a, const TKeyed& b) {
+  TColumnValueReader secondReader({second});
+  std::vector<std::unique_ptr<TColumnValueReader>> furtherReaders;
+  auto compareTie = [this, second, &secondReader, &furtherReaders](const TKeyed& a,
+                                                                   const TKeyed& b) {
     if (second) {
-      const int result = TSortUtils::CompareValue(a.Second(second), b.Second(second), 0);
+      const int result = TSortUtils::CompareValue(a.Second(second, secondReader),
+                                                  b.Second(second, secondReader), 0);
       if (result != 0) return result;
     }
     for (qsizetype i = 0; i < SortKeys.size(); ++i) {
-      const int result =
-          TSortUtils::CompareValue(a.Further(SortKeys, i), b.Further(SortKeys, i), 0);
+      const int result = TSortUtils::CompareValue(a.Further(SortKeys, i, furtherReaders),
+                                                  b.Further(SortKeys, i, furtherReaders), 0);
       if (result != 0) return result;
     }
     a.ReadId();
@@ -473,7 +572,15 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
       const TKeyed& x = rows[a];
       const TKeyed& y = rows[b];
       const bool keyed = x.kind != TKeyed::kOther && x.kind == y.kind;
-      int result = keyed ? compareKeys(a, b) : TSortUtils::CompareValue(x.value, y.value, 0);
+      int result = 0;
+      if (keyed)
+        result = compareKeys(a, b);
+      else if ((x.kept && !y.present) || (y.kept && !x.present))
+        // A kept row's value orders by no sort paths: against none it sorts after.
+        result = x.present ? 1 : -1;
+      else
+        result =
+            TSortUtils::CompareValue(x.Value(column, heldReader), y.Value(column, heldReader), 0);
       if (result == 0) result = compareTie(x, y);
       return (Ascending ? result : -result) < 0;
     });

@@ -152,6 +152,52 @@ QByteArray SearchAnswer(int rows) {
   return text + "}";
 }
 
+// Rows to sort, each member written in one of the ways the server may write it: names with
+// Polish letters (in either case, escaped or not), escapes, empty, null and absent names, and
+// names equal to another's; amounts and whole numbers as strings and as numbers, with trailing
+// zeros, negative, null and absent, and a whole number beyond a double's exact range (ordered
+// by its value, not by a key); dates, yes and no in both spellings and notes, some absent.
+QByteArray SortAnswer(int rows) {
+  const char* const names[] = {R"("Zażółć \"gęślą\" jaźń")",
+                               R"("zażółć")",
+                               R"("Łódź")",
+                               R"("lodz")",
+                               R"("\u0141\u00f3d\u017a")",
+                               R"("Ćma")",
+                               R"("Cma")",
+                               R"("")",
+                               "null",
+                               nullptr,
+                               R"("A\tB")",
+                               R"("a b")",
+                               R"("Żuk")",
+                               R"("Zuk")"};
+  const char* const amounts[] = {
+      R"("1234.5")", R"("1234.50")", "1234.5",      R"("0.1")", R"("")",  "null",
+      nullptr,       R"("-17")",     R"("-17.00")", "7",        R"("7")", R"("99999999.9999")"};
+  const char* const numbers[] = {"37", R"("37")", "-5", "0", "null", nullptr, "12", R"("12")"};
+  const char* const dates[] = {R"("2026-03-01")", R"("")", "null", nullptr, R"("2025-12-31")"};
+  const char* const flags[] = {"1", "0", "true", "false"};
+  const char* const notes[] = {R"("linia\npo linii")", R"("Ącki")", R"("")", nullptr};
+  QByteArray text = "{";
+  for (int i = 1; i <= rows; ++i) {
+    const QByteArray id = QByteArray::number(i);
+    text += (i > 1 ? ",\"" : "\"") + id + R"(":{"id":)" + id;
+    auto member = [&](const char* key, const char* value) {
+      if (value) text += QByteArray(",\"") + key + "\":" + value;
+    };
+    member("nazwa", names[i % 14]);
+    member("netto", amounts[(i * 5) % 12]);
+    // Only one row holds the number beyond a double's exact range.
+    member("numer", i == 17 ? "9007199254740993" : numbers[i % 8]);
+    member("data", dates[(i * 3) % 5]);
+    member("aktywny", flags[i % 4]);
+    member("uwagi", notes[(i * 7) % 4]);
+    text += '}';
+  }
+  return text + "}";
+}
+
 }  // namespace
 
 // Widths, the sums' widths among them, are those of the rows read at once; measuring leaves the
@@ -359,5 +405,63 @@ TEST_F(KeptRowsTest, TheQuickSearchOfKeptRowsFindsWhatTheRowsReadAtOnceShow) {
     EXPECT_GT(allFound, keptGrid->GetRowCount());
     EXPECT_LT(allFound, keptGrid->GetRowCount() * (texts.size() - 1));
     EXPECT_EQ(KeptRows(), c.stayKept ? kept.GetRowCount() : kept.GetRowCount() * 3 / 4);
+  }
+}
+
+// A sort of kept rows orders them as the sort of the same rows read at once: texts by the
+// grid's collation, numbers as numbers however written, empty, null and absent members where
+// those sort, equal keys by the second column, the sort names and then by id, either way
+// round; yes and no, and a number a key cannot hold, compared as values; also among rows made
+// before the sort (as an editor makes them). The rows kept stay kept.
+TEST_F(KeptRowsTest, KeptRowsSortAsRowsReadAtOnce) {
+  const QStringList columns = {"id", "nazwa", "netto", "numer", "data", "aktywny", "uwagi"};
+  const struct {
+    const char* column;
+    const char* second;
+    QStringList sortNames;
+  } cases[] = {{"nazwa", nullptr, {}},
+               {"nazwa", "numer", {}},
+               {"netto", nullptr, {}},
+               {"netto", "nazwa", {}},
+               {"numer", nullptr, {}},
+               {"numer", "data", {}},
+               {"data", "netto", {}},
+               {"aktywny", "uwagi", {}},
+               {"aktywny", nullptr, {"uwagi", "netto"}},
+               {"uwagi", "data", {"numer"}},
+               {"id", nullptr, {}}};
+  for (const auto& c : cases) {
+    for (const bool ascending : {true, false}) {
+      for (const int madeEvery : {0, 6}) {
+        SCOPED_TRACE(std::string(c.column) + " then " + (c.second ? c.second : "") + " " +
+                     c.sortNames.join(QLatin1Char(' ')).toStdString() +
+                     (ascending ? ", ascending" : ", descending") +
+                     (madeEvery ? ", some made" : ""));
+        kept.ClearRows();
+        atOnce.ClearRows();
+        Read(SortAnswer(70));
+        int made = 0;
+        for (int i = 0; madeEvery && i < kept.GetRowCount(); i += madeEvery, ++made)
+          kept.GetRow(i)->FindValue(QStringLiteral("uwagi"));
+        std::unique_ptr<TGridData> keptGrid = Grid(kept, columns);
+        std::unique_ptr<TGridData> atOnceGrid = Grid(atOnce, columns);
+        std::vector<qint64> mine, theirs;
+        for (TGridData* grid : {keptGrid.get(), atOnceGrid.get()}) {
+          TGridColumnList* list = grid->GetColumnList();
+          grid->GetRows().SortKeys = c.sortNames;
+          // Turned round the second time, which reuses the first sort's keys.
+          for (const bool way : {ascending, !ascending}) {
+            grid->GetRows().Ascending = way;
+            grid->GetRows().Sort(list->FindByName(QLatin1String(c.column)),
+                                 c.second ? list->FindByName(QLatin1String(c.second)) : nullptr);
+            std::vector<qint64>& ids = grid == keptGrid.get() ? mine : theirs;
+            for (int i = 0; i < grid->GetRowCount(); ++i)
+              ids.push_back(grid->GetRows().GetRow(i)->GetRowId());
+          }
+        }
+        EXPECT_EQ(mine, theirs);
+        EXPECT_EQ(KeptRows(), kept.GetRowCount() - made);
+      }
+    }
   }
 }
