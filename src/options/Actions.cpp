@@ -2,6 +2,7 @@
 
 #include "datamodel/AccessRight.h"
 #include "datamodel/DataBaseDst.h"
+#include "datamodel/DataDefinition.h"
 #include "datamodel/GridData.h"
 #include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
@@ -11,6 +12,7 @@
 #include "editing/EditBuffer.h"
 #include "editing/EditScript.h"
 #include "editing/ParserTextVariable.h"
+#include "forms/FormEdit.h"
 #include "foundation/libMessages.h"
 #include "options/Browse.h"
 #include "options/FileImportExport.h"
@@ -222,6 +224,14 @@ bool TChildRowEditAction::Execute() {
   return true;
 }
 
+bool TCalculateEditFormAction::Execute() {
+  // No manager, row or base run: the form stands on its own.
+  std::unique_ptr<TDataDefinitionList> definitions;
+  TStandardFormEdit::ShowFormEditModal(nullptr, FAction ? FAction->GetEditFormId() : 0,
+                                       definitions);
+  return true;
+}
+
 bool TCommandActionAbs::Execute() {
   TActionPerformAbs::Execute();
   std::unique_ptr<ICommandWindow> window =
@@ -253,6 +263,7 @@ TComponentClass TOptionActionClasses::FindActionClass(const QString& className) 
       ActionClass<TBrowseAction>("TBrowseAction"),
       ActionClass<TInsertToOptionAction>("TInsertToOptionAction"),
       ActionClass<TChildRowEditAction>("TChildRowEditAction"),
+      ActionClass<TCalculateEditFormAction>("TCalculateEditFormAction"),
       ActionClass<TCommandActionAbs>("TCommandAction"),
       ActionClass<TShowRowAction>("TShowRowAction"),
       ActionClass<TEditRowAction>("TEditRowAction"),

@@ -119,6 +119,14 @@ public:
   bool Execute() override;
 };
 
+// Shows the action's edit form for the user to work something out in; what the form shows is
+// not written anywhere, so the confirmed buffer is dropped.
+class TCalculateEditFormAction : public TActionPerformAbs {
+public:
+  using TActionPerformAbs::TActionPerformAbs;
+  bool Execute() override;
+};
+
 // The action that runs a server command on the window's target rows; the result is the
 // command's, so a refused or failed command is never taken for done.
 class TCommandActionAbs : public TActionPerformAbs {

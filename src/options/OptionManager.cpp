@@ -2,6 +2,8 @@
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTextEdit>
 
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/GridData.h"
@@ -14,6 +16,7 @@
 #include "editing/OptionValues.h"
 #include "editing/ParserTextVariable.h"
 #include "filters/CompoundConditions.h"
+#include "forms/EditComponentAbs.h"
 #include "forms/FormEdit.h"
 #include "forms/LayoutEdit.h"
 #include "forms/LayoutForm.h"
@@ -754,15 +757,29 @@ QString TOptionManager::KeyCategory(Word key, TShiftState shift) {
   }
 }
 
+namespace {
+
+bool IsEditableText(QWidget* widget) {
+  if (auto* line = qobject_cast<QLineEdit*>(widget)) return !line->isReadOnly();
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) return !plain->isReadOnly();
+  if (auto* rich = qobject_cast<QTextEdit*>(widget)) return !rich->isReadOnly();
+  return false;
+}
+
+}  // namespace
+
 bool TOptionManager::HandleShortcut(Word key, TShiftState shift) {
   // A key typed into a column filter's box (it stands on the grid) is the box's: letters, Enter
   // and Delete included. The search box beside the actions hands its keys on itself.
-  auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  QWidget* focused = QApplication::focusWidget();
+  auto* box = qobject_cast<QLineEdit*>(focused);
   TGridDst* grid = GetGrid();
   QWidget* gridControl = grid ? grid->MainGrid() : nullptr;
-  if (box && !box->isReadOnly() && gridControl && gridControl->isAncestorOf(box) &&
-      (key < 112 || key > 123) && (shift & (ssCtrl | ssAlt)) == 0)
+  const bool typing = (key < 112 || key > 123) && (shift & (ssCtrl | ssAlt)) == 0;
+  if (box && !box->isReadOnly() && gridControl && gridControl->isAncestorOf(box) && typing)
     return false;
+  // So is one typed into a field of the rows this manager shows as forms (a row list's).
+  if (typing && IsEditableText(focused) && TEditComponentAbs::OfControl(focused)) return false;
   bool handled = false;
   const QString category = KeyCategory(key, shift);
   TActionPanelAbs* actionPanel = GetOptionPanel() ? GetOptionPanel()->GetActionPanel() : nullptr;

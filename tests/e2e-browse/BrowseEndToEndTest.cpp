@@ -606,8 +606,8 @@ TEST_F(BrowseEndToEnd, ActionRowsMakeTheirRegisteredClasses) {
   const struct {
     const char* key;
     bool browse;
-  } cases[] = {{"22", true},   {"23", false},  {"439", false},
-               {"440", false}, {"218", false}, {"221", false}};
+  } cases[] = {{"22", true},   {"23", false},  {"439", false}, {"440", false},
+               {"218", false}, {"221", false}, {"264", false}};
   for (const auto& c : cases) {
     TSysActionDst action;
     action.SetRowId(9010);

@@ -2,7 +2,8 @@
 // actions; "Historia opcji" opens "Faktury sprzedaży-HIST OPCJI" with the invoices' changes only,
 // "Historia wiersza" the changes of one invoice, also from inside the history window; marked
 // invoices are deleted after the question and counted; the invoices' command goes with the act
-// row and a refused command is no success. As demo no service actions are offered.
+// row and a refused command is no success. As demo no service actions are offered. The goods'
+// price calculator shows its form, where the server works the prices out, and writes nothing.
 
 #include <gtest/gtest.h>
 
@@ -229,6 +230,56 @@ TEST_F(PredefinedEndToEnd, TheCommandActionSendsTheActRowAndAFailedCommandIsNoSu
   EXPECT_EQ(Logged(sentRow), sent + 2) << "the refused command went with the act row too";
   for (const auto& seen : dialogs.Seen())
     EXPECT_FALSE(seen.text.contains(QStringLiteral("zaksięgowano"))) << seen.text.toStdString();
+}
+
+TEST_F(PredefinedEndToEnd, ThePriceCalculatorOfTheGoodsWorksThePricesOutAndWritesNothing) {
+  SignIn(QStringLiteral("demo"), QStringLiteral("plumvixa"), DemoUser);
+  NewUserSettings();
+  TBasicBrowseForm* window = OpenWindow(1003);
+  ASSERT_TRUE(window);
+  TOptionManager* goods = LayoutManager(window->BrowsePanel()->Layout(), QStringLiteral("towary"));
+  ASSERT_NE(goods, nullptr);
+  ASSERT_NE(goods->GetComponentActions(), nullptr);
+  QList<qint64> offered;
+  for (const auto& entry : goods->GetComponentActions()->Map().List(TButtonType::btExecute))
+    offered << entry->GetAction()->GetRowId();
+  EXPECT_EQ(offered, QList<qint64>({29000}));
+
+  // Started as its button starts it: the row's type makes the action, which shows its form.
+  TSysActionDst* calculator = descriptor->GetSysAction(29000);
+  ASSERT_NE(calculator, nullptr);
+  const int scripts = Logged(QStringLiteral("29000"));
+  QString net, gross;
+  dialogs.Expect(QStringLiteral("Podaj dane"), TModalResult::Ok, [&](const TModalRequest& request) {
+    auto* form = dynamic_cast<TStandardFormEdit*>(request.window);
+    ASSERT_NE(form, nullptr);
+    ASSERT_NE(form->EditBuffer, nullptr);
+    for (const auto& [name, text] : {std::pair{"purchase_price", "37,60"},
+                                     std::pair{"markup", "30"}, std::pair{"vat_rate", "23"}})
+      form->EditBuffer->GetValueByName(QLatin1String(name))->SetText(QLatin1String(text));
+    net = form->EditBuffer->GetValueByName(QStringLiteral("price_net"))->GetText();
+    gross = form->EditBuffer->GetValueByName(QStringLiteral("price_gross"))->GetText();
+  });
+  const int writes = Logged(QStringLiteral("\"insert\"")) + Logged(QStringLiteral("\"update\""));
+  calculator->Execute(static_cast<TOptionManagerAbs*>(goods), false);
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_GT(Logged(QStringLiteral("29000")), scripts) << "the server worked the prices out";
+  EXPECT_EQ(net, QStringLiteral("48.88"));
+  EXPECT_EQ(gross, QStringLiteral("60.12"));
+  EXPECT_EQ(Logged(QStringLiteral("\"insert\"")) + Logged(QStringLiteral("\"update\"")), writes)
+      << "a confirmed calculation writes nothing";
+
+  // Cancelled, or with no form to show, it ends as quietly.
+  dialogs.Expect(QStringLiteral("Podaj dane"), TModalResult::Cancel);
+  TCalculateEditFormAction cancelled;
+  cancelled.SetSysAction(calculator);
+  EXPECT_TRUE(cancelled.Execute());
+  TSysActionDst formless;
+  formless.SetChildString(QStringLiteral("id_sys_const_item-action_type"), QStringLiteral("264"));
+  TCalculateEditFormAction idle;
+  idle.SetSysAction(&formless);
+  EXPECT_TRUE(idle.Execute());
+  EXPECT_TRUE(dialogs.AllAnswered());
 }
 
 }  // namespace

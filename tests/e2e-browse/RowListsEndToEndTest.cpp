@@ -9,6 +9,7 @@
 #include <QtCore/QFile>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 #include <functional>
 #include <memory>
 
@@ -264,6 +265,55 @@ TEST_F(RowListsEndToEnd, AContractorsDeliveryAddressIsOneRowFormSavedWithTheCont
       << written.toStdString();
   EXPECT_TRUE(Stored(1001, contractor, QStringLiteral("delivery_address"))
                   .contains(QStringLiteral("Radom")));
+}
+
+TEST_F(RowListsEndToEnd, LettersTypedIntoTheDeliveryAddressGoToItsFieldNotToTheSearch) {
+  const qint64 contractor = Company + 1;
+  TOptionManager* contractors = OpenOn(1001, contractor);
+  ASSERT_NE(contractors, nullptr);
+  QString searched;
+  dialogs.Expect(
+      QStringLiteral("Poprawa pozycji"), TModalResult::Ok, [&](const TModalRequest& request) {
+        auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
+        ASSERT_NE(window, nullptr);
+        auto* value = dynamic_cast<TTableData*>(
+            window->EditBuffer->GetValueByName(QStringLiteral("delivery_address")));
+        ASSERT_NE(value, nullptr);
+        auto* manager = dynamic_cast<TTableDomainOptionManager*>(value->GetManager());
+        ASSERT_NE(manager, nullptr);
+        TRowListDst* list = manager->GetRowList();
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->GetRowEditCount(), 1);
+        QLineEdit* city = nullptr;
+        for (QLineEdit* edit : list->GetRowEdit(0)->GetPanel()->findChildren<QLineEdit*>())
+          if (edit->text() == QStringLiteral("Pruszków")) city = edit;
+        ASSERT_NE(city, nullptr);
+        // The keys travel as a user's do: the shown window's key handling sees them first.
+        window->show();
+        QApplication::setActiveWindow(window);
+        city->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), city);
+        city->selectAll();
+        const struct {
+          Qt::Key key;
+          const char* text;
+        } keys[] = {{Qt::Key_R, "R"}, {Qt::Key_A, "a"},        {Qt::Key_D, "d"},
+                    {Qt::Key_O, "o"}, {Qt::Key_M, "m"},        {Qt::Key_Space, " "},
+                    {Qt::Key_X, "x"}, {Qt::Key_Backspace, ""}, {Qt::Key_Backspace, ""}};
+        for (const auto& k : keys) {
+          QKeyEvent press(QEvent::KeyPress, k.key, Qt::NoModifier, QString::fromUtf8(k.text));
+          QCoreApplication::sendEvent(city, &press);
+        }
+        EXPECT_EQ(city->text(), QStringLiteral("Radom"));
+        searched = manager->GetSearchText();
+        window->hide();
+      });
+  EXPECT_TRUE(contractors->EditRow());
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_TRUE(searched.isEmpty()) << searched.toStdString();
+  EXPECT_TRUE(LastUpdate().contains(QStringLiteral(R"("city":"Radom")")))
+      << LastUpdate().toStdString();
 }
 
 }  // namespace

@@ -122,12 +122,16 @@ TEST_F(TreeEndToEnd, GoodsGroupsShowAsATreeSearchEditAddRefuseDeleteAndRefresh) 
   EXPECT_EQ(tree->LinesText(), QString::fromUtf8(GroupsTree));
   EXPECT_EQ(tree->RowCount(), 14);
 
+  // The tree filters the rows it holds: typing and clearing a search asks the server nothing.
+  const int selects = Logged(QStringLiteral("\"select\""));
   treeManager->SetSearchText(QStringLiteral("herb"));
   EXPECT_EQ(tree->LinesText(),
             QStringLiteral("Towary handlowe\n  Herbaty\n    Herbaty czarne\n    Herbaty owocowe\n"
                            "    Herbaty zielone\n"));
   treeManager->SetSearchText(QString());
   EXPECT_EQ(tree->LinesText(), QString::fromUtf8(GroupsTree));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Logged(QStringLiteral("\"select\"")), selects);
 
   // A double click on a leaf edits its row: one lock, and the cancelled edit unlocks it.
   const int locks = Logged(QStringLiteral("select_and_lock"));

@@ -36,7 +36,7 @@ protected:
 TEST_F(ActionRegistry, TheTableRegistersTheClassesTheOptionLibraryOffers) {
   TRTTIComponentList registry;
   EXPECT_EQ(RegisterActionClasses(&registry),
-            QStringList({"22", "23", "51", "207", "218", "221", "304", "439", "440"}));
+            QStringList({"22", "23", "51", "207", "218", "221", "264", "304", "439", "440"}));
   // Each offered class answers to its own name only.
   for (const TRegistration& row : ActionTypeRegistrations()) {
     const TComponentClass offered = classes.FindActionClass(row.className);

@@ -7,9 +7,11 @@ place, through the real program.
             open its window; Alt+2 shows its tab "2. Pozostałe", where the
             packaging's fields stand one by one with the values of its only row; a changed
             "Masa brutto (g)" and "Zapisz" write the goods item with its packaging as an array
-            of one row without an id; "Kartoteki > Kontrahenci (podgląd)", whose browse hides
-            editing, offers no "Popraw", and Enter and a double click show a contractor
-            read-only: no "Zapisz", "Nazwa" not open to typing
+            of one row without an id; F7 ("Wykonaj") opens "Kalkulator ceny sprzedaży",
+            whose script works the sale prices out from a typed purchase price, markup and VAT
+            rate, and which closes writing nothing; "Kartoteki > Kontrahenci (podgląd)", whose
+            browse hides editing, offers no "Popraw", and Enter and a double click show a
+            contractor read-only: no "Zapisz", "Nazwa" not open to typing
 """
 
 import os
@@ -174,6 +176,55 @@ class ActionsRoad(Road):
                               f'id, with "gross_weight_g" 140 and its length kept: {rows}')
 
 
+class CalculatorSteps:
+    """The goods' price calculator: a form of its own that writes nothing."""
+
+    CALCULATOR = "Kalkulator ceny sprzedaży"
+    TYPED = (("Cena zakupu netto", "37,60"), ("Narzut (%)", "30"), ("Stawka VAT (%)", "23"))
+
+    def calculator_window(self):
+        for window in self.s.windows():
+            if window != self.main and self.field(window, "Cena sprzedaży brutto") is not None:
+                return window
+        return None
+
+    def calculator_opens(self):
+        """F7 runs the first action of "Wykonaj", which the goods' half-wide panel folds away."""
+        self.tea_current()
+        self.s.key("F7")
+        self.calculator = self.s.wait_for(self.calculator_window, OPEN,
+                                          f'the window of "{self.CALCULATOR}" after F7')
+        self.inside_screen(self.calculator, f'the window of "{self.CALCULATOR}"')
+
+    def calculator_works_the_prices_out(self):
+        scripts = len(self.s.server_log_lines('"script"'))
+        for caption, text in self.TYPED:
+            edit = self.focus_field(self.calculator, caption)
+            self.s.type_text(text)
+            self.s.wait_for(lambda: (self.s.text(edit) or "").strip() == text, OPEN,
+                            f'the field "{caption}" to read {text!r}')
+            self.s.key("Tab")
+        for caption, wanted in (("Cena sprzedaży netto", "48,88"),
+                                ("Cena sprzedaży brutto", "60,12")):
+            edit = self.field(self.calculator, caption)
+            self.s.wait_for(lambda: wanted in (self.s.text(edit) or ""), OPEN,
+                            f'the field "{caption}" to read {wanted} (it reads '
+                            f'{self.s.text(edit)!r})')
+        if len(self.s.server_log_lines('"script"')) == scripts:
+            raise StepFailure("the prices were worked out without the form's script")
+
+    def calculator_closes_writing_nothing(self):
+        writes = len(self.s.server_log_lines('"action":"insert"')) + \
+            len(self.s.server_log_lines('"action":"update"'))
+        self.press(self.calculator, "Zapisz", "z")
+        self.s.wait_for(lambda: self.calculator_window() is None, OPEN,
+                        f'the window of "{self.CALCULATOR}" to close after "Zapisz"')
+        # The close comes after anything the window sent.
+        if len(self.s.server_log_lines('"action":"insert"')) + \
+                len(self.s.server_log_lines('"action":"update"')) != writes:
+            raise StepFailure("the price calculator wrote a row")
+
+
 class PreviewBrowseSteps:
     """The contractors' browse whose component hides the edit action."""
 
@@ -234,7 +285,7 @@ class PreviewBrowseSteps:
         self.shows_read_only(lambda: self.click(cell, "the contractor", double=True))
 
 
-class ActionsRoadWithPreview(PreviewBrowseSteps, ActionsRoad):
+class ActionsRoadWithPreview(PreviewBrowseSteps, CalculatorSteps, ActionsRoad):
     pass
 
 
@@ -252,6 +303,9 @@ def actions(s):
          r.others_by_click),
         ("the packaging's fields show its only row one by one", r.packaging_shown),
         ("Zapisz writes the packaging as one row without an id", r.packaging_saved),
+        ("F7 on the goods opens the price calculator", r.calculator_opens),
+        ("the calculator's script works the sale prices out", r.calculator_works_the_prices_out),
+        ("Zapisz closes the calculator and writes nothing", r.calculator_closes_writing_nothing),
         ("Kartoteki > Kontrahenci (podgląd) opens as a tab", r.open_preview_browse),
         ("the read-only contractors offer no Popraw", r.no_edit_button),
         ("Enter shows a contractor read-only", r.enter_previews),

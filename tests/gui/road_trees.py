@@ -3,10 +3,10 @@
 
   trees  sign in as demo; "Kartoteki > Grupy towarowe" opens as a tab whose tree shows every
          group, three levels deep (a small tree opens fully); Left closes "Usługi" and Right
-         opens it again; "herb" typed keeps the tea groups with their path and Escape brings
-         every group back; Delete on "Herbaty", its question answered "Tak", is refused with
-         "Nie można usunąć aktualnego wiersza gdyż posiada on wiersze podrzędne" and no delete
-         reaches the server
+         opens it again; "herb" typed keeps the tea groups with their path without a select
+         reaching the server, and Escape brings every group back; Delete on "Herbaty", its
+         question answered "Tak", is refused with "Nie można usunąć aktualnego wiersza gdyż
+         posiada on wiersze podrzędne" and no delete reaches the server
 """
 
 import os
@@ -70,10 +70,14 @@ class TreeRoad(Road):
         self.shows(EVERY_GROUP, 'Right opening "Usługi" again')
 
     def search_keeps_paths(self):
+        selects = len(self.s.server_log_lines('"select"'))
         self.s.type_text("herb")
         self.shows(TEA_GROUPS, '"herb" keeping the tea groups with their path')
         self.s.key("Escape")
         self.shows(EVERY_GROUP, "Escape bringing every group back, open as before")
+        # The tree filters the rows it holds; a select would have come before what it shows.
+        if len(self.s.server_log_lines('"select"')) != selects:
+            raise StepFailure("the tree's search asked the server for rows")
 
     def delete_refused(self):
         deletes = len(self.s.server_log_lines('"action":"delete"'))
