@@ -1,5 +1,6 @@
 #include "forms/ActionButtons.h"
 
+#include <QtGui/QAccessible>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
@@ -66,6 +67,10 @@ void TCheckBoxDst::SetChecked(bool value) {
   if (FChecked == value) return;
   FChecked = value;
   update();
+  QAccessible::State changed;
+  changed.checked = true;
+  QAccessibleStateChangeEvent event(this, changed);
+  QAccessible::updateAccessibility(&event);
 }
 
 void TCheckBoxDst::Click() {

@@ -60,6 +60,8 @@ public:
   using TPFocusableButton::TPFocusableButton;
   void InitLook() override;
   bool IsClickKey(Word key) const override { return key == VK_SPACE; }
+  bool IsTickBox() const override { return true; }
+  bool IsTicked() const override { return FChecked; }
   bool Checked() const { return FChecked; }
   void SetChecked(bool value);
   void Click() override;

@@ -450,7 +450,8 @@ TModalResult TBasicBrowseForm::ShowBrowse() {
       AdjustHeight();
     }
     setMinimumHeight(height());
-    if (anchored) {
+    // A drop-down was placed with its height.
+    if (anchored && !dropDown) {
       const QScreen* screen = QGuiApplication::primaryScreen();
       const int screenBottom = screen ? screen->availableGeometry().bottom() + 1 : 768;
       int top = Anchor.bottom() + 1;
@@ -471,6 +472,24 @@ TModalResult TBasicBrowseForm::ShowBrowse() {
   return ShowModal();
 }
 
+QRect DropDownGeometry(const QRect& anchor, QSize list, const QRect& screen) {
+  const int below = screen.bottom() - anchor.bottom();
+  const int above = anchor.top() - screen.top();
+  int height = list.height();
+  int top = anchor.bottom() + 1;
+  if (height > below) {
+    if (above > below) {
+      height = std::min(height, above);
+      top = anchor.top() - height;
+    } else {
+      height = std::max(below, 0);
+    }
+  }
+  const int left =
+      std::max(std::min(anchor.left(), screen.right() + 1 - list.width()), screen.left());
+  return QRect(left, top, list.width(), height);
+}
+
 void TBasicBrowseForm::AdjustHeight() {
   TOptionManager* manager = Manager();
   TGridDst* grid = manager ? manager->GetGrid() : nullptr;
@@ -484,14 +503,20 @@ void TBasicBrowseForm::AdjustHeight() {
     TGridMain* main = grid->MainGrid();
     for (int row = 0; row < main->RowCount(); ++row) height += main->GetRowHeights(row);
   }
-  if (Anchor.left() >= 0) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const int screenBottom = screen ? screen->availableGeometry().bottom() + 1 : 768;
-    height = std::min(height, screenBottom - (Anchor.bottom() + 1));
-  }
   if (height <= 0) height = 26;
-  setMinimumHeight(height);
-  resize(ListWidth, height);
+  if (Anchor.left() < 0) {
+    setMinimumHeight(height);
+    resize(ListWidth, height);
+    return;
+  }
+  // The room below the field alone would cut a list that opens above it.
+  const QScreen* screen = QGuiApplication::screenAt(Anchor.center());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  const QRect placed = DropDownGeometry(Anchor, QSize(ListWidth, height), area);
+  setMinimumHeight(placed.height());
+  resize(placed.size());
+  move(placed.topLeft());
 }
 
 void TBasicBrowseForm::ChooseActRow() {

@@ -194,6 +194,11 @@ QString BrowseSettingsText(qint64 browseId, qint64 optionId,
 // Failures name what was missing in message (the entry is then not written).
 QString BuildGridSettingsEntry(TOptionManager* manager, QString& message);
 
+// Where a drop-down list of the given size opens for the field at anchor (both in screen
+// co-ordinates): under the field when it fits there, else on the side with more room, its height
+// cut to that side's room; moved left as far as it must to end inside the screen.
+QRect DropDownGeometry(const QRect& anchor, QSize list, const QRect& screen);
+
 class TBasicBrowseForm : public TFormBrowseAbs {
 public:
   TBasicBrowseForm(TPComponent* owner, TBrowsePanelDst* panel);
@@ -204,7 +209,7 @@ public:
   void SizeForm();
   // Modal for every mode but the drop-downs (1 and 2), which show without waiting (result 0).
   TModalResult ShowBrowse();
-  // A drop-down's height from its rows, within the room under its anchor.
+  // A drop-down's height from its rows; under an anchor it is placed beside it as well.
   void AdjustHeight();
   void ChooseActRow();
   TTableRowDstAbs* ChooseRow() override;

@@ -32,8 +32,12 @@ namespace {
 class TButtonAccessible : public QAccessibleWidget {
 public:
   explicit TButtonAccessible(TCustomButtonAbs* button)
-      : QAccessibleWidget(button, dynamic_cast<TTabButton*>(button) ? QAccessible::PageTab
-                                                                    : QAccessible::Button) {}
+      : QAccessibleWidget(button, RoleOf(button)) {}
+
+  static QAccessible::Role RoleOf(TCustomButtonAbs* button) {
+    if (dynamic_cast<TTabButton*>(button)) return QAccessible::PageTab;
+    return button->IsTickBox() ? QAccessible::CheckBox : QAccessible::Button;
+  }
 
   TCustomButtonAbs* Button() const { return static_cast<TCustomButtonAbs*>(widget()); }
   bool IsTab() const { return role() == QAccessible::PageTab; }
@@ -49,6 +53,9 @@ public:
     if (IsTab()) {
       state.selectable = true;
       state.selected = Button()->Selected();
+    } else if (Button()->IsTickBox()) {
+      state.checkable = true;
+      state.checked = Button()->IsTicked();
     } else {
       state.pressed = Button()->Pressed();
       if (Button()->IsGrouped()) {
@@ -59,12 +66,14 @@ public:
     return state;
   }
 
+  QString OwnAction() const { return Button()->IsTickBox() ? toggleAction() : pressAction(); }
+
   QStringList actionNames() const override {
-    return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    return QStringList{OwnAction()} + QAccessibleWidget::actionNames();
   }
 
   void doAction(const QString& name) override {
-    if (name == pressAction() && Button()->isEnabled())
+    if (name == OwnAction() && Button()->isEnabled())
       Button()->Click();
     else
       QAccessibleWidget::doAction(name);

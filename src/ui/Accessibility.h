@@ -1,9 +1,9 @@
 #pragma once
 // What a screen reader (and the GUI tests, which read the program as one does) learns of the
-// program's own-drawn controls: the own buttons as push buttons or page tabs named by their
-// captions, the grid as a table whose column headers and shown cells carry their texts (a cell's
-// description names its column), and a masked edit as a password field that never gives its text
-// away. Qt's own interfaces serve every other widget.
+// program's own-drawn controls: the own buttons as push buttons, check boxes or page tabs named by
+// their captions (a field's check box by the field's), the grid as a table whose column headers
+// and shown cells carry their texts (a cell's description names its column), and a masked edit as
+// a password field that never gives its text away. Qt's own interfaces serve every other widget.
 
 #include <QtCore/QString>
 

@@ -96,6 +96,9 @@ public:
   virtual void Click();
 
   virtual bool IsClickKey(Word key) const { return key == VK_RETURN || key == VK_SPACE; }
+  // A box that a click ticks and unticks; it reads out as a check box with its tick.
+  virtual bool IsTickBox() const { return false; }
+  virtual bool IsTicked() const { return false; }
   virtual void InitLook();
   virtual bool CanTakeFocus() const { return false; }
   virtual void UnselectInGroup(int groupIndex, TCustomButtonAbs* sender);

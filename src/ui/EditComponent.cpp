@@ -12,6 +12,7 @@
 #include "foundation/GlobalState.h"
 #include "foundation/libNumber.h"
 #include "platformwidgets/PEventLoop.h"
+#include "ui/Buttons.h"
 #include "ui/IconSet.h"
 #include "ui/PHint.h"
 #include "ui/TabStrip.h"
@@ -144,9 +145,11 @@ static void NameEditors(QWidget* main, const QString& previous, const QString& c
   QList<QWidget*> controls{main};
   controls += main->findChildren<QWidget*>();
   for (QWidget* control : controls) {
-    const bool editor =
-        qobject_cast<QLineEdit*>(control) || qobject_cast<QAbstractScrollArea*>(control) ||
-        qobject_cast<QComboBox*>(control) || qobject_cast<QAbstractSpinBox*>(control);
+    const auto* button = dynamic_cast<TCustomButtonAbs*>(control);
+    const bool editor = qobject_cast<QLineEdit*>(control) ||
+                        qobject_cast<QAbstractScrollArea*>(control) ||
+                        qobject_cast<QComboBox*>(control) ||
+                        qobject_cast<QAbstractSpinBox*>(control) || (button && button->IsTickBox());
     if (!editor) continue;
     if (control->accessibleName().isEmpty() || control->accessibleName() == previous)
       control->setAccessibleName(caption);

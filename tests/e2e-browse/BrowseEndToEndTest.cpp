@@ -194,7 +194,13 @@ TEST_F(BrowseEndToEnd,
   EXPECT_TRUE(dropDown->isVisible());
   EXPECT_EQ(dropDown->width(), 1600) << "at least as wide as its field";
   EXPECT_EQ(dropDown->y() + dropDown->height(), dropDown->Anchor.top()) << "above the field";
-  EXPECT_EQ(dropDown->x(), 20);
+  EXPECT_EQ(dropDown->x(), screen.left()) << "wider than the screen: from its left edge";
+  TGridMain* dropMain = dropDown->Manager()->GetGrid()->MainGrid();
+  int rowsHeight = 0;
+  for (int row = 0; row < dropMain->RowCount(); ++row) rowsHeight += dropMain->GetRowHeights(row);
+  ASSERT_GT(rowsHeight, 19);
+  EXPECT_EQ(dropDown->height(), rowsHeight)
+      << "whole above the field, not cut to the 19 pixels left under it";
   // A drop-down never writes settings, whatever changed in it.
   TGridDst* dropGrid = dropDown->Manager()->GetGrid();
   dropGrid->MainGrid()->ColumnMoved(dropGrid->MainGrid()->SelectColumnCount(),

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtGui/QAccessible>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QColorDialog>
 #include <QtWidgets/QDialog>
@@ -26,6 +27,7 @@
 #include "platformwidgets/PKeys.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StandIns.h"
+#include "ui/Accessibility.h"
 #include "ui/NumberEdits.h"
 #include "ui/UITheme.h"
 
@@ -444,6 +446,34 @@ TEST_F(FieldComponentsTest, ACheckBoxStoresOneOrZeroAndItsCaptionTogglesItUnless
   EXPECT_FALSE(box->CheckBox()->isEnabled());
   value->SetText(QStringLiteral("1"));
   EXPECT_TRUE(box->CheckBox()->Checked());
+}
+
+// A screen reader meets the field's box as a check box named by the field's caption, ticked as
+// the value is, and ticks it through its action as a click does.
+TEST_F(FieldComponentsTest, ACheckBoxReadsOutAsACheckBoxNamedByItsFieldWithItsTick) {
+  InstallAccessibility();
+  TDataDefinition* definition =
+      Define(QStringLiteral("active"), QStringLiteral("Aktywny"), &booleans);
+  TDataDstAbs* value = ValueOf(definition, QStringLiteral("1"));
+  auto* box = Put(PNew<TBooleanComponent>(definition), value);
+  QAccessibleInterface* read = QAccessible::queryAccessibleInterface(box->CheckBox());
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->role(), QAccessible::CheckBox);
+  EXPECT_EQ(read->text(QAccessible::Name), QStringLiteral("Aktywny"));
+  EXPECT_TRUE(read->state().checkable);
+  EXPECT_TRUE(read->state().checked);
+  value->SetText(QStringLiteral("0"));
+  EXPECT_FALSE(read->state().checked) << "the tick follows the value";
+
+  ASSERT_NE(read->actionInterface(), nullptr);
+  const QString toggle = QAccessibleActionInterface::toggleAction();
+  ASSERT_TRUE(read->actionInterface()->actionNames().contains(toggle));
+  read->actionInterface()->doAction(toggle);
+  EXPECT_EQ(value->GetText(), QStringLiteral("1"));
+  EXPECT_TRUE(read->state().checked);
+
+  box->SetCaptionText(QStringLiteral("Aktywny od dziś"));
+  EXPECT_EQ(read->text(QAccessible::Name), QStringLiteral("Aktywny od dziś"));
 }
 
 TEST_F(FieldComponentsTest, ACheckBoxWithItsCaptionBesidePlacesTheCaptionRightOfTheBox) {

@@ -151,28 +151,11 @@ class MailRoad(PrintRoad):
         self.inside_screen(self.sending, f'"{SENDING}"')
 
     def flag_box(self, caption):
-        """The form's flag: an unnamed box left of its caption, on the caption's line."""
-        label = self.s.find(self.sending, name=caption, role="label")
-        if label is None:
-            return None
-        lx, ly, _, lh = self.s.extents(label)
-        for node in self.s.find_all(self.sending, role="push button"):
-            if self.s.name(node):
-                continue
-            x, y, w, h = self.s.extents(node)
-            if 0 <= lx - (x + w) <= 8 and y < ly + lh and ly < y + h:
-                return node
-        return None
+        """The form's yes/no field: a check box named by its caption."""
+        return self.s.find(self.sending, name=caption, role="check box")
 
     def ticked(self, box):
-        """A tick drawn inside the box: dark ink away from its border."""
-        from Xlib import X
-        x, y, w, h = self.s.extents(box)
-        image = self.s.x.screen().root.get_image(int(x) + 5, int(y) + 5, int(w) - 10,
-                                                  int(h) - 10, X.ZPixmap, 0xFFFFFFFF)
-        data = image.data
-        ink = sum(1 for i in range(0, len(data) - 3, 4) if data[i] + data[i + 1] + data[i + 2] < 450)
-        return ink > 4
+        return self.s.has_state(box, "CHECKED")
 
     def mail_chosen_and_typed(self):
         by_mail = self.s.wait_for(lambda: self.flag_box(BY_MAIL), OPEN,

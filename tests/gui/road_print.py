@@ -7,7 +7,8 @@
           marking) and buttons apart; the marking "Oryginał i kopia" is taken by keys from the
           list that Alt+Down drops under the field, after an Escape closed that list alone;
           the template "Faktura z numerem rachunku" is taken by keys from the list that
-          Alt+Down drops under "Szablon wydruku";
+          Alt+Down drops under "Szablon wydruku"; each list lies whole on the screen against
+          its field;
           "Zapisz PDF" asks for the file once and the invoice's original and copy are saved
           into the road's folder, both with the template's account number; "Podgląd" shows "Podgląd wydruku" with its page; the page
           number typed and Enter keep the page; Escape closes the preview and the options
@@ -20,7 +21,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from guilayer import StepFailure, main  # noqa: E402
+from guilayer import HEIGHT, StepFailure, main  # noqa: E402
 from road import OPEN, SAVE, Road  # noqa: E402
 
 OPTIONS = "Faktura VAT"
@@ -93,6 +94,23 @@ class PrintRoad(Road):
                 if x1 < x2 + w2 and x2 < x1 + w1 and y1 < y2 + h2 and y2 < y1 + h1:
                     raise StepFailure(f"{first} and {second} overlap")
 
+    def list_beside_field(self, listing, field, caption):
+        """The dropped list lies whole on the screen, at its field's left edge, right under the
+        field's frame when the room there holds it, else right above the frame."""
+        self.inside_screen(listing, f'the list of "{caption}"')
+        frame = field.get_parent()
+        fx, fy, fw, fh = self.s.extents(frame)
+        x, y, w, h = self.s.extents(listing)
+        where = f'the list of "{caption}" at {x},{y} size {w} x {h}, its field at {fx},{fy} ' \
+            f"size {fw} x {fh}"
+        if x != fx or w < fw:
+            raise StepFailure(f"{where}: not at the field's left edge and as wide")
+        if h <= HEIGHT - (fy + fh):
+            if y != fy + fh:
+                raise StepFailure(f"{where}: not right under the field")
+        elif y + h != fy:
+            raise StepFailure(f"{where}: not right above the field")
+
     def take_from_drop_down(self, caption, key, entry_name, start_text):
         """Opens the field's list by `key`, moves to the entry by Down and takes it by Enter."""
         field = self.field(self.options, caption)
@@ -104,6 +122,7 @@ class PrintRoad(Road):
         self.s.key(key)
         entry = self.s.wait_for(lambda: self.choice(entry_name), OPEN,
                                 f'"{entry_name}" in the list that {key} drops under "{caption}"')
+        self.list_beside_field(self.top_window(entry), field, caption)
         grids = self.grids(self.top_window(entry))
         if not grids:
             raise StepFailure(f'the list of "{caption}" shows no grid')

@@ -520,3 +520,32 @@ TEST(BrowseWindow, AChoiceWindowTakesItsPanelAndOnlyDropDownsAreBorderless) {
   EXPECT_FALSE(panel->isHidden());
   EXPECT_FALSE(plain->Lookup);
 }
+
+// A field's drop-down opens under it when it fits there, else on the side with more room, never
+// taller than that side's room and never past the screen's right edge.
+TEST(BrowseWindow, ADropDownOpensWhereItFitsAndStaysWholeOnTheScreen) {
+  const QRect laptop(0, 0, 1366, 728);
+  const QRect small(0, 0, 800, 480);
+  const QRect right(1366, 0, 1920, 1040);
+  const struct {
+    const char* name;
+    QRect screen, anchor;
+    QSize list;
+    QRect placed;
+  } cases[] = {
+      {"top: under the field", laptop, {100, 40, 200, 22}, {300, 260}, {100, 62, 300, 260}},
+      {"bottom: above, whole", laptop, {100, 690, 200, 22}, {300, 260}, {100, 430, 300, 260}},
+      {"bottom, three rows", laptop, {100, 690, 200, 22}, {300, 78}, {100, 612, 300, 78}},
+      {"just fits under", laptop, {100, 390, 200, 22}, {300, 316}, {100, 412, 300, 316}},
+      {"fits nowhere, more above", small, {100, 230, 200, 22}, {300, 260}, {100, 0, 300, 230}},
+      {"fits nowhere, more below", small, {100, 200, 200, 22}, {300, 260}, {100, 222, 300, 258}},
+      {"right edge", laptop, {1200, 40, 100, 22}, {300, 130}, {1066, 62, 300, 130}},
+      {"second screen, bottom", right, {1370, 1000, 200, 22}, {300, 78}, {1370, 922, 300, 78}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QRect placed = DropDownGeometry(c.anchor, c.list, c.screen);
+    EXPECT_EQ(placed, c.placed);
+    EXPECT_TRUE(c.screen.contains(placed));
+  }
+}
