@@ -136,8 +136,8 @@ TDataDefinition* AddDefinition(TDataDefinitionList* list, const char* name, cons
 }
 
 // A cell editor of the grid has the focus.
-bool EditingInGrid(QWidget* focused, QWidget* grid) {
-  return focused && grid && qobject_cast<QLineEdit*>(focused) && grid->isAncestorOf(focused);
+bool EditingInGrid(QWidget* focused, TFlowGridEditorDst* grid) {
+  return focused && grid && qobject_cast<QLineEdit*>(focused) && grid->IsCellEditorControl(focused);
 }
 
 }  // namespace
