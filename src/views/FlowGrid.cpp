@@ -448,16 +448,17 @@ void TColSumflowGrid::TopLeftChanged() {
 
 TEditComponenetSet::~TEditComponenetSet() { Clear(); }
 
-TPEditComponent* TEditComponenetSet::GetComponent(TDataDefinition* definition) {
+TPEditComponent* TEditComponenetSet::GetComponent(TDataDefinition* definition, int slot) {
   if (!definition || !definition->Domain) return nullptr;
   const QString domainClass = QString::fromLatin1(typeid(*definition->Domain).name());
   for (const TEntry& entry : FEntries)
-    if (entry.DomainClass == domainClass) return entry.Component;
+    if (entry.DomainClass == domainClass && entry.Slot == slot) return entry.Component;
   std::unique_ptr<TKeyListener> keyListener = FMakeKeyListener ? FMakeKeyListener() : nullptr;
   TPEditComponent* component = CreateComponent(definition, keyListener.get());
   if (!component) return nullptr;
   TEntry entry;
   entry.DomainClass = domainClass;
+  entry.Slot = slot;
   entry.Component = component;
   entry.KeyListener = std::move(keyListener);
   entry.Owner.reset(component->GetPlaceable());
@@ -484,6 +485,8 @@ void TEditComponenetSet::Clear() {
   std::vector<TEntry> entries = std::move(FEntries);
   FEntries.clear();
   for (TEntry& entry : entries) {
+    // Unbound first: the focus leaving a freed control would write its text into the value.
+    if (auto* cell = dynamic_cast<ICellEditor*>(entry.Component)) cell->BindCellValue(nullptr);
     // Off its parent, its controls go with it.
     entry.Component->SetParent(nullptr);
     if (entry.Owner)
@@ -722,8 +725,9 @@ void TFlowGridEditorDst::DrawDataCell(int col, int row, TDataDstAbs* value, TGri
                                state, parts[i + 1]);
 }
 
-TPEditComponent* TFlowGridEditorDst::GetEditComponent(TDataDstAbs* value) {
-  TPEditComponent* component = value ? FComponents->GetComponent(value->GetDefinition()) : nullptr;
+TPEditComponent* TFlowGridEditorDst::GetEditComponent(TDataDstAbs* value, int slot) {
+  TPEditComponent* component =
+      value ? FComponents->GetComponent(value->GetDefinition(), slot) : nullptr;
   if (!component) return nullptr;
   if (auto* cell = dynamic_cast<ICellEditor*>(component)) cell->BindCellValue(value);
   component->SetReadOnly(IsSumGrid());
@@ -749,11 +753,11 @@ void TFlowGridEditorDst::BuildCellEditors(TDataDstAbs* value, int col, int row) 
     for (TDataDefinition* definition : extensions) {
       TDataDstAbs* extension = buffer ? buffer->GetValueByName(definition->Name) : nullptr;
       if (!extension) continue;
-      // One component per domain class: an extension of the main value's class (or of one
-      // already placed) is shown painted, not edited.
-      TPEditComponent* shared = FComponents->GetComponent(extension->GetDefinition());
-      if (!shared || fresh.contains(shared)) continue;
-      fresh.append(GetEditComponent(extension));
+      // Its own place in the cell: an extension of the value's domain class gets a component
+      // of its own instead of taking the value's.
+      TPEditComponent* editor = GetEditComponent(extension, static_cast<int>(fresh.size()));
+      if (!editor) continue;
+      fresh.append(editor);
       FDataListeners->Listen(extension);
     }
   }
@@ -855,8 +859,15 @@ int TFlowGridEditorDst::FocusedEditorIndex() const {
 
 void TFlowGridEditorDst::FocusEditor(int index) {
   if (index < 0 || index >= FEditors.size()) return;
-  FEditors[index]->FocusControl();
-  SelectAllInComponent(FEditors[index]);
+  TPEditComponent* editor = FEditors[index];
+  // A decorated field takes no focus itself; its edit behind the proxy does.
+  QWidget* control = editor->MainControl();
+  QWidget* target = control && control->focusProxy() ? control->focusProxy() : control;
+  if (target && target->isEnabled() && target->focusPolicy() != Qt::NoFocus)
+    target->setFocus();
+  else
+    editor->FocusControl();
+  SelectAllInComponent(editor);
 }
 
 bool TFlowGridEditorDst::EditorKeyDown(Word key, TShiftState shift) {

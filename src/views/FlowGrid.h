@@ -40,16 +40,18 @@ public:
   void CurrentCellChanged(TFlowGridEditorDst*, int, int) override {}
 };
 
-// The editing grid's field editors by the class of their value's domain: one component per
-// class, made on first need and moved from cell to cell. It owns them and the key listener each
+// The editing grid's field editors by the class of their value's domain and their place in the
+// cell: one component per class and place, made on first need and moved from cell to cell (a
+// cell whose value and extension share a class gets two). It owns them and the key listener each
 // gets (a listener hears one control at a time).
 class TEditComponenetSet : public TPObject {
 public:
   explicit TEditComponenetSet(std::function<std::unique_ptr<TKeyListener>()> makeKeyListener)
       : FMakeKeyListener(std::move(makeKeyListener)) {}
   ~TEditComponenetSet() override;
-  // The component of the definition's domain class; nullptr when the domain makes none.
-  TPEditComponent* GetComponent(TDataDefinition* definition);
+  // The component of the definition's domain class at that place of the cell (0: the value's
+  // own); nullptr when the domain makes none.
+  TPEditComponent* GetComponent(TDataDefinition* definition, int slot = 0);
   // Every component taken off its parent and freed.
   void Clear();
   int Count() const { return static_cast<int>(FEntries.size()); }
@@ -58,6 +60,7 @@ private:
   TPEditComponent* CreateComponent(TDataDefinition* definition, TKeyListener* keyListener);
   struct TEntry {
     QString DomainClass;
+    int Slot = 0;
     TPEditComponent* Component = nullptr;
     std::unique_ptr<TKeyListener> KeyListener;
     // Freeing the placement frees the component.
@@ -283,7 +286,7 @@ public:
   int PasteText(const QString& text);
   // The cached editor of the value's domain class bound to it; nullptr when the domain makes
   // none.
-  TPEditComponent* GetEditComponent(TDataDstAbs* value);
+  TPEditComponent* GetEditComponent(TDataDstAbs* value, int slot = 0);
   // Places the editors over the current cell when they stand elsewhere or on another value.
   void ShowCellEditors();
   // The arrows of a cell editor; true when they were taken.

@@ -246,6 +246,36 @@ TEST_F(FlowGridEditorTest, WideModeShowsTheExtensionsEditorBesideTheValuesAndWid
   EXPECT_EQ(grid->GetColWidths(1), before);
 }
 
+TEST_F(FlowGridEditorTest, AnExtensionOfTheValuesDomainClassGetsAnEditorOfItsOwn) {
+  // Extra hours beside the hours: one component per domain class would be bound to both values
+  // and what was typed for one would land in the other.
+  TDomainDstAbs* duration = registries.FieldDomain(QStringLiteral("161"));
+  auto before = std::move(model);
+  model = std::make_unique<TSmallFlow>(&texts, duration, duration);
+  grid->SetModel(model.get());
+  grid->Rebuild();
+  before.reset();
+  grid->SetWideColumns(true);
+  Current(1, 1);
+  ASSERT_EQ(grid->CellEditors().size(), 2);
+  EXPECT_NE(grid->CellEditors()[0], grid->CellEditors()[1]);
+  EXPECT_EQ(dynamic_cast<ICellEditor*>(grid->CellEditors()[0])->BoundCellValue(), Value(0, "7001"));
+  EXPECT_EQ(dynamic_cast<ICellEditor*>(grid->CellEditors()[1])->BoundCellValue(),
+            Value(0, "_ext_point_7001"));
+  ASSERT_NE(DurationEdit(0), nullptr);
+  ASSERT_NE(DurationEdit(1), nullptr);
+  Type(DurationEdit(0), QStringLiteral("1"));
+  DurationEdit(1)->setFocus();
+  Type(DurationEdit(1), QStringLiteral("2"));
+  PressKey(DurationEdit(1), Qt::Key_Down);
+  EXPECT_EQ(Value(0, "7001")->GetInt64(), 3600000);
+  EXPECT_EQ(Value(0, "_ext_point_7001")->GetInt64(), 7200000);
+  EXPECT_EQ(grid->GetChangedValues().Count(), 2);
+  // The next line's cell reuses both.
+  ASSERT_EQ(grid->CellEditors().size(), 2);
+  EXPECT_EQ(grid->ComponentCache().Count(), 2);
+}
+
 TEST_F(FlowGridEditorTest, AValueWrittenUnderTheEditorShowsInItAndIsNotUndoneByItsOldText) {
   const struct {
     const char* name;
