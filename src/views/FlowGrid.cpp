@@ -3,6 +3,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
 #include <algorithm>
@@ -323,7 +324,12 @@ void TRowSumflowGrid::FitToContent() {
   int width = FHidden ? 0 : GetColWidths(0);
   if (HasOption(goVertLines)) width += GridLineWidth();
   if (verticalScrollBar()->isVisible()) width += ScrollBarExtent(this);
-  if (this->width() != width) setFixedWidth(width);
+  if (this->width() == width) return;
+  setFixedWidth(width);
+  // The editing grid beside gives way now, not at the next pass of the events: until then the
+  // sums would stand past the panel's edge.
+  if (QWidget* panel = parentWidget())
+    if (QLayout* layout = panel->layout()) layout->activate();
 }
 
 TChildGridListener* TRowSumflowGrid::GetChildGridListener() {

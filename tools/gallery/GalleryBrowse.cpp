@@ -390,8 +390,8 @@ std::unique_ptr<QWidget> DemoWorkerMonthWindow() {
   if (!session->Open(reason, QStringLiteral("1010913"))) return Failed(reason);
   std::unique_ptr<TMonthWorkerEdit> window =
       TMonthWorkerEdit::CreateForMonth(nullptr, false, 4, SafeEncodeDate(2024, 3, 5));
-  // As on a screen 1130 wide or more.
-  window->SetContentSize(930, 600);
+  // As on the screen of 1600 x 1000 the program is made for.
+  window->SetContentSize(930, 1000 - 250);
   session.release()->setParent(window.get());
   return window;
 }
