@@ -1,6 +1,7 @@
 #include "views/FlowGrid.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLayout>
@@ -1004,6 +1005,30 @@ void TFlowGridEditorDst::KeyDown(Word& aKey, TShiftState aShift) {
     }
   }
   TFlowGridAbs::KeyDown(aKey, aShift);
+}
+
+void TFlowGridEditorDst::KeyPress(QChar& aKey) {
+  // Typed while the grid itself has the focus (a cell just clicked, its editor not yet placed):
+  // the character goes to the cell's editor instead of being lost.
+  if (!IsSumGrid() && (aKey.unicode() == VK_BACK || aKey.unicode() > 31)) {
+    ShowCellEditors();
+    if (!FEditors.isEmpty()) {
+      if (FocusedEditorIndex() < 0) FocusEditor(0);
+      const int index = std::max(0, FocusedEditorIndex());
+      QWidget* control = FEditors[index]->MainControl();
+      if (control && control->focusProxy()) control = control->focusProxy();
+      if (control) {
+        const QString text(aKey);
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(control, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(control, &release);
+        aKey = QChar();
+        return;
+      }
+    }
+  }
+  TFlowGridAbs::KeyPress(aKey);
 }
 
 QString TFlowGridEditorDst::GetEditText(int aCol, int aRow) {

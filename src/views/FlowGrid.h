@@ -310,6 +310,7 @@ public:
   void ColumnWidthsChanged() override;
   void TopLeftChanged() override;
   void KeyDown(Word& aKey, TShiftState aShift) override;
+  void KeyPress(QChar& aKey) override;
   QString GetEditText(int aCol, int aRow) override;
   void SetEditText(int aCol, int aRow, const QString& aValue) override;
 

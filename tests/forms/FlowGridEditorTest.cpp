@@ -216,6 +216,18 @@ TEST_F(FlowGridEditorTest, WhatIsTypedReachesItsValueOnceWhenTheCellIsLeft) {
   EXPECT_TRUE(grid->GetChangedValues().Contains(Value(0, "7001")));
 }
 
+TEST_F(FlowGridEditorTest, AKeyTypedBeforeTheEditorIsPlacedReachesIt) {
+  // A click makes the cell current; its editor comes with the next paint, and the user may type
+  // first.
+  grid->MoveCurrentCell(1, 1, true, true);
+  grid->setFocus();
+  for (QChar c : QStringLiteral("15")) PressKey(grid.get(), 0, Qt::NoModifier, QString(c));
+  ASSERT_NE(DurationEdit(), nullptr);
+  EXPECT_EQ(DurationEdit()->text(), "15");
+  grid->EndCellEdit();
+  EXPECT_EQ(Value(0, "7001")->GetInt64(), qint64(15) * 3600000);
+}
+
 TEST_F(FlowGridEditorTest, WideModeShowsTheExtensionsEditorBesideTheValuesAndWidensBy28) {
   const int before = grid->GetColWidths(1);
   grid->SetWideColumns(true);
