@@ -2,7 +2,7 @@
 // points as an extension column, about a fifth of the cells filled. Timed, offscreen:
 //   open    the definition answer read into its tree, the model's lines prepared (definitions,
 //           one buffer and its values per line) and the first screen of the panel painted;
-//   move    one step of the cursor with the cell's editor placed and the grid repainted (the
+//   move    one step of the cursor with the cell's field editor placed and the grid repainted (the
 //           median of 200 steps of a run);
 //   commit  the parameters of a day commit of 2,000 changed values built.
 // Beside them in the same run: QJsonDocument reading the same bytes into a QStandardItemModel
@@ -34,8 +34,11 @@
 #include "datamodel/TableDst.h"
 #include "editing/Domains.h"
 #include "editing/EditBuffer.h"
+#include "editing/EditComponents.h"
 #include "editing/FlowCommands.h"
 #include "editing/FlowModels.h"
+#include "forms/EditComponentFactory.h"
+#include "forms/FieldComponents.h"
 #include "foundation/JsonParser.h"
 #include "foundation/Services.h"
 #include "ui/UiServices.h"
@@ -189,6 +192,10 @@ int main(int argc, char** argv) {
   InstallService<IDomainRegistries>(&registries);
   TEveryoneMay rights;
   InstallService<IAccessRights>(&rights);
+  // The cell editors are the field components of the edit windows.
+  RegisterFieldComponents();
+  TEditComponentFactory components;
+  InstallService<IEditComponents>(&components);
   TFlowDictionary dictionary;
   TDataBaseDstAbs::SetInstance(&dictionary);
   const QByteArray text = MakeAnswer();
@@ -321,6 +328,7 @@ int main(int argc, char** argv) {
   getloadavg(load, 3);
   std::printf("load after: %.2f\n", load[0]);
   TDataBaseDstAbs::SetInstance(nullptr);
+  InstallService<IEditComponents>(nullptr);
   InstallService<IAccessRights>(nullptr);
   InstallService<IDomainRegistries>(nullptr);
   InstallService<IStateWidgets>(nullptr);

@@ -36,8 +36,8 @@ public:
   void SetForcedMode(quint8 mode) override;
   void SetVisible(bool value) override;
 
-  bool IsCaretAtStart() const;
-  bool IsCaretAtEnd() const;
+  bool IsCaretAtStart() const override;
+  bool IsCaretAtEnd() const override;
   TPTimeDurationEdit* Edit() const { return FEdit; }
 
 private:

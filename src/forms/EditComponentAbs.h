@@ -12,6 +12,7 @@
 #include "datamodel/ValueListeners.h"
 #include "editing/DataModel.h"
 #include "editing/EditComponents.h"
+#include "ui/CellEditor.h"
 #include "ui/EditComponent.h"
 
 class TComponentLayoutData;
@@ -71,7 +72,8 @@ private:
 
 class TEditComponentAbs : public TPEditComponent,
                           public IDataEditComponent,
-                          public IBufferEditComponent {
+                          public IBufferEditComponent,
+                          public ICellEditor {
 public:
   explicit TEditComponentAbs(TDataDefinition* definition = nullptr);
   ~TEditComponentAbs() override;
@@ -89,6 +91,9 @@ public:
   }
   void UpdateTabStop() override;
   void ReleaseValue() override { SetValue(nullptr); }
+  void BindCellValue(TDataDstAbs* value) override { SetValue(value); }
+  TDataDstAbs* BoundCellValue() const override { return FValue; }
+  void TakeControlText() override { CommitControlText(); }
   void ShowBufferValue(TDataEditManager& buffer) override;
 
   // --- its own operations -----------------------------------------------------------------------

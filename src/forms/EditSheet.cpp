@@ -53,7 +53,7 @@ bool TFormEditSheetAbs::DispatchKey(Word& key, TShiftState shift) {
   TFlowGridDataEditorAbs* panel = GetDataEditor();
   QWidget* focused = focusWidget();
   if (key == VK_TAB && shift == 0 && panel && focused && qobject_cast<QLineEdit*>(focused) &&
-      panel->GetGrid()->isAncestorOf(focused)) {
+      panel->GetGrid()->IsCellEditorControl(focused)) {
     panel->GetGrid()->MoveCursor(1, 0);
     return true;
   }

@@ -91,13 +91,45 @@ TPMultiActionButton* FillRangeButtonOn(QWidget* bar, bool enabled) {
   return button;
 }
 
-class TValueListener : public TDataValueChangeListenerAbs {
+// A range's start set after its end moves the end to it.
+class TStartDateValueChangedListener : public TDataValueChangeListenerAbs {
 public:
-  explicit TValueListener(std::function<void()> reaction) : FReaction(std::move(reaction)) {}
-  void ValueChanged() override { FReaction(); }
+  TStartDateValueChangedListener(TDataDstAbs* start, TDataDstAbs* end) : FStart(start), FEnd(end) {}
+  void ValueChanged() override {
+    if (!FEnd->IsNullOrEmpty() && FStart->GetDateTime() > FEnd->GetDateTime())
+      FEnd->SetDateTime(FStart->GetDateTime());
+  }
 
 private:
-  std::function<void()> FReaction;
+  TDataDstAbs* FStart;
+  TDataDstAbs* FEnd;
+};
+
+// A range's end set before its start moves the start to it.
+class TEndDateValueChangedListener : public TDataValueChangeListenerAbs {
+public:
+  TEndDateValueChangedListener(TDataDstAbs* start, TDataDstAbs* end) : FStart(start), FEnd(end) {}
+  void ValueChanged() override {
+    if (!FStart->IsNullOrEmpty() && FEnd->GetDateTime() < FStart->GetDateTime())
+      FStart->SetDateTime(FEnd->GetDateTime());
+  }
+
+private:
+  TDataDstAbs* FStart;
+  TDataDstAbs* FEnd;
+};
+
+// The worker chosen in the title bar's lookup is loaded, his leave figures with him.
+class TMonthWorkerDataChangedListener : public TDataValueChangeListenerAbs {
+public:
+  explicit TMonthWorkerDataChangedListener(TMonthWorkerEdit* window) : FWindow(window) {}
+  void ValueChanged() override {
+    FWindow->WorkerChanged();
+    FWindow->RefreshWorkerInfo();
+  }
+
+private:
+  TMonthWorkerEdit* FWindow;
 };
 
 // The bold title label names the column the cursor is in.
@@ -136,8 +168,8 @@ TDataDefinition* AddDefinition(TDataDefinitionList* list, const char* name, cons
 }
 
 // A cell editor of the grid has the focus.
-bool EditingInGrid(QWidget* focused, QWidget* grid) {
-  return focused && grid && qobject_cast<QLineEdit*>(focused) && grid->isAncestorOf(focused);
+bool EditingInGrid(QWidget* focused, TFlowGridEditorDst* grid) {
+  return focused && grid && qobject_cast<QLineEdit*>(focused) && grid->IsCellEditorControl(focused);
 }
 
 }  // namespace
@@ -200,14 +232,8 @@ void TFlowRangeDataEdit::BuildRangeForm() {
   TDataDstAbs* start = OwnedBuffer->GetValueByName(QStringLiteral("start_date"));
   TDataDstAbs* end = OwnedBuffer->GetValueByName(QStringLiteral("end_date"));
   if (start && end) {
-    FStartListener = std::make_unique<TValueListener>([start, end] {
-      if (!end->IsNullOrEmpty() && start->GetDateTime() > end->GetDateTime())
-        end->SetDateTime(start->GetDateTime());
-    });
-    FEndListener = std::make_unique<TValueListener>([start, end] {
-      if (!start->IsNullOrEmpty() && end->GetDateTime() < start->GetDateTime())
-        start->SetDateTime(end->GetDateTime());
-    });
+    FStartListener = std::make_unique<TStartDateValueChangedListener>(start, end);
+    FEndListener = std::make_unique<TEndDateValueChangedListener>(start, end);
     start->RegisterListener(FStartListener.get());
     end->RegisterListener(FEndListener.get());
   }
@@ -508,7 +534,7 @@ void TTaskFlowEditAbs::showEvent(QShowEvent* event) {
     panel->GetColSums()->FitToContent();
     if (QLayout* bottom = panel->GetColSums()->parentWidget()->layout()) bottom->activate();
     if (panel->layout()) panel->layout()->activate();
-    if (panel->height() < panel->GetPreferredHeight()) SizeToPanel();
+    if (FollowsPanelSize() && panel->height() < panel->GetPreferredHeight()) SizeToPanel();
   });
 }
 
@@ -656,7 +682,8 @@ TMonthWorkerEdit::TMonthWorkerEdit(TPComponent* owner, bool readOnly, quint8 flo
 TMonthWorkerEdit::~TMonthWorkerEdit() {
   FWorkerListener.reset();
   if (FWorkerBuffer) FWorkerBuffer->ReleaseComponents();
-  FWorkerLayout.reset();
+  FWorkerLookup = nullptr;
+  FWorkerPlacement.reset();
 }
 
 std::unique_ptr<TMonthWorkerEdit> TMonthWorkerEdit::CreateForMonth(TPComponent* owner,
@@ -684,11 +711,7 @@ void TMonthWorkerEdit::Build(double date) {
   FWorkerHost->setParent(TitleBar());
   FWorkerHost->setAttribute(Qt::WA_TranslucentBackground);
   FWorkerHost->setGeometry(0, 4, 150, 40);
-  FWorkerLayout = std::make_unique<TLayoutEdit>();
-  FWorkerLayout->SetDataEditManager(FWorkerBuffer.get());
-  FWorkerLayout->HostPanel = FWorkerHost;
-  FWorkerLayout->SetAvailableSize(150, 40);
-  FWorkerLayout->Build();
+  BuildWorkerLookup(worker);
   const qint64 group = PlanningGroup();
   const bool orders = FFlowKind == 2 || FFlowKind == 5;
   if (IsWorkerTypeCompany()) {
@@ -716,14 +739,10 @@ void TMonthWorkerEdit::Build(double date) {
   FLeaveListener = std::make_unique<TMonthWorkerValueListner>(this);
   FPanel->GetGrid()->AddChildGridListener(FLeaveListener.get());
   if (TDataDstAbs* value = FWorkerBuffer->GetValueByName(QStringLiteral("worker_select"))) {
-    FWorkerListener = std::make_unique<TValueListener>([this] {
-      WorkerChanged();
-      RefreshWorkerInfo();
-    });
+    FWorkerListener = std::make_unique<TMonthWorkerDataChangedListener>(this);
     value->RegisterListener(FWorkerListener.get());
   }
-  for (TEditComponentAbs* component : FWorkerLayout->EditComponents.Items())
-    if (auto* select = dynamic_cast<TSelectEditDst*>(component)) select->SelectFirstRow();
+  if (FWorkerLookup) FWorkerLookup->SelectFirstRow();
   const QSize screen = ScreenSize();
   SetContentSize(screen.width() >= 1130 ? 930 : screen.width() - 200, screen.height() - 250);
   setMinimumSize(500, 400 + GetFrameHeight());
@@ -731,6 +750,35 @@ void TMonthWorkerEdit::Build(double date) {
               orders ? QStringLiteral("Wybrane zlecenie:") : QStringLiteral("Wybrana kolumna:"));
   FMonthEdit->onValueChanched = [this](TPObject*) { MonthChanged(); };
   FButtons.ArrangeControls(ButtonBar());
+}
+
+// The lookup alone fills its place on the title bar: no caption, its edit as high as the
+// month's, so that the whole editor and its button show and take clicks.
+void TMonthWorkerEdit::BuildWorkerLookup(TDataDefinition* definition) {
+  TDataDstAbs* value = FWorkerBuffer->GetValueByName(definition->Name);
+  if (!value || !definition->Domain) return;
+  IDataEditComponent* made = definition->Domain->GetComponentEdit(definition, nullptr, 0);
+  FWorkerLookup = dynamic_cast<TSelectEditDst*>(made);
+  if (!FWorkerLookup) {
+    delete made;
+    return;
+  }
+  FWorkerPlacement.reset(FWorkerLookup->GetPlaceable());
+  FWorkerLookup->SetParent(FWorkerHost);
+  FWorkerLookup->SetCaptionVisible(false);
+  FWorkerLookup->SetInfoText(QString());
+  FWorkerLookup->SetValue(value);
+  FWorkerBuffer->AddComponent(FWorkerLookup);
+  if (TSimpleSelectEdit* edit = FWorkerLookup->Edit()) {
+    QFont font = edit->font();
+    font.setPointSize(12);
+    edit->setFont(font);
+  }
+  FWorkerLookup->SetLeft(0);
+  FWorkerLookup->SetTop(0);
+  FWorkerLookup->SetWidth(FWorkerHost->width());
+  FWorkerLookup->SetControlHeight(FMonthEdit ? FMonthEdit->height() : 0);
+  FWorkerLookup->SetVisible(true);
 }
 
 void TMonthWorkerEdit::AddWorkerInfoPanel() {

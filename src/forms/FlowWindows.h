@@ -16,6 +16,8 @@
 #include "ui/Panels.h"
 #include "views/FlowPanels.h"
 
+class IPlaceable;
+class TDataDefinition;
 class TDataEditManager;
 class TLayoutEdit;
 class TSelectEditDst;
@@ -172,6 +174,9 @@ protected:
   void SetCaptions(const QString& caption, const QString& small);
   // The content size from the panel, within the screen less 200 × 250.
   void SizeToPanel();
+  // The window follows its panel's height once the grid is shown; a window sized otherwise
+  // keeps its size.
+  virtual bool FollowsPanelSize() const { return true; }
   void LoadFailed() override;
 
   quint8 FFlowKind;
@@ -224,6 +229,8 @@ public:
   void AlignTitleLabels() override;
   void AddWorkerInfoPanel();
   QString ModalKind() const override { return QStringLiteral("TMonthWorkerEdit"); }
+  // 930 wide with the worker's figures beside the month, whatever the grid's width.
+  bool FollowsPanelSize() const override { return false; }
 
   void MonthChanged();
   // The lookup's worker is loaded (after the pending edits were saved).
@@ -236,17 +243,22 @@ public:
   TWorkerInfoPanel* InfoPanel() const { return FInfo; }
   TMonthWorkerDataEditor* Panel() const { return FPanel.get(); }
   TDataEditManager* WorkerBuffer() const { return FWorkerBuffer.get(); }
-  TLayoutEdit* WorkerLayout() const { return FWorkerLayout.get(); }
+  TSelectEditDst* WorkerLookup() const { return FWorkerLookup; }
+  QWidget* WorkerHost() const { return FWorkerHost; }
+  TPLabel* WorkerLabel() const { return FWorkerLabel; }
 
 private:
   void Build(double date);
+  void BuildWorkerLookup(TDataDefinition* definition);
   QPointer<TPMonthYearEdit> FMonthEdit;
   QPointer<TPLabel> FWorkerLabel;
   QPointer<TPPanel> FWorkerHost;
   QPointer<TWorkerInfoPanel> FInfo;
   std::unique_ptr<TDataDefinitionList> FWorkerDefinitions;
   std::unique_ptr<TDataEditManager> FWorkerBuffer;
-  std::unique_ptr<TLayoutEdit> FWorkerLayout;
+  // Freeing the placement frees the lookup.
+  std::unique_ptr<IPlaceable> FWorkerPlacement;
+  TSelectEditDst* FWorkerLookup = nullptr;
   std::unique_ptr<TDataValueChangeListenerAbs> FWorkerListener;
   std::unique_ptr<TChildGridListener> FLeaveListener;
   std::unique_ptr<TMonthWorkerDataEditor> FPanel;
@@ -274,6 +286,7 @@ protected:
 
 private:
   void Build(double date);
+  void BuildWorkerLookup(TDataDefinition* definition);
   QPointer<TPMonthYearEdit> FMonthEdit;
   std::unique_ptr<TMonthSymbolDataEditor> FPanel;
 };

@@ -105,8 +105,8 @@ public:
   void RefreshChoiceData();
   // The browse window's user confirmed the row in the drop-down.
   void TakeChosenRow(TTableRowDstAbs* row);
-  bool IsCaretAtStart() const;
-  bool IsCaretAtEnd() const;
+  bool IsCaretAtStart() const override;
+  bool IsCaretAtEnd() const override;
   void SetControlHeight(int height);
   void SetButtonStyle(quint8 style);
   quint8 GetButtonStyle() const;

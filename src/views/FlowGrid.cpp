@@ -1,9 +1,14 @@
 #include "views/FlowGrid.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
+#include <algorithm>
+#include <typeinfo>
 
 #include "datamodel/DataDefinition.h"
 #include "datamodel/DataValue.h"
@@ -12,10 +17,13 @@
 #include "drawing/Graphics.h"
 #include "drawing/PCanvas.h"
 #include "editing/DomainValues.h"
+#include "editing/EditBuffer.h"
 #include "editing/FlowModels.h"
 #include "foundation/libNumber.h"
 #include "platformwidgets/PKeys.h"
+#include "ui/CellEditor.h"
 #include "ui/DurationEdit.h"
+#include "ui/EditComponent.h"
 #include "ui/UITheme.h"
 #include "views/GridLook.h"
 
@@ -317,7 +325,12 @@ void TRowSumflowGrid::FitToContent() {
   int width = FHidden ? 0 : GetColWidths(0);
   if (HasOption(goVertLines)) width += GridLineWidth();
   if (verticalScrollBar()->isVisible()) width += ScrollBarExtent(this);
-  if (this->width() != width) setFixedWidth(width);
+  if (this->width() == width) return;
+  setFixedWidth(width);
+  // The editing grid beside gives way now, not at the next pass of the events: until then the
+  // sums would stand past the panel's edge.
+  if (QWidget* panel = parentWidget())
+    if (QLayout* layout = panel->layout()) layout->activate();
 }
 
 TChildGridListener* TRowSumflowGrid::GetChildGridListener() {
@@ -438,14 +451,133 @@ void TColSumflowGrid::TopLeftChanged() {
   if (FEditingGrid->LeftCol() != LeftCol()) FEditingGrid->SetLeftCol(LeftCol());
 }
 
+// ===== the cell editors ==========================================================================
+
+TEditComponenetSet::~TEditComponenetSet() { Clear(); }
+
+TPEditComponent* TEditComponenetSet::GetComponent(TDataDefinition* definition, int slot) {
+  if (!definition || !definition->Domain) return nullptr;
+  const QString domainClass = QString::fromLatin1(typeid(*definition->Domain).name());
+  for (const TEntry& entry : FEntries)
+    if (entry.DomainClass == domainClass && entry.Slot == slot) return entry.Component;
+  std::unique_ptr<TKeyListener> keyListener = FMakeKeyListener ? FMakeKeyListener() : nullptr;
+  TPEditComponent* component = CreateComponent(definition, keyListener.get());
+  if (!component) return nullptr;
+  TEntry entry;
+  entry.DomainClass = domainClass;
+  entry.Slot = slot;
+  entry.Component = component;
+  entry.KeyListener = std::move(keyListener);
+  entry.Owner.reset(component->GetPlaceable());
+  FEntries.push_back(std::move(entry));
+  return component;
+}
+
+TPEditComponent* TEditComponenetSet::CreateComponent(TDataDefinition* definition,
+                                                     TKeyListener* keyListener) {
+  IDataEditComponent* made = definition->Domain->GetComponentEdit(definition, nullptr, 0);
+  auto* component = dynamic_cast<TPEditComponent*>(made);
+  if (!component) {
+    // Nothing a cell could show; made without an owner, it is ours to free.
+    delete made;
+    return nullptr;
+  }
+  component->SetCaptionVisible(false);
+  component->SetInfoText(QString());
+  if (keyListener) AddKeyListenerToComponent(component, keyListener);
+  return component;
+}
+
+void TEditComponenetSet::Clear() {
+  std::vector<TEntry> entries = std::move(FEntries);
+  FEntries.clear();
+  for (TEntry& entry : entries) {
+    // Unbound first: the focus leaving a freed control would write its text into the value.
+    if (auto* cell = dynamic_cast<ICellEditor*>(entry.Component)) cell->BindCellValue(nullptr);
+    // Off its parent, its controls go with it.
+    entry.Component->SetParent(nullptr);
+    if (entry.Owner)
+      entry.Owner.reset();
+    else
+      delete entry.Component;
+    entry.KeyListener.reset();
+  }
+}
+
+TFlowGridDataListener::~TFlowGridDataListener() { Release(); }
+
+void TFlowGridDataListener::Listen(TDataDstAbs* value) {
+  Release();
+  FValue = value;
+  if (FValue) FValue->RegisterListener(this);
+}
+
+void TFlowGridDataListener::Release() {
+  if (FValue) FValue->UnregisterListener(this);
+  FValue = nullptr;
+}
+
+void TFlowGridDataListener::ValueChanged() {
+  TDataValueChangeListenerAbs::ValueChanged();
+  if (FValue) FGrid->CellValueChanged(FValue);
+}
+
+void TFlowGridDataListener::ValueDestroyed() {
+  TDataValueChangeListenerAbs::ValueDestroyed();
+  // The value's list lets its listeners go as it goes.
+  FValue = nullptr;
+}
+
+TDataListenerProvider::~TDataListenerProvider() { UnregisterAll(); }
+
+TFlowGridDataListener* TDataListenerProvider::Listen(TDataDstAbs* value) {
+  TFlowGridDataListener* listener = nullptr;
+  for (const auto& candidate : FListeners)
+    if (!candidate->GetValue()) {
+      listener = candidate.get();
+      break;
+    }
+  if (!listener) {
+    FListeners.push_back(std::make_unique<TFlowGridDataListener>(FGrid));
+    listener = FListeners.back().get();
+  }
+  listener->Listen(value);
+  return listener;
+}
+
+void TDataListenerProvider::UnregisterAll() {
+  for (const auto& listener : FListeners) listener->Release();
+}
+
+bool TDataListenerProvider::IsListening(const TDataDstAbs* value) const {
+  if (!value) return false;
+  for (const auto& listener : FListeners)
+    if (listener->GetValue() == value) return true;
+  return false;
+}
+
+void TFlowGridEditKeyListener::KeyDown(Word& key, TShiftState shift) {
+  TKeyListenerAdapter::KeyDown(key, shift);
+  if (key != 0 && FGrid->EditorKeyDown(key, shift)) key = 0;
+}
+
 // ===== the editing grid =========================================================================
 
-TFlowGridEditorDst::TFlowGridEditorDst(TPComponent* owner) : TFlowGridAbs(owner) {
-  SetOptions(kFlowOptions | goColSizing | goEditing | goAlwaysShowEditor);
+TFlowGridEditorDst::TFlowGridEditorDst(TPComponent* owner)
+    : TFlowGridAbs(owner),
+      FComponents(std::make_unique<TEditComponenetSet>([this]() -> std::unique_ptr<TKeyListener> {
+        return std::make_unique<TFlowGridEditKeyListener>(this);
+      })),
+      FDataListeners(std::make_unique<TDataListenerProvider>(this)) {
+  SetOptions(kFlowOptions | goColSizing);
   SetScrollBars(TScrollStyle::ssNone);
 }
 
-TFlowGridEditorDst::~TFlowGridEditorDst() = default;
+TFlowGridEditorDst::~TFlowGridEditorDst() {
+  FEditors.clear();
+  FDataListeners->UnregisterAll();
+  FComponents->Clear();
+}
 
 void TFlowGridEditorDst::AddChildGridListener(TChildGridListener* listener) {
   if (!FListeners.contains(listener)) FListeners.append(listener);
@@ -455,17 +587,9 @@ void TFlowGridEditorDst::RemoveChildGridListener(TChildGridListener* listener) {
   FListeners.removeAll(listener);
 }
 
+void TFlowGridEditorDst::CellEditorEvent(TPObject*) {}
+
 void TFlowGridEditorDst::Rebuild() {
-  // The editor's text belongs to the previous load: it must not land in a cell of this one.
-  const bool editorWasOpen = EditorOpen();
-  FDroppingEditorText = true;
-  try {
-    CloseInplaceEditor();
-  } catch (...) {
-    FDroppingEditorText = false;
-    throw;
-  }
-  FDroppingEditorText = false;
   const int heading = FModel ? FModel->GetHeadingCount() : 0;
   const int data = FModel ? FModel->GetDataCount() : 0;
   const int lines = FModel ? FModel->GetRowCount() : 0;
@@ -474,6 +598,11 @@ void TFlowGridEditorDst::Rebuild() {
   SetRowHeights(0, 32);
   SetColCount(heading + 1);
   SetFixedCols(heading);
+  // The editors belong to the previous load: neither their texts nor their bindings may reach
+  // this one, and the next domains may differ.
+  FEditors.clear();
+  FDataListeners->UnregisterAll();
+  FComponents->Clear();
   SetColCount(heading + std::max(data, 1));
   SetRowCount(std::max(2, lines + 1));
   FEditCol = FEditRow = -1;
@@ -481,7 +610,6 @@ void TFlowGridEditorDst::Rebuild() {
   FChanged.Clear();
   for (int i = 0; i < heading; ++i) SetColWidths(i, 100);
   ApplyColumnWidths();
-  if (editorWasOpen || HasOption(goAlwaysShowEditor)) OpenInplaceEditor();
 }
 
 void TFlowGridEditorDst::ApplyColumnWidths() {
@@ -495,6 +623,8 @@ void TFlowGridEditorDst::SetWideColumns(bool wide) {
   FWide = wide;
   for (int i = FixedCols(); i < ColCount(); ++i)
     SetColWidths(i, GetColWidths(i) + (wide ? kWideStep : -kWideStep));
+  HideCellEditors();
+  FEditors.clear();
   RepaintWholeGrid();
 }
 
@@ -515,7 +645,9 @@ bool TFlowGridEditorDst::IsCellReadOnly(int col, int row) {
 }
 
 void TFlowGridEditorDst::EndCellEdit() {
-  if (EditorOpen()) StoreInplaceText();
+  if (IsSumGrid()) return;
+  for (TPEditComponent* editor : TFlowEditComponentList(FEditors))
+    if (auto* cell = dynamic_cast<ICellEditor*>(editor)) cell->TakeControlText();
 }
 
 void TFlowGridEditorDst::CellValueChanged(TDataDstAbs* value) {
@@ -551,18 +683,8 @@ int TFlowGridEditorDst::PasteText(const QString& text) {
   if (written > 0)
     for (TChildGridListener* listener : QList<TChildGridListener*>(FListeners))
       listener->ValueChanged(nullptr);
-  ShowValueInEditor();
   RepaintWholeGrid();
   return written;
-}
-
-void TFlowGridEditorDst::ShowValueInEditor() {
-  // The editor reads its cell only when it comes to it; left with the text it read, it would
-  // write that text back over the value at its next store.
-  TInplaceEditDst* editor = InplaceEditor();
-  if (!editor || EditorCol() < 0 || EditorRow() < 0) return;
-  const QString text = GetEditText(EditorCol(), EditorRow());
-  if (editor->text() != text) editor->setText(text);
 }
 
 void TFlowGridEditorDst::AdjustCellColor(int col, int row, TColor& color, TDataDstAbs* value,
@@ -588,11 +710,10 @@ void TFlowGridEditorDst::DrawCell(int aCol, int aRow, const TRect& aRect, TGridD
 
 void TFlowGridEditorDst::DrawDataCell(int col, int row, TDataDstAbs* value, TGridDrawState state,
                                       const TRect& rect) {
-  if (col == Col() && row == Row() && (FEditCol != col || FEditRow != row)) {
-    FEditCol = col;
-    FEditRow = row;
-    for (TChildGridListener* listener : QList<TChildGridListener*>(FListeners))
-      listener->CurrentCellChanged(this, col, row);
+  if (col == Col() && row == Row()) {
+    ShowCellEditors();
+    // The editors stand over the cell: nothing is painted under them.
+    if (!FEditors.isEmpty() && FEditCol == col && FEditRow == row) return;
   }
   const QList<TDataDefinition*> extensions =
       FWide && FModel ? FModel->GetExtensionDefinitions(col - FixedCols())
@@ -609,6 +730,186 @@ void TFlowGridEditorDst::DrawDataCell(int col, int row, TDataDstAbs* value, TGri
   for (int i = 0; i < extensions.size(); ++i)
     TFlowGridAbs::DrawDataCell(col, row, shown(FModel->GetValue(row - FixedRows(), extensions[i])),
                                state, parts[i + 1]);
+}
+
+TPEditComponent* TFlowGridEditorDst::GetEditComponent(TDataDstAbs* value, int slot) {
+  TPEditComponent* component =
+      value ? FComponents->GetComponent(value->GetDefinition(), slot) : nullptr;
+  if (!component) return nullptr;
+  if (auto* cell = dynamic_cast<ICellEditor*>(component)) cell->BindCellValue(value);
+  component->SetReadOnly(IsSumGrid());
+  component->OnExit = [this](TPObject* sender) { CellEditorEvent(sender); };
+  return component;
+}
+
+void TFlowGridEditorDst::BuildCellEditors(TDataDstAbs* value, int col, int row) {
+  FDataListeners->UnregisterAll();
+  TPEditComponent* main = GetEditComponent(value);
+  if (!main) {
+    HideCellEditors();
+    FEditors.clear();
+    return;
+  }
+  FDataListeners->Listen(value);
+  const QList<TDataDefinition*> extensions =
+      FModel ? FModel->GetExtensionDefinitions(col - FixedCols()) : QList<TDataDefinition*>();
+  TFlowEditComponentList fresh;
+  fresh.append(main);
+  if (FWide && !extensions.isEmpty()) {
+    TDataEditManager* buffer = FModel->GetRow(row - FixedRows());
+    for (TDataDefinition* definition : extensions) {
+      TDataDstAbs* extension = buffer ? buffer->GetValueByName(definition->Name) : nullptr;
+      if (!extension) continue;
+      // Its own place in the cell: an extension of the value's domain class gets a component
+      // of its own instead of taking the value's.
+      TPEditComponent* editor = GetEditComponent(extension, static_cast<int>(fresh.size()));
+      if (!editor) continue;
+      fresh.append(editor);
+      FDataListeners->Listen(extension);
+    }
+  }
+  for (TPEditComponent* old : FEditors)
+    if (!fresh.contains(old)) old->SetVisible(false);
+  FEditors = fresh;
+}
+
+void TFlowGridEditorDst::ShowCellEditors() {
+  if (FPlacing || !FModel) return;
+  const int col = Col(), row = Row();
+  if (col < FixedCols() || row < FixedRows() || col >= ColCount() || row >= RowCount()) return;
+  const bool moved = FEditCol != col || FEditRow != row;
+  TDataDstAbs* value = GetCellValue(col, row);
+  auto* first = FEditors.isEmpty() ? nullptr : dynamic_cast<ICellEditor*>(FEditors.first());
+  const bool bound = !moved && first && first->BoundCellValue() == value;
+  if (bound && value) return;
+  FPlacing = true;
+  struct TDone {
+    bool& flag;
+    ~TDone() { flag = false; }
+  } done{FPlacing};
+  if (value) {
+    BuildCellEditors(value, col, row);
+  } else {
+    HideCellEditors();
+    FEditors.clear();
+  }
+  FEditCol = col;
+  FEditRow = row;
+  PlaceCellEditors();
+  if (!FEditors.isEmpty()) {
+    const int focused = FocusedEditorIndex();
+    // The editor takes the focus from the grid, never from a chooser of the window being typed
+    // into (a reload it starts repaints the grid).
+    const QWidget* elsewhere = QApplication::focusWidget();
+    const bool mayFocus = !elsewhere || elsewhere == this || isAncestorOf(elsewhere) ||
+                          elsewhere->window() != window();
+    if (focused >= 0)
+      SelectAllInComponent(FEditors[focused]);
+    else if (mayFocus)
+      FocusEditor(0);
+  }
+  if (moved)
+    for (TChildGridListener* listener : QList<TChildGridListener*>(FListeners))
+      listener->CurrentCellChanged(this, col, row);
+}
+
+void TFlowGridEditorDst::PlaceCellEditors() {
+  if (FEditors.isEmpty() || FEditCol < 0 || FEditRow < 0) return;
+  const TRect cell = GetCellBounds(FEditCol, FEditRow);
+  // A cell scrolled out of sight has its editors hidden until it shows again.
+  if (cell.Width() <= 0 || cell.Height() <= 0) {
+    HideCellEditors();
+    return;
+  }
+  // On the viewport the editors scroll and clip with the cells and overlap no sibling.
+  QWidget* host = viewport();
+  const QPoint origin(cell.Left, cell.Top);
+  const int count = static_cast<int>(FEditors.size());
+  const int width = cell.Width();
+  const int first = count > 1 ? width / 2 : width;
+  const int share = count > 1 ? (width - first) / (count - 1) : 0;
+  int left = origin.x();
+  for (int i = 0; i < count; ++i) {
+    TPEditComponent* editor = FEditors[i];
+    const int w = i == 0 ? first : share;
+    editor->SetParent(host);
+    editor->SetLeft(left);
+    editor->SetTop(origin.y());
+    editor->SetWidth(w);
+    editor->SetHeight(cell.Height());
+    editor->SetVisible(true);
+    if (QWidget* control = editor->MainControl()) control->raise();
+    left += w;
+  }
+}
+
+void TFlowGridEditorDst::HideCellEditors() {
+  for (TPEditComponent* editor : FEditors) editor->SetVisible(false);
+}
+
+bool TFlowGridEditorDst::IsCellEditorControl(const QWidget* widget) const {
+  if (!widget) return false;
+  for (TPEditComponent* editor : FEditors)
+    if (QWidget* control = editor->MainControl())
+      if (control == widget || control->isAncestorOf(widget)) return true;
+  return false;
+}
+
+int TFlowGridEditorDst::FocusedEditorIndex() const {
+  const QWidget* focused = QApplication::focusWidget();
+  if (!focused) return -1;
+  for (int i = 0; i < FEditors.size(); ++i)
+    if (QWidget* control = FEditors[i]->MainControl())
+      if (control == focused || control->isAncestorOf(focused)) return i;
+  return -1;
+}
+
+void TFlowGridEditorDst::FocusEditor(int index) {
+  if (index < 0 || index >= FEditors.size()) return;
+  TPEditComponent* editor = FEditors[index];
+  // A decorated field takes no focus itself; its edit behind the proxy does.
+  QWidget* control = editor->MainControl();
+  QWidget* target = control && control->focusProxy() ? control->focusProxy() : control;
+  if (target && target->isEnabled() && target->focusPolicy() != Qt::NoFocus)
+    target->setFocus();
+  else
+    editor->FocusControl();
+  SelectAllInComponent(editor);
+}
+
+bool TFlowGridEditorDst::EditorKeyDown(Word key, TShiftState shift) {
+  if (shift != 0) return false;
+  const int index = FocusedEditorIndex();
+  if (index < 0) return false;
+  auto* cell = dynamic_cast<ICellEditor*>(FEditors[index]);
+  const int last = static_cast<int>(FEditors.size()) - 1;
+  switch (key) {
+    // Inside the text the caret moves as the control moves it.
+    case VK_LEFT:
+      if (index == 0 && (!cell || cell->IsCaretAtStart())) {
+        if (MoveCursor(-1, 0)) FocusEditor(static_cast<int>(FEditors.size()) - 1);
+        return true;
+      }
+      if (index == 0) return false;
+      FocusEditor(index - 1);
+      return true;
+    case VK_RIGHT:
+      if (index == last && (!cell || cell->IsCaretAtEnd())) {
+        if (MoveCursor(1, 0)) FocusEditor(0);
+        return true;
+      }
+      if (index == last) return false;
+      FocusEditor(index + 1);
+      return true;
+    case VK_UP:
+      MoveCursor(0, -1);
+      return true;
+    case VK_DOWN:
+      MoveCursor(0, 1);
+      return true;
+    default:
+      return false;
+  }
 }
 
 void TFlowGridEditorDst::AdjustHeadingColumnColor(int, int, TColor&, TDataDstAbs*, TGridDrawState,
@@ -649,6 +950,7 @@ void TFlowGridEditorDst::DrawHeadingColumnCell(int col, int row, TDataDstAbs* va
 bool TFlowGridEditorDst::SelectCell(int aCol, int aRow) {
   if (aCol < FixedCols() || IsCellReadOnly(aCol, aRow)) return false;
   if (!TFlowGridAbs::SelectCell(aCol, aRow)) return false;
+  // What was typed into the cell being left reaches its value before the editors move on.
   EndCellEdit();
   RepaintWholeGrid();
   return true;
@@ -666,6 +968,7 @@ bool TFlowGridEditorDst::MoveCursor(int colStep, int rowStep) {
   const bool moved = col != Col() || row != Row();
   if (!IsCellReadOnly(col, row)) {
     MoveCurrentCell(col, row, true, true);
+    ShowCellEditors();
     return moved;
   }
   if (!colLimited && !rowLimited) {
@@ -704,6 +1007,30 @@ void TFlowGridEditorDst::KeyDown(Word& aKey, TShiftState aShift) {
   TFlowGridAbs::KeyDown(aKey, aShift);
 }
 
+void TFlowGridEditorDst::KeyPress(QChar& aKey) {
+  // Typed while the grid itself has the focus (a cell just clicked, its editor not yet placed):
+  // the character goes to the cell's editor instead of being lost.
+  if (!IsSumGrid() && (aKey.unicode() == VK_BACK || aKey.unicode() > 31)) {
+    ShowCellEditors();
+    if (!FEditors.isEmpty()) {
+      if (FocusedEditorIndex() < 0) FocusEditor(0);
+      const int index = std::max(0, FocusedEditorIndex());
+      QWidget* control = FEditors[index]->MainControl();
+      if (control && control->focusProxy()) control = control->focusProxy();
+      if (control) {
+        const QString text(aKey);
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(control, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(control, &release);
+        aKey = QChar();
+        return;
+      }
+    }
+  }
+  TFlowGridAbs::KeyPress(aKey);
+}
+
 QString TFlowGridEditorDst::GetEditText(int aCol, int aRow) {
   TDataDstAbs* value = GetCellValue(aCol, aRow);
   if (!value) return QString();
@@ -712,7 +1039,6 @@ QString TFlowGridEditorDst::GetEditText(int aCol, int aRow) {
 }
 
 void TFlowGridEditorDst::SetEditText(int aCol, int aRow, const QString& aValue) {
-  if (FDroppingEditorText) return;
   TDataDstAbs* value = GetCellValue(aCol, aRow);
   if (!value || IsCellReadOnly(aCol, aRow)) return;
   const QString before = value->GetJson();
@@ -726,16 +1052,15 @@ void TFlowGridEditorDst::SetEditText(int aCol, int aRow, const QString& aValue) 
   } else {
     value->SetText(aValue);
   }
-  if (value->GetJson() != before) CellValueChanged(value);
-  // A text set from outside the editor standing on the cell is shown in it; the editor's own
-  // text (typing) is left as typed.
-  TInplaceEditDst* editor = InplaceEditor();
-  if (editor && aCol == EditorCol() && aRow == EditorRow() && editor->text() != aValue)
-    ShowValueInEditor();
+  // A value under an editor told the grid itself.
+  if (value->GetJson() != before && !FDataListeners->IsListening(value)) CellValueChanged(value);
 }
 
 void TFlowGridEditorDst::ColumnWidthsChanged() {
   TFlowGridAbs::ColumnWidthsChanged();
+  if (std::any_of(FEditors.begin(), FEditors.end(),
+                  [](TPEditComponent* editor) { return editor->IsVisible(); }))
+    PlaceCellEditors();
   for (TChildGridListener* listener : QList<TChildGridListener*>(FListeners))
     listener->ColumnWidthsChanged(this);
 }
@@ -744,6 +1069,7 @@ void TFlowGridEditorDst::TopLeftChanged() {
   TFlowGridAbs::TopLeftChanged();
   for (TChildGridListener* listener : QList<TChildGridListener*>(FListeners))
     listener->TopLeftChanged(TopRow(), LeftCol());
+  if (FEditCol >= 0 && FEditRow >= 0) PlaceCellEditors();
 }
 
 // ===== variants =================================================================================

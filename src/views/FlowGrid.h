@@ -4,16 +4,22 @@
 // line at the right and one per column below.
 
 #include <QtCore/QList>
+#include <functional>
 #include <memory>
+#include <vector>
 
+#include "datamodel/ValueListeners.h"
 #include "editing/FlowCommands.h"
 #include "ui/Grids.h"
+#include "ui/IVelmora.h"
 
+class IPlaceable;
 class TDataDefinition;
 class TDataDstAbs;
 class TDomainDstAbs;
 class TFlowGridEditorDst;
 class TFlowModelAbs;
+class TPEditComponent;
 class TValueCanvas;
 
 // What the editing grid tells the grids and windows that follow it.
@@ -32,6 +38,85 @@ public:
   void TopLeftChanged(int, int) override {}
   void ValueChanged(TDataDstAbs*) override {}
   void CurrentCellChanged(TFlowGridEditorDst*, int, int) override {}
+};
+
+// The editing grid's field editors by the class of their value's domain and their place in the
+// cell: one component per class and place, made on first need and moved from cell to cell (a
+// cell whose value and extension share a class gets two). It owns them and the key listener each
+// gets (a listener hears one control at a time).
+class TEditComponenetSet : public TPObject {
+public:
+  explicit TEditComponenetSet(std::function<std::unique_ptr<TKeyListener>()> makeKeyListener)
+      : FMakeKeyListener(std::move(makeKeyListener)) {}
+  ~TEditComponenetSet() override;
+  // The component of the definition's domain class at that place of the cell (0: the value's
+  // own); nullptr when the domain makes none.
+  TPEditComponent* GetComponent(TDataDefinition* definition, int slot = 0);
+  // Every component taken off its parent and freed.
+  void Clear();
+  int Count() const { return static_cast<int>(FEntries.size()); }
+
+private:
+  TPEditComponent* CreateComponent(TDataDefinition* definition, TKeyListener* keyListener);
+  struct TEntry {
+    QString DomainClass;
+    int Slot = 0;
+    TPEditComponent* Component = nullptr;
+    std::unique_ptr<TKeyListener> KeyListener;
+    // Freeing the placement frees the component.
+    std::unique_ptr<IPlaceable> Owner;
+  };
+  std::function<std::unique_ptr<TKeyListener>()> FMakeKeyListener;
+  std::vector<TEntry> FEntries;
+};
+
+// The editors placed over the current cell, not owned: the editor of the cell's value first,
+// then in wide mode one per extension value.
+class TFlowEditComponentList : public QList<TPEditComponent*> {
+public:
+  using QList<TPEditComponent*>::QList;
+};
+
+// Tells the grid when a value whose editor it placed changes.
+class TFlowGridDataListener : public TDataValueChangeListenerAbs {
+public:
+  explicit TFlowGridDataListener(TFlowGridEditorDst* grid) : FGrid(grid) {}
+  ~TFlowGridDataListener() override;
+  void Listen(TDataDstAbs* value);
+  // Unregistered and free for another value.
+  void Release();
+  TDataDstAbs* GetValue() const { return FValue; }
+  void ValueChanged() override;
+  void ValueDestroyed() override;
+
+private:
+  TFlowGridEditorDst* FGrid;
+  TDataDstAbs* FValue = nullptr;
+};
+
+// The pool of the grid's value listeners: a free one is handed out before a new one is made.
+class TDataListenerProvider : public TPObject {
+public:
+  explicit TDataListenerProvider(TFlowGridEditorDst* grid) : FGrid(grid) {}
+  ~TDataListenerProvider() override;
+  TFlowGridDataListener* Listen(TDataDstAbs* value);
+  void UnregisterAll();
+  bool IsListening(const TDataDstAbs* value) const;
+  int Count() const { return static_cast<int>(FListeners.size()); }
+
+private:
+  TFlowGridEditorDst* FGrid;
+  std::vector<std::unique_ptr<TFlowGridDataListener>> FListeners;
+};
+
+// The arrows typed into a cell editor move the grid's cursor.
+class TFlowGridEditKeyListener : public TKeyListenerAdapter {
+public:
+  explicit TFlowGridEditKeyListener(TFlowGridEditorDst* grid) : FGrid(grid) {}
+  void KeyDown(Word& key, TShiftState shift) override;
+
+private:
+  TFlowGridEditorDst* FGrid;
 };
 
 class TFlowGridAbs : public TPCustomDrawGrid {
@@ -175,6 +260,8 @@ public:
                                      const TRect& rect);
   virtual void AdjustHeadingColumnColor(int col, int row, TColor& color, TDataDstAbs* value,
                                         TGridDrawState state, const TRect& rect);
+  // Given to every cell editor as its owner event (told when the editor is left); nothing here.
+  virtual void CellEditorEvent(TPObject* sender);
   virtual void ApplyColumnWidths();
   virtual void Rebuild();
   virtual bool MoveCursor(int colStep, int rowStep);
@@ -197,8 +284,18 @@ public:
   // from the current cell on; heading columns, closed cells and cells past the grid are passed
   // over. The number of cells written.
   int PasteText(const QString& text);
-  // The in-place editor shows its cell's value as it now stands.
-  void ShowValueInEditor();
+  // The cached editor of the value's domain class bound to it; nullptr when the domain makes
+  // none.
+  TPEditComponent* GetEditComponent(TDataDstAbs* value, int slot = 0);
+  // Places the editors over the current cell when they stand elsewhere or on another value.
+  void ShowCellEditors();
+  // The arrows of a cell editor; true when they were taken.
+  bool EditorKeyDown(Word key, TShiftState shift);
+  const TFlowEditComponentList& CellEditors() const { return FEditors; }
+  TEditComponenetSet& ComponentCache() { return *FComponents; }
+  TDataListenerProvider& ListenerProvider() { return *FDataListeners; }
+  // The control has the focus inside one of the cell editors.
+  bool IsCellEditorControl(const QWidget* widget) const;
 
   TDataDstAbs* GetCellValue(int col, int row) override;
   TDataDefinition* GetHeaderDefinition(int col, int row) override;
@@ -213,6 +310,7 @@ public:
   void ColumnWidthsChanged() override;
   void TopLeftChanged() override;
   void KeyDown(Word& aKey, TShiftState aShift) override;
+  void KeyPress(QChar& aKey) override;
   QString GetEditText(int aCol, int aRow) override;
   void SetEditText(int aCol, int aRow, const QString& aValue) override;
 
@@ -220,11 +318,20 @@ protected:
   TFlowModelAbs* FModel = nullptr;
 
 private:
+  void BuildCellEditors(TDataDstAbs* value, int col, int row);
+  void PlaceCellEditors();
+  void HideCellEditors();
+  int FocusedEditorIndex() const;
+  void FocusEditor(int index);
+
   QList<TChildGridListener*> FListeners;
+  std::unique_ptr<TEditComponenetSet> FComponents;
+  TFlowEditComponentList FEditors;
+  std::unique_ptr<TDataListenerProvider> FDataListeners;
   TDataDstSet FChanged;
   bool FWide = false;
   bool FReadOnly = false;
-  bool FDroppingEditorText = false;
+  bool FPlacing = false;
   int FEditCol = -1;
   int FEditRow = -1;
 };

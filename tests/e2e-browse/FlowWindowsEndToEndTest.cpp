@@ -1,13 +1,16 @@
 // The planners' windows against the demo server: the day window edits, sums and saves, saves
 // before another day loads and keeps its edits when that save is refused; the month of symbols,
-// the worker's month and the budget load, edit, save and show what was saved; a window whose
+// the worker's month and the budget load, edit, save and show what was saved; the worker's month
+// keeps its width when shown and its lookup fills its place on the title bar; a window whose
 // definition is refused stays empty and read-only; outside the worker-type company every window
 // is read-only; an edit sheet takes a pasted TAB table, and the invoices' sheet saves its cells.
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QScreen>
 #include <cmath>
 
-#include "SignedInEndToEnd.h"
+#include "ProgramServicesEndToEnd.h"
 #include "datamodel/DataDefinition.h"
 #include "datamodel/DataValue.h"
 #include "datamodel/TableDst.h"
@@ -23,11 +26,13 @@
 #include "forms/SelectEdits.h"
 #include "foundation/JsonParser.h"
 #include "foundation/libDate.h"
+#include "options/LookupWindows.h"
 #include "platformwidgets/PKeys.h"
 #include "platformwidgets/PStdControls.h"
 #include "ui/Buttons.h"
 #include "ui/DateEdits.h"
 #include "ui/Grids.h"
+#include "ui/SimpleEdits.h"
 
 namespace {
 
@@ -81,17 +86,22 @@ QString Shown(TPanel* panel, const TCell& cell) {
   return value ? value->GetDisplayTextPlain() : QStringLiteral("<none>");
 }
 
-class FlowWindowsEndToEnd : public SignedInEndToEnd {
+// With the program's services: the grids edit through the field components and the worker's
+// lookup finds its rows through the lookup action, as in the program.
+class FlowWindowsEndToEnd : public ProgramServicesEndToEnd {
 protected:
   void SetUp() override {
-    SignedInEndToEnd::SetUp();
-    standIns.Install<IDomainRegistries>(&domains);
+    ProgramServicesEndToEnd::SetUp();
+    if (HasFatalFailure()) return;
+    standIns.Install<ILookupActions>(&lookups);
+    standIns.Install<IChooseWindows>(&chooseWindows);
   }
   void SignInTo(const QString& company) {
     SignIn(QStringLiteral("demo"), QStringLiteral("plumvixa"), DemoUser, company);
   }
 
-  TDomainRegistries domains;
+  TBrowseLookupActions lookups;
+  TBrowseChooseWindows chooseWindows;
 };
 
 TEST_F(FlowWindowsEndToEnd, TheDayWindowSumsWhatIsTypedSavesItAndShowsItAgain) {
@@ -119,9 +129,16 @@ TEST_F(FlowWindowsEndToEnd, TheDayWindowSumsWhatIsTypedSavesItAndShowsItAgain) {
     // The column is captioned by its prototype, not by the duration field all of them share.
     EXPECT_EQ(grid->GetHeaderDefinition(cell.col, 0)->GetTitle(), "Montaż");
     EXPECT_EQ(grid->AccessibleCellText(cell.col, 0), "Montaż");
-    // Typed into the cell's editor, taken when the cell is left.
-    grid->OpenInplaceEditorWithChar(QLatin1Char('1'));
-    grid->InplaceEditor()->setText(QStringLiteral("1,5"));
+    // Typed into the field editor over the cell, taken when the cell is left.
+    ASSERT_FALSE(grid->CellEditors().isEmpty());
+    QWidget* editor = grid->CellEditors().first()->MainControl()->focusProxy();
+    ASSERT_NE(editor, nullptr);
+    for (auto [key, text] : {std::pair{Qt::Key_1, "1"}, {Qt::Key_Comma, ","}, {Qt::Key_5, "5"}}) {
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(text));
+      QCoreApplication::sendEvent(editor, &press);
+      QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString::fromLatin1(text));
+      QCoreApplication::sendEvent(editor, &release);
+    }
     grid->EndCellEdit();
     EXPECT_EQ(Shown(panel, cell), "01:30");
     // Her line was whole at 08:00; now it is over its norm.
@@ -280,6 +297,40 @@ TEST_F(FlowWindowsEndToEnd, TheWorkersMonthCountsLeaveSumsItsDaysAndSavesThem) {
   EXPECT_EQ(Shown(panel, LineCell(panel, "date", "07.03 cz", "Symbol")), "U");
   EXPECT_EQ(again->InfoPanel()->GetBuffer()->GetValueByName("leave_used")->GetInt64(), 4);
   EXPECT_TRUE(dialogs.AllAnswered());
+}
+
+TEST_F(FlowWindowsEndToEnd, TheWorkerLookupFillsItsPlaceOnTheTitleBarWithoutItsCaption) {
+  SignInTo(QStringLiteral("1010913"));
+  auto window = TMonthWorkerEdit::CreateForMonth(nullptr, false, 4, PlanDay());
+  const QSize screen = QGuiApplication::primaryScreen()->size();
+  const QSize made = window->size();
+  EXPECT_EQ(made.width(), screen.width() >= 1130 ? 930 : screen.width() - 200);
+  window->move(0, 0);
+  window->show();
+  QCoreApplication::processEvents();
+  // Shown, it keeps its width for the worker's figures beside the month, however narrow the
+  // grid of days.
+  EXPECT_EQ(window->size(), made);
+  TSelectEditDst* lookup = window->WorkerLookup();
+  ASSERT_NE(lookup, nullptr);
+  ASSERT_NE(lookup->Edit(), nullptr);
+  const int month = window->MonthEdit()->height();
+  // Right to left on the title bar: the lookup 10 from the edge, "pracownika " ending where it
+  // begins, the month 5 before the label.
+  const int client = window->GetClientPanel()->width();
+  EXPECT_EQ(window->WorkerHost()->geometry(), QRect(client - 150 - 10, 4, 150, 40));
+  EXPECT_EQ(window->WorkerLabel()->geometry().right() + 1, client - 150 - 10);
+  EXPECT_EQ(window->MonthEdit()->parentWidget()->geometry().right() + 1 + 5,
+            window->WorkerLabel()->x());
+  EXPECT_FALSE(lookup->IsCaptionVisible());
+  EXPECT_EQ(lookup->Decorator()->geometry(), QRect(0, 0, 150, month + 6));
+  EXPECT_EQ(lookup->Edit()->height(), month);
+  EXPECT_EQ(lookup->Edit()->font().pointSize(), 12);
+  EXPECT_TRUE(lookup->Decorator()->isVisible());
+  // The first worker of the list is the one loaded.
+  EXPECT_EQ(window->GetWorkerId(), window->Panel()->GetWorkerId());
+  EXPECT_NE(window->GetWorkerId(), 0);
+  EXPECT_FALSE(lookup->Edit()->text().isEmpty());
 }
 
 TEST_F(FlowWindowsEndToEnd, TheBudgetLeavesTheTeamOutOfItsSumsAndRefusesANegativeAmount) {

@@ -5,7 +5,9 @@
   flow  sign in as admin to company 1010913 typed into "Firma"; the pack "Kierownik";
         "Terminarz > Edycja kadrowa dnia" opened by keys shows every worker's day inside the
         screen, its buttons apart; "1,5" typed into Katarzyna Dudek's "Montaż" shows "01:30",
-        her line's sum "09:30" and the column's sum "07:30"; "Zapisz" saves and closes, and the
+        her line's sum "09:30" and the column's sum "07:30"; Right at the end of her editor's
+        text takes the editor to "Pakowanie", where "2" typed and Left at the start bring it
+        back to "Montaż" and leave "02:00" behind; "Zapisz" saves and closes, and the
         window opened again shows "01:30"; on 11 March Ewa Lis is on sick leave and Down from
         Anna Kowalczyk's line passes over hers to Marek Wiśniewski's; Escape closes the window;
         "Terminarz > Ewidencja obecności" opened by keys takes "U" typed into Marek
@@ -14,8 +16,9 @@
         and two lines of remarks pasted by Ctrl+V under it reach the server on "Zapisz", each
         the literal of a where text (its quotes doubled once); "Terminarz > Miesiąc
         pracownika" opened by keys shows March, Tab from its month reaches "Aktualny
-        pracownik", whose list chosen by Return, Down and Return loads Tomasz Zając's month, and
-        "Zamknij" closes it with the program still running; "Wykonaj > Edycja budżetu" of the
+        pracownik", whose list chosen by Return, Down and Return loads Tomasz Zając's month; the
+        editor, whole beside "pracownika", clicked and "Lis" typed with Return loads Ewa Lis's
+        month, and "Zamknij" closes it with the program still running; "Wykonaj > Edycja budżetu" of the
         row menu of "Terminarz > Budżety zadań" opens the budget of "Montaż", its team's line
         left out of the months' sums; 1500 typed into Katarzyna Dudek's April shows "1 500,00"
         and "Zapisz" sends it and closes the window
@@ -52,6 +55,10 @@ LOOKUP_LIST = "Pracownicy planu"
 CHOSEN = "Tomasz Zając"
 CHOSEN_LINES_DOWN = 3
 CHOSEN_SENT = '"worker_id":8589934606104'
+# Typed into the lookup after a click: the one worker it finds.
+TYPED_WORKER = "Lis"
+TYPED_CHOSEN = "Ewa Lis"
+TYPED_SENT = '"worker_id":8589934606103'
 BUDGET_TITLE = "Edycja budżetu"
 # The budget of "Montaż", the first prototype: the team's line and the workers'.
 BUDGET_TEAM = "Zespół: Montaż"
@@ -239,6 +246,44 @@ class FlowRoad(RowListsRoad):
         # Her line held 08:00 in "Kontrola jakości"; Montaż held Marek's 06:00.
         self.shows("09:30", "Katarzyna Dudek's line sum")
         self.shows("07:30", "the sum of Montaż")
+
+    def chosen_column(self, window):
+        """What the title bar's bold label shows: the column the cell editor stands in."""
+        small = self.s.find(window, name="Wybrana kolumna:", role="label")
+        if small is None:
+            raise StepFailure('the window\'s title bar has no label "Wybrana kolumna:"')
+        sx, sy, _, _ = self.s.extents(small)
+        for label in self.s.find_all(window, role="label"):
+            x, y, _, _ = self.s.extents(label)
+            if x == sx and y > sy:
+                return self.s.name(label)
+        return None
+
+    def cell_editor_follows_the_cursor(self):
+        grid = self.editing_grid()
+        first = self.cell(grid, "Katarzyna Dudek", "Montaż")
+        beside = self.cell(grid, "Katarzyna Dudek", "Pakowanie")
+        self.click(first, "Katarzyna Dudek's Montaż")
+        self.s.wait_for(lambda: self.chosen_column(self.day) == "Montaż", OPEN,
+                        '"Montaż" on the title bar after a click into its cell')
+        # At the text's end Right leaves the cell for the next one, whose editor takes the keys.
+        self.s.key("End")
+        self.s.key("Right")
+        self.s.wait_for(lambda: self.chosen_column(self.day) == "Pakowanie", OPEN,
+                        '"Pakowanie" on the title bar after Right at the end of the text (it '
+                        f"shows {self.chosen_column(self.day)!r})")
+        self.s.type_text("2")
+        # Inside the text Left moves the caret; at its start it leaves the cell.
+        self.s.key("Left")
+        self.s.key("Left")
+        self.s.wait_for(lambda: self.chosen_column(self.day) == "Montaż", OPEN,
+                        '"Montaż" again after Left at the start of the text (it shows '
+                        f"{self.chosen_column(self.day)!r})")
+        self.s.wait_for(lambda: self.s.name(beside) == "02:00", OPEN,
+                        f"the cell left behind to read 02:00 (it reads {self.s.name(beside)!r})")
+        if self.s.name(first) != "01:30":
+            raise StepFailure(f"Montaż reads {self.s.name(first)!r} after the editor came back, "
+                              "not 01:30")
 
     def save_closes(self):
         before = len(self.s.server_log_lines("commit_flow_data_command"))
@@ -457,6 +502,47 @@ class FlowRoad(RowListsRoad):
         self.s.wait_for(lambda: self.s.find_window(title=LOOKUP_LIST) is None, OPEN,
                         f'the list "{LOOKUP_LIST}" to close')
 
+    def worker_typed_after_a_click(self):
+        lookup = self.s.find(self.month, name=LOOKUP, role="text")
+        if lookup is None:
+            raise StepFailure(f'the worker\'s month has no editor "{LOOKUP}"')
+        # The editor shows whole beside "pracownika ", inside the window.
+        wx, wy, ww, wh = self.s.extents(self.month)
+        x, y, w, h = self.s.extents(lookup)
+        if x < wx or y < wy or x + w > wx + ww or y + h > wy + wh or w < 100:
+            raise StepFailure(f'"{LOOKUP}" at {x},{y} size {w} x {h} does not show whole in the '
+                              f"window at {wx},{wy} size {ww} x {wh}")
+        label = self.s.find(self.month, name="pracownika ", role="label")
+        if label is not None:
+            lx, _, lw, _ = self.s.extents(label)
+            if lx + lw > x:
+                raise StepFailure(f'"pracownika" ends at {lx + lw}, over "{LOOKUP}" at {x}')
+        self.focus_field_node(lookup, f'the editor "{LOOKUP}"')
+        before = len(self.s.server_log_lines("request_flow_edit_definition_command"))
+        self.s.key("ctrl+a")
+        self.s.type_text(TYPED_WORKER)
+        self.s.key("Return")
+
+        def chosen():
+            if self.s.text(lookup) == TYPED_CHOSEN:
+                return True
+            # More than one worker found: the list shows them, the first marked.
+            if self.s.find_window(title=LOOKUP_LIST) is not None:
+                self.s.key("Return")
+            return False
+
+        self.s.wait_for(chosen, OPEN,
+                        f'"{LOOKUP}" to read {TYPED_CHOSEN!r} after {TYPED_WORKER!r} was typed '
+                        f"(it reads {self.s.text(lookup)!r})")
+        self.s.wait_for(lambda: any(TYPED_SENT in line for line in self.s.server_log_lines(
+            "request_flow_edit_definition_command")[before:]), OPEN,
+                        f"the month of {TYPED_CHOSEN} asked of the server")
+
+    def focus_field_node(self, node, what):
+        self.click(node, what)
+        self.s.wait_for(lambda: self.s.has_state(node, "FOCUSED"), OPEN,
+                        f"{what} to take the focus on a click (another control covers it?)")
+
     def worker_month_closes(self):
         self.s.click_node(self.button(self.month, "Zamknij"))
         self.s.wait_for(lambda: self.s.find_window(title=MONTH_TITLE) is None, OPEN,
@@ -526,6 +612,8 @@ def flow(s):
         ("Terminarz > Edycja kadrowa dnia opens the day by keys", r.open_day),
         ("the day window lies inside the screen, its controls apart", r.day_window_fits),
         ("1,5 typed shows 01:30 and both sums follow", r.duration_typed),
+        ("the cell's field editor follows the cursor and leaves at the text's ends",
+         r.cell_editor_follows_the_cursor),
         ("Zapisz saves the day and closes the window", r.save_closes),
         ("the day opened again shows what was saved", r.reopened_shows_saved),
         ("Down passes over a line on sick leave", r.arrows_pass_over_sick_leave),
@@ -537,6 +625,8 @@ def flow(s):
         ("Zapisz sends the sheet's remarks as literals and closes it", r.sheet_saved),
         ("Terminarz > Miesiąc pracownika opens the worker's month by keys", r.open_worker_month),
         ("a worker chosen by keys in Aktualny pracownik loads his month", r.worker_chosen_by_keys),
+        ("a worker typed into Aktualny pracownik after a click loads her month",
+         r.worker_typed_after_a_click),
         ("Zamknij closes the worker's month cleanly", r.worker_month_closes),
         ("Wykonaj > Edycja budżetu of the prototypes' row menu opens the budget", r.open_budget),
         ("the budget shows the team and the workers, the team out of the sums",

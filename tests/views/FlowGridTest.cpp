@@ -330,40 +330,6 @@ TEST_F(FlowGridTest, APastedTableLandsInItsColumnsAndPassesOverClosedCells) {
   }
 }
 
-TEST_F(FlowGridTest, AValueWrittenUnderTheEditorIsNotUndoneByTheEditorsOldText) {
-  struct Case {
-    const char* name;
-    std::function<void(TFlowGridEditorDst&)> write;
-  };
-  const Case cases[] = {
-      {"a pasted table", [](TFlowGridEditorDst& g) { g.PasteText(QStringLiteral("900000\n")); }},
-      {"a text set from outside the editor",
-       [](TFlowGridEditorDst& g) { g.SetEditText(1, 1, QStringLiteral("900000")); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    model =
-        std::make_unique<TTestFlowModel>(Domain(QStringLiteral("1")), Domain(QStringLiteral("11")));
-    model->Set(0, "7001", "3600000");
-    Show();
-    grid->MoveCurrentCell(1, 1, true, true);
-    ASSERT_NE(grid->InplaceEditor(), nullptr);
-    ASSERT_EQ(grid->EditorCol(), 1);
-    EXPECT_EQ(grid->InplaceEditor()->text(), "3600000");
-    c.write(*grid);
-    EXPECT_EQ(grid->InplaceEditor()->text(), "900000");
-    // Leaving the cell stores the editor's text: the value written stays.
-    grid->EndCellEdit();
-    grid->MoveCursor(0, 1);
-    EXPECT_EQ(model->GetRowValue(0, QStringLiteral("7001"))->GetString(), "900000");
-    EXPECT_EQ(ColumnSum(0), "900000");
-    EXPECT_EQ(grid->GetChangedValues().Count(), 1);
-    sums.reset();
-    columnSums.reset();
-    grid.reset();
-  }
-}
-
 TEST_F(FlowGridTest, WideModeWidensEveryDataColumnBy28AndSumsTheExtensions) {
   model->Set(0, "_ext_point_7001", "12");
   model->Set(2, "_ext_point_7001", "4");

@@ -32,6 +32,7 @@
 #include "foundation/libDate.h"
 #include "options/Actions.h"
 #include "options/Browse.h"
+#include "options/LookupWindows.h"
 #include "options/OptionManagerList.h"
 #include "options/TableDomains.h"
 #include "options/TableValueManagers.h"
@@ -60,6 +61,8 @@ public:
     InstallService<ILayoutComponents>(&FLayoutComponents);
     InstallService<IActionClasses>(&FActionClasses);
     InstallService<IActionRunner>(&FRunner);
+    InstallService<ILookupActions>(&FLookupActions);
+    InstallService<IChooseWindows>(&FChooseWindows);
     RegisterTableDomainClasses(FDomains);
     InstallService<IValueManagers>(&FValueManagers);
     FRegistry.reset(PNew<TTableRegistry>());
@@ -78,6 +81,8 @@ public:
     SetVariableList(nullptr);
     SetSystemTableRegistry(nullptr);
     InstallService<IValueManagers>(nullptr);
+    InstallService<IChooseWindows>(nullptr);
+    InstallService<ILookupActions>(nullptr);
     InstallService<IActionRunner>(nullptr);
     InstallService<IActionClasses>(nullptr);
     InstallService<ILayoutComponents>(nullptr);
@@ -138,6 +143,8 @@ private:
   TOptionLayoutComponents FLayoutComponents;
   TOptionActionClasses FActionClasses;
   TActionRunner FRunner;
+  TBrowseLookupActions FLookupActions;
+  TBrowseChooseWindows FChooseWindows;
   TOptionValueManagers FValueManagers;
   std::unique_ptr<TTableRegistry> FRegistry;
   std::unique_ptr<TVariableList> FVariables;
@@ -375,10 +382,25 @@ std::unique_ptr<QWidget> DemoDayWindow() {
   return window;
 }
 
+// One worker's March 2024 in the worker-type company: the month and the worker's lookup on the
+// title bar, the leave figures beside the days.
+std::unique_ptr<QWidget> DemoWorkerMonthWindow() {
+  auto session = std::make_unique<TDemoBrowseSession>();
+  QString reason;
+  if (!session->Open(reason, QStringLiteral("1010913"))) return Failed(reason);
+  std::unique_ptr<TMonthWorkerEdit> window =
+      TMonthWorkerEdit::CreateForMonth(nullptr, false, 4, SafeEncodeDate(2024, 3, 5));
+  // As on the screen of 1600 x 1000 the program is made for.
+  window->SetContentSize(930, 1000 - 250);
+  session.release()->setParent(window.get());
+  return window;
+}
+
 }  // namespace
 
 void AddBrowseMakers(TGalleryMakers& makers) {
   makers[QStringLiteral("TTaskFlowEdit")] = [] { return DemoDayWindow(); };
+  makers[QStringLiteral("TMonthWorkerEdit")] = [] { return DemoWorkerMonthWindow(); };
   makers[QStringLiteral("TFormEditSheet")] = [] { return DemoEditSheet(); };
   makers[QStringLiteral("TFlowRangeDataEdit")] = [] { return DemoRangeWindow(); };
   makers[QStringLiteral("TSchedulerDst")] = [] { return DemoCalendar(); };
