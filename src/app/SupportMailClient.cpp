@@ -95,7 +95,8 @@ QString ConditionText(TDataBaseModelDst* model, TModelFilterKind kind) {
 }
 
 QString RowInfo(TOptionManager& manager, const QList<TTableRowDstAbs*>& rows) {
-  if (rows.isEmpty()) return QString();
+  // A report made inside an exchange may not start another on the same link.
+  if (rows.isEmpty() || Service<IMainLinkState>().IsBusy()) return QString();
   TReportCommandWindow window(manager);
   TCustomCommand command;
   command.SetCommandName(QStringLiteral("show_row_info"));

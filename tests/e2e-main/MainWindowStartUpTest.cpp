@@ -560,21 +560,27 @@ TEST_F(MainWindowStartUp, TheSupportReportDescribesTheBrowseAndTheRowsTheUserWor
   EXPECT_TRUE(current["edit_actrow"].toString().contains(R"("number":"FV\/2\/2026")"));
   EXPECT_FALSE(current.contains("edit_actrow0"));
 
-  // The block revisions are asked for only while the link is free.
+  // The server is asked only while the link is free: a report made inside an exchange may not
+  // start another.
   TBusyLink busy;
   const struct {
     IMainLinkState* link;
     const char* blocks;
+    const char* rowInfo;
   } links[] = {
-      {nullptr, "naglowek_faktury = 14, pozycje_faktury = 9"},
+      {nullptr, "naglowek_faktury = 14, pozycje_faktury = 9",
+       "Pozycja pochodzi z danych demonstracyjnych."},
       {&busy,
        "Wysyłka podczas użycia TCPIPConnector - nie możliwe pobranie "
-       "THttpMailProxyClient.GetOptionBlockInfo. "},
+       "THttpMailProxyClient.GetOptionBlockInfo. ",
+       ""},
   };
   for (const auto& c : links) {
     StandIns link;
     if (c.link) link.Install<IMainLinkState>(c.link);
-    EXPECT_EQ(userData()["edit_option_block_info"].toString().toStdString(), c.blocks);
+    const QJsonObject facts = userData();
+    EXPECT_EQ(facts["edit_option_block_info"].toString().toStdString(), c.blocks);
+    EXPECT_EQ(facts["edit_option_row_info"].toString().toStdString(), c.rowInfo);
   }
 
   // Two marked rows are sent one by one, numbered; the search text is the filter.
