@@ -597,8 +597,29 @@ TEST_F(MainWindowStartUp, TheSupportReportDescribesTheBrowseAndTheRowsTheUserWor
   EXPECT_EQ(marked["edit_option_row_info"].toString(),
             "Pozycja pochodzi z danych demonstracyjnych.");
   grid->ClearSelection();
-  invoices->SetSearchText(QStringLiteral("FV/2"));
-  EXPECT_EQ(userData()["edit_option_filter"].toString(), "SearchString = \"FV/2\"");
+
+  // The filter: the window's condition and the search text, each only when set.
+  std::unique_ptr<TParamEqualValueCondition> number = TParamEqualValueCondition::CreateForField(
+      invoices->GetModel()->GetTable()->FindField(QStringLiteral("number")));
+  ASSERT_NE(number, nullptr);
+  number->SetValueText(QStringLiteral("FV/2/2026"));
+  const auto dropCondition =
+      qScopeGuard([&] { invoices->GetModel()->SetCondition(nullptr, false, true); });
+  const struct {
+    bool condition;
+    const char* search;
+    const char* filter;
+  } filters[] = {
+      {false, "FV/2", "SearchString = \"FV/2\""},
+      {true, "", "ViewFilter = number = 'FV/2/2026'"},
+      {true, "2026", "ViewFilter = number = 'FV/2/2026', SearchString = \"2026\""},
+  };
+  for (const auto& c : filters) {
+    invoices->GetModel()->SetCondition(c.condition ? number.get() : nullptr, false, true);
+    invoices->SetSearchText(QString::fromUtf8(c.search));
+    EXPECT_EQ(userData()["edit_option_filter"].toString().toStdString(), c.filter);
+  }
+  invoices->GetModel()->SetCondition(nullptr, false, true);
   invoices->SetSearchText(QString());
 
   // A password the row holds stays out of the report, whatever its member is called.
