@@ -6,7 +6,10 @@
 
 #include "shell/SupportMail.h"
 
+class TBrowseProxyAbs;
+class TSysOptionDst;
 struct TSupportMailFacts;
+struct TSupportUserData;
 
 class TSupportMailClient : public ISupportMail {
 public:
@@ -19,7 +22,14 @@ public:
   static QByteArray TakeScreenshot();
   // Company, user and user data, each left empty when the program does not know it.
   static TSupportMailFacts CollectFacts(const QString& userEmail);
+  // The block revisions the server keeps for the option, as "block = rev, …"; a text saying
+  // why when the link is in the middle of a request or the rows cannot be read.
+  static QString GetOptionBlockInfo(TSysOptionDst* option);
 
 private:
+  // The action that opened the browse and, when one of its components has the focus, that
+  // component's option, filter and rows.
+  static void CollectBrowseFacts(TBrowseProxyAbs* browse, TSupportUserData& data);
+
   QString FCaFile;
 };

@@ -11,6 +11,8 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QLocale>
 #include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
@@ -25,6 +27,7 @@
 #include "app/BrowseWindows.h"
 #include "app/ProgramServices.h"
 #include "app/StartUp.h"
+#include "app/SupportMailClient.h"
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/DataModelServices.h"
 #include "datamodel/GridData.h"
@@ -37,6 +40,7 @@
 #include "editing/EditBuffer.h"
 #include "editing/ModelPartsStandIns.h"
 #include "editing/ParserTextVariable.h"
+#include "editing/TextValues.h"
 #include "filters/Conditions.h"
 #include "filters/RowSelection.h"
 #include "forms/FieldComponents.h"
@@ -49,6 +53,7 @@
 #include "options/Browse.h"
 #include "platformwidgets/PKeys.h"
 #include "serverlink/Links.h"
+#include "serverlink/ServiceClients.h"
 #include "shell/BrowseManager.h"
 #include "shell/LinkQuestions.h"
 #include "shell/MainMenu.h"
@@ -494,6 +499,141 @@ TEST_F(MainWindowStartUp, AnInvoicesEditWindowReadsAndShowsOnlyItsOwnPositions) 
   invoices->EditRow();
   EXPECT_TRUE(opened);
   EXPECT_TRUE(dialogs.AllAnswered());
+}
+
+// A link in the middle of an exchange: the report may not ask the server.
+class TBusyLink : public IMainLinkState {
+public:
+  bool IsBusy() override { return true; }
+};
+
+// The support report's user data tells what the user works in: the action of the browse, the
+// option of the component with the focus, the server's block revisions of it, its filter, the
+// server's word on the rows and the rows themselves; without a browse none of that.
+TEST_F(MainWindowStartUp, TheSupportReportDescribesTheBrowseAndTheRowsTheUserWorksIn) {
+  constexpr qint64 Company = qint64(2000) << 32;
+  const auto userData = [] {
+    const QString json = TSupportMailClient::CollectFacts(QString()).userDataJson;
+    return QJsonDocument::fromJson(json.toUtf8()).object();
+  };
+  const QStringList browseMembers = {"browse_actionname",
+                                     "browse_actionid",
+                                     "edit_optionname",
+                                     "edit_optionid",
+                                     "edit_option_block_info",
+                                     "edit_option_filter",
+                                     "edit_option_row_info",
+                                     "edit_actrow",
+                                     "edit_actrow0"};
+  StartProgram();
+  ASSERT_FALSE(HasFatalFailure());
+  const QJsonObject bare = userData();
+  EXPECT_TRUE(bare.contains("version"));
+  for (const QString& member : browseMembers)
+    EXPECT_FALSE(bare.contains(member)) << member.toStdString();
+
+  Run("Sprzedaż › Faktury sprzedaży");
+  TDockedBrowseProxy* docked = Docked(1004);
+  ASSERT_NE(docked, nullptr);
+  TOptionManager* invoices = MainManagerOf(docked->Panel());
+  ASSERT_NE(invoices, nullptr);
+  // The browse is open but none of its components has the focus.
+  for (TOptionManagerAbs* manager : docked->Panel()->Layout()->Managers())
+    manager->SetActive(false);
+  const QJsonObject unfocused = userData();
+  EXPECT_EQ(unfocused["browse_actionname"].toString(), "Faktury sprzedaży");
+  EXPECT_EQ(unfocused["browse_actionid"].toString(), "1004");
+  EXPECT_EQ(unfocused["last_id_sys_action"].toString(), "1004");
+  EXPECT_FALSE(unfocused.contains("edit_optionname"));
+
+  invoices->SetActive(true);
+  TTableRowDstAbs* invoice = invoices->GetModel()->GetTable()->FindRowById(Company + 2);
+  ASSERT_NE(invoice, nullptr);
+  invoices->GetModel()->SetActRow(invoice);
+  const QJsonObject current = userData();
+  EXPECT_EQ(current["edit_optionname"].toString(), "invoice");
+  EXPECT_EQ(current["edit_optionid"].toString(), "1004");
+  EXPECT_EQ(current["edit_option_row_info"].toString(),
+            "Pozycja pochodzi z danych demonstracyjnych.");
+  EXPECT_FALSE(current.contains("edit_option_filter"));
+  EXPECT_EQ(current["edit_actrow"].toString(), invoice->GetUniversalJson());
+  EXPECT_TRUE(current["edit_actrow"].toString().contains(R"("number":"FV\/2\/2026")"));
+  EXPECT_FALSE(current.contains("edit_actrow0"));
+
+  // The server is asked only while the link is free: a report made inside an exchange may not
+  // start another.
+  TBusyLink busy;
+  const struct {
+    IMainLinkState* link;
+    const char* blocks;
+    const char* rowInfo;
+  } links[] = {
+      {nullptr, "naglowek_faktury = 14, pozycje_faktury = 9",
+       "Pozycja pochodzi z danych demonstracyjnych."},
+      {&busy,
+       "Wysyłka podczas użycia TCPIPConnector - nie możliwe pobranie "
+       "THttpMailProxyClient.GetOptionBlockInfo. ",
+       ""},
+  };
+  for (const auto& c : links) {
+    StandIns link;
+    if (c.link) link.Install<IMainLinkState>(c.link);
+    const QJsonObject facts = userData();
+    EXPECT_EQ(facts["edit_option_block_info"].toString().toStdString(), c.blocks);
+    EXPECT_EQ(facts["edit_option_row_info"].toString().toStdString(), c.rowInfo);
+  }
+
+  // Two marked rows are sent one by one, numbered; the search text is the filter.
+  TGridModelLink* grid = invoices->GetGridLink();
+  ASSERT_NE(grid, nullptr);
+  ASSERT_NE(grid->GetGridData(), nullptr);
+  const QList<IGridRow*> lines = grid->GetGridData()->GetRows().Rows();
+  ASSERT_GE(lines.size(), 2);
+  grid->SelectRows({lines.at(0), lines.at(1)});
+  const QJsonObject marked = userData();
+  EXPECT_EQ(marked["edit_actrow0"].toString(), lines.at(0)->GetRow()->GetUniversalJson());
+  EXPECT_EQ(marked["edit_actrow1"].toString(), lines.at(1)->GetRow()->GetUniversalJson());
+  EXPECT_FALSE(marked.contains("edit_actrow"));
+  EXPECT_EQ(marked["edit_option_row_info"].toString(),
+            "Pozycja pochodzi z danych demonstracyjnych.");
+  grid->ClearSelection();
+
+  // The filter: the window's condition and the search text, each only when set.
+  std::unique_ptr<TParamEqualValueCondition> number = TParamEqualValueCondition::CreateForField(
+      invoices->GetModel()->GetTable()->FindField(QStringLiteral("number")));
+  ASSERT_NE(number, nullptr);
+  number->SetValueText(QStringLiteral("FV/2/2026"));
+  const auto dropCondition =
+      qScopeGuard([&] { invoices->GetModel()->SetCondition(nullptr, false, true); });
+  const struct {
+    bool condition;
+    const char* search;
+    const char* filter;
+  } filters[] = {
+      {false, "FV/2", "SearchString = \"FV/2\""},
+      {true, "", "ViewFilter = number = 'FV/2/2026'"},
+      {true, "2026", "ViewFilter = number = 'FV/2/2026', SearchString = \"2026\""},
+  };
+  for (const auto& c : filters) {
+    invoices->GetModel()->SetCondition(c.condition ? number.get() : nullptr, false, true);
+    invoices->SetSearchText(QString::fromUtf8(c.search));
+    EXPECT_EQ(userData()["edit_option_filter"].toString().toStdString(), c.filter);
+  }
+  invoices->GetModel()->SetCondition(nullptr, false, true);
+  invoices->SetSearchText(QString());
+
+  // A password the row holds stays out of the report, whatever its member is called.
+  invoices->GetModel()->SetActRow(invoice);
+  TPasswordData* secret = PNew<TPasswordData>();
+  secret->SetKey(QStringLiteral("kod_dostepu"));
+  secret->SetText(QStringLiteral("Zdroj#2026!"));
+  ASSERT_TRUE(invoice->AddChild(secret));
+  ASSERT_TRUE(invoice->GetUniversalJson().contains("Zdroj#2026!"));
+  const QJsonObject guarded = userData();
+  const QString row = guarded["edit_actrow"].toString();
+  EXPECT_TRUE(row.contains(R"("number":"FV/2/2026")")) << row.toStdString();
+  EXPECT_FALSE(row.contains("Zdroj#2026!"));
+  EXPECT_FALSE(row.contains("kod_dostepu"));
 }
 
 // A print manager's numbering, as "$counter(" reaches it.
