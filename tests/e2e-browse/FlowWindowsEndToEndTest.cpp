@@ -467,8 +467,9 @@ class TInvoiceSheet : public IEditSheetSource {
 public:
   std::unique_ptr<TEditSheetDataModel> LoadSheet() override {
     TDataBaseDst* descriptor = TDataBaseDst::Instance();
-    auto* command = dynamic_cast<TSysCommandDst*>(descriptor->GetSysCommand(18510));
-    if (!command) return nullptr;
+    action.SetChildString(QStringLiteral("id_sys_command"), QStringLiteral("18510"));
+    TGetEditSheetDefinitionCommand command(&action);
+    if (!command.GetDefinition()) return nullptr;
     // The rows stay while any sheet made from them lives: its values are bound to them.
     tables.push_back(descriptor->GetTable(1004));
     TTableDst* table = tables.back().get();
@@ -480,6 +481,7 @@ public:
   }
   std::vector<TTableRef> tables;
   TInvoiceWindow window;
+  TSysActionDst action;
 };
 
 TEST_F(FlowWindowsEndToEnd, TheInvoicesSheetSendsEditedRowsAndTheServerKeepsThem) {
