@@ -61,9 +61,8 @@ std::unique_ptr<TEditSheetDataModel> TEditSheetAction::LoadSheet() {
   FWindow = CreateManagerCommandWindow(*FManager);
   const QList<TTableRowDstAbs*> rows =
       FWindow->HasSelection() ? FTargetRows : FWindow->AllGridRows();
-  return TEditSheetDataModel::LoadForWindow(command, FWindow.get(), rows,
-                                            FManager->GetModel()->GetTable(),
-                                            FManager->GetOptionName());
+  return TEditSheetDataModel::LoadForWindow(
+      command, FWindow.get(), rows, FManager->GetModel()->GetTable(), FManager->GetOptionName());
 }
 
 bool TCalendarFlowEdit::EditDay(double day) {
