@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "datamodel/AccessRight.h"
-#include "datamodel/DataBaseDst.h"
 #include "datamodel/SysTables.h"
 #include "editing/DataModel.h"
 #include "forms/BudgetSheet.h"
@@ -56,12 +55,8 @@ bool TEditSheetAction::Execute() {
 }
 
 std::unique_ptr<TEditSheetDataModel> TEditSheetAction::LoadSheet() {
-  TDataBaseDst* descriptor = TDataBaseDst::Instance();
-  TSysCommandDst* command =
-      descriptor && FAction
-          ? dynamic_cast<TSysCommandDst*>(descriptor->GetSysCommand(FAction->GetCommandId()))
-          : nullptr;
-  if (!command || !FManager) return nullptr;
+  TGetEditSheetDefinitionCommand command(FAction);
+  if (!command.GetDefinition() || !FManager) return nullptr;
   // The commit names the window too; it lives as long as the action, which outlives the sheet.
   FWindow = CreateManagerCommandWindow(*FManager);
   const QList<TTableRowDstAbs*> rows =

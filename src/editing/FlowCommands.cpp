@@ -1,7 +1,9 @@
 #include "editing/FlowCommands.h"
 
+#include "datamodel/DataBaseDst.h"
 #include "datamodel/DataDefinition.h"
 #include "datamodel/DataValue.h"
+#include "datamodel/SysTables.h"
 #include "datamodel/TableRow.h"
 #include "editing/EditBuffer.h"
 #include "foundation/Json.h"
@@ -114,6 +116,19 @@ QString TRequestFlowEditDefinitionCommand::GetParams() {
 std::unique_ptr<TRequestFlowEditDefinitionAnswer> TRequestFlowEditDefinitionCommand::Request() {
   auto answer = PMake<TRequestFlowEditDefinitionAnswer>();
   SendCommand(*answer);
+  return answer;
+}
+
+TGetEditSheetDefinitionCommand::TGetEditSheetDefinitionCommand(TSysActionDst* action)
+    : FAction(action) {
+  TDataBaseDst* descriptor = TDataBaseDst::Instance();
+  if (descriptor && action) SetDefinition(descriptor->GetSysCommand(action->GetCommandId()));
+}
+
+std::unique_ptr<TRequestFlowEditDefinitionAnswer> TGetEditSheetDefinitionCommand::Request() {
+  if (!GetDefinition()) return nullptr;
+  auto answer = PMake<TRequestFlowEditDefinitionAnswer>();
+  if (!SendCommand(*answer)) return nullptr;
   return answer;
 }
 

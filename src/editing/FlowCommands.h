@@ -108,6 +108,23 @@ public:
   int LeaveUsed() const;
 };
 
+class TSysActionDst;
+
+// The user command an edit-sheet action names: its parameters are asked as for any command, and
+// its answer is the sheet's definition.
+class TGetEditSheetDefinitionCommand : public TCommand {
+public:
+  // The action (not owned) and the command row of its command id; nil when there is none.
+  explicit TGetEditSheetDefinitionCommand(TSysActionDst* action);
+  TSysActionDst* GetAction() const { return FAction; }
+  // Sends the command into a new answer; nil when nothing was sent (the prompt cancelled, no
+  // command, no link). No failure is shown here.
+  std::unique_ptr<TRequestFlowEditDefinitionAnswer> Request();
+
+private:
+  TSysActionDst* FAction;
+};
+
 // The built-in command ids: high word 2.
 constexpr qint64 FlowCommandId(qint64 low) { return (qint64(2) << 32) | low; }
 

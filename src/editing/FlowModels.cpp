@@ -488,22 +488,19 @@ bool TRemoteFlowDataModel::Commit(const TDataDstSet& changed) {
 // ===== edit sheets ==============================================================================
 
 std::unique_ptr<TEditSheetDataModel> TEditSheetDataModel::LoadForWindow(
-    TSysCommandDst* command, ICommandWindow* window, const QList<TTableRowDstAbs*>& rows,
-    TTableDst* table, const QString& optionName) {
+    TGetEditSheetDefinitionCommand& command, ICommandWindow* window,
+    const QList<TTableRowDstAbs*>& rows, TTableDst* table, const QString& optionName) {
   auto model = std::make_unique<TEditSheetDataModel>();
   model->SetSourceTable(table);
   model->SetEditedOption(optionName);
   model->SetCommitWindow(window);
-  TCommand request;
-  request.SetDefinition(command);
-  request.SetContext(window, &rows);
-  auto answer = PMake<TRequestFlowEditDefinitionAnswer>();
-  const bool sent = request.SendCommand(*answer);
-  if (sent && answer->success) {
+  command.SetContext(window, &rows);
+  std::unique_ptr<TRequestFlowEditDefinitionAnswer> answer = command.Request();
+  if (answer && answer->success) {
     model->LoadDefinition(std::move(answer));
   } else {
     model->LoadDefinition(nullptr);
-    if (sent) model->FLastFailure = std::move(answer);
+    model->FLastFailure = std::move(answer);
   }
   return model;
 }

@@ -14,7 +14,6 @@ class TCacheRowTable;
 class ICommandWindow;
 class TTableDst;
 class TTableRowDstAbs;
-class TSysCommandDst;
 class TDataDstAbs;
 class TDataEditManager;
 class TJsonValue;
@@ -154,7 +153,7 @@ public:
   // Runs the sheet's command (its parameters asked first) over the window's selected rows, or
   // all of them, and loads its answer; a cancelled or failed command leaves the sheet empty
   // (GetLastFailure tells a failure).
-  static std::unique_ptr<TEditSheetDataModel> LoadForWindow(TSysCommandDst* command,
+  static std::unique_ptr<TEditSheetDataModel> LoadForWindow(TGetEditSheetDefinitionCommand& command,
                                                             ICommandWindow* window,
                                                             const QList<TTableRowDstAbs*>& rows,
                                                             TTableDst* table,

@@ -132,6 +132,26 @@ private:
   TMonthWorkerEdit* FWindow;
 };
 
+// A worker type chosen in the day window loads its workers.
+class TTaskFlowWorkerTypeListener : public TDataValueChangeListenerAbs {
+public:
+  explicit TTaskFlowWorkerTypeListener(TTaskFlowEdit* window) : FWindow(window) {}
+  void ValueChanged() override { FWindow->WorkerTypeChanged(); }
+
+private:
+  TTaskFlowEdit* FWindow;
+};
+
+// A worker type chosen in the month of symbols loads its workers.
+class TMonthSymbolWorerTypeListener : public TDataValueChangeListenerAbs {
+public:
+  explicit TMonthSymbolWorerTypeListener(TMonthSymbolsEdit* window) : FWindow(window) {}
+  void ValueChanged() override { FWindow->WorkerTypeChanged(); }
+
+private:
+  TMonthSymbolsEdit* FWindow;
+};
+
 // The bold title label names the column the cursor is in.
 class TFormEditFlowGridListener : public TChildGridListenerAdapter {
 public:
@@ -385,11 +405,12 @@ void TFlowWindowAbs::AddFillRangeButton() {
   FButtons.AddControlEx(FFillRange, 1, 1, 15, 0, 0, 0);
 }
 
-quint8 TFlowWindowAbs::AddWorkerTypeChoice() {
+quint8 TFlowWindowAbs::AddWorkerTypeChoice(std::unique_ptr<TDataValueChangeListenerAbs> listener) {
   FWorkerType = PNew<TWorkerTypeChoice>(nullptr);
   FWorkerType->setParent(ButtonBar());
   FButtons.AddControlEx(FWorkerType, 1, 1, 10, 0, 0, 0);
-  FWorkerType->OnChange = [this] { WorkerTypeChanged(); };
+  FWorkerTypeListener = std::move(listener);
+  FWorkerType->Value()->RegisterListener(FWorkerTypeListener.get());
   return FWorkerType->WorkerType();
 }
 
@@ -570,15 +591,27 @@ TWorkerTypeChoice::TWorkerTypeChoice(TPComponent* owner) : TPPanel(owner) {
   FBox->setAccessibleName(QStringLiteral("Pracownicy"));
   caption->setBuddy(FBox);
   layout->addWidget(FBox, 1);
-  QObject::connect(FBox.data(), &QComboBox::currentIndexChanged, this, [this](int) {
-    GuardEventHandler([this] {
-      if (OnChange) OnChange();
-    });
+  FValue = PMake<TDataDstAbs>();
+  FValue->SetKey(QStringLiteral("worker_type_select"));
+  FValue->SetText(QStringLiteral("0"));
+  QObject::connect(FBox.data(), &QComboBox::currentIndexChanged, this, [this](int index) {
+    GuardEventHandler([this, index] { FValue->SetText(QString::number(std::max(0, index))); });
   });
 }
 
+TWorkerTypeChoice::~TWorkerTypeChoice() = default;
+
 quint8 TWorkerTypeChoice::WorkerType() const {
-  return FBox ? static_cast<quint8>(std::max(0, FBox->currentIndex())) : 0;
+  return static_cast<quint8>(std::clamp(FValue->GetText().toInt(), 0, 2));
+}
+
+void TWorkerTypeChoice::Restore(quint8 workerType) {
+  if (FBox) {
+    const QSignalBlocker quiet(FBox.data());
+    FBox->setCurrentIndex(workerType);
+  }
+  // The listener sees the panel's own type again and leaves it.
+  FValue->SetText(QString::number(workerType));
 }
 
 // ===== the day ===================================================================================
@@ -608,7 +641,7 @@ void TTaskFlowEdit::Build(double date) {
       AddPointsBox();
     } else {
       AddFillRangeButton();
-      workerType = AddWorkerTypeChoice();
+      workerType = AddWorkerTypeChoice(std::make_unique<TTaskFlowWorkerTypeListener>(this));
     }
   }
   FPanel =
@@ -650,8 +683,7 @@ void TTaskFlowEdit::WorkerTypeChanged() {
   TWorkerTypeChoice* choice = WorkerTypeChoice();
   if (!FPanel || !choice || choice->WorkerType() == FPanel->GetWorkerType()) return;
   if (!SavedBeforeLoad(FPanel->HasDataToSave(), [this] { return FPanel->SaveChanges(); })) {
-    const QSignalBlocker quiet(choice->Box());
-    choice->Box()->setCurrentIndex(FPanel->GetWorkerType());
+    choice->Restore(FPanel->GetWorkerType());
     return;
   }
   FPanel->SetWorkerType(choice->WorkerType());
@@ -894,7 +926,7 @@ void TMonthSymbolsEdit::Build(double date) {
   quint8 workerType = 0;
   if (IsWorkerTypeCompany()) {
     AddFillRangeButton();
-    workerType = AddWorkerTypeChoice();
+    workerType = AddWorkerTypeChoice(std::make_unique<TMonthSymbolWorerTypeListener>(this));
   }
   FPanel =
       PMake<TMonthSymbolDataEditor>(nullptr, workerType, PlanningGroup(), FirstDayOfMonth(date));
@@ -944,8 +976,7 @@ void TMonthSymbolsEdit::WorkerTypeChanged() {
   TWorkerTypeChoice* choice = WorkerTypeChoice();
   if (!FPanel || !choice || choice->WorkerType() == FPanel->GetWorkerType()) return;
   if (!SavedBeforeLoad(FPanel->HasDataToSave(), [this] { return FPanel->SaveChanges(); })) {
-    const QSignalBlocker quiet(choice->Box());
-    choice->Box()->setCurrentIndex(FPanel->GetWorkerType());
+    choice->Restore(FPanel->GetWorkerType());
     return;
   }
   FPanel->SetWorkerType(choice->WorkerType());

@@ -77,16 +77,21 @@ private:
   TGetWorkerAbsenceDataCommand FAbsence;
 };
 
-// "Pracownicy": all, manual or office workers (0, 1, 2).
+// "Pracownicy": all, manual or office workers (0, 1, 2). The box writes the choice into its value
+// "worker_type_select", on which the window listens.
 class TWorkerTypeChoice : public TPPanel {
 public:
   explicit TWorkerTypeChoice(TPComponent* owner = nullptr);
+  ~TWorkerTypeChoice() override;
   quint8 WorkerType() const;
   TPComboBox* Box() const { return FBox; }
-  std::function<void()> OnChange;
+  TDataDstAbs* Value() const { return FValue.get(); }
+  // Shows the type again without a change reaching the box's handler.
+  void Restore(quint8 workerType);
 
 private:
   QPointer<TPComboBox> FBox;
+  std::unique_ptr<TDataDstAbs> FValue;
 };
 
 // What every planner's window shares: the read-only rule, the confirm that saves and the close
@@ -120,8 +125,8 @@ protected:
   virtual bool SaveEdits() = 0;
   virtual void WorkerTypeChanged() {}
   void AddFillRangeButton();
-  // "Pracownicy" in the button bar: the worker type it starts with.
-  quint8 AddWorkerTypeChoice();
+  // "Pracownicy" in the button bar, the listener on its value: the worker type it starts with.
+  quint8 AddWorkerTypeChoice(std::unique_ptr<TDataValueChangeListenerAbs> listener);
   // The editor framed at the right of the title bar.
   void PutChooserOnTitleBar(QLineEdit* editor, int width);
   // "Miesiąc" on the title bar, set to the month of the date.
@@ -140,6 +145,7 @@ private:
   std::unique_ptr<TFlowRangeDataEdit> FRangeWindow;
   QPointer<TPMultiActionButton> FFillRange;
   QPointer<TWorkerTypeChoice> FWorkerType;
+  std::unique_ptr<TDataValueChangeListenerAbs> FWorkerTypeListener;
 };
 
 // What the day window, the worker's month and the budget sheet share: the title labels, the

@@ -182,6 +182,37 @@ TEST_F(FlowWindowsEndToEnd, ANewDaySavesFirstAndARefusedSaveKeepsTheEditsAndTheD
   EXPECT_EQ(Logged(QStringLiteral("request_flow_edit_definition_command")), 2);
 }
 
+TEST_F(FlowWindowsEndToEnd, AChosenWorkerTypeLoadsItsWorkersUnlessTheSaveBeforeIsRefused) {
+  SignInTo(QStringLiteral("1010913"));
+  const QString request = QStringLiteral("request_flow_edit_definition_command");
+  {
+    auto symbols = TMonthSymbolsEdit::CreateForMonth(nullptr, false, PlanDay());
+    TWorkerTypeChoice* choice = symbols->WorkerTypeChoice();
+    ASSERT_NE(choice, nullptr);
+    const int before = Logged(request);
+    choice->Box()->setCurrentIndex(2);
+    EXPECT_EQ(choice->Value()->GetText(), "2");
+    EXPECT_EQ(symbols->Panel()->GetWorkerType(), 2);
+    EXPECT_EQ(Logged(request), before + 1);
+  }
+  auto window = TTaskFlowEdit::CreateForDay(nullptr, false, 1, PlanDay());
+  TWorkerTypeChoice* choice = window->WorkerTypeChoice();
+  ASSERT_NE(choice, nullptr);
+  TRemoteFlowTaskDataEditor* panel = window->Panel();
+  const TCell cell = CellOf(panel, QStringLiteral("Ewa Lis"), QStringLiteral("Pakowanie"));
+  panel->GetGrid()->SetEditText(cell.col, cell.row, QStringLiteral("25"));
+  dialogs.Expect(QStringLiteral("Czas zadania w jednym dniu musi mieścić się w 24 godzinach."),
+                 TModalResult::Ok);
+  const int before = Logged(request);
+  choice->Box()->setCurrentIndex(1);
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(choice->Box()->currentIndex(), 0);
+  EXPECT_EQ(choice->WorkerType(), 0);
+  EXPECT_EQ(panel->GetWorkerType(), 0);
+  EXPECT_EQ(Shown(panel, cell), "25:00");
+  EXPECT_EQ(Logged(request), before);
+}
+
 TEST_F(FlowWindowsEndToEnd, AWindowWhoseDefinitionIsRefusedStaysEmptyAndReadOnly) {
   SignInTo(QStringLiteral("1010913"));
   // No task prototype of that id: the server has no budget to show.
@@ -467,8 +498,9 @@ class TInvoiceSheet : public IEditSheetSource {
 public:
   std::unique_ptr<TEditSheetDataModel> LoadSheet() override {
     TDataBaseDst* descriptor = TDataBaseDst::Instance();
-    auto* command = dynamic_cast<TSysCommandDst*>(descriptor->GetSysCommand(18510));
-    if (!command) return nullptr;
+    action.SetChildString(QStringLiteral("id_sys_command"), QStringLiteral("18510"));
+    TGetEditSheetDefinitionCommand command(&action);
+    if (!command.GetDefinition()) return nullptr;
     // The rows stay while any sheet made from them lives: its values are bound to them.
     tables.push_back(descriptor->GetTable(1004));
     TTableDst* table = tables.back().get();
@@ -480,6 +512,7 @@ public:
   }
   std::vector<TTableRef> tables;
   TInvoiceWindow window;
+  TSysActionDst action;
 };
 
 TEST_F(FlowWindowsEndToEnd, TheInvoicesSheetSendsEditedRowsAndTheServerKeepsThem) {

@@ -5,6 +5,8 @@
 #include "EditingTestSupport.h"
 #include "editing/Commands.h"
 #include "editing/EditBuffer.h"
+#include "editing/FlowCommands.h"
+#include "foundation/Json.h"
 #include "foundation/JsonParser.h"
 #include "serverlink/Answers.h"
 
@@ -231,6 +233,54 @@ TEST_F(CommandsTest, ParametersFilledInThePromptTravelWithTheCommand) {
   EXPECT_TRUE(LastFrame().contains(QStringLiteral(R"("od_dnia":"2026-12-01")")))
       << LastFrame().toStdString();
   EXPECT_TRUE(LastFrame().contains(QStringLiteral(R"("id":1004)")));
+}
+
+TEST_F(CommandsTest, ASheetsDefinitionCommandAsksItsParametersFirstAndReadsTheDefinition) {
+  forms.fill = [](TDataEditManager* buffer) {
+    buffer->GetValueByName(QStringLiteral("od_dnia"))->SetText(QStringLiteral("2026-12-01"));
+  };
+  TSysActionDst action;
+  action.SetChildString(QStringLiteral("id_sys_command"), QStringLiteral("1004"));
+  struct Case {
+    const char* name;
+    TModalResult reply;
+    bool sent;
+  };
+  const Case cases[] = {
+      {"confirmed", TModalResult::Ok, true},
+      {"cancelled", TModalResult::Cancel, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    forms.reply = c.reply;
+    if (c.sent)
+      Answer(QStringLiteral(R"({"success":1,"columns":[{"name":"paid","title":"Zapłacono"}],)"
+                            R"("rows":[{"id":1},{"id":2}],"row_count":2})"));
+    TGetEditSheetDefinitionCommand command(&action);
+    ASSERT_EQ(command.GetDefinition(), Command(1004));
+    EXPECT_EQ(command.GetAction(), &action);
+    const QList<TTableRowDstAbs*> list = Rows(2);
+    command.SetContext(&window, &list);
+    const int before = Requests();
+    std::unique_ptr<TRequestFlowEditDefinitionAnswer> answer = command.Request();
+    EXPECT_EQ(Requests() - before, c.sent ? 1 : 0);
+    EXPECT_TRUE(dialogs.Seen().isEmpty());
+    if (!c.sent) {
+      EXPECT_EQ(answer, nullptr);
+      continue;
+    }
+    ASSERT_NE(answer, nullptr);
+    EXPECT_TRUE(LastFrame().contains(QStringLiteral(R"("od_dnia":"2026-12-01")")))
+        << LastFrame().toStdString();
+    EXPECT_TRUE(LastFrame().contains(QStringLiteral(R"("_sys_id_row":[1,2])")))
+        << LastFrame().toStdString();
+    EXPECT_TRUE(answer->success);
+    EXPECT_EQ(answer->GetRowCount(), 2);
+    ASSERT_NE(answer->GetColumns(), nullptr);
+    EXPECT_EQ(TJsonFlowCol(answer->GetColumns()->GetItem(0)).Name(), QStringLiteral("paid"));
+    ASSERT_NE(answer->GetRows(), nullptr);
+    EXPECT_EQ(answer->GetRows()->Count(), 2);
+  }
 }
 
 TEST_F(CommandsTest, ACommandRunByIdShowsItsMessageOnce) {
