@@ -757,6 +757,9 @@ void TGridDataAbs::ReloadRow(TTableRowDstAbs* row) {
   IGridRow* gridRow = FindGridRow(row);
   if (!gridRow) return;
   gridRow->ClearValues();
+  // The lists and sums of nested tables are made anew: a table that lost its rows gives none,
+  // and an older list would point into rows already freed.
+  gridRow->GetColumnValues()->Clear();
   BindRowValues(row, gridRow);
 }
 

@@ -22,9 +22,11 @@
 #include "editing/EditBuffer.h"
 #include "forms/FormEdit.h"
 #include "options/ActionMap.h"
+#include "options/ActionPanels.h"
 #include "options/Actions.h"
 #include "options/Browse.h"
 #include "options/OptionManagerList.h"
+#include "options/OptionPanels.h"
 #include "options/PredefinedActions.h"
 #include "options/TableDomains.h"
 #include "views/GridPanel.h"
@@ -91,6 +93,27 @@ protected:
   QPointer<TBasicBrowseForm> form;
   TOptionManager* invoices = nullptr;
 };
+
+// The invoices' panel as admin: every category the window's actions fill, in panel order; the
+// categories nothing fills (Filtr, Ustawienia) are not offered. Wykonaj is the invoices' command.
+TEST_F(PredefinedEndToEnd, TheInvoicesPanelOffersEveryCategoryItsActionsFill) {
+  OpenInvoices(QStringLiteral("admin"), QStringLiteral("admin"), Admin);
+  if (HasFatalFailure()) return;
+  ASSERT_NE(invoices->GetOptionPanel(), nullptr);
+  auto* panel = dynamic_cast<TActionPanel*>(invoices->GetOptionPanel()->GetActionPanel());
+  ASSERT_NE(panel, nullptr);
+  QStringList offered;
+  for (TButtonSection section :
+       {TButtonSection::bsModify, TButtonSection::bsPresentation, TButtonSection::bsAdvanced})
+    for (TButtonComponentDst* button : panel->Section(section)) {
+      if (!button->GetEnabled()) continue;
+      QString caption;
+      button->GetCaption(caption);
+      offered << caption;
+    }
+  EXPECT_EQ(offered.join(u',').toStdString(), "Dodaj,Popraw,Usuń,Pokaż,Drukuj,Wykonaj,Dane,Serwis");
+  EXPECT_TRUE(Offered(TButtonType::btExecute).contains(1010));
+}
 
 TEST_F(PredefinedEndToEnd, TheOptionAndRowHistoriesShowTheirOwnChanges) {
   OpenInvoices(QStringLiteral("admin"), QStringLiteral("admin"), Admin);

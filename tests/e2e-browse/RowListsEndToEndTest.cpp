@@ -161,6 +161,15 @@ TEST_F(RowListsEndToEnd, AResourceAddedIsWrittenWithoutIdsAndRemovingAllWritesNo
   EXPECT_TRUE(dialogs.AllAnswered());
   EXPECT_FALSE(LastUpdate().contains(QStringLiteral("\"resources\"")));
   EXPECT_EQ(Stored(1008, task, QStringLiteral("resources")), QString());
+  // The grid's line sums no hours for the task any more.
+  auto* grid = dynamic_cast<TGridData*>(tasks->GetModel()->GetGridData());
+  ASSERT_NE(grid, nullptr);
+  IGridColumn* sum = grid->GetColumnList()->FindByName(QStringLiteral("_sum_resources.hours"));
+  IGridRow* line = grid->FindGridRow(tasks->GetModel()->GetActRow());
+  ASSERT_NE(sum, nullptr);
+  ASSERT_NE(line, nullptr);
+  TDataDstAbs* hours = line->GetValueForColumn(sum);
+  EXPECT_TRUE(!hours || hours->IsEmpty()) << hours->GetDisplayText().toStdString();
 }
 
 // In the task's window shown on screen, the grid of "Zasoby" adds a resource as a browse does:
