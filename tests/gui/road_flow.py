@@ -400,19 +400,23 @@ class FlowRoad(RowListsRoad):
                 return item
         return None
 
-    def open_sheet(self):
-        self.open_invoices()
+    def run_on_first_row(self, action):
+        """Runs the action from "Wykonaj" in the row menu of the tab grid's first row."""
         cell = self.first_data_cell(self.tab_grid)
         self.s.click_node(cell)
         x, y, w, h = self.s.extents(cell)
         self.s.click(x + w // 2, y + h // 2, button=3)
-        # The row menu lists the actions by category; the sheet is one of "Wykonaj".
+        # The row menu lists the actions by category.
         category = self.s.wait_for(lambda: self.popup_item("Wykonaj"), OPEN,
                                    'the row menu with "Wykonaj" after a right click')
         self.s.click_node(category)
-        entry = self.s.wait_for(lambda: self.popup_item(SHEET_ACTION), OPEN,
-                                f'"{SHEET_ACTION}" under "Wykonaj"')
+        entry = self.s.wait_for(lambda: self.popup_item(action), OPEN,
+                                f'"{action}" under "Wykonaj"')
         self.s.click_node(entry)
+
+    def open_sheet(self):
+        self.open_invoices()
+        self.run_on_first_row(SHEET_ACTION)
         self.sheet = self.s.wait_for(self.sheet_window, OPEN,
                                      'the invoices\' sheet with its column "Uwagi"')
         self.inside_screen(self.sheet, "the invoices' sheet")
@@ -553,16 +557,7 @@ class FlowRoad(RowListsRoad):
 
     def open_budget(self):
         self.open_from_menu("Terminarz", "Budżety zadań", "Budżety zadań")
-        cell = self.first_data_cell(self.tab_grid)
-        self.s.click_node(cell)
-        x, y, w, h = self.s.extents(cell)
-        self.s.click(x + w // 2, y + h // 2, button=3)
-        category = self.s.wait_for(lambda: self.popup_item("Wykonaj"), OPEN,
-                                   'the row menu with "Wykonaj" after a right click')
-        self.s.click_node(category)
-        entry = self.s.wait_for(lambda: self.popup_item(BUDGET_TITLE), OPEN,
-                                f'"{BUDGET_TITLE}" under "Wykonaj"')
-        self.s.click_node(entry)
+        self.run_on_first_row(BUDGET_TITLE)
         self.budget = self.s.wait_for(lambda: self.s.find_window(title=BUDGET_TITLE), OPEN,
                                       f'the window "{BUDGET_TITLE}"')
         self.inside_screen(self.budget, "the budget window")
