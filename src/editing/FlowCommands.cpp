@@ -80,6 +80,39 @@ TJsonFlowCol TJsonFlowCol::Find(TJsonValue* columns, const QString& name) {
   return TJsonFlowCol();
 }
 
+int TJsonFlowColArray::Count() const { return FArray ? FArray->Count() : 0; }
+TJsonFlowCol TJsonFlowColArray::Item(int index) const {
+  return TJsonFlowCol(FArray ? FArray->GetItem(index) : nullptr);
+}
+
+qint64 TJsonRowElement::RowNum() const { return FItem ? FItem->GetChildInteger("row_num") : 0; }
+qint64 TJsonRowElement::RowValueInteger() const {
+  return FItem ? FItem->GetChildInteger("row_value") : 0;
+}
+TJsonValue* TJsonRowElement::RowValue() const {
+  return FItem ? FItem->FindChild("row_value") : nullptr;
+}
+
+int TJsonRowElementsArray::Count() const { return FArray ? FArray->Count() : 0; }
+TJsonRowElement TJsonRowElementsArray::Item(int index) const {
+  return TJsonRowElement(FArray ? FArray->GetItem(index) : nullptr);
+}
+
+qint64 TJsonFlowRow::RowDataType() const {
+  return FItem ? FItem->GetChildInteger("row_data_type") : 0;
+}
+QString TJsonFlowRow::ColName() const {
+  return FItem ? FItem->GetChildString("col_name") : QString();
+}
+TJsonRowElementsArray TJsonFlowRow::RowValues() const {
+  return TJsonRowElementsArray(FItem ? FItem->FindChild("row_values") : nullptr);
+}
+
+int TJsonFlowRowArray::Count() const { return FArray ? FArray->Count() : 0; }
+TJsonFlowRow TJsonFlowRowArray::Item(int index) const {
+  return TJsonFlowRow(FArray ? FArray->GetItem(index) : nullptr);
+}
+
 TJsonValue* TRequestFlowEditDefinitionAnswer::GetColumns() const { return FindChild("columns"); }
 TJsonValue* TRequestFlowEditDefinitionAnswer::GetRows() const { return FindChild("rows"); }
 TJsonValue* TRequestFlowEditDefinitionAnswer::GetValidRowSums() const {

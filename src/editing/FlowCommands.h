@@ -93,6 +93,68 @@ private:
   TJsonValue* FItem;
 };
 
+// The items of "columns"; the array belongs to the kept answer.
+class TJsonFlowColArray {
+public:
+  explicit TJsonFlowColArray(TJsonValue* array = nullptr) : FArray(array) {}
+  int Count() const;
+  TJsonFlowCol Item(int index) const;
+  // The item with this "name"; null when absent.
+  TJsonFlowCol Find(const QString& name) const { return TJsonFlowCol::Find(FArray, name); }
+
+private:
+  TJsonValue* FArray;
+};
+
+// One item of "row_values" or "valid_rowsums": the line's number and its value.
+class TJsonRowElement {
+public:
+  explicit TJsonRowElement(TJsonValue* item = nullptr) : FItem(item) {}
+  qint64 RowNum() const;
+  // "row_value" read as an integer (a row id); 0 when absent.
+  qint64 RowValueInteger() const;
+  // "row_value" itself; nil when absent.
+  TJsonValue* RowValue() const;
+
+private:
+  TJsonValue* FItem;
+};
+
+class TJsonRowElementsArray {
+public:
+  explicit TJsonRowElementsArray(TJsonValue* array = nullptr) : FArray(array) {}
+  bool IsNull() const { return FArray == nullptr; }
+  int Count() const;
+  TJsonRowElement Item(int index) const;
+
+private:
+  TJsonValue* FArray;
+};
+
+// One item of "rows": the values of one column.
+class TJsonFlowRow {
+public:
+  explicit TJsonFlowRow(TJsonValue* item = nullptr) : FItem(item) {}
+  bool IsNull() const { return FItem == nullptr; }
+  // 0: references to rows of an option; 1: plain values.
+  qint64 RowDataType() const;
+  QString ColName() const;
+  TJsonRowElementsArray RowValues() const;
+
+private:
+  TJsonValue* FItem;
+};
+
+class TJsonFlowRowArray {
+public:
+  explicit TJsonFlowRowArray(TJsonValue* array = nullptr) : FArray(array) {}
+  int Count() const;
+  TJsonFlowRow Item(int index) const;
+
+private:
+  TJsonValue* FArray;
+};
+
 // The answer of the definition request: "columns", "rows", "valid_rowsums" and "row_count".
 class TRequestFlowEditDefinitionAnswer : public TAnswer {
 public:
@@ -100,6 +162,9 @@ public:
   TJsonValue* GetRows() const;
   TJsonValue* GetValidRowSums() const;
   qint64 GetRowCount() const;
+  TJsonFlowColArray Columns() const { return TJsonFlowColArray(GetColumns()); }
+  TJsonFlowRowArray Rows() const { return TJsonFlowRowArray(GetRows()); }
+  TJsonRowElementsArray ValidRowSums() const { return TJsonRowElementsArray(GetValidRowSums()); }
 };
 
 class TAbsenceDataAnswer : public TAnswer {

@@ -158,11 +158,9 @@ void TRemoteDataModelAbs::LoadDefinition(std::unique_ptr<TRequestFlowEditDefinit
   for (int i = 0; columns && i < columns->Count(); ++i)
     ReadColumn(TJsonFlowCol(columns->GetItem(i)));
   if (TJsonValue* rows = FAnswer->GetRows()) ReadRows(rows);
-  if (TJsonValue* sums = FAnswer->GetValidRowSums())
-    for (int i = 0; i < sums->Count(); ++i) {
-      TJsonValue* element = sums->GetItem(i);
-      FValidRowSums.insert(element->GetChildInteger("row_num"), element->FindChild("row_value"));
-    }
+  const TJsonRowElementsArray sums = FAnswer->ValidRowSums();
+  for (int i = 0; i < sums.Count(); ++i)
+    FValidRowSums.insert(sums.Item(i).RowNum(), sums.Item(i).RowValue());
 }
 
 void TRemoteDataModelAbs::ReadColumn(const TJsonFlowCol& column) {
@@ -222,16 +220,16 @@ void TRemoteDataModelAbs::CreateRowBuffers(TJsonValue* rows) {
     for (qint64 i = 0; i < FLineCount; ++i) AddBuffer(i);
     return;
   }
-  TJsonValue* entry = rows->Count() ? rows->GetItem(0) : nullptr;
-  if (entry && entry->GetChildInteger("row_data_type") == 0) {
+  const TJsonFlowRowArray lines(rows);
+  const TJsonFlowRow entry = lines.Count() ? lines.Item(0) : TJsonFlowRow();
+  if (!entry.IsNull() && entry.RowDataType() == 0) {
     TDataBaseDstAbs* descriptor = TDataBaseDstAbs::Instance();
     TTableRef table = descriptor ? descriptor->GetTable(first.OptionId()) : TTableRef();
-    TJsonValue* values = entry->FindChild("row_values");
-    for (int i = 0; table && values && i < values->Count(); ++i) {
-      TJsonValue* element = values->GetItem(i);
-      TTableRowDstAbs* row = table->FindRowById(element->GetChildInteger("row_value"));
-      if (row && Service<IAccessRights>().GetAccess(row, nullptr))
-        AddBuffer(element->GetChildInteger("row_num"));
+    const TJsonRowElementsArray values = entry.RowValues();
+    for (int i = 0; table && i < values.Count(); ++i) {
+      const TJsonRowElement element = values.Item(i);
+      TTableRowDstAbs* row = table->FindRowById(element.RowValueInteger());
+      if (row && Service<IAccessRights>().GetAccess(row, nullptr)) AddBuffer(element.RowNum());
     }
   }
   FLineCount = FRows.GetCount();
@@ -239,9 +237,10 @@ void TRemoteDataModelAbs::CreateRowBuffers(TJsonValue* rows) {
 
 void TRemoteDataModelAbs::ReadRows(TJsonValue* rows) {
   CreateRowBuffers(rows);
-  for (int i = 0; i < rows->Count(); ++i) {
-    TJsonValue* entry = rows->GetItem(i);
-    const qint64 type = entry->GetChildInteger("row_data_type");
+  const TJsonFlowRowArray lines(rows);
+  for (int i = 0; i < lines.Count(); ++i) {
+    const TJsonFlowRow entry = lines.Item(i);
+    const qint64 type = entry.RowDataType();
     if (type == 1)
       ReadPlainValues(entry);
     else if (type == 0)
@@ -256,29 +255,29 @@ TDataDefinition* TRemoteDataModelAbs::FindDefinition(const QString& name, bool w
   return withHidden ? FHidden->FindByName(name) : nullptr;
 }
 
-void TRemoteDataModelAbs::ReadPlainValues(TJsonValue* entry) {
-  const QString name = entry->GetChildString("col_name");
+void TRemoteDataModelAbs::ReadPlainValues(const TJsonFlowRow& entry) {
+  const QString name = entry.ColName();
   TDataDefinition* definition = FindDefinition(name, true);
-  const TJsonFlowCol column = TJsonFlowCol::Find(FAnswer->GetColumns(), name);
+  const TJsonFlowCol column = FAnswer->Columns().Find(name);
   if (!definition || column.IsNull()) return;
   TDomainDstAbs* domain = DomainOf(column);
-  TJsonValue* values = entry->FindChild("row_values");
-  for (int i = 0; values && i < values->Count(); ++i) {
-    TJsonValue* element = values->GetItem(i);
-    TDataEditManager* buffer = FRows.Find(element->GetChildInteger("row_num"));
+  const TJsonRowElementsArray values = entry.RowValues();
+  for (int i = 0; i < values.Count(); ++i) {
+    const TJsonRowElement element = values.Item(i);
+    TDataEditManager* buffer = FRows.Find(element.RowNum());
     if (!buffer) continue;
     TDataDstAbs* value = NewValue(domain, definition);
     if (!value) continue;
-    TJsonValue* raw = element->FindChild("row_value");
+    TJsonValue* raw = element.RowValue();
     value->SetText(raw ? raw->GetString() : QString());
     buffer->AttachValue(value);
   }
   ApplyColumnDefaults(column, definition);
 }
 
-void TRemoteDataModelAbs::ReadReferences(TJsonValue* entry) {
-  const QString name = entry->GetChildString("col_name");
-  const TJsonFlowCol column = TJsonFlowCol::Find(FAnswer->GetColumns(), name);
+void TRemoteDataModelAbs::ReadReferences(const TJsonFlowRow& entry) {
+  const QString name = entry.ColName();
+  const TJsonFlowCol column = FAnswer->Columns().Find(name);
   TDataDefinition* definition = FindDefinition(name, false);
   if (column.IsNull() || !definition) return;
   TDataBaseDstAbs* descriptor = TDataBaseDstAbs::Instance();
@@ -286,11 +285,11 @@ void TRemoteDataModelAbs::ReadReferences(TJsonValue* entry) {
   if (column.IsIdent() && option && !FHidden->FindByName(QStringLiteral("id")))
     if (TFieldDst* id = option->FindOptionField(QStringLiteral("id")))
       if (id->GetFieldDefinition()) FHidden->AddDefinition(id->GetFieldDefinition()->CopyTo());
-  TJsonValue* values = entry->FindChild("row_values");
+  const TJsonRowElementsArray values = entry.RowValues();
   FillReferences(values, column, definition, column.OptionId());
   ApplyColumnDefaults(column, definition);
   for (const QString& extension : column.ExtensionCols()) {
-    const TJsonFlowCol extColumn = TJsonFlowCol::Find(FAnswer->GetColumns(), extension);
+    const TJsonFlowCol extColumn = FAnswer->Columns().Find(extension);
     TDataDefinition* extDefinition = FHidden->FindByName(extension);
     if (extColumn.IsNull() || !extDefinition) continue;
     // Extension values are other fields of the same rows.
@@ -299,22 +298,22 @@ void TRemoteDataModelAbs::ReadReferences(TJsonValue* entry) {
   }
 }
 
-void TRemoteDataModelAbs::FillReferences(TJsonValue* values, const TJsonFlowCol& column,
-                                         TDataDefinition* definition, qint64 optionId) {
-  if (!values) return;
-  for (int i = 0; i < values->Count(); ++i) {
-    TJsonValue* element = values->GetItem(i);
-    if (FRows.Find(element->GetChildInteger("row_num")))
-      FRowCache->RequestRow(element->GetChildInteger("row_value"), optionId);
+void TRemoteDataModelAbs::FillReferences(const TJsonRowElementsArray& values,
+                                         const TJsonFlowCol& column, TDataDefinition* definition,
+                                         qint64 optionId) {
+  if (values.IsNull()) return;
+  for (int i = 0; i < values.Count(); ++i) {
+    const TJsonRowElement element = values.Item(i);
+    if (FRows.Find(element.RowNum())) FRowCache->RequestRow(element.RowValueInteger(), optionId);
   }
   FRowCache->FetchPendingRows();
   TDataBaseDstAbs* descriptor = TDataBaseDstAbs::Instance();
   TFieldDst* field = descriptor ? descriptor->GetSysField(column.DataFieldId()) : nullptr;
-  for (int i = 0; i < values->Count(); ++i) {
-    TJsonValue* element = values->GetItem(i);
-    TDataEditManager* buffer = FRows.Find(element->GetChildInteger("row_num"));
+  for (int i = 0; i < values.Count(); ++i) {
+    const TJsonRowElement element = values.Item(i);
+    TDataEditManager* buffer = FRows.Find(element.RowNum());
     if (!buffer) continue;
-    TTableRowDstAbs* row = FRowCache->FindRow(element->GetChildInteger("row_value"), optionId);
+    TTableRowDstAbs* row = FRowCache->FindRow(element.RowValueInteger(), optionId);
     if (!row || !Service<IAccessRights>().GetAccess(row, nullptr)) continue;
     if (column.ConstColumnType() == FlowColumnType::Field) {
       if (TDataDstAbs* source = row->FindValue(column.Name())) {

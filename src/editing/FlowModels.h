@@ -119,10 +119,10 @@ protected:
 
 private:
   void ReadColumn(const TJsonFlowCol& column);
-  void ReadPlainValues(TJsonValue* entry);
-  void ReadReferences(TJsonValue* entry);
-  void FillReferences(TJsonValue* values, const TJsonFlowCol& column, TDataDefinition* definition,
-                      qint64 optionId);
+  void ReadPlainValues(const TJsonFlowRow& entry);
+  void ReadReferences(const TJsonFlowRow& entry);
+  void FillReferences(const TJsonRowElementsArray& values, const TJsonFlowCol& column,
+                      TDataDefinition* definition, qint64 optionId);
   void ApplyColumnDefaults(const TJsonFlowCol& column, TDataDefinition* definition);
   void ApplySymbolDefaults();
   std::unique_ptr<TCacheRowTable> FRowCache;

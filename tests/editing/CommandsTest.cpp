@@ -359,4 +359,49 @@ TEST_F(CommandsTest, AnActionsEditFormGivesTheParametersAndTheExtraWorkContext) 
   EXPECT_EQ(forms.asked, QStringList({"form 77", "form 77"}));
 }
 
+// The definition answer's readers: what the flow models take from "rows" and "valid_rowsums",
+// and nothing, without a fault, where a member is absent.
+TEST(FlowAnswerReaders, ReadTheColumnsRowsAndSumsAndGiveNothingForAbsentMembers) {
+  TRequestFlowEditDefinitionAnswer answer;
+  ASSERT_TRUE(TJsonParser::Parse(
+      QStringLiteral(R"({"columns":[{"name":"a"},{"name":"b"}],)"
+                     R"("rows":[{"row_data_type":1,"col_name":"b",)"
+                     R"("row_values":[{"row_num":3,"row_value":"7,5"}]},{"col_name":"a"}],)"
+                     R"("valid_rowsums":[{"row_num":2,"row_value":480}],"row_count":4})"),
+      &answer));
+  const TJsonFlowColArray columns = answer.Columns();
+  EXPECT_EQ(columns.Count(), 2);
+  EXPECT_EQ(columns.Item(1).Name(), QStringLiteral("b"));
+  EXPECT_EQ(columns.Find(QStringLiteral("b")).Json(), columns.Item(1).Json());
+  EXPECT_TRUE(columns.Find(QStringLiteral("c")).IsNull());
+
+  const TJsonFlowRowArray rows = answer.Rows();
+  ASSERT_EQ(rows.Count(), 2);
+  const TJsonFlowRow plain = rows.Item(0);
+  EXPECT_EQ(plain.RowDataType(), 1);
+  EXPECT_EQ(plain.ColName(), QStringLiteral("b"));
+  ASSERT_EQ(plain.RowValues().Count(), 1);
+  EXPECT_EQ(plain.RowValues().Item(0).RowNum(), 3);
+  ASSERT_NE(plain.RowValues().Item(0).RowValue(), nullptr);
+  EXPECT_EQ(plain.RowValues().Item(0).RowValue()->GetString(), QStringLiteral("7,5"));
+  // Without a type the values are references, as the models have always read them.
+  const TJsonFlowRow bare = rows.Item(1);
+  EXPECT_EQ(bare.RowDataType(), 0);
+  EXPECT_TRUE(bare.RowValues().IsNull());
+  EXPECT_EQ(bare.RowValues().Count(), 0);
+
+  const TJsonRowElementsArray sums = answer.ValidRowSums();
+  ASSERT_EQ(sums.Count(), 1);
+  EXPECT_EQ(sums.Item(0).RowNum(), 2);
+  EXPECT_EQ(sums.Item(0).RowValueInteger(), 480);
+  EXPECT_EQ(answer.GetRowCount(), 4);
+
+  const TRequestFlowEditDefinitionAnswer empty;
+  EXPECT_EQ(empty.Columns().Count(), 0);
+  EXPECT_EQ(empty.Rows().Count(), 0);
+  EXPECT_TRUE(empty.ValidRowSums().IsNull());
+  EXPECT_EQ(TJsonRowElement().RowValue(), nullptr);
+  EXPECT_TRUE(TJsonFlowRow().ColName().isEmpty());
+}
+
 }  // namespace
