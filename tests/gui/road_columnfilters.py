@@ -412,24 +412,7 @@ class PackagesRoad(RowListsRoad, PredefinedRoad):
             return None
 
         self.s.wait_for(current, OPEN, f"the row {symbol!r} to become the grid's current row")
-        x, y, w, h = self.s.extents(cell)
-        self.s.click(x + w // 2, y + h // 2, button=3)
-
-        def item(name, outside=None):
-            for window in self.s.windows():
-                if window in (self.main, outside):
-                    continue
-                found = self.s.find(window, name=name)
-                if found is not None:
-                    return window, found
-            return None
-
-        menu, node = self.s.wait_for(lambda: item(category), OPEN,
-                                     f'the row menu with "{category}" after a right click')
-        self.hover(node)
-        _, node = self.s.wait_for(lambda: item(entry, menu), OPEN,
-                                  f'the entry "{entry}" of "{category}" under the pointer')
-        self.s.click_node(node)
+        self.pick_from_row_menu(cell, category, entry)
 
     def package_said(self, symbol, name):
         """"Pakiet wiersza" of the unit's row shows the package's name; Ok closes it."""

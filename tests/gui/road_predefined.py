@@ -39,6 +39,10 @@ class PredefinedRoad(Road):
         self.s.click_node(cell)
         self.s.wait_for(lambda: self.current_row(self.tab_grid), OPEN,
                         "the clicked row to become the grid's current row")
+        self.pick_from_row_menu(cell, category, entry)
+
+    def pick_from_row_menu(self, cell, category, entry):
+        """Opens the row menu on the cell by a right click and runs "category > entry"."""
         x, y, w, h = self.s.extents(cell)
         self.s.click(x + w // 2, y + h // 2, button=3)
 
