@@ -1,5 +1,7 @@
 #include "print/PrintManager.h"
 
+#include <tuple>
+
 #include "foundation/Services.h"
 #include "print/PrintTableSource.h"
 
@@ -152,15 +154,15 @@ QString TPrintManager::NextDocumentNumber(const QString& code) {
 }
 
 void TPrintManager::SetCanvases(TPCanvas* target, TPCanvas* measuring) {
-  FSavedTarget = TargetCanvas;
-  FSavedMeasuring = MeasuringCanvas;
+  FSavedCanvases.emplace_back(TargetCanvas, MeasuringCanvas);
   TargetCanvas = target;
   MeasuringCanvas = measuring;
 }
 
 void TPrintManager::RestoreCanvases() {
-  TargetCanvas = FSavedTarget;
-  MeasuringCanvas = FSavedMeasuring;
+  if (FSavedCanvases.empty()) return;
+  std::tie(TargetCanvas, MeasuringCanvas) = FSavedCanvases.back();
+  FSavedCanvases.pop_back();
 }
 
 void TPrintManager::DrawPage(int n) {

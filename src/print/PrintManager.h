@@ -8,6 +8,7 @@
 
 #include <QtCore/QList>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "editing/ParserTextVariable.h"
@@ -60,6 +61,8 @@ public:
   void LayoutPages();
   // Draws page n on the target canvas; nothing for a page that does not exist.
   void DrawPage(int n);
+  // Outputs nest (a PDF saved from the preview): each restore gives back the canvases its own
+  // set found.
   void SetCanvases(TPCanvas* target, TPCanvas* measuring);
   void RestoreCanvases();
 
@@ -95,8 +98,7 @@ private:
   TPage* BreakPage(TPage* page);
   void PlaceBackground(TPage* page);
 
-  TPCanvas* FSavedTarget = nullptr;
-  TPCanvas* FSavedMeasuring = nullptr;
+  std::vector<std::pair<TPCanvas*, TPCanvas*>> FSavedCanvases;
   TSysReportDst* FReport = nullptr;
   // Declared before the objects so that they go first.
   std::vector<std::unique_ptr<TTableData>> FBuiltRows;

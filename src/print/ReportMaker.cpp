@@ -26,6 +26,7 @@
 #include "foundation/libString.h"
 #include "platform/PException.h"
 #include "print/PdfCanvas.h"
+#include "print/PreviewCanvas.h"
 #include "print/PrintManager.h"
 #include "print/PrintTableSource.h"
 #include "print/Printer.h"
@@ -318,7 +319,8 @@ void TReportMaker::Preview() {
   // The preview shows the first round asked for.
   const std::vector<TCopyRound> rounds = CopyRounds();
   SetCopyKind(rounds.empty() ? 3 : rounds.front().Kind);
-  Service<IReportWindows>().ShowPreview(this);
+  TPreviewLayout layout(FPrintManager.get());
+  Service<IReportWindows>().ShowPreview(this, layout.Canvas());
 }
 
 // --- PDF -----------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 
 #include "platform/PObject.h"
 
+class TPreviewCanvasGraph;
 class TReportMaker;
 class TSysReportDst;
 class TTableRowDstAbs;
@@ -41,8 +42,11 @@ public:
   // The print options window over the maker, modal; its buttons run the outputs. Nothing known:
   // nothing shown.
   virtual void ShowPrintOptions(TReportMaker* maker) { (void)maker; }
-  // Shows the maker's laid-out pages modally; nothing known: nothing shown.
-  virtual void ShowPreview(TReportMaker* maker) { (void)maker; }
+  // Shows the maker's pages, laid out on the canvas given, modally; nothing known: nothing shown.
+  virtual void ShowPreview(TReportMaker* maker, TPreviewCanvasGraph* canvas) {
+    (void)maker;
+    (void)canvas;
+  }
   // Asks the report's parameters in its parameter form (its edit form, else the filter form of
   // its "params"); false when the user cancelled. Nothing known: true with no parameters.
   virtual bool AskParameters(TSysReportDst* report, std::unique_ptr<TPObject>& parameters) {

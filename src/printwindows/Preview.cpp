@@ -1,30 +1,31 @@
 #include "printwindows/Preview.h"
 
 #include <QtGui/QGuiApplication>
-#include <QtGui/QIntValidator>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QRegularExpressionValidator>
 #include <QtGui/QScreen>
-#include <QtWidgets/QFrame>
-#include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QPushButton>
-#include <QtWidgets/QScrollArea>
-#include <QtWidgets/QScrollBar>
+#include <QtGui/QWheelEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/Log.h"
 #include "foundation/Services.h"
+#include "foundation/libGlobalType.h"
 #include "foundation/libMessages.h"
+#include "print/PreviewCanvas.h"
 #include "print/PrintManager.h"
 #include "print/ReportMaker.h"
+#include "printwindows/ProgramTexts.h"
+#include "ui/Panels.h"
+#include "ui/UITheme.h"
 
 namespace {
 
-constexpr int kPreviewPpi = 96;
-
 int UnitsToPreviewPixels(qint64 units) {
-  return int(std::lround(double(units) / 10000.0 / 25.4 * kPreviewPpi));
+  return int(std::lround(double(units) / 10000.0 / 25.4 * TPreviewCanvasAbs::kPixelsPerInch));
 }
 
 // Runs a toolbar's output; its failure is shown, never lets the event loop see it.
@@ -41,175 +42,229 @@ void Guarded(TAction action) {
 
 // --- the page number ---------------------------------------------------------------------
 
-TPageNumberEdit::TPageNumberEdit(QWidget* parent) : QLineEdit(parent) {
+TPageNumberEdit::TPageNumberEdit(TPComponent* owner) : TPLabelEdit(owner) {
   setAlignment(Qt::AlignCenter);
-  setValidator(new QIntValidator(0, 999999, this));
+  setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
   setAccessibleName(QStringLiteral("Numer strony"));
-  FLabel = new QLabel(parent);
+  SetLabelPosition(TLabelPosition::lpRight);
   SetPageNumber(1);
 }
 
 void TPageNumberEdit::SetPageNumber(int n) {
-  FCurrent = n;
+  FPageNumber = n;
   setText(QString::number(n));
 }
 
 void TPageNumberEdit::SetPageCount(int n) {
   FPageCount = n;
-  if (FLabel) FLabel->setText(QStringLiteral("/ ") + QString::number(n));
+  EditLabel()->setText(QStringLiteral("/ ") + QString::number(n));
+  // The label grows with the count and keeps its place beside the edit.
+  SetLabelSpacing(LabelSpacing());
 }
 
 void TPageNumberEdit::Commit() {
   bool ok = false;
   const int typed = text().trimmed().toInt(&ok);
   if (!ok || typed <= 0 || typed > FPageCount) {
-    SetPageNumber(FCurrent);
+    SetPageNumber(FPageNumber);
     return;
   }
-  if (typed == FCurrent) return;
-  FCurrent = typed;
+  if (typed == FPageNumber) return;
+  FPageNumber = typed;
   if (OnPageChanged) OnPageChanged(typed);
 }
 
 void TPageNumberEdit::focusOutEvent(QFocusEvent* event) {
-  Commit();
-  QLineEdit::focusOutEvent(event);
+  try {
+    Commit();
+  } catch (const std::exception& error) {
+    TGlobalLogger::LogInfo(QStringLiteral("Numer strony: ") + QString::fromUtf8(error.what()));
+  }
+  TPLabelEdit::focusOutEvent(event);
 }
 
 void TPageNumberEdit::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    Commit();
+    try {
+      Commit();
+    } catch (const std::exception& error) {
+      TGlobalLogger::LogInfo(QStringLiteral("Numer strony: ") + QString::fromUtf8(error.what()));
+    }
     event->accept();
     return;
   }
-  QLineEdit::keyPressEvent(event);
+  TPLabelEdit::keyPressEvent(event);
 }
 
 // --- a page ------------------------------------------------------------------------------
 
-TPreviewPage::TPreviewPage(QWidget* parent, TPrintManager* manager, int number)
-    : QWidget(parent), FManager(manager), FNumber(number) {
-  const TPaperDim& paper = manager->Paper();
-  setFixedSize(UnitsToPreviewPixels(paper.PaperWidth), UnitsToPreviewPixels(paper.PaperHeight));
-  FBands =
-      QMargins(UnitsToPreviewPixels(paper.LeftOffset), UnitsToPreviewPixels(paper.TopOffset),
-               UnitsToPreviewPixels(paper.RightOffset), UnitsToPreviewPixels(paper.BottomOffset));
-  setAccessibleName(QStringLiteral("Strona ") + QString::number(number));
+TPreviewPanel::TPreviewPanel(TPComponent* owner) : TPPanel(owner) {
+  BandColor = TUIThemeFactory::GetTheme()->GetPreviewBackgroundColor();
 }
 
-void TPreviewPage::paintEvent(QPaintEvent*) {
+void TPreviewPanel::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), Qt::white);
+  const QColor band = ColorToQColor(BandColor);
+  const int middle = height() - TopBand - BottomBand;
+  painter.fillRect(QRect(0, 0, width(), TopBand), band);
+  painter.fillRect(QRect(0, height() - BottomBand, width(), BottomBand), band);
+  painter.fillRect(QRect(0, TopBand, LeftBand, middle), band);
+  painter.fillRect(QRect(width() - RightBand, TopBand, RightBand, middle), band);
+}
+
+TPreviewPage::TPreviewPage(int number) : FPageNumber(number) {
+  FPanel = std::make_unique<TPreviewPanel>();
+  FPanel->setAccessibleName(QStringLiteral("Strona ") + QString::number(number));
+  FPaintBox = PNew<TPPaintBox>(FPanel.get());
+  SetParentControl(FPaintBox, FPanel.get());
+  FPaintBox->OnPaint = [this](TPObject*) { Paint(); };
+}
+
+TPreviewPage::~TPreviewPage() = default;
+
+void TPreviewPage::SetScrollBox(TPScrollBox* scrollBox) {
+  FScrollBox = scrollBox;
+  SetParentControl(FPanel.get(), scrollBox ? scrollBox->widget() : nullptr);
+}
+
+void TPreviewPage::SetPrintManager(TPrintManager* manager) {
+  FPrintManager = manager;
+  if (!manager) return;
+  const TPaperDim& paper = manager->Paper();
+  FPanel->setFixedSize(UnitsToPreviewPixels(paper.PaperWidth),
+                       UnitsToPreviewPixels(paper.PaperHeight));
+  FPanel->TopBand = UnitsToPreviewPixels(paper.TopOffset);
+  FPanel->BottomBand = UnitsToPreviewPixels(paper.BottomOffset);
+  FPanel->LeftBand = UnitsToPreviewPixels(paper.LeftOffset);
+  FPanel->RightBand = UnitsToPreviewPixels(paper.RightOffset);
+  // The padding keeps the paint box on the printable area.
+  FPaintBox->setGeometry(FPanel->rect().adjusted(FPanel->LeftBand, FPanel->TopBand,
+                                                 -FPanel->RightBand, -FPanel->BottomBand));
+}
+
+void TPreviewPage::SetPosition(int left, int top) {
+  FLeft = left;
+  FTop = top;
+  FPanel->move(left, top);
+}
+
+void TPreviewPage::Paint() {
+  if (!FPrintManager || !FPreviewCanvas) return;
   try {
-    QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
-    const QColor band(0xEE, 0xEE, 0xEE);
-    painter.fillRect(QRect(0, 0, width(), FBands.top()), band);
-    painter.fillRect(QRect(0, height() - FBands.bottom(), width(), FBands.bottom()), band);
-    painter.fillRect(
-        QRect(0, FBands.top(), FBands.left(), height() - FBands.top() - FBands.bottom()), band);
-    painter.fillRect(QRect(width() - FBands.right(), FBands.top(), FBands.right(),
-                           height() - FBands.top() - FBands.bottom()),
-                     band);
-    auto* canvas = dynamic_cast<TPCanvas*>(FManager->TargetCanvas);
-    if (!canvas) return;
-    painter.translate(FBands.left(), FBands.top());
-    canvas->SetPainter(&painter);
-    FManager->DrawPage(FNumber);
-    canvas->SetPainter(nullptr);
+    QPainter painter(FPaintBox);
+    FPreviewCanvas->SetCanvas(&painter);
+    FPrintManager->DrawPage(FPageNumber);
+    FPreviewCanvas->SetCanvas(nullptr);
   } catch (const std::exception& error) {
-    TGlobalLogger::LogInfo(QStringLiteral("Podgląd strony ") + QString::number(FNumber) +
+    FPreviewCanvas->SetCanvas(nullptr);
+    TGlobalLogger::LogInfo(QStringLiteral("Podgląd strony ") + QString::number(FPageNumber) +
                            QStringLiteral(": ") + QString::fromUtf8(error.what()));
   }
 }
 
 // --- the window --------------------------------------------------------------------------
 
-TPreview::TPreview(QWidget* owner) : QDialog(owner) {
-  setWindowTitle(QStringLiteral("Podgląd wydruku"));
+TPreview::TPreview(TPComponent* owner) : TPForm(owner) {
   setObjectName(QStringLiteral("TPreview"));
-  setMinimumSize(301, 201);
-  FCanvas.SetResolution(kPreviewPpi);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  auto* toolbar = new QFrame(this);
-  toolbar->setFixedHeight(42);
-  toolbar->setAutoFillBackground(true);
-  toolbar->setStyleSheet(QStringLiteral(
-      "QFrame{background:qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 #4A6FA5,stop:1 #2F4F7F);}"));
-  auto* bar = new QHBoxLayout(toolbar);
-  bar->setContentsMargins(6, 3, 6, 3);
-  bar->setSpacing(6);
-  // The buttons show pictures of their own: a text glyph the font may lack draws an empty box.
-  auto button = [&](const QString& hint, TPicture picture) {
-    auto* made = new QPushButton(toolbar);
-    made->setFixedSize(34, 34);
-    made->setToolTip(hint);
-    made->setAccessibleName(hint);
-    made->setIcon(QIcon(QPixmap::fromImage(Picture(picture, kPictureSide))));
-    made->setIconSize(QSize(kPictureSide, kPictureSide));
-    bar->addWidget(made);
-    return made;
-  };
-  FSave = button(QStringLiteral("Zapisz PDF"), pSavePdf);
-  FPrint = button(QStringLiteral("Drukuj"), pPrint);
-  FMail = button(QStringLiteral("E-Mail"), pMail);
-  auto* separator = new QFrame(toolbar);
-  separator->setFixedSize(2, 24);
-  separator->setFrameShape(QFrame::VLine);
-  bar->addWidget(separator);
-  FPrevious = button(QStringLiteral("Poprzednia strona"), pPrevious);
-  FNext = button(QStringLiteral("Następna strona"), pNext);
-  FPageEdit = new TPageNumberEdit(toolbar);
-  QFont font = FPageEdit->font();
+
+  TUIThemeAbs* theme = TUIThemeFactory::GetTheme();
+  FToolbar = PNew<TGradientPanel>(this);
+  FToolbar->GradientTop = theme->GetToolbarGradientTop();
+  FToolbar->GradientBottom = theme->GetToolbarGradientBottom();
+  FToolbar->BandTop = FToolbar->BandBottom = theme->GetToolbarBandColor();
+  FToolbar->setFixedHeight(kToolbarHeight);
+  QPalette white = FToolbar->palette();
+  white.setColor(QPalette::WindowText, Qt::white);
+  FToolbar->setPalette(white);
+  layout->addWidget(FToolbar);
+
+  FSave = AddButton(GlobalCaptions().bt_save + QStringLiteral(" PDF"), pSavePdf, 6);
+  FPrint = AddButton(ProgramText(QStringLiteral("<?$text.print?>"), QStringLiteral("Drukuj")),
+                     pPrint, FSave->geometry().right() + 1 + 6);
+  FMail = AddButton(QStringLiteral("E-Mail"), pMail, FPrint->geometry().right() + 1 + 6);
+  auto* separator = PNew<TPShape>(FToolbar);
+  SetParentControl(separator, FToolbar);
+  separator->SetPen(Qt::NoPen);
+  separator->SetBrush(ColorToQColor(theme->GetToolbarBandColor()));
+  separator->setGeometry(FMail->geometry().right() + 1 + 6, 8, 2, 24);
+  FPrevious = AddButton(QStringLiteral("Poprzednia strona"), pPrevious,
+                        separator->geometry().right() + 1 + 6);
+  FNext =
+      AddButton(QStringLiteral("Następna strona"), pNext, FPrevious->geometry().right() + 1 + 6);
+  FPageNumberEdit = PNew<TPageNumberEdit>(FToolbar);
+  QFont font = FPageNumberEdit->font();
   font.setPointSize(11);
-  FPageEdit->setFont(font);
-  FPageEdit->setFixedWidth(30);
-  FPageEdit->CountLabel()->setFont(font);
-  FPageEdit->CountLabel()->setStyleSheet(QStringLiteral("color:white;background:transparent;"));
-  FPageEdit->CountLabel()->setMinimumWidth(20);
-  bar->addWidget(FPageEdit);
-  bar->addWidget(FPageEdit->CountLabel());
-  bar->addStretch(1);
-  layout->addWidget(toolbar);
+  FPageNumberEdit->setFont(font);
+  FPageNumberEdit->EditLabel()->setFont(font);
+  FPageNumberEdit->EditLabel()->setMinimumWidth(20);
+  SetParentControl(FPageNumberEdit, FToolbar);
+  FPageNumberEdit->setGeometry(FNext->geometry().right() + 1 + 6, 7, 30,
+                               FPageNumberEdit->sizeHint().height());
+  FPageNumberEdit->OnPageChanged = [this](int n) { GoToPage(n); };
 
-  FScroll = new QScrollArea(this);
-  FScroll->setFrameShape(QFrame::NoFrame);
-  FScroll->setWidgetResizable(false);
+  FScrollBox = PNew<TPScrollBox>(this);
+  FScrollBox->setFrameShape(QFrame::NoFrame);
+  FScrollBox->setWidgetResizable(false);
+  // A line of the scroll bars is 8 pixels, as the wheel's steps count them.
+  FScrollBox->horizontalScrollBar()->setSingleStep(8);
+  FScrollBox->verticalScrollBar()->setSingleStep(8);
   FPageHost = new QWidget();
-  FScroll->setWidget(FPageHost);
-  layout->addWidget(FScroll, 1);
+  FScrollBox->setWidget(FPageHost);
+  layout->addWidget(FScrollBox, 1);
+  FScrollBox->FHScrollEvent = [this](TPObject*) { UpdateCurrentPage(); };
+  for (QWidget* watched : {static_cast<QWidget*>(FScrollBox->viewport()),
+                           static_cast<QWidget*>(FScrollBox->horizontalScrollBar()),
+                           static_cast<QWidget*>(FScrollBox->verticalScrollBar())})
+    watched->installEventFilter(this);
 
-  connect(FPrevious, &QPushButton::clicked, this, [this] {
+  connect(FPrevious, &QToolButton::clicked, this, [this] {
     GoToPage(FCurrentPage - 1);
-    FPageEdit->SetPageNumber(FCurrentPage);
+    FPageNumberEdit->SetPageNumber(FCurrentPage);
   });
-  connect(FNext, &QPushButton::clicked, this, [this] {
+  connect(FNext, &QToolButton::clicked, this, [this] {
     GoToPage(FCurrentPage + 1);
-    FPageEdit->SetPageNumber(FCurrentPage);
+    FPageNumberEdit->SetPageNumber(FCurrentPage);
   });
-  connect(FSave, &QPushButton::clicked, this, [this] { SaveToPdfAction(); });
-  connect(FPrint, &QPushButton::clicked, this, [this] { PrintAction(); });
-  connect(FMail, &QPushButton::clicked, this, [this] { MailAction(); });
-  connect(FScroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
-          [this] { UpdateCurrentPage(); });
-  FPageEdit->OnPageChanged = [this](int n) { GoToPage(n); };
+  connect(FSave, &QToolButton::clicked, this, [this] { SaveToPdfAction(); });
+  connect(FPrint, &QToolButton::clicked, this, [this] { PrintAction(); });
+  connect(FMail, &QToolButton::clicked, this, [this] { MailAction(); });
   UpdateButtons();
+
+  setWindowTitle(QStringLiteral("Podgląd wydruku"));
+  setMinimumSize(301, 201);
   // Maximized; without a window manager nobody else gives it the screen.
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     setGeometry(screen->availableGeometry());
   setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-TPreview::~TPreview() {
-  if (FManager && FCanvasesSet) FManager->RestoreCanvases();
+TPreview::~TPreview() = default;
+
+TPSpeedButton* TPreview::AddButton(const QString& hint, TPicture picture, int left) {
+  auto* button = PNew<TPSpeedButton>(FToolbar);
+  SetParentControl(button, FToolbar);
+  button->setAutoRaise(true);
+  button->setGeometry(left, 3, 34, 34);
+  button->setToolTip(hint);
+  button->setAccessibleName(hint);
+  button->setFocusPolicy(Qt::NoFocus);
+  QIcon icon(QPixmap::fromImage(Picture(picture, kPictureSide)));
+  icon.addPixmap(QPixmap::fromImage(Picture(picture, kPictureSide, false)), QIcon::Disabled);
+  button->setIcon(icon);
+  button->setIconSize(QSize(kPictureSide, kPictureSide));
+  return button;
 }
 
-QImage TPreview::Picture(TPicture picture, int side) {
+QImage TPreview::Picture(TPicture picture, int side, bool enabled) {
   QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
-  const QColor colour(0x2F, 0x4F, 0x7F);
+  const QColor colour = enabled ? QColor(0x2F, 0x4F, 0x7F) : QColor(0xA0, 0xA0, 0xA0);
   const qreal s = side;
   painter.setPen(QPen(colour, std::max(1.5, s / 14), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   painter.setBrush(Qt::NoBrush);
@@ -246,82 +301,87 @@ QImage TPreview::Picture(TPicture picture, int side) {
   return image;
 }
 
-QPushButton* TPreview::Button(int index) const {
-  const QPushButton* buttons[] = {FSave, FPrint, FMail, FPrevious, FNext};
-  return index >= 0 && index < 5 ? const_cast<QPushButton*>(buttons[index]) : nullptr;
+TPSpeedButton* TPreview::Button(int index) const {
+  TPSpeedButton* const buttons[] = {FSave, FPrint, FMail, FPrevious, FNext};
+  return index >= 0 && index < 5 ? buttons[index] : nullptr;
 }
 
 void TPreview::SetMaker(TReportMaker* maker) {
-  FMaker = maker;
-  FManager = maker ? maker->PrintManager() : nullptr;
-  if (!FManager) return;
+  FReportMaker = maker;
+  FPrintManager = maker ? maker->PrintManager() : nullptr;
+  if (!FPrintManager) return;
   FMail->setVisible(InstalledService<IReportMailer>() != nullptr);
-  FManager->SetCanvases(&FCanvas, &FMeasuring);
-  FCanvasesSet = true;
-  FManager->LayoutPages();
-  for (int n = 1; n <= FManager->PageCount(); ++n) {
-    auto* page = new TPreviewPage(FPageHost, FManager, n);
-    page->show();
-    FPages.emplace_back(page);
+  for (int n = 1; n <= FPrintManager->PageCount(); ++n) {
+    auto page = PMake<TPreviewPage>(n);
+    page->SetScrollBox(FScrollBox);
+    page->SetPreviewCanvas(FPreviewCanvas);
+    page->SetPrintManager(FPrintManager);
+    FPageList.Add(std::move(page));
   }
-  FPageEdit->SetPageCount(PageCount());
-  FPageEdit->SetPageNumber(1);
   LayoutPages();
+  FPageNumberEdit->SetPageCount(PageCount());
   UpdateButtons();
 }
 
 TPreviewPage* TPreview::Page(int n) const {
-  return n >= 1 && n <= PageCount() ? FPages[n - 1].data() : nullptr;
+  return n >= 1 && n <= PageCount() ? FPageList.Items(n - 1) : nullptr;
 }
 
 void TPreview::LayoutPages() {
-  if (!FScroll || !FPageHost) return;
-  // The scroll box takes the window's new width only when the layout runs, and sizes its view
-  // only once shown: before that a page would be centred in a width the box no longer has.
-  if (layout()) layout()->activate();
-  const int clientWidth =
-      FScroll->isVisible() ? FScroll->viewport()->width() : FScroll->maximumViewportSize().width();
+  if (!FScrollBox || !FPageHost) return;
   int y = kGap;
   int widest = 0;
-  for (const auto& page : FPages) {
-    if (!page) continue;
-    const int left = std::max(kGap, (clientWidth - page->width() - 2 * kGap) / 2);
-    page->move(left, y);
-    y += page->height() + 2 * kGap;
-    widest = std::max(widest, left + page->width() + kGap);
+  for (TPreviewPage* page : FPageList) {
+    const int panelWidth = page->Panel()->width();
+    const int left = std::max(kGap, (width() - panelWidth - 2 * kGap) / 2);
+    page->SetPosition(left, y);
+    y += page->Panel()->height() + 2 * kGap;
+    widest = std::max(widest, left + panelWidth + kGap);
   }
-  FPageHost->resize(std::max(widest, clientWidth), y);
+  // The scroll box's view takes the window's width only once its layout has run.
+  if (layout()) layout()->activate();
+  FPageHost->resize(std::max(widest, FScrollBox->maximumViewportSize().width()), y);
 }
 
 void TPreview::GoToPage(int n) {
-  if (n < 1 || n > PageCount()) return;
+  TPreviewPage* page = Page(n);
+  if (!page) return;
   FCurrentPage = n;
-  // The scroll that follows is this jump's own, not the user's.
-  FJumping = true;
-  if (TPreviewPage* page = Page(n)) FScroll->verticalScrollBar()->setValue(page->y() - kGap);
-  FJumping = false;
+  // Into view as little as it takes, a page taller than the view from its top; then the gap
+  // above it shows too.
+  auto intoView = [](QScrollBar* bar, int start, int length, int client) {
+    int position = bar->value();
+    const int from = start - position;
+    if (from < 0)
+      position += from;
+    else if (from + length > client)
+      position += (length > client ? from + client : from + length) - client;
+    return position;
+  };
+  QScrollBar* vertical = FScrollBox->verticalScrollBar();
+  QScrollBar* horizontal = FScrollBox->horizontalScrollBar();
+  const QSize view = FScrollBox->viewport()->size();
+  horizontal->setValue(intoView(horizontal, page->Left(), page->Panel()->width(), view.width()));
+  vertical->setValue(intoView(vertical, page->Top(), page->Panel()->height(), view.height()) -
+                     kGap);
   UpdateButtons();
 }
 
 void TPreview::UpdateCurrentPage() {
-  if (PageCount() == 0 || FJumping) return;
-  const int top = FScroll->verticalScrollBar()->value();
-  const int bottom = top + FScroll->viewport()->height();
-  auto visible = [&](TPreviewPage* page) {
-    return std::max(0, std::min(bottom, page->y() + page->height()) - std::max(top, page->y()));
+  if (PageCount() == 0) return;
+  const int top = FScrollBox->verticalScrollBar()->value();
+  const int bottom = top + FScrollBox->height();
+  auto visible = [&](const TPreviewPage* page) {
+    return std::min(bottom, page->Top() + page->Panel()->height()) - std::max(top, page->Top());
   };
   int found = 0;
-  for (int n = 1; n <= PageCount(); ++n) {
-    if (visible(Page(n)) > 0) {
-      found = n;
-      break;
-    }
-  }
+  for (int n = 1; n <= PageCount() && found == 0; ++n)
+    if (visible(Page(n)) > 0) found = n;
   if (found == 0) return;
   if (found < PageCount() && visible(Page(found + 1)) > visible(Page(found))) ++found;
   if (found == FCurrentPage) return;
   FCurrentPage = found;
-  FPageEdit->SetPageNumber(found);
+  FPageNumberEdit->SetPageNumber(found);
   UpdateButtons();
 }
 
@@ -331,14 +391,39 @@ void TPreview::UpdateButtons() {
 }
 
 void TPreview::resizeEvent(QResizeEvent* event) {
-  QDialog::resizeEvent(event);
+  TPForm::resizeEvent(event);
   LayoutPages();
+}
+
+bool TPreview::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Wheel) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && WheelScroll(widget, static_cast<QWheelEvent*>(event))) return true;
+  }
+  return TPForm::eventFilter(watched, event);
+}
+
+bool TPreview::WheelScroll(QWidget* under, const QWheelEvent* event) {
+  TPScrollBox* box = nullptr;
+  for (QWidget* at = under; at && !box; at = at->parentWidget())
+    box = dynamic_cast<TPScrollBox*>(at);
+  if (!box) return false;
+  const QPoint delta = event->angleDelta();
+  const int turned = delta.y() != 0 ? delta.y() : delta.x();
+  if (turned == 0) return true;
+  QScrollBar* bar = event->modifiers() & Qt::ShiftModifier ? box->horizontalScrollBar()
+                                                           : box->verticalScrollBar();
+  // Turned towards the user: down (or right).
+  const auto step =
+      turned < 0 ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub;
+  for (int i = 0; i < 3 * QApplication::wheelScrollLines(); ++i) bar->triggerAction(step);
+  return true;
 }
 
 void TPreview::SaveToPdfAction() {
   TGlobalLogger::LogInfo(QStringLiteral("TPreview.SaveToPdfAction - 1/7"));
   Guarded([this] {
-    if (FMaker) FMaker->SaveAsPdf();
+    if (FReportMaker) FReportMaker->SaveAsPdf();
   });
   TGlobalLogger::LogInfo(QStringLiteral("TPreview.SaveToPdfAction - 7/7"));
   Relayout();
@@ -346,24 +431,24 @@ void TPreview::SaveToPdfAction() {
 
 void TPreview::PrintAction() {
   Guarded([this] {
-    if (FMaker) FMaker->Print();
+    if (FReportMaker) FReportMaker->Print();
   });
 }
 
 void TPreview::MailAction() {
   Guarded([this] {
-    if (FMaker) FMaker->SendByMail();
+    if (FReportMaker) FReportMaker->SendByMail();
   });
   Relayout();
 }
 
 void TPreview::Relayout() {
-  // The PDF left its geometry and pages behind; the preview's come back.
+  // The other output left its geometry and pages behind: the preview's come back.
   Guarded([this] {
-    if (!FMaker || !FManager) return;
-    if (!FMaker->ReadPrinterGeometry(false)) FMaker->SetScreenGeometry();
-    FManager->LayoutPages();
+    if (!FReportMaker || !FPrintManager) return;
+    if (!FReportMaker->ReadPrinterGeometry(false)) FReportMaker->SetScreenGeometry();
+    FPrintManager->LayoutPages();
   });
-  for (const auto& page : FPages)
-    if (page) page->update();
+  update();
+  for (TPreviewPage* page : FPageList) page->Panel()->update();
 }

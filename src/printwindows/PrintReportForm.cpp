@@ -33,19 +33,12 @@
 #include "print/ReportManager.h"
 #include "print/ReportOutputs.h"
 #include "printwindows/PrintCanvas.h"
+#include "printwindows/ProgramTexts.h"
 #include "ui/Buttons.h"
 #include "ui/IconSet.h"
 #include "ui/SimpleEdits.h"
 
 namespace {
-
-// A text variable of the program's texts, or the Polish text when the server names none.
-QString Text(const QString& token, const QString& fallback) {
-  const QString expanded =
-      TParserTextVariable::ExpandText(token, TDataTextType::dttString, 0).trimmed();
-  if (expanded.isEmpty() || expanded.contains(QLatin1String("<?"))) return fallback;
-  return expanded;
-}
 
 template <class TAction>
 void Guarded(TAction action) {
@@ -177,15 +170,15 @@ void TPrintReportForm::FillButtonBar(TControlsLayout& layout) {
     FButtons.append(button);
     return button;
   };
-  add(Text(QStringLiteral("<?$text.print?>"), QStringLiteral("Drukuj")), 1,
+  add(ProgramText(QStringLiteral("<?$text.print?>"), QStringLiteral("Drukuj")), 1,
       &TPrintReportForm::PrintClick);
   add(QStringLiteral("Zapisz PDF"), 0, &TPrintReportForm::SavePdfClick);
-  add(Text(QStringLiteral("<?$text.send?>"), QStringLiteral("Wyślij")), 3,
+  add(ProgramText(QStringLiteral("<?$text.send?>"), QStringLiteral("Wyślij")), 3,
       &TPrintReportForm::SendClick)
       ->setVisible(InstalledService<IReportMailer>() != nullptr);
-  add(Text(QStringLiteral("<?$text.preview?>"), QStringLiteral("Podgląd")), 2,
+  add(ProgramText(QStringLiteral("<?$text.preview?>"), QStringLiteral("Podgląd")), 2,
       &TPrintReportForm::PreviewClick);
-  add(Text(QStringLiteral("<?$text.settings?>"), QStringLiteral("Ustawienia")), 4,
+  add(ProgramText(QStringLiteral("<?$text.settings?>"), QStringLiteral("Ustawienia")), 4,
       &TPrintReportForm::PrinterSettingsClick);
   add(QStringLiteral("Konfiguracja"), 6, &TPrintReportForm::ConfigureClick)
       ->setVisible(InstalledService<IReportConfigurator>() != nullptr);
@@ -239,37 +232,39 @@ void TPrintReportForm::MakeDefinitions() {
     Definitions->AddDefinition(definition);
     return definition;
   };
-  const QString printer = Text(QStringLiteral("<?$text.printer?>"), QStringLiteral("Drukarka"));
+  const QString printer =
+      ProgramText(QStringLiteral("<?$text.printer?>"), QStringLiteral("Drukarka"));
   define("printers", "162", printer, printer);
   if (!LanguageIds.isEmpty())
     define("language", "162",
-           Text(QStringLiteral("<?$text.print_language?>"), QStringLiteral("Język wydruku")),
-           Text(QStringLiteral("<?$text.print_language_description?>"),
-                QStringLiteral("Język, w którym drukowany jest dokument")));
+           ProgramText(QStringLiteral("<?$text.print_language?>"), QStringLiteral("Język wydruku")),
+           ProgramText(QStringLiteral("<?$text.print_language_description?>"),
+                       QStringLiteral("Język, w którym drukowany jest dokument")));
   const QString orientation =
-      Text(QStringLiteral("<?$text.orientation?>"), QStringLiteral("Orientacja"));
+      ProgramText(QStringLiteral("<?$text.orientation?>"), QStringLiteral("Orientacja"));
   define("orientation", "162", orientation, orientation);
   define("copy_count", "8",
-         Text(QStringLiteral("<?$text.copy_count?>"), QStringLiteral("Liczba kopii")),
-         Text(QStringLiteral("<?$text.copy_count_descript?>"),
-              QStringLiteral("Liczba drukowanych kopii dokumentu")));
+         ProgramText(QStringLiteral("<?$text.copy_count?>"), QStringLiteral("Liczba kopii")),
+         ProgramText(QStringLiteral("<?$text.copy_count_descript?>"),
+                     QStringLiteral("Liczba drukowanych kopii dokumentu")));
   TSysReportDst* report = FMaker ? FMaker->Report() : nullptr;
   if (report && report->SavesSettings()) {
-    TDataDefinition* setting = define("setting", "3", QStringLiteral("Szablon wydruku"),
-                                      Text(QStringLiteral("<?$text.setting_descript?>"),
-                                           QStringLiteral("Zapisany szablon ustawień wydruku")));
+    TDataDefinition* setting =
+        define("setting", "3", QStringLiteral("Szablon wydruku"),
+               ProgramText(QStringLiteral("<?$text.setting_descript?>"),
+                           QStringLiteral("Zapisany szablon ustawień wydruku")));
     setting->LookupActionId = kTemplateLookupActionId;
     setting->RelatedOptionId = kPrintSettingsOptionId;
   }
   if (MarkingMode != 0) {
-    TDataDefinition* marking = define(
-        "oryg_kind", "9",
-        MarkingMode == 1
-            ? Text(QStringLiteral("<?$text.print_original_copy?>"),
-                   QStringLiteral("Oryginał / kopia"))
-            : Text(QStringLiteral("<?$text.print_designation?>"), QStringLiteral("Oznaczenie")),
-        Text(QStringLiteral("<?$text.print_designation_description?>"),
-             QStringLiteral("Oznaczenie drukowanych egzemplarzy")));
+    TDataDefinition* marking =
+        define("oryg_kind", "9",
+               MarkingMode == 1 ? ProgramText(QStringLiteral("<?$text.print_original_copy?>"),
+                                              QStringLiteral("Oryginał / kopia"))
+                                : ProgramText(QStringLiteral("<?$text.print_designation?>"),
+                                              QStringLiteral("Oznaczenie")),
+               ProgramText(QStringLiteral("<?$text.print_designation_description?>"),
+                           QStringLiteral("Oznaczenie drukowanych egzemplarzy")));
     // As a field row of a constant list: its list opens through the constant lists' lookup.
     marking->ConstListId = kMarkingListId;
     marking->LookupActionId = TSysActionDstTable::GetConstListActionId();
@@ -392,7 +387,8 @@ void TPrintReportForm::BuildOptionsForm() {
   FillChoices();
   MakeLayoutRows();
   if (ConfirmButton())
-    ConfirmButton()->SetCaption(Text(QStringLiteral("<?$text.close?>"), QStringLiteral("Zamknij")));
+    ConfirmButton()->SetCaption(
+        ProgramText(QStringLiteral("<?$text.close?>"), QStringLiteral("Zamknij")));
   if (ConfirmButton()) ConfirmButton()->setAccessibleName(ConfirmButton()->Caption());
   OwnedLayout = std::make_unique<TLayoutEdit>();
   Layout = OwnedLayout.get();
@@ -560,7 +556,7 @@ void TPrintReportForm::PrinterSettingsClick() {
   if (!device || !device->Device()) return;
   if (!FPrintDialog) FPrintDialog = std::make_unique<QPrintDialog>(device->Device(), this);
   TModal::Execute(FPrintDialog.get(), QStringLiteral("QPrintDialog"),
-                  Text(QStringLiteral("<?$text.settings?>"), QStringLiteral("Ustawienia")));
+                  ProgramText(QStringLiteral("<?$text.settings?>"), QStringLiteral("Ustawienia")));
 }
 
 void TPrintReportForm::ConfigureClick() {

@@ -153,9 +153,10 @@ void TReportWindows::ShowPrintOptions(TReportMaker* maker) {
   if (keep) form->SavePrintSettings(report->GetRowId());
 }
 
-void TReportWindows::ShowPreview(TReportMaker* maker) {
+void TReportWindows::ShowPreview(TReportMaker* maker, TPreviewCanvasGraph* canvas) {
   if (!maker) return;
-  TPreview preview(QApplication::activeWindow());
+  TPreview preview;
+  preview.SetPreviewCanvas(canvas);
   preview.SetMaker(maker);
   TModal::Execute(&preview, QStringLiteral("TPreview"), preview.windowTitle());
 }

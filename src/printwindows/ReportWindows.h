@@ -26,6 +26,6 @@ public:
   void EndReport(TPObject* optionManager) override;
   QString Caption(TPObject* optionManager) override;
   void ShowPrintOptions(TReportMaker* maker) override;
-  void ShowPreview(TReportMaker* maker) override;
+  void ShowPreview(TReportMaker* maker, TPreviewCanvasGraph* canvas) override;
   bool AskParameters(TSysReportDst* report, std::unique_ptr<TPObject>& parameters) override;
 };

@@ -15,6 +15,7 @@
 #include "editing/EditBuffer.h"
 #include "foundation/JsonParser.h"
 #include "print/PdfCanvas.h"
+#include "print/PreviewCanvas.h"
 #include "print/PrintManager.h"
 #include "print/PrintObjectClasses.h"
 #include "print/ReportMaker.h"
@@ -46,6 +47,22 @@ public:
 class TWindowsStandIn : public IReportWindows {
 public:
   QString Caption(TPObject*) override { return QStringLiteral("Faktury sprzedaży"); }
+  // What the preview window would be given; it saves the report as PDF from there.
+  void ShowPreview(TReportMaker* maker, TPreviewCanvasGraph* canvas) override {
+    TPrintManager* manager = maker->PrintManager();
+    Shown = {canvas, manager->TargetCanvas, manager->PageCount(),
+             canvas ? canvas->PixelsPerInch() : 0};
+    if (SaveFromPreview) maker->SaveAsPdf();
+    AfterSave = {manager->TargetCanvas, manager->MeasuringCanvas};
+  }
+  struct {
+    TPreviewCanvasGraph* canvas = nullptr;
+    TPCanvas* target = nullptr;
+    int pages = 0;
+    int ppi = 0;
+  } Shown;
+  std::pair<TPCanvas*, TPCanvas*> AfterSave{};
+  bool SaveFromPreview = false;
 };
 
 class ReportMakerTest : public DataModelTest {
@@ -204,6 +221,44 @@ TEST_F(ReportMakerTest, ACancelledSaveDialogEndsEveryLaterRound) {
   EXPECT_EQ(dialog.Proposed.size(), 1);
   EXPECT_TRUE(maker.SavedFiles.isEmpty());
   EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(ReportMakerTest, ThePreviewIsLaidOutOnItsCanvasAndAPdfSavedFromItGivesItBack) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  dialog.Folder = folder.path();
+  TReportMaker maker(nullptr);
+  TReportManager::BuildReport(Report(QStringLiteral(R"("filename":"faktura",)") + kInvoiceBody),
+                              maker.PrintManager(), 0, QString());
+  TPrintManager* manager = maker.PrintManager();
+  TPCanvas* before = manager->TargetCanvas;
+  windows.SaveFromPreview = true;
+  maker.Preview();
+
+  ASSERT_NE(windows.Shown.canvas, nullptr);
+  EXPECT_EQ(windows.Shown.target, windows.Shown.canvas);
+  EXPECT_EQ(windows.Shown.pages, 1);
+  EXPECT_EQ(windows.Shown.ppi, 96);
+  EXPECT_EQ(maker.SavedFiles.size(), 1);
+  // The PDF's canvases went with it: the preview paints on its own again, and after the
+  // preview the manager has the ones it had before.
+  EXPECT_EQ(windows.AfterSave.first, windows.Shown.canvas);
+  EXPECT_NE(windows.AfterSave.second, nullptr);
+  EXPECT_EQ(manager->TargetCanvas, before);
+}
+
+TEST(PreviewCanvasTest, BindingAPainterKeepsNinetySixPixelsAnInch) {
+  TPreviewCanvasGraph canvas;
+  EXPECT_EQ(canvas.PixelsPerInch(), 96);
+  EXPECT_EQ(canvas.Painter(), nullptr);
+  QImage image(10, 10, QImage::Format_RGB32);
+  QPainter painter(&image);
+  canvas.SetResolution(300);
+  canvas.SetCanvas(&painter);
+  EXPECT_EQ(canvas.Painter(), &painter);
+  EXPECT_EQ(canvas.PixelsPerInch(), 96);
+  // An inch is 96 pixels: 254000 units.
+  EXPECT_EQ(canvas.UnitsToPixelsX(254000), 96);
 }
 
 TEST_F(ReportMakerTest, TheAuthorIsAddedAsAnUpdateThatKeepsTheDocument) {

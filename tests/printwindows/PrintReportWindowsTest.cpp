@@ -11,9 +11,12 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
+#include <QtGui/QWheelEvent>
 #include <QtPdf/QPdfDocument>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolButton>
 #include <memory>
 
@@ -26,12 +29,14 @@
 #include "forms/EditComponentFactory.h"
 #include "forms/FieldComponents.h"
 #include "forms/LayoutEdit.h"
+#include "print/PreviewCanvas.h"
 #include "print/PrintManager.h"
 #include "print/ReportMaker.h"
 #include "print/ReportManager.h"
 #include "printwindows/Preview.h"
 #include "printwindows/PrintReportForm.h"
 #include "serverlink/LinkServices.h"
+#include "support/LayoutCheck.h"
 #include "support/ScriptedDialogs.h"
 #include "ui/Buttons.h"
 
@@ -296,26 +301,34 @@ TEST_F(PrintReportWindowsTest, ThePreviewShowsAPanelAPageAndNavigatesThem) {
   TReportMaker maker(nullptr);
   TReportManager::BuildReport(LongReport(60), maker.PrintManager(), 0, QString());
   maker.SetScreenGeometry();
-  TPreview preview(nullptr);
+  TPreviewLayout layout(maker.PrintManager());
+  TPreview preview;
   preview.resize(1200, 800);
+  preview.SetPreviewCanvas(layout.Canvas());
   preview.SetMaker(&maker);
   ASSERT_GT(preview.PageCount(), 2);
   EXPECT_EQ(preview.windowTitle(), QStringLiteral("Podgląd wydruku"));
-  EXPECT_EQ(preview.PageEdit()->CountLabel()->text(),
+  EXPECT_EQ(preview.PageNumberEdit()->EditLabel()->text(),
             QStringLiteral("/ ") + QString::number(preview.PageCount()));
-  // A4 at 96 pixels an inch, its unprintable strips of 5 mm banded.
-  EXPECT_EQ(preview.Page(1)->size(), QSize(794, 1123));
-  EXPECT_EQ(preview.Page(1)->Bands(), QMargins(19, 19, 19, 19));
-  EXPECT_EQ(preview.Page(1)->y(), 8);
-  EXPECT_EQ(preview.Page(2)->y(), 8 + 1123 + 16);
+  // A4 at 96 pixels an inch, its unprintable strips of 5 mm banded; the paint box covers the
+  // printable area.
+  const TPreviewPanel* panel = preview.Page(1)->Panel();
+  EXPECT_EQ(panel->size(), QSize(794, 1123));
+  EXPECT_EQ(QMargins(panel->LeftBand, panel->TopBand, panel->RightBand, panel->BottomBand),
+            QMargins(19, 19, 19, 19));
+  EXPECT_EQ(preview.Page(1)->PaintBox()->geometry(), QRect(19, 19, 794 - 38, 1123 - 38));
+  EXPECT_EQ(preview.Page(1)->Top(), 8);
+  EXPECT_EQ(preview.Page(2)->Top(), 8 + 1123 + 16);
+  EXPECT_EQ(preview.Page(3)->PageNumber(), 3);
   // Centred in the window's width, though the window was never shown.
-  EXPECT_EQ(preview.Page(1)->x(), (1200 - 794 - 16) / 2);
+  EXPECT_EQ(preview.Page(1)->Left(), (1200 - 794 - 16) / 2);
+  EXPECT_EQ(panel->pos(), QPoint(preview.Page(1)->Left(), 8));
   EXPECT_FALSE(preview.PreviousButton()->isEnabled());
   EXPECT_TRUE(preview.NextButton()->isEnabled());
 
   preview.NextButton()->click();
   EXPECT_EQ(preview.CurrentPage(), 2);
-  EXPECT_EQ(preview.PageEdit()->text(), QStringLiteral("2"));
+  EXPECT_EQ(preview.PageNumberEdit()->text(), QStringLiteral("2"));
   EXPECT_TRUE(preview.PreviousButton()->isEnabled());
 
   struct TCase {
@@ -328,19 +341,110 @@ TEST_F(PrintReportWindowsTest, ThePreviewShowsAPanelAPageAndNavigatesThem) {
                {QString::number(preview.PageCount()), preview.PageCount()}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.typed.toStdString());
-    preview.PageEdit()->setText(c.typed);
-    preview.PageEdit()->Commit();
+    preview.PageNumberEdit()->setText(c.typed);
+    preview.PageNumberEdit()->Commit();
     EXPECT_EQ(preview.CurrentPage(), c.page);
-    EXPECT_EQ(preview.PageEdit()->text(), QString::number(c.page));
+    EXPECT_EQ(preview.PageNumberEdit()->text(), QString::number(c.page));
   }
   EXPECT_FALSE(preview.NextButton()->isEnabled());
+  // Only digits are typed.
+  QString letters = QStringLiteral("1a");
+  int at = 0;
+  EXPECT_EQ(preview.PageNumberEdit()->validator()->validate(letters, at), QValidator::Invalid);
+
+  // A narrow window centres nothing: the pages keep their margin.
+  preview.resize(500, 800);
+  // A hidden window hears of its size when shown; the layout runs as the resize would run it.
+  preview.LayoutPages();
+  EXPECT_EQ(preview.Page(1)->Left(), 8);
+}
+
+TEST_F(PrintReportWindowsTest, ThePreviewsPagesPaintTheReportInsideTheirBands) {
+  TReportMaker maker(nullptr);
+  TReportManager::BuildReport(LongReport(3), maker.PrintManager(), 0, QString());
+  maker.SetScreenGeometry();
+  TPreviewLayout layout(maker.PrintManager());
+  TPreview preview;
+  preview.SetPreviewCanvas(layout.Canvas());
+  preview.SetMaker(&maker);
+  ASSERT_EQ(preview.PageCount(), 1);
+  const QImage page = preview.Page(1)->Panel()->grab().toImage();
+  ASSERT_EQ(page.size(), QSize(794, 1123));
+  const QColor band = ColorToQColor(preview.Page(1)->Panel()->BandColor);
+  EXPECT_NE(band, QColor(Qt::white));
+  for (const QPoint corner : {QPoint(2, 2), QPoint(791, 1120), QPoint(2, 600), QPoint(791, 600)})
+    EXPECT_EQ(page.pixelColor(corner), band) << corner.x() << "," << corner.y();
+  // The lines are written on the printable area, none on the bands.
+  int dark = 0;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x)
+      if (qGray(page.pixel(x, y)) < 128) {
+        ++dark;
+        EXPECT_TRUE(QRect(19, 19, 794 - 38, 1123 - 38).contains(x, y)) << x << "," << y;
+      }
+  EXPECT_GT(dark, 0);
+}
+
+TEST_F(PrintReportWindowsTest, TheWheelScrollsThePagesAndTheCurrentPageFollows) {
+  TReportMaker maker(nullptr);
+  TReportManager::BuildReport(LongReport(60), maker.PrintManager(), 0, QString());
+  maker.SetScreenGeometry();
+  TPreviewLayout layout(maker.PrintManager());
+  TPreview preview;
+  preview.SetPreviewCanvas(layout.Canvas());
+  preview.SetMaker(&maker);
+  preview.setWindowState(Qt::WindowNoState);
+  // Narrower than the page: it scrolls sideways too.
+  preview.resize(600, 700);
+  preview.show();
+  QCoreApplication::processEvents();
+  QScrollBar* vertical = preview.ScrollBox()->verticalScrollBar();
+  QScrollBar* horizontal = preview.ScrollBox()->horizontalScrollBar();
+  const int notch = 3 * QApplication::wheelScrollLines() * 8;
+  auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers) {
+    QWidget* viewport = preview.ScrollBox()->viewport();
+    const QPointF at(100, 100);
+    QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &event);
+    QCoreApplication::processEvents();
+  };
+  struct TCase {
+    const char* what;
+    int delta;
+    Qt::KeyboardModifiers modifiers;
+    int top, left;
+  } cases[] = {{"towards the user: down", -120, Qt::NoModifier, notch, 0},
+               {"away: back up", 120, Qt::NoModifier, 0, 0},
+               {"with Shift: right", -120, Qt::ShiftModifier, 0, notch},
+               {"with Shift, away: back left", 120, Qt::ShiftModifier, 0, 0}};
+  ASSERT_GE(horizontal->maximum(), notch);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    wheel(c.delta, c.modifiers);
+    EXPECT_EQ(vertical->value(), c.top);
+    EXPECT_EQ(horizontal->value(), c.left);
+  }
+  EXPECT_EQ(preview.CurrentPage(), 1);
+  // Scrolled until the second page shows more than the first: it is the current page.
+  while (vertical->value() < preview.Page(2)->Top() - 200) wheel(-120, Qt::NoModifier);
+  EXPECT_EQ(preview.CurrentPage(), 2);
+  EXPECT_EQ(preview.PageNumberEdit()->text(), QStringLiteral("2"));
+  EXPECT_TRUE(preview.PreviousButton()->isEnabled());
+  // A page chosen is scrolled to with its gap above it.
+  preview.GoToPage(3);
+  EXPECT_EQ(vertical->value(), preview.Page(3)->Top() - 8);
+  EXPECT_EQ(preview.CurrentPage(), 3);
+  preview.hide();
 }
 
 TEST_F(PrintReportWindowsTest, AOnePageReportShowsBothNavigationButtonsDisabled) {
   TReportMaker maker(nullptr);
   TReportManager::BuildReport(LongReport(1), maker.PrintManager(), 0, QString());
   maker.SetScreenGeometry();
-  TPreview preview(nullptr);
+  TPreviewLayout layout(maker.PrintManager());
+  TPreview preview;
+  preview.SetPreviewCanvas(layout.Canvas());
   preview.SetMaker(&maker);
   EXPECT_EQ(preview.PageCount(), 1);
   EXPECT_FALSE(preview.PreviousButton()->isEnabled());
@@ -348,20 +452,47 @@ TEST_F(PrintReportWindowsTest, AOnePageReportShowsBothNavigationButtonsDisabled)
   EXPECT_EQ(preview.minimumSize(), QSize(301, 201));
 }
 
-TEST_F(PrintReportWindowsTest, ThePreviewTakesTheWholeScreenAndEveryButtonShowsAPicture) {
-  TPreview preview(nullptr);
+TEST_F(PrintReportWindowsTest, ThePreviewsToolbarPlacesItsButtonsAndPageNumber) {
+  TPreview preview;
   // Maximized also where no window manager would size it.
   ASSERT_NE(QGuiApplication::primaryScreen(), nullptr);
   EXPECT_TRUE(preview.windowState() & Qt::WindowMaximized);
   EXPECT_EQ(preview.geometry(), QGuiApplication::primaryScreen()->availableGeometry());
+  const struct {
+    const char* hint;
+    QRect place;
+  } buttons[] = {{"Zapisz PDF", QRect(6, 3, 34, 34)},
+                 {"Drukuj", QRect(46, 3, 34, 34)},
+                 {"E-Mail", QRect(86, 3, 34, 34)},
+                 {"Poprzednia strona", QRect(134, 3, 34, 34)},
+                 {"Następna strona", QRect(174, 3, 34, 34)}};
   for (int i = 0; i < 5; ++i) {
-    SCOPED_TRACE(i);
-    QPushButton* button = preview.Button(i);
+    SCOPED_TRACE(buttons[i].hint);
+    TPSpeedButton* button = preview.Button(i);
     ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->geometry(), buttons[i].place);
+    EXPECT_EQ(button->toolTip(), QString::fromUtf8(buttons[i].hint));
+    EXPECT_EQ(button->accessibleName(), QString::fromUtf8(buttons[i].hint));
+    EXPECT_TRUE(button->autoRaise());
     EXPECT_FALSE(button->icon().isNull());
     EXPECT_TRUE(button->text().isEmpty());
-    EXPECT_FALSE(button->accessibleName().isEmpty());
   }
+  TPageNumberEdit* edit = preview.PageNumberEdit();
+  EXPECT_EQ(edit->geometry().topLeft(), QPoint(214, 7));
+  EXPECT_EQ(edit->width(), 30);
+  EXPECT_EQ(edit->font().pointSize(), 11);
+  EXPECT_EQ(edit->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+  edit->SetPageCount(12);
+  const QRect label = edit->EditLabel()->geometry();
+  EXPECT_EQ(edit->EditLabel()->text(), QStringLiteral("/ 12"));
+  EXPECT_EQ(label.left(), 214 + 30 + edit->LabelSpacing());
+  EXPECT_EQ(label.center().y(), edit->geometry().center().y());
+  EXPECT_GE(label.width(), edit->EditLabel()->sizeHint().width());
+  preview.show();
+  EXPECT_EQ(preview.ScrollBox()->geometry().top(), TPreview::kToolbarHeight);
+  const QStringList faults = CheckLayout(&preview);
+  EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+  preview.hide();
 }
 
 namespace {
@@ -378,14 +509,14 @@ QRect PaintedBox(const QImage& image) {
 }  // namespace
 
 TEST_F(PrintReportWindowsTest, ThePreviewsPicturesLieWholeAndCentredOnTheirButtons) {
-  TPreview preview(nullptr);
+  TPreview preview;
   // Save as PDF, print, mail, previous and next page: each picture whole inside its square.
   const QRect boxes[] = {QRect(5, 2, 16, 22), QRect(2, 2, 22, 22), QRect(2, 5, 22, 16),
                          QRect(6, 4, 12, 18), QRect(8, 4, 12, 18)};
   QList<QImage> shown;
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
-    QPushButton* button = preview.Button(i);
+    TPSpeedButton* button = preview.Button(i);
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->iconSize(), QSize(26, 26));
     const QImage image = button->icon()

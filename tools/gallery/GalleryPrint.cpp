@@ -4,6 +4,7 @@
 
 #include "datamodel/DefinitionTables.h"
 #include "foundation/JsonParser.h"
+#include "print/PreviewCanvas.h"
 #include "print/PrintManager.h"
 #include "print/ReportMaker.h"
 #include "print/ReportManager.h"
@@ -18,6 +19,8 @@ struct TReportHolder : QObject {
   using QObject::QObject;
   std::unique_ptr<TSysReportDstTable> Reports;
   std::unique_ptr<TReportMaker> Maker;
+  // The preview's surfaces, the report laid out on them; they go before the maker.
+  std::unique_ptr<TPreviewLayout> Layout;
 };
 
 TReportHolder* HoldReport(QObject* window, const QString& members) {
@@ -109,7 +112,10 @@ const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& PrintMakers(
              preview.get(), QStringLiteral(R"("name":"Zestawienie","component_list":[%1])")
                                 .arg(components.join(u',')));
          holder->Maker->SetScreenGeometry();
-         preview->resize(1000, 800);
+         holder->Layout = std::make_unique<TPreviewLayout>(holder->Maker->PrintManager());
+         // Narrower than a page: it keeps its margin and scrolls sideways too.
+         preview->resize(700, 700);
+         preview->SetPreviewCanvas(holder->Layout->Canvas());
          preview->SetMaker(holder->Maker.get());
          return preview;
        }},
