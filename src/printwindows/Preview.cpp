@@ -338,9 +338,8 @@ void TPreview::LayoutPages() {
     y += page->Panel()->height() + 2 * kGap;
     widest = std::max(widest, left + panelWidth + kGap);
   }
-  // The scroll box's view takes the window's width only once its layout has run.
-  if (layout()) layout()->activate();
-  FPageHost->resize(std::max(widest, FScrollBox->maximumViewportSize().width()), y);
+  // As wide as the pages and their margin: the box scrolls sideways only when they need it.
+  FPageHost->resize(widest, y);
 }
 
 void TPreview::GoToPage(int n) {

@@ -373,14 +373,21 @@ class Session:
         for char in text:
             self.key(names.get(char, char))
 
-    def click(self, x, y, button=1, double=False):
+    def click(self, x, y, button=1, double=False, held=()):
+        """A click at a screen point; buttons 4 and 5 turn the wheel away and towards the user.
+        held: modifier keys kept down meanwhile, e.g. ("Shift_L",)."""
         from Xlib import X
         from Xlib.ext import xtest
         xtest.fake_input(self.x, X.MotionNotify, x=int(x), y=int(y))
         self.x.sync()
+        codes = [self._keycode(name)[0] for name in held]
+        for code in codes:
+            self._fake(X.KeyPress, code)
         for _ in range(2 if double else 1):
             self._fake(X.ButtonPress, button)
             self._fake(X.ButtonRelease, button)
+        for code in reversed(codes):
+            self._fake(X.KeyRelease, code)
 
     def close_window(self, title):
         """Asks the shown top-level window of that title to close, as a window manager's close

@@ -10,7 +10,8 @@
           Alt+Down drops under "Szablon wydruku"; each list lies whole on the screen against
           its field;
           "Zapisz PDF" asks for the file once and the invoice's original and copy are saved
-          into the road's folder, both with the template's account number; "Podgląd" shows "Podgląd wydruku" with its page; the page
+          into the road's folder, both with the template's account number; "Podgląd" shows "Podgląd wydruku" with its page, its five toolbar buttons
+          in place and both page buttons disabled; the page
           number typed and Enter keep the page; Escape closes the preview and the options
 """
 
@@ -210,6 +211,27 @@ class PrintRoad(Road):
                         f'the first page in "{PREVIEW}"')
         self.inside_screen(preview, f'"{PREVIEW}"')
         self.preview = preview
+        # The program sends mail, so its toolbar has all five buttons; a report of one page
+        # leaves both page buttons disabled.
+        wx, wy, _, _ = self.s.extents(preview)
+        for name, left in (("Zapisz PDF", 6), ("Drukuj", 46), ("E-Mail", 86),
+                           ("Poprzednia strona", 134), ("Następna strona", 174)):
+            button = self.button(preview, name)
+            if button is None:
+                raise StepFailure(f'"{PREVIEW}" has no button "{name}"')
+            x, y, w, h = self.s.extents(button)
+            if (x - wx, y - wy, w, h) != (left, 3, 34, 34):
+                raise StepFailure(f'"{name}" lies at {x - wx},{y - wy} size {w} x {h}, not at '
+                                  f"{left},3 size 34 x 34")
+            if name.endswith("strona") and self.s.has_state(button, "SENSITIVE"):
+                raise StepFailure(f'"{name}" is enabled on a report of one page')
+        if self.s.find(preview, name="/ 1", role="label") is None:
+            raise StepFailure('no "/ 1" beside the page number')
+        # The page fits the screen's width: nothing scrolls sideways.
+        for bar in self.s.find_all(preview, role="scroll bar"):
+            _, _, w, h = self.s.extents(bar)
+            if w > h:
+                raise StepFailure(f'"{PREVIEW}" shows a scroll bar sideways, {w} x {h}')
 
     def page_number_by_keys(self):
         edit = self.s.find(self.preview, name="Numer strony")

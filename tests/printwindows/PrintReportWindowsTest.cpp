@@ -435,6 +435,11 @@ TEST_F(PrintReportWindowsTest, TheWheelScrollsThePagesAndTheCurrentPageFollows) 
   preview.GoToPage(3);
   EXPECT_EQ(vertical->value(), preview.Page(3)->Top() - 8);
   EXPECT_EQ(preview.CurrentPage(), 3);
+  // Wide enough for the pages, it scrolls only up and down.
+  preview.resize(1000, 700);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(horizontal->maximum(), 0);
+  EXPECT_FALSE(horizontal->isVisible());
   preview.hide();
 }
 
