@@ -39,6 +39,7 @@
 #include "foundation/Services.h"
 #include "print/GridObjects.h"
 #include "print/PdfCanvas.h"
+#include "print/PreviewCanvas.h"
 #include "print/PrintManager.h"
 #include "print/PrintObjectClasses.h"
 #include "print/PrintTableSource.h"
@@ -159,8 +160,8 @@ void PreviewPageFigures(TPrintManager& manager, TPCanvas& measuring) {
     timer.start();
     page.fill(Qt::white);
     QPainter painter(&page);
-    TPCanvas canvas(&painter);
-    canvas.SetResolution(96);
+    TPreviewCanvasGraph canvas;
+    canvas.SetCanvas(&painter);
     manager.SetCanvases(&canvas, &measuring);
     manager.DrawPage(2);
     manager.RestoreCanvases();
