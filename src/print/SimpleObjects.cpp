@@ -190,9 +190,10 @@ QString TPageTextObject::ShownText() const {
                            QString::number(Manager->SectionPageCount(Page->Number));
     shown.replace(QLatin1String("$page_no"), number);
   }
-  if (Manager && Manager->CopyMarking) {
+  // Without a marking the macro prints as nothing: its name has no place on a document.
+  if (Manager) {
     QString mark;
-    switch (Manager->CopyKind) {
+    switch (Manager->CopyMarking ? Manager->CopyKind : 3) {
       case 0:
         mark = QStringLiteral("Oryginał");
         break;

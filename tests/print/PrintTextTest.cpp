@@ -131,12 +131,17 @@ TEST_F(PrintTextTest, PageNumbersAndTheCopyMarkAreWrittenWhenThePageIsDrawn) {
       Make<TBlockObject>(R"("name":"B")", std::make_unique<TBlockObject>(Mm(200))));
   manager.AddBodyObject(
       Make<TBlockObject>(R"("name":"D")", std::make_unique<TBlockObject>(Mm(200))));
-  manager.CopyMarking = true;
   struct TCase {
+    bool marking;
     quint8 copyKind;
     const char* mark;
-  } kinds[] = {{0, "Oryginał"}, {1, "Kopia"}, {2, "Duplikat z dnia 09.03.2026"}, {3, ""}};
+  } kinds[] = {{true, 0, "Oryginał"},
+               {true, 1, "Kopia"},
+               {true, 2, "Duplikat z dnia 09.03.2026"},
+               {true, 3, ""},
+               {false, 0, ""}};
   for (const TCase& kind : kinds) {
+    manager.CopyMarking = kind.marking;
     manager.CopyKind = kind.copyKind;
     manager.LayoutPages();
     ASSERT_EQ(manager.PageCount(), 4);
