@@ -13,6 +13,7 @@
 """
 
 import os
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -43,6 +44,51 @@ class Road:
         self.s = s
         self.main = None
         self.tab_grid = None
+
+    # -- the gallery ---------------------------------------------------------------------------
+
+    def start_gallery(self, item, title):
+        """Starts the gallery beside the viewer showing one item; its window, once showing."""
+        gallery = os.path.join(os.path.dirname(self.s.viewer_program), "gallery")
+        if not os.path.exists(gallery):
+            raise StepFailure(f"no gallery program beside the viewer: {gallery}")
+        env = dict(os.environ)
+        home = os.path.join(self.s.temp.name, "home")
+        os.makedirs(home, exist_ok=True)
+        env.update({
+            "QT_QPA_PLATFORM": "xcb",
+            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+            "QT_ACCESSIBILITY": "1",
+            "HOME": home,
+            "XDG_RUNTIME_DIR": self.s.temp.name,
+        })
+        if env.get("ASAN_OPTIONS"):
+            env["ASAN_OPTIONS"] += ":intercept_strndup=0"
+        os.chmod(self.s.temp.name, 0o700)
+        self.s.env = env
+        self.s.viewer = self.s.processes.start(
+            "gallery", [gallery, item], env=env, stdout=open(self.s.viewer_log, "wb"),
+            stderr=subprocess.STDOUT)
+        self.s.wait_for_application(START)
+        return self.s.wait_for(lambda: self.s.find_window(title=title), OPEN,
+                               f'the gallery\'s window "{title}"')
+
+    def close_gallery_window(self, title):
+        """Closes the gallery's window; the gallery ends cleanly."""
+        if not self.s.close_window(title):
+            raise StepFailure(f'no window "{title}" to close')
+        self.s.wait_for(self.s.viewer_ended, CLOSE, "the gallery to end",
+                        viewer_must_run=False)
+        if self.s.viewer.returncode != 0:
+            raise StepFailure(f"the gallery {self.s.describe_end()} (its output: "
+                              f"{self.s.viewer_log})")
+
+    def pixel(self, x, y):
+        """The screen's colour at a point, as (red, green, blue)."""
+        from Xlib import X
+        image = self.s.x.screen().root.get_image(int(x), int(y), 1, 1, X.ZPixmap, 0xFFFFFFFF)
+        blue, green, red = image.data[0], image.data[1], image.data[2]
+        return red, green, blue
 
     # -- finding -------------------------------------------------------------------------------
 

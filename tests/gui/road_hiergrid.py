@@ -13,13 +13,12 @@ demo and shows the employees under their departments, "Dział sprzedaży" and "P
 """
 
 import os
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from guilayer import StepFailure, main  # noqa: E402
-from road import CLOSE, OPEN, START, Road  # noqa: E402
+from road import OPEN, Road  # noqa: E402
 
 TITLE = "TDrawHierarchicalGridDst"
 HEADER = 32      # the header row's height
@@ -39,40 +38,12 @@ class HierarchicalRoad(Road):
         self.window = None
 
     def start_gallery(self):
-        gallery = os.path.join(os.path.dirname(self.s.viewer_program), "gallery")
-        if not os.path.exists(gallery):
-            raise StepFailure(f"no gallery program beside the viewer: {gallery}")
-        env = dict(os.environ)
-        home = os.path.join(self.s.temp.name, "home")
-        os.makedirs(home, exist_ok=True)
-        env.update({
-            "QT_QPA_PLATFORM": "xcb",
-            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-            "QT_ACCESSIBILITY": "1",
-            "HOME": home,
-            "XDG_RUNTIME_DIR": self.s.temp.name,
-        })
-        if env.get("ASAN_OPTIONS"):
-            env["ASAN_OPTIONS"] += ":intercept_strndup=0"
-        os.chmod(self.s.temp.name, 0o700)
-        self.s.env = env
-        self.s.viewer = self.s.processes.start(
-            "gallery", [gallery, TITLE], env=env, stdout=open(self.s.viewer_log, "wb"),
-            stderr=subprocess.STDOUT)
-        self.s.wait_for_application(START)
-        self.window = self.s.wait_for(lambda: self.s.find_window(title=TITLE), OPEN,
-                                      f'the gallery\'s window "{TITLE}"')
+        self.window = super().start_gallery(TITLE, TITLE)
         self.inside_screen(self.window, "the hierarchical grid's window")
         # The bands are painted once the models are read: the first band's colour shows it.
         self.s.wait_for(lambda: self.is_band(1), OPEN, "the first band painted")
 
     # -- reading the screen ----------------------------------------------------------------
-
-    def pixel(self, x, y):
-        from Xlib import X
-        image = self.s.x.screen().root.get_image(int(x), int(y), 1, 1, X.ZPixmap, 0xFFFFFFFF)
-        blue, green, red = image.data[0], image.data[1], image.data[2]
-        return red, green, blue
 
     def row_point(self, row, dx=0.8):
         """A point in the grid row, right of any text, a quarter down."""
@@ -130,13 +101,7 @@ class HierarchicalRoad(Road):
                               "as current beside the clicked row")
 
     def close_gallery(self):
-        if not self.s.close_window(TITLE):
-            raise StepFailure(f'no window "{TITLE}" to close')
-        self.s.wait_for(self.s.viewer_ended, CLOSE, "the gallery to end",
-                        viewer_must_run=False)
-        if self.s.viewer.returncode != 0:
-            raise StepFailure(f"the gallery {self.s.describe_end()} (its output: "
-                              f"{self.s.viewer_log})")
+        self.close_gallery_window(TITLE)
 
 
 def hiergrid(s):

@@ -297,15 +297,25 @@ TEST_F(PrintReportWindowsTest, WithoutAPrinterTheSettingsButtonSaysSo) {
   EXPECT_TRUE(dialogs.AllAnswered());
 }
 
-TEST_F(PrintReportWindowsTest, ThePreviewShowsAPanelAPageAndNavigatesThem) {
-  TReportMaker maker(nullptr);
-  TReportManager::BuildReport(LongReport(60), maker.PrintManager(), 0, QString());
-  maker.SetScreenGeometry();
-  TPreviewLayout layout(maker.PrintManager());
+// The report laid out for the screen and shown in a preview of the size given (the screen's when
+// none).
+struct TPreviewOfLines {
+  explicit TPreviewOfLines(TSysReportDst* report, QSize size = QSize()) : maker(nullptr) {
+    TReportManager::BuildReport(report, maker.PrintManager(), 0, QString());
+    maker.SetScreenGeometry();
+    layout = std::make_unique<TPreviewLayout>(maker.PrintManager());
+    if (size.isValid()) preview.resize(size);
+    preview.SetPreviewCanvas(layout->Canvas());
+    preview.SetMaker(&maker);
+  }
+  TReportMaker maker;
+  std::unique_ptr<TPreviewLayout> layout;
   TPreview preview;
-  preview.resize(1200, 800);
-  preview.SetPreviewCanvas(layout.Canvas());
-  preview.SetMaker(&maker);
+};
+
+TEST_F(PrintReportWindowsTest, ThePreviewShowsAPanelAPageAndNavigatesThem) {
+  TPreviewOfLines shown(LongReport(60), QSize(1200, 800));
+  TPreview& preview = shown.preview;
   ASSERT_GT(preview.PageCount(), 2);
   EXPECT_EQ(preview.windowTitle(), QStringLiteral("Podgląd wydruku"));
   EXPECT_EQ(preview.PageNumberEdit()->EditLabel()->text(),
@@ -360,13 +370,8 @@ TEST_F(PrintReportWindowsTest, ThePreviewShowsAPanelAPageAndNavigatesThem) {
 }
 
 TEST_F(PrintReportWindowsTest, ThePreviewsPagesPaintTheReportInsideTheirBands) {
-  TReportMaker maker(nullptr);
-  TReportManager::BuildReport(LongReport(3), maker.PrintManager(), 0, QString());
-  maker.SetScreenGeometry();
-  TPreviewLayout layout(maker.PrintManager());
-  TPreview preview;
-  preview.SetPreviewCanvas(layout.Canvas());
-  preview.SetMaker(&maker);
+  TPreviewOfLines shown(LongReport(3));
+  TPreview& preview = shown.preview;
   ASSERT_EQ(preview.PageCount(), 1);
   const QImage page = preview.Page(1)->Panel()->grab().toImage();
   ASSERT_EQ(page.size(), QSize(794, 1123));
@@ -386,13 +391,8 @@ TEST_F(PrintReportWindowsTest, ThePreviewsPagesPaintTheReportInsideTheirBands) {
 }
 
 TEST_F(PrintReportWindowsTest, TheWheelScrollsThePagesAndTheCurrentPageFollows) {
-  TReportMaker maker(nullptr);
-  TReportManager::BuildReport(LongReport(60), maker.PrintManager(), 0, QString());
-  maker.SetScreenGeometry();
-  TPreviewLayout layout(maker.PrintManager());
-  TPreview preview;
-  preview.SetPreviewCanvas(layout.Canvas());
-  preview.SetMaker(&maker);
+  TPreviewOfLines shown(LongReport(60));
+  TPreview& preview = shown.preview;
   preview.setWindowState(Qt::WindowNoState);
   // Narrower than the page: it scrolls sideways too.
   preview.resize(600, 700);
@@ -444,13 +444,8 @@ TEST_F(PrintReportWindowsTest, TheWheelScrollsThePagesAndTheCurrentPageFollows) 
 }
 
 TEST_F(PrintReportWindowsTest, AOnePageReportShowsBothNavigationButtonsDisabled) {
-  TReportMaker maker(nullptr);
-  TReportManager::BuildReport(LongReport(1), maker.PrintManager(), 0, QString());
-  maker.SetScreenGeometry();
-  TPreviewLayout layout(maker.PrintManager());
-  TPreview preview;
-  preview.SetPreviewCanvas(layout.Canvas());
-  preview.SetMaker(&maker);
+  TPreviewOfLines shown(LongReport(1));
+  TPreview& preview = shown.preview;
   EXPECT_EQ(preview.PageCount(), 1);
   EXPECT_FALSE(preview.PreviousButton()->isEnabled());
   EXPECT_FALSE(preview.NextButton()->isEnabled());
