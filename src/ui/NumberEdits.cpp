@@ -159,7 +159,10 @@ void TPNumberEdit::FilterKeyPress(QChar& character) {
   character = QChar();
 }
 
-void TPNumberEdit::AfterKeyDown(Word, TShiftState) { FValueAtKeyDown = FValue; }
+void TPNumberEdit::AfterKeyDown(Word, TShiftState) {
+  FValueAtKeyDown = FValue;
+  FBeforeChange.Settle();
+}
 
 void TPNumberEdit::AfterKeyUp(Word, TShiftState) { ReadText(); }
 
@@ -236,7 +239,10 @@ void TPIntNumberEdit::FilterKeyPress(QChar& character) {
   character = QChar();
 }
 
-void TPIntNumberEdit::AfterKeyDown(Word, TShiftState) { FValueAtKeyDown = FValue; }
+void TPIntNumberEdit::AfterKeyDown(Word, TShiftState) {
+  FValueAtKeyDown = FValue;
+  FBeforeChange.Settle();
+}
 
 bool TPIntNumberEdit::ReadText() {
   if (text().isEmpty()) {

@@ -26,6 +26,9 @@ class TTextBeforeChange {
 public:
   void Watch(QLineEdit* edit);
   QString Before(const QString& now) const { return FLast == now ? FPrior : FLast; }
+  // The text as it stands is where the next change starts: told as a key goes down, so that a
+  // key that changes nothing (Home, an arrow) is not taken for a paste of what a value put in.
+  void Settle() { FPrior = FLast; }
   // The part of `now` that replaced part of `before`: its start and its text; Kept is `before`
   // without the replaced part.
   struct TChange {

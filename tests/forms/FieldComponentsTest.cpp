@@ -241,6 +241,50 @@ TEST_F(FieldComponentsTest, LeavingANumberTakesItsTextAsTypedBeforeTheLastKeyWen
   }
 }
 
+TEST_F(FieldComponentsTest, ANumberFilledInWhileItsFieldHasTheFocusShowsInPolishAndStaysOnLeaving) {
+  // A form's script fills a field the user has just tabbed into: the edit shows the value as
+  // typing would, with the decimal comma, and passing on writes the same number back.
+  TDataDefinition* integer = Define(QStringLiteral("count"), QStringLiteral("Ilość"), &texts);
+  const struct {
+    const char* name;
+    quint8 precision;
+    bool decimal;
+    const char* filled;
+    QString shown;
+  } cases[] = {
+      {"two decimals", 0, true, "48.88", QStringLiteral("48,88")},
+      {"thousands", 0, true, "1552.88", QStringLiteral("1\u00A0552,88")},
+      {"three decimals", 4, true, "0.125", QStringLiteral("0,125")},
+      {"negative", 3, true, "-60.1", QStringLiteral("-60,10")},
+      {"integer", 0, false, "-1552", QStringLiteral("-1552")},
+  };
+  window.resize(400, 60);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDataDefinition* definition = integer;
+    if (c.decimal) {
+      definition = Define(QStringLiteral("price"), QStringLiteral("Cena"), &amounts);
+      definition->Precision = c.precision;
+    }
+    TDataDstAbs* value = ValueOf(definition);
+    TNumberEditComponentAbs* component =
+        c.decimal ? static_cast<TNumberEditComponentAbs*>(
+                        Put(PNew<TNumberEditComponent>(definition), value))
+                  : Put(PNew<TIntNumberEditComponent>(definition), value);
+    QLineEdit* edit = component->Edit();
+    edit->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(edit->hasFocus());
+    value->SetText(QString::fromLatin1(c.filled));
+    EXPECT_EQ(edit->text(), c.shown);
+    EXPECT_TRUE(edit->hasFocus());
+    Leave(edit);
+    EXPECT_EQ(value->GetText(), QString::fromLatin1(c.filled));
+    EXPECT_EQ(edit->text(), c.shown);
+  }
+}
+
 TEST_F(FieldComponentsTest, IntegerLimitsComeFromTheDefinition) {
   RegisterFieldComponents();
   TDataDefinition* definition = Define(QStringLiteral("count"), QStringLiteral("Ilość"), &texts);

@@ -9,7 +9,9 @@ place, through the real program.
             "Masa brutto (g)" and "Zapisz" write the goods item with its packaging as an array
             of one row without an id; F7 ("Wykonaj") opens "Kalkulator ceny sprzedaży",
             whose script works the sale prices out from a typed purchase price, markup and VAT
-            rate, and which closes writing nothing; "Kartoteki > Kontrahenci (podgląd)", whose
+            rate: the price the focus lands on reads and paints with its decimal comma, and
+            Home and a digit in a price it filled put the digit in front; the calculator closes
+            writing nothing; "Kartoteki > Kontrahenci (podgląd)", whose
             browse hides editing, offers no "Popraw", and Enter and a double click show a
             contractor read-only: no "Zapisz", "Nazwa" not open to typing
 """
@@ -181,6 +183,7 @@ class CalculatorSteps:
 
     CALCULATOR = "Kalkulator ceny sprzedaży"
     TYPED = (("Cena zakupu netto", "37,60"), ("Narzut (%)", "30"), ("Stawka VAT (%)", "23"))
+    PRICES = {"Cena sprzedaży netto": "48,88", "Cena sprzedaży brutto": "60,12"}
 
     def calculator_window(self):
         for window in self.s.windows():
@@ -204,14 +207,94 @@ class CalculatorSteps:
             self.s.wait_for(lambda: (self.s.text(edit) or "").strip() == text, OPEN,
                             f'the field "{caption}" to read {text!r}')
             self.s.key("Tab")
-        for caption, wanted in (("Cena sprzedaży netto", "48,88"),
-                                ("Cena sprzedaży brutto", "60,12")):
+        for caption, wanted in self.PRICES.items():
             edit = self.field(self.calculator, caption)
             self.s.wait_for(lambda: wanted in (self.s.text(edit) or ""), OPEN,
                             f'the field "{caption}" to read {wanted} (it reads '
                             f'{self.s.text(edit)!r})')
         if len(self.s.server_log_lines('"script"')) == scripts:
             raise StepFailure("the prices were worked out without the form's script")
+
+    def focused_price_reads_polish(self):
+        """Tab from the VAT rate has the script fill the prices and puts the focus on one: that
+        price reads out, and paints, with its decimal comma before the focus leaves it."""
+        edits = {caption: self.field(self.calculator, caption) for caption in self.PRICES}
+        focused = [caption for caption, edit in edits.items()
+                   if edit is not None and self.s.has_state(edit, "FOCUSED")]
+        if not focused:
+            raise StepFailure("neither sale price has the focus after Tab from the VAT rate")
+        caption = focused[0]
+        edit = edits[caption]
+        wanted = self.PRICES[caption]
+        self.s.wait_for(lambda: (self.s.text(edit) or "").strip() == wanted, OPEN,
+                        f'the focused "{caption}" to read {wanted} (it reads '
+                        f"{self.s.text(edit)!r})")
+        # Tab selected the text; End takes the selection off, so the digits paint dark.
+        self.s.key("End")
+        mark = self.s.wait_for(lambda: self.decimal_mark(edit), OPEN,
+                               f'the digits of the focused "{caption}" painted unselected')
+        if mark != "comma":
+            raise StepFailure(f'the focused "{caption}" paints its decimal separator as a '
+                              f"{mark}, not a comma")
+        if not self.s.has_state(edit, "FOCUSED"):
+            raise StepFailure(f'"{caption}" lost the focus while it was read')
+
+    def home_goes_to_the_start_of_a_filled_price(self):
+        """A price in thousands that the script fills as a click moves the focus to it: Home and
+        a digit put the digit in front, as in a text the user typed."""
+        purchase = self.focus_field(self.calculator, "Cena zakupu netto")
+        self.s.key("End")
+        self.s.key("shift+Home")
+        self.s.type_text("1000")
+        self.s.wait_for(lambda: (self.s.text(purchase) or "").strip() == "1000", OPEN,
+                        '"Cena zakupu netto" to read 1000')
+        net = self.focus_field(self.calculator, "Cena sprzedaży netto")
+
+        def reads(wanted):
+            return (self.s.text(net) or "").replace("\xa0", " ").strip() == wanted
+
+        self.s.wait_for(lambda: reads("1 300,00"), OPEN,
+                        f'"Cena sprzedaży netto" to read 1 300,00 (it reads '
+                        f"{self.s.text(net)!r})")
+        self.s.key("Home")
+        self.s.type_text("2")
+        self.s.wait_for(lambda: reads("21 300,00"), OPEN,
+                        f'Home and 2 in "Cena sprzedaży netto" to give 21 300,00 (it reads '
+                        f"{self.s.text(net)!r})")
+
+    def decimal_mark(self, edit):
+        """The low mark between the digits of the edit's painted number: "comma" when it
+        reaches below the digits' baseline, "dot" when it does not; None while the edit shows
+        no digits on both sides of one such mark."""
+        from Xlib import X
+        x, y, w, h = self.s.extents(edit)
+        data = self.s.x.screen().root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF).data
+
+        def dark(column, row):
+            i = (row * w + column) * 4
+            return data[i + 2] * 299 + data[i + 1] * 587 + data[i] * 114 < 100000
+
+        rows = range(1, h - 1)
+        inked = [[r for r in rows if dark(c, r)] for c in range(w)]
+        # Runs of inked columns: glyphs (the caret is one of them, as high as the line).
+        glyphs, start = [], None
+        for c in range(w + 1):
+            if c < w and inked[c]:
+                start = c if start is None else start
+            elif start is not None:
+                ink = [r for k in range(start, c) for r in inked[k]]
+                glyphs.append((c - start, min(ink), max(ink)))
+                start = None
+        digits = [g for g in glyphs if g[0] >= 4]
+        if len(digits) < 2:
+            return None
+        bottoms = [g[2] for g in digits]
+        baseline = max(set(bottoms), key=bottoms.count)
+        middle = (min(g[1] for g in digits) + baseline) / 2
+        marks = [g for g in glyphs if g[0] < 4 and g[1] > middle]
+        if len(marks) != 1:
+            return None
+        return "comma" if marks[0][2] > baseline else "dot"
 
     def calculator_closes_writing_nothing(self):
         writes = len(self.s.server_log_lines('"action":"insert"')) + \
@@ -305,6 +388,10 @@ def actions(s):
         ("Zapisz writes the packaging as one row without an id", r.packaging_saved),
         ("F7 on the goods opens the price calculator", r.calculator_opens),
         ("the calculator's script works the sale prices out", r.calculator_works_the_prices_out),
+        ("the focused price the script filled shows its decimal comma",
+         r.focused_price_reads_polish),
+        ("Home and a digit in a price the script filled go to its start",
+         r.home_goes_to_the_start_of_a_filled_price),
         ("Zapisz closes the calculator and writes nothing", r.calculator_closes_writing_nothing),
         ("Kartoteki > Kontrahenci (podgląd) opens as a tab", r.open_preview_browse),
         ("the read-only contractors offer no Popraw", r.no_edit_button),

@@ -227,6 +227,43 @@ TEST(Edits, ADecimalEditShowsZeroOnlyWhenAsked) {
   EXPECT_EQ(edit->text(), QStringLiteral("0,00"));
 }
 
+TEST(Edits, KeysThatTypeNothingLeaveAValueShownInAFocusedEditAsItStands) {
+  // A value put in while the edit has the focus (a form's script filled the field) is no
+  // paste: moving the caret neither types it again nor takes the caret elsewhere.
+  const QString nbsp(QChar(0xA0));
+  const struct {
+    const char* name;
+    Qt::Key key;
+    QString shown;
+    double value;
+  } cases[] = {
+      {"Home, then a digit", Qt::Key_Home, "21" + nbsp + "552,88", 21552.88},
+      {"Left, then a digit", Qt::Key_Left, "1" + nbsp + "552,828", 1552.828},
+      {"End, then a digit", Qt::Key_End, "1" + nbsp + "552,882", 1552.882},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* edit = PNew<TPNumberEdit>(nullptr);
+    edit->PrecisionKind = 3;
+    Focused focus(edit);
+    ASSERT_TRUE(edit->hasFocus());
+    edit->SetValue(1552.88);
+    Type(edit, c.key);
+    EXPECT_EQ(edit->text(), "1" + nbsp + "552,88");
+    TypeText(edit, QStringLiteral("2"));
+    EXPECT_EQ(edit->text(), c.shown);
+    EXPECT_DOUBLE_EQ(edit->Value(), c.value);
+  }
+  // Typed again, a minus the integer edit refuses would turn the value's sign.
+  auto* whole = PNew<TPIntNumberEdit>(nullptr);
+  whole->AllowNegative = false;
+  Focused focus(whole);
+  whole->SetValue(-5);
+  Type(whole, Qt::Key_Home);
+  EXPECT_EQ(whole->text(), QStringLiteral("-5"));
+  EXPECT_EQ(whole->Value(), -5);
+}
+
 // The leftmost column holding text-dark pixels, -1 for none.
 int FirstInkColumn(const QImage& image) {
   for (int x = 0; x < image.width(); ++x)
