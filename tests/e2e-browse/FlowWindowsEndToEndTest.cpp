@@ -1,9 +1,10 @@
 // The planners' windows against the demo server: the day window edits, sums and saves, saves
 // before another day loads and keeps its edits when that save is refused; the month of symbols,
 // the worker's month and the budget load, edit, save and show what was saved; the worker's month
-// keeps its width when shown and its lookup fills its place on the title bar; a window whose
-// definition is refused stays empty and read-only; outside the worker-type company every window
-// is read-only; an edit sheet takes a pasted TAB table, and the invoices' sheet saves its cells.
+// keeps its width when shown, its lookup fills its place on the title bar and its leave figures
+// keep to their strip at the right as the window is resized; a window whose definition is
+// refused stays empty and read-only; outside the worker-type company every window is read-only;
+// an edit sheet takes a pasted TAB table, and the invoices' sheet saves its cells.
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
@@ -20,6 +21,7 @@
 #include "editing/EditBuffer.h"
 #include "forms/ActionButtons.h"
 #include "forms/BudgetSheet.h"
+#include "forms/EditComponentAbs.h"
 #include "forms/EditSheet.h"
 #include "forms/FlowWindows.h"
 #include "forms/LayoutEdit.h"
@@ -29,6 +31,7 @@
 #include "options/LookupWindows.h"
 #include "platformwidgets/PKeys.h"
 #include "platformwidgets/PStdControls.h"
+#include "support/LayoutCheck.h"
 #include "ui/Buttons.h"
 #include "ui/DateEdits.h"
 #include "ui/Grids.h"
@@ -362,6 +365,62 @@ TEST_F(FlowWindowsEndToEnd, TheWorkerLookupFillsItsPlaceOnTheTitleBarWithoutItsC
   EXPECT_EQ(window->GetWorkerId(), window->Panel()->GetWorkerId());
   EXPECT_NE(window->GetWorkerId(), 0);
   EXPECT_FALSE(lookup->Edit()->text().isEmpty());
+}
+
+// The leave figures keep to their strip at the right of the month however the window is sized:
+// the layout fills the panel, the captions share one column of the widest caption in bold and
+// each value's field ends at the area's inset from the panel's edge.
+TEST_F(FlowWindowsEndToEnd, TheLeaveFiguresFollowTheirPanelAsTheWindowIsResized) {
+  SignInTo(QStringLiteral("1010913"));
+  auto window = TMonthWorkerEdit::CreateForMonth(nullptr, false, 4, PlanDay());
+  window->WorkerBuffer()->GetValueByName(QStringLiteral("worker_select"))->SetText("14104");
+  // As on the screen of 1600 x 1000 the program is made for.
+  window->SetContentSize(930, 1000 - 250);
+  window->move(0, 0);
+  window->show();
+  QCoreApplication::processEvents();
+  TWorkerInfoPanel* info = window->InfoPanel();
+  ASSERT_NE(info, nullptr);
+  QList<TEditComponentAbs*> fields;
+  for (TPObject* made : info->GetBuffer()->GetComponents())
+    if (auto* field = dynamic_cast<TEditComponentAbs*>(made)) fields.append(field);
+  ASSERT_EQ(fields.size(), 3);
+  int column = 0;
+  for (TEditComponentAbs* field : fields) column = std::max(column, field->GetBoldCaptionWidth());
+  const QSize made = window->size();
+  const struct {
+    const char* name;
+    QSize grow;
+  } sizes[] = {{"as made", {0, 0}}, {"larger", {120, 80}}, {"smaller", {-60, -50}}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(size.name);
+    window->resize(made + size.grow);
+    QCoreApplication::processEvents();
+    const QWidget* client = window->GetClientPanel();
+    EXPECT_EQ(info->geometry(), QRect(client->width() - 180, 0, 180, client->height()));
+    const QList<QWidget*> layout = info->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(layout.size(), 1);
+    EXPECT_EQ(layout.front()->geometry(), info->rect());
+    int top = 0;
+    for (TEditComponentAbs* field : fields) {
+      SCOPED_TRACE(field->CaptionText().toStdString());
+      const QRect caption(field->CaptionLabel()->mapTo(info, QPoint(0, 0)),
+                          field->CaptionLabel()->size());
+      const QRect value(field->MainControl()->mapTo(info, QPoint(0, 0)),
+                        field->MainControl()->size());
+      EXPECT_EQ(caption.left(), 10 + 2);
+      EXPECT_EQ(caption.width(), column);
+      EXPECT_EQ(value.left(), 10 + column + 7);
+      EXPECT_EQ(value.right() + 1, 180 - 10);
+      EXPECT_GT(caption.top(), top);
+      top = value.bottom();
+    }
+    TLayoutCheckOptions options;
+    // The worker's name is the title bar's business, not the figures'.
+    options.EditTexts = false;
+    const QStringList faults = CheckLayout(window.get(), options);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+  }
 }
 
 TEST_F(FlowWindowsEndToEnd, TheBudgetLeavesTheTeamOutOfItsSumsAndRefusesANegativeAmount) {

@@ -16,7 +16,8 @@
         and two lines of remarks pasted by Ctrl+V under it reach the server on "Zapisz", each
         the literal of a where text (its quotes doubled once); "Terminarz > Miesiąc
         pracownika" opened by keys shows March, Tab from its month reaches "Aktualny
-        pracownik", whose list chosen by Return, Down and Return loads Tomasz Zając's month; the
+        pracownik", whose list chosen by Return, Down and Return loads Tomasz Zając's month and
+        his leave, 20 days, 3 used and 17 left, read in the strip at the window's right; the
         editor, whole beside "pracownika", clicked and "Lis" typed with Return loads Ewa Lis's
         month, and "Zamknij" closes it with the program still running; "Wykonaj > Edycja budżetu" of the
         row menu of "Terminarz > Budżety zadań" opens the budget of "Montaż", its team's line
@@ -59,6 +60,10 @@ CHOSEN_SENT = '"worker_id":8589934606104'
 TYPED_WORKER = "Lis"
 TYPED_CHOSEN = "Ewa Lis"
 TYPED_SENT = '"worker_id":8589934606103'
+# Tomasz Zając's leave of 2024 (the 4th to 6th of March taken), in the strip of 180 px at the
+# month's right.
+LEAVE = (("Wymiar urlopu", "20"), ("Wykorzystano urlopu", "3"), ("Pozostało urlopu", "17"))
+LEAVE_WIDTH = 180
 BUDGET_TITLE = "Edycja budżetu"
 # The budget of "Montaż", the first prototype: the team's line and the workers'.
 BUDGET_TEAM = "Zespół: Montaż"
@@ -506,6 +511,36 @@ class FlowRoad(RowListsRoad):
         self.s.wait_for(lambda: self.s.find_window(title=LOOKUP_LIST) is None, OPEN,
                         f'the list "{LOOKUP_LIST}" to close')
 
+    def leave_beside_the_month(self):
+        def read():
+            fields = [self.s.find(self.month, name=caption, role="text") for caption, _ in LEAVE]
+            return [self.s.text(field) if field is not None else None for field in fields]
+
+        wanted = [value for _, value in LEAVE]
+        self.s.wait_for(lambda: read() == wanted, OPEN,
+                        f"the leave of {CHOSEN} to read {wanted} (it reads {read()})")
+        wx, wy, ww, wh = self.s.extents(self.month)
+        strip = (wx + ww - LEAVE_WIDTH, wy, wx + ww, wy + wh)
+        below = wy
+        for caption, _ in LEAVE:
+            field = self.s.find(self.month, name=caption, role="text")
+            label = self.s.find(self.month, name=caption, role="label")
+            if label is None:
+                raise StepFailure(f'the leave has no caption "{caption}"')
+            for what, node in (("caption", label), ("field", field)):
+                x, y, w, h = self.s.extents(node)
+                if x < strip[0] or y < strip[1] or x + w > strip[2] or y + h > strip[3]:
+                    raise StepFailure(f'the {what} "{caption}" at {x},{y} size {w} x {h} is not '
+                                      f"in the strip {strip} at the window's right")
+            lx, ly, lw, _ = self.s.extents(label)
+            fx, fy, _, fh = self.s.extents(field)
+            if lx + lw > fx:
+                raise StepFailure(f'the caption "{caption}" ends at {lx + lw}, over its field '
+                                  f"at {fx}")
+            if ly < below:
+                raise StepFailure(f'"{caption}" at {ly} is not below the field above it')
+            below = fy + fh
+
     def worker_typed_after_a_click(self):
         lookup = self.s.find(self.month, name=LOOKUP, role="text")
         if lookup is None:
@@ -620,6 +655,8 @@ def flow(s):
         ("Zapisz sends the sheet's remarks as literals and closes it", r.sheet_saved),
         ("Terminarz > Miesiąc pracownika opens the worker's month by keys", r.open_worker_month),
         ("a worker chosen by keys in Aktualny pracownik loads his month", r.worker_chosen_by_keys),
+        ("his leave reads 20, 3 and 17 in the strip at the month's right",
+         r.leave_beside_the_month),
         ("a worker typed into Aktualny pracownik after a click loads her month",
          r.worker_typed_after_a_click),
         ("Zamknij closes the worker's month cleanly", r.worker_month_closes),
