@@ -15,6 +15,7 @@
 #include "ui/Buttons.h"
 #include "ui/IconSet.h"
 #include "ui/PHint.h"
+#include "ui/Panels.h"
 #include "ui/TabStrip.h"
 #include "ui/UITheme.h"
 
@@ -404,7 +405,11 @@ void TPEditComponent::SetHint(const QString& text) {
 }
 
 bool TPEditComponent::CanFocus() {
-  return FMain && FMain->isEnabled() && FMain->focusPolicy() != Qt::NoFocus;
+  if (!FMain) return false;
+  // A frame takes no focus itself and hands it on to its editor: the editor decides.
+  if (const auto* frame = dynamic_cast<const TGradientDecorator*>(FMain.data()))
+    return frame->CanFocus();
+  return FMain->isEnabled() && FMain->focusPolicy() != Qt::NoFocus;
 }
 
 bool TPEditComponent::Focused() { return FMain && FMain->hasFocus(); }

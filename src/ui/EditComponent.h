@@ -92,6 +92,7 @@ public:
   virtual void SetCharCase(int) {}
   // The lookup component builds its side component here; the base only drops it.
   virtual void AttachConditionValue(TPObject*) { FSideComponent = nullptr; }
+  // Whether the field's editor can take the focus; a framed editor answers through its frame.
   virtual bool CanFocus();
   virtual bool Focused();
   virtual int GetMinHeight() { return 0; }

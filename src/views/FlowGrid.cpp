@@ -866,15 +866,8 @@ int TFlowGridEditorDst::FocusedEditorIndex() const {
 
 void TFlowGridEditorDst::FocusEditor(int index) {
   if (index < 0 || index >= FEditors.size()) return;
-  TPEditComponent* editor = FEditors[index];
-  // A decorated field takes no focus itself; its edit behind the proxy does.
-  QWidget* control = editor->MainControl();
-  QWidget* target = control && control->focusProxy() ? control->focusProxy() : control;
-  if (target && target->isEnabled() && target->focusPolicy() != Qt::NoFocus)
-    target->setFocus();
-  else
-    editor->FocusControl();
-  SelectAllInComponent(editor);
+  FEditors[index]->FocusControl();
+  SelectAllInComponent(FEditors[index]);
 }
 
 bool TFlowGridEditorDst::EditorKeyDown(Word key, TShiftState shift) {

@@ -7,7 +7,10 @@
 
 #include "FormsTestSupport.h"
 #include "editing/EditBuffer.h"
+#include "editing/EditComponents.h"
 #include "forms/ActionButtons.h"
+#include "forms/EditComponentFactory.h"
+#include "forms/FieldComponents.h"
 #include "forms/FormEdit.h"
 #include "forms/LayoutEdit.h"
 #include "support/ScriptedDialogs.h"
@@ -160,6 +163,48 @@ TEST_F(FormEditTest, ClosingAsksOnlyWhenChangesWouldBeLost) {
     EXPECT_TRUE(dialogs.AllAnswered()) << c.name;
     EXPECT_EQ(edit.window->ModalResult(), c.result) << c.name;
     EXPECT_EQ(edit.window->isVisible(), c.result == 0) << c.name;
+  }
+}
+
+// "Zapisz" with a required field left empty: the message names it, then the caret goes into
+// it, also into the edit of a date, a duration or a month, which stands in a frame.
+TEST_F(FormEditTest, AFailedSaveShowsTheMessageThenPutsTheCaretInTheFieldItNames) {
+  static bool registered = false;
+  if (!registered) {
+    RegisterFieldComponents();
+    registered = true;
+  }
+  TDomainRegistries registries;
+  TEditComponentFactory factory;
+  standIns.Install<IEditComponents>(&factory);
+  const struct {
+    const char* name;
+    TDomainDstAbs* domain;
+  } cases[] = {
+      {"a plain text field", &texts},
+      {"a date and time", registries.FieldDomain(QStringLiteral("11"))},
+      {"a duration", registries.FieldDomain(QStringLiteral("161"))},
+      {"a month of a year", registries.FieldDomain(QStringLiteral("165"))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.domain, nullptr);
+    EditWindow edit(c.domain);
+    edit.Value()->GetDefinition()->Required = true;
+    edit.Show();
+    auto* field = edit.layout.EditComponents.FindByFieldName(QStringLiteral("name"));
+    ASSERT_NE(field, nullptr);
+    QWidget* main = field->MainControl();
+    QWidget* editor = main->focusProxy() ? main->focusProxy() : main;
+    QWidget* focusedAtMessage = editor;
+    ScriptedDialogs dialogs;
+    dialogs.Expect(QStringLiteral("<b>Nazwa</b> - brak wymaganej wartości"), TModalResult::Ok,
+                   [&](const TModalRequest&) { focusedAtMessage = QApplication::focusWidget(); });
+    edit.window->Confirm();
+    EXPECT_TRUE(dialogs.AllAnswered());
+    EXPECT_EQ(edit.window->ModalResult(), 0);
+    EXPECT_NE(focusedAtMessage, editor);
+    EXPECT_EQ(QApplication::focusWidget(), editor);
   }
 }
 

@@ -5,7 +5,10 @@
             "Terminarz > Zadania" as a tab; Enter on a task opens its window, which takes the
             keyboard at once: Escape asks before closing it, without a click into it; opened
             again, its grid of "Zasoby" adds a resource by Insert and another by "Dodaj" of its
-            row menu; "Zapisz" writes the task with the three resources, without ids
+            row menu; "Zapisz" writes the task with the three resources, without ids; Insert
+            on the tasks' grid opens a new task, whose "Zapisz" with only its name typed names
+            "Początek" in an error message, and after its "Ok" the caret stands in "Początek";
+            "Anuluj" closes the window and nothing is written
 """
 
 import os
@@ -164,6 +167,54 @@ class WindowsRoad(RowListsRoad):
                               f"without ids: {rows}")
 
 
+    def failed_save_puts_the_caret_in_the_start(self):
+        """A new task with only its name: "Zapisz" names the empty start and end, and after
+        "Ok" on the message the caret stands in "Początek", where the user types next."""
+        cell = self.first_data_cell(self.tab_grid)
+        self.s.click_node(cell)
+        self.s.key("Insert")
+        self.editor = self.s.wait_for(self.edit_window, OPEN,
+                                      'a new task\'s window with "Zapisz" after Insert')
+        name = self.focus_field(self.editor, "Nazwa")
+        self.s.type_text("Serwis klimatyzacji")
+        self.s.wait_for(lambda: self.s.text(name) == "Serwis klimatyzacji", OPEN,
+                        f'the new task\'s "Nazwa" to read "Serwis klimatyzacji" '
+                        f'(it reads {self.s.text(name)!r})')
+        start = self.field(self.editor, "Początek")
+        if start is None:
+            raise StepFailure('no editor named "Początek" in the new task\'s window')
+        inserts = len(self.s.server_log_lines('"action":"insert"'))
+        self.press(self.editor, "Zapisz", "z")
+        missing = "brak wymaganej wartości"
+        message = self.s.wait_for(lambda: self.window_with(missing), OPEN,
+                                  f'the message "... - {missing}" after "Zapisz"')
+        named = [self.s.text(n) or "" for n in self.s.walk(message)
+                 if self.s.role(n) in ("label", "text")]
+        if not any("Początek" in text for text in named):
+            raise StepFailure(f'the message does not name "Początek": {named}')
+        if self.s.has_state(start, "FOCUSED"):
+            raise StepFailure('"Początek" has the focus while the message is still up')
+        ok = self.button(message, "Ok")
+        if ok is None:
+            raise StepFailure('the message has no button "Ok"')
+        self.s.click_node(ok)
+        self.s.wait_for(lambda: self.window_with(missing) is None, OPEN,
+                        'the message to close on "Ok"')
+        self.s.wait_for(lambda: self.s.has_state(start, "FOCUSED"), OPEN,
+                        'the caret in "Początek", the first field the message names, after '
+                        '"Ok"')
+        self.s.click_node(self.button(self.editor, "Anuluj"))
+        # A question on losing what was typed is answered as a user leaving would.
+        self.s.wait_for(lambda: self.edit_window() is None or self.window_with(CLOSE_QUESTION),
+                        OPEN, 'the new task\'s window to close, or to ask, after "Anuluj"')
+        if self.edit_window() is not None:
+            self.s.click_node(self.button(self.window_with(CLOSE_QUESTION), "Tak"))
+            self.s.wait_for(lambda: self.edit_window() is None, OPEN,
+                            'the new task\'s window to close after "Tak"')
+        if len(self.s.server_log_lines('"action":"insert"')) != inserts:
+            raise StepFailure("the task left unsaved was written to the server")
+
+
 def windows(s):
     r = WindowsRoad(s)
     return [
@@ -178,6 +229,8 @@ def windows(s):
         ("Dodaj in the row menu of Zasoby adds a resource", r.row_menu_adds_a_resource),
         ("Zapisz writes the task with its new resources without ids",
          r.task_saved_with_new_resources),
+        ("a failed Zapisz of a new task puts the caret in Początek after the message",
+         r.failed_save_puts_the_caret_in_the_start),
         ("the main window closes and LOGOUT reaches the server", r.close_main_window),
     ]
 

@@ -8,7 +8,9 @@
 
 #include "foundation/libNumber.h"
 #include "ui/EditComponent.h"
+#include "ui/Panels.h"
 #include "ui/SimpleEdits.h"
+#include "ui/TabStrip.h"
 #include "ui/UITheme.h"
 
 namespace {
@@ -227,6 +229,81 @@ TEST(EditComponent, FreeingThePlacementAdapterFreesTheComponentAndItsControls) {
   delete component->GetPlaceable();
   EXPECT_TRUE(control.isNull());
   EXPECT_TRUE(label.isNull());
+}
+
+// The same component with its edit in a decorator frame, as the field components frame theirs.
+class FramedLineComponent : public LineComponent {
+public:
+  QWidget* CreateControl(int kind) override {
+    QWidget* edit = LineComponent::CreateControl(kind);
+    return kind == 0 && edit ? PNew<TGradientDecorator>(nullptr, edit) : edit;
+  }
+};
+
+// A field focused from code (the first empty field of a new row, the field a failed save names)
+// gets the caret in its editor, also when the editor stands in a frame that takes no focus
+// itself; a field on a page not shown brings its page up first.
+TEST(EditComponent, FocusingAFieldFromCodePutsTheCaretInItsEditorFramedOrNot) {
+  enum Setup { Usable, Disabled, ReadOnly, OnHiddenPage };
+  const struct {
+    const char* name;
+    bool framed;
+    Setup setup;
+    bool canFocus;  // asked before the field is focused
+  } cases[] = {
+      {"plain", false, Usable, true},
+      {"framed", true, Usable, true},
+      {"plain, disabled", false, Disabled, false},
+      {"framed, disabled", true, Disabled, false},
+      {"plain, read-only: still focused to copy from", false, ReadOnly, true},
+      {"framed, read-only: still focused to copy from", true, ReadOnly, true},
+      {"plain, on a hidden page", false, OnHiddenPage, true},
+      // Not chosen while its page is hidden, as the framed fields of the forms are not.
+      {"framed, on a hidden page", true, OnHiddenPage, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget window;
+    window.resize(500, 300);
+    TTabbedComponentDst tabs;
+    tabs.setParent(&window);
+    tabs.setGeometry(0, 0, 500, 300);
+    auto* shown = PNew<TTabPanelDst>(nullptr);
+    auto* hidden = PNew<TTabPanelDst>(nullptr);
+    tabs.AddTab(shown);
+    tabs.AddTab(hidden);
+    // Where the focus is before: an edit beside the field on the page shown.
+    auto* other = PNew<TSimpleEditDst>(nullptr);
+    other->setParent(shown);
+    other->setGeometry(10, 5, 120, 22);
+    TPEditComponent* component = c.framed
+                                     ? static_cast<TPEditComponent*>(PNew<FramedLineComponent>())
+                                     : PNew<LineComponent>();
+    std::unique_ptr<IPlaceable> placeable{component->GetPlaceable()};
+    TTabPanelDst* page = c.setup == OnHiddenPage ? hidden : shown;
+    component->TabPage = page;
+    component->SetParent(page);
+    component->SetLeft(10);
+    component->SetTop(40);
+    component->SetWidth(300);
+    component->SetVisible(true);
+    if (c.setup == Disabled) component->MainControl()->setEnabled(false);
+    if (c.setup == ReadOnly) component->SetReadOnly(true);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QCoreApplication::processEvents();
+    other->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), other);
+    QWidget* editor = c.framed
+                          ? static_cast<TGradientDecorator*>(component->MainControl())->Control()
+                          : component->MainControl();
+
+    EXPECT_EQ(placeable->CanFocus(), c.canFocus);
+    placeable->SetFocus();
+    EXPECT_EQ(QApplication::focusWidget(), c.setup == Disabled ? other : editor);
+    EXPECT_EQ(tabs.ShownPage(), page);
+    EXPECT_EQ(component->Focused(), c.setup != Disabled);
+  }
 }
 
 class Keys : public TKeyListenerAdapter {
