@@ -182,7 +182,10 @@ void TLayoutBrowse::AddDefaultComponent(TComponentLayoutList* area) {
   if (ReadOnly) manager->SetReadOnly(true);
   PlaceOptionManager(manager, nullptr);
   manager->CreateComponent(area->InnerPanel(), LookupMode, Settings);
-  TComponentLayout* component = area->AddPlaceable(manager->GetPlaceable(), 600, 180);
+  // A field's drop-down list is as tall as its rows: its grid follows the window down to one
+  // row.
+  TComponentLayout* component =
+      area->AddPlaceable(manager->GetPlaceable(), 600, LookupMode == 1 ? 0 : 180);
   component->Stretch = 1;
   area->ArrangeWithDefaultColumn();
 }
@@ -414,6 +417,17 @@ void TBasicBrowseForm::SizeForm() {
   resize(definedWidth > 0 ? definedWidth : 1157, definedHeight > 0 ? definedHeight : 500);
 }
 
+namespace {
+
+// The free area of the screen the field lies on.
+QRect AnchorScreenArea(const QRect& anchor) {
+  const QScreen* screen = QGuiApplication::screenAt(anchor.center());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+}  // namespace
+
 TModalResult TBasicBrowseForm::ShowBrowse() {
   Shown = true;
   TBrowsePanelDst* panel = BrowsePanel();
@@ -452,13 +466,12 @@ TModalResult TBasicBrowseForm::ShowBrowse() {
     setMinimumHeight(height());
     // A drop-down was placed with its height.
     if (anchored && !dropDown) {
-      const QScreen* screen = QGuiApplication::primaryScreen();
-      const int screenBottom = screen ? screen->availableGeometry().bottom() + 1 : 768;
-      int top = Anchor.bottom() + 1;
-      // Near the screen's bottom the window opens above its field when it fits there.
-      if (screenBottom - (Anchor.bottom() + 1) < Anchor.top() && height() < Anchor.top())
-        top = Anchor.top() - height();
-      move(Anchor.left(), top);
+      const QRect placed = ChooseWindowGeometry(Anchor, size(), AnchorScreenArea(Anchor));
+      if (placed.height() != height()) {
+        setMinimumHeight(placed.height());
+        resize(width(), placed.height());
+      }
+      move(placed.topLeft());
     }
   } else if (FRememberedSize.isValid()) {
     resize(FRememberedSize);
@@ -470,6 +483,16 @@ TModalResult TBasicBrowseForm::ShowBrowse() {
     return TModalResult::None;
   }
   return ShowModal();
+}
+
+QRect ChooseWindowGeometry(const QRect& anchor, QSize window, const QRect& screen) {
+  const int below = screen.bottom() - anchor.bottom();
+  const int above = anchor.top() - screen.top();
+  int top = anchor.bottom() + 1;
+  if (below < above && window.height() < above) top = anchor.top() - window.height();
+  const QRect dropped = DropDownGeometry(anchor, window, screen);
+  if (top + window.height() > screen.bottom() + 1) return dropped;
+  return QRect(dropped.left(), top, window.width(), window.height());
 }
 
 QRect DropDownGeometry(const QRect& anchor, QSize list, const QRect& screen) {
@@ -501,7 +524,9 @@ void TBasicBrowseForm::AdjustHeight() {
     height = 260;
   } else if (grid && grid->MainGrid()) {
     TGridMain* main = grid->MainGrid();
-    for (int row = 0; row < main->RowCount(); ++row) height += main->GetRowHeights(row);
+    // Every row is drawn with its grid line under it; without them the last row is cut.
+    const int line = main->ComputeDrawInfo().Vert.EffectiveLineWidth;
+    for (int row = 0; row < main->RowCount(); ++row) height += main->GetRowHeights(row) + line;
   }
   if (height <= 0) height = 26;
   if (Anchor.left() < 0) {
@@ -510,10 +535,7 @@ void TBasicBrowseForm::AdjustHeight() {
     return;
   }
   // The room below the field alone would cut a list that opens above it.
-  const QScreen* screen = QGuiApplication::screenAt(Anchor.center());
-  if (!screen) screen = QGuiApplication::primaryScreen();
-  const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-  const QRect placed = DropDownGeometry(Anchor, QSize(ListWidth, height), area);
+  const QRect placed = DropDownGeometry(Anchor, QSize(ListWidth, height), AnchorScreenArea(Anchor));
   setMinimumHeight(placed.height());
   resize(placed.size());
   move(placed.topLeft());

@@ -198,6 +198,10 @@ QString BuildGridSettingsEntry(TOptionManager* manager, QString& message);
 // co-ordinates): under the field when it fits there, else on the side with more room, its height
 // cut to that side's room; moved left as far as it must to end inside the screen.
 QRect DropDownGeometry(const QRect& anchor, QSize list, const QRect& screen);
+// Where a modal choose window of the given size opens for the field at anchor: under the field,
+// or above it when there is less room below and the window fits above. A window that would run
+// off the screen that way is placed as a drop-down list is.
+QRect ChooseWindowGeometry(const QRect& anchor, QSize window, const QRect& screen);
 
 class TBasicBrowseForm : public TFormBrowseAbs {
 public:

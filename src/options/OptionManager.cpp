@@ -697,6 +697,10 @@ void TOptionManager::OnRefreshTimer(bool fromTimer) {
     }
   } finish{this, fromTimer};
   RefreshComponent();
+  // A shown drop-down list fits the rows the search left, under or above its field.
+  if (FChoiceMode)
+    if (auto* form = dynamic_cast<TBasicBrowseForm*>(FComponent ? FComponent->window() : nullptr))
+      if (form->Shown && form->isVisible()) form->AdjustHeight();
 }
 
 bool TOptionManager::IsRefreshPending() { return FRefreshTimer && FRefreshTimer->TimerIsBusy(); }

@@ -289,7 +289,8 @@ TBuiltComponent TOptionLayoutComponents::BuildComponent(TLayoutForm* layout,
   built.Placeable = manager->GetPlaceable();
   built.OwnsPlaceable = false;
   built.PreferredWidth = 600;
-  built.PreferredHeight = 180;
+  // A field's drop-down list is as tall as its rows: its grid follows the window down to one row.
+  built.PreferredHeight = browse && browse->LookupMode == 1 ? 0 : 180;
   return built;
 }
 

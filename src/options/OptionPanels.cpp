@@ -247,7 +247,10 @@ void TOptionPanel::resizeEvent(QResizeEvent* event) {
   TOptionPanelAbs::resizeEvent(event);
   const int titleHeight = TitleHeight();
   if (FTitle) FTitle->setGeometry(0, 0, width(), titleHeight);
-  const int actionHeight = ActionPanelHeight();
+  // A field's drop-down list shows its rows alone: its hidden action panel takes no room.
+  const bool dropDown = FChoiceMode == 1;
+  const int actionHeight = dropDown ? 0 : ActionPanelHeight();
+  const int spacing = dropDown ? 0 : FSpacing;
   if (FActionPanel) FActionPanel->setGeometry(0, titleHeight, width(), actionHeight);
   const int barHeight = FButtonBar && !FButtonBar->isHidden() ? FButtonBar->height() : 0;
   if (barHeight > 0) {
@@ -258,9 +261,8 @@ void TOptionPanel::resizeEvent(QResizeEvent* event) {
   if (FBottomSeparator)
     FBottomSeparator->setGeometry(0, height() - barHeight - bottomHeight, width(), bottomHeight);
   if (!FGrid) return;
-  const int top = titleHeight + actionHeight + FSpacing;
-  const int gridHeight =
-      height() - FSpacing - actionHeight - titleHeight - bottomHeight - barHeight;
+  const int top = titleHeight + actionHeight + spacing;
+  const int gridHeight = height() - spacing - actionHeight - titleHeight - bottomHeight - barHeight;
   if ((FGrid->width() != width() || FGrid->height() != gridHeight) && width() > 0 && gridHeight > 0)
     FGrid->setGeometry(0, top, width(), gridHeight);
   else

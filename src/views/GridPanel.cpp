@@ -211,8 +211,10 @@ void TGridDst::resizeEvent(QResizeEvent* event) {
 }
 
 void TGridDst::Arrange() {
-  const int margin = Theme()->GetGridMargin();
-  int bottom = height() - FBottomMargin;
+  // A drop-down list's rows fill it: its window is exactly as tall as they are.
+  const bool dropDown = FMainGrid->DropDownListMode;
+  const int margin = dropDown ? 0 : Theme()->GetGridMargin();
+  int bottom = height() - (dropDown ? 0 : FBottomMargin);
   if (FSummary && FSummaryShown) {
     const int sumHeight = FSummary->height();
     FSummary->setGeometry(margin, height() - 2 - sumHeight, width() - 2 * margin, sumHeight);
@@ -240,6 +242,8 @@ void TGridDst::HideSummaryForGood() {
 }
 
 void TGridDst::SetupAsPopupList(int width) {
+  // Its window is as tall as its rows: no frame around them.
+  FMainGrid->setFrameShape(QFrame::NoFrame);
   FMainGrid->HeaderHidden = true;
   FMainGrid->PopupsOff = true;
   FMainGrid->DropDownListMode = true;

@@ -16,6 +16,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollBar>
 #include <memory>
 
 #include "ProgramServicesEndToEnd.h"
@@ -197,7 +198,9 @@ TEST_F(BrowseEndToEnd,
   EXPECT_EQ(dropDown->x(), screen.left()) << "wider than the screen: from its left edge";
   TGridMain* dropMain = dropDown->Manager()->GetGrid()->MainGrid();
   int rowsHeight = 0;
-  for (int row = 0; row < dropMain->RowCount(); ++row) rowsHeight += dropMain->GetRowHeights(row);
+  const int line = dropMain->ComputeDrawInfo().Vert.EffectiveLineWidth;
+  for (int row = 0; row < dropMain->RowCount(); ++row)
+    rowsHeight += dropMain->GetRowHeights(row) + line;
   ASSERT_GT(rowsHeight, 19);
   EXPECT_EQ(dropDown->height(), rowsHeight)
       << "whole above the field, not cut to the 19 pixels left under it";
@@ -231,6 +234,109 @@ TEST_F(BrowseEndToEnd,
   EXPECT_EQ(escape, 0);
   EXPECT_TRUE(dictionary->isVisible());
   dictionary->close();
+}
+
+// A choose window too tall for either side of its (tall) field is cut to the larger room; at the
+// right edge it moves left. It never runs off the screen.
+TEST_F(BrowseEndToEnd, AChooseWindowUnderAFieldStaysWholeOnTheScreen) {
+  const int rows = ServerRows(QStringLiteral("id>0"));
+  ASSERT_LE(rows, 10);
+  std::unique_ptr<TBrowseAction> action = Action(1001);
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  std::unique_ptr<TBasicBrowseForm> probe = action->CreateLookupForm(3, nullptr);
+  ASSERT_TRUE(probe);
+  const int height = std::max(probe->BrowsePanel()->TitleBarHeight() + 161 + 26 * rows, 250);
+  probe.reset();
+  // The rooms either side of the field fall 10 and 20 pixels short of the window.
+  const int field = screen.height() - 2 * height + 30;
+  ASSERT_GT(field, 0);
+  const int left = screen.left() + 50;
+  const struct {
+    const char* name;
+    QRect anchor, placed;
+  } cases[] = {
+      {"more room above: cut to it",
+       {left, screen.top() + height - 10, 200, field},
+       {left, screen.top(), 678, height - 10}},
+      {"more room below: cut to it",
+       {left, screen.top() + height - 20, 200, field},
+       {left, screen.top() + height - 20 + field, 678, height - 10}},
+      {"right edge",
+       {screen.right() - 100, screen.top() + 20, 100, 22},
+       {screen.right() + 1 - 678, screen.top() + 42, 678, height}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<TBasicBrowseForm> chooser = action->CreateLookupForm(3, nullptr);
+    ASSERT_TRUE(chooser);
+    chooser->Anchor = c.anchor;
+    dialogs.Expect(QStringLiteral("Kontrahenci"), TModalResult::Cancel, [&](const TModalRequest&) {
+      EXPECT_EQ(chooser->geometry(), c.placed);
+      EXPECT_EQ(chooser->minimumHeight(), c.placed.height());
+    });
+    chooser->ShowBrowse();
+    EXPECT_TRUE(dialogs.AllAnswered());
+  }
+}
+
+// A search narrows a shown drop-down to its rows and clearing it brings the rows back; the list
+// keeps its side of the field all the while, and its rows fill it.
+TEST_F(BrowseEndToEnd, ADropDownFitsTheRowsASearchLeavesBesideItsField) {
+  std::unique_ptr<TBrowseAction> action = Action(1001);
+  QWidget field;
+  field.resize(300, 22);
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  auto rowsHeight = [](TBasicBrowseForm* form) {
+    TGridMain* main = form->Manager()->GetGrid()->MainGrid();
+    // Each row with the grid line drawn under it.
+    const int line = main->ComputeDrawInfo().Vert.EffectiveLineWidth;
+    int height = 0;
+    for (int row = 0; row < main->RowCount(); ++row) height += main->GetRowHeights(row) + line;
+    return height;
+  };
+  const struct {
+    const char* name;
+    QRect anchor;
+    bool above;
+  } cases[] = {
+      {"under the field", {screen.left() + 20, screen.top() + 30, 300, 22}, false},
+      {"above the field", {screen.left() + 20, screen.bottom() - 25, 300, 22}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<TBasicBrowseForm> dropDown = action->CreateLookupForm(1, &field);
+    ASSERT_TRUE(dropDown);
+    dropDown->Anchor = c.anchor;
+    dropDown->ShowBrowse();
+    TOptionManager* manager = dropDown->Manager();
+    const int all = manager->GetModel()->GetGridData()->GetRowCount();
+    const int full = rowsHeight(dropDown.get());
+    auto expectBesideTheField = [&](int rows) {
+      EXPECT_EQ(manager->GetModel()->GetGridData()->GetRowCount(), rows);
+      EXPECT_EQ(dropDown->height(), rowsHeight(dropDown.get()));
+      EXPECT_EQ(dropDown->minimumHeight(), dropDown->height());
+      // The rows fill the list from its top: none is cut, no empty band shows.
+      TGridMain* main = manager->GetGrid()->MainGrid();
+      EXPECT_EQ(main->mapTo(dropDown.get(), QPoint(0, 0)).y(), 0);
+      EXPECT_EQ(main->height(), dropDown->height());
+      EXPECT_EQ(main->viewport()->height(), dropDown->height());
+      EXPECT_EQ(main->verticalScrollBar()->maximum(), 0) << "nothing to scroll to";
+      EXPECT_EQ(dropDown->x(), c.anchor.left());
+      if (c.above)
+        EXPECT_EQ(dropDown->y() + dropDown->height(), c.anchor.top());
+      else
+        EXPECT_EQ(dropDown->y(), c.anchor.bottom() + 1);
+    };
+    expectBesideTheField(all);
+    ASSERT_GT(all, 2);
+    manager->SetSearchText(QStringLiteral("Kowalski"));
+    expectBesideTheField(1);
+    EXPECT_LT(dropDown->height(), full);
+    manager->SetSearchText(QString());
+    expectBesideTheField(all);
+    EXPECT_EQ(dropDown->height(), full);
+    dropDown->close();
+  }
 }
 
 TEST_F(BrowseEndToEnd, ASeparateWindowSavesItsMovedColumnsAndTheNextOpeningReadsThemBack) {

@@ -7,7 +7,10 @@
                right click, ask before deleting and "Nie" keeps the row
   invoice      "Sprzedaż > Faktury sprzedaży"; an invoice is edited and saved; Ok on "Faktura
                została zatwierdzona."; the program keeps running (closing after the save is
-               not checked yet)
+               not checked yet); text typed over "Kontrahent" narrows the list under the field
+               to the contractors it names, the list as tall as their rows and right under the
+               field, shrinking and growing back as the text changes; Enter takes the contractor
+               the invoice had
   logout       a click on the demo company in the open list of "Firma" picks it; the main
                window closes and the server hears LOGOUT; the program ends cleanly
 """
@@ -584,6 +587,61 @@ class Road:
         self.editor = self.s.wait_for(self.edit_window, OPEN,
                                       'the invoice\'s edit window after a double click')
 
+    def contractors_listed(self, typed, names):
+        """Types over "Kontrahent": the list under it shows exactly the named contractors, as
+        tall as their rows, right under the field's frame and at its left edge."""
+        field = self.field(self.editor, "Kontrahent")
+        if field is None:
+            raise StepFailure('the invoice\'s window has no field "Kontrahent"')
+        self.s.key("ctrl+a")
+        self.s.type_text(typed)
+
+        def listed():
+            # The list is a window of its own; the invoices' grid shows the names too.
+            for window in self.s.windows():
+                if window in (self.main, self.editor):
+                    continue
+                grids = self.grids(window)
+                rows = self.rows(grids[0])[0] if grids else []
+                if len(rows) != len(names) or \
+                        not all(any(name in row.values() for row in rows) for name in names):
+                    continue
+                return window, grids[0]
+            return None
+
+        listing, grid = self.s.wait_for(listed, OPEN, f'the list under "Kontrahent" to show '
+                                        f'just {", ".join(names)} after {typed!r} was typed')
+        fx, fy, fw, fh = self.s.extents(field.get_parent())
+
+        def fitted():
+            # The rows fill the list between their grid lines: the first row one line below its
+            # top, the last one line above its bottom.
+            cells = [self.s.extents(cell) for cell in self.s.find_all(grid, role="table cell")
+                     if self.s.name(cell) in names]
+            if len(cells) != len(names):
+                return False
+            x, y, w, h = self.s.extents(listing)
+            first = min(cell[1] for cell in cells)
+            last = max(cell[1] + cell[3] for cell in cells)
+            return x == fx and y == fy + fh and first == y + 1 and last + 1 == y + h
+
+        self.s.wait_for(fitted, OPEN,
+                        f'the list of {len(names)} rows right under "Kontrahent" at {fx},'
+                        f"{fy + fh} and as tall as its rows")
+        return field
+
+    def typing_narrows_the_contractors(self):
+        # The invoice's own contractor, and the other company of its legal form.
+        own, other = "Zielarnia Pod Lipą Sp. z o.o.", "Pub O'Brien Sp. z o.o."
+        self.focus_field(self.editor, "Kontrahent")
+        self.contractors_listed("Sp. z", [own, other])
+        self.contractors_listed("Kowal", ["Kowalski i Synowie s.c."])
+        self.contractors_listed("Sp. z", [own, other])
+        field = self.contractors_listed("Zielarnia", [own])
+        self.s.key("Return")
+        self.s.wait_for(lambda: self.s.text(field) == own and len(self.s.windows()) == 2, OPEN,
+                        f'"Kontrahent" to read {own!r} again and its list to close after Enter')
+
     def invoice_saved(self):
         notes = self.focus_field(self.editor, "Uwagi")
         self.s.key("ctrl+End")
@@ -670,6 +728,8 @@ def invoice(s):
         ("a double click on an invoice opens its edit window", r.invoice_opens),
         ("the invoice's window lies inside the screen with Zapisz and Anuluj",
          r.edit_window_fits, lambda: None),
+        ("typing over Kontrahent narrows its list to the rows named, the list as tall as they "
+         "are under the field; Enter takes the contractor back", r.typing_narrows_the_contractors),
         ("the edited invoice is saved and committed", r.invoice_saved),
         ("Ok on the message closes it", r.message_answered),
         ("the program is still running", r.still_running),

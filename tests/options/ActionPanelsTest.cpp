@@ -314,7 +314,7 @@ TEST_F(OptionPanels, KindsAndChoiceModesStackTitleActionsGridAndBar) {
       {"kind 1: no title, a 44 pixel action panel", 1, 0, 0, 44, 0},
       {"kind 2: the 26 pixel title over a 32 pixel action panel", 2, 0, 26, 32, 0},
       {"kind 5: no title", 5, 0, 0, 32, 0},
-      {"drop-down list (mode 1): the grid only", 1, 1, 0, 0, 0},
+      {"drop-down list (mode 1): the grid only, from the top", 1, 1, 0, 0, 0},
       {"drop-down list (mode 2): the grid only", 1, 2, 0, 0, 0},
       {"choice window (mode 4): the 41 pixel bar under the grid", 1, 4, 0, 44, 41},
   };
@@ -329,9 +329,11 @@ TEST_F(OptionPanels, KindsAndChoiceModesStackTitleActionsGridAndBar) {
     EXPECT_EQ(panel->ActionPanelHeight(), c.actionHeight);
     EXPECT_EQ(panel->GetActionPanel()->isHidden(), c.mode == 1 || c.mode == 2);
     EXPECT_EQ(panel->GetActionPanel()->geometry(), QRect(0, c.titleHeight, 800, c.actionHeight));
+    // A field's drop-down list is as tall as its rows: its grid fills it from the top.
+    const int spacing = c.mode == 1 ? 0 : 4;
     EXPECT_EQ(panel->Grid()->geometry(),
-              QRect(0, c.titleHeight + c.actionHeight + 4, 800,
-                    400 - 4 - c.titleHeight - c.actionHeight - c.barHeight));
+              QRect(0, c.titleHeight + c.actionHeight + spacing, 800,
+                    400 - spacing - c.titleHeight - c.actionHeight - c.barHeight));
     EXPECT_EQ(!panel->ButtonBar()->isHidden(), c.barHeight > 0);
     EXPECT_EQ(panel->Grid()->MainGrid()->SelectColumnShown, true);
     if (c.barHeight > 0) {

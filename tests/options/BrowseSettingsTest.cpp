@@ -549,3 +549,35 @@ TEST(BrowseWindow, ADropDownOpensWhereItFitsAndStaysWholeOnTheScreen) {
     EXPECT_TRUE(c.screen.contains(placed));
   }
 }
+
+// A modal choose window opens under its field, or above it when the room below is the smaller and
+// the window fits above, even where it would fit below too. One that fits neither way is cut to
+// the larger room instead of running off the screen, and it never passes the right edge.
+TEST(BrowseWindow, AChooseWindowKeepsItsSideWhereItFitsAndStaysWholeOnTheScreen) {
+  const QRect laptop(0, 0, 1366, 728);
+  const QRect small(0, 0, 800, 480);
+  const QRect tall(0, 0, 1920, 1040);
+  const QRect right(1366, 0, 1920, 1040);
+  const QSize window(678, 380);
+  const struct {
+    const char* name;
+    QRect screen, anchor;
+    QRect placed;
+  } cases[] = {
+      {"top: under the field", laptop, {100, 40, 200, 22}, {100, 62, 678, 380}},
+      {"more room below: under", laptop, {100, 300, 200, 22}, {100, 322, 678, 380}},
+      {"less room below: above", laptop, {100, 500, 200, 22}, {100, 120, 678, 380}},
+      {"fits both ways, less below: above", tall, {100, 520, 200, 22}, {100, 140, 678, 380}},
+      {"fits neither, more below", small, {100, 150, 200, 22}, {100, 172, 678, 308}},
+      {"fits neither, more above", small, {100, 300, 200, 22}, {100, 0, 678, 300}},
+      {"as tall as the room above", laptop, {100, 380, 200, 22}, {100, 0, 678, 380}},
+      {"right edge", laptop, {1000, 40, 200, 22}, {688, 62, 678, 380}},
+      {"second screen, bottom", right, {1400, 900, 200, 22}, {1400, 520, 678, 380}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QRect placed = ChooseWindowGeometry(c.anchor, window, c.screen);
+    EXPECT_EQ(placed, c.placed);
+    EXPECT_TRUE(c.screen.contains(placed));
+  }
+}
