@@ -1,5 +1,7 @@
 #include "forms/SelectEdits.h"
 
+#include <utility>
+
 #include "datamodel/AccessRight.h"
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/DataDefinition.h"
@@ -98,6 +100,8 @@ QWidget* TSelectEditDst::CreateControl(int kind) {
     edit->AddKeyListener(FKeys.get());
     QObject::connect(edit, &QLineEdit::textChanged, edit,
                      [this] { GuardEventHandler([this] { EditChange(); }); });
+    QObject::connect(edit, &QLineEdit::textEdited, edit,
+                     [this] { GuardEventHandler([this] { EditEdited(); }); });
     edit->OnButtonClick = [this](TPObject*) { GuardEventHandler([this] { SelectClick(); }); };
   } else {
     FPreviousEdit = edit;
@@ -329,11 +333,17 @@ void TSelectEditDst::EditKeyUp(Word key, TShiftState) {
   const bool opening = key == VK_RETURN || ((key == VK_UP || key == VK_DOWN) && FArrowsOpen);
   const bool searchable = text.size() >= 2 && AllowsTypeAheadSearch(ReferencedOptionId());
   if (mode == 1) {
-    if (IsQuietKey(key)) return;
+    const bool edited = std::exchange(FEditedSinceKeyUp, false);
+    if (IsQuietKey(key)) {
+      if (edited) RefilterShownList();
+      return;
+    }
     if (searchable && key != VK_RETURN && key != VK_UP && key != VK_DOWN)
       OpenSearch();
     else if (opening)
       OpenChoice();
+    else if (edited)
+      RefilterShownList();
   } else if (mode == 4) {
     if (IsQuietKey(key)) return;
     if (key == VK_RETURN || key == VK_UP || key == VK_DOWN)
@@ -346,6 +356,27 @@ void TSelectEditDst::EditKeyUp(Word key, TShiftState) {
     else
       OpenChoice();
   }
+}
+
+void TSelectEditDst::EditEdited() {
+  FEditedSinceKeyUp = true;
+  // A cut or paste by the mouse has no key-up to wait for.
+  if (FKeyDownCode == 0 && GetChoiceMode() == 1) {
+    FEditedSinceKeyUp = false;
+    RefilterShownList();
+  }
+}
+
+void TSelectEditDst::RefilterShownList() {
+  if (!FDropDownWindow || !FDropDownWindow->IsShown() || !FEdit) return;
+  const QString text = FEdit->text();
+  if (text.size() >= 2 && AllowsTypeAheadSearch(ReferencedOptionId())) {
+    OpenSearch();
+    return;
+  }
+  // Too short a text searches for nothing: the list shows all its rows again rather than the
+  // matches of a text the field no longer holds.
+  if (!KeepSearchText) FDropDownWindow->SetSearchText(QString());
 }
 
 void TSelectEditDst::SelectClick() {

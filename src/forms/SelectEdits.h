@@ -135,6 +135,11 @@ public:
   virtual bool RunChoice(ILookupWindow* window, bool bySearch);
   virtual void AfterRowSelected() {}
   void SelectClick();
+  // The user changed the edit's text (typed, deleted, cut, pasted).
+  void EditEdited();
+  // A shown drop-down follows the edit's text as typing does: searched from two characters on,
+  // whole below that.
+  void RefilterShownList();
 
   // --- the edit component -----------------------------------------------------------------------
   QWidget* CreateControl(int kind) override;
@@ -195,6 +200,7 @@ private:
   TTableRowDstAbs* FPreviousRow = nullptr;
   bool FPreviousLooked = false;
   Word FKeyDownCode = 0;
+  bool FEditedSinceKeyUp = false;
   bool FSpecial = false;
   bool FSpecialKnown = false;
   bool FSkipNextClick = false;

@@ -12,6 +12,7 @@
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <functional>
 #include <memory>
 
 #include "ProgramServicesEndToEnd.h"
@@ -296,6 +297,95 @@ TEST_F(LookupEndToEnd, TheDropDownListsTheContractorsNameAndIsDrivenByTheFieldsA
   EXPECT_EQ(lookup->Edit()->text(),
             listed.at(1)->GetValueByName(QStringLiteral("name"))->GetString())
       << "the choice shows at once";
+  window.hide();
+}
+
+// Every change of the field's text, not only a typed letter, makes a shown drop-down follow it:
+// from two characters on it lists their matches, below that all its rows, and it stays as tall
+// as its rows. Left alone, the list kept the matches of the longer text.
+TEST_F(LookupEndToEnd, AShownDropDownFollowsTheFieldsTextWhateverChangedIt) {
+  TDataEditManager* record = NewInvoice();
+  ASSERT_NE(record, nullptr);
+  QWidget window;
+  TSelectEditDst* lookup = PlaceContractorLookup(record, window);
+  ASSERT_NE(lookup, nullptr);
+  QStringList names;
+  std::unique_ptr<TTableDst> contractors =
+      TTableFactory::CreateTableWhere(QStringLiteral("id>0"), false, Contractors);
+  for (int i = 0; i < static_cast<int>(contractors->Count()); ++i)
+    names << contractors->GetRowByIndex(i)->GetValueByName(QStringLiteral("name"))->GetString();
+  auto matching = [&](const QString& text) {
+    int count = 0;
+    for (const QString& name : names) count += name.contains(text, Qt::CaseInsensitive) ? 1 : 0;
+    return count;
+  };
+  auto press = [&](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent down(QEvent::KeyPress, key, modifiers);
+    QCoreApplication::sendEvent(lookup->Edit(), &down);
+    QKeyEvent up(QEvent::KeyRelease, key, modifiers);
+    QCoreApplication::sendEvent(lookup->Edit(), &up);
+    QCoreApplication::processEvents();
+  };
+  const struct {
+    const char* name;
+    std::function<void()> edit;
+    QString text, search;
+  } cases[] = {
+      {"Backspace", [&] { press(Qt::Key_Backspace); }, "ow", "ow"},
+      {"Delete before the last letter",
+       [&] {
+         press(Qt::Key_Left);
+         press(Qt::Key_Delete);
+       },
+       "ow", "ow"},
+      {"Backspace down to one letter",
+       [&] {
+         press(Qt::Key_Backspace);
+         press(Qt::Key_Backspace);
+       },
+       "o", ""},
+      {"Ctrl+X of the whole text",
+       [&] {
+         press(Qt::Key_A, Qt::ControlModifier);
+         press(Qt::Key_X, Qt::ControlModifier);
+       },
+       "", ""},
+      {"Cut from the field's menu",
+       [&] {
+         lookup->Edit()->selectAll();
+         lookup->Edit()->cut();
+         QCoreApplication::processEvents();
+       },
+       "", ""},
+      {"a letter typed over the whole text",
+       [&] {
+         press(Qt::Key_A, Qt::ControlModifier);
+         Type(lookup->Edit(), QStringLiteral("l"));
+       },
+       "l", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    lookup->Edit()->clear();
+    Type(lookup->Edit(), QStringLiteral("owa"));
+    QList<TBasicBrowseForm*> shown = ShownBrowses();
+    ASSERT_EQ(shown.size(), 1);
+    TBasicBrowseForm* dropDown = shown.first();
+    ASSERT_EQ(Rows(dropDown).size(), matching(QStringLiteral("owa")));
+    ASSERT_LT(matching(QStringLiteral("owa")), matching(QStringLiteral("ow")));
+    c.edit();
+    EXPECT_EQ(lookup->Edit()->text(), c.text);
+    EXPECT_EQ(ShownBrowses(), QList<TBasicBrowseForm*>{dropDown}) << "the list stays open";
+    EXPECT_EQ(dropDown->Manager()->GetSearchText(), c.search);
+    EXPECT_EQ(Rows(dropDown).size(), matching(c.search));
+    TGridMain* grid = dropDown->Manager()->GetGrid()->MainGrid();
+    const int line = grid->ComputeDrawInfo().Vert.EffectiveLineWidth;
+    int rowsHeight = 0;
+    for (int row = 0; row < grid->RowCount(); ++row) rowsHeight += grid->GetRowHeights(row) + line;
+    EXPECT_EQ(dropDown->height(), rowsHeight) << "as tall as the rows it lists now";
+    EXPECT_TRUE(lookup->Edit()->hasFocus());
+    dropDown->hide();
+  }
   window.hide();
 }
 

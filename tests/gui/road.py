@@ -9,8 +9,8 @@
                została zatwierdzona."; the program keeps running (closing after the save is
                not checked yet); text typed over "Kontrahent" narrows the list under the field
                to the contractors it names, the list as tall as their rows and right under the
-               field, shrinking and growing back as the text changes; Enter takes the contractor
-               the invoice had
+               field, shrinking and growing back as the text changes (by a typed letter or by
+               Backspace); Enter takes the contractor the invoice had
   logout       a click on the demo company in the open list of "Firma" picks it; the main
                window closes and the server hears LOGOUT; the program ends cleanly
 """
@@ -587,14 +587,20 @@ class Road:
         self.editor = self.s.wait_for(self.edit_window, OPEN,
                                       'the invoice\'s edit window after a double click')
 
-    def contractors_listed(self, typed, names):
-        """Types over "Kontrahent": the list under it shows exactly the named contractors, as
-        tall as their rows, right under the field's frame and at its left edge."""
+    def contractors_listed(self, typed, names, key=None):
+        """Types over "Kontrahent" (or presses the key in it): the list under it shows exactly
+        the named contractors, as tall as their rows, right under the field's frame and at its
+        left edge."""
         field = self.field(self.editor, "Kontrahent")
         if field is None:
             raise StepFailure('the invoice\'s window has no field "Kontrahent"')
-        self.s.key("ctrl+a")
-        self.s.type_text(typed)
+        if key is None:
+            self.s.key("ctrl+a")
+            self.s.type_text(typed)
+        else:
+            self.s.key(key)
+            self.s.wait_for(lambda: self.s.text(field) == typed, OPEN,
+                            f'"Kontrahent" to read {typed!r} after {key}')
 
         def listed():
             # The list is a window of its own; the invoices' grid shows the names too.
@@ -609,8 +615,9 @@ class Road:
                 return window, grids[0]
             return None
 
+        done = f"{key} left {typed!r}" if key else f"{typed!r} was typed"
         listing, grid = self.s.wait_for(listed, OPEN, f'the list under "Kontrahent" to show '
-                                        f'just {", ".join(names)} after {typed!r} was typed')
+                                        f'just {", ".join(names)} after {done}')
         fx, fy, fw, fh = self.s.extents(field.get_parent())
 
         def fitted():
@@ -637,6 +644,10 @@ class Road:
         self.contractors_listed("Sp. z", [own, other])
         self.contractors_listed("Kowal", ["Kowalski i Synowie s.c."])
         self.contractors_listed("Sp. z", [own, other])
+        # Backspace widens the list again, as a typed letter narrows it.
+        self.contractors_listed("ski i", ["Kowalski i Synowie s.c."])
+        self.contractors_listed("ski ", ["Kowalski i Synowie s.c.", "Zakład Ślusarski „Żuraw”"],
+                                key="BackSpace")
         field = self.contractors_listed("Zielarnia", [own])
         self.s.key("Return")
         self.s.wait_for(lambda: self.s.text(field) == own and len(self.s.windows()) == 2, OPEN,
