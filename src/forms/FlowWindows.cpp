@@ -13,11 +13,14 @@
 #include "datamodel/AccessRight.h"
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/DataModelServices.h"
+#include "datamodel/DefinitionTables.h"
+#include "datamodel/LayoutTablesForms.h"
 #include "datamodel/ValueListeners.h"
 #include "editing/EditBuffer.h"
 #include "forms/ActionButtons.h"
 #include "forms/LayoutEdit.h"
 #include "forms/SelectEdits.h"
+#include "foundation/JsonParser.h"
 #include "foundation/libGlobalType.h"
 #include "foundation/libMessages.h"
 #include "platformwidgets/PEventLoop.h"
@@ -302,11 +305,44 @@ TWorkerInfoPanel::~TWorkerInfoPanel() {
   FLayout.reset();
 }
 
+// The strip is narrower than a caption beside its figure: the captions stand above, as placed
+// fields of a form have them, and each figure takes the strip's width.
+void TWorkerInfoPanel::BuildForm() {
+  FForm = PMake<TSysFormEditDst>();
+  TJsonParser::Parse(QStringLiteral(R"({"name":"Urlop"})"), FForm.get());
+  const auto members = [](TJsonValue* row, const QString& key) {
+    auto* list = PNew<TJsonValue>();
+    list->SetKey(key);
+    list->SetKind(TJsonKind::jkArray);
+    row->AddChild(list);
+    return list;
+  };
+  auto* sheet = PNew<TTabsheetLayoutData>();
+  sheet->SetKey(QStringLiteral("1"));
+  sheet->Name = QStringLiteral("leave");
+  members(FForm.get(), QStringLiteral("tabsheets"))->AddChild(sheet);
+  auto* column = PNew<TColumnsLayoutData>();
+  column->SetKey(QStringLiteral("1"));
+  column->Stretch = 1;
+  members(sheet, QStringLiteral("layout_columns"))->AddChild(column);
+  TJsonValue* components = members(sheet, QStringLiteral("components"));
+  for (int i = 0; i < FDefinitions->Count(); ++i) {
+    auto* row = PNew<TComponentLayoutData>();
+    row->SetKey(QString::number(i + 1));
+    row->WindowComponent = TWindowComponentKind::wcField;
+    row->Name = FDefinitions->GetDefinition(i)->Name;
+    row->X = 1;
+    row->Y = i + 1;
+    components->AddChild(row);
+  }
+}
+
 void TWorkerInfoPanel::BuildLayout() {
   FDefinitions = std::make_unique<TDataDefinitionList>();
   AddDefinition(FDefinitions.get(), "leave_to_use", "Wymiar urlopu", "8");
   AddDefinition(FDefinitions.get(), "leave_used", "Wykorzystano urlopu", "8");
   AddDefinition(FDefinitions.get(), "leave_left", "Pozostało urlopu", "8");
+  BuildForm();
   FBuffer = PMake<TDataEditManager>();
   FBuffer->ReadOnly = true;
   FBuffer->Definitions = FDefinitions.get();
@@ -314,6 +350,7 @@ void TWorkerInfoPanel::BuildLayout() {
   FLayout = std::make_unique<TLayoutEdit>();
   FLayout->ReadOnly = true;
   FLayout->SetDataEditManager(FBuffer.get());
+  FLayout->SetEditForm(FForm.get());
   FLayout->HostPanel = this;
   FLayout->SetAvailableSize(150, ScreenSize().height() - 250);
   FLayout->Build();

@@ -21,6 +21,7 @@ class TDataDefinition;
 class TDataEditManager;
 class TLayoutEdit;
 class TSelectEditDst;
+class TSysFormEditDst;
 class TFlowRangeDataEdit;
 class TChildGridListener;
 class TDataValueChangeListenerAbs;
@@ -69,8 +70,11 @@ protected:
   void resizeEvent(QResizeEvent* event) override;
 
 private:
+  void BuildForm();
   qint64 Figure(const char* name);
   void SetFigure(const char* name, qint64 value);
+  // Outlives the buffer and the layout that follow it.
+  std::unique_ptr<TSysFormEditDst> FForm;
   std::unique_ptr<TDataDefinitionList> FDefinitions;
   std::unique_ptr<TDataEditManager> FBuffer;
   std::unique_ptr<TLayoutEdit> FLayout;

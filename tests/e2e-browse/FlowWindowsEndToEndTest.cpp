@@ -9,6 +9,8 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QStyle>
 #include <cmath>
 
 #include "ProgramServicesEndToEnd.h"
@@ -368,8 +370,8 @@ TEST_F(FlowWindowsEndToEnd, TheWorkerLookupFillsItsPlaceOnTheTitleBarWithoutItsC
 }
 
 // The leave figures keep to their strip at the right of the month however the window is sized:
-// the layout fills the panel, the captions share one column of the widest caption in bold and
-// each value's field ends at the area's inset from the panel's edge.
+// the layout fills the panel, each caption stands above its figure and each figure's field
+// spans the area between the insets, room for its text whole.
 TEST_F(FlowWindowsEndToEnd, TheLeaveFiguresFollowTheirPanelAsTheWindowIsResized) {
   SignInTo(QStringLiteral("1010913"));
   auto window = TMonthWorkerEdit::CreateForMonth(nullptr, false, 4, PlanDay());
@@ -385,8 +387,6 @@ TEST_F(FlowWindowsEndToEnd, TheLeaveFiguresFollowTheirPanelAsTheWindowIsResized)
   for (TPObject* made : info->GetBuffer()->GetComponents())
     if (auto* field = dynamic_cast<TEditComponentAbs*>(made)) fields.append(field);
   ASSERT_EQ(fields.size(), 3);
-  int column = 0;
-  for (TEditComponentAbs* field : fields) column = std::max(column, field->GetBoldCaptionWidth());
   const QSize made = window->size();
   const struct {
     const char* name;
@@ -409,14 +409,28 @@ TEST_F(FlowWindowsEndToEnd, TheLeaveFiguresFollowTheirPanelAsTheWindowIsResized)
       const QRect value(field->MainControl()->mapTo(info, QPoint(0, 0)),
                         field->MainControl()->size());
       EXPECT_EQ(caption.left(), 10 + 2);
-      EXPECT_EQ(caption.width(), column);
-      EXPECT_EQ(value.left(), 10 + column + 7);
-      EXPECT_EQ(value.right() + 1, 180 - 10);
+      EXPECT_LE(caption.right() + 1, 180 - 10);
+      EXPECT_EQ(value.left(), 10);
+      EXPECT_EQ(value.width(), 180 - 2 * 10);
+      EXPECT_EQ(value.top(), caption.bottom() + 1 + 3);
       EXPECT_GT(caption.top(), top);
       top = value.bottom();
+      const auto* edit = qobject_cast<const QLineEdit*>(field->MainControl());
+      if (!edit) edit = field->MainControl()->findChild<QLineEdit*>();
+      ASSERT_NE(edit, nullptr) << field->MainControl()->metaObject()->className();
+      EXPECT_FALSE(edit->text().isEmpty());
+      QRect box = edit->rect().marginsRemoved(edit->contentsMargins());
+      box = box.marginsRemoved(edit->textMargins());
+      const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+      // The frame each side and the two pixels the edit keeps beside its text.
+      EXPECT_GE(box.width() - 2 * frame - 4, edit->fontMetrics().horizontalAdvance(edit->text()))
+          << edit->text().toStdString();
     }
+    // Inside the strip every figure shows whole; the window's own edits are left out, the
+    // worker's name being the title bar's business.
+    const QStringList strip = CheckLayout(info);
+    EXPECT_TRUE(strip.isEmpty()) << strip.join(QLatin1Char('\n')).toStdString();
     TLayoutCheckOptions options;
-    // The worker's name is the title bar's business, not the figures'.
     options.EditTexts = false;
     const QStringList faults = CheckLayout(window.get(), options);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();

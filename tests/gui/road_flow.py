@@ -17,7 +17,7 @@
         the literal of a where text (its quotes doubled once); "Terminarz > Miesiąc
         pracownika" opened by keys shows March, Tab from its month reaches "Aktualny
         pracownik", whose list chosen by Return, Down and Return loads Tomasz Zając's month and
-        his leave, 20 days, 3 used and 17 left, read in the strip at the window's right; the
+        his leave, 20 days, 3 used and 17 left, read under their captions in the strip at the window's right; the
         editor, whole beside "pracownika", clicked and "Lis" typed with Return loads Ewa Lis's
         month, and "Zamknij" closes it with the program still running; "Wykonaj > Edycja budżetu" of the
         row menu of "Terminarz > Budżety zadań" opens the budget of "Montaż", its team's line
@@ -64,6 +64,8 @@ TYPED_SENT = '"worker_id":8589934606103'
 # month's right.
 LEAVE = (("Wymiar urlopu", "20"), ("Wykorzystano urlopu", "3"), ("Pozostało urlopu", "17"))
 LEAVE_WIDTH = 180
+# An edit's frame and the pixels it keeps beside its text, both sides.
+LEAVE_TEXT_ROOM = 8
 BUDGET_TITLE = "Edycja budżetu"
 # The budget of "Montaż", the first prototype: the team's line and the workers'.
 BUDGET_TEAM = "Zespół: Montaż"
@@ -522,7 +524,7 @@ class FlowRoad(RowListsRoad):
         wx, wy, ww, wh = self.s.extents(self.month)
         strip = (wx + ww - LEAVE_WIDTH, wy, wx + ww, wy + wh)
         below = wy
-        for caption, _ in LEAVE:
+        for caption, value in LEAVE:
             field = self.s.find(self.month, name=caption, role="text")
             label = self.s.find(self.month, name=caption, role="label")
             if label is None:
@@ -532,14 +534,29 @@ class FlowRoad(RowListsRoad):
                 if x < strip[0] or y < strip[1] or x + w > strip[2] or y + h > strip[3]:
                     raise StepFailure(f'the {what} "{caption}" at {x},{y} size {w} x {h} is not '
                                       f"in the strip {strip} at the window's right")
-            lx, ly, lw, _ = self.s.extents(label)
-            fx, fy, _, fh = self.s.extents(field)
-            if lx + lw > fx:
-                raise StepFailure(f'the caption "{caption}" ends at {lx + lw}, over its field '
-                                  f"at {fx}")
+            lx, ly, lw, lh = self.s.extents(label)
+            fx, fy, fw, fh = self.s.extents(field)
+            # The caption stands above its field, over the field's columns.
+            if ly + lh > fy or lx >= fx + fw or lx + lw <= fx:
+                raise StepFailure(f'the caption "{caption}" at {lx},{ly} size {lw} x {lh} does '
+                                  f"not stand above its field at {fx},{fy} size {fw} x {fh}")
             if ly < below:
                 raise StepFailure(f'"{caption}" at {ly} is not below the field above it')
             below = fy + fh
+            shown = self.text_width(field)
+            if not shown or fw < shown + LEAVE_TEXT_ROOM:
+                raise StepFailure(f'the field "{caption}" is {fw} px wide, too narrow for its '
+                                  f"{value!r} of {shown} px")
+
+    def text_width(self, node):
+        """The width the edit's text takes, as the program tells it; 0 when it tells none."""
+        try:
+            count = self.s.Atspi.Text.get_character_count(node)
+            rect = self.s.Atspi.Text.get_range_extents(node, 0, count,
+                                                       self.s.Atspi.CoordType.SCREEN)
+            return rect.width
+        except Exception:
+            return 0
 
     def worker_typed_after_a_click(self):
         lookup = self.s.find(self.month, name=LOOKUP, role="text")
@@ -655,7 +672,7 @@ def flow(s):
         ("Zapisz sends the sheet's remarks as literals and closes it", r.sheet_saved),
         ("Terminarz > Miesiąc pracownika opens the worker's month by keys", r.open_worker_month),
         ("a worker chosen by keys in Aktualny pracownik loads his month", r.worker_chosen_by_keys),
-        ("his leave reads 20, 3 and 17 in the strip at the month's right",
+        ("his leave reads 20, 3 and 17 under its captions in the strip at the month's right",
          r.leave_beside_the_month),
         ("a worker typed into Aktualny pracownik after a click loads her month",
          r.worker_typed_after_a_click),
