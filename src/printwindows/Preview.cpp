@@ -3,6 +3,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 #include <QtGui/QRegularExpressionValidator>
 #include <QtGui/QScreen>
 #include <QtGui/QWheelEvent>
@@ -264,7 +265,8 @@ QImage TPreview::Picture(TPicture picture, int side, bool enabled) {
   image.fill(Qt::transparent);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
-  const QColor colour = enabled ? QColor(0x2F, 0x4F, 0x7F) : QColor(0xA0, 0xA0, 0xA0);
+  // Drawn as the toolbar writes, in white on its dark gradient.
+  const QColor colour(Qt::white);
   const qreal s = side;
   painter.setPen(QPen(colour, std::max(1.5, s / 14), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   painter.setBrush(Qt::NoBrush);
@@ -279,12 +281,17 @@ QImage TPreview::Picture(TPicture picture, int side, bool enabled) {
       painter.drawPolyline(QPolygonF({at(0.38, 0.62), at(0.5, 0.74), at(0.62, 0.62)}));
       break;
     case pPrint:  // a printer with a sheet in and a sheet out
+    {
       painter.drawRect(box(0.3, 0.12, 0.4, 0.22));
-      painter.setBrush(colour.lighter(185));
-      painter.drawRoundedRect(box(0.12, 0.34, 0.76, 0.34), s / 16, s / 16);
-      painter.setBrush(Qt::white);
-      painter.drawRect(box(0.3, 0.56, 0.4, 0.3));
+      // The sheet coming out stands in front of the body: the body is drawn around it.
+      QPainterPath body;
+      body.addRoundedRect(box(0.12, 0.34, 0.76, 0.34), s / 16, s / 16);
+      QPainterPath sheet;
+      sheet.addRect(box(0.3, 0.56, 0.4, 0.3));
+      painter.drawPath(body.subtracted(sheet));
+      painter.drawPath(sheet);
       break;
+    }
     case pMail:  // an envelope
       painter.drawRect(box(0.12, 0.24, 0.76, 0.52));
       painter.drawPolyline(QPolygonF({at(0.12, 0.24), at(0.5, 0.54), at(0.88, 0.24)}));
@@ -298,7 +305,15 @@ QImage TPreview::Picture(TPicture picture, int side, bool enabled) {
       break;
     }
   }
-  return image;
+  painter.end();
+  if (enabled) return image;
+  // A disabled one fades into the toolbar as a whole, its strokes' overlaps too.
+  QImage faded(side, side, QImage::Format_ARGB32_Premultiplied);
+  faded.fill(Qt::transparent);
+  QPainter fading(&faded);
+  fading.setOpacity(0.4);
+  fading.drawImage(0, 0, image);
+  return faded;
 }
 
 TPSpeedButton* TPreview::Button(int index) const {

@@ -529,6 +529,19 @@ TEST_F(PrintReportWindowsTest, ThePreviewsPicturesLieWholeAndCentredOnTheirButto
     for (const QImage& other : shown) EXPECT_NE(image, other) << "two buttons share a picture";
     shown.append(image);
   }
+  // Seen on the toolbar's dark gradient: drawn in white, and faded on a disabled button.
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    auto strongest = [](const QImage& image) {
+      QColor found(0, 0, 0, 0);
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+          if (image.pixelColor(x, y).alpha() > found.alpha()) found = image.pixelColor(x, y);
+      return found;
+    };
+    EXPECT_EQ(strongest(TPreview::Picture(TPreview::TPicture(i), 26)), QColor(Qt::white));
+    EXPECT_LT(strongest(TPreview::Picture(TPreview::TPicture(i), 26, false)).alpha(), 128);
+  }
   // The page arrows are each other's mirror image, the whole of both drawn.
   const QRect previous = PaintedBox(shown[3]);
   const QRect next = PaintedBox(shown[4]);
