@@ -26,6 +26,7 @@
 #include "foundation/libString.h"
 #include "options/OptionManagerList.h"
 #include "platformwidgets/PKeys.h"
+#include "platformwidgets/PPopups.h"
 #include "ui/IVelmora.h"
 #include "ui/Panels.h"
 #include "views/GridMain.h"
@@ -417,17 +418,6 @@ void TBasicBrowseForm::SizeForm() {
   resize(definedWidth > 0 ? definedWidth : 1157, definedHeight > 0 ? definedHeight : 500);
 }
 
-namespace {
-
-// The free area of the screen the field lies on.
-QRect AnchorScreenArea(const QRect& anchor) {
-  const QScreen* screen = QGuiApplication::screenAt(anchor.center());
-  if (!screen) screen = QGuiApplication::primaryScreen();
-  return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-}
-
-}  // namespace
-
 TModalResult TBasicBrowseForm::ShowBrowse() {
   Shown = true;
   TBrowsePanelDst* panel = BrowsePanel();
@@ -466,7 +456,7 @@ TModalResult TBasicBrowseForm::ShowBrowse() {
     setMinimumHeight(height());
     // A drop-down was placed with its height.
     if (anchored && !dropDown) {
-      const QRect placed = ChooseWindowGeometry(Anchor, size(), AnchorScreenArea(Anchor));
+      const QRect placed = ChooseWindowGeometry(Anchor, size(), WorkAreaAt(Anchor.center()));
       if (placed.height() != height()) {
         setMinimumHeight(placed.height());
         resize(width(), placed.height());
@@ -535,7 +525,8 @@ void TBasicBrowseForm::AdjustHeight() {
     return;
   }
   // The room below the field alone would cut a list that opens above it.
-  const QRect placed = DropDownGeometry(Anchor, QSize(ListWidth, height), AnchorScreenArea(Anchor));
+  const QRect placed =
+      DropDownGeometry(Anchor, QSize(ListWidth, height), WorkAreaAt(Anchor.center()));
   setMinimumHeight(placed.height());
   resize(placed.size());
   move(placed.topLeft());

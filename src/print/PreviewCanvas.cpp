@@ -1,7 +1,5 @@
 #include "print/PreviewCanvas.h"
 
-#include "print/PrintManager.h"
-
 TPreviewCanvasAbs::TPreviewCanvasAbs() : TPCanvas(nullptr) { SetResolution(kPixelsPerInch); }
 
 void TPreviewCanvasAbs::SetCanvas(QPainter* canvas) {
@@ -9,14 +7,6 @@ void TPreviewCanvasAbs::SetCanvas(QPainter* canvas) {
   SetResolution(kPixelsPerInch);
 }
 
-TPreviewLayout::TPreviewLayout(TPrintManager* manager) : FManager(manager) {
-  FManager->SetCanvases(&FCanvas, &FMeasuring);
-  try {
-    FManager->LayoutPages();
-  } catch (...) {
-    FManager->RestoreCanvases();
-    throw;
-  }
+TPreviewLayout::TPreviewLayout(TPrintManager* manager) : FScope(manager, &FCanvas, &FMeasuring) {
+  manager->LayoutPages();
 }
-
-TPreviewLayout::~TPreviewLayout() { FManager->RestoreCanvases(); }

@@ -3,6 +3,7 @@
 // the painter of each page being painted. All drawing is the canvas's own.
 
 #include "drawing/PCanvas.h"
+#include "print/PrintManager.h"
 
 class TPreviewCanvasAbs : public TPCanvas {
 public:
@@ -18,20 +19,15 @@ public:
   TPreviewCanvasGraph() = default;
 };
 
-class TPrintManager;
-
 // The preview's surfaces set on a print manager, and the report laid out on them, for as long
 // as this lives; the manager's earlier surfaces come back after.
 class TPreviewLayout {
 public:
   explicit TPreviewLayout(TPrintManager* manager);
-  ~TPreviewLayout();
-  TPreviewLayout(const TPreviewLayout&) = delete;
-  TPreviewLayout& operator=(const TPreviewLayout&) = delete;
   TPreviewCanvasGraph* Canvas() { return &FCanvas; }
 
 private:
-  TPrintManager* FManager;
   TPreviewCanvasGraph FCanvas;
   TVirtualCanvas FMeasuring;
+  TPrintCanvasScope FScope;
 };

@@ -159,6 +159,13 @@ void TPrintManager::SetCanvases(TPCanvas* target, TPCanvas* measuring) {
   MeasuringCanvas = measuring;
 }
 
+TPrintCanvasScope::TPrintCanvasScope(TPrintManager* manager, TPCanvas* target, TPCanvas* measuring)
+    : FManager(manager) {
+  FManager->SetCanvases(target, measuring);
+}
+
+TPrintCanvasScope::~TPrintCanvasScope() { FManager->RestoreCanvases(); }
+
 void TPrintManager::RestoreCanvases() {
   if (FSavedCanvases.empty()) return;
   std::tie(TargetCanvas, MeasuringCanvas) = FSavedCanvases.back();

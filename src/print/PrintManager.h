@@ -18,6 +18,21 @@ class TJsonValue;
 class TPrintSpaceObject;
 class TTableData;
 
+class TPrintManager;
+
+// The canvases of one output set on a print manager for the scope's life, given back however
+// the output ends.
+class TPrintCanvasScope {
+public:
+  TPrintCanvasScope(TPrintManager* manager, TPCanvas* target, TPCanvas* measuring);
+  ~TPrintCanvasScope();
+  TPrintCanvasScope(const TPrintCanvasScope&) = delete;
+  TPrintCanvasScope& operator=(const TPrintCanvasScope&) = delete;
+
+private:
+  TPrintManager* FManager;
+};
+
 // One row of a report's page backgrounds: the page it applies to ("" for every page without
 // a row of its own) and the picture's name.
 struct TPageBackground {

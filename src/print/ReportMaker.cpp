@@ -40,20 +40,6 @@ namespace {
 
 constexpr char kAuthor[] = "Velmora";
 
-// The canvases of one output, given back to the print manager however the output ends.
-class TCanvasScope {
-public:
-  TCanvasScope(TPrintManager* manager, TPCanvas* target, TPCanvas* measuring) : FManager(manager) {
-    FManager->SetCanvases(target, measuring);
-  }
-  ~TCanvasScope() { FManager->RestoreCanvases(); }
-  TCanvasScope(const TCanvasScope&) = delete;
-  TCanvasScope& operator=(const TCanvasScope&) = delete;
-
-private:
-  TPrintManager* FManager;
-};
-
 QString Suffixed(const QString& name, const QString& suffix) {
   return suffix.isEmpty() ? name : name + u'_' + suffix;
 }
@@ -260,7 +246,7 @@ void TReportMaker::PrintOnce(IPrinter* printer) {
   TVirtualCanvas measuring;
   TPCanvas* target = printer->BeginDocument(QStringLiteral("Nazwa wydruku"));
   try {
-    TCanvasScope canvases(FPrintManager.get(), target, &measuring);
+    TPrintCanvasScope canvases(FPrintManager.get(), target, &measuring);
     FPrintManager->LayoutPages();
     for (int n = 1; n <= FPrintManager->PageCount(); ++n) {
       if (n > 1) printer->NewPage();
@@ -315,7 +301,7 @@ void TReportMaker::SetPdfGeometry() {
 void TReportMaker::Preview() {
   TDataBaseModelDst* model = Model();
   if (ReportType == 2 && model) SetPrintRow(model->GetActGridRow());
-  if (!ReadPrinterGeometry(false)) SetScreenGeometry();
+  RefreshPrinterGeometry();
   // The preview shows the first round asked for.
   const std::vector<TCopyRound> rounds = CopyRounds();
   SetCopyKind(rounds.empty() ? 3 : rounds.front().Kind);
@@ -340,7 +326,7 @@ QByteArray TReportMaker::RenderPdf() {
         QMarginsF(0, 0, 0, 0)));
     TPdfCanvas canvas(&writer);
     {
-      TCanvasScope canvases(FPrintManager.get(), &canvas, &canvas);
+      TPrintCanvasScope canvases(FPrintManager.get(), &canvas, &canvas);
       FPrintManager->LayoutPages();
       for (int n = 1; n <= FPrintManager->PageCount(); ++n) {
         if (n > 1) canvas.NewPage();

@@ -103,7 +103,10 @@ public:
   QByteArray RenderPdf();
 
   bool ReadPrinterGeometry(bool showErrors);
-  void RefreshPrinterGeometry() { ReadPrinterGeometry(false); }
+  // The printer's geometry, or the screen's when there is no printer (the preview's).
+  void RefreshPrinterGeometry() {
+    if (!ReadPrinterGeometry(false)) SetScreenGeometry();
+  }
   void SetScreenGeometry();
   void SetPdfGeometry();
   // The copy kind of the print manager; marking shows for kinds 0 to 2.

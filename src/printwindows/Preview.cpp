@@ -10,36 +10,17 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QVBoxLayout>
 #include <algorithm>
-#include <cmath>
 
 #include "foundation/Log.h"
 #include "foundation/Services.h"
 #include "foundation/libGlobalType.h"
-#include "foundation/libMessages.h"
+#include "platformwidgets/PEventLoop.h"
 #include "print/PreviewCanvas.h"
 #include "print/PrintManager.h"
 #include "print/ReportMaker.h"
 #include "printwindows/ProgramTexts.h"
 #include "ui/Panels.h"
 #include "ui/UITheme.h"
-
-namespace {
-
-int UnitsToPreviewPixels(qint64 units) {
-  return int(std::lround(double(units) / 10000.0 / 25.4 * TPreviewCanvasAbs::kPixelsPerInch));
-}
-
-// Runs a toolbar's output; its failure is shown, never lets the event loop see it.
-template <class TAction>
-void Guarded(TAction action) {
-  try {
-    action();
-  } catch (const std::exception& error) {
-    ShowError(QString::fromUtf8(error.what()));
-  }
-}
-
-}  // namespace
 
 // --- the page number ---------------------------------------------------------------------
 
@@ -131,14 +112,16 @@ void TPreviewPage::SetScrollBox(TPScrollBox* scrollBox) {
 
 void TPreviewPage::SetPrintManager(TPrintManager* manager) {
   FPrintManager = manager;
-  if (!manager) return;
+  // The preview canvas converts the paper, as it draws the page.
+  if (!manager || !FPreviewCanvas) return;
   const TPaperDim& paper = manager->Paper();
-  FPanel->setFixedSize(UnitsToPreviewPixels(paper.PaperWidth),
-                       UnitsToPreviewPixels(paper.PaperHeight));
-  FPanel->TopBand = UnitsToPreviewPixels(paper.TopOffset);
-  FPanel->BottomBand = UnitsToPreviewPixels(paper.BottomOffset);
-  FPanel->LeftBand = UnitsToPreviewPixels(paper.LeftOffset);
-  FPanel->RightBand = UnitsToPreviewPixels(paper.RightOffset);
+  TPreviewCanvasGraph& canvas = *FPreviewCanvas;
+  FPanel->setFixedSize(canvas.UnitsToPixelsX(paper.PaperWidth),
+                       canvas.UnitsToPixelsY(paper.PaperHeight));
+  FPanel->TopBand = canvas.UnitsToPixelsY(paper.TopOffset);
+  FPanel->BottomBand = canvas.UnitsToPixelsY(paper.BottomOffset);
+  FPanel->LeftBand = canvas.UnitsToPixelsX(paper.LeftOffset);
+  FPanel->RightBand = canvas.UnitsToPixelsX(paper.RightOffset);
   // The padding keeps the paint box on the printable area.
   FPaintBox->setGeometry(FPanel->rect().adjusted(FPanel->LeftBand, FPanel->TopBand,
                                                  -FPanel->RightBand, -FPanel->BottomBand));
@@ -436,7 +419,7 @@ bool TPreview::WheelScroll(QWidget* under, const QWheelEvent* event) {
 
 void TPreview::SaveToPdfAction() {
   TGlobalLogger::LogInfo(QStringLiteral("TPreview.SaveToPdfAction - 1/7"));
-  Guarded([this] {
+  GuardEventHandler([this] {
     if (FReportMaker) FReportMaker->SaveAsPdf();
   });
   TGlobalLogger::LogInfo(QStringLiteral("TPreview.SaveToPdfAction - 7/7"));
@@ -444,13 +427,13 @@ void TPreview::SaveToPdfAction() {
 }
 
 void TPreview::PrintAction() {
-  Guarded([this] {
+  GuardEventHandler([this] {
     if (FReportMaker) FReportMaker->Print();
   });
 }
 
 void TPreview::MailAction() {
-  Guarded([this] {
+  GuardEventHandler([this] {
     if (FReportMaker) FReportMaker->SendByMail();
   });
   Relayout();
@@ -458,9 +441,9 @@ void TPreview::MailAction() {
 
 void TPreview::Relayout() {
   // The other output left its geometry and pages behind: the preview's come back.
-  Guarded([this] {
+  GuardEventHandler([this] {
     if (!FReportMaker || !FPrintManager) return;
-    if (!FReportMaker->ReadPrinterGeometry(false)) FReportMaker->SetScreenGeometry();
+    FReportMaker->RefreshPrinterGeometry();
     FPrintManager->LayoutPages();
   });
   update();

@@ -27,6 +27,7 @@
 #include "foundation/Services.h"
 #include "foundation/libMessages.h"
 #include "platform/PModal.h"
+#include "platformwidgets/PEventLoop.h"
 #include "print/PrintManager.h"
 #include "print/Printer.h"
 #include "print/ReportMaker.h"
@@ -39,15 +40,6 @@
 #include "ui/SimpleEdits.h"
 
 namespace {
-
-template <class TAction>
-void Guarded(TAction action) {
-  try {
-    action();
-  } catch (const std::exception& error) {
-    ShowError(QString::fromUtf8(error.what()));
-  }
-}
 
 TJsonValue* Members(TJsonValue* row, const QString& key) {
   auto* list = PNew<TJsonValue>();
@@ -165,7 +157,7 @@ void TPrintReportForm::FillButtonBar(TControlsLayout& layout) {
     const int needed = button->sizeHint().width();
     button->resize(std::max(100, needed), 30);
     QObject::connect(button, &QToolButton::clicked, this,
-                     [this, click] { Guarded([&] { (this->*click)(); }); });
+                     [this, click] { GuardEventHandler([&] { (this->*click)(); }); });
     layout.AddControlEx(button, 3, 1, 2, 2, 0, 0);
     FButtons.append(button);
     return button;
@@ -441,7 +433,7 @@ void TPrintReportForm::FindSettingsLookup() {
   // being built.
   TDataBaseDstAbs* descriptor = TDataBaseDstAbs::Instance();
   if (!descriptor || !descriptor->GetSysAction(kTemplateLookupActionId)) return;
-  Guarded([&] {
+  GuardEventHandler([&] {
     TTableRowDstAbs* current = FMaker->PrintManager()->PrintConfig();
     TJsonValue* id = current ? current->FindChild(QStringLiteral("id")) : nullptr;
     if (current && id && current->FindChild(QStringLiteral("name")))
@@ -458,7 +450,7 @@ void TPrintReportForm::ApplyTemplate(TSelectEditDst* lookup) {
   TJsonValue* id = row->FindChild(QStringLiteral("id"));
   TJsonValue* name = row->FindChild(QStringLiteral("name"));
   if (!id || !name) return;
-  Guarded([&] {
+  GuardEventHandler([&] {
     // The objects of the template chosen before go first, or both would print.
     TPrintManager* manager = FMaker->PrintManager();
     manager->ClearObjectLists();
@@ -511,7 +503,7 @@ void TPrintReportForm::ApplyOptions() {
 
 template <class TOutput>
 void TPrintReportForm::RunOutput(TOutput output) {
-  Guarded([&] {
+  GuardEventHandler([&] {
     ApplyOptions();
     output();
   });
@@ -623,7 +615,7 @@ void TPrintReportForm::ApplySettingsJson(const QString& json) {
 
 void TPrintReportForm::LoadPrintSettings(qint64 reportId) {
   if (reportId == 0 || !Layout) return;
-  Guarded([&] {
+  GuardEventHandler([&] {
     TUserConfig config;
     TTableRowDstAbs* row = config.GetReportSettings(reportId);
     TJsonValue* value = row ? row->FindChild(QStringLiteral("value")) : nullptr;
@@ -634,7 +626,7 @@ void TPrintReportForm::LoadPrintSettings(qint64 reportId) {
 
 void TPrintReportForm::SavePrintSettings(qint64 reportId) {
   if (reportId == 0 || !Layout) return;
-  Guarded([&] {
+  GuardEventHandler([&] {
     TUserConfig config;
     // The configuration braces the members itself.
     const QString json = SettingsJson();
