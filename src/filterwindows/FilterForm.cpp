@@ -50,14 +50,6 @@ const QString kUserCondition = QStringLiteral("_user_cond_");
 constexpr TColor kWhite = 0xFFFFFF;
 constexpr int kCaptionStripHeight = 20;
 
-TJsonValue* Members(TJsonValue* row, const QString& key) {
-  auto* list = PNew<TJsonValue>();
-  list->SetKey(key);
-  list->SetKind(TJsonKind::jkArray);
-  row->AddChild(list);
-  return list;
-}
-
 // The dictionary's text of the token; the default while there is none.
 QString Expanded(const QString& token, const QString& fallback) {
   ITextVariables* variables = InstalledService<ITextVariables>();
@@ -377,8 +369,8 @@ void TFilterFormEdit::BuildConditionLayoutRows() {
   sheet->SetKey(QStringLiteral("1"));
   sheet->Name = QStringLiteral("filter");
   sheet->Title = QStringLiteral("Dane filtra");
-  Members(FForm.get(), QStringLiteral("tabsheets"))->AddChild(sheet);
-  TJsonValue* columns = Members(sheet, QStringLiteral("layout_columns"));
+  FForm->AddArrayChild(QStringLiteral("tabsheets"))->AddChild(sheet);
+  TJsonValue* columns = sheet->AddArrayChild(QStringLiteral("layout_columns"));
   const auto column = [columns](int stretch, int stableWidth) {
     auto* made = PNew<TColumnsLayoutData>();
     made->SetKey(QString::number(columns->Count() + 1));
@@ -394,7 +386,7 @@ void TFilterFormEdit::BuildConditionLayoutRows() {
     column(0, 70);
     FExtraWidth += 70;
   }
-  TJsonValue* components = Members(sheet, QStringLiteral("components"));
+  TJsonValue* components = sheet->AddArrayChild(QStringLiteral("components"));
   const auto place = [components](const QString& name, int x, int y, bool companion) {
     auto* row = PNew<TComponentLayoutData>();
     row->SetKey(QString::number(components->Count() + 1));

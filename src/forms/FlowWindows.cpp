@@ -310,22 +310,15 @@ TWorkerInfoPanel::~TWorkerInfoPanel() {
 void TWorkerInfoPanel::BuildForm() {
   FForm = PMake<TSysFormEditDst>();
   TJsonParser::Parse(QStringLiteral(R"({"name":"Urlop"})"), FForm.get());
-  const auto members = [](TJsonValue* row, const QString& key) {
-    auto* list = PNew<TJsonValue>();
-    list->SetKey(key);
-    list->SetKind(TJsonKind::jkArray);
-    row->AddChild(list);
-    return list;
-  };
   auto* sheet = PNew<TTabsheetLayoutData>();
   sheet->SetKey(QStringLiteral("1"));
   sheet->Name = QStringLiteral("leave");
-  members(FForm.get(), QStringLiteral("tabsheets"))->AddChild(sheet);
+  FForm->AddArrayChild(QStringLiteral("tabsheets"))->AddChild(sheet);
   auto* column = PNew<TColumnsLayoutData>();
   column->SetKey(QStringLiteral("1"));
   column->Stretch = 1;
-  members(sheet, QStringLiteral("layout_columns"))->AddChild(column);
-  TJsonValue* components = members(sheet, QStringLiteral("components"));
+  sheet->AddArrayChild(QStringLiteral("layout_columns"))->AddChild(column);
+  TJsonValue* components = sheet->AddArrayChild(QStringLiteral("components"));
   for (int i = 0; i < FDefinitions->Count(); ++i) {
     auto* row = PNew<TComponentLayoutData>();
     row->SetKey(QString::number(i + 1));

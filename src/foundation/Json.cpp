@@ -801,6 +801,14 @@ TJsonValue* TJsonValue::GetOrAddChild(const QString& key) {
   return child;
 }
 
+TJsonValue* TJsonValue::AddArrayChild(const QString& key) {
+  auto list = PMake<TJsonValue>();
+  list->SetKey(key);
+  list->SetKind(TJsonKind::jkArray);
+  if (!AddChild(list.get())) return nullptr;
+  return list.release();
+}
+
 void TJsonValue::SetChildString(const QString& key, const QString& text) {
   if (TJsonValue* child = GetOrAddChild(key)) child->SetString(text);
 }

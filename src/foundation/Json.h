@@ -254,6 +254,9 @@ public:
   // CreateChild(key) with the key set on the result; not added.
   TJsonValue* NewChild(const QString& key);
   TJsonValue* GetOrAddChild(const QString& key);
+  // A new plain array member under the key, for the caller to fill; nullptr when the key is
+  // present already.
+  TJsonValue* AddArrayChild(const QString& key);
   void SetChildString(const QString& key, const QString& text);
   // The member under the lower-cased key; nullptr when absent or not an object.
   TJsonValue* FindChild(const QString& key) const;

@@ -41,14 +41,6 @@
 
 namespace {
 
-TJsonValue* Members(TJsonValue* row, const QString& key) {
-  auto* list = PNew<TJsonValue>();
-  list->SetKey(key);
-  list->SetKind(TJsonKind::jkArray);
-  row->AddChild(list);
-  return list;
-}
-
 // One layout column: a weight column shares the room left, a fixed one keeps its width.
 struct TColumn {
   int weight;
@@ -73,9 +65,9 @@ TComponentLayoutData* AddPanel(TJsonValue* components, const QString& name, int 
   panel->X = 1;
   panel->Y = y;
   panel->WidthX = 1;
-  TJsonValue* columns = Members(panel, QStringLiteral("layout_columns"));
+  TJsonValue* columns = panel->AddArrayChild(QStringLiteral("layout_columns"));
   for (const TColumn& shape : shapes) AddColumn(columns, shape);
-  Members(panel, QStringLiteral("components"));
+  panel->AddArrayChild(QStringLiteral("components"));
   components->AddChild(panel);
   return panel;
 }
@@ -335,9 +327,9 @@ void TPrintReportForm::MakeLayoutRows() {
   sheet->SetKey(QStringLiteral("1"));
   sheet->Name = QStringLiteral("main");
   sheet->Title = QStringLiteral("printers_orientation");
-  Members(FForm.get(), QStringLiteral("tabsheets"))->AddChild(sheet);
-  AddColumn(Members(sheet, QStringLiteral("layout_columns")), kWeight);
-  TJsonValue* panels = Members(sheet, QStringLiteral("components"));
+  FForm->AddArrayChild(QStringLiteral("tabsheets"))->AddChild(sheet);
+  AddColumn(sheet->AddArrayChild(QStringLiteral("layout_columns")), kWeight);
+  TJsonValue* panels = sheet->AddArrayChild(QStringLiteral("components"));
   const auto place = [this](TComponentLayoutData* panel, const QString& name, int x, int y,
                             int width) {
     if (!Value(name)) return;
