@@ -26,6 +26,7 @@ settings=demo-server-$port
 settings_file=$(dirname "$viewer")/$settings.dst
 printf '{"port":"%s"}\n' "$port" >"$settings_file"
 
+echo "== run: demo server (port $port)"
 "$build/bin/velmora-demo-server" --port "$port" &
 server=$!
 trap 'kill $server 2>/dev/null || true; rm -f "$settings_file"' EXIT
@@ -40,5 +41,6 @@ for _ in $(seq 1 100); do
   fi
   sleep 0.1
 done
+echo "== run: viewer ($viewer)"
 # Shows "Logowanie"; signed in, it loads the dictionary and opens the main window.
 "$viewer" "$settings" "$@"
