@@ -414,6 +414,20 @@ class Session:
                 return True
         return False
 
+    def popups(self):
+        """The shown popups (override-redirect windows) of the X screen: completion lists and
+        drop-down menus, which the accessibility tree does not show as windows."""
+        from Xlib import X
+        shown = []
+        for window in self.x.screen().root.query_tree().children:
+            try:
+                attributes = window.get_attributes()
+                if attributes.map_state == X.IsViewable and attributes.override_redirect:
+                    shown.append(window)
+            except Exception:
+                continue
+        return shown
+
     def click_node(self, node, double=False):
         x, y, w, h = self.extents(node)
         self.click(x + w // 2, y + h // 2, double=double)

@@ -340,17 +340,7 @@ class DesktopRoad(Road):
                         'the message to close on "Ok"')
 
     def popups(self):
-        """The shown popups (override-redirect windows) of the X screen."""
-        from Xlib import X
-        shown = []
-        for window in self.s.x.screen().root.query_tree().children:
-            try:
-                attributes = window.get_attributes()
-                if attributes.map_state == X.IsViewable and attributes.override_redirect:
-                    shown.append(window)
-            except Exception:
-                continue
-        return shown
+        return self.s.popups()
 
     def import_sends_both_files(self):
         # Two files of employees to import, in a folder of their own.

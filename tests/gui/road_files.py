@@ -20,7 +20,6 @@ import json
 import os
 import re
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -247,30 +246,16 @@ class FilesRoad(Road):
         def closed():
             return self.s.find_window(title="Otwórz") is None
 
-        def completion_list():
-            return len(self.s.windows()) > 3  # beside the main window, the invoice, the dialog
-
-        # With the completion list open, Enter only takes its choice; then Enter again.
-        for _ in range(3):
-            listed = completion_list()
-            self.s.key("Return")
-            if not listed:
-                break
-            self.s.wait_for(lambda: closed() or not completion_list(), OPEN,
-                            "the completion list to close on Enter")
-            if closed():
-                break
-        # The completion list may open just after a Return and take it; the user then presses
-        # the dialog's own button.
-        deadline = time.monotonic() + 5
-        while not closed() and time.monotonic() < deadline:
-            time.sleep(0.2)
-        dialog = self.s.find_window(title="Otwórz")
-        if dialog is not None:
-            button = self.s.find(dialog, name="Open", role="push button") or \
-                self.s.find(dialog, name="Otwórz", role="push button")
-            if button is not None:
-                self.s.click_node(button)
+        # The name of a file that exists completes: once the dialog has read the folder, its
+        # completion list shows (a popup of the X screen, no window of the accessibility tree)
+        # and would take the Enter for itself. Escape closes the list alone; waiting for it to
+        # show first leaves no reading of the folder that could open it again after the Escape.
+        self.s.wait_for(lambda: self.s.popups(), OPEN,
+                        f"the name field's completion list to offer {NEW_SCAN}")
+        self.s.key("Escape")
+        self.s.wait_for(lambda: not self.s.popups(), OPEN,
+                        "the completion list to close on Escape")
+        self.s.key("Return")
         self.s.wait_for(closed, OPEN, "the file dialog to close on Enter")
         self.s.wait_for(lambda: len(self.file_inserts()) > before, SAVE,
                         "the scan's file row inserted at the demo server")

@@ -26,9 +26,9 @@
 """
 
 import os
+import select
 import sys
 import threading
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -106,7 +106,8 @@ class Clipboard:
         from Xlib.protocol import event
         while not self.closed:
             if self.display.pending_events() == 0:
-                time.sleep(0.02)
+                # Until the X server writes to this connection (or a look at the closed flag).
+                select.select([self.display.fileno()], [], [], 0.5)
                 continue
             request = self.display.next_event()
             if request.type == X.SelectionClear:

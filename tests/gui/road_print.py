@@ -18,7 +18,6 @@
 import os
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -135,8 +134,11 @@ class PrintRoad(Road):
         for _ in range(6):
             if on_entry():
                 break
+            before = self.rows(grids[0])
             self.s.key("Down")
-            time.sleep(0.2)
+            # The next Down only once this one has moved the current entry.
+            self.s.wait_for(lambda: on_entry() or self.rows(grids[0]) != before, OPEN,
+                            f'the current entry of the list of "{caption}" to move on Down')
         self.s.wait_for(on_entry, OPEN, f'"{entry_name}" current in the list after Down')
         self.s.key("Return")
         self.s.wait_for(lambda: self.s.text(field) == entry_name, OPEN,
@@ -152,9 +154,16 @@ class PrintRoad(Road):
         self.s.key("Escape")
         self.s.wait_for(lambda: self.choice("Oryginał i kopia") is None, OPEN,
                         f'the list under "{MARKING}" closed by Escape')
-        time.sleep(0.5)
+        # The list dropped again shows that the program has handled everything that Escape
+        # caused: only then does the window's presence tell.
+        self.s.key("alt+Down")
+        self.s.wait_for(lambda: self.choice("Oryginał i kopia") or self.window_titled(OPTIONS)
+                        is None, OPEN, f'the list under "{MARKING}" dropped again by Alt+Down')
         if self.window_titled(OPTIONS) is None:
             raise StepFailure(f'the Escape that closed the list closed "{OPTIONS}" as well')
+        self.s.key("Escape")
+        self.s.wait_for(lambda: self.choice("Oryginał i kopia") is None, OPEN,
+                        f'the list under "{MARKING}" closed by Escape again')
         self.take_from_drop_down(MARKING, "alt+Down", "Oryginał i kopia", "Bez oznaczenia")
 
     def choose_account_template(self):
@@ -172,25 +181,28 @@ class PrintRoad(Road):
             return None
 
         dialog = self.s.wait_for(file_dialog, OPEN, "the window asking where to save the PDF")
+        names = self.s.wait_for(
+            lambda: [node for node in self.s.find_all(dialog, role="text")
+                     if (self.s.text(node) or "").endswith(".pdf")], OPEN,
+            "the save window to propose a PDF's name")
+        name = names[0]
         # Without a window manager the window may not have the keyboard: a click on its file
-        # name gives it.
-        names = [node for node in self.s.find_all(dialog, role="text")
-                 if self.s.text(node) and self.s.text(node).endswith(".pdf")]
-        if names:
-            self.s.click_node(names[0])
+        # name gives it, and keys typed before it holds the focus would be lost.
+        self.click(name, "the file name's editor")
+        self.s.wait_for(lambda: self.s.has_state(name, "FOCUSED"), OPEN,
+                        "the file name's editor to take the focus on a click")
+        target = os.path.join(self.folder, FILES[0])
         self.s.key("ctrl+a")
-        self.s.type_text(os.path.join(self.folder, FILES[0]))
+        self.s.type_text(target)
+        self.s.wait_for(lambda: self.s.text(name) == target, OPEN,
+                        f"the file name's editor to read {target!r} as typed")
+        # A completion list open under the name would take the Enter for itself: the road's
+        # folder is empty, so it closes once the name is typed whole.
+        self.s.wait_for(lambda: not self.s.popups(), OPEN,
+                        "the file name's completion list to close")
         self.s.key("Return")
-        # The file name's completion list may take that Enter; the user then presses the
-        # dialog's own button.
-        deadline = time.monotonic() + 5
-        while dialog in self.s.windows() and time.monotonic() < deadline:
-            time.sleep(0.2)
-        if dialog in self.s.windows():
-            button = self.s.find(dialog, name="Save", role="push button") or \
-                self.s.find(dialog, name="Zapisz", role="push button")
-            if button is not None:
-                self.s.click_node(button)
+        self.s.wait_for(lambda: dialog not in self.s.windows(), OPEN,
+                        "the save window to close on Enter")
 
         def saved():
             present = set(os.listdir(self.folder))
