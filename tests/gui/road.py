@@ -220,6 +220,13 @@ class Road:
                               f"{wx},{wy} size {ww} x {wh} or off the screen")
         self.s.click((left + right) // 2, (top + bottom) // 2, double=double)
 
+    def active(self, window, what):
+        """Waits until the window holds the keyboard and returns it: a key pressed before goes to
+        the window that had it, and a modal window throws it away there."""
+        self.s.wait_for(lambda: self.s.has_state(window, "ACTIVE"), OPEN,
+                        f"{what} to take the keyboard")
+        return window
+
     def focus_field(self, window, caption):
         """Clicks the field's editor and waits until it has the focus."""
         edit = self.field(window, caption)

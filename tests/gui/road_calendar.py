@@ -219,6 +219,7 @@ class CalendarRoad(RowListsRoad):
         window = self.s.wait_for(lambda: self.window_with("Urlop wypoczynkowy"), OPEN,
                                  "the holiday's window")
         self.inside_screen(window, "the task's window")
+        self.active(window, "the holiday's window")
         self.s.key("Escape")
         self.s.wait_for(lambda: self.window_with("Urlop wypoczynkowy") is None, OPEN,
                         "the task's window closed by Escape")
@@ -450,6 +451,7 @@ class PlanningRoad(CalendarRoad):
         message = self.s.wait_for(lambda: self.window_with(REFUSAL), OPEN,
                                   "the refusal with the server's code and reason")
         self.inside_screen(message, "the refusal")
+        self.active(message, "the refusal")
         self.s.key("Return")
         self.s.wait_for(lambda: self.window_with(REFUSAL) is None, OPEN,
                         "the refusal closed by Enter")

@@ -566,9 +566,12 @@ class DesktopRoad(Road):
         self.s.wait_for(lambda: REPORT_TEXT in [self.s.text(node) for node in
                                                 self.s.find_all(report, role="text")],
                         OPEN, "the report's text kept from the failed attempt")
+        self.active(report, "the report window")
         self.s.key("Escape")
         self.s.wait_for(lambda: self.window_with(SCREENSHOT) is None, OPEN,
                         "the report window to close on Escape")
+        self.active(self.s.wait_for(failure_dialog, OPEN, "the failure dialog"),
+                    "the failure dialog")
         self.s.key("Escape")
         self.s.wait_for(lambda: failure_dialog() is None, OPEN,
                         "the failure dialog to close on Escape")
