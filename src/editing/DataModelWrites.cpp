@@ -374,14 +374,20 @@ std::unique_ptr<TDBAnswer> TDataBaseModelDst::UpdateEditedRowNoCommit(TDataEditM
 bool TDataBaseModelDst::InsertRow(std::unique_ptr<TTableRowDstAbs> row) {
   if (!row) return false;
   std::unique_ptr<TDBAnswer> answer = SendInsertRow(row.get(), false);
-  if (!Succeeded(answer)) return false;
+  if (!Succeeded(answer)) {
+    answer->ReportFailure();
+    return false;
+  }
   if (FTable) FTable->AddRow(std::move(row), 0);
   return true;
 }
 
 bool TDataBaseModelDst::UpdateRow(TTableRowDstAbs* row) {
   std::unique_ptr<TDBAnswer> answer = SendUpdateRow(row, false);
-  if (!Succeeded(answer)) return false;
+  if (!Succeeded(answer)) {
+    answer->ReportFailure();
+    return false;
+  }
   if (FTable) FTable->RowUpdated(row, 0);
   return true;
 }

@@ -67,7 +67,9 @@ void TFieldDomain::PutGridColumn(TGridColumnList* list, TFieldDstAbs* field, con
                                  const QString& text) {
   std::unique_ptr<TGridColumnAbs> column = NewColumn(GetColumnKind());
   column->BindComponent(field, BindsByOwnName() && field ? field->GetName() : path);
-  if (TakesColumnName() && !text.isEmpty()) column->Name = text;
+  // A column bound by its field's own name (a JSON column) keeps that name: the binding names
+  // it after the column-name argument would have.
+  if (TakesColumnName() && !BindsByOwnName() && !text.isEmpty()) column->Name = text;
   if (GetPutColumnWidth() > 0) column->SetWidthFactor(GetPutColumnWidth());
   column->ColumnType = static_cast<quint8>(columnType);
   // A list that has a column of this name keeps it; the new one goes.

@@ -665,6 +665,12 @@ int TFilterFormEdit::CountRows() {
   return answer->success ? answer->rowsCount : -1;
 }
 
+void TFilterFormEdit::TakeGrain() {
+  // A form cancelled puts the resolver's grain back (the filter forms keep it).
+  if (FResolver && FGrainSelect && FGrainSelect->GetValue())
+    FResolver->GrainTypeText = FGrainSelect->GetValue()->GetText();
+}
+
 void TFilterFormEdit::ConfirmClick() {
   if (TEditComponentAbs* component = TEditComponentAbs::OfControl(focusWidget()))
     component->CommitControlText();
@@ -683,6 +689,7 @@ void TFilterFormEdit::ConfirmClick() {
       return;
     }
     const QString order = OrderOfGroupingText();
+    TakeGrain();
     if (FResolver->CountOptionId != 0 && IsNewProtocol()) {
       const int count = CountRows();
       if (count > CountLimit &&
@@ -695,8 +702,6 @@ void TFilterFormEdit::ConfirmClick() {
     auto json = PMake<TJsonValue>();
     if (!order.isEmpty()) TJsonParser::Parse(order, json.get());
     FResolver->SetOrderOfGrouping(order.isEmpty() ? nullptr : std::move(json));
-    if (FGrainSelect && FGrainSelect->GetValue())
-      FResolver->GrainTypeText = FGrainSelect->GetValue()->GetText();
     SetModalResult(ModalCode(TModalResult::Ok));
     return;
   }
@@ -761,6 +766,7 @@ void TFilterFormEdit::SaveSettingsClick() {
   QString members;
   const QString order = OrderOfGroupingText();
   if (!order.isEmpty()) TOrder::AddRaw(members, QStringLiteral("order_of_grouping"), order);
+  TakeGrain();
   const QString pivot = PivotObjectText(FResolver);
   if (!pivot.isEmpty()) TOrder::AddRaw(members, QStringLiteral("pivot"), pivot);
   TJsonValue* filters = scratch.GetKeptFilters();

@@ -113,6 +113,8 @@ private:
   void AddSelect(TSelectEditDst* select, std::unique_ptr<TDataDefinition> definition);
   // The count of rows the conditions in the buffer would fetch; -1 when not known.
   int CountRows();
+  // The resolver's time grain is the one the grain select shows now.
+  void TakeGrain();
   TEditComponentAbs* ComponentOf(const QString& name) const;
   int GroupingPosition(TEditComponentAbs* component) const;
 

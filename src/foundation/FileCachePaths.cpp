@@ -115,11 +115,9 @@ bool ChecksumMatches(const QString& expected, const QString& actual) {
   const QString have = actual.trimmed();
   if (wanted == have || wanted.isEmpty()) return true;
   if (wanted.size() == have.size()) return false;
-  // A digest written as a number loses its leading zeros, some or all of them.
-  auto withoutZeros = [](const QString& digest) {
-    qsizetype zeros = 0;
-    while (zeros < digest.size() && digest.at(zeros) == u'0') ++zeros;
-    return digest.mid(zeros);
-  };
-  return withoutZeros(have) == withoutZeros(wanted);
+  // A digest the server wrote as a number lost its leading zeros; only the local one, which
+  // always has them all, is stripped: a server digest longer than the local one never matches.
+  qsizetype zeros = 0;
+  while (zeros < have.size() && have.at(zeros) == u'0') ++zeros;
+  return have.mid(zeros) == wanted;
 }

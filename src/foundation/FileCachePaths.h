@@ -21,5 +21,5 @@ QString CacheFileOf(const QString& cacheFolder, const QString& relativePath);
 // The MD5 of the file's bytes as 32 upper-case hexadecimal digits; empty when it cannot be read.
 QString FileMd5Hex(const QString& path);
 // Whether a local digest answers the server's: equal (both trimmed), no expected digest at all,
-// or a digest the server wrote without its leading zeros.
+// or the local digest without its leading zeros equal to the server's (written as a number).
 bool ChecksumMatches(const QString& expected, const QString& actual);

@@ -94,8 +94,11 @@ void TGroupingDatabaseModel::OpenView(qint64 viewId, qint64 optionId) {
 
 void TGroupingDatabaseModel::ApplyViewDefinition(TJsonValue* view, TSysOptionDst* option) {
   if (!view || !FFilter) return;
+  // A view's column names its field by "field", as the row columns do; "fieldname" is read where
+  // an older view row has it instead.
   auto fieldOf = [option](TJsonValue* element) -> TFieldDstAbs* {
-    const QString name = element->GetChildString(QStringLiteral("fieldname"));
+    QString name = element->GetChildString(QStringLiteral("field"));
+    if (name.isEmpty()) name = element->GetChildString(QStringLiteral("fieldname"));
     return option ? option->FindOptionField(name) : nullptr;
   };
   if (TJsonValue* groups = view->FindChild(QStringLiteral("group_columns")))

@@ -408,23 +408,24 @@ qint64 TOptionRowCommands::ChooseBasicPackage() {
   return chosen;
 }
 
-void TOptionRowCommands::AssignToBasePackage(TOptionManager& manager, TTableRowDstAbs* row,
+bool TOptionRowCommands::AssignToBasePackage(TOptionManager& manager, TTableRowDstAbs* row,
                                              qint64 packageId) {
-  if (!row || packageId == 0) return;
+  if (!row || packageId == 0) return false;
   std::unique_ptr<TOptionManagerAbs> packages = RowPackageManager();
   TDataBaseModelDst* model = packages ? packages->GetModel() : nullptr;
-  if (!model || !model->GetTable()) return;
+  if (!model || !model->GetTable()) return false;
   const qint64 optionId = manager.GetOptionId();
   if (TTableRowDstAbs* assignment = FindAssignment(packages.get(), optionId, row->GetRowId())) {
     SetAssignment(assignment, packageId, optionId, row->GetRowId());
-    if (!model->UpdateRow(assignment)) return;
+    if (!model->UpdateRow(assignment)) return false;
   } else {
     std::unique_ptr<TTableRowDstAbs> made = model->GetTable()->CreateNewRow();
-    if (!made) return;
+    if (!made) return false;
     SetAssignment(made.get(), packageId, optionId, row->GetRowId());
-    if (!model->InsertRow(std::move(made))) return;
+    if (!model->InsertRow(std::move(made))) return false;
   }
   row->MarkPackageClaimed();
+  return true;
 }
 
 void TOptionRowCommands::CopyRowsToBasePackage(TOptionManager& manager) {
@@ -450,6 +451,9 @@ void TOptionRowCommands::CopyRowsToBasePackage(TOptionManager& manager) {
   // One choice for the whole operation; none ends it silently.
   const qint64 packageId = ChooseBasicPackage();
   if (packageId == 0) return;
-  for (TTableRowDstAbs* row : rows) AssignToBasePackage(manager, row, packageId);
+  // A refused row ends the operation: its reason was shown, and the rows after it stay as they
+  // were rather than being reported done.
+  for (TTableRowDstAbs* row : rows)
+    if (!AssignToBasePackage(manager, row, packageId)) return;
   if (!lines.isEmpty()) ShowInfo(QStringLiteral("Zakończono operację"));
 }

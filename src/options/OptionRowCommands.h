@@ -55,8 +55,9 @@ public:
   static void CopyRowsToBasePackage(TOptionManager& manager);
   // The basic package chosen in system action 57; 0 for none.
   static qint64 ChooseBasicPackage();
-  // The row's assignment to the package, updated or inserted; the row counts as claimed.
-  static void AssignToBasePackage(TOptionManager& manager, TTableRowDstAbs* row, qint64 packageId);
+  // The row's assignment to the package, updated or inserted; the row counts as claimed. False
+  // when it could not be written (a refusal is reported).
+  static bool AssignToBasePackage(TOptionManager& manager, TTableRowDstAbs* row, qint64 packageId);
 
   // The register row's source document ("_sys_id_option", "_sys_id_row") in a preview.
   static void OpenSourceRow(TOptionManager& manager);

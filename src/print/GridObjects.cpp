@@ -31,16 +31,8 @@ std::unique_ptr<TTableData> RunScriptComponent(TReportComponentData* component,
   TTableRowDstAbs* dataRow = manager ? manager->GetDataRow() : nullptr;
   const QString context = TScriptRequests::GetRowContextJson(dataRow);
   TDataEditMap* params = manager ? TReportManager::ParameterValues(manager->EditBuffer) : nullptr;
-  const TGridRowList* rows = nullptr;
-  TDataBaseModelDst* model =
-      manager && manager->OptionManager()
-          ? Service<IPrintTableSource>().ManagerModel(manager->OptionManager())
-          : nullptr;
-  if (model && model->Selection().HasSelection())
-    rows = model->Selection().GetSelectedRows();
-  else if (model && report && report->GetReportType() == 1 && model->GetGridData())
-    rows = &model->GetGridData()->GetRows();
-  return TDefinitionScript::GetPlacedReportComponentTable(component, context, params, rows);
+  return TDefinitionScript::GetPlacedReportComponentTable(
+      component, context, params, TReportManager::ScriptComponentRows(manager, report));
 }
 
 bool ConditionHolds(TJsonValue* condition, TPrintManagerAbs* manager) {

@@ -87,7 +87,8 @@ QString TReportMailing::RecipientFor(const TMailChoice& choice, const TMailRow& 
 }
 
 TMailOutcome TReportMailing::Send(const TMailChoice& choice, const std::vector<TMailRow>& rows,
-                                  bool perRow, IMailTransport& transport) {
+                                  bool perRow, IMailTransport& transport,
+                                  const std::function<void(const TMailRow&)>& sent) {
   TMailOutcome outcome;
   for (const TMailRow& row : rows) {
     const QString recipient = RecipientFor(choice, row, perRow);
@@ -98,6 +99,7 @@ TMailOutcome TReportMailing::Send(const TMailChoice& choice, const std::vector<T
     }
     SendOne(recipient, choice, row, transport);
     ++outcome.sent;
+    if (sent) sent(row);
   }
   return outcome;
 }

@@ -7,6 +7,7 @@
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -104,9 +105,11 @@ public:
   // The dialog's address; in per-row sending the row's template receiver, else its customer's.
   static QString RecipientFor(const TMailChoice& choice, const TMailRow& row, bool perRow);
 
-  // Sends every row that has a recipient, in order; a failure stops the rest and raises.
+  // Sends every row that has a recipient, in order; a failure stops the rest and raises. Each
+  // row is handed to sent as soon as it went, so the rows before a failure are known.
   static TMailOutcome Send(const TMailChoice& choice, const std::vector<TMailRow>& rows,
-                           bool perRow, IMailTransport& transport);
+                           bool perRow, IMailTransport& transport,
+                           const std::function<void(const TMailRow&)>& sent = {});
   // One row's message: through the service when it is chosen, through the mail server when it
   // is not or when EDI or SMS go too.
   static void SendOne(const QString& recipient, const TMailChoice& choice, const TMailRow& row,

@@ -6,12 +6,14 @@
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/DataModelServices.h"
 #include "datamodel/DefinitionTables.h"
+#include "datamodel/GridData.h"
 #include "datamodel/LayoutTablesPrint.h"
 #include "datamodel/ScriptRequests.h"
 #include "datamodel/SystemConstMappers.h"
 #include "editing/DataModel.h"
 #include "editing/DefinitionScript.h"
 #include "editing/EditBuffer.h"
+#include "editing/ModelSelection.h"
 #include "filters/FilterResolver.h"
 #include "foundation/Json.h"
 #include "foundation/Services.h"
@@ -59,7 +61,8 @@ TTableData* ScriptRows(TReportComponentData* component, TPrintManager* manager,
   }
   const QString context = TScriptRequests::GetRowContextJson(manager->GetDataRow());
   std::unique_ptr<TTableData> rows = TDefinitionScript::GetPlacedReportComponentTable(
-      component, context, TReportManager::ParameterValues(manager->EditBuffer), nullptr);
+      component, context, TReportManager::ParameterValues(manager->EditBuffer),
+      TReportManager::ScriptComponentRows(manager, manager->Report()));
   TTableData* kept = rows.get();
   manager->KeepRows(std::move(rows));
   return kept;
@@ -245,6 +248,18 @@ void TReportManager::PrintReport(TSysReportDst* report, TPObject* optionManager)
     }
   }
   windows.ShowPrintOptions(maker.get());
+}
+
+const TGridRowList* TReportManager::ScriptComponentRows(TPrintManagerAbs* manager,
+                                                        TSysReportDst* report) {
+  TDataBaseModelDst* model =
+      manager && manager->OptionManager()
+          ? Service<IPrintTableSource>().ManagerModel(manager->OptionManager())
+          : nullptr;
+  if (model && model->Selection().HasSelection()) return model->Selection().GetSelectedRows();
+  if (model && report && report->GetReportType() == 1 && model->GetGridData())
+    return &model->GetGridData()->GetRows();
+  return nullptr;
 }
 
 TDataEditMap* TReportManager::ParameterValues(TPObject* parameters) {

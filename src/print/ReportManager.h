@@ -7,7 +7,9 @@
 #include "platform/PObject.h"
 
 class TDataEditMap;
+class TGridRowList;
 class TPrintManager;
+class TPrintManagerAbs;
 class TReportComponentData;
 class TSysReportDst;
 class TTableRowDstAbs;
@@ -42,4 +44,7 @@ public:
   // The values of the report's parameters as the scripts take them: those of the parameter
   // edit form's buffer, of the parameter filter form, or a value map itself; nullptr for none.
   static TDataEditMap* ParameterValues(TPObject* parameters);
+  // The rows a script component is told of ("_rows"): the window's marked rows, else for a
+  // report of type 1 every row it shows; nullptr for none.
+  static const TGridRowList* ScriptComponentRows(TPrintManagerAbs* manager, TSysReportDst* report);
 };

@@ -7,16 +7,19 @@
 #include "datamodel/AccessRight.h"
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/DefinitionTables.h"
+#include "datamodel/ScriptRequests.h"
 #include "datamodel/SysTables.h"
 #include "datamodel/TableRow.h"
 #include "editing/DataModel.h"
 #include "editing/EditBuffer.h"
 #include "editing/ParserTextVariable.h"
+#include "editing/TextValues.h"
 #include "forms/FormEdit.h"
 #include "foundation/Folders.h"
 #include "foundation/GlobalState.h"
 #include "foundation/libGlobalType.h"
 #include "foundation/libMessages.h"
+#include "foundation/libNumber.h"
 #include "print/ReportMaker.h"
 #include "serverlink/MailSender.h"
 #include "ui/IVelmora.h"
@@ -44,9 +47,20 @@ QString CustomerEmail(TDataBaseDst* descriptor, TTableRowDstAbs* row) {
   return customer ? customer->GetChildString(QStringLiteral("email")).trimmed() : QString();
 }
 
-TTableRowDstAbs* TemplateRow(TDataBaseDst* descriptor, TSysReportDst* report) {
+// The message template of the printed row: the one the report's template script names for the
+// row, else the report's own.
+TTableRowDstAbs* TemplateRow(TDataBaseDst* descriptor, TSysReportDst* report,
+                             TTableRowDstAbs* row) {
   if (!descriptor || !report) return nullptr;
-  const qint64 id = report->GetChildInteger(QStringLiteral("id_sys_message_template-email"));
+  qint64 id = 0;
+  const qint64 scriptId = report->GetChildInteger(QStringLiteral("id_sys_script_template-email"));
+  if (scriptId > 0) {
+    QString result;
+    TScriptRequests::GetScriptResult(row ? TScriptRequests::GetRowContextJson(row) : QString(),
+                                     QString(), result, scriptId);
+    if (!result.trimmed().isEmpty()) id = TextToInt64Trunc(result.trimmed());
+  }
+  if (id <= 0) id = report->GetChildInteger(QStringLiteral("id_sys_message_template-email"));
   return id > 0 ? descriptor->GetRow(id, kMessageTemplateOption) : nullptr;
 }
 
@@ -92,6 +106,36 @@ bool ShowMailDialog(TMailDialogValues& values) {
   SetFlagField(buffer, QStringLiteral("use_velmora_server"), values.useVelmoraServer);
   SetField(buffer, QStringLiteral("sender_email"), values.senderEmail);
   SetField(buffer, QStringLiteral("email"), values.email);
+  const auto lock = [buffer](const char* name, bool readOnly) {
+    if (TDataDstAbs* value = buffer ? buffer->GetValueByName(QLatin1String(name)) : nullptr)
+      if (readOnly) value->SetReadOnly(true);
+  };
+  lock("use_client_server", values.clientServerReadOnly);
+  lock("use_velmora_server", values.velmoraServerReadOnly);
+  lock("id_customer", values.customerReadOnly);
+  lock("email", values.emailReadOnly);
+  // The addressee may be a list of addresses separated by ",".
+  if (auto* email = dynamic_cast<TEmailData*>(
+          buffer ? buffer->GetValueByName(QStringLiteral("email")) : nullptr))
+    email->SetAllowsSeveral(true);
+  // While the dialog is open, the two server switches follow each other.
+  bool following = false;
+  if (buffer)
+    buffer->OnValueChanged = [buffer, &values, &following](TDataDstAbs* value) {
+      TDataDefinition* definition = value ? value->GetDefinition() : nullptr;
+      if (following || !definition) return;
+      const bool client = definition->Name == QLatin1String("use_client_server");
+      if (!client && definition->Name != QLatin1String("use_velmora_server")) return;
+      values.useClientServer = client ? value->GetBoolean() : values.useClientServer;
+      values.useVelmoraServer = client ? values.useVelmoraServer : value->GetBoolean();
+      TMailDialogRules::ServerSwitchChanged(values, client);
+      following = true;
+      SetFlagField(
+          buffer,
+          client ? QStringLiteral("use_velmora_server") : QStringLiteral("use_client_server"),
+          client ? values.useVelmoraServer : values.useClientServer);
+      following = false;
+    };
   TFormEditThemeOverride theme;
   theme.Title = QStringLiteral("Wysyłka elektroniczna dokumentów");
   std::unique_ptr<TJsonValue> data =
@@ -115,6 +159,22 @@ bool ShowMailDialog(TMailDialogValues& values) {
   values.senderEmail = text("sender_email");
   if (!values.emailReadOnly) values.email = text("email");
   return true;
+}
+
+// The server hears of each row as it is sent: in per-row sending of that row (the rows sent
+// before a failure stay recorded), otherwise of the act row once.
+void MarkSent(TReportMaker* maker, const TMailRow& row, bool perRow) {
+  if (!perRow) {
+    maker->MarkRowsPrinted(QStringLiteral("email"), false);
+    return;
+  }
+  TDataBaseModelDst* model = maker->Model();
+  IGridRow* gridRow = model && row.row ? model->FindGridRow(row.row->rowId) : nullptr;
+  if (!gridRow) return;
+  IGridRow* printRow = maker->GetPrintRow();
+  maker->SetPrintRow(gridRow);
+  maker->MarkRowsPrinted(QStringLiteral("email"), true);
+  maker->SetPrintRow(printRow);
 }
 
 }  // namespace
@@ -174,7 +234,10 @@ bool TReportMailer::SendReport(TReportMaker* maker, const std::vector<TReportFil
   // As the maker made the files: one set a checked row.
   prefill.perRow = maker->ReportType == 2 && maker->SelectionMode && maker->PrintsCheckedRows();
 
-  TTableRowDstAbs* templateRow = TemplateRow(descriptor, report);
+  TDataBaseModelDst* model = maker->Model();
+  TTableRowDstAbs* actRow = model ? model->GetActRow() : nullptr;
+  TTableRowDstAbs* firstRow = files.front().Row ? files.front().Row : actRow;
+  TTableRowDstAbs* templateRow = TemplateRow(descriptor, report, firstRow);
   TEmailTemplateToPrint messageTemplate;
   if (templateRow) {
     messageTemplate.id = templateRow->GetRowId();
@@ -182,11 +245,8 @@ bool TReportMailer::SendReport(TReportMaker* maker, const std::vector<TReportFil
     messageTemplate.contents = templateRow->GetChildString(QStringLiteral("contents"));
     prefill.messageTemplate = &messageTemplate;
   }
-  TDataBaseModelDst* model = maker->Model();
-  TTableRowDstAbs* actRow = model ? model->GetActRow() : nullptr;
   if (actRow && actRow->FindChild(QStringLiteral("id_customer")))
     prefill.customerId = actRow->GetChildString(QStringLiteral("id_customer"));
-  TTableRowDstAbs* firstRow = files.front().Row ? files.front().Row : actRow;
   prefill.customerEmail = CustomerEmail(descriptor, firstRow);
   prefill.templateReceiver = TemplateReceiver(templateRow, firstRow, maker->OptionManager());
 
@@ -201,7 +261,10 @@ bool TReportMailer::SendReport(TReportMaker* maker, const std::vector<TReportFil
     rowFacts.label = source ? source->GetChildString(QStringLiteral("number")) : QString();
     if (rowFacts.label.isEmpty() && report) rowFacts.label = report->GetName();
     rowFacts.customerEmail = CustomerEmail(descriptor, source);
-    rowFacts.templateReceiver = TemplateReceiver(templateRow, source, maker->OptionManager());
+    // Each row's template is chosen for that row.
+    TTableRowDstAbs* rowTemplate =
+        source == firstRow ? templateRow : TemplateRow(descriptor, report, source);
+    rowFacts.templateReceiver = TemplateReceiver(rowTemplate, source, maker->OptionManager());
     if (row) rowFacts.ref = {optionId, row->GetRowId()};
     return rowFacts;
   };
@@ -213,19 +276,21 @@ bool TReportMailer::SendReport(TReportMaker* maker, const std::vector<TReportFil
       throw EMailSendError(QStringLiteral("Nie można utworzyć folderu tymczasowego"));
     const std::vector<TMailRow> rows = WriteRows(files, folder.path(), facts);
     TMailTransports transports(settings);
-    transports.serviceBaseAddress = ParamText(descriptor, 17);
+    // The parameter may hold the service's whole address; the client names "forwarddoc" itself.
+    transports.serviceBaseAddress = descriptor ? descriptor->GetForwardDocBaseUrl() : QString();
     transports.reportId = report ? report->GetRowId() : 0;
     if (TSysCommandDst* command = descriptor ? descriptor->GetSysCommand(kMailCommandId) : nullptr)
       transports.commandName = command->GetName();
     // The trust store named by OpenSSL's own variable stands in for the system's, as it does
     // for other programs on the machine; libcurl itself reads only its built-in bundle.
     transports.caFile = caFile.isEmpty() ? qEnvironmentVariable("SSL_CERT_FILE") : caFile;
-    outcome = TReportMailing::Send(choice, rows, prefill.perRow, transports);
+    outcome =
+        TReportMailing::Send(choice, rows, prefill.perRow, transports,
+                             [&](const TMailRow& row) { MarkSent(maker, row, prefill.perRow); });
   } catch (const EMailSendError& error) {
     ShowError(error.Message());
     return false;
   }
-  if (outcome.sent > 0) maker->MarkRowsPrinted(QStringLiteral("email"), false);
   ShowInfo(outcome.Message());
   return outcome.sent > 0;
 }

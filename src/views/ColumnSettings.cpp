@@ -508,18 +508,23 @@ void TTreeViewToListManage::Confirm() {
   accept();
 }
 
-void TTreeViewToListManage::Cancel() {
-  for (int i = 0; i < 4; ++i) {
-    if (!FCopies[i] || !FSettings) continue;
-    TJsonValue* array = ClearArrayMember(FSettings, QLatin1String(kColumnArrays[i]));
-    for (int j = 0; j < FCopies[i]->Count(); ++j) {
-      std::unique_ptr<TJsonValue> item = FCopies[i]->GetItem(j)->Clone();
-      item->SetKey(QStringLiteral("newrow"));
-      array->AddItem(item.release());
+void TTreeViewToListManage::Cancel() { reject(); }
+
+void TTreeViewToListManage::reject() {
+  GuardEventHandler([this] {
+    // The live changes went into the settings entry; only a confirm keeps them.
+    for (int i = 0; i < 4; ++i) {
+      if (!FCopies[i] || !FSettings) continue;
+      TJsonValue* array = ClearArrayMember(FSettings, QLatin1String(kColumnArrays[i]));
+      for (int j = 0; j < FCopies[i]->Count(); ++j) {
+        std::unique_ptr<TJsonValue> item = FCopies[i]->GetItem(j)->Clone();
+        item->SetKey(QStringLiteral("newrow"));
+        array->AddItem(item.release());
+      }
+      FCopies[i].reset();
     }
-    FCopies[i].reset();
-  }
-  FChanged = false;
-  Rebuild();
-  reject();
+    FChanged = false;
+    Rebuild();
+  });
+  TPForm::reject();
 }

@@ -86,6 +86,8 @@ public:
   void MoveChosen(int from, int to);
   void Confirm();
   void Cancel();
+  // Escape and the window's close cancel as the cancel picture does.
+  void reject() override;
   QStringList ChosenNames() const;
   QTreeWidget* Tree() const { return FTree; }
   QListWidget* ChosenList() const { return FList; }

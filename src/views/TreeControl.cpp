@@ -654,7 +654,10 @@ void TTreeOptionComponent::EndUpdate() { FTree->EndUpdate(); }
 
 void TTreeOptionComponent::ExpandAllIfSmall() {
   TTreeController* controller = FTree->GetController();
-  TGridDataAbs* gridData = FTree->GetGridData();
+  // The rows the data model holds count, not the ones the tree was last loaded with.
+  TDataBaseModelDst* model = FTree->GetDataModel();
+  TGridDataAbs* gridData =
+      model && model->GetGridData() ? model->GetGridData() : FTree->GetGridData();
   const int rows = gridData ? gridData->GetRowCount() : 0;
   if (rows < SmallTreeRows || controller->GetFullTree()->GetRoot()->ChildCount() < SmallTreeRoots)
     controller->ExpandAll();

@@ -203,6 +203,48 @@ TEST_F(RowCommandsEndToEnd, RowsGoToThePackageChosenOnceAndTheCompanysRowsAreRef
   EXPECT_EQ(Logged(AssignmentUpdate), 1);
 }
 
+// A withdrawn package refuses rows: the server's reason is shown, the operation ends at the
+// refused row without "Zakończono operację", and no row reads as moved.
+TEST_F(RowCommandsEndToEnd, ARefusedAssignmentIsReportedAndNotSummedUpAsDone) {
+  OpenUnits();
+  if (HasFatalFailure()) return;
+  const qint64 withdrawn = System + 25523;
+  const QString refusal =
+      QStringLiteral("Pakiet „Środki trwałe” jest wycofany i nie przyjmuje pozycji.");
+  struct Case {
+    const char* name;
+    QList<qint64> marked;  // none: the act row
+    qint64 act;
+    int inserts;
+    int updates;
+  };
+  const Case cases[] = {
+      {"the act row in no package", {}, Metres, 1, 0},
+      {"the act row in a package", {}, Kilograms, 0, 1},
+      {"marked rows, the first refused", {Metres, Litres}, 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int inserts = Logged(AssignmentInsert);
+    const int updates = Logged(AssignmentUpdate);
+    if (c.marked.isEmpty())
+      Act(c.act);
+    else
+      Mark(units, c.marked);
+    ExpectPackageChosen(withdrawn);
+    dialogs.Expect(refusal, TModalResult::Ok);
+    TOptionRowCommands::CopyRowsToBasePackage(*units);
+    EXPECT_TRUE(dialogs.AllAnswered());
+    EXPECT_EQ(Logged(AssignmentInsert) - inserts, c.inserts);
+    EXPECT_EQ(Logged(AssignmentUpdate) - updates, c.updates);
+    for (qint64 unpackaged : {Metres, Litres}) {
+      EXPECT_TRUE(Row(units, unpackaged)->IsUnpackagedRow());
+      EXPECT_EQ(PackageSaid(unpackaged), NoPackageText);
+    }
+    EXPECT_EQ(PackageSaid(Kilograms), TradeText);
+  }
+}
+
 TEST_F(RowCommandsEndToEnd, IdsRowsAndTheTabTableGoToTheClipboard) {
   OpenUnits();
   if (HasFatalFailure()) return;

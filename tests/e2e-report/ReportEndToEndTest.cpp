@@ -23,6 +23,8 @@
 
 #include "LocalServers.h"
 #include "ReportEndToEnd.h"
+#include "datamodel/SysTables.h"
+#include "foundation/JsonParser.h"
 
 TEST_F(ReportEndToEnd, AnInvoiceSavedAsOriginalAndCopyGivesTwoMarkedPdfsAndIsCountedPrinted) {
   QTemporaryDir folder;
@@ -144,17 +146,32 @@ TEST_F(ReportEndToEnd, AnInvoiceSentFromThePrintOptionsReachesItsCustomerWithBot
                  });
   // The server's form 2:87 asks how: it names the invoice's customer, and the user types the
   // address the invoice goes to.
-  dialogs.Expect(QStringLiteral("TStandardFormEdit"), TModalResult::Ok,
-                 [](const TModalRequest& request) {
-                   auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
-                   ASSERT_TRUE(window && window->EditBuffer);
-                   TDataEditManager* buffer = window->EditBuffer;
-                   TDataDstAbs* customer = buffer->GetValueByName(QStringLiteral("id_customer"));
-                   TDataDstAbs* email = buffer->GetValueByName(QStringLiteral("email"));
-                   ASSERT_TRUE(customer && email);
-                   EXPECT_EQ(customer->GetInt64(), Company + 15500);
-                   email->SetText(QStringLiteral("faktury@zielarnia.invalid"));
-                 });
+  dialogs.Expect(
+      QStringLiteral("TStandardFormEdit"), TModalResult::Ok, [](const TModalRequest& request) {
+        auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
+        ASSERT_TRUE(window && window->EditBuffer);
+        TDataEditManager* buffer = window->EditBuffer;
+        TDataDstAbs* customer = buffer->GetValueByName(QStringLiteral("id_customer"));
+        TDataDstAbs* email = buffer->GetValueByName(QStringLiteral("email"));
+        ASSERT_TRUE(customer && email);
+        EXPECT_EQ(customer->GetInt64(), Company + 15500);
+        email->SetText(QStringLiteral("faktury@zielarnia.invalid"));
+        // The company's mail server is configured: both ways open, each switch
+        // turning the other off.
+        TDataDstAbs* client = buffer->GetValueByName(QStringLiteral("use_client_server"));
+        TDataDstAbs* service = buffer->GetValueByName(QStringLiteral("use_velmora_server"));
+        ASSERT_TRUE(client && service);
+        EXPECT_FALSE(client->IsReadOnly());
+        EXPECT_FALSE(service->IsReadOnly());
+        EXPECT_TRUE(client->GetBoolean());
+        EXPECT_FALSE(service->GetBoolean());
+        service->SetText(QStringLiteral("1"));
+        EXPECT_FALSE(client->GetBoolean());
+        client->SetText(QStringLiteral("1"));
+        EXPECT_FALSE(service->GetBoolean());
+        service->SetText(QStringLiteral("0"));
+        EXPECT_TRUE(client->GetBoolean());
+      });
   dialogs.Expect(QStringLiteral("Wysyłanie wiadomości zostało zakończone sukcesem"),
                  TModalResult::Ok);
   EXPECT_TRUE(print->Execute());
@@ -184,6 +201,120 @@ TEST_F(ReportEndToEnd, AnInvoiceSentFromThePrintOptionsReachesItsCustomerWithBot
           << expected.toStdString() << " in " << text.toStdString();
   }
   EXPECT_EQ(Logged(QStringLiteral("\"print_way\":\"email\"")), 1);
+}
+
+// Parameter 17 holding the service's whole address: two marked invoices go through the forward
+// service, one request each to its "forwarddoc", each to its own customer, and the server hears
+// of both as sent by e-mail, of the current invoice not.
+TEST_F(ReportEndToEnd, MarkedInvoicesForwardedByTheServiceAreEachCountedSent) {
+  TLocalServer service(QStringLiteral("https"));
+  ASSERT_GT(service.Port(), 0);
+  TReportMailer mailer;
+  mailer.caFile = service.CaFile();
+  standIns.Install<IReportMailer>(&mailer);
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  SignInSavingInto(folder);
+  // The demo leaves parameter 17 empty; here it holds the service's whole address.
+  TTableRef params = descriptor->GetTable(TSysOptionDstTable::GetSysParamTableId());
+  TTableRowDstAbs* forward = params ? params->FindRowById(17) : nullptr;
+  ASSERT_NE(forward, nullptr);
+  ASSERT_TRUE(TJsonParser::Parse(
+      QStringLiteral(R"({"id":17,"name":"forwarddoc_url","param_domain":[{"caption":"Adres",)"
+                     R"("id_sys_const_list-domain":1}],"value":"%1forwarddoc"})")
+          .arg(service.BaseUrl()),
+      forward));
+  ASSERT_EQ(descriptor->GetSysParamValue(17)->GetString(),
+            service.BaseUrl() + QStringLiteral("forwarddoc"));
+  TOptionManager* invoices = OpenInvoices();
+  ASSERT_NE(invoices, nullptr);
+  TDataBaseModelDst* model = invoices->GetModel();
+  TTableDst* table = model->GetTable();
+  ASSERT_NE(table, nullptr);
+  // One invoice of each customer with an address, and a third one left current.
+  struct TMarked {
+    qint64 customer;
+    const char* email;
+    qint64 id = 0;
+  } marked[] = {{Company + 15500, "faktury@zielarnia.invalid"},
+                {Company + 15501, "kontakt@kowalscy.invalid"}};
+  qint64 current = 0;
+  for (int i = 0; i < table->Count(); ++i) {
+    TTableRowDstAbs* row = table->GetRow(i);
+    bool taken = false;
+    for (TMarked& m : marked)
+      if (!taken && m.id == 0 &&
+          row->GetChildInteger(QStringLiteral("id_customer")) == m.customer) {
+        m.id = row->GetRowId();
+        taken = true;
+      }
+    if (!taken && current == 0) current = row->GetRowId();
+  }
+  ASSERT_NE(current, 0);
+  ASSERT_NE(model->FindGridRow(current), nullptr);
+  model->SetActGridRow(model->FindGridRow(current));
+  for (const TMarked& m : marked) {
+    ASSERT_NE(m.id, 0) << m.email;
+    ASSERT_NE(model->FindGridRow(m.id), nullptr);
+    model->Selection().SelectRow(model->FindGridRow(m.id));
+  }
+
+  TSysActionDst* printRow = descriptor->GetSysAction(12011);
+  ASSERT_NE(printRow, nullptr);
+  std::unique_ptr<TActionPerformAbs> print(runner.CreateActionPerformer(printRow));
+  ASSERT_NE(print, nullptr);
+  print->SetOptionManager(invoices);
+  dialogs.Expect(QStringLiteral("TPrintReportForm"), TModalResult::Cancel,
+                 [](const TModalRequest& request) {
+                   auto* options = dynamic_cast<TPrintReportForm*>(request.window);
+                   ASSERT_NE(options, nullptr);
+                   options->Value(QStringLiteral("checked_rows"))->SetBoolean(true);
+                   options->Value(QStringLiteral("oryg_kind"))
+                       ->SetText(QString::number(TReportMaker::kOriginalOnly));
+                   options->Button(TPrintReportForm::bSend)->click();
+                 });
+  // The demo company's mail server is not configured: the service is chosen.
+  dialogs.Expect(
+      QStringLiteral("TStandardFormEdit"), TModalResult::Ok, [](const TModalRequest& request) {
+        auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
+        ASSERT_TRUE(window && window->EditBuffer);
+        TDataEditManager* buffer = window->EditBuffer;
+        TDataDstAbs* service = buffer->GetValueByName(QStringLiteral("use_velmora_server"));
+        ASSERT_NE(service, nullptr);
+        EXPECT_TRUE(service->GetBoolean());
+        // Neither way may be changed, and each row goes to its own customer, so the
+        // window's customer and address are locked.
+        for (const char* locked :
+             {"use_velmora_server", "use_client_server", "id_customer", "email"}) {
+          TDataDstAbs* value = buffer->GetValueByName(QLatin1String(locked));
+          ASSERT_NE(value, nullptr) << locked;
+          EXPECT_TRUE(value->IsReadOnly()) << locked;
+        }
+      });
+  dialogs.Expect(QStringLiteral("Wysyłanie wiadomości zostało zakończone sukcesem"),
+                 TModalResult::Ok);
+  EXPECT_TRUE(print->Execute());
+  EXPECT_TRUE(dialogs.AllAnswered());
+
+  QStringList recipients;
+  for (int i = 0; i < 2; ++i) {
+    const TReceivedPost post = ParsePost(service.Read(QStringLiteral("post-%1.txt").arg(i)));
+    EXPECT_EQ(post.path, QStringLiteral("/forwarddoc"));
+    recipients.append(QString::fromUtf8(post.Decoded(QStringLiteral("recipient"))));
+  }
+  EXPECT_FALSE(service.Has(QStringLiteral("post-2.txt")));
+  recipients.sort();
+  EXPECT_EQ(recipients, QStringList({"faktury@zielarnia.invalid", "kontakt@kowalscy.invalid"}));
+
+  EXPECT_EQ(Logged(QStringLiteral("\"print_way\":\"email\"")), 2);
+  const auto printWay = [](qint64 id) {
+    std::unique_ptr<TTableDst> reread =
+        TTableFactory::CreateTableWhere(QStringLiteral("id = ") + QString::number(id), false, 1004);
+    TTableRowDstAbs* row = reread ? reread->FindRowById(id) : nullptr;
+    return row ? row->GetChildString(QStringLiteral("last_print_way")) : QStringLiteral("?");
+  };
+  for (const TMarked& m : marked) EXPECT_EQ(printWay(m.id), QStringLiteral("email")) << m.email;
+  EXPECT_NE(printWay(current), QStringLiteral("email"));
 }
 
 TEST_F(ReportEndToEnd, MarkedInvoicesAreSavedOneFileEachAndEachIsCountedPrinted) {

@@ -499,9 +499,10 @@ TEST_F(DomainsTest, EachDomainMakesItsValueEditorsColumnAndAnswers) {
     EXPECT_EQ(column->GetBoundField(), field.get());
     const bool ownName = domain == registries.FieldDomain(QStringLiteral("190")) ||
                          domain == registries.FieldDomain(QStringLiteral("310"));
-    EXPECT_EQ(column->Name,
-              c.takesName ? QStringLiteral("kolumna")
-                          : (ownName ? QStringLiteral("pole") : QStringLiteral("dokument.pole")));
+    // A column bound by its field's own name is named so, whatever name it was given.
+    EXPECT_EQ(column->Name, ownName       ? QStringLiteral("pole")
+                            : c.takesName ? QStringLiteral("kolumna")
+                                          : QStringLiteral("dokument.pole"));
     // The binding itself, whatever name the column took.
     EXPECT_EQ(column->GetQualifiedName(),
               ownName ? QStringLiteral("pole") : QStringLiteral("dokument.pole"));

@@ -358,6 +358,34 @@ TEST_F(FilterFormTest, TheRowCountIsAskedAboveTwentyThousand) {
   }
 }
 
+// The row count asked before the form closes carries the time grain the select shows now, not
+// the one the resolver had before.
+TEST_F(FilterFormTest, TheRowCountCarriesTheTimeGrainChosenInTheForm) {
+  SetProtocolLevel(2);
+  const struct {
+    const char* before;
+    const char* chosen;
+  } cases[] = {{"133", "134"}, {"", "135"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    Definitions({kContractor, kYear}, QStringLiteral(R"("report_settings":1,"pivot_settings":1,)"
+                                                     R"("pivot_date_column_name":"doc_date",)"));
+    resolver->CountOptionId = kInvoices;
+    resolver->GrainTypeText = QLatin1String(c.before);
+    Form();
+    ASSERT_NE(form->GrainSelect(), nullptr);
+    form->GrainSelect()->GetValue()->SetText(QLatin1String(c.chosen));
+    Answer(QStringLiteral(R"({"success":1,"rows_count":12})"));
+    form->ConfirmClick();
+    EXPECT_EQ(form->ModalResult(), int(TModalResult::Ok));
+    const QString order = Order();
+    EXPECT_TRUE(order.contains(QStringLiteral(R"("grain_type":"%1")").arg(QLatin1String(c.chosen))))
+        << order.toStdString();
+    EXPECT_EQ(resolver->GrainTypeText, QLatin1String(c.chosen));
+    form.reset();
+  }
+}
+
 TEST_F(FilterFormTest, ACancelAfterTheCountKeepsTheResolversTreesAndFilters) {
   SetProtocolLevel(2);
   TFilterForms forms;

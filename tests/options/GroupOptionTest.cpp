@@ -9,7 +9,9 @@
 #include <memory>
 
 #include "datamodel/DataModelTestSupport.h"
+#include "datamodel/FieldDst.h"
 #include "datamodel/GridData.h"
+#include "datamodel/SysTables.h"
 #include "editing/Domains.h"
 #include "filters/SystemFilter.h"
 #include "foundation/Json.h"
@@ -130,6 +132,45 @@ TEST_F(GroupOptionTest, AViewWithoutGroupOrSumColumnsStillHandsItsRowDefinitions
   EXPECT_EQ(filters.Made->Log,
             QStringList({QStringLiteral("rows [{\"name\":\"a\"}]"), QStringLiteral("sum rows ")}))
       << "an empty definition is handed over too";
+}
+
+// The view's group and sum columns name their fields by "field" (an older row by "fieldname");
+// a name the option lacks adds nothing.
+TEST_F(GroupOptionTest, AViewsGroupAndSumColumnsAddTheOptionsFieldsTheyName) {
+  std::unique_ptr<TSysOptionDst> option = PMake<TSysOptionDst>();
+  option->GetFieldList()->SetOwnsObjects(true);
+  for (const char* name : {"id_contractor", "amount_net", "amount_gross"}) {
+    auto* field = PNew<TFieldDst>();
+    field->GetFieldDefinition()->Name = QLatin1String(name);
+    option->GetFieldList()->Add(field);
+  }
+  const struct {
+    const char* name;
+    const char* view;
+    QStringList log;
+  } cases[] = {
+      {"by field",
+       R"({"group_columns":[{"field":"id_contractor","caption":"Kontrahent"}],)"
+       R"("sum_columns":[{"field":"amount_net"},{"field":"amount_gross"}]})",
+       {"group Kontrahent", "sum", "sum", "rows -", "sum rows -"}},
+      {"by fieldname",
+       R"({"group_columns":[{"fieldname":"id_contractor","caption":"Kontrahent"}],)"
+       R"("sum_columns":[{"fieldname":"amount_net"}]})",
+       {"group Kontrahent", "sum", "rows -", "sum rows -"}},
+      {"a field the option lacks",
+       R"({"group_columns":[{"field":"id_warehouse","caption":"Magazyn"}],)"
+       R"("sum_columns":[{"field":"amount_vat"}]})",
+       {"rows -", "sum rows -"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TGroupOptionManager manager;
+    manager.OpenModel();
+    auto view = PMake<TJsonValue>();
+    ASSERT_TRUE(TJsonParser::Parse(QString::fromUtf8(c.view), view.get()));
+    manager.GroupingModel()->ApplyViewDefinition(view.get(), option.get());
+    EXPECT_EQ(filters.Made->Log, c.log);
+  }
 }
 
 // The filtering library's group-sum filter, over a grid of real values.

@@ -254,8 +254,13 @@ TEST(ReportMailing, AFailureStopsTheRemainingRows) {
   const std::vector<TMailRow> rows = {Row("FV/1/2026", "a@b.pl", ""),
                                       Row("FV/2/2026", "c@d.pl", ""),
                                       Row("FV/3/2026", "e@f.pl", "")};
-  EXPECT_THROW(TReportMailing::Send(TMailChoice(), rows, true, transport), EMailSendError);
+  // The row sent before the failure is told as sent, the failed one and the rest are not.
+  QStringList told;
+  EXPECT_THROW(TReportMailing::Send(TMailChoice(), rows, true, transport,
+                                    [&told](const TMailRow& row) { told.append(row.label); }),
+               EMailSendError);
   EXPECT_EQ(transport.calls, QStringList({"smtp FV/1/2026 a@b.pl"}));
+  EXPECT_EQ(told, QStringList({"FV/1/2026"}));
 }
 
 // Two real PDFs of one page each, named as the maker names its copy rounds.

@@ -7,18 +7,22 @@
 
 #include "PrintTestSupport.h"
 #include "datamodel/DataModelTestSupport.h"
+#include "datamodel/DefinitionTables.h"
 #include "datamodel/LayoutTablesPrint.h"
+#include "datamodel/MemberCases.h"
 #include "datamodel/TableDst.h"
 #include "datamodel/TableFactory.h"
 #include "drawing/PCanvas.h"
 #include "editing/DataModel.h"
 #include "editing/Domains.h"
+#include "editing/ModelSelection.h"
 #include "filters/ConditionFilters.h"
 #include "filters/RowSelection.h"
 #include "foundation/Json.h"
 #include "print/PrintManager.h"
 #include "print/PrintObjectClasses.h"
 #include "print/PrintTableSource.h"
+#include "print/ReportManager.h"
 #include "print/TableObjects.h"
 
 namespace {
@@ -96,6 +100,53 @@ protected:
   TVirtualCanvas measuring;
   TPrintManager manager;
 };
+
+// A report's script component is told of the chosen rows ("_rows"): the window's marked rows,
+// else for a report of the window every row it shows; a report of one row without marks tells
+// of none.
+TEST_F(PrintGroupedTableTest, AReportsScriptComponentIsToldOfTheChosenRows) {
+  // The fixture's views answer goes first.
+  ASSERT_NE(descriptor->GetSysView(7), nullptr);
+  struct Case {
+    const char* name;
+    const char* reportType;
+    QList<qint64> marked;
+    const char* rows;  // nullptr: no "_rows"
+  };
+  const Case cases[] = {
+      {"marked rows of a report of one row", "44", {2, 4}, R"("_rows":[2,4])"},
+      {"every row of a report of the window", "43", {}, R"("_rows":[1,2,3,4,5])"},
+      {"a report of one row without marks", "44", {}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TReadRow<TSysReportDstTable, TSysReportDst> report(
+        QStringLiteral(R"("id_sys_const_list-report_type":%1)").arg(QLatin1String(c.reportType)));
+    manager.SetReport(report.row);
+    model->Selection().ClearSelection();
+    for (qint64 id : c.marked) {
+      IGridRow* line = model->FindGridRow(id);
+      ASSERT_NE(line, nullptr) << id;
+      model->Selection().SelectRow(line);
+    }
+    Answer(QStringLiteral(R"({"success":1,"result":[{"name":"vat","text_value":"Stawka 23%"}]})"));
+    std::unique_ptr<TTableData> components = ReadReportComponents(QStringLiteral(
+        R"([{"name":"skrypt","id_sys_script":11501,"id_sys_const_list-print_component_type":"315"}])"));
+    auto* component = dynamic_cast<TReportComponentData*>(components->GetRow(0));
+    ASSERT_NE(component, nullptr);
+    const int before = Requests();
+    TReportManager::PrepareComponents(component, &manager, QString());
+    ASSERT_EQ(Requests(), before + 1);
+    const QString frame = peer.Frames().last().json;
+    EXPECT_TRUE(frame.contains(QLatin1String("11501"))) << frame.toStdString();
+    if (c.rows)
+      EXPECT_TRUE(frame.contains(QLatin1String(c.rows))) << frame.toStdString();
+    else
+      EXPECT_FALSE(frame.contains(QLatin1String("_rows"))) << frame.toStdString();
+    manager.ClearObjectLists();
+  }
+  manager.SetReport(nullptr);
+}
 
 TEST_F(PrintGroupedTableTest, AGroupingViewPrintsOneSummedRowPerGroup) {
   struct Case {

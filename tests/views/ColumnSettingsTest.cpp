@@ -1,9 +1,12 @@
 // The grid's column settings as the user changes them (sizes, moves, hides, restores, chooses)
 // compared as JSON text, and the tree of columns the column manager offers.
 
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QPushButton>
 #include <algorithm>
+#include <functional>
 
 #include "ViewsTestSupport.h"
 #include "editing/Domains.h"
@@ -170,6 +173,47 @@ TEST_F(ColumnSettingsTest, TheChooserAddsRemovesAndOnCancelPutsEveryListBack) {
       Text(QStringLiteral(R"({"column_list":["numer","kontrahent","kwota","doc_date"],)"
                           R"("column_list_width":[{"column_name":"numer","column_width":40}]})")));
   EXPECT_EQ(manager.Saves, 1);
+}
+
+// Escape and the window's close leave the chooser as its cancel picture does: every list back,
+// nothing saved, so the next save of the settings does not carry the abandoned changes.
+TEST_F(ColumnSettingsTest, EscapeAndClosingTheChooserCancelItsChanges) {
+  std::unique_ptr<TGridData> gridData = MakeGridData({1});
+  SetSettings(manager,
+              QStringLiteral(R"({"column_list":["numer","kontrahent","kwota"],)"
+                             R"("column_list_to_remove":["doc_date"],"column_list_width":[{)"
+                             R"("column_name":"numer","column_width":40}]})"));
+  const std::string opening = Members(manager.Settings.get());
+  ShowPanel(gridData.get());
+  const struct {
+    const char* name;
+    std::function<void(TTreeViewToListManage*)> leave;
+  } cases[] = {
+      {"Escape",
+       [](TTreeViewToListManage* chooser) {
+         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+         QApplication::sendEvent(chooser, &escape);
+       }},
+      {"the window closed", [](TTreeViewToListManage* chooser) { chooser->close(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs.Expect(QStringLiteral("Faktury - ustawienia kolumn"), TModalResult::Cancel,
+                   [&c](const TModalRequest& request) {
+                     auto* chooser = dynamic_cast<TTreeViewToListManage*>(request.window);
+                     ASSERT_NE(chooser, nullptr);
+                     EXPECT_TRUE(chooser->AddColumn(QStringLiteral("doc_date")));
+                     EXPECT_TRUE(chooser->RemoveChosen(0));
+                     // As the modal run shows it: a hidden dialog ignores its close.
+                     chooser->show();
+                     c.leave(chooser);
+                     EXPECT_FALSE(chooser->isVisible());
+                   });
+    panel->MainGrid()->ShowColumnManager();
+    EXPECT_TRUE(dialogs.AllAnswered());
+    EXPECT_EQ(Members(manager.Settings.get()), opening);
+    EXPECT_EQ(manager.Saves, 0);
+  }
 }
 
 TEST_F(ColumnSettingsTest, TheChoosersBottomPanelHoldsTheCancelAndTheConfirmPictures) {

@@ -292,6 +292,28 @@ TEST_F(TreeControlTest, SmallTreesOpenFullyOnEveryRefresh) {
   }
 }
 
+// With a data model, its grid data's rows decide: a tree loaded with 49 of the model's 108 rows
+// (7 top-level groups) is not a small tree.
+TEST_F(TreeControlTest, TheDataModelsRowsDecideWhetherATreeIsSmall) {
+  TDataBaseModelDst model(nullptr);
+  model.SetTable(table, false, false);
+  ASSERT_NE(model.GetGrid(), nullptr);
+  ASSERT_EQ(model.GetGridData()->GetRowCount(), table->Count());
+  ASSERT_GE(table->Count(), 50);
+  QList<qint64> ids;
+  for (qint64 id = 100; id < 149; ++id) ids << id;
+  Show(ids);
+  tree->SetDataModel(&model);
+  TTreeOptionComponent* component = tree->GetOptionComponent();
+  component->Rebuild();
+  EXPECT_EQ(tree->GetController()->VisibleCount(), 7);
+  // Without it the tree's own rows decide.
+  tree->SetDataModel(nullptr);
+  component->Rebuild();
+  EXPECT_EQ(tree->GetController()->VisibleCount(), 49);
+  window.reset();
+}
+
 TEST_F(TreeControlTest, ChooseModesAndTheRefusalToDeleteAParent) {
   struct TCase {
     int mode;

@@ -154,9 +154,15 @@ Reply Dispatcher::Handle(Connection& c, const Frame& request) {
   } catch (const ValueError& e) {
     data = Failure(e.what(), "REFUSED", true);
   } catch (const SqlError& e) {
-    data = Failure("Błąd bazy danych serwera.", "DB_ERROR");
-    // The generated SQL stays in the server's log.
-    data["msg_err_details"] = e.DatabaseMessage();
+    // A trigger refuses a write with RAISE(ABORT, 'REFUSED: reason'): the reason goes to the user.
+    static const std::string refused = "REFUSED: ";
+    if (e.DatabaseMessage().rfind(refused, 0) == 0) {
+      data = Failure(e.DatabaseMessage().substr(refused.size()), "REFUSED", true);
+    } else {
+      data = Failure("Błąd bazy danych serwera.", "DB_ERROR");
+      // The generated SQL stays in the server's log.
+      data["msg_err_details"] = e.DatabaseMessage();
+    }
   } catch (const std::exception& e) {
     data = Failure(std::string("Błąd serwera: ") + e.what(), "SERVER_ERROR");
   }

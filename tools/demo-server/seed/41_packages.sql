@@ -49,7 +49,21 @@ INSERT INTO unit (id, symbol, name, description) VALUES
 INSERT INTO sys_basic_package (id, name, code, description) VALUES
   ((2 << 32) + 25520, 'Handel', 'HAN', 'Sprzedaż, zakupy i gospodarka magazynowa.'),
   ((2 << 32) + 25521, 'Kadry i płace', 'KIP', 'Ewidencja pracowników, czas pracy i wynagrodzenia.'),
-  ((2 << 32) + 25522, 'Produkcja', 'PRD', 'Technologie, zlecenia i rozliczenie produkcji.');
+  ((2 << 32) + 25522, 'Produkcja', 'PRD', 'Technologie, zlecenia i rozliczenie produkcji.'),
+  ((2 << 32) + 25523, 'Środki trwałe (wycofany)', 'STW',
+   'Zastąpiony przez pakiet Handel; nie przyjmuje nowych pozycji.');
+
+-- A withdrawn package takes no rows: an assignment to it, new or moved, is refused.
+CREATE TRIGGER sys_row_package_withdrawn_insert BEFORE INSERT ON sys_row_package
+  WHEN NEW.id_sys_basic_package = (2 << 32) + 25523
+BEGIN
+  SELECT RAISE(ABORT, 'REFUSED: Pakiet „Środki trwałe” jest wycofany i nie przyjmuje pozycji.');
+END;
+CREATE TRIGGER sys_row_package_withdrawn_update BEFORE UPDATE ON sys_row_package
+  WHEN NEW.id_sys_basic_package = (2 << 32) + 25523
+BEGIN
+  SELECT RAISE(ABORT, 'REFUSED: Pakiet „Środki trwałe” jest wycofany i nie przyjmuje pozycji.');
+END;
 
 INSERT INTO sys_row_package (id, id_sys_option, id_row, id_sys_basic_package) VALUES
   ((2 << 32) + 25530, 25500, (2 << 32) + 25510, (2 << 32) + 25520),
