@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (clang's libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer,
 # in build/fuzz) and runs one of them for a given time:
-#   scripts/fuzz.sh json|select|frames <seconds> [workers]
+#   scripts/fuzz.sh json|select|frames|textvars <seconds> [workers]
 # The corpus grows in build/fuzz/corpus/<target>, seeded from tests/fuzz/corpus/<target>; a
 # failing input is written to build/fuzz/findings/<target>, the workers' logs beside it. At the
 # end the executions of all workers are added up.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-target=${1:?target: json, select or frames}
+target=${1:?target: json, select, frames or textvars}
 seconds=${2:?seconds to run}
 workers=${3:-1}
 

@@ -3,11 +3,21 @@
 #include <cmath>
 
 #include "datamodel/DataDefinition.h"
+#include "datamodel/LayoutReadBounded.h"
 #include "datamodel/LayoutRowCache.h"
 #include "datamodel/SysTables.h"
+#include "foundation/Log.h"
 
 qint64 SysRead::Mm(TJsonValue* member) {
   return static_cast<qint64>(std::nearbyint(Float(member) * 10000.0));
+}
+
+void LayoutRead::LogRefusedCount(TJsonValue* member, qint64 value) {
+  TGlobalLogger::LogLine(TLogLevel::llWarning,
+                         QStringLiteral("Odrzucona wartość definicji ") + member->GetKey() +
+                             QStringLiteral(": ") + QString::number(value) +
+                             QStringLiteral(" (najwyżej ") + QString::number(CountLimit) +
+                             QStringLiteral(")"));
 }
 
 // --- TTableData

@@ -1,5 +1,7 @@
 #include "datamodel/LayoutTablesDesktops.h"
 
+#include "datamodel/LayoutReadBounded.h"
+
 using namespace LayoutRead;
 
 void TSysDesktopItemData::ChildChanged(TJsonValue* child) {
@@ -7,8 +9,8 @@ void TSysDesktopItemData::ChildChanged(TJsonValue* child) {
   using R = TSysDesktopItemData;
   static const TLayoutKeys<R> keys = {
       {"id_sys_action", Plain<&R::IdSysAction>},
-      {"row", Plain<&R::Row>},
-      {"col", Plain<&R::Col>},
+      {"row", Bounded<&R::Row>},
+      {"col", Bounded<&R::Col>},
       {"id_icon", Plain<&R::IdIcon>},
       {"title", Plain<&R::Title>},
       {"description", Plain<&R::Description>},
@@ -25,8 +27,8 @@ void TSysDesktopData::ChildChanged(TJsonValue* child) {
   TTableDomainRowDst::ChildChanged(child);
   using R = TSysDesktopData;
   static const TLayoutKeys<R> keys = {
-      {"col_count", Plain<&R::ColCount>},
-      {"row_count", Plain<&R::RowCount>},
+      {"col_count", Bounded<&R::ColCount>},
+      {"row_count", Bounded<&R::RowCount>},
   };
   keys.Read(*this, child);
 }

@@ -3,6 +3,7 @@
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/DataModelServices.h"
 #include "datamodel/FieldDst.h"
+#include "datamodel/LayoutReadBounded.h"
 #include "datamodel/SystemConstMappers.h"
 #include "foundation/Services.h"
 
@@ -78,8 +79,8 @@ void TComponentLayoutData::ChildChanged(TJsonValue* child) {
       {"id_sys_action", Plain<&R::IdSysAction>},
       {"x", Plain<&R::X>},
       {"y", Plain<&R::Y>},
-      {"height_y", Plain<&R::HeightY>},
-      {"width_x", Plain<&R::WidthX>},
+      {"height_y", Bounded<&R::HeightY>},
+      {"width_x", Bounded<&R::WidthX>},
       {"id_sys_const_list-row_count",
        [](R& row, TJsonValue* member) {
          row.RowCount = ::ToRowCount(SysRead::Text(member));

@@ -3,6 +3,7 @@
 #include <QtGui/QFont>
 
 #include "datamodel/DataModelServices.h"
+#include "datamodel/LayoutReadBounded.h"
 #include "datamodel/SystemConstMappers.h"
 #include "foundation/Services.h"
 
@@ -17,7 +18,7 @@ void TReportComponentData::ChildChanged(TJsonValue* child) {
       {"text_value", Plain<&R::TextValue>},
       {"font_name", Plain<&R::FontName>},
       {"name", Plain<&R::Name>},
-      {"font_size", Plain<&R::FontSize>},
+      {"font_size", Bounded<&R::FontSize>},
       {"min_width", Plain<&R::MinWidth>},
       {"max_width", Plain<&R::MaxWidth>},
       {"min_height", Plain<&R::MinHeight>},
@@ -50,11 +51,11 @@ void TReportComponentData::ChildChanged(TJsonValue* child) {
       {"frame_data_space_left", Plain<&R::FrameDataSpaceLeft>},
       {"frame_data_space_top", Plain<&R::FrameDataSpaceTop>},
       {"frame_data_space_between", Plain<&R::FrameDataSpaceBetween>},
-      {"frame_data_count", Plain<&R::FrameDataCount>},
+      {"frame_data_count", Bounded<&R::FrameDataCount>},
       {"id_sys_const_list-frame", FromIdOr<&R::Frame, ::GetPrintFrame>},
       {"id_sys_const_list-frame_data", FromIdOr<&R::FrameData, ::GetPrintFrameData>},
-      {"width_x", Plain<&R::WidthX>},
-      {"height_y", Plain<&R::HeightY>},
+      {"width_x", Bounded<&R::WidthX>},
+      {"height_y", Bounded<&R::HeightY>},
       {"frame_data_width", WholeNumber<&R::FrameDataWidth>},
       {"id_sys_const_list-summary_type", FromIdOr<&R::SummaryType, ::GetSummaryType>},
       {"print_empty_column", Plain<&R::PrintEmptyColumn>},

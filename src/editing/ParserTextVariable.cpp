@@ -18,6 +18,7 @@
 #include "foundation/AmountWords.h"
 #include "foundation/GlobalState.h"
 #include "foundation/JsonBuilders.h"
+#include "foundation/Log.h"
 #include "foundation/Services.h"
 #include "foundation/libDate.h"
 #include "foundation/libMessages.h"
@@ -520,6 +521,17 @@ void TScriptTextVariable::EvaluateFunction(const QString& remainder) {
       bool isNumber = false;
       const int asked = second.text.toInt(&isNumber);
       if (!second.text.isEmpty() && isNumber) decimals = asked;
+      // A double holds no more than 17 significant digits; 30 decimals are more than enough.
+      constexpr int kMaxDecimals = 30;
+      if (decimals > kMaxDecimals) {
+        // The count comes from a text the server sent: it must not decide the allocation.
+        TGlobalLogger::LogLine(
+            TLogLevel::llWarning,
+            QStringLiteral("format_number: odrzucona liczba miejsc po przecinku ") +
+                QString::number(decimals));
+        FResult.clear();
+        return;
+      }
       FResult = FormatFixed(decimals, RoundDecimals(4, amount));
     } else if (remainder.startsWith(QLatin1String("return_if_not_empty("))) {
       if (!first.given || !second.given)

@@ -370,9 +370,22 @@ private:
       }
       qsizetype open = TText<Ch>::Find(s, pos, n, Ch('"'));
       if (open < 0 || open + 1 >= n) return false;
-      qsizetype close = TText<Ch>::Find(s, open + 1, n, Ch('"'));
-      if (close < 0) return false;
-      const TKey key = MakeKey(open + 1, close);
+      // A name is read as a string value is: an escaped quote does not end it.
+      qsizetype close = open + 1;
+      bool escaped = false, high = false;
+      for (;;) {
+        if (close >= n) return false;
+        const qsizetype at = TText<Ch>::FindAny(s, close, n, '"', '\\', '"', high);
+        if (at >= n) return false;
+        if (s[at] == Ch('"')) {
+          close = at;
+          break;
+        }
+        escaped = true;
+        if (at + 1 < n) high = high || TText<Ch>::IsHigh(s[at + 1]);
+        close = at + 2;
+      }
+      const TKey key = escaped ? EscapedKey(open + 1, close, high) : MakeKey(open + 1, close);
       pos = close + 1;
       if (BlankAt(pos)) SkipBlanks();
       SkipOneCharacter();
@@ -444,8 +457,10 @@ private:
       while (at < n && s[at] != '}') {
         const qsizetype open = TText<Ch>::Find(s, at, n, '"');
         if (open < 0 || open + 1 >= n) return false;
-        const qsizetype close = TText<Ch>::Find(s, open + 1, n, '"');
-        if (close < 0 || (close > open + 1 && s[open + 1] == '_')) return false;
+        // A name with escapes is read now: the kept text is looked up by its bytes.
+        bool keyHigh = false;
+        const qsizetype close = TText<Ch>::FindAny(s, open + 1, n, '"', '\\', '"', keyHigh);
+        if (close >= n || s[close] != '"' || (close > open + 1 && s[open + 1] == '_')) return false;
         at = close + 1;
         // Only the compact text is kept: anything but a colon right after the key, or blanks
         // around the value, are read now.
@@ -662,6 +677,13 @@ private:
         return {&entry->text, entry};
       }
     }
+    return {&scratchKey, nullptr};
+  }
+
+  // A name with escapes, decoded as a string value is and lower-cased; rare enough not to be
+  // kept, and never compared by its bytes with a kept one.
+  TKey EscapedKey(qsizetype from, qsizetype to, bool high) {
+    scratchKey = MakeText(from, to, true, high).toLower();
     return {&scratchKey, nullptr};
   }
 

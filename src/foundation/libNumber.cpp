@@ -187,7 +187,10 @@ QString GetIntegerPartText(double x) {
 
 QString FormatFixed(int decimals, double x) {
   QChar decimal = LocaleDecimal();
-  if (decimals < 0) decimals = 0;
+  // A count from outside must not decide what is allocated: a double holds no more than 17
+  // significant digits, and no more decimals are written than the text variables allow.
+  constexpr int kMaxDecimals = 30;
+  decimals = qBound(0, decimals, kMaxDecimals);
   if (decimals <= 4) {
     if (!std::isfinite(x) || std::fabs(x) >= 9e14) return FixedGrouped(x, decimals, decimal);
     // As a fixed-point amount of 4 decimals, then rounded to the decimals asked for.

@@ -243,9 +243,26 @@ void TTcpClient::WriteStream(QIODevice& stream, qint64 byteCount) {
   EndWork(TWorkMode::Write);
 }
 
+void TTcpClient::SetOnSilence(int ms, TSilenceEvent handler) {
+  FSilenceMs = ms;
+  FOnSilence = std::move(handler);
+}
+
+void TTcpClient::AwaitData(int socket) {
+  if (FSilenceMs <= 0 || !FOnSilence) return;
+  for (;;) {
+    pollfd waiting{socket, POLLIN, 0};
+    // Bytes, an end, an error or a signal: recv tells which.
+    if (::poll(&waiting, 1, FSilenceMs) != 0) return;
+    FOnSilence();
+    if (!Connected()) return;
+  }
+}
+
 void TTcpClient::Receive(int socket, char* data, qint64 size) {
   qint64 done = 0;
   while (done < size) {
+    AwaitData(socket);
     ssize_t received = ::recv(socket, data + done, static_cast<size_t>(size - done), 0);
     if (received > 0) {
       done += received;
@@ -285,6 +302,7 @@ void TTcpClient::ReadInPlace(qint64 byteCount, bool reportWork,
     while (done < byteCount) {
       const qint64 wanted = std::min(byteCount - done, kChunkSize);
       char* target = room(wanted);
+      AwaitData(use.Socket());
       ssize_t got = ::recv(use.Socket(), target, static_cast<size_t>(wanted), 0);
       if (got == 0) RaiseTransferError(0);
       if (got < 0) {

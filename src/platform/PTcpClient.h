@@ -89,6 +89,12 @@ public:
   // keep-alive probes are off or the client is not connected.
   int GetDeadPeerSeconds() const;
 
+  // A read that has waited `ms` for its next bytes calls the handler on the reading thread,
+  // then waits again; 0 waits as long as it must. The handler may raise, which ends the read
+  // (disconnect first: the stream is left in the middle of a frame). Set while no read runs.
+  using TSilenceEvent = std::function<void()>;
+  void SetOnSilence(int ms, TSilenceEvent handler);
+
   void SetOnWorkBegin(TWorkBeginEvent handler);
   void SetOnWork(TWorkEvent handler);
   void SetOnWorkEnd(TWorkEndEvent handler);
@@ -105,6 +111,9 @@ private:
   void ReadInPlace(qint64 byteCount, bool reportWork, const std::function<char*(qint64 size)>& room,
                    const std::function<void(qint64 size)>& received);
   void Receive(int socket, char* data, qint64 size);
+  // Returns when the socket has bytes, an end or an error for recv to tell; calls the silence
+  // handler each time the wait lasts its time.
+  void AwaitData(int socket);
   [[noreturn]] void RaiseTransferError(int error);
   void BeginWork(TWorkMode mode, qint64 countMax);
   void DoWork(TWorkMode mode, qint64 count);
@@ -121,4 +130,6 @@ private:
   TWorkBeginEvent FOnWorkBegin;
   TWorkEvent FOnWork;
   TWorkEndEvent FOnWorkEnd;
+  int FSilenceMs = 0;
+  TSilenceEvent FOnSilence;
 };

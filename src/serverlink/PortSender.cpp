@@ -11,6 +11,7 @@
 #include <QtCore/QThread>
 #include <QtCore/QtEndian>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -21,6 +22,7 @@
 #include "foundation/GlobalState.h"
 #include "foundation/JsonKeptText.h"
 #include "foundation/JsonParser.h"
+#include "foundation/Log.h"
 #include "foundation/PTimer.h"
 #include "foundation/Services.h"
 #include "foundation/libMessages.h"
@@ -42,6 +44,10 @@ const QString kLostLink =
 const QString kNoAnswer = QStringLiteral(
     "Nie otrzymano odpowiedzi serwera: połączenie zostało zerwane także po ponownym wysłaniu "
     "zlecenia.");
+const QString kSilentServer =
+    QStringLiteral("Serwer nie odpowiada. Czy chcesz zerwać połączenie i zalogować się ponownie?");
+const QString kSilentServerLeft =
+    QStringLiteral("Serwer nie odpowiadał; połączenie zostało zerwane na życzenie użytkownika");
 // The user table, pinged to keep a login alive.
 constexpr qint64 kUserTableOptionId = 8;
 
@@ -53,6 +59,20 @@ constexpr int kKeepAliveProbes = 5;
 bool OnMainThread() {
   QCoreApplication* application = QCoreApplication::instance();
   return application && QThread::currentThread() == application->thread();
+}
+
+// The file name the server proposes for a file it sent, as a base name only: folders of either
+// kind of separator are dropped, so the file is proposed in the folder the save dialog stands
+// in and never beside a file elsewhere. A name with control characters, or none left, is
+// refused (empty).
+QString ProposedSaveName(const QString& sent) {
+  for (QChar c : sent)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F) return QString();
+  QString name = sent;
+  name.replace(u'\\', u'/');
+  name = name.mid(name.lastIndexOf(u'/') + 1);
+  if (name.trimmed().isEmpty() || name == u"." || name == u"..") return QString();
+  return name;
 }
 
 // An exchange whose order went out but whose answer never came: the link itself may be fine.
@@ -228,6 +248,7 @@ void TPortSender::Connect(const QString& host, int port) {
   try {
     FClient->Connect(host, port);
     StartKeepAliveProbes();
+    WatchSilence();
     FConnected.store(true);
   } catch (...) {
     QString text =
@@ -548,8 +569,14 @@ void TPortSender::SaveAnswerFile(const QByteArray& bytes, const QByteArray& answ
     std::unique_ptr<TJsonValue> parsed(PNew<TJsonValue>());
     TJsonParser::ParseUtf8(answerText, parsed.get());
     TJsonValue* data = parsed->FindChild(QStringLiteral("data"));
-    QString name = data ? data->GetChildString(QStringLiteral("_save_filename")) : QString();
-    if (name.isEmpty()) return;
+    const QString sent = data ? data->GetChildString(QStringLiteral("_save_filename")) : QString();
+    if (sent.isEmpty()) return;
+    // A refused name still lets the user save the file, under a name of their own.
+    const QString name = ProposedSaveName(sent);
+    if (name != sent)
+      TGlobalLogger::LogLine(TLogLevel::llWarning,
+                             QStringLiteral("Nazwa pliku od serwera zmieniona: ") + sent +
+                                 QStringLiteral(" -> ") + name);
     path = Service<ILinkUserInterface>().ChooseSaveFileName(name);
     if (path.isEmpty()) return;
   } else {
@@ -661,6 +688,7 @@ bool TPortSender::ReconnectStep() {
   try {
     FClient->Connect(host, port);
     StartKeepAliveProbes();
+    WatchSilence();
     FHost = host;
     FPort = port;
     return true;
@@ -672,6 +700,32 @@ bool TPortSender::ReconnectStep() {
 
 void TPortSender::StartKeepAliveProbes() {
   FClient->SetKeepAlive(kKeepAliveIdleSeconds, kKeepAliveIntervalSeconds, kKeepAliveProbes);
+}
+
+void TPortSender::SetAnswerPatience(int milliseconds) {
+  FAnswerPatienceMs = milliseconds;
+  if (FClient) WatchSilence();
+}
+
+void TPortSender::WatchSilence() {
+  FClient->SetOnSilence(FAnswerPatienceMs, [this] { ServerSilent(); });
+}
+
+void TPortSender::ServerSilent() {
+  // A server that took the request and says nothing more is not lost to the keep-alive probes:
+  // the user decides. A worker's link asks nobody and waits as its probes allow.
+  if (FBackground || !OnMainThread()) return;
+  bool leave = false;
+  {
+    // The question is answered with the arrow, not the wait cursor.
+    const int waitDepth = SuspendWait();
+    auto resume = qScopeGuard([waitDepth] { ResumeWait(waitDepth); });
+    leave = Service<ILinkUserInterface>().AskToRetry(kSilentServer);
+  }
+  if (!leave) return;
+  // Broken like a lost connection: the order goes again after signing in, when it may.
+  AbortConnection();
+  throw ESocketError(ETIMEDOUT, kSilentServerLeft);
 }
 
 int TPortSender::GetDeadPeerSeconds() const {

@@ -169,6 +169,9 @@ public:
   void SetIdlePingAfter(int milliseconds) { FIdlePingAfterMs = milliseconds; }
   // Pause before each reconnection the user asked for (1 s).
   void SetReconnectPause(int milliseconds) { FReconnectPauseMs = milliseconds; }
+  // Silence of the server within an answer after which the main link asks whether to break the
+  // connection and sign in again (60 s; asked again after as long each time the user waits on).
+  void SetAnswerPatience(int milliseconds);
 
   // The password of a request text replaced, so that it reaches no dialog, log or report.
   static QString MaskPassword(const QString& requestText);
@@ -195,6 +198,9 @@ private:
   std::unique_ptr<QSaveFile> OpenAnswerFile() const;
   void ReportFailure(TOrder* order, TJsonValue* answer, const std::exception_ptr& error);
   void StartKeepAliveProbes();
+  // The client's silence handler: ServerSilent.
+  void WatchSilence();
+  void ServerSilent();
   bool HandleTransferError(const std::exception_ptr& error);
   void HandleFatalError(const std::exception_ptr& error);
   bool Reconnect();
@@ -235,6 +241,7 @@ private:
   int FPort = 0;
   int FIdlePingAfterMs = 10000;
   int FReconnectPauseMs = 1000;
+  int FAnswerPatienceMs = 60000;
   // Held while a frame is written, so that a cancel from another thread never writes into it.
   std::timed_mutex FWriteLock;
   // Serialises the exchanges of threads; FBusyThread detects re-entry on one thread.

@@ -17,6 +17,7 @@
 #include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
 #include "foundation/Json.h"
+#include "foundation/Log.h"
 #include "platform/PModal.h"
 #include "platformwidgets/PEventLoop.h"
 #include "serverlink/LinkServices.h"
@@ -181,10 +182,19 @@ void ApplyColumnWidthSettings(TGridData* gridData, TJsonValue* settings) {
       settings && gridData ? settings->FindChild(QStringLiteral("column_list_width")) : nullptr;
   for (int i = 0; widths && i < widths->Count(); ++i) {
     TJsonValue* item = widths->GetItem(i);
-    const int width = static_cast<int>(item->GetChildInteger(QStringLiteral("column_width")));
+    const qint64 width = item->GetChildInteger(QStringLiteral("column_width"));
     IGridColumn* column =
         FindStoredColumn(gridData, item->GetChildString(QStringLiteral("column_name")));
-    if (column && width > 1) column->SetWidthFactor(width);
+    if (!column || width <= 1) continue;
+    // A stored width decides how much the grid paints and measures: one beyond any screen is
+    // refused, the column keeps the view's width.
+    if (width > MaxStoredColumnWidth) {
+      TGlobalLogger::LogLine(TLogLevel::llWarning,
+                             QStringLiteral("Odrzucona zapisana szerokość kolumny ") +
+                                 column->Name + QStringLiteral(": ") + QString::number(width));
+      continue;
+    }
+    column->SetWidthFactor(int(width));
   }
 }
 

@@ -42,7 +42,10 @@ void HideColumnInSettings(TJsonValue* settings, const QString& name);
 // A removed view's column is only taken back; any other is listed as added.
 void AddColumnInSettings(TJsonValue* settings, const QString& fullName, const QString& caption);
 
-// The widths set by hand, over whatever fitting gave.
+// The widest column a stored setting may give, in pixels.
+constexpr qint64 MaxStoredColumnWidth = 10000;
+// The widths set by hand, over whatever fitting gave; a width beyond MaxStoredColumnWidth is
+// refused (logged) and the column keeps its own.
 void ApplyColumnWidthSettings(TGridData* gridData, TJsonValue* settings);
 // Columns of fields the user may not see (hidden fields, the row status, "id" but for
 // administrators) leave the display.

@@ -155,7 +155,10 @@ private:
   class TActRowRelay;
   TDataBaseModelDst* FModel;
   std::unique_ptr<TActRowRelay> FRelay;
+  class TGridDataWatch;
   TGridData* FGridData = nullptr;
+  // Told when the grid data shown is freed: its address alone may later be another's.
+  std::unique_ptr<TGridDataWatch> FGridDataWatch;
   TTableRowDstAbs* FActRow = nullptr;
   IGridRow* FActGridRow = nullptr;
   QList<IGridModelListener*> FListeners;

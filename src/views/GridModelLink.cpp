@@ -29,6 +29,29 @@ private:
   TGridModelLink* FLink;
 };
 
+// Forgets the grid data shown when it is freed, so that grid data made later at the same
+// address is new data, never taken for what was shown.
+class TGridModelLink::TGridDataWatch : public TGridDataListener {
+public:
+  explicit TGridDataWatch(TGridModelLink* link) : FLink(link) {}
+  void Watch(TGridDataAbs* gridData) { FWatched = gridData; }
+  void GridDataChanged(TGridDataAbs*) override {}
+  void GridDataDestroyed(TGridDataAbs* gridData) override {
+    if (!FWatched || gridData != FWatched) return;
+    FWatched = nullptr;
+    FLink->FGridData = nullptr;
+    // The act line was one of its lines.
+    if (!FLink->FModel) {
+      FLink->FActGridRow = nullptr;
+      FLink->FActRow = nullptr;
+    }
+  }
+
+private:
+  TGridModelLink* FLink;
+  TGridDataAbs* FWatched = nullptr;
+};
+
 TGridModelLink::TGridModelLink(TDataBaseModelDst* model) : FModel(model) {
   if (FModel) {
     FRelay = std::make_unique<TActRowRelay>(this);
@@ -37,6 +60,7 @@ TGridModelLink::TGridModelLink(TDataBaseModelDst* model) : FModel(model) {
 }
 
 TGridModelLink::~TGridModelLink() {
+  if (FGridData) FGridData->UnregisterListener(FGridDataWatch.get());
   if (FModel && FRelay) FModel->UnregisterActRowListener(FRelay.get());
   const QList<IGridModelListener*> listeners = std::exchange(FListeners, {});
   for (IGridModelListener* listener : listeners) listener->GridModelLinkGone(this);
@@ -52,10 +76,19 @@ void TGridModelLink::RemoveListener(IGridModelListener* listener) {
 
 void TGridModelLink::SetGridData(TGridData* gridData) {
   if (FGridData == gridData) return;
+  if (FGridData) FGridData->UnregisterListener(FGridDataWatch.get());
   FGridData = gridData;
-  if (!FModel && FActGridRow && (!gridData || gridData->IndexOfGridRow(FActGridRow) < 0)) {
-    FActGridRow = nullptr;
-    FActRow = nullptr;
+  if (!FGridDataWatch) FGridDataWatch = std::make_unique<TGridDataWatch>(this);
+  FGridDataWatch->Watch(gridData);
+  if (FGridData) FGridData->RegisterListener(FGridDataWatch.get());
+  if (!FModel && FActGridRow) {
+    if (!gridData || gridData->IndexOfGridRow(FActGridRow) < 0) {
+      FActGridRow = nullptr;
+      FActRow = nullptr;
+    } else {
+      // The line kept is the new grid data's: its row is read from it, never remembered.
+      FActRow = FActGridRow->GetRow();
+    }
   }
   // A listener may go away while being told (a grid closing on new data).
   const QList<IGridModelListener*> listeners = FListeners;
@@ -107,7 +140,8 @@ void TGridModelLink::SetActGridRow(IGridRow* gridRow) {
     FModel->SetActGridRow(gridRow);
     return;
   }
-  if (FActGridRow == gridRow) return;
+  // A line made where a freed one stood may stand for another row.
+  if (FActGridRow == gridRow && FActRow == (gridRow ? gridRow->GetRow() : nullptr)) return;
   FActGridRow = gridRow;
   FActRow = gridRow ? gridRow->GetRow() : nullptr;
   NotifyActRowChanged();

@@ -104,6 +104,16 @@ TEST_F(LayoutTablesTest, EachKeySetsItsMemberByTheMembersKind) {
        "8589934597"},
       {8, R"("pen_width":"0,25")", Member(&TReportComponentData::PenWidth), "0.25"},
       {8, R"("font_size":"abc")", Member(&TReportComponentData::FontSize), "0"},
+      // Counts, spans and sizes beyond the bound are refused: the member keeps its value.
+      {8, R"("frame_data_count":"12")", Member(&TReportComponentData::FrameDataCount), "12"},
+      {8, R"("frame_data_count":"2000000000")", Member(&TReportComponentData::FrameDataCount), "0"},
+      {8, R"("width_x":3,"width_x":"1000001")", Member(&TReportComponentData::WidthX), "3"},
+      {8, R"("height_y":"-5000000000")", Member(&TReportComponentData::HeightY), "0"},
+      {8, R"("font_size":"1000")", Member(&TReportComponentData::FontSize), "1000"},
+      {8, R"("font_size":"4294967308")", Member(&TReportComponentData::FontSize), "0"},
+      {3, R"("width_x":"99999999")", Member(&TComponentLayoutData::WidthX), "0"},
+      {29, R"("row_count":"100000000")", Member(&TSysDesktopData::RowCount), "0"},
+      {28, R"("col":"1001")", Member(&TSysDesktopItemData::Col), "0"},
       {29, R"("row_count":4)", Member(&TSysDesktopData::RowCount), "4"},
       {28, R"("col":"3")", Member(&TSysDesktopItemData::Col), "3"},
       // Millimetres, whole numbers as floats and date-times.

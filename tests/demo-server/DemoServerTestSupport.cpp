@@ -55,8 +55,15 @@ RunningServer::~RunningServer() {
   server_.reset();
 }
 
-RawClient::RawClient(uint16_t port, Framing framing) : framing_(framing) {
+RawClient::RawClient(uint16_t port, Framing framing, const char* from) : framing_(framing) {
   fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (from) {
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    ::inet_pton(AF_INET, from, &source.sin_addr);
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0)
+      ADD_FAILURE() << "cannot send from " << from;
+  }
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(port);

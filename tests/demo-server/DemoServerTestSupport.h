@@ -49,7 +49,9 @@ private:
 
 class RawClient {
 public:
-  RawClient(uint16_t port, Framing framing);
+  // From `from` (an address of the loopback network) when given, so that a test can play
+  // several client machines.
+  RawClient(uint16_t port, Framing framing, const char* from = nullptr);
   ~RawClient();
   RawClient(const RawClient&) = delete;
   RawClient& operator=(const RawClient&) = delete;

@@ -357,6 +357,55 @@ TEST_P(Faults, ConnectionsThatHoldWithoutARequestAreClosedAfterTheReadTimeOut) {
   EXPECT_TRUE(Succeeded(idle->ExchangeText(kEcho)["data"]));
 }
 
+// One client holding connections with a byte of a request each takes no more than its share:
+// a client at another address is served at once, and the holder's refused ones go at once.
+TEST_P(Faults, OneClientCannotTakeEveryPlace) {
+  auto server =
+      Start({}, 8, [](demo::ServerConfig& config) { config.maxConnectionsPerClient = 4; });
+  std::vector<std::unique_ptr<RawClient>> holders;
+  for (int i = 0; i < 8; ++i) {
+    holders.push_back(std::make_unique<RawClient>(server->port(), GetParam(), "127.0.0.3"));
+    holders.back()->SendBytes(std::string(1, '\0'));
+  }
+  RawClient other(server->port(), GetParam(), "127.0.0.1");
+  EXPECT_TRUE(Succeeded(other.ExchangeText(kEcho)["data"]));
+  // Accepted in turn: the holders were all taken or refused before the other was served.
+  int refused = 0;
+  for (auto& holder : holders)
+    if (holder->ClosedByServer(std::chrono::milliseconds(100))) ++refused;
+  EXPECT_EQ(refused, 4);
+}
+
+// Wrong passwords are counted per name; many names forget the one failed longest ago, never the
+// counts of the others.
+TEST(LoginDelay, FailuresAreKeptPerNameAndTheOldestNameGoesFirst) {
+  demo::LoginFailures failures(3);
+  const struct {
+    const char* name;
+    bool wrong;
+    int count;  // the name's count after the step
+  } steps[] = {
+      {"anna", true, 1}, {"anna", true, 2}, {"jan", true, 1},  {"ewa", true, 1},
+      {"jan", true, 2},  {"ola", true, 1},  {"anna", true, 1}, {"jan", true, 3},
+      {"jan", false, 0}, {"ewa", true, 1},  {"ola", true, 2},
+  };
+  for (const auto& step : steps) {
+    if (step.wrong)
+      failures.Fail(step.name);
+    else
+      failures.Succeed(step.name);
+    EXPECT_EQ(failures.Count(step.name), step.count) << step.name;
+    EXPECT_LE(failures.Size(), 3u);
+  }
+  // The default bound: the 10,001st name forgets only the first one.
+  demo::LoginFailures many;
+  for (int i = 0; i <= 10000; ++i) many.Fail("user" + std::to_string(i));
+  EXPECT_EQ(many.Fail("user10000"), 2);
+  EXPECT_EQ(many.Fail("user9999"), 2);
+  EXPECT_EQ(many.Count("user0"), 0);
+  EXPECT_EQ(many.Size(), 10000u);
+}
+
 TEST(LoginDelay, GrowsWithEachWrongPasswordUpToItsMaximum) {
   demo::ServerConfig config;
   config.wrongPasswordDelayMs = 200;

@@ -180,6 +180,12 @@ TEST_F(TextVariablesTest, ExpandsEveryOutermostExpressionInItsContext) {
       {"<?$function.format_number($actrow.gross)?>|<?$function.format_number($actrow.gross,1)?>",
        wRow, "1\u00a0234,50|1\u00a0234,5"},
       {"<?$function.format_number($actrow.number,x)?>", wRow, "0,00"},
+      // A count of decimals from the server is bounded: beyond the bound the place stays empty
+      // instead of allocating what the count asks for.
+      {"<?$function.format_number($actrow.gross,30)?>", wRow,
+       "1\u00a0234,500000000000000000000000000000"},
+      {"[<?$function.format_number($actrow.gross,31)?>]", wRow, "[]"},
+      {"[<?$function.format_number(1,2147483647)?>]", wRow, "[]"},
       {"<?$function.format_number($actrow.count)?>", wRow, "1\u00a0234\u00a0567"},
       {"<?$function.return_if_not_empty($actrow.note,x)?>|"
        "<?$function.return_if_not_empty($actrow.number,$actrow.customer.city)?>",

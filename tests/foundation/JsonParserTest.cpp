@@ -119,6 +119,11 @@ std::vector<TTokenCase> TokenCases() {
        R"({b='\u12',c=1})", true},
       {"a blank before the closing brace", R"({"a":"x" },"b":1})", "{a='x'}", true},
       {"a bracket ends a literal and is passed over", R"({"a":1],"b":2})", "{a=1,b=2}", true},
+      {"names are decoded as strings are", R"({"a\\b":1,"q\"uote":"x","\u0105\u0104":2,"X\/Y":3})",
+       QString(R"({a\b=1,q"uote='x',)") + QChar(0x105) + QChar(0x105) + "=2,x/y=3}", true},
+      {"an escaped quote does not end a name", R"({"a\"b":1,"c":2})", R"({a"b=1,c=2})", true},
+      {"bad u escape in a name ends the parse", R"({"a":1,"\u12G4":2})", "{a=1}", false},
+      {"text ends after a backslash in a name", R"({"a":1,"b\)", "{a=1}", false},
   };
 }
 
@@ -481,6 +486,48 @@ TEST(JsonParser, MalformedUtf8ReadsAsItsDecodedText) {
     EXPECT_EQ(fromBytes.shape, fromText.shape) << c.name;
     EXPECT_EQ(fromBytes.complete, fromText.complete) << c.name;
   }
+}
+
+// Every writer escapes names: read back, they are the names that were written, found by their
+// decoded text, and a second write gives the same text.
+TEST(JsonParser, NamesWithEscapesSurviveWritesAndReads) {
+  const struct {
+    QString sent, name, written;
+  } cases[] = {
+      {R"({"a\\b":1})", R"(a\b)", R"({"a\\b":1})"},
+      {R"({"\u0105":1})", QString(QChar(0x105)), QString("{\"") + QChar(0x105) + "\":1}"},
+      {R"({"\u0104x":1})", QString(QChar(0x105)) + "x", QString("{\"") + QChar(0x105) + "x\":1}"},
+      {R"({"a\"b":1})", R"(a"b)", R"({"a\"b":1})"},
+      {R"({"a\/b":{"c\\":"d"}})", "a/b", R"({"a/b":{"c\\":"d"}})"},
+      {R"({"t\tn\n":1})", "t\tn\r\n", R"({"t\tn\n":1})"},
+      {R"({"\u0001":1})", QString(QChar(1)), R"({"\u0001":1})"},
+  };
+  for (const auto& c : cases) {
+    for (bool utf8 : {false, true}) {
+      TJsonValue read;
+      ASSERT_TRUE(utf8 ? TJsonParser::ParseUtf8(c.sent.toUtf8(), &read)
+                       : TJsonParser::Parse(c.sent, &read))
+          << c.sent.toStdString();
+      ASSERT_EQ(read.Count(), 1) << c.sent.toStdString();
+      EXPECT_EQ(read.GetItem(0)->GetKey(), c.name) << c.sent.toStdString();
+      EXPECT_EQ(read.FindChild(c.name), read.GetItem(0)) << c.sent.toStdString();
+      const QString written = read.GetJson();
+      EXPECT_EQ(written, c.written) << c.sent.toStdString();
+      TJsonValue again;
+      ASSERT_TRUE(TJsonParser::Parse(written, &again));
+      EXPECT_EQ(again.GetJson(), written) << c.sent.toStdString();
+    }
+  }
+  // Many rows with the same escaped name, and names that differ in their escapes only: each
+  // keeps its own name.
+  QByteArray rows = "{";
+  for (int i = 0; i < 50; ++i) rows += "\"r" + QByteArray::number(i) + "\":{\"a\\\\b\":1},";
+  rows += "\"x\":{\"a\\\\\\\\b\":2,\"a\\\\b\":3}}";
+  TJsonValue read;
+  ASSERT_TRUE(TJsonParser::ParseUtf8(rows, &read));
+  EXPECT_EQ(read.FindChild("r49")->GetItem(0)->GetKey(), R"(a\b)");
+  EXPECT_EQ(read.FindChild("x")->GetItem(0)->GetKey(), R"(a\\b)");
+  EXPECT_EQ(read.FindChild("x")->GetItem(1)->GetKey(), R"(a\b)");
 }
 
 // A lone CR, which a text pasted from elsewhere may hold, is written as an escape and read back;

@@ -64,6 +64,9 @@ TEST(Number, FixedTexts) {
       {6, 1234.5, "1_234,500000"},
       {7, 1.1234567, "1,1234567"},
       {5, 1.123456789, "1,12345"},
+      // A count beyond the bound writes the bound's decimals, whatever it asked for.
+      {30, 0.5, "0,5" + QString(29, u'0')},
+      {2147483647, 0.5, "0,5" + QString(29, u'0')},
   };
   for (const auto& c : cases)
     EXPECT_EQ(FormatFixed(c.decimals, c.x), Grouped(c.text)) << c.decimals << " " << c.x;

@@ -212,6 +212,41 @@ TEST_F(PortSenderTest, AnAnswerFileGoesOnlyWhereItsOwnOrderSaid) {
   EXPECT_EQ(peer->Frames().size(), 4);
 }
 
+// The server's name for a file is proposed as a base name only: no folder of its own, no way
+// out of the folder the user saves in, no control characters.
+TEST_F(PortSenderTest, AServersFileNameIsProposedWithoutItsFolders) {
+  const struct {
+    QString sent, proposed;
+  } cases[] = {
+      {"raport.pdf", "raport.pdf"},
+      {"../../x.xml", "x.xml"},
+      {"/etc/cron.d/x", "x"},
+      {R"(..\\..\\start.bat)", "start.bat"},
+      {R"(C:\\Users\\jan\\faktura FV-1.pdf)", "faktura FV-1.pdf"},
+      {"a/..", ""},
+      {"..", ""},
+      {"folder/", ""},
+      {R"(raport\n.pdf)", ""},
+      {R"(raport\u0000.pdf)", ""},
+  };
+  Open(TFraming::Extended);
+  for (const auto& c : cases)
+    peer->Then(Peer::Answer(R"({"id":1,"data":{"success":1,"_save_filename":")" + c.sent + R"("}})",
+                            "plik"));
+  const QString chosen = files.filePath(QStringLiteral("wybrany.xml"));
+  linkUi.saveAs = chosen;
+  std::unique_ptr<TAnswer> answer = PMake<TAnswer>();
+  for (const auto& c : cases) {
+    QFile::remove(chosen);
+    link->SendOrderAndWait(TCommandOrder::CreateFor(QStringLiteral("eksport"), {}, {}, {}, 3),
+                           answer.get(), false);
+    ASSERT_FALSE(linkUi.proposed.isEmpty()) << c.sent.toStdString();
+    EXPECT_EQ(linkUi.proposed.takeLast(), c.proposed) << c.sent.toStdString();
+    // A refused name still lets the user keep the file under a name of their own.
+    EXPECT_EQ(ReadAll(chosen), QByteArray("plik")) << c.sent.toStdString();
+  }
+}
+
 TEST_F(PortSenderTest, ASelectLostWhileReadingIsSentAgainAfterSigningInAgain) {
   Open(TFraming::Plain);
   peer->Script({Peer::CloseBeforeAnswer(), Peer::Answer(kLoginOk), Peer::Answer(kRows)});
@@ -492,6 +527,53 @@ TEST_F(PortSenderTest, AnAbsurdAnswerLengthEndsTheExchangeWithoutReadingIt) {
       EXPECT_THROW(link->SendOrderAndWait(Select(), rows.get(), false), EAbort);
     }
     EXPECT_EQ(terminated, 1);
+    link.reset();
+  }
+}
+
+// Servers that take the request and then fall silent, in the middle of a frame or before it:
+// after a while the user is asked whether to break the link; waiting on asks again later, and
+// breaking it signs in again and sends the select once more.
+TEST_F(PortSenderTest, AServerThatFallsSilentIsLeftWhenTheUserSays) {
+  const QString silent = QStringLiteral(
+      "Serwer nie odpowiada. Czy chcesz zerwać połączenie i zalogować się ponownie?");
+  const QByteArray rows = kRows.toUtf8();
+  const quint32 length = quint32(rows.size());
+  struct Case {
+    const char* name;
+    TFraming framing;
+    TPeerStep held;
+  } cases[] = {
+      {"nothing at all", TFraming::Plain, Peer::Garbage({}).Held()},
+      {"a length cut short", TFraming::Plain, Peer::Garbage(Words({length}).left(2)).Held()},
+      {"zero words, then nothing", TFraming::Plain, Peer::Garbage(Words({0, 0, 0})).Held()},
+      {"a frame cut inside its JSON", TFraming::Plain, Peer::CloseMidAnswer(kRows, 20).Held()},
+      {"a short length's garbage, then nothing", TFraming::Plain,
+       Peer::Garbage(Words({100}) + "<html>").Held()},
+      {"an extended header cut after its lengths", TFraming::Extended,
+       Peer::Garbage(Words({length + 12, 0, length})).Held()},
+      {"zero words and a whole header, then nothing", TFraming::Extended,
+       Peer::Garbage(Words({0, 0, length + 12, 0, length, 0})).Held()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(c.framing);
+    link->SetAnswerPatience(100);
+    terminated = 0;
+    peer->Then(c.held).Then(Peer::Answer(kLoginOk)).Then(Peer::Answer(kRows));
+    std::unique_ptr<TJsonValue> answer = PMake<TJsonValue>();
+    {
+      ScriptedDialogs dialogs;
+      dialogs.Expect(silent, TModalResult::No);
+      dialogs.Expect(silent, TModalResult::Yes);
+      link->SendOrderAndWait(Select(), answer.get(), true);
+      EXPECT_TRUE(dialogs.AllAnswered());
+    }
+    EXPECT_NE(answer->FindChild(QStringLiteral("5")), nullptr);
+    EXPECT_EQ(terminated, 0);
+    EXPECT_TRUE(link->IsConnected());
+    EXPECT_EQ(peer->Connections(), 2);
+    EXPECT_TRUE(peer->Errors().isEmpty()) << peer->Errors().join(u'\n').toStdString();
     link.reset();
   }
 }

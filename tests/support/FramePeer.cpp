@@ -84,6 +84,11 @@ TPeerStep& TPeerStep::Before(const QByteArray& bytes) {
   return *this;
 }
 
+TPeerStep& TPeerStep::Held() {
+  hold = true;
+  return *this;
+}
+
 namespace Peer {
 
 TPeerStep Answer(const QString& json, const QByteArray& file) {
@@ -252,6 +257,17 @@ bool TFramePeer::WaitReady(int socket, short events, int timeoutMs) {
     if (ready > 0 && waiting[0].revents != 0) return true;
   }
   return false;
+}
+
+void TFramePeer::HoldUntilClosed(int socket) {
+  // Whatever the client still sends is read and dropped; only its close (or the peer's end)
+  // lets go.
+  char scratch[4096];
+  while (WaitReady(socket, POLLIN)) {
+    const ssize_t got = ::recv(socket, scratch, sizeof scratch, 0);
+    if (got == 0) return;
+    if (got < 0 && errno != EAGAIN && errno != EINTR) return;
+  }
 }
 
 bool TFramePeer::Pause(int ms) {
@@ -475,10 +491,12 @@ bool TFramePeer::Perform(int socket, const TPeerStep& step, const QString& reque
       if (cut)
         bytes.truncate(static_cast<qsizetype>(std::min<qint64>(step.cutAfter, bytes.size())));
       if (!SendAll(socket, bytes, step.chunkSize, step.chunkPauseMs)) return false;
-      return !cut && !step.closeAfter;
+      if (step.hold) HoldUntilClosed(socket);
+      return !cut && !step.closeAfter && !step.hold;
     }
     case TPeerStep::TKind::Garbage:
-      SendAll(socket, step.raw, step.chunkSize, step.chunkPauseMs);
+      if (SendAll(socket, step.raw, step.chunkSize, step.chunkPauseMs) && step.hold)
+        HoldUntilClosed(socket);
       return false;
     case TPeerStep::TKind::Close:
     case TPeerStep::TKind::ResetWhileReading:

@@ -19,7 +19,8 @@
 // The peer never leaves a client waiting for ever: a request that finds no step left is
 // recorded, reported in Errors() and answered by closing the connection; a step that sends a
 // broken answer closes the connection after it; a request that stops in the middle for 3 s is
-// dropped. Script the steps before the client sends.
+// dropped; a held step keeps its connection open only until the client or the peer ends. Script
+// the steps before the client sends.
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
@@ -60,6 +61,8 @@ struct TPeerStep {
   bool reset = false;       // close with a reset (RST) instead of an orderly close
   bool keepId = false;      // Answer: send the "id" as written, not the request's
   QByteArray before;        // Answer: raw bytes sent before the answer (a stale frame, ...)
+  bool hold = false;        // once sent, keep the connection open and silent until the client
+                            // closes it
 
   TPeerStep& AfterZeroWords(int count);
   TPeerStep& Delayed(int ms);
@@ -69,6 +72,7 @@ struct TPeerStep {
   TPeerStep& WithReset();  // whenever the step closes, close with a reset
   TPeerStep& KeepId();
   TPeerStep& Before(const QByteArray& bytes);
+  TPeerStep& Held();  // a hung server: what was sent is all, the connection stays open
 };
 
 namespace Peer {
@@ -131,6 +135,7 @@ private:
   bool SendAll(int socket, const QByteArray& bytes, int chunkSize, int pauseMs);
   bool WaitReady(int socket, short events, int timeoutMs = -1);
   bool Pause(int ms);
+  void HoldUntilClosed(int socket);
   bool NextStepIs(TPeerStep::TKind kind);
   bool TakeStep(TPeerStep& step);
   void StepDone();

@@ -11,6 +11,7 @@
 #include "ViewsTestSupport.h"
 #include "editing/Domains.h"
 #include "filters/SystemFilter.h"
+#include "foundation/JsonParser.h"
 #include "ui/IconSet.h"
 #include "views/ColumnSettings.h"
 
@@ -308,6 +309,29 @@ TEST_F(ColumnSettingsTest, NewGridDataShowsTheSavedOrderWidthsAndSortWithoutTheR
   QList<qint64> ids;
   for (int i = 0; i < gridData->GetRowCount(); ++i) ids << gridData->GetRow(i)->GetRowId();
   EXPECT_EQ(ids, (QList<qint64>{2, 1, 4}));
+}
+
+// A stored width is taken as the user set it, within what a screen can show; beyond that the
+// column keeps the view's width, also for a number that would wrap around as a 32-bit one.
+TEST_F(ColumnSettingsTest, AStoredWidthBeyondAnyScreenIsRefused) {
+  const struct {
+    const char* stored;
+    int width;
+  } cases[] = {
+      {"133", 133}, {"10000", 10000}, {"10001", 80}, {"4294967376", 80}, {"1", 80}, {"-5", 80},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<TGridData> gridData = MakeGridData({1});
+    std::unique_ptr<TJsonValue> settings = PMake<TJsonValue>();
+    TJsonParser::Parse(QStringLiteral(R"({"column_list_width":[{"column_name":"numer",)"
+                                      R"("column_width":%1}]})")
+                           .arg(QLatin1String(c.stored)),
+                       settings.get());
+    ApplyColumnWidthSettings(gridData.get(), settings.get());
+    auto* column = dynamic_cast<TGridColumnAbs*>(Column(*gridData, QStringLiteral("numer")));
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(column->GetWidth(), c.width) << c.stored;
+  }
 }
 
 TEST_F(ColumnSettingsTest, HiddenAndBuiltInFieldsAreNoColumnsAndAChoiceListShowsItsDescribingOne) {

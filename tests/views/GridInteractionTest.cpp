@@ -9,6 +9,7 @@
 #include <QtGui/QMouseEvent>
 #include <algorithm>
 #include <functional>
+#include <new>
 
 #include "ViewsTestSupport.h"
 #include "editing/DataModel.h"
@@ -475,4 +476,38 @@ TEST_F(GridInteractionTest, TheAdapterDrivesThePanelForItsManager) {
   adapter->EndUpdate();
   adapter->ClearRows();
   EXPECT_EQ(gridData->GetRowCount(), 0);
+}
+
+// Grid data made where a freed one stood is new data: the link shows it and tells its
+// listeners, whatever the allocator hands out.
+TEST_F(GridInteractionTest, GridDataMadeAtAFreedOnesAddressIsShown) {
+  struct TReplaced : IGridModelListener {
+    void GridDataReplaced(TGridData* gridData) override {
+      rows.append(gridData ? gridData->GetRowCount() : -1);
+    }
+    QList<int> rows;
+  } listener;
+  TGridModelLink bare;
+  bare.AddListener(&listener);
+  alignas(TGridData) unsigned char place[sizeof(TGridData)];
+  auto make = [&](const QList<qint64>& ids) {
+    auto* gridData = new (place) TGridData();
+    gridData->SetTable(table);
+    for (qint64 id : ids) gridData->AddRow(table->FindRowById(id));
+    return gridData;
+  };
+  TGridData* first = make({1, 2, 3});
+  bare.SetGridData(first);
+  bare.SetActGridRow(first->GetRow(1));
+  first->~TGridData();
+  TGridData* second = make({4, 5});
+  bare.SetGridData(second);
+  EXPECT_EQ(listener.rows, QList<int>({3, 2}));
+  EXPECT_EQ(bare.GetGridData(), second);
+  // The same grid data again changes nothing.
+  bare.SetGridData(second);
+  EXPECT_EQ(listener.rows.size(), 2);
+  EXPECT_EQ(bare.GetActRow(), nullptr);
+  bare.RemoveListener(&listener);
+  second->~TGridData();
 }

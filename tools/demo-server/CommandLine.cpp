@@ -50,6 +50,8 @@ std::string UsageText() {
          "  --seed-dir DIR       read the seed from DIR instead of the built-in one\n"
          "  --log FILE           append every request and answer to FILE (passwords masked)\n"
          "  --max-connections N  connections open at once (default 64); more are closed at once\n"
+         "  --max-connections-per-client N\n"
+         "                       connections open at once from one address (default 32)\n"
          "  --read-timeout MS    a begun request (and a new connection's first) must come whole\n"
          "                       within MS milliseconds (default 10000)\n"
          "  --login-delay MS     each wrong password of a login in a row waits MS longer\n"
@@ -108,6 +110,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       c.logPath = value();
     else if (a == "--max-connections")
       c.maxConnections = ToInt(a, value(), 1, 10000);
+    else if (a == "--max-connections-per-client")
+      c.maxConnectionsPerClient = ToInt(a, value(), 1, 10000);
     else if (a == "--read-timeout")
       c.readTimeoutMs = ToInt(a, value(), 1, 3600000);
     else if (a == "--login-delay")

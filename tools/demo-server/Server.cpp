@@ -252,6 +252,21 @@ void Server::Start() {
     port_ = ntohs(reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
 }
 
+namespace {
+
+// The client's address without its port: the connections of one client share it.
+std::string ClientAddress(const sockaddr_storage& peer) {
+  char text[INET6_ADDRSTRLEN] = "?";
+  if (peer.ss_family == AF_INET)
+    ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(&peer)->sin_addr, text, sizeof text);
+  else if (peer.ss_family == AF_INET6)
+    ::inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(&peer)->sin6_addr, text,
+                sizeof text);
+  return text;
+}
+
+}  // namespace
+
 void Server::RequestStop() {
   stopping_.store(true);
   if (wakePipe_[1] >= 0) {
@@ -271,8 +286,11 @@ void Server::Serve() {
     }
     if (fds[1].revents != 0) break;
     if ((fds[0].revents & POLLIN) == 0) continue;
-    int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+    sockaddr_storage peer{};
+    socklen_t peerLength = sizeof peer;
+    int fd = ::accept4(listenFd_, reinterpret_cast<sockaddr*>(&peer), &peerLength, SOCK_CLOEXEC);
     if (fd < 0) continue;
+    const std::string client = ClientAddress(peer);
     int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
 
@@ -293,13 +311,26 @@ void Server::Serve() {
         std::fprintf(stderr, "a connection refused: %d are open\n", config_.maxConnections);
         continue;
       }
+      int& fromClient = clientConnections_[client];
+      if (fromClient >= config_.maxConnectionsPerClient) {
+        // One client reopening connections must not take the places of all the others.
+        ::close(fd);
+        std::fprintf(stderr, "a connection from %s refused: %d are open from there\n",
+                     client.c_str(), fromClient);
+        continue;
+      }
+      ++fromClient;
       id = nextConnection_++;
       openConnections_[id] = fd;
     }
     auto worker = std::make_unique<Worker>();
     Worker* w = worker.get();
-    w->thread = std::thread([this, fd, id, w] {
+    w->thread = std::thread([this, fd, id, w, client] {
       ServeConnection(fd, id);
+      {
+        std::lock_guard<std::mutex> guard(connectionsMutex_);
+        if (--clientConnections_[client] <= 0) clientConnections_.erase(client);
+      }
       w->done.store(true);
     });
     workers_.push_back(std::move(worker));
@@ -339,18 +370,44 @@ int Server::WrongPasswordDelayMs(const ServerConfig& config, int failures) {
   return static_cast<int>(std::min<long long>(delay, config.maxWrongPasswordDelayMs));
 }
 
+int LoginFailures::Fail(const std::string& name) {
+  auto found = counts_.find(name);
+  if (found == counts_.end()) {
+    if (limit_ == 0) return 1;
+    if (counts_.size() >= limit_) {
+      counts_.erase(order_.front());
+      order_.pop_front();
+    }
+    order_.push_back(name);
+    found = counts_.emplace(name, Entry{0, std::prev(order_.end())}).first;
+  } else {
+    order_.splice(order_.end(), order_, found->second.place);
+  }
+  // Beyond the longest wait a count adds nothing.
+  found->second.count = std::min(found->second.count + 1, 1000000);
+  return found->second.count;
+}
+
+void LoginFailures::Succeed(const std::string& name) {
+  auto found = counts_.find(name);
+  if (found == counts_.end()) return;
+  order_.erase(found->second.place);
+  counts_.erase(found);
+}
+
+int LoginFailures::Count(const std::string& name) const {
+  auto found = counts_.find(name);
+  return found == counts_.end() ? 0 : found->second.count;
+}
+
 int Server::CountLogin(const Reply& reply) {
   if (!reply.login) return 0;
   std::lock_guard<std::mutex> guard(loginsMutex_);
   if (!reply.wrongPassword) {
-    wrongPasswords_.erase(*reply.login);
+    wrongPasswords_.Succeed(*reply.login);
     return 0;
   }
-  // Bounded: beyond the longest wait a name's count adds nothing, and names are few.
-  if (wrongPasswords_.size() > 10000) wrongPasswords_.clear();
-  int& failures = wrongPasswords_[*reply.login];
-  failures = std::min(failures + 1, 1000000);
-  return WrongPasswordDelayMs(config_, failures);
+  return WrongPasswordDelayMs(config_, wrongPasswords_.Fail(*reply.login));
 }
 
 bool Server::SendAnswerWithFile(int fd, Connection& connection, const std::string& bytes,

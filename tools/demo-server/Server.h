@@ -45,6 +45,8 @@ struct ServerConfig {
   bool resetDatabase = false;
   std::string logPath;      // requests and answers, passwords masked
   int maxConnections = 64;  // further connections are closed at once
+  // Connections open at once from one client address: one client cannot take every place.
+  int maxConnectionsPerClient = 32;
   // A frame begun must be whole within this time, and a new connection's first request must
   // come within it: a client that holds a connection without a request loses it.
   int readTimeoutMs = 10000;
@@ -62,6 +64,27 @@ struct ServerConfig {
   // so that a client's cancel can be tried in the middle of an upload.
   int uploadRateKiB = 0;
   FaultPlan faults;
+};
+
+// Wrong passwords in a row, per login name. Memory is bounded: beyond `limit` names the one
+// whose last failure is the oldest is forgotten, never the others.
+class LoginFailures {
+public:
+  explicit LoginFailures(size_t limit = 10000) : limit_(limit) {}
+  // One more failure of the name; its count in a row.
+  int Fail(const std::string& name);
+  void Succeed(const std::string& name);
+  int Count(const std::string& name) const;
+  size_t Size() const { return counts_.size(); }
+
+private:
+  struct Entry {
+    int count = 0;
+    std::list<std::string>::iterator place;
+  };
+  size_t limit_;
+  std::map<std::string, Entry> counts_;
+  std::list<std::string> order_;  // by last failure, the oldest first
 };
 
 class Server {
@@ -107,7 +130,7 @@ private:
   int CountLogin(const Reply& reply);
 
   std::mutex loginsMutex_;
-  std::map<std::string, int> wrongPasswords_;
+  LoginFailures wrongPasswords_;
 
   ServerConfig config_;
   Framing framing_ = Framing::Extended;
@@ -121,7 +144,8 @@ private:
   std::unique_ptr<Dispatcher> dispatcher_;
 
   std::mutex connectionsMutex_;
-  std::map<uint64_t, int> openConnections_;  // id -> socket
+  std::map<uint64_t, int> openConnections_;       // id -> socket
+  std::map<std::string, int> clientConnections_;  // client address -> connections open
   std::list<std::unique_ptr<Worker>> workers_;
   uint64_t nextConnection_ = 1;
 
