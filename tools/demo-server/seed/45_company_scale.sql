@@ -94,11 +94,12 @@ INSERT INTO contractor (id, code, name, nip, street, postal_code, city, country,
     JOIN scale_street st ON st.k = (c.h / 3) % 15
    ORDER BY c.i;
 
--- Goods groups: three trades, four groups in each and three under each of those.
+-- Goods groups: three trades, four groups in each and three under each of those. The trades
+-- sort after the hand-written groups, which a tree shows first.
 INSERT INTO goods_group (id, name, id_goods_group, description) VALUES
-  ((2000 << 32) + 100001, 'Artykuły spożywcze', NULL, 'Żywność pakowana i na wagę.'),
-  ((2000 << 32) + 100002, 'Chemia gospodarcza', NULL, 'Środki czystości i higieny.'),
-  ((2000 << 32) + 100003, 'Artykuły gospodarstwa domowego', NULL, NULL),
+  ((2000 << 32) + 100001, 'Żywność', NULL, 'Artykuły spożywcze pakowane.'),
+  ((2000 << 32) + 100002, 'Wyroby chemiczne', NULL, 'Środki czystości i higieny.'),
+  ((2000 << 32) + 100003, 'Wyposażenie domu', NULL, 'Artykuły gospodarstwa domowego.'),
   ((2000 << 32) + 100011, 'Produkty sypkie', (2000 << 32) + 100001, NULL),
   ((2000 << 32) + 100012, 'Słodycze i przekąski', (2000 << 32) + 100001, NULL),
   ((2000 << 32) + 100013, 'Napoje', (2000 << 32) + 100001, NULL),
