@@ -104,8 +104,15 @@ class SalesRoad(Road):
         return None
 
     def requests(self, fragment):
-        return [logged_json(line, " Q: ") for line in self.s.server_log_lines(fragment)
-                if " Q: " in line]
+        """The logged requests holding the fragment, each as its order's data."""
+        found = []
+        for line in self.s.server_log_lines(fragment):
+            if " Q: " not in line:
+                continue
+            request = logged_json(line, " Q: ")
+            data = request.get("data") or request.get("order", {}).get("data") or {}
+            found.append({"id": request.get("id"), "data": data})
+        return found
 
     def answer_to(self, request_id):
         with open(self.s.server_log, encoding="utf-8", errors="replace") as log:
@@ -147,7 +154,7 @@ class SalesRoad(Road):
         self.save_window(editor, "the new contractor's window")
         self.s.wait_for_log('"action":"insert"', SAVE, "the contractor's insert at the demo server",
                             after=before)
-        sent = self.requests('"action":"insert"')[-1]["order"]["data"]["row"]
+        sent = self.requests('"action":"insert"')[-1]["data"].get("row", {})
         if sent.get("nip") != CONTRACTOR["NIP"]:
             raise StepFailure(f"the insert carries the tax number {sent.get('nip')!r}")
         self.s.wait_for(
@@ -251,8 +258,8 @@ class SalesRoad(Road):
         self.s.click_node(self.button(shown, "Ok"))
         self.s.wait_for(lambda: self.edit_window() is None, SAVE, "the invoice's window to close")
         written = [r for r in self.requests('"action":"insert"')[inserts:]]
-        invoices = [r for r in written if r["order"]["data"].get("name") == "invoice"]
-        lines = [r for r in written if r["order"]["data"].get("name") == "invoice_pos"]
+        invoices = [r for r in written if r["data"].get("name") == "invoice"]
+        lines = [r for r in written if r["data"].get("name") == "invoice_pos"]
         if len(invoices) != 1 or len(lines) != 3:
             raise StepFailure(f"one Zapisz wrote {len(invoices)} invoices and {len(lines)} lines, "
                               "not one invoice and three lines")
@@ -260,7 +267,7 @@ class SalesRoad(Road):
         self.invoice_id = answer["data"]["id"] if answer else None
         if not self.invoice_id:
             raise StepFailure("the server's answer to the invoice's insert gives no id")
-        quantities = sorted(str(r["order"]["data"]["row"].get("quantity")) for r in lines)
+        quantities = sorted(str(r["data"].get("row", {}).get("quantity")) for r in lines)
         if "2.5" not in quantities:
             raise StepFailure(f"the quantity typed as 2,5 was sent as one of {quantities}")
 
@@ -418,8 +425,8 @@ class SalesRoad(Road):
         self.s.click_node(self.button(shown, "Ok"))
         self.s.wait_for(lambda: self.edit_window() is None, SAVE, "the invoice's window to close")
         changed = [r for r in self.requests('"action":"update"')[updates:]
-                   if r["order"]["data"].get("name") == "invoice_pos"]
-        if not changed or str(changed[-1]["order"]["data"]["row"].get("quantity")) not in \
+                   if r["data"].get("name") == "invoice_pos"]
+        if not changed or str(changed[-1]["data"].get("row", {}).get("quantity")) not in \
                 (CORRECTED_QUANTITY, CORRECTED_QUANTITY + ".0"):
             raise StepFailure(f"no update of the line to quantity {CORRECTED_QUANTITY} reached "
                               "the server")
