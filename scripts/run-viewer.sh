@@ -17,17 +17,33 @@ case $port in
     exit 2
     ;;
 esac
+if [ "$port" -lt 1 ] || [ "$port" -gt 65535 ]; then
+  echo "VIEWER_DEMO_PORT must be a port number from 1 to 65535, not '$port'." >&2
+  exit 2
+fi
+# A server named by its host on 8183 is reached on 8185 at the start and on 8183 after a
+# reconnection: no single demo server answers both.
+if [ "$port" -eq 8183 ]; then
+  echo "VIEWER_DEMO_PORT cannot be 8183: the viewer reaches a server on that port through 8185." >&2
+  exit 2
+fi
 
 # The viewer reads its connection settings beside the program, from "<first argument>.dst": a
-# file of this run's own points it at the server started here. Without a host it is a server
-# on this computer, spoken to as the demo server speaks on that port.
+# file of this run's own points it at the server started here. Attached files travel only in
+# the extended framing, which the viewer speaks to a server named by its host, or to one of
+# this computer on 1617 alone; so any other port is given with the host, and the server is
+# told to speak the same framing on every port.
 viewer=$(realpath "$build/bin/Velmora")
 settings=demo-server-$port
 settings_file=$(dirname "$viewer")/$settings.dst
-printf '{"port":"%s"}\n' "$port" >"$settings_file"
+if [ "$port" = 1617 ]; then
+  printf '{"port":"%s"}\n' "$port" >"$settings_file"
+else
+  printf '{"host":"127.0.0.1","port":"%s"}\n' "$port" >"$settings_file"
+fi
 
 echo "== run: demo server (port $port)"
-"$build/bin/velmora-demo-server" --port "$port" &
+"$build/bin/velmora-demo-server" --port "$port" --framing extended &
 server=$!
 trap 'kill $server 2>/dev/null || true; rm -f "$settings_file"' EXIT
 trap 'exit 130' INT

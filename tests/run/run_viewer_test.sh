@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # scripts/run-viewer.sh with VIEWER_DEMO_PORT set: the viewer (offscreen, at its login window)
 # must hold a connection to the demo server on that port, with the user's arguments on its
-# command line after the run command's own.
+# command line after the run command's own, both sides speaking the extended framing that
+# attached files need (as on the default port). Ports the viewer cannot reach as chosen are
+# refused before anything starts.
 #   run_viewer_test.sh SOURCE_FOLDER BUILD_FOLDER
 set -uo pipefail
 source_folder=$1
@@ -38,6 +40,13 @@ for _ in $(seq 1 50); do
 done
 [ -n "$port" ] || fail "no free port"
 hexport=$(printf '%04X' "$port")
+
+for refused in 0 8183 70000; do
+  if VIEWER_DEMO_PORT=$refused "$source_folder/scripts/run-viewer.sh" "$build" >"$work/out" 2>&1; then
+    fail "port $refused was not refused"
+  fi
+  grep -q "VIEWER_DEMO_PORT" "$work/out" || fail "port $refused was refused without a reason"
+done
 
 export XDG_DATA_HOME=$work/data QT_QPA_PLATFORM=offscreen VIEWER_DEMO_PORT=$port
 setsid "$source_folder/scripts/run-viewer.sh" "$build" -user.jan >"$work/out" 2>&1 &
@@ -78,4 +87,11 @@ case $arguments in
   *" -user.jan ") ;;
   *) fail "the user's argument did not reach the viewer: $arguments" ;;
 esac
+# Files travel only in the extended framing: the server speaks it, and the settings the viewer
+# reads name the host, with which the viewer speaks it on any port.
+grep -q "listening on 127.0.0.1:$port (extended framing)" "$work/out" ||
+  fail "the demo server does not speak the extended framing on port $port"
+settings_file="$(dirname "$(realpath "$build/bin/Velmora")")/demo-server-$port.dst"
+grep -q '"host":"127.0.0.1"' "$settings_file" ||
+  fail "the viewer's settings leave it the plain framing on port $port: $(cat "$settings_file")"
 echo "The viewer reached the demo server on port $port: $arguments"
