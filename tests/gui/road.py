@@ -244,7 +244,8 @@ class Road:
 
     def double_click_opens(self):
         """The way round a row that Enter did not open: a double click on it."""
-        cell = self.first_data_cell(self.tab_grid)
+        cell = self.s.wait_for(lambda: self.first_data_cell(self.tab_grid), OPEN,
+                               "the grid's first row to double-click")
         self.s.click_node(cell, double=True)
         self.editor = self.s.wait_for(self.edit_window, OPEN,
                                       "an edit window after a double click on the row")

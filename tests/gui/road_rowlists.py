@@ -46,7 +46,9 @@ class RowListsRoad(Road):
         self.open_from_menu("Terminarz", "Zadania", "Zadania")
 
     def task_opens(self):
-        cell = self.first_data_cell(self.tab_grid)
+        # After a save the grid reads its rows again: a row is there to click once it shows.
+        cell = self.s.wait_for(lambda: self.first_data_cell(self.tab_grid), OPEN,
+                               "the tasks' first row shown in the grid")
         self.s.click_node(cell)
         self.s.wait_for(lambda: self.current_row(self.tab_grid), OPEN,
                         "the clicked task to become the grid's current row")
