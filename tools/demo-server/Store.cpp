@@ -369,10 +369,24 @@ std::filesystem::path SeededCopyPath(const std::string& fingerprint) {
 }
 
 // Written beside it first and renamed: a server starting meanwhile sees the whole copy or none.
+// The copies of earlier days are of no more use and go.
 void KeepSeededCopy(const std::string& path, const std::filesystem::path& copy) {
   namespace fs = std::filesystem;
   if (copy.empty()) return;
   std::error_code ec;
+  const std::string name = copy.filename().string();
+  const std::string day = name.substr(name.size() - std::string("YYYY-MM-DD.sqlite").size());
+  for (fs::directory_iterator it(copy.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string other = it->path().filename().string();
+    // Only whole copies: a copy another server is writing ends otherwise.
+    if (other.rfind("velmora-demo-seed-", 0) == 0 && other.size() > day.size() &&
+        other.compare(other.size() - 7, 7, ".sqlite") == 0 &&
+        other.compare(other.size() - day.size(), day.size(), day) != 0) {
+      std::error_code ignored;
+      fs::remove(it->path(), ignored);
+    }
+  }
+  ec.clear();
   const fs::path part = copy.string() + "." + std::to_string(::getpid()) + ".part";
   if (fs::copy_file(path, part, fs::copy_options::overwrite_existing, ec))
     fs::rename(part, copy, ec);
