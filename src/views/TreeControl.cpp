@@ -2,6 +2,7 @@
 
 #include <QtGui/QPainter>
 #include <QtGui/QResizeEvent>
+#include <algorithm>
 #include <vector>
 
 #include "datamodel/DataBaseDst.h"
@@ -159,8 +160,29 @@ void TTreeController::BuildVisibleTree() {
 }
 
 void TTreeController::SetExpanded(TControllerNode* aNode, bool aExpanded) {
-  Changed();
-  if (!aNode) return;
+  if (!aNode) return Changed();
+  // One node opened or closed changes only the lines of its subtree: they are taken out and its
+  // new children put in their place, so that the cost follows the node, not the whole tree.
+  auto at = FLinesValid ? std::find(FLines.begin(), FLines.end(), aNode) : FLines.end();
+  if (at == FLines.end()) {
+    Changed();
+    ReplaceChildren(aNode, aExpanded);
+    return;
+  }
+  size_t shown = 0;
+  Walk(aNode, [&shown](TControllerNode*) {
+    ++shown;
+    return false;
+  });
+  const auto first = at + 1;
+  const auto place = FLines.erase(first, first + qsizetype(shown));
+  ReplaceChildren(aNode, aExpanded);
+  std::vector<TControllerNode*> children(size_t(aNode->ChildCount()));
+  for (int i = 0; i < aNode->ChildCount(); ++i) children[size_t(i)] = aNode->GetNode(i);
+  FLines.insert(place, children.begin(), children.end());
+}
+
+void TTreeController::ReplaceChildren(TControllerNode* aNode, bool aExpanded) {
   aNode->SetExpandedFlag(aExpanded);
   aNode->ClearChildren();
   if (!aExpanded || !FModel || !aNode->GetModelNode()) return;
@@ -172,11 +194,13 @@ void TTreeController::SetExpanded(TControllerNode* aNode, bool aExpanded) {
 void TTreeController::SetExpandedDeep(TControllerNode* aNode, int aMode) {
   if (!aNode) return;
   if (aMode == 1) return SetExpanded(aNode, false);
+  // Many nodes at once: the lines are made again once, when next asked for.
+  Changed();
   std::vector<TControllerNode*> pending{aNode};
   while (!pending.empty()) {
     TControllerNode* node = pending.back();
     pending.pop_back();
-    SetExpanded(node, true);
+    ReplaceChildren(node, true);
     for (int i = 0; i < node->ChildCount(); ++i) pending.push_back(node->GetNode(i));
   }
 }
@@ -273,11 +297,12 @@ void TTreeController::RestoreFilter() {
 
 void TTreeController::RestoreExpanded() {
   if (FExpandedIds->IsEmpty()) return;
+  Changed();
   // The walk meets the children each expansion makes, so nested expansions come back.
   Walk(FFullTree->GetRoot(), [this](TControllerNode* node) {
     if (node->GetModelNode() && !node->IsExpanded() && node->HasChildren() &&
         FExpandedIds->Contains(node->GetId()))
-      SetExpanded(node, true);
+      ReplaceChildren(node, true);
     return false;
   });
 }

@@ -132,6 +132,8 @@ private:
   // The lines of the tree in effect, in order; made on first use after a change.
   const std::vector<TControllerNode*>& Lines() const;
   void Changed();
+  // The node's children made again from the model (none when closed); the lines are not kept.
+  void ReplaceChildren(TControllerNode* aNode, bool aExpanded);
   // The first node (pre-order, root excluded) that shows the model node.
   static TControllerNode* FindShowing(TControllerTree* aTree, TRowNode* aNode);
 
