@@ -159,12 +159,12 @@ void TTreeController::BuildVisibleTree() {
     root->AddNode(FModel->GetChild(modelRoot, i), 0, false);
 }
 
-void TTreeController::SetExpanded(TControllerNode* aNode, bool aExpanded) {
+void TTreeController::SetExpanded(TControllerNode* aNode, bool aExpanded, int aLineHint) {
   if (!aNode) return Changed();
   // One node opened or closed changes only the lines of its subtree: they are taken out and its
   // new children put in their place, so that the cost follows the node, not the whole tree.
-  auto at = FLinesValid ? std::find(FLines.begin(), FLines.end(), aNode) : FLines.end();
-  if (at == FLines.end()) {
+  const size_t line = FLinesValid ? FindLine(aNode, aLineHint) : FLines.size();
+  if (line >= FLines.size()) {
     Changed();
     ReplaceChildren(aNode, aExpanded);
     return;
@@ -174,12 +174,27 @@ void TTreeController::SetExpanded(TControllerNode* aNode, bool aExpanded) {
     ++shown;
     return false;
   });
-  const auto first = at + 1;
-  const auto place = FLines.erase(first, first + qsizetype(shown));
   ReplaceChildren(aNode, aExpanded);
-  std::vector<TControllerNode*> children(size_t(aNode->ChildCount()));
-  for (int i = 0; i < aNode->ChildCount(); ++i) children[size_t(i)] = aNode->GetNode(i);
-  FLines.insert(place, children.begin(), children.end());
+  const size_t added = size_t(aNode->ChildCount());
+  // The lines after the branch move once, by the difference.
+  const auto from = FLines.begin() + qsizetype(line + 1);
+  if (added > shown)
+    FLines.insert(from + qsizetype(shown), added - shown, nullptr);
+  else if (shown > added)
+    FLines.erase(from + qsizetype(added), from + qsizetype(shown));
+  for (size_t i = 0; i < added; ++i) FLines[line + 1 + i] = aNode->GetNode(int(i));
+}
+
+size_t TTreeController::FindLine(const TControllerNode* aNode, int aLineHint) const {
+  // Outwards from the hint: a line toggled on the screen is found near the screen's first.
+  const size_t count = FLines.size();
+  const size_t start = aLineHint >= 0 && size_t(aLineHint) < count ? size_t(aLineHint) : 0;
+  for (size_t distance = 0; distance <= start || start + distance < count; ++distance) {
+    if (start + distance < count && FLines[start + distance] == aNode) return start + distance;
+    if (distance > 0 && distance <= start && FLines[start - distance] == aNode)
+      return start - distance;
+  }
+  return count;
 }
 
 void TTreeController::ReplaceChildren(TControllerNode* aNode, bool aExpanded) {
@@ -477,7 +492,7 @@ void TCustomTreeDst::ToggleNode(TControllerNode* aNode) {
   if (aNode->IsExpanded())
     for (TPNodeAbs* node = FCurrentNode; node && !holdsCurrent; node = node->GetParent())
       holdsCurrent = node != FCurrentNode && node == aNode;
-  FController->SetExpanded(aNode, !aNode->IsExpanded());
+  FController->SetExpanded(aNode, !aNode->IsExpanded(), TopRow() - FixedRows());
   // A line closed under the current one: the closed parent becomes current.
   if (holdsCurrent) {
     FCurrentNode = nullptr;
