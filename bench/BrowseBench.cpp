@@ -480,6 +480,8 @@ int main(int argc, char** argv) {
   std::printf("%-40s %8.0f B  %11.0f B  %8.2f\n", "heap in use per row", browse.bytesPerRow,
               view.bytesPerRow, browse.bytesPerRow / view.bytesPerRow);
   std::printf("%-40s %8.1f ms\n", "open through the demo server, its rows", served.open);
-  std::printf("goals: open < 1000 ms, sort < 300 ms, page < 16 ms, <= 2048 B a row\n");
+  std::printf(
+      "goals: open, sorts and page at most 0.5 of QTableView's (ratio <= 0.50); open < 1000 "
+      "ms, sort < 300 ms, page < 16 ms; heap a row at most QTableView's\n");
   return 0;
 }

@@ -2,9 +2,18 @@
 // parsed into the typed table of an option whose fields have their domains, the grid data built
 // with all 13 columns and the grid panel's first screen painted offscreen (together: opening);
 // then a sort by a text and by an amount column, one page scrolled and painted, and the heap in
-// use per row. Beside it the same texts in a QStandardItemModel under a plain QTableView (fill
-// and first paint, sort, page scroll, memory). Run it from a Release build.
+// use per row. Beside it, read like for like from the same bytes: QJsonDocument parsing the answer
+// into a QStandardItemModel under a plain QTableView, and into a QAbstractTableModel of its own
+// over vectors of strings (parse, fill and first paint; sort; page scroll; memory). The whole is
+// run again with ten times the rows (--factor) and every figure's growth printed beside the
+// ideal and the references'. Run it from a Release build:
+//
+//   bench_datagrid [rows] [--factor=F] [--clock=cpu]   (100,000 rows, factor 10 by default)
+#include <QtCore/QAbstractTableModel>
+#include <QtCore/QCollator>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QStandardItemModel>
 #include <QtWidgets/QApplication>
@@ -15,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+#include "Growth.h"
 #include "MeasuringOption.h"
 #include "SelectAnswer.h"
 #include "datamodel/DataDefinition.h"
@@ -38,7 +48,7 @@ using bench::TDomains;
 using bench::TFieldSpec;
 constexpr int kWidth = 1000, kHeight = 700, kPages = 40;
 
-double Millis(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
+double Millis(const bench::TTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
 
 struct TGridFigures {
   double parse = 0, build = 0, firstScreen = 0, sortText = 0, sortAmount = 0, page = 0;
@@ -69,7 +79,7 @@ TGridFigures MeasureGrid(const QByteArray& answer, TSysOptionDst* definition, in
   TGridFigures figures;
   const size_t before = HeapInUse();
   TGridRun run;
-  QElapsedTimer timer;
+  bench::TTimer timer;
   timer.start();
   run.table.reset(PNew<TTableDst>());
   run.table->SetSysOption(definition);
@@ -123,20 +133,137 @@ TGridFigures MeasureGrid(const QByteArray& answer, TSysOptionDst* definition, in
   return figures;
 }
 
-TTableFigures MeasureTable(TTableDst* table, int rows) {
-  TTableFigures figures;
-  const size_t before = HeapInUse();
-  QElapsedTimer timer;
-  timer.start();
-  auto model = std::make_unique<QStandardItemModel>(rows, 13);
-  for (int r = 0; r < rows; ++r) {
-    TTableRowDstAbs* row = table->GetRow(r);
-    model->setItem(r, 0, new QStandardItem(QString::number(row->GetRowId())));
-    for (int c = 0; c < 12; ++c) {
-      TDataDstAbs* value = row->FindValue(QLatin1String(kFields[c].name));
-      model->setItem(r, c + 1, new QStandardItem(value ? value->GetDisplayText() : QString()));
+// A member's text as a table shows it: numbers written out, strings as they are.
+QString CellText(const QJsonValue& value) {
+  if (value.isString()) return value.toString();
+  if (value.isDouble()) return QString::number(value.toDouble(), 'g', 17);
+  return value.isBool() ? QString::number(value.toBool() ? 1 : 0) : QString();
+}
+
+// Columns by field name: the id first, then the 12 fields.
+int ColumnOf(const QString& name) {
+  if (name == QLatin1String("id")) return 0;
+  for (int c = 0; c < 12; ++c)
+    if (name == QLatin1String(kFields[c].name)) return c + 1;
+  return -1;
+}
+
+// The plain model a Qt developer writes for a read-only table: a vector of strings per column,
+// sorted by an order of rows (amounts by their numbers, texts by the collator).
+class TVectorModel : public QAbstractTableModel {
+public:
+  TVectorModel(std::vector<std::vector<QString>> columns, int rows)
+      : FColumns(std::move(columns)), FRows(rows) {}
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : FRows;
+  }
+  int columnCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : int(FColumns.size());
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role != Qt::DisplayRole || !index.isValid()) return {};
+    return FColumns[size_t(index.column())][size_t(index.row())];
+  }
+  void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override {
+    const std::vector<QString>& keys = FColumns[size_t(column)];
+    std::vector<int> rows(static_cast<size_t>(std::max(0, FRows)));
+    for (int r = 0; r < FRows; ++r) rows[size_t(r)] = r;
+    const bool amount = column > 0 && kFields[column - 1].kind == bench::kAmount;
+    if (amount) {
+      std::vector<double> numbers(keys.size());
+      for (size_t r = 0; r < keys.size(); ++r) numbers[r] = keys[r].toDouble();
+      std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+        return order == Qt::AscendingOrder ? numbers[size_t(a)] < numbers[size_t(b)]
+                                           : numbers[size_t(b)] < numbers[size_t(a)];
+      });
+    } else {
+      QCollator collator(QLocale(QLocale::Polish, QLocale::Poland));
+      collator.setCaseSensitivity(Qt::CaseInsensitive);
+      std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+        const int result = collator.compare(keys[size_t(a)], keys[size_t(b)]);
+        return order == Qt::AscendingOrder ? result < 0 : result > 0;
+      });
+    }
+    Q_EMIT layoutAboutToBeChanged();
+    for (std::vector<QString>& values : FColumns) {
+      std::vector<QString> sorted(values.size());
+      for (size_t r = 0; r < values.size(); ++r) sorted[r] = std::move(values[size_t(rows[r])]);
+      values = std::move(sorted);
+    }
+    Q_EMIT layoutChanged();
+  }
+
+private:
+  std::vector<std::vector<QString>> FColumns;
+  int FRows;
+};
+
+// The answer's rows by QJsonDocument, each member's text handed to the fill.
+template <class TFill>
+void ReadAnswer(const QByteArray& answer, TFill fill) {
+  const QJsonObject rows = QJsonDocument::fromJson(answer).object();
+  int r = 0;
+  for (auto row = rows.begin(); row != rows.end(); ++row, ++r) {
+    const QJsonObject members = row.value().toObject();
+    for (auto member = members.begin(); member != members.end(); ++member) {
+      const int c = ColumnOf(member.key());
+      if (c >= 0) fill(r, c, CellText(member.value()));
     }
   }
+}
+
+template <class TModel>
+TTableFigures MeasureView(TModel* model, const bench::TTimer& started, size_t before, int rows) {
+  TTableFigures figures;
+  bench::TTimer timer = started;
+  auto view = std::make_unique<QTableView>();
+  view->verticalHeader()->setDefaultSectionSize(24);
+  view->setModel(model);
+  view->resize(kWidth, kHeight);
+  view->show();
+  QApplication::processEvents();
+  figures.fill = Millis(timer);
+  figures.firstScreen = figures.fill;
+  timer.restart();
+  model->sort(1);
+  figures.sortText = Millis(timer);
+  timer.restart();
+  model->sort(3);
+  figures.sortAmount = Millis(timer);
+  view->viewport()->repaint();
+  view->setFocus();
+  timer.restart();
+  for (int i = 0; i < kPages; ++i) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+    QApplication::sendEvent(view.get(), &press);
+    view->viewport()->repaint();
+  }
+  figures.page = Millis(timer) / kPages;
+  figures.bytesPerRow = double(HeapInUse() - before) / rows;
+  return figures;
+}
+
+TTableFigures MeasureVectors(const QByteArray& answer, int rows) {
+  const size_t before = HeapInUse();
+  bench::TTimer timer;
+  timer.start();
+  std::vector<std::vector<QString>> columns(13, std::vector<QString>(size_t(rows)));
+  ReadAnswer(answer, [&columns](int r, int c, QString text) {
+    columns[size_t(c)][size_t(r)] = std::move(text);
+  });
+  TVectorModel model(std::move(columns), rows);
+  return MeasureView(&model, timer, before, rows);
+}
+
+TTableFigures MeasureTable(const QByteArray& answer, int rows) {
+  TTableFigures figures;
+  const size_t before = HeapInUse();
+  bench::TTimer timer;
+  timer.start();
+  auto model = std::make_unique<QStandardItemModel>(rows, 13);
+  ReadAnswer(answer, [&model](int r, int c, const QString& text) {
+    model->setItem(r, c, new QStandardItem(text));
+  });
   auto view = std::make_unique<QTableView>();
   view->verticalHeader()->setDefaultSectionSize(24);
   view->setModel(model.get());
@@ -168,42 +295,82 @@ TTableFigures MeasureTable(TTableDst* table, int rows) {
   return figures;
 }
 
+struct TSizeFigures {
+  TGridFigures grid;
+  TTableFigures items, vectors;
+};
+
+TSizeFigures MeasureAt(const TDomains& domains, int rows) {
+  std::unique_ptr<TSysOptionDst> definition(MakeDefinition(domains));
+  const QByteArray answer = bench::MakeSelectAnswer(false, rows);
+  TSizeFigures figures;
+  MeasureGrid(answer, definition.get(), rows);
+  figures.grid = MeasureGrid(answer, definition.get(), rows);
+  MeasureTable(answer, rows);
+  figures.items = MeasureTable(answer, rows);
+  MeasureVectors(answer, rows);
+  figures.vectors = MeasureVectors(answer, rows);
+
+  const TGridFigures& grid = figures.grid;
+  const TTableFigures& view = figures.items;
+  const TTableFigures& plain = figures.vectors;
+  const double open = grid.parse + grid.build + grid.firstScreen;
+  std::printf("%d rows x 13 columns, client %dx%d, offscreen, load %.2f\n", rows, kWidth, kHeight,
+              bench::LoadNow());
+  std::printf("%-34s %11s %14s %14s %8s\n", "", "data grid", "items model", "vector model",
+              "ratio");
+  auto line = [](const char* what, double own, double a, double b) {
+    std::printf("%-34s %8.1f ms %11.1f ms %11.1f ms %8.2f\n", what, own, a, b,
+                own / std::min(a, b));
+  };
+  line("open (parse+build+first screen)", open, view.fill, plain.fill);
+  std::printf("%-34s %8.1f ms\n", "  parse into the typed table", grid.parse);
+  std::printf("%-34s %8.1f ms\n", "  grid data, 13 columns", grid.build);
+  std::printf("%-34s %8.1f ms\n", "  first screen (measure, paint)", grid.firstScreen);
+  line("sort by a text column", grid.sortText, view.sortText, plain.sortText);
+  line("sort by an amount column", grid.sortAmount, view.sortAmount, plain.sortAmount);
+  line("page scrolled and painted", grid.page, view.page, plain.page);
+  std::printf("%-34s %8.0f B  %11.0f B  %11.0f B  %8.2f\n", "heap in use per row", grid.bytesPerRow,
+              view.bytesPerRow, plain.bytesPerRow,
+              grid.bytesPerRow / std::min(view.bytesPerRow, plain.bytesPerRow));
+  std::printf("ratio: to the better reference; goals: open, sorts and page at most 0.5 of it\n");
+  return figures;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   MapFontFamilies();
-  // bench_datagrid [rows]  (100,000 by default)
+  const int factor = bench::TakeFactor(argc, argv);
   const int rows = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : bench::kRows;
   TDomains domains;
-  std::unique_ptr<TSysOptionDst> definition(MakeDefinition(domains));
-  const QByteArray answer = bench::MakeSelectAnswer(false, rows);
-
-  MeasureGrid(answer, definition.get(), rows);
-  const TGridFigures grid = MeasureGrid(answer, definition.get(), rows);
-  std::unique_ptr<TTableDst> table(PNew<TTableDst>());
-  table->SetSysOption(definition.get());
-  TJsonParser::ParseUtf8(answer, table.get());
-  MeasureTable(table.get(), rows);
-  const TTableFigures view = MeasureTable(table.get(), rows);
-
-  const double open = grid.parse + grid.build + grid.firstScreen;
-  std::printf("%d rows x 13 columns, client %dx%d, offscreen\n", rows, kWidth, kHeight);
-  std::printf("%-34s %11s %14s %8s\n", "", "data grid", "QTableView", "ratio");
-  std::printf("%-34s %8.1f ms %11.1f ms %8.2f\n", "open (parse+build+first screen)", open,
-              view.fill, open / view.fill);
-  std::printf("%-34s %8.1f ms\n", "  parse into the typed table", grid.parse);
-  std::printf("%-34s %8.1f ms\n", "  grid data, 13 columns", grid.build);
-  std::printf("%-34s %8.1f ms\n", "  first screen (measure, paint)", grid.firstScreen);
-  std::printf("%-34s %8.1f ms %11.1f ms %8.2f\n", "sort by a text column", grid.sortText,
-              view.sortText, grid.sortText / view.sortText);
-  std::printf("%-34s %8.1f ms %11.1f ms %8.2f\n", "sort by an amount column", grid.sortAmount,
-              view.sortAmount, grid.sortAmount / view.sortAmount);
-  std::printf("%-34s %8.2f ms %11.2f ms %8.2f\n", "page scrolled and painted", grid.page, view.page,
-              grid.page / view.page);
-  std::printf("%-34s %8.0f B  %11.0f B  %8.2f\n", "heap in use per row", grid.bytesPerRow,
-              view.bytesPerRow, grid.bytesPerRow / view.bytesPerRow);
-  std::printf("goals: open < 1000 ms, sort < 300 ms, page < 16 ms, <= 2048 B a row\n");
+  const TSizeFigures base = MeasureAt(domains, rows);
+  if (factor > 1) {
+    const TSizeFigures large = MeasureAt(domains, rows * factor);
+    bench::TGrowthTable growth("rows", rows, factor);
+    auto add = [&growth](const char* figure, bench::TIdeal ideal, double a, double b,
+                         const char* reference, double ra, double rb) {
+      growth.Add({figure, ideal, {a, a, a}, {b, b, b}, reference, {ra, ra, ra}, {rb, rb, rb}});
+    };
+    const TGridFigures &g = base.grid, &G = large.grid;
+    add("open", bench::TIdeal::Linear, g.parse + g.build + g.firstScreen,
+        G.parse + G.build + G.firstScreen, "QJsonDocument+QStandardItemModel", base.items.fill,
+        large.items.fill);
+    add("", bench::TIdeal::Linear, 0, 0, "QJsonDocument+vector model", base.vectors.fill,
+        large.vectors.fill);
+    add("sort by a text column", bench::TIdeal::NLogN, g.sortText, G.sortText,
+        "QStandardItemModel::sort", base.items.sortText, large.items.sortText);
+    add("", bench::TIdeal::NLogN, 0, 0, "vector model, QCollator", base.vectors.sortText,
+        large.vectors.sortText);
+    add("sort by an amount column", bench::TIdeal::NLogN, g.sortAmount, G.sortAmount,
+        "QStandardItemModel::sort", base.items.sortAmount, large.items.sortAmount);
+    add("", bench::TIdeal::NLogN, 0, 0, "vector model, numbers", base.vectors.sortAmount,
+        large.vectors.sortAmount);
+    add("page scrolled and painted", bench::TIdeal::Constant, g.page, G.page, "QStandardItemModel",
+        base.items.page, large.items.page);
+    growth.Print();
+  }
   return 0;
 }

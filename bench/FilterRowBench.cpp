@@ -88,6 +88,8 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Drawn offscreen, as the other benchmarks are: no display is needed.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
 

@@ -8,9 +8,11 @@
 // Beside them in the same run: QJsonDocument reading the same bytes into a QStandardItemModel
 // shown by a QTableView (first paint), a QTableView's current cell moved and repainted, and a
 // QJsonArray of the same 2,000 tasks written. Each is timed over the runs (min / median / max);
-// a missed goal (300, 16 and 50 ms) is named. Run it from a Release build:
+// a missed goal (300, 16 and 50 ms) is named. The whole is run again with ten times the workers
+// (--factor) and every figure's growth printed beside the ideal and the reference's. Run it from
+// a Release build:
 //
-//   bench_flow [runs]   (3 runs by default)
+//   bench_flow [runs] [--factor=F] [--clock=cpu]   (3 runs, factor 10 by default)
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonArray>
@@ -26,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "Growth.h"
 #include "datamodel/DataBaseDstAbs.h"
 #include "datamodel/DataDefinition.h"
 #include "datamodel/DataModelServices.h"
@@ -47,7 +50,9 @@
 
 namespace {
 
-constexpr int kWorkers = 300;
+constexpr int kBaseWorkers = 300;
+// The workers of the run being measured.
+int kWorkers = kBaseWorkers;
 constexpr int kPrototypes = 60;
 constexpr int kChanged = 2000;
 constexpr qint64 kDurationField = 14004;
@@ -162,7 +167,7 @@ private:
   std::unique_ptr<TFlowModelAbs> FMade;
 };
 
-double Millis(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
+double Millis(const bench::TTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
 
 struct TStats {
   double min, median, max;
@@ -180,35 +185,24 @@ void Report(const char* what, const std::vector<double>& own, const std::vector<
               a.median > goal ? "   MISSED GOAL" : "");
 }
 
-}  // namespace
+struct TFlowTimes {
+  std::vector<double> read, prepare, paint, open, move, commit;
+  std::vector<double> refOpen, refMove, refCommit;
+};
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 3;
-  TUiStateWidgets stateWidgets;
-  InstallService<IStateWidgets>(&stateWidgets);
-  TDomainRegistries registries;
-  InstallService<IDomainRegistries>(&registries);
-  TEveryoneMay rights;
-  InstallService<IAccessRights>(&rights);
-  // The cell editors are the field components of the edit windows.
-  RegisterFieldComponents();
-  TEditComponentFactory components;
-  InstallService<IEditComponents>(&components);
-  TFlowDictionary dictionary;
-  TDataBaseDstAbs::SetInstance(&dictionary);
+// Every figure of the day at the current number of workers, over the runs.
+TFlowTimes MeasureDay(int runs, TDomainRegistries& registries) {
+  TFlowTimes times;
+  auto& [read, prepare, paint, open, move, commit, refOpen, refMove, refCommit] = times;
   const QByteArray text = MakeAnswer();
   double load[3] = {0, 0, 0};
   getloadavg(load, 3);
   std::printf("flow day: %d workers x %d prototypes with points, answer %.1f MB, load %.2f\n",
               kWorkers, kPrototypes, double(text.size()) / 1e6, load[0]);
 
-  std::vector<double> read, prepare, paint, open, move, commit;
-  std::vector<double> refOpen, refMove, refCommit;
   for (int run = 0; run < runs; ++run) {
     // -- the program's road --------------------------------------------------------------------
-    QElapsedTimer timer, step;
+    bench::TTimer timer, step;
     timer.start();
     step.start();
     auto answer = PMake<TRequestFlowEditDefinitionAnswer>();
@@ -318,6 +312,30 @@ int main(int argc, char** argv) {
     if (written.isEmpty()) std::printf("the reference wrote nothing\n");
   }
 
+  return times;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  const int factor = bench::TakeFactor(argc, argv);
+  const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 3;
+  TUiStateWidgets stateWidgets;
+  InstallService<IStateWidgets>(&stateWidgets);
+  TDomainRegistries registries;
+  InstallService<IDomainRegistries>(&registries);
+  TEveryoneMay rights;
+  InstallService<IAccessRights>(&rights);
+  // The cell editors are the field components of the edit windows.
+  RegisterFieldComponents();
+  TEditComponentFactory components;
+  InstallService<IEditComponents>(&components);
+  TFlowDictionary dictionary;
+  TDataBaseDstAbs::SetInstance(&dictionary);
+  const TFlowTimes base = MeasureDay(runs, registries);
+  const auto& [read, prepare, paint, open, move, commit, refOpen, refMove, refCommit] = base;
   std::printf("%-8s %9s %9s %9s      %-30s %9s %9s %9s\n", "", "min", "median", "max", "", "min",
               "median", "max");
   Report("open", open, refOpen, "QJsonDocument+QTableView", 300);
@@ -325,8 +343,29 @@ int main(int argc, char** argv) {
               Of(read).median, Of(prepare).median, Of(paint).median);
   Report("move", move, refMove, "QTableView current cell", 16);
   Report("commit", commit, refCommit, "QJsonArray of the tasks", 50);
-  getloadavg(load, 3);
-  std::printf("load after: %.2f\n", load[0]);
+  if (factor > 1) {
+    kWorkers = kBaseWorkers * factor;
+    const TFlowTimes large = MeasureDay(runs, registries);
+    kWorkers = kBaseWorkers;
+    bench::TGrowthTable table("workers", kBaseWorkers, factor);
+    auto add = [&table](const char* figure, bench::TIdeal ideal, const std::vector<double>& a,
+                        const std::vector<double>& b, const char* reference,
+                        const std::vector<double>& ra, const std::vector<double>& rb) {
+      table.Add({figure, ideal, bench::SpreadOf(a), bench::SpreadOf(b), reference,
+                 bench::SpreadOf(ra), bench::SpreadOf(rb)});
+    };
+    add("open", bench::TIdeal::Linear, open, large.open, "QJsonDocument+QTableView", refOpen,
+        large.refOpen);
+    add("  read", bench::TIdeal::Linear, read, large.read, "", {}, {});
+    add("  lines prepared", bench::TIdeal::Linear, prepare, large.prepare, "", {}, {});
+    add("  first paint", bench::TIdeal::Constant, paint, large.paint, "", {}, {});
+    add("move", bench::TIdeal::Constant, move, large.move, "QTableView current cell", refMove,
+        large.refMove);
+    add("commit of the same 2,000 values", bench::TIdeal::Constant, commit, large.commit,
+        "QJsonArray of the tasks", refCommit, large.refCommit);
+    table.Print();
+  }
+  std::printf("load after: %.2f\n", bench::LoadNow());
   TDataBaseDstAbs::SetInstance(nullptr);
   InstallService<IEditComponents>(nullptr);
   InstallService<IAccessRights>(nullptr);

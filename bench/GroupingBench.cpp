@@ -2,14 +2,21 @@
 // fields) parsed into the typed table of an option whose fields have their domains, a grid data
 // of its lines, then the group-sum filter by "id_sys_option" and "aktywny" summing "netto",
 // "brutto", "ilosc" and counting "_counter". Beside it in the same run: the same rows as plain
-// structs grouped with std::unordered_map and ordered with std::stable_sort. Each is timed
-// three times (min / median / max); the goal for the filter is 300 ms. Run it from a Release
-// build:
+// structs grouped with std::unordered_map and ordered with std::stable_sort, and what a Qt
+// developer writes over the same answer read by QJsonDocument: the rows' objects grouped in a
+// QHash by their key texts, the amounts summed from their texts. Each is timed three times
+// (min / median / max); the goal for the filter is 300 ms a 100,000 rows. The whole is run again
+// with ten times the rows (--factor) and the growth printed beside the ideal and the references'.
+// Run it from a Release build:
 //
-//   bench_grouping [rows] [runs]   (100,000 rows and 3 runs by default)
+//   bench_grouping [rows] [runs] [--factor=F] [--clock=cpu]
+//   (100,000 rows, 3 runs, factor 10 by default)
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QHash>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +25,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Growth.h"
 #include "MeasuringOption.h"
 #include "SelectAnswer.h"
 #include "datamodel/DataDefinition.h"
@@ -39,7 +47,7 @@ using bench::MakeDefinition;
 using bench::TDomains;
 using bench::TFieldSpec;
 
-double Millis(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
+double Millis(const bench::TTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
 
 struct TSpread {
   double min = 0, median = 0, max = 0;
@@ -82,18 +90,57 @@ std::vector<TPlainGroup> GroupPlain(const std::vector<TPlainRow>& rows) {
   return groups;
 }
 
-}  // namespace
+// What a Qt developer writes: the rows' objects grouped by their key texts in a QHash, the
+// amounts summed from their texts, the groups ordered by their keys.
+struct TJsonGroup {
+  QString option;
+  bool active = false;
+  qint64 count = 0;
+  double netto = 0, brutto = 0, quantity = 0;
+};
 
-int main(int argc, char** argv) {
-  QCoreApplication application(argc, argv);
-  const int rows = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : bench::kRows;
-  const int runs = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 3;
-  // The row count's column takes the integer domain from the registry.
-  TDomainRegistries registries;
-  InstallService<IDomainRegistries>(&registries);
+std::vector<TJsonGroup> GroupJson(const QJsonObject& rows) {
+  QHash<QString, size_t> index;
+  std::vector<TJsonGroup> groups;
+  const QString option = QStringLiteral("id_sys_option"), active = QStringLiteral("aktywny");
+  const QString netto = QStringLiteral("netto"), brutto = QStringLiteral("brutto"),
+                quantity = QStringLiteral("ilosc");
+  auto number = [](const QJsonValue& value) {
+    return value.isString() ? value.toString().toDouble() : value.toDouble();
+  };
+  for (auto row = rows.begin(); row != rows.end(); ++row) {
+    const QJsonObject members = row.value().toObject();
+    const QString optionText = QString::number(members.value(option).toInteger());
+    const bool isActive = members.value(active).toInt() != 0;
+    const QString key = optionText + QChar(u'\0') + (isActive ? u'1' : u'0');
+    auto at = index.constFind(key);
+    if (at == index.constEnd()) {
+      at = index.insert(key, groups.size());
+      groups.push_back({optionText, isActive, 0, 0, 0, 0});
+    }
+    TJsonGroup& group = groups[*at];
+    ++group.count;
+    group.netto += number(members.value(netto));
+    group.brutto += number(members.value(brutto));
+    group.quantity += number(members.value(quantity));
+  }
+  std::stable_sort(groups.begin(), groups.end(), [](const TJsonGroup& a, const TJsonGroup& b) {
+    return a.option != b.option ? a.option < b.option : a.active < b.active;
+  });
+  return groups;
+}
+
+struct TGroupingTimes {
+  std::vector<double> filter, plain, json;
+  bool agree = false;
+};
+
+TGroupingTimes MeasureAt(int rows, int runs) {
+  TGroupingTimes out;
   TDomains domains;
   std::unique_ptr<TSysOptionDst> definition(MakeDefinition(domains));
   const QByteArray answer = bench::MakeSelectAnswer(false, rows);
+  const QJsonObject jsonRows = QJsonDocument::fromJson(answer).object();
 
   std::unique_ptr<TTableDst> table(PNew<TTableDst>());
   table->SetSysOption(definition.get());
@@ -122,10 +169,11 @@ int main(int argc, char** argv) {
                               QStringLiteral("Opcja\nAktywny"));
   filter->SetSumColumnNames(
       {QStringLiteral("netto"), QStringLiteral("brutto"), QStringLiteral("ilosc")});
-  std::vector<double> filterTimes, plainTimes;
+  std::vector<double>&filterTimes = out.filter, &plainTimes = out.plain;
+  std::vector<TJsonGroup> jsonGroups;
   TGridDataAbs* result = nullptr;
   std::vector<TPlainGroup> reference;
-  QElapsedTimer timer;
+  bench::TTimer timer;
   for (int run = 0; run < runs; ++run) {
     filter->SetDirty(true);
     timer.start();
@@ -134,6 +182,9 @@ int main(int argc, char** argv) {
     timer.start();
     reference = GroupPlain(plain);
     plainTimes.push_back(Millis(timer));
+    timer.start();
+    jsonGroups = GroupJson(jsonRows);
+    out.json.push_back(Millis(timer));
   }
 
   // The two agree on the groups, the counts and the sums (to the cent).
@@ -147,7 +198,8 @@ int main(int argc, char** argv) {
   }
   for (const TPlainGroup& group : reference) plainNetto += group.netto;
   const bool agree = result && result->GetRowCount() == int(reference.size()) && counted == rows &&
-                     std::llabs(std::llround((netto - plainNetto) * 100)) == 0;
+                     std::llabs(std::llround((netto - plainNetto) * 100)) == 0 &&
+                     jsonGroups.size() == reference.size();
 
   double load[3] = {0, 0, 0};
   getloadavg(load, 3);
@@ -163,9 +215,44 @@ int main(int argc, char** argv) {
               structs.min, structs.median, structs.max);
   std::printf("%-38s %9.0f %9.0f %9.0f\n", "ratio", grouped.min / structs.min,
               grouped.median / structs.median, grouped.max / structs.max);
-  std::printf("results agree: %s; goal: the filter under 300 ms (%s)\n", agree ? "yes" : "NO",
-              grouped.median < 300 ? "met" : "missed");
-  grid.reset();
+  const TSpread json = Spread(out.json);
+  std::printf("%-38s %6.1f ms %6.1f ms %6.1f ms\n", "QJsonDocument rows grouped in a QHash",
+              json.min, json.median, json.max);
+  const double goal = 300.0 * rows / bench::kRows;
+  std::printf("results agree: %s; goal: the filter under %.0f ms (%s)\n", agree ? "yes" : "NO",
+              goal, grouped.median < goal ? "met" : "missed");
+  out.agree = agree;
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  const int factor = bench::TakeFactor(argc, argv);
+  const int rows = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : bench::kRows;
+  const int runs = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 3;
+  // The row count's column takes the integer domain from the registry.
+  TDomainRegistries registries;
+  InstallService<IDomainRegistries>(&registries);
+  const TGroupingTimes base = MeasureAt(rows, runs);
+  bool agree = base.agree;
+  if (factor > 1) {
+    const TGroupingTimes large = MeasureAt(rows * factor, runs);
+    agree = agree && large.agree;
+    bench::TGrowthTable growth("rows", rows, factor);
+    growth.Add({"group-sum filter", bench::TIdeal::Linear, bench::SpreadOf(base.filter),
+                bench::SpreadOf(large.filter), "QJsonDocument rows in a QHash",
+                bench::SpreadOf(base.json), bench::SpreadOf(large.json)});
+    growth.Add({"",
+                bench::TIdeal::Linear,
+                {},
+                {},
+                "structs, unordered_map",
+                bench::SpreadOf(base.plain),
+                bench::SpreadOf(large.plain)});
+    growth.Print();
+  }
   InstallService<IDomainRegistries>(nullptr);
   return agree ? 0 : 1;
 }

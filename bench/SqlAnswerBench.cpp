@@ -98,6 +98,8 @@ int ReadWithQJsonDocument(const QByteArray& answer) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Drawn offscreen, as the other benchmarks are: no display is needed.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   const int rows = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 50000;
   const int runs = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 3;

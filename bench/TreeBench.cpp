@@ -9,9 +9,11 @@
 // than 7 opens fully), opening and closing the group of 10,000 goods repainted, and a search
 // repainted; beside it QTreeView over a QStandardItemModel of the same rows, timed alike (its
 // search a recursive QSortFilterProxyModel), and the heap each takes a node. Run it from a
-// Release build:
+// Release build. The whole is run again with ten times the rows (--factor; the big group keeps its
+// 10,000 goods) and every figure's growth printed beside the ideal and the reference's.
 //
-//   bench_tree [rows] [runs]   (100,000 rows and 3 runs by default)
+//   bench_tree [rows] [runs] [--factor=F] [--clock=cpu]
+//   (100,000 rows, 3 runs, factor 10 by default)
 
 #include <malloc.h>
 
@@ -28,6 +30,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Growth.h"
 #include "datamodel/DataDefinition.h"
 #include "datamodel/DataModelServices.h"
 #include "datamodel/FieldDst.h"
@@ -117,7 +120,7 @@ public:
   }
 };
 
-double Millis(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
+double Millis(const bench::TTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
 
 struct TSpread {
   double min = 0, median = 0, max = 0;
@@ -165,7 +168,8 @@ size_t HeapInUse() { return mallinfo2().uordblks; }
 void Paint(QWidget* widget) { (void)widget->grab(); }
 
 struct TControlTimes {
-  std::vector<double> open, expand, collapse, search;
+  // fill: the reference's model made from the rows, apart from its view.
+  std::vector<double> open, expand, collapse, search, fill;
   double heapPerNode = 0;
   int lines = 0;
 };
@@ -174,7 +178,7 @@ struct TControlTimes {
 // closed, a search; each repainted.
 void TimeControl(TGridData* grid, TFieldDstAbs* idField, TFieldDstAbs* parentField,
                  TControlTimes& times) {
-  QElapsedTimer timer;
+  bench::TTimer timer;
   const size_t heapBefore = HeapInUse();
   timer.start();
   auto tree = std::make_unique<TOptionTreeDst>(nullptr);
@@ -219,7 +223,7 @@ void TimeControl(TGridData* grid, TFieldDstAbs* idField, TFieldDstAbs* parentFie
 
 // QTreeView over a QStandardItemModel of the same rows, timed alike.
 void TimeReference(const std::vector<TShape>& shape, TControlTimes& times) {
-  QElapsedTimer timer;
+  bench::TTimer timer;
   const size_t heapBefore = HeapInUse();
   timer.start();
   auto model = std::make_unique<QStandardItemModel>();
@@ -233,6 +237,7 @@ void TimeReference(const std::vector<TShape>& shape, TControlTimes& times) {
   for (auto& [parent, list] : children)
     if (parent != 0) items[parent]->appendRows(list);
   root->appendRows(children[0]);
+  times.fill.push_back(Millis(timer));
   auto proxy = std::make_unique<QSortFilterProxyModel>();
   proxy->setRecursiveFilteringEnabled(true);
   proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
@@ -267,25 +272,20 @@ void TimeReference(const std::vector<TShape>& shape, TControlTimes& times) {
   times.search.push_back(Millis(timer));
 }
 
-}  // namespace
+struct TTreeTimes {
+  std::vector<double> build, filter, search, plainBuild, plainSearch;
+  // By the number of top-level groups: 20 and 5.
+  TControlTimes control[2], reference[2];
+  bool agree = false;
+};
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  TUiStateWidgets stateWidgets;
-  InstallService<IStateWidgets>(&stateWidgets);
-  const int rows =
-      argc > 1 ? std::max(kGroups + kBigGroupGoods, QByteArray(argv[1]).toInt()) : 100000;
-  const int runs = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 3;
-  TDomainRegistries registries;
-  InstallService<IDomainRegistries>(&registries);
-  std::unique_ptr<TDomainDstAbs> text = PMake<TDefaultDomain>();
-  std::unique_ptr<TDomainDstAbs> number = PMake<TIntegerDomain>();
-  std::unique_ptr<TSysOptionDst> definition(MakeDefinition(text.get(), number.get()));
+// Every figure at the number of rows, over the runs, printed as it goes.
+TTreeTimes MeasureAt(int rows, int runs, TSysOptionDst* definition) {
+  TTreeTimes out;
   const std::vector<TShape> shape = MakeShape(rows);
 
   std::unique_ptr<TTableDst> table(PNew<TTableDst>());
-  table->SetSysOption(definition.get());
+  table->SetSysOption(definition);
   TJsonParser::ParseUtf8(MakeAnswer(shape), table.get());
   auto grid = std::make_unique<TGridData>();
   grid->SetTable(table.get());
@@ -294,10 +294,14 @@ int main(int argc, char** argv) {
   TFieldDstAbs* parentField = table->FindField(QStringLiteral("id_grupa"));
 
   const QString search = QStringLiteral("TOWAR 4242");
-  std::vector<double> buildTimes, filterTimes, searchTimes, plainBuild, plainSearch;
+  std::vector<double>& buildTimes = out.build;
+  std::vector<double>& filterTimes = out.filter;
+  std::vector<double>& searchTimes = out.search;
+  std::vector<double>& plainBuild = out.plainBuild;
+  std::vector<double>& plainSearch = out.plainSearch;
   int nodes = 0, filtered = 0, searched = 0, plainNodes = 0, plainSearched = 0;
   TGroupFilter filter;
-  QElapsedTimer timer;
+  bench::TTimer timer;
   for (int run = 0; run < runs; ++run) {
     auto model = PMake<TTreeModelDst>();
     timer.start();
@@ -351,13 +355,14 @@ int main(int argc, char** argv) {
   for (int tops : {kTopGroups, 5}) {
     const std::vector<TShape> controlShape = tops == kTopGroups ? shape : MakeShape(rows, tops);
     std::unique_ptr<TTableDst> controlTable(PNew<TTableDst>());
-    controlTable->SetSysOption(definition.get());
+    controlTable->SetSysOption(definition);
     TJsonParser::ParseUtf8(MakeAnswer(controlShape), controlTable.get());
     auto controlGrid = std::make_unique<TGridData>();
     controlGrid->SetTable(controlTable.get());
     for (int r = 0; r < controlTable->GetRowCount(); ++r)
       controlGrid->AddRow(controlTable->GetRow(r));
-    TControlTimes control, reference;
+    TControlTimes& control = out.control[tops == kTopGroups ? 0 : 1];
+    TControlTimes& reference = out.reference[tops == kTopGroups ? 0 : 1];
     for (int run = 0; run < runs; ++run) {
       TimeControl(controlGrid.get(), controlTable->FindField(QStringLiteral("id")),
                   controlTable->FindField(QStringLiteral("id_grupa")), control);
@@ -381,11 +386,61 @@ int main(int argc, char** argv) {
     std::printf("heap a node: tree control %.0f B, QTreeView %.0f B\n", control.heapPerNode,
                 reference.heapPerNode);
   }
-  grid.reset();
-  table.reset();
+  out.agree = nodes == plainNodes && searched == plainSearched;
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  const int factor = bench::TakeFactor(argc, argv);
+  TUiStateWidgets stateWidgets;
+  InstallService<IStateWidgets>(&stateWidgets);
+  const int rows =
+      argc > 1 ? std::max(kGroups + kBigGroupGoods, QByteArray(argv[1]).toInt()) : 100000;
+  const int runs = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 3;
+  TDomainRegistries registries;
+  InstallService<IDomainRegistries>(&registries);
+  std::unique_ptr<TDomainDstAbs> text = PMake<TDefaultDomain>();
+  std::unique_ptr<TDomainDstAbs> number = PMake<TIntegerDomain>();
+  std::unique_ptr<TSysOptionDst> definition(MakeDefinition(text.get(), number.get()));
+  const TTreeTimes base = MeasureAt(rows, runs, definition.get());
+  bool agree = base.agree;
+  if (factor > 1) {
+    const TTreeTimes large = MeasureAt(rows * factor, runs, definition.get());
+    agree = agree && large.agree;
+    bench::TGrowthTable growth("rows", rows, factor);
+    auto add = [&growth](std::string figure, bench::TIdeal ideal, const std::vector<double>& a,
+                         const std::vector<double>& b, const char* reference,
+                         const std::vector<double>& ra, const std::vector<double>& rb) {
+      growth.Add({std::move(figure), ideal, bench::SpreadOf(a), bench::SpreadOf(b), reference,
+                  bench::SpreadOf(ra), bench::SpreadOf(rb)});
+    };
+    add("tree model: build", bench::TIdeal::NLogN, base.build, large.build,
+        "QStandardItemModel of the rows", base.reference[0].fill, large.reference[0].fill);
+    add("tree model: filter keeping subtrees", bench::TIdeal::NLogN, base.filter, large.filter, "",
+        {}, {});
+    add("tree model: search keeping paths", bench::TIdeal::NLogN, base.search, large.search,
+        "structs: search keeping paths", base.plainSearch, large.plainSearch);
+    for (int t = 0; t < 2; ++t) {
+      const std::string tops = t == 0 ? "20 tops: " : "5 tops: ";
+      const TControlTimes &a = base.control[t], &b = large.control[t];
+      const TControlTimes &ra = base.reference[t], &rb = large.reference[t];
+      add(tops + "grid data to first screen", bench::TIdeal::NLogN, a.open, b.open, "QTreeView",
+          ra.open, rb.open);
+      add(tops + "open the 10,000 goods", bench::TIdeal::Constant, a.expand, b.expand, "QTreeView",
+          ra.expand, rb.expand);
+      add(tops + "close the 10,000 goods", bench::TIdeal::Constant, a.collapse, b.collapse,
+          "QTreeView", ra.collapse, rb.collapse);
+      add(tops + "search", bench::TIdeal::NLogN, a.search, b.search, "QTreeView", ra.search,
+          rb.search);
+    }
+    growth.Print();
+  }
   InstallService<IStateWidgets>(nullptr);
   InstallService<IDomainRegistries>(nullptr);
-  const bool agree = nodes == plainNodes && searched == plainSearched;
   std::printf("results agree: %s\n", agree ? "yes" : "NO");
   return agree ? 0 : 1;
 }

@@ -212,6 +212,10 @@ void TDataEditManager::PublishValue(TDataDstAbs* value) {
 void TDataEditManager::OwnDefinitionCopy(TDataDstAbs* value) {
   TDataDefinition* definition = value->GetDefinition();
   if (!definition) return;
+  if (SharesDefinitions) {
+    value->SetKey(definition->Name);
+    return;
+  }
   TDataDefinition* copy = definition->CopyTo();
   const bool ownedBefore = value->OwnsDefinition();
   value->SetDefinition(copy);
@@ -220,13 +224,21 @@ void TDataEditManager::OwnDefinitionCopy(TDataDstAbs* value) {
   value->SetKey(copy->Name);
 }
 
+TDataDefinition* TDataEditManager::OwnDefinition(TDataDstAbs* value) {
+  TDataDefinition* definition = value->GetDefinition();
+  if (!definition || !SharesDefinitions || value->OwnsDefinition()) return definition;
+  TDataDefinition* copy = definition->CopyTo();
+  value->SetDefinition(copy);
+  value->SetOwnsDefinition(true);
+  return copy;
+}
+
 void TDataEditManager::ApplyPaymentRule(TDataDstAbs* value) {
   if (!PaymentsOnly || !value->GetDefinition()) return;
   static const QStringList payments = {
       QStringLiteral("id_sys_const_list-money_pos_pay_type"), QStringLiteral("settlements_to_pay"),
       QStringLiteral("payments"), QStringLiteral("settlements_to_pay_foreign")};
-  if (!payments.contains(value->GetDefinition()->Name))
-    value->GetDefinition()->ClientNotEdit = true;
+  if (!payments.contains(value->GetDefinition()->Name)) OwnDefinition(value)->ClientNotEdit = true;
 }
 
 void TDataEditManager::AttachValue(TDataDstAbs* value) {
@@ -262,7 +274,8 @@ TDataDstAbs* TDataEditManager::GetValueByName(const QString& name) {
   TDataDefinition* definition = Definitions ? Definitions->FindByName(name) : nullptr;
   if (TDataDstAbs* value = FValues->FindByName(name)) {
     // Form-specific changes of the list reach the value.
-    if (definition && value->GetDefinition()) definition->CopyTo(value->GetDefinition());
+    if (definition && value->GetDefinition() && value->GetDefinition() != definition)
+      definition->CopyTo(OwnDefinition(value));
     PublishValue(value);
     return value;
   }

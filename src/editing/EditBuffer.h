@@ -223,6 +223,10 @@ public:
   TDataEditMap* GetAskQueue() const { return FAskQueue.get(); }
 
   TDataDefinitionList* Definitions = nullptr;
+  // The definitions the values are made from (and attached with) outlive the buffer and its
+  // values: a value then refers to its definition and copies it only before the buffer changes
+  // something of it for this line alone.
+  bool SharesDefinitions = false;
   // 0 every field belongs to the record; 1 by the field's option; 2 by its table domain.
   quint8 OwnershipMode = 0;
   qint64 OptionId = 0;
@@ -306,8 +310,11 @@ private:
   void AddValueToMain(TDataDstAbs* value);
   void PublishValue(TDataDstAbs* value);
   TDataDstAbs* CreateValue(TDataDefinition* definition);
-  // The value keeps a private copy of its definition, keyed by the definition's name.
+  // The value keeps a private copy of its definition, keyed by the definition's name; with
+  // shared definitions it keeps referring to the one it has.
   void OwnDefinitionCopy(TDataDstAbs* value);
+  // The value's definition, its own copy made first when it shares one.
+  TDataDefinition* OwnDefinition(TDataDstAbs* value);
   void ApplyPaymentRule(TDataDstAbs* value);
   // An option value follows the buffer's option manager.
   void LinkOptionValue(TDataDstAbs* value);

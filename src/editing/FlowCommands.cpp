@@ -216,6 +216,19 @@ void TCommitFlowDataCommand::AddTasks(TJsonArrayBuilder& tasks) {
 QString TCommitFlowDataCommand::GetParams() {
   FBuilder.Clear();
   if (!Parameters) return QString();
+  FChangedByMap.clear();
+  FChangedElsewhere = !Parameters->Changed;
+  if (Parameters->Changed)
+    for (TDataDstAbs* value : *Parameters->Changed) {
+      auto* map = dynamic_cast<TDataEditMap*>(value->GetEditMap());
+      if (!map || !map->GetBuffer() || map->GetBuffer()->GetValues() != map) {
+        FChangedElsewhere = true;
+        break;
+      }
+      TChangedOfBuffer& changed = FChangedByMap[map];
+      if (!changed.first) changed.first = value;
+      ++changed.count;
+    }
   AddHeadMembers();
   TJsonArrayBuilder tasks;
   AddTasks(tasks);
@@ -227,59 +240,72 @@ void TCommitFlowDataCommand::AddBufferTasks(TJsonArrayBuilder& tasks, TDataEditM
                                             qint64 rowId, bool month, int day) {
   const TDataDstSet& changed = *Parameters->Changed;
   TDataEditMap* published = buffer->GetPublished();
+  if (!FChangedElsewhere) {
+    const TChangedOfBuffer own = FChangedByMap.value(buffer->GetValues());
+    if (own.count == 0) return;
+    TDataDefinition* definition = own.first->GetDefinition();
+    if (own.count == 1 && definition && published->FindByName(definition->Name) == own.first)
+      return AddValueTask(tasks, buffer, own.first, rowId, month, day);
+  }
+  // The values in the order they were handed out.
+  for (int i = 0; i < published->Count(); ++i) {
+    TDataDstAbs* v = published->GetValue(i);
+    if (changed.Contains(v)) AddValueTask(tasks, buffer, v, rowId, month, day);
+  }
+}
+
+void TCommitFlowDataCommand::AddValueTask(TJsonArrayBuilder& tasks, TDataEditManager* buffer,
+                                          TDataDstAbs* v, qint64 rowId, bool month, int day) {
+  const TDataDstSet& changed = *Parameters->Changed;
   const QString symbolName =
       Parameters->SymbolColumn.IsNull() ? QString() : Parameters->SymbolColumn.Name();
   static const QString extPrefix = QStringLiteral("_ext_point_");
-  for (int i = 0; i < published->Count(); ++i) {
-    TDataDstAbs* v = published->GetValue(i);
-    if (!changed.Contains(v)) continue;
-    QString name = NameOf(v);
-    if (name.startsWith(extPrefix, Qt::CaseInsensitive)) {
-      // An extension value travels with its base value; a base of its own change writes it.
-      TDataDstAbs* base = HandedOut(buffer, name.mid(extPrefix.size()));
-      if (!base || changed.Contains(base)) continue;
-      v = base;
-      name = NameOf(v);
-    }
-    if (!Parameters->DataDefinitions || !Parameters->DataDefinitions->FindByName(name)) continue;
-    const bool isSymbol = !symbolName.isEmpty() && name == symbolName;
-    TJsonDataBuilder task;
-    const TJsonFlowCol column = TJsonFlowCol::Find(Parameters->Columns, name);
-    const qint64 storedId = StoredRowId(v);
-    for (const QString& extension : column.ExtensionCols()) {
-      TDataDstAbs* e = HandedOut(buffer, extension);
-      if (!e) continue;
-      if ((month || storedId == 0) && e->IsNullOrEmpty()) continue;
-      task.AddRaw(extension, e->GetJson());
-    }
-    if (storedId != 0) {
-      task.AddInt64("id", storedId);
-    } else if (isSymbol) {
-      QString defaultText;
-      if (month) {
-        if (TDataDstAbs* own = HandedOut(buffer, "_default_value_" + symbolName))
-          defaultText = own->GetString();
-      } else {
-        defaultText = Parameters->SymbolColumn.DefaultValue();
-      }
-      if ((defaultText.isEmpty() && !v->IsNullOrEmpty()) ||
-          (!defaultText.isEmpty() && v->GetString() != defaultText))
-        task.AddInt64("id", 0);
-    } else if (!v->IsNullOrEmpty() || (!month && !task.IsEmpty())) {
-      task.AddInt64("id", 0);
-    }
-    if (isSymbol && !task.IsEmpty()) task.AddTrue("symbol");
-    if (task.IsEmpty()) continue;
-    task.AddRaw("value", ValueJson(v));
-    task.AddInt64("prototype_id", isSymbol ? v->GetInt64() : NameAsNumber(name));
-    if (month) {
-      task.AddInt64("resource_id", rowId);
-      task.AddInt64("day", day + 1);
-    } else {
-      task.AddInt64("resource_id", rowId);
-    }
-    tasks.AddItemText(task.GetJson(true));
+  QString name = NameOf(v);
+  if (name.startsWith(extPrefix, Qt::CaseInsensitive)) {
+    // An extension value travels with its base value; a base of its own change writes it.
+    TDataDstAbs* base = HandedOut(buffer, name.mid(extPrefix.size()));
+    if (!base || changed.Contains(base)) return;
+    v = base;
+    name = NameOf(v);
   }
+  if (!Parameters->DataDefinitions || !Parameters->DataDefinitions->FindByName(name)) return;
+  const bool isSymbol = !symbolName.isEmpty() && name == symbolName;
+  TJsonDataBuilder task;
+  const TJsonFlowCol column = TJsonFlowCol::Find(Parameters->Columns, name);
+  const qint64 storedId = StoredRowId(v);
+  for (const QString& extension : column.ExtensionCols()) {
+    TDataDstAbs* e = HandedOut(buffer, extension);
+    if (!e) continue;
+    if ((month || storedId == 0) && e->IsNullOrEmpty()) continue;
+    task.AddRaw(extension, e->GetJson());
+  }
+  if (storedId != 0) {
+    task.AddInt64("id", storedId);
+  } else if (isSymbol) {
+    QString defaultText;
+    if (month) {
+      if (TDataDstAbs* own = HandedOut(buffer, "_default_value_" + symbolName))
+        defaultText = own->GetString();
+    } else {
+      defaultText = Parameters->SymbolColumn.DefaultValue();
+    }
+    if ((defaultText.isEmpty() && !v->IsNullOrEmpty()) ||
+        (!defaultText.isEmpty() && v->GetString() != defaultText))
+      task.AddInt64("id", 0);
+  } else if (!v->IsNullOrEmpty() || (!month && !task.IsEmpty())) {
+    task.AddInt64("id", 0);
+  }
+  if (isSymbol && !task.IsEmpty()) task.AddTrue("symbol");
+  if (task.IsEmpty()) return;
+  task.AddRaw("value", ValueJson(v));
+  task.AddInt64("prototype_id", isSymbol ? v->GetInt64() : NameAsNumber(name));
+  if (month) {
+    task.AddInt64("resource_id", rowId);
+    task.AddInt64("day", day + 1);
+  } else {
+    task.AddInt64("resource_id", rowId);
+  }
+  tasks.AddItemText(task.GetJson(true));
 }
 
 void TCommitFlowDataCommandInMonth::AddHeadMembers() {

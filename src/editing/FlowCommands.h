@@ -17,6 +17,7 @@
 class TDataDefinitionList;
 class TDataDstAbs;
 class TDataEditManager;
+class TDataEditValuesAbs;
 class TJsonValue;
 
 // The values a grid saw changed, by identity; it owns none of them.
@@ -27,6 +28,8 @@ public:
   int Count() const { return static_cast<int>(FItems.size()); }
   bool IsEmpty() const { return FItems.isEmpty(); }
   void Clear() { FItems.clear(); }
+  QSet<TDataDstAbs*>::const_iterator begin() const { return FItems.cbegin(); }
+  QSet<TDataDstAbs*>::const_iterator end() const { return FItems.cend(); }
 
 private:
   QSet<TDataDstAbs*> FItems;
@@ -248,6 +251,20 @@ protected:
   void AddBufferTasks(TJsonArrayBuilder& tasks, TDataEditManager* buffer, qint64 rowId, bool month,
                       int day);
   TJsonDataBuilder FBuilder;
+
+private:
+  // The task of one handed-out value of the buffer that changed.
+  void AddValueTask(TJsonArrayBuilder& tasks, TDataEditManager* buffer, TDataDstAbs* value,
+                    qint64 rowId, bool month, int day);
+  // The changed values by the value map of their buffer: a buffer without any is passed over and
+  // one with a single change writes it without looking at its other values.
+  struct TChangedOfBuffer {
+    TDataDstAbs* first = nullptr;
+    int count = 0;
+  };
+  QHash<const TDataEditValuesAbs*, TChangedOfBuffer> FChangedByMap;
+  // Set when a changed value belongs to no buffer's map: every buffer is then looked through.
+  bool FChangedElsewhere = true;
 };
 
 class TCommitFlowDataCommandInMonth : public TCommitFlowDataCommand {

@@ -210,6 +210,9 @@ void TRemoteDataModelAbs::ReadColumn(const TJsonFlowCol& column) {
 
 void TRemoteDataModelAbs::AddBuffer(qint64 key) {
   auto buffer = PMake<TDataEditManager>();
+  // The lines go before the column definitions (a reload and the destructor clear them first):
+  // thousands of lines' values refer to one definition per column instead of each owning a copy.
+  buffer->SharesDefinitions = true;
   FRows.Add(std::move(buffer), key);
 }
 

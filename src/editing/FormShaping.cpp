@@ -179,7 +179,7 @@ void TDataEditManager::ApplyFieldControl(TEditFormControlData* control) {
   if (action != TControlAreaAndTabSheet::ActionAdd) return;
   GetValueByName(field->GetName());
   TDataDstAbs* value = FValues->FindByName(field->GetName());
-  TDataDefinition* definition = value ? value->GetDefinition() : nullptr;
+  TDataDefinition* definition = value ? OwnDefinition(value) : nullptr;
   if (!definition) return;
   if (control->Required) definition->Required = true;
   if (!control->Default.isEmpty()) {
@@ -382,7 +382,9 @@ bool TDataEditManager::AskValue(TDataDstAbs* value) {
 // --- component rows ----------------------------------------------------------------------------
 
 void TDataEditManager::ApplyComponentSettings(TDataDstAbs* value, TComponentLayoutData* row) {
-  TDataDefinition* definition = value ? value->GetDefinition() : nullptr;
+  TDataDefinition* definition = !value ? nullptr
+                                : row  ? OwnDefinition(value)
+                                       : value->GetDefinition();
   if (!definition) return;
   if (row) {
     if (!row->Title.isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include <QtGui/QPainter>
 #include <QtGui/QResizeEvent>
+#include <algorithm>
 #include <vector>
 
 #include "datamodel/DataBaseDst.h"
@@ -158,9 +159,45 @@ void TTreeController::BuildVisibleTree() {
     root->AddNode(FModel->GetChild(modelRoot, i), 0, false);
 }
 
-void TTreeController::SetExpanded(TControllerNode* aNode, bool aExpanded) {
-  Changed();
-  if (!aNode) return;
+void TTreeController::SetExpanded(TControllerNode* aNode, bool aExpanded, int aLineHint) {
+  if (!aNode) return Changed();
+  // One node opened or closed changes only the lines of its subtree: they are taken out and its
+  // new children put in their place, so that the cost follows the node, not the whole tree.
+  const size_t line = FLinesValid ? FindLine(aNode, aLineHint) : FLines.size();
+  if (line >= FLines.size()) {
+    Changed();
+    ReplaceChildren(aNode, aExpanded);
+    return;
+  }
+  size_t shown = 0;
+  Walk(aNode, [&shown](TControllerNode*) {
+    ++shown;
+    return false;
+  });
+  ReplaceChildren(aNode, aExpanded);
+  const size_t added = size_t(aNode->ChildCount());
+  // The lines after the branch move once, by the difference.
+  const auto from = FLines.begin() + qsizetype(line + 1);
+  if (added > shown)
+    FLines.insert(from + qsizetype(shown), added - shown, nullptr);
+  else if (shown > added)
+    FLines.erase(from + qsizetype(added), from + qsizetype(shown));
+  for (size_t i = 0; i < added; ++i) FLines[line + 1 + i] = aNode->GetNode(int(i));
+}
+
+size_t TTreeController::FindLine(const TControllerNode* aNode, int aLineHint) const {
+  // Outwards from the hint: a line toggled on the screen is found near the screen's first.
+  const size_t count = FLines.size();
+  const size_t start = aLineHint >= 0 && size_t(aLineHint) < count ? size_t(aLineHint) : 0;
+  for (size_t distance = 0; distance <= start || start + distance < count; ++distance) {
+    if (start + distance < count && FLines[start + distance] == aNode) return start + distance;
+    if (distance > 0 && distance <= start && FLines[start - distance] == aNode)
+      return start - distance;
+  }
+  return count;
+}
+
+void TTreeController::ReplaceChildren(TControllerNode* aNode, bool aExpanded) {
   aNode->SetExpandedFlag(aExpanded);
   aNode->ClearChildren();
   if (!aExpanded || !FModel || !aNode->GetModelNode()) return;
@@ -172,11 +209,13 @@ void TTreeController::SetExpanded(TControllerNode* aNode, bool aExpanded) {
 void TTreeController::SetExpandedDeep(TControllerNode* aNode, int aMode) {
   if (!aNode) return;
   if (aMode == 1) return SetExpanded(aNode, false);
+  // Many nodes at once: the lines are made again once, when next asked for.
+  Changed();
   std::vector<TControllerNode*> pending{aNode};
   while (!pending.empty()) {
     TControllerNode* node = pending.back();
     pending.pop_back();
-    SetExpanded(node, true);
+    ReplaceChildren(node, true);
     for (int i = 0; i < node->ChildCount(); ++i) pending.push_back(node->GetNode(i));
   }
 }
@@ -273,11 +312,12 @@ void TTreeController::RestoreFilter() {
 
 void TTreeController::RestoreExpanded() {
   if (FExpandedIds->IsEmpty()) return;
+  Changed();
   // The walk meets the children each expansion makes, so nested expansions come back.
   Walk(FFullTree->GetRoot(), [this](TControllerNode* node) {
     if (node->GetModelNode() && !node->IsExpanded() && node->HasChildren() &&
         FExpandedIds->Contains(node->GetId()))
-      SetExpanded(node, true);
+      ReplaceChildren(node, true);
     return false;
   });
 }
@@ -452,7 +492,7 @@ void TCustomTreeDst::ToggleNode(TControllerNode* aNode) {
   if (aNode->IsExpanded())
     for (TPNodeAbs* node = FCurrentNode; node && !holdsCurrent; node = node->GetParent())
       holdsCurrent = node != FCurrentNode && node == aNode;
-  FController->SetExpanded(aNode, !aNode->IsExpanded());
+  FController->SetExpanded(aNode, !aNode->IsExpanded(), TopRow() - FixedRows());
   // A line closed under the current one: the closed parent becomes current.
   if (holdsCurrent) {
     FCurrentNode = nullptr;

@@ -91,7 +91,8 @@ public:
 
   // --- expanding --------------------------------------------------------------------------------
   void BuildVisibleTree();
-  void SetExpanded(TControllerNode* aNode, bool aExpanded);
+  // The line hint tells where the node's line is likely (the screen's first line, say).
+  void SetExpanded(TControllerNode* aNode, bool aExpanded, int aLineHint = 0);
   // Mode 1 collapses; 0 and 2 expand the whole subtree.
   void SetExpandedDeep(TControllerNode* aNode, int aMode);
   // Expands the nodes down the model path (root first), the last one too.
@@ -132,6 +133,10 @@ private:
   // The lines of the tree in effect, in order; made on first use after a change.
   const std::vector<TControllerNode*>& Lines() const;
   void Changed();
+  // The node's line among the lines made; their count when it is none of them.
+  size_t FindLine(const TControllerNode* aNode, int aLineHint) const;
+  // The node's children made again from the model (none when closed); the lines are not kept.
+  void ReplaceChildren(TControllerNode* aNode, bool aExpanded);
   // The first node (pre-order, root excluded) that shows the model node.
   static TControllerNode* FindShowing(TControllerTree* aTree, TRowNode* aNode);
 

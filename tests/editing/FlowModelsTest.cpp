@@ -5,6 +5,7 @@
 
 #include "EditingTestSupport.h"
 #include "datamodel/DataValue.h"
+#include "datamodel/LayoutTablesForms.h"
 #include "editing/DomainValues.h"
 #include "editing/EditBuffer.h"
 #include "editing/FlowCommands.h"
@@ -271,6 +272,20 @@ TEST_F(FlowModelsTest, TheDayCommitWritesOneTaskPerChangedValue) {
        R"("date":'2024-03-05',"param_name":"duration","main_resource_def_id":8589934593,)"
        R"("tasks":[{"_ext_point_7001":12,"id":0,"value":7200000,"prototype_id":7001,)"
        R"("resource_id":14101}])"},
+      {"changes of several lines go by the lines, then by the columns",
+       [&](TRemoteFlowDataModel& m, TDataDstSet& set) {
+         for (auto [line, column, text] :
+              {std::tuple{2, c7001, "900000"}, std::tuple{0, c7002, "2700000"},
+               std::tuple{0, c7001, "4500000"}}) {
+           TDataDstAbs* v = m.GetCellValue(line, column);
+           v->SetText(QString::fromLatin1(text));
+           set.Add(v);
+         }
+       },
+       R"("date":'2024-03-05',"param_name":"duration","main_resource_def_id":8589934593,)"
+       R"("tasks":[{"id":0,"value":4500000,"prototype_id":7001,"resource_id":14101},)"
+       R"({"id":0,"value":2700000,"prototype_id":7002,"resource_id":14101},)"
+       R"({"id":0,"value":900000,"prototype_id":7001,"resource_id":14103}])"},
       {"an extension value alone writes its base",
        [&](TRemoteFlowDataModel& m, TDataDstSet& set) {
          TDataDstAbs* points = m.GetRowValue(2, "_ext_point_7001");
@@ -310,6 +325,32 @@ TEST_F(FlowModelsTest, TheDayCommitWritesOneTaskPerChangedValue) {
   EXPECT_TRUE(LastFrame().contains(R"("tasks":[{"id":0,"value":5400000,"prototype_id":7001,)"))
       << LastFrame().toStdString();
   EXPECT_TRUE(model->HasDataToSave());
+}
+
+TEST_F(FlowModelsTest, WhatALineChangesOfItsColumnStaysWithThatLine) {
+  auto model = Model<TRemoteFlowDataModel>(DayAnswer);
+  const int c7001 = ColumnOf(*model, "7001");
+  TDataDstAbs* first = model->GetCellValue(0, c7001);
+  TDataDstAbs* second = model->GetCellValue(2, c7001);
+  ASSERT_TRUE(first && second);
+  TComponentLayoutData row;
+  row.Title = QStringLiteral("Montaż ręczny");
+  row.Required = true;
+  row.ReadOnly = true;
+  model->GetRow(0)->ApplyComponentSettings(first, &row);
+  EXPECT_EQ(first->GetDefinition()->GetTitle(), QStringLiteral("Montaż ręczny"));
+  EXPECT_TRUE(first->GetDefinition()->Required);
+  EXPECT_TRUE(first->IsReadOnly());
+  // The other line and the column itself are as the answer made them.
+  for (TDataDefinition* other :
+       {second->GetDefinition(), model->GetAllDefinitions()->GetDefinition(c7001)}) {
+    EXPECT_EQ(other->GetTitle(), QStringLiteral("Montaż"));
+    EXPECT_FALSE(other->Required);
+    EXPECT_FALSE(other->ClientNotEdit);
+  }
+  EXPECT_FALSE(second->IsReadOnly());
+  EXPECT_EQ(first->GetKey(), QStringLiteral("7001"));
+  EXPECT_EQ(Text(*model, 2, "7001"), "1800000");
 }
 
 TEST_F(FlowModelsTest, AMonthOfAWorkerReadsSymbolsAndNumbersDaysFromOne) {

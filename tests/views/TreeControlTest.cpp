@@ -190,6 +190,53 @@ TEST_F(TreeControlTest, RightOpensAndLeftClosesTheCurrentParentOtherKeysPass) {
   EXPECT_EQ(tree->LinesText(), QStringLiteral("Napoje\n  Herbaty\n  Soki\nSłodycze\n"));
 }
 
+TEST_F(TreeControlTest, OpeningOrClosingALineChangesOnlyTheLinesOfItsBranch) {
+  // Each step toggles one line; the lines below it move, those above stay.
+  struct TStep {
+    const char* toggle;
+    const char* lines;
+  };
+  const TStep steps[] = {
+      {"Słodycze", "Napoje\nSłodycze\n  Czekolady\n"},
+      {"Napoje", "Napoje\n  Herbaty\n  Soki\nSłodycze\n  Czekolady\n"},
+      {"Herbaty",
+       "Napoje\n  Herbaty\n    Herbata zielona\n    Zioła\n    Herbata czarna\n  Soki\n"
+       "Słodycze\n  Czekolady\n"},
+      // Closing a line takes its open branch with it, grandchildren too.
+      {"Napoje", "Napoje\nSłodycze\n  Czekolady\n"},
+      {"Czekolady", "Napoje\nSłodycze\n  Czekolady\n"},
+      {"Napoje", "Napoje\n  Herbaty\n  Soki\nSłodycze\n  Czekolady\n"},
+      {"Słodycze", "Napoje\n  Herbaty\n  Soki\nSłodycze\n"},
+      {"Soki", "Napoje\n  Herbaty\n  Soki\nSłodycze\n"},
+      {"Herbaty",
+       "Napoje\n  Herbaty\n    Herbata zielona\n    Zioła\n    Herbata czarna\n  Soki\n"
+       "Słodycze\n"},
+      {"Herbaty", "Napoje\n  Herbaty\n  Soki\nSłodycze\n"},
+  };
+  Show({1, 2, 3, 4, 5, 6, 7, 20});
+  TTreeController* controller = tree->GetController();
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.toggle);
+    Toggle(QString::fromUtf8(step.toggle));
+    EXPECT_EQ(tree->LinesText(), QString::fromUtf8(step.lines));
+    EXPECT_EQ(tree->RowCount(), controller->VisibleCount());
+    // Every line is found again at its own place.
+    for (int line = 0; line < controller->VisibleCount(); ++line) {
+      TControllerNode* node = controller->GetNodeAtIndex(line);
+      ASSERT_NE(node, nullptr);
+      EXPECT_EQ(controller->IndexOfRowNode(node->GetModelNode()), line);
+    }
+  }
+  // Many lines at once, then one again.
+  controller->ExpandAll();
+  EXPECT_EQ(tree->LinesText(),
+            QStringLiteral("Napoje\n  Herbaty\n    Herbata zielona\n    Zioła\n    Herbata "
+                           "czarna\n  Soki\nSłodycze\n  Czekolady\n"));
+  Toggle(QStringLiteral("Herbaty"));
+  EXPECT_EQ(tree->LinesText(),
+            QStringLiteral("Napoje\n  Herbaty\n  Soki\nSłodycze\n  Czekolady\n"));
+}
+
 TEST_F(TreeControlTest, AClickTogglesOnlyInsideTheExpanderAndADoubleClickChoosesLeavesOnly) {
   Show();
   Toggle(QStringLiteral("Napoje"));
