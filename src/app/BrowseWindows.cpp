@@ -34,7 +34,7 @@ public:
   explicit TDockedBrowseKeys(TBrowsePanelDst* panel) : FPanel(panel) {}
 
   void HandleShortcut(Word& key, TShiftState shift, bool& handled) override {
-    TOptionManager* manager = MainManager();
+    TOptionManager* manager = FocusedManager();
     if (!manager) return;
     RunGuarded([&] { handled = manager->HandleShortcut(key, shift); });
     if (handled) key = 0;
@@ -48,9 +48,26 @@ public:
   }
 
 private:
-  TOptionManager* MainManager() const {
+  // The manager whose component holds the focus (the innermost, where one stands in another),
+  // so that a click in the goods beside their groups' tree gives the goods the keys; the main
+  // manager when the focus is in none.
+  TOptionManager* FocusedManager() const {
     TLayoutBrowse* layout = FPanel->Layout();
-    return layout ? dynamic_cast<TOptionManager*>(layout->GetMainManager()) : nullptr;
+    if (!layout) return nullptr;
+    QWidget* focused = QApplication::focusWidget();
+    TOptionManager* found = nullptr;
+    QWidget* foundComponent = nullptr;
+    for (TOptionManagerAbs* each : layout->Managers()) {
+      auto* manager = dynamic_cast<TOptionManager*>(each);
+      QWidget* component = manager ? manager->GetComponent() : nullptr;
+      if (!component || !focused || !(component == focused || component->isAncestorOf(focused)))
+        continue;
+      if (!foundComponent || foundComponent->isAncestorOf(component)) {
+        found = manager;
+        foundComponent = component;
+      }
+    }
+    return found ? found : dynamic_cast<TOptionManager*>(layout->GetMainManager());
   }
   TBrowsePanelDst* FPanel;
 };

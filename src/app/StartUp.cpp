@@ -1,8 +1,10 @@
 #include "app/StartUp.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QLibraryInfo>
 #include <QtCore/QLocale>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QTranslator>
 #include <QtGui/QPixmap>
 
 #include "datamodel/AccessRight.h"
@@ -18,6 +20,7 @@
 #include "foundation/Folders.h"
 #include "foundation/GlobalState.h"
 #include "foundation/JsonBuilders.h"
+#include "foundation/Log.h"
 #include "foundation/PTimer.h"
 #include "foundation/Services.h"
 #include "foundation/libGlobalType.h"
@@ -78,6 +81,14 @@ bool IsSplashShown() { return Splash() != nullptr; }
 
 void UsePolishFormats() { QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland)); }
 
+bool InstallQtTranslations(QTranslator& translator) {
+  if (!QCoreApplication::instance()) return false;
+  if (!translator.load(QLocale(QLocale::Polish, QLocale::Poland), QStringLiteral("qtbase"),
+                       QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    return false;
+  return QCoreApplication::installTranslator(&translator);
+}
+
 TViewerSession::TViewerSession() = default;
 
 TViewerSession::~TViewerSession() {
@@ -133,6 +144,12 @@ bool TViewerSession::ConnectToServer() {
 
 bool TViewerSession::PrepareAndLogin() {
   UsePolishFormats();
+  if (!FQtTranslations) {
+    FQtTranslations = std::make_unique<QTranslator>();
+    if (!InstallQtTranslations(*FQtTranslations))
+      TGlobalLogger::LogInfo(QStringLiteral("Brak polskich tłumaczeń Qt: ") +
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+  }
   if (InstallPendingUpdates(GetExeFolder(), HasParamContaining(QStringLiteral("-update"))))
     return false;
   bool connected = false;

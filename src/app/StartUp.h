@@ -9,6 +9,7 @@
 #include "datamodel/TableFactory.h"
 #include "foundation/Registries.h"
 
+class QTranslator;
 class TVariableList;
 class TConfigJSON;
 class TPortSender;
@@ -29,6 +30,11 @@ bool IsSplashShown();
 // The program is Polish: numbers and dates are written and read the Polish way whatever the
 // system's locale. The start-up sets it before anything is shown.
 void UsePolishFormats();
+
+// Qt's own windows and menus (the file dialogs, a text field's context menu, the standard
+// buttons) speak Polish: Qt's Polish translations from the system's Qt folder are loaded into the
+// translator and installed. False when they are missing; the texts then stay Qt's English.
+bool InstallQtTranslations(QTranslator& translator);
 
 class TViewerSession {
 public:
@@ -64,6 +70,8 @@ public:
 
 private:
   bool ConnectToServer();
+  // Qt's Polish texts, taken back from the application as the session goes.
+  std::unique_ptr<QTranslator> FQtTranslations;
   // The descriptor, the rights, the print-object registry, the status variables and the user's
   // settings.
   void LoadSession();

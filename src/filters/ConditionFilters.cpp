@@ -181,6 +181,10 @@ void TSearchStringFilter::SetSearchText(const QString& text) {
   MarkDirty();
 }
 
+QString TSearchStringFilter::GetDescription() {
+  return FText.isEmpty() ? QString() : QStringLiteral("szukany tekst: ") + FText;
+}
+
 void TSearchStringFilter::Fill(TGridData& source) {
   TKeptRowSearch search(GetResult());
   FKeptSearch = &search;

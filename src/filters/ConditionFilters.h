@@ -84,6 +84,8 @@ public:
   void SetSearchText(const QString& text) override;
   QString GetSearchText() override { return FText; }
   bool IsActive() override { return !FText.isEmpty(); }
+  // Names the text, so that a row refused by it is told why.
+  QString GetDescription() override;
   // Rows still kept as text are searched without making their values.
   void Fill(TGridData& source) override;
 

@@ -48,6 +48,9 @@ TPButton* MakeButton(QWidget* parent, int left, const QString& caption) {
   button->setFont(font);
   button->setText(caption);
   button->setGeometry(left, 10, 100, 30);
+  // Reached by Tab and pressed by Enter as well as Space, as the window's other buttons are.
+  button->setFocusPolicy(Qt::StrongFocus);
+  button->setAutoDefault(true);
   SetParentControl(button, parent);
   return button;
 }

@@ -784,6 +784,11 @@ bool TOptionManager::HandleShortcut(Word key, TShiftState shift) {
     return false;
   // So is one typed into a field of the rows this manager shows as forms (a row list's).
   if (typing && IsEditableText(focused) && TEditComponentAbs::OfControl(focused)) return false;
+  // The search box edits its own text (a selection, the caret's place); only the keys it hands
+  // to the grid and Escape, which empties it, are the manager's.
+  if (typing && box && FSearchAction && box == FSearchAction->Edit() && key != 13 && key != 27 &&
+      key != 38 && key != 40)
+    return false;
   bool handled = false;
   const QString category = KeyCategory(key, shift);
   TActionPanelAbs* actionPanel = GetOptionPanel() ? GetOptionPanel()->GetActionPanel() : nullptr;

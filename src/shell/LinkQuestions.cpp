@@ -1,11 +1,20 @@
 #include "shell/LinkQuestions.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QStandardPaths>
 #include <QtWidgets/QFileDialog>
 
 #include "foundation/libMessages.h"
 #include "platform/PModal.h"
 #include "shell/FormDialogs.h"
+
+QString TShellLinkUserInterface::DocumentsFolder() {
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!documents.isEmpty() && QDir(documents).exists()) return documents;
+  return QDir::homePath();
+}
 
 bool TShellLinkUserInterface::AskToRetry(const QString& question) { return AskQuestion(question); }
 
@@ -13,6 +22,16 @@ QString TShellLinkUserInterface::ChooseSaveFileName(const QString& proposedName)
   QFileDialog dialog;
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
+  // A bare name goes to the user's documents, not to wherever the program was started.
+  const QFileInfo proposed(proposedName);
+  if (proposed.isRelative() && proposedName == proposed.fileName())
+    dialog.setDirectory(DocumentsFolder());
+  const QString suffix = proposed.suffix();
+  if (!suffix.isEmpty()) {
+    dialog.setNameFilters({QStringLiteral("Pliki %1 (*.%1)").arg(suffix.toLower()),
+                           QStringLiteral("Wszystkie pliki (*)")});
+    dialog.setDefaultSuffix(suffix);
+  }
   dialog.selectFile(proposedName);
   // An accepted file dialog answers 1, which is Ok.
   if (TModal::Execute(&dialog, QStringLiteral("QFileDialog"), QString(), proposedName) !=

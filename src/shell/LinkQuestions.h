@@ -8,8 +8,12 @@ class TShellLinkUserInterface : public ILinkUserInterface {
 public:
   // A question box, Yes the default button.
   bool AskToRetry(const QString& question) override;
-  // The save-file window ("QFileDialog" on the modal seam, the proposed name as its text).
+  // The save-file window ("QFileDialog" on the modal seam, the proposed name as its text): a bare
+  // name is proposed in the user's documents folder, under a filter of its extension's files
+  // beside all files.
   QString ChooseSaveFileName(const QString& proposedName) override;
+  // The user's documents folder; the home folder when there is none.
+  static QString DocumentsFolder();
   // The server-error dialog with the error picture; the code, when there is one, heads the
   // message.
   void ShowAnswerDialog(const TAnswerDialogData& data) override;

@@ -1,13 +1,16 @@
 #include "shell/LoginForm.h"
 
 #include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
 
 #include "datamodel/DataModelServices.h"
 #include "datamodel/ValueListeners.h"
 #include "editing/DomainValues.h"
 #include "editing/EditBuffer.h"
 #include "forms/ActionButtons.h"
+#include "forms/EditComponentAbs.h"
 #include "forms/FormEdit.h"
 #include "forms/LayoutEdit.h"
 #include "foundation/ConfigJson.h"
@@ -18,6 +21,7 @@
 #include "foundation/libMessages.h"
 #include "foundation/libString.h"
 #include "platform/PModal.h"
+#include "platformwidgets/PEventLoop.h"
 #include "serverlink/Links.h"
 #include "serverlink/PortSender.h"
 
@@ -59,6 +63,38 @@ bool IsPlainNumber(const QString& text) {
   const qint64 number = text.toLongLong(&ok);
   return ok && QString::number(number) == text;
 }
+
+// Enter in the password signs in, as in every login window; elsewhere it moves on as in every
+// edit window. It is taken before the window's own key handling moves the focus.
+class TLoginWindow : public TStandardFormEdit {
+public:
+  using TStandardFormEdit::TStandardFormEdit;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && watched == QApplication::focusWidget() &&
+        IsEnter(static_cast<QKeyEvent*>(event)) && InPassword()) {
+      GuardEventHandler([this] {
+        if (ConfirmButton() && ConfirmButton()->isEnabled()) Confirm();
+      });
+      return true;
+    }
+    return TStandardFormEdit::eventFilter(watched, event);
+  }
+
+private:
+  static bool IsEnter(const QKeyEvent* key) {
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  }
+  bool InPassword() const {
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || focused->window() != this || !EditBuffer) return false;
+    TEditComponentAbs* component = TEditComponentAbs::OfControl(focused);
+    TDataDstAbs* value = component ? component->GetValue() : nullptr;
+    return value && value == EditBuffer->GetValueByName(QStringLiteral("pass"));
+  }
+};
 
 }  // namespace
 
@@ -381,7 +417,7 @@ bool TLoginForm::Execute() {
 // --- the window --------------------------------------------------------------------------------
 
 void TLoginForm::BuildWindow() {
-  FWindow = PMake<TStandardFormEdit>(nullptr);
+  FWindow = PMake<TLoginWindow>(nullptr);
   FLayout = PMake<TLayoutEdit>(nullptr);
   FBuffer->MarkEditing(true);
   FWindow->EditBuffer = FBuffer.get();

@@ -392,7 +392,14 @@ void TMenuDst::BuildFromPack(TSysMenuDstTable* menuTable, QString code, qint64 p
     FMenuPacksItem->setText(caption);
     FillMenuPackItems(packs);
   }
-  if (FMenuPacksItem) FMenu->addAction(FMenuPacksItem.get());
+  if (FMenuPacksItem) {
+    FMenu->addAction(FMenuPacksItem.get());
+    // The pack in use is the one marked.
+    for (const std::unique_ptr<TMenuItemDst>& item : FMenuPacksItem->Items()) {
+      item->setCheckable(true);
+      item->setChecked(pack && item->MenuPackId() == pack->GetRowId());
+    }
+  }
 
   for (TSysMenuDst* row : Sorted(top)) {
     auto item = std::make_unique<TMenuItemDst>(FContext);

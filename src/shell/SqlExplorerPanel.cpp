@@ -12,6 +12,9 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QLocale>
 #include <QtCore/QSignalBlocker>
+#include <QtGui/QIcon>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
 #include <QtGui/QResizeEvent>
 #include <QtGui/QShowEvent>
 #include <QtWidgets/QVBoxLayout>
@@ -30,6 +33,7 @@
 #include "platformwidgets/PEventLoop.h"
 #include "platformwidgets/PStdControls.h"
 #include "ui/Buttons.h"
+#include "ui/IconSet.h"
 #include "ui/TabStrip.h"
 #include "ui/UITheme.h"
 #include "views/GridContracts.h"
@@ -44,6 +48,18 @@ int serialNumbers = 0;
 constexpr qint64 DataSourceOptionId = 4;
 constexpr qint64 SavedQueryOptionId = 13;
 const QColor TableNameColour(0, 128, 0);
+
+// A picture of the program's 24-pixel icon list, in white as the top bar's captions are.
+QIcon TopBarPicture(int index) {
+  const TImageList* icons = IconImageList(QStringLiteral("ImageList24"));
+  if (!icons || index < 0 || index >= icons->Count()) return QIcon();
+  QImage image = icons->Images.at(index).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&image);
+  painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+  painter.fillRect(image.rect(), Qt::white);
+  painter.end();
+  return QIcon(QPixmap::fromImage(image));
+}
 
 // The SQL lexer with the source's table names as its fifth keyword set.
 class TTableNamesLexer : public QsciLexerSQL {
@@ -199,22 +215,25 @@ void TExplorerPanel::BuildControls() {
   // The theme's banner colour, under the white captions of the selectors.
   FTopBar->GradientTop = FTopBar->GradientBottom =
       TUIThemeFactory::GetTheme()->GetBannerGradientTop();
-  auto button = [this](const QString& hint, int x, void (TExplorerPanel::*click)()) {
+  auto button = [this](const QString& hint, int x, int picture, void (TExplorerPanel::*click)()) {
     TPActionSpeedButton* made = PNew<TPActionSpeedButton>(nullptr);
     made->setParent(FTopBar);
     made->setGeometry(x, 2, 34, 34);
     made->setToolTip(hint);
     made->setAccessibleName(hint);
-    made->setText(hint.left(1));
+    made->setIcon(TopBarPicture(picture));
+    made->setIconSize(QSize(28, 19));
+    made->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    made->setAutoRaise(true);
     QObject::connect(made, &QToolButton::clicked, this,
                      [this, click] { GuardEventHandler([this, click] { (this->*click)(); }); });
     return made;
   };
-  FRun = button(QStringLiteral("Wykonaj SQL"), 0, &TExplorerPanel::RunQuery);
+  FRun = button(QStringLiteral("Wykonaj SQL"), 0, 6, &TExplorerPanel::RunQuery);
   FRefresh =
-      button(QStringLiteral("Odśwież żródła danych"), 34, &TExplorerPanel::RefreshDataSources);
+      button(QStringLiteral("Odśwież żródła danych"), 34, 4, &TExplorerPanel::RefreshDataSources);
   // Placed beside the saved queries' selector.
-  FSave = button(GlobalCaptions().bt_save + GlobalCaptions().inf_query, 0,
+  FSave = button(GlobalCaptions().bt_save + GlobalCaptions().inf_query, 0, 1,
                  &TExplorerPanel::SaveQueryClicked);
 
   auto selector = [this](const QString& caption, QPointer<TPLabel>& label) {
@@ -285,6 +304,8 @@ void TExplorerPanel::BuildControls() {
 
   FEditor = new QsciScintilla(FEditorSide);
   FEditor->setAccessibleName(QStringLiteral("Zapytanie SQL"));
+  // F5 runs the query from the editor, as in every SQL tool.
+  FEditor->installEventFilter(this);
   auto* lexer = new TTableNamesLexer(FEditor);
   lexer->setColor(TableNameColour, QsciLexerSQL::KeywordSet5);
   QFont underlined = lexer->defaultFont(QsciLexerSQL::KeywordSet5);
@@ -321,6 +342,28 @@ void TExplorerPanel::BuildControls() {
   FillPage(logPage, FLog);
   FResultTabs->ShowPageAt(0);
   PlaceParts();
+}
+
+bool TExplorerPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && IsRunKey(static_cast<QKeyEvent*>(event))) {
+    GuardEventHandler([this] { RunQuery(); });
+    return true;
+  }
+  return TPanelDst::eventFilter(watched, event);
+}
+
+void TExplorerPanel::keyPressEvent(QKeyEvent* event) {
+  // The tree, the grid and the log hand F5 on to the panel.
+  if (IsRunKey(event)) {
+    GuardEventHandler([this] { RunQuery(); });
+    event->accept();
+    return;
+  }
+  TPanelDst::keyPressEvent(event);
+}
+
+bool TExplorerPanel::IsRunKey(const QKeyEvent* event) {
+  return event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier;
 }
 
 void TExplorerPanel::showEvent(QShowEvent* event) {
@@ -412,7 +455,10 @@ void TExplorerPanel::ShowResult(std::unique_ptr<TTableDst> table) {
       for (int i = 0; i < fields->Count(); ++i) {
         TFieldDstAbs* field = fields->GetField(i);
         if (!field) continue;
-        auto column = PMake<TGridColumnString>();
+        // The field's domain gives the column its kind, so that numbers and dates read as in
+        // every other grid; a plain text column otherwise.
+        std::unique_ptr<IGridColumn> column = field->GetFieldDefinition()->CreateGridColumn();
+        if (!column) column = PMake<TGridColumnString>();
         column->BindComponent(field, field->GetName());
         column->SetWidthFactor(120);
         gridData->AddColumn(std::move(column));
@@ -549,9 +595,13 @@ bool TExplorerPanel::SaveQuery() {
 // --- the tab -----------------------------------------------------------------------------------
 
 TExplorerProxy::TExplorerProxy(std::unique_ptr<TExplorerPanel> panel)
-    : TBrowseProxyAbs(true), FPanel(std::move(panel)) {}
+    : TBrowseProxyAbs(true),
+      FPanel(std::move(panel)),
+      FSerialKey(FPanel ? FPanel->SerialNumber() : 0) {}
 
 TExplorerProxy::~TExplorerProxy() = default;
+
+qintptr TExplorerProxy::GetKey() { return FSerialKey; }
 
 void TExplorerProxy::Show() {
   if (FPanel) FPanel->show();

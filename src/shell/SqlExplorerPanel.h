@@ -15,6 +15,7 @@
 #include "shell/SqlExplorerModel.h"
 #include "ui/Panels.h"
 
+class QKeyEvent;
 class QsciScintilla;
 class QsciLexerSQL;
 class QsciAbstractAPIs;
@@ -177,10 +178,13 @@ public:
   QStringList CompletionsFor(const QString& typed) const;
 
 protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
 private:
+  static bool IsRunKey(const QKeyEvent* event);
   void ArrangeOnFirstShow();
   void SaveQueryClicked() { SaveQuery(); }
   void Expand(QTreeWidgetItem* item);
@@ -239,6 +243,8 @@ public:
   void CloseWindow() override {}
   QString GetCaption() override { return QStringLiteral("Przeglądarka baz danych"); }
   QString GetHint() override { return GetCaption(); }
+  // The tab is keyed by the panel's serial number.
+  qintptr GetKey() override;
   qint64 GetActionId() override { return -69; }
   bool IsShown() override;
   bool WasActiveForm() override { return false; }
@@ -248,6 +254,7 @@ public:
 
 private:
   std::unique_ptr<TExplorerPanel> FPanel;
+  qintptr FSerialKey;
 };
 
 // Opens a new explorer as the active tab of the main window's manager.

@@ -401,6 +401,23 @@ void TFormCal::mouseMoveEvent(QMouseEvent* event) {
 
 void TFormCal::leaveEvent(QEvent*) { SetHot(0, 0, 0); }
 
+namespace {
+
+// The months after a day's number ("14 grudnia 2026"): the genitive, lower case.
+constexpr QStringView MonthOfDayNames[12] = {
+    u"stycznia", u"lutego",   u"marca",    u"kwietnia",     u"maja",      u"czerwca",
+    u"lipca",    u"sierpnia", u"września", u"października", u"listopada", u"grudnia"};
+
+}  // namespace
+
+QString TFormCal::Heading() const {
+  if (FMonth < 1 || FMonth > 12) return QString();
+  return QStringLiteral("%1 %2 %3")
+      .arg(FDay)
+      .arg(MonthOfDayNames[FMonth - 1].toString())
+      .arg(FYear);
+}
+
 void TFormCal::paintEvent(QPaintEvent*) {
   TUIThemeAbs* theme = TUIThemeFactory::GetTheme();
   QPainter painter(this);
@@ -412,8 +429,7 @@ void TFormCal::paintEvent(QPaintEvent*) {
   title.Size = 16;
   title.Style = fsBold;
   title.Color = theme->GetCalendarHeaderColor();
-  const QString heading =
-      QStringLiteral("%1 %2 %3").arg(FDay).arg(MonthNames[FMonth - 1].toString()).arg(FYear);
+  const QString heading = Heading();
   const QRect titleRect(QPoint(47, 12), QPoint(247, 42));
   // One line between the buttons: a long month name gets a smaller size.
   TPFont fitted = title;

@@ -69,6 +69,9 @@ public:
 
   // What a key does (the keys the form hears and the buttons' keys).
   void HandleKey(Word key);
+  // The title over the days: the chosen day with its month as Polish writes it after a day's
+  // number ("14 grudnia 2026").
+  QString Heading() const;
 
 protected:
   void paintEvent(QPaintEvent* event) override;

@@ -142,7 +142,8 @@ void RegisterLayoutListener(IComponentEventSource& target, ILayoutListener& list
 }
 
 namespace {
-qintptr GBrowseKeyCounter = 0;
+// Counted from above the range of the SQL explorers' serial numbers, which key their tabs.
+qintptr GBrowseKeyCounter = 0x40000000;
 }  // namespace
 
 TBrowseProxyAbs::TBrowseProxyAbs(bool docked) : FDocked(docked), FKey(NextKey()) {}

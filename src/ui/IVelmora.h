@@ -207,7 +207,8 @@ public:
 
 // The proxy of one open window, through which the main window's browse manager adds, finds,
 // activates, hides and closes it. Its key (the tab's) comes from a process-wide counter, so that
-// no two windows share one, even after a window was freed.
+// no two windows share one, even after a window was freed; the counter starts above the serial
+// numbers an SQL explorer keys its tab by.
 class TSysActionDst;
 class TBrowseProxyAbs : public TPObject {
 public:

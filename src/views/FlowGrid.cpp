@@ -657,7 +657,7 @@ void TFlowGridEditorDst::CellValueChanged(TDataDstAbs* value) {
 }
 
 int TFlowGridEditorDst::PasteText(const QString& text) {
-  if (!FModel) return 0;
+  if (!FModel || FReadOnly) return 0;
   EndCellEdit();
   static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
   QStringList lines = text.split(lineBreak);
@@ -737,7 +737,7 @@ TPEditComponent* TFlowGridEditorDst::GetEditComponent(TDataDstAbs* value, int sl
       value ? FComponents->GetComponent(value->GetDefinition(), slot) : nullptr;
   if (!component) return nullptr;
   if (auto* cell = dynamic_cast<ICellEditor*>(component)) cell->BindCellValue(value);
-  component->SetReadOnly(IsSumGrid());
+  component->SetReadOnly(IsSumGrid() || FReadOnly);
   component->OnExit = [this](TPObject* sender) { CellEditorEvent(sender); };
   return component;
 }
@@ -1031,9 +1031,15 @@ QString TFlowGridEditorDst::GetEditText(int aCol, int aRow) {
   return value->GetString();
 }
 
+void TFlowGridEditorDst::SetReadOnly(bool readOnly) {
+  FReadOnly = readOnly;
+  for (TPEditComponent* editor : TFlowEditComponentList(FEditors))
+    editor->SetReadOnly(IsSumGrid() || FReadOnly);
+}
+
 void TFlowGridEditorDst::SetEditText(int aCol, int aRow, const QString& aValue) {
   TDataDstAbs* value = GetCellValue(aCol, aRow);
-  if (!value || IsCellReadOnly(aCol, aRow)) return;
+  if (!value || FReadOnly || IsCellReadOnly(aCol, aRow)) return;
   const QString before = value->GetJson();
   if (auto* duration = dynamic_cast<TTimeDurationData*>(value)) {
     qint64 ms = 0;

@@ -275,7 +275,9 @@ public:
   int GetHeaderRowCount() const { return FixedRows(); }
   void SetWideColumns(bool wide);
   bool IsWide() const { return FWide; }
-  void SetReadOnly(bool readOnly) { FReadOnly = readOnly; }
+  // A read-only grid is moved about and read but takes no text: its cell editors are read-only
+  // and nothing is typed or pasted into its cells.
+  void SetReadOnly(bool readOnly);
   bool IsReadOnly() const { return FReadOnly; }
   TDataDstSet& GetChangedValues() { return FChanged; }
   // A value of a cell took new text: the followers hear of it and the set keeps it.

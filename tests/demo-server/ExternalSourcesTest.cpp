@@ -56,23 +56,32 @@ TEST_P(ExternalSources, SqlIsReadOnlyAndOneStatementAtATime) {
   EXPECT_EQ(table["sys_field"].size(), 3u);
   ASSERT_EQ(table["rows"].size(), 3u);
   EXPECT_EQ(table["rows"]["1"]["customer"], "Hurtownia Spożywcza Zefir Sp. z o.o.");
-  EXPECT_EQ(table["rows"]["2"]["amount"], "3180.5");
+  // Amounts are numbers of a currency column, the rest text.
+  EXPECT_EQ(table["rows"]["2"]["amount"], 3180.5);
+  EXPECT_EQ(table["sys_field"][2]["id_sys_const_item-domain"], 12);
+  EXPECT_EQ(table["sys_field"][1]["id_sys_const_item-domain"], 1);
 
+  // Two statements are the user's mistake; what the database refuses is the server's error,
+  // with the database's words as its details.
   const struct {
     const char* what;
     const char* sql;
+    bool userError;
   } refused[] = {
-      {"a delete", "DELETE FROM orders"},
-      {"an insert", "INSERT INTO orders VALUES (9, 'X', NULL, 1)"},
-      {"a table made", "CREATE TABLE t (a)"},
-      {"two statements", "SELECT 1; DELETE FROM orders"},
-      {"the company's data", "SELECT * FROM sys_user"},
-      {"bad SQL", "SELEKT 1"},
+      {"a delete", "DELETE FROM orders", false},
+      {"an insert", "INSERT INTO orders VALUES (9, 'X', NULL, 1)", false},
+      {"a table made", "CREATE TABLE t (a)", false},
+      {"two statements", "SELECT 1; DELETE FROM orders", true},
+      {"the company's data", "SELECT * FROM sys_user", false},
+      {"bad SQL", "SELEKT 1", false},
   };
   for (const auto& r : refused) {
     Json answer = Sql(r.sql);
     EXPECT_FALSE(Succeeded(answer)) << r.what;
-    EXPECT_EQ(answer["user_error"], 1) << r.what;
+    EXPECT_EQ(answer.contains("user_error"), r.userError) << r.what;
+    if (!r.userError) {
+      EXPECT_FALSE(answer.value("msg_err_details", std::string()).empty()) << r.what;
+    }
   }
   Json after = Sql("SELECT count(*) AS n FROM orders");
   EXPECT_EQ(after["tables"][0]["rows"]["1"]["n"], "4") << "nothing changed";

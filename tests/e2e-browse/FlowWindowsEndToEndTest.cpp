@@ -499,6 +499,37 @@ TEST_F(FlowWindowsEndToEnd, OutsideTheWorkerTypeCompanyTheDayIsReadOnly) {
   EXPECT_EQ(Logged(QStringLiteral("commit_flow_data_command")), commits);
 }
 
+// A read-only day is read, not written: its cell editors take no typing and nothing is put into
+// its cells, so there is nothing to lose when it closes.
+TEST_F(FlowWindowsEndToEnd, AReadOnlyDayTakesNoTyping) {
+  SignInTo(QStringLiteral("1010913"));
+  auto window = TTaskFlowEdit::CreateForDay(nullptr, true, 1, PlanDay());
+  ASSERT_TRUE(window->IsFlowReadOnly());
+  EXPECT_EQ(window->windowTitle(), "Edycja kadrowa w dniu  - tylko do odczytu");
+  TRemoteFlowTaskDataEditor* panel = window->Panel();
+  const TCell cell = CellOf(panel, QStringLiteral("Katarzyna Dudek"), QStringLiteral("Montaż"));
+  ASSERT_GE(cell.col, 0);
+  ASSERT_GE(cell.row, 0);
+  TFlowGridEditorDst* grid = panel->GetGrid();
+  grid->MoveCurrentCell(cell.col, cell.row, true, true);
+  ASSERT_FALSE(grid->CellEditors().isEmpty());
+  const QString before = Shown(panel, cell);
+  QWidget* editor = grid->CellEditors().first()->MainControl()->focusProxy();
+  ASSERT_NE(editor, nullptr);
+  for (auto [key, text] : {std::pair{Qt::Key_4, "4"}, {Qt::Key_2, "2"}}) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(text));
+    QCoreApplication::sendEvent(editor, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString::fromLatin1(text));
+    QCoreApplication::sendEvent(editor, &release);
+  }
+  grid->EndCellEdit();
+  EXPECT_EQ(Shown(panel, cell), before);
+  grid->SetEditText(cell.col, cell.row, QStringLiteral("7"));
+  EXPECT_EQ(Shown(panel, cell), before);
+  EXPECT_EQ(grid->GetChangedValues().Count(), 0);
+  EXPECT_FALSE(panel->HasDataToSave());
+}
+
 // Two invoices under a server-chosen column; the answer comes from a fixture.
 class TFixtureSheet : public IEditSheetSource {
 public:

@@ -434,6 +434,39 @@ TEST_F(MainWindowStartUp, ABrowseTakesTheSameKeysAsATabAndInAWindowOfItsOwn) {
   EXPECT_EQ(Press(tab, Qt::Key_Insert), "add");
 }
 
+// A browse of two grids (the goods beside their groups' tree): the keys go to the one that holds
+// the focus, so Enter edits the goods item clicked, not the group.
+TEST_F(MainWindowStartUp, TheKeysOfATabGoToTheGridThatHoldsTheFocus) {
+  StartProgram();
+  ASSERT_FALSE(HasFatalFailure());
+  QApplication::setActiveWindow(window.get());
+  Run("Kartoteki › Towary");
+  TDockedBrowseProxy* goods = Docked(1003);
+  ASSERT_NE(goods, nullptr);
+  TLayoutBrowse* layout = goods->Panel()->Layout();
+  ASSERT_NE(layout, nullptr);
+  QList<TOptionManager*> shown;
+  for (TOptionManagerAbs* each : layout->Managers())
+    if (auto* manager = dynamic_cast<TOptionManager*>(each))
+      if (manager->GetComponent() && manager->GetComponent()->isVisible()) shown << manager;
+  ASSERT_GE(shown.size(), 2) << "the goods beside their groups";
+  for (TOptionManager* focusedOne : shown) {
+    SCOPED_TRACE(focusedOne->GetOptionId());
+    IPlaceable* placeable = focusedOne->GetPlaceable();
+    ASSERT_NE(placeable, nullptr);
+    placeable->SetFocus();
+    ASSERT_TRUE(focusedOne->GetComponent()->isAncestorOf(QApplication::focusWidget()) ||
+                focusedOne->GetComponent() == QApplication::focusWidget());
+    QList<TOptionManager*> ran;
+    for (TOptionManager* each : shown)
+      each->OnActionCategory = [&ran, each](const QString&) { ran << each; };
+    QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+    QCoreApplication::sendEvent(QApplication::focusWidget(), &f3);
+    for (TOptionManager* each : shown) each->OnActionCategory = nullptr;
+    EXPECT_EQ(ran, QList<TOptionManager*>{focusedOne});
+  }
+}
+
 // An invoice's edit window, opened from the browse of invoices: every select of positions the
 // server hears while it opens is narrowed to that invoice, and its tab "Pozycje" shows that
 // invoice's lines and no other's.
@@ -781,6 +814,29 @@ TEST_F(MainWindowStartUp, NumbersArePolishWhateverTheSystemsLocale) {
     EXPECT_EQ(FormatFloatAuto(0.5), QStringLiteral("0,5"));
     EXPECT_EQ(TextToNumber(QStringLiteral("2,5")), 2.5);
   }
+}
+
+// Qt's own windows speak Polish once the program has started (the save dialog of a PDF, a text
+// field's context menu), and stop when the session goes.
+TEST_F(MainWindowStartUp, QtsOwnWindowsSpeakPolish) {
+  const struct {
+    const char* context;
+    const char* english;
+  } texts[] = {
+      {"QFileDialog", "Look in:"},      {"QFileDialog", "Files of type:"},
+      {"QFileDialog", "All Files (*)"}, {"QLineEdit", "&Undo"},
+      {"QLineEdit", "Select All"},
+  };
+  viewer = std::make_unique<TViewerSession>();
+  dialogs.Expect(QStringLiteral("Logowanie"), TModalResult::Cancel);
+  EXPECT_FALSE(viewer->PrepareAndLogin());
+  for (const auto& t : texts) {
+    const QString shown = QCoreApplication::translate(t.context, t.english);
+    EXPECT_NE(shown, QString::fromUtf8(t.english)) << t.context << " " << t.english;
+    EXPECT_FALSE(shown.isEmpty()) << t.english;
+  }
+  viewer.reset();
+  EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
 }
 
 // The server goes away at a request (here the status table the start-up reads); the link, finding

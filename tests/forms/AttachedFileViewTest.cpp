@@ -8,7 +8,10 @@
 #include <QtCore/QMap>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QPushButton>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -378,6 +381,37 @@ TEST_F(FileViewTest, UnlinkingAsksFirst) {
   EXPECT_TRUE(MessageIs(QStringLiteral("Brak załączonego pliku")));
   // The cache keeps the file.
   EXPECT_TRUE(QFileInfo::exists(cache + QStringLiteral("faktury/WZ-22.pdf")));
+}
+
+// Both buttons take the keys as every other button does: Tab reaches them, Enter and Space
+// press them.
+TEST_F(FileViewTest, TheButtonsAreReachedAndPressedByKeys) {
+  MakeView(0, true);
+  QApplication::setActiveWindow(&window);
+  struct Case {
+    const char* name;
+    QPushButton* button;
+    Qt::Key key;
+    const char* dialog;
+  };
+  for (const Case& c : {
+           Case{"Załącz plik, Enter", view->AttachButton(), Qt::Key_Return, "TOpenDialog"},
+           Case{"Załącz plik, Space", view->AttachButton(), Qt::Key_Space, "TOpenDialog"},
+       }) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.button, nullptr);
+    EXPECT_TRUE(c.button->focusPolicy() & Qt::TabFocus);
+    ScriptedDialogs dialogs;
+    dialogs.Expect(QString::fromUtf8(c.dialog), TModalResult::Cancel);
+    c.button->setFocus(Qt::TabFocusReason);
+    QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+    QCoreApplication::sendEvent(c.button, &press);
+    QKeyEvent release(QEvent::KeyRelease, c.key, Qt::NoModifier);
+    QCoreApplication::sendEvent(c.button, &release);
+    EXPECT_TRUE(dialogs.AllAnswered());
+  }
+  EXPECT_TRUE(view->UnlinkButton()->focusPolicy() & Qt::TabFocus);
+  EXPECT_TRUE(view->UnlinkButton()->autoDefault()) << "Enter presses it";
 }
 
 }  // namespace

@@ -18,7 +18,10 @@ import tempfile
 import time
 import zlib
 
-WIDTH, HEIGHT = 1600, 1000
+# The screen: 1600 x 1000, or the size VIEWER_GUI_SCREEN gives ("1024x768", an office's older
+# monitor), so that a road checks that its windows fit there too.
+WIDTH, HEIGHT = (int(side) for side in
+                 os.environ.get("VIEWER_GUI_SCREEN", "1600x1000").lower().split("x"))
 SCALE = float(os.environ.get("VIEWER_GUI_TIMEOUT_SCALE", "1"))
 
 

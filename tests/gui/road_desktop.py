@@ -404,7 +404,8 @@ class DesktopRoad(Road):
 
         chosen = self.s.wait_for(listed, OPEN, f"the file name's editor to list {names}")
         before = len(self.s.server_log_lines('"file_import_command"'))
-        self.s.click_node(self.button(dialog, "Open"))
+        # Qt's own dialog speaks Polish.
+        self.s.click_node(self.button(dialog, "Otwórz") or self.button(dialog, "Open"))
         self.s.wait_for(lambda: dialog not in self.s.windows(), OPEN,
                         "the open window to close on Open")
         self.s.wait_for_log('"file_import_command"', SAVE, "the import at the demo server",

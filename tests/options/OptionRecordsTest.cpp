@@ -256,8 +256,8 @@ protected:
 };
 
 // The question names every field whose condition the row fails, with the row's value and the
-// condition about it; the answer decides whether the row is edited again, and a row that still
-// passes asks nothing.
+// condition about it, and the search text a row no longer holds; the answer decides whether the
+// row is edited again, and a row that still passes asks nothing.
 TEST_F(InvisibleRowTest, TheQuestionNamesEveryFailingFieldAndTheAnswerDecidesAnotherEdit) {
   const QString question = QStringLiteral(
       "Edytowana pozycja będzie niewidoczna gdyż nie spełnia poniższych warunków "
@@ -271,6 +271,7 @@ TEST_F(InvisibleRowTest, TheQuestionNamesEveryFailingFieldAndTheAnswerDecidesAno
     QString named;
     QString notNamed;
     bool askAgain;
+    const char* search = "";
   };
   for (const Case& c : {
            Case{"both conditions fail, Tak", 2, TModalResult::Yes, question, {}, true},
@@ -278,8 +279,13 @@ TEST_F(InvisibleRowTest, TheQuestionNamesEveryFailingFieldAndTheAnswerDecidesAno
                 QStringLiteral("<br>miasto = Gdańsk (<i>aktualny filtr: miasto = Kraków</i>)"),
                 QStringLiteral("<br>nazwa = "), false},
            Case{"the row passes", 1, TModalResult::None, {}, {}, false},
+           Case{"the row leaves the search text", 1, TModalResult::No,
+                QStringLiteral("wyszukiwania:<br><br>(<i>aktualny filtr: szukany tekst: "
+                               "Nowak</i>)<br><br>"),
+                QStringLiteral("nazwa = "), false, "Nowak"},
        }) {
     SCOPED_TRACE(c.name);
+    manager.FModel->SetSearchText(QString::fromUtf8(c.search));
     ScriptedDialogs dialogs;
     QString asked;
     if (!c.named.isEmpty())

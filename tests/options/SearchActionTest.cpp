@@ -122,6 +122,50 @@ TEST_F(SearchBox, NavigationKeysGoToTheGridAndTheOthersStayInTheBox) {
   EXPECT_EQ(edit->cursorPosition(), 2);
 }
 
+// Letters, digits, the space and Backspace typed in the box edit the box's own text where its
+// caret and selection are (Ctrl+A then a letter replaces the text); typed elsewhere in the
+// browse they still add to the search text.
+TEST_F(SearchBox, KeysTypedInTheBoxEditItsSelection) {
+  ASSERT_NE(action, nullptr);
+  TPButtonedSendKeyEdit* edit = action->Edit();
+  panel->show();
+  QApplication::setActiveWindow(panel);
+  const struct {
+    const char* name;
+    Word key;
+    bool inBox;
+    bool managerTakes;
+    const char* text;
+  } cases[] = {
+      {"a letter in the box", 'Z', true, false, "lipa"},
+      {"a digit in the box", '7', true, false, "lipa"},
+      {"Backspace in the box", 8, true, false, "lipa"},
+      {"the space in the box", 32, true, false, "lipa"},
+      {"a letter elsewhere", 'Z', false, true, "lipaz"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    edit->setText(QStringLiteral("lipa"));
+    if (c.inBox) {
+      edit->setFocus();
+    } else {
+      edit->clearFocus();
+    }
+    edit->selectAll();
+    EXPECT_EQ(manager->HandleShortcut(c.key, 0), c.managerTakes);
+    EXPECT_EQ(edit->text(), QString::fromUtf8(c.text));
+  }
+  // The box itself replaces its selection.
+  edit->setText(QStringLiteral("lipa"));
+  edit->setFocus();
+  edit->selectAll();
+  QKeyEvent z(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
+  QCoreApplication::sendEvent(edit, &z);
+  EXPECT_EQ(edit->text(), QStringLiteral("z"));
+  EXPECT_EQ(manager->GetSearchText(), QStringLiteral("z"));
+  panel->hide();
+}
+
 TEST_F(SearchBox, TheCountReadsRowsAndMarkedRowsLeftOfTheFrame) {
   const struct {
     int count, marked;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QToolButton>
 #include <tuple>
 
 #include "datamodel/AccessRight.h"
@@ -38,6 +40,8 @@
 #include "shell/StartDesktop.h"
 #include "support/ScriptedDialogs.h"
 #include "ui/IVelmora.h"
+#include "views/GridMain.h"
+#include "views/GridPanel.h"
 
 #define signals Q_SIGNALS
 #define slots Q_SLOTS
@@ -386,13 +390,23 @@ TEST_F(DesktopEndToEnd, TheExplorerReadsTheArchiveOnceAndRunsSqlIntact) {
   explorer->RunButton()->click();
   ASSERT_NE(explorer->ResultTable(), nullptr);
   EXPECT_EQ(explorer->ResultTable()->Count(), 3);
+  // The buttons show their pictures, not letters.
+  for (QToolButton* button : {static_cast<QToolButton*>(explorer->RunButton()),
+                              static_cast<QToolButton*>(explorer->SaveButton())}) {
+    EXPECT_TRUE(button->text().isEmpty() || button->toolButtonStyle() == Qt::ToolButtonIconOnly)
+        << button->toolTip().toStdString();
+    EXPECT_FALSE(button->icon().isNull()) << button->toolTip().toStdString();
+  }
+  EXPECT_EQ(explorer->RunButton()->toolTip(), "Wykonaj SQL");
   EXPECT_TRUE(explorer->MessageLog()->toPlainText().contains("Wykonuje zapytanie: " + sql));
   EXPECT_TRUE(explorer->MessageLog()->toPlainText().contains("Zapytanie zwróciło 3 wierszy"));
   EXPECT_EQ(explorer->History()->itemText(0), sql);
 
-  // A write is refused by the read-only source: the failure is shown and logged, the grid
-  // keeps its rows, the query still goes to the history.
-  dialogs.Expect("Nieudane wykonanie zapytania", TModalResult::Ok);
+  // A write is refused by the read-only source: the failure is shown in the server's error
+  // window (with its report button) and logged, the grid keeps its rows, the query still goes
+  // to the history.
+  dialogs.Expect("Nieudane wykonanie zapytania", TModalResult::Ok,
+                 [](const TModalRequest& request) { EXPECT_NE(request.kind, "message"); });
   explorer->SetSqlText("DELETE FROM orders");
   explorer->RunButton()->click();
   EXPECT_EQ(explorer->ResultTable()->Count(), 3);
@@ -400,6 +414,20 @@ TEST_F(DesktopEndToEnd, TheExplorerReadsTheArchiveOnceAndRunsSqlIntact) {
       "Nieudane wykonanie zapytania: Nieudane wykonanie zapytania."));
   EXPECT_EQ(explorer->History()->itemText(0), "DELETE FROM orders");
   EXPECT_EQ(explorer->History()->itemText(1), sql);
+
+  // F5 in the editor runs the query too; amounts read as in every other grid.
+  explorer->SetSqlText("SELECT id, amount FROM orders WHERE amount > 3000");
+  QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+  QCoreApplication::sendEvent(explorer->Editor(), &f5);
+  ASSERT_NE(explorer->ResultTable(), nullptr);
+  EXPECT_EQ(explorer->ResultTable()->Count(), 3);
+  TGridMain* result = explorer->ResultGrid()->MainGrid();
+  QStringList cells;
+  for (int row = 0; row < result->RowCount(); ++row)
+    for (int col = 0; col < result->ColCount(); ++col)
+      cells << result->AccessibleCellText(col, row);
+  EXPECT_TRUE(cells.contains(QStringLiteral("3 180,50").replace(u' ', QChar(0x00A0))))
+      << cells.join(u'|').toStdString();
 }
 
 TEST_F(DesktopEndToEnd, TheHistoryKeepsOneEntryPerQueryAndFiftyAtMost) {
@@ -413,10 +441,18 @@ TEST_F(DesktopEndToEnd, TheHistoryKeepsOneEntryPerQueryAndFiftyAtMost) {
   EXPECT_EQ(explorer->History()->count(), 50);
   EXPECT_EQ(explorer->History()->itemText(0), "SELECT 30");
   EXPECT_EQ(explorer->History()->findText("SELECT 30"), 0) << "one entry";
-  // A second explorer counts the open ones and numbers itself on.
+  // A second explorer counts the open ones and numbers itself on; each tab is keyed by its
+  // panel's serial number, and no other tab shares the key.
   TExplorerPanel* second = OpenSqlExplorer(window->BrowseManager());
   EXPECT_EQ(second->OpenCount(), explorer->OpenCount() + 1);
   EXPECT_EQ(second->SerialNumber(), explorer->SerialNumber() + 1);
+  TBrowseManager* manager = window->BrowseManager();
+  for (TExplorerPanel* panel : {explorer, second}) {
+    TBrowseProxyAbs* found = manager->FindByKey(panel->SerialNumber());
+    auto* proxy = dynamic_cast<TExplorerProxy*>(found);
+    ASSERT_NE(proxy, nullptr) << panel->SerialNumber();
+    EXPECT_EQ(proxy->Panel(), panel);
+  }
 }
 
 TEST_F(DesktopEndToEnd, StoredQueriesOpenTheirResultsAsTabs) {

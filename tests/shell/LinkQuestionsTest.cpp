@@ -1,6 +1,9 @@
 // What the links ask of the user, as the shell asks it: through its dialogs and the modal seam.
 #include <gtest/gtest.h>
 
+#include <QtCore/QDir>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
@@ -46,15 +49,26 @@ TEST_F(LinkQuestions, RetryQuestionsAreQuestionBoxesAnsweredYesOrNo) {
 
 TEST_F(LinkQuestions, TheSaveFileChoiceProposesTheServersNameAndAnswersThePickedPath) {
   {
+    // The bare name is proposed in the user's documents, among the PDF files.
+    QTemporaryDir home;
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Documents")));
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
+    auto restore = qScopeGuard([&] { qputenv("HOME", savedHome); });
     ScriptedDialogs dialogs;
-    dialogs.Expect(QStringLiteral("raport.pdf"), TModalResult::Ok,
-                   [](const TModalRequest& request) {
-                     auto* dialog = qobject_cast<QFileDialog*>(request.window);
-                     ASSERT_NE(dialog, nullptr);
-                     EXPECT_EQ(request.kind, QStringLiteral("QFileDialog"));
-                     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
-                     dialog->selectFile(QStringLiteral("/tmp/wybrany.pdf"));
-                   });
+    dialogs.Expect(
+        QStringLiteral("raport.pdf"), TModalResult::Ok, [&home](const TModalRequest& request) {
+          auto* dialog = qobject_cast<QFileDialog*>(request.window);
+          ASSERT_NE(dialog, nullptr);
+          EXPECT_EQ(request.kind, QStringLiteral("QFileDialog"));
+          EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+          EXPECT_EQ(QDir(dialog->directory()).canonicalPath(),
+                    QDir(home.path() + QStringLiteral("/Documents")).canonicalPath());
+          EXPECT_EQ(dialog->nameFilters(), QStringList({QStringLiteral("Pliki pdf (*.pdf)"),
+                                                        QStringLiteral("Wszystkie pliki (*)")}));
+          EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("pdf"));
+          dialog->selectFile(QStringLiteral("/tmp/wybrany.pdf"));
+        });
     EXPECT_EQ(user.ChooseSaveFileName(QStringLiteral("raport.pdf")),
               QStringLiteral("/tmp/wybrany.pdf"));
   }

@@ -217,6 +217,46 @@ TEST_F(LoginDialogTest, AWrongPasswordWarnsAndTheNextPassSignsIn) {
     EXPECT_FALSE(request.text.contains(QStringLiteral("zle"))) << "no password in a dialog";
 }
 
+// Enter moves on from the user's name and signs in from the password, as every login window
+// does; the user need not step over "Zapamiętaj hasło" to the button.
+TEST_F(LoginDialogTest, EnterInThePasswordSignsIn) {
+  ExpectWindow(TModalResult::Ok, [](TStandardFormEdit* window) {
+    Fill(window, "admin", "admin");
+    QLineEdit* user = nullptr;
+    QLineEdit* password = nullptr;
+    for (QLineEdit* edit : window->findChildren<QLineEdit*>()) {
+      if (edit->echoMode() == QLineEdit::Password) password = edit;
+      if (edit->text() == QStringLiteral("admin") && edit->echoMode() == QLineEdit::Normal)
+        user = edit;
+    }
+    ASSERT_NE(user, nullptr);
+    ASSERT_NE(password, nullptr);
+    window->show();
+    QApplication::setActiveWindow(window);
+    struct Case {
+      const char* field;
+      QLineEdit* edit;
+      int result;
+      QWidget* focusAfter;
+    };
+    for (const Case& c : {Case{"login", user, 0, password},
+                          Case{"pass", password, int(TModalResult::Ok), nullptr}}) {
+      SCOPED_TRACE(c.field);
+      c.edit->setFocus();
+      QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QCoreApplication::sendEvent(c.edit, &enter);
+      EXPECT_EQ(window->ModalResult(), c.result);
+      if (c.focusAfter) {
+        EXPECT_EQ(QApplication::focusWidget(), c.focusAfter);
+      }
+    }
+    window->hide();
+  });
+  QString name;
+  ASSERT_TRUE(Run(name));
+  EXPECT_EQ(GetLoginName(), QStringLiteral("admin"));
+}
+
 TEST_F(LoginDialogTest, EscapeInTheOpenCompanyListClosesOnlyTheList) {
   ExpectWindow(TModalResult::Cancel, [](TStandardFormEdit* window) {
     TComboBoxComponentText* list = nullptr;

@@ -213,7 +213,16 @@ TEST(MainMenu, PackSwitchRebuildsKeepsTheChoiceAndTellsTheStartView) {
   menu->Build(context.menus.get());
   TMenuItemDst* packs = menu->MenuPacksItem();
   ASSERT_NE(packs, nullptr);
+  // The pack in use is marked in the list, and the mark follows a switch.
+  auto marked = [packs] {
+    QStringList names;
+    for (const auto& item : packs->Items())
+      if (item->isCheckable() && item->isChecked()) names << item->text();
+    return names;
+  };
+  EXPECT_EQ(marked(), QStringList{"Handel"});
   packs->Items()[1]->trigger();
+  EXPECT_EQ(marked(), QStringList{"Magazyn"});
   EXPECT_EQ(Tree(menu->TopItems()), "Zestawy menu[Handel,Magazyn],Kartoteki[Towary],System");
   EXPECT_EQ(menu->MenuPacksItem(), packs) << "the packs item survives the switch";
   EXPECT_EQ(context.saved, 22);

@@ -228,6 +228,24 @@ TEST(Calendar, MeasuresAndHitTestsFollowThePaintedCells) {
   EXPECT_EQ(calendar.DayOfCell(6), 0);
 }
 
+// The title names the chosen day as Polish writes a date: the month after the day's number in
+// its genitive ("14 grudnia 2026", not "14 Grudzień 2026").
+TEST(Calendar, TheTitleWritesTheMonthAfterTheDayAsPolishDoes) {
+  TFormCal calendar;
+  const struct {
+    int year, month, day;
+    const char* heading;
+  } dates[] = {
+      {2026, 12, 14, "14 grudnia 2026"},      {2026, 1, 1, "1 stycznia 2026"},
+      {2024, 2, 29, "29 lutego 2024"},        {2025, 9, 3, "3 września 2025"},
+      {2025, 10, 31, "31 października 2025"},
+  };
+  for (const auto& d : dates) {
+    calendar.SetDateTime(Day(d.year, d.month, d.day));
+    EXPECT_EQ(calendar.Heading(), QString::fromUtf8(d.heading));
+  }
+}
+
 TEST(Calendar, KeysMoveTheSelectionAndTheSpinKeysWrapTheTime) {
   TFormCal calendar;
   calendar.Kind = 1;

@@ -1,14 +1,21 @@
 #include "ExternalSources.h"
 
+#include <sqlite3.h>
 #include <algorithm>
 #include <fstream>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace demo {
 
 namespace {
 
-Json Failed(const std::string& message, const std::string& details = {}) {
-  Json data = {{"success", false}, {"msg", message}, {"msg_code", "DB_ERROR"}, {"user_error", 1}};
+// What the user asked wrongly (an unknown source, two statements) is a user error; what the
+// database refused is the server's error, reported with the database's own words.
+Json Failed(const std::string& message, const std::string& details = {}, bool userError = true) {
+  Json data = {{"success", false}, {"msg", message}, {"msg_code", "DB_ERROR"}};
+  if (userError) data["user_error"] = 1;
   if (!details.empty()) data["msg_err_details"] = details;
   return data;
 }
@@ -108,29 +115,60 @@ Json ExternalSources::Run(int64_t sourceId, const std::string& sql, const Json& 
       if (params.is_object() && params.contains(name))
         st.Bind(i, SqlValue(TextOf(params, name.c_str())));
     }
-    // Every column as text; a column named "id" gives the rows their ids, else they are counted.
-    Json fields = Json::array();
+    // A column named "id" gives the rows their ids, else they are counted. A column of numbers
+    // with a fraction among them is an amount, sent as numbers; every other column as text.
+    const int count = st.ColumnCount();
     int idColumn = -1;
-    for (int c = 0; c < st.ColumnCount(); ++c) {
-      const std::string name = st.ColumnName(c);
-      if (name == "id") idColumn = c;
-      fields.push_back(Json{
-          {"id", c + 1}, {"fieldname", name}, {"title", name}, {"id_sys_const_item-domain", 1}});
-    }
-    Json rows = Json::object();
+    for (int c = 0; c < count; ++c)
+      if (st.ColumnName(c) == "id") idColumn = c;
+    std::vector<bool> amounts(size_t(count), false), numbers(size_t(count), true);
+    std::vector<std::pair<int64_t, std::vector<std::optional<std::string>>>> read;
+    std::vector<std::vector<double>> values;
     int64_t counted = 0;
     while (st.Step()) {
       ++counted;
       const int64_t rowId = idColumn >= 0 && !st.IsNull(idColumn) ? st.Int(idColumn) : counted;
-      Json row = {{"id", rowId}};
-      for (int c = 0; c < st.ColumnCount(); ++c)
-        if (c != idColumn && !st.IsNull(c)) row[st.ColumnName(c)] = st.Text(c);
-      rows[std::to_string(rowId)] = std::move(row);
+      std::vector<std::optional<std::string>> texts(static_cast<size_t>(count));
+      std::vector<double> row(size_t(count), 0);
+      for (int c = 0; c < count; ++c) {
+        if (st.IsNull(c)) continue;
+        texts[size_t(c)] = st.Text(c);
+        const int type = st.ColumnType(c);
+        if (type == SQLITE_FLOAT) amounts[size_t(c)] = true;
+        if (type == SQLITE_FLOAT || type == SQLITE_INTEGER)
+          row[size_t(c)] = st.Real(c);
+        else
+          numbers[size_t(c)] = false;
+      }
+      read.emplace_back(rowId, std::move(texts));
+      values.push_back(std::move(row));
+    }
+    Json fields = Json::array();
+    for (int c = 0; c < count; ++c) {
+      const std::string name = st.ColumnName(c);
+      amounts[size_t(c)] = amounts[size_t(c)] && numbers[size_t(c)] && c != idColumn;
+      fields.push_back(Json{{"id", c + 1},
+                            {"fieldname", name},
+                            {"title", name},
+                            {"id_sys_const_item-domain", amounts[size_t(c)] ? 12 : 1}});
+    }
+    Json rows = Json::object();
+    for (size_t r = 0; r < read.size(); ++r) {
+      Json row = {{"id", read[r].first}};
+      for (int c = 0; c < count; ++c) {
+        const std::optional<std::string>& text = read[r].second[size_t(c)];
+        if (c == idColumn || !text) continue;
+        if (amounts[size_t(c)])
+          row[st.ColumnName(c)] = values[r][size_t(c)];
+        else
+          row[st.ColumnName(c)] = *text;
+      }
+      rows[std::to_string(read[r].first)] = std::move(row);
     }
     return Json{{"success", 1},
                 {"tables", Json::array({Json{{"sys_field", fields}, {"rows", rows}}})}};
   } catch (const SqlError& error) {
-    return Failed("Nieudane wykonanie zapytania.", error.DatabaseMessage());
+    return Failed("Nieudane wykonanie zapytania.", error.DatabaseMessage(), false);
   }
 }
 
