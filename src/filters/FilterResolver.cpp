@@ -213,12 +213,18 @@ TDataResolver::~TDataResolver() {
 
 void TDataResolver::PrepareRange(TDateTimeRangeTable* range, TConditionData* condition) {
   if (range->GetRowCount() == 0) range->AfterAssign();
-  if (TTableRowDstAbs* first = range->GetRow(0)) {
-    QString mode;
-    GetDateFilterWorkModeId(condition->DateWorkMode, mode);
-    if (TDataDstAbs* value =
-            first->GetValueForKey(QStringLiteral("id_sys_const_list-date_work_mode"), false))
-      value->SetText(mode);
+  TTableRowDstAbs* first = range->GetRow(0);
+  QString mode;
+  GetDateFilterWorkModeId(condition->DateWorkMode, mode);
+  const QString key = QStringLiteral("id_sys_const_list-date_work_mode");
+  if (TDataDstAbs* value = first ? first->FindValue(key) : nullptr) {
+    value->SetText(mode);
+  } else if (first && !mode.isEmpty()) {
+    // A new row lacks the member: the value made for it becomes the row's, so that the row's
+    // default range and everyone reading the row find the condition's mode.
+    value = first->GetValueForKey(key, false);
+    value->SetText(mode);
+    if (!value->HasParent() && !first->AddChild(value)) delete value;
   }
   if (!condition->Value.isEmpty())
     range->SetText(condition->Value);

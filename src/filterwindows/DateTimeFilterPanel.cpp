@@ -30,6 +30,15 @@ TPLabel* Label(QWidget* parent, const QString& text, int left, int top) {
   return label;
 }
 
+// Wide enough for a whole date beside the edit's button and margins, in the edit's font.
+int DateEditWidth(const QLineEdit* edit) {
+  const QFontMetrics metrics = edit->fontMetrics();
+  // The size hint holds 17 "x" besides the margins and the button.
+  const int overhead =
+      std::max(0, edit->sizeHint().width() - metrics.horizontalAdvance(QLatin1Char('x')) * 17);
+  return std::max(90, metrics.horizontalAdvance(QStringLiteral("0000-00-00")) + overhead + 4);
+}
+
 }  // namespace
 
 // --- TPredefinedFilterComboBox -------------------------------------------------------------------
@@ -304,6 +313,10 @@ void TDateTimeFilterPanel::AfterConstruction() {
   FFromEdit->setAccessibleName(QStringLiteral("od"));
   FToEdit = Child<TConditionDateEdit>(this);
   FToEdit->setAccessibleName(QStringLiteral("do"));
+  // A date is the period as soon as it is typed whole: whoever reads the panel when the focus
+  // leaves (the field component does, before the edit itself hears of it) finds it there.
+  FFromEdit->onValueChanched = [this](TPObject*) { LeaveEdit(true); };
+  FToEdit->onValueChanched = [this](TPObject*) { LeaveEdit(false); };
   QObject::connect(FFromEdit, &QLineEdit::editingFinished, this,
                    [this] { GuardEventHandler([this] { LeaveEdit(true); }); });
   QObject::connect(FToEdit, &QLineEdit::editingFinished, this,
@@ -442,6 +455,11 @@ void TDateTimeFilterPanel::LeaveEdit(bool from) {
   else if (!from && toDate < fromDate)
     FFromEdit->SetDate(toDate);
   Updating = false;
+  // The range already taken as the date was typed is no change when the field is left.
+  if (FPeriodType == TFilterPeriodType::ptRange && FFirstDate == FFromEdit->Date() &&
+      FSecondDate == FToEdit->Date() &&
+      FPeriodList->GetSelected() == TPredefinedFilter::pfUserFilter)
+    return;
   FPeriodType = TFilterPeriodType::ptRange;
   FFirstDate = FFromEdit->Date();
   FSecondDate = FToEdit->Date();
@@ -489,9 +507,10 @@ void TDateTimeFilterPanel::LayOut() {
   const int top = listHeight + 6;
   const int editHeight = FFromEdit->sizeHint().height();
   FFromLabel->move(0, top + (editHeight - FFromLabel->height()) / 2);
-  FFromEdit->setGeometry(FFromLabel->width() + 4, top, 90, editHeight);
+  const int dateWidth = DateEditWidth(FFromEdit);
+  FFromEdit->setGeometry(FFromLabel->width() + 4, top, dateWidth, editHeight);
   FToLabel->move(FFromEdit->geometry().right() + 12, top + (editHeight - FToLabel->height()) / 2);
-  FToEdit->setGeometry(FToLabel->geometry().right() + 5, top, 90, editHeight);
+  FToEdit->setGeometry(FToLabel->geometry().right() + 5, top, dateWidth, editHeight);
   const int buttonHeight = FMoreButton->sizeHint().height();
   FMoreButton->setGeometry(width - 60, top + (editHeight - buttonHeight) / 2, 60, buttonHeight);
   const int height = FToEdit->geometry().bottom() + 1 + 10;

@@ -46,6 +46,8 @@ namespace {
 const QString kGroupBy = QStringLiteral("_grb_");
 const QString kSumPosition = QStringLiteral("_sum_pos_");
 const QString kPivot = QStringLiteral("_pivot_");
+// The check box draws its 11 px box from x 3.
+constexpr int kBoxMiddle = 3 + 11 / 2;
 const QString kUserCondition = QStringLiteral("_user_cond_");
 constexpr TColor kWhite = 0xFFFFFF;
 constexpr int kCaptionStripHeight = 20;
@@ -484,14 +486,33 @@ void TFilterFormEdit::PlaceTopPanelControls() {
     select->GetPlaceable()->SetBounds(10, select->Top(), first->Width(), first->Height());
   }
   if (!FGroupLabel || !first) return;
-  // The check-box columns follow the first column (its stretch and margin).
+  // Each caption stands over the boxes of its column: centred on the first box laid out there,
+  // wherever the layout put it. Without one, over the column as the layout defines it.
   const int start = first->Left() + first->Width() + 25 - 10;
-  const auto centre = [](TPLabel* label, int left, int width) {
-    if (label) label->move(left + (width - label->width()) / 2, label->y());
+  const auto centre = [this](TPLabel* label, const QString& prefix, int left, int width) {
+    if (!label) return;
+    if (TCheckBoxDst* box = FirstBoxOf(prefix)) {
+      const QPoint middle = FTopPanel->mapFromGlobal(box->mapToGlobal(QPoint(kBoxMiddle, 0)));
+      label->move(middle.x() - label->width() / 2, label->y());
+      return;
+    }
+    label->move(left + (width - label->width()) / 2, label->y());
   };
-  centre(FGroupLabel, start, 55);
-  centre(FSumsLabel, start + 55, 70);
-  centre(FPivotLabel, start + 55 + 70, 70);
+  centre(FGroupLabel, kGroupBy, start, 55);
+  centre(FSumsLabel, kSumPosition, start + 55, 70);
+  centre(FPivotLabel, kPivot, start + 55 + 70, 70);
+}
+
+TCheckBoxDst* TFilterFormEdit::FirstBoxOf(const QString& prefix) const {
+  if (!FLayout || !FTopPanel) return nullptr;
+  for (int i = 0; i < FLayout->EditComponents.Count(); ++i) {
+    auto* component = dynamic_cast<TBooleanComponent*>(FLayout->EditComponents.GetItem(i));
+    TDataDstAbs* value = component ? component->GetValue() : nullptr;
+    TDataDefinition* definition = value ? value->GetDefinition() : nullptr;
+    if (definition && definition->Name.startsWith(prefix) && component->CheckBox())
+      return component->CheckBox();
+  }
+  return nullptr;
 }
 
 void TFilterFormEdit::Resizing() {

@@ -15,6 +15,7 @@
 #include "forms/FormEdit.h"
 #include "forms/SelectEdits.h"
 
+class TCheckBoxDst;
 class TColumnsLayoutData;
 class TConditionData;
 class TDataDefinition;
@@ -73,6 +74,8 @@ public:
   void RebuildGroupingOrder(bool applySaved);
   void GroupingFlagChanged();
   void PlaceTopPanelControls();
+  // The check box of the first laid-out companion whose name has the prefix.
+  TCheckBoxDst* FirstBoxOf(const QString& prefix) const;
   // {"<field>":"<position>",…} of the grouping list; empty without report settings or groups.
   QString OrderOfGroupingText() const;
   // Moves a grouping item, as a drop in the list does.

@@ -5,6 +5,7 @@
 
 #include "datamodel/DataDefinition.h"
 #include "datamodel/DataValue.h"
+#include "datamodel/LayoutTablesFilters.h"
 #include "datamodel/SystemConstMappers.h"
 #include "forms/ActionButtons.h"
 #include "foundation/JsonParser.h"
@@ -327,8 +328,16 @@ void TDateEditRangeComponent::SetControlText(const QString& text) {
   if (!FPanel || text.isEmpty()) return;
   TJsonValue period;
   TJsonParser::Parse(text, &period);
-  FPanel->SetWorkMode(GetDateFilterWorkMode(
-      period.GetChildInteger(QStringLiteral("id_sys_const_list-date_work_mode"))));
+  // A period written without its work mode (a saved setting, a remembered filter) keeps the
+  // mode of the range's row, which the condition gave it.
+  const TJsonValue* mode = period.FindChild(QStringLiteral("id_sys_const_list-date_work_mode"));
+  auto* range = dynamic_cast<TDateTimeRangeTable*>(GetValue());
+  const TDateTimeRangeData* row = range ? range->GetRange(0) : nullptr;
+  const bool written = mode && !mode->GetText().isEmpty();
+  if (!written && row && row->DateWorkMode != 0)
+    FPanel->SetWorkMode(row->DateWorkMode);
+  else if (written || FPanel->GetWorkMode() == 0)
+    FPanel->SetWorkMode(GetDateFilterWorkMode(written ? mode->GetInteger() : 0));
   auto dateOf = [&period](const QString& key) {
     TJsonValue* member = period.FindChild(key);
     return member ? member->GetDateTime() : 0.0;

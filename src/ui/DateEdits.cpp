@@ -7,6 +7,7 @@
 #include "platform/PException.h"
 #include "platform/PModal.h"
 #include "platformwidgets/PEventLoop.h"
+#include "ui/PHint.h"
 
 namespace {
 
@@ -190,7 +191,30 @@ void TPDateEdit::SetDate(double date) {
   if (onValueChanched) onValueChanched(this);
 }
 
-bool TPDateEdit::TypeDigit(QString& text, int& caret, QChar digit) {
+namespace {
+
+const char* const kMonthNames[] = {"Styczeń",  "Luty",        "Marzec",   "Kwiecień",
+                                   "Maj",      "Czerwiec",    "Lipiec",   "Sierpień",
+                                   "Wrzesień", "Październik", "Listopad", "Grudzień"};
+
+QString MonthsOnly() { return QStringLiteral("Miesiąc to liczba od 01 do 12."); }
+
+QString DaysOf(int month, int year, bool typedYear) {
+  if (month == 2) {
+    const bool leap = !typedYear || QDate::isLeapYear(year);
+    return typedYear ? QStringLiteral("Luty %1 ma %2 dni.").arg(year).arg(leap ? 29 : 28)
+                     : QStringLiteral("Luty ma najwyżej 29 dni.");
+  }
+  if (month >= 1 && month <= 12)
+    return QStringLiteral("%1 ma %2 dni.")
+        .arg(QString::fromUtf8(kMonthNames[month - 1]))
+        .arg(DaysInMonthOf(2000, month));
+  return QStringLiteral("Dzień to liczba od 01 do 31.");
+}
+
+}  // namespace
+
+bool TPDateEdit::TypeDigit(QString& text, int& caret, QChar digit, QString& refusal) {
   int p = caret;
   if (p < FMask.size() && FMask[p] == FSeparator) ++p;
   if (p >= FMask.size() || p >= text.size()) return false;
@@ -204,7 +228,10 @@ bool TPDateEdit::TypeDigit(QString& text, int& caret, QChar digit) {
   }
   if (letter == u'M') {
     if (first) {
-      if (digit != u'0' && digit != u'1') return false;
+      if (digit != u'0' && digit != u'1') {
+        refusal = MonthsOnly();
+        return false;
+      }
       text[p] = digit;
       if (digit == u'1' && p + 1 < text.size() && IsDigit(text[p + 1]) && text[p + 1] > u'2')
         text[p + 1] = u'2';
@@ -212,7 +239,10 @@ bool TPDateEdit::TypeDigit(QString& text, int& caret, QChar digit) {
       return true;
     }
     const QChar before = text[p - 1];
-    if (!(digit <= u'2' || before == u' ' || before == u'0')) return false;
+    if (!(digit <= u'2' || before == u' ' || before == u'0')) {
+      refusal = MonthsOnly();
+      return false;
+    }
     if (before == u' ') text[p - 1] = u'0';
     text[p] = digit;
     caret = std::min(p + 2, static_cast<int>(text.size()));
@@ -224,7 +254,10 @@ bool TPDateEdit::TypeDigit(QString& text, int& caret, QChar digit) {
   const bool typedYear = year != FEmptyYear;
   const bool leap = typedYear && QDate::isLeapYear(year);
   if (first) {
-    if (digit > (month == 2 ? u'2' : u'3')) return false;
+    if (digit > (month == 2 ? u'2' : u'3')) {
+      refusal = DaysOf(month, year, typedYear);
+      return false;
+    }
     text[p] = digit;
     QChar& second = text[p + 1 < text.size() ? p + 1 : p];
     if (p + 1 < text.size() && IsDigit(second)) {
@@ -247,7 +280,10 @@ bool TPDateEdit::TypeDigit(QString& text, int& caret, QChar digit) {
   } else {
     accepted = !(digit == u'9' && before == u'2' && typedYear && !leap);
   }
-  if (!accepted) return false;
+  if (!accepted) {
+    refusal = DaysOf(month, year, typedYear);
+    return false;
+  }
   if (before == u' ') text[p - 1] = u'0';
   text[p] = digit;
   caret = std::min(p + 2, static_cast<int>(text.size()));
@@ -273,7 +309,9 @@ bool TPDateEdit::TypeCharacter(QChar character) {
     } else if (text.size() != FMask.size()) {
       text = text.leftJustified(FMask.size(), u' ', true);
     }
-    if (caret < text.size()) TypeDigit(text, caret, character);
+    QString refusal;
+    if (caret < text.size() && !TypeDigit(text, caret, character, refusal))
+      TellRefusal(this, refusal);
     PutText(text, caret);
     AfterCharacter();
     return true;
@@ -290,6 +328,7 @@ bool TPDateEdit::TypeCharacter(QChar character) {
     AfterCharacter();
     return true;
   }
+  if (code > 32) TellRefusal(this, QStringLiteral("Datę wpisuje się cyframi: rrrr-mm-dd."));
   return code > 32;
 }
 
@@ -364,9 +403,17 @@ void TPDateEdit::AfterKeyDown(Word& key, TShiftState) {
 void TPDateEdit::CommitText() {
   if (isReadOnly()) return;
   const double typed = FDateTaken ? GetTypedDate() : 0;
+  const QString shown = text();
   SetDate(typed != 0 && typed == std::floor(FDate) ? FDate : typed);
-  // Whatever stayed incomplete goes: the text never disagrees with the value.
-  if (!text().isEmpty() && text() != FormatDate()) setText(FormatDate());
+  // Whatever stayed incomplete goes: the text never disagrees with the value. The user hears
+  // of the digits that went.
+  if (!shown.isEmpty() && shown != FormatDate()) {
+    if (typed == 0 && !shown.trimmed().remove(FSeparator).trimmed().isEmpty())
+      TellRefusal(
+          this,
+          QStringLiteral("Data „%1” jest niepełna i nie została przyjęta.").arg(shown.trimmed()));
+    setText(FormatDate());
+  }
 }
 
 void TPDateEdit::focusOutEvent(QFocusEvent* event) {

@@ -84,7 +84,8 @@ private:
   void BuildMask();
   int FieldPosition(QChar letter) const { return static_cast<int>(FMask.indexOf(letter)); }
   void AfterCharacter();
-  bool TypeDigit(QString& text, int& caret, QChar digit);
+  // False for a refused digit, with the reason the user is told.
+  bool TypeDigit(QString& text, int& caret, QChar digit, QString& refusal);
 
   QString FFieldOrder, FMask;
   QChar FSeparator = u'-';

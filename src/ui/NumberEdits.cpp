@@ -5,6 +5,7 @@
 
 #include "foundation/libNumber.h"
 #include "platform/PException.h"
+#include "ui/PHint.h"
 #include "ui/Panels.h"
 
 // --- TFormatSettings --------------------------------------------------------------------------
@@ -47,6 +48,17 @@ void TurnSign(QString& text, int& caret) {
     text.prepend(u'-');
     ++caret;
   }
+}
+
+// What the user is told of a character a number edit does not take.
+QString DecimalRefusal(QChar character) {
+  return QStringLiteral("Znak „%1” nie należy do liczby: wpisz cyfry, przecinek lub minus.")
+      .arg(character);
+}
+
+QString IntegerRefusal(QChar character, bool negatives) {
+  return QStringLiteral("Znak „%1” nie należy do liczby całkowitej: wpisz cyfry%2.")
+      .arg(character, negatives ? QStringLiteral(" lub minus") : QString());
 }
 
 }  // namespace
@@ -141,7 +153,10 @@ void TPNumberEdit::FilterKeyPress(QChar& character) {
   if (code < 32 || (code >= u'0' && code <= u'9')) return;
   const TFormatSettings settings = TFormatSettings::Current();
   if (code == u',' || code == u'.') {
-    character = text().contains(settings.DecimalSeparator) ? QChar() : settings.DecimalSeparator;
+    const bool twice = text().contains(settings.DecimalSeparator);
+    if (twice)
+      TellRefusal(this, QStringLiteral("Liczba ma już znak „%1”.").arg(settings.DecimalSeparator));
+    character = twice ? QChar() : settings.DecimalSeparator;
     return;
   }
   if (code == u'-') {
@@ -155,6 +170,8 @@ void TPNumberEdit::FilterKeyPress(QChar& character) {
       setCursorPosition(cursor + 1);
     }
     ReadText();
+  } else {
+    TellRefusal(this, DecimalRefusal(character));
   }
   character = QChar();
 }
@@ -173,6 +190,7 @@ void TPNumberEdit::AfterUserEdit() {
   const QChar separator = TFormatSettings::Current().DecimalSeparator;
   QString result = change.Kept;
   int caret = change.Start;
+  QChar refused;
   for (QChar c : change.Inserted) {
     if (c >= u'0' && c <= u'9') {
       result.insert(caret++, c);
@@ -180,8 +198,11 @@ void TPNumberEdit::AfterUserEdit() {
       if (!result.contains(separator)) result.insert(caret++, separator);
     } else if (c == u'-') {
       TurnSign(result, caret);
+    } else if (refused.isNull() && !c.isSpace()) {
+      refused = c;
     }
   }
+  if (!refused.isNull()) TellRefusal(this, DecimalRefusal(refused));
   if (result != text()) {
     setText(result);
     setCursorPosition(caret);
@@ -235,7 +256,10 @@ void TPIntNumberEdit::FilterKeyPress(QChar& character) {
   if (character.isNull() || isReadOnly()) return;
   const char16_t code = character.unicode();
   if (code == 8 || (code >= u'0' && code <= u'9')) return;
-  if (code == u'-' && AllowNegative) SetValue(-FValue);
+  if (code == u'-' && AllowNegative)
+    SetValue(-FValue);
+  else if (code >= 32)
+    TellRefusal(this, IntegerRefusal(character, AllowNegative));
   character = QChar();
 }
 
@@ -272,13 +296,17 @@ void TPIntNumberEdit::AfterUserEdit() {
       TTextBeforeChange::Between(FBeforeChange.Before(text()), text());
   QString result = change.Kept;
   int caret = change.Start;
+  QChar refused;
   for (QChar c : change.Inserted) {
     if (c >= u'0' && c <= u'9') {
       result.insert(caret++, c);
     } else if (c == u'-' && AllowNegative) {
       TurnSign(result, caret);
+    } else if (refused.isNull() && !c.isSpace()) {
+      refused = c;
     }
   }
+  if (!refused.isNull()) TellRefusal(this, IntegerRefusal(refused, AllowNegative));
   if (result != text()) {
     setText(result);
     setCursorPosition(caret);

@@ -300,3 +300,20 @@ std::unique_ptr<TBalloonTip> ShowBalloonHint(const QPoint& point, const QString&
 }
 
 void HideBalloonHint(std::unique_ptr<TBalloonTip>& hint) { hint.reset(); }
+
+namespace {
+constexpr const char* kRefusalProperty = "refusal";
+constexpr int kRefusalShownFor = 5000;
+}  // namespace
+
+void TellRefusal(QWidget* field, const QString& reason) {
+  if (!field || reason.isEmpty()) return;
+  field->setProperty(kRefusalProperty, reason);
+  if (field->isVisible())
+    QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), reason, field, QRect(),
+                       kRefusalShownFor);
+}
+
+QString RefusalOf(const QWidget* field) {
+  return field ? field->property(kRefusalProperty).toString() : QString();
+}

@@ -118,3 +118,8 @@ std::unique_ptr<TBalloonTip> ShowBalloonHint(const QPoint& point, const QString&
                                              int hideAfter);
 // Hides the tip and frees it.
 void HideBalloonHint(std::unique_ptr<TBalloonTip>& hint);
+
+// Tells the user at a field why what was typed there was refused (a tip under the field). The
+// field keeps the latest reason (RefusalOf) until the next one.
+void TellRefusal(QWidget* field, const QString& reason);
+QString RefusalOf(const QWidget* field);

@@ -955,6 +955,7 @@ void TGridMain::HeaderClick(int col) {
   const bool ignore = FIgnoreNextHeaderClick;
   FIgnoreNextHeaderClick = false;
   if ((FModel && FModel->Building) || ignore) return;
+  bool sorted = false;
   if (col == 0 && SelectColumnShown) {
     if (FModel && FModel->HasSelection())
       DeselectAll();
@@ -963,11 +964,24 @@ void TGridMain::HeaderClick(int col) {
   } else if (IGridColumn* column = GetColumnAt(col)) {
     if (!(FManager && FManager->ForbidsSorting())) {
       FGridData->ToggleSort(column);
+      sorted = true;
     }
   }
   ApplyRowHeights();
-  // The current line moved with the sort: the keyboard's row follows it.
+  if (sorted)
+    ShowFirstRowOnTop();
+  else
+    GoToCurrentRow();
+}
+
+void TGridMain::ShowFirstRowOnTop() {
+  // A row being edited stays current wherever the sort put it.
+  if (FGridData && FGridData->GetRowCount() > 0 && !(FModel && FModel->IsEditingRow()))
+    SetCurrentGridRow(FGridData->GetRow(0));
+  // The keyboard's row is the highlighted one, and the view starts at the first row.
   GoToCurrentRow();
+  if (!(FModel && FModel->IsEditingRow()) && RowCount() > FixedRows()) SetTopRow(FixedRows());
+  viewport()->update();
 }
 
 void TGridMain::ToggleMarkAndRepaint() {

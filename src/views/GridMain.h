@@ -95,6 +95,8 @@ public:
   IGridRow* GetCurrentGridRow() const { return FCurrentRow; }
   void SelectRowAt(int controlRow);
   int GoToCurrentRow();
+  // After a sort: the sort's first row is current and the top row of the view.
+  void ShowFirstRowOnTop();
   void MoveToNextRow();
   TDataDstAbs* GetCellValue(int col, int row) const;
   // A header cell reads as its column's caption, a data cell as the text it shows.

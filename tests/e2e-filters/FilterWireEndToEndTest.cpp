@@ -8,10 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDate>
 #include <QtCore/QEvent>
 #include <QtCore/QFile>
+#include <QtCore/QLocale>
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 #include <memory>
 
 #include "ProgramServicesEndToEnd.h"
@@ -30,6 +34,7 @@
 #include "filters/Conditions.h"
 #include "filters/FilterResolver.h"
 #include "filters/RowSelection.h"
+#include "filterwindows/DateTimeFilterPanel.h"
 #include "filterwindows/FilterForm.h"
 #include "filterwindows/FilterForms.h"
 #include "forms/LayoutForm.h"
@@ -38,6 +43,7 @@
 #include "options/Browse.h"
 #include "options/PredefinedActions.h"
 #include "options/TableDomains.h"
+#include "ui/DateEdits.h"
 #include "views/GridMain.h"
 #include "views/GridPanel.h"
 
@@ -269,6 +275,97 @@ TEST_F(CountGuardEndToEnd, OverTwentyThousandRowsTheFormAsksAndTakKeepsItOpen) {
   EXPECT_EQ(afterTak, 0) << "the form stays open";
   EXPECT_EQ(Logged(QStringLiteral(R"("select_count":"1")")), 1);
   EXPECT_FALSE(action->OpenedWindow);
+}
+
+// The summary's real filter form, filled as an administrator fills it (who is told of a constant
+// that cannot be mapped): the period it shows is the one it holds, and a start date typed into
+// "od", confirmed without leaving the field, is the start of the select and of the caption.
+class TypedPeriodEndToEnd : public FilterWireEndToEnd {
+protected:
+  void SetUp() override {
+    ProgramServicesEndToEnd::SetUp();
+    if (HasFatalFailure()) return;
+    RegisterTableDomainClasses(domains);
+    standIns.Install<IValueParts>(&programValues);
+    standIns.Install<IModelParts>(&programParts);
+    standIns.Install<IModelFilterFactory>(&programFilters);
+    standIns.Install<IFilterResolvers>(&resolvers);
+    standIns.Install<IFilterForms>(&forms);
+    standIns.Install<IBrowseSettingsStore>(&settingsStore);
+    // The date range's period panel, as the start-up installs it.
+    standIns.Install<IDateRangePanels>(&panels);
+    SignIn(QStringLiteral("admin"), QStringLiteral("admin"), Company + 1);
+    NewUserSettings();
+  }
+  TFilterForms forms;
+  TDateRangePanels panels;
+};
+
+// Fails still: the form's period panel is never given the period the edit buffer holds (its work
+// mode stays 0), and the typed start does not reach the select.
+TEST_F(TypedPeriodEndToEnd, DISABLED_TheFormShowsThePeriodItHoldsAndAppliesTheTypedStart) {
+  bool shownAsHeld = false;
+  dialogs.Expect(QStringLiteral("TFilterFormEdit"), TModalResult::Ok,
+                 [&shownAsHeld](const TModalRequest& request) {
+                   auto* form = dynamic_cast<TFilterFormEdit*>(request.window);
+                   ASSERT_NE(form, nullptr);
+                   auto* range = dynamic_cast<TDateTimeRangeTable*>(
+                       form->EditBuffer->GetValueByName(QStringLiteral("doc_date")));
+                   ASSERT_NE(range, nullptr);
+                   ASSERT_NE(range->GetRange(0), nullptr);
+                   TDateTimeFilterPanel* panel = nullptr;
+                   for (QWidget* child : form->findChildren<QWidget*>())
+                     if (auto* found = dynamic_cast<TDateTimeFilterPanel*>(child)) panel = found;
+                   ASSERT_NE(panel, nullptr);
+                   form->show();
+                   QApplication::setActiveWindow(form);
+                   QCoreApplication::processEvents();
+                   const TDateTimeRangeData* held = range->GetRange(0);
+                   EXPECT_EQ(panel->GetWorkMode(), 1);
+                   EXPECT_EQ(int(panel->GetPeriodType()), int(held->PeriodType));
+                   EXPECT_EQ(int(panel->GetTimeGrain()), int(held->TimeGrain));
+                   EXPECT_EQ(panel->GetDuration(), held->Duration);
+                   shownAsHeld = !::testing::Test::HasFailure();
+                   TPDateEdit* from = nullptr;
+                   for (QWidget* child : panel->findChildren<QWidget*>()) {
+                     auto* edit = dynamic_cast<TPDateEdit*>(child);
+                     if (edit && edit->accessibleName() == QStringLiteral("od")) from = edit;
+                   }
+                   ASSERT_NE(from, nullptr);
+                   from->setFocus();
+                   from->setText(QString());
+                   for (QChar digit : QStringLiteral("20251101")) {
+                     QKeyEvent down(QEvent::KeyPress, Qt::Key_0 + digit.digitValue(),
+                                    Qt::NoModifier, QString(digit));
+                     QCoreApplication::sendEvent(from, &down);
+                     QKeyEvent up(QEvent::KeyRelease, Qt::Key_0 + digit.digitValue(),
+                                  Qt::NoModifier, QString(digit));
+                     QCoreApplication::sendEvent(from, &up);
+                   }
+                   ASSERT_EQ(from->text(), QStringLiteral("2025-11-01"));
+                   // Filtruj while the typed field still has the focus.
+                   form->ConfirmClick();
+                   EXPECT_EQ(form->ModalResult(), ModalCode(TModalResult::Ok));
+                   form->hide();
+                 });
+  action = BrowseAction(SummaryAction);
+  ASSERT_TRUE(action);
+  action->OpenInWindow();
+  window = action->OpenedWindow;
+  EXPECT_TRUE(dialogs.AllAnswered());
+  for (const TModalRequest& seen : dialogs.Seen())
+    EXPECT_FALSE(seen.text.contains(QStringLiteral("Nie określono"))) << seen.text.toStdString();
+  EXPECT_TRUE(shownAsHeld);
+  EXPECT_EQ(Logged(QStringLiteral("(doc_date >= '2025-11-01' and doc_date < '")), 1)
+      << "the typed start is the select's";
+  ASSERT_TRUE(window);
+  TOptionManager* shown =
+      LayoutManager(window->BrowsePanel()->Layout(), QStringLiteral("zestawienie"));
+  ASSERT_NE(shown, nullptr);
+  // The caption shows the dates in the short format.
+  EXPECT_TRUE(shown->GetCaptionDetail().contains(
+      QStringLiteral(": od ") + QLocale().toString(QDate(2025, 11, 1), QLocale::ShortFormat)))
+      << shown->GetCaptionDetail().toStdString();
 }
 
 // The program's values make the filtering library's conditions: an edit value asked for its

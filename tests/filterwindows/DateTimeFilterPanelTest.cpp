@@ -3,7 +3,9 @@
 // typed out of order, and the advanced dialog's period taken back without a day lost.
 #include <gtest/gtest.h>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDate>
+#include <QtGui/QKeyEvent>
 
 #include "filterwindows/DateTimeFilterPanel.h"
 #include "foundation/libDate.h"
@@ -144,6 +146,41 @@ TEST(DateTimeFilterPanel, ADateLeftOutOfOrderMovesTheOtherAndBecomesTheUsersRang
     EXPECT_TRUE(
         panel->PeriodList()->currentText().startsWith(QStringLiteral("Filtr użytkownika: ")));
     EXPECT_EQ(changes, 1);
+  }
+}
+
+TEST(DateTimeFilterPanel, ADateTypedWholeIsThePeriodBeforeTheFieldIsLeft) {
+  struct Case {
+    bool from;
+    QString typed;
+    QString dates;
+  };
+  for (const Case& c :
+       {Case{true, QStringLiteral("20240305"), QStringLiteral("2024-03-05 .. 2024-03-31")},
+        Case{false, QStringLiteral("20240315"), QStringLiteral("2024-03-01 .. 2024-03-15")},
+        Case{true, QStringLiteral("20231201"), QStringLiteral("2023-12-01 .. 2024-03-31")}}) {
+    SCOPED_TRACE(c.typed.toStdString());
+    auto panel = MakePanel(1);
+    panel->SetPeriod(G::tgMonth, P::ptActual, 1, 0, 0);
+    int changes = 0;
+    panel->OnChange = [&changes] { ++changes; };
+    TConditionDateEdit* edit = c.from ? panel->FromEdit() : panel->ToEdit();
+    edit->setText(QString());
+    for (QChar digit : c.typed) {
+      QKeyEvent down(QEvent::KeyPress, Qt::Key_0 + digit.digitValue(), Qt::NoModifier,
+                     QString(digit));
+      QCoreApplication::sendEvent(edit, &down);
+    }
+    // What reads the panel now (the field component, before the edit hears that it is left)
+    // finds the typed date.
+    EXPECT_EQ(DateToJsonText(panel->GetFirstDate()) + QStringLiteral(" .. ") +
+                  DateToJsonText(panel->GetSecondDate()),
+              c.dates);
+    EXPECT_EQ(panel->GetPeriodType(), P::ptRange);
+    EXPECT_EQ(Shown(panel.get()), c.dates);
+    EXPECT_EQ(changes, 1);
+    Q_EMIT edit->editingFinished();
+    EXPECT_EQ(changes, 1) << "leaving the field changes nothing more";
   }
 }
 

@@ -19,6 +19,7 @@
 #include "filterwindows/FilterForm.h"
 #include "filterwindows/FilterForms.h"
 #include "forms/ActionButtons.h"
+#include "forms/ChoiceComponents.h"
 #include "forms/EditComponentFactory.h"
 #include "forms/FieldComponents.h"
 #include "forms/LayoutEdit.h"
@@ -191,6 +192,43 @@ TEST_F(FilterFormTest, AReportGetsOneRowPerConditionWithItsGroupingColumns) {
     EXPECT_EQ(form->ConfirmButton()->Caption(), QStringLiteral("Filtruj"));
     EXPECT_EQ(form->CancelButton()->Caption(), QStringLiteral("Anuluj"));
     form.reset();
+  }
+}
+
+TEST_F(FilterFormTest, EachColumnCaptionStandsOverTheBoxesOfItsColumnAtAnyWidth) {
+  Definitions({kContractor, kNotes}, QStringLiteral(R"("report_settings":1,"pivot_settings":1,)"));
+  Form();
+  form->show();
+  QCoreApplication::processEvents();
+  const struct {
+    const char* prefix;
+    TPLabel* label;
+  } columns[] = {{"_grb_", form->GroupLabel()},
+                 {"_sum_pos_", form->SumsLabel()},
+                 {"_pivot_", form->PivotLabel()}};
+  for (int width : {form->width(), form->width() + 300}) {
+    form->resize(width, form->height());
+    QCoreApplication::processEvents();
+    for (const auto& column : columns) {
+      SCOPED_TRACE(std::string(column.prefix) + " at " + std::to_string(width));
+      ASSERT_NE(column.label, nullptr);
+      const int caption = column.label->mapToGlobal(column.label->rect().center()).x();
+      int boxes = 0;
+      for (int i = 0; i < form->Layout->EditComponents.Count(); ++i) {
+        auto* box = dynamic_cast<TBooleanComponent*>(form->Layout->EditComponents.GetItem(i));
+        TDataDstAbs* value = box ? box->GetValue() : nullptr;
+        if (!value || !value->GetDefinition()->Name.startsWith(QLatin1String(column.prefix)))
+          continue;
+        ++boxes;
+        // The box is drawn 11 px wide from x 3 of its control.
+        const int middle = box->CheckBox()->mapToGlobal(QPoint(3 + 11 / 2, 0)).x();
+        EXPECT_LE(std::abs(caption - middle), 2)
+            << "caption at " << caption << ", box at " << middle;
+        EXPECT_LT(column.label->mapToGlobal(QPoint(0, column.label->height())).y(),
+                  box->CheckBox()->mapToGlobal(QPoint(0, 0)).y());
+      }
+      EXPECT_EQ(boxes, 2);
+    }
   }
 }
 

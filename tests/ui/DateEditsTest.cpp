@@ -16,6 +16,7 @@
 #include "ui/Calendars.h"
 #include "ui/DateEdits.h"
 #include "ui/DurationEdit.h"
+#include "ui/PHint.h"
 #include "ui/UITheme.h"
 
 namespace {
@@ -142,6 +143,45 @@ TEST(DateEdit, LeavingAnIncompleteDateShowsTheBlankMaskAndARequiredEditKeepsTheF
   Key(edit, Qt::Key_Delete);
   EXPECT_EQ(edit->text(), QStringLiteral("2024-05-1 "));
   EXPECT_EQ(edit->cursorPosition(), 9);
+}
+
+TEST(DateEdit, ARefusedDigitAndAnIncompleteDateLeftBehindAreToldAtTheField) {
+  const struct {
+    const char* name;
+    QString typed;
+    bool leave;
+    QString text;
+    QString told;
+  } cases[] = {
+      {"the 31st of February: the 3 is refused", QStringLiteral("2026023"), false,
+       QStringLiteral("2026-02-  "), QStringLiteral("Luty 2026 ma 28 dni.")},
+      {"then leaving with the 1 alone", QStringLiteral("20260231"), true,
+       QStringLiteral("    -  -  "),
+       QStringLiteral("Data „2026-02-1” jest niepełna i nie została "
+                      "przyjęta.")},
+      {"the 29th of February of 2023", QStringLiteral("20230229"), false,
+       QStringLiteral("2023-02-2 "), QStringLiteral("Luty 2023 ma 28 dni.")},
+      {"the 31st of April", QStringLiteral("20260431"), false, QStringLiteral("2026-04-3 "),
+       QStringLiteral("Kwiecień ma 30 dni.")},
+      {"a thirteenth month", QStringLiteral("202613"), false, QStringLiteral("2026-1 -  "),
+       QStringLiteral("Miesiąc to liczba od 01 do 12.")},
+      {"a month starting with 2", QStringLiteral("20262"), false, QStringLiteral("2026-  -  "),
+       QStringLiteral("Miesiąc to liczba od 01 do 12.")},
+      {"a letter", QStringLiteral("20x"), false, QStringLiteral("20  -  -  "),
+       QStringLiteral("Datę wpisuje się cyframi: rrrr-mm-dd.")},
+      {"a complete date is taken silently", QStringLiteral("20260228"), true,
+       QStringLiteral("2026-02-28"), QString()},
+      {"an untouched edit left silently", QString(), true, QString(), QString()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* edit = PNew<TPDateEdit>(nullptr);
+    Window window(edit);
+    Type(edit, c.typed);
+    if (c.leave) window.Leave();
+    EXPECT_EQ(edit->text(), c.text);
+    EXPECT_EQ(RefusalOf(edit), c.told);
+  }
 }
 
 TEST(DateEdit, EnterOpensTheCalendarAndOnlyAConfirmedOneMovesTheFocusOn) {

@@ -14,6 +14,7 @@
 #include "support/StandIns.h"
 #include "ui/ClipboardDst.h"
 #include "ui/NumberEdits.h"
+#include "ui/PHint.h"
 #include "ui/SimpleEdits.h"
 
 namespace {
@@ -335,6 +336,46 @@ TEST(Edits, AnIntegerEditFiltersKeysAndKeepsItsLimits) {
     focus.Leave();
     EXPECT_EQ(edit->Value(), c.value);
     EXPECT_EQ(edit->text(), c.afterExit);
+  }
+}
+
+TEST(Edits, ANumberEditTellsAtTheFieldWhatItRefusedAndWhy) {
+  const struct {
+    const char* name;
+    bool whole, negatives;
+    QString typed, pasted;
+    QString text;
+    QString told;
+  } cases[] = {
+      {"a letter in a decimal", false, true, "1a", "", "1",
+       "Znak „a” nie należy do liczby: wpisz cyfry, przecinek lub minus."},
+      {"a second separator", false, true, "1,5,", "", "1,5", "Liczba ma już znak „,”."},
+      {"a pasted letter in a decimal", false, true, "", "2x", "2",
+       "Znak „x” nie należy do liczby: wpisz cyfry, przecinek lub minus."},
+      {"digits, a separator and minus are taken silently", false, true, "-1,5", "", "-1,5", ""},
+      {"a letter in an integer", true, true, "4b", "", "4",
+       "Znak „b” nie należy do liczby całkowitej: wpisz cyfry lub minus."},
+      {"minus where no negatives are allowed", true, false, "4-", "", "4",
+       "Znak „-” nie należy do liczby całkowitej: wpisz cyfry."},
+      {"a pasted point in an integer", true, true, "", "2.5", "25",
+       "Znak „.” nie należy do liczby całkowitej: wpisz cyfry lub minus."},
+      {"digits are taken silently", true, true, "42", "", "42", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QLineEdit* edit = nullptr;
+    if (c.whole) {
+      auto* integer = PNew<TPIntNumberEdit>(nullptr);
+      integer->AllowNegative = c.negatives;
+      edit = integer;
+    } else {
+      edit = PNew<TPNumberEdit>(nullptr);
+    }
+    Focused focus(edit);
+    TypeText(edit, c.typed);
+    if (!c.pasted.isEmpty()) Paste(edit, c.pasted);
+    EXPECT_EQ(edit->text(), c.text);
+    EXPECT_EQ(RefusalOf(edit), c.told);
   }
 }
 

@@ -88,10 +88,52 @@ TEST_F(GridInteractionTest, AfterASortTheKeyboardGoesOnFromTheHighlightedRow) {
   grid->SelectRowAt(2);
   ASSERT_EQ(grid->GetCurrentGridRow()->GetRowId(), 2);
   grid->HeaderClick(3);
-  EXPECT_EQ(grid->GetCurrentGridRow()->GetRowId(), 2);
-  EXPECT_EQ(grid->Row(), 3) << "the keyboard's row is the highlighted one";
-  Press(grid, Qt::Key_Up);
+  EXPECT_EQ(grid->GetCurrentGridRow()->GetRowId(), 4) << "the sort's first row";
+  EXPECT_EQ(grid->Row(), 1) << "the keyboard's row is the highlighted one";
+  Press(grid, Qt::Key_Down);
   EXPECT_EQ(grid->GetCurrentGridRow()->GetRowId(), 1);
+}
+
+TEST_F(GridInteractionTest, AfterEverySortTheFirstRowIsTheTopShownRowAndCurrent) {
+  // Amounts: 1 100, 2 250, 3 40, 4 40, 5 7, 6 12; numbers FV/1 ... FV/6.
+  const struct {
+    const char* name;
+    int clicks;
+    int column;
+    int currentBefore;
+    qint64 first;
+  } cases[] = {
+      {"the amount ascending, the last row current", 1, 3, 6, 5},
+      {"the amount descending, the last row current", 2, 3, 6, 2},
+      {"the amount ascending, the first row current", 1, 3, 1, 5},
+      {"the amount descending, the row sorting first current", 2, 3, 2, 2},
+      {"the number descending, a middle row current", 2, 1, 3, 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<TGridData> gridData = MakeGridData({1, 2, 3, 4, 5, 6});
+    ShowPanel(gridData.get(), false);
+    TGridMain* grid = panel->MainGrid();
+    // Room for about two rows below the header: the current row is scrolled to.
+    panel->setGeometry(0, 0, 420, grid->GetRowHeights(0) + 2 * grid->GetRowHeights(1) + 10);
+    QCoreApplication::processEvents();
+    grid->SelectRowAt(c.currentBefore);
+    for (int i = 0; i < c.clicks; ++i) grid->HeaderClick(c.column);
+    ASSERT_GT(gridData->GetRowCount(), 0);
+    EXPECT_EQ(gridData->GetRow(0)->GetRowId(), c.first);
+    ASSERT_NE(grid->GetCurrentGridRow(), nullptr);
+    EXPECT_EQ(grid->GetCurrentGridRow()->GetRowId(), c.first);
+    EXPECT_EQ(link->GetActGridRow(), gridData->GetRow(0));
+    EXPECT_EQ(grid->Row(), 1);
+    EXPECT_EQ(grid->TopRow(), 1);
+    EXPECT_GT(grid->GetRowHeights(1), 0);
+    const TRect shown = grid->GetCellBounds(c.column, 1);
+    EXPECT_GT(shown.Height(), 0) << "the first row is drawn";
+    Press(grid, Qt::Key_End);
+    Press(grid, Qt::Key_Home);
+    EXPECT_EQ(grid->GetCurrentGridRow()->GetRowId(), c.first) << "Home reaches it";
+    EXPECT_EQ(grid->TopRow(), 1);
+  }
 }
 
 TEST_F(GridInteractionTest, ColumnsAreFittedAgainWhenTheGridItselfGetsAnotherWidth) {
