@@ -386,7 +386,15 @@ void TBasicBrowseForm::Prepare() {
   TBrowsePanelDst* panel = BrowsePanel();
   if (Lookup && panel && panel->Layout()) {
     TLayoutBrowse* layout = panel->Layout();
-    TOptionManagerAbs* main = layout->GetMainManager();
+    // The rows are chosen from the action's option (the goods, not the groups' tree beside
+    // them).
+    TOptionManagerAbs* main = nullptr;
+    const qint64 optionId = layout->Action ? layout->Action->GetOptionId() : 0;
+    for (TOptionManagerAbs* manager : layout->Managers())
+      if (!main && manager->GetComponentName() == layout->MainComponentName &&
+          manager->GetOptionId() == optionId)
+        main = manager;
+    if (!main) main = layout->GetMainManager();
     LookupManager = main;
     if (auto* manager = dynamic_cast<TOptionManager*>(main))
       if (TGridDst* grid = manager->GetGrid())

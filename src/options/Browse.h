@@ -77,6 +77,9 @@ public:
   TOptionManagerAbs* GetMainManager() const;
 
   bool RememberMainComponent = false;
+  // When remembered: the name of the component that shows the action's option (a lookup
+  // chooses from it, whatever component leads the window).
+  QString MainComponentName;
   quint8 LookupMode = 0;
   TJsonValue* Settings = nullptr;
   int MinWidth = 0, MinHeight = 0;

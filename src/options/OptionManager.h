@@ -455,7 +455,11 @@ public:
   // The master's act row id and option; 0 and nil without a master.
   qint64 GetMasterRowId();
   TSysOptionDstAbs* GetMasterOption();
-  void SetNewRowState(bool state) { FNewRowState = state; }
+  // A new row's state starts without the id the server gives it on insert.
+  void SetNewRowState(bool state) {
+    if (state && !FNewRowState) FNewRowId = 0;
+    FNewRowState = state;
+  }
   // The field of the master's record whose rows this manager shows; nil for none.
   virtual TDataDefinition* GetFieldDefinition() const { return nullptr; }
   // From the conditions text, the conditions about the field (title in lower case), which are
@@ -489,6 +493,9 @@ public:
   bool IsBrowseLayout() override;
   bool HasEditBuffer() override { return FEditBuffer != nullptr; }
   bool IsEnteringNewRow() override { return FNewRowState; }
+  // The id the server gave the new row while it is still being entered; 0 before.
+  qint64 NewRowId() override { return FNewRowState ? FNewRowId : 0; }
+  void SetNewRowId(qint64 id) override { FNewRowId = id; }
   bool HasRelations() override;
   TComponentLayoutData* LayoutComponentRow() override { return FLayoutRow; }
   void Rebuild() override { RefreshComponent(); }
@@ -512,6 +519,8 @@ public:
   TPObject* AsOptionManager() override { return this; }
   TDataEditManager* GetEditBuffer() override { return FEditBuffer.get(); }
   TDataBaseModelDst* GetModel() override { return FModel.get(); }
+  // The record or browse whose current row this manager follows: its master.
+  IDataModelOwner* GetParentOwner() override;
   bool HasPendingNewRow() override { return FNewRowState; }
   void ResetNewRowState() override { FNewRowState = false; }
   // The model's last update found every value empty (group edit then copies no sub-table row).
@@ -619,6 +628,7 @@ protected:
   std::unique_ptr<TStandardFormEdit> FEditWindow;
   std::unique_ptr<TLayoutEdit> FEditLayout;
   bool FNewRowState = false;
+  qint64 FNewRowId = 0;
   TTableRowDstAbs* FSourceRow = nullptr;
   std::unique_ptr<TPTimer> FRefreshTimer;
   bool FForceRefresh = false;

@@ -279,6 +279,9 @@ TBuiltComponent TOptionLayoutComponents::BuildComponent(TLayoutForm* layout,
   (void)style;
   auto* browse = dynamic_cast<TLayoutBrowse*>(layout);
   manager->CreateComponent(parent, browse ? browse->LookupMode : 0, manager->GetSettings());
+  if (browse && browse->RememberMainComponent && browse->Action &&
+      manager->GetOptionId() == browse->Action->GetOptionId())
+    browse->MainComponentName = row->Name;
   // A key pressed in a detail's component (the goods beside their groups' tree) is that
   // manager's, not the main one's.
   if (browse && layout->MainManager != manager) {

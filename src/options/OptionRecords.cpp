@@ -347,6 +347,10 @@ TSysOptionDstAbs* TOptionManager::GetMasterOption() {
   return FMasterManager ? FMasterManager->GetOptionDefinition() : nullptr;
 }
 
+IDataModelOwner* TOptionManager::GetParentOwner() {
+  return dynamic_cast<TOptionManager*>(FMasterManager);
+}
+
 void TOptionManager::RunMasterScripts() {
   auto* master = dynamic_cast<TOptionManager*>(FMasterManager);
   TDataDefinition* field = GetFieldDefinition();
@@ -577,12 +581,12 @@ void TOptionManager::CloseEditWindow() {
 
 bool TOptionManager::AddRow() {
   if (IsRefreshPending() || FReadOnly || !FModel) return false;
-  if (!FModel->CheckPendingNewRow()) return false;
+  if (!FinishPendingNewRow()) return false;
   bool saved = false;
   FEditBuffer = NewBuffer(true);
   // The defaults of the new row may name the row it is made from.
   FEditBuffer->ActRow = FSourceRow;
-  FNewRowState = true;
+  SetNewRowState(true);
   FModel->SetEditInProgress(true);
   TEditCleanUp cleanUp{[this] {
     ResumeParentPanel();
@@ -675,7 +679,7 @@ bool TOptionManager::RunAddItem(TDataEditManager* buffer) {
   if (!buffer || IsRefreshPending() || FReadOnly || !FModel) return false;
   // The caller keeps the buffer: it is only borrowed for the window and the save.
   FEditBuffer.reset(buffer);
-  FNewRowState = true;
+  SetNewRowState(true);
   FModel->SetEditInProgress(true);
   TEditCleanUp cleanUp{[this] {
     ResumeParentPanel();

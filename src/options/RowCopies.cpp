@@ -68,7 +68,10 @@ std::unique_ptr<TUniversalRows> RowsOf(TTableRowDstAbs* row) {
 
 }  // namespace
 
-bool TOptionManager::FinishPendingNewRow() { return !FModel || FModel->CheckPendingNewRow(); }
+// A sub-table's rows are kept with their record: the record need not be written first.
+bool TOptionManager::FinishPendingNewRow() {
+  return !FModel || !CanNotifyMaster() || FModel->CheckPendingNewRow();
+}
 
 bool TOptionManager::InsertFromUniversalRow(TUniversalRow* item, bool showWindow, bool replace,
                                             TSysOptionDstAbs* parentOption, qint64 parentRowId,
@@ -139,7 +142,7 @@ bool TOptionManager::InsertFromUniversalRow(TUniversalRow* item, bool showWindow
     FEditBuffer->ReloadOptionValues();
     FNewRowState = false;
   } else {
-    FNewRowState = true;
+    SetNewRowState(true);
   }
   if (replace) {
     SetEditCaption(TEditMode::emReplace);

@@ -167,10 +167,6 @@ void TOptionValueManager::LinkToMaster(TOptionManager* master) {
                                               linkField);
 }
 
-IDataModelOwner* TOptionValueManager::GetParentOwner() {
-  return dynamic_cast<TOptionManager*>(FMasterManager);
-}
-
 bool TOptionValueManager::WaitsForMasters() {
   return FModel && FModel->MasterRelations().WaitsForMasters();
 }

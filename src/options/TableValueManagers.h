@@ -99,7 +99,6 @@ public:
   void Rebuild() override {
     if (FComponent) RefreshComponent();
   }
-  IDataModelOwner* GetParentOwner() override;
   bool HasRelations() override { return FLinkedModel != nullptr; }
   bool WaitsForMasters() override;
   void SetWriting(bool writing) override { FWriting = writing; }

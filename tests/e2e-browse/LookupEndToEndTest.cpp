@@ -8,6 +8,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
+#include <QtCore/QStringList>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
@@ -16,7 +17,9 @@
 #include <memory>
 
 #include "ProgramServicesEndToEnd.h"
+#include "datamodel/DataBaseDst.h"
 #include "datamodel/DataDefinition.h"
+#include "datamodel/FieldDst.h"
 #include "datamodel/GridData.h"
 #include "datamodel/GridRow.h"
 #include "datamodel/LayoutTablesForms.h"
@@ -37,6 +40,7 @@
 #include "options/Browse.h"
 #include "options/LookupWindows.h"
 #include "options/OptionManagerList.h"
+#include "platformwidgets/PKeys.h"
 #include "ui/UiServices.h"
 #include "views/GridMain.h"
 #include "views/GridPanel.h"
@@ -49,6 +53,13 @@ constexpr qint64 Invoices = 1004;
 constexpr qint64 Contractors = 1001;
 const qint64 Kowalski = Company + 2;
 const qint64 Baltyk = Company + 3;
+constexpr qint64 GoodsGroups = 1002;
+constexpr qint64 Goods = 1003;
+// An invoice line's "Towar".
+constexpr qint64 InvoiceLineGood = 100503;
+// The group "Herbaty" and its black tea.
+const qint64 Teas = Company + 2;
+const qint64 BlackTea = Company + 1;
 
 // The program's view filter, and a search filter of the rows whose name holds the manager's
 // search text, in any case.
@@ -518,6 +529,94 @@ TEST_F(LookupEndToEnd, InOneCompanyAChoiceInTheDropDownMovesTheFocusOnAsATabWoul
     invoices.reset();
   }
   SetCompanyDatabaseNumber(company);
+}
+
+// The goods' choose window shows their groups' tree beside them: Enter and a double click
+// choose the good the user moved to, never the group the tree shows, and edit nothing.
+TEST_F(LookupEndToEnd, TheGoodsChooseWindowTakesAGoodBesideItsGroupsTree) {
+  struct Case {
+    const char* how;
+    std::function<void(TBasicBrowseForm*)> choose;
+  };
+  const Case cases[] = {
+      {"Enter",
+       [](TBasicBrowseForm* form) {
+         Word key = VK_RETURN;
+         form->DispatchKey(key, 0);
+       }},
+      {"a double click",
+       [](TBasicBrowseForm* form) {
+         TGridDst* grid = form->Manager()->GetGrid();
+         ASSERT_NE(grid, nullptr);
+         TGridMain* rows = grid->MainGrid();
+         ASSERT_TRUE(rows->OnRowsDblClick);
+         rows->OnRowsDblClick(rows);
+       }},
+  };
+  std::unique_ptr<ILookupAction> action = lookups.CreateOptionBrowseAction(Goods, false, nullptr);
+  ASSERT_NE(action, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    std::unique_ptr<ILookupWindow> chooser = action->CreateLookupForm(0, nullptr);
+    ASSERT_NE(chooser, nullptr);
+    int result = 0;
+    dialogs.Expect(QStringLiteral("Towary"), TModalResult::Ok, [&](const TModalRequest& request) {
+      auto* form = dynamic_cast<TBasicBrowseForm*>(request.window);
+      ASSERT_NE(form, nullptr);
+      ASSERT_EQ(form->Manager()->GetOptionId(), Goods) << "the goods are chosen, not the groups";
+      TOptionManager* groups = nullptr;
+      for (TOptionManagerAbs* manager : form->BrowsePanel()->Layout()->Managers())
+        if (manager->GetOptionId() == GoodsGroups) groups = dynamic_cast<TOptionManager*>(manager);
+      ASSERT_NE(groups, nullptr) << "the groups' tree stands beside the goods";
+      TTableRowDstAbs* teas = groups->GetModel()->GetTable()->FindRowById(Teas);
+      ASSERT_NE(teas, nullptr);
+      groups->GetModel()->SetActRow(teas);
+      WaitUntil([&] { return form->Manager()->GetModel()->FindGridRow(BlackTea) != nullptr; });
+      MoveTo(form, BlackTea);
+      c.choose(form);
+      result = form->ModalResult();
+    });
+    TTableRowDstAbs* chosen = chooser->ChooseRow();
+    EXPECT_TRUE(dialogs.AllAnswered());
+    EXPECT_EQ(result, 1) << "the window closes with its row";
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->GetRowId(), BlackTea);
+  }
+}
+
+// Typed over a line's "Towar", a part of a name lists the goods that hold it, whatever their
+// group.
+TEST_F(LookupEndToEnd, TheGoodsDropDownListsEveryGoodWhoseNameHoldsTheTypedText) {
+  // The line's field: its own lookup action, else the goods' browse.
+  TFieldDst* field = descriptor->GetSysField(InvoiceLineGood);
+  ASSERT_NE(field, nullptr);
+  const qint64 actionId = field->GetFieldDefinition()->LookupActionId;
+  std::unique_ptr<ILookupAction> action =
+      actionId != 0 ? lookups.CreateAction(descriptor->GetSysAction(actionId), true, nullptr)
+                    : lookups.CreateOptionBrowseAction(Goods, true, nullptr);
+  ASSERT_NE(action, nullptr);
+  EXPECT_FALSE(action->HasSpecialLayout()) << "typing opens the list under the field";
+  QWidget window;
+  window.resize(640, 240);
+  window.show();
+  std::unique_ptr<ILookupWindow> list = action->CreateLookupForm(1, &window);
+  ASSERT_NE(list, nullptr);
+  list->SetSearchText(QStringLiteral("herbata"));
+  auto* form = static_cast<TBrowseLookupWindow*>(list.get())->Form();
+  ASSERT_NE(form, nullptr);
+  ASSERT_EQ(form->Manager()->GetOptionId(), Goods);
+  // The demo user's group may see one good of them all: the black tea, in "Herbaty".
+  QStringList names;
+  WaitUntil([&] {
+    names.clear();
+    for (TTableRowDstAbs* row : Rows(form))
+      names << row->GetValueByName(QStringLiteral("name"))->GetString();
+    return !names.isEmpty();
+  });
+  EXPECT_EQ(names, QStringList{QStringLiteral("Herbata czarna liściasta 100 g")});
+  list->SetSearchText(QStringLiteral("rumianek"));
+  EXPECT_TRUE(Rows(form).isEmpty()) << "a name the good does not hold lists nothing";
+  window.hide();
 }
 
 }  // namespace
