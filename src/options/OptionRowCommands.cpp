@@ -416,8 +416,14 @@ bool TOptionRowCommands::AssignToBasePackage(TOptionManager& manager, TTableRowD
   if (!model || !model->GetTable()) return false;
   const qint64 optionId = manager.GetOptionId();
   if (TTableRowDstAbs* assignment = FindAssignment(packages.get(), optionId, row->GetRowId())) {
+    const qint64 before =
+        assignment->GetValueByName(QStringLiteral("id_sys_basic_package"))->GetInt64();
     SetAssignment(assignment, packageId, optionId, row->GetRowId());
-    if (!model->UpdateRow(assignment)) return false;
+    if (!model->UpdateRow(assignment)) {
+      // The assignment rows are kept for the session: a refused move must not show as made.
+      SetAssignment(assignment, before, optionId, row->GetRowId());
+      return false;
+    }
   } else {
     std::unique_ptr<TTableRowDstAbs> made = model->GetTable()->CreateNewRow();
     if (!made) return false;
