@@ -15,6 +15,8 @@
 #include "datamodel/TableDst.h"
 #include "datamodel/TableRow.h"
 #include "editing/DataModel.h"
+#include "filters/ConditionFilters.h"
+#include "filters/RowSelection.h"
 #include "platformwidgets/PKeys.h"
 #include "ui/UiServices.h"
 #include "views/TreeControl.h"
@@ -342,6 +344,10 @@ TEST_F(TreeControlTest, SmallTreesOpenFullyOnEveryRefresh) {
 // With a data model, its grid data's rows decide: a tree loaded with 49 of the model's 108 rows
 // (7 top-level groups) is not a small tree.
 TEST_F(TreeControlTest, TheDataModelsRowsDecideWhetherATreeIsSmall) {
+  TFilterModelFilters filters;
+  TFilterModelParts parts;
+  standIns.Install<IModelFilterFactory>(&filters);
+  standIns.Install<IModelParts>(&parts);
   TDataBaseModelDst model(nullptr);
   model.SetTable(table, false, false);
   ASSERT_NE(model.GetGrid(), nullptr);
