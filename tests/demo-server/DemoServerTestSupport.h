@@ -111,11 +111,5 @@ std::string FramingParamName(const ::testing::TestParamInfo<Framing>& info);
 
 // Row ids of the seeded company.
 constexpr int64_t CompanyRow(int64_t n) { return (int64_t{2000} << 32) + n; }
-// The company's rows written by hand, without those the seed generates at a real company's scale
-// (from CompanyRow(100000) on).
-inline std::string HandWritten(const std::string& where = {}) {
-  const std::string kept = "id < " + std::to_string(CompanyRow(100000));
-  return where.empty() ? kept : "(" + where + ") and " + kept;
-}
 
 }  // namespace demotest

@@ -111,10 +111,7 @@ TEST_P(Dictionary, EveryOptionAnswersItsSelectWithItsOwnFields) {
     Json rows = client_->Select(option["name"]);
     EXPECT_FALSE(rows.contains("success")) << rows.dump();
     auto names = FieldNames(option["id"]);
-    // Every row of an option has the same members: a generated table's first rows tell them.
-    int read = 0;
     for (const auto& [id, row] : rows.items()) {
-      if (++read > 500) break;
       for (const auto& [member, value] : row.items()) {
         // A locked row carries its row information too.
         bool builtIn = member == "_can_choose" || member == "_sys_id_option" ||

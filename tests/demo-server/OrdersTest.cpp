@@ -34,7 +34,7 @@ protected:
 };
 
 TEST_P(Orders, SelectsWithWhereTextsViewsPagesAndCounts) {
-  EXPECT_EQ(client_->Select("contractor", HandWritten()).size(), 6u);
+  EXPECT_EQ(client_->Select("contractor").size(), 6u);
   Json obrien = client_->Select("contractor", "name = 'Pub O''Brien Sp. z o.o.'");
   ASSERT_EQ(obrien.size(), 1u);
   EXPECT_EQ(obrien.begin().value()["code"], "OBRIEN");
@@ -44,11 +44,8 @@ TEST_P(Orders, SelectsWithWhereTextsViewsPagesAndCounts) {
                 .size(),
             2u);
   EXPECT_EQ(client_->Select("contractor", "id=0").size(), 0u);
-  EXPECT_EQ(
-      client_->Select("contractor", HandWritten("is_supplier = 0 or is_supplier is null")).size(),
-      2u);
-  EXPECT_EQ(
-      client_->Select("contractor", HandWritten("name like 'Z%' and city <> 'Poznań'")).size(), 1u);
+  EXPECT_EQ(client_->Select("contractor", "(is_supplier = 0 or is_supplier is null)").size(), 2u);
+  EXPECT_EQ(client_->Select("contractor", "name like 'Z%' and city <> 'Poznań'").size(), 1u);
   // A view adds its own condition; the view of unpaid invoices leaves the paid one out.
   EXPECT_EQ(client_->Select("invoice", "", {{"view", 1001}}).size(), 3u);
   EXPECT_EQ(
@@ -60,7 +57,7 @@ TEST_P(Orders, SelectsWithWhereTextsViewsPagesAndCounts) {
       client_->Select("goods", "", {{"select_count", "0"}, {"limit_rows", 3}, {"limit_offset", 3}});
   ASSERT_EQ(page.size(), 3u);
   EXPECT_EQ(page.begin().value()["id"], CompanyRow(4));
-  Json count = client_->Select("goods", HandWritten("price_net > 10"), {{"select_count", "1"}});
+  Json count = client_->Select("goods", "price_net > 10", {{"select_count", "1"}});
   EXPECT_TRUE(Succeeded(count));
   EXPECT_EQ(count["rows_count"], 8);
   EXPECT_EQ(client_->Select("goods", "", {{"show_only_deleted", 1}}).size(), 0u);
@@ -127,10 +124,8 @@ TEST_P(Orders, AHistorySelectAnswersTheChangesOfTheOptionOrRowItsUserDataNames) 
     EXPECT_EQ(rows.size(), c.rows);
   }
   // Options without those columns pass the user data over.
-  EXPECT_EQ(
-      client_->Select("contractor", HandWritten(), {{"user_data", {{"_sys_id_option", 1004}}}})
-          .size(),
-      6u);
+  EXPECT_EQ(client_->Select("contractor", "", {{"user_data", {{"_sys_id_option", 1004}}}}).size(),
+            6u);
 }
 
 TEST_P(Orders, SendsValuesInTheFormsTheViewerReads) {
@@ -167,7 +162,7 @@ TEST_P(Orders, RefusesWhereTextsThatAreNotConditions) {
   Json lock = client_->Order("option", "select_and_lock",
                              {{"name", "contractor"}, {"where", "id=1; DROP TABLE contractor"}});
   EXPECT_EQ(lock["msg_code"], "BAD_WHERE");
-  EXPECT_EQ(client_->Select("contractor", HandWritten()).size(), 6u);
+  EXPECT_EQ(client_->Select("contractor").size(), 6u);
 }
 
 TEST_P(Orders, InsertsUpdatesAndDeletesRows) {

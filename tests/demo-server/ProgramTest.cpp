@@ -224,8 +224,6 @@ TEST(Database, RefusesASeedThatDoesNotHoldTogether) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto seed = demo::EmbeddedSeed();
-    // The company's generated rows play no part in these refusals: seeded without them.
-    std::erase_if(seed, [](const demo::SeedFile& f) { return f.name == "45_company_scale.sql"; });
     seed.push_back({"99_bad.sql", c.sql});
     demo::Store store;
     try {

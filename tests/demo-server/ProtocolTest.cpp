@@ -175,8 +175,7 @@ TEST_P(Protocol, ServesSeveralConnectionsAtOnce) {
   std::atomic<int> rowsSeen{0};
   for (auto& client : clients) {
     threads.emplace_back([&client, &rowsSeen] {
-      for (int k = 0; k < 10; ++k)
-        rowsSeen += static_cast<int>(client->Select("goods", HandWritten()).size());
+      for (int k = 0; k < 10; ++k) rowsSeen += static_cast<int>(client->Select("goods").size());
     });
   }
   for (auto& t : threads) t.join();

@@ -12,8 +12,6 @@
 #include <QtCore/QPointer>
 #include <QtCore/QThread>
 #include <QtWidgets/QApplication>
-#include <algorithm>
-#include <iterator>
 #include <memory>
 
 #include "ProgramServicesEndToEnd.h"
@@ -46,23 +44,6 @@ const char* const GroupsTree =
     "Usługi\n"
     "  Usługi doradcze\n"
     "  Usługi transportowe\n";
-// The groups of the company at scale: three top-level groups of four, each of three.
-constexpr int GeneratedGroups = 3 + 3 * 4 + 3 * 4 * 3;
-const char* const GeneratedTops[] = {"Wyposażenie domu", "Wyroby chemiczne", "Żywność"};
-
-// The tree's lines of the hand-written groups, in the tree's order: the lines of the generated
-// top-level groups and of every group under them left out.
-QString HandWrittenLines(const QString& lines) {
-  QStringList kept;
-  bool under = false;
-  for (const QString& line : lines.split(u'\n', Qt::SkipEmptyParts)) {
-    if (!line.startsWith(u' '))
-      under = std::any_of(std::begin(GeneratedTops), std::end(GeneratedTops),
-                          [&](const char* top) { return line == QString::fromUtf8(top); });
-    if (!under) kept << line;
-  }
-  return kept.join(u'\n') + u'\n';
-}
 
 class TreeEndToEnd : public ProgramServicesEndToEnd {
 protected:
@@ -137,9 +118,9 @@ protected:
 TEST_F(TreeEndToEnd, GoodsGroupsShowAsATreeSearchEditAddRefuseDeleteAndRefresh) {
   TOptionTreeDst* tree = OpenTree(1002);
   ASSERT_NE(tree, nullptr);
-  // Six top-level groups: few enough to open fully, siblings by name.
-  EXPECT_EQ(HandWrittenLines(tree->LinesText()), QString::fromUtf8(GroupsTree));
-  EXPECT_EQ(tree->RowCount(), 14 + GeneratedGroups);
+  // Fourteen groups: small enough to open fully, siblings by name.
+  EXPECT_EQ(tree->LinesText(), QString::fromUtf8(GroupsTree));
+  EXPECT_EQ(tree->RowCount(), 14);
 
   // The tree filters the rows it holds: typing and clearing a search asks the server nothing.
   const int selects = Logged(QStringLiteral("\"select\""));
@@ -148,7 +129,7 @@ TEST_F(TreeEndToEnd, GoodsGroupsShowAsATreeSearchEditAddRefuseDeleteAndRefresh) 
             QStringLiteral("Towary handlowe\n  Herbaty\n    Herbaty czarne\n    Herbaty owocowe\n"
                            "    Herbaty zielone\n"));
   treeManager->SetSearchText(QString());
-  EXPECT_EQ(HandWrittenLines(tree->LinesText()), QString::fromUtf8(GroupsTree));
+  EXPECT_EQ(tree->LinesText(), QString::fromUtf8(GroupsTree));
   QCoreApplication::processEvents();
   EXPECT_EQ(Logged(QStringLiteral("\"select\"")), selects);
 
@@ -187,7 +168,7 @@ TEST_F(TreeEndToEnd, GoodsGroupsShowAsATreeSearchEditAddRefuseDeleteAndRefresh) 
   EXPECT_TRUE(tree->LinesText().contains(
       QStringLiteral("    Herbaty zielone\n    Herbaty białe\n  Kawy\n")))
       << tree->LinesText().toStdString();
-  EXPECT_EQ(tree->RowCount(), 15 + GeneratedGroups);
+  EXPECT_EQ(tree->RowCount(), 15);
 
   // "Herbaty" holds groups: it is not deleted, and nothing goes to the server.
   MakeCurrent(tree, QStringLiteral("Herbaty"));
@@ -208,7 +189,7 @@ TEST_F(TreeEndToEnd, GoodsGroupsShowAsATreeSearchEditAddRefuseDeleteAndRefresh) 
             QStringLiteral("Towary handlowe\n  Kawy\n    Kawy mielone\n    Kawy ziarniste\n"));
   treeManager->SetSearchText(QString());
   EXPECT_TRUE(tree->LinesText().contains(QStringLiteral("    Herbaty białe\n")));
-  EXPECT_EQ(tree->RowCount(), 15 + GeneratedGroups);
+  EXPECT_EQ(tree->RowCount(), 15);
 }
 
 TEST_F(TreeEndToEnd, TheGroupChosenInTheTreeLeadsTheGoods) {

@@ -103,17 +103,11 @@ protected:
   // whose PDF is then saved without marking into `folder`. The text of the PDF's first page.
   QString PrintWithOptions(TOptionManager* invoices, const QTemporaryDir& folder,
                            const std::function<void(TPrintReportForm*)>& choose) {
-    const QStringList pages = PrintPagesWithOptions(invoices, folder, choose);
-    return pages.isEmpty() ? QString() : pages.first();
-  }
-  // The same, the text of every page of the PDF.
-  QStringList PrintPagesWithOptions(TOptionManager* invoices, const QTemporaryDir& folder,
-                                    const std::function<void(TPrintReportForm*)>& choose) {
     save.Folder = folder.path();
     save.Proposed.clear();
     TSysActionDst* printRow = descriptor->GetSysAction(12011);
     EXPECT_NE(printRow, nullptr);
-    if (!printRow) return {};
+    if (!printRow) return QString();
     std::unique_ptr<TActionPerformAbs> print(runner.CreateActionPerformer(printRow));
     print->SetOptionManager(invoices);
     dialogs.Expect(QStringLiteral("TPrintReportForm"), TModalResult::Cancel,
@@ -125,13 +119,11 @@ protected:
                    });
     EXPECT_TRUE(print->Execute());
     EXPECT_TRUE(dialogs.AllAnswered());
-    if (save.Proposed.size() != 1) return {};
+    if (save.Proposed.size() != 1) return QString();
     QPdfDocument pdf;
     if (pdf.load(QDir(folder.path()).filePath(save.Proposed.first())) != QPdfDocument::Error::None)
-      return {};
-    QStringList pages;
-    for (int page = 0; page < pdf.pageCount(); ++page) pages << pdf.getAllText(page).text();
-    return pages;
+      return QString();
+    return pdf.getAllText(0).text();
   }
 
   TTestSettingsStore settingsStore;

@@ -646,16 +646,16 @@ class Road:
         return field
 
     def typing_narrows_the_contractors(self):
-        # The invoice's own contractor, and the one other contractor whose name has a word
-        # ending in "d" before another word.
-        own, other = "Zielarnia Pod Lipą Sp. z o.o.", "Zakład Ślusarski „Żuraw”"
+        # The invoice's own contractor, and the other company of its legal form.
+        own, other = "Zielarnia Pod Lipą Sp. z o.o.", "Pub O'Brien Sp. z o.o."
         self.focus_field(self.editor, "Kontrahent")
-        self.contractors_listed("d ", [own, other])
-        self.contractors_listed("Kowalski", ["Kowalski i Synowie s.c."])
-        self.contractors_listed("d ", [own, other])
+        self.contractors_listed("Sp. z", [own, other])
+        self.contractors_listed("Kowal", ["Kowalski i Synowie s.c."])
+        self.contractors_listed("Sp. z", [own, other])
         # Backspace widens the list again, as a typed letter narrows it.
-        self.contractors_listed("d L", [own])
-        self.contractors_listed("d ", [own, other], key="BackSpace")
+        self.contractors_listed("ski i", ["Kowalski i Synowie s.c."])
+        self.contractors_listed("ski ", ["Kowalski i Synowie s.c.", "Zakład Ślusarski „Żuraw”"],
+                                key="BackSpace")
         field = self.contractors_listed("Zielarnia", [own])
         self.s.key("Return")
         self.s.wait_for(lambda: self.s.text(field) == own and len(self.s.windows()) == 2, OPEN,

@@ -11,7 +11,6 @@
 
 import os
 import re
-import sqlite3
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -47,17 +46,9 @@ class RowWorkRoad(PredefinedRoad):
         self.search_box()
         count = self.s.wait_for(self.count_text, OPEN, "the row count beside the search box")
         self.all_rows = int(count.split()[0])
-        # The company holds more contractors than a screen shows: the count is of them all.
-        db = sqlite3.connect(f"file:{os.path.join(self.s.temp.name, 'demo.sqlite')}?mode=ro",
-                             uri=True)
-        try:
-            (held,) = db.execute("SELECT count(*) FROM contractor").fetchone()
-        finally:
-            db.close()
         shown = len(self.shown_names())
-        if self.all_rows != held or not 0 < shown <= held:
-            raise StepFailure(f"the count reads {count}, the company holds {held} contractors "
-                              f"and the grid shows {shown} rows")
+        if self.all_rows != shown:
+            raise StepFailure(f"the count reads {count}, the grid shows {shown} rows")
 
     def typing_narrows_the_rows(self):
         box = self.search_box()

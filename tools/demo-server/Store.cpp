@@ -4,14 +4,12 @@
 
 #include <sqlite3.h>
 
-#include <unistd.h>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -349,52 +347,6 @@ SqlValue ConvertValue(const ColumnDef& column, const Json& value) {
   BadValue(column, value);
 }
 
-namespace {
-
-// A freshly seeded database is kept among the temporary files under the seed's fingerprint and
-// the day (the seed dates rows after the day of seeding), so that the next fresh database of the
-// same seed on the same day is a copy of it rather than a seeding of its own.
-std::filesystem::path SeededCopyPath(const std::string& fingerprint) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const char* tmp = std::getenv("TMPDIR");
-  fs::path folder = tmp && *tmp ? fs::path(tmp) : fs::temp_directory_path(ec);
-  if (ec) return {};
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char day[16];
-  std::strftime(day, sizeof day, "%Y-%m-%d", &local);
-  return folder / ("velmora-demo-seed-" + fingerprint + "-" + day + ".sqlite");
-}
-
-// Written beside it first and renamed: a server starting meanwhile sees the whole copy or none.
-// The copies of earlier days are of no more use and go.
-void KeepSeededCopy(const std::string& path, const std::filesystem::path& copy) {
-  namespace fs = std::filesystem;
-  if (copy.empty()) return;
-  std::error_code ec;
-  const std::string name = copy.filename().string();
-  const std::string day = name.substr(name.size() - std::string("YYYY-MM-DD.sqlite").size());
-  for (fs::directory_iterator it(copy.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string other = it->path().filename().string();
-    // Only whole copies: a copy another server is writing ends otherwise.
-    if (other.rfind("velmora-demo-seed-", 0) == 0 && other.size() > day.size() &&
-        other.compare(other.size() - 7, 7, ".sqlite") == 0 &&
-        other.compare(other.size() - day.size(), day.size(), day) != 0) {
-      std::error_code ignored;
-      fs::remove(it->path(), ignored);
-    }
-  }
-  ec.clear();
-  const fs::path part = copy.string() + "." + std::to_string(::getpid()) + ".part";
-  if (fs::copy_file(path, part, fs::copy_options::overwrite_existing, ec))
-    fs::rename(part, copy, ec);
-  if (ec) fs::remove(part, ec);
-}
-
-}  // namespace
-
 OpenReport Store::Open(const std::string& path, const std::vector<SeedFile>& seed, bool reset) {
   namespace fs = std::filesystem;
   OpenReport report;
@@ -432,28 +384,8 @@ OpenReport Store::Open(const std::string& path, const std::vector<SeedFile>& see
     }
   }
   if (!exists) {
-    const fs::path copy = SeededCopyPath(fingerprint);
-    bool copied = !copy.empty() && fs::exists(copy, ec) &&
-                  fs::copy_file(copy, path, fs::copy_options::overwrite_existing, ec);
     db_.Open(path);
-    if (copied) {
-      // A copy that is not of this seed (or not whole) is seeded over.
-      std::string stored;
-      if (db_.TableExists("srv_meta")) {
-        Statement st(db_, "SELECT value FROM srv_meta WHERE key = 'seed'");
-        if (st.Step()) stored = st.Text(0);
-      }
-      if (stored != fingerprint) {
-        db_.Close();
-        removeFiles();
-        db_.Open(path);
-        copied = false;
-      }
-    }
-    if (!copied) {
-      Seed(seed);
-      KeepSeededCopy(path, copy);
-    }
+    Seed(seed);
     report.seeded = true;
   }
   RequireServerTables();
