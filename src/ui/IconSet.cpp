@@ -200,6 +200,14 @@ QImage Glyph(int width, int height, int index, QColor colour) {
       painter.drawLine(QPointF(box.left(), box.center().y()),
                        QPointF(box.right(), box.center().y()));
       break;
+    case 4: {  // refresh: a circle's arc ending in an arrow head
+      painter.drawArc(box, 60 * 16, 300 * 16);
+      const QPointF end =
+          box.center() + QPointF(std::cos(M_PI / 3), -std::sin(M_PI / 3)) * (side / 2);
+      painter.drawLine(end, end + QPointF(-side / 4, 0));
+      painter.drawLine(end, end + QPointF(0, side / 4));
+      break;
+    }
     case 5:  // print
       painter.drawRect(box.adjusted(0, side / 3, 0, -side / 6));
       painter.drawRect(box.adjusted(side / 5, 0, -side / 5, -side * 0.6));

@@ -1001,6 +1001,13 @@ void TFlowGridEditorDst::KeyDown(Word& aKey, TShiftState aShift) {
 }
 
 void TFlowGridEditorDst::KeyPress(QChar& aKey) {
+  // A read-only grid takes no typing; and a character its cell's editor did not take (a
+  // read-only editor hands it back to its parent, the grid) is not sent round again.
+  static bool forwarding = false;
+  if (!IsSumGrid() && (FReadOnly || forwarding)) {
+    aKey = QChar();
+    return;
+  }
   // Typed while the grid itself has the focus (a cell just clicked, its editor not yet placed):
   // the character goes to the cell's editor instead of being lost.
   if (!IsSumGrid() && (aKey.unicode() == VK_BACK || aKey.unicode() > 31)) {
@@ -1012,6 +1019,10 @@ void TFlowGridEditorDst::KeyPress(QChar& aKey) {
       if (control && control->focusProxy()) control = control->focusProxy();
       if (control) {
         const QString text(aKey);
+        forwarding = true;
+        struct TDone {
+          ~TDone() { forwarding = false; }
+        } done;
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
         QCoreApplication::sendEvent(control, &press);
         QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, text);

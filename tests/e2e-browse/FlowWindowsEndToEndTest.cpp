@@ -512,9 +512,11 @@ TEST_F(FlowWindowsEndToEnd, AReadOnlyDayTakesNoTyping) {
   ASSERT_GE(cell.row, 0);
   TFlowGridEditorDst* grid = panel->GetGrid();
   grid->MoveCurrentCell(cell.col, cell.row, true, true);
-  ASSERT_FALSE(grid->CellEditors().isEmpty());
   const QString before = Shown(panel, cell);
-  QWidget* editor = grid->CellEditors().first()->MainControl()->focusProxy();
+  // The keys go to the cell's editor where one stands over the cell, else to the grid.
+  QWidget* editor = grid->CellEditors().isEmpty()
+                        ? static_cast<QWidget*>(grid)
+                        : grid->CellEditors().first()->MainControl()->focusProxy();
   ASSERT_NE(editor, nullptr);
   for (auto [key, text] : {std::pair{Qt::Key_4, "4"}, {Qt::Key_2, "2"}}) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(text));
@@ -525,6 +527,8 @@ TEST_F(FlowWindowsEndToEnd, AReadOnlyDayTakesNoTyping) {
   grid->EndCellEdit();
   EXPECT_EQ(Shown(panel, cell), before);
   grid->SetEditText(cell.col, cell.row, QStringLiteral("7"));
+  EXPECT_EQ(Shown(panel, cell), before);
+  EXPECT_EQ(grid->PasteText(QStringLiteral("3\t4")), 0);
   EXPECT_EQ(Shown(panel, cell), before);
   EXPECT_EQ(grid->GetChangedValues().Count(), 0);
   EXPECT_FALSE(panel->HasDataToSave());

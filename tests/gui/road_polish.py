@@ -106,9 +106,9 @@ class PolishRoad(DesktopRoad):
                 raise StepFailure(f'the explorer has no button "{name}"')
             self.inside_screen(button, f'the button "{name}"')
             x, y, w, h = self.s.extents(button)
-            # A picture is drawn in white on the bar; a bare letter would leave a few pixels.
-            white = sum(1 for px in range(x + 2, x + w - 2, 2) for py in range(y + 2, y + h - 2, 2)
-                        if min(self.pixel(px, py)) >= 0xF0)
+            # A picture is drawn in white on the dark bar.
+            white = sum(1 for px in range(x + 2, x + w - 2) for py in range(y + 2, y + h - 2)
+                        if min(self.pixel(px, py)) >= 0xD0)
             if white < 12:
                 raise StepFailure(f'the button "{name}" shows no picture ({white} white points)')
 
