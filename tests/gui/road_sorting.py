@@ -7,7 +7,6 @@
            row and its current row, and Home keeps it so
 """
 
-import json
 import os
 import sys
 
@@ -18,7 +17,6 @@ from road import OPEN, Road  # noqa: E402
 
 COLUMN = "Wartość brutto"
 # The requests that read the invoices' table.
-INVOICES = '"name":"invoice"'
 
 
 def amount(text):
@@ -34,23 +32,10 @@ class SortingRoad(Road):
     """The steps of sorting by a header."""
 
     def answered_amounts(self):
-        """The gross values of the invoices the demo server answered to the grid's select."""
-        asked = json.loads(self.s.server_log_lines(INVOICES)[-1].split(" Q: ", 1)[1],
-                           strict=False)
-        with open(self.s.server_log, encoding="utf-8", errors="replace") as log:
-            for line in log:
-                text = line.split(" A: ", 1)[1] if " A: " in line else ""
-                if not text.startswith('{"id":%d,' % asked["id"]):
-                    continue
-                answer = json.loads(text, strict=False)
-                if answer.get("id") != asked["id"]:
-                    continue
-                values = []
-                for key, row in answer.get("data", {}).items():
-                    if key.isdigit() and isinstance(row, dict) and row.get("amount_gross"):
-                        values.append(float(row["amount_gross"]))
-                return values
-        raise StepFailure("the demo server's answer to the invoices' select is not in its log")
+        """The gross values of the invoices the grid shows before any sort (the demo company's
+        invoices fit one screen)."""
+        rows, _ = self.rows(self.tab_grid, {COLUMN, "Numer"})
+        return [value for value in (amount(row.get(COLUMN)) for row in rows) if value is not None]
 
     def header(self):
         for index in range(self.tab_grid.get_child_count()):
