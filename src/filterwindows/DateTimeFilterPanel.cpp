@@ -30,15 +30,6 @@ TPLabel* Label(QWidget* parent, const QString& text, int left, int top) {
   return label;
 }
 
-// Wide enough for a whole date beside the edit's button and margins, in the edit's font.
-int DateEditWidth(const QLineEdit* edit) {
-  const QFontMetrics metrics = edit->fontMetrics();
-  // The size hint holds 17 "x" besides the margins and the button.
-  const int overhead =
-      std::max(0, edit->sizeHint().width() - metrics.horizontalAdvance(QLatin1Char('x')) * 17);
-  return std::max(90, metrics.horizontalAdvance(QStringLiteral("0000-00-00")) + overhead + 4);
-}
-
 }  // namespace
 
 // --- TPredefinedFilterComboBox -------------------------------------------------------------------
@@ -507,10 +498,9 @@ void TDateTimeFilterPanel::LayOut() {
   const int top = listHeight + 6;
   const int editHeight = FFromEdit->sizeHint().height();
   FFromLabel->move(0, top + (editHeight - FFromLabel->height()) / 2);
-  const int dateWidth = DateEditWidth(FFromEdit);
-  FFromEdit->setGeometry(FFromLabel->width() + 4, top, dateWidth, editHeight);
+  FFromEdit->setGeometry(FFromLabel->width() + 4, top, 90, editHeight);
   FToLabel->move(FFromEdit->geometry().right() + 12, top + (editHeight - FToLabel->height()) / 2);
-  FToEdit->setGeometry(FToLabel->geometry().right() + 5, top, dateWidth, editHeight);
+  FToEdit->setGeometry(FToLabel->geometry().right() + 5, top, 90, editHeight);
   const int buttonHeight = FMoreButton->sizeHint().height();
   FMoreButton->setGeometry(width - 60, top + (editHeight - buttonHeight) / 2, 60, buttonHeight);
   const int height = FToEdit->geometry().bottom() + 1 + 10;

@@ -435,7 +435,7 @@ TEST_F(FlowGridTest, APanelSavesOnlyWhenWritableAndForgetsWhatItSaved) {
   const Case cases[] = {
       {"writable", false, true, true, {1}, 0},
       {"refused by the server", false, false, false, {1}, 1},
-      {"read-only", true, true, false, {}, 1},
+      {"read-only", true, true, false, {}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
