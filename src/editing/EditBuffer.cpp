@@ -217,10 +217,9 @@ void TDataEditManager::OwnDefinitionCopy(TDataDstAbs* value) {
     return;
   }
   TDataDefinition* copy = definition->CopyTo();
-  const bool ownedBefore = value->OwnsDefinition();
+  // SetDefinition frees a definition the value owned.
   value->SetDefinition(copy);
   value->SetOwnsDefinition(true);
-  if (ownedBefore) delete definition;
   value->SetKey(copy->Name);
 }
 
