@@ -42,13 +42,17 @@ elseif(VIEWER_SANITIZE)
   target_link_options(viewer_flags INTERFACE -fsanitize=address,undefined)
 endif()
 
-# The precompiled header of each half.
+# The precompiled header of each half. Its header is named through the include path, not by
+# its absolute path: the generated header that includes it is then the same in every clone, so
+# that the compiler cache hits a clone in another folder (the precompiled header's contents are
+# part of every key).
+target_include_directories(viewer_flags INTERFACE ${PROJECT_SOURCE_DIR}/cmake)
 add_library(viewer_core_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
 target_link_libraries(viewer_core_pch PUBLIC viewer_flags Qt6::Core)
-target_precompile_headers(viewer_core_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch_core.h)
+target_precompile_headers(viewer_core_pch PRIVATE [["pch_core.h"]])
 add_library(viewer_gui_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
 target_link_libraries(viewer_gui_pch PUBLIC viewer_flags Qt6::Widgets Qt6::Gui Qt6::Core)
-target_precompile_headers(viewer_gui_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch_gui.h)
+target_precompile_headers(viewer_gui_pch PRIVATE [["pch_gui.h"]])
 
 set_property(GLOBAL PROPERTY VIEWER_TARGETS "")
 
