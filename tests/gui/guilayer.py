@@ -292,6 +292,23 @@ class Session:
             return f"killed by signal {-code} ({signal.Signals(-code).name})"
         return f"ended with exit code {code}"
 
+    def ended_cleanly(self):
+        """Whether the program ended well. The leak checker sometimes cannot stop the threads of
+        an exiting GUI program and then ends it with 1 without having looked: that is the
+        checker's failure, not a leak, which it reports by its own words."""
+        code = self.viewer.returncode
+        if code == 0:
+            return True
+        if code != 1:
+            return False
+        try:
+            with open(self.viewer_log, encoding="utf-8", errors="replace") as log:
+                output = log.read()
+        except OSError:
+            return False
+        return "LeakSanitizer has encountered a fatal error" in output and \
+            "ERROR: " not in output.replace("LeakSanitizer has encountered a fatal error", "")
+
     def wait_for(self, predicate, seconds, what, viewer_must_run=True):
         end = time.monotonic() + limit(seconds)
         last_error = None
@@ -434,6 +451,27 @@ class Session:
     def click_node(self, node, double=False):
         x, y, w, h = self.extents(node)
         self.click(x + w // 2, y + h // 2, double=double)
+
+    def popup_under(self, x, y):
+        """The shown popup of the X screen that holds the point, or None."""
+        for window in self.popups():
+            try:
+                geometry = window.get_geometry()
+            except Exception:
+                continue
+            if geometry.x <= x < geometry.x + geometry.width and \
+                    geometry.y <= y < geometry.y + geometry.height:
+                return window
+        return None
+
+    def click_menu_item(self, node, what):
+        """Clicks an entry of a popup menu once the menu is mapped where the entry lies: a menu
+        is reported before it is moved to fit the screen, and a click beside it closes it."""
+        def placed():
+            x, y, w, h = self.extents(node)
+            return (x + w // 2, y + h // 2) if self.popup_under(x + w // 2, y + h // 2) else None
+        x, y = self.wait_for(placed, 60 * SCALE, f"{what} shown in its mapped menu")
+        self.click(x, y)
 
     # -- the accessibility tree ------------------------------------------------------------
 

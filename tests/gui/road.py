@@ -82,7 +82,7 @@ class Road:
             raise StepFailure(f'no window "{title}" to close')
         self.s.wait_for(self.s.viewer_ended, CLOSE, "the gallery to end",
                         viewer_must_run=False)
-        if self.s.viewer.returncode != 0:
+        if not self.s.ended_cleanly():
             raise StepFailure(f"the gallery {self.s.describe_end()} (its output: "
                               f"{self.s.viewer_log})")
 
@@ -219,6 +219,29 @@ class Road:
             raise StepFailure(f"{what} at {x},{y} size {w} x {h} lies outside its window at "
                               f"{wx},{wy} size {ww} x {wh} or off the screen")
         self.s.click((left + right) // 2, (top + bottom) // 2, double=double)
+
+    def save_as(self, dialog, name, target):
+        """Types the target's whole path over the save window's proposed name and clicks its
+        "Zapisz"; the window closes. The button, not Enter: a completion list of the name shown
+        late, once the dialog has read a folder on the way, takes an Enter for itself."""
+        # Without a window manager the window may not have the keyboard: a click on its file
+        # name gives it, and keys typed before it holds the focus would be lost.
+        self.click(name, "the file name's editor")
+        self.s.wait_for(lambda: self.s.has_state(name, "FOCUSED"), OPEN,
+                        "the file name's editor to take the focus on a click")
+        self.s.key("ctrl+a")
+        self.s.type_text(target)
+        self.s.wait_for(lambda: self.s.text(name) == target, OPEN,
+                        f"the file name's editor to read {target!r} as typed "
+                        f"(it reads {self.s.text(name)!r})")
+        # The target's folder is empty, so the completion list (an X popup, no window of the
+        # accessibility tree) closes once the name is typed whole.
+        self.s.wait_for(lambda: not self.s.popups(), OPEN, "the file name's completion list to close")
+        save = self.s.wait_for(lambda: self.button(dialog, "Zapisz") or self.button(dialog, "Save"),
+                               OPEN, 'the save window\'s button "Zapisz"')
+        self.click(save, 'the save window\'s button "Zapisz"')
+        self.s.wait_for(lambda: dialog not in self.s.windows(), OPEN,
+                        'the save window to close on "Zapisz"')
 
     def active(self, window, what):
         """Waits until the window holds the keyboard and returns it: a key pressed before goes to
@@ -415,7 +438,7 @@ class Road:
             lambda: next((n for w in self.s.windows()
                           for n in self.s.find_all(w, name=entry, role="menu item")), None),
             OPEN, f'the entry "{entry}" of the menu "{menu}"')
-        self.s.click_node(item)
+        self.s.click_menu_item(item, "the menu's entry")
 
         def selected_tab():
             node = self.s.find(self.main, name=tab, role="page tab")
@@ -576,11 +599,11 @@ class Road:
         category = self.s.wait_for(lambda: item_in(False), OPEN,
                                    'the row menu with "Usuń" after a right click')
         # The category's item opens its submenu, whose entry runs the action.
-        self.s.click_node(category)
+        self.s.click_menu_item(category, "the menu's entry")
         entry = self.s.wait_for(lambda: self.window_with(self.DELETE_QUESTION) or item_in(True),
                                 OPEN, 'the submenu of "Usuń" or the delete question')
         if self.window_with(self.DELETE_QUESTION) is None:
-            self.s.click_node(entry)
+            self.s.click_menu_item(entry, "the menu's entry")
         self.no_keeps_the_row('"Usuń" in the row menu')
 
     def open_invoices(self):
@@ -708,7 +731,7 @@ class Road:
                             viewer_must_run=False)
         self.s.wait_for(self.s.viewer_ended, CLOSE, "the program to end",
                         viewer_must_run=False)
-        if self.s.viewer.returncode != 0:
+        if not self.s.ended_cleanly():
             raise StepFailure(f"the program {self.s.describe_end()} "
                               f"(its output: {self.s.viewer_log})")
 

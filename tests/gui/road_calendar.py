@@ -232,7 +232,7 @@ class CalendarRoad(RowListsRoad):
             lambda: next((n for w in self.s.windows()
                           for n in self.s.find_all(w, name="Wykresy", role="menu item")), None),
             OPEN, 'the entry "Wykresy"')
-        self.s.click_node(item)
+        self.s.click_menu_item(item, "the menu's entry")
         x, y, w, h = self.s.extents(self.main)
 
         def gantt_bar():
@@ -264,7 +264,7 @@ class PlanningRoad(CalendarRoad):
                           for n in self.s.find_all(w, name="Planowanie zadań",
                                                    role="menu item")), None),
             OPEN, 'the entry "Planowanie zadań"')
-        self.s.click_node(item)
+        self.s.click_menu_item(item, "the menu's entry")
 
         def three_grids():
             tables = [t for t in self.s.find_all(self.main, role="table")

@@ -335,7 +335,7 @@ class ColumnFilterRoad(Road):
                           for n in self.s.find_all(w, name="Zestawienie faktur",
                                                    role="menu item")), None),
             OPEN, 'the entry "Zestawienie faktur"')
-        self.s.click_node(item)
+        self.s.click_menu_item(item, "the menu's entry")
         form = self.s.wait_for(self.report_form, OPEN, f'"{FORM}"')
         periods = self.s.wait_for(lambda: self.s.find(form, role="combo box"), OPEN,
                                   'the period list of "Data wystawienia"')

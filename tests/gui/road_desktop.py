@@ -235,7 +235,7 @@ class DesktopRoad(Road):
         self.s.wait_for(current, OPEN, f'the entry "{pack}" to be the current one under the '
                         "pointer")
         before = len(self.s.server_log_lines('"sys_workstation"'))
-        self.s.click_node(item)
+        self.s.click_menu_item(item, "the menu's entry")
         kept = f'"value":{PACKS[pack]}'
         self.s.wait_for(lambda: any(kept in line for line in
                                     self.s.server_log_lines('"sys_workstation"')[before:]),
@@ -307,24 +307,7 @@ class DesktopRoad(Road):
             lambda: [node for node in self.s.find_all(dialog, role="text")
                      if (self.s.text(node) or "").endswith(".csv")], OPEN,
             f'the save window to propose "{EXPORTED}"')
-        name = names[0]
-        # Keys typed before the window holds the keyboard would be lost to the program: the
-        # name's editor must have the focus first.
-        self.click(name, "the file name's editor")
-        self.s.wait_for(lambda: self.s.has_state(name, "FOCUSED"), OPEN,
-                        "the file name's editor to take the focus on a click")
-        self.s.key("ctrl+a")
-        self.s.type_text(target)
-        self.s.wait_for(lambda: self.s.text(name) == target, OPEN,
-                        f"the file name's editor to read {target!r} as typed "
-                        f"(it reads {self.s.text(name)!r})")
-        # A completion list open under the name would take the Enter for itself: the target's
-        # folder is empty, so it closes once the name is typed whole. It is a popup of the X
-        # screen, no window of the accessibility tree.
-        self.s.wait_for(lambda: not self.popups(), OPEN, "the file name's completion list to close")
-        self.s.key("Return")
-        self.s.wait_for(lambda: dialog not in self.s.windows(), OPEN,
-                        "the save window to close on Enter")
+        self.save_as(dialog, names[0], target)
         self.s.wait_for(lambda: os.path.exists(target), SAVE, f"{target} saved")
         with open(target, encoding="utf-8") as file:
             lines = file.read().splitlines()
@@ -441,7 +424,7 @@ class DesktopRoad(Road):
             lambda: next((n for w in self.s.windows()
                           for n in self.s.find_all(w, name=entry, role="menu item")), None),
             OPEN, f'the entry "{entry}"')
-        self.s.click_node(item)
+        self.s.click_menu_item(item, "the menu's entry")
 
     def source_opens(self):
         source = self.s.wait_for(lambda: self.s.find(self.explorer_tree, name="Archiwum zamówień"),

@@ -54,7 +54,7 @@ class FilterRoad(Road):
             lambda: next((n for w in self.s.windows()
                           for n in self.s.find_all(w, name=ENTRY, role="menu item")), None),
             OPEN, f'the entry "{ENTRY}" of the menu "{MENU}"')
-        self.s.click_node(item)
+        self.s.click_menu_item(item, "the menu's entry")
         self.filter_form = self.s.wait_for(self.form, OPEN,
                                            f'"{FORM}" with "Filtruj" before the window opens')
 

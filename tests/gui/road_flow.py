@@ -417,10 +417,10 @@ class FlowRoad(RowListsRoad):
         # The row menu lists the actions by category.
         category = self.s.wait_for(lambda: self.popup_item("Wykonaj"), OPEN,
                                    'the row menu with "Wykonaj" after a right click')
-        self.s.click_node(category)
+        self.s.click_menu_item(category, "the menu's entry")
         entry = self.s.wait_for(lambda: self.popup_item(action), OPEN,
                                 f'"{action}" under "Wykonaj"')
-        self.s.click_node(entry)
+        self.s.click_menu_item(entry, "the menu's entry")
 
     def open_sheet(self):
         self.open_invoices()

@@ -185,24 +185,7 @@ class PrintRoad(Road):
             lambda: [node for node in self.s.find_all(dialog, role="text")
                      if (self.s.text(node) or "").endswith(".pdf")], OPEN,
             "the save window to propose a PDF's name")
-        name = names[0]
-        # Without a window manager the window may not have the keyboard: a click on its file
-        # name gives it, and keys typed before it holds the focus would be lost.
-        self.click(name, "the file name's editor")
-        self.s.wait_for(lambda: self.s.has_state(name, "FOCUSED"), OPEN,
-                        "the file name's editor to take the focus on a click")
-        target = os.path.join(self.folder, FILES[0])
-        self.s.key("ctrl+a")
-        self.s.type_text(target)
-        self.s.wait_for(lambda: self.s.text(name) == target, OPEN,
-                        f"the file name's editor to read {target!r} as typed")
-        # A completion list open under the name would take the Enter for itself: the road's
-        # folder is empty, so it closes once the name is typed whole.
-        self.s.wait_for(lambda: not self.s.popups(), OPEN,
-                        "the file name's completion list to close")
-        self.s.key("Return")
-        self.s.wait_for(lambda: dialog not in self.s.windows(), OPEN,
-                        "the save window to close on Enter")
+        self.save_as(dialog, names[0], os.path.join(self.folder, FILES[0]))
 
         def saved():
             present = set(os.listdir(self.folder))

@@ -38,7 +38,7 @@ class RowListsRoad(Road):
             lambda: next((n for w in self.s.windows()
                           for n in self.s.find_all(w, name="Kierownik", role=MENU_ROLES)),
                          None), OPEN, 'the pack "Kierownik" in "Zestawy menu"')
-        self.s.click_node(item)
+        self.s.click_menu_item(item, "the menu's entry")
         self.s.wait_for(lambda: self.s.find(self.main, name="Terminarz", role=MENU_ROLES), OPEN,
                         'the menu "Terminarz" of the pack "Kierownik"')
 
