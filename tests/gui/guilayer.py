@@ -452,24 +452,36 @@ class Session:
         x, y, w, h = self.extents(node)
         self.click(x + w // 2, y + h // 2, double=double)
 
-    def popup_under(self, x, y):
-        """The shown popup of the X screen that holds the point, or None."""
-        for window in self.popups():
+    def windows_at(self, x, y):
+        """The geometries (x, y, width, height) of the shown X windows holding the point, from
+        the bottom one to the top one."""
+        from Xlib import X
+        found = []
+        # query_tree lists the children bottom to top.
+        for window in self.x.screen().root.query_tree().children:
             try:
-                geometry = window.get_geometry()
+                if window.get_attributes().map_state != X.IsViewable:
+                    continue
+                g = window.get_geometry()
             except Exception:
                 continue
-            if geometry.x <= x < geometry.x + geometry.width and \
-                    geometry.y <= y < geometry.y + geometry.height:
-                return window
-        return None
+            if g.x <= x < g.x + g.width and g.y <= y < g.y + g.height:
+                found.append((g.x, g.y, g.width, g.height))
+        return found
 
     def click_menu_item(self, node, what):
-        """Clicks an entry of a popup menu once the menu is mapped where the entry lies: a menu
-        is reported before it is moved to fit the screen, and a click beside it closes it."""
+        """Clicks an entry of a menu once the menu's own X window is mapped on top of the window
+        it opened from and holds the entry: the entry is reported before the menu is mapped and
+        moved to fit the screen, and a click beside the menu closes it."""
         def placed():
             x, y, w, h = self.extents(node)
-            return (x + w // 2, y + h // 2) if self.popup_under(x + w // 2, y + h // 2) else None
+            point = (x + w // 2, y + h // 2)
+            stack = self.windows_at(*point)
+            if len(stack) < 2:
+                return None
+            mx, my, mw, mh = stack[-1]
+            inside = mx <= x and my <= y and x + w <= mx + mw and y + h <= my + mh
+            return point if inside else None
         x, y = self.wait_for(placed, 60 * SCALE, f"{what} shown in its mapped menu")
         self.click(x, y)
 

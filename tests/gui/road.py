@@ -222,7 +222,7 @@ class Road:
 
     def save_as(self, dialog, name, target):
         """Types the target's whole path over the save window's proposed name and clicks its
-        "Zapisz"; the window closes. The button, not Enter: a completion list of the name shown
+        "Zachowaj"; the window closes. The button, not Enter: a completion list of the name shown
         late, once the dialog has read a folder on the way, takes an Enter for itself."""
         # Without a window manager the window may not have the keyboard: a click on its file
         # name gives it, and keys typed before it holds the focus would be lost.
@@ -237,11 +237,13 @@ class Road:
         # The target's folder is empty, so the completion list (an X popup, no window of the
         # accessibility tree) closes once the name is typed whole.
         self.s.wait_for(lambda: not self.s.popups(), OPEN, "the file name's completion list to close")
-        save = self.s.wait_for(lambda: self.button(dialog, "Zapisz") or self.button(dialog, "Save"),
-                               OPEN, 'the save window\'s button "Zapisz"')
-        self.click(save, 'the save window\'s button "Zapisz"')
+        # Qt's Polish translation names the button "Zachowaj".
+        save = self.s.wait_for(lambda: self.button(dialog, "Zachowaj") or
+                               self.button(dialog, "Save"), OPEN,
+                               'the save window\'s button "Zachowaj"')
+        self.click(save, 'the save window\'s button "Zachowaj"')
         self.s.wait_for(lambda: dialog not in self.s.windows(), OPEN,
-                        'the save window to close on "Zapisz"')
+                        'the save window to close on "Zachowaj"')
 
     def active(self, window, what):
         """Waits until the window holds the keyboard and returns it: a key pressed before goes to
