@@ -9,6 +9,7 @@
 #include "datamodel/FieldDst.h"
 #include "datamodel/GridData.h"
 #include "datamodel/GridRow.h"
+#include "datamodel/LayoutTablesFilters.h"
 #include "datamodel/LayoutTablesForms.h"
 #include "datamodel/RowCache.h"
 #include "datamodel/ScriptRequests.h"
@@ -394,6 +395,9 @@ void TDataEditManager::AddValueCopy(TDataDstAbs* source, int adjustMode) {
   } else {
     // Outside a correction the copy holds what the source holds.
     source->CopyTo(copy);
+    // A date range keeps its period as its text beside its row, and its editor shows the text.
+    if (auto* range = dynamic_cast<TDateTimeRangeTable*>(source))
+      static_cast<TDateTimeRangeTable*>(copy)->SetTextDirect(range->GetText());
   }
   ApplyPaymentRule(copy);
   LinkOptionValue(copy);
