@@ -366,6 +366,7 @@ TEST_F(EditBufferTest, ACopiedDateRangeHoldsItsPeriodTextAndRow) {
       R"("first_date":"2025-11-01","second_date":"2025-11-30"})");
   source->SetText(period);
   ASSERT_NE(source->GetRange(0), nullptr);
+  source->GetRange(0)->DateWorkMode = 3;
   auto buffer = PMake<TDataEditManager>();
   buffer->AddValueCopy(source.get(), 0);
   auto* copy = dynamic_cast<TDateTimeRangeTable*>(buffer->GetValues()->FindByName("doc_date"));
@@ -375,6 +376,7 @@ TEST_F(EditBufferTest, ACopiedDateRangeHoldsItsPeriodTextAndRow) {
   EXPECT_EQ(copy->GetRange(0)->FirstDate, source->GetRange(0)->FirstDate);
   EXPECT_EQ(copy->GetRange(0)->SecondDate, source->GetRange(0)->SecondDate);
   EXPECT_EQ(int(copy->GetRange(0)->PeriodType), int(source->GetRange(0)->PeriodType));
+  EXPECT_EQ(copy->GetRange(0)->DateWorkMode, 3);
 }
 
 // The option managers' side of option and table values.
