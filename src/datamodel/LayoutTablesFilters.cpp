@@ -250,7 +250,11 @@ void TDateTimeRangeTable::SetText(const QString& text) {
     SetRowText(row, QLatin1String(key), json->GetChildString(QLatin1String(key)));
   for (const char* key : {"first_date", "second_date", "duration"}) {
     TJsonValue* member = json->FindChild(QLatin1String(key));
-    SetRowText(row, QLatin1String(key), member ? member->GetString() : QString());
+    QString value = member ? member->GetString() : QString();
+    // The period's editor writes its dates as the program sends dates: between single quotes.
+    if (value.size() >= 2 && value.startsWith(u'\'') && value.endsWith(u'\''))
+      value = value.mid(1, value.size() - 2);
+    SetRowText(row, QLatin1String(key), value);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "datamodel/FieldDst.h"
 #include "datamodel/GridData.h"
 #include "datamodel/GridRow.h"
+#include "datamodel/LayoutTablesFilters.h"
 #include "datamodel/LayoutTablesForms.h"
 #include "datamodel/RowCache.h"
 #include "datamodel/ScriptRequests.h"
@@ -347,6 +348,27 @@ void TDataEditManager::MergeEditMap(std::unique_ptr<TDataEditMap> map, int adjus
   }
 }
 
+namespace {
+
+// A date range keeps its period as its text beside its rows, and its editor shows both; the rows'
+// members copied by CopyTo do not tell their rows, which read them as they are set.
+void TakePeriodOf(TDateTimeRangeTable* copy, TDateTimeRangeTable* source) {
+  copy->SetTextDirect(source->GetText());
+  for (int i = 0; i < copy->GetRowCount() && i < source->GetRowCount(); ++i) {
+    TDateTimeRangeData* row = copy->GetRange(i);
+    const TDateTimeRangeData* from = source->GetRange(i);
+    if (!row || !from) continue;
+    row->PeriodType = from->PeriodType;
+    row->TimeGrain = from->TimeGrain;
+    row->FirstDate = from->FirstDate;
+    row->SecondDate = from->SecondDate;
+    row->Duration = from->Duration;
+    row->DateWorkMode = from->DateWorkMode;
+  }
+}
+
+}  // namespace
+
 void TDataEditManager::AddValueCopy(TDataDstAbs* source, int adjustMode) {
   TDataDstAbs* copy = source->CloneWithDefinition();
   AddValueToMain(copy);
@@ -394,6 +416,8 @@ void TDataEditManager::AddValueCopy(TDataDstAbs* source, int adjustMode) {
   } else {
     // Outside a correction the copy holds what the source holds.
     source->CopyTo(copy);
+    if (auto* range = dynamic_cast<TDateTimeRangeTable*>(source))
+      TakePeriodOf(static_cast<TDateTimeRangeTable*>(copy), range);
   }
   ApplyPaymentRule(copy);
   LinkOptionValue(copy);

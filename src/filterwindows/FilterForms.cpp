@@ -1,6 +1,7 @@
 #include "filterwindows/FilterForms.h"
 
 #include "datamodel/DataDefinition.h"
+#include "datamodel/LayoutTablesFilters.h"
 #include "editing/EditBuffer.h"
 #include "filterwindows/FilterForm.h"
 #include "foundation/Json.h"
@@ -45,7 +46,13 @@ bool TFilterForms::ShowThemedFilterForm(TFilterResolver* resolver, TDataEditMap*
   for (int i = 0; i < values->Count(); ++i) {
     TDataDstAbs* value = values->GetValue(i);
     TDataDefinition* definition = value->GetDefinition();
-    if (TDataDstAbs* copy = definition ? buffer->GetValueByName(definition->Name) : nullptr)
+    TDataDstAbs* copy = definition ? buffer->GetValueByName(definition->Name) : nullptr;
+    if (!copy) continue;
+    // A date range's period is its text, which sets its row; its rows copied would be added to
+    // the rows it has.
+    if (dynamic_cast<TDateTimeRangeTable*>(copy) && dynamic_cast<TDateTimeRangeTable*>(value))
+      value->SetText(copy->GetText());
+    else
       copy->CopyTo(value);
   }
   return true;

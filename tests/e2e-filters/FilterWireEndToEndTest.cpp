@@ -301,9 +301,7 @@ protected:
   TDateRangePanels panels;
 };
 
-// Fails still: the form's period panel is never given the period the edit buffer holds (its work
-// mode stays 0), and the typed start does not reach the select.
-TEST_F(TypedPeriodEndToEnd, DISABLED_TheFormShowsThePeriodItHoldsAndAppliesTheTypedStart) {
+TEST_F(TypedPeriodEndToEnd, TheFormShowsThePeriodItHoldsAndAppliesTheTypedStart) {
   bool shownAsHeld = false;
   dialogs.Expect(QStringLiteral("TFilterFormEdit"), TModalResult::Ok,
                  [&shownAsHeld](const TModalRequest& request) {

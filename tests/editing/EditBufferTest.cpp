@@ -5,6 +5,7 @@
 #include "datamodel/DataDefinition.h"
 #include "datamodel/FieldDst.h"
 #include "datamodel/GridData.h"
+#include "datamodel/LayoutTablesFilters.h"
 #include "datamodel/LayoutTablesForms.h"
 #include "datamodel/ScriptRequests.h"
 #include "datamodel/SysTables.h"
@@ -350,6 +351,32 @@ TEST_F(EditBufferTest, ACorrectionCopiesEachValueByItsFieldsAdjustBehaviour) {
     EXPECT_EQ(copy->GetEditMap(), buffer->GetValues());
     EXPECT_TRUE(copy->OwnsDefinition());
   }
+}
+
+// A filter form edits copies of its values: a date range's copy holds the period as its text,
+// which its editor shows, beside the same row.
+TEST_F(EditBufferTest, ACopiedDateRangeHoldsItsPeriodTextAndRow) {
+  TClassDomain<TDateTimeRangeTable> ranges;
+  Define("doc_date", &ranges);
+  auto source = PMake<TDateTimeRangeTable>();
+  source->SetKey(QStringLiteral("doc_date"));
+  source->SetDefinition(definitions.FindByName("doc_date"));
+  const QString period = QStringLiteral(
+      R"({"id_sys_const_fk-date_period_type":"132","id_sys_const_fk-date_time_grain_type":"133",)"
+      R"("first_date":"2025-11-01","second_date":"2025-11-30"})");
+  source->SetText(period);
+  ASSERT_NE(source->GetRange(0), nullptr);
+  source->GetRange(0)->DateWorkMode = 3;
+  auto buffer = PMake<TDataEditManager>();
+  buffer->AddValueCopy(source.get(), 0);
+  auto* copy = dynamic_cast<TDateTimeRangeTable*>(buffer->GetValues()->FindByName("doc_date"));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetText(), period);
+  ASSERT_EQ(copy->GetRowCount(), 1);
+  EXPECT_EQ(copy->GetRange(0)->FirstDate, source->GetRange(0)->FirstDate);
+  EXPECT_EQ(copy->GetRange(0)->SecondDate, source->GetRange(0)->SecondDate);
+  EXPECT_EQ(int(copy->GetRange(0)->PeriodType), int(source->GetRange(0)->PeriodType));
+  EXPECT_EQ(copy->GetRange(0)->DateWorkMode, 3);
 }
 
 // The option managers' side of option and table values.
