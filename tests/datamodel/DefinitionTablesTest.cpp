@@ -211,8 +211,8 @@ TEST_F(DefinitionTablesTest, AReportsInlineChoicesKeepTheirValueForIdsTheyDoNotL
     EXPECT_EQ(read.row->IsLandscape(), c.landscape) << c.members;
   }
   TReport margins(
-      QStringLiteral(R"("left_margin":150000,"copy_count":"2","write_to_row":1,"params":[])"));
-  EXPECT_EQ(margins.row->GetLeftMargin(), 150000);
+      QStringLiteral(R"("left_margin":15,"copy_count":"2","write_to_row":1,"params":[])"));
+  EXPECT_EQ(margins.row->GetLeftMargin(), 15);
   EXPECT_EQ(margins.row->GetCopyCount(), 2);
   EXPECT_TRUE(margins.row->WritesToRow());
   EXPECT_NE(margins.row->GetParams(), nullptr);
