@@ -15,6 +15,8 @@ VIEWER_SETUP_FUZZ=1 scripts/setup.sh
 
 build=${VIEWER_FUZZ_BUILD:-build/fuzz}
 export CCACHE_BASEDIR=$PWD
+# Without these sloppinesses ccache refuses every compile that uses a precompiled header.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -G Ninja \

@@ -1,6 +1,7 @@
 #include "datamodel/DefinitionTables.h"
 
 #include "datamodel/DataModelServices.h"
+#include "datamodel/LayoutReadBounded.h"
 #include "datamodel/LayoutTablesBase.h"
 #include "datamodel/SystemConstMappers.h"
 #include "platform/PException.h"
@@ -82,16 +83,16 @@ void TSysReportDst::ChildChanged(TJsonValue* child) {
       {"id_sys_const_list-print_oryg_copy", FromIdOr<&R::FOriginalCopy, ::GetOriginalCopyMode>},
       {"id_sys_const_list-print_oryg_kind", FromIdOr<&R::FMarkingKind, ::GetOriginalMarkingKind>},
       {"default_font_name", Plain<&R::FDefaultFontName>},
-      {"default_font_size", Plain<&R::FDefaultFontSize>},
+      {"default_font_size", Bounded<&R::FDefaultFontSize>},
       {"id_sys_const_list-print_orientation", FromId<&R::FLandscape, ::IsLandscapeOrientation>},
-      {"left_margin", Plain<&R::FLeftMargin>},
-      {"right_margin", Plain<&R::FRightMargin>},
-      {"top_margin", Plain<&R::FTopMargin>},
-      {"bottom_margin", Plain<&R::FBottomMargin>},
+      {"left_margin", BoundedLength<&R::FLeftMargin>},
+      {"right_margin", BoundedLength<&R::FRightMargin>},
+      {"top_margin", BoundedLength<&R::FTopMargin>},
+      {"bottom_margin", BoundedLength<&R::FBottomMargin>},
       {"filename", Plain<&R::FFileName>},
       {"id_sys_const_list-print_footer", FromId<&R::FFooterMode, ::GetFooterMode>},
       {"id_sys_edit_form-params", Plain<&R::FParamsEditFormId>},
-      {"copy_count", Plain<&R::FCopyCount>},
+      {"copy_count", Bounded<&R::FCopyCount>},
       {"write_to_row", Plain<&R::FWriteToRow>},
       {"save_sets", Plain<&R::FSaveSets>},
   };

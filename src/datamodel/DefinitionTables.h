@@ -92,7 +92,7 @@ public:
   const QString& GetDefaultFontName() const { return FDefaultFontName; }
   qint32 GetDefaultFontSize() const { return FDefaultFontSize; }
   bool IsLandscape() const { return FLandscape; }
-  // In 1/10000 mm.
+  // In whole millimetres; 0 keeps the paper's.
   qint32 GetLeftMargin() const { return FLeftMargin; }
   qint32 GetRightMargin() const { return FRightMargin; }
   qint32 GetTopMargin() const { return FTopMargin; }

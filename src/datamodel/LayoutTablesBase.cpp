@@ -12,12 +12,35 @@ qint64 SysRead::Mm(TJsonValue* member) {
   return static_cast<qint64>(std::nearbyint(Float(member) * 10000.0));
 }
 
-void LayoutRead::LogRefusedCount(TJsonValue* member, qint64 value) {
-  TGlobalLogger::LogLine(TLogLevel::llWarning,
-                         QStringLiteral("Odrzucona wartość definicji ") + member->GetKey() +
-                             QStringLiteral(": ") + QString::number(value) +
-                             QStringLiteral(" (najwyżej ") + QString::number(CountLimit) +
-                             QStringLiteral(")"));
+namespace {
+
+void LogRefused(TJsonValue* member, const QString& value, const QString& limit) {
+  TGlobalLogger::LogLine(TLogLevel::llWarning, QStringLiteral("Odrzucona wartość definicji ") +
+                                                   member->GetKey() + QStringLiteral(": ") + value +
+                                                   QStringLiteral(" (najwyżej ") + limit +
+                                                   QStringLiteral(")"));
+}
+
+}  // namespace
+
+bool LayoutRead::ReadWithin(TJsonValue* member, qint64 limit, qint64& value) {
+  const qint64 read = SysRead::Int64(member);
+  if (read > limit || read < -limit) {
+    LogRefused(member, QString::number(read), QString::number(limit));
+    return false;
+  }
+  value = read;
+  return true;
+}
+
+bool LayoutRead::ReadWithin(TJsonValue* member, double limit, double& value) {
+  const double read = SysRead::Float(member);
+  if (!std::isfinite(read) || std::fabs(read) > limit) {
+    LogRefused(member, QString::number(read), QString::number(limit));
+    return false;
+  }
+  value = read;
+  return true;
 }
 
 // --- TTableData

@@ -69,7 +69,7 @@ void TComponentLayoutData::ChildChanged(TJsonValue* child) {
       {"id_sys_field", Plain<&R::IdSysField>},
       {"id_sys_option", Plain<&R::IdSysOption>},
       {"name", Plain<&R::Name>},
-      {"stretch", Plain<&R::Stretch>},
+      {"stretch", Bounded<&R::Stretch>},
       {"stable_height", Plain<&R::StableHeight>},
       {"id_sys_const_list-window_component",
        FromText<&R::WindowComponent, ::GetWindowComponentType>},
@@ -77,8 +77,8 @@ void TComponentLayoutData::ChildChanged(TJsonValue* child) {
       {"id_sys_edit_form", Plain<&R::IdSysEditForm>},
       {"id_sys_view", Plain<&R::IdSysView>},
       {"id_sys_action", Plain<&R::IdSysAction>},
-      {"x", Plain<&R::X>},
-      {"y", Plain<&R::Y>},
+      {"x", Bounded<&R::X>},
+      {"y", Bounded<&R::Y>},
       {"height_y", Bounded<&R::HeightY>},
       {"width_x", Bounded<&R::WidthX>},
       {"id_sys_const_list-row_count",
@@ -147,7 +147,7 @@ void TColumnsLayoutData::ChildChanged(TJsonValue* child) {
   TTableDomainRowDst::ChildChanged(child);
   using R = TColumnsLayoutData;
   static const TLayoutKeys<R> keys = {
-      {"stretch", Plain<&R::Stretch>},
+      {"stretch", Bounded<&R::Stretch>},
       {"stable_width", Plain<&R::StableWidth>},
   };
   keys.Read(*this, child);

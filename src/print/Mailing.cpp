@@ -5,6 +5,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QRegularExpression>
+#include <cmath>
 
 #include "serverlink/ServiceClients.h"
 
@@ -12,7 +13,11 @@ namespace {
 
 QString Text(const QJsonObject& object, const char* key) {
   const QJsonValue value = object.value(QLatin1String(key));
-  if (value.isDouble()) return QString::number(qint64(value.toDouble()));
+  if (value.isDouble()) {
+    // A number no 64-bit integer holds names nothing.
+    const double number = value.toDouble();
+    return std::fabs(number) < 9e18 ? QString::number(qint64(number)) : QString();
+  }
   return value.toString();
 }
 
@@ -30,6 +35,8 @@ TMailSettings TMailSettings::FromJson(const QString& arrayJson) {
   const QJsonObject config = first.value(QLatin1String("mail_config")).toArray().first().toObject();
   settings.outHost = Text(config, "out_host");
   settings.outPort = Text(config, "out_port").toInt();
+  // No port outside the range leaves the mail server configured.
+  if (settings.outPort < 1 || settings.outPort > 65535) settings.outPort = 0;
   settings.user = Text(config, "user");
   settings.password = Text(config, "password");
   settings.senderAddress = Text(config, "sender_address");

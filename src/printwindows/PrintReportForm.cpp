@@ -9,6 +9,7 @@
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/DataModelServices.h"
 #include "datamodel/DefinitionTables.h"
+#include "datamodel/LayoutReadBounded.h"
 #include "datamodel/LayoutTablesForms.h"
 #include "datamodel/SysTables.h"
 #include "datamodel/TableRow.h"
@@ -584,9 +585,12 @@ void TPrintReportForm::ApplySettingsJson(const QString& json) {
   if (!TJsonParser::Parse(json, &parsed)) return;
   TJsonValue* print = parsed.FindChild(QStringLiteral("print"));
   if (!print) return;
-  if (TJsonValue* copies = print->FindChild(QStringLiteral("copy_count")))
+  // A stored count decides how often the report is printed.
+  qint64 copyCount = 0;
+  if (TJsonValue* copies = print->FindChild(QStringLiteral("copy_count"));
+      copies && LayoutRead::ReadWithin(copies, LayoutRead::CountLimit, copyCount))
     if (TDataDstAbs* value = Value(QStringLiteral("copy_count")))
-      value->SetText(QString::number(copies->GetInt64()));
+      value->SetText(QString::number(copyCount));
   if (TJsonValue* printer = print->FindChild(QStringLiteral("printer"))) {
     IPrinter* device = FMaker ? FMaker->Printer() : nullptr;
     const int index = device ? device->Printers().indexOf(printer->GetString()) : -1;

@@ -56,6 +56,16 @@ TEST_F(DefinitionTablesTest, EachKeySetsItsMember) {
       {R"("id_sys_edit_form-params":8589934620)",
        Getter<TSysReportDstTable>(&TSysReportDst::GetParamsEditFormId), "8589934620"},
       {R"("copy_count":2)", Getter<TSysReportDstTable>(&TSysReportDst::GetCopyCount), "2"},
+      // Sizes, margins and copies beyond their bound are refused: the report keeps its own.
+      {R"("copy_count":"1000")", Getter<TSysReportDstTable>(&TSysReportDst::GetCopyCount), "1000"},
+      {R"("copy_count":"2147483647")", Getter<TSysReportDstTable>(&TSysReportDst::GetCopyCount),
+       "0"},
+      {R"("default_font_size":"100000")",
+       Getter<TSysReportDstTable>(&TSysReportDst::GetDefaultFontSize), "0"},
+      {R"("left_margin":"4294967306")", Getter<TSysReportDstTable>(&TSysReportDst::GetLeftMargin),
+       "0"},
+      {R"("bottom_margin":"-20000")", Getter<TSysReportDstTable>(&TSysReportDst::GetBottomMargin),
+       "0"},
       {R"("write_to_row":"true")", Getter<TSysReportDstTable>(&TSysReportDst::WritesToRow), "true"},
       {R"("save_sets":1)", Getter<TSysReportDstTable>(&TSysReportDst::SavesSettings), "true"},
       {R"("report":1)", Getter<TSysViewTable>(&TSysViewData::IsReport), "true"},
@@ -201,8 +211,8 @@ TEST_F(DefinitionTablesTest, AReportsInlineChoicesKeepTheirValueForIdsTheyDoNotL
     EXPECT_EQ(read.row->IsLandscape(), c.landscape) << c.members;
   }
   TReport margins(
-      QStringLiteral(R"("left_margin":150000,"copy_count":"2","write_to_row":1,"params":[])"));
-  EXPECT_EQ(margins.row->GetLeftMargin(), 150000);
+      QStringLiteral(R"("left_margin":15,"copy_count":"2","write_to_row":1,"params":[])"));
+  EXPECT_EQ(margins.row->GetLeftMargin(), 15);
   EXPECT_EQ(margins.row->GetCopyCount(), 2);
   EXPECT_TRUE(margins.row->WritesToRow());
   EXPECT_NE(margins.row->GetParams(), nullptr);

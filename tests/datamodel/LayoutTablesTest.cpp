@@ -166,6 +166,54 @@ TEST_F(LayoutTablesTest, EachKeySetsItsMemberByTheMembersKind) {
   }
 }
 
+// Places, sizes, lengths and percents of definitions beyond any page or screen are refused, also
+// where a number no integer holds would overflow: the member keeps the value it had.
+TEST_F(LayoutTablesTest, PlacesSizesAndLengthsBeyondTheirBoundAreRefused) {
+  struct TCase {
+    qint64 domain;
+    const char* members;
+    TShow member;
+    const char* expected;
+  } cases[] = {
+      // Places of grid cells and form components: every row up to one would be made.
+      {8, R"("y":"1000")", Member(&TReportComponentData::Y), "1000"},
+      {8, R"("y":2,"y":"2000000000")", Member(&TReportComponentData::Y), "2"},
+      {8, R"("x":"-2147483648")", Member(&TReportComponentData::X), "0"},
+      {3, R"("y":"100000000")", Member(&TComponentLayoutData::Y), "0"},
+      {3, R"("x":"1001")", Member(&TComponentLayoutData::X), "0"},
+      {3, R"("stretch":"2147483647")", Member(&TComponentLayoutData::Stretch), "0"},
+      {4, R"("stretch":3,"stretch":"-4294967296")", Member(&TColumnsLayoutData::Stretch), "3"},
+      // Lengths in millimetres: ten metres at most, and a number beyond any integer is none.
+      {8, R"("min_width":"10000")", Member(&TReportComponentData::MinWidth), "10000"},
+      {8, R"("min_width":"10000.5")", Member(&TReportComponentData::MinWidth), "0"},
+      {8, R"("max_height":"1e300")", Member(&TReportComponentData::MaxHeight), "0"},
+      {8, R"("min_height":"12,5","min_height":"-1e300")", Member(&TReportComponentData::MinHeight),
+       "12.5"},
+      {8, R"("pen_width":"nan")", Member(&TReportComponentData::PenWidth), "0"},
+      {8, R"("grid_outer_line_width":"inf")", Member(&TReportComponentData::GridOuterLineWidth),
+       "0"},
+      {8, R"("space_top":"1e308")", Member(&TReportComponentData::SpaceTop), "0"},
+      {8, R"("frame_data_space_between":"99999")",
+       Member(&TReportComponentData::FrameDataSpaceBetween), "0"},
+      {8, R"("frame_data_width":"7.8","frame_data_width":"99999999.5")",
+       Member(&TReportComponentData::FrameDataWidth), "7"},
+      {8, R"("xmm":"1e300")", Member(&TReportComponentData::Xmm), "0"},
+      {8, R"("ymm":"-10000")", Member(&TReportComponentData::Ymm), "-100000000"},
+      {8, R"("leading":"0,5","leading":"20000")", Member(&TReportComponentData::Leading), "5000"},
+      {24, R"("pos_y":"-1e19")", Member(&TPrintCheckBoxData::PosY), "0"},
+      {9, R"("width":"1e300")", Member(&TPrintGridColumnData::Width), "0"},
+      {9, R"("percent":"50","percent":"1e300")", Member(&TPrintGridColumnData::Percent), "50"},
+      {13, R"("max_width":"5","max_width":"12345")", Member(&TPrintTableColumnData::MaxWidth), "5"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.domain) + " " + c.members);
+    std::unique_ptr<TTableData> table =
+        Read(c.domain, QStringLiteral("[{") + QString::fromUtf8(c.members) + QStringLiteral("}]"));
+    ASSERT_EQ(table->GetRowCount(), 1);
+    EXPECT_EQ(c.member(table->GetRow(0)), QString::fromUtf8(c.expected));
+  }
+}
+
 TEST_F(LayoutTablesTest, AnUnknownKeyIsKeptAsJsonOnly) {
   std::unique_ptr<TTableData> table =
       Read(4, QStringLiteral(R"([{"stretch":"2","szerokosc":"7","stable_width":"3"}])"));

@@ -1,15 +1,20 @@
-// Any text as a caption, print or mail text the server sends: its expressions expanded, and the
-// same text read as a script of statements. Nothing is asked of the server or a window (no
-// row, no script, no option), a question goes unanswered, and the expansion stays within
-// memory and time whatever counts the text names: its result is never much longer than the
-// text itself.
+// Any text as a caption, print or mail text the server sends: its expressions expanded against
+// an act row of a text, an amount, an integer, a date and an empty text, and the same text read
+// as a script of statements. Nothing is asked of the server or a window (no script, no option),
+// a question goes unanswered, and the expansion stays within memory and time whatever counts
+// the text names: its result is never much longer than the text itself.
 #include <QtCore/QByteArrayView>
 #include <QtCore/QString>
 #include <cstdint>
+#include <memory>
 
 #include "FuzzSupport.h"
+#include "datamodel/TableDst.h"
+#include "datamodel/TableRow.h"
+#include "editing/DomainValues.h"
 #include "editing/ParserTextVariable.h"
 #include "editing/ScriptParser.h"
+#include "editing/TextValues.h"
 #include "foundation/Services.h"
 #include "platform/PModal.h"
 
@@ -42,26 +47,40 @@ public:
   TTableRef SelectTable(qint64, const QString&) override { return TTableRef(); }
 };
 
+template <class T>
+void AddValue(TTableRowDst* row, const char* key, const char* text) {
+  T* value = PNew<T>();
+  value->SetKey(QString::fromLatin1(key));
+  value->AttachToRow(row, nullptr);
+  if (*text) value->SetText(QString::fromLatin1(text));
+}
+
 struct TSetUp {
-  TSetUp() {
+  TSetUp() : row(PMake<TTableRowDst>()) {
     InstallService<ITextVariableWindows>(&windows);
     InstallService<ITextVariableData>(&data);
     TModal::SetResponder([](const TModalRequest&) { return TModalResult::Cancel; });
+    AddValue<TStringData>(row.get(), "number", "FV/1/2026");
+    AddValue<TStringData>(row.get(), "note", "");
+    AddValue<TCurrencyData>(row.get(), "gross", "1234.5");
+    AddValue<TIntegerData>(row.get(), "count", "1234567");
+    AddValue<TDateTimeData>(row.get(), "issued", "2026-03-15");
   }
   TNoWindows windows;
   TNoData data;
+  std::unique_ptr<TTableRowDst> row;
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static TSetUp* setUp = new TSetUp();
-  (void)setUp;
   const QString text =
       QString::fromUtf8(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
 
   try {
     TTextVariableContext context;
+    context.ActRow = setUp->row.get();
     const QString expanded = TParserTextVariable::ExpandTextVariables(text, context);
     if (expanded.size() > 8 * text.size() + 4096)
       FuzzFail("the expansion grew far beyond its text", text, expanded.left(200));

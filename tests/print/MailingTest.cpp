@@ -35,6 +35,15 @@ TEST(MailSettings, ConfiguredOnlyWithHostPortUserPasswordAndSender) {
                  QStringLiteral("\"x_%1\":").arg(QLatin1String(key)));
     EXPECT_FALSE(TMailSettings::FromJson(json).IsMailConfigured()) << key;
   }
+  // A port no connection can use, also one beyond any integer, leaves the mail unconfigured.
+  for (const char* port : {"1e300", "-1e300", "70000", "-25", "0"}) {
+    QString json = QString::fromUtf8(SettingsJson);
+    json.replace(QStringLiteral("\"out_port\":587"),
+                 QStringLiteral("\"out_port\":") + QLatin1String(port));
+    const TMailSettings settings = TMailSettings::FromJson(json);
+    EXPECT_EQ(settings.outPort, 0) << port;
+    EXPECT_FALSE(settings.IsMailConfigured()) << port;
+  }
   EXPECT_FALSE(TMailSettings::FromJson(QString()).IsMailConfigured());
   EXPECT_FALSE(TMailSettings::FromJson(QStringLiteral("[]")).IsMailConfigured());
 }

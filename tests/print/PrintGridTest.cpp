@@ -126,6 +126,25 @@ TEST_F(PrintGridTest, CellsSpanColumnsAndACentredGridStandsInTheMiddle) {
   EXPECT_EQ(second->Top, Mm(5) + Mm(5));
 }
 
+// A cell's place and height come from the server: one beyond any page is refused, so that the
+// grid neither makes a row for every number up to it nor overflows its arithmetic; the refused
+// place counts as none.
+TEST_F(PrintGridTest, ACellsPlaceOrHeightBeyondAnyPageIsRefused) {
+  auto grid =
+      Grid(QStringLiteral("G"), {Column(kMm, R"(,"width":40)"), Column(kMm, R"(,"width":60)")},
+           {SpaceCell(1, 2, 5), SpaceCell(1, 100000, 7), SpaceCell(-2147483647 - 1, 1, 1e300),
+            SpaceCell(2147483647, 2, 5)},
+           QStringLiteral(R"(,"id_sys_const_list-print_grid_style":155)"));
+  TPrintGridObject* kept = grid.get();
+  manager.AddBodyObject(std::move(grid));
+  manager.LayoutPages();
+  ASSERT_EQ(kept->RowCount(), 2);
+  EXPECT_EQ(kept->GetRow(0)->GetChildren().Count(), 2);
+  EXPECT_EQ(kept->GetRow(1)->GetChildren().Count(), 2);
+  EXPECT_EQ(kept->GetHeight(), Mm(7 + 5));
+  EXPECT_EQ(manager.PageCount(), 1);
+}
+
 TEST_F(PrintGridTest, GridsContinueRowByRowAndIndivisibleOnesMoveWhole) {
   const QString noGaps = QStringLiteral(R"(,"id_sys_const_list-print_grid_style":155)");
   struct TCase {

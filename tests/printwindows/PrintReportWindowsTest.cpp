@@ -155,6 +155,12 @@ TEST_F(PrintReportWindowsTest, TheChoicesReachTheMakerAndAreKeptAsJson) {
   EXPECT_EQ(again->Value(QStringLiteral("copy_count"))->GetInt64(), 2);
   EXPECT_EQ(again->ChoiceIndex(QStringLiteral("orientation")), 1);
   EXPECT_EQ(again->Value(QStringLiteral("oryg_kind"))->GetInt64(), 386);
+  // A stored copy count beyond the bound is refused: the count stays.
+  for (const char* saved :
+       {R"({"print":{"copy_count":1001}})", R"({"print":{"copy_count":"4294967298"}})"}) {
+    again->ApplySettingsJson(QString::fromUtf8(saved));
+    EXPECT_EQ(again->Value(QStringLiteral("copy_count"))->GetInt64(), 2) << saved;
+  }
   // A saved portrait leaves the landscape chosen; a printer no longer installed is ignored.
   again->ApplySettingsJson(
       QStringLiteral(R"({"print":{"orientation":0,"printer":"Brak takiej drukarki"}})"));
