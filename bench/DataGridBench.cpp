@@ -8,7 +8,9 @@
 // run again with ten times the rows (--factor) and every figure's growth printed beside the
 // ideal and the references'. Run it from a Release build:
 //
-//   bench_datagrid [rows] [--factor=F] [--clock=cpu]   (100,000 rows, factor 10 by default)
+//   bench_datagrid [rows [grid|sorts]] [--factor=F] [--clock=cpu]
+//   (100,000 rows, factor 10 by default; "grid" measures the data grid alone, "sorts" also takes
+//   both sorts 20 times more, for a profiler)
 #include <QtCore/QAbstractTableModel>
 #include <QtCore/QCollator>
 #include <QtCore/QElapsedTimer>
@@ -47,6 +49,10 @@ using bench::MakeDefinition;
 using bench::TDomains;
 using bench::TFieldSpec;
 constexpr int kWidth = 1000, kHeight = 700, kPages = 40;
+// For a profiler: the two sorts taken this many times more, one after the other.
+int gExtraSorts = 0;
+// For a profiler or a quick look: the data grid alone, without the references.
+bool gGridOnly = false;
 
 double Millis(const bench::TTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
 
@@ -121,6 +127,10 @@ TGridFigures MeasureGrid(const QByteArray& answer, TSysOptionDst* definition, in
   timer.restart();
   run.gridData->ToggleSort(run.gridData->GetColumnList()->FindByName(QStringLiteral("netto")));
   figures.sortAmount = Millis(timer);
+  for (int i = 0; i < gExtraSorts; ++i) {
+    run.gridData->ToggleSort(run.gridData->GetColumnList()->FindByName(QStringLiteral("nazwa")));
+    run.gridData->ToggleSort(run.gridData->GetColumnList()->FindByName(QStringLiteral("netto")));
+  }
   grid->viewport()->repaint();
   timer.restart();
   for (int i = 0; i < kPages; ++i) {
@@ -306,6 +316,15 @@ TSizeFigures MeasureAt(const TDomains& domains, int rows) {
   TSizeFigures figures;
   MeasureGrid(answer, definition.get(), rows);
   figures.grid = MeasureGrid(answer, definition.get(), rows);
+  if (gGridOnly) {
+    const TGridFigures& g = figures.grid;
+    std::printf(
+        "%d rows, load %.2f: open %.1f ms, sort by a text column %.1f ms, by an amount "
+        "column %.1f ms, page %.1f ms, %.0f B a row\n",
+        rows, bench::LoadNow(), g.parse + g.build + g.firstScreen, g.sortText, g.sortAmount, g.page,
+        g.bytesPerRow);
+    return figures;
+  }
   MeasureTable(answer, rows);
   figures.items = MeasureTable(answer, rows);
   MeasureVectors(answer, rows);
@@ -345,6 +364,8 @@ int main(int argc, char** argv) {
   MapFontFamilies();
   const int factor = bench::TakeFactor(argc, argv);
   const int rows = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : bench::kRows;
+  if (argc > 2 && QByteArray(argv[2]) == "sorts") gExtraSorts = 20;
+  gGridOnly = argc > 2 && (QByteArray(argv[2]) == "sorts" || QByteArray(argv[2]) == "grid");
   TDomains domains;
   const TSizeFigures base = MeasureAt(domains, rows);
   if (factor > 1) {

@@ -299,16 +299,29 @@ struct TSortMemo {
 
 thread_local TSortMemo sortMemo;
 
+// The lines of one sort mostly share their column list: its "id" column is looked up once.
+struct TIdColumnMemo {
+  TGridColumnList* columns = nullptr;
+  IGridColumn* column = nullptr;
+  bool known = false;
+};
+
 // The id value a kept plain line's row lists before its kept members, where the line's
 // FindValueByName("id") would find that value only after making the row's values; else nullptr.
-TDataDstAbs* KeptIdValue(IGridRow* line) {
+TDataDstAbs* KeptIdValue(IGridRow* line, TIdColumnMemo& memo) {
   TTableRowDstAbs* row = line->GetRow();
   if (!row || !row->HasDeferredMembers() || typeid(*line) != typeid(TGridRow)) return nullptr;
   TDataDstAbs* id = row->GetIdValue();
-  if (!id || line->FindColumnValue(QStringLiteral("id"))) return nullptr;
+  static const QString kId = QStringLiteral("id");
+  if (!id || line->FindColumnValue(kId)) return nullptr;
   // A column of that name that is not a member by name looks elsewhere.
   TGridColumnList* columns = line->GetColumns();
-  IGridColumn* column = columns ? columns->FindByName(QStringLiteral("id")) : nullptr;
+  if (!memo.known || memo.columns != columns) {
+    memo.known = true;
+    memo.columns = columns;
+    memo.column = columns ? columns->FindByName(kId) : nullptr;
+  }
+  IGridColumn* column = memo.column;
   if (column && column->ColumnType != 0 && column->ColumnType != 1) return nullptr;
   return id;
 }
@@ -398,10 +411,10 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
       }
       return further[size_t(index)];
     }
-    void ReadId() const {
+    void ReadId(TIdColumnMemo& idColumn) const {
       if (idRead) return;
       idRead = true;
-      id = row ? KeptIdValue(row) : nullptr;
+      id = row ? KeptIdValue(row, idColumn) : nullptr;
       if (!id) id = row ? row->FindValueByName(QStringLiteral("id")) : nullptr;
       idNumbered = id && id->GetSortNumber(idNumber);
       if (id) idClass = &typeid(*id);
@@ -454,10 +467,16 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
   // other rows, makes the row's value.
   TColumnValueReader reader({column});
   TColumnValueReader heldReader({column});
-  for (size_t i = 0; i < count; ++i) {
+  for (size_t i = 0; i < count; ++i) rows[i].row = Items(int(i));
+  // The lines are read in the order they lie in memory, which after another sort is far from
+  // their order in the list: read in the list's order nearly every line would miss the caches.
+  std::vector<std::pair<quintptr, quint32>> visits(column ? count : 0);
+  for (size_t i = 0; i < visits.size(); ++i)
+    visits[i] = {reinterpret_cast<quintptr>(rows[i].row), quint32(i)};
+  std::sort(visits.begin(), visits.end());
+  for (const auto& [address, at] : visits) {
+    const size_t i = at;
     TKeyed& keyed = rows[i];
-    keyed.row = Items(int(i));
-    if (!column) continue;
     reader.Take(keyed.row);
     if (reader.TookKeptText()) {
       TDataDstAbs* standIn = reader.ValueOf(0);
@@ -499,8 +518,9 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
   if (second == column) second = nullptr;
   TColumnValueReader secondReader({second});
   std::vector<std::unique_ptr<TColumnValueReader>> furtherReaders;
-  auto compareTie = [this, second, &secondReader, &furtherReaders](const TKeyed& a,
-                                                                   const TKeyed& b) {
+  TIdColumnMemo idColumn;
+  auto compareTie = [this, second, &secondReader, &furtherReaders, &idColumn](const TKeyed& a,
+                                                                              const TKeyed& b) {
     if (second) {
       const int result = TSortUtils::CompareValue(a.Second(second, secondReader),
                                                   b.Second(second, secondReader), 0);
@@ -511,8 +531,8 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
                                                   b.Further(SortKeys, i, furtherReaders), 0);
       if (result != 0) return result;
     }
-    a.ReadId();
-    b.ReadId();
+    a.ReadId(idColumn);
+    b.ReadId(idColumn);
     // Numbers stand for CompareWith only between values of one class.
     if (a.idNumbered && b.idNumbered && *a.idClass == *b.idClass)
       return a.idNumber < b.idNumber ? -1 : (a.idNumber > b.idNumber ? 1 : 0);
