@@ -3,6 +3,7 @@
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/SysTables.h"
 #include "editing/DataModel.h"
+#include "filters/CompoundConditions.h"
 #include "filters/ConditionFilters.h"
 #include "filters/Conditions.h"
 #include "forms/LayoutForm.h"
@@ -78,12 +79,18 @@ TCacheLayoutTableAbs* TOptionTextVariableWindows::RowCacheOf(TPObject* managerOr
 bool TOptionTextVariableWindows::FindFilterCondition(TPObject* optionManager,
                                                      const QString& fieldName,
                                                      TFilterCondition& condition) {
-  TDataBaseModelDst* model = ModelOf(optionManager);
-  auto* filter =
-      model ? dynamic_cast<TConditionFilter*>(model->GetFilter(TModelFilterKind::fkCondition))
-            : nullptr;
-  ICondition* found =
-      filter ? ICondition::FindByFieldName(filter->GetCondition(), fieldName) : nullptr;
+  // The window's filter is the one its resolver shows (and every select sends); a window
+  // without one reads what its data model tests.
+  auto* manager = dynamic_cast<TOptionManager*>(ManagerOf(optionManager));
+  TModelConditionAbs* conditions = manager ? manager->GetShownConditions() : nullptr;
+  if (!conditions) {
+    TDataBaseModelDst* model = ModelOf(optionManager);
+    auto* filter =
+        model ? dynamic_cast<TConditionFilter*>(model->GetFilter(TModelFilterKind::fkCondition))
+              : nullptr;
+    conditions = filter ? filter->GetCondition() : nullptr;
+  }
+  ICondition* found = conditions ? ICondition::FindByFieldName(conditions, fieldName) : nullptr;
   if (!found) return false;
   condition = TFilterCondition();
   if (auto* period = dynamic_cast<TFieldDateTimeCondition*>(found)) {

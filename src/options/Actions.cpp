@@ -162,13 +162,13 @@ bool TOtherRowAction::RunOnOtherRow(bool edit) {
 }
 
 void OpenRowInOwnManager(TCacheLayoutTable* cache, qint64 editFormId, qint64 optionId, qint64 rowId,
-                         bool edit) {
+                         bool edit, bool readAgain) {
   auto manager = std::make_unique<TOptionManager>();
   manager->CreateInEditLayout(cache, nullptr, QString(), nullptr, nullptr, QString(), 0, editFormId,
                               optionId);
   TDataBaseModelDst* model = manager->GetModel();
   TTableDst* table = model ? model->GetTable() : nullptr;
-  TTableRowDstAbs* row = table ? table->FindRowById(rowId) : nullptr;
+  TTableRowDstAbs* row = table && !readAgain ? table->FindRowById(rowId) : nullptr;
   if (!row && table) {
     std::unique_ptr<TTableDst> fetched = TTableFactory::CreateTableWhere(
         QStringLiteral("id = ") + QString::number(rowId), false, optionId);
@@ -177,6 +177,8 @@ void OpenRowInOwnManager(TCacheLayoutTable* cache, qint64 editFormId, qint64 opt
       row = model->GetTable()->FindRowById(rowId);
     }
   }
+  // A row read again and not found (deleted meanwhile) is not shown from an older copy.
+  if (readAgain && !row) return;
   if (model) model->SetActRow(row);
   if (edit)
     manager->EditRow();

@@ -97,9 +97,11 @@ public:
   bool Execute() override { return RunOnOtherRow(true); }
 };
 
-// Shows (or edits) a row of an option in a window of the edit form, through a manager of its own.
+// Shows (or edits) a row of an option in a window of the edit form, through a manager of its own:
+// the row the manager's table holds, else (or always, when asked to read it again) the row read
+// from the server; nothing when the server has no such row.
 void OpenRowInOwnManager(TCacheLayoutTable* cache, qint64 editFormId, qint64 optionId, qint64 rowId,
-                         bool edit);
+                         bool edit, bool readAgain = false);
 
 // The windows the server's "edit_row" and "show_row" instructions open.
 class TOptionRowWindows : public IRowWindows {

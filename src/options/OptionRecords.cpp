@@ -98,7 +98,10 @@ bool TOptionManager::UsesRowLocking() {
   // A sub-table's rows live in its record's buffer: the server holds nothing of them to lock.
   if (IsTableDomain()) return false;
   if (!FOption || FOption->GetOptionType() == LiveOptionType) return false;
-  return true;
+  // A view without detail data shows no row the server could lock.
+  TDataBaseDst* descriptor = FViewId != 0 ? TDataBaseDst::Instance() : nullptr;
+  TSysViewData* view = descriptor ? descriptor->GetSysView(FViewId) : nullptr;
+  return !(view && SysRead::Flag(view->FindChild(QStringLiteral("not_show_detail_data"))));
 }
 
 bool TOptionManager::NeedsRowLock(TTableRowDstAbs* row) {

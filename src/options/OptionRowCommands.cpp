@@ -283,7 +283,9 @@ void TOptionRowCommands::OpenSourceRow(TOptionManager& manager) {
   const qint64 optionId = act->GetValueByName(QStringLiteral("_sys_id_option"))->GetInt64();
   const qint64 rowId = act->GetValueByName(QStringLiteral("_sys_id_row"))->GetInt64();
   if (optionId == 0 || rowId == 0) return;
-  OpenRowInOwnManager(manager.GetLayoutCache(), 0, optionId, rowId, false);
+  // The source may have changed since this window read it: it is read again, never shown from
+  // the option's kept rows.
+  OpenRowInOwnManager(manager.GetLayoutCache(), 0, optionId, rowId, false, true);
 }
 
 bool TOptionRowCommands::SetRowLockInfo(TOptionManager& manager, qint64 sourceOptionId) {

@@ -665,13 +665,14 @@ void TGridMain::SelectRange() {
 }
 
 bool TGridMain::HandleShortcut(Word key, TShiftState shift) {
+  // A grid without its select column (a drop-down list, a list of constants to choose from)
+  // takes none of these keys: Ctrl+G would open a group browse over a chooser.
+  if (!SelectColumnShown) return false;
   const bool ctrl = shift & ssCtrl, withShift = shift & ssShift;
-  // Grouping needs no marks: it works without the select column too.
   if (IsLetter(key, 'G') && ctrl) {
     if (FManager) FManager->OpenGroupBrowse();
     return true;
   }
-  if (!SelectColumnShown) return false;
   if ((key == VK_UP || key == VK_DOWN) && withShift) {
     ToggleCurrentMark();
     return true;

@@ -1,9 +1,10 @@
 // After a real sign-in to the demo server as admin, "Faktury sprzedaży" offers the service
 // actions; "Historia opcji" opens "Faktury sprzedaży-HIST OPCJI" with the invoices' changes only,
-// "Historia wiersza" the changes of one invoice, also from inside the history window; marked
-// invoices are deleted after the question and counted; the invoices' command goes with the act
-// row and a refused command is no success. As demo no service actions are offered. The goods'
-// price calculator shows its form, where the server works the prices out, and writes nothing.
+// "Historia wiersza" the changes of one invoice, also from inside the history window, where a
+// change's source is its invoice read again; marked invoices are deleted after the question and
+// counted; the invoices' command goes with the act row and a refused command is no success. As demo
+// no service actions are offered. The goods' price calculator shows its form, where the server
+// works the prices out, and writes nothing.
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@
 #include "options/Browse.h"
 #include "options/OptionManagerList.h"
 #include "options/OptionPanels.h"
+#include "options/OptionRowCommands.h"
 #include "options/PredefinedActions.h"
 #include "options/TableDomains.h"
 #include "views/GridPanel.h"
@@ -150,6 +152,51 @@ TEST_F(PredefinedEndToEnd, TheOptionAndRowHistoriesShowTheirOwnChanges) {
   ASSERT_NE(firstInvoice, nullptr);
   EXPECT_EQ(ShownIds(firstInvoice), (QList<qint64>{8601, 8602}));
   EXPECT_TRUE(dialogs.AllAnswered());
+}
+
+// The source row of a change in the option's history is the invoice it changed as the server
+// holds it now: read again, never the copy the option's kept rows hold.
+TEST_F(PredefinedEndToEnd, TheSourceOfAHistoryRowIsReadAgainBeforeItIsShown) {
+  OpenInvoices(QStringLiteral("admin"), QStringLiteral("admin"), Admin);
+  if (HasFatalFailure()) return;
+  Run(85, invoices);
+  TOptionManager* history = LastHistory(QStringLiteral("Faktury sprzedaży-HIST OPCJI"));
+  ASSERT_NE(history, nullptr);
+  TTableRowDstAbs* change = history->GetModel()->GetTable()->FindRowById(8601);
+  ASSERT_NE(change, nullptr);
+  ASSERT_EQ(change->GetValueByName(QStringLiteral("_sys_id_row"))->GetInt64(), Company + 1);
+  history->GetModel()->SetActRow(change);
+
+  // The rows a new window of the invoices starts from hold an older copy of the invoice.
+  const QString stale = QStringLiteral("Kopia sprzed zmiany");
+  QList<TTableRowDstAbs*> copies;
+  {
+    TOptionManager probe;
+    probe.CreateInEditLayout(nullptr, nullptr, QString(), nullptr, nullptr, QString(), 0, 0, 1004);
+    ASSERT_NE(probe.GetModel(), nullptr);
+    ASSERT_NE(probe.GetModel()->GetTable(), nullptr);
+    for (TTableDst* table : {probe.GetModel()->GetTable(), invoices->GetModel()->GetTable()})
+      if (TTableRowDstAbs* row = table->FindRowById(Company + 1)) {
+        row->GetValueByName(QStringLiteral("notes"))->SetText(stale);
+        copies << row;
+      }
+  }
+  ASSERT_FALSE(copies.isEmpty());
+
+  const int reads = Logged(QStringLiteral("8589934592001"));
+  QString shown = stale;
+  dialogs.Expect(QStringLiteral("TStandardFormEdit"), TModalResult::Cancel,
+                 [&shown](const TModalRequest& request) {
+                   auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
+                   ASSERT_NE(window, nullptr);
+                   EXPECT_TRUE(window->EditBuffer->ReadOnly);
+                   EXPECT_EQ(window->EditBuffer->GetRowId(), Company + 1);
+                   shown = window->EditBuffer->GetValueByName(QStringLiteral("notes"))->GetString();
+                 });
+  TOptionRowCommands::OpenSourceRow(*history);
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_GT(Logged(QStringLiteral("8589934592001")), reads);
+  EXPECT_EQ(shown, QString()) << "the server's invoice has no remarks";
 }
 
 // The service browse: form 10 offers the window's option, the user picks the contractors and a

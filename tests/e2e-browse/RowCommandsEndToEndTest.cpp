@@ -2,7 +2,8 @@
 // measure: a row's package is named, or its absence said; rows go to a package chosen once in
 // the packages' list, their assignments inserted or moved, and the company's own rows are
 // refused; the copies of ids, rows and the TAB table; a delete of marked rows that the server
-// refuses half-way ends there and still sums up; locking by command, refused or not; a row
+// refuses half-way ends there and still sums up; a row replaced from the clipboard; a correction
+// names its source; the current row's delete rules; locking by command, refused or not; a row
 // locked by a register keeps its lock and asks before it is unlocked.
 
 #include <gtest/gtest.h>
@@ -13,11 +14,15 @@
 #include "datamodel/GridData.h"
 #include "datamodel/TableDst.h"
 #include "datamodel/TableRow.h"
+#include "editing/EditBuffer.h"
+#include "forms/FormEdit.h"
 #include "foundation/GlobalState.h"
 #include "options/Browse.h"
+#include "options/ChooseForm.h"
 #include "options/LookupWindows.h"
 #include "options/OptionManagerList.h"
 #include "options/OptionRowCommands.h"
+#include "options/PredefinedActions.h"
 #include "options/TableDomains.h"
 #include "ui/ClipboardDst.h"
 #include "views/GridMain.h"
@@ -320,6 +325,143 @@ TEST_F(RowCommandsEndToEnd, ARefusedDeleteEndsTheMarkedRowsDeletesAndTheSummaryS
   EXPECT_EQ(Logged(deletes), 2);
   EXPECT_EQ(Row(packages, Production), nullptr);
   EXPECT_NE(Row(packages, Trade), nullptr);
+}
+
+// A row replaced from the clipboard: two rows there are refused with their count, No to the
+// question keeps the row, Yes shows the copied values in the window over the current row, whose
+// save writes them into that row; nothing is added.
+TEST_F(RowCommandsEndToEnd, TheCurrentRowIsReplacedOnlyByTheOneRowOnTheClipboard) {
+  OpenUnits();
+  if (HasFatalFailure()) return;
+  const QString updates = QStringLiteral(R"("action":"update","data":{"name":"unit")");
+  const QString inserts = QStringLiteral(R"("action":"insert","data":{"name":"unit")");
+  Mark(units, {Kilograms, Litres});
+  TOptionRowCommands::CopyRowsJson(*units);
+  Act(Sets);
+  dialogs.Expect(QStringLiteral("Można zastąpić tylko jedną pozycję, w schowku obecnie jest: 2"),
+                 TModalResult::Ok);
+  units->ReplaceRowFromClipboard();
+  EXPECT_TRUE(dialogs.AllAnswered());
+
+  Act(Kilograms);
+  TOptionRowCommands::CopyRowsJson(*units);
+  Act(Sets);
+  dialogs.Expect(QStringLiteral("Czy na pewno chcesz ZASTĄPIĆ wiersz?"), TModalResult::No);
+  units->ReplaceRowFromClipboard();
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(Logged(updates) + Logged(inserts), 0);
+  EXPECT_EQ(Row(units, Sets)->GetValueByName(QStringLiteral("name"))->GetString(),
+            QStringLiteral("komplet"));
+
+  dialogs.Expect(QStringLiteral("Czy na pewno chcesz ZASTĄPIĆ wiersz?"), TModalResult::Yes);
+  dialogs.Expect(
+      QStringLiteral("TStandardFormEdit"), TModalResult::Ok, [](const TModalRequest& request) {
+        auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
+        ASSERT_TRUE(window && window->EditBuffer);
+        EXPECT_EQ(window->EditBuffer->GetRowId(), Sets);
+        EXPECT_EQ(window->EditBuffer->GetValueByName(QStringLiteral("name"))->GetString(),
+                  QStringLiteral("kilogram"));
+      });
+  units->ReplaceRowFromClipboard();
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(Logged(updates), 1);
+  EXPECT_EQ(Logged(inserts), 0);
+  ASSERT_NE(Row(units, Sets), nullptr);
+  EXPECT_EQ(Row(units, Sets)->GetValueByName(QStringLiteral("name"))->GetString(),
+            QStringLiteral("kilogram"));
+  EXPECT_EQ(Row(units, Kilograms)->GetValueByName(QStringLiteral("name"))->GetString(),
+            QStringLiteral("kilogram"));
+}
+
+// A correction of the row chosen in "Dokument do korekty" (the current one offered): the new row
+// stands for a correction (adjust state 2) whose source is the chosen row, named by its option
+// and id, with the chosen row's values; cancelled, nothing is written.
+TEST_F(RowCommandsEndToEnd, ACorrectionNamesTheChosenRowAsItsSource) {
+  OpenUnits();
+  if (HasFatalFailure()) return;
+  Act(Kilograms);
+  const QString inserts = QStringLiteral(R"("action":"insert")");
+  const int before = Logged(inserts);
+  bool shown = false;
+  dialogs.Expect(QStringLiteral("Form"), TModalResult::Ok, [](const TModalRequest& request) {
+    auto* choice = dynamic_cast<TChooseForm*>(request.window);
+    ASSERT_NE(choice, nullptr) << request.kind.toStdString();
+    ASSERT_NE(choice->EditBuffer, nullptr);
+    EXPECT_EQ(choice->EditBuffer->GetValueByName(QStringLiteral("id_row_to_choose"))->GetInt64(),
+              Kilograms);
+  });
+  dialogs.Expect(QStringLiteral("Form"), TModalResult::Cancel, [&](const TModalRequest& request) {
+    auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
+    ASSERT_TRUE(window && window->EditBuffer);
+    EXPECT_EQ(dynamic_cast<TChooseForm*>(request.window), nullptr);
+    TDataEditManager* buffer = window->EditBuffer;
+    EXPECT_EQ(buffer->Adjust, 2);
+    TRowInfo* info = buffer->GetRowInfo();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->GetAdjust(), 2);
+    EXPECT_EQ(info->GetChildString(QStringLiteral("id_source_option")),
+              QString::number(units->GetOptionId()));
+    EXPECT_EQ(info->GetChildString(QStringLiteral("id_source_row")), QString::number(Kilograms));
+    EXPECT_EQ(buffer->GetValueByName(QStringLiteral("name"))->GetString(),
+              QStringLiteral("kilogram"));
+    shown = true;
+  });
+  units->AddFromChosenRow(1);
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(Logged(inserts), before);
+}
+
+// The current row alone: a locked row is said to be locked and asks nothing of the server; a
+// system row seen from a company's base is predefined, and the administrator is asked first; a
+// refusal of the server is shown with its reason and the row stays; any other row goes.
+TEST_F(RowCommandsEndToEnd, TheCurrentRowGoesUnlessLockedPredefinedOrRefused) {
+  OpenUnits();
+  if (HasFatalFailure()) return;
+  const QString deletes = QStringLiteral(R"("action":"delete")");
+  TOptionManagerOperations operations(units);
+
+  Act(Metres);
+  Row(units, Metres)->SetLocked(true);
+  dialogs.Expect(QStringLiteral("Modyfikacja pozycji nie jest możliwa gdyż jest zablokowana..<br>"
+                                "Odblokuj pozycje aby ją usunąć."),
+                 TModalResult::Ok);
+  operations.DeleteRow();
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(Logged(deletes), 0);
+  ASSERT_NE(Row(units, Metres), nullptr);
+  Row(units, Metres)->SetLocked(false);
+
+  SetCompanyDatabaseNumber(QStringLiteral("1001"));
+  Act(Litres);
+  ASSERT_TRUE(Row(units, Litres)->IsPredefinedRow());
+  dialogs.Expect(QStringLiteral("Chcesz usunąć pozycję z bazy systemowej będąc w bazie "
+                                "operacyjnej. Czy jesteś pewien?"),
+                 TModalResult::No);
+  operations.DeleteRow();
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(Logged(deletes), 0);
+  EXPECT_NE(Row(units, Litres), nullptr);
+  SetCompanyDatabaseNumber(QStringLiteral("2"));
+
+  TBasicBrowseForm* list = OpenWindow(PackagesAction);
+  ASSERT_TRUE(list);
+  TOptionManager* packages = list->Manager();
+  ASSERT_NE(packages, nullptr);
+  ASSERT_NE(Row(packages, Trade), nullptr);
+  packages->GetModel()->SetActRow(Row(packages, Trade));
+  dialogs.Expect(QStringLiteral("Nie można usunąć pozycji, ponieważ jest używana"),
+                 TModalResult::Ok);
+  TOptionManagerOperations(packages).DeleteRow();
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(Logged(deletes), 1);
+  EXPECT_NE(Row(packages, Trade), nullptr);
+
+  Act(Metres);
+  operations.DeleteRow();
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(Logged(deletes), 2);
+  EXPECT_EQ(Row(units, Metres), nullptr);
 }
 
 // The grid's current cell goes to the clipboard as the text it shows; an empty cell leaves the

@@ -41,7 +41,9 @@
 #include "editing/ModelPartsStandIns.h"
 #include "editing/ParserTextVariable.h"
 #include "editing/TextValues.h"
+#include "filters/CompoundConditions.h"
 #include "filters/Conditions.h"
+#include "filters/FilterResolver.h"
 #include "filters/RowSelection.h"
 #include "forms/FieldComponents.h"
 #include "forms/FormEdit.h"
@@ -66,6 +68,15 @@
 #include "views/GridPanel.h"
 
 namespace {
+
+// A resolver that only stands behind the conditions a test applies to a window.
+class TShownConditionsResolver : public TFilterResolverAbs {
+public:
+  TJsonValue* GetFiltersJson() override { return nullptr; }
+  TJsonValue* GetGroupingJson() override { return nullptr; }
+  TJsonValue* GetFilterConditionRow() override { return nullptr; }
+  QString GetGrainTypeText() override { return QString(); }
+};
 
 constexpr qint64 Contractors = 1001;
 
@@ -740,7 +751,46 @@ TEST_F(MainWindowStartUp, TextVariablesReachTheOptionManagersOfTheOpenWindows) {
         c.expected.toStdString())
         << c.text;
   }
-  goods->GetModel()->SetCondition(nullptr, false, true);
+
+  // Once a resolver shows conditions of its own, the window's filter is the one it shows (and
+  // every select sends), not what the data model tests on the rows it read.
+  {
+    TAndCondition shown, tested;
+    std::unique_ptr<TParamEqualValueCondition> code =
+        TParamEqualValueCondition::CreateForField(table->FindField(QStringLiteral("code")));
+    ASSERT_NE(code, nullptr);
+    code->SetValueText(QStringLiteral("TR-01"));
+    shown.AddChild(std::move(code));
+    tested.AddChild(unit->Clone());
+    TShownConditionsResolver resolver;
+    TFilterResolveResult result;
+    result.ClientConditions = &tested;
+    result.RequestConditions = &shown;
+    goods->ApplyResolver(&resolver, result, true);
+    const struct {
+      const char* text;
+      const char* expected;
+    } shownCases[] = {
+        {"[<?$actfilter.code?>]", "[TR-01]"},
+        {"<?$actoption.filter.code?>", "TR-01"},
+        {"[<?$actfilter.unit?>]", "[]"},
+    };
+    for (const auto& c : shownCases) {
+      TTextVariableContext context;
+      context.Source = layout;
+      context.OptionManager = goods;
+      EXPECT_EQ(TParserTextVariable::ExpandTextVariables(QString::fromUtf8(c.text), context)
+                    .toStdString(),
+                c.expected)
+          << c.text;
+    }
+    // The window goes back to no filter of its resolver before the trees go.
+    TAndCondition none;
+    result.ClientConditions = &none;
+    result.RequestConditions = nullptr;
+    goods->ApplyResolver(&resolver, result, true);
+    goods->GetModel()->SetCondition(nullptr, false, true);
+  }
 
   // In the edit window of the act row, a label of the window follows its owner's data model.
   QString inWindow;

@@ -8,6 +8,7 @@
 
 #include "datamodel/DataDefinition.h"
 #include "datamodel/DataModelTestSupport.h"
+#include "datamodel/DefinitionTables.h"
 #include "datamodel/LayoutTablesBase.h"
 #include "datamodel/TableDst.h"
 #include "editing/DataModel.h"
@@ -304,6 +305,60 @@ TEST_F(InvisibleRowTest, TheQuestionNamesEveryFailingFieldAndTheAnswerDecidesAno
     if (!c.notNamed.isEmpty()) {
       EXPECT_FALSE(asked.contains(c.notNamed)) << asked.toStdString();
     }
+  }
+}
+
+// A row is locked at the server while it is edited unless the window's rows stand for no row of
+// its own: a live option, or a view that shows no detail data.
+class RowLockingTest : public DescriptorTest {
+protected:
+  class TViewManager : public TOptionManager {
+  public:
+    using TOptionManagerAbs::FOption;
+    using TOptionManagerAbs::FViewId;
+  };
+  void SetUp() override {
+    DescriptorTest::SetUp();
+    AddOption(Invoices, QStringLiteral("invoice"));
+    AddOption(Live, QStringLiteral("stock_live"), 45);
+    for (qint64 option : {Invoices, Live}) {
+      AddField(option * 10, option, QStringLiteral("id"), 2);
+      AddField(option * 10 + 1, option, QStringLiteral("number"));
+    }
+    Load();
+    // The views of the dictionary, read when a manager first asks for one.
+    Answer(QStringLiteral(R"({"7":{"id":7,"name":"Faktury"},)"
+                          R"("8":{"id":8,"name":"Sumy faktur wg kontrahentów",)"
+                          R"("not_show_detail_data":1},)"
+                          R"("9":{"id":9,"name":"Faktury z opisem","not_show_detail_data":0}})"));
+  }
+  static constexpr qint64 Invoices = 1004;
+  static constexpr qint64 Live = 1005;
+};
+
+TEST_F(RowLockingTest, OnlyWindowsOfSingleRowsLockWhatTheyEdit) {
+  ASSERT_NE(descriptor->GetSysView(8), nullptr);
+  const struct {
+    const char* name;
+    qint64 option;
+    qint64 view;
+    bool locks;
+  } cases[] = {
+      {"no view", Invoices, 0, true},
+      {"a view of the rows", Invoices, 7, true},
+      {"a view of sums without detail data", Invoices, 8, false},
+      {"a view that says it shows detail data", Invoices, 9, true},
+      {"a view the dictionary lacks", Invoices, 10, true},
+      {"a live option", Live, 0, false},
+      {"a live option under a view of the rows", Live, 7, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TViewManager manager;
+    manager.FOption = descriptor->GetSysOption(c.option);
+    ASSERT_NE(manager.FOption, nullptr);
+    manager.FViewId = c.view;
+    EXPECT_EQ(manager.UsesRowLocking(), c.locks);
   }
 }
 

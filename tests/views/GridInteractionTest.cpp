@@ -205,10 +205,29 @@ TEST_F(GridInteractionTest, SelectionKeysMarkTheRowsAndCtrlGOpensTheGroupBrowse)
     EXPECT_EQ(MarkedIds(*link), step.marked) << step.key;
   }
   EXPECT_FALSE(grid->HandleShortcut(VK_UP, ssCtrl));
-  EXPECT_TRUE(grid->HandleShortcut('g', ssCtrl));
-  EXPECT_EQ(manager.GroupBrowses, 1);
-  grid->SelectColumnShown = false;
-  EXPECT_FALSE(grid->HandleShortcut('A', ssCtrl));
+  // The keys are the select column's: a grid without it (a drop-down list, a list of constants
+  // to choose from) takes none of them, Ctrl+G included.
+  const struct {
+    bool shown;
+    Word key;
+    TShiftState shift;
+    bool handled;
+    int groupBrowses;
+    QList<qint64> marked;
+  } cases[] = {
+      {true, 'g', ssCtrl, true, 1, {3, 4}},        {true, 'G', ssCtrl, true, 1, {3, 4}},
+      {false, 'g', ssCtrl, false, 0, {3, 4}},      {false, 'G', ssCtrl, false, 0, {3, 4}},
+      {false, 'A', ssCtrl, false, 0, {3, 4}},      {false, VK_SPACE, ssCtrl, false, 0, {3, 4}},
+      {false, VK_DOWN, ssShift, false, 0, {3, 4}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.shown ? "shown, key " : "hidden, key ") << c.key);
+    grid->SelectColumnShown = c.shown;
+    const int before = manager.GroupBrowses;
+    EXPECT_EQ(grid->HandleShortcut(c.key, c.shift), c.handled);
+    EXPECT_EQ(manager.GroupBrowses - before, c.groupBrowses);
+    EXPECT_EQ(MarkedIds(*link), c.marked);
+  }
 }
 
 // A grid over a data model: what the user marks by the mouse and the keys is the model's selection,
