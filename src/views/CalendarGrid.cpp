@@ -322,7 +322,9 @@ void TSchedulerDst::InitScheduler() {
   SetFixedCols(0);
   PeriodAround(Today(), FPeriodStart, FPeriodEnd);
   FDayStartHour = 0;
-  FCurrentDate = FPeriodStart;
+  // The calendar opens on today, which the period holds, not on the period's first day.
+  const double today = std::floor(Today());
+  FCurrentDate = today >= FPeriodStart && today < FPeriodEnd ? today : FPeriodStart;
   SetDefaultRowHeight(44);
   SetView(1);
 }
@@ -452,8 +454,9 @@ void TSchedulerDst::GetCellCaption(quint8 grain, QString& text, double date) {
       return;
     case tgDay:
       if (FView == 0 || FView == 4)
-        text = QString::number(d.day()) + u' ' + MonthNames[d.month() - 1].toString() + u'(' +
-               DayNames[d.dayOfWeek() + 6].toString() + u')';
+        // "1 października (sobota)": the month in the genitive after the day's number.
+        text = QString::number(d.day()) + u' ' + MonthOfDayNames[d.month() - 1].toString() +
+               QStringLiteral(" (") + DayNames[d.dayOfWeek() + 6].toString().toLower() + u')';
       else
         text = QString::number(d.day()) + u' ' + DayNames[d.dayOfWeek() - 1].toString();
       return;
@@ -576,6 +579,14 @@ bool TSchedulerDst::SelectCell(int aCol, int aRow) {
   }
   RepaintTimeLine();
   return allowed;
+}
+
+void TSchedulerDst::ShowCurrentDate() {
+  const int col = ColumnOfDate(FCurrentDate);
+  if (col >= ColCount()) return;
+  GoToDate(FCurrentDate);
+  // With every resource row a closed band no cell can be current: the columns still scroll.
+  if (Col() != col) SetLeftCol(col);
 }
 
 void TSchedulerDst::GoToDate(double date) {

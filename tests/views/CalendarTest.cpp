@@ -1,7 +1,8 @@
 // The calendar grid offscreen with today pinned to 15 November 2011: grain arithmetic, the time
 // line of every view, what a switch of views keeps, cell colours read from the painted grid,
-// one resized column resizing all, the where text of the period and the drop's parameters, and
-// the drag handlers called directly (a cell marked while a row hovers, bands refused).
+// the first load on today's column, one resized column resizing all, the where text of the
+// period and the drop's parameters, and the drag handlers called directly (a cell marked while
+// a row hovers, bands refused).
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDate>
@@ -131,7 +132,7 @@ TEST_F(CalendarTest, EveryViewLaysOutItsTimeLine) {
     QStringList firstRow;  // the first captions of the top row
     QStringList lastRow;   // the first captions of the finest row
   } cases[] = {
-      {0, 1800, 2, 24, {"1 Październik(Sobota)", "2 Październik(Niedziela)"}, {"0", "1", "2"}},
+      {0, 1800, 2, 24, {"1 października (sobota)", "2 października (niedziela)"}, {"0", "1", "2"}},
       {1,
        75,
        2,
@@ -140,7 +141,7 @@ TEST_F(CalendarTest, EveryViewLaysOutItsTimeLine) {
        {"1 So", "2 Nd", "3 Pn"}},
       {2, 12, 3, 160, {"2011"}, {"39", "40", "41"}},
       {3, 3, 2, 200, {"2011"}, {"Październik", "Listopad", "Grudzień"}},
-      {4, 0, 2, 100, {"1 Październik(Sobota)"}, {}},
+      {4, 0, 2, 100, {"15 listopada (wtorek)"}, {}},  // one cell at the current date, today
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.view);
@@ -215,6 +216,20 @@ TEST_F(CalendarTest, CellColoursMarkWeekendsHolidaysAndTheCurrentRow) {
   // 1 November 2011 is a Tuesday and a public holiday.
   EXPECT_EQ(calendar->CellColor(31, 3), TColor(LightenColor(current, 7)));
   EXPECT_NE(calendar->CellColor(31, 3), current);
+}
+
+TEST_F(CalendarTest, TheFirstLoadOpensOnToday) {
+  Show();
+  // Today, 15 November 2011, is the 46th day of the period that starts on 1 October.
+  const int todayColumn = 45;
+  EXPECT_EQ(calendar->CurrentDate(), Day(2011, 11, 15)) << "the current date starts at today";
+  calendar->Refresh();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(calendar->Col(), todayColumn);
+  EXPECT_LE(calendar->LeftCol(), todayColumn);
+  EXPECT_LT(todayColumn, calendar->LeftCol() + calendar->VisibleColumns())
+      << "today's column is in view";
+  EXPECT_EQ(calendar->ColumnDate(calendar->Col()), Day(2011, 11, 15));
 }
 
 TEST_F(CalendarTest, OneResizedColumnResizesAll) {
