@@ -206,6 +206,8 @@ TEST_F(ReportMakerTest, NoFileOfASaveOverwritesAnother) {
       byWindow.PrintManager(), 0, QString());
   byWindow.HasOptions = true;
   byWindow.Options.OriginalKind = TReportMaker::kOriginalAndCopy;
+  ScriptedDialogs dialogs;
+  dialogs.Expect(QStringLiteral("Zapisano pliki PDF:"), TModalResult::Ok);
   byWindow.SaveAsPdf();
   const QDir saved(folder.path());
   EXPECT_EQ(byWindow.SavedFiles,
@@ -243,6 +245,8 @@ TEST_F(ReportMakerTest, ThePreviewIsLaidOutOnItsCanvasAndAPdfSavedFromItGivesItB
   TPrintManager* manager = maker.PrintManager();
   TPCanvas* before = manager->TargetCanvas;
   windows.SaveFromPreview = true;
+  ScriptedDialogs dialogs;
+  dialogs.Expect(QStringLiteral("Zapisano plik PDF:"), TModalResult::Ok);
   maker.Preview();
 
   ASSERT_NE(windows.Shown.canvas, nullptr);
