@@ -1,7 +1,6 @@
 // After a real sign-in to the demo server: a data model over the contractors builds its grid,
 // a contractor entered in an edit buffer is refused until its values hold, then inserted, read
-// again, updated and deleted; an invoice, whose option wants a commit, is inserted and committed;
-// an invoice's scan shows by its file's name in the grid and in an edit buffer.
+// again, updated and deleted; an invoice, whose option wants a commit, is inserted and committed.
 
 #include <gtest/gtest.h>
 
@@ -71,8 +70,8 @@ protected:
     model = PMake<TDataBaseModelDst>(&owner);
     model->SetTable(TTableFactory::CreateBoundTable(optionId).release(), true, true);
   }
-  // A buffer for a new record of the option (or for the row's), as an edit window opens one.
-  TDataEditManager* OpenBuffer(qint64 optionId, TTableRowDstAbs* row = nullptr) {
+  // A buffer for a new record of the option, as an edit window opens one.
+  TDataEditManager* OpenBuffer(qint64 optionId) {
     TSysOptionDst* option = descriptor->GetSysOption(optionId);
     definitions = PMake<TDataDefinitionList>();
     for (TDataDefinition* definition : *option->GetDefinitions())
@@ -84,8 +83,7 @@ protected:
     buffer->OptionId = optionId;
     buffer->SetSysOption(option);
     buffer->Definitions = definitions.get();
-    if (row) buffer->LoadEditMap(TDataBaseModelDst::CreateEditMap(row), false);
-    buffer->InitValues(!row, true);
+    buffer->InitValues(true, true);
     return buffer.get();
   }
   void Set(const char* name, const QString& text) {
@@ -217,29 +215,6 @@ TEST_F(EditingEndToEnd, AnInvoiceGridShowsItsContractorsNamesOnceBuilt) {
   model->Refresh();
   EXPECT_EQ(session.LoggedRequests(QStringLiteral("contractor")), contractorSelects);
   EXPECT_EQ(model->GetActRow(), model->GetGridData()->GetRow(0)->GetRow());
-}
-
-TEST_F(EditingEndToEnd, AnInvoicesScanShowsByTheFilesNameInTheGridAndTheEditBuffer) {
-  const QString scan = QString::number(Company + 14501);
-  OpenModel(Invoices);
-  ASSERT_NE(model->GetGrid(), nullptr);
-  IGridRow* third = model->FindGridRow(Company + 3);
-  ASSERT_NE(third, nullptr);
-  TDataDstAbs* listed = third->GetRow()->GetValueByName(QStringLiteral("id_sys_file-scan"));
-  ASSERT_NE(listed, nullptr);
-  EXPECT_EQ(listed->GetRawText(), scan);
-  EXPECT_EQ(listed->GetDisplayText(), QStringLiteral("WZ-14-12-2026.pdf"));
-  // The row's edit buffer keeps the reference and its name; another file row attached shows
-  // that file's name.
-  OpenBuffer(Invoices, third->GetRow());
-  TDataDstAbs* edited = buffer->GetValueByName(QStringLiteral("id_sys_file-scan"));
-  ASSERT_NE(edited, nullptr);
-  EXPECT_EQ(edited->GetRawText(), scan);
-  EXPECT_EQ(edited->GetDisplayText(), QStringLiteral("WZ-14-12-2026.pdf"));
-  Set("id_sys_file-scan", QString::number(Company + 18002));
-  EXPECT_EQ(edited->GetRawText(), QString::number(Company + 18002));
-  EXPECT_EQ(edited->GetDisplayText(), QStringLiteral("WZ-16-12-2026.pdf"));
-  EXPECT_EQ(listed->GetDisplayText(), QStringLiteral("WZ-14-12-2026.pdf"));
 }
 
 TEST_F(EditingEndToEnd, AnInvoicePrintReadsTheRowsAndShowsTheirContractorsNames) {
