@@ -322,9 +322,7 @@ void TSchedulerDst::InitScheduler() {
   SetFixedCols(0);
   PeriodAround(Today(), FPeriodStart, FPeriodEnd);
   FDayStartHour = 0;
-  // The calendar opens on today, which the period holds, not on the period's first day.
-  const double today = std::floor(Today());
-  FCurrentDate = today >= FPeriodStart && today < FPeriodEnd ? today : FPeriodStart;
+  FCurrentDate = FPeriodStart;
   SetDefaultRowHeight(44);
   SetView(1);
 }
@@ -579,14 +577,6 @@ bool TSchedulerDst::SelectCell(int aCol, int aRow) {
   }
   RepaintTimeLine();
   return allowed;
-}
-
-void TSchedulerDst::ShowCurrentDate() {
-  const int col = ColumnOfDate(FCurrentDate);
-  if (col >= ColCount()) return;
-  GoToDate(FCurrentDate);
-  // With every resource row a closed band no cell can be current: the columns still scroll.
-  if (Col() != col) SetLeftCol(col);
 }
 
 void TSchedulerDst::GoToDate(double date) {

@@ -154,8 +154,6 @@ public:
   void AddActCellChangedListener(TActCellChangedListener* listener);
 
   void GoToDate(double date);
-  // Makes the current date's column current (or, on closed bands only, the first one shown).
-  void ShowCurrentDate();
   void SetCurrentDataRow(int index);
   int CurrentDataRow() const { return FCurrentDataRow; }
   void UpdateRowCount();

@@ -255,7 +255,6 @@ void TSchedulerDst::Refresh() {
   FModel->AssignRows();
   BuildRegions();
   UpdateRowCount();
-  ShowCurrentDate();
   RepaintWholeGrid();
 }
 

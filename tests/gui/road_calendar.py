@@ -6,9 +6,8 @@
             departments as closed bands at the left, the time line at the right (two header rows
             of 24 px and day columns of 60 px, lines between); a click on "Dział sprzedaży"
             opens it in both grids; the header menu's "Godzinowy" narrows the columns to 24 px
-            and "Dniowy" widens them back; the calendar opened on today (18 November, the
-            first day shown) and a click on Katarzyna's holiday makes her row current on the
-            left too; the task menu's "Pokaż" shows the
+            and "Dniowy" widens them back; Right to 18 November and a click on Katarzyna's
+            holiday makes her row current on the left too; the task menu's "Pokaż" shows the
             task; "Terminarz > Wykresy" draws the tasks' Gantt bars; "Terminarz > Planowanie
             zadań" shows the calendar over the tasks: a task's row dragged by the mouse onto
             Jan's 19 November reaches the server as "drop_on_calendar" and is drawn there from
@@ -190,13 +189,13 @@ class CalendarRoad(RowListsRoad):
                         not self.is_line(x + HOUR_COLUMN, probe), OPEN, "day columns of 60 px")
 
     def holiday_click_moves_the_row(self):
-        # The calendar opened on today, 18 November, its first day shown (with the departments
-        # closed no cell could be current): no key moves it there.
-        left = self.column_left(0, DAY_COLUMN)
-        self.s.wait_for(lambda: abs((self.current_day() or -100) - left) <= LINE + 1, OPEN,
-                        "the current date, today (18 November), in the first day column shown")
-        # Katarzyna's holiday runs over today.
-        target_x = left + 10
+        # Katarzyna's first cell, then Right to 18 November: the calendar scrolls it into view.
+        self.s.click(self.column_left(0, DAY_COLUMN) + 30, self.data_row_top(KATARZYNA) + 10)
+        for _ in range(TODAY_COLUMN):
+            self.s.key("Right")
+        x, _, w = self.origin(self.calendar())
+        # The current column is the last one shown; the holiday runs over it.
+        target_x = x + w - DAY_COLUMN // 2 - 20
         target_y = self.data_row_top(KATARZYNA) + DATA_ROW // 2
         self.s.wait_for(lambda: self.pixel(target_x, target_y)[1] > 0xD0 and
                         self.pixel(target_x, target_y)[0] < 0xD8, OPEN,
@@ -409,9 +408,8 @@ class PlanningRoad(CalendarRoad):
 
     def drag_moves_the_task(self):
         # Jan's row current on 20 November, the offer's day: the drag's entry keeps the columns.
-        # The calendar opened on today, 18 November, the first day shown.
         self.s.click(self.column_left(0, DAY_COLUMN) + 30, self.data_row_top(JAN) + 10)
-        for _ in range(NOVEMBER_20 - TODAY_COLUMN):
+        for _ in range(NOVEMBER_20):
             self.s.key("Right")
         left, top = self.day_on_jan(1, 2)
         # 09:00 to 12:00 of a 60 px day: from 22 px (22.5 rounded to even) to 30 px.

@@ -1,8 +1,7 @@
 // The calendar grid offscreen with today pinned to 15 November 2011: grain arithmetic, the time
 // line of every view, what a switch of views keeps, cell colours read from the painted grid,
-// the first load on today's column, one resized column resizing all, the where text of the
-// period and the drop's parameters, and the drag handlers called directly (a cell marked while
-// a row hovers, bands refused).
+// one resized column resizing all, the where text of the period and the drop's parameters, and
+// the drag handlers called directly (a cell marked while a row hovers, bands refused).
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDate>
@@ -141,7 +140,7 @@ TEST_F(CalendarTest, EveryViewLaysOutItsTimeLine) {
        {"1 So", "2 Nd", "3 Pn"}},
       {2, 12, 3, 160, {"2011"}, {"39", "40", "41"}},
       {3, 3, 2, 200, {"2011"}, {"Październik", "Listopad", "Grudzień"}},
-      {4, 0, 2, 100, {"15 listopada (wtorek)"}, {}},  // one cell at the current date, today
+      {4, 0, 2, 100, {"1 października (sobota)"}, {}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.view);
@@ -216,20 +215,6 @@ TEST_F(CalendarTest, CellColoursMarkWeekendsHolidaysAndTheCurrentRow) {
   // 1 November 2011 is a Tuesday and a public holiday.
   EXPECT_EQ(calendar->CellColor(31, 3), TColor(LightenColor(current, 7)));
   EXPECT_NE(calendar->CellColor(31, 3), current);
-}
-
-TEST_F(CalendarTest, TheFirstLoadOpensOnToday) {
-  Show();
-  // Today, 15 November 2011, is the 46th day of the period that starts on 1 October.
-  const int todayColumn = 45;
-  EXPECT_EQ(calendar->CurrentDate(), Day(2011, 11, 15)) << "the current date starts at today";
-  calendar->Refresh();
-  QCoreApplication::processEvents();
-  EXPECT_EQ(calendar->Col(), todayColumn);
-  EXPECT_LE(calendar->LeftCol(), todayColumn);
-  EXPECT_LT(todayColumn, calendar->LeftCol() + calendar->VisibleColumns())
-      << "today's column is in view";
-  EXPECT_EQ(calendar->ColumnDate(calendar->Col()), Day(2011, 11, 15));
 }
 
 TEST_F(CalendarTest, OneResizedColumnResizesAll) {
