@@ -1,6 +1,8 @@
 #include "filterwindows/DateTimeFilterPanel.h"
 
 #include <QtCore/QDate>
+#include <QtGui/QFontMetrics>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/PModal.h"
@@ -28,6 +30,15 @@ TPLabel* Label(QWidget* parent, const QString& text, int left, int top) {
   label->move(left, top);
   label->resize(label->sizeHint());
   return label;
+}
+
+// Wide enough for a whole date beside the edit's button and margins, in the edit's font.
+int DateEditWidth(const QLineEdit* edit) {
+  const QFontMetrics metrics = edit->fontMetrics();
+  // The size hint holds 17 "x" besides the margins and the button.
+  const int overhead =
+      std::max(0, edit->sizeHint().width() - metrics.horizontalAdvance(QLatin1Char('x')) * 17);
+  return std::max(90, metrics.horizontalAdvance(QStringLiteral("0000-00-00")) + overhead + 4);
 }
 
 }  // namespace
@@ -498,11 +509,19 @@ void TDateTimeFilterPanel::LayOut() {
   const int top = listHeight + 6;
   const int editHeight = FFromEdit->sizeHint().height();
   FFromLabel->move(0, top + (editHeight - FFromLabel->height()) / 2);
-  FFromEdit->setGeometry(FFromLabel->width() + 4, top, 90, editHeight);
+  // The dates show whole in the edits' font; "Więcej..." keeps to the right edge unless the
+  // edits reach it, and the panel asks for the width its parts take side by side.
+  const int dateWidth = DateEditWidth(FFromEdit);
+  FFromEdit->setGeometry(FFromLabel->width() + 4, top, dateWidth, editHeight);
   FToLabel->move(FFromEdit->geometry().right() + 12, top + (editHeight - FToLabel->height()) / 2);
-  FToEdit->setGeometry(FToLabel->geometry().right() + 5, top, 90, editHeight);
+  FToEdit->setGeometry(FToLabel->geometry().right() + 5, top, dateWidth, editHeight);
   const int buttonHeight = FMoreButton->sizeHint().height();
-  FMoreButton->setGeometry(width - 60, top + (editHeight - buttonHeight) / 2, 60, buttonHeight);
+  const int buttonWidth =
+      std::max(60, FMoreButton->fontMetrics().horizontalAdvance(FMoreButton->text()) + 12);
+  const int buttonLeft = FToEdit->geometry().right() + 1 + 8;
+  setMinimumWidth(buttonLeft + buttonWidth);
+  FMoreButton->setGeometry(std::max(width - buttonWidth, buttonLeft),
+                           top + (editHeight - buttonHeight) / 2, buttonWidth, buttonHeight);
   const int height = FToEdit->geometry().bottom() + 1 + 10;
   if (this->height() != height) resize(width, height);
 }

@@ -1,6 +1,7 @@
 #include "forms/DateComponents.h"
 
 #include <QtWidgets/QMenu>
+#include <algorithm>
 #include <cmath>
 
 #include "datamodel/DataDefinition.h"
@@ -374,5 +375,8 @@ void TDateEditRangeComponent::SetReadOnly(bool value) {
 }
 
 int TDateEditRangeComponent::GetMinWidth() {
-  return CaptionAbove() ? 320 : CaptionLabel()->sizeHint().width() + 327;
+  // The panel asks for more than 320 px when its dates take more in the font.
+  const int panel =
+      std::max(320, FPanel && FPanel->Control() ? FPanel->Control()->minimumWidth() : 0);
+  return CaptionAbove() ? panel : CaptionLabel()->sizeHint().width() + panel + 7;
 }

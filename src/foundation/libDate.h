@@ -12,6 +12,10 @@ inline constexpr QStringView DayNames[14] = {
 inline constexpr QStringView MonthNames[12] = {
     u"Styczeń", u"Luty",     u"Marzec",   u"Kwiecień",    u"Maj",      u"Czerwiec",
     u"Lipiec",  u"Sierpień", u"Wrzesień", u"Październik", u"Listopad", u"Grudzień"};
+// The months as Polish writes them after a day's number ("14 grudnia"): the genitive, lower case.
+inline constexpr QStringView MonthOfDayNames[12] = {
+    u"stycznia", u"lutego",   u"marca",    u"kwietnia",     u"maja",      u"czerwca",
+    u"lipca",    u"sierpnia", u"września", u"października", u"listopada", u"grudnia"};
 inline constexpr QStringView MonthShortNames[12] = {u"Sty", u"Lut", u"Mar", u"Kwi", u"Maj", u"Cze",
                                                     u"Lip", u"Sie", u"Wrz", u"Paź", u"Lis", u"Gru"};
 // Public holidays on fixed days: {month, day}.

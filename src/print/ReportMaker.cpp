@@ -395,6 +395,14 @@ QString TReportMaker::GetFileName(const QString& suffix) {
   return SanitizeFileName(name) + QStringLiteral(".pdf");
 }
 
+QString SavedPdfFilesText(const QStringList& files) {
+  QStringList paths;
+  for (const QString& file : files) paths.append(QDir::toNativeSeparators(file).toHtmlEscaped());
+  return (files.size() == 1 ? QStringLiteral("Zapisano plik PDF:<br>")
+                            : QStringLiteral("Zapisano pliki PDF:<br>")) +
+         paths.join(QStringLiteral("<br>"));
+}
+
 void TReportMaker::SaveAsPdf() {
   SavedFiles.clear();
   TWaitScope wait;
@@ -405,6 +413,8 @@ void TReportMaker::SaveAsPdf() {
     SaveRound(round, state);
     if (state.cancelled) break;
   }
+  // The user is told where the files went: the dialog's folder is not always the one expected.
+  if (!SavedFiles.isEmpty()) ShowInfo(SavedPdfFilesText(SavedFiles));
 }
 
 void TReportMaker::SaveRound(const TCopyRound& round, TSaveState& state) {

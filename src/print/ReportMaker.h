@@ -38,6 +38,9 @@ struct TCopyRound {
   QString Suffix;
 };
 
+// The message after a save naming the written files, each on a line of its own (HTML).
+QString SavedPdfFilesText(const QStringList& files);
+
 class TReportMaker : public TPObject {
 public:
   static constexpr qint64 kNoMarking = 385, kOriginalAndCopy = 386, kDuplicate = 387,

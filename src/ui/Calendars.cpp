@@ -401,15 +401,6 @@ void TFormCal::mouseMoveEvent(QMouseEvent* event) {
 
 void TFormCal::leaveEvent(QEvent*) { SetHot(0, 0, 0); }
 
-namespace {
-
-// The months after a day's number ("14 grudnia 2026"): the genitive, lower case.
-constexpr QStringView MonthOfDayNames[12] = {
-    u"stycznia", u"lutego",   u"marca",    u"kwietnia",     u"maja",      u"czerwca",
-    u"lipca",    u"sierpnia", u"września", u"października", u"listopada", u"grudnia"};
-
-}  // namespace
-
 QString TFormCal::Heading() const {
   if (FMonth < 1 || FMonth > 12) return QString();
   return QStringLiteral("%1 %2 %3")

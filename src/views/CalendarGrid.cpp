@@ -452,8 +452,9 @@ void TSchedulerDst::GetCellCaption(quint8 grain, QString& text, double date) {
       return;
     case tgDay:
       if (FView == 0 || FView == 4)
-        text = QString::number(d.day()) + u' ' + MonthNames[d.month() - 1].toString() + u'(' +
-               DayNames[d.dayOfWeek() + 6].toString() + u')';
+        // "1 października (sobota)": the month in the genitive after the day's number.
+        text = QString::number(d.day()) + u' ' + MonthOfDayNames[d.month() - 1].toString() +
+               QStringLiteral(" (") + DayNames[d.dayOfWeek() + 6].toString().toLower() + u')';
       else
         text = QString::number(d.day()) + u' ' + DayNames[d.dayOfWeek() - 1].toString();
       return;

@@ -115,6 +115,8 @@ protected:
                      auto* options = dynamic_cast<TPrintReportForm*>(request.window);
                      ASSERT_NE(options, nullptr);
                      choose(options);
+                     // The saved files' paths are told before the options window closes.
+                     dialogs.Expect(QStringLiteral("Zapisano"), TModalResult::Ok);
                      options->Button(TPrintReportForm::bSavePdf)->click();
                    });
     EXPECT_TRUE(print->Execute());

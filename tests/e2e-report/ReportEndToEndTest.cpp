@@ -54,6 +54,8 @@ TEST_F(ReportEndToEnd, AnInvoiceSavedAsOriginalAndCopyGivesTwoMarkedPdfsAndIsCou
                    options->Value(QStringLiteral("copy_count"))->SetText(QStringLiteral("2"));
                    options->Button(TPrintReportForm::bSavePdf)->click();
                  });
+  // The saved files' paths are told before the options window closes.
+  dialogs.Expect(QStringLiteral("Zapisano pliki PDF:"), TModalResult::Ok);
   EXPECT_TRUE(print->Execute());
   EXPECT_TRUE(dialogs.AllAnswered());
   EXPECT_EQ(save.Proposed, QStringList({"velmora_demo_faktura_oryginal.pdf"}));
@@ -362,6 +364,8 @@ TEST_F(ReportEndToEnd, MarkedInvoicesAreSavedOneFileEachAndEachIsCountedPrinted)
                        ->SetText(QString::number(TReportMaker::kOriginalOnly));
                    options->Button(TPrintReportForm::bSavePdf)->click();
                  });
+  // The saved files' paths are told before the options window closes.
+  dialogs.Expect(QStringLiteral("Zapisano pliki PDF:"), TModalResult::Ok);
   EXPECT_TRUE(print->Execute());
   EXPECT_TRUE(dialogs.AllAnswered());
 

@@ -1,6 +1,7 @@
 // The date-range field's period panel with today pinned to Sunday 2024-03-31: the periods each
 // work mode offers, a stored period shown again (named, chosen month, the user's own), dates
-// typed out of order, and the advanced dialog's period taken back without a day lost.
+// typed out of order, the advanced dialog's period taken back without a day lost, and both
+// dates whole beside "Więcej..." at the least width.
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
@@ -9,6 +10,7 @@
 
 #include "filterwindows/DateTimeFilterPanel.h"
 #include "foundation/libDate.h"
+#include "support/LayoutCheck.h"
 #include "support/ScriptedDialogs.h"
 
 static void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
@@ -253,3 +255,19 @@ TEST(DateTimeFilterPanel, TheRangeDialogKeepsItsDatesInOrder) {
 }
 
 }  // namespace
+
+TEST(DateTimeFilterPanel, BothDatesShowWholeAndWiecejStandsBesideThemAtTheLeastWidth) {
+  auto panel = MakePanel(3);
+  panel->SetPeriod(G::tgDay, P::ptRange, 1, Day(2024, 12, 28), Day(2024, 12, 30));
+  // At the least width the panel asks for, and at the 320 px its row gives it at least.
+  for (const int width : {panel->minimumWidth(), 320}) {
+    SCOPED_TRACE(width);
+    panel->resize(width, panel->height());
+    panel->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel->FromEdit()->text(), QStringLiteral("2024-12-28"));
+    const QStringList faults = CheckLayout(panel.get());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    panel->hide();
+  }
+}

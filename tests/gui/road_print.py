@@ -10,7 +10,8 @@
           Alt+Down drops under "Szablon wydruku"; each list lies whole on the screen against
           its field;
           "Zapisz PDF" asks for the file once and the invoice's original and copy are saved
-          into the road's folder, both with the template's account number; "Podgląd" shows "Podgląd wydruku" with its page, its five toolbar buttons
+          into the road's folder, both with the template's account number, and a message names
+          both files' paths; "Podgląd" shows "Podgląd wydruku" with its page, its five toolbar buttons
           in place and both page buttons disabled; the page
           number typed and Enter keep the page; Escape closes the preview and the options
 """
@@ -32,6 +33,7 @@ ACCOUNT = "77 1140 2004 0000 3502 7654 3210"
 FIELDS = ("Drukarka", "Orientacja", "Liczba kopii", TEMPLATE, MARKING)
 PREVIEW = "Podgląd wydruku"
 FILES = ("velmora_demo_faktura_oryginal.pdf", "velmora_demo_faktura_kopia.pdf")
+SAVED = "Zapisano pliki PDF:"
 
 
 class PrintRoad(Road):
@@ -193,6 +195,16 @@ class PrintRoad(Road):
 
         self.s.wait_for(saved, SAVE, f"{' and '.join(FILES)} in the road's folder")
         self.s.wait_for_log('"print_way":"pdf"', SAVE, "the invoice reported printed as pdf")
+        # The user is told where both files went, by their whole paths; "Ok" closes the message.
+        told = self.s.wait_for(lambda: self.window_with(SAVED), SAVE, f'the message "{SAVED}"')
+        shown = "".join(self.s.text(node) or "" for node in self.s.find_all(told, role="text"))
+        for name in FILES:
+            if os.path.join(self.folder, name) not in shown:
+                raise StepFailure(f'the message "{SAVED}" does not name '
+                                  f"{os.path.join(self.folder, name)}: {shown!r}")
+        self.s.click_node(self.button(told, "Ok"))
+        self.s.wait_for(lambda: self.window_with(SAVED) is None, OPEN,
+                        'the message to close on "Ok"')
         for name in FILES:
             text = subprocess.run(["pdftotext", os.path.join(self.folder, name), "-"],
                                   capture_output=True, text=True, check=False).stdout

@@ -21,6 +21,7 @@
 #include "print/ReportMaker.h"
 #include "print/ReportManager.h"
 #include "serverlink/LinkServices.h"
+#include "support/ScriptedDialogs.h"
 
 namespace {
 
@@ -170,11 +171,17 @@ TEST_F(ReportMakerTest, ASaveAsksOnceAndWritesEveryRoundBesideTheFirstFile) {
   maker.HasOptions = true;
   maker.Options.OriginalKind = TReportMaker::kOriginalAndCopy;
   maker.Options.CopyCount = 2;
+  ScriptedDialogs dialogs;
+  dialogs.Expect(QStringLiteral("Zapisano pliki PDF:"), TModalResult::Ok);
   maker.SaveAsPdf();
 
   EXPECT_EQ(dialog.Proposed, QStringList({"faktura_oryginal.pdf"}));
   EXPECT_EQ(maker.SavedFiles, QStringList({QDir(folder.path()).filePath("faktura_oryginal.pdf"),
                                            QDir(folder.path()).filePath("faktura_kopia.pdf")}));
+  // The user is told every file's whole path, in the order written.
+  ASSERT_EQ(dialogs.Seen().size(), 1);
+  EXPECT_EQ(dialogs.Seen()[0].caption, QStringLiteral("Informacja"));
+  EXPECT_EQ(dialogs.Seen()[0].text, "Zapisano pliki PDF:<br>" + maker.SavedFiles.join("<br>"));
   for (const QString& file : maker.SavedFiles) {
     QFile saved(file);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << file.toStdString();
@@ -199,6 +206,8 @@ TEST_F(ReportMakerTest, NoFileOfASaveOverwritesAnother) {
       byWindow.PrintManager(), 0, QString());
   byWindow.HasOptions = true;
   byWindow.Options.OriginalKind = TReportMaker::kOriginalAndCopy;
+  ScriptedDialogs dialogs;
+  dialogs.Expect(QStringLiteral("Zapisano pliki PDF:"), TModalResult::Ok);
   byWindow.SaveAsPdf();
   const QDir saved(folder.path());
   EXPECT_EQ(byWindow.SavedFiles,
@@ -217,9 +226,12 @@ TEST_F(ReportMakerTest, ACancelledSaveDialogEndsEveryLaterRound) {
       maker.PrintManager(), 0, QString());
   maker.HasOptions = true;
   maker.Options.OriginalKind = TReportMaker::kOriginalAndCopy;
+  ScriptedDialogs dialogs;
   maker.SaveAsPdf();
   EXPECT_EQ(dialog.Proposed.size(), 1);
   EXPECT_TRUE(maker.SavedFiles.isEmpty());
+  // Nothing saved, nothing said.
+  EXPECT_TRUE(dialogs.Seen().isEmpty());
   EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
 }
 
@@ -233,6 +245,8 @@ TEST_F(ReportMakerTest, ThePreviewIsLaidOutOnItsCanvasAndAPdfSavedFromItGivesItB
   TPrintManager* manager = maker.PrintManager();
   TPCanvas* before = manager->TargetCanvas;
   windows.SaveFromPreview = true;
+  ScriptedDialogs dialogs;
+  dialogs.Expect(QStringLiteral("Zapisano plik PDF:"), TModalResult::Ok);
   maker.Preview();
 
   ASSERT_NE(windows.Shown.canvas, nullptr);

@@ -576,8 +576,10 @@ TEST_F(PrintReportWindowsTest, EachCopyRoundsFileCarriesItsMarking) {
   } cases[] = {{386, "faktura_oryginal.pdf", "Oryginał"},
                {386, "faktura_kopia.pdf", "Kopia"},
                {387, "faktura_duplikat.pdf", "Duplikat z dnia 09.03.2026"}};
+  ScriptedDialogs dialogs;
   for (qint64 kind : {qint64(386), qint64(387)}) {
     maker.Options.OriginalKind = kind;
+    dialogs.Expect(QStringLiteral("Zapisano"), TModalResult::Ok);
     maker.SaveAsPdf();
   }
   for (const TCase& c : cases) {

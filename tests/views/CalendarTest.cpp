@@ -131,7 +131,7 @@ TEST_F(CalendarTest, EveryViewLaysOutItsTimeLine) {
     QStringList firstRow;  // the first captions of the top row
     QStringList lastRow;   // the first captions of the finest row
   } cases[] = {
-      {0, 1800, 2, 24, {"1 Październik(Sobota)", "2 Październik(Niedziela)"}, {"0", "1", "2"}},
+      {0, 1800, 2, 24, {"1 października (sobota)", "2 października (niedziela)"}, {"0", "1", "2"}},
       {1,
        75,
        2,
@@ -140,7 +140,7 @@ TEST_F(CalendarTest, EveryViewLaysOutItsTimeLine) {
        {"1 So", "2 Nd", "3 Pn"}},
       {2, 12, 3, 160, {"2011"}, {"39", "40", "41"}},
       {3, 3, 2, 200, {"2011"}, {"Październik", "Listopad", "Grudzień"}},
-      {4, 0, 2, 100, {"1 Październik(Sobota)"}, {}},
+      {4, 0, 2, 100, {"1 października (sobota)"}, {}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.view);
