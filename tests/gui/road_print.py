@@ -197,7 +197,8 @@ class PrintRoad(Road):
         self.s.wait_for_log('"print_way":"pdf"', SAVE, "the invoice reported printed as pdf")
         # The user is told where both files went, by their whole paths; "Ok" closes the message.
         told = self.s.wait_for(lambda: self.window_with(SAVED), SAVE, f'the message "{SAVED}"')
-        shown = "".join(self.s.text(node) or "" for node in self.s.find_all(told, role="text"))
+        shown = " ".join(f"{self.s.name(node) or ''} {self.s.text(node) or ''}"
+                         for node in self.s.walk(told))
         for name in FILES:
             if os.path.join(self.folder, name) not in shown:
                 raise StepFailure(f'the message "{SAVED}" does not name '
