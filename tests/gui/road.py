@@ -237,9 +237,11 @@ class Road:
         # The target's folder is empty, so the completion list (an X popup, no window of the
         # accessibility tree) closes once the name is typed whole.
         self.s.wait_for(lambda: not self.s.popups(), OPEN, "the file name's completion list to close")
-        # Qt's Polish translation names the button "Zachowaj".
-        save = self.s.wait_for(lambda: self.button(dialog, "Zachowaj") or
-                               self.button(dialog, "Save"), OPEN,
+        # Qt's Polish translation names the button "Zachowaj"; it reads "Otwórz" while the
+        # dialog's folder model takes the typed path for its folder, and accepts the same.
+        save = self.s.wait_for(lambda: next(filter(None, (self.button(dialog, name) for name in
+                                                          ("Zachowaj", "Otwórz", "Save", "Open"))),
+                                            None), OPEN,
                                'the save window\'s button "Zachowaj"')
         self.click(save, 'the save window\'s button "Zachowaj"')
         self.s.wait_for(lambda: dialog not in self.s.windows(), OPEN,
