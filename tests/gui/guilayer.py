@@ -452,11 +452,10 @@ class Session:
         x, y, w, h = self.extents(node)
         self.click(x + w // 2, y + h // 2, double=double)
 
-    def windows_at(self, x, y):
-        """The geometries (x, y, width, height) of the shown X windows holding the point, from
-        the bottom one to the top one."""
+    def mapped_windows(self):
+        """The shown top-level X windows as (id, (x, y, width, height)), bottom to top."""
         from Xlib import X
-        found = []
+        shown = []
         # query_tree lists the children bottom to top.
         for window in self.x.screen().root.query_tree().children:
             try:
@@ -465,9 +464,13 @@ class Session:
                 g = window.get_geometry()
             except Exception:
                 continue
-            if g.x <= x < g.x + g.width and g.y <= y < g.y + g.height:
-                found.append((g.x, g.y, g.width, g.height))
-        return found
+            shown.append((window.id, (g.x, g.y, g.width, g.height)))
+        return shown
+
+    def windows_at(self, x, y):
+        """The geometries of the shown X windows holding the point, bottom to top."""
+        return [(gx, gy, gw, gh) for _, (gx, gy, gw, gh) in self.mapped_windows()
+                if gx <= x < gx + gw and gy <= y < gy + gh]
 
     def click_menu_item(self, node, what):
         """Clicks an entry of a menu once the menu's own X window is mapped on top of the window

@@ -198,17 +198,7 @@ class PanelRoad(Road):
 
     def mapped_windows(self):
         """The shown top-level X windows by id, with their geometry on the screen."""
-        from Xlib import X
-        shown = {}
-        for window in self.s.x.screen().root.query_tree().children:
-            try:
-                if window.get_attributes().map_state != X.IsViewable:
-                    continue
-                g = window.get_geometry()
-            except Exception:
-                continue
-            shown[window.id] = (g.x, g.y, g.width, g.height)
-        return shown
+        return dict(self.s.mapped_windows())
 
     def widening_shows_everything(self):
         self.resize_main(WIDTH)
