@@ -238,14 +238,28 @@ class Road:
         # accessibility tree) closes once the name is typed whole.
         self.s.wait_for(lambda: not self.s.popups(), OPEN, "the file name's completion list to close")
         # Qt's Polish translation names the button "Zachowaj"; it reads "Otwórz" while the
-        # dialog's folder model takes the typed path for its folder, and accepts the same.
-        save = self.s.wait_for(lambda: next(filter(None, (self.button(dialog, name) for name in
-                                                          ("Zachowaj", "Otwórz", "Save", "Open"))),
-                                            None), OPEN,
-                               'the save window\'s button "Zachowaj"')
-        self.click(save, 'the save window\'s button "Zachowaj"')
-        self.s.wait_for(lambda: dialog not in self.s.windows(), OPEN,
-                        'the save window to close on "Zachowaj"')
+        # dialog's list has the typed path's folder selected, and then it opens that folder
+        # instead of saving (the typed name stays): a user presses it again there.
+        def accept_button():
+            return next(filter(None, (self.button(dialog, name) for name in
+                                      ("Zachowaj", "Otwórz", "Save", "Open"))), None)
+
+        folder = os.path.dirname(target)
+
+        def in_folder():
+            return any(self.s.name(node) == folder
+                       for node in self.s.find_all(dialog, role="combo box"))
+
+        for _ in range(2):
+            button = self.s.wait_for(accept_button, OPEN, 'the save window\'s button "Zachowaj"')
+            was_in_folder = in_folder()
+            self.click(button, 'the save window\'s button "Zachowaj"')
+            self.s.wait_for(lambda: dialog not in self.s.windows() or
+                            (not was_in_folder and in_folder()), OPEN,
+                            'the save window to close on "Zachowaj" or open the typed folder')
+            if dialog not in self.s.windows():
+                return
+        raise StepFailure(f"the save window stays open in {folder} after a second click")
 
     def active(self, window, what):
         """Waits until the window holds the keyboard and returns it: a key pressed before goes to
