@@ -348,20 +348,32 @@ class DesktopRoad(Road):
         self.click(name, "the file name's editor")
         self.s.wait_for(lambda: self.s.has_state(name, "FOCUSED"), OPEN,
                         "the file name's editor to take the focus on a click")
-        # The folder first: Enter on a folder's path opens it.
-        self.s.key("ctrl+a")
-        self.s.type_text(folder)
-        self.s.wait_for(lambda: self.s.text(name) == folder, OPEN,
-                        f"the file name's editor to read {folder!r}")
-        # The folder's own name completes it, so its list stays open and would take the Enter:
-        # Escape closes it.
-        if self.popups():
-            self.s.key("Escape")
-            self.s.wait_for(lambda: not self.popups(), OPEN,
-                            "the file name's completion list to close")
-        self.s.key("Return")
-        self.s.wait_for(lambda: not self.s.text(name), OPEN,
-                        "the open window to enter the folder and clear the name")
+        # The folder first: Enter on a folder's path opens it. A completion list shown late, or
+        # the dialog's list selecting a folder on the way, may open another folder: the window
+        # names the one it shows in "Szukaj w", and a user types the path again there.
+        def in_folder():
+            return any(self.s.name(node) == folder
+                       for node in self.s.find_all(dialog, role="combo box"))
+
+        for _ in range(3):
+            if in_folder():
+                break
+            self.s.key("ctrl+a")
+            self.s.type_text(folder)
+            self.s.wait_for(lambda: self.s.text(name) == folder, OPEN,
+                            f"the file name's editor to read {folder!r}")
+            # The folder's own name completes it, so its list stays open and would take the
+            # Enter: Escape closes it.
+            if self.popups():
+                self.s.key("Escape")
+                self.s.wait_for(lambda: not self.popups(), OPEN,
+                                "the file name's completion list to close")
+            self.s.key("Return")
+            self.s.wait_for(lambda: not self.s.text(name), OPEN,
+                            "the open window to enter a folder and clear the name")
+        if not in_folder():
+            raise StepFailure(f"the open window does not show {folder} after the path typed "
+                              "three times")
         # Both files picked in the folder's list: the first by a click, the second added by
         # Shift+Down; the name's editor then lists them in quotes, in the dialog's order.
         names = [file for file, _ in IMPORTED]
