@@ -266,7 +266,6 @@ TTableFigures MeasureVectors(const QByteArray& answer, int rows) {
 }
 
 TTableFigures MeasureTable(const QByteArray& answer, int rows) {
-  TTableFigures figures;
   const size_t before = HeapInUse();
   bench::TTimer timer;
   timer.start();
@@ -274,33 +273,9 @@ TTableFigures MeasureTable(const QByteArray& answer, int rows) {
   ReadAnswer(answer, [&model](int r, int c, const QString& text) {
     model->setItem(r, c, new QStandardItem(text));
   });
-  auto view = std::make_unique<QTableView>();
-  view->verticalHeader()->setDefaultSectionSize(24);
-  view->setModel(model.get());
-  view->resize(kWidth, kHeight);
-  view->show();
-  QApplication::processEvents();
-  figures.fill = Millis(timer);
-  figures.firstScreen = figures.fill;
-  timer.restart();
-  model->sort(1);
-  figures.sortText = Millis(timer);
-  timer.restart();
-  model->sort(3);
-  figures.sortAmount = Millis(timer);
-  view->viewport()->repaint();
-  view->setFocus();
-  timer.restart();
-  for (int i = 0; i < kPages; ++i) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
-    QApplication::sendEvent(view.get(), &press);
-    view->viewport()->repaint();
-  }
-  figures.page = Millis(timer) / kPages;
-  figures.bytesPerRow = double(HeapInUse() - before) / rows;
+  const TTableFigures figures = MeasureView(model.get(), timer, before, rows);
   // Freeing a million items takes this Qt minutes (each is looked up in its parent's list);
   // the reference's teardown is no part of its figures, so its model is left to the process.
-  view.reset();
   (void)model.release();
   return figures;
 }

@@ -222,8 +222,7 @@ class Road:
 
     def save_as(self, dialog, name, target):
         """Types the target's whole path over the save window's proposed name and clicks its
-        "Zachowaj"; the window closes. The button, not Enter: a completion list of the name shown
-        late, once the dialog has read a folder on the way, takes an Enter for itself."""
+        accepting button until the window closes."""
         # Without a window manager the window may not have the keyboard: a click on its file
         # name gives it, and keys typed before it holds the focus would be lost.
         self.click(name, "the file name's editor")
