@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "ProgramServicesEndToEnd.h"
+#include "app/TextVariableWindows.h"
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/TableDst.h"
 #include "datamodel/TableFactory.h"
@@ -65,6 +66,8 @@ protected:
     standIns.Install<ILinkUserInterface>(&save);
     standIns.Install<ILookupActions>(&lookups);
     standIns.Install<IReportConfigurator>(&configurator);
+    // A print reaches the printed window's layout, and the managers there, as in the program.
+    standIns.Install<ITextVariableWindows>(&windows);
   }
   void TearDown() override {
     for (const QPointer<TBasicBrowseForm>& form : browses.forms)
@@ -136,6 +139,7 @@ protected:
   TSaveInto save;
   TBrowseLookupActions lookups;
   TReportConfigurator configurator;
+  TOptionTextVariableWindows windows;
   std::unique_ptr<TUserConfig> userConfig;
   std::unique_ptr<TBrowseAction> action;
   QPointer<TBasicBrowseForm> form;

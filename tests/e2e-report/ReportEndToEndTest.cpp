@@ -4,10 +4,10 @@
 // contractor and totals with its marking, on A4 by the program as author; the server counts the
 // invoice printed as "pdf". Sent from the same window, the invoice reaches its customer's
 // address at a local mail server with both PDFs, and the server counts it printed as "email".
-// Two marked invoices saved as PDF give one file each, and the server hears of both. A print
-// template chosen in the window reaches the PDF, and so does a component hidden in the
-// configuration and saved through form 46. The markings' list opens by Alt+Down, and Escape
-// closes the list, not the window.
+// Two marked invoices saved as PDF give one file each, with its own invoice's lines, and the
+// server hears of both. A print template chosen in the window reaches the PDF, and so does a
+// component hidden in the configuration and saved through form 46. The markings' list opens by
+// Alt+Down, and Escape closes the list, not the window.
 
 #include <gtest/gtest.h>
 
@@ -375,6 +375,17 @@ TEST_F(ReportEndToEnd, MarkedInvoicesAreSavedOneFileEachAndEachIsCountedPrinted)
       QDir(folder.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
   ASSERT_EQ(files, QStringList({"velmora_demo_faktura_oryginal.pdf",
                                 "velmora_demo_faktura_oryginal_2.pdf"}));
+  // Each file holds its own invoice's lines, and none of the other's.
+  QList<QStringList> lineNames;
+  for (qint64 id : marked) {
+    std::unique_ptr<TTableDst> lines = TTableFactory::CreateTableWhere(
+        QStringLiteral("id_invoice = ") + QString::number(id), false, 1005);
+    ASSERT_TRUE(lines && lines->Count() > 0);
+    QStringList names;
+    for (int i = 0; i < lines->Count(); ++i)
+      names << lines->GetRow(i)->GetChildString(QStringLiteral("name"));
+    lineNames.append(names);
+  }
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(files[i].toStdString());
     QPdfDocument pdf;
@@ -382,6 +393,15 @@ TEST_F(ReportEndToEnd, MarkedInvoicesAreSavedOneFileEachAndEachIsCountedPrinted)
     const QString text = pdf.getAllText(0).text();
     EXPECT_TRUE(text.contains(numbers[i])) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Oryginał"))) << text.toStdString();
+    // A name may wrap in its cell.
+    const QString words = text.simplified();
+    for (const QString& name : lineNames[i])
+      EXPECT_TRUE(words.contains(name)) << name.toStdString() << " in " << text.toStdString();
+    for (const QString& name : lineNames[1 - i]) {
+      const bool foreign = !lineNames[i].contains(name);
+      EXPECT_FALSE(foreign && words.contains(name))
+          << name.toStdString() << " in " << text.toStdString();
+    }
   }
 
   // The server hears of both marked invoices, once each, and of no other.
