@@ -11,14 +11,20 @@
           its field;
           "Zapisz PDF" asks for the file once and the invoice's original and copy are saved
           into the road's folder, both with the template's account number, and a message names
-          both files' paths; "Podgląd" shows "Podgląd wydruku" with its page, its five toolbar buttons
+          both files' paths; the original's text holds every line of the invoice as the demo
+          server's database keeps it (number, name, quantity with its decimal comma, unit, net
+          price, VAT rate, net and gross value), the VAT summary rate by rate and its "Razem"
+          line with the invoice's totals, amounts written "1 234,56"; "Podgląd" shows "Podgląd wydruku" with its page, its five toolbar buttons
           in place and both page buttons disabled; the page
           number typed and Enter keep the page; Escape closes the preview and the options
 """
 
 import os
+import re
+import sqlite3
 import subprocess
 import sys
+from contextlib import closing
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -34,6 +40,18 @@ FIELDS = ("Drukarka", "Orientacja", "Liczba kopii", TEMPLATE, MARKING)
 PREVIEW = "Podgląd wydruku"
 FILES = ("velmora_demo_faktura_oryginal.pdf", "velmora_demo_faktura_kopia.pdf")
 SAVED = "Zapisano pliki PDF:"
+
+
+def polish_amount(value):
+    """An amount as the invoice prints it: 1 234,56."""
+    cents = round(value * 100)
+    whole, fraction = divmod(abs(cents), 100)
+    return ("-" if cents < 0 else "") + f"{whole:,}".replace(",", " ") + f",{fraction:02d}"
+
+
+def words(text):
+    """The text's words, one blank between them (a no-break space is a blank)."""
+    return " ".join(text.replace("\u00a0", " ").split())
 
 
 class PrintRoad(Road):
@@ -212,6 +230,57 @@ class PrintRoad(Road):
             if ACCOUNT not in text:
                 raise StepFailure(f'{name} lacks the template\'s account number "{ACCOUNT}"')
 
+    def company_rows(self, sql, arguments=()):
+        """Rows of the demo server's database, read as they stand."""
+        path = os.path.join(self.s.temp.name, "demo.sqlite")
+        with closing(sqlite3.connect(f"file:{path}?mode=ro", uri=True)) as db:
+            return db.execute(sql, arguments).fetchall()
+
+    def pdf_holds_the_lines(self):
+        # Laid out as printed: a row of the table or of the summary is one line of the text.
+        rows = [words(line) for line in subprocess.run(
+            ["pdftotext", "-layout", os.path.join(self.folder, FILES[0]), "-"],
+            capture_output=True, text=True, check=False).stdout.splitlines()]
+        text = " ".join(rows)
+        found = re.search(r"Faktura VAT (FV/\d+/\d+)", text)
+        if found is None:
+            raise StepFailure(f"{FILES[0]} names no invoice: {text!r}")
+        invoices = self.company_rows(
+            "SELECT id, amount_net, amount_vat, amount_gross FROM invoice WHERE number = ?",
+            (found.group(1),))
+        if len(invoices) != 1:
+            raise StepFailure(f"the database holds {len(invoices)} invoices {found.group(1)}")
+        invoice, net, vat, gross = invoices[0]
+        lines = self.company_rows(
+            "SELECT order_no, name, quantity, unit, price_net, vat_rate, amount_net, amount_gross"
+            " FROM invoice_pos WHERE id_invoice = ? ORDER BY order_no", (invoice,))
+        if not lines:
+            raise StepFailure(f"{found.group(1)} has no lines in the database")
+        expected = []
+        for number, name, quantity, unit, price, rate, line_net, line_gross in lines:
+            if "," not in polish_amount(quantity):
+                raise StepFailure(f"the quantity {quantity} has no decimal comma")
+            expected.append(words(f"{number} {name} {polish_amount(quantity)} {unit} "
+                                  f"{polish_amount(price)} {rate}% {polish_amount(line_net)} "
+                                  f"{polish_amount(line_gross)}"))
+        # The VAT summary: a line a rate, the highest first, then "Razem" with the totals.
+        for rate, rate_net, rate_gross in self.company_rows(
+                "SELECT vat_rate, sum(amount_net), sum(amount_gross) FROM invoice_pos"
+                " WHERE id_invoice = ? GROUP BY vat_rate ORDER BY vat_rate DESC", (invoice,)):
+            expected.append(words(f"{rate}% {polish_amount(rate_net)} "
+                                  f"{polish_amount(rate_gross - rate_net)} "
+                                  f"{polish_amount(rate_gross)}"))
+        expected.append(words(f"Razem {polish_amount(net)} {polish_amount(vat)} "
+                              f"{polish_amount(gross)}"))
+        at = 0
+        for line in expected:
+            where = next((i for i in range(at, len(rows)) if f" {line} " in f" {rows[i]} "),
+                         None)
+            if where is None:
+                raise StepFailure(f'{FILES[0]} has no row "{line}" under its earlier rows: '
+                                  f"{rows[at:]!r}")
+            at = where + 1
+
     def preview_shows_pages(self):
         self.s.click_node(self.button(self.options, "Podgląd"))
         preview = self.s.wait_for(lambda: self.window_titled(PREVIEW), OPEN, f'"{PREVIEW}"')
@@ -284,6 +353,8 @@ def print_road(s):
          r.choose_account_template),
         ("Zapisz PDF saves the original and the copy with the template into the folder",
          r.save_as_pdf),
+        ("the PDF holds the invoice's lines, its VAT summary and totals",
+         r.pdf_holds_the_lines),
         ("Podglad shows the invoice's page", r.preview_shows_pages),
         ("a page the report lacks typed in the page number keeps the page",
          r.page_number_by_keys),
