@@ -1,7 +1,9 @@
 #include "datamodel/TableRow.h"
 
+#include <QHash>
 #include <memory>
 #include <typeinfo>
+#include <vector>
 
 #include "datamodel/DataBaseDstAbs.h"
 #include "datamodel/EditValues.h"
@@ -36,9 +38,37 @@ bool OwnedByContainer(const TJsonValue* node) {
 
 // --- TTableRowDstAbs ---------------------------------------------------------------------------
 
+// The values whose reference points at a row. A good referred to by thousands of lines gets
+// as many entries, so membership is a hash lookup and a removal swaps the last entry in.
+class TReferringValues {
+public:
+  void Add(TDataDstAbs* value) {
+    if (FIndex.contains(value)) return;
+    FIndex.insert(value, FValues.size());
+    FValues.push_back(value);
+  }
+  void Remove(TDataDstAbs* value) {
+    auto found = FIndex.constFind(value);
+    if (found == FIndex.cend()) return;
+    const qsizetype at = *found;
+    FIndex.erase(found);
+    TDataDstAbs* last = FValues.back();
+    FValues.pop_back();
+    if (last != value) {
+      FValues[size_t(at)] = last;
+      FIndex[last] = at;
+    }
+  }
+  const std::vector<TDataDstAbs*>& Values() const { return FValues; }
+
+private:
+  std::vector<TDataDstAbs*> FValues;
+  QHash<TDataDstAbs*, qsizetype> FIndex;
+};
+
 struct TTableRowDstAbs::TRowRareState {
   TDataEditValuesAbs* rowEditMap = nullptr;
-  std::unique_ptr<TDataList> referringValues;
+  std::unique_ptr<TReferringValues> referringValues;
   IActRowHolder* dataModel = nullptr;
   // Values not yet added; those that found a parent meanwhile belong to it.
   std::unique_ptr<QList<TDataDstAbs*>> pendingValues;
@@ -209,8 +239,8 @@ bool TTableRowDstAbs::IsWrapped() const {
 
 void TTableRowDstAbs::AddForeignKeyValue(TDataDstAbs* value) {
   TRowRareState* rare = RowRare();
-  if (!rare->referringValues) rare->referringValues = PMake<TDataList>(false);
-  if (!rare->referringValues->Contains(value)) rare->referringValues->Add(value);
+  if (!rare->referringValues) rare->referringValues = std::make_unique<TReferringValues>();
+  rare->referringValues->Add(value);
 }
 
 void TTableRowDstAbs::RemoveForeignKeyValue(TDataDstAbs* value) {
@@ -225,7 +255,7 @@ void TTableRowDstAbs::ReleaseReferences() {
   if (!FRowRare->referringValues) return;
   FRowReleasing = true;
   try {
-    for (TDataDstAbs* value : *FRowRare->referringValues) {
+    for (TDataDstAbs* value : FRowRare->referringValues->Values()) {
       if (value->IsReference()) value->RefreshReference();
     }
   } catch (...) {

@@ -2,7 +2,9 @@
 #include <bit>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <typeinfo>
+#include <vector>
 
 #include "EditingTestSupport.h"
 #include "datamodel/FieldExtensions.h"
@@ -657,6 +659,46 @@ TEST_F(DomainValuesTest, AFreedRowIsForgottenByItsReferences) {
   descriptor->Table(5001)->ClearRows();
   EXPECT_EQ(reference->GetRelatedRowCached(), nullptr);
   reference->SetDefinition(nullptr);
+}
+
+// A good referred to by thousands of lines: references pointed elsewhere or freed leave the
+// row's list in any order, and those left are all told when the row goes.
+TEST_F(DomainValuesTest, ManyReferencesToOneRowComeAndGoInAnyOrder) {
+  TTestDataBase* descriptor = MakeDataBase();
+  descriptor->LoadDictionary(QStringLiteral(R"({"5001":{"id":5001}})"), QStringLiteral("{}"));
+  descriptor->AddTable(5001, QStringLiteral(R"({"7":{"id":7},"8":{"id":8}})"));
+  TDataDefinition definition;
+  definition.LookupOptionId = 5001;
+  std::vector<std::unique_ptr<TIDFKData>> references;
+  for (int i = 0; i < 5000; ++i) {
+    references.push_back(PMake<TIDFKData>());
+    references.back()->SetDefinition(&definition);
+    references.back()->SetText(QStringLiteral("7"));
+    ASSERT_NE(references.back()->GetRelatedRowCached(), nullptr);
+  }
+  // Every third one moves to another row, every seventh is freed, from both ends.
+  for (size_t i = 0; i < references.size(); i += 3) {
+    references[i]->SetText(QStringLiteral("8"));
+    ASSERT_NE(references[i]->GetRelatedRowCached(), nullptr);
+  }
+  for (size_t i = references.size(); i-- > 0;) {
+    if (i % 7 == 0) {
+      references[i]->SetDefinition(nullptr);
+      references[i].reset();
+    }
+  }
+  TTableRowDstAbs* seven = descriptor->Table(5001)->FindRowById(7);
+  for (const auto& reference : references) {
+    if (!reference) continue;
+    EXPECT_EQ(reference->GetRelatedRowCached() == seven,
+              reference->GetText() == QStringLiteral("7"));
+  }
+  descriptor->Table(5001)->ClearRows();
+  for (const auto& reference : references) {
+    if (!reference) continue;
+    EXPECT_EQ(reference->GetRelatedRowCached(), nullptr);
+    reference->SetDefinition(nullptr);
+  }
 }
 
 TEST_F(DomainValuesTest, AFreeRowReferenceLooksInTheOptionItsRowNames) {
