@@ -472,10 +472,10 @@ class Session:
         return [(gx, gy, gw, gh) for _, (gx, gy, gw, gh) in self.mapped_windows()
                 if gx <= x < gx + gw and gy <= y < gy + gh]
 
-    def click_menu_item(self, node, what):
-        """Clicks an entry of a menu once the menu's own X window is mapped on top of the window
-        it opened from and holds the entry: the entry is reported before the menu is mapped and
-        moved to fit the screen, and a click beside the menu closes it."""
+    def _menu_entry_point(self, node, what):
+        """The middle of a menu's entry once the menu's own X window is mapped on top of the
+        window it opened from and holds the entry: the entry is reported before the menu is
+        mapped and moved to fit the screen."""
         def placed():
             x, y, w, h = self.extents(node)
             point = (x + w // 2, y + h // 2)
@@ -485,8 +485,35 @@ class Session:
             mx, my, mw, mh = stack[-1]
             inside = mx <= x and my <= y and x + w <= mx + mw and y + h <= my + mh
             return point if inside else None
-        x, y = self.wait_for(placed, 60 * SCALE, f"{what} shown in its mapped menu")
+        return self.wait_for(placed, 60 * SCALE, f"{what} shown in its mapped menu")
+
+    def click_menu_item(self, node, what):
+        """Clicks an entry of a menu once its menu is mapped (a click beside it closes it)."""
+        x, y = self._menu_entry_point(node, what)
         self.click(x, y)
+
+    def rest_on_menu_item(self, node, what, opened, click_when_nothing_opens=False):
+        """Rests the pointer on a menu's entry until opened() finds what it opened, as a user
+        reaching for a submenu. A click would race the submenu's own timer: on a loaded machine
+        the submenu shows between the press and the release, the release lands beside it and
+        every menu closes. The pointer moves again when nothing opened; an entry that opens
+        nothing under the pointer (an action of its own) is clicked when so asked."""
+        from Xlib import X
+        from Xlib.ext import xtest
+        x, y = self._menu_entry_point(node, what)
+        for attempt in range(3):
+            for dx in (-3, 0):
+                xtest.fake_input(self.x, X.MotionNotify, x=int(x + dx), y=int(y))
+                self.x.sync()
+            try:
+                return self.wait_for(opened, 10 * (attempt + 1), what)
+            except StepFailure:
+                if self.viewer_ended() or attempt == 2:
+                    raise
+                if click_when_nothing_opens:
+                    self.click(x, y)
+                    return self.wait_for(opened, 60, what)
+        return None
 
     # -- the accessibility tree ------------------------------------------------------------
 

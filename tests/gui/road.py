@@ -615,13 +615,46 @@ class Road:
 
         category = self.s.wait_for(lambda: item_in(False), OPEN,
                                    'the row menu with "Usuń" after a right click')
-        # The category's item opens its submenu, whose entry runs the action.
-        self.s.click_menu_item(category, "the menu's entry")
-        entry = self.s.wait_for(lambda: self.window_with(self.DELETE_QUESTION) or item_in(True),
-                                OPEN, 'the submenu of "Usuń" or the delete question')
+        # The category opens its submenu, whose entry runs the action.
+        entry = self.s.rest_on_menu_item(
+            category, 'the submenu of "Usuń" or the delete question',
+            lambda: self.window_with(self.DELETE_QUESTION) or item_in(True),
+            click_when_nothing_opens=True)
         if self.window_with(self.DELETE_QUESTION) is None:
             self.s.click_menu_item(entry, "the menu's entry")
         self.no_keeps_the_row('"Usuń" in the row menu')
+
+    def row_menu_entry(self, category, entry):
+        """Runs the entry of the row menu's category on the grid's first row."""
+        cell = self.first_data_cell(self.tab_grid)
+        if cell is None:
+            raise StepFailure("the grid shows no row to click")
+        self.s.click_node(cell)
+        self.s.wait_for(lambda: self.current_row(self.tab_grid), OPEN,
+                        "the clicked row to become the grid's current row")
+        self.pick_from_row_menu(cell, category, entry)
+
+    def pick_from_row_menu(self, cell, category, entry):
+        """Opens the row menu on the cell by a right click and runs "category > entry"."""
+        x, y, w, h = self.s.extents(cell)
+        self.s.click(x + w // 2, y + h // 2, button=3)
+
+        def item(name, outside=None):
+            for window in self.s.windows():
+                if window == self.main or window == outside:
+                    continue
+                found = self.s.find(window, name=name)
+                if found is not None:
+                    return window, found
+            return None
+
+        menu, node = self.s.wait_for(lambda: item(category), OPEN,
+                                     f'the row menu with "{category}" after a right click')
+        # A category runs no action of its own: the pointer resting on it opens its entries.
+        _, node = self.s.rest_on_menu_item(
+            node, f'the entry "{entry}" of "{category}" under the pointer',
+            lambda: item(entry, menu))
+        self.s.click_menu_item(node, "the menu's entry")
 
     def open_invoices(self):
         self.open_from_menu("Sprzedaż", "Faktury sprzedaży", "Faktury sprzedaży")

@@ -398,33 +398,9 @@ class FlowRoad(RowListsRoad):
                     return table, node
         return None
 
-    def popup_item(self, name):
-        """An entry of the row menu or of its submenus (windows of their own)."""
-        for window in self.s.windows():
-            if window == self.main:
-                continue
-            item = self.s.find(window, name=name)
-            if item is not None:
-                return item
-        return None
-
-    def run_on_first_row(self, action):
-        """Runs the action from "Wykonaj" in the row menu of the tab grid's first row."""
-        cell = self.first_data_cell(self.tab_grid)
-        self.s.click_node(cell)
-        x, y, w, h = self.s.extents(cell)
-        self.s.click(x + w // 2, y + h // 2, button=3)
-        # The row menu lists the actions by category.
-        category = self.s.wait_for(lambda: self.popup_item("Wykonaj"), OPEN,
-                                   'the row menu with "Wykonaj" after a right click')
-        self.s.click_menu_item(category, "the menu's entry")
-        entry = self.s.wait_for(lambda: self.popup_item(action), OPEN,
-                                f'"{action}" under "Wykonaj"')
-        self.s.click_menu_item(entry, "the menu's entry")
-
     def open_sheet(self):
         self.open_invoices()
-        self.run_on_first_row(SHEET_ACTION)
+        self.row_menu_entry("Wykonaj", SHEET_ACTION)
         self.sheet = self.s.wait_for(self.sheet_window, OPEN,
                                      'the invoices\' sheet with its column "Uwagi"')
         self.inside_screen(self.sheet, "the invoices' sheet")
@@ -610,7 +586,7 @@ class FlowRoad(RowListsRoad):
 
     def open_budget(self):
         self.open_from_menu("Terminarz", "Budżety zadań", "Budżety zadań")
-        self.run_on_first_row(BUDGET_TITLE)
+        self.row_menu_entry("Wykonaj", BUDGET_TITLE)
         self.budget = self.s.wait_for(lambda: self.s.find_window(title=BUDGET_TITLE), OPEN,
                                       f'the window "{BUDGET_TITLE}"')
         self.inside_screen(self.budget, "the budget window")

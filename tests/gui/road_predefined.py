@@ -22,47 +22,6 @@ HISTORY = "Faktury sprzedaży-HIST OPCJI"
 class PredefinedRoad(Road):
     """The steps of the built-in actions."""
 
-    def hover(self, node):
-        """Moves the pointer onto the node, as a user reaching for it."""
-        from Xlib import X
-        from Xlib.ext import xtest
-        x, y, w, h = self.s.extents(node)
-        for dx in (w // 4, w // 2):
-            xtest.fake_input(self.s.x, X.MotionNotify, x=int(x + dx), y=int(y + h // 2))
-            self.s.x.sync()
-
-    def row_menu_entry(self, category, entry):
-        """Runs the entry of the row menu's category on the grid's first row."""
-        cell = self.first_data_cell(self.tab_grid)
-        if cell is None:
-            raise StepFailure("the grid shows no row to click")
-        self.s.click_node(cell)
-        self.s.wait_for(lambda: self.current_row(self.tab_grid), OPEN,
-                        "the clicked row to become the grid's current row")
-        self.pick_from_row_menu(cell, category, entry)
-
-    def pick_from_row_menu(self, cell, category, entry):
-        """Opens the row menu on the cell by a right click and runs "category > entry"."""
-        x, y, w, h = self.s.extents(cell)
-        self.s.click(x + w // 2, y + h // 2, button=3)
-
-        def item(name, outside=None):
-            for window in self.s.windows():
-                if window == self.main or window == outside:
-                    continue
-                found = self.s.find(window, name=name)
-                if found is not None:
-                    return window, found
-            return None
-
-        menu, node = self.s.wait_for(lambda: item(category), OPEN,
-                                     f'the row menu with "{category}" after a right click')
-        # A category runs no action of its own: the pointer resting on it opens its entries.
-        self.hover(node)
-        _, node = self.s.wait_for(lambda: item(entry, menu), OPEN,
-                                  f'the entry "{entry}" of "{category}" under the pointer')
-        self.s.click_node(node)
-
     def row_menu_opens_option_history(self):
         self.row_menu_entry("Serwis", "Historia opcji")
 

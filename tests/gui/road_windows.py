@@ -117,15 +117,6 @@ class WindowsRoad(RowListsRoad):
 
         menu, add = self.s.wait_for(lambda: item("Dodaj"), OPEN,
                                     'the row menu of "Zasoby" with "Dodaj" after a right click')
-        # A user reaches for "Dodaj" first: resting on a category opens its entries; a click
-        # follows when nothing opened under the pointer.
-        from Xlib import X
-        from Xlib.ext import xtest
-        ax, ay, aw, ah = self.s.extents(add)
-        for dx in (aw // 4, aw // 2):
-            xtest.fake_input(self.s.x, X.MotionNotify, x=int(ax + dx), y=int(ay + ah // 2))
-            self.s.x.sync()
-
         def entry():
             """The first entry of the submenu "Dodaj" opened beside the row menu."""
             for window in self.s.windows():
@@ -136,16 +127,13 @@ class WindowsRoad(RowListsRoad):
                         return window, node
             return None
 
-        # The category runs its action, or opens its entries, whose first one adds.
-        try:
-            found = self.s.wait_for(lambda: self.resource_window() or entry(), 5,
-                                    'the entries of "Dodaj" under the pointer')
-        except StepFailure:
-            self.s.click_node(add)
-            found = self.s.wait_for(lambda: self.resource_window() or entry(), OPEN,
-                                    'the new resource\'s window or the entries of "Dodaj"')
+        # A user reaches for "Dodaj" first: the category opens its entries under the pointer,
+        # whose first one adds, or runs its action when clicked.
+        found = self.s.rest_on_menu_item(
+            add, 'the new resource\'s window or the entries of "Dodaj"',
+            lambda: self.resource_window() or entry(), click_when_nothing_opens=True)
         if isinstance(found, tuple):
-            self.s.click_node(found[1])
+            self.s.click_menu_item(found[1], "the menu's entry")
         self.resource_saved(grid, "5", '"Dodaj" in the row menu of "Zasoby"')
 
     def task_saved_with_new_resources(self):
