@@ -367,6 +367,16 @@ TEST_P(Orders, RunsCommandsFromTheirTable) {
   EXPECT_EQ(Row("invoice", a)["paid"], 1);
   EXPECT_EQ(Row("invoice", b)["paid"], 1);
 
+  // The same command run with no rows chosen (as a start desktop's tile runs it) changes nothing
+  // and says so instead of reporting the invoices marked.
+  Json none =
+      client_->Order("command", "execute", {{"name", "Oznacz jako zapłacone"}, {"id", 1001}},
+                     {{"_sys_id_option", 1004}});
+  EXPECT_FALSE(Succeeded(none)) << none.dump();
+  EXPECT_EQ(none["msg_code"], "REFUSED");
+  EXPECT_NE(none["msg"].get<std::string>().find("nie wskazano pozycji"), std::string::npos);
+  EXPECT_FALSE(none.contains("change_info"));
+
   // The scheduler's removal, found by name when no id is given.
   Json removed = client_->Order("command", "execute", {{"name", "remove_task_command"}},
                                 {{"target_task_id", CompanyRow(5)}, {"main_resource_def_id", 1}});
@@ -403,6 +413,28 @@ TEST_P(Orders, RunsScriptsFromTheirTable) {
   Json unknown = client_->Order("script", "execute", {{"id", "5"}});
   EXPECT_FALSE(Succeeded(unknown));
   EXPECT_EQ(unknown["msg_code"], "UNKNOWN_SCRIPT");
+
+  // Marking an invoice paid asks first, naming the invoice, and refuses one already paid.
+  const int64_t invoice = CompanyRow(2);
+  const std::string number = Row("invoice", invoice)["number"].get<std::string>();
+  auto ask = [&] {
+    Json answer = client_->Order("script", "execute", {{"id", "4701"}},
+                                 {{"_sys_row", {{"id", invoice}}}, {"_can_execute", "1"}});
+    EXPECT_TRUE(Succeeded(answer)) << answer.dump();
+    return answer["edit_row"]["_result"];
+  };
+  Json question = ask();
+  ASSERT_TRUE(question.contains("warning")) << question.dump();
+  EXPECT_NE(question["warning"].get<std::string>().find("Faktura " + number + " ("),
+            std::string::npos)
+      << question.dump();
+  EXPECT_NE(question["warning"].get<std::string>().find("nie można cofnąć"), std::string::npos);
+  ASSERT_TRUE(Succeeded(
+      client_->Order("command", "execute", {{"name", "Oznacz jako zapłacone"}, {"id", 1001}},
+                     {{"_sys_id_option", 1004}, {"_sys_id_row", Json::array({invoice})}})));
+  Json refusal = ask();
+  EXPECT_EQ(refusal["error"], "Faktura " + number + " jest już oznaczona jako zapłacona.")
+      << refusal.dump();
 }
 
 TEST_P(Orders, EditsTheDictionaryLive) {
