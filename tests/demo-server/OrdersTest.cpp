@@ -277,7 +277,12 @@ TEST_P(Orders, KeepsCalculatedValuesAndSubTablesInStep) {
 }
 
 TEST_P(Orders, CommitsAndPrints) {
-  int64_t invoice = CompanyRow(2);
+  // The invoices issued before are committed; one written now is not, until its commit.
+  EXPECT_EQ(Row("invoice", CompanyRow(2))["committed"], 1);
+  Json inserted = Insert("invoice", {{"doc_date", "2026-12-01"}, {"id_contractor", CompanyRow(1)}});
+  ASSERT_TRUE(Succeeded(inserted)) << inserted.dump();
+  const int64_t invoice = inserted["id"].get<int64_t>();
+  EXPECT_TRUE(Row("invoice", invoice)["committed"].is_null());
   Json commit =
       client_->Order("option", "commit", {{"name", "invoice"}, {"id", 1004}}, {{"id", invoice}});
   ASSERT_TRUE(Succeeded(commit));
@@ -435,6 +440,50 @@ TEST_P(Orders, RunsScriptsFromTheirTable) {
   Json refusal = ask();
   EXPECT_EQ(refusal["error"], "Faktura " + number + " jest już oznaczona jako zapłacona.")
       << refusal.dump();
+}
+
+// Saving an invoice commits it, which cannot be undone: the invoice's validation script asks
+// first, naming the invoice and its buyer, whenever the invoice is not committed yet; it refuses a
+// payment term before the issue date instead.
+TEST_P(Orders, TheInvoicesValidationAsksBeforeTheSaveThatCommits) {
+  const std::string buyer = Row("contractor", CompanyRow(1))["name"].get<std::string>();
+  Json written = Insert("invoice", {{"doc_date", "2026-12-01"}, {"id_contractor", CompanyRow(1)}});
+  ASSERT_TRUE(Succeeded(written)) << written.dump();
+  const int64_t uncommitted = written["id"].get<int64_t>();
+  const std::string number = Row("invoice", uncommitted)["number"].get<std::string>();
+  const std::string question = "Zatwierdzenia nie można cofnąć.";
+  const struct {
+    const char* name;
+    Json data;
+    std::string warning, error;
+  } cases[] = {
+      {"a new invoice",
+       {{"_sys_row", {{"doc_date", "2026-12-01"}, {"id_contractor", CompanyRow(1)}}}},
+       "Zapisanie zatwierdzi fakturę dla „" + buyer + "”. " + question,
+       ""},
+      {"one written before its lines",
+       {{"_sys_id_row", std::to_string(uncommitted)},
+        {"_sys_row", {{"id", uncommitted}, {"id_contractor", std::to_string(CompanyRow(1))}}}},
+       "Zapisanie zatwierdzi fakturę " + number + " dla „" + buyer + "”. " + question,
+       ""},
+      {"one committed before",
+       {{"_sys_id_row", std::to_string(CompanyRow(2))}, {"_sys_row", {{"id", CompanyRow(2)}}}},
+       "",
+       ""},
+      {"a term before the issue date",
+       {{"_sys_id_row", std::to_string(CompanyRow(2))},
+        {"_sys_row", {{"doc_date", "2026-12-10"}, {"due_date", "2026-12-01"}}}},
+       "",
+       "Termin płatności nie może poprzedzać daty wystawienia."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Json answer = client_->Order("script", "execute", {{"id", "1402"}}, c.data);
+    ASSERT_TRUE(Succeeded(answer)) << answer.dump();
+    const Json result = answer["edit_row"].value("_result", Json::object());
+    EXPECT_EQ(result.value("warning", ""), c.warning) << answer.dump();
+    EXPECT_EQ(result.value("error", ""), c.error) << answer.dump();
+  }
 }
 
 TEST_P(Orders, EditsTheDictionaryLive) {

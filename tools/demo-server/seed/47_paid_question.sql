@@ -16,7 +16,8 @@ INSERT INTO srv_script (id, answer, sql) VALUES
                   || '' zł brutto) zostanie oznaczona jako zapłacona. Tej zmiany nie można cofnąć.'')
       END))
       FROM invoice i LEFT JOIN contractor c ON c.id = i.id_contractor
-     WHERE i.id = coalesce(json_extract(:data, ''$._sys_row.id''), json_extract(:data, ''$.id''))');
+     WHERE i.id = CAST(coalesce(json_extract(:data, ''$._sys_id_row''), json_extract(:data, ''$._sys_row.id''),
+                                json_extract(:data, ''$.id'')) AS INTEGER)');
 
 UPDATE sys_action SET id_sys_script_can_execute = 4701 WHERE id = 1010;
 
