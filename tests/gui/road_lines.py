@@ -208,7 +208,8 @@ class LinesRoad(Road):
     def invoice_committed(self):
         before = len(self.s.server_log_lines('"action":"commit"'))
         self.answer_commit_question(self.commit_question(), "Nie")
-        if self.invoice_window() is None:
+        # The lines' tab is showing, so the window is known by its "Zapisz" alone.
+        if not self.windows_with_zapisz():
             raise StepFailure('"Nie" on the question before the commit closed the invoice')
         # Asked again: had "Nie" saved the invoice, its commit would stand in the log by now.
         question = self.commit_question()

@@ -133,19 +133,17 @@ class PanelRoad(Road):
                         f'the question to close after "{name}"')
 
     def pick_unpaid_invoice(self):
-        """Clicks the number of the first shown invoice not paid yet; its number."""
-        rows, _ = self.rows(self.tab_grid, ("Numer", "Zapłacona"))
-        number = next((r.get("Numer") for r in rows
-                       if r.get("Numer") and r.get("Zapłacona") != "Tak"), None)
-        if not number:
-            raise StepFailure(f'no shown invoice reads as not paid ("Zapłacona"): {rows}')
-        cell = self.s.find(self.tab_grid, name=number, role="table cell")
-        if cell is None:
-            raise StepFailure(f'no cell reads "{number}"')
-        self.s.click_node(cell)
-        self.s.wait_for(lambda: (self.current_row(self.tab_grid) or {}).get("Numer") == number,
-                        OPEN, f'the invoice "{number}" to become the current row of the grid')
-        return number
+        """From the first row, Down moves to the first invoice not paid yet; its number."""
+        self.pick_first_row()
+        for _ in range(len(self.rows(self.tab_grid, ("Numer",))[0])):
+            row = self.current_row(self.tab_grid) or {}
+            if row.get("Numer") and row.get("Zapłacona") != "Tak":
+                return row["Numer"]
+            self.s.key("Down")
+            self.s.wait_for(lambda: (self.current_row(self.tab_grid) or {}).get("Numer")
+                            not in (None, row.get("Numer")), OPEN,
+                            f'Down to move the current row from the invoice {row.get("Numer")}')
+        raise StepFailure('no shown invoice reads as not paid ("Zapłacona")')
 
     def f7_marks_the_invoice_paid(self):
         """F7 runs the invoices' command on the current row. It cannot be undone, so it names
@@ -155,7 +153,11 @@ class PanelRoad(Road):
         before = len(self.s.server_log_lines(COMMAND_ROWS))
         self.answer_paid_question(self.paid_question(number), "Nie")
         # The same question again closes the first run: had "Nie" sent the command, its request
-        # would stand in the log before it.
+        # would stand in the log before it. The closed question gave the keyboard to no one, so
+        # the invoice is clicked first, as a user does.
+        self.s.click_node(self.s.find(self.tab_grid, name=number, role="table cell"))
+        self.s.wait_for(lambda: (self.current_row(self.tab_grid) or {}).get("Numer") == number,
+                        OPEN, f'the invoice "{number}" to stay the current row after a click')
         question = self.paid_question(number)
         if len(self.s.server_log_lines(COMMAND_ROWS)) != before:
             raise StepFailure('"Nie" on the question sent the command "Oznacz jako zapłacone"')
