@@ -36,8 +36,8 @@ void TSysFormEditDst::ChildChanged(TJsonValue* child) {
            row.FCaption = Text(member);
          }
        }},
-      {"min_width", Plain<&R::FMinWidth>},
-      {"min_height", Plain<&R::FMinHeight>},
+      {"min_width", BoundedPixels<&R::FMinWidth>},
+      {"min_height", BoundedPixels<&R::FMinHeight>},
       {"only_used_components", Plain<&R::FOnlyUsedComponents>},
       {"act_as_wizard", Plain<&R::FActAsWizard>},
       {"cancel_button_caption", Plain<&R::FCancelCaption>},
@@ -60,8 +60,8 @@ void TSysBrowseDst::ChildChanged(TJsonValue* child) {
   using R = TSysBrowseDst;
   static const TLayoutKeys<R> keys = {
       {"caption", Plain<&R::FCaption>},
-      {"min_width", Plain<&R::FMinWidth>},
-      {"min_height", Plain<&R::FMinHeight>},
+      {"min_width", BoundedPixels<&R::FMinWidth>},
+      {"min_height", BoundedPixels<&R::FMinHeight>},
       {"ceneterd", Plain<&R::FCentered>},
   };
   keys.Read(*this, child);

@@ -16,9 +16,16 @@ constexpr qint64 CountLimit = 1000;
 // pen widths, margins): ten metres, beyond any paper.
 constexpr double LengthLimit = 10000;
 
+// The largest size in pixels a definition may give a window, a tab sheet, a component or a
+// column: beyond any screen, and far enough from the integer's end that sums of many stay whole.
+constexpr qint64 PixelLimit = 10000;
+
 // The member's number, when it lies within the limit either way; otherwise false, and the
 // refusal is logged with the member's key.
 bool ReadWithin(TJsonValue* member, qint64 limit, qint64& value);
+// The member's number, when it lies from 0 to PixelLimit; otherwise false, and the refusal is
+// logged with the member's key and the reason.
+bool ReadPixels(TJsonValue* member, qint64& value);
 // The same for a fraction; a number that is not finite is refused as well.
 bool ReadWithin(TJsonValue* member, double limit, double& value);
 
@@ -50,6 +57,17 @@ void BoundedLength(RowOf<Member>& row, TJsonValue* member) {
     double value = 0;
     if (ReadWithin(member, LengthLimit, value)) row.*Member = static_cast<T>(value);
   }
+}
+
+// A size in pixels (a minimum or fixed width or height) from 0 to PixelLimit. A negative or
+// larger one is refused and the member keeps its value, so that no window, row or column is sized
+// beyond the screen and no sum of sizes overflows.
+template <auto Member>
+void BoundedPixels(RowOf<Member>& row, TJsonValue* member) {
+  using T = typename TMember<decltype(Member)>::Type;
+  static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool>, "pixels are whole");
+  qint64 value = 0;
+  if (ReadPixels(member, value)) row.*Member = static_cast<T>(value);
 }
 
 // A length in millimetres kept in 1/10000 mm (as Mm), within LengthLimit; beyond it the member

@@ -14,11 +14,15 @@ qint64 SysRead::Mm(TJsonValue* member) {
 
 namespace {
 
-void LogRefused(TJsonValue* member, const QString& value, const QString& limit) {
+void LogRefusedFor(TJsonValue* member, const QString& value, const QString& reason) {
   TGlobalLogger::LogLine(TLogLevel::llWarning, QStringLiteral("Odrzucona wartość definicji ") +
                                                    member->GetKey() + QStringLiteral(": ") + value +
-                                                   QStringLiteral(" (najwyżej ") + limit +
+                                                   QStringLiteral(" (") + reason +
                                                    QStringLiteral(")"));
+}
+
+void LogRefused(TJsonValue* member, const QString& value, const QString& limit) {
+  LogRefusedFor(member, value, QStringLiteral("najwyżej ") + limit);
 }
 
 }  // namespace
@@ -27,6 +31,20 @@ bool LayoutRead::ReadWithin(TJsonValue* member, qint64 limit, qint64& value) {
   const qint64 read = SysRead::Int64(member);
   if (read > limit || read < -limit) {
     LogRefused(member, QString::number(read), QString::number(limit));
+    return false;
+  }
+  value = read;
+  return true;
+}
+
+bool LayoutRead::ReadPixels(TJsonValue* member, qint64& value) {
+  const qint64 read = SysRead::Int64(member);
+  if (read < 0) {
+    LogRefusedFor(member, QString::number(read), QStringLiteral("rozmiar nie może być ujemny"));
+    return false;
+  }
+  if (read > PixelLimit) {
+    LogRefused(member, QString::number(read), QString::number(PixelLimit));
     return false;
   }
   value = read;

@@ -42,8 +42,8 @@ void TTabsheetLayoutData::ChildChanged(TJsonValue* child) {
       {"name", Plain<&R::Name>},
       {"title", Plain<&R::Title>},
       {"optional", Plain<&R::Optional>},
-      {"min_width", Plain<&R::MinWidth>},
-      {"min_height", Plain<&R::MinHeight>},
+      {"min_width", BoundedPixels<&R::MinWidth>},
+      {"min_height", BoundedPixels<&R::MinHeight>},
   };
   keys.Read(*this, child);
 }
@@ -70,7 +70,7 @@ void TComponentLayoutData::ChildChanged(TJsonValue* child) {
       {"id_sys_option", Plain<&R::IdSysOption>},
       {"name", Plain<&R::Name>},
       {"stretch", Bounded<&R::Stretch>},
-      {"stable_height", Plain<&R::StableHeight>},
+      {"stable_height", BoundedPixels<&R::StableHeight>},
       {"id_sys_const_list-window_component",
        FromText<&R::WindowComponent, ::GetWindowComponentType>},
       {"no_edit_belt", Plain<&R::NoEditBelt>},
@@ -148,7 +148,7 @@ void TColumnsLayoutData::ChildChanged(TJsonValue* child) {
   using R = TColumnsLayoutData;
   static const TLayoutKeys<R> keys = {
       {"stretch", Bounded<&R::Stretch>},
-      {"stable_width", Plain<&R::StableWidth>},
+      {"stable_width", BoundedPixels<&R::StableWidth>},
   };
   keys.Read(*this, child);
 }

@@ -7,6 +7,7 @@
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/DataDefinition.h"
 #include "datamodel/DefinitionTables.h"
+#include "datamodel/LayoutReadBounded.h"
 #include "datamodel/LayoutTablesForms.h"
 #include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
@@ -411,11 +412,14 @@ void TLayoutEdit::LoadUserSettings() {
   if (!formedit) return;
   TJsonValue* size = formedit->FindChild(QStringLiteral("size"));
   TJsonValue* source = size ? size : formedit;
-  const int width = static_cast<int>(source->GetChildInteger(QStringLiteral("width")));
-  const int height = static_cast<int>(source->GetChildInteger(QStringLiteral("height")));
+  // A stored size that is negative or beyond any screen is none: the window takes its own.
+  qint64 width = 0, height = 0;
+  if (!LayoutRead::ReadPixels(source->FindChild(QStringLiteral("width")), width) ||
+      !LayoutRead::ReadPixels(source->FindChild(QStringLiteral("height")), height))
+    width = height = 0;
   const QSize screen = Screen();
-  SavedWidth = std::min(width, RoundToEven(0.9 * screen.width()));
-  SavedHeight = std::min(height, RoundToEven(0.9 * screen.height()));
+  SavedWidth = std::min(static_cast<int>(width), RoundToEven(0.9 * screen.width()));
+  SavedHeight = std::min(static_cast<int>(height), RoundToEven(0.9 * screen.height()));
   const QSize saved = SavedWindowClientSize(FWindow->GetFrameHeight());
   FWindow->SetClientSize(std::max(RequiredWidth, saved.width()),
                          std::max(RequiredHeight, saved.height()));

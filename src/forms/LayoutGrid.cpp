@@ -3,7 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-int RoundToEven(double value) { return static_cast<int>(std::nearbyint(value)); }
+int ClampLayoutSize(qint64 value) {
+  return static_cast<int>(std::clamp<qint64>(value, -LayoutSizeLimit, LayoutSizeLimit));
+}
+
+int RoundToEven(double value) {
+  if (std::isnan(value)) return 0;
+  const double limit = LayoutSizeLimit;
+  return static_cast<int>(std::nearbyint(std::clamp(value, -limit, limit)));
+}
 
 TPColumnWidth* TPColumnsWidth::AddColumn(const TPColumnWidth& column) {
   FColumns.push_back(std::make_unique<TPColumnWidth>(column));
@@ -14,20 +22,20 @@ TPColumnWidth* TPColumnsWidth::AddWeightColumn(int weight, int fixedWidth) {
   TPColumnWidth column;
   column.Kind = TPColumnWidth::ckWeight;
   column.Weight = std::max(weight, 0);
-  column.FixedWidth = fixedWidth;
+  column.FixedWidth = std::clamp(fixedWidth, 0, LayoutSizeLimit);
   if (column.Weight == 0 && fixedWidth > 0) column.Kind = TPColumnWidth::ckFixed;
   return AddColumn(column);
 }
 
 int TPColumnsWidth::GetTotalWeight() const {
-  int total = 0;
+  qint64 total = 0;
   for (const auto& column : FColumns)
     if (column->Kind == TPColumnWidth::ckWeight) total += column->Weight;
-  return total == 0 ? 1 : total;
+  return total == 0 ? 1 : ClampLayoutSize(total);
 }
 
 void TPColumnsWidth::DistributeWidth(int total) {
-  int free = total - (GetColumnCount() - 1) * Gap - 2 * Margin;
+  qint64 free = qint64(total) - qint64(GetColumnCount() - 1) * Gap - 2 * qint64(Margin);
   for (const auto& column : FColumns) {
     const int preferred = column->Source ? column->Source->GetPreferredWidth() : 0;
     switch (column->Kind) {
@@ -49,9 +57,9 @@ void TPColumnsWidth::DistributeWidth(int total) {
   const int weights = GetTotalWeight();
   for (const auto& column : FColumns) {
     if (column->Kind == TPColumnWidth::ckPercent)
-      column->Width = RoundToEven(free * (column->Percent / 10000.0) / 100.0);
+      column->Width = RoundToEven(double(free) * (double(column->Percent) / 10000.0) / 100.0);
     else if (column->Kind == TPColumnWidth::ckWeight)
-      column->Width = static_cast<int>(static_cast<qint64>(free) * column->Weight / weights);
+      column->Width = ClampLayoutSize(ClampLayoutSize(free) * qint64(column->Weight) / weights);
   }
 }
 
@@ -60,28 +68,28 @@ void TStretchList::SetRow(int y, int stretch, int minHeight) {
   while (FRows.size() < y) FRows.append(TStretchObj());
   TStretchObj& row = FRows[y - 1];
   row.Stretch = std::max(row.Stretch, stretch);
-  row.MinHeight = std::max(row.MinHeight, minHeight);
+  row.MinHeight = std::max(row.MinHeight, std::clamp(minHeight, 0, LayoutSizeLimit));
 }
 
 int TStretchList::SumOfMinimums() const {
-  int sum = 0;
+  qint64 sum = 0;
   for (const TStretchObj& row : FRows) sum += row.MinHeight;
-  return sum;
+  return ClampLayoutSize(sum);
 }
 
 void TStretchList::DistributeHeight(int available) {
-  int stretches = 0;
+  qint64 stretches = 0;
   for (const TStretchObj& row : FRows) stretches += row.Stretch;
-  const int minimums = SumOfMinimums();
+  const qint64 rest = qint64(available) - SumOfMinimums();
   for (TStretchObj& row : FRows)
     row.Height =
         stretches > 0
-            ? RoundToEven(static_cast<double>(available - minimums) * row.Stretch / stretches) +
-                  row.MinHeight
+            ? ClampLayoutSize(qint64(RoundToEven(double(rest) * row.Stretch / double(stretches))) +
+                              row.MinHeight)
             : row.MinHeight;
   // Without stretches the last row takes the rest, or gives up what does not fit.
   if (stretches == 0 && !FRows.isEmpty())
-    FRows.last().Height = available - minimums + FRows.last().MinHeight;
+    FRows.last().Height = ClampLayoutSize(rest + FRows.last().MinHeight);
 }
 
 int TStretchList::GetRowHeight(int y) const {
@@ -89,35 +97,38 @@ int TStretchList::GetRowHeight(int y) const {
 }
 
 void TGridLayout::UpdatePreferredHeight() {
-  PreferredHeight = Rows.SumOfMinimums() + std::max(Rows.Count() - 1, 0) * Gap + 2 * Margin;
+  PreferredHeight =
+      ClampLayoutSize(qint64(Rows.SumOfMinimums()) + qint64(std::max(Rows.Count() - 1, 0)) * Gap +
+                      2 * qint64(Margin));
 }
 
 void TGridLayout::SetHeight(int height) {
   Height = std::max(height, PreferredHeight);
-  Rows.DistributeHeight(Height - 2 * Margin - (Rows.Count() - 1) * Gap);
+  Rows.DistributeHeight(
+      ClampLayoutSize(qint64(Height) - 2 * qint64(Margin) - qint64(Rows.Count() - 1) * Gap));
 }
 
 int TGridLayout::GetColumnLeft(int column) const {
   // A column beyond the last stands one gap right of the grid.
   const int last = std::min(column, GetColumnCount() + 1);
-  int left = Margin;
+  qint64 left = Margin;
   for (int i = 1; i < last; ++i)
-    left += (i <= GetColumnCount() ? GetColumn(i - 1)->Width : 0) + Gap;
-  return left;
+    left += qint64(i <= GetColumnCount() ? GetColumn(i - 1)->Width : 0) + Gap;
+  return ClampLayoutSize(left);
 }
 
 int TGridLayout::GetSpanWidth(int column, int span) const {
-  return GetColumnLeft(column + span) - GetColumnLeft(column) - Gap;
+  return ClampLayoutSize(qint64(GetColumnLeft(column + span)) - GetColumnLeft(column) - Gap);
 }
 
 int TGridLayout::GetRowTop(int row) const {
-  int top = Margin;
-  for (int i = 1; i < row; ++i) top += Rows.GetRowHeight(i) + Gap;
-  return top;
+  qint64 top = Margin;
+  for (int i = 1; i < row; ++i) top += qint64(Rows.GetRowHeight(i)) + Gap;
+  return ClampLayoutSize(top);
 }
 
 int TGridLayout::GetSpanHeight(int row, int span) const {
-  int height = 0;
+  qint64 height = 0;
   for (int i = row; i < row + span; ++i) height += Rows.GetRowHeight(i);
-  return height + std::max(span - 1, 0) * Gap;
+  return ClampLayoutSize(height + qint64(std::max(span - 1, 0)) * Gap);
 }

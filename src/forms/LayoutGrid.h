@@ -10,6 +10,13 @@
 
 #include "platform/PObject.h"
 
+// The largest size, position or sum of sizes a layout works with: Qt's largest widget size. Sizes
+// and their sums are worked out in 64 bits and kept within it, so that no definition's size, nor
+// many of them added, overflows.
+constexpr int LayoutSizeLimit = 16777215;
+// The value within -LayoutSizeLimit..LayoutSizeLimit.
+int ClampLayoutSize(qint64 value);
+
 // Asked for the width a kind 0 or 1 column would like.
 class IPreferredWidthSource {
 public:
@@ -55,12 +62,14 @@ struct TStretchObj {
 
 class TStretchList {
 public:
-  // Grows the list up to row y (1-based) and raises the row's stretch and minimum.
+  // Grows the list up to row y (1-based) and raises the row's stretch and minimum (a negative
+  // minimum counts as none, one beyond LayoutSizeLimit as that limit).
   void SetRow(int y, int stretch, int minHeight);
   void DistributeHeight(int available);
   // 0 outside the list (1-based).
   int GetRowHeight(int y) const;
   int Count() const { return static_cast<int>(FRows.size()); }
+  // At most LayoutSizeLimit.
   int SumOfMinimums() const;
   void Clear() { FRows.clear(); }
 
@@ -84,5 +93,6 @@ public:
   int Height = 0;
 };
 
-// The value rounded to the nearest integer, halves to the even neighbour.
+// The value rounded to the nearest integer, halves to the even neighbour; beyond
+// LayoutSizeLimit either way (or not a number) it is that limit (or 0).
 int RoundToEven(double value);

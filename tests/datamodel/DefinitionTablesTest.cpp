@@ -41,6 +41,15 @@ TEST_F(DefinitionTablesTest, EachKeySetsItsMember) {
        "Pozycja"},
       {R"("caption":"Towary")", Getter<TSysBrowseDstTable>(&TSysBrowseDst::GetCaption), "Towary"},
       {R"("min_width":"300.9")", Getter<TSysBrowseDstTable>(&TSysBrowseDst::GetMinWidth), "300"},
+      // Window sizes in pixels beyond any screen, or negative, are refused: the window keeps its
+      // own.
+      {R"("min_width":"2147483647")", Getter<TForm>(&TSysFormEditDst::GetMinWidth), "0"},
+      {R"("min_height":"-600")", Getter<TForm>(&TSysFormEditDst::GetMinHeight), "0"},
+      {R"("min_width":"10000")", Getter<TForm>(&TSysFormEditDst::GetMinWidth), "10000"},
+      {R"("min_width":"9223372036854775807")",
+       Getter<TSysBrowseDstTable>(&TSysBrowseDst::GetMinWidth), "0"},
+      {R"("min_height":"4294967896")", Getter<TSysBrowseDstTable>(&TSysBrowseDst::GetMinHeight),
+       "0"},
       {R"("id_sys_const_list-report_type":44)",
        Getter<TSysReportDstTable>(&TSysReportDst::GetReportType), "2"},
       {R"("name":"faktura")", Getter<TSysReportDstTable>(&TSysReportDst::GetName), "faktura"},

@@ -204,6 +204,23 @@ TEST_F(LayoutTablesTest, PlacesSizesAndLengthsBeyondTheirBoundAreRefused) {
       {9, R"("width":"1e300")", Member(&TPrintGridColumnData::Width), "0"},
       {9, R"("percent":"50","percent":"1e300")", Member(&TPrintGridColumnData::Percent), "50"},
       {13, R"("max_width":"5","max_width":"12345")", Member(&TPrintTableColumnData::MaxWidth), "5"},
+      // Pixels of tab sheets, components and layout columns: from none to beyond any screen,
+      // never negative; a number no integer holds is none.
+      {2, R"("min_width":"10000")", Member(&TTabsheetLayoutData::MinWidth), "10000"},
+      {2, R"("min_width":"2147483647")", Member(&TTabsheetLayoutData::MinWidth), "0"},
+      {2, R"("min_height":300,"min_height":"10001")", Member(&TTabsheetLayoutData::MinHeight),
+       "300"},
+      {2, R"("min_height":"-1")", Member(&TTabsheetLayoutData::MinHeight), "0"},
+      {3, R"("stable_height":"120")", Member(&TComponentLayoutData::StableHeight), "120"},
+      {3, R"("stable_height":"4294967416")", Member(&TComponentLayoutData::StableHeight), "0"},
+      {3, R"("stable_height":40,"stable_height":"-2147483648")",
+       Member(&TComponentLayoutData::StableHeight), "40"},
+      {3, R"("stable_height":"1e300")", Member(&TComponentLayoutData::StableHeight), "0"},
+      {4, R"("stable_width":"250.7")", Member(&TColumnsLayoutData::StableWidth), "250"},
+      {4, R"("stable_width":"99999999999999999999")", Member(&TColumnsLayoutData::StableWidth),
+       "0"},
+      {4, R"("stable_width":80,"stable_width":"-80")", Member(&TColumnsLayoutData::StableWidth),
+       "80"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.domain) + " " + c.members);

@@ -277,7 +277,12 @@ TEST_P(Orders, KeepsCalculatedValuesAndSubTablesInStep) {
 }
 
 TEST_P(Orders, CommitsAndPrints) {
-  int64_t invoice = CompanyRow(2);
+  // The invoices issued before are committed; one written now is not, until its commit.
+  EXPECT_EQ(Row("invoice", CompanyRow(2))["committed"], 1);
+  Json inserted = Insert("invoice", {{"doc_date", "2026-12-01"}, {"id_contractor", CompanyRow(1)}});
+  ASSERT_TRUE(Succeeded(inserted)) << inserted.dump();
+  const int64_t invoice = inserted["id"].get<int64_t>();
+  EXPECT_TRUE(Row("invoice", invoice)["committed"].is_null());
   Json commit =
       client_->Order("option", "commit", {{"name", "invoice"}, {"id", 1004}}, {{"id", invoice}});
   ASSERT_TRUE(Succeeded(commit));
@@ -367,6 +372,16 @@ TEST_P(Orders, RunsCommandsFromTheirTable) {
   EXPECT_EQ(Row("invoice", a)["paid"], 1);
   EXPECT_EQ(Row("invoice", b)["paid"], 1);
 
+  // The same command run with no rows chosen (as a start desktop's tile runs it) changes nothing
+  // and says so instead of reporting the invoices marked.
+  Json none =
+      client_->Order("command", "execute", {{"name", "Oznacz jako zapłacone"}, {"id", 1001}},
+                     {{"_sys_id_option", 1004}});
+  EXPECT_FALSE(Succeeded(none)) << none.dump();
+  EXPECT_EQ(none["msg_code"], "REFUSED");
+  EXPECT_NE(none["msg"].get<std::string>().find("nie wskazano pozycji"), std::string::npos);
+  EXPECT_FALSE(none.contains("change_info"));
+
   // The scheduler's removal, found by name when no id is given.
   Json removed = client_->Order("command", "execute", {{"name", "remove_task_command"}},
                                 {{"target_task_id", CompanyRow(5)}, {"main_resource_def_id", 1}});
@@ -403,6 +418,72 @@ TEST_P(Orders, RunsScriptsFromTheirTable) {
   Json unknown = client_->Order("script", "execute", {{"id", "5"}});
   EXPECT_FALSE(Succeeded(unknown));
   EXPECT_EQ(unknown["msg_code"], "UNKNOWN_SCRIPT");
+
+  // Marking an invoice paid asks first, naming the invoice, and refuses one already paid.
+  const int64_t invoice = CompanyRow(2);
+  const std::string number = Row("invoice", invoice)["number"].get<std::string>();
+  auto ask = [&] {
+    Json answer = client_->Order("script", "execute", {{"id", "4701"}},
+                                 {{"_sys_row", {{"id", invoice}}}, {"_can_execute", "1"}});
+    EXPECT_TRUE(Succeeded(answer)) << answer.dump();
+    return answer["edit_row"]["_result"];
+  };
+  Json question = ask();
+  ASSERT_TRUE(question.contains("warning")) << question.dump();
+  EXPECT_NE(question["warning"].get<std::string>().find("Faktura " + number + " ("),
+            std::string::npos)
+      << question.dump();
+  EXPECT_NE(question["warning"].get<std::string>().find("nie można cofnąć"), std::string::npos);
+  ASSERT_TRUE(Succeeded(
+      client_->Order("command", "execute", {{"name", "Oznacz jako zapłacone"}, {"id", 1001}},
+                     {{"_sys_id_option", 1004}, {"_sys_id_row", Json::array({invoice})}})));
+  Json refusal = ask();
+  EXPECT_EQ(refusal["error"], "Faktura " + number + " jest już oznaczona jako zapłacona.")
+      << refusal.dump();
+}
+
+// Saving an invoice commits it, which cannot be undone: the invoice's validation script asks
+// first, naming the invoice and its buyer, whenever the invoice is not committed yet; it refuses a
+// payment term before the issue date instead.
+TEST_P(Orders, TheInvoicesValidationAsksBeforeTheSaveThatCommits) {
+  const std::string buyer = Row("contractor", CompanyRow(1))["name"].get<std::string>();
+  Json written = Insert("invoice", {{"doc_date", "2026-12-01"}, {"id_contractor", CompanyRow(1)}});
+  ASSERT_TRUE(Succeeded(written)) << written.dump();
+  const int64_t uncommitted = written["id"].get<int64_t>();
+  const std::string number = Row("invoice", uncommitted)["number"].get<std::string>();
+  const std::string question = "Zatwierdzenia nie można cofnąć.";
+  const struct {
+    const char* name;
+    Json data;
+    std::string warning, error;
+  } cases[] = {
+      {"a new invoice",
+       {{"_sys_row", {{"doc_date", "2026-12-01"}, {"id_contractor", CompanyRow(1)}}}},
+       "Zapisanie zatwierdzi fakturę dla „" + buyer + "”. " + question,
+       ""},
+      {"one written before its lines",
+       {{"_sys_id_row", std::to_string(uncommitted)},
+        {"_sys_row", {{"id", uncommitted}, {"id_contractor", std::to_string(CompanyRow(1))}}}},
+       "Zapisanie zatwierdzi fakturę " + number + " dla „" + buyer + "”. " + question,
+       ""},
+      {"one committed before",
+       {{"_sys_id_row", std::to_string(CompanyRow(2))}, {"_sys_row", {{"id", CompanyRow(2)}}}},
+       "",
+       ""},
+      {"a term before the issue date",
+       {{"_sys_id_row", std::to_string(CompanyRow(2))},
+        {"_sys_row", {{"doc_date", "2026-12-10"}, {"due_date", "2026-12-01"}}}},
+       "",
+       "Termin płatności nie może poprzedzać daty wystawienia."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Json answer = client_->Order("script", "execute", {{"id", "1402"}}, c.data);
+    ASSERT_TRUE(Succeeded(answer)) << answer.dump();
+    const Json result = answer["edit_row"].value("_result", Json::object());
+    EXPECT_EQ(result.value("warning", ""), c.warning) << answer.dump();
+    EXPECT_EQ(result.value("error", ""), c.error) << answer.dump();
+  }
 }
 
 TEST_P(Orders, EditsTheDictionaryLive) {

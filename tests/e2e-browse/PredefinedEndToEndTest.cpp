@@ -272,18 +272,44 @@ TEST_F(PredefinedEndToEnd, MarkedInvoicesGoAfterTheQuestionAndAreCounted) {
 TEST_F(PredefinedEndToEnd, TheCommandActionSendsTheActRowAndAFailedCommandIsNoSuccess) {
   OpenInvoices(QStringLiteral("admin"), QStringLiteral("admin"), Admin);
   if (HasFatalFailure()) return;
-  TTableRowDstAbs* act = invoices->GetModel()->GetActRow();
+  // An invoice not paid yet.
+  TTableRowDstAbs* act = invoices->GetModel()->GetTable()->FindRowById(Company + 2);
   ASSERT_NE(act, nullptr);
+  invoices->GetModel()->SetActRow(act);
+  ASSERT_EQ(invoices->GetModel()->GetActRow(), act);
   const QString sentRow = QStringLiteral(R"("_sys_id_row":[%1])").arg(act->GetRowId());
+  const QString number = act->GetValueByName(QStringLiteral("number"))->GetString();
+  ASSERT_FALSE(number.isEmpty());
   const int sent = Logged(sentRow);
   const int named = Logged(QStringLiteral("Oznacz jako zapłacone"));
 
-  // The invoices' own command, as its menu item, button and key run it.
+  // The invoices' own command, as its menu item, button and key run it, cannot be undone: it
+  // names the invoice and asks first. Nie sends nothing, Tak sends the act row.
+  const QString question = QStringLiteral(
+      "zostanie oznaczona jako zapłacona. Tej zmiany nie "
+      "można cofnąć.<br>Czy chcesz kontynuować mimo to?");
+  dialogs.Expect(question, TModalResult::No);
+  Run(1010, invoices);
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(Logged(sentRow), sent) << "answered Nie";
+  ASSERT_FALSE(dialogs.Seen().isEmpty());
+  EXPECT_TRUE(dialogs.Seen().last().text.contains(QStringLiteral("Faktura ") + number + u' '))
+      << dialogs.Seen().last().text.toStdString();
+
+  dialogs.Expect(question, TModalResult::Yes);
   dialogs.Expect(QStringLiteral("Faktury oznaczono jako zapłacone."), TModalResult::Ok);
   Run(1010, invoices);
   EXPECT_TRUE(dialogs.AllAnswered());
   EXPECT_EQ(Logged(QStringLiteral("Oznacz jako zapłacone")), named + 1);
   EXPECT_EQ(Logged(sentRow), sent + 1);
+
+  // Paid now: the same command is refused with the reason and nothing is sent.
+  dialogs.Expect(
+      QStringLiteral("Faktura ") + number + QStringLiteral(" jest już oznaczona jako zapłacona."),
+      TModalResult::Ok);
+  Run(1010, invoices);
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(Logged(sentRow), sent + 1) << "a paid invoice is not marked again";
 
   // A command the server refuses: the reason is shown, the success message never.
   TSysActionDst posting;

@@ -290,6 +290,13 @@ TEST_F(FormEditTest, ASavedSizeIsFittedToTheScreenAndOnlyStartsTheWindowLarger) 
        {1600, 1000},
        {600, 900},
        {600, 900 - 85}},
+      // A size no screen has, or a negative one, is no size: the layout's own stands.
+      {R"({"formedit":{"size":{"width":4294967396,"height":400}}})", {1920, 1080}, {0, 0}, {0, 0}},
+      {R"({"formedit":{"size":{"width":500,"height":-2147483648}}})", {1920, 1080}, {0, 0}, {0, 0}},
+      {R"({"formedit":{"width":"99999999999999999999","height":"1e9"}})",
+       {1920, 1080},
+       {0, 0},
+       {0, 0}},
   };
   for (const auto& c : cases) {
     StoredSettings store;

@@ -2,6 +2,8 @@
 // of components without positions, tab captions and hotkeys, and area bounds.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "FormsTestSupport.h"
 #include "datamodel/LayoutTablesForms.h"
 #include "forms/LayoutEdit.h"
@@ -116,6 +118,73 @@ TEST(LayoutGeometry, GridPositionsSpanTheGapsAndClampBeyondTheLastColumn) {
   EXPECT_EQ(grid.GetRowTop(2), 2 + 20 + 5);
   EXPECT_EQ(grid.GetSpanHeight(1, 2), 20 + 5 + grid.Rows.GetRowHeight(2));
   EXPECT_EQ(grid.Rows.GetRowHeight(2), 100 - 4 - 5 - 20);
+}
+
+// Sizes a definition or a component could hand the layout: the largest and least integers and
+// negative ones. Each size stays within the layout's limit and no sum of them overflows.
+TEST(LayoutGeometry, HostileSizesStayWithinTheLimitAndTheirSumsDoNotOverflow) {
+  constexpr int most = std::numeric_limits<int>::max();
+  constexpr int least = std::numeric_limits<int>::min();
+  constexpr int limit = LayoutSizeLimit;
+  const struct {
+    const char* name;
+    QList<std::pair<int, int>> rows;  // stretch, minimum
+    int available;
+    int minimums;
+    QList<int> heights;
+  } cases[] = {
+      {"three rows of the largest integer",
+       {{0, most}, {0, most}, {0, most}},
+       100,
+       limit,
+       {limit, limit, 100}},
+      {"a negative minimum counts as none", {{0, -5}, {0, 10}}, 50, 10, {0, 50}},
+      {"stretched rows and the largest integer available",
+       {{1, most}, {1, 0}},
+       most,
+       limit,
+       {limit, limit}},
+      {"the least integer available", {{1, 10}, {0, 10}}, least, 20, {-limit + 10, 10}},
+  };
+  for (const auto& c : cases) {
+    TStretchList rows;
+    int y = 1;
+    for (const auto& [stretch, minimum] : c.rows) rows.SetRow(y++, stretch, minimum);
+    EXPECT_EQ(rows.SumOfMinimums(), c.minimums) << c.name;
+    rows.DistributeHeight(c.available);
+    QList<int> heights;
+    for (int i = 1; i <= rows.Count(); ++i) heights << rows.GetRowHeight(i);
+    EXPECT_EQ(heights, c.heights) << c.name;
+  }
+
+  TGridLayout grid;
+  grid.Gap = 5;
+  grid.Margin = 2;
+  grid.AddWeightColumn(0, most);
+  grid.AddWeightColumn(0, -7);
+  grid.AddWeightColumn(1, 0);
+  TPColumnWidth percent;
+  percent.Kind = TPColumnWidth::ckPercent;
+  percent.Percent = std::numeric_limits<qint64>::max();
+  grid.AddColumn(percent);
+  grid.DistributeWidth(most);
+  QList<int> widths;
+  for (int i = 0; i < grid.GetColumnCount(); ++i) widths << grid.GetColumn(i)->Width;
+  EXPECT_EQ(widths, QList<int>({limit, 0, limit, limit}));
+  EXPECT_EQ(grid.GetColumnLeft(5), limit);
+  EXPECT_EQ(grid.GetSpanWidth(1, 4), limit - 2 - 5);
+  for (int row = 1; row <= 1000; ++row) grid.Rows.SetRow(row, 1, most);
+  grid.UpdatePreferredHeight();
+  EXPECT_EQ(grid.PreferredHeight, limit);
+  grid.SetHeight(most);
+  EXPECT_EQ(grid.Rows.GetRowHeight(1000), limit);
+  EXPECT_EQ(grid.GetRowTop(1000), limit);
+  EXPECT_EQ(grid.GetSpanHeight(1, 1000), limit);
+
+  EXPECT_EQ(RoundToEven(1e300), limit);
+  EXPECT_EQ(RoundToEven(-1e300), -limit);
+  EXPECT_EQ(RoundToEven(std::numeric_limits<double>::quiet_NaN()), 0);
+  EXPECT_EQ(RoundToEven(2.5), 2);
 }
 
 // A placeable that remembers its bounds.

@@ -40,7 +40,7 @@ from guilayer import StepFailure, main  # noqa: E402
 from road import MENU_ROLES, OPEN, SAVE, Road  # noqa: E402
 
 TILES = [("Kontrahenci", 0, 0), ("Towary", 0, 1), ("Faktury sprzedaży", 0, 2), ("Zadania", 0, 3),
-         ("Faktury niezapłacone", 1, 0), ("Pracownicy", 1, 1), ("Oznacz jako zapłacone", 1, 2)]
+         ("Faktury niezapłacone", 1, 0), ("Pracownicy", 1, 1), ("Zestawienie faktur", 1, 2)]
 EXPLORER = "Przeglądarka baz danych"
 QUERY = "Zamówienia kontrahenta z archiwum"
 SAVED_QUERY = "Duze zamowienia archiwum"

@@ -7,7 +7,8 @@
           invoice first (the server's "Faktura została zapisana.") and opens a line's window;
           text typed over "Towar" lists the goods whose name holds it, and a click on a good in
           the list and Enter take it; "Zapisz" writes the line for the new invoice; "Zapisz" of
-          the invoice commits it
+          the invoice, which commits it, asks first naming the buyer: "Nie" leaves the window
+          open and commits nothing, "Tak" commits it
 """
 
 import os
@@ -24,6 +25,8 @@ CAMOMILE = "Rumianek 50 g"
 LINES_TAB = "2. Pozycje"
 SAVED = "Faktura została zapisana."
 COMMITTED = "Faktura została zatwierdzona."
+# The question before the save that commits an invoice, which cannot be undone.
+COMMIT_QUESTION = "Zatwierdzenia nie można cofnąć."
 INVOICE_INSERT = '"action":"insert","data":{"name":"invoice"}'
 LINE_INSERT = '"action":"insert","data":{"name":"invoice_pos"}'
 
@@ -182,9 +185,37 @@ class LinesRoad(Road):
             raise StepFailure(f"no answer with the new id after: {request_line[:200]}")
         return answers[-1].rsplit('"id":', 1)[1].split("}")[0]
 
+    def commit_question(self):
+        """"Zapisz" of the invoice asks first, naming the invoice's buyer; the question."""
+        self.press(self.editor, "Zapisz", "z")
+        question = self.s.wait_for(lambda: self.window_with(COMMIT_QUESTION), OPEN,
+                                   f'the question "… {COMMIT_QUESTION}" after "Zapisz"')
+        named = "Zapisanie zatwierdzi fakturę FV/"
+        if not self.s.find(question, predicate=lambda n: named in (self.s.text(n) or "")
+                           and CONTRACTOR in (self.s.text(n) or "")):
+            raise StepFailure(f'the question before the commit does not read "{named}… dla '
+                              f'„{CONTRACTOR}”"')
+        return question
+
+    def answer_commit_question(self, question, name):
+        button = self.button(question, name)
+        if button is None:
+            raise StepFailure(f'the question before the commit has no button "{name}"')
+        self.s.click_node(button)
+        self.s.wait_for(lambda: self.window_with(COMMIT_QUESTION) is None, OPEN,
+                        f'the question before the commit to close on "{name}"')
+
     def invoice_committed(self):
         before = len(self.s.server_log_lines('"action":"commit"'))
-        self.press(self.editor, "Zapisz", "z")
+        self.answer_commit_question(self.commit_question(), "Nie")
+        # The lines' tab is showing, so the window is known by its "Zapisz" alone.
+        if not self.windows_with_zapisz():
+            raise StepFailure('"Nie" on the question before the commit closed the invoice')
+        # Asked again: had "Nie" saved the invoice, its commit would stand in the log by now.
+        question = self.commit_question()
+        if len(self.s.server_log_lines('"action":"commit"')) != before:
+            raise StepFailure('"Nie" on the question before the commit committed the invoice')
+        self.answer_commit_question(question, "Tak")
         self.s.wait_for_log('"action":"commit"', SAVE, "the invoice's commit at the demo server",
                             after=before)
         self.answer_message(COMMITTED)
@@ -208,7 +239,8 @@ def lines(s):
         ("typing over Towar lists the goods whose name holds the text", r.goods_listed),
         ("a click on a good in the list and Enter take the good", r.good_clicked_and_taken),
         ("Zapisz writes the line for the new invoice", r.line_written_for_the_invoice),
-        ("Zapisz of the invoice commits it", r.invoice_committed),
+        ("Zapisz of the invoice asks first, Nie keeps it open, Tak commits it",
+         r.invoice_committed),
         ("the main window closes and LOGOUT reaches the server", r.close_main_window),
     ]
 

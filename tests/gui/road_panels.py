@@ -4,7 +4,8 @@
   panels       sign in as admin to the full-access company; "Faktury sprzedaży" shows its
                category buttons Dodaj, Popraw, Usuń, Pokaż, Drukuj, Wykonaj, Dane and Serwis in
                that order; Enter, Insert and F3 open the edit window, Delete and F4 ask before
-               deleting; F7 runs "Oznacz jako zapłacone" on the current invoice and shows the
+               deleting; F7 runs "Oznacz jako zapłacone" on the current invoice, which names
+               the invoice and asks first ("Nie" sends nothing), and after "Tak" shows the
                server's answer; the buttons Popraw, Dodaj and Usuń open and ask as their keys
                do; a narrowed window folds the advanced buttons into "Pozostałe opcje", whose
                menu opens under it
@@ -24,6 +25,8 @@ CATEGORIES = ("Dodaj", "Popraw", "Usuń", "Pokaż", "Drukuj", "Wykonaj", "Filtr"
 INVOICE_BUTTONS = ["Dodaj", "Popraw", "Usuń", "Pokaż", "Drukuj", "Wykonaj", "Dane", "Serwis"]
 OVERFLOW = "Pozostałe opcje"
 PAID = "Faktury oznaczono jako zapłacone."
+# The question before an invoice is marked paid, which cannot be undone.
+PAID_QUESTION = "zostanie oznaczona jako zapłacona. Tej zmiany nie można cofnąć."
 # What only a command's request carries: the rows it runs on.
 COMMAND_ROWS = '"_sys_id_row":['
 
@@ -110,12 +113,55 @@ class PanelRoad(Road):
             self.no_keeps_the_row(key)
         return step
 
-    def f7_marks_the_invoice_paid(self):
-        """F7 runs the invoices' command on the current row: the request carries the row, the
-        server's answer is shown and "OK" closes it."""
-        self.pick_first_row()
-        before = len(self.s.server_log_lines(COMMAND_ROWS))
+    def paid_question(self, number):
+        """F7 asks before marking the current invoice paid, naming it; the question's window."""
         self.s.key("F7")
+        question = self.s.wait_for(lambda: self.window_with(PAID_QUESTION), OPEN,
+                                   f'the question "… {PAID_QUESTION}" after F7')
+        named = f"Faktura {number} ("
+        if not self.s.find(question, predicate=lambda n: named in (self.s.text(n) or "")):
+            raise StepFailure(f'the question before marking the invoice paid does not name '
+                              f'"{named}…"')
+        return question
+
+    def answer_paid_question(self, question, name):
+        button = self.button(question, name)
+        if button is None:
+            raise StepFailure(f'the question before marking the invoice paid has no "{name}"')
+        self.s.click_node(button)
+        self.s.wait_for(lambda: self.window_with(PAID_QUESTION) is None, OPEN,
+                        f'the question to close after "{name}"')
+
+    def pick_unpaid_invoice(self):
+        """From the first row, Down moves to the first invoice not paid yet; its number."""
+        self.pick_first_row()
+        for _ in range(len(self.rows(self.tab_grid, ("Numer",))[0])):
+            row = self.current_row(self.tab_grid) or {}
+            if row.get("Numer") and row.get("Zapłacona") != "Tak":
+                return row["Numer"]
+            self.s.key("Down")
+            self.s.wait_for(lambda: (self.current_row(self.tab_grid) or {}).get("Numer")
+                            not in (None, row.get("Numer")), OPEN,
+                            f'Down to move the current row from the invoice {row.get("Numer")}')
+        raise StepFailure('no shown invoice reads as not paid ("Zapłacona")')
+
+    def f7_marks_the_invoice_paid(self):
+        """F7 runs the invoices' command on the current row. It cannot be undone, so it names
+        the invoice and asks first: "Nie" sends nothing; asked again, "Tak" sends the request
+        with the row, the server's answer is shown and "OK" closes it."""
+        number = self.pick_unpaid_invoice()
+        before = len(self.s.server_log_lines(COMMAND_ROWS))
+        self.answer_paid_question(self.paid_question(number), "Nie")
+        # The same question again closes the first run: had "Nie" sent the command, its request
+        # would stand in the log before it. The closed question gave the keyboard to no one, so
+        # the invoice is clicked first, as a user does.
+        self.s.click_node(self.s.find(self.tab_grid, name=number, role="table cell"))
+        self.s.wait_for(lambda: (self.current_row(self.tab_grid) or {}).get("Numer") == number,
+                        OPEN, f'the invoice "{number}" to stay the current row after a click')
+        question = self.paid_question(number)
+        if len(self.s.server_log_lines(COMMAND_ROWS)) != before:
+            raise StepFailure('"Nie" on the question sent the command "Oznacz jako zapłacone"')
+        self.answer_paid_question(question, "Tak")
         self.s.wait_for_log(COMMAND_ROWS, OPEN, 'the command "Oznacz jako zapłacone" with the '
                             "invoice's id to reach the server", after=before)
         message = self.s.wait_for(lambda: self.window_with(PAID), OPEN, f'the message "{PAID}"')
@@ -222,7 +268,7 @@ def panels(s):
         ("Delete asks first and Nie keeps the row", r.key_asks_before_delete("Delete"),
          lambda: None),
         ("F4 asks first and Nie keeps the row", r.key_asks_before_delete("F4"), lambda: None),
-        ("F7 marks the invoice paid and the server's answer is shown",
+        ("F7 asks before marking the invoice paid, Tak marks it and the answer is shown",
          r.f7_marks_the_invoice_paid),
         ("the button Popraw opens the edit window", r.button_opens_edit_window("Popraw"),
          r.no_edit_window_left),

@@ -189,10 +189,10 @@ TEST_F(DesktopEndToEnd, TheDemoPacksTilesComeFirstAndRunTheirActions) {
     const char* caption;
     int row, column, icon;
   } tiles[] = {
-      {"Kontrahenci", 0, 0, 2},           {"Towary", 0, 1, 5},
-      {"Faktury sprzedaży", 0, 2, 1},     {"Zadania", 0, 3, 7},
-      {"Faktury niezapłacone", 1, 0, 3},  {"Pracownicy", 1, 1, 0},
-      {"Oznacz jako zapłacone", 1, 2, 1},
+      {"Kontrahenci", 0, 0, 2},          {"Towary", 0, 1, 5},
+      {"Faktury sprzedaży", 0, 2, 1},    {"Zadania", 0, 3, 7},
+      {"Faktury niezapłacone", 1, 0, 3}, {"Pracownicy", 1, 1, 0},
+      {"Zestawienie faktur", 1, 2, 3},
   };
   for (const auto& t : tiles) {
     TActionButton* tile = Tile(QString::fromUtf8(t.caption));
@@ -208,11 +208,20 @@ TEST_F(DesktopEndToEnd, TheDemoPacksTilesComeFirstAndRunTheirActions) {
   Tile("Kontrahenci")->Click();
   EXPECT_EQ(Tabs(), QStringList({"", "Kontrahenci"}));
 
+  // A tile runs its action without a window or rows, so the pack offers no command on chosen
+  // invoices; nor does it offer what the group may not run. A tile of such an action says so
+  // and opens nothing.
+  EXPECT_EQ(Tile("Oznacz jako zapłacone"), nullptr);
+  TSysActionDst* refused = descriptor->GetSysAction(1010);
+  ASSERT_NE(refused, nullptr);
+  TActionButtonWidget tile;
+  tile.SetAction(refused);
   dialogs.Expect(
       "Brak dostępu poprzez ograniczone prawo do wybranej akcji. \r\nNazwa akcji: "
       "Oznacz jako zapłacone, id:1010",
       TModalResult::Ok);
-  Tile("Oznacz jako zapłacone")->Click();
+  tile.Button()->Click();
+  EXPECT_TRUE(dialogs.AllAnswered());
   EXPECT_EQ(Tabs(), QStringList({"", "Kontrahenci"})) << "nothing opens";
 }
 

@@ -599,6 +599,11 @@ Json Dispatcher::Command(Connection& c, const Json& orderData, const Json& data,
   Json answer = Json::parse(command->answer, nullptr, false);
   if (!answer.is_object())
     return Failure("Polecenie " + command->name + " ma nieprawidłową odpowiedź.", "SERVER_ERROR");
+  // A command on the chosen rows, given none, changes nothing: saying it succeeded would lie.
+  if (store_.CommandLacksRows(*command, data))
+    return Failure("Polecenie „" + command->name +
+                       "” nie zostało wykonane: nie wskazano pozycji, których dotyczy.",
+                   "REFUSED", true);
   std::vector<int64_t> rows;
   try {
     rows = store_.RunCommandSql(*command, data, c.userId);

@@ -978,18 +978,27 @@ std::optional<CommandDef> Store::FindCommand(int64_t id, std::string_view name) 
   return std::nullopt;
 }
 
+bool Store::CommandLacksRows(const CommandDef& command, const Json& payload) {
+  return CommandRunsPerRow(command) && RowIdsOf(payload).empty();
+}
+
+bool Store::CommandRunsPerRow(const CommandDef& command) {
+  if (Trim(command.sql).empty()) return false;
+  for (const auto& text : db_.SplitStatements(command.sql)) {
+    Statement probe(db_, text);
+    for (int i = 1; i <= probe.ParameterCount(); ++i) {
+      if (probe.ParameterName(i) == "id_row") return true;
+    }
+  }
+  return false;
+}
+
 std::vector<int64_t> Store::RunCommandSql(const CommandDef& command, const Json& payload,
                                           int64_t userId) {
   std::vector<int64_t> done;
   if (Trim(command.sql).empty()) return done;
   auto statements = db_.SplitStatements(command.sql);
-  bool perRow = false;
-  for (const auto& text : statements) {
-    Statement probe(db_, text);
-    for (int i = 1; i <= probe.ParameterCount(); ++i) {
-      if (probe.ParameterName(i) == "id_row") perRow = true;
-    }
-  }
+  const bool perRow = CommandRunsPerRow(command);
   Transaction tx(db_);
   auto runOnce = [&](std::optional<int64_t> rowId) {
     for (const auto& text : statements) {

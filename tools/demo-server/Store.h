@@ -117,6 +117,10 @@ public:
   // "commit") adds to its answer (srv_write_answer, when the seed has it): an object or null.
   Json WriteAnswerExtras(int64_t optionId, std::string_view action);
   std::optional<CommandDef> FindCommand(int64_t id, std::string_view name);
+  // Whether the command's SQL runs once for each row it is given (it names :id_row).
+  bool CommandRunsPerRow(const CommandDef& command);
+  // A command that runs once for each row, given none.
+  bool CommandLacksRows(const CommandDef& command, const Json& payload);
   // Runs the command's statements with its parameters bound by name (":id_row" once for every
   // row of "_sys_id_row", ":id_user" for the user); returns the rows it ran for.
   std::vector<int64_t> RunCommandSql(const CommandDef& command, const Json& payload,

@@ -1,5 +1,6 @@
--- The start desktop: the employees' pack shows seven tiles in the 4 × 3 grid, among them the
--- action the group may not run (its click says so), and lists one item without a place.
+-- The start desktop: the employees' pack shows seven tiles in the 4 × 3 grid and lists one item
+-- without a place. A tile runs its action with no window and no rows, so it offers no command
+-- on chosen invoices ("Oznacz jako zapłacone" is offered by the invoices' window, which asks).
 
 INSERT INTO sys_caption (id, name, caption) VALUES
   (15001, 'desktop', 'Pulpit'),
@@ -13,7 +14,7 @@ UPDATE sys_pack_menu SET desktop =
      {"id_sys_action": 1008, "row": 1, "col": 4, "id_icon": "zdarzenia", "title": "Zadania", "description": "Zadania terminarza"},
      {"id_sys_action": 1005, "row": 2, "col": 1, "id_icon": "raporty", "title": "Faktury niezapłacone", "description": "Faktury czekające na zapłatę"},
      {"id_sys_action": 1006, "row": 2, "col": 2, "id_icon": "", "title": "Pracownicy", "description": "Kartoteka pracowników"},
-     {"id_sys_action": 1010, "row": 2, "col": 3, "id_icon": "dok", "title": "Oznacz jako zapłacone", "description": "Oznacza fakturę jako zapłaconą"},
+     {"id_sys_action": 7001, "row": 2, "col": 3, "id_icon": "raporty", "title": "Zestawienie faktur", "description": "Faktury z wybranego okresu"},
      {"id_sys_action": 1002, "row": 0, "col": 4, "id_icon": "towar", "title": "Grupy towarowe", "description": "Bez miejsca na pulpicie"}
    ]}]'
   WHERE id = (2000 << 32) + 1;
