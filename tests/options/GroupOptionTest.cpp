@@ -313,6 +313,46 @@ TEST_F(GroupOptionSumsTest, TheManagersOwnConditionNarrowsTheGroupedLines) {
   source.FreeComponent();
 }
 
+// The marked lines a window hands to the server: the stored rows of a window of rows, the values
+// the lines show otherwise; a grouped line stands for no stored row.
+TEST_F(GroupOptionSumsTest, MarkedLinesGoAsStoredRowsOrAsTheValuesTheyShow) {
+  TOptionManager window;
+  QWidget parent;
+  window.CreateComponent(&parent, 0, nullptr);
+  window.GetGridLink()->SetGridData(grid.get());
+  TGroupOptionManager groups;
+  groups.SetGrouping(QStringLiteral("miasto"), QStringLiteral("Miasto"));
+  groups.SetDataModel(&window);
+  QWidget tab;
+  groups.CreateComponent(&tab, 0, nullptr);
+  groups.RefreshComponent();
+  TGridData* grouped = groups.GetGridLink()->GetGridData();
+  ASSERT_EQ(grouped->GetRowCount(), 2);
+  grid->GetRow(1)->SetSelected(true);
+  grouped->GetRow(1)->SetSelected(true);
+  const struct {
+    const char* name;
+    TOptionManager* manager;
+    bool detail;
+    QString json;
+  } cases[] = {
+      {"a window of rows, its stored rows", &window, true,
+       QStringLiteral(R"({"id":2,"miasto":"Kraków","netto":"1.25"})")},
+      {"a window of rows, the values shown", &window, false, grid->GetRow(1)->GetJson()},
+      {"grouped lines have no stored rows", &groups, true, QString()},
+      {"grouped lines, the values shown", &groups, false, grouped->GetRow(1)->GetJson()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.manager->SelectedRowsJson(c.detail).toStdString(), c.json.toStdString());
+  }
+  EXPECT_TRUE(grouped->GetRow(1)->GetJson().contains(QStringLiteral(R"("_counter":1)")));
+  grid->GetRow(1)->SetSelected(false);
+  grouped->GetRow(1)->SetSelected(false);
+  groups.FreeComponent();
+  window.FreeComponent();
+}
+
 // Options from 10,000,000 up are not held whole: their rows come through the caches.
 constexpr qint64 Orders = 10000000;
 constexpr qint64 Receivers = Orders + 1;
