@@ -95,8 +95,8 @@ void TOptionManager::SetEditCaption(TEditMode mode) {
 }
 
 bool TOptionManager::ShowsDetailData() {
-  // A sub-table's rows live in its record's buffer, a live option's rows are the server's
-  // passing figures: neither is a row the server keeps.
+  // A sub-table's rows live in its record's buffer, a live option's are figures the server works
+  // out as it answers: neither is a row the server keeps.
   if (IsTableDomain()) return false;
   if (FOption && FOption->GetOptionType() == LiveOptionType) return false;
   // A view without detail data shows lines made of many rows.
