@@ -174,6 +174,12 @@ void TGroupOptionManager::SetGrouping(const QString& names, const QString& capti
 void TGroupOptionManager::RefreshComponent() {
   TGroupingDatabaseModel* model = GroupingModel();
   if (!model) return;
+  TGridDst* grid = FLink ? GetGrid() : nullptr;
+  // The grid lets go of the lines it shows before regrouping or the condition frees them.
+  if (grid) {
+    grid->LockRedraw();
+    FLink->SetGridData(nullptr);
+  }
   bool changed = false;
   TGridData* grouped = model->BuildGroupedGridData(changed);
   TModelFilterAbs* condition = model->GetFilter(TModelFilterKind::fkCondition);
@@ -181,10 +187,7 @@ void TGroupOptionManager::RefreshComponent() {
   // again, never kept.
   if (condition && changed) condition->SetDirty(true);
   auto* shown = condition ? dynamic_cast<TGridData*>(condition->Apply(grouped)) : grouped;
-  TGridDst* grid = GetGrid();
-  if (!grid || !FLink) return;
-  grid->LockRedraw();
-  FLink->SetGridData(nullptr);
+  if (!grid) return;
   FLink->SetGridData(shown ? shown : grouped);
   grid->Rebuild();
   grid->UnlockRedraw();
