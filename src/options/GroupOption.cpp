@@ -3,6 +3,7 @@
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/FieldDst.h"
 #include "datamodel/GridData.h"
+#include "datamodel/LayoutRowCache.h"
 #include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
 #include "filters/ConditionFilters.h"
@@ -14,7 +15,8 @@ namespace {
 
 // The filtering library's group-sum filter over a group browse. Grouping by names (the group
 // browse's choice) switches it from the view's group fields to column names. The day columns
-// follow the source grid's conditions; a group browse has no column layout of its own.
+// follow the source grid's conditions; the columns are the grouping manager's, when its layout
+// row or its option names them.
 class TGroupSums : public IGroupSumFilter, private IGroupSumOwner {
 public:
   explicit TGroupSums(TPObject* manager)
@@ -36,6 +38,11 @@ public:
   }
 
 private:
+  TJsonValue* GetGroupColumnsJson() override {
+    auto* group = dynamic_cast<TGroupOptionManager*>(FManager);
+    TJsonValue* columns = group ? group->GetColumnsJson() : nullptr;
+    return columns && columns->Count() > 0 ? columns : nullptr;
+  }
   TModelConditionAbs* GetReportConditions() override {
     auto* group = dynamic_cast<TGroupOptionManager*>(FManager);
     TOptionManager* source = group ? group->GetSourceManager() : nullptr;
@@ -60,9 +67,10 @@ std::unique_ptr<IGroupSumFilter> IGroupSumFilters::CreateForManager(TPObject* ma
 
 TGroupingDatabaseModel::TGroupingDatabaseModel(TOptionManager* owner)
     : TDataBaseModelDst(owner),
-      FFilter(Service<IGroupSumFilters>().CreateForManager(owner, true)) {}
+      FFilter(Service<IGroupSumFilters>().CreateForManager(owner, true)),
+      FLayoutCache(CreateCacheLayoutTable()) {}
 
-TGroupingDatabaseModel::~TGroupingDatabaseModel() = default;
+TGroupingDatabaseModel::~TGroupingDatabaseModel() { RemoveCacheLayoutTable(FLayoutCache); }
 
 void TGroupingDatabaseModel::SetSourceGridData(TGridData* gridData) {
   FSource = gridData;
@@ -77,7 +85,11 @@ TGridData* TGroupingDatabaseModel::BuildGroupedGridData(bool& changed) {
   changed = false;
   if (FSource && FSource->GetRowCount() > 0 && FFilter) {
     changed = FFilter->IsDirty();
-    if (TGridData* grouped = FFilter->MakeGroupedGridData(FSource)) return grouped;
+    if (TGridData* grouped = FFilter->MakeGroupedGridData(FSource)) {
+      // Painted one by one, each group's reference would read its row on its own.
+      if (changed) TCacheLayoutTable::FillOutsideDataAsDisplayString(grouped, FLayoutCache);
+      return grouped;
+    }
   }
   if (!FEmpty) FEmpty = std::make_unique<TGridData>();
   return FEmpty.get();
@@ -162,15 +174,38 @@ void TGroupOptionManager::SetGrouping(const QString& names, const QString& capti
 void TGroupOptionManager::RefreshComponent() {
   TGroupingDatabaseModel* model = GroupingModel();
   if (!model) return;
+  TGridDst* grid = FLink ? GetGrid() : nullptr;
+  // The grid lets go of the lines it shows before regrouping or the condition frees them.
+  if (grid) {
+    grid->LockRedraw();
+    FLink->SetGridData(nullptr);
+  }
   bool changed = false;
   TGridData* grouped = model->BuildGroupedGridData(changed);
-  TGridDst* grid = GetGrid();
-  if (!grid || !FLink) return;
-  grid->LockRedraw();
-  FLink->SetGridData(nullptr);
-  FLink->SetGridData(grouped);
+  TModelFilterAbs* condition = model->GetFilter(TModelFilterKind::fkCondition);
+  // Lines grouped anew may stand where the freed ones stood: the condition's result is made
+  // again, never kept.
+  if (condition && changed) condition->SetDirty(true);
+  auto* shown = condition ? dynamic_cast<TGridData*>(condition->Apply(grouped)) : grouped;
+  if (!grid) return;
+  FLink->SetGridData(shown ? shown : grouped);
   grid->Rebuild();
   grid->UnlockRedraw();
+}
+
+void TGroupOptionManager::SetLayoutRow(TComponentLayoutData* row) {
+  const bool changed = row && row != FLayoutRow;
+  TOptionManager::SetLayoutRow(row);
+  TGroupingDatabaseModel* model = GroupingModel();
+  if (!changed || !model || !model->Filter() || !FColumns || FColumns->Count() == 0) return;
+  model->Filter()->SetDirty();
+}
+
+void TGroupOptionManager::ApplyResolver(TFilterResolverAbs* resolver,
+                                        const TFilterResolveResult& result, bool silent) {
+  // Silent for the base: it would have the model read the option's rows.
+  TOptionManager::ApplyResolver(resolver, result, true);
+  if (!silent) RefreshComponent();
 }
 
 void TGroupOptionManager::GridDataReplaced(TGridData* gridData) {

@@ -41,10 +41,14 @@ public:
   explicit TGroupingDatabaseModel(TOptionManager* owner);
   ~TGroupingDatabaseModel() override;
 
+  // The cache the display texts of the grouped lines' references come from: the model's own.
+  TCacheLayoutTable* GetGroupLayoutCache() const { return FLayoutCache; }
+
   void SetSourceGridData(TGridData* gridData);
   TGridData* GetSourceGridData() const { return FSource; }
   void SetGroupColumnsText(const QString& names, const QString& captions);
-  // The grouped rows of the source; an empty grid data while the source has no rows.
+  // The grouped rows of the source; an empty grid data while the source has no rows. Lines
+  // grouped anew have the rows their references show read together, one select per option.
   TGridData* BuildGroupedGridData(bool& changed);
   // Group and sum fields and the row definitions of the view; nothing for view 0.
   void OpenView(qint64 viewId, qint64 optionId);
@@ -58,6 +62,8 @@ public:
 
 private:
   std::unique_ptr<IGroupSumFilter> FFilter;
+  // In the process-wide list of caches while the model lives.
+  TCacheLayoutTable* FLayoutCache = nullptr;
   std::unique_ptr<TGridData> FEmpty;
   TGridData* FSource = nullptr;
   TSysOptionDst* FOption = nullptr;
@@ -76,8 +82,15 @@ public:
   TOptionManager* GetSourceManager() const { return FSource; }
 
   void OpenModel() override;
+  // The grouped lines that pass the manager's own condition.
   void RefreshComponent() override;
   void Refresh() override {}
+  // The layout row's columns, when it has them, are the grouped grid's columns.
+  void SetLayoutRow(TComponentLayoutData* row) override;
+  // The conditions become the manager's own and narrow the grouped lines; the rows stay the
+  // source's, nothing is read.
+  void ApplyResolver(TFilterResolverAbs* resolver, const TFilterResolveResult& result,
+                     bool silent) override;
   bool IsGroupBrowse() override { return true; }
   bool GroupsRows() override { return true; }
 

@@ -13,6 +13,7 @@
 #include "datamodel/TableRow.h"
 #include "editing/MasterDetail.h"
 #include "editing/ModelFilterRow.h"
+#include "editing/ModelParts.h"
 #include "editing/OptionValues.h"
 #include "editing/ParserTextVariable.h"
 #include "filters/CompoundConditions.h"
@@ -942,11 +943,19 @@ QString TOptionManager::ActRowJson() {
 
 bool TOptionManager::HasSelection() { return FLink && FLink->HasSelection(); }
 
-QString TOptionManager::SelectedRowsJson(bool) {
+QString TOptionManager::SelectedRowsJson(bool detailData) {
   if (!FLink) return QString();
   QStringList items;
-  for (IGridRow* gridRow : FLink->SelectedRows())
-    if (TTableRowDstAbs* row = gridRow ? gridRow->GetRow() : nullptr) items << row->GetJson();
+  for (IGridRow* gridRow : FLink->SelectedRows()) {
+    if (!gridRow) continue;
+    if (!detailData) {
+      const QString values = gridRow->GetJson();
+      if (!values.isEmpty()) items << values;
+    } else if (std::unique_ptr<TJsonValue> stored = GetStoredRowJson(gridRow)) {
+      // With the row's id: the server tells the marked rows apart by it.
+      items << stored->GetJson();
+    }
+  }
   return items.join(u',');
 }
 

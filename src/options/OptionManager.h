@@ -543,8 +543,11 @@ public:
   QString ActionColumnName() override { return QString(); }
   QString ActionColumnTitle() override { return QString(); }
   bool HasSelection() override;
+  // Each marked line's stored row with detail data, else the values the line shows.
   QString SelectedRowsJson(bool detailData) override;
-  bool ShowsDetailData() override { return true; }
+  // Whether the lines are rows the server keeps: not a sub-table's, not a live option's, not
+  // those of a view without detail data.
+  bool ShowsDetailData() override;
   IContextWindow* ConditionWindow() override { return nullptr; }
   QString FilterConditionJson() override { return ShownConditionJson(); }
   QString FilterConditionText() override { return ShownConditionKey(); }

@@ -17,6 +17,7 @@
 #include "foundation/libMessages.h"
 #include "options/Browse.h"
 #include "options/CalendarComponents.h"
+#include "options/GroupOption.h"
 #include "options/TreeOption.h"
 
 // --- TOptionComponentsList
@@ -268,6 +269,7 @@ TBuiltComponent TOptionLayoutComponents::BuildComponent(TLayoutForm* layout,
   if (kind == TWindowComponentKind::wcChart)
     return BuildChartComponent(layout, row, parent, ManagersOf(layout));
   if (kind == TWindowComponentKind::wcFileView) return BuildFileView(layout, row, parent);
+  if (kind == TWindowComponentKind::wcGroupOption) return BuildGroupOption(layout, row, parent);
   if (kind != TWindowComponentKind::wcOption && kind != TWindowComponentKind::wcOptionAlike)
     return built;
   TOptionComponentsList* list = ManagersOf(layout);
@@ -294,6 +296,39 @@ TBuiltComponent TOptionLayoutComponents::BuildComponent(TLayoutForm* layout,
   built.PreferredWidth = 600;
   // A field's drop-down list is as tall as its rows: its grid follows the window down to one row.
   built.PreferredHeight = browse && browse->LookupMode == 1 ? 0 : 180;
+  return built;
+}
+
+TBuiltComponent TOptionLayoutComponents::BuildGroupOption(TLayoutForm* layout,
+                                                          TComponentLayoutData* row,
+                                                          QWidget* parent) {
+  TOptionComponentsList* list = ManagersOf(layout);
+  auto* browse = dynamic_cast<TLayoutBrowse*>(layout);
+  // The grid whose rows are grouped: the component the row names, made when there is none.
+  auto* master = dynamic_cast<TOptionManager*>(
+      list->GetOrCreate(row->RelName, browse ? browse->Action : nullptr, nullptr, QString(), row,
+                        row->IdSysView, row->IdSysOption));
+  if (!master) throw LayoutAbortedException("Nie utworzono komponentu opcji.");
+  auto made = PMake<TGroupOptionManager>();
+  TGroupOptionManager* manager = made.get();
+  manager->CreateManager(list->LayoutCache, nullptr, QString(), nullptr, nullptr, row->Name,
+                         row->IdSysViewGroup, 0, row->IdSysOption);
+  if (!row->Title.isEmpty()) manager->SetCaption(row->Title);
+  list->Add(std::move(made));
+  if (!layout->OptionManagers.contains(manager)) layout->OptionManagers.append(manager);
+  if (TDataBaseModelDst* model = master->GetModel()) model->GetGrid();
+  manager->SetDataModel(master);
+  manager->SetMasterManager(master);
+  manager->SetLayout(layout);
+  manager->SetLayoutRow(row);
+  manager->SetReadOnly(true);
+  manager->CreateComponent(parent, 0, nullptr);
+  manager->RefreshComponent();
+  TBuiltComponent built;
+  built.Placeable = manager->GetPlaceable();
+  built.OwnsPlaceable = false;
+  built.PreferredWidth = 600;
+  built.PreferredHeight = 180;
   return built;
 }
 

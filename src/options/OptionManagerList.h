@@ -110,6 +110,9 @@ public:
   TOptionComponentsList* ManagersOf(TLayoutForm* layout);
 
 private:
+  // A grid of another component's rows grouped and summed as the row's grouping view says.
+  TBuiltComponent BuildGroupOption(TLayoutForm* layout, TComponentLayoutData* row, QWidget* parent);
+
   std::map<TLayoutForm*, std::unique_ptr<TOptionComponentsList>> FLists;
   // The keys of a browse's managers other than its main one, which the browse asks itself.
   std::map<TLayoutForm*, std::vector<std::unique_ptr<TOptionLayoutListener>>> FKeyListeners;

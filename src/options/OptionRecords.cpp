@@ -94,14 +94,20 @@ void TOptionManager::SetEditCaption(TEditMode mode) {
   FWindowCaption = caption;
 }
 
-bool TOptionManager::UsesRowLocking() {
-  // A sub-table's rows live in its record's buffer: the server holds nothing of them to lock.
+bool TOptionManager::ShowsDetailData() {
+  // A sub-table's rows live in its record's buffer, a live option's are figures the server works
+  // out as it answers: neither is a row the server keeps.
   if (IsTableDomain()) return false;
-  if (!FOption || FOption->GetOptionType() == LiveOptionType) return false;
-  // A view without detail data shows no row the server could lock.
+  if (FOption && FOption->GetOptionType() == LiveOptionType) return false;
+  // A view without detail data shows lines made of many rows.
   TDataBaseDst* descriptor = FViewId != 0 ? TDataBaseDst::Instance() : nullptr;
   TSysViewData* view = descriptor ? descriptor->GetSysView(FViewId) : nullptr;
   return !(view && SysRead::Flag(view->FindChild(QStringLiteral("not_show_detail_data"))));
+}
+
+bool TOptionManager::UsesRowLocking() {
+  // Only a row the server keeps can be locked there.
+  return FOption && ShowsDetailData();
 }
 
 bool TOptionManager::NeedsRowLock(TTableRowDstAbs* row) {

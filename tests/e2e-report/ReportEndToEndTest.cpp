@@ -3,7 +3,8 @@
 // gives two files named by the company and the round, each holding the invoice's number,
 // contractor and totals with its marking, on A4 by the program as author; the server counts the
 // invoice printed as "pdf". Sent from the same window, the invoice reaches its customer's
-// address at a local mail server with both PDFs, and the server counts it printed as "email".
+// address at a local mail server with both PDFs, and the server counts it printed as "email";
+// the message template the report's script chooses for the invoice fills the mail window.
 // Two marked invoices saved as PDF give one file each, with its own invoice's lines, and the
 // server hears of both. A print template chosen in the window reaches the PDF, and so does a
 // component hidden in the configuration and saved through form 46. The markings' list opens by
@@ -203,6 +204,85 @@ TEST_F(ReportEndToEnd, AnInvoiceSentFromThePrintOptionsReachesItsCustomerWithBot
           << expected.toStdString() << " in " << text.toStdString();
   }
   EXPECT_EQ(Logged(QStringLiteral("\"print_way\":\"email\"")), 1);
+}
+
+// The report names a script that chooses the message template for the printed invoice, beside a
+// template of its own: the mail window shows the chosen template's subject, text and receiver,
+// and the report's own where the script chooses none.
+TEST_F(ReportEndToEnd, TheMessageTemplateAScriptChoosesIsWhatTheMailWindowShows) {
+  TReportMailer mailer;
+  standIns.Install<IReportMailer>(&mailer);
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  SignInSavingInto(folder);
+  TTableRowDstAbs* report = descriptor->GetSysReport(12010);
+  ASSERT_NE(report, nullptr);
+  report->GetOrAddChild(QStringLiteral("id_sys_script_template-email"))->SetInt64(3601);
+  report->GetOrAddChild(QStringLiteral("id_sys_message_template-email"))->SetInt64(Company + 15500);
+  TOptionManager* invoices = OpenInvoices();
+  ASSERT_NE(invoices, nullptr);
+  TTableDst* table = invoices->GetModel()->GetTable();
+  ASSERT_NE(table, nullptr);
+  TSysActionDst* printRow = descriptor->GetSysAction(12011);
+  ASSERT_NE(printRow, nullptr);
+  const struct {
+    const char* name;
+    qint64 customer;
+    qint64 chosen;
+    const char* topic;
+    const char* message;
+    const char* receiver;
+  } cases[] = {
+      {"the customer booked by its accounting: the script's template", Company + 15500,
+       Company + 15501, "Faktura do zaksięgowania",
+       "Dzień dobry,<br>przesyłamy fakturę do zaksięgowania.", "ksiegowosc@zielarnia.invalid"},
+      {"any other customer: the report's own template", Company + 15501, Company + 15500,
+       "Faktura od Velmora Demo Sp. z o.o.",
+       "Dzień dobry,<br>w załączeniu przesyłamy fakturę. Prosimy o terminową płatność.", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTableRowDstAbs* invoice = nullptr;
+    for (int i = 0; i < table->Count() && !invoice; ++i)
+      if (table->GetRow(i)->GetChildInteger(QStringLiteral("id_customer")) == c.customer)
+        invoice = table->GetRow(i);
+    ASSERT_NE(invoice, nullptr);
+    IGridRow* current = invoices->GetModel()->FindGridRow(invoice->GetRowId());
+    ASSERT_NE(current, nullptr);
+    invoices->GetModel()->SetActGridRow(current);
+    const int scripts = Logged(QStringLiteral(R"("id":"3601")"));
+    std::unique_ptr<TActionPerformAbs> print(runner.CreateActionPerformer(printRow));
+    ASSERT_NE(print, nullptr);
+    print->SetOptionManager(invoices);
+    dialogs.Expect(QStringLiteral("TPrintReportForm"), TModalResult::Cancel,
+                   [](const TModalRequest& request) {
+                     auto* options = dynamic_cast<TPrintReportForm*>(request.window);
+                     ASSERT_NE(options, nullptr);
+                     TPActionSpeedButton* send = options->Button(TPrintReportForm::bSend);
+                     ASSERT_TRUE(send && !send->isHidden());
+                     send->click();
+                   });
+    // Looked at and cancelled: nothing is sent.
+    dialogs.Expect(
+        QStringLiteral("TStandardFormEdit"), TModalResult::Cancel,
+        [&c](const TModalRequest& request) {
+          auto* window = dynamic_cast<TStandardFormEdit*>(request.window);
+          ASSERT_TRUE(window && window->EditBuffer);
+          auto text = [window](const char* name) {
+            TDataDstAbs* value = window->EditBuffer->GetValueByName(QString::fromLatin1(name));
+            return value ? value->GetString().toStdString() : std::string("<none>");
+          };
+          EXPECT_EQ(text("id_sys_message_template-email"), QString::number(c.chosen).toStdString());
+          EXPECT_EQ(text("topic"), c.topic);
+          EXPECT_EQ(text("message"), c.message);
+          EXPECT_EQ(text("email"), c.receiver);
+        });
+    print->Execute();
+    EXPECT_TRUE(dialogs.AllAnswered());
+    EXPECT_EQ(Logged(QStringLiteral(R"("id":"3601")")), scripts + 1)
+        << "the script is asked for each printed invoice";
+  }
+  EXPECT_EQ(Logged(QStringLiteral("\"print_way\":\"email\"")), 0);
 }
 
 // Parameter 17 holding the service's whole address: two marked invoices go through the forward

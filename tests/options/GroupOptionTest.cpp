@@ -11,8 +11,13 @@
 #include "datamodel/DataModelTestSupport.h"
 #include "datamodel/FieldDst.h"
 #include "datamodel/GridData.h"
+#include "datamodel/LayoutTablesForms.h"
 #include "datamodel/SysTables.h"
 #include "editing/Domains.h"
+#include "filters/CompoundConditions.h"
+#include "filters/ConditionFilters.h"
+#include "filters/Conditions.h"
+#include "filters/FilterResolver.h"
 #include "filters/SystemFilter.h"
 #include "foundation/Json.h"
 #include "foundation/JsonParser.h"
@@ -174,7 +179,18 @@ TEST_F(GroupOptionTest, AViewsGroupAndSumColumnsAddTheOptionsFieldsTheyName) {
 }
 
 // The filtering library's group-sum filter, over a grid of real values.
-class GroupOptionSumsTest : public GroupRowsFixture {};
+class GroupOptionSumsTest : public GroupRowsFixture {
+protected:
+  // Hands over the conditions it is given.
+  class TShownResolver : public TFilterResolverAbs {
+  public:
+    TJsonValue* GetFiltersJson() override { return nullptr; }
+    TJsonValue* GetGroupingJson() override { return nullptr; }
+    TJsonValue* GetFilterConditionRow() override { return nullptr; }
+    QString GetGrainTypeText() override { return QString(); }
+  };
+  TFilterModelFilters modelFilters;
+};
 
 TEST_F(GroupOptionSumsTest, TheGroupedGridCountsAndSumsTheSourceByTheChosenColumns) {
   TGroupOptionManager manager;
@@ -189,6 +205,236 @@ TEST_F(GroupOptionSumsTest, TheGroupedGridCountsAndSumsTheSourceByTheChosenColum
             QStringList({"Łódź|2|10.55", "Kraków|1|1.25"}));
   manager.GroupingModel()->BuildGroupedGridData(changed);
   EXPECT_FALSE(changed) << "nothing changed since";
+}
+
+// A layout row that names columns gives the grouped grid those columns, in its order, and only
+// the table's fields among them; without such a row the grouping by names counts the lines.
+TEST_F(GroupOptionSumsTest, TheLayoutRowsColumnsAreTheGroupedGridsColumns) {
+  const struct {
+    const char* name;
+    const char* row;
+    bool regroups;
+    QStringList columns;
+    QStringList lines;
+  } cases[] = {
+      {"no layout row",
+       nullptr,
+       false,
+       {"miasto", "_counter", "netto"},
+       {"Łódź|2|10.55", "Kraków|1|1.25"}},
+      {"a layout row without columns",
+       R"({"columns":[]})",
+       false,
+       {"miasto", "_counter", "netto"},
+       {"Łódź|2|10.55", "Kraków|1|1.25"}},
+      {"the layout row's columns",
+       R"({"columns":[{"field":"netto"},{"field":"miasto"}]})",
+       true,
+       {"netto", "miasto"},
+       {"10.55|Łódź", "1.25|Kraków"}},
+      {"a field the table lacks",
+       R"({"columns":[{"field":"miasto"},{"field":"vat"}]})",
+       true,
+       {"miasto"},
+       {"Łódź", "Kraków"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TGroupOptionManager manager;
+    manager.OpenModel();
+    manager.SetGrouping(QStringLiteral("miasto"), QStringLiteral("Miasto"));
+    TGroupingDatabaseModel* model = manager.GroupingModel();
+    model->SetSourceGridData(grid.get());
+    bool changed = false;
+    model->BuildGroupedGridData(changed);
+    TComponentLayoutData row;
+    if (c.row) {
+      ASSERT_TRUE(TJsonParser::Parse(QString::fromUtf8(c.row), &row));
+      manager.SetLayoutRow(&row);
+    }
+    TGridData* grouped = model->BuildGroupedGridData(changed);
+    EXPECT_EQ(changed, c.regroups);
+    QStringList columns;
+    for (int i = 0; i < grouped->GetColumnList()->GetCount(); ++i)
+      columns << grouped->GetColumnList()->GetColumn(i)->Name;
+    EXPECT_EQ(columns, c.columns);
+    EXPECT_EQ(Lines(grouped, c.columns), c.lines);
+  }
+}
+
+// The group manager's conditions narrow the lines it shows; the source's lines stay as they
+// were and the grouped ones are not made again.
+TEST_F(GroupOptionSumsTest, TheManagersOwnConditionNarrowsTheGroupedLines) {
+  standIns.Install<IModelFilterFactory>(&modelFilters);
+  // The manager keeps the conditions it was given.
+  std::vector<std::unique_ptr<TAndCondition>> given;
+  TOptionManager source;
+  QWidget parent;
+  source.CreateComponent(&parent, 0, nullptr);
+  source.GetGridLink()->SetGridData(grid.get());
+  TGroupOptionManager manager;
+  manager.SetGrouping(QStringLiteral("miasto"), QStringLiteral("Miasto"));
+  manager.SetDataModel(&source);
+  QWidget tab;
+  manager.CreateComponent(&tab, 0, nullptr);
+  manager.RefreshComponent();
+  ASSERT_EQ(Lines(manager, {"miasto"}).size(), 2);
+  const struct {
+    const char* name;
+    const char* city;
+    QStringList lines;
+  } cases[] = {
+      {"one city", "Kraków", {"Kraków|1"}},
+      {"the other city", "Łódź", {"Łódź|2"}},
+      {"a city of no line", "Gdańsk", {}},
+      {"no condition", nullptr, {"Łódź|2", "Kraków|1"}},
+  };
+  TShownResolver resolver;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    given.push_back(PMake<TAndCondition>());
+    TAndCondition& conditions = *given.back();
+    if (c.city) {
+      std::unique_ptr<TParamEqualValueCondition> city = TParamEqualValueCondition::CreateForField(
+          grid->GetTable()->FindField(QStringLiteral("miasto")));
+      ASSERT_NE(city, nullptr);
+      city->SetValueText(QString::fromUtf8(c.city));
+      conditions.Add(std::move(city));
+    }
+    TFilterResolveResult result;
+    result.ClientConditions = &conditions;
+    result.RequestConditions = &conditions;
+    manager.ApplyResolver(&resolver, result, false);
+    EXPECT_EQ(Lines(manager, {"miasto", "_counter"}), c.lines);
+    EXPECT_EQ(source.GetGridLink()->GetGridData()->GetRowCount(), 3);
+    EXPECT_EQ(manager.GetShownConditions(), &conditions);
+  }
+  manager.FreeComponent();
+  source.FreeComponent();
+}
+
+// The marked lines a window hands to the server: the stored rows of a window of rows, the values
+// the lines show otherwise; a grouped line stands for no stored row.
+TEST_F(GroupOptionSumsTest, MarkedLinesGoAsStoredRowsOrAsTheValuesTheyShow) {
+  TOptionManager window;
+  QWidget parent;
+  window.CreateComponent(&parent, 0, nullptr);
+  window.GetGridLink()->SetGridData(grid.get());
+  TGroupOptionManager groups;
+  groups.SetGrouping(QStringLiteral("miasto"), QStringLiteral("Miasto"));
+  groups.SetDataModel(&window);
+  QWidget tab;
+  groups.CreateComponent(&tab, 0, nullptr);
+  groups.RefreshComponent();
+  TGridData* grouped = groups.GetGridLink()->GetGridData();
+  ASSERT_EQ(grouped->GetRowCount(), 2);
+  grid->GetRow(1)->SetSelected(true);
+  grouped->GetRow(1)->SetSelected(true);
+  const struct {
+    const char* name;
+    TOptionManager* manager;
+    bool detail;
+    QString json;
+  } cases[] = {
+      {"a window of rows, its stored rows", &window, true,
+       QStringLiteral(R"({"id":2,"miasto":"Kraków","netto":"1.25"})")},
+      {"a window of rows, the values shown", &window, false, grid->GetRow(1)->GetJson()},
+      {"grouped lines have no stored rows", &groups, true, QString()},
+      {"grouped lines, the values shown", &groups, false, grouped->GetRow(1)->GetJson()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.manager->SelectedRowsJson(c.detail).toStdString(), c.json.toStdString());
+  }
+  EXPECT_TRUE(grouped->GetRow(1)->GetJson().contains(QStringLiteral(R"("_counter":1)")));
+  grid->GetRow(1)->SetSelected(false);
+  grouped->GetRow(1)->SetSelected(false);
+  groups.FreeComponent();
+  window.FreeComponent();
+}
+
+// Options from 10,000,000 up are not held whole: their rows come through the caches.
+constexpr qint64 Orders = 10000000;
+constexpr qint64 Receivers = Orders + 1;
+
+// A reference whose display text is its related row's "name", looked up as the editing layer's
+// references do: through the layout cache of its row's table, else the descriptor.
+class TDisplayReference : public TDataDstAbs {
+public:
+  QString GetDisplayText(const TFormatArgs&) override {
+    const qint64 option = GetDefinition() ? GetDefinition()->LookupOptionId : 0;
+    TTableRowDstAbs* owner = GetOwnerRow();
+    TTableDstAbs* table = owner ? owner->GetTable() : nullptr;
+    TCacheLayoutTableAbs* cache = table ? table->GetTableLayoutCache() : nullptr;
+    TTableRowDstAbs* related = cache ? cache->GetRow(GetInteger(), option) : nullptr;
+    if (!related && !cache && TDataBaseDstAbs::Instance())
+      related = TDataBaseDstAbs::Instance()->GetRow(GetInteger(), option);
+    return related ? related->GetValueByName(QStringLiteral("name"))->GetString() : QString();
+  }
+};
+
+class TDisplayReferenceDomain : public TTestDomain {
+public:
+  TDisplayReferenceDomain() : TTestDomain(vkPlain, dkForeignKey) {}
+  TDataDstAbs* CreateData(TDataDefinition* definition) override {
+    auto* value = PNew<TDisplayReference>();
+    value->SetDefinition(definition);
+    return value;
+  }
+};
+
+// Orders naming their receivers, whose rows the server gives by id.
+class GroupOptionReferencesTest : public DescriptorTest {
+protected:
+  void SetUp() override {
+    DescriptorTest::SetUp();
+    auto previous = domains.field;
+    domains.field = [this, previous](const QString& key) -> TDomainDstAbs* {
+      return key == QLatin1String("77") ? &references : previous(key);
+    };
+    AddOption(Orders, QStringLiteral("zamowienie"));
+    AddField(Orders * 10, Orders, QStringLiteral("id"), 2);
+    AddField(Orders * 10 + 1, Orders, QStringLiteral("odbiorca"), 77,
+             QStringLiteral("\"id_sys_option-rel\":%1").arg(Receivers));
+    AddOption(Receivers, QStringLiteral("odbiorca"));
+    AddField(Receivers * 10 + 1, Receivers, QStringLiteral("name"));
+    Load();
+    Answer(QStringLiteral(R"({"1":{"id":1,"odbiorca":11},"2":{"id":2,"odbiorca":12},)"
+                          R"("3":{"id":3,"odbiorca":11}})"));
+    orders = descriptor->GetTable(Orders).TakeFetched();
+    ASSERT_NE(orders, nullptr);
+    grid = TSystemFilter::CreateGridData(orders.get());
+  }
+  void TearDown() override {
+    grid.reset();
+    orders.reset();
+    DescriptorTest::TearDown();
+  }
+  TDisplayReferenceDomain references;
+  std::unique_ptr<TTableDst> orders;
+  std::unique_ptr<TGridData> grid;
+};
+
+// The rows the grouped lines refer to are read together as the lines are grouped, not one by
+// one as each line is shown.
+TEST_F(GroupOptionReferencesTest, TheGroupedLinesShowTheirReferencesReadInOneSelect) {
+  TGroupOptionManager manager;
+  manager.OpenModel();
+  manager.SetGrouping(QStringLiteral("odbiorca"), QStringLiteral("Odbiorca"));
+  manager.GroupingModel()->SetSourceGridData(grid.get());
+  Answer(QStringLiteral(R"({"11":{"id":11,"name":"Hurtownia Bałtyk"},)"
+                        R"("12":{"id":12,"name":"Sklep Pod Lipą"}})"));
+  const int before = Requests();
+  bool changed = false;
+  TGridData* grouped = manager.GroupingModel()->BuildGroupedGridData(changed);
+  ASSERT_EQ(Requests(), before + 1);
+  EXPECT_TRUE(Order().contains(QStringLiteral(R"x("where":"id in (11,12)")x")))
+      << Order().toStdString();
+  QStringList shown;
+  for (int i = 0; i < grouped->GetRowCount(); ++i)
+    shown << grouped->GetRow(i)->FindValueByName(QStringLiteral("odbiorca"))->GetDisplayText();
+  EXPECT_EQ(shown, QStringList({"Hurtownia Bałtyk", "Sklep Pod Lipą"}));
+  EXPECT_EQ(Requests(), before + 1);
 }
 
 }  // namespace

@@ -359,7 +359,13 @@ TEST_F(RowLockingTest, OnlyWindowsOfSingleRowsLockWhatTheyEdit) {
     ASSERT_NE(manager.FOption, nullptr);
     manager.FViewId = c.view;
     EXPECT_EQ(manager.UsesRowLocking(), c.locks);
+    // The same windows send their marked lines as stored rows, the others as shown values.
+    EXPECT_EQ(manager.ShowsDetailData(), c.locks);
   }
+  // A window of no known option still shows rows the server keeps, but locks none.
+  TViewManager bare;
+  EXPECT_TRUE(bare.ShowsDetailData());
+  EXPECT_FALSE(bare.UsesRowLocking());
 }
 
 }  // namespace

@@ -45,3 +45,14 @@ INSERT INTO sys_param (id, name, description, "id_sys_const_list-param_access", 
   ((2 << 32) + 19, 'mail_settings', 'Ustawienia wysyłki poczty', 140,
    '[{"caption": "Ustawienia poczty", "id_sys_const_list-domain": 1}]',
    json_quote('[{"mail_config":[{"out_host":"poczta.velmora-demo.invalid","out_port":587,"user":"faktury","password":"","sender_address":"faktury@velmora-demo.invalid","sender_name":"Velmora Demo Sp. z o.o."}],"sender_email":"faktury@velmora-demo.invalid","title":"","text":"","bcc":""}]'));
+
+-- A report may choose its message template by a script run for the printed row: invoices of the
+-- customer whose invoices are booked by its accounting get the template addressed there; for
+-- any other the script answers nothing and the report's own template holds.
+INSERT INTO sys_script (id, script_name, "id_sys_const_list-script_type", static, description) VALUES
+  (3601, 'szablon_wysylki_faktury', 32, NULL, 'Szablon wiadomości faktury według odbiorcy dokumentów.');
+
+INSERT INTO srv_script (id, answer, sql) VALUES
+  (3601, '{"success": 1, "result": ""}',
+   'SELECT json_object(''success'', 1, ''result'', CAST((2000 << 32) + 15501 AS TEXT))
+     WHERE CAST(json_extract(:data, ''$._sys_row.id_customer'') AS INTEGER) = (2000 << 32) + 15500');
