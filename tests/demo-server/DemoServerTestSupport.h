@@ -109,6 +109,10 @@ protected:
 
 std::string FramingParamName(const ::testing::TestParamInfo<Framing>& info);
 
+// Whether a Polish tax number (NIP, 10 digits) or statistical number (REGON, 9 or 14 digits) passes
+// its check digit; separators are ignored.
+bool PassesTaxChecksum(const std::string& text, bool regon);
+
 // Row ids of the seeded company.
 constexpr int64_t CompanyRow(int64_t n) { return (int64_t{2000} << 32) + n; }
 
