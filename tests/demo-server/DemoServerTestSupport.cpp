@@ -65,6 +65,13 @@ bool PassesTaxChecksum(const std::string& text, bool regon) {
   return check == digits.back() - '0';
 }
 
+int64_t SeedCount(const std::string& sql) {
+  demo::Database db;
+  db.OpenReadOnly(SeededTemplate());
+  demo::Statement st(db, sql);
+  return st.Step() ? st.Int(0) : -1;
+}
+
 RunningServer::RunningServer(demo::ServerConfig config)
     : server_(std::make_unique<demo::Server>(std::move(config))) {
   server_->Start();

@@ -34,6 +34,9 @@ private:
 
 // A database file seeded once per test program; each server gets a copy.
 std::string SeededTemplate();
+// The first column of the first row a query answers over the seeded database: how many rows of
+// a real company's lists a select should answer.
+int64_t SeedCount(const std::string& sql);
 
 class RunningServer {
 public:
