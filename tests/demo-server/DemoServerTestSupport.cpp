@@ -43,6 +43,35 @@ std::string SeededTemplate() {
   return path;
 }
 
+// Whether a Polish tax number (NIP, 10 digits) or statistical number (REGON, 9 or 14 digits) passes
+// its check digit; separators are ignored.
+bool PassesTaxChecksum(const std::string& text, bool regon) {
+  std::string digits;
+  for (char c : text)
+    if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
+  std::vector<int> weights;
+  if (!regon && digits.size() == 10) weights = {6, 5, 7, 2, 3, 4, 5, 6, 7};
+  if (regon && digits.size() == 9) weights = {8, 9, 2, 3, 4, 5, 6, 7};
+  if (regon && digits.size() == 14) weights = {2, 4, 8, 5, 0, 9, 7, 3, 6, 1, 2, 4, 8};
+  if (weights.empty()) return false;
+  int sum = 0;
+  for (size_t i = 0; i < weights.size(); ++i) sum += (digits[i] - '0') * weights[i];
+  int check = sum % 11;
+  // A NIP whose remainder is 10 is never issued; a REGON takes 0 for it.
+  if (check == 10) {
+    if (!regon) return false;
+    check = 0;
+  }
+  return check == digits.back() - '0';
+}
+
+int64_t SeedCount(const std::string& sql) {
+  demo::Database db;
+  db.OpenReadOnly(SeededTemplate());
+  demo::Statement st(db, sql);
+  return st.Step() ? st.Int(0) : -1;
+}
+
 RunningServer::RunningServer(demo::ServerConfig config)
     : server_(std::make_unique<demo::Server>(std::move(config))) {
   server_->Start();

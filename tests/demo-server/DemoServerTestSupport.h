@@ -34,6 +34,9 @@ private:
 
 // A database file seeded once per test program; each server gets a copy.
 std::string SeededTemplate();
+// The first column of the first row a query answers over the seeded database: how many rows of
+// a real company's lists a select should answer.
+int64_t SeedCount(const std::string& sql);
 
 class RunningServer {
 public:
@@ -108,6 +111,10 @@ protected:
 };
 
 std::string FramingParamName(const ::testing::TestParamInfo<Framing>& info);
+
+// Whether a Polish tax number (NIP, 10 digits) or statistical number (REGON, 9 or 14 digits) passes
+// its check digit; separators are ignored.
+bool PassesTaxChecksum(const std::string& text, bool regon);
 
 // Row ids of the seeded company.
 constexpr int64_t CompanyRow(int64_t n) { return (int64_t{2000} << 32) + n; }

@@ -251,28 +251,6 @@ TEST_P(Dictionary, ActionsMenusFormsAndBrowsesNameWhatExists) {
   }
 }
 
-// Whether a Polish tax number (NIP, 10 digits) or statistical number (REGON, 9 or 14 digits) passes
-// its check digit; separators are ignored.
-bool PassesChecksum(const std::string& text, bool regon) {
-  std::string digits;
-  for (char c : text)
-    if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
-  std::vector<int> weights;
-  if (!regon && digits.size() == 10) weights = {6, 5, 7, 2, 3, 4, 5, 6, 7};
-  if (regon && digits.size() == 9) weights = {8, 9, 2, 3, 4, 5, 6, 7};
-  if (regon && digits.size() == 14) weights = {2, 4, 8, 5, 0, 9, 7, 3, 6, 1, 2, 4, 8};
-  if (weights.empty()) return false;
-  int sum = 0;
-  for (size_t i = 0; i < weights.size(); ++i) sum += (digits[i] - '0') * weights[i];
-  int check = sum % 11;
-  // A NIP whose remainder is 10 is never issued; a REGON takes 0 for it.
-  if (check == 10) {
-    if (!regon) return false;
-    check = 0;
-  }
-  return check == digits.back() - '0';
-}
-
 TEST(TaxNumbers, TheCheckDigitIsTested) {
   const struct {
     const char* number;
@@ -282,7 +260,7 @@ TEST(TaxNumbers, TheCheckDigitIsTested) {
       {"584000003", false, false},    {"123456785", true, true},       {"123456786", true, false},
       {"12345678512347", true, true}, {"12345678512346", true, false},
   };
-  for (const auto& c : cases) EXPECT_EQ(PassesChecksum(c.number, c.regon), c.passes) << c.number;
+  for (const auto& c : cases) EXPECT_EQ(PassesTaxChecksum(c.number, c.regon), c.passes) << c.number;
 }
 
 // A real company's tax numbers pass their check digit, or a record could not be saved unchanged.
@@ -301,7 +279,7 @@ TEST_P(Dictionary, EveryTaxNumberOfTheSeedPassesItsChecksum) {
       if (!row.contains(name) || !row[name].is_string() || row[name].get<std::string>().empty())
         continue;
       ++checked;
-      EXPECT_TRUE(PassesChecksum(row[name], regon))
+      EXPECT_TRUE(PassesTaxChecksum(row[name], regon))
           << Option(option)["name"].get<std::string>() << " " << id << " " << name << " "
           << row[name].get<std::string>();
     }

@@ -34,7 +34,9 @@ protected:
 };
 
 TEST_P(Orders, SelectsWithWhereTextsViewsPagesAndCounts) {
-  EXPECT_EQ(client_->Select("contractor").size(), 6u);
+  const auto contractors = static_cast<size_t>(SeedCount("SELECT count(*) FROM contractor"));
+  EXPECT_GE(contractors, 200u);
+  EXPECT_EQ(client_->Select("contractor").size(), contractors);
   Json obrien = client_->Select("contractor", "name = 'Pub O''Brien Sp. z o.o.'");
   ASSERT_EQ(obrien.size(), 1u);
   EXPECT_EQ(obrien.begin().value()["code"], "OBRIEN");
@@ -44,8 +46,15 @@ TEST_P(Orders, SelectsWithWhereTextsViewsPagesAndCounts) {
                 .size(),
             2u);
   EXPECT_EQ(client_->Select("contractor", "id=0").size(), 0u);
-  EXPECT_EQ(client_->Select("contractor", "(is_supplier = 0 or is_supplier is null)").size(), 2u);
-  EXPECT_EQ(client_->Select("contractor", "name like 'Z%' and city <> 'Poznań'").size(), 1u);
+  // The where texts answer what the same conditions keep in the database.
+  for (const char* where : {"(is_supplier = 0 or is_supplier is null)",
+                            "name like 'Z%' and city <> 'Poznań'", "city = 'Kraków'"}) {
+    SCOPED_TRACE(where);
+    const int64_t kept = SeedCount(std::string("SELECT count(*) FROM contractor WHERE ") + where);
+    EXPECT_GT(kept, 0);
+    EXPECT_LT(kept, static_cast<int64_t>(contractors));
+    EXPECT_EQ(static_cast<int64_t>(client_->Select("contractor", where).size()), kept);
+  }
   // A view adds its own condition; the view of unpaid invoices leaves the paid one out.
   EXPECT_EQ(client_->Select("invoice", "", {{"view", 1001}}).size(), 3u);
   EXPECT_EQ(
@@ -59,7 +68,7 @@ TEST_P(Orders, SelectsWithWhereTextsViewsPagesAndCounts) {
   EXPECT_EQ(page.begin().value()["id"], CompanyRow(4));
   Json count = client_->Select("goods", "price_net > 10", {{"select_count", "1"}});
   EXPECT_TRUE(Succeeded(count));
-  EXPECT_EQ(count["rows_count"], 8);
+  EXPECT_EQ(count["rows_count"], SeedCount("SELECT count(*) FROM goods WHERE price_net > 10"));
   EXPECT_EQ(client_->Select("goods", "", {{"show_only_deleted", 1}}).size(), 0u);
   EXPECT_EQ(client_->Select("no_such_table")["msg_code"], "REFUSED");
   EXPECT_EQ(client_->Select("sys_user")[std::to_string(CompanyRow(2))]["login"], "demo");
@@ -125,7 +134,7 @@ TEST_P(Orders, AHistorySelectAnswersTheChangesOfTheOptionOrRowItsUserDataNames) 
   }
   // Options without those columns pass the user data over.
   EXPECT_EQ(client_->Select("contractor", "", {{"user_data", {{"_sys_id_option", 1004}}}}).size(),
-            6u);
+            static_cast<size_t>(SeedCount("SELECT count(*) FROM contractor")));
 }
 
 TEST_P(Orders, SendsValuesInTheFormsTheViewerReads) {
@@ -162,7 +171,8 @@ TEST_P(Orders, RefusesWhereTextsThatAreNotConditions) {
   Json lock = client_->Order("option", "select_and_lock",
                              {{"name", "contractor"}, {"where", "id=1; DROP TABLE contractor"}});
   EXPECT_EQ(lock["msg_code"], "BAD_WHERE");
-  EXPECT_EQ(client_->Select("contractor").size(), 6u);
+  EXPECT_EQ(client_->Select("contractor").size(),
+            static_cast<size_t>(SeedCount("SELECT count(*) FROM contractor")));
 }
 
 TEST_P(Orders, InsertsUpdatesAndDeletesRows) {

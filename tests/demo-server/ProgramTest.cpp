@@ -17,13 +17,39 @@ namespace demotest {
 namespace {
 
 TEST(CommandLine, ReadsEverySwitch) {
-  auto line = demo::ParseCommandLine(
-      {"--host",    "0.0.0.0",       "--port",  "0",           "--framing", "extended",
-       "--db",      "/tmp/x.sqlite", "--reset", "--seed-dir",  "/s",        "--log",
-       "/tmp/log",  "--drop-after",  "3",       "--cut-frame", "4",         "--garbage",
-       "5",         "--zero-words",  "2",       "--delay-ms",  "100",       "--faults-repeat",
-       "--stop-on", "LOGOUT"});
+  auto line = demo::ParseCommandLine({"--host",
+                                      "0.0.0.0",
+                                      "--port",
+                                      "0",
+                                      "--framing",
+                                      "extended",
+                                      "--db",
+                                      "/tmp/x.sqlite",
+                                      "--reset",
+                                      "--seed-dir",
+                                      "/s",
+                                      "--log",
+                                      "/tmp/log",
+                                      "--drop-after",
+                                      "3",
+                                      "--cut-frame",
+                                      "4",
+                                      "--garbage",
+                                      "5",
+                                      "--zero-words",
+                                      "2",
+                                      "--delay-ms",
+                                      "100",
+                                      "--faults-repeat",
+                                      "--stop-on",
+                                      "LOGOUT",
+                                      "--seeded-copy",
+                                      "/c.sqlite",
+                                      "--seed-only"});
   const auto& c = line.config;
+  EXPECT_EQ(c.seededCopy, "/c.sqlite");
+  EXPECT_TRUE(line.seededCopySet);
+  EXPECT_TRUE(line.seedOnly);
   EXPECT_EQ(c.host, "0.0.0.0");
   EXPECT_EQ(c.port, 0);
   EXPECT_EQ(c.framing, demo::Framing::Extended);
@@ -42,6 +68,8 @@ TEST(CommandLine, ReadsEverySwitch) {
 
 TEST(CommandLine, DefaultsAndRefusals) {
   auto line = demo::ParseCommandLine({});
+  EXPECT_FALSE(line.seedOnly);
+  EXPECT_FALSE(line.seededCopySet);
   EXPECT_EQ(line.config.host, "127.0.0.1");
   EXPECT_EQ(line.config.port, 1617);
   EXPECT_FALSE(line.config.framing.has_value());
@@ -199,6 +227,70 @@ TEST(Database, IsSeededOnceAndAgainWhenTheSeedChanges) {
   {
     demo::Store store;
     EXPECT_TRUE(store.Open(path, seed, true).seeded) << "reset";
+  }
+}
+
+// A new database is a copy of one seeded before from the same seed on the same day (the seed
+// dates rows after its day); any other is not copied but seeded, and the copy renewed.
+TEST(Database, IsCopiedFromADatabaseSeededTheSameDayFromTheSameSeed) {
+  TempDir dir;
+  const std::string copy = dir.File("seeded.sqlite");
+  auto seed = demo::EmbeddedSeed();
+  std::filesystem::copy_file(SeededTemplate(), copy);
+  auto setMeta = [&](const std::string& key, const std::string& value) {
+    demo::Database db(copy);
+    demo::Statement st(db, "UPDATE srv_meta SET value = ? WHERE key = ?");
+    st.Bind(1, value);
+    st.Bind(2, key);
+    st.Step();
+  };
+  auto seededOn = [&] {
+    demo::Database db(copy);
+    demo::Statement st(
+        db, "SELECT value = date('now', 'localtime') FROM srv_meta WHERE key = 'seeded_on'");
+    return st.Step() && st.Int(0) == 1;
+  };
+  {
+    SCOPED_TRACE("seeded today from the same seed");
+    setMeta("seed", demo::SeedFingerprint(seed));
+    demo::Database db(copy);
+    db.Exec("UPDATE contractor SET name = 'Z kopii' WHERE code = 'KOWAL'");
+  }
+  {
+    demo::Store store;
+    auto report = store.Open(dir.File("a.sqlite"), seed, false, copy);
+    EXPECT_TRUE(report.copied);
+    EXPECT_FALSE(report.seeded);
+    demo::Statement st(store.db(), "SELECT name FROM contractor WHERE code = 'KOWAL'");
+    ASSERT_TRUE(st.Step());
+    EXPECT_EQ(st.Text(0), "Z kopii");
+  }
+  const struct {
+    const char* what;
+    const char* key;
+    const char* value;
+  } refused[] = {{"another seed's", "seed", "0000000000000000"},
+                 {"seeded on another day", "seeded_on", "2000-01-01"}};
+  int n = 0;
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    setMeta("seed", demo::SeedFingerprint(seed));
+    setMeta(c.key, c.value);
+    demo::Store store;
+    auto report = store.Open(dir.File("b" + std::to_string(n++) + ".sqlite"), seed, false, copy);
+    EXPECT_FALSE(report.copied);
+    EXPECT_TRUE(report.seeded);
+    demo::Statement st(store.db(), "SELECT name FROM contractor WHERE code = 'KOWAL'");
+    ASSERT_TRUE(st.Step());
+    EXPECT_NE(st.Text(0), "Z kopii");
+    EXPECT_TRUE(seededOn()) << "the copy is renewed";
+  }
+  {
+    SCOPED_TRACE("a copy that is no database");
+    std::ofstream(copy) << "not a database";
+    demo::Store store;
+    auto report = store.Open(dir.File("c.sqlite"), seed, false, copy);
+    EXPECT_TRUE(report.seeded);
   }
 }
 

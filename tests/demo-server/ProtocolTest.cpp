@@ -179,7 +179,7 @@ TEST_P(Protocol, ServesSeveralConnectionsAtOnce) {
     });
   }
   for (auto& t : threads) t.join();
-  EXPECT_EQ(rowsSeen.load(), 5 * 10 * 12);
+  EXPECT_EQ(rowsSeen.load(), 5 * 10 * SeedCount("SELECT count(*) FROM goods"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Framings, Protocol, ::testing::Values(Framing::Plain, Framing::Extended),

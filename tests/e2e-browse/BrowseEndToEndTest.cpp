@@ -59,6 +59,7 @@ namespace {
 constexpr qint64 Company = qint64(2000) << 32;
 constexpr qint64 DemoUser = Company + 2;
 constexpr qint64 Contractors = 1001;
+constexpr qint64 Employees = 1006;
 
 class BrowseEndToEnd : public ProgramServicesEndToEnd {
 protected:
@@ -80,9 +81,18 @@ protected:
   }
 
   std::unique_ptr<TBrowseAction> Action(qint64 id) { return BrowseAction(id); }
-  static int ServerRows(const QString& where) {
-    std::unique_ptr<TTableDst> table = TTableFactory::CreateTableWhere(where, false, Contractors);
+  static int ServerRows(const QString& where, qint64 option = Contractors) {
+    std::unique_ptr<TTableDst> table = TTableFactory::CreateTableWhere(where, false, option);
     return table ? table->Count() : -1;
+  }
+  // The grid's row of the supplier abroad, which no document refers to.
+  static TTableRowDstAbs* Unreferred(TGridData* data) {
+    for (int i = 0; i < data->GetRowCount(); ++i) {
+      TTableRowDstAbs* row = data->GetRow(i)->GetRow();
+      if (row->GetValueByName(QStringLiteral("code"))->GetString() == QStringLiteral("NORD"))
+        return row;
+    }
+    return nullptr;
   }
   static QString City(TTableRowDstAbs* row) {
     return row->GetValueByName(QStringLiteral("city"))->GetString();
@@ -168,14 +178,15 @@ TEST_F(BrowseEndToEnd, KontrahenciOpensModallyWithEveryRowItsTitleAndCaptionsAnd
 
 TEST_F(BrowseEndToEnd,
        AChooseWindowUnderAFieldGrowsWithItsRowsAndADropDownOpensAboveNearTheBottom) {
-  const int rows = ServerRows(QStringLiteral("id>0"));
+  // The employees: a choose window of ten rows at most grows with them.
+  const int rows = ServerRows(QStringLiteral("id>0"), Employees);
   ASSERT_LE(rows, 10);
-  std::unique_ptr<TBrowseAction> action = Action(1001);
+  std::unique_ptr<TBrowseAction> action = Action(1006);
   std::unique_ptr<TBasicBrowseForm> chooser = action->CreateLookupForm(3, nullptr);
   ASSERT_TRUE(chooser);
   chooser->Anchor = QRect(50, 100, 200, 22);
   const int titleBar = chooser->BrowsePanel()->TitleBarHeight();
-  dialogs.Expect(QStringLiteral("Kontrahenci"), TModalResult::Cancel, [&](const TModalRequest&) {
+  dialogs.Expect(QStringLiteral("Pracownicy"), TModalResult::Cancel, [&](const TModalRequest&) {
     EXPECT_EQ(chooser->size(), QSize(678, std::max(titleBar + 161 + 26 * rows, 250)));
     EXPECT_EQ(chooser->minimumHeight(), chooser->height());
     EXPECT_EQ(chooser->pos(), QPoint(50, 122)) << "right under the field";
@@ -236,12 +247,13 @@ TEST_F(BrowseEndToEnd,
   dictionary->close();
 }
 
-// A choose window too tall for either side of its (tall) field is cut to the larger room; at the
-// right edge it moves left. It never runs off the screen.
+// A choose window of a few rows too tall for either side of its (tall) field is cut to the larger
+// room; at the right edge it moves left. It never runs off the screen.
 TEST_F(BrowseEndToEnd, AChooseWindowUnderAFieldStaysWholeOnTheScreen) {
-  const int rows = ServerRows(QStringLiteral("id>0"));
+  // The employees: a choose window of ten rows at most is sized to them.
+  const int rows = ServerRows(QStringLiteral("id>0"), Employees);
   ASSERT_LE(rows, 10);
-  std::unique_ptr<TBrowseAction> action = Action(1001);
+  std::unique_ptr<TBrowseAction> action = Action(1006);
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   std::unique_ptr<TBasicBrowseForm> probe = action->CreateLookupForm(3, nullptr);
   ASSERT_TRUE(probe);
@@ -270,7 +282,7 @@ TEST_F(BrowseEndToEnd, AChooseWindowUnderAFieldStaysWholeOnTheScreen) {
     std::unique_ptr<TBasicBrowseForm> chooser = action->CreateLookupForm(3, nullptr);
     ASSERT_TRUE(chooser);
     chooser->Anchor = c.anchor;
-    dialogs.Expect(QStringLiteral("Kontrahenci"), TModalResult::Cancel, [&](const TModalRequest&) {
+    dialogs.Expect(QStringLiteral("Pracownicy"), TModalResult::Cancel, [&](const TModalRequest&) {
       EXPECT_EQ(chooser->geometry(), c.placed);
       EXPECT_EQ(chooser->minimumHeight(), c.placed.height());
     });
@@ -309,8 +321,10 @@ TEST_F(BrowseEndToEnd, ADropDownFitsTheRowsASearchLeavesBesideItsField) {
     dropDown->Anchor = c.anchor;
     dropDown->ShowBrowse();
     TOptionManager* manager = dropDown->Manager();
+    // Searched as the field's drop-down searches it: at once, not after the quiet moment a
+    // browse of a hundred rows and more waits for.
+    manager->SetLookupBrowse(true);
     const int all = manager->GetModel()->GetGridData()->GetRowCount();
-    const int full = rowsHeight(dropDown.get());
     auto expectBesideTheField = [&](int rows) {
       EXPECT_EQ(manager->GetModel()->GetGridData()->GetRowCount(), rows);
       EXPECT_EQ(dropDown->height(), rowsHeight(dropDown.get()));
@@ -327,14 +341,25 @@ TEST_F(BrowseEndToEnd, ADropDownFitsTheRowsASearchLeavesBesideItsField) {
       else
         EXPECT_EQ(dropDown->y(), c.anchor.bottom() + 1);
     };
-    expectBesideTheField(all);
-    ASSERT_GT(all, 2);
+    // The company's contractors are more than a screen holds: the list is cut to the room on its
+    // side of the field.
+    EXPECT_GE(dropDown->y(), screen.top());
+    EXPECT_LE(dropDown->y() + dropDown->height(), screen.bottom() + 1);
+    // A search leaves a few of them, a longer one fewer, and the shorter one the few again.
+    manager->SetSearchText(QStringLiteral("Kowal"));
+    const int few = manager->GetModel()->GetGridData()->GetRowCount();
+    ASSERT_GT(few, 2);
+    ASSERT_LT(few, all);
+    expectBesideTheField(few);
+    const int full = rowsHeight(dropDown.get());
     manager->SetSearchText(QStringLiteral("Kowalski"));
     expectBesideTheField(1);
     EXPECT_LT(dropDown->height(), full);
-    manager->SetSearchText(QString());
-    expectBesideTheField(all);
+    manager->SetSearchText(QStringLiteral("Kowal"));
+    expectBesideTheField(few);
     EXPECT_EQ(dropDown->height(), full);
+    manager->SetSearchText(QString());
+    EXPECT_EQ(manager->GetModel()->GetGridData()->GetRowCount(), all);
     dropDown->close();
   }
 }
@@ -1028,8 +1053,8 @@ TEST_F(BrowseEndToEnd, ARowAnotherUserDeletedIsReportedAndOpensNoWindow) {
   TOptionManager* manager = form->Manager();
   TGridData* data = manager->GetGrid()->GetGridData();
   ASSERT_NE(data, nullptr);
-  // The last contractor is referred to by no document.
-  TTableRowDstAbs* row = data->GetRow(data->GetRowCount() - 1)->GetRow();
+  TTableRowDstAbs* row = Unreferred(data);
+  ASSERT_NE(row, nullptr);
   manager->GetModel()->SetActRow(row);
   auto deleted = PMake<TExtDataAnswer>();
   otherLink->SendOrderAndWait(
@@ -1099,8 +1124,8 @@ TEST_F(BrowseEndToEnd, AFailedSaveIsReportedAndEndsLikeACancel) {
   TOptionManager* manager = form->Manager();
   TGridData* data = manager->GetGrid()->GetGridData();
   ASSERT_NE(data, nullptr);
-  // The last contractor is referred to by no document.
-  TTableRowDstAbs* row = data->GetRow(data->GetRowCount() - 1)->GetRow();
+  TTableRowDstAbs* row = Unreferred(data);
+  ASSERT_NE(row, nullptr);
   const qint64 id = row->GetRowId();
   manager->GetModel()->SetActRow(row);
   TChangeCounter counter;

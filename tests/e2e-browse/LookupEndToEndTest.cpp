@@ -393,7 +393,8 @@ TEST_F(LookupEndToEnd, AShownDropDownFollowsTheFieldsTextWhateverChangedIt) {
     const int line = grid->ComputeDrawInfo().Vert.EffectiveLineWidth;
     int rowsHeight = 0;
     for (int row = 0; row < grid->RowCount(); ++row) rowsHeight += grid->GetRowHeights(row) + line;
-    EXPECT_EQ(dropDown->height(), rowsHeight) << "as tall as the rows it lists now";
+    // As tall as the rows it lists now; more than ten scroll in ten rows' room.
+    EXPECT_EQ(dropDown->height(), Rows(dropDown).size() > 10 ? 260 : rowsHeight);
     EXPECT_TRUE(lookup->Edit()->hasFocus());
     dropDown->hide();
   }

@@ -217,14 +217,14 @@ TEST_F(PredefinedEndToEnd, TheServiceBrowseShowsTheChosenOptionUnderItsCondition
                    buffer->GetValueByName(QStringLiteral("id_sys_browse"))->SetInt64(1001);
                    buffer->GetValueByName(QStringLiteral("id_edit_form"))->SetInt64(1001);
                    buffer->GetValueByName(QStringLiteral("sql_where"))
-                       ->SetText(QStringLiteral("city = 'Kraków'"));
+                       ->SetText(QStringLiteral("nip = '7740001454'"));
                  });
   Run(61, invoices);
   EXPECT_TRUE(dialogs.AllAnswered());
   TOptionManager* service = LastHistory(QStringLiteral("Kontrahenci-SRV"));
   ASSERT_NE(service, nullptr);
   EXPECT_EQ(service->GetOptionId(), 1001);
-  EXPECT_EQ(service->GetSqlCondition(), QStringLiteral("city = 'Kraków'"));
+  EXPECT_EQ(service->GetSqlCondition(), QStringLiteral("nip = '7740001454'"));
   EXPECT_FALSE(service->ShowsOnlyDeleted());
   EXPECT_EQ(ShownIds(service), (QList<qint64>{Company + 2}));
 }

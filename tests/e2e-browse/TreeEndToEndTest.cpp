@@ -1,5 +1,6 @@
-// After a real sign-in to the demo server: the goods groups open as a tree fully expanded, the
-// search keeps the matching groups with their path, a double click on a leaf edits it with one
+// After a real sign-in to the demo server: the goods groups open as a tree of their top groups
+// (a real company's are too many to open fully), the search keeps the matching groups with their
+// path, a double click on a leaf edits it with one
 // lock, a group added under "Herbaty" shows there at once, "Herbaty" is not deleted, a refresh
 // keeps the search; beside the goods the group chosen in the tree leads the goods.
 
@@ -29,21 +30,15 @@
 
 namespace {
 
-const char* const GroupsTree =
+// A real company's groups: seven at the top, too many to open fully, siblings by name.
+const char* const GroupRoots =
+    "Artykuły przemysłowe\n"
+    "Artykuły spożywcze\n"
+    "Chemia gospodarcza\n"
+    "Kosmetyki i higiena\n"
     "Materiały biurowe\n"
-    "  Papier\n"
     "Towary handlowe\n"
-    "  Herbaty\n"
-    "    Herbaty czarne\n"
-    "    Herbaty owocowe\n"
-    "    Herbaty zielone\n"
-    "  Kawy\n"
-    "    Kawy mielone\n"
-    "    Kawy ziarniste\n"
-    "  Zioła\n"
-    "Usługi\n"
-    "  Usługi doradcze\n"
-    "  Usługi transportowe\n";
+    "Usługi\n";
 
 class TreeEndToEnd : public ProgramServicesEndToEnd {
 protected:
@@ -106,6 +101,12 @@ protected:
   static void MakeCurrent(TOptionTreeDst* tree, const QString& caption) {
     tree->SetCurrentCell(0, LineOf(tree, caption), true, true);
   }
+  // Opens the shown group of the caption, as Right on it does.
+  static void Open(TOptionTreeDst* tree, const QString& caption) {
+    MakeCurrent(tree, caption);
+    ASSERT_NE(tree->GetCurrentNode(), nullptr);
+    if (!tree->GetCurrentNode()->IsExpanded()) tree->ToggleNode(tree->GetCurrentNode());
+  }
 
   TFilterModelParts parts;
   TFilterModelFilters filters;
@@ -118,9 +119,8 @@ protected:
 TEST_F(TreeEndToEnd, GoodsGroupsShowAsATreeSearchEditAddRefuseDeleteAndRefresh) {
   TOptionTreeDst* tree = OpenTree(1002);
   ASSERT_NE(tree, nullptr);
-  // Fourteen groups: small enough to open fully, siblings by name.
-  EXPECT_EQ(tree->LinesText(), QString::fromUtf8(GroupsTree));
-  EXPECT_EQ(tree->RowCount(), 14);
+  EXPECT_EQ(tree->LinesText(), QString::fromUtf8(GroupRoots));
+  EXPECT_EQ(tree->RowCount(), 7);
 
   // The tree filters the rows it holds: typing and clearing a search asks the server nothing.
   const int selects = Logged(QStringLiteral("\"select\""));
@@ -129,9 +129,16 @@ TEST_F(TreeEndToEnd, GoodsGroupsShowAsATreeSearchEditAddRefuseDeleteAndRefresh) 
             QStringLiteral("Towary handlowe\n  Herbaty\n    Herbaty czarne\n    Herbaty owocowe\n"
                            "    Herbaty zielone\n"));
   treeManager->SetSearchText(QString());
-  EXPECT_EQ(tree->LinesText(), QString::fromUtf8(GroupsTree));
+  EXPECT_EQ(tree->LinesText(), QString::fromUtf8(GroupRoots));
   QCoreApplication::processEvents();
   EXPECT_EQ(Logged(QStringLiteral("\"select\"")), selects);
+  Open(tree, QStringLiteral("Towary handlowe"));
+  Open(tree, QStringLiteral("Herbaty"));
+  EXPECT_TRUE(tree->LinesText().contains(QStringLiteral(
+      "Towary handlowe\n  Herbaty\n    Herbaty czarne\n    Herbaty owocowe\n    Herbaty zielone\n"
+      "  Kawy\n  Zioła\nUsługi\n")))
+      << tree->LinesText().toStdString();
+  const int lines = tree->RowCount();
 
   // A double click on a leaf edits its row: one lock, and the cancelled edit unlocks it.
   const int locks = Logged(QStringLiteral("select_and_lock"));
@@ -168,7 +175,7 @@ TEST_F(TreeEndToEnd, GoodsGroupsShowAsATreeSearchEditAddRefuseDeleteAndRefresh) 
   EXPECT_TRUE(tree->LinesText().contains(
       QStringLiteral("    Herbaty zielone\n    Herbaty białe\n  Kawy\n")))
       << tree->LinesText().toStdString();
-  EXPECT_EQ(tree->RowCount(), 15);
+  EXPECT_EQ(tree->RowCount(), lines + 1);
 
   // "Herbaty" holds groups: it is not deleted, and nothing goes to the server.
   MakeCurrent(tree, QStringLiteral("Herbaty"));
@@ -179,7 +186,7 @@ TEST_F(TreeEndToEnd, GoodsGroupsShowAsATreeSearchEditAddRefuseDeleteAndRefresh) 
   EXPECT_TRUE(dialogs.AllAnswered());
   EXPECT_EQ(Logged(QStringLiteral("\"delete\"")), 0);
 
-  // A refresh reads the rows again and keeps the search in effect; the small tree stays open.
+  // A refresh reads the rows again and keeps the search in effect; the groups opened stay open.
   treeManager->SetSearchText(QStringLiteral("kaw"));
   EXPECT_EQ(tree->LinesText(),
             QStringLiteral("Towary handlowe\n  Kawy\n    Kawy mielone\n    Kawy ziarniste\n"));
@@ -189,7 +196,7 @@ TEST_F(TreeEndToEnd, GoodsGroupsShowAsATreeSearchEditAddRefuseDeleteAndRefresh) 
             QStringLiteral("Towary handlowe\n  Kawy\n    Kawy mielone\n    Kawy ziarniste\n"));
   treeManager->SetSearchText(QString());
   EXPECT_TRUE(tree->LinesText().contains(QStringLiteral("    Herbaty białe\n")));
-  EXPECT_EQ(tree->RowCount(), 15);
+  EXPECT_EQ(tree->RowCount(), lines + 1);
 }
 
 TEST_F(TreeEndToEnd, TheGroupChosenInTheTreeLeadsTheGoods) {
@@ -218,6 +225,9 @@ TEST_F(TreeEndToEnd, TheGroupChosenInTheTreeLeadsTheGoods) {
       {"Herbaty", {"HB-CZA-100"}},
       {"Zioła", {}},
   };
+  // The groups shown open as a user opens them.
+  Open(tree, QStringLiteral("Towary handlowe"));
+  Open(tree, QStringLiteral("Kawy"));
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.group);
     const int selects = Logged(QStringLiteral("\"goods\""));

@@ -381,6 +381,22 @@ TOptionManager* MainManagerOf(TBrowsePanelDst* panel) {
   return layout ? dynamic_cast<TOptionManager*>(layout->GetMainManager()) : nullptr;
 }
 
+// Waits, as a user watching the screen does, until the browse shows what it was asked for: a
+// real company's lists of a hundred rows and more are read and filtered after a quiet moment.
+void Settle(TBrowsePanelDst* panel) {
+  TLayoutBrowse* layout = panel ? panel->Layout() : nullptr;
+  if (!layout) return;
+  for (int waited = 0; waited < 10000; waited += 20) {
+    bool pending = false;
+    for (TOptionManagerAbs* manager : layout->Managers())
+      pending = pending || manager->IsRefreshPending();
+    if (!pending) return;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(20);
+  }
+  ADD_FAILURE() << "the browse still waits to refresh after 10 s";
+}
+
 TEST_F(MainWindowStartUp, ABrowseTakesTheSameKeysAsATabAndInAWindowOfItsOwn) {
   StartProgram();
   ASSERT_FALSE(HasFatalFailure());
@@ -412,6 +428,7 @@ TEST_F(MainWindowStartUp, ABrowseTakesTheSameKeysAsATabAndInAWindowOfItsOwn) {
     EXPECT_EQ(Press(tab, c.key, QString::fromLatin1(c.text)), c.outcome) << "the tab: " << c.name;
   Press(tab, Qt::Key_Escape);
   EXPECT_EQ(tab->GetSearchText(), "") << "Escape empties the tab's search";
+  Settle(docked->Panel());
 
   // Enter runs the default action: the row's edit window opens.
   dialogs.Expect(QStringLiteral("TStandardFormEdit"), TModalResult::Discard);
@@ -437,6 +454,7 @@ TEST_F(MainWindowStartUp, ABrowseTakesTheSameKeysAsATabAndInAWindowOfItsOwn) {
   // shown.
   QApplication::setActiveWindow(window.get());
   Run("Kartoteki › Towary");
+  Settle(Docked(1003) ? Docked(1003)->Panel() : nullptr);
   // Insert adds a row to the goods, the shown tab; the hidden one hears nothing.
   dialogs.Expect(QStringLiteral("TStandardFormEdit"), TModalResult::Discard);
   EXPECT_EQ(Press(tab, Qt::Key_Insert), "search ") << "a hidden tab takes no keys";
@@ -703,6 +721,7 @@ TEST_F(MainWindowStartUp, TextVariablesReachTheOptionManagersOfTheOpenWindows) {
   ASSERT_NE(groups, nullptr);
   ASSERT_NE(goods, nullptr);
   ASSERT_EQ(goods->GetMasterManager(), groups);
+  Settle(docked->Panel());
   // The group the browse stands on, and the goods "Transport" the user stands on.
   TTableRowDstAbs* group = groups->GetModel()->GetActRow();
   ASSERT_NE(group, nullptr);

@@ -95,7 +95,8 @@ TEST_P(TablesEndToEnd, ABusinessOptionIsKeptWholeAndAWhereTextFetchesAPrivateTab
   ASSERT_FALSE(keptRef.IsFetched());
   TTableDst* kept = keptRef.get();
   ASSERT_NE(kept, nullptr);
-  EXPECT_EQ(kept->GetRowCount(), 6);
+  // Every contractor of a real company's list: the kept table is the whole option.
+  EXPECT_GE(kept->GetRowCount(), 200);
   EXPECT_EQ(Text(kept->FindRowById(Company + 4), "name"), QStringLiteral("Pub O'Brien Sp. z o.o."));
   EXPECT_EQ(Text(kept->FindRowById(Company + 5), "city"), QStringLiteral("Poznań"));
   EXPECT_FALSE(kept->IsFetchedFlag());
@@ -107,8 +108,23 @@ TEST_P(TablesEndToEnd, ABusinessOptionIsKeptWholeAndAWhereTextFetchesAPrivateTab
   ASSERT_TRUE(fetched.IsFetched());
   ASSERT_NE(fetched.get(), kept);
   EXPECT_TRUE(fetched->IsFetchedFlag());
-  ASSERT_EQ(fetched->GetRowCount(), 1);
-  EXPECT_EQ(Text(fetched->GetRow(0), "code"), QStringLiteral("KOWAL"));
+  // Just the rows of Kraków, as the kept table counts them.
+  int inCracow = 0, supplierCount = 0;
+  for (int i = 0; i < kept->GetRowCount(); ++i) {
+    inCracow += Text(kept->GetRowByIndex(i), "city") == QStringLiteral("Kraków") ? 1 : 0;
+    supplierCount += Text(kept->GetRowByIndex(i), "is_supplier") ==
+                             Text(kept->FindRowById(Company + 2), "is_supplier")
+                         ? 1
+                         : 0;
+  }
+  ASSERT_EQ(fetched->GetRowCount(), inCracow);
+  ASSERT_GE(inCracow, 2);
+  QStringList codes;
+  for (int i = 0; i < fetched->GetRowCount(); ++i) {
+    EXPECT_EQ(Text(fetched->GetRowByIndex(i), "city"), QStringLiteral("Kraków"));
+    codes << Text(fetched->GetRowByIndex(i), "code");
+  }
+  EXPECT_TRUE(codes.contains(QStringLiteral("KOWAL")));
   // A private copy of the definition, with the same fields.
   ASSERT_NE(fetched->GetSysOption(), descriptor->GetSysOption(Contractors));
   EXPECT_EQ(fetched->GetSysOption()->GetRowId(), Contractors);
@@ -119,7 +135,8 @@ TEST_P(TablesEndToEnd, ABusinessOptionIsKeptWholeAndAWhereTextFetchesAPrivateTab
   TTableRef suppliers = descriptor->GetTable(TTableRequest(Contractors).WithView(1002));
   ASSERT_TRUE(suppliers.IsFetched());
   EXPECT_TRUE(suppliers->IsFetchedFlag());
-  EXPECT_EQ(suppliers->GetRowCount(), 4);
+  // Kowalski i Synowie is a supplier: the kept rows of its mark are the view's.
+  EXPECT_EQ(suppliers->GetRowCount(), supplierCount);
 }
 
 TEST_P(TablesEndToEnd, UsersComeRowByRowAndRelatedRowsInOneBatch) {

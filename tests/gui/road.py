@@ -15,7 +15,10 @@
                window closes and the server hears LOGOUT; the program ends cleanly
 """
 
+import contextlib
 import os
+import re
+import sqlite3
 import subprocess
 import sys
 
@@ -38,6 +41,17 @@ FULL_COMPANY = "Velmora Demo Sp. z o.o. (pełny dostęp)"
 FULL_ENTRY = FULL_COMPANY + "(1002)"
 # A menu bar's entry reads as a menu or a menu item, by toolkit.
 MENU_ROLES = ("menu", "menu item")
+# The row count beside a browse's search box, with the marked rows' count in brackets.
+ROW_COUNT = re.compile(r"^\d+( \(\d+\))?$")
+# Polish letters sort after their Latin ones, as the program orders names.
+POLISH_ORDER = "aąbcćdeęfghijklłmnńoópqrsśtuvwxyzźż"
+
+
+def polish_key(text):
+    """A sort key of a name in Polish alphabetical order, case aside; blanks and marks come
+    before letters."""
+    return [(1000 + POLISH_ORDER.index(c) if c in POLISH_ORDER else ord(c))
+            for c in text.lower()]
 
 
 class Road:
@@ -47,6 +61,27 @@ class Road:
         self.s = s
         self.main = None
         self.tab_grid = None
+
+    # -- the demo company's data ---------------------------------------------------------------
+
+    def company(self, sql, *args):
+        """The rows of a query over the demo server's database as it is now: the figures a
+        road expects of a list are those a real company's data gives, not counted by hand."""
+        path = os.path.join(self.s.temp.name, "demo.sqlite")
+        with contextlib.closing(sqlite3.connect(f"file:{path}?mode=ro", uri=True,
+                                                timeout=30)) as db:
+            return db.execute(sql, args).fetchall()
+
+    def row_count(self, table, where="1 = 1", *args):
+        """How many rows of the table the condition keeps."""
+        return self.company(f"SELECT count(*) FROM {table} WHERE {where}", *args)[0][0]
+
+    def shown_count(self):
+        """The row count beside the browse's search box ("246", or "247 (1)" with a row
+        marked) as its first number; None while there is none."""
+        label = self.s.find(self.main, role="label",
+                           predicate=lambda n: bool(ROW_COUNT.match(self.s.name(n) or "")))
+        return int(self.s.name(label).split()[0]) if label is not None else None
 
     # -- the gallery ---------------------------------------------------------------------------
 
@@ -718,17 +753,26 @@ class Road:
                         f"{fy + fh} and as tall as its rows")
         return field
 
+    def contractors_named(self, text):
+        """The names of the company's contractors that hold the text, in any case."""
+        return [name for name, in self.company("SELECT name FROM contractor")
+                if text.lower() in name.lower()]
+
     def typing_narrows_the_contractors(self):
-        # The invoice's own contractor, and the other company of its legal form.
-        own, other = "Zielarnia Pod Lipą Sp. z o.o.", "Pub O'Brien Sp. z o.o."
+        # The invoice's own contractor; a name of a real company's list holds a few more.
+        own, kowalski = "Zielarnia Pod Lipą Sp. z o.o.", "Kowalski i Synowie s.c."
         self.focus_field(self.editor, "Kontrahent")
-        self.contractors_listed("Sp. z", [own, other])
-        self.contractors_listed("Kowal", ["Kowalski i Synowie s.c."])
-        self.contractors_listed("Sp. z", [own, other])
+        few = self.contractors_named("Kowal")
+        if not 2 < len(few) < 15:
+            raise StepFailure(f'{len(few)} contractors hold "Kowal": a few were meant to')
+        self.contractors_listed("Kowal", few)
+        self.contractors_listed("Kowals", [kowalski])
+        self.contractors_listed("Kowal", few)
         # Backspace widens the list again, as a typed letter narrows it.
-        self.contractors_listed("ski i", ["Kowalski i Synowie s.c."])
-        self.contractors_listed("ski ", ["Kowalski i Synowie s.c.", "Zakład Ślusarski „Żuraw”"],
-                                key="BackSpace")
+        self.contractors_listed("Kowalski", [kowalski])
+        self.contractors_listed("Kowalsk", [kowalski], key="BackSpace")
+        self.contractors_listed("Kowals", [kowalski], key="BackSpace")
+        self.contractors_listed("Kowal", few, key="BackSpace")
         field = self.contractors_listed("Zielarnia", [own])
         self.s.key("Return")
         self.s.wait_for(lambda: self.s.text(field) == own and len(self.s.windows()) == 2, OPEN,
@@ -774,7 +818,9 @@ class Road:
 
     def close_main_window(self):
         before = len(self.s.server_log_lines('"LOGOUT"'))
-        title = self.s.name(self.main)
+        # A program still busy with what the last step started answers the screen reader late.
+        title = self.s.wait_for(lambda: self.s.name(self.main) or None, CLOSE,
+                                "the main window's title")
         if not self.s.close_window(title):
             raise StepFailure(f"no shown X window is titled {title!r}")
         self.s.wait_for_log('"LOGOUT"', CLOSE, "LOGOUT at the demo server", after=before,

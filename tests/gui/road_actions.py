@@ -3,7 +3,7 @@
 place, through the real program.
 
   actions   sign in as demo; "Kartoteki > Towary" as a tab, the goods of the group "Herbaty"
-            beside the groups' tree; a click on "Herbata czarna liściasta 100 g" and Enter
+            beside the groups' tree (Right on "Towary handlowe" shows it); a click on "Herbata czarna liściasta 100 g" and Enter
             open its window; Alt+2 shows its tab "2. Pozostałe", where the
             packaging's fields stand one by one with the values of its only row; a changed
             "Masa brutto (g)" and "Zapisz" write the goods item with its packaging as an array
@@ -63,8 +63,13 @@ class ActionsRoad(Road):
     def open_goods(self):
         """The goods beside their groups: the tea is one of the goods of "Herbaty"."""
         self.open_from_menu("Kartoteki", "Towary", "Towary")
+        # A real company's tree shows its top groups closed: Right opens the teas' one.
+        trade = self.s.wait_for(lambda: self.group_line("Towary handlowe"), OPEN,
+                                'the group "Towary handlowe" in the tree beside the goods')
+        self.click(trade, 'the group "Towary handlowe"')
+        self.s.key("Right")
         teas = self.s.wait_for(lambda: self.group_line("Herbaty"), OPEN,
-                               'the group "Herbaty" in the tree beside the goods')
+                               'the group "Herbaty" shown by Right on "Towary handlowe"')
         self.click(teas, 'the group "Herbaty"')
         self.goods = self.s.wait_for(self.goods_grid, OPEN,
                                      f'the goods of "Herbaty" showing "{TEA}"')

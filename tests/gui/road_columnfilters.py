@@ -47,6 +47,8 @@ QUESTION = "Edytowana pozycja będzie niewidoczna"
 CLOSE_QUESTION = "Czy na pewno chcesz zamknąć to okno?"
 TYPED = "sp. z o.o."
 CONTRACTOR = "Kowalski i Synowie s.c."
+# Typed over the contractors' list, it leaves CONTRACTOR alone.
+SEARCH = "kowalski"
 FORM = "Ustawienia raportu"
 
 
@@ -75,8 +77,27 @@ class ColumnFilterRoad(Road):
 
     def open_contractors_all(self):
         self.open_contractors()
-        self.all_names = self.s.wait_for(lambda: self.names() or None, OPEN,
-                                         "the contractors' names in the grid")
+        self.s.wait_for(lambda: self.names() or None, OPEN, "the contractors' names in the grid")
+        # A real company's contractors are more than a screen shows: the count beside the
+        # search box tells how many the grid holds.
+        self.all_names = [name for name, in self.company("SELECT name FROM contractor")]
+        self.shows_rows(self.all_names, "every contractor counted beside the search box")
+
+    def shows_rows(self, wanted, what, column="Nazwa"):
+        """Waits for the grid to hold just the wanted texts of the column: the count beside the
+        search box is theirs, and every row shown is one of them (as many as the screen
+        shows)."""
+        wanted = sorted(wanted)
+
+        def held():
+            rows, _ = self.rows(self.tab_grid, {column})
+            shown = [row.get(column, "") for row in rows]
+            if self.shown_count() != len(wanted) or not shown:
+                return None
+            return all(text in wanted for text in shown) and \
+                len(shown) >= min(len(wanted), 10) or None
+
+        self.s.wait_for(held, OPEN, f"{what}: {len(wanted)} rows ({wanted[:5]}...)")
 
     def filter_row_shown(self):
         header = self.s.wait_for(lambda: self.header("Nazwa"), OPEN,
@@ -93,12 +114,10 @@ class ColumnFilterRoad(Road):
     def typing_narrows(self):
         self.click_filter_cell("Nazwa")
         self.s.type_text(TYPED)
-        wanted = [n for n in self.all_names if TYPED in n.lower()]
-        if not wanted or len(wanted) == len(self.all_names):
-            raise StepFailure(f'the demo contractors do not show what "{TYPED}" filters: '
-                              f"{self.all_names}")
-        self.s.wait_for(lambda: sorted(self.names()) == sorted(wanted) or None, OPEN,
-                        f'the grid narrowed to the names holding "{TYPED}": {wanted}')
+        self.narrowed = [n for n in self.all_names if TYPED in n.lower()]
+        if not self.narrowed or len(self.narrowed) == len(self.all_names):
+            raise StepFailure(f'the demo contractors do not show what "{TYPED}" filters')
+        self.shows_rows(self.narrowed, f'the grid narrowed to the names holding "{TYPED}"')
 
     def caption_shows_filter(self):
         wanted = "{ nazwa: " + TYPED + "... }"
@@ -115,7 +134,7 @@ class ColumnFilterRoad(Road):
         return self.s.text(label) if label is not None else ""
 
     def edited_out_of_filter_asks(self):
-        narrowed = self.names()
+        narrowed = self.narrowed
         self.s.click_node(self.first_data_cell(self.tab_grid))
         self.s.wait_for(lambda: self.current_row(self.tab_grid), OPEN,
                         "the clicked row to become the grid's current row")
@@ -153,17 +172,15 @@ class ColumnFilterRoad(Road):
         self.s.key("Return")
         self.s.wait_for(lambda: self.edit_window() is None, OPEN,
                         "the edit window to close after Tak")
-        wanted = sorted(n for n in narrowed if n != original)
-        self.s.wait_for(lambda: sorted(self.names()) == wanted or None, SAVE,
-                        f'the narrowed grid without {original!r}: {wanted}')
+        self.shows_rows([n for n in narrowed if n != original],
+                        f"the narrowed grid without {original!r}")
         self.all_names = [renamed if n == original else n for n in self.all_names]
 
     def cross_clears(self):
         # The cross stands left of the arrow at the box's right end.
         x, y, w, h = self.s.extents(self.header("Nazwa"))
         self.s.click(x + w - 20, y + h - 12)
-        self.s.wait_for(lambda: sorted(self.names()) == sorted(self.all_names) or None, OPEN,
-                        "every contractor back in the grid")
+        self.shows_rows(self.all_names, "every contractor back in the grid")
 
     def drop_down(self):
         for window in self.s.windows():
@@ -172,12 +189,9 @@ class ColumnFilterRoad(Road):
                 return window
         return None
 
-    def suppliers(self):
-        rows, _ = self.rows(self.tab_grid, {"Nazwa", "Dostawca"})
-        return sorted(row.get("Nazwa", "") for row in rows if row.get("Dostawca") == "Tak")
-
     def yes_no_narrows(self):
-        self.all_suppliers = self.suppliers()
+        self.all_suppliers = [name for name, in self.company(
+            "SELECT name FROM contractor WHERE is_supplier = 1")]
         if not self.all_suppliers or len(self.all_suppliers) == len(self.all_names):
             raise StepFailure(f"the demo contractors hold no mix of suppliers: {self.all_names}")
         # The arrow at the right end of the "Dostawca" box opens its drop-down.
@@ -188,8 +202,7 @@ class ColumnFilterRoad(Road):
         self.s.click_node(self.s.find(window, name="Tak", role="check box"))
         self.s.click_node(self.s.find(window, name="Zatwierdź"))
         self.s.wait_for(lambda: self.drop_down() is None, OPEN, "the drop-down to close")
-        self.s.wait_for(lambda: sorted(self.names()) == self.all_suppliers or None, OPEN,
-                        f"the grid narrowed to the suppliers {self.all_suppliers}")
+        self.shows_rows(self.all_suppliers, "the grid narrowed to the suppliers")
         # The browse's caption shows its description in lower case.
         wanted = "{ dostawca: tak }"
         self.s.wait_for(
@@ -206,8 +219,7 @@ class ColumnFilterRoad(Road):
             raise StepFailure('the browse settings written on closing hold no "filter_column" '
                               'with "yes_value"')
         self.open_from_menu("Kartoteki", "Kontrahenci", TAB)
-        self.s.wait_for(lambda: sorted(self.names()) == self.all_suppliers or None, OPEN,
-                        "the grid narrowed to the suppliers again")
+        self.shows_rows(self.all_suppliers, "the grid narrowed to the suppliers again")
 
     def dictionary_drop_down(self):
         for window in self.s.windows():
@@ -230,38 +242,44 @@ class ColumnFilterRoad(Road):
         rows, _ = self.rows(self.tab_grid, {"Numer", "Kontrahent"})
         return [row.get("Kontrahent", "") for row in rows]
 
+    def invoices_of(self, names):
+        """The contractors of the invoices of the named contractors, one an invoice."""
+        marks = ", ".join("?" * len(names))
+        return sorted(name for name, in self.company(
+            "SELECT c.name FROM invoice i JOIN contractor c ON c.id = i.id_contractor "
+            f"WHERE c.name IN ({marks})", *names))
+
     def dictionary_narrows(self):
         self.open_invoices()
-        every = self.s.wait_for(lambda: self.invoice_contractors() or None, OPEN,
-                                "the invoices' contractors in the grid")
-        wanted = [c for c in every if c == CONTRACTOR]
-        if not wanted or len(wanted) == len(every):
-            raise StepFailure(f"the demo invoices hold no mix of contractors with {CONTRACTOR!r}: "
-                              f"{every}")
+        self.s.wait_for(lambda: self.invoice_contractors() or None, OPEN,
+                        "the invoices' contractors in the grid")
+        wanted = self.invoices_of([CONTRACTOR])
+        if not wanted or len(wanted) == self.row_count("invoice"):
+            raise StepFailure(f"the demo invoices hold no mix of contractors with {CONTRACTOR!r}")
         # The arrow at the right end of the "Kontrahent" box opens the contractors' list.
         x, y, w, h = self.s.extents(self.header("Kontrahent"))
         self.s.click(x + w - 7, y + h - 10)
         window = self.s.wait_for(self.dictionary_drop_down, OPEN,
                                  'the drop-down with "Szukaj" and the contractors')
         self.inside_screen(window, "the contractors' drop-down")
-        self.s.wait_for(lambda: CONTRACTOR in self.list_names(window) or None, OPEN,
-                        f"{CONTRACTOR!r} in the drop-down's list")
+        self.s.wait_for(lambda: self.list_names(window) or None, OPEN,
+                        "the contractors in the drop-down's list")
         self.s.click_node(self.s.find(window, name="Szukaj", role=("text", "entry")))
-        self.s.type_text("kowal")
-        others = set(every) - {CONTRACTOR}
+        self.s.type_text(SEARCH)
+        others = {name for name, in self.company("SELECT name FROM contractor")} - {CONTRACTOR}
 
         def narrowed():
             names = set(self.list_names(window))
             return CONTRACTOR in names and not names & others or None
 
-        self.s.wait_for(narrowed, OPEN, f"the list narrowed to {CONTRACTOR!r} without {others}")
+        self.s.wait_for(narrowed, OPEN, f"the list narrowed to {CONTRACTOR!r} alone")
         self.s.click_node(self.s.find(window, name="Zatwierdź"))
         self.s.wait_for(lambda: self.dictionary_drop_down() is None, OPEN,
                         "the drop-down to close")
-        self.s.wait_for(lambda: self.invoice_contractors() == wanted or None, OPEN,
+        self.s.wait_for(lambda: sorted(self.invoice_contractors()) == wanted or None, OPEN,
                         f"the grid narrowed to the {len(wanted)} invoices of {CONTRACTOR!r}")
         # Nothing ticked: the search stands in the box as the column's text filter.
-        caption = "{ kontrahent: kowal... }"
+        caption = "{ kontrahent: " + SEARCH + "... }"
         self.s.wait_for(
             lambda: self.s.find(self.main, predicate=lambda n: caption in (self.s.name(n) or "")),
             OPEN, f'the browse caption with " {caption} "')
@@ -292,6 +310,7 @@ class ColumnFilterRoad(Road):
         every = self.s.wait_for(
             lambda: (lambda c: c if len(set(c)) > 2 else None)(self.invoice_contractors()), OPEN,
             "every invoice back in the grid")
+        # The contractors of the invoices on top are listed beside CONTRACTOR at the list's top.
         second = next(c for c in every if c and c != CONTRACTOR)
         both = {CONTRACTOR, second}
         window = self.open_contractor_list()
@@ -304,8 +323,10 @@ class ColumnFilterRoad(Road):
         self.s.click_node(self.s.find(window, name="Zatwierdź"))
         self.s.wait_for(lambda: self.dictionary_drop_down() is None, OPEN,
                         "the drop-down to close")
-        self.s.wait_for(lambda: set(self.invoice_contractors()) == both or None, OPEN,
-                        f"the grid narrowed to the invoices of {CONTRACTOR!r} and {second!r}")
+        wanted = self.invoices_of(both)
+        self.s.wait_for(lambda: sorted(self.invoice_contractors()) == wanted or None, OPEN,
+                        f"the grid narrowed to the {len(wanted)} invoices of {CONTRACTOR!r} and "
+                        f"{second!r}")
         # Opened again, both stand ticked: confirmed at once, the grid stays as it is.
         window = self.open_contractor_list()
         self.s.wait_for(lambda: self.list_cell(window, second) and
@@ -314,7 +335,7 @@ class ColumnFilterRoad(Road):
         self.s.click_node(self.s.find(window, name="Zatwierdź"))
         self.s.wait_for(lambda: self.dictionary_drop_down() is None, OPEN,
                         "the drop-down to close")
-        self.s.wait_for(lambda: set(self.invoice_contractors()) == both or None, OPEN,
+        self.s.wait_for(lambda: sorted(self.invoice_contractors()) == wanted or None, OPEN,
                         "both contractors' invoices kept: the ticks came back")
 
     def report_form(self):

@@ -37,7 +37,7 @@ import threading
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from guilayer import StepFailure, main  # noqa: E402
-from road import MENU_ROLES, OPEN, SAVE, Road  # noqa: E402
+from road import MENU_ROLES, OPEN, SAVE, Road, polish_key  # noqa: E402
 
 TILES = [("Kontrahenci", 0, 0), ("Towary", 0, 1), ("Faktury sprzedaży", 0, 2), ("Zadania", 0, 3),
          ("Faktury niezapłacone", 1, 0), ("Pracownicy", 1, 1), ("Zestawienie faktur", 1, 2)]
@@ -190,13 +190,20 @@ class DesktopRoad(Road):
             raise StepFailure(f"the grouped columns {list(widths)} are not the invoices' sums")
         lines, _ = self.rows(group, {GROUPED, COUNTER})
         contractors = [line.get(GROUPED, "") for line in lines]
-        expected = sorted({row[GROUPED] for row in rows})
-        if contractors != expected:
-            raise StepFailure(f"the groups {contractors}, not one per contractor {expected}")
-        counts = sum(int(line.get(COUNTER, "0").replace("\xa0", "").replace(" ", "") or 0)
-                     for line in lines)
-        if counts != len(rows):
-            raise StepFailure(f"the groups count {counts} invoices, not {len(rows)}")
+        # A real company's invoices: the groups shown are the first of one a contractor, each
+        # counting that contractor's invoices.
+        invoices = dict(self.company(
+            "SELECT c.name, count(*) FROM invoice i JOIN contractor c ON c.id = i.id_contractor "
+            "GROUP BY c.name"))
+        expected = sorted(invoices, key=polish_key)
+        if not contractors or contractors != expected[:len(contractors)]:
+            raise StepFailure(f"the groups {contractors}, not one per contractor "
+                              f"{expected[:len(contractors)]}")
+        counts = [int(line.get(COUNTER, "0").replace("\xa0", "").replace(" ", "") or 0)
+                  for line in lines]
+        if counts != [invoices[name] for name in contractors]:
+            raise StepFailure(f"the groups count {counts} invoices, not "
+                              f"{[invoices[name] for name in contractors]}")
         # The groups are made of the rows the invoices' tab holds: the server is not asked again.
         if len(self.s.server_log_lines(INVOICES_SELECT)) != selects:
             raise StepFailure("the grouping selected the invoices from the server again")

@@ -73,7 +73,8 @@ class LinesRoad(Road):
 
     def contractor_taken(self):
         self.focus_field(self.editor, "Kontrahent")
-        field = self.contractors_listed("Kowal", [CONTRACTOR])
+        # "Kowals" leaves it alone among the company's contractors ("Kowal" holds Kowalczyk).
+        field = self.contractors_listed("Kowals", [CONTRACTOR])
         self.s.key("Return")
         self.s.wait_for(lambda: self.s.text(field) == CONTRACTOR, OPEN,
                         f'"Kontrahent" to read {CONTRACTOR!r} after Enter')

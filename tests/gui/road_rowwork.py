@@ -44,11 +44,13 @@ class RowWorkRoad(PredefinedRoad):
 
     def search_box_shows_the_count(self):
         self.search_box()
-        count = self.s.wait_for(self.count_text, OPEN, "the row count beside the search box")
-        self.all_rows = int(count.split()[0])
+        # A real company's contractors: more than the screen shows, all of them counted.
+        self.all_rows = self.row_count("contractor")
+        self.s.wait_for(lambda: self.count_text() == str(self.all_rows), OPEN,
+                        f"the row count beside the search box to read {self.all_rows}")
         shown = len(self.shown_names())
-        if self.all_rows != shown:
-            raise StepFailure(f"the count reads {count}, the grid shows {shown} rows")
+        if not 0 < shown <= self.all_rows:
+            raise StepFailure(f"the count reads {self.all_rows}, the grid shows {shown} rows")
 
     def typing_narrows_the_rows(self):
         box = self.search_box()
@@ -76,7 +78,7 @@ class RowWorkRoad(PredefinedRoad):
         self.s.key("BackSpace")
         self.s.key("BackSpace")
         self.s.key("BackSpace")
-        self.s.wait_for(lambda: len(self.shown_names()) == self.all_rows, OPEN,
+        self.s.wait_for(lambda: self.count_text() == str(self.all_rows), OPEN,
                         "every row back after the search text was removed")
         before = self.current_row(self.tab_grid)
         self.s.key("Down")

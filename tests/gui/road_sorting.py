@@ -32,10 +32,9 @@ class SortingRoad(Road):
     """The steps of sorting by a header."""
 
     def answered_amounts(self):
-        """The gross values of the invoices the grid shows before any sort (the demo company's
-        invoices fit one screen)."""
-        rows, _ = self.rows(self.tab_grid, {COLUMN, "Numer"})
-        return [value for value in (amount(row.get(COLUMN)) for row in rows) if value is not None]
+        """The gross values of the invoices the server holds (far more than a screen shows)."""
+        return [round(value, 2) for value, in self.company(
+            "SELECT amount_gross FROM invoice WHERE amount_gross IS NOT NULL")]
 
     def header(self):
         for index in range(self.tab_grid.get_child_count()):
@@ -50,7 +49,8 @@ class SortingRoad(Road):
         """The grid's first shown row holds the wanted value and is its current row."""
         def shown():
             rows, current = self.rows(self.tab_grid, {COLUMN, "Numer"})
-            if not rows or amount(rows[0].get(COLUMN)) != wanted or current != 0:
+            top = amount(rows[0].get(COLUMN)) if rows else None
+            if top is None or round(top, 2) != wanted or current != 0:
                 return None
             return rows
 
@@ -63,6 +63,8 @@ class SortingRoad(Road):
 
     def open_invoices_sorted(self):
         self.open_invoices()
+        self.s.wait_for(lambda: self.rows(self.tab_grid, {COLUMN})[0] or None, OPEN,
+                        "the invoices' gross values in the grid")
         self.amounts = self.answered_amounts()
         if len(self.amounts) < 3:
             raise StepFailure(f"the demo server answered {len(self.amounts)} invoices with a "

@@ -1,12 +1,13 @@
 #!/usr/bin/python3
 """The goods groups as a tree, driven through X input and read through the accessibility tree.
 
-  trees  sign in as demo; "Kartoteki > Grupy towarowe" opens as a tab whose tree shows every
-         group, three levels deep (a small tree opens fully); Left closes "Usługi" and Right
-         opens it again; "herb" typed keeps the tea groups with their path without a select
-         reaching the server, and Escape brings every group back; Delete on "Herbaty", its
-         question answered "Tak", is refused with "Nie można usunąć aktualnego wiersza gdyż
-         posiada on wiersze podrzędne" and no delete reaches the server
+  trees  sign in as demo; "Kartoteki > Grupy towarowe" opens as a tab whose tree shows the
+         company's top groups closed (a real company's groups are too many to open fully);
+         Right opens "Towary handlowe" with its groups, Left closes it and Right opens it
+         again; "herb" typed keeps the tea groups with their path without a select reaching
+         the server, and Escape brings the groups back as they were open; Delete on "Herbaty",
+         its question answered "Tak", is refused with "Nie można usunąć aktualnego wiersza
+         gdyż posiada on wiersze podrzędne" and no delete reaches the server
 """
 
 import os
@@ -15,12 +16,10 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from guilayer import StepFailure, main  # noqa: E402
-from road import OPEN, Road  # noqa: E402
+from road import OPEN, Road, polish_key  # noqa: E402
 
 TAB = "Grupy towarowe"
-EVERY_GROUP = ["Materiały biurowe", "Papier", "Towary handlowe", "Herbaty", "Herbaty czarne",
-               "Herbaty owocowe", "Herbaty zielone", "Kawy", "Kawy mielone", "Kawy ziarniste",
-               "Zioła", "Usługi", "Usługi doradcze", "Usługi transportowe"]
+TRADE = "Towary handlowe"
 TEA_GROUPS = ["Towary handlowe", "Herbaty", "Herbaty czarne", "Herbaty owocowe",
               "Herbaty zielone"]
 REFUSAL = "Nie można usunąć aktualnego wiersza gdyż posiada on wiersze podrzędne"
@@ -51,6 +50,23 @@ class TreeRoad(Road):
                 return cell
         return None
 
+    def group_lines(self, opened=()):
+        """The lines the tree shows with the named groups open: the groups of the company's
+        database, siblings by name."""
+        children = {}
+        for group, name, parent in self.company(
+                "SELECT id, name, id_goods_group FROM goods_group"):
+            children.setdefault(parent, []).append((name, group))
+        lines = []
+
+        def walk(parent):
+            for name, group in sorted(children.get(parent, []), key=lambda c: polish_key(c[0])):
+                lines.append(name)
+                if name in opened:
+                    walk(group)
+        walk(None)
+        return lines
+
     def shows(self, wanted, what):
         self.s.wait_for(lambda: self.lines() == wanted or None, OPEN, what)
 
@@ -58,23 +74,29 @@ class TreeRoad(Road):
         self.open_from_menu("Kartoteki", "Grupy towarowe", TAB)
         self.inside_screen(self.tab_grid, "the tree of the goods groups")
 
-    def opens_fully(self):
-        self.shows(EVERY_GROUP, "the tree showing every group, fully open, siblings by name")
+    def shows_top_groups(self):
+        self.top = self.group_lines()
+        if len(self.top) < 7:
+            raise StepFailure(f"the demo company has {len(self.top)} top groups; a real "
+                              "company's tree is too large to open fully")
+        self.shows(self.top, "the tree showing the top groups closed, siblings by name")
 
-    def keys_close_and_open(self):
-        self.s.click_node(self.line("Usługi"))
-        self.s.key("Left")
-        closed = [name for name in EVERY_GROUP if not name.startswith("Usługi ")]
-        self.shows(closed, 'Left closing "Usługi"')
+    def keys_open_and_close(self):
+        self.opened = self.group_lines([TRADE])
+        self.s.click_node(self.line(TRADE))
         self.s.key("Right")
-        self.shows(EVERY_GROUP, 'Right opening "Usługi" again')
+        self.shows(self.opened, f'Right opening "{TRADE}"')
+        self.s.key("Left")
+        self.shows(self.top, f'Left closing "{TRADE}"')
+        self.s.key("Right")
+        self.shows(self.opened, f'Right opening "{TRADE}" again')
 
     def search_keeps_paths(self):
         selects = len(self.s.server_log_lines('"select"'))
         self.s.type_text("herb")
         self.shows(TEA_GROUPS, '"herb" keeping the tea groups with their path')
         self.s.key("Escape")
-        self.shows(EVERY_GROUP, "Escape bringing every group back, open as before")
+        self.shows(self.opened, "Escape bringing the groups back, open as before")
         # The tree filters the rows it holds; a select would have come before what it shows.
         if len(self.s.server_log_lines('"select"')) != selects:
             raise StepFailure("the tree's search asked the server for rows")
@@ -94,7 +116,7 @@ class TreeRoad(Road):
                         "the refusal to close")
         if len(self.s.server_log_lines('"action":"delete"')) != deletes:
             raise StepFailure('a delete reached the server although "Herbaty" holds groups')
-        self.shows(EVERY_GROUP, "every group still shown")
+        self.shows(self.opened, "the groups still shown")
 
 
 def trees(s):
@@ -105,8 +127,8 @@ def trees(s):
          r.type_demo_login),
         ("Zaloguj signs in as demo and shows the main window", r.sign_in),
         ("Kartoteki > Grupy towarowe opens the tree as a tab", r.open_groups),
-        ("the small tree opens fully", r.opens_fully),
-        ("Left and Right close and open the current group", r.keys_close_and_open),
+        ("the tree shows the top groups closed", r.shows_top_groups),
+        ("Right and Left open and close the current group", r.keys_open_and_close),
         ("a search keeps the matches with their path", r.search_keeps_paths),
         ("a group holding groups is not deleted", r.delete_refused),
         ("the main window closes and LOGOUT reaches the server", r.close_main_window),

@@ -48,6 +48,12 @@ std::string UsageText() {
          ")\n"
          "  --reset              fill the database afresh from the seed\n"
          "  --seed-dir DIR       read the seed from DIR instead of the built-in one\n"
+         "  --seeded-copy FILE   copy FILE, a database filled from the same seed, instead of\n"
+         "                       seeding a new database (default: " +
+         std::string(kSeededCopyName) +
+         "\n"
+         "                       beside the program, for the built-in seed; empty: none)\n"
+         "  --seed-only          fill the database afresh from the seed and stop\n"
          "  --log FILE           append every request and answer to FILE (passwords masked)\n"
          "  --max-connections N  connections open at once (default 64); more are closed at once\n"
          "  --max-connections-per-client N\n"
@@ -106,6 +112,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       c.resetDatabase = true;
     else if (a == "--seed-dir")
       c.seedDir = value();
+    else if (a == "--seeded-copy") {
+      c.seededCopy = value();
+      out.seededCopySet = true;
+    } else if (a == "--seed-only")
+      out.seedOnly = true;
     else if (a == "--log")
       c.logPath = value();
     else if (a == "--max-connections")

@@ -201,7 +201,7 @@ void Server::Start() {
                              : (config_.port == 1617 ? Framing::Extended : Framing::Plain);
   if (config_.databasePath.empty()) throw std::runtime_error("no database file given");
   auto seed = config_.seedDir.empty() ? EmbeddedSeed() : ReadSeedDirectory(config_.seedDir);
-  openReport_ = store_.Open(config_.databasePath, seed, config_.resetDatabase);
+  openReport_ = store_.Open(config_.databasePath, seed, config_.resetDatabase, config_.seededCopy);
   if (config_.benchRows > 0) FillBenchRows(config_.benchRows);
   if (config_.benchCalendarTasks > 0) FillBenchCalendar(config_.benchCalendarTasks);
   dispatcher_ = std::make_unique<Dispatcher>(store_);

@@ -42,6 +42,9 @@ struct ServerConfig {
   std::optional<Framing> framing;  // unset: extended on port 1617, plain elsewhere
   std::string databasePath;
   std::string seedDir;  // empty: the seed built into the program
+  // A database filled before from the same seed, copied instead of seeding a new one (much
+  // faster); ignored when it was filled from another seed.
+  std::string seededCopy;
   bool resetDatabase = false;
   std::string logPath;      // requests and answers, passwords masked
   int maxConnections = 64;  // further connections are closed at once

@@ -22,6 +22,18 @@ void Database::Open(const std::string& path) {
   sqlite3_extended_result_codes(db_, 1);
 }
 
+void Database::OpenReadOnly(const std::string& path) {
+  Close();
+  int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    Close();
+    throw SqlError("cannot open the database " + path + ": " + message);
+  }
+  sqlite3_busy_timeout(db_, 5000);
+  sqlite3_extended_result_codes(db_, 1);
+}
+
 void Database::Close() {
   if (db_) {
     sqlite3_close_v2(db_);

@@ -36,6 +36,8 @@ public:
   Database& operator=(const Database&) = delete;
 
   void Open(const std::string& path);
+  // Opens an existing file for reading only; throws SqlError when it cannot.
+  void OpenReadOnly(const std::string& path);
   void Close();
   bool IsOpen() const { return db_ != nullptr; }
   sqlite3* Handle() const { return db_; }

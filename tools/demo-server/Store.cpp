@@ -3,6 +3,7 @@
 #include "Md5.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -347,7 +348,58 @@ SqlValue ConvertValue(const ColumnDef& column, const Json& value) {
   BadValue(column, value);
 }
 
-OpenReport Store::Open(const std::string& path, const std::vector<SeedFile>& seed, bool reset) {
+namespace {
+
+// The seed a database file was filled from, or nothing when it holds none.
+std::string StoredFingerprint(Database& db) {
+  if (!db.TableExists("srv_meta")) return {};
+  Statement st(db, "SELECT value FROM srv_meta WHERE key = 'seed'");
+  return st.Step() ? st.Text(0) : std::string();
+}
+
+// Copies a file under another name first and renames it, so that a copy cut short is never
+// taken for a database, and a reader of the old file keeps reading it whole.
+bool CopyWhole(const std::string& from, const std::string& to) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const std::string partial = to + ".copying-" + std::to_string(::getpid());
+  if (!fs::copy_file(from, partial, fs::copy_options::overwrite_existing, ec)) {
+    fs::remove(partial, ec);
+    return false;
+  }
+  fs::rename(partial, to, ec);
+  if (ec) {
+    fs::remove(partial, ec);
+    return false;
+  }
+  return true;
+}
+
+// Copies a database seeded before into `path` when it was filled from the seed whose
+// fingerprint is given, and on this day: the seed dates some rows after the day it runs on.
+// False, leaving nothing at `path`, otherwise.
+bool CopySeeded(const std::string& from, const std::string& path, const std::string& fingerprint) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (from.empty() || !fs::is_regular_file(from, ec)) return false;
+  try {
+    Database copy;
+    copy.OpenReadOnly(from);
+    if (StoredFingerprint(copy) != fingerprint) return false;
+    Statement today(copy,
+                    "SELECT 1 FROM srv_meta WHERE key = 'seeded_on' AND value = date('now', "
+                    "'localtime')");
+    if (!today.Step()) return false;
+  } catch (const SqlError&) {
+    return false;
+  }
+  return CopyWhole(from, path);
+}
+
+}  // namespace
+
+OpenReport Store::Open(const std::string& path, const std::vector<SeedFile>& seed, bool reset,
+                       const std::string& seededCopy) {
   namespace fs = std::filesystem;
   OpenReport report;
   const std::string fingerprint = SeedFingerprint(seed);
@@ -366,12 +418,7 @@ OpenReport Store::Open(const std::string& path, const std::vector<SeedFile>& see
   }
   if (exists) {
     db_.Open(path);
-    std::string stored;
-    if (db_.TableExists("srv_meta")) {
-      Statement st(db_, "SELECT value FROM srv_meta WHERE key = 'seed'");
-      if (st.Step()) stored = st.Text(0);
-    }
-    if (stored != fingerprint) {
+    if (StoredFingerprint(db_) != fingerprint) {
       db_.Close();
       report.backup = path + ".bak";
       fs::remove(report.backup, ec);
@@ -383,10 +430,18 @@ OpenReport Store::Open(const std::string& path, const std::vector<SeedFile>& see
       exists = false;
     }
   }
-  if (!exists) {
+  std::error_code same;
+  const bool copyIsThis = !seededCopy.empty() && fs::equivalent(seededCopy, path, same);
+  if (!exists && !copyIsThis && CopySeeded(seededCopy, path, fingerprint)) {
+    db_.Open(path);
+    report.copied = true;
+  } else if (!exists) {
     db_.Open(path);
     Seed(seed);
     report.seeded = true;
+    // The next new database of the day is a copy of this one (the copy is only a speed-up:
+    // a place that cannot be written leaves every start seeding).
+    if (!seededCopy.empty() && !copyIsThis) CopyWhole(path, seededCopy);
   }
   RequireServerTables();
   ReloadCatalog();
@@ -464,6 +519,9 @@ void Store::Seed(const std::vector<SeedFile>& seed) {
   Statement st(db_, "INSERT OR REPLACE INTO srv_meta (key, value) VALUES ('seed', ?)");
   st.Bind(1, SeedFingerprint(seed));
   st.Step();
+  db_.Exec(
+      "INSERT OR REPLACE INTO srv_meta (key, value) VALUES ('seeded_on', date('now', "
+      "'localtime'))");
   tx.Commit();
 }
 

@@ -62,14 +62,18 @@ struct FileContent {
 
 struct OpenReport {
   bool seeded = false;
+  // Filled by copying a database seeded before from the same seed.
+  bool copied = false;
   std::string backup;  // where a database seeded from an older seed was moved, when it was
 };
 
 class Store {
 public:
   // Opens the database, seeding it when it is new, when reset is asked, or when it was filled
-  // from another seed (the old file is then kept beside it with ".bak" appended).
-  OpenReport Open(const std::string& path, const std::vector<SeedFile>& seed, bool reset);
+  // from another seed (the old file is then kept beside it with ".bak" appended). A database to
+  // be seeded is copied from `seededCopy` instead when that file was filled from the same seed.
+  OpenReport Open(const std::string& path, const std::vector<SeedFile>& seed, bool reset,
+                  const std::string& seededCopy = {});
 
   const Catalog& catalog() const { return catalog_; }
   Database& db() { return db_; }

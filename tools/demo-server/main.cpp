@@ -1,11 +1,14 @@
 // velmora-demo-server: a demo server speaking the viewer's protocol, with a demo company in SQLite.
 
 #include "CommandLine.h"
+#include "Seed.h"
 #include "Server.h"
+#include "Store.h"
 
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 
 namespace {
 
@@ -29,6 +32,27 @@ int main(int argc, char** argv) {
   if (commandLine.help) {
     std::fputs(demo::UsageText().c_str(), stdout);
     return 0;
+  }
+  demo::ServerConfig& config = commandLine.config;
+  if (commandLine.seedOnly) {
+    try {
+      demo::Store store;
+      store.Open(
+          config.databasePath,
+          config.seedDir.empty() ? demo::EmbeddedSeed() : demo::ReadSeedDirectory(config.seedDir),
+          true);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "velmora-demo-server: %s\n", e.what());
+      return 1;
+    }
+    return 0;
+  }
+  // The build fills a database from the built-in seed beside the program; a new database is a
+  // copy of it, which takes a fraction of the time seeding takes.
+  if (!commandLine.seededCopySet && config.seedDir.empty()) {
+    std::error_code ec;
+    auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) config.seededCopy = (program.parent_path() / demo::kSeededCopyName).string();
   }
   std::signal(SIGPIPE, SIG_IGN);
   try {

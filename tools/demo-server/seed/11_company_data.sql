@@ -33,11 +33,13 @@ CREATE TRIGGER invoice_pos_after_delete AFTER DELETE ON invoice_pos BEGIN
   UPDATE invoice SET amount_vat = round(amount_gross - amount_net, 2) WHERE id = OLD.id_invoice;
 END;
 
--- An invoice without a number gets the next one of its year: FV/<n>/<year>.
+-- An invoice without a number gets the next one of its year: FV/<n>/<year>, n one above the
+-- highest of the year, so that it never repeats a number, whatever the ids and deletions.
 CREATE TRIGGER invoice_number_after_insert AFTER INSERT ON invoice WHEN coalesce(NEW.number, '') = '' BEGIN
   UPDATE invoice
-     SET number = 'FV/' || (SELECT count(*) FROM invoice
-                             WHERE strftime('%Y', doc_date) = strftime('%Y', NEW.doc_date) AND id <= NEW.id)
+     SET number = 'FV/' || (1 + coalesce((SELECT max(CAST(substr(number, 4, instr(substr(number, 4), '/') - 1) AS INTEGER))
+                                            FROM invoice
+                                           WHERE number LIKE 'FV/%/' || strftime('%Y', NEW.doc_date)), 0))
                   || '/' || strftime('%Y', NEW.doc_date)
    WHERE id = NEW.id;
 END;
