@@ -8,7 +8,7 @@ and the screen's pixels, against a demo server that carries file parts.
          plik" inside the window and apart; "Odepnij plik" asks first and "Nie", reached by
          keys, keeps the file; "Załącz plik" with a path typed into the file dialog sends the
          file as a new file row, shows it, removes the source and disables "Anuluj"; "Zapisz"
-         stores it; the invoice's row refers to the new file row under "Skan dokumentu", and
+         stores it; the invoice's row shows the new file's name under "Skan dokumentu", and
          the invoice opened again shows it from the cache without a download; with its copy
          gone from the cache the invoice, opened again, fetches the scan slowly (the demo
          server sends files at 256 KiB/s here), and "Przerwij" on the
@@ -303,14 +303,13 @@ class FilesRoad(Road):
 
 
     def attached_scan_listed(self):
-        """The saved invoice's row refers to the new file row in its column "Skan dokumentu"."""
-        new_id = self.inserted_file_id()
-
+        """The saved invoice's row shows the new file by its name in its column "Skan
+        dokumentu", not by the file row's id."""
         def listed():
             row = self.current_row(self.tab_grid)
-            return row is not None and plain(row.get(SCAN_COLUMN)) == str(new_id)
+            return row is not None and (row.get(SCAN_COLUMN) or "").strip() == NEW_SCAN
 
-        self.s.wait_for(listed, SAVE, f'the invoice\'s row to show the new file row {new_id} '
+        self.s.wait_for(listed, SAVE, f'the invoice\'s row to show the new file "{NEW_SCAN}" '
                         f'under "{SCAN_COLUMN}"')
 
     def attached_scan_opens_from_the_cache(self):
