@@ -362,7 +362,15 @@ void TWorkerInfoPanel::SetFigure(const char* name, qint64 value) {
 
 void TWorkerInfoPanel::LoadAbsenceData() {
   std::unique_ptr<TAbsenceDataAnswer> answer = FAbsence.Request();
-  if (!answer || !answer->success) return;
+  if (!answer || !answer->success) {
+    FYearUsed = 0;
+    for (const char* name : {"leave_to_use", "leave_used", "leave_left"})
+      if (TDataDstAbs* figure =
+              FBuffer ? FBuffer->GetValueByName(QString::fromUtf8(name)) : nullptr)
+        figure->SetText(QString());
+    return;
+  }
+  FYearUsed = answer->LeaveUsed();
   SetFigure("leave_to_use", answer->LeaveToUse());
   SetFigure("leave_used", answer->LeaveUsed());
   SetFigure("leave_left", answer->LeaveToUse() - answer->LeaveUsed());
@@ -371,6 +379,10 @@ void TWorkerInfoPanel::LoadAbsenceData() {
 void TWorkerInfoPanel::SetLeaveUsed(int used) {
   SetFigure("leave_used", used);
   SetFigure("leave_left", Figure("leave_to_use") - used);
+}
+
+void TWorkerInfoPanel::SetMonthLeave(int loaded, int shown) {
+  SetLeaveUsed(static_cast<int>(FYearUsed) - loaded + shown);
 }
 
 void TWorkerInfoPanel::resizeEvent(QResizeEvent* event) {
@@ -890,7 +902,8 @@ void TMonthWorkerEdit::MonthChanged() {
   FPanel->SetDate(first);
   FPanel->Reload();
   ReportedLoadFailure(FPanel->GetModel());
-  CountLeave();
+  // The figures of the month's year, not the ones of the month before.
+  RefreshWorkerInfo();
   update();
 }
 
@@ -910,17 +923,23 @@ void TMonthWorkerEdit::RefreshWorkerInfo() {
   FInfo->SetWorkerId(GetWorkerId());
   FInfo->SetDate(FMonthEdit ? FMonthEdit->GetMonthYearAsDate() : FPanel->GetDate());
   FInfo->LoadAbsenceData();
+  FLoadedLeave = MonthLeaveCount();
   FInfo->update();
 }
 
-void TMonthWorkerEdit::CountLeave() {
-  if (!FInfo || !FPanel) return;
-  TFlowModelAbs* model = FPanel->GetModel();
+int TMonthWorkerEdit::MonthLeaveCount() {
+  TFlowModelAbs* model = FPanel ? FPanel->GetModel() : nullptr;
   int used = 0;
-  for (int line = 0; line < model->GetRowCount(); ++line)
+  for (int line = 0; model && line < model->GetRowCount(); ++line)
     if (TDataDstAbs* symbol = model->GetRowValue(line, QStringLiteral("symbol")))
       if (symbol->GetDisplayText() == QLatin1String("U")) ++used;
-  FInfo->SetLeaveUsed(used);
+  return used;
+}
+
+// The server counts the year's leave: days typed or removed in this month change that count.
+void TMonthWorkerEdit::CountLeave() {
+  if (!FInfo || !FPanel) return;
+  FInfo->SetMonthLeave(FLoadedLeave, MonthLeaveCount());
 }
 
 void TMonthWorkerEdit::FillRange() {

@@ -335,6 +335,41 @@ TEST_F(FlowWindowsEndToEnd, TheWorkersMonthCountsLeaveSumsItsDaysAndSavesThem) {
   EXPECT_TRUE(dialogs.AllAnswered());
 }
 
+// The strip shows the year's leave of the worker and month shown: another month of the year
+// keeps the days taken in March, a day typed there adds to them, and a worker the server does
+// not know leaves no figures of the one before.
+TEST_F(FlowWindowsEndToEnd, TheLeaveFiguresAreThoseOfTheWorkerAndYearShown) {
+  SignInTo(QStringLiteral("1010913"));
+  auto window = TMonthWorkerEdit::CreateForMonth(nullptr, false, 4, PlanDay());
+  TDataDstAbs* worker = window->WorkerBuffer()->GetValueByName(QStringLiteral("worker_select"));
+  // Tomasz Zając: on leave from the 4th to the 6th of March 2024.
+  worker->SetText("14104");
+  ASSERT_NE(window->InfoPanel(), nullptr);
+  TDataEditManager* info = window->InfoPanel()->GetBuffer();
+  const auto figures = [info] {
+    QStringList shown;
+    for (const char* name : {"leave_to_use", "leave_used", "leave_left"})
+      shown << info->GetValueByName(name)->GetText();
+    return shown;
+  };
+  EXPECT_EQ(figures(), (QStringList{"20", "3", "17"}));
+  window->MonthEdit()->SetValue(202404);
+  window->MonthChanged();
+  ASSERT_EQ(window->Panel()->GetModel()->GetRowCount(), 30);
+  EXPECT_EQ(figures(), (QStringList{"20", "3", "17"})) << "April keeps the days of March";
+  TMonthWorkerDataEditor* panel = window->Panel();
+  const TCell symbol = LineCell(panel, "date", "03.04 śr", "Symbol");
+  ASSERT_GE(symbol.row, 0);
+  panel->GetGrid()->SetEditText(symbol.col, symbol.row, QStringLiteral("U"));
+  EXPECT_EQ(figures(), (QStringList{"20", "4", "16"}));
+  panel->GetGrid()->SetEditText(symbol.col, symbol.row, QString());
+  EXPECT_EQ(figures(), (QStringList{"20", "3", "17"}));
+  window->InfoPanel()->SetWorkerId(0);
+  window->InfoPanel()->LoadAbsenceData();
+  EXPECT_EQ(figures(), (QStringList{"", "", ""}));
+  EXPECT_TRUE(dialogs.AllAnswered());
+}
+
 TEST_F(FlowWindowsEndToEnd, TheWorkerLookupFillsItsPlaceOnTheTitleBarWithoutItsCaption) {
   SignInTo(QStringLiteral("1010913"));
   auto window = TMonthWorkerEdit::CreateForMonth(nullptr, false, 4, PlanDay());
