@@ -7,6 +7,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QVBoxLayout>
 #include <algorithm>
 
@@ -21,6 +22,7 @@
 #include "forms/LayoutEdit.h"
 #include "forms/SelectEdits.h"
 #include "foundation/JsonParser.h"
+#include "foundation/libDate.h"
 #include "foundation/libGlobalType.h"
 #include "foundation/libMessages.h"
 #include "platformwidgets/PEventLoop.h"
@@ -583,6 +585,8 @@ void TTaskFlowEditAbs::SetSelectedCaption(const QString& text) {
   if (!FSelectedLabel) return;
   FSelectedLabel->setText(text);
   FSelectedLabel->adjustSize();
+  // The title keeps clear of it.
+  AlignTitleLabels();
 }
 
 void TTaskFlowEditAbs::showEvent(QShowEvent* event) {
@@ -824,6 +828,7 @@ void TMonthWorkerEdit::Build(double date) {
               orders ? QStringLiteral("Wybrane zlecenie:") : QStringLiteral("Wybrana kolumna:"));
   FMonthEdit->onValueChanched = [this](TPObject*) { MonthChanged(); };
   FButtons.ArrangeControls(ButtonBar());
+  AlignTitleLabels();
 }
 
 // The lookup alone fills its place on the title bar: no caption, its edit as high as the
@@ -867,15 +872,77 @@ int TMonthWorkerEdit::GetTitleRightWidth() {
          (FWorkerHost ? FWorkerHost->width() + 10 : 0) - 10;
 }
 
-// Right to left: the lookup, the label, the month, the title.
+namespace {
+
+// The room an edit gives its text: its inside less its frame, the buttons at its ends and the
+// two pixels it keeps each side of the text.
+int TextRoom(const QLineEdit* edit) {
+  QRect area = edit->rect().marginsRemoved(edit->contentsMargins());
+  area = area.marginsRemoved(edit->textMargins());
+  int room = area.width() - 4;
+  if (edit->hasFrame())
+    room -= 2 * edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+  for (const QWidget* side : edit->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (side->isVisibleTo(edit) && side->inherits("QToolButton")) room -= side->width();
+  return room;
+}
+
+// The width a text takes, its glyphs' overhang included, and a little room.
+int TextWidth(const QFontMetrics& metrics, const QString& text) {
+  return std::max(metrics.horizontalAdvance(text), metrics.boundingRect(text).width()) + 4;
+}
+
+}  // namespace
+
+int TMonthWorkerEdit::WorkerLookupWidth() const {
+  TSimpleSelectEdit* edit = FWorkerLookup ? FWorkerLookup->Edit() : nullptr;
+  if (!edit || !FWorkerHost) return 150;
+  const int beside = FWorkerHost->width() - TextRoom(edit);
+  return std::max(150, TextWidth(edit->fontMetrics(), edit->text()) + beside);
+}
+
+void TMonthWorkerEdit::FitTitleBar() {
+  // The month reads whole whichever month it shows; the worker's name too.
+  if (FMonthEdit && FChooserFrame) {
+    const QFontMetrics metrics(FMonthEdit->font());
+    int widest = 0;
+    for (const QStringView name : MonthNames)
+      widest = std::max(widest, TextWidth(metrics, QStringLiteral("0000 ") + name.toString()));
+    const int beside = FChooserFrame->width() - TextRoom(FMonthEdit);
+    FChooserFrame->resize(std::max(150, widest + beside), FChooserFrame->height());
+  }
+  if (FWorkerHost && FWorkerLookup) {
+    const int width = WorkerLookupWidth();
+    if (width != FWorkerHost->width()) {
+      FWorkerHost->resize(width, FWorkerHost->height());
+      FWorkerLookup->SetWidth(width);
+    }
+  }
+}
+
+// Right to left: the lookup, the label, the month, the title; a title that would run into the
+// column's caption at the left is left out (the window's caption names it too), and captions
+// that would run under the month as well.
 void TMonthWorkerEdit::AlignTitleLabels() {
   if (GetClientPanel() && FWorkerHost && FWorkerLabel && FChooserFrame) {
+    FitTitleBar();
     const int width = GetClientPanel()->width();
-    FWorkerHost->setGeometry(width - 150 - 10, 4, 150, 40);
+    const int lookup = FWorkerHost->width();
+    FWorkerHost->setGeometry(width - lookup - 10, 4, lookup, 40);
     FWorkerLabel->move(FWorkerHost->x() - FWorkerLabel->width(), 7);
     FChooserFrame->move(FWorkerLabel->x() - 5 - FChooserFrame->width(), 4);
-    if (TitleLabel())
+    int captions = 0;
+    for (TPLabel* label : {SelectedLabel(), SmallLabel()})
+      if (label) captions = std::max(captions, label->x() + label->width());
+    int free = FChooserFrame->x();
+    if (TitleLabel()) {
       TitleLabel()->move(FChooserFrame->x() - 15 - TitleLabel()->width(), TitleLabel()->y());
+      TitleLabel()->setVisible(TitleLabel()->x() >= captions + 10);
+      if (TitleLabel()->isVisibleTo(this)) free = TitleLabel()->x();
+    }
+    // On a narrow screen the column's captions give way to the month too.
+    for (TPLabel* label : {SelectedLabel(), SmallLabel()})
+      if (label) label->setVisible(label->x() + label->width() + 10 <= free);
     return;
   }
   TTaskFlowEditAbs::AlignTitleLabels();
@@ -915,6 +982,7 @@ void TMonthWorkerEdit::WorkerChanged() {
   FPanel->SetWorkerId(worker);
   FPanel->Reload();
   ReportedLoadFailure(FPanel->GetModel());
+  AlignTitleLabels();
   update();
 }
 

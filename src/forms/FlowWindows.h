@@ -268,6 +268,9 @@ public:
 private:
   void Build(double date);
   void BuildWorkerLookup(TDataDefinition* definition);
+  // The month and the worker's name whole on the title bar.
+  void FitTitleBar();
+  int WorkerLookupWidth() const;
   int MonthLeaveCount();
   // The month's days of leave when its figures were read.
   int FLoadedLeave = 0;
@@ -308,6 +311,9 @@ protected:
 private:
   void Build(double date);
   void BuildWorkerLookup(TDataDefinition* definition);
+  // The month and the worker's name whole on the title bar.
+  void FitTitleBar();
+  int WorkerLookupWidth() const;
   int MonthLeaveCount();
   // The month's days of leave when its figures were read.
   int FLoadedLeave = 0;

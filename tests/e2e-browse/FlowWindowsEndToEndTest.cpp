@@ -386,15 +386,17 @@ TEST_F(FlowWindowsEndToEnd, TheWorkerLookupFillsItsPlaceOnTheTitleBarWithoutItsC
   ASSERT_NE(lookup, nullptr);
   ASSERT_NE(lookup->Edit(), nullptr);
   const int month = window->MonthEdit()->height();
-  // Right to left on the title bar: the lookup 10 from the edge, "pracownika " ending where it
-  // begins, the month 5 before the label.
+  // Right to left on the title bar: the lookup 10 from the edge, 150 wide or as wide as the
+  // worker's name needs, "pracownika " ending where it begins, the month 5 before the label.
   const int client = window->GetClientPanel()->width();
-  EXPECT_EQ(window->WorkerHost()->geometry(), QRect(client - 150 - 10, 4, 150, 40));
-  EXPECT_EQ(window->WorkerLabel()->geometry().right() + 1, client - 150 - 10);
+  const int width = window->WorkerHost()->width();
+  EXPECT_GE(width, 150);
+  EXPECT_EQ(window->WorkerHost()->geometry(), QRect(client - width - 10, 4, width, 40));
+  EXPECT_EQ(window->WorkerLabel()->geometry().right() + 1, client - width - 10);
   EXPECT_EQ(window->MonthEdit()->parentWidget()->geometry().right() + 1 + 5,
             window->WorkerLabel()->x());
   EXPECT_FALSE(lookup->IsCaptionVisible());
-  EXPECT_EQ(lookup->Decorator()->geometry(), QRect(0, 0, 150, month + 6));
+  EXPECT_EQ(lookup->Decorator()->geometry(), QRect(0, 0, width, month + 6));
   EXPECT_EQ(lookup->Edit()->height(), month);
   EXPECT_EQ(lookup->Edit()->font().pointSize(), 12);
   EXPECT_TRUE(lookup->Decorator()->isVisible());
