@@ -239,6 +239,33 @@ class FilesRoad(Road):
                         f"the name field to read the typed path (it reads "
                         f"{self.s.text(field)!r})")
         if not self.s.text(field):
+            # The dialog left the typed folder's path, but it may have opened another folder on
+            # the way (a completion shown late): it names the one it shows in "Szukaj w", and a
+            # user types the folder again there, Enter opening it.
+            folder = os.path.dirname(self.source)
+
+            def in_folder():
+                return any(self.s.name(node) == folder
+                           for node in self.s.find_all(dialog, role="combo box"))
+
+            for _ in range(3):
+                if in_folder():
+                    break
+                self.s.key("ctrl+a")
+                self.s.type_text(folder)
+                self.s.wait_for(lambda: self.s.text(field) in (folder, ""), OPEN,
+                                f"the name field to read {folder!r}")
+                if self.s.text(field) and self.s.popups():
+                    self.s.key("Escape")
+                    self.s.wait_for(lambda: not self.s.popups(), OPEN,
+                                    "the name field's completion list to close")
+                if self.s.text(field):
+                    self.s.key("Return")
+                self.s.wait_for(lambda: not self.s.text(field), OPEN,
+                                "the file dialog to enter a folder and clear the name")
+            if not in_folder():
+                raise StepFailure(f"the file dialog does not show {folder} after the path typed "
+                                  "three times")
             self.s.type_text(NEW_SCAN)
             self.s.wait_for(lambda: self.s.text(field) == NEW_SCAN, OPEN,
                             f"the name field to read {NEW_SCAN!r}")
