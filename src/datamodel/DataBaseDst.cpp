@@ -659,7 +659,9 @@ TTableRowDstAbs* TDataBaseDst::GetRow(qint64 rowId, qint64 optionId) {
   if (rowId == 0 || optionId == 0) return nullptr;
   if (IsWholeTableOption(optionId) && !IsRowCachedOption(optionId)) {
     TTableDst* table = GetKeptTable(nullptr, nullptr, 0, optionId);
-    return table ? table->FindRowById(rowId) : nullptr;
+    if (TTableRowDstAbs* row = table ? table->FindRowById(rowId) : nullptr) return row;
+    // A row the server made after the table was kept (a file attached since) is read alone,
+    // as rows of other options are; the kept copy is not read whole again for it.
   }
   if (TTableRowDstAbs* row = FGlobalRowCache->FindRow(rowId, optionId)) return row;
   FGlobalRowCache->RequestRow(rowId, optionId);

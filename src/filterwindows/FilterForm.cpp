@@ -487,16 +487,58 @@ void TFilterFormEdit::PlaceTopPanelControls() {
   }
   if (!FGroupLabel || !first) return;
   // Each caption stands over the boxes of its column: centred on the first box laid out there,
-  // wherever the layout put it. Without one, over the column as the layout defines it.
+  // wherever the layout put it, and right above it, also when rows without boxes come first
+  // (a date range): then it stands in the layout over those rows' empty columns. Without a box,
+  // over the column as the layout defines it, at the top panel's foot.
   const int start = first->Left() + first->Width() + 25 - 10;
-  const auto centre = [this](TPLabel* label, const QString& prefix, int left, int width) {
+  QWidget* firstControl = first->MainControl();
+  const auto centre = [this, firstControl](TPLabel* label, const QString& prefix, int left,
+                                           int width) {
     if (!label) return;
-    if (TCheckBoxDst* box = FirstBoxOf(prefix)) {
-      const QPoint middle = FTopPanel->mapFromGlobal(box->mapToGlobal(QPoint(kBoxMiddle, 0)));
-      label->move(middle.x() - label->width() / 2, label->y());
+    const int foot = FTopPanel->height() - label->height() - 3;
+    TCheckBoxDst* box = FirstBoxOf(prefix);
+    if (!box) {
+      if (label->parentWidget() != FTopPanel) label->setParent(FTopPanel);
+      label->move(left + (width - label->width()) / 2, foot);
+      label->setVisible(true);
       return;
     }
-    label->move(left + (width - label->width()) / 2, label->y());
+    // The sheet that holds the fields and the boxes.
+    QWidget* sheet = box->parentWidget();
+    while (sheet && firstControl && !sheet->isAncestorOf(firstControl))
+      sheet = sheet->parentWidget();
+    const int above =
+        sheet ? sheet->mapFromGlobal(box->mapToGlobal(QPoint(0, 0))).y() - label->height() - 3 : -1;
+    QWidget* parent = sheet && above >= 0 ? sheet : static_cast<QWidget*>(FTopPanel);
+    const QPoint middle = parent->mapFromGlobal(box->mapToGlobal(QPoint(kBoxMiddle, 0)));
+    QRect place(middle.x() - label->width() / 2, parent == sheet ? above : foot, label->width(),
+                label->height());
+    // Rows without boxes may reach a little into the box column (a field's hint picture): the
+    // caption keeps clear of them, still over its box.
+    const int boxMiddle = middle.x();
+    for (bool moved = parent == sheet; moved && place.top() >= 0;) {
+      moved = false;
+      for (QWidget* other : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (other == label || !other->isVisibleTo(parent) || !other->geometry().intersects(place))
+          continue;
+        if (other->geometry().right() < boxMiddle - 1)
+          place.moveLeft(other->geometry().right() + 1);
+        else
+          place.moveBottom(other->geometry().top() - 1);
+        moved = true;
+      }
+    }
+    if (place.top() < 0) {
+      parent = FTopPanel;
+      place.moveTopLeft(
+          QPoint(FTopPanel->mapFromGlobal(box->mapToGlobal(QPoint(kBoxMiddle, 0))).x() -
+                     label->width() / 2,
+                 foot));
+    }
+    if (label->parentWidget() != parent) label->setParent(parent);
+    label->move(place.topLeft());
+    label->setVisible(true);
+    label->raise();
   };
   centre(FGroupLabel, kGroupBy, start, 55);
   centre(FSumsLabel, kSumPosition, start + 55, 70);

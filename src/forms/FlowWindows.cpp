@@ -7,6 +7,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QVBoxLayout>
 #include <algorithm>
 
@@ -21,6 +22,7 @@
 #include "forms/LayoutEdit.h"
 #include "forms/SelectEdits.h"
 #include "foundation/JsonParser.h"
+#include "foundation/libDate.h"
 #include "foundation/libGlobalType.h"
 #include "foundation/libMessages.h"
 #include "platformwidgets/PEventLoop.h"
@@ -362,7 +364,15 @@ void TWorkerInfoPanel::SetFigure(const char* name, qint64 value) {
 
 void TWorkerInfoPanel::LoadAbsenceData() {
   std::unique_ptr<TAbsenceDataAnswer> answer = FAbsence.Request();
-  if (!answer || !answer->success) return;
+  if (!answer || !answer->success) {
+    FYearUsed = 0;
+    for (const char* name : {"leave_to_use", "leave_used", "leave_left"})
+      if (TDataDstAbs* figure =
+              FBuffer ? FBuffer->GetValueByName(QString::fromUtf8(name)) : nullptr)
+        figure->SetText(QString());
+    return;
+  }
+  FYearUsed = answer->LeaveUsed();
   SetFigure("leave_to_use", answer->LeaveToUse());
   SetFigure("leave_used", answer->LeaveUsed());
   SetFigure("leave_left", answer->LeaveToUse() - answer->LeaveUsed());
@@ -371,6 +381,10 @@ void TWorkerInfoPanel::LoadAbsenceData() {
 void TWorkerInfoPanel::SetLeaveUsed(int used) {
   SetFigure("leave_used", used);
   SetFigure("leave_left", Figure("leave_to_use") - used);
+}
+
+void TWorkerInfoPanel::SetMonthLeave(int loaded, int shown) {
+  SetLeaveUsed(static_cast<int>(FYearUsed) - loaded + shown);
 }
 
 void TWorkerInfoPanel::resizeEvent(QResizeEvent* event) {
@@ -571,6 +585,8 @@ void TTaskFlowEditAbs::SetSelectedCaption(const QString& text) {
   if (!FSelectedLabel) return;
   FSelectedLabel->setText(text);
   FSelectedLabel->adjustSize();
+  // The title keeps clear of it.
+  AlignTitleLabels();
 }
 
 void TTaskFlowEditAbs::showEvent(QShowEvent* event) {
@@ -812,6 +828,7 @@ void TMonthWorkerEdit::Build(double date) {
               orders ? QStringLiteral("Wybrane zlecenie:") : QStringLiteral("Wybrana kolumna:"));
   FMonthEdit->onValueChanched = [this](TPObject*) { MonthChanged(); };
   FButtons.ArrangeControls(ButtonBar());
+  AlignTitleLabels();
 }
 
 // The lookup alone fills its place on the title bar: no caption, its edit as high as the
@@ -855,15 +872,77 @@ int TMonthWorkerEdit::GetTitleRightWidth() {
          (FWorkerHost ? FWorkerHost->width() + 10 : 0) - 10;
 }
 
-// Right to left: the lookup, the label, the month, the title.
+namespace {
+
+// The room an edit gives its text: its inside less its frame, the buttons at its ends and the
+// two pixels it keeps each side of the text.
+int TextRoom(const QLineEdit* edit) {
+  QRect area = edit->rect().marginsRemoved(edit->contentsMargins());
+  area = area.marginsRemoved(edit->textMargins());
+  int room = area.width() - 4;
+  if (edit->hasFrame())
+    room -= 2 * edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+  for (const QWidget* side : edit->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (side->isVisibleTo(edit) && side->inherits("QToolButton")) room -= side->width();
+  return room;
+}
+
+// The width a text takes, its glyphs' overhang included, and a little room.
+int TextWidth(const QFontMetrics& metrics, const QString& text) {
+  return std::max(metrics.horizontalAdvance(text), metrics.boundingRect(text).width()) + 4;
+}
+
+}  // namespace
+
+int TMonthWorkerEdit::WorkerLookupWidth() const {
+  TSimpleSelectEdit* edit = FWorkerLookup ? FWorkerLookup->Edit() : nullptr;
+  if (!edit || !FWorkerHost) return 150;
+  const int beside = FWorkerHost->width() - TextRoom(edit);
+  return std::max(150, TextWidth(edit->fontMetrics(), edit->text()) + beside);
+}
+
+void TMonthWorkerEdit::FitTitleBar() {
+  // The month reads whole whichever month it shows; the worker's name too.
+  if (FMonthEdit && FChooserFrame) {
+    const QFontMetrics metrics(FMonthEdit->font());
+    int widest = 0;
+    for (const QStringView name : MonthNames)
+      widest = std::max(widest, TextWidth(metrics, QStringLiteral("0000 ") + name.toString()));
+    const int beside = FChooserFrame->width() - TextRoom(FMonthEdit);
+    FChooserFrame->resize(std::max(150, widest + beside), FChooserFrame->height());
+  }
+  if (FWorkerHost && FWorkerLookup) {
+    const int width = WorkerLookupWidth();
+    if (width != FWorkerHost->width()) {
+      FWorkerHost->resize(width, FWorkerHost->height());
+      FWorkerLookup->SetWidth(width);
+    }
+  }
+}
+
+// Right to left: the lookup, the label, the month, the title; a title that would run into the
+// column's caption at the left is left out (the window's caption names it too), and captions
+// that would run under the month as well.
 void TMonthWorkerEdit::AlignTitleLabels() {
   if (GetClientPanel() && FWorkerHost && FWorkerLabel && FChooserFrame) {
+    FitTitleBar();
     const int width = GetClientPanel()->width();
-    FWorkerHost->setGeometry(width - 150 - 10, 4, 150, 40);
+    const int lookup = FWorkerHost->width();
+    FWorkerHost->setGeometry(width - lookup - 10, 4, lookup, 40);
     FWorkerLabel->move(FWorkerHost->x() - FWorkerLabel->width(), 7);
     FChooserFrame->move(FWorkerLabel->x() - 5 - FChooserFrame->width(), 4);
-    if (TitleLabel())
+    int captions = 0;
+    for (TPLabel* label : {SelectedLabel(), SmallLabel()})
+      if (label) captions = std::max(captions, label->x() + label->width());
+    int free = FChooserFrame->x();
+    if (TitleLabel()) {
       TitleLabel()->move(FChooserFrame->x() - 15 - TitleLabel()->width(), TitleLabel()->y());
+      TitleLabel()->setVisible(TitleLabel()->x() >= captions + 10);
+      if (TitleLabel()->isVisibleTo(this)) free = TitleLabel()->x();
+    }
+    // On a narrow screen the column's captions give way to the month too.
+    for (TPLabel* label : {SelectedLabel(), SmallLabel()})
+      if (label) label->setVisible(label->x() + label->width() + 10 <= free);
     return;
   }
   TTaskFlowEditAbs::AlignTitleLabels();
@@ -890,7 +969,8 @@ void TMonthWorkerEdit::MonthChanged() {
   FPanel->SetDate(first);
   FPanel->Reload();
   ReportedLoadFailure(FPanel->GetModel());
-  CountLeave();
+  // The figures of the month's year, not the ones of the month before.
+  RefreshWorkerInfo();
   update();
 }
 
@@ -902,6 +982,7 @@ void TMonthWorkerEdit::WorkerChanged() {
   FPanel->SetWorkerId(worker);
   FPanel->Reload();
   ReportedLoadFailure(FPanel->GetModel());
+  AlignTitleLabels();
   update();
 }
 
@@ -910,17 +991,23 @@ void TMonthWorkerEdit::RefreshWorkerInfo() {
   FInfo->SetWorkerId(GetWorkerId());
   FInfo->SetDate(FMonthEdit ? FMonthEdit->GetMonthYearAsDate() : FPanel->GetDate());
   FInfo->LoadAbsenceData();
+  FLoadedLeave = MonthLeaveCount();
   FInfo->update();
 }
 
-void TMonthWorkerEdit::CountLeave() {
-  if (!FInfo || !FPanel) return;
-  TFlowModelAbs* model = FPanel->GetModel();
+int TMonthWorkerEdit::MonthLeaveCount() {
+  TFlowModelAbs* model = FPanel ? FPanel->GetModel() : nullptr;
   int used = 0;
-  for (int line = 0; line < model->GetRowCount(); ++line)
+  for (int line = 0; model && line < model->GetRowCount(); ++line)
     if (TDataDstAbs* symbol = model->GetRowValue(line, QStringLiteral("symbol")))
       if (symbol->GetDisplayText() == QLatin1String("U")) ++used;
-  FInfo->SetLeaveUsed(used);
+  return used;
+}
+
+// The server counts the year's leave: days typed or removed in this month change that count.
+void TMonthWorkerEdit::CountLeave() {
+  if (!FInfo || !FPanel) return;
+  FInfo->SetMonthLeave(FLoadedLeave, MonthLeaveCount());
 }
 
 void TMonthWorkerEdit::FillRange() {

@@ -61,9 +61,13 @@ public:
   void BuildLayout();
   void SetWorkerId(qint64 workerId) { FAbsence.WorkerId = workerId; }
   void SetDate(double date) { FAbsence.Date = date; }
-  // A failed answer leaves the figures as they were; it is not reported.
+  // A failed answer clears the figures, so that none of another worker or year stands; it is
+  // not reported.
   void LoadAbsenceData();
   void SetLeaveUsed(int used);
+  // The year's leave as the server counted it, with the month's days of leave now shown in
+  // place of those it was loaded with.
+  void SetMonthLeave(int loaded, int shown);
   TDataEditManager* GetBuffer() const { return FBuffer.get(); }
 
 protected:
@@ -79,6 +83,8 @@ private:
   std::unique_ptr<TDataEditManager> FBuffer;
   std::unique_ptr<TLayoutEdit> FLayout;
   TGetWorkerAbsenceDataCommand FAbsence;
+  // The year's leave used, as the server last answered.
+  qint64 FYearUsed = 0;
 };
 
 // "Pracownicy": all, manual or office workers (0, 1, 2). The box writes the choice into its value
@@ -245,8 +251,10 @@ public:
   void MonthChanged();
   // The lookup's worker is loaded (after the pending edits were saved).
   void WorkerChanged();
+  // The worker's figures read again for the worker and month shown.
   void RefreshWorkerInfo();
-  // The lines showing "U" are the leave used.
+  // The lines showing "U" change the leave used by as many days as they differ from the
+  // month's lines as loaded.
   void CountLeave();
   qint64 GetWorkerId();
   TPMonthYearEdit* MonthEdit() const { return FMonthEdit; }
@@ -260,6 +268,12 @@ public:
 private:
   void Build(double date);
   void BuildWorkerLookup(TDataDefinition* definition);
+  // The month and the worker's name whole on the title bar.
+  void FitTitleBar();
+  int WorkerLookupWidth() const;
+  int MonthLeaveCount();
+  // The month's days of leave when its figures were read.
+  int FLoadedLeave = 0;
   QPointer<TPMonthYearEdit> FMonthEdit;
   QPointer<TPLabel> FWorkerLabel;
   QPointer<TPPanel> FWorkerHost;
@@ -297,6 +311,12 @@ protected:
 private:
   void Build(double date);
   void BuildWorkerLookup(TDataDefinition* definition);
+  // The month and the worker's name whole on the title bar.
+  void FitTitleBar();
+  int WorkerLookupWidth() const;
+  int MonthLeaveCount();
+  // The month's days of leave when its figures were read.
+  int FLoadedLeave = 0;
   QPointer<TPMonthYearEdit> FMonthEdit;
   std::unique_ptr<TMonthSymbolDataEditor> FPanel;
 };

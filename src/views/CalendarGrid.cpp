@@ -269,7 +269,7 @@ void TResourcesMasterRowStateChangedListener::MasterRowStateChanged(qint64, cons
 
 void TResourcesActRowChangedListener::ActRowChanged(qint64 index, TTableRowDstAbs*) {
   FGrid->SetCurrentDataRow(static_cast<int>(index));
-  if (index != -1) FGrid->SetRow(static_cast<int>(index) + FGrid->FixedRows());
+  if (index != -1) FGrid->ShowRow(static_cast<int>(index) + FGrid->FixedRows());
 }
 
 // --- the grid ------------------------------------------------------------------------------------
@@ -322,7 +322,9 @@ void TSchedulerDst::InitScheduler() {
   SetFixedCols(0);
   PeriodAround(Today(), FPeriodStart, FPeriodEnd);
   FDayStartHour = 0;
-  FCurrentDate = FPeriodStart;
+  // The calendar opens on today, which its period holds.
+  const double today = std::floor(Today());
+  FCurrentDate = today >= FPeriodStart && today < FPeriodEnd ? today : FPeriodStart;
   SetDefaultRowHeight(44);
   SetView(1);
 }
@@ -354,7 +356,10 @@ void TSchedulerDst::BuildTaskMenu() {
 }
 
 void TSchedulerDst::OnViewMenuClick(int view) {
-  if (view != FView) SetView(view);
+  if (view == FView) return;
+  SetView(view);
+  // The columns now stand for other times: the current date is found again in them.
+  ShowCurrentDate();
 }
 
 void TSchedulerDst::SetView(int view) {
@@ -577,6 +582,33 @@ bool TSchedulerDst::SelectCell(int aCol, int aRow) {
   }
   RepaintTimeLine();
   return allowed;
+}
+
+void TSchedulerDst::ShowCurrentDate() {
+  const int col = ColumnOfDate(FCurrentDate);
+  if (col >= ColCount()) return;
+  int row = std::max(Row(), FixedRows());
+  while (row < RowCount() - 1 && IsBandRow(row)) ++row;
+  // Not scrolled into view: the grid may not have its size yet, and a cell brought in at the
+  // edge of a small first size would stand anywhere in the final one. The column leads instead.
+  MoveCurrentCell(col, row, true, false);
+  SetLeftCol(col);
+}
+
+void TSchedulerDst::ShowRow(int row) {
+  if (row < FixedRows() || row >= RowCount()) return;
+  // The current date's column: on closed bands alone no cell was current to hold it.
+  int col = ColumnOfDate(FCurrentDate);
+  if (col < FixedCols() || col >= ColCount()) col = Col();
+  if (row != Row() || col != Col()) MakeCellCurrent(col, row, true);
+}
+
+QString TSchedulerDst::AccessibleCellText(int aCol, int aRow) {
+  if (aRow >= FixedRows()) return TCustomDrawGridDst::AccessibleCellText(aCol, aRow);
+  for (TGridCellDecorator* decorator : *FHeaderCellList)
+    if (decorator->Row == aRow && aCol >= decorator->Col && aCol < decorator->EndCol)
+      return decorator->Cell->Caption;
+  return QString();
 }
 
 void TSchedulerDst::GoToDate(double date) {

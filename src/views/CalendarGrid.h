@@ -154,6 +154,11 @@ public:
   void AddActCellChangedListener(TActCellChangedListener* listener);
 
   void GoToDate(double date);
+  // Makes the current date's cell current (on closed bands alone none can be) and its column
+  // the first one shown.
+  void ShowCurrentDate();
+  // Makes the row current in the current date's column.
+  void ShowRow(int row);
   void SetCurrentDataRow(int index);
   int CurrentDataRow() const { return FCurrentDataRow; }
   void UpdateRowCount();
@@ -204,6 +209,8 @@ public:
   void TopLeftChanged() override;
   void MouseUp(TMouseButton aButton, TShiftState aShift, int aX, int aY) override;
   void ActiveRegionChanged(TCellRegionDecorator* aNew, TCellRegionDecorator* aOld) override;
+  // A header cell reads as its time line's caption (the day, month, hour over it).
+  QString AccessibleCellText(int aCol, int aRow) override;
 
 protected:
   void dragEnterEvent(QDragEnterEvent* event) override;

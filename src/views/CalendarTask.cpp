@@ -255,6 +255,7 @@ void TSchedulerDst::Refresh() {
   FModel->AssignRows();
   BuildRegions();
   UpdateRowCount();
+  ShowCurrentDate();
   RepaintWholeGrid();
 }
 

@@ -335,6 +335,41 @@ TEST_F(FlowWindowsEndToEnd, TheWorkersMonthCountsLeaveSumsItsDaysAndSavesThem) {
   EXPECT_TRUE(dialogs.AllAnswered());
 }
 
+// The strip shows the year's leave of the worker and month shown: another month of the year
+// keeps the days taken in March, a day typed there adds to them, and a worker the server does
+// not know leaves no figures of the one before.
+TEST_F(FlowWindowsEndToEnd, TheLeaveFiguresAreThoseOfTheWorkerAndYearShown) {
+  SignInTo(QStringLiteral("1010913"));
+  auto window = TMonthWorkerEdit::CreateForMonth(nullptr, false, 4, PlanDay());
+  TDataDstAbs* worker = window->WorkerBuffer()->GetValueByName(QStringLiteral("worker_select"));
+  // Tomasz Zając: on leave from the 4th to the 6th of March 2024.
+  worker->SetText("14104");
+  ASSERT_NE(window->InfoPanel(), nullptr);
+  TDataEditManager* info = window->InfoPanel()->GetBuffer();
+  const auto figures = [info] {
+    QStringList shown;
+    for (const char* name : {"leave_to_use", "leave_used", "leave_left"})
+      shown << info->GetValueByName(name)->GetText();
+    return shown;
+  };
+  EXPECT_EQ(figures(), (QStringList{"20", "3", "17"}));
+  window->MonthEdit()->SetValue(202404);
+  window->MonthChanged();
+  ASSERT_EQ(window->Panel()->GetModel()->GetRowCount(), 30);
+  EXPECT_EQ(figures(), (QStringList{"20", "3", "17"})) << "April keeps the days of March";
+  TMonthWorkerDataEditor* panel = window->Panel();
+  const TCell symbol = LineCell(panel, "date", "03.04 śr", "Symbol");
+  ASSERT_GE(symbol.row, 0);
+  panel->GetGrid()->SetEditText(symbol.col, symbol.row, QStringLiteral("U"));
+  EXPECT_EQ(figures(), (QStringList{"20", "4", "16"}));
+  panel->GetGrid()->SetEditText(symbol.col, symbol.row, QString());
+  EXPECT_EQ(figures(), (QStringList{"20", "3", "17"}));
+  window->InfoPanel()->SetWorkerId(0);
+  window->InfoPanel()->LoadAbsenceData();
+  EXPECT_EQ(figures(), (QStringList{"", "", ""}));
+  EXPECT_TRUE(dialogs.AllAnswered());
+}
+
 TEST_F(FlowWindowsEndToEnd, TheWorkerLookupFillsItsPlaceOnTheTitleBarWithoutItsCaption) {
   SignInTo(QStringLiteral("1010913"));
   auto window = TMonthWorkerEdit::CreateForMonth(nullptr, false, 4, PlanDay());
@@ -351,15 +386,17 @@ TEST_F(FlowWindowsEndToEnd, TheWorkerLookupFillsItsPlaceOnTheTitleBarWithoutItsC
   ASSERT_NE(lookup, nullptr);
   ASSERT_NE(lookup->Edit(), nullptr);
   const int month = window->MonthEdit()->height();
-  // Right to left on the title bar: the lookup 10 from the edge, "pracownika " ending where it
-  // begins, the month 5 before the label.
+  // Right to left on the title bar: the lookup 10 from the edge, 150 wide or as wide as the
+  // worker's name needs, "pracownika " ending where it begins, the month 5 before the label.
   const int client = window->GetClientPanel()->width();
-  EXPECT_EQ(window->WorkerHost()->geometry(), QRect(client - 150 - 10, 4, 150, 40));
-  EXPECT_EQ(window->WorkerLabel()->geometry().right() + 1, client - 150 - 10);
+  const int width = window->WorkerHost()->width();
+  EXPECT_GE(width, 150);
+  EXPECT_EQ(window->WorkerHost()->geometry(), QRect(client - width - 10, 4, width, 40));
+  EXPECT_EQ(window->WorkerLabel()->geometry().right() + 1, client - width - 10);
   EXPECT_EQ(window->MonthEdit()->parentWidget()->geometry().right() + 1 + 5,
             window->WorkerLabel()->x());
   EXPECT_FALSE(lookup->IsCaptionVisible());
-  EXPECT_EQ(lookup->Decorator()->geometry(), QRect(0, 0, 150, month + 6));
+  EXPECT_EQ(lookup->Decorator()->geometry(), QRect(0, 0, width, month + 6));
   EXPECT_EQ(lookup->Edit()->height(), month);
   EXPECT_EQ(lookup->Edit()->font().pointSize(), 12);
   EXPECT_TRUE(lookup->Decorator()->isVisible());

@@ -1,6 +1,8 @@
 // After a real sign-in to the demo server: a data model over the contractors builds its grid,
 // a contractor entered in an edit buffer is refused until its values hold, then inserted, read
-// again, updated and deleted; an invoice, whose option wants a commit, is inserted and committed.
+// again, updated and deleted; an invoice, whose option wants a commit, is inserted and committed;
+// an invoice's scan shows by its file's name in the grid and in an edit buffer, also a file the
+// server took after the files were read.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,10 @@
 #include "editing/EditBuffer.h"
 #include "filters/SystemFilter.h"
 #include "foundation/GlobalState.h"
+#include "serverlink/Answers.h"
+#include "serverlink/Links.h"
+#include "serverlink/Orders.h"
+#include "serverlink/PortSender.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StandIns.h"
 
@@ -70,8 +76,8 @@ protected:
     model = PMake<TDataBaseModelDst>(&owner);
     model->SetTable(TTableFactory::CreateBoundTable(optionId).release(), true, true);
   }
-  // A buffer for a new record of the option, as an edit window opens one.
-  TDataEditManager* OpenBuffer(qint64 optionId) {
+  // A buffer for a new record of the option (or for the row's), as an edit window opens one.
+  TDataEditManager* OpenBuffer(qint64 optionId, TTableRowDstAbs* row = nullptr) {
     TSysOptionDst* option = descriptor->GetSysOption(optionId);
     definitions = PMake<TDataDefinitionList>();
     for (TDataDefinition* definition : *option->GetDefinitions())
@@ -83,7 +89,8 @@ protected:
     buffer->OptionId = optionId;
     buffer->SetSysOption(option);
     buffer->Definitions = definitions.get();
-    buffer->InitValues(true, true);
+    if (row) buffer->LoadEditMap(TDataBaseModelDst::CreateEditMap(row), false);
+    buffer->InitValues(!row, true);
     return buffer.get();
   }
   void Set(const char* name, const QString& text) {
@@ -215,6 +222,44 @@ TEST_F(EditingEndToEnd, AnInvoiceGridShowsItsContractorsNamesOnceBuilt) {
   model->Refresh();
   EXPECT_EQ(session.LoggedRequests(QStringLiteral("contractor")), contractorSelects);
   EXPECT_EQ(model->GetActRow(), model->GetGridData()->GetRow(0)->GetRow());
+}
+
+TEST_F(EditingEndToEnd, AnInvoicesScanShowsByTheFilesNameInTheGridAndTheEditBuffer) {
+  const QString scan = QString::number(Company + 14501);
+  OpenModel(Invoices);
+  ASSERT_NE(model->GetGrid(), nullptr);
+  IGridRow* third = model->FindGridRow(Company + 3);
+  ASSERT_NE(third, nullptr);
+  TDataDstAbs* listed = third->GetRow()->GetValueByName(QStringLiteral("id_sys_file-scan"));
+  ASSERT_NE(listed, nullptr);
+  EXPECT_EQ(listed->GetRawText(), scan);
+  EXPECT_EQ(listed->GetDisplayText(), QStringLiteral("WZ-14-12-2026.pdf"));
+  // The row's edit buffer keeps the reference and its name; another file row attached shows
+  // that file's name.
+  OpenBuffer(Invoices, third->GetRow());
+  TDataDstAbs* edited = buffer->GetValueByName(QStringLiteral("id_sys_file-scan"));
+  ASSERT_NE(edited, nullptr);
+  EXPECT_EQ(edited->GetRawText(), scan);
+  EXPECT_EQ(edited->GetDisplayText(), QStringLiteral("WZ-14-12-2026.pdf"));
+  Set("id_sys_file-scan", QString::number(Company + 18002));
+  EXPECT_EQ(edited->GetRawText(), QString::number(Company + 18002));
+  EXPECT_EQ(edited->GetDisplayText(), QStringLiteral("WZ-16-12-2026.pdf"));
+  EXPECT_EQ(listed->GetDisplayText(), QStringLiteral("WZ-14-12-2026.pdf"));
+  // A file attached now becomes a new row of the files, which were read whole before: the
+  // buffer and the row read again after the save show it by its name.
+  auto answer = PMake<TDBAnswer>();
+  GetMainPortSender()->SendOrderAndWait(
+      TInsertRowOrder::CreateFor(
+          QStringLiteral(R"({"row":{"name":"plik","filename":"WZ-17-12-2026.pdf",)"
+                         R"("id_sys_file_resource_type":"1"}})"),
+          TSysOptionDstTable::GetSysFileTableId()),
+      answer.get(), false);
+  ASSERT_TRUE(answer->success);
+  const QString attached = QString::number(answer->rowId);
+  Set("id_sys_file-scan", attached);
+  EXPECT_EQ(edited->GetDisplayText(), QStringLiteral("WZ-17-12-2026.pdf"));
+  listed->SetText(attached);
+  EXPECT_EQ(listed->GetDisplayText(), QStringLiteral("WZ-17-12-2026.pdf"));
 }
 
 TEST_F(EditingEndToEnd, AnInvoicePrintReadsTheRowsAndShowsTheirContractorsNames) {

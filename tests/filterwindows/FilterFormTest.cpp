@@ -26,6 +26,7 @@
 #include "foundation/GlobalState.h"
 #include "platformwidgets/PKeys.h"
 #include "platformwidgets/PStdControls.h"
+#include "support/LayoutCheck.h"
 #include "ui/IVelmora.h"
 
 static void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
@@ -110,6 +111,9 @@ protected:
     ASSERT_NE(value, nullptr) << name;
     value->SetText(QLatin1String(text));
   }
+
+  // Centred on each box, or, where rows above reach into the column, over it still.
+  void EachColumnCaptionStandsOverItsBoxes(const QStringList& conditions, bool centred);
 
   // Each laid-out component as "name@x,y".
   QStringList Placed() const {
@@ -196,7 +200,19 @@ TEST_F(FilterFormTest, AReportGetsOneRowPerConditionWithItsGroupingColumns) {
 }
 
 TEST_F(FilterFormTest, EachColumnCaptionStandsOverTheBoxesOfItsColumnAtAnyWidth) {
-  Definitions({kContractor, kNotes}, QStringLiteral(R"("report_settings":1,"pivot_settings":1,)"));
+  // Also when the first row has no boxes (a year, a date range): the captions stand right above
+  // the first boxes, not at the top, over the rows between.
+  for (const QStringList& conditions :
+       {QStringList{kContractor, kNotes}, QStringList{kYear, kContractor, kNotes}}) {
+    SCOPED_TRACE(conditions.size());
+    form.reset();
+    EachColumnCaptionStandsOverItsBoxes(conditions, conditions.size() == 2);
+  }
+}
+
+void FilterFormTest::EachColumnCaptionStandsOverItsBoxes(const QStringList& conditions,
+                                                         bool centred) {
+  Definitions(conditions, QStringLiteral(R"("report_settings":1,"pivot_settings":1,)"));
   Form();
   form->show();
   QCoreApplication::processEvents();
@@ -222,13 +238,30 @@ TEST_F(FilterFormTest, EachColumnCaptionStandsOverTheBoxesOfItsColumnAtAnyWidth)
         ++boxes;
         // The box is drawn 11 px wide from x 3 of its control.
         const int middle = box->CheckBox()->mapToGlobal(QPoint(3 + 11 / 2, 0)).x();
-        EXPECT_LE(std::abs(caption - middle), 2)
-            << "caption at " << caption << ", box at " << middle;
-        EXPECT_LT(column.label->mapToGlobal(QPoint(0, column.label->height())).y(),
-                  box->CheckBox()->mapToGlobal(QPoint(0, 0)).y());
+        if (centred) {
+          EXPECT_LE(std::abs(caption - middle), 2)
+              << "caption at " << caption << ", box at " << middle;
+        } else {
+          // Clear of the rows above, which reach into the column: over the box still.
+          const int left = column.label->mapToGlobal(QPoint(0, 0)).x();
+          EXPECT_LE(left, middle);
+          EXPECT_GE(left + column.label->width(), middle);
+        }
+        const int gap = box->CheckBox()->mapToGlobal(QPoint(0, 0)).y() -
+                        column.label->mapToGlobal(QPoint(0, column.label->height())).y();
+        if (boxes == 1) {
+          EXPECT_GT(gap, 0);
+          // No row between: a field's caption line at most.
+          EXPECT_LE(gap, 30) << "the caption stands right above its first box";
+        } else {
+          EXPECT_GT(gap, 0);
+        }
       }
       EXPECT_EQ(boxes, 2);
     }
+    TLayoutCheckOptions options;
+    options.EditTexts = false;
+    EXPECT_EQ(CheckLayout(form.get(), options), QStringList()) << width;
   }
 }
 

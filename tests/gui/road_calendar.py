@@ -5,9 +5,11 @@
   calendar  sign in as admin; the pack "Kierownik"; "Terminarz > Terminarz" as a tab: the
             departments as closed bands at the left, the time line at the right (two header rows
             of 24 px and day columns of 60 px, lines between); a click on "Dział sprzedaży"
-            opens it in both grids; the header menu's "Godzinowy" narrows the columns to 24 px
-            and "Dniowy" widens them back; Right to 18 November and a click on Katarzyna's
-            holiday makes her row current on the left too; the task menu's "Pokaż" shows the
+            opens it in both grids; the calendar opened on today, 18 November, the first day
+            shown and the current date, and keeps it there when the band opens; the header
+            menu's "Godzinowy" narrows the columns to 24 px and "Dniowy" widens them back; a
+            click on Katarzyna's holiday makes her row current on the left too; the task menu's
+            "Pokaż" shows the
             task; "Terminarz > Wykresy" draws the tasks' Gantt bars; "Terminarz > Planowanie
             zadań" shows the calendar over the tasks: a task's row dragged by the mouse onto
             Jan's 19 November reaches the server as "drop_on_calendar" and is drawn there from
@@ -24,7 +26,8 @@ from guilayer import StepFailure, main  # noqa: E402
 from road import MENU_ROLES, OPEN, SAVE  # noqa: E402
 from road_rowlists import RowListsRoad  # noqa: E402
 
-# The calendar's period follows today: pinned, it runs from 1 October to 15 December 2026.
+# The calendar's period follows today: pinned, it runs from 1 October to 15 December 2026, and
+# the calendar opens on today's column, "18 Śr" (a Wednesday) under "Listopad 2026".
 os.environ["VIEWER_TODAY"] = "2026-11-18"
 
 HEADER_ROW = 24      # a header row of the time line
@@ -38,6 +41,7 @@ FRAME = 1            # the grids' single border around their cells
 # shows Jan Kowalski, Katarzyna Wiśniewska and Tomasz Lewandowski under it.
 KATARZYNA = 3        # her data row once sales are open (1-based)
 TODAY_COLUMN = 48    # 18 November, counted from 1 October (0-based)
+TODAY_CAPTION = "18 Śr"
 GANTT = (0x64, 0x95, 0xED)  # the Gantt series' colour
 JAN = 2              # Jan Kowalski's data row once sales are open (1-based)
 NOVEMBER_20 = 50     # 20 November, counted from 1 October (0-based)
@@ -93,7 +97,42 @@ class CalendarRoad(RowListsRoad):
         red, green, blue = self.pixel(x, y)
         return red < 0xE8 and abs(red - green) < 12 and abs(green - blue) < 12
 
+    def current_day(self):
+        """The left edge of the current date's column: its header cell is the light one."""
+        from Xlib import X
+        x, y, w = self.origin(self.calendar())
+        probe = y + 2 * HEADER_ROW + LINE - 2
+        data = self.s.x.screen().root.get_image(x, probe, w, 1, X.ZPixmap, 0xFFFFFFFF).data
+        # The other cells' gradient ends at 0xD6 there, today's too.
+        light = [x + i // 4 for i in range(0, len(data) - 3, 4)
+                 if 0xEC <= data[i + 2] <= 0xF4 and data[i + 2] == data[i] == data[i + 1]]
+        if len(light) < DAY_COLUMN // 2:
+            return None
+        return light[0]
+
+    def first_day_shown(self):
+        """The caption of the day whose header cell stands first at the calendar's left."""
+        x, y, _ = self.origin(self.calendar())
+        for cell in self.s.children(self.calendar()):
+            if self.s.role(cell) != "table column header":
+                continue
+            cx, cy, cw, _ = self.s.extents(cell)
+            if cw > 0 and abs(cx - x) <= LINE and cy >= y + HEADER_ROW:
+                return self.s.name(cell)
+        return None
+
+    def shows_today_first(self, what):
+        self.s.wait_for(lambda: self.first_day_shown() == TODAY_CAPTION, OPEN,
+                        f"{what}: today, {TODAY_CAPTION!r}, the first day shown (it is "
+                        f"{self.first_day_shown()!r})")
+        left = self.column_left(0, DAY_COLUMN)
+        self.s.wait_for(lambda: abs((self.current_day() or -100) - left) <= LINE + 1, OPEN,
+                        f"{what}: the current date marked on today, the first day shown")
+
     # -- steps -------------------------------------------------------------------------------
+
+    def opens_on_today(self):
+        self.shows_today_first("the calendar opened")
 
     def open_calendar(self):
         top = self.s.wait_for(lambda: self.s.find(self.main, name="Terminarz", role=MENU_ROLES),
@@ -160,10 +199,14 @@ class CalendarRoad(RowListsRoad):
         if red - green > 8 and blue - green > 8:
             raise StepFailure(f"the calendar's second row still reads as a band: {(red, green, blue)}")
 
+    def band_keeps_today(self):
+        self.shows_today_first("the band opened")
+
     def popup_at(self, x, y):
-        """A right click at the point, once its menu (white) shows right below it."""
+        """A right click at the point, once its menu shows there (a popup of the X screen)."""
+        before = len(self.s.popups())
         self.s.click(x, y, button=3)
-        self.s.wait_for(lambda: self.pixel(x + 40, y + 12) == (255, 255, 255), OPEN,
+        self.s.wait_for(lambda: len(self.s.popups()) > before, OPEN,
                         f"the menu of a right click at {x},{y}")
 
     def switch_view(self, downs):
@@ -189,13 +232,9 @@ class CalendarRoad(RowListsRoad):
                         not self.is_line(x + HOUR_COLUMN, probe), OPEN, "day columns of 60 px")
 
     def holiday_click_moves_the_row(self):
-        # Katarzyna's first cell, then Right to 18 November: the calendar scrolls it into view.
-        self.s.click(self.column_left(0, DAY_COLUMN) + 30, self.data_row_top(KATARZYNA) + 10)
-        for _ in range(TODAY_COLUMN):
-            self.s.key("Right")
-        x, _, w = self.origin(self.calendar())
-        # The current column is the last one shown; the holiday runs over it.
-        target_x = x + w - DAY_COLUMN // 2 - 20
+        # Today is still the first day shown; Katarzyna's holiday runs over it.
+        self.shows_today_first("after the views' switch")
+        target_x = self.column_left(0, DAY_COLUMN) + 10
         target_y = self.data_row_top(KATARZYNA) + DATA_ROW // 2
         self.s.wait_for(lambda: self.pixel(target_x, target_y)[1] > 0xD0 and
                         self.pixel(target_x, target_y)[0] < 0xD8, OPEN,
@@ -285,19 +324,6 @@ class PlanningRoad(CalendarRoad):
         rx, ry, rw, _ = self.s.extents(self.resources())
         self.s.wait_for(lambda: self.is_band(rx + rw // 2, ry + self.header_height() + 10),
                         OPEN, "the first department's band painted")
-
-    def current_day(self):
-        """The left edge of the current date's column: its header cell is the light one."""
-        from Xlib import X
-        x, y, w = self.origin(self.calendar())
-        probe = y + 2 * HEADER_ROW + LINE - 2
-        data = self.s.x.screen().root.get_image(x, probe, w, 1, X.ZPixmap, 0xFFFFFFFF).data
-        # The other cells' gradient ends at 0xD6 there, today's too.
-        light = [x + i // 4 for i in range(0, len(data) - 3, 4)
-                 if 0xEC <= data[i + 2] <= 0xF4 and data[i + 2] == data[i] == data[i + 1]]
-        if len(light) < DAY_COLUMN // 2:
-            return None
-        return light[0]
 
     def row_cell(self, text):
         return self.s.find(self.tasks, name=text, role="table cell")
@@ -408,8 +434,9 @@ class PlanningRoad(CalendarRoad):
 
     def drag_moves_the_task(self):
         # Jan's row current on 20 November, the offer's day: the drag's entry keeps the columns.
+        # The calendar opened on today, 18 November, the first day shown.
         self.s.click(self.column_left(0, DAY_COLUMN) + 30, self.data_row_top(JAN) + 10)
-        for _ in range(NOVEMBER_20):
+        for _ in range(NOVEMBER_20 - TODAY_COLUMN):
             self.s.key("Right")
         left, top = self.day_on_jan(1, 2)
         # 09:00 to 12:00 of a 60 px day: from 22 px (22.5 rounded to even) to 30 px.
@@ -471,7 +498,9 @@ def calendar(s):
         ("Zestawy menu > Kierownik shows Terminarz", r.manager_pack_chosen),
         ("Terminarz > Terminarz opens by keys with both grids inside the screen", r.open_calendar),
         ("the time line and the bands stand at their sizes", r.time_line_geometry),
+        ("the calendar opened on today, the first day shown", r.opens_on_today),
         ("a click on Dział sprzedaży opens it in both grids", r.band_click_opens_sales),
+        ("the opened band keeps today the first day shown", r.band_keeps_today),
         ("the header menu's Godzinowy shows hour columns", r.hourly_view),
         ("the header menu's Dniowy shows day columns again", r.daily_view),
         ("a click on a task makes its employee's row current", r.holiday_click_moves_the_row),

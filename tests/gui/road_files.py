@@ -8,7 +8,7 @@ and the screen's pixels, against a demo server that carries file parts.
          plik" inside the window and apart; "Odepnij plik" asks first and "Nie", reached by
          keys, keeps the file; "Załącz plik" with a path typed into the file dialog sends the
          file as a new file row, shows it, removes the source and disables "Anuluj"; "Zapisz"
-         stores it; the invoice's row refers to the new file row under "Skan dokumentu", and
+         stores it; the invoice's row shows the new file's name under "Skan dokumentu", and
          the invoice opened again shows it from the cache without a download; with its copy
          gone from the cache the invoice, opened again, fetches the scan slowly (the demo
          server sends files at 256 KiB/s here), and "Przerwij" on the
@@ -239,6 +239,33 @@ class FilesRoad(Road):
                         f"the name field to read the typed path (it reads "
                         f"{self.s.text(field)!r})")
         if not self.s.text(field):
+            # The dialog left the typed folder's path, but it may have opened another folder on
+            # the way (a completion shown late): it names the one it shows in "Szukaj w", and a
+            # user types the folder again there, Enter opening it.
+            folder = os.path.dirname(self.source)
+
+            def in_folder():
+                return any(self.s.name(node) == folder
+                           for node in self.s.find_all(dialog, role="combo box"))
+
+            for _ in range(3):
+                if in_folder():
+                    break
+                self.s.key("ctrl+a")
+                self.s.type_text(folder)
+                self.s.wait_for(lambda: self.s.text(field) in (folder, ""), OPEN,
+                                f"the name field to read {folder!r}")
+                if self.s.text(field) and self.s.popups():
+                    self.s.key("Escape")
+                    self.s.wait_for(lambda: not self.s.popups(), OPEN,
+                                    "the name field's completion list to close")
+                if self.s.text(field):
+                    self.s.key("Return")
+                self.s.wait_for(lambda: not self.s.text(field), OPEN,
+                                "the file dialog to enter a folder and clear the name")
+            if not in_folder():
+                raise StepFailure(f"the file dialog does not show {folder} after the path typed "
+                                  "three times")
             self.s.type_text(NEW_SCAN)
             self.s.wait_for(lambda: self.s.text(field) == NEW_SCAN, OPEN,
                             f"the name field to read {NEW_SCAN!r}")
@@ -303,14 +330,13 @@ class FilesRoad(Road):
 
 
     def attached_scan_listed(self):
-        """The saved invoice's row refers to the new file row in its column "Skan dokumentu"."""
-        new_id = self.inserted_file_id()
-
+        """The saved invoice's row shows the new file by its name in its column "Skan
+        dokumentu", not by the file row's id."""
         def listed():
             row = self.current_row(self.tab_grid)
-            return row is not None and plain(row.get(SCAN_COLUMN)) == str(new_id)
+            return row is not None and (row.get(SCAN_COLUMN) or "").strip() == NEW_SCAN
 
-        self.s.wait_for(listed, SAVE, f'the invoice\'s row to show the new file row {new_id} '
+        self.s.wait_for(listed, SAVE, f'the invoice\'s row to show the new file "{NEW_SCAN}" '
                         f'under "{SCAN_COLUMN}"')
 
     def attached_scan_opens_from_the_cache(self):

@@ -23,6 +23,9 @@
         row menu of "Terminarz > Budżety zadań" opens the budget of "Montaż", its team's line
         left out of the months' sums; 1500 typed into Katarzyna Dudek's April shows "1 500,00"
         and "Zapisz" sends it and closes the window
+  flow-month  (at 1024 x 768 too) the worker's month opened by keys shows its first worker,
+        Anna Kowalczyk, and "2024 Marzec" whole in the editors of its title bar, inside the
+        screen, with her leave beside the month; "Zamknij" closes it
 """
 
 import os
@@ -60,6 +63,8 @@ CHOSEN_SENT = '"worker_id":8589934606104'
 TYPED_WORKER = "Lis"
 TYPED_CHOSEN = "Ewa Lis"
 TYPED_SENT = '"worker_id":8589934606103'
+# The lookup's first worker, loaded when the month opens.
+FIRST_WORKER = "Anna Kowalczyk"
 # Tomasz Zając's leave of 2024 (the 4th to 6th of March taken), in the strip of 180 px at the
 # month's right.
 LEAVE = (("Wymiar urlopu", "20"), ("Wykorzystano urlopu", "3"), ("Pozostało urlopu", "17"))
@@ -525,6 +530,27 @@ class FlowRoad(RowListsRoad):
                 raise StepFailure(f'the field "{caption}" is {fw} px wide, too narrow for its '
                                   f"{value!r} of {shown} px")
 
+    def month_shows_its_worker(self):
+        """The first worker of the plan, Anna Kowalczyk, whose name is the plan's longest, and
+        "2024 Marzec" read whole in their editors on the title bar, the window inside the
+        screen; her leave stands beside the month."""
+        self.inside_screen(self.month, "the worker's month")
+        lookup = self.s.find(self.month, name=LOOKUP, role="text")
+        month = self.s.find(self.month, name="Miesiąc", role="text")
+        if lookup is None or month is None:
+            raise StepFailure(f'the worker\'s month has no editors "{LOOKUP}" and "Miesiąc"')
+        self.s.wait_for(lambda: self.s.text(lookup) == FIRST_WORKER, OPEN,
+                        f'"{LOOKUP}" to read {FIRST_WORKER!r} (it reads {self.s.text(lookup)!r})')
+        for node, what in ((lookup, LOOKUP), (month, "Miesiąc")):
+            self.inside_screen(node, f'the editor "{what}"')
+            _, _, w, _ = self.s.extents(node)
+            shown = self.text_width(node)
+            if not shown or w < shown + LEAVE_TEXT_ROOM:
+                raise StepFailure(f'"{what}" is {w} px wide, too narrow for its '
+                                  f"{self.s.text(node)!r} of {shown} px")
+        self.s.wait_for(lambda: self.s.find(self.month, name=LEAVE[0][0], role="text"), OPEN,
+                        "her leave beside the month")
+
     def text_width(self, node):
         """The width the edit's text takes, as the program tells it; 0 when it tells none."""
         try:
@@ -626,6 +652,22 @@ class FlowRoad(RowListsRoad):
 WORKERS = ("Katarzyna Dudek", "Anna Kowalczyk", "Ewa Lis", "Marek Wiśniewski", "Tomasz Zając")
 
 
+def flow_month(s):
+    """The worker's month on the screen it is opened on (the road runs at 1024 x 768 too)."""
+    r = FlowRoad(s)
+    return [
+        ("the login window appears", r.login_window_appears),
+        ("company 1010913 is typed with admin's login", r.company_typed_with_admin_login),
+        ("Zaloguj signs in as admin and shows the main window", r.sign_in),
+        ("Zestawy menu > Kierownik shows Terminarz", r.manager_pack_chosen),
+        ("Terminarz > Miesiąc pracownika opens the worker's month by keys", r.open_worker_month),
+        ("the month shows its first worker and the month whole, inside the screen",
+         r.month_shows_its_worker),
+        ("Zamknij closes the worker's month cleanly", r.worker_month_closes),
+        ("the main window closes and LOGOUT reaches the server", r.close_main_window),
+    ]
+
+
 def flow(s):
     r = FlowRoad(s)
     return [
@@ -663,4 +705,4 @@ def flow(s):
 
 
 if __name__ == "__main__":
-    sys.exit(main({"flow": flow}))
+    sys.exit(main({"flow": flow, "flow-month": flow_month}))

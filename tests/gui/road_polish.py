@@ -3,7 +3,9 @@
 
   polish  admin's login typed and Enter in "Hasło" signs in; "Kartoteki > Kontrahenci": text
           typed into the search box, Ctrl+A selects all of it and what is typed next replaces
-          it; the pack "Kierownik", "Narzędzia > Przeglądarka baz danych": its buttons show
+          it; the pack "Kierownik", marked in "Zestawy menu" as the pack in use (the desktop's
+          tab goes with the employees' pack, whose desktop it was);
+          "Narzędzia > Przeglądarka baz danych": its buttons show
           pictures, not letters, SQL typed and F5 run the query, whose amounts read the Polish
           way ("3 180,50"); "Terminarz > Edycja kadrowa dnia" outside the worker-type company
           opens read-only ("Edycja kadrowa w dniu  - tylko do odczytu"), a digit typed into a
@@ -16,7 +18,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from guilayer import StepFailure, main  # noqa: E402
-from road import OPEN, SIGN_IN  # noqa: E402
+from road import MENU_ROLES, OPEN, SIGN_IN  # noqa: E402
 from road_desktop import EXPLORER, DesktopRoad  # noqa: E402
 
 SEARCHED = "lip"
@@ -137,6 +139,31 @@ class PolishRoad(DesktopRoad):
         if AMOUNT not in shown:
             raise StepFailure(f"the amounts read {shown}, not the Polish {AMOUNT!r} among them")
 
+    def pack_in_use_marked(self):
+        """"Zestawy menu" marks the pack chosen, and that one alone."""
+        top = self.s.wait_for(lambda: self.s.find(self.main, name="Zestawy menu",
+                                                  role=MENU_ROLES), OPEN,
+                              'the menu "Zestawy menu"')
+        self.s.click_node(top)
+
+        def entries():
+            found = {}
+            for window in self.s.windows():
+                for pack in ("Standardowy", "Pracownik", "Kierownik"):
+                    node = self.s.find(window, name=pack, role="menu item")
+                    if node is not None:
+                        found[pack] = self.s.has_state(node, "CHECKED")
+            return found if len(found) == 3 else None
+
+        marks = self.s.wait_for(entries, OPEN, 'the three packs in "Zestawy menu"')
+        self.s.key("Escape")
+        self.s.wait_for(lambda: entries() is None, OPEN, '"Zestawy menu" closed by Escape')
+        if marks != {"Standardowy": False, "Pracownik": False, "Kierownik": True}:
+            raise StepFailure(f'"Zestawy menu" marks {marks}, not "Kierownik" alone')
+        # The managers' pack has no desktop: its tab went with the employees' pack.
+        if self.s.find(self.main, name="Pulpit", role="page tab") is not None:
+            raise StepFailure('the desktop\'s tab "Pulpit" stayed with a pack without a desktop')
+
     def read_only_day_takes_no_typing(self):
         self.open_menu_entry("Terminarz", "Edycja kadrowa dnia")
         day = self.s.wait_for(lambda: self.s.find_window(title=DAY_TITLE), OPEN,
@@ -182,6 +209,7 @@ def polish(s):
         ("Kartoteki > Kontrahenci opens as a tab", r.open_contractors),
         ("Ctrl+A in the search box selects its text", r.ctrl_a_selects_the_search_text),
         ("Zestawy menu > Kierownik shows Narzędzia", r.manager_pack_chosen),
+        ("Zestawy menu marks Kierownik, the pack in use", r.pack_in_use_marked),
         ("Narzędzia > Przeglądarka baz danych opens the explorer", r.open_explorer),
         ("the explorer's title goes on with its session", r.explorer_caption_whole),
         ("the explorer's buttons show pictures", r.explorer_buttons_show_pictures),

@@ -1,6 +1,7 @@
 // The calendar grid offscreen with today pinned to 15 November 2011: grain arithmetic, the time
 // line of every view, what a switch of views keeps, cell colours read from the painted grid,
-// one resized column resizing all, the where text of the period and the drop's parameters, and
+// the first load on today's column whatever size the grid has then, one resized column resizing
+// all, the where text of the period and the drop's parameters, and
 // the drag handlers called directly (a cell marked while a row hovers, bands refused).
 
 #include <QtCore/QCoreApplication>
@@ -140,7 +141,7 @@ TEST_F(CalendarTest, EveryViewLaysOutItsTimeLine) {
        {"1 So", "2 Nd", "3 Pn"}},
       {2, 12, 3, 160, {"2011"}, {"39", "40", "41"}},
       {3, 3, 2, 200, {"2011"}, {"Październik", "Listopad", "Grudzień"}},
-      {4, 0, 2, 100, {"1 października (sobota)"}, {}},
+      {4, 0, 2, 100, {"15 listopada (wtorek)"}, {}},  // one cell at the current date, today
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.view);
@@ -215,6 +216,73 @@ TEST_F(CalendarTest, CellColoursMarkWeekendsHolidaysAndTheCurrentRow) {
   // 1 November 2011 is a Tuesday and a public holiday.
   EXPECT_EQ(calendar->CellColor(31, 3), TColor(LightenColor(current, 7)));
   EXPECT_NE(calendar->CellColor(31, 3), current);
+}
+
+TEST_F(CalendarTest, TheFirstLoadOpensOnTodaysColumnWhateverSizeTheGridHasThen) {
+  // Today, 15 November 2011, is the 46th day of the period that starts on 1 October.
+  const int todayColumn = 45;
+  // A window's calendar loads before its window gives it its size.
+  calendar = std::make_unique<TSchedulerDst>();
+  EXPECT_EQ(calendar->CurrentDate(), Day(2011, 11, 15)) << "the current date starts at today";
+  calendar->resize(130, 200);
+  calendar->Refresh();
+  window = std::make_unique<QWidget>();
+  window->resize(900, 400);
+  calendar->setParent(window.get());
+  calendar->setGeometry(0, 0, 900, 400);
+  window->show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(calendar->Col(), todayColumn);
+  EXPECT_EQ(calendar->ColumnDate(calendar->Col()), Day(2011, 11, 15));
+  EXPECT_EQ(calendar->LeftCol(), todayColumn) << "today's column is the first shown";
+  // A reader hears the time line's captions over the column.
+  EXPECT_EQ(calendar->AccessibleCellText(todayColumn, 0), QStringLiteral("Listopad 2011"));
+  EXPECT_EQ(calendar->AccessibleCellText(todayColumn, 1), QStringLiteral("15 Wt"));
+  calendar->resize(400, 400);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(calendar->LeftCol(), todayColumn);
+}
+
+TEST_F(CalendarTest, AResourceMadeCurrentKeepsTodaysColumn) {
+  standIns.Install<IModelFilterFactory>(&filters);
+  TTestDataBase* db = MakeDataBase();
+  db->LoadDictionary(
+      QStringLiteral(R"({"5000":{"id":5000},"5100":{"id":5100}})"),
+      JsonObjectOf({FieldRowJson(100, 5000, QStringLiteral("nazwisko"), QStringLiteral("1")),
+                    FieldRowJson(102, 5000, QStringLiteral("dzial"), QStringLiteral("1")),
+                    FieldRowJson(111, 5100, QStringLiteral("nazwa"), QStringLiteral("1"))}));
+  TTableDst* departments = db->AddTable(5100, QString::fromUtf8(kDepartments));
+  TTableDst* employees = db->AddTable(5000, QString::fromUtf8(kEmployees));
+  TOwner masterOwner, detailOwner;
+  auto masters = PMake<TDataBaseModelDst>(&masterOwner);
+  masters->SetTable(departments, false, false);
+  auto details = PMake<TDataBaseModelDst>(&detailOwner);
+  details->SetTable(employees, false, false);
+  details->SetGroupingField(employees->FindField(QStringLiteral("dzial")));
+  {
+    Show();
+    TDrawHierarchicalGridDst resources;
+    resources.Model()->SetMasterModel(masters.get());
+    resources.Model()->SetDetailModel(details.get());
+    resources.ReloadModel();
+    resources.RebuildModel();
+    calendar->SetHierarchicalModel(resources.Model());
+    // Every department closed: no cell can be current, the columns still open on today.
+    calendar->Refresh();
+    EXPECT_EQ(calendar->LeftCol(), 45);
+    for (int i = 0; i <= resources.Model()->MasterCount(); ++i)
+      resources.Model()->SetRowState(i, rsExpanded);
+    resources.Model()->Rebuild();
+    calendar->UpdateRowCount();
+    // An employee made current on the left: his row in today's column, which stays in view.
+    resources.Model()->SetDetailActRow(employees->FindRowById(1));
+    // Bands at data rows 0, 2 and 4 ("Księgowość", "Sprzedaż", "Pozostałe"): Nowak is row 3.
+    EXPECT_EQ(calendar->Row(), calendar->FixedRows() + 3);
+    EXPECT_EQ(calendar->Col(), 45);
+    EXPECT_EQ(calendar->LeftCol(), 45);
+    calendar->SetHierarchicalModel(nullptr);
+    calendar.reset();
+  }
 }
 
 TEST_F(CalendarTest, OneResizedColumnResizesAll) {

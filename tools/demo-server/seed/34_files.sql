@@ -1,10 +1,11 @@
--- Attached files: the invoices' scanned documents. An invoice names a row of the attached-file
--- table (option 54) in "id_sys_file-scan"; its edit window shows the file on the tab "Skan"
--- (layout component 413). The demo server keeps a file's bytes in "_content" and fills
--- "relative_path", "file_checksum" and "file_size" of every file sent with an insert.
+-- Attached files: the invoices' scanned documents. An invoice refers to a row of the
+-- attached-file table (option 54) in "id_sys_file-scan", shown by the file's name; its edit
+-- window shows the file on the tab "Skan" (layout component 413). The demo server keeps a file's
+-- bytes in "_content" and fills "relative_path", "file_checksum" and "file_size" of every file
+-- sent with an insert.
 
 INSERT INTO sys_field (id, id_sys_option, "id_sys_table_domain-parent", fieldname, title, "id_sys_const_item-domain", "id_sys_option-rel", "id_sys_table_domain-fk", id_sys_const_list, ident, required, calculated, field_relation_to_show, param_domain, "id_sys_option-pos") VALUES
-  (14501, 1004, NULL, 'id_sys_file-scan', 'Skan dokumentu', 8, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
+  (14501, 1004, NULL, 'id_sys_file-scan', 'Skan dokumentu', 3, 54, NULL, NULL, NULL, NULL, NULL, 'filename', NULL, NULL);
 
 -- @sync
 
