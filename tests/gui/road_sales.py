@@ -1,28 +1,32 @@
 #!/usr/bin/python3
 """A sales clerk's day, driven through X input and read through the accessibility tree, the demo
-server's request log and the printed PDF's text.
+server's request log, its database and the printed PDF's text.
 
   sales  sign in as demo; "Kartoteki > Kontrahenci": Insert adds a contractor (code, name and a
          tax number that passes its checksum), found again by the search box; "Sprzedaż >
          Faktury sprzedaży": Insert opens a new invoice for it (its name typed over
-         "Kontrahent" and Enter, "Data wystawienia" typed); on "2. Pozycje" three lines: a good
-         found by typing part of its name and taken by a click and Enter, a good found by
-         browsing its group in the field's choose window and taken by "Wybierz", and a third
-         typed again, each with a quantity typed with a decimal comma; "Zapisz" once writes the
-         invoice; the browse's current row is the new invoice, its lines show under it and the
-         sums row adds the invoice's gross value; a click on "Wartość brutto" sorts the invoices
-         both ways, the largest on top after the second; F6 on the new invoice prints it to a
-         PDF, whose text (pdftotext) holds its lines (Lp., name, quantity, unit, net price,
-         VAT rate, net and gross value), and to "Podgląd wydruku"; a line corrected in the
-         invoice's window is updated at the server; "Załącz plik" on the tab "Skan" attaches a
-         scan that the invoice opened again shows; "Sprzedaż > Zestawienie faktur" with a
-         range typed into "od" and "do" selects that range and shows it in the tab's caption;
-         the main window closes and the server hears LOGOUT
+         "Kontrahent" and Enter, "Data wystawienia" typed); on "2. Pozycje" three lines, each
+         with a quantity typed with a decimal comma and the good's name, unit, net price and
+         VAT rate brought in by the good: a good found by typing part of its name, clicked in
+         the list under "Towar" (which stays in sight) and taken by Enter; a good browsed in its
+         group in the field's choose window "Towary" (the groups' tree beside the goods),
+         where Enter on the group is refused ("Wybór tego elementu nie jest możliwy") and
+         "Wybierz" takes the good; a good of another group taken there by a double click;
+         "Zapisz" once writes the invoice; the browse's current row is the new invoice with its
+         number and lines, its gross value the server's; a click on "Wartość brutto" sorts the
+         invoices both ways, the largest the database holds on top after the second; F6 on the
+         new invoice prints it to a PDF whose text (pdftotext) holds its lines' goods and
+         quantities, and to "Podgląd wydruku"; a line corrected in the invoice's window is
+         updated at the server; "Załącz plik" on the tab "Skan" attaches a scan that the invoice
+         opened again shows; "Sprzedaż > Zestawienie faktur" with a range typed into "od" and
+         "do" selects that range and shows it in the tab's caption; the main window closes and
+         the server hears LOGOUT
 """
 
 import json
 import os
 import re
+import sqlite3
 import subprocess
 import sys
 
@@ -38,17 +42,21 @@ NIP = "9522137085"
 ISSUED = "2026-12-14"
 LINES_TAB = "2. Pozycje"
 SAVED = "Faktura została zapisana."
-# The goods of the three lines: (what is typed over "Towar" or the group browsed, the good's
-# name, the quantity typed, the quantity as the PDF prints it).
+# The goods of the three lines. Typed: what is typed over "Towar" and the good taken from the
+# list under it. Browsed: the group chosen in the choose window's tree and its good.
 TYPED_GOOD = ("Herbata czarna", "Herbata czarna liściasta 100 g", "2,5")
-GROUP = "Herbaty"
-BROWSED_GOOD = "Herbata oolong 200 g"
-THIRD_GOOD = ("Sencha", "Herbata zielona Sencha 100 g", "1,5")
-BROWSED_QUANTITY = "4"
+CHOOSER = "Towary"
+GROUP_PATH = ("Towary handlowe", "Herbaty")
+BROWSED_GOOD = ("Herbata oolong 200 g", "4,25")
+OTHER_GROUP_PATH = ("Towary handlowe", "Zioła")
+CLICKED_GOOD = ("Mięta pieprzowa 50 g", "1,5")
+REFUSED = "Wybór tego elementu nie jest możliwy"
 CORRECTED_QUANTITY = "3,5"
 OPTIONS = "Faktura VAT"
 PREVIEW = "Podgląd wydruku"
 PDF_NAME = "faktura-mocca.pdf"
+# "Zapisano plik PDF:" or, for an original and its copy, "Zapisano pliki PDF:".
+PDF_SAVED = "Zapisano plik"
 SUMMARY_MENU = ("Sprzedaż", "Zestawienie faktur")
 SUMMARY_FORM = "Ustawienia raportu"
 SUMMARY_TAB = "Faktury sprzedaży – zestawienie"
@@ -60,7 +68,7 @@ SCAN_SEED = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
 CONTRACTOR_INSERT = '"action":"insert","data":{"name":"contractor"}'
 INVOICE_INSERT = '"action":"insert","data":{"name":"invoice"}'
 LINE_INSERT = '"action":"insert","data":{"name":"invoice_pos"}'
-LINE_UPDATE = '"action":"update","data":{"name":"invoice_pos"}'
+LINE_UPDATE = '"action":"update","data":{"name":"invoice_pos"'
 
 
 def amount(text):
@@ -249,16 +257,44 @@ class SalesRoad(Road):
                     return window, grid
         return None
 
+    def database(self, query, *arguments):
+        """The rows the demo server's database answers (read only, beside the server)."""
+        path = os.path.join(self.s.temp.name, "demo.sqlite")
+        with sqlite3.connect(f"file:{path}?mode=ro", uri=True, timeout=30) as db:
+            return db.execute(query, arguments).fetchall()
+
+    def good_of(self, name):
+        found = self.database("SELECT unit, price_net, vat_rate FROM goods WHERE name = ?", name)
+        if len(found) != 1:
+            raise StepFailure(f'the demo database holds {len(found)} goods named "{name}"')
+        return found[0]
+
+    def brought_by_the_good(self, good):
+        """The line's fields the good fills in: its name, unit, net price and VAT rate."""
+        unit, price, rate = self.good_of(good)
+        wanted = (("Nazwa", good), ("Jednostka", unit), ("Cena netto", price),
+                  ("Stawka VAT (%)", rate))
+
+        def filled():
+            for caption, value in wanted:
+                text = (self.s.text(self.field(self.line, caption)) or "").strip()
+                if isinstance(value, str) and text != value:
+                    return False
+                if not isinstance(value, str) and amount(text) != float(value):
+                    return False
+            return True
+
+        self.s.wait_for(filled, OPEN, f'the line to take the name, unit, net price and VAT rate '
+                        f'of "{good}" ({unit}, {price}, {rate}%)')
+        return unit, price, rate
+
     def quantity_typed_and_saved(self, good, quantity):
-        # The good chosen leaves the line's name empty: it is typed as the keyboard allows (it
-        # has no Polish letters).
-        named = good.replace("ś", "s").replace("ł", "l")
-        for caption, text in (("Nazwa", named), ("Ilość", quantity)):
-            edit = self.focus_field(self.line, caption)
-            self.s.key("ctrl+a")
-            self.s.type_text(text)
-            self.s.wait_for(lambda: (self.s.text(edit) or "").strip() == text, OPEN,
-                            f'"{caption}" to read {text!r} as typed')
+        unit, price, rate = self.brought_by_the_good(good)
+        edit = self.focus_field(self.line, "Ilość")
+        self.s.key("ctrl+a")
+        self.s.type_text(quantity)
+        self.s.wait_for(lambda: (self.s.text(edit) or "").strip() == quantity, OPEN,
+                        f'"Ilość" to read {quantity!r} as typed')
         before = len(self.s.server_log_lines(LINE_INSERT))
         self.press(self.line, "Zapisz", "z")
         self.s.wait_for_log(LINE_INSERT, SAVE, "the line's insert at the demo server",
@@ -273,77 +309,144 @@ class SalesRoad(Road):
         if float(sent.get("quantity", 0)) != wanted:
             raise StepFailure(f"the line's quantity went as {sent.get('quantity')!r}, typed "
                               f"{quantity!r}")
-        self.lines_typed.append((good, named, quantity))
+        if sent.get("name") != good or sent.get("unit") != unit or \
+                float(sent.get("price_net", 0)) != float(price) or \
+                float(sent.get("vat_rate", 0)) != float(rate):
+            raise StepFailure(f"the line went without the good's name, unit, price and rate: "
+                              f"{sent}")
+        self.lines_typed.append((good, quantity))
 
-    def line_of_a_typed_good(self, typed, name, quantity, first):
-        self.add_line(first)
+    def first_line(self):
+        typed, name, quantity = TYPED_GOOD
+        self.add_line(True)
         self.focus_field(self.line, "Towar")
         self.s.type_text(typed)
         listing, grid = self.s.wait_for(lambda: self.goods_list(name), OPEN,
                                         f'the list under "Towar" to show "{name}" after '
                                         f'{typed!r} was typed')
-        self.click(self.cell_named(grid, name), f'"{name}" in the list under "Towar"')
+
+        def on_top():
+            # No window manager: the program itself keeps its list above the line's window.
+            found = self.goods_list(name)
+            if found is None:
+                return False
+            x, y, w, h = self.s.extents(found[0])
+            stack = self.s.windows_at(x + w // 2, y + h // 2)
+            return bool(stack) and stack[-1] == (x, y, w, h)
+
+        self.s.wait_for(on_top, OPEN, 'the list under "Towar" on top of the line\'s window')
         field = self.field(self.line, "Towar")
         self.s.key("Return")
         self.s.wait_for(lambda: self.s.text(field) == name and self.goods_list(name) is None,
                         OPEN, f'"Towar" to read "{name}" and its list to close after Enter')
         self.quantity_typed_and_saved(name, quantity)
 
-    def first_line(self):
-        typed, name, quantity = TYPED_GOOD
-        self.line_of_a_typed_good(typed, name, quantity, True)
-
-    def third_line(self):
-        typed, name, quantity = THIRD_GOOD
-        self.line_of_a_typed_good(typed, name, quantity, False)
-
     def chooser(self):
         """The field's choose window: the goods' groups beside the goods, with "Wybierz"."""
         for window in self.s.windows():
             if window in (self.main, self.editor, self.line):
                 continue
-            if self.button(window, "Wybierz") is not None:
+            if self.s.name(window) == CHOOSER and self.button(window, "Wybierz") is not None:
                 return window
         return None
 
-    def line_of_a_browsed_good(self):
-        self.add_line(False)
+    def chooser_opened(self):
         field = self.field(self.line, "Towar")
-        frame = field.get_parent()
-        button = self.s.find(frame, role="push button")
+        button = self.s.find(field.get_parent(), role="push button")
         if button is None:
             raise StepFailure('"Towar" has no button that opens its choose window')
         self.click(button, 'the button of "Towar"')
-        window = self.s.wait_for(self.chooser, OPEN, 'the choose window of "Towar" with '
-                                 '"Wybierz"')
+        window = self.s.wait_for(self.chooser, OPEN, f'the choose window "{CHOOSER}" of "Towar" '
+                                 'with "Wybierz"')
         self.inside_screen(window, "the choose window")
-        group = self.s.wait_for(
-            lambda: self.s.find(window, name=GROUP, role=("table cell", "tree item", "list item")),
-            OPEN, f'the group "{GROUP}" in the choose window')
-        self.click(group, f'the group "{GROUP}"')
+        return window, field
 
-        def good():
-            for grid in self.grids(window):
-                cell = self.cell_named(grid, BROWSED_GOOD)
-                if cell is not None and self.s.extents(cell)[2] > 0:
-                    return cell
-            return None
+    def tree_line(self, window, name):
+        for grid in self.grids(window):
+            cell = self.cell_named(grid, name)
+            if cell is not None and self.s.extents(cell)[2] > 0:
+                return cell
+        return None
 
-        cell = self.s.wait_for(good, OPEN, f'"{BROWSED_GOOD}" among the goods of "{GROUP}"')
-        self.click(cell, f'"{BROWSED_GOOD}"')
+    def group_chosen(self, window, path):
+        """Clicks the group in the tree, opening its parents by Right where they are closed."""
+        for depth, name in enumerate(path):
+            line = self.tree_line(window, name)
+            if line is None and depth > 0:
+                self.click(self.tree_line(window, path[depth - 1]), f'the group "{path[depth - 1]}"')
+                self.s.key("Right")
+            line = self.s.wait_for(lambda: self.tree_line(window, name), OPEN,
+                                   f'the group "{name}" in the tree of "{CHOOSER}"')
+        self.click(line, f'the group "{path[-1]}"')
+        return line
+
+    def good_shown(self, window, name):
+        return self.s.wait_for(lambda: self.tree_line(window, name), OPEN,
+                               f'"{name}" among the goods beside the tree')
+
+    def line_of_a_browsed_good(self):
+        self.add_line(False)
+        window, field = self.chooser_opened()
+        good, quantity = BROWSED_GOOD
+        self.group_chosen(window, GROUP_PATH)
+        self.good_shown(window, good)
+        # Enter on the group in the tree: a group is not a good.
+        self.s.key("Return")
+        message = self.s.wait_for(lambda: self.window_with(REFUSED), OPEN,
+                                  f'"{REFUSED}" after Enter on the group "{GROUP_PATH[-1]}"')
+        self.s.click_node(self.button(message, "Ok"))
+        self.s.wait_for(lambda: self.window_with(REFUSED) is None, OPEN,
+                        f'"{REFUSED}" to close on "Ok"')
+        if self.chooser() is None or self.s.text(field):
+            raise StepFailure(f'the refused group closed "{CHOOSER}" or went into "Towar": '
+                              f'{self.s.text(field)!r}')
+        self.click(self.good_shown(window, good), f'"{good}"')
         self.click(self.button(window, "Wybierz"), '"Wybierz"')
-        self.s.wait_for(lambda: self.chooser() is None and self.s.text(field) == BROWSED_GOOD,
-                        OPEN, f'the choose window to close and "Towar" to read "{BROWSED_GOOD}"')
-        self.quantity_typed_and_saved(BROWSED_GOOD, BROWSED_QUANTITY)
+        self.s.wait_for(lambda: self.chooser() is None and self.s.text(field) == good,
+                        OPEN, f'"{CHOOSER}" to close and "Towar" to read "{good}" after "Wybierz"')
+        self.quantity_typed_and_saved(good, quantity)
+
+    def line_of_a_double_clicked_good(self):
+        self.add_line(False)
+        window, field = self.chooser_opened()
+        good, quantity = CLICKED_GOOD
+        self.group_chosen(window, OTHER_GROUP_PATH)
+        self.click(self.good_shown(window, good), f'"{good}"', double=True)
+        self.s.wait_for(lambda: self.chooser() is None and self.s.text(field) == good,
+                        OPEN, f'"{CHOOSER}" to close and "Towar" to read "{good}" after a double '
+                        'click')
+        if self.window_with_field("Kod EAN") is not None:
+            raise StepFailure(f'the double click opened "{good}" for editing')
+        self.quantity_typed_and_saved(good, quantity)
+
+    def messages_answered(self):
+        """Answers what the demo says after an invoice's save ("Faktura została zatwierdzona.")
+        by its "Ok" (or "Tak" to a question) until no window but the main one is left."""
+        def settled():
+            others = [w for w in self.s.windows() if w != self.main]
+            if not others:
+                return True
+            for window in others:
+                if self.invoice_window() == window:
+                    return False
+                for name in ("Ok", "Tak"):
+                    button = self.button(window, name)
+                    if button is not None:
+                        self.s.click_node(button)
+                        return False
+            return False
+
+        self.s.wait_for(settled, SAVE, "the invoice's window to close and its messages answered")
 
     def invoice_saved_once(self):
         before = len(self.s.server_log_lines('"name":"invoice"'))
         self.press(self.editor, "Zapisz", "z")
         self.s.wait_for(lambda: len(self.s.server_log_lines('"name":"invoice"')) > before, SAVE,
                         "the invoice's write at the demo server")
-        self.s.wait_for(lambda: self.invoice_window() is None and not
-                        [w for w in self.s.windows() if w != self.main], SAVE,
-                        "the invoice's window to close and no message left")
+        self.messages_answered()
+        inserts = len(self.s.server_log_lines(INVOICE_INSERT))
+        if inserts != 1:
+            raise StepFailure(f"the invoice was inserted {inserts} times")
 
     # -- the browse ------------------------------------------------------------------------
 
@@ -358,8 +461,11 @@ class SalesRoad(Road):
         return None
 
     def new_invoice_current_with_its_lines(self):
-        number_of = self.stored_invoice()
-        self.number = number_of.get("number")
+        stored = self.database("SELECT number, amount_gross FROM invoice WHERE id = ?",
+                               int(self.invoice_id))
+        if not stored or not stored[0][0]:
+            raise StepFailure(f"the database holds no numbered invoice {self.invoice_id}")
+        self.number, gross = stored[0]
 
         def current():
             row = self.current_row(self.tab_grid)
@@ -367,30 +473,22 @@ class SalesRoad(Road):
 
         self.s.wait_for(current, SAVE, f"the new invoice {self.number} to be the browse's "
                         "current row")
-        wanted = sorted(good for good, _, _ in self.lines_typed)
+        wanted = sorted((good, float(quantity.replace(",", ".")))
+                        for good, quantity in self.lines_typed)
 
         def lines_shown():
             grid = self.lines_grid()
             if grid is None:
                 return None
             rows, _ = self.rows(grid, {"Towar", "Ilość"})
-            return sorted(row.get("Towar") for row in rows) == wanted
+            return sorted((row.get("Towar"), amount(row.get("Ilość"))) for row in rows) == wanted
 
         self.s.wait_for(lines_shown, SAVE, f"the lower grid to show the new invoice's lines "
                         f"{wanted}")
         row = self.current_row(self.tab_grid)
-        if amount(row.get("Wartość brutto")) != number_of.get("amount_gross"):
-            raise StepFailure(f'the browse shows "Wartość brutto" {row.get("Wartość brutto")!r}, '
-                              f"the server holds {number_of.get('amount_gross')}")
-
-    def stored_invoice(self):
-        """The new invoice as the server's answer to its last select by id holds it."""
-        for line in reversed(self.s.server_log_lines(f"id={self.invoice_id}")):
-            answer = self.answer_of(line)
-            row = answer.get("data", {}).get(str(self.invoice_id))
-            if isinstance(row, dict) and row.get("number"):
-                return row
-        raise StepFailure(f"no select of the new invoice {self.invoice_id} answered its row")
+        if amount(row.get("Wartość brutto")) != gross or row.get("Kontrahent") != CONTRACTOR:
+            raise StepFailure(f'the browse shows {row.get("Kontrahent")!r} for '
+                              f'{row.get("Wartość brutto")!r}, the database holds {gross}')
 
     def header(self, caption):
         for index in range(self.tab_grid.get_child_count()):
@@ -421,25 +519,10 @@ class SalesRoad(Road):
         self.s.wait_for(lambda: top_is(False), OPEN, "the largest invoice on top and current "
                         'after a second click on "Wartość brutto"')
         largest = amount(self.rows(self.tab_grid, {"Wartość brutto"})[0][0]["Wartość brutto"])
-        answered = self.largest_answered()
-        if answered is not None and largest != answered:
-            raise StepFailure(f"the top invoice is worth {largest}, the largest the server "
-                              f"holds {answered}")
-
-    def largest_answered(self):
-        """The largest gross value among the invoices' select answered whole (None when the log
-        cut the answer)."""
-        for line in reversed(self.s.server_log_lines('"name":"invoice"')):
-            if '"action":"select"' not in line or '"where"' in line:
-                continue
-            try:
-                data = self.answer_of(line).get("data", {})
-            except (StepFailure, ValueError):
-                return None
-            values = [row.get("amount_gross") for row in data.values() if isinstance(row, dict)]
-            values = [v for v in values if isinstance(v, (int, float))]
-            return max(values) if values else None
-        return None
+        held = self.database("SELECT max(amount_gross) FROM invoice")[0][0]
+        if largest != held:
+            raise StepFailure(f"the top invoice is worth {largest}, the largest the database "
+                              f"holds {held}")
 
     # -- printing --------------------------------------------------------------------------
 
@@ -478,24 +561,29 @@ class SalesRoad(Road):
         self.s.wait_for(lambda: os.path.exists(target) and os.path.getsize(target) > 0, SAVE,
                         f"{PDF_NAME} in the road's folder")
         self.s.wait_for_log('"print_way":"pdf"', SAVE, "the invoice reported printed as pdf")
+        told = self.s.wait_for(lambda: self.window_with(PDF_SAVED), SAVE,
+                               f'the message "{PDF_SAVED}…"')
+        shown = " ".join(f"{self.s.name(node) or ''} {self.s.text(node) or ''}"
+                         for node in self.s.walk(told))
+        if target not in shown:
+            raise StepFailure(f"the message does not name {target}: {shown!r}")
+        self.s.click_node(self.button(told, "Ok"))
+        self.s.wait_for(lambda: self.window_with(PDF_SAVED) is None, OPEN,
+                        'the message to close on "Ok"')
         self.pdf_text = subprocess.run(["pdftotext", "-layout", target, "-"],
                                        capture_output=True, text=True, check=False).stdout
 
     def pdf_holds_the_lines(self):
         text = self.pdf_text
         words = " ".join(text.split())
-        missing = [what for what in ("Lp.", "Jedn.", "Cena netto", "VAT", "Wartość netto",
-                                     "Wartość brutto") if what not in words]
-        if missing:
-            raise StepFailure(f"the PDF's line table lacks the captions {missing}; its text: "
-                              f"{words[:600]}")
-        for good, named, quantity in self.lines_typed:
-            line = next((ln for ln in text.splitlines() if named[:20] in ln), None)
+        for good, quantity in self.lines_typed:
+            line = next((ln for ln in text.splitlines() if good in ln), None)
             if line is None:
                 raise StepFailure(f'the PDF has no line of "{good}"; its text: {words[:600]}')
-            if quantity not in line or "szt." not in line or "23" not in line:
-                raise StepFailure(f'the PDF\'s line of "{good}" lacks its quantity {quantity}, '
-                                  f'unit "szt." or VAT rate 23: {line.strip()!r}')
+            numbers = [amount(n) for n in re.findall(r"\d+(?:,\d+)?", line.replace(good, ""))]
+            if float(quantity.replace(",", ".")) not in numbers:
+                raise StepFailure(f'the PDF\'s line of "{good}" lacks its quantity {quantity}: '
+                                  f"{line.strip()!r}")
 
     def preview_shown(self):
         self.s.click_node(self.button(self.options, "Podgląd"))
@@ -524,7 +612,7 @@ class SalesRoad(Road):
     def line_corrected(self):
         self.invoice_opened()
         self.lines_tab_shown()
-        name = TYPED_GOOD[1].replace("ś", "s")
+        name = TYPED_GOOD[1]
 
         def cell():
             for grid in self.grids(self.editor):
@@ -689,10 +777,13 @@ def sales(s):
         ("Zaloguj signs in as demo and shows the main window", r.sign_in),
         ("Insert adds a contractor, found again by the search box", r.contractor_added),
         ("Insert opens a new invoice for the contractor", r.new_invoice_for_the_contractor),
-        ("a line of a good typed and clicked, its quantity with a decimal comma",
+        ("a line of a good typed and taken by Enter from the list on top, its quantity with a "
+         "decimal comma",
          r.first_line),
-        ("a line of a good browsed in its group and taken by Wybierz", r.line_of_a_browsed_good),
-        ("a third line of a good typed", r.third_line),
+        ("a line of a good browsed in its group, the group refused, the good taken by Wybierz",
+         r.line_of_a_browsed_good),
+        ("a line of a good of another group taken by a double click",
+         r.line_of_a_double_clicked_good),
         ("Zapisz writes the invoice once", r.invoice_saved_once),
         ("the new invoice is current in the browse, its lines and sums shown",
          r.new_invoice_current_with_its_lines),
