@@ -360,6 +360,10 @@ std::unique_ptr<TSysActionDst> MakeOptionBrowseActionRow(qint64 optionId) {
                            QuoteJsonString(option->GetTitle()) + u'}');
 }
 
+namespace {
+
+// A drop-down's copy of a lookup's action row: what the lookup takes from the action, and no
+// browse of its own.
 std::unique_ptr<TSysActionDst> DropDownActionRow(TSysActionDst* row) {
   if (!row) return nullptr;
   auto copy = PMake<TSysActionDst>();
@@ -376,6 +380,8 @@ std::unique_ptr<TSysActionDst> DropDownActionRow(TSysActionDst* row) {
   return copy;
 }
 
+}  // namespace
+
 std::unique_ptr<ILookupAction> TBrowseLookupActions::CreateAction(TSysActionDst* row, bool dropDown,
                                                                   TPObject* context) {
   if (!row) return nullptr;
@@ -387,8 +393,9 @@ std::unique_ptr<ILookupAction> TBrowseLookupActions::CreateAction(TSysActionDst*
   return std::make_unique<TBrowseLookupAction>(row, nullptr, context);
 }
 
-std::unique_ptr<ILookupAction> TBrowseLookupActions::CreateOptionBrowseAction(
-    qint64 optionId, bool dropDown, TPObject* context) {
+std::unique_ptr<ILookupAction> TBrowseLookupActions::CreateOptionBrowseAction(qint64 optionId,
+                                                                              bool dropDown,
+                                                                              TPObject* context) {
   std::unique_ptr<TSysActionDst> row = MakeOptionBrowseActionRow(optionId);
   if (!row) return nullptr;
   if (dropDown) row->SetClientBuilt(true);
