@@ -335,6 +335,21 @@ class SalesRoad(Road):
             return bool(stack) and stack[-1] == (x, y, w, h)
 
         self.s.wait_for(on_top, OPEN, 'the list under "Towar" on top of the line\'s window')
+
+        def current():
+            rows, index = self.rows(grid)
+            return next(iter(rows[index].values()), None) if index is not None else None
+
+        # Down in the field moves the list's current row to the good (other goods may hold the
+        # typed text too), Enter takes it.
+        for _ in range(40):
+            cell = self.cell_named(grid, name)
+            if len(self.rows(grid)[0]) == 1 or self.s.has_state(cell, "SELECTED"):
+                break
+            before = current()
+            self.s.key("Down")
+            self.s.wait_for(lambda: current() != before, OPEN,
+                            'Down to move the current row of the list under "Towar"')
         field = self.field(self.line, "Towar")
         self.s.key("Return")
         self.s.wait_for(lambda: self.s.text(field) == name and self.goods_list(name) is None,
@@ -373,7 +388,8 @@ class SalesRoad(Road):
         for depth, name in enumerate(path):
             line = self.tree_line(window, name)
             if line is None and depth > 0:
-                self.click(self.tree_line(window, path[depth - 1]), f'the group "{path[depth - 1]}"')
+                parent = path[depth - 1]
+                self.click(self.tree_line(window, parent), f'the group "{parent}"')
                 self.s.key("Right")
             line = self.s.wait_for(lambda: self.tree_line(window, name), OPEN,
                                    f'the group "{name}" in the tree of "{CHOOSER}"')
