@@ -3,6 +3,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QResizeEvent>
 #include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
 
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/DefinitionTables.h"
@@ -25,6 +26,7 @@
 #include "foundation/libNumber.h"
 #include "foundation/libString.h"
 #include "options/OptionManagerList.h"
+#include "options/OptionPanels.h"
 #include "platformwidgets/PKeys.h"
 #include "platformwidgets/PPopups.h"
 #include "ui/IVelmora.h"
@@ -399,6 +401,17 @@ void TBasicBrowseForm::Prepare() {
     if (auto* manager = dynamic_cast<TOptionManager*>(main))
       if (TGridDst* grid = manager->GetGrid())
         grid->OnRowsDblClick() = [this](TPObject*) { RunGuarded([this] { ChooseActRow(); }); };
+    // The rows beside the chosen ones (a good's groups) are no choice: a double click on one
+    // refuses, as Enter there does, instead of opening it for editing.
+    for (TOptionManagerAbs* other : layout->Managers())
+      if (other != main)
+        if (IOptionComponent* component = other->GetOptionComponent())
+          component->SetOnRowsDblClick([](TPObject*) { RunGuarded([] { RefuseChoice(); }); });
+    // A field's window that chooses one row has "Wybierz" under its rows.
+    if (LookupMode == 0 || LookupMode == 3)
+      if (auto* manager = dynamic_cast<TOptionManager*>(main))
+        if (auto* rows = dynamic_cast<TOptionPanel*>(manager->GetOptionPanel()))
+          rows->ShowChooseBar([this] { ChooseActRow(); });
   }
   SizeForm();
   if (TSysActionDst* action = GetSysAction()) setWindowTitle(action->GetName());
@@ -446,9 +459,13 @@ TModalResult TBasicBrowseForm::ShowBrowse() {
       const int definedWidth = layout ? layout->MinWidth : 0;
       const int definedHeight = layout ? layout->MinHeight : 0;
       const int height = (panel ? panel->TitleBarHeight() : 0) + 161 + 26 * rows;
-      if (definedHeight < height) setMinimumHeight(0);
-      const int clientHeight = std::max(height, 250);
-      setMinimumHeight(clientHeight);
+      // A browse that asks for more room keeps it (a tree beside rows few at first).
+      int clientHeight = this->height();
+      if (definedHeight < height) {
+        setMinimumHeight(0);
+        clientHeight = std::max(height, 250);
+        setMinimumHeight(clientHeight);
+      }
       resize(std::max(definedWidth, 678), clientHeight);
     } else {
       auto* gridData = dynamic_cast<TGridData*>(data);
@@ -540,6 +557,24 @@ void TBasicBrowseForm::AdjustHeight() {
   move(placed.topLeft());
 }
 
+void TBasicBrowseForm::RefuseChoice() {
+  ShowWarning(QStringLiteral("Wybór tego elementu nie jest możliwy"));
+}
+
+bool TBasicBrowseForm::FocusBesideLookupRows() const {
+  TBrowsePanelDst* panel = BrowsePanel();
+  TLayoutBrowse* layout = panel ? panel->Layout() : nullptr;
+  QWidget* focus = QApplication::focusWidget();
+  if (!layout || !focus) return false;
+  for (TOptionManagerAbs* manager : layout->Managers()) {
+    if (manager == LookupManager) continue;
+    auto* other = dynamic_cast<TOptionManager*>(manager);
+    QWidget* rows = other ? other->GetOptionPanel() : nullptr;
+    if (rows && (rows == focus || rows->isAncestorOf(focus))) return true;
+  }
+  return false;
+}
+
 void TBasicBrowseForm::ChooseActRow() {
   TOptionManager* manager = Manager();
   IOptionComponent* component = manager ? manager->GetOptionComponent() : nullptr;
@@ -547,7 +582,7 @@ void TBasicBrowseForm::ChooseActRow() {
   if (LookupMode == 2) return;
   if (manager) manager->CancelDelayedRefresh();
   if (!canChoose) {
-    ShowWarning(QStringLiteral("Wybór tego elementu nie jest możliwy"));
+    RefuseChoice();
     return;
   }
   // A window that refused to close keeps its row.
@@ -584,7 +619,10 @@ bool TBasicBrowseForm::DispatchKey(Word& key, TShiftState shift) {
     return true;
   }
   if (key == 13 && shift == 0 && Lookup) {
-    if (!modeTwo) ChooseActRow();
+    if (!modeTwo && FocusBesideLookupRows())
+      RefuseChoice();
+    else if (!modeTwo)
+      ChooseActRow();
     key = 0;
     return true;
   }

@@ -219,6 +219,10 @@ public:
   // A drop-down's height from its rows; under an anchor it is placed beside it as well.
   void AdjustHeight();
   void ChooseActRow();
+  // A row beside those the window chooses from (a good's group) is not taken.
+  static void RefuseChoice();
+  // Whether the focus is in a component other than the one the window chooses from.
+  bool FocusBesideLookupRows() const;
   TTableRowDstAbs* ChooseRow() override;
   // Without a search text that matches rows the search is cleared first.
   TTableRowDstAbs* ChooseRowOrSingle() override;

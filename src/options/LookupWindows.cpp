@@ -2,6 +2,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 
 #include "datamodel/DataBaseDst.h"
@@ -122,6 +123,13 @@ TBrowseLookupWindow::TBrowseLookupWindow(std::unique_ptr<TBasicBrowseForm> form,
     FForm->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                           Qt::WindowDoesNotAcceptFocus);
     FForm->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    // The field's window, modal as a rule, blocks every window that is not its own: a click on
+    // the list would raise that window over it instead of reaching the list.
+    if (QWidget* owner = panel ? panel->window() : nullptr) {
+      owner->winId();
+      FForm->winId();
+      if (QWindow* list = FForm->windowHandle()) list->setTransientParent(owner->windowHandle());
+    }
     if (visible) FForm->show();
   }
   FForm->OnRowChosen = [this](TTableRowDstAbs* row) { RowChosen(row); };
@@ -352,16 +360,45 @@ std::unique_ptr<TSysActionDst> MakeOptionBrowseActionRow(qint64 optionId) {
                            QuoteJsonString(option->GetTitle()) + u'}');
 }
 
-std::unique_ptr<ILookupAction> TBrowseLookupActions::CreateAction(TSysActionDst* row, bool,
+namespace {
+
+// A drop-down's copy of a lookup's action row: what the lookup takes from the action, and no
+// browse of its own.
+std::unique_ptr<TSysActionDst> DropDownActionRow(TSysActionDst* row) {
+  if (!row) return nullptr;
+  auto copy = PMake<TSysActionDst>();
+  copy->SetKind(TJsonKind::jkObject);
+  // Marked as the client's own before any member is read: its browse stays the one it names
+  // (none), not its option's.
+  copy->SetClientBuilt(true);
+  QString members;
+  for (const char* key : {"name", "id_sys_const_item-action_type", "id_sys_option", "id_edit_form",
+                          "id_sys_view", "result_fieldname"})
+    if (TJsonValue* member = row->FindChild(QLatin1String(key)))
+      TJsonValue::AppendCommaItem(members, member->GetPairJson());
+  TJsonParser::Parse(u'{' + members + u'}', copy.get());
+  return copy;
+}
+
+}  // namespace
+
+std::unique_ptr<ILookupAction> TBrowseLookupActions::CreateAction(TSysActionDst* row, bool dropDown,
                                                                   TPObject* context) {
   if (!row) return nullptr;
+  if (dropDown) {
+    std::unique_ptr<TSysActionDst> copy = DropDownActionRow(row);
+    TSysActionDst* kept = copy.get();
+    return std::make_unique<TBrowseLookupAction>(kept, std::move(copy), context);
+  }
   return std::make_unique<TBrowseLookupAction>(row, nullptr, context);
 }
 
-std::unique_ptr<ILookupAction> TBrowseLookupActions::CreateOptionBrowseAction(qint64 optionId, bool,
+std::unique_ptr<ILookupAction> TBrowseLookupActions::CreateOptionBrowseAction(qint64 optionId,
+                                                                              bool dropDown,
                                                                               TPObject* context) {
   std::unique_ptr<TSysActionDst> row = MakeOptionBrowseActionRow(optionId);
   if (!row) return nullptr;
+  if (dropDown) row->SetClientBuilt(true);
   TSysActionDst* kept = row.get();
   return std::make_unique<TBrowseLookupAction>(kept, std::move(row), context);
 }

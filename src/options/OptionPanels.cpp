@@ -243,6 +243,16 @@ void TOptionPanel::CloseWindow(int result) {
   if (auto* form = dynamic_cast<TFormDst*>(window())) form->SetModalResult(result);
 }
 
+void TOptionPanel::ShowChooseBar(std::function<void()> choose) {
+  if (!FButtonBar || !FChooseButton) return;
+  FChooseButton->OnClick = [choose = std::move(choose)](TPObject*) {
+    if (choose) RunGuarded(choose);
+  };
+  FButtonBar->show();
+  QResizeEvent arranged(size(), size());
+  resizeEvent(&arranged);
+}
+
 void TOptionPanel::resizeEvent(QResizeEvent* event) {
   TOptionPanelAbs::resizeEvent(event);
   const int titleHeight = TitleHeight();

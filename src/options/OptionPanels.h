@@ -5,6 +5,7 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <functional>
 #include <memory>
 
 #include "forms/ActionButtons.h"
@@ -92,6 +93,9 @@ public:
   quint8 ChoiceMode() const { return FChoiceMode; }
   // The window closes with the result: 1 chosen, 2 cancelled.
   void CloseWindow(int result);
+  // The bar under the grid with "Wybierz", which runs `choose`, and the cancel button: a field's
+  // window to choose one row shows it too.
+  void ShowChooseBar(std::function<void()> choose);
 
 protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -247,6 +247,26 @@ TEST_F(BrowseEndToEnd,
   dictionary->close();
 }
 
+// A browse that asks for more room than its few rows need (the goods beside their groups' tree,
+// few in the group first shown) keeps it under a field.
+TEST_F(BrowseEndToEnd, AChooseWindowUnderAFieldKeepsTheRoomItsBrowseAsksFor) {
+  std::unique_ptr<TBrowseAction> action = Action(1003);
+  std::unique_ptr<TBasicBrowseForm> chooser = action->CreateLookupForm(3, nullptr);
+  ASSERT_TRUE(chooser);
+  const TLayoutBrowse* layout = chooser->BrowsePanel()->Layout();
+  ASSERT_GT(layout->MinHeight, 0);
+  ASSERT_GT(layout->MinWidth, 678);
+  const int rows = chooser->Manager()->GetModel()->GetGridData()->GetRowCount();
+  ASSERT_LT(chooser->BrowsePanel()->TitleBarHeight() + 161 + 26 * rows, layout->MinHeight);
+  chooser->Anchor = QRect(50, 100, 200, 22);
+  dialogs.Expect(QStringLiteral("Towary"), TModalResult::Cancel, [&](const TModalRequest&) {
+    EXPECT_EQ(chooser->size(), QSize(layout->MinWidth, layout->MinHeight));
+    EXPECT_EQ(chooser->y(), 122) << "right under the field";
+  });
+  chooser->ShowBrowse();
+  EXPECT_TRUE(dialogs.AllAnswered());
+}
+
 // A choose window of a few rows too tall for either side of its (tall) field is cut to the larger
 // room; at the right edge it moves left. It never runs off the screen.
 TEST_F(BrowseEndToEnd, AChooseWindowUnderAFieldStaysWholeOnTheScreen) {

@@ -11,6 +11,7 @@
 #include <QtCore/QStringList>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
+#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <functional>
@@ -40,6 +41,7 @@
 #include "options/Browse.h"
 #include "options/LookupWindows.h"
 #include "options/OptionManagerList.h"
+#include "options/OptionPanels.h"
 #include "platformwidgets/PKeys.h"
 #include "ui/UiServices.h"
 #include "views/GridMain.h"
@@ -57,9 +59,13 @@ constexpr qint64 GoodsGroups = 1002;
 constexpr qint64 Goods = 1003;
 // An invoice line's "Towar".
 constexpr qint64 InvoiceLineGood = 100503;
+constexpr qint64 InvoiceLines = 1005;
 // The group "Herbaty" and its black tea.
 const qint64 Teas = Company + 2;
 const qint64 BlackTea = Company + 1;
+const qint64 Oolong = Company + 7;
+// The action that opens "Kartoteki > Towary": its browse shows the groups' tree beside the goods.
+constexpr qint64 GoodsBrowseAction = 1003;
 
 // The program's view filter, and a search filter of the rows whose name holds the manager's
 // search text, in any case.
@@ -606,7 +612,7 @@ TEST_F(LookupEndToEnd, TheGoodsDropDownListsEveryGoodWhoseNameHoldsTheTypedText)
   auto* form = static_cast<TBrowseLookupWindow*>(list.get())->Form();
   ASSERT_NE(form, nullptr);
   ASSERT_EQ(form->Manager()->GetOptionId(), Goods);
-  // The demo user's group may see one good of them all: the black tea, in "Herbaty".
+  // A sales clerk sees every good of the company, whatever its group.
   QStringList names;
   WaitUntil([&] {
     names.clear();
@@ -614,10 +620,151 @@ TEST_F(LookupEndToEnd, TheGoodsDropDownListsEveryGoodWhoseNameHoldsTheTypedText)
       names << row->GetValueByName(QStringLiteral("name"))->GetString();
     return !names.isEmpty();
   });
-  EXPECT_EQ(names, QStringList{QStringLiteral("Herbata czarna liściasta 100 g")});
-  list->SetSearchText(QStringLiteral("rumianek"));
-  EXPECT_TRUE(Rows(form).isEmpty()) << "a name the good does not hold lists nothing";
+  names.sort();
+  EXPECT_EQ(names, QStringList({QStringLiteral("Herbata Assam 100 g"),
+                                QStringLiteral("Herbata czarna liściasta 100 g"),
+                                QStringLiteral("Herbata malinowa 100 g"),
+                                QStringLiteral("Herbata oolong 200 g"),
+                                QStringLiteral("Herbata zielona Sencha 100 g")}));
+  list->SetSearchText(QStringLiteral("kakao"));
+  EXPECT_TRUE(Rows(form).isEmpty()) << "a name no good holds lists nothing";
   window.hide();
+}
+
+// A field's list dropped down under it shows the rows of its option alone, though the browse of
+// its option or of its lookup action places a groups' tree beside them: a drop-down's action is a
+// copy of the lookup's that names no browse of its own.
+TEST_F(LookupEndToEnd, ADropDownListsTheRowsOfItsOptionAloneBesideWhatTheBrowseShows) {
+  struct Case {
+    const char* how;
+    std::function<std::unique_ptr<ILookupAction>(bool)> action;
+  };
+  const Case cases[] = {
+      {"the option's browse",
+       [&](bool dropDown) { return lookups.CreateOptionBrowseAction(Goods, dropDown, nullptr); }},
+      {"a lookup action with a browse of its own",
+       [&](bool dropDown) {
+         return lookups.CreateAction(descriptor->GetSysAction(GoodsBrowseAction), dropDown,
+                                     nullptr);
+       }},
+  };
+  auto options = [](TBasicBrowseForm* form) {
+    QList<qint64> shown;
+    for (TOptionManagerAbs* manager : form->BrowsePanel()->Layout()->Managers())
+      shown << manager->GetOptionId();
+    return shown;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    QWidget window;
+    window.resize(640, 240);
+    window.show();
+    std::unique_ptr<ILookupAction> dropDown = c.action(true);
+    ASSERT_NE(dropDown, nullptr);
+    std::unique_ptr<ILookupWindow> list = dropDown->CreateLookupForm(1, &window);
+    ASSERT_NE(list, nullptr);
+    auto* form = static_cast<TBrowseLookupWindow*>(list.get())->Form();
+    EXPECT_EQ(options(form), QList<qint64>{Goods}) << "the goods alone under the field";
+    ASSERT_NE(form->windowHandle(), nullptr);
+    EXPECT_EQ(form->windowHandle()->transientParent(), window.windowHandle())
+        << "the list belongs to the field's window, which may be modal";
+    // The choose window of the same field keeps the browse as it is.
+    std::unique_ptr<ILookupAction> choose = c.action(false);
+    std::unique_ptr<ILookupWindow> chooser = choose->CreateLookupForm(0, nullptr);
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(options(static_cast<TBrowseLookupWindow*>(chooser.get())->Form()),
+              QList<qint64>({GoodsGroups, Goods}));
+    window.hide();
+  }
+  // A copy keeps what the lookup takes from its action.
+  TSysActionDst* original = descriptor->GetSysAction(GoodsBrowseAction);
+  std::unique_ptr<ILookupAction> copied = lookups.CreateAction(original, true, nullptr);
+  TSysActionDst* copy = static_cast<TBrowseLookupAction*>(copied.get())->Action()->GetSysAction();
+  ASSERT_NE(copy, original);
+  EXPECT_TRUE(copy->IsClientBuilt());
+  EXPECT_EQ(copy->GetBrowseId(), 0);
+  EXPECT_EQ(copy->GetOptionId(), original->GetOptionId());
+  EXPECT_EQ(copy->GetName(), original->GetName());
+  EXPECT_EQ(copy->GetActionTypeKey(), original->GetActionTypeKey());
+}
+
+// The goods' choose window has "Wybierz" under the goods, which takes the good the user moved
+// to; Enter or a double click on the groups' tree beside them takes nothing and says so.
+TEST_F(LookupEndToEnd, TheGoodsChooseWindowTakesAGoodByWybierzAndRefusesAGroup) {
+  std::unique_ptr<ILookupAction> action = lookups.CreateOptionBrowseAction(Goods, false, nullptr);
+  ASSERT_NE(action, nullptr);
+  std::unique_ptr<ILookupWindow> chooser = action->CreateLookupForm(0, nullptr);
+  ASSERT_NE(chooser, nullptr);
+  const QString refused = QStringLiteral("Wybór tego elementu nie jest możliwy");
+  int refusedResult = -1;
+  dialogs.Expect(QStringLiteral("Towary"), TModalResult::Ok, [&](const TModalRequest& request) {
+    auto* form = dynamic_cast<TBasicBrowseForm*>(request.window);
+    ASSERT_NE(form, nullptr);
+    TOptionManager* groups = nullptr;
+    for (TOptionManagerAbs* manager : form->BrowsePanel()->Layout()->Managers())
+      if (manager->GetOptionId() == GoodsGroups) groups = dynamic_cast<TOptionManager*>(manager);
+    ASSERT_NE(groups, nullptr);
+    auto* goods = dynamic_cast<TOptionPanel*>(form->Manager()->GetOptionPanel());
+    ASSERT_NE(goods, nullptr);
+    ASSERT_TRUE(goods->ChooseButton()->isVisibleTo(form)) << "\"Wybierz\" under the goods";
+    EXPECT_EQ(goods->ChooseButton()->Caption(), QStringLiteral("Wybierz"));
+    groups->GetModel()->SetActRow(groups->GetModel()->GetTable()->FindRowById(Teas));
+    WaitUntil([&] { return form->Manager()->GetModel()->FindGridRow(Oolong) != nullptr; });
+    MoveTo(form, Oolong);
+
+    // The group: Enter with the focus in the tree, then a double click on its line.
+    form->show();
+    QWidget* tree = groups->GetOptionComponent()->GetControl();
+    tree->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(tree->hasFocus());
+    dialogs.Expect(refused, TModalResult::Ok);
+    Word enter = 13;
+    form->DispatchKey(enter, 0);
+    dialogs.Expect(refused, TModalResult::Ok);
+    TNotifyEvent doubleClick = groups->GetOptionComponent()->GetOnRowsDblClick();
+    ASSERT_TRUE(doubleClick);
+    doubleClick(nullptr);
+    refusedResult = form->ModalResult();
+
+    goods->ChooseButton()->Click();
+  });
+  TTableRowDstAbs* chosen = chooser->ChooseRow();
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(refusedResult, 0) << "a refused group leaves the window open";
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(chosen->GetRowId(), Oolong);
+}
+
+// A good taken into an invoice's line brings its name, unit, net price and VAT rate: the field's
+// change script copies them from the good the line now refers to.
+TEST_F(LookupEndToEnd, AGoodTakenIntoALineBringsItsNameUnitPriceAndRate) {
+  TBrowseAction lines;
+  std::unique_ptr<TSysActionDst> row = MakeOptionBrowseActionRow(InvoiceLines);
+  lines.SetSysAction(row.get());
+  std::unique_ptr<TBasicBrowseForm> form = lines.CreateLookupForm(0, nullptr);
+  ASSERT_NE(form, nullptr);
+  TOptionManager* manager = form->Manager();
+  auto line = PMake<TDataEditManager>();
+  line->SetOptionManager(manager);
+  line->OptionId = InvoiceLines;
+  line->SetSysOption(manager->GetOptionDefinition());
+  line->Definitions = manager->GetFieldDefinitions();
+  line->NewRow = true;
+  line->InitValues(true, true);
+  line->MarkEditing(true);
+  line->GetValueByName(QStringLiteral("id_goods"))->SetText(QString::number(Oolong));
+  struct {
+    const char* field;
+    const char* text;
+  } brought[] = {{"name", "Herbata oolong 200 g"}, {"unit", "szt."}, {"vat_rate", "23"}};
+  for (const auto& b : brought)
+    EXPECT_EQ(line->GetValueByName(QLatin1String(b.field))->GetText(), QLatin1String(b.text))
+        << b.field;
+  EXPECT_EQ(line->GetValueByName(QStringLiteral("price_net"))->GetNumber(), 32.0);
+  line->ReleaseComponents();
+  line.reset();
+  form.reset();
 }
 
 }  // namespace

@@ -213,17 +213,17 @@ TEST_F(TreeEndToEnd, TheGroupChosenInTheTreeLeadsTheGoods) {
     list.sort();
     return list;
   };
-  // Demo's group may see one of the goods only ("HB-CZA-100" of "Herbaty"): the group chosen
-  // shows what of its own goods the rights let through, and nothing of another group's.
+  // The group chosen shows its own goods, and nothing of another group's.
   struct TCase {
     const char* group;
     QStringList codes;
   };
   const TCase cases[] = {
-      {"Herbaty", {"HB-CZA-100"}},
-      {"Kawy ziarniste", {}},
-      {"Herbaty", {"HB-CZA-100"}},
-      {"Zioła", {}},
+      {"Herbaty", {"HB-CZA-100", "HB-OOL-200"}},
+      {"Kawy ziarniste", {"KW-ZIA-1000"}},
+      {"Herbaty", {"HB-CZA-100", "HB-OOL-200"}},
+      {"Zioła", {"ZL-MIE-50", "ZL-RUM-50"}},
+      {"Kawy", {}},
   };
   // The groups shown open as a user opens them.
   Open(tree, QStringLiteral("Towary handlowe"));

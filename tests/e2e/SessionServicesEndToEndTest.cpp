@@ -33,7 +33,7 @@ namespace {
 constexpr qint64 Company = qint64(2000) << 32;
 constexpr qint64 AdminUser = Company + 1;
 constexpr qint64 DemoUser = Company + 2;
-constexpr qint64 Goods = 1003;
+constexpr qint64 MessageTemplates = 67;
 constexpr qint64 Invoices = 1004;
 constexpr qint64 TaskGroups = 1007;
 constexpr qint64 Tasks = 1008;
@@ -61,8 +61,8 @@ TEST_F(SessionServicesEndToEnd, TheDemoUsersRightsComeFromItsRowsAndItsGroups) {
     bool expected;
   } cases[] = {
       {"an option denied to the group", TaskGroups, Company + 1, false},
-      {"the listed row of a limited option", Goods, Company + 1, true},
-      {"another row of the limited option", Goods, Company + 2, false},
+      {"the listed row of a limited option", MessageTemplates, Company + 15500, true},
+      {"another row of the limited option", MessageTemplates, Company + 15501, false},
       {"the user's own grant", Invoices, Company + 1, true},
   };
   for (const auto& c : cases) {

@@ -6,7 +6,7 @@
           "Data wystawienia" takes a typed date; on its tab "2. Pozycje" "Dodaj" writes the
           invoice first (the server's "Faktura została zapisana.") and opens a line's window;
           text typed over "Towar" lists the goods whose name holds it, and a click on a good in
-          the list and Enter take it; "Zapisz" writes the line for the new invoice; "Zapisz" of
+          the list takes it; "Zapisz" writes the line for the new invoice; "Zapisz" of
           the invoice, which commits it, asks first naming the buyer: "Nie" leaves the window
           open and commits nothing, "Tak" commits it
 """
@@ -148,13 +148,11 @@ class LinesRoad(Road):
         cell = self.cell_named(self.list_grid, TEA)
         if cell is None:
             raise StepFailure(f'the list under "Towar" shows no "{TEA}"')
-        self.click(cell, f'"{TEA}" in the list under "Towar"')
-        self.s.wait_for(lambda: self.goods_list() is not None, OPEN,
-                        f'the list under "Towar" to stay in sight after a click on "{TEA}"')
         field = self.good_field()
-        self.s.key("Return")
+        # A click on a row of the list takes it, as a drop-down list does.
+        self.click(cell, f'"{TEA}" in the list under "Towar"')
         self.s.wait_for(lambda: self.s.text(field) == TEA and self.goods_list() is None, OPEN,
-                        f'"Towar" to read "{TEA}" and its list to close after Enter')
+                        f'"Towar" to read "{TEA}" and its list to close after a click')
 
     def line_written_for_the_invoice(self):
         # The line is named as typed (the keyboard has no Polish letters).
@@ -238,7 +236,7 @@ def lines(s):
         ("Dodaj of the lines writes the new invoice first and opens a line's window",
          r.add_writes_the_invoice_first),
         ("typing over Towar lists the goods whose name holds the text", r.goods_listed),
-        ("a click on a good in the list and Enter take the good", r.good_clicked_and_taken),
+        ("a click on a good in the list takes the good", r.good_clicked_and_taken),
         ("Zapisz writes the line for the new invoice", r.line_written_for_the_invoice),
         ("Zapisz of the invoice asks first, Nie keeps it open, Tak commits it",
          r.invoice_committed),

@@ -18,14 +18,15 @@ INSERT INTO sys_pack_menu (id, name, code, description) VALUES
   ((2000 << 32) + 1, 'Pracownik', 'PRAC', 'Menu zwykłych użytkowników.');
 UPDATE sys_user_group SET id_sys_pack_menu = (2000 << 32) + 1 WHERE id = (2000 << 32) + 1;
 
--- Rights: 105 grants options, 106 denies them, 107 limits an option to the rows listed, 108 denies
--- rows and actions, 239 limits rows to those that refer to what the user's own fields name.
+-- Rights: 105 grants options, 106 denies them, 107 limits an option to the rows listed (an
+-- ordinary employee mails with the customers' message template alone, not the accountants'), 108
+-- denies rows and actions, 239 limits rows to those that refer to what the user's own fields name.
 INSERT INTO sys_user_right (id, id_sys_user, "id_sys_const_list-right", options, actions, rows, users) VALUES
   ((2000 << 32) + 1, (2000 << 32) + 2, 105, '[{"id_sys_option": 1004}]', NULL, NULL, NULL);
 
 INSERT INTO sys_user_group_right (id, id_sys_user_group, "id_sys_const_list-right", options, actions, rows, users) VALUES
   ((2000 << 32) + 1, (2000 << 32) + 1, 106, '[{"id_sys_option": 1007}]', NULL, NULL, NULL),
-  ((2000 << 32) + 2, (2000 << 32) + 1, 107, NULL, NULL, '[{"id_sys_option": 1003, "id_row": 8589934592001}]', NULL),
+  ((2000 << 32) + 2, (2000 << 32) + 1, 107, NULL, NULL, '[{"id_sys_option": 67, "id_row": 8589934607500}]', NULL),
   ((2000 << 32) + 3, (2000 << 32) + 1, 108, NULL, '[{"id_sys_action": 1010}]', '[{"id_sys_option": 6, "id_row": 1031}]', NULL),
   ((2000 << 32) + 4, (2000 << 32) + 1, 239, '[{"id_sys_option": 1008}]', NULL, NULL, '[{"id_sys_field": 806}]');
 

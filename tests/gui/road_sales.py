@@ -1,0 +1,819 @@
+#!/usr/bin/python3
+"""A sales clerk's day, driven through X input and read through the accessibility tree, the demo
+server's request log, its database and the printed PDF's text.
+
+  sales  sign in as demo; "Kartoteki > Kontrahenci": Insert adds a contractor (code, name and a
+         tax number that passes its checksum), found again by the search box; "Sprzedaż >
+         Faktury sprzedaży": Insert opens a new invoice for it (its name typed over
+         "Kontrahent" and Enter, "Data wystawienia" typed); on "2. Pozycje" three lines, each
+         with a quantity typed with a decimal comma and the good's name, unit, net price and
+         VAT rate brought in by the good: a good found by typing part of its name, clicked in
+         the list under "Towar" (which stays in sight) and taken by Enter; a good browsed in its
+         group in the field's choose window "Towary" (the groups' tree beside the goods),
+         where Enter on the group is refused ("Wybór tego elementu nie jest możliwy") and
+         "Wybierz" takes the good; a good of another group taken there by a double click;
+         "Zapisz" once writes the invoice; the browse's current row is the new invoice with its
+         number and lines, its gross value the server's; a click on "Wartość brutto" sorts the
+         invoices both ways, the largest the database holds on top after the second; F6 on the
+         new invoice prints it to a PDF whose text (pdftotext) holds its lines' goods and
+         quantities, and to "Podgląd wydruku"; a line corrected in the invoice's window is
+         updated at the server; "Załącz plik" on the tab "Skan" attaches a scan that the invoice
+         opened again shows; "Sprzedaż > Zestawienie faktur" with a range typed into "od" and
+         "do" selects that range and shows it in the tab's caption; the main window closes and
+         the server hears LOGOUT
+"""
+
+import json
+import os
+import re
+import sqlite3
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from guilayer import StepFailure, main  # noqa: E402
+from road import MENU_ROLES, OPEN, SAVE, Road  # noqa: E402
+
+# The new customer: the keyboard has no Polish letters, so its name has none.
+CODE = "MOCCA"
+CONTRACTOR = "Kawiarnia Mocca Tomasz Nowak"
+NIP = "9522137085"
+ISSUED = "2026-12-14"
+LINES_TAB = "2. Pozycje"
+SAVED = "Faktura została zapisana."
+# The goods of the three lines. Typed: what is typed over "Towar" and the good taken from the
+# list under it. Browsed: the group chosen in the choose window's tree and its good.
+TYPED_GOOD = ("Herbata czarna", "Herbata czarna liściasta 100 g", "2,5")
+CHOOSER = "Towary"
+GROUP_PATH = ("Towary handlowe", "Herbaty")
+BROWSED_GOOD = ("Herbata oolong 200 g", "4,25")
+OTHER_GROUP_PATH = ("Towary handlowe", "Zioła")
+CLICKED_GOOD = ("Mięta pieprzowa 50 g", "1,5")
+REFUSED = "Wybór tego elementu nie jest możliwy"
+CORRECTED_QUANTITY = "3,5"
+OPTIONS = "Faktura VAT"
+PREVIEW = "Podgląd wydruku"
+PDF_NAME = "faktura-mocca.pdf"
+# "Zapisano plik PDF:" or, for an original and its copy, "Zapisano pliki PDF:".
+PDF_SAVED = "Zapisano plik"
+SUMMARY_MENU = ("Sprzedaż", "Zestawienie faktur")
+SUMMARY_FORM = "Ustawienia raportu"
+SUMMARY_TAB = "Faktury sprzedaży – zestawienie"
+RANGE = ("2026-12-01", "2026-12-14")
+SCAN = "WZ-MOCCA-14-12-2026.pdf"
+SCAN_SEED = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools",
+                         "demo-server", "seed", "34_files.sql")
+
+CONTRACTOR_INSERT = '"action":"insert","data":{"name":"contractor"}'
+INVOICE_INSERT = '"action":"insert","data":{"name":"invoice"}'
+LINE_INSERT = '"action":"insert","data":{"name":"invoice_pos"}'
+LINE_UPDATE = '"action":"update","data":{"name":"invoice_pos"'
+
+
+def amount(text):
+    """A shown amount ("72 864,96") as a number; None for no text."""
+    digits = "".join(c for c in (text or "") if not c.isspace() and c not in "\u00a0\u202f")
+    try:
+        return float(digits.replace(",", "."))
+    except ValueError:
+        return None
+
+
+def logged_json(line, mark):
+    return json.JSONDecoder().raw_decode(line.split(mark, 1)[1].strip())[0]
+
+
+class SalesRoad(Road):
+    """The steps of the sales day."""
+
+    def __init__(self, s):
+        super().__init__(s)
+        self.folder = os.path.join(s.temp.name, "dzien")
+        os.makedirs(self.folder, exist_ok=True)
+        self.editor = None
+        self.line = None
+        self.invoice_id = None
+        self.lines_typed = []
+
+    # -- finding ---------------------------------------------------------------------------
+
+    def windows_with_zapisz(self):
+        return [w for w in self.s.windows()
+                if not self.s.find(w, role="menu bar") and self.button(w, "Zapisz")]
+
+    def window_with_field(self, caption):
+        for window in self.windows_with_zapisz():
+            if self.field(window, caption) is not None:
+                return window
+        return None
+
+    def line_window(self):
+        return self.window_with_field("Towar")
+
+    def invoice_window(self):
+        return self.window_with_field("Kontrahent")
+
+    def window_titled(self, title):
+        return next((w for w in self.s.windows() if self.s.name(w) == title), None)
+
+    def cell_named(self, grid, name):
+        for index in range(min(grid.get_child_count(), 600)):
+            cell = grid.get_child_at_index(index)
+            if cell is not None and self.s.name(cell) == name:
+                return cell
+        return None
+
+    def answer_message(self, text):
+        message = self.s.wait_for(lambda: self.window_with(text), SAVE, f'the message "{text}"')
+        ok = self.button(message, "Ok")
+        if ok is None:
+            raise StepFailure(f'the message "{text}" has no button "Ok"')
+        self.s.click_node(ok)
+        self.s.wait_for(lambda: self.window_with(text) is None, SAVE,
+                        f'the message "{text}" to close on "Ok"')
+
+    def answer_of(self, request_line):
+        """The demo server's answer to a logged request."""
+        request = logged_json(request_line, " Q: ")["id"]
+        with open(self.s.server_log, encoding="utf-8", errors="replace") as log:
+            for line in log:
+                if f' A: {{"id":{request},' in line:
+                    return logged_json(line, " A: ")
+        raise StepFailure(f"no answer to the request {request} in the server's log")
+
+    def search_box(self):
+        """The browse's search box: the main window's editor named "Szukaj"."""
+        return self.s.find(self.main, name="Szukaj", role=("text", "entry"))
+
+    def search(self, text, column, wanted):
+        """Types the text into the tab's search box; the grid narrows to rows whose column reads
+        the wanted text, the first of them current."""
+        box = self.s.wait_for(self.search_box, OPEN, "the tab's search box")
+        self.click(box, "the search box")
+        self.s.wait_for(lambda: self.s.has_state(box, "FOCUSED"), OPEN,
+                        "the search box to take the focus")
+        self.s.key("ctrl+a")
+        self.s.type_text(text)
+
+        def found():
+            rows, _ = self.rows(self.tab_grid, {column})
+            return rows and all(row.get(column) == wanted for row in rows)
+
+        self.s.wait_for(found, OPEN, f'the grid narrowed to {wanted!r} by {text!r} typed into '
+                        "the search box")
+
+    # -- the contractor --------------------------------------------------------------------
+
+    def contractor_added(self):
+        self.open_from_menu("Kartoteki", "Kontrahenci", "Kontrahenci")
+        self.s.click_node(self.first_data_cell(self.tab_grid))
+        self.s.key("Insert")
+        self.editor = self.s.wait_for(lambda: self.window_with_field("NIP"), OPEN,
+                                      'a new contractor\'s window after Insert')
+        for caption, value in (("Kod", CODE), ("Nazwa", CONTRACTOR), ("NIP", NIP)):
+            edit = self.focus_field(self.editor, caption)
+            self.s.key("ctrl+a")
+            self.s.type_text(value)
+            self.s.wait_for(lambda: (self.s.text(edit) or "").replace("-", "") == value, OPEN,
+                            f'"{caption}" to read {value!r}')
+        before = len(self.s.server_log_lines(CONTRACTOR_INSERT))
+        self.press(self.editor, "Zapisz", "z")
+        self.s.wait_for_log(CONTRACTOR_INSERT, SAVE, "the contractor's insert at the demo server",
+                            after=before)
+        self.s.wait_for(lambda: self.window_with_field("NIP") is None, SAVE,
+                        "the contractor's window to close after \"Zapisz\"")
+        sent = self.s.server_log_lines(CONTRACTOR_INSERT)[-1]
+        if NIP not in sent or CONTRACTOR not in sent:
+            raise StepFailure(f"the insert does not carry the name and tax number: {sent[:400]}")
+        if not self.answer_of(sent).get("data", {}).get("success"):
+            raise StepFailure("the demo server refused the new contractor")
+        self.search("Mocca", "Nazwa", CONTRACTOR)
+
+    # -- the invoice -----------------------------------------------------------------------
+
+    def new_invoice_for_the_contractor(self):
+        self.open_from_menu("Sprzedaż", "Faktury sprzedaży", "Faktury sprzedaży")
+        self.s.click_node(self.first_data_cell(self.tab_grid))
+        self.s.wait_for(lambda: self.current_row(self.tab_grid), OPEN,
+                        "the clicked invoice to become the grid's current row")
+        self.s.key("Insert")
+        self.editor = self.s.wait_for(self.invoice_window, OPEN,
+                                      "a new invoice's window after Insert")
+        field = self.focus_field(self.editor, "Kontrahent")
+        self.s.key("ctrl+a")
+        self.s.type_text("Mocca")
+
+        def listed():
+            for window in self.s.windows():
+                if window in (self.main, self.editor):
+                    continue
+                for grid in self.grids(window):
+                    if self.cell_named(grid, CONTRACTOR) is not None:
+                        return grid
+            return None
+
+        self.s.wait_for(listed, OPEN, f'the list under "Kontrahent" to offer {CONTRACTOR!r}')
+        self.s.key("Return")
+        self.s.wait_for(lambda: self.s.text(field) == CONTRACTOR, OPEN,
+                        f'"Kontrahent" to read {CONTRACTOR!r} after Enter')
+        edit = self.focus_field(self.editor, "Data wystawienia")
+        self.s.key("ctrl+a")
+        self.s.type_text(ISSUED)
+        self.s.wait_for(lambda: self.s.text(edit) == ISSUED, OPEN,
+                        f'"Data wystawienia" to read "{ISSUED}"')
+
+    def lines_tab_shown(self):
+        tab = self.s.find(self.editor, name=LINES_TAB, role="page tab")
+        if tab is None:
+            raise StepFailure(f'the invoice\'s window has no tab "{LINES_TAB}"')
+        if not self.s.has_state(tab, "SELECTED"):
+            self.click(tab, f'the tab "{LINES_TAB}"')
+            self.s.wait_for(lambda: self.s.has_state(tab, "SELECTED"), OPEN,
+                            f'the tab "{LINES_TAB}" in front after a click')
+
+    def add_line(self, first):
+        self.lines_tab_shown()
+        add = self.s.wait_for(lambda: self.button(self.editor, "Dodaj"), OPEN,
+                              f'"Dodaj" on the tab "{LINES_TAB}"')
+        before = len(self.s.server_log_lines(INVOICE_INSERT))
+        self.click(add, '"Dodaj" of the lines')
+        if first:
+            # The lines of a new invoice name it: the invoice is written first.
+            self.s.wait_for_log(INVOICE_INSERT, SAVE, "the new invoice's insert before its "
+                                "first line", after=before)
+            self.answer_message(SAVED)
+            self.invoice_id = self.answer_of(
+                self.s.server_log_lines(INVOICE_INSERT)[-1])["data"]["id"]
+        self.line = self.s.wait_for(self.line_window, OPEN, "the new line's window")
+
+    def goods_list(self, name):
+        """The list under "Towar" showing the good: a window apart from the program's others."""
+        for window in self.s.windows():
+            if window in (self.main, self.editor, self.line):
+                continue
+            for grid in self.grids(window):
+                if self.cell_named(grid, name) is not None:
+                    return window, grid
+        return None
+
+    def database(self, query, *arguments):
+        """The rows the demo server's database answers (read only, beside the server)."""
+        path = os.path.join(self.s.temp.name, "demo.sqlite")
+        with sqlite3.connect(f"file:{path}?mode=ro", uri=True, timeout=30) as db:
+            return db.execute(query, arguments).fetchall()
+
+    def good_of(self, name):
+        found = self.database("SELECT unit, price_net, vat_rate FROM goods WHERE name = ?", name)
+        if len(found) != 1:
+            raise StepFailure(f'the demo database holds {len(found)} goods named "{name}"')
+        return found[0]
+
+    def brought_by_the_good(self, good):
+        """The line's fields the good fills in: its name, unit, net price and VAT rate."""
+        unit, price, rate = self.good_of(good)
+        wanted = (("Nazwa", good), ("Jednostka", unit), ("Cena netto", price),
+                  ("Stawka VAT (%)", rate))
+
+        def filled():
+            for caption, value in wanted:
+                text = (self.s.text(self.field(self.line, caption)) or "").strip()
+                if isinstance(value, str) and text != value:
+                    return False
+                if not isinstance(value, str) and amount(text) != float(value):
+                    return False
+            return True
+
+        self.s.wait_for(filled, OPEN, f'the line to take the name, unit, net price and VAT rate '
+                        f'of "{good}" ({unit}, {price}, {rate}%)')
+        return unit, price, rate
+
+    def quantity_typed_and_saved(self, good, quantity):
+        unit, price, rate = self.brought_by_the_good(good)
+        edit = self.focus_field(self.line, "Ilość")
+        self.s.key("ctrl+a")
+        self.s.type_text(quantity)
+        self.s.wait_for(lambda: (self.s.text(edit) or "").strip() == quantity, OPEN,
+                        f'"Ilość" to read {quantity!r} as typed')
+        before = len(self.s.server_log_lines(LINE_INSERT))
+        self.press(self.line, "Zapisz", "z")
+        self.s.wait_for_log(LINE_INSERT, SAVE, "the line's insert at the demo server",
+                            after=before)
+        self.s.wait_for(lambda: self.line_window() is None, SAVE,
+                        "the line's window to close after \"Zapisz\"")
+        sent = logged_json(self.s.server_log_lines(LINE_INSERT)[-1], " Q: ")["data"]["row"]
+        wanted = float(quantity.replace(",", "."))
+        if str(sent.get("id_invoice")) != str(self.invoice_id):
+            raise StepFailure(f"the line names the invoice {sent.get('id_invoice')}, not the new "
+                              f"one {self.invoice_id}")
+        if float(sent.get("quantity", 0)) != wanted:
+            raise StepFailure(f"the line's quantity went as {sent.get('quantity')!r}, typed "
+                              f"{quantity!r}")
+        if sent.get("name") != good or sent.get("unit") != unit or \
+                float(sent.get("price_net", 0)) != float(price) or \
+                float(sent.get("vat_rate", 0)) != float(rate):
+            raise StepFailure(f"the line went without the good's name, unit, price and rate: "
+                              f"{sent}")
+        self.lines_typed.append((good, quantity))
+
+    def first_line(self):
+        typed, name, quantity = TYPED_GOOD
+        self.add_line(True)
+        self.focus_field(self.line, "Towar")
+        self.s.type_text(typed)
+        listing, grid = self.s.wait_for(lambda: self.goods_list(name), OPEN,
+                                        f'the list under "Towar" to show "{name}" after '
+                                        f'{typed!r} was typed')
+
+        def on_top():
+            # No window manager: the program itself keeps its list above the line's window.
+            found = self.goods_list(name)
+            if found is None:
+                return False
+            x, y, w, h = self.s.extents(found[0])
+            stack = self.s.windows_at(x + w // 2, y + h // 2)
+            return bool(stack) and stack[-1] == (x, y, w, h)
+
+        self.s.wait_for(on_top, OPEN, 'the list under "Towar" on top of the line\'s window')
+
+        def current():
+            rows, index = self.rows(grid)
+            return next(iter(rows[index].values()), None) if index is not None else None
+
+        # Down in the field moves the list's current row to the good (other goods may hold the
+        # typed text too), Enter takes it.
+        for _ in range(40):
+            cell = self.cell_named(grid, name)
+            if len(self.rows(grid)[0]) == 1 or self.s.has_state(cell, "SELECTED"):
+                break
+            before = current()
+            self.s.key("Down")
+            self.s.wait_for(lambda: current() != before, OPEN,
+                            'Down to move the current row of the list under "Towar"')
+        field = self.field(self.line, "Towar")
+        self.s.key("Return")
+        self.s.wait_for(lambda: self.s.text(field) == name and self.goods_list(name) is None,
+                        OPEN, f'"Towar" to read "{name}" and its list to close after Enter')
+        self.quantity_typed_and_saved(name, quantity)
+
+    def chooser(self):
+        """The field's choose window: the goods' groups beside the goods, with "Wybierz"."""
+        for window in self.s.windows():
+            if window in (self.main, self.editor, self.line):
+                continue
+            if self.s.name(window) == CHOOSER and self.button(window, "Wybierz") is not None:
+                return window
+        return None
+
+    def chooser_opened(self):
+        field = self.field(self.line, "Towar")
+        button = self.s.find(field.get_parent(), role="push button")
+        if button is None:
+            raise StepFailure('"Towar" has no button that opens its choose window')
+        self.click(button, 'the button of "Towar"')
+        window = self.s.wait_for(self.chooser, OPEN, f'the choose window "{CHOOSER}" of "Towar" '
+                                 'with "Wybierz"')
+        self.inside_screen(window, "the choose window")
+        return window, field
+
+    def tree_line(self, window, name):
+        for grid in self.grids(window):
+            cell = self.cell_named(grid, name)
+            if cell is not None and self.s.extents(cell)[2] > 0:
+                return cell
+        return None
+
+    def group_chosen(self, window, path):
+        """Clicks the group in the tree, opening its parents by Right where they are closed."""
+        for depth, name in enumerate(path):
+            line = self.tree_line(window, name)
+            if line is None and depth > 0:
+                parent = path[depth - 1]
+                self.click(self.tree_line(window, parent), f'the group "{parent}"')
+                self.s.key("Right")
+            line = self.s.wait_for(lambda: self.tree_line(window, name), OPEN,
+                                   f'the group "{name}" in the tree of "{CHOOSER}"')
+        self.click(line, f'the group "{path[-1]}"')
+        return line
+
+    def good_shown(self, window, name):
+        return self.s.wait_for(lambda: self.tree_line(window, name), OPEN,
+                               f'"{name}" among the goods beside the tree')
+
+    def line_of_a_browsed_good(self):
+        self.add_line(False)
+        window, field = self.chooser_opened()
+        good, quantity = BROWSED_GOOD
+        self.group_chosen(window, GROUP_PATH)
+        self.good_shown(window, good)
+        # Enter on the group in the tree: a group is not a good.
+        self.s.key("Return")
+        message = self.s.wait_for(lambda: self.window_with(REFUSED), OPEN,
+                                  f'"{REFUSED}" after Enter on the group "{GROUP_PATH[-1]}"')
+        self.s.click_node(self.button(message, "Ok"))
+        self.s.wait_for(lambda: self.window_with(REFUSED) is None, OPEN,
+                        f'"{REFUSED}" to close on "Ok"')
+        if self.chooser() is None or self.s.text(field):
+            raise StepFailure(f'the refused group closed "{CHOOSER}" or went into "Towar": '
+                              f'{self.s.text(field)!r}')
+        self.click(self.good_shown(window, good), f'"{good}"')
+        self.click(self.button(window, "Wybierz"), '"Wybierz"')
+        self.s.wait_for(lambda: self.chooser() is None and self.s.text(field) == good,
+                        OPEN, f'"{CHOOSER}" to close and "Towar" to read "{good}" after "Wybierz"')
+        self.quantity_typed_and_saved(good, quantity)
+
+    def line_of_a_double_clicked_good(self):
+        self.add_line(False)
+        window, field = self.chooser_opened()
+        good, quantity = CLICKED_GOOD
+        self.group_chosen(window, OTHER_GROUP_PATH)
+        self.click(self.good_shown(window, good), f'"{good}"', double=True)
+        self.s.wait_for(lambda: self.chooser() is None and self.s.text(field) == good,
+                        OPEN, f'"{CHOOSER}" to close and "Towar" to read "{good}" after a double '
+                        'click')
+        if self.window_with_field("Kod EAN") is not None:
+            raise StepFailure(f'the double click opened "{good}" for editing')
+        self.quantity_typed_and_saved(good, quantity)
+
+    def messages_answered(self):
+        """Answers what the demo says after an invoice's save ("Faktura została zatwierdzona.")
+        by its "Ok" (or "Tak" to a question) until no window but the main one is left."""
+        def settled():
+            others = [w for w in self.s.windows() if w != self.main]
+            if not others:
+                return True
+            for window in others:
+                if self.invoice_window() == window:
+                    return False
+                for name in ("Ok", "Tak"):
+                    button = self.button(window, name)
+                    if button is not None:
+                        self.s.click_node(button)
+                        return False
+            return False
+
+        self.s.wait_for(settled, SAVE, "the invoice's window to close and its messages answered")
+
+    def invoice_saved_once(self):
+        before = len(self.s.server_log_lines('"name":"invoice"'))
+        self.press(self.editor, "Zapisz", "z")
+        self.s.wait_for(lambda: len(self.s.server_log_lines('"name":"invoice"')) > before, SAVE,
+                        "the invoice's write at the demo server")
+        self.messages_answered()
+        inserts = len(self.s.server_log_lines(INVOICE_INSERT))
+        if inserts != 1:
+            raise StepFailure(f"the invoice was inserted {inserts} times")
+
+    # -- the browse ------------------------------------------------------------------------
+
+    def lines_grid(self):
+        """The browse's lower grid: a grid of the tab with the column "Towar"."""
+        for grid in self.grids(self.main):
+            rows, _ = self.rows(grid, {"Towar"})
+            headers = [self.s.name(grid.get_child_at_index(i))
+                       for i in range(min(grid.get_child_count(), 30))]
+            if "Towar" in headers and "Ilość" in headers:
+                return grid
+        return None
+
+    def new_invoice_current_with_its_lines(self):
+        stored = self.database("SELECT number, amount_gross FROM invoice WHERE id = ?",
+                               int(self.invoice_id))
+        if not stored or not stored[0][0]:
+            raise StepFailure(f"the database holds no numbered invoice {self.invoice_id}")
+        self.number, gross = stored[0]
+
+        def current():
+            row = self.current_row(self.tab_grid)
+            return row if row and row.get("Numer") == self.number else None
+
+        self.s.wait_for(current, SAVE, f"the new invoice {self.number} to be the browse's "
+                        "current row")
+        wanted = sorted((good, float(quantity.replace(",", ".")))
+                        for good, quantity in self.lines_typed)
+
+        def lines_shown():
+            grid = self.lines_grid()
+            if grid is None:
+                return None
+            rows, _ = self.rows(grid, {"Towar", "Ilość"})
+            return sorted((row.get("Towar"), amount(row.get("Ilość"))) for row in rows) == wanted
+
+        self.s.wait_for(lines_shown, SAVE, f"the lower grid to show the new invoice's lines "
+                        f"{wanted}")
+        row = self.current_row(self.tab_grid)
+        if amount(row.get("Wartość brutto")) != gross or row.get("Kontrahent") != CONTRACTOR:
+            raise StepFailure(f'the browse shows {row.get("Kontrahent")!r} for '
+                              f'{row.get("Wartość brutto")!r}, the database holds {gross}')
+
+    def header(self, caption):
+        for index in range(self.tab_grid.get_child_count()):
+            cell = self.tab_grid.get_child_at_index(index)
+            if cell is None or self.s.role(cell) != "table column header":
+                break
+            if self.s.name(cell) == caption:
+                return cell
+        return None
+
+    def sorted_by_gross(self):
+        header = self.s.wait_for(lambda: self.header("Wartość brutto"), OPEN,
+                                 'the header "Wartość brutto"')
+
+        def top_is(smallest):
+            rows, current = self.rows(self.tab_grid, {"Wartość brutto", "Numer"})
+            values = [amount(row.get("Wartość brutto")) for row in rows]
+            values = [v for v in values if v is not None]
+            if len(values) < 3 or current != 0:
+                return False
+            return values[0] == (min(values) if smallest else max(values)) and \
+                values == sorted(values, reverse=not smallest)
+
+        self.s.click_node(header)
+        self.s.wait_for(lambda: top_is(True), OPEN, "the smallest invoice on top and current "
+                        'after a click on "Wartość brutto"')
+        self.s.click_node(self.header("Wartość brutto"))
+        self.s.wait_for(lambda: top_is(False), OPEN, "the largest invoice on top and current "
+                        'after a second click on "Wartość brutto"')
+        largest = amount(self.rows(self.tab_grid, {"Wartość brutto"})[0][0]["Wartość brutto"])
+        held = self.database("SELECT max(amount_gross) FROM invoice")[0][0]
+        if largest != held:
+            raise StepFailure(f"the top invoice is worth {largest}, the largest the database "
+                              f"holds {held}")
+
+    # -- printing --------------------------------------------------------------------------
+
+    def new_invoice_made_current(self):
+        self.search(self.number, "Numer", self.number)
+        self.s.click_node(self.first_data_cell(self.tab_grid))
+        self.s.wait_for(lambda: (self.current_row(self.tab_grid) or {}).get("Numer")
+                        == self.number, OPEN, f"{self.number} current")
+
+    def printed_to_pdf(self):
+        self.new_invoice_made_current()
+        self.s.key("F6")
+        found = self.s.wait_for(lambda: self.window_titled(OPTIONS) or
+                                self.choice("Drukuj fakturę"), OPEN,
+                                f'"{OPTIONS}" or "Drukuj fakturę" after F6')
+        if self.s.name(found) != OPTIONS:
+            self.s.key("Return")
+        self.options = self.s.wait_for(lambda: self.window_titled(OPTIONS), OPEN,
+                                       f'the print options "{OPTIONS}"')
+        self.s.click_node(self.button(self.options, "Zapisz PDF"))
+
+        def file_dialog():
+            for window in self.s.windows():
+                if window not in (self.main, self.options) and \
+                        self.s.find(window, role="text") is not None:
+                    return window
+            return None
+
+        dialog = self.s.wait_for(file_dialog, OPEN, "the window asking where to save the PDF")
+        names = self.s.wait_for(
+            lambda: [node for node in self.s.find_all(dialog, role="text")
+                     if (self.s.text(node) or "").endswith(".pdf")], OPEN,
+            "the save window to propose a PDF's name")
+        target = os.path.join(self.folder, PDF_NAME)
+        self.save_as(dialog, names[0], target)
+        self.s.wait_for(lambda: os.path.exists(target) and os.path.getsize(target) > 0, SAVE,
+                        f"{PDF_NAME} in the road's folder")
+        self.s.wait_for_log('"print_way":"pdf"', SAVE, "the invoice reported printed as pdf")
+        told = self.s.wait_for(lambda: self.window_with(PDF_SAVED), SAVE,
+                               f'the message "{PDF_SAVED}…"')
+        shown = " ".join(f"{self.s.name(node) or ''} {self.s.text(node) or ''}"
+                         for node in self.s.walk(told))
+        if target not in shown:
+            raise StepFailure(f"the message does not name {target}: {shown!r}")
+        self.s.click_node(self.button(told, "Ok"))
+        self.s.wait_for(lambda: self.window_with(PDF_SAVED) is None, OPEN,
+                        'the message to close on "Ok"')
+        self.pdf_text = subprocess.run(["pdftotext", "-layout", target, "-"],
+                                       capture_output=True, text=True, check=False).stdout
+
+    def pdf_holds_the_lines(self):
+        text = self.pdf_text
+        words = " ".join(text.split())
+        for good, quantity in self.lines_typed:
+            line = next((ln for ln in text.splitlines() if good in ln), None)
+            if line is None:
+                raise StepFailure(f'the PDF has no line of "{good}"; its text: {words[:600]}')
+            numbers = [amount(n) for n in re.findall(r"\d+(?:,\d+)?", line.replace(good, ""))]
+            if float(quantity.replace(",", ".")) not in numbers:
+                raise StepFailure(f'the PDF\'s line of "{good}" lacks its quantity {quantity}: '
+                                  f"{line.strip()!r}")
+
+    def preview_shown(self):
+        self.s.click_node(self.button(self.options, "Podgląd"))
+        preview = self.s.wait_for(lambda: self.window_titled(PREVIEW), OPEN, f'"{PREVIEW}"')
+        self.s.wait_for(lambda: self.s.find(preview, name="Strona 1"), OPEN,
+                        f'the first page in "{PREVIEW}"')
+        self.inside_screen(preview, f'"{PREVIEW}"')
+        self.s.key("Escape")
+        self.s.wait_for(lambda: self.window_titled(PREVIEW) is None, OPEN,
+                        f'"{PREVIEW}" closed by Escape')
+        label = self.s.find(self.options, name="Liczba kopii", role="label")
+        if label is not None:
+            self.s.click_node(label)
+        self.s.key("Escape")
+        self.s.wait_for(lambda: self.window_titled(OPTIONS) is None, OPEN,
+                        f'"{OPTIONS}" closed by Escape')
+
+    # -- correcting a line, attaching a file -----------------------------------------------
+
+    def invoice_opened(self):
+        self.new_invoice_made_current()
+        self.s.key("Return")
+        self.editor = self.s.wait_for(self.invoice_window, OPEN,
+                                      "the invoice's window after Enter")
+
+    def line_corrected(self):
+        self.invoice_opened()
+        self.lines_tab_shown()
+        name = TYPED_GOOD[1]
+
+        def cell():
+            for grid in self.grids(self.editor):
+                found = self.cell_named(grid, name)
+                if found is not None:
+                    return found
+            return None
+
+        self.click(self.s.wait_for(cell, OPEN, f'the line of "{name}" on "{LINES_TAB}"'),
+                   f'the line of "{name}"')
+        self.click(self.s.wait_for(lambda: self.button(self.editor, "Popraw"), OPEN,
+                                   '"Popraw" of the lines'), '"Popraw"')
+        self.line = self.s.wait_for(self.line_window, OPEN, "the line's window after Popraw")
+        edit = self.focus_field(self.line, "Ilość")
+        self.s.key("ctrl+a")
+        self.s.type_text(CORRECTED_QUANTITY)
+        self.s.wait_for(lambda: (self.s.text(edit) or "").strip() == CORRECTED_QUANTITY, OPEN,
+                        f'"Ilość" to read {CORRECTED_QUANTITY!r}')
+        before = len(self.s.server_log_lines(LINE_UPDATE))
+        self.press(self.line, "Zapisz", "z")
+        self.s.wait_for_log(LINE_UPDATE, SAVE, "the line's update at the demo server",
+                            after=before)
+        self.s.wait_for(lambda: self.line_window() is None, SAVE,
+                        "the line's window to close after \"Zapisz\"")
+        sent = logged_json(self.s.server_log_lines(LINE_UPDATE)[-1], " Q: ")["data"]["row"]
+        if float(sent.get("quantity", 0)) != float(CORRECTED_QUANTITY.replace(",", ".")):
+            raise StepFailure(f"the corrected quantity went as {sent.get('quantity')!r}")
+        self.invoice_saved_once()
+
+    def scan_tab(self):
+        return self.s.find(self.editor, role="page tab",
+                           predicate=lambda n: self.s.name(n).split(". ", 1)[-1] == "Skan")
+
+    def view_buttons(self):
+        attach = self.button(self.editor, "Załącz plik")
+        return attach
+
+    def file_attached(self):
+        with open(SCAN_SEED, encoding="utf-8") as seed:
+            scan = bytes.fromhex(re.search(r"X'([0-9A-F]+)'", seed.read()).group(1))
+        source_folder = os.path.join(self.s.temp.name, "skany")
+        os.makedirs(source_folder, exist_ok=True)
+        source = os.path.join(source_folder, SCAN)
+        with open(source, "wb") as out:
+            out.write(scan)
+        self.invoice_opened()
+        tab = self.s.wait_for(self.scan_tab, OPEN, 'the tab "Skan" on the invoice\'s window')
+        self.click(tab, 'the tab "Skan"')
+        attach = self.s.wait_for(self.view_buttons, OPEN, '"Załącz plik" on the tab "Skan"')
+        inserts = len(self.s.server_log_lines('"sys_file"'))
+        self.click(attach, '"Załącz plik"')
+        dialog = self.s.wait_for(lambda: self.s.find_window(title="Otwórz"), OPEN,
+                                 'the file dialog "Otwórz"')
+        field = self.s.wait_for(
+            lambda: self.s.find(dialog, role="text",
+                                predicate=lambda n: self.s.has_state(n, "FOCUSED")), OPEN,
+            "the file dialog's name field to have the focus")
+        self.s.type_text(source)
+        self.s.wait_for(lambda: (self.s.text(field) or "") in ("", source, SCAN), OPEN,
+                        "the name field to read the typed path")
+        if not self.s.text(field):
+            self.s.type_text(SCAN)
+            self.s.wait_for(lambda: self.s.text(field) == SCAN, OPEN,
+                            f"the name field to read {SCAN!r}")
+        self.s.wait_for(lambda: self.s.popups(), OPEN,
+                        f"the name field's completion list to offer {SCAN}")
+        self.s.key("Escape")
+        self.s.wait_for(lambda: not self.s.popups(), OPEN, "the completion list to close")
+        self.s.key("Return")
+        self.s.wait_for(lambda: self.s.find_window(title="Otwórz") is None, OPEN,
+                        "the file dialog to close on Enter")
+        self.s.wait_for(lambda: len(self.s.server_log_lines('"sys_file"')) > inserts, SAVE,
+                        "the scan's file row at the demo server")
+        self.invoice_saved_once()
+        updates = [logged_json(line, " Q: ")["data"]["row"]
+                   for line in self.s.server_log_lines('"action":"update"')
+                   if '"name":"invoice"' in line]
+        if not updates or not updates[-1].get("id_sys_file-scan"):
+            raise StepFailure("the invoice's update does not refer to the attached scan")
+
+    def file_opened_again(self):
+        self.invoice_opened()
+        tab = self.s.wait_for(self.scan_tab, OPEN, 'the tab "Skan" on the invoice\'s window')
+        self.click(tab, 'the tab "Skan"')
+        self.s.wait_for(lambda: self.s.has_state(tab, "SELECTED"), OPEN, '"Skan" in front')
+
+        def shown():
+            refused = self.s.find(self.editor, role="label",
+                                  predicate=lambda n: "Błąd" in self.s.name(n)
+                                  or "Brak" in self.s.name(n))
+            if refused is not None:
+                raise StepFailure(f"the view says {self.s.name(refused)!r} instead of the scan")
+            return self.view_buttons() is not None and \
+                self.s.find(self.editor, name="Odepnij plik", role="push button") is not None
+
+        self.s.wait_for(shown, OPEN, "the attached scan shown with its buttons")
+        self.press(self.editor, "Anuluj", "a")
+        self.s.wait_for(lambda: self.invoice_window() is None, SAVE,
+                        "the invoice's window to close on Anuluj")
+
+    # -- the summary -----------------------------------------------------------------------
+
+    def summary_form(self):
+        for window in self.s.windows():
+            if self.s.find(window, role="menu bar"):
+                continue
+            if self.button(window, "Filtruj") and self.s.find(window, name=SUMMARY_FORM):
+                return window
+        return None
+
+    def summary_for_a_typed_range(self):
+        menu, entry = SUMMARY_MENU
+        top = self.s.wait_for(lambda: self.s.find(self.main, name=menu, role=MENU_ROLES), OPEN,
+                              f'the menu "{menu}"')
+        self.s.click_node(top)
+        item = self.s.wait_for(
+            lambda: next((n for w in self.s.windows()
+                          for n in self.s.find_all(w, name=entry, role="menu item")), None),
+            OPEN, f'the entry "{entry}"')
+        self.s.click_menu_item(item, "the menu's entry")
+        form = self.s.wait_for(self.summary_form, OPEN, f'"{SUMMARY_FORM}" with "Filtruj"')
+        for node in self.s.find_all(form, role="label"):
+            if "Nie określono" in self.s.name(node):
+                raise StepFailure(f'the form shows {self.s.name(node)!r}')
+        for caption, typed in zip(("od", "do"), RANGE):
+            edit = self.s.find(form, name=caption, role=("text", "entry"))
+            if edit is None:
+                raise StepFailure(f'the date range has no "{caption}"')
+            self.click(edit, f'"{caption}"')
+            self.s.wait_for(lambda: self.s.has_state(edit, "FOCUSED"), OPEN,
+                            f'"{caption}" to take the focus')
+            self.s.key("ctrl+a")
+            self.s.type_text(typed)
+            self.s.wait_for(lambda: self.s.text(edit) == typed, OPEN,
+                            f'"{caption}" to read {typed!r}')
+        first, last = RANGE
+        fragment = f"doc_date >= '{first}'"
+        before = len(self.s.server_log_lines(fragment))
+        self.s.click_node(self.button(form, "Filtruj"))
+        self.s.wait_for(lambda: self.summary_form() is None, OPEN,
+                        f'"{SUMMARY_FORM}" to close on "Filtruj"')
+        self.s.wait_for_log(fragment, OPEN, f"a select from {first}", after=before)
+        sent = self.s.server_log_lines(fragment)[-1]
+        if "doc_date < '2026-12-15'" not in sent:
+            raise StepFailure(f"the select does not end the range after {last}: {sent[:400]}")
+
+        def caption():
+            node = self.s.find(self.main, role="label",
+                               predicate=lambda n: "14.12.2026" in self.s.name(n)
+                               or "2026-12-14" in self.s.name(n))
+            return node
+
+        self.s.wait_for(caption, OPEN, "the tab's caption to show the range typed")
+
+
+def sales(s):
+    r = SalesRoad(s)
+    return [
+        ("the login window appears", r.login_window_appears),
+        ("the demo company fills in its user", r.demo_company_fills_in_the_user,
+         r.type_demo_login),
+        ("Zaloguj signs in as demo and shows the main window", r.sign_in),
+        ("Insert adds a contractor, found again by the search box", r.contractor_added),
+        ("Insert opens a new invoice for the contractor", r.new_invoice_for_the_contractor),
+        ("a line of a good typed and taken by Enter from the list on top, its quantity with a "
+         "decimal comma",
+         r.first_line),
+        ("a line of a good browsed in its group, the group refused, the good taken by Wybierz",
+         r.line_of_a_browsed_good),
+        ("a line of a good of another group taken by a double click",
+         r.line_of_a_double_clicked_good),
+        ("Zapisz writes the invoice once", r.invoice_saved_once),
+        ("the new invoice is current in the browse, its lines and sums shown",
+         r.new_invoice_current_with_its_lines),
+        ("Wartosc brutto sorts both ways, the largest on top", r.sorted_by_gross),
+        ("F6 prints the new invoice to a PDF", r.printed_to_pdf),
+        ("the PDF's text holds the invoice's lines", r.pdf_holds_the_lines, lambda: None),
+        ("Podglad shows the invoice's page", r.preview_shown),
+        ("a corrected line is written and the invoice saved", r.line_corrected),
+        ("Zalacz plik attaches a scan to the invoice", r.file_attached),
+        ("the invoice opened again shows its scan", r.file_opened_again),
+        ("Zestawienie faktur applies the range typed", r.summary_for_a_typed_range),
+        ("the main window closes and LOGOUT reaches the server", r.close_main_window),
+    ]
+
+
+if __name__ == "__main__":
+    sys.exit(main({"sales": sales}, framing="extended"))
