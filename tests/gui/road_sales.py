@@ -457,9 +457,10 @@ class SalesRoad(Road):
     def invoice_saved_once(self):
         before = len(self.s.server_log_lines('"name":"invoice"'))
         self.press(self.editor, "Zapisz", "z")
-        self.s.wait_for(lambda: len(self.s.server_log_lines('"name":"invoice"')) > before, SAVE,
-                        "the invoice's write at the demo server")
+        # The save commits the invoice, so the demo asks first ("Tak") and confirms it ("Ok").
         self.messages_answered()
+        if len(self.s.server_log_lines('"name":"invoice"')) <= before:
+            raise StepFailure("the invoice's window closed without its write at the demo server")
         inserts = len(self.s.server_log_lines(INVOICE_INSERT))
         if inserts != 1:
             raise StepFailure(f"the invoice was inserted {inserts} times")
