@@ -204,6 +204,10 @@ public:
   void TopLeftChanged() override;
   void MouseUp(TMouseButton aButton, TShiftState aShift, int aX, int aY) override;
   void ActiveRegionChanged(TCellRegionDecorator* aNew, TCellRegionDecorator* aOld) override;
+  // Changes whenever a region is placed again or the task lists are given rows.
+  quint64 RegionCellsStamp() const override;
+  // A region's cells were set.
+  void RegionPlaced() { ++FRegionsPlaced; }
 
 protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -247,6 +251,7 @@ private:
   TDropMode FDropMode = TDropMode::None;
   int FDropCol = -1, FDropRow = -1;
   std::unique_ptr<TSchedulerModel> FModel;
+  quint32 FRegionsPlaced = 0;
   ICalendarTaskManager* FTaskManager = nullptr;
   THierarchicalModel* FHierarchicalModel = nullptr;
   TDrawHierarchicalGridDst* FResourceGrid = nullptr;
