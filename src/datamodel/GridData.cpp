@@ -269,8 +269,9 @@ namespace {
 // the same lines (a second click on a header). A key follows from the value's class, definition
 // and own text alone (such values show their own text alone), so an entry serves only a value
 // with the same class and definition whose text is still of the same length and hash; anything
-// else is read again. The entries are in the lines' order after that sort: the next sort finds
-// a line's entry at its place.
+// else is read again. The entries stay in the lines' order before that sort, and `places`
+// names the entry of each place after it: a line's entry is found by its place, and the sort
+// does not move the entries round (at a million lines that costs as much as the keys).
 struct TSortMemo {
   struct TEntry {
     // The value, or for a row read from its kept text the line: compared, never followed.
@@ -293,6 +294,11 @@ struct TSortMemo {
   // The collator's locale the text keys were made in.
   QString locale;
   std::vector<TEntry> entries;
+  std::vector<quint32> places;
+  // The entry of the line at that place, nil beyond the lines.
+  const TEntry* At(size_t place) const {
+    return place < places.size() ? &entries[places[place]] : nullptr;
+  }
   // The text keys, one after the other.
   std::string keys;
 
@@ -601,12 +607,12 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
     TDataDefinition* definition = value ? value->GetDefinition() : nullptr;
     if (!value || (definition && !definition->SortFields.isEmpty())) return;
     const void* identity = kept ? static_cast<const void*>(keyed.row) : value;
-    if (i < old.entries.size() && old.entries[i].value &&
-        TSortMemo::Serves(old.entries[i], identity, kept, value)) {
-      entry = old.entries[i];
+    const TEntry* before = old.At(i);
+    if (before && before->value && TSortMemo::Serves(*before, identity, kept, value)) {
+      entry = *before;
       if (entry.keyLength > 0) {
         entry.keyAt = memo.keys.size();
-        memo.keys.append(old.keys, old.entries[i].keyAt, entry.keyLength);
+        memo.keys.append(old.keys, before->keyAt, entry.keyLength);
       }
       keyed.kind = entry.isNumber ? TKeyed::kNumber : TKeyed::kText;
     } else if (value->GetSortNumber(entry.number)) {
@@ -819,9 +825,7 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
   for (size_t i = 0; i < count; ++i) SetIndex(int(i), rows[order[i]].row);
   SetOwnsObjects(owns);
   // The kept keys follow their lines to their new places.
-  std::vector<TEntry> placed(count);
-  for (size_t i = 0; i < count; ++i) placed[i] = std::move(memo.entries[order[i]]);
-  memo.entries = std::move(placed);
+  memo.places = std::move(order);
   sortMemo = std::move(memo);
 }
 
