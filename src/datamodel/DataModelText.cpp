@@ -74,14 +74,20 @@ int CompareTextLocale(const QString& a, const QString& b) {
   return result < 0 ? -1 : (result > 0 ? 1 : 0);
 }
 
-size_t AppendTextSortKey(QStringView text, std::string& keys) {
-  static TKeyCollator collator;
-  UCollator* ucollator = collator.Get();
+TTextSortKeys::TTextSortKeys() {
+  // One a thread: a collator serves one thread at a time.
+  thread_local TKeyCollator collator;
+  FCollator = collator.Get();
+  FUtf8 = collator.Utf8();
+}
+
+size_t TTextSortKeys::Append(QStringView text, std::string& keys) const {
+  auto* ucollator = static_cast<UCollator*>(FCollator);
   const size_t start = keys.size();
   if (!ucollator) {
     // The C locale orders by the UTF-8 bytes; a locale without a collation leaves every text
     // equal (one byte, so that they still follow the empty text).
-    if (collator.Utf8()) {
+    if (FUtf8) {
       const QByteArray bytes = text.toUtf8();
       keys.append(bytes.constData(), size_t(bytes.size()));
     }

@@ -8,11 +8,19 @@
 
 // Negative, 0 or positive by the current locale's collation, letter case ignored.
 int CompareTextLocale(const QString& a, const QString& b);
-// The key of a non-empty text by which CompareTextLocale orders it, appended to `keys`; answers
-// its length (at least 1). Two keys compare as their texts do, byte by byte and then the shorter
-// first, at a fraction of a comparison's cost; the keys of many texts sort side by side in one
-// buffer.
-size_t AppendTextSortKey(QStringView text, std::string& keys);
+// The keys by which CompareTextLocale orders texts, in the locale current when made (made once
+// for many texts). Two keys compare as their texts do, byte by byte and then the shorter first,
+// at a fraction of a comparison's cost; the keys of many texts sort side by side in one buffer.
+class TTextSortKeys {
+public:
+  TTextSortKeys();
+  // Appends the key of a non-empty text to `keys`; answers its length (at least 1).
+  size_t Append(QStringView text, std::string& keys) const;
+
+private:
+  void* FCollator = nullptr;
+  bool FUtf8 = false;
+};
 // Equal when letter case is ignored.
 bool SameTextIgnoreCase(const QString& a, const QString& b);
 // The text without blanks and "-" (quick search modes 2 and 3).

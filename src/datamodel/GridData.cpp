@@ -599,6 +599,7 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
   memo.entries.resize(count);
   memo.keys.reserve(old.keys.size());
   std::vector<TKeyed> rows(count);
+  const TTextSortKeys textKeys;
   QString text;
   // The line's key from the value (a stand-in of a kept row's member while `kept`).
   auto readKey = [&](size_t i, TDataDstAbs* value, bool kept) {
@@ -622,7 +623,7 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
       keyed.kind = TKeyed::kText;
       if (!text.isEmpty()) {
         entry.keyAt = memo.keys.size();
-        entry.keyLength = quint32(AppendTextSortKey(text, memo.keys));
+        entry.keyLength = quint32(textKeys.Append(text, memo.keys));
       }
     }
     // Only a key that follows from the value's own text is kept for the next sort.
