@@ -387,7 +387,8 @@ public:
     }
     if (FMode == kNumber || type != typeid(TDataDstAbs)) return false;
     FMode = kText;
-    const QString text = id->GetDisplayTextPlain();
+    // What GetDisplayTextPlain answers for a value of the base class, without its format.
+    const QString text = id->GetString();
     if (text.isEmpty() || text.size() > 18) return false;
     code = 0;
     for (qsizetype i = 0; i < 18; ++i) {
