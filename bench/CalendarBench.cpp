@@ -7,10 +7,12 @@
 // view (down and to the right), a row of "Zadania" dragged over the cells and dropped (the
 // server's command, the calendar's reload and paint). Beside them, in the same run: the same
 // tasks' rows parsed by QJsonDocument, and a QGraphicsView of one rectangle and caption per task
-// region placed, laid out again for the hourly columns, scrolled a page and rebuilt. Run it from
-// a Release build.
+// region placed, laid out again for the hourly columns, scrolled a page and rebuilt. With
+// --factor=F (10 by default; 1 measures the base alone) the whole runs again with F times the
+// tasks, against a demo server of its own, and each figure's growth is printed beside what a
+// linear cost allows (a page moved and a drag step: 1, as a page shows the same cells) and beside
+// the references' growth. Run it from a Release build.
 #include <QtCore/QDate>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtWidgets/QApplication>
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include "DemoSession.h"
+#include "Growth.h"
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/GridData.h"
 #include "datamodel/GridRow.h"
@@ -58,7 +61,7 @@ constexpr qint64 kCompany = qint64(2000) << 32;
 // For a profiler: the monthly view paged this many times more.
 int gExtraMonthPaging = 0;
 
-double Millis(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
+double Millis(const bench::TTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
 
 double Day(int year, int month, int day, int hour = 0) {
   return static_cast<double>(QDate(1899, 12, 30).daysTo(QDate(year, month, day))) + hour / 24.0;
@@ -134,7 +137,7 @@ void ScrollPages(TSchedulerDst* calendar, TDrawHierarchicalGridDst* resources, d
                  double& right) {
   calendar->SetTopLeft(calendar->FixedCols(), calendar->FixedRows());
   Paint(calendar, resources);
-  QElapsedTimer timer;
+  bench::TTimer timer;
   timer.start();
   for (int i = 0; i < kPages; ++i) {
     calendar->SetTopRow(std::min(calendar->TopRow() + calendar->VisibleRows(),
@@ -206,7 +209,7 @@ public:
     if (bar->maximum() <= 0) return -1;
     bar->setValue(0);
     Paint();
-    QElapsedTimer timer;
+    bench::TTimer timer;
     timer.start();
     for (int i = 0; i < kPages; ++i) {
       bar->setValue(bar->value() + bar->pageStep());
@@ -256,7 +259,7 @@ struct TRun {
 };
 
 bool Measure(TSession& session, TRun& run, QString& fault) {
-  QElapsedTimer timer;
+  bench::TTimer timer;
   timer.start();
   std::unique_ptr<TBasicBrowseForm> form = session.OpenWindow(kCalendarAction);
   if (!form) {
@@ -430,33 +433,27 @@ void Line(const char* what, const std::vector<TRun>& runs, double TRun::*field,
   std::printf("  %s\n", goal);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  MapFontFamilies();
-  // bench_calendar [tasks [runs [pages]]]  (20,000 tasks and 3 runs by default; "pages" pages the
-  // monthly view 20 times more, for a profiler)
-  if (argc > 3 && QByteArray(argv[3]) == "pages") gExtraMonthPaging = 20;
-  const int tasks = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : kTasks;
-  const int runs = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 3;
-  TSchedulerDst::SetToday(Day(2026, 11, 18, 12));
+// The runs at one number of tasks, against a demo server of their own; empty on a failure.
+std::vector<TRun> MeasureAt(int tasks, int runs) {
   TSession session;
   QString reason;
   if (!session.Open(tasks, reason)) {
     std::fprintf(stderr, "the demo server did not come up: %s\n", qPrintable(reason));
-    return 1;
+    return {};
   }
   std::vector<TRun> figures;
   for (int i = 0; i < runs; ++i) {
     TRun run;
     if (!Measure(session, run, reason)) {
       std::fprintf(stderr, "run %d: %s\n", i + 1, qPrintable(reason));
-      return 1;
+      return {};
     }
     figures.push_back(run);
   }
+  return figures;
+}
+
+void Report(const std::vector<TRun>& figures, int runs) {
   const TRun& first = figures.front();
   std::printf(
       "%d employees, %d tasks of the period (%d task pieces, %d placed in view), window "
@@ -479,6 +476,59 @@ int main(int argc, char** argv) {
   Line("month: page right, painted", figures, &TRun::monthRight, nullptr, "goal < 16");
   Line("drag over a cell, painted", figures, &TRun::move);
   Line("drop: command, reload, paint", figures, &TRun::drop);
-  std::printf("(figures in ms; the scene holds %d items)\n", first.sceneItems);
+  std::printf("(figures in ms; the scene holds %d items; load %.2f)\n", first.sceneItems,
+              bench::LoadNow());
+}
+
+std::vector<double> Of(const std::vector<TRun>& runs, double TRun::*field) {
+  std::vector<double> values;
+  for (const TRun& run : runs) values.push_back(run.*field);
+  return values;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  MapFontFamilies();
+  // bench_calendar [tasks [runs [pages]]] [--factor=F]  (20,000 tasks, 3 runs and a factor of 10
+  // by default; "pages" pages the monthly view 20 times more, for a profiler)
+  const int factor = bench::TakeFactor(argc, argv);
+  if (argc > 3 && QByteArray(argv[3]) == "pages") gExtraMonthPaging = 20;
+  const int tasks = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : kTasks;
+  const int runs = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 3;
+  TSchedulerDst::SetToday(Day(2026, 11, 18, 12));
+  const std::vector<TRun> base = MeasureAt(tasks, runs);
+  if (base.empty()) return 1;
+  Report(base, runs);
+  if (factor <= 1) return 0;
+  const std::vector<TRun> large = MeasureAt(tasks * factor, runs);
+  if (large.empty()) return 1;
+  Report(large, runs);
+  bench::TGrowthTable table("tasks", tasks, factor);
+  auto add = [&](const char* figure, bench::TIdeal ideal, double TRun::*field,
+                 const char* reference = "", double TRun::*other = nullptr) {
+    table.Add({figure, ideal, bench::SpreadOf(Of(base, field)), bench::SpreadOf(Of(large, field)),
+               reference, other ? bench::SpreadOf(Of(base, other)) : bench::TSpread{},
+               other ? bench::SpreadOf(Of(large, other)) : bench::TSpread{}});
+  };
+  add("open", bench::TIdeal::Linear, &TRun::open);
+  add("every department band opened", bench::TIdeal::Linear, &TRun::bands);
+  add("period read", bench::TIdeal::Linear, &TRun::select, "QJsonDocument", &TRun::jsonParse);
+  add("tasks to regions, first paint", bench::TIdeal::Linear, &TRun::regions, "graphics scene",
+      &TRun::sceneBuild);
+  add("to the hourly view", bench::TIdeal::Linear, &TRun::hourly, "scene laid out",
+      &TRun::sceneRelayout);
+  add("back to the daily view", bench::TIdeal::Linear, &TRun::daily);
+  add("week: page down", bench::TIdeal::Constant, &TRun::weekDown, "scene page", &TRun::scenePage);
+  add("week: page right", bench::TIdeal::Constant, &TRun::weekRight);
+  add("month: page down", bench::TIdeal::Constant, &TRun::monthDown);
+  add("month: page right", bench::TIdeal::Constant, &TRun::monthRight);
+  add("drag over a cell", bench::TIdeal::Constant, &TRun::move);
+  add("drop: command, reload, paint", bench::TIdeal::Linear, &TRun::drop);
+  table.Print();
+  std::printf("task pieces placed in view: %d, then %d\n", base.front().placed,
+              large.front().placed);
   return 0;
 }

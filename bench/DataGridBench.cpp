@@ -3,8 +3,9 @@
 // with all 13 columns and the grid panel's first screen painted offscreen (together: opening);
 // then a sort by a text and by an amount column, one page scrolled and painted, and the heap in
 // use per row. Beside it, read like for like from the same bytes: QJsonDocument parsing the answer
-// into a QStandardItemModel under a plain QTableView, and into a QAbstractTableModel of its own
-// over vectors of strings (parse, fill and first paint; sort; page scroll; memory). The whole is
+// into a QStandardItemModel under a plain QTableView, into a QAbstractTableModel of its own over
+// vectors of strings, and into that model under a QSortFilterProxyModel (parse, fill and first
+// paint; sort; page scroll; memory). Texts sort in the program's Polish collation. The whole is
 // run again with ten times the rows (--factor) and every figure's growth printed beside the
 // ideal and the references'. Run it from a Release build:
 //
@@ -16,6 +17,8 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QLocale>
+#include <QtCore/QSortFilterProxyModel>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QStandardItemModel>
 #include <QtWidgets/QApplication>
@@ -159,7 +162,8 @@ int ColumnOf(const QString& name) {
 }
 
 // The plain model a Qt developer writes for a read-only table: a vector of strings per column,
-// sorted by an order of rows (amounts by their numbers, texts by the collator).
+// sorted by an order of rows (amounts by their numbers, texts by the collator); under a
+// QSortFilterProxyModel it answers the sort role with an amount's number.
 class TVectorModel : public QAbstractTableModel {
 public:
   TVectorModel(std::vector<std::vector<QString>> columns, int rows)
@@ -171,9 +175,14 @@ public:
     return parent.isValid() ? 0 : int(FColumns.size());
   }
   QVariant data(const QModelIndex& index, int role) const override {
-    if (role != Qt::DisplayRole || !index.isValid()) return {};
-    return FColumns[size_t(index.column())][size_t(index.row())];
+    if ((role != Qt::DisplayRole && role != kSortRole) || !index.isValid()) return {};
+    const QString& text = FColumns[size_t(index.column())][size_t(index.row())];
+    if (role == kSortRole && index.column() > 0 &&
+        kFields[index.column() - 1].kind == bench::kAmount)
+      return text.toDouble();
+    return text;
   }
+  static constexpr int kSortRole = Qt::UserRole;
   void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override {
     const std::vector<QString>& keys = FColumns[size_t(column)];
     std::vector<int> rows(static_cast<size_t>(std::max(0, FRows)));
@@ -280,9 +289,28 @@ TTableFigures MeasureTable(const QByteArray& answer, int rows) {
   return figures;
 }
 
+// The same model as a Qt developer most often sorts it: under a QSortFilterProxyModel, texts
+// by the locale's collation, letter case ignored, amounts by their numbers.
+TTableFigures MeasureProxy(const QByteArray& answer, int rows) {
+  const size_t before = HeapInUse();
+  bench::TTimer timer;
+  timer.start();
+  std::vector<std::vector<QString>> columns(13, std::vector<QString>(size_t(rows)));
+  ReadAnswer(answer, [&columns](int r, int c, QString text) {
+    columns[size_t(c)][size_t(r)] = std::move(text);
+  });
+  TVectorModel model(std::move(columns), rows);
+  QSortFilterProxyModel proxy;
+  proxy.setSortRole(TVectorModel::kSortRole);
+  proxy.setSortLocaleAware(true);
+  proxy.setSortCaseSensitivity(Qt::CaseInsensitive);
+  proxy.setSourceModel(&model);
+  return MeasureView(&proxy, timer, before, rows);
+}
+
 struct TSizeFigures {
   TGridFigures grid;
-  TTableFigures items, vectors;
+  TTableFigures items, vectors, proxy;
 };
 
 TSizeFigures MeasureAt(const TDomains& domains, int rows) {
@@ -304,30 +332,40 @@ TSizeFigures MeasureAt(const TDomains& domains, int rows) {
   figures.items = MeasureTable(answer, rows);
   MeasureVectors(answer, rows);
   figures.vectors = MeasureVectors(answer, rows);
+  MeasureProxy(answer, rows);
+  figures.proxy = MeasureProxy(answer, rows);
 
   const TGridFigures& grid = figures.grid;
   const TTableFigures& view = figures.items;
   const TTableFigures& plain = figures.vectors;
+  const TTableFigures& proxy = figures.proxy;
   const double open = grid.parse + grid.build + grid.firstScreen;
   std::printf("%d rows x 13 columns, client %dx%d, offscreen, load %.2f\n", rows, kWidth, kHeight,
               bench::LoadNow());
-  std::printf("%-34s %11s %14s %14s %8s\n", "", "data grid", "items model", "vector model",
-              "ratio");
-  auto line = [](const char* what, double own, double a, double b) {
-    std::printf("%-34s %8.1f ms %11.1f ms %11.1f ms %8.2f\n", what, own, a, b,
-                own / std::min(a, b));
+  std::printf("%-34s %11s %14s %14s %14s %8s %8s\n", "", "data grid", "items model", "vector model",
+              "proxy model", "ratio", "to all");
+  // The ratio to the better of the models a Qt developer picks (items, or a model of one's own
+  // under the proxy), and to the best of all three (the vector model sorting itself).
+  auto line = [](const char* what, double own, double a, double b, double c) {
+    std::printf("%-34s %8.1f ms %11.1f ms %11.1f ms %11.1f ms %8.2f %8.2f\n", what, own, a, b, c,
+                own / std::min(a, c), own / std::min({a, b, c}));
   };
-  line("open (parse+build+first screen)", open, view.fill, plain.fill);
+  line("open (parse+build+first screen)", open, view.fill, plain.fill, proxy.fill);
   std::printf("%-34s %8.1f ms\n", "  parse into the typed table", grid.parse);
   std::printf("%-34s %8.1f ms\n", "  grid data, 13 columns", grid.build);
   std::printf("%-34s %8.1f ms\n", "  first screen (measure, paint)", grid.firstScreen);
-  line("sort by a text column", grid.sortText, view.sortText, plain.sortText);
-  line("sort by an amount column", grid.sortAmount, view.sortAmount, plain.sortAmount);
-  line("page scrolled and painted", grid.page, view.page, plain.page);
-  std::printf("%-34s %8.0f B  %11.0f B  %11.0f B  %8.2f\n", "heap in use per row", grid.bytesPerRow,
-              view.bytesPerRow, plain.bytesPerRow,
-              grid.bytesPerRow / std::min(view.bytesPerRow, plain.bytesPerRow));
-  std::printf("ratio: to the better reference; goals: open, sorts and page at most 0.5 of it\n");
+  line("sort by a text column", grid.sortText, view.sortText, plain.sortText, proxy.sortText);
+  line("sort by an amount column", grid.sortAmount, view.sortAmount, plain.sortAmount,
+       proxy.sortAmount);
+  line("page scrolled and painted", grid.page, view.page, plain.page, proxy.page);
+  std::printf(
+      "%-34s %8.0f B  %11.0f B  %11.0f B  %11.0f B  %8.2f %8.2f\n", "heap in use per row",
+      grid.bytesPerRow, view.bytesPerRow, plain.bytesPerRow, proxy.bytesPerRow,
+      grid.bytesPerRow / std::min(view.bytesPerRow, proxy.bytesPerRow),
+      grid.bytesPerRow / std::min({view.bytesPerRow, plain.bytesPerRow, proxy.bytesPerRow}));
+  std::printf(
+      "ratio: to the better of the items model and the proxy model; to all: to the best of the "
+      "three;\ngoals: open, sorts and page at most 0.5 of it, the text sort 0.3\n");
   return figures;
 }
 
@@ -336,6 +374,8 @@ TSizeFigures MeasureAt(const TDomains& domains, int rows) {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
+  // The program's formats and collation (Polish), which its sorts and the references' use.
+  QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
   MapFontFamilies();
   const int factor = bench::TakeFactor(argc, argv);
   const int rows = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : bench::kRows;
@@ -356,14 +396,20 @@ int main(int argc, char** argv) {
         large.items.fill);
     add("", bench::TIdeal::Linear, 0, 0, "QJsonDocument+vector model", base.vectors.fill,
         large.vectors.fill);
+    add("", bench::TIdeal::Linear, 0, 0, "QJsonDocument+vector+proxy", base.proxy.fill,
+        large.proxy.fill);
     add("sort by a text column", bench::TIdeal::NLogN, g.sortText, G.sortText,
         "QStandardItemModel::sort", base.items.sortText, large.items.sortText);
     add("", bench::TIdeal::NLogN, 0, 0, "vector model, QCollator", base.vectors.sortText,
         large.vectors.sortText);
+    add("", bench::TIdeal::NLogN, 0, 0, "QSortFilterProxyModel", base.proxy.sortText,
+        large.proxy.sortText);
     add("sort by an amount column", bench::TIdeal::NLogN, g.sortAmount, G.sortAmount,
         "QStandardItemModel::sort", base.items.sortAmount, large.items.sortAmount);
     add("", bench::TIdeal::NLogN, 0, 0, "vector model, numbers", base.vectors.sortAmount,
         large.vectors.sortAmount);
+    add("", bench::TIdeal::NLogN, 0, 0, "QSortFilterProxyModel", base.proxy.sortAmount,
+        large.proxy.sortAmount);
     add("page scrolled and painted", bench::TIdeal::Constant, g.page, G.page, "QStandardItemModel",
         base.items.page, large.items.page);
     growth.Print();

@@ -11,6 +11,8 @@ set(CMAKE_AUTOMOC ON)
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Charts Pdf PdfWidgets)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-16)
+# The collation Qt sorts texts by, for sort keys written side by side.
+pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-i18n)
 find_package(CURL REQUIRED)
 find_package(OpenSSL REQUIRED)
 find_package(ZLIB REQUIRED)

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-pdf-dev libqt6opengl6-dev libqscintilla2-qt6-dev
   qt6-translations-l10n
   libgl-dev libegl-dev libglu1-mesa-dev
-  libpcre2-dev libcurl4-openssl-dev libssl-dev zlib1g-dev libjpeg-dev
+  libpcre2-dev libicu-dev libcurl4-openssl-dev libssl-dev zlib1g-dev libjpeg-dev
   libsqlite3-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev rapidjson-dev
   fonts-liberation2 fonts-dejavu-core

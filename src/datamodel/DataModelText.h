@@ -2,14 +2,25 @@
 // Text comparisons of the data model: locale-aware order ignoring case (sorting, captions) and
 // case-blind equality (field names).
 
-#include <QtCore/QCollator>
 #include <QtCore/QString>
+#include <QtCore/QStringView>
+#include <string>
 
 // Negative, 0 or positive by the current locale's collation, letter case ignored.
 int CompareTextLocale(const QString& a, const QString& b);
-// The key of a non-empty text by which CompareTextLocale orders it: two keys compare as their
-// texts do, at a fraction of the cost, for sorting many texts.
-QCollatorSortKey TextSortKey(const QString& text);
+// The keys by which CompareTextLocale orders texts, in the locale current when made (made once
+// for many texts). Two keys compare as their texts do, byte by byte and then the shorter first,
+// at a fraction of a comparison's cost; the keys of many texts sort side by side in one buffer.
+class TTextSortKeys {
+public:
+  TTextSortKeys();
+  // Appends the key of a non-empty text to `keys`; answers its length (at least 1).
+  size_t Append(QStringView text, std::string& keys) const;
+
+private:
+  void* FCollator = nullptr;
+  bool FUtf8 = false;
+};
 // Equal when letter case is ignored.
 bool SameTextIgnoreCase(const QString& a, const QString& b);
 // The text without blanks and "-" (quick search modes 2 and 3).

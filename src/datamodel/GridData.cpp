@@ -5,10 +5,13 @@
 #include <QtCore/QtMath>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <set>
+#include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "datamodel/ColumnValueReader.h"
@@ -266,8 +269,9 @@ namespace {
 // the same lines (a second click on a header). A key follows from the value's class, definition
 // and own text alone (such values show their own text alone), so an entry serves only a value
 // with the same class and definition whose text is still of the same length and hash; anything
-// else is read again. The entries are in the lines' order after that sort: the next sort finds
-// a line's entry at its place.
+// else is read again. The entries stay in the lines' order before that sort, and `places`
+// names the entry of each place after it: a line's entry is found by its place, and the sort
+// does not move the entries round (at a million lines that costs as much as the keys).
 struct TSortMemo {
   struct TEntry {
     // The value, or for a row read from its kept text the line: compared, never followed.
@@ -277,8 +281,10 @@ struct TSortMemo {
     qsizetype textSize = 0;
     size_t textHash = 0;
     double number = 0;
-    // Unset for an empty text, which sorts first.
-    std::optional<QCollatorSortKey> key;
+    // The text key's place in `keys` and its length; no length for an empty text, which sorts
+    // first.
+    size_t keyAt = 0;
+    quint32 keyLength = 0;
     // Side by side: an entry stays for every line until the next sort.
     bool kept = false;
     bool isNumber = false;
@@ -288,6 +294,13 @@ struct TSortMemo {
   // The collator's locale the text keys were made in.
   QString locale;
   std::vector<TEntry> entries;
+  std::vector<quint32> places;
+  // The entry of the line at that place, nil beyond the lines.
+  const TEntry* At(size_t place) const {
+    return place < places.size() ? &entries[places[place]] : nullptr;
+  }
+  // The text keys, one after the other.
+  std::string keys;
 
   static size_t HashOf(const QString& text) { return qHash(text, size_t(0x9e3779b97f4a7c15ull)); }
   static bool Serves(const TEntry& entry, const void* identity, bool kept, TDataDstAbs* value) {
@@ -324,6 +337,160 @@ TDataDstAbs* KeptIdValue(IGridRow* line, TIdColumnMemo& memo) {
   IGridColumn* column = memo.column;
   if (column && column->ColumnType != 0 && column->ColumnType != 1) return nullptr;
   return id;
+}
+
+// Text keys compare byte by byte, the shorter first when one begins the other; an empty text's
+// (no bytes) sorts first. The first eight bytes, read as one number, decide most comparisons
+// without reaching the keys themselves.
+struct TTextKeyRef {
+  quint64 head = 0;
+  const char* bytes = nullptr;
+  quint32 length = 0;
+  static TTextKeyRef Of(const std::string& keys, size_t at, quint32 length) {
+    TTextKeyRef ref;
+    ref.bytes = keys.data() + at;
+    ref.length = length;
+    for (quint32 i = 0; i < 8; ++i)
+      ref.head = (ref.head << 8) | (i < length ? quint8(ref.bytes[i]) : 0u);
+    return ref;
+  }
+  static int Compare(const TTextKeyRef& a, const TTextKeyRef& b) {
+    if (a.head != b.head) return a.head < b.head ? -1 : 1;
+    const int result = std::memcmp(a.bytes, b.bytes, std::min(a.length, b.length));
+    if (result != 0) return result < 0 ? -1 : 1;
+    return a.length < b.length ? -1 : (a.length > b.length ? 1 : 0);
+  }
+};
+
+// The ids that break ties where they order plainly, each as a number that orders as
+// TSortUtils::CompareValues orders them: numbers of one class (CompareWith orders those by
+// their sort numbers), or values of the base class (ordered by the collation of their display
+// texts) whose texts are ASCII digits alone, which the collation orders as their characters
+// (digits by their values, a text that begins another first), up to 18 of them: each digit
+// counts one more than its value, in base 11, the shorter text padded with nothing (0).
+class TIdOrder {
+public:
+  bool Read(TDataDstAbs* id, quint64& code) {
+    if (!id) return false;
+    const std::type_info& type = typeid(*id);
+    if (FClass && type != *FClass) return false;
+    FClass = &type;
+    double number = 0;
+    if (FMode != kText && id->GetSortNumber(number) && !std::isnan(number)) {
+      FMode = kNumber;
+      // Negative numbers below positive ones, each in its order; -0 as 0.
+      quint64 bits = 0;
+      if (number == 0) number = 0;
+      std::memcpy(&bits, &number, sizeof bits);
+      code = (bits >> 63) ? ~bits : bits | (quint64(1) << 63);
+      return true;
+    }
+    if (FMode == kNumber || type != typeid(TDataDstAbs)) return false;
+    FMode = kText;
+    // What GetDisplayTextPlain answers for a value of the base class, without its format.
+    const QString text = id->GetString();
+    if (text.isEmpty() || text.size() > 18) return false;
+    code = 0;
+    for (qsizetype i = 0; i < 18; ++i) {
+      const char16_t c = i < text.size() ? text.at(i).unicode() : u'0' - 1;
+      if (i < text.size() && (c < u'0' || c > u'9')) return false;
+      code = code * 11 + quint64(c - (u'0' - 1));
+    }
+    return true;
+  }
+
+private:
+  enum { kUnknown, kNumber, kText } FMode = kUnknown;
+  const std::type_info* FClass = nullptr;
+};
+
+// A line's text key as the text sort holds it: eight bytes from `depth` on, read as one number,
+// and how many bytes the key has from there (9: more than those eight).
+struct TTextSortKey {
+  quint64 head = 0;
+  const char* bytes = nullptr;
+  quint32 length = 0;
+  quint32 index = 0;
+  quint64 id = 0;
+  quint32 tail = 0;
+  void Load(size_t depth) {
+    const size_t rest = length > depth ? length - depth : 0;
+    head = 0;
+    for (size_t i = 0; i < 8; ++i) head = (head << 8) | (i < rest ? quint8(bytes[depth + i]) : 0u);
+    tail = quint32(std::min<size_t>(rest, 9));
+  }
+};
+
+// Orders text keys as a stable sort by TTextKeyRef::Compare would (equal keys by id when
+// `byId`, then in their order; descending turns keys and ids round), reaching each key a few
+// times instead of at every comparison: the lines are ordered by eight bytes held beside them,
+// and only lines equal in those go on, past the bytes they all share, to the next eight.
+void SortTextKeys(std::vector<TTextSortKey>& keys, bool ascending, bool byId) {
+  auto less = [ascending, byId](const TTextSortKey& a, const TTextSortKey& b) {
+    int result = a.head != b.head   ? (a.head < b.head ? -1 : 1)
+                 : a.tail != b.tail ? (a.tail < b.tail ? -1 : 1)
+                                    : 0;
+    if (result == 0 && byId) result = a.id < b.id ? -1 : (a.id > b.id ? 1 : 0);
+    if (result != 0) return (ascending ? result : -result) < 0;
+    return a.index < b.index;
+  };
+  struct TPart {
+    size_t from, to, depth;
+  };
+  std::vector<TPart> parts{{0, keys.size(), 0}};
+  while (!parts.empty()) {
+    const TPart part = parts.back();
+    parts.pop_back();
+    for (size_t i = part.from; i < part.to; ++i) keys[i].Load(part.depth);
+    std::sort(keys.begin() + qsizetype(part.from), keys.begin() + qsizetype(part.to), less);
+    for (size_t from = part.from; from < part.to;) {
+      size_t to = from + 1;
+      while (to < part.to && keys[to].head == keys[from].head && keys[to].tail == keys[from].tail)
+        ++to;
+      if (to - from > 1 && keys[from].tail == 9) {
+        // The bytes every key of the run has in common after these eight are stepped over.
+        const size_t depth = part.depth + 8;
+        const TTextSortKey& first = keys[from];
+        size_t common = first.length - depth;
+        for (size_t i = from + 1; i < to && common > 0; ++i) {
+          const TTextSortKey& key = keys[i];
+          const size_t most = std::min<size_t>(common, key.length - depth);
+          size_t same = 0;
+          while (same < most && key.bytes[depth + same] == first.bytes[depth + same]) ++same;
+          common = same;
+        }
+        parts.push_back({from, to, depth + common});
+      }
+      from = to;
+    }
+  }
+}
+
+// Places in the order of their addresses (a radix sort: it costs the same per place however
+// many there are); places already in that order are left as they are.
+void OrderByAddress(std::vector<std::pair<quintptr, quint32>>& visits) {
+  if (std::is_sorted(visits.begin(), visits.end())) return;
+  quintptr low = std::numeric_limits<quintptr>::max(), high = 0;
+  for (const auto& visit : visits) {
+    low = std::min(low, visit.first);
+    high = std::max(high, visit.first);
+  }
+  // Lines are larger than 16 bytes: the bits below tell none apart.
+  const quintptr span = (high - low) >> 4;
+  constexpr int kBits = 11;
+  std::vector<std::pair<quintptr, quint32>> other(visits.size());
+  std::vector<quint32> counts(size_t(1) << kBits);
+  for (int shift = 0; shift == 0 || (span >> shift) != 0; shift += kBits) {
+    std::fill(counts.begin(), counts.end(), 0u);
+    auto digit = [&](quintptr address) {
+      return size_t((((address - low) >> 4) >> shift) & ((quintptr(1) << kBits) - 1));
+    };
+    for (const auto& visit : visits) ++counts[digit(visit.first)];
+    quint32 sum = 0;
+    for (quint32& count : counts) sum += std::exchange(count, sum);
+    for (const auto& visit : visits) other[counts[digit(visit.first)]++] = visit;
+    visits.swap(other);
+  }
 }
 
 }  // namespace
@@ -431,7 +598,9 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
   const bool oldUsable = old.list == this && old.column == column && old.locale == memo.locale;
   if (!oldUsable) old = TSortMemo();
   memo.entries.resize(count);
+  memo.keys.reserve(old.keys.size());
   std::vector<TKeyed> rows(count);
+  const TTextSortKeys textKeys;
   QString text;
   // The line's key from the value (a stand-in of a kept row's member while `kept`).
   auto readKey = [&](size_t i, TDataDstAbs* value, bool kept) {
@@ -440,16 +609,23 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
     TDataDefinition* definition = value ? value->GetDefinition() : nullptr;
     if (!value || (definition && !definition->SortFields.isEmpty())) return;
     const void* identity = kept ? static_cast<const void*>(keyed.row) : value;
-    if (i < old.entries.size() && old.entries[i].value &&
-        TSortMemo::Serves(old.entries[i], identity, kept, value)) {
-      entry = std::move(old.entries[i]);
+    const TEntry* before = old.At(i);
+    if (before && before->value && TSortMemo::Serves(*before, identity, kept, value)) {
+      entry = *before;
+      if (entry.keyLength > 0) {
+        entry.keyAt = memo.keys.size();
+        memo.keys.append(old.keys, before->keyAt, entry.keyLength);
+      }
       keyed.kind = entry.isNumber ? TKeyed::kNumber : TKeyed::kText;
     } else if (value->GetSortNumber(entry.number)) {
       keyed.kind = TKeyed::kNumber;
       entry.isNumber = true;
     } else if (value->GetSortText(text)) {
       keyed.kind = TKeyed::kText;
-      if (!text.isEmpty()) entry.key = TextSortKey(text);
+      if (!text.isEmpty()) {
+        entry.keyAt = memo.keys.size();
+        entry.keyLength = quint32(textKeys.Append(text, memo.keys));
+      }
     }
     // Only a key that follows from the value's own text is kept for the next sort.
     if (keyed.kind != TKeyed::kOther && !entry.value && value->ShowsOwnTextAlone()) {
@@ -465,18 +641,37 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
   // the values, which the comparisons feel. A kept row's key is read at once from the member's
   // stand-in, which then serves the next row; a member ordered by sort paths, which lead to
   // other rows, makes the row's value.
+  for (size_t i = 0; i < count; ++i) rows[i].row = Items(int(i));
+  // Equal keys: the second column, the further sort names, then the ids, as
+  // TSortUtils::CompareRows goes on. With the ids alone, a plain line's id is read beside its key
+  // (the line lies there in memory; looked up for a tie it would be far away): when every line's
+  // id orders plainly (see TIdOrder) the ids join the keys and one sort orders the lines.
+  if (second == column) second = nullptr;
+  bool idsRead = !second && SortKeys.isEmpty() && column && count > 1;
+  TIdOrder idOrder;
+  std::vector<quint64> idCodes(idsRead ? count : 0);
+  TIdColumnMemo idColumn;
   TColumnValueReader reader({column});
   TColumnValueReader heldReader({column});
-  for (size_t i = 0; i < count; ++i) rows[i].row = Items(int(i));
   // The lines are read in the order they lie in memory, which after another sort is far from
   // their order in the list: read in the list's order nearly every line would miss the caches.
   std::vector<std::pair<quintptr, quint32>> visits(column ? count : 0);
   for (size_t i = 0; i < visits.size(); ++i)
     visits[i] = {reinterpret_cast<quintptr>(rows[i].row), quint32(i)};
-  std::sort(visits.begin(), visits.end());
+  OrderByAddress(visits);
   for (const auto& [address, at] : visits) {
     const size_t i = at;
     TKeyed& keyed = rows[i];
+    if (idsRead) {
+      // A plain line whose row is read looks its id up as a tie would, reading nothing else.
+      TDataDstAbs* id = KeptIdValue(keyed.row, idColumn);
+      TTableRowDstAbs* row = keyed.row->GetRow();
+      if (!id && row && !row->HasDeferredMembers() && typeid(*keyed.row) == typeid(TGridRow)) {
+        keyed.ReadId(idColumn);
+        id = keyed.id;
+      }
+      idsRead = idOrder.Read(id, idCodes[i]);
+    }
     reader.Take(keyed.row);
     if (reader.TookKeptText()) {
       TDataDstAbs* standIn = reader.ValueOf(0);
@@ -505,20 +700,18 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
   }
   old = TSortMemo();
   const std::vector<TEntry>& entries = memo.entries;
+  auto textKey = [&](const TEntry& entry) {
+    return TTextKeyRef::Of(memo.keys, entry.keyAt, entry.keyLength);
+  };
   auto compareKeys = [&](quint32 a, quint32 b) {
     const TEntry& x = entries[a];
     const TEntry& y = entries[b];
     if (x.isNumber) return x.number < y.number ? -1 : (x.number > y.number ? 1 : 0);
-    if (!x.key || !y.key) return !x.key ? (!y.key ? 0 : -1) : 1;
-    const int result = x.key->compare(*y.key);
-    return result < 0 ? -1 : (result > 0 ? 1 : 0);
+    return TTextKeyRef::Compare(textKey(x), textKey(y));
   };
-  // Equal keys: the second column, the further sort names, then the ids, as
-  // TSortUtils::CompareRows goes on.
-  if (second == column) second = nullptr;
+  const bool idsJoin = idsRead && (allNumbers || allTexts);
   TColumnValueReader secondReader({second});
   std::vector<std::unique_ptr<TColumnValueReader>> furtherReaders;
-  TIdColumnMemo idColumn;
   auto compareTie = [this, second, &secondReader, &furtherReaders, &idColumn](const TKeyed& a,
                                                                               const TKeyed& b) {
     if (second) {
@@ -543,12 +736,9 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
   // Lines keyed alone sort by their keys first, equal keys keeping their order; each run of
   // equal keys is then ordered by the tie-breaks: the order one comparison of both gives, with
   // the tie-breaks' look-ups among the few lines that need them.
-  auto sortKeyed = [&](auto& keys, auto compareKey) {
-    std::stable_sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
-      const int result = compareKey(a, b);
-      return (Ascending ? result : -result) < 0;
-    });
-    for (size_t from = 0; from < count;) {
+  auto sortKeyed = [&](auto& keys, auto compareKey, auto sortAll) {
+    sortAll(keys);
+    for (size_t from = 0; from < count && !idsJoin;) {
       size_t to = from + 1;
       while (to < count && compareKey(keys[from], keys[to]) == 0) ++to;
       if (to - from > 1)
@@ -562,30 +752,56 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
     for (size_t i = 0; i < count; ++i) order[i] = keys[i].index;
   };
   if (allNumbers) {
-    // Numbers alone (amounts): 16 bytes a line.
+    // Numbers alone (amounts): 24 bytes a line.
     struct TNumberKey {
       double number;
+      quint64 id;
       quint32 index;
     };
     std::vector<TNumberKey> keys(count);
-    for (size_t i = 0; i < count; ++i) keys[i] = {entries[i].number, quint32(i)};
-    sortKeyed(keys, [](const TNumberKey& a, const TNumberKey& b) {
+    // A number that orders against none (NaN) leaves the order to a stable sort.
+    bool ordered = true;
+    for (size_t i = 0; i < count; ++i) {
+      keys[i] = {entries[i].number, idsJoin ? idCodes[i] : 0u, quint32(i)};
+      ordered = ordered && !std::isnan(keys[i].number);
+    }
+    auto compareNumber = [](const TNumberKey& a, const TNumberKey& b) {
       return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+    };
+    sortKeyed(keys, compareNumber, [&](std::vector<TNumberKey>& all) {
+      auto compare = [&](const TNumberKey& a, const TNumberKey& b) {
+        int result = compareNumber(a, b);
+        if (result == 0 && idsJoin) result = a.id < b.id ? -1 : (a.id > b.id ? 1 : 0);
+        return Ascending ? result : -result;
+      };
+      // Equal keys in their order: a stable sort, or the places deciding last.
+      if (ordered)
+        std::sort(all.begin(), all.end(), [&](const TNumberKey& a, const TNumberKey& b) {
+          const int result = compare(a, b);
+          return result != 0 ? result < 0 : a.index < b.index;
+        });
+      else
+        std::stable_sort(all.begin(), all.end(), [&](const TNumberKey& a, const TNumberKey& b) {
+          return compare(a, b) < 0;
+        });
     });
   } else if (allTexts) {
-    // Texts alone: each line's key beside its place.
-    struct TTextKey {
-      const QCollatorSortKey* key;
-      quint32 index;
-    };
-    std::vector<TTextKey> keys(count);
-    for (size_t i = 0; i < count; ++i)
-      keys[i] = {entries[i].key ? &*entries[i].key : nullptr, quint32(i)};
-    sortKeyed(keys, [](const TTextKey& a, const TTextKey& b) {
-      if (!a.key || !b.key) return !a.key ? (!b.key ? 0 : -1) : 1;
-      const int result = a.key->compare(*b.key);
-      return result < 0 ? -1 : (result > 0 ? 1 : 0);
-    });
+    // Texts alone: each line's key (some of its bytes and where it lies) beside its place.
+    std::vector<TTextSortKey> keys(count);
+    for (size_t i = 0; i < count; ++i) {
+      TTextSortKey& key = keys[i];
+      key.bytes = memo.keys.data() + entries[i].keyAt;
+      key.length = entries[i].keyLength;
+      key.index = quint32(i);
+      key.id = idsJoin ? idCodes[i] : 0u;
+    }
+    sortKeyed(
+        keys,
+        [](const TTextSortKey& a, const TTextSortKey& b) {
+          return TTextKeyRef::Compare(TTextKeyRef{0, a.bytes, a.length},
+                                      TTextKeyRef{0, b.bytes, b.length});
+        },
+        [&](std::vector<TTextSortKey>& all) { SortTextKeys(all, Ascending, idsJoin); });
   } else {
     for (size_t i = 0; i < count; ++i) order[i] = quint32(i);
     std::stable_sort(order.begin(), order.end(), [&](quint32 a, quint32 b) {
@@ -611,9 +827,7 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
   for (size_t i = 0; i < count; ++i) SetIndex(int(i), rows[order[i]].row);
   SetOwnsObjects(owns);
   // The kept keys follow their lines to their new places.
-  std::vector<TEntry> placed(count);
-  for (size_t i = 0; i < count; ++i) placed[i] = std::move(memo.entries[order[i]]);
-  memo.entries = std::move(placed);
+  memo.places = std::move(order);
   sortMemo = std::move(memo);
 }
 

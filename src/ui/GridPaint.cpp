@@ -72,6 +72,7 @@ int TCustomGridDst::AddRegion(std::unique_ptr<TCellRegionAbs> aRegion) {
   TCellRange cells;
   aRegion->GetCells(cells);
   const int index = FRegions.Add(PNew<TCellRegionDecorator>(std::move(aRegion)));
+  FRegionIndexValid = false;
   InvalidateRange(cells);
   return index;
 }
@@ -90,10 +91,16 @@ void TCustomGridDst::RemoveRegion(TCellRegionDecorator* aDecorator) {
     if (within(FActiveRegion)) FActiveRegion = nullptr;
     if (within(FHotRegion)) FHotRegion = nullptr;
   };
+  // A region leaving the list leaves the index and the regions shown.
+  auto unlist = [this](TCellRegionDecorator* gone) {
+    FRegionIndexValid = false;
+    std::erase(FShownRegions, gone);
+    FRegions.Remove(gone);
+  };
   TCellRegionDecorator* parent = aDecorator->Parent;
   if (!parent) {
     forget(aDecorator);
-    FRegions.Remove(aDecorator);
+    unlist(aDecorator);
     return;
   }
   forget(aDecorator);
@@ -104,18 +111,20 @@ void TCustomGridDst::RemoveRegion(TCellRegionDecorator* aDecorator) {
     if (parent->Parent)
       parent->Parent->Children.Remove(parent);
     else
-      FRegions.Remove(parent);
+      unlist(parent);
   }
 }
 
 void TCustomGridDst::ClearRegions(bool aRepaint) {
   FActiveRegion = FHotRegion = nullptr;
+  FShownRegions.clear();
+  FRegionIndexValid = false;
   FRegions.Clear();
   if (aRepaint) RepaintWholeGrid();
 }
 
 TCellRegionDecorator* TCustomGridDst::FindRegionDecoratorAt(int aX, int aY) const {
-  for (TCellRegionDecorator* decorator : FRegions) {
+  for (TCellRegionDecorator* decorator : FShownRegions) {
     if (!decorator->Visible || !Contains(decorator->Rect, aX, aY)) continue;
     for (TCellRegionDecorator* child : decorator->Children)
       if (Contains(child->Rect, aX, aY)) return child;
@@ -170,9 +179,71 @@ void TCustomGridDst::PlaceRegion(TCellRegionDecorator* aDecorator, const TGridDr
   aDecorator->Rect = r;
 }
 
+namespace {
+
+// Regions over more cells than this are not indexed by their cells.
+constexpr int kIndexedCells = 64;
+constexpr int kBlockShift = 4;
+
+quint64 CellKey(int aRow, int aBlock) { return (quint64(quint32(aRow)) << 32) | quint32(aBlock); }
+
+}  // namespace
+
+void TCustomGridDst::IndexRegions() {
+  FRegionCells.clear();
+  FWideRegions.clear();
+  for (int i = 0; i < FRegions.Count(); ++i) {
+    TCellRange cells;
+    FRegions.Items(i)->Region->GetCells(cells);
+    // Wherever the range's ends lie, it is found on every cell between them.
+    const int right = std::max(cells.Left, cells.Right), bottom = std::max(cells.Top, cells.Bottom);
+    // Before the first row or column: never in view.
+    if (right < 0 || bottom < 0) continue;
+    const int left = std::max(std::min(cells.Left, cells.Right), 0);
+    const int top = std::max(std::min(cells.Top, cells.Bottom), 0);
+    const int firstBlock = left >> kBlockShift, lastBlock = right >> kBlockShift;
+    if (qint64(bottom - top + 1) * (lastBlock - firstBlock + 1) > kIndexedCells) {
+      FWideRegions.push_back(i);
+      continue;
+    }
+    for (int row = top; row <= bottom; ++row)
+      for (int block = firstBlock; block <= lastBlock; ++block)
+        FRegionCells.emplace_back(CellKey(row, block), i);
+  }
+  std::sort(FRegionCells.begin(), FRegionCells.end());
+  FRegionIndexValid = true;
+}
+
 void TCustomGridDst::LayoutRegions() {
   const TGridDrawInfo info = ComputeDrawInfo();
-  for (TCellRegionDecorator* decorator : FRegions) {
+  const quint64 stamp = RegionCellsStamp();
+  // The regions to look at, in their order: those on the cells in view, or all.
+  std::vector<int> candidates;
+  if (stamp != 0) {
+    if (!FRegionIndexValid || stamp != FRegionStamp) IndexRegions();
+    FRegionStamp = stamp;
+    candidates = FWideRegions;
+    const int lastRow = info.Vert.LastFullVisibleCell + 1;
+    const int firstBlock = std::max(FTopLeft.Col, 0) >> kBlockShift;
+    const int lastBlock = std::max(info.Horz.LastFullVisibleCell + 1, 0) >> kBlockShift;
+    for (int row = std::max(FTopLeft.Row, 0); row <= lastRow; ++row)
+      for (int block = firstBlock; block <= lastBlock; ++block) {
+        const quint64 key = CellKey(row, block);
+        auto at = std::lower_bound(FRegionCells.begin(), FRegionCells.end(),
+                                   std::pair<quint64, int>(key, -1));
+        for (; at != FRegionCells.end() && at->first == key; ++at) candidates.push_back(at->second);
+      }
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+  } else {
+    candidates.resize(size_t(FRegions.Count()));
+    for (int i = 0; i < FRegions.Count(); ++i) candidates[size_t(i)] = i;
+  }
+  // The regions shown before are hidden unless they are still in view.
+  for (TCellRegionDecorator* decorator : FShownRegions) decorator->Visible = false;
+  FShownRegions.clear();
+  for (const int index : candidates) {
+    TCellRegionDecorator* decorator = FRegions.Items(index);
     TCellRange cells;
     decorator->Region->GetCells(cells);
     decorator->Visible = decorator->Region->IsVisible() && cells.Right >= FTopLeft.Col &&
@@ -180,6 +251,7 @@ void TCustomGridDst::LayoutRegions() {
                          cells.Bottom >= FTopLeft.Row &&
                          cells.Top <= info.Vert.LastFullVisibleCell + 1;
     if (!decorator->Visible) continue;
+    FShownRegions.push_back(decorator);
     PlaceRegion(decorator, info);
     const bool drawsItself = decorator->Region->DrawsItself();
     const int count = decorator->Children.Count();
@@ -198,8 +270,7 @@ void TCustomGridDst::LayoutRegions() {
 
 void TCustomGridDst::PaintRegions(const TGridDrawInfo&) {
   LayoutRegions();
-  for (TCellRegionDecorator* decorator : FRegions) {
-    if (!decorator->Visible) continue;
+  for (TCellRegionDecorator* decorator : FShownRegions) {
     if (decorator->Region->DrawsItself()) DrawRegion(decorator->Rect, decorator->Region.get());
     for (TCellRegionDecorator* child : decorator->Children)
       DrawRegion(child->Rect, child->Region.get());

@@ -415,6 +415,11 @@ public:
   virtual void PaintCellHighlight(const TRect& aRect, TGridDrawState aState, int aCol, int aRow);
   virtual bool SelectCell(int aCol, int aRow);
   virtual void ActiveRegionChanged(TCellRegionDecorator* aNew, TCellRegionDecorator* aOld);
+  // A grid whose regions move only where it says so answers a number that changes whenever
+  // their cells or visibility may have (placed again, rows given again): the layout then visits
+  // only the regions on the cells in view, found by an index of their cells made again when the
+  // number or the regions change. 0 (the default): every region is visited at every layout.
+  virtual quint64 RegionCellsStamp() const { return 0; }
   virtual bool EditorAcceptsKey(QChar aKey);
   virtual bool GridAcceptsKey(Word aKey, TShiftState aShift);
   virtual bool EditorCanModify();
@@ -528,6 +533,15 @@ private:
   bool FDestroying = false;
   int FEditorCol = -1, FEditorRow = -1;
   TRegionList FRegions{true};
+  // The regions the last layout found in view (Visible), in their order.
+  std::vector<TCellRegionDecorator*> FShownRegions;
+  // The regions by the cells they cover: (row, block of 16 columns) and the region's index,
+  // sorted; regions over too many cells are visited always. Valid for FRegionStamp.
+  std::vector<std::pair<quint64, int>> FRegionCells;
+  std::vector<int> FWideRegions;
+  bool FRegionIndexValid = false;
+  quint64 FRegionStamp = 0;
+  void IndexRegions();
   TCellList* FHeaderCells = nullptr;
   TCellList* FFixedHeaderCells = nullptr;
   TCellRegionDecorator* FActiveRegion = nullptr;

@@ -211,6 +211,10 @@ public:
   void ActiveRegionChanged(TCellRegionDecorator* aNew, TCellRegionDecorator* aOld) override;
   // A header cell reads as its time line's caption (the day, month, hour over it).
   QString AccessibleCellText(int aCol, int aRow) override;
+  // Changes whenever a region is placed again or the task lists are given rows.
+  quint64 RegionCellsStamp() const override;
+  // A region's cells were set.
+  void RegionPlaced() { ++FRegionsPlaced; }
 
 protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -254,6 +258,7 @@ private:
   TDropMode FDropMode = TDropMode::None;
   int FDropCol = -1, FDropRow = -1;
   std::unique_ptr<TSchedulerModel> FModel;
+  quint32 FRegionsPlaced = 0;
   ICalendarTaskManager* FTaskManager = nullptr;
   THierarchicalModel* FHierarchicalModel = nullptr;
   TDrawHierarchicalGridDst* FResourceGrid = nullptr;

@@ -99,6 +99,7 @@ bool TChildCellRegion::IsChained() { return FParent && FParent->IsChained(); }
 namespace {
 
 void Place(TSchedulerDst& grid, TCellRegionBase& region, double from, double to) {
+  grid.RegionPlaced();
   TCellRange cells;
   cells.Left = grid.ColumnOfDate(from);
   cells.Right = std::max(grid.ColumnOfDate(to), cells.Left);
@@ -226,8 +227,14 @@ void TSchedulerDst::LayoutChained(TCellRegion* region) {
   Place(*this, *region, group->Pieces().front().Start, group->Pieces().back().End);
 }
 
+quint64 TSchedulerDst::RegionCellsStamp() const {
+  // Never 0, which would visit every region at every layout.
+  return (quint64(FRegionsPlaced) << 32 | (FModel ? FModel->RowsAssigned() : 0)) + 1;
+}
+
 void TSchedulerDst::RelayoutRegions() {
   // The children belong to the grid's decorators now: each is placed again from its own span.
+  RegionPlaced();
   for (int i = 0; i < GetRegionCount(); ++i) {
     TCellRegionDecorator* decorator = GetRegionDecorator(i);
     auto* region = dynamic_cast<TCellRegion*>(decorator->Region.get());

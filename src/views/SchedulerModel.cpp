@@ -306,6 +306,7 @@ void TSchedulerModel::AddTask(TTableRowDstAbs* row) {
 }
 
 void TSchedulerModel::AssignRows() {
+  ++FRowsAssigned;
   for (auto& [id, list] : FTaskLists) list->SetRowIndex(-1);
   if (!FHierarchicalModel) return;
   std::unique_ptr<TEnumeratorOf<TRowData>> walk = FHierarchicalModel->GetEnumerator();

@@ -170,6 +170,8 @@ public:
   void SetPeriod(double start, double end);
   void BuildTaskLists();
   void AssignRows();
+  // Counts the times the task lists were given rows (the calendar's regions then move).
+  quint32 RowsAssigned() const { return FRowsAssigned; }
   bool Drop(const TDropCommandParameters& parameters);
   bool RemoveTask(qint64 taskId);
   void RemoveTaskRow(TTableRowDstAbs* row);
@@ -187,6 +189,8 @@ public:
 private:
   void AddTask(TTableRowDstAbs* row);
   quint8 KindOf(TTableRowDstAbs* row);
+
+  quint32 FRowsAssigned = 0;
 
   std::unique_ptr<TRemoveTaskCommand> FRemoveCommand;
   std::unique_ptr<TDropCommand> FDropCommand;

@@ -465,3 +465,72 @@ TEST_F(KeptRowsTest, KeptRowsSortAsRowsReadAtOnce) {
     }
   }
 }
+
+// The order users see, pinned: texts by Polish collation with letter case ignored, empty and
+// null texts first, equal keys by id whichever way round; amounts as numbers, negative ones
+// and those written otherwise among them; the same for kept rows, rows read at once and kept
+// rows some of which were read since, on the first sort of a column and when it is turned
+// round.
+TEST_F(KeptRowsTest, SortsOrderPolishTextsAndAmountsAsUsersSeeThem) {
+  const QByteArray answer = R"({"1":{"id":1,"nazwa":"Żuk","netto":"-17.05"},)"
+                            R"("2":{"id":2,"nazwa":"zuk","netto":"7"},)"
+                            R"("3":{"id":3,"nazwa":"Zuk","netto":""},)"
+                            R"("4":{"id":4,"nazwa":"Łódź","netto":"7.00"},)"
+                            R"("5":{"id":5,"nazwa":"lodz","netto":"-17.05"},)"
+                            R"("6":{"id":6,"nazwa":"Ćma","netto":"1234.5"},)"
+                            R"("7":{"id":7,"nazwa":"cma","netto":7},)"
+                            R"("8":{"id":8,"nazwa":"","netto":"0.1"},)"
+                            R"("9":{"id":9,"nazwa":null,"netto":null},)"
+                            R"("10":{"id":10,"nazwa":"Ala","netto":"-3"},)"
+                            R"("11":{"id":11,"nazwa":"ala","netto":"1234.50"},)"
+                            R"("12":{"id":12,"nazwa":"Ącki","netto":"0"},)"
+                            R"("13":{"id":13,"nazwa":"ŻUK","netto":"-17.050"},)"
+                            R"("14":{"id":14,"netto":"99999999.9999"},)"
+                            // Long names alike for many letters, and equal but for case.
+                            R"("15":{"id":15,"nazwa":"Zażółć gęślą jaźń 10","netto":"7"},)"
+                            R"("16":{"id":16,"nazwa":"Zażółć gęślą jaźń 9","netto":"-3"},)"
+                            R"("17":{"id":17,"nazwa":"ZAŻÓŁĆ GĘŚLĄ JAŹŃ 9","netto":"0"},)"
+                            R"("18":{"id":18,"nazwa":"Zażółć gęślą jaźń","netto":"7"},)"
+                            R"("19":{"id":19,"nazwa":"Zażółć gęślą jaźń 9 ","netto":"-3"},)"
+                            R"("20":{"id":20,"nazwa":"Zazolc gesla jazn 9","netto":"0"},)"
+                            R"("21":{"id":21,"nazwa":"Zażółć gęślą jaźń 9","netto":"7"}})";
+  const struct {
+    const char* column;
+    const char* ascending;
+    const char* descending;
+  } cases[] = {
+      // No name, an empty one, then by letters (a before ą, c before ć, l before ł, z before ż);
+      // a null name sorts as the text "null". Names differing in case alone go by id.
+      {"nazwa", "14,8,10,11,12,7,6,5,4,9,20,18,15,16,17,21,19,2,3,1,13",
+       "13,1,3,2,19,21,17,16,15,18,20,9,4,5,6,7,12,11,10,8,14"},
+      // Equal amounts however written go by id; an empty and a null amount count as 0.
+      {"netto", "1,5,13,10,16,19,3,9,12,17,20,8,2,4,7,15,18,21,6,11,14",
+       "14,11,6,21,18,15,7,4,2,8,20,17,12,9,3,19,16,10,13,5,1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.column);
+    for (const int madeEvery : {0, 1, 4}) {
+      SCOPED_TRACE(madeEvery == 0 ? "kept" : madeEvery == 1 ? "read at once" : "some read since");
+      // Either way round first, then turned round.
+      for (const bool first : {true, false}) {
+        TTableDst table;
+        table.SetSysOption(descriptor->GetSysOption(5000));
+        if (madeEvery == 1) {
+          ASSERT_TRUE(TJsonParser::Parse(QString::fromUtf8(answer), &table));
+        } else {
+          ASSERT_TRUE(TJsonParser::ParseUtf8(answer, &table));
+        }
+        for (int i = 0; madeEvery == 4 && i < table.GetRowCount(); i += 4)
+          table.GetRow(i)->FindValue(QStringLiteral("nazwa"));
+        std::unique_ptr<TGridData> grid = Grid(table, {"id", "nazwa", "netto"});
+        IGridColumn* column = grid->GetColumnList()->FindByName(QLatin1String(c.column));
+        for (const bool way : {first, !first}) {
+          grid->GetRows().Ascending = way;
+          grid->GetRows().Sort(column);
+          EXPECT_EQ(grid->GetRows().GetIdsText(), QLatin1String(way ? c.ascending : c.descending))
+              << (way ? "ascending" : "descending") << (way == first ? ", first" : ", turned");
+        }
+      }
+    }
+  }
+}

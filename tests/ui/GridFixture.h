@@ -51,6 +51,9 @@ public:
   void ActiveRegionChanged(TCellRegionDecorator* aNew, TCellRegionDecorator* aOld) override {
     ActiveChanges.push_back({aNew, aOld});
   }
+  // Nonzero: the regions are laid out through the index of their cells.
+  quint64 Stamp = 0;
+  quint64 RegionCellsStamp() const override { return Stamp; }
   using TCustomGridDst::LayoutHeaderCells;
 };
 

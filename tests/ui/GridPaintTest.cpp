@@ -26,7 +26,7 @@ public:
   void SetSelected(bool) override {}
   void SetColor(TColor) override {}
   void SetEndPercent(float) override {}
-  void SetCells(const TCellRange&) override {}
+  void SetCells(const TCellRange& cells) override { FCells = cells; }
   void SetStartPercent(float) override {}
   bool IsVisible() override { return true; }
   int GetChildCount() override { return static_cast<int>(FChildren.size()); }
@@ -171,6 +171,90 @@ TEST(GridRegions, RectanglesFollowCellsAndPercentsAndChildrenSitInTheLowerHalf) 
   grid.SetTopRow(4);
   grid.LayoutRegions();
   EXPECT_FALSE(grid.GetRegionDecorator(0)->Visible);
+}
+
+// A grid that tells when its regions move lays out only those on the cells in view, found by
+// an index of their cells: wherever it is scrolled, the same regions are shown, placed and
+// painted in the same order as when every region is looked at; a region moved is found at its
+// new cells once the grid says its regions moved, and one removed is no longer hit.
+TEST(GridRegions, AnIndexOfTheirCellsShowsTheRegionsALayoutOfAllWould) {
+  TGridHost host;
+  TRecordingGrid& grid = *host.grid;
+  grid.SetColCount(200);
+  grid.SetRowCount(120);
+  std::vector<TTestRegion*> regions;
+  auto add = [&](TCellRange cells) {
+    auto region = PMake<TTestRegion>(cells, 25, 75, cells.Left % 2 == 0);
+    region->AddChild({cells.Left, cells.Top, cells.Left, cells.Top}, 0, 100);
+    regions.push_back(region.get());
+    grid.AddRegion(std::move(region));
+  };
+  // Short regions in every row, overlapping; long ones over many column blocks and rows; ends
+  // given the wrong way round, before the first cell, and beyond the last.
+  for (int i = 0; i < 1500; ++i) {
+    const int col = (i * 37) % 200, row = (i * 11) % 120;
+    add({col, row, std::min(col + i % 5, 199), row});
+  }
+  add({0, 5, 199, 5});
+  add({3, 2, 40, 90});
+  add({30, 60, 10, 50});
+  add({-20, -3, 2, 1});
+  add({-9, 4, -1, 4});
+  add({195, 118, 260, 130});
+  struct TLook {
+    bool visible;
+    TRect rect;
+    std::vector<TRect> children;
+    bool operator==(const TLook&) const = default;
+  };
+  std::vector<TRect> drawn;
+  grid.OnDrawRegion = [&](TPObject*, const TRect& r, TCellRegionAbs*) { drawn.push_back(r); };
+  auto layout = [&](quint64 stamp, std::vector<TRect>& painted) {
+    grid.Stamp = stamp;
+    drawn.clear();
+    host.Paint();
+    painted = drawn;
+    std::vector<TLook> looks;
+    for (int i = 0; i < grid.GetRegionCount(); ++i) {
+      TCellRegionDecorator* d = grid.GetRegionDecorator(i);
+      TLook look{d->Visible, d->Visible ? d->Rect : TRect{}, {}};
+      for (TCellRegionDecorator* child : d->Children)
+        if (d->Visible) look.children.push_back(child->Rect);
+      looks.push_back(look);
+    }
+    return looks;
+  };
+  const struct {
+    int col, row;
+  } places[] = {{1, 1}, {2, 3}, {17, 30}, {100, 59}, {33, 100}, {190, 115}, {16, 4}, {1, 1}};
+  quint64 stamp = 1;
+  for (const auto& place : places) {
+    SCOPED_TRACE(std::to_string(place.col) + "," + std::to_string(place.row));
+    grid.SetTopLeft(place.col, place.row);
+    std::vector<TRect> all, indexed;
+    const std::vector<TLook> expected = layout(0, all);
+    EXPECT_EQ(layout(stamp, indexed), expected);
+    EXPECT_EQ(indexed, all);
+    EXPECT_FALSE(all.empty());
+  }
+  // Moved to the view's corner: found there once the grid tells the move.
+  grid.SetTopLeft(100, 59);
+  TTestRegion* moved = regions.front();
+  moved->SetCells({101, 60, 101, 60});
+  static_cast<TTestRegion*>(moved->GetChild(0))->SetCells({101, 60, 101, 60});
+  std::vector<TRect> painted;
+  layout(++stamp, painted);
+  ASSERT_TRUE(grid.GetRegionDecorator(0)->Visible);
+  const TCellRegionDecorator* child = grid.GetRegionDecorator(0)->Children.Items(0);
+  const TCellRegionAbs* piece = child->Region.get();
+  const TRect at = child->Rect;
+  EXPECT_EQ(grid.FindRegionAt((at.Left + at.Right) / 2, (at.Top + at.Bottom) / 2), piece);
+  // Removed: no longer hit, though the grid has not been painted since.
+  grid.RemoveRegion(grid.GetRegionDecorator(0));
+  EXPECT_NE(grid.FindRegionAt((at.Left + at.Right) / 2, (at.Top + at.Bottom) / 2), piece);
+  std::vector<TRect> all, indexed;
+  EXPECT_EQ(layout(stamp, indexed), layout(0, all));
+  EXPECT_EQ(indexed, all);
 }
 
 TEST(GridRegions, HitTestFindsChildrenAndGoesOnPastARegionWithNoneUnderThePoint) {
