@@ -626,7 +626,8 @@ TEST_F(LookupEndToEnd, TheGoodsDropDownListsEveryGoodWhoseNameHoldsTheTypedText)
                                 QStringLiteral("Herbata malinowa 100 g"),
                                 QStringLiteral("Herbata oolong 200 g"),
                                 QStringLiteral("Herbata zielona Sencha 100 g")}));
-  list->SetSearchText(QStringLiteral("kakao"));
+  // A herb shop's company sells no pianos.
+  list->SetSearchText(QStringLiteral("fortepian"));
   EXPECT_TRUE(Rows(form).isEmpty()) << "a name no good holds lists nothing";
   window.hide();
 }
