@@ -6,8 +6,10 @@
                that order; Enter, Insert and F3 open the edit window, Delete and F4 ask before
                deleting; F7 runs "Oznacz jako zapłacone" on the current invoice and shows the
                server's answer; the buttons Popraw, Dodaj and Usuń open and ask as their keys
-               do; a narrowed window folds the advanced buttons into "Pozostałe opcje", whose
-               menu opens under it
+               do; as a question or message closes, the keys go back to the grid with no click
+               between (Down moves its current row, F7, Delete and F4 work again); a narrowed
+               window folds the advanced buttons into "Pozostałe opcje", whose menu opens under
+               it
   panels-demo  sign in as demo; the invoices' panel offers no service actions
 """
 
@@ -108,16 +110,39 @@ class PanelRoad(Road):
             self.before_delete()
             self.s.key(key)
             self.no_keeps_the_row(key)
+            self.keys_reach_the_grid(f"the question of {key}", key)
         return step
+
+    def keys_reach_the_grid(self, closed, again=None):
+        """The keys go back to the grid as the window over it closes, with no click between:
+        Down (Up on the last row) moves the grid's current row; the window's own keys work too,
+        so the key that asked (again) asks once more, and "Nie" keeps the row."""
+        rows, before = self.rows(self.tab_grid)
+        if before is None:
+            raise StepFailure(f"the grid has no current row after {closed} closed")
+        key, wanted = ("Down", before + 1) if before + 1 < len(rows) else ("Up", before - 1)
+        self.s.key(key)
+        self.s.wait_for(lambda: self.rows(self.tab_grid)[1] == wanted, OPEN,
+                        f"{key} after {closed} closed to move the grid's current row from "
+                        f"row {before + 1} to row {wanted + 1} without a click")
+        if again is not None:
+            self.s.key(again)
+            self.no_keeps_the_row(f"{again} pressed again after {closed} closed, with no click")
 
     def f7_marks_the_invoice_paid(self):
         """F7 runs the invoices' command on the current row: the request carries the row, the
-        server's answer is shown and "OK" closes it."""
+        server's answer is shown and "OK" closes it. With no click between, Down moves to the
+        next invoice and F7 marks that one too."""
         self.pick_first_row()
+        self.f7_runs_the_command("F7")
+        self.keys_reach_the_grid(f'the message "{PAID}"')
+        self.f7_runs_the_command(f'F7 pressed again after the message "{PAID}" closed')
+
+    def f7_runs_the_command(self, how):
         before = len(self.s.server_log_lines(COMMAND_ROWS))
         self.s.key("F7")
         self.s.wait_for_log(COMMAND_ROWS, OPEN, 'the command "Oznacz jako zapłacone" with the '
-                            "invoice's id to reach the server", after=before)
+                            f"invoice's id to reach the server after {how}", after=before)
         message = self.s.wait_for(lambda: self.window_with(PAID), OPEN, f'the message "{PAID}"')
         ok = self.button(message, "OK") or self.button(message, "Ok")
         if ok is None:
@@ -139,6 +164,7 @@ class PanelRoad(Road):
         self.before_delete()
         self.click(self.panel_button("Usuń"), 'the button "Usuń"')
         self.no_keeps_the_row('the button "Usuń"')
+        self.keys_reach_the_grid('the question of the button "Usuń"', "Delete")
 
     def resize_main(self, width):
         """Resizes the main window as a user dragging its edge would (no window manager here)."""
@@ -219,16 +245,19 @@ def panels(s):
          r.no_edit_window_left),
         ("F3 opens the edit window", r.key_opens_edit_window("F3"), r.no_edit_window_left),
         ("F2 opens a new row's window", r.key_opens_edit_window("F2"), r.no_edit_window_left),
-        ("Delete asks first and Nie keeps the row", r.key_asks_before_delete("Delete"),
+        ("Delete asks first and Nie keeps the row, the keys back in the grid",
+         r.key_asks_before_delete("Delete"),
          lambda: None),
-        ("F4 asks first and Nie keeps the row", r.key_asks_before_delete("F4"), lambda: None),
-        ("F7 marks the invoice paid and the server's answer is shown",
+        ("F4 asks first and Nie keeps the row, the keys back in the grid",
+         r.key_asks_before_delete("F4"), lambda: None),
+        ("F7 marks the invoice paid and the server's answer is shown, twice with no click",
          r.f7_marks_the_invoice_paid),
         ("the button Popraw opens the edit window", r.button_opens_edit_window("Popraw"),
          r.no_edit_window_left),
         ("the button Dodaj opens a new row's window", r.button_opens_edit_window("Dodaj"),
          r.no_edit_window_left),
-        ("the button Usun asks first and Nie keeps the row", r.button_asks_before_delete,
+        ("the button Usun asks first and Nie keeps the row, the keys back in the grid",
+         r.button_asks_before_delete,
          lambda: None),
         ("a narrowed window folds the panel into its overflow menu", r.narrowing_folds_the_panel,
          lambda: None),
