@@ -78,6 +78,8 @@ TEST(ModalWindows, TheKeysGoBackToTheControlThatHadThemBeforeAModalWindow) {
   const struct {
     const char* name;
     bool menu;
+    // A popup over the window took the keys and closed just before (a row menu's entry asks).
+    bool popupBefore;
     // Runs while the modal window is up.
     std::function<void(Workplace&)> meanwhile;
     // Whether the window is active again, and the control expected to hold the keys then
@@ -85,21 +87,31 @@ TEST(ModalWindows, TheKeysGoBackToTheControlThatHadThemBeforeAModalWindow) {
     bool active;
     std::function<QWidget*(Workplace&)> expected;
   } cases[] = {
-      {"a question answered", false, [](Workplace&) {}, true,
+      {"a question answered", false, false, [](Workplace&) {}, true,
        [](Workplace& w) { return w.second.data(); }},
-      {"a menu closed", true, [](Workplace&) {}, true,
+      {"a menu closed", true, false, [](Workplace&) {}, true,
        [](Workplace& w) { return w.second.data(); }},
-      {"the focus moved on by the window's code", false, [](Workplace& w) { w.first->setFocus(); },
-       true, [](Workplace& w) { return static_cast<QWidget*>(w.first); }},
-      {"the control gone", false, [](Workplace& w) { delete w.second.data(); }, true,
+      {"a question from a popup's entry", false, true, [](Workplace&) {}, true,
+       [](Workplace& w) { return w.second.data(); }},
+      {"the focus moved on by the window's code", false, false,
+       [](Workplace& w) { w.first->setFocus(); }, true,
+       [](Workplace& w) { return static_cast<QWidget*>(w.first); }},
+      {"the control gone", false, false, [](Workplace& w) { delete w.second.data(); }, true,
        [](Workplace&) { return static_cast<QWidget*>(nullptr); }},
-      {"the window closed", false, [](Workplace& w) { w.window.hide(); }, false,
+      {"the window closed", false, false, [](Workplace& w) { w.window.hide(); }, false,
        [](Workplace&) { return static_cast<QWidget*>(nullptr); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Workplace place;
     ASSERT_TRUE(Settles([&place] { return QApplication::focusWidget() == place.second; }));
+    QWidget popup(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    if (c.popupBefore) {
+      popup.show();
+      QApplication::setActiveWindow(&popup);
+      ASSERT_TRUE(Settles([&popup] { return QApplication::activeWindow() == &popup; }));
+      popup.hide();
+    }
     QMenu menu;
     menu.addAction(QStringLiteral("Pozycja"));
     menu.setProperty(kPopupPointProperty, QPoint(10, 10));
