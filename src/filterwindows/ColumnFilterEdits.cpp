@@ -407,10 +407,15 @@ void TPFilterFormEdit::DropDownDeactivated() {
 
 void TPFilterFormEdit::HideDropDown(int result) {
   if (!FForm) return;
+  // A drop-down that holds the keys hands them back to the grid's window: without a window
+  // manager nothing else activates it and the keys would go nowhere.
+  const bool hadKeys = FForm->isActiveWindow();
   FForm->setResult(result);
   FForm->OnDeactivate = nullptr;
   FForm->hide();
-  if (GridControl) GridControl->setFocus();
+  if (!GridControl) return;
+  GridControl->setFocus();
+  if (hadKeys && GridControl->isVisible()) GridControl->window()->activateWindow();
 }
 
 void TPFilterFormEdit::ConfirmClick() {

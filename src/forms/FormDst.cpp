@@ -228,13 +228,7 @@ void TFormDst::reject() { SetModalResult(ModalCode(TModalResult::Cancel)); }
 
 TModalResult TFormDst::ShowModal() {
   FModalResult = 0;
-  QPointer<QWidget> previous = QApplication::activeWindow();
   const TModalResult result = TModal::Execute(this, ModalKind(), windowTitle());
   FModalResult = ModalCode(result);
-  // The window the user worked in takes the keys again: without a window manager, or for a
-  // window made without a parent, nothing else gives it the focus back.
-  if (previous && previous != this && previous->isVisible() &&
-      QApplication::activeWindow() != previous)
-    previous->activateWindow();
   return result;
 }

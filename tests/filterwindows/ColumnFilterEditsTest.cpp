@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QDate>
+#include <QtCore/QDeadlineTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QToolButton>
+#include <functional>
 
 #include "datamodel/DataModelTestSupport.h"
 #include "editing/DomainValues.h"
@@ -326,6 +328,34 @@ TEST_F(ColumnFilterEditsTest, EachDropDownHoldsItsControlsWholeAtItsOwnSize) {
   EXPECT_EQ(simple->EmptyBox()->geometry(), QRect(10, 15, 140, 20));
   EXPECT_EQ(simple->FilledBox()->geometry(), QRect(10, 35, 140, 20));
   EXPECT_EQ(date->PeriodPicker()->OuterPanel()->geometry(), QRect(0, 0, 679, 100));
+}
+
+// Closed by "Zatwierdź" or "Anuluj", the drop-down that held the keys gives them back to the
+// grid, its window active again (no window manager does it).
+TEST_F(ColumnFilterEditsTest, AClosedDropDownGivesTheKeysBackToTheGrid) {
+  const auto settles = [](const std::function<bool()>& condition) {
+    QDeadlineTimer limit(10000);
+    while (!condition() && !limit.hasExpired())
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return condition();
+  };
+  grid.show();
+  QApplication::setActiveWindow(&grid);
+  for (const bool confirm : {true, false}) {
+    SCOPED_TRACE(confirm ? "Zatwierdź" : "Anuluj");
+    auto edit = Make<TPFilterBoolean>();
+    edit->DropDown();
+    ASSERT_TRUE(settles([&] { return QApplication::activeWindow() == edit->DropDownForm(); }));
+    if (confirm)
+      edit->ConfirmClick();
+    else
+      edit->CancelClick();
+    EXPECT_TRUE(settles([this] {
+      return QApplication::activeWindow() == &grid && QApplication::focusWidget() == &grid;
+    })) << "active: "
+        << QApplication::activeWindow();
+  }
+  grid.hide();
 }
 
 TEST_F(ColumnFilterEditsTest, ConfirmingCancellingLosingFocusAndTheCross) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
@@ -11,7 +12,9 @@
 #include "forms/ActionButtons.h"
 #include "forms/FormDst.h"
 #include "foundation/GlobalState.h"
+#include "platformwidgets/PModalWindows.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestMain.h"
 
 namespace {
 
@@ -195,25 +198,33 @@ TEST(FormDst, ShowsModallyThroughTheSeam) {
 }
 
 // After a modal window (an edit window opened by Enter on a row) the window the user worked in
-// takes the keys again, also where no window manager hands the activation back.
+// takes the keys again, also where no window manager hands the activation back: the real
+// executor shows the window.
 TEST(FormDst, TheWindowActiveBeforeAModalOneIsActiveAgainAfterIt) {
   Window main;
+  main.second->setFocus();
   ASSERT_EQ(QApplication::activeWindow(), &main.form);
-  ScriptedDialogs dialogs;
-  dialogs.Expect(QStringLiteral("Edycja"), TModalResult::Discard, [](const TModalRequest& request) {
-    QApplication::setActiveWindow(qobject_cast<QWidget*>(request.window));
-    EXPECT_EQ(QApplication::activeWindow(), request.window) << "the modal window took it";
-  });
+  TModal::SetResponder(nullptr);
+  TDialogExecutor::Install();
   TFormDst edit;
   edit.setWindowTitle(QStringLiteral("Edycja"));
-  edit.ShowModal();
+  QTimer::singleShot(0, &edit, [&edit] {
+    QApplication::setActiveWindow(&edit);
+    EXPECT_EQ(QApplication::activeWindow(), &edit) << "the modal window took it";
+    edit.SetModalResult(ModalCode(TModalResult::Discard));
+  });
+  EXPECT_EQ(edit.ShowModal(), TModalResult::Discard);
+  TModal::SetExecutor(nullptr);
+  InstallUnexpectedDialogGuard();
   // On a real X server the activation comes back as an event of its own.
   QDeadlineTimer limit(10000);
   do {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  } while (QApplication::activeWindow() != &main.form && !limit.hasExpired());
-  EXPECT_TRUE(dialogs.AllAnswered());
+  } while (
+      (QApplication::activeWindow() != &main.form || QApplication::focusWidget() != main.second) &&
+      !limit.hasExpired());
   EXPECT_EQ(QApplication::activeWindow(), &main.form);
+  EXPECT_EQ(QApplication::focusWidget(), main.second);
 }
 
 }  // namespace

@@ -420,19 +420,8 @@ class PackagesRoad(RowListsRoad, PredefinedRoad):
         if cell is None:
             raise StepFailure(f"no cell {symbol!r} in the grid: {self.symbols()}")
         self.s.click_node(cell)
-        polls = [0]
-
-        def current():
-            # The first click after a message closed may only bring the focus back: click again,
-            # a second and more apart so that two clicks never make a double click.
-            if (self.current_row(self.tab_grid) or {}).get("Symbol") == symbol:
-                return True
-            polls[0] += 1
-            if polls[0] % 8 == 0:
-                self.s.click_node(cell)
-            return None
-
-        self.s.wait_for(current, OPEN, f"the row {symbol!r} to become the grid's current row")
+        self.s.wait_for(lambda: (self.current_row(self.tab_grid) or {}).get("Symbol") == symbol,
+                        OPEN, f"the row {symbol!r} to become the grid's current row")
         self.pick_from_row_menu(cell, category, entry)
 
     def package_said(self, symbol, name):

@@ -354,7 +354,7 @@ class FilesRoad(Road):
 
     def open_scan_tab(self):
         """Opens the scanned invoice by Enter on its row and shows its tab "Skan". A click on
-        the row first: a closed window leaves the keyboard nowhere."""
+        the row first makes it the current one."""
         cell = self.s.find(self.tab_grid, name=NUMBER, role="table cell")
         if cell is None:
             raise StepFailure(f"the invoice {NUMBER} is not in the grid any more")

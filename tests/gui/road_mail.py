@@ -131,8 +131,6 @@ class MailRoad(PrintRoad):
         self.s.click_node(self.button(self.configuration, "Anuluj"))
         self.s.wait_for(lambda: self.window_titled(CONFIGURATION) is None, OPEN,
                         f'"{CONFIGURATION}" closed by "Anuluj"')
-        # Without a window manager the closed dialog hands no focus back: the user reaches
-        # for the options window's own button.
         self.s.click_node(self.button(self.options, "Zamknij"))
         self.s.wait_for(lambda: self.window_titled(OPTIONS) is None, OPEN,
                         f'"{OPTIONS}" closed by "Zamknij"')

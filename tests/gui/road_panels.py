@@ -7,8 +7,10 @@
                deleting; F7 runs "Oznacz jako zapłacone" on the current invoice, which names
                the invoice and asks first ("Nie" sends nothing), and after "Tak" shows the
                server's answer; the buttons Popraw, Dodaj and Usuń open and ask as their keys
-               do; a narrowed window folds the advanced buttons into "Pozostałe opcje", whose
-               menu opens under it
+               do; as a question or message closes, the keys go back to the grid with no click
+               between (Down moves its current row, F7, Delete and F4 work again); a narrowed
+               window folds the advanced buttons into "Pozostałe opcje", whose menu opens under
+               it
   panels-demo  sign in as demo; the invoices' panel offers no service actions
 """
 
@@ -111,7 +113,24 @@ class PanelRoad(Road):
             self.before_delete()
             self.s.key(key)
             self.no_keeps_the_row(key)
+            self.keys_reach_the_grid(f"the question of {key}", key)
         return step
+
+    def keys_reach_the_grid(self, closed, again=None):
+        """The keys go back to the grid as the window over it closes, with no click between:
+        Down (Up on the last row) moves the grid's current row; the window's own keys work too,
+        so the key that asked (again) asks once more, and "Nie" keeps the row."""
+        rows, before = self.rows(self.tab_grid)
+        if before is None:
+            raise StepFailure(f"the grid has no current row after {closed} closed")
+        key, wanted = ("Down", before + 1) if before + 1 < len(rows) else ("Up", before - 1)
+        self.s.key(key)
+        self.s.wait_for(lambda: self.rows(self.tab_grid)[1] == wanted, OPEN,
+                        f"{key} after {closed} closed to move the grid's current row from "
+                        f"row {before + 1} to row {wanted + 1} without a click")
+        if again is not None:
+            self.s.key(again)
+            self.no_keeps_the_row(f"{again} pressed again after {closed} closed, with no click")
 
     def paid_question(self, number):
         """F7 asks before marking the current invoice paid, naming it; the question's window."""
@@ -152,18 +171,14 @@ class PanelRoad(Road):
         number = self.pick_unpaid_invoice()
         before = len(self.s.server_log_lines(COMMAND_ROWS))
         self.answer_paid_question(self.paid_question(number), "Nie")
-        # The same question again closes the first run: had "Nie" sent the command, its request
-        # would stand in the log before it. The closed question gave the keyboard to no one, so
-        # the invoice is clicked first, as a user does.
-        self.s.click_node(self.s.find(self.tab_grid, name=number, role="table cell"))
-        self.s.wait_for(lambda: (self.current_row(self.tab_grid) or {}).get("Numer") == number,
-                        OPEN, f'the invoice "{number}" to stay the current row after a click')
+        # The same question again, by F7 with no click between, closes the first run: had "Nie"
+        # sent the command, its request would stand in the log before it.
         question = self.paid_question(number)
         if len(self.s.server_log_lines(COMMAND_ROWS)) != before:
             raise StepFailure('"Nie" on the question sent the command "Oznacz jako zapłacone"')
         self.answer_paid_question(question, "Tak")
         self.s.wait_for_log(COMMAND_ROWS, OPEN, 'the command "Oznacz jako zapłacone" with the '
-                            "invoice's id to reach the server", after=before)
+                            f"invoice's id to reach the server after {how}", after=before)
         message = self.s.wait_for(lambda: self.window_with(PAID), OPEN, f'the message "{PAID}"')
         ok = self.button(message, "OK") or self.button(message, "Ok")
         if ok is None:
@@ -173,6 +188,7 @@ class PanelRoad(Road):
                         f'the message "{PAID}" to close after "OK"')
         if self.window_with("Brak akcji o ID"):
             raise StepFailure("F7 also reported the command action as unknown")
+        self.keys_reach_the_grid(f'the message "{PAID}"')
 
     def button_opens_edit_window(self, name):
         def step():
@@ -185,6 +201,7 @@ class PanelRoad(Road):
         self.before_delete()
         self.click(self.panel_button("Usuń"), 'the button "Usuń"')
         self.no_keeps_the_row('the button "Usuń"')
+        self.keys_reach_the_grid('the question of the button "Usuń"', "Delete")
 
     def resize_main(self, width):
         """Resizes the main window as a user dragging its edge would (no window manager here)."""
@@ -265,16 +282,20 @@ def panels(s):
          r.no_edit_window_left),
         ("F3 opens the edit window", r.key_opens_edit_window("F3"), r.no_edit_window_left),
         ("F2 opens a new row's window", r.key_opens_edit_window("F2"), r.no_edit_window_left),
-        ("Delete asks first and Nie keeps the row", r.key_asks_before_delete("Delete"),
+        ("Delete asks first and Nie keeps the row, the keys back in the grid",
+         r.key_asks_before_delete("Delete"),
          lambda: None),
-        ("F4 asks first and Nie keeps the row", r.key_asks_before_delete("F4"), lambda: None),
-        ("F7 asks before marking the invoice paid, Tak marks it and the answer is shown",
+        ("F4 asks first and Nie keeps the row, the keys back in the grid",
+         r.key_asks_before_delete("F4"), lambda: None),
+        ("F7 asks before marking the invoice paid, Tak marks it and the answer is shown, "
+         "the keys back in the grid",
          r.f7_marks_the_invoice_paid),
         ("the button Popraw opens the edit window", r.button_opens_edit_window("Popraw"),
          r.no_edit_window_left),
         ("the button Dodaj opens a new row's window", r.button_opens_edit_window("Dodaj"),
          r.no_edit_window_left),
-        ("the button Usun asks first and Nie keeps the row", r.button_asks_before_delete,
+        ("the button Usun asks first and Nie keeps the row, the keys back in the grid",
+         r.button_asks_before_delete,
          lambda: None),
         ("a narrowed window folds the panel into its overflow menu", r.narrowing_folds_the_panel,
          lambda: None),
