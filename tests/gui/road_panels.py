@@ -178,7 +178,7 @@ class PanelRoad(Road):
             raise StepFailure('"Nie" on the question sent the command "Oznacz jako zapłacone"')
         self.answer_paid_question(question, "Tak")
         self.s.wait_for_log(COMMAND_ROWS, OPEN, 'the command "Oznacz jako zapłacone" with the '
-                            f"invoice's id to reach the server after {how}", after=before)
+                            "invoice's id to reach the server after Tak", after=before)
         message = self.s.wait_for(lambda: self.window_with(PAID), OPEN, f'the message "{PAID}"')
         ok = self.button(message, "OK") or self.button(message, "Ok")
         if ok is None:
