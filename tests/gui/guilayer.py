@@ -16,6 +16,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import traceback
 import zlib
 
 # The screen: 1600 x 1000, or the size VIEWER_GUI_SCREEN gives ("1024x768", an office's older
@@ -664,7 +665,12 @@ class Road:
                 self.results.append((title, False, str(error)))
             except Exception as error:
                 ok = False
-                self.results.append((title, False, f"{type(error).__name__}: {error}"))
+                # Where the road's code broke, for a fault of the road itself.
+                frames = traceback.extract_tb(error.__traceback__)
+                where = next((f for f in reversed(frames)
+                              if os.path.basename(f.filename).startswith("road")), frames[-1])
+                self.results.append((title, False, f"{type(error).__name__}: {error} "
+                                     f"({os.path.basename(where.filename)}:{where.lineno})"))
             label = title.replace(" ", "-").replace("/", "-").replace(">", "")[:48]
             try:
                 self.session.shot(label + ("" if ok else "-FAILED"))

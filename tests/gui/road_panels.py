@@ -20,7 +20,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from guilayer import StepFailure, WIDTH, HEIGHT, main  # noqa: E402
-from road import OPEN, Road  # noqa: E402
+from road import OPEN, SAVE, Road  # noqa: E402
 
 CATEGORIES = ("Dodaj", "Popraw", "Usuń", "Pokaż", "Drukuj", "Wykonaj", "Filtr", "Dane",
               "Ustawienia", "Serwis")
@@ -188,6 +188,10 @@ class PanelRoad(Road):
                         f'the message "{PAID}" to close after "OK"')
         if self.window_with("Brak akcji o ID"):
             raise StepFailure("F7 also reported the command action as unknown")
+        # The command reads the invoices again: the grid is done once the invoice reads as paid.
+        self.s.wait_for(lambda: any(row.get("Numer") == number and row.get("Zapłacona") == "Tak"
+                                    for row in self.rows(self.tab_grid, ("Numer", "Zapłacona"))[0]),
+                        SAVE, f'the invoice "{number}" to read as paid ("Zapłacona") in the grid')
         self.keys_reach_the_grid(f'the message "{PAID}"')
 
     def button_opens_edit_window(self, name):
