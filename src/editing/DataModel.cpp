@@ -632,6 +632,7 @@ void TDataBaseModelDst::Refresh(bool fromBuild) {
     throw;
   }
   FRefreshing = false;
+  ++FReloadCount;
   FAwaitingLoad = false;
   FSystemFilter->SetDirty(true);
   if (fromBuild) return;

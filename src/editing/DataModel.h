@@ -397,6 +397,8 @@ public:
   bool IsWriteResortPending() const { return FWriteResortPending; }
   IDataModelOwner* GetOwner() const { return FOwner; }
   bool IsRefreshing() const { return FRefreshing; }
+  // How many times the table was read again; a master change reads it at most once.
+  quint64 ReloadCount() const { return FReloadCount; }
   bool IsDestroying() const { return FDestroying; }
   // Set while the act row is being edited or saved: its details follow it at once.
   bool IsEditInProgress() const { return FEditInProgress; }
@@ -489,6 +491,7 @@ private:
   bool FAwaitingLoad = false;
   bool FRefreshDeferred = false;
   bool FRefreshing = false;
+  quint64 FReloadCount = 0;
   bool FBuilding = false;
   bool FNoNotices = false;
   bool FFirstRowMadeAct = false;

@@ -183,6 +183,9 @@ void TDBModelMasterListener::Apply(TDataBaseModelDst* master) {
     FLazyField = FMasterField;
   }
 
+  // The new condition rebuilds the detail, which reads its rows again when its select changed:
+  // the refresh the relation asks for would read the same rows a second time.
+  const quint64 reloads = FDetail->ReloadCount();
   if (!master->IsSavingEdit() || OwnerOf(FDetail).ShowsInOptionPanel()) {
     std::unique_ptr<TModelConditionAbs> condition = BuildCondition();
     TTableDst* table = FDetail->GetTable();
@@ -192,7 +195,7 @@ void TDBModelMasterListener::Apply(TDataBaseModelDst* master) {
     FDetail->MasterRelations().SetMasterCondition(master, std::move(condition), QString());
   }
   FDetail->ReleaseEmpty();
-  RefreshDetail();
+  if (FDetail->ReloadCount() == reloads) RefreshDetail();
 }
 
 TDataDstAbs* TDBModelMasterListener::GetMasterValue() {

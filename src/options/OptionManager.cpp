@@ -919,10 +919,9 @@ std::unique_ptr<TWorkContextAbs> TOptionManager::CreateWorkContext() {
   return TWorkContext::CreateFor(this);
 }
 
-// A detail in an edit window (the positions of the edited invoice) reads its masters' rows
-// only: their values narrow its select. A browse's details still read their option's rows and
-// narrow them on this side.
-bool TOptionManager::NarrowsSelectByMasters() { return FModel && FLayout && !IsBrowseLayout(); }
+// A detail reads its masters' rows only, in an edit window and under a browse list alike: the
+// masters' values narrow its select (the lines of the current invoice, not every invoice's).
+bool TOptionManager::NarrowsSelectByMasters() { return FModel && FLayout; }
 
 QString TOptionManager::MasterRelationConditionJson() {
   QString text;

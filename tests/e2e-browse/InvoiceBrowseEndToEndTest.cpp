@@ -9,6 +9,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEvent>
+#include <QtCore/QFile>
 #include <QtCore/QPointer>
 #include <QtCore/QThread>
 #include <QtWidgets/QApplication>
@@ -195,6 +196,49 @@ TEST_F(InvoiceBrowseEndToEnd, AnInvoiceOpenedAfterThePositionsFollowedItOpensAnd
   EXPECT_TRUE(dialogs.AllAnswered());
   Paint();
   EXPECT_EQ(invoices->GetModel()->GetActRow()->GetRowId(), id);
+}
+
+// The positions under the list read the current invoice's lines only, once for each invoice the
+// user moves to and not again for the invoice they already show.
+TEST_F(InvoiceBrowseEndToEnd, ThePositionsReadOnlyTheCurrentInvoicesLinesOncePerMove) {
+  const auto selects = [&] {
+    QStringList found;
+    QFile log(session.LogPath());
+    if (log.open(QIODevice::ReadOnly))
+      for (const QByteArray& line : log.readAll().split('\n'))
+        if (line.contains(" Q: ") && line.contains(R"("action":"select")") &&
+            line.contains(R"("name":"invoice_pos")"))
+          found << QString::fromUtf8(line);
+    return found;
+  };
+  const auto narrowedTo = [](qint64 invoice) {
+    return QStringLiteral(R"("type":"master_rel","items":[{"kind":"or","items":[)"
+                          R"({"fieldname":"id_invoice","comparison":"=","value":"%1"}]}]})")
+        .arg(invoice);
+  };
+  TTableRowDstAbs* current = invoices->GetModel()->GetActRow();
+  ASSERT_NE(current, nullptr);
+  const QStringList opened = selects();
+  ASSERT_EQ(opened.size(), 1) << "the window reads the positions once as it opens";
+  EXPECT_TRUE(opened.first().contains(narrowedTo(current->GetRowId())))
+      << opened.first().toStdString();
+
+  // The invoice shown already, made current again, and then two moves.
+  invoices->GetModel()->SetActRow(current);
+  const QList<qint64> moves{Company + 2, Company + 1};
+  ASSERT_NE(current->GetRowId(), moves.first());
+  for (int move = 0; move < moves.size(); ++move) {
+    SCOPED_TRACE(moves[move]);
+    TTableRowDstAbs* row = invoices->GetModel()->GetTable()->FindRowById(moves[move]);
+    ASSERT_NE(row, nullptr);
+    invoices->GetModel()->SetActRow(row);
+    WaitForPositionSelects(opened.size() + move + 1);
+    const QStringList read = selects().mid(opened.size() + move);
+    ASSERT_EQ(read.size(), 1) << "one read for the move";
+    EXPECT_TRUE(read.first().contains(narrowedTo(moves[move]))) << read.first().toStdString();
+    Paint();
+  }
+  EXPECT_EQ(ShownPositions(), (QList<qint64>{Company + 1, Company + 2}));
 }
 
 // The row count a browse's title shows.

@@ -722,15 +722,23 @@ TEST_F(MainWindowStartUp, TextVariablesReachTheOptionManagersOfTheOpenWindows) {
   ASSERT_NE(goods, nullptr);
   ASSERT_EQ(goods->GetMasterManager(), groups);
   Settle(docked->Panel());
-  // The group the browse stands on, and the goods "Transport" the user stands on.
-  TTableRowDstAbs* group = groups->GetModel()->GetActRow();
+  // The services' group chosen (the goods read are the current group's only), and its goods
+  // "Transport" the user stands on.
+  TTableRowDstAbs* group = groups->GetModel()->GetTable()->FindRowWhere(QStringLiteral("name"),
+                                                                        QStringLiteral("Usługi"));
   ASSERT_NE(group, nullptr);
+  groups->GetModel()->SetActRow(group);
   const QString groupName = group->GetValueByName(QStringLiteral("name"))->GetString();
-  ASSERT_FALSE(groupName.isEmpty());
   TDataBaseModelDst* goodsModel = goods->GetModel();
-  ASSERT_NE(goodsModel->GetTable(), nullptr);
-  TTableRowDstAbs* item =
-      goodsModel->GetTable()->FindRowWhere(QStringLiteral("name"), QStringLiteral("Transport"));
+  const auto transport = [&]() -> TTableRowDstAbs* {
+    TTableDst* read = goodsModel->GetTable();
+    return read ? read->FindRowWhere(QStringLiteral("name"), QStringLiteral("Transport")) : nullptr;
+  };
+  for (int waited = 0; !transport() && waited < 10000; waited += 20) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(20);
+  }
+  TTableRowDstAbs* item = transport();
   ASSERT_NE(item, nullptr);
   goodsModel->SetActRow(item);
   ASSERT_EQ(goodsModel->GetActRow(), item);
