@@ -322,4 +322,5 @@ def panels_demo(s):
 
 
 if __name__ == "__main__":
-    sys.exit(main({"panels": panels, "panels-demo": panels_demo}))
+    # As the run command starts it: the invoice with a scan opened by "Popraw" fetches its file.
+    sys.exit(main({"panels": panels, "panels-demo": panels_demo}, framing="extended"))
