@@ -482,7 +482,8 @@ class Road:
                                     'the main window with its menu "Kartoteki"')
         self.inside_screen(self.main, "the main window")
 
-    def open_from_menu(self, menu, entry, tab):
+    def open_menu_entry(self, menu, entry):
+        """Clicks the main menu's menu and then its entry, once the entry's menu is shown."""
         top = self.s.wait_for(lambda: self.s.find(self.main, name=menu, role=MENU_ROLES), OPEN,
                               f'the menu "{menu}"')
         self.s.click_node(top)
@@ -491,6 +492,28 @@ class Road:
                           for n in self.s.find_all(w, name=entry, role="menu item")), None),
             OPEN, f'the entry "{entry}" of the menu "{menu}"')
         self.s.click_menu_item(item, "the menu's entry")
+
+    def save_pdf(self, options, target):
+        """"Zapisz PDF" of a print options window, and the PDF saved as target through the
+        window asking where (its proposed name replaced by the typed path)."""
+        self.s.click_node(self.button(options, "Zapisz PDF"))
+
+        def file_dialog():
+            for window in self.s.windows():
+                if window not in (self.main, options) and \
+                        self.s.find(window, role="text") is not None:
+                    return window
+            return None
+
+        dialog = self.s.wait_for(file_dialog, OPEN, "the window asking where to save the PDF")
+        names = self.s.wait_for(
+            lambda: [node for node in self.s.find_all(dialog, role="text")
+                     if (self.s.text(node) or "").endswith(".pdf")], OPEN,
+            "the save window to propose a PDF's name")
+        self.save_as(dialog, names[0], target)
+
+    def open_from_menu(self, menu, entry, tab):
+        self.open_menu_entry(menu, entry)
 
         def selected_tab():
             node = self.s.find(self.main, name=tab, role="page tab")

@@ -435,16 +435,6 @@ class DesktopRoad(Road):
             lambda: self.s.find(self.main, name="Źródła danych"), OPEN, "the sources' tree")
         self.inside_screen(self.explorer_tree, "the sources' tree")
 
-    def open_menu_entry(self, menu, entry):
-        top = self.s.wait_for(lambda: self.s.find(self.main, name=menu, role=MENU_ROLES), OPEN,
-                              f'the menu "{menu}"')
-        self.s.click_node(top)
-        item = self.s.wait_for(
-            lambda: next((n for w in self.s.windows()
-                          for n in self.s.find_all(w, name=entry, role="menu item")), None),
-            OPEN, f'the entry "{entry}"')
-        self.s.click_menu_item(item, "the menu's entry")
-
     def source_opens(self):
         source = self.s.wait_for(lambda: self.s.find(self.explorer_tree, name="Archiwum zamówień"),
                                  OPEN, 'the source "Archiwum zamówień"')

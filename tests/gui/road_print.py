@@ -191,21 +191,7 @@ class PrintRoad(Road):
         self.take_from_drop_down(TEMPLATE, "alt+Down", ACCOUNT_TEMPLATE, "Wydruk standardowy")
 
     def save_as_pdf(self):
-        self.s.click_node(self.button(self.options, "Zapisz PDF"))
-
-        def file_dialog():
-            for window in self.s.windows():
-                if window not in (self.main, self.options) and \
-                        self.s.find(window, role="text") is not None:
-                    return window
-            return None
-
-        dialog = self.s.wait_for(file_dialog, OPEN, "the window asking where to save the PDF")
-        names = self.s.wait_for(
-            lambda: [node for node in self.s.find_all(dialog, role="text")
-                     if (self.s.text(node) or "").endswith(".pdf")], OPEN,
-            "the save window to propose a PDF's name")
-        self.save_as(dialog, names[0], os.path.join(self.folder, FILES[0]))
+        self.save_pdf(self.options, os.path.join(self.folder, FILES[0]))
 
         def saved():
             present = set(os.listdir(self.folder))

@@ -33,7 +33,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from guilayer import StepFailure, main  # noqa: E402
-from road import MENU_ROLES, OPEN, SAVE, Road  # noqa: E402
+from road import OPEN, SAVE, Road  # noqa: E402
 
 # The new customer: the keyboard has no Polish letters, so its name has none.
 CODE = "MOCCA"
@@ -559,22 +559,8 @@ class SalesRoad(Road):
             self.s.key("Return")
         self.options = self.s.wait_for(lambda: self.window_titled(OPTIONS), OPEN,
                                        f'the print options "{OPTIONS}"')
-        self.s.click_node(self.button(self.options, "Zapisz PDF"))
-
-        def file_dialog():
-            for window in self.s.windows():
-                if window not in (self.main, self.options) and \
-                        self.s.find(window, role="text") is not None:
-                    return window
-            return None
-
-        dialog = self.s.wait_for(file_dialog, OPEN, "the window asking where to save the PDF")
-        names = self.s.wait_for(
-            lambda: [node for node in self.s.find_all(dialog, role="text")
-                     if (self.s.text(node) or "").endswith(".pdf")], OPEN,
-            "the save window to propose a PDF's name")
         target = os.path.join(self.folder, PDF_NAME)
-        self.save_as(dialog, names[0], target)
+        self.save_pdf(self.options, target)
         self.s.wait_for(lambda: os.path.exists(target) and os.path.getsize(target) > 0, SAVE,
                         f"{PDF_NAME} in the road's folder")
         self.s.wait_for_log('"print_way":"pdf"', SAVE, "the invoice reported printed as pdf")
@@ -742,14 +728,7 @@ class SalesRoad(Road):
 
     def summary_for_a_typed_range(self):
         menu, entry = SUMMARY_MENU
-        top = self.s.wait_for(lambda: self.s.find(self.main, name=menu, role=MENU_ROLES), OPEN,
-                              f'the menu "{menu}"')
-        self.s.click_node(top)
-        item = self.s.wait_for(
-            lambda: next((n for w in self.s.windows()
-                          for n in self.s.find_all(w, name=entry, role="menu item")), None),
-            OPEN, f'the entry "{entry}"')
-        self.s.click_menu_item(item, "the menu's entry")
+        self.open_menu_entry(menu, entry)
         form = self.s.wait_for(self.summary_form, OPEN, f'"{SUMMARY_FORM}" with "Filtruj"')
         for node in self.s.find_all(form, role="label"):
             if "Nie określono" in self.s.name(node):
