@@ -28,7 +28,8 @@ from road import OPEN, SAVE, Road  # noqa: E402
 
 CONTRACTOR = "Pub O'Brien Sp. z o.o."
 NET = "340,00"
-NUMBER = "FV/3/2026"
+# The scanned invoice: the third of the company (its number follows the year it was seeded in).
+SCANNED_ID = (2000 << 32) + 3
 SCAN_COLUMN = "Skan dokumentu"
 UNLINK_QUESTION = "Czy chcesz odpiąć załączony do dokumentu plik PDF ?"
 SEED = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools",
@@ -355,9 +356,10 @@ class FilesRoad(Road):
     def open_scan_tab(self):
         """Opens the scanned invoice by Enter on its row and shows its tab "Skan". A click on
         the row first makes it the current one."""
-        cell = self.s.find(self.tab_grid, name=NUMBER, role="table cell")
+        number = self.company("SELECT number FROM invoice WHERE id = ?", SCANNED_ID)[0][0]
+        cell = self.s.find(self.tab_grid, name=number, role="table cell")
         if cell is None:
-            raise StepFailure(f"the invoice {NUMBER} is not in the grid any more")
+            raise StepFailure(f"the invoice {number} is not in the grid any more")
         self.click(cell, "the scanned invoice's row")
         self.s.wait_for(lambda: self.is_the_scanned_invoice(self.current_row(self.tab_grid)),
                         OPEN, "the clicked invoice to become the grid's current row")
