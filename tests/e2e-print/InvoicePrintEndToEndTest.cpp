@@ -227,8 +227,8 @@ TEST_F(InvoicePrintEndToEnd, ALongInvoicePrintsOnThreeNumberedPagesWithItsSumsAn
   EXPECT_GE(last.Count(net->GetPrintText()), 1) << net->GetPrintText().toStdString();
   EXPECT_GE(last.Count(gross->GetPrintText()), 1) << gross->GetPrintText().toStdString();
   EXPECT_EQ(last.Count(QStringLiteral("Podsumowanie VAT:")), 1);
-  EXPECT_EQ(last.Count(QStringLiteral("Stawka 23%: netto 57821,00 zł, VAT 13298,86 zł, brutto "
-                                      "71119,86 zł")),
+  EXPECT_EQ(last.Count(QStringLiteral("Stawka 23%: netto 58217,00 zł, VAT 13389,94 zł, brutto "
+                                      "71606,94 zł")),
             1)
       << last.Text().toStdString();
   EXPECT_EQ(last.Count(QStringLiteral("Stawka 5%: netto 1662,00 zł, VAT 83,10 zł, brutto "

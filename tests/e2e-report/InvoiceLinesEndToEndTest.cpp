@@ -1,9 +1,9 @@
-// Against the demo server, signed in as demo: "Drukuj fakturę" on the collective invoice of
-// September 2025 saves a PDF of two pages that holds the invoice's lines as a table, each line
-// once and in order (its number, name, quantity, unit, net price, VAT rate, net and gross value
-// as the server keeps them), the table's title on top of both pages above their lines, and
-// after the last line the VAT summary rate by rate with its "Razem" line and the totals.
-// Read back with poppler-utils, word by word.
+// Against the demo server, signed in as demo: "Drukuj fakturę" on the demo company's invoice of
+// 120 lines (some of kilometres with a fraction) saves a PDF of more than two pages that holds
+// the invoice's lines as a table, each line once and in order (its number, name, quantity, unit,
+// net price, VAT rate, net and gross value as the server keeps them), the table's title on top of
+// every page above its lines, and after the last line the VAT summary rate by rate with its
+// "Razem" line and the totals. Read back with poppler-utils, word by word.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <QtCore/QMap>
 #include <QtCore/QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "PdfWords.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr qint64 CollectiveInvoice = Company + 12100;
+constexpr qint64 LongInvoice = Company + 11500;
 constexpr qint64 Positions = 1005;
 
 const QString Title =
@@ -73,31 +74,36 @@ QString Sum(TTableDst* table, const QList<TTableRowDstAbs*>& rows, const char* f
 
 }  // namespace
 
-TEST_F(ReportEndToEnd,
-       ACollectiveInvoicePrintsItsLinesOnTwoPagesWithTheTitleOnBothAndItsVatSummary) {
+TEST_F(ReportEndToEnd, ALongInvoicePrintsItsLinesOverItsPagesWithTheTitleOnEachAndItsVatSummary) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   SignInSavingInto(folder);
   TOptionManager* invoices = OpenInvoices();
   ASSERT_NE(invoices, nullptr);
   TDataBaseModelDst* model = invoices->GetModel();
-  IGridRow* invoiceLine = model->FindGridRow(CollectiveInvoice);
+  IGridRow* invoiceLine = model->FindGridRow(LongInvoice);
   ASSERT_NE(invoiceLine, nullptr);
   model->SetActGridRow(invoiceLine);
   TTableRowDstAbs* invoice = model->GetActRow();
   ASSERT_NE(invoice, nullptr);
-  ASSERT_EQ(invoice->GetRowId(), CollectiveInvoice);
+  ASSERT_EQ(invoice->GetRowId(), LongInvoice);
 
   // The lines as the server keeps them, in their order.
   std::unique_ptr<TTableDst> positions = TTableFactory::CreateTableWhere(
-      QStringLiteral("id_invoice = ") + QString::number(CollectiveInvoice), false, Positions);
+      QStringLiteral("id_invoice = ") + QString::number(LongInvoice), false, Positions);
   ASSERT_TRUE(positions);
   QMap<qint64, TTableRowDstAbs*> byNumber;
   for (int i = 0; i < positions->GetRowCount(); ++i) {
     TTableRowDstAbs* row = positions->GetRow(i);
     byNumber.insert(row->GetValueByName(QStringLiteral("order_no"))->GetInt64(), row);
   }
-  ASSERT_GE(byNumber.size(), 40);
+  ASSERT_EQ(byNumber.size(), 120);
+  // Quantities with a fraction among them (kilometres driven), printed with a decimal comma.
+  ASSERT_TRUE(std::any_of(byNumber.cbegin(), byNumber.cend(), [](TTableRowDstAbs* row) {
+    const QString quantity = Printed(row, "quantity");
+    const double value = QString(quantity).replace(u',', u'.').toDouble();
+    return quantity.contains(u',') && value != std::floor(value);
+  }));
 
   PrintWithOptions(invoices, folder, [](TPrintReportForm*) {});
   ASSERT_EQ(save.Proposed.size(), 1);
@@ -105,13 +111,14 @@ TEST_F(ReportEndToEnd,
   const QList<TPdfPage> pages =
       ReadPdfWords(QDir(folder.path()).filePath(save.Proposed.first()), error);
   ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-  ASSERT_EQ(pages.size(), 2);
+  // A page between the first and the last: the table runs on over a page of lines alone.
+  ASSERT_GE(pages.size(), 3);
 
-  // Every line once, in order, as one row of the table: the lines run on from page 1 to page 2.
+  // Every line once, in order, as one row of the table: the lines run on from page to page.
   QMap<QString, QList<TTableRowDstAbs*>> byRate;
   int page = 0;
   double lastBottom = -1;
-  QList<double> firstLineTop = {-1, -1};
+  QList<double> firstLineTop(pages.size(), -1);
   for (auto it = byNumber.cbegin(); it != byNumber.cend(); ++it) {
     TTableRowDstAbs* row = it.value();
     const QString rate = Printed(row, "vat_rate");
@@ -135,15 +142,14 @@ TEST_F(ReportEndToEnd,
     lastBottom = printed.box.bottom();
     byRate[rate].append(row);
   }
-  EXPECT_EQ(page, 1);
-  ASSERT_GT(firstLineTop[0], 0);
-  ASSERT_GT(firstLineTop[1], 0);
-  // The table's title on both pages, right above the first line there: its captions, and no
+  EXPECT_EQ(page, pages.size() - 1);
+  // The table's title on every page, right above the first line there: its captions, and no
   // other word, between the top of "Lp." and that line.
   QStringList expected = TPdfPage::Words(Title);
   expected.sort();
-  for (int p = 0; p < 2; ++p) {
+  for (int p = 0; p < pages.size(); ++p) {
     SCOPED_TRACE(p + 1);
+    ASSERT_GT(firstLineTop[p], 0);
     const TRow title = RowOf(pages[p], QStringLiteral("Lp."));
     ASSERT_FALSE(title.box.isEmpty()) << pages[p].Text().toStdString();
     EXPECT_LT(title.box.bottom(), firstLineTop[p]);
@@ -158,7 +164,7 @@ TEST_F(ReportEndToEnd,
 
   // The VAT summary after the last line: a line a rate, highest first, and "Razem"; its sums are
   // the lines' and the invoice's own totals.
-  const TPdfPage& last = pages[1];
+  const TPdfPage& last = pages.last();
   const TRow header = RowOf(last, QStringLiteral("Stawka"), lastBottom);
   EXPECT_EQ(header.text, QStringLiteral("Stawka VAT Wartość netto Kwota VAT Wartość brutto"));
   QStringList rates = byRate.keys();
@@ -194,5 +200,6 @@ TEST_F(ReportEndToEnd,
   EXPECT_EQ(last.Count(QStringLiteral("Do zapłaty: ") + Printed(invoice, "amount_gross") +
                        QStringLiteral(" zł")),
             1);
-  EXPECT_EQ(pages[0].Count(QStringLiteral("Razem")), 0);
+  for (int p = 0; p + 1 < pages.size(); ++p)
+    EXPECT_EQ(pages[p].Count(QStringLiteral("Razem")), 0) << p + 1;
 }

@@ -1,14 +1,14 @@
--- A long invoice to print: 120 positions of the company's goods for a wholesale customer, and
--- the two definition scripts its print asks: the VAT summary of the chosen positions (components
--- of a grid) and the VAT columns of the positions' table (columns of a printed table). The
--- invoice is paid and dated September 2025, so that the unpaid invoices, the November filters
--- and this year's numbering stay as the other tests know them.
+-- A long invoice to print: 120 positions of the company's goods for a wholesale customer, more
+-- than two printed pages, and the two definition scripts its print asks: the VAT summary of the
+-- chosen positions (components of a grid) and the VAT columns of the positions' table (columns
+-- of a printed table). The invoice is paid and dated September 2025, so that the unpaid
+-- invoices, the November filters and this year's numbering stay as the other tests know them.
 
 INSERT INTO invoice (id, number, doc_date, sale_date, due_date, id_contractor, "id_sys_const_list-payment_form", paid, notes) VALUES
   ((2000 << 32) + 11500, NULL, '2025-09-15', '2025-09-15', '2025-09-29', (2000 << 32) + 3, 10001, 1, 'Dostawa do magazynu centralnego, rampa nr 2.');
 
--- Twelve goods in turn, each line with its own quantity; names, units, prices and VAT rates are
--- the goods' own.
+-- Twelve goods in turn, each line with its own quantity (the kilometres of the transport
+-- mostly with a fraction); names, units, prices and VAT rates are the goods' own.
 INSERT INTO invoice_pos (id, id_invoice, order_no, id_goods, name, quantity, unit, price_net, vat_rate)
 WITH RECURSIVE line(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM line WHERE n < 120),
 goods_in_turn AS (
@@ -17,7 +17,7 @@ goods_in_turn AS (
    WHERE id BETWEEN (2000 << 32) + 1 AND (2000 << 32) + 7
       OR id BETWEEN (2000 << 32) + 9501 AND (2000 << 32) + 9505)
 SELECT (2000 << 32) + 11500 + n, (2000 << 32) + 11500, n, g.id, g.name,
-       CASE WHEN g.unit = 'km' THEN 40 + (n * 17) % 260 ELSE 1 + (n * 7) % 24 END,
+       CASE WHEN g.unit = 'km' THEN (400 + (n * 173) % 2600) / 10.0 ELSE 1 + (n * 7) % 24 END,
        g.unit, g.price_net, g.vat_rate
   FROM line JOIN goods_in_turn g ON g.k = (n - 1) % 12
  ORDER BY n;
