@@ -16,6 +16,7 @@
 """
 
 import contextlib
+import json
 import os
 import re
 import sqlite3
@@ -45,6 +46,23 @@ MENU_ROLES = ("menu", "menu item")
 ROW_COUNT = re.compile(r"^\d+( \(\d+\))?$")
 # Polish letters sort after their Latin ones, as the program orders names.
 POLISH_ORDER = "aąbcćdeęfghijklłmnńoópqrsśtuvwxyzźż"
+# An invoice's window: the tab of its lines, the messages after the invoice is written and after
+# it is committed, and the issue date the roads type for a new invoice.
+LINES_TAB = "2. Pozycje"
+INVOICE_SAVED = "Faktura została zapisana."
+INVOICE_COMMITTED = "Faktura została zatwierdzona."
+ISSUE_DATE = "2026-12-14"
+# The demo server's log of the requests writing a new invoice and a new line of one.
+INVOICE_INSERT = '"action":"insert","data":{"name":"invoice"}'
+LINE_INSERT = '"action":"insert","data":{"name":"invoice_pos"}'
+# The print options window of "Drukuj fakturę" and the preview its "Podgląd" shows.
+PRINT_OPTIONS = "Faktura VAT"
+PRINT_PREVIEW = "Podgląd wydruku"
+
+
+def logged_json(line, mark):
+    """The JSON of a request (mark " Q: ") or an answer (" A: ") in the demo server's log."""
+    return json.JSONDecoder().raw_decode(line.split(mark, 1)[1].strip())[0]
 
 
 def polish_key(text):
@@ -726,6 +744,143 @@ class Road:
         self.editor = self.s.wait_for(self.edit_window, OPEN,
                                       'the invoice\'s edit window after a double click')
 
+    # -- an invoice's windows and its print ----------------------------------------------------
+
+    def window_titled(self, title):
+        return next((w for w in self.s.windows() if self.s.name(w) == title), None)
+
+    def cell_named(self, grid, name):
+        for index in range(min(grid.get_child_count(), 600)):
+            cell = grid.get_child_at_index(index)
+            if cell is not None and self.s.name(cell) == name:
+                return cell
+        return None
+
+    def windows_with_zapisz(self):
+        """The windows with "Zapisz" other than the main window (the one with the menu bar)."""
+        return [w for w in self.s.windows()
+                if not self.s.find(w, role="menu bar") and self.button(w, "Zapisz")]
+
+    def window_with_field(self, caption):
+        return next((w for w in self.windows_with_zapisz() if self.field(w, caption) is not None),
+                    None)
+
+    def invoice_window(self):
+        return self.window_with_field("Kontrahent")
+
+    def line_window(self):
+        return self.window_with_field("Towar")
+
+    def answer_message(self, text):
+        """Waits for the message and closes it by its "Ok"."""
+        message = self.s.wait_for(lambda: self.window_with(text), SAVE, f'the message "{text}"')
+        ok = self.button(message, "Ok")
+        if ok is None:
+            raise StepFailure(f'the message "{text}" has no button "Ok"')
+        self.s.click_node(ok)
+        self.s.wait_for(lambda: self.window_with(text) is None, SAVE,
+                        f'the message "{text}" to close on "Ok"')
+
+    def answer_of(self, request_line):
+        """The demo server's answer to a logged request."""
+        request = logged_json(request_line, " Q: ")["id"]
+        with open(self.s.server_log, encoding="utf-8", errors="replace") as log:
+            for line in log:
+                if f' A: {{"id":{request},' in line:
+                    return logged_json(line, " A: ")
+        raise StepFailure(f"no answer to the request {request} in the server's log")
+
+    def insert_opens_new_invoice(self):
+        self.s.click_node(self.first_data_cell(self.tab_grid))
+        self.s.wait_for(lambda: self.current_row(self.tab_grid), OPEN,
+                        "the clicked invoice to become the grid's current row")
+        self.s.key("Insert")
+        self.editor = self.s.wait_for(self.invoice_window, OPEN,
+                                      "a new invoice's window after Insert")
+
+    def issue_date_typed(self):
+        edit = self.focus_field(self.editor, "Data wystawienia")
+        self.s.key("ctrl+a")
+        # The date is taken as its last digit completes it.
+        self.s.type_text(ISSUE_DATE)
+        self.s.wait_for(lambda: self.s.text(edit) == ISSUE_DATE, OPEN,
+                        f'"Data wystawienia" to read "{ISSUE_DATE}"')
+
+    def lines_tab_shown(self):
+        tab = self.s.find(self.editor, name=LINES_TAB, role="page tab")
+        if tab is None:
+            raise StepFailure(f'the invoice\'s window has no tab "{LINES_TAB}"')
+        if not self.s.has_state(tab, "SELECTED"):
+            self.click(tab, f'the tab "{LINES_TAB}"')
+            self.s.wait_for(lambda: self.s.has_state(tab, "SELECTED"), OPEN,
+                            f'the tab "{LINES_TAB}" in front after a click')
+
+    def add_line(self, first):
+        """"Dodaj" on the invoice's lines opens a new line's window; for the first line of a new
+        invoice it writes the invoice first (its lines name it), whose id the server's answer
+        gives."""
+        self.lines_tab_shown()
+        add = self.s.wait_for(lambda: self.button(self.editor, "Dodaj"), OPEN,
+                              f'"Dodaj" on the tab "{LINES_TAB}"')
+        before = len(self.s.server_log_lines(INVOICE_INSERT))
+        self.click(add, '"Dodaj" of the lines')
+        if first:
+            self.s.wait_for_log(INVOICE_INSERT, SAVE, "the new invoice's insert at the demo "
+                                "server before its first line", after=before)
+            self.answer_message(INVOICE_SAVED)
+            self.invoice_id = self.answer_of(
+                self.s.server_log_lines(INVOICE_INSERT)[-1])["data"]["id"]
+        self.line = self.s.wait_for(self.line_window, OPEN, "the new line's window")
+
+    def print_options_by_f6(self):
+        """F6 on the grid's current invoice runs its print action (with more than one, the grid
+        offers them and Enter takes "Drukuj fakturę"); the print options window."""
+        self.s.key("F6")
+        found = self.s.wait_for(lambda: self.window_titled(PRINT_OPTIONS) or
+                                self.choice("Drukuj fakturę"), OPEN,
+                                f'"{PRINT_OPTIONS}" or "Drukuj fakturę" among the print actions '
+                                "after F6")
+        if self.s.name(found) != PRINT_OPTIONS:
+            self.s.key("Return")
+        self.options = self.s.wait_for(lambda: self.window_titled(PRINT_OPTIONS), OPEN,
+                                       f'the print options window "{PRINT_OPTIONS}"')
+        return self.options
+
+    def pdf_saving_told(self, text, paths):
+        """The message after "Zapisz PDF" names every saved file by its whole path; "Ok" closes
+        it."""
+        told = self.s.wait_for(lambda: self.window_with(text), SAVE, f'the message "{text}…"')
+        shown = " ".join(f"{self.s.name(node) or ''} {self.s.text(node) or ''}"
+                         for node in self.s.walk(told))
+        for path in paths:
+            if path not in shown:
+                raise StepFailure(f'the message "{text}…" does not name {path}: {shown!r}')
+        self.s.click_node(self.button(told, "Ok"))
+        self.s.wait_for(lambda: self.window_with(text) is None, OPEN,
+                        'the message to close on "Ok"')
+
+    def print_preview_shown(self, window, inspect=None, options=None):
+        """"Podgląd" of the window shows "Podgląd wydruku" inside the screen with its first page;
+        inspect(preview), when given, checks more of it. Escape closes the preview; given the
+        print options, the keyboard goes back to them and a second Escape closes them."""
+        self.s.click_node(self.button(window, "Podgląd"))
+        preview = self.s.wait_for(lambda: self.window_titled(PRINT_PREVIEW), OPEN,
+                                  f'"{PRINT_PREVIEW}"')
+        self.s.wait_for(lambda: self.s.find(preview, name="Strona 1"), OPEN,
+                        f'the first page in "{PRINT_PREVIEW}"')
+        self.inside_screen(preview, f'"{PRINT_PREVIEW}"')
+        if inspect is not None:
+            inspect(preview)
+        self.s.key("Escape")
+        self.s.wait_for(lambda: self.window_titled(PRINT_PREVIEW) is None, OPEN,
+                        f'"{PRINT_PREVIEW}" closed by Escape')
+        if options is None:
+            return
+        self.active(options, f'"{PRINT_OPTIONS}" once the preview closed')
+        self.s.key("Escape")
+        self.s.wait_for(lambda: self.window_titled(PRINT_OPTIONS) is None, OPEN,
+                        f'"{PRINT_OPTIONS}" closed by Escape')
+
     def contractors_listed(self, typed, names, key=None):
         """Types over "Kontrahent" (or presses the key in it): the list under it shows exactly
         the named contractors, as tall as their rows, right under the field's frame and at its
@@ -811,16 +966,15 @@ class Road:
         self.press(self.editor, "Zapisz", "z")
         self.s.wait_for_log('"action":"commit"', SAVE, "the invoice's commit at the demo server",
                             after=before)
-        message = "Faktura została zatwierdzona."
-        self.message = self.s.wait_for(lambda: self.window_with(message), SAVE,
-                                       f'the message "{message}"')
+        self.message = self.s.wait_for(lambda: self.window_with(INVOICE_COMMITTED), SAVE,
+                                       f'the message "{INVOICE_COMMITTED}"')
 
     def message_answered(self):
         ok = self.button(self.message, "Ok")
         if ok is None:
             raise StepFailure('the message has no button "Ok"')
         self.s.click_node(ok)
-        self.s.wait_for(lambda: self.window_with("Faktura została zatwierdzona.") is None
+        self.s.wait_for(lambda: self.window_with(INVOICE_COMMITTED) is None
                         and self.edit_window() is None, SAVE,
                         "the message and the edit window to close")
 

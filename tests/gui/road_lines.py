@@ -17,59 +17,19 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from guilayer import StepFailure, main  # noqa: E402
-from road import OPEN, SAVE, Road  # noqa: E402
+from road import INVOICE_COMMITTED, LINE_INSERT, OPEN, SAVE, Road  # noqa: E402
 
 CONTRACTOR = "Kowalski i Synowie s.c."
 TEA = "Herbata czarna liściasta 100 g"
 CAMOMILE = "Rumianek 50 g"
-LINES_TAB = "2. Pozycje"
-SAVED = "Faktura została zapisana."
-COMMITTED = "Faktura została zatwierdzona."
 # The question before the save that commits an invoice, which cannot be undone.
 COMMIT_QUESTION = "Zatwierdzenia nie można cofnąć."
-INVOICE_INSERT = '"action":"insert","data":{"name":"invoice"}'
-LINE_INSERT = '"action":"insert","data":{"name":"invoice_pos"}'
 
 
 class LinesRoad(Road):
     """The steps of an invoice and its lines."""
 
-    def windows_with_zapisz(self):
-        return [w for w in self.s.windows()
-                if not self.s.find(w, role="menu bar") and self.button(w, "Zapisz")]
-
-    def line_window(self):
-        """The window of a line: a window with "Zapisz" and the field "Towar"."""
-        for window in self.windows_with_zapisz():
-            if self.field(window, "Towar") is not None:
-                return window
-        return None
-
-    def invoice_window(self):
-        for window in self.windows_with_zapisz():
-            if self.field(window, "Kontrahent") is not None:
-                return window
-        return None
-
-    def answer_message(self, text):
-        message = self.s.wait_for(lambda: self.window_with(text), SAVE, f'the message "{text}"')
-        ok = self.button(message, "Ok")
-        if ok is None:
-            raise StepFailure(f'the message "{text}" has no button "Ok"')
-        self.s.click_node(ok)
-        self.s.wait_for(lambda: self.window_with(text) is None, SAVE,
-                        f'the message "{text}" to close on "Ok"')
-
     # -- the invoice's head -----------------------------------------------------------------
-
-    def insert_opens_new_invoice(self):
-        cell = self.first_data_cell(self.tab_grid)
-        self.s.click_node(cell)
-        self.s.wait_for(lambda: self.current_row(self.tab_grid), OPEN,
-                        "the clicked invoice to become the grid's current row")
-        self.s.key("Insert")
-        self.editor = self.s.wait_for(self.invoice_window, OPEN,
-                                      "a new invoice's window after Insert")
 
     def contractor_taken(self):
         self.focus_field(self.editor, "Kontrahent")
@@ -79,44 +39,13 @@ class LinesRoad(Road):
         self.s.wait_for(lambda: self.s.text(field) == CONTRACTOR, OPEN,
                         f'"Kontrahent" to read {CONTRACTOR!r} after Enter')
 
-    def issue_date_typed(self):
-        edit = self.focus_field(self.editor, "Data wystawienia")
-        self.s.key("ctrl+a")
-        # The date is taken as its last digit completes it.
-        self.s.type_text("2026-12-14")
-        self.s.wait_for(lambda: self.s.text(edit) == "2026-12-14", OPEN,
-                        '"Data wystawienia" to read "2026-12-14"')
-
     # -- the lines in the invoice's window --------------------------------------------------
 
-    def lines_tab(self):
-        node = self.s.find(self.editor, name=LINES_TAB, role="page tab")
-        return node if node is not None and self.s.has_state(node, "SELECTED") else None
-
     def add_writes_the_invoice_first(self):
-        tab = self.s.find(self.editor, name=LINES_TAB, role="page tab")
-        if tab is None:
-            raise StepFailure(f'the invoice\'s window has no tab "{LINES_TAB}"')
-        self.click(tab, f'the tab "{LINES_TAB}"')
-        self.s.wait_for(self.lines_tab, OPEN, f'the tab "{LINES_TAB}" in front after a click')
-        add = self.s.wait_for(lambda: self.button(self.editor, "Dodaj"), OPEN,
-                              f'"Dodaj" on the tab "{LINES_TAB}"')
-        before = len(self.s.server_log_lines(INVOICE_INSERT))
-        self.click(add, '"Dodaj" of the lines')
-        self.s.wait_for_log(INVOICE_INSERT, SAVE, "the new invoice's insert at the demo server "
-                            "before its first line", after=before)
-        self.answer_message(SAVED)
-        self.line = self.s.wait_for(self.line_window, OPEN, "the new line's window")
+        self.add_line(True)
 
     def good_field(self):
         return self.field(self.line, "Towar")
-
-    def cell_named(self, grid, name):
-        for index in range(min(grid.get_child_count(), 400)):
-            cell = grid.get_child_at_index(index)
-            if cell is not None and self.s.name(cell) == name:
-                return cell
-        return None
 
     def goods_list(self):
         """The list under "Towar": a window of its own, apart from the program's others, whose
@@ -168,21 +97,10 @@ class LinesRoad(Road):
                             after=before)
         self.s.wait_for(lambda: self.line_window() is None, SAVE,
                         "the line's window to close after \"Zapisz\"")
-        invoice = self.s.server_log_lines(INVOICE_INSERT)[-1]
         line = self.s.server_log_lines(LINE_INSERT)[-1]
-        self.invoice_id = self.new_id(invoice)
         if f'"id_invoice":{self.invoice_id}' not in line:
             raise StepFailure(f"the line does not name the new invoice {self.invoice_id}: "
                               f"{line[:400]}")
-
-    def new_id(self, request_line):
-        """The id the server's answer to the invoice's insert gave (the answers are logged
-        beside the requests)."""
-        with open(self.s.server_log, encoding="utf-8", errors="replace") as log:
-            answers = [line for line in log if " A: " in line and f'"message":"{SAVED}"' in line]
-        if not answers:
-            raise StepFailure(f"no answer with the new id after: {request_line[:200]}")
-        return answers[-1].rsplit('"id":', 1)[1].split("}")[0]
 
     def commit_question(self):
         """"Zapisz" of the invoice asks first, naming the invoice's buyer; the question."""
@@ -217,7 +135,7 @@ class LinesRoad(Road):
         self.answer_commit_question(question, "Tak")
         self.s.wait_for_log('"action":"commit"', SAVE, "the invoice's commit at the demo server",
                             after=before)
-        self.answer_message(COMMITTED)
+        self.answer_message(INVOICE_COMMITTED)
         self.s.wait_for(lambda: self.invoice_window() is None, SAVE,
                         "the invoice's window to close")
 

@@ -26,12 +26,10 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from guilayer import StepFailure, main  # noqa: E402
-from road import OPEN, SAVE  # noqa: E402
+from road import OPEN, PRINT_OPTIONS, SAVE  # noqa: E402
 from road_print import PrintRoad  # noqa: E402
 
-OPTIONS = "Faktura VAT"
 CONFIGURATION = "Konfiguracja wydruku - Faktura VAT"
-PREVIEW = "Podgląd wydruku"
 BUTTONS = ("Zapisz", "Anuluj", "Podgląd")
 SENDING = "Wysyłka elektroniczna dokumentów"
 BY_MAIL = "Wyślij e-mailem"
@@ -84,7 +82,7 @@ class MailRoad(PrintRoad):
     def configure_opens_tree(self):
         button = self.button(self.options, "Konfiguracja")
         if button is None:
-            raise StepFailure(f'"{OPTIONS}" has no button "Konfiguracja"')
+            raise StepFailure(f'"{PRINT_OPTIONS}" has no button "Konfiguracja"')
         self.s.click_node(button)
         self.configuration = self.s.wait_for(lambda: self.window_titled(CONFIGURATION), OPEN,
                                              f'"{CONFIGURATION}"')
@@ -118,23 +116,13 @@ class MailRoad(PrintRoad):
                         '"Ukryj" checked')
 
     def preview_shows_page(self):
-        self.s.click_node(self.button(self.configuration, "Podgląd"))
-        preview = self.s.wait_for(lambda: self.window_titled(PREVIEW), OPEN, f'"{PREVIEW}"')
-        self.s.wait_for(lambda: self.s.find(preview, name="Strona 1"), OPEN,
-                        f'the first page in "{PREVIEW}"')
-        self.inside_screen(preview, f'"{PREVIEW}"')
-        self.s.key("Escape")
-        self.s.wait_for(lambda: self.window_titled(PREVIEW) is None, OPEN,
-                        f'"{PREVIEW}" closed by Escape')
+        self.print_preview_shown(self.configuration)
 
     def cancel_closes_both(self):
         self.s.click_node(self.button(self.configuration, "Anuluj"))
         self.s.wait_for(lambda: self.window_titled(CONFIGURATION) is None, OPEN,
                         f'"{CONFIGURATION}" closed by "Anuluj"')
-        self.s.click_node(self.button(self.options, "Zamknij"))
-        self.s.wait_for(lambda: self.window_titled(OPTIONS) is None, OPEN,
-                        f'"{OPTIONS}" closed by "Zamknij"')
-
+        self.close_options()
 
     def send_opens_sending(self):
         self.print_action_opens_options()
@@ -223,8 +211,8 @@ class MailRoad(PrintRoad):
 
     def close_options(self):
         self.s.click_node(self.button(self.options, "Zamknij"))
-        self.s.wait_for(lambda: self.window_titled(OPTIONS) is None, OPEN,
-                        f'"{OPTIONS}" closed by "Zamknij"')
+        self.s.wait_for(lambda: self.window_titled(PRINT_OPTIONS) is None, OPEN,
+                        f'"{PRINT_OPTIONS}" closed by "Zamknij"')
 
 
 def mail_road(s):

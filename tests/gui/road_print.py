@@ -21,23 +21,19 @@
 
 import os
 import re
-import sqlite3
 import subprocess
 import sys
-from contextlib import closing
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from guilayer import HEIGHT, StepFailure, main  # noqa: E402
-from road import OPEN, SAVE, Road  # noqa: E402
+from road import OPEN, PRINT_OPTIONS, PRINT_PREVIEW, SAVE, Road  # noqa: E402
 
-OPTIONS = "Faktura VAT"
 MARKING = "Oryginał / kopia"
 TEMPLATE = "Szablon wydruku"
 ACCOUNT_TEMPLATE = "Faktura z numerem rachunku"
 ACCOUNT = "77 1140 2004 0000 3502 7654 3210"
 FIELDS = ("Drukarka", "Orientacja", "Liczba kopii", TEMPLATE, MARKING)
-PREVIEW = "Podgląd wydruku"
 FILES = ("velmora_demo_faktura_oryginal.pdf", "velmora_demo_faktura_kopia.pdf")
 SAVED = "Zapisano pliki PDF:"
 
@@ -63,12 +59,6 @@ class PrintRoad(Road):
         self.folder = os.path.join(s.temp.name, "wydruki")
         os.makedirs(self.folder, exist_ok=True)
 
-    def window_titled(self, title):
-        for window in self.s.windows():
-            if self.s.name(window) == title:
-                return window
-        return None
-
     def print_action_opens_options(self):
         cell = self.first_data_cell(self.tab_grid)
         if cell is None:
@@ -76,33 +66,22 @@ class PrintRoad(Road):
         self.s.click_node(cell)
         self.s.wait_for(lambda: self.current_row(self.tab_grid), OPEN,
                         "the clicked invoice to become the grid's current row")
-        # F6 runs the grid's print action; with more than one it offers them.
-        self.s.key("F6")
-
-        def options_or_entry():
-            return self.window_titled(OPTIONS) or self.choice("Drukuj fakturę")
-
-        found = self.s.wait_for(options_or_entry, OPEN,
-                                f'"{OPTIONS}" or "Drukuj fakturę" among the print actions after F6')
-        if self.s.name(found) != OPTIONS:
-            self.s.key("Return")
-        self.options = self.s.wait_for(lambda: self.window_titled(OPTIONS), OPEN,
-                                       f'the print options window "{OPTIONS}"')
+        self.print_options_by_f6()
 
     def options_fit(self):
-        self.inside_screen(self.options, f'"{OPTIONS}"')
+        self.inside_screen(self.options, f'"{PRINT_OPTIONS}"')
         boxes = []
         for name in ("Drukuj", "Zapisz PDF", "Podgląd", "Ustawienia", "Zamknij"):
             button = self.button(self.options, name)
             if button is None:
-                raise StepFailure(f'"{OPTIONS}" has no button "{name}"')
+                raise StepFailure(f'"{PRINT_OPTIONS}" has no button "{name}"')
             self.inside_screen(button, f'the button "{name}"')
             boxes.append((f'the button "{name}"', self.s.extents(button)))
         # Nothing is cut at the window's edges: every button and field lies whole inside it.
         wx, wy, ww, wh = self.s.extents(self.options)
         for name in FIELDS:
             field = self.s.wait_for(lambda: self.field(self.options, name), OPEN,
-                                    f'the field "{name}" in "{OPTIONS}"')
+                                    f'the field "{name}" in "{PRINT_OPTIONS}"')
             self.inside_screen(field, f'the field "{name}"')
             boxes.append((f'the field "{name}"', self.s.extents(field)))
         for what, (x, y, w, h) in boxes:
@@ -135,7 +114,7 @@ class PrintRoad(Road):
         """Opens the field's list by `key`, moves to the entry by Down and takes it by Enter."""
         field = self.field(self.options, caption)
         if field is None:
-            raise StepFailure(f'"{OPTIONS}" has no field "{caption}"')
+            raise StepFailure(f'"{PRINT_OPTIONS}" has no field "{caption}"')
         if self.s.text(field) != start_text:
             raise StepFailure(f'"{caption}" reads {self.s.text(field)!r}, not "{start_text}"')
         self.focus_field(self.options, caption)
@@ -177,10 +156,11 @@ class PrintRoad(Road):
         # The list dropped again shows that the program has handled everything that Escape
         # caused: only then does the window's presence tell.
         self.s.key("alt+Down")
-        self.s.wait_for(lambda: self.choice("Oryginał i kopia") or self.window_titled(OPTIONS)
-                        is None, OPEN, f'the list under "{MARKING}" dropped again by Alt+Down')
-        if self.window_titled(OPTIONS) is None:
-            raise StepFailure(f'the Escape that closed the list closed "{OPTIONS}" as well')
+        self.s.wait_for(lambda: self.choice("Oryginał i kopia") or
+                        self.window_titled(PRINT_OPTIONS) is None, OPEN,
+                        f'the list under "{MARKING}" dropped again by Alt+Down')
+        if self.window_titled(PRINT_OPTIONS) is None:
+            raise StepFailure(f'the Escape that closed the list closed "{PRINT_OPTIONS}" as well')
         self.s.key("Escape")
         self.s.wait_for(lambda: self.choice("Oryginał i kopia") is None, OPEN,
                         f'the list under "{MARKING}" closed by Escape again')
@@ -199,28 +179,12 @@ class PrintRoad(Road):
 
         self.s.wait_for(saved, SAVE, f"{' and '.join(FILES)} in the road's folder")
         self.s.wait_for_log('"print_way":"pdf"', SAVE, "the invoice reported printed as pdf")
-        # The user is told where both files went, by their whole paths; "Ok" closes the message.
-        told = self.s.wait_for(lambda: self.window_with(SAVED), SAVE, f'the message "{SAVED}"')
-        shown = " ".join(f"{self.s.name(node) or ''} {self.s.text(node) or ''}"
-                         for node in self.s.walk(told))
-        for name in FILES:
-            if os.path.join(self.folder, name) not in shown:
-                raise StepFailure(f'the message "{SAVED}" does not name '
-                                  f"{os.path.join(self.folder, name)}: {shown!r}")
-        self.s.click_node(self.button(told, "Ok"))
-        self.s.wait_for(lambda: self.window_with(SAVED) is None, OPEN,
-                        'the message to close on "Ok"')
+        self.pdf_saving_told(SAVED, [os.path.join(self.folder, name) for name in FILES])
         for name in FILES:
             text = subprocess.run(["pdftotext", os.path.join(self.folder, name), "-"],
                                   capture_output=True, text=True, check=False).stdout
             if ACCOUNT not in text:
                 raise StepFailure(f'{name} lacks the template\'s account number "{ACCOUNT}"')
-
-    def company_rows(self, sql, arguments=()):
-        """Rows of the demo server's database, read as they stand."""
-        path = os.path.join(self.s.temp.name, "demo.sqlite")
-        with closing(sqlite3.connect(f"file:{path}?mode=ro", uri=True)) as db:
-            return db.execute(sql, arguments).fetchall()
 
     def pdf_holds_the_lines(self):
         # Laid out as printed: a row of the table or of the summary is one line of the text.
@@ -231,15 +195,15 @@ class PrintRoad(Road):
         found = re.search(r"Faktura VAT (FV/\d+/\d+)", text)
         if found is None:
             raise StepFailure(f"{FILES[0]} names no invoice: {text!r}")
-        invoices = self.company_rows(
+        invoices = self.company(
             "SELECT id, amount_net, amount_vat, amount_gross FROM invoice WHERE number = ?",
-            (found.group(1),))
+            found.group(1))
         if len(invoices) != 1:
             raise StepFailure(f"the database holds {len(invoices)} invoices {found.group(1)}")
         invoice, net, vat, gross = invoices[0]
-        lines = self.company_rows(
+        lines = self.company(
             "SELECT order_no, name, quantity, unit, price_net, vat_rate, amount_net, amount_gross"
-            " FROM invoice_pos WHERE id_invoice = ? ORDER BY order_no", (invoice,))
+            " FROM invoice_pos WHERE id_invoice = ? ORDER BY order_no", invoice)
         if not lines:
             raise StepFailure(f"{found.group(1)} has no lines in the database")
         expected = []
@@ -250,9 +214,9 @@ class PrintRoad(Road):
                                   f"{polish_amount(price)} {rate}% {polish_amount(line_net)} "
                                   f"{polish_amount(line_gross)}"))
         # The VAT summary: a line a rate, the highest first, then "Razem" with the totals.
-        for rate, rate_net, rate_gross in self.company_rows(
+        for rate, rate_net, rate_gross in self.company(
                 "SELECT vat_rate, sum(amount_net), sum(amount_gross) FROM invoice_pos"
-                " WHERE id_invoice = ? GROUP BY vat_rate ORDER BY vat_rate DESC", (invoice,)):
+                " WHERE id_invoice = ? GROUP BY vat_rate ORDER BY vat_rate DESC", invoice):
             expected.append(words(f"{rate}% {polish_amount(rate_net)} "
                                   f"{polish_amount(rate_gross - rate_net)} "
                                   f"{polish_amount(rate_gross)}"))
@@ -267,13 +231,7 @@ class PrintRoad(Road):
                                   f"{rows[at:]!r}")
             at = where + 1
 
-    def preview_shows_pages(self):
-        self.s.click_node(self.button(self.options, "Podgląd"))
-        preview = self.s.wait_for(lambda: self.window_titled(PREVIEW), OPEN, f'"{PREVIEW}"')
-        self.s.wait_for(lambda: self.s.find(preview, name="Strona 1"), OPEN,
-                        f'the first page in "{PREVIEW}"')
-        self.inside_screen(preview, f'"{PREVIEW}"')
-        self.preview = preview
+    def toolbar_in_place(self, preview):
         # The program sends mail, so its toolbar has all five buttons; a report of one page
         # leaves both page buttons disabled.
         wx, wy, _, _ = self.s.extents(preview)
@@ -281,7 +239,7 @@ class PrintRoad(Road):
                            ("Poprzednia strona", 134), ("Następna strona", 174)):
             button = self.button(preview, name)
             if button is None:
-                raise StepFailure(f'"{PREVIEW}" has no button "{name}"')
+                raise StepFailure(f'"{PRINT_PREVIEW}" has no button "{name}"')
             x, y, w, h = self.s.extents(button)
             if (x - wx, y - wy, w, h) != (left, 3, 34, 34):
                 raise StepFailure(f'"{name}" lies at {x - wx},{y - wy} size {w} x {h}, not at '
@@ -294,10 +252,10 @@ class PrintRoad(Road):
         for bar in self.s.find_all(preview, role="scroll bar"):
             _, _, w, h = self.s.extents(bar)
             if w > h:
-                raise StepFailure(f'"{PREVIEW}" shows a scroll bar sideways, {w} x {h}')
+                raise StepFailure(f'"{PRINT_PREVIEW}" shows a scroll bar sideways, {w} x {h}')
 
-    def page_number_by_keys(self):
-        edit = self.s.find(self.preview, name="Numer strony")
+    def page_number_by_keys(self, preview):
+        edit = self.s.find(preview, name="Numer strony")
         if edit is None:
             raise StepFailure("the preview has no page number")
         self.s.click_node(edit)
@@ -308,18 +266,12 @@ class PrintRoad(Road):
         self.s.wait_for(lambda: self.s.text(edit) == "1", OPEN,
                         "the page number back at 1 after a page the report lacks")
 
-    def escape_closes_both(self):
-        self.s.key("Escape")
-        self.s.wait_for(lambda: self.window_titled(PREVIEW) is None, OPEN,
-                        f'"{PREVIEW}" closed by Escape')
-        # Without a window manager the keyboard stays where the preview was: a click on the
-        # options' label gives it back to them.
-        label = self.s.find(self.options, name="Liczba kopii", role="label")
-        if label is not None:
-            self.s.click_node(label)
-        self.s.key("Escape")
-        self.s.wait_for(lambda: self.window_titled(OPTIONS) is None, OPEN,
-                        f'"{OPTIONS}" closed by Escape')
+    def preview_checked(self):
+        def inspect(preview):
+            self.toolbar_in_place(preview)
+            self.page_number_by_keys(preview)
+
+        self.print_preview_shown(self.options, inspect, self.options)
 
 
 def print_road(s):
@@ -341,10 +293,9 @@ def print_road(s):
          r.save_as_pdf),
         ("the PDF holds the invoice's lines, its VAT summary and totals",
          r.pdf_holds_the_lines),
-        ("Podglad shows the invoice's page", r.preview_shows_pages),
-        ("a page the report lacks typed in the page number keeps the page",
-         r.page_number_by_keys),
-        ("Escape closes the preview and the options", r.escape_closes_both),
+        ("Podglad shows the invoice's page with its toolbar in place, a page the report lacks "
+         "typed in the page number keeps the page, Escape closes the preview and the options",
+         r.preview_checked),
         ("the main window closes and LOGOUT reaches the server", r.close_main_window),
     ]
 

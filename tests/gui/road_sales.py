@@ -23,25 +23,21 @@ server's request log, its database and the printed PDF's text.
          the server hears LOGOUT
 """
 
-import json
 import os
 import re
-import sqlite3
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from guilayer import StepFailure, main  # noqa: E402
-from road import OPEN, SAVE, Road  # noqa: E402
+from road import (  # noqa: E402
+    INVOICE_INSERT, ISSUE_DATE, LINE_INSERT, LINES_TAB, OPEN, SAVE, Road, logged_json)
 
 # The new customer: the keyboard has no Polish letters, so its name has none.
 CODE = "MOCCA"
 CONTRACTOR = "Kawiarnia Mocca Tomasz Nowak"
 NIP = "9522137085"
-ISSUED = "2026-12-14"
-LINES_TAB = "2. Pozycje"
-SAVED = "Faktura została zapisana."
 # The goods of the three lines. Typed: what is typed over "Towar" and the good taken from the
 # list under it. Browsed: the group chosen in the choose window's tree and its good.
 TYPED_GOOD = ("Herbata czarna", "Herbata czarna liściasta 100 g", "2,5")
@@ -52,22 +48,18 @@ OTHER_GROUP_PATH = ("Towary handlowe", "Zioła")
 CLICKED_GOOD = ("Mięta pieprzowa 50 g", "1,5")
 REFUSED = "Wybór tego elementu nie jest możliwy"
 CORRECTED_QUANTITY = "3,5"
-OPTIONS = "Faktura VAT"
-PREVIEW = "Podgląd wydruku"
 PDF_NAME = "faktura-mocca.pdf"
 # "Zapisano plik PDF:" or, for an original and its copy, "Zapisano pliki PDF:".
 PDF_SAVED = "Zapisano plik"
 SUMMARY_MENU = ("Sprzedaż", "Zestawienie faktur")
 SUMMARY_FORM = "Ustawienia raportu"
-SUMMARY_TAB = "Faktury sprzedaży – zestawienie"
-RANGE = ("2026-12-01", "2026-12-14")
+# The summary's range ends on the new invoice's issue date.
+RANGE = ("2026-12-01", ISSUE_DATE)
 SCAN = "WZ-MOCCA-14-12-2026.pdf"
 SCAN_SEED = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools",
                          "demo-server", "seed", "34_files.sql")
 
 CONTRACTOR_INSERT = '"action":"insert","data":{"name":"contractor"}'
-INVOICE_INSERT = '"action":"insert","data":{"name":"invoice"}'
-LINE_INSERT = '"action":"insert","data":{"name":"invoice_pos"}'
 LINE_UPDATE = '"action":"update","data":{"name":"invoice_pos"'
 
 
@@ -78,10 +70,6 @@ def amount(text):
         return float(digits.replace(",", "."))
     except ValueError:
         return None
-
-
-def logged_json(line, mark):
-    return json.JSONDecoder().raw_decode(line.split(mark, 1)[1].strip())[0]
 
 
 class SalesRoad(Road):
@@ -97,50 +85,6 @@ class SalesRoad(Road):
         self.lines_typed = []
 
     # -- finding ---------------------------------------------------------------------------
-
-    def windows_with_zapisz(self):
-        return [w for w in self.s.windows()
-                if not self.s.find(w, role="menu bar") and self.button(w, "Zapisz")]
-
-    def window_with_field(self, caption):
-        for window in self.windows_with_zapisz():
-            if self.field(window, caption) is not None:
-                return window
-        return None
-
-    def line_window(self):
-        return self.window_with_field("Towar")
-
-    def invoice_window(self):
-        return self.window_with_field("Kontrahent")
-
-    def window_titled(self, title):
-        return next((w for w in self.s.windows() if self.s.name(w) == title), None)
-
-    def cell_named(self, grid, name):
-        for index in range(min(grid.get_child_count(), 600)):
-            cell = grid.get_child_at_index(index)
-            if cell is not None and self.s.name(cell) == name:
-                return cell
-        return None
-
-    def answer_message(self, text):
-        message = self.s.wait_for(lambda: self.window_with(text), SAVE, f'the message "{text}"')
-        ok = self.button(message, "Ok")
-        if ok is None:
-            raise StepFailure(f'the message "{text}" has no button "Ok"')
-        self.s.click_node(ok)
-        self.s.wait_for(lambda: self.window_with(text) is None, SAVE,
-                        f'the message "{text}" to close on "Ok"')
-
-    def answer_of(self, request_line):
-        """The demo server's answer to a logged request."""
-        request = logged_json(request_line, " Q: ")["id"]
-        with open(self.s.server_log, encoding="utf-8", errors="replace") as log:
-            for line in log:
-                if f' A: {{"id":{request},' in line:
-                    return logged_json(line, " A: ")
-        raise StepFailure(f"no answer to the request {request} in the server's log")
 
     def search_box(self):
         """The browse's search box: the main window's editor named "Szukaj"."""
@@ -166,7 +110,7 @@ class SalesRoad(Road):
     # -- the contractor --------------------------------------------------------------------
 
     def contractor_added(self):
-        self.open_from_menu("Kartoteki", "Kontrahenci", "Kontrahenci")
+        self.open_contractors()
         self.s.click_node(self.first_data_cell(self.tab_grid))
         self.s.key("Insert")
         self.editor = self.s.wait_for(lambda: self.window_with_field("NIP"), OPEN,
@@ -193,13 +137,8 @@ class SalesRoad(Road):
     # -- the invoice -----------------------------------------------------------------------
 
     def new_invoice_for_the_contractor(self):
-        self.open_from_menu("Sprzedaż", "Faktury sprzedaży", "Faktury sprzedaży")
-        self.s.click_node(self.first_data_cell(self.tab_grid))
-        self.s.wait_for(lambda: self.current_row(self.tab_grid), OPEN,
-                        "the clicked invoice to become the grid's current row")
-        self.s.key("Insert")
-        self.editor = self.s.wait_for(self.invoice_window, OPEN,
-                                      "a new invoice's window after Insert")
+        self.open_invoices()
+        self.insert_opens_new_invoice()
         field = self.focus_field(self.editor, "Kontrahent")
         self.s.key("ctrl+a")
         self.s.type_text("Mocca")
@@ -217,35 +156,7 @@ class SalesRoad(Road):
         self.s.key("Return")
         self.s.wait_for(lambda: self.s.text(field) == CONTRACTOR, OPEN,
                         f'"Kontrahent" to read {CONTRACTOR!r} after Enter')
-        edit = self.focus_field(self.editor, "Data wystawienia")
-        self.s.key("ctrl+a")
-        self.s.type_text(ISSUED)
-        self.s.wait_for(lambda: self.s.text(edit) == ISSUED, OPEN,
-                        f'"Data wystawienia" to read "{ISSUED}"')
-
-    def lines_tab_shown(self):
-        tab = self.s.find(self.editor, name=LINES_TAB, role="page tab")
-        if tab is None:
-            raise StepFailure(f'the invoice\'s window has no tab "{LINES_TAB}"')
-        if not self.s.has_state(tab, "SELECTED"):
-            self.click(tab, f'the tab "{LINES_TAB}"')
-            self.s.wait_for(lambda: self.s.has_state(tab, "SELECTED"), OPEN,
-                            f'the tab "{LINES_TAB}" in front after a click')
-
-    def add_line(self, first):
-        self.lines_tab_shown()
-        add = self.s.wait_for(lambda: self.button(self.editor, "Dodaj"), OPEN,
-                              f'"Dodaj" on the tab "{LINES_TAB}"')
-        before = len(self.s.server_log_lines(INVOICE_INSERT))
-        self.click(add, '"Dodaj" of the lines')
-        if first:
-            # The lines of a new invoice name it: the invoice is written first.
-            self.s.wait_for_log(INVOICE_INSERT, SAVE, "the new invoice's insert before its "
-                                "first line", after=before)
-            self.answer_message(SAVED)
-            self.invoice_id = self.answer_of(
-                self.s.server_log_lines(INVOICE_INSERT)[-1])["data"]["id"]
-        self.line = self.s.wait_for(self.line_window, OPEN, "the new line's window")
+        self.issue_date_typed()
 
     def goods_list(self, name):
         """The list under "Towar" showing the good: a window apart from the program's others."""
@@ -257,14 +168,8 @@ class SalesRoad(Road):
                     return window, grid
         return None
 
-    def database(self, query, *arguments):
-        """The rows the demo server's database answers (read only, beside the server)."""
-        path = os.path.join(self.s.temp.name, "demo.sqlite")
-        with sqlite3.connect(f"file:{path}?mode=ro", uri=True, timeout=30) as db:
-            return db.execute(query, arguments).fetchall()
-
     def good_of(self, name):
-        found = self.database("SELECT unit, price_net, vat_rate FROM goods WHERE name = ?", name)
+        found = self.company("SELECT unit, price_net, vat_rate FROM goods WHERE name = ?", name)
         if len(found) != 1:
             raise StepFailure(f'the demo database holds {len(found)} goods named "{name}"')
         return found[0]
@@ -478,7 +383,7 @@ class SalesRoad(Road):
         return None
 
     def new_invoice_current_with_its_lines(self):
-        stored = self.database("SELECT number, amount_gross FROM invoice WHERE id = ?",
+        stored = self.company("SELECT number, amount_gross FROM invoice WHERE id = ?",
                                int(self.invoice_id))
         if not stored or not stored[0][0]:
             raise StepFailure(f"the database holds no numbered invoice {self.invoice_id}")
@@ -536,7 +441,7 @@ class SalesRoad(Road):
         self.s.wait_for(lambda: top_is(False), OPEN, "the largest invoice on top and current "
                         'after a second click on "Wartość brutto"')
         largest = amount(self.rows(self.tab_grid, {"Wartość brutto"})[0][0]["Wartość brutto"])
-        held = self.database("SELECT max(amount_gross) FROM invoice")[0][0]
+        held = self.company("SELECT max(amount_gross) FROM invoice")[0][0]
         if largest != held:
             raise StepFailure(f"the top invoice is worth {largest}, the largest the database "
                               f"holds {held}")
@@ -551,28 +456,13 @@ class SalesRoad(Road):
 
     def printed_to_pdf(self):
         self.new_invoice_made_current()
-        self.s.key("F6")
-        found = self.s.wait_for(lambda: self.window_titled(OPTIONS) or
-                                self.choice("Drukuj fakturę"), OPEN,
-                                f'"{OPTIONS}" or "Drukuj fakturę" after F6')
-        if self.s.name(found) != OPTIONS:
-            self.s.key("Return")
-        self.options = self.s.wait_for(lambda: self.window_titled(OPTIONS), OPEN,
-                                       f'the print options "{OPTIONS}"')
+        self.print_options_by_f6()
         target = os.path.join(self.folder, PDF_NAME)
         self.save_pdf(self.options, target)
         self.s.wait_for(lambda: os.path.exists(target) and os.path.getsize(target) > 0, SAVE,
                         f"{PDF_NAME} in the road's folder")
         self.s.wait_for_log('"print_way":"pdf"', SAVE, "the invoice reported printed as pdf")
-        told = self.s.wait_for(lambda: self.window_with(PDF_SAVED), SAVE,
-                               f'the message "{PDF_SAVED}…"')
-        shown = " ".join(f"{self.s.name(node) or ''} {self.s.text(node) or ''}"
-                         for node in self.s.walk(told))
-        if target not in shown:
-            raise StepFailure(f"the message does not name {target}: {shown!r}")
-        self.s.click_node(self.button(told, "Ok"))
-        self.s.wait_for(lambda: self.window_with(PDF_SAVED) is None, OPEN,
-                        'the message to close on "Ok"')
+        self.pdf_saving_told(PDF_SAVED, [target])
         self.pdf_text = subprocess.run(["pdftotext", "-layout", target, "-"],
                                        capture_output=True, text=True, check=False).stdout
 
@@ -589,20 +479,7 @@ class SalesRoad(Road):
                                   f"{line.strip()!r}")
 
     def preview_shown(self):
-        self.s.click_node(self.button(self.options, "Podgląd"))
-        preview = self.s.wait_for(lambda: self.window_titled(PREVIEW), OPEN, f'"{PREVIEW}"')
-        self.s.wait_for(lambda: self.s.find(preview, name="Strona 1"), OPEN,
-                        f'the first page in "{PREVIEW}"')
-        self.inside_screen(preview, f'"{PREVIEW}"')
-        self.s.key("Escape")
-        self.s.wait_for(lambda: self.window_titled(PREVIEW) is None, OPEN,
-                        f'"{PREVIEW}" closed by Escape')
-        label = self.s.find(self.options, name="Liczba kopii", role="label")
-        if label is not None:
-            self.s.click_node(label)
-        self.s.key("Escape")
-        self.s.wait_for(lambda: self.window_titled(OPTIONS) is None, OPEN,
-                        f'"{OPTIONS}" closed by Escape')
+        self.print_preview_shown(self.options, options=self.options)
 
     # -- correcting a line, attaching a file -----------------------------------------------
 
