@@ -32,7 +32,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from guilayer import StepFailure, main  # noqa: E402
 from road import (  # noqa: E402
-    INVOICE_INSERT, ISSUE_DATE, LINE_INSERT, LINES_TAB, OPEN, SAVE, Road, logged_json)
+    INVOICE_COMMITTED, INVOICE_INSERT, ISSUE_DATE, LINE_INSERT, LINES_TAB, OPEN, SAVE, Road,
+    logged_json)
 
 # The new customer: the keyboard has no Polish letters, so its name has none.
 CODE = "MOCCA"
@@ -341,18 +342,24 @@ class SalesRoad(Road):
         self.quantity_typed_and_saved(good, quantity)
 
     def messages_answered(self):
-        """Answers what the demo says after an invoice's save ("Faktura została zatwierdzona.")
-        by its "Ok" (or "Tak" to a question) until no window but the main one is left."""
+        """Answers what the demo says after an invoice's save by its "Ok" (or "Tak" to a
+        question) until "Faktura została zatwierdzona." has been answered and no window but the
+        main one is left."""
+        committed = []
+
         def settled():
             others = [w for w in self.s.windows() if w != self.main]
             if not others:
-                return True
+                # Between the question and the message the main window stands alone too.
+                return bool(committed)
             for window in others:
                 if self.invoice_window() == window:
                     return False
                 for name in ("Ok", "Tak"):
                     button = self.button(window, name)
                     if button is not None:
+                        if self.window_with(INVOICE_COMMITTED) == window:
+                            committed.append(window)
                         self.s.click_node(button)
                         return False
             return False
