@@ -5,7 +5,6 @@
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
-#include <QtGui/QGuiApplication>
 #include <QtWidgets/QLabel>
 
 #include "datamodel/AccessRight.h"
@@ -389,13 +388,9 @@ std::unique_ptr<QWidget> DemoWorkerMonthWindow() {
   auto session = std::make_unique<TDemoBrowseSession>();
   QString reason;
   if (!session->Open(reason, QStringLiteral("1010913"))) return Failed(reason);
-  // Sized by the window itself for the screen it is shown on; the offscreen platform's screen
-  // of 800 x 600 is a stand-in, and there it is sized as on the 1600 x 1000 screen the program
-  // is made for.
+  // Sized by the window itself for the screen it is shown on.
   std::unique_ptr<TMonthWorkerEdit> window =
       TMonthWorkerEdit::CreateForMonth(nullptr, false, 4, SafeEncodeDate(2024, 3, 5));
-  if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-    window->SetContentSize(930, 1000 - 250);
   session.release()->setParent(window.get());
   return window;
 }
