@@ -430,13 +430,19 @@ void TBasicBrowseForm::SizeForm() {
     MinWidth = std::max(definedWidth, 600);
     MinHeight = std::max(definedHeight, 400);
   }
-  setMinimumSize(MinWidth, MinHeight);
+  // On a screen smaller than the sizes asked for the window takes the whole work area; its
+  // grid scrolls.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QSize room =
+      screen ? screen->availableGeometry().size() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  setMinimumSize(QSize(MinWidth, MinHeight).boundedTo(room));
   const qint64 optionId = GetSysAction() ? GetSysAction()->GetOptionId() : 0;
   if (Lookup && optionId == ((qint64(2) << 32) | 4)) {
-    resize(1157, 580);
+    resize(QSize(1157, 580).boundedTo(room));
     return;
   }
-  resize(definedWidth > 0 ? definedWidth : 1157, definedHeight > 0 ? definedHeight : 500);
+  resize(QSize(definedWidth > 0 ? definedWidth : 1157, definedHeight > 0 ? definedHeight : 500)
+             .boundedTo(room));
 }
 
 TModalResult TBasicBrowseForm::ShowBrowse() {

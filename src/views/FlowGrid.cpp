@@ -20,6 +20,7 @@
 #include "editing/EditBuffer.h"
 #include "editing/FlowModels.h"
 #include "foundation/libNumber.h"
+#include "platformwidgets/PEventLoop.h"
 #include "platformwidgets/PKeys.h"
 #include "ui/CellEditor.h"
 #include "ui/DurationEdit.h"
@@ -248,6 +249,27 @@ void TSumFlowGrid::FollowTo(int topRow, int leftCol) {
   FSynchronising = false;
 }
 
+namespace {
+
+// The row sums resized by their panel's own layout pass (their scroll bar came with the height
+// that pass gave) change what the panel must lay out: it is laid out again once that pass is
+// over, or the editing grid beside would keep the width the sums now take.
+void LayOutAgainLater(QWidget* panel) {
+  QMetaObject::invokeMethod(
+      panel,
+      [panel] {
+        GuardEventHandler([panel] {
+          if (QLayout* layout = panel->layout()) {
+            layout->invalidate();
+            layout->activate();
+          }
+        });
+      },
+      Qt::QueuedConnection);
+}
+
+}  // namespace
+
 void TSumFlowGrid::resizeEvent(QResizeEvent* event) {
   TFlowGridAbs::resizeEvent(event);
   FitToContent();
@@ -330,7 +352,10 @@ void TRowSumflowGrid::FitToContent() {
   // The editing grid beside gives way now, not at the next pass of the events: until then the
   // sums would stand past the panel's edge.
   if (QWidget* panel = parentWidget())
-    if (QLayout* layout = panel->layout()) layout->activate();
+    if (QLayout* layout = panel->layout()) {
+      layout->activate();
+      LayOutAgainLater(panel);
+    }
 }
 
 TChildGridListener* TRowSumflowGrid::GetChildGridListener() {

@@ -89,6 +89,8 @@ void TFlowGridDataEditorAbs::Load() {
   const int sumsHeight = FColSums->GetRowHeights(0) + FColSums->GridLineWidth();
   FColSums->setFixedHeight(sumsHeight);
   FBottom->setFixedHeight(sumsHeight + 3);
+  // Under a grid narrower than its columns the sums show a scroll bar: their strip grows by it.
+  FColSums->FitToContent();
   if (FShowRowSums) FRowSums->setFixedWidth(FRowSums->GetColWidths(0) + 20);
   SyncColSumWidth();
   RefreshSums();

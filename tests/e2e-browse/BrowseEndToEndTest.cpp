@@ -151,9 +151,11 @@ TEST_F(BrowseEndToEnd, KontrahenciOpensModallyWithEveryRowItsTitleAndCaptionsAnd
         ASSERT_NE(city, nullptr);
         EXPECT_EQ(name->GetCaption(), QStringLiteral("Nazwa"));
         EXPECT_EQ(city->GetCaption(), QStringLiteral("Miejscowość"));
-        // The client size of a plain window, and its least size.
-        EXPECT_EQ(form->size(), QSize(1157, 500));
-        EXPECT_EQ(form->minimumSize(), QSize(600, 400));
+        // The client size of a plain window and its least size, as far as the screen's work
+        // area holds them (the offscreen screen is 800 x 600).
+        const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
+        EXPECT_EQ(form->size(), QSize(1157, 500).boundedTo(room));
+        EXPECT_EQ(form->minimumSize(), QSize(600, 400).boundedTo(room));
         // A header click sorts by the column.
         TGridMain* main = grid->MainGrid();
         int col = -1;

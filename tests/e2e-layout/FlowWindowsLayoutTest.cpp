@@ -1,5 +1,5 @@
-// The worker's month of the worker-type company, sized as on the screens of 1600 x 1000 and of
-// 1024 x 768 the program is used on, passes the layout check with its edits' texts: the
+// The worker's month of the worker-type company, sized as on the screens of 1600 x 1000, 1024 x
+// 768 and 800 x 600 the program is used on, passes the layout check with its edits' texts: the
 // month and the worker's name read whole on the title bar, nothing overlaps and nothing is cut. The
 // run under xcb measures with the fonts of a real X server.
 
@@ -40,7 +40,9 @@ TEST_F(FlowWindowsLayout, TheWorkersMonthShowsItsWorkerWholeOnEveryScreen) {
   const struct {
     QSize screen;
     QSize content;  // as the window sizes itself on that screen
-  } screens[] = {{{1600, 1000}, {930, 1000 - 250}}, {{1024, 768}, {1024 - 200, 768 - 250}}};
+  } screens[] = {{{1600, 1000}, {930, 1000 - 250}},
+                 {{1024, 768}, {1024 - 200, 768 - 250}},
+                 {{800, 600}, {800 - 200, 600 - 250}}};
   for (const auto& size : screens) {
     SCOPED_TRACE(size.screen.width());
     auto window = TMonthWorkerEdit::CreateForMonth(nullptr, false, 4, SafeEncodeDate(2024, 3, 5));

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """The calendar of tasks and the charts, through the real program, with today pinned to
-18 November 2026 (the program reads VIEWER_TODAY).
+18 November 2026 (the program reads VIEWER_TODAY), and the calendar on the clock's today.
 
   calendar  sign in as admin; the pack "Kierownik"; "Terminarz > Terminarz" as a tab: the
             departments as closed bands at the left, the time line at the right (two header rows
@@ -15,8 +15,11 @@
             Jan's 19 November reaches the server as "drop_on_calendar" and is drawn there from
             09:00 to 12:00; a finished task dragged onto the next day is refused with the
             server's reason, Enter closes the message and nothing moves
+  calendar-today  the same calendar without a pinned today: it opens on the day the road reads
+            from the machine's clock, its column the first shown and marked as the current date
 """
 
+import datetime
 import os
 import sys
 
@@ -28,7 +31,9 @@ from road_rowlists import RowListsRoad  # noqa: E402
 
 # The calendar's period follows today: pinned, it runs from 1 October to 15 December 2026, and
 # the calendar opens on today's column, "18 Śr" (a Wednesday) under "Listopad 2026".
-os.environ["VIEWER_TODAY"] = "2026-11-18"
+PINNED_TODAY = "2026-11-18"
+# A day's caption on the time line: its number and its weekday's short name.
+WEEKDAYS = ("Pn", "Wt", "Śr", "Cz", "Pt", "So", "Nd")
 
 HEADER_ROW = 24      # a header row of the time line
 DATA_ROW = 44        # a data row of the calendar
@@ -57,6 +62,7 @@ class CalendarRoad(RowListsRoad):
     def __init__(self, s):
         super().__init__(s)
         self.tables = []
+        self.today_captions = (TODAY_CAPTION,)
 
     # -- reading the screen ----------------------------------------------------------------
 
@@ -122,9 +128,9 @@ class CalendarRoad(RowListsRoad):
         return None
 
     def shows_today_first(self, what):
-        self.s.wait_for(lambda: self.first_day_shown() == TODAY_CAPTION, OPEN,
-                        f"{what}: today, {TODAY_CAPTION!r}, the first day shown (it is "
-                        f"{self.first_day_shown()!r})")
+        self.s.wait_for(lambda: self.first_day_shown() in self.today_captions, OPEN,
+                        f"{what}: today, {' or '.join(self.today_captions)}, the first day shown "
+                        f"(it is {self.first_day_shown()!r})")
         left = self.column_left(0, DAY_COLUMN)
         self.s.wait_for(lambda: abs((self.current_day() or -100) - left) <= LINE + 1, OPEN,
                         f"{what}: the current date marked on today, the first day shown")
@@ -133,6 +139,17 @@ class CalendarRoad(RowListsRoad):
 
     def opens_on_today(self):
         self.shows_today_first("the calendar opened")
+
+    def opens_on_the_clocks_today(self):
+        """Today as the machine's clock gives it, read before the program starts and again now:
+        a run over midnight may find either day first."""
+        days = {self.started_on, datetime.date.today()}
+        self.today_captions = tuple(f"{d.day} {WEEKDAYS[d.weekday()]}" for d in sorted(days))
+        self.shows_today_first("the calendar opened on the clock's today")
+
+    def login_on_the_clocks_today(self):
+        self.started_on = datetime.date.today()
+        self.login_window_appears()
 
     def open_calendar(self):
         top = self.s.wait_for(lambda: self.s.find(self.main, name="Terminarz", role=MENU_ROLES),
@@ -490,6 +507,7 @@ class PlanningRoad(CalendarRoad):
 
 
 def calendar(s):
+    os.environ["VIEWER_TODAY"] = PINNED_TODAY
     r = PlanningRoad(s)
     return [
         ("the login window appears", r.login_window_appears),
@@ -515,5 +533,20 @@ def calendar(s):
     ]
 
 
+def calendar_today(s):
+    os.environ.pop("VIEWER_TODAY", None)
+    r = CalendarRoad(s)
+    return [
+        ("the login window appears", r.login_on_the_clocks_today),
+        ("the company of full access is picked and admin's login typed", r.type_admin_login),
+        ("Zaloguj signs in as admin and shows the main window", r.sign_in),
+        ("Zestawy menu > Kierownik shows Terminarz", r.manager_pack_chosen),
+        ("Terminarz > Terminarz opens by keys with both grids inside the screen", r.open_calendar),
+        ("the calendar opened on the clock's today, the first day shown",
+         r.opens_on_the_clocks_today),
+        ("the main window closes and LOGOUT reaches the server", r.close_main_window),
+    ]
+
+
 if __name__ == "__main__":
-    sys.exit(main({"calendar": calendar}))
+    sys.exit(main({"calendar": calendar, "calendar-today": calendar_today}))

@@ -6,7 +6,8 @@ and the screen's pixels, against a demo server that carries file parts.
          of Pub O'Brien (net 340,00), Enter opens it; the tab "Skan" shows its delivery note's
          PDF fetched from the server (the page is not blank) with "Załącz plik" and "Odepnij
          plik" inside the window and apart; "Odepnij plik" asks first and "Nie", reached by
-         keys, keeps the file; "Załącz plik" with a path typed into the file dialog sends the
+         keys, keeps the file; "Załącz plik", reached by Tab and pressed by Space, with a path
+         typed into the file dialog sends the
          file as a new file row, shows it, removes the source and disables "Anuluj"; "Zapisz"
          stores it; the invoice's row shows the new file's name under "Skan dokumentu", and
          the invoice opened again shows it from the cache without a download; with its copy
@@ -207,6 +208,26 @@ class FilesRoad(Road):
         self.s.wait_for(lambda: self.view_buttons() is not None and self.page_is_not_blank(),
                         OPEN, "the scan to stay shown after Nie")
 
+    def attach_by_keys(self):
+        """Tab walks the window's controls to "Załącz plik", and Space presses it."""
+        attach, _ = self.view_buttons()
+
+        def focused():
+            return self.s.find(self.editor, predicate=lambda n: self.s.has_state(n, "FOCUSED"))
+
+        passed = []
+        for _ in range(40):
+            if self.s.has_state(attach, "FOCUSED"):
+                break
+            before = focused()
+            passed.append(self.s.name(before) if before is not None else None)
+            self.s.key("Tab")
+            self.s.wait_for(lambda: focused() not in (None, before), OPEN,
+                            f"Tab to move the focus on from {passed[-1]!r} in the invoice")
+        else:
+            raise StepFailure(f'Tab never brings the focus to "Załącz plik" (it passed {passed})')
+        self.s.key("space")
+
     def file_inserts(self):
         return [line for line in self.s.server_log_lines('"action":"insert"')
                 if '"sys_file"' in line]
@@ -224,8 +245,7 @@ class FilesRoad(Road):
         with open(self.source, "wb") as out:
             out.write(scan)
         before = len(self.file_inserts())
-        attach, _ = self.view_buttons()
-        self.click(attach, 'the button "Załącz plik"')
+        self.attach_by_keys()
         dialog = self.s.wait_for(lambda: self.s.find_window(title="Otwórz"), OPEN,
                                  'the file dialog "Otwórz"')
         self.inside_screen(dialog, 'the file dialog "Otwórz"')
@@ -431,7 +451,7 @@ def files(s):
         ("the tab Skan shows the scan fetched from the server", r.scan_tab_shows_the_pdf),
         ("the view and its buttons lie inside the window, apart", r.view_fits, lambda: None),
         ("Odepnij plik asks first and Nie keeps the file", r.unlink_asks_and_no_keeps),
-        ("Zalacz plik sends a file typed into the file dialog and shows it",
+        ("Zalacz plik, reached by Tab and Space, sends a file typed into the file dialog",
          r.attach_through_the_dialog),
         ("Zapisz stores the new scan in the invoice", r.saved_with_the_new_scan),
         ("Ok on the message closes it", r.message_answered),

@@ -3,7 +3,14 @@
 
   polish  admin's login typed and Enter in "Hasło" signs in; "Kartoteki > Kontrahenci": text
           typed into the search box, Ctrl+A selects all of it and what is typed next replaces
-          it; the pack "Kierownik", marked in "Zestawy menu" as the pack in use (the desktop's
+          it; "Supplies" searched leaves "Nordic Supplies AB", which renamed and saved asks
+          whether to edit it again naming the search text ("szukany tekst: Supplies"), "Nie"
+          closes it with the row current; "Kartoteki > Towary": a click on a tea of "Herbaty" beside
+          the groups' tree gives the goods' grid the keys, Down moving its current row to the
+          next good while the tree keeps "Herbaty"; "Sprzedaż > Zestawienie faktur" asks
+          "Ustawienia raportu", whose "od" and "do" show their whole dates and whose captions
+          "Grupuj" and "Wstaw wiersze z sumami" stand centred 3 px over the first box of their
+          columns; the pack "Kierownik", marked in "Zestawy menu" as the pack in use (the desktop's
           tab goes with the employees' pack, whose desktop it was);
           "Narzędzia > Przeglądarka baz danych": its buttons show
           pictures, not letters, SQL typed and F5 run the query, whose amounts read the Polish
@@ -13,12 +20,14 @@
 """
 
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from guilayer import StepFailure, main  # noqa: E402
-from road import MENU_ROLES, OPEN, SIGN_IN  # noqa: E402
+from road import MENU_ROLES, OPEN, SAVE, SIGN_IN  # noqa: E402
+from road_actions import TEA, ActionsRoad  # noqa: E402
 from road_desktop import EXPLORER, DesktopRoad  # noqa: E402
 
 SEARCHED = "lip"
@@ -27,9 +36,16 @@ SQL = "SELECT id, customer, amount FROM orders WHERE amount > 3000"
 # 3180.5 in the archive, as the Polish locale writes an amount (a no-break space apart).
 AMOUNT = "3\u00a0180,50"
 DAY_TITLE = "Edycja kadrowa w dniu  - tylko do odczytu"
+# The search text that leaves one contractor, and that contractor renamed out of it.
+NORDIC = "Nordic Supplies AB"
+NORDIC_SEARCH = "Supplies"
+NORDIC_RENAMED = "Nordic Trade AB"
+HIDDEN_QUESTION = ("Edytowana pozycja będzie niewidoczna gdyż nie spełnia poniższych warunków "
+                   "wyszukiwania:")
+REPORT_FORM = "Ustawienia raportu"
 
 
-class PolishRoad(DesktopRoad):
+class PolishRoad(DesktopRoad, ActionsRoad):
     """The steps of the keys a Polish office worker expects."""
 
     def enter_in_password_signs_in(self):
@@ -87,6 +103,160 @@ class PolishRoad(DesktopRoad):
         self.s.key("ctrl+a")
         self.s.key("BackSpace")
         self.s.wait_for(lambda: not self.s.text(box), OPEN, "the search box emptied")
+
+    def contractor_grid_names(self):
+        rows, _ = self.rows(self.tab_grid, {"Nazwa"})
+        return [row.get("Nazwa", "") for row in rows]
+
+    def hidden_question(self):
+        return self.window_with(HIDDEN_QUESTION)
+
+    def search_text_named_in_the_question(self):
+        """A row renamed out of the search text asks whether to edit it again, naming the text
+        it no longer holds; "Nie" closes the window and leaves the row current."""
+        box = self.search_box()
+        self.click(box, "the search box")
+        self.s.wait_for(lambda: self.s.has_state(box, "FOCUSED"), OPEN,
+                        "the search box to take the focus on a click")
+        self.s.type_text(NORDIC_SEARCH)
+        self.s.wait_for(lambda: self.contractor_grid_names() == [NORDIC], OPEN,
+                        f'the search {NORDIC_SEARCH!r} to leave "{NORDIC}" alone (the grid reads '
+                        f"{self.contractor_grid_names()})")
+        self.s.click_node(self.first_data_cell(self.tab_grid))
+        self.s.wait_for(lambda: (self.current_row(self.tab_grid) or {}).get("Nazwa") == NORDIC,
+                        OPEN, f'"{NORDIC}" to become the grid\'s current row')
+        self.s.key("Return")
+        editor = self.s.wait_for(self.edit_window, OPEN, f'the window of "{NORDIC}" after Enter')
+        edit = self.focus_field(editor, "Nazwa")
+        self.s.key("ctrl+a")
+        self.s.type_text(NORDIC_RENAMED)
+        self.s.wait_for(lambda: self.s.text(edit) == NORDIC_RENAMED, OPEN,
+                        f'"Nazwa" to read {NORDIC_RENAMED!r} (it reads {self.s.text(edit)!r})')
+        before = len(self.s.server_log_lines('"action":"update"'))
+        self.press(editor, "Zapisz", "z")
+        question = self.s.wait_for(self.hidden_question, SAVE,
+                                   f'the question "{HIDDEN_QUESTION}" after saving')
+        self.s.wait_for_log('"action":"update"', SAVE, "the update at the demo server",
+                            after=before)
+        texts = [self.s.text(n) or "" for n in self.s.find_all(
+            question, predicate=lambda n: self.s.role(n) in ("label", "text"))]
+        asked = next((t for t in texts if HIDDEN_QUESTION in t), "")
+        if "szukany tekst: " + NORDIC_SEARCH not in asked:
+            raise StepFailure(f'the question does not name the search text "{NORDIC_SEARCH}": '
+                              f"{asked!r}")
+        no = self.button(question, "Nie")
+        if no is None:
+            raise StepFailure('the question has no button "Nie"')
+        self.s.click_node(no)
+        self.s.wait_for(lambda: self.hidden_question() is None and self.edit_window() is None,
+                        OPEN, "the question and the edit window to close after Nie")
+        # Answered "Nie", the row stays the grid's current row until the rows are filtered again.
+        self.s.wait_for(
+            lambda: (self.current_row(self.tab_grid) or {}).get("Nazwa") == NORDIC_RENAMED,
+            OPEN, f'"{NORDIC_RENAMED}" shown as the grid\'s current row after Nie')
+        self.click(box, "the search box")
+        self.s.wait_for(lambda: self.s.has_state(box, "FOCUSED"), OPEN,
+                        "the search box to take the focus again")
+        self.s.key("ctrl+a")
+        self.s.key("BackSpace")
+        self.s.wait_for(lambda: NORDIC_RENAMED in self.contractor_grid_names() or
+                        len(self.contractor_grid_names()) > 1, OPEN,
+                        "the contractors back once the search box is emptied")
+
+    # On a small screen the goods' grid shows its first columns only: it is told by "Kod", the
+    # groups' tree by its name.
+    def goods_grid(self):
+        for grid in self.grids(self.main):
+            if self.s.find(grid, name="Kod", role="table column header") and \
+                    self.tea_cell(grid):
+                return grid
+        return None
+
+    def group_line(self, name):
+        tree = self.s.find(self.main, name="Grupy towarowe", role="table")
+        if tree is None:
+            return None
+        for index in range(min(tree.get_child_count(), 200)):
+            cell = tree.get_child_at_index(index)
+            if cell is not None and (self.s.name(cell) or "").strip() == name:
+                return cell
+        return None
+
+    def goods_grid_takes_the_keys(self):
+        """A click on a good beside the groups' tree gives the goods' grid the keys: Down moves
+        its current row to the next good, and the tree keeps its group."""
+        self.tea_current()
+        rows, current = self.rows(self.goods, {"Nazwa"})
+        if current is None or current + 1 >= len(rows):
+            raise StepFailure(f'no good shown under "{TEA}" to move to')
+        following = rows[current + 1]["Nazwa"]
+        self.s.key("Down")
+        try:
+            self.s.wait_for(
+                lambda: (self.current_row(self.goods) or {}).get("Nazwa") == following, OPEN,
+                f'Down to make "{following}", the good under "{TEA}", the current row')
+        except StepFailure as failure:
+            raise StepFailure(f"{failure} (it is {self.current_row(self.goods)})") from None
+        teas = self.group_line("Herbaty")
+        if teas is None or not self.s.has_state(teas, "SELECTED"):
+            raise StepFailure('the groups\' tree left "Herbaty" on Down in the goods\' grid')
+
+    def report_form(self):
+        for window in self.s.windows():
+            if self.s.find(window, role="menu bar"):
+                continue
+            if self.button(window, "Filtruj") and self.s.find(window, name=REPORT_FORM):
+                return window
+        return None
+
+    def open_report_form(self):
+        self.open_menu_entry("Sprzedaż", "Zestawienie faktur")
+        self.form = self.s.wait_for(self.report_form, OPEN, f'"{REPORT_FORM}"')
+        self.inside_screen(self.form, f'"{REPORT_FORM}"')
+
+    def dates_shown_whole(self):
+        """"od" and "do" show their whole dates: every character lies inside its field."""
+        extents = self.s.Atspi.Text.get_character_extents
+        for caption in ("od", "do"):
+            field = self.s.wait_for(
+                lambda: self.s.find(self.form, name=caption, role=("text", "entry")), OPEN,
+                f'the date "{caption}" of "Data wystawienia"')
+            text = self.s.text(field) or ""
+            if re.fullmatch(r"\d{4}-\d{2}-\d{2}", text) is None:
+                raise StepFailure(f'"{caption}" reads {text!r}, not a whole date')
+            x, y, w, h = self.s.extents(field)
+            for index in (0, len(text) - 1):
+                char = extents(field, index, self.s.Atspi.CoordType.SCREEN)
+                if char.width <= 0 or char.x < x or char.x + char.width > x + w:
+                    raise StepFailure(
+                        f'"{caption}" cuts {text[index]!r} of {text!r}: the character at '
+                        f"{char.x} size {char.width}, the field at {x} size {w}")
+
+    def captions_over_their_boxes(self):
+        """"Grupuj" and "Wstaw wiersze z sumami" stand right over the first box of their
+        columns: centred on the box's square (3 px in, 11 px wide), 3 px above it."""
+        boxes = [b for b in self.s.find_all(self.form, role="check box")
+                 if self.s.extents(b)[2] > 0]
+        columns = sorted({self.s.extents(b)[0] for b in boxes})
+        if len(columns) != 2:
+            raise StepFailure(f"the form's boxes stand in {len(columns)} columns, not the two of "
+                              f"grouping and sums: {[self.s.extents(b) for b in boxes]}")
+        for caption, left in (("Grupuj", columns[0]), ("Wstaw wiersze z sumami", columns[1])):
+            label = self.s.find(self.form, name=caption, role="label")
+            if label is None:
+                raise StepFailure(f'the form has no caption "{caption}"')
+            first = min((b for b in boxes if self.s.extents(b)[0] == left),
+                        key=lambda b: self.s.extents(b)[1])
+            bx, by, _, _ = self.s.extents(first)
+            lx, ly, lw, lh = self.s.extents(label)
+            wanted = (bx + 3 + 11 // 2 - lw // 2, by - 3 - lh)
+            if (lx, ly) != wanted:
+                raise StepFailure(f'"{caption}" stands at {lx},{ly} size {lw} x {lh}, not at '
+                                  f"{wanted[0]},{wanted[1]} over its first box at {bx},{by}")
+
+    def report_form_cancelled(self):
+        self.s.click_node(self.button(self.form, "Anuluj"))
+        self.s.wait_for(lambda: self.report_form() is None, OPEN, f'"{REPORT_FORM}" to close')
 
     def explorer_caption_whole(self):
         """The title "Przeglądarka baz danych - " goes on with the session's number."""
@@ -208,6 +378,16 @@ def polish(s):
         ("Zaloguj signs in where Enter did not", r.sign_in_by_button),
         ("Kartoteki > Kontrahenci opens as a tab", r.open_contractors),
         ("Ctrl+A in the search box selects its text", r.ctrl_a_selects_the_search_text),
+        ("a row renamed out of the search text is asked about, naming the text",
+         r.search_text_named_in_the_question),
+        ("Kartoteki > Towary shows the teas beside the groups' tree", r.open_goods),
+        ("a click in the goods' grid gives it the keys: Down moves its row",
+         r.goods_grid_takes_the_keys),
+        ("Sprzedaż > Zestawienie faktur asks its settings", r.open_report_form),
+        ("od and do show their whole dates", r.dates_shown_whole, lambda: None),
+        ("Grupuj and Wstaw wiersze z sumami stand over their boxes",
+         r.captions_over_their_boxes, lambda: None),
+        ("Anuluj closes the report settings", r.report_form_cancelled),
         ("Zestawy menu > Kierownik shows Narzędzia", r.manager_pack_chosen),
         ("Zestawy menu marks Kierownik, the pack in use", r.pack_in_use_marked),
         ("Narzędzia > Przeglądarka baz danych opens the explorer", r.open_explorer),

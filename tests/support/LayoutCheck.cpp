@@ -1,6 +1,8 @@
 #include "support/LayoutCheck.h"
 
 #include <QtGui/QFontMetrics>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAbstractScrollArea>
@@ -79,6 +81,15 @@ int EditRoom(const QLineEdit* edit) {
   return area.width() - 4;
 }
 
+// The offscreen platform's screen is a stand-in of 800 x 600; on an X server the screen is real.
+QSize LayoutScreenSize(const TLayoutCheckOptions& options) {
+  if (options.Screen.isValid()) return options.Screen;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (QGuiApplication::platformName() == QLatin1String("offscreen") || !screen)
+    return QSize(1600, 1000);
+  return screen->size();
+}
+
 struct TChecker {
   QWidget* window;
   const TLayoutCheckOptions& options;
@@ -89,7 +100,7 @@ struct TChecker {
   }
 
   void CheckWindow() {
-    const QRect screen(QPoint(0, 0), options.Screen);
+    const QRect screen(QPoint(0, 0), LayoutScreenSize(options));
     const QRect frame = window->isVisible() ? window->frameGeometry()
                                             : QRect(QPoint(0, 0), window->frameGeometry().size());
     if (frame.width() > screen.width() || frame.height() > screen.height())

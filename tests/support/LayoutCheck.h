@@ -4,7 +4,7 @@
 // every visible button lies inside the window. Each fault is one line naming the control by
 // its path from the window down.
 //
-//   const QStringList faults = CheckLayout(window, QSize(1600, 1000));
+//   const QStringList faults = CheckLayout(window);
 //   EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 //
 // What scrolls is not cut: the content of a scroll box may be larger than its view, and the
@@ -17,8 +17,9 @@
 class QWidget;
 
 struct TLayoutCheckOptions {
-  // The screen the window has to fit.
-  QSize Screen{1600, 1000};
+  // The screen the window has to fit; left empty, the screen the test runs on (on an X server) or
+  // the 1600 x 1000 the offscreen runs stand for.
+  QSize Screen;
   // Edits whose text does not fit are reported too (a value shown cut); off for windows that
   // hold free texts longer than their fields on purpose.
   bool EditTexts = true;

@@ -388,10 +388,9 @@ std::unique_ptr<QWidget> DemoWorkerMonthWindow() {
   auto session = std::make_unique<TDemoBrowseSession>();
   QString reason;
   if (!session->Open(reason, QStringLiteral("1010913"))) return Failed(reason);
+  // Sized by the window itself for the screen it is shown on.
   std::unique_ptr<TMonthWorkerEdit> window =
       TMonthWorkerEdit::CreateForMonth(nullptr, false, 4, SafeEncodeDate(2024, 3, 5));
-  // As on the screen of 1600 x 1000 the program is made for.
-  window->SetContentSize(930, 1000 - 250);
   session.release()->setParent(window.get());
   return window;
 }
