@@ -88,7 +88,8 @@ TPMultiActionButton* FillRangeButtonOn(QWidget* bar, bool enabled) {
   button->setText(QStringLiteral("Wypełnij Od-do..."));
   button->setAccessibleName(button->text());
   QFont font(QStringLiteral("Segoe UI Semibold"));
-  font.setPointSize(button->font().pointSize() + 1);
+  // A font sized in pixels has no points to add to: the default size stays.
+  if (const int points = button->font().pointSize(); points > 0) font.setPointSize(points + 1);
   button->setFont(font);
   button->Margin = 5;
   button->resize(120, 33);
