@@ -88,7 +88,8 @@ TPMultiActionButton* FillRangeButtonOn(QWidget* bar, bool enabled) {
   button->setText(QStringLiteral("Wypełnij Od-do..."));
   button->setAccessibleName(button->text());
   QFont font(QStringLiteral("Segoe UI Semibold"));
-  font.setPointSize(button->font().pointSize() + 1);
+  // A font sized in pixels has no points to add to: the default size stays.
+  if (const int points = button->font().pointSize(); points > 0) font.setPointSize(points + 1);
   button->setFont(font);
   button->Margin = 5;
   button->resize(120, 33);
@@ -892,6 +893,17 @@ int TextWidth(const QFontMetrics& metrics, const QString& text) {
   return std::max(metrics.horizontalAdvance(text), metrics.boundingRect(text).width()) + 4;
 }
 
+// The month's frame wide enough for the widest month to read whole, never under 150.
+void FitMonthFrame(TGradientDecorator* frame, TPMonthYearEdit* edit) {
+  if (!frame || !edit) return;
+  const QFontMetrics metrics(edit->font());
+  int widest = 0;
+  for (const QStringView name : MonthNames)
+    widest = std::max(widest, TextWidth(metrics, QStringLiteral("0000 ") + name.toString()));
+  const int beside = frame->width() - TextRoom(edit);
+  frame->resize(std::max(150, widest + beside), frame->height());
+}
+
 }  // namespace
 
 int TMonthWorkerEdit::WorkerLookupWidth() const {
@@ -903,14 +915,7 @@ int TMonthWorkerEdit::WorkerLookupWidth() const {
 
 void TMonthWorkerEdit::FitTitleBar() {
   // The month reads whole whichever month it shows; the worker's name too.
-  if (FMonthEdit && FChooserFrame) {
-    const QFontMetrics metrics(FMonthEdit->font());
-    int widest = 0;
-    for (const QStringView name : MonthNames)
-      widest = std::max(widest, TextWidth(metrics, QStringLiteral("0000 ") + name.toString()));
-    const int beside = FChooserFrame->width() - TextRoom(FMonthEdit);
-    FChooserFrame->resize(std::max(150, widest + beside), FChooserFrame->height());
-  }
+  FitMonthFrame(FChooserFrame, FMonthEdit);
   if (FWorkerHost && FWorkerLookup) {
     const int width = WorkerLookupWidth();
     if (width != FWorkerHost->width()) {
@@ -1064,7 +1069,12 @@ void TMonthSymbolsEdit::Build(double date) {
 
 void TMonthSymbolsEdit::AlignTitleLabels() {
   TStandardFormEdit::AlignTitleLabels();
-  if (!TitleLabel() || !GetClientPanel()) return;
+  if (!GetClientPanel()) return;
+  // The month reads whole whichever month it shows.
+  FitMonthFrame(FChooserFrame, FMonthEdit);
+  if (FChooserFrame)
+    FChooserFrame->move(GetClientPanel()->width() - FChooserFrame->width() - 10, 4);
+  if (!TitleLabel()) return;
   const int frame = FChooserFrame ? FChooserFrame->width() : 0;
   TitleLabel()->move(GetClientPanel()->width() - TitleLabel()->width() - frame - 15,
                      TitleLabel()->y());

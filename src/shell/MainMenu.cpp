@@ -1,6 +1,8 @@
 #include "shell/MainMenu.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QProxyStyle>
 #include <QtWidgets/QStyleOptionMenuItem>
@@ -57,6 +59,14 @@ public:
     painter->setFont(copy.font);
     QProxyStyle::drawControl(element, &copy, painter, widget);
     painter->restore();
+  }
+
+  // Alt pressed and released alone takes the keyboard to the menu bar: the captions carry no
+  // marks, so this is the way into the menu by keys.
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* answer) const override {
+    if (hint == SH_MenuBar_AltKeyNavigation) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, answer);
   }
 
   static TMenuLookStyle* Instance() {
@@ -258,6 +268,21 @@ TMainMenuComponentDst::TMainMenuComponentDst() {
 }
 
 void TMainMenuComponentDst::SetOwnerDraw(bool value) { FOwnerDraw = value; }
+
+void TMainMenuComponentDst::ToggleKeyboardMode() {
+  if (!isVisible()) return;
+  // The bar hears a lone Alt through the window it stands in; F10 goes the same road, as the
+  // control with the keys would have heard Alt pressed and released.
+  QWidget* to = QApplication::focusWidget();
+  if (!to || to->window() != window()) to = window();
+  QKeyEvent question(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
+  question.ignore();
+  QCoreApplication::sendEvent(to, &question);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+  QCoreApplication::sendEvent(to, &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+  QCoreApplication::sendEvent(to, &release);
+}
 
 // --- TMenuDst --------------------------------------------------------------------------------
 

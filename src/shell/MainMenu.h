@@ -103,6 +103,9 @@ public:
   // The program draws the items (the pack build): grey italics for refused ones.
   void SetOwnerDraw(bool value);
   bool IsOwnerDraw() const { return FOwnerDraw; }
+  // Highlights the first menu for the keys (arrows move, Enter or Down opens, Escape leaves);
+  // in that state it leaves it again.
+  void ToggleKeyboardMode();
 
 private:
   bool FOwnerDraw = false;

@@ -14,6 +14,7 @@
 #include "drawing/Colors.h"
 #include "foundation/ConfigJson.h"
 #include "foundation/GlobalState.h"
+#include "platformwidgets/PKeys.h"
 #include "serverlink/Links.h"
 #include "serverlink/PortSender.h"
 #include "shell/BrowseManager.h"
@@ -275,6 +276,13 @@ void TMainFormMDI::showEvent(QShowEvent* event) {
 void TMainFormMDI::resizeEvent(QResizeEvent* event) {
   TMainForm::resizeEvent(event);
   PlaceBannerLabels();
+}
+
+bool TMainFormMDI::DispatchKey(Word& key, TShiftState shift) {
+  if (TMainForm::DispatchKey(key, shift)) return true;
+  if (key != QtKeyToVirtualKey(Qt::Key_F10) || shift != 0 || !FMainMenu) return false;
+  FMainMenu->MenuComponent()->ToggleKeyboardMode();
+  return true;
 }
 
 void TMainFormMDI::keyPressEvent(QKeyEvent* event) {

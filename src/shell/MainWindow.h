@@ -82,6 +82,8 @@ public:
   // Clears the menu and builds it again from the menu table.
   void RebuildMenu() override;
   QString ModalKind() const override { return QStringLiteral("TMainFormMDI"); }
+  // F10 that no listener took goes to the menu bar, as Alt does.
+  bool DispatchKey(Word& key, TShiftState shift) override;
 
   TBrowseManager* BrowseManager() const { return FBrowseManager.get(); }
   TMainMenuDst* MainMenu() const { return FMainMenu.get(); }

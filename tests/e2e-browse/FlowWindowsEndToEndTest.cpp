@@ -109,16 +109,34 @@ protected:
   TBrowseChooseWindows chooseWindows;
 };
 
+// The toolkit's font warnings, kept while a window is made.
+QStringList& FontWarnings() {
+  static QStringList warnings;
+  return warnings;
+}
+
+void KeepFontWarning(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (type == QtWarningMsg && text.startsWith(QLatin1String("QFont"))) FontWarnings().append(text);
+}
+
 TEST_F(FlowWindowsEndToEnd, TheDayWindowSumsWhatIsTypedSavesItAndShowsItAgain) {
   SignInTo(QStringLiteral("1010913"));
   {
+    FontWarnings().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(KeepFontWarning);
     auto window = TTaskFlowEdit::CreateForDay(nullptr, false, 1, PlanDay());
+    qInstallMessageHandler(previous);
     EXPECT_EQ(window->windowTitle(), "Edycja kadrowa w dniu ");
     EXPECT_EQ(window->GetTitle(), "Edycja kadrowa w dniu ");
     EXPECT_EQ(window->SmallLabel()->text(), "Wybrana kolumna:");
     ASSERT_NE(window->ConfirmButton(), nullptr);
     ASSERT_NE(window->FillRangeButton(), nullptr);
     EXPECT_EQ(window->FillRangeButton()->text(), "Wypełnij Od-do...");
+    // The button's own font is sized in pixels: its larger one keeps the default size, and the
+    // toolkit was asked for no size it refuses.
+    EXPECT_EQ(window->FillRangeButton()->font().pointSize(), QFont().pointSize());
+    EXPECT_FALSE(FontWarnings().join(' ').contains("QFont"))
+        << FontWarnings().join('\n').toStdString();
     ASSERT_NE(window->WorkerTypeChoice(), nullptr);
     EXPECT_EQ(window->PointsBox(), nullptr);
     TRemoteFlowTaskDataEditor* panel = window->Panel();

@@ -65,3 +65,29 @@ TEST_F(FlowWindowsLayout, TheWorkersMonthShowsItsWorkerWholeOnEveryScreen) {
   }
   EXPECT_TRUE(dialogs.AllAnswered());
 }
+
+TEST_F(FlowWindowsLayout, TheAttendanceMonthShowsItsMonthWhole) {
+  const struct {
+    QSize screen;
+    QSize content;  // as the window sizes itself on that screen
+  } screens[] = {{{1600, 1000}, {1415, 1000 - 250}}};
+  for (const auto& size : screens) {
+    SCOPED_TRACE(size.screen.width());
+    auto window = TMonthSymbolsEdit::CreateForMonth(nullptr, false, SafeEncodeDate(2024, 3, 5));
+    window->SetContentSize(size.content.width(), size.content.height());
+    window->move(0, 0);
+    window->show();
+    QCoreApplication::processEvents();
+    // September's, October's (the widest) and December's texts.
+    for (int month : {202409, 202410, 202412}) {
+      window->MonthEdit()->SetValue(month);
+      QCoreApplication::processEvents();
+      TLayoutCheckOptions options;
+      options.Screen = size.screen;
+      const QStringList faults = CheckLayout(window.get(), options);
+      EXPECT_TRUE(faults.isEmpty()) << month << "\n"
+                                    << faults.join(QLatin1Char('\n')).toStdString();
+    }
+  }
+  EXPECT_TRUE(dialogs.AllAnswered());
+}

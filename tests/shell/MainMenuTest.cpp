@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QSet>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 
 #include "ShellTestPrinters.h"
 #include "datamodel/SysTables.h"
+#include "foundation/GlobalState.h"
 #include "foundation/JsonParser.h"
 #include "shell/BrowseManager.h"
 #include "shell/MainMenu.h"
@@ -335,6 +339,101 @@ TEST(MainWindow, HoldsTheMenuTheBeltAndNoStartViewForTheEuCompany) {
   std::unique_ptr<TMainFormMDI> eu = PMake<TMainFormMDI>(nullptr, &context);
   ASSERT_NE(eu->StartPicture(), nullptr);
   EXPECT_EQ(eu->StartPicture()->y(), (eu->height() - eu->StartPicture()->height()) / 2 + 150);
+}
+
+// A key as the window system brings it to the focused control (an open menu first): the shortcut
+// question (no shortcut is set here, so the key goes on either way), the press and the release.
+void SendKey(int key, Qt::KeyboardModifiers held = Qt::NoModifier) {
+  auto target = [] {
+    QWidget* popup = QApplication::activePopupWidget();
+    return popup ? popup : QApplication::focusWidget();
+  };
+  QKeyEvent question(QEvent::ShortcutOverride, key, held);
+  question.ignore();
+  QCoreApplication::sendEvent(target(), &question);
+  QKeyEvent press(QEvent::KeyPress, key, held);
+  QCoreApplication::sendEvent(target(), &press);
+  // A modifier's release no longer holds it.
+  const Qt::KeyboardModifiers after = key == Qt::Key_Alt ? held & ~Qt::AltModifier : held;
+  QKeyEvent release(QEvent::KeyRelease, key, after);
+  QCoreApplication::sendEvent(target(), &release);
+}
+
+TEST(MainWindow, AltAndF10TakeTheKeyboardToTheMenuBar) {
+  struct Case {
+    const char* name;
+    QString company;
+    QList<QPair<int, Qt::KeyboardModifiers>> keys;
+    QString highlighted;  // the bar's active menu, empty: none
+    QString opened;       // the open menu, empty: none
+    bool barFocused;      // the bar keeps the keys while its menu is open
+  };
+  const Qt::KeyboardModifiers none = Qt::NoModifier, alt = Qt::AltModifier;
+  const Case cases[] = {
+      {"Alt alone highlights the first menu", "1234", {{Qt::Key_Alt, alt}}, "Kartoteki", "", true},
+      {"Right moves on",
+       "1234",
+       {{Qt::Key_Alt, alt}, {Qt::Key_Right, none}, {Qt::Key_Right, none}},
+       "Ukryta akcja",
+       "",
+       true},
+      {"Down opens",
+       "1234",
+       {{Qt::Key_Alt, alt}, {Qt::Key_Down, none}},
+       "Kartoteki",
+       "Kartoteki",
+       true},
+      {"Enter opens",
+       "1234",
+       {{Qt::Key_Alt, alt}, {Qt::Key_Right, none}, {Qt::Key_Return, none}},
+       "Sprzedaż",
+       "Sprzedaż",
+       true},
+      {"Escape leaves", "1234", {{Qt::Key_Alt, alt}, {Qt::Key_Escape, none}}, "", "", false},
+      {"a second Alt leaves", "1234", {{Qt::Key_Alt, alt}, {Qt::Key_Alt, alt}}, "", "", false},
+      {"Alt with a letter is no lone Alt", "1234", {{Qt::Key_K, alt}}, "", "", false},
+      {"F10 as Alt", "1234", {{Qt::Key_F10, none}, {Qt::Key_Right, none}}, "Sprzedaż", "", true},
+      {"a second F10 leaves", "1234", {{Qt::Key_F10, none}, {Qt::Key_F10, none}}, "", "", false},
+      {"Shift+F10 is no F10", "1234", {{Qt::Key_F10, Qt::ShiftModifier}}, "", "", false},
+      {"F10 is Alt+Z in the company that asks so", "1011515", {{Qt::Key_F10, none}}, "", "", false},
+  };
+  const QString savedCompany = GetCompanyDatabaseNumber();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetCompanyDatabaseNumber(c.company);
+    TFixtureMainForm context;
+    std::unique_ptr<TMainFormMDI> window = PMake<TMainFormMDI>(nullptr, &context);
+    auto* field = new QLineEdit(window->ClientArea());
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    field->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    for (const auto& [key, held] : c.keys) {
+      // An Alt+letter holds Alt down around the letter.
+      if (key != Qt::Key_Alt && (held & Qt::AltModifier)) {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+        QKeyEvent question(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
+        question.ignore();
+        QCoreApplication::sendEvent(QApplication::focusWidget(), &question);
+        QCoreApplication::sendEvent(QApplication::focusWidget(), &down);
+        SendKey(key, held);
+        QKeyEvent up(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+        QCoreApplication::sendEvent(QApplication::focusWidget(), &up);
+        continue;
+      }
+      SendKey(key, held);
+    }
+    QMenuBar* bar = window->MainMenu()->MenuComponent();
+    EXPECT_EQ(bar->activeAction() ? bar->activeAction()->text() : QString(), c.highlighted);
+    auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    EXPECT_EQ(open ? open->title() : QString(), c.opened);
+    EXPECT_EQ(bar->hasFocus(), c.barFocused);
+    if (!c.barFocused && c.opened.isEmpty()) {
+      EXPECT_EQ(QApplication::focusWidget(), field);
+    }
+    if (open) open->close();
+  }
+  SetCompanyDatabaseNumber(savedCompany);
 }
 
 }  // namespace
