@@ -310,13 +310,6 @@ protected:
 
 private:
   void Build(double date);
-  void BuildWorkerLookup(TDataDefinition* definition);
-  // The month and the worker's name whole on the title bar.
-  void FitTitleBar();
-  int WorkerLookupWidth() const;
-  int MonthLeaveCount();
-  // The month's days of leave when its figures were read.
-  int FLoadedLeave = 0;
   QPointer<TPMonthYearEdit> FMonthEdit;
   std::unique_ptr<TMonthSymbolDataEditor> FPanel;
 };
