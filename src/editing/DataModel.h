@@ -140,6 +140,8 @@ public:
   // The next grid data gets new columns (a link test was set): the user's column order is not
   // carried over.
   virtual bool AreColumnsInvalid() { return false; }
+  // The next grid data is made anew in the order the column settings give (they were changed).
+  virtual void InvalidateColumns() { SetDirty(true); }
   // Only rows whose field holds the id pass (an empty field name: every row); the columns of
   // the next grid data are made anew.
   virtual void SetLinkTest(const QString& fieldName, qint64 id) {

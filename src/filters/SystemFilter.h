@@ -80,7 +80,10 @@ public:
   bool AddRow(TTableRowDstAbs* row) override { return IsRowShown(row); }
   bool RowPasses(TTableRowDstAbs* row) override { return IsRowShown(row); }
   bool IsRowShown(TTableRowDstAbs* row) const;
-  void InvalidateColumns() { FColumnsInvalid = true; }
+  void InvalidateColumns() override {
+    FColumnsInvalid = true;
+    SetDirty(true);
+  }
   bool IsFieldsOnly() const { return FFieldsOnly; }
   bool IsRelationMode() const { return FRelationMode; }
   bool GetColumnsInvalid() const { return FColumnsInvalid; }

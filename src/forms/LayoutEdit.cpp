@@ -459,6 +459,10 @@ void TLayoutEdit::ResizeToWindow() {
 void TLayoutEdit::Rebuild() {
   FRebuilt = false;
   const int width = RequiredWidth, height = RequiredHeight;
+  // A shown window keeps the size the user gave it: a rebuild may grow it, never shrink it.
+  const QSize shown = FWindow && FWindow->isVisible()
+                          ? QSize(FWindow->width(), FWindow->height() - FWindow->GetFrameHeight())
+                          : QSize();
   RequiredWidth = RequiredHeight = 0;
   FDetailBindings.clear();
   if (FBuffer) FBuffer->ReleaseComponents();
@@ -486,13 +490,16 @@ void TLayoutEdit::Rebuild() {
     }
   } showAgain{client};
   BuildLayout();
-  if (RequiredWidth < width || RequiredHeight < height) {
-    Building = true;
-    EnsureWidth(width);
-    EnsureHeight(height);
-    if (FWindow) FWindow->SetClientSize(RequiredWidth, RequiredHeight);
-    Building = false;
+  Building = true;
+  EnsureWidth(width);
+  EnsureHeight(height);
+  if (FWindow) {
+    // The size the user saved for the form stands as it did when the window opened.
+    const QSize saved = SavedWindowClientSize(FWindow->GetFrameHeight());
+    FWindow->SetClientSize(std::max({RequiredWidth, saved.width(), shown.width()}),
+                           std::max({RequiredHeight, saved.height(), shown.height()}));
   }
+  Building = false;
   ResizeToWindow();
   FRebuilt = true;
   if (FWindow && FWindow->isVisible()) RegisterListeners(FWindow->GetComponentEventSource());

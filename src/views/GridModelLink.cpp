@@ -113,7 +113,8 @@ TGridData* TGridModelLink::BuildGridData() {
 
 void TGridModelLink::ReloadColumns() {
   if (!FModel) return;
-  if (TModelFilterAbs* filter = FModel->GetSystemFilter()) filter->SetDirty(true);
+  // The column settings changed: their order stands, not the one the grid showed before.
+  if (TSystemFilterAbs* filter = FModel->GetSystemFilter()) filter->InvalidateColumns();
   BuildGridData();
 }
 

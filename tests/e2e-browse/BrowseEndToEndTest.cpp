@@ -17,6 +17,7 @@
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollBar>
+#include <functional>
 #include <memory>
 
 #include "ProgramServicesEndToEnd.h"
@@ -493,6 +494,69 @@ TEST_F(BrowseEndToEnd, AReopenedBrowseShowsTheColumnsWidthsAndSortItWasClosedWit
   const int widenedCol = fixed + static_cast<int>(moved.indexOf(widened));
   EXPECT_EQ(reopened->GetColWidths(widenedCol), 173);
   second->close();
+  DeleteClosedWindows();
+}
+
+// The grid follows the column chooser while it is open; left by its cancel picture or by
+// Escape, it shows its columns where they stood, and a confirm keeps the chooser's order.
+TEST_F(BrowseEndToEnd, TheGridShowsTheColumnsInTheOrderTheChooserLeavesThem) {
+  std::unique_ptr<TBrowseAction> action = Action(1001);
+  action->OpenInWindow();
+  QPointer<TBasicBrowseForm> form = action->OpenedWindow;
+  ASSERT_TRUE(form);
+  TGridMain* grid = form->Manager()->GetGrid()->MainGrid();
+  auto shown = [grid] {
+    QStringList names;
+    for (int col = grid->SelectColumnCount(); col < grid->ColCount(); ++col)
+      names << grid->GetColumnAt(col)->Name;
+    return names.join(u',').toStdString();
+  };
+  const QStringList opened = QString::fromStdString(shown()).split(u',');
+  ASSERT_GE(opened.size(), 4);
+  // The third column taken off, or the first moved to the end.
+  QStringList removed = opened, moved = opened;
+  removed.removeAt(2);
+  moved.move(0, moved.size() - 1);
+  const struct {
+    const char* name;
+    std::function<void(TTreeViewToListManage*)> change;
+    QStringList whileOpen;
+    std::function<void(TTreeViewToListManage*)> leave;
+    QStringList after;
+  } cases[] = {
+      {"removed, cancelled",
+       [](TTreeViewToListManage* chooser) { EXPECT_TRUE(chooser->RemoveChosen(2)); }, removed,
+       [](TTreeViewToListManage* chooser) { chooser->Cancel(); }, opened},
+      {"removed, Escape",
+       [](TTreeViewToListManage* chooser) { EXPECT_TRUE(chooser->RemoveChosen(2)); }, removed,
+       [](TTreeViewToListManage* chooser) {
+         chooser->show();
+         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+         QApplication::sendEvent(chooser, &escape);
+       },
+       opened},
+      {"moved, cancelled",
+       [&moved](TTreeViewToListManage* chooser) { chooser->MoveChosen(0, moved.size()); }, moved,
+       [](TTreeViewToListManage* chooser) { chooser->Cancel(); }, opened},
+      {"moved, confirmed",
+       [&moved](TTreeViewToListManage* chooser) { chooser->MoveChosen(0, moved.size()); }, moved,
+       [](TTreeViewToListManage* chooser) { chooser->Confirm(); }, moved},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs.Expect(QStringLiteral("Kontrahenci - ustawienia kolumn"), TModalResult::Cancel,
+                   [&](const TModalRequest& request) {
+                     auto* chooser = dynamic_cast<TTreeViewToListManage*>(request.window);
+                     ASSERT_NE(chooser, nullptr);
+                     c.change(chooser);
+                     EXPECT_EQ(shown(), c.whileOpen.join(u',').toStdString());
+                     c.leave(chooser);
+                   });
+    grid->ShowColumnManager();
+    EXPECT_TRUE(dialogs.AllAnswered());
+    EXPECT_EQ(shown(), c.after.join(u',').toStdString());
+  }
+  form->close();
   DeleteClosedWindows();
 }
 

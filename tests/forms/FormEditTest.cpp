@@ -266,6 +266,8 @@ public:
   }
   void SetSettings(const QString& key, const QString& text, qint64 id) override {
     Saved << QStringLiteral("%1=%2 %3").arg(key).arg(id).arg(text);
+    // As the user's settings keep it: the members in braces.
+    Stored = QLatin1Char('{') + text + QLatin1Char('}');
   }
   QStringList Asked;
 };
@@ -317,6 +319,81 @@ TEST_F(FormEditTest, ASavedSizeIsFittedToTheScreenAndOnlyStartsTheWindowLarger) 
     EXPECT_EQ(edit.window->minimumSize(), least) << c.stored;
     const QSize client = c.client.isEmpty() ? QSize(least.width(), least.height() - 85) : c.client;
     EXPECT_EQ(edit.window->size(), client + QSize(0, 85)) << c.stored;
+    standIns.Restore();
+  }
+}
+
+// A rebuild whose fields need less keeps the window at the size it opened with from the saved
+// settings, or at the one the user gave it since; saved on closing, that size opens it again.
+TEST_F(FormEditTest, ARebuildNeverShrinksTheWindowAndTheSizeItHadOpensItAgain) {
+  const struct {
+    const char* name;
+    const char* stored;
+    QSize resized;  // the client size the user gives the shown window; empty: none
+    QSize opened;   // the client size the window opens with
+    QSize rebuilt;  // its client size after the rebuild, and when opened again
+  } cases[] = {
+      {"nothing saved", "", {}, {700, 500}, {700, 500}},
+      {"saved larger",
+       R"({"formedit":{"size":{"width":900,"height":600}}})",
+       {},
+       {900, 600},
+       {900, 600}},
+      {"saved smaller",
+       R"({"formedit":{"size":{"width":500,"height":300}}})",
+       {},
+       {700, 500},
+       {700, 500}},
+      {"saved wider, lower",
+       R"({"formedit":{"width":900,"height":400}})",
+       {},
+       {900, 500},
+       {900, 500}},
+      // 0.9 of the screen, the title and button bars of 85 px within it.
+      {"saved beyond the screen",
+       R"({"formedit":{"size":{"width":3000,"height":3000}}})",
+       {},
+       {1728, 887},
+       {1728, 887}},
+      {"enlarged since", "", {1000, 650}, {700, 500}, {1000, 650}},
+      {"saved larger, made smaller since",
+       R"({"formedit":{"size":{"width":900,"height":600}}})",
+       {800, 550},
+       {900, 600},
+       {900, 600}},
+  };
+  // The fields first need 700 x 500 (as a form asks), the rebuilt ones far less.
+  const auto large = [](EditWindow& e) {
+    e.buffer.OptionId = 77;
+    e.layout.ScreenSize = QSize(1920, 1080);
+    e.layout.EnsureWidth(700);
+    e.layout.EnsureHeight(500);
+  };
+  const auto client = [](EditWindow& e) {
+    return e.window->size() - QSize(0, e.window->GetFrameHeight());
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StoredSettings store;
+    store.Stored = QString::fromUtf8(c.stored);
+    standIns.Install<IFormSettingsStore>(&store);
+    {
+      EditWindow edit(&texts, large);
+      edit.window->SetContentSize(edit.layout.RequiredWidth, edit.layout.RequiredHeight);
+      edit.Show();
+      EXPECT_EQ(client(edit), c.opened);
+      if (!c.resized.isEmpty()) edit.window->resize(c.resized + QSize(0, 85));
+      edit.layout.Rebuild();
+      ASSERT_TRUE(edit.layout.IsRebuilt());
+      // The layout needs what the first build needed, though its fields now need less.
+      EXPECT_EQ(QSize(edit.layout.RequiredWidth, edit.layout.RequiredHeight), QSize(700, 500));
+      EXPECT_EQ(client(edit), c.rebuilt);
+      EXPECT_EQ(edit.window->GetClientPanel()->size(), c.rebuilt);
+      edit.window->SaveSettings();
+    }
+    EditWindow again(&texts, large);
+    again.window->SetContentSize(again.layout.RequiredWidth, again.layout.RequiredHeight);
+    EXPECT_EQ(client(again), c.rebuilt) << store.Stored.toStdString();
     standIns.Restore();
   }
 }
