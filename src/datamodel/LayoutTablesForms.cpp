@@ -316,7 +316,7 @@ void TChartAxisData::ChildChanged(TJsonValue* child) {
       {"not_visible", Plain<&R::NotVisible>},
       {"datetime_format", Plain<&R::DatetimeFormat>},
       {"id_sys_const_list-chart_time_grain", FromId<&R::ChartTimeGrain, ::GetChartTimeGrain>},
-      {"timegrain_count", Plain<&R::TimegrainCount>},
+      {"timegrain_count", Bounded<&R::TimegrainCount>},
   };
   keys.Read(*this, child);
 }

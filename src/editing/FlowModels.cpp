@@ -12,6 +12,7 @@
 #include "datamodel/TableRow.h"
 #include "editing/EditBuffer.h"
 #include "foundation/Json.h"
+#include "foundation/Log.h"
 #include "foundation/Services.h"
 #include "foundation/libDate.h"
 
@@ -145,6 +146,15 @@ void TRemoteDataModelAbs::LoadDefinition(std::unique_ptr<TRequestFlowEditDefinit
   FRows.Clear();
   FAnswer = std::move(answer);
   FLineCount = FAnswer ? FAnswer->GetRowCount() : 0;
+  // Every line is a buffer made before the rows are read: a count beyond any flow's lines is
+  // refused and logged, and the flow has no lines.
+  if (FLineCount < 0 || FLineCount > FlowLineLimit) {
+    TGlobalLogger::LogLine(TLogLevel::llWarning,
+                           QStringLiteral("Odrzucona liczba wierszy odpowiedzi: ") +
+                               QString::number(FLineCount) + QStringLiteral(" (najwyżej ") +
+                               QString::number(FlowLineLimit) + QStringLiteral(")"));
+    FLineCount = 0;
+  }
   FSymbolColumn = TJsonFlowCol();
   FDateColumn = TJsonFlowCol();
   FAll->Clear();

@@ -74,6 +74,10 @@ protected:
   QHash<qint64, TJsonValue*> FValidRowSums;
 };
 
+// The most lines a flow's answer may give ("row_count"): far beyond a month's days or a company's
+// workers.
+constexpr qint64 FlowLineLimit = 100000;
+
 class TRemoteDataModelAbs : public TFlowModelAbs {
 public:
   TRemoteDataModelAbs();

@@ -5,12 +5,14 @@
 #include "datamodel/DataDefinition.h"
 #include "datamodel/DataValue.h"
 #include "datamodel/FieldDst.h"
+#include "datamodel/LayoutReadBounded.h"
 #include "datamodel/LayoutTablesForms.h"
 #include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
 #include "datamodel/TableRow.h"
 #include "foundation/Json.h"
 #include "foundation/JsonParser.h"
+#include "foundation/Log.h"
 #include "foundation/Services.h"
 
 namespace {
@@ -213,10 +215,18 @@ void TSystemFilter::ApplyViewColumnSettings(TGridData& gridData) {
   TJsonValue* widths = settings->FindChild(QStringLiteral("column_list_width"));
   for (int i = 0; widths && i < widths->Count(); ++i) {
     TJsonValue* item = widths->GetItem(i);
-    const int width = static_cast<int>(item->GetChildInteger(QStringLiteral("column_width")));
+    const qint64 width = item->GetChildInteger(QStringLiteral("column_width"));
     IGridColumn* column =
         FindStoredColumn(gridData, item->GetChildString(QStringLiteral("column_name")));
-    if (column && width > 1) column->SetWidthFactor(width);
+    if (!column || width <= 1) continue;
+    // A stored width beyond any screen is refused: the column keeps the view's width.
+    if (width > LayoutRead::PixelLimit) {
+      TGlobalLogger::LogLine(TLogLevel::llWarning,
+                             QStringLiteral("Odrzucona zapisana szerokość kolumny ") +
+                                 column->Name + QStringLiteral(": ") + QString::number(width));
+      continue;
+    }
+    column->SetWidthFactor(int(width));
   }
   IGridColumn* sort = nullptr;
   bool ascending = FSortAscending;

@@ -341,11 +341,11 @@ void AppendJsonKey(QString& out, QStringView key) {
   if (plain)
     out += key;
   else
-    AppendEscapedJson(out, key);
+    AppendEscapedJson(out, key, true);
   out += u"\":";
 }
 
-void AppendEscapedJson(QString& out, QStringView text) {
+void AppendEscapedJson(QString& out, QStringView text, bool exactLineFeeds) {
   static const char16_t hex[] = u"0123456789abcdef";
   qsizetype plainFrom = 0;
   for (qsizetype i = 0; i < text.size(); ++i) {
@@ -358,7 +358,10 @@ void AppendEscapedJson(QString& out, QStringView text) {
         out += u"\\t";
         break;
       case u'\n':
-        out += u"\\n";
+        if (exactLineFeeds && (i == 0 || text[i - 1] != u'\r'))
+          out += u"\\u000a";
+        else
+          out += u"\\n";
         break;
       case u'\r':
         // CR LF is written as "\n", which reads back as CR LF; a lone CR must survive too.

@@ -69,10 +69,12 @@ void ShowMessageIf(bool flag, const QString& text);
 // TAB -> \t, LF -> \n, CR before LF dropped (a lone CR -> \r), '"' '/' '\' preceded by a
 // backslash, other characters below U+0020 as \u00xx; everything else unchanged.
 QString EscapeJsonString(const QString& text);
-// Appends the escaped text to out (no quotes).
-void AppendEscapedJson(QString& out, QStringView text);
+// Appends the escaped text to out (no quotes). With exactLineFeeds a lone LF goes as \u000a, so
+// that it reads back as itself rather than as the CR LF of \n.
+void AppendEscapedJson(QString& out, QStringView text, bool exactLineFeeds = false);
 // Appends "key": with the key escaped where JSON needs it (a quote, a backslash, a control
-// character); a plain key goes as it is.
+// character); a plain key goes as it is. A name reads back exactly: two names that differ in a CR
+// before a LF stay two.
 void AppendJsonKey(QString& out, QStringView key);
 QByteArray CodePointToUtf8(quint32 code);
 // One-based position of the first ",", "}" or "]"; 0 when there is none.

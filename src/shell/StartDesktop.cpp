@@ -6,6 +6,7 @@
 
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/DataModelServices.h"
+#include "datamodel/LayoutReadBounded.h"
 #include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
 #include "drawing/Colors.h"
@@ -315,6 +316,18 @@ void TDesktopPanelDst::resizeEvent(QResizeEvent* event) {
 
 // --- the desktop manager -------------------------------------------------------------------------
 
+namespace {
+
+// The member's count within the definitions' bound (0 when it is missing); false for a refused
+// one.
+bool ReadCount(TJsonValue* owner, const QString& key, qint64& value) {
+  value = 0;
+  TJsonValue* member = owner->FindChild(key);
+  return !member || LayoutRead::ReadWithin(member, LayoutRead::CountLimit, value);
+}
+
+}  // namespace
+
 TDesktopMananger::TDesktopMananger() : FLayout(std::make_unique<TDesktopGridLayout>()) {
   FLayout->Columns = 4;
   FLayout->Rows = 3;
@@ -366,14 +379,20 @@ bool TDesktopMananger::LoadDesktopRows() {
   TJsonValue* desktop = pack ? pack->FindChild(QStringLiteral("desktop")) : nullptr;
   TJsonValue* first = desktop && desktop->Count() > 0 ? desktop->GetItem(0) : nullptr;
   if (!first) return false;
-  FLayout->Rows = int(first->GetChildInteger(QStringLiteral("row_count")));
-  FLayout->Columns = int(first->GetChildInteger(QStringLiteral("col_count")));
+  // The grid's size and the tiles' cells are bounded: a count beyond the bound is refused and
+  // logged (the grid keeps its size, the tile is left out), so that no cell's place overflows.
+  qint64 count = 0;
+  if (ReadCount(first, QStringLiteral("row_count"), count)) FLayout->Rows = int(count);
+  if (ReadCount(first, QStringLiteral("col_count"), count)) FLayout->Columns = int(count);
   TJsonValue* items = first->FindChild(QStringLiteral("items"));
   if (!items || items->Count() == 0) return false;
   for (int i = 0; i < items->Count(); ++i) {
     TJsonValue* item = items->GetItem(i);
-    const qint64 row = item->GetChildInteger(QStringLiteral("row"));
-    const qint64 column = item->GetChildInteger(QStringLiteral("col"));
+    qint64 row = 0;
+    qint64 column = 0;
+    if (!ReadCount(item, QStringLiteral("row"), row) ||
+        !ReadCount(item, QStringLiteral("col"), column))
+      continue;
     if (row == 0 || column == 0) continue;
     std::unique_ptr<TActionButtonWidget> tile = CreateTile(item);
     if (!tile) continue;

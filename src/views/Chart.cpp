@@ -18,6 +18,7 @@
 #include "datamodel/DataValue.h"
 #include "datamodel/GridData.h"
 #include "datamodel/GridRow.h"
+#include "datamodel/LayoutReadBounded.h"
 #include "datamodel/SystemConstMappers.h"
 #include "datamodel/TableRow.h"
 #include "drawing/Colors.h"
@@ -465,7 +466,10 @@ void TOptionChartDst::ConfigureAxis(TAxisSettings& axis, TJsonValue* definition)
   if (!format.isEmpty()) axis.Format = TranslateDateTimeFormat(format);
   TJsonValue* grain = definition->FindChild(QStringLiteral("id_sys_const_list-chart_time_grain"));
   if (!grain || grain->IsNullOrEmpty()) return;
-  const qint64 count = definition->GetChildInteger(QStringLiteral("timegrain_count"));
+  // A count beyond the bound is refused and logged: the step is then one grain.
+  qint64 count = 0;
+  if (TJsonValue* member = definition->FindChild(QStringLiteral("timegrain_count")))
+    LayoutRead::ReadWithin(member, LayoutRead::CountLimit, count);
   axis.Increment = ChartGrainStep(GetChartTimeGrain(grain->GetInt64()), count);
 }
 
@@ -555,8 +559,9 @@ QDateTimeAxis* MakeDateAxis(qint64 min, qint64 max,
   if (max <= min) max = min + kMsPerDay;
   axis->setFormat(settings.Format.isEmpty() ? QStringLiteral("dd.MM.yyyy") : settings.Format);
   if (settings.Increment > 0) {
-    const double ticks = (max - min) / (settings.Increment * kMsPerDay);
-    axis->setTickCount(std::clamp(static_cast<int>(std::floor(ticks)) + 1, 2, 50));
+    // Clamped before the cast: dates years apart in minutes are more ticks than an int holds.
+    const double ticks = (double(max) - double(min)) / (settings.Increment * kMsPerDay);
+    axis->setTickCount(static_cast<int>(std::clamp(std::floor(ticks) + 1, 2.0, 50.0)));
   }
   return axis;
 }

@@ -115,6 +115,11 @@ TEST_F(LayoutTablesTest, EachKeySetsItsMemberByTheMembersKind) {
       {29, R"("row_count":"100000000")", Member(&TSysDesktopData::RowCount), "0"},
       {28, R"("col":"1001")", Member(&TSysDesktopItemData::Col), "0"},
       {29, R"("row_count":4)", Member(&TSysDesktopData::RowCount), "4"},
+      {33, R"("timegrain_count":"1000")", Member(&TChartAxisData::TimegrainCount), "1000"},
+      {33, R"("timegrain_count":5,"timegrain_count":"1001")",
+       Member(&TChartAxisData::TimegrainCount), "5"},
+      {33, R"("timegrain_count":"-9223372036854775808")", Member(&TChartAxisData::TimegrainCount),
+       "0"},
       {28, R"("col":"3")", Member(&TSysDesktopItemData::Col), "3"},
       // Millimetres, whole numbers as floats and date-times.
       {24, R"("pos_x":"1,5")", Member(&TPrintCheckBoxData::PosX), "15000"},

@@ -397,6 +397,27 @@ TEST_F(FlowModelsTest, AMonthOfAWorkerReadsSymbolsAndNumbersDaysFromOne) {
             R"("resource_id":14102,"day":3}])");
 }
 
+// A flow's lines are as many as its answer's count, up to a bound: beyond it, or below none, the
+// count is refused and the flow has no lines (none is made for it).
+TEST_F(FlowModelsTest, TheLineCountIsBoundedBeforeLinesAreMade) {
+  const struct {
+    const char* count;
+    int lines;
+  } cases[] = {
+      {"3", 3},          {"5", 5},  {R"("100001")", 0},
+      {"4294967299", 0}, {"-1", 0}, {"9223372036854775807", 0},
+  };
+  for (const auto& c : cases) {
+    QString answer = QString::fromUtf8(DayAnswer);
+    answer.replace(QStringLiteral(R"("row_count":3)"),
+                   QStringLiteral(R"("row_count":)") + QString::fromUtf8(c.count));
+    auto model = Model<TRemoteFlowDataModel>(answer.toUtf8().constData());
+    EXPECT_EQ(model->GetRowCount(), c.lines) << c.count;
+    if (c.lines == 0) continue;
+    EXPECT_EQ(Text(*model, 2, "worker"), "Ewa Lis") << c.count;
+  }
+}
+
 TEST_F(FlowModelsTest, TheDaySymbolDecidesReadOnlyCellsAndCheckedSums) {
   // A day with a symbol column whose default is "p".
   const char* const answer = R"({"success":1,"row_count":2,

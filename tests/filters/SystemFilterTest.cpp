@@ -3,6 +3,7 @@
 
 #include <QtCore/QStringList>
 #include <memory>
+#include <string>
 
 #include "datamodel/DataModelTestSupport.h"
 #include "datamodel/GridData.h"
@@ -330,6 +331,37 @@ TEST_F(SystemFilterTest, TheViewsColumnsAndRowsFollowTheManagerAndTheUsersSettin
       EXPECT_EQ(name->GetWidth(), 140);
     }
   }
+}
+
+// A stored width beyond any screen, or one an integer's wrap would make small, is refused: the
+// column keeps the view's width.
+TEST_F(SystemFilterTest, AStoredColumnWidthBeyondTheScreenIsRefused) {
+  TStringDomain texts;
+  for (int i = 0; i < table->GetFields()->Count(); ++i)
+    table->GetFields()->GetField(i)->GetFieldDefinition()->Domain = &texts;
+  auto widthOfName = [this](const char* width) {
+    TViewOwner owner;
+    if (*width)
+      owner.Settings = JsonOf((std::string(R"({"column_list_width":[{"column_name":"nazwa",)"
+                                           R"("column_width":)") +
+                               width + "}]}")
+                                  .c_str());
+    TSystemFilter filter(&owner);
+    std::unique_ptr<TGridData> grid = filter.MakeGridDataFromTable(table, false, false);
+    auto* name =
+        dynamic_cast<TGridColumnAbs*>(grid->GetColumnList()->FindByName(QStringLiteral("nazwa")));
+    return name ? name->GetWidth() : -1;
+  };
+  const int own = widthOfName("");
+  ASSERT_GT(own, 1);
+  const struct {
+    const char* stored;
+    int shown;
+  } cases[] = {
+      {"140", 140},        {"10000", 10000}, {R"("10001")", own},
+      {"4294967436", own}, {"-140", own},    {R"("1e300")", own},
+  };
+  for (const auto& c : cases) EXPECT_EQ(widthOfName(c.stored), c.shown) << c.stored;
 }
 
 // The filter's own column list stands for the next grid data until new columns are asked

@@ -501,6 +501,9 @@ TEST(JsonParser, NamesWithEscapesSurviveWritesAndReads) {
       {R"({"a\/b":{"c\\":"d"}})", "a/b", R"({"a/b":{"c\\":"d"}})"},
       {R"({"t\tn\n":1})", "t\tn\r\n", R"({"t\tn\n":1})"},
       {R"({"\u0001":1})", QString(QChar(1)), R"({"\u0001":1})"},
+      // A lone LF is not the CR LF that \n reads as.
+      {"{\"x\n\":1}", "x\n", R"({"x\u000a":1})"},
+      {R"({"\u000a\r\u000a\r":1})", "\n\r\n\r", R"({"\u000a\n\r":1})"},
   };
   for (const auto& c : cases) {
     for (bool utf8 : {false, true}) {
@@ -528,6 +531,23 @@ TEST(JsonParser, NamesWithEscapesSurviveWritesAndReads) {
   EXPECT_EQ(read.FindChild("r49")->GetItem(0)->GetKey(), R"(a\b)");
   EXPECT_EQ(read.FindChild("x")->GetItem(0)->GetKey(), R"(a\\b)");
   EXPECT_EQ(read.FindChild("x")->GetItem(1)->GetKey(), R"(a\b)");
+  // Names that differ in a CR before a LF stay two through a write and a read.
+  const struct {
+    QString sent, holder;
+  } twins[] = {
+      {QStringLiteral("{\"\n\":1,\"\\n\":2}"), QString()},
+      {QStringLiteral("{\"a\":{\"x\\n\":1,\"x\n\":2}}"), QStringLiteral("a")},
+  };
+  for (const auto& c : twins) {
+    TJsonValue first;
+    ASSERT_TRUE(TJsonParser::Parse(c.sent, &first)) << c.sent.toStdString();
+    TJsonValue again;
+    ASSERT_TRUE(TJsonParser::Parse(first.GetJson(), &again)) << c.sent.toStdString();
+    EXPECT_EQ(again.GetJson(), first.GetJson()) << c.sent.toStdString();
+    const TJsonValue* members = c.holder.isEmpty() ? &again : again.FindChild(c.holder);
+    ASSERT_NE(members, nullptr) << c.sent.toStdString();
+    EXPECT_EQ(members->Count(), 2) << again.GetJson().toStdString();
+  }
 }
 
 // A lone CR, which a text pasted from elsewhere may hold, is written as an escape and read back;

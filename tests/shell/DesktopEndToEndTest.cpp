@@ -281,6 +281,64 @@ TEST_F(DesktopEndToEnd, ThePackTwoTwoShowsTheAboutTileAcrossTheFirstTwoCellsOfTh
   }
 }
 
+// A pack's grid size and its tiles' cells beyond the definitions' bound are refused: the grid
+// keeps its size, such a tile is left out, and the tiles left lie inside the desktop.
+TEST_F(DesktopEndToEnd, APacksCountsBeyondTheirBoundAreRefused) {
+  SignIn("1001", "demo", "plumvixa", DemoUser);
+  TTableRef packs = descriptor->GetTable(TSysOptionDstTable::GetSysMenuPackTableId());
+  ASSERT_NE(packs.get(), nullptr);
+  const QString tile =
+      QStringLiteral(R"({"id_sys_action":1001,"row":%1,"col":%2,"title":"Kontrahenci"})");
+  const struct {
+    const char* counts;
+    QStringList tiles;
+    int widgets;
+    int rows;
+    int columns;
+  } cases[] = {
+      {R"("col_count":4,"row_count":3)", {tile.arg(1).arg(1), tile.arg(3).arg(4)}, 2, 3, 4},
+      {R"("col_count":1000,"row_count":"1000")", {tile.arg(1000).arg(1000)}, 1, 1000, 1000},
+      // An integer's wrap would make these 1 and -1 rows; the grid stays 1000 by 1000.
+      {R"("col_count":"4294967297","row_count":"-4294967297")",
+       {tile.arg(1).arg(1), tile.arg(R"("2147483647")").arg(1), tile.arg(1).arg(R"("1001")"),
+        tile.arg(R"("-9223372036854775808")").arg(2)},
+       1,
+       1000,
+       1000},
+      {R"("col_count":2,"row_count":1001)",
+       {tile.arg(1).arg(2), tile.arg(1001).arg(1)},
+       1,
+       1000,
+       2},
+  };
+  qint64 id = TDesktopMananger::AboutPackId + 10;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.counts);
+    std::unique_ptr<TTableRowDstAbs> row = packs->CreateNewRow();
+    TJsonParser::Parse(
+        QStringLiteral(R"({"id":%1,"name":"Pakiet %1","desktop":[{%2,"items":[%3]}]})")
+            .arg(id)
+            .arg(QString::fromUtf8(c.counts), c.tiles.join(u',')),
+        row.get());
+    row->SetRowId(id);
+    packs->AddRow(std::move(row), 0);
+    variables->SetChildString("id_desktop_menu_pack", QString::number(id++));
+    EXPECT_EQ(desktop.LoadDesktop(), c.widgets);
+    EXPECT_EQ(desktop.Layout()->Rows, c.rows);
+    EXPECT_EQ(desktop.Layout()->Columns, c.columns);
+    if (c.rows > 10) continue;
+    QWidget* area = desktop.Layout()->GetHost();
+    ASSERT_NE(area, nullptr);
+    area->resize(1000, 600);
+    desktop.Layout()->Arrange();
+    for (int i = 0; i < desktop.WidgetCount(); ++i) {
+      auto* placed = dynamic_cast<TActionButtonWidget*>(desktop.Widget(i));
+      ASSERT_NE(placed, nullptr) << i;
+      EXPECT_TRUE(QRect(0, 0, 1000, 600).contains(placed->Button()->geometry())) << i;
+    }
+  }
+}
+
 // The server lists the standard pack 2:2 before the company's packs; it displaces no one's
 // start: the demo user has one pack, the administrator starts in the pack chosen last. Chosen,
 // it brings the about tile after its four tiles.

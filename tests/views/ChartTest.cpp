@@ -109,6 +109,12 @@ TEST_F(ChartTest, AxisRowsGiveTitlesFormatsAndLabelSteps) {
       {R"({"id_sys_const_list-chart_time_grain":251,"timegrain_count":1})", 360},
       {R"({"id_sys_const_list-chart_time_grain":253,"timegrain_count":30})", 30.0 / 1440},
       {R"({"timegrain_count":5})", 0},
+      // A count beyond the bound is refused: the step is one grain.
+      {R"({"id_sys_const_list-chart_time_grain":248,"timegrain_count":"1000"})", 7000},
+      {R"({"id_sys_const_list-chart_time_grain":248,"timegrain_count":"1001"})", 7},
+      {R"({"id_sys_const_list-chart_time_grain":251,"timegrain_count":"9223372036854775807"})",
+       360},
+      {R"({"id_sys_const_list-chart_time_grain":247,"timegrain_count":"-9223372036854775808"})", 1},
   };
   for (const TCase& c : cases) {
     TOptionChartDst target;
