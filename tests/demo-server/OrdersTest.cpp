@@ -564,6 +564,31 @@ TEST_P(Orders, APivotByATimeGrainAnswersOneColumnPerPeriodOfTheRowsDates) {
       EXPECT_EQ(spread, 1u) << row.dump();
     }
   }
+  // Weeks about the turn of a year belong to the year of their Thursday.
+  const struct {
+    const char* date;
+    const char* week;
+    const char* title;
+  } turns[] = {{"2024-12-30", "2025-w01", "tydz. 1 2025"},
+               {"2027-01-01", "2026-w53", "tydz. 53 2026"},
+               {"2027-01-04", "2027-w01", "tydz. 1 2027"}};
+  for (const auto& turn : turns) {
+    SCOPED_TRACE(turn.date);
+    Json invoice = Insert("invoice", {{"doc_date", turn.date}, {"id_contractor", CompanyRow(1)}});
+    ASSERT_TRUE(Succeeded(invoice)) << invoice.dump();
+    const int64_t id = invoice["id"];
+    ASSERT_TRUE(Succeeded(Insert("invoice_pos", {{"id_invoice", id},
+                                                 {"name", "Rumianek"},
+                                                 {"quantity", "10"},
+                                                 {"price_net", "5"},
+                                                 {"vat_rate", 5}})));
+    Json answer = client_->Select("invoice", "id = " + std::to_string(id), pivot("134"));
+    ASSERT_TRUE(answer["tables"].is_array() && answer["tables"].size() == 1u) << answer.dump();
+    const Json& table = answer["tables"][0];
+    ASSERT_EQ(table["sys_field"].size(), 1u) << answer.dump();
+    EXPECT_EQ(table["sys_field"][0]["title"], turn.title);
+    EXPECT_EQ(table["rows"][std::to_string(id)][std::string("_pvt:amount_net:") + turn.week], "50");
+  }
   // The row count asked with the pivot counts the rows; without a grain the rows come plain.
   Json count = client_->Select("invoice", where, [&] {
     Json extra = pivot("135");
