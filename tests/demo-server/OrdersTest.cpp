@@ -510,6 +510,97 @@ TEST_P(Orders, EditsTheDictionaryLive) {
   EXPECT_EQ(Row("contractor", CompanyRow(1))["www"], "https://zielarnia.invalid");
 }
 
+// A pivot by a time grain spreads each invoice's net value into the column of the period that
+// holds its issue date; the columns come with the data, in time order, titled by period.
+TEST_P(Orders, APivotByATimeGrainAnswersOneColumnPerPeriodOfTheRowsDates) {
+  // Issued 14.10.2025, 4.11.2025 and 1.12.2025.
+  const std::vector<int64_t> invoices = {CompanyRow(7001), CompanyRow(7002), CompanyRow(7008)};
+  const std::string where = "id in (" + std::to_string(invoices[0]) + "," +
+                            std::to_string(invoices[1]) + "," + std::to_string(invoices[2]) + ")";
+  auto pivot = [](const std::string& grain) {
+    return Json{{"view", 7050},
+                {"work_context",
+                 {{"act_option",
+                   {{"pivot",
+                     {{"value_column_name", "net_value"},
+                      {"grain_type", grain},
+                      {"pivot_date_column_name", "doc_date"}}}}}}}};
+  };
+  const struct {
+    const char* grain;
+    std::vector<std::string> titles;
+    std::vector<std::string> periods;  // of each invoice, in order
+  } cases[] = {
+      {"133",
+       {"14.10.2025", "04.11.2025", "01.12.2025"},
+       {"2025-10-14", "2025-11-04", "2025-12-01"}},
+      {"134",
+       {"tydz. 42 2025", "tydz. 45 2025", "tydz. 49 2025"},
+       {"2025-w42", "2025-w45", "2025-w49"}},
+      {"135",
+       {"październik 2025", "listopad 2025", "grudzień 2025"},
+       {"2025-10", "2025-11", "2025-12"}},
+      {"136", {"IV kw. 2025"}, {"2025-q4", "2025-q4", "2025-q4"}},
+      {"137", {"2025"}, {"2025", "2025", "2025"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.grain);
+    Json answer = client_->Select("invoice", where, pivot(c.grain));
+    ASSERT_TRUE(Succeeded(answer)) << answer.dump();
+    ASSERT_TRUE(answer["tables"].is_array() && answer["tables"].size() == 1u) << answer.dump();
+    const Json& table = answer["tables"][0];
+    std::vector<std::string> titles;
+    for (const Json& field : table["sys_field"]) titles.push_back(field["title"]);
+    EXPECT_EQ(titles, c.titles);
+    ASSERT_EQ(table["rows"].size(), invoices.size());
+    for (size_t i = 0; i < invoices.size(); ++i) {
+      const Json& row = table["rows"][std::to_string(invoices[i])];
+      const std::string column = "_pvt:amount_net:" + c.periods[i];
+      ASSERT_TRUE(row.contains(column)) << row.dump();
+      EXPECT_EQ(row[column], row["amount_net"]);
+      // Its value stands in the column of its own period only.
+      size_t spread = 0;
+      for (auto it = row.begin(); it != row.end(); ++it) spread += it.key().rfind("_pvt:", 0) == 0;
+      EXPECT_EQ(spread, 1u) << row.dump();
+    }
+  }
+  // Weeks about the turn of a year belong to the year of their Thursday.
+  const struct {
+    const char* date;
+    const char* week;
+    const char* title;
+  } turns[] = {{"2024-12-30", "2025-w01", "tydz. 1 2025"},
+               {"2027-01-01", "2026-w53", "tydz. 53 2026"},
+               {"2027-01-04", "2027-w01", "tydz. 1 2027"}};
+  for (const auto& turn : turns) {
+    SCOPED_TRACE(turn.date);
+    Json invoice = Insert("invoice", {{"doc_date", turn.date}, {"id_contractor", CompanyRow(1)}});
+    ASSERT_TRUE(Succeeded(invoice)) << invoice.dump();
+    const int64_t id = invoice["id"];
+    ASSERT_TRUE(Succeeded(Insert("invoice_pos", {{"id_invoice", id},
+                                                 {"name", "Rumianek"},
+                                                 {"quantity", "10"},
+                                                 {"price_net", "5"},
+                                                 {"vat_rate", 5}})));
+    Json answer = client_->Select("invoice", "id = " + std::to_string(id), pivot("134"));
+    ASSERT_TRUE(answer["tables"].is_array() && answer["tables"].size() == 1u) << answer.dump();
+    const Json& table = answer["tables"][0];
+    ASSERT_EQ(table["sys_field"].size(), 1u) << answer.dump();
+    EXPECT_EQ(table["sys_field"][0]["title"], turn.title);
+    EXPECT_EQ(table["rows"][std::to_string(id)][std::string("_pvt:amount_net:") + turn.week], "50");
+  }
+  // The row count asked with the pivot counts the rows; without a grain the rows come plain.
+  Json count = client_->Select("invoice", where, [&] {
+    Json extra = pivot("135");
+    extra["select_count"] = "1";
+    return extra;
+  }());
+  EXPECT_EQ(count["rows_count"], 3);
+  Json plain = client_->Select("invoice", where, pivot(""));
+  EXPECT_FALSE(plain.contains("tables")) << plain.dump();
+  EXPECT_EQ(plain.size(), invoices.size());
+}
+
 INSTANTIATE_TEST_SUITE_P(Framings, Orders, ::testing::Values(Framing::Plain, Framing::Extended),
                          FramingParamName);
 

@@ -136,6 +136,8 @@ class Session:
                 os.remove(os.path.join(shots, old))
         self.temp = tempfile.TemporaryDirectory(prefix="viewer-gui-")
         self.processes = Processes()
+        # Command-line switches the viewer starts with besides its settings' name.
+        self.viewer_switches = []
         self.display_name = None
         self.x = None
         self.desktop = None
@@ -264,8 +266,8 @@ class Session:
         os.chmod(self.temp.name, 0o700)
         self.env = env
         self.viewer = self.processes.start(
-            "viewer", [self.viewer_program, name], env=env, stdout=open(self.viewer_log, "wb"),
-            stderr=subprocess.STDOUT)
+            "viewer", [self.viewer_program, name, *self.viewer_switches], env=env,
+            stdout=open(self.viewer_log, "wb"), stderr=subprocess.STDOUT)
 
     def close(self):
         try:

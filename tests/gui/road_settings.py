@@ -1,16 +1,21 @@
 #!/usr/bin/python3
-"""The invoices' sums by contractor and the column chooser left by Escape, driven through X
-input and read through the accessibility tree.
+"""The invoices' sums by contractor, their sales by period and the column chooser left by
+Escape, driven through X input and read through the accessibility tree.
 
   settings  sign in as demo; "Sprzedaż > Faktury sprzedaży": "Dane > Sprzedaż wg kontrahentów"
             opens a window of the invoices beside their sums by contractor, whose lines name the
-            contractors (not their numbers), one line each; "Kartoteki > Kontrahenci" as a
+            contractors (not their numbers), one line each; "Sprzedaż > Sprzedaż w okresach"
+            asks "Ustawienia raportu" with a "Przedział czasowy": "Tydzień" typed and taken by
+            Enter, "Filtruj" counts the rows with that grain (the viewer speaks the second
+            protocol level) and the report asks its rows by week and shows each invoice's net
+            value in its ISO week's column alone, weeks in order; "Kartoteki > Kontrahenci" as a
             tab; "Menadżer kolumn" of the header's menu opens the column chooser, and "Usuń <-"
             on "Miejscowość" takes the column off the grid at once; Escape closes the chooser
             and the grid shows the column again where it stood; sorted by "Nazwa" and closed,
             the tab writes the browse settings with the column list as it was before
 """
 
+import datetime
 import os
 import re
 import sys
@@ -29,6 +34,15 @@ CHOSEN = "Kontrahenci." + COLUMN
 COLUMN_LIST = re.compile(r'column_list\\*":\[([^\]]*)\]')
 GROUP_SALES = "Sprzedaż wg kontrahentów"
 GROUPED = "Kontrahent"
+PERIOD_SALES = "Sprzedaż w okresach"
+SETTINGS_FORM = "Ustawienia raportu"
+GRAIN = "Przedział czasowy"
+# The week grain, its constant's id and caption: two weeks of invoices fall in two or three
+# weeks, whose columns are titled "tydz. 50 2026" (ISO weeks).
+WEEK_GRAIN = ("134", "Tydzień")
+ISSUED = "Data wystawienia"
+NET = "Wartość netto"
+COUNT_REQUEST = '"select_count":"1"'
 
 
 class SettingsRoad(Road):
@@ -162,8 +176,115 @@ class SettingsRoad(Road):
         self.s.wait_for(lambda: self.sums_window() is None or None, OPEN,
                         f'the window "{GROUP_SALES}" to close')
 
+    def settings_form(self):
+        """The report's settings: a window titled as the form, with "Filtruj"."""
+        for window in self.s.windows():
+            if self.s.find(window, role="menu bar"):
+                continue
+            if self.button(window, "Filtruj") and self.s.find(window, name=SETTINGS_FORM):
+                return window
+        return None
+
+    def open_period_sales(self):
+        self.log_before = len(self.s.server_log_lines('"name":"invoice"'))
+        self.open_menu_entry("Sprzedaż", PERIOD_SALES)
+        form = self.s.wait_for(self.settings_form, OPEN,
+                               f'"{SETTINGS_FORM}" with "Filtruj" before the report opens')
+        self.inside_screen(form, f'"{SETTINGS_FORM}"')
+        if self.field(form, GRAIN) is None:
+            raise StepFailure(f'"{SETTINGS_FORM}" of the report has no editor "{GRAIN}"')
+
+    def grain_chosen(self):
+        form = self.settings_form()
+        grain, caption = WEEK_GRAIN
+        field = self.focus_field(form, GRAIN)
+        if (self.s.text(field) or "") == caption:
+            raise StepFailure(f'"{GRAIN}" reads "{caption}" before it was chosen')
+        self.s.type_text(caption[:3])
+
+        def listed():
+            for window in self.s.windows():
+                if window in (self.main, form):
+                    continue
+                for grid in self.grids(window):
+                    if any(row.get("Nazwa") == caption or caption in row.values()
+                           for row in self.rows(grid)[0]):
+                        return window
+            return None
+
+        self.s.wait_for(listed, OPEN, f'the list under "{GRAIN}" to offer "{caption}"')
+        self.s.key("Return")
+        self.s.wait_for(lambda: (self.s.text(field) or "") == caption and listed() is None,
+                        OPEN, f'"{GRAIN}" to read "{caption}" and its list to close after Enter')
+        self.counts_before = len(self.s.server_log_lines(COUNT_REQUEST))
+        self.click(self.button(form, "Filtruj"), 'the button "Filtruj"')
+        self.s.wait_for(lambda: self.settings_form() is None, OPEN,
+                        f'"{SETTINGS_FORM}" to close on "Filtruj"')
+        # The rows the report would read are counted first, with the grain the form shows.
+        counts = [line for line in self.s.server_log_lines(COUNT_REQUEST)[self.counts_before:]
+                  if '"name":"invoice"' in line]
+        if not counts:
+            raise StepFailure('no row count of the invoices reached the server on "Filtruj"')
+        for line in counts:
+            if f'"grain_type":"{grain}"' not in line:
+                raise StepFailure(f'the row count asked on "Filtruj" does not carry the chosen '
+                                  f'grain "{grain}": {line}')
+
+    def periods_follow_grain(self):
+        grain, _ = WEEK_GRAIN
+        selects = self.s.wait_for(
+            lambda: [line for line in self.s.server_log_lines('"name":"invoice"')[self.log_before:]
+                     if COUNT_REQUEST not in line and '"pivot"' in line] or None, OPEN,
+            "the report's rows asked with its pivot")
+        if any(f'"grain_type":"{grain}"' not in line for line in selects):
+            raise StepFailure(f'the report\'s rows were asked without the grain "{grain}": '
+                              f"{selects}")
+
+        def tab_grid():
+            tab = self.s.find(self.main, name=PERIOD_SALES, role="page tab")
+            if tab is None or not self.s.has_state(tab, "SELECTED"):
+                return None
+            for grid in self.grids(self.main):
+                if ISSUED in self.headers(grid) and self.first_data_cell(grid):
+                    return grid
+            return None
+
+        grid = self.s.wait_for(tab_grid, OPEN, f'the tab "{PERIOD_SALES}" showing its rows')
+
+        def week_of(text):
+            # The grid shows a date as yyyy-mm-dd.
+            try:
+                year, week, _ = datetime.date.fromisoformat(text).isocalendar()
+            except ValueError:
+                return None
+            return f"tydz. {week} {year}"
+
+        def weeks_shown():
+            headers = [name for name in self.headers(grid) if name]
+            periods = [name for name in headers if re.fullmatch(r"tydz\. \d+ \d{4}", name)]
+            rows = self.rows(grid, {ISSUED, NET, *periods})[0]
+            return (periods, rows) if periods and rows else None
+
+        periods, rows = self.s.wait_for(weeks_shown, OPEN,
+                                        "the report's columns of weeks beside its rows")
+        wanted = {week_of(row.get(ISSUED, "")) for row in rows}
+        if None in wanted or set(periods) != wanted:
+            raise StepFailure(f"the report shows the week columns {periods} for rows issued "
+                              f"in {sorted(w for w in wanted if w)}")
+        # Weeks in time order, each row's net value in its own week's column alone.
+        if periods != sorted(periods, key=lambda p: (p.split()[2], int(p.split()[1]))):
+            raise StepFailure(f"the report's week columns are not in time order: {periods}")
+        for row in rows:
+            own = week_of(row[ISSUED])
+            if row.get(own) != row.get(NET) or any(row.get(p) for p in periods if p != own):
+                raise StepFailure(f"a row's net value does not stand in its week's column "
+                                  f"alone: {row}")
+
 
 def settings(s):
+    # The report's rows are counted before they are read only by a server of the second
+    # protocol level.
+    s.viewer_switches = ["-new_protocol"]
     r = SettingsRoad(s)
     return [
         ("the login window appears", r.login_window_appears),
@@ -173,6 +294,12 @@ def settings(s):
         ("Dane > Sprzedaz wg kontrahentow of the invoices opens their sums",
          r.open_group_sales),
         ("the sums' lines name the contractors, one line each", r.group_lines_named),
+        ("Sprzedaz > Sprzedaz w okresach asks its settings with a time grain",
+         r.open_period_sales),
+        ("the week chosen as the grain is carried by the row count of Filtruj",
+         r.grain_chosen),
+        ("the report's rows are asked by week and shown in one column per week",
+         r.periods_follow_grain),
         ("Kartoteki > Kontrahenci opens as a tab", r.open_contractors),
         ("Menadzer kolumn of the header opens the chooser; Usun takes Miejscowosc off the grid",
          r.chooser_removes_column),

@@ -4,10 +4,13 @@
 
 #include "Where.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <map>
+#include <optional>
 
 namespace demo {
 
@@ -398,6 +401,101 @@ SqlCondition ConditionOf(Store& store, const OptionDef& def, const Json& orderDa
   return condition;
 }
 
+// The period columns' field ids lie apart from the dictionary's.
+constexpr int64_t kPivotFieldIds = int64_t(9000) << 32;
+
+// A pivot by a time grain: the act option's "pivot" names the grain and the date column.
+struct PivotRequest {
+  std::string grain;
+  std::string dateColumn;
+  std::string valueColumn;
+};
+
+std::optional<PivotRequest> PivotOf(const Json& orderData) {
+  const Json context = ObjectOf(orderData, "work_context");
+  const Json act = ObjectOf(context, "act_option");
+  const Json pivot = ObjectOf(act, "pivot");
+  PivotRequest request{StringOf(pivot, "grain_type"), StringOf(pivot, "pivot_date_column_name"),
+                       StringOf(pivot, "value_column_name")};
+  if (request.grain.empty() || request.dateColumn.empty()) return std::nullopt;
+  return request;
+}
+
+// Days since 1970-01-01 of a civil date (proleptic Gregorian).
+int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+std::string Padded(int64_t value, int width) {
+  std::string text = std::to_string(value);
+  return std::string(size_t(std::max(0, width - int(text.size()))), '0') + text;
+}
+
+// The period of a "yyyy-mm-dd" date in a grain (133 day, 134 week, 135 month, 136 quarter,
+// 137 year): a key that sorts by time and its caption. Nothing for a text that is no date or
+// a grain that is not known.
+std::optional<std::pair<std::string, std::string>> PeriodOf(const std::string& grain,
+                                                            const std::string& date) {
+  int y = 0, m = 0, d = 0;
+  if (date.size() < 10 || std::sscanf(date.c_str(), "%4d-%2d-%2d", &y, &m, &d) != 3 || m < 1 ||
+      m > 12 || d < 1 || d > 31)
+    return std::nullopt;
+  static const char* const kMonths[] = {"styczeń",  "luty",        "marzec",   "kwiecień",
+                                        "maj",      "czerwiec",    "lipiec",   "sierpień",
+                                        "wrzesień", "październik", "listopad", "grudzień"};
+  static const char* const kQuarters[] = {"I", "II", "III", "IV"};
+  if (grain == "133")
+    return std::pair(date.substr(0, 10), Padded(d, 2) + "." + Padded(m, 2) + "." + Padded(y, 4));
+  if (grain == "134") {
+    // ISO weeks: the week belongs to the year of its Thursday.
+    const int64_t days = DaysFromCivil(y, m, d);
+    const int64_t weekday = ((days + 3) % 7 + 7) % 7;  // 0 Monday
+    const int64_t thursday = days - weekday + 3;
+    int64_t weekYear = y + 1;
+    while (DaysFromCivil(weekYear, 1, 1) > thursday) --weekYear;
+    const int64_t week = (thursday - DaysFromCivil(weekYear, 1, 1)) / 7 + 1;
+    return std::pair(Padded(weekYear, 4) + "-w" + Padded(week, 2),
+                     "tydz. " + std::to_string(week) + " " + Padded(weekYear, 4));
+  }
+  if (grain == "135")
+    return std::pair(Padded(y, 4) + "-" + Padded(m, 2),
+                     std::string(kMonths[m - 1]) + " " + Padded(y, 4));
+  if (grain == "136")
+    return std::pair(Padded(y, 4) + "-q" + std::to_string((m - 1) / 3 + 1),
+                     std::string(kQuarters[(m - 1) / 3]) + " kw. " + Padded(y, 4));
+  if (grain == "137") return std::pair(Padded(y, 4), Padded(y, 4));
+  return std::nullopt;
+}
+
+// The rows with the value column spread over one column per period of the grain that holds a
+// row's date ("_pvt:<value column>:<period>"); the definition of those columns comes with the
+// data, ordered by time.
+Json PivotAnswer(Json rows, const PivotRequest& pivot) {
+  std::map<std::string, std::string> periods;
+  for (auto& [key, row] : rows.items()) {
+    if (!row.is_object() || !row.contains(pivot.valueColumn)) continue;
+    auto period = PeriodOf(pivot.grain, StringOf(row, pivot.dateColumn.c_str()));
+    if (!period) continue;
+    const std::string name = "_pvt:" + pivot.valueColumn + ":" + period->first;
+    periods.emplace(name, period->second);
+    row[name] = row[pivot.valueColumn];
+  }
+  Json fields = Json::array();
+  int64_t id = 0;
+  for (const auto& [name, caption] : periods)
+    fields.push_back(Json{{"id", kPivotFieldIds + ++id},
+                          {"fieldname", name},
+                          {"title", caption},
+                          {"id_sys_const_item-domain", 12}});
+  return Json{{"success", 1},
+              {"tables", Json::array({Json{{"sys_field", fields}, {"rows", std::move(rows)}}})}};
+}
+
 }  // namespace
 
 Json Dispatcher::HandleOrder(Connection& c, const Json& order, const Json& data,
@@ -442,6 +540,13 @@ Json Dispatcher::Select(Connection& c, const Json& orderData) {
     offset = IntOf(orderData, "limit_offset");
     if (limit <= 0) limit = -1;
     if (offset < 0) offset = 0;
+  }
+  if (std::optional<PivotRequest> pivot = PivotOf(orderData); pivot && !deletedOnly) {
+    // The viewer names the value by its role; the view's filter names the option's column.
+    const std::string own = store_.ViewPivotValueColumn(IntOf(orderData, "view"));
+    if (!own.empty()) pivot->valueColumn = own;
+    if (def.Find(pivot->valueColumn) && def.Find(pivot->dateColumn))
+      return PivotAnswer(store_.SelectRows(def, condition, limit, offset), *pivot);
   }
   Json rows = RawJson(deletedOnly ? std::string("{}")
                                   : store_.SelectRowsJson(def, condition, limit, offset));

@@ -985,6 +985,15 @@ std::optional<std::string> Store::ViewWhere(int64_t viewId) {
   return st.Text(0);
 }
 
+std::string Store::ViewPivotValueColumn(int64_t viewId) {
+  Statement st(db_,
+               "SELECT f.pivot_value_column_name FROM sys_view v "
+               "JOIN sys_filter_cond f ON f.id = v.id_sys_filter_cond WHERE v.id = ?");
+  st.Bind(1, viewId);
+  if (!st.Step() || st.IsNull(0)) return std::string();
+  return st.Text(0);
+}
+
 std::optional<std::string> Store::ScriptAnswer(int64_t scriptId, const Json& data) {
   Statement st(db_, "SELECT answer, sql FROM srv_script WHERE id = ?");
   st.Bind(1, scriptId);

@@ -114,6 +114,9 @@ public:
 
   // The "sql_where" of a view; nothing when the view does not exist.
   std::optional<std::string> ViewWhere(int64_t viewId);
+  // The column whose values a pivot of the view's filter spreads over periods; empty when the
+  // view's filter names none.
+  std::string ViewPivotValueColumn(int64_t viewId);
   // The script's fixed answer, or the one its "sql" computes from the request's data (":data"
   // the data object as JSON text, any other parameter the data member of that name).
   std::optional<std::string> ScriptAnswer(int64_t scriptId, const Json& data);
