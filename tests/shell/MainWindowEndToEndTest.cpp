@@ -165,7 +165,8 @@ TEST_F(MainWindowEndToEnd, TheDemoUserWorksThroughThePacksMenu) {
   EXPECT_EQ(
       Tree(window->MainMenu()->TopItems()),
       "Kartoteki[Kontrahenci,Towary,Grupy towarowe,Kontrahenci (podgląd)],"
-      "Sprzedaż[Faktury sprzedaży,Faktury niezapłacone,~Oznacz jako zapłacone,Zestawienie faktur]")
+      "Sprzedaż[Faktury sprzedaży,Faktury niezapłacone,~Oznacz jako zapłacone,Zestawienie faktur,"
+      "Sprzedaż w okresach]")
       << "the user's only pack, no packs item, the refused entry grey";
   EXPECT_EQ(variables->GetChildString("id_desktop_menu_pack"),
             QString::number((qint64(2000) << 32) + 1));
@@ -197,7 +198,8 @@ TEST_F(MainWindowEndToEnd, AnAdministratorSwitchesPacksAndTheNextStartKeepsTheCh
       Tree(window->MainMenu()->TopItems()),
       "Zestawy menu[Standardowy,Pracownik,Kierownik],Kartoteki[Kontrahenci,Towary,Grupy "
       "towarowe,Kontrahenci (podgląd)],"
-      "Sprzedaż[Faktury sprzedaży,Faktury niezapłacone,Oznacz jako zapłacone,Zestawienie faktur]");
+      "Sprzedaż[Faktury sprzedaży,Faktury niezapłacone,Oznacz jako zapłacone,Zestawienie faktur,"
+      "Sprzedaż w okresach]");
   const int writesBefore = session.LoggedRequests("sys_workstation");
   Find(window->MainMenu()->TopItems(), "Zestawy menu › Kierownik")->trigger();
   const QString manager =
