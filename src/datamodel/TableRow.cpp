@@ -725,17 +725,36 @@ void TDataMap::Add(TDataDstAbs* value) {
 }
 
 void TDataMap::AddNamed(const QString& name, TDataDstAbs* value) {
-  auto entry = FValues.find(name);
-  if (entry == FValues.end()) {
-    FValues.insert(name, value);
+  // One look-up finds the name or makes its entry.
+  const qsizetype before = FValues.size();
+  TDataDstAbs*& entry = FValues[name];
+  if (FValues.size() != before) {
+    entry = value;
     FOrder.append(name);
     return;
   }
-  TDataDstAbs* previous = entry.value();
+  TDataDstAbs* previous = entry;
   if (previous == value) return;
-  entry.value() = value;
+  entry = value;
   // A value may stand under several names: it goes only with the last of them.
   if (FOwning && !HoldsValue(previous)) delete previous;
+}
+
+bool TDataMap::AddUnlessNamed(TDataDstAbs* value) {
+  if (!value) return false;
+  const QString name = NameOf(value);
+  if (name.isEmpty()) return false;
+  const qsizetype before = FValues.size();
+  TDataDstAbs*& entry = FValues[name];
+  if (FValues.size() == before) return false;
+  entry = value;
+  FOrder.append(name);
+  return true;
+}
+
+void TDataMap::Reserve(int count) {
+  FValues.reserve(count);
+  FOrder.reserve(count);
 }
 
 bool TDataMap::HoldsValue(TDataDstAbs* value) const {

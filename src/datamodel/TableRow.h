@@ -271,6 +271,11 @@ public:
   // owning, frees) a value of the same name.
   void Add(TDataDstAbs* value);
   void AddNamed(const QString& name, TDataDstAbs* value);
+  // Adds the value under its name unless a value stands under that name already; answers
+  // whether it was added.
+  bool AddUnlessNamed(TDataDstAbs* value);
+  // Room for that many names without growing again.
+  void Reserve(int count);
   void Clear();
   bool ContainsValue(TDataDstAbs* value);
   int GetCount() const { return static_cast<int>(FValues.size()); }
