@@ -253,6 +253,8 @@ struct TSubject {
   std::unique_ptr<TSysOptionDst> definition;
   std::unique_ptr<TAnswerPeer> peer;
   std::unique_ptr<TLinkToPeer> link;
+  // The peer serves one connection at a time: the bare client has one of its own.
+  std::unique_ptr<TAnswerPeer> clientPeer;
   std::unique_ptr<TRawClient> client;
   // What the last read made, kept until the next one begins, so that the heap in use after a
   // read counts it.
@@ -268,7 +270,8 @@ struct TSubject {
     if (link) return;
     peer = std::make_unique<TAnswerPeer>(answer);
     link = std::make_unique<TLinkToPeer>(peer->Port());
-    client = std::make_unique<TRawClient>(peer->Port());
+    clientPeer = std::make_unique<TAnswerPeer>(answer);
+    client = std::make_unique<TRawClient>(clientPeer->Port());
   }
   void Drop() {
     table.reset();
