@@ -1,6 +1,7 @@
 #include "datamodel/TableRow.h"
 
 #include <QHash>
+#include <QSet>
 #include <memory>
 #include <typeinfo>
 #include <vector>
@@ -725,14 +726,15 @@ void TDataMap::Add(TDataDstAbs* value) {
 }
 
 void TDataMap::AddNamed(const QString& name, TDataDstAbs* value) {
-  // One look-up finds the name or makes its entry.
-  const qsizetype before = FValues.size();
-  TDataDstAbs*& entry = FValues[name];
-  if (FValues.size() != before) {
-    entry = value;
-    FOrder.append(name);
+  // One look-up finds the name's place or makes it.
+  const qsizetype before = FPlaces.size();
+  qsizetype& place = FPlaces[name];
+  if (FPlaces.size() != before) {
+    place = FEntries.size();
+    FEntries.append({name, value});
     return;
   }
+  TDataDstAbs*& entry = FEntries[place].second;
   TDataDstAbs* previous = entry;
   if (previous == value) return;
   entry = value;
@@ -744,29 +746,33 @@ bool TDataMap::AddUnlessNamed(TDataDstAbs* value) {
   if (!value) return false;
   const QString name = NameOf(value);
   if (name.isEmpty()) return false;
-  const qsizetype before = FValues.size();
-  TDataDstAbs*& entry = FValues[name];
-  if (FValues.size() == before) return false;
-  entry = value;
-  FOrder.append(name);
+  const qsizetype before = FPlaces.size();
+  qsizetype& place = FPlaces[name];
+  if (FPlaces.size() == before) return false;
+  place = FEntries.size();
+  FEntries.append({name, value});
   return true;
 }
 
 void TDataMap::Reserve(int count) {
-  FValues.reserve(count);
-  FOrder.reserve(count);
+  FPlaces.reserve(count);
+  FEntries.reserve(count);
 }
 
 bool TDataMap::HoldsValue(TDataDstAbs* value) const {
-  for (TDataDstAbs* held : FValues)
-    if (held == value) return true;
+  for (const auto& entry : FEntries)
+    if (entry.second == value) return true;
   return false;
 }
 
 void TDataMap::Clear() {
-  QList<TDataDstAbs*> values = FValues.values();
-  FValues.clear();
-  FOrder.clear();
+  QList<TDataDstAbs*> values;
+  if (FOwning) {
+    values.reserve(FEntries.size());
+    for (const auto& entry : std::as_const(FEntries)) values.append(entry.second);
+  }
+  FPlaces.clear();
+  FEntries.clear();
   if (!FOwning) return;
   std::sort(values.begin(), values.end());
   values.erase(std::unique(values.begin(), values.end()), values.end());
@@ -775,28 +781,37 @@ void TDataMap::Clear() {
 
 QList<TDataDstAbs*> TDataMap::TakeAll() {
   QList<TDataDstAbs*> values;
-  for (const QString& name : std::as_const(FOrder)) {
-    TDataDstAbs* value = FValues.value(name);
-    if (value && !values.contains(value)) values.append(value);
-  }
-  FValues.clear();
-  FOrder.clear();
+  QSet<TDataDstAbs*> taken;
+  for (const auto& entry : std::as_const(FEntries))
+    if (entry.second && !taken.contains(entry.second)) {
+      taken.insert(entry.second);
+      values.append(entry.second);
+    }
+  FPlaces.clear();
+  FEntries.clear();
   return values;
 }
 
 bool TDataMap::ContainsValue(TDataDstAbs* value) {
-  return value && FValues.contains(NameOf(value));
+  return value && FPlaces.contains(NameOf(value));
 }
 
-TDataDstAbs* TDataMap::GetValueByName(const QString& name) const { return FValues.value(name); }
+TDataDstAbs* TDataMap::GetValueByName(const QString& name) const {
+  const auto place = FPlaces.constFind(name);
+  return place == FPlaces.cend() ? nullptr : FEntries.at(*place).second;
+}
 
 TDataDstAbs* TDataMap::GetValue(int index) {
-  return index >= 0 && index < FOrder.size() ? FValues.value(FOrder.at(index)) : nullptr;
+  return index >= 0 && index < FEntries.size() ? FEntries.at(index).second : nullptr;
 }
 
 void TDataMap::Remove(TDataDstAbs* value) {
   if (!value) return;
-  const QString name = NameOf(value);
-  if (!FValues.remove(name)) return;
-  FOrder.removeOne(name);
+  const auto place = FPlaces.find(NameOf(value));
+  if (place == FPlaces.end()) return;
+  const qsizetype removed = *place;
+  FPlaces.erase(place);
+  FEntries.removeAt(removed);
+  for (qsizetype& other : FPlaces)
+    if (other > removed) --other;
 }

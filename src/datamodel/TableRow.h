@@ -5,8 +5,10 @@
 // that insert and update requests carry. Also the abstract table and the value maps.
 
 #include <QtCore/QHash>
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <memory>
+#include <utility>
 
 #include "datamodel/DataValue.h"
 
@@ -278,7 +280,7 @@ public:
   void Reserve(int count);
   void Clear();
   bool ContainsValue(TDataDstAbs* value);
-  int GetCount() const { return static_cast<int>(FValues.size()); }
+  int GetCount() const { return static_cast<int>(FEntries.size()); }
   TDataDstAbs* GetValueByName(const QString& name) const;
   TDataDstAbs* FindByName(const QString& name) const { return GetValueByName(name); }
   TDataDstAbs* GetValue(int index);
@@ -290,9 +292,10 @@ private:
   static QString NameOf(TDataDstAbs* value);
   bool HoldsValue(TDataDstAbs* value) const;
   bool FOwning;
-  QHash<QString, TDataDstAbs*> FValues;
-  // The names, in the order of their first addition.
-  QList<QString> FOrder;
+  // Every name with its value, in the order of the names' first addition, and each name's
+  // place among them: indexed access looks up no name.
+  QList<std::pair<QString, TDataDstAbs*>> FEntries;
+  QHash<QString, qsizetype> FPlaces;
 };
 
 class TDataRowMap : public TDataMap {

@@ -150,6 +150,8 @@ TEST_F(PaintAndMapTest, ValueMapsStayInStepWithAPlainListOfNamedValues) {
       // Adding unless the name is taken: never replaces, and adds once the name is free.
       "unless a1; unless a2; add b1; unless b2; remove a1; unless a2; named x b1",
       "named a b1; unless a1; remove b1; unless a1; add a2; unless a1",
+      // A name removed from the front and the middle: the names after it move up.
+      "add a1; add b1; named x a2; named y b2; remove a1; named x b1; remove b2; add a1",
   };
   TDataDefinition a;
   a.Name = QStringLiteral("a");
