@@ -2,7 +2,7 @@
 """The viewer's start-up, timed on an X server of its own (Xvfb) against the demo server:
 
   start to login   the process started to the login window "Logowanie" shown and painted
-  login to main    the click on "Zaloguj" to the main window shown and painted
+  login to main    the click on "Zaloguj" (XTest) to the main window shown and painted
 
 Beside them, in the same run: a bare Qt window (bench_bare_window) from its process's start to its
 first paint. Each is timed over the runs (min / median / max) with the machine's load beside them.
@@ -141,10 +141,14 @@ def viewer_start(session, watch):
     except StepFailure:
         road.type_demo_login()
     road.password_is_not_read_out()
+    button = road.button(road.login, "Zaloguj")
+    if button is None:
+        raise StepFailure('no button "Zaloguj" in "Logowanie"')
+    x, y, width, height = session.extents(button)
     # The main window's title ends with the program's name and version.
     watch.watch(lambda name: name != "Logowanie" and ", " in name and "(" in name)
     clicked = time.monotonic()
-    road.sign_in()
+    session.click(x + width // 2, y + height // 2)
     main_shown = wait(watch, 120, "the main window painted")
     session.processes.stop_one(session.viewer)
     session.viewer = None
