@@ -728,16 +728,16 @@ void TDataMap::Add(TDataDstAbs* value) {
 void TDataMap::AddNamed(const QString& name, TDataDstAbs* value) {
   // One look-up finds the name's place or makes it.
   const qsizetype before = FPlaces.size();
-  qsizetype& place = FPlaces[name];
+  TPlace& place = FPlaces[name];
   if (FPlaces.size() != before) {
-    place = FEntries.size();
-    FEntries.append({name, value});
+    place = {FOrdered.size(), value};
+    FOrdered.append(value);
     return;
   }
-  TDataDstAbs*& entry = FEntries[place].second;
-  TDataDstAbs* previous = entry;
+  TDataDstAbs* previous = place.value;
   if (previous == value) return;
-  entry = value;
+  place.value = value;
+  FOrdered[place.index] = value;
   // A value may stand under several names: it goes only with the last of them.
   if (FOwning && !HoldsValue(previous)) delete previous;
 }
@@ -747,32 +747,24 @@ bool TDataMap::AddUnlessNamed(TDataDstAbs* value) {
   const QString name = NameOf(value);
   if (name.isEmpty()) return false;
   const qsizetype before = FPlaces.size();
-  qsizetype& place = FPlaces[name];
+  TPlace& place = FPlaces[name];
   if (FPlaces.size() == before) return false;
-  place = FEntries.size();
-  FEntries.append({name, value});
+  place = {FOrdered.size(), value};
+  FOrdered.append(value);
   return true;
 }
 
 void TDataMap::Reserve(int count) {
   FPlaces.reserve(count);
-  FEntries.reserve(count);
+  FOrdered.reserve(count);
 }
 
-bool TDataMap::HoldsValue(TDataDstAbs* value) const {
-  for (const auto& entry : FEntries)
-    if (entry.second == value) return true;
-  return false;
-}
+bool TDataMap::HoldsValue(TDataDstAbs* value) const { return FOrdered.contains(value); }
 
 void TDataMap::Clear() {
-  QList<TDataDstAbs*> values;
-  if (FOwning) {
-    values.reserve(FEntries.size());
-    for (const auto& entry : std::as_const(FEntries)) values.append(entry.second);
-  }
+  QList<TDataDstAbs*> values = FOwning ? FOrdered : QList<TDataDstAbs*>();
   FPlaces.clear();
-  FEntries.clear();
+  FOrdered.clear();
   if (!FOwning) return;
   std::sort(values.begin(), values.end());
   values.erase(std::unique(values.begin(), values.end()), values.end());
@@ -782,13 +774,13 @@ void TDataMap::Clear() {
 QList<TDataDstAbs*> TDataMap::TakeAll() {
   QList<TDataDstAbs*> values;
   QSet<TDataDstAbs*> taken;
-  for (const auto& entry : std::as_const(FEntries))
-    if (entry.second && !taken.contains(entry.second)) {
-      taken.insert(entry.second);
-      values.append(entry.second);
+  for (TDataDstAbs* value : std::as_const(FOrdered))
+    if (value && !taken.contains(value)) {
+      taken.insert(value);
+      values.append(value);
     }
   FPlaces.clear();
-  FEntries.clear();
+  FOrdered.clear();
   return values;
 }
 
@@ -798,20 +790,20 @@ bool TDataMap::ContainsValue(TDataDstAbs* value) {
 
 TDataDstAbs* TDataMap::GetValueByName(const QString& name) const {
   const auto place = FPlaces.constFind(name);
-  return place == FPlaces.cend() ? nullptr : FEntries.at(*place).second;
+  return place == FPlaces.cend() ? nullptr : place->value;
 }
 
 TDataDstAbs* TDataMap::GetValue(int index) {
-  return index >= 0 && index < FEntries.size() ? FEntries.at(index).second : nullptr;
+  return index >= 0 && index < FOrdered.size() ? FOrdered.at(index) : nullptr;
 }
 
 void TDataMap::Remove(TDataDstAbs* value) {
   if (!value) return;
   const auto place = FPlaces.find(NameOf(value));
   if (place == FPlaces.end()) return;
-  const qsizetype removed = *place;
+  const qsizetype removed = place->index;
   FPlaces.erase(place);
-  FEntries.removeAt(removed);
-  for (qsizetype& other : FPlaces)
-    if (other > removed) --other;
+  FOrdered.removeAt(removed);
+  for (TPlace& other : FPlaces)
+    if (other.index > removed) --other.index;
 }

@@ -8,7 +8,6 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <memory>
-#include <utility>
 
 #include "datamodel/DataValue.h"
 
@@ -280,7 +279,7 @@ public:
   void Reserve(int count);
   void Clear();
   bool ContainsValue(TDataDstAbs* value);
-  int GetCount() const { return static_cast<int>(FEntries.size()); }
+  int GetCount() const { return static_cast<int>(FOrdered.size()); }
   TDataDstAbs* GetValueByName(const QString& name) const;
   TDataDstAbs* FindByName(const QString& name) const { return GetValueByName(name); }
   TDataDstAbs* GetValue(int index);
@@ -292,10 +291,14 @@ private:
   static QString NameOf(TDataDstAbs* value);
   bool HoldsValue(TDataDstAbs* value) const;
   bool FOwning;
-  // Every name with its value, in the order of the names' first addition, and each name's
-  // place among them: indexed access looks up no name.
-  QList<std::pair<QString, TDataDstAbs*>> FEntries;
-  QHash<QString, qsizetype> FPlaces;
+  // Each name's value and its place in the order of the names' first addition; the values in
+  // that order, so that indexed access looks up no name.
+  struct TPlace {
+    qsizetype index = 0;
+    TDataDstAbs* value = nullptr;
+  };
+  QHash<QString, TPlace> FPlaces;
+  QList<TDataDstAbs*> FOrdered;
 };
 
 class TDataRowMap : public TDataMap {
