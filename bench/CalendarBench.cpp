@@ -7,7 +7,9 @@
 // view (down and to the right), a row of "Zadania" dragged over the cells and dropped (the
 // server's command, the calendar's reload and paint). Beside them, in the same run: the same
 // tasks' rows parsed by QJsonDocument, and a QGraphicsView of one rectangle and caption per task
-// region placed, laid out again for the hourly columns, scrolled a page and rebuilt. With
+// region placed, laid out again for the hourly columns, scrolled a page and rebuilt; and a
+// QTableView over a QStandardItemModel of the same task pieces placed by day (one item a covered
+// cell), read from the parsed rows to its first paint and paged down and to the right. With
 // --factor=F (10 by default; 1 measures the base alone) the whole runs again with F times the
 // tasks, against a demo server of its own, and each figure's growth is printed beside what a
 // linear cost allows (a page moved and a drag step: 1, as a page shows the same cells) and beside
@@ -15,12 +17,15 @@
 #include <QtCore/QDate>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtGui/QStandardItemModel>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsRectItem>
 #include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QGraphicsSimpleTextItem>
 #include <QtWidgets/QGraphicsView>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTableView>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -237,6 +242,71 @@ private:
   int FColumnWidth = 60;
 };
 
+// --- the reference: a table view of the same tasks placed by day -------------------------------
+
+// One item per cell the tasks cover, its text the captions of the task pieces in that day, one
+// line each: what a Qt developer would show a calendar of rows by days with.
+class TTableReference {
+public:
+  // The model filled from the placed pieces, the view shown and painted.
+  void Open(TSchedulerDst* calendar) {
+    FView.reset();
+    FModel = std::make_unique<QStandardItemModel>(calendar->RowCount(), calendar->ColCount());
+    for (int i = 0; i < calendar->GetRegionCount(); ++i)
+      for (TCellRegionDecorator* child : calendar->GetRegionDecorator(i)->Children) {
+        TCellRegionAbs* region = child->Region.get();
+        if (!region->IsVisible()) continue;
+        TCellRange cells;
+        region->GetCells(cells);
+        QString caption;
+        region->GetCaption(caption);
+        for (int row = cells.Top; row <= cells.Bottom; ++row)
+          for (int column = cells.Left; column <= cells.Right; ++column) {
+            QStandardItem* item = FModel->item(row, column);
+            if (!item)
+              FModel->setItem(row, column, new QStandardItem(caption));
+            else
+              item->setText(item->text() + u'\n' + caption);
+          }
+      }
+    FView = std::make_unique<QTableView>();
+    FView->setModel(FModel.get());
+    FView->horizontalHeader()->setDefaultSectionSize(calendar->DefaultColWidth() +
+                                                     calendar->GridLineWidth());
+    FView->verticalHeader()->setDefaultSectionSize(calendar->DefaultRowHeight() +
+                                                   calendar->GridLineWidth());
+    FView->resize(1500, 900);
+    FView->show();
+    FView->viewport()->repaint();
+  }
+  // The mean of a page scrolled and painted, down the rows or to the right.
+  double Page(bool down) {
+    QApplication::processEvents();
+    QScrollBar* bar = down ? FView->verticalScrollBar() : FView->horizontalScrollBar();
+    if (bar->maximum() <= 0) return -1;
+    bar->setValue(0);
+    FView->viewport()->repaint();
+    bench::TTimer timer;
+    timer.start();
+    for (int i = 0; i < kPages; ++i) {
+      bar->setValue(std::min(bar->value() + bar->pageStep(), bar->maximum()));
+      FView->viewport()->repaint();
+    }
+    return Millis(timer) / kPages;
+  }
+  int Items() const {
+    int count = 0;
+    for (int row = 0; FModel && row < FModel->rowCount(); ++row)
+      for (int column = 0; column < FModel->columnCount(); ++column)
+        count += FModel->item(row, column) != nullptr;
+    return count;
+  }
+
+private:
+  std::unique_ptr<QStandardItemModel> FModel;
+  std::unique_ptr<QTableView> FView;
+};
+
 // The period's rows as the select answer holds them ({"id": row, ...}).
 QByteArray AnswerText(TGridDataAbs* tasks) {
   QString text = QStringLiteral("{");
@@ -255,7 +325,8 @@ struct TRun {
   double weekDown = 0, weekRight = 0, monthDown = 0, monthRight = 0;
   double move = 0, drop = 0;
   double jsonParse = 0, sceneBuild = 0, sceneRelayout = 0, scenePage = 0;
-  int employees = 0, tasks = 0, children = 0, placed = 0, sceneItems = 0;
+  double tableOpen = 0, tableDown = 0, tableRight = 0;
+  int employees = 0, tasks = 0, children = 0, placed = 0, sceneItems = 0, tableItems = 0;
 };
 
 bool Measure(TSession& session, TRun& run, QString& fault) {
@@ -317,6 +388,16 @@ bool Measure(TSession& session, TRun& run, QString& fault) {
   if (parsed.object().size() != run.tasks) {
     fault = QStringLiteral("the reference's answer did not parse");
     return false;
+  }
+  {
+    TTableReference table;
+    timer.restart();
+    table.Open(calendar);
+    // Like the window's open, the reference reads the rows too.
+    run.tableOpen = Millis(timer) + run.jsonParse;
+    run.tableDown = table.Page(true);
+    run.tableRight = table.Page(false);
+    run.tableItems = table.Items();
   }
 
   timer.restart();
@@ -461,7 +542,7 @@ void Report(const std::vector<TRun>& figures, int runs) {
       first.employees, first.tasks, first.children, first.placed, runs);
   std::printf("%-42s %8s %8s %8s   %8s %8s %8s\n", "", "min", "median", "max", "ref min", "median",
               "max");
-  Line("open (action to first paint)", figures, &TRun::open);
+  Line("open (action to first paint) / table by day", figures, &TRun::open, &TRun::tableOpen);
   Line("every department band opened", figures, &TRun::bands);
   Line("period read (select, rows) / QJsonDocument", figures, &TRun::select, &TRun::jsonParse);
   Line("tasks to regions, first paint / scene", figures, &TRun::regions, &TRun::sceneBuild,
@@ -471,13 +552,16 @@ void Report(const std::vector<TRun>& figures, int runs) {
   Line("back to the daily view", figures, &TRun::daily, nullptr, "goal < 100");
   Line("week: page down, painted / scene page", figures, &TRun::weekDown, &TRun::scenePage,
        "goal < 16");
-  Line("week: page right, painted", figures, &TRun::weekRight, nullptr, "goal < 16");
-  Line("month: page down, painted", figures, &TRun::monthDown, nullptr, "goal < 16");
-  Line("month: page right, painted", figures, &TRun::monthRight, nullptr, "goal < 16");
+  Line("week: page right, painted / table page", figures, &TRun::weekRight, &TRun::tableRight,
+       "goal < 16");
+  Line("month: page down, painted / table page", figures, &TRun::monthDown, &TRun::tableDown,
+       "goal < 16");
+  Line("month: page right, painted / table page", figures, &TRun::monthRight, &TRun::tableRight,
+       "goal < 16");
   Line("drag over a cell, painted", figures, &TRun::move);
   Line("drop: command, reload, paint", figures, &TRun::drop);
-  std::printf("(figures in ms; the scene holds %d items; load %.2f)\n", first.sceneItems,
-              bench::LoadNow());
+  std::printf("(figures in ms; the scene holds %d items, the table %d cells; load %.2f)\n",
+              first.sceneItems, first.tableItems, bench::LoadNow());
 }
 
 std::vector<double> Of(const std::vector<TRun>& runs, double TRun::*field) {
@@ -513,7 +597,7 @@ int main(int argc, char** argv) {
                reference, other ? bench::SpreadOf(Of(base, other)) : bench::TSpread{},
                other ? bench::SpreadOf(Of(large, other)) : bench::TSpread{}});
   };
-  add("open", bench::TIdeal::Linear, &TRun::open);
+  add("open", bench::TIdeal::Linear, &TRun::open, "QJsonDocument + table by day", &TRun::tableOpen);
   add("every department band opened", bench::TIdeal::Linear, &TRun::bands);
   add("period read", bench::TIdeal::Linear, &TRun::select, "QJsonDocument", &TRun::jsonParse);
   add("tasks to regions, first paint", bench::TIdeal::Linear, &TRun::regions, "graphics scene",
@@ -522,9 +606,19 @@ int main(int argc, char** argv) {
       &TRun::sceneRelayout);
   add("back to the daily view", bench::TIdeal::Linear, &TRun::daily);
   add("week: page down", bench::TIdeal::Constant, &TRun::weekDown, "scene page", &TRun::scenePage);
-  add("week: page right", bench::TIdeal::Constant, &TRun::weekRight);
-  add("month: page down", bench::TIdeal::Constant, &TRun::monthDown);
-  add("month: page right", bench::TIdeal::Constant, &TRun::monthRight);
+  table.Add({"",
+             bench::TIdeal::Constant,
+             {},
+             {},
+             "table page down",
+             bench::SpreadOf(Of(base, &TRun::tableDown)),
+             bench::SpreadOf(Of(large, &TRun::tableDown))});
+  add("week: page right", bench::TIdeal::Constant, &TRun::weekRight, "table page right",
+      &TRun::tableRight);
+  add("month: page down", bench::TIdeal::Constant, &TRun::monthDown, "table page down",
+      &TRun::tableDown);
+  add("month: page right", bench::TIdeal::Constant, &TRun::monthRight, "table page right",
+      &TRun::tableRight);
   add("drag over a cell", bench::TIdeal::Constant, &TRun::move);
   add("drop: command, reload, paint", bench::TIdeal::Linear, &TRun::drop);
   table.Print();

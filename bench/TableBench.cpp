@@ -4,7 +4,10 @@
 // fields. Rows keep their members as text until something asks for them, so the road is also
 // measured with every row's values made afterwards. Beside it, on the same bytes in the same
 // run: the parser alone into such a table, the plain JSON tree, RapidJSON's DOM (the reference)
-// and QJsonDocument.
+// and QJsonDocument, all from the bytes in memory, and RapidJSON's DOM of the answer frame read
+// from the same peer through a socket of its own. The road is thus compared both ways: through
+// the socket against RapidJSON through the socket, and the parser alone against RapidJSON, each
+// from the same bytes in memory.
 //
 // For 10,000, 100,000 and 1,000,000 rows each is measured warm (the best of several runs in one
 // process, the memory of the last run reused) and as the first read of a fresh process (a child
@@ -14,7 +17,8 @@
 //
 //   bench_table [runs] [largest rows] [warm [what]]   (default 5 runs, up to 1,000,000 rows;
 //                                   "warm" leaves out the first reads and "what" (road,
-//                                   road-read, table, plain, rapid, qt) reads only that kind,
+//                                   road-read, table, plain, rapid, rapid-socket, qt) reads
+//                                   only that kind,
 //                                   for a profiler)
 //   bench_table --first <what> <rows>     (one first read; what the parent starts)
 
@@ -163,6 +167,50 @@ private:
   std::thread FThread;
 };
 
+// A bare client of the peer: one request frame sent, the answer frame read into memory whole.
+class TRawClient {
+public:
+  explicit TRawClient(quint16 port) {
+    FSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    if (FSocket < 0 ||
+        ::connect(FSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      std::perror("loopback client");
+      std::exit(2);
+    }
+    bench::SetNoDelay(FSocket);
+  }
+  ~TRawClient() { ::close(FSocket); }
+  // The answer's text; empty when the peer went away.
+  QByteArray Ask() {
+    static const QByteArray request = R"({"id":1,"order":"select"})";
+    char word[4];
+    qToBigEndian(quint32(request.size()), word);
+    if (!bench::SendParts(FSocket, {std::string_view(word, 4),
+                                    std::string_view(request.constData(), size_t(request.size()))}))
+      return {};
+    if (!Receive(word, 4)) return {};
+    QByteArray answer(qFromBigEndian<quint32>(word), Qt::Uninitialized);
+    if (!Receive(answer.data(), answer.size())) return {};
+    return answer;
+  }
+
+private:
+  bool Receive(char* data, qsizetype size) {
+    while (size > 0) {
+      const ssize_t n = ::recv(FSocket, data, size_t(size), 0);
+      if (n <= 0) return false;
+      data += n;
+      size -= n;
+    }
+    return true;
+  }
+  int FSocket = -1;
+};
+
 // The main link to the peer, as a local installation with the plain framing.
 class TLinkToPeer {
 public:
@@ -205,6 +253,9 @@ struct TSubject {
   std::unique_ptr<TSysOptionDst> definition;
   std::unique_ptr<TAnswerPeer> peer;
   std::unique_ptr<TLinkToPeer> link;
+  // The peer serves one connection at a time: the bare client has one of its own.
+  std::unique_ptr<TAnswerPeer> clientPeer;
+  std::unique_ptr<TRawClient> client;
   // What the last read made, kept until the next one begins, so that the heap in use after a
   // read counts it.
   std::unique_ptr<TTableDst> table;
@@ -219,6 +270,8 @@ struct TSubject {
     if (link) return;
     peer = std::make_unique<TAnswerPeer>(answer);
     link = std::make_unique<TLinkToPeer>(peer->Port());
+    clientPeer = std::make_unique<TAnswerPeer>(answer);
+    client = std::make_unique<TRawClient>(clientPeer->Port());
   }
   void Drop() {
     table.reset();
@@ -228,16 +281,19 @@ struct TSubject {
   }
 };
 
-enum TWhat { wRoad, wRoadRead, wTableParse, wPlain, wRapid, wQt, wCount };
-const char* const kWhatNames[] = {"road", "road-read", "table", "plain", "rapid", "qt"};
+enum TWhat { wRoad, wRoadRead, wTableParse, wPlain, wRapid, wRapidSocket, wQt, wCount };
+const char* const kWhatNames[] = {"road",  "road-read",    "table", "plain",
+                                  "rapid", "rapid-socket", "qt"};
 const char* const kWhatLabels[] = {
-    "typed table:",     "typed table, all read:", "table, parser alone:",
-    "plain JSON tree:", "RapidJSON DOM:",         "QJsonDocument:"};
+    "typed table:",   "typed table, all read:", "table, parser alone:", "plain JSON tree:",
+    "RapidJSON DOM:", "RapidJSON, socket:",     "QJsonDocument:"};
+
+bool Linked(TWhat what) { return what == wRoad || what == wRoadRead || what == wRapidSocket; }
 
 TRead ReadOnce(TSubject& subject, TWhat what) {
   TRead read;
   subject.Drop();
-  if (what == wRoad || what == wRoadRead) subject.OpenLink();
+  if (Linked(what)) subject.OpenLink();
   const size_t before = HeapInUse();
   const auto start = std::chrono::steady_clock::now();
   switch (what) {
@@ -279,6 +335,16 @@ TRead ReadOnce(TSubject& subject, TWhat what) {
       read.complete = !subject.document->HasParseError();
       read.rows = int(subject.document->FindMember("data")->value.MemberCount());
       break;
+    case wRapidSocket: {
+      const QByteArray answer = subject.client->Ask();
+      subject.document = std::make_unique<rapidjson::Document>();
+      subject.document->Parse(answer.constData(), answer.size());
+      read.complete = !answer.isEmpty() && !subject.document->HasParseError();
+      const auto data =
+          read.complete ? subject.document->FindMember("data") : subject.document->MemberEnd();
+      read.rows = data != subject.document->MemberEnd() ? int(data->value.MemberCount()) : 0;
+      break;
+    }
     case wQt: {
       QJsonParseError error;
       subject.qtDocument = QJsonDocument::fromJson(subject.answer, &error);
@@ -312,7 +378,7 @@ void ResetPeak() {
 // The child's part: one first read, printed as "<seconds> <heap> <peak bytes> <rows> <ok>".
 int FirstRead(TWhat what, int rows) {
   TSubject subject(rows);
-  if (what == wRoad || what == wRoadRead) subject.OpenLink();
+  if (Linked(what)) subject.OpenLink();
   ResetPeak();
   const long residentBefore = StatusKb("VmRSS:");
   const TRead read = ReadOnce(subject, what);
@@ -416,6 +482,14 @@ int main(int argc, char** argv) {
                 reference / best[wRoadRead].seconds,
                 first[wRapid].read.seconds / first[wRoadRead].read.seconds,
                 double(best[wRoadRead].heap) / rows);
+    // Like for like: both through a socket, and both from the bytes in memory.
+    std::printf(
+        "through the socket, road / RapidJSON: warm %.2f, first read %.2f; from memory, parser "
+        "alone / RapidJSON: warm %.2f, first read %.2f (time ratios, lower is faster)\n",
+        best[wRoad].seconds / best[wRapidSocket].seconds,
+        first[wRoad].read.seconds / first[wRapidSocket].read.seconds,
+        best[wTableParse].seconds / best[wRapid].seconds,
+        first[wTableParse].read.seconds / first[wRapid].read.seconds);
   }
   if (!complete) {
     std::printf("an answer was not read completely\n");

@@ -1,6 +1,7 @@
 #include "datamodel/TableRow.h"
 
 #include <QHash>
+#include <QSet>
 #include <memory>
 #include <typeinfo>
 #include <vector>
@@ -725,29 +726,45 @@ void TDataMap::Add(TDataDstAbs* value) {
 }
 
 void TDataMap::AddNamed(const QString& name, TDataDstAbs* value) {
-  auto entry = FValues.find(name);
-  if (entry == FValues.end()) {
-    FValues.insert(name, value);
-    FOrder.append(name);
+  // One look-up finds the name's place or makes it.
+  const qsizetype before = FPlaces.size();
+  TPlace& place = FPlaces[name];
+  if (FPlaces.size() != before) {
+    place = {FOrdered.size(), value};
+    FOrdered.append(value);
     return;
   }
-  TDataDstAbs* previous = entry.value();
+  TDataDstAbs* previous = place.value;
   if (previous == value) return;
-  entry.value() = value;
+  place.value = value;
+  FOrdered[place.index] = value;
   // A value may stand under several names: it goes only with the last of them.
   if (FOwning && !HoldsValue(previous)) delete previous;
 }
 
-bool TDataMap::HoldsValue(TDataDstAbs* value) const {
-  for (TDataDstAbs* held : FValues)
-    if (held == value) return true;
-  return false;
+bool TDataMap::AddUnlessNamed(TDataDstAbs* value) {
+  if (!value) return false;
+  const QString name = NameOf(value);
+  if (name.isEmpty()) return false;
+  const qsizetype before = FPlaces.size();
+  TPlace& place = FPlaces[name];
+  if (FPlaces.size() == before) return false;
+  place = {FOrdered.size(), value};
+  FOrdered.append(value);
+  return true;
 }
 
+void TDataMap::Reserve(int count) {
+  FPlaces.reserve(count);
+  FOrdered.reserve(count);
+}
+
+bool TDataMap::HoldsValue(TDataDstAbs* value) const { return FOrdered.contains(value); }
+
 void TDataMap::Clear() {
-  QList<TDataDstAbs*> values = FValues.values();
-  FValues.clear();
-  FOrder.clear();
+  QList<TDataDstAbs*> values = FOwning ? FOrdered : QList<TDataDstAbs*>();
+  FPlaces.clear();
+  FOrdered.clear();
   if (!FOwning) return;
   std::sort(values.begin(), values.end());
   values.erase(std::unique(values.begin(), values.end()), values.end());
@@ -756,28 +773,37 @@ void TDataMap::Clear() {
 
 QList<TDataDstAbs*> TDataMap::TakeAll() {
   QList<TDataDstAbs*> values;
-  for (const QString& name : std::as_const(FOrder)) {
-    TDataDstAbs* value = FValues.value(name);
-    if (value && !values.contains(value)) values.append(value);
-  }
-  FValues.clear();
-  FOrder.clear();
+  QSet<TDataDstAbs*> taken;
+  for (TDataDstAbs* value : std::as_const(FOrdered))
+    if (value && !taken.contains(value)) {
+      taken.insert(value);
+      values.append(value);
+    }
+  FPlaces.clear();
+  FOrdered.clear();
   return values;
 }
 
 bool TDataMap::ContainsValue(TDataDstAbs* value) {
-  return value && FValues.contains(NameOf(value));
+  return value && FPlaces.contains(NameOf(value));
 }
 
-TDataDstAbs* TDataMap::GetValueByName(const QString& name) const { return FValues.value(name); }
+TDataDstAbs* TDataMap::GetValueByName(const QString& name) const {
+  const auto place = FPlaces.constFind(name);
+  return place == FPlaces.cend() ? nullptr : place->value;
+}
 
 TDataDstAbs* TDataMap::GetValue(int index) {
-  return index >= 0 && index < FOrder.size() ? FValues.value(FOrder.at(index)) : nullptr;
+  return index >= 0 && index < FOrdered.size() ? FOrdered.at(index) : nullptr;
 }
 
 void TDataMap::Remove(TDataDstAbs* value) {
   if (!value) return;
-  const QString name = NameOf(value);
-  if (!FValues.remove(name)) return;
-  FOrder.removeOne(name);
+  const auto place = FPlaces.find(NameOf(value));
+  if (place == FPlaces.end()) return;
+  const qsizetype removed = place->index;
+  FPlaces.erase(place);
+  FOrdered.removeAt(removed);
+  for (TPlace& other : FPlaces)
+    if (other.index > removed) --other.index;
 }

@@ -5,6 +5,7 @@
 // that insert and update requests carry. Also the abstract table and the value maps.
 
 #include <QtCore/QHash>
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <memory>
 
@@ -271,9 +272,14 @@ public:
   // owning, frees) a value of the same name.
   void Add(TDataDstAbs* value);
   void AddNamed(const QString& name, TDataDstAbs* value);
+  // Adds the value under its name unless a value stands under that name already; answers
+  // whether it was added.
+  bool AddUnlessNamed(TDataDstAbs* value);
+  // Room for that many names without growing again.
+  void Reserve(int count);
   void Clear();
   bool ContainsValue(TDataDstAbs* value);
-  int GetCount() const { return static_cast<int>(FValues.size()); }
+  int GetCount() const { return static_cast<int>(FOrdered.size()); }
   TDataDstAbs* GetValueByName(const QString& name) const;
   TDataDstAbs* FindByName(const QString& name) const { return GetValueByName(name); }
   TDataDstAbs* GetValue(int index);
@@ -285,9 +291,14 @@ private:
   static QString NameOf(TDataDstAbs* value);
   bool HoldsValue(TDataDstAbs* value) const;
   bool FOwning;
-  QHash<QString, TDataDstAbs*> FValues;
-  // The names, in the order of their first addition.
-  QList<QString> FOrder;
+  // Each name's value and its place in the order of the names' first addition; the values in
+  // that order, so that indexed access looks up no name.
+  struct TPlace {
+    qsizetype index = 0;
+    TDataDstAbs* value = nullptr;
+  };
+  QHash<QString, TPlace> FPlaces;
+  QList<TDataDstAbs*> FOrdered;
 };
 
 class TDataRowMap : public TDataMap {

@@ -50,6 +50,8 @@ void TDataEditMap::Remove(TDataDstAbs* value) { FMap->Remove(value); }
 bool TDataEditMap::Contains(TDataDstAbs* value) { return FMap->ContainsValue(value); }
 
 QList<TDataDstAbs*> TDataEditMap::TakeValues() { return FMap->TakeAll(); }
+bool TDataEditMap::AddUnlessNamed(TDataDstAbs* value) { return FMap->AddUnlessNamed(value); }
+void TDataEditMap::Reserve(int count) { FMap->Reserve(count); }
 
 bool TDataEditMap::HasNonEmptyValue() {
   for (int i = 0; i < Count(); ++i)
@@ -203,8 +205,13 @@ void TDataEditManager::AddValueToMain(TDataDstAbs* value) {
   if (FOwnerRow) value->AttachToRow(FOwnerRow.get(), value->GetField());
 }
 
+void TDataEditManager::AddNewValueToMain(TDataDstAbs* value) {
+  if (!FValues->AddUnlessNamed(value)) return AddValueToMain(value);
+  if (FOwnerRow) value->AttachToRow(FOwnerRow.get(), value->GetField());
+}
+
 void TDataEditManager::PublishValue(TDataDstAbs* value) {
-  if (!FPublished->Contains(value)) FPublished->Add(value);
+  FPublished->AddUnlessNamed(value);
   TDataDefinition* definition = value->GetDefinition();
   if (definition && definition->DefinitionField && !FChangeQueue->Contains(value))
     FChangeQueue->Add(value);
@@ -290,6 +297,9 @@ TDataDstAbs* TDataEditManager::GetValueByName(const QString& name) {
 void TDataEditManager::InitValues(bool newRow, bool publishAll) {
   NewRow = newRow;
   if (!Definitions) return;
+  // Every definition gets a value: the maps grow to that once instead of step by step.
+  FValues->Reserve(Definitions->Count());
+  FPublished->Reserve(Definitions->Count());
   bool parameterMade = false;
   for (int i = 0; i < Definitions->Count(); ++i) {
     TDataDefinition* definition = Definitions->GetDefinition(i);
@@ -299,7 +309,7 @@ void TDataEditManager::InitValues(bool newRow, bool publishAll) {
     } else {
       value = CreateValue(definition);
       if (!value) continue;
-      AddValueToMain(value);
+      AddNewValueToMain(value);
       if (TCacheLayoutTableAbs* cache = FOwner ? FOwner->GetLayoutCache() : nullptr)
         value->SetLayoutCache(cache);
       if (dynamic_cast<TParamData*>(value)) parameterMade = true;

@@ -131,6 +131,9 @@ public:
 
   // The values in map order; the map is left empty and frees none of them.
   QList<TDataDstAbs*> TakeValues();
+  // Add unless a value stands under the value's name already; whether it was added.
+  bool AddUnlessNamed(TDataDstAbs* value);
+  void Reserve(int count);
 
   // {"edited_data":{"id":"<row id>", values, "_before", "_row_info"}} as one member; the caller
   // owns it.
@@ -308,6 +311,8 @@ private:
   // What an edit of a system parameter or of an option's scripts leaves stale.
   void RunAfterEditHooks();
   void AddValueToMain(TDataDstAbs* value);
+  // AddValueToMain of a value made for a name the main map was just found to lack.
+  void AddNewValueToMain(TDataDstAbs* value);
   void PublishValue(TDataDstAbs* value);
   TDataDstAbs* CreateValue(TDataDefinition* definition);
   // The value keeps a private copy of its definition, keyed by the definition's name; with

@@ -135,8 +135,8 @@ TEST_F(PaintAndMapTest, ValueMapsReplaceByNameAndKeepTheOrderOfFirstAddition) {
   EXPECT_EQ(map.GetValue(0)->GetDefinition(), &b);
 }
 
-// Every sequence of add, add-named, remove and replace leaves the map as a plain list of
-// (name, value) pairs would be: one entry per name in the order of first addition, and an
+// Every sequence of add, add-named, add-unless-named, remove and replace leaves the map as a plain
+// list of (name, value) pairs would be: one entry per name in the order of first addition, and an
 // owning map frees a value only once no name holds it any more.
 TEST_F(PaintAndMapTest, ValueMapsStayInStepWithAPlainListOfNamedValues) {
   const char* const sequences[] = {
@@ -147,6 +147,11 @@ TEST_F(PaintAndMapTest, ValueMapsStayInStepWithAPlainListOfNamedValues) {
       "add a1; named x b1; add b1; named x a1; add b2; named x b2",
       "add a1; add a1; remove b1; named x a1; named y a1; remove a1; add b1",
       "named x a1; named x a2; named x b1; remove b1; add b1; add b2",
+      // Adding unless the name is taken: never replaces, and adds once the name is free.
+      "unless a1; unless a2; add b1; unless b2; remove a1; unless a2; named x b1",
+      "named a b1; unless a1; remove b1; unless a1; add a2; unless a1",
+      // A name removed from the front and the middle: the names after it move up.
+      "add a1; add b1; named x a2; named y b2; remove a1; named x b1; remove b2; add a1",
   };
   TDataDefinition a;
   a.Name = QStringLiteral("a");
@@ -194,6 +199,11 @@ TEST_F(PaintAndMapTest, ValueMapsStayInStepWithAPlainListOfNamedValues) {
           } else if (words[0] == "named") {
             map.AddNamed(words[1], value);
             put(words[1], value);
+          } else if (words[0] == "unless") {
+            const bool free = std::none_of(model.begin(), model.end(),
+                                           [&](const auto& e) { return e.first == own; });
+            EXPECT_EQ(map.AddUnlessNamed(value), free);
+            if (free) model.append({own, value});
           } else {
             map.Remove(value);
             model.removeIf([&](const auto& e) { return e.first == own; });
