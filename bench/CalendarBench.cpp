@@ -162,6 +162,21 @@ void ScrollPages(TSchedulerDst* calendar, TDrawHierarchicalGridDst* resources, d
   calendar->SetLeftCol(calendar->FixedCols());
 }
 
+// Each shown task piece of the calendar with its cells and caption, as both references read them.
+template <class Visit>
+void ForEachShownPiece(TSchedulerDst* calendar, Visit visit) {
+  for (int i = 0; i < calendar->GetRegionCount(); ++i)
+    for (TCellRegionDecorator* child : calendar->GetRegionDecorator(i)->Children) {
+      TCellRegionAbs* region = child->Region.get();
+      if (!region->IsVisible()) continue;
+      TCellRange cells;
+      region->GetCells(cells);
+      QString caption;
+      region->GetCaption(caption);
+      visit(region, cells, caption);
+    }
+}
+
 // --- the reference: a graphics scene of the same regions ----------------------------------------
 
 class TSceneReference {
@@ -180,21 +195,15 @@ public:
     FColumnWidth = calendar->DefaultColWidth() + calendar->GridLineWidth();
     FScene.setSceneRect(0, 0, double(calendar->ColCount()) * FColumnWidth,
                         double(calendar->RowCount()) * rowHeight);
-    for (int i = 0; i < calendar->GetRegionCount(); ++i)
-      for (TCellRegionDecorator* child : calendar->GetRegionDecorator(i)->Children) {
-        TCellRegionAbs* region = child->Region.get();
-        if (!region->IsVisible()) continue;
-        TCellRange cells;
-        region->GetCells(cells);
-        QString caption;
-        region->GetCaption(caption);
-        TItem item{cells, region->GetStartPercent(), region->GetEndPercent(), nullptr};
-        item.rect = FScene.addRect(Geometry(item, rowHeight), QPen(Qt::darkGray),
-                                   QBrush(QColor(0xFF, 0x63, 0x47)));
-        auto* text = new QGraphicsSimpleTextItem(caption, item.rect);
-        text->setPos(item.rect->rect().topLeft() + QPointF(2, 2));
-        FItems.push_back(item);
-      }
+    ForEachShownPiece(
+        calendar, [&](TCellRegionAbs* region, const TCellRange& cells, const QString& caption) {
+          TItem item{cells, region->GetStartPercent(), region->GetEndPercent(), nullptr};
+          item.rect = FScene.addRect(Geometry(item, rowHeight), QPen(Qt::darkGray),
+                                     QBrush(QColor(0xFF, 0x63, 0x47)));
+          auto* text = new QGraphicsSimpleTextItem(caption, item.rect);
+          text->setPos(item.rect->rect().topLeft() + QPointF(2, 2));
+          FItems.push_back(item);
+        });
   }
   // Every item placed again for columns of another width.
   void Relayout(int columnWidth, int rowHeight) {
@@ -252,23 +261,17 @@ public:
   void Open(TSchedulerDst* calendar) {
     FView.reset();
     FModel = std::make_unique<QStandardItemModel>(calendar->RowCount(), calendar->ColCount());
-    for (int i = 0; i < calendar->GetRegionCount(); ++i)
-      for (TCellRegionDecorator* child : calendar->GetRegionDecorator(i)->Children) {
-        TCellRegionAbs* region = child->Region.get();
-        if (!region->IsVisible()) continue;
-        TCellRange cells;
-        region->GetCells(cells);
-        QString caption;
-        region->GetCaption(caption);
-        for (int row = cells.Top; row <= cells.Bottom; ++row)
-          for (int column = cells.Left; column <= cells.Right; ++column) {
-            QStandardItem* item = FModel->item(row, column);
-            if (!item)
-              FModel->setItem(row, column, new QStandardItem(caption));
-            else
-              item->setText(item->text() + u'\n' + caption);
-          }
-      }
+    ForEachShownPiece(calendar,
+                      [&](TCellRegionAbs*, const TCellRange& cells, const QString& caption) {
+                        for (int row = cells.Top; row <= cells.Bottom; ++row)
+                          for (int column = cells.Left; column <= cells.Right; ++column) {
+                            QStandardItem* item = FModel->item(row, column);
+                            if (!item)
+                              FModel->setItem(row, column, new QStandardItem(caption));
+                            else
+                              item->setText(item->text() + u'\n' + caption);
+                          }
+                      });
     FView = std::make_unique<QTableView>();
     FView->setModel(FModel.get());
     FView->horizontalHeader()->setDefaultSectionSize(calendar->DefaultColWidth() +

@@ -34,6 +34,19 @@ protected:
   TBrowseChooseWindows chooseWindows;
 };
 
+// The layout check over September's, October's (the widest) and December's texts.
+template <class Window>
+void ExpectWholeOverMonths(Window* window, QSize screen) {
+  for (int month : {202409, 202410, 202412}) {
+    window->MonthEdit()->SetValue(month);
+    QCoreApplication::processEvents();
+    TLayoutCheckOptions options;
+    options.Screen = screen;
+    const QStringList faults = CheckLayout(window, options);
+    EXPECT_TRUE(faults.isEmpty()) << month << "\n" << faults.join(QLatin1Char('\n')).toStdString();
+  }
+}
+
 }  // namespace
 
 TEST_F(FlowWindowsLayout, TheWorkersMonthShowsItsWorkerWholeOnEveryScreen) {
@@ -53,15 +66,7 @@ TEST_F(FlowWindowsLayout, TheWorkersMonthShowsItsWorkerWholeOnEveryScreen) {
     // The first worker of the list, whose name is the longest of the plan: Anna Kowalczyk.
     ASSERT_NE(window->WorkerLookup(), nullptr);
     EXPECT_EQ(window->WorkerLookup()->Edit()->text(), QStringLiteral("Anna Kowalczyk"));
-    for (int month : {202409, 202410, 202412}) {
-      window->MonthEdit()->SetValue(month);
-      QCoreApplication::processEvents();
-      TLayoutCheckOptions options;
-      options.Screen = size.screen;
-      const QStringList faults = CheckLayout(window.get(), options);
-      EXPECT_TRUE(faults.isEmpty()) << month << "\n"
-                                    << faults.join(QLatin1Char('\n')).toStdString();
-    }
+    ExpectWholeOverMonths(window.get(), size.screen);
   }
   EXPECT_TRUE(dialogs.AllAnswered());
 }
@@ -78,16 +83,7 @@ TEST_F(FlowWindowsLayout, TheAttendanceMonthShowsItsMonthWhole) {
     window->move(0, 0);
     window->show();
     QCoreApplication::processEvents();
-    // September's, October's (the widest) and December's texts.
-    for (int month : {202409, 202410, 202412}) {
-      window->MonthEdit()->SetValue(month);
-      QCoreApplication::processEvents();
-      TLayoutCheckOptions options;
-      options.Screen = size.screen;
-      const QStringList faults = CheckLayout(window.get(), options);
-      EXPECT_TRUE(faults.isEmpty()) << month << "\n"
-                                    << faults.join(QLatin1Char('\n')).toStdString();
-    }
+    ExpectWholeOverMonths(window.get(), size.screen);
   }
   EXPECT_TRUE(dialogs.AllAnswered());
 }
