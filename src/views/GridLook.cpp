@@ -92,8 +92,8 @@ void TValueCanvas::TextRect(const QRect& rect, int x, int y, const QString& text
 // (words) shaped on their own and kept. That sum is what shaping the whole text gives as long
 // as neighbouring characters neither kern nor join, which is checked once for every pair met
 // inside a run of signs and where two runs meet; the first texts are measured both ways too,
-// and any difference ends the shortcut. Texts of one word, or with characters that shape with
-// their neighbours, are left to the caller.
+// and any difference ends the shortcut. Texts with characters that shape with their neighbours
+// are left to the caller.
 class TValueCanvas::TCharacterWidths {
 public:
   explicit TCharacterWidths(QFontMetricsF& metrics) : FMetrics(metrics) { FAdvances.fill(-1); }
@@ -126,9 +126,10 @@ public:
       previousSlot = slot;
       previous = c;
     }
-    if (wordStart == 0) return false;
-    if (wordStart > 0) total += WordUnits(text.sliced(wordStart));
-    if (FChecked < kChecks && text.size() > 2) {
+    // A text of one word is kept among the words: found by its characters, with no copy.
+    if (wordStart >= 0) total += WordUnits(text.sliced(wordStart));
+    // A word alone is shaped as it stands: nothing to check.
+    if (wordStart != 0 && FChecked < kChecks && text.size() > 2) {
       ++FChecked;
       if (Units(text) != total) {
         FOff = true;
@@ -237,6 +238,7 @@ TValueCanvas::TValueCanvas(TPCanvasAbstract* canvas) : FCanvas(canvas) {}
 TValueCanvas::~TValueCanvas() = default;
 
 QFontMetricsF* TValueCanvas::Metrics(int weight) {
+  if (FMetrics[weight]) return FMetrics[weight].get();
   auto* surface = dynamic_cast<TPCanvas*>(FCanvas);
   if (!surface) return nullptr;
   if (!FMetrics[weight]) FMetrics[weight] = std::make_unique<QFontMetricsF>(surface->DeviceFont());

@@ -150,7 +150,18 @@ TEST_F(GridLookTest, CachedWidthsAreTheWidthsOfTheWholeTexts) {
                        "שלום 12",
                        "Tak",
                        "Nie",
-                       "1\u202f000"};
+                       "1\u202f000",
+                       "Spółdzielnia",
+                       "Kraków",
+                       "WAT",
+                       "AVE",
+                       "ł",
+                       "ffi",
+                       "Żółw",
+                       "x\u0301",
+                       "שלום",
+                       "Жук",
+                       "„Żuraw”"};
   quint64 seed = 7;
   const char* words[] = {"Kraków", "WAT", "faktura", "Łódź", "nr", "AVE", "To", "ł"};
   for (int i = 0; i < 400; ++i) {
@@ -163,6 +174,8 @@ TEST_F(GridLookTest, CachedWidthsAreTheWidthsOfTheWholeTexts) {
                  .arg(n % 100000)
                  .arg(n % 100, 2, 10, QLatin1Char('0'));
   }
+  // The same words alone, after they were met inside longer texts.
+  for (const char* word : words) texts << QString::fromUtf8(word);
   for (bool bold : {false, true}) {
     canvas.SetBold(bold);
     QList<int> whole, widest;
