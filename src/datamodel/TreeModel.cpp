@@ -1,6 +1,7 @@
 #include "datamodel/TreeModel.h"
 
 #include <QtCore/QHash>
+#include <algorithm>
 #include <vector>
 
 #include "datamodel/DataModelServices.h"
@@ -39,68 +40,110 @@ std::unique_ptr<TRowNode> TTreeModelDst::BuildNodes(TGridDataAbs* aGridData,
                                                     const QString& aIdField,
                                                     const QString& aParentField) {
   auto root = PMake<TRowNode>();
+  // Where a parent id leads: the root, a row's entry, or nowhere loaded.
+  constexpr int kRoot = -1;
+  constexpr int kMissing = -2;
   struct TEntry {
-    std::unique_ptr<TRowNode> node;
-    // Still the node once its parent holds it.
-    TRowNode* shown;
+    TTableRowDstAbs* row;
+    qint64 id;
     qint64 parentId;
+    int parent;
     // 0 not known yet, 1 on the walk now, 2 reaches the root, 3 does not.
     int reach;
   };
   std::vector<TEntry> entries;
-  entries.reserve(aGridData->GetRowCount());
-  // The root stands under id 0, so a row with id 0 is a duplicate of it.
-  QHash<qint64, int> indexById;
-  indexById.reserve(aGridData->GetRowCount() + 1);
-  indexById.insert(0, -1);
+  entries.reserve(size_t(aGridData->GetRowCount()));
+  qint64 lowest = 0, highest = 0;
   for (int i = 0; i < aGridData->GetRowCount(); ++i) {
     TTableRowDstAbs* row = aGridData->GetRow(i)->GetRow();
     if (!row) continue;
     const qint64 id = row->GetChildInteger(aIdField);
-    if (indexById.contains(id))
-      throw EListError(QStringLiteral("Duplicates not allowed (id %1)").arg(id));
-    indexById.insert(id, static_cast<int>(entries.size()));
-    auto node = PMake<TRowNode>(row);
-    TRowNode* shown = node.get();
-    entries.push_back({std::move(node), shown, row->GetChildInteger(aParentField), 0});
+    entries.push_back({row, id, row->GetChildInteger(aParentField), kMissing, 0});
+    lowest = std::min(lowest, id);
+    highest = std::max(highest, id);
+  }
+  // Ids are looked up by a table indexed by the id itself when they lie close together (the
+  // usual case: a cache miss a look-up and no hashing), else by a hash. The root stands under
+  // id 0, so a row with id 0 is a duplicate of it; the first duplicate in row order raises.
+  const auto duplicate = [](qint64 id) {
+    return EListError(QStringLiteral("Duplicates not allowed (id %1)").arg(id));
+  };
+  const quint64 span = quint64(highest) - quint64(lowest) + 1;
+  const bool dense = span != 0 && span <= 4 * quint64(entries.size()) + 64;
+  std::vector<int> byOffset;
+  QHash<qint64, int> byId;
+  if (dense)
+    byOffset.assign(size_t(span), kMissing);
+  else
+    byId.reserve(qsizetype(entries.size()));
+  for (int e = 0; e < int(entries.size()); ++e) {
+    const qint64 id = entries[size_t(e)].id;
+    if (id == 0) throw duplicate(id);
+    if (dense) {
+      int& slot = byOffset[size_t(quint64(id) - quint64(lowest))];
+      if (slot != kMissing) throw duplicate(id);
+      slot = e;
+    } else {
+      if (byId.contains(id)) throw duplicate(id);
+      byId.insert(id, e);
+    }
+  }
+  for (TEntry& entry : entries) {
+    const qint64 parentId = entry.parentId;
+    if (parentId == 0) {
+      entry.parent = kRoot;
+    } else if (dense) {
+      const quint64 offset = quint64(parentId) - quint64(lowest);
+      if (offset < span) entry.parent = byOffset[size_t(offset)];
+    } else {
+      entry.parent = byId.value(parentId, kMissing);
+    }
   }
   // Which rows reach the root through their parents: each chain is walked once, so that a
   // missing parent or a circle is found without following it again.
   std::vector<int> walk;
-  for (int start = 0; start < static_cast<int>(entries.size()); ++start) {
+  for (int start = 0; start < int(entries.size()); ++start) {
     int at = start;
     int reach = 0;
     while (true) {
-      if (entries[at].reach == 1) {  // back on this walk: a circle
+      TEntry& entry = entries[size_t(at)];
+      if (entry.reach == 1) {  // back on this walk: a circle
         reach = 3;
         break;
       }
-      if (entries[at].reach >= 2) {
-        reach = entries[at].reach;
+      if (entry.reach >= 2) {
+        reach = entry.reach;
         break;
       }
-      entries[at].reach = 1;
+      entry.reach = 1;
       walk.push_back(at);
-      const auto parent = indexById.constFind(entries[at].parentId);
-      if (parent == indexById.constEnd()) {
+      if (entry.parent == kMissing) {
         reach = 3;
         break;
       }
-      if (*parent < 0) {
+      if (entry.parent == kRoot) {
         reach = 2;
         break;
       }
-      at = *parent;
+      at = entry.parent;
     }
-    for (int walked : walk) entries[walked].reach = reach;
+    for (int walked : walk) entries[size_t(walked)].reach = reach;
     walk.clear();
   }
-  // Linked in row order; nodes that do not reach the root are freed with their entries.
-  for (TEntry& entry : entries) {
-    if (entry.reach != 2) continue;
-    const int parent = indexById.value(entry.parentId);
-    TRowNode* parentNode = parent < 0 ? root.get() : entries[parent].shown;
-    parentNode->AddChild(entry.node.release());
+  // A node for every row that reaches the root, then linked in row order: a parent may come
+  // after its children. Nodes not linked yet are freed if linking fails.
+  std::vector<std::unique_ptr<TRowNode>> nodes(entries.size());
+  std::vector<TRowNode*> shown(entries.size(), nullptr);
+  for (size_t e = 0; e < entries.size(); ++e)
+    if (entries[e].reach == 2) {
+      nodes[e] = PMake<TRowNode>(entries[e].row);
+      shown[e] = nodes[e].get();
+    }
+  for (size_t e = 0; e < entries.size(); ++e) {
+    if (!nodes[e]) continue;
+    const int parent = entries[e].parent;
+    TRowNode* parentNode = parent == kRoot ? root.get() : shown[size_t(parent)];
+    parentNode->AddChild(nodes[e].release());
   }
   return root;
 }

@@ -64,6 +64,72 @@ TPNodeAbs* TControllerNode::CreateNode() const {
 
 qint64 TControllerNode::GetId() const { return FModelNode ? FModelNode->GetRowId() : 0; }
 
+// --- TTreeLines ---------------------------------------------------------------------------------
+
+TControllerNode* TTreeLines::operator[](size_t aLine) const {
+  const size_t piece =
+      size_t(std::upper_bound(FStarts.begin(), FStarts.end(), aLine) - FStarts.begin()) - 1;
+  return FPieces[piece][aLine - FStarts[piece]];
+}
+
+void TTreeLines::clear() {
+  FPieces.clear();
+  FStarts.clear();
+  FCount = 0;
+}
+
+void TTreeLines::push_back(TControllerNode* aNode) {
+  if (FPieces.empty() || FPieces.back().size() >= kPiece) {
+    FStarts.push_back(FCount);
+    FPieces.emplace_back();
+    FPieces.back().reserve(kPiece);
+  }
+  FPieces.back().push_back(aNode);
+  ++FCount;
+}
+
+void TTreeLines::Replace(size_t aFirst, size_t aRemoved,
+                         const std::vector<TControllerNode*>& aNodes) {
+  if (aFirst > FCount || aRemoved > FCount - aFirst) return;
+  if (FPieces.empty()) {
+    for (TControllerNode* node : aNodes) push_back(node);
+    return;
+  }
+  // The pieces holding the first line and the last one removed (the first line's alone when
+  // none is), made again from their lines before, the new ones and their lines after.
+  auto pieceOf = [this](size_t aLine) {
+    if (aLine >= FCount) return FPieces.size() - 1;
+    return size_t(std::upper_bound(FStarts.begin(), FStarts.end(), aLine) - FStarts.begin()) - 1;
+  };
+  const size_t first = pieceOf(aFirst);
+  size_t last = pieceOf(aRemoved ? aFirst + aRemoved - 1 : aFirst);
+  std::vector<TControllerNode*> lines;
+  const std::vector<TControllerNode*>& head = FPieces[first];
+  lines.reserve(kPiece * 2 + aNodes.size());
+  lines.insert(lines.end(), head.begin(), head.begin() + qsizetype(aFirst - FStarts[first]));
+  lines.insert(lines.end(), aNodes.begin(), aNodes.end());
+  const size_t tailFrom = aFirst + aRemoved - FStarts[last];
+  lines.insert(lines.end(), FPieces[last].begin() + qsizetype(tailFrom), FPieces[last].end());
+  // A short remainder takes the next piece in, so that pieces do not dwindle with every change.
+  if (lines.size() % kPiece != 0 && lines.size() % kPiece < kPiece / 2 &&
+      last + 1 < FPieces.size()) {
+    ++last;
+    lines.insert(lines.end(), FPieces[last].begin(), FPieces[last].end());
+  }
+  std::vector<std::vector<TControllerNode*>> pieces;
+  for (size_t at = 0; at < lines.size(); at += kPiece)
+    pieces.emplace_back(lines.begin() + qsizetype(at),
+                        lines.begin() + qsizetype(std::min(lines.size(), at + kPiece)));
+  FPieces.erase(FPieces.begin() + qsizetype(first), FPieces.begin() + qsizetype(last + 1));
+  FPieces.insert(FPieces.begin() + qsizetype(first), std::make_move_iterator(pieces.begin()),
+                 std::make_move_iterator(pieces.end()));
+  FCount = FCount - aRemoved + aNodes.size();
+  FStarts.resize(FPieces.size());
+  for (size_t p = first; p < FPieces.size(); ++p)
+    FStarts[p] = p == 0 ? 0 : FStarts[p - 1] + FPieces[p - 1].size();
+  if (FCount == 0) clear();
+}
+
 // --- TTreeController -----------------------------------------------------------------------------
 
 TTreeController::TTreeController()
@@ -99,7 +165,7 @@ bool TTreeController::GetRowInfo(int aIndex, TTreeRowData& aData) {
   return true;
 }
 
-const std::vector<TControllerNode*>& TTreeController::Lines() const {
+const TTreeLines& TTreeController::Lines() const {
   // Made again after every change of the tree in effect: a line is then found at once, not by
   // a walk from the first line.
   if (!FLinesValid) {
@@ -119,16 +185,21 @@ void TTreeController::Changed() {
 }
 
 TControllerNode* TTreeController::GetNodeAtIndex(int aIndex) const {
-  const std::vector<TControllerNode*>& lines = Lines();
+  const TTreeLines& lines = Lines();
   return aIndex >= 0 && aIndex < int(lines.size()) ? lines[size_t(aIndex)] : nullptr;
 }
 
 int TTreeController::IndexOfRowNode(TRowNode* aNode) const {
   if (!aNode) return -1;
-  const std::vector<TControllerNode*>& lines = Lines();
-  for (size_t i = 0; i < lines.size(); ++i)
-    if (lines[i]->GetModelNode() == aNode) return int(i);
-  return -1;
+  const TTreeLines& lines = Lines();
+  const size_t line =
+      lines.FindFirst([aNode](TControllerNode* node) { return node->GetModelNode() == aNode; });
+  return line < lines.size() ? int(line) : -1;
+}
+
+int TTreeController::LineOfNode(const TControllerNode* aNode, int aLineHint) const {
+  const size_t line = Lines().size() ? FindLine(aNode, aLineHint) : 0;
+  return line < Lines().size() ? int(line) : -1;
 }
 
 int TTreeController::VisibleCount() const { return int(Lines().size()); }
@@ -175,14 +246,9 @@ void TTreeController::SetExpanded(TControllerNode* aNode, bool aExpanded, int aL
     return false;
   });
   ReplaceChildren(aNode, aExpanded);
-  const size_t added = size_t(aNode->ChildCount());
-  // The lines after the branch move once, by the difference.
-  const auto from = FLines.begin() + qsizetype(line + 1);
-  if (added > shown)
-    FLines.insert(from + qsizetype(shown), added - shown, nullptr);
-  else if (shown > added)
-    FLines.erase(from + qsizetype(added), from + qsizetype(shown));
-  for (size_t i = 0; i < added; ++i) FLines[line + 1 + i] = aNode->GetNode(int(i));
+  std::vector<TControllerNode*> children(size_t(aNode->ChildCount()));
+  for (size_t i = 0; i < children.size(); ++i) children[i] = aNode->GetNode(int(i));
+  FLines.Replace(line + 1, shown, children);
 }
 
 size_t TTreeController::FindLine(const TControllerNode* aNode, int aLineHint) const {
@@ -496,7 +562,8 @@ void TCustomTreeDst::ToggleNode(TControllerNode* aNode) {
   // A line closed under the current one: the closed parent becomes current.
   if (holdsCurrent) {
     FCurrentNode = nullptr;
-    const int line = FController->IndexOfRowNode(aNode->GetModelNode());
+    // Found near the screen's first line, not by a walk from the top.
+    const int line = FController->LineOfNode(aNode, TopRow() - FixedRows());
     UpdateRowCount();
     if (line >= 0) SetCurrentCell(0, line + FixedRows(), true, true);
   }

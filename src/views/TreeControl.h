@@ -69,6 +69,35 @@ struct TTreeRowData {
   bool Expanded = false;
 };
 
+// The lines of a tree in order, kept in pieces of a bounded length: replacing one branch's lines
+// moves the lines of the pieces it touches, not every line after it, and a line is found by
+// its number through the pieces' first line numbers.
+class TTreeLines {
+public:
+  size_t size() const { return FCount; }
+  bool empty() const { return FCount == 0; }
+  TControllerNode* operator[](size_t aLine) const;
+  void clear();
+  void push_back(TControllerNode* aNode);
+  // The lines from aFirst on, aRemoved of them, give way to the nodes given.
+  void Replace(size_t aFirst, size_t aRemoved, const std::vector<TControllerNode*>& aNodes);
+  // The first line whose node passes the test; size() when none does.
+  template <class TTest>
+  size_t FindFirst(TTest aTest) const {
+    for (size_t p = 0; p < FPieces.size(); ++p)
+      for (size_t i = 0; i < FPieces[p].size(); ++i)
+        if (aTest(FPieces[p][i])) return FStarts[p] + i;
+    return FCount;
+  }
+
+private:
+  static constexpr size_t kPiece = 2048;
+  std::vector<std::vector<TControllerNode*>> FPieces;
+  // The line number of each piece's first line.
+  std::vector<size_t> FStarts;
+  size_t FCount = 0;
+};
+
 class TTreeController : public TPObject {
 public:
   TTreeController();
@@ -84,6 +113,8 @@ public:
   TControllerNode* GetNodeAtIndex(int aIndex) const;
   // -1 when the model node is not visible, and for the model's root.
   int IndexOfRowNode(TRowNode* aNode) const;
+  // The node's line, looked for outwards from the hint; -1 when it is on none.
+  int LineOfNode(const TControllerNode* aNode, int aLineHint) const;
   int VisibleCount() const;
   QString GetCaption(TRowNode* aNode) const;
   // Empty: the row's own caption.
@@ -131,7 +162,7 @@ private:
   void ExpandTopLevelDeeply();
   void ShowFilteredTree();
   // The lines of the tree in effect, in order; made on first use after a change.
-  const std::vector<TControllerNode*>& Lines() const;
+  const TTreeLines& Lines() const;
   void Changed();
   // The node's line among the lines made; their count when it is none of them.
   size_t FindLine(const TControllerNode* aNode, int aLineHint) const;
@@ -151,7 +182,7 @@ private:
   std::unique_ptr<TTreeModelDst> FModel;
   std::unique_ptr<TControllerTree> FFullTree;
   std::unique_ptr<TControllerTree> FFilteredTree;
-  mutable std::vector<TControllerNode*> FLines;
+  mutable TTreeLines FLines;
   mutable bool FLinesValid = false;
 };
 

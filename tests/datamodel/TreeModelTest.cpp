@@ -2,13 +2,17 @@
 // (paths or whole subtrees), paths to rows, rows added and removed in every copy, and rows whose
 // parent chain never reaches the top (a missing parent, a circle) left out and freed.
 
+#include <functional>
 #include <memory>
 #include <ostream>
+#include <tuple>
+#include <vector>
 
 #include "DataModelTestSupport.h"
 #include "datamodel/FieldDst.h"
 #include "datamodel/GridData.h"
 #include "datamodel/TreeModel.h"
+#include "foundation/JsonParser.h"
 #include "foundation/PSet.h"
 #include "platform/PException.h"
 
@@ -337,3 +341,94 @@ TEST(PSetTest, KeepsEachIdOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+struct TBuildCase {
+  const char* what;
+  // id, parent id, name; in the grid data's order.
+  std::vector<std::tuple<qint64, qint64, const char*>> rows;
+  // One line a node, two blanks a level: "id name"; empty when the build raises.
+  const char* tree;
+};
+
+}  // namespace
+
+TEST_F(TreeModelTest, TheBuiltTreeKeepsRowOrderAndLevelsWhateverTheIds) {
+  std::vector<std::tuple<qint64, qint64, const char*>> deep, many;
+  // A chain forty levels deep given from the bottom up, and sixty top-level rows out of order.
+  for (qint64 level = 40; level >= 1; --level) deep.emplace_back(level, level - 1, "Poziom");
+  for (qint64 i = 0; i < 60; ++i) many.emplace_back((i * 37) % 60 + 1, 0, "Grupa");
+  QString deepTree, manyTree;
+  for (qint64 level = 1; level <= 40; ++level)
+    deepTree +=
+        QString((level - 1) * 2, QLatin1Char(' ')) + QStringLiteral("%1 Poziom\n").arg(level);
+  for (const auto& [id, parent, name] : many) manyTree += QStringLiteral("%1 Grupa\n").arg(id);
+  const QByteArray deepText = deepTree.toUtf8(), manyText = manyTree.toUtf8();
+
+  const std::vector<TBuildCase> cases = {
+      {"parents after their children",
+       {{5, 3, "E"}, {4, 3, "D"}, {3, 1, "C"}, {1, 0, "A"}, {2, 0, "B"}, {6, 4, "F"}},
+       "1 A\n  3 C\n    5 E\n    4 D\n      6 F\n2 B\n"},
+      {"equal names keep the rows' order",
+       {{7, 0, "Kawa"}, {3, 0, "Kawa"}, {5, 7, "Kawa"}, {4, 7, "Kawa"}},
+       "7 Kawa\n  5 Kawa\n  4 Kawa\n3 Kawa\n"},
+      {"ids far apart, negative ones too",
+       {{3600000000001, 0, "A"}, {-5, 3600000000001, "B"}, {900000000000, -5, "C"}, {2, 0, "D"}},
+       "3600000000001 A\n  -5 B\n    900000000000 C\n2 D\n"},
+      {"a missing parent and a circle are left out, close ids",
+       {{1, 0, "A"}, {2, 9, "B"}, {3, 4, "C"}, {4, 3, "D"}, {5, 1, "E"}, {6, 2, "F"}},
+       "1 A\n  5 E\n"},
+      {"a missing parent and a circle are left out, ids far apart",
+       {{1, 0, "A"},
+        {2, 99999999999, "B"},
+        {3000000000, 4, "C"},
+        {4, 3000000000, "D"},
+        {5, 1, "E"}},
+       "1 A\n  5 E\n"},
+      {"a row under itself", {{1, 1, "A"}, {2, 0, "B"}}, "2 B\n"},
+      {"a duplicate among ids far apart",
+       {{1, 0, "A"}, {5000000000, 1, "B"}, {5000000000, 0, "C"}},
+       ""},
+      {"a row with id 0", {{1, 0, "A"}, {0, 1, "B"}}, ""},
+      {"deep levels", deep, deepText.constData()},
+      {"many top-level rows", many, manyText.constData()},
+  };
+  std::function<void(TRowNode*, int, QString&)> append = [&append](TRowNode* node, int level,
+                                                                   QString& text) {
+    if (level >= 0)
+      text += QString(level * 2, QLatin1Char(' ')) +
+              QStringLiteral("%1 %2\n")
+                  .arg(node->GetRow()->GetChildInteger(QStringLiteral("id")))
+                  .arg(node->GetRow()->GetChildString(QStringLiteral("nazwa")));
+    for (int i = 0; i < node->ChildCount(); ++i) append(node->GetRowChild(i), level + 1, text);
+  };
+  for (const TBuildCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A table a row: the grid data in the case's order, a duplicate id in a second table.
+    std::vector<std::unique_ptr<TTableDst>> tables;
+    TGridData data;
+    for (const auto& [id, parent, name] : c.rows) {
+      tables.push_back(PMake<TTableDst>());
+      tables.back()->SetSysOption(FDataBase->GetSysOption(5000));
+      TJsonParser::Parse(QStringLiteral(R"({"%1":{"id":%1,"nazwa":"%2","id_grupa":%3}})")
+                             .arg(id)
+                             .arg(QString::fromUtf8(name))
+                             .arg(parent),
+                         tables.back().get());
+      ASSERT_EQ(tables.back()->GetRowCount(), 1);
+      data.AddRow(tables.back()->GetRow(0));
+    }
+    ASSERT_EQ(data.GetRowCount(), int(c.rows.size()));
+    TTreeModelDst model;
+    QString text;
+    if (*c.tree == 0) {
+      EXPECT_THROW(model.Build(&data, idField, parentField), EListError);
+      EXPECT_EQ(model.GetRoot(), nullptr);
+      continue;
+    }
+    model.Build(&data, idField, parentField);
+    append(model.GetRoot(), -1, text);
+    EXPECT_EQ(text.toStdString(), std::string(c.tree));
+  }
+}

@@ -7,7 +7,10 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
+#include <algorithm>
+#include <memory>
 #include <ostream>
+#include <vector>
 
 #include "datamodel/DataModelTestSupport.h"
 #include "datamodel/FieldDst.h"
@@ -564,6 +567,83 @@ TEST_F(TreeControlTest, TheActRowFollowsTheCurrentLineAndBackWithoutEcho) {
   window.reset();
   model.SetActRow(table->FindRowById(1));
   EXPECT_EQ(counter.Count, 3);
+}
+
+TEST(TreeLinesTest, ReplacedBranchesKeepEveryOtherLineInOrderAcrossPieces) {
+  // Nodes told apart by their level; the lines checked against a plain vector after each step.
+  std::vector<std::unique_ptr<TControllerNode>> pool;
+  for (int i = 0; i < 30000; ++i)
+    pool.push_back(std::make_unique<TControllerNode>(nullptr, i, false));
+  size_t next = 0;
+  auto fresh = [&pool, &next](size_t count) {
+    std::vector<TControllerNode*> nodes;
+    for (size_t i = 0; i < count; ++i) nodes.push_back(pool.at(next++).get());
+    return nodes;
+  };
+  TTreeLines lines;
+  std::vector<TControllerNode*> expected = fresh(5000);
+  for (TControllerNode* node : expected) lines.push_back(node);
+  constexpr size_t kEnd = size_t(-1);
+  struct TStep {
+    const char* what;
+    size_t first;  // kEnd: after the last line
+    size_t removed;
+    size_t added;
+  };
+  const TStep steps[] = {
+      {"inside one piece", 10, 5, 3},
+      {"across a piece's end", 2040, 20, 0},
+      {"many lines where a piece starts", 2048, 0, 5000},
+      {"several pieces taken out", 100, 6000, 1},
+      {"after the last line", kEnd, 0, 10},
+      {"the last lines closed", 3000, kEnd, 0},
+      {"a branch at the very start", 0, 3, 4000},
+      {"everything closed", 0, kEnd, 0},
+      {"into no lines", 0, 0, 7},
+  };
+  auto check = [&lines, &expected](const char* what) {
+    SCOPED_TRACE(what);
+    ASSERT_EQ(lines.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+      ASSERT_EQ(lines[i], expected[i]) << "line " << i;
+    }
+    if (!expected.empty()) {
+      EXPECT_EQ(lines.FindFirst([&](TControllerNode* node) { return node == expected.back(); }),
+                expected.size() - 1);
+    }
+    EXPECT_EQ(lines.FindFirst([](TControllerNode*) { return false; }), expected.size());
+  };
+  for (const TStep& step : steps) {
+    const size_t first =
+        step.first == kEnd ? expected.size() : std::min(step.first, expected.size());
+    const size_t removed = step.removed == kEnd ? expected.size() - first : step.removed;
+    const std::vector<TControllerNode*> added = fresh(step.added);
+    lines.Replace(first, removed, added);
+    expected.erase(expected.begin() + qsizetype(first),
+                   expected.begin() + qsizetype(first + removed));
+    expected.insert(expected.begin() + qsizetype(first), added.begin(), added.end());
+    check(step.what);
+  }
+  // One branch opened and closed again and again at places spread over the lines.
+  std::vector<TControllerNode*> more = fresh(9000);
+  lines.Replace(3, 0, more);
+  expected.insert(expected.begin() + 3, more.begin(), more.end());
+  for (size_t round = 0; round < 300; ++round) {
+    const size_t at = (round * 997) % expected.size();
+    const size_t count = round % 3 == 0 ? 2500 : round % 7;
+    std::vector<TControllerNode*> opened(count);
+    for (size_t i = 0; i < count; ++i) opened[i] = pool[i].get();
+    lines.Replace(at, 0, opened);
+    expected.insert(expected.begin() + qsizetype(at), opened.begin(), opened.end());
+    if (round % 50 == 0) check("opened");
+    lines.Replace(at, count, {});
+    expected.erase(expected.begin() + qsizetype(at), expected.begin() + qsizetype(at + count));
+  }
+  check("opened and closed again");
+  // A range past the last line changes nothing.
+  lines.Replace(expected.size() + 1, 0, fresh(1));
+  lines.Replace(expected.size() - 1, 2, {});
+  check("out of range");
 }
 
 }  // namespace
