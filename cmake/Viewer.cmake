@@ -139,10 +139,12 @@ endfunction()
 
 # viewer_add_test(name program shards timeout): a GoogleTest program as ctest tests. Programs
 # that mostly wait on servers and timers are cut into shards (name.1, name.2, ...) that ctest
-# runs side by side; each shard runs its share of the program's tests.
+# runs side by side; each shard runs its share of the program's tests. Each runs through
+# tests/support/run-test.sh, which does not take the leak checker's own crash for a failure.
 function(viewer_add_test name program shards timeout)
+  set(run ${PROJECT_SOURCE_DIR}/tests/support/run-test.sh)
   if(shards LESS_EQUAL 1)
-    add_test(NAME ${name} COMMAND ${program})
+    add_test(NAME ${name} COMMAND ${run} $<TARGET_FILE:${program}>)
     set_tests_properties(${name} PROPERTIES
       ENVIRONMENT "${VIEWER_TEST_ENVIRONMENT}" TIMEOUT ${timeout})
     return()
@@ -150,7 +152,7 @@ function(viewer_add_test name program shards timeout)
   math(EXPR last "${shards} - 1")
   foreach(index RANGE ${last})
     math(EXPR number "${index} + 1")
-    add_test(NAME ${name}.${number} COMMAND ${program})
+    add_test(NAME ${name}.${number} COMMAND ${run} $<TARGET_FILE:${program}>)
     set_tests_properties(${name}.${number} PROPERTIES
       ENVIRONMENT "${VIEWER_TEST_ENVIRONMENT};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}"
       TIMEOUT ${timeout})
