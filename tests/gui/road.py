@@ -832,6 +832,25 @@ class Road:
                 self.s.server_log_lines(INVOICE_INSERT)[-1])["data"]["id"]
         self.line = self.s.wait_for(self.line_window, OPEN, "the new line's window")
 
+    def typed_into(self, window, caption, text):
+        """The field's text replaced by what is typed, read back as typed."""
+        edit = self.focus_field(window, caption)
+        self.s.key("ctrl+a")
+        self.s.type_text(text)
+        self.s.wait_for(lambda: (self.s.text(edit) or "").strip() == text, OPEN,
+                        f'"{caption}" to read {text!r} as typed')
+
+    def line_saved(self):
+        """"Zapisz" of the line's window: the line's insert reaches the demo server and the window
+        closes; the logged insert."""
+        before = len(self.s.server_log_lines(LINE_INSERT))
+        self.press(self.line, "Zapisz", "z")
+        self.s.wait_for_log(LINE_INSERT, SAVE, "the line's insert at the demo server",
+                            after=before)
+        self.s.wait_for(lambda: self.line_window() is None, SAVE,
+                        "the line's window to close after \"Zapisz\"")
+        return self.s.server_log_lines(LINE_INSERT)[-1]
+
     def print_options_by_f6(self):
         """F6 on the grid's current invoice runs its print action (with more than one, the grid
         offers them and Enter takes "Drukuj fakturę"); the print options window."""

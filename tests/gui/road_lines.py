@@ -17,7 +17,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from guilayer import StepFailure, main  # noqa: E402
-from road import INVOICE_COMMITTED, LINE_INSERT, OPEN, SAVE, Road  # noqa: E402
+from road import INVOICE_COMMITTED, OPEN, SAVE, Road  # noqa: E402
 
 CONTRACTOR = "Kowalski i Synowie s.c."
 TEA = "Herbata czarna liściasta 100 g"
@@ -86,18 +86,8 @@ class LinesRoad(Road):
     def line_written_for_the_invoice(self):
         # The line is named as typed (the keyboard has no Polish letters).
         for caption, text in (("Nazwa", "Herbata czarna 100 g"), ("Ilość", "3")):
-            edit = self.focus_field(self.line, caption)
-            self.s.key("ctrl+a")
-            self.s.type_text(text)
-            self.s.wait_for(lambda: (self.s.text(edit) or "").strip() == text, OPEN,
-                            f'"{caption}" to read {text!r}')
-        before = len(self.s.server_log_lines(LINE_INSERT))
-        self.press(self.line, "Zapisz", "z")
-        self.s.wait_for_log(LINE_INSERT, SAVE, "the line's insert at the demo server",
-                            after=before)
-        self.s.wait_for(lambda: self.line_window() is None, SAVE,
-                        "the line's window to close after \"Zapisz\"")
-        line = self.s.server_log_lines(LINE_INSERT)[-1]
+            self.typed_into(self.line, caption, text)
+        line = self.line_saved()
         if f'"id_invoice":{self.invoice_id}' not in line:
             raise StepFailure(f"the line does not name the new invoice {self.invoice_id}: "
                               f"{line[:400]}")

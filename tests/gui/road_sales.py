@@ -32,7 +32,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from guilayer import StepFailure, main  # noqa: E402
 from road import (  # noqa: E402
-    INVOICE_COMMITTED, INVOICE_INSERT, ISSUE_DATE, LINE_INSERT, LINES_TAB, OPEN, SAVE, Road,
+    INVOICE_COMMITTED, INVOICE_INSERT, ISSUE_DATE, LINES_TAB, OPEN, SAVE, Road,
     logged_json)
 
 # The new customer: the keyboard has no Polish letters, so its name has none.
@@ -196,18 +196,8 @@ class SalesRoad(Road):
 
     def quantity_typed_and_saved(self, good, quantity):
         unit, price, rate = self.brought_by_the_good(good)
-        edit = self.focus_field(self.line, "Ilość")
-        self.s.key("ctrl+a")
-        self.s.type_text(quantity)
-        self.s.wait_for(lambda: (self.s.text(edit) or "").strip() == quantity, OPEN,
-                        f'"Ilość" to read {quantity!r} as typed')
-        before = len(self.s.server_log_lines(LINE_INSERT))
-        self.press(self.line, "Zapisz", "z")
-        self.s.wait_for_log(LINE_INSERT, SAVE, "the line's insert at the demo server",
-                            after=before)
-        self.s.wait_for(lambda: self.line_window() is None, SAVE,
-                        "the line's window to close after \"Zapisz\"")
-        sent = logged_json(self.s.server_log_lines(LINE_INSERT)[-1], " Q: ")["data"]["row"]
+        self.typed_into(self.line, "Ilość", quantity)
+        sent = logged_json(self.line_saved(), " Q: ")["data"]["row"]
         wanted = float(quantity.replace(",", "."))
         if str(sent.get("id_invoice")) != str(self.invoice_id):
             raise StepFailure(f"the line names the invoice {sent.get('id_invoice')}, not the new "

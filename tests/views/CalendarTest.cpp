@@ -60,6 +60,8 @@ public:
   void TearDown() override {
     calendar.reset();
     window.reset();
+    details.reset();
+    masters.reset();
     TSchedulerDst::SetToday(0);
     DataModelTest::TearDown();
   }
@@ -81,10 +83,31 @@ public:
     return captions;
   }
   QImage Picture() { return calendar->viewport()->grab().toImage(); }
+  // The departments (masters) and their employees grouped by department (details), as the
+  // calendar's bands of resources read them; answers the employees' table.
+  TTableDst* MakeDepartmentsAndEmployees() {
+    standIns.Install<IModelFilterFactory>(&filters);
+    TTestDataBase* db = MakeDataBase();
+    db->LoadDictionary(
+        QStringLiteral(R"({"5000":{"id":5000},"5100":{"id":5100}})"),
+        JsonObjectOf({FieldRowJson(100, 5000, QStringLiteral("nazwisko"), QStringLiteral("1")),
+                      FieldRowJson(102, 5000, QStringLiteral("dzial"), QStringLiteral("1")),
+                      FieldRowJson(111, 5100, QStringLiteral("nazwa"), QStringLiteral("1"))}));
+    TTableDst* departments = db->AddTable(5100, QString::fromUtf8(kDepartments));
+    TTableDst* employees = db->AddTable(5000, QString::fromUtf8(kEmployees));
+    masters = PMake<TDataBaseModelDst>(&masterOwner);
+    masters->SetTable(departments, false, false);
+    details = PMake<TDataBaseModelDst>(&detailOwner);
+    details->SetTable(employees, false, false);
+    details->SetGroupingField(employees->FindField(QStringLiteral("dzial")));
+    return employees;
+  }
 
   TFilterModelFilters filters;
   std::unique_ptr<QWidget> window;
   std::unique_ptr<TSchedulerDst> calendar;
+  TOwner masterOwner, detailOwner;
+  std::unique_ptr<TDataBaseModelDst> masters, details;
 };
 
 TEST_F(CalendarTest, GrainArithmeticOverMonthAndYearEnds) {
@@ -244,21 +267,7 @@ TEST_F(CalendarTest, TheFirstLoadOpensOnTodaysColumnWhateverSizeTheGridHasThen) 
 }
 
 TEST_F(CalendarTest, AResourceMadeCurrentKeepsTodaysColumn) {
-  standIns.Install<IModelFilterFactory>(&filters);
-  TTestDataBase* db = MakeDataBase();
-  db->LoadDictionary(
-      QStringLiteral(R"({"5000":{"id":5000},"5100":{"id":5100}})"),
-      JsonObjectOf({FieldRowJson(100, 5000, QStringLiteral("nazwisko"), QStringLiteral("1")),
-                    FieldRowJson(102, 5000, QStringLiteral("dzial"), QStringLiteral("1")),
-                    FieldRowJson(111, 5100, QStringLiteral("nazwa"), QStringLiteral("1"))}));
-  TTableDst* departments = db->AddTable(5100, QString::fromUtf8(kDepartments));
-  TTableDst* employees = db->AddTable(5000, QString::fromUtf8(kEmployees));
-  TOwner masterOwner, detailOwner;
-  auto masters = PMake<TDataBaseModelDst>(&masterOwner);
-  masters->SetTable(departments, false, false);
-  auto details = PMake<TDataBaseModelDst>(&detailOwner);
-  details->SetTable(employees, false, false);
-  details->SetGroupingField(employees->FindField(QStringLiteral("dzial")));
+  TTableDst* employees = MakeDepartmentsAndEmployees();
   {
     Show();
     TDrawHierarchicalGridDst resources;
@@ -388,21 +397,7 @@ TEST(FreeSlotTest, TheSlotStartsPastWhatHoldsTheCursorAndEndsAtTheNextStart) {
 }
 
 TEST_F(CalendarTest, DragHandlersMarkTheCellAndRefuseBands) {
-  standIns.Install<IModelFilterFactory>(&filters);
-  TTestDataBase* db = MakeDataBase();
-  db->LoadDictionary(
-      QStringLiteral(R"({"5000":{"id":5000},"5100":{"id":5100}})"),
-      JsonObjectOf({FieldRowJson(100, 5000, QStringLiteral("nazwisko"), QStringLiteral("1")),
-                    FieldRowJson(102, 5000, QStringLiteral("dzial"), QStringLiteral("1")),
-                    FieldRowJson(111, 5100, QStringLiteral("nazwa"), QStringLiteral("1"))}));
-  TTableDst* departments = db->AddTable(5100, QString::fromUtf8(kDepartments));
-  TTableDst* employees = db->AddTable(5000, QString::fromUtf8(kEmployees));
-  TOwner masterOwner, detailOwner;
-  auto masters = PMake<TDataBaseModelDst>(&masterOwner);
-  masters->SetTable(departments, false, false);
-  auto details = PMake<TDataBaseModelDst>(&detailOwner);
-  details->SetTable(employees, false, false);
-  details->SetGroupingField(employees->FindField(QStringLiteral("dzial")));
+  TTableDst* employees = MakeDepartmentsAndEmployees();
   {
     Show();
     TDrawHierarchicalGridDst resources;
