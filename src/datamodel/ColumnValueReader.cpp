@@ -1,5 +1,6 @@
 #include "datamodel/ColumnValueReader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <typeinfo>
@@ -62,7 +63,47 @@ bool TColumnValueReader::Bind(TTableDstAbs* table, TTableRowDstAbs* row) {
     // A member no row keeps as text (the row's own id, a field the select left out) needs no
     // stand-in: only the rows whose kept text holds such a member make their values.
     slot.standsIn = standIn->ShowsOwnTextAlone();
+    slot.asText = slot.wantsText && slot.standsIn &&
+                  standIn->GetKeptTextSearch() == TDataDstAbs::TKeptTextSearch::ktAsShown;
   }
+  // Columns of one member share its value: its text only where all of them asked for it.
+  for (TSlot& slot : FSlots)
+    if (slot.sameAs >= 0 && !slot.wantsText) FSlots[size_t(slot.sameAs)].asText = false;
+  // A column of another kind reads the row itself, which may make its values: the members are
+  // then read before it.
+  FReadsOnDemand = std::all_of(FSlots.begin(), FSlots.end(), [](const TSlot& slot) {
+    return !slot.column || !slot.key.isEmpty();
+  });
+  return true;
+}
+
+void TColumnValueReader::ReadPending(TSlot& slot) {
+  slot.pending = false;
+  slot.value = NextStandIn(slot);
+  TJsonParser::ReadKeptValue(slot.token, slot.value);
+}
+
+namespace {
+
+// Whether a member's value token may hold a line break, which a text value may show otherwise:
+// a raw one, or any escape of one (\n, \r, \u...; an escaped backslash before such a letter
+// is counted too).
+bool MayBreakLine(QByteArrayView token) {
+  const char* const end = token.data() + token.size();
+  for (const char* c = token.data(); c != end; ++c) {
+    if (*c == '\n' || *c == '\r') return true;
+    if (*c == '\\' && c + 1 != end && (c[1] == 'n' || c[1] == 'r' || c[1] == 'u')) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool TColumnValueReader::ShownTextOf(size_t index, QString& text) const {
+  const TSlot& own = FSlots[index];
+  const TSlot& slot = own.sameAs >= 0 ? FSlots[size_t(own.sameAs)] : own;
+  if (!FTookKept || !slot.asText || slot.readAt != FSerial || !slot.tookText) return false;
+  TJsonParser::ReadKeptText(slot.token, text);
   return true;
 }
 
@@ -103,21 +144,33 @@ bool TColumnValueReader::ReadKept(TTableRowDstAbs* row) {
   }
   for (const auto& [found, value] : FFound) {
     TSlot& slot = FSlots[size_t(found)];
-    // A key repeated in the row sets its one value again, as the row's own reading does.
-    TDataDstAbs* standIn = nullptr;
-    if (slot.readAt == FSerial) {
-      standIn = slot.standIns[slot.used - 1].get();
-    } else {
-      slot.readAt = FSerial;
-      standIn = NextStandIn(slot);
+    // A key repeated in the row sets its one value again, as the row's own reading does: the
+    // last text counts.
+    const bool again = slot.readAt == FSerial;
+    slot.readAt = FSerial;
+    if (again && slot.pending) ReadPending(slot);
+    if (slot.asText && !MayBreakLine(value)) {
+      slot.tookText = true;
+      slot.token = value;
+      continue;
     }
+    const bool reused = again && !slot.tookText;
+    slot.tookText = false;
+    if (FReadsOnDemand && !reused) {
+      slot.pending = true;
+      slot.token = value;
+      continue;
+    }
+    TDataDstAbs* standIn = reused ? slot.standIns[slot.used - 1].get() : NextStandIn(slot);
     TJsonParser::ReadKeptValue(value, standIn);
+    slot.value = standIn;
   }
   return true;
 }
 
 void TColumnValueReader::Take(IGridRow* line) {
   ++FSerial;
+  for (TSlot& slot : FSlots) slot.pending = false;
   TTableRowDstAbs* row = line ? line->GetRow() : nullptr;
   // Only the plain line shows its row's members by the column names alone.
   FTookKept = line && typeid(*line) == typeid(TGridRow) && CanReadKept(row);
@@ -135,7 +188,8 @@ void TColumnValueReader::Take(IGridRow* line) {
     } else if (slot.sameAs >= 0) {
       slot.value = FSlots[size_t(slot.sameAs)].value;
     } else if (slot.readAt == FSerial) {
-      slot.value = slot.standIns[slot.used - 1].get();
+      // Read already, to be read on demand, or kept as its text.
+      if (slot.tookText) slot.value = nullptr;
     } else {
       // Not in the kept text: a member listed before it, the row's id value, or none.
       const TJsonObject* listed = TJsonParser::ListedMembers(row);

@@ -65,12 +65,34 @@ public:
   void Take(IGridRow* line);
   // The value of the column at that index in the line taken last (nullptr for none, as the
   // line's GetValueForColumn). A stand-in stays as it is until Recycle.
-  TDataDstAbs* ValueOf(size_t index) const { return FSlots[index].value; }
+  TDataDstAbs* ValueOf(size_t index) {
+    TSlot& slot = FSlots[index];
+    if (!FTookKept) return slot.value;
+    TSlot& own = slot.sameAs >= 0 ? FSlots[size_t(slot.sameAs)] : slot;
+    if (own.pending) ReadPending(own);
+    return own.value;
+  }
+  // Of a line taken from its kept text whose member of the column is not read yet (ValueOf
+  // reads it) or kept as its text: true, with the member's value token. A stand-in of the
+  // member's class shows the same for the same token.
+  bool UnreadTokenOf(size_t index, QByteArrayView& token) const {
+    const TSlot& slot = FSlots[index];
+    const TSlot& own = slot.sameAs >= 0 ? FSlots[size_t(slot.sameAs)] : slot;
+    if (!FTookKept || !(own.pending || (own.tookText && own.readAt == FSerial))) return false;
+    token = own.token;
+    return true;
+  }
   IGridColumn* Column(size_t index) const { return FSlots[index].column; }
   // The stand-ins handed out so far may be used again.
   void Recycle();
   // Whether the line taken last was read from its kept text.
   bool TookKeptText() const { return FTookKept; }
+  // Asks, before the first Take, for the column's member as the text its value would show where
+  // its class shows a member's text as it is (a text with a line break excepted): such a member
+  // of a kept row is then not read into a stand-in, and ValueOf answers nullptr for it.
+  void WantShownText(size_t index) { FSlots[index].wantsText = true; }
+  // Of the line taken last: true, with that text, when the column's member was kept so.
+  bool ShownTextOf(size_t index, QString& text) const;
 
 private:
   struct TSlot {
@@ -87,6 +109,14 @@ private:
     TDataDstAbs* value = nullptr;
     // Its field's class shows what a member holds from the member's own text alone.
     bool standsIn = true;
+    // Asked for as its shown text, and its class shows a member's text as it is.
+    bool wantsText = false;
+    bool asText = false;
+    // The member read last was kept as its text: the value token.
+    bool tookText = false;
+    QByteArrayView token;
+    // The member's token is not read into a stand-in until its value is asked for.
+    bool pending = false;
   };
 
   // Whether the row's members can be read from its kept text for every keyed column.
@@ -97,12 +127,15 @@ private:
   // nothing read) when one of them has a class that cannot stand in.
   bool ReadKept(TTableRowDstAbs* row);
   TDataDstAbs* NextStandIn(TSlot& slot);
+  void ReadPending(TSlot& slot);
 
   std::vector<TSlot> FSlots;
   TTableDstAbs* FTable = nullptr;
   bool FBound = false;
   bool FUsable = false;
   bool FTookKept = false;
+  // Every column shows a member by name: members are read when their values are asked for.
+  bool FReadsOnDemand = false;
   quint64 FSerial = 0;
   // The row being read.
   TTableRowDstAbs* FRow = nullptr;

@@ -10,7 +10,9 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <typeinfo>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -151,20 +153,45 @@ public:
 
   // The rows from the first that are measured.
   qsizetype Count() const { return FCount; }
+  // Whether a member's shown text may be measured without its value (see MeasureShownText).
+  bool MeasuresShownText() const { return !FSum && FTextType == TDataTextType::dttDisplay; }
+  // Whether what members measure is kept by their value tokens (see MeasureKept).
+  bool KeepsTokenWidths() const { return !FSum && FTokenWidthsOn; }
 
-  void Measure(TDataDstAbs* value) {
+  // A member of a kept row not read yet: measured as the same token measured before, when one
+  // was. False when its value (or text) must be measured.
+  bool MeasureKept(QByteArrayView token) {
+    if (!KeepsTokenWidths()) return false;
+    ++FTokensLooked;
+    const auto found = FTokenWidths.find(std::string_view(token.data(), size_t(token.size())));
+    if (found == FTokenWidths.end()) {
+      // Columns whose tokens seldom come back (amounts, names) stop looking.
+      if (FTokensLooked >= kTokensTried && FTokensFound * 4 < FTokensLooked) {
+        FTokenWidthsOn = false;
+        FTokenWidths.clear();
+      }
+      return false;
+    }
+    ++FTokensFound;
+    Widen(found->second);
+    return true;
+  }
+
+  // A value; `token`, when given, is the kept member it was read from.
+  void Measure(TDataDstAbs* value, const QByteArrayView* token = nullptr) {
     if (!value) return;
     if (FSum) FAdded.append(value);
     // The text is made once for both of its widths.
     const QString text = value->GetTextByType(FTextType);
-    value->MeasureText(FStatistic.get(), FCanvas, FTextType, text);
-    const int width = FCanvas->GetTextWidth(text);
-    FStatistic->TotAvgWidth += width;
-    // The widest word is where a column may be narrowed to; its widest whole line is what
-    // shows the value uncut, and what room to spare is shared by.
-    const bool manyLines = text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
-    FStatistic->MaxWidth =
-        std::max(FStatistic->MaxWidth, manyLines ? FCanvas->GetMaxLineWidth(text) : width);
+    FWordOnly->MaxWidthWord = 0;
+    FWordOnly->MaxWidth = 0;
+    value->MeasureText(FWordOnly.get(), FCanvas, FTextType, text);
+    Widen(WidthsOf(FWordOnly->MaxWidthWord, text), token);
+  }
+
+  // The text a value shows as it is, measured as that value would be.
+  void MeasureShownText(const QString& text, const QByteArrayView* token = nullptr) {
+    Widen(WidthsOf(FCanvas->GetMaxWordWidth(text), text), token);
   }
 
   // Adds the values measured since the last time to the sum: a value read into a stand-in must
@@ -190,6 +217,43 @@ public:
   static constexpr qsizetype kAddedAtOnce = 256;
 
 private:
+  // What one value measures: its widest word, its whole width and its widest line.
+  struct TWidths {
+    int word = 0, width = 0, line = 0;
+  };
+  struct TTokenHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view token) const { return std::hash<std::string_view>{}(token); }
+  };
+  // Tokens longer than this are not kept, nor more than so many.
+  static constexpr qsizetype kLongestToken = 48;
+  static constexpr size_t kTokensKept = 4096;
+  // Looked up this many times, a column keeps looking while one token in four comes back.
+  static constexpr qsizetype kTokensTried = 1024;
+
+  TWidths WidthsOf(int word, const QString& text) {
+    TWidths widths;
+    widths.word = word;
+    widths.width = FCanvas->GetTextWidth(text);
+    // The widest word is where a column may be narrowed to; its widest whole line is what
+    // shows the value uncut, and what room to spare is shared by.
+    const bool manyLines = text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+    widths.line = manyLines ? FCanvas->GetMaxLineWidth(text) : widths.width;
+    return widths;
+  }
+
+  void Widen(const TWidths& widths, const QByteArrayView* token = nullptr) {
+    if (widths.word > FStatistic->MaxWidthWord) {
+      FStatistic->MaxWidthWord = widths.word;
+      FStatistic->MaxWidth = std::max(FStatistic->MaxWidth, widths.word);
+    }
+    FStatistic->TotAvgWidth += widths.width;
+    FStatistic->MaxWidth = std::max(FStatistic->MaxWidth, widths.line);
+    if (token && KeepsTokenWidths() && token->size() <= kLongestToken &&
+        FTokenWidths.size() < kTokensKept)
+      FTokenWidths.emplace(std::string(token->data(), size_t(token->size())), widths);
+  }
+
   IValueCanvas* FCanvas;
   TDataTextType FTextType;
   std::unique_ptr<TColStatistic> FStatistic;
@@ -197,7 +261,26 @@ private:
   // A countable column's scratch sum and the values it adds up.
   std::unique_ptr<TDataDstAbs> FSum;
   QList<TDataDstAbs*> FAdded;
+  // What a value's own measure widens a statistic by.
+  std::unique_ptr<TColStatistic> FWordOnly = std::make_unique<TColStatistic>();
+  // What the members measured by their tokens, as long as tokens come back.
+  std::unordered_map<std::string, TWidths, TTokenHash, std::equal_to<>> FTokenWidths;
+  qsizetype FTokensLooked = 0, FTokensFound = 0;
+  bool FTokenWidthsOn = true;
 };
+
+// The column's member of the line the reader took last: a member of a kept row by what its
+// token measured before, else as its text or its value.
+void MeasureTaken(TColumnMeasure& measure, TColumnValueReader& reader, size_t column,
+                  QString& text) {
+  QByteArrayView token;
+  const bool unread = measure.KeepsTokenWidths() && reader.UnreadTokenOf(column, token);
+  if (unread && measure.MeasureKept(token)) return;
+  if (reader.ShownTextOf(column, text))
+    measure.MeasureShownText(text, unread ? &token : nullptr);
+  else
+    measure.Measure(reader.ValueOf(column), unread ? &token : nullptr);
+}
 
 }  // namespace
 
@@ -207,9 +290,11 @@ std::unique_ptr<TColStatistic> TGridColumnAbs::ComputeStatistic(IValueCanvas* ca
                                                                 const QString& caption) {
   TColumnMeasure measure(this, canvas, textType, rows.size(), caption);
   TColumnValueReader reader({this});
+  if (measure.MeasuresShownText()) reader.WantShownText(0);
+  QString text;
   for (qsizetype i = 0; i < measure.Count(); ++i) {
     reader.Take(rows.at(i));
-    measure.Measure(reader.ValueOf(0));
+    MeasureTaken(measure, reader, 0, text);
     if ((i + 1) % TColumnMeasure::kAddedAtOnce == 0) {
       measure.AddMeasured();
       reader.Recycle();
@@ -1659,12 +1744,16 @@ void TGridData::ComputeColumnStatistics() {
       measures.emplace_back(column, canvas, TDataTextType::dttDisplay, rows.size(), QString());
       count = std::max(count, measures.back().Count());
     }
-    // Rows still kept as text are measured without making their values.
+    // Rows still kept as text are measured without making their values; texts shown as they
+    // are kept, without a value at all.
     TColumnValueReader reader(std::vector<IGridColumn*>(columns.begin(), columns.end()));
+    for (size_t c = 0; c < columns.size(); ++c)
+      if (measures[c].MeasuresShownText()) reader.WantShownText(c);
+    QString text;
     for (qsizetype r = 0; r < count; ++r) {
       reader.Take(rows.at(r));
       for (size_t c = 0; c < columns.size(); ++c)
-        if (r < measures[c].Count()) measures[c].Measure(reader.ValueOf(c));
+        if (r < measures[c].Count()) MeasureTaken(measures[c], reader, c, text);
       if ((r + 1) % TColumnMeasure::kAddedAtOnce == 0) {
         for (TColumnMeasure& measure : measures) measure.AddMeasured();
         reader.Recycle();

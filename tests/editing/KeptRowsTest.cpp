@@ -237,6 +237,60 @@ TEST_F(KeptRowsTest, KeptRowsMeasureAsRowsReadAtOnceAndStayKept) {
   }
 }
 
+// Members in every way a row may hold them measure as in rows read at once, whether a text is
+// measured as kept, a value read for it, or a token's widths measured before reused: texts with
+// escapes, line breaks (LF, CR LF, escaped as \u), a number or null where a text is due, a key
+// given twice in a row (the last one counts), one member shown by two columns, tokens that come
+// back row after row and tokens that never do (more rows than a column tries before it stops
+// looking them up), amounts that are summed.
+TEST_F(KeptRowsTest, KeptRowsMeasureAsRowsReadAtOnceWhateverTheirMembers) {
+  const char* const names[] = {R"("Krótka")",
+                               R"("Zażółć \"gęślą\" jaźń")",
+                               R"("A\nB")",
+                               R"("Wiersz\r\nDrugi wiersz")",
+                               "12",
+                               "null",
+                               R"("\u0141\u00f3d\u017a")",
+                               nullptr,
+                               R"("")",
+                               R"("Ten sam tekst\twe wnętrzu")"};
+  QByteArray answer = "{";
+  for (int i = 1; i <= 3000; ++i) {
+    const QByteArray id = QByteArray::number(i);
+    QByteArray name = names[i % 10] ? QByteArray(names[i % 10])
+                                    : R"("Nazwa )" + QByteArray::number(i * 31) + " długa\"";
+    if (i % 7 == 0) name = R"("Pierwsza wersja", "nazwa":"Druga\nwersja")";
+    if (i % 11 == 0) name = R"("X\nY", "nazwa":"Ostatnia wersja")";
+    answer += (i > 1 ? ",\"" : "\"") + id + R"(":{"id":)" + id + R"(,"nazwa":)" + name +
+              R"(,"code":"KOD-)" + QByteArray::number(i * 7) + R"(","numer":)" +
+              QByteArray::number(i % 50) + R"(,"data":"2026-0)" + QByteArray::number(1 + i % 9) +
+              R"(-15","aktywny":)" + (i % 3 ? "1" : "0") + R"(,"opis":"kraków\r\nul. Długa",)" +
+              R"("netto":")" + QByteArray::number(i % 13) + "." + QByteArray::number(i % 100) +
+              "\"}";
+  }
+  Read(answer + "}");
+  const QStringList columns = {"id",   "nazwa",   "nazwa", "code", "numer",
+                               "data", "aktywny", "opis",  "netto"};
+  TLetterCanvas canvas;
+  std::unique_ptr<TGridData> keptGrid = Grid(kept, columns);
+  std::unique_ptr<TGridData> atOnceGrid = Grid(atOnce, columns);
+  keptGrid->MeasureColumns(&canvas, 20);
+  atOnceGrid->MeasureColumns(&canvas, 20);
+  for (int i = 0; i < columns.size(); ++i) {
+    SCOPED_TRACE(columns.at(i).toStdString() + " " + std::to_string(i));
+    auto statistic = [i](TGridData& grid) {
+      return static_cast<TGridColumnAbs*>(grid.GetColumnList()->GetColumn(i))->GetStatistic();
+    };
+    const TColStatistic* mine = statistic(*keptGrid);
+    const TColStatistic* theirs = statistic(*atOnceGrid);
+    ASSERT_TRUE(mine && theirs);
+    EXPECT_EQ(mine->MaxWidthWord, theirs->MaxWidthWord);
+    EXPECT_EQ(mine->MaxWidth, theirs->MaxWidth);
+    EXPECT_EQ(mine->TotAvgWidth, theirs->TotAvgWidth);
+    EXPECT_EQ(mine->RowCountToStatistic, theirs->RowCountToStatistic);
+  }
+}
+
 // A column whose value shows another row reads only the rows that hold that member; the others,
 // Polish letters and escapes among their texts, are measured from their kept text and stay kept.
 // The widths are those of the rows read at once.
