@@ -26,6 +26,7 @@
 #include "datamodel/LayoutTablesForms.h"
 #include "datamodel/SysTables.h"
 #include "datamodel/TableDst.h"
+#include "foundation/JsonParser.h"
 #include "foundation/Services.h"
 #include "foundation/libGlobalType.h"
 #include "foundation/libMessages.h"
@@ -201,6 +202,10 @@ public:
     FSum->AddValues(FAdded, false, false);
     FAdded.clear();
   }
+
+  bool Sums() const { return FSum != nullptr; }
+  // The sum, once finished.
+  std::unique_ptr<TDataDstAbs> TakeSum() { return std::move(FSum); }
 
   std::unique_ptr<TColStatistic> Finish() {
     if (FSum) {
@@ -1726,7 +1731,49 @@ void TGridData::MeasureColumns(IValueCanvas* canvas, int lineHeight) {
   ComputeColumnStatistics();
 }
 
+struct TGridData::TMeasuredSums {
+  QList<IGridRow*> rows;
+  // Per line, where its kept text starts.
+  std::vector<const char*> texts;
+  std::vector<std::pair<IGridColumn*, std::unique_ptr<TDataDstAbs>>> sums;
+};
+
+namespace {
+
+// Where a plain line's kept text starts (its first member's key); nullptr for a line of another
+// kind, a made row or one that keeps no member.
+const char* KeptTextStart(IGridRow* line) {
+  TTableRowDstAbs* row = line && typeid(*line) == typeid(TGridRow) ? line->GetRow() : nullptr;
+  if (!row || !row->HasDeferredMembers()) return nullptr;
+  TJsonParser::TKeptMembers members(row);
+  TJsonParser::TKeptMember member;
+  return members.Next(member) ? member.key.data() : nullptr;
+}
+
+}  // namespace
+
+TDataDstAbs* TGridData::MeasuredSumOf(IGridColumn* column) {
+  if (!FMeasuredSums || !column) return nullptr;
+  TMeasuredSums& measured = *FMeasuredSums;
+  const auto sum = std::find_if(measured.sums.begin(), measured.sums.end(),
+                                [column](const auto& entry) { return entry.first == column; });
+  if (sum == measured.sums.end()) return nullptr;
+  const QList<IGridRow*> rows = FRows.Rows();
+  if (rows.size() != measured.rows.size()) return nullptr;
+  for (qsizetype r = 0; r < rows.size(); ++r) {
+    IGridRow* line = rows.at(r);
+    if (line != measured.rows.at(r) || line->GetColumns() != GetColumnList() ||
+        KeptTextStart(line) != measured.texts[size_t(r)])
+      return nullptr;
+    // A line may have been made a summary line since, which is never counted.
+    TTableRowDstAbs* row = line->GetRow();
+    if (row->HasRowInfo() && row->GetRowInfo()->IsSummary()) return nullptr;
+  }
+  return sum->second.get();
+}
+
 void TGridData::ComputeColumnStatistics() {
+  FMeasuredSums.reset();
   IValueCanvas* canvas = GetCanvas();
   if (FAutoWidth || FRows.IsEmpty() || !canvas) return;
   const QList<IGridRow*> rows = FRows.Rows();
@@ -1750,8 +1797,23 @@ void TGridData::ComputeColumnStatistics() {
     for (size_t c = 0; c < columns.size(); ++c)
       if (measures[c].MeasuresShownText()) reader.WantShownText(c);
     QString text;
+    // The sums, when every line is summed from its kept text, serve the summary line.
+    auto sums = std::make_unique<TMeasuredSums>();
+    const bool summing = std::any_of(measures.begin(), measures.end(),
+                                     [](const TColumnMeasure& m) { return m.Sums(); });
+    bool keptSums = summing && count == rows.size();
+    if (keptSums) sums->texts.reserve(size_t(count));
     for (qsizetype r = 0; r < count; ++r) {
       reader.Take(rows.at(r));
+      if (keptSums) {
+        TTableRowDstAbs* row = rows.at(r)->GetRow();
+        const char* start = reader.TookKeptText() ? KeptTextStart(rows.at(r)) : nullptr;
+        keptSums = start && !(row->HasRowInfo() && row->GetRowInfo()->IsSummary());
+        // A line without the member would be asked for it by its name.
+        for (size_t c = 0; keptSums && c < columns.size(); ++c)
+          keptSums = !measures[c].Sums() || reader.ValueOf(c);
+        sums->texts.push_back(start);
+      }
       for (size_t c = 0; c < columns.size(); ++c)
         if (r < measures[c].Count()) MeasureTaken(measures[c], reader, c, text);
       if ((r + 1) % TColumnMeasure::kAddedAtOnce == 0) {
@@ -1761,6 +1823,10 @@ void TGridData::ComputeColumnStatistics() {
     }
     // The reader's stand-ins go with it.
     for (TColumnMeasure& measure : measures) measure.AddMeasured();
+    if (keptSums) {
+      sums->rows = rows;
+      FMeasuredSums = std::move(sums);
+    }
   }
   for (size_t c = 0; c < columns.size(); ++c) {
     TGridColumnAbs* column = columns[c];
@@ -1768,6 +1834,9 @@ void TGridData::ComputeColumnStatistics() {
         measures.empty()
             ? column->ComputeStatistic(canvas, TDataTextType::dttDisplay, rows, QString())
             : measures[c].Finish();
+    if (FMeasuredSums)
+      if (std::unique_ptr<TDataDstAbs> sum = measures[c].TakeSum())
+        FMeasuredSums->sums.emplace_back(column, std::move(sum));
     if (TStatisticColumnList* statistics = GetStatistics())
       statistics->SetStatistic(column->Name, std::move(statistic));
     else

@@ -393,6 +393,11 @@ public:
   // fit the columns to the width, more size them automatically (which ends the measuring).
   void MeasureColumns(IValueCanvas* canvas, int lineHeight);
   void ComputeColumnStatistics();
+  // The sum of a countable column's values over every line as the last measure of the columns
+  // added them up, for the summary line: while the lines are those measured, in that order,
+  // each still kept as the same text (none made since, so none changed), else nullptr. The
+  // column is the one the lines' column list names.
+  TDataDstAbs* MeasuredSumOf(IGridColumn* column);
   int GetLineHeight() const { return FLineHeight; }
   int GetHeaderLineCount() const { return FHeaderLineCount; }
   void SetHeaderLineCount(int count) { FHeaderLineCount = count; }
@@ -413,6 +418,8 @@ private:
   bool FDefaultAscending = true;
   int FLineHeight = 0;
   int FHeaderLineCount = 1;
+  struct TMeasuredSums;
+  std::unique_ptr<TMeasuredSums> FMeasuredSums;
 };
 
 // Adds the column or columns of a column path ("a", or "a.b..." through references, sub-tables

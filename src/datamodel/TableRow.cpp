@@ -329,7 +329,22 @@ void TTableRowDst::SetTable(TTableDstAbs* table) {
   TTableRowDstAbs::SetTable(table);
   if (FIdValue || !table) return;
   TRelatedRowList* fields = table->GetFields();
-  TFieldDstAbs* idField = fields ? fields->FindFieldByName(QStringLiteral("id")) : nullptr;
+  if (!fields) return;
+  // Every row of an answer looks its id field up in the same list: found once per version of
+  // the list (a field renamed since is looked up anew).
+  static thread_local struct {
+    const TRelatedRowList* list = nullptr;
+    quint64 version = 0;
+    TFieldDstAbs* field = nullptr;
+  } known;
+  const QString id = QStringLiteral("id");
+  TFieldDstAbs* idField = known.field;
+  if (known.list != fields || known.version != fields->Version() ||
+      idField->GetName().compare(id, Qt::CaseInsensitive) != 0) {
+    idField = fields->FindFieldByName(id);
+    known = {fields, fields->Version(), idField};
+    if (!idField) known.list = nullptr;
+  }
   if (!idField) return;
   TDataDstAbs* value = idField->GetFieldDefinition()->CreateValue();
   // A row read before it was bound (a field row of a dynamic answer) holds its id as a plain

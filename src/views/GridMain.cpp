@@ -1270,6 +1270,22 @@ void TGridSummary::Refresh(TGridModelLink* model, IGridOptionManager* manager) {
           }
         }
         if (summed.empty()) return;
+        // Every line was summed when the columns were measured, and none changed since: those
+        // sums, added to the empty ones as a sum of one value.
+        if (!markedOnly) {
+          std::vector<TDataDstAbs*> measured;
+          for (const TSummed& column : summed) {
+            TDataDstAbs* sum =
+                source->MeasuredSumOf(source->GetColumnList()->FindByName(column.column->Name));
+            if (!sum) break;
+            measured.push_back(sum);
+          }
+          if (measured.size() == summed.size()) {
+            for (size_t c = 0; c < summed.size(); ++c)
+              summed[c].target->AddValues({measured[c]}, false, false);
+            return;
+          }
+        }
         // The rows' display columns of the names, read by a reader per column list, which sums
         // rows kept as text without making their values. Adding in parts sums as one by one;
         // the values gathered go before the reader's stand-ins are used again.

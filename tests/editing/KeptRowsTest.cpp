@@ -355,6 +355,107 @@ TEST_F(KeptRowsTest, SumsInPartsOfKeptRowsEqualOneByOneAddition) {
   }
 }
 
+// The sums the measure of the columns adds up serve the summary line while no line changed: the
+// summary line's amount, added to its empty value as a sum of one, has the text and display of
+// the sum the line would add up from the rows read at once (in parts, as it does); amounts of up
+// to four decimals and beyond, negative, tiny, with an exponent, empty, huge and whole numbers.
+// A line made since, marked a summary line, a changed order or a line without the member leave
+// the summary line to add up the lines itself.
+TEST_F(KeptRowsTest, MeasuredSumsServeTheSummaryLineOnlyWhileNoLineChanged) {
+  const struct {
+    const char* name;
+    std::vector<const char*> amounts;
+  } cases[] = {
+      {"cents", {"1234.5", "0.1", "0.2", "-17.05", "7"}},
+      {"four decimals and more", {"0.3333", "0.66666", "99999999.9999", "0.00005", "1.00005"}},
+      {"tiny amounts last", {"100.01", "0.00000001", "0.000000004", "1e-9"}},
+      {"exponents and empties", {"2.5e3", "", "-1E2", "", "0"}},
+      {"huge", {"900000000000000", "0.01", "-0.015", "123456789012.3456"}},
+      {"only empties", {"", ""}},
+  };
+  TLetterCanvas canvas;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // More rows than a part of a sum, the amounts over and over.
+    QByteArray answer = "{";
+    for (int i = 1; i <= 600; ++i) {
+      const QByteArray id = QByteArray::number(i);
+      answer += (i > 1 ? ",\"" : "\"") + id + R"(":{"id":)" + id + R"(,"netto":")" +
+                c.amounts[size_t(i) % c.amounts.size()] + R"(","numer":)" +
+                QByteArray::number(i * 37 - 5000) + "}";
+    }
+    answer += "}";
+    TTableDst mine, theirs;
+    for (TTableDst* table : {&mine, &theirs}) table->SetSysOption(descriptor->GetSysOption(5000));
+    ASSERT_TRUE(TJsonParser::ParseUtf8(answer, &mine));
+    ASSERT_TRUE(TJsonParser::Parse(QString::fromUtf8(answer), &theirs));
+    std::unique_ptr<TGridData> grid = Grid(mine, {"netto", "numer"});
+    grid->MeasureColumns(&canvas, 20);
+    for (const char* name : {"netto", "numer"}) {
+      SCOPED_TRACE(name);
+      IGridColumn* column = grid->GetColumnList()->FindByName(QLatin1String(name));
+      if (!static_cast<TGridColumnAbs*>(column)->IsCountable()) {
+        EXPECT_EQ(grid->MeasuredSumOf(column), nullptr);
+        continue;
+      }
+      TDataDefinition* definition = mine.FindField(QLatin1String(name))->GetFieldDefinition();
+      // The summary line's own way: the lines' values added in parts of 256.
+      std::unique_ptr<TDataDstAbs> added(definition->CreateValue());
+      QList<TDataDstAbs*> part;
+      for (int i = 0; i < theirs.GetRowCount(); ++i) {
+        part.append(theirs.GetRow(i)->FindValue(QLatin1String(name)));
+        if (part.size() == 256 || i + 1 == theirs.GetRowCount()) {
+          added->AddValues(part, false, false);
+          part.clear();
+        }
+      }
+      TDataDstAbs* measured = grid->MeasuredSumOf(column);
+      ASSERT_NE(measured, nullptr);
+      std::unique_ptr<TDataDstAbs> handed(definition->CreateValue());
+      handed->AddValues({measured}, false, false);
+      EXPECT_EQ(handed->GetText(), added->GetText());
+      EXPECT_EQ(handed->GetDisplayTextPlain(), added->GetDisplayTextPlain());
+      EXPECT_EQ(handed->GetJson(), added->GetJson());
+    }
+  }
+  IGridColumn* netto = nullptr;
+  auto measuredNow = [&netto](TGridData& grid) {
+    netto = grid.GetColumnList()->FindByName(QStringLiteral("netto"));
+    return grid.MeasuredSumOf(netto) != nullptr;
+  };
+  // Each change to a measured grid of its own rows.
+  const std::vector<std::pair<const char*, std::function<void(TGridData&)>>> changes = {
+      {"a line's values made (and so perhaps changed)",
+       [](TGridData& grid) { grid.GetRow(5)->GetRow()->FindValue(QStringLiteral("netto")); }},
+      {"a line marked a summary line",
+       [](TGridData& grid) { grid.GetRow(7)->GetRow()->GetRowInfo()->SetSummary(true); }},
+      {"the lines sorted", [&netto](TGridData& grid) { grid.SortByColumn(netto); }},
+  };
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    TTableDst mine;
+    mine.SetSysOption(descriptor->GetSysOption(5000));
+    ASSERT_TRUE(TJsonParser::ParseUtf8(Answer(300), &mine));
+    ASSERT_TRUE(mine.FindField(QStringLiteral("netto"))->GetFieldDefinition()->IsCountable());
+    std::unique_ptr<TGridData> grid = Grid(mine, {"netto", "numer"});
+    grid->MeasureColumns(&canvas, 20);
+    ASSERT_TRUE(measuredNow(*grid));
+    change(*grid);
+    EXPECT_FALSE(measuredNow(*grid));
+  }
+  {
+    // A line without the member.
+    TTableDst mine;
+    mine.SetSysOption(descriptor->GetSysOption(5000));
+    ASSERT_TRUE(TJsonParser::ParseUtf8(
+        QByteArray(R"({"1":{"id":1,"netto":"5"},"2":{"id":2,"numer":3},"3":{"id":3,"netto":"1"}})"),
+        &mine));
+    std::unique_ptr<TGridData> grid = Grid(mine, {"netto", "numer"});
+    grid->MeasureColumns(&canvas, 20);
+    EXPECT_FALSE(measuredNow(*grid));
+  }
+}
+
 // After measuring, a kept row's values read, edited and written back are those of the row read
 // at once; their texts, Polish letters and escapes included, come back as they were read.
 TEST_F(KeptRowsTest, AMeasuredKeptRowIsReadEditedAndWrittenAsARowReadAtOnce) {
