@@ -1765,9 +1765,13 @@ TDataDstAbs* TGridData::MeasuredSumOf(IGridColumn* column) {
     if (line != measured.rows.at(r) || line->GetColumns() != GetColumnList() ||
         KeptTextStart(line) != measured.texts[size_t(r)])
       return nullptr;
-    // A line may have been made a summary line since, which is never counted.
+    // A line may have been made a summary line since, which is never counted, or been given a
+    // member beside its kept text (other than its id value), which would take a kept one's place.
     TTableRowDstAbs* row = line->GetRow();
     if (row->HasRowInfo() && row->GetRowInfo()->IsSummary()) return nullptr;
+    const TJsonObject* listed = TJsonParser::ListedMembers(row);
+    const int count = listed ? listed->Count() : 0;
+    if (count > 1 || (count == 1 && listed->GetItem(0) != row->GetIdValue())) return nullptr;
   }
   return sum->second.get();
 }

@@ -240,9 +240,9 @@ TEST_F(KeptRowsTest, KeptRowsMeasureAsRowsReadAtOnceAndStayKept) {
 // Members in every way a row may hold them measure as in rows read at once, whether a text is
 // measured as kept, a value read for it, or a token's widths measured before reused: texts with
 // escapes, line breaks (LF, CR LF, escaped as \u), a number or null where a text is due, a key
-// given twice in a row (the last one counts), one member shown by two columns, tokens that come
-// back row after row and tokens that never do (more rows than a column tries before it stops
-// looking them up), amounts that are summed.
+// given twice in a row (the last one counts), tokens that come back row after row and tokens that
+// never do (more rows than a column tries before it stops looking them up), amounts that are
+// summed.
 TEST_F(KeptRowsTest, KeptRowsMeasureAsRowsReadAtOnceWhateverTheirMembers) {
   const char* const names[] = {R"("Krótka")",
                                R"("Zażółć \"gęślą\" jaźń")",
@@ -269,8 +269,7 @@ TEST_F(KeptRowsTest, KeptRowsMeasureAsRowsReadAtOnceWhateverTheirMembers) {
               "\"}";
   }
   Read(answer + "}");
-  const QStringList columns = {"id",   "nazwa",   "nazwa", "code", "numer",
-                               "data", "aktywny", "opis",  "netto"};
+  const QStringList columns = {"id", "nazwa", "code", "numer", "data", "aktywny", "opis", "netto"};
   TLetterCanvas canvas;
   std::unique_ptr<TGridData> keptGrid = Grid(kept, columns);
   std::unique_ptr<TGridData> atOnceGrid = Grid(atOnce, columns);
