@@ -1,10 +1,13 @@
 // The tree model over rows shaped as goods groups with goods as leaves: 20 top-level groups,
-// 980 groups under them, the rest goods (one group holds 10,000 of them). Timed: the build of
-// the full tree from the grid data, a filter keeping subtrees and a search keeping paths (the
-// text typed by the user, tested by each row's own search). Beside it in the same run: the same
-// rows as plain structs linked with std::unordered_map (parent id to children) and searched
-// with the same keep-paths rule over std::string names. Each is timed three times
-// (min / median / max). Then the tree control, offscreen: the grid data to the first screen
+// 980 groups under them, the rest goods (one group holds 10,000 of them). Timed: the first build
+// from rows just read (each row's members are still kept as text and read by it), the build of
+// the full tree from the same grid data again, a filter keeping subtrees and a search keeping
+// paths (the text typed by the user, tested by each row's own search). Beside them in the same
+// run: a QStandardItemModel of the same rows made, filtered and searched by a
+// QSortFilterProxyModel (recursive; the filter keeps the accepted rows' children), every row it
+// keeps counted; and the rows as plain structs linked with std::unordered_map (parent id to
+// children), searched with the same keep-paths rule over std::string names. Each is timed three
+// times (min / median / max). Then the tree control, offscreen: the grid data to the first screen
 // painted with the 20 top-level groups collapsed and with 5 top-level groups (a tree of fewer
 // than 7 opens fully), opening and closing the group of 10,000 goods repainted, and a search
 // repainted; beside it QTreeView over a QStandardItemModel of the same rows, timed alike (its
@@ -12,8 +15,9 @@
 // Release build. The whole is run again with ten times the rows (--factor; the big group keeps its
 // 10,000 goods) and every figure's growth printed beside the ideal and the reference's.
 //
-//   bench_tree [rows] [runs] [--factor=F] [--clock=cpu]
-//   (100,000 rows, 3 runs, factor 10 by default)
+//   bench_tree [rows] [runs] [--factor=F] [--clock=cpu] [--model-only]
+//   (100,000 rows, 3 runs, factor 10 by default; --model-only leaves out the control and
+//   QTreeView, for profiling the model)
 
 #include <malloc.h>
 
@@ -25,6 +29,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -112,13 +117,81 @@ TSysOptionDst* MakeDefinition(TDomainDstAbs* text, TDomainDstAbs* number) {
 }
 
 // The goods groups' own prefix: a group and all it holds.
+const QLatin1String kGroupName("Podgrupa 21");
+
 class TGroupFilter : public TRowConditionAbs {
 public:
   bool Evaluate(IGridRow* gridRow) override {
-    return gridRow->GetRow()->GetChildString(QStringLiteral("nazwa")) ==
-           QLatin1String("Podgrupa 21");
+    return gridRow->GetRow()->GetChildString(QStringLiteral("nazwa")) == kGroupName;
   }
 };
+
+// The same group for the reference's proxy, or its fixed-string search while not set.
+class TGroupProxy : public QSortFilterProxyModel {
+public:
+  explicit TGroupProxy(bool group) : FGroup(group) {}
+  void Refilter() { invalidateFilter(); }
+
+protected:
+  bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+    if (!FGroup) return QSortFilterProxyModel::filterAcceptsRow(row, parent);
+    return sourceModel()->index(row, 0, parent).data().toString() == kGroupName;
+  }
+
+private:
+  bool FGroup;
+};
+
+// Every row a model shows, at every level: a proxy maps each on the way.
+int CountRows(const QAbstractItemModel& model) {
+  int count = 0;
+  std::vector<QModelIndex> pending{QModelIndex()};
+  while (!pending.empty()) {
+    const QModelIndex parent = pending.back();
+    pending.pop_back();
+    const int rows = model.rowCount(parent);
+    count += rows;
+    for (int r = 0; r < rows; ++r) pending.push_back(model.index(r, 0, parent));
+  }
+  return count;
+}
+
+// The rows as a fresh answer leaves them: each row's members kept as text until asked for.
+struct TLoaded {
+  std::unique_ptr<TTableDst> table;
+  std::unique_ptr<TGridData> grid;
+  TFieldDstAbs* idField = nullptr;
+  TFieldDstAbs* parentField = nullptr;
+};
+
+TLoaded Load(const QByteArray& answer, TSysOptionDst* definition) {
+  TLoaded loaded;
+  loaded.table.reset(PNew<TTableDst>());
+  loaded.table->SetSysOption(definition);
+  TJsonParser::ParseUtf8(answer, loaded.table.get());
+  loaded.grid = std::make_unique<TGridData>();
+  loaded.grid->SetTable(loaded.table.get());
+  for (int r = 0; r < loaded.table->GetRowCount(); ++r)
+    loaded.grid->AddRow(loaded.table->GetRow(r));
+  loaded.idField = loaded.table->FindField(QStringLiteral("id"));
+  loaded.parentField = loaded.table->FindField(QStringLiteral("id_grupa"));
+  return loaded;
+}
+
+// A QStandardItemModel of the rows, a child under its parent's item.
+std::unique_ptr<QStandardItemModel> MakeItemModel(const std::vector<TShape>& shape) {
+  auto model = std::make_unique<QStandardItemModel>();
+  std::unordered_map<qint64, QStandardItem*> items;
+  items.reserve(shape.size());
+  for (const TShape& s : shape)
+    items.emplace(s.id, new QStandardItem(QString::fromStdString(s.name)));
+  std::unordered_map<qint64, QList<QStandardItem*>> children;
+  for (const TShape& s : shape) children[s.parent].append(items[s.id]);
+  for (auto& [parent, list] : children)
+    if (parent != 0) items[parent]->appendRows(list);
+  model->invisibleRootItem()->appendRows(children[0]);
+  return model;
+}
 
 double Millis(const bench::TTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
 
@@ -226,17 +299,7 @@ void TimeReference(const std::vector<TShape>& shape, TControlTimes& times) {
   bench::TTimer timer;
   const size_t heapBefore = HeapInUse();
   timer.start();
-  auto model = std::make_unique<QStandardItemModel>();
-  std::unordered_map<qint64, QStandardItem*> items;
-  items.reserve(shape.size());
-  for (const TShape& s : shape)
-    items.emplace(s.id, new QStandardItem(QString::fromStdString(s.name)));
-  QStandardItem* root = model->invisibleRootItem();
-  std::unordered_map<qint64, QList<QStandardItem*>> children;
-  for (const TShape& s : shape) children[s.parent].append(items[s.id]);
-  for (auto& [parent, list] : children)
-    if (parent != 0) items[parent]->appendRows(list);
-  root->appendRows(children[0]);
+  std::unique_ptr<QStandardItemModel> model = MakeItemModel(shape);
   times.fill.push_back(Millis(timer));
   auto proxy = std::make_unique<QSortFilterProxyModel>();
   proxy->setRecursiveFilteringEnabled(true);
@@ -247,13 +310,16 @@ void TimeReference(const std::vector<TShape>& shape, TControlTimes& times) {
   view->resize(600, 800);
   view->setModel(proxy.get());
   // A small tree opens fully, as the control's does.
-  if (children[0].size() < 7) view->expandAll();
+  if (model->rowCount() < 7) view->expandAll();
   view->show();
   Paint(view->viewport());
   times.open.push_back(Millis(timer));
   times.heapPerNode = double(HeapInUse() - heapBefore) / double(shape.size());
 
-  const QModelIndex big = proxy->mapFromSource(items[kTopGroups + 1]->index());
+  const QList<QStandardItem*> found =
+      model->findItems(kGroupName, Qt::MatchExactly | Qt::MatchRecursive);
+  if (found.isEmpty()) return;
+  const QModelIndex big = proxy->mapFromSource(found.first()->index());
   view->expand(big.parent());
   view->scrollTo(big, QAbstractItemView::PositionAtTop);
   Paint(view->viewport());
@@ -273,61 +339,97 @@ void TimeReference(const std::vector<TShape>& shape, TControlTimes& times) {
 }
 
 struct TTreeTimes {
-  std::vector<double> build, filter, search, plainBuild, plainSearch;
+  std::vector<double> firstBuild, build, filter, search, plainBuild, plainSearch;
+  // The reference at the model's level: made, filtered, searched.
+  std::vector<double> itemFill, proxyFilter, proxySearch;
   // By the number of top-level groups: 20 and 5.
   TControlTimes control[2], reference[2];
   bool agree = false;
 };
 
 // Every figure at the number of rows, over the runs, printed as it goes.
-TTreeTimes MeasureAt(int rows, int runs, TSysOptionDst* definition) {
+TTreeTimes MeasureAt(int rows, int runs, TSysOptionDst* definition, bool modelOnly) {
   TTreeTimes out;
   const std::vector<TShape> shape = MakeShape(rows);
+  const QByteArray answer = MakeAnswer(shape);
+  bench::TTimer timer;
 
-  std::unique_ptr<TTableDst> table(PNew<TTableDst>());
-  table->SetSysOption(definition);
-  TJsonParser::ParseUtf8(MakeAnswer(shape), table.get());
-  auto grid = std::make_unique<TGridData>();
-  grid->SetTable(table.get());
-  for (int r = 0; r < table->GetRowCount(); ++r) grid->AddRow(table->GetRow(r));
-  TFieldDstAbs* idField = table->FindField(QStringLiteral("id"));
-  TFieldDstAbs* parentField = table->FindField(QStringLiteral("id_grupa"));
+  // The first build reads each row's members. The rows read first, into a heap not used yet,
+  // serve the rest; the other first builds come after them, on rows read again.
+  const auto timeFirstBuild = [&](const TLoaded& data) {
+    auto model = PMake<TTreeModelDst>();
+    timer.start();
+    model->Build(data.grid.get(), data.idField, data.parentField);
+    out.firstBuild.push_back(Millis(timer));
+  };
+  TLoaded loaded = Load(answer, definition);
+  timeFirstBuild(loaded);
+  TGridData* grid = loaded.grid.get();
+  TFieldDstAbs* idField = loaded.idField;
+  TFieldDstAbs* parentField = loaded.parentField;
 
   const QString search = QStringLiteral("TOWAR 4242");
-  std::vector<double>& buildTimes = out.build;
-  std::vector<double>& filterTimes = out.filter;
-  std::vector<double>& searchTimes = out.search;
-  std::vector<double>& plainBuild = out.plainBuild;
-  std::vector<double>& plainSearch = out.plainSearch;
   int nodes = 0, filtered = 0, searched = 0, plainNodes = 0, plainSearched = 0;
+  int proxyFiltered = 0, proxySearched = 0;
   TGroupFilter filter;
-  bench::TTimer timer;
   for (int run = 0; run < runs; ++run) {
     auto model = PMake<TTreeModelDst>();
     timer.start();
-    model->Build(grid.get(), idField, parentField);
-    buildTimes.push_back(Millis(timer));
+    model->Build(grid, idField, parentField);
+    out.build.push_back(Millis(timer));
     nodes = model->GetFullTree()->NodeCount();
 
     timer.start();
     model->SetFilter(&filter, true);
-    filterTimes.push_back(Millis(timer));
+    out.filter.push_back(Millis(timer));
     filtered = model->GetActiveTree()->NodeCount();
     model->SetFilter(nullptr, true);
 
     timer.start();
     model->SetSearchText(search);
-    searchTimes.push_back(Millis(timer));
+    out.search.push_back(Millis(timer));
     searched = model->GetActiveTree()->NodeCount();
+    model.reset();
+
+    timer.start();
+    std::unique_ptr<QStandardItemModel> items = MakeItemModel(shape);
+    out.itemFill.push_back(Millis(timer));
+    {
+      TGroupProxy proxy(true);
+      proxy.setRecursiveFilteringEnabled(true);
+      proxy.setAutoAcceptChildRows(true);
+      proxy.setSourceModel(items.get());
+      timer.start();
+      proxy.Refilter();
+      proxyFiltered = CountRows(proxy);
+      out.proxyFilter.push_back(Millis(timer));
+    }
+    {
+      TGroupProxy proxy(false);
+      proxy.setRecursiveFilteringEnabled(true);
+      proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
+      proxy.setSourceModel(items.get());
+      timer.start();
+      proxy.setFilterFixedString(search);
+      proxySearched = CountRows(proxy);
+      out.proxySearch.push_back(Millis(timer));
+    }
+    items.reset();
 
     timer.start();
     TPlainTree plain = BuildPlain(shape);
-    plainBuild.push_back(Millis(timer));
+    out.plainBuild.push_back(Millis(timer));
     plainNodes = 1;
     for (const auto& entry : plain.children) plainNodes += int(entry.second.size());
     timer.start();
     plainSearched = KeepPathsPlain(plain, shape, 0, "towar 4242") + 1;
-    plainSearch.push_back(Millis(timer));
+    out.plainSearch.push_back(Millis(timer));
+  }
+  loaded.grid.reset();
+  loaded.table.reset();
+  for (int run = 1; run < runs; ++run) {
+    const TLoaded again = Load(answer, definition);
+    timeFirstBuild(again);
   }
 
   double load[3] = {0, 0, 0};
@@ -339,33 +441,36 @@ TTreeTimes MeasureAt(int rows, int runs, TSysOptionDst* definition) {
   auto line = [](const char* what, const TSpread& s) {
     std::printf("%-44s %6.2f ms %6.2f ms %6.2f ms\n", what, s.min, s.median, s.max);
   };
-  const TSpread build = Spread(buildTimes), structs = Spread(plainBuild);
-  const TSpread searchSpread = Spread(searchTimes), plainSearchSpread = Spread(plainSearch);
+  const TSpread build = Spread(out.build), fill = Spread(out.itemFill);
+  const TSpread filterSpread = Spread(out.filter), proxyFilter = Spread(out.proxyFilter);
+  const TSpread searchSpread = Spread(out.search), proxySearch = Spread(out.proxySearch);
+  line("tree model: first build, rows just read", Spread(out.firstBuild));
   line("tree model: build", build);
-  line("tree model: filter keeping subtrees", Spread(filterTimes));
+  line("tree model: filter keeping subtrees", filterSpread);
   line("tree model: search keeping paths", searchSpread);
-  line("structs: unordered_map parent -> children", structs);
-  line("structs: search keeping paths", plainSearchSpread);
-  std::printf("ratio build %.1f, search %.1f (medians)\n", build.median / structs.median,
-              searchSpread.median / plainSearchSpread.median);
-  std::printf("nodes %d (structs %d); filtered %d; searched %d (structs %d)\n", nodes, plainNodes,
-              filtered, searched, plainSearched);
+  line("QStandardItemModel: made from the rows", fill);
+  line("QSortFilterProxyModel: filter, children kept", proxyFilter);
+  line("QSortFilterProxyModel: search, recursive", proxySearch);
+  line("structs: unordered_map parent -> children", Spread(out.plainBuild));
+  line("structs: search keeping paths", Spread(out.plainSearch));
+  std::printf("of the reference's time (medians): build %.2f, filter %.2f, search %.2f\n",
+              build.median / fill.median, filterSpread.median / proxyFilter.median,
+              searchSpread.median / proxySearch.median);
+  std::printf("nodes %d (structs %d); filtered %d (proxy %d); searched %d (proxy %d, structs %d)\n",
+              nodes, plainNodes, filtered, proxyFiltered + 1, searched, proxySearched + 1,
+              plainSearched);
 
+  out.agree = nodes == plainNodes && searched == plainSearched && filtered == proxyFiltered + 1 &&
+              searched == proxySearched + 1;
+  if (modelOnly) return out;
   // The control and QTreeView: 20 top-level groups (collapsed) and 5 (opened fully).
   for (int tops : {kTopGroups, 5}) {
     const std::vector<TShape> controlShape = tops == kTopGroups ? shape : MakeShape(rows, tops);
-    std::unique_ptr<TTableDst> controlTable(PNew<TTableDst>());
-    controlTable->SetSysOption(definition);
-    TJsonParser::ParseUtf8(MakeAnswer(controlShape), controlTable.get());
-    auto controlGrid = std::make_unique<TGridData>();
-    controlGrid->SetTable(controlTable.get());
-    for (int r = 0; r < controlTable->GetRowCount(); ++r)
-      controlGrid->AddRow(controlTable->GetRow(r));
+    const TLoaded data = Load(MakeAnswer(controlShape), definition);
     TControlTimes& control = out.control[tops == kTopGroups ? 0 : 1];
     TControlTimes& reference = out.reference[tops == kTopGroups ? 0 : 1];
     for (int run = 0; run < runs; ++run) {
-      TimeControl(controlGrid.get(), controlTable->FindField(QStringLiteral("id")),
-                  controlTable->FindField(QStringLiteral("id_grupa")), control);
+      TimeControl(data.grid.get(), data.idField, data.parentField, control);
       TimeReference(controlShape, reference);
     }
     std::printf("\n%d top-level groups: the control shows %d lines after its refresh\n", tops,
@@ -386,7 +491,6 @@ TTreeTimes MeasureAt(int rows, int runs, TSysOptionDst* definition) {
     std::printf("heap a node: tree control %.0f B, QTreeView %.0f B\n", control.heapPerNode,
                 reference.heapPerNode);
   }
-  out.agree = nodes == plainNodes && searched == plainSearched;
   return out;
 }
 
@@ -396,6 +500,14 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   const int factor = bench::TakeFactor(argc, argv);
+  bool modelOnly = false;
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--model-only") == 0) {
+      modelOnly = true;
+      std::copy(argv + i + 1, argv + argc, argv + i);
+      --argc;
+      break;
+    }
   TUiStateWidgets stateWidgets;
   InstallService<IStateWidgets>(&stateWidgets);
   const int rows =
@@ -406,10 +518,10 @@ int main(int argc, char** argv) {
   std::unique_ptr<TDomainDstAbs> text = PMake<TDefaultDomain>();
   std::unique_ptr<TDomainDstAbs> number = PMake<TIntegerDomain>();
   std::unique_ptr<TSysOptionDst> definition(MakeDefinition(text.get(), number.get()));
-  const TTreeTimes base = MeasureAt(rows, runs, definition.get());
+  const TTreeTimes base = MeasureAt(rows, runs, definition.get(), modelOnly);
   bool agree = base.agree;
   if (factor > 1) {
-    const TTreeTimes large = MeasureAt(rows * factor, runs, definition.get());
+    const TTreeTimes large = MeasureAt(rows * factor, runs, definition.get(), modelOnly);
     agree = agree && large.agree;
     bench::TGrowthTable growth("rows", rows, factor);
     auto add = [&growth](std::string figure, bench::TIdeal ideal, const std::vector<double>& a,
@@ -418,13 +530,17 @@ int main(int argc, char** argv) {
       growth.Add({std::move(figure), ideal, bench::SpreadOf(a), bench::SpreadOf(b), reference,
                   bench::SpreadOf(ra), bench::SpreadOf(rb)});
     };
+    add("tree model: first build, rows just read", bench::TIdeal::NLogN, base.firstBuild,
+        large.firstBuild, "QStandardItemModel of the rows", base.itemFill, large.itemFill);
     add("tree model: build", bench::TIdeal::NLogN, base.build, large.build,
-        "QStandardItemModel of the rows", base.reference[0].fill, large.reference[0].fill);
-    add("tree model: filter keeping subtrees", bench::TIdeal::NLogN, base.filter, large.filter, "",
-        {}, {});
+        "QStandardItemModel of the rows", base.itemFill, large.itemFill);
+    add("tree model: filter keeping subtrees", bench::TIdeal::NLogN, base.filter, large.filter,
+        "QSortFilterProxyModel", base.proxyFilter, large.proxyFilter);
     add("tree model: search keeping paths", bench::TIdeal::NLogN, base.search, large.search,
-        "structs: search keeping paths", base.plainSearch, large.plainSearch);
-    for (int t = 0; t < 2; ++t) {
+        "QSortFilterProxyModel", base.proxySearch, large.proxySearch);
+    add("structs: search keeping paths", bench::TIdeal::NLogN, base.plainSearch, large.plainSearch,
+        "", {}, {});
+    for (int t = 0; t < (modelOnly ? 0 : 2); ++t) {
       const std::string tops = t == 0 ? "20 tops: " : "5 tops: ";
       const TControlTimes &a = base.control[t], &b = large.control[t];
       const TControlTimes &ra = base.reference[t], &rb = large.reference[t];

@@ -8,6 +8,7 @@
 #include "datamodel/FieldDst.h"
 #include "datamodel/GridData.h"
 #include "datamodel/TableRow.h"
+#include "foundation/Json.h"
 #include "platform/PException.h"
 
 void TRowNode::SetRow(TTableRowDstAbs* aRow) {
@@ -18,6 +19,31 @@ void TRowNode::SetRow(TTableRowDstAbs* aRow) {
 bool TRowNode::MatchesText(const QString& aText) const {
   return TTreeModelDst::MatchesPath(FRow, aText);
 }
+
+namespace {
+
+// A row's member as FindChild finds it, looked for first where the last row held it: the rows
+// of one answer hold their members in the same order.
+class TMemberAt {
+public:
+  explicit TMemberAt(const QString& aKey) : FKey(JsonLowerKey(aKey)) {}
+  TJsonValue* Find(const TJsonValue* aRow) {
+    if (aRow->GetKind() != TJsonKind::jkObject) return nullptr;
+    const TJsonObject* members = aRow->FindObject();
+    if (!members) return nullptr;
+    TJsonValue* member = members->GetItem(FAt);
+    if (member && member->GetKey() == FKey) return member;
+    member = members->FindExact(FKey);
+    FAt = member ? members->IndexOf(member) : -1;
+    return member;
+  }
+
+private:
+  const QString FKey;
+  int FAt = -1;
+};
+
+}  // namespace
 
 TTreeModelDst::TTreeModelDst(std::unique_ptr<TRowNode> aRoot)
     : FFullTree(PMake<TRowTree>(std::move(aRoot))) {}
@@ -45,6 +71,7 @@ std::unique_ptr<TRowNode> TTreeModelDst::BuildNodes(TGridDataAbs* aGridData,
   constexpr int kMissing = -2;
   struct TEntry {
     TTableRowDstAbs* row;
+    qint64 rowId;
     qint64 id;
     qint64 parentId;
     int parent;
@@ -54,11 +81,14 @@ std::unique_ptr<TRowNode> TTreeModelDst::BuildNodes(TGridDataAbs* aGridData,
   std::vector<TEntry> entries;
   entries.reserve(size_t(aGridData->GetRowCount()));
   qint64 lowest = 0, highest = 0;
+  // Each row is read here only, while at hand: its id, parent id and row id.
+  TMemberAt idMember(aIdField), parentMember(aParentField);
   for (int i = 0; i < aGridData->GetRowCount(); ++i) {
     TTableRowDstAbs* row = aGridData->GetRow(i)->GetRow();
     if (!row) continue;
-    const qint64 id = row->GetChildInteger(aIdField);
-    entries.push_back({row, id, row->GetChildInteger(aParentField), kMissing, 0});
+    const qint64 id = ::GetInteger(idMember.Find(row));
+    entries.push_back(
+        {row, row->GetRowId(), id, ::GetInteger(parentMember.Find(row)), kMissing, 0});
     lowest = std::min(lowest, id);
     highest = std::max(highest, id);
   }
@@ -131,27 +161,148 @@ std::unique_ptr<TRowNode> TTreeModelDst::BuildNodes(TGridDataAbs* aGridData,
     walk.clear();
   }
   // A node for every row that reaches the root, then linked in row order: a parent may come
-  // after its children. Nodes not linked yet are freed if linking fails.
+  // after its children. Nodes not linked yet are freed if linking fails. Each node's place is
+  // its row's among the rows shown, after the root's.
   std::vector<std::unique_ptr<TRowNode>> nodes(entries.size());
-  std::vector<TRowNode*> shown(entries.size(), nullptr);
+  std::vector<TRowNode*> placeNodes{root.get()};
+  std::vector<int> placeOf(entries.size(), -1);
+  root->SetPlace(0);
   for (size_t e = 0; e < entries.size(); ++e)
     if (entries[e].reach == 2) {
-      nodes[e] = PMake<TRowNode>(entries[e].row);
-      shown[e] = nodes[e].get();
+      placeOf[e] = int(placeNodes.size());
+      nodes[e] = PMake<TRowNode>(entries[e].row, entries[e].rowId);
+      nodes[e]->SetPlace(placeOf[e]);
+      placeNodes.push_back(nodes[e].get());
     }
+  std::vector<int> parentPlaces(placeNodes.size(), -1);
   for (size_t e = 0; e < entries.size(); ++e) {
     if (!nodes[e]) continue;
     const int parent = entries[e].parent;
-    TRowNode* parentNode = parent == kRoot ? root.get() : shown[size_t(parent)];
-    parentNode->AddChild(nodes[e].release());
+    const int parentPlace = parent == kRoot ? 0 : placeOf[size_t(parent)];
+    parentPlaces[size_t(placeOf[e])] = parentPlace;
+    placeNodes[size_t(parentPlace)]->AddChild(nodes[e].release());
   }
+  FPlaceNodes = std::move(placeNodes);
+  FParentPlaces = std::move(parentPlaces);
   return root;
 }
 
 void TTreeModelDst::ClearTrees() {
   FSearchTree.reset();
   FFilteredTree.reset();
+  ForgetPlaces();
   FFullTree->ClearAll();
+}
+
+void TTreeModelDst::ForgetPlaces() {
+  FPlaceNodes.clear();
+  FParentPlaces.clear();
+  FByLevel.clear();
+  FLevelStarts.clear();
+  FFilteredMarks.clear();
+}
+
+bool TTreeModelDst::PlacesReady() {
+  if (FPlaceNodes.empty() || FParentPlaces.size() != FPlaceNodes.size()) return false;
+  if (!FLevelStarts.empty()) return true;
+  // Levels from the parents' places: a chain is walked up once, down to a level known.
+  const size_t count = FPlaceNodes.size();
+  std::vector<int> levels(count, -1);
+  levels[0] = 0;
+  std::vector<int> walk;
+  int deepest = 0;
+  for (size_t place = 1; place < count; ++place) {
+    int at = int(place);
+    while (levels[size_t(at)] < 0) {
+      walk.push_back(at);
+      at = FParentPlaces[size_t(at)];
+    }
+    int level = levels[size_t(at)];
+    for (auto it = walk.rbegin(); it != walk.rend(); ++it) levels[size_t(*it)] = ++level;
+    deepest = std::max(deepest, level);
+    walk.clear();
+  }
+  FLevelStarts.assign(size_t(deepest) + 2, 0);
+  for (int level : levels) ++FLevelStarts[size_t(level) + 1];
+  for (size_t d = 1; d < FLevelStarts.size(); ++d) FLevelStarts[d] += FLevelStarts[d - 1];
+  FByLevel.resize(count);
+  std::vector<int> next(FLevelStarts.begin(), FLevelStarts.end() - 1);
+  for (size_t place = 0; place < count; ++place)
+    FByLevel[size_t(next[size_t(levels[place])]++)] = int(place);
+  return true;
+}
+
+TTreeModelDst::TMarks TTreeModelDst::MarkPlaces(bool aKeepSubtrees, const TPredicate& aAccepts,
+                                                const TMarks* aWithin) const {
+  TMarks marks(FPlaceNodes.size(), 0);
+  const auto inside = [aWithin](int place) {
+    return !aWithin || ((*aWithin)[size_t(place)] & kKept);
+  };
+  const int levels = int(FLevelStarts.size()) - 1;
+  // Keeping subtrees tests a node only when no node above it was accepted: from the top down.
+  if (aKeepSubtrees)
+    for (int level = 0; level < levels; ++level)
+      for (int i = FLevelStarts[size_t(level)]; i < FLevelStarts[size_t(level) + 1]; ++i) {
+        const int place = FByLevel[size_t(i)];
+        if (!inside(place)) continue;
+        const int parent = FParentPlaces[size_t(place)];
+        if (parent >= 0 && (marks[size_t(parent)] & (kAccepted | kCovered)))
+          marks[size_t(place)] |= kCovered;
+        else if (aAccepts(FPlaceNodes[size_t(place)]))
+          marks[size_t(place)] |= kAccepted;
+      }
+  // Keeping paths tests a node only when none of its descendants was kept: from the bottom up.
+  for (int level = levels - 1; level >= 0; --level)
+    for (int i = FLevelStarts[size_t(level)]; i < FLevelStarts[size_t(level) + 1]; ++i) {
+      const int place = FByLevel[size_t(i)];
+      if (!inside(place)) continue;
+      quint8& mark = marks[size_t(place)];
+      if (!aKeepSubtrees && !(mark & kHasKept) && aAccepts(FPlaceNodes[size_t(place)]))
+        mark |= kAccepted;
+      if (!(mark & (kAccepted | kCovered | kHasKept))) continue;
+      mark |= kKept;
+      const int parent = FParentPlaces[size_t(place)];
+      if (parent >= 0) marks[size_t(parent)] |= kHasKept;
+    }
+  return marks;
+}
+
+bool TTreeModelDst::CopyMarked(const TMarks& aMarks, std::unique_ptr<TRowNode>& aCopy) const {
+  aCopy.reset();
+  TRowNode* root = FFullTree->GetRoot();
+  if (!root || root != FPlaceNodes[0]) return false;
+  if (!(aMarks[0] & kKept)) return true;
+  const auto bareCopy = [](TRowNode* node) {
+    return std::unique_ptr<TRowNode>(static_cast<TRowNode*>(node->CreateNode()));
+  };
+  std::unique_ptr<TRowNode> copy = bareCopy(root);
+  // Walked from a list of its own: a parent chain may be very deep.
+  std::vector<std::pair<TRowNode*, TRowNode*>> pending{{root, copy.get()}};
+  while (!pending.empty()) {
+    auto [source, target] = pending.back();
+    pending.pop_back();
+    for (int i = 0; i < source->ChildCount(); ++i) {
+      TRowNode* child = source->GetRowChild(i);
+      const int place = child->GetPlace();
+      if (place <= 0 || size_t(place) >= FPlaceNodes.size() || FPlaceNodes[size_t(place)] != child)
+        return false;
+      if (!(aMarks[size_t(place)] & kKept)) continue;
+      std::unique_ptr<TRowNode> childCopy = bareCopy(child);
+      pending.emplace_back(child, childCopy.get());
+      target->AddChild(childCopy.release());
+    }
+  }
+  aCopy = std::move(copy);
+  return true;
+}
+
+std::unique_ptr<TRowTree> TTreeModelDst::TreeOfMarks(const TMarks& aMarks) {
+  std::unique_ptr<TRowNode> root;
+  if (!CopyMarked(aMarks, root)) {
+    ForgetPlaces();
+    return nullptr;
+  }
+  return PMake<TRowTree>(std::move(root));
 }
 
 TTreePath TTreeModelDst::ParentPathIn(TRowTree* aTree, qint64 aParentId) {
@@ -162,6 +313,7 @@ TTreePath TTreeModelDst::ParentPathIn(TRowTree* aTree, qint64 aParentId) {
 
 TRowNode* TTreeModelDst::AddRow(TTableRowDstAbs* aRow, TFieldDstAbs* aParentField) {
   if (!aRow) return nullptr;
+  ForgetPlaces();
   const qint64 parentId = aRow->GetChildInteger(aParentField ? aParentField->GetName() : QString());
   const TTreePath fullPath = ParentPathIn(FFullTree.get(), parentId);
   TRowNode* result = AddNodeAtPathEnd(fullPath, aRow);
@@ -195,6 +347,7 @@ void TTreeModelDst::RemovePathEnd(const TTreePath& aPath) {
 
 void TTreeModelDst::RemoveRow(TTableRowDstAbs* aRow) {
   if (!aRow) return;
+  ForgetPlaces();
   for (TRowTree* tree : {FFullTree.get(), FFilteredTree.get(), FSearchTree.get()})
     if (tree) RemovePathEnd(FindPath(tree->GetRoot(), aRow->GetRowId()));
 }
@@ -297,12 +450,27 @@ void TTreeModelDst::SetFilter(TRowConditionAbs* aCondition, bool aIncludeChildNo
 
 void TTreeModelDst::RebuildFilteredTree() {
   FFilteredTree.reset();
-  FFilteredTree = FFullTree->Filter(FIncludeChildNodes,
-                                    [this](TRowNode* node) { return NodePassesFilter(node); });
+  FFilteredMarks.clear();
+  const TPredicate passes = [this](TRowNode* node) { return NodePassesFilter(node); };
+  if (PlacesReady()) {
+    TMarks marks = MarkPlaces(FIncludeChildNodes, passes, nullptr);
+    if ((FFilteredTree = TreeOfMarks(marks))) {
+      FFilteredMarks = std::move(marks);
+      return;
+    }
+  }
+  FFilteredTree = FFullTree->Filter(FIncludeChildNodes, passes);
 }
 
 void TTreeModelDst::RebuildSearchTree() {
   FSearchTree.reset();
-  TRowTree* source = FFilter && FFilteredTree ? FFilteredTree.get() : FFullTree.get();
+  const bool inFiltered = FFilter && FFilteredTree;
+  if (PlacesReady() && (!inFiltered || !FFilteredMarks.empty())) {
+    const TPredicate matches = [this](TRowNode* node) { return node->MatchesText(FSearchText); };
+    if ((FSearchTree =
+             TreeOfMarks(MarkPlaces(false, matches, inFiltered ? &FFilteredMarks : nullptr))))
+      return;
+  }
+  TRowTree* source = inFiltered ? FFilteredTree.get() : FFullTree.get();
   FSearchTree = source->FilterBySearchText(FSearchText);
 }

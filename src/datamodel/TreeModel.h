@@ -7,6 +7,7 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <memory>
+#include <vector>
 
 #include "foundation/Tree.h"
 #include "foundation/TreeNode.h"
@@ -20,6 +21,8 @@ class TTableRowDstAbs;
 class TRowNode : public TPNode {
 public:
   explicit TRowNode(TTableRowDstAbs* aRow = nullptr) : TPNode(true) { SetRow(aRow); }
+  // The row with its id read already.
+  TRowNode(TTableRowDstAbs* aRow, qint64 aRowId) : TPNode(true), FRow(aRow), FRowId(aRowId) {}
 
   // Copies the row's id too (0 without a row).
   void SetRow(TTableRowDstAbs* aRow);
@@ -32,10 +35,14 @@ public:
   // A node showing the same row, without children.
   TPNodeAbs* CreateNode() const override { return PNew<TRowNode>(FRow); }
   qint64 GetId() const override { return FRowId; }
+  // Where a node of a model's full tree stands among the nodes its build made; -1 for others.
+  int GetPlace() const { return FPlace; }
+  void SetPlace(int aPlace) { FPlace = aPlace; }
 
 private:
   TTableRowDstAbs* FRow = nullptr;
   qint64 FRowId = 0;
+  int FPlace = -1;
 };
 
 using TRowTree = TPTree<TRowNode>;
@@ -123,8 +130,30 @@ protected:
   static void RemovePathEnd(const TTreePath& aPath);
 
 private:
+  using TPredicate = TRowTree::TPredicate;
+  // What a filter decided for a node of the full tree, by its place.
+  enum TMark : quint8 { kAccepted = 1, kCovered = 2, kHasKept = 4, kKept = 8 };
+  using TMarks = std::vector<quint8>;
+
   void RebuildFilteredTree();
   void RebuildSearchTree();
+  // The full tree changed other than by a build: its nodes' places no longer hold.
+  void ForgetPlaces();
+  // Whether the places and their levels are ready; made on first use after a build.
+  bool PlacesReady();
+  // The nodes kept by a filter as marks by place: those the predicate accepts with their paths,
+  // or with their whole subtrees, among the nodes marked kept in aWithin (every node for nil).
+  // Each node is tested exactly when the tree walk of TRowTree::Filter would test it, so
+  // that the same nodes are kept; the nodes of a level are tested in place order, which is the
+  // order the rows were read in, one after another in memory rather than scattered as the
+  // tree's order would take them.
+  TMarks MarkPlaces(bool aKeepSubtrees, const TPredicate& aAccepts, const TMarks* aWithin) const;
+  // A copy of the full tree's nodes marked kept, children in the full tree's order; nil when
+  // the root is not kept. False when a node is found out of its place.
+  bool CopyMarked(const TMarks& aMarks, std::unique_ptr<TRowNode>& aCopy) const;
+  // The kept copy of the full tree as a tree, or nil when its nodes are not where their places
+  // say (then the places are forgotten).
+  std::unique_ptr<TRowTree> TreeOfMarks(const TMarks& aMarks);
   // The path to the node a row with that parent id goes under: the root for 0 (made when the
   // tree has none), else the parent's node; empty when the parent is not in the tree.
   static TTreePath ParentPathIn(TRowTree* aTree, qint64 aParentId);
@@ -136,4 +165,14 @@ private:
   std::unique_ptr<TRowTree> FFullTree;
   std::unique_ptr<TRowTree> FFilteredTree;
   std::unique_ptr<TRowTree> FSearchTree;
+  // The nodes the last build made, by place: the root, then the rows in the grid data's order;
+  // empty once the full tree changed otherwise. Beside them each one's parent place (-1 for the
+  // root), and made on first use the places level by level, the root's first (level d from
+  // FLevelStarts[d] up to FLevelStarts[d + 1]).
+  std::vector<TRowNode*> FPlaceNodes;
+  std::vector<int> FParentPlaces;
+  std::vector<int> FByLevel;
+  std::vector<int> FLevelStarts;
+  // The filtered copy as marks, while it was made from them and left unchanged since.
+  TMarks FFilteredMarks;
 };

@@ -3,9 +3,11 @@
 // parent chain never reaches the top (a missing parent, a circle) left out and freed.
 
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "DataModelTestSupport.h"
@@ -128,6 +130,21 @@ TEST_F(TreeModelTest, FilterAndSearchShowPathsOrSubtrees) {
       // Rows left out of the build are found by neither.
       {nullptr, false, "Pieprz", ""},
       {nullptr, false, "Kaw", ""},
+      // A top-level row that passes keeps all it holds, or only itself.
+      {"Napoje", true, "", "Napoje\n  Herbaty\n    Herbata zielona\n    Zioła\n  Soki\n"},
+      {"Napoje", false, "", "Napoje\n"},
+      {"Napoje", true, "zioła", "Napoje\n  Herbaty\n    Zioła\n"},
+      // Rows that pass at two levels of one branch and in another branch.
+      {"S", true, "", "Napoje\n  Soki\nSłodycze\n  Czekolady\n"},
+      {"S", false, "", "Napoje\n  Soki\nSłodycze\n"},
+      // A parent and its child both matching: the child's siblings stay out.
+      {nullptr, false, "HERBAT", "Napoje\n  Herbaty\n    Herbata zielona\n"},
+      // Polish letters in either case, inside a word.
+      {nullptr, false, "łA", "Napoje\n  Herbaty\n    Zioła\n"},
+      {nullptr, false, "słodycze", "Słodycze\n"},
+      {nullptr, false, "o", FullTree},
+      {nullptr, false, "nic takiego", ""},
+      {"Nic", true, "zioła", ""},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(QStringLiteral("%1/%2/%3")
@@ -234,6 +251,26 @@ TEST_F(TreeModelTest, RowsAddedAndRemovedChangeEveryCopy) {
   }
   EXPECT_EQ(Text(model.GetFullTree()->GetRoot()),
             "Napoje\n  Soki\nSłodycze\n  Czekolady\nPrzekąski\n");
+  // Filters and searches made after the changes see the changed tree.
+  TNamePrefix sweets(QStringLiteral("S"));
+  model.SetFilter(&sweets, false);
+  model.SetSearchText(QStringLiteral("ŁOD"));
+  EXPECT_EQ(Text(model.GetRoot()), "Słodycze\n");
+  model.SetSearchText(QString());
+  model.SetFilter(&condition, true);
+  EXPECT_EQ(Text(model.GetRoot()), "");
+  model.SetFilter(&sweets, true);
+  EXPECT_EQ(Text(model.GetRoot()), "Napoje\n  Soki\nSłodycze\n  Czekolady\n");
+  // A row added before a filter is set is filtered with the rest.
+  TTreeModelDst another;
+  another.Build(&grid, idField, parentField);
+  another.AddRow(table->FindRowById(20), parentField);
+  TNamePrefix teas(QStringLiteral("Herbata"));
+  another.SetFilter(&teas, false);
+  EXPECT_EQ(Text(another.GetRoot()),
+            "Napoje\n  Herbaty\n    Herbata zielona\n    Herbata czarna\n");
+  another.SetSearchText(QStringLiteral("CZARNA"));
+  EXPECT_EQ(Text(another.GetRoot()), "Napoje\n  Herbaty\n    Herbata czarna\n");
 }
 
 TEST_F(TreeModelTest, ARowAddedUnderAKeptSubtreeShowsThereAsAfterABuild) {
@@ -431,4 +468,88 @@ TEST_F(TreeModelTest, TheBuiltTreeKeepsRowOrderAndLevelsWhateverTheIds) {
     append(model.GetRoot(), -1, text);
     EXPECT_EQ(text.toStdString(), std::string(c.tree));
   }
+}
+
+TEST_F(TreeModelTest, FiltersAndSearchesKeepWhatTheTreeWalkKeepsAskingTheSameRows) {
+  // 400 rows listed in an order unlike the tree's (a parent often after its children): a chain
+  // 40 levels deep, parents missing, a circle, names with Polish letters in both cases.
+  const char* const words[] = {"Herbata", "ZIOŁA", "zioła", "Kawa", "Łódź",
+                               "żółw",    "Żółte", "Mięta", "Soki"};
+  constexpr int kRows = 400;
+  quint32 seed = 12345;
+  const auto next = [&seed](quint32 below) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % below;
+  };
+  std::vector<int> order(kRows);
+  for (int i = 0; i < kRows; ++i) order[size_t(i)] = i + 1;
+  for (int i = kRows - 1; i > 0; --i) std::swap(order[size_t(i)], order[next(quint32(i + 1))]);
+  // A row's parent comes before it in the tree's making: ids by rank.
+  std::vector<qint64> parents(kRows + 1, 0);
+  for (int rank = 1; rank < kRows; ++rank) {
+    const int id = order[size_t(rank)];
+    if (rank >= 300 && rank < 340)
+      parents[size_t(id)] = order[size_t(rank - 1)];
+    else if (next(10) != 0)
+      parents[size_t(id)] = order[next(quint32(rank))];
+  }
+  parents[size_t(order[350])] = 9999;
+  parents[size_t(order[360])] = order[361];
+  parents[size_t(order[361])] = order[360];
+  QString json = QStringLiteral("{");
+  for (int rank = 0; rank < kRows; ++rank) {
+    const int id = order[size_t((rank * 7) % kRows)];
+    json += QStringLiteral(R"(%1"%2":{"id":%2,"nazwa":"%3 %4","id_grupa":%5})")
+                .arg(rank ? QStringLiteral(",") : QString())
+                .arg(id)
+                .arg(QString::fromUtf8(words[next(quint32(std::size(words)))]))
+                .arg(id % 50)
+                .arg(parents[size_t(id)]);
+  }
+  json += QLatin1Char('}');
+  auto rows = PMake<TTableDst>();
+  rows->SetSysOption(FDataBase->GetSysOption(5000));
+  TJsonParser::Parse(json, rows.get());
+  ASSERT_EQ(rows->GetRowCount(), kRows);
+  TGridData data;
+  for (int r = 0; r < kRows; ++r) data.AddRow(rows->GetRow(r));
+
+  const TPNodeAbs::TNodeComparer byName = [](TPNodeAbs* left, TPNodeAbs* right) {
+    auto name = [](TPNodeAbs* node) {
+      return static_cast<TRowNode*>(node)->GetRow()->GetChildString(QStringLiteral("nazwa"));
+    };
+    return -QString::compare(name(left), name(right));
+  };
+  const char* const filters[] = {nullptr, "Herbata", "Ł", "ż", "K", "Soki 1", "Nic"};
+  const char* const searches[] = {"", "zioła", "ŁÓ", "a", "1", "Ż", "nic takiego"};
+  for (bool sorted : {false, true})
+    for (const char* filter : filters)
+      for (bool includeChildNodes : {false, true})
+        for (const char* search : searches) {
+          SCOPED_TRACE(QStringLiteral("%1/%2/%3/%4")
+                           .arg(sorted)
+                           .arg(QString::fromUtf8(filter ? filter : "-"))
+                           .arg(includeChildNodes)
+                           .arg(QString::fromUtf8(search))
+                           .toStdString());
+          const QString prefix = QString::fromUtf8(filter ? filter : "");
+          TNamePrefix condition(prefix), walked(prefix);
+          TTreeModelDst model;
+          if (sorted) model.SetComparer(byName);
+          model.Build(&data, idField, parentField);
+          model.SetFilter(filter ? &condition : nullptr, includeChildNodes);
+          model.SetSearchText(QString::fromUtf8(search));
+          // The tree walk over the full tree, by the same rules.
+          TRowTree* full = model.GetFullTree();
+          std::unique_ptr<TRowTree> passed;
+          if (filter)
+            passed = full->Filter(includeChildNodes, [&walked](TRowNode* node) {
+              return TTreeModelDst::MatchesRow(&walked, node->GetRow());
+            });
+          TRowTree* source = passed ? passed.get() : full;
+          std::unique_ptr<TRowTree> found;
+          if (*search) found = source->FilterBySearchText(QString::fromUtf8(search));
+          EXPECT_EQ(Text(model.GetRoot()), Text((found ? found.get() : source)->GetRoot()));
+          EXPECT_EQ(condition.Calls, walked.Calls);
+        }
 }
