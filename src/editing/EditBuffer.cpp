@@ -50,6 +50,7 @@ void TDataEditMap::Remove(TDataDstAbs* value) { FMap->Remove(value); }
 bool TDataEditMap::Contains(TDataDstAbs* value) { return FMap->ContainsValue(value); }
 
 QList<TDataDstAbs*> TDataEditMap::TakeValues() { return FMap->TakeAll(); }
+int TDataEditMap::IndexOf(TDataDstAbs* value) const { return FMap->IndexOf(value); }
 bool TDataEditMap::AddUnlessNamed(TDataDstAbs* value) { return FMap->AddUnlessNamed(value); }
 void TDataEditMap::Reserve(int count) { FMap->Reserve(count); }
 

@@ -1,5 +1,7 @@
 #include "editing/FlowCommands.h"
 
+#include <algorithm>
+
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/DataDefinition.h"
 #include "datamodel/DataValue.h"
@@ -16,12 +18,14 @@ TDataEditManagerRows::~TDataEditManagerRows() = default;
 
 void TDataEditManagerRows::Add(std::unique_ptr<TDataEditManager> buffer, qint64 key) {
   FByKey.insert(key, buffer.get());
+  FIndexes.insert(buffer.get(), GetCount());
   FItems.push_back(std::move(buffer));
   FKeys.push_back(key);
 }
 
 void TDataEditManagerRows::Clear() {
   FByKey.clear();
+  FIndexes.clear();
   FItems.clear();
   FKeys.clear();
 }
@@ -195,6 +199,12 @@ QString ValueJson(TDataDstAbs* value) {
   return value->IsNullOrEmpty() ? QStringLiteral("0") : value->GetJson();
 }
 
+// The row id a day's line stands for: that of its "id" value.
+qint64 LineRowId(TDataEditManager* buffer) {
+  TDataDstAbs* id = buffer->GetValues()->FindByName(QStringLiteral("id"));
+  return id ? id->GetInt64() : 0;
+}
+
 }  // namespace
 
 QString TCommitFlowDataCommand::GetCommandName() {
@@ -209,26 +219,22 @@ void TCommitFlowDataCommand::AddHeadMembers() {
 }
 
 void TCommitFlowDataCommand::AddTasks(TJsonArrayBuilder& tasks) {
-  for (const auto& [rowId, buffer] : Parameters->Map)
-    AddBufferTasks(tasks, buffer, rowId, false, 0);
+  TDataEditManager* last = nullptr;
+  qint64 rowId = 0;
+  for (const TChangedValue& changed : ChangedByLine()) {
+    if (changed.buffer != last) {
+      last = changed.buffer;
+      rowId = LineRowId(last);
+    }
+    AddValueTask(tasks, changed.buffer, changed.value, rowId, false, 0);
+  }
 }
 
 QString TCommitFlowDataCommand::GetParams() {
   FBuilder.Clear();
   if (!Parameters) return QString();
-  FChangedByMap.clear();
-  FChangedElsewhere = !Parameters->Changed;
-  if (Parameters->Changed)
-    for (TDataDstAbs* value : *Parameters->Changed) {
-      auto* map = dynamic_cast<TDataEditMap*>(value->GetEditMap());
-      if (!map || !map->GetBuffer() || map->GetBuffer()->GetValues() != map) {
-        FChangedElsewhere = true;
-        break;
-      }
-      TChangedOfBuffer& changed = FChangedByMap[map];
-      if (!changed.first) changed.first = value;
-      ++changed.count;
-    }
+  FColumns.clear();
+  FSymbolName = Parameters->SymbolColumn.IsNull() ? QString() : Parameters->SymbolColumn.Name();
   AddHeadMembers();
   TJsonArrayBuilder tasks;
   AddTasks(tasks);
@@ -236,29 +242,78 @@ QString TCommitFlowDataCommand::GetParams() {
   return FBuilder.GetJson(false);
 }
 
-void TCommitFlowDataCommand::AddBufferTasks(TJsonArrayBuilder& tasks, TDataEditManager* buffer,
-                                            qint64 rowId, bool month, int day) {
-  const TDataDstSet& changed = *Parameters->Changed;
-  TDataEditMap* published = buffer->GetPublished();
-  if (!FChangedElsewhere) {
-    const TChangedOfBuffer own = FChangedByMap.value(buffer->GetValues());
-    if (own.count == 0) return;
-    TDataDefinition* definition = own.first->GetDefinition();
-    if (own.count == 1 && definition && published->FindByName(definition->Name) == own.first)
-      return AddValueTask(tasks, buffer, own.first, rowId, month, day);
+std::vector<TCommitFlowDataCommand::TChangedValue> TCommitFlowDataCommand::ChangedByLine() const {
+  std::vector<TChangedValue> found;
+  const TDataEditManagerRows* rows = Parameters->Rows;
+  const TDataDstSet* changed = Parameters->Changed;
+  if (!rows || !changed) return found;
+  found.reserve(static_cast<size_t>(changed->Count()));
+  bool elsewhere = false;
+  for (TDataDstAbs* value : *changed) {
+    auto* map = dynamic_cast<TDataEditMap*>(value->GetEditMap());
+    TDataEditManager* buffer = map ? map->GetBuffer() : nullptr;
+    if (!buffer || buffer->GetValues() != map) {
+      elsewhere = true;
+      break;
+    }
+    const int line = rows->IndexOf(buffer);
+    if (line >= 0) found.push_back({line, -1, buffer, value});
   }
-  // The values in the order they were handed out.
-  for (int i = 0; i < published->Count(); ++i) {
-    TDataDstAbs* v = published->GetValue(i);
-    if (changed.Contains(v)) AddValueTask(tasks, buffer, v, rowId, month, day);
+  if (elsewhere) {
+    // A value edited outside the lines' own maps: their handed-out values are looked through.
+    found.clear();
+    for (int line = 0; line < rows->GetCount(); ++line) {
+      TDataEditManager* buffer = rows->GetItem(line);
+      TDataEditMap* published = buffer->GetPublished();
+      for (int i = 0; i < published->Count(); ++i)
+        if (changed->Contains(published->GetValue(i)))
+          found.push_back({line, i, buffer, published->GetValue(i)});
+    }
+    return found;
   }
+  std::sort(found.begin(), found.end(),
+            [](const TChangedValue& a, const TChangedValue& b) { return a.line < b.line; });
+  // Within a line, the order it handed the values out in; a value it never handed out is no
+  // change of the line.
+  std::vector<TChangedValue> ordered;
+  ordered.reserve(found.size());
+  for (size_t from = 0; from < found.size();) {
+    size_t to = from + 1;
+    while (to < found.size() && found[to].line == found[from].line) ++to;
+    TDataEditMap* published = found[from].buffer->GetPublished();
+    const size_t start = ordered.size();
+    for (size_t i = from; i < to; ++i) {
+      TChangedValue entry = found[i];
+      entry.place = published->IndexOf(entry.value);
+      if (entry.place >= 0) ordered.push_back(entry);
+    }
+    if (to - from > 1)
+      std::sort(ordered.begin() + static_cast<std::ptrdiff_t>(start), ordered.end(),
+                [](const TChangedValue& a, const TChangedValue& b) { return a.place < b.place; });
+    from = to;
+  }
+  return ordered;
+}
+
+const TCommitFlowDataCommand::TColumnFacts& TCommitFlowDataCommand::FactsOf(const QString& name) {
+  if (FColumns.isEmpty()) {
+    // Every column once: a request of many tasks names them again and again.
+    TJsonValue* columns = Parameters->Columns;
+    for (int i = 0; columns && i < columns->Count(); ++i) {
+      const TJsonFlowCol column(columns->GetItem(i));
+      const QString own = column.Name();
+      if (!FColumns.contains(own)) FColumns.insert(own, {column, column.ExtensionCols()});
+    }
+  }
+  static const TColumnFacts none;
+  const auto found = FColumns.constFind(name);
+  return found == FColumns.cend() ? none : *found;
 }
 
 void TCommitFlowDataCommand::AddValueTask(TJsonArrayBuilder& tasks, TDataEditManager* buffer,
                                           TDataDstAbs* v, qint64 rowId, bool month, int day) {
   const TDataDstSet& changed = *Parameters->Changed;
-  const QString symbolName =
-      Parameters->SymbolColumn.IsNull() ? QString() : Parameters->SymbolColumn.Name();
+  const QString& symbolName = FSymbolName;
   static const QString extPrefix = QStringLiteral("_ext_point_");
   QString name = NameOf(v);
   if (name.startsWith(extPrefix, Qt::CaseInsensitive)) {
@@ -271,9 +326,9 @@ void TCommitFlowDataCommand::AddValueTask(TJsonArrayBuilder& tasks, TDataEditMan
   if (!Parameters->DataDefinitions || !Parameters->DataDefinitions->FindByName(name)) return;
   const bool isSymbol = !symbolName.isEmpty() && name == symbolName;
   TJsonDataBuilder task;
-  const TJsonFlowCol column = TJsonFlowCol::Find(Parameters->Columns, name);
+  const TColumnFacts& column = FactsOf(name);
   const qint64 storedId = StoredRowId(v);
-  for (const QString& extension : column.ExtensionCols()) {
+  for (const QString& extension : column.extensions) {
     TDataDstAbs* e = HandedOut(buffer, extension);
     if (!e) continue;
     if ((month || storedId == 0) && e->IsNullOrEmpty()) continue;
@@ -315,9 +370,9 @@ void TCommitFlowDataCommandInMonth::AddHeadMembers() {
 
 void TCommitFlowDataCommandInMonth::AddTasks(TJsonArrayBuilder& tasks) {
   auto* month = dynamic_cast<TCommitFlowDataParametersMonth*>(Parameters);
-  if (!month || !month->Rows) return;
-  for (int d = 0; d < month->Rows->GetCount(); ++d)
-    AddBufferTasks(tasks, month->Rows->GetItem(d), month->WorkerId, true, d);
+  if (!month) return;
+  for (const TChangedValue& changed : ChangedByLine())
+    AddValueTask(tasks, changed.buffer, changed.value, month->WorkerId, true, changed.line);
 }
 
 QString TCommitMonthDataCommand::GetCommandName() { return QStringLiteral("commit_month_data"); }

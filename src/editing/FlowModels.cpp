@@ -487,7 +487,7 @@ bool TRemoteFlowDataModel::Commit(const TDataDstSet& changed) {
     parameters.MainResourceId = StaffFlowResourceId;
   }
   parameters.SymbolColumn = FSymbolColumn;
-  parameters.Map = CreateMapByRow();
+  parameters.Rows = &FRows;
   parameters.DataDefinitions = FData.get();
   parameters.HiddenDefinitions = FHidden.get();
   parameters.Columns = GetColumns();

@@ -306,7 +306,7 @@ TEST_F(FlowModelsTest, TheDayCommitWritesOneTaskPerChangedValue) {
     parameters.Date = fresh->GetDate();
     parameters.ParamName = "duration";
     parameters.MainResourceId = StaffFlowResourceId;
-    parameters.Map = fresh->CreateMapByRow();
+    parameters.Rows = fresh->GetRows();
     parameters.DataDefinitions = fresh->GetDataDefinitions();
     parameters.HiddenDefinitions = fresh->GetHiddenDefinitions();
     parameters.Columns = fresh->GetColumns();
@@ -536,7 +536,7 @@ TEST_F(FlowModelsTest, TheDaySymbolDecidesReadOnlyCellsAndCheckedSums) {
   TDataDstSet changed;
   changed.Add(model->GetRowValue(1, "symbol"));
   TCommitFlowDataParameters parameters;
-  parameters.Map = model->CreateMapByRow();
+  parameters.Rows = model->GetRows();
   parameters.DataDefinitions = model->GetDataDefinitions();
   parameters.Columns = model->GetColumns();
   parameters.SymbolColumn = model->GetSymbolColumn();
