@@ -248,6 +248,8 @@ TFlowTimes MeasureDay(int runs, TDomainRegistries& registries) {
         value->SetText(QString::number(qint64(60 + i % 400) * 60 * 1000));
         changed.Add(value);
       }
+      // Timed from the parameters on, as the model's commit makes them.
+      step.start();
       TCommitFlowDataParameters parameters;
       parameters.Date = 45356;  // 5 March 2024
       parameters.ParamName = QStringLiteral("duration");
@@ -259,7 +261,6 @@ TFlowTimes MeasureDay(int runs, TDomainRegistries& registries) {
       parameters.Changed = &changed;
       TCommitFlowDataCommand command;
       command.Parameters = &parameters;
-      step.start();
       const QString params = command.GetParams();
       into.push_back(Millis(step));
       if (params.size() < kChanged * 40)

@@ -192,6 +192,11 @@ void TDataEditManager::MarkEditing(bool editing) {
 }
 
 void TDataEditManager::AddValueToMain(TDataDstAbs* value) {
+  // Most values are the first of their name: one look-up adds them.
+  if (FValues->AddUnlessNamed(value)) {
+    if (FOwnerRow) value->AttachToRow(FOwnerRow.get(), value->GetField());
+    return;
+  }
   const QString name = value->GetDefinition() ? value->GetDefinition()->Name
                        : value->GetField()    ? value->GetField()->GetName()
                                               : QString();

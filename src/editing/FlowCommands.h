@@ -64,6 +64,20 @@ private:
 // Line buffers by the id of the row they show, in the order they were added; not owned.
 using TDataEditManagerMap = QList<std::pair<qint64, TDataEditManager*>>;
 
+// A changed value a line handed out: the line's position and the value's place among the line's
+// values (its definitions' order, then the others as handed out).
+struct TChangedValue {
+  int line = 0;
+  int place = 0;
+  TDataEditManager* buffer = nullptr;
+  TDataDstAbs* value = nullptr;
+};
+
+// The changed values the lines handed out, by line and then by place; found from the changed
+// values themselves, whatever the number of lines.
+std::vector<TChangedValue> ChangedByLine(const TDataEditManagerRows* rows,
+                                         const TDataDstSet* changed);
+
 // Column kinds of a definition's "columns".
 namespace FlowColumnType {
 constexpr qint64 Field = 0;
@@ -241,27 +255,20 @@ public:
   qint64 WorkerId = 0;
 };
 
+class TDefinitionsByName;
+
 class TCommitFlowDataCommand : public TNamedCommandAbs {
 public:
+  TCommitFlowDataCommand();
+  ~TCommitFlowDataCommand() override;
   QString GetParams() override;
   QString GetCommandName() override;
   qint64 GetCommandId() override { return FlowCommandId(5); }
   TCommitFlowDataParameters* Parameters = nullptr;
 
 protected:
-  // A changed value handed out by a line: the line's position and the value's place among the
-  // line's handed-out values.
-  struct TChangedValue {
-    int line = 0;
-    int place = 0;
-    TDataEditManager* buffer = nullptr;
-    TDataDstAbs* value = nullptr;
-  };
   virtual void AddHeadMembers();
   virtual void AddTasks(TJsonArrayBuilder& tasks);
-  // The changed values that lines handed out, by line and then in the order the line handed them
-  // out; found from the changed values themselves, whatever the number of lines.
-  std::vector<TChangedValue> ChangedByLine() const;
   // The task of one handed-out value of the buffer that changed; month resolution numbers the day
   // from 1.
   void AddValueTask(TJsonArrayBuilder& tasks, TDataEditManager* buffer, TDataDstAbs* value,
@@ -276,6 +283,9 @@ private:
   };
   const TColumnFacts& FactsOf(const QString& name);
   QHash<QString, TColumnFacts> FColumns;
+  // The lines' and the data columns' definitions by name, read once per request.
+  std::unique_ptr<TDefinitionsByName> FLineDefinitions;
+  std::unique_ptr<TDefinitionsByName> FDataDefinitions;
   QString FSymbolName;
 };
 
@@ -293,7 +303,8 @@ public:
 
   quint16 Year = 0;
   quint16 Month = 0;
-  TDataEditManagerMap Map;
+  // The workers' lines, each by the row id of its "id" value.
+  TDataEditManagerRows* Rows = nullptr;
   TDataDefinitionList* DataDefinitions = nullptr;
   TJsonValue* Columns = nullptr;
   const TDataDstSet* Changed = nullptr;

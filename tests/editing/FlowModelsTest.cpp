@@ -582,6 +582,46 @@ TEST_F(FlowModelsTest, IdentifiedLinesAreTheReferencedRowsThatExistReadInOneSele
   EXPECT_EQ(model->GetValidRowSum(1)->GetInt64(), 14400000);
 }
 
+// A month of attendance symbols: workers as lines, days as columns; the symbols stand in as
+// numbers (their ids).
+TEST_F(FlowModelsTest, AMonthOfSymbolsSendsTheChangedDaysByWorkerThenDay) {
+  const char* const answer = R"({"success":1,"row_count":2,
+   "columns":[
+    {"name":"worker","title":"Pracownik","const_column_type":2,"id_domain":"1"},
+    {"name":"id","const_column_type":2,"id_domain":"8","is_invisible":1},
+    {"name":"1","const_column_type":1,"id_data_field":14012,"id_domain":"21","id_option":14010},
+    {"name":"2","const_column_type":1,"id_data_field":14012,"id_domain":"21","id_option":14010},
+    {"name":"3","const_column_type":1,"id_data_field":14012,"id_domain":"21","id_option":14010}],
+   "rows":[
+    {"row_data_type":1,"col_name":"worker","row_values":[{"row_num":0,"row_value":"Anna Kowalczyk"},
+     {"row_num":1,"row_value":"Marek Wiśniewski"}]},
+    {"row_data_type":1,"col_name":"id","row_values":[{"row_num":0,"row_value":14101},
+     {"row_num":1,"row_value":14102}]},
+    {"row_data_type":1,"col_name":"2","row_values":[{"row_num":1,"row_value":14031}]}]})";
+  auto model = Model<TMonthSymbolsDataModel>(answer);
+  ASSERT_EQ(model->GetRowCount(), 2);
+  TDataDstSet changed;
+  for (const auto& [line, day, symbol] :
+       {std::tuple<int, const char*, const char*>{1, "3", "14032"},
+        {0, "2", "14031"},
+        {1, "1", "14033"},
+        {1, "2", "14034"}}) {
+    TDataDstAbs* value = model->GetRowValue(line, day);
+    ASSERT_NE(value, nullptr) << line << " " << day;
+    value->SetText(symbol);
+    changed.Add(value);
+  }
+  Answer(R"({"success":1})");
+  EXPECT_TRUE(model->Commit(changed));
+  const QString sent =
+      R"({"year":2024,"month":3,"tasks":[)"
+      R"({"id":0,"value":14031,"prototype_id":14031,"day":2,"resource_id":14101},)"
+      R"({"id":0,"value":14033,"prototype_id":14033,"day":1,"resource_id":14102},)"
+      R"({"id":0,"value":14034,"prototype_id":14034,"day":2,"resource_id":14102},)"
+      R"({"id":0,"value":14032,"prototype_id":14032,"day":3,"resource_id":14102}]})";
+  EXPECT_TRUE(LastFrame().contains(sent)) << LastFrame().toStdString();
+}
+
 TEST_F(FlowModelsTest, ASheetSendsOneObjectPerEditedRowWithItsRawTextsAsStrings) {
   const char* const answer = R"({"success":1,
    "columns":[
@@ -608,12 +648,16 @@ TEST_F(FlowModelsTest, ASheetSendsOneObjectPerEditedRowWithItsRawTextsAsStrings)
 
   // Each value goes as its raw text, the literal a where text would hold (a text's quotes
   // doubled once), escaped as a JSON string and nothing more.
+  const std::vector<std::tuple<int, const char*, const char*>> edits = {
+      {0, "remarks", R"(Dostawa "Pilne" O'Neill)"},
+      {0, "discount", "150"},
+      {1, "due_date", "2024-04-19"},
+      {1, "code", "O'N"}};
+  const QString sent = R"("edited_option":"invoice","edited_rows":[)"
+                       R"({"id":14301,"remarks":"'Dostawa \"Pilne\" O''Neill'","discount":"150"},)"
+                       R"({"id":14302,"due_date":"'2024-04-19'","code":"O'N"}])";
   TDataDstSet changed;
-  for (const auto& [line, name, text] :
-       {std::tuple<int, const char*, const char*>{0, "remarks", R"(Dostawa "Pilne" O'Neill)"},
-        {0, "discount", "150"},
-        {1, "due_date", "2024-04-19"},
-        {1, "code", "O'N"}}) {
+  for (const auto& [line, name, text] : edits) {
     TDataDstAbs* value = model->GetRowValue(line, name);
     ASSERT_NE(value, nullptr) << name;
     value->SetText(QString::fromUtf8(text));
@@ -624,10 +668,19 @@ TEST_F(FlowModelsTest, ASheetSendsOneObjectPerEditedRowWithItsRawTextsAsStrings)
   command.Rows = model->GetRows();
   command.DataDefinitions = model->GetDataDefinitions();
   command.Changed = &changed;
-  EXPECT_EQ(command.GetParams(),
-            R"("edited_option":"invoice","edited_rows":[)"
-            R"({"id":14301,"remarks":"'Dostawa \"Pilne\" O''Neill'","discount":"150"},)"
-            R"({"id":14302,"due_date":"'2024-04-19'","code":"O'N"}])");
+  EXPECT_EQ(command.GetParams(), sent);
+  // Edited the other way round, the rows and their fields still go in the sheet's order.
+  auto backwards = Model<TEditSheetDataModel>(answer);
+  TDataDstSet reversed;
+  for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
+    TDataDstAbs* value = backwards->GetRowValue(std::get<0>(*edit), std::get<1>(*edit));
+    ASSERT_NE(value, nullptr) << std::get<1>(*edit);
+    value->SetText(QString::fromUtf8(std::get<2>(*edit)));
+    reversed.Add(value);
+  }
+  command.Rows = backwards->GetRows();
+  command.Changed = &reversed;
+  EXPECT_EQ(command.GetParams(), sent);
   EXPECT_EQ(command.GetCommandName(), "commit_sheet");
   Answer(R"({"success":1})");
   EXPECT_TRUE(model->Commit(changed));
