@@ -51,6 +51,8 @@ public:
   // The line key the buffer at the index was added under; -1 outside.
   qint64 GetKey(int index) const;
   TDataEditManager* Find(qint64 key) const { return FByKey.value(key); }
+  // The position of the line of the key; -1 when there is none.
+  int FindIndex(qint64 key) const { return IndexOf(Find(key)); }
   // The position of the buffer among the lines; -1 when it is none of them.
   int IndexOf(const TDataEditManager* buffer) const { return FIndexes.value(buffer, -1); }
 

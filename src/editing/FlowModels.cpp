@@ -370,14 +370,20 @@ void TRemoteDataModelAbs::ReadRows(TJsonValue* rows) {
     const int share = static_cast<int>(std::min<qint64>(values / count + 1, 1024));
     for (int i = 0; i < count; ++i) FRows.GetItem(i)->GetValues()->Reserve(share);
   }
+  // Plain values are made column by column, as the answer gives them, and attached line by line:
+  // a line's map takes its values together while it is at hand.
+  TPendingValues pending;
   for (int i = 0; i < lines.Count(); ++i) {
     const TJsonFlowRow entry = lines.Item(i);
     const qint64 type = entry.RowDataType();
-    if (type == 1)
-      ReadPlainValues(entry);
-    else if (type == 0)
+    if (type == 1) {
+      ReadPlainValues(entry, pending);
+    } else if (type == 0) {
+      AttachPending(pending);
       ReadReferences(entry);
+    }
   }
+  AttachPending(pending);
   if (!FSymbolColumn.IsNull()) ApplySymbolDefaults();
 }
 
@@ -387,7 +393,7 @@ TDataDefinition* TRemoteDataModelAbs::FindDefinition(const QString& name, bool w
   return withHidden ? FHidden->FindByName(name) : nullptr;
 }
 
-void TRemoteDataModelAbs::ReadPlainValues(const TJsonFlowRow& entry) {
+void TRemoteDataModelAbs::ReadPlainValues(const TJsonFlowRow& entry, TPendingValues& pending) {
   const QString name = entry.ColName();
   TDataDefinition* definition = FindDefinition(name, true);
   const TJsonFlowCol column = FAnswer->Columns().Find(name);
@@ -396,15 +402,26 @@ void TRemoteDataModelAbs::ReadPlainValues(const TJsonFlowRow& entry) {
   const TJsonRowElementsArray values = entry.RowValues();
   for (int i = 0; i < values.Count(); ++i) {
     const TJsonRowElement element = values.Item(i);
-    TDataEditManager* buffer = FRows.Find(element.RowNum());
-    if (!buffer) continue;
-    TDataDstAbs* value = NewValue(domain, definition);
+    const int line = FRows.FindIndex(element.RowNum());
+    if (line < 0) continue;
+    std::unique_ptr<TDataDstAbs> value(NewValue(domain, definition));
     if (!value) continue;
     TJsonValue* raw = element.RowValue();
     value->SetText(raw ? raw->GetString() : QString());
-    buffer->AttachValue(value);
+    pending.emplace_back(line, std::move(value));
   }
+  // The defaults go where no value stands.
+  if (column.DefaultValue().isEmpty()) return;
+  AttachPending(pending);
   ApplyColumnDefaults(column, definition);
+}
+
+void TRemoteDataModelAbs::AttachPending(TPendingValues& pending) {
+  if (pending.empty()) return;
+  std::stable_sort(pending.begin(), pending.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [line, value] : pending) FRows.GetItem(line)->AttachValue(value.release());
+  pending.clear();
 }
 
 void TRemoteDataModelAbs::ReadReferences(const TJsonFlowRow& entry) {

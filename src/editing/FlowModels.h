@@ -152,8 +152,13 @@ protected:
   std::unique_ptr<TRequestFlowEditDefinitionAnswer> FLastFailure;
 
 private:
+  // Values made for lines (by their position) and not attached yet.
+  using TPendingValues = std::vector<std::pair<int, std::unique_ptr<TDataDstAbs>>>;
   void ReadColumn(const TJsonFlowCol& column);
-  void ReadPlainValues(const TJsonFlowRow& entry);
+  // The column's values join the pending ones; a column with a default attaches them all first.
+  void ReadPlainValues(const TJsonFlowRow& entry, TPendingValues& pending);
+  // Every line takes its pending values in the order they were made.
+  void AttachPending(TPendingValues& pending);
   void ReadReferences(const TJsonFlowRow& entry);
   void FillReferences(const TJsonRowElementsArray& values, const TJsonFlowCol& column,
                       TDataDefinition* definition, qint64 optionId);
