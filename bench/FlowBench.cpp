@@ -4,7 +4,9 @@
 //           one buffer and its values per line) and the first screen of the panel painted;
 //   move    one step of the cursor with the cell's field editor placed and the grid repainted (the
 //           median of 200 steps of a run);
-//   commit  the parameters of a day commit of 2,000 changed values built.
+//   commit  the parameters of a day commit of 2,000 changed values built: the same cells of the
+//           first 300 workers at every size, and (a second figure) spread one a line over the
+//           first 2,000 workers where the day has as many.
 // Beside them in the same run: QJsonDocument reading the same bytes into a QStandardItemModel
 // shown by a QTableView (first paint), a QTableView's current cell moved and repainted, and a
 // QJsonArray of the same 2,000 tasks written. Each is timed over the runs (min / median / max);
@@ -186,14 +188,15 @@ void Report(const char* what, const std::vector<double>& own, const std::vector<
 }
 
 struct TFlowTimes {
-  std::vector<double> read, prepare, paint, open, move, commit;
+  std::vector<double> read, prepare, paint, open, move, commit, commitSpread;
   std::vector<double> refOpen, refMove, refCommit;
 };
 
 // Every figure of the day at the current number of workers, over the runs.
 TFlowTimes MeasureDay(int runs, TDomainRegistries& registries) {
   TFlowTimes times;
-  auto& [read, prepare, paint, open, move, commit, refOpen, refMove, refCommit] = times;
+  auto& [read, prepare, paint, open, move, commit, commitSpread, refOpen, refMove, refCommit] =
+      times;
   const QByteArray text = MakeAnswer();
   double load[3] = {0, 0, 0};
   getloadavg(load, 3);
@@ -235,29 +238,36 @@ TFlowTimes MeasureDay(int runs, TDomainRegistries& registries) {
     }
     move.push_back(Of(moves).median);
 
-    TDataDstSet changed;
-    for (int i = 0; changed.Count() < kChanged; ++i) {
-      TDataDstAbs* value = kept->GetCellValue(i % kWorkers, 2 + (i / kWorkers) % kPrototypes);
-      if (!value) break;
-      value->SetText(QString::number(qint64(60 + i % 400) * 60 * 1000));
-      changed.Add(value);
-    }
-    TCommitFlowDataParameters parameters;
-    parameters.Date = 45356;  // 5 March 2024
-    parameters.ParamName = QStringLiteral("duration");
-    parameters.MainResourceId = StaffFlowResourceId;
-    parameters.Map = kept->CreateMapByRow();
-    parameters.DataDefinitions = kept->GetDataDefinitions();
-    parameters.HiddenDefinitions = kept->GetHiddenDefinitions();
-    parameters.Columns = kept->GetColumns();
-    parameters.Changed = &changed;
-    TCommitFlowDataCommand command;
-    command.Parameters = &parameters;
-    step.start();
-    const QString params = command.GetParams();
-    commit.push_back(Millis(step));
-    if (params.size() < kChanged * 40)
-      std::printf("the commit is short: %lld\n", qlonglong(params.size()));
+    // The 2,000 changes over the first lines of that many: the same cells whatever the day's
+    // size, or one a line on a day of 2,000 workers or more.
+    auto timeCommit = [&](int lines, std::vector<double>& into) {
+      TDataDstSet changed;
+      for (int i = 0; changed.Count() < kChanged; ++i) {
+        TDataDstAbs* value = kept->GetCellValue(i % lines, 2 + (i / lines) % kPrototypes);
+        if (!value) break;
+        value->SetText(QString::number(qint64(60 + i % 400) * 60 * 1000));
+        changed.Add(value);
+      }
+      // Timed from the parameters on, as the model's commit makes them.
+      step.start();
+      TCommitFlowDataParameters parameters;
+      parameters.Date = 45356;  // 5 March 2024
+      parameters.ParamName = QStringLiteral("duration");
+      parameters.MainResourceId = StaffFlowResourceId;
+      parameters.Rows = kept->GetRows();
+      parameters.DataDefinitions = kept->GetDataDefinitions();
+      parameters.HiddenDefinitions = kept->GetHiddenDefinitions();
+      parameters.Columns = kept->GetColumns();
+      parameters.Changed = &changed;
+      TCommitFlowDataCommand command;
+      command.Parameters = &parameters;
+      const QString params = command.GetParams();
+      into.push_back(Millis(step));
+      if (params.size() < kChanged * 40)
+        std::printf("the commit is short: %lld\n", qlonglong(params.size()));
+    };
+    timeCommit(kBaseWorkers, commit);
+    timeCommit(std::min(kWorkers, kChanged), commitSpread);
     panel.reset();
 
     // -- the reference ------------------------------------------------------------------------
@@ -335,7 +345,8 @@ int main(int argc, char** argv) {
   TFlowDictionary dictionary;
   TDataBaseDstAbs::SetInstance(&dictionary);
   const TFlowTimes base = MeasureDay(runs, registries);
-  const auto& [read, prepare, paint, open, move, commit, refOpen, refMove, refCommit] = base;
+  const auto& [read, prepare, paint, open, move, commit, commitSpread, refOpen, refMove,
+               refCommit] = base;
   std::printf("%-8s %9s %9s %9s      %-30s %9s %9s %9s\n", "", "min", "median", "max", "", "min",
               "median", "max");
   Report("open", open, refOpen, "QJsonDocument+QTableView", 300);
@@ -363,6 +374,8 @@ int main(int argc, char** argv) {
         large.refMove);
     add("commit of the same 2,000 values", bench::TIdeal::Constant, commit, large.commit,
         "QJsonArray of the tasks", refCommit, large.refCommit);
+    add("  2,000 values, at most one a line", bench::TIdeal::Constant, commitSpread,
+        large.commitSpread, "", {}, {});
     table.Print();
   }
   std::printf("load after: %.2f\n", bench::LoadNow());

@@ -812,6 +812,14 @@ TDataDstAbs* TDataMap::GetValue(int index) {
   return index >= 0 && index < FOrdered.size() ? FOrdered.at(index) : nullptr;
 }
 
+int TDataMap::IndexOf(TDataDstAbs* value) const {
+  if (!value) return -1;
+  const auto place = FPlaces.constFind(NameOf(value));
+  if (place != FPlaces.cend() && place->value == value) return static_cast<int>(place->index);
+  // Under a name not its own.
+  return static_cast<int>(FOrdered.indexOf(value));
+}
+
 void TDataMap::Remove(TDataDstAbs* value) {
   if (!value) return;
   const auto place = FPlaces.find(NameOf(value));

@@ -283,6 +283,8 @@ public:
   TDataDstAbs* GetValueByName(const QString& name) const;
   TDataDstAbs* FindByName(const QString& name) const { return GetValueByName(name); }
   TDataDstAbs* GetValue(int index);
+  // The value's place in the order (GetValue answers it there); -1 when the map lacks it.
+  int IndexOf(TDataDstAbs* value) const;
   void Remove(TDataDstAbs* value);
   // The values in order, each once; the map is left empty and frees none of them.
   QList<TDataDstAbs*> TakeAll();

@@ -50,6 +50,7 @@ void TDataEditMap::Remove(TDataDstAbs* value) { FMap->Remove(value); }
 bool TDataEditMap::Contains(TDataDstAbs* value) { return FMap->ContainsValue(value); }
 
 QList<TDataDstAbs*> TDataEditMap::TakeValues() { return FMap->TakeAll(); }
+int TDataEditMap::IndexOf(TDataDstAbs* value) const { return FMap->IndexOf(value); }
 bool TDataEditMap::AddUnlessNamed(TDataDstAbs* value) { return FMap->AddUnlessNamed(value); }
 void TDataEditMap::Reserve(int count) { FMap->Reserve(count); }
 
@@ -191,6 +192,11 @@ void TDataEditManager::MarkEditing(bool editing) {
 }
 
 void TDataEditManager::AddValueToMain(TDataDstAbs* value) {
+  // Most values are the first of their name: one look-up adds them.
+  if (FValues->AddUnlessNamed(value)) {
+    if (FOwnerRow) value->AttachToRow(FOwnerRow.get(), value->GetField());
+    return;
+  }
   const QString name = value->GetDefinition() ? value->GetDefinition()->Name
                        : value->GetField()    ? value->GetField()->GetName()
                                               : QString();

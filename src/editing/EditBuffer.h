@@ -129,6 +129,8 @@ public:
   // script of every change; then the map's listeners hear of it.
   void HandleValueChange(TDataDstAbs* value) override;
 
+  // The value's place in map order; -1 when the map lacks it.
+  int IndexOf(TDataDstAbs* value) const;
   // The values in map order; the map is left empty and frees none of them.
   QList<TDataDstAbs*> TakeValues();
   // Add unless a value stands under the value's name already; whether it was added.

@@ -1,5 +1,9 @@
 #include "editing/FlowCommands.h"
 
+#include <algorithm>
+#include <memory>
+#include <unordered_map>
+
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/DataDefinition.h"
 #include "datamodel/DataValue.h"
@@ -16,12 +20,14 @@ TDataEditManagerRows::~TDataEditManagerRows() = default;
 
 void TDataEditManagerRows::Add(std::unique_ptr<TDataEditManager> buffer, qint64 key) {
   FByKey.insert(key, buffer.get());
+  FIndexes.insert(buffer.get(), GetCount());
   FItems.push_back(std::move(buffer));
   FKeys.push_back(key);
 }
 
 void TDataEditManagerRows::Clear() {
   FByKey.clear();
+  FIndexes.clear();
   FItems.clear();
   FKeys.clear();
 }
@@ -167,6 +173,42 @@ std::unique_ptr<TRequestFlowEditDefinitionAnswer> TGetEditSheetDefinitionCommand
 
 // ===== the commits ==============================================================================
 
+// The definitions of a list by name (the first of each name), read once.
+class TDefinitionsByName {
+public:
+  TDataDefinition* Find(TDataDefinitionList* list, const QString& name) {
+    if (!list) return nullptr;
+    if (list != FList) {
+      FList = list;
+      FByName.clear();
+      for (TDataDefinition* definition : *list)
+        if (!FByName.contains(definition->Name)) FByName.insert(definition->Name, definition);
+    }
+    return FByName.value(name);
+  }
+
+  // Whether the value of the name the line has not made yet would be empty when made: a value of
+  // its definition's domain, made once to ask.
+  bool WouldBeEmpty(TDataEditManager* buffer, const QString& name) {
+    TDataDefinition* definition = Find(buffer->Definitions, name);
+    if (!definition || definition->OptionalField || !definition->Domain) return false;
+    if (buffer->GetValues()->FindByName(name)) return false;
+    std::unique_ptr<TDataDstAbs>& blank = FBlanks[definition];
+    if (!blank) {
+      blank.reset(definition->Domain->CreateData(definition));
+      if (!blank) return false;
+      blank->SetDefinition(definition);
+      blank->AfterAssign();
+    }
+    return blank->IsNullOrEmpty();
+  }
+
+private:
+  TDataDefinitionList* FList = nullptr;
+  QHash<QString, TDataDefinition*> FByName;
+  std::unordered_map<const TDataDefinition*, std::unique_ptr<TDataDstAbs>> FBlanks;
+};
+
 namespace {
 
 QString NameOf(TDataDstAbs* value) {
@@ -180,8 +222,14 @@ qint64 StoredRowId(TDataDstAbs* value) {
   return row ? row->GetRowId() : 0;
 }
 
-TDataDstAbs* HandedOut(TDataEditManager* buffer, const QString& name) {
-  return buffer->GetPublished()->FindByName(name);
+// The line's value of the name as the line hands it out: a line makes the values of its
+// definitions (optional fields excepted) when first asked for them.
+TDataDstAbs* HandedOut(TDataEditManager* buffer, const QString& name,
+                       TDefinitionsByName& definitions) {
+  if (TDataDstAbs* value = buffer->GetPublished()->FindByName(name)) return value;
+  TDataDefinition* definition = definitions.Find(buffer->Definitions, name);
+  if (!definition || definition->OptionalField) return nullptr;
+  return buffer->GetValueByName(name);
 }
 
 qint64 NameAsNumber(const QString& name) {
@@ -195,7 +243,85 @@ QString ValueJson(TDataDstAbs* value) {
   return value->IsNullOrEmpty() ? QStringLiteral("0") : value->GetJson();
 }
 
+// The row id a day's line stands for: that of its "id" value.
+qint64 LineRowId(TDataEditManager* buffer) {
+  TDataDstAbs* id = buffer->GetValues()->FindByName(QStringLiteral("id"));
+  return id ? id->GetInt64() : 0;
+}
+
+// The place of a handed-out value among its line's values: the line's definitions give theirs in
+// their order (optional fields excepted), any other value follows them in the order it was
+// handed out. -1 for a value the line did not hand out.
+class TLineOrder {
+public:
+  int PlaceOf(TDataEditManager* buffer, TDataDstAbs* value) {
+    const int handed = buffer->GetPublished()->IndexOf(value);
+    if (handed < 0) return -1;
+    if (buffer->Definitions != FList || FPlaces.isEmpty()) Read(buffer->Definitions);
+    const auto place = FPlaces.constFind(NameOf(value));
+    return place != FPlaces.cend() ? *place : FCount + handed;
+  }
+
+private:
+  void Read(TDataDefinitionList* list) {
+    FList = list;
+    FPlaces.clear();
+    FCount = list ? list->Count() : 0;
+    for (int i = 0; i < FCount; ++i) {
+      TDataDefinition* definition = list->GetDefinition(i);
+      if (!definition->OptionalField && !FPlaces.contains(definition->Name))
+        FPlaces.insert(definition->Name, i);
+    }
+  }
+  TDataDefinitionList* FList = nullptr;
+  QHash<QString, int> FPlaces;
+  int FCount = 0;
+};
+
 }  // namespace
+
+std::vector<TChangedValue> ChangedByLine(const TDataEditManagerRows* rows,
+                                         const TDataDstSet* changed) {
+  std::vector<TChangedValue> found;
+  if (!rows || !changed) return found;
+  found.reserve(static_cast<size_t>(changed->Count()));
+  TLineOrder order;
+  bool elsewhere = false;
+  for (TDataDstAbs* value : *changed) {
+    auto* map = dynamic_cast<TDataEditMap*>(value->GetEditMap());
+    TDataEditManager* buffer = map ? map->GetBuffer() : nullptr;
+    if (!buffer || buffer->GetValues() != map) {
+      elsewhere = true;
+      break;
+    }
+    const int line = rows->IndexOf(buffer);
+    const int place = line < 0 ? -1 : order.PlaceOf(buffer, value);
+    if (place >= 0) found.push_back({line, place, buffer, value});
+  }
+  if (elsewhere) {
+    // A value edited outside the lines' own maps: every line's handed-out values are looked
+    // through.
+    found.clear();
+    for (int line = 0; line < rows->GetCount(); ++line) {
+      TDataEditManager* buffer = rows->GetItem(line);
+      TDataEditMap* published = buffer->GetPublished();
+      for (int i = 0; i < published->Count(); ++i) {
+        TDataDstAbs* value = published->GetValue(i);
+        if (changed->Contains(value))
+          found.push_back({line, order.PlaceOf(buffer, value), buffer, value});
+      }
+    }
+  }
+  std::sort(found.begin(), found.end(), [](const TChangedValue& a, const TChangedValue& b) {
+    return a.line != b.line ? a.line < b.line : a.place < b.place;
+  });
+  return found;
+}
+
+TCommitFlowDataCommand::TCommitFlowDataCommand()
+    : FLineDefinitions(std::make_unique<TDefinitionsByName>()),
+      FDataDefinitions(std::make_unique<TDefinitionsByName>()) {}
+TCommitFlowDataCommand::~TCommitFlowDataCommand() = default;
 
 QString TCommitFlowDataCommand::GetCommandName() {
   return QStringLiteral("commit_flow_data_command");
@@ -209,26 +335,24 @@ void TCommitFlowDataCommand::AddHeadMembers() {
 }
 
 void TCommitFlowDataCommand::AddTasks(TJsonArrayBuilder& tasks) {
-  for (const auto& [rowId, buffer] : Parameters->Map)
-    AddBufferTasks(tasks, buffer, rowId, false, 0);
+  TDataEditManager* last = nullptr;
+  qint64 rowId = 0;
+  for (const TChangedValue& changed : ChangedByLine(Parameters->Rows, Parameters->Changed)) {
+    if (changed.buffer != last) {
+      last = changed.buffer;
+      rowId = LineRowId(last);
+    }
+    AddValueTask(tasks, changed.buffer, changed.value, rowId, false, 0);
+  }
 }
 
 QString TCommitFlowDataCommand::GetParams() {
   FBuilder.Clear();
   if (!Parameters) return QString();
-  FChangedByMap.clear();
-  FChangedElsewhere = !Parameters->Changed;
-  if (Parameters->Changed)
-    for (TDataDstAbs* value : *Parameters->Changed) {
-      auto* map = dynamic_cast<TDataEditMap*>(value->GetEditMap());
-      if (!map || !map->GetBuffer() || map->GetBuffer()->GetValues() != map) {
-        FChangedElsewhere = true;
-        break;
-      }
-      TChangedOfBuffer& changed = FChangedByMap[map];
-      if (!changed.first) changed.first = value;
-      ++changed.count;
-    }
+  FColumns.clear();
+  FLineDefinitions = std::make_unique<TDefinitionsByName>();
+  FDataDefinitions = std::make_unique<TDefinitionsByName>();
+  FSymbolName = Parameters->SymbolColumn.IsNull() ? QString() : Parameters->SymbolColumn.Name();
   AddHeadMembers();
   TJsonArrayBuilder tasks;
   AddTasks(tasks);
@@ -236,47 +360,47 @@ QString TCommitFlowDataCommand::GetParams() {
   return FBuilder.GetJson(false);
 }
 
-void TCommitFlowDataCommand::AddBufferTasks(TJsonArrayBuilder& tasks, TDataEditManager* buffer,
-                                            qint64 rowId, bool month, int day) {
-  const TDataDstSet& changed = *Parameters->Changed;
-  TDataEditMap* published = buffer->GetPublished();
-  if (!FChangedElsewhere) {
-    const TChangedOfBuffer own = FChangedByMap.value(buffer->GetValues());
-    if (own.count == 0) return;
-    TDataDefinition* definition = own.first->GetDefinition();
-    if (own.count == 1 && definition && published->FindByName(definition->Name) == own.first)
-      return AddValueTask(tasks, buffer, own.first, rowId, month, day);
+const TCommitFlowDataCommand::TColumnFacts& TCommitFlowDataCommand::FactsOf(const QString& name) {
+  if (FColumns.isEmpty()) {
+    // Every column once: a request of many tasks names them again and again.
+    TJsonValue* columns = Parameters->Columns;
+    for (int i = 0; columns && i < columns->Count(); ++i) {
+      const TJsonFlowCol column(columns->GetItem(i));
+      const QString own = column.Name();
+      if (!FColumns.contains(own)) FColumns.insert(own, {column, column.ExtensionCols()});
+    }
   }
-  // The values in the order they were handed out.
-  for (int i = 0; i < published->Count(); ++i) {
-    TDataDstAbs* v = published->GetValue(i);
-    if (changed.Contains(v)) AddValueTask(tasks, buffer, v, rowId, month, day);
-  }
+  static const TColumnFacts none;
+  const auto found = FColumns.constFind(name);
+  return found == FColumns.cend() ? none : *found;
 }
 
 void TCommitFlowDataCommand::AddValueTask(TJsonArrayBuilder& tasks, TDataEditManager* buffer,
                                           TDataDstAbs* v, qint64 rowId, bool month, int day) {
   const TDataDstSet& changed = *Parameters->Changed;
-  const QString symbolName =
-      Parameters->SymbolColumn.IsNull() ? QString() : Parameters->SymbolColumn.Name();
+  const QString& symbolName = FSymbolName;
   static const QString extPrefix = QStringLiteral("_ext_point_");
   QString name = NameOf(v);
   if (name.startsWith(extPrefix, Qt::CaseInsensitive)) {
     // An extension value travels with its base value; a base of its own change writes it.
-    TDataDstAbs* base = HandedOut(buffer, name.mid(extPrefix.size()));
+    TDataDstAbs* base = HandedOut(buffer, name.mid(extPrefix.size()), *FLineDefinitions);
     if (!base || changed.Contains(base)) return;
     v = base;
     name = NameOf(v);
   }
-  if (!Parameters->DataDefinitions || !Parameters->DataDefinitions->FindByName(name)) return;
+  if (!FDataDefinitions->Find(Parameters->DataDefinitions, name)) return;
   const bool isSymbol = !symbolName.isEmpty() && name == symbolName;
   TJsonDataBuilder task;
-  const TJsonFlowCol column = TJsonFlowCol::Find(Parameters->Columns, name);
+  const TColumnFacts& column = FactsOf(name);
   const qint64 storedId = StoredRowId(v);
-  for (const QString& extension : column.ExtensionCols()) {
-    TDataDstAbs* e = HandedOut(buffer, extension);
+  for (const QString& extension : column.extensions) {
+    TDataDstAbs* e = buffer->GetPublished()->FindByName(extension);
+    // An empty extension is left out: one not made yet is not made for that.
+    const bool emptyLeftOut = month || storedId == 0;
+    if (!e && emptyLeftOut && FLineDefinitions->WouldBeEmpty(buffer, extension)) continue;
+    if (!e) e = HandedOut(buffer, extension, *FLineDefinitions);
     if (!e) continue;
-    if ((month || storedId == 0) && e->IsNullOrEmpty()) continue;
+    if (emptyLeftOut && e->IsNullOrEmpty()) continue;
     task.AddRaw(extension, e->GetJson());
   }
   if (storedId != 0) {
@@ -284,7 +408,7 @@ void TCommitFlowDataCommand::AddValueTask(TJsonArrayBuilder& tasks, TDataEditMan
   } else if (isSymbol) {
     QString defaultText;
     if (month) {
-      if (TDataDstAbs* own = HandedOut(buffer, "_default_value_" + symbolName))
+      if (TDataDstAbs* own = HandedOut(buffer, "_default_value_" + symbolName, *FLineDefinitions))
         defaultText = own->GetString();
     } else {
       defaultText = Parameters->SymbolColumn.DefaultValue();
@@ -315,9 +439,9 @@ void TCommitFlowDataCommandInMonth::AddHeadMembers() {
 
 void TCommitFlowDataCommandInMonth::AddTasks(TJsonArrayBuilder& tasks) {
   auto* month = dynamic_cast<TCommitFlowDataParametersMonth*>(Parameters);
-  if (!month || !month->Rows) return;
-  for (int d = 0; d < month->Rows->GetCount(); ++d)
-    AddBufferTasks(tasks, month->Rows->GetItem(d), month->WorkerId, true, d);
+  if (!month) return;
+  for (const TChangedValue& changed : ChangedByLine(Parameters->Rows, Parameters->Changed))
+    AddValueTask(tasks, changed.buffer, changed.value, month->WorkerId, true, changed.line);
 }
 
 QString TCommitMonthDataCommand::GetCommandName() { return QStringLiteral("commit_month_data"); }
@@ -327,28 +451,30 @@ QString TCommitMonthDataCommand::GetParams() {
   FBuilder.AddInt64("year", Year);
   FBuilder.AddInt64("month", Month);
   TJsonArrayBuilder tasks;
-  for (const auto& [rowId, buffer] : Map) {
-    TDataEditMap* published = buffer->GetPublished();
-    for (int i = 0; i < published->Count(); ++i) {
-      TDataDstAbs* v = published->GetValue(i);
-      if (!Changed || !Changed->Contains(v)) continue;
-      const QString name = NameOf(v);
-      if (!DataDefinitions || !DataDefinitions->FindByName(name)) continue;
-      const QString defaultText = TJsonFlowCol::Find(Columns, name).DefaultValue();
-      TJsonDataBuilder task;
-      if (const qint64 storedId = StoredRowId(v)) {
-        task.AddInt64("id", storedId);
-      } else if ((defaultText.isEmpty() && !v->IsNullOrEmpty()) ||
-                 (!defaultText.isEmpty() && v->GetString() != defaultText)) {
-        task.AddInt64("id", 0);
-      }
-      if (task.IsEmpty()) continue;
-      task.AddRaw("value", ValueJson(v));
-      task.AddInt64("prototype_id", v->GetInt64());
-      task.AddInt64("day", NameAsNumber(name));
-      task.AddInt64("resource_id", rowId);
-      tasks.AddItemText(task.GetJson(true));
+  TDataEditManager* last = nullptr;
+  qint64 rowId = 0;
+  for (const TChangedValue& changed : ChangedByLine(Rows, Changed)) {
+    TDataDstAbs* v = changed.value;
+    if (changed.buffer != last) {
+      last = changed.buffer;
+      rowId = LineRowId(last);
     }
+    const QString name = NameOf(v);
+    if (!DataDefinitions || !DataDefinitions->FindByName(name)) continue;
+    const QString defaultText = TJsonFlowCol::Find(Columns, name).DefaultValue();
+    TJsonDataBuilder task;
+    if (const qint64 storedId = StoredRowId(v)) {
+      task.AddInt64("id", storedId);
+    } else if ((defaultText.isEmpty() && !v->IsNullOrEmpty()) ||
+               (!defaultText.isEmpty() && v->GetString() != defaultText)) {
+      task.AddInt64("id", 0);
+    }
+    if (task.IsEmpty()) continue;
+    task.AddRaw("value", ValueJson(v));
+    task.AddInt64("prototype_id", v->GetInt64());
+    task.AddInt64("day", NameAsNumber(name));
+    task.AddInt64("resource_id", rowId);
+    tasks.AddItemText(task.GetJson(true));
   }
   if (!tasks.IsEmpty()) FBuilder.AddArray("tasks", tasks);
   return FBuilder.GetJson(false);
@@ -392,22 +518,22 @@ QString TCommitEditSheetDataCommand::GetParams() {
   FBuilder.Clear();
   FBuilder.AddString("edited_option", EditedOption);
   TJsonArrayBuilder rows;
-  for (int line = 0; Rows && line < Rows->GetCount(); ++line) {
-    TDataEditManager* buffer = Rows->GetItem(line);
-    TDataEditMap* published = buffer->GetPublished();
-    TJsonDataBuilder row;
-    for (int i = 0; i < published->Count(); ++i) {
-      TDataDstAbs* value = published->GetValue(i);
-      if (!Changed || !Changed->Contains(value)) continue;
-      const QString name = NameOf(value);
-      if (!DataDefinitions || !DataDefinitions->FindByName(name)) continue;
-      if (row.IsEmpty()) row.AddInt64("id", buffer->GetRowId());
-      // The literal as a where text holds it (its own quotes doubled once); the JSON string
-      // escapes it, nothing more.
-      row.AddString(name, value->GetRawText());
+  TJsonDataBuilder row;
+  TDataEditManager* last = nullptr;
+  for (const TChangedValue& changed : ChangedByLine(Rows, Changed)) {
+    if (changed.buffer != last) {
+      if (!row.IsEmpty()) rows.AddItemText(row.GetJson(true));
+      row.Clear();
+      last = changed.buffer;
     }
-    if (!row.IsEmpty()) rows.AddItemText(row.GetJson(true));
+    const QString name = NameOf(changed.value);
+    if (!DataDefinitions || !DataDefinitions->FindByName(name)) continue;
+    if (row.IsEmpty()) row.AddInt64("id", last->GetRowId());
+    // The literal as a where text holds it (its own quotes doubled once); the JSON string
+    // escapes it, nothing more.
+    row.AddString(name, changed.value->GetRawText());
   }
+  if (!row.IsEmpty()) rows.AddItemText(row.GetJson(true));
   if (!rows.IsEmpty()) FBuilder.AddArray("edited_rows", rows);
   return FBuilder.GetJson(false);
 }

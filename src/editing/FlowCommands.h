@@ -8,7 +8,9 @@
 #include <QtCore/QList>
 #include <QtCore/QSet>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <memory>
+#include <vector>
 
 #include "editing/Commands.h"
 #include "foundation/JsonBuilders.h"
@@ -17,7 +19,6 @@
 class TDataDefinitionList;
 class TDataDstAbs;
 class TDataEditManager;
-class TDataEditValuesAbs;
 class TJsonValue;
 
 // The values a grid saw changed, by identity; it owns none of them.
@@ -50,15 +51,34 @@ public:
   // The line key the buffer at the index was added under; -1 outside.
   qint64 GetKey(int index) const;
   TDataEditManager* Find(qint64 key) const { return FByKey.value(key); }
+  // The position of the line of the key; -1 when there is none.
+  int FindIndex(qint64 key) const { return IndexOf(Find(key)); }
+  // The position of the buffer among the lines; -1 when it is none of them.
+  int IndexOf(const TDataEditManager* buffer) const { return FIndexes.value(buffer, -1); }
 
 private:
   std::vector<std::unique_ptr<TDataEditManager>> FItems;
   std::vector<qint64> FKeys;
   QHash<qint64, TDataEditManager*> FByKey;
+  QHash<const TDataEditManager*, int> FIndexes;
 };
 
 // Line buffers by the id of the row they show, in the order they were added; not owned.
 using TDataEditManagerMap = QList<std::pair<qint64, TDataEditManager*>>;
+
+// A changed value a line handed out: the line's position and the value's place among the line's
+// values (its definitions' order, then the others as handed out).
+struct TChangedValue {
+  int line = 0;
+  int place = 0;
+  TDataEditManager* buffer = nullptr;
+  TDataDstAbs* value = nullptr;
+};
+
+// The changed values the lines handed out, by line and then by place; found from the changed
+// values themselves, whatever the number of lines.
+std::vector<TChangedValue> ChangedByLine(const TDataEditManagerRows* rows,
+                                         const TDataDstSet* changed);
 
 // Column kinds of a definition's "columns".
 namespace FlowColumnType {
@@ -222,7 +242,8 @@ public:
   double Date = 0;
   QString ParamName;
   qint64 MainResourceId = 0;
-  TDataEditManagerMap Map;
+  // The lines: a day's are resources (each by the row id of its "id" value), a month's are days.
+  TDataEditManagerRows* Rows = nullptr;
   TDataDefinitionList* DataDefinitions = nullptr;
   TDataDefinitionList* HiddenDefinitions = nullptr;
   TJsonValue* Columns = nullptr;
@@ -230,15 +251,18 @@ public:
   const TDataDstSet* Changed = nullptr;
 };
 
-// A worker's month: the buffers are the days in order.
+// A worker's month: the lines are the days in order.
 class TCommitFlowDataParametersMonth : public TCommitFlowDataParameters {
 public:
-  TDataEditManagerRows* Rows = nullptr;
   qint64 WorkerId = 0;
 };
 
+class TDefinitionsByName;
+
 class TCommitFlowDataCommand : public TNamedCommandAbs {
 public:
+  TCommitFlowDataCommand();
+  ~TCommitFlowDataCommand() override;
   QString GetParams() override;
   QString GetCommandName() override;
   qint64 GetCommandId() override { return FlowCommandId(5); }
@@ -247,24 +271,24 @@ public:
 protected:
   virtual void AddHeadMembers();
   virtual void AddTasks(TJsonArrayBuilder& tasks);
-  // The task objects of one line buffer; month resolution numbers the day from 1.
-  void AddBufferTasks(TJsonArrayBuilder& tasks, TDataEditManager* buffer, qint64 rowId, bool month,
-                      int day);
+  // The task of one handed-out value of the buffer that changed; month resolution numbers the day
+  // from 1.
+  void AddValueTask(TJsonArrayBuilder& tasks, TDataEditManager* buffer, TDataDstAbs* value,
+                    qint64 rowId, bool month, int day);
   TJsonDataBuilder FBuilder;
 
 private:
-  // The task of one handed-out value of the buffer that changed.
-  void AddValueTask(TJsonArrayBuilder& tasks, TDataEditManager* buffer, TDataDstAbs* value,
-                    qint64 rowId, bool month, int day);
-  // The changed values by the value map of their buffer: a buffer without any is passed over and
-  // one with a single change writes it without looking at its other values.
-  struct TChangedOfBuffer {
-    TDataDstAbs* first = nullptr;
-    int count = 0;
+  // What the tasks need of a column, read once per request.
+  struct TColumnFacts {
+    TJsonFlowCol column;
+    QStringList extensions;
   };
-  QHash<const TDataEditValuesAbs*, TChangedOfBuffer> FChangedByMap;
-  // Set when a changed value belongs to no buffer's map: every buffer is then looked through.
-  bool FChangedElsewhere = true;
+  const TColumnFacts& FactsOf(const QString& name);
+  QHash<QString, TColumnFacts> FColumns;
+  // The lines' and the data columns' definitions by name, read once per request.
+  std::unique_ptr<TDefinitionsByName> FLineDefinitions;
+  std::unique_ptr<TDefinitionsByName> FDataDefinitions;
+  QString FSymbolName;
 };
 
 class TCommitFlowDataCommandInMonth : public TCommitFlowDataCommand {
@@ -281,7 +305,8 @@ public:
 
   quint16 Year = 0;
   quint16 Month = 0;
-  TDataEditManagerMap Map;
+  // The workers' lines, each by the row id of its "id" value.
+  TDataEditManagerRows* Rows = nullptr;
   TDataDefinitionList* DataDefinitions = nullptr;
   TJsonValue* Columns = nullptr;
   const TDataDstSet* Changed = nullptr;

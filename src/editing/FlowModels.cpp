@@ -1,5 +1,6 @@
 #include "editing/FlowModels.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 #include "datamodel/DataBaseDstAbs.h"
@@ -73,11 +74,104 @@ QList<TDataDefinition*> TFlowModelAbs::GetExtensionDefinitions(int dataColumn) {
 
 void TFlowModelAbs::PrepareRows() {
   TDataDefinitionList* all = GetAllDefinitions();
+  ForgetColumns();
+  // A line makes the value of a definition when first asked for it (a grid shows a screenful of
+  // thousands of lines' cells), unless parameter values must be bound to their domains at once.
+  bool eager = false;
+  for (TDataDefinition* definition : *all)
+    if (!definition->ParamDomain.isEmpty()) eager = true;
   for (int i = 0; i < GetRowCount(); ++i) {
     TDataEditManager* buffer = GetRow(i);
     buffer->Definitions = all;
-    buffer->InitValues(false, false);
+    if (eager) buffer->InitValues(false, false);
   }
+}
+
+void TFlowModelAbs::ForgetColumns() {
+  FColumns.clear();
+  FFirstColumnOfName.clear();
+  FLine = -1;
+}
+
+int TFlowModelAbs::SumColumnOf(TDataDefinition* definition) {
+  if (FColumns.empty()) {
+    // The lines' definitions by identity, and the columns of each name (a line holds one value a
+    // name): read once a load.
+    TDataDefinitionList* all = GetAllDefinitions();
+    for (int i = 0; i < all->Count(); ++i) {
+      TDataDefinition* own = all->GetDefinition(i);
+      if (!FFirstColumnOfName.contains(own->Name)) FFirstColumnOfName.insert(own->Name, i);
+      TColumn& column = FColumns[own];
+      column.index = i;
+      column.named = FFirstColumnOfName.value(own->Name);
+    }
+    for (int i = 0; i < all->Count(); ++i) {
+      TDataDefinition* own = all->GetDefinition(i);
+      FColumns[own].lines = all->GetDefinition(FColumns[own].named) == own;
+      if (FColumns[own].lines && own->Domain) {
+        std::unique_ptr<TDataDstAbs>& blank = FColumns[own].blank;
+        blank.reset(own->Domain->CreateData(own));
+        if (blank) {
+          blank->SetDefinition(own);
+          blank->AfterAssign();
+        }
+      }
+    }
+  }
+  const auto found = FColumns.find(definition);
+  return found != FColumns.end() && found->second.lines ? found->second.index : -1;
+}
+
+void TFlowModelAbs::ReadLine(int line) {
+  TDataEditManager* buffer = GetRow(line);
+  FLine = line;
+  FLineValues.assign(static_cast<size_t>(GetAllDefinitions()->Count()), nullptr);
+  FLineRead = buffer && buffer->Definitions == FAll.get();
+  if (!FLineRead) return;
+  // Each value the line made stands under its definition's name: in the first column of it.
+  TDataEditMap* values = buffer->GetValues();
+  for (int i = 0; i < values->Count(); ++i) {
+    TDataDstAbs* value = values->GetValue(i);
+    TDataDefinition* own = value ? value->GetDefinition() : nullptr;
+    if (!own) continue;
+    const auto found = FColumns.find(own);
+    if (found != FColumns.end()) {
+      FLineValues[static_cast<size_t>(found->second.named)] = value;
+    } else {
+      // A definition of the line's own, copied from the column's.
+      const int column = FFirstColumnOfName.value(own->Name, -1);
+      if (column >= 0) FLineValues[static_cast<size_t>(column)] = value;
+    }
+  }
+}
+
+void TFlowModelAbs::AddToSum(TDataDstAbs* sum, int line, TDataDefinition* definition,
+                             bool& blankAdded) {
+  const int column = SumColumnOf(definition);
+  TDataDstAbs* value = nullptr;
+  bool blank = false;
+  if (column >= 0) {
+    if (line != FLine) ReadLine(line);
+    if (FLineRead) {
+      const TColumn& own = FColumns[definition];
+      value = FLineValues[static_cast<size_t>(own.named)];
+      // The line would make an empty value of the definition's domain: one stands in for them
+      // all, and adding nothing again leaves a sum as the first time did.
+      if (!value) {
+        value = own.blank.get();
+        blank = value != nullptr;
+      }
+    }
+  }
+  if (column < 0 || !FLineRead) {
+    // The line may make a value here: what was read of it is no longer whole.
+    value = GetValue(line, definition);
+    FLine = -1;
+  }
+  if (!value) return;
+  if (blank && blankAdded) return;
+  if (blank) blankAdded = true;
+  sum->AddValue(value, false, false);
 }
 
 TDataDstAbs* TFlowModelAbs::GetValue(int line, TDataDefinition* definition) {
@@ -102,23 +196,40 @@ TDataDstAbs* TFlowModelAbs::GetRowValue(int line, const QString& name) {
 }
 
 void TFlowModelAbs::ColumnSum(TDataDefinition* definition, TDataDstAbs* sum) {
-  TDataDefinition* own = sum->GetDefinition();
-  if (!own || !own->Domain || !own->Domain->IsSummable() || FData->Count() == 0) return;
-  sum->Clear();
+  ColumnSums({{definition, sum}});
+}
+
+void TFlowModelAbs::ColumnSums(const std::vector<std::pair<TDataDefinition*, TDataDstAbs*>>& sums) {
+  std::vector<std::pair<TDataDefinition*, TDataDstAbs*>> summed;
+  for (const auto& [definition, sum] : sums) {
+    TDataDefinition* own = sum ? sum->GetDefinition() : nullptr;
+    if (!own || !own->Domain || !own->Domain->IsSummable() || FData->Count() == 0) continue;
+    sum->Clear();
+    summed.emplace_back(definition, sum);
+  }
+  // Line by line: a line's values are looked up together while its map is at hand.
+  FLine = -1;
+  std::vector<char> blankAdded(summed.size(), 0);
   for (int line = SkipFirstLine ? 1 : 0; line < GetRowCount(); ++line)
-    if (TDataDstAbs* value = GetValue(line, definition)) sum->AddValue(value, false, false);
+    for (size_t i = 0; i < summed.size(); ++i) {
+      bool added = blankAdded[i] != 0;
+      AddToSum(summed[i].second, line, summed[i].first, added);
+      blankAdded[i] = added;
+    }
 }
 
 void TFlowModelAbs::RowSum(int line, TDataDstAbs* sum) {
   TDataDefinition* own = sum->GetDefinition();
   if (!own || !own->Domain || !own->Domain->IsSummable()) return;
   sum->Clear();
+  FLine = -1;
+  bool blankAdded = false;
   for (TDataDefinition* definition : *FData)
     if (SameDomainClass(definition->Domain, own->Domain))
-      if (TDataDstAbs* value = GetValue(line, definition)) sum->AddValue(value, false, false);
+      AddToSum(sum, line, definition, blankAdded);
   TDataDefinition* calculated = FHeading->FindByName(QStringLiteral("xxx_calculated_1"));
   if (calculated && SameDomainClass(calculated->Domain, own->Domain))
-    if (TDataDstAbs* value = GetValue(line, calculated)) sum->AddValue(value, false, false);
+    AddToSum(sum, line, calculated, blankAdded);
 }
 
 // ===== TRemoteDataModelAbs ======================================================================
@@ -157,6 +268,7 @@ void TRemoteDataModelAbs::LoadDefinition(std::unique_ptr<TRequestFlowEditDefinit
   }
   FSymbolColumn = TJsonFlowCol();
   FDateColumn = TJsonFlowCol();
+  ForgetColumns();
   FAll->Clear();
   FHeading->Clear();
   FData->Clear();
@@ -251,14 +363,27 @@ void TRemoteDataModelAbs::CreateRowBuffers(TJsonValue* rows) {
 void TRemoteDataModelAbs::ReadRows(TJsonValue* rows) {
   CreateRowBuffers(rows);
   const TJsonFlowRowArray lines(rows);
+  // Each line's map takes its share of the answer's values without growing step by step.
+  qint64 values = 0;
+  for (int i = 0; i < lines.Count(); ++i) values += lines.Item(i).RowValues().Count();
+  if (const int count = FRows.GetCount(); count > 0) {
+    const int share = static_cast<int>(std::min<qint64>(values / count + 1, 1024));
+    for (int i = 0; i < count; ++i) FRows.GetItem(i)->GetValues()->Reserve(share);
+  }
+  // Plain values are made column by column, as the answer gives them, and attached line by line:
+  // a line's map takes its values together while it is at hand.
+  TPendingValues pending;
   for (int i = 0; i < lines.Count(); ++i) {
     const TJsonFlowRow entry = lines.Item(i);
     const qint64 type = entry.RowDataType();
-    if (type == 1)
-      ReadPlainValues(entry);
-    else if (type == 0)
+    if (type == 1) {
+      ReadPlainValues(entry, pending);
+    } else if (type == 0) {
+      AttachPending(pending);
       ReadReferences(entry);
+    }
   }
+  AttachPending(pending);
   if (!FSymbolColumn.IsNull()) ApplySymbolDefaults();
 }
 
@@ -268,7 +393,7 @@ TDataDefinition* TRemoteDataModelAbs::FindDefinition(const QString& name, bool w
   return withHidden ? FHidden->FindByName(name) : nullptr;
 }
 
-void TRemoteDataModelAbs::ReadPlainValues(const TJsonFlowRow& entry) {
+void TRemoteDataModelAbs::ReadPlainValues(const TJsonFlowRow& entry, TPendingValues& pending) {
   const QString name = entry.ColName();
   TDataDefinition* definition = FindDefinition(name, true);
   const TJsonFlowCol column = FAnswer->Columns().Find(name);
@@ -277,15 +402,26 @@ void TRemoteDataModelAbs::ReadPlainValues(const TJsonFlowRow& entry) {
   const TJsonRowElementsArray values = entry.RowValues();
   for (int i = 0; i < values.Count(); ++i) {
     const TJsonRowElement element = values.Item(i);
-    TDataEditManager* buffer = FRows.Find(element.RowNum());
-    if (!buffer) continue;
-    TDataDstAbs* value = NewValue(domain, definition);
+    const int line = FRows.FindIndex(element.RowNum());
+    if (line < 0) continue;
+    std::unique_ptr<TDataDstAbs> value(NewValue(domain, definition));
     if (!value) continue;
     TJsonValue* raw = element.RowValue();
     value->SetText(raw ? raw->GetString() : QString());
-    buffer->AttachValue(value);
+    pending.emplace_back(line, std::move(value));
   }
+  // The defaults go where no value stands.
+  if (column.DefaultValue().isEmpty()) return;
+  AttachPending(pending);
   ApplyColumnDefaults(column, definition);
+}
+
+void TRemoteDataModelAbs::AttachPending(TPendingValues& pending) {
+  if (pending.empty()) return;
+  std::stable_sort(pending.begin(), pending.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [line, value] : pending) FRows.GetItem(line)->AttachValue(value.release());
+  pending.clear();
 }
 
 void TRemoteDataModelAbs::ReadReferences(const TJsonFlowRow& entry) {
@@ -487,7 +623,7 @@ bool TRemoteFlowDataModel::Commit(const TDataDstSet& changed) {
     parameters.MainResourceId = StaffFlowResourceId;
   }
   parameters.SymbolColumn = FSymbolColumn;
-  parameters.Map = CreateMapByRow();
+  parameters.Rows = &FRows;
   parameters.DataDefinitions = FData.get();
   parameters.HiddenDefinitions = FHidden.get();
   parameters.Columns = GetColumns();
@@ -599,7 +735,7 @@ bool TMonthSymbolsDataModel::Commit(const TDataDstSet& changed) {
   TCommitMonthDataCommand command;
   command.Year = static_cast<quint16>(text.left(4).toInt());
   command.Month = static_cast<quint16>(text.mid(5, 2).toInt());
-  command.Map = CreateMapByRow();
+  command.Rows = &FRows;
   command.DataDefinitions = FData.get();
   command.Columns = GetColumns();
   command.Changed = &changed;

@@ -6,6 +6,9 @@
 #include <QtCore/QHash>
 #include <QtCore/QString>
 #include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "datamodel/DataDefinition.h"
 #include "editing/FlowCommands.h"
@@ -61,17 +64,44 @@ public:
   int GetHeadingCount() const { return FHeading->Count(); }
   int GetDataCount() const { return FData->Count(); }
   void ColumnSum(TDataDefinition* definition, TDataDstAbs* sum);
+  // ColumnSum of each pair (a nil sum is passed over), every line visited once.
+  void ColumnSums(const std::vector<std::pair<TDataDefinition*, TDataDstAbs*>>& sums);
   void RowSum(int line, TDataDstAbs* sum);
 
   // Line 0 stays out of the column sums (a budget's total line).
   bool SkipFirstLine = false;
 
 protected:
+  // Adds the line's value of the definition to the sum: the value it made, else (none is made)
+  // an empty one of the definition's domain standing in for the value the line would make, only
+  // once a sum.
+  void AddToSum(TDataDstAbs* sum, int line, TDataDefinition* definition, bool& blankAdded);
+  // The column of GetAllDefinitions the definition is, when it is the lines' own of its name;
+  // -1 otherwise.
+  int SumColumnOf(TDataDefinition* definition);
+  // The values the line made, by the first column of their names, into FLineValues.
+  void ReadLine(int line);
+  void ForgetColumns();
+
   std::unique_ptr<TDataDefinitionList> FHeading;
   std::unique_ptr<TDataDefinitionList> FData;
   std::unique_ptr<TDataDefinitionList> FHidden;
   std::unique_ptr<TDataDefinitionList> FAll;
   QHash<qint64, TJsonValue*> FValidRowSums;
+  struct TColumn {
+    int index = 0;
+    // The first column of the definition's name.
+    int named = 0;
+    // The definition is the lines' own of its name.
+    bool lines = false;
+    std::unique_ptr<TDataDstAbs> blank;
+  };
+  std::unordered_map<const TDataDefinition*, TColumn> FColumns;
+  QHash<QString, int> FFirstColumnOfName;
+  // The line last read, whether it could be, and its values.
+  int FLine = -1;
+  bool FLineRead = false;
+  std::vector<TDataDstAbs*> FLineValues;
 };
 
 // The most lines a flow's answer may give ("row_count"): far beyond a month's days or a company's
@@ -122,8 +152,13 @@ protected:
   std::unique_ptr<TRequestFlowEditDefinitionAnswer> FLastFailure;
 
 private:
+  // Values made for lines (by their position) and not attached yet.
+  using TPendingValues = std::vector<std::pair<int, std::unique_ptr<TDataDstAbs>>>;
   void ReadColumn(const TJsonFlowCol& column);
-  void ReadPlainValues(const TJsonFlowRow& entry);
+  // The column's values join the pending ones; a column with a default attaches them all first.
+  void ReadPlainValues(const TJsonFlowRow& entry, TPendingValues& pending);
+  // Every line takes its pending values in the order they were made.
+  void AttachPending(TPendingValues& pending);
   void ReadReferences(const TJsonFlowRow& entry);
   void FillReferences(const TJsonRowElementsArray& values, const TJsonFlowCol& column,
                       TDataDefinition* definition, qint64 optionId);

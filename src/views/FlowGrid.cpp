@@ -9,6 +9,8 @@
 #include <QtWidgets/QStyle>
 #include <algorithm>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "datamodel/DataDefinition.h"
 #include "datamodel/DataValue.h"
@@ -409,8 +411,10 @@ void TColSumflowGrid::BuildSumValues() {
 void TColSumflowGrid::RecomputeSums() {
   if (!FModel) return;
   TDataDefinitionList* all = FModel->GetAllDefinitions();
+  std::vector<std::pair<TDataDefinition*, TDataDstAbs*>> sums;
   for (size_t i = 0; i < FSums.size() && static_cast<int>(i) < all->Count(); ++i)
-    if (FSums[i]) FModel->ColumnSum(all->GetDefinition(static_cast<int>(i)), FSums[i].get());
+    sums.emplace_back(all->GetDefinition(static_cast<int>(i)), FSums[i].get());
+  FModel->ColumnSums(sums);
   if (!FWide) return;
   for (size_t i = 0; i < FExtensionSums.size(); ++i) {
     if (!FExtensionSums[i]) continue;

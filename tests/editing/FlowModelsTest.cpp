@@ -2,6 +2,7 @@
 // sums, and what the commits send for the values a grid saw changed.
 #include <memory>
 #include <tuple>
+#include <vector>
 
 #include "EditingTestSupport.h"
 #include "datamodel/DataValue.h"
@@ -305,7 +306,7 @@ TEST_F(FlowModelsTest, TheDayCommitWritesOneTaskPerChangedValue) {
     parameters.Date = fresh->GetDate();
     parameters.ParamName = "duration";
     parameters.MainResourceId = StaffFlowResourceId;
-    parameters.Map = fresh->CreateMapByRow();
+    parameters.Rows = fresh->GetRows();
     parameters.DataDefinitions = fresh->GetDataDefinitions();
     parameters.HiddenDefinitions = fresh->GetHiddenDefinitions();
     parameters.Columns = fresh->GetColumns();
@@ -325,6 +326,95 @@ TEST_F(FlowModelsTest, TheDayCommitWritesOneTaskPerChangedValue) {
   EXPECT_TRUE(LastFrame().contains(R"("tasks":[{"id":0,"value":5400000,"prototype_id":7001,)"))
       << LastFrame().toStdString();
   EXPECT_TRUE(model->HasDataToSave());
+}
+
+// A day of workers read by reference, one of them gone from the server, with stored tasks (7002),
+// new durations with their points (7001) and a text prototype (7003).
+const char* const StoredDayAnswer = R"({"success":1,"row_count":4,
+ "columns":[
+  {"name":"last_name","title":"Nazwisko","const_column_type":0,"id_data_field":14021,
+   "id_option":14020,"is_ident":1},
+  {"name":"7001","title":"Montaż","const_column_type":1,"id_data_field":14011,"id_domain":"21",
+   "id_option":14010,"extension_cols":["_ext_point_7001"]},
+  {"name":"7002","title":"Pakowanie","const_column_type":1,"id_data_field":14011,
+   "id_domain":"21","id_option":14010},
+  {"name":"7003","title":"Uwagi","const_column_type":1,"id_data_field":14013,"id_domain":"23",
+   "id_option":14010},
+  {"name":"_ext_point_7001","const_column_type":1,"id_data_field":14011,"id_domain":"21",
+   "id_option":14010,"is_invisible":1}],
+ "rows":[
+  {"row_data_type":0,"col_name":"last_name","row_values":[{"row_num":0,"row_value":14101},
+   {"row_num":1,"row_value":14199},{"row_num":2,"row_value":14103},{"row_num":3,"row_value":14104}]},
+  {"row_data_type":1,"col_name":"7001","row_values":[{"row_num":0,"row_value":3600000},
+   {"row_num":2,"row_value":1800000}]},
+  {"row_data_type":0,"col_name":"7002","row_values":[{"row_num":0,"row_value":15001},
+   {"row_num":2,"row_value":15002}]},
+  {"row_data_type":1,"col_name":"7003","row_values":[{"row_num":2,"row_value":"Pakowanie"}]},
+  {"row_data_type":1,"col_name":"_ext_point_7001","row_values":[{"row_num":0,"row_value":3}]}]})";
+
+// The commit's text is the server's contract: each kind of change, in any order of editing, keeps
+// the same tasks in the same order (lines as the answer gave them, then columns).
+TEST_F(FlowModelsTest, EveryKindOfDayChangeSendsItsTasksByLineThenColumn) {
+  const QString workers = QStringLiteral(
+      R"({"14101":{"id":14101,"last_name":"Kowalczyk"},"14103":{"id":14103,"last_name":"Lis"},)"
+      R"("14104":{"id":14104,"last_name":"Zając"}})");
+  const QString tasks = QStringLiteral(R"({"15001":{"id":15001,"duration":1800000},)"
+                                       R"("15002":{"id":15002,"duration":900000}})");
+  using TEdits = std::vector<std::tuple<int, const char*, QString>>;
+  struct Case {
+    const char* name;
+    TEdits edits;  // line, column, text; in the order of editing
+    QString tasks;
+  };
+  const QString head =
+      R"("date":'2024-03-05',"param_name":"duration","main_resource_def_id":8589934593)";
+  const Case cases[] = {
+      {"a duration changed writes it with its points",
+       {{0, "7001", "5400000"}},
+       R"([{"_ext_point_7001":3,"id":0,"value":5400000,"prototype_id":7001,)"
+       R"("resource_id":14101}])"},
+      {"a stored task changed back writes its id and value",
+       {{1, "7002", "1200000"}, {1, "7002", "900000"}},
+       R"([{"id":15002,"value":"900000","prototype_id":7002,"resource_id":14103}])"},
+      {"a stored task cleared is removed by its id; a new one cleared writes nothing",
+       {{0, "7002", ""}, {1, "7001", ""}},
+       R"([{"id":15001,"value":0,"prototype_id":7002,"resource_id":14101}])"},
+      {"a line without tasks gets new ones in column order",
+       {{2, "7002", "2700000"}, {2, "7001", "600000"}},
+       R"([{"id":0,"value":600000,"prototype_id":7001,"resource_id":14104},)"
+       R"({"id":0,"value":2700000,"prototype_id":7002,"resource_id":14104}])"},
+      {"lines edited backwards go in line order past the worker the server no longer has",
+       {{2, "7001", "300000"}, {1, "7002", "600000"}, {0, "7001", "900000"}, {1, "7001", "60000"}},
+       R"([{"_ext_point_7001":3,"id":0,"value":900000,"prototype_id":7001,"resource_id":14101},)"
+       R"({"id":0,"value":60000,"prototype_id":7001,"resource_id":14103},)"
+       R"({"id":15002,"value":"600000","prototype_id":7002,"resource_id":14103},)"
+       R"({"id":0,"value":300000,"prototype_id":7001,"resource_id":14104}])"},
+      {"a text with Polish letters and quotes is escaped",
+       {{1, "7003", QStringLiteral(R"(Pilne „wg” "A\B" – O'Brien, żółć)")}},
+       R"([{"id":0,"value":"Pilne „wg” \"A\\B\" – O'Brien, żółć","prototype_id":7003,)"
+       R"("resource_id":14103}])"},
+  };
+  // The workers' option stays read after the first day.
+  Answer(workers);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Answer(workers);  // the referenced workers
+    Answer(tasks);    // the stored tasks
+    auto model = Model<TRemoteFlowDataModel>(StoredDayAnswer);
+    ASSERT_EQ(model->GetRowCount(), 3);
+    TDataDstSet changed;
+    for (const auto& [line, column, text] : c.edits) {
+      TDataDstAbs* value = model->GetRowValue(line, QString::fromLatin1(column));
+      ASSERT_NE(value, nullptr) << line << " " << column;
+      value->SetText(text);
+      changed.Add(value);
+    }
+    Answer(R"({"success":1})");
+    EXPECT_TRUE(model->Commit(changed));
+    const QString sent = u'{' + head + QStringLiteral(R"(,"tasks":)") + c.tasks + u'}';
+    EXPECT_TRUE(LastFrame().contains(sent)) << LastFrame().toStdString() << "\n"
+                                            << sent.toStdString();
+  }
 }
 
 TEST_F(FlowModelsTest, WhatALineChangesOfItsColumnStaysWithThatLine) {
@@ -446,7 +536,7 @@ TEST_F(FlowModelsTest, TheDaySymbolDecidesReadOnlyCellsAndCheckedSums) {
   TDataDstSet changed;
   changed.Add(model->GetRowValue(1, "symbol"));
   TCommitFlowDataParameters parameters;
-  parameters.Map = model->CreateMapByRow();
+  parameters.Rows = model->GetRows();
   parameters.DataDefinitions = model->GetDataDefinitions();
   parameters.Columns = model->GetColumns();
   parameters.SymbolColumn = model->GetSymbolColumn();
@@ -492,6 +582,46 @@ TEST_F(FlowModelsTest, IdentifiedLinesAreTheReferencedRowsThatExistReadInOneSele
   EXPECT_EQ(model->GetValidRowSum(1)->GetInt64(), 14400000);
 }
 
+// A month of attendance symbols: workers as lines, days as columns; the symbols stand in as
+// numbers (their ids).
+TEST_F(FlowModelsTest, AMonthOfSymbolsSendsTheChangedDaysByWorkerThenDay) {
+  const char* const answer = R"({"success":1,"row_count":2,
+   "columns":[
+    {"name":"worker","title":"Pracownik","const_column_type":2,"id_domain":"1"},
+    {"name":"id","const_column_type":2,"id_domain":"8","is_invisible":1},
+    {"name":"1","const_column_type":1,"id_data_field":14012,"id_domain":"21","id_option":14010},
+    {"name":"2","const_column_type":1,"id_data_field":14012,"id_domain":"21","id_option":14010},
+    {"name":"3","const_column_type":1,"id_data_field":14012,"id_domain":"21","id_option":14010}],
+   "rows":[
+    {"row_data_type":1,"col_name":"worker","row_values":[{"row_num":0,"row_value":"Anna Kowalczyk"},
+     {"row_num":1,"row_value":"Marek Wiśniewski"}]},
+    {"row_data_type":1,"col_name":"id","row_values":[{"row_num":0,"row_value":14101},
+     {"row_num":1,"row_value":14102}]},
+    {"row_data_type":1,"col_name":"2","row_values":[{"row_num":1,"row_value":14031}]}]})";
+  auto model = Model<TMonthSymbolsDataModel>(answer);
+  ASSERT_EQ(model->GetRowCount(), 2);
+  TDataDstSet changed;
+  for (const auto& [line, day, symbol] :
+       {std::tuple<int, const char*, const char*>{1, "3", "14032"},
+        {0, "2", "14031"},
+        {1, "1", "14033"},
+        {1, "2", "14034"}}) {
+    TDataDstAbs* value = model->GetRowValue(line, day);
+    ASSERT_NE(value, nullptr) << line << " " << day;
+    value->SetText(symbol);
+    changed.Add(value);
+  }
+  Answer(R"({"success":1})");
+  EXPECT_TRUE(model->Commit(changed));
+  const QString sent =
+      R"({"year":2024,"month":3,"tasks":[)"
+      R"({"id":0,"value":14031,"prototype_id":14031,"day":2,"resource_id":14101},)"
+      R"({"id":0,"value":14033,"prototype_id":14033,"day":1,"resource_id":14102},)"
+      R"({"id":0,"value":14034,"prototype_id":14034,"day":2,"resource_id":14102},)"
+      R"({"id":0,"value":14032,"prototype_id":14032,"day":3,"resource_id":14102}]})";
+  EXPECT_TRUE(LastFrame().contains(sent)) << LastFrame().toStdString();
+}
+
 TEST_F(FlowModelsTest, ASheetSendsOneObjectPerEditedRowWithItsRawTextsAsStrings) {
   const char* const answer = R"({"success":1,
    "columns":[
@@ -518,12 +648,16 @@ TEST_F(FlowModelsTest, ASheetSendsOneObjectPerEditedRowWithItsRawTextsAsStrings)
 
   // Each value goes as its raw text, the literal a where text would hold (a text's quotes
   // doubled once), escaped as a JSON string and nothing more.
+  const std::vector<std::tuple<int, const char*, const char*>> edits = {
+      {0, "remarks", R"(Dostawa "Pilne" O'Neill)"},
+      {0, "discount", "150"},
+      {1, "due_date", "2024-04-19"},
+      {1, "code", "O'N"}};
+  const QString sent = R"("edited_option":"invoice","edited_rows":[)"
+                       R"({"id":14301,"remarks":"'Dostawa \"Pilne\" O''Neill'","discount":"150"},)"
+                       R"({"id":14302,"due_date":"'2024-04-19'","code":"O'N"}])";
   TDataDstSet changed;
-  for (const auto& [line, name, text] :
-       {std::tuple<int, const char*, const char*>{0, "remarks", R"(Dostawa "Pilne" O'Neill)"},
-        {0, "discount", "150"},
-        {1, "due_date", "2024-04-19"},
-        {1, "code", "O'N"}}) {
+  for (const auto& [line, name, text] : edits) {
     TDataDstAbs* value = model->GetRowValue(line, name);
     ASSERT_NE(value, nullptr) << name;
     value->SetText(QString::fromUtf8(text));
@@ -534,10 +668,19 @@ TEST_F(FlowModelsTest, ASheetSendsOneObjectPerEditedRowWithItsRawTextsAsStrings)
   command.Rows = model->GetRows();
   command.DataDefinitions = model->GetDataDefinitions();
   command.Changed = &changed;
-  EXPECT_EQ(command.GetParams(),
-            R"("edited_option":"invoice","edited_rows":[)"
-            R"({"id":14301,"remarks":"'Dostawa \"Pilne\" O''Neill'","discount":"150"},)"
-            R"({"id":14302,"due_date":"'2024-04-19'","code":"O'N"}])");
+  EXPECT_EQ(command.GetParams(), sent);
+  // Edited the other way round, the rows and their fields still go in the sheet's order.
+  auto backwards = Model<TEditSheetDataModel>(answer);
+  TDataDstSet reversed;
+  for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
+    TDataDstAbs* value = backwards->GetRowValue(std::get<0>(*edit), std::get<1>(*edit));
+    ASSERT_NE(value, nullptr) << std::get<1>(*edit);
+    value->SetText(QString::fromUtf8(std::get<2>(*edit)));
+    reversed.Add(value);
+  }
+  command.Rows = backwards->GetRows();
+  command.Changed = &reversed;
+  EXPECT_EQ(command.GetParams(), sent);
   EXPECT_EQ(command.GetCommandName(), "commit_sheet");
   Answer(R"({"success":1})");
   EXPECT_TRUE(model->Commit(changed));
