@@ -111,6 +111,14 @@ void Place(TSchedulerDst& grid, TCellRegionBase& region, double from, double to)
 }  // namespace
 
 void TSchedulerDst::BuildRegions() {
+  // A chained task finds the groups of its day without walking all of its resource's.
+  FGroupsByDay.clear();
+  for (const auto& [resource, list] : FModel->TaskLists())
+    for (int i = 0; i < list->Count(); ++i) {
+      TScheduleTaskGroup* group = list->Group(i);
+      FGroupsByDay[{list.get(), std::floor(group->GetDateFrom())}].push_back(group);
+    }
+  FGroupsByDayKept = true;
   std::vector<TScheduleTaskGroup*> chained;
   for (const auto& [resource, list] : FModel->TaskLists()) {
     for (int i = 0; i < list->Count(); ++i) {
@@ -123,6 +131,8 @@ void TSchedulerDst::BuildRegions() {
   }
   // Chained tasks go around all the others.
   for (TScheduleTaskGroup* group : chained) AddGroupRegion(group);
+  FGroupsByDayKept = false;
+  FGroupsByDay.clear();
 }
 
 std::unique_ptr<TCellRegion> TSchedulerDst::CreateGroupRegion(TScheduleTaskGroup* group) {
@@ -156,6 +166,13 @@ TTaskGroupList TSchedulerDst::GroupsOfResourceOnDay(TScheduleTaskGroup* group, d
                                                  : nullptr;
   TScheduleTaskList* list = task ? FModel->FindTaskList(task->GetResourceId()) : nullptr;
   if (!list) return groups;
+  if (FGroupsByDayKept) {
+    auto found = FGroupsByDay.find({list, std::floor(day)});
+    if (found != FGroupsByDay.end())
+      for (TScheduleTaskGroup* other : found->second)
+        if (other != group) groups.Add(other);
+    return groups;
+  }
   for (int i = 0; i < list->Count(); ++i) {
     TScheduleTaskGroup* other = list->Group(i);
     if (other != group && std::floor(other->GetDateFrom()) == std::floor(day)) groups.Add(other);

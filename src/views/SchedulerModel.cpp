@@ -258,9 +258,11 @@ quint8 TSchedulerModel::KindOf(TTableRowDstAbs* row) {
 void TSchedulerModel::BuildTaskLists() {
   FTaskLists.clear();
   FKinds.clear();
-  if (!FTaskGridData) return;
-  for (int i = 0; i < FTaskGridData->GetRowCount(); ++i)
-    if (IGridRow* line = FTaskGridData->GetRow(i)) AddTask(line->GetRow());
+  FGroupsOfDays.clear();
+  if (FTaskGridData)
+    for (int i = 0; i < FTaskGridData->GetRowCount(); ++i)
+      if (IGridRow* line = FTaskGridData->GetRow(i)) AddTask(line->GetRow());
+  FGroupsOfDays.clear();
 }
 
 void TSchedulerModel::AddTask(TTableRowDstAbs* row) {
@@ -285,7 +287,11 @@ void TSchedulerModel::AddTask(TTableRowDstAbs* row) {
   auto task = std::make_unique<TScheduleTaskData>(row, resourceId, KindOf(row));
   const qint64 groupId = IntOf(row, "id_task_group");
   if (groupId != 0) {
-    TScheduleTaskGroup* group = list->FindGroup(task->GetDateFrom(), groupId);
+    // The list's group of that id on the task's day (its tasks all start on the day of the
+    // first): the one made for it before in this build.
+    const auto key = std::make_tuple(list.get(), groupId, qint64(std::floor(task->GetDateFrom())));
+    auto found = FGroupsOfDays.find(key);
+    TScheduleTaskGroup* group = found != FGroupsOfDays.end() ? found->second : nullptr;
     if (!group) {
       TTableRowDstAbs* groupRow = RelatedOf(row, "id_task_group");
       if (!groupRow) {
@@ -294,6 +300,8 @@ void TSchedulerModel::AddTask(TTableRowDstAbs* row) {
         return;
       }
       group = list->Add(TScheduleTaskGroup::CreateForGroupRow(groupRow));
+      FGroupsOfDays.emplace(std::make_tuple(list.get(), group->GetGroupId(), std::get<2>(key)),
+                            group);
     }
     task->SetRowIndex(list->GetRowIndex());
     group->Add(std::move(task));
