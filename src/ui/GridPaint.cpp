@@ -344,14 +344,15 @@ void TCustomGridDst::PaintRegions(const TGridDrawInfo&) {
   const auto* cover = dynamic_cast<const IGridRegionCover*>(this);
   if (cover && cover->RegionsCoverTheirRects()) {
     TCoveredPixels covered;
+    // The rectangles of no size painted later (one with size is found covered by its like).
     std::set<std::array<int, 4>> later;
     for (size_t i = order.size(); i-- > 0;) {
       const TRect& r = order[i]->Rect;
-      if (!later.insert({r.Left, r.Top, r.Right, r.Bottom}).second) {
-        hidden[i] = true;
-      } else if (r.Left < r.Right && r.Top < r.Bottom) {
+      if (r.Left < r.Right && r.Top < r.Bottom) {
         hidden[i] = covered.Covers(r);
         if (!hidden[i]) covered.Add(r);
+      } else if (!later.insert({r.Left, r.Top, r.Right, r.Bottom}).second) {
+        hidden[i] = true;
       } else {
         // Widened by two pixels on each side along the way it has no size.
         const int dx = r.Left < r.Right ? 0 : 2, dy = r.Top < r.Bottom ? 0 : 2;

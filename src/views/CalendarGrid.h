@@ -263,8 +263,9 @@ private:
   TDropMode FDropMode = TDropMode::None;
   int FDropCol = -1, FDropRow = -1;
   std::unique_ptr<TSchedulerModel> FModel;
-  // While the regions are built: each resource's groups by the day they start on, in order.
-  std::map<std::pair<TScheduleTaskList*, double>, std::vector<TScheduleTaskGroup*>> FGroupsByDay;
+  // While the regions are built: the groups of a resource with chained tasks by the day they
+  // start on, in their order within a day.
+  std::map<TScheduleTaskList*, std::vector<std::pair<double, TScheduleTaskGroup*>>> FGroupsByDay;
   bool FGroupsByDayKept = false;
   quint32 FRegionsPlaced = 0;
   ICalendarTaskManager* FTaskManager = nullptr;

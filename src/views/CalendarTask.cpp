@@ -113,11 +113,6 @@ void Place(TSchedulerDst& grid, TCellRegionBase& region, double from, double to)
 void TSchedulerDst::BuildRegions() {
   // A chained task finds the groups of its day without walking all of its resource's.
   FGroupsByDay.clear();
-  for (const auto& [resource, list] : FModel->TaskLists())
-    for (int i = 0; i < list->Count(); ++i) {
-      TScheduleTaskGroup* group = list->Group(i);
-      FGroupsByDay[{list.get(), std::floor(group->GetDateFrom())}].push_back(group);
-    }
   FGroupsByDayKept = true;
   std::vector<TScheduleTaskGroup*> chained;
   for (const auto& [resource, list] : FModel->TaskLists()) {
@@ -167,10 +162,19 @@ TTaskGroupList TSchedulerDst::GroupsOfResourceOnDay(TScheduleTaskGroup* group, d
   TScheduleTaskList* list = task ? FModel->FindTaskList(task->GetResourceId()) : nullptr;
   if (!list) return groups;
   if (FGroupsByDayKept) {
-    auto found = FGroupsByDay.find({list, std::floor(day)});
-    if (found != FGroupsByDay.end())
-      for (TScheduleTaskGroup* other : found->second)
-        if (other != group) groups.Add(other);
+    // The list's groups by day, in their order within a day, sorted at its first chained task.
+    auto [days, made] = FGroupsByDay.try_emplace(list);
+    if (made) {
+      for (int i = 0; i < list->Count(); ++i)
+        days->second.emplace_back(std::floor(list->Group(i)->GetDateFrom()), list->Group(i));
+      std::stable_sort(days->second.begin(), days->second.end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    const double first = std::floor(day);
+    auto at = std::lower_bound(days->second.begin(), days->second.end(), first,
+                               [](const auto& entry, double d) { return entry.first < d; });
+    for (; at != days->second.end() && at->first == first; ++at)
+      if (at->second != group) groups.Add(at->second);
     return groups;
   }
   for (int i = 0; i < list->Count(); ++i) {
