@@ -9,7 +9,8 @@
 // tasks' rows parsed by QJsonDocument, and a QGraphicsView of one rectangle and caption per task
 // region placed, laid out again for the hourly columns, scrolled a page and rebuilt; and a
 // QTableView over a QStandardItemModel of the same task pieces placed by day (one item a covered
-// cell), read from the parsed rows to its first paint and paged down and to the right. With
+// cell), read from the parsed rows to its first paint, paged down and to the right, and one task
+// moved to another day (its lines out of its cells, into the day's, sorted, painted). With
 // --factor=F (10 by default; 1 measures the base alone) the whole runs again with F times the
 // tasks, against a demo server of its own, and each figure's growth is printed beside what a
 // linear cost allows (a page moved and a drag step: 1, as a page shows the same cells) and beside
@@ -297,6 +298,39 @@ public:
     }
     return Millis(timer) / kPages;
   }
+  // A task moved to another day as a model of items would move it: its line taken out of the
+  // cells it covered, put into the day's cell and the day's lines sorted again, painted.
+  double Drop(TSchedulerDst* calendar, int column) {
+    TCellRange from{};
+    QString moved;
+    ForEachShownPiece(calendar,
+                      [&](TCellRegionAbs*, const TCellRange& cells, const QString& caption) {
+                        if (moved.isEmpty() && !caption.isEmpty()) {
+                          from = cells;
+                          moved = caption;
+                        }
+                      });
+    if (moved.isEmpty()) return -1;
+    FView->viewport()->repaint();
+    bench::TTimer timer;
+    timer.start();
+    for (int col = from.Left; col <= from.Right; ++col)
+      if (QStandardItem* item = FModel->item(from.Top, col)) {
+        QStringList lines = item->text().split(u'\n');
+        lines.removeOne(moved);
+        item->setText(lines.join(u'\n'));
+      }
+    QStandardItem* target = FModel->item(from.Top, column);
+    QStringList lines = target ? target->text().split(u'\n') : QStringList();
+    lines.append(moved);
+    lines.sort();
+    if (target)
+      target->setText(lines.join(u'\n'));
+    else
+      FModel->setItem(from.Top, column, new QStandardItem(moved));
+    FView->viewport()->repaint();
+    return Millis(timer);
+  }
   int Items() const {
     int count = 0;
     for (int row = 0; FModel && row < FModel->rowCount(); ++row)
@@ -328,7 +362,7 @@ struct TRun {
   double weekDown = 0, weekRight = 0, monthDown = 0, monthRight = 0;
   double move = 0, drop = 0;
   double jsonParse = 0, sceneBuild = 0, sceneRelayout = 0, scenePage = 0;
-  double tableOpen = 0, tableDown = 0, tableRight = 0;
+  double tableOpen = 0, tableDown = 0, tableRight = 0, tableDrop = 0;
   int employees = 0, tasks = 0, children = 0, placed = 0, sceneItems = 0, tableItems = 0;
 };
 
@@ -400,6 +434,7 @@ bool Measure(TSession& session, TRun& run, QString& fault) {
     run.tableOpen = Millis(timer) + run.jsonParse;
     run.tableDown = table.Page(true);
     run.tableRight = table.Page(false);
+    run.tableDrop = table.Drop(calendar, calendar->ColumnOfDate(Day(2026, 11, 19)));
     run.tableItems = table.Items();
   }
 
@@ -562,7 +597,7 @@ void Report(const std::vector<TRun>& figures, int runs) {
   Line("month: page right, painted / table page", figures, &TRun::monthRight, &TRun::tableRight,
        "goal < 16");
   Line("drag over a cell, painted", figures, &TRun::move);
-  Line("drop: command, reload, paint", figures, &TRun::drop);
+  Line("drop: command, reload, paint / table's move", figures, &TRun::drop, &TRun::tableDrop);
   std::printf("(figures in ms; the scene holds %d items, the table %d cells; load %.2f)\n",
               first.sceneItems, first.tableItems, bench::LoadNow());
 }
@@ -623,7 +658,8 @@ int main(int argc, char** argv) {
   add("month: page right", bench::TIdeal::Constant, &TRun::monthRight, "table page right",
       &TRun::tableRight);
   add("drag over a cell", bench::TIdeal::Constant, &TRun::move);
-  add("drop: command, reload, paint", bench::TIdeal::Linear, &TRun::drop);
+  add("drop: command, reload, paint", bench::TIdeal::Linear, &TRun::drop, "table: item moved",
+      &TRun::tableDrop);
   table.Print();
   std::printf("task pieces placed in view: %d, then %d\n", base.front().placed,
               large.front().placed);

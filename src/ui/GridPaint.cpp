@@ -3,10 +3,15 @@
 #include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
+#include <set>
+#include <vector>
 
 #include "drawing/PCanvas.h"
 #include "platformwidgets/PEventLoop.h"
+#include "ui/GridRegionCover.h"
 #include "ui/Grids.h"
 
 namespace {
@@ -268,13 +273,97 @@ void TCustomGridDst::LayoutRegions() {
   }
 }
 
+namespace {
+
+// The pixels covered by rectangles, kept per band of rows (top, bottom) as the sorted, disjoint
+// spans of columns [left, right) that they cover there.
+class TCoveredPixels {
+public:
+  bool Covers(const TRect& aRect) const {
+    auto band = FBands.find({aRect.Top, aRect.Bottom});
+    if (band != FBands.end() && Within(band->second, aRect.Left, aRect.Right)) return true;
+    // The spans of every band reaching over the rectangle's rows, joined.
+    std::vector<std::pair<int, int>> spans;
+    for (const auto& [rows, covered] : FBands) {
+      if (rows.first > aRect.Top || rows.second < aRect.Bottom) continue;
+      for (auto at = First(covered, aRect.Left); at != covered.end() && at->first < aRect.Right;
+           ++at)
+        spans.emplace_back(at->first, at->second);
+    }
+    std::sort(spans.begin(), spans.end());
+    int reached = aRect.Left;
+    for (const auto& [left, right] : spans) {
+      if (left > reached) break;
+      reached = std::max(reached, right);
+    }
+    return reached >= aRect.Right;
+  }
+  void Add(const TRect& aRect) {
+    std::map<int, int>& covered = FBands[{aRect.Top, aRect.Bottom}];
+    int left = aRect.Left, right = aRect.Right;
+    // Spans touching the new one are joined to it.
+    auto at = covered.upper_bound(left);
+    if (at != covered.begin() && std::prev(at)->second >= left) --at;
+    while (at != covered.end() && at->first <= right) {
+      left = std::min(left, at->first);
+      right = std::max(right, at->second);
+      at = covered.erase(at);
+    }
+    covered.emplace(left, right);
+  }
+
+private:
+  // The first span ending after x.
+  static std::map<int, int>::const_iterator First(const std::map<int, int>& aCovered, int aX) {
+    auto at = aCovered.upper_bound(aX);
+    if (at != aCovered.begin() && std::prev(at)->second > aX) --at;
+    return at;
+  }
+  static bool Within(const std::map<int, int>& aCovered, int aLeft, int aRight) {
+    auto at = aCovered.upper_bound(aLeft);
+    return at != aCovered.begin() && std::prev(at)->second >= aRight;
+  }
+  std::map<std::pair<int, int>, std::map<int, int>> FBands;
+};
+
+}  // namespace
+
 void TCustomGridDst::PaintRegions(const TGridDrawInfo&) {
   LayoutRegions();
+  // What is painted, in order.
+  std::vector<TCellRegionDecorator*> order;
   for (TCellRegionDecorator* decorator : FShownRegions) {
-    if (decorator->Region->DrawsItself()) DrawRegion(decorator->Rect, decorator->Region.get());
-    for (TCellRegionDecorator* child : decorator->Children)
-      DrawRegion(child->Rect, child->Region.get());
+    if (decorator->Region->DrawsItself()) order.push_back(decorator);
+    for (TCellRegionDecorator* child : decorator->Children) order.push_back(child);
   }
+  // Regions piled on one another in a cell: one lying wholly under those painted after it, or
+  // with the same rectangle as one painted after it, would be painted over, so it is left out
+  // (walked from the last painted back). A rectangle of no width or height paints no more than
+  // its frame's lines, within two pixels of it that way.
+  std::vector<bool> hidden(order.size(), false);
+  const auto* cover = dynamic_cast<const IGridRegionCover*>(this);
+  if (cover && cover->RegionsCoverTheirRects()) {
+    TCoveredPixels covered;
+    // The rectangles of no size painted later (one with size is found covered by its like).
+    std::set<std::array<int, 4>> later;
+    for (size_t i = order.size(); i-- > 0;) {
+      const TRect& r = order[i]->Rect;
+      if (r.Left < r.Right && r.Top < r.Bottom) {
+        hidden[i] = covered.Covers(r);
+        if (!hidden[i]) covered.Add(r);
+      } else if (!later.insert({r.Left, r.Top, r.Right, r.Bottom}).second) {
+        hidden[i] = true;
+      } else {
+        // Widened by two pixels on each side along the way it has no size.
+        const int dx = r.Left < r.Right ? 0 : 2, dy = r.Top < r.Bottom ? 0 : 2;
+        hidden[i] =
+            covered.Covers(TRect{std::min(r.Left, r.Right) - dx, std::min(r.Top, r.Bottom) - dy,
+                                 std::max(r.Left, r.Right) + dx, std::max(r.Top, r.Bottom) + dy});
+      }
+    }
+  }
+  for (size_t i = 0; i < order.size(); ++i)
+    if (!hidden[i]) DrawRegion(order[i]->Rect, order[i]->Region.get());
 }
 
 // ---- header cells ----

@@ -4,10 +4,12 @@
 // over days, days over hours, ...). Tasks lie over the cells as cell regions (CalendarTask.h).
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "editing/MasterDetail.h"
+#include "ui/GridRegionCover.h"
 #include "ui/Grids.h"
 #include "views/CalendarTask.h"
 #include "views/HierarchicalModel.h"
@@ -122,7 +124,7 @@ private:
 enum class TDropMode : quint8 { None = 0, Cell = 1, Region = 2 };
 enum class TDragState { Enter, Leave, Move };
 
-class TSchedulerDst : public TCustomDrawGridDst, public ISchedulerDates {
+class TSchedulerDst : public TCustomDrawGridDst, public ISchedulerDates, public IGridRegionCover {
 public:
   explicit TSchedulerDst(TPComponent* owner = nullptr);
   ~TSchedulerDst() override;
@@ -213,6 +215,9 @@ public:
   QString AccessibleCellText(int aCol, int aRow) override;
   // Changes whenever a region is placed again or the task lists are given rows.
   quint64 RegionCellsStamp() const override;
+  // A task fills and frames its rectangle and writes its name inside it; a handler of the
+  // grid's own region drawing may paint anywhere.
+  bool RegionsCoverTheirRects() const override { return !OnDrawRegion; }
   // A region's cells were set.
   void RegionPlaced() { ++FRegionsPlaced; }
 
@@ -258,6 +263,10 @@ private:
   TDropMode FDropMode = TDropMode::None;
   int FDropCol = -1, FDropRow = -1;
   std::unique_ptr<TSchedulerModel> FModel;
+  // While the regions are built: the groups of a resource with chained tasks by the day they
+  // start on, in their order within a day.
+  std::map<TScheduleTaskList*, std::vector<std::pair<double, TScheduleTaskGroup*>>> FGroupsByDay;
+  bool FGroupsByDayKept = false;
   quint32 FRegionsPlaced = 0;
   ICalendarTaskManager* FTaskManager = nullptr;
   THierarchicalModel* FHierarchicalModel = nullptr;

@@ -111,6 +111,9 @@ void Place(TSchedulerDst& grid, TCellRegionBase& region, double from, double to)
 }  // namespace
 
 void TSchedulerDst::BuildRegions() {
+  // A chained task finds the groups of its day without walking all of its resource's.
+  FGroupsByDay.clear();
+  FGroupsByDayKept = true;
   std::vector<TScheduleTaskGroup*> chained;
   for (const auto& [resource, list] : FModel->TaskLists()) {
     for (int i = 0; i < list->Count(); ++i) {
@@ -123,6 +126,8 @@ void TSchedulerDst::BuildRegions() {
   }
   // Chained tasks go around all the others.
   for (TScheduleTaskGroup* group : chained) AddGroupRegion(group);
+  FGroupsByDayKept = false;
+  FGroupsByDay.clear();
 }
 
 std::unique_ptr<TCellRegion> TSchedulerDst::CreateGroupRegion(TScheduleTaskGroup* group) {
@@ -156,6 +161,22 @@ TTaskGroupList TSchedulerDst::GroupsOfResourceOnDay(TScheduleTaskGroup* group, d
                                                  : nullptr;
   TScheduleTaskList* list = task ? FModel->FindTaskList(task->GetResourceId()) : nullptr;
   if (!list) return groups;
+  if (FGroupsByDayKept) {
+    // The list's groups by day, in their order within a day, sorted at its first chained task.
+    auto [days, made] = FGroupsByDay.try_emplace(list);
+    if (made) {
+      for (int i = 0; i < list->Count(); ++i)
+        days->second.emplace_back(std::floor(list->Group(i)->GetDateFrom()), list->Group(i));
+      std::stable_sort(days->second.begin(), days->second.end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    const double first = std::floor(day);
+    auto at = std::lower_bound(days->second.begin(), days->second.end(), first,
+                               [](const auto& entry, double d) { return entry.first < d; });
+    for (; at != days->second.end() && at->first == first; ++at)
+      if (at->second != group) groups.Add(at->second);
+    return groups;
+  }
   for (int i = 0; i < list->Count(); ++i) {
     TScheduleTaskGroup* other = list->Group(i);
     if (other != group && std::floor(other->GetDateFrom()) == std::floor(day)) groups.Add(other);

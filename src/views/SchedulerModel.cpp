@@ -22,21 +22,22 @@ double DaysFromEpoch(int year, int month, int day) {
   return static_cast<double>(QDate(1899, 12, 30).daysTo(QDate(year, month, day)));
 }
 
-TDataDstAbs* ValueOf(TTableRowDstAbs* row, const char* name) {
-  return row ? row->FindValue(QLatin1String(name)) : nullptr;
+// Names come as literals, so that a look-up makes no text.
+TDataDstAbs* ValueOf(TTableRowDstAbs* row, const QString& name) {
+  return row ? row->FindValue(name) : nullptr;
 }
 
-double DateOf(TTableRowDstAbs* row, const char* name) {
+double DateOf(TTableRowDstAbs* row, const QString& name) {
   TDataDstAbs* value = ValueOf(row, name);
   return value && !value->IsNullOrEmpty() ? value->GetDateTime() : 0;
 }
 
-qint64 IntOf(TTableRowDstAbs* row, const char* name) {
+qint64 IntOf(TTableRowDstAbs* row, const QString& name) {
   TDataDstAbs* value = ValueOf(row, name);
   return value && !value->IsNullOrEmpty() ? value->GetInt64() : 0;
 }
 
-TTableRowDstAbs* RelatedOf(TTableRowDstAbs* row, const char* name) {
+TTableRowDstAbs* RelatedOf(TTableRowDstAbs* row, const QString& name) {
   TDataDstAbs* value = ValueOf(row, name);
   return value && !value->IsNullOrEmpty() ? value->GetRelatedRow() : nullptr;
 }
@@ -50,9 +51,9 @@ double SchedulerMaxDate() { return DaysFromEpoch(9999, 12, 31) + 86399999.0 / 86
 double SchedulerMinDate() { return DaysFromEpoch(100, 1, 1); }
 
 quint8 TaskKindOfRow(TTableRowDstAbs* row) {
-  TTableRowDstAbs* prototype = RelatedOf(row, "id_task_prototype");
-  TTableRowDstAbs* definition = RelatedOf(prototype, "id_task_definition");
-  TDataDstAbs* type = ValueOf(definition, "id_sys_const_list-task_type");
+  TTableRowDstAbs* prototype = RelatedOf(row, QStringLiteral("id_task_prototype"));
+  TTableRowDstAbs* definition = RelatedOf(prototype, QStringLiteral("id_task_definition"));
+  TDataDstAbs* type = ValueOf(definition, QStringLiteral("id_sys_const_list-task_type"));
   if (!type || type->IsNullOrEmpty()) return 0;
   return GetTaskType(type->GetString());
 }
@@ -64,12 +65,12 @@ std::unique_ptr<TScheduleTaskData> TScheduleTaskData::Create(TTableRowDstAbs* ro
   return std::make_unique<TScheduleTaskData>(row, resourceId, TaskKindOfRow(row));
 }
 
-double TScheduleTaskData::GetDateFrom() const { return DateOf(FRow, "date_from"); }
-double TScheduleTaskData::GetDateTo() const { return DateOf(FRow, "date_to"); }
-qint64 TScheduleTaskData::GetDuration() const { return IntOf(FRow, "duration"); }
+double TScheduleTaskData::GetDateFrom() const { return DateOf(FRow, QStringLiteral("date_from")); }
+double TScheduleTaskData::GetDateTo() const { return DateOf(FRow, QStringLiteral("date_to")); }
+qint64 TScheduleTaskData::GetDuration() const { return IntOf(FRow, QStringLiteral("duration")); }
 
 QString TScheduleTaskData::GetName() const {
-  TDataDstAbs* value = ValueOf(FRow, "name");
+  TDataDstAbs* value = ValueOf(FRow, QStringLiteral("name"));
   return value ? value->GetDisplayText() : QString();
 }
 
@@ -152,7 +153,7 @@ qint64 TScheduleTaskGroup::GetDuration() const {
 }
 
 QString TScheduleTaskGroup::GetName() const {
-  TDataDstAbs* value = ValueOf(FGroupRow, "name");
+  TDataDstAbs* value = ValueOf(FGroupRow, QStringLiteral("name"));
   return value ? value->GetDisplayText() : QString();
 }
 
@@ -246,7 +247,7 @@ TScheduleTaskList* TSchedulerModel::FindTaskList(qint64 resourceId) const {
 }
 
 quint8 TSchedulerModel::KindOf(TTableRowDstAbs* row) {
-  const qint64 prototype = IntOf(row, "id_task_prototype");
+  const qint64 prototype = IntOf(row, QStringLiteral("id_task_prototype"));
   if (prototype == 0) return 0;
   auto it = FKinds.find(prototype);
   if (it != FKinds.end()) return it->second;
@@ -258,15 +259,17 @@ quint8 TSchedulerModel::KindOf(TTableRowDstAbs* row) {
 void TSchedulerModel::BuildTaskLists() {
   FTaskLists.clear();
   FKinds.clear();
-  if (!FTaskGridData) return;
-  for (int i = 0; i < FTaskGridData->GetRowCount(); ++i)
-    if (IGridRow* line = FTaskGridData->GetRow(i)) AddTask(line->GetRow());
+  FGroupsOfDays.clear();
+  if (FTaskGridData)
+    for (int i = 0; i < FTaskGridData->GetRowCount(); ++i)
+      if (IGridRow* line = FTaskGridData->GetRow(i)) AddTask(line->GetRow());
+  FGroupsOfDays.clear();
 }
 
 void TSchedulerModel::AddTask(TTableRowDstAbs* row) {
   if (!row) return;
   // The assignments: the rows of a table value, or the items of its JSON as a select gives them.
-  TDataDstAbs* resources = ValueOf(row, "resources");
+  TDataDstAbs* resources = ValueOf(row, QStringLiteral("resources"));
   if (!resources) return;
   const qint64 definition = FHierarchicalModel ? FHierarchicalModel->GetResourceDefinitionId() : 0;
   qint64 resourceId = 0;
@@ -283,17 +286,23 @@ void TSchedulerModel::AddTask(TTableRowDstAbs* row) {
   std::unique_ptr<TScheduleTaskList>& list = FTaskLists[resourceId];
   if (!list) list = std::make_unique<TScheduleTaskList>();
   auto task = std::make_unique<TScheduleTaskData>(row, resourceId, KindOf(row));
-  const qint64 groupId = IntOf(row, "id_task_group");
+  const qint64 groupId = IntOf(row, QStringLiteral("id_task_group"));
   if (groupId != 0) {
-    TScheduleTaskGroup* group = list->FindGroup(task->GetDateFrom(), groupId);
+    // The list's group of that id on the task's day (its tasks all start on the day of the
+    // first): the one made for it before in this build.
+    const auto key = std::make_tuple(list.get(), groupId, qint64(std::floor(task->GetDateFrom())));
+    auto found = FGroupsOfDays.find(key);
+    TScheduleTaskGroup* group = found != FGroupsOfDays.end() ? found->second : nullptr;
     if (!group) {
-      TTableRowDstAbs* groupRow = RelatedOf(row, "id_task_group");
+      TTableRowDstAbs* groupRow = RelatedOf(row, QStringLiteral("id_task_group"));
       if (!groupRow) {
         // A group row that cannot be read leaves the task on its own.
         list->Add(TScheduleTaskGroup::CreateSingle(std::move(task)));
         return;
       }
       group = list->Add(TScheduleTaskGroup::CreateForGroupRow(groupRow));
+      FGroupsOfDays.emplace(std::make_tuple(list.get(), group->GetGroupId(), std::get<2>(key)),
+                            group);
     }
     task->SetRowIndex(list->GetRowIndex());
     group->Add(std::move(task));

@@ -6,6 +6,7 @@
 #include <QtCore/QString>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "editing/Commands.h"
@@ -200,4 +201,7 @@ private:
   std::map<qint64, std::unique_ptr<TScheduleTaskList>> FTaskLists;
   // Task kinds by prototype id, looked up once per build.
   std::map<qint64, quint8> FKinds;
+  // The groups of group rows made by a build, by their list, group id and day: a task finds
+  // its group without walking every group of its resource.
+  std::map<std::tuple<TScheduleTaskList*, qint64, qint64>, TScheduleTaskGroup*> FGroupsOfDays;
 };

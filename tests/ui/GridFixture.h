@@ -8,6 +8,7 @@
 #include <ostream>
 #include <vector>
 
+#include "ui/GridRegionCover.h"
 #include "ui/Grids.h"
 
 // How failures print cells and rectangles.
@@ -39,7 +40,7 @@ public:
   std::function<void()> Tick;
 };
 
-class TRecordingGrid : public TPCustomDrawGrid {
+class TRecordingGrid : public TPCustomDrawGrid, public IGridRegionCover {
 public:
   using TPCustomDrawGrid::TPCustomDrawGrid;
   struct TResize {
@@ -54,6 +55,9 @@ public:
   // Nonzero: the regions are laid out through the index of their cells.
   quint64 Stamp = 0;
   quint64 RegionCellsStamp() const override { return Stamp; }
+  // Set: the regions are said to cover their rectangles.
+  bool CoverRects = false;
+  bool RegionsCoverTheirRects() const override { return CoverRects; }
   using TCustomGridDst::LayoutHeaderCells;
 };
 

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtGui/QPixmap>
+#include <algorithm>
+#include <map>
 
 #include "GridFixture.h"
+#include "drawing/PCanvas.h"
 
 namespace {
 
@@ -255,6 +259,87 @@ TEST(GridRegions, AnIndexOfTheirCellsShowsTheRegionsALayoutOfAllWould) {
   std::vector<TRect> all, indexed;
   EXPECT_EQ(layout(stamp, indexed), layout(0, all));
   EXPECT_EQ(indexed, all);
+}
+
+// A grid whose regions fill and frame their rectangles leaves out a region lying wholly under
+// those painted after it, or with the same rectangle as one of them: the pixels are those of
+// every region painted in order, and the hit test still finds the regions underneath.
+TEST(GridRegions, ARegionUnderThosePaintedAfterItIsLeftOutAndThePixelsStay) {
+  struct TTask {
+    TCellRange cells;
+    float start, end;
+    bool group = false;  // a region drawing itself, its task in its lower half
+  };
+  struct TCase {
+    const char* what;
+    std::vector<TTask> tasks;
+    int painted;
+  } cases[] = {
+      {"a pile of one task",
+       {{{2, 1, 2, 1}, 0, 100}, {{2, 1, 2, 1}, 0, 100}, {{2, 1, 2, 1}, 0, 100}},
+       1},
+      {"two halves over a whole",
+       {{{2, 1, 2, 1}, 0, 100}, {{2, 1, 2, 1}, 0, 50}, {{2, 1, 2, 1}, 50, 100}},
+       2},
+      // The line between the two cells shows the first.
+      {"halves over two cells",
+       {{{1, 1, 2, 1}, 50, 50}, {{1, 1, 1, 1}, 0, 100}, {{2, 1, 2, 1}, 0, 100}},
+       3},
+      {"two cells over both", {{{1, 1, 2, 1}, 50, 50}, {{1, 1, 2, 1}, 0, 100}}, 1},
+      {"overlapping", {{{2, 1, 2, 1}, 0, 60}, {{2, 1, 2, 1}, 40, 100}}, 2},
+      {"a wide one under a narrow one", {{{2, 1, 2, 1}, 0, 100}, {{2, 1, 2, 1}, 25, 75}}, 2},
+      {"a group under a task", {{{2, 1, 2, 1}, 0, 100, true}, {{2, 1, 2, 1}, 0, 100}}, 1},
+      {"a task in a group's lower half", {{{2, 1, 2, 1}, 0, 100}, {{2, 1, 2, 1}, 0, 100, true}}, 2},
+      {"no width under a task", {{{2, 1, 2, 1}, 30, 30}, {{2, 1, 2, 1}, 0, 100}}, 1},
+      {"no width at a task's edge", {{{2, 1, 2, 1}, 0, 0}, {{2, 1, 2, 1}, 0, 100}}, 2},
+      {"no width piled", {{{2, 1, 2, 1}, 30, 30}, {{2, 1, 2, 1}, 30, 30}}, 1},
+      {"rows apart", {{{2, 1, 2, 1}, 0, 100}, {{2, 2, 2, 2}, 0, 100}}, 2},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TGridHost host;
+    TRecordingGrid& grid = *host.grid;
+    grid.SetColCount(5);
+    grid.SetRowCount(4);
+    std::map<TCellRegionAbs*, QColor> colors;
+    int index = 0;
+    for (const TTask& t : c.tasks) {
+      auto region = PMake<TTestRegion>(t.cells, t.start, t.end, t.group);
+      const QColor color = QColor::fromHsv(index++ * 70 % 360, 200, 230);
+      colors[region->AddChild(t.cells, t.start, t.end)] = color;
+      colors[region.get()] = color.darker(130);
+      grid.AddRegion(std::move(region));
+    }
+    int drawn = 0;
+    grid.OnDrawRegion = [&](TPObject*, const TRect& r, TCellRegionAbs* region) {
+      ++drawn;
+      QPainter* painter = grid.Canvas().Painter();
+      const QRect rect(r.Left, r.Top, r.Width(), r.Height());
+      painter->fillRect(rect, colors[region]);
+      painter->setPen(colors[region].darker(150));
+      painter->drawRect(rect.adjusted(0, 0, -1, -1));
+      painter->drawText(rect, Qt::AlignCenter, QStringLiteral("Spotkanie"));
+    };
+    auto picture = [&](bool cover) {
+      grid.CoverRects = cover;
+      drawn = 0;
+      grid.RepaintWholeGrid();
+      return grid.viewport()->grab().toImage();
+    };
+    const QImage every = picture(false);
+    EXPECT_EQ(drawn, static_cast<int>(c.tasks.size()) +
+                         static_cast<int>(std::count_if(c.tasks.begin(), c.tasks.end(),
+                                                        [](const TTask& t) { return t.group; })));
+    const QImage shown = picture(true);
+    EXPECT_EQ(drawn, c.painted);
+    EXPECT_TRUE(shown == every);
+    // The first region's task is hit where no earlier one lies, covered or not.
+    const TRect first = grid.GetRegionDecorator(0)->Children.Items(0)->Rect;
+    if (first.Width() > 0) {
+      EXPECT_EQ(grid.FindRegionAt(first.Left, first.Top + first.Height() - 2),
+                grid.GetRegionDecorator(0)->Children.Items(0)->Region.get());
+    }
+  }
 }
 
 TEST(GridRegions, HitTestFindsChildrenAndGoesOnPastARegionWithNoneUnderThePoint) {

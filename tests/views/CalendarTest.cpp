@@ -65,10 +65,11 @@ public:
     TSchedulerDst::SetToday(0);
     DataModelTest::TearDown();
   }
-  void Show(int width = 800, int height = 400) {
+  void Show(int width = 800, int height = 400,
+            std::unique_ptr<TSchedulerDst> grid = std::make_unique<TSchedulerDst>()) {
     window = std::make_unique<QWidget>();
     window->resize(width, height);
-    calendar = std::make_unique<TSchedulerDst>();
+    calendar = std::move(grid);
     calendar->setParent(window.get());
     calendar->setGeometry(0, 0, width, height);
     calendar->SetScrollBars(TScrollStyle::ssNone);
@@ -446,4 +447,153 @@ TEST_F(CalendarTest, DragHandlersMarkTheCellAndRefuseBands) {
     calendar->SetHierarchicalModel(nullptr);
     calendar.reset();
   }
+}
+
+namespace {
+
+// A calendar that counts the task regions it paints.
+class TCountingCalendar : public TSchedulerDst {
+public:
+  void DrawRegion(const TRect& aRect, TCellRegionAbs* aRegion) override {
+    ++Painted;
+    TSchedulerDst::DrawRegion(aRect, aRegion);
+  }
+  int Painted = 0;
+};
+
+}  // namespace
+
+// Tasks piled on one another in a cell are drawn over each other in their order, so that only
+// what lies on top shows: however many lie in a cell, a page shows the pixels of every task
+// painted in order, in every view, scrolled, with a hovered and a clicked task; and a pile of
+// the same task paints little more than its top one.
+TEST_F(CalendarTest, APageOfPiledTasksShowsWhatPaintingEveryTaskInOrderWould) {
+  TTestDataBase* db = MakeDataBase();
+  db->LoadDictionary(
+      QStringLiteral(R"({"6000":{"id":6000},"6100":{"id":6100}})"),
+      JsonObjectOf({FieldRowJson(200, 6000, QStringLiteral("name"), QStringLiteral("1")),
+                    FieldRowJson(201, 6000, QStringLiteral("date_from"), QStringLiteral("1")),
+                    FieldRowJson(202, 6000, QStringLiteral("date_to"), QStringLiteral("1")),
+                    FieldRowJson(203, 6000, QStringLiteral("duration"), QStringLiteral("1")),
+                    FieldRowJson(210, 6100, QStringLiteral("name"), QStringLiteral("1"))}));
+  TTableDst* groupRows =
+      db->AddTable(6100, QStringLiteral(R"({"1":{"id":1,"name":"Spotkanie zespołu"}})"));
+  // Resource r holds (r + 1)² tasks a working day of the first three weeks of October: a pile
+  // of the same task, tasks shifted by 20 minutes, one over two days, an absence, a chained
+  // task of 10 hours and, every other day, a group of three.
+  QStringList rows;
+  struct TPlaced {
+    qint64 id;
+    int resource;
+    int kind;  // 0 a task, 1 chained, 2 in the group
+  };
+  std::vector<TPlaced> placed;
+  qint64 id = 0;
+  auto add = [&](int resource, int kind, const QString& name, const QString& from,
+                 const QString& to) {
+    ++id;
+    rows << QStringLiteral(R"("%1":{"id":%1,"name":"%2","date_from":"%3","date_to":"%4",)"
+                           R"("duration":"36000000"})")
+                .arg(id)
+                .arg(name, from, to);
+    placed.push_back({id, resource, kind});
+  };
+  const char* names[] = {"Przygotowanie oferty", "Dostawa do klienta", "Urlop wypoczynkowy"};
+  for (int resource = 0; resource < 5; ++resource)
+    for (int day = 3; day <= 21; ++day) {
+      const QDate date(2011, 10, day);
+      if (date.dayOfWeek() > 5) continue;
+      const QString d = date.toString(QStringLiteral("yyyy-MM-dd"));
+      const int count = (resource + 1) * (resource + 1);
+      for (int i = 0; i < count; ++i) {
+        const QString name = QString::fromUtf8(names[i % 3 == 2 ? 2 : (i + day) % 2]);
+        if (i % 2 == 0)
+          add(resource, 0, name, d + QStringLiteral(" 09:00:00"), d + QStringLiteral(" 11:00:00"));
+        else
+          add(resource, 0, name,
+              d + QStringLiteral(" %1:%2:00").arg(8 + i / 3, 2, 10, QChar(u'0')).arg(i % 3 * 20),
+              d + QStringLiteral(" %1:%2:00").arg(10 + i / 3, 2, 10, QChar(u'0')).arg(i % 3 * 20));
+      }
+      if (resource % 2 == 1)
+        add(resource, 0, QStringLiteral("Inwentaryzacja"), d + QStringLiteral(" 20:00:00"),
+            date.addDays(1).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 06:00:00"));
+      add(resource, 1, QStringLiteral("Obsługa zamówień"), d + QStringLiteral(" 00:00:00"),
+          d + QStringLiteral(" 10:00:00"));
+      if (day % 2 == 0)
+        for (int i = 0; i < 3; ++i)
+          add(resource, 2, QStringLiteral("Spotkanie"), d + QStringLiteral(" 1%1:00:00").arg(2 + i),
+              d + QStringLiteral(" 1%1:30:00").arg(2 + i));
+    }
+  TTableDst* tasks = db->AddTable(6000, u'{' + rows.join(u',') + u'}');
+  std::vector<std::unique_ptr<TScheduleTaskGroup>> groups;
+  std::vector<TScheduleTaskGroup*> chained;
+  TScheduleTaskGroup* group = nullptr;
+  for (const TPlaced& p : placed) {
+    auto task = std::make_unique<TScheduleTaskData>(tasks->FindRowById(p.id), p.resource,
+                                                    p.kind == 1 ? ChainedTaskKind : 0);
+    task->SetRowIndex(p.resource);
+    if (p.kind == 2) {
+      if (!group || !group->HoldsRow(tasks->FindRowById(p.id - 1))) {
+        groups.push_back(TScheduleTaskGroup::CreateForGroupRow(groupRows->FindRowById(1)));
+        group = groups.back().get();
+      }
+      group->Add(std::move(task));
+      continue;
+    }
+    groups.push_back(p.kind == 1 ? TScheduleTaskGroup::CreateChained(std::move(task))
+                                 : TScheduleTaskGroup::CreateSingle(std::move(task)));
+    if (p.kind == 1) chained.push_back(groups.back().get());
+  }
+  Show(900, 400, std::make_unique<TCountingCalendar>());
+  auto* counting = static_cast<TCountingCalendar*>(calendar.get());
+  calendar->SetRowCount(calendar->FixedRows() + 6);
+  for (const auto& g : groups)
+    if (!g->IsChained()) calendar->AddGroupRegion(g.get());
+  for (TScheduleTaskGroup* g : chained) calendar->AddGroupRegion(g);
+
+  // The pixels of the page and the regions painted: as the calendar paints them, and with every
+  // region painted in order (a handler of its own drawing makes the grid paint them all).
+  auto page = [&](bool everyRegion, int& painted) {
+    if (everyRegion) calendar->OnDrawRegion = [](TPObject*, const TRect&, TCellRegionAbs*) {};
+    calendar->RepaintWholeGrid();
+    counting->Painted = 0;
+    const QImage picture = Picture();
+    painted = counting->Painted;
+    calendar->OnDrawRegion = nullptr;
+    return picture;
+  };
+  struct TCase {
+    int view;
+    double leftDate;
+  } cases[] = {{1, Day(2011, 10, 3)},
+               {1, Day(2011, 10, 6)},
+               {0, Day(2011, 10, 4, 7)},
+               {2, Day(2011, 10, 1)},
+               {3, Day(2011, 10, 1)}};
+  int pilePainted = 0, pileAll = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.view);
+    calendar->SetView(c.view);
+    calendar->SetTopLeft(calendar->ColumnOfDate(c.leftDate), calendar->FixedRows());
+    calendar->LayoutRegions();
+    // A task of the deepest pile hovered, one of a shallower pile clicked.
+    TRect cell = calendar->GetCellBounds(calendar->LeftCol(), calendar->FixedRows() + 4);
+    calendar->SetHotRegion(calendar->FindRegionDecoratorAt(cell.Left + 20, cell.Top + 10));
+    cell = calendar->GetCellBounds(calendar->LeftCol() + 1, calendar->FixedRows() + 1);
+    calendar->SetActiveRegion(calendar->FindRegionDecoratorAt(cell.Left + 20, cell.Top + 10));
+    int painted = 0, all = 0;
+    const QImage shown = page(false, painted);
+    const QImage expected = page(true, all);
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_TRUE(shown == expected);
+    EXPECT_GT(all, 0);
+    if (c.view == 2) {
+      pilePainted = painted;
+      pileAll = all;
+    }
+    calendar->SetHotRegion(nullptr);
+    calendar->SetActiveRegion(nullptr);
+  }
+  EXPECT_LT(pilePainted * 2, pileAll) << "the tasks under a pile are not painted";
+  calendar->ClearRegions(false);
 }
