@@ -343,6 +343,12 @@ class Road:
         self.editor = self.s.wait_for(self.edit_window, OPEN,
                                       "an edit window after a double click on the row")
 
+    def login_field(self, caption):
+        """An editor of "Logowanie", waited for: under load the tree may be between two states
+        of the window when a step first looks."""
+        return self.s.wait_for(lambda: self.field(self.login, caption), OPEN,
+                               f'the editor "{caption}" in "Logowanie"')
+
     def field(self, window, caption):
         """The editor a screen reader names after the field's caption."""
         return self.s.find(window, name=caption,
@@ -367,10 +373,8 @@ class Road:
     def demo_company_fills_in_the_user(self):
         """The user opens the list of "Firma" from the keyboard, walks down to the demo company
         and takes it with Enter; the company fills in its user."""
-        company = self.field(self.login, "Firma")
-        if company is None:
-            raise StepFailure('no editor named "Firma" in "Logowanie"')
-        user = self.field(self.login, "Użytkownik")
+        company = self.login_field("Firma")
+        user = self.login_field("Użytkownik")
         if self.s.text(company) != DEMO_COMPANY:
             self.focus_field(self.login, "Firma")
             self.s.key("alt+Down")
@@ -403,9 +407,7 @@ class Road:
 
     def pick_company(self, entry):
         """The list of "Firma" opened by its button and the entry clicked; "Firma"'s editor."""
-        company = self.field(self.login, "Firma")
-        if company is None:
-            raise StepFailure('no editor named "Firma" in "Logowanie"')
+        company = self.login_field("Firma")
         drop = self.s.find(company, role="push button")
         if drop is None:
             raise StepFailure('"Firma" has no button that opens its list')
@@ -418,7 +420,7 @@ class Road:
     def click_picks_demo_company(self):
         """The list of "Firma" opened by its button; a click on the demo company takes it."""
         company = self.pick_company(DEMO_COMPANY)
-        user = self.field(self.login, "Użytkownik")
+        user = self.login_field("Użytkownik")
         try:
             self.s.wait_for(lambda: self.s.text(company) == DEMO_COMPANY
                             and self.s.text(user) == "demo", OPEN,
@@ -437,7 +439,7 @@ class Road:
 
     def type_login(self, user, password):
         for caption, value in (("Użytkownik", user), ("Hasło", password)):
-            edit = self.field(self.login, caption)
+            edit = self.login_field(caption)
             # Escape closes a list left open (and only the list).
             if len(self.s.windows()) > 1:
                 self.s.key("Escape")
@@ -453,9 +455,7 @@ class Road:
 
     def type_admin_login(self):
         """The company of full access picked from the list of "Firma", admin's login typed."""
-        company = self.field(self.login, "Firma")
-        if company is None:
-            raise StepFailure('no editor named "Firma" in "Logowanie"')
+        company = self.login_field("Firma")
 
         def chosen():
             return (self.s.text(company) or "").startswith(FULL_COMPANY)
@@ -465,7 +465,7 @@ class Road:
         self.s.wait_for(chosen, OPEN, f'"Firma" to read {FULL_COMPANY!r} '
                         f'(it reads {self.s.text(company)!r})')
         self.type_login("admin", "admin")
-        user = self.field(self.login, "Użytkownik")
+        user = self.login_field("Użytkownik")
         self.s.wait_for(lambda: self.s.text(user) == "admin", OPEN, '"Użytkownik" to read "admin"')
 
     def password_is_not_read_out(self):

@@ -198,9 +198,7 @@ class FlowRoad(RowListsRoad):
     # -- steps -------------------------------------------------------------------------------
 
     def company_typed_with_admin_login(self):
-        company = self.field(self.login, "Firma")
-        if company is None:
-            raise StepFailure('no editor named "Firma" in "Logowanie"')
+        company = self.login_field("Firma")
         self.click(company, 'the editor "Firma"')
         self.s.key("ctrl+a")
         self.s.type_text(COMPANY)

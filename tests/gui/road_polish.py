@@ -50,9 +50,7 @@ class PolishRoad(DesktopRoad, ActionsRoad):
 
     def enter_in_password_signs_in(self):
         """The password was typed last: Enter in its field signs in, as in every login."""
-        password = self.field(self.login, "Hasło")
-        if password is None:
-            raise StepFailure('no editor named "Hasło" in "Logowanie"')
+        password = self.login_field("Hasło")
         self.s.wait_for(lambda: self.s.has_state(password, "FOCUSED"), OPEN,
                         '"Hasło" to keep the focus after the typing')
         before = len(self.s.server_log_lines('"LOGIN"'))
