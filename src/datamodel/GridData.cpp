@@ -659,8 +659,16 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
   for (size_t i = 0; i < visits.size(); ++i)
     visits[i] = {reinterpret_cast<quintptr>(rows[i].row), quint32(i)};
   OrderByAddress(visits);
-  for (const auto& [address, at] : visits) {
-    const size_t i = at;
+  // The places visited lie far apart in `rows` and the entries: a few visits ahead are
+  // fetched while this one reads its row.
+  constexpr size_t kAhead = 6;
+  for (size_t visit = 0; visit < visits.size(); ++visit) {
+    if (visit + kAhead < visits.size()) {
+      const size_t ahead = visits[visit + kAhead].second;
+      __builtin_prefetch(&rows[ahead], 1);
+      __builtin_prefetch(&memo.entries[ahead], 1);
+    }
+    const size_t i = visits[visit].second;
     TKeyed& keyed = rows[i];
     if (idsRead) {
       // A plain line whose row is read looks its id up as a tie would, reading nothing else.
@@ -821,10 +829,13 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
       return (Ascending ? result : -result) < 0;
     });
   }
-  // Only the order changes: the list keeps owning the same lines.
+  // Only the order changes: the list keeps owning the same lines. The lines are gathered
+  // first, in a loop short enough to wait for many of its far reads at once.
+  std::vector<IGridRow*> sorted(count);
+  for (size_t i = 0; i < count; ++i) sorted[i] = rows[order[i]].row;
   const bool owns = OwnsObjects();
   SetOwnsObjects(false);
-  for (size_t i = 0; i < count; ++i) SetIndex(int(i), rows[order[i]].row);
+  for (size_t i = 0; i < count; ++i) SetIndex(int(i), sorted[i]);
   SetOwnsObjects(owns);
   // The kept keys follow their lines to their new places.
   memo.places = std::move(order);

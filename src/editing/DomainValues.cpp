@@ -641,6 +641,30 @@ bool TCurrencyData::MatchesSearchText(const QString& search) {
   return displayDotted.contains(dotted, Qt::CaseInsensitive);
 }
 
+bool TCurrencyData::GetSortNumber(double& number) {
+  // Most texts are [-]digits[.digits], which GetNumber reads to the same number by way of a
+  // copy in the locale's form; a sort reads every line's.
+  const qsizetype size = FText.size();
+  char plain[48];
+  bool digits = false, point = false, plainText = size > 0 && size <= 40;
+  for (qsizetype i = 0; plainText && i < size; ++i) {
+    const char16_t c = FText.at(i).unicode();
+    plain[i] = char(c);
+    if (c >= u'0' && c <= u'9')
+      digits = true;
+    else if (c == u'.' && digits && !point && i + 1 < size)
+      point = true;
+    else
+      plainText = c == u'-' && i == 0;
+  }
+  if (plainText && digits) {
+    auto [end, error] = std::from_chars(plain, plain + size, number);
+    if (error == std::errc() && end == plain + size && std::isfinite(number)) return true;
+  }
+  number = TJsonValue::GetNumber();
+  return true;
+}
+
 int TCurrencyData::CompareWith(TDataDstAbs* other, int) {
   return SignOf(TJsonValue::GetNumber(), other ? other->TJsonValue::GetNumber() : 0);
 }
