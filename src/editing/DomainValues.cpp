@@ -493,6 +493,18 @@ void TCurrencyData::Changed() {
   }
   // The server's texts are mostly the canonical form already: read without the locale.
   if (ReadCanonicalAmount(FText, FAmount)) return;
+  // Or that form with zeros closing its decimals ("12.50", "7.00"), which FormatNumber drops.
+  const qsizetype point = FText.indexOf(u'.');
+  if (point > 0 && FText.endsWith(u'0')) {
+    qsizetype end = FText.size();
+    while (end > point + 1 && FText.at(end - 1) == u'0') --end;
+    if (end == point + 1) --end;
+    const QString shorter = FText.left(end);
+    if (ReadCanonicalAmount(shorter, FAmount)) {
+      FText = shorter;
+      return;
+    }
+  }
   FAmount = TextToNumber(FText);
   FText = FormatNumber(FAmount);
 }
