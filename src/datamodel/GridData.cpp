@@ -765,14 +765,22 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
     }
     bool byIds = idsAlone && !runs.empty();
     if (byIds) {
-      std::vector<std::pair<quintptr, quint32>> tied;
+      // Each tied line's place among the keys; the lines are then visited in the order of
+      // their addresses again, a few fetched ahead.
+      constexpr quint32 kUntied = std::numeric_limits<quint32>::max();
+      std::vector<quint32> placeOf(count, kUntied);
       for (const auto& [from, to] : runs)
-        for (size_t k = from; k < to; ++k)
-          tied.emplace_back(reinterpret_cast<quintptr>(rows[keys[k].index].row), quint32(k));
-      OrderByAddress(tied);
+        for (size_t k = from; k < to; ++k) placeOf[keys[k].index] = quint32(k);
       TIdOrder idOrder;
-      for (size_t t = 0; byIds && t < tied.size(); ++t) {
-        auto& key = keys[tied[t].second];
+      for (size_t visit = 0; byIds && visit < visits.size(); ++visit) {
+        if (visit + kAhead < visits.size()) {
+          const size_t ahead = visits[visit + kAhead].second;
+          __builtin_prefetch(&rows[ahead]);
+          if (placeOf[ahead] != kUntied) __builtin_prefetch(&keys[placeOf[ahead]], 1);
+        }
+        const quint32 place = placeOf[visits[visit].second];
+        if (place == kUntied) continue;
+        auto& key = keys[place];
         byIds = idOrder.Read(rows[key.index].PlainId(idColumn), key.id);
       }
     }
