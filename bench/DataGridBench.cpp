@@ -9,9 +9,10 @@
 // run again with ten times the rows (--factor) and every figure's growth printed beside the
 // ideal and the references'. Run it from a Release build:
 //
-//   bench_datagrid [rows [grid|sorts]] [--factor=F] [--clock=cpu]
+//   bench_datagrid [rows [grid|sorts|vectors]] [--factor=F] [--clock=cpu]
 //   (100,000 rows, factor 10 by default; "grid" measures the data grid alone, "sorts" also takes
-//   both sorts 20 times more, for a profiler)
+//   both sorts 20 times more, for a profiler; "vectors" the data grid beside the vector model
+//   alone, the best reference of the sorts, whose memory a million rows leave room for)
 #include <QtCore/QAbstractTableModel>
 #include <QtCore/QCollator>
 #include <QtCore/QElapsedTimer>
@@ -25,6 +26,7 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTableView>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -56,6 +58,8 @@ constexpr int kWidth = 1000, kHeight = 700, kPages = 40;
 int gExtraSorts = 0;
 // For a profiler or a quick look: the data grid alone, without the references.
 bool gGridOnly = false;
+// The data grid beside the vector model alone.
+bool gVectorsOnly = false;
 
 double Millis(const bench::TTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
 
@@ -328,6 +332,18 @@ TSizeFigures MeasureAt(const TDomains& domains, int rows) {
         g.bytesPerRow);
     return figures;
   }
+  if (gVectorsOnly) {
+    MeasureVectors(answer, rows);
+    figures.vectors = MeasureVectors(answer, rows);
+    const TGridFigures& g = figures.grid;
+    const TTableFigures& v = figures.vectors;
+    std::printf(
+        "%d rows, load %.2f: sort by a text column %.1f ms (vector model %.1f ms, ratio %.2f), "
+        "by an amount column %.1f ms (%.1f ms, %.2f)\n",
+        rows, bench::LoadNow(), g.sortText, v.sortText, g.sortText / v.sortText, g.sortAmount,
+        v.sortAmount, g.sortAmount / v.sortAmount);
+    return figures;
+  }
   MeasureTable(answer, rows);
   figures.items = MeasureTable(answer, rows);
   MeasureVectors(answer, rows);
@@ -381,10 +397,21 @@ int main(int argc, char** argv) {
   const int rows = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : bench::kRows;
   if (argc > 2 && QByteArray(argv[2]) == "sorts") gExtraSorts = 20;
   gGridOnly = argc > 2 && (QByteArray(argv[2]) == "sorts" || QByteArray(argv[2]) == "grid");
+  gVectorsOnly = argc > 2 && QByteArray(argv[2]) == "vectors";
   TDomains domains;
   const TSizeFigures base = MeasureAt(domains, rows);
   if (factor > 1) {
     const TSizeFigures large = MeasureAt(domains, rows * factor);
+    if (gVectorsOnly) {
+      std::printf(
+          "growth x%d rows (n log n x%.1f): text sort %.1f, vector model %.1f; amount sort "
+          "%.1f, vector model %.1f\n",
+          factor, factor * std::log2(double(rows) * factor) / std::log2(double(rows)),
+          large.grid.sortText / base.grid.sortText, large.vectors.sortText / base.vectors.sortText,
+          large.grid.sortAmount / base.grid.sortAmount,
+          large.vectors.sortAmount / base.vectors.sortAmount);
+      return 0;
+    }
     bench::TGrowthTable growth("rows", rows, factor);
     auto add = [&growth](const char* figure, bench::TIdeal ideal, double a, double b,
                          const char* reference, double ra, double rb) {

@@ -1,10 +1,16 @@
 #include "datamodel/DataModelText.h"
 
+#include <unicode/uchar.h>
 #include <unicode/ucol.h>
+#include <unicode/ucoleitr.h>
+#include <unicode/uset.h>
+#include <unicode/utf16.h>
 
 #include <QtCore/QCollator>
 #include <QtCore/QLocale>
 #include <memory>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -25,6 +31,12 @@ QCollator& Collator() {
 // The collation of Collator() itself, for keys written side by side: the same locale and
 // settings as QCollator gives its own collator (normalisation on, case ignored at the second
 // strength, no numeric order, punctuation counted), so that keys order exactly as it compares.
+//
+// The collator's own keys cost as much to make as all the comparisons of a sort by them. Where
+// the locale reorders no scripts and turns no accents round, a key is instead written from the
+// collation elements themselves, which its own keys compress: the primary weights' bytes, a
+// level separator, then the secondary weights with runs of the common one counted. That orders
+// as its keys do, and the elements of most characters are looked up once in a table.
 class TKeyCollator {
 public:
   ~TKeyCollator() { Close(); }
@@ -51,16 +63,217 @@ public:
     ucol_setAttribute(FCollator, UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
     status = U_ZERO_ERROR;
     ucol_setAttribute(FCollator, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+    PrepareElements();
     return FCollator;
   }
   bool Utf8() const { return FUtf8; }
 
+  // Appends the key of a non-empty text; false when the collator's own key is to be written.
+  bool AppendKey(QStringView text, std::string& keys) {
+    if (!FElements) return false;
+    const size_t start = keys.size();
+    FSecondaries.clear();
+    bool alone = true;
+    for (const QChar qc : text) {
+      const char16_t c = qc.unicode();
+      if (c >= kTableSize) {
+        alone = false;
+        break;
+      }
+      TChar& weights = FChars[c];
+      if (weights.kind == TChar::kUnknown) Learn(c);
+      if (weights.kind == TChar::kIgnorable) continue;
+      if (weights.kind != TChar::kAlone) {
+        alone = false;
+        break;
+      }
+      AppendPrimary(keys, weights.primary);
+      FSecondaries.push_back(weights.secondary);
+    }
+    if (!alone) {
+      keys.resize(start);
+      FSecondaries.clear();
+      if (!ElementsOf(text, [&](quint32 primary, quint16 secondary) {
+            if (primary != 0) AppendPrimary(keys, primary);
+            if (secondary != 0) FSecondaries.push_back(secondary);
+          })) {
+        keys.resize(start);
+        return false;
+      }
+    }
+    keys.push_back('\x01');
+    AppendSecondaries(keys);
+    return true;
+  }
+
 private:
+  // The characters below this one that are looked up in the table.
+  static constexpr char16_t kTableSize = 0x3000;
+  // The secondary weight most characters have.
+  static constexpr quint16 kCommonSecondary = 0x0500;
+  struct TChar {
+    quint32 primary = 0;
+    quint16 secondary = 0;
+    // Alone: one element, whatever the characters beside it; ignorable: none at all; else
+    // the text's elements are read by the collator.
+    enum : quint8 { kUnknown, kAlone, kIgnorable, kOther } kind = kUnknown;
+  };
+
   void Close() {
+    if (FElements) ucol_closeElements(FElements);
+    FElements = nullptr;
     if (FCollator) ucol_close(FCollator);
     FCollator = nullptr;
+    FChars.clear();
+    FFollowers.clear();
   }
+
+  // The table is used only where the elements, written out, order as the collator's keys:
+  // no scripts reordered (its keys hold reordered primaries), no accents compared from the end
+  // and no case level.
+  void PrepareElements() {
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t codes[1];
+    // More codes than room answer their count (and an overflow).
+    const int32_t reordered = ucol_getReorderCodes(FCollator, codes, 1, &status);
+    status = U_ZERO_ERROR;
+    const bool plain = reordered == 0 &&
+                       ucol_getAttribute(FCollator, UCOL_FRENCH_COLLATION, &status) == UCOL_OFF &&
+                       ucol_getAttribute(FCollator, UCOL_CASE_LEVEL, &status) == UCOL_OFF &&
+                       U_SUCCESS(status);
+    if (!plain) return;
+    FElements = ucol_openElements(FCollator, nullptr, 0, &status);
+    if (U_FAILURE(status)) {
+      FElements = nullptr;
+      return;
+    }
+    // A character that continues a contraction (or follows a prefix) may take other weights
+    // beside the one before it; contractions that begin with a noncharacter (the collator's own
+    // markers) never begin in a text whose characters all stand alone.
+    USet* contractions = uset_openEmpty();
+    status = U_ZERO_ERROR;
+    ucol_getContractionsAndExpansions(FCollator, contractions, nullptr, true, &status);
+    const int32_t items = U_SUCCESS(status) ? uset_getItemCount(contractions) : -1;
+    bool read = items >= 0;
+    for (int32_t i = 0; read && i < items; ++i) {
+      UChar32 first = 0, last = 0;
+      UChar text[64];
+      status = U_ZERO_ERROR;
+      const int32_t length = uset_getItem(contractions, i, &first, &last, text, 64, &status);
+      // A contraction too long to read leaves every key to the collator.
+      read = U_SUCCESS(status);
+      if (!read || length <= 0) continue;
+      int32_t at = 0;
+      UChar32 c = 0;
+      U16_NEXT(text, at, length, c);
+      if (u_hasBinaryProperty(c, UCHAR_NONCHARACTER_CODE_POINT)) continue;
+      while (at < length) {
+        U16_NEXT(text, at, length, c);
+        FFollowers.insert(c);
+      }
+    }
+    uset_close(contractions);
+    if (!read) {
+      ucol_closeElements(FElements);
+      FElements = nullptr;
+      FFollowers.clear();
+      return;
+    }
+    FChars.assign(kTableSize, TChar());
+  }
+
+  // A character stands alone when it begins with no combining mark (the text then needs no
+  // reordering across it), continues no contraction and has one element with a primary weight.
+  void Learn(char16_t c) {
+    TChar& weights = FChars[c];
+    weights.kind = TChar::kOther;
+    if (QChar::isSurrogate(c) || u_hasBinaryProperty(c, UCHAR_NONCHARACTER_CODE_POINT) ||
+        u_getIntPropertyValue(c, UCHAR_LEAD_CANONICAL_COMBINING_CLASS) != 0 ||
+        FFollowers.count(c) != 0)
+      return;
+    int elements = 0;
+    quint32 primary = 0;
+    quint16 secondary = 0;
+    const QChar one(c);
+    if (!ElementsOf(QStringView(&one, 1), [&](quint32 p, quint16 s) {
+          ++elements;
+          primary = p;
+          secondary = s;
+        }))
+      return;
+    if (elements == 0) {
+      weights.kind = TChar::kIgnorable;
+    } else if (elements == 1 && primary != 0) {
+      weights.primary = primary;
+      weights.secondary = secondary;
+      weights.kind = TChar::kAlone;
+    }
+  }
+
+  // The text's collation elements that are not ignorable altogether, as primary and secondary
+  // weights. The collator hands each out in halves of 32 bits, the second marked as continuing.
+  template <class Take>
+  bool ElementsOf(QStringView text, Take take) {
+    UErrorCode status = U_ZERO_ERROR;
+    ucol_setText(FElements, reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()),
+                 &status);
+    if (U_FAILURE(status)) return false;
+    int32_t element = ucol_next(FElements, &status);
+    while (element != UCOL_NULLORDER && U_SUCCESS(status)) {
+      const auto first = quint32(element);
+      quint32 primary = first & 0xffff0000u;
+      auto secondary = quint16(((first >> 8) & 0xffu) << 8);
+      element = ucol_next(FElements, &status);
+      if (element != UCOL_NULLORDER && (quint32(element) & 0xc0u) == 0xc0u) {
+        const auto second = quint32(element);
+        primary |= second >> 16;
+        secondary = quint16(secondary | ((second >> 8) & 0xffu));
+        element = ucol_next(FElements, &status);
+      }
+      if (primary != 0 || secondary != 0) take(primary, secondary);
+    }
+    return U_SUCCESS(status);
+  }
+
+  // A primary weight's bytes up to its first zero one, as the collator's keys write them.
+  static void AppendPrimary(std::string& keys, quint32 primary) {
+    keys.push_back(char(primary >> 24));
+    for (int shift = 16; shift >= 0; shift -= 8) {
+      const auto byte = char((primary >> shift) & 0xffu);
+      if (byte == 0) break;
+      keys.push_back(byte);
+    }
+  }
+
+  // The secondary weights in order, each run of the common weight as its count: 2 and the
+  // count when a lower weight or the end follows, 3 and the count's complement when a higher
+  // one follows (both four bytes), so that the bytes order as the weights one by one do; every
+  // other weight as two bytes.
+  void AppendSecondaries(std::string& keys) const {
+    quint32 run = 0;
+    auto count = [&keys, &run](bool higherNext) {
+      keys.push_back(higherNext ? '\x03' : '\x02');
+      const quint32 written = higherNext ? ~run : run;
+      for (int shift = 24; shift >= 0; shift -= 8) keys.push_back(char((written >> shift) & 0xffu));
+      run = 0;
+    };
+    for (const quint16 secondary : FSecondaries) {
+      if (secondary == kCommonSecondary) {
+        ++run;
+        continue;
+      }
+      count(secondary > kCommonSecondary);
+      keys.push_back(char(secondary >> 8));
+      keys.push_back(char(secondary & 0xffu));
+    }
+    count(false);
+  }
+
   UCollator* FCollator = nullptr;
+  UCollationElements* FElements = nullptr;
+  std::vector<TChar> FChars;
+  std::unordered_set<UChar32> FFollowers;
+  std::vector<quint16> FSecondaries;
   QString FLocaleName;
   bool FKnown = false;
   bool FUtf8 = false;
@@ -78,6 +291,7 @@ TTextSortKeys::TTextSortKeys() {
   // One a thread: a collator serves one thread at a time.
   thread_local TKeyCollator collator;
   FCollator = collator.Get();
+  FKeyCollator = &collator;
   FUtf8 = collator.Utf8();
 }
 
@@ -94,6 +308,7 @@ size_t TTextSortKeys::Append(QStringView text, std::string& keys) const {
     if (keys.size() == start) keys.push_back('\x01');
     return keys.size() - start;
   }
+  if (static_cast<TKeyCollator*>(FKeyCollator)->AppendKey(text, keys)) return keys.size() - start;
   const auto* units = reinterpret_cast<const UChar*>(text.utf16());
   const auto length = int32_t(text.size());
   // Room for most keys at once; a longer one is written again into the room it asked for.

@@ -19,6 +19,7 @@ public:
 
 private:
   void* FCollator = nullptr;
+  void* FKeyCollator = nullptr;
   bool FUtf8 = false;
 };
 // Equal when letter case is ignored.

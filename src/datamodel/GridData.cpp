@@ -610,35 +610,47 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
       }
       return value;
     }
-    // The second column's value, once read.
-    mutable bool secondRead = false;
-    mutable TDataDstAbs* secondValue = nullptr;
-    // The further sort names' values, as far as read.
-    mutable std::vector<TDataDstAbs*> further;
-    // The tie-breaking id: its value, and its number when its class orders by one.
-    mutable bool idRead = false;
-    mutable bool idNumbered = false;
-    mutable TDataDstAbs* id = nullptr;
-    mutable const std::type_info* idClass = nullptr;
-    mutable double idNumber = 0;
+    // What the tie-breaks read, made for the few lines that meet a tie: a line otherwise takes
+    // 32 bytes, and the lines are many.
+    struct TTie {
+      // The second column's value, once read.
+      bool secondRead = false;
+      TDataDstAbs* secondValue = nullptr;
+      // The further sort names' values, as far as read.
+      std::vector<TDataDstAbs*> further;
+      // The tie-breaking id: its value, and its number when its class orders by one.
+      bool idRead = false;
+      bool idNumbered = false;
+      TDataDstAbs* id = nullptr;
+      const std::type_info* idClass = nullptr;
+      double idNumber = 0;
+    };
+    mutable std::unique_ptr<TTie> tie;
+    TTie& Tie() const {
+      if (!tie) tie = std::make_unique<TTie>();
+      return *tie;
+    }
     // A kept row's value of the second column is read into a stand-in of the reader, which
     // stays until the sort ends.
     TDataDstAbs* Second(IGridColumn* by, TColumnValueReader& reader) const {
-      if (!secondRead) {
-        secondRead = true;
+      TTie& read = Tie();
+      if (!read.secondRead) {
+        read.secondRead = true;
         reader.Take(row);
-        secondValue = reader.ValueOf(0);
-        TDataDefinition* definition = secondValue ? secondValue->GetDefinition() : nullptr;
+        read.secondValue = reader.ValueOf(0);
+        TDataDefinition* definition =
+            read.secondValue ? read.secondValue->GetDefinition() : nullptr;
         // Sort paths lead to other rows: only the row's own value follows them.
         if (reader.TookKeptText() && definition && !definition->SortFields.isEmpty())
-          secondValue = row->GetValueForColumn(by);
+          read.secondValue = row->GetValueForColumn(by);
       }
-      return secondValue;
+      return read.secondValue;
     }
     // As FindValueByName; a kept row's member shown by the grid's column of that name is read
     // into a stand-in of that column's reader.
     TDataDstAbs* Further(const QStringList& names, qsizetype index,
                          std::vector<std::unique_ptr<TColumnValueReader>>& readers) const {
+      std::vector<TDataDstAbs*>& further = Tie().further;
       while (qsizetype(further.size()) <= index) {
         const size_t at = further.size();
         const QString& name = names.at(qsizetype(at));
@@ -668,13 +680,23 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
       }
       return further[size_t(index)];
     }
-    void ReadId(TIdColumnMemo& idColumn) const {
-      if (idRead) return;
-      idRead = true;
-      id = row ? KeptIdValue(row, idColumn) : nullptr;
-      if (!id) id = row ? row->FindValueByName(QStringLiteral("id")) : nullptr;
-      idNumbered = id && id->GetSortNumber(idNumber);
-      if (id) idClass = &typeid(*id);
+    const TTie& ReadId(TIdColumnMemo& idColumn) const {
+      TTie& read = Tie();
+      if (read.idRead) return read;
+      read.idRead = true;
+      read.id = row ? KeptIdValue(row, idColumn) : nullptr;
+      if (!read.id) read.id = row ? row->FindValueByName(QStringLiteral("id")) : nullptr;
+      read.idNumbered = read.id && read.id->GetSortNumber(read.idNumber);
+      if (read.id) read.idClass = &typeid(*read.id);
+      return read;
+    }
+    // The id a tie of the ids alone compares: a kept plain line's from its row, which stays
+    // kept; a plain line's whose row is read as a tie would look it up; else none.
+    TDataDstAbs* PlainId(TIdColumnMemo& idColumn) const {
+      if (TDataDstAbs* id = KeptIdValue(row, idColumn)) return id;
+      TTableRowDstAbs* read = row->GetRow();
+      if (!read || read->HasDeferredMembers() || typeid(*row) != typeid(TGridRow)) return nullptr;
+      return ReadId(idColumn).id;
     }
   };
   const size_t count = size_t(Count());
@@ -733,13 +755,9 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
   // other rows, makes the row's value.
   for (size_t i = 0; i < count; ++i) rows[i].row = Items(int(i));
   // Equal keys: the second column, the further sort names, then the ids, as
-  // TSortUtils::CompareRows goes on. With the ids alone, a plain line's id is read beside its key
-  // (the line lies there in memory; looked up for a tie it would be far away): when every line's
-  // id orders plainly (see TIdOrder) the ids join the keys and one sort orders the lines.
+  // TSortUtils::CompareRows goes on.
   if (second == column) second = nullptr;
-  bool idsRead = !second && SortKeys.isEmpty() && column && count > 1;
-  TIdOrder idOrder;
-  std::vector<quint64> idCodes(idsRead ? count : 0);
+  const bool idsAlone = !second && SortKeys.isEmpty() && column && count > 1;
   TIdColumnMemo idColumn;
   TColumnValueReader reader({column});
   TColumnValueReader heldReader({column});
@@ -749,19 +767,17 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
   for (size_t i = 0; i < visits.size(); ++i)
     visits[i] = {reinterpret_cast<quintptr>(rows[i].row), quint32(i)};
   OrderByAddress(visits);
-  for (const auto& [address, at] : visits) {
-    const size_t i = at;
-    TKeyed& keyed = rows[i];
-    if (idsRead) {
-      // A plain line whose row is read looks its id up as a tie would, reading nothing else.
-      TDataDstAbs* id = KeptIdValue(keyed.row, idColumn);
-      TTableRowDstAbs* row = keyed.row->GetRow();
-      if (!id && row && !row->HasDeferredMembers() && typeid(*keyed.row) == typeid(TGridRow)) {
-        keyed.ReadId(idColumn);
-        id = keyed.id;
-      }
-      idsRead = idOrder.Read(id, idCodes[i]);
+  // The places visited lie far apart in `rows` and the entries: a few visits ahead are
+  // fetched while this one reads its row.
+  constexpr size_t kAhead = 6;
+  for (size_t visit = 0; visit < visits.size(); ++visit) {
+    if (visit + kAhead < visits.size()) {
+      const size_t ahead = visits[visit + kAhead].second;
+      __builtin_prefetch(&rows[ahead], 1);
+      __builtin_prefetch(&memo.entries[ahead], 1);
     }
+    const size_t i = visits[visit].second;
+    TKeyed& keyed = rows[i];
     reader.Take(keyed.row);
     if (reader.TookKeptText()) {
       TDataDstAbs* standIn = reader.ValueOf(0);
@@ -799,7 +815,6 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
     if (x.isNumber) return x.number < y.number ? -1 : (x.number > y.number ? 1 : 0);
     return TTextKeyRef::Compare(textKey(x), textKey(y));
   };
-  const bool idsJoin = idsRead && (allNumbers || allTexts);
   TColumnValueReader secondReader({second});
   std::vector<std::unique_ptr<TColumnValueReader>> furtherReaders;
   auto compareTie = [this, second, &secondReader, &furtherReaders, &idColumn](const TKeyed& a,
@@ -814,30 +829,63 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
                                                   b.Further(SortKeys, i, furtherReaders), 0);
       if (result != 0) return result;
     }
-    a.ReadId(idColumn);
-    b.ReadId(idColumn);
+    const TKeyed::TTie& x = a.ReadId(idColumn);
+    const TKeyed::TTie& y = b.ReadId(idColumn);
     // Numbers stand for CompareWith only between values of one class.
-    if (a.idNumbered && b.idNumbered && *a.idClass == *b.idClass)
-      return a.idNumber < b.idNumber ? -1 : (a.idNumber > b.idNumber ? 1 : 0);
-    return TSortUtils::CompareValues(a.id, b.id);
+    if (x.idNumbered && y.idNumbered && *x.idClass == *y.idClass)
+      return x.idNumber < y.idNumber ? -1 : (x.idNumber > y.idNumber ? 1 : 0);
+    return TSortUtils::CompareValues(x.id, y.id);
   };
   TSortUtils::TSortSession session;
   std::vector<quint32> order(count);
   // Lines keyed alone sort by their keys first, equal keys keeping their order; each run of
   // equal keys is then ordered by the tie-breaks: the order one comparison of both gives, with
-  // the tie-breaks' look-ups among the few lines that need them.
+  // the tie-breaks' look-ups among the few lines that need them. With the ids alone, the tied
+  // lines' ids are read in the order the lines lie in memory (looked up line by line in the
+  // runs' order nearly every one would miss the caches), and when each of them orders plainly
+  // (see TIdOrder) the runs sort by their numbers.
   auto sortKeyed = [&](auto& keys, auto compareKey, auto sortAll) {
     sortAll(keys);
-    for (size_t from = 0; from < count && !idsJoin;) {
+    std::vector<std::pair<size_t, size_t>> runs;
+    for (size_t from = 0; from < count;) {
       size_t to = from + 1;
       while (to < count && compareKey(keys[from], keys[to]) == 0) ++to;
-      if (to - from > 1)
-        std::stable_sort(keys.begin() + qsizetype(from), keys.begin() + qsizetype(to),
-                         [&](const auto& a, const auto& b) {
-                           const int result = compareTie(rows[a.index], rows[b.index]);
-                           return (Ascending ? result : -result) < 0;
-                         });
+      if (to - from > 1) runs.emplace_back(from, to);
       from = to;
+    }
+    bool byIds = idsAlone && !runs.empty();
+    if (byIds) {
+      // Each tied line's place among the keys; the lines are then visited in the order of
+      // their addresses again, a few fetched ahead.
+      constexpr quint32 kUntied = std::numeric_limits<quint32>::max();
+      std::vector<quint32> placeOf(count, kUntied);
+      for (const auto& [from, to] : runs)
+        for (size_t k = from; k < to; ++k) placeOf[keys[k].index] = quint32(k);
+      TIdOrder idOrder;
+      for (size_t visit = 0; byIds && visit < visits.size(); ++visit) {
+        if (visit + kAhead < visits.size()) {
+          const size_t ahead = visits[visit + kAhead].second;
+          __builtin_prefetch(&rows[ahead]);
+          if (placeOf[ahead] != kUntied) __builtin_prefetch(&keys[placeOf[ahead]], 1);
+        }
+        const quint32 place = placeOf[visits[visit].second];
+        if (place == kUntied) continue;
+        auto& key = keys[place];
+        byIds = idOrder.Read(rows[key.index].PlainId(idColumn), key.id);
+      }
+    }
+    for (const auto& [from, to] : runs) {
+      const auto begin = keys.begin() + qsizetype(from), end = keys.begin() + qsizetype(to);
+      if (byIds)
+        std::sort(begin, end, [this](const auto& a, const auto& b) {
+          if (a.id != b.id) return Ascending ? a.id < b.id : a.id > b.id;
+          return a.index < b.index;
+        });
+      else
+        std::stable_sort(begin, end, [&](const auto& a, const auto& b) {
+          const int result = compareTie(rows[a.index], rows[b.index]);
+          return (Ascending ? result : -result) < 0;
+        });
     }
     for (size_t i = 0; i < count; ++i) order[i] = keys[i].index;
   };
@@ -852,7 +900,7 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
     // A number that orders against none (NaN) leaves the order to a stable sort.
     bool ordered = true;
     for (size_t i = 0; i < count; ++i) {
-      keys[i] = {entries[i].number, idsJoin ? idCodes[i] : 0u, quint32(i)};
+      keys[i] = {entries[i].number, 0u, quint32(i)};
       ordered = ordered && !std::isnan(keys[i].number);
     }
     auto compareNumber = [](const TNumberKey& a, const TNumberKey& b) {
@@ -860,8 +908,7 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
     };
     sortKeyed(keys, compareNumber, [&](std::vector<TNumberKey>& all) {
       auto compare = [&](const TNumberKey& a, const TNumberKey& b) {
-        int result = compareNumber(a, b);
-        if (result == 0 && idsJoin) result = a.id < b.id ? -1 : (a.id > b.id ? 1 : 0);
+        const int result = compareNumber(a, b);
         return Ascending ? result : -result;
       };
       // Equal keys in their order: a stable sort, or the places deciding last.
@@ -883,7 +930,6 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
       key.bytes = memo.keys.data() + entries[i].keyAt;
       key.length = entries[i].keyLength;
       key.index = quint32(i);
-      key.id = idsJoin ? idCodes[i] : 0u;
     }
     sortKeyed(
         keys,
@@ -891,7 +937,7 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
           return TTextKeyRef::Compare(TTextKeyRef{0, a.bytes, a.length},
                                       TTextKeyRef{0, b.bytes, b.length});
         },
-        [&](std::vector<TTextSortKey>& all) { SortTextKeys(all, Ascending, idsJoin); });
+        [&](std::vector<TTextSortKey>& all) { SortTextKeys(all, Ascending, false); });
   } else {
     for (size_t i = 0; i < count; ++i) order[i] = quint32(i);
     std::stable_sort(order.begin(), order.end(), [&](quint32 a, quint32 b) {
@@ -911,10 +957,13 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
       return (Ascending ? result : -result) < 0;
     });
   }
-  // Only the order changes: the list keeps owning the same lines.
+  // Only the order changes: the list keeps owning the same lines. The lines are gathered
+  // first, in a loop short enough to wait for many of its far reads at once.
+  std::vector<IGridRow*> sorted(count);
+  for (size_t i = 0; i < count; ++i) sorted[i] = rows[order[i]].row;
   const bool owns = OwnsObjects();
   SetOwnsObjects(false);
-  for (size_t i = 0; i < count; ++i) SetIndex(int(i), rows[order[i]].row);
+  for (size_t i = 0; i < count; ++i) SetIndex(int(i), sorted[i]);
   SetOwnsObjects(owns);
   // The kept keys follow their lines to their new places.
   memo.places = std::move(order);

@@ -493,6 +493,18 @@ void TCurrencyData::Changed() {
   }
   // The server's texts are mostly the canonical form already: read without the locale.
   if (ReadCanonicalAmount(FText, FAmount)) return;
+  // Or that form with zeros closing its decimals ("12.50", "7.00"), which FormatNumber drops.
+  const qsizetype point = FText.indexOf(u'.');
+  if (point > 0 && FText.endsWith(u'0')) {
+    qsizetype end = FText.size();
+    while (end > point + 1 && FText.at(end - 1) == u'0') --end;
+    if (end == point + 1) --end;
+    const QString shorter = FText.left(end);
+    if (ReadCanonicalAmount(shorter, FAmount)) {
+      FText = shorter;
+      return;
+    }
+  }
   FAmount = TextToNumber(FText);
   FText = FormatNumber(FAmount);
 }
@@ -639,6 +651,30 @@ bool TCurrencyData::MatchesSearchText(const QString& search) {
   QString displayDotted = display;
   displayDotted.replace(decimal, QStringLiteral("."));
   return displayDotted.contains(dotted, Qt::CaseInsensitive);
+}
+
+bool TCurrencyData::GetSortNumber(double& number) {
+  // Most texts are [-]digits[.digits], which GetNumber reads to the same number by way of a
+  // copy in the locale's form; a sort reads every line's.
+  const qsizetype size = FText.size();
+  char plain[48];
+  bool digits = false, point = false, plainText = size > 0 && size <= 40;
+  for (qsizetype i = 0; plainText && i < size; ++i) {
+    const char16_t c = FText.at(i).unicode();
+    plain[i] = char(c);
+    if (c >= u'0' && c <= u'9')
+      digits = true;
+    else if (c == u'.' && digits && !point && i + 1 < size)
+      point = true;
+    else
+      plainText = c == u'-' && i == 0;
+  }
+  if (plainText && digits) {
+    auto [end, error] = std::from_chars(plain, plain + size, number);
+    if (error == std::errc() && end == plain + size && std::isfinite(number)) return true;
+  }
+  number = TJsonValue::GetNumber();
+  return true;
 }
 
 int TCurrencyData::CompareWith(TDataDstAbs* other, int) {

@@ -183,10 +183,8 @@ public:
   // Texts of equal amounts are the same value.
   bool SameValueText(const QString& a, const QString& b) override;
   int CompareWith(TDataDstAbs* other, int mode) override;
-  bool GetSortNumber(double& number) override {
-    number = TJsonValue::GetNumber();
-    return true;
-  }
+  // GetNumber's number.
+  bool GetSortNumber(double& number) override;
   void PaintCell(const QRect& rect, IValueCanvas* canvas) override;
   TJsonValue* CreateLike() const override;
 

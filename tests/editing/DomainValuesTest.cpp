@@ -361,7 +361,22 @@ TEST_F(DomainValuesTest, AnAmountReadsAndShowsItsTextAsTheNumberRoutinesDo) {
                        "123456.789012",
                        "1234567.891",
                        "x",
-                       "١٢"};
+                       "١٢",
+                       "12.50",
+                       "7.00",
+                       "-0.50",
+                       "100.0",
+                       "0.00",
+                       "-0.000",
+                       "0.000100",
+                       "0.0000900",
+                       "9999.9999999990",
+                       "99999.99999990",
+                       "1234567890123.40",
+                       "12345678901234.50",
+                       "-17.000",
+                       "00.50",
+                       "1e5.0"};
   quint64 seed = 99;
   for (int i = 0; i < 2000; ++i) {
     seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
@@ -371,6 +386,9 @@ TEST_F(DomainValuesTest, AnAmountReadsAndShowsItsTextAsTheNumberRoutinesDo) {
     if (point > 0 && point < digits) text.insert(point, QLatin1Char('.'));
     if (seed & 1) text.prepend(QLatin1Char('-'));
     texts << text;
+    // And some again with zeros closing their decimals.
+    if (point > 0 && point < digits && (seed & 2))
+      texts << text + QString(int((seed >> 8) % 3) + 1, u'0');
   }
   for (const QString& text : texts) {
     auto amount = PMake<TCurrencyData>();
@@ -379,6 +397,12 @@ TEST_F(DomainValuesTest, AnAmountReadsAndShowsItsTextAsTheNumberRoutinesDo) {
     EXPECT_EQ(std::bit_cast<quint64>(amount->GetAmount()), std::bit_cast<quint64>(expected))
         << text.toStdString();
     EXPECT_EQ(amount->GetText(), FormatNumber(expected)) << text.toStdString();
+    // A sort orders it by the number its text reads as.
+    double sortNumber = 0;
+    EXPECT_TRUE(amount->GetSortNumber(sortNumber));
+    EXPECT_EQ(std::bit_cast<quint64>(sortNumber),
+              std::bit_cast<quint64>(TextToNumber(amount->GetText())))
+        << text.toStdString();
     EXPECT_EQ(amount->GetDisplayText(), FormatNumberByKind(0, expected)) << text.toStdString();
   }
   // Every precision kind of the definition.

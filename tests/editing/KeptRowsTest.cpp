@@ -688,3 +688,106 @@ TEST_F(KeptRowsTest, SortsOrderPolishTextsAndAmountsAsUsersSeeThem) {
     }
   }
 }
+
+// Every Polish letter, either case, first in a name and further on; the same name in rows whose
+// ids run against their order; empty, null and absent names and amounts; amounts negative,
+// below one, with trailing zeros, a decimal comma, an exponent and blanks: the order users see,
+// pinned, either way round, first and turned, kept or read at once.
+TEST_F(KeptRowsTest, SortsKeepTheOrderOfEveryPolishLetterAndEveryKindOfAmount) {
+  const struct {
+    int id;
+    const char* name;
+    const char* amount;
+  } rows[] = {{31, R"("żaba")", R"("-1234.56")"},
+              {7, R"("Żaba")", R"("-0.5")"},
+              {19, R"("zebra")", R"("-0.05")"},
+              {3, R"("Źdźbło")", R"("0.05")"},
+              {44, R"("źle")", R"("0.5")"},
+              {12, R"("Zebra")", R"("12.5")"},
+              {25, R"("śliwa")", R"("12.50")"},
+              {9, R"("Ślad")", R"("100")"},
+              {40, R"("sad")", R"("99.99")"},
+              {2, R"("Sad")", R"("")"},
+              {38, R"("óśmy")", "null"},
+              {5, R"("Ósemka")", nullptr},
+              {27, R"("osa")", R"("-0")"},
+              {14, R"("Osa")", R"("2.5e3")"},
+              {33, R"("ńaki")", R"("1,5")"},
+              {1, R"("Ńa")", R"(" 7 ")"},
+              {21, R"("nora")", "-3"},
+              {16, R"("Nora")", "0.25"},
+              {42, R"("łąka")", R"("-1234.56")"},
+              {6, R"("Łąka")", R"("0.05")"},
+              {29, R"("lato")", R"("12.5")"},
+              {11, R"("Lato")", R"("-0.5")"},
+              {36, R"("ęsi")", R"("100.0")"},
+              {4, R"("Ęsy")", R"("1e2")"},
+              {23, R"("echo")", R"("-17")"},
+              {18, R"("Echo")", R"("0.1")"},
+              {35, R"("ćma")", R"("0.10")"},
+              {8, R"("Ćwierć")", R"("-17.000")"},
+              {20, R"("cma")", R"("1")"},
+              {13, R"("Cma")", R"("0")"},
+              {39, R"("ąs")", R"("")"},
+              {10, R"("Ąb")", "null"},
+              {26, R"("as")", nullptr},
+              {15, R"("As")", R"("5")"},
+              {43, R"("")", R"("-5")"},
+              {17, "null", R"("5.00")"},
+              {30, nullptr, R"("12.5")"},
+              {22, R"("zażółć gęślą jaźń")", R"("3")"},
+              {37, R"("ZAŻÓŁĆ GĘŚLĄ JAŹŃ")", R"("3")"},
+              {24, R"("Zażółć gęślą jaźń")", R"("3.0")"},
+              {34, R"("Zazolc gesla jazn")", R"("-3")"},
+              {28, R"("żaba")", R"("-1234.560")"}};
+  QByteArray answer = "{";
+  for (const auto& row : rows) {
+    const QByteArray id = QByteArray::number(row.id);
+    answer += (answer.size() > 1 ? ",\"" : "\"") + id + R"(":{"id":)" + id;
+    if (row.name) answer += QByteArray(R"(,"nazwa":)") + row.name;
+    if (row.amount) answer += QByteArray(R"(,"netto":)") + row.amount;
+    answer += '}';
+  }
+  answer += '}';
+  const struct {
+    const char* column;
+    const char* ascending;
+  } cases[] = {
+      // Absent, empty, then by letters (a before ą ... z before ź before ż), case ignored; a null
+      // name as the text "null"; equal names by id.
+      {"nazwa",
+       "30,43,15,26,10,39,13,20,35,8,18,23,36,4,11,29,6,42,16,21,17,1,33,14,27,5,38,2,40,9,25,34,"
+       "22,24,37,12,19,3,44,7,28,31"},
+      // Absent first; empty, null and -0 as 0; a decimal comma, an exponent and blanks read as
+      // numbers; equal amounts however written by id.
+      {"netto",
+       "5,26,28,31,42,8,23,43,21,34,7,11,19,2,10,13,27,38,39,3,6,18,35,16,44,20,33,22,24,37,15,17,"
+       "1,12,25,29,30,40,4,9,36,14"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.column);
+    QStringList descending = QString::fromLatin1(c.ascending).split(u',');
+    std::reverse(descending.begin(), descending.end());
+    for (const bool atOnce : {false, true}) {
+      SCOPED_TRACE(atOnce ? "read at once" : "kept");
+      for (const bool first : {true, false}) {
+        TTableDst table;
+        table.SetSysOption(descriptor->GetSysOption(5000));
+        if (atOnce) {
+          ASSERT_TRUE(TJsonParser::Parse(QString::fromUtf8(answer), &table));
+        } else {
+          ASSERT_TRUE(TJsonParser::ParseUtf8(answer, &table));
+        }
+        std::unique_ptr<TGridData> grid = Grid(table, {"id", "nazwa", "netto"});
+        IGridColumn* column = grid->GetColumnList()->FindByName(QLatin1String(c.column));
+        for (const bool way : {first, !first}) {
+          grid->GetRows().Ascending = way;
+          grid->GetRows().Sort(column);
+          EXPECT_EQ(grid->GetRows().GetIdsText(),
+                    way ? QString::fromLatin1(c.ascending) : descending.join(u','))
+              << (way ? "ascending" : "descending") << (way == first ? ", first" : ", turned");
+        }
+      }
+    }
+  }
+}
