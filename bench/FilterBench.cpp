@@ -82,14 +82,16 @@ std::vector<TGoalFigures> MeasureAt(int rowCount, int runs) {
     plain = ReadPlainRows(source.get());
   }
   TPlainRowsModel texts(plain, false), dated(plain, true);
-  QSortFilterProxyModel searchProxy, symbolProxy;
-  searchProxy.setSourceModel(&texts);
-  searchProxy.setFilterKeyColumn(-1);
-  searchProxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
-  symbolProxy.setSourceModel(&texts);
-  symbolProxy.setFilterKeyColumn(1);
-  TAcceptProxy dateProxy;
-  dateProxy.setSourceModel(&dated);
+  // Taking a filter off a proxy of a million rows puts its rows back one block at a time, for
+  // minutes: each measure starts from a new proxy instead (made and dropped off the clock).
+  std::unique_ptr<TAcceptProxy> proxy;
+  auto newProxy = [&](QAbstractItemModel* source, int column) {
+    proxy.reset();
+    proxy = std::make_unique<TAcceptProxy>();
+    proxy->setSourceModel(source);
+    proxy->setFilterKeyColumn(column);
+    proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
+  };
 
   TFieldDstAbs* symbolField = table->FindField(QStringLiteral("symbol"));
   TFieldDstAbs* dateField = table->FindField(QStringLiteral("data"));
@@ -110,21 +112,21 @@ std::vector<TGoalFigures> MeasureAt(int rowCount, int runs) {
     const char* name;
     std::function<void()> set, clear;
     // The proxy's filter set (timed with its row count) and taken off.
+    std::function<void()> proxyMake;
     std::function<int()> proxySet;
-    std::function<void()> proxyClear;
     std::function<bool(const TPlainRow&)> test;
   };
   const TGoal symbolGoal = {
       "\"symbol\" = 'FV/123/04'",
       [&] { model->SetCondition(symbolCondition.get(), false, true); },
       [&] { model->SetCondition(nullptr, false, true); },
+      [&] { newProxy(&texts, 1); },
       [&] {
-        symbolProxy.setFilterRegularExpression(QRegularExpression(
+        proxy->setFilterRegularExpression(QRegularExpression(
             QRegularExpression::anchoredPattern(QRegularExpression::escape(symbol)),
             QRegularExpression::CaseInsensitiveOption));
-        return symbolProxy.rowCount();
+        return proxy->rowCount();
       },
-      [&] { symbolProxy.setFilterRegularExpression(QRegularExpression()); },
       [&](const TPlainRow& r) { return r.symbol.compare(symbol, Qt::CaseInsensitive) == 0; }};
   auto searchGoal = [&](const char* name) {
     return TGoal{name,
@@ -138,11 +140,11 @@ std::vector<TGoalFigures> MeasureAt(int rowCount, int runs) {
                    searchFilter->SetDirty(true);
                    searchFilter->SetActive(false);
                  },
+                 [&] { newProxy(&texts, -1); },
                  [&] {
-                   searchProxy.setFilterFixedString(search);
-                   return searchProxy.rowCount();
+                   proxy->setFilterFixedString(search);
+                   return proxy->rowCount();
                  },
-                 [&] { searchProxy.setFilterFixedString(QString()); },
                  [&](const TPlainRow& r) {
                    return r.nazwa.contains(search, Qt::CaseInsensitive) ||
                           r.symbol.contains(search, Qt::CaseInsensitive) ||
@@ -154,17 +156,14 @@ std::vector<TGoalFigures> MeasureAt(int rowCount, int runs) {
       "\"data\" in Q2 2018",
       [&] { model->SetCondition(quarterCondition.get(), false, true); },
       [&] { model->SetCondition(nullptr, false, true); },
+      [&] { newProxy(&dated, 4); },
       [&] {
-        dateProxy.Accept = [&](QAbstractItemModel* source, int row) {
+        proxy->Accept = [&](QAbstractItemModel* source, int row) {
           const QDate date = source->index(row, 4).data().toDate();
           return date >= quarterStart && date < quarterEnd;
         };
-        dateProxy.Refilter();
-        return dateProxy.rowCount();
-      },
-      [&] {
-        dateProxy.Accept = nullptr;
-        dateProxy.Refilter();
+        proxy->Refilter();
+        return proxy->rowCount();
       },
       [&](const TPlainRow& r) { return r.data >= quarterStart && r.data < quarterEnd; }};
   // The search first, over the rows as the open leaves them (kept as text); the conditions
@@ -186,8 +185,9 @@ std::vector<TGoalFigures> MeasureAt(int rowCount, int runs) {
       goal.clear();
       model->GetGrid();
       if (ModelOnly) continue;
+      goal.proxyMake();
       out.proxy.runs.push_back(Time([&] { proxyRows = goal.proxySet(); }));
-      goal.proxyClear();
+      proxy.reset();
       std::vector<const TPlainRow*> result;
       out.plain.runs.push_back(Time([&] {
         result.clear();

@@ -136,9 +136,16 @@ TRowFigures MeasureAt(int rowCount, int runs) {
     items.setItem(i, 0, new QStandardItem(plain[size_t(i)].nazwa));
     items.setItem(i, 1, new QStandardItem(plain[size_t(i)].option));
   }
-  QSortFilterProxyModel proxy;
-  proxy.setSourceModel(&items);
-  proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
+  // Taking a filter off a proxy of a million rows puts its rows back one block at a time, for
+  // minutes: each measure starts from a new proxy instead (made and dropped off the clock).
+  std::unique_ptr<QSortFilterProxyModel> proxy;
+  auto newProxy = [&](int column) {
+    proxy.reset();
+    proxy = std::make_unique<QSortFilterProxyModel>();
+    proxy->setSourceModel(&items);
+    proxy->setFilterKeyColumn(column);
+    proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
+  };
 
   const QString typed = QStringLiteral("kraków");
   QStringList chosen;
@@ -151,9 +158,7 @@ TRowFigures MeasureAt(int rowCount, int runs) {
   int keyRows = 0, keyPlainRows = 0, keyProxyRows = 0;
   int idRows = 0, idPlainRows = 0, idProxyRows = 0;
   for (int run = 0; run < runs; ++run) {
-    // A regular expression brings its own case sensitivity: set both again, before the clock.
-    proxy.setFilterKeyColumn(0);
-    proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
+    newProxy(0);
     for (int length = 1; length <= typed.size(); ++length) {
       const QString prefix = typed.left(length);
       out.keyModel.runs.push_back(Time([&] {
@@ -167,13 +172,12 @@ TRowFigures MeasureAt(int rowCount, int runs) {
         keyPlainRows = int(result.size());
       }));
       out.keyProxy.runs.push_back(Time([&] {
-        proxy.setFilterFixedString(prefix);
-        keyProxyRows = proxy.rowCount();
+        proxy->setFilterFixedString(prefix);
+        keyProxyRows = proxy->rowCount();
       }));
       out.agree = out.agree && keyRows == keyPlainRows && keyRows == keyProxyRows;
     }
     text->Text.clear();
-    proxy.setFilterFixedString(QString());
     rebuild();
 
     out.idsModel.runs.push_back(Time([&] {
@@ -187,15 +191,14 @@ TRowFigures MeasureAt(int rowCount, int runs) {
         if (chosenSet.count(r.option) > 0) result.push_back(&r);
       idPlainRows = int(result.size());
     }));
-    proxy.setFilterKeyColumn(1);
+    newProxy(1);
     out.idsProxy.runs.push_back(Time([&] {
-      proxy.setFilterRegularExpression(
+      proxy->setFilterRegularExpression(
           QRegularExpression(QStringLiteral("^(") + chosen.join(u'|') + QStringLiteral(")$")));
-      idProxyRows = proxy.rowCount();
+      idProxyRows = proxy->rowCount();
     }));
     out.agree = out.agree && idRows == idPlainRows && idRows == idProxyRows;
     ids->Ids.clear();
-    proxy.setFilterRegularExpression(QRegularExpression());
     rebuild();
   }
 
@@ -219,6 +222,7 @@ TRowFigures MeasureAt(int rowCount, int runs) {
               ratio(out.idsModel, out.idsPlain, out.idsProxy),
               out.idsModel.Median() / out.idsProxy.Median(), LoadNow());
 
+  proxy.reset();
   model.reset();
   table.reset();
   InstallService<ITableGridData>(nullptr);
