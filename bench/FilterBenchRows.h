@@ -196,8 +196,8 @@ private:
   int FColumns;
 };
 
-// A proxy whose rows pass a test of the source's row, as a Qt developer filters by more than one
-// key column's text.
+// A proxy whose rows pass a test of the source's row, as a Qt developer filters by more than a
+// key column's text; without the test, Qt's own filter.
 class TAcceptProxy : public QSortFilterProxyModel {
 public:
   std::function<bool(QAbstractItemModel* source, int row)> Accept;
@@ -206,8 +206,8 @@ public:
 
 protected:
   bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
-    if (!Accept) return true;
-    Q_UNUSED(parent);
+    // Without a test of its own the proxy filters as Qt's does.
+    if (!Accept) return QSortFilterProxyModel::filterAcceptsRow(row, parent);
     return Accept(sourceModel(), row);
   }
 };
