@@ -219,7 +219,7 @@ void TFilter::SetLinkField(const QString& fieldName) {
 
 bool TFilter::TestRow(IGridRow* gridRow) {
   if (FLinkField.isEmpty()) return true;
-  TDataDstAbs* value = gridRow->FindValueByName(FLinkField);
+  TDataDstAbs* value = FLinkValue.Find(gridRow, FLinkField);
   return (value ? value->GetInt64() : 0) == FLinkId;
 }
 

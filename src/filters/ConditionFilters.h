@@ -116,6 +116,7 @@ protected:
 private:
   qint64 FLinkId = 0;
   QString FLinkField;
+  TLineValue FLinkValue;
 };
 
 class TModelFilterRow;
