@@ -1,22 +1,28 @@
-// The row filters of a data model over the table benchmark's 100,000 rows (13 fields, typed by
-// their domains): the search text "kraków" over the rows as the open leaves them (kept as text),
-// a text condition ("symbol" equality), a date period (a quarter of "data"), and the search again
-// over the values the conditions made; each built with the view filter's grid data already made,
-// as after the first build; the first build itself is reported apart. Beside them, in the same run,
-// the same rows as plain structs through std::copy_if (and std::stable_sort of the result by
-// "nazwa", as a grid shows it sorted), with the ratios. The goal is 100 ms a filter.
+// The row filters of a data model over the table benchmark's rows (13 fields, typed by their
+// domains), at 100,000 rows and at the size factor times as many in the same process: the search
+// text "kraków" over the rows as the open leaves them (kept as text), a text condition ("symbol"
+// equality), a date period (a quarter of "data"), and the search again over the values the
+// conditions made; each built with the view filter's grid data already made, as after the first
+// build; the first build itself is reported apart. Beside them, in the same run, the references a
+// Qt developer would pick for the same rows: a QSortFilterProxyModel over a table model of plain
+// structs (the search by its fixed string over the four text columns, the symbol by an anchored
+// expression on its column, the quarter by a filterAcceptsRow over the dates) and a plain loop
+// over the structs. The goal: at most half the best reference's time at every size.
 //
-//   bench_filters [runs]      (default 7; each figure is the median of the runs, min and max
-//                              beside it)
+//   bench_filters [runs] --factor=F --clock=cpu   (3 runs by default; min / median / max)
+//   bench_filters [runs] --factor=F --model-only  (the data model alone, to profile it)
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDate>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QString>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "FilterBenchRows.h"
@@ -37,27 +43,30 @@ int KeptRows(TTableDst* table) {
   return kept;
 }
 
-}  // namespace
+struct TGoalFigures {
+  std::string name;
+  TFigures model, proxy, plain;
+  bool agree = true;
+};
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+bool ModelOnly = false;
 
+std::vector<TGoalFigures> MeasureAt(int rowCount, int runs) {
   TFilterModelParts parts;
   TFilterBenchServices services(&parts);
 
   std::unique_ptr<TSysOptionDst> definition(MakeFilterDefinition(kOption));
-  const QByteArray answer = MakeSelectAnswer(false, kRows);
-  std::unique_ptr<TTableDst> table = ReadFilterTable(definition.get(), answer);
-  if (!table) return 2;
+  const QByteArray answer = MakeSelectAnswer(false, rowCount);
+  std::unique_ptr<TTableDst> table = ReadFilterTable(definition.get(), answer, rowCount);
+  if (!table) std::exit(2);
 
   TFilterBenchOwner owner;
   auto model = std::make_unique<TDataBaseModelDst>(&owner);
   owner.Model = model.get();
   model->SetTable(table.get(), false, false);
 
-  std::printf("Row filters of a data model over %d rows (%d runs; median [min, max] ms)\n", kRows,
-              runs);
+  std::printf("\nRow filters of a data model over %d rows (%d runs; min / median / max ms)\n",
+              rowCount, runs);
   TGridDataAbs* all = nullptr;
   const double first = Time([&] { all = model->GetGrid(); });
   std::printf("first build (view filter): %9.1f ms, %d rows, %d of them kept as text\n", first,
@@ -65,10 +74,24 @@ int main(int argc, char** argv) {
 
   // The reference rows, made from the typed values of the same answer read apart, so that the
   // model's rows stay as the open leaves them.
-  auto source = std::unique_ptr<TTableDst>(PNew<TTableDst>());
-  source->SetSysOption(definition.get());
-  if (!TJsonParser::ParseUtf8(answer, source.get())) return 2;
-  const std::vector<TPlainRow> plain = ReadPlainRows(source.get());
+  std::vector<TPlainRow> plain;
+  {
+    auto source = std::unique_ptr<TTableDst>(PNew<TTableDst>());
+    source->SetSysOption(definition.get());
+    if (!TJsonParser::ParseUtf8(answer, source.get())) std::exit(2);
+    plain = ReadPlainRows(source.get());
+  }
+  TPlainRowsModel texts(plain, false), dated(plain, true);
+  // Taking a filter off a proxy of a million rows puts its rows back one block at a time, for
+  // minutes: each measure starts from a new proxy instead (made and dropped off the clock).
+  std::unique_ptr<TAcceptProxy> proxy;
+  auto newProxy = [&](QAbstractItemModel* source, int column) {
+    proxy.reset();
+    proxy = std::make_unique<TAcceptProxy>();
+    proxy->setSourceModel(source);
+    proxy->setFilterKeyColumn(column);
+    proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
+  };
 
   TFieldDstAbs* symbolField = table->FindField(QStringLiteral("symbol"));
   TFieldDstAbs* dateField = table->FindField(QStringLiteral("data"));
@@ -87,19 +110,24 @@ int main(int argc, char** argv) {
 
   struct TGoal {
     const char* name;
-    std::function<void()> set;
-    std::function<void()> clear;
+    std::function<void()> set, clear;
+    // The proxy's filter set (timed with its row count) and taken off.
+    std::function<void()> proxyMake;
+    std::function<int()> proxySet;
     std::function<bool(const TPlainRow&)> test;
-    // The filter's test of one line alone, to tell what a missed goal spends its time on.
-    std::function<bool(IGridRow*)> line;
   };
-  const TGoal symbolGoal = {"\"symbol\" = 'FV/123/04'",
-                            [&] { model->SetCondition(symbolCondition.get(), false, true); },
-                            [&] { model->SetCondition(nullptr, false, true); },
-                            [&](const TPlainRow& r) { return r.symbol == symbol; },
-                            [&](IGridRow* line) { return symbolCondition->Matches(line); }};
-  // The search as the lines' own test runs it (over rows kept as text, as the filter does).
-  TKeptRowSearch lineSearch(all);
+  const TGoal symbolGoal = {
+      "\"symbol\" = 'FV/123/04'",
+      [&] { model->SetCondition(symbolCondition.get(), false, true); },
+      [&] { model->SetCondition(nullptr, false, true); },
+      [&] { newProxy(&texts, 1); },
+      [&] {
+        proxy->setFilterRegularExpression(QRegularExpression(
+            QRegularExpression::anchoredPattern(QRegularExpression::escape(symbol)),
+            QRegularExpression::CaseInsensitiveOption));
+        return proxy->rowCount();
+      },
+      [&](const TPlainRow& r) { return r.symbol.compare(symbol, Qt::CaseInsensitive) == 0; }};
   auto searchGoal = [&](const char* name) {
     return TGoal{name,
                  [&] {
@@ -112,87 +140,136 @@ int main(int argc, char** argv) {
                    searchFilter->SetDirty(true);
                    searchFilter->SetActive(false);
                  },
+                 [&] { newProxy(&texts, -1); },
+                 [&] {
+                   proxy->setFilterFixedString(search);
+                   return proxy->rowCount();
+                 },
                  [&](const TPlainRow& r) {
                    return r.nazwa.contains(search, Qt::CaseInsensitive) ||
                           r.symbol.contains(search, Qt::CaseInsensitive) ||
                           r.nip.contains(search, Qt::CaseInsensitive) ||
                           r.uwagi.contains(search, Qt::CaseInsensitive);
-                 },
-                 [&](IGridRow* line) { return lineSearch.Matches(line, search); }};
+                 }};
   };
   const TGoal quarterGoal = {
-      "\"data\" in Q2 2018", [&] { model->SetCondition(quarterCondition.get(), false, true); },
+      "\"data\" in Q2 2018",
+      [&] { model->SetCondition(quarterCondition.get(), false, true); },
       [&] { model->SetCondition(nullptr, false, true); },
-      [&](const TPlainRow& r) { return r.data >= quarterStart && r.data < quarterEnd; },
-      [&](IGridRow* line) { return quarterCondition->Matches(line); }};
+      [&] { newProxy(&dated, 4); },
+      [&] {
+        proxy->Accept = [&](QAbstractItemModel* source, int row) {
+          const QDate date = source->index(row, 4).data().toDate();
+          return date >= quarterStart && date < quarterEnd;
+        };
+        proxy->Refilter();
+        return proxy->rowCount();
+      },
+      [&](const TPlainRow& r) { return r.data >= quarterStart && r.data < quarterEnd; }};
   // The search first, over the rows as the open leaves them (kept as text); the conditions
   // then make the values they test, and the search runs again over made values.
-  const TGoal goals[] = {searchGoal("search \"kraków\""), symbolGoal, quarterGoal,
+  const TGoal goals[] = {searchGoal("search \"kraków\" (kept)"), symbolGoal, quarterGoal,
                          searchGoal("search, values made")};
 
-  std::printf("%-26s %8s %26s %26s %26s %9s %9s\n", "filter", "rows", "data model", "std::copy_if",
-              "copy_if + stable_sort", "ratio", "ratio+s");
-  bool missed = false;
+  std::printf("%-26s %8s %26s %26s %26s %8s\n", "filter", "rows", "data model",
+              "QSortFilterProxyModel", "loop over structs", "of best");
+  std::vector<TGoalFigures> figures;
   for (const TGoal& goal : goals) {
-    TFigures model_, copy, sorted;
-    int rows = 0;
+    TGoalFigures out;
+    out.name = goal.name;
+    int rows = 0, proxyRows = 0;
     size_t plainRows = 0;
     for (int run = 0; run < runs; ++run) {
       goal.set();
-      model_.runs.push_back(Time([&] { rows = RowCount(model->GetGrid()); }));
+      out.model.runs.push_back(Time([&] { rows = RowCount(model->GetGrid()); }));
       goal.clear();
       model->GetGrid();
+      if (ModelOnly) continue;
+      goal.proxyMake();
+      out.proxy.runs.push_back(Time([&] { proxyRows = goal.proxySet(); }));
+      proxy.reset();
       std::vector<const TPlainRow*> result;
-      copy.runs.push_back(Time([&] {
+      out.plain.runs.push_back(Time([&] {
         result.clear();
         result.reserve(plain.size());
         for (const TPlainRow& r : plain)
           if (goal.test(r)) result.push_back(&r);
       }));
-      std::vector<const TPlainRow*> result2;
-      sorted.runs.push_back(Time([&] {
-        result2.reserve(plain.size());
-        std::vector<const TPlainRow*> all2;
-        all2.reserve(plain.size());
-        for (const TPlainRow& r : plain) all2.push_back(&r);
-        std::copy_if(all2.begin(), all2.end(), std::back_inserter(result2),
-                     [&](const TPlainRow* r) { return goal.test(*r); });
-        std::stable_sort(
-            result2.begin(), result2.end(),
-            [](const TPlainRow* a, const TPlainRow* b) { return a->nazwa < b->nazwa; });
-      }));
       plainRows = result.size();
     }
-    const double m = model_.Median(), c = copy.Median(), s = sorted.Median();
-    std::printf(
-        "%-26s %8d %8.2f [%6.2f, %6.2f] %8.2f [%6.2f, %6.2f] %8.2f [%6.2f, %6.2f] %8.1fx "
-        "%8.1fx%s\n",
-        goal.name, rows, m, model_.Min(), model_.Max(), c, copy.Min(), copy.Max(), s, sorted.Min(),
-        sorted.Max(), c > 0 ? m / c : 0.0, s > 0 ? m / s : 0.0,
-        size_t(rows) == plainRows ? "" : "  (row counts differ)");
-    if (m >= 100) {
-      missed = true;
-      // The row test alone over every line of the view, against the whole build.
-      TFigures test;
-      for (int run = 0; run < runs; ++run)
-        test.runs.push_back(Time([&] {
-          for (int i = 0; i < all->GetRowCount(); ++i) goal.line(all->GetRow(i));
-        }));
-      const double t = test.Median();
-      std::printf("  goal of 100 ms missed: the test of each line costs %.2f ms of the %.2f (%s)\n",
-                  t, m,
-                  t >= m / 2 ? "the value comparison dominates"
-                             : "the filter's result and the chain dominate");
+    if (ModelOnly) {
+      std::printf("%-26s %8d %8.2f/%7.2f/%8.2f\n", goal.name, rows, out.model.Min(),
+                  out.model.Median(), out.model.Max());
+      figures.push_back(std::move(out));
+      continue;
     }
+    out.agree = size_t(rows) == plainRows && rows == proxyRows;
+    const double m = out.model.Median();
+    const double best = std::min(out.proxy.Median(), out.plain.Median());
+    std::printf("%-26s %8d %8.2f/%7.2f/%8.2f %8.2f/%7.2f/%8.2f %8.2f/%7.2f/%8.2f %7.2fx%s\n",
+                goal.name, rows, out.model.Min(), m, out.model.Max(), out.proxy.Min(),
+                out.proxy.Median(), out.proxy.Max(), out.plain.Min(), out.plain.Median(),
+                out.plain.Max(), best > 0 ? m / best : 0.0,
+                out.agree ? "" : "  (row counts differ)");
+    figures.push_back(std::move(out));
   }
-  std::printf("rows still kept as text after the filters: %d\n", KeptRows(table.get()));
+  std::printf("rows still kept as text after the filters: %d; load %.2f\n", KeptRows(table.get()),
+              LoadNow());
   model.reset();
-  source.reset();
   table.reset();
   InstallService<ITableGridData>(nullptr);
   InstallService<IModelParts>(nullptr);
   InstallService<IModelFilterFactory>(nullptr);
   InstallService<IValueParts>(nullptr);
   InstallService<IDomainRegistries>(nullptr);
-  return missed ? 1 : 0;
+  return figures;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const int factor = TakeFactor(argc, argv);
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--model-only") == 0) {
+      ModelOnly = true;
+      for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+      --argc;
+      break;
+    }
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+
+  std::vector<TGoalFigures> small = MeasureAt(kRows, runs);
+  bool met = true, agree = true;
+  auto judge = [&](std::vector<TGoalFigures>& figures) {
+    for (TGoalFigures& goal : figures) {
+      agree = agree && goal.agree;
+      met = met && goal.model.Median() <= 0.5 * std::min(goal.proxy.Median(), goal.plain.Median());
+    }
+  };
+  if (ModelOnly) return 0;
+  judge(small);
+  if (factor > 1) {
+    std::vector<TGoalFigures> large = MeasureAt(kRows * factor, runs);
+    judge(large);
+    // A filter costs n, yet its growth is held to n log n, the goal of every feature.
+    TGrowthTable growth("rows", kRows, factor);
+    for (size_t i = 0; i < small.size(); ++i) {
+      growth.Add({small[i].name, TIdeal::NLogN, small[i].model.Spread(), large[i].model.Spread(),
+                  "QSortFilterProxyModel", small[i].proxy.Spread(), large[i].proxy.Spread()});
+      growth.Add({"",
+                  TIdeal::NLogN,
+                  {},
+                  {},
+                  "loop over structs",
+                  small[i].plain.Spread(),
+                  large[i].plain.Spread()});
+    }
+    growth.Print();
+  }
+  std::printf(
+      "\nrow counts agree: %s; goal (at most half the best reference's median at every "
+      "size): %s\n",
+      agree ? "yes" : "NO", met ? "met" : "missed");
+  return agree ? 0 : 1;
 }

@@ -3,16 +3,19 @@
 // 13 fields, the data model over it, the same rows as plain structs for the references, and the
 // timing.
 
+#include <QtCore/QAbstractTableModel>
 #include <QtCore/QByteArray>
 #include <QtCore/QDate>
+#include <QtCore/QSortFilterProxyModel>
 #include <QtCore/QString>
+#include <QtCore/QVariant>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "Growth.h"
 #include "SelectAnswer.h"
 #include "datamodel/DataDefinition.h"
 #include "datamodel/FieldDst.h"
@@ -78,12 +81,13 @@ private:
   TSystemFilterGridData FGridData;
 };
 
-// The answer read into a table of the option; nullptr (after saying so) when it was not read
-// whole.
-inline std::unique_ptr<TTableDst> ReadFilterTable(TSysOptionDst* option, const QByteArray& answer) {
+// The answer of that many rows read into a table of the option; nullptr (after saying so) when it
+// was not read whole.
+inline std::unique_ptr<TTableDst> ReadFilterTable(TSysOptionDst* option, const QByteArray& answer,
+                                                  int rows = kRows) {
   auto table = std::unique_ptr<TTableDst>(PNew<TTableDst>());
   table->SetSysOption(option);
-  if (!TJsonParser::ParseUtf8(answer, table.get()) || table->GetRowCount() != kRows) {
+  if (!TJsonParser::ParseUtf8(answer, table.get()) || table->GetRowCount() != rows) {
     std::fprintf(stderr, "the answer was not read whole\n");
     return nullptr;
   }
@@ -133,11 +137,11 @@ inline std::vector<TPlainRow> ReadPlainRows(TTableDst* table) {
   return plain;
 }
 
+// Milliseconds by the clock the run chose (the wall clock, or the process's CPU time).
 inline double Time(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
+  TTimer timer;
   work();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-      .count();
+  return double(timer.nsecsElapsed()) / 1e6;
 }
 
 struct TFigures {
@@ -147,6 +151,7 @@ struct TFigures {
     return runs[runs.size() / 2];
   }
   double Min() { return *std::min_element(runs.begin(), runs.end()); }
+  TSpread Spread() const { return SpreadOf(runs); }
   double Max() { return *std::max_element(runs.begin(), runs.end()); }
   void Print(const char* name) {
     std::printf("  %-34s %8.2f / %8.2f / %8.2f ms\n", name, Min(), Median(), Max());
@@ -154,5 +159,57 @@ struct TFigures {
 };
 
 inline int RowCount(TGridDataAbs* grid) { return grid ? grid->GetRowCount() : -1; }
+
+// The plain rows as a Qt developer shows them: a table model over the vector, its texts and the
+// date as display values (columns "nazwa", "symbol", "nip", "uwagi", then "data" when asked for).
+class TPlainRowsModel : public QAbstractTableModel {
+public:
+  TPlainRowsModel(const std::vector<TPlainRow>& rows, bool withDate)
+      : FRows(rows), FColumns(withDate ? 5 : 4) {}
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+    return parent.isValid() ? 0 : int(FRows.size());
+  }
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override {
+    return parent.isValid() ? 0 : FColumns;
+  }
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+    const TPlainRow& row = FRows[size_t(index.row())];
+    switch (index.column()) {
+      case 0:
+        return row.nazwa;
+      case 1:
+        return row.symbol;
+      case 2:
+        return row.nip;
+      case 3:
+        return row.uwagi;
+      case 4:
+        return row.data;
+      default:
+        return {};
+    }
+  }
+
+private:
+  const std::vector<TPlainRow>& FRows;
+  int FColumns;
+};
+
+// A proxy whose rows pass a test of the source's row, as a Qt developer filters by more than a
+// key column's text; without the test, Qt's own filter.
+class TAcceptProxy : public QSortFilterProxyModel {
+public:
+  std::function<bool(QAbstractItemModel* source, int row)> Accept;
+  // The test changed: the rows are filtered again.
+  void Refilter() { invalidateFilter(); }
+
+protected:
+  bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+    // Without a test of its own the proxy filters as Qt's does.
+    if (!Accept) return QSortFilterProxyModel::filterAcceptsRow(row, parent);
+    return Accept(sourceModel(), row);
+  }
+};
 
 }  // namespace bench

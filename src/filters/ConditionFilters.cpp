@@ -39,6 +39,7 @@ void TGridFilterAbs::PrepareResult(TGridData& source) {
 }
 
 void TGridFilterAbs::Fill(TGridData& source) {
+  const TFilterRun run;
   const bool all = IsInactive();
   for (IGridRow* gridRow : source.GetRows()) {
     if (!all && !TestRow(gridRow)) continue;
@@ -93,6 +94,7 @@ std::unique_ptr<TGridDataAbs> TGridFilterAbs::ApplyApart(TGridDataAbs* input) {
   const bool dirty = IsDirty();
   std::unique_ptr<TGridData> apart = TGridData::CreateCopy(*source);
   FResult = std::move(apart);
+  const TFilterRun run;
   for (IGridRow* gridRow : source->GetRows())
     if (TestRow(gridRow)) FResult->GetRows().Add(gridRow);
   apart = std::move(FResult);
@@ -217,7 +219,7 @@ void TFilter::SetLinkField(const QString& fieldName) {
 
 bool TFilter::TestRow(IGridRow* gridRow) {
   if (FLinkField.isEmpty()) return true;
-  TDataDstAbs* value = gridRow->FindValueByName(FLinkField);
+  TDataDstAbs* value = FLinkValue.Find(gridRow, FLinkField);
   return (value ? value->GetInt64() : 0) == FLinkId;
 }
 
@@ -253,10 +255,11 @@ bool TSearchColumnFilter::TestRow(IGridRow* gridRow) {
   if (!row) return true;
   const bool explaining = gridRow->IsExplaining();
   bool passes = true;
+  if (FValues.size() < size_t(row->EditCount())) FValues.resize(size_t(row->EditCount()));
   for (int i = 0; i < row->EditCount(); ++i) {
     TColumnFilterEditAbs* edit = row->EditAt(i);
     if (!edit->IsActive()) continue;
-    TDataDstAbs* value = gridRow->FindValueByName(row->EditKey(i));
+    TDataDstAbs* value = FValues[size_t(i)].Find(gridRow, row->EditKey(i));
     if (edit->Matches(value ? value : TDataDstAbs::GetEmptyValue())) continue;
     passes = false;
     if (!explaining) break;

@@ -4,10 +4,12 @@
 // row. A result refers to the source's lines that pass, so that filtering copies no row.
 
 #include <memory>
+#include <vector>
 
 #include "datamodel/ColumnValueReader.h"
 #include "datamodel/GridData.h"
 #include "editing/DataModel.h"
+#include "filters/Conditions.h"
 
 // What the grid filters share: an inactive filter hands its source on; an active one keeps the
 // lines that pass, built again when it is dirty or its source changed. In reference mode (the
@@ -114,6 +116,7 @@ protected:
 private:
   qint64 FLinkId = 0;
   QString FLinkField;
+  TLineValue FLinkValue;
 };
 
 class TModelFilterRow;
@@ -141,6 +144,8 @@ private:
   TPObject* FOptionManager;
   TDataBaseModelDst* FModel = nullptr;
   bool FActive = false;
+  // Per editor, its column's value in line after line.
+  std::vector<TLineValue> FValues;
 };
 
 // The model's filters of the filtering library.

@@ -6,11 +6,14 @@
 #include <QtCore/QStringList>
 #include <cmath>
 #include <iterator>
+#include <typeinfo>
 
 #include "datamodel/DataDefinition.h"
 #include "datamodel/DataValue.h"
 #include "datamodel/FieldDst.h"
+#include "datamodel/GridData.h"
 #include "datamodel/GridRow.h"
+#include "datamodel/TableRow.h"
 #include "editing/DomainValues.h"
 #include "editing/TextValues.h"
 #include "editing/ValueSupport.h"
@@ -83,7 +86,65 @@ TDataDstAbs* RowValue(IGridRow* gridRow, const QString& name) {
   return gridRow ? gridRow->FindValueByName(name) : nullptr;
 }
 
+// Filters run on the main thread only.
+quint64 CurrentRun = 0;
+quint64 LastRun = 0;
+
 }  // namespace
+
+// --- TFilterRun, TLineValue ----------------------------------------------------------------------
+
+TFilterRun::TFilterRun() : FOuter(CurrentRun) { CurrentRun = ++LastRun; }
+
+TFilterRun::~TFilterRun() { CurrentRun = FOuter; }
+
+quint64 TFilterRun::Current() { return CurrentRun; }
+
+TDataDstAbs* TLineValue::Find(IGridRow* line, const QString& name) {
+  if (!line) return nullptr;
+  const quint64 run = CurrentRun;
+  if (run == 0) return line->FindValueByName(name);
+  TGridColumnList* columns = line->GetColumns();
+  if (run != FRun || columns != FColumns || name != FName) {
+    FRun = run;
+    FColumns = columns;
+    FName = name;
+    FColumn = columns ? columns->FindByName(name) : nullptr;
+    FMemberKey.clear();
+    // A plain field's name is its whole path: the line shows its row's member of that name.
+    if (FColumn && (FColumn->ColumnType == 0 || FColumn->ColumnType == 1) &&
+        !FColumn->Name.isEmpty() && !FColumn->Name.contains(QLatin1Char('.')))
+      FMemberKey = JsonLowerKey(FColumn->Name);
+  }
+  if (FColumn) {
+    TDataDstAbs* value = FMemberKey.isEmpty() ? line->GetValueForColumn(FColumn) : FindMember(line);
+    if (value) return value;
+  }
+  // Whatever the column does not give is looked for as before.
+  return line->FindValueByName(name);
+}
+
+TDataDstAbs* TLineValue::FindMember(IGridRow* line) {
+  TTableRowDstAbs* row = line->GetRow();
+  // Another kind of line, or a line without its row, finds the value its own way.
+  if (!row || typeid(*line) != typeid(TGridRow) || row->GetKind() != TJsonKind::jkObject)
+    return line->GetValueForColumn(FColumn);
+  // Members' keys are unique in a row: the one of the key at the place is the one its name
+  // finds.
+  if (FPlace >= 0 && FPlace < row->Count()) {
+    TJsonValue* member = row->GetItem(FPlace);
+    if (member && member->KeyEquals(FMemberKey))
+      return member->IsFieldValue() ? static_cast<TDataDstAbs*>(member) : nullptr;
+  }
+  TDataDstAbs* value = row->FindValue(FColumn->Name);
+  FPlace = -1;
+  for (int i = 0; value && i < row->Count(); ++i)
+    if (row->GetItem(i) == value) {
+      FPlace = i;
+      break;
+    }
+  return value;
+}
 
 // --- ICondition ----------------------------------------------------------------------------------
 
@@ -330,11 +391,13 @@ void TFailedValueMarks::Mark(const TDataDstAbs* value) {
 }
 
 void TConditionAbs::MarkFailedValue(IGridRow* gridRow, const QString& fieldName) {
+  // Nobody collects the marks while a grid is filtered: no value is looked for.
+  if (!CurrentMarks) return;
   if (TDataDstAbs* value = RowValue(gridRow, fieldName)) TFailedValueMarks::Mark(value);
 }
 
 bool TParamEqualValueCondition::Matches(IGridRow* gridRow) {
-  TDataDstAbs* rowValue = RowValue(gridRow, GetFieldName());
+  TDataDstAbs* rowValue = FRowValue.Find(gridRow, FDefinition->Name);
   const bool rowEmpty = !rowValue || rowValue->IsEmpty();
   bool passes = false;
   if (FComparison == 10) {
@@ -354,7 +417,7 @@ bool TParamEqualValueCondition::Matches(IGridRow* gridRow) {
     passes = MatchesCompareResult(-result);
   }
   if (!passes && IncludeEmpty) passes = !rowValue || rowValue->IsEmpty();
-  if (!passes) MarkFailedValue(gridRow, GetFieldName());
+  if (!passes) TFailedValueMarks::Mark(rowValue);
   return passes;
 }
 
@@ -370,8 +433,14 @@ bool TParamEqualValueCondition::SameTextWithoutCollator(TDataDstAbs* compared, i
     return true;
   };
   const QString own = FValue->GetText();
+  // The same text (its shared characters kept here) is told once, not again for every line.
+  if (own.constData() != FOwnText.constData() || own.size() != FOwnText.size()) {
+    FOwnText = own;
+    FOwnAscii = printableAscii(own);
+  }
+  if (!FOwnAscii) return false;
   const QString other = compared->GetText();
-  if (!printableAscii(own) || !printableAscii(other)) return false;
+  if (!printableAscii(other)) return false;
   if (own.compare(other, Qt::CaseInsensitive) == 0) {
     result = 0;
     return true;
@@ -510,7 +579,7 @@ TDataDstAbs* TParamValueInSetCondition::CreateValue() { return FDefinition->Crea
 
 bool TParamValueInSetCondition::Matches(IGridRow* gridRow) {
   if (FValues.empty()) return true;
-  TDataDstAbs* rowValue = RowValue(gridRow, GetFieldName());
+  TDataDstAbs* rowValue = FRowValue.Find(gridRow, FDefinition->Name);
   for (const auto& member : FValues)
     if (member->IsValidAgainst(rowValue)) return true;
   return false;
@@ -584,7 +653,8 @@ std::unique_ptr<ICondition> TParamValueInSetCondition::Clone() {
 // --- TRowIdInSetCondition ------------------------------------------------------------------------
 
 bool TRowIdInSetCondition::Matches(IGridRow* gridRow) {
-  TDataDstAbs* value = RowValue(gridRow, QStringLiteral("id"));
+  static const QString idName = QStringLiteral("id");
+  TDataDstAbs* value = FRowValue.Find(gridRow, idName);
   const qint64 id = value ? value->GetInt64() : 0;
   const bool found = id != 0 && FIds.contains(id);
   return MatchesCompareResult(found ? 0 : -1);
@@ -614,10 +684,7 @@ QString ShortDateText(double days) {
                             QLocale::ShortFormat);
 }
 
-double RowDate(IGridRow* gridRow, const QString& name) {
-  TDataDstAbs* value = RowValue(gridRow, name);
-  return value ? value->GetDateTime() : 0;
-}
+double DateOf(TDataDstAbs* value) { return value ? value->GetDateTime() : 0; }
 
 }  // namespace
 
@@ -650,11 +717,13 @@ std::unique_ptr<TFieldDateTimeCondition> TFieldDateTimeCondition::CreatePeriodFo
 }
 
 bool TFieldDateTimeCondition::Matches(IGridRow* gridRow) {
-  const double v = RowDate(gridRow, GetFieldName());
+  TDataDstAbs* value = FRowValue.Find(gridRow, FDefinition->Name);
+  const double v = DateOf(value);
   if (FComparison == 5) {
-    const double u = FSecondDefinition ? RowDate(gridRow, FSecondDefinition->Name) : 0;
+    const double u =
+        FSecondDefinition ? DateOf(FSecondRowValue.Find(gridRow, FSecondDefinition->Name)) : 0;
     const bool inPeriod = v <= FEnd && (u == 0 || u >= FStart);
-    if (!inPeriod) MarkFailedValue(gridRow, GetFieldName());
+    if (!inPeriod) TFailedValueMarks::Mark(value);
     return inPeriod;
   }
   bool passes = false;
@@ -677,7 +746,7 @@ bool TFieldDateTimeCondition::Matches(IGridRow* gridRow) {
       break;
   }
   passes = passes || (IncludeEmpty && v == 0);
-  if (!passes) MarkFailedValue(gridRow, GetFieldName());
+  if (!passes) TFailedValueMarks::Mark(value);
   return passes;
 }
 

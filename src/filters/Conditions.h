@@ -12,11 +12,50 @@
 
 #include "editing/ModelParts.h"
 
+class IGridColumn;
 class IGridRow;
 class TDataDefinition;
 class TDataDstAbs;
 class TFieldDstAbs;
+class TGridColumnList;
 class TJsonValue;
+
+// A filter's pass over the lines of one grid data, whose columns and rows' members do not change
+// meanwhile: what a line's value was found by may be kept for the next line while it lives.
+// Passes may nest; outside any nothing is kept.
+class TFilterRun {
+public:
+  TFilterRun();
+  ~TFilterRun();
+  TFilterRun(const TFilterRun&) = delete;
+  TFilterRun& operator=(const TFilterRun&) = delete;
+  // The innermost pass; 0 outside any.
+  static quint64 Current();
+
+private:
+  quint64 FOuter;
+};
+
+// The value of a name in line after line, as IGridRow::FindValueByName finds it. Within a
+// filter's pass the name's column is looked up once, and a row member's place is tried before
+// its name is hashed: the rows of a select hold their members in the same order.
+class TLineValue {
+public:
+  TDataDstAbs* Find(IGridRow* line, const QString& name);
+
+private:
+  // The member of the plain column in the line's row, found at its place in the last row, else
+  // by name; nullptr when the line does not show the column so.
+  TDataDstAbs* FindMember(IGridRow* line);
+
+  QString FName;
+  quint64 FRun = 0;
+  TGridColumnList* FColumns = nullptr;
+  IGridColumn* FColumn = nullptr;
+  // The column shows its row's member of this (lower-cased) key.
+  QString FMemberKey;
+  int FPlace = -1;
+};
 
 class ICondition : public virtual TModelConditionAbs {
 public:
@@ -172,6 +211,10 @@ private:
   bool SameTextWithoutCollator(TDataDstAbs* compared, int& result);
   // The value points at it: the destructor frees the value first.
   std::unique_ptr<TDataDefinition> FDefinition;
+  TLineValue FRowValue;
+  // The value's text as last compared, and whether it is printable ASCII.
+  QString FOwnText;
+  bool FOwnAscii = false;
 };
 
 // The field's value lies in a set of typed members; display texts may be kept beside them.
@@ -219,6 +262,7 @@ public:
 private:
   // The members point at it: the destructor frees them first.
   std::unique_ptr<TDataDefinition> FDefinition;
+  TLineValue FRowValue;
 };
 
 // The row's id is one of a set; it reaches the server only through the where text.
@@ -238,6 +282,7 @@ public:
 
 private:
   QList<qint64> FIds;
+  TLineValue FRowValue;
 };
 
 // A field's date-time lies in a period [start, end); "period" (code 5) asks instead that a
@@ -277,6 +322,7 @@ private:
 
   std::unique_ptr<TDataDefinition> FDefinition;
   std::unique_ptr<TDataDefinition> FSecondDefinition;
+  TLineValue FRowValue, FSecondRowValue;
   double FStart = 0;
   double FEnd = 0;
   QString FFixedDescription;

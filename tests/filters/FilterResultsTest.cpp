@@ -1,0 +1,342 @@
+// Which rows of a real option's table each filter of a data model keeps: conditions of every
+// comparison, the quick search and the filter row's editors, over texts with Polish letters in
+// either case, texts that differ in a blank or a letter's case, numbers kept as text, dates on
+// a period's bounds, empty, null and absent members, and rows whose members come in another
+// order; the same rows whether they are still kept as text or their values are made.
+
+#include <QtCore/QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "datamodel/DataModelTestSupport.h"
+#include "datamodel/FieldDst.h"
+#include "datamodel/GridData.h"
+#include "datamodel/GridRow.h"
+#include "datamodel/TableDst.h"
+#include "datamodel/TableRow.h"
+#include "editing/DataModel.h"
+#include "editing/Domains.h"
+#include "editing/ModelFilterRow.h"
+#include "editing/ModelParts.h"
+#include "filters/CompoundConditions.h"
+#include "filters/ConditionFilters.h"
+#include "filters/Conditions.h"
+#include "foundation/JsonParser.h"
+#include "foundation/libDate.h"
+
+namespace {
+
+// The filter row's text box as the grid's editors test a value: by its quick search of the
+// trimmed text.
+class TTextEdit : public TColumnFilterEditAbs {
+public:
+  void Init(TPObject*, TDataDefinition*, bool, const QString&, const QString&,
+            const QString&) override {}
+  bool IsActive() override { return !Text.trimmed().isEmpty(); }
+  bool Matches(TDataDstAbs* value) override {
+    const QString text = Text.trimmed();
+    return text.isEmpty() || value->MatchesSearchText(text);
+  }
+  QString GetText() override { return Text; }
+  void Clear() override { Text.clear(); }
+  void Apply() override {}
+  void Display() override {}
+  void SetVisible(bool) override {}
+  void AttachToGrid(TPObject*) override {}
+  QString Text;
+};
+
+class TTextParts : public IModelParts {
+public:
+  std::unique_ptr<TColumnFilterEditAbs> CreateColumnFilterEdit(IGridColumn*) override {
+    return PMake<TTextEdit>();
+  }
+};
+
+class TMainOwner : public TPObject, public IDataModelOwner {
+public:
+  bool IsMainManager() override { return true; }
+  TPObject* AsOptionManager() override { return this; }
+  TDataBaseModelDst* GetModel() override { return model; }
+  void ReloadTable(TTableDst*) override {}
+  TDataBaseModelDst* model = nullptr;
+};
+
+// Rows 1 to 12; row 5 holds none of the texts, row 9 its members in another order.
+const char* const kAnswer =
+    R"({)"
+    R"("1":{"id":1,"nazwa":"Kraków Główny","miasto":"KRAKÓW","symbol":"FV/1/01","kod":"007",)"
+    R"("data":"2018-04-01","netto":"12.50","numer":7},)"
+    R"("2":{"id":2,"nazwa":"kraków","miasto":"Kraków","symbol":"fv/1/01","kod":"7",)"
+    R"("data":"2018-06-30","netto":"0","numer":0},)"
+    R"("3":{"id":3,"nazwa":"ŁÓDŹ","miasto":"łódź","symbol":"FV/2/01","kod":"",)"
+    R"("data":"2018-07-01","netto":"","numer":12},)"
+    R"("4":{"id":4,"nazwa":"Łódzka Spółdzielnia","miasto":"Łódź","symbol":"","kod":"0",)"
+    R"("data":"","netto":"-3.1","numer":-5},)"
+    R"("5":{"id":5,"miasto":null,"symbol":null,"kod":null,"data":null,"netto":null,"numer":null},)"
+    R"("6":{"id":6,"nazwa":"Zażółć gęślą jaźń","miasto":"Gdańsk","symbol":"FV/123/04",)"
+    R"("kod":"0007","data":"2018-03-31","netto":"7","numer":70},)"
+    R"("7":{"id":7,"nazwa":"Źródło sp. z o.o.","miasto":"ŹRÓDŁO","symbol":"FV/123/04 ",)"
+    R"("kod":"7a","data":"2018-05-15","netto":"1234.5","numer":3},)"
+    R"("8":{"id":8,"nazwa":"007","miasto":"krakow","symbol":"7","kod":"07",)"
+    R"("data":"2018-06-30","netto":"0.07","numer":700},)"
+    R"("9":{"numer":5,"data":"2018-04-02","symbol":"Fv/123/04","miasto":"Lodz","nazwa":"KRAKÓW",)"
+    R"("id":9,"kod":"KOD-7","netto":"5"},)"
+    R"("10":{"id":10,"nazwa":"Krakowska 5","miasto":"kraKÓW","symbol":"FV/10/01","kod":"10",)"
+    R"("data":"2017-12-31","netto":"10","numer":10},)"
+    R"("11":{"id":11,"nazwa":"żółw","miasto":"Żary","symbol":"fv/123/04","kod":"żółw",)"
+    R"("data":"2018-04-01","netto":"100","numer":100},)"
+    R"("12":{"id":12,"nazwa":"ZÓŁW","miasto":"ŻARY","symbol":"FV/1/011","kod":" 7",)"
+    R"("data":"2019-01-01","netto":"-0.5","numer":-1}})";
+
+class FilterResultsTest : public DataModelTest {
+protected:
+  void SetUp() override {
+    DataModelTest::SetUp();
+    domains.field = [this](const QString& key) { return registries.FieldDomain(key); };
+    standIns.Install<IModelFilterFactory>(&filters);
+    standIns.Install<IModelParts>(&parts);
+    db = MakeDataBase();
+    db->LoadDictionary(
+        QStringLiteral(R"({"5000":{"id":5000}})"),
+        JsonObjectOf({FieldRowJson(1, 5000, QStringLiteral("id"), QStringLiteral("2")),
+                      FieldRowJson(2, 5000, QStringLiteral("nazwa"), QStringLiteral("1")),
+                      FieldRowJson(3, 5000, QStringLiteral("miasto"), QStringLiteral("1")),
+                      FieldRowJson(4, 5000, QStringLiteral("symbol"), QStringLiteral("1")),
+                      FieldRowJson(5, 5000, QStringLiteral("kod"), QStringLiteral("1")),
+                      FieldRowJson(6, 5000, QStringLiteral("data"), QStringLiteral("10")),
+                      FieldRowJson(7, 5000, QStringLiteral("netto"), QStringLiteral("12")),
+                      FieldRowJson(8, 5000, QStringLiteral("numer"), QStringLiteral("8"))}));
+    table.SetSysOption(db->GetSysOption(5000));
+    ASSERT_TRUE(TJsonParser::ParseUtf8(QByteArray(kAnswer), &table));
+    ASSERT_EQ(table.GetRowCount(), 12);
+    ASSERT_TRUE(table.GetRow(0)->HasDeferredMembers());
+    model = PMake<TDataBaseModelDst>(&owner);
+    owner.model = model.get();
+    model->SetTable(&table, false, false);
+  }
+  void TearDown() override {
+    model.reset();
+    DataModelTest::TearDown();
+  }
+
+  TDataDefinition* Definition(const char* name) {
+    return table.FindField(QString::fromUtf8(name))->GetFieldDefinition();
+  }
+  std::unique_ptr<ICondition> Equal(const char* name, const QString& text, quint8 code = 0,
+                                    bool includeEmpty = false) {
+    auto condition = TParamEqualValueCondition::CreateForDefinition(Definition(name));
+    condition->SetValueText(text);
+    condition->SetComparison(code);
+    condition->IncludeEmpty = includeEmpty;
+    return condition;
+  }
+  std::unique_ptr<ICondition> InSet(const char* name, const QStringList& texts) {
+    auto condition = TParamValueInSetCondition::CreateForDefinition(Definition(name));
+    for (const QString& text : texts) condition->AddValueText(text);
+    return condition;
+  }
+  // The second quarter of 2018 on "data", the end exclusive.
+  std::unique_ptr<ICondition> Quarter(quint8 code, bool includeEmpty = false) {
+    auto condition = TFieldDateTimeCondition::CreateForDefinition(
+        Definition("data"), JsonTextToDate(QStringLiteral("2018-04-01")),
+        JsonTextToDate(QStringLiteral("2018-07-01")));
+    condition->SetComparison(code);
+    condition->IncludeEmpty = includeEmpty;
+    return condition;
+  }
+  template <class T>
+  static std::unique_ptr<ICondition> Of(std::unique_ptr<ICondition> a,
+                                        std::unique_ptr<ICondition> b) {
+    auto compound = PMake<T>();
+    compound->Add(std::move(a));
+    compound->Add(std::move(b));
+    return compound;
+  }
+
+  // The ids of the rows the model shows, in order.
+  QString Shown() {
+    TGridDataAbs* grid = model->GetGrid();
+    QStringList ids;
+    for (int i = 0; grid && i < grid->GetRowCount(); ++i)
+      ids << QString::number(grid->GetRow(i)->GetRow()->GetRowId());
+    return ids.join(u',');
+  }
+
+  // Makes every row's values, as an editor or a sort would.
+  void MakeValues() {
+    for (int i = 0; i < table.GetRowCount(); ++i) table.GetRow(i)->GetValueCount();
+  }
+
+  TDomainRegistries registries;
+  TFilterModelFilters filters;
+  TTextParts parts;
+  TMainOwner owner;
+  TTestDataBase* db = nullptr;
+  TTableDst table;
+  std::unique_ptr<TDataBaseModelDst> model;
+};
+
+struct TConditionCase {
+  const char* name;
+  std::function<std::unique_ptr<ICondition>(FilterResultsTest&)> make;
+  const char* shown;
+};
+
+}  // namespace
+
+// Friend of the fixture's helpers: the cases are written against it.
+class FilterResultsCases : public FilterResultsTest {
+protected:
+  void CheckConditions(bool made) {
+    using T = FilterResultsCases;
+    auto text = [](const char* name, const char* value, quint8 code = 0, bool empty = false) {
+      return [=](FilterResultsTest& t) {
+        return static_cast<T&>(t).Equal(name, QString::fromUtf8(value), code, empty);
+      };
+    };
+    const TConditionCase cases[] = {
+        {"= a text beyond ASCII, either case", text("nazwa", "KRAKÓW"), "2,9"},
+        {"= Polish capitals against small letters", text("miasto", "łódź"), "3,4"},
+        {"= a text of Polish letters alone: Z is not Ż", text("nazwa", "ŻÓŁW"), "11"},
+        {"= ASCII, either case; a trailing blank differs", text("symbol", "fv/123/04"), "6,9,11"},
+        {"<> ASCII", text("symbol", "FV/123/04", 4), "1,2,3,4,5,7,8,10,12"},
+        {"= a number kept as text is its text", text("kod", "7"), "2"},
+        {"= with include empty", text("kod", "7", 0, true), "2,3"},
+        {"<", text("symbol", "FV/2", 2), "1,2,4,6,7,8,9,10,11,12"},
+        {">=", text("nazwa", "Ł", 7), "3,4,6,7,11,12"},
+        {"like, wildcards both sides", text("nazwa", "%ÓDŹ%", 9), "3"},
+        {"like, one character", text("miasto", "kr_k_w", 9), "1,2,8,10"},
+        {"like, a prefix", text("symbol", "fv/1%", 9), "1,2,6,7,9,10,11,12"},
+        {"is null", text("symbol", "", 10), "4"},
+        {"is not null", text("symbol", "", 11), "1,2,3,5,6,7,8,9,10,11,12"},
+        {"= a whole number", text("numer", "7"), "1"},
+        {"> a whole number", text("numer", "7", 3), "3,6,8,10,11"},
+        {"<= an amount", text("netto", "0", 6), "2,3,4,5,12"},
+        {"= an amount written otherwise", text("netto", "12.5"), "1"},
+        {"set of texts",
+         [](FilterResultsTest& t) {
+           return static_cast<T&>(t).InSet("miasto", {"kraków", "ŁÓDŹ"});
+         },
+         "1,2,3,4,10"},
+        {"set of numbers",
+         [](FilterResultsTest& t) {
+           return static_cast<T&>(t).InSet("numer", {"0", "12", "700"});
+         },
+         "2,3,5,8"},
+        {"date in the period, bounds",
+         [](FilterResultsTest& t) { return static_cast<T&>(t).Quarter(1); }, "1,2,7,8,9,11"},
+        {"date before the period",
+         [](FilterResultsTest& t) { return static_cast<T&>(t).Quarter(2); }, "4,5,6,10"},
+        {"date from the period's end on",
+         [](FilterResultsTest& t) { return static_cast<T&>(t).Quarter(3); }, "3,12"},
+        {"date outside the period",
+         [](FilterResultsTest& t) { return static_cast<T&>(t).Quarter(4); }, "3,4,5,6,10,12"},
+        {"date in the period or empty",
+         [](FilterResultsTest& t) { return static_cast<T&>(t).Quarter(1, true); },
+         "1,2,4,5,7,8,9,11"},
+        {"AND of a text and a date",
+         [](FilterResultsTest& t) {
+           auto& c = static_cast<T&>(t);
+           return Of<TAndCondition>(c.Equal("symbol", QStringLiteral("fv/1%"), 9), c.Quarter(1));
+         },
+         "1,2,7,9,11"},
+        {"OR of two texts of one field",
+         [](FilterResultsTest& t) {
+           auto& c = static_cast<T&>(t);
+           return Of<TOrCondition>(c.Equal("miasto", QStringLiteral("Kraków")),
+                                   c.Equal("miasto", QStringLiteral("żary")));
+         },
+         "1,2,10,11,12"},
+    };
+    for (const TConditionCase& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (made ? " (values made)" : " (rows kept as text)"));
+      std::unique_ptr<ICondition> condition = c.make(*this);
+      model->SetCondition(condition.get(), false, true);
+      EXPECT_EQ(Shown(), QString::fromUtf8(c.shown));
+      model->SetCondition(nullptr, false, true);
+    }
+  }
+
+  void CheckSearches(bool made) {
+    const struct {
+      const char* text;
+      const char* shown;
+    } cases[] = {
+        {"kraków", "1,2,9,10"},
+        {"KRAKÓW", "1,2,9,10"},
+        {"łódź", "3,4"},
+        {"ŁÓDZ", "4"},
+        {"fv/123", "6,7,9,11"},
+        {"007", "1,6,8"},
+        {"7", "1,2,3,6,7,8,9,10,12"},
+        {"2018-04", "1,9,11"},
+        {"12,5", "1"},
+        {"żółw", "11"},
+        {"  żółw ", "11"},
+        {"", "1,2,3,4,5,6,7,8,9,10,11,12"},
+        {"sp. z o.o.", "7"},
+        {"xyz", ""},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.text) + (made ? " (values made)" : " (rows kept as text)"));
+      model->SetSearchText(QString::fromUtf8(c.text));
+      EXPECT_EQ(Shown(), QString::fromUtf8(c.shown));
+    }
+    model->SetSearchText(QString());
+  }
+
+  void CheckFilterRow(bool made) {
+    model->GetGrid();
+    TModelFilterRow& row = model->FilterRow();
+    auto* name = static_cast<TTextEdit*>(row.GetColumnFilterEdit(QStringLiteral("nazwa")));
+    auto* city = static_cast<TTextEdit*>(row.GetColumnFilterEdit(QStringLiteral("miasto")));
+    auto* number = static_cast<TTextEdit*>(row.GetColumnFilterEdit(QStringLiteral("numer")));
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(city, nullptr);
+    ASSERT_NE(number, nullptr);
+    const struct {
+      const char* name;
+      const char* city;
+      const char* number;
+      const char* shown;
+    } cases[] = {
+        {"kra", "", "", "1,2,9,10"},   {"KRAKÓW", "", "", "1,2,9"}, {"", "kraków", "", "1,2,10"},
+        {"k", "kraków", "", "1,2,10"}, {"ł", "łódź", "", "3,4"},    {"", "", "7", "1,6,8"},
+        {" ż ", "ż", "", "11"},        {"", "ó", "0", "2,10"},      {"xyz", "", "", ""},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + "|" + c.city + "|" + c.number +
+                   (made ? " (values made)" : " (rows kept as text)"));
+      name->Text = QString::fromUtf8(c.name);
+      city->Text = QString::fromUtf8(c.city);
+      number->Text = QString::fromUtf8(c.number);
+      model->SetSearchColumn(true);
+      model->GetFilter(TModelFilterKind::fkColumnSearch)->SetDirty(true);
+      EXPECT_EQ(Shown(), QString::fromUtf8(c.shown));
+    }
+    name->Text.clear();
+    city->Text.clear();
+    number->Text.clear();
+    model->SetSearchColumn(false);
+  }
+};
+
+TEST_F(FilterResultsCases, EachConditionKeepsTheSameRowsKeptAsTextOrMade) {
+  CheckConditions(false);
+  MakeValues();
+  CheckConditions(true);
+}
+
+TEST_F(FilterResultsCases, TheSearchKeepsTheSameRowsKeptAsTextOrMade) {
+  CheckSearches(false);
+  MakeValues();
+  CheckSearches(true);
+}
+
+TEST_F(FilterResultsCases, TheFilterRowKeepsTheSameRowsKeptAsTextOrMade) {
+  CheckFilterRow(false);
+  MakeValues();
+  CheckFilterRow(true);
+}
