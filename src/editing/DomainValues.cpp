@@ -3,6 +3,7 @@
 #include <QtCore/QLocale>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -615,6 +616,17 @@ void TCurrencyData::AddValues(const QList<TDataDstAbs*>& others, bool subtract, 
     sum = TAmountSum(FAmount);
   }
   Settle(sum.Amount());
+}
+
+bool TCurrencyData::GetSummandState(TSummandState& state) {
+  // A class made from this one may add more of its own.
+  if (typeid(*this) != typeid(TCurrencyData)) return false;
+  state.text = FText;
+  state.amount = std::bit_cast<quint64>(FAmount);
+  state.paired = std::bit_cast<quint64>(FPairedAmount);
+  state.flags = quint32(IsEmpty()) | quint32(IsTwoCurrency()) << 1 | quint32(IsForcedNow()) << 2 |
+                quint32(GetAdjustState()) << 3;
+  return true;
 }
 
 QString TCurrencyData::FormatAmountByKind(int kind) const {
