@@ -123,6 +123,16 @@ public:
   // AddValue with each of the values in turn. A class may reach the same end faster (amounts
   // keep the running sum as a number and write its text once) where nobody hears of the steps.
   virtual void AddValues(const QList<TDataDstAbs*>& others, bool subtract, bool asText);
+  // All that a sum reads of the value when adding it, to tell later that it still adds the same:
+  // false where the value cannot tell (then it is taken as changed).
+  struct TSummandState {
+    QString text;
+    quint64 amount = 0;
+    quint64 paired = 0;
+    quint32 flags = 0;
+    bool operator==(const TSummandState&) const = default;
+  };
+  virtual bool GetSummandState(TSummandState& /*state*/) { return false; }
   // Values that refer to a row of another option.
   virtual bool IsReference();
   virtual void RefreshReference();

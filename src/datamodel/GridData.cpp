@@ -1782,8 +1782,16 @@ void TGridData::MeasureColumns(IValueCanvas* canvas, int lineHeight) {
 
 struct TGridData::TMeasuredSums {
   QList<IGridRow*> rows;
-  // Per line, where its kept text starts.
+  // Per line, where its kept text starts (nullptr for a line made before the measure).
   std::vector<const char*> texts;
+  // The made lines' values as they were added.
+  struct TMadeValue {
+    qsizetype line;
+    IGridColumn* column;
+    TDataDstAbs* value;
+    TDataDstAbs::TSummandState state;
+  };
+  std::vector<TMadeValue> made;
   std::vector<std::pair<IGridColumn*, std::unique_ptr<TDataDstAbs>>> sums;
 };
 
@@ -1818,9 +1826,17 @@ TDataDstAbs* TGridData::MeasuredSumOf(IGridColumn* column) {
     // member beside its kept text (other than its id value), which would take a kept one's place.
     TTableRowDstAbs* row = line->GetRow();
     if (row->HasRowInfo() && row->GetRowInfo()->IsSummary()) return nullptr;
+    if (!measured.texts[size_t(r)]) continue;
     const TJsonObject* listed = TJsonParser::ListedMembers(row);
     const int count = listed ? listed->Count() : 0;
     if (count > 1 || (count == 1 && listed->GetItem(0) != row->GetIdValue())) return nullptr;
+  }
+  // A made line's values are the ones added, each still adding the same.
+  TDataDstAbs::TSummandState state;
+  for (const TMeasuredSums::TMadeValue& made : measured.made) {
+    TDataDstAbs* value = rows.at(made.line)->GetValueForColumn(made.column);
+    if (value != made.value || !value->GetSummandState(state) || !(state == made.state))
+      return nullptr;
   }
   return sum->second.get();
 }
@@ -1861,10 +1877,20 @@ void TGridData::ComputeColumnStatistics() {
       if (keptSums) {
         TTableRowDstAbs* row = rows.at(r)->GetRow();
         const char* start = reader.TookKeptText() ? KeptTextStart(rows.at(r)) : nullptr;
-        keptSums = start && !(row->HasRowInfo() && row->GetRowInfo()->IsSummary());
+        // A line made already counts while its summed values can tell that they add the same.
+        const bool made = !start && !reader.TookKeptText();
+        keptSums = (start || made) && row && !(row->HasRowInfo() && row->GetRowInfo()->IsSummary());
         // A line without the member would be asked for it by its name.
-        for (size_t c = 0; keptSums && c < columns.size(); ++c)
-          keptSums = !measures[c].Sums() || reader.ValueOf(c);
+        for (size_t c = 0; keptSums && c < columns.size(); ++c) {
+          if (!measures[c].Sums()) continue;
+          TDataDstAbs* value = reader.ValueOf(c);
+          keptSums = value != nullptr;
+          if (keptSums && made) {
+            TMeasuredSums::TMadeValue added{r, columns[c], value, {}};
+            keptSums = value->GetSummandState(added.state);
+            sums->made.push_back(std::move(added));
+          }
+        }
         sums->texts.push_back(start);
       }
       for (size_t c = 0; c < columns.size(); ++c)

@@ -3,6 +3,7 @@
 #include <QtCore/QLocale>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -113,33 +114,96 @@ bool ReadCanonicalAmount(const QString& text, double& amount) {
 
 // An amount's running sum as AddValue leaves it, kept as a number. Each step stores the new
 // amount as its JSON text (FormatNumber) and, when that text changed, reads the amount back
-// from it; here the text is only a key of the same digits, made without a QString.
+// from it; here the text is only a key of the same digits, made without a QString. While the
+// sum and the amount added are whole ten-thousandths (cents, and amounts of up to 4 decimals)
+// below 10^11, the text is those digits exactly: the sum is kept as a count of them, and the
+// key is made only when a step leaves that ground.
 class TAmountSum {
 public:
-  explicit TAmountSum(double amount) : FAmount(amount) {
-    double ignored = 0;
-    MakeKey(amount, FKey, ignored);
-  }
+  explicit TAmountSum(double amount) : FAmount(amount) { Track(); }
   double Amount() const { return FAmount; }
   // False for a sum beyond the finite numbers, which is then left as it was.
   bool Add(double amount) {
     const double sum = FAmount + amount;
     if (!std::isfinite(sum)) return false;
+    if (FExact && AddExactly(amount, sum)) return true;
+    if (!FKeyMade) {
+      double ignored = 0;
+      MakeKey(FAmount, FKey, ignored);
+    }
     TKey key;
     double readBack = 0;
     MakeKey(sum, key, readBack);
     if (key == FKey) {
       FAmount = sum;
-      return true;
+    } else {
+      FAmount = readBack;
+      // The text read back is written again in its own form (a fixed text of a tiny amount may
+      // lose its zeros or its whole text).
+      MakeKey(readBack, FKey, readBack);
     }
-    FAmount = readBack;
-    // The text read back is written again in its own form (a fixed text of a tiny amount may
-    // lose its zeros or its whole text).
-    MakeKey(readBack, FKey, readBack);
+    FKeyMade = true;
+    Track();
     return true;
   }
 
 private:
+  static constexpr double kUnits = 10000;
+
+  // The amount as a count of ten-thousandths when it is the double nearest to one.
+  static bool ToUnits(double amount, qint64& units) {
+    if (!(std::fabs(amount) < 1e11)) return false;
+    units = std::llround(amount * kUnits);
+    return double(units) / kUnits == amount;
+  }
+
+  static int Precision(double magnitude) {
+    return magnitude < 10000 ? 10 : (magnitude < 1000000 ? 12 : 15);
+  }
+
+  // Whether the amount's key is the digits of FUnits exactly (below 10^11 a count of
+  // ten-thousandths never has more digits than the precision of its magnitude).
+  void Track() {
+    FExact = ToUnits(FAmount, FUnits) && (FUnits == 0 || std::fabs(FAmount) >= 0.0001);
+  }
+
+  // A step whose text is the exact sum of the counts: the sum's text rounds to the precision
+  // of its magnitude, and the sum lies nearer to the exact one than half the last digit kept
+  // (both amounts and the addition each off by at most half a unit in their last place).
+  // That text reads back as the double nearest to it, and differs from the last one unless
+  // nothing was added. False leaves the step to the text.
+  bool AddExactly(double amount, double sum) {
+    qint64 added = 0;
+    if (!ToUnits(amount, added)) return false;
+    if (added == 0) {
+      FAmount = sum;
+      return true;
+    }
+    const qint64 units = FUnits + added;
+    const qint64 magnitude = units < 0 ? -units : units;
+    if (units == 0 || magnitude >= qint64(1e15) || !(std::fabs(sum) >= 0.0001)) return false;
+    static constexpr double kPowers[] = {1e-20, 1e-19, 1e-18, 1e-17, 1e-16, 1e-15, 1e-14,
+                                         1e-13, 1e-12, 1e-11, 1e-10, 1e-9,  1e-8,  1e-7,
+                                         1e-6,  1e-5,  1e-4,  1e-3,  1e-2,  1e-1,  1};
+    int digits = 1;
+    qint64 power = 1;
+    while (power * 10 <= magnitude) {
+      power *= 10;
+      ++digits;
+    }
+    // The last digit kept at the exact sum's order; a sum that may fall below a power of ten
+    // is written with one more decimal.
+    int last = digits - 5 - Precision(std::fabs(sum)) + 1;
+    if (magnitude == power) --last;
+    if (last < -20 || last > 0) return false;
+    const double error = 0x1p-52 * (std::fabs(FAmount) + std::fabs(amount) + std::fabs(sum));
+    if (!(error < 0.5 * kPowers[last + 20])) return false;
+    FUnits = units;
+    FAmount = double(units) / kUnits;
+    FKeyMade = false;
+    return true;
+  }
+
   struct TKey {
     std::array<char, 48> text{};
     int size = 0;
@@ -186,6 +250,11 @@ private:
   }
 
   double FAmount;
+  // FAmount as a count of ten-thousandths, when FExact.
+  qint64 FUnits = 0;
+  bool FExact = false;
+  // FKey is the key of FAmount; made only when a step needs it.
+  bool FKeyMade = false;
   TKey FKey;
 };
 
@@ -559,6 +628,17 @@ void TCurrencyData::AddValues(const QList<TDataDstAbs*>& others, bool subtract, 
     sum = TAmountSum(FAmount);
   }
   Settle(sum.Amount());
+}
+
+bool TCurrencyData::GetSummandState(TSummandState& state) {
+  // A class made from this one may add more of its own.
+  if (typeid(*this) != typeid(TCurrencyData)) return false;
+  state.text = FText;
+  state.amount = std::bit_cast<quint64>(FAmount);
+  state.paired = std::bit_cast<quint64>(FPairedAmount);
+  state.flags = quint32(IsEmpty()) | quint32(IsTwoCurrency()) << 1 | quint32(IsForcedNow()) << 2 |
+                quint32(GetAdjustState()) << 3;
+  return true;
 }
 
 QString TCurrencyData::FormatAmountByKind(int kind) const {

@@ -170,6 +170,7 @@ public:
   // Unobserved, the running sum stays a number rounded as its text would read back, and the
   // text is written once: the amount and text AddValue one by one would leave.
   void AddValues(const QList<TDataDstAbs*>& others, bool subtract, bool plainAmounts) override;
+  bool GetSummandState(TSummandState& state) override;
   QString GetDisplayText(const TFormatArgs& args = TFormatArgs()) override;
   QString GetPrintText(const TFormatArgs& args = TFormatArgs()) override;
   // Rounded to 4 decimals, "." as separator whatever the locale, "0" for nothing.

@@ -444,6 +444,15 @@ TEST_F(DomainValuesTest, ASumOfManyAmountsEndsAsAddingThemOneByOne) {
     const double cents = double(qint64((seed >> 13) % 2000001) - 1000000) / 100.0;
     mixed.push_back(cents * magnitude);
   }
+  // Whole cents and ten-thousandths of every size up to 10^10, which sum past 10^11.
+  std::vector<double> cents, tenThousandths;
+  for (int i = 0; i < 20000; ++i) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    qint64 units = qint64((seed >> 20) % 2000000000001ULL) - 1000000000000;
+    for (quint64 shift = (seed >> 4) % 11; shift > 0; --shift) units /= 10;
+    cents.push_back(double(units) / 100.0);
+    tenThousandths.push_back(double(units) / 10000.0);
+  }
   const SumCase cases[] = {
       {"cents", "", {0.1, 0.2, 0.3, 1234.56, 0.01, 2.675, 1.005}, false},
       {"taken away", "100", {0.1, 0.2, 99.7, 0.005}, true},
@@ -463,6 +472,19 @@ TEST_F(DomainValuesTest, ASumOfManyAmountsEndsAsAddingThemOneByOne) {
       {"an overflow reads back as nothing", "", {1.7e308, 1.7e308, 2.5, -1.7e308}, false},
       {"mixed magnitudes", "", mixed, false},
       {"mixed magnitudes taken away", "12.34", mixed, true},
+      {"cents of every size", "", cents, false},
+      {"cents taken away", "99999999999.99", cents, true},
+      {"ten-thousandths of every size", "-0.0001", tenThousandths, false},
+      {"ten-thousandths at the marks",
+       "9999.9998",
+       {0.0001, 0.0001, 0.0001, -0.0003, 989999.9999, 0.0001, 0.0001, -0.0002, 99999000000.0001,
+        -0.0002, 0.0001, 0.0001, 0.0001, -0.0001, -199999999999.9999, 0.0001},
+       false},
+      {"cents to nothing",
+       "",
+       {0.1, 0.2, -0.3, 0.01, -0.01, 10000000000.01, -10000000000, -0.01},
+       false},
+      {"a fraction of a cent among cents", "0.05", {0.01, 0.00015, 0.02, 1e-7, 0.03}, false},
   };
   for (const SumCase& c : cases) {
     std::vector<std::unique_ptr<TDataDstAbs>> owned;

@@ -1,7 +1,9 @@
 // Rows of a select answer kept as text until their values are asked for: measured for the grid's
 // widths and summed without making their values, with the widths and sums of rows read at once;
 // read, edited and written back as those are.
+#include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "EditingTestSupport.h"
@@ -452,6 +454,46 @@ TEST_F(KeptRowsTest, MeasuredSumsServeTheSummaryLineOnlyWhileNoLineChanged) {
     std::unique_ptr<TGridData> grid = Grid(mine, {"netto", "numer"});
     grid->MeasureColumns(&canvas, 20);
     EXPECT_FALSE(measuredNow(*grid));
+  }
+  // Lines made before the measure (the current line) count while each summed value is the one
+  // added and adds the same: its text, its amount to the last bit, emptiness.
+  auto amountOf = [](TTableRowDstAbs* row) {
+    return static_cast<TCurrencyData*>(row->FindValue(QStringLiteral("netto")));
+  };
+  const std::vector<std::pair<const char*, std::function<void(TTableRowDstAbs*)>>> madeChanges = {
+      {"nothing", [](TTableRowDstAbs*) {}},
+      {"another amount", [&](TTableRowDstAbs* row) { amountOf(row)->SetText("12.5"); }},
+      {"the same text of another amount",
+       [&](TTableRowDstAbs* row) {
+         TCurrencyData* amount = amountOf(row);
+         amount->SetAmount(std::nextafter(amount->GetAmount(), 1e300));
+         ASSERT_EQ(amount->GetText(), QStringLiteral("1234.5"));
+       }},
+      {"emptied", [&](TTableRowDstAbs* row) { amountOf(row)->SetText(QString()); }},
+  };
+  for (const auto& [what, change] : madeChanges) {
+    SCOPED_TRACE(what);
+    TTableDst mine;
+    mine.SetSysOption(descriptor->GetSysOption(5000));
+    ASSERT_TRUE(TJsonParser::ParseUtf8(Answer(300), &mine));
+    // Row 7 holds "1234.5".
+    for (int i : {0, 6, 150}) amountOf(mine.GetRow(i));
+    std::unique_ptr<TGridData> grid = Grid(mine, {"netto", "numer"});
+    grid->MeasureColumns(&canvas, 20);
+    ASSERT_TRUE(measuredNow(*grid));
+    change(mine.GetRow(6));
+    if (what == std::string("nothing")) {
+      TDataDefinition* definition = mine.FindField(QStringLiteral("netto"))->GetFieldDefinition();
+      std::unique_ptr<TDataDstAbs> handed(definition->CreateValue());
+      handed->AddValues({grid->MeasuredSumOf(netto)}, false, false);
+      std::unique_ptr<TDataDstAbs> added(definition->CreateValue());
+      QList<TDataDstAbs*> values;
+      for (int i = 0; i < mine.GetRowCount(); ++i) values.append(amountOf(mine.GetRow(i)));
+      added->AddValues(values, false, false);
+      EXPECT_EQ(handed->GetText(), added->GetText());
+    } else {
+      EXPECT_FALSE(measuredNow(*grid));
+    }
   }
 }
 
