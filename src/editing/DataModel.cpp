@@ -163,6 +163,23 @@ void TDataBaseModelDst::SetFixedWhere(const QString& where, bool onlyDeleted) {
   FOnlyDeleted = onlyDeleted;
 }
 
+void TDataBaseModelDst::SetAdditionalCondition(const QString& condition) {
+  FAdditionalCondition = condition;
+  // A fixed where text stays the table's own: the owner's read joins the two.
+  if (!FTable || IsFixedWhere()) return;
+  if (FTable == FOwnedTable.get()) {
+    FTable->SetWhereText(condition);
+    return;
+  }
+  // Off the shared table, onto one of its own that the next Refresh reads.
+  std::unique_ptr<TTableDst> table = TTableFactory::CreateBoundTable(GetOptionId());
+  if (!table) return;
+  table->SetLayoutComponentRow(FOwner ? FOwner->LayoutComponentRow() : nullptr);
+  table->SetViewId(FViewId);
+  table->SetWhereText(condition);
+  SetTable(table.release(), true, false);
+}
+
 void TDataBaseModelDst::OpenOption(qint64 viewId, qint64 optionId) {
   TDataBaseDst* descriptor = TDataBaseDst::Instance();
   if (!descriptor) return;
@@ -185,6 +202,17 @@ void TDataBaseModelDst::OpenOption(qint64 viewId, qint64 optionId) {
     std::unique_ptr<TTableDst> table =
         TTableFactory::CreateTableWhere(FFixedWhere, FOnlyDeleted, optionId);
     // Selected once: the first build does not read it again.
+    SetTable(table.release(), true, false);
+    return;
+  }
+  if (!FAdditionalCondition.isEmpty()) {
+    // Its rows are read with the condition by the first Refresh.
+    std::unique_ptr<TTableDst> table = TTableFactory::CreateBoundTable(optionId);
+    if (table) {
+      table->SetLayoutComponentRow(FOwner ? FOwner->LayoutComponentRow() : nullptr);
+      table->SetViewId(viewId);
+      table->SetWhereText(FAdditionalCondition);
+    }
     SetTable(table.release(), true, false);
     return;
   }

@@ -291,6 +291,11 @@ public:
   void OpenOption(qint64 viewId, qint64 optionId);
   // Set before OpenOption: the rows of the where text only (deleted ones when asked).
   void SetFixedWhere(const QString& where, bool onlyDeleted);
+  // A condition of the model's own, read with its rows from the next Refresh on (a calendar's
+  // period). The model then reads into a table of its own: a kept table serves every reader of
+  // the option and stays whole. Set before OpenOption, the open reads nothing.
+  void SetAdditionalCondition(const QString& condition);
+  const QString& GetAdditionalCondition() const { return FAdditionalCondition; }
   qint64 GetViewId() const { return FViewId; }
   TTableDst* GetTable() const { return FTable; }
 
@@ -501,6 +506,7 @@ private:
   qint64 FPendingActRowId = 0;
   qint64 FViewId = 0;
   QString FFixedWhere;
+  QString FAdditionalCondition;
   bool FOnlyDeleted = false;
   bool FDestroying = false;
   bool FEditInProgress = false;

@@ -16,6 +16,7 @@
 #include "views/ChartComponent.h"
 #include "views/GridDrag.h"
 #include "views/HierarchicalCalendar.h"
+#include "views/SchedulerModel.h"
 
 namespace {
 
@@ -34,8 +35,9 @@ private:
 // A calendar panel with the adapter of its task manager.
 class TOptionSchedulerDst : public THierarchicalSchedulerDst {
 public:
-  explicit TOptionSchedulerDst(TOptionManager* tasks)
-      : FTasks(std::make_unique<TOptionCalendarTaskManager>(tasks)) {
+  TOptionSchedulerDst() = default;
+  void SetTasks(TOptionManager* tasks) {
+    FTasks = std::make_unique<TOptionCalendarTaskManager>(tasks);
     SetTaskManager(FTasks.get());
   }
 
@@ -86,14 +88,19 @@ private:
   TOptionComponentsList* FManagers;
 };
 
-// The manager of the row's option under the row's name: the layout's when it has one, else made
-// for the browse (the factory's own makes managers of option components only).
-TOptionManager* ManagerForRow(TComponentLayoutData* row, TLayoutForm* layout,
-                              TOptionComponentsList* managers) {
+// The calendar's task manager: the layout's under the row's name when it has one, else made for
+// the browse (the factory's own makes managers of option components only). Its model reads only
+// the tasks of the calendar's period, into a table of its own: the option's kept table stays
+// whole for the other windows, and the open reads no other tasks.
+TOptionManager* TaskManagerForRow(TComponentLayoutData* row, TLayoutForm* layout,
+                                  TOptionComponentsList* managers, const QString& period) {
   if (auto* found =
-          dynamic_cast<TOptionManager*>(managers->FindComponent(row->Name, row->IdSysOption)))
+          dynamic_cast<TOptionManager*>(managers->FindComponent(row->Name, row->IdSysOption))) {
+    found->SetAdditionalCondition(period);
     return found;
+  }
   auto manager = std::make_unique<TOptionManager>();
+  manager->SetAdditionalCondition(period);
   manager->SetLayout(layout);
   manager->SetLayoutRow(row);
   auto* browse = dynamic_cast<TLayoutBrowse*>(layout);
@@ -195,8 +202,11 @@ void InstallCalendarDropSources(bool install) {
 TBuiltComponent BuildSchedulerComponent(TLayoutForm* layout, TComponentLayoutData* row,
                                         QWidget* parent, TOptionComponentsList* managers) {
   TBuiltComponent built;
-  TOptionManager* tasks = ManagerForRow(row, layout, managers);
-  auto* scheduler = PNew<TOptionSchedulerDst>(tasks);
+  auto* scheduler = PNew<TOptionSchedulerDst>();
+  TSchedulerDst* calendar = scheduler->Calendar();
+  scheduler->SetTasks(TaskManagerForRow(
+      row, layout, managers,
+      TSchedulerModel::PeriodCondition(calendar->PeriodStart(), calendar->PeriodEnd())));
   std::unique_ptr<THierarchicalSchedulerPlaceable> placeable = scheduler->GetPlaceable();
   placeable->SetParent(parent);
   built.PreferredWidth = 600;

@@ -558,8 +558,14 @@ void TOptionManager::OpenModel() {
     if (!FSqlCondition.isEmpty() || FOnlyDeleted)
       FModel->SetFixedWhere(FSqlCondition, FOnlyDeleted);
     if (FClientConditions) FModel->SetCondition(FClientConditions, false, true);
+    if (!FAdditionalCondition.isEmpty()) FModel->SetAdditionalCondition(FAdditionalCondition);
   }
   FModel->OpenOption(FViewId, FOptionId);
+}
+
+void TOptionManager::SetAdditionalCondition(const QString& condition) {
+  FAdditionalCondition = condition;
+  if (FModel) FModel->SetAdditionalCondition(condition);
 }
 
 void TOptionManager::RefreshComponent() {
@@ -627,8 +633,12 @@ void TOptionManager::ReloadTable(TTableDst* table) {
   std::unique_ptr<TWorkContextAbs> context = CreateWorkContext();
   // The filter's server part goes as the where text, read again each time: the user may have
   // changed the filter since the table was last read.
-  table->SelectWhere(settings, FShownConditions ? ShownWhereText() : table->GetWhereText(),
-                     std::move(context));
+  QString where = FShownConditions ? ShownWhereText() : table->GetWhereText();
+  // The model's own condition narrows the filter's rows further.
+  const QString own = FModel ? FModel->GetAdditionalCondition() : QString();
+  if (!own.isEmpty() && where != own)
+    where = where.isEmpty() ? own : u'(' + where + QStringLiteral(") and (") + own + u')';
+  table->SelectWhere(settings, where, std::move(context));
 }
 
 bool TOptionManager::IsBrowseLayout() { return dynamic_cast<TLayoutBrowse*>(FLayout) != nullptr; }

@@ -320,6 +320,9 @@ public:
   QWidget* CreateComponent(QWidget* parent, quint8 choiceKind, TJsonValue* settings) override;
   void FreeComponent() override;
   void OpenModel() override;
+  // The model's condition of its own (a calendar's period), kept for a model made later; set
+  // before the model opens, the open reads no rows.
+  void SetAdditionalCondition(const QString& condition);
   void RefreshComponent() override;
   void Refresh() override;
   IOptionComponent* GetOptionComponent() override;
@@ -625,6 +628,7 @@ protected:
 
   QString FWindowCaption;
   QString FEditCaption;
+  QString FAdditionalCondition;
   std::unique_ptr<IPlaceable> FPlaceable;
   std::unique_ptr<TGridModelLink> FLink;
   std::unique_ptr<TDataEditManager> FEditBuffer;

@@ -234,8 +234,9 @@ QString TSchedulerModel::PeriodCondition(double start, double end) {
 
 void TSchedulerModel::SetPeriod(double start, double end) {
   if (!FTaskModel) return;
-  // The select's builder escapes the where text as it writes it into the request.
-  if (TTableDst* table = FTaskModel->GetTable()) table->SetWhereText(PeriodCondition(start, end));
+  // The model's own: other readers of the option keep every task. The select's builder escapes
+  // the where text as it writes it into the request.
+  FTaskModel->SetAdditionalCondition(PeriodCondition(start, end));
   FTaskModel->Refresh();
   FTaskGridData = FTaskModel->GetGrid();
   BuildTaskLists();

@@ -268,3 +268,75 @@ TEST_F(CalendarEndToEnd, TheChartBrowseShowsItsTwoCharts) {
       ++charts;
   EXPECT_EQ(charts, 2);
 }
+
+// The calendar reads the tasks of its period alone; a list of the same option beside it, or in
+// another window, keeps showing every task, before a drop and after it. Today is far from the
+// demo company's tasks, so that the period holds none of them until one is dropped there.
+TEST_F(CalendarEndToEnd, TheCalendarReadsItsPeriodOnceAndTheListsKeepEveryTask) {
+  TSchedulerDst::SetToday(Day(2040, 6, 15, 12));
+  const QString select = QStringLiteral("\"action\":\"select\",\"data\":{\"name\":\"task\"");
+  const QString period = QStringLiteral(
+      "\"action\":\"select\",\"data\":{\"name\":\"task\","
+      "\"where\":\"date_from < '2040-07-15'and date_from >= "
+      "'2040-05-01'\"");
+  std::unique_ptr<TTableDst> all = TTableFactory::CreateTableWhere(QString(), false, 1008);
+  ASSERT_NE(all, nullptr);
+  const int everyTask = all->GetRowCount();
+  ASSERT_GT(everyTask, 5);
+  const int before = Logged(select);
+
+  // "Terminarz" alone: one select of the tasks, the period's.
+  TBasicBrowseForm* calendarForm = Open(1007);
+  ASSERT_NE(calendarForm, nullptr);
+  EXPECT_EQ(Logged(select) - before, 1);
+  EXPECT_EQ(Logged(period), 1);
+
+  // "Planowanie zadań": the calendar reads its period, the list every task.
+  TBasicBrowseForm* form = Open(13501);
+  ASSERT_NE(form, nullptr);
+  auto* panel = FindWidget<THierarchicalSchedulerDst>(form);
+  ASSERT_NE(panel, nullptr);
+  TSchedulerDst* calendar = panel->Calendar();
+  THierarchicalModel* model = panel->ResourceGrid()->Model();
+  TOptionManager* list = LayoutManager(form->BrowsePanel()->Layout(), QStringLiteral("zadania"));
+  ASSERT_NE(list, nullptr);
+  zadania = list;
+  EXPECT_EQ(Logged(select) - before, 3);
+  EXPECT_EQ(Logged(period), 2);
+  EXPECT_EQ(list->GetModel()->GetGrid()->GetRowCount(), everyTask);
+  EXPECT_EQ(calendar->Model()->GetTaskGridData()->GetRowCount(), 0);
+
+  // The other window's list too.
+  TBasicBrowseForm* listForm = Open(1008);
+  ASSERT_NE(listForm, nullptr);
+  TOptionManager* other =
+      LayoutManager(listForm->BrowsePanel()->Layout(), QStringLiteral("zadania"));
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(other->GetModel()->GetGrid()->GetRowCount(), everyTask);
+
+  // A row of the list dropped onto Jan's row, which moves it to the calendar's current day: the
+  // calendar reads its period again, the list every task again.
+  for (int i = model->MasterCount(); i >= 0; --i)
+    panel->ResourceGrid()->ToggleMasterRow(i, model->GetRowData(model->GetBandRow(i) - 1));
+  const int jan = DataRowOf(model, Company + 1);
+  ASSERT_GE(jan, 0);
+  TTableRowDstAbs* offer = list->GetModel()->GetGrid()->FindRowById(Company + 13537);
+  ASSERT_NE(offer, nullptr);
+  const int selectsBeforeDrop = Logged(select);
+  DropOn(calendar, offer, jan, Day(2040, 6, 12));
+  EXPECT_EQ(Logged(QStringLiteral("\"drop_on_calendar\"")), 1);
+  EXPECT_EQ(Logged(select) - selectsBeforeDrop, 2);
+  EXPECT_EQ(Logged(period), 3);
+  EXPECT_EQ(list->GetModel()->GetGrid()->GetRowCount(), everyTask)
+      << "the list shows every task after the drop";
+  EXPECT_EQ(calendar->Model()->GetTaskGridData()->GetRowCount(), 1);
+  const QList<TChildCellRegion*> moved = RegionsOf(calendar, Company + 13537);
+  ASSERT_EQ(moved.size(), 1);
+  TCellRange cells;
+  moved[0]->GetCells(cells);
+  EXPECT_EQ(cells.Top, jan + calendar->FixedRows());
+
+  // Read again, the other window's list still shows every task.
+  other->Refresh();
+  EXPECT_EQ(other->GetModel()->GetGrid()->GetRowCount(), everyTask);
+}
