@@ -7,8 +7,9 @@
 // a text column whose keys are cached (its second click), a sort by an amount column, one page
 // scrolled and painted, and the heap in use per row. Beside it, like for like, a plain QTableView:
 // the same answer read from a loopback peer of its own, parsed by RapidJSON's DOM and its texts
-// put into a QStandardItemModel before the first paint. Run it from a Release build.
-#include <QtCore/QElapsedTimer>
+// put into a QStandardItemModel before the first paint. Each figure is taken at the row count and
+// at a factor of it in one process, and its growth printed beside the ideal's and QTableView's.
+// Run it from a Release build.
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -35,6 +36,7 @@
 #include <unistd.h>
 
 #include "DemoSession.h"
+#include "Growth.h"
 #include "LoopbackSend.h"
 #include "SelectAnswer.h"
 #include "datamodel/DataBaseDst.h"
@@ -59,7 +61,7 @@ const char* const kFields[] = {"nazwa",   "symbol",      "netto",
                                "aktywny", "numer_opcji", "numer_uzytkownika",
                                "nip",     "ilosc",       "uwagi"};
 
-double Millis(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
+double Millis(const bench::TTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
 
 bool ReceiveAll(int socket, char* data, qsizetype size) {
   while (size > 0) {
@@ -121,6 +123,8 @@ public:
   int SelectsRefused() const { return FSelectsRefused.load(); }
   // From now on the demo server answers the option's selects with its own rows.
   void PassSelects() { FPassSelects = true; }
+  // And from now on the peer answers them with its own rows again.
+  void ServeOwnRows() { FPassSelects = false; }
 
 private:
   struct TBridge {
@@ -270,7 +274,7 @@ TFigures MeasureBrowse(TSession& session, std::unique_ptr<TBasicBrowseForm>& kep
                        bool openOnly = false) {
   TFigures figures;
   const size_t before = HeapInUse();
-  QElapsedTimer timer;
+  bench::TTimer timer;
   timer.start();
   std::unique_ptr<TActionPerformAbs> performer(
       session.Runner().CreateActionPerformer(session.Descriptor()->GetSysAction(kAction)));
@@ -346,7 +350,7 @@ bool ReceiveAnswer(const QByteArray& rowsText, QByteArray& frame) {
 TFigures MeasureTable(const QByteArray& rowsText) {
   TFigures figures;
   const size_t before = HeapInUse();
-  QElapsedTimer timer;
+  bench::TTimer timer;
   timer.start();
   std::unique_ptr<QStandardItemModel> model;
   {
@@ -421,65 +425,127 @@ QByteArray MakeRows(int rows) {
   return text;
 }
 
+// The figures of one run at one size: the browse from the peer, QTableView alike, and the browse
+// through the demo server.
+struct TRun {
+  TFigures browse, view, served;
+};
+
+// The runs at one number of rows, against a demo server of their own; empty on a failure.
+std::vector<TRun> MeasureAt(int rows, int runs, bool openOnly) {
+  TSession session;
+  QString reason;
+  const QByteArray rowsText = MakeRows(rows);
+  if (!session.Open(rowsText, rows, reason)) {
+    std::fprintf(stderr, "the demo server did not come up: %s\n", qPrintable(reason));
+    return {};
+  }
+  std::vector<TRun> figures;
+  for (int i = 0; i < runs; ++i) {
+    TRun run;
+    std::unique_ptr<TBasicBrowseForm> form;
+    session.Peer().ServeOwnRows();
+    const int served = session.Peer().SelectsServed();
+    run.browse = MeasureBrowse(session, form, openOnly);
+    form.reset();
+    if (openOnly) {
+      figures.push_back(run);
+      continue;
+    }
+    if (session.Peer().SelectsServed() != served + 1 || session.Peer().SelectsRefused() != 0 ||
+        run.browse.rows != rows) {
+      std::fprintf(
+          stderr, "the browse did not read the peer's rows (%d served, %d refused, %d shown)\n",
+          session.Peer().SelectsServed(), session.Peer().SelectsRefused(), run.browse.rows);
+      return {};
+    }
+    run.view = MeasureTable(rowsText);
+    // The same browse end to end: the demo server produces the select and the answer crosses
+    // the peer unchanged.
+    session.Peer().PassSelects();
+    run.served = MeasureBrowse(session, form);
+    form.reset();
+    if (run.served.rows != rows) {
+      std::fprintf(stderr, "the browse through the demo server showed %d rows\n", run.served.rows);
+      return {};
+    }
+    figures.push_back(run);
+  }
+  return figures;
+}
+
+std::vector<double> Of(const std::vector<TRun>& runs, TFigures TRun::*side,
+                       double TFigures::*field) {
+  std::vector<double> values;
+  for (const TRun& run : runs) values.push_back(run.*side.*field);
+  return values;
+}
+
+void Report(const std::vector<TRun>& runs) {
+  std::printf(
+      "%d rows x 13 columns, browse client 1157x500, offscreen, select from a loopback peer, "
+      "%zu runs (%s clock)\n",
+      runs.front().browse.rows, runs.size(), bench::CpuClock() ? "CPU" : "wall");
+  std::printf("%-40s %26s %26s %16s\n", "", "browse min/median/max", "QTableView min/median/max",
+              "ratio of medians");
+  auto line = [&](const char* figure, double TFigures::*field, const char* unit) {
+    const bench::TSpread ours = bench::SpreadOf(Of(runs, &TRun::browse, field));
+    const bench::TSpread view = bench::SpreadOf(Of(runs, &TRun::view, field));
+    std::printf("%-40s %8.1f/%8.1f/%8.1f %s %8.1f/%8.1f/%8.1f %s %8.2f\n", figure, ours.min,
+                ours.median, ours.max, unit, view.min, view.median, view.max, unit,
+                ours.median / view.median);
+  };
+  line("open (action / fill to first screen)", &TFigures::open, "ms");
+  line("sort by a text column, cached keys", &TFigures::sortText, "ms");
+  line("sort by an amount column, cached keys", &TFigures::sortAmount, "ms");
+  line("page scrolled and painted", &TFigures::page, "ms");
+  line("heap in use per row", &TFigures::bytesPerRow, "B ");
+  const bench::TSpread served = bench::SpreadOf(Of(runs, &TRun::served, &TFigures::open));
+  std::printf("%-40s %8.1f/%8.1f/%8.1f ms\n", "open through the demo server, its rows", served.min,
+              served.median, served.max);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   MapFontFamilies();
-  // bench_browse [rows [open]]  (100,000 by default; "open" stops after the first open, for a
-  // profiler)
+  // bench_browse [rows [runs [open]]] [--factor=F] [--clock=cpu]  (100,000 rows, one run and a
+  // factor of 10 by default; "open" stops each run after the first open, for a profiler). The
+  // reference's model of a million rows is left to the process (its teardown takes minutes), so
+  // a run at the large size holds some gigabytes until the process ends.
+  const int factor = bench::TakeFactor(argc, argv);
   const int rows = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : bench::kRows;
-  const bool openOnly = argc > 2 && QByteArray(argv[2]) == "open";
-  TSession session;
-  QString reason;
-  const QByteArray rowsText = MakeRows(rows);
-  if (!session.Open(rowsText, rows, reason)) {
-    std::fprintf(stderr, "the demo server did not come up: %s\n", qPrintable(reason));
-    return 1;
-  }
-  std::unique_ptr<TBasicBrowseForm> form;
-  const TFigures browse = MeasureBrowse(session, form, openOnly);
+  const int runs = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 1;
+  const bool openOnly = argc > 3 && QByteArray(argv[3]) == "open";
+  const std::vector<TRun> base = MeasureAt(rows, runs, openOnly);
+  if (base.empty()) return 1;
   if (openOnly) {
-    std::printf("open (action / fill to first screen) %.1f ms, %d rows\n", browse.open,
-                browse.rows);
+    for (const TRun& run : base)
+      std::printf("open (action / fill to first screen) %.1f ms, %d rows\n", run.browse.open,
+                  run.browse.rows);
     return 0;
   }
-  if (session.Peer().SelectsServed() != 1 || session.Peer().SelectsRefused() != 0 ||
-      browse.rows != rows) {
-    std::fprintf(stderr,
-                 "the browse did not read the peer's rows (%d served, %d refused, %d shown)\n",
-                 session.Peer().SelectsServed(), session.Peer().SelectsRefused(), browse.rows);
-    return 1;
+  Report(base);
+  std::vector<TRun> large;
+  if (factor > 1) {
+    large = MeasureAt(rows * factor, runs, false);
+    if (large.empty()) return 1;
+    Report(large);
+    bench::TGrowthTable table("rows", rows, factor);
+    auto add = [&](const char* figure, bench::TIdeal ideal, double TFigures::*field) {
+      table.Add({figure, ideal, bench::SpreadOf(Of(base, &TRun::browse, field)),
+                 bench::SpreadOf(Of(large, &TRun::browse, field)), "QTableView",
+                 bench::SpreadOf(Of(base, &TRun::view, field)),
+                 bench::SpreadOf(Of(large, &TRun::view, field))});
+    };
+    add("open", bench::TIdeal::Linear, &TFigures::open);
+    add("sort by a text column", bench::TIdeal::NLogN, &TFigures::sortText);
+    add("sort by an amount column", bench::TIdeal::NLogN, &TFigures::sortAmount);
+    add("page scrolled and painted", bench::TIdeal::Constant, &TFigures::page);
+    table.Print();
   }
-  const TFigures view = MeasureTable(rowsText);
-  form.reset();
-  // The same browse end to end: the demo server produces the select and the answer crosses the
-  // peer unchanged. A second open: the option's definitions are already read.
-  session.Peer().PassSelects();
-  const TFigures served = MeasureBrowse(session, form);
-  form.reset();
-  if (served.rows != rows) {
-    std::fprintf(stderr, "the browse through the demo server showed %d rows\n", served.rows);
-    return 1;
-  }
-
-  std::printf(
-      "%d rows x 13 columns, browse client 1157x500, offscreen, select from a loopback "
-      "peer\n",
-      browse.rows);
-  std::printf("%-40s %11s %14s %8s\n", "", "browse", "QTableView", "ratio");
-  std::printf("%-40s %8.1f ms %11.1f ms %8.2f\n", "open (action / fill to first screen)",
-              browse.open, view.open, browse.open / view.open);
-  std::printf("%-40s %8.1f ms %11.1f ms %8.2f\n", "sort by a text column, cached keys",
-              browse.sortText, view.sortText, browse.sortText / view.sortText);
-  std::printf("%-40s %8.1f ms %11.1f ms %8.2f\n", "sort by an amount column, cached keys",
-              browse.sortAmount, view.sortAmount, browse.sortAmount / view.sortAmount);
-  std::printf("%-40s %8.2f ms %11.2f ms %8.2f\n", "page scrolled and painted", browse.page,
-              view.page, browse.page / view.page);
-  std::printf("%-40s %8.0f B  %11.0f B  %8.2f\n", "heap in use per row", browse.bytesPerRow,
-              view.bytesPerRow, browse.bytesPerRow / view.bytesPerRow);
-  std::printf("%-40s %8.1f ms\n", "open through the demo server, its rows", served.open);
   std::printf(
       "goals: open, sorts and page at most 0.5 of QTableView's (ratio <= 0.50); open < 1000 "
       "ms, sort < 300 ms, page < 16 ms; heap a row at most QTableView's\n");
