@@ -9,18 +9,20 @@
 // the socket against RapidJSON through the socket, and the parser alone against RapidJSON, each
 // from the same bytes in memory.
 //
-// For 10,000, 100,000 and 1,000,000 rows each is measured warm (the best of several runs in one
-// process, the memory of the last run reused) and as the first read of a fresh process (a child
-// of this one, started for that one read). Memory is the heap in use (glibc mallinfo2) after the
+// At the row count and at a factor of it, in one process, each is measured warm (several runs,
+// the memory of the last run reused) and as the first read of a fresh process (a child of this
+// one, started for that one read); each figure's growth is printed beside the ideal's and
+// beside its reference's: RapidJSON through the socket for the road, RapidJSON's DOM from memory
+// for the readers of the bytes. Memory is the heap in use (glibc mallinfo2) after the
 // read less before, per row; a first read also gives its peak: the highest resident size during
 // the read less the resident size before it.
 //
-//   bench_table [runs] [largest rows] [warm [what]]   (default 5 runs, up to 1,000,000 rows;
-//                                   "warm" leaves out the first reads and "what" (road,
-//                                   road-read, table, plain, rapid, rapid-socket, qt) reads
-//                                   only that kind,
-//                                   for a profiler)
-//   bench_table --first <what> <rows>     (one first read; what the parent starts)
+//   bench_table [runs] [rows] [warm [what]] [--factor=F] [--clock=cpu]
+//                                   (default 5 runs of 100,000 rows and a factor of 10; "warm"
+//                                   leaves out the first reads and "what" (road, road-read,
+//                                   table, plain, rapid, rapid-socket, qt) reads only that
+//                                   kind, for a profiler)
+//   bench_table --first <what> <rows> [--clock=cpu]   (one first read; what the parent starts)
 
 #include <QtCore/QByteArray>
 #include <QtCore/QCoreApplication>
@@ -33,18 +35,20 @@
 #include <QtCore/QtEndian>
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "Growth.h"
 #include "LoopbackSend.h"
 #include "SelectAnswer.h"
 #include "datamodel/FieldDst.h"
@@ -235,10 +239,6 @@ private:
   std::unique_ptr<TPortSender> FLink;
 };
 
-double Seconds(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double>(d).count();
-}
-
 // One read: its time, the heap it left in use, the rows it gave.
 struct TRead {
   double seconds = 0;
@@ -295,7 +295,7 @@ TRead ReadOnce(TSubject& subject, TWhat what) {
   subject.Drop();
   if (Linked(what)) subject.OpenLink();
   const size_t before = HeapInUse();
-  const auto start = std::chrono::steady_clock::now();
+  bench::TTimer timer;
   switch (what) {
     case wRoad:
     case wRoadRead: {
@@ -355,7 +355,7 @@ TRead ReadOnce(TSubject& subject, TWhat what) {
     default:
       break;
   }
-  read.seconds = Seconds(std::chrono::steady_clock::now() - start);
+  read.seconds = double(timer.nsecsElapsed()) / 1e9;
   read.heap = HeapInUse() - before;
   return read;
 }
@@ -395,9 +395,10 @@ struct TFirst {
 
 TFirst StartFirstRead(TWhat what, int rows) {
   QProcess child;
-  child.start(
-      QCoreApplication::applicationFilePath(),
-      {QStringLiteral("--first"), QString::fromLatin1(kWhatNames[what]), QString::number(rows)});
+  QStringList arguments = {QStringLiteral("--first"), QString::fromLatin1(kWhatNames[what]),
+                           QString::number(rows)};
+  if (bench::CpuClock()) arguments << QStringLiteral("--clock=cpu");
+  child.start(QCoreApplication::applicationFilePath(), arguments);
   TFirst first;
   if (!child.waitForFinished(600000)) return first;
   const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
@@ -419,9 +420,101 @@ void PrintLine(TWhat what, const TRead& read, double megabytes, double reference
   std::printf("\n");
 }
 
+// Every figure of one row count: the warm runs' times per kind and the first reads.
+struct TSize {
+  std::vector<double> warm[wCount];  // ms
+  TFirst first[wCount];
+};
+
+TSize MeasureAt(int rows, int runs, bool warmOnly, int only, bool& complete) {
+  TSize size;
+  TSubject subject(rows);
+  const double megabytes = double(subject.answer.size()) / 1e6;
+  const int tries = rows >= 1000000 ? std::min(runs, 3) : runs;
+  TRead best[wCount];
+  for (int run = 0; run < tries; ++run) {
+    for (int what = 0; what < wCount; ++what) {
+      if (only >= 0 && what != only) continue;
+      const TRead read = ReadOnce(subject, TWhat(what));
+      complete = complete && read.complete && read.rows >= rows;
+      size.warm[what].push_back(read.seconds * 1e3);
+      if (run == 0 || read.seconds < best[what].seconds) best[what].seconds = read.seconds;
+      best[what].heap = read.heap;
+      best[what].rows = read.rows;
+    }
+  }
+  subject.Drop();
+  const double reference = best[wRapid].seconds;
+  std::printf("\nselect answer: %d rows of %d fields, %.1f MB of UTF-8\n", rows,
+              int(std::size(kFields)) + 1, megabytes);
+  std::printf("warm, best of %d runs:\n", tries);
+  for (int what = 0; what < wCount; ++what)
+    if (only < 0 || what == only) PrintLine(TWhat(what), best[what], megabytes, reference, rows);
+  if (warmOnly) return size;
+  std::printf("first read in a fresh process (peak: resident size above that before the read):\n");
+  TFirst* first = size.first;
+  for (int what = 0; what < wCount; ++what) {
+    first[what] = StartFirstRead(TWhat(what), rows);
+    complete = complete && first[what].read.complete && first[what].read.rows >= rows;
+  }
+  for (int what = 0; what < wCount; ++what)
+    PrintLine(TWhat(what), first[what].read, megabytes, first[wRapid].read.seconds, rows,
+              first[what].peak);
+  std::printf(
+      "road against RapidJSON: warm %.2f, first read %.2f (goal 0.35); plain tree %.2f (goal "
+      "0.6); %.0f bytes per row (goal 1024); first-read peak %.0f MB against answer + table "
+      "%.0f MB\n",
+      reference / best[wRoad].seconds, first[wRapid].read.seconds / first[wRoad].read.seconds,
+      reference / best[wPlain].seconds, double(best[wRoad].heap) / rows, first[wRoad].peak / 1e6,
+      (double(subject.answer.size()) + double(best[wRoad].heap)) / 1e6);
+  std::printf("with every row's values made: warm %.2f, first read %.2f; %.0f bytes per row\n",
+              reference / best[wRoadRead].seconds,
+              first[wRapid].read.seconds / first[wRoadRead].read.seconds,
+              double(best[wRoadRead].heap) / rows);
+  // Like for like: both through a socket, and both from the bytes in memory.
+  std::printf(
+      "through the socket, road / RapidJSON: warm %.2f, first read %.2f; from memory, parser "
+      "alone / RapidJSON: warm %.2f, first read %.2f (time ratios, lower is faster)\n",
+      best[wRoad].seconds / best[wRapidSocket].seconds,
+      first[wRoad].read.seconds / first[wRapidSocket].read.seconds,
+      best[wTableParse].seconds / best[wRapid].seconds,
+      first[wTableParse].read.seconds / first[wRapid].read.seconds);
+  return size;
+}
+
+// The reference each kind is compared with: RapidJSON through a socket for what reads through
+// one, RapidJSON's DOM from memory for what reads the bytes in memory.
+TWhat ReferenceOf(TWhat what) { return Linked(what) ? wRapidSocket : wRapid; }
+
+void PrintGrowth(const TSize& base, const TSize& large, int rows, int factor, bool warmOnly,
+                 int only) {
+  bench::TGrowthTable table("rows", rows, factor);
+  const auto first = [](const TSize& size, int what) {
+    return bench::TSpread{size.first[what].read.seconds * 1e3, size.first[what].read.seconds * 1e3,
+                          size.first[what].read.seconds * 1e3};
+  };
+  for (int what = 0; what < wCount; ++what) {
+    if (only >= 0 && what != only) continue;
+    if (what == wRapid || what == wRapidSocket) continue;  // the references themselves
+    const TWhat reference = ReferenceOf(TWhat(what));
+    // The labels without their colons.
+    const std::string name(kWhatLabels[what], std::strlen(kWhatLabels[what]) - 1);
+    const std::string referenceName(kWhatLabels[reference],
+                                    std::strlen(kWhatLabels[reference]) - 1);
+    table.Add({"warm " + name, bench::TIdeal::Linear, bench::SpreadOf(base.warm[what]),
+               bench::SpreadOf(large.warm[what]), "warm " + referenceName,
+               bench::SpreadOf(base.warm[reference]), bench::SpreadOf(large.warm[reference])});
+    if (!warmOnly)
+      table.Add({"first read " + name, bench::TIdeal::Linear, first(base, what), first(large, what),
+                 "first read " + referenceName, first(base, reference), first(large, reference)});
+  }
+  table.Print();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const int factor = bench::TakeFactor(argc, argv);
   QCoreApplication application(argc, argv);
   if (argc == 4 && std::strcmp(argv[1], "--first") == 0) {
     for (int what = 0; what < wCount; ++what)
@@ -430,7 +523,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  const int largest = argc > 2 ? std::max(10000, std::atoi(argv[2])) : 1000000;
+  const int rows = argc > 2 ? std::max(1, std::atoi(argv[2])) : 100000;
   const bool warmOnly = argc > 3 && std::strcmp(argv[3], "warm") == 0;
   int only = -1;
   for (int what = 0; warmOnly && argc > 4 && what < wCount; ++what)
@@ -438,58 +531,10 @@ int main(int argc, char** argv) {
   bool complete = true;
   std::printf("object sizes: plain node %zu, typed value %zu, row %zu bytes\n", sizeof(TJsonValue),
               sizeof(TDataDstAbs), sizeof(TTableRowDst));
-  for (int rows = 10000; rows <= largest; rows *= 10) {
-    TSubject subject(rows);
-    const double megabytes = double(subject.answer.size()) / 1e6;
-    const int tries = rows >= 1000000 ? std::min(runs, 3) : runs;
-    TRead best[wCount];
-    for (int run = 0; run < tries; ++run) {
-      for (int what = 0; what < wCount; ++what) {
-        if (only >= 0 && what != only) continue;
-        const TRead read = ReadOnce(subject, TWhat(what));
-        complete = complete && read.complete && read.rows >= rows;
-        if (run == 0 || read.seconds < best[what].seconds) best[what].seconds = read.seconds;
-        best[what].heap = read.heap;
-        best[what].rows = read.rows;
-      }
-    }
-    subject.Drop();
-    const double reference = best[wRapid].seconds;
-    std::printf("\nselect answer: %d rows of %d fields, %.1f MB of UTF-8\n", rows,
-                int(std::size(kFields)) + 1, megabytes);
-    std::printf("warm, best of %d runs:\n", tries);
-    for (int what = 0; what < wCount; ++what)
-      if (only < 0 || what == only) PrintLine(TWhat(what), best[what], megabytes, reference, rows);
-    if (warmOnly) continue;
-    std::printf(
-        "first read in a fresh process (peak: resident size above that before the read):\n");
-    TFirst first[wCount];
-    for (int what = 0; what < wCount; ++what) {
-      first[what] = StartFirstRead(TWhat(what), rows);
-      complete = complete && first[what].read.complete && first[what].read.rows >= rows;
-    }
-    for (int what = 0; what < wCount; ++what)
-      PrintLine(TWhat(what), first[what].read, megabytes, first[wRapid].read.seconds, rows,
-                first[what].peak);
-    std::printf(
-        "road against RapidJSON: warm %.2f, first read %.2f (goal 0.35); plain tree %.2f (goal "
-        "0.6); %.0f bytes per row (goal 1024); first-read peak %.0f MB against answer + table "
-        "%.0f MB\n",
-        reference / best[wRoad].seconds, first[wRapid].read.seconds / first[wRoad].read.seconds,
-        reference / best[wPlain].seconds, double(best[wRoad].heap) / rows, first[wRoad].peak / 1e6,
-        (double(subject.answer.size()) + double(best[wRoad].heap)) / 1e6);
-    std::printf("with every row's values made: warm %.2f, first read %.2f; %.0f bytes per row\n",
-                reference / best[wRoadRead].seconds,
-                first[wRapid].read.seconds / first[wRoadRead].read.seconds,
-                double(best[wRoadRead].heap) / rows);
-    // Like for like: both through a socket, and both from the bytes in memory.
-    std::printf(
-        "through the socket, road / RapidJSON: warm %.2f, first read %.2f; from memory, parser "
-        "alone / RapidJSON: warm %.2f, first read %.2f (time ratios, lower is faster)\n",
-        best[wRoad].seconds / best[wRapidSocket].seconds,
-        first[wRoad].read.seconds / first[wRapidSocket].read.seconds,
-        best[wTableParse].seconds / best[wRapid].seconds,
-        first[wTableParse].read.seconds / first[wRapid].read.seconds);
+  const TSize base = MeasureAt(rows, runs, warmOnly, only, complete);
+  if (factor > 1) {
+    const TSize large = MeasureAt(rows * factor, runs, warmOnly, only, complete);
+    PrintGrowth(base, large, rows, factor, warmOnly, only);
   }
   if (!complete) {
     std::printf("an answer was not read completely\n");
