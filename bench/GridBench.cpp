@@ -1,21 +1,26 @@
 // The grid drawing 100,000 rows × 13 columns of generated text under the offscreen platform:
 // the first screen, one page down repainted, the cells drawn per screen and the grid's own
-// memory at 1,000 and 100,000 rows; beside the same data in a QTableView over a
-// QAbstractTableModel, timed the same way. Run it from a Release build.
+// memory at 1,000 rows and at the row count; beside the same data in a QTableView over a
+// QAbstractTableModel, timed the same way. Each figure is taken at the row count and at a factor
+// of it in one process, and its growth printed beside the ideal's (one screen drawn costs the
+// same at any row count) and QTableView's. Run it from a Release build.
+//
+//   bench_grid [rows [runs]] [--factor=F] [--clock=cpu]   (100,000 rows, 5 runs, factor 10)
 #include <malloc.h>
 
 #include <QtCore/QAbstractTableModel>
-#include <QtCore/QElapsedTimer>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTableView>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "Growth.h"
 #include "drawing/Fonts.h"
 #include "drawing/PCanvas.h"
 #include "ui/Grids.h"
@@ -79,7 +84,7 @@ private:
   int FRows;
 };
 
-double Millis(const QElapsedTimer& timer) { return timer.nsecsElapsed() / 1e6; }
+double Millis(const bench::TTimer& timer) { return timer.nsecsElapsed() / 1e6; }
 
 size_t HeapInUse() { return mallinfo2().uordblks; }
 
@@ -90,8 +95,7 @@ struct TFigures {
 
 TFigures MeasureGrid(const TData& data, int rows) {
   TFigures figures;
-  QElapsedTimer timer;
-  timer.start();
+  bench::TTimer timer;
   auto window = std::make_unique<QWidget>();
   window->resize(kWidth, kHeight);
   auto* grid = new TBenchGrid(data, rows);
@@ -116,8 +120,7 @@ TFigures MeasureGrid(const TData& data, int rows) {
 
 TFigures MeasureTable(const TData& data, int rows) {
   TFigures figures;
-  QElapsedTimer timer;
-  timer.start();
+  bench::TTimer timer;
   TBenchModel model(data, rows);
   auto view = std::make_unique<QTableView>();
   view->verticalHeader()->setDefaultSectionSize(20);
@@ -155,37 +158,31 @@ size_t GridMemory(const TData& data, int rows) {
   return after > before ? after - before : 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  MapFontFamilies();
-  constexpr int kRows = 100000;
-  const TData data = MakeData(kRows);
-  const TData small = MakeData(1000);
-
-  // Once each to warm the fonts and caches.
-  MeasureGrid(data, kRows);
-  MeasureTable(data, kRows);
-  TFigures grid, table;
-  const int runs = 5;
+// The medians of one row count, printed, with every run's times for the growth.
+struct TSize {
   std::vector<double> gridFirst, gridPage, tableFirst, tablePage;
+};
+
+TSize MeasureAt(int rows, int runs) {
+  const TData data = MakeData(rows);
+  // Once each to warm the fonts and caches.
+  MeasureGrid(data, rows);
+  MeasureTable(data, rows);
+  TFigures grid, table;
+  TSize size;
   for (int i = 0; i < runs; ++i) {
-    grid = MeasureGrid(data, kRows);
-    table = MeasureTable(data, kRows);
-    gridFirst.push_back(grid.firstScreen);
-    gridPage.push_back(grid.pageDown);
-    tableFirst.push_back(table.firstScreen);
-    tablePage.push_back(table.pageDown);
+    grid = MeasureGrid(data, rows);
+    table = MeasureTable(data, rows);
+    size.gridFirst.push_back(grid.firstScreen);
+    size.gridPage.push_back(grid.pageDown);
+    size.tableFirst.push_back(table.firstScreen);
+    size.tablePage.push_back(table.pageDown);
   }
-  auto median = [](std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-  };
-  const double gf = median(gridFirst), gp = median(gridPage);
-  const double tf = median(tableFirst), tp = median(tablePage);
-  std::printf("100000 rows x 13 columns, client %dx%d, offscreen, median of %d runs\n", kWidth,
+  const double gf = bench::SpreadOf(size.gridFirst).median;
+  const double gp = bench::SpreadOf(size.gridPage).median;
+  const double tf = bench::SpreadOf(size.tableFirst).median;
+  const double tp = bench::SpreadOf(size.tablePage).median;
+  std::printf("\n%d rows x 13 columns, client %dx%d, offscreen, median of %d runs\n", rows, kWidth,
               kHeight, runs);
   std::printf("%-28s %12s %12s %8s\n", "", "grid", "QTableView", "ratio");
   std::printf("%-28s %9.2f ms %9.2f ms %8.2f\n", "first screen", gf, tf, gf / tf);
@@ -193,10 +190,35 @@ int main(int argc, char** argv) {
   std::printf("%-28s %12ld %12ld\n", "cells drawn, first screen", grid.cellsFirst,
               table.cellsFirst);
   std::printf("%-28s %12ld %12ld\n", "cells drawn per page", grid.cellsPerPage, table.cellsPerPage);
+  const TData small = MakeData(1000);
   GridMemory(small, 1000);
   const size_t memorySmall = GridMemory(small, 1000);
-  const size_t memoryLarge = GridMemory(data, kRows);
-  std::printf("%-28s %9zu B at 1000 rows, %zu B at 100000 rows\n", "grid's own heap", memorySmall,
-              memoryLarge);
+  const size_t memoryLarge = GridMemory(data, rows);
+  std::printf("%-28s %9zu B at 1000 rows, %zu B at %d rows\n", "grid's own heap", memorySmall,
+              memoryLarge, rows);
+  return size;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  const int factor = bench::TakeFactor(argc, argv);
+  QApplication application(argc, argv);
+  MapFontFamilies();
+  const int rows = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
+  const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+  const TSize base = MeasureAt(rows, runs);
+  if (factor > 1) {
+    const TSize large = MeasureAt(rows * factor, runs);
+    bench::TGrowthTable table("rows", rows, factor);
+    table.Add({"first screen", bench::TIdeal::Constant, bench::SpreadOf(base.gridFirst),
+               bench::SpreadOf(large.gridFirst), "QTableView", bench::SpreadOf(base.tableFirst),
+               bench::SpreadOf(large.tableFirst)});
+    table.Add({"page down, repainted", bench::TIdeal::Constant, bench::SpreadOf(base.gridPage),
+               bench::SpreadOf(large.gridPage), "QTableView", bench::SpreadOf(base.tablePage),
+               bench::SpreadOf(large.tablePage)});
+    table.Print();
+  }
   return 0;
 }
