@@ -2,13 +2,13 @@
 // four columns, "sys_field" then "rows" keyed by row id; 50,000 rows by default) read into the
 // result table the explorer's grid shows (the answer's own reader, which builds the fields and
 // typed rows as it parses). Beside it in the same run: the same text parsed by QJsonDocument and
-// its texts copied into plain vectors. Each is timed three times (min / median / max). Run it
-// from a Release build:
+// its texts copied into plain vectors. Each is timed three times (min / median / max), at the row
+// count and at a factor of it in one process, and the growth printed beside the ideal's and the
+// reference's. Run it from a Release build:
 //
-//   bench_sql_answer [rows] [runs]
+//   bench_sql_answer [rows] [runs] [--factor=F] [--clock=cpu]   (factor 10 by default)
 
 #include <QtCore/QByteArray>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "Growth.h"
 #include "datamodel/TableDst.h"
 #include "editing/Domains.h"
 #include "foundation/JsonParser.h"
@@ -54,16 +55,7 @@ QByteArray MakeAnswer(int rows) {
   return text;
 }
 
-struct TSpread {
-  double min = 0, median = 0, max = 0;
-};
-
-TSpread Spread(std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  return {times.front(), times[times.size() / 2], times.back()};
-}
-
-double Millis(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
+double Millis(const bench::TTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
 
 // The viewer: the answer's reader builds the result table; the table is handed over.
 int ReadIntoResultTable(const QByteArray& answer) {
@@ -95,37 +87,61 @@ int ReadWithQJsonDocument(const QByteArray& answer) {
   return int(plain.size());
 }
 
+// Both readers' times at one row count, printed; empty when a reader lost rows.
+struct TSize {
+  std::vector<double> viewer, reference;
+};
+
+TSize MeasureAt(int rows, int runs) {
+  const QByteArray answer = MakeAnswer(rows);
+  TSize size;
+  for (int run = 0; run < runs; ++run) {
+    bench::TTimer timer;
+    const int read = ReadIntoResultTable(answer);
+    size.viewer.push_back(Millis(timer));
+    timer.restart();
+    const int plain = ReadWithQJsonDocument(answer);
+    size.reference.push_back(Millis(timer));
+    if (read != rows || plain != rows) {
+      std::fprintf(stderr, "rows read: %d and %d of %d\n", read, plain, rows);
+      return {};
+    }
+  }
+  const bench::TSpread a = bench::SpreadOf(size.viewer), b = bench::SpreadOf(size.reference);
+  std::printf("query answer of %d rows x 4 columns (%.1f MB), %d runs, min / median / max ms\n",
+              rows, double(answer.size()) / 1e6, runs);
+  std::printf("  result table (TSqlQueryAnswer)  %8.1f %8.1f %8.1f\n", a.min, a.median, a.max);
+  std::printf("  QJsonDocument + copies          %8.1f %8.1f %8.1f\n", b.min, b.median, b.max);
+  return size;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // Drawn offscreen, as the other benchmarks are: no display is needed.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  const int factor = bench::TakeFactor(argc, argv);
   QApplication application(argc, argv);
   const int rows = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 50000;
   const int runs = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 3;
   TDomainRegistries registries;
   InstallService<IDomainRegistries>(&registries);
-  const QByteArray answer = MakeAnswer(rows);
-
-  std::vector<double> viewer, reference;
-  for (int run = 0; run < runs; ++run) {
-    QElapsedTimer timer;
-    timer.start();
-    const int read = ReadIntoResultTable(answer);
-    viewer.push_back(Millis(timer));
-    timer.restart();
-    const int plain = ReadWithQJsonDocument(answer);
-    reference.push_back(Millis(timer));
-    if (read != rows || plain != rows) {
-      std::fprintf(stderr, "rows read: %d and %d of %d\n", read, plain, rows);
-      return 1;
+  int result = 0;
+  const TSize base = MeasureAt(rows, runs);
+  if (base.viewer.empty()) result = 1;
+  if (result == 0 && factor > 1) {
+    const TSize large = MeasureAt(rows * factor, runs);
+    if (large.viewer.empty()) {
+      result = 1;
+    } else {
+      bench::TGrowthTable table("rows", rows, factor);
+      table.Add({"result table (TSqlQueryAnswer)", bench::TIdeal::Linear,
+                 bench::SpreadOf(base.viewer), bench::SpreadOf(large.viewer),
+                 "QJsonDocument + copies", bench::SpreadOf(base.reference),
+                 bench::SpreadOf(large.reference)});
+      table.Print();
     }
   }
-  const TSpread a = Spread(viewer), b = Spread(reference);
-  std::printf("query answer of %d rows x 4 columns (%.1f MB), %d runs, min / median / max ms\n",
-              rows, double(answer.size()) / 1e6, runs);
-  std::printf("  result table (TSqlQueryAnswer)  %8.1f %8.1f %8.1f\n", a.min, a.median, a.max);
-  std::printf("  QJsonDocument + copies          %8.1f %8.1f %8.1f\n", b.min, b.median, b.max);
   InstallService<IDomainRegistries>(nullptr);
-  return 0;
+  return result;
 }
