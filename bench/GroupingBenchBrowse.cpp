@@ -6,11 +6,13 @@
 // screen painted (together: the tab's opening); the grouped lines sorted the other way round;
 // and the tab closed. Beside it in the same run, on the same lines: the group-sum filter alone
 // grouping the window's grid data, and the rows' numbers as plain structs grouped with
-// std::unordered_map and ordered with std::sort. Run it from a Release build:
+// std::unordered_map and ordered with std::sort. Each figure is taken at the row count and at a
+// factor of it in one process (a demo server of its own for each), and its growth printed beside
+// the ideal's and the references'. Run it from a Release build:
 //
-//   bench_group_browse [rows] [runs]   (100,000 rows and 3 runs by default)
+//   bench_group_browse [rows] [runs] [--factor=F] [--clock=cpu]   (100,000 rows, 3 runs and a
+//                                                                  factor of 10 by default)
 
-#include <QtCore/QElapsedTimer>
 #include <QtWidgets/QApplication>
 #include <algorithm>
 #include <cmath>
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "DemoSession.h"
+#include "Growth.h"
 #include "SelectAnswer.h"
 #include "datamodel/DataBaseDst.h"
 #include "datamodel/DataValue.h"
@@ -42,16 +45,9 @@ constexpr qint64 kAction = 1013;
 const QString kGroupColumn = QStringLiteral("numer_opcji");
 const char* const kSums[] = {"netto", "brutto", "ilosc"};
 
-double Millis(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
+double Millis(const bench::TTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
 
-struct TSpread {
-  double min = 0, median = 0, max = 0;
-};
-
-TSpread Spread(std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  return {times.front(), times[times.size() / 2], times.back()};
-}
+using bench::TSpread;
 
 // The demo server with its generated rows and the viewer's services, signed in as demo.
 class TSession : public bench::TDemoSession {
@@ -127,26 +123,26 @@ std::vector<TLine> LinesOf(TGridData* grouped) {
   return lines;
 }
 
-}  // namespace
+// Every run's times at one row count; complete when the view and the references agreed.
+struct TSize {
+  std::vector<double> open, sort, close, filter, plain;
+  bool complete = false;
+};
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  MapFontFamilies();
-  const int rows = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : bench::kRows;
-  const int runs = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 3;
+TSize MeasureAt(int rows, int runs) {
+  TSize size;
   TSession session;
   QString reason;
   if (!session.Open(rows, reason)) {
     std::fprintf(stderr, "the demo server did not come up: %s\n", qPrintable(reason));
-    return 1;
+    return size;
   }
   std::unique_ptr<TActionPerformAbs> performer(
       session.Runner().CreateActionPerformer(session.Descriptor()->GetSysAction(kAction)));
   auto* action = dynamic_cast<TBrowseAction*>(performer.get());
   if (!action) {
     std::fprintf(stderr, "action %lld opens no browse\n", static_cast<long long>(kAction));
-    return 1;
+    return size;
   }
   action->SetOptionManager(nullptr);
   std::unique_ptr<TBasicBrowseForm> form = action->CreateLookupForm(0, nullptr);
@@ -158,7 +154,7 @@ int main(int argc, char** argv) {
   if (!source || source->GetRowCount() != rows || !PutCursorOn(*window, kGroupColumn)) {
     std::fprintf(stderr, "the browse shows %d rows, not %d, or no \"%s\" cell\n",
                  source ? source->GetRowCount() : 0, rows, qPrintable(kGroupColumn));
-    return 1;
+    return size;
   }
 
   // The reference's input: the same lines' numbers, read once.
@@ -176,18 +172,19 @@ int main(int argc, char** argv) {
   filter->SetSumColumnNames(
       {QStringLiteral("netto"), QStringLiteral("brutto"), QStringLiteral("ilosc")});
 
-  std::vector<double> openTimes, sortTimes, closeTimes, filterTimes, plainTimes;
+  std::vector<double>&openTimes = size.open, &sortTimes = size.sort, &closeTimes = size.close,
+  &filterTimes = size.filter, &plainTimes = size.plain;
   std::vector<TLine> shown;
   std::vector<TPlainGroup> reference;
   int filterLines = 0;
   bool sortedBack = true;
-  QElapsedTimer timer;
+  bench::TTimer timer;
   for (int run = 0; run < runs; ++run) {
-    timer.start();
+    timer.restart();
     TGroupBrowseView view = TPGroupBrowse::Show(window);
     if (!view.Panel || !view.Manager || !view.Manager->GetGrid()) {
       std::fprintf(stderr, "no group view opened\n");
-      return 1;
+      return size;
     }
     view.Panel->resize(1157, 600);
     view.Panel->show();
@@ -232,8 +229,9 @@ int main(int argc, char** argv) {
 
   double load[3] = {0, 0, 0};
   getloadavg(load, 3);
-  const TSpread open = Spread(openTimes), sort = Spread(sortTimes), close = Spread(closeTimes),
-                grouped = Spread(filterTimes), structs = Spread(plainTimes);
+  const TSpread open = bench::SpreadOf(openTimes), sort = bench::SpreadOf(sortTimes),
+                close = bench::SpreadOf(closeTimes), grouped = bench::SpreadOf(filterTimes),
+                structs = bench::SpreadOf(plainTimes);
   std::printf(
       "%d rows in the window, %zu groups by %s; sums of netto, brutto, ilosc and _counter; "
       "offscreen 1157x600; %d runs; load %.2f %.2f %.2f\n",
@@ -253,5 +251,56 @@ int main(int argc, char** argv) {
               sortedBack ? "yes" : "NO");
   form.reset();
   performer.reset();
-  return agree && sortedBack ? 0 : 1;
+  size.complete = agree && sortedBack;
+  return size;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  const int factor = bench::TakeFactor(argc, argv);
+  QApplication application(argc, argv);
+  MapFontFamilies();
+  const int rows = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : bench::kRows;
+  const int runs = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 3;
+  const TSize base = MeasureAt(rows, runs);
+  if (!base.complete) return 1;
+  if (factor > 1) {
+    const TSize large = MeasureAt(rows * factor, runs);
+    if (!large.complete) return 1;
+    bench::TGrowthTable table("rows", rows, factor);
+    using bench::SpreadOf;
+    using bench::TIdeal;
+    table.Add({"group tab opened, first screen painted", TIdeal::Linear, SpreadOf(base.open),
+               SpreadOf(large.open), "group-sum filter alone", SpreadOf(base.filter),
+               SpreadOf(large.filter)});
+    table.Add({"",
+               TIdeal::Linear,
+               {},
+               {},
+               "structs, unordered_map + sort",
+               SpreadOf(base.plain),
+               SpreadOf(large.plain)});
+    // The groups are as many at both sizes: their sort and the tab's closing do not grow.
+    table.Add({"group lines sorted the other way, painted",
+               TIdeal::Constant,
+               SpreadOf(base.sort),
+               SpreadOf(large.sort),
+               "",
+               {},
+               {}});
+    table.Add({"group tab closed",
+               TIdeal::Constant,
+               SpreadOf(base.close),
+               SpreadOf(large.close),
+               "",
+               {},
+               {}});
+    table.Add({"group-sum filter alone", TIdeal::Linear, SpreadOf(base.filter),
+               SpreadOf(large.filter), "structs, unordered_map + sort", SpreadOf(base.plain),
+               SpreadOf(large.plain)});
+    table.Print();
+  }
+  return 0;
 }
