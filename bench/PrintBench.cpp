@@ -5,11 +5,14 @@
 // into a PDF once. With the argument "grid" the rows are a grid of text cells instead. With the
 // argument "layout" it stops after the passes, for a profiler. For scale, QTextDocument paginates
 // the same rows as a table on A4 at the same resolution, and prints them to a PDF beside the saved
-// PDF's figures. Run it from a Release build; the load of the machine is printed with the
-// figures.
+// PDF's figures. Every figure is taken at the row count and at a factor of it in one process,
+// and its growth with the pages printed beside the ideal's and QTextDocument's. Run it from a
+// Release build; the load of the machine is printed with the figures.
+//
+//   bench_print [rows] [grid] [layout] [--factor=F] [--clock=cpu]   (45,000 rows, factor 10;
+//                                   QTextDocument takes most of the run: "layout" leaves it out)
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
@@ -22,8 +25,10 @@
 #include <QtGui/QTextTable>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
+#include "Growth.h"
 #include "MeasuringOption.h"
 #include "SelectAnswer.h"
 #include "datamodel/GridData.h"
@@ -49,7 +54,7 @@
 
 namespace {
 
-constexpr int kRows = 45000;
+constexpr int kRows = 45000;  // about 1,000 pages
 constexpr int kRuns = 3;
 
 QString Cell(int row, int column) {
@@ -90,20 +95,22 @@ public:
   TDataBaseModelDst* model = nullptr;
 };
 
-struct TFigures {
-  double min, median, max;
-};
+using TFigures = bench::TSpread;
 
-TFigures Figures(std::vector<double> runs) {
-  std::sort(runs.begin(), runs.end());
-  return {runs.front(), runs[runs.size() / 2], runs.back()};
-}
+TFigures Figures(const std::vector<double>& runs) { return bench::SpreadOf(runs); }
+
+double Millis(const bench::TTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
+
+// Every run's times at one row count.
+struct TSize {
+  int pages = 0;
+  std::vector<double> layout, saved, textPdf, preview, textLayout;
+};
 
 // The report saved as a PDF file the way the report maker saves it: the PDF's geometry, Qt's PDF
 // writer at 1200 ppi with the PDF canvas drawing and measuring, every page laid out again and
 // drawn, the author added; min, median and max of the runs.
-void SaveAsPdfFigures(TPrintManager& manager, const QString& file) {
-  std::vector<double> runs;
+void SaveAsPdfFigures(TPrintManager& manager, const QString& file, std::vector<double>& runs) {
   int pages = 0;
   qint64 bytes = 0;
   TPaperDim& paper = manager.Paper();
@@ -111,8 +118,7 @@ void SaveAsPdfFigures(TPrintManager& manager, const QString& file) {
   paper.PaperHeight = paper.PrintableHeight = 2970000;
   paper.LeftOffset = paper.RightOffset = paper.TopOffset = paper.BottomOffset = 0;
   for (int run = 0; run < kRuns; ++run) {
-    QElapsedTimer timer;
-    timer.start();
+    bench::TTimer timer;
     QByteArray pdf;
     {
       QBuffer buffer(&pdf);
@@ -135,7 +141,7 @@ void SaveAsPdfFigures(TPrintManager& manager, const QString& file) {
     QFile out(file);
     if (out.open(QIODevice::WriteOnly)) out.write(pdf);
     out.close();
-    runs.push_back(double(timer.nsecsElapsed()) / 1e6);
+    runs.push_back(Millis(timer));
     pages = manager.PageCount();
     bytes = pdf.size();
   }
@@ -149,15 +155,13 @@ void SaveAsPdfFigures(TPrintManager& manager, const QString& file) {
 
 // One page of the laid-out report painted as the preview paints it: 96 pixels an inch on a
 // widget-sized image; min, median and max of the runs.
-void PreviewPageFigures(TPrintManager& manager, TPCanvas& measuring) {
+void PreviewPageFigures(TPrintManager& manager, TPCanvas& measuring, std::vector<double>& runs) {
   manager.SetCanvases(&measuring, &measuring);
   manager.LayoutPages();
   manager.RestoreCanvases();
-  std::vector<double> runs;
   QImage page(794, 1123, QImage::Format_ARGB32_Premultiplied);
   for (int run = 0; run < kRuns; ++run) {
-    QElapsedTimer timer;
-    timer.start();
+    bench::TTimer timer;
     page.fill(Qt::white);
     QPainter painter(&page);
     TPreviewCanvasGraph canvas;
@@ -166,7 +170,7 @@ void PreviewPageFigures(TPrintManager& manager, TPCanvas& measuring) {
     manager.DrawPage(2);
     manager.RestoreCanvases();
     painter.end();
-    runs.push_back(double(timer.nsecsElapsed()) / 1e6);
+    runs.push_back(Millis(timer));
   }
   const TFigures figures = Figures(runs);
   std::printf(
@@ -177,28 +181,26 @@ void PreviewPageFigures(TPrintManager& manager, TPCanvas& measuring) {
 
 // For scale beside the saved PDF: QTextDocument printing the same rows as a table to Qt's PDF
 // writer at the same resolution; min, median and max of the runs.
-void TextDocumentPdfFigures(const QString& file) {
-  std::vector<double> runs;
+void TextDocumentPdfFigures(const QString& file, int rows, std::vector<double>& runs) {
   for (int run = 0; run < kRuns; ++run) {
     QTextDocument document;
     QTextCursor cursor(&document);
     QTextTableFormat format;
     format.setHeaderRowCount(1);
-    QTextTable* table = cursor.insertTable(kRows + 1, 6, format);
-    for (int r = 0; r < kRows; ++r)
+    QTextTable* table = cursor.insertTable(rows + 1, 6, format);
+    for (int r = 0; r < rows; ++r)
       for (int column = 0; column < 6; ++column)
         table->cellAt(r + 1, column).firstCursorPosition().insertText(Cell(r, column));
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(8);
     document.setDefaultFont(font);
-    QElapsedTimer timer;
-    timer.start();
+    bench::TTimer timer;
     QPdfWriter writer(file);
     writer.setResolution(1200);
     writer.setPageLayout(
         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5)));
     document.print(&writer);
-    runs.push_back(double(timer.nsecsElapsed()) / 1e6);
+    runs.push_back(Millis(timer));
   }
   const qint64 bytes = QFileInfo(file).size();
   QFile::remove(file);
@@ -209,19 +211,13 @@ void TextDocumentPdfFigures(const QString& file) {
       static_cast<long long>(bytes), figures.min, figures.median, figures.max, kRuns);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication application(argc, argv);
-  MapFontFamilies();
-  std::printf("load before: %s\n", qPrintable(Load()));
-
-  QElapsedTimer timer;
-  timer.start();
+TSize MeasureAt(int rowCount, bool asGrid, bool layoutOnly) {
+  TSize size;
+  std::printf("\nload before: %s\n", qPrintable(Load()));
+  bench::TTimer timer;
   QString cells;
-  cells.reserve(kRows * 6 * 110);
-  for (int row = 0; row < kRows; ++row)
+  cells.reserve(rowCount * 6 * 110);
+  for (int row = 0; row < rowCount; ++row)
     for (int column = 0; column < 6; ++column) {
       if (!cells.isEmpty()) cells += u',';
       cells +=
@@ -249,7 +245,6 @@ int main(int argc, char** argv) {
   header->SetDefinition(row(QStringLiteral(
       R"("text_value":"Faktura FV/1024/2026 – strona $page_no","print_on_every_page":true,"bold":true)")));
   manager.AddBodyObject(std::move(header));
-  const bool asGrid = argc > 1 && QString::fromLocal8Bit(argv[1]) == QLatin1String("grid");
   // The table's rows: the benchmarks' measuring option read from a generated select answer.
   TDomainRegistries registries;
   InstallService<IDomainRegistries>(&registries);
@@ -261,7 +256,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<TSysOptionDst> definition(bench::MakeDefinition(domains));
   std::unique_ptr<TTableDst> table(PNew<TTableDst>());
   table->SetSysOption(definition.get());
-  TJsonParser::ParseUtf8(bench::MakeSelectAnswer(false, kRows), table.get());
+  TJsonParser::ParseUtf8(bench::MakeSelectAnswer(false, rowCount), table.get());
   TWindow window;
   auto model = PMake<TDataBaseModelDst>(&window);
   model->SetTable(table.get(), false, false);
@@ -293,14 +288,14 @@ int main(int argc, char** argv) {
   footer->SetDefinition(row(
       QStringLiteral(R"("text_value":"Strona $page_no","id_sys_const_list-horizontal_align":61)")));
   manager.AddDefaultFooterObject(std::move(footer));
-  std::printf("report built from %d rows x 6 %s: %.0f ms\n", kRows,
-              asGrid ? "grid cells" : "table columns", double(timer.elapsed()));
+  std::printf("report built from %d rows x 6 %s: %.0f ms\n", rowCount,
+              asGrid ? "grid cells" : "table columns", Millis(timer));
 
-  std::vector<double> runs;
+  std::vector<double>& runs = size.layout;
   for (int run = 0; run < kRuns; ++run) {
     timer.restart();
     manager.LayoutPages();
-    runs.push_back(double(timer.nsecsElapsed()) / 1e6);
+    runs.push_back(Millis(timer));
   }
   const double first = runs.front();
   TFigures layout = Figures(runs);
@@ -309,9 +304,14 @@ int main(int argc, char** argv) {
       "passes; the first %.0f ms, %.2f ms a page); goal: under 2000 ms\n",
       manager.PageCount(), layout.min, layout.median, layout.max, kRuns, first,
       first / std::max(manager.PageCount(), 1));
-  if (argc > 1 && QString::fromLocal8Bit(argv[argc - 1]) == QLatin1String("layout")) {
+  size.pages = manager.PageCount();
+  if (layoutOnly) {
+    manager.ClearObjectLists();
     InstallService<IPrintTableSource>(nullptr);
-    return 0;
+    InstallService<IModelParts>(nullptr);
+    InstallService<IModelFilterFactory>(nullptr);
+    InstallService<IDomainRegistries>(nullptr);
+    return size;
   }
 
   const QString pdf = QDir::temp().filePath(QStringLiteral("bench-print.pdf"));
@@ -332,22 +332,21 @@ int main(int argc, char** argv) {
     manager.RestoreCanvases();
     painter.end();
     std::printf("drawing the %d pages into QPdfWriter: %.0f ms, %lld bytes\n", manager.PageCount(),
-                double(timer.elapsed()), static_cast<long long>(QFileInfo(pdf).size()));
+                Millis(timer), static_cast<long long>(QFileInfo(pdf).size()));
   }
   QFile::remove(pdf);
-  SaveAsPdfFigures(manager, pdf);
-  TextDocumentPdfFigures(pdf);
-  PreviewPageFigures(manager, measuring);
+  SaveAsPdfFigures(manager, pdf, size.saved);
+  TextDocumentPdfFigures(pdf, rowCount, size.textPdf);
+  PreviewPageFigures(manager, measuring, size.preview);
 
-  runs.clear();
   int referencePages = 0;
   for (int run = 0; run < kRuns; ++run) {
     QTextDocument document;
     QTextCursor cursor(&document);
     QTextTableFormat format;
     format.setHeaderRowCount(1);
-    QTextTable* table = cursor.insertTable(kRows + 1, 6, format);
-    for (int r = 0; r < kRows; ++r)
+    QTextTable* table = cursor.insertTable(rowCount + 1, 6, format);
+    for (int r = 0; r < rowCount; ++r)
       for (int column = 0; column < 6; ++column)
         table->cellAt(r + 1, column).firstCursorPosition().insertText(Cell(r, column));
     QFont font(QStringLiteral("Arial"));
@@ -356,9 +355,9 @@ int main(int argc, char** argv) {
     timer.restart();
     document.setPageSize(QSizeF(190.0 / 25.4 * 1200, 277.0 / 25.4 * 1200));
     referencePages = document.pageCount();
-    runs.push_back(double(timer.nsecsElapsed()) / 1e6);
+    size.textLayout.push_back(Millis(timer));
   }
-  TFigures reference = Figures(runs);
+  TFigures reference = Figures(size.textLayout);
   std::printf("QTextDocument: the same rows as a table on %d pages in %.0f / %.0f / %.0f ms\n",
               referencePages, reference.min, reference.median, reference.max);
   std::printf("load after: %s\n", qPrintable(Load()));
@@ -367,5 +366,48 @@ int main(int argc, char** argv) {
   InstallService<IModelParts>(nullptr);
   InstallService<IModelFilterFactory>(nullptr);
   InstallService<IDomainRegistries>(nullptr);
+  return size;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  const int factor = bench::TakeFactor(argc, argv);
+  QGuiApplication application(argc, argv);
+  MapFontFamilies();
+  int rows = kRows;
+  bool asGrid = false, layoutOnly = false;
+  for (int i = 1; i < argc; ++i) {
+    const QString argument = QString::fromLocal8Bit(argv[i]);
+    if (argument == QLatin1String("grid"))
+      asGrid = true;
+    else if (argument == QLatin1String("layout"))
+      layoutOnly = true;
+    else
+      rows = std::max(1, argument.toInt());
+  }
+  const TSize base = MeasureAt(rows, asGrid, layoutOnly);
+  if (factor > 1) {
+    const TSize large = MeasureAt(rows * factor, asGrid, layoutOnly);
+    bench::TGrowthTable table("pages", base.pages, factor);
+    using bench::SpreadOf;
+    using bench::TIdeal;
+    std::printf("\n%d and %d pages\n", base.pages, large.pages);
+    table.Add({"pages laid out", TIdeal::Linear, SpreadOf(base.layout), SpreadOf(large.layout),
+               "QTextDocument paginating", SpreadOf(base.textLayout), SpreadOf(large.textLayout)});
+    if (!layoutOnly) {
+      table.Add({"saved as PDF", TIdeal::Linear, SpreadOf(base.saved), SpreadOf(large.saved),
+                 "QTextDocument to QPdfWriter", SpreadOf(base.textPdf), SpreadOf(large.textPdf)});
+      table.Add({"one preview page painted",
+                 TIdeal::Constant,
+                 SpreadOf(base.preview),
+                 SpreadOf(large.preview),
+                 "",
+                 {},
+                 {}});
+    }
+    table.Print();
+  }
   return 0;
 }
