@@ -1,10 +1,14 @@
 // A 50 MB attached file sent to the demo server on loopback and fetched back through the
-// transfer workers, against a plain socket copy of the same bytes on loopback in the same run.
+// transfer workers, against a plain socket copy of the same bytes on loopback in the same run;
+// then the same at a factor of the size in the same process, each figure's growth printed beside
+// the ideal's and the plain copy's.
 // Per run: upload and download times, the MD5 of the fetched copy, the longest gap of a 10 ms
 // timer on the main thread while a transfer runs, and how far the heap grew meanwhile (the
 // allocator's own count, sampled at every tick, and the peak resident memory).
 //
-//   bench_files [runs]      (3 by default)
+//   bench_files [runs [MB]] [--factor=F] [--clock=cpu]   (3 runs of 50 MB and a factor of 10 by
+//                                                         default; the 500 MB file sits on disk
+//                                                         several times over)
 
 #include <malloc.h>
 #include <netinet/in.h>
@@ -28,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "Growth.h"
 #include "demo-server/DemoServerLaunch.h"
 #include "foundation/ConfigJson.h"
 #include "foundation/GlobalState.h"
@@ -39,7 +44,7 @@
 
 namespace {
 
-constexpr qint64 kFileSize = 50LL * 1024 * 1024;
+constexpr int kMegabytes = 50;
 
 class TFileOption : public IOrderOption {
 public:
@@ -106,7 +111,8 @@ TMeasure Run(TTcpTransportFile& transfer) {
   qint64 heapPeak = heapBefore;
   ResetPeakResident();
   const qint64 residentBefore = PeakResident();
-  QElapsedTimer clock;
+  bench::TTimer clock;
+  // The main thread's gaps are the user's wait: on the wall clock whatever the run's clock.
   QElapsedTimer tick;
   QTimer timer;
   timer.setInterval(10);
@@ -131,8 +137,7 @@ TMeasure Run(TTcpTransportFile& transfer) {
 }
 
 double Md5Ms(const QString& path, QByteArray& digest) {
-  QElapsedTimer clock;
-  clock.start();
+  const bench::TTimer clock;
   QFile file(path);
   QCryptographicHash hash(QCryptographicHash::Md5);
   if (file.open(QIODevice::ReadOnly)) hash.addData(&file);
@@ -163,8 +168,7 @@ double PlainCopyMs(const QString& from, const QString& to) {
     }
     ::close(peer);
   });
-  QElapsedTimer clock;
-  clock.start();
+  const bench::TTimer clock;
   const int client = ::socket(AF_INET, SOCK_STREAM, 0);
   ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address);
   QFile source(from);
@@ -277,6 +281,7 @@ private:
 
 struct TFigures {
   std::vector<double> values;
+  bench::TSpread Spread() const { return bench::SpreadOf(values); }
   void Add(double value) { values.push_back(value); }
   QString Text(int decimals = 0) const {
     std::vector<double> sorted = values;
@@ -358,11 +363,67 @@ void Print(const char* title, const TSeries& series) {
               qPrintable(series.downResident.Text(2)));
 }
 
+// Every run's figures at one file size.
+struct TSize {
+  TSeries demo, alone;
+  TFigures plainUp, plainDown;
+};
+
+TSize MeasureAt(int megabytes, int runs, const QTemporaryDir& folder, quint16 port) {
+  // A scan-like file: bytes that do not compress, made once.
+  const QString source = folder.filePath(QStringLiteral("skan-%1MB.pdf").arg(megabytes));
+  {
+    QFile file(source);
+    file.open(QIODevice::WriteOnly);
+    QByteArray piece(1 << 20, Qt::Uninitialized);
+    quint32 state = 2463534242u;
+    for (qint64 written = 0; written < qint64(megabytes) << 20; written += piece.size()) {
+      for (char& c : piece) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        c = char(state);
+      }
+      file.write(piece);
+    }
+  }
+  QByteArray sourceDigest;
+  Md5Ms(source, sourceDigest);
+  TBarePeer bare(source);
+
+  TSize size;
+  TSeries &demo = size.demo, &alone = size.alone;
+  TFigures &plainUp = size.plainUp, &plainDown = size.plainDown;
+  for (int run = 1; run <= runs; ++run) {
+    MeasureOnce(demo, source, sourceDigest,
+                folder.filePath(QStringLiteral("demo%1-%2").arg(megabytes).arg(run)), port, true);
+    MeasureOnce(alone, source, sourceDigest,
+                folder.filePath(QStringLiteral("bare%1-%2").arg(megabytes).arg(run)), bare.Port(),
+                false);
+    plainUp.Add(PlainCopyMs(source, QString()));
+    const QString copy = folder.filePath(QStringLiteral("plain%1.pdf").arg(run));
+    plainDown.Add(PlainCopyMs(source, copy));
+    QFile::remove(copy);
+    std::fprintf(stderr, "run %d done\n", run);
+  }
+  std::printf("%d MB over loopback, %d runs (min / median / max)\n", megabytes, runs);
+  Print("through the demo server (stores the file in SQLite, checks its MD5):", demo);
+  Print("the link alone, against a bare server that drops or streams the bytes:", alone);
+  std::printf("reference, same runs: a plain socket copy of the file on loopback\n");
+  std::printf("  %-46s %s\n", "from the file to a reader that drops it, ms",
+              qPrintable(plainUp.Text()));
+  std::printf("  %-46s %s\n", "from the file into another file, ms", qPrintable(plainDown.Text()));
+  QFile::remove(source);
+  return size;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const int factor = bench::TakeFactor(argc, argv);
   QCoreApplication application(argc, argv);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  const int megabytes = argc > 2 ? std::max(1, std::atoi(argv[2])) : kMegabytes;
   QTemporaryDir folder;
   QProcess server;
   QString reason;
@@ -380,49 +441,42 @@ int main(int argc, char** argv) {
   SetCompanyDatabaseNumber(QStringLiteral("1001"));
   SetLoginCredentials(QStringLiteral("demo"), QStringLiteral("plumvixa"));
 
-  // A scan-like file: bytes that do not compress, made once.
-  const QString source = folder.filePath(QStringLiteral("skan-50MB.pdf"));
-  {
-    QFile file(source);
-    file.open(QIODevice::WriteOnly);
-    QByteArray piece(1 << 20, Qt::Uninitialized);
-    quint32 state = 2463534242u;
-    for (qint64 written = 0; written < kFileSize; written += piece.size()) {
-      for (char& c : piece) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        c = char(state);
-      }
-      file.write(piece);
-    }
+  const TSize base = MeasureAt(megabytes, runs, folder, port);
+  bool ok = base.demo.ok && base.alone.ok;
+  if (factor > 1) {
+    const TSize large = MeasureAt(megabytes * factor, runs, folder, port);
+    ok = ok && large.demo.ok && large.alone.ok;
+    bench::TGrowthTable table("MB", megabytes, factor);
+    using bench::TIdeal;
+    const auto add = [&](const char* figure, TIdeal ideal, TFigures TSeries::*series,
+                         const TSeries TSize::*of, const char* reference,
+                         const TFigures TSize::*plain) {
+      table.Add({figure, ideal, ((base.*of).*series).Spread(), ((large.*of).*series).Spread(),
+                 reference ? reference : "", plain ? (base.*plain).Spread() : bench::TSpread{},
+                 plain ? (large.*plain).Spread() : bench::TSpread{}});
+    };
+    add("demo server: upload", TIdeal::Linear, &TSeries::up, &TSize::demo, "plain copy to a reader",
+        &TSize::plainUp);
+    add("demo server: download into the cache", TIdeal::Linear, &TSeries::down, &TSize::demo,
+        "plain copy into a file", &TSize::plainDown);
+    add("link alone: upload", TIdeal::Linear, &TSeries::up, &TSize::alone, "plain copy to a reader",
+        &TSize::plainUp);
+    add("link alone: download into the cache", TIdeal::Linear, &TSeries::down, &TSize::alone,
+        "plain copy into a file", &TSize::plainDown);
+    add("MD5 of the cached copy", TIdeal::Linear, &TSeries::md5, &TSize::demo, nullptr, nullptr);
+    // The bytes stream through: the main thread's gaps and the memory stay as they were.
+    add("longest timer gap, upload (wall)", TIdeal::Constant, &TSeries::upGap, &TSize::demo,
+        nullptr, nullptr);
+    add("longest timer gap, download (wall)", TIdeal::Constant, &TSeries::downGap, &TSize::demo,
+        nullptr, nullptr);
+    add("peak resident growth, upload (MB)", TIdeal::Constant, &TSeries::upResident, &TSize::demo,
+        nullptr, nullptr);
+    add("peak resident growth, download (MB)", TIdeal::Constant, &TSeries::downResident,
+        &TSize::demo, nullptr, nullptr);
+    table.Print();
   }
-  QByteArray sourceDigest;
-  Md5Ms(source, sourceDigest);
-  TBarePeer bare(source);
-
-  TSeries demo, alone;
-  TFigures plainUp, plainDown;
-  for (int run = 1; run <= runs; ++run) {
-    MeasureOnce(demo, source, sourceDigest, folder.filePath(QStringLiteral("demo%1").arg(run)),
-                port, true);
-    MeasureOnce(alone, source, sourceDigest, folder.filePath(QStringLiteral("bare%1").arg(run)),
-                bare.Port(), false);
-    plainUp.Add(PlainCopyMs(source, QString()));
-    const QString copy = folder.filePath(QStringLiteral("plain%1.pdf").arg(run));
-    plainDown.Add(PlainCopyMs(source, copy));
-    QFile::remove(copy);
-    std::fprintf(stderr, "run %d done\n", run);
-  }
-  std::printf("50 MB over loopback, %d runs (min / median / max)\n", runs);
-  Print("through the demo server (stores the file in SQLite, checks its MD5):", demo);
-  Print("the link alone, against a bare server that drops or streams the bytes:", alone);
-  std::printf("reference, same runs: a plain socket copy of the file on loopback\n");
-  std::printf("  %-46s %s\n", "from the file to a reader that drops it, ms",
-              qPrintable(plainUp.Text()));
-  std::printf("  %-46s %s\n", "from the file into another file, ms", qPrintable(plainDown.Text()));
   server.terminate();
   server.waitForFinished(5000);
-  if (!demo.ok || !alone.ok) std::fprintf(stderr, "a transfer failed or its copy differs\n");
-  return demo.ok && alone.ok ? 0 : 1;
+  if (!ok) std::fprintf(stderr, "a transfer failed or its copy differs\n");
+  return ok ? 0 : 1;
 }
