@@ -6,9 +6,9 @@
 // timer on the main thread while a transfer runs, and how far the heap grew meanwhile (the
 // allocator's own count, sampled at every tick, and the peak resident memory).
 //
-//   bench_files [runs [MB]] [--factor=F] [--clock=cpu]   (3 runs of 50 MB and a factor of 10 by
-//                                                         default; the 500 MB file sits on disk
-//                                                         several times over)
+//   bench_files [runs [MB]] [--factor=F] [--clock=cpu]   (3 runs of 50 MB and a factor of 5 by
+//                                                         default: the demo server takes files
+//                                                         of up to 256 MB)
 
 #include <malloc.h>
 #include <netinet/in.h>
@@ -26,6 +26,7 @@
 #include <QtCore/QtEndian>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -420,7 +421,12 @@ TSize MeasureAt(int megabytes, int runs, const QTemporaryDir& folder, quint16 po
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int factor = bench::TakeFactor(argc, argv);
+  // Five times the file unless asked otherwise: ten times 50 MB is more than the demo server takes.
+  bool factorGiven = false;
+  for (int i = 1; i < argc; ++i)
+    factorGiven = factorGiven || std::strncmp(argv[i], "--factor=", 9) == 0;
+  const int taken = bench::TakeFactor(argc, argv);
+  const int factor = factorGiven ? taken : 5;
   QCoreApplication application(argc, argv);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
   const int megabytes = argc > 2 ? std::max(1, std::atoi(argv[2])) : kMegabytes;
@@ -443,9 +449,13 @@ int main(int argc, char** argv) {
 
   const TSize base = MeasureAt(megabytes, runs, folder, port);
   bool ok = base.demo.ok && base.alone.ok;
+  TSize large;
   if (factor > 1) {
-    const TSize large = MeasureAt(megabytes * factor, runs, folder, port);
+    large = MeasureAt(megabytes * factor, runs, folder, port);
     ok = ok && large.demo.ok && large.alone.ok;
+  }
+  // A failed size's figures are no figures: no growth is printed from them.
+  if (factor > 1 && ok) {
     bench::TGrowthTable table("MB", megabytes, factor);
     using bench::TIdeal;
     const auto add = [&](const char* figure, TIdeal ideal, TFigures TSeries::*series,
