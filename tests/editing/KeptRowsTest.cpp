@@ -86,6 +86,23 @@ protected:
     return grid;
   }
 
+  // Each column's statistic measured over the kept rows is the one over the rows read at once.
+  static void ExpectSameStatistics(TGridData& kept, TGridData& atOnce, const QStringList& names) {
+    for (int i = 0; i < names.size(); ++i) {
+      SCOPED_TRACE(names.at(i).toStdString());
+      auto statistic = [i](TGridData& grid) {
+        return static_cast<TGridColumnAbs*>(grid.GetColumnList()->GetColumn(i))->GetStatistic();
+      };
+      const TColStatistic* mine = statistic(kept);
+      const TColStatistic* theirs = statistic(atOnce);
+      ASSERT_TRUE(mine && theirs);
+      EXPECT_EQ(mine->MaxWidthWord, theirs->MaxWidthWord);
+      EXPECT_EQ(mine->MaxWidth, theirs->MaxWidth);
+      EXPECT_EQ(mine->TotAvgWidth, theirs->TotAvgWidth);
+      EXPECT_EQ(mine->RowCountToStatistic, theirs->RowCountToStatistic);
+    }
+  }
+
   int KeptRows() {
     int count = 0;
     for (int i = 0; i < kept.GetRowCount(); ++i) count += kept.GetRow(i)->HasDeferredMembers();
@@ -223,19 +240,7 @@ TEST_F(KeptRowsTest, KeptRowsMeasureAsRowsReadAtOnceAndStayKept) {
     keptGrid->MeasureColumns(&canvas, 20);
     atOnceGrid->MeasureColumns(&canvas, 20);
     EXPECT_EQ(KeptRows(), c.stayKept ? kept.GetRowCount() : 0);
-    for (int i = 0; i < c.columns.size(); ++i) {
-      SCOPED_TRACE(c.columns.at(i).toStdString());
-      auto statistic = [i](TGridData& grid) {
-        return static_cast<TGridColumnAbs*>(grid.GetColumnList()->GetColumn(i))->GetStatistic();
-      };
-      const TColStatistic* mine = statistic(*keptGrid);
-      const TColStatistic* theirs = statistic(*atOnceGrid);
-      ASSERT_TRUE(mine && theirs);
-      EXPECT_EQ(mine->MaxWidthWord, theirs->MaxWidthWord);
-      EXPECT_EQ(mine->MaxWidth, theirs->MaxWidth);
-      EXPECT_EQ(mine->TotAvgWidth, theirs->TotAvgWidth);
-      EXPECT_EQ(mine->RowCountToStatistic, theirs->RowCountToStatistic);
-    }
+    ExpectSameStatistics(*keptGrid, *atOnceGrid, c.columns);
   }
 }
 
@@ -277,19 +282,7 @@ TEST_F(KeptRowsTest, KeptRowsMeasureAsRowsReadAtOnceWhateverTheirMembers) {
   std::unique_ptr<TGridData> atOnceGrid = Grid(atOnce, columns);
   keptGrid->MeasureColumns(&canvas, 20);
   atOnceGrid->MeasureColumns(&canvas, 20);
-  for (int i = 0; i < columns.size(); ++i) {
-    SCOPED_TRACE(columns.at(i).toStdString() + " " + std::to_string(i));
-    auto statistic = [i](TGridData& grid) {
-      return static_cast<TGridColumnAbs*>(grid.GetColumnList()->GetColumn(i))->GetStatistic();
-    };
-    const TColStatistic* mine = statistic(*keptGrid);
-    const TColStatistic* theirs = statistic(*atOnceGrid);
-    ASSERT_TRUE(mine && theirs);
-    EXPECT_EQ(mine->MaxWidthWord, theirs->MaxWidthWord);
-    EXPECT_EQ(mine->MaxWidth, theirs->MaxWidth);
-    EXPECT_EQ(mine->TotAvgWidth, theirs->TotAvgWidth);
-    EXPECT_EQ(mine->RowCountToStatistic, theirs->RowCountToStatistic);
-  }
+  ExpectSameStatistics(*keptGrid, *atOnceGrid, columns);
 }
 
 // A column whose value shows another row reads only the rows that hold that member; the others,
