@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "MainOwnerStandIn.h"
 #include "datamodel/DataModelTestSupport.h"
 #include "datamodel/FieldDst.h"
 #include "datamodel/GridData.h"
@@ -52,15 +53,6 @@ public:
   std::unique_ptr<TColumnFilterEditAbs> CreateColumnFilterEdit(IGridColumn*) override {
     return PMake<TTextEdit>();
   }
-};
-
-class TMainOwner : public TPObject, public IDataModelOwner {
-public:
-  bool IsMainManager() override { return true; }
-  TPObject* AsOptionManager() override { return this; }
-  TDataBaseModelDst* GetModel() override { return model; }
-  void ReloadTable(TTableDst*) override {}
-  TDataBaseModelDst* model = nullptr;
 };
 
 // Rows 1 to 12; row 5 holds none of the texts, row 9 its members in another order.

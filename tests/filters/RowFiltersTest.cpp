@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "MainOwnerStandIn.h"
 #include "datamodel/DataModelTestSupport.h"
 #include "datamodel/GridData.h"
 #include "datamodel/GridRow.h"
@@ -70,16 +71,6 @@ public:
     return edit;
   }
   QList<TRefusingEdit*> made;
-};
-
-// The option manager the filters find their model through.
-class TMainOwner : public TPObject, public IDataModelOwner {
-public:
-  bool IsMainManager() override { return true; }
-  TPObject* AsOptionManager() override { return this; }
-  TDataBaseModelDst* GetModel() override { return model; }
-  void ReloadTable(TTableDst*) override {}
-  TDataBaseModelDst* model = nullptr;
 };
 
 QString Names(TGridDataAbs* grid) {
