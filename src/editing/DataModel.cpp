@@ -172,12 +172,19 @@ void TDataBaseModelDst::SetAdditionalCondition(const QString& condition) {
     return;
   }
   // Off the shared table, onto one of its own that the next Refresh reads.
-  std::unique_ptr<TTableDst> table = TTableFactory::CreateBoundTable(GetOptionId());
+  std::unique_ptr<TTableDst> table = MakeBoundTable(FViewId, GetOptionId(), condition);
   if (!table) return;
-  table->SetLayoutComponentRow(FOwner ? FOwner->LayoutComponentRow() : nullptr);
-  table->SetViewId(FViewId);
-  table->SetWhereText(condition);
   SetTable(table.release(), true, false);
+}
+
+std::unique_ptr<TTableDst> TDataBaseModelDst::MakeBoundTable(qint64 viewId, qint64 optionId,
+                                                             const QString& where) {
+  std::unique_ptr<TTableDst> table = TTableFactory::CreateBoundTable(optionId);
+  if (!table) return nullptr;
+  table->SetLayoutComponentRow(FOwner ? FOwner->LayoutComponentRow() : nullptr);
+  table->SetViewId(viewId);
+  if (!where.isEmpty()) table->SetWhereText(where);
+  return table;
 }
 
 void TDataBaseModelDst::OpenOption(qint64 viewId, qint64 optionId) {
@@ -207,13 +214,7 @@ void TDataBaseModelDst::OpenOption(qint64 viewId, qint64 optionId) {
   }
   if (!FAdditionalCondition.isEmpty()) {
     // Its rows are read with the condition by the first Refresh.
-    std::unique_ptr<TTableDst> table = TTableFactory::CreateBoundTable(optionId);
-    if (table) {
-      table->SetLayoutComponentRow(FOwner ? FOwner->LayoutComponentRow() : nullptr);
-      table->SetViewId(viewId);
-      table->SetWhereText(FAdditionalCondition);
-    }
-    SetTable(table.release(), true, false);
+    SetTable(MakeBoundTable(viewId, optionId, FAdditionalCondition).release(), true, false);
     return;
   }
   TPObject* optionManager = FOwner ? FOwner->AsOptionManager() : nullptr;
@@ -222,12 +223,7 @@ void TDataBaseModelDst::OpenOption(qint64 viewId, qint64 optionId) {
   const bool dynamic =
       !whole && descriptor->IsDynamicData(optionManager, workContext.get(), viewId, optionId);
   if (!whole && !dynamic) {
-    std::unique_ptr<TTableDst> table = TTableFactory::CreateBoundTable(optionId);
-    if (table) {
-      table->SetLayoutComponentRow(FOwner ? FOwner->LayoutComponentRow() : nullptr);
-      table->SetViewId(viewId);
-    }
-    SetTable(table.release(), true, true);
+    SetTable(MakeBoundTable(viewId, optionId, QString()).release(), true, true);
     return;
   }
   TTableRef table = descriptor->GetTableByCondition(

@@ -438,6 +438,9 @@ public:
   const TColumnState* KeptColumns() const { return FKeptColumns ? &*FKeptColumns : nullptr; }
 
 private:
+  // A table of the option's own, bound to it and to the view, with the where text when one is
+  // given; nullptr when the option makes none.
+  std::unique_ptr<TTableDst> MakeBoundTable(qint64 viewId, qint64 optionId, const QString& where);
   // Nothing is kept without a grid data or while grouping.
   void KeepColumnState();
   // The kept order and sort go to the new grid data, which is sorted; without a kept sort the
