@@ -1,6 +1,7 @@
 #include "forms/ChoiceComponents.h"
 
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QColorDialog>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QVBoxLayout>
@@ -85,6 +86,8 @@ QWidget* TComboBoxComponentText::CreateControl(int kind) {
   FDropDown->setAttribute(Qt::WA_ShowWithoutActivating, true);
   FList = new QListWidget(FDropDown.get());
   FList->setFocusPolicy(Qt::NoFocus);
+  // The list is as high as its rows: a short list is not stretched to the toolkit's smallest.
+  FList->setMinimumSize(1, 1);
   auto* layout = new QVBoxLayout(FDropDown.get());
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(FList);
@@ -95,7 +98,14 @@ QWidget* TComboBoxComponentText::CreateControl(int kind) {
 void TComboBoxComponentText::HookControlEvents() {
   if (!FEdit) return;
   WatchFocus(
-      FEdit, [this] { HandleEnter(); }, [this] { HandleExit(); });
+      FEdit, [this] { HandleEnter(); },
+      [this] {
+        HandleExit();
+        // The focus taken by another field (Tab, a click) closes the list; a list clicked keeps
+        // the focus where it was.
+        const QWidget* focused = QApplication::focusWidget();
+        if (focused && focused != FEdit) CloseDropDown();
+      });
   FEdit->OnButtonClick = [this](TPObject*) { ShowFullList(); };
   FEdit->TakesEscape = [this] { return IsDroppedDown(); };
   FKeys = std::make_unique<TListKeys>(this);
@@ -143,7 +153,12 @@ int TComboBoxComponentText::SelectedEntry() const { return FList ? FList->curren
 bool TComboBoxComponentText::IsDroppedDown() const { return FDropDown && FDropDown->isVisible(); }
 
 void TComboBoxComponentText::DropDown() {
-  if (!FDecorator || FShown.isEmpty()) return;
+  if (!FDecorator) return;
+  // An open list that typing left empty closes rather than stand blank over the fields below.
+  if (FShown.isEmpty()) {
+    CloseDropDown();
+    return;
+  }
   const int rows = std::min<int>(FShown.size(), MaxDropDownRows);
   const int rowHeight = std::max(1, FList->sizeHintForRow(0));
   FDropDown->resize(FDecorator->width(), rows * rowHeight + 2 * FList->frameWidth());

@@ -7,6 +7,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QColorDialog>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
 
@@ -424,6 +425,39 @@ TEST_F(ListComponentTest, EscapeThatClosesTheDropDownNeverReachesTheWindow) {
     EXPECT_GE(heard(), 1) << "a closed list leaves Escape to the window";
     list->SetParent(&window);
   }
+}
+
+// A list left open over the fields below would hide them: it closes when typing leaves it
+// empty and when the focus goes to another field.
+TEST_F(ListComponentTest, TheDropDownClosesWhenNoEntryMatchesAndWhenTheFocusMovesOn) {
+  TComboBoxComponentText* list = List({"jeden", "dwa"});
+  QDialog host;
+  list->SetParent(&host);
+  auto* next = new QLineEdit(&host);
+  next->move(0, 60);
+  host.show();
+  QApplication::setActiveWindow(&host);
+  list->Edit()->setFocus();
+  const struct {
+    int key;
+    const char* typed;
+    bool dropped;
+  } steps[] = {{0, "j", true}, {0, "x", false}, {Qt::Key_Backspace, "", true}, {0, "ed", true}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.typed);
+    if (step.key)
+      PressKey(list->Edit(), step.key);
+    else
+      Type(list->Edit(), QString::fromUtf8(step.typed));
+    EXPECT_EQ(list->IsDroppedDown(), step.dropped);
+  }
+  // One entry left: the list is one row high, not the toolkit's smallest list.
+  QListWidget* shown = list->DropDownList();
+  EXPECT_EQ(shown->height(), shown->sizeHintForRow(0) + 2 * shown->frameWidth());
+  next->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(next->hasFocus());
+  EXPECT_FALSE(list->IsDroppedDown());
+  list->SetParent(&window);
 }
 
 TEST_F(ListComponentTest, UpAndDownWrapAndEnterChooses) {

@@ -2,7 +2,8 @@
 """A planner's day in the worker-type company, through the real program, with today pinned to
 5 March 2024 (the program reads VIEWER_TODAY).
 
-  flow  sign in as admin to company 1010913 typed into "Firma"; the pack "Kierownik";
+  flow  sign in as admin to company 1010913 typed into "Firma" (its "1" narrows the list to
+        one entry, one row high, and the next digits close it); the pack "Kierownik";
         "Terminarz > Edycja kadrowa dnia" opened by keys shows every worker's day inside the
         screen, its buttons apart; "1,5" typed into Katarzyna Dudek's "Montaż" shows "01:30",
         her line's sum "09:30" and the column's sum "07:30"; Right at the end of her editor's
@@ -36,7 +37,7 @@ import threading
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from guilayer import StepFailure, main  # noqa: E402
-from road import MENU_ROLES, OPEN, SAVE  # noqa: E402
+from road import FULL_ENTRY, MENU_ROLES, OPEN, SAVE  # noqa: E402
 from road_rowlists import RowListsRoad  # noqa: E402
 
 os.environ["VIEWER_TODAY"] = "2024-03-05"
@@ -201,9 +202,30 @@ class FlowRoad(RowListsRoad):
         company = self.login_field("Firma")
         self.click(company, 'the editor "Firma"')
         self.s.key("ctrl+a")
-        self.s.type_text(COMPANY)
+        # "1" narrows the list to the one company whose entry holds it; the list is one row
+        # high, and the next digits leave no entry, which closes it rather than leave it blank
+        # over "Użytkownik".
+        self.s.type_text(COMPANY[0])
+        def company_list():
+            return next((n for w in self.s.windows() for n in self.s.walk(w)
+                         if self.s.role(n) == "list"
+                         and self.s.find(n, name=FULL_ENTRY, role="list item")), None)
+
+        shown = self.s.wait_for(company_list, OPEN,
+                                f'"{FULL_ENTRY}" in the list of "Firma" after "1"')
+        entry = self.s.find(shown, name=FULL_ENTRY, role="list item")
+        items = [n for n in self.s.walk(shown) if self.s.role(n) == "list item"]
+        if len(items) != 1:
+            raise StepFailure(f'"1" leaves {len(items)} entries in the list of "Firma"')
+        row, height = self.s.extents(entry)[3], self.s.extents(shown)[3]
+        if height != row + 2:
+            raise StepFailure(f"the list of one entry is {height} px high, not its row's {row} "
+                              "and its frame's 2")
+        self.s.type_text(COMPANY[1:])
         self.s.wait_for(lambda: (self.s.text(company) or "").startswith(COMPANY), OPEN,
                         f'"Firma" to read {COMPANY!r}')
+        self.s.wait_for(lambda: len(self.s.windows()) == 1, OPEN,
+                        f'the list of "Firma" closed once {COMPANY!r} matches no entry')
         self.type_login("admin", "admin")
 
     def open_day(self):
