@@ -253,7 +253,13 @@ void TMainFormMDI::CreateTabBelt() {
   AddKeyListener(FBrowseManager->GetShortcutListener());
 }
 
-void TMainFormMDI::ShowMainWindow() { showMaximized(); }
+void TMainFormMDI::ShowMainWindow() {
+  showMaximized();
+  // The login window that had the keys is gone: the main window takes them, also where no window
+  // manager hands a new window the focus.
+  raise();
+  activateWindow();
+}
 
 int TMainFormMDI::GetTabBeltHeight() { return FTabBelt ? FTabBelt->height() : 0; }
 

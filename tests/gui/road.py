@@ -532,7 +532,10 @@ class Road:
 
     def open_from_menu(self, menu, entry, tab):
         self.open_menu_entry(menu, entry)
+        self.tab_opened(tab)
 
+    def tab_opened(self, tab):
+        """The tab selected on the main window and its grid showing rows (self.tab_grid)."""
         def selected_tab():
             node = self.s.find(self.main, name=tab, role="page tab")
             return node if node is not None and self.s.has_state(node, "SELECTED") else None
@@ -547,6 +550,51 @@ class Road:
 
         self.tab_grid = self.s.wait_for(grid_with_rows, OPEN,
                                         f'the grid of "{tab}" showing its rows')
+
+    def bar_menus(self):
+        bar = self.s.find(self.main, role="menu bar")
+        return [n for n in self.s.children(bar) if self.s.role(n) in MENU_ROLES] if bar else []
+
+    def marked_bar_menu(self):
+        """The menu bar's menu marked for the keys, None when none is."""
+        return next((self.s.name(n) for n in self.bar_menus() if self.s.has_state(n, "FOCUSED")),
+                    None)
+
+    def marked_entry(self):
+        """The marked entry of the open menu, None when no menu is open."""
+        for popup in self.s.find_all(self.main, role="popup menu"):
+            for node in self.s.children(popup):
+                if self.s.role(node) in MENU_ROLES and self.s.has_state(node, "FOCUSED"):
+                    return self.s.name(node)
+        return None
+
+    def menu_entry_by_alt(self, menu, entry):
+        """Alt alone marks the menu bar's first menu, Right moves to the menu, Return opens it
+        with its first entry marked, Down moves to the entry and Return runs it; each key waits
+        for the mark it moves."""
+        names = [self.s.name(n) for n in self.bar_menus()]
+        if menu not in names:
+            raise StepFailure(f'no menu "{menu}" in the menu bar: {names}')
+        self.s.key("Alt_L")
+        self.s.wait_for(lambda: self.marked_bar_menu() == names[0], OPEN,
+                        f'Alt alone to mark the first menu "{names[0]}"')
+        for name in names[1:names.index(menu) + 1]:
+            self.s.key("Right")
+            self.s.wait_for(lambda name=name: self.marked_bar_menu() == name, OPEN,
+                            f'Right to mark the menu "{name}"')
+        self.s.key("Return")
+        marked = self.s.wait_for(self.marked_entry, OPEN,
+                                 f'Return to open "{menu}" with its first entry marked')
+        seen = [marked]
+        while marked != entry:
+            self.s.key("Down")
+            marked = self.s.wait_for(
+                lambda: (lambda now: now if now not in (None, seen[-1]) else None)(
+                    self.marked_entry()), OPEN, f'Down to move on from "{seen[-1]}"')
+            if marked in seen:
+                raise StepFailure(f'"{entry}" never marked in "{menu}": {seen}')
+            seen.append(marked)
+        self.s.key("Return")
 
     def open_contractors(self):
         self.open_from_menu("Kartoteki", "Kontrahenci", "Kontrahenci")

@@ -378,23 +378,6 @@ class FlowRoad(RowListsRoad):
             self.s.key("Down")
         self.s.key("Return")
 
-    def bar_menus(self):
-        bar = self.s.find(self.main, role="menu bar")
-        return [n for n in self.s.children(bar) if self.s.role(n) in MENU_ROLES] if bar else []
-
-    def marked_bar_menu(self):
-        """The menu bar's menu marked for the keys, None when none is."""
-        return next((self.s.name(n) for n in self.bar_menus() if self.s.has_state(n, "FOCUSED")),
-                    None)
-
-    def marked_entry(self):
-        """The marked entry of the open menu, None when no menu is open."""
-        for popup in self.s.find_all(self.main, role="popup menu"):
-            for node in self.s.children(popup):
-                if self.s.role(node) in MENU_ROLES and self.s.has_state(node, "FOCUSED"):
-                    return self.s.name(node)
-        return None
-
     def f10_marks_the_menu_bar(self):
         first = self.s.name(self.bar_menus()[0])
         self.s.key("F10")
@@ -403,34 +386,6 @@ class FlowRoad(RowListsRoad):
         self.s.key("Escape")
         self.s.wait_for(lambda: self.marked_bar_menu() is None, OPEN,
                         "Escape to leave the menu bar with nothing marked")
-
-    def menu_entry_by_alt(self, menu, entry):
-        """Alt alone marks the menu bar's first menu, Right moves to the menu, Return opens it
-        with its first entry marked, Down moves to the entry and Return runs it; each key waits
-        for the mark it moves."""
-        names = [self.s.name(n) for n in self.bar_menus()]
-        if menu not in names:
-            raise StepFailure(f'no menu "{menu}" in the menu bar: {names}')
-        self.s.key("Alt_L")
-        self.s.wait_for(lambda: self.marked_bar_menu() == names[0], OPEN,
-                        f'Alt alone to mark the first menu "{names[0]}"')
-        for name in names[1:names.index(menu) + 1]:
-            self.s.key("Right")
-            self.s.wait_for(lambda name=name: self.marked_bar_menu() == name, OPEN,
-                            f'Right to mark the menu "{name}"')
-        self.s.key("Return")
-        marked = self.s.wait_for(self.marked_entry, OPEN,
-                                 f'Return to open "{menu}" with its first entry marked')
-        seen = [marked]
-        while marked != entry:
-            self.s.key("Down")
-            marked = self.s.wait_for(
-                lambda: (lambda now: now if now not in (None, seen[-1]) else None)(
-                    self.marked_entry()), OPEN, f'Down to move on from "{seen[-1]}"')
-            if marked in seen:
-                raise StepFailure(f'"{entry}" never marked in "{menu}": {seen}')
-            seen.append(marked)
-        self.s.key("Return")
 
     def open_symbols(self):
         self.menu_entry_by_alt("Terminarz", "Ewidencja obecności")

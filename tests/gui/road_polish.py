@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """A new user's keys and eyes over windows of the day, through the real program.
 
-  polish  admin's login typed and Enter in "Hasło" signs in; "Kartoteki > Kontrahenci": text
+  polish  admin's login typed and Enter in "Hasło" signs in; "Kartoteki > Kontrahenci" opened
+          by Alt and arrows takes Insert at once (a new contractor's window, closed by
+          "Anuluj"); "Kartoteki > Kontrahenci": text
           typed into the search box, Ctrl+A selects all of it and what is typed next replaces
           it; "Supplies" searched leaves "Nordic Supplies AB", which renamed and saved asks
           whether to edit it again naming the search text ("szukany tekst: Supplies"), "Nie"
@@ -73,6 +75,19 @@ class PolishRoad(DesktopRoad, ActionsRoad):
         """The way round an Enter that did not sign in: "Zaloguj" clicked."""
         if self.main is None:
             self.sign_in()
+
+    def contractors_by_keys_take_insert(self):
+        """Signed in by keys, the clerk keeps to them: the menu by Alt and arrows opens
+        "Kontrahenci", whose grid has the keys at once, so that Insert opens a new contractor's
+        window; "Anuluj" closes it unsaved."""
+        self.menu_entry_by_alt("Kartoteki", "Kontrahenci")
+        self.tab_opened("Kontrahenci")
+        self.s.key("Insert")
+        window = self.s.wait_for(lambda: self.window_with_field("NIP"), OPEN,
+                                 "a new contractor's window after Insert on the tab opened by keys")
+        self.click(self.button(window, "Anuluj"), '"Anuluj" of the new contractor')
+        self.s.wait_for(lambda: self.window_with_field("NIP") is None, OPEN,
+                        "the new contractor's window closed by \"Anuluj\"")
 
     def open_contractors(self):
         self.open_from_menu("Kartoteki", "Kontrahenci", "Kontrahenci")
@@ -374,6 +389,8 @@ def polish(s):
         ("the company of full access is picked and admin's login typed", r.type_admin_login),
         ("Enter in Hasło signs in and shows the main window", r.enter_in_password_signs_in),
         ("Zaloguj signs in where Enter did not", r.sign_in_by_button),
+        ("Kartoteki > Kontrahenci opened by keys takes Insert at once",
+         r.contractors_by_keys_take_insert),
         ("Kartoteki > Kontrahenci opens as a tab", r.open_contractors),
         ("Ctrl+A in the search box selects its text", r.ctrl_a_selects_the_search_text),
         ("a row renamed out of the search text is asked about, naming the text",
