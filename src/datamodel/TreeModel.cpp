@@ -22,8 +22,11 @@ bool TRowNode::MatchesText(const QString& aText) const {
 
 namespace {
 
+// How many rows ahead of the one read the next part of a row is asked for.
+constexpr int kAhead = 16;
+
 // A row's member as FindChild finds it, looked for first where the last row held it: the rows
-// of one answer hold their members in the same order.
+// of one answer hold their members in the same order, under the same kept key.
 class TMemberAt {
 public:
   explicit TMemberAt(const QString& aKey) : FKey(JsonLowerKey(aKey)) {}
@@ -32,16 +35,52 @@ public:
     const TJsonObject* members = aRow->FindObject();
     if (!members) return nullptr;
     TJsonValue* member = members->GetItem(FAt);
-    if (member && member->GetKey() == FKey) return member;
+    if (member) {
+      const QString& key = member->GetKey();
+      if ((key.constData() == FFound.constData() && key.size() == FFound.size()) || key == FKey)
+        return member;
+    }
     member = members->FindExact(FKey);
     FAt = member ? members->IndexOf(member) : -1;
+    if (member) FFound = member->GetKey();
     return member;
+  }
+
+  // The member where the last row held it, and then its text, asked for ahead.
+  void Prefetch(const TJsonObject* aMembers) const {
+    if (const TJsonValue* member = aMembers->GetItem(FAt)) __builtin_prefetch(member);
+  }
+  void PrefetchText(const TJsonObject* aMembers) const {
+    if (const TJsonValue* member = aMembers->GetItem(FAt))
+      __builtin_prefetch(member->GetText().constData());
   }
 
 private:
   const QString FKey;
+  // The key as the member last found holds it: the same text where the next row's member
+  // shares it.
+  QString FFound;
   int FAt = -1;
 };
+
+// The member's whole number as GetInteger reads it; plain digits are read here at once.
+qint64 IntegerOf(const TJsonValue* aMember) {
+  if (!aMember) return 0;
+  const QString& text = aMember->GetText();
+  const QChar* at = text.constData();
+  const qsizetype size = text.size();
+  const bool negative = size > 0 && at[0] == u'-';
+  qsizetype i = negative ? 1 : 0;
+  // Up to 18 digits cannot overflow.
+  if (size - i < 1 || size - i > 18) return aMember->GetInteger();
+  qint64 value = 0;
+  for (; i < size; ++i) {
+    const char16_t c = at[i].unicode();
+    if (c < u'0' || c > u'9') return aMember->GetInteger();
+    value = value * 10 + (c - u'0');
+  }
+  return negative ? -value : value;
+}
 
 }  // namespace
 
@@ -66,48 +105,82 @@ std::unique_ptr<TRowNode> TTreeModelDst::BuildNodes(TGridDataAbs* aGridData,
                                                     const QString& aIdField,
                                                     const QString& aParentField) {
   auto root = PMake<TRowNode>();
-  // Where a parent id leads: the root, a row's entry, or nowhere loaded.
-  constexpr int kRoot = -1;
-  constexpr int kMissing = -2;
-  struct TEntry {
-    TTableRowDstAbs* row;
+  // The rows of the grid data's lines, in order; lines without a row are left out.
+  const int lines = aGridData->GetRowCount();
+  std::vector<TTableRowDstAbs*> rows;
+  rows.reserve(size_t(lines));
+  for (int i = 0; i < lines; ++i) {
+    if (i + 4 * kAhead < lines) __builtin_prefetch(aGridData->GetRow(i + 4 * kAhead));
+    if (TTableRowDstAbs* row = aGridData->GetRow(i)->GetRow()) rows.push_back(row);
+  }
+  const int count = int(rows.size());
+  // Each row is read here only, while at hand: its id, parent id and row id. A row's parts lie
+  // apart in memory, found one through another: each is asked for ahead of its turn, a step
+  // further down the chain the nearer its turn is, so that they are at hand when read.
+  struct TRead {
     qint64 rowId;
     qint64 id;
     qint64 parentId;
-    int parent;
-    // 0 not known yet, 1 on the walk now, 2 reaches the root, 3 does not.
-    int reach;
   };
-  std::vector<TEntry> entries;
-  entries.reserve(size_t(aGridData->GetRowCount()));
+  std::vector<TRead> read(static_cast<size_t>(count));
   qint64 lowest = 0, highest = 0;
-  // Each row is read here only, while at hand: its id, parent id and row id.
   TMemberAt idMember(aIdField), parentMember(aParentField);
-  for (int i = 0; i < aGridData->GetRowCount(); ++i) {
-    TTableRowDstAbs* row = aGridData->GetRow(i)->GetRow();
-    if (!row) continue;
-    const qint64 id = ::GetInteger(idMember.Find(row));
-    entries.push_back(
-        {row, row->GetRowId(), id, ::GetInteger(parentMember.Find(row)), kMissing, 0});
-    lowest = std::min(lowest, id);
-    highest = std::max(highest, id);
+  // The members of the rows ahead (none while kept as text), by row index modulo the ring.
+  constexpr int kRing = 2 * kAhead;
+  const TJsonObject* ring[kRing] = {};
+  const auto members = [&rows](int e) -> const TJsonObject* {
+    const TTableRowDstAbs* row = rows[size_t(e)];
+    if (row->GetKind() != TJsonKind::jkObject || row->HasDeferredMembers()) return nullptr;
+    return row->FindObject();
+  };
+  for (int e = 0; e < std::min(count, 2 * kAhead); ++e) ring[e % kRing] = members(e);
+  for (int e = 0; e < count; ++e) {
+    if (e + 3 * kAhead < count) {
+      const char* ahead = reinterpret_cast<const char*>(rows[size_t(e + 3 * kAhead)]);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + 64);
+      __builtin_prefetch(ahead + 128);
+    }
+    if (const TJsonObject* ahead = ring[(e + kAhead) % kRing]; ahead && e + kAhead < count) {
+      idMember.Prefetch(ahead);
+      parentMember.Prefetch(ahead);
+    }
+    if (const TJsonObject* ahead = ring[(e + kAhead / 2) % kRing];
+        ahead && e + kAhead / 2 < count) {
+      idMember.PrefetchText(ahead);
+      parentMember.PrefetchText(ahead);
+    }
+    // The slot of this row takes the members of the row 2 * kAhead on.
+    const TJsonObject*& next = ring[e % kRing];
+    next = e + 2 * kAhead < count ? members(e + 2 * kAhead) : nullptr;
+    if (next) __builtin_prefetch(next);
+    TTableRowDstAbs* row = rows[size_t(e)];
+    TRead& at = read[size_t(e)];
+    at.rowId = row->GetRowId();
+    at.id = IntegerOf(idMember.Find(row));
+    at.parentId = IntegerOf(parentMember.Find(row));
+    lowest = std::min(lowest, at.id);
+    highest = std::max(highest, at.id);
   }
   // Ids are looked up by a table indexed by the id itself when they lie close together (the
   // usual case: a cache miss a look-up and no hashing), else by a hash. The root stands under
   // id 0, so a row with id 0 is a duplicate of it; the first duplicate in row order raises.
+  // Where a row's parent id leads: the root, a row's index, or nowhere loaded.
+  constexpr int kRoot = -1;
+  constexpr int kMissing = -2;
   const auto duplicate = [](qint64 id) {
     return EListError(QStringLiteral("Duplicates not allowed (id %1)").arg(id));
   };
   const quint64 span = quint64(highest) - quint64(lowest) + 1;
-  const bool dense = span != 0 && span <= 4 * quint64(entries.size()) + 64;
+  const bool dense = span != 0 && span <= 4 * quint64(count) + 64;
   std::vector<int> byOffset;
   QHash<qint64, int> byId;
   if (dense)
     byOffset.assign(size_t(span), kMissing);
   else
-    byId.reserve(qsizetype(entries.size()));
-  for (int e = 0; e < int(entries.size()); ++e) {
-    const qint64 id = entries[size_t(e)].id;
+    byId.reserve(qsizetype(count));
+  for (int e = 0; e < count; ++e) {
+    const qint64 id = read[size_t(e)].id;
     if (id == 0) throw duplicate(id);
     if (dense) {
       int& slot = byOffset[size_t(quint64(id) - quint64(lowest))];
@@ -118,69 +191,77 @@ std::unique_ptr<TRowNode> TTreeModelDst::BuildNodes(TGridDataAbs* aGridData,
       byId.insert(id, e);
     }
   }
-  for (TEntry& entry : entries) {
-    const qint64 parentId = entry.parentId;
+  std::vector<int> parents(static_cast<size_t>(count), kMissing);
+  for (int e = 0; e < count; ++e) {
+    const qint64 parentId = read[size_t(e)].parentId;
+    int& parent = parents[size_t(e)];
     if (parentId == 0) {
-      entry.parent = kRoot;
+      parent = kRoot;
     } else if (dense) {
       const quint64 offset = quint64(parentId) - quint64(lowest);
-      if (offset < span) entry.parent = byOffset[size_t(offset)];
+      if (offset < span) parent = byOffset[size_t(offset)];
     } else {
-      entry.parent = byId.value(parentId, kMissing);
+      parent = byId.value(parentId, kMissing);
     }
   }
   // Which rows reach the root through their parents: each chain is walked once, so that a
   // missing parent or a circle is found without following it again.
+  enum TReach : quint8 { kUnknown, kOnWalk, kReaches, kAstray };
+  std::vector<quint8> reach(static_cast<size_t>(count), kUnknown);
   std::vector<int> walk;
-  for (int start = 0; start < int(entries.size()); ++start) {
+  for (int start = 0; start < count; ++start) {
     int at = start;
-    int reach = 0;
+    quint8 found = kUnknown;
     while (true) {
-      TEntry& entry = entries[size_t(at)];
-      if (entry.reach == 1) {  // back on this walk: a circle
-        reach = 3;
+      quint8& state = reach[size_t(at)];
+      if (state == kOnWalk) {  // back on this walk: a circle
+        found = kAstray;
         break;
       }
-      if (entry.reach >= 2) {
-        reach = entry.reach;
+      if (state >= kReaches) {
+        found = state;
         break;
       }
-      entry.reach = 1;
+      state = kOnWalk;
       walk.push_back(at);
-      if (entry.parent == kMissing) {
-        reach = 3;
+      const int parent = parents[size_t(at)];
+      if (parent == kMissing) {
+        found = kAstray;
         break;
       }
-      if (entry.parent == kRoot) {
-        reach = 2;
+      if (parent == kRoot) {
+        found = kReaches;
         break;
       }
-      at = entry.parent;
+      at = parent;
     }
-    for (int walked : walk) entries[size_t(walked)].reach = reach;
+    for (int walked : walk) reach[size_t(walked)] = found;
     walk.clear();
   }
   // A node for every row that reaches the root, then linked in row order: a parent may come
   // after its children. Nodes not linked yet are freed if linking fails. Each node's place is
   // its row's among the rows shown, after the root's.
-  std::vector<std::unique_ptr<TRowNode>> nodes(entries.size());
-  std::vector<TRowNode*> placeNodes{root.get()};
-  std::vector<int> placeOf(entries.size(), -1);
+  std::vector<std::unique_ptr<TRowNode>> nodes(static_cast<size_t>(count));
+  std::vector<int> placeOf(static_cast<size_t>(count), -1);
+  std::vector<TRowNode*> placeNodes;
+  placeNodes.reserve(size_t(count) + 1);
+  placeNodes.push_back(root.get());
   root->SetPlace(0);
-  for (size_t e = 0; e < entries.size(); ++e)
-    if (entries[e].reach == 2) {
-      placeOf[e] = int(placeNodes.size());
-      nodes[e] = PMake<TRowNode>(entries[e].row, entries[e].rowId);
-      nodes[e]->SetPlace(placeOf[e]);
-      placeNodes.push_back(nodes[e].get());
+  for (int e = 0; e < count; ++e)
+    if (reach[size_t(e)] == kReaches) {
+      std::unique_ptr<TRowNode>& node = nodes[size_t(e)];
+      node = PMake<TRowNode>(rows[size_t(e)], read[size_t(e)].rowId);
+      placeOf[size_t(e)] = int(placeNodes.size());
+      node->SetPlace(placeOf[size_t(e)]);
+      placeNodes.push_back(node.get());
     }
   std::vector<int> parentPlaces(placeNodes.size(), -1);
-  for (size_t e = 0; e < entries.size(); ++e) {
-    if (!nodes[e]) continue;
-    const int parent = entries[e].parent;
+  for (int e = 0; e < count; ++e) {
+    if (!nodes[size_t(e)]) continue;
+    const int parent = parents[size_t(e)];
     const int parentPlace = parent == kRoot ? 0 : placeOf[size_t(parent)];
-    parentPlaces[size_t(placeOf[e])] = parentPlace;
-    placeNodes[size_t(parentPlace)]->AddChild(nodes[e].release());
+    parentPlaces[size_t(placeOf[size_t(e)])] = parentPlace;
+    placeNodes[size_t(parentPlace)]->AddChild(nodes[size_t(e)].release());
   }
   FPlaceNodes = std::move(placeNodes);
   FParentPlaces = std::move(parentPlaces);

@@ -144,14 +144,20 @@ void TTreeOptionManager::RebuildGridPanel() {
   if (!model || !gridData) return TOptionManager::RebuildGridPanel();
   // The model's grid data holds the rows as they are now: the tree takes in the rows it does
   // not show yet and lets go of those gone, in place.
+  // The rows the tree shows, by id, from one walk: a search of the tree for each row of the
+  // grid data would grow with the square of the rows.
+  QSet<qint64> shown;
+  model->GetFullTree()->Find([&shown](TRowNode* node) {
+    if (node->GetRow()) shown.insert(node->GetRowId());
+    return false;
+  });
   QSet<qint64> present;
   QList<TTableRowDstAbs*> added;
   for (int i = 0; i < gridData->GetRowCount(); ++i) {
     TTableRowDstAbs* row = gridData->GetRow(i)->GetRow();
     if (!row) continue;
     present.insert(row->GetRowId());
-    if (TTreeModelDst::FindPath(model->GetFullTree()->GetRoot(), row->GetRowId()).isEmpty())
-      added << row;
+    if (!shown.contains(row->GetRowId())) added << row;
   }
   QList<TTableRowDstAbs*> removed;
   model->GetFullTree()->Find([&present, &removed](TRowNode* node) {

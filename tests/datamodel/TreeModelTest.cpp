@@ -470,6 +470,37 @@ TEST_F(TreeModelTest, TheBuiltTreeKeepsRowOrderAndLevelsWhateverTheIds) {
   }
 }
 
+TEST_F(TreeModelTest, IdsAndParentIdsAreReadAsWholeNumbersInWhateverFormTheyCome) {
+  // Strings, decimals, blanks, signs, leading zeros, 18 and 19 digits, too many digits, text;
+  // each row under its id's key, two with their members in another order.
+  auto rows = PMake<TTableDst>();
+  rows->SetSysOption(FDataBase->GetSysOption(5000));
+  TJsonParser::Parse(
+      QStringLiteral(
+          R"({"1":{"id":1,"nazwa":"A","id_grupa":0},)"
+          R"("2":{"id":"2","nazwa":"B","id_grupa":1.0},)"
+          R"("123456789012345678":{"id":123456789012345678,"nazwa":"C","id_grupa":"00002"},)"
+          R"("1234567890123456789":{"id":1234567890123456789,"nazwa":"D","id_grupa":" 123456789012345678"},)"
+          R"("-7":{"id":-7,"nazwa":"E","id_grupa":"+1"},)"
+          R"("8":{"id_grupa":"1.9","nazwa":"F","id":8},)"
+          R"("9":{"nazwa":"G","id_grupa":"abc","id":9},)"
+          R"("10":{"id":10,"nazwa":"H","id_grupa":""},)"
+          R"("11":{"id":11,"nazwa":"I","id_grupa":9223372036854775807},)"
+          R"("12":{"id":12,"nazwa":"J","id_grupa":-7},)"
+          R"("13":{"id":13,"nazwa":"K","id_grupa":"-"},)"
+          R"("14":{"id":14,"nazwa":"L","id_grupa":1234567890123456789},)"
+          R"("15":{"id":15,"nazwa":"M","id_grupa":99999999999999999999},)"
+          R"("16":{"id":"16.5","nazwa":"N","id_grupa":-0}})"),
+      rows.get());
+  ASSERT_EQ(rows->GetRowCount(), 14);
+  TGridData data;
+  for (int r = 0; r < rows->GetRowCount(); ++r) data.AddRow(rows->GetRow(r));
+  TTreeModelDst model;
+  model.Build(&data, idField, parentField);
+  EXPECT_EQ(Text(model.GetRoot()),
+            QStringLiteral("A\n  B\n    C\n      D\n        L\n  E\n    J\n  F\nG\nH\nK\nM\nN\n"));
+}
+
 TEST_F(TreeModelTest, FiltersAndSearchesKeepWhatTheTreeWalkKeepsAskingTheSameRows) {
   // 400 rows listed in an order unlike the tree's (a parent often after its children): a chain
   // 40 levels deep, parents missing, a circle, names with Polish letters in both cases.
