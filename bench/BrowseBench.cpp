@@ -7,12 +7,15 @@
 // a text column whose keys are cached (its second click), a sort by an amount column, one page
 // scrolled and painted, and the heap in use per row. Beside it, like for like, a plain QTableView:
 // the same answer read from a loopback peer of its own, parsed by RapidJSON's DOM and its texts
-// put into a QStandardItemModel before the first paint. Each figure is taken at the row count and
-// at a factor of it in one process, and its growth printed beside the ideal's and QTableView's.
-// Run it from a Release build.
+// put into a QStandardItemModel before the first paint; and the sorts of the best reference, a
+// plain model over vectors of strings filled from the same rows. Each figure is taken at the row
+// count and at a factor of it in one process, and its growth printed beside the ideal's and
+// QTableView's. Run it from a Release build.
+#include <QtCore/QCollator>
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QLocale>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QtEndian>
 #include <QtGui/QKeyEvent>
@@ -416,6 +419,70 @@ TFigures MeasureTable(const QByteArray& rowsText) {
   return figures;
 }
 
+// The best reference's sorts: the plain model a Qt developer writes over vectors of strings (the
+// data grid benchmark's), which orders the rows by the collator (texts) or by their numbers
+// (amounts) with std::stable_sort and moves every column's strings into that order; each timed
+// as its second click (descending), as the browse's. Its vectors are filled from the same rows,
+// untimed.
+void SortVectors(std::vector<std::vector<QString>>& columns, size_t column, bool amount,
+                 Qt::SortOrder order) {
+  const std::vector<QString>& keys = columns[column];
+  std::vector<size_t> rows(keys.size());
+  for (size_t r = 0; r < rows.size(); ++r) rows[r] = r;
+  if (amount) {
+    std::vector<double> numbers(keys.size());
+    for (size_t r = 0; r < keys.size(); ++r) numbers[r] = keys[r].toDouble();
+    std::stable_sort(rows.begin(), rows.end(), [&](size_t a, size_t b) {
+      return order == Qt::AscendingOrder ? numbers[a] < numbers[b] : numbers[b] < numbers[a];
+    });
+  } else {
+    QCollator collator(QLocale(QLocale::Polish, QLocale::Poland));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(rows.begin(), rows.end(), [&](size_t a, size_t b) {
+      const int result = collator.compare(keys[a], keys[b]);
+      return order == Qt::AscendingOrder ? result < 0 : result > 0;
+    });
+  }
+  for (std::vector<QString>& values : columns) {
+    std::vector<QString> sorted(values.size());
+    for (size_t r = 0; r < values.size(); ++r) sorted[r] = std::move(values[rows[r]]);
+    values = std::move(sorted);
+  }
+}
+
+TFigures MeasureVectorSorts(const QByteArray& rowsText) {
+  TFigures figures;
+  std::vector<std::vector<QString>> columns(13);
+  {
+    rapidjson::Document document;
+    document.Parse<rapidjson::kParseNumbersAsStringsFlag>(rowsText.constData(),
+                                                          size_t(rowsText.size()));
+    auto text = [](const rapidjson::Value& value) {
+      return value.IsString() ? QString::fromUtf8(value.GetString(), value.GetStringLength())
+                              : QString();
+    };
+    for (const auto& member : document.GetObject()) {
+      columns[0].push_back(text(member.name));
+      for (int c = 0; c < 12; ++c) {
+        const auto found = member.value.FindMember(kFields[c]);
+        columns[size_t(c) + 1].push_back(found != member.value.MemberEnd() ? text(found->value)
+                                                                           : QString());
+      }
+    }
+  }
+  figures.rows = int(columns[0].size());
+  SortVectors(columns, 1, false, Qt::AscendingOrder);
+  bench::TTimer timer;
+  timer.start();
+  SortVectors(columns, 1, false, Qt::DescendingOrder);
+  figures.sortText = Millis(timer);
+  SortVectors(columns, 3, true, Qt::AscendingOrder);
+  timer.restart();
+  SortVectors(columns, 3, true, Qt::DescendingOrder);
+  figures.sortAmount = Millis(timer);
+  return figures;
+}
+
 // The generated answer's rows with the two number fields named as the measuring option names
 // them; the values and the shape stay the grid benchmark's.
 QByteArray MakeRows(int rows) {
@@ -429,6 +496,8 @@ QByteArray MakeRows(int rows) {
 // through the demo server.
 struct TRun {
   TFigures browse, view, served;
+  // The sorts alone of the plain model over vectors.
+  TFigures vectors;
 };
 
 // The runs at one number of rows, against a demo server of their own; empty on a failure.
@@ -460,6 +529,7 @@ std::vector<TRun> MeasureAt(int rows, int runs, bool openOnly) {
       return {};
     }
     run.view = MeasureTable(rowsText);
+    run.vectors = MeasureVectorSorts(rowsText);
     // The same browse end to end: the demo server produces the select and the answer crosses
     // the peer unchanged.
     session.Peer().PassSelects();
@@ -498,6 +568,15 @@ void Report(const std::vector<TRun>& runs) {
   line("open (action / fill to first screen)", &TFigures::open, "ms");
   line("sort by a text column, cached keys", &TFigures::sortText, "ms");
   line("sort by an amount column, cached keys", &TFigures::sortAmount, "ms");
+  // Beside the best reference's sorts: the plain model over vectors.
+  auto vectorLine = [&](const char* figure, double TFigures::*field) {
+    const bench::TSpread ours = bench::SpreadOf(Of(runs, &TRun::browse, field));
+    const bench::TSpread vectors = bench::SpreadOf(Of(runs, &TRun::vectors, field));
+    std::printf("%-40s %26s %8.1f/%8.1f/%8.1f ms %8.2f\n", figure, "", vectors.min, vectors.median,
+                vectors.max, ours.median / vectors.median);
+  };
+  vectorLine("  the same, vector model (stable_sort)", &TFigures::sortText);
+  vectorLine("  the same, vector model (numbers)", &TFigures::sortAmount);
   line("page scrolled and painted", &TFigures::page, "ms");
   line("heap in use per row", &TFigures::bytesPerRow, "B ");
   const bench::TSpread served = bench::SpreadOf(Of(runs, &TRun::served, &TFigures::open));
@@ -542,12 +621,24 @@ int main(int argc, char** argv) {
     };
     add("open", bench::TIdeal::Linear, &TFigures::open);
     add("sort by a text column", bench::TIdeal::NLogN, &TFigures::sortText);
+    auto addVectors = [&](const char* reference, double TFigures::*field) {
+      table.Add({"",
+                 bench::TIdeal::NLogN,
+                 {},
+                 {},
+                 reference,
+                 bench::SpreadOf(Of(base, &TRun::vectors, field)),
+                 bench::SpreadOf(Of(large, &TRun::vectors, field))});
+    };
+    addVectors("vector model, QCollator", &TFigures::sortText);
     add("sort by an amount column", bench::TIdeal::NLogN, &TFigures::sortAmount);
+    addVectors("vector model, numbers", &TFigures::sortAmount);
     add("page scrolled and painted", bench::TIdeal::Constant, &TFigures::page);
     table.Print();
   }
   std::printf(
-      "goals: open, sorts and page at most 0.5 of QTableView's (ratio <= 0.50); open < 1000 "
+      "goals: open, sorts and page at most 0.5 of QTableView's (ratio <= 0.50), sorts also of "
+      "the vector model's; open < 1000 "
       "ms, sort < 300 ms, page < 16 ms; heap a row at most QTableView's\n");
   return 0;
 }

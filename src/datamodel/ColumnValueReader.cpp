@@ -100,10 +100,17 @@ bool MayBreakLine(QByteArrayView token) {
 }  // namespace
 
 bool TColumnValueReader::ShownTextOf(size_t index, QString& text) const {
+  QByteArrayView token;
+  if (!ShownTokenOf(index, token)) return false;
+  TJsonParser::ReadKeptText(token, text);
+  return true;
+}
+
+bool TColumnValueReader::ShownTokenOf(size_t index, QByteArrayView& token) const {
   const TSlot& own = FSlots[index];
   const TSlot& slot = own.sameAs >= 0 ? FSlots[size_t(own.sameAs)] : own;
   if (!FTookKept || !slot.asText || slot.readAt != FSerial || !slot.tookText) return false;
-  TJsonParser::ReadKeptText(slot.token, text);
+  token = slot.token;
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QByteArrayView>
 #include <QtCore/QString>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -23,15 +24,11 @@ public:
   template <class Resolve>
   int SlotAt(size_t position, QByteArrayView key, bool rowHasId, Resolve resolve) {
     if (position < FPlaces.size()) {
-      // Compared inline: this runs for every member of every row.
+      // This runs for every member of every row: short keys compare as a call.
       const QByteArray& known = FPlaces[position].first;
-      if (known.size() == key.size()) {
-        const char* a = known.constData();
-        const char* b = key.data();
-        qsizetype i = 0;
-        while (i < key.size() && a[i] == b[i]) ++i;
-        if (i == key.size()) return FPlaces[position].second;
-      }
+      if (known.size() == key.size() &&
+          std::memcmp(known.constData(), key.data(), size_t(key.size())) == 0)
+        return FPlaces[position].second;
     }
     const QString lower = JsonLowerKey(QString::fromUtf8(key));
     const int found = rowHasId && lower == QLatin1String("id") ? -1 : resolve(lower);
@@ -93,6 +90,8 @@ public:
   void WantShownText(size_t index) { FSlots[index].wantsText = true; }
   // Of the line taken last: true, with that text, when the column's member was kept so.
   bool ShownTextOf(size_t index, QString& text) const;
+  // The same with the member's value token, which ShownTextOf reads as that text.
+  bool ShownTokenOf(size_t index, QByteArrayView& token) const;
 
 private:
   struct TSlot {

@@ -106,6 +106,51 @@ public:
     return true;
   }
 
+  // The same for a non-empty text given as UTF-8 (no escapes) of at most kMostUtf8 bytes whose
+  // characters all stand alone, written on the stack and appended at once; false (and nothing
+  // appended) for any other text, which is then decoded and keyed as above.
+  static constexpr qsizetype kMostUtf8 = 128;
+  bool AppendKeyUtf8(QByteArrayView text, std::string& keys) {
+    if (!FElements || text.size() > kMostUtf8) return false;
+    // Each character at most four primary bytes, a secondary weight of two bytes with the count
+    // of a run before it, and the last run's count.
+    char out[kMostUtf8 * 4 + 1 + kMostUtf8 * 7 + 5];
+    quint16 secondaries[kMostUtf8];
+    char* put = out;
+    quint16* weight = secondaries;
+    const auto* at = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = at + text.size();
+    while (at != end) {
+      // Well-formed sequences of up to three bytes (no surrogates), decoded as the decoder
+      // does; anything else goes the long way.
+      char32_t c = *at;
+      if (c < 0x80) {
+        ++at;
+      } else if (c >= 0xC2 && c < 0xE0 && end - at >= 2 && (at[1] & 0xC0) == 0x80) {
+        c = ((c & 0x1F) << 6) | (at[1] & 0x3F);
+        at += 2;
+      } else if (c >= 0xE0 && c < 0xF0 && end - at >= 3 && (at[1] & 0xC0) == 0x80 &&
+                 (at[2] & 0xC0) == 0x80) {
+        c = ((c & 0x0F) << 12) | (char32_t(at[1] & 0x3F) << 6) | (at[2] & 0x3F);
+        if (c < 0x800 || (c >= 0xD800 && c < 0xE000)) return false;
+        at += 3;
+      } else {
+        return false;
+      }
+      if (c >= kTableSize) return false;
+      TChar& weights = FChars[c];
+      if (weights.kind == TChar::kUnknown) Learn(char16_t(c));
+      if (weights.kind == TChar::kIgnorable) continue;
+      if (weights.kind != TChar::kAlone) return false;
+      put = WritePrimary(put, weights.primary);
+      *weight++ = weights.secondary;
+    }
+    *put++ = '\x01';
+    put = WriteSecondaries(secondaries, weight, put);
+    keys.append(out, size_t(put - out));
+    return true;
+  }
+
 private:
   // The characters below this one that are looked up in the table.
   static constexpr char16_t kTableSize = 0x3000;
@@ -236,37 +281,51 @@ private:
   }
 
   // A primary weight's bytes up to its first zero one, as the collator's keys write them.
-  static void AppendPrimary(std::string& keys, quint32 primary) {
-    keys.push_back(char(primary >> 24));
+  static char* WritePrimary(char* out, quint32 primary) {
+    *out++ = char(primary >> 24);
     for (int shift = 16; shift >= 0; shift -= 8) {
       const auto byte = char((primary >> shift) & 0xffu);
       if (byte == 0) break;
-      keys.push_back(byte);
+      *out++ = byte;
     }
+    return out;
+  }
+  static void AppendPrimary(std::string& keys, quint32 primary) {
+    char bytes[4];
+    keys.append(bytes, size_t(WritePrimary(bytes, primary) - bytes));
   }
 
   // The secondary weights in order, each run of the common weight as its count: 2 and the
   // count when a lower weight or the end follows, 3 and the count's complement when a higher
   // one follows (both four bytes), so that the bytes order as the weights one by one do; every
-  // other weight as two bytes.
-  void AppendSecondaries(std::string& keys) const {
+  // other weight as two bytes. At most seven bytes a weight and five more.
+  static char* WriteSecondaries(const quint16* from, const quint16* to, char* out) {
     quint32 run = 0;
-    auto count = [&keys, &run](bool higherNext) {
-      keys.push_back(higherNext ? '\x03' : '\x02');
+    auto count = [&out, &run](bool higherNext) {
+      *out++ = higherNext ? '\x03' : '\x02';
       const quint32 written = higherNext ? ~run : run;
-      for (int shift = 24; shift >= 0; shift -= 8) keys.push_back(char((written >> shift) & 0xffu));
+      for (int shift = 24; shift >= 0; shift -= 8) *out++ = char((written >> shift) & 0xffu);
       run = 0;
     };
-    for (const quint16 secondary : FSecondaries) {
+    for (const quint16* at = from; at != to; ++at) {
+      const quint16 secondary = *at;
       if (secondary == kCommonSecondary) {
         ++run;
         continue;
       }
       count(secondary > kCommonSecondary);
-      keys.push_back(char(secondary >> 8));
-      keys.push_back(char(secondary & 0xffu));
+      *out++ = char(secondary >> 8);
+      *out++ = char(secondary & 0xffu);
     }
     count(false);
+    return out;
+  }
+  void AppendSecondaries(std::string& keys) const {
+    const size_t start = keys.size();
+    keys.resize(start + FSecondaries.size() * 7 + 5);
+    char* end = WriteSecondaries(FSecondaries.data(), FSecondaries.data() + FSecondaries.size(),
+                                 keys.data() + start);
+    keys.resize(size_t(end - keys.data()));
   }
 
   UCollator* FCollator = nullptr;
@@ -325,6 +384,13 @@ size_t TTextSortKeys::Append(QStringView text, std::string& keys) const {
   keys.resize(start + size_t(std::max(size, int32_t(0))));
   if (keys.size() == start) keys.push_back('\x01');
   return keys.size() - start;
+}
+
+size_t TTextSortKeys::AppendUtf8(QByteArrayView text, std::string& keys) const {
+  const size_t start = keys.size();
+  if (FCollator && static_cast<TKeyCollator*>(FKeyCollator)->AppendKeyUtf8(text, keys))
+    return keys.size() - start;
+  return 0;
 }
 
 bool SameTextIgnoreCase(const QString& a, const QString& b) {

@@ -2,6 +2,7 @@
 // Text comparisons of the data model: locale-aware order ignoring case (sorting, captions) and
 // case-blind equality (field names).
 
+#include <QtCore/QByteArrayView>
 #include <QtCore/QString>
 #include <QtCore/QStringView>
 #include <string>
@@ -16,6 +17,9 @@ public:
   TTextSortKeys();
   // Appends the key of a non-empty text to `keys`; answers its length (at least 1).
   size_t Append(QStringView text, std::string& keys) const;
+  // The same key, for a non-empty text given as UTF-8, where it is written from the bytes
+  // without decoding them; else 0 and nothing appended (the text is then decoded for Append).
+  size_t AppendUtf8(QByteArrayView text, std::string& keys) const;
 
 private:
   void* FCollator = nullptr;

@@ -158,6 +158,10 @@ public:
   // For a value that CompareWith orders by its display text alone (as the base does in mode 1)
   // against any value of its class: that text. A class that orders otherwise answers false.
   virtual bool GetSortText(QString& /*text*/) { return false; }
+  // The number GetSortNumber would answer for a fresh value of this class, bound as this one,
+  // given a kept member's value token (a string with its quotes, or a literal), read from the
+  // token alone without making the value; false where the value must be read to tell.
+  virtual bool GetKeptSortNumber(QByteArrayView /*token*/, double& /*number*/) { return false; }
   // Whether what the value shows, measures and adds up follows from its own text, definition,
   // field, key and owner row alone (no related row, cache or place among the row's members), so
   // that a stand-in of its class given a member's text shows what the member's own value would.

@@ -378,6 +378,8 @@ struct TSortMemo {
     // Side by side: an entry stays for every line until the next sort.
     bool kept = false;
     bool isNumber = false;
+    // Of a kept row's member keyed from its token: the size and hash are the token's.
+    bool fromToken = false;
   };
   const void* list = nullptr;
   const void* column = nullptr;
@@ -394,8 +396,8 @@ struct TSortMemo {
 
   static size_t HashOf(const QString& text) { return qHash(text, size_t(0x9e3779b97f4a7c15ull)); }
   static bool Serves(const TEntry& entry, const void* identity, bool kept, TDataDstAbs* value) {
-    return entry.value == identity && entry.kept == kept && *entry.valueClass == typeid(*value) &&
-           entry.definition == value->GetDefinition() &&
+    return entry.value == identity && entry.kept == kept && !entry.fromToken &&
+           *entry.valueClass == typeid(*value) && entry.definition == value->GetDefinition() &&
            entry.textSize == value->GetText().size() && entry.textHash == HashOf(value->GetText());
   }
 };
@@ -710,7 +712,8 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
   const bool oldUsable = old.list == this && old.column == column && old.locale == memo.locale;
   if (!oldUsable) old = TSortMemo();
   memo.entries.resize(count);
-  memo.keys.reserve(old.keys.size());
+  // Room for the keys at once: growing the buffer would copy them and touch fresh pages again.
+  memo.keys.reserve(std::max(old.keys.size(), count * 64));
   std::vector<TKeyed> rows(count);
   const TTextSortKeys textKeys;
   QString text;
@@ -761,6 +764,74 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
   TIdColumnMemo idColumn;
   TColumnValueReader reader({column});
   TColumnValueReader heldReader({column});
+  // A kept member whose class shows its text as it stands, and sorts by what it shows, gives
+  // its key from that text, and an amount its number from its token, without a stand-in: the
+  // class of the column's stand-ins (one for every kept row the reader reads) tells once.
+  reader.WantShownText(0);
+  enum class TKnown { kUnknown, kYes, kNo };
+  TKnown shownSorts = TKnown::kUnknown;
+  const std::type_info* shownClass = nullptr;
+  const void* shownDefinition = nullptr;
+  TColumnValueReader checkReader({column});
+  TDataDstAbs* tokenNumbers = nullptr;
+  bool tokenNumbersKnown = false;
+  // Whether the stand-in of the row's member sorts by the text shown, as the check of the first
+  // such row tells.
+  auto shownTextSorts = [&](IGridRow* row, QByteArrayView token) {
+    TJsonParser::ReadKeptText(token, text);
+    checkReader.Take(row);
+    TDataDstAbs* standIn = checkReader.ValueOf(0);
+    TDataDefinition* definition = standIn ? standIn->GetDefinition() : nullptr;
+    double number = 0;
+    QString sortText;
+    const bool sorts = standIn && standIn->ShowsOwnTextAlone() &&
+                       (!definition || definition->SortFields.isEmpty()) &&
+                       !standIn->GetSortNumber(number) && standIn->GetSortText(sortText) &&
+                       sortText == text;
+    if (sorts) {
+      shownClass = &typeid(*standIn);
+      shownDefinition = definition;
+    }
+    checkReader.Recycle();
+    return sorts;
+  };
+  // The key of a kept row's member from the text it shows (its token's bytes, or the text they
+  // read as), or the last sort's for the same token.
+  auto keyShownText = [&](size_t i, QByteArrayView token) {
+    TKeyed& keyed = rows[i];
+    TEntry& entry = memo.entries[i];
+    const size_t hash = qHash(token, size_t(0x9e3779b97f4a7c15ull));
+    const TEntry* before = old.At(i);
+    if (before && before->value == keyed.row && before->kept && before->fromToken &&
+        *before->valueClass == *shownClass && before->definition == shownDefinition &&
+        before->textSize == token.size() && before->textHash == hash) {
+      entry = *before;
+      if (entry.keyLength > 0) {
+        entry.keyAt = memo.keys.size();
+        memo.keys.append(old.keys, before->keyAt, entry.keyLength);
+      }
+    } else {
+      const bool quoted = !token.isEmpty() && token.front() == '"';
+      const QByteArrayView raw = quoted ? token.sliced(1, token.size() - 2) : token;
+      entry.keyAt = memo.keys.size();
+      if (!raw.isEmpty() && !raw.contains('\\'))
+        entry.keyLength = quint32(textKeys.AppendUtf8(raw, memo.keys));
+      if (entry.keyLength == 0 && !raw.isEmpty()) {
+        TJsonParser::ReadKeptText(token, text);
+        if (!text.isEmpty()) entry.keyLength = quint32(textKeys.Append(text, memo.keys));
+      }
+    }
+    entry.value = keyed.row;
+    entry.kept = true;
+    entry.fromToken = true;
+    entry.valueClass = shownClass;
+    entry.definition = shownDefinition;
+    entry.textSize = token.size();
+    entry.textHash = hash;
+    keyed.kind = TKeyed::kText;
+    keyed.present = true;
+    keyed.kept = true;
+  };
   // The lines are read in the order they lie in memory, which after another sort is far from
   // their order in the list: read in the list's order nearly every line would miss the caches.
   std::vector<std::pair<quintptr, quint32>> visits(column ? count : 0);
@@ -780,16 +851,45 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
     TKeyed& keyed = rows[i];
     reader.Take(keyed.row);
     if (reader.TookKeptText()) {
-      TDataDstAbs* standIn = reader.ValueOf(0);
+      TColumnValueReader* from = &reader;
+      QByteArrayView token;
+      if (reader.ShownTokenOf(0, token)) {
+        if (shownSorts == TKnown::kUnknown)
+          shownSorts = shownTextSorts(keyed.row, token) ? TKnown::kYes : TKnown::kNo;
+        if (shownSorts == TKnown::kYes) {
+          keyShownText(i, token);
+          reader.Recycle();
+          continue;
+        }
+        // The member is read as any other.
+        reader.Recycle();
+        from = &checkReader;
+        checkReader.Take(keyed.row);
+      }
+      if (tokenNumbers && from->UnreadTokenOf(0, token) &&
+          tokenNumbers->GetKeptSortNumber(token, memo.entries[i].number)) {
+        memo.entries[i].isNumber = true;
+        keyed.kind = TKeyed::kNumber;
+        keyed.present = true;
+        keyed.kept = true;
+        from->Recycle();
+        continue;
+      }
+      TDataDstAbs* standIn = from->ValueOf(0);
       TDataDefinition* definition = standIn ? standIn->GetDefinition() : nullptr;
       keyed.present = standIn != nullptr;
       if (definition && !definition->SortFields.isEmpty()) {
         keyed.value = keyed.row->GetValueForColumn(column);
       } else if (standIn) {
+        if (!tokenNumbersKnown) {
+          // Every stand-in of the column is of this class, bound as this one.
+          tokenNumbersKnown = true;
+          if (standIn->ShowsOwnTextAlone()) tokenNumbers = standIn;
+        }
         readKey(i, standIn, true);
         keyed.kept = true;
       }
-      reader.Recycle();
+      from->Recycle();
     } else {
       keyed.value = reader.ValueOf(0);
     }
@@ -863,6 +963,9 @@ void TGridRowList::Sort(IGridColumn* column, IGridColumn* second) {
         for (size_t k = from; k < to; ++k) placeOf[keys[k].index] = quint32(k);
       TIdOrder idOrder;
       for (size_t visit = 0; byIds && visit < visits.size(); ++visit) {
+        // The place a visit further on looks up is fetched before the visit fetches by it.
+        if (visit + 2 * kAhead < visits.size())
+          __builtin_prefetch(&placeOf[visits[visit + 2 * kAhead].second]);
         if (visit + kAhead < visits.size()) {
           const size_t ahead = visits[visit + kAhead].second;
           __builtin_prefetch(&rows[ahead]);

@@ -77,32 +77,33 @@ bool gFreeRowUnresolved = false;
 // trailing zeros, at least 0.0001, within the significant digits of its magnitude (10 below
 // 10,000, 12 below 1,000,000, else 15) and not as long as the exponent form. Any other text
 // (typed, grouped, rounded, tiny, huge) answers false.
-bool ReadCanonicalAmount(const QString& text, double& amount) {
-  const qsizetype size = text.size();
+// The same over UTF-16 units or bytes.
+template <class TUnit>
+bool ReadCanonicalAmountOf(const TUnit* text, qsizetype size, double& amount) {
   if (size == 0 || size > 40) return false;
   char plain[48];
   qsizetype point = -1;
   int significant = 0, integerDigits = 0;
   bool leading = true;
   for (qsizetype i = 0; i < size; ++i) {
-    const char16_t c = text.at(i).unicode();
+    const TUnit c = text[i];
     plain[i] = char(c);
-    if (c == u'-' && i == 0) continue;
-    if (c == u'.' && point < 0) {
+    if (c == TUnit('-') && i == 0) continue;
+    if (c == TUnit('.') && point < 0) {
       point = i;
       continue;
     }
-    if (c < u'0' || c > u'9') return false;
+    if (c < TUnit('0') || c > TUnit('9')) return false;
     if (point < 0) ++integerDigits;
     // Zeros before the first other digit ("0.005") are not significant.
-    if (c != u'0') leading = false;
+    if (c != TUnit('0')) leading = false;
     if (!leading) ++significant;
   }
-  const qsizetype first = text.at(0) == u'-' ? 1 : 0;
+  const qsizetype first = text[0] == TUnit('-') ? 1 : 0;
   if (integerDigits == 0 || point == size - 1 || significant == 0) return false;
   // "0.5" but neither "00.5" nor "05"; no zero closing the decimals.
-  if (integerDigits > 1 && text.at(first) == u'0') return false;
-  if (point >= 0 && text.at(size - 1) == u'0') return false;
+  if (integerDigits > 1 && text[first] == TUnit('0')) return false;
+  if (point >= 0 && text[size - 1] == TUnit('0')) return false;
   if (auto [end, error] = std::from_chars(plain, plain + size, amount);
       error != std::errc() || end != plain + size)
     return false;
@@ -110,6 +111,11 @@ bool ReadCanonicalAmount(const QString& text, double& amount) {
   if (!(magnitude >= 0.0001)) return false;
   const int precision = magnitude < 10000 ? 10 : (magnitude < 1000000 ? 12 : 15);
   return significant <= precision && integerDigits <= precision;
+}
+
+bool ReadCanonicalAmount(const QString& text, double& amount) {
+  return ReadCanonicalAmountOf(reinterpret_cast<const char16_t*>(text.constData()), text.size(),
+                               amount);
 }
 
 // An amount's running sum as AddValue leaves it, kept as a number. Each step stores the new
@@ -755,6 +761,23 @@ bool TCurrencyData::GetSortNumber(double& number) {
   }
   number = TJsonValue::GetNumber();
   return true;
+}
+
+bool TCurrencyData::GetKeptSortNumber(QByteArrayView token, double& number) {
+  // A class of its own may read its text otherwise.
+  if (typeid(*this) != typeid(TCurrencyData)) return false;
+  const bool quoted = !token.isEmpty() && token.front() == '"';
+  const QByteArrayView raw = quoted ? token.sliced(1, token.size() - 2) : token;
+  const auto* text = reinterpret_cast<const unsigned char*>(raw.data());
+  // As Changed reads the text (canonical, or canonical once the zeros closing its decimals are
+  // dropped); GetSortNumber then reads the same digits to the same number.
+  if (ReadCanonicalAmountOf(text, raw.size(), number)) return true;
+  const qsizetype point = raw.indexOf('.');
+  if (point <= 0 || !raw.endsWith('0')) return false;
+  qsizetype end = raw.size();
+  while (end > point + 1 && raw.at(end - 1) == '0') --end;
+  if (end == point + 1) --end;
+  return ReadCanonicalAmountOf(text, end, number);
 }
 
 int TCurrencyData::CompareWith(TDataDstAbs* other, int) {

@@ -186,6 +186,8 @@ public:
   int CompareWith(TDataDstAbs* other, int mode) override;
   // GetNumber's number.
   bool GetSortNumber(double& number) override;
+  // A token of the canonical form, or that form with zeros closing its decimals.
+  bool GetKeptSortNumber(QByteArrayView token, double& number) override;
   void PaintCell(const QRect& rect, IValueCanvas* canvas) override;
   TJsonValue* CreateLike() const override;
 

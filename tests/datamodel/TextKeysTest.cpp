@@ -147,4 +147,46 @@ TEST(TextKeysTest, KeysOrderEveryTextAsTheCollatorsOwnKeys) {
   for (int i = 0; i < 100000; ++i) check(pick(mine.size()), pick(mine.size()));
 }
 
+// A text given as its UTF-8 bytes gets the key of the text they decode to, or none (0, nothing
+// appended) where it has to be decoded first: letters of the table, other scripts, characters
+// beyond the basic plane, combining marks, long texts and bytes that are not UTF-8.
+TEST(TextKeysTest, KeysOfUtf8BytesAreTheKeysOfTheTextsTheyDecodeTo) {
+  const TTextSortKeys maker;
+  const char* const plain[] = {"a", "Zażółć gęślą jaźń 12345", "ŁÓDŹ", "PHU „Żuraw”",
+                               " ", "Źródło sp. z o.o."};
+  std::vector<QByteArray> texts;
+  for (const char* text : plain) texts.emplace_back(text);
+  for (const char* text : {"A\tB", "x\x01y", "ÄÖÜß æøå", "ǅ ﬁ ½ ①"}) texts.emplace_back(text);
+  const char* const others[] = {"a\xCC\xA8",                 // a and a combining ogonek
+                                "\xE4\xB8\x80\xE4\xBA\x8C",  // beyond the table
+                                "\xF0\x9F\x98\x80 ok",       // beyond the basic plane
+                                "\xC3",                      // cut short
+                                "\xC3(",                     // a lead byte alone
+                                "\xC0\xAF",                  // too long a form
+                                "\xE0\x80\xAF",              // too long a form
+                                "\xED\xA0\x80",              // a surrogate
+                                "\xEF\xBF\xBE",              // a noncharacter
+                                "\xFF"};
+  for (const char* text : others) texts.emplace_back(text);
+  texts.push_back(QByteArray(200, 'a'));
+  texts.push_back(QByteArray("Łódź ").repeated(30));
+  for (const QByteArray& text : texts) {
+    SCOPED_TRACE(text.toHex().toStdString());
+    std::string keys = "before";
+    const size_t length = maker.AppendUtf8(text, keys);
+    const std::string expected = KeysOf({QString::fromUtf8(text)}).front();
+    if (length == 0) {
+      EXPECT_EQ(keys, "before");
+    } else {
+      EXPECT_EQ(keys.size(), 6 + length);
+      EXPECT_EQ(keys.substr(6), expected);
+    }
+  }
+  // Texts of the table's letters alone are keyed from their bytes.
+  for (const char* text : plain) {
+    std::string keys;
+    EXPECT_GT(maker.AppendUtf8(QByteArrayView(text), keys), 0u) << text;
+  }
+}
+
 }  // namespace

@@ -655,6 +655,98 @@ TEST_F(KeptRowsTest, KeptRowsSortAsRowsReadAtOnce) {
   }
 }
 
+// Kept members sort as the values read from them, whatever their tokens: names as written,
+// escaped, with a combining mark, in other scripts, beyond the basic plane, with line breaks,
+// as literals and longer than most; amounts in the form the server writes, with zeros closing
+// their decimals and in every other form a value reads; either way round, first and turned,
+// and turned again after some of the rows were read.
+TEST_F(KeptRowsTest, KeptMembersSortAsTheValuesReadFromThem) {
+  const char* const names[] = {"\"Łąka\"",
+                               R"("\u0141\u0105ka")",
+                               "\"\xC5\x81"
+                               "a\xCC\xA8ka\"",
+                               "\"ŁĄKA\"",
+                               "\"lato\"",
+                               "\"中文\"",
+                               "\"\xF0\x9F\x98\x80 uśmiech\"",
+                               R"("linia\r\npo linii")",
+                               R"("linia\npo linii")",
+                               "\"linia po linii\"",
+                               R"("\"cudzysłów\"")",
+                               "123",
+                               "true",
+                               "null",
+                               R"("")",
+                               "\"ß\"",
+                               "\"ss\"",
+                               R"("a\tb")",
+                               "\"a b\""};
+  const char* const amounts[] = {R"("0.00001")",
+                                 R"("007")",
+                                 R"("+5")",
+                                 R"("1e2")",
+                                 R"("\u0037")",
+                                 R"("7")",
+                                 R"("12345678901234567890")",
+                                 R"("0.123456789012")",
+                                 R"("-0.50")",
+                                 R"("-0.5")",
+                                 R"("00.5")",
+                                 R"(".5")",
+                                 R"("5.")",
+                                 R"("-0.0")",
+                                 R"("0.0")",
+                                 R"("12.5000")",
+                                 R"("12.5")",
+                                 "12.50",
+                                 "-3",
+                                 R"("1,5")",
+                                 R"("")",
+                                 "null",
+                                 R"("99999999.99990")",
+                                 R"("10000.00")",
+                                 R"("1000000.000")",
+                                 R"("0.0001")",
+                                 R"("-1234.560")"};
+  QByteArray answer = "{";
+  QByteArray longName = "\"";
+  for (int i = 0; i < 30; ++i) longName += "Łódź ";
+  const int count = 3 * int(std::size(amounts));
+  for (int i = 1; i <= count; ++i) {
+    const QByteArray id = QByteArray::number(i);
+    answer += (i > 1 ? ",\"" : "\"") + id + R"(":{"id":)" + id + R"(,"nazwa":)";
+    // Two long names alike but for their ends.
+    if (i % 10 == 0)
+      answer += longName + QByteArray::number(i % 3) + '"';
+    else
+      answer += names[size_t(i) % std::size(names)];
+    answer += QByteArray(R"(,"netto":)") + amounts[size_t(i * 7) % std::size(amounts)] + '}';
+  }
+  answer += '}';
+  for (const char* column : {"nazwa", "netto"}) {
+    for (const bool ascending : {true, false}) {
+      SCOPED_TRACE(std::string(column) + (ascending ? ", ascending" : ", descending"));
+      kept.ClearRows();
+      atOnce.ClearRows();
+      Read(answer);
+      std::unique_ptr<TGridData> keptGrid = Grid(kept, {"id", "nazwa", "netto"});
+      std::unique_ptr<TGridData> atOnceGrid = Grid(atOnce, {"id", "nazwa", "netto"});
+      const bool ways[] = {ascending, !ascending, ascending};
+      for (int step = 0; step < 3; ++step) {
+        // Before the third sort some rows were read: the keys kept from the last one no longer
+        // serve those.
+        for (int i = 0; step == 2 && i < kept.GetRowCount(); i += 3)
+          kept.GetRow(i)->FindValue(QStringLiteral("nazwa"));
+        for (TGridData* grid : {keptGrid.get(), atOnceGrid.get()}) {
+          grid->GetRows().Ascending = ways[step];
+          grid->GetRows().Sort(grid->GetColumnList()->FindByName(QLatin1String(column)));
+        }
+        EXPECT_EQ(keptGrid->GetRows().GetIdsText(), atOnceGrid->GetRows().GetIdsText());
+      }
+    }
+  }
+}
+
 // The order users see, pinned: texts by Polish collation with letter case ignored, empty and
 // null texts first, equal keys by id whichever way round; amounts as numbers, negative ones
 // and those written otherwise among them; the same for kept rows, rows read at once and kept
