@@ -294,6 +294,7 @@ void TRowSumflowGrid::SetModel(TFlowModelAbs* model) {
 void TRowSumflowGrid::BuildSumValues() {
   if (FHidden) return;
   FSums.clear();
+  FSummed.clear();
   FDefinitions.clear();
   const int count = FModel ? FModel->GetRowCount() : 0;
   for (int i = 0; i < count; ++i) {
@@ -313,7 +314,8 @@ TDataDstAbs* TRowSumflowGrid::GetCellValue(int, int row) {
   const int line = row - FixedRows();
   if (FHidden || line < 0 || line >= static_cast<int>(FSums.size())) return nullptr;
   TDataDstAbs* sum = FSums[static_cast<size_t>(line)].get();
-  if (sum && FModel && !FSummed[static_cast<size_t>(line)]) {
+  if (sum && FModel && static_cast<size_t>(line) < FSummed.size() &&
+      !FSummed[static_cast<size_t>(line)]) {
     FSummed[static_cast<size_t>(line)] = 1;
     FModel->RowSum(line, sum);
   }
