@@ -8,11 +8,12 @@
 //           first 300 workers at every size, and (a second figure) spread one a line over the
 //           first 2,000 workers where the day has as many.
 // Beside them in the same run: QJsonDocument reading the same bytes into a QStandardItemModel
-// shown by a QTableView (first paint), a QTableView's current cell moved and repainted, and a
-// QJsonArray of the same 2,000 tasks written. Each is timed over the runs (min / median / max);
-// a missed goal (300, 16 and 50 ms) is named. The whole is run again with ten times the workers
-// (--factor) and every figure's growth printed beside the ideal and the reference's. Run it from
-// a Release build:
+// shown by a QTableView (first paint), and again showing what the day shows (the columns' titles,
+// lengths as hh:mm, the lines' and the columns' sums), a QTableView's current cell moved and
+// repainted, and a QJsonArray of the same 2,000 tasks written. Each is timed over the runs (min /
+// median / max); a missed goal (300, 16 and 50 ms) is named. The whole is run again with ten times
+// the workers (--factor) and every figure's growth printed beside the ideal and the reference's.
+// Run it from a Release build:
 //
 //   bench_flow [runs] [--factor=F] [--clock=cpu]   (3 runs, factor 10 by default)
 
@@ -20,6 +21,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QStringList>
 #include <QtGui/QStandardItemModel>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QTableView>
@@ -189,14 +191,71 @@ void Report(const char* what, const std::vector<double>& own, const std::vector<
 
 struct TFlowTimes {
   std::vector<double> read, prepare, paint, open, move, commit, commitSpread;
-  std::vector<double> refOpen, refMove, refCommit;
+  std::vector<double> refOpen, refMove, refCommit, refShown;
 };
+
+// A length as the day shows it: hh:mm.
+QString HoursMinutes(qint64 ms) {
+  const qint64 minutes = ms / 60000;
+  return QStringLiteral("%1:%2")
+      .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+      .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+// The reference showing what the day shows of the same bytes: the columns' titles, the lengths as
+// hh:mm, a sum after each line and a line of the columns' sums (the points stay unshown, as in
+// the day's narrow columns). Timed from the bytes to the first paint.
+double OpenShownReference(const QByteArray& text) {
+  bench::TTimer timer;
+  timer.start();
+  const QJsonObject root = QJsonDocument::fromJson(text).object();
+  QStandardItemModel items(kWorkers + 1, 2 + kPrototypes);
+  QStringList titles;
+  for (const QJsonValue& entry : root.value(QStringLiteral("columns")).toArray()) {
+    const QJsonObject column = entry.toObject();
+    if (!column.value(QStringLiteral("is_invisible")).toBool())
+      titles.append(column.value(QStringLiteral("title")).toString());
+  }
+  titles.append(QStringLiteral("Suma"));
+  items.setHorizontalHeaderLabels(titles);
+  std::vector<qint64> lineSums(size_t(kWorkers), 0), columnSums(size_t(kPrototypes), 0);
+  for (const QJsonValue& entry : root.value(QStringLiteral("rows")).toArray()) {
+    const QJsonObject column = entry.toObject();
+    const QString name = column.value(QStringLiteral("col_name")).toString();
+    const bool worker = name == QLatin1String("worker");
+    if (!worker && (name.startsWith(u'_') || name == QLatin1String("id"))) continue;
+    const int prototype = worker ? -1 : int(name.toLongLong() - kFirstPrototype);
+    for (const QJsonValue& cell : column.value(QStringLiteral("row_values")).toArray()) {
+      const QJsonObject o = cell.toObject();
+      const int row = o.value(QStringLiteral("row_num")).toInt();
+      if (worker) {
+        items.setItem(row, 0, new QStandardItem(o.value(QStringLiteral("row_value")).toString()));
+        continue;
+      }
+      const qint64 ms = qint64(o.value(QStringLiteral("row_value")).toDouble());
+      lineSums[size_t(row)] += ms;
+      columnSums[size_t(prototype)] += ms;
+      items.setItem(row, 1 + prototype, new QStandardItem(HoursMinutes(ms)));
+    }
+  }
+  for (int w = 0; w < kWorkers; ++w)
+    items.setItem(w, 1 + kPrototypes, new QStandardItem(HoursMinutes(lineSums[size_t(w)])));
+  items.setItem(kWorkers, 0, new QStandardItem(QStringLiteral("Suma")));
+  for (int p = 0; p < kPrototypes; ++p)
+    items.setItem(kWorkers, 1 + p, new QStandardItem(HoursMinutes(columnSums[size_t(p)])));
+  QTableView view;
+  view.setModel(&items);
+  view.resize(1400, 800);
+  view.show();
+  view.grab();
+  return Millis(timer);
+}
 
 // Every figure of the day at the current number of workers, over the runs.
 TFlowTimes MeasureDay(int runs, TDomainRegistries& registries) {
   TFlowTimes times;
-  auto& [read, prepare, paint, open, move, commit, commitSpread, refOpen, refMove, refCommit] =
-      times;
+  auto& [read, prepare, paint, open, move, commit, commitSpread, refOpen, refMove, refCommit,
+         refShown] = times;
   const QByteArray text = MakeAnswer();
   double load[3] = {0, 0, 0};
   getloadavg(load, 3);
@@ -297,6 +356,7 @@ TFlowTimes MeasureDay(int runs, TDomainRegistries& registries) {
     view.show();
     view.grab();
     refOpen.push_back(Millis(timer));
+    refShown.push_back(OpenShownReference(text));
     view.setCurrentIndex(items.index(0, 1));
     std::vector<double> refMoves;
     for (int i = 0; i < 200; ++i) {
@@ -345,11 +405,12 @@ int main(int argc, char** argv) {
   TFlowDictionary dictionary;
   TDataBaseDstAbs::SetInstance(&dictionary);
   const TFlowTimes base = MeasureDay(runs, registries);
-  const auto& [read, prepare, paint, open, move, commit, commitSpread, refOpen, refMove,
-               refCommit] = base;
+  const auto& [read, prepare, paint, open, move, commit, commitSpread, refOpen, refMove, refCommit,
+               refShown] = base;
   std::printf("%-8s %9s %9s %9s      %-30s %9s %9s %9s\n", "", "min", "median", "max", "", "min",
               "median", "max");
   Report("open", open, refOpen, "QJsonDocument+QTableView", 300);
+  Report("open", open, refShown, "the same, titles, hh:mm, sums", 300);
   std::printf("  of it: read %.2f, lines prepared %.2f, first paint %.2f ms (medians)\n",
               Of(read).median, Of(prepare).median, Of(paint).median);
   Report("move", move, refMove, "QTableView current cell", 16);
@@ -367,6 +428,8 @@ int main(int argc, char** argv) {
     };
     add("open", bench::TIdeal::Linear, open, large.open, "QJsonDocument+QTableView", refOpen,
         large.refOpen);
+    add("open", bench::TIdeal::Linear, open, large.open, "the same, titles, hh:mm, sums", refShown,
+        large.refShown);
     add("  read", bench::TIdeal::Linear, read, large.read, "", {}, {});
     add("  lines prepared", bench::TIdeal::Linear, prepare, large.prepare, "", {}, {});
     add("  first paint", bench::TIdeal::Constant, paint, large.paint, "", {}, {});

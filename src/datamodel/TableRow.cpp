@@ -724,6 +724,17 @@ void TTableDstAbs::SetOrderText(const QString& text) {
 
 // --- TDataMap ----------------------------------------------------------------------------------
 
+TNamePlaces::TNamePlaces(const QList<QString>& names) : FNames(names) {
+  FPlaces.reserve(names.size());
+  FFirst.reserve(static_cast<size_t>(names.size()));
+  for (int i = 0; i < names.size(); ++i) {
+    const auto first = FPlaces.constFind(names[i]);
+    if (first == FPlaces.cend()) FPlaces.insert(names[i], i);
+    FFirst.push_back(first == FPlaces.cend() ? i : first.value());
+  }
+  FCount = static_cast<int>(names.size());
+}
+
 TDataMap::TDataMap(bool owning) : FOwning(owning) {}
 
 TDataMap::~TDataMap() { Clear(); }
@@ -734,6 +745,44 @@ QString TDataMap::NameOf(TDataDstAbs* value) {
   return QString();
 }
 
+void TDataMap::SharePlaces(std::shared_ptr<const TNamePlaces> places) {
+  if (places == FShared) return;
+  // Every entry keeps its index in the order; only where its name is found changes.
+  std::vector<QString> names(static_cast<size_t>(FOrdered.size()));
+  for (auto place = FPlaces.cbegin(); place != FPlaces.cend(); ++place)
+    names[static_cast<size_t>(place->index)] = place.key();
+  for (size_t place = 0; place < FSlots.size(); ++place)
+    if (FSlots[place] >= 0) names[static_cast<size_t>(FSlots[place])] = FShared->NameAt(int(place));
+  FPlaces.clear();
+  FSlots.clear();
+  FShared = std::move(places);
+  for (size_t i = 0; i < names.size(); ++i) {
+    const int place = SharedPlaceOf(names[i]);
+    if (place >= 0)
+      Slot(place) = static_cast<int>(i);
+    else
+      FPlaces.insert(names[i], {qsizetype(i), FOrdered.at(qsizetype(i))});
+  }
+}
+
+int& TDataMap::Slot(int place) {
+  if (FSlots.empty()) FSlots.assign(static_cast<size_t>(FShared->Count()), -1);
+  return FSlots[static_cast<size_t>(place)];
+}
+
+void TDataMap::PutAt(int& index, TDataDstAbs* value) {
+  if (index < 0) {
+    index = static_cast<int>(FOrdered.size());
+    FOrdered.append(value);
+    return;
+  }
+  TDataDstAbs* previous = FOrdered.at(index);
+  if (previous == value) return;
+  FOrdered[index] = value;
+  // A value may stand under several names: it goes only with the last of them.
+  if (FOwning && !HoldsValue(previous)) delete previous;
+}
+
 void TDataMap::Add(TDataDstAbs* value) {
   if (!value) return;
   const QString name = NameOf(value);
@@ -741,6 +790,7 @@ void TDataMap::Add(TDataDstAbs* value) {
 }
 
 void TDataMap::AddNamed(const QString& name, TDataDstAbs* value) {
+  if (const int shared = SharedPlaceOf(name); shared >= 0) return PutAt(Slot(shared), value);
   // One look-up finds the name's place or makes it.
   const qsizetype before = FPlaces.size();
   TPlace& place = FPlaces[name];
@@ -757,10 +807,20 @@ void TDataMap::AddNamed(const QString& name, TDataDstAbs* value) {
   if (FOwning && !HoldsValue(previous)) delete previous;
 }
 
+bool TDataMap::AddUnlessAt(int place, TDataDstAbs* value) {
+  if (!value || !FShared || place < 0 || place >= FShared->Count()) return false;
+  int& index = Slot(place);
+  if (index >= 0) return false;
+  index = static_cast<int>(FOrdered.size());
+  FOrdered.append(value);
+  return true;
+}
+
 bool TDataMap::AddUnlessNamed(TDataDstAbs* value) {
   if (!value) return false;
   const QString name = NameOf(value);
   if (name.isEmpty()) return false;
+  if (const int shared = SharedPlaceOf(name); shared >= 0) return AddUnlessAt(shared, value);
   const qsizetype before = FPlaces.size();
   TPlace& place = FPlaces[name];
   if (FPlaces.size() == before) return false;
@@ -770,7 +830,8 @@ bool TDataMap::AddUnlessNamed(TDataDstAbs* value) {
 }
 
 void TDataMap::Reserve(int count) {
-  FPlaces.reserve(count);
+  // Maps that share places keep few names of their own.
+  if (!FShared) FPlaces.reserve(count);
   FOrdered.reserve(count);
 }
 
@@ -780,6 +841,7 @@ void TDataMap::Clear() {
   QList<TDataDstAbs*> values = FOwning ? FOrdered : QList<TDataDstAbs*>();
   FPlaces.clear();
   FOrdered.clear();
+  FSlots.clear();
   if (!FOwning) return;
   std::sort(values.begin(), values.end());
   values.erase(std::unique(values.begin(), values.end()), values.end());
@@ -796,14 +858,19 @@ QList<TDataDstAbs*> TDataMap::TakeAll() {
     }
   FPlaces.clear();
   FOrdered.clear();
+  FSlots.clear();
   return values;
 }
 
 bool TDataMap::ContainsValue(TDataDstAbs* value) {
-  return value && FPlaces.contains(NameOf(value));
+  if (!value) return false;
+  const QString name = NameOf(value);
+  if (const int shared = SharedPlaceOf(name); shared >= 0) return GetValueAt(shared) != nullptr;
+  return FPlaces.contains(name);
 }
 
 TDataDstAbs* TDataMap::GetValueByName(const QString& name) const {
+  if (const int shared = SharedPlaceOf(name); shared >= 0) return GetValueAt(shared);
   const auto place = FPlaces.constFind(name);
   return place == FPlaces.cend() ? nullptr : place->value;
 }
@@ -814,19 +881,35 @@ TDataDstAbs* TDataMap::GetValue(int index) {
 
 int TDataMap::IndexOf(TDataDstAbs* value) const {
   if (!value) return -1;
-  const auto place = FPlaces.constFind(NameOf(value));
-  if (place != FPlaces.cend() && place->value == value) return static_cast<int>(place->index);
+  const QString name = NameOf(value);
+  if (const int shared = SharedPlaceOf(name); shared >= 0) {
+    if (GetValueAt(shared) == value) return FSlots[static_cast<size_t>(shared)];
+  } else {
+    const auto place = FPlaces.constFind(name);
+    if (place != FPlaces.cend() && place->value == value) return static_cast<int>(place->index);
+  }
   // Under a name not its own.
   return static_cast<int>(FOrdered.indexOf(value));
 }
 
 void TDataMap::Remove(TDataDstAbs* value) {
   if (!value) return;
-  const auto place = FPlaces.find(NameOf(value));
-  if (place == FPlaces.end()) return;
-  const qsizetype removed = place->index;
-  FPlaces.erase(place);
+  const QString name = NameOf(value);
+  qsizetype removed = -1;
+  if (const int shared = SharedPlaceOf(name); shared >= 0) {
+    if (!GetValueAt(shared)) return;
+    int& index = FSlots[static_cast<size_t>(shared)];
+    removed = index;
+    index = -1;
+  } else {
+    const auto place = FPlaces.find(name);
+    if (place == FPlaces.end()) return;
+    removed = place->index;
+    FPlaces.erase(place);
+  }
   FOrdered.removeAt(removed);
   for (TPlace& other : FPlaces)
     if (other.index > removed) --other.index;
+  for (int& index : FSlots)
+    if (index > removed) --index;
 }

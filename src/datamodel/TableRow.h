@@ -8,6 +8,7 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <memory>
+#include <vector>
 
 #include "datamodel/DataValue.h"
 
@@ -261,12 +262,46 @@ private:
   QString FOrderText;
 };
 
+// Names with a place each (a name given twice keeps its first), made once and shared by the value
+// maps of many lines of the same columns: a line's value of a name is then found at the name's
+// place with no look-up of its own.
+class TNamePlaces {
+public:
+  explicit TNamePlaces(const QList<QString>& names);
+  // -1 for a name without a place.
+  int PlaceOf(const QString& name) const { return FPlaces.value(name, -1); }
+  // The place of the name at that place: itself unless the name came earlier.
+  int FirstOf(int place) const { return FFirst.at(static_cast<size_t>(place)); }
+  int Count() const { return FCount; }
+  // Whether the names are these, in this order.
+  bool Fits(const QList<QString>& names) const { return names == FNames; }
+  const QString& NameAt(int place) const { return FNames.at(place); }
+
+private:
+  QHash<QString, int> FPlaces;
+  QList<QString> FNames;
+  std::vector<int> FFirst;
+  int FCount = 0;
+};
+
 // A dictionary from field name to value (owning its values when made so); indexed access
 // follows the order in which names were first added, one entry for each name.
 class TDataMap : public TPObject {
 public:
   explicit TDataMap(bool owning);
   ~TDataMap() override;
+
+  // The names of these places are found at their place from now on (the map keeps its values
+  // and their order); nil: every name by the map's own look-up.
+  void SharePlaces(std::shared_ptr<const TNamePlaces> places);
+  const TNamePlaces* GetPlaces() const { return FShared.get(); }
+  // The value of the shared place's name; nil when the map lacks it or shares no places.
+  TDataDstAbs* GetValueAt(int place) const {
+    const size_t at = static_cast<size_t>(place);
+    return at < FSlots.size() && FSlots[at] >= 0 ? FOrdered.at(FSlots[at]) : nullptr;
+  }
+  // AddUnlessNamed of a value whose name has that shared place, without looking the name up.
+  bool AddUnlessAt(int place, TDataDstAbs* value);
 
   // Under the definition's name, else the field's; nothing without either. Replaces (and, when
   // owning, frees) a value of the same name.
@@ -292,15 +327,24 @@ public:
 private:
   static QString NameOf(TDataDstAbs* value);
   bool HoldsValue(TDataDstAbs* value) const;
+  int SharedPlaceOf(const QString& name) const { return FShared ? FShared->PlaceOf(name) : -1; }
+  // The entry of the shared place: the value's index in the order, -1 for none.
+  int& Slot(int place);
+  // Puts the value at an index of the order (a new entry when it is -1), freeing the value it
+  // replaces when nothing else holds it.
+  void PutAt(int& index, TDataDstAbs* value);
   bool FOwning;
   // Each name's value and its place in the order of the names' first addition; the values in
-  // that order, so that indexed access looks up no name.
+  // that order, so that indexed access looks up no name. Names of the shared places are not
+  // here: their indexes are in FSlots, by place.
   struct TPlace {
     qsizetype index = 0;
     TDataDstAbs* value = nullptr;
   };
   QHash<QString, TPlace> FPlaces;
   QList<TDataDstAbs*> FOrdered;
+  std::shared_ptr<const TNamePlaces> FShared;
+  std::vector<int> FSlots;
 };
 
 class TDataRowMap : public TDataMap {

@@ -914,6 +914,20 @@ void TTimeDurationData::AddValue(TDataDstAbs* other, bool subtract, bool) {
   SetMilliseconds(subtract ? FMilliseconds - theirs : FMilliseconds + theirs);
 }
 
+void TTimeDurationData::AddValues(const QList<TDataDstAbs*>& others, bool subtract, bool asText) {
+  // Listeners, an edit map or a correction hear of every step; an odd start text is kept.
+  if (!IsUnobserved() || FText != IntToTextOrEmpty(FMilliseconds))
+    return TDataDstAbs::AddValues(others, subtract, asText);
+  // Wrapping as the steps would.
+  quint64 total = static_cast<quint64>(FMilliseconds);
+  for (TDataDstAbs* other : others) {
+    if (!other) continue;
+    const quint64 theirs = static_cast<quint64>(other->GetInt64());
+    total = subtract ? total - theirs : total + theirs;
+  }
+  SetMilliseconds(static_cast<qint64>(total));
+}
+
 int TTimeDurationData::CompareWith(TDataDstAbs* other, int) {
   return Sign(FMilliseconds, other ? other->GetInt64() : 0);
 }

@@ -257,6 +257,8 @@ public:
   QString GetJson() const override;
   QString GetDisplayText(const TFormatArgs& args = TFormatArgs()) override;
   void AddValue(TDataDstAbs* other, bool subtract, bool asText) override;
+  // Unobserved, the lengths are added up and the text written once.
+  void AddValues(const QList<TDataDstAbs*>& others, bool subtract, bool asText) override;
   // By the lengths, not by the digits of the texts.
   int CompareWith(TDataDstAbs* other, int mode) override;
   TJsonValue* CreateLike() const override;

@@ -53,6 +53,14 @@ QList<TDataDstAbs*> TDataEditMap::TakeValues() { return FMap->TakeAll(); }
 int TDataEditMap::IndexOf(TDataDstAbs* value) const { return FMap->IndexOf(value); }
 bool TDataEditMap::AddUnlessNamed(TDataDstAbs* value) { return FMap->AddUnlessNamed(value); }
 void TDataEditMap::Reserve(int count) { FMap->Reserve(count); }
+void TDataEditMap::SharePlaces(std::shared_ptr<const TNamePlaces> places) {
+  FMap->SharePlaces(std::move(places));
+}
+const TNamePlaces* TDataEditMap::GetPlaces() const { return FMap->GetPlaces(); }
+TDataDstAbs* TDataEditMap::GetValueAt(int place) const { return FMap->GetValueAt(place); }
+bool TDataEditMap::AddUnlessAt(int place, TDataDstAbs* value) {
+  return FMap->AddUnlessAt(place, value);
+}
 
 bool TDataEditMap::HasNonEmptyValue() {
   for (int i = 0; i < Count(); ++i)
@@ -282,7 +290,67 @@ TDataDstAbs* TDataEditManager::CreateValue(TDataDefinition* definition) {
   return value;
 }
 
+void TDataEditManager::AttachValueAt(int place, TDataDstAbs* value) {
+  if (!FValues->AddUnlessAt(place, value)) return AttachValue(value);
+  if (FOwnerRow) value->AttachToRow(FOwnerRow.get(), value->GetField());
+  OwnDefinitionCopy(value);
+  value->SetEditMap(FValues.get());
+  if (FRowInfo) value->SetAdjustMode(FRowInfo->GetAdjust());
+  ApplyPaymentRule(value);
+  LinkOptionValue(value);
+}
+
+void TDataEditManager::SharePlaces(std::shared_ptr<const TNamePlaces> places) {
+  FValues->SharePlaces(places);
+  FPublished->SharePlaces(std::move(places));
+}
+
+TDataDefinition* TDataEditManager::PlacedDefinition(int place) const {
+  const TNamePlaces* places = FValues->GetPlaces();
+  if (!places || !Definitions || places->Count() != Definitions->Count()) return nullptr;
+  TDataDefinition* definition = Definitions->GetDefinition(place);
+  return places->NameAt(place) == definition->Name ? definition : nullptr;
+}
+
+TDataDstAbs* TDataEditManager::GetValueOfDefinition(int index) {
+  if (!Definitions || index < 0 || index >= Definitions->Count()) return nullptr;
+  if (PlacedDefinition(index)) {
+    // The first definition of the name is the one GetValueByName finds.
+    const int first = FValues->GetPlaces()->FirstOf(index);
+    return ValueAt(first, Definitions->GetDefinition(first));
+  }
+  return GetValueByName(Definitions->GetDefinition(index)->Name);
+}
+
+TDataDstAbs* TDataEditManager::ValueAt(int place, TDataDefinition* definition) {
+  if (TDataDstAbs* value = FPublished->GetValueAt(place)) return value;
+  if (TDataDstAbs* value = FValues->GetValueAt(place)) {
+    if (value->GetDefinition() && value->GetDefinition() != definition)
+      definition->CopyTo(OwnDefinition(value));
+    PublishValue(value);
+    return value;
+  }
+  if (!definition->Domain) return nullptr;
+  TDataDstAbs* value = CreateValue(definition);
+  if (!value) return nullptr;
+  // Made of the definition: its name is the place's.
+  FPublished->AddUnlessAt(place, value);
+  TDataDefinition* own = value->GetDefinition();
+  if (own && own->DefinitionField && !FChangeQueue->Contains(value)) FChangeQueue->Add(value);
+  if (FValues->AddUnlessAt(place, value)) {
+    if (FOwnerRow) value->AttachToRow(FOwnerRow.get(), value->GetField());
+  } else {
+    AddValueToMain(value);
+  }
+  return value;
+}
+
 TDataDstAbs* TDataEditManager::GetValueByName(const QString& name) {
+  if (const TNamePlaces* places = FValues->GetPlaces()) {
+    const int place = places->PlaceOf(name);
+    if (TDataDefinition* definition = place >= 0 ? PlacedDefinition(place) : nullptr)
+      return ValueAt(place, definition);
+  }
   if (TDataDstAbs* value = FPublished->FindByName(name)) return value;
   TDataDefinition* definition = Definitions ? Definitions->FindByName(name) : nullptr;
   if (TDataDstAbs* value = FValues->FindByName(name)) {

@@ -136,6 +136,11 @@ public:
   // Add unless a value stands under the value's name already; whether it was added.
   bool AddUnlessNamed(TDataDstAbs* value);
   void Reserve(int count);
+  // See TDataMap.
+  void SharePlaces(std::shared_ptr<const TNamePlaces> places);
+  const TNamePlaces* GetPlaces() const;
+  TDataDstAbs* GetValueAt(int place) const;
+  bool AddUnlessAt(int place, TDataDstAbs* value);
 
   // {"edited_data":{"id":"<row id>", values, "_before", "_row_info"}} as one member; the caller
   // owns it.
@@ -189,7 +194,14 @@ public:
   void AddValueCopy(TDataDstAbs* source, int adjustMode);
   // A value from elsewhere joins the buffer.
   void AttachValue(TDataDstAbs* value);
+  // AttachValue of a value whose name has that place among the shared ones.
+  void AttachValueAt(int place, TDataDstAbs* value);
   TDataDstAbs* GetValueByName(const QString& name);
+  // The names of the definitions (in their order) found at their places in the buffer's maps:
+  // many lines of the same definitions share them.
+  void SharePlaces(std::shared_ptr<const TNamePlaces> places);
+  // GetValueByName of the name of the definition at that index of Definitions.
+  TDataDstAbs* GetValueOfDefinition(int index);
   void PublishValues();
   void ApplyDefaults();
   // Scripts first, then every shown value; never raises. True when the message stays empty.
@@ -317,6 +329,10 @@ private:
   void AddNewValueToMain(TDataDstAbs* value);
   void PublishValue(TDataDstAbs* value);
   TDataDstAbs* CreateValue(TDataDefinition* definition);
+  // Whether the shared places are those of Definitions' names, the place's definition given.
+  TDataDefinition* PlacedDefinition(int place) const;
+  // GetValueByName of the name at the place, its definition given.
+  TDataDstAbs* ValueAt(int place, TDataDefinition* definition);
   // The value keeps a private copy of its definition, keyed by the definition's name; with
   // shared definitions it keeps referring to the one it has.
   void OwnDefinitionCopy(TDataDstAbs* value);

@@ -44,36 +44,52 @@ TDataEditManager* TDataEditManagerRows::GetItem(int index) const {
 
 // ===== columns and answers ======================================================================
 
-QString TJsonFlowCol::Title() const { return FItem ? FItem->GetChildString("title") : QString(); }
-QString TJsonFlowCol::Name() const { return FItem ? FItem->GetChildString("name") : QString(); }
+QString TJsonFlowCol::Title() const {
+  return FItem ? FItem->GetChildString(QStringLiteral("title")) : QString();
+}
+QString TJsonFlowCol::Name() const {
+  return FItem ? FItem->GetChildString(QStringLiteral("name")) : QString();
+}
 qint64 TJsonFlowCol::ConstColumnType() const {
-  return FItem ? FItem->GetChildInteger("const_column_type") : -1;
+  return FItem ? FItem->GetChildInteger(QStringLiteral("const_column_type")) : -1;
 }
-bool TJsonFlowCol::ReadOnly() const { return FItem && FItem->GetChildBoolean("readonly"); }
+bool TJsonFlowCol::ReadOnly() const {
+  return FItem && FItem->GetChildBoolean(QStringLiteral("readonly"));
+}
 QString TJsonFlowCol::DomainId() const {
-  return FItem ? FItem->GetChildString("id_domain") : QString();
+  return FItem ? FItem->GetChildString(QStringLiteral("id_domain")) : QString();
 }
-qint64 TJsonFlowCol::OptionId() const { return FItem ? FItem->GetChildInteger("id_option") : 0; }
+qint64 TJsonFlowCol::OptionId() const {
+  return FItem ? FItem->GetChildInteger(QStringLiteral("id_option")) : 0;
+}
 qint64 TJsonFlowCol::DataFieldId() const {
-  return FItem ? FItem->GetChildInteger("id_data_field") : 0;
+  return FItem ? FItem->GetChildInteger(QStringLiteral("id_data_field")) : 0;
 }
-bool TJsonFlowCol::IsIdent() const { return FItem && FItem->GetChildBoolean("is_ident"); }
+bool TJsonFlowCol::IsIdent() const {
+  return FItem && FItem->GetChildBoolean(QStringLiteral("is_ident"));
+}
 QString TJsonFlowCol::Description() const {
-  return FItem ? FItem->GetChildString("description") : QString();
+  return FItem ? FItem->GetChildString(QStringLiteral("description")) : QString();
 }
 QString TJsonFlowCol::DefaultValue() const {
-  return FItem ? FItem->GetChildString("default_value") : QString();
+  return FItem ? FItem->GetChildString(QStringLiteral("default_value")) : QString();
 }
-bool TJsonFlowCol::IsHoliday() const { return FItem && FItem->GetChildBoolean("is_holiday"); }
-bool TJsonFlowCol::IsWeekend() const { return FItem && FItem->GetChildBoolean("is_weekend"); }
+bool TJsonFlowCol::IsHoliday() const {
+  return FItem && FItem->GetChildBoolean(QStringLiteral("is_holiday"));
+}
+bool TJsonFlowCol::IsWeekend() const {
+  return FItem && FItem->GetChildBoolean(QStringLiteral("is_weekend"));
+}
 qint64 TJsonFlowCol::SysActionId() const {
-  return FItem ? FItem->GetChildInteger("id_sys_action") : 0;
+  return FItem ? FItem->GetChildInteger(QStringLiteral("id_sys_action")) : 0;
 }
-bool TJsonFlowCol::IsInvisible() const { return FItem && FItem->GetChildBoolean("is_invisible"); }
+bool TJsonFlowCol::IsInvisible() const {
+  return FItem && FItem->GetChildBoolean(QStringLiteral("is_invisible"));
+}
 
 QStringList TJsonFlowCol::ExtensionCols() const {
   QStringList names;
-  TJsonValue* list = FItem ? FItem->FindChild("extension_cols") : nullptr;
+  TJsonValue* list = FItem ? FItem->FindChild(QStringLiteral("extension_cols")) : nullptr;
   for (int i = 0; list && i < list->Count(); ++i) names.append(list->GetItem(i)->GetString());
   return names;
 }
@@ -81,7 +97,7 @@ QStringList TJsonFlowCol::ExtensionCols() const {
 TJsonFlowCol TJsonFlowCol::Find(TJsonValue* columns, const QString& name) {
   for (int i = 0; columns && i < columns->Count(); ++i) {
     TJsonValue* item = columns->GetItem(i);
-    if (item->GetChildString("name") == name) return TJsonFlowCol(item);
+    if (item->GetChildString(QStringLiteral("name")) == name) return TJsonFlowCol(item);
   }
   return TJsonFlowCol();
 }
@@ -91,12 +107,14 @@ TJsonFlowCol TJsonFlowColArray::Item(int index) const {
   return TJsonFlowCol(FArray ? FArray->GetItem(index) : nullptr);
 }
 
-qint64 TJsonRowElement::RowNum() const { return FItem ? FItem->GetChildInteger("row_num") : 0; }
+qint64 TJsonRowElement::RowNum() const {
+  return FItem ? FItem->GetChildInteger(QStringLiteral("row_num")) : 0;
+}
 qint64 TJsonRowElement::RowValueInteger() const {
-  return FItem ? FItem->GetChildInteger("row_value") : 0;
+  return FItem ? FItem->GetChildInteger(QStringLiteral("row_value")) : 0;
 }
 TJsonValue* TJsonRowElement::RowValue() const {
-  return FItem ? FItem->FindChild("row_value") : nullptr;
+  return FItem ? FItem->FindChild(QStringLiteral("row_value")) : nullptr;
 }
 
 int TJsonRowElementsArray::Count() const { return FArray ? FArray->Count() : 0; }
@@ -105,13 +123,13 @@ TJsonRowElement TJsonRowElementsArray::Item(int index) const {
 }
 
 qint64 TJsonFlowRow::RowDataType() const {
-  return FItem ? FItem->GetChildInteger("row_data_type") : 0;
+  return FItem ? FItem->GetChildInteger(QStringLiteral("row_data_type")) : 0;
 }
 QString TJsonFlowRow::ColName() const {
-  return FItem ? FItem->GetChildString("col_name") : QString();
+  return FItem ? FItem->GetChildString(QStringLiteral("col_name")) : QString();
 }
 TJsonRowElementsArray TJsonFlowRow::RowValues() const {
-  return TJsonRowElementsArray(FItem ? FItem->FindChild("row_values") : nullptr);
+  return TJsonRowElementsArray(FItem ? FItem->FindChild(QStringLiteral("row_values")) : nullptr);
 }
 
 int TJsonFlowRowArray::Count() const { return FArray ? FArray->Count() : 0; }
@@ -119,20 +137,24 @@ TJsonFlowRow TJsonFlowRowArray::Item(int index) const {
   return TJsonFlowRow(FArray ? FArray->GetItem(index) : nullptr);
 }
 
-TJsonValue* TRequestFlowEditDefinitionAnswer::GetColumns() const { return FindChild("columns"); }
-TJsonValue* TRequestFlowEditDefinitionAnswer::GetRows() const { return FindChild("rows"); }
+TJsonValue* TRequestFlowEditDefinitionAnswer::GetColumns() const {
+  return FindChild(QStringLiteral("columns"));
+}
+TJsonValue* TRequestFlowEditDefinitionAnswer::GetRows() const {
+  return FindChild(QStringLiteral("rows"));
+}
 TJsonValue* TRequestFlowEditDefinitionAnswer::GetValidRowSums() const {
-  return FindChild("valid_rowsums");
+  return FindChild(QStringLiteral("valid_rowsums"));
 }
 qint64 TRequestFlowEditDefinitionAnswer::GetRowCount() const {
-  return GetChildInteger("row_count");
+  return GetChildInteger(QStringLiteral("row_count"));
 }
 
 int TAbsenceDataAnswer::LeaveToUse() const {
-  return static_cast<int>(GetChildInteger("leave_to_use"));
+  return static_cast<int>(GetChildInteger(QStringLiteral("leave_to_use")));
 }
 int TAbsenceDataAnswer::LeaveUsed() const {
-  return static_cast<int>(GetChildInteger("leave_used"));
+  return static_cast<int>(GetChildInteger(QStringLiteral("leave_used")));
 }
 
 // ===== the definition request ===================================================================

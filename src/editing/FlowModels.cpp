@@ -80,11 +80,20 @@ void TFlowModelAbs::PrepareRows() {
   bool eager = false;
   for (TDataDefinition* definition : *all)
     if (!definition->ParamDomain.isEmpty()) eager = true;
+  ShareNamePlaces();
   for (int i = 0; i < GetRowCount(); ++i) {
     TDataEditManager* buffer = GetRow(i);
     buffer->Definitions = all;
     if (eager) buffer->InitValues(false, false);
   }
+}
+
+void TFlowModelAbs::ShareNamePlaces() {
+  QList<QString> names;
+  for (TDataDefinition* definition : *GetAllDefinitions()) names.append(definition->Name);
+  if (!FPlaces || !FPlaces->Fits(names)) FPlaces = std::make_shared<TNamePlaces>(names);
+  for (int i = 0; i < GetRowCount(); ++i)
+    if (TDataEditManager* buffer = GetRow(i)) buffer->SharePlaces(FPlaces);
 }
 
 void TFlowModelAbs::ForgetColumns() {
@@ -93,7 +102,7 @@ void TFlowModelAbs::ForgetColumns() {
   FLine = -1;
 }
 
-int TFlowModelAbs::SumColumnOf(TDataDefinition* definition) {
+TFlowModelAbs::TSummed TFlowModelAbs::Summed(TDataDefinition* definition) {
   if (FColumns.empty()) {
     // The lines' definitions by identity, and the columns of each name (a line holds one value a
     // name): read once a load.
@@ -119,7 +128,7 @@ int TFlowModelAbs::SumColumnOf(TDataDefinition* definition) {
     }
   }
   const auto found = FColumns.find(definition);
-  return found != FColumns.end() && found->second.lines ? found->second.index : -1;
+  return {definition, found != FColumns.end() && found->second.lines ? &found->second : nullptr};
 }
 
 void TFlowModelAbs::ReadLine(int line) {
@@ -130,6 +139,15 @@ void TFlowModelAbs::ReadLine(int line) {
   if (!FLineRead) return;
   // Each value the line made stands under its definition's name: in the first column of it.
   TDataEditMap* values = buffer->GetValues();
+  if (const TNamePlaces* places = values->GetPlaces();
+      places && places == FPlaces.get() &&
+      places->Count() == static_cast<int>(FLineValues.size())) {
+    // At the name's place, which is that column.
+    for (int place = 0; place < places->Count(); ++place)
+      if (places->FirstOf(place) == place)
+        FLineValues[static_cast<size_t>(place)] = values->GetValueAt(place);
+    return;
+  }
   for (int i = 0; i < values->Count(); ++i) {
     TDataDstAbs* value = values->GetValue(i);
     TDataDefinition* own = value ? value->GetDefinition() : nullptr;
@@ -145,33 +163,29 @@ void TFlowModelAbs::ReadLine(int line) {
   }
 }
 
-void TFlowModelAbs::AddToSum(TDataDstAbs* sum, int line, TDataDefinition* definition,
-                             bool& blankAdded) {
-  const int column = SumColumnOf(definition);
+TDataDstAbs* TFlowModelAbs::Summand(int line, const TSummed& summed, bool& blankAdded) {
   TDataDstAbs* value = nullptr;
   bool blank = false;
-  if (column >= 0) {
+  if (summed.column) {
     if (line != FLine) ReadLine(line);
     if (FLineRead) {
-      const TColumn& own = FColumns[definition];
-      value = FLineValues[static_cast<size_t>(own.named)];
+      value = FLineValues[static_cast<size_t>(summed.column->named)];
       // The line would make an empty value of the definition's domain: one stands in for them
       // all, and adding nothing again leaves a sum as the first time did.
       if (!value) {
-        value = own.blank.get();
+        value = summed.column->blank.get();
         blank = value != nullptr;
       }
     }
   }
-  if (column < 0 || !FLineRead) {
+  if (!summed.column || !FLineRead) {
     // The line may make a value here: what was read of it is no longer whole.
-    value = GetValue(line, definition);
+    value = GetValue(line, summed.definition);
     FLine = -1;
   }
-  if (!value) return;
-  if (blank && blankAdded) return;
+  if (!value || (blank && blankAdded)) return nullptr;
   if (blank) blankAdded = true;
-  sum->AddValue(value, false, false);
+  return value;
 }
 
 TDataDstAbs* TFlowModelAbs::GetValue(int line, TDataDefinition* definition) {
@@ -184,6 +198,8 @@ TDataDstAbs* TFlowModelAbs::GetCellValue(int line, int column) {
   try {
     TDataDefinitionList* all = GetAllDefinitions();
     if (column < 0 || column >= all->Count()) return nullptr;
+    TDataEditManager* buffer = GetRow(line);
+    if (buffer && buffer->Definitions == all) return buffer->GetValueOfDefinition(column);
     return GetValue(line, all->GetDefinition(column));
   } catch (const std::exception&) {
     return nullptr;
@@ -200,22 +216,35 @@ void TFlowModelAbs::ColumnSum(TDataDefinition* definition, TDataDstAbs* sum) {
 }
 
 void TFlowModelAbs::ColumnSums(const std::vector<std::pair<TDataDefinition*, TDataDstAbs*>>& sums) {
-  std::vector<std::pair<TDataDefinition*, TDataDstAbs*>> summed;
+  std::vector<std::pair<TSummed, TDataDstAbs*>> summed;
   for (const auto& [definition, sum] : sums) {
     TDataDefinition* own = sum ? sum->GetDefinition() : nullptr;
     if (!own || !own->Domain || !own->Domain->IsSummable() || FData->Count() == 0) continue;
     sum->Clear();
-    summed.emplace_back(definition, sum);
+    summed.emplace_back(Summed(definition), sum);
   }
-  // Line by line: a line's values are looked up together while its map is at hand.
+  // Line by line: a line's values are looked up together while its map is at hand. Each sum
+  // adds its values in the lines' order once they are all found.
   FLine = -1;
   std::vector<char> blankAdded(summed.size(), 0);
+  std::vector<QList<TDataDstAbs*>> summands(summed.size());
   for (int line = SkipFirstLine ? 1 : 0; line < GetRowCount(); ++line)
     for (size_t i = 0; i < summed.size(); ++i) {
       bool added = blankAdded[i] != 0;
-      AddToSum(summed[i].second, line, summed[i].first, added);
+      if (TDataDstAbs* value = Summand(line, summed[i].first, added)) summands[i].append(value);
       blankAdded[i] = added;
     }
+  for (size_t i = 0; i < summed.size(); ++i) summed[i].second->AddValues(summands[i], false, false);
+}
+
+std::vector<TFlowModelAbs::TSummed> TFlowModelAbs::RowSummed(TDomainDstAbs* domain) {
+  std::vector<TSummed> summed;
+  for (TDataDefinition* definition : *FData)
+    if (SameDomainClass(definition->Domain, domain)) summed.push_back(Summed(definition));
+  TDataDefinition* calculated = FHeading->FindByName(QStringLiteral("xxx_calculated_1"));
+  if (calculated && SameDomainClass(calculated->Domain, domain))
+    summed.push_back(Summed(calculated));
+  return summed;
 }
 
 void TFlowModelAbs::RowSum(int line, TDataDstAbs* sum) {
@@ -224,12 +253,10 @@ void TFlowModelAbs::RowSum(int line, TDataDstAbs* sum) {
   sum->Clear();
   FLine = -1;
   bool blankAdded = false;
-  for (TDataDefinition* definition : *FData)
-    if (SameDomainClass(definition->Domain, own->Domain))
-      AddToSum(sum, line, definition, blankAdded);
-  TDataDefinition* calculated = FHeading->FindByName(QStringLiteral("xxx_calculated_1"));
-  if (calculated && SameDomainClass(calculated->Domain, own->Domain))
-    AddToSum(sum, line, calculated, blankAdded);
+  QList<TDataDstAbs*> summands;
+  for (const TSummed& one : RowSummed(own->Domain))
+    if (TDataDstAbs* value = Summand(line, one, blankAdded)) summands.append(value);
+  sum->AddValues(summands, false, false);
 }
 
 // ===== TRemoteDataModelAbs ======================================================================
@@ -275,8 +302,14 @@ void TRemoteDataModelAbs::LoadDefinition(std::unique_ptr<TRequestFlowEditDefinit
   FHidden->Clear();
   FValidRowSums.clear();
   FRowCache = PMake<TCacheRowTable>();
+  FColumnsByName.clear();
   if (!FAnswer || FAnswer->Count() == 0) return;
   TJsonValue* columns = FAnswer->GetColumns();
+  for (int i = 0; columns && i < columns->Count(); ++i) {
+    const TJsonFlowCol column(columns->GetItem(i));
+    const QString name = column.Name();
+    if (!FColumnsByName.contains(name)) FColumnsByName.insert(name, columns->GetItem(i));
+  }
   for (int i = 0; columns && i < columns->Count(); ++i)
     ReadColumn(TJsonFlowCol(columns->GetItem(i)));
   if (TJsonValue* rows = FAnswer->GetRows()) ReadRows(rows);
@@ -332,6 +365,7 @@ void TRemoteDataModelAbs::ReadColumn(const TJsonFlowCol& column) {
 
 void TRemoteDataModelAbs::AddBuffer(qint64 key) {
   auto buffer = PMake<TDataEditManager>();
+  buffer->SharePlaces(FPlaces);
   // The lines go before the column definitions (a reload and the destructor clear them first):
   // thousands of lines' values refer to one definition per column instead of each owning a copy.
   buffer->SharesDefinitions = true;
@@ -361,6 +395,8 @@ void TRemoteDataModelAbs::CreateRowBuffers(TJsonValue* rows) {
 }
 
 void TRemoteDataModelAbs::ReadRows(TJsonValue* rows) {
+  // The answer's names are found at their places from the columns on.
+  ShareNamePlaces();
   CreateRowBuffers(rows);
   const TJsonFlowRowArray lines(rows);
   // Each line's map takes its share of the answer's values without growing step by step.
@@ -370,21 +406,20 @@ void TRemoteDataModelAbs::ReadRows(TJsonValue* rows) {
     const int share = static_cast<int>(std::min<qint64>(values / count + 1, 1024));
     for (int i = 0; i < count; ++i) FRows.GetItem(i)->GetValues()->Reserve(share);
   }
-  // Plain values are made column by column, as the answer gives them, and attached line by line:
-  // a line's map takes its values together while it is at hand.
-  TPendingValues pending;
+  // Values are made and attached as the answer gives them: each line takes its own in that order.
   for (int i = 0; i < lines.Count(); ++i) {
     const TJsonFlowRow entry = lines.Item(i);
     const qint64 type = entry.RowDataType();
-    if (type == 1) {
-      ReadPlainValues(entry, pending);
-    } else if (type == 0) {
-      AttachPending(pending);
+    if (type == 1)
+      ReadPlainValues(entry);
+    else if (type == 0)
       ReadReferences(entry);
-    }
   }
-  AttachPending(pending);
   if (!FSymbolColumn.IsNull()) ApplySymbolDefaults();
+}
+
+TJsonFlowCol TRemoteDataModelAbs::ColumnNamed(const QString& name) const {
+  return TJsonFlowCol(FColumnsByName.value(name));
 }
 
 TDataDefinition* TRemoteDataModelAbs::FindDefinition(const QString& name, bool withHidden) const {
@@ -393,40 +428,36 @@ TDataDefinition* TRemoteDataModelAbs::FindDefinition(const QString& name, bool w
   return withHidden ? FHidden->FindByName(name) : nullptr;
 }
 
-void TRemoteDataModelAbs::ReadPlainValues(const TJsonFlowRow& entry, TPendingValues& pending) {
+void TRemoteDataModelAbs::ReadPlainValues(const TJsonFlowRow& entry) {
   const QString name = entry.ColName();
   TDataDefinition* definition = FindDefinition(name, true);
-  const TJsonFlowCol column = FAnswer->Columns().Find(name);
+  const TJsonFlowCol column = ColumnNamed(name);
   if (!definition || column.IsNull()) return;
   TDomainDstAbs* domain = DomainOf(column);
+  // The name's place, once for the column's values.
+  const int place = FPlaces ? FPlaces->PlaceOf(definition->Name) : -1;
   const TJsonRowElementsArray values = entry.RowValues();
   for (int i = 0; i < values.Count(); ++i) {
     const TJsonRowElement element = values.Item(i);
-    const int line = FRows.FindIndex(element.RowNum());
-    if (line < 0) continue;
+    TDataEditManager* buffer = FRows.Find(element.RowNum());
+    if (!buffer) continue;
     std::unique_ptr<TDataDstAbs> value(NewValue(domain, definition));
     if (!value) continue;
     TJsonValue* raw = element.RowValue();
     value->SetText(raw ? raw->GetString() : QString());
-    pending.emplace_back(line, std::move(value));
+    if (place >= 0)
+      buffer->AttachValueAt(place, value.release());
+    else
+      buffer->AttachValue(value.release());
   }
   // The defaults go where no value stands.
   if (column.DefaultValue().isEmpty()) return;
-  AttachPending(pending);
   ApplyColumnDefaults(column, definition);
-}
-
-void TRemoteDataModelAbs::AttachPending(TPendingValues& pending) {
-  if (pending.empty()) return;
-  std::stable_sort(pending.begin(), pending.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (auto& [line, value] : pending) FRows.GetItem(line)->AttachValue(value.release());
-  pending.clear();
 }
 
 void TRemoteDataModelAbs::ReadReferences(const TJsonFlowRow& entry) {
   const QString name = entry.ColName();
-  const TJsonFlowCol column = FAnswer->Columns().Find(name);
+  const TJsonFlowCol column = ColumnNamed(name);
   TDataDefinition* definition = FindDefinition(name, false);
   if (column.IsNull() || !definition) return;
   TDataBaseDstAbs* descriptor = TDataBaseDstAbs::Instance();
@@ -438,7 +469,7 @@ void TRemoteDataModelAbs::ReadReferences(const TJsonFlowRow& entry) {
   FillReferences(values, column, definition, column.OptionId());
   ApplyColumnDefaults(column, definition);
   for (const QString& extension : column.ExtensionCols()) {
-    const TJsonFlowCol extColumn = FAnswer->Columns().Find(extension);
+    const TJsonFlowCol extColumn = ColumnNamed(extension);
     TDataDefinition* extDefinition = FHidden->FindByName(extension);
     if (extColumn.IsNull() || !extDefinition) continue;
     // Extension values are other fields of the same rows.
@@ -526,7 +557,7 @@ void TRemoteDataModelAbs::ApplySymbolDefaults() {
 
 QList<TDataDefinition*> TRemoteDataModelAbs::GetExtensionDefinitionsByName(const QString& name) {
   QList<TDataDefinition*> list;
-  const TJsonFlowCol column = TJsonFlowCol::Find(GetColumns(), name);
+  const TJsonFlowCol column = ColumnNamed(name);
   for (const QString& extension : column.ExtensionCols())
     if (TDataDefinition* definition = FHidden->FindByName(extension)) list.append(definition);
   return list;
@@ -665,7 +696,7 @@ void TEditSheetDataModel::ReadRows(TJsonValue* rows) {
   for (int line = 0; line < rows->Count(); ++line) {
     TJsonValue* item = rows->GetItem(line);
     TDataEditManager* buffer = FRows.GetItem(line);
-    buffer->SetRowId(item->GetChildInteger("id"));
+    buffer->SetRowId(item->GetChildInteger(QStringLiteral("id")));
     TTableRowDstAbs* row = FSourceTable ? FSourceTable->FindRowById(buffer->GetRowId()) : nullptr;
     for (int c = 0; columns && c < columns->Count(); ++c) {
       const TJsonFlowCol column(columns->GetItem(c));
@@ -744,12 +775,12 @@ bool TMonthSymbolsDataModel::Commit(const TDataDstSet& changed) {
 
 bool TMonthSymbolsDataModel::IsWeekendColumn(int dataColumn) const {
   if (dataColumn < 0 || dataColumn >= FData->Count()) return false;
-  return TJsonFlowCol::Find(GetColumns(), FData->GetDefinition(dataColumn)->Name).IsWeekend();
+  return ColumnNamed(FData->GetDefinition(dataColumn)->Name).IsWeekend();
 }
 
 bool TMonthSymbolsDataModel::IsHolidayColumn(int dataColumn) const {
   if (dataColumn < 0 || dataColumn >= FData->Count()) return false;
-  return TJsonFlowCol::Find(GetColumns(), FData->GetDefinition(dataColumn)->Name).IsHoliday();
+  return ColumnNamed(FData->GetDefinition(dataColumn)->Name).IsHoliday();
 }
 
 // ===== one worker's month =======================================================================

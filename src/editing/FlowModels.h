@@ -20,6 +20,7 @@ class TTableRowDstAbs;
 class TDataDstAbs;
 class TDataEditManager;
 class TJsonValue;
+class TNamePlaces;
 
 class TFlowModelAbs {
 public:
@@ -72,16 +73,26 @@ public:
   bool SkipFirstLine = false;
 
 protected:
-  // Adds the line's value of the definition to the sum: the value it made, else (none is made)
-  // an empty one of the definition's domain standing in for the value the line would make, only
-  // once a sum.
-  void AddToSum(TDataDstAbs* sum, int line, TDataDefinition* definition, bool& blankAdded);
-  // The column of GetAllDefinitions the definition is, when it is the lines' own of its name;
-  // -1 otherwise.
-  int SumColumnOf(TDataDefinition* definition);
+  struct TColumn;
+  // A definition added to sums, with its column when it is the lines' own of its name.
+  struct TSummed {
+    TDataDefinition* definition = nullptr;
+    const TColumn* column = nullptr;
+  };
+  // What a sum adds of the line's value of the definition: the value it made, else (none is
+  // made) an empty one of the definition's domain standing in for the value the line would make,
+  // only once a sum; nil for nothing.
+  TDataDstAbs* Summand(int line, const TSummed& summed, bool& blankAdded);
+  TSummed Summed(TDataDefinition* definition);
+  // What a row sum of the domain's class adds.
+  std::vector<TSummed> RowSummed(TDomainDstAbs* domain);
   // The values the line made, by the first column of their names, into FLineValues.
   void ReadLine(int line);
   void ForgetColumns();
+  // The names of GetAllDefinitions at their places, made again when the names changed, shared by
+  // every line.
+  void ShareNamePlaces();
+  std::shared_ptr<const TNamePlaces> FPlaces;
 
   std::unique_ptr<TDataDefinitionList> FHeading;
   std::unique_ptr<TDataDefinitionList> FData;
@@ -142,6 +153,8 @@ protected:
                qint64 taskPrototypeId);
   void AddBuffer(qint64 key);
   TDataDefinition* FindDefinition(const QString& name, bool withHidden) const;
+  // The answer's first column of the name, found by its name once an answer.
+  TJsonFlowCol ColumnNamed(const QString& name) const;
 
   TJsonFlowCol FSymbolColumn;
   TJsonFlowCol FDateColumn;
@@ -152,13 +165,11 @@ protected:
   std::unique_ptr<TRequestFlowEditDefinitionAnswer> FLastFailure;
 
 private:
-  // Values made for lines (by their position) and not attached yet.
-  using TPendingValues = std::vector<std::pair<int, std::unique_ptr<TDataDstAbs>>>;
+  QHash<QString, TJsonValue*> FColumnsByName;
   void ReadColumn(const TJsonFlowCol& column);
-  // The column's values join the pending ones; a column with a default attaches them all first.
-  void ReadPlainValues(const TJsonFlowRow& entry, TPendingValues& pending);
-  // Every line takes its pending values in the order they were made.
-  void AttachPending(TPendingValues& pending);
+  // The column's values join their lines; a column with a default gives it to the lines left
+  // without a value.
+  void ReadPlainValues(const TJsonFlowRow& entry);
   void ReadReferences(const TJsonFlowRow& entry);
   void FillReferences(const TJsonRowElementsArray& values, const TJsonFlowCol& column,
                       TDataDefinition* definition, qint64 optionId);

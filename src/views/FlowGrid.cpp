@@ -294,24 +294,32 @@ void TRowSumflowGrid::SetModel(TFlowModelAbs* model) {
 void TRowSumflowGrid::BuildSumValues() {
   if (FHidden) return;
   FSums.clear();
+  FSummed.clear();
   FDefinitions.clear();
   const int count = FModel ? FModel->GetRowCount() : 0;
   for (int i = 0; i < count; ++i) {
     FDefinitions.push_back(SumDefinition(QStringLiteral("suma") + QString::number(i), FDomain));
     FSums.push_back(SumValue(FDefinitions.back().get()));
   }
+  FSummed.assign(FSums.size(), 0);
 }
 
 void TRowSumflowGrid::RecomputeSums() {
   if (FHidden || !FModel) return;
-  for (size_t i = 0; i < FSums.size(); ++i)
-    if (FSums[i]) FModel->RowSum(static_cast<int>(i), FSums[i].get());
+  // Each line sums again when next shown or read: thousands of lines show a screenful.
+  std::fill(FSummed.begin(), FSummed.end(), 0);
 }
 
 TDataDstAbs* TRowSumflowGrid::GetCellValue(int, int row) {
   const int line = row - FixedRows();
   if (FHidden || line < 0 || line >= static_cast<int>(FSums.size())) return nullptr;
-  return FSums[static_cast<size_t>(line)].get();
+  TDataDstAbs* sum = FSums[static_cast<size_t>(line)].get();
+  if (sum && FModel && static_cast<size_t>(line) < FSummed.size() &&
+      !FSummed[static_cast<size_t>(line)]) {
+    FSummed[static_cast<size_t>(line)] = 1;
+    FModel->RowSum(line, sum);
+  }
+  return sum;
 }
 
 TDataDefinition* TRowSumflowGrid::GetHeaderDefinition(int, int row) {

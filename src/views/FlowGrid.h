@@ -214,6 +214,8 @@ public:
 private:
   std::vector<std::unique_ptr<TDataDefinition>> FDefinitions;
   std::vector<std::unique_ptr<TDataDstAbs>> FSums;
+  // Whether the line's sum was made since the lines last changed.
+  std::vector<char> FSummed;
   TDomainDstAbs* FDomain = nullptr;
   std::unique_ptr<TChildGridListener> FListener;
   bool FHidden = false;

@@ -152,6 +152,9 @@ TEST_F(PaintAndMapTest, ValueMapsStayInStepWithAPlainListOfNamedValues) {
       "named a b1; unless a1; remove b1; unless a1; add a2; unless a1",
       // A name removed from the front and the middle: the names after it move up.
       "add a1; add b1; named x a2; named y b2; remove a1; named x b1; remove b2; add a1",
+      // Places shared while the map holds values, and values added at their place.
+      "add a1; named x b1; share; add b2; at a2; remove a1; at a2; named y a2; share; remove b2",
+      "named y a1; share; at b1; named x b2; remove a1; share; at a1; add a2",
   };
   TDataDefinition a;
   a.Name = QStringLiteral("a");
@@ -159,73 +162,105 @@ TEST_F(PaintAndMapTest, ValueMapsStayInStepWithAPlainListOfNamedValues) {
   b.Name = QStringLiteral("b");
   const QStringList names = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("x"),
                              QStringLiteral("y")};
+  // Names at shared places, one list after another at each "share": none of the names, some, all.
+  const QList<QStringList> placeLists[] = {
+      {{}},
+      {{QStringLiteral("a"), QStringLiteral("x")}, {QStringLiteral("y"), QStringLiteral("b")}},
+      {{QStringLiteral("y"), QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("b")},
+       {},
+       {QStringLiteral("x"), QStringLiteral("a"), QStringLiteral("y"), QStringLiteral("b")}},
+  };
   for (const char* sequence : sequences) {
-    for (bool owning : {true, false}) {
-      SCOPED_TRACE(QStringLiteral("%1 (%2)")
-                       .arg(QString::fromUtf8(sequence), owning ? "owning" : "not owning")
-                       .toStdString());
-      QHash<QString, TDataDstAbs*> pool;
-      for (const char* tag : {"a1", "a2"})
-        pool.insert(QString::fromUtf8(tag), a.CreateBoundValue());
-      for (const char* tag : {"b1", "b2"})
-        pool.insert(QString::fromUtf8(tag), b.CreateBoundValue());
-      QList<QPair<QString, TDataDstAbs*>> model;
-      QSet<TDataDstAbs*> freed;
-      auto held = [&](TDataDstAbs* value) {
-        return std::any_of(model.begin(), model.end(),
-                           [&](const auto& e) { return e.second == value; });
-      };
-      auto put = [&](const QString& name, TDataDstAbs* value) {
-        auto entry = std::find_if(model.begin(), model.end(),
-                                  [&](const auto& e) { return e.first == name; });
-        if (entry == model.end()) {
-          model.append({name, value});
-          return;
-        }
-        TDataDstAbs* previous = entry->second;
-        entry->second = value;
-        if (owning && previous != value && !held(previous)) freed.insert(previous);
-      };
-      {
-        TDataMap map(owning);
-        for (const QString& step : QString::fromUtf8(sequence).split(QStringLiteral("; "))) {
-          const QStringList words = step.split(QLatin1Char(' '));
-          TDataDstAbs* value = pool.value(words.last());
-          ASSERT_FALSE(freed.contains(value)) << "the sequence reuses a freed value";
-          const QString own = value->GetDefinition()->Name;
-          if (words[0] == "add") {
-            map.Add(value);
-            put(own, value);
-          } else if (words[0] == "named") {
-            map.AddNamed(words[1], value);
-            put(words[1], value);
-          } else if (words[0] == "unless") {
-            const bool free = std::none_of(model.begin(), model.end(),
-                                           [&](const auto& e) { return e.first == own; });
-            EXPECT_EQ(map.AddUnlessNamed(value), free);
-            if (free) model.append({own, value});
-          } else {
-            map.Remove(value);
-            model.removeIf([&](const auto& e) { return e.first == own; });
+    for (const QList<QStringList>& places : placeLists)
+      for (bool owning : {true, false}) {
+        SCOPED_TRACE(QStringLiteral("%1 (%2, places %3)")
+                         .arg(QString::fromUtf8(sequence), owning ? "owning" : "not owning",
+                              places.first().join(u','))
+                         .toStdString());
+        QHash<QString, TDataDstAbs*> pool;
+        for (const char* tag : {"a1", "a2"})
+          pool.insert(QString::fromUtf8(tag), a.CreateBoundValue());
+        for (const char* tag : {"b1", "b2"})
+          pool.insert(QString::fromUtf8(tag), b.CreateBoundValue());
+        QList<QPair<QString, TDataDstAbs*>> model;
+        QSet<TDataDstAbs*> freed;
+        auto held = [&](TDataDstAbs* value) {
+          return std::any_of(model.begin(), model.end(),
+                             [&](const auto& e) { return e.second == value; });
+        };
+        auto put = [&](const QString& name, TDataDstAbs* value) {
+          auto entry = std::find_if(model.begin(), model.end(),
+                                    [&](const auto& e) { return e.first == name; });
+          if (entry == model.end()) {
+            model.append({name, value});
+            return;
           }
-          SCOPED_TRACE(step.toStdString());
-          ASSERT_EQ(map.GetCount(), model.size());
-          for (int i = 0; i < model.size(); ++i) EXPECT_EQ(map.GetValue(i), model[i].second) << i;
-          EXPECT_EQ(map.GetValue(int(model.size())), nullptr);
-          for (const QString& name : names) {
-            auto entry = std::find_if(model.begin(), model.end(),
-                                      [&](const auto& e) { return e.first == name; });
-            EXPECT_EQ(map.GetValueByName(name), entry == model.end() ? nullptr : entry->second)
-                << name.toStdString();
+          TDataDstAbs* previous = entry->second;
+          entry->second = value;
+          if (owning && previous != value && !held(previous)) freed.insert(previous);
+        };
+        {
+          TDataMap map(owning);
+          int shared = 0;
+          auto share = [&] {
+            const QStringList& names = places[shared++ % places.size()];
+            map.SharePlaces(names.isEmpty() ? nullptr : std::make_shared<TNamePlaces>(names));
+          };
+          share();
+          for (const QString& step : QString::fromUtf8(sequence).split(QStringLiteral("; "))) {
+            const QStringList words = step.split(QLatin1Char(' '));
+            if (words[0] == "share") {
+              share();
+              continue;
+            }
+            TDataDstAbs* value = pool.value(words.last());
+            ASSERT_FALSE(freed.contains(value)) << "the sequence reuses a freed value";
+            const QString own = value->GetDefinition()->Name;
+            if (words[0] == "add") {
+              map.Add(value);
+              put(own, value);
+            } else if (words[0] == "named") {
+              map.AddNamed(words[1], value);
+              put(words[1], value);
+            } else if (words[0] == "unless" || words[0] == "at") {
+              const bool free = std::none_of(model.begin(), model.end(),
+                                             [&](const auto& e) { return e.first == own; });
+              // At its place when the map has one for its name.
+              const int place = map.GetPlaces() ? map.GetPlaces()->PlaceOf(own) : -1;
+              if (words[0] == "at" && place >= 0)
+                EXPECT_EQ(map.AddUnlessAt(place, value), free);
+              else
+                EXPECT_EQ(map.AddUnlessNamed(value), free);
+              if (free) model.append({own, value});
+            } else {
+              map.Remove(value);
+              model.removeIf([&](const auto& e) { return e.first == own; });
+            }
+            SCOPED_TRACE(step.toStdString());
+            ASSERT_EQ(map.GetCount(), model.size());
+            for (int i = 0; i < model.size(); ++i) EXPECT_EQ(map.GetValue(i), model[i].second) << i;
+            EXPECT_EQ(map.GetValue(int(model.size())), nullptr);
+            for (const QString& name : names) {
+              auto entry = std::find_if(model.begin(), model.end(),
+                                        [&](const auto& e) { return e.first == name; });
+              TDataDstAbs* held = entry == model.end() ? nullptr : entry->second;
+              EXPECT_EQ(map.GetValueByName(name), held) << name.toStdString();
+              const int place = map.GetPlaces() ? map.GetPlaces()->PlaceOf(name) : -1;
+              if (place >= 0) {
+                EXPECT_EQ(map.GetValueAt(place), held) << name.toStdString();
+              }
+              if (held) {
+                EXPECT_EQ(map.GetValue(map.IndexOf(held)), held) << name.toStdString();
+              }
+            }
           }
+          // What the map still holds goes with it when it owns it.
+          for (TDataDstAbs* value : pool)
+            if (owning && held(value)) freed.insert(value);
         }
-        // What the map still holds goes with it when it owns it.
         for (TDataDstAbs* value : pool)
-          if (owning && held(value)) freed.insert(value);
+          if (!freed.contains(value)) delete value;
       }
-      for (TDataDstAbs* value : pool)
-        if (!freed.contains(value)) delete value;
-    }
   }
 }
 

@@ -546,6 +546,75 @@ TEST_F(DomainValuesTest, ASumOfManyAmountsTakesPairsAndTellsItsListenersEverySte
   heard->UnregisterListener(&counter);
 }
 
+// Durations added at once end as added one by one: the same text and length, whatever the start
+// text, nils, empty and whole-number values among them; a sum somebody listens to hears each step.
+TEST_F(DomainValuesTest, ASumOfManyDurationsEndsAsAddingThemOneByOne) {
+  struct SumCase {
+    const char* name;
+    const char* start;
+    std::vector<const char*> lengths;  // nullptr: a nil in the list; "#n": a whole number n
+    bool subtract;
+  };
+  const SumCase cases[] = {
+      {"nothing to add", "", {}, false},
+      {"nothing to add to an odd text", "0036", {}, false},
+      {"nils and empty values", "", {nullptr, "", nullptr, ""}, false},
+      {"a day of tasks", "", {"3600000", "", "1800000", nullptr, "900000", "#60000"}, false},
+      {"to nothing and back", "3600000", {"-3600000", "", "60000", "-60000"}, false},
+      {"taken away", "28800000", {"3600000", "#1", "27000000"}, true},
+      {"an odd start text", "0036", {"4", ""}, false},
+      {"a start text that is no length", "8 h", {"60000"}, false},
+      {"large lengths",
+       "9000000000000000000",
+       {"200000000000000000", "-9200000000000000000"},
+       false},
+  };
+  for (const SumCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::unique_ptr<TDataDstAbs>> owned;
+    QList<TDataDstAbs*> values;
+    for (const char* length : c.lengths) {
+      if (!length) {
+        values.append(nullptr);
+        continue;
+      }
+      std::unique_ptr<TDataDstAbs> value;
+      if (length[0] == '#') {
+        value = PMake<TIntegerData>();
+        value->SetText(QLatin1String(length + 1));
+      } else {
+        value = PMake<TTimeDurationData>();
+        value->SetText(QLatin1String(length));
+      }
+      values.append(value.get());
+      owned.push_back(std::move(value));
+    }
+    auto oneByOne = PMake<TTimeDurationData>();
+    auto atOnce = PMake<TTimeDurationData>();
+    oneByOne->SetText(QLatin1String(c.start));
+    atOnce->SetText(QLatin1String(c.start));
+    for (TDataDstAbs* value : values) oneByOne->AddValue(value, c.subtract, false);
+    atOnce->AddValues(values, c.subtract, false);
+    EXPECT_EQ(atOnce->GetText(), oneByOne->GetText());
+    EXPECT_EQ(atOnce->GetInt64(), oneByOne->GetInt64());
+    EXPECT_EQ(atOnce->GetDisplayText(), oneByOne->GetDisplayText());
+  }
+  class TCounter : public TDataValueChangeListenerAbs {
+  public:
+    void ValueChanged() override { ++changes; }
+    int changes = 0;
+  };
+  auto hour = PMake<TTimeDurationData>();
+  hour->SetText(QStringLiteral("3600000"));
+  auto heard = PMake<TTimeDurationData>();
+  TCounter counter;
+  heard->RegisterListener(&counter);
+  heard->AddValues({hour.get(), hour.get(), hour.get()}, false, false);
+  EXPECT_EQ(heard->GetText(), QStringLiteral("10800000"));
+  EXPECT_EQ(counter.changes, 3);
+  heard->UnregisterListener(&counter);
+}
+
 // A forced amount keeps the user's value and remembers the computed one; both travel in "_f_".
 TEST_F(DomainValuesTest, AForcedAmountKeepsTheUsersValue) {
   auto row = MakeRow();

@@ -417,6 +417,155 @@ TEST_F(FlowModelsTest, EveryKindOfDayChangeSendsItsTasksByLineThenColumn) {
   }
 }
 
+// A day whose answer repeats itself: a name both a heading and a data column, a column given twice,
+// values for a line that is none and a column that is none, a default for the lines without a
+// value, and a hidden extension read before its base.
+const char* const TangledDayAnswer = R"({"success":1,"row_count":3,
+ "columns":[
+  {"name":"worker","title":"Pracownik","const_column_type":2,"id_domain":"1"},
+  {"name":"7001","title":"Zlecenie","const_column_type":2,"id_domain":"1"},
+  {"name":"id","const_column_type":2,"id_domain":"8","is_invisible":1},
+  {"name":"7001","title":"Montaż","const_column_type":1,"id_data_field":14011,"id_domain":"21",
+   "id_option":14010,"extension_cols":["_ext_point_7001"]},
+  {"name":"7002","title":"Pakowanie","const_column_type":1,"id_data_field":14011,
+   "id_domain":"21","id_option":14010,"default_value":"600000"},
+  {"name":"7003","title":"Uwagi","const_column_type":1,"id_data_field":14013,"id_domain":"23",
+   "id_option":14010},
+  {"name":"_ext_point_7001","const_column_type":1,"id_data_field":14011,"id_domain":"21",
+   "id_option":14010,"is_invisible":1}],
+ "rows":[
+  {"row_data_type":1,"col_name":"_ext_point_7001","row_values":[{"row_num":2,"row_value":5},
+   {"row_num":0,"row_value":2}]},
+  {"row_data_type":1,"col_name":"worker","row_values":[{"row_num":2,"row_value":"Ewa Lis"},
+   {"row_num":0,"row_value":"Anna Kowalczyk"},{"row_num":1,"row_value":"Marek Wiśniewski"},
+   {"row_num":7,"row_value":"Nikt"}]},
+  {"row_data_type":1,"col_name":"7001","row_values":[{"row_num":1,"row_value":3600000},
+   {"row_num":0,"row_value":1800000},{"row_num":1,"row_value":2700000}]},
+  {"row_data_type":1,"col_name":"8000","row_values":[{"row_num":0,"row_value":1}]},
+  {"row_data_type":1,"col_name":"7002","row_values":[{"row_num":2,"row_value":900000}]},
+  {"row_data_type":1,"col_name":"id","row_values":[{"row_num":0,"row_value":14101},
+   {"row_num":1,"row_value":14102},{"row_num":2,"row_value":14103}]},
+  {"row_data_type":1,"col_name":"7003","row_values":[{"row_num":1,"row_value":"Pilne „wg” O'Brien"}]},
+  {"row_data_type":1,"col_name":"worker","row_values":[{"row_num":1,"row_value":"Marek Nowak"}]}],
+ "valid_rowsums":[{"row_num":0,"row_value":5400000}]})";
+
+// What every line holds and shows, whatever way the answer gives it: the line's values in the
+// order they joined it (made when a cell first asks for them), every cell's text, and the sums.
+TEST_F(FlowModelsTest, EveryLineHoldsAndShowsWhatItsAnswerGaveIt) {
+  auto lineText = [](TFlowModelAbs& model, int line) {
+    QStringList members;
+    TDataEditMap* values = model.GetRow(line)->GetValues();
+    for (int i = 0; i < values->Count(); ++i)
+      members.append(values->GetValue(i)->GetKey() + u'=' + values->GetValue(i)->GetString());
+    return members.join(u',');
+  };
+  auto cellsText = [](TFlowModelAbs& model, int line) {
+    QStringList cells;
+    for (int c = 0; c < model.GetAllDefinitions()->Count(); ++c) {
+      TDataDstAbs* value = model.GetCellValue(line, c);
+      cells.append(value ? value->GetString() : QStringLiteral("<none>"));
+    }
+    return cells.join(u'|');
+  };
+  struct Case {
+    const char* name;
+    const char* answer;
+    QStringList before;  // each line's values as read
+    QStringList cells;   // each line's cells
+    QStringList after;   // each line's values once every cell was shown
+    QList<qint64> rowSums;
+    QList<qint64> columnSums;  // of every column of the lines, summable or not (-1)
+  };
+  const Case cases[] = {
+      {"day",
+       DayAnswer,
+       {R"(worker=Anna Kowalczyk,id=14101,7001=3600000,7002=1800000)",
+        R"(worker=Marek Wiśniewski,id=14102)", R"(worker=Ewa Lis,id=14103,7001=1800000)"},
+       {R"(Anna Kowalczyk|3600000|1800000|14101|)", R"(Marek Wiśniewski|||14102|)",
+        R"(Ewa Lis|1800000||14103|)"},
+       {R"(worker=Anna Kowalczyk,id=14101,7001=3600000,7002=1800000,_ext_point_7001=)",
+        R"(worker=Marek Wiśniewski,id=14102,7001=,7002=,_ext_point_7001=)",
+        R"(worker=Ewa Lis,id=14103,7001=1800000,7002=,_ext_point_7001=)"},
+       {5400000, 0, 1800000},
+       {-1, 5400000, 1800000, -1, 0}},
+      {"tangled day",
+       TangledDayAnswer,
+       {R"(_ext_point_7001=2,worker=Anna Kowalczyk,7001=1800000,7002=600000,id=14101)",
+        R"(worker=Marek Nowak,7001=2700000,7002=600000,id=14102,7003=Pilne „wg” O'Brien)",
+        R"(_ext_point_7001=5,worker=Ewa Lis,7002=900000,id=14103)"},
+       {R"(Anna Kowalczyk|1800000|1800000|600000||14101|2)",
+        R"(Marek Nowak|2700000|2700000|600000|Pilne „wg” O'Brien|14102|)",
+        R"(Ewa Lis|||900000||14103|5)"},
+       {R"(_ext_point_7001=2,worker=Anna Kowalczyk,7001=1800000,7002=600000,id=14101,7003=)",
+        R"(worker=Marek Nowak,7001=2700000,7002=600000,id=14102,7003=Pilne „wg” O'Brien,_ext_point_7001=)",
+        R"(_ext_point_7001=5,worker=Ewa Lis,7002=900000,id=14103,7001=,7003=)"},
+       {2400000, 3300000, 900000},
+       {-1, -1, 4500000, 2100000, -1, -1, 7}},
+      {"stored day",
+       StoredDayAnswer,
+       {R"(last_name=Kowalczyk,id=14101,7001=3600000,7002=1800000,_ext_point_7001=3)",
+        R"(last_name=Lis,id=14103,7001=1800000,7002=900000,7003=Pakowanie)",
+        R"(last_name=Zając,id=14104)"},
+       {R"(Kowalczyk|3600000|1800000||3|14101)", R"(Lis|1800000|900000|Pakowanie||14103)",
+        R"(Zając|||||14104)"},
+       {R"(last_name=Kowalczyk,id=14101,7001=3600000,7002=1800000,_ext_point_7001=3,7003=)",
+        R"(last_name=Lis,id=14103,7001=1800000,7002=900000,7003=Pakowanie,_ext_point_7001=)",
+        R"(last_name=Zając,id=14104,7001=,7002=,7003=,_ext_point_7001=)"},
+       {5400000, 2700000, 0},
+       {-1, 5400000, 2700000, -1, 3, -1}},
+      {"month of a worker",
+       MonthAnswer,
+       {R"(date=2024-03-01,_default_value_symbol=p,7001=28800000,symbol=p)",
+        R"(date=2024-03-02,symbol=U)", R"(date=2024-03-04,_default_value_symbol=p,symbol=p)"},
+       {R"(2024-03-01|p|28800000|p)", R"(2024-03-02|U||)", R"(2024-03-04|p||p)"},
+       {R"(date=2024-03-01,_default_value_symbol=p,7001=28800000,symbol=p)",
+        R"(date=2024-03-02,symbol=U,7001=,_default_value_symbol=)",
+        R"(date=2024-03-04,_default_value_symbol=p,symbol=p,7001=)"},
+       {28800000, 0, 0},
+       {-1, -1, 28800000, -1}},
+  };
+  const QString workers = QStringLiteral(
+      R"({"14101":{"id":14101,"last_name":"Kowalczyk"},"14103":{"id":14103,"last_name":"Lis"},)"
+      R"("14104":{"id":14104,"last_name":"Zając"}})");
+  const QString tasks = QStringLiteral(R"({"15001":{"id":15001,"duration":1800000},)"
+                                       R"("15002":{"id":15002,"duration":900000}})");
+  Answer(workers);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Answer(workers);
+    Answer(tasks);
+    auto model = Model<TRemoteFlowDataModel>(c.answer);
+    QStringList before, cells, after;
+    for (int line = 0; line < model->GetRowCount(); ++line) before.append(lineText(*model, line));
+    for (int line = 0; line < model->GetRowCount(); ++line) cells.append(cellsText(*model, line));
+    for (int line = 0; line < model->GetRowCount(); ++line) after.append(lineText(*model, line));
+    auto definition = SumDefinition();
+    std::unique_ptr<TDataDstAbs> sum(definition->CreateBoundValue());
+    QList<qint64> rowSums, columnSums;
+    for (int line = 0; line < model->GetRowCount(); ++line) {
+      model->RowSum(line, sum.get());
+      rowSums.append(sum->GetInt64());
+    }
+    TDataDefinitionList* all = model->GetAllDefinitions();
+    std::vector<std::unique_ptr<TDataDstAbs>> columns;
+    std::vector<std::pair<TDataDefinition*, TDataDstAbs*>> pairs;
+    for (int i = 0; i < all->Count(); ++i) {
+      columns.emplace_back(all->GetDefinition(i)->Domain &&
+                                   all->GetDefinition(i)->Domain->IsSummable()
+                               ? definition->CreateBoundValue()
+                               : nullptr);
+      pairs.emplace_back(all->GetDefinition(i), columns.back().get());
+    }
+    model->ColumnSums(pairs);
+    for (const auto& column : columns) columnSums.append(column ? column->GetInt64() : -1);
+    EXPECT_EQ(before, c.before) << before.join(u'\n').toStdString();
+    EXPECT_EQ(cells, c.cells) << cells.join(u'\n').toStdString();
+    EXPECT_EQ(after, c.after) << after.join(u'\n').toStdString();
+    EXPECT_EQ(rowSums, c.rowSums);
+    EXPECT_EQ(columnSums, c.columnSums);
+  }
+}
+
 TEST_F(FlowModelsTest, WhatALineChangesOfItsColumnStaysWithThatLine) {
   auto model = Model<TRemoteFlowDataModel>(DayAnswer);
   const int c7001 = ColumnOf(*model, "7001");
