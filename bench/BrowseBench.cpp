@@ -260,6 +260,14 @@ public:
         });
   }
   TSelectPeer& Peer() { return *FPeer; }
+  // The descriptor keeps the option's rows after an open, and the next open would show them
+  // without a select: each run is to read them, so they are let go between runs.
+  void ForgetKeptRows() {
+    TSysOptionDst* option = Descriptor()->FindSysOptionByName(QStringLiteral("bench_row"));
+    if (!option) return;
+    while (TTableDst* kept = Descriptor()->FindKeptTable(option->GetRowId()))
+      Descriptor()->GetLoadedTables()->Remove(kept);
+  }
 
 private:
   std::unique_ptr<TSelectPeer> FPeer;
@@ -444,6 +452,7 @@ std::vector<TRun> MeasureAt(int rows, int runs, bool openOnly) {
   for (int i = 0; i < runs; ++i) {
     TRun run;
     std::unique_ptr<TBasicBrowseForm> form;
+    session.ForgetKeptRows();
     session.Peer().ServeOwnRows();
     const int served = session.Peer().SelectsServed();
     run.browse = MeasureBrowse(session, form, openOnly);
@@ -462,6 +471,7 @@ std::vector<TRun> MeasureAt(int rows, int runs, bool openOnly) {
     run.view = MeasureTable(rowsText);
     // The same browse end to end: the demo server produces the select and the answer crosses
     // the peer unchanged.
+    session.ForgetKeptRows();
     session.Peer().PassSelects();
     run.served = MeasureBrowse(session, form);
     form.reset();
