@@ -30,6 +30,7 @@
 #include "foundation/Services.h"
 #include "foundation/libGlobalType.h"
 #include "foundation/libMessages.h"
+#include "foundation/libNumber.h"
 #include "foundation/libString.h"
 #include "platform/PException.h"
 
@@ -1856,6 +1857,8 @@ void TGridData::ComputeColumnStatistics() {
   FMeasuredSums.reset();
   IValueCanvas* canvas = GetCanvas();
   if (FAutoWidth || FRows.IsEmpty() || !canvas) return;
+  // Every amount shown is formatted: the locale's signs are read once for all of them.
+  const TNumberSignsScope numberSigns;
   const QList<IGridRow*> rows = FRows.Rows();
   std::vector<TGridColumnAbs*> columns;
   for (int i = 0; i < FAllColumns.GetCount(); ++i)
