@@ -7,10 +7,12 @@
 // a text column whose keys are cached (its second click), a sort by an amount column, one page
 // scrolled and painted, and the heap in use per row. Beside it, like for like, a plain QTableView:
 // the same answer read from a loopback peer of its own, parsed by RapidJSON's DOM and its texts
-// put into a QStandardItemModel before the first paint; and the sorts of the best reference, a
-// plain model over vectors of strings filled from the same rows. Each figure is taken at the row
+// put into a QStandardItemModel before the first paint; the open also over a QAbstractTableModel
+// of vectors of texts, and the sorts of that best reference filled from the same rows. Each run
+// reads the rows again (the descriptor keeps them after an open). Each figure is taken at the row
 // count and at a factor of it in one process, and its growth printed beside the ideal's and
 // QTableView's. Run it from a Release build.
+#include <QtCore/QAbstractTableModel>
 #include <QtCore/QCollator>
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
@@ -263,6 +265,14 @@ public:
         });
   }
   TSelectPeer& Peer() { return *FPeer; }
+  // The descriptor keeps the option's rows after an open, and the next open would show them
+  // without a select: each run is to read them, so they are let go between runs.
+  void ForgetKeptRows() {
+    TSysOptionDst* option = Descriptor()->FindSysOptionByName(QStringLiteral("bench_row"));
+    if (!option) return;
+    while (TTableDst* kept = Descriptor()->FindKeptTable(option->GetRowId()))
+      Descriptor()->GetLoadedTables()->Remove(kept);
+  }
 
 private:
   std::unique_ptr<TSelectPeer> FPeer;
@@ -270,6 +280,8 @@ private:
 
 struct TFigures {
   double open = 0, sortText = 0, sortAmount = 0, page = 0, bytesPerRow = 0;
+  // The reference's open and heap over the vector model.
+  double vectorOpen = 0, vectorBytesPerRow = 0;
   int rows = 0;
 };
 
@@ -450,25 +462,33 @@ void SortVectors(std::vector<std::vector<QString>>& columns, size_t column, bool
   }
 }
 
+// The rows of a parsed answer as the vector model holds them: the key, then the fields' texts.
+std::vector<std::vector<QString>> VectorsOf(const rapidjson::Value& rows) {
+  std::vector<std::vector<QString>> columns(13);
+  for (std::vector<QString>& column : columns) column.reserve(rows.MemberCount());
+  auto text = [](const rapidjson::Value& value) {
+    return value.IsString() ? QString::fromUtf8(value.GetString(), value.GetStringLength())
+                            : QString();
+  };
+  for (const auto& member : rows.GetObject()) {
+    columns[0].push_back(text(member.name));
+    for (int c = 0; c < 12; ++c) {
+      const auto found = member.value.FindMember(kFields[c]);
+      columns[size_t(c) + 1].push_back(found != member.value.MemberEnd() ? text(found->value)
+                                                                         : QString());
+    }
+  }
+  return columns;
+}
+
 TFigures MeasureVectorSorts(const QByteArray& rowsText) {
   TFigures figures;
-  std::vector<std::vector<QString>> columns(13);
+  std::vector<std::vector<QString>> columns;
   {
     rapidjson::Document document;
     document.Parse<rapidjson::kParseNumbersAsStringsFlag>(rowsText.constData(),
                                                           size_t(rowsText.size()));
-    auto text = [](const rapidjson::Value& value) {
-      return value.IsString() ? QString::fromUtf8(value.GetString(), value.GetStringLength())
-                              : QString();
-    };
-    for (const auto& member : document.GetObject()) {
-      columns[0].push_back(text(member.name));
-      for (int c = 0; c < 12; ++c) {
-        const auto found = member.value.FindMember(kFields[c]);
-        columns[size_t(c) + 1].push_back(found != member.value.MemberEnd() ? text(found->value)
-                                                                           : QString());
-      }
-    }
+    columns = VectorsOf(document);
   }
   figures.rows = int(columns[0].size());
   SortVectors(columns, 1, false, Qt::AscendingOrder);
@@ -481,6 +501,60 @@ TFigures MeasureVectorSorts(const QByteArray& rowsText) {
   SortVectors(columns, 3, true, Qt::DescendingOrder);
   figures.sortAmount = Millis(timer);
   return figures;
+}
+
+// The plain model a Qt developer writes for a read-only table: a vector of texts per column.
+class TVectorModel : public QAbstractTableModel {
+public:
+  TVectorModel(std::vector<std::vector<QString>> columns, int rows)
+      : FColumns(std::move(columns)), FRows(rows) {}
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : FRows;
+  }
+  int columnCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : int(FColumns.size());
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role != Qt::DisplayRole || !index.isValid()) return {};
+    return FColumns[size_t(index.column())][size_t(index.row())];
+  }
+
+private:
+  std::vector<std::vector<QString>> FColumns;
+  int FRows;
+};
+
+// The open alike over the vector model: the same answer read over loopback, parsed by
+// RapidJSON's DOM, its texts put into the vectors, then the first paint.
+double MeasureVectors(const QByteArray& rowsText, double& bytesPerRow) {
+  const size_t before = HeapInUse();
+  bench::TTimer timer;
+  timer.start();
+  std::unique_ptr<TVectorModel> model;
+  int rows = 0;
+  {
+    QByteArray frame;
+    if (!ReceiveAnswer(rowsText, frame)) {
+      std::fprintf(stderr, "the reference's loopback peer failed\n");
+      std::exit(1);
+    }
+    rapidjson::Document document;
+    document.Parse<rapidjson::kParseNumbersAsStringsFlag>(frame.constData(), size_t(frame.size()));
+    const rapidjson::Value& data = document["data"];
+    rows = int(data.MemberCount());
+    model = std::make_unique<TVectorModel>(VectorsOf(data), rows);
+  }
+  auto view = std::make_unique<QTableView>();
+  view->verticalHeader()->setDefaultSectionSize(24);
+  view->setModel(model.get());
+  view->resize(1157, 500);
+  view->show();
+  view->viewport()->repaint();
+  QApplication::processEvents();
+  const double open = Millis(timer);
+  bytesPerRow = double(HeapInUse() - before) / std::max(1, rows);
+  view.reset();
+  return open;
 }
 
 // The generated answer's rows with the two number fields named as the measuring option names
@@ -513,6 +587,7 @@ std::vector<TRun> MeasureAt(int rows, int runs, bool openOnly) {
   for (int i = 0; i < runs; ++i) {
     TRun run;
     std::unique_ptr<TBasicBrowseForm> form;
+    session.ForgetKeptRows();
     session.Peer().ServeOwnRows();
     const int served = session.Peer().SelectsServed();
     run.browse = MeasureBrowse(session, form, openOnly);
@@ -529,9 +604,11 @@ std::vector<TRun> MeasureAt(int rows, int runs, bool openOnly) {
       return {};
     }
     run.view = MeasureTable(rowsText);
+    run.view.vectorOpen = MeasureVectors(rowsText, run.view.vectorBytesPerRow);
     run.vectors = MeasureVectorSorts(rowsText);
     // The same browse end to end: the demo server produces the select and the answer crosses
     // the peer unchanged.
+    session.ForgetKeptRows();
     session.Peer().PassSelects();
     run.served = MeasureBrowse(session, form);
     form.reset();
@@ -566,6 +643,12 @@ void Report(const std::vector<TRun>& runs) {
                 ours.median / view.median);
   };
   line("open (action / fill to first screen)", &TFigures::open, "ms");
+  {
+    const bench::TSpread ours = bench::SpreadOf(Of(runs, &TRun::browse, &TFigures::open));
+    const bench::TSpread vectors = bench::SpreadOf(Of(runs, &TRun::view, &TFigures::vectorOpen));
+    std::printf("%-40s %26s %8.1f/%8.1f/%8.1f ms %8.2f\n", "  QTableView over a vector model", "",
+                vectors.min, vectors.median, vectors.max, ours.median / vectors.median);
+  }
   line("sort by a text column, cached keys", &TFigures::sortText, "ms");
   line("sort by an amount column, cached keys", &TFigures::sortAmount, "ms");
   // Beside the best reference's sorts: the plain model over vectors.
@@ -579,6 +662,13 @@ void Report(const std::vector<TRun>& runs) {
   vectorLine("  the same, vector model (numbers)", &TFigures::sortAmount);
   line("page scrolled and painted", &TFigures::page, "ms");
   line("heap in use per row", &TFigures::bytesPerRow, "B ");
+  {
+    const bench::TSpread ours = bench::SpreadOf(Of(runs, &TRun::browse, &TFigures::bytesPerRow));
+    const bench::TSpread vectors =
+        bench::SpreadOf(Of(runs, &TRun::view, &TFigures::vectorBytesPerRow));
+    std::printf("%-40s %26s %8.1f/%8.1f/%8.1f B  %8.2f\n", "  QTableView over a vector model", "",
+                vectors.min, vectors.median, vectors.max, ours.median / vectors.median);
+  }
   const bench::TSpread served = bench::SpreadOf(Of(runs, &TRun::served, &TFigures::open));
   std::printf("%-40s %8.1f/%8.1f/%8.1f ms\n", "open through the demo server, its rows", served.min,
               served.median, served.max);
@@ -620,6 +710,11 @@ int main(int argc, char** argv) {
                  bench::SpreadOf(Of(large, &TRun::view, field))});
     };
     add("open", bench::TIdeal::Linear, &TFigures::open);
+    table.Add({"open beside the vector model", bench::TIdeal::Linear,
+               bench::SpreadOf(Of(base, &TRun::browse, &TFigures::open)),
+               bench::SpreadOf(Of(large, &TRun::browse, &TFigures::open)), "vector model",
+               bench::SpreadOf(Of(base, &TRun::view, &TFigures::vectorOpen)),
+               bench::SpreadOf(Of(large, &TRun::view, &TFigures::vectorOpen))});
     add("sort by a text column", bench::TIdeal::NLogN, &TFigures::sortText);
     auto addVectors = [&](const char* reference, double TFigures::*field) {
       table.Add({"",
@@ -637,8 +732,8 @@ int main(int argc, char** argv) {
     table.Print();
   }
   std::printf(
-      "goals: open, sorts and page at most 0.5 of QTableView's (ratio <= 0.50), sorts also of "
-      "the vector model's; open < 1000 "
+      "goals: open at most 0.5 of the better of QTableView's references, sorts and page at most "
+      "0.5 of QTableView's (ratio <= 0.50), sorts also of the vector model's; open < 1000 "
       "ms, sort < 300 ms, page < 16 ms; heap a row at most QTableView's\n");
   return 0;
 }

@@ -30,6 +30,7 @@
 #include "foundation/Services.h"
 #include "foundation/libGlobalType.h"
 #include "foundation/libMessages.h"
+#include "foundation/libNumber.h"
 #include "foundation/libString.h"
 #include "platform/PException.h"
 
@@ -1913,41 +1914,54 @@ const char* KeptTextStart(IGridRow* line) {
 }  // namespace
 
 TDataDstAbs* TGridData::MeasuredSumOf(IGridColumn* column) {
-  if (!FMeasuredSums || !column) return nullptr;
+  const std::vector<TDataDstAbs*> sums = MeasuredSumsOf({column});
+  return sums.empty() ? nullptr : sums.front();
+}
+
+std::vector<TDataDstAbs*> TGridData::MeasuredSumsOf(const std::vector<IGridColumn*>& columns) {
+  if (!FMeasuredSums || columns.empty()) return {};
   TMeasuredSums& measured = *FMeasuredSums;
-  const auto sum = std::find_if(measured.sums.begin(), measured.sums.end(),
-                                [column](const auto& entry) { return entry.first == column; });
-  if (sum == measured.sums.end()) return nullptr;
+  std::vector<TDataDstAbs*> found;
+  found.reserve(columns.size());
+  for (IGridColumn* column : columns) {
+    const auto sum =
+        std::find_if(measured.sums.begin(), measured.sums.end(),
+                     [column](const auto& entry) { return column && entry.first == column; });
+    if (sum == measured.sums.end()) return {};
+    found.push_back(sum->second.get());
+  }
+  // The lines are checked once for all the columns: what makes them differ serves none.
   const QList<IGridRow*> rows = FRows.Rows();
-  if (rows.size() != measured.rows.size()) return nullptr;
+  if (rows.size() != measured.rows.size()) return {};
   for (qsizetype r = 0; r < rows.size(); ++r) {
     IGridRow* line = rows.at(r);
     if (line != measured.rows.at(r) || line->GetColumns() != GetColumnList() ||
         KeptTextStart(line) != measured.texts[size_t(r)])
-      return nullptr;
+      return {};
     // A line may have been made a summary line since, which is never counted, or been given a
     // member beside its kept text (other than its id value), which would take a kept one's place.
     TTableRowDstAbs* row = line->GetRow();
-    if (row->HasRowInfo() && row->GetRowInfo()->IsSummary()) return nullptr;
+    if (row->HasRowInfo() && row->GetRowInfo()->IsSummary()) return {};
     if (!measured.texts[size_t(r)]) continue;
     const TJsonObject* listed = TJsonParser::ListedMembers(row);
     const int count = listed ? listed->Count() : 0;
-    if (count > 1 || (count == 1 && listed->GetItem(0) != row->GetIdValue())) return nullptr;
+    if (count > 1 || (count == 1 && listed->GetItem(0) != row->GetIdValue())) return {};
   }
   // A made line's values are the ones added, each still adding the same.
   TDataDstAbs::TSummandState state;
   for (const TMeasuredSums::TMadeValue& made : measured.made) {
     TDataDstAbs* value = rows.at(made.line)->GetValueForColumn(made.column);
-    if (value != made.value || !value->GetSummandState(state) || !(state == made.state))
-      return nullptr;
+    if (value != made.value || !value->GetSummandState(state) || !(state == made.state)) return {};
   }
-  return sum->second.get();
+  return found;
 }
 
 void TGridData::ComputeColumnStatistics() {
   FMeasuredSums.reset();
   IValueCanvas* canvas = GetCanvas();
   if (FAutoWidth || FRows.IsEmpty() || !canvas) return;
+  // Every amount shown is formatted: the locale's signs are read once for all of them.
+  const TNumberSignsScope numberSigns;
   const QList<IGridRow*> rows = FRows.Rows();
   std::vector<TGridColumnAbs*> columns;
   for (int i = 0; i < FAllColumns.GetCount(); ++i)

@@ -398,6 +398,9 @@ public:
   // each still kept as the same text (none made since, so none changed), else nullptr. The
   // column is the one the lines' column list names.
   TDataDstAbs* MeasuredSumOf(IGridColumn* column);
+  // The same for several columns, in their order, the lines checked once: empty unless every
+  // column has its sum.
+  std::vector<TDataDstAbs*> MeasuredSumsOf(const std::vector<IGridColumn*>& columns);
   int GetLineHeight() const { return FLineHeight; }
   int GetHeaderLineCount() const { return FHeaderLineCount; }
   void SetHeaderLineCount(int count) { FHeaderLineCount = count; }

@@ -659,9 +659,9 @@ QString TCurrencyData::FormatAmountByKind(int kind) const {
   if (!(std::fabs(FAmount) < 9e14)) return FormatFixed(decimals, FAmount);
   // FormatFixed's own steps for up to 4 decimals (a fixed-point amount of 4 decimals rounded
   // to those asked for, grouped), with the locale's signs read once.
-  const QLocale locale;
-  const QString decimalPoint = locale.decimalPoint();
-  const QString group = locale.groupSeparator();
+  const TNumberSigns& signs = LocaleNumberSigns();
+  const QString decimalPoint = signs.decimalPoint;
+  const QString group = signs.group;
   const qint64 amount = std::llround(FAmount * 10000.0);
   qint64 scale = 1;
   for (int i = decimals; i < 4; ++i) scale *= 10;

@@ -11,12 +11,14 @@
 
 namespace {
 
+thread_local const TNumberSigns* scopedSigns = nullptr;
+
 QChar LocaleDecimal() {
-  QString point = QLocale().decimalPoint();
+  const QString& point = LocaleNumberSigns().decimalPoint;
   return point.isEmpty() ? QChar(u',') : point.at(0);
 }
 
-QString LocaleGroup() { return QLocale().groupSeparator(); }
+QString LocaleGroup() { return LocaleNumberSigns().group; }
 
 bool IsSpaceLike(QChar c) { return c == u' ' || c == QChar(0x00A0) || c == QChar(0x202F); }
 
@@ -159,6 +161,24 @@ int ResolveSystemColor(int color) {
 }
 
 }  // namespace
+
+const TNumberSigns& LocaleNumberSigns() {
+  if (scopedSigns) return *scopedSigns;
+  thread_local TNumberSigns signs;
+  const QLocale locale;
+  signs.decimalPoint = locale.decimalPoint();
+  signs.group = locale.groupSeparator();
+  return signs;
+}
+
+TNumberSignsScope::TNumberSignsScope() : FOuter(scopedSigns) {
+  const QLocale locale;
+  FSigns.decimalPoint = locale.decimalPoint();
+  FSigns.group = locale.groupSeparator();
+  scopedSigns = &FSigns;
+}
+
+TNumberSignsScope::~TNumberSignsScope() { scopedSigns = FOuter; }
 
 // --- Writing numbers ------------------------------------------------------------------------
 

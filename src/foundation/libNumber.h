@@ -21,6 +21,28 @@ QString FormatNumberByKind(int kind, double x);
 QString Int64ToTextOrEmpty(qint64 value);
 QString BoolToText(bool flag);
 
+// The default locale's decimal separator and thousand separator. Each call asks a new QLocale
+// (the default may change at any time), which costs more than formatting a number; while a
+// TNumberSignsScope lives on the thread they are those read when it began.
+struct TNumberSigns {
+  QString decimalPoint;
+  QString group;
+};
+// Valid until the next call on the thread.
+const TNumberSigns& LocaleNumberSigns();
+// For work that formats many numbers in a row and changes no locale meanwhile.
+class TNumberSignsScope {
+public:
+  TNumberSignsScope();
+  ~TNumberSignsScope();
+  TNumberSignsScope(const TNumberSignsScope&) = delete;
+  TNumberSignsScope& operator=(const TNumberSignsScope&) = delete;
+
+private:
+  TNumberSigns FSigns;
+  const TNumberSigns* FOuter;
+};
+
 // --- Reading numbers ------------------------------------------------------------------------
 
 // "." read as the locale's decimal separator, thousand separators removed; 0 when unreadable.

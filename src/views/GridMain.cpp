@@ -1273,13 +1273,10 @@ void TGridSummary::Refresh(TGridModelLink* model, IGridOptionManager* manager) {
         // Every line was summed when the columns were measured, and none changed since: those
         // sums, added to the empty ones as a sum of one value.
         if (!markedOnly) {
-          std::vector<TDataDstAbs*> measured;
-          for (const TSummed& column : summed) {
-            TDataDstAbs* sum =
-                source->MeasuredSumOf(source->GetColumnList()->FindByName(column.column->Name));
-            if (!sum) break;
-            measured.push_back(sum);
-          }
+          std::vector<IGridColumn*> named;
+          for (const TSummed& column : summed)
+            named.push_back(source->GetColumnList()->FindByName(column.column->Name));
+          const std::vector<TDataDstAbs*> measured = source->MeasuredSumsOf(named);
           if (measured.size() == summed.size()) {
             for (size_t c = 0; c < summed.size(); ++c)
               summed[c].target->AddValues({measured[c]}, false, false);

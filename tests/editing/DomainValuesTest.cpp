@@ -1,4 +1,5 @@
 // The typed value classes: how each reads, stores, writes, shows and compares its text.
+#include <QtCore/QLocale>
 #include <bit>
 #include <cmath>
 #include <functional>
@@ -418,6 +419,38 @@ TEST_F(DomainValuesTest, AnAmountReadsAndShowsItsTextAsTheNumberRoutinesDo) {
           << kind << ' ' << text;
     }
   }
+}
+
+// An amount shows the signs of the default locale, also while a grid's measure reads them once
+// for all its amounts: the same text in and out of such a scope, in every locale.
+TEST_F(DomainValuesTest, AnAmountShowsTheLocalesSignsInAndOutOfAMeasure) {
+  const QLocale pinned;
+  TDataDefinition definition;
+  for (const QLocale& locale :
+       {QLocale(QLocale::Polish, QLocale::Poland), QLocale(QLocale::English, QLocale::UnitedStates),
+        QLocale(QLocale::German, QLocale::Switzerland),
+        QLocale(QLocale::French, QLocale::France)}) {
+    QLocale::setDefault(locale);
+    for (int kind : {0, 2, 4}) {
+      definition.Precision = kind;
+      for (const char* text : {"1234567.5", "-98765.4321", "0.05", "12", "-0.004", "1E20"}) {
+        SCOPED_TRACE(locale.name().toStdString() + ' ' + text);
+        auto amount = PMake<TCurrencyData>();
+        amount->SetDefinition(&definition);
+        amount->SetText(QLatin1String(text));
+        const QString outside = amount->GetDisplayText();
+        EXPECT_EQ(outside, FormatNumberByKind(kind, TextToNumber(QLatin1String(text))));
+        if (kind == 0 && std::fabs(amount->GetAmount()) > 1000 &&
+            std::fabs(amount->GetAmount()) < 1e15) {
+          EXPECT_TRUE(outside.contains(locale.groupSeparator()));
+          EXPECT_TRUE(outside.contains(locale.decimalPoint()));
+        }
+        const TNumberSignsScope measuring;
+        EXPECT_EQ(amount->GetDisplayText(), outside);
+      }
+    }
+  }
+  QLocale::setDefault(pinned);
 }
 
 // A sum over many values at once ends exactly where adding them one by one ends: the same

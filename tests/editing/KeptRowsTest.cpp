@@ -413,9 +413,18 @@ TEST_F(KeptRowsTest, MeasuredSumsServeTheSummaryLineOnlyWhileNoLineChanged) {
     }
   }
   IGridColumn* netto = nullptr;
+  // Asked for several columns at once, the sums come all or none, each the one asked alone.
   auto measuredNow = [&netto](TGridData& grid) {
     netto = grid.GetColumnList()->FindByName(QStringLiteral("netto"));
-    return grid.MeasuredSumOf(netto) != nullptr;
+    IGridColumn* numer = grid.GetColumnList()->FindByName(QStringLiteral("numer"));
+    TDataDstAbs* alone = grid.MeasuredSumOf(netto);
+    const std::vector<TDataDstAbs*> twice = grid.MeasuredSumsOf({netto, netto});
+    const std::vector<TDataDstAbs*> expected =
+        alone ? std::vector<TDataDstAbs*>{alone, alone} : std::vector<TDataDstAbs*>{};
+    EXPECT_EQ(twice, expected);
+    EXPECT_TRUE(grid.MeasuredSumsOf({netto, numer}).empty());
+    EXPECT_TRUE(grid.MeasuredSumsOf({netto, nullptr}).empty());
+    return alone != nullptr;
   };
   // Each change to a measured grid of its own rows.
   const std::vector<std::pair<const char*, std::function<void(TGridData&)>>> changes = {

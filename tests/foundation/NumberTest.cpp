@@ -103,6 +103,42 @@ TEST(Number, TextsByNumberKind) {
   EXPECT_EQ(BoolToText(false), "");
 }
 
+// Numbers show the signs of the default locale as it is when they are formatted; a scope of
+// signs read once keeps them only while it lives (nested ones give the outer ones back), so a
+// locale set after it ends shows at once.
+TEST(Number, NumbersShowTheSignsOfTheLocaleAsItIsThen) {
+  const QLocale pinned;
+  const QLocale locales[] = {
+      QLocale(QLocale::Polish, QLocale::Poland), QLocale(QLocale::English, QLocale::UnitedStates),
+      QLocale(QLocale::German, QLocale::Switzerland), QLocale(QLocale::French, QLocale::France)};
+  // 1234567.5 with two decimals in the locale's own signs.
+  auto shown = [](const QLocale& locale) {
+    const QString group = locale.groupSeparator();
+    return QStringLiteral("1") + group + QStringLiteral("234") + group + QStringLiteral("567") +
+           locale.decimalPoint() + QStringLiteral("50");
+  };
+  for (const QLocale& locale : locales) {
+    SCOPED_TRACE(locale.name().toStdString());
+    QLocale::setDefault(locale);
+    EXPECT_EQ(FormatFixed(2, 1234567.5), shown(locale));
+    {
+      const TNumberSignsScope outer;
+      EXPECT_EQ(FormatFixed(2, 1234567.5), shown(locale));
+      for (const QLocale& other : locales) {
+        QLocale::setDefault(other);
+        const TNumberSignsScope inner;
+        EXPECT_EQ(LocaleNumberSigns().decimalPoint, other.decimalPoint());
+        EXPECT_EQ(FormatFixed(2, 1234567.5), shown(other));
+      }
+      EXPECT_EQ(LocaleNumberSigns().group, locale.groupSeparator());
+      EXPECT_EQ(FormatFixed(2, 1234567.5), shown(locale));
+    }
+    // Out of every scope: the default locale now is the last of the list.
+    EXPECT_EQ(FormatFixed(2, 1234567.5), shown(locales[3]));
+  }
+  QLocale::setDefault(pinned);
+}
+
 TEST(Number, ReadingTexts) {
   const struct {
     QString text;
