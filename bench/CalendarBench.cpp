@@ -8,14 +8,18 @@
 // server's command, the calendar's reload and paint). Beside them, in the same run: the same
 // tasks' rows parsed by QJsonDocument, and a QGraphicsView of one rectangle and caption per task
 // region placed, laid out again for the hourly columns, scrolled a page and rebuilt; and a
-// QTableView over a QStandardItemModel of the same task pieces placed by day (one item a covered
-// cell), read from the parsed rows to its first paint, paged down and to the right, and one task
-// moved to another day (its lines out of its cells, into the day's, sorted, painted). With
+// QTableView over a QStandardItemModel of the same tasks placed by day (one item a day cell that
+// holds tasks), from the answer's bytes to its first paint (QJsonDocument's parse, each task
+// placed by its own resource and start, the model filled, painted), paged down and to the right,
+// and one task moved to another day (its lines out of its cells, into the day's, sorted,
+// painted). With
 // --factor=F (10 by default; 1 measures the base alone) the whole runs again with F times the
 // tasks, against a demo server of its own, and each figure's growth is printed beside what a
 // linear cost allows (a page moved and a drag step: 1, as a page shows the same cells) and beside
 // the references' growth. Run it from a Release build.
 #include <QtCore/QDate>
+#include <QtCore/QHash>
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtGui/QStandardItemModel>
@@ -254,25 +258,49 @@ private:
 
 // --- the reference: a table view of the same tasks placed by day -------------------------------
 
-// One item per cell the tasks cover, its text the captions of the task pieces in that day, one
-// line each: what a Qt developer would show a calendar of rows by days with.
+// One item per day cell that holds tasks, its text the names of the tasks that start that day
+// on that employee, one line each: what a Qt developer would show a calendar of rows by days
+// with. Like the calendar it starts from the select answer's bytes: parsed by QJsonDocument, each
+// task placed by its "resources" and "date_from" on the calendar's rows (the employees shown,
+// given) and day columns.
 class TTableReference {
 public:
-  // The model filled from the placed pieces, the view shown and painted.
-  void Open(TSchedulerDst* calendar) {
+  // The answer parsed, the tasks placed, the model filled, the view shown and painted; the
+  // parse's share in parseMs.
+  bool Open(TSchedulerDst* calendar, const QHash<qint64, int>& rowOfResource,
+            const QByteArray& answer, double& parseMs) {
+    bench::TTimer timer;
+    timer.start();
+    const QJsonDocument parsed = QJsonDocument::fromJson(answer);
+    parseMs = Millis(timer);
+    if (!parsed.isObject()) return false;
     FView.reset();
     FModel = std::make_unique<QStandardItemModel>(calendar->RowCount(), calendar->ColCount());
-    ForEachShownPiece(calendar,
-                      [&](TCellRegionAbs*, const TCellRange& cells, const QString& caption) {
-                        for (int row = cells.Top; row <= cells.Bottom; ++row)
-                          for (int column = cells.Left; column <= cells.Right; ++column) {
-                            QStandardItem* item = FModel->item(row, column);
-                            if (!item)
-                              FModel->setItem(row, column, new QStandardItem(caption));
-                            else
-                              item->setText(item->text() + u'\n' + caption);
-                          }
-                      });
+    // Day columns follow each other from the period's first.
+    const QDate first =
+        QDate(1899, 12, 30).addDays(qint64(calendar->ColumnDate(calendar->FixedCols())));
+    const int firstColumn = calendar->FixedCols();
+    const QJsonObject rows = parsed.object();
+    for (auto it = rows.begin(); it != rows.end(); ++it) {
+      const QJsonObject task = it.value().toObject();
+      int row = -1;
+      for (const QJsonValue assignment : task.value(QLatin1String("resources")).toArray()) {
+        const QJsonObject item = assignment.toObject();
+        if (item.value(QLatin1String("id_resource_definition")).toInteger() != 1) continue;
+        row = rowOfResource.value(item.value(QLatin1String("resource")).toInteger(), -1);
+        break;
+      }
+      if (row < 0) continue;
+      const QDate day = QDate::fromString(
+          task.value(QLatin1String("date_from")).toString().left(10), Qt::ISODate);
+      const int column = firstColumn + int(first.daysTo(day));
+      if (!day.isValid() || column < firstColumn || column >= FModel->columnCount()) continue;
+      const QString name = task.value(QLatin1String("name")).toString();
+      if (QStandardItem* item = FModel->item(row, column))
+        item->setText(item->text() + u'\n' + name);
+      else
+        FModel->setItem(row, column, new QStandardItem(name));
+    }
     FView = std::make_unique<QTableView>();
     FView->setModel(FModel.get());
     FView->horizontalHeader()->setDefaultSectionSize(calendar->DefaultColWidth() +
@@ -282,7 +310,10 @@ public:
     FView->resize(1500, 900);
     FView->show();
     FView->viewport()->repaint();
+    FTasks = rows.size();
+    return true;
   }
+  int Tasks() const { return FTasks; }
   // The mean of a page scrolled and painted, down the rows or to the right.
   double Page(bool down) {
     QApplication::processEvents();
@@ -342,6 +373,7 @@ public:
 private:
   std::unique_ptr<QStandardItemModel> FModel;
   std::unique_ptr<QTableView> FView;
+  int FTasks = 0;
 };
 
 // The period's rows as the select answer holds them ({"id": row, ...}).
@@ -419,19 +451,21 @@ bool Measure(TSession& session, TRun& run, QString& fault) {
   run.sceneBuild = Millis(timer);
   run.sceneItems = scene.Items();
   const QByteArray answer = AnswerText(tasks->GetTaskGridData());
-  timer.restart();
-  const QJsonDocument parsed = QJsonDocument::fromJson(answer);
-  run.jsonParse = Millis(timer);
-  if (parsed.object().size() != run.tasks) {
-    fault = QStringLiteral("the reference's answer did not parse");
-    return false;
+  // The employees' calendar rows, as the calendar shows them now (every band open).
+  QHash<qint64, int> rowOfResource;
+  for (int i = 0; i < model->GetRowCount(); ++i) {
+    const TRowData data = model->GetRowData(i);
+    if (!data.Master && data.Row)
+      rowOfResource.insert(data.Row->GetRowId(), i + calendar->FixedRows());
   }
   {
     TTableReference table;
     timer.restart();
-    table.Open(calendar);
-    // Like the window's open, the reference reads the rows too.
-    run.tableOpen = Millis(timer) + run.jsonParse;
+    if (!table.Open(calendar, rowOfResource, answer, run.jsonParse) || table.Tasks() != run.tasks) {
+      fault = QStringLiteral("the reference's answer did not parse");
+      return false;
+    }
+    run.tableOpen = Millis(timer);
     run.tableDown = table.Page(true);
     run.tableRight = table.Page(false);
     run.tableDrop = table.Drop(calendar, calendar->ColumnOfDate(Day(2026, 11, 19)));

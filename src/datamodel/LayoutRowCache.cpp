@@ -1,5 +1,7 @@
 #include "datamodel/LayoutRowCache.h"
 
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "datamodel/DataBaseDst.h"
@@ -212,6 +214,36 @@ void TCacheLayoutTable::FillOutsideDataAsDisplayString(TGridDataAbs* gridData,
         if (!references.MayRefer(gridRow->GetRow(), c)) continue;
         TDataDstAbs* value = gridRow->GetValueForColumn(columns->GetColumn(c));
         if (IsForeignKey(value)) value->GetDisplayText();
+      }
+    }
+    pending = AnyPending(cache);
+    if (pending) FetchPending(cache);
+  }
+  if (pending)
+    TellRunaway(
+        QStringLiteral("Budowanie cache - zapętlenie powyżej 5 poziomu. "
+                       "(FillOutsideDataAsDisplayString)"));
+}
+
+void TCacheLayoutTable::FetchReferencedRows(TGridDataAbs* gridData, const QStringList& fieldNames,
+                                            TCacheLayoutTable* cache) {
+  if (!gridData || fieldNames.isEmpty()) return;
+  TCollectScope collecting;
+  // The values that point to one row ask the cache the same: one of them asks.
+  std::set<std::pair<qint64, qint64>> asked;
+  int pass = 1;
+  bool pending = true;
+  for (; pending && pass <= MaxFillPasses; ++pass) {
+    asked.clear();
+    for (int r = 0; r < gridData->GetRowCount(); ++r) {
+      IGridRow* line = gridData->GetRow(r);
+      TTableRowDstAbs* row = line ? line->GetRow() : nullptr;
+      if (!row) continue;
+      for (const QString& name : fieldNames) {
+        TDataDstAbs* value = row->FindValue(name);
+        if (!IsForeignKey(value) || value->IsNullOrEmpty()) continue;
+        if (asked.emplace(value->GetDefinition()->LookupOptionId, value->GetInt64()).second)
+          value->GetDisplayText();
       }
     }
     pending = AnyPending(cache);

@@ -6,6 +6,7 @@
 // process-wide list, so that a row change the server reports reaches every window showing it.
 
 #include <QtCore/QList>
+#include <QtCore/QStringList>
 #include <memory>
 #include <vector>
 
@@ -66,6 +67,11 @@ public:
   // Passes over the foreign-key values of the grid's rows, repeated while rows were missing,
   // six at most.
   static void FillOutsideDataAsDisplayString(TGridDataAbs* gridData, TCacheLayoutTable* cache);
+  // The same passes over the values of the named reference fields alone, one value per row
+  // pointed to: the related rows are read as the texts would read them (one select per option),
+  // and the lines' other values are left alone.
+  static void FetchReferencedRows(TGridDataAbs* gridData, const QStringList& fieldNames,
+                                  TCacheLayoutTable* cache);
   // Passes over the values the grid's path columns reach from the table's rows, repeated while
   // rows were missing, six at most.
   static void FillRelatedGridDataFromColumns(TGridDataAbs* gridData, TTableDst* table,

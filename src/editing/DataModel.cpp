@@ -315,8 +315,12 @@ TGridDataAbs* TDataBaseModelDst::GetGrid() {
   if ((changed || FLayoutRefillPending) && FSystemGridData) {
     // The related rows the lines show are fetched together, one select per option.
     auto* cache = dynamic_cast<TCacheLayoutTable*>(FTable->GetTableLayoutCache());
-    TCacheLayoutTable::FillOutsideDataAsDisplayString(FSystemGridData.get(),
-                                                      cache ? cache : LayoutCache());
+    if (FReferencesRead)
+      TCacheLayoutTable::FetchReferencedRows(FSystemGridData.get(), *FReferencesRead,
+                                             cache ? cache : LayoutCache());
+    else
+      TCacheLayoutTable::FillOutsideDataAsDisplayString(FSystemGridData.get(),
+                                                        cache ? cache : LayoutCache());
     FLayoutRefillPending = false;
     if (FOwner && FOwner->IsGroupingModel()) FSystemGridData->RemoveEmptyColumns();
   }

@@ -296,6 +296,9 @@ public:
   // the option and stays whole. Set before OpenOption, the open reads nothing.
   void SetAdditionalCondition(const QString& condition);
   const QString& GetAdditionalCondition() const { return FAdditionalCondition; }
+  // Lines that no grid shows (a calendar's tasks): a build reads the rows that these reference
+  // fields point to, as the texts of every reference would read them, and makes no texts.
+  void SetReferencesRead(const QStringList& fieldNames) { FReferencesRead = fieldNames; }
   qint64 GetViewId() const { return FViewId; }
   TTableDst* GetTable() const { return FTable; }
 
@@ -517,6 +520,8 @@ private:
   bool FHeldEmpty = false;
   // The display texts of related rows are filled at the next build.
   bool FLayoutRefillPending = false;
+  // Set for lines no grid shows: only these references are read at a build.
+  std::optional<QStringList> FReferencesRead;
   std::optional<TColumnState> FKeptColumns;
   QList<TFieldDstAbs*> FHiddenFields;
   QList<TGridDataChangeListener*> FGridDataListeners;

@@ -237,6 +237,10 @@ void TSchedulerModel::SetPeriod(double start, double end) {
   // The model's own: other readers of the option keep every task. The select's builder escapes
   // the where text as it writes it into the request.
   FTaskModel->SetAdditionalCondition(PeriodCondition(start, end));
+  // No grid shows the model's lines: only the group and prototype rows the tasks are sorted by
+  // are read with them, not the texts of every reference.
+  FTaskModel->SetReferencesRead(
+      {QStringLiteral("id_task_group"), QStringLiteral("id_task_prototype")});
   FTaskModel->Refresh();
   FTaskGridData = FTaskModel->GetGrid();
   BuildTaskLists();

@@ -258,6 +258,49 @@ TEST_F(CalendarEndToEnd, BandsTasksViewsDropsRefusalsAndRemovals) {
   EXPECT_EQ(Stored(1008, Company + 13534, QStringLiteral("name")), QString());
 }
 
+// The rows the tasks refer to come with the period, each option in one select: the group's name
+// on its region, the kinds through prototypes and definitions; the tasks' own texts as stored.
+TEST_F(CalendarEndToEnd, TheTasksFindTheRowsTheyReferToEachOptionReadOnce) {
+  TBasicBrowseForm* form = Open(1007);
+  ASSERT_NE(form, nullptr);
+  auto* panel = FindWidget<THierarchicalSchedulerDst>(form);
+  ASSERT_NE(panel, nullptr);
+  TSchedulerDst* calendar = panel->Calendar();
+  THierarchicalModel* model = panel->ResourceGrid()->Model();
+  for (int i = model->MasterCount(); i >= 0; --i)
+    panel->ResourceGrid()->ToggleMasterRow(i, model->GetRowData(model->GetBandRow(i) - 1));
+
+  const struct {
+    qint64 task;
+    const char* caption;
+    const char* group;  // the parent region's caption: the group row's name, else none
+    TColor color;
+  } cases[] = {
+      {Company + 13531, "Spotkanie zespołu sprzedaży", "Spotkania", kTaskColor},
+      {Company + 13532, "Spotkanie z klientem w Radomiu", "Spotkania", kTaskColor},
+      {Company + 13533, "Obsługa zamówień internetowych", "", kChainedPieceColor},
+      {Company + 13534, "Telefon do hurtowni", "", kTaskColor},
+      {Company + 13535, "Urlop wypoczynkowy", "", kAbsenceColor},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.task - Company);
+    const QList<TChildCellRegion*> regions = RegionsOf(calendar, c.task);
+    ASSERT_FALSE(regions.isEmpty());
+    QString caption;
+    regions[0]->GetCaption(caption);
+    EXPECT_EQ(caption, QString::fromUtf8(c.caption));
+    regions[0]->Parent()->GetCaption(caption);
+    EXPECT_EQ(caption, QString::fromUtf8(c.group));
+    EXPECT_EQ(regions[0]->GetColor(), c.color);
+  }
+  for (const char* option : {"task_group", "task_prototype", "task_definition"}) {
+    EXPECT_EQ(Logged(QStringLiteral("\"action\":\"select\",\"data\":{\"name\":\"") +
+                     QLatin1String(option) + u'"'),
+              1)
+        << option;
+  }
+}
+
 TEST_F(CalendarEndToEnd, TheChartBrowseShowsItsTwoCharts) {
   TBasicBrowseForm* form = Open(13500);
   ASSERT_NE(form, nullptr);
